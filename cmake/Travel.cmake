@@ -71,3 +71,29 @@ function(travel_fuzzer)
     endif()
   endif()
 endfunction()
+
+# One benchmark program per .cpp of the current bench/<folder>.
+function(travel_benchmarks_from_folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/bench ${CMAKE_CURRENT_SOURCE_DIR})
+  travel_target_name(${rel} base)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(src IN LISTS sources)
+    get_filename_component(stem ${src} NAME_WE)
+    travel_benchmark(NAME ${base}_${stem} SOURCES ${src} LIBS ${ARG_LIBS})
+  endforeach()
+endfunction()
+
+# One fuzz target per .cpp of the current fuzz/<folder>; the seed inputs of target X are
+# in corpus/X/ beside it.
+function(travel_fuzzers_from_folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/fuzz ${CMAKE_CURRENT_SOURCE_DIR})
+  travel_target_name(${rel} base)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(src IN LISTS sources)
+    get_filename_component(stem ${src} NAME_WE)
+    travel_fuzzer(NAME ${base}_${stem} SOURCES ${src} LIBS ${ARG_LIBS}
+                  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${stem})
+  endforeach()
+endfunction()

@@ -23,6 +23,10 @@ TObject* TClassInfo::Create(TObject* arg) const {
   return obj;
 }
 
+TObject::~TObject() {
+  if (FAlive) FAlive->Object = nullptr;
+}
+
 TClass TObject::StaticClass() {
   static const TClassInfo info{"TObject", nullptr, &travel::detail::ClassFactory<TObject>};
   return &info;

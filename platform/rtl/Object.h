@@ -9,6 +9,7 @@
 // so that creation steps that dispatch to overrides run on the finished object.
 #pragma once
 
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -33,12 +34,14 @@ struct TClassInfo {
   TObject* Create(TObject* arg = nullptr) const;
 };
 
+class TObjectRef;
+
 class TObject {
 public:
   TObject() = default;
   TObject(const TObject&) = delete;
   TObject& operator=(const TObject&) = delete;
-  virtual ~TObject() = default;
+  virtual ~TObject();
 
   static TClass StaticClass();
   virtual TClass ClassType() const { return StaticClass(); }
@@ -49,6 +52,40 @@ public:
   // Second phase of construction, called by factories after the constructor.
   virtual void AfterConstruction() {}
   virtual void BeforeDestruction() {}
+
+private:
+  friend class TObjectRef;
+  struct TAliveToken {
+    TObject* Object;
+  };
+  // Made on first use by a TObjectRef; cleared when the object is destroyed.
+  mutable std::shared_ptr<TAliveToken> FAlive;
+};
+
+// A safe reference to an object: it reads null once the object has been destroyed.
+// Variants hold objects through it, and callers that call out to event handlers which may
+// free the caller keep one as an alive-token.
+class TObjectRef {
+public:
+  TObjectRef() = default;
+  TObjectRef(const TObject* obj) {  // NOLINT: implicit on purpose, like a pointer
+    if (obj != nullptr) {
+      if (!obj->FAlive) obj->FAlive = std::make_shared<TObject::TAliveToken>(TObject::TAliveToken{const_cast<TObject*>(obj)});
+      FToken = obj->FAlive;
+    }
+  }
+  TObject* Get() const { return FToken ? FToken->Object : nullptr; }
+  template <class T>
+  T* As() const {
+    return dynamic_cast<T*>(Get());
+  }
+  explicit operator bool() const { return Get() != nullptr; }
+  // True while the object it was made from is alive.
+  bool Alive() const { return Get() != nullptr; }
+  friend bool operator==(const TObjectRef& a, const TObjectRef& b) { return a.Get() == b.Get(); }
+
+private:
+  std::shared_ptr<TObject::TAliveToken> FToken;
 };
 
 // Typed creation through a class reference: `auto* c = CreateAs<TComponent>(cls, owner);`

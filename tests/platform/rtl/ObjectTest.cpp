@@ -118,3 +118,19 @@ TEST(CurrencyTest, ArithmeticRoundsHalfToEven) {
 }
 
 }  // namespace
+
+namespace {
+TEST(ObjectRefTest, ReadsNullAfterTheObjectIsDestroyed) {
+  auto* a = new TShapeA;
+  TObjectRef r1(a), r2(a);
+  EXPECT_EQ(r1.Get(), a);
+  EXPECT_EQ(r1.As<TShapeA>(), a);
+  EXPECT_EQ(r1.As<TOther>(), nullptr);
+  EXPECT_TRUE(r1 == r2);
+  delete a;
+  EXPECT_EQ(r1.Get(), nullptr);
+  EXPECT_FALSE(r2.Alive());
+  TObjectRef empty;
+  EXPECT_FALSE(empty);
+}
+}  // namespace

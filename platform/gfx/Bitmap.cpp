@@ -28,7 +28,7 @@ void TGraphic::Changed() {
   if (FOnChange) FOnChange(this);
 }
 
-void TGraphic::LoadFromFile(const String& FileName) {
+TBytes ReadGraphicFile(const String& FileName) {
   FILE* f = std::fopen(FileName.c_str(), "rb");
   if (!f) throw EFOpenError("Cannot open file \"" + FileName + "\"");
   TBytes data;
@@ -38,21 +38,27 @@ void TGraphic::LoadFromFile(const String& FileName) {
   bool bad = std::ferror(f);
   std::fclose(f);
   if (bad) throw EFOpenError("Cannot read file \"" + FileName + "\"");
-  LoadFromBytes(data.data(), data.size());
+  return data;
 }
 
-void TGraphic::SaveToFile(const String& FileName) {
-  TBytes data = SaveToBytes();
+void WriteGraphicFile(const String& FileName, const TBytes& Data) {
   String tmp = FileName + ".tmp";
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) throw EFCreateError("Cannot create file \"" + FileName + "\"");
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  bool ok = std::fwrite(Data.data(), 1, Data.size(), f) == Data.size();
   ok = std::fclose(f) == 0 && ok;
   if (!ok || std::rename(tmp.c_str(), FileName.c_str()) != 0) {
     std::remove(tmp.c_str());
     throw EFCreateError("Cannot write file \"" + FileName + "\"");
   }
 }
+
+void TGraphic::LoadFromFile(const String& FileName) {
+  TBytes data = ReadGraphicFile(FileName);
+  LoadFromBytes(data.data(), data.size());
+}
+
+void TGraphic::SaveToFile(const String& FileName) { WriteGraphicFile(FileName, SaveToBytes()); }
 
 // ---- TBitmap
 

@@ -12,6 +12,11 @@ class TPixelDC;
 // Bytes of a stored graphic.
 using TBytes = std::vector<std::uint8_t>;
 
+// The whole file; raises EFOpenError when it cannot be read.
+TBytes ReadGraphicFile(const String& FileName);
+// Writes to a temporary name and renames it into place; raises EFCreateError on failure.
+void WriteGraphicFile(const String& FileName, const TBytes& Data);
+
 class TGraphic : public TPersistent {
   TRAVEL_CLASS(TGraphic, TPersistent)
 public:

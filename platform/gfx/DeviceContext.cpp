@@ -305,6 +305,13 @@ bool TDeviceContext::TransparentBlt(int X, int Y, int Width, int Height, TDevice
   return true;
 }
 
+bool TDeviceContext::AlphaBlend(int X, int Y, int Width, int Height, const std::uint32_t* Argb, int SrcWidth,
+                                int SrcHeight) {
+  if (!Argb || Width <= 0 || Height <= 0 || SrcWidth <= 0 || SrcHeight <= 0) return false;
+  DoAlphaImage(LPtoDP(Bounds(X, Y, Width, Height)), Argb, SrcWidth, SrcHeight);
+  return true;
+}
+
 // ---- lines and figures
 
 bool TDeviceContext::MoveToEx(int X, int Y, TPoint* Old) {

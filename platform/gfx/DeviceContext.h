@@ -134,6 +134,10 @@ public:
   bool TransparentBlt(int X, int Y, int Width, int Height, TDeviceContext* Src, int XSrc, int YSrc,
                       int WidthSrc, int HeightSrc, COLORREF TransparentColor);
 
+  // Draws an image with an alpha channel (premultiplied 0xAARRGGBB, rows of SrcWidth),
+  // scaled into the rectangle, over what is there.
+  bool AlphaBlend(int X, int Y, int Width, int Height, const std::uint32_t* Argb, int SrcWidth, int SrcHeight);
+
   // Lines and figures with the current pen and brush.
   bool MoveToEx(int X, int Y, TPoint* Old = nullptr);
   TPoint GetCurrentPositionEx() const { return FState.Pos; }
@@ -187,6 +191,7 @@ protected:
   // only where the mask is black; with a transparent colour, leaving that colour out.
   virtual void DoBlt(const TRect& Dest, TDeviceContext* Src, const TRect& Source, DWORD Rop,
                      TDeviceContext* Mask, TPoint MaskOrg, std::optional<COLORREF> Transparent) = 0;
+  virtual void DoAlphaImage(const TRect& Dest, const std::uint32_t* Argb, int Width, int Height) = 0;
   virtual void DoSetPixel(int X, int Y, COLORREF Color) = 0;
   virtual COLORREF DoGetPixel(int X, int Y) const = 0;
   virtual void ClipChanged() {}

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/PangoText.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -514,6 +515,32 @@ void TPixelDC::DoBlt(const TRect& Dest, TDeviceContext* Src, const TRect& Source
   }
 }
 
+void TPixelDC::DoAlphaImage(const TRect& Dest, const std::uint32_t* Argb, int Width, int Height) {
+  auto* cr = static_cast<cairo_t*>(CairoContext());
+  if (!cr || Dest.Width() <= 0 || Dest.Height() <= 0) return;
+  cairo_surface_t* ss = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(Argb)), CAIRO_FORMAT_ARGB32, Width, Height, Width * 4);
+  cairo_save(cr);
+  cairo_new_path(cr);
+  for (const TRect& r : Clip().Clip(Dest)) cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
+  cairo_clip(cr);
+  cairo_translate(cr, Dest.Left, Dest.Top);
+  cairo_scale(cr, double(Dest.Width()) / Width, double(Dest.Height()) / Height);
+  cairo_set_source_surface(cr, ss, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), (Dest.Width() == Width && Dest.Height() == Height) ? CAIRO_FILTER_NEAREST
+                                                                                                      : CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_rectangle(cr, 0, 0, Width, Height);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(ss);
+  cairo_surface_flush(FCairo->Surface);
+  if (FMonochrome)
+    for (const TRect& r : Clip().Clip(Dest))
+      for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) ScanLine(y)[x] = ToPixel(PixelToRGB(ScanLine(y)[x]));
+}
+
 std::vector<std::uint8_t> TPixelDC::EncodePNG() const {
   std::vector<std::uint8_t> out;
   if (FWidth == 0 || FHeight == 0) return out;
@@ -534,14 +561,5 @@ std::vector<std::uint8_t> TPixelDC::EncodePNG() const {
 
 void TPixelDC::SaveToPNG(const String& FileName) const {
   if (FWidth == 0 || FHeight == 0) throw EInvalidOperation("Cannot save an empty image to " + FileName);
-  auto bytes = EncodePNG();
-  String tmp = FileName + ".tmp";
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) throw EFCreateError("Cannot create file \"" + FileName + "\"");
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(tmp.c_str(), FileName.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    throw EFCreateError("Cannot write file \"" + FileName + "\"");
-  }
+  WriteGraphicFile(FileName, EncodePNG());
 }

@@ -1,4 +1,5 @@
-// A device context over a 32-bit pixel buffer (0x00RRGGBB per pixel, rows top to bottom).
+// A device context over a 32-bit pixel buffer (0x??RRGGBB per pixel, rows top to bottom; the
+// high byte is unspecified, so readers mask it off).
 // Rectangles, lines, blits and raster operations are drawn straight into the buffer, so they
 // are exact; figures, scaled images and text go through cairo and pango.
 // A monochrome context holds only black (0) and white (0xFFFFFF) pixels; blits between it
@@ -47,6 +48,7 @@ protected:
   void DoTextOut(int X, int Y, const String& Text, const std::vector<int>& Dx, const TRect* Clip) override;
   void DoBlt(const TRect& Dest, TDeviceContext* Src, const TRect& Source, DWORD Rop, TDeviceContext* Mask,
              TPoint MaskOrg, std::optional<COLORREF> Transparent) override;
+  void DoAlphaImage(const TRect& Dest, const std::uint32_t* Argb, int Width, int Height) override;
   void DoSetPixel(int X, int Y, COLORREF Color) override;
   COLORREF DoGetPixel(int X, int Y) const override;
 

@@ -600,9 +600,11 @@ bool TDeviceContext::DrawFrameControl(TRect& R, UINT Type, UINT State) {
     }
     TRect r = R;
     bool pushed = State & DFCS_PUSHED;
-    if (pushed)
-      DrawEdge(r, BDR_SUNKENOUTER, BF_RECT | BF_FLAT | BF_MIDDLE | BF_ADJUST);
-    else
+    if (pushed) {
+      // A pushed arrow button: a flat shadow frame around the button face.
+      DrawEdge(r, BDR_SUNKENOUTER, BF_RECT | BF_FLAT | BF_ADJUST);
+      fill(LPtoDP(r), sys(COLOR_BTNFACE));
+    } else
       DrawEdge(r, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST | ((State & DFCS_FLAT) ? UINT(BF_FLAT) : 0u));
     for (int k = 0; k < 2; ++k) {
       // Inactive arrows are embossed: a highlight copy one pixel down-right, then shadow.

@@ -25,16 +25,28 @@ int TDeviceContext::GetDeviceCaps(int Index) const {
 
 void TDeviceContext::SetFontMetrics(std::shared_ptr<TFontMetrics> Metrics) {
   FMetrics = Metrics ? std::move(Metrics) : RealFontMetrics();
+  FontChanged();
 }
 
 TLogPen TDeviceContext::SelectPen(const TLogPen& Pen) { return std::exchange(FState.Pen, Pen); }
 TLogBrush TDeviceContext::SelectBrush(const TLogBrush& Brush) { return std::exchange(FState.Brush, Brush); }
-TLogFont TDeviceContext::SelectFont(const TLogFont& Font) { return std::exchange(FState.Font, Font); }
+TLogFont TDeviceContext::SelectFont(const TLogFont& Font) {
+  if (Font == FState.Font) return Font;
+  FontChanged();
+  return std::exchange(FState.Font, Font);
+}
 
-TLogFont TDeviceContext::ResolvedFont() const {
-  TLogFont f = FState.Font;
-  if (f.Height == 0) f.Height = -((12 * FPixelsPerInch + 48) / 96);
-  return f;
+const TLogFont& TDeviceContext::ResolvedFont() const {
+  if (!FResolved) {
+    FResolved = FState.Font;
+    if (FResolved->Height == 0) FResolved->Height = -((12 * FPixelsPerInch + 48) / 96);
+  }
+  return *FResolved;
+}
+
+const TTextMetric& TDeviceContext::TextMetrics() const {
+  if (!FMetric) FMetric = FMetrics->GetTextMetrics(ResolvedFont());
+  return *FMetric;
 }
 
 COLORREF TDeviceContext::SetTextColor(COLORREF Color) { return std::exchange(FState.TextColor, Color & 0xFFFFFF); }
@@ -113,6 +125,7 @@ bool TDeviceContext::RestoreDC(int SavedDC) {
   FState = FSaved[level - 1];
   FSaved.resize(level - 1);
   FVisible.reset();
+  FontChanged();
   ClipChanged();
   return true;
 }
@@ -635,7 +648,7 @@ bool TDeviceContext::DrawFrameControl(TRect& R, UINT Type, UINT State) {
 // ---- text
 
 bool TDeviceContext::GetTextMetrics(TTextMetric& Tm) const {
-  Tm = FMetrics->GetTextMetrics(ResolvedFont());
+  Tm = TextMetrics();
   return true;
 }
 
@@ -663,7 +676,7 @@ bool TDeviceContext::GetTextExtentExPoint(const String& Text, int MaxExtent, int
 void TDeviceContext::TextRun(int X, int Y, const String& Text, const std::vector<int>* Dx, const TRect* ClipR,
                              UINT Options, const TRect* OpaqueRect) {
   // X, Y: device position of the cell's top-left.
-  TLogFont f = ResolvedFont();
+  const TLogFont& f = ResolvedFont();
   if (OpaqueRect && (Options & ETO_OPAQUE)) FillDevice(*OpaqueRect, SolidBrush(FState.BkColor), PATCOPY);
   if (Text.empty()) return;
   std::vector<int> adv;
@@ -681,7 +694,7 @@ void TDeviceContext::TextRun(int X, int Y, const String& Text, const std::vector
       for (int a : adv) w += a;
     else
       w = FMetrics->TextExtent(f, Text).cx;
-    TRect cell = Bounds(X, Y, w, FMetrics->GetTextMetrics(f).tmHeight);
+    TRect cell = Bounds(X, Y, w, TextMetrics().tmHeight);
     if (ClipR) IntersectRect(cell, cell, *ClipR);
     FillDevice(cell, SolidBrush(FState.BkColor), PATCOPY);
   }
@@ -691,8 +704,8 @@ void TDeviceContext::TextRun(int X, int Y, const String& Text, const std::vector
 bool TDeviceContext::TextOut(int X, int Y, const String& Text) { return ExtTextOut(X, Y, 0, nullptr, Text, nullptr); }
 
 bool TDeviceContext::ExtTextOut(int X, int Y, UINT Options, const TRect* R, const String& Text, const int* Dx) {
-  TLogFont f = ResolvedFont();
-  TTextMetric tm = FMetrics->GetTextMetrics(f);
+  const TLogFont& f = ResolvedFont();
+  const TTextMetric& tm = TextMetrics();
   std::vector<int> adv;
   int width;
   if (Dx) {
@@ -739,9 +752,9 @@ bool IsSpace(char32_t c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
 int TDeviceContext::DrawText(const String& Input, TRect& R, UINT Format) {
-  TLogFont f = ResolvedFont();
+  const TLogFont& f = ResolvedFont();
   TFontMetrics& m = *FMetrics;
-  TTextMetric tm = m.GetTextMetrics(f);
+  const TTextMetric& tm = TextMetrics();
   int lineHeight = tm.tmHeight + ((Format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
   bool calc = Format & DT_CALCRECT;
   if (Input.empty()) {
@@ -897,11 +910,13 @@ int TDeviceContext::DrawText(const String& Input, TRect& R, UINT Format) {
     }
   }
 
+  // Widths are needed for the calculated rectangle and for centred or right-aligned lines.
   int textWidth = 0;
-  for (auto& ln : lines) {
-    ln.Width = widthOf(ln.Text);
-    textWidth = std::max(textWidth, ln.Width);
-  }
+  if (calc || (Format & (DT_CENTER | DT_RIGHT)))
+    for (auto& ln : lines) {
+      ln.Width = widthOf(ln.Text);
+      textWidth = std::max(textWidth, ln.Width);
+    }
   int textHeight = int(lines.size()) * lineHeight;
 
   if (calc) {

@@ -50,7 +50,10 @@ public:
 
   // Resolution (dots per inch) of the surface; 96 for the screen.
   int PixelsPerInch() const { return FPixelsPerInch; }
-  void SetPixelsPerInch(int Value) { FPixelsPerInch = Value > 0 ? Value : 96; }
+  void SetPixelsPerInch(int Value) {
+    FPixelsPerInch = Value > 0 ? Value : 96;
+    FontChanged();
+  }
   int GetDeviceCaps(int Index) const;
 
   // Text measurement; the real fonts unless replaced.
@@ -66,7 +69,9 @@ public:
   const TLogBrush& CurrentBrush() const { return FState.Brush; }
   const TLogFont& CurrentFont() const { return FState.Font; }
   // The selected font with its height resolved (0 becomes the default size).
-  TLogFont ResolvedFont() const;
+  const TLogFont& ResolvedFont() const;
+  // Its metrics.
+  const TTextMetric& TextMetrics() const;
 
   COLORREF SetTextColor(COLORREF Color);
   COLORREF GetTextColor() const { return FState.TextColor; }
@@ -227,6 +232,13 @@ private:
   int FPixelsPerInch = 96;
   std::shared_ptr<TFontMetrics> FMetrics;
   mutable std::optional<TRegion> FVisible;  // cached Clip()
+  mutable std::optional<TLogFont> FResolved;   // cached ResolvedFont()
+  mutable std::optional<TTextMetric> FMetric;  // cached TextMetrics()
+
+  void FontChanged() {
+    FResolved.reset();
+    FMetric.reset();
+  }
 
   void SetClip(std::optional<TRegion> Clip);
   void FillDevice(const TRect& DeviceRect, const TLogBrush& Brush, DWORD Rop);

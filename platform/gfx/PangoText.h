@@ -4,6 +4,8 @@
 
 #include <pango/pangocairo.h>
 
+#include <optional>
+
 #include "platform/gfx/GdiTypes.h"
 
 namespace travel::gfx {
@@ -12,8 +14,10 @@ namespace travel::gfx {
 PangoContext* SharedPangoContext();
 // The description of a font (cached; owned by the cache).
 const PangoFontDescription* FontDescription(const TLogFont& Font);
-// A layout set up for Font and Text (single paragraph, underline and strike-out attributes);
-// reused, valid until the next call.
-PangoLayout* PrepareLayout(PangoLayout* Layout, const TLogFont& Font, const char* Text, int Length);
+// Sets up a layout for Font and Text (single paragraph, underline and strike-out
+// attributes). LastFont, when given, remembers the layout's font so that an unchanged font
+// is not set again.
+PangoLayout* PrepareLayout(PangoLayout* Layout, const TLogFont& Font, const char* Text, int Length,
+                           std::optional<TLogFont>* LastFont = nullptr);
 
 }  // namespace travel::gfx

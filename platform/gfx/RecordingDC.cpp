@@ -45,8 +45,8 @@ void TRecordingDC::DoShape(const TShape& Shape) {
 }
 
 void TRecordingDC::DoTextOut(int X, int Y, const String& Text, const std::vector<int>& Dx, const TRect* ClipR) {
-  TLogFont f = ResolvedFont();
-  TTextMetric tm = FontMetrics().GetTextMetrics(f);
+  const TLogFont& f = ResolvedFont();
+  const TTextMetric& tm = TextMetrics();
   std::vector<int> dx = Dx;
   if (dx.empty()) {
     std::vector<int> ext;

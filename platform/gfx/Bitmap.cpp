@@ -238,7 +238,8 @@ void TBitmap::LoadFromBytes(const std::uint8_t* Data, size_t Size) {
   }
   bool topDown = height < 0;
   if (topDown) height = -height;
-  if (width <= 0 || height <= 0 || width > 32768 || height > 32768) throw EInvalidGraphic(InvalidBitmap);
+  if (width <= 0 || height <= 0 || width > 32768 || height > 32768 || width * height > 50'000'000LL)
+    throw EInvalidGraphic(InvalidBitmap);
   if (compression != 0 && compression != 3) throw EInvalidGraphic("Unsupported bitmap compression");
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) throw EInvalidGraphic(InvalidBitmap);
   if (compression == 3 && bpp != 16 && bpp != 32) throw EInvalidGraphic(InvalidBitmap);

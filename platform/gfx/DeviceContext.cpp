@@ -4,7 +4,12 @@
 #include <cmath>
 #include <utility>
 
-TDeviceContext::TDeviceContext() : FMetrics(RealFontMetrics()) {}
+TDeviceContext::TDeviceContext() = default;
+
+const std::shared_ptr<TFontMetrics>& TDeviceContext::FontMetricsPtr() const {
+  if (!FMetrics) FMetrics = RealFontMetrics();
+  return FMetrics;
+}
 
 TDeviceContext::~TDeviceContext() = default;
 
@@ -24,7 +29,7 @@ int TDeviceContext::GetDeviceCaps(int Index) const {
 }
 
 void TDeviceContext::SetFontMetrics(std::shared_ptr<TFontMetrics> Metrics) {
-  FMetrics = Metrics ? std::move(Metrics) : RealFontMetrics();
+  FMetrics = std::move(Metrics);
   FontChanged();
 }
 
@@ -45,7 +50,7 @@ const TLogFont& TDeviceContext::ResolvedFont() const {
 }
 
 const TTextMetric& TDeviceContext::TextMetrics() const {
-  if (!FMetric) FMetric = FMetrics->GetTextMetrics(ResolvedFont());
+  if (!FMetric) FMetric = FontMetrics().GetTextMetrics(ResolvedFont());
   return *FMetric;
 }
 
@@ -653,7 +658,7 @@ bool TDeviceContext::GetTextMetrics(TTextMetric& Tm) const {
 }
 
 bool TDeviceContext::GetTextExtentPoint32(const String& Text, TSize& Size) const {
-  Size = FMetrics->TextExtent(ResolvedFont(), Text);
+  Size = FontMetrics().TextExtent(ResolvedFont(), Text);
   if (Text.empty()) Size.cx = 0;
   return true;
 }
@@ -662,8 +667,8 @@ bool TDeviceContext::GetTextExtentExPoint(const String& Text, int MaxExtent, int
                                           TSize& Size) const {
   std::vector<int> ext;
   TLogFont f = ResolvedFont();
-  FMetrics->CharExtents(f, Text, ext);
-  Size = {ext.empty() ? 0 : ext.back(), FMetrics->GetTextMetrics(f).tmHeight};
+  FontMetrics().CharExtents(f, Text, ext);
+  Size = {ext.empty() ? 0 : ext.back(), FontMetrics().GetTextMetrics(f).tmHeight};
   if (Fit) {
     int n = 0;
     while (n < int(ext.size()) && ext[n] <= MaxExtent) ++n;
@@ -682,9 +687,9 @@ void TDeviceContext::TextRun(int X, int Y, const String& Text, const std::vector
   std::vector<int> adv;
   if (Dx) {
     adv = *Dx;
-  } else if (!FMetrics->Native()) {
+  } else if (!FontMetrics().Native()) {
     std::vector<int> ext;
-    FMetrics->CharExtents(f, Text, ext);
+    FontMetrics().CharExtents(f, Text, ext);
     adv.resize(ext.size());
     for (size_t i = 0; i < ext.size(); ++i) adv[i] = ext[i] - (i ? ext[i - 1] : 0);
   }
@@ -693,7 +698,7 @@ void TDeviceContext::TextRun(int X, int Y, const String& Text, const std::vector
     if (!adv.empty())
       for (int a : adv) w += a;
     else
-      w = FMetrics->TextExtent(f, Text).cx;
+      w = FontMetrics().TextExtent(f, Text).cx;
     TRect cell = Bounds(X, Y, w, TextMetrics().tmHeight);
     if (ClipR) IntersectRect(cell, cell, *ClipR);
     FillDevice(cell, SolidBrush(FState.BkColor), PATCOPY);
@@ -714,7 +719,7 @@ bool TDeviceContext::ExtTextOut(int X, int Y, UINT Options, const TRect* R, cons
     width = 0;
     for (int a : adv) width += a;
   } else {
-    width = Text.empty() ? 0 : FMetrics->TextExtent(f, Text).cx;
+    width = Text.empty() ? 0 : FontMetrics().TextExtent(f, Text).cx;
   }
   bool updateCp = FState.TextAlign & TA_UPDATECP;
   TPoint p = updateCp ? FState.Pos : TPoint{X, Y};
@@ -753,7 +758,7 @@ bool IsSpace(char32_t c) { return c == ' ' || c == '\t'; }
 
 int TDeviceContext::DrawText(const String& Input, TRect& R, UINT Format) {
   const TLogFont& f = ResolvedFont();
-  TFontMetrics& m = *FMetrics;
+  TFontMetrics& m = FontMetrics();
   const TTextMetric& tm = TextMetrics();
   int lineHeight = tm.tmHeight + ((Format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
   bool calc = Format & DT_CALCRECT;

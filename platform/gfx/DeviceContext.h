@@ -57,8 +57,8 @@ public:
   int GetDeviceCaps(int Index) const;
 
   // Text measurement; the real fonts unless replaced.
-  TFontMetrics& FontMetrics() const { return *FMetrics; }
-  const std::shared_ptr<TFontMetrics>& FontMetricsPtr() const { return FMetrics; }
+  TFontMetrics& FontMetrics() const { return *FontMetricsPtr(); }
+  const std::shared_ptr<TFontMetrics>& FontMetricsPtr() const;
   void SetFontMetrics(std::shared_ptr<TFontMetrics> Metrics);
 
   // Selected objects (the previous one is returned).
@@ -230,7 +230,7 @@ private:
   TState FState;
   std::vector<TState> FSaved;
   int FPixelsPerInch = 96;
-  std::shared_ptr<TFontMetrics> FMetrics;
+  mutable std::shared_ptr<TFontMetrics> FMetrics;  // the real fonts are loaded on first use
   mutable std::optional<TRegion> FVisible;  // cached Clip()
   mutable std::optional<TLogFont> FResolved;   // cached ResolvedFont()
   mutable std::optional<TTextMetric> FMetric;  // cached TextMetrics()

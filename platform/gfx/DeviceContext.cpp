@@ -660,6 +660,11 @@ bool TDeviceContext::GetTextMetrics(TTextMetric& Tm) const {
 bool TDeviceContext::GetTextExtentPoint32(const String& Text, TSize& Size) const {
   Size = FontMetrics().TextExtent(ResolvedFont(), Text);
   if (Text.empty()) Size.cx = 0;
+  if (FJustifyExtra != 0 && !Text.empty()) {
+    std::vector<int> adv(TextCodePointOffsets(Text).size() - 1, 0);
+    Justify(Text, adv);
+    for (int a : adv) Size.cx += a;
+  }
   return true;
 }
 
@@ -706,6 +711,80 @@ void TDeviceContext::TextRun(int X, int Y, const String& Text, const std::vector
   DoTextOut(X, Y, Text, adv, ClipR);
 }
 
+int TDeviceContext::NextTabStop(int X, int Count, const int* Stops) const {
+  int interval = 8 * std::max(1, TextMetrics().tmAveCharWidth);
+  if (Count == 1 && Stops && Stops[0] > 0) interval = Stops[0];
+  if (Count > 1 && Stops) {
+    for (int i = 0; i < Count; ++i)
+      if (Stops[i] > X) return Stops[i];
+    int last = Stops[Count - 1];
+    return last + ((X - last) / interval + 1) * interval;
+  }
+  return (X / interval + 1) * interval;
+}
+
+void TDeviceContext::TabbedExtents(std::string_view Text, std::vector<int>& Ext, int Start, int Count,
+                                   const int* Stops) const {
+  FontMetrics().CharExtents(ResolvedFont(), Text, Ext);
+  if (Text.find('\t') == std::string_view::npos) return;
+  auto cps = TextCodePoints(Text);
+  int shift = 0;
+  for (size_t i = 0; i < cps.size(); ++i) {
+    int before = i ? Ext[i - 1] : 0;  // already shifted
+    int own = Ext[i] + shift - before;
+    if (cps[i] == '\t') {
+      int next = NextTabStop(Start + before, Count, Stops) - Start;
+      shift += (next - before) - own;
+      own = next - before;
+    }
+    Ext[i] = before + own;
+  }
+}
+
+TSize TDeviceContext::GetTabbedTextExtent(const String& Text, int TabPositions, const int* Positions) const {
+  std::vector<int> ext;
+  TabbedExtents(Text, ext, 0, TabPositions, Positions);
+  return {ext.empty() ? 0 : ext.back(), TextMetrics().tmHeight};
+}
+
+TSize TDeviceContext::TabbedTextOut(int X, int Y, const String& Text, int TabPositions, const int* Positions,
+                                    int TabOrigin) {
+  std::vector<int> ext;
+  TabbedExtents(Text, ext, X - TabOrigin, TabPositions, Positions);
+  auto offs = TextCodePointOffsets(Text);
+  // Every piece between tabs is drawn at the position its tab stop gives; the tabs
+  // themselves leave their space empty (or in the background colour when opaque).
+  std::vector<int> dx(ext.size());
+  for (size_t i = 0; i < ext.size(); ++i) dx[i] = ext[i] - (i ? ext[i - 1] : 0);
+  String shown = Text;
+  for (size_t i = 0; i + 1 < offs.size(); ++i)
+    if (Text[offs[i]] == '\t') shown[offs[i]] = ' ';
+  UINT align = FState.TextAlign;
+  FState.TextAlign &= ~UINT(TA_UPDATECP);
+  ExtTextOut(X, Y, 0, nullptr, shown, dx.data());
+  FState.TextAlign = align;
+  return {ext.empty() ? 0 : ext.back(), TextMetrics().tmHeight};
+}
+
+bool TDeviceContext::SetTextJustification(int BreakExtra, int BreakCount) {
+  FJustifyExtra = BreakCount > 0 ? BreakExtra : 0;
+  FJustifyCount = BreakCount > 0 ? BreakCount : 0;
+  return true;
+}
+
+void TDeviceContext::Justify(const String& Text, std::vector<int>& Advances) const {
+  if (FJustifyExtra == 0 || FJustifyCount == 0) return;
+  auto offs = TextCodePointOffsets(Text);
+  int breaks = 0;
+  char breakChar = char(TextMetrics().tmBreakChar);
+  for (size_t i = 0; i + 1 < offs.size() && i < Advances.size(); ++i)
+    if (Text[offs[i]] == breakChar && breaks < FJustifyCount) {
+      // The extra pixels spread evenly, the remainder over the first breaks.
+      Advances[i] += FJustifyExtra / FJustifyCount + (breaks < FJustifyExtra % FJustifyCount ? 1 : 0);
+      ++breaks;
+    }
+}
+
 bool TDeviceContext::TextOut(int X, int Y, const String& Text) { return ExtTextOut(X, Y, 0, nullptr, Text, nullptr); }
 
 bool TDeviceContext::ExtTextOut(int X, int Y, UINT Options, const TRect* R, const String& Text, const int* Dx) {
@@ -716,6 +795,14 @@ bool TDeviceContext::ExtTextOut(int X, int Y, UINT Options, const TRect* R, cons
   if (Dx) {
     size_t n = TextCodePointOffsets(Text).size() - 1;
     adv.assign(Dx, Dx + n);
+    width = 0;
+    for (int a : adv) width += a;
+  } else if (FJustifyExtra != 0 && !Text.empty()) {
+    std::vector<int> ext;
+    FontMetrics().CharExtents(f, Text, ext);
+    adv.resize(ext.size());
+    for (size_t i = 0; i < ext.size(); ++i) adv[i] = ext[i] - (i ? ext[i - 1] : 0);
+    Justify(Text, adv);
     width = 0;
     for (int a : adv) width += a;
   } else {
@@ -738,7 +825,7 @@ bool TDeviceContext::ExtTextOut(int X, int Y, UINT Options, const TRect* R, cons
   std::optional<TRect> dr;
   if (R) dr = LPtoDP(*R);
   TRect clipRect = dr ? *dr : TRect{};
-  TextRun(x, y, Text, Dx ? &adv : nullptr, (dr && (Options & ETO_CLIPPED)) ? &clipRect : nullptr, Options,
+  TextRun(x, y, Text, adv.empty() ? nullptr : &adv, (dr && (Options & ETO_CLIPPED)) ? &clipRect : nullptr, Options,
           dr ? &clipRect : nullptr);
   return true;
 }
@@ -769,8 +856,6 @@ int TDeviceContext::DrawText(const String& Input, TRect& R, UINT Format) {
     }
     return 0;
   }
-  int tabWidth = 8 * std::max(1, tm.tmAveCharWidth);
-
   // Prefix characters: "&&" is one ampersand, "&x" underlines x.
   String text;
   size_t underline = String::npos;
@@ -790,20 +875,10 @@ int TDeviceContext::DrawText(const String& Input, TRect& R, UINT Format) {
 
   // Cumulative extents of a piece, tabs expanded from its start when asked.
   auto measure = [&](std::string_view s, std::vector<int>& ext) {
-    m.CharExtents(f, s, ext);
-    if (!(Format & DT_EXPANDTABS) || s.find('\t') == std::string_view::npos) return;
-    auto cps = TextCodePoints(s);
-    int shift = 0;
-    for (size_t i = 0; i < cps.size(); ++i) {
-      int before = i ? ext[i - 1] : 0;  // already shifted
-      int own = ext[i] + shift - before;
-      if (cps[i] == '\t') {
-        int next = (before / tabWidth + 1) * tabWidth;
-        shift += (next - before) - own;
-        own = next - before;
-      }
-      ext[i] = before + own;
-    }
+    if (Format & DT_EXPANDTABS)
+      TabbedExtents(s, ext, 0, 0, nullptr);
+    else
+      m.CharExtents(f, s, ext);
   };
   auto widthOf = [&](std::string_view s) {
     std::vector<int> ext;

@@ -179,6 +179,14 @@ public:
   bool GetTextExtentExPoint(const String& Text, int MaxExtent, int* Fit, std::vector<int>* Dx,
                             TSize& Size) const;
   bool GetTextMetrics(TTextMetric& Tm) const;
+  // Tabs advance to the next stop: every 8 average character widths without positions,
+  // every Positions[0] pixels with one, at the given positions with more (from TabOrigin).
+  TSize GetTabbedTextExtent(const String& Text, int TabPositions = 0, const int* Positions = nullptr) const;
+  TSize TabbedTextOut(int X, int Y, const String& Text, int TabPositions = 0, const int* Positions = nullptr,
+                      int TabOrigin = 0);
+  // Spreads BreakExtra pixels over the first BreakCount break characters (spaces) of the
+  // texts drawn and measured afterwards; (0, 0) ends it.
+  bool SetTextJustification(int BreakExtra, int BreakCount);
 
 protected:
   // Primitives of the implementations, in device coordinates. Each one clips to Clip().
@@ -247,4 +255,9 @@ private:
   void TextRun(int X, int Y, const String& Text, const std::vector<int>* Dx, const TRect* Clip,
                UINT Options, const TRect* OpaqueRect);
   void DrawEdgeBand(const TRect& R, COLORREF TopLeft, COLORREF BottomRight, UINT Flags);
+  int NextTabStop(int X, int Count, const int* Stops) const;
+  void TabbedExtents(std::string_view Text, std::vector<int>& Ext, int Start, int Count, const int* Stops) const;
+  void Justify(const String& Text, std::vector<int>& Advances) const;
+  int FJustifyExtra = 0;
+  int FJustifyCount = 0;
 };

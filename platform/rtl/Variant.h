@@ -241,8 +241,8 @@ private:
     FData.I64 = value;
   }
   void SetUnsigned64(std::uint64_t value);
-  [[gnu::pure]] static bool EqualsSlow(const Variant& a, const Variant& b);
-  [[gnu::pure]] static bool LessSlow(const Variant& a, const Variant& b);
+  static bool EqualsSlow(const Variant& a, const Variant& b);
+  static bool LessSlow(const Variant& a, const Variant& b);
   void Release() noexcept;
   void CopyFrom(const Variant& other);
 

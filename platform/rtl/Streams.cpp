@@ -279,6 +279,35 @@ void TStringStream::SetSize(Int64 NewSize) {
   if (FPosition > NewSize) FPosition = NewSize;
 }
 
+// ---- hexadecimal -----------------------------------------------------------------------
+
+String BinToHex(std::string_view Bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  String out;
+  out.reserve(Bytes.size() * 2);
+  for (unsigned char c : Bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+int HexToBin(std::string_view Text, String& Bytes) {
+  auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  Bytes.clear();
+  for (std::size_t i = 0; i + 1 < Text.size(); i += 2) {
+    int hi = digit(Text[i]), lo = digit(Text[i + 1]);
+    if (hi < 0 || lo < 0) break;
+    Bytes += static_cast<char>(hi * 16 + lo);
+  }
+  return static_cast<int>(Bytes.size());
+}
+
 // ---- whole files -----------------------------------------------------------------------
 
 String ReadFileBytes(const String& FileName) {

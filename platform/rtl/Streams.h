@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -160,6 +161,12 @@ private:
   String FDataString;
   Int64 FPosition = 0;
 };
+
+// Bytes as upper-case hexadecimal text, two digits per byte.
+String BinToHex(std::string_view Bytes);
+// Hexadecimal text (either case) to bytes, stopping at the first pair that is not
+// hexadecimal; returns the number of bytes converted.
+int HexToBin(std::string_view Text, String& Bytes);
 
 // Whole-file helpers used by the loaders and savers of this library.
 // Reads the whole file; raises EFOpenError when it cannot be opened.

@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
-namespace {
-// Component names are identifiers, so comparing them ignores ASCII case only.
-bool SameName(const String& a, const String& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lx = (x >= 'A' && x <= 'Z') ? char(x - 'A' + 'a') : x;
-           auto ly = (y >= 'A' && y <= 'Z') ? char(y - 'A' + 'a') : y;
-           return lx == ly;
-         });
-}
+#include "platform/rtl/Properties.h"
+#include "platform/rtl/Strings.h"
 
+namespace {
 bool IsAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsAlphaNumeric(char c) { return IsAlpha(c) || (c >= '0' && c <= '9'); }
 
@@ -27,6 +21,12 @@ bool IsValidIdent(const String& Ident) {
 }
 
 TRAVEL_IMPLEMENT_CLASS(TComponent, TPersistent)
+
+// Writers put the name first by themselves, so it is not stored as a property.
+TRAVEL_PUBLISHED(TComponent) {
+  P.Property("Name", &TComponent::Name, &TComponent::SetName).Type(TypeInfoTComponentName()).Stored(false);
+  P.Property("Tag", &TComponent::Tag, &TComponent::SetTag).Default(0);
+}
 
 TComponent::TComponent(TComponent* AOwner) {
   if (AOwner != nullptr) AOwner->InsertComponent(this);
@@ -107,7 +107,7 @@ void TComponent::Remove(TComponent* AComponent) {
 TComponent* TComponent::FindComponent(const String& AName) const {
   if (AName.empty()) return nullptr;
   for (TComponent* c : FComponents)
-    if (SameName(c->FName, AName)) return c;
+    if (SameText(c->FName, AName)) return c;
   return nullptr;
 }
 
@@ -137,7 +137,7 @@ void TComponent::SetName(const String& NewName) {
 }
 
 void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) {
-  if (AComponent != nullptr && !SameName(CurName, NewName) && AComponent->FOwner == this) {
+  if (AComponent != nullptr && !SameText(CurName, NewName) && AComponent->FOwner == this) {
     TComponent* other = FindComponent(NewName);
     if (other != nullptr && other != AComponent)
       throw EComponentError("A component named " + NewName + " already exists");
@@ -221,7 +221,7 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
 
 String TComponent::GetNamePath() { return FName; }
 
-void TComponent::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
+void TComponent::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
   (void)Proc;
   (void)Root;
 }

@@ -13,6 +13,10 @@
 // receiver of opRemove must only compare the pointer it gets, never call into it.
 // A derived destructor that fires events may call Destroying() first, so that handlers
 // see csDestroying.
+//
+// Likewise the owner hears of a new component (opInsert) from TComponent's constructor,
+// before the derived constructors have run: an owner's Notification can keep the pointer
+// but cannot yet tell the component's final class.
 #pragma once
 
 #include <functional>
@@ -24,6 +28,7 @@
 class TComponent;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TGetChildProc = std::function<void(TComponent* Child)>;
 
 enum TOperation { opInsert, opRemove };
 
@@ -115,7 +120,7 @@ public:
   virtual bool HasParent() const { return false; }
   // Calls Proc for each child that a writer stores under this component; none here,
   // containers (forms, report objects) override.
-  virtual void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root);
+  virtual void GetChildren(const TGetChildProc& Proc, TComponent* Root);
 
 protected:
   // Told when AComponent is inserted into or removed from the owner, or when a component

@@ -1,5 +1,6 @@
 #include "platform/rtl/DialogService.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -183,57 +184,40 @@ TScriptedDialogService::TAnswer TScriptedDialogService::Take(TAnswerKind Kind, c
   return answer;
 }
 
-void TScriptedDialogService::ShowMessage(const String& Msg) {
-  TDialogCall call;
-  call.Kind = TDialogCallKind::ShowMessage;
-  call.Text = Msg;
-  call.Caption = ApplicationTitle();
-  call.DlgType = mtCustom;
-  call.Buttons = {mbOK};
-  TAnswer answer = Take(TAnswerKind::Button, call);
-  if (answer.Result != mrOk) Fail("ShowMessage offers only OK, answered " + std::to_string(answer.Result), call);
+int TScriptedDialogService::TakeButton(const TDialogCall& Call, const std::vector<int>& Offered) {
+  TAnswer answer = Take(TAnswerKind::Button, Call);
+  if (std::find(Offered.begin(), Offered.end(), answer.Result) == Offered.end())
+    Fail("The dialog has no button for the answer " + std::to_string(answer.Result), Call);
   FCalls.back().Result = answer.Result;
+  return answer.Result;
+}
+
+void TScriptedDialogService::ShowMessage(const String& Msg) {
+  TakeButton({.Kind = TDialogCallKind::ShowMessage, .Text = Msg, .Caption = ApplicationTitle(), .Buttons = {mbOK}},
+             {mrOk});
 }
 
 TModalResult TScriptedDialogService::MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
                                                 int HelpCtx) {
-  TDialogCall call;
-  call.Kind = TDialogCallKind::MessageDlg;
-  call.Text = Msg;
-  call.DlgType = DlgType;
-  call.Buttons = Buttons;
-  call.HelpCtx = HelpCtx;
-  TAnswer answer = Take(TAnswerKind::Button, call);
-  bool offered = answer.Result == mrCancel;  // closing the box gives Cancel
+  std::vector<int> offered{mrCancel};  // closing the box gives Cancel
   for (TMsgDlgBtn b : kAllButtons)
-    if (Buttons.Contains(b) && ModalResultOf(b) == answer.Result) offered = true;
-  if (!offered) Fail("The dialog has no button for the answer " + std::to_string(answer.Result), call);
-  FCalls.back().Result = answer.Result;
-  return answer.Result;
+    if (Buttons.Contains(b) && b != mbHelp) offered.push_back(ModalResultOf(b));
+  return TakeButton({.Kind = TDialogCallKind::MessageDlg,
+                     .Text = Msg,
+                     .DlgType = DlgType,
+                     .Buttons = Buttons,
+                     .HelpCtx = HelpCtx},
+                    offered);
 }
 
 int TScriptedDialogService::MessageBox(const String& Text, const String& Caption, int Flags) {
-  TDialogCall call;
-  call.Kind = TDialogCallKind::MessageBox;
-  call.Text = Text;
-  call.Caption = Caption;
-  call.Flags = Flags;
-  TAnswer answer = Take(TAnswerKind::Button, call);
-  auto results = MessageBoxResults(Flags);
-  bool offered = false;
-  for (int r : results) offered = offered || r == answer.Result;
-  if (!offered) Fail("The message box has no button for the answer " + std::to_string(answer.Result), call);
-  FCalls.back().Result = answer.Result;
-  return answer.Result;
+  return TakeButton({.Kind = TDialogCallKind::MessageBox, .Text = Text, .Caption = Caption, .Flags = Flags},
+                    MessageBoxResults(Flags));
 }
 
 bool TScriptedDialogService::InputQuery(const String& ACaption, const String& APrompt, String& Value) {
-  TDialogCall call;
-  call.Kind = TDialogCallKind::InputQuery;
-  call.Text = APrompt;
-  call.Caption = ACaption;
-  call.Value = Value;
-  TAnswer answer = Take(TAnswerKind::Input, call);
+  TAnswer answer =
+      Take(TAnswerKind::Input, {.Kind = TDialogCallKind::InputQuery, .Text = APrompt, .Caption = ACaption, .Value = Value});
   FCalls.back().Result = answer.Result;
   if (answer.Result == 0) return false;
   Value = answer.Value;

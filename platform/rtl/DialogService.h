@@ -170,14 +170,14 @@ enum class TDialogCallKind { ShowMessage, MessageDlg, MessageBox, InputQuery, Fi
 // One dialog as the scripted service saw it.
 struct TDialogCall {
   TDialogCallKind Kind = TDialogCallKind::ShowMessage;
-  String Text;     // message, or the prompt of an input box
-  String Caption;  // MessageBox, InputQuery, file dialog title
+  String Text{};     // message, or the prompt of an input box
+  String Caption{};  // MessageBox, InputQuery, file dialog title
   TMsgDlgType DlgType = mtCustom;
-  TMsgDlgButtons Buttons;
+  TMsgDlgButtons Buttons{};
   int Flags = 0;  // MessageBox
   int HelpCtx = 0;
-  String Value;   // input box: the text it started with
-  TFileDialogParams File;  // file dialog: what it was asked for
+  String Value{};    // input box: the text it started with
+  TFileDialogParams File{};  // file dialog: what it was asked for
   int Result = 0;  // the answer given (modal result, ID value, or 1/0 for OK/Cancel)
 };
 
@@ -220,6 +220,8 @@ private:
     std::vector<String> Files;
   };
   TAnswer Take(TAnswerKind Kind, const TDialogCall& Call);
+  // Takes a button answer that must be one of Offered.
+  int TakeButton(const TDialogCall& Call, const std::vector<int>& Offered);
   [[noreturn]] void Fail(const String& Why, const TDialogCall& Call);
 
   TDialogService* FPrevious;

@@ -303,7 +303,10 @@ int TADOCommand::Execute() {
 // TCustomADODataSet
 
 TCustomADODataSet::~TCustomADODataSet() {
-  SetConnection(nullptr);
+  if (FConnection) {
+    auto& d = FConnection->FDataSets;
+    d.erase(std::remove(d.begin(), d.end(), this), d.end());
+  }
 }
 
 void TCustomADODataSet::SetConnection(TADOConnection* v) {

@@ -89,6 +89,10 @@ private:
   std::vector<std::unique_ptr<TParameter>> FItems;
 };
 
+// The value of one key of a connection string ("" when absent). Keys are matched without
+// regard to case; a value may be quoted with " or ' (then it may hold ";").
+String ConnectionStringValue(const String& connectionString, const String& key);
+
 using TConnectionNotifyEvent = std::function<void(TADOConnection* Sender)>;
 
 class TADOConnection : public TPersistent {

@@ -38,9 +38,6 @@ struct TConnectionSettings {
   int CommandTimeout = 30;     // seconds; 0 waits without limit
 };
 
-// The value of one key of a connection string ("" when absent).
-String ConnectionStringValue(const String& connectionString, const String& key);
-
 class TDbProvider {
 public:
   virtual ~TDbProvider() = default;

@@ -123,6 +123,7 @@ void TDataSet::OpenCursor() {
       if (d.Size > 0 && (d.DataType == ftString || d.DataType == ftFixedChar || d.DataType == ftWideString)) f->FSize = d.Size;
       f->FRequired = d.Required;
       f->FDataSet = this;
+      f->FDefaultField = true;
       FFields.Add(std::unique_ptr<TField>(f));
     }
   }
@@ -167,9 +168,8 @@ void TDataSet::CloseCursor() {
   FModified = false;
   FFilterExpr.reset();
   FSortFields.clear();
-  if (FDefaultFields) FFields.Clear();
-  else
-    for (int i = 0; i < FFields.Count(); ++i) FFields.Fields(i)->FFieldNo = 0;
+  FFields.Clear(true);
+  for (int i = 0; i < FFields.Count(); ++i) FFields.Fields(i)->FFieldNo = 0;
 }
 
 void TDataSet::LoadRows(std::vector<std::vector<TDbValue>> rows) {

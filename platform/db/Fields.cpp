@@ -212,6 +212,15 @@ String TField::ValueToString(const TDbValue& v) const {
 
 String TField::AsString() const { return ValueToString(DbValue()); }
 
+String TField::TextFor(bool display) const {
+  if (OnGetText) {
+    String t;
+    OnGetText(const_cast<TField*>(this), t, display);
+    return t;
+  }
+  return GetText(display);
+}
+
 String TField::GetText(bool display) const {
   (void)display;
   return AsString();
@@ -379,11 +388,6 @@ String TNumericField::FormatNumber(const String& format, const TDbValue& v) cons
 }
 
 String TNumericField::GetText(bool display) const {
-  if (OnGetText) {
-    String t;
-    OnGetText(const_cast<TNumericField*>(this), t, display);
-    return t;
-  }
   TDbValue v = DbValue();
   if (v.IsNull()) return String();
   const String& fmt = display || FEditFormat.empty() ? FDisplayFormat : FEditFormat;
@@ -662,14 +666,7 @@ String TDateTimeField::ValueToString(const TDbValue& v) const {
   return DbDateTimeText(d);
 }
 
-String TDateTimeField::GetText(bool display) const {
-  if (OnGetText) {
-    String t;
-    OnGetText(const_cast<TDateTimeField*>(this), t, display);
-    return t;
-  }
-  return AsString();
-}
+String TDateTimeField::GetText(bool) const { return AsString(); }
 
 TDateTime TDateTimeField::AsDateTime() const {
   TDbValue v = DbValue();
@@ -728,21 +725,9 @@ void TBlobField::SetAsString(const String& v) { SetAsBytes(v); }
 
 String TBlobField::ValueToString(const TDbValue& v) const { return TField::ValueToString(v); }
 
-String TBlobField::GetText(bool display) const {
-  if (OnGetText) {
-    String t;
-    OnGetText(const_cast<TBlobField*>(this), t, display);
-    return t;
-  }
-  return IsNull() ? "(blob)" : "(BLOB)";
-}
+String TBlobField::GetText(bool) const { return IsNull() ? "(blob)" : "(BLOB)"; }
 
 String TMemoField::GetText(bool display) const {
-  if (OnGetText) {
-    String t;
-    OnGetText(const_cast<TMemoField*>(this), t, display);
-    return t;
-  }
   if (display) return IsNull() ? "(memo)" : "(MEMO)";
   return AsString();
 }
@@ -863,9 +848,17 @@ void TFields::GetFieldNames(std::vector<String>& out) const {
   for (auto& f : FItems) out.push_back(f->FieldName());
 }
 
-void TFields::Clear() {
-  for (auto& f : FItems) f->FDataSet = nullptr;
-  FItems.clear();
+void TFields::Clear(bool defaultOnly) {
+  std::vector<std::unique_ptr<TField>> keep;
+  for (auto& f : FItems) {
+    if (defaultOnly && !f->FDefaultField) {
+      keep.push_back(std::move(f));
+      continue;
+    }
+    f->FDataSet = nullptr;
+    f.reset();
+  }
+  FItems = std::move(keep);
 }
 
 void TFields::Add(std::unique_ptr<TField> f) { FItems.push_back(std::move(f)); }

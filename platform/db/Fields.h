@@ -96,8 +96,8 @@ public:
 
   // The text for display (DisplayText) and for editing (Text); OnGetText may replace
   // both, OnSetText replaces the conversion of typed text.
-  String DisplayText() const { return GetText(true); }
-  String Text() const { return GetText(false); }
+  String DisplayText() const { return TextFor(true); }
+  String Text() const { return TextFor(false); }
   void SetText(const String& v);
 
   void FocusControl();
@@ -116,6 +116,7 @@ protected:
   friend class TFields;
   void SetDataType(TFieldType t) { FDataType = t; }
   virtual String GetText(bool display) const;
+  String TextFor(bool display) const;
   // Converts a stored value to text for AsString (EditFormat/DisplayFormat aside).
   virtual String ValueToString(const TDbValue& v) const;
   [[noreturn]] void AccessError(const char* typeName) const;
@@ -139,6 +140,7 @@ protected:
   TDataSet* FLookupDataSet = nullptr;
   String FKeyFields, FLookupKeyFields, FLookupResultField;
   const TDbValue* FValidating = nullptr;  // the value OnValidate is looking at
+  bool FDefaultField = false;             // made by the data set at open, freed at close
 };
 
 class TStringField : public TField {
@@ -439,7 +441,8 @@ private:
   friend class TField;
   void Add(std::unique_ptr<TField> f);
   std::unique_ptr<TField> Remove(TField* f);
-  void Clear();
+  // Frees the fields (with defaultOnly, those the data set made itself).
+  void Clear(bool defaultOnly = false);
   void Move(int from, int to);
   std::vector<std::unique_ptr<TField>> FItems;
   TDataSet* FDataSet = nullptr;

@@ -381,8 +381,7 @@ bool Eval(const TNode& n, const std::vector<TDbValue>& row, bool ci, bool partia
     case TNode::Compare: {
       const TDbValue& a = Operand(*n.Kids[0], row);
       const TDbValue& b = Operand(*n.Kids[1], row);
-      if (a.IsNull() || b.IsNull()) return false;
-      if (partial && (n.Op == "=" || n.Op == "<>") && b.Kind() == TDbKind::String && !b.Str().empty() &&
+      if (partial && (n.Op == "=" || n.Op == "<>") && !a.IsNull() && b.Kind() == TDbKind::String && !b.Str().empty() &&
           b.Str().back() == '*') {
         bool match = DbLikeMatch(AsText(a), b.Str(), ci);
         return n.Op == "=" ? match : !match;

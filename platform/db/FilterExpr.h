@@ -8,7 +8,8 @@
 // Operands are field names (bare, [bracketed] or "quoted"), 'texts' (quotes doubled
 // inside), numbers, #dates#, TRUE, FALSE and NULL. LIKE takes % or * for any run and _ or
 // ? for one character. A text compared by = or <> that ends in * matches as a prefix unless
-// partial comparison is switched off.
+// partial comparison is switched off. Null orders before every value (so "F < 5" holds for
+// a Null F and "F <> 'x'" too), as in the grids' own filtering; LIKE reads Null as ''.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,7 @@
 #include "platform/ui/Controls.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
 
 #include "platform/rtl/DialogService.h"
@@ -513,9 +514,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
   Destroying();
-  if (Parent() != nullptr) {
-    if (TCustomForm* f = GetParentForm(this); f != nullptr && f != this) f->DefocusControl(this, true);
-  }
+  if (Parent() != nullptr) Parent()->RemoveControl(this);
   while (!FControls.empty() || !FWinControls.empty()) {
     TControl* c = !FWinControls.empty() ? static_cast<TControl*>(FWinControls.back()) : FControls.back();
     RemoveControl(c);
@@ -671,17 +670,25 @@ void TWinControl::InsertControl(TControl* AControl) {
   AlignControls(AControl);
 }
 
+TControl* TWinControl::Controls(int Index) const {
+  if (Index < 0 || Index >= ControlCount()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  size_t i = static_cast<size_t>(Index);
+  return i < FControls.size() ? FControls[i] : FWinControls[i - FControls.size()];
+}
+
 void TWinControl::RemoveControl(TControl* AControl) {
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
     if (TCustomForm* f = GetParentForm(this)) f->DefocusControl(w, true);
     w->DestroyHandle();
-    FWinControls.erase(std::remove(FWinControls.begin(), FWinControls.end(), w), FWinControls.end());
-    FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), w), FTabList.end());
-  } else {
-    if (FHandle != 0) AControl->InvalidateControl(AControl->Visible(), false);
-    FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
+  } else if (FHandle != 0) {
+    AControl->InvalidateControl(AControl->Visible(), false);
   }
+  // By address: a control that leaves while it is destroyed no longer knows its kind.
+  auto same = [&](const TControl* c) { return c == AControl; };
+  FControls.erase(std::remove_if(FControls.begin(), FControls.end(), same), FControls.end());
+  FWinControls.erase(std::remove_if(FWinControls.begin(), FWinControls.end(), same), FWinControls.end());
+  FTabList.erase(std::remove_if(FTabList.begin(), FTabList.end(), same), FTabList.end());
   AControl->FParent = nullptr;
   if (!ComponentState().Contains(csDestroying)) AlignControls(nullptr);
 }
@@ -937,12 +944,14 @@ void TWinControl::UpdateControlState() {
 }
 
 void TWinControl::MainWndProc(TMessage& Message) {
+  // A handler may free the control (a form released, a control deleted in its event).
+  TObjectRef alive(this);
   try {
     WindowProc(Message);
   } catch (...) {
-    HandleException(this);
+    HandleException(alive ? this : nullptr);
   }
-  if (Message.Msg == WM_NCDESTROY && FHandle != 0) {
+  if (alive && Message.Msg == WM_NCDESTROY && FHandle != 0) {
     ControlOfWindow().erase(FHandle);
     FHandle = 0;
     FShowing = false;

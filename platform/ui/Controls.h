@@ -245,8 +245,9 @@ public:
   HWND ParentWindow() const { return FParentWindow; }
   void SetParentWindow(HWND Value);
 
-  int ControlCount() const { return static_cast<int>(FControls.size()); }
-  TControl* Controls(int Index) const { return FControls.at(static_cast<size_t>(Index)); }
+  // Child controls: the non-windowed ones first, then the windowed ones.
+  int ControlCount() const { return static_cast<int>(FControls.size() + FWinControls.size()); }
+  TControl* Controls(int Index) const;
   bool ContainsControl(const TControl* Control) const;
   // The topmost visible (and enabled, unless AllowDisabled) child control at a client point.
   TControl* ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls = false) const;

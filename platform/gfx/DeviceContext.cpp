@@ -1,4 +1,5 @@
 #include "platform/gfx/DeviceContext.h"
+#include "platform/rtl/Strings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -727,7 +728,7 @@ void TDeviceContext::TabbedExtents(std::string_view Text, std::vector<int>& Ext,
                                    const int* Stops) const {
   FontMetrics().CharExtents(ResolvedFont(), Text, Ext);
   if (Text.find('\t') == std::string_view::npos) return;
-  auto cps = TextCodePoints(Text);
+  auto cps = Utf8ToUtf32(Text);
   int shift = 0;
   for (size_t i = 0; i < cps.size(); ++i) {
     int before = i ? Ext[i - 1] : 0;  // already shifted
@@ -912,7 +913,7 @@ int TDeviceContext::DrawText(const String& Input, TRect& R, UINT Format) {
       continue;
     }
     auto offs = TextCodePointOffsets(para);
-    auto cps = TextCodePoints(para);
+    auto cps = Utf8ToUtf32(para);
     measure(para, ext);
     size_t n = cps.size(), s = 0;
     auto canBreakBefore = [&](size_t i) {  // between i-1 and i
@@ -962,7 +963,7 @@ int TDeviceContext::DrawText(const String& Input, TRect& R, UINT Format) {
         std::vector<int> e;
         measure(s, e);
         auto offs = TextCodePointOffsets(s);
-        auto cps = TextCodePoints(s);
+        auto cps = Utf8ToUtf32(s);
         size_t k = 0;
         while (k < e.size() && e[k] <= room) ++k;
         if (words && k < cps.size()) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/gfx/FontMetrics.h"
+#include "platform/rtl/Strings.h"
 
 namespace {
 
@@ -129,6 +130,12 @@ const PangoFontDescription* FontDescription(const TLogFont& Font) {
   return d;
 }
 
+std::string_view ValidUtf8(std::string_view Text, String& Buffer) {
+  if (g_utf8_validate(Text.data(), gssize(Text.size()), nullptr)) return Text;
+  Buffer = Utf32ToUtf8(Utf8ToUtf32(Text));
+  return Buffer;
+}
+
 PangoLayout* PrepareLayout(PangoLayout* Layout, const TLogFont& Font, const char* Text, int Length,
                            std::optional<TLogFont>* LastFont) {
   if (!LastFont || !*LastFont || !(**LastFont == Font)) {
@@ -189,8 +196,10 @@ public:
     return {Width(Font, Text), h};
   }
 
-  void CharExtents(const TLogFont& Font, std::string_view Text, std::vector<int>& Extents) override {
+  void CharExtents(const TLogFont& Font, std::string_view Raw, std::vector<int>& Extents) override {
     Extents.clear();
+    String buffer;
+    std::string_view Text = ValidUtf8(Raw, buffer);
     PrepareLayout(FLayout, Font, Text.data(), int(Text.size()), &FLastFont);
     auto offs = TextCodePointOffsets(Text);
     PangoRectangle logical;
@@ -216,7 +225,9 @@ private:
   std::unordered_map<String, TTextMetric> FCache;
 
   int Height(const TLogFont& Font) { return GetTextMetrics(Font).tmHeight; }
-  int Width(const TLogFont& Font, std::string_view Text) {
+  int Width(const TLogFont& Font, std::string_view Raw) {
+    String buffer;
+    std::string_view Text = ValidUtf8(Raw, buffer);
     PrepareLayout(FLayout, Font, Text.data(), int(Text.size()), &FLastFont);
     PangoRectangle logical;
     pango_layout_get_pixel_extents(FLayout, nullptr, &logical);

@@ -5,6 +5,7 @@
 #include <pango/pangocairo.h>
 
 #include <optional>
+#include <string_view>
 
 #include "platform/gfx/GdiTypes.h"
 
@@ -19,5 +20,9 @@ const PangoFontDescription* FontDescription(const TLogFont& Font);
 // is not set again.
 PangoLayout* PrepareLayout(PangoLayout* Layout, const TLogFont& Font, const char* Text, int Length,
                            std::optional<TLogFont>* LastFont = nullptr);
+
+// Text pango accepts: Text itself when it is valid UTF-8, else a copy in Buffer with each bad
+// byte replaced (the code points stay one for one).
+std::string_view ValidUtf8(std::string_view Text, String& Buffer);
 
 }  // namespace travel::gfx

@@ -409,13 +409,15 @@ void TPixelDC::DoTextOut(int X, int Y, const String& Text, const std::vector<int
     cairo_move_to(cr, x, tm.tmAscent - base);
     pango_cairo_show_layout(cr, layout);
   };
+  String buffer;
+  std::string_view text = ValidUtf8(Text, buffer);
   if (Dx.empty()) {
-    show(Text.data(), int(Text.size()), 0);
+    show(text.data(), int(text.size()), 0);
   } else {
-    auto offs = TextCodePointOffsets(Text);
+    auto offs = TextCodePointOffsets(text);
     double x = 0;
     for (size_t i = 0; i + 1 < offs.size(); ++i) {
-      if (Text[offs[i]] != ' ') show(Text.data() + offs[i], int(offs[i + 1] - offs[i]), x);
+      if (text[offs[i]] != ' ') show(text.data() + offs[i], int(offs[i + 1] - offs[i]), x);
       if (i < Dx.size()) x += Dx[i];
     }
   }

@@ -206,6 +206,24 @@ TEST_F(FixedText, TextAlignmentFlags) {
   EXPECT_EQ(dc.GetPixel(84, 36), 0xFFFFFFu);
 }
 
+TEST(Text, BadBytesCountAsOneCharacterEach) {
+  const String bad = "a\xFF\xFE b\xE4\xB8 中";
+  for (bool real : {false, true}) {
+    TPixelDC dc(100, 60);
+    if (!real) dc.SetFontMetrics(std::make_shared<TFixedFontMetrics>());
+    std::vector<int> dx;
+    TSize s;
+    dc.GetTextExtentExPoint(bad, 1000, nullptr, &dx, s);
+    EXPECT_EQ(dx.size(), 9u) << real;  // a, two bad bytes, space, b, two bad bytes, space, 中
+    TRect r = Rect(0, 0, 30, 0);
+    dc.DrawText(bad, r, DT_WORDBREAK | DT_CALCRECT | DT_EDITCONTROL);
+    EXPECT_GT(r.Height(), 0);
+    r = Rect(0, 0, 30, 60);
+    dc.DrawText(bad, r, DT_WORDBREAK | DT_END_ELLIPSIS);
+    dc.TextOut(0, 0, bad);
+  }
+}
+
 // ---- real fonts
 
 int InkPixels(TPixelDC& dc) {

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/PangoText.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
 
 using namespace travel::gfx;
 
@@ -565,5 +565,6 @@ std::vector<std::uint8_t> TPixelDC::EncodePNG() const {
 
 void TPixelDC::SaveToPNG(const String& FileName) const {
   if (FWidth == 0 || FHeight == 0) throw EInvalidOperation("Cannot save an empty image to " + FileName);
-  WriteGraphicFile(FileName, EncodePNG());
+  auto png = EncodePNG();
+  WriteFileAtomic(FileName, png.data(), png.size());
 }

@@ -1,9 +1,6 @@
 #include "platform/gfx/PangoText.h"
 
-#include <fontconfig/fontconfig.h>
 #include <strings.h>
-
-#include <cstdlib>
 
 #include <algorithm>
 #include <cmath>
@@ -52,24 +49,8 @@ String MapFontFace(const String& FaceName) {
 
 namespace travel::gfx {
 
-namespace {
-PangoContext* TheContext = nullptr;
-
-// At exit, after the font users that are static objects are gone (they are made after
-// this is registered, so they are destroyed before it runs): release the context, the
-// font map and the font libraries' caches, so that leak checkers see a clean exit.
-void ReleaseFonts() {
-  if (TheContext) g_object_unref(TheContext);
-  TheContext = nullptr;
-  pango_cairo_font_map_set_default(nullptr);
-  cairo_debug_reset_static_data();
-  FcFini();
-}
-}  // namespace
-
 PangoContext* SharedPangoContext() {
   static PangoContext* ctx = [] {
-    std::atexit(ReleaseFonts);
     PangoFontMap* map = pango_cairo_font_map_get_default();
     PangoContext* c = pango_font_map_create_context(map);
     cairo_font_options_t* opt = cairo_font_options_create();
@@ -80,7 +61,6 @@ PangoContext* SharedPangoContext() {
     cairo_font_options_destroy(opt);
     pango_cairo_context_set_resolution(c, 72);
     pango_context_set_language(c, pango_language_from_string("zh-cn"));
-    TheContext = c;
     return c;
   }();
   return ctx;

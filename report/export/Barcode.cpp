@@ -5,7 +5,32 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gfx/Graphics.h"
 #include "platform/rtl/Exceptions.h"
+
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxBarcodeType, "bcCode_2_5_interleaved", "bcCode_2_5_industrial",
+                               "bcCode_2_5_matrix", "bcCode39", "bcCode39Extended", "bcCode128A",
+                               "bcCode128B", "bcCode128C", "bcCode93", "bcCode93Extended", "bcCodeMSI",
+                               "bcCodePostNet", "bcCodeCodabar", "bcCodeEAN8", "bcCodeEAN13", "bcCodeUPC_A",
+                               "bcCodeUPC_E0", "bcCodeUPC_E1", "bcCodeUPC_Supp2", "bcCodeUPC_Supp5",
+                               "bcCodeEAN128A", "bcCodeEAN128B", "bcCodeEAN128C")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxCheckSumMethod, "csmNone", "csmModulo10")
+
+TRAVEL_IMPLEMENT_CLASS(TfrxBarcode, TComponent)
+
+TRAVEL_PUBLISHED(TfrxBarcode) {
+  P.Property("Text", &TfrxBarcode::Text);
+  P.Property("Modul", &TfrxBarcode::Modul).Default(1);
+  P.Property("Ratio", &TfrxBarcode::Ratio);
+  P.Property("Typ", &TfrxBarcode::Typ).Default(bcCodeEAN13);
+  P.Property("Checksum", &TfrxBarcode::Checksum).Default(false);
+  P.Property("CheckSumMethod", &TfrxBarcode::CheckSumMethod).Default(csmModulo10);
+  P.Property("Angle", &TfrxBarcode::Angle);
+  P.Property("Width", [](TfrxBarcode& b) { return b.GetWidth(); });
+  P.Property("Height", &TfrxBarcode::Height);
+  P.Property("Color", &TfrxBarcode::Color);
+  P.Property("ColorBar", &TfrxBarcode::ColorBar);
+}
 
 const std::array<TBCdata, 23> BCdata = {{
     {"2_5_interleaved", true}, {"2_5_industrial", true}, {"2_5_matrix", true},
@@ -159,21 +184,23 @@ String ExpandUpcE(char numberSystem, const String& d) {
 
 }  // namespace
 
-TfrxBarcode::TfrxBarcode() { Modules = {0, 1, 2, 3, 4}; }
+TfrxBarcode::TfrxBarcode(TComponent* AOwner) : TComponent(AOwner) { Modules = {0, 1, 2, 3, 4}; }
 
-void TfrxBarcode::Assign(const TfrxBarcode& Source) {
-  Text = Source.Text;
-  Modul = Source.Modul;
-  Ratio = Source.Ratio;
-  Typ = Source.Typ;
-  Checksum = Source.Checksum;
-  CheckSumMethod = Source.CheckSumMethod;
-  Angle = Source.Angle;
-  Color = Source.Color;
-  ColorBar = Source.ColorBar;
-  Left = Source.Left;
-  Top = Source.Top;
-  Height = Source.Height;
+void TfrxBarcode::Assign(TPersistent* Source) {
+  auto* b = dynamic_cast<TfrxBarcode*>(Source);
+  if (b == nullptr) return;
+  Text = b->Text;
+  Modul = b->Modul;
+  Ratio = b->Ratio;
+  Typ = b->Typ;
+  Checksum = b->Checksum;
+  CheckSumMethod = b->CheckSumMethod;
+  Angle = b->Angle;
+  Color = b->Color;
+  ColorBar = b->ColorBar;
+  Left = b->Left;
+  Top = b->Top;
+  Height = b->Height;
 }
 
 void TfrxBarcode::MakeModules() {
@@ -611,4 +638,157 @@ String TfrxBarcode::Code_128() {
   widths += kCode128[sum % 103];
   widths += "2331112";
   return ConvertWidthDigits(widths);
+}
+
+// Drawing. The bars are laid out in drawing units (one unit per module width 1) and mapped
+// onto the target rectangle, which gives the same rectangles as drawing them into a picture
+// of the drawing's size and stretching that into the target.
+
+TPoint TfrxBarcode::TMapping::Map(double x, double y) const {
+  return TPoint{Target.Left + static_cast<int>(std::lround(x * Kx)),
+                Target.Top + static_cast<int>(std::lround(y * Ky))};
+}
+
+void TfrxBarcode::DrawBarcode(TCanvas* Canvas, const TRect& Rect, bool ShowText) {
+  String pattern = GetPattern();
+  int W = 0;
+  for (char c : pattern) W += Element(c).Width;
+  Left = 0;
+  Top = 0;
+  CheckCondition(W > 0 && Rect.Width() > 0 && Rect.Height() > 0, String(ClassName()) + ": empty drawing");
+  bool horizontal = Angle == 0 || Angle == 180;
+  FMap.Target = Rect;
+  if (horizontal) {
+    double K = static_cast<double>(Rect.Width()) / W;
+    FMap.DW = W;
+    FMap.DH = std::max(1, static_cast<int>(std::lround(Rect.Height() / K)));
+  } else {
+    double K = static_cast<double>(Rect.Height()) / W;
+    FMap.DW = std::max(1, static_cast<int>(std::lround(Rect.Width() / K)));
+    FMap.DH = W;
+  }
+  FMap.Kx = static_cast<double>(Rect.Width()) / FMap.DW;
+  FMap.Ky = static_cast<double>(Rect.Height()) / FMap.DH;
+  int T = horizontal ? FMap.DH : FMap.DW;
+  bool ean = Typ == bcCodeEAN8 || Typ == bcCodeEAN13 || Typ == bcCodeUPC_A || Typ == bcCodeUPC_E0 ||
+             Typ == bcCodeUPC_E1;
+  Height = T - (ean ? 7 : 16);
+  int offset = ean ? 8 : 16;
+  if (horizontal && Angle == 180) Top = offset;
+  if (!horizontal && Angle == 270) Left = offset;
+  DrawBars(Canvas, pattern, W);
+  if (ShowText) DrawBarText(Canvas, W);
+}
+
+void TfrxBarcode::DrawBars(TCanvas* Canvas, const String& Pattern, int W) {
+  double a = Angle * M_PI / 180;
+  double s = std::sin(a), c = std::cos(a);
+  // Snap the quarter turns so that their rectangles come out exact.
+  if (std::fabs(s) < 1e-9) s = 0;
+  if (std::fabs(c) < 1e-9) c = 0;
+  auto r = [](double v) { return static_cast<double>(std::lround(v)); };
+  double ox = Left, oy = Top;
+  if (s >= 0 && c >= 0) {
+    oy += r(s * W);
+  } else if (s >= 0 && c < 0) {
+    ox += r(-c * W);
+    oy += r(s * W - c * Height);
+  } else if (s < 0 && c >= 0) {
+    ox += r(-s * Height);
+  } else {
+    ox += r(-c * W - s * Height);
+    oy += r(-c * Height);
+  }
+  Canvas->Pen()->SetStyle(psClear);
+  Canvas->Brush()->SetStyle(bsSolid);
+  int X = 0;
+  for (char ch : Pattern) {
+    TElement e = Element(ch);
+    int h = e.Half ? Height * 2 / 5 : Height;
+    Canvas->Brush()->SetColor(static_cast<TColor>(e.Bar ? ColorBar : Color));
+    const double corners[4][2] = {{double(X), 0}, {double(X), double(h)}, {double(X + e.Width), double(h)},
+                                  {double(X + e.Width), 0}};
+    std::vector<TPoint> pts;
+    for (const auto& p : corners)
+      pts.push_back(FMap.Map(ox + r(c * p[0] + s * p[1]), oy + r(-s * p[0] + c * p[1])));
+    bool axisAligned = (pts[0].X == pts[1].X && pts[2].X == pts[3].X && pts[0].Y == pts[3].Y && pts[1].Y == pts[2].Y) ||
+                       (pts[0].Y == pts[1].Y && pts[2].Y == pts[3].Y && pts[0].X == pts[3].X && pts[1].X == pts[2].X);
+    if (axisAligned) {
+      int x1 = std::min({pts[0].X, pts[2].X}), x2 = std::max({pts[0].X, pts[2].X});
+      int y1 = std::min({pts[0].Y, pts[2].Y}), y2 = std::max({pts[0].Y, pts[2].Y});
+      Canvas->FillRect(TRect{x1, y1, x2, y2});
+    } else {
+      Canvas->Polygon(pts);
+    }
+    X += e.Width;
+  }
+  Canvas->Pen()->SetStyle(psSolid);
+}
+
+void TfrxBarcode::DrawOneText(TCanvas* Canvas, int X, int From, int To, const String& Piece) {
+  const int DW = FMap.DW, DH = FMap.DH;
+  int quarter = static_cast<int>(std::lround(Angle));
+  TRect band;
+  TPoint at;
+  switch (quarter) {
+    case 90:
+      band = {DW - 14, DH - To - 1, DW, DH - From};
+      at = FMap.Map(DW - 14, DH - X);
+      break;
+    case 180:
+      band = {DW - To - 1, 0, DW - From, 16};
+      at = FMap.Map(DW - X, 14);
+      break;
+    case 270:
+      band = {0, From, 14, To + 1};
+      at = FMap.Map(14, X);
+      break;
+    default:
+      band = {From, DH - 16, To + 1, DH};
+      at = FMap.Map(X, DH - 14);
+      break;
+  }
+  TPoint b1 = FMap.Map(band.Left, band.Top), b2 = FMap.Map(band.Right, band.Bottom);
+  Canvas->FillRect(TRect{std::min(b1.X, b2.X), std::min(b1.Y, b2.Y), std::max(b1.X, b2.X), std::max(b1.Y, b2.Y)});
+  Canvas->TextOut(at.X, at.Y, Piece);
+}
+
+void TfrxBarcode::DrawBarText(TCanvas* Canvas, int W) {
+  TFont* font = Canvas->Font();
+  font->SetName("Arial");
+  // 9 points at 96 dpi are 12 units; the units are stretched with the bars.
+  font->SetHeight(-static_cast<int>(std::lround(12 * std::min(FMap.Kx, FMap.Ky))));
+  font->SetOrientation(static_cast<int>(std::lround(Angle * 10)));
+  font->SetColor(static_cast<TColor>(ColorBar));
+  Canvas->Brush()->SetColor(static_cast<TColor>(Color));
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->Handle()->SetBkMode(TRANSPARENT);
+  auto piece = [&](int from, int count) { return Text.substr(std::min<size_t>(from, Text.size()), count); };
+  switch (Typ) {
+    case bcCodeEAN8:
+      DrawOneText(Canvas, 3, 3, 30, piece(0, 4));
+      DrawOneText(Canvas, 35, 35, W - 4, piece(4, 4));
+      break;
+    case bcCodeEAN13:
+      if (!Text.empty() && Text[0] != '0') DrawOneText(Canvas, -8, -8, -2, piece(0, 1));
+      DrawOneText(Canvas, 3, 3, 44, piece(1, 6));
+      DrawOneText(Canvas, 49, 49, W - 4, piece(7, 6));
+      break;
+    case bcCodeUPC_A:
+      DrawOneText(Canvas, -8, -8, -2, piece(0, 1));
+      DrawOneText(Canvas, 10, 10, 44, piece(1, 5));
+      DrawOneText(Canvas, 49, 49, 83, piece(6, 5));
+      DrawOneText(Canvas, W + 1, W + 1, W + 8, piece(11, 1));
+      break;
+    case bcCodeUPC_E0:
+    case bcCodeUPC_E1:
+      DrawOneText(Canvas, 3, 3, 44, piece(0, 6));
+      DrawOneText(Canvas, W + 1, W + 1, W + 8, piece(6, 1));
+      break;
+    default: {
+      double textWidth = Canvas->TextWidth(Text) / FMap.Kx;
+      DrawOneText(Canvas, static_cast<int>((W - textWidth) / 2), 0, W, Text);
+      break;
+    }
+  }
 }

@@ -10,7 +10,11 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/rtl/Types.h"
+#include "platform/gfx/Geometry.h"
+#include "platform/rtl/Component.h"
+#include "platform/rtl/Properties.h"
+
+class TCanvas;
 
 enum TfrxBarcodeType {
   bcCode_2_5_interleaved,
@@ -48,19 +52,25 @@ struct TBCdata {
 // Display name and numeric flag of every symbology, in type order.
 extern const std::array<TBCdata, 23> BCdata;
 
-class TfrxBarcode {
-public:
-  TfrxBarcode();
-  virtual ~TfrxBarcode() = default;
-  const char* ClassName() const { return "TfrxBarcode"; }
+TRAVEL_DECLARE_TYPEINFO(TfrxBarcodeType);
+TRAVEL_DECLARE_TYPEINFO(TfrxCheckSumMethod);
 
-  // Copies the properties and Left, Top, Height from another barcode.
-  void Assign(const TfrxBarcode& Source);
+class TfrxBarcode : public TComponent {
+  TRAVEL_CLASS(TfrxBarcode, TComponent)
+public:
+  explicit TfrxBarcode(TComponent* AOwner = nullptr);
+
+  // Copies the properties and Left, Top, Height from another barcode; other sources are
+  // ignored.
+  void Assign(TPersistent* Source) override;
 
   // The bar pattern of Text; may normalise Text (trimming, padding, check digits).
   String GetPattern();
   // The sum of the widths of the pattern's elements.
   int GetWidth();
+  // Draws the bars (and with ShowText the human-readable text) into Rect, rotated by
+  // Angle. Sets Left, Top and Height in drawing units.
+  void DrawBarcode(TCanvas* Canvas, const TRect& Rect, bool ShowText);
 
   String Text;
   int Modul = 1;
@@ -115,4 +125,16 @@ private:
   String Code_Supp5();
   String Code_Supp2();
   String Code_39Of(const String& data);
+
+  void DrawBars(TCanvas* Canvas, const String& Pattern, int W);
+  void DrawBarText(TCanvas* Canvas, int W);
+  void DrawOneText(TCanvas* Canvas, int X, int From, int To, const String& Piece);
+
+  // The drawing's size in units and the mapping of units onto the target rectangle.
+  struct TMapping {
+    TRect Target;
+    int DW = 0, DH = 0;
+    double Kx = 1, Ky = 1;
+    TPoint Map(double x, double y) const;
+  } FMap;
 };

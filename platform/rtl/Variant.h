@@ -191,8 +191,8 @@ public:
   friend Variant operator+(const Variant& a, const Variant& b);
   friend Variant operator-(const Variant& a, const Variant& b);
   friend Variant operator*(const Variant& a, const Variant& b);
-  // Real division: Double (Currency when both sides are currency or integers with a
-  // currency); division by zero raises EZeroDivide.
+  // Real division: Double; Currency (FMTBcd) when a currency (BCD) value meets only
+  // integers, currency or BCD values. Division by zero raises EZeroDivide, 0 / 0 EInvalidOp.
   friend Variant operator/(const Variant& a, const Variant& b);
   // The original's mod (integer remainder); EDivByZero "Division by zero" for 0.
   friend Variant operator%(const Variant& a, const Variant& b);
@@ -200,6 +200,9 @@ public:
   friend Variant operator&(const Variant& a, const Variant& b);
   friend Variant operator|(const Variant& a, const Variant& b);
   friend Variant operator^(const Variant& a, const Variant& b);
+  // shl / shr: integer shifts (shr is logical); the count is taken modulo the width.
+  friend Variant operator<<(const Variant& a, const Variant& b);
+  friend Variant operator>>(const Variant& a, const Variant& b);
   friend Variant operator-(const Variant& a);
   // The original's not: logical for booleans, bitwise for integers.
   friend Variant operator~(const Variant& a);

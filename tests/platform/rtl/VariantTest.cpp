@@ -475,6 +475,12 @@ TEST_F(VariantTest, ArithmeticPromotesLikeTheOriginal) {
       {Variant(12) & Variant(10), varInteger, Variant(8), "and of integers is bitwise"},
       {Variant(12) | Variant(3), varInteger, Variant(15), "or of integers"},
       {Variant(6) ^ Variant(3), varInteger, Variant(5), "xor of integers"},
+      {Variant(1) << Variant(4), varInteger, Variant(16), "shl"},
+      {Variant(1) << Variant(31), varInteger, Variant(-2147483647 - 1), "shl wraps at 32 bits"},
+      {Variant(1) << Variant(33), varInteger, Variant(2), "the count wraps at the width"},
+      {Variant(-16) >> Variant(2), varInteger, Variant(1073741820), "shr is logical"},
+      {Variant(Int64(1)) << Variant(40), varInt64, Variant(Int64(1) << 40), "shl of Int64"},
+      {Variant("8") >> Variant(1), varInteger, Variant(4), "shr of numeric text"},
       {~Variant(true), varBoolean, Variant(false), "not of a boolean"},
       {~Variant(0), varInteger, Variant(-1), "not of an integer"},
       {~Variant(Int64(0)), varInt64, Variant(Int64(-1)), "not of an Int64"},
@@ -503,6 +509,7 @@ TEST_F(VariantTest, NullPropagatesThroughOperators) {
       [&] { return n % Variant(2); },     [&] { return VarIntDiv(n, Variant(2)); },
       [&] { return n & Variant(true); },  [&] { return Variant(1) | n; },     [&] { return n ^ Variant(1); },
       [&] { return -n; },                 [&] { return ~n; },                 [&] { return n + Variant(); },
+      [&] { return n << Variant(1); },    [&] { return Variant(1) >> n; },
   };
   for (auto& f : cases) EXPECT_TRUE(VarIsNull(f()));
 }

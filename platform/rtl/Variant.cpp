@@ -1092,7 +1092,7 @@ Variant InitialElement(TVarType t) {
 }
 
 // Elements a script or file may ask for at most, so that a bad bound cannot exhaust memory.
-constexpr std::size_t MaxArrayElements = std::size_t{1} << 26;
+constexpr std::size_t MaxArrayElements = std::size_t{1} << 24;
 }  // namespace
 
 Variant VarArrayCreate(const std::vector<int>& bounds, TVarType elementType) {

@@ -24,8 +24,15 @@
 //   (Double)". Floats convert to integers by banker's rounding; out of range raises
 //   EVariantOverflowError "Overflow while converting variant of type (...) into type (...)".
 // - Comparison of unlike kinds converts one side: a number against a text compares
-//   numerically (raising when the text is not a number), texts compare with the locale's
-//   case-sensitive order (AnsiCompareStr).
+//   numerically (raising when the text is not a number), a boolean against anything as
+//   booleans (False before True), a date against a text or number as dates; texts compare
+//   with the locale's case-sensitive order (AnsiCompareStr). Arrays and objects do not
+//   order ("Invalid variant operation"); objects are equal when they are the same object.
+// - Arithmetic: integers stay Integer and widen to Int64, then Double, instead of
+//   overflowing; a float makes the result Double, a currency Currency (Double with a
+//   float), a BCD value FMTBcd (Double with a float); a date plus or minus a number is a
+//   Date, the difference of two dates a Double; text + text concatenates, text with a
+//   number converts the text. A Date in C++ is a double: build one with VarFromDateTime.
 // - Variant arrays are values: copying a Variant copies its array (copy on write).
 #pragma once
 

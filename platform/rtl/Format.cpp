@@ -922,9 +922,23 @@ private:
     return i;
   }
 
-  static void Pad(String& out, std::size_t start, int width, bool left, bool countCharacters) {
+  // Bytes of the longest start of text that takes at most columns GBK bytes; a character
+  // that would cross the limit is left out whole.
+  static std::size_t GbkPrefixBytes(std::string_view text, int columns) {
+    std::size_t end = 0;
+    int used = 0;
+    while (end < text.size()) {
+      const std::size_t next = end + Utf8ByteOffset(text.substr(end), 2);
+      used += GbkByteLength(text.substr(end, next - end));
+      if (used > columns) break;
+      end = next;
+    }
+    return end;
+  }
+
+  static void Pad(String& out, std::size_t start, int width, bool left, bool text) {
     const std::string_view piece(out.data() + start, out.size() - start);
-    const int length = countCharacters ? Utf8Length(piece) : static_cast<int>(piece.size());
+    const int length = text ? GbkByteLength(piece) : static_cast<int>(piece.size());
     if (length >= width) return;
     const std::size_t fill = static_cast<std::size_t>(width - length);
     if (left)
@@ -1006,7 +1020,7 @@ private:
         } else {
           Invalid();
         }
-        if (precision >= 0) text = text.substr(0, Utf8ByteOffset(text, precision + 1));
+        if (precision >= 0) text = text.substr(0, GbkPrefixBytes(text, precision));
         out.append(text);
         return;
       }

@@ -320,7 +320,9 @@ TEST(Format, Specifiers) {
       {Format("%.1m", {Currency::FromScaled(15000)}), "$1.5"},
       {Format("%f", {Currency::FromScaled(12345)}), "1.23"},
       {Format("%s|%s|%s", {String("abc"), 'c', "lit"}), "abc|c|lit"},
-      {Format("%.2s|%5s|%-5s|", {"北京上海", "北京", "ab"}), "北京|   北京|ab   |"},
+      // Text width and precision are columns: a Chinese character takes two.
+      {Format("%.2s|%5s|%-5s|", {"北京上海", "北京", "ab"}), "北| 北京|ab   |"},
+      {Format("%.3s|%-6s|%.0s|%.9s", {"北京", "a北", "x", "ab"}), "北|a北   ||ab"},
       {Format("%%|100%%", {}), "%|100%"},
       {Format("%1:s %0:s %s", {"a", "b"}), "b a b"},
       {Format("%*d|%-*d|%.*f", {4, 1, 3, 2, 1, 1.25}), "   1|2  |1.3"},

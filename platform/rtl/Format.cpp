@@ -552,10 +552,11 @@ Currency StrToCurr(std::string_view s, const TFormatSettings& fs) {
   return v;
 }
 Currency StrToCurr(std::string_view s) { return StrToCurr(s, FormatSettings); }
-Currency StrToCurrDef(std::string_view s, Currency defaultValue) {
+Currency StrToCurrDef(std::string_view s, Currency defaultValue, const TFormatSettings& fs) {
   Currency v;
-  return TryStrToCurr(s, v) ? v : defaultValue;
+  return TryStrToCurr(s, v, fs) ? v : defaultValue;
 }
+Currency StrToCurrDef(std::string_view s, Currency defaultValue) { return StrToCurrDef(s, defaultValue, FormatSettings); }
 
 // ---- rounding ----
 

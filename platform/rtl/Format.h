@@ -74,6 +74,7 @@ String CurrToStrF(Currency value, TFloatFormat format, int digits, const TFormat
 Currency StrToCurr(std::string_view s);
 Currency StrToCurr(std::string_view s, const TFormatSettings& fs);
 Currency StrToCurrDef(std::string_view s, Currency defaultValue);
+Currency StrToCurrDef(std::string_view s, Currency defaultValue, const TFormatSettings& fs);
 bool TryStrToCurr(std::string_view s, Currency& value);
 bool TryStrToCurr(std::string_view s, Currency& value, const TFormatSettings& fs);
 

@@ -91,6 +91,10 @@ TEST(Floats, DecimalSeparatorOfTheSettings) {
   EXPECT_EQ(FloatToStr(1.25, fs), "1,25");
   EXPECT_EQ(FloatToStrF(1234.5, ffNumber, 15, 2, fs), "1.234,50");
   EXPECT_EQ(FormatFloat("#,##0.00", 1234.5, fs), "1.234,50");
+  EXPECT_EQ(StrToCurr("12,5", fs).Value, 125000);
+  EXPECT_EQ(StrToCurrDef("12.5", Currency::FromInt(1), fs).Value, 10000);
+  EXPECT_EQ(CurrToStr(Currency::FromScaled(125000), fs), "12,5");
+  EXPECT_EQ(FormatCurr("#,##0.00", Currency::FromInt(1234), fs), "1.234,00");
 }
 
 TEST(Floats, FloatToStrGeneralForm) {

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -190,7 +188,8 @@ CollationKey KeyOf(char32_t c) {
   }
   const char32_t lower = UnicodeLower(c);
   const int caseRank = lower != c ? 1 : 0;
-  if (iswalpha_l(static_cast<wint_t>(c), Utf8Locale()) && c < 0x2000)
+  locale_t loc = Utf8Locale();
+  if (c < 0x2000 && loc && iswalpha_l(static_cast<wint_t>(c), loc))
     return {key(kLetter, 0x10000 + lower), caseRank};  // other alphabets after a..z
   if (const std::uint16_t g = GbkCode(lower)) return {key(kGbk, g), caseRank};
   return {key(kOther, lower), caseRank};

@@ -366,8 +366,10 @@ bool ParseDecimal(std::string_view s, char decimalSeparator, TDecimalText& out) 
         if (seenPoint) --pointExponent;
         continue;
       }
+      // Past 40 significant digits only whether anything non-zero follows matters for
+      // rounding: it is kept as a non-zero last digit.
       if (out.digits.size() < 40) out.digits.push_back(c);
-      else if (c != '0') out.digits.back() = out.digits.back() == '0' ? '1' : out.digits.back();  // keep it non-zero
+      else if (c != '0' && out.digits.back() == '0') out.digits.back() = '1';
       if (!seenPoint) ++pointExponent;
     } else if (c == decimalSeparator && !seenPoint) {
       seenPoint = true;

@@ -265,6 +265,8 @@ TEST(Currency, StrToCurrIsExact) {
   };
   const Case cases[] = {{"0", 0},           {"12.5", 125000},        {"-0.0001", -1},   {"1.23456", 12346},
                         {"1.23455", 12346}, {"1.23445", 12344},      {"1.234451", 12345}, {"1e2", 1000000},
+                        {"1.00005", 10000}, {"1.00015", 10002},
+                        {"1.000050000000000000000000000000000000000000001", 10001},  // a far tail still counts
                         {" 3 ", 30000},     {"922337203685477.5807", std::numeric_limits<Int64>::max()},
                         {"-922337203685477.5808", std::numeric_limits<Int64>::min()}};
   for (const Case& c : cases) EXPECT_EQ(StrToCurr(c.text).Value, c.scaled) << c.text;

@@ -498,22 +498,36 @@ Int64 StrToInt64Def(std::string_view s, Int64 defaultValue) {
 
 // ---- floating point ----
 
+namespace {
+
+template <class T>
+using TTryRead = bool (*)(std::string_view, T&, const TFormatSettings&);
+
+// The raising and defaulting forms of the float and currency readers.
+template <class T>
+T ReadOrRaise(TTryRead<T> read, std::string_view s, const TFormatSettings& fs) {
+  T v;
+  if (!read(s, v, fs)) ThrowInvalidFloat(s);
+  return v;
+}
+
+template <class T>
+T ReadOrDefault(TTryRead<T> read, std::string_view s, T defaultValue, const TFormatSettings& fs) {
+  T v;
+  return read(s, v, fs) ? v : defaultValue;
+}
+
+}  // namespace
+
 bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& fs) {
   TDecimalText d;
   return ParseDecimal(s, fs.DecimalSeparator, d) && DecimalToDouble(d, value);
 }
 bool TryStrToFloat(std::string_view s, double& value) { return TryStrToFloat(s, value, FormatSettings); }
-
-double StrToFloat(std::string_view s, const TFormatSettings& fs) {
-  double v;
-  if (!TryStrToFloat(s, v, fs)) ThrowInvalidFloat(s);
-  return v;
-}
+double StrToFloat(std::string_view s, const TFormatSettings& fs) { return ReadOrRaise<double>(TryStrToFloat, s, fs); }
 double StrToFloat(std::string_view s) { return StrToFloat(s, FormatSettings); }
-
 double StrToFloatDef(std::string_view s, double defaultValue, const TFormatSettings& fs) {
-  double v;
-  return TryStrToFloat(s, v, fs) ? v : defaultValue;
+  return ReadOrDefault<double>(TryStrToFloat, s, defaultValue, fs);
 }
 double StrToFloatDef(std::string_view s, double defaultValue) { return StrToFloatDef(s, defaultValue, FormatSettings); }
 
@@ -547,32 +561,26 @@ bool TryStrToCurr(std::string_view s, Currency& value, const TFormatSettings& fs
   return ParseDecimal(s, fs.DecimalSeparator, d) && DecimalToCurrency(d, value);
 }
 bool TryStrToCurr(std::string_view s, Currency& value) { return TryStrToCurr(s, value, FormatSettings); }
-
-Currency StrToCurr(std::string_view s, const TFormatSettings& fs) {
-  Currency v;
-  if (!TryStrToCurr(s, v, fs)) ThrowInvalidFloat(s);
-  return v;
-}
+Currency StrToCurr(std::string_view s, const TFormatSettings& fs) { return ReadOrRaise<Currency>(TryStrToCurr, s, fs); }
 Currency StrToCurr(std::string_view s) { return StrToCurr(s, FormatSettings); }
 Currency StrToCurrDef(std::string_view s, Currency defaultValue, const TFormatSettings& fs) {
-  Currency v;
-  return TryStrToCurr(s, v, fs) ? v : defaultValue;
+  return ReadOrDefault<Currency>(TryStrToCurr, s, defaultValue, fs);
 }
 Currency StrToCurrDef(std::string_view s, Currency defaultValue) { return StrToCurrDef(s, defaultValue, FormatSettings); }
 
 // ---- rounding ----
 
-Int64 Round(double value) {
-  const double r = std::nearbyint(value);
-  if (!(r >= -9.2233720368547758e18 && r < 9.2233720368547758e18)) throw EInvalidOp("Invalid floating point operation");
-  return static_cast<Int64>(r);
+namespace {
+// A whole double as Int64; NaN and values out of range raise, as the original's FPU did.
+Int64 WholeToInt64(double whole) {
+  if (!(whole >= -9.2233720368547758e18 && whole < 9.2233720368547758e18))
+    throw EInvalidOp("Invalid floating point operation");
+  return static_cast<Int64>(whole);
 }
+}  // namespace
 
-Int64 Trunc(double value) {
-  const double r = std::trunc(value);
-  if (!(r >= -9.2233720368547758e18 && r < 9.2233720368547758e18)) throw EInvalidOp("Invalid floating point operation");
-  return static_cast<Int64>(r);
-}
+Int64 Round(double value) { return WholeToInt64(std::nearbyint(value)); }
+Int64 Trunc(double value) { return WholeToInt64(std::trunc(value)); }
 
 int MulDiv(int a, int b, int c) {
   if (c == 0) return -1;

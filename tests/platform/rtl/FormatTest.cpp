@@ -6,19 +6,9 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
+#include "tests/platform/rtl/ExpectMessage.h"
 
 namespace {
-
-// Runs f and answers the EConvertError message it raised ("" when none).
-template <class F>
-String ConvertErrorOf(F f) {
-  try {
-    f();
-  } catch (const EConvertError& e) {
-    return e.Message();
-  }
-  return "";
-}
 
 TEST(Integers, IntToStrAndBack) {
   EXPECT_EQ(IntToStr(0), "0");
@@ -43,7 +33,7 @@ TEST(Integers, IntToStrAndBack) {
 TEST(Integers, BadTextRaisesTheOriginalMessage) {
   for (const char* bad : {"", " ", "12a", "1 2", "42 ", "--1", "$", "0x", "2147483648", "-2147483649",
                           "$100000000", "1.5", "一"}) {
-    EXPECT_EQ(ConvertErrorOf([&] { StrToInt(bad); }), "'" + String(bad) + "' is not a valid integer value");
+    EXPECT_EQ(MessageOf<EConvertError>([&] { StrToInt(bad); }), "'" + String(bad) + "' is not a valid integer value");
     int v = 99;
     EXPECT_FALSE(TryStrToInt(bad, v)) << bad;
     EXPECT_EQ(v, 99) << "a failed try leaves the value alone";
@@ -57,7 +47,7 @@ TEST(Integers, Int64Range) {
   EXPECT_EQ(StrToInt64("$FFFFFFFFFFFFFFFF"), -1);
   EXPECT_EQ(StrToInt64("4294967296"), 4294967296LL);
   EXPECT_EQ(StrToInt64Def("9223372036854775808", 3), 3);
-  EXPECT_EQ(ConvertErrorOf([] { StrToInt64("x"); }), "'x' is not a valid integer value");
+  EXPECT_EQ(MessageOf<EConvertError>([] { StrToInt64("x"); }), "'x' is not a valid integer value");
 }
 
 TEST(Floats, StrToFloatAccepts) {
@@ -75,7 +65,7 @@ TEST(Floats, StrToFloatAccepts) {
 TEST(Floats, StrToFloatRejects) {
   for (const char* bad : {"", " ", ".", "-", "1,5", "1.5.2", "1e", "1e+", "e5", "abc", "1e400", "INF", "NAN",
                           "1 2", "0x10"}) {
-    EXPECT_EQ(ConvertErrorOf([&] { StrToFloat(bad); }), "'" + String(bad) + "' is not a valid floating point value");
+    EXPECT_EQ(MessageOf<EConvertError>([&] { StrToFloat(bad); }), "'" + String(bad) + "' is not a valid floating point value");
     double v = 7;
     EXPECT_FALSE(TryStrToFloat(bad, v)) << bad;
     EXPECT_EQ(v, 7);
@@ -271,7 +261,7 @@ TEST(Currency, StrToCurrIsExact) {
                         {"-922337203685477.5808", std::numeric_limits<Int64>::min()}};
   for (const Case& c : cases) EXPECT_EQ(StrToCurr(c.text).Value, c.scaled) << c.text;
   for (const char* bad : {"", "abc", "922337203685477.5808", "1e20", "1,5"})
-    EXPECT_EQ(ConvertErrorOf([&] { StrToCurr(bad); }), "'" + String(bad) + "' is not a valid floating point value");
+    EXPECT_EQ(MessageOf<EConvertError>([&] { StrToCurr(bad); }), "'" + String(bad) + "' is not a valid floating point value");
 }
 
 TEST(Rounding, BankersRoundAndMulDiv) {
@@ -355,12 +345,12 @@ TEST(Format, MismatchesRaise) {
       {"%.", {1}},      {"%m", {"1"}},      {"%99999999d", {1}}, {"%*d", {1 << 30, 1}},
   };
   for (const Case& c : invalid)
-    EXPECT_EQ(ConvertErrorOf([&] { Format(c.format, c.args); }),
+    EXPECT_EQ(MessageOf<EConvertError>([&] { Format(c.format, c.args); }),
               "Format '" + String(c.format) + "' invalid or incompatible with argument")
         << c.format;
   const Case missing[] = {{"%d %d", {1}}, {"%s", {}}, {"%2:d", {1, 2}}, {"%*d", {1}}, {"%.*f", {2}}};
   for (const Case& c : missing)
-    EXPECT_EQ(ConvertErrorOf([&] { Format(c.format, c.args); }), "No argument for format '" + String(c.format) + "'")
+    EXPECT_EQ(MessageOf<EConvertError>([&] { Format(c.format, c.args); }), "No argument for format '" + String(c.format) + "'")
         << c.format;
 }
 

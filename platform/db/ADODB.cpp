@@ -6,9 +6,11 @@
 
 #include "platform/db/Fields.h"
 #include "platform/db/Provider.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/StringList.h"
 
-TRAVEL_IMPLEMENT_CLASS(TADOConnection, TPersistent)
-TRAVEL_IMPLEMENT_CLASS(TADOCommand, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TADOConnection, TComponent)
+TRAVEL_IMPLEMENT_CLASS(TADOCommand, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TCustomADODataSet, TDataSet)
 TRAVEL_IMPLEMENT_CLASS(TADODataSet, TCustomADODataSet)
 TRAVEL_IMPLEMENT_CLASS(TADOQuery, TCustomADODataSet)
@@ -33,7 +35,7 @@ TFieldType TypeOfKind(TDbKind k) {
 
 }  // namespace
 
-void TParameter::SetValue(const TDbValue& v) {
+void TParameter::SetDbValue(const TDbValue& v) {
   FValue = v;
   if (FDataType == ftUnknown) FDataType = TypeOfKind(v.Kind());
 }
@@ -44,6 +46,11 @@ void TParameter::LoadFromFile(const String& fileName, TFieldType type) {
   std::ostringstream ss;
   ss << in.rdbuf();
   LoadFromBytes(ss.str(), type);
+}
+
+void TParameter::LoadFromStream(TStream* stream, TFieldType type) {
+  stream->SetPosition(0);
+  LoadFromBytes(stream->ReadString(stream->Size()), type);
 }
 
 TParameter& TParameters::Items(int i) {
@@ -141,7 +148,7 @@ std::unique_ptr<TDbProvider> CreateDbProvider(const String& providerName) {
 // ---------------------------------------------------------------------------------------
 // TADOConnection
 
-TADOConnection::TADOConnection() = default;
+TADOConnection::TADOConnection(TComponent* AOwner) : TComponent(AOwner) {}
 
 TADOConnection::~TADOConnection() {
   try {
@@ -153,7 +160,7 @@ TADOConnection::~TADOConnection() {
 }
 
 void TADOConnection::SetConnectionString(const String& v) {
-  if (Connected()) DatabaseError("Operation is not allowed when the object is open", FName);
+  if (Connected()) DatabaseError("Operation is not allowed when the object is open", Name());
   FConnectionString = v;
 }
 
@@ -171,7 +178,7 @@ void TADOConnection::SetConnected(bool v) {
 void TADOConnection::Open() {
   if (Connected()) return;
   if (BeforeConnect) BeforeConnect(this);
-  if (FConnectionString.empty()) DatabaseError(SDb::MissingConnection, FName);
+  if (FConnectionString.empty()) DatabaseError(SDb::MissingConnection, Name());
   TConnectionSettings s;
   s.Provider = Provider();
   s.DataSource = ConnectionStringValue(FConnectionString, "Data Source");
@@ -208,14 +215,14 @@ int TADOConnection::BeginTrans() {
 }
 
 void TADOConnection::CommitTrans() {
-  if (FTransLevel == 0 || !Connected()) DatabaseError(SDb::NoTransaction, FName);
+  if (FTransLevel == 0 || !Connected()) DatabaseError(SDb::NoTransaction, Name());
   if (FTransLevel == 1) FProvider->ExecuteDirect("COMMIT");
   else FProvider->ExecuteDirect("RELEASE SAVEPOINT travel_" + std::to_string(FTransLevel - 1));
   --FTransLevel;
 }
 
 void TADOConnection::RollbackTrans() {
-  if (FTransLevel == 0 || !Connected()) DatabaseError(SDb::NoTransaction, FName);
+  if (FTransLevel == 0 || !Connected()) DatabaseError(SDb::NoTransaction, Name());
   if (FTransLevel == 1) {
     FProvider->ExecuteDirect("ROLLBACK");
   } else {
@@ -249,7 +256,7 @@ void TADOConnection::RunStatement(const String& sql, const TParameters* params, 
   for (const String& name : t.ParamNames) {
     const TParameter* p = params ? params->FindParam(name) : nullptr;
     if (!p) DatabaseError(DbFmt(SDb::ParameterNotFound, {name}));
-    values.push_back(TDbParamValue{p->DataType(), p->Value()});
+    values.push_back(TDbParamValue{p->DataType(), p->DbValue()});
   }
   if (commandTimeout != FAppliedTimeout) {
     FProvider->SetCommandTimeout(commandTimeout);
@@ -367,3 +374,16 @@ int TCustomADODataSet::ExecuteStatement() {
   FRowsAffected = static_cast<int>(affected);
   return FRowsAffected;
 }
+
+// ---------------------------------------------------------------------------------------
+// TADOQuery
+
+TADOQuery::TADOQuery(TComponent* AOwner) : TCustomADODataSet(AOwner) {
+  auto list = std::make_unique<TStringList>();
+  list->SetOnChange([this](TObject*) { SetStatement(FSQL->Text()); });
+  FSQL = std::move(list);
+}
+
+TADOQuery::~TADOQuery() = default;
+
+TStrings* TADOQuery::SQL() const { return FSQL.get(); }

@@ -223,6 +223,42 @@ String DbFloatToText(double v) {
   return s;
 }
 
+Variant DbValueToVariant(const TDbValue& v) {
+  switch (v.Kind()) {
+    case TDbKind::Null: return Null();
+    case TDbKind::Integer:
+      if (v.Int() >= INT32_MIN && v.Int() <= INT32_MAX) return Variant(static_cast<std::int32_t>(v.Int()));
+      return Variant(v.Int());
+    case TDbKind::Float: return Variant(v.Dbl());
+    case TDbKind::Currency: return Variant(Currency::FromScaled(v.Int()));
+    case TDbKind::Boolean: return Variant(v.Int() != 0);
+    case TDbKind::DateTime: return VarFromDateTime(v.Dbl());
+    case TDbKind::String:
+    case TDbKind::Blob: return Variant(v.Str());
+  }
+  return Null();
+}
+
+TDbValue VariantToDbValue(const Variant& v) {
+  TVarType t = VarType(v);
+  if (t == varEmpty || t == varNull) return {};
+  if (VarIsArray(v) || VarIsObject(v)) throw EVariantError("Invalid variant type conversion");
+  switch (t) {
+    case varBoolean: return TDbValue::Boolean(v.AsBoolean());
+    case varSingle:
+    case varDouble: return TDbValue::Float(v.AsDouble());
+    case varCurrency: return TDbValue::Curr(v.AsCurrency());
+    case varDate:
+    case varSQLTimeStamp: return TDbValue::DateTime(VarToDateTime(v));
+    case varFMTBcd: return TDbValue::Curr(v.AsCurrency());
+    case varString:
+    case varOleStr: return TDbValue::Text(v.AsString());
+    default:
+      if (VarIsOrdinal(v)) return TDbValue::Integer(v.AsInt64());
+      return TDbValue::Text(VarToStr(v));
+  }
+}
+
 const char* FieldTypeName(TFieldType t) {
   static const char* names[] = {
       "ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord", "ftBoolean", "ftFloat", "ftCurrency", "ftBCD",

@@ -1,5 +1,6 @@
 #include "platform/db/Fields.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -9,7 +10,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/DbConvert.h"
 
-TRAVEL_IMPLEMENT_CLASS(TField, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TField, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TStringField, TField)
 TRAVEL_IMPLEMENT_CLASS(TWideStringField, TStringField)
 TRAVEL_IMPLEMENT_CLASS(TGuidField, TStringField)
@@ -41,14 +42,14 @@ bool SameFieldName(const String& a, const String& b) {
 // ---------------------------------------------------------------------------------------
 // TField
 
-TField::TField() = default;
+TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
 
 TField::~TField() {
   // A field freed by its user leaves its data set's list (the data set frees the rest).
   if (FDataSet) {
     TDataSet* ds = FDataSet;
     FDataSet = nullptr;
-    ds->FFields.Remove(this).release();  // NOLINT: this object is being destroyed already
+    ds->FFields.Remove(this);
     ds->FieldsChanged();
   }
 }
@@ -59,19 +60,15 @@ void TField::SetDataSet(TDataSet* value) {
   if (FDataSet) {
     FDataSet->CheckInactive();
     TDataSet* old = FDataSet;
-    auto owned = old->FFields.Remove(this);
+    old->FFields.Remove(this);
     FDataSet = nullptr;
     old->FieldsChanged();
-    if (!value) {
-      owned.release();  // the caller takes the detached field  NOLINT
-      return;
-    }
-    value->FFields.Add(std::move(owned));
-  } else if (value) {
-    value->FFields.Add(std::unique_ptr<TField>(this));
   }
-  FDataSet = value;
-  if (value) value->FieldsChanged();
+  if (value) {
+    value->FFields.Add(this);
+    FDataSet = value;
+    value->FieldsChanged();
+  }
 }
 
 void TField::SetFieldName(const String& v) {
@@ -172,6 +169,67 @@ void TField::SetDbValue(const TDbValue& v) {
   FDataSet->SetFieldValue(this, v);
 }
 
+Variant TField::AsVariant() const {
+  TDbValue v = DbValue();
+  // A text in a typed field reads through the field's own conversion.
+  if (v.Kind() == TDbKind::String && !(FDataType == ftString || FDataType == ftFixedChar || FDataType == ftWideString ||
+                                       FDataType == ftGuid || FDataType == ftMemo || FDataType == ftFmtMemo)) {
+    switch (FDataType) {
+      case ftSmallint:
+      case ftInteger:
+      case ftWord:
+      case ftAutoInc: return Variant(AsInteger());
+      case ftLargeint: return Variant(AsLargeInt());
+      case ftFloat: return Variant(AsFloat());
+      case ftCurrency:
+      case ftBCD:
+      case ftFMTBcd: return Variant(AsCurrency());
+      case ftBoolean: return Variant(AsBoolean());
+      case ftDate:
+      case ftTime:
+      case ftDateTime:
+      case ftTimeStamp: return VarFromDateTime(AsDateTime());
+      default: break;
+    }
+  }
+  if (FDataType == ftLargeint && v.Kind() == TDbKind::Integer) return Variant(v.Int());
+  return DbValueToVariant(v);
+}
+
+void TField::SetAsVariant(const Variant& v) {
+  if (VarIsNull(v) || VarIsEmpty(v)) {
+    Clear();
+    return;
+  }
+  if (VarIsStr(v)) {
+    SetAsString(v.AsString());
+    return;
+  }
+  switch (FDataType) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftGuid:
+    case ftMemo:
+    case ftFmtMemo: SetAsString(VarToStr(v)); break;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint: SetAsLargeInt(v.AsInt64()); break;
+    case ftFloat: SetAsFloat(v.AsDouble()); break;
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd: SetAsCurrency(v.AsCurrency()); break;
+    case ftBoolean: SetAsBoolean(v.AsBoolean()); break;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp: SetAsDateTime(VarToDateTime(v)); break;
+    default: SetDbValue(VariantToDbValue(v)); break;
+  }
+}
+
 void TField::Validate(const TDbValue& v) {
   if (!OnValidate) return;
   struct Restore {
@@ -260,7 +318,7 @@ void TField::Assign(TPersistent* Source) {
 // ---------------------------------------------------------------------------------------
 // Text fields
 
-TStringField::TStringField() {
+TStringField::TStringField(TComponent* AOwner) : TField(AOwner) {
   FDataType = ftString;
   FSize = 20;
 }
@@ -315,8 +373,8 @@ void TStringField::SetAsFloat(double v) { SetAsString(DbFloatToStr(v)); }
 void TStringField::SetAsBoolean(bool v) { SetAsString(v ? "T" : "F"); }
 void TStringField::SetAsDateTime(TDateTime v) { SetAsString(DbDateTimeText(v)); }
 
-TWideStringField::TWideStringField() { FDataType = ftWideString; }
-TGuidField::TGuidField() {
+TWideStringField::TWideStringField(TComponent* AOwner) : TStringField(AOwner) { FDataType = ftWideString; }
+TGuidField::TGuidField(TComponent* AOwner) : TStringField(AOwner) {
   FDataType = ftGuid;
   FSize = 38;
 }
@@ -324,7 +382,7 @@ TGuidField::TGuidField() {
 // ---------------------------------------------------------------------------------------
 // Numbers
 
-TNumericField::TNumericField() { FAlignment = taRightJustify; }
+TNumericField::TNumericField(TComponent* AOwner) : TField(AOwner) { FAlignment = taRightJustify; }
 
 void TNumericField::SetDisplayFormat(const String& v) {
   FDisplayFormat = v;
@@ -395,7 +453,7 @@ String TNumericField::GetText(bool display) const {
   return FormatNumber(fmt, v);
 }
 
-TIntegerField::TIntegerField() { FDataType = ftInteger; }
+TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner) { FDataType = ftInteger; }
 
 String TIntegerField::ValueToString(const TDbValue& v) const {
   if (v.Kind() == TDbKind::Float || v.Kind() == TDbKind::Currency) return std::to_string(std::llround(v.ToDouble()));
@@ -458,27 +516,27 @@ void TIntegerField::SetAsString(const String& v) {
   SetAsLargeInt(i);
 }
 
-TSmallintField::TSmallintField() {
+TSmallintField::TSmallintField(TComponent* AOwner) : TIntegerField(AOwner) {
   FDataType = ftSmallint;
   FMinRange = -32768;
   FMaxRange = 32767;
 }
 
-TWordField::TWordField() {
+TWordField::TWordField(TComponent* AOwner) : TIntegerField(AOwner) {
   FDataType = ftWord;
   FMinRange = 0;
   FMaxRange = 65535;
 }
 
-TAutoIncField::TAutoIncField() { FDataType = ftAutoInc; }
+TAutoIncField::TAutoIncField(TComponent* AOwner) : TIntegerField(AOwner) { FDataType = ftAutoInc; }
 
-TLargeintField::TLargeintField() {
+TLargeintField::TLargeintField(TComponent* AOwner) : TIntegerField(AOwner) {
   FDataType = ftLargeint;
   FMinRange = INT64_MIN;
   FMaxRange = INT64_MAX;
 }
 
-TFloatField::TFloatField() { FDataType = ftFloat; }
+TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner) { FDataType = ftFloat; }
 
 void TFloatField::SetCurrency(bool v) {
   FCurrency = v;
@@ -528,12 +586,12 @@ void TFloatField::SetAsString(const String& v) {
   SetAsFloat(d);
 }
 
-TCurrencyField::TCurrencyField() {
+TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner) {
   FDataType = ftCurrency;
   FCurrency = true;
 }
 
-TBCDField::TBCDField() {
+TBCDField::TBCDField(TComponent* AOwner) : TNumericField(AOwner) {
   FDataType = ftBCD;
   FSize = 4;
 }
@@ -582,7 +640,7 @@ void TBCDField::SetAsString(const String& v) {
   SetAsCurrency(c);
 }
 
-TFMTBCDField::TFMTBCDField() {
+TFMTBCDField::TFMTBCDField(TComponent* AOwner) : TBCDField(AOwner) {
   FDataType = ftFMTBcd;
   FSize = 8;
 }
@@ -590,7 +648,7 @@ TFMTBCDField::TFMTBCDField() {
 // ---------------------------------------------------------------------------------------
 // Booleans
 
-TBooleanField::TBooleanField() { FDataType = ftBoolean; }
+TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner) { FDataType = ftBoolean; }
 
 void TBooleanField::SetDisplayValues(const String& v) {
   auto p = v.find(';');
@@ -644,9 +702,9 @@ void TBooleanField::SetAsString(const String& v) {
 // ---------------------------------------------------------------------------------------
 // Dates and times
 
-TDateTimeField::TDateTimeField() { FDataType = ftDateTime; }
-TDateField::TDateField() { FDataType = ftDate; }
-TTimeField::TTimeField() { FDataType = ftTime; }
+TDateTimeField::TDateTimeField(TComponent* AOwner) : TField(AOwner) { FDataType = ftDateTime; }
+TDateField::TDateField(TComponent* AOwner) : TDateTimeField(AOwner) { FDataType = ftDate; }
+TTimeField::TTimeField(TComponent* AOwner) : TDateTimeField(AOwner) { FDataType = ftTime; }
 
 void TDateTimeField::SetDisplayFormat(const String& v) {
   FDisplayFormat = v;
@@ -707,9 +765,9 @@ void TDateTimeField::SetAsString(const String& v) {
 // ---------------------------------------------------------------------------------------
 // Large values
 
-TBlobField::TBlobField() { FDataType = ftBlob; }
-TMemoField::TMemoField() { FDataType = ftMemo; }
-TGraphicField::TGraphicField() { FDataType = ftGraphic; }
+TBlobField::TBlobField(TComponent* AOwner) : TField(AOwner) { FDataType = ftBlob; }
+TMemoField::TMemoField(TComponent* AOwner) : TBlobField(AOwner) { FDataType = ftMemo; }
+TGraphicField::TGraphicField(TComponent* AOwner) : TBlobField(AOwner) { FDataType = ftGraphic; }
 
 String TBlobField::AsBytes() const {
   TDbValue v = DbValue();
@@ -816,12 +874,12 @@ const TFieldDef* TFieldDefs::Find(const String& name) const {
 
 TField* TFields::Fields(int i) const {
   if (i < 0 || i >= Count()) throw EListError("List index out of bounds (" + std::to_string(i) + ")");
-  return FItems[static_cast<std::size_t>(i)].get();
+  return FItems[static_cast<std::size_t>(i)];
 }
 
 TField* TFields::FindField(const String& name) const {
-  for (auto& f : FItems)
-    if (SameFieldName(f->FieldName(), name)) return f.get();
+  for (TField* f : FItems)
+    if (SameFieldName(f->FieldName(), name)) return f;
   return nullptr;
 }
 
@@ -832,50 +890,39 @@ TField* TFields::FieldByName(const String& name) const {
 }
 
 TField* TFields::FieldByNumber(int fieldNo) const {
-  for (auto& f : FItems)
-    if (f->FieldNo() == fieldNo) return f.get();
+  for (TField* f : FItems)
+    if (f->FieldNo() == fieldNo) return f;
   return nullptr;
 }
 
 int TFields::IndexOf(const TField* f) const {
   for (std::size_t i = 0; i < FItems.size(); ++i)
-    if (FItems[i].get() == f) return static_cast<int>(i);
+    if (FItems[i] == f) return static_cast<int>(i);
   return -1;
 }
 
 void TFields::GetFieldNames(std::vector<String>& out) const {
   out.clear();
-  for (auto& f : FItems) out.push_back(f->FieldName());
+  for (TField* f : FItems) out.push_back(f->FieldName());
+}
+
+void TFields::Remove(TField* f) {
+  auto it = std::find(FItems.begin(), FItems.end(), f);
+  if (it != FItems.end()) FItems.erase(it);
 }
 
 void TFields::Clear(bool defaultOnly) {
-  std::vector<std::unique_ptr<TField>> keep;
-  for (auto& f : FItems) {
-    if (defaultOnly && !f->FDefaultField) {
-      keep.push_back(std::move(f));
-      continue;
-    }
-    f->FDataSet = nullptr;
-    f.reset();
-  }
+  std::vector<TField*> keep, drop;
+  for (TField* f : FItems) (defaultOnly && !f->FDefaultField ? keep : drop).push_back(f);
   FItems = std::move(keep);
-}
-
-void TFields::Add(std::unique_ptr<TField> f) { FItems.push_back(std::move(f)); }
-
-std::unique_ptr<TField> TFields::Remove(TField* f) {
-  for (auto it = FItems.begin(); it != FItems.end(); ++it) {
-    if (it->get() == f) {
-      auto owned = std::move(*it);
-      FItems.erase(it);
-      return owned;
-    }
+  for (TField* f : drop) {
+    f->FDataSet = nullptr;
+    if (!f->Owner()) delete f;
   }
-  return nullptr;
 }
 
 void TFields::Move(int from, int to) {
-  auto f = std::move(FItems[static_cast<std::size_t>(from)]);
+  TField* f = FItems[static_cast<std::size_t>(from)];
   FItems.erase(FItems.begin() + from);
-  FItems.insert(FItems.begin() + to, std::move(f));
+  FItems.insert(FItems.begin() + to, f);
 }

@@ -20,8 +20,8 @@ protected:
   std::unique_ptr<TADOQuery> Query(const String& sql, std::initializer_list<std::pair<const char*, TDbValue>> params = {}) {
     auto q = std::make_unique<TADOQuery>();
     q->SetConnection(Conn.get());
-    q->SetSQLText(sql);
-    for (auto& [name, value] : params) q->Parameters().ParamByName(name).SetValue(value);
+    q->SQL()->SetText(sql);
+    for (auto& [name, value] : params) q->Parameters().ParamByName(name).SetDbValue(value);
     q->Open();
     return q;
   }
@@ -114,7 +114,7 @@ TEST_P(EngineTest, RowsAffectedCountsChangedRows) {
   EXPECT_EQ(Exec(*Conn, "delete from t where Id = :Id", {{"Id", TDbValue::Integer(3)}}), 1);
   TADOQuery q;
   q.SetConnection(Conn.get());
-  q.SetSQLText("delete from t where Id < :Id");
+  q.SQL()->SetText("delete from t where Id < :Id");
   q.Parameters().ParamByName("Id").SetAsInteger(10);
   EXPECT_EQ(q.ExecSQL(), 2);
   EXPECT_EQ(q.RowsAffected(), 2);
@@ -187,7 +187,7 @@ TEST_P(EngineTest, ErrorsCarryTheDriverMessage) {
   }
   TADOQuery q;
   q.SetConnection(Conn.get());
-  q.SetSQLText("select 1 as x");
+  q.SQL()->SetText("select 1 as x");
   EXPECT_THROW(q.Parameters().ParamByName("x"), EDatabaseError);
   // After a failed statement the connection still works.
   EXPECT_EQ(Query("select 1 as x")->FieldByName("x")->AsInteger(), 1);
@@ -246,7 +246,7 @@ TEST(Connection, DesktopFileIsCreatedOnFirstUseAndKeepsItsData) {
   c.SetConnectionString(cs);
   TADOQuery q;
   q.SetConnection(&c);
-  q.SetSQLText("select Name from t");
+  q.SQL()->SetText("select Name from t");
   q.Open();  // opens the connection
   EXPECT_EQ(q.FieldByName("Name")->AsString(), "旅行");
 }

@@ -508,7 +508,7 @@ TEST(DataSetFields, PersistentFieldsBindByNameAndSurviveClose) {
   dbtest::Exec(conn, "insert into xianlu values (1, '桂林山水', 5)");
   TADOQuery q;
   q.SetConnection(&conn);
-  q.SetSQLText("select * from xianlu");
+  q.SQL()->SetText("select * from xianlu");
   TField* name = q.CreateField(TStringField::StaticClass(), "MingCheng", 40);
   name->SetDisplayLabel("线路名称");
   TField* id = q.CreateField(TIntegerField::StaticClass(), "Id");
@@ -558,7 +558,7 @@ TEST(DataSetFields, PersistentFieldsBindByNameAndSurviveClose) {
   q.Post();
   TADOQuery check;
   check.SetConnection(&conn);
-  check.SetSQLText("select MingCheng from xianlu");
+  check.SQL()->SetText("select MingCheng from xianlu");
   check.Open();
   EXPECT_EQ(check.RecordCount(), 1);
   EXPECT_EQ(check.FieldByName("MingCheng")->AsString(), "桂林山水");

@@ -90,7 +90,7 @@ int Exec(TADOConnection& c, const String& sql, std::initializer_list<std::pair<c
   TADOCommand cmd;
   cmd.SetConnection(&c);
   cmd.SetCommandText(sql);
-  for (auto& [name, value] : params) cmd.Parameters().ParamByName(name).SetValue(value);
+  for (auto& [name, value] : params) cmd.Parameters().ParamByName(name).SetDbValue(value);
   return cmd.Execute();
 }
 

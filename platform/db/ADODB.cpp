@@ -1,3 +1,5 @@
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
 #include "platform/db/ADODB.h"
 
 #include <algorithm>
@@ -62,7 +64,7 @@ const TParameter& TParameters::Items(int i) const { return const_cast<TParameter
 
 TParameter* TParameters::FindParam(const String& name) {
   for (auto& p : FItems)
-    if (SameFieldName(p->Name(), name)) return p.get();
+    if (SameText(p->Name(), name)) return p.get();
   return nullptr;
 }
 
@@ -70,7 +72,7 @@ const TParameter* TParameters::FindParam(const String& name) const { return cons
 
 TParameter& TParameters::ParamByName(const String& name) {
   TParameter* p = FindParam(name);
-  if (!p) DatabaseError(DbFmt(SDb::ParameterNotFound, {name}));
+  if (!p) DatabaseError(Format(SDb::ParameterNotFound, {name}));
   return *p;
 }
 
@@ -123,7 +125,7 @@ String ConnectionStringValue(const String& connectionString, const String& key) 
         return s;
       };
       String k = trim(item.substr(0, eq));
-      if (SameFieldName(k, key)) {
+      if (SameText(k, key)) {
         String v = trim(item.substr(eq + 1));
         if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
         return v;
@@ -138,7 +140,7 @@ String ConnectionStringValue(const String& connectionString, const String& key) 
 std::unique_ptr<TDbProvider> CreateDbProvider(const String& providerName) {
   auto starts = [&](const char* prefix) {
     String p = prefix;
-    return providerName.size() >= p.size() && SameFieldName(providerName.substr(0, p.size()), p);
+    return providerName.size() >= p.size() && SameText(providerName.substr(0, p.size()), p);
   };
   if (starts("Microsoft.Jet.OLEDB") || starts("Microsoft.ACE.OLEDB") || starts("SQLite")) return CreateSqliteProvider();
   if (starts("SQLOLEDB") || starts("SQLNCLI") || starts("MSDASQL") || starts("PostgreSQL")) return CreatePgProvider();
@@ -255,7 +257,7 @@ void TADOConnection::RunStatement(const String& sql, const TParameters* params, 
   values.reserve(t.ParamNames.size());
   for (const String& name : t.ParamNames) {
     const TParameter* p = params ? params->FindParam(name) : nullptr;
-    if (!p) DatabaseError(DbFmt(SDb::ParameterNotFound, {name}));
+    if (!p) DatabaseError(Format(SDb::ParameterNotFound, {name}));
     values.push_back(TDbParamValue{p->DataType(), p->DbValue()});
   }
   if (commandTimeout != FAppliedTimeout) {

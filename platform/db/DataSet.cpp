@@ -1,3 +1,4 @@
+#include "platform/rtl/Format.h"
 #include "platform/db/DataSet.h"
 
 #include <algorithm>
@@ -150,7 +151,7 @@ void TDataSet::BindFields() {
       continue;
     }
     int k = FFieldDefs.IndexOf(f->FFieldName);
-    if (k < 0) DatabaseError(DbFmt(SDb::FieldNotFound, {f->FFieldName}), Name());
+    if (k < 0) DatabaseError(Format(SDb::FieldNotFound, {f->FFieldName}), Name());
     f->FFieldNo = k + 1;
     // Persistent fields take the column's type where theirs is only the class default.
     if (f->FDataType == ftUnknown) f->FDataType = FFieldDefs.Items(k).DataType;
@@ -253,9 +254,9 @@ const TDbValue& TDataSet::OldFieldValue(const TField* field) const {
 void TDataSet::SetFieldValue(TField* field, const TDbValue& value) {
   CheckActive();
   CheckEditing();
-  if (field->FReadOnly || field->FFieldKind != fkData) DatabaseError(DbFmt(SDb::FieldReadOnly, {field->DisplayName()}), Name());
+  if (field->FReadOnly || field->FFieldKind != fkData) DatabaseError(Format(SDb::FieldReadOnly, {field->DisplayName()}), Name());
   int no = field->FFieldNo;
-  if (no <= 0 || no > static_cast<int>(FEditValues.size())) DatabaseError(DbFmt(SDb::FieldNotFound, {field->FieldName()}), Name());
+  if (no <= 0 || no > static_cast<int>(FEditValues.size())) DatabaseError(Format(SDb::FieldNotFound, {field->FieldName()}), Name());
   field->Validate(value);
   FEditValues[static_cast<std::size_t>(no - 1)] = value;
   DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(field));
@@ -421,7 +422,7 @@ void TDataSet::CheckRequired() {
     TField* f = FFields.Fields(i);
     if (f->FRequired && f->FFieldKind == fkData && !f->FReadOnly && f->IsNull()) {
       f->FocusControl();
-      DatabaseError(DbFmt(SDb::FieldRequired, {f->DisplayName()}), Name());
+      DatabaseError(Format(SDb::FieldRequired, {f->DisplayName()}), Name());
     }
   }
 }
@@ -730,7 +731,7 @@ void TDataSet::RebuildView(const TRecord* keep) {
       }
     }
     TField* f = FieldByName(name);
-    if (f->FFieldNo <= 0) DatabaseError(DbFmt(SDb::FieldNotFound, {name}), Name());
+    if (f->FFieldNo <= 0) DatabaseError(Format(SDb::FieldNotFound, {name}), Name());
     FSortFields.emplace_back(f, desc);
   }
   FView.clear();

@@ -194,6 +194,8 @@ public:
 protected:
   String GetText(bool display) const override;
   virtual String FormatNumber(const String& format, const TDbValue& v) const;
+  // The text without a format: the value as it is (IntToStr for integers).
+  virtual String DefaultText(const TDbValue& v, bool display) const { (void)display; return ValueToString(v); }
   String FDisplayFormat, FEditFormat;
 };
 
@@ -271,6 +273,7 @@ public:
 
 protected:
   String ValueToString(const TDbValue& v) const override;
+  String DefaultText(const TDbValue& v, bool display) const override;
   bool FCurrency = false;
   int FPrecision = 15;
   double FMinValue = 0, FMaxValue = 0;
@@ -303,6 +306,8 @@ public:
 
 protected:
   String ValueToString(const TDbValue& v) const override;
+  String DefaultText(const TDbValue& v, bool display) const override;
+  String FormatNumber(const String& format, const TDbValue& v) const override;
   bool FCurrency = false;
   int FPrecision = 18;
 };
@@ -347,7 +352,6 @@ public:
 protected:
   String GetText(bool display) const override;
   String ValueToString(const TDbValue& v) const override;
-  virtual String DefaultFormat() const;
   String FDisplayFormat;
 };
 
@@ -355,18 +359,12 @@ class TDateField : public TDateTimeField {
   TRAVEL_CLASS(TDateField, TDateTimeField)
 public:
   explicit TDateField(TComponent* AOwner = nullptr);
-
-protected:
-  String DefaultFormat() const override;
 };
 
 class TTimeField : public TDateTimeField {
   TRAVEL_CLASS(TTimeField, TDateTimeField)
 public:
   explicit TTimeField(TComponent* AOwner = nullptr);
-
-protected:
-  String DefaultFormat() const override;
 };
 
 class TBlobField : public TField {
@@ -458,6 +456,3 @@ private:
   std::vector<TField*> FItems;
   TDataSet* FDataSet = nullptr;
 };
-
-// Compares names the way the data sets do: without regard to ASCII case.
-bool SameFieldName(const String& a, const String& b);

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "platform/db/Provider.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/FormatSettings.h"
 
 namespace {
 
@@ -134,20 +136,6 @@ TDbValue ValueOf(const PGresult* r, int row, int c, TFieldType type) {
   }
 }
 
-String CurrencyText(Currency c) {
-  std::int64_t v = c.Value;
-  bool neg = v < 0;
-  std::uint64_t u = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-  String s = std::to_string(u / Currency::Scale);
-  std::uint64_t frac = u % Currency::Scale;
-  if (frac) {
-    String f = std::to_string(frac + Currency::Scale).substr(1);
-    while (!f.empty() && f.back() == '0') f.pop_back();
-    s += "." + f;
-  }
-  return neg ? "-" + s : s;
-}
-
 class TPgProvider : public TDbProvider {
 public:
   ~TPgProvider() override { Close(); }
@@ -216,7 +204,7 @@ public:
           texts[k] = std::isnan(d) ? "NaN" : std::isinf(d) ? (d > 0 ? "Infinity" : "-Infinity") : DbFloatToText(d);
           break;
         }
-        case TDbKind::Currency: texts[k] = CurrencyText(Currency::FromScaled(v.Int())); break;
+        case TDbKind::Currency: texts[k] = CurrToStr(Currency::FromScaled(v.Int()), TFormatSettings()); break;
         case TDbKind::DateTime:
           texts[k] = params[k].DataType == ftDate ? DateToIso(std::floor(v.Dbl())) : DateTimeToIso(v.Dbl());
           break;

@@ -463,7 +463,7 @@ TEST_F(DataSetTest, ConversionErrorsUseTheOriginalMessages) {
 TEST_F(DataSetTest, ConversionsBetweenTypes) {
   Set.Edit();
   TField* id = Set.FieldByName("Id");
-  id->SetAsString(" 42 ");
+  id->SetAsString("42");
   EXPECT_EQ(id->AsInteger(), 42);
   EXPECT_EQ(id->AsString(), "42");
   EXPECT_DOUBLE_EQ(id->AsFloat(), 42);

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/rtl/FormatSettings.h"
+
 namespace dbtest {
 
 namespace {
@@ -95,3 +97,18 @@ int Exec(TADOConnection& c, const String& sql, std::initializer_list<std::pair<c
 }
 
 }  // namespace dbtest
+
+namespace {
+// The formats the shell sets at start, so that date texts read as the program shows them.
+class TShellFormats : public ::testing::Environment {
+public:
+  void SetUp() override {
+    FormatSettings.DateSeparator = '-';
+    FormatSettings.ShortDateFormat = "yyyy-mm-dd";
+    FormatSettings.TimeSeparator = ':';
+    FormatSettings.LongDateFormat = "yyyy-mm-dd hh:nn:ss";
+    FormatSettings.LongTimeFormat = "hh:nn:ss";
+  }
+};
+const auto* const ShellFormats = ::testing::AddGlobalTestEnvironment(new TShellFormats);
+}  // namespace

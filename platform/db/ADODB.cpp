@@ -3,8 +3,6 @@
 #include "platform/db/ADODB.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "platform/db/Fields.h"
 #include "platform/db/Provider.h"
@@ -42,13 +40,7 @@ void TParameter::SetDbValue(const TDbValue& v) {
   if (FDataType == ftUnknown) FDataType = TypeOfKind(v.Kind());
 }
 
-void TParameter::LoadFromFile(const String& fileName, TFieldType type) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EFOpenError("Cannot open file \"" + fileName + "\"");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  LoadFromBytes(ss.str(), type);
-}
+void TParameter::LoadFromFile(const String& fileName, TFieldType type) { LoadFromBytes(ReadFileBytes(fileName), type); }
 
 void TParameter::LoadFromStream(TStream* stream, TFieldType type) {
   stream->SetPosition(0);

@@ -4,13 +4,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "platform/db/DataSet.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 
 TRAVEL_IMPLEMENT_CLASS(TField, TComponent)
@@ -702,28 +701,16 @@ String TMemoField::GetText(bool display) const {
   return AsString();
 }
 
-void TBlobField::LoadFromFile(const String& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EFOpenError("Cannot open file \"" + fileName + "\"");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  SetAsBytes(ss.str());
+void TBlobField::LoadFromFile(const String& fileName) { SetAsBytes(ReadFileBytes(fileName)); }
+
+void TBlobField::SaveToFile(const String& fileName) const { WriteFileAtomic(fileName, AsBytes()); }
+
+void TBlobField::LoadFromStream(TStream* stream) {
+  stream->SetPosition(0);
+  SetAsBytes(stream->ReadString(stream->Size()));
 }
 
-void TBlobField::SaveToFile(const String& fileName) const {
-  String tmp = fileName + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw EFCreateError("Cannot create file \"" + fileName + "\"");
-    String b = AsBytes();
-    out.write(b.data(), static_cast<std::streamsize>(b.size()));
-    if (!out) throw EWriteError("Stream write error");
-  }
-  if (std::rename(tmp.c_str(), fileName.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    throw EFCreateError("Cannot create file \"" + fileName + "\"");
-  }
-}
+void TBlobField::SaveToStream(TStream* stream) const { stream->WriteString(AsBytes()); }
 
 // ---------------------------------------------------------------------------------------
 // Field classes by type, definitions and the field list

@@ -14,6 +14,7 @@
 
 class TDataSet;
 class TField;
+class TStream;
 
 using TFieldNotifyEvent = std::function<void(TField* Sender)>;
 using TFieldGetTextEvent = std::function<void(TField* Sender, String& Text, bool DisplayText)>;
@@ -378,7 +379,11 @@ public:
   bool Modified() const { return FModified; }
   void SetModified(bool v) { FModified = v; }
   void LoadFromFile(const String& fileName);
+  // Written to a temporary name and renamed into place.
   void SaveToFile(const String& fileName) const;
+  // The whole stream from its start; saving writes at the stream's position.
+  void LoadFromStream(TStream* stream);
+  void SaveToStream(TStream* stream) const;
   void SetAsString(const String& v) override;
 
 protected:

@@ -700,14 +700,33 @@ bool TDataSet::RecordPasses(TRecord* r) {
 
 void TDataSet::SortView() {
   if (FSortFields.empty()) return;
-  std::stable_sort(FView.begin(), FView.end(), [&](const TRecord* a, const TRecord* b) {
+  // Texts compare without regard to case; their folded forms are made once per row.
+  struct TKeyed {
+    TRecord* Record;
+    std::vector<std::u32string> Folded;
+  };
+  std::vector<TKeyed> keyed;
+  keyed.reserve(FView.size());
+  for (TRecord* r : FView) {
+    TKeyed k{r, {}};
     for (auto& [field, desc] : FSortFields) {
-      auto idx = static_cast<std::size_t>(field->FFieldNo - 1);
-      int c = CompareDbValues(a->Values[idx], b->Values[idx], true);
-      if (c != 0) return desc ? c > 0 : c < 0;
+      const TDbValue& v = r->Values[static_cast<std::size_t>(field->FFieldNo - 1)];
+      k.Folded.push_back(v.Kind() == TDbKind::String ? DbDecodeText(v.Str(), true) : std::u32string());
+    }
+    keyed.push_back(std::move(k));
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [&](const TKeyed& a, const TKeyed& b) {
+    for (std::size_t i = 0; i < FSortFields.size(); ++i) {
+      auto idx = static_cast<std::size_t>(FSortFields[i].first->FFieldNo - 1);
+      const TDbValue& x = a.Record->Values[idx];
+      const TDbValue& y = b.Record->Values[idx];
+      int c = x.Kind() == TDbKind::String && y.Kind() == TDbKind::String ? a.Folded[i].compare(b.Folded[i])
+                                                                         : CompareDbValues(x, y, true);
+      if (c != 0) return FSortFields[i].second ? c > 0 : c < 0;
     }
     return false;
   });
+  for (std::size_t i = 0; i < keyed.size(); ++i) FView[i] = keyed[i].Record;
 }
 
 void TDataSet::RebuildView(const TRecord* keep) {

@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/db/Provider.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Registry.h"
 
 namespace {
 
@@ -136,6 +138,28 @@ TDbValue ValueOf(const PGresult* r, int row, int c, TFieldType type) {
   }
 }
 
+// The server's client alias: "DBMSSOCN,host[,port]" kept under the server's name, as the
+// connection settings write it. A data source without a port of its own finds its host
+// and port there.
+void ResolveAlias(String& host, String& port) {
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  if (!reg.OpenKeyReadOnly("\\SOFTWARE\\Microsoft\\MSSQLServer\\Client\\ConnectTo")) return;
+  String alias = reg.ReadString(host);
+  reg.CloseKey();
+  std::vector<String> parts;
+  std::size_t b = 0;
+  for (;;) {
+    auto e = alias.find(',', b);
+    parts.push_back(alias.substr(b, e == String::npos ? String::npos : e - b));
+    if (e == String::npos) break;
+    b = e + 1;
+  }
+  if (parts.size() < 2 || parts[0] != "DBMSSOCN" || parts[1].empty()) return;
+  host = parts[1];
+  if (parts.size() >= 3 && !parts[2].empty()) port = parts[2];
+}
+
 class TPgProvider : public TDbProvider {
 public:
   ~TPgProvider() override { Close(); }
@@ -149,6 +173,8 @@ public:
     if (comma != String::npos) {
       port = host.substr(comma + 1);
       host = host.substr(0, comma);
+    } else if (!host.empty()) {
+      ResolveAlias(host, port);
     }
     if (host.empty() || host == "." || host == "(local)") host = "localhost";
     String timeout = std::to_string(s.ConnectionTimeout > 0 ? s.ConnectionTimeout : 0);

@@ -4,6 +4,7 @@
 
 #include "DbTestSupport.h"
 #include "platform/db/DbValue.h"
+#include "platform/rtl/Registry.h"
 
 using namespace dbtest;
 
@@ -221,6 +222,25 @@ TEST(Connection, RefusesUnknownProvidersAndBadTargets) {
     EXPECT_FALSE(e.Message().empty());
   }
   EXPECT_FALSE(c.Connected());
+}
+
+TEST(Connection, ServerNameReachesTheServerThroughItsClientAlias) {
+  REQUIRE_ENGINE(TEngine::PostgreSQL);
+  String hostPort = ServerHostPort();
+  String cs = FreshConnectionString(TEngine::PostgreSQL);
+  String catalog = ConnectionStringValue(cs, "Initial Catalog");
+  String user = ConnectionStringValue(cs, "User ID");
+  TADOConnection c;
+  c.SetConnectionTimeout(5);
+  c.SetConnectionString("Provider=SQLOLEDB.1;User ID=" + user + ";Initial Catalog=" + catalog + ";Data Source=travelsrv");
+  EXPECT_THROW(c.Open(), EDatabaseError) << "no such host and no alias yet";
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Microsoft\\MSSQLServer\\Client\\ConnectTo", true));
+  reg.WriteString("travelsrv", "DBMSSOCN," + hostPort);
+  reg.CloseKey();
+  c.Open();
+  EXPECT_TRUE(c.Connected());
 }
 
 TEST(Connection, ConnectionStringValues) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Registry.h"
 
 namespace dbtest {
 
@@ -32,6 +33,8 @@ String InfoValue(const String& info, const String& key) {
   return String();
 }
 
+}  // namespace
+
 std::filesystem::path TempFolder() {
   static std::filesystem::path dir = [] {
     auto d = std::filesystem::temp_directory_path() / ("travel-db-test-" + std::to_string(::getpid()));
@@ -40,6 +43,8 @@ std::filesystem::path TempFolder() {
   }();
   return dir;
 }
+
+namespace {
 
 struct TCleanup {
   ~TCleanup() {
@@ -58,6 +63,11 @@ bool EngineAvailable(TEngine engine) {
   // Run under CTest with the fixture: the server must be there.
   EXPECT_FALSE(ReadConnInfo().empty()) << "the PostgreSQL test fixture did not start a server";
   return !ReadConnInfo().empty();
+}
+
+String ServerHostPort() {
+  String info = ReadConnInfo();
+  return InfoValue(info, "host") + "," + InfoValue(info, "port");
 }
 
 String FreshConnectionString(TEngine engine) {
@@ -108,6 +118,7 @@ public:
     FormatSettings.TimeSeparator = ':';
     FormatSettings.LongDateFormat = "yyyy-mm-dd hh:nn:ss";
     FormatSettings.LongTimeFormat = "hh:nn:ss";
+    SetRegistryFolder(dbtest::TempFolder().string());  // the server alias tests write there
   }
 };
 const auto* const ShellFormats = ::testing::AddGlobalTestEnvironment(new TShellFormats);

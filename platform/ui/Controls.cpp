@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/gfx/Graphics.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Forms.h"
 
@@ -125,8 +126,36 @@ void SetCaptureControl(TControl* Control) {
 
 // TControl
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FColor(clWindow), FFont(std::make_unique<TFont>()) {
   WindowProc = [this](TMessage& M) { WndProc(M); };
+  FFont->SetOnChange([this](TObject* Sender) { FontChanged(Sender); });
+}
+
+void TControl::FontChanged(TObject* Sender) {
+  (void)Sender;
+  FParentFont = false;
+  Perform(CM_FONTCHANGED);
+}
+
+void TControl::SetColor(TColor Value) {
+  if (FColor == Value) return;
+  FColor = Value;
+  FParentColor = false;
+  Perform(CM_COLORCHANGED);
+}
+
+void TControl::SetParentColor(bool Value) {
+  if (FParentColor == Value) return;
+  FParentColor = Value;
+  if (Value && FParent != nullptr) Perform(CM_PARENTCOLORCHANGED);
+}
+
+void TControl::SetFont(TFont* Value) { FFont->Assign(Value); }
+
+void TControl::SetParentFont(bool Value) {
+  if (FParentFont == Value) return;
+  FParentFont = Value;
+  if (Value && FParent != nullptr) Perform(CM_PARENTFONTCHANGED);
 }
 
 TControl::~TControl() {
@@ -403,6 +432,21 @@ void TControl::Dispatch(TMessage& Message) {
       if (OnMouseLeave) OnMouseLeave(this);
       return;
     case CM_HITTEST: Message.Result = HTCLIENT; return;
+    case CM_PARENTCOLORCHANGED:
+      if (FParentColor && FParent != nullptr) {
+        FColor = FParent->Color();
+        FParentColor = true;
+        Perform(CM_COLORCHANGED);
+      }
+      return;
+    case CM_PARENTFONTCHANGED:
+      if (FParentFont && FParent != nullptr) {
+        FFont->Assign(FParent->Font());
+        FParentFont = true;
+      }
+      return;
+    case CM_COLORCHANGED: Invalidate(); return;
+    case CM_FONTCHANGED: Invalidate(); return;
     case CM_PARENTSHOWHINTCHANGED:
       if (FParentShowHint && FParent != nullptr) {
         FShowHint = FParent->ShowHint();
@@ -657,6 +701,8 @@ void TWinControl::InsertControl(TControl* AControl) {
     FControls.push_back(AControl);
   }
   AControl->UpdateAnchorRules();
+  AControl->Perform(CM_PARENTCOLORCHANGED);
+  AControl->Perform(CM_PARENTFONTCHANGED);
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
     if (!w->ParentShowHint()) {
@@ -1083,8 +1129,22 @@ void TWinControl::Dispatch(TMessage& Message) {
       if (FHandle != 0) EnableWindow(FHandle, Enabled());
       return;
     case CM_SHOWHINTCHANGED:
-      for (TControl* c : FControls) c->Perform(CM_PARENTSHOWHINTCHANGED);
-      for (TWinControl* c : FWinControls) c->Perform(CM_PARENTSHOWHINTCHANGED);
+    case CM_COLORCHANGED:
+    case CM_FONTCHANGED: {
+      UINT notify = Message.Msg == CM_SHOWHINTCHANGED ? CM_PARENTSHOWHINTCHANGED
+                    : Message.Msg == CM_COLORCHANGED  ? CM_PARENTCOLORCHANGED
+                                                      : CM_PARENTFONTCHANGED;
+      if (Message.Msg != CM_SHOWHINTCHANGED) Invalidate();
+      for (TControl* c : std::vector<TControl*>(FControls)) c->Perform(notify);
+      for (TWinControl* c : std::vector<TWinControl*>(FWinControls)) c->Perform(notify);
+      return;
+    }
+    case WM_ERASEBKGND:
+      if (Message.WParam != 0) {
+        auto* dc = reinterpret_cast<HDC>(Message.WParam);
+        dc->FillRect(GetClientRect(), SolidBrush(ColorToRGB(Color())));
+      }
+      Message.Result = 1;
       return;
     case WM_GETDLGCODE: DefaultHandler(Message); return;
     default: TControl::Dispatch(Message); return;
@@ -1203,32 +1263,61 @@ void TWinControl::PaintHandler(TMessage& Message) {
 }
 
 void TWinControl::PaintControls(const PAINTSTRUCT& PS, TControl* First) {
+  HDC dc = PS.hdc;
+  if (dc == nullptr) return;
   auto it = First == nullptr ? FControls.begin() : std::find(FControls.begin(), FControls.end(), First);
   for (; it != FControls.end(); ++it) {
     TControl* c = *it;
     TRect hit;
     if (!c->Visible() || !IntersectRect(hit, c->BoundsRect(), PS.rcPaint)) continue;
-    // A non-windowed control paints in its own coordinates: the area it covers, moved.
-    OffsetRect(hit, -c->Left(), -c->Top());
-    c->Perform(WM_PAINT, 0, reinterpret_cast<LPARAM>(&hit));
+    // A non-windowed control paints in its own coordinates, clipped to its bounds.
+    int saved = dc->SaveDC();
+    dc->OffsetViewportOrgEx(c->Left(), c->Top());
+    dc->IntersectClipRect(0, 0, c->Width(), c->Height());
+    c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+    dc->RestoreDC(saved);
   }
 }
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
+
+TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::PaintWindow(const PAINTSTRUCT& PS) {
   ControlState().Include(csCustomPaint);
   FPaintRect = PS.rcPaint;
+  FCanvas->SetHandle(PS.hdc);
+  FCanvas->Font()->Assign(Font());
+  FCanvas->Brush()->SetColor(Color());
   try {
     Paint();
   } catch (...) {
+    FCanvas->SetHandle(nullptr);
     ControlState().Exclude(csCustomPaint);
     throw;
   }
+  FCanvas->SetHandle(nullptr);
   ControlState().Exclude(csCustomPaint);
 }
 
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
+
+TGraphicControl::~TGraphicControl() = default;
+
 void TGraphicControl::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_PAINT) {
-    Paint();
+    if (Message.WParam != 0) {
+      FCanvas->SetHandle(reinterpret_cast<HDC>(Message.WParam));
+      FCanvas->Font()->Assign(Font());
+      FCanvas->Brush()->SetColor(Color());
+      try {
+        Paint();
+      } catch (...) {
+        FCanvas->SetHandle(nullptr);
+        throw;
+      }
+      FCanvas->SetHandle(nullptr);
+    }
     return;
   }
   TControl::Dispatch(Message);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gfx/Colors.h"
 #include "platform/ui/Harness.h"
 
 TRAVEL_IMPLEMENT_CLASS(TCustomForm, TWinControl)
@@ -31,6 +32,7 @@ const char* const SMDIChildNotVisible = "Cannot hide an MDI Child Form";
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
   FVisible = false;
+  FColor = clBtnFace;
   ControlStyle() = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   FWidth = 320;
   FHeight = 240;

@@ -1,5 +1,7 @@
 #include "platform/ui/Harness.h"
 
+#include "platform/gfx/Colors.h"
+#include "platform/gfx/PixelDC.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {
@@ -106,4 +108,17 @@ int THarness::RunUntilIdle(int Limit) {
     if (++n >= Limit) throw EInvalidOperation("The message loop did not settle");
   }
   return n;
+}
+
+std::uint32_t THarness::Pixel(TPoint Screen) {
+  RunUntilIdle();
+  TPixelDC* s = ScreenSurface();
+  if (Screen.X < 0 || Screen.Y < 0 || Screen.X >= s->DeviceWidth() || Screen.Y >= s->DeviceHeight())
+    throw EInvalidOperation("The point lies outside the screen");
+  return PixelToRGB(s->ScanLine(Screen.Y)[Screen.X]);
+}
+
+void THarness::SaveScreen(const String& FileName) {
+  RunUntilIdle();
+  ScreenSurface()->SaveToPNG(FileName);
 }

@@ -378,6 +378,8 @@ void InstallBackend(std::unique_ptr<TBackend> NewBackend) {
   s.Desktop = d->Handle;
   s.Windows.emplace(d->Handle, std::move(d));
   s.Cursor = LoadCursor(IDC_ARROW);
+  s.Surface = std::make_unique<TPixelDC>(size.cx, size.cy);
+  InvalidateRect(s.Desktop, nullptr, true);
 }
 
 TBackend* Backend() { return State().Backend.get(); }

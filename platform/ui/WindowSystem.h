@@ -26,6 +26,9 @@ public:
 // one is destroyed, the queues, timers, key states and filters are cleared.
 void InstallBackend(std::unique_ptr<TBackend> Backend);
 TBackend* Backend();
+class TPixelDC;
+// The screen's pixels, as the windows have drawn them (null without a backend).
+TPixelDC* ScreenSurface();
 // Destroys every window and empties the queues (the program's end, and between tests).
 void ShutdownWindowSystem();
 

@@ -630,6 +630,10 @@ HWND HitWindow(HWND Wnd, TPoint P, int& HitCode) {
   for (HWND c : std::vector<HWND>(w->Children)) {
     TWnd* k = Find(c);
     if (k == nullptr || !(k->Style & WS_VISIBLE) || !PtInRect(ScreenRect(*k), P)) continue;
+    if (k->Region) {
+      TRect sr = ScreenRect(*k);
+      if (!k->Region->PtInRegion(P.X - sr.Left, P.Y - sr.Top)) continue;
+    }
     if (k->Style & WS_DISABLED) {
       // A disabled child is part of its parent for the mouse; a disabled top-level window
       // (the owner of a modal form) takes nothing.
@@ -844,7 +848,9 @@ bool GetUpdateRect(HWND Wnd, TRect* R, bool Erase) {
   }
   if (R != nullptr) *R = w->Update;
   if (Erase && w->Erase) {
-    w->Erase = !SendMessage(Wnd, WM_ERASEBKGND);
+    HDC dc = GetDC(Wnd);
+    w->Erase = !SendMessage(Wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc));
+    ReleaseDC(Wnd, dc);
   }
   return true;
 }
@@ -878,27 +884,33 @@ bool RedrawWindow(HWND Wnd, const TRect* R, UINT Flags) {
   return true;
 }
 
-bool BeginPaint(HWND Wnd, PAINTSTRUCT& PS) {
+HDC BeginPaint(HWND Wnd, PAINTSTRUCT& PS) {
+  PS = PAINTSTRUCT{};
   TWnd* w = Find(Wnd);
-  if (w == nullptr) return false;
+  if (w == nullptr) return nullptr;
   HideCaret(Wnd);
   if (w->NcPaint) {
     w->NcPaint = false;
     SendMessage(Wnd, WM_NCPAINT, 1);
     w = Find(Wnd);
-    if (w == nullptr) return false;
+    if (w == nullptr) return nullptr;
   }
   PS.rcPaint = w->HasUpdate ? w->Update : TRect{};
   bool erase = w->Erase;
   w->HasUpdate = false;
   w->Update = {};
   w->Erase = false;
-  PS.fErase = erase && SendMessage(Wnd, WM_ERASEBKGND) == 0;
-  return true;
+  TRect area = PS.rcPaint;
+  TPoint o = ClientOrigin(*w);
+  OffsetRect(area, o.X, o.Y);
+  TRegion limit(area);
+  PS.hdc = AcquireDC(Wnd, true, &limit);
+  PS.fErase = erase && SendMessage(Wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(PS.hdc)) == 0;
+  return PS.hdc;
 }
 
 bool EndPaint(HWND Wnd, const PAINTSTRUCT& PS) {
-  (void)PS;
+  if (PS.hdc != nullptr) ReleaseDC(Wnd, PS.hdc);
   ShowCaret(Wnd);
   return Find(Wnd) != nullptr;
 }
@@ -1061,9 +1073,15 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       if (LOWORD(WParam) != WA_INACTIVE && HIWORD(WParam) == 0 && !IsSelfOrDescendant(Wnd, State().Focus)) SetFocus(Wnd);
       return 0;
     case WM_NCACTIVATE:
-      w->NcPaint = true;
+      w->NcActive = WParam != 0;
+      if (IsShown(*w)) DefaultNcPaint(Wnd);
       return 1;
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+      DefaultErase(Wnd, reinterpret_cast<HDC>(WParam));
+      return 1;
+    case WM_NCPAINT:
+      DefaultNcPaint(Wnd);
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(Wnd, ps);

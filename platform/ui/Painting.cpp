@@ -43,20 +43,25 @@ TRegion VisibleRegion(const TWnd& W, bool Client, bool ClipChildren) {
       TRegion ps = ShapeOf(*parent);
       rgn.Combine(rgn, ps, RGN_AND);
     }
-    // Siblings in front of this level cover it.
+    // Siblings in front of this level cover it; most lie elsewhere, which a box test tells.
+    TRect box = rgn.GetRgnBox();
     for (HWND s : parent->Children) {
       if (s == node->Handle) break;
       TWnd* sib = Find(s);
-      if (sib == nullptr || !(sib->Style & WS_VISIBLE)) continue;
+      TRect hit;
+      if (sib == nullptr || !(sib->Style & WS_VISIBLE) || !IntersectRect(hit, box, ScreenRect(*sib))) continue;
       TRegion cover = ShapeOf(*sib);
       rgn.Combine(rgn, cover, RGN_DIFF);
+      box = rgn.GetRgnBox();
     }
     node = parent;
   }
   if (ClipChildren) {
+    TRect box = rgn.GetRgnBox();
     for (HWND c : W.Children) {
       TWnd* k = Find(c);
-      if (k == nullptr || !(k->Style & WS_VISIBLE)) continue;
+      TRect hit;
+      if (k == nullptr || !(k->Style & WS_VISIBLE) || !IntersectRect(hit, box, ScreenRect(*k))) continue;
       TRegion cover = ShapeOf(*k);
       rgn.Combine(rgn, cover, RGN_DIFF);
     }

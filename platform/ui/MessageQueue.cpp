@@ -384,6 +384,26 @@ void InstallBackend(std::unique_ptr<TBackend> NewBackend) {
 
 TBackend* Backend() { return State().Backend.get(); }
 
+void ResizeScreen(TSize Size) {
+  auto& s = State();
+  TWnd* d = Find(s.Desktop);
+  if (d == nullptr || Size.cx <= 0 || Size.cy <= 0) return;
+  d->Rect = Rect(0, 0, Size.cx, Size.cy);
+  d->Client = d->Rect;
+  s.Surface->SetSize(Size.cx, Size.cy);
+  for (HWND h : std::vector<HWND>(d->Children)) {
+    if (IsZoomed(h)) {
+      TRect wa = GetMonitorWorkArea({});
+      TWnd* w = Find(h);
+      TRect c = w->Client;
+      int dx = w->Rect.Width() - c.Width(), dy = w->Rect.Height() - c.Height();
+      SetWindowPos(h, 0, wa.Left - c.Left, wa.Top - c.Top, wa.Width() + dx, wa.Height() + dy,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  InvalidateScreenArea(d->Rect);
+}
+
 namespace {
 void QueueInput(TInputEvent E) {
   E.Time = GetTickCount();

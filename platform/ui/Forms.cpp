@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gfx/Colors.h"
+#include "platform/ui/AppEvnts.h"
 #include "platform/ui/Harness.h"
 
 TRAVEL_IMPLEMENT_CLASS(TCustomForm, TWinControl)
@@ -373,6 +374,11 @@ bool TCustomForm::WantChildKey(TControl* Child, TMessage& Message) {
 bool TCustomForm::IsShortCut(TMessage& Message) {
   bool handled = false;
   if (OnShortCut) OnShortCut(Message, handled);
+  if (!handled)
+    travel::ui::DispatchApplicationEvents([](TApplicationEvents& A) { return static_cast<bool>(A.OnShortCut); },
+                                          [&](TApplicationEvents& A) {
+                                            if (!handled) A.OnShortCut(Message, handled);
+                                          });
   return handled;
 }
 
@@ -627,6 +633,10 @@ void TCustomForm::Dispatch(TMessage& Message) {
         if (mdi != nullptr && mdi->ActiveMDIChild() != this) MDIActivate();
       }
       return;
+    case WM_ACTIVATEAPP:
+      Application->ApplicationActivated(Message.WParam != 0);
+      DefaultHandler(Message);
+      return;
     case CM_ACTIVATE: Activate(); return;
     case CM_DEACTIVATE: Deactivate(); return;
     case CM_RELEASE: delete this; return;
@@ -687,6 +697,7 @@ void TCustomForm::Dispatch(TMessage& Message) {
 // TApplication
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+
   SetMessageProcessor([this] {
     MSG msg;
     if (ProcessMessage(msg)) return true;
@@ -741,6 +752,7 @@ bool TApplication::IsKeyMsg(MSG& Msg) {
 }
 
 bool TApplication::ProcessMessage(MSG& Msg) {
+  HookExceptions();
   if (!PeekMessage(Msg, 0, 0, 0, PM_REMOVE)) return false;
   if (Msg.message == WM_QUIT) {
     FTerminate = true;
@@ -748,6 +760,11 @@ bool TApplication::ProcessMessage(MSG& Msg) {
   }
   bool handled = false;
   if (OnMessage) OnMessage(Msg, handled);
+  if (!handled)
+    travel::ui::DispatchApplicationEvents([](TApplicationEvents& A) { return static_cast<bool>(A.OnMessage); },
+                                          [&](TApplicationEvents& A) {
+                                            if (!handled) A.OnMessage(Msg, handled);
+                                          });
   if (!handled && !IsKeyMsg(Msg)) {
     TranslateMessage(Msg);
     DispatchMessage(Msg);
@@ -760,6 +777,8 @@ void TApplication::Idle(const MSG& Msg) {
   DoMouseIdle();
   bool done = true;
   if (OnIdle) OnIdle(this, done);
+  travel::ui::DispatchApplicationEvents([](TApplicationEvents& A) { return static_cast<bool>(A.OnIdle); },
+                                        [&](TApplicationEvents& A) { A.OnIdle(this, done); });
   if (done) WaitMessage();
 }
 
@@ -795,9 +814,34 @@ void TApplication::DoMouseIdle() {
     target->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(target));
 }
 
-void TApplication::HandleException(TObject* Sender) { ::HandleException(Sender); }
+void TApplication::HandleException(TObject* Sender) {
+  HookExceptions();
+  ::HandleException(Sender);
+}
 
-void TApplication::SetOnException(TExceptionEvent Handler) { ::SetOnException(std::move(Handler)); }
+void TApplication::HookExceptions() {
+  // Installed on first use rather than at start-up: the runtime's hook is a global of
+  // another unit, whose start may come after this one's.
+  if (FHooked) return;
+  FHooked = true;
+  // Errors go to the application events, else to the shell's handler, else to a box.
+  ::SetOnException([this](TObject* Sender, const Exception& E) {
+    if (travel::ui::DispatchApplicationEvents([](TApplicationEvents& A) { return static_cast<bool>(A.OnException); },
+                                              [&](TApplicationEvents& A) { A.OnException(Sender, E); }))
+      return;
+    if (FOnException) {
+      TExceptionEvent handler = FOnException;
+      handler(Sender, E);
+    } else {
+      ShowException(E);
+    }
+  });
+}
+
+void TApplication::SetOnException(TExceptionEvent Handler) {
+  HookExceptions();
+  FOnException = std::move(Handler);
+}
 
 int TApplication::MessageBox(const String& Text, const String& Caption, int Flags) {
   return ::MessageBox(Text, Caption, Flags);
@@ -805,10 +849,23 @@ int TApplication::MessageBox(const String& Text, const String& Caption, int Flag
 
 bool TApplication::Active() const { return GetActiveWindow() != 0; }
 
+void TApplication::ApplicationActivated(bool Value) {
+  // Every top-level form hears it; the application reports each change once.
+  if (FAppActive == Value) return;
+  FAppActive = Value;
+  TNotifyEvent TApplicationEvents::*member = Value ? &TApplicationEvents::OnActivate : &TApplicationEvents::OnDeactivate;
+  const TNotifyEvent& own = Value ? OnActivate : OnDeactivate;
+  if (own) own(this);
+  travel::ui::DispatchApplicationEvents([&](TApplicationEvents& A) { return static_cast<bool>(A.*member); },
+                                        [&](TApplicationEvents& A) { (A.*member)(this); });
+}
+
 void TApplication::SetHint(const String& Value) {
   if (FHint == Value) return;
   FHint = Value;
   if (OnHint) OnHint(this);
+  travel::ui::DispatchApplicationEvents([](TApplicationEvents& A) { return static_cast<bool>(A.OnHint); },
+                                        [&](TApplicationEvents& A) { A.OnHint(this); });
 }
 
 // TScreen

@@ -185,6 +185,8 @@ public:
   void HandleException(TObject* Sender);
   // The shell's exception handler (the runtime's application-wide hook).
   void SetOnException(TExceptionEvent Handler);
+  // Puts the application in the runtime's exception hook (done on first use).
+  void HookExceptions();
   int MessageBox(const String& Text, const String& Caption, int Flags = MB_OK);
   bool Active() const;
 
@@ -203,6 +205,8 @@ public:
   TControl* MouseControl() const { return FMouseControl.As<TControl>(); }
   // Idle work: mouse enter and leave of controls.
   void DoMouseIdle();
+  // The program gained or lost the user's attention (OnActivate, OnDeactivate).
+  void ApplicationActivated(bool Value);
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -213,7 +217,10 @@ private:
   void Idle(const MSG& Msg);
 
   TCustomForm* FMainForm = nullptr;
+  TExceptionEvent FOnException;
   bool FTerminate = false;
+  bool FAppActive = true;
+  bool FHooked = false;
   bool FShowHint = true;
   String FHint;
   TObjectRef FMouseControl;

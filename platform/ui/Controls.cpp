@@ -4,7 +4,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/PixelDC.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Forms.h"
 
@@ -12,6 +14,7 @@ TRAVEL_IMPLEMENT_CLASS(TControl, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TWinControl, TControl)
 TRAVEL_IMPLEMENT_CLASS(TCustomControl, TWinControl)
 TRAVEL_IMPLEMENT_CLASS(TGraphicControl, TControl)
+TRAVEL_IMPLEMENT_CLASS(THintWindow, TCustomControl)
 
 namespace {
 
@@ -315,6 +318,7 @@ void TControl::WndProc(TMessage& Message) {
   if (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) {
     if (TCustomForm* form = GetParentForm(this); form != nullptr && form->WantChildKey(this, Message)) return;
   } else if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) {
+    if (msg == WM_MOUSEMOVE && Application != nullptr) Application->HintMouseMessage(this, Message);
     if (!FControlStyle.Contains(csDoubleClicks) &&
         (msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK))
       Message.Msg -= WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
@@ -1321,4 +1325,89 @@ void TGraphicControl::Dispatch(TMessage& Message) {
     return;
   }
   TControl::Dispatch(Message);
+}
+
+// Hints.
+
+String GetShortHint(const String& Hint) {
+  auto bar = Hint.find('|');
+  return bar == String::npos ? Hint : Hint.substr(0, bar);
+}
+
+String GetLongHint(const String& Hint) {
+  auto bar = Hint.find('|');
+  return bar == String::npos ? Hint : Hint.substr(bar + 1);
+}
+
+THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
+  SetColor(clInfoBk);
+  Font()->SetColor(clInfoText);
+  FVisible = false;
+}
+
+void THintWindow::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style = WS_POPUP | WS_BORDER;
+  Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+  Params.WndParent = 0;
+  Params.WindowClassStyle |= CS_SAVEBITS;
+}
+
+TRect THintWindow::CalcHintRect(int MaxWidth, const String& AHint) {
+  TRect r = Rect(0, 0, MaxWidth, 0);
+  if (TPixelDC* dc = ScreenSurface()) {
+    int saved = dc->SaveDC();
+    dc->SelectFont(Font()->LogFont());
+    dc->DrawText(AHint, r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    dc->RestoreDC(saved);
+  }
+  r.Right += 6;
+  r.Bottom += 2;
+  return r;
+}
+
+void THintWindow::ActivateHint(TRect R, const String& AHint) {
+  SetCaption(AHint);
+  // Kept on the screen.
+  TRect work = GetMonitorWorkArea(R.TopLeft());
+  if (R.Right > work.Right) OffsetRect(R, work.Right - R.Right, 0);
+  if (R.Left < work.Left) OffsetRect(R, work.Left - R.Left, 0);
+  if (R.Bottom > work.Bottom) OffsetRect(R, 0, work.Bottom - R.Bottom);
+  if (R.Top < work.Top) OffsetRect(R, 0, work.Top - R.Top);
+  HandleNeeded();
+  FLeft = R.Left;
+  FTop = R.Top;
+  FWidth = R.Width();
+  FHeight = R.Height();
+  FVisible = true;
+  SetWindowPos(FHandle, HWND_TOPMOST, R.Left, R.Top, R.Width(), R.Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  Invalidate();
+}
+
+void THintWindow::ReleaseHandle() {
+  FVisible = false;
+  if (FHandle != 0) ShowWindow(FHandle, SW_HIDE);
+}
+
+bool THintWindow::IsHintShown() const { return FHandle != 0 && IsWindowVisible(FHandle); }
+
+void THintWindow::Dispatch(TMessage& Message) {
+  // The mouse passes through a hint to what lies below it.
+  if (Message.Msg == WM_NCHITTEST) {
+    Message.Result = HTTRANSPARENT;
+    return;
+  }
+  TCustomControl::Dispatch(Message);
+}
+
+void THintWindow::Paint() {
+  HDC dc = Canvas()->Handle();
+  TRect r = ClientRect();
+  dc->FillRect(r, SolidBrush(ColorToRGB(Color())));
+  r.Left += 2;
+  r.Top += 1;
+  dc->SetBkMode(TRANSPARENT);
+  dc->SelectFont(Font()->LogFont());
+  dc->SetTextColor(ColorToRGB(Font()->Color()));
+  dc->DrawText(Caption(), r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
 }

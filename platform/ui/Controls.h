@@ -388,6 +388,30 @@ protected:
   std::unique_ptr<TCanvas> FCanvas;
 };
 
+// The small yellow window that shows a control's hint next to the mouse.
+class THintWindow : public TCustomControl {
+  TRAVEL_CLASS(THintWindow, TCustomControl)
+public:
+  explicit THintWindow(TComponent* AOwner = nullptr);
+  // The bounds (screen coordinates, at the origin) the hint text needs, wrapped at MaxWidth.
+  virtual TRect CalcHintRect(int MaxWidth, const String& AHint);
+  // Shows the text at Rect (screen coordinates) in front of everything, without taking
+  // the activation.
+  virtual void ActivateHint(TRect R, const String& AHint);
+  void ReleaseHandle();
+  bool IsHintShown() const;
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+};
+
+// A hint has a short part (before "|", shown in the hint window) and a long one (after it,
+// for status bars); without "|" both are the whole text.
+String GetShortHint(const String& Hint);
+String GetLongHint(const String& Hint);
+
 // The windowed control that holds a window (0: none).
 TWinControl* FindControl(HWND Wnd);
 // The form a control sits on (the control itself for a form).

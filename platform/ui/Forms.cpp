@@ -707,7 +707,10 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   });
 }
 
-TApplication::~TApplication() { SetMessageProcessor(nullptr); }
+TApplication::~TApplication() {
+  StopHintTimer();
+  SetMessageProcessor(nullptr);
+}
 
 const String& TApplication::Title() const { return ApplicationTitle(); }
 void TApplication::SetTitle(const String& Value) { SetApplicationTitle(Value); }
@@ -757,6 +760,14 @@ bool TApplication::ProcessMessage(MSG& Msg) {
   if (Msg.message == WM_QUIT) {
     FTerminate = true;
     return true;
+  }
+  // A key or a press ends the hint that is showing.
+  switch (Msg.message) {
+    case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN: case WM_ACTIVATEAPP: case WM_MOUSEWHEEL:
+      if (FHintWindow && FHintWindow->IsHintShown()) CancelHint();
+      break;
+    default: break;
   }
   bool handled = false;
   if (OnMessage) OnMessage(Msg, handled);
@@ -932,4 +943,68 @@ TForm* TScreen::Forms(int Index) const {
     if (auto* form = dynamic_cast<TForm*>(f))
       if (Index-- == 0) return form;
   return nullptr;
+}
+
+// Hints.
+
+void TApplication::SetShowHint(bool Value) {
+  FShowHint = Value;
+  if (!Value) CancelHint();
+}
+
+void TApplication::StopHintTimer() {
+  if (FHintTimer != 0) KillTimer(0, FHintTimer);
+  FHintTimer = 0;
+}
+
+void TApplication::StartHintTimer(int Ms, bool Hide) {
+  StopHintTimer();
+  FHintTimer = SetTimer(0, 0, static_cast<UINT>(std::max(Ms, 1)), [this, Hide](HWND, UINT, std::uintptr_t, DWORD) {
+    StopHintTimer();
+    if (Hide) {
+      if (FHintWindow) FHintWindow->ReleaseHandle();
+      return;
+    }
+    TPoint p;
+    GetCursorPos(p);
+    ActivateHint(p);
+  });
+}
+
+void TApplication::HintMouseMessage(TControl* Control, TMessage& Message) {
+  (void)Message;
+  TControl* old = FHintControl.As<TControl>();
+  if (old == Control) return;
+  FHintControl = TObjectRef(Control);
+  SetHint(Control != nullptr ? GetLongHint(Control->Hint()) : String());
+  if (!FShowHint) return;
+  bool shown = FHintWindow && FHintWindow->IsHintShown();
+  if (shown) FHintWindow->ReleaseHandle();
+  if (Control != nullptr && Control->ShowHint() && !Control->Hint().empty())
+    StartHintTimer(shown || FHintActive ? FHintShortPause : FHintPause, false);
+  else
+    StopHintTimer();
+  FHintActive = shown;
+}
+
+void TApplication::ActivateHint(TPoint CursorPos) {
+  TControl* c = FHintControl.As<TControl>();
+  if (c == nullptr || !c->ShowHint() || c->Hint().empty() || !FShowHint) return;
+  // Only while the mouse is still over the control.
+  TPoint local = c->ScreenToClient(CursorPos);
+  if (!PtInRect(c->ClientRect(), local)) return;
+  if (!FHintWindow) FHintWindow = std::make_unique<THintWindow>(nullptr);
+  String text = GetShortHint(c->Hint());
+  TRect r = FHintWindow->CalcHintRect(Screen->Width(), text);
+  OffsetRect(r, CursorPos.X, CursorPos.Y + GetSystemMetrics(SM_CYCURSOR) * 2 / 3);
+  FHintWindow->ActivateHint(r, text);
+  FHintActive = true;
+  StartHintTimer(FHintHidePause, true);
+}
+
+void TApplication::CancelHint() {
+  StopHintTimer();
+  if (FHintWindow) FHintWindow->ReleaseHandle();
+  FHintActive = false;
+  FHintControl = TObjectRef();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/DialogService.h"
@@ -191,9 +192,22 @@ public:
   bool Active() const;
 
   bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool Value) { FShowHint = Value; }
+  void SetShowHint(bool Value);
   const String& Hint() const { return FHint; }
   void SetHint(const String& Value);
+  // Milliseconds before a hint shows, before it hides again, and before the next one shows
+  // while a hint is up.
+  int HintPause() const { return FHintPause; }
+  void SetHintPause(int Value) { FHintPause = Value; }
+  int HintHidePause() const { return FHintHidePause; }
+  void SetHintHidePause(int Value) { FHintHidePause = Value; }
+  int HintShortPause() const { return FHintShortPause; }
+  void SetHintShortPause(int Value) { FHintShortPause = Value; }
+  // The mouse moved over Control (TControl's WM_MOUSEMOVE).
+  void HintMouseMessage(TControl* Control, TMessage& Message);
+  void ActivateHint(TPoint CursorPos);
+  void CancelHint();
+  THintWindow* HintWindow() const { return FHintWindow.get(); }
 
   TIdleEvent OnIdle;
   TMessageEvent OnMessage;
@@ -216,8 +230,18 @@ private:
   bool IsKeyMsg(MSG& Msg);
   void Idle(const MSG& Msg);
 
+  void StartHintTimer(int Ms, bool Hide);
+  void StopHintTimer();
+
   TCustomForm* FMainForm = nullptr;
   TExceptionEvent FOnException;
+  std::unique_ptr<THintWindow> FHintWindow;
+  TObjectRef FHintControl;
+  std::uintptr_t FHintTimer = 0;
+  bool FHintActive = false;
+  int FHintPause = 500;
+  int FHintHidePause = 2500;
+  int FHintShortPause = 50;
   bool FTerminate = false;
   bool FAppActive = true;
   bool FHooked = false;

@@ -359,8 +359,13 @@ void ShutdownWindowSystem() {
     s.Windows.clear();
   }
   std::unique_ptr<TBackend> keep = std::move(s.Backend);
+  // Handles and timer numbers are never reused, not even by the next window system.
+  HWND nextHandle = s.NextHandle;
+  std::uintptr_t nextTimer = s.NextTimerId;
   s = TState{};
   s.Backend = std::move(keep);
+  s.NextHandle = nextHandle;
+  s.NextTimerId = nextTimer;
 }
 
 void InstallBackend(std::unique_ptr<TBackend> NewBackend) {

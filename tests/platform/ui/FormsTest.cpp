@@ -487,3 +487,49 @@ TEST_F(FormsTest, ExceptionInAHandlerGoesToTheApplicationHandler) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormsTest, HintShowsAfterThePauseAndHidesAgain) {
+  auto form = MakeForm(Rect(0, 0, 300, 200));
+  auto* p = new TProbe(form.get(), form.get(), "p", Rect(10, 10, 110, 60), &Log);
+  p->SetHint("出发日期|The day the tour starts");
+  p->SetShowHint(true);
+  form->Show();
+  H.MoveTo({20, 20});
+  H.RunUntilIdle();
+  EXPECT_EQ(Application->Hint(), "The day the tour starts");
+  H.Advance(Application->HintPause() - 1);
+  H.RunUntilIdle();
+  THintWindow* hint = Application->HintWindow();
+  EXPECT_TRUE(hint == nullptr || !hint->IsHintShown());
+  H.Advance(1);
+  H.RunUntilIdle();
+  hint = Application->HintWindow();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->IsHintShown());
+  EXPECT_EQ(hint->Caption(), "出发日期");
+  TRect r;
+  GetWindowRect(hint->Handle(), r);
+  EXPECT_EQ(r.Left, 20);
+  EXPECT_GT(r.Top, 20);
+  // The hint lets the mouse through and does not take the activation.
+  EXPECT_EQ(WindowFromPoint({r.Left + 2, r.Top + 2}), p->Handle());
+  EXPECT_EQ(GetActiveWindow(), form->Handle());
+  H.Advance(Application->HintHidePause());
+  H.RunUntilIdle();
+  EXPECT_FALSE(hint->IsHintShown());
+  // A press cancels a shown hint.
+  H.MoveTo({200, 150});
+  H.MoveTo({30, 30});
+  H.RunUntilIdle();
+  H.Advance(Application->HintPause());
+  H.RunUntilIdle();
+  EXPECT_TRUE(hint->IsHintShown());
+  H.Click({30, 30});
+  H.RunUntilIdle();
+  EXPECT_FALSE(hint->IsHintShown());
+  Application->CancelHint();
+}
+
+}  // namespace

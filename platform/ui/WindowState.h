@@ -71,7 +71,13 @@ struct TCaret {
   int Height = 0;
   TPoint Pos;
   int HideCount = 1;  // a new caret is hidden
+  bool Drawn = false; // inverted on the screen now
+  int Suspended = 0;  // painting is going on: the caret is off the screen meanwhile
 };
+
+// The caret is drawn by inverting its pixels; painting takes it off and puts it back.
+void SuspendCaret();
+void ResumeCaret();
 
 // A device context handed out by GetDC, GetWindowDC or BeginPaint: the screen surface with
 // a saved state to go back to.

@@ -888,12 +888,15 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT& PS) {
   PS = PAINTSTRUCT{};
   TWnd* w = Find(Wnd);
   if (w == nullptr) return nullptr;
-  HideCaret(Wnd);
+  SuspendCaret();
   if (w->NcPaint) {
     w->NcPaint = false;
     SendMessage(Wnd, WM_NCPAINT, 1);
     w = Find(Wnd);
-    if (w == nullptr) return nullptr;
+    if (w == nullptr) {
+      ResumeCaret();
+      return nullptr;
+    }
   }
   PS.rcPaint = w->HasUpdate ? w->Update : TRect{};
   bool erase = w->Erase;
@@ -911,7 +914,7 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT& PS) {
 
 bool EndPaint(HWND Wnd, const PAINTSTRUCT& PS) {
   if (PS.hdc != nullptr) ReleaseDC(Wnd, PS.hdc);
-  ShowCaret(Wnd);
+  ResumeCaret();
   return Find(Wnd) != nullptr;
 }
 
@@ -1154,20 +1157,50 @@ HCURSOR GetCursor() { return State().Cursor; }
 
 // Caret.
 
+namespace travel::ui {
+
 namespace {
-void InvalidateCaret() {
+// Inverts the caret's pixels (drawing it and taking it off again are the same).
+void InvertCaret() {
   auto& c = State().Caret;
-  if (c.Wnd == 0) return;
-  TRect r = Bounds(c.Pos.X, c.Pos.Y, std::max(c.Width, 1), c.Height);
-  InvalidateRect(c.Wnd, &r, false);
+  HDC dc = GetDC(c.Wnd);
+  if (dc == nullptr) return;
+  dc->InvertRect(Bounds(c.Pos.X, c.Pos.Y, std::max(c.Width, 1), c.Height));
+  ReleaseDC(c.Wnd, dc);
+  c.Drawn = !c.Drawn;
+}
+
+// Brings the screen in line with what the caret should look like.
+void SyncCaret() {
+  auto& c = State().Caret;
+  TWnd* w = Find(c.Wnd);
+  bool want = w != nullptr && c.HideCount <= 0 && c.Suspended == 0 && IsShown(*w);
+  if (want != c.Drawn && (w != nullptr || !want)) {
+    if (w != nullptr) InvertCaret();
+    else c.Drawn = false;
+  }
 }
 }  // namespace
+
+void SuspendCaret() {
+  auto& c = State().Caret;
+  if (c.Suspended++ == 0) SyncCaret();
+}
+
+void ResumeCaret() {
+  auto& c = State().Caret;
+  if (c.Suspended > 0 && --c.Suspended == 0) SyncCaret();
+}
+
+}  // namespace travel::ui
 
 bool CreateCaret(HWND Wnd, int Width, int Height) {
   if (Find(Wnd) == nullptr) return false;
   DestroyCaret();
   auto& c = State().Caret;
+  int suspended = c.Suspended;
   c = TCaret{};
+  c.Suspended = suspended;
   c.Wnd = Wnd;
   c.Width = Width > 0 ? Width : GetSystemMetrics(SM_CXBORDER);
   c.Height = Height > 0 ? Height : GetSystemMetrics(SM_CYBORDER);
@@ -1177,17 +1210,21 @@ bool CreateCaret(HWND Wnd, int Width, int Height) {
 bool DestroyCaret() {
   auto& c = State().Caret;
   if (c.Wnd == 0) return false;
-  if (c.HideCount <= 0) InvalidateCaret();
+  c.HideCount = 1;
+  SyncCaret();
+  int suspended = c.Suspended;
   c = TCaret{};
+  c.Suspended = suspended;
   return true;
 }
 
 bool SetCaretPos(int X, int Y) {
   auto& c = State().Caret;
   if (c.Wnd == 0) return false;
-  if (c.HideCount <= 0) InvalidateCaret();
+  bool drawn = c.Drawn;
+  if (drawn) InvertCaret();
   c.Pos = {X, Y};
-  if (c.HideCount <= 0) InvalidateCaret();
+  SyncCaret();
   return true;
 }
 
@@ -1199,14 +1236,16 @@ bool GetCaretPos(TPoint& P) {
 bool ShowCaret(HWND Wnd) {
   auto& c = State().Caret;
   if (c.Wnd == 0 || (Wnd != 0 && Wnd != c.Wnd)) return false;
-  if (c.HideCount > 0 && --c.HideCount == 0) InvalidateCaret();
+  if (c.HideCount > 0) --c.HideCount;
+  SyncCaret();
   return true;
 }
 
 bool HideCaret(HWND Wnd) {
   auto& c = State().Caret;
   if (c.Wnd == 0 || (Wnd != 0 && Wnd != c.Wnd)) return false;
-  if (c.HideCount++ == 0) InvalidateCaret();
+  ++c.HideCount;
+  SyncCaret();
   return true;
 }
 

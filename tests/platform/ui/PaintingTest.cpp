@@ -131,3 +131,35 @@ TEST_F(PaintingTest, ScreenSavesAsPng) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintingTest, CaretInvertsItsPixelsAndSurvivesRepainting) {
+  auto form = MakeForm(Rect(0, 0, 200, 100));
+  auto* swatch = new TSwatch(form.get(), Rect(0, 0, 200, 100), static_cast<TColor>(kRed));
+  form->Show();
+  H.RunUntilIdle();
+  HWND w = swatch->Handle();
+  ASSERT_TRUE(CreateCaret(w, 2, 12));
+  SetCaretPos(10, 5);
+  EXPECT_EQ(H.Pixel({10, 5}), kRed);  // a new caret is hidden
+  ShowCaret(w);
+  EXPECT_TRUE(IsCaretVisible());
+  EXPECT_EQ(H.Pixel({10, 5}), 0xFFFFFFu ^ kRed);
+  EXPECT_EQ(H.Pixel({11, 16}), 0xFFFFFFu ^ kRed);
+  EXPECT_EQ(H.Pixel({12, 5}), kRed);
+  // Painting under it keeps it in place.
+  swatch->Invalidate();
+  EXPECT_EQ(H.Pixel({10, 5}), 0xFFFFFFu ^ kRed);
+  SetCaretPos(50, 5);
+  EXPECT_EQ(H.Pixel({10, 5}), kRed);
+  EXPECT_EQ(H.Pixel({50, 5}), 0xFFFFFFu ^ kRed);
+  HideCaret(w);
+  EXPECT_EQ(H.Pixel({50, 5}), kRed);
+  ShowCaret(w);
+  DestroyCaret();
+  EXPECT_EQ(H.Pixel({50, 5}), kRed);
+  EXPECT_FALSE(IsCaretVisible());
+}
+
+}  // namespace

@@ -1005,6 +1005,51 @@ HCURSOR CursorForHit(int Hit) {
   }
 }
 
+// Moving by the caption and sizing by the frame: a loop of its own that follows the mouse
+// until the button is released (Esc puts the window back).
+void TrackMoveSize(HWND Wnd, int Hit, TPoint Start) {
+  TWnd* w = Find(Wnd);
+  if (w == nullptr || (w->Style & WS_MAXIMIZE)) return;
+  if (Hit != HTCAPTION && !(w->Style & WS_THICKFRAME)) return;
+  if (IsTopLevel(*w)) SetActiveWindow(Wnd);
+  TRect start = w->Rect;
+  SetCapture(Wnd);
+  SendMessage(Wnd, WM_ENTERSIZEMOVE);
+  int minW = GetSystemMetrics(SM_CXMINTRACK), minH = GetSystemMetrics(SM_CYMINTRACK);
+  for (;;) {
+    if (GetCapture() != Wnd || Find(Wnd) == nullptr) break;
+    MSG m;
+    if (!GetMessage(m, 0, 0, 0)) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    if (m.message == WM_MOUSEMOVE) {
+      int dx = m.pt.X - Start.X, dy = m.pt.Y - Start.Y;
+      TRect r = start;
+      if (Hit == HTCAPTION) {
+        OffsetRect(r, dx, dy);
+      } else {
+        if (Hit == HTLEFT || Hit == HTTOPLEFT || Hit == HTBOTTOMLEFT) r.Left = std::min(r.Left + dx, r.Right - minW);
+        if (Hit == HTRIGHT || Hit == HTTOPRIGHT || Hit == HTBOTTOMRIGHT) r.Right = std::max(r.Right + dx, r.Left + minW);
+        if (Hit == HTTOP || Hit == HTTOPLEFT || Hit == HTTOPRIGHT) r.Top = std::min(r.Top + dy, r.Bottom - minH);
+        if (Hit == HTBOTTOM || Hit == HTBOTTOMLEFT || Hit == HTBOTTOMRIGHT) r.Bottom = std::max(r.Bottom + dy, r.Top + minH);
+      }
+      SetWindowPos(Wnd, 0, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+      continue;
+    }
+    if (m.message == WM_LBUTTONUP) break;
+    if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
+      SetWindowPos(Wnd, 0, start.Left, start.Top, start.Width(), start.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    }
+    if (m.message == WM_RBUTTONDOWN || m.message == WM_RBUTTONUP || m.message == WM_KEYUP) continue;
+    TranslateMessage(m);
+    DispatchMessage(m);
+  }
+  if (GetCapture() == Wnd) ReleaseCapture();
+  if (Find(Wnd) != nullptr) SendMessage(Wnd, WM_EXITSIZEMOVE);
+}
+
 }  // namespace
 
 LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
@@ -1042,6 +1087,11 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       return 0;
     case WM_NCLBUTTONDOWN:
       switch (static_cast<int>(WParam)) {
+        case HTCAPTION:
+        case HTLEFT: case HTRIGHT: case HTTOP: case HTBOTTOM:
+        case HTTOPLEFT: case HTTOPRIGHT: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
+          TrackMoveSize(Wnd, static_cast<int>(WParam), LParamToPoint(LParam));
+          break;
         case HTCLOSE: PostMessage(Wnd, WM_SYSCOMMAND, SC_CLOSE, LParam); break;
         case HTMAXBUTTON: PostMessage(Wnd, WM_SYSCOMMAND, IsZoomed(Wnd) ? SC_RESTORE : SC_MAXIMIZE, LParam); break;
         case HTMINBUTTON: PostMessage(Wnd, WM_SYSCOMMAND, SC_MINIMIZE, LParam); break;

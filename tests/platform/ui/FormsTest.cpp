@@ -533,3 +533,33 @@ TEST_F(FormsTest, HintShowsAfterThePauseAndHidesAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormsTest, DraggingTheCaptionMovesAndTheFrameSizesAForm) {
+  auto form = MakeForm(Rect(100, 100, 400, 300), bsSizeable);
+  form->Show();
+  H.RunUntilIdle();
+  H.Drag({200, 110}, {260, 150});
+  H.RunUntilIdle();
+  EXPECT_EQ(form->BoundsRect(), Rect(160, 140, 460, 340));
+  // The bottom-right corner sizes it.
+  H.Drag({459, 339}, {499, 359});
+  H.RunUntilIdle();
+  EXPECT_EQ(form->BoundsRect(), Rect(160, 140, 500, 360));
+  // Esc during the drag puts it back.
+  H.Press({300, 150});
+  H.MoveTo({10, 10});
+  H.Key(VK_ESCAPE);
+  H.Release({10, 10});
+  H.RunUntilIdle();
+  EXPECT_EQ(form->BoundsRect(), Rect(160, 140, 500, 360));
+  // A dialog frame does not size.
+  auto dialog = MakeForm(Rect(500, 400, 600, 480), bsDialog);
+  dialog->Show();
+  H.Drag({599, 479}, {650, 500});
+  H.RunUntilIdle();
+  EXPECT_EQ(dialog->BoundsRect(), Rect(500, 400, 600, 480));
+}
+
+}  // namespace

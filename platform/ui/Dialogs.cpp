@@ -7,6 +7,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/PixelDC.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
 
 namespace {
@@ -24,17 +25,6 @@ const char* ButtonCaption(TMsgDlgBtn B) {
     case mbNoToAll: return "N&o to All";
     case mbYesToAll: return "Yes to &All";
     case mbHelp: return "&Help";
-  }
-  return "";
-}
-
-const char* TypeCaption(TMsgDlgType T) {
-  switch (T) {
-    case mtWarning: return "Warning";
-    case mtError: return "Error";
-    case mtInformation: return "Information";
-    case mtConfirmation: return "Confirm";
-    case mtCustom: break;
   }
   return "";
 }
@@ -170,14 +160,10 @@ protected:
     String text = Text();
     if (Key == 8) {
       if (Selected) text.clear();
-      else if (!text.empty()) {
-        size_t i = text.size() - 1;
-        while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
-        text.erase(i);
-      }
+      else if (!text.empty()) text = Utf8Copy(text, 1, Utf8Length(text) - 1);
     } else if (Key >= 32 && Key != 127) {
       if (Selected) text.clear();
-      AppendUtf8(text, Key);
+      text += Utf32ToUtf8(std::u32string(1, Key));
     } else {
       return;
     }
@@ -207,24 +193,6 @@ protected:
     }
   }
 
-private:
-  static void AppendUtf8(String& S, char32_t C) {
-    if (C < 0x80) {
-      S += static_cast<char>(C);
-    } else if (C < 0x800) {
-      S += static_cast<char>(0xC0 | (C >> 6));
-      S += static_cast<char>(0x80 | (C & 0x3F));
-    } else if (C < 0x10000) {
-      S += static_cast<char>(0xE0 | (C >> 12));
-      S += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-      S += static_cast<char>(0x80 | (C & 0x3F));
-    } else {
-      S += static_cast<char>(0xF0 | (C >> 18));
-      S += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
-      S += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-      S += static_cast<char>(0x80 | (C & 0x3F));
-    }
-  }
 };
 
 struct TButtonSpec {
@@ -312,7 +280,7 @@ TModalResult TWindowedDialogService::MessageDlg(const String& Msg, TMsgDlgType D
   if (specs.empty()) specs.push_back({mbOK, mrOk});
   // Esc answers Cancel when offered, else No, else OK, as the original's dialogs did.
   TModalResult cancel = Buttons.Contains(mbCancel) ? mrCancel : Buttons.Contains(mbNo) ? mrNo : mrOk;
-  String caption = DlgType == mtCustom ? ApplicationTitle() : String(TypeCaption(DlgType));
+  String caption = DlgType == mtCustom ? ApplicationTitle() : String(MsgDlgTypeCaption(DlgType));
   return RunDialog(caption, Msg, specs, MessageDlgDefaultResult(Buttons), cancel, nullptr);
 }
 

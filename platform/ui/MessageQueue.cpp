@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/WindowState.h"
 
 namespace travel::ui {
@@ -447,27 +448,8 @@ void InputKey(Word VirtKey, bool Down) {
 }
 
 void InputText(const String& Text) {
-  // Decode UTF-8; a malformed byte becomes U+FFFD rather than being dropped silently.
-  size_t i = 0;
-  while (i < Text.size()) {
-    unsigned char c = static_cast<unsigned char>(Text[i]);
-    char32_t cp = 0xFFFD;
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > Text.size()) {
-      len = 1;
-    } else {
-      cp = len == 1 ? c : (c & (0x7F >> len));
-      for (size_t k = 1; k < len; ++k) {
-        unsigned char cc = static_cast<unsigned char>(Text[i + k]);
-        if ((cc & 0xC0) != 0x80) {
-          cp = 0xFFFD;
-          len = k;
-          break;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-      }
-    }
-    i += len;
+  // Malformed bytes arrive as U+FFFD rather than being dropped silently.
+  for (char32_t cp : Utf8ToUtf32(Text)) {
     TInputEvent e;
     e.Kind = TInputEvent::ieChar;
     e.Char = cp;

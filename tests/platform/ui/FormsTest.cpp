@@ -8,6 +8,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
+#include "tests/platform/ui/TestForms.h"
 
 namespace {
 
@@ -52,13 +53,7 @@ protected:
 
   void SetUp() override { Application->ResetTerminated(); }
 
-  std::unique_ptr<TForm> MakeForm(TRect R, TFormBorderStyle Border = bsNone) {
-    auto f = std::make_unique<TForm>(nullptr);
-    f->SetBorderStyle(Border);
-    f->SetPosition(poDesigned);
-    f->SetBoundsRect(R);
-    return f;
-  }
+  std::unique_ptr<TForm> MakeForm(TRect R, TFormBorderStyle Border = bsNone) { return MakeTestForm(R, Border); }
   std::vector<String> Take() {
     auto r = Log;
     Log.clear();

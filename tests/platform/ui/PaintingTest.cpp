@@ -9,6 +9,7 @@
 #include "platform/gfx/Region.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
+#include "tests/platform/ui/TestForms.h"
 
 namespace {
 
@@ -48,13 +49,7 @@ protected:
 class PaintingTest : public ::testing::Test {
 protected:
   THarness H;
-  std::unique_ptr<TForm> MakeForm(TRect R, TFormBorderStyle Border = bsNone) {
-    auto f = std::make_unique<TForm>(nullptr);
-    f->SetBorderStyle(Border);
-    f->SetPosition(poDesigned);
-    f->SetBoundsRect(R);
-    return f;
-  }
+  std::unique_ptr<TForm> MakeForm(TRect R, TFormBorderStyle Border = bsNone) { return MakeTestForm(R, Border); }
 };
 
 TEST_F(PaintingTest, ControlsPaintInsideTheirFormAndTheDesktopAroundIt) {

@@ -870,18 +870,23 @@ private:
     return FArgs[FNext++];
   }
 
+  // Widths, precisions and indexes beyond this are refused as invalid rather than
+  // building texts of many megabytes.
+  static constexpr int kMaxNumber = 1 << 20;
+
   // A number or "*" at i; -1 when there is neither.
   int ReadNumber(std::size_t& i) {
     if (i < FFormat.size() && FFormat[i] == '*') {
       ++i;
       const TVarRec& a = Next();
-      if (a.VType() != vtInteger) Invalid();
+      if (a.VType() != vtInteger || a.AsInt64() > kMaxNumber) Invalid();
       return static_cast<int>(a.AsInt64());
     }
     if (i >= FFormat.size() || FFormat[i] < '0' || FFormat[i] > '9') return -1;
     int v = 0;
     while (i < FFormat.size() && FFormat[i] >= '0' && FFormat[i] <= '9') {
-      if (v < 100000000) v = v * 10 + (FFormat[i] - '0');
+      v = v * 10 + (FFormat[i] - '0');
+      if (v > kMaxNumber) Invalid();
       ++i;
     }
     return v;
@@ -904,8 +909,9 @@ private:
     int precision = -1;
     if (i < FFormat.size() && FFormat[i] == '.') {
       ++i;
+      const bool star = i < FFormat.size() && FFormat[i] == '*';
       precision = ReadNumber(i);
-      if (precision < 0) precision = 0;
+      if (precision < 0) precision = star ? -1 : 0;  // "%.f" is precision 0; a negative "*" none
     }
     if (i >= FFormat.size()) Invalid();
     char type = FFormat[i++];

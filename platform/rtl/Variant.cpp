@@ -37,7 +37,7 @@ using travel::detail::TVarArrayData;
 
 // Reaches the private representation for the free functions of this file.
 struct VariantAccess {
-  static TVarType Type(const Variant& v) { return v.FType; }
+  static TVarType Type(const Variant& v) { return static_cast<TVarType>(v.FType); }
   static std::int64_t Int(const Variant& v) { return v.FData.I64; }
   static double Dbl(const Variant& v) { return v.FType == varSingle ? v.FData.Sgl : v.FData.Dbl; }
   static bool Bool(const Variant& v) { return v.FData.Bool; }
@@ -418,7 +418,10 @@ int CompareScalars(const Variant& a, const Variant& b) {
   if (kb == kEmpty) return CompareScalars(a, ZeroOf(ka));
   if (ka == kOther || kb == kOther || ka == kObj || kb == kObj) InvalidOp();
 
-  if (ka == kStr && kb == kStr) return Sign(AnsiCompareStr(VA::Str(a), VA::Str(b)));
+  if (ka == kStr && kb == kStr) {
+    if (AnsiSameStr(VA::Str(a), VA::Str(b))) return 0;
+    return Sign(AnsiCompareStr(VA::Str(a), VA::Str(b)));
+  }
   if (ka == kBool || kb == kBool) return Cmp<int>(ToBool(a), ToBool(b));
   if (ka == kDate || kb == kDate || ka == kTS || kb == kTS) return Cmp(ToDate(a), ToDate(b));
   if (ka == kDbl || kb == kDbl) return Cmp(ToDouble(a, varDouble), ToDouble(b, varDouble));
@@ -843,38 +846,19 @@ Variant operator~(const Variant& a) {
   }
 }
 
-bool operator==(const Variant& a, const Variant& b) {
+bool Variant::EqualsSlow(const Variant& a, const Variant& b) {
   TVarType ta = VA::Type(a), tb = VA::Type(b);
-  if (ta == tb) {
-    switch (ta) {
-      case varInteger:
-      case varInt64: return VA::Int(a) == VA::Int(b);
-      case varDouble: return VA::Dbl(a) == VA::Dbl(b);
-      case varString: {
-        const String& x = VA::Str(a);
-        const String& y = VA::Str(b);
-        return x == y || AnsiCompareStr(x, y) == 0;
-      }
-      default: break;
-    }
-  }
+  // The locale's case-sensitive order calls only identical texts equal.
+  if (ta == varString && tb == varString) return AnsiSameStr(VA::Str(a), VA::Str(b));
   if (ta == varNull || tb == varNull) return ta == tb;
   if (ta == varObject || tb == varObject) return ObjectEquals(a, b);
   if (((ta | tb) & varArray) != 0) InvalidOp();
   return CompareScalars(a, b) == 0;
 }
 
-bool operator<(const Variant& a, const Variant& b) {
+bool Variant::LessSlow(const Variant& a, const Variant& b) {
   TVarType ta = VA::Type(a), tb = VA::Type(b);
-  if (ta == tb) {
-    switch (ta) {
-      case varInteger:
-      case varInt64: return VA::Int(a) < VA::Int(b);
-      case varDouble: return VA::Dbl(a) < VA::Dbl(b);
-      case varString: return AnsiCompareStr(VA::Str(a), VA::Str(b)) < 0;
-      default: break;
-    }
-  }
+  if (ta == varString && tb == varString) return AnsiCompareStr(VA::Str(a), VA::Str(b)) < 0;
   if (ta == varNull) return tb != varNull;
   if (tb == varNull) return false;
   if (ta == varObject || tb == varObject || ((ta | tb) & varArray) != 0) InvalidOp();

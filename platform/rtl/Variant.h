@@ -155,7 +155,7 @@ public:
   static Variant NullValue() noexcept;
 
   // The type code (varArray | element type for arrays).
-  TVarType VType() const noexcept { return FType; }
+  TVarType VType() const noexcept { return static_cast<TVarType>(FType); }
   bool IsEmpty() const noexcept { return FType == varEmpty; }
   bool IsNull() const noexcept { return FType == varNull; }
   bool IsArray() const noexcept { return (FType & varArray) != 0; }
@@ -210,8 +210,22 @@ public:
 
   // Comparison with the original's loose Null rules: Null = Null, Null <> any other value,
   // Null < any other value. Values that cannot be compared raise EVariantError.
-  friend bool operator==(const Variant& a, const Variant& b);
-  friend bool operator<(const Variant& a, const Variant& b);
+  // Integers and doubles of the same kind take the inline path: sorting and filtering
+  // compare nothing else as often.
+  friend bool operator==(const Variant& a, const Variant& b) {
+    if (a.FType == b.FType) {
+      if (a.FType == varInteger || a.FType == varInt64) return a.FData.I64 == b.FData.I64;
+      if (a.FType == varDouble) return a.FData.Dbl == b.FData.Dbl;
+    }
+    return EqualsSlow(a, b);
+  }
+  friend bool operator<(const Variant& a, const Variant& b) {
+    if (a.FType == b.FType) {
+      if (a.FType == varInteger || a.FType == varInt64) return a.FData.I64 < b.FData.I64;
+      if (a.FType == varDouble) return a.FData.Dbl < b.FData.Dbl;
+    }
+    return LessSlow(a, b);
+  }
   friend bool operator<=(const Variant& a, const Variant& b) { return !(b < a); }
   friend bool operator>(const Variant& a, const Variant& b) { return b < a; }
   friend bool operator>=(const Variant& a, const Variant& b) { return !(a < b); }
@@ -227,10 +241,12 @@ private:
     FData.I64 = value;
   }
   void SetUnsigned64(std::uint64_t value);
+  static bool EqualsSlow(const Variant& a, const Variant& b);
+  static bool LessSlow(const Variant& a, const Variant& b);
   void Release() noexcept;
   void CopyFrom(const Variant& other);
 
-  TVarType FType;
+  std::uint32_t FType;  // a TVarType; full width keeps the hot comparisons free of 16-bit operands
   union Data {
     Data() noexcept : I64(0) {}
     ~Data() {}

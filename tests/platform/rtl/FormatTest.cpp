@@ -325,6 +325,7 @@ TEST(Format, Specifiers) {
       {Format("%1:s %0:s %s", {"a", "b"}), "b a b"},
       {Format("%*d|%-*d|%.*f", {4, 1, 3, 2, 1, 1.25}), "   1|2  |1.3"},
       {Format("%*.*f", {8, 3, 3.14159}), "   3.142"},
+      {Format("%*d|%.*f|%.f", {-3, 1, -1, 2.5, 2.5}), "1|2.50|3"},  // negative "*": none
       {Format("%0:d-%0:d", {5}), "5-5"},
       {Format("%p", {static_cast<const void*>(&x)}).size() == 16 ? String("16") : String("?"), "16"},
       {Format("%p", {nullptr}), "0000000000000000"},
@@ -343,7 +344,7 @@ TEST(Format, MismatchesRaise) {
   const Case invalid[] = {
       {"%d", {"text"}}, {"%d", {1.5}},    {"%s", {1}},       {"%s", {true}}, {"%f", {1}},    {"%x", {2.0}},
       {"%p", {1}},      {"%y", {1}},      {"abc%", {1}},     {"%5", {1}},     {"%*d", {"w", 1}}, {"%d", {'c'}},
-      {"%.", {1}},      {"%m", {"1"}},
+      {"%.", {1}},      {"%m", {"1"}},      {"%99999999d", {1}}, {"%*d", {1 << 30, 1}},
   };
   for (const Case& c : invalid)
     EXPECT_EQ(ConvertErrorOf([&] { Format(c.format, c.args); }),

@@ -1,0 +1,369 @@
+#include "platform/db/ADODB.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/db/Fields.h"
+#include "platform/db/Provider.h"
+
+TRAVEL_IMPLEMENT_CLASS(TADOConnection, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TADOCommand, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TCustomADODataSet, TDataSet)
+TRAVEL_IMPLEMENT_CLASS(TADODataSet, TCustomADODataSet)
+TRAVEL_IMPLEMENT_CLASS(TADOQuery, TCustomADODataSet)
+
+// ---------------------------------------------------------------------------------------
+// Parameters
+
+namespace {
+
+TFieldType TypeOfKind(TDbKind k) {
+  switch (k) {
+    case TDbKind::Integer: return ftInteger;
+    case TDbKind::Float: return ftFloat;
+    case TDbKind::Currency: return ftCurrency;
+    case TDbKind::Boolean: return ftBoolean;
+    case TDbKind::DateTime: return ftDateTime;
+    case TDbKind::String: return ftString;
+    case TDbKind::Blob: return ftBlob;
+    default: return ftUnknown;
+  }
+}
+
+}  // namespace
+
+void TParameter::SetValue(const TDbValue& v) {
+  FValue = v;
+  if (FDataType == ftUnknown) FDataType = TypeOfKind(v.Kind());
+}
+
+void TParameter::LoadFromFile(const String& fileName, TFieldType type) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) throw EFOpenError("Cannot open file \"" + fileName + "\"");
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  LoadFromBytes(ss.str(), type);
+}
+
+TParameter& TParameters::Items(int i) {
+  if (i < 0 || i >= Count()) throw EListError("List index out of bounds (" + std::to_string(i) + ")");
+  return *FItems[static_cast<std::size_t>(i)];
+}
+
+const TParameter& TParameters::Items(int i) const { return const_cast<TParameters*>(this)->Items(i); }
+
+TParameter* TParameters::FindParam(const String& name) {
+  for (auto& p : FItems)
+    if (SameFieldName(p->Name(), name)) return p.get();
+  return nullptr;
+}
+
+const TParameter* TParameters::FindParam(const String& name) const { return const_cast<TParameters*>(this)->FindParam(name); }
+
+TParameter& TParameters::ParamByName(const String& name) {
+  TParameter* p = FindParam(name);
+  if (!p) DatabaseError(DbFmt(SDb::ParameterNotFound, {name}));
+  return *p;
+}
+
+TParameter& TParameters::AddParameter() {
+  FItems.push_back(std::make_unique<TParameter>());
+  return *FItems.back();
+}
+
+TParameter& TParameters::CreateParameter(const String& name, TFieldType type, TParameterDirection direction, int size,
+                                         const TDbValue& value) {
+  FItems.push_back(std::make_unique<TParameter>(name, type, direction, size, value));
+  return *FItems.back();
+}
+
+String TParameters::ParseSQL(const String& sql, bool doCreate) {
+  if (doCreate) {
+    FItems.clear();
+    for (const String& n : ParseSqlParamNames(sql)) CreateParameter(n, ftUnknown, pdInput, 0, TDbValue());
+  }
+  return sql;
+}
+
+// ---------------------------------------------------------------------------------------
+// Connection strings
+
+String ConnectionStringValue(const String& connectionString, const String& key) {
+  std::size_t b = 0;
+  while (b <= connectionString.size()) {
+    // One item: key=value up to the next ";" outside quotes.
+    std::size_t e = b;
+    char quote = 0;
+    while (e < connectionString.size()) {
+      char c = connectionString[e];
+      if (quote) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        auto eq = connectionString.find('=', b);
+        if (eq != String::npos && eq < e) quote = c;
+      } else if (c == ';') {
+        break;
+      }
+      ++e;
+    }
+    String item = connectionString.substr(b, e - b);
+    auto eq = item.find('=');
+    if (eq != String::npos) {
+      auto trim = [](String s) {
+        while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.erase(s.begin());
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+        return s;
+      };
+      String k = trim(item.substr(0, eq));
+      if (SameFieldName(k, key)) {
+        String v = trim(item.substr(eq + 1));
+        if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+        return v;
+      }
+    }
+    if (e >= connectionString.size()) break;
+    b = e + 1;
+  }
+  return String();
+}
+
+std::unique_ptr<TDbProvider> CreateDbProvider(const String& providerName) {
+  auto starts = [&](const char* prefix) {
+    String p = prefix;
+    return providerName.size() >= p.size() && SameFieldName(providerName.substr(0, p.size()), p);
+  };
+  if (starts("Microsoft.Jet.OLEDB") || starts("Microsoft.ACE.OLEDB") || starts("SQLite")) return CreateSqliteProvider();
+  if (starts("SQLOLEDB") || starts("SQLNCLI") || starts("MSDASQL") || starts("PostgreSQL")) return CreatePgProvider();
+  DatabaseError(SDb::UnknownProvider);
+}
+
+// ---------------------------------------------------------------------------------------
+// TADOConnection
+
+TADOConnection::TADOConnection() = default;
+
+TADOConnection::~TADOConnection() {
+  try {
+    Close();
+  } catch (...) {  // closing never fails the destruction
+  }
+  for (auto* d : FDataSets) d->FConnection = nullptr;
+  for (auto* c : FCommands) c->FConnection = nullptr;
+}
+
+void TADOConnection::SetConnectionString(const String& v) {
+  if (Connected()) DatabaseError("Operation is not allowed when the object is open", FName);
+  FConnectionString = v;
+}
+
+String TADOConnection::Provider() const { return ConnectionStringValue(FConnectionString, "Provider"); }
+
+bool TADOConnection::Connected() const { return FProvider && FProvider->Connected(); }
+
+TSqlEngine TADOConnection::Engine() const { return FProvider ? FProvider->Engine() : TSqlEngine::SQLite; }
+
+void TADOConnection::SetConnected(bool v) {
+  if (v) Open();
+  else Close();
+}
+
+void TADOConnection::Open() {
+  if (Connected()) return;
+  if (BeforeConnect) BeforeConnect(this);
+  if (FConnectionString.empty()) DatabaseError(SDb::MissingConnection, FName);
+  TConnectionSettings s;
+  s.Provider = Provider();
+  s.DataSource = ConnectionStringValue(FConnectionString, "Data Source");
+  s.InitialCatalog = ConnectionStringValue(FConnectionString, "Initial Catalog");
+  s.UserID = ConnectionStringValue(FConnectionString, "User ID");
+  s.Password = ConnectionStringValue(FConnectionString, "Password");
+  s.ConnectionTimeout = FConnectionTimeout;
+  s.CommandTimeout = FCommandTimeout;
+  auto provider = CreateDbProvider(s.Provider);
+  provider->Open(s);
+  FProvider = std::move(provider);
+  FAppliedTimeout = FCommandTimeout;
+  FTransLevel = 0;
+  if (AfterConnect) AfterConnect(this);
+}
+
+void TADOConnection::Close() {
+  if (!FProvider) return;
+  if (BeforeDisconnect) BeforeDisconnect(this);
+  // The data sets on the connection close with it.
+  auto sets = FDataSets;
+  for (auto* d : sets) d->Close();
+  FProvider->Close();
+  FProvider.reset();
+  FTransLevel = 0;
+  if (AfterDisconnect) AfterDisconnect(this);
+}
+
+int TADOConnection::BeginTrans() {
+  Open();
+  if (FTransLevel == 0) FProvider->ExecuteDirect("BEGIN");
+  else FProvider->ExecuteDirect("SAVEPOINT travel_" + std::to_string(FTransLevel));
+  return ++FTransLevel;
+}
+
+void TADOConnection::CommitTrans() {
+  if (FTransLevel == 0 || !Connected()) DatabaseError(SDb::NoTransaction, FName);
+  if (FTransLevel == 1) FProvider->ExecuteDirect("COMMIT");
+  else FProvider->ExecuteDirect("RELEASE SAVEPOINT travel_" + std::to_string(FTransLevel - 1));
+  --FTransLevel;
+}
+
+void TADOConnection::RollbackTrans() {
+  if (FTransLevel == 0 || !Connected()) DatabaseError(SDb::NoTransaction, FName);
+  if (FTransLevel == 1) {
+    FProvider->ExecuteDirect("ROLLBACK");
+  } else {
+    String sp = "travel_" + std::to_string(FTransLevel - 1);
+    FProvider->ExecuteDirect("ROLLBACK TO SAVEPOINT " + sp);
+    FProvider->ExecuteDirect("RELEASE SAVEPOINT " + sp);
+  }
+  --FTransLevel;
+}
+
+int TADOConnection::Execute(const String& commandText) {
+  int n;
+  return Execute(commandText, n);
+}
+
+int TADOConnection::Execute(const String& commandText, int& recordsAffected) {
+  TParameters none;
+  std::int64_t affected = 0;
+  RunStatement(commandText, &none, false, FCommandTimeout, nullptr, nullptr, &affected);
+  recordsAffected = static_cast<int>(affected);
+  return recordsAffected;
+}
+
+void TADOConnection::RunStatement(const String& sql, const TParameters* params, bool wantRows, int commandTimeout,
+                                  std::vector<TFieldDef>* columns, std::vector<std::vector<TDbValue>>* rows,
+                                  std::int64_t* rowsAffected) {
+  Open();
+  TTranslatedSql t = TranslateSql(sql, FProvider->Engine());
+  std::vector<TDbParamValue> values;
+  values.reserve(t.ParamNames.size());
+  for (const String& name : t.ParamNames) {
+    const TParameter* p = params ? params->FindParam(name) : nullptr;
+    if (!p) DatabaseError(DbFmt(SDb::ParameterNotFound, {name}));
+    values.push_back(TDbParamValue{p->DataType(), p->Value()});
+  }
+  if (commandTimeout != FAppliedTimeout) {
+    FProvider->SetCommandTimeout(commandTimeout);
+    FAppliedTimeout = commandTimeout;
+  }
+  TDbResult r = FProvider->Execute(t.Text, values, wantRows);
+  if (rowsAffected) *rowsAffected = r.RowsAffected;
+  if (columns) {
+    columns->clear();
+    int no = 0;
+    for (const auto& c : r.Columns) {
+      TFieldDef d;
+      d.Name = c.Name;
+      d.DataType = c.DataType;
+      d.Size = c.Size;
+      d.FieldNo = ++no;
+      columns->push_back(d);
+    }
+  }
+  if (rows) *rows = std::move(r.Rows);
+}
+
+// ---------------------------------------------------------------------------------------
+// TADOCommand
+
+TADOCommand::~TADOCommand() { SetConnection(nullptr); }
+
+void TADOCommand::SetConnection(TADOConnection* v) {
+  if (v == FConnection) return;
+  if (FConnection) {
+    auto& c = FConnection->FCommands;
+    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+  }
+  FConnection = v;
+  if (v) v->FCommands.push_back(this);
+}
+
+void TADOCommand::SetCommandText(const String& v) {
+  FCommandText = v;
+  if (FParamCheck) FParameters.ParseSQL(v, true);
+}
+
+int TADOCommand::Execute() {
+  if (!FConnection) DatabaseError(SDb::MissingConnection);
+  std::int64_t affected = 0;
+  FConnection->RunStatement(FCommandText, &FParameters, false, FCommandTimeout, nullptr, nullptr, &affected);
+  return static_cast<int>(affected);
+}
+
+// ---------------------------------------------------------------------------------------
+// TCustomADODataSet
+
+TCustomADODataSet::~TCustomADODataSet() {
+  if (FConnection) {
+    auto& d = FConnection->FDataSets;
+    d.erase(std::remove(d.begin(), d.end(), this), d.end());
+  }
+}
+
+void TCustomADODataSet::SetConnection(TADOConnection* v) {
+  if (v == FConnection) return;
+  CheckInactive();
+  if (FConnection) {
+    auto& d = FConnection->FDataSets;
+    d.erase(std::remove(d.begin(), d.end(), this), d.end());
+  }
+  FConnection = v;
+  if (v) v->FDataSets.push_back(this);
+}
+
+void TCustomADODataSet::SetStatement(const String& v) {
+  if (Active()) Close();
+  FStatement = v;
+  if (FParamCheck) FParameters.ParseSQL(v, true);
+}
+
+void TCustomADODataSet::InternalFetch(TFetched& out) {
+  if (FCreating) {
+    int no = 0;
+    for (int i = 0; i < FieldDefs().Count(); ++i) {
+      TFieldDef d = FieldDefs().Items(i);
+      d.FieldNo = ++no;
+      out.Columns.push_back(d);
+    }
+    return;
+  }
+  if (!FConnection) DatabaseError(SDb::MissingConnection, Name());
+  std::int64_t affected = 0;
+  FConnection->RunStatement(FStatement, &FParameters, true, FCommandTimeout, &out.Columns, &out.Rows, &affected);
+  FRowsAffected = static_cast<int>(affected);
+  if (out.Columns.empty()) DatabaseError(SDb::NoSQL, Name());
+}
+
+void TCustomADODataSet::CreateDataSet() {
+  CheckInactive();
+  FCreating = true;
+  try {
+    Open();
+  } catch (...) {
+    FCreating = false;
+    throw;
+  }
+  FCreating = false;
+}
+
+void TCustomADODataSet::Requery() {
+  CheckActive();
+  Refresh();
+}
+
+int TCustomADODataSet::ExecuteStatement() {
+  if (!FConnection) DatabaseError(SDb::MissingConnection, Name());
+  std::int64_t affected = 0;
+  FConnection->RunStatement(FStatement, &FParameters, false, FCommandTimeout, nullptr, nullptr, &affected);
+  FRowsAffected = static_cast<int>(affected);
+  return FRowsAffected;
+}

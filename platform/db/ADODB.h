@@ -1,0 +1,247 @@
+// The connection, command and data-set classes the application uses, named after the
+// original's ADO classes. A connection string with the desktop database provider opens an
+// SQLite file; one with the server provider opens PostgreSQL. Statements use ":Name"
+// placeholders, and every value travels as a bound parameter.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/db/DataSet.h"
+#include "platform/db/SqlText.h"
+
+class TDbProvider;
+class TADOConnection;
+class TCustomADODataSet;
+class TADOCommand;
+
+enum TParameterDirection { pdUnknown, pdInput, pdOutput, pdInputOutput, pdReturnValue };
+enum TADOLockType { ltUnspecified, ltReadOnly, ltPessimistic, ltOptimistic, ltBatchOptimistic };
+enum TCursorLocation { clUseServer, clUseClient };
+enum TExecuteOption { eoAsyncExecute, eoAsyncFetch, eoAsyncFetchNonBlocking, eoExecuteNoRecords };
+using TExecuteOptions = TSet<TExecuteOption, 8>;
+
+class TParameter {
+public:
+  TParameter() = default;
+  TParameter(const String& name, TFieldType type, TParameterDirection direction, int size, const TDbValue& value)
+      : FName(name), FDataType(type), FDirection(direction), FSize(size), FValue(value) {}
+
+  const String& Name() const { return FName; }
+  void SetName(const String& v) { FName = v; }
+  TFieldType DataType() const { return FDataType; }
+  void SetDataType(TFieldType v) { FDataType = v; }
+  TParameterDirection Direction() const { return FDirection; }
+  void SetDirection(TParameterDirection v) { FDirection = v; }
+  int Size() const { return FSize; }
+  void SetSize(int v) { FSize = v; }
+  const TDbValue& Value() const { return FValue; }
+  // Sets the value; the data type follows the value's kind unless one was chosen.
+  void SetValue(const TDbValue& v);
+  void Clear() { FValue = TDbValue(); }
+  bool IsNull() const { return FValue.IsNull(); }
+
+  void SetAsString(const String& v) { Set(ftString, TDbValue::Text(v)); }
+  void SetAsInteger(std::int32_t v) { Set(ftInteger, TDbValue::Integer(v)); }
+  void SetAsLargeInt(std::int64_t v) { Set(ftLargeint, TDbValue::Integer(v)); }
+  void SetAsFloat(double v) { Set(ftFloat, TDbValue::Float(v)); }
+  void SetAsCurrency(Currency v) { Set(ftCurrency, TDbValue::Curr(v)); }
+  void SetAsBoolean(bool v) { Set(ftBoolean, TDbValue::Boolean(v)); }
+  void SetAsDateTime(TDateTime v) { Set(ftDateTime, TDbValue::DateTime(v)); }
+  void SetAsDate(TDateTime v) { Set(ftDate, TDbValue::DateTime(v)); }
+  // The whole content as a binary large object (ftBlob), as LoadFromStream does.
+  void LoadFromBytes(const String& bytes, TFieldType type = ftBlob) { Set(type, TDbValue::Blob(bytes)); }
+  void LoadFromFile(const String& fileName, TFieldType type = ftBlob);
+
+private:
+  void Set(TFieldType t, const TDbValue& v) {
+    FDataType = t;
+    FValue = v;
+  }
+  String FName;
+  TFieldType FDataType = ftUnknown;
+  TParameterDirection FDirection = pdInput;
+  int FSize = 0;
+  TDbValue FValue;
+};
+
+class TParameters {
+public:
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TParameter& Items(int i);
+  const TParameter& Items(int i) const;
+  TParameter& operator[](int i) { return Items(i); }
+  // Case-insensitive; null when absent.
+  TParameter* FindParam(const String& name);
+  const TParameter* FindParam(const String& name) const;
+  // "Parameter 'X' not found" when absent.
+  TParameter& ParamByName(const String& name);
+  TParameter& AddParameter();
+  TParameter& CreateParameter(const String& name, TFieldType type, TParameterDirection direction, int size,
+                              const TDbValue& value);
+  void Clear() { FItems.clear(); }
+  // Reads the ":Name" placeholders of a statement; with doCreate the list is made anew
+  // from them (every value unassigned). Answers the statement as written.
+  String ParseSQL(const String& sql, bool doCreate);
+
+private:
+  std::vector<std::unique_ptr<TParameter>> FItems;
+};
+
+// The value of one key of a connection string ("" when absent). Keys are matched without
+// regard to case; a value may be quoted with " or ' (then it may hold ";").
+String ConnectionStringValue(const String& connectionString, const String& key);
+
+using TConnectionNotifyEvent = std::function<void(TADOConnection* Sender)>;
+
+class TADOConnection : public TPersistent {
+  TRAVEL_CLASS(TADOConnection, TPersistent)
+public:
+  TADOConnection();
+  ~TADOConnection() override;
+
+  const String& Name() const { return FName; }
+  void SetName(const String& v) { FName = v; }
+  const String& ConnectionString() const { return FConnectionString; }
+  // Only while closed; an open connection refuses a new string.
+  void SetConnectionString(const String& v);
+  // The value of "Provider" in the connection string.
+  String Provider() const;
+  bool Connected() const;
+  void SetConnected(bool v);
+  void Open();
+  void Close();
+  bool LoginPrompt() const { return FLoginPrompt; }
+  void SetLoginPrompt(bool v) { FLoginPrompt = v; }
+  int CommandTimeout() const { return FCommandTimeout; }
+  void SetCommandTimeout(int v) { FCommandTimeout = v; }
+  int ConnectionTimeout() const { return FConnectionTimeout; }
+  void SetConnectionTimeout(int v) { FConnectionTimeout = v; }
+  // The engine behind the open connection (SQLite until opened).
+  TSqlEngine Engine() const;
+
+  // Transactions nest: the outermost one is the database's, inner ones are save points.
+  // BeginTrans answers the new nesting level.
+  int BeginTrans();
+  void CommitTrans();
+  void RollbackTrans();
+  bool InTransaction() const { return FTransLevel > 0; }
+
+  // Runs a statement without rows; answers the rows affected.
+  int Execute(const String& commandText);
+  int Execute(const String& commandText, int& recordsAffected);
+
+  // Runs a statement with the named parameters (opens the connection when closed).
+  void RunStatement(const String& sql, const TParameters* params, bool wantRows, int commandTimeout,
+                    std::vector<TFieldDef>* columns, std::vector<std::vector<TDbValue>>* rows, std::int64_t* rowsAffected);
+
+  TConnectionNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
+
+private:
+  friend class TCustomADODataSet;
+  friend class TADOCommand;
+  String FName;
+  String FConnectionString;
+  std::unique_ptr<TDbProvider> FProvider;
+  bool FLoginPrompt = true;
+  int FCommandTimeout = 30;
+  int FConnectionTimeout = 15;
+  int FAppliedTimeout = -1;
+  int FTransLevel = 0;
+  std::vector<TCustomADODataSet*> FDataSets;
+  std::vector<TADOCommand*> FCommands;
+};
+
+class TADOCommand : public TPersistent {
+  TRAVEL_CLASS(TADOCommand, TPersistent)
+public:
+  TADOCommand() = default;
+  ~TADOCommand() override;
+  TADOConnection* Connection() const { return FConnection; }
+  void SetConnection(TADOConnection* v);
+  const String& CommandText() const { return FCommandText; }
+  void SetCommandText(const String& v);
+  int CommandTimeout() const { return FCommandTimeout; }
+  void SetCommandTimeout(int v) { FCommandTimeout = v; }
+  bool ParamCheck() const { return FParamCheck; }
+  void SetParamCheck(bool v) { FParamCheck = v; }
+  TParameters& Parameters() { return FParameters; }
+  // Runs the command; answers the rows affected.
+  int Execute();
+
+private:
+  friend class TADOConnection;
+  TADOConnection* FConnection = nullptr;
+  String FCommandText;
+  int FCommandTimeout = 30;
+  bool FParamCheck = true;
+  TParameters FParameters;
+};
+
+class TCustomADODataSet : public TDataSet {
+  TRAVEL_CLASS(TCustomADODataSet, TDataSet)
+public:
+  TCustomADODataSet() = default;
+  ~TCustomADODataSet() override;
+
+  TADOConnection* Connection() const { return FConnection; }
+  void SetConnection(TADOConnection* v);
+  int CommandTimeout() const { return FCommandTimeout; }
+  void SetCommandTimeout(int v) { FCommandTimeout = v; }
+  TADOLockType LockType() const { return FLockType; }
+  void SetLockType(TADOLockType v) { FLockType = v; }
+  TCursorLocation CursorLocation() const { return FCursorLocation; }
+  void SetCursorLocation(TCursorLocation v) { FCursorLocation = v; }
+  TExecuteOptions ExecuteOptions() const { return FExecuteOptions; }
+  void SetExecuteOptions(TExecuteOptions v) { FExecuteOptions = v; }
+  bool Prepared() const { return FPrepared; }
+  void SetPrepared(bool v) { FPrepared = v; }
+  bool ParamCheck() const { return FParamCheck; }
+  void SetParamCheck(bool v) { FParamCheck = v; }
+  TParameters& Parameters() { return FParameters; }
+  int RowsAffected() const { return FRowsAffected; }
+  bool CanModify() const override { return TDataSet::CanModify() && FLockType != ltReadOnly; }
+  // Opens an empty data set with the columns of FieldDefs (no connection needed).
+  void CreateDataSet();
+  // Re-runs the statement and fetches the rows again.
+  void Requery();
+
+protected:
+  const String& Statement() const { return FStatement; }
+  void SetStatement(const String& v);
+  void InternalFetch(TFetched& out) override;
+  // Runs the statement without fetching rows.
+  int ExecuteStatement();
+
+private:
+  friend class TADOConnection;
+  TADOConnection* FConnection = nullptr;
+  String FStatement;
+  int FCommandTimeout = 30;
+  TADOLockType FLockType = ltOptimistic;
+  TCursorLocation FCursorLocation = clUseClient;
+  TExecuteOptions FExecuteOptions;
+  bool FPrepared = false;
+  bool FParamCheck = true;
+  bool FCreating = false;
+  int FRowsAffected = 0;
+  TParameters FParameters;
+};
+
+class TADODataSet : public TCustomADODataSet {
+  TRAVEL_CLASS(TADODataSet, TCustomADODataSet)
+public:
+  const String& CommandText() const { return Statement(); }
+  void SetCommandText(const String& v) { SetStatement(v); }
+};
+
+class TADOQuery : public TCustomADODataSet {
+  TRAVEL_CLASS(TADOQuery, TCustomADODataSet)
+public:
+  // The statement text (the lines of the original's SQL list joined by line breaks).
+  const String& SQLText() const { return Statement(); }
+  void SetSQLText(const String& v) { SetStatement(v); }
+  // Runs a statement that returns no rows; answers the rows affected.
+  int ExecSQL() { return ExecuteStatement(); }
+};

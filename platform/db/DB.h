@@ -1,0 +1,81 @@
+// Shared types of the data-access layer: field types, data-set states, data events, locate
+// and filter options, bookmarks, and the layer's error texts.
+#pragma once
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Set.h"
+#include "platform/rtl/Types.h"
+
+// Field types in the original order: stored files and the grids compare them by value.
+enum TFieldType {
+  ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD,
+  ftDate, ftTime, ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic,
+  ftFmtMemo, ftParadoxOle, ftDBaseOle, ftTypedBinary, ftCursor, ftFixedChar, ftWideString,
+  ftLargeint, ftADT, ftArray, ftReference, ftDataSet, ftOraBlob, ftOraClob, ftVariant,
+  ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd
+};
+
+enum TDataSetState {
+  dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields, dsFilter, dsNewValue,
+  dsOldValue, dsCurValue, dsBlockRead, dsInternalCalc, dsOpening
+};
+
+enum TDataEvent {
+  deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll, deLayoutChange,
+  deUpdateRecord, deUpdateState, deCheckBrowseMode, dePropertyChange, deFieldListChange,
+  deFocusControl, deParentScroll, deConnectChange, deReconcileError, deDisabledStateChange
+};
+
+enum TLocateOption { loCaseInsensitive, loPartialKey };
+using TLocateOptions = TSet<TLocateOption, 8>;
+
+enum TFilterOption { foCaseInsensitive, foNoPartialCompare };
+using TFilterOptions = TSet<TFilterOption, 8>;
+
+enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate };
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// A position in a data set. Callers treat it as an opaque value that they compare,
+// validate and assign back; an empty text means no bookmark.
+using TBookmarkStr = String;
+using TBookmark = TBookmarkStr;
+
+// The name of a field type as the original spells it ("ftString").
+const char* FieldTypeName(TFieldType t);
+
+// Raises EDatabaseError with the message; with a component name prefixes "<name>: ".
+[[noreturn]] void DatabaseError(const String& message, const String& componentName = String());
+
+// The layer's error texts, worded as the original's.
+namespace SDb {
+inline constexpr const char* FieldNotFound = "Field '%s' not found";
+inline constexpr const char* DataSetClosed = "Cannot perform this operation on a closed dataset";
+inline constexpr const char* DataSetOpen = "Cannot perform this operation on an open dataset";
+inline constexpr const char* NotEditing = "Dataset not in edit or insert mode";
+inline constexpr const char* DataSetReadOnly = "Cannot modify a read-only dataset";
+inline constexpr const char* DataSetEmpty = "Cannot perform this operation on an empty dataset";
+inline constexpr const char* FieldReadOnly = "Field '%s' cannot be modified";
+inline constexpr const char* FieldRequired = "Field '%s' must have a value";
+inline constexpr const char* FieldTypeMismatch = "Type mismatch for field '%s', expecting: %s actual: %s";
+inline constexpr const char* InvalidIntegerValue = "'%s' is not a valid integer value for field '%s'";
+inline constexpr const char* InvalidFloatValue = "'%s' is not a valid floating point value for field '%s'";
+inline constexpr const char* InvalidBoolValue = "'%s' is not a valid boolean value for field '%s'";
+inline constexpr const char* NotADate = "'%s' is not a valid date";
+inline constexpr const char* NotADateTime = "'%s' is not a valid date and time";
+inline constexpr const char* NotATime = "'%s' is not a valid time";
+inline constexpr const char* FieldRangeError = "%s is not a valid value for field '%s'. The allowed range is %s to %s";
+inline constexpr const char* FieldAccessError = "Cannot access field '%s' as type %s";
+inline constexpr const char* InvalidBookmark = "Record not found";
+inline constexpr const char* ParameterNotFound = "Parameter '%s' not found";
+inline constexpr const char* MissingConnection = "Missing Connection or ConnectionString";
+inline constexpr const char* NoSQL = "CommandText does not return a result set";
+inline constexpr const char* NoTransaction = "No transaction is active";
+inline constexpr const char* UnknownProvider = "Provider cannot be found. It may not be properly installed";
+inline constexpr const char* DuplicateFieldName = "Duplicate field name '%s'";
+inline constexpr const char* FilterSyntax = "Filter expression incorrectly terminated";
+inline constexpr const char* CircularDataLink = "Circular datalinks are not allowed";
+}  // namespace SDb
+
+// printf-like substitution of %s in the texts above (only %s is used there).
+String DbFmt(const char* pattern, std::initializer_list<String> args);

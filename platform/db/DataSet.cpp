@@ -1,0 +1,1088 @@
+#include "platform/db/DataSet.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/db/FilterExpr.h"
+
+TRAVEL_IMPLEMENT_CLASS(TDataSet, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TDataSource, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TDataLink, TPersistent)
+
+namespace {
+
+const TDbValue& NullValue() {
+  static const TDbValue null;
+  return null;
+}
+
+String TrimName(String s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.erase(s.begin());
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+  if (s.size() >= 2 && ((s.front() == '[' && s.back() == ']') || (s.front() == '"' && s.back() == '"')))
+    s = s.substr(1, s.size() - 2);
+  return s;
+}
+
+std::vector<String> SplitNames(const String& names, char sep) {
+  std::vector<String> out;
+  std::size_t b = 0;
+  for (;;) {
+    auto e = names.find(sep, b);
+    String part = TrimName(names.substr(b, e == String::npos ? String::npos : e - b));
+    if (!part.empty()) out.push_back(part);
+    if (e == String::npos) break;
+    b = e + 1;
+  }
+  return out;
+}
+
+// Restores a flag on every exit.
+struct TFlagGuard {
+  bool& Flag;
+  bool Old;
+  TFlagGuard(bool& f, bool v) : Flag(f), Old(f) { f = v; }
+  ~TFlagGuard() { Flag = Old; }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Life
+
+TDataSet::TDataSet() { FFields.FDataSet = this; }
+
+TDataSet::~TDataSet() {
+  // The sources and links hear that the data set is gone while it is still whole.
+  auto sources = FDataSources;
+  for (TDataSource* s : sources) s->SetDataSet(nullptr);
+  FRecords.clear();
+  FView.clear();
+  FFields.Clear();
+}
+
+void TDataSet::CheckActive() const {
+  if (FState == dsInactive) DatabaseError(SDb::DataSetClosed, FName);
+}
+
+void TDataSet::CheckInactive() const {
+  if (FState != dsInactive && FState != dsOpening) DatabaseError(SDb::DataSetOpen, FName);
+}
+
+void TDataSet::CheckEditing() const {
+  if (!Editing()) DatabaseError(SDb::NotEditing, FName);
+}
+
+void TDataSet::CheckCanModify() const {
+  if (!CanModify()) DatabaseError(SDb::DataSetReadOnly, FName);
+}
+
+void TDataSet::SetActive(bool value) {
+  if (value == Active()) return;
+  if (value) {
+    if (BeforeOpen) BeforeOpen(this);
+    FState = dsOpening;
+    try {
+      OpenCursor();
+    } catch (...) {
+      CloseCursor();
+      FState = dsInactive;
+      throw;
+    }
+    FState = dsInactive;
+    SetState(dsBrowse);
+    if (AfterOpen) AfterOpen(this);
+    if (!IsEmpty()) DoAfterScroll();
+  } else {
+    if (BeforeClose) BeforeClose(this);
+    SetState(dsInactive);
+    CloseCursor();
+    if (AfterClose) AfterClose(this);
+  }
+}
+
+void TDataSet::OpenCursor() {
+  TFetched fetched;
+  InternalFetch(fetched);
+  FFieldDefs.Clear();
+  for (const auto& c : fetched.Columns) {
+    // Two result columns of one name (joins): the later one gets a numbered name.
+    String name = c.Name;
+    for (int k = 1; FFieldDefs.IndexOf(name) >= 0; ++k) name = c.Name + "_" + std::to_string(k);
+    TFieldDef& d = FFieldDefs.Add(name, c.DataType, c.Size, c.Required);
+    d.Precision = c.Precision;
+  }
+  FFieldDefs.Updated = true;
+  FDefaultFields = FFields.Count() == 0;
+  if (FDefaultFields) {
+    for (int i = 0; i < FFieldDefs.Count(); ++i) {
+      const TFieldDef& d = FFieldDefs.Items(i);
+      auto* f = CreateAs<TField>(d.FieldClass());
+      f->FFieldName = d.Name;
+      f->FDataType = d.DataType;
+      if (d.Size > 0 && (d.DataType == ftString || d.DataType == ftFixedChar || d.DataType == ftWideString)) f->FSize = d.Size;
+      f->FRequired = d.Required;
+      f->FDataSet = this;
+      f->FDefaultField = true;
+      FFields.Add(std::unique_ptr<TField>(f));
+    }
+  }
+  BindFields();
+  FRecords.clear();
+  FRecords.reserve(fetched.Rows.size());
+  for (auto& row : fetched.Rows) {
+    row.resize(static_cast<std::size_t>(FFieldDefs.Count()));
+    FRecords.push_back(std::make_unique<TRecord>(TRecord{std::move(row), FNextId++}));
+  }
+  FFilterExpr.reset();
+  if (!FFilterText.empty()) FFilterExpr = std::make_unique<TFilterExpression>(FFilterText);
+  RebuildView(nullptr);
+  FCurrent = FView.empty() ? -1 : 0;
+  FBof = true;
+  FEof = FView.empty();
+}
+
+void TDataSet::BindFields() {
+  for (int i = 0; i < FFields.Count(); ++i) {
+    TField* f = FFields.Fields(i);
+    if (f->FFieldKind != fkData) {
+      f->FFieldNo = -1;
+      continue;
+    }
+    int k = FFieldDefs.IndexOf(f->FFieldName);
+    if (k < 0) DatabaseError(DbFmt(SDb::FieldNotFound, {f->FFieldName}), FName);
+    f->FFieldNo = k + 1;
+    // Persistent fields take the column's type where theirs is only the class default.
+    if (f->FDataType == ftUnknown) f->FDataType = FFieldDefs.Items(k).DataType;
+  }
+}
+
+void TDataSet::CloseCursor() {
+  FRecords.clear();
+  FView.clear();
+  FEditValues.clear();
+  FCurrent = -1;
+  FInsertAt = -1;
+  FOverride = -1;
+  FBof = FEof = true;
+  FModified = false;
+  FFilterExpr.reset();
+  FSortFields.clear();
+  FFields.Clear(true);
+  for (int i = 0; i < FFields.Count(); ++i) FFields.Fields(i)->FFieldNo = 0;
+}
+
+void TDataSet::LoadRows(std::vector<std::vector<TDbValue>> rows) {
+  CheckActive();
+  CheckBrowseMode();
+  for (auto& row : rows) {
+    row.resize(static_cast<std::size_t>(FFieldDefs.Count()));
+    FRecords.push_back(std::make_unique<TRecord>(TRecord{std::move(row), FNextId++}));
+  }
+  RebuildView(nullptr);
+  FCurrent = FView.empty() ? -1 : 0;
+  FBof = true;
+  FEof = FView.empty();
+  DataEvent(deDataSetChange);
+}
+
+void TDataSet::SetState(TDataSetState value) {
+  if (FState == value) return;
+  FState = value;
+  FModified = false;
+  DataEvent(deUpdateState);
+}
+
+void TDataSet::FieldsChanged() {
+  if (Active()) DataEvent(deFieldListChange);
+}
+
+TField* TDataSet::FieldByName(const String& name) const { return FFields.FieldByName(name); }
+TField* TDataSet::FindField(const String& name) const { return FFields.FindField(name); }
+
+TField* TDataSet::CreateField(TClass fieldClass, const String& fieldName, int size) {
+  CheckInactive();
+  auto* f = CreateAs<TField>(fieldClass);
+  f->FFieldName = fieldName;
+  if (size >= 0) f->SetSize(size);
+  f->SetDataSet(this);
+  return f;
+}
+
+// ---------------------------------------------------------------------------------------
+// Row access
+
+int TDataSet::VirtualCount() const {
+  return static_cast<int>(FView.size()) + (FState == dsInsert ? 1 : 0);
+}
+
+int TDataSet::VirtualCurrent() const { return FState == dsInsert ? FInsertAt : FCurrent; }
+
+const std::vector<TDbValue>* TDataSet::VirtualRow(int index) const {
+  if (FState == dsInsert) {
+    if (index == FInsertAt) return &FEditValues;
+    if (index > FInsertAt) --index;
+  } else if (FState == dsEdit && index == FCurrent) {
+    return &FEditValues;
+  }
+  if (index < 0 || index >= static_cast<int>(FView.size())) return nullptr;
+  return &FView[static_cast<std::size_t>(index)]->Values;
+}
+
+const std::vector<TDbValue>* TDataSet::ActiveValues() const {
+  if (FFilterRecord) return &FFilterRecord->Values;
+  if (FOverride >= 0) return VirtualRow(FOverride);
+  return VirtualRow(VirtualCurrent());
+}
+
+const TDbValue& TDataSet::FieldValue(const TField* field) const {
+  const auto* row = ActiveValues();
+  int no = field->FFieldNo;
+  if (!row || no <= 0 || no > static_cast<int>(row->size())) return NullValue();
+  return (*row)[static_cast<std::size_t>(no - 1)];
+}
+
+const TDbValue& TDataSet::OldFieldValue(const TField* field) const {
+  if (FState == dsInsert || FCurrent < 0 || FCurrent >= static_cast<int>(FView.size())) return NullValue();
+  int no = field->FFieldNo;
+  const auto& row = FView[static_cast<std::size_t>(FCurrent)]->Values;
+  if (no <= 0 || no > static_cast<int>(row.size())) return NullValue();
+  return row[static_cast<std::size_t>(no - 1)];
+}
+
+void TDataSet::SetFieldValue(TField* field, const TDbValue& value) {
+  CheckActive();
+  CheckEditing();
+  if (field->FReadOnly || field->FFieldKind != fkData) DatabaseError(DbFmt(SDb::FieldReadOnly, {field->DisplayName()}), FName);
+  int no = field->FFieldNo;
+  if (no <= 0 || no > static_cast<int>(FEditValues.size())) DatabaseError(DbFmt(SDb::FieldNotFound, {field->FieldName()}), FName);
+  field->Validate(value);
+  FEditValues[static_cast<std::size_t>(no - 1)] = value;
+  DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(field));
+  // The value is in the row and the controls have heard of it; now the field's own event.
+  if (field->OnChange) field->OnChange(field);
+}
+
+TDbValue TDataSet::LookupValue(const TField* field) const {
+  TDataSet* ds = field->FLookupDataSet;
+  if (!ds || !ds->Active() || field->FLookupResultField.empty()) return {};
+  std::vector<TDbValue> keys;
+  for (TField* k : FieldList(field->FKeyFields)) keys.push_back(k->DbValue());
+  auto r = ds->Lookup(field->FLookupKeyFields, keys, field->FLookupResultField);
+  return r.empty() ? TDbValue() : r[0];
+}
+
+// ---------------------------------------------------------------------------------------
+// Navigation
+
+bool TDataSet::IsEmpty() const { return !Active() || (FView.empty() && FState != dsInsert); }
+
+int TDataSet::RecordCount() const {
+  CheckActive();
+  return static_cast<int>(FView.size());
+}
+
+int TDataSet::RecNo() const {
+  if (!Active() || FState == dsInsert || FCurrent < 0) return -1;
+  return FCurrent + 1;
+}
+
+void TDataSet::SetRecNo(int value) {
+  CheckBrowseMode();
+  if (value < 1 || value > static_cast<int>(FView.size()) || value - 1 == FCurrent) return;
+  DoBeforeScroll();
+  SetCurrent(value - 1);
+  FBof = FEof = false;
+  DataEvent(deDataSetChange);
+  DoAfterScroll();
+}
+
+void TDataSet::DoBeforeScroll() {
+  if (BeforeScroll) BeforeScroll(this);
+}
+
+void TDataSet::DoAfterScroll() {
+  if (AfterScroll) AfterScroll(this);
+}
+
+void TDataSet::SetCurrent(int index) {
+  FCurrent = index;
+  FOverride = -1;
+}
+
+void TDataSet::First() {
+  CheckBrowseMode();
+  DoBeforeScroll();
+  SetCurrent(FView.empty() ? -1 : 0);
+  FBof = true;
+  FEof = FView.empty();
+  DataEvent(deDataSetChange);
+  DoAfterScroll();
+}
+
+void TDataSet::Last() {
+  CheckBrowseMode();
+  DoBeforeScroll();
+  SetCurrent(static_cast<int>(FView.size()) - 1);
+  FEof = true;
+  FBof = FView.empty();
+  DataEvent(deDataSetChange);
+  DoAfterScroll();
+}
+
+void TDataSet::Next() { MoveBy(1); }
+void TDataSet::Prior() { MoveBy(-1); }
+
+int TDataSet::MoveBy(int distance) {
+  CheckBrowseMode();
+  int moved = 0;
+  DoBeforeScroll();
+  if ((distance > 0 && !FEof) || (distance < 0 && !FBof)) {
+    FBof = FEof = false;
+    int count = static_cast<int>(FView.size());
+    int target = FCurrent + distance;
+    if (target >= count) {
+      target = count - 1;
+      FEof = true;
+    }
+    if (target < 0) {
+      target = count == 0 ? -1 : 0;
+      FBof = true;
+    }
+    if (count == 0) FBof = FEof = true;
+    moved = target - FCurrent;
+    SetCurrent(target);
+    if (FEof || FBof) DataEvent(deDataSetChange);
+    else DataEvent(deDataSetScroll, moved);
+    DoAfterScroll();
+  }
+  return moved;
+}
+
+// ---------------------------------------------------------------------------------------
+// Editing
+
+void TDataSet::Edit() {
+  if (Editing()) return;
+  CheckActive();
+  if (FView.empty()) {
+    Insert();
+    return;
+  }
+  CheckBrowseMode();
+  CheckCanModify();
+  if (BeforeEdit) BeforeEdit(this);
+  FEditValues = FView[static_cast<std::size_t>(FCurrent)]->Values;
+  SetState(dsEdit);
+  DataEvent(deRecordChange);
+  if (AfterEdit) AfterEdit(this);
+}
+
+void TDataSet::Insert() {
+  CheckBrowseMode();
+  CheckCanModify();
+  if (BeforeInsert) BeforeInsert(this);
+  DoBeforeScroll();
+  FInsertAt = FCurrent < 0 ? 0 : FCurrent;
+  FEditValues.assign(static_cast<std::size_t>(FFieldDefs.Count()), TDbValue());
+  FOverride = -1;
+  SetState(dsInsert);
+  if (OnNewRecord) OnNewRecord(this);
+  FModified = false;
+  DataEvent(deDataSetChange);
+  if (AfterInsert) AfterInsert(this);
+  DoAfterScroll();
+}
+
+void TDataSet::Append() {
+  CheckBrowseMode();
+  CheckCanModify();
+  if (BeforeInsert) BeforeInsert(this);
+  DoBeforeScroll();
+  FInsertAt = static_cast<int>(FView.size());
+  FEditValues.assign(static_cast<std::size_t>(FFieldDefs.Count()), TDbValue());
+  FOverride = -1;
+  SetState(dsInsert);
+  FEof = true;
+  if (OnNewRecord) OnNewRecord(this);
+  FModified = false;
+  DataEvent(deDataSetChange);
+  if (AfterInsert) AfterInsert(this);
+  DoAfterScroll();
+}
+
+void TDataSet::UpdateRecord() {
+  CheckEditing();
+  DataEvent(deUpdateRecord);
+}
+
+void TDataSet::CheckRequired() {
+  for (int i = 0; i < FFields.Count(); ++i) {
+    TField* f = FFields.Fields(i);
+    if (f->FRequired && f->FFieldKind == fkData && !f->FReadOnly && f->IsNull()) {
+      f->FocusControl();
+      DatabaseError(DbFmt(SDb::FieldRequired, {f->DisplayName()}), FName);
+    }
+  }
+}
+
+void TDataSet::Post() {
+  UpdateRecord();
+  if (!Editing()) return;
+  DataEvent(deCheckBrowseMode);
+  if (BeforePost) BeforePost(this);
+  CheckRequired();
+  if (FState == dsEdit) {
+    FView[static_cast<std::size_t>(FCurrent)]->Values = FEditValues;
+  } else {
+    auto rec = std::make_unique<TRecord>(TRecord{FEditValues, FNextId++});
+    TRecord* raw = rec.get();
+    // Keep the fetch order in step with the view: before the row it was inserted at.
+    auto pos = FRecords.end();
+    if (FInsertAt < static_cast<int>(FView.size())) {
+      TRecord* before = FView[static_cast<std::size_t>(FInsertAt)];
+      pos = std::find_if(FRecords.begin(), FRecords.end(), [&](const auto& r) { return r.get() == before; });
+    }
+    FRecords.insert(pos, std::move(rec));
+    FView.insert(FView.begin() + FInsertAt, raw);
+    SetCurrent(FInsertAt);
+  }
+  FEditValues.clear();
+  FInsertAt = -1;
+  FBof = FEof = false;
+  SetState(dsBrowse);
+  DataEvent(deDataSetChange);
+  if (AfterPost) AfterPost(this);
+}
+
+void TDataSet::Cancel() {
+  if (!Editing()) return;
+  DataEvent(deCheckBrowseMode);
+  if (BeforeCancel) BeforeCancel(this);
+  bool wasInsert = FState == dsInsert;
+  FEditValues.clear();
+  if (wasInsert) {
+    // Back on the row the insert was made at (the last one after an append).
+    int n = static_cast<int>(FView.size());
+    SetCurrent(n == 0 ? -1 : std::min(FInsertAt, n - 1));
+    FBof = FEof = n == 0;
+  }
+  FInsertAt = -1;
+  SetState(dsBrowse);
+  DataEvent(deDataSetChange);
+  if (AfterCancel) AfterCancel(this);
+}
+
+void TDataSet::Delete() {
+  CheckActive();
+  if (FState == dsInsert) {
+    Cancel();
+    return;
+  }
+  if (FView.empty()) DatabaseError(SDb::DataSetEmpty, FName);
+  DataEvent(deCheckBrowseMode);
+  if (BeforeDelete) BeforeDelete(this);
+  DoBeforeScroll();
+  TRecord* r = FView[static_cast<std::size_t>(FCurrent)];
+  FView.erase(FView.begin() + FCurrent);
+  FRecords.erase(std::find_if(FRecords.begin(), FRecords.end(), [&](const auto& p) { return p.get() == r; }));
+  int n = static_cast<int>(FView.size());
+  SetCurrent(n == 0 ? -1 : std::min(FCurrent, n - 1));
+  FBof = n == 0;
+  FEof = n == 0;
+  FEditValues.clear();
+  SetState(dsBrowse);
+  DataEvent(deDataSetChange);
+  if (AfterDelete) AfterDelete(this);
+  DoAfterScroll();
+}
+
+void TDataSet::CheckBrowseMode() {
+  CheckActive();
+  DataEvent(deCheckBrowseMode);
+  if (Editing()) {
+    UpdateRecord();
+    if (FModified) Post();
+    else Cancel();
+  }
+}
+
+void TDataSet::AppendRecord(const std::vector<TDbValue>& values) {
+  Append();
+  for (std::size_t i = 0; i < values.size() && static_cast<int>(i) < FFields.Count(); ++i)
+    FFields.Fields(static_cast<int>(i))->SetDbValue(values[i]);
+  Post();
+}
+
+void TDataSet::InsertRecord(const std::vector<TDbValue>& values) {
+  Insert();
+  for (std::size_t i = 0; i < values.size() && static_cast<int>(i) < FFields.Count(); ++i)
+    FFields.Fields(static_cast<int>(i))->SetDbValue(values[i]);
+  Post();
+}
+
+void TDataSet::ClearFields() {
+  CheckEditing();
+  std::fill(FEditValues.begin(), FEditValues.end(), TDbValue());
+  DataEvent(deDataSetChange);
+}
+
+// ---------------------------------------------------------------------------------------
+// Bookmarks
+
+TBookmark TDataSet::GetBookmark() const {
+  if (!BookmarkAvailable()) return TBookmark();
+  return std::to_string(FView[static_cast<std::size_t>(FCurrent)]->Id);
+}
+
+bool TDataSet::BookmarkAvailable() const {
+  return Active() && FState != dsInsert && FCurrent >= 0 && FCurrent < static_cast<int>(FView.size());
+}
+
+std::int64_t TDataSet::ParseBookmark(const TBookmark& b) const {
+  if (b.empty() || b.size() > 18) return -1;
+  std::int64_t id = 0;
+  for (char c : b) {
+    if (c < '0' || c > '9') return -1;
+    id = id * 10 + (c - '0');
+  }
+  return id;
+}
+
+int TDataSet::IndexOfId(std::int64_t id) const {
+  if (id < 0) return -1;
+  for (std::size_t i = 0; i < FView.size(); ++i)
+    if (FView[i]->Id == id) return static_cast<int>(i);
+  return -1;
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& b) const {
+  return Active() && IndexOfId(ParseBookmark(b)) >= 0;
+}
+
+void TDataSet::GotoBookmark(const TBookmark& b) {
+  CheckBrowseMode();
+  int i = IndexOfId(ParseBookmark(b));
+  if (i < 0) DatabaseError(SDb::InvalidBookmark, FName);
+  DoBeforeScroll();
+  SetCurrent(i);
+  FBof = FEof = false;
+  DataEvent(deDataSetChange);
+  DoAfterScroll();
+}
+
+int TDataSet::CompareBookmarks(const TBookmark& b1, const TBookmark& b2) const {
+  if (b1.empty() || b2.empty()) return (b1.empty() ? 0 : 1) - (b2.empty() ? 0 : 1);
+  std::int64_t id1 = ParseBookmark(b1), id2 = ParseBookmark(b2);
+  if (id1 == id2) return 0;
+  int p1 = IndexOfId(id1), p2 = IndexOfId(id2);
+  if (p1 >= 0 && p2 >= 0) return p1 < p2 ? -1 : 1;
+  return id1 < id2 ? -1 : 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Searching
+
+std::vector<TField*> TDataSet::FieldList(const String& names) const {
+  std::vector<TField*> out;
+  for (const String& n : SplitNames(names, ';')) out.push_back(FieldByName(n));
+  return out;
+}
+
+std::vector<TDataSet::TRecord*>::const_iterator TDataSet::FindMatch(const std::vector<TField*>& fields,
+                                                                     const std::vector<TDbValue>& values,
+                                                                     TLocateOptions options) const {
+  if (values.size() != fields.size())
+    DatabaseError("The number of key values does not match the number of key fields", FName);
+  bool ci = options.Contains(loCaseInsensitive), partial = options.Contains(loPartialKey);
+  return std::find_if(FView.begin(), FView.end(), [&](const TRecord* r) {
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+      int no = fields[k]->FFieldNo;
+      const TDbValue& cell = no > 0 && no <= static_cast<int>(r->Values.size()) ? r->Values[static_cast<std::size_t>(no - 1)] : NullValue();
+      const TDbValue& key = values[k];
+      if (key.IsNull() || cell.IsNull()) {
+        if (key.IsNull() != cell.IsNull()) return false;
+        continue;
+      }
+      if (partial && cell.Kind() == TDbKind::String) {
+        std::u32string c = DbDecodeText(cell.Str(), ci);
+        std::u32string p = DbDecodeText(key.Kind() == TDbKind::String ? key.Str() : fields[k]->ValueToString(key), ci);
+        if (c.compare(0, p.size(), p) != 0) return false;
+        continue;
+      }
+      if (CompareDbValues(cell, key, ci) != 0) return false;
+    }
+    return true;
+  });
+}
+
+bool TDataSet::Locate(const String& keyFields, const std::vector<TDbValue>& keyValues, TLocateOptions options) {
+  CheckBrowseMode();
+  auto fields = FieldList(keyFields);
+  auto it = FindMatch(fields, keyValues, options);
+  if (it == FView.end()) return false;
+  DoBeforeScroll();
+  SetCurrent(static_cast<int>(it - FView.begin()));
+  FBof = FEof = false;
+  DataEvent(deDataSetChange);
+  DoAfterScroll();
+  return true;
+}
+
+std::vector<TDbValue> TDataSet::Lookup(const String& keyFields, const std::vector<TDbValue>& keyValues,
+                                       const String& resultFields) {
+  CheckBrowseMode();
+  auto fields = FieldList(keyFields);
+  auto results = FieldList(resultFields);
+  auto it = FindMatch(fields, keyValues, TLocateOptions());
+  std::vector<TDbValue> out;
+  if (it == FView.end()) return out;
+  for (TField* f : results) {
+    int no = f->FFieldNo;
+    out.push_back(no > 0 && no <= static_cast<int>((*it)->Values.size()) ? (*it)->Values[static_cast<std::size_t>(no - 1)] : TDbValue());
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// Filter and sort
+
+bool TDataSet::RecordPasses(TRecord* r) {
+  if (!FFiltered) return true;
+  if (FFilterExpr &&
+      !FFilterExpr->Evaluate(r->Values, FFilterOptions.Contains(foCaseInsensitive), !FFilterOptions.Contains(foNoPartialCompare)))
+    return false;
+  if (OnFilterRecord) {
+    bool accept = true;
+    TDataSetState saved = FState;
+    FState = dsFilter;
+    FFilterRecord = r;
+    try {
+      OnFilterRecord(this, accept);
+    } catch (...) {
+      FFilterRecord = nullptr;
+      FState = saved;
+      throw;
+    }
+    FFilterRecord = nullptr;
+    FState = saved;
+    return accept;
+  }
+  return true;
+}
+
+void TDataSet::SortView() {
+  if (FSortFields.empty()) return;
+  std::stable_sort(FView.begin(), FView.end(), [&](const TRecord* a, const TRecord* b) {
+    for (auto& [field, desc] : FSortFields) {
+      auto idx = static_cast<std::size_t>(field->FFieldNo - 1);
+      int c = CompareDbValues(a->Values[idx], b->Values[idx], true);
+      if (c != 0) return desc ? c > 0 : c < 0;
+    }
+    return false;
+  });
+}
+
+void TDataSet::RebuildView(const TRecord* keep) {
+  if (FFilterExpr) {
+    FFilterExpr->Bind([&](const String& name) {
+      TField* f = FieldByName(name);
+      return f->FFieldNo - 1;
+    });
+  }
+  FSortFields.clear();
+  for (const String& part : SplitNames(FSort, ',')) {
+    String name = part;
+    bool desc = false;
+    auto sp = part.find_last_of(" \t");
+    if (sp != String::npos) {
+      String dir = part.substr(sp + 1);
+      for (auto& c : dir) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (dir == "DESC" || dir == "ASC") {
+        desc = dir == "DESC";
+        name = TrimName(part.substr(0, sp));
+      }
+    }
+    TField* f = FieldByName(name);
+    if (f->FFieldNo <= 0) DatabaseError(DbFmt(SDb::FieldNotFound, {name}), FName);
+    FSortFields.emplace_back(f, desc);
+  }
+  FView.clear();
+  for (auto& r : FRecords)
+    if (RecordPasses(r.get())) FView.push_back(r.get());
+  SortView();
+  int index = -1;
+  if (keep) {
+    auto it = std::find(FView.begin(), FView.end(), keep);
+    if (it != FView.end()) index = static_cast<int>(it - FView.begin());
+  }
+  SetCurrent(index >= 0 ? index : (FView.empty() ? -1 : 0));
+  FBof = index < 0;
+  FEof = FView.empty();
+}
+
+void TDataSet::SetFilter(const String& value) {
+  // Parsed at once, so that a malformed text fails where it is assigned.
+  auto expr = value.empty() ? nullptr : std::make_unique<TFilterExpression>(value);
+  if (Active() && FFiltered) {
+    CheckBrowseMode();
+    std::swap(expr, FFilterExpr);
+    String old = FFilterText;
+    FFilterText = value;
+    try {
+      RebuildView(nullptr);
+    } catch (...) {
+      FFilterText = old;
+      std::swap(expr, FFilterExpr);
+      RebuildView(nullptr);
+      throw;
+    }
+    DataEvent(deDataSetChange);
+    return;
+  }
+  FFilterText = value;
+  FFilterExpr = std::move(expr);
+}
+
+void TDataSet::SetFiltered(bool value) {
+  if (value == FFiltered) return;
+  if (!Active()) {
+    FFiltered = value;
+    return;
+  }
+  CheckBrowseMode();
+  FFiltered = value;
+  try {
+    RebuildView(nullptr);
+  } catch (...) {
+    FFiltered = !value;
+    RebuildView(nullptr);
+    throw;
+  }
+  DataEvent(deDataSetChange);
+}
+
+void TDataSet::SetFilterOptions(TFilterOptions value) {
+  if (value == FFilterOptions) return;
+  FFilterOptions = value;
+  if (Active() && FFiltered) {
+    CheckBrowseMode();
+    RebuildView(nullptr);
+    DataEvent(deDataSetChange);
+  }
+}
+
+void TDataSet::SetSort(const String& value) {
+  if (!Active()) {
+    FSort = value;
+    return;
+  }
+  CheckBrowseMode();
+  const TRecord* keep = FCurrent >= 0 ? FView[static_cast<std::size_t>(FCurrent)] : nullptr;
+  String old = FSort;
+  FSort = value;
+  try {
+    RebuildView(keep);
+  } catch (...) {
+    FSort = old;
+    RebuildView(keep);
+    throw;
+  }
+  DataEvent(deDataSetChange);
+}
+
+// ---------------------------------------------------------------------------------------
+// Controls and events
+
+void TDataSet::DisableControls() {
+  if (FDisableCount == 0) {
+    FDisableState = FState;
+    FEnableEvent = deDataSetChange;
+  }
+  ++FDisableCount;
+}
+
+void TDataSet::EnableControls() {
+  if (FDisableCount == 0) return;
+  if (--FDisableCount == 0) {
+    if (FDisableState != FState) DataEvent(deUpdateState);
+    if (FDisableState != dsInactive && FState != dsInactive) DataEvent(FEnableEvent);
+  }
+}
+
+void TDataSet::DataEvent(TDataEvent event, std::intptr_t info) {
+  if (event == deFieldChange) {
+    auto* f = reinterpret_cast<TField*>(info);
+    if (f && (f->FFieldKind == fkData || f->FFieldKind == fkInternalCalc)) FModified = true;
+  }
+  if (FDisableCount == 0) {
+    NotifySources(event, info);
+  } else if ((event == deUpdateState && FState == dsInactive) || event == deLayoutChange) {
+    FEnableEvent = deLayoutChange;
+  }
+}
+
+void TDataSet::NotifySources(TDataEvent event, std::intptr_t info) {
+  auto sources = FDataSources;  // a handler may detach a source
+  for (TDataSource* s : sources)
+    if (std::find(FDataSources.begin(), FDataSources.end(), s) != FDataSources.end()) s->DataEvent(event, info);
+}
+
+void TDataSet::Refresh() {
+  CheckBrowseMode();
+  if (BeforeRefresh) BeforeRefresh(this);
+  int keep = FCurrent;
+  TFetched fetched;
+  InternalFetch(fetched);
+  FRecords.clear();
+  for (auto& row : fetched.Rows) {
+    row.resize(static_cast<std::size_t>(FFieldDefs.Count()));
+    FRecords.push_back(std::make_unique<TRecord>(TRecord{std::move(row), FNextId++}));
+  }
+  RebuildView(nullptr);
+  int n = static_cast<int>(FView.size());
+  SetCurrent(n == 0 ? -1 : std::min(std::max(keep, 0), n - 1));
+  FBof = FEof = n == 0;
+  DataEvent(deDataSetChange);
+  if (AfterRefresh) AfterRefresh(this);
+}
+
+void TDataSet::Resync() {
+  CheckActive();
+  DataEvent(deDataSetChange);
+}
+
+// ---------------------------------------------------------------------------------------
+// TDataSource
+
+TDataSource::~TDataSource() {
+  auto links = FDataLinks;
+  for (TDataLink* l : links) l->SetDataSource(nullptr);
+  SetDataSet(nullptr);
+}
+
+void TDataSource::SetDataSet(TDataSet* value) {
+  if (value == FDataSet) return;
+  if (FDataSet) {
+    auto& v = FDataSet->FDataSources;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+  FDataSet = value;
+  if (value) value->FDataSources.push_back(this);
+  UpdateState();
+}
+
+void TDataSource::SetEnabled(bool value) {
+  FEnabled = value;
+  UpdateState();
+}
+
+void TDataSource::Edit() {
+  if (FAutoEdit && FState == dsBrowse && FDataSet) FDataSet->Edit();
+}
+
+bool TDataSource::IsLinkedTo(TDataSet* dataSet) const { return FDataSet == dataSet; }
+
+void TDataSource::UpdateState() {
+  SetState(FEnabled && FDataSet ? FDataSet->State() : dsInactive);
+}
+
+void TDataSource::SetState(TDataSetState value) {
+  if (FState == value) return;
+  TDataSetState prior = FState;
+  FState = value;
+  NotifyDataLinks(deUpdateState, 0);
+  if (OnStateChange) OnStateChange(this);
+  if (prior == dsInactive && OnDataChange) OnDataChange(this, nullptr);
+}
+
+void TDataSource::NotifyDataLinks(TDataEvent event, std::intptr_t info) {
+  auto links = FDataLinks;  // a handler may detach a link
+  for (TDataLink* l : links)
+    if (std::find(FDataLinks.begin(), FDataLinks.end(), l) != FDataLinks.end()) l->DataEvent(event, info);
+}
+
+void TDataSource::DataEvent(TDataEvent event, std::intptr_t info) {
+  if (event == deUpdateState) {
+    UpdateState();
+    return;
+  }
+  if (FState == dsInactive) return;
+  NotifyDataLinks(event, info);
+  switch (event) {
+    case deFieldChange:
+      if (OnDataChange) OnDataChange(this, reinterpret_cast<TField*>(info));
+      break;
+    case deRecordChange:
+    case deDataSetChange:
+    case deDataSetScroll:
+    case deLayoutChange:
+      if (OnDataChange) OnDataChange(this, nullptr);
+      break;
+    case deUpdateRecord:
+      if (OnUpdateData) OnUpdateData(this);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// TDataLink
+
+TDataLink::~TDataLink() {
+  if (FDataSource) {
+    auto& v = FDataSource->FDataLinks;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    FDataSource = nullptr;
+  }
+}
+
+TDataSet* TDataLink::DataSet() const { return FDataSource ? FDataSource->DataSet() : nullptr; }
+
+void TDataLink::SetDataSource(TDataSource* value) {
+  if (value == FDataSource) return;
+  if (FDataSource) {
+    auto& v = FDataSource->FDataLinks;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+  FDataSource = value;
+  if (value) value->FDataLinks.push_back(this);
+  UpdateState();
+}
+
+void TDataLink::SetReadOnly(bool v) {
+  if (FReadOnly == v) return;
+  FReadOnly = v;
+  UpdateState();
+}
+
+void TDataLink::UpdateState() {
+  SetActive(FDataSource && FDataSource->State() != dsInactive);
+  TDataSetState s = FDataSource ? FDataSource->State() : dsInactive;
+  SetEditing((s == dsEdit || s == dsInsert || s == dsSetKey) && !FReadOnly);
+}
+
+void TDataLink::SetActive(bool v) {
+  if (FActive == v) return;
+  FActive = v;
+  FFirst = 0;
+  if (v) UpdateWindow();
+  ActiveChanged();
+}
+
+void TDataLink::SetEditing(bool v) {
+  if (FEditing == v) return;
+  FEditing = v;
+  EditingChanged();
+}
+
+int TDataLink::UpdateWindow() {
+  TDataSet* ds = DataSet();
+  int old = FFirst;
+  if (!ds || !ds->Active()) {
+    FFirst = 0;
+    return 0;
+  }
+  int count = ds->VirtualCount(), cur = ds->VirtualCurrent();
+  if (cur < 0) {
+    FFirst = 0;
+  } else {
+    if (cur < FFirst) FFirst = cur;
+    if (cur >= FFirst + FBufferCount) FFirst = cur - FBufferCount + 1;
+    // The window stays full at the end, as when the rows are read backwards from there.
+    if (FFirst + FBufferCount > count) FFirst = std::max(0, count - FBufferCount);
+    if (cur < FFirst) FFirst = cur;
+  }
+  return FFirst - old;
+}
+
+void TDataLink::SetBufferCount(int value) {
+  if (value < 1) value = 1;
+  if (value == FBufferCount) return;
+  FBufferCount = value;
+  if (FActive) {
+    UpdateWindow();
+    DataSetChanged();
+  }
+}
+
+int TDataLink::ActiveRecord() const {
+  TDataSet* ds = DataSet();
+  if (!FActive || !ds) return 0;
+  if (ds->FOverride >= 0) return ds->FOverride - FFirst;
+  int cur = ds->VirtualCurrent();
+  return cur < 0 ? 0 : cur - FFirst;
+}
+
+void TDataLink::SetActiveRecord(int value) {
+  TDataSet* ds = DataSet();
+  if (!FActive || !ds) return;
+  int row = FFirst + value;
+  ds->FOverride = row == ds->VirtualCurrent() ? -1 : row;
+}
+
+int TDataLink::RecordCount() const {
+  TDataSet* ds = DataSet();
+  if (!FActive || !ds) return 0;
+  return std::max(0, std::min(FBufferCount, ds->VirtualCount() - FFirst));
+}
+
+bool TDataLink::Edit() {
+  if (!FReadOnly && FDataSource) FDataSource->Edit();
+  return FEditing;
+}
+
+void TDataLink::UpdateRecord() {
+  TFlagGuard guard(FUpdating, true);
+  UpdateData();
+}
+
+int TDataLink::MoveBy(int distance) {
+  TDataSet* ds = DataSet();
+  return ds ? ds->MoveBy(distance) : 0;
+}
+
+bool TDataLink::Bof() const {
+  TDataSet* ds = DataSet();
+  return !ds || ds->Bof();
+}
+
+bool TDataLink::Eof() const {
+  TDataSet* ds = DataSet();
+  return !ds || ds->Eof();
+}
+
+void TDataLink::DataEvent(TDataEvent event, std::intptr_t info) {
+  if (event == deUpdateState) {
+    UpdateState();
+    return;
+  }
+  if (!FActive) return;
+  switch (event) {
+    case deFieldChange:
+    case deRecordChange:
+      if (!FUpdating) RecordChanged(reinterpret_cast<TField*>(info));
+      break;
+    case deDataSetChange:
+    case deDataSetScroll:
+    case deLayoutChange: {
+      int shift = UpdateWindow();
+      if (event == deDataSetChange) DataSetChanged();
+      else if (event == deDataSetScroll) DataSetScrolled(shift);
+      else LayoutChanged();
+      break;
+    }
+    case deUpdateRecord:
+      UpdateRecord();
+      break;
+    case deCheckBrowseMode:
+      CheckBrowseMode();
+      break;
+    case deFocusControl:
+      FocusControl(reinterpret_cast<TField**>(info));
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,881 @@
+#include "platform/db/Fields.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/db/DataSet.h"
+#include "platform/db/DbConvert.h"
+
+TRAVEL_IMPLEMENT_CLASS(TField, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TStringField, TField)
+TRAVEL_IMPLEMENT_CLASS(TWideStringField, TStringField)
+TRAVEL_IMPLEMENT_CLASS(TGuidField, TStringField)
+TRAVEL_IMPLEMENT_CLASS(TNumericField, TField)
+TRAVEL_IMPLEMENT_CLASS(TIntegerField, TNumericField)
+TRAVEL_IMPLEMENT_CLASS(TSmallintField, TIntegerField)
+TRAVEL_IMPLEMENT_CLASS(TWordField, TIntegerField)
+TRAVEL_IMPLEMENT_CLASS(TAutoIncField, TIntegerField)
+TRAVEL_IMPLEMENT_CLASS(TLargeintField, TIntegerField)
+TRAVEL_IMPLEMENT_CLASS(TFloatField, TNumericField)
+TRAVEL_IMPLEMENT_CLASS(TCurrencyField, TFloatField)
+TRAVEL_IMPLEMENT_CLASS(TBCDField, TNumericField)
+TRAVEL_IMPLEMENT_CLASS(TFMTBCDField, TBCDField)
+TRAVEL_IMPLEMENT_CLASS(TBooleanField, TField)
+TRAVEL_IMPLEMENT_CLASS(TDateTimeField, TField)
+TRAVEL_IMPLEMENT_CLASS(TDateField, TDateTimeField)
+TRAVEL_IMPLEMENT_CLASS(TTimeField, TDateTimeField)
+TRAVEL_IMPLEMENT_CLASS(TBlobField, TField)
+TRAVEL_IMPLEMENT_CLASS(TMemoField, TBlobField)
+TRAVEL_IMPLEMENT_CLASS(TGraphicField, TBlobField)
+
+bool SameFieldName(const String& a, const String& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// TField
+
+TField::TField() = default;
+
+TField::~TField() {
+  // A field freed by its user leaves its data set's list (the data set frees the rest).
+  if (FDataSet) {
+    TDataSet* ds = FDataSet;
+    FDataSet = nullptr;
+    ds->FFields.Remove(this).release();  // NOLINT: this object is being destroyed already
+    ds->FieldsChanged();
+  }
+}
+
+void TField::SetDataSet(TDataSet* value) {
+  if (value == FDataSet) return;
+  if (value) value->CheckInactive();
+  if (FDataSet) {
+    FDataSet->CheckInactive();
+    TDataSet* old = FDataSet;
+    auto owned = old->FFields.Remove(this);
+    FDataSet = nullptr;
+    old->FieldsChanged();
+    if (!value) {
+      owned.release();  // the caller takes the detached field  NOLINT
+      return;
+    }
+    value->FFields.Add(std::move(owned));
+  } else if (value) {
+    value->FFields.Add(std::unique_ptr<TField>(this));
+  }
+  FDataSet = value;
+  if (value) value->FieldsChanged();
+}
+
+void TField::SetFieldName(const String& v) {
+  if (FDataSet) FDataSet->CheckInactive();
+  FFieldName = v;
+}
+
+int TField::Index() const { return FDataSet ? FDataSet->FFields.IndexOf(this) : -1; }
+
+void TField::SetIndex(int v) {
+  if (!FDataSet) return;
+  int n = FDataSet->FFields.Count();
+  if (v < 0) v = 0;
+  if (v >= n) v = n - 1;
+  int cur = Index();
+  if (cur == v) return;
+  FDataSet->FFields.Move(cur, v);
+  if (FDataSet->Active()) FDataSet->DataEvent(deLayoutChange);
+}
+
+void TField::SetDisplayLabel(const String& v) {
+  FDisplayLabel = v == FFieldName ? String() : v;
+  if (FDataSet && FDataSet->Active()) FDataSet->DataEvent(deLayoutChange);
+}
+
+int TField::DefaultWidth() const {
+  switch (FDataType) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftGuid: return FSize > 0 ? FSize : 20;
+    case ftBoolean: return 5;
+    case ftSmallint: return 6;
+    case ftWord: return 5;
+    case ftInteger:
+    case ftAutoInc: return 11;
+    case ftLargeint: return 15;
+    case ftDate: return 10;
+    case ftTime: return 8;
+    case ftDateTime: return 19;
+    default: return 10;
+  }
+}
+
+int TField::DisplayWidth() const { return FDisplayWidth > 0 ? FDisplayWidth : DefaultWidth(); }
+
+void TField::SetDisplayWidth(int v) {
+  FDisplayWidth = v;
+  if (FDataSet && FDataSet->Active()) FDataSet->DataEvent(deLayoutChange);
+}
+
+void TField::SetVisible(bool v) {
+  if (FVisible == v) return;
+  FVisible = v;
+  if (FDataSet && FDataSet->Active()) FDataSet->DataEvent(deLayoutChange);
+}
+
+void TField::SetAlignment(TAlignment v) {
+  if (FAlignment == v) return;
+  FAlignment = v;
+  if (FDataSet && FDataSet->Active()) FDataSet->DataEvent(deLayoutChange);
+}
+
+bool TField::IsBlob() const {
+  switch (FDataType) {
+    case ftBlob:
+    case ftMemo:
+    case ftGraphic:
+    case ftFmtMemo:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
+    case ftOraBlob:
+    case ftOraClob: return true;
+    default: return false;
+  }
+}
+
+bool TField::CanModify() const {
+  return !FReadOnly && FFieldKind == fkData && FDataSet && FDataSet->CanModify();
+}
+
+bool TField::IsNull() const { return DbValue().IsNull(); }
+
+void TField::Clear() { SetDbValue(TDbValue()); }
+
+TDbValue TField::DbValue() const {
+  if (FValidating) return *FValidating;
+  if (!FDataSet) return {};
+  if (FFieldKind == fkLookup) return FDataSet->LookupValue(this);
+  return FDataSet->FieldValue(this);
+}
+
+TDbValue TField::OldDbValue() const { return FDataSet ? FDataSet->OldFieldValue(this) : TDbValue(); }
+
+void TField::SetDbValue(const TDbValue& v) {
+  if (!FDataSet) DatabaseError("Field '" + DisplayName() + "' has no dataset");
+  FDataSet->SetFieldValue(this, v);
+}
+
+void TField::Validate(const TDbValue& v) {
+  if (!OnValidate) return;
+  struct Restore {
+    const TDbValue*& p;
+    ~Restore() { p = nullptr; }
+  } restore{FValidating};
+  FValidating = &v;
+  OnValidate(this);
+}
+
+void TField::FocusControl() {
+  if (!FDataSet || !FDataSet->Active()) return;
+  TField* f = this;
+  FDataSet->DataEvent(deFocusControl, reinterpret_cast<std::intptr_t>(&f));
+}
+
+void TField::AccessError(const char* typeName) const {
+  DatabaseError(DbFmt(SDb::FieldAccessError, {DisplayName(), typeName}));
+}
+
+void TField::RangeError(double value, double min, double max) const {
+  DatabaseError(DbFmt(SDb::FieldRangeError, {DbFloatToStr(value), DisplayName(), DbFloatToStr(min), DbFloatToStr(max)}));
+}
+
+String TField::ValueToString(const TDbValue& v) const {
+  switch (v.Kind()) {
+    case TDbKind::Null: return String();
+    case TDbKind::String:
+    case TDbKind::Blob: return v.Str();
+    case TDbKind::Integer: return std::to_string(v.Int());
+    case TDbKind::Boolean: return v.Int() ? "True" : "False";
+    case TDbKind::Currency: return DbCurrToStr(Currency::FromScaled(v.Int()));
+    case TDbKind::DateTime: return DbDateTimeText(v.Dbl());
+    case TDbKind::Float: return DbFloatToStr(v.Dbl());
+  }
+  return String();
+}
+
+String TField::AsString() const { return ValueToString(DbValue()); }
+
+String TField::TextFor(bool display) const {
+  if (OnGetText) {
+    String t;
+    OnGetText(const_cast<TField*>(this), t, display);
+    return t;
+  }
+  return GetText(display);
+}
+
+String TField::GetText(bool display) const {
+  (void)display;
+  return AsString();
+}
+
+void TField::SetText(const String& v) {
+  if (OnSetText) OnSetText(this, v);
+  else SetAsString(v);
+}
+
+void TField::SetAsString(const String&) { AccessError("String"); }
+std::int32_t TField::AsInteger() const { AccessError("Integer"); }
+void TField::SetAsInteger(std::int32_t) { AccessError("Integer"); }
+std::int64_t TField::AsLargeInt() const { return AsInteger(); }
+void TField::SetAsLargeInt(std::int64_t v) {
+  if (v < INT32_MIN || v > INT32_MAX) RangeError(static_cast<double>(v), INT32_MIN, INT32_MAX);
+  SetAsInteger(static_cast<std::int32_t>(v));
+}
+double TField::AsFloat() const { AccessError("Float"); }
+void TField::SetAsFloat(double) { AccessError("Float"); }
+Currency TField::AsCurrency() const { return Currency::FromDouble(AsFloat()); }
+void TField::SetAsCurrency(Currency v) { SetAsFloat(v.ToDouble()); }
+bool TField::AsBoolean() const { AccessError("Boolean"); }
+void TField::SetAsBoolean(bool) { AccessError("Boolean"); }
+TDateTime TField::AsDateTime() const { AccessError("DateTime"); }
+void TField::SetAsDateTime(TDateTime) { AccessError("DateTime"); }
+
+void TField::Assign(TPersistent* Source) {
+  if (auto* f = dynamic_cast<TField*>(Source)) {
+    if (f->IsNull()) Clear();
+    else SetDbValue(f->DbValue());
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+// ---------------------------------------------------------------------------------------
+// Text fields
+
+TStringField::TStringField() {
+  FDataType = ftString;
+  FSize = 20;
+}
+
+namespace {
+[[noreturn]] void ConvertFail(const char* pattern, const String& text) { throw EConvertError(DbFmt(pattern, {text})); }
+}  // namespace
+
+std::int32_t TStringField::AsInteger() const {
+  std::int64_t v = AsLargeInt();
+  if (v < INT32_MIN || v > INT32_MAX) ConvertFail("'%s' is not a valid integer value", AsString());
+  return static_cast<std::int32_t>(v);
+}
+
+std::int64_t TStringField::AsLargeInt() const {
+  if (IsNull()) return 0;
+  std::int64_t v;
+  String s = AsString();
+  if (!DbTryStrToInt64(s, v)) ConvertFail("'%s' is not a valid integer value", s);
+  return v;
+}
+
+double TStringField::AsFloat() const {
+  if (IsNull()) return 0;
+  double d;
+  String s = AsString();
+  if (!DbTryStrToFloat(s, d)) ConvertFail("'%s' is not a valid floating point value", s);
+  return d;
+}
+
+Currency TStringField::AsCurrency() const { return Currency::FromDouble(AsFloat()); }
+
+bool TStringField::AsBoolean() const {
+  String s = AsString();
+  return !s.empty() && (s[0] == 'T' || s[0] == 't' || s[0] == 'Y' || s[0] == 'y');
+}
+
+TDateTime TStringField::AsDateTime() const {
+  if (IsNull()) return 0;
+  TDateTime d;
+  String s = AsString();
+  if (!DbTryStrToDateTime(s, d)) ConvertFail("'%s' is not a valid date and time", s);
+  return d;
+}
+
+// Texts are kept whole: cutting them to the declared size would lose what the user typed
+// without a word; the database reports a text that does not fit.
+void TStringField::SetAsString(const String& v) { SetDbValue(TDbValue::Text(v)); }
+void TStringField::SetAsInteger(std::int32_t v) { SetAsString(std::to_string(v)); }
+void TStringField::SetAsLargeInt(std::int64_t v) { SetAsString(std::to_string(v)); }
+void TStringField::SetAsFloat(double v) { SetAsString(DbFloatToStr(v)); }
+void TStringField::SetAsBoolean(bool v) { SetAsString(v ? "T" : "F"); }
+void TStringField::SetAsDateTime(TDateTime v) { SetAsString(DbDateTimeText(v)); }
+
+TWideStringField::TWideStringField() { FDataType = ftWideString; }
+TGuidField::TGuidField() {
+  FDataType = ftGuid;
+  FSize = 38;
+}
+
+// ---------------------------------------------------------------------------------------
+// Numbers
+
+TNumericField::TNumericField() { FAlignment = taRightJustify; }
+
+void TNumericField::SetDisplayFormat(const String& v) {
+  FDisplayFormat = v;
+  if (FDataSet && FDataSet->Active()) FDataSet->DataEvent(deLayoutChange);
+}
+
+void TNumericField::SetEditFormat(const String& v) {
+  FEditFormat = v;
+  if (FDataSet && FDataSet->Active()) FDataSet->DataEvent(deLayoutChange);
+}
+
+namespace {
+
+// The number formats of the field classes: "0", "0.00", "#,##0.00", "#.##", with an
+// optional literal prefix or suffix ("¥#,##0.00", "0.0%" is not scaled).
+String FormatNumberPattern(const String& format, double v) {
+  std::size_t b = format.find_first_of("0#");
+  if (b == String::npos) return format;
+  std::size_t e = format.find_last_of("0#");
+  String prefix = format.substr(0, b), body = format.substr(b, e - b + 1), suffix = format.substr(e + 1);
+  auto sep = format.find(';');
+  if (sep != String::npos && sep > e) suffix = suffix.substr(0, suffix.find(';'));
+  bool thousands = body.find(',') != String::npos;
+  auto dot = body.find('.');
+  int minDec = 0, maxDec = 0;
+  if (dot != String::npos) {
+    for (char c : body.substr(dot + 1)) {
+      if (c == '0') ++minDec, ++maxDec;
+      else if (c == '#') ++maxDec;
+    }
+  }
+  int minInt = 0;
+  for (char c : body.substr(0, dot == String::npos ? body.size() : dot))
+    if (c == '0') ++minInt;
+  String s = DbFloatToFixed(std::fabs(v), maxDec);
+  auto p = s.find('.');
+  String ip = p == String::npos ? s : s.substr(0, p);
+  String fp = p == String::npos ? String() : s.substr(p + 1);
+  while (static_cast<int>(fp.size()) > minDec && fp.back() == '0') fp.pop_back();
+  if (ip == "0" && minInt == 0) ip.clear();
+  while (static_cast<int>(ip.size()) < minInt) ip = "0" + ip;
+  if (thousands) {
+    String g;
+    int n = 0;
+    for (auto it = ip.rbegin(); it != ip.rend(); ++it) {
+      if (n && n % 3 == 0) g.insert(g.begin(), ',');
+      g.insert(g.begin(), *it);
+      ++n;
+    }
+    ip = g;
+  }
+  String num = fp.empty() ? ip : ip + "." + fp;
+  bool negative = v < 0 && num.find_first_of("123456789") != String::npos;
+  return (negative ? "-" : "") + prefix + num + suffix;
+}
+
+}  // namespace
+
+String TNumericField::FormatNumber(const String& format, const TDbValue& v) const {
+  return FormatNumberPattern(format, v.ToDouble());
+}
+
+String TNumericField::GetText(bool display) const {
+  TDbValue v = DbValue();
+  if (v.IsNull()) return String();
+  const String& fmt = display || FEditFormat.empty() ? FDisplayFormat : FEditFormat;
+  if (fmt.empty() || !v.IsNumeric()) return ValueToString(v);
+  return FormatNumber(fmt, v);
+}
+
+TIntegerField::TIntegerField() { FDataType = ftInteger; }
+
+String TIntegerField::ValueToString(const TDbValue& v) const {
+  if (v.Kind() == TDbKind::Float || v.Kind() == TDbKind::Currency) return std::to_string(std::llround(v.ToDouble()));
+  return TField::ValueToString(v);
+}
+
+std::int64_t TIntegerField::AsLargeInt() const {
+  TDbValue v = DbValue();
+  switch (v.Kind()) {
+    case TDbKind::Null: return 0;
+    case TDbKind::Integer:
+    case TDbKind::Boolean: return v.Int();
+    case TDbKind::String: {
+      std::int64_t i;
+      if (!DbTryStrToInt64(v.Str(), i)) ConvertFail("'%s' is not a valid integer value", v.Str());
+      return i;
+    }
+    default: return std::llround(v.ToDouble());
+  }
+}
+
+std::int32_t TIntegerField::AsInteger() const {
+  std::int64_t v = AsLargeInt();
+  if (v < INT32_MIN || v > INT32_MAX) RangeError(static_cast<double>(v), INT32_MIN, INT32_MAX);
+  return static_cast<std::int32_t>(v);
+}
+
+double TIntegerField::AsFloat() const { return static_cast<double>(AsLargeInt()); }
+Currency TIntegerField::AsCurrency() const { return Currency::FromInt(AsLargeInt()); }
+bool TIntegerField::AsBoolean() const { return AsLargeInt() != 0; }
+
+void TIntegerField::CheckRange(std::int64_t v) const {
+  std::int64_t lo = FMinRange, hi = FMaxRange;
+  if (FMinValue != 0 || FMaxValue != 0) {
+    lo = std::max<std::int64_t>(lo, FMinValue);
+    hi = std::min<std::int64_t>(hi, FMaxValue);
+  }
+  if (v < lo || v > hi) RangeError(static_cast<double>(v), static_cast<double>(lo), static_cast<double>(hi));
+}
+
+void TIntegerField::SetAsLargeInt(std::int64_t v) {
+  CheckRange(v);
+  SetDbValue(TDbValue::Integer(v));
+}
+void TIntegerField::SetAsInteger(std::int32_t v) { SetAsLargeInt(v); }
+void TIntegerField::SetAsBoolean(bool v) { SetAsLargeInt(v ? 1 : 0); }
+
+void TIntegerField::SetAsFloat(double v) {
+  if (!std::isfinite(v) || v < -9.2e18 || v > 9.2e18) RangeError(v, static_cast<double>(FMinRange), static_cast<double>(FMaxRange));
+  SetAsLargeInt(std::llround(v));
+}
+
+void TIntegerField::SetAsString(const String& v) {
+  if (v.empty()) {
+    Clear();
+    return;
+  }
+  std::int64_t i;
+  if (!DbTryStrToInt64(v, i)) DatabaseError(DbFmt(SDb::InvalidIntegerValue, {v, DisplayName()}));
+  SetAsLargeInt(i);
+}
+
+TSmallintField::TSmallintField() {
+  FDataType = ftSmallint;
+  FMinRange = -32768;
+  FMaxRange = 32767;
+}
+
+TWordField::TWordField() {
+  FDataType = ftWord;
+  FMinRange = 0;
+  FMaxRange = 65535;
+}
+
+TAutoIncField::TAutoIncField() { FDataType = ftAutoInc; }
+
+TLargeintField::TLargeintField() {
+  FDataType = ftLargeint;
+  FMinRange = INT64_MIN;
+  FMaxRange = INT64_MAX;
+}
+
+TFloatField::TFloatField() { FDataType = ftFloat; }
+
+void TFloatField::SetCurrency(bool v) {
+  FCurrency = v;
+  if (FDataSet && FDataSet->Active()) FDataSet->DataEvent(deLayoutChange);
+}
+
+String TFloatField::ValueToString(const TDbValue& v) const {
+  if (v.IsNumeric()) return DbFloatToStr(v.ToDouble(), FPrecision > 0 && FPrecision < 15 ? FPrecision : 15);
+  return TField::ValueToString(v);
+}
+
+double TFloatField::AsFloat() const {
+  TDbValue v = DbValue();
+  if (v.IsNull()) return 0;
+  if (v.Kind() == TDbKind::String) {
+    double d;
+    if (!DbTryStrToFloat(v.Str(), d)) ConvertFail("'%s' is not a valid floating point value", v.Str());
+    return d;
+  }
+  return v.ToDouble();
+}
+
+std::int64_t TFloatField::AsLargeInt() const { return std::llround(AsFloat()); }
+std::int32_t TFloatField::AsInteger() const {
+  double d = AsFloat();
+  if (d < INT32_MIN || d > INT32_MAX) RangeError(d, INT32_MIN, INT32_MAX);
+  return static_cast<std::int32_t>(std::lround(d));
+}
+Currency TFloatField::AsCurrency() const { return Currency::FromDouble(AsFloat()); }
+
+void TFloatField::SetAsFloat(double v) {
+  if (!std::isfinite(v)) ConvertFail("'%s' is not a valid floating point value", DbFloatToStr(v));
+  if ((FMinValue != 0 || FMaxValue != 0) && (v < FMinValue || v > FMaxValue)) RangeError(v, FMinValue, FMaxValue);
+  SetDbValue(TDbValue::Float(v));
+}
+void TFloatField::SetAsInteger(std::int32_t v) { SetAsFloat(v); }
+void TFloatField::SetAsLargeInt(std::int64_t v) { SetAsFloat(static_cast<double>(v)); }
+void TFloatField::SetAsCurrency(Currency v) { SetAsFloat(v.ToDouble()); }
+
+void TFloatField::SetAsString(const String& v) {
+  if (v.empty()) {
+    Clear();
+    return;
+  }
+  double d;
+  if (!DbTryStrToFloat(v, d)) DatabaseError(DbFmt(SDb::InvalidFloatValue, {v, DisplayName()}));
+  SetAsFloat(d);
+}
+
+TCurrencyField::TCurrencyField() {
+  FDataType = ftCurrency;
+  FCurrency = true;
+}
+
+TBCDField::TBCDField() {
+  FDataType = ftBCD;
+  FSize = 4;
+}
+
+String TBCDField::ValueToString(const TDbValue& v) const {
+  if (v.Kind() == TDbKind::Currency) return DbCurrToStr(Currency::FromScaled(v.Int()));
+  return TField::ValueToString(v);
+}
+
+Currency TBCDField::AsCurrency() const {
+  TDbValue v = DbValue();
+  switch (v.Kind()) {
+    case TDbKind::Null: return Currency();
+    case TDbKind::Currency: return Currency::FromScaled(v.Int());
+    case TDbKind::Integer: return Currency::FromInt(v.Int());
+    case TDbKind::String: {
+      Currency c;
+      if (!DbTryStrToCurr(v.Str(), c)) ConvertFail("'%s' is not a valid floating point value", v.Str());
+      return c;
+    }
+    default: return Currency::FromDouble(v.ToDouble());
+  }
+}
+
+double TBCDField::AsFloat() const { return AsCurrency().ToDouble(); }
+std::int64_t TBCDField::AsLargeInt() const { return std::llround(AsFloat()); }
+std::int32_t TBCDField::AsInteger() const {
+  double d = AsFloat();
+  if (d < INT32_MIN || d > INT32_MAX) RangeError(d, INT32_MIN, INT32_MAX);
+  return static_cast<std::int32_t>(std::lround(d));
+}
+void TBCDField::SetAsCurrency(Currency v) { SetDbValue(TDbValue::Curr(v)); }
+void TBCDField::SetAsFloat(double v) {
+  if (!std::isfinite(v) || std::fabs(v) > 9.2e14) RangeError(v, -9.2e14, 9.2e14);
+  SetAsCurrency(Currency::FromDouble(v));
+}
+void TBCDField::SetAsInteger(std::int32_t v) { SetAsCurrency(Currency::FromInt(v)); }
+void TBCDField::SetAsLargeInt(std::int64_t v) { SetAsFloat(static_cast<double>(v)); }
+void TBCDField::SetAsString(const String& v) {
+  if (v.empty()) {
+    Clear();
+    return;
+  }
+  Currency c;
+  if (!DbTryStrToCurr(v, c)) DatabaseError(DbFmt(SDb::InvalidFloatValue, {v, DisplayName()}));
+  SetAsCurrency(c);
+}
+
+TFMTBCDField::TFMTBCDField() {
+  FDataType = ftFMTBcd;
+  FSize = 8;
+}
+
+// ---------------------------------------------------------------------------------------
+// Booleans
+
+TBooleanField::TBooleanField() { FDataType = ftBoolean; }
+
+void TBooleanField::SetDisplayValues(const String& v) {
+  auto p = v.find(';');
+  String t = p == String::npos ? v : v.substr(0, p);
+  String f = p == String::npos ? String() : v.substr(p + 1);
+  if (t.empty() && f.empty()) {
+    t = "True";
+    f = "False";
+  }
+  FDisplayValues = v;
+  FTrueText = t;
+  FFalseText = f;
+  if (FDataSet && FDataSet->Active()) FDataSet->DataEvent(deLayoutChange);
+}
+
+bool TBooleanField::AsBoolean() const {
+  TDbValue v = DbValue();
+  switch (v.Kind()) {
+    case TDbKind::Null: return false;
+    case TDbKind::String: {
+      const String& s = v.Str();
+      return !s.empty() && (s[0] == 'T' || s[0] == 't' || s[0] == 'Y' || s[0] == 'y' || s[0] == '1');
+    }
+    default: return v.ToDouble() != 0;
+  }
+}
+
+void TBooleanField::SetAsBoolean(bool v) { SetDbValue(TDbValue::Boolean(v)); }
+std::int32_t TBooleanField::AsInteger() const { return AsBoolean() ? 1 : 0; }
+void TBooleanField::SetAsInteger(std::int32_t v) { SetAsBoolean(v != 0); }
+
+String TBooleanField::ValueToString(const TDbValue& v) const {
+  if (v.IsNull()) return String();
+  return AsBoolean() ? FTrueText : FFalseText;
+}
+
+void TBooleanField::SetAsString(const String& v) {
+  if (v.empty()) {
+    Clear();
+    return;
+  }
+  // The start of either display text will do ("T", "Fa"), without regard to case.
+  auto starts = [&](const String& full) {
+    return !full.empty() && v.size() <= full.size() && SameFieldName(full.substr(0, v.size()), v);
+  };
+  if (starts(FTrueText)) SetAsBoolean(true);
+  else if (starts(FFalseText)) SetAsBoolean(false);
+  else DatabaseError(DbFmt(SDb::InvalidBoolValue, {v, DisplayName()}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Dates and times
+
+TDateTimeField::TDateTimeField() { FDataType = ftDateTime; }
+TDateField::TDateField() { FDataType = ftDate; }
+TTimeField::TTimeField() { FDataType = ftTime; }
+
+void TDateTimeField::SetDisplayFormat(const String& v) {
+  FDisplayFormat = v;
+  if (FDataSet && FDataSet->Active()) FDataSet->DataEvent(deLayoutChange);
+}
+
+String TDateTimeField::DefaultFormat() const { return "datetime"; }
+String TDateField::DefaultFormat() const { return "date"; }
+String TTimeField::DefaultFormat() const { return "time"; }
+
+String TDateTimeField::ValueToString(const TDbValue& v) const {
+  if (v.Kind() != TDbKind::DateTime && !v.IsNumeric()) return TField::ValueToString(v);
+  double d = v.ToDouble();
+  String kind = DefaultFormat();
+  if (kind == "date") return DbDateText(d);
+  if (kind == "time") return DbTimeText(d);
+  return DbDateTimeText(d);
+}
+
+String TDateTimeField::GetText(bool) const { return AsString(); }
+
+TDateTime TDateTimeField::AsDateTime() const {
+  TDbValue v = DbValue();
+  if (v.IsNull()) return 0;
+  if (v.Kind() == TDbKind::String) {
+    TDateTime d;
+    if (!DbTryStrToDateTime(v.Str(), d)) ConvertFail("'%s' is not a valid date and time", v.Str());
+    return d;
+  }
+  return v.ToDouble();
+}
+
+double TDateTimeField::AsFloat() const { return AsDateTime(); }
+
+void TDateTimeField::SetAsDateTime(TDateTime v) {
+  if (FDataType == ftDate) v = std::trunc(v);
+  else if (FDataType == ftTime) v = std::fabs(v - std::trunc(v));
+  SetDbValue(TDbValue::DateTime(v));
+}
+
+void TDateTimeField::SetAsFloat(double v) { SetAsDateTime(v); }
+
+void TDateTimeField::SetAsString(const String& v) {
+  if (v.empty()) {
+    Clear();
+    return;
+  }
+  TDateTime d;
+  if (!DbTryStrToDateTime(v, d)) {
+    const char* pattern = FDataType == ftDate ? "'%s' is not a valid date"
+                          : FDataType == ftTime ? "'%s' is not a valid time"
+                                                : "'%s' is not a valid date and time";
+    ConvertFail(pattern, v);
+  }
+  SetAsDateTime(d);
+}
+
+// ---------------------------------------------------------------------------------------
+// Large values
+
+TBlobField::TBlobField() { FDataType = ftBlob; }
+TMemoField::TMemoField() { FDataType = ftMemo; }
+TGraphicField::TGraphicField() { FDataType = ftGraphic; }
+
+String TBlobField::AsBytes() const {
+  TDbValue v = DbValue();
+  return v.Kind() == TDbKind::String || v.Kind() == TDbKind::Blob ? v.Str() : ValueToString(v);
+}
+
+void TBlobField::SetAsBytes(const String& v) {
+  SetDbValue(FDataType == ftMemo || FDataType == ftFmtMemo ? TDbValue::Text(v) : TDbValue::Blob(v));
+  FModified = true;
+}
+
+void TBlobField::SetAsString(const String& v) { SetAsBytes(v); }
+
+String TBlobField::ValueToString(const TDbValue& v) const { return TField::ValueToString(v); }
+
+String TBlobField::GetText(bool) const { return IsNull() ? "(blob)" : "(BLOB)"; }
+
+String TMemoField::GetText(bool display) const {
+  if (display) return IsNull() ? "(memo)" : "(MEMO)";
+  return AsString();
+}
+
+void TBlobField::LoadFromFile(const String& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) throw EFOpenError("Cannot open file \"" + fileName + "\"");
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  SetAsBytes(ss.str());
+}
+
+void TBlobField::SaveToFile(const String& fileName) const {
+  String tmp = fileName + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) throw EFCreateError("Cannot create file \"" + fileName + "\"");
+    String b = AsBytes();
+    out.write(b.data(), static_cast<std::streamsize>(b.size()));
+    if (!out) throw EWriteError("Stream write error");
+  }
+  if (std::rename(tmp.c_str(), fileName.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    throw EFCreateError("Cannot create file \"" + fileName + "\"");
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Field classes by type, definitions and the field list
+
+TClass DefaultFieldClass(TFieldType t) {
+  switch (t) {
+    case ftString:
+    case ftFixedChar: return TStringField::StaticClass();
+    case ftWideString: return TWideStringField::StaticClass();
+    case ftGuid: return TGuidField::StaticClass();
+    case ftSmallint: return TSmallintField::StaticClass();
+    case ftInteger: return TIntegerField::StaticClass();
+    case ftWord: return TWordField::StaticClass();
+    case ftAutoInc: return TAutoIncField::StaticClass();
+    case ftLargeint: return TLargeintField::StaticClass();
+    case ftBoolean: return TBooleanField::StaticClass();
+    case ftFloat: return TFloatField::StaticClass();
+    case ftCurrency: return TCurrencyField::StaticClass();
+    case ftBCD: return TBCDField::StaticClass();
+    case ftFMTBcd: return TFMTBCDField::StaticClass();
+    case ftDate: return TDateField::StaticClass();
+    case ftTime: return TTimeField::StaticClass();
+    case ftDateTime:
+    case ftTimeStamp: return TDateTimeField::StaticClass();
+    case ftMemo:
+    case ftFmtMemo:
+    case ftOraClob: return TMemoField::StaticClass();
+    case ftGraphic: return TGraphicField::StaticClass();
+    case ftBlob:
+    case ftBytes:
+    case ftVarBytes:
+    case ftTypedBinary:
+    case ftOraBlob: return TBlobField::StaticClass();
+    default: return TStringField::StaticClass();
+  }
+}
+
+TFieldDef& TFieldDefs::Add(const String& name, TFieldType type, int size, bool required) {
+  if (IndexOf(name) >= 0) DatabaseError(DbFmt(SDb::DuplicateFieldName, {name}));
+  TFieldDef d;
+  d.Name = name;
+  d.DataType = type;
+  d.Size = size;
+  d.Required = required;
+  d.FieldNo = Count() + 1;
+  FItems.push_back(d);
+  return FItems.back();
+}
+
+int TFieldDefs::IndexOf(const String& name) const {
+  for (std::size_t i = 0; i < FItems.size(); ++i)
+    if (SameFieldName(FItems[i].Name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+const TFieldDef* TFieldDefs::Find(const String& name) const {
+  int i = IndexOf(name);
+  return i < 0 ? nullptr : &FItems[static_cast<std::size_t>(i)];
+}
+
+TField* TFields::Fields(int i) const {
+  if (i < 0 || i >= Count()) throw EListError("List index out of bounds (" + std::to_string(i) + ")");
+  return FItems[static_cast<std::size_t>(i)].get();
+}
+
+TField* TFields::FindField(const String& name) const {
+  for (auto& f : FItems)
+    if (SameFieldName(f->FieldName(), name)) return f.get();
+  return nullptr;
+}
+
+TField* TFields::FieldByName(const String& name) const {
+  TField* f = FindField(name);
+  if (!f) DatabaseError(DbFmt(SDb::FieldNotFound, {name}), FDataSet ? FDataSet->Name() : String());
+  return f;
+}
+
+TField* TFields::FieldByNumber(int fieldNo) const {
+  for (auto& f : FItems)
+    if (f->FieldNo() == fieldNo) return f.get();
+  return nullptr;
+}
+
+int TFields::IndexOf(const TField* f) const {
+  for (std::size_t i = 0; i < FItems.size(); ++i)
+    if (FItems[i].get() == f) return static_cast<int>(i);
+  return -1;
+}
+
+void TFields::GetFieldNames(std::vector<String>& out) const {
+  out.clear();
+  for (auto& f : FItems) out.push_back(f->FieldName());
+}
+
+void TFields::Clear(bool defaultOnly) {
+  std::vector<std::unique_ptr<TField>> keep;
+  for (auto& f : FItems) {
+    if (defaultOnly && !f->FDefaultField) {
+      keep.push_back(std::move(f));
+      continue;
+    }
+    f->FDataSet = nullptr;
+    f.reset();
+  }
+  FItems = std::move(keep);
+}
+
+void TFields::Add(std::unique_ptr<TField> f) { FItems.push_back(std::move(f)); }
+
+std::unique_ptr<TField> TFields::Remove(TField* f) {
+  for (auto it = FItems.begin(); it != FItems.end(); ++it) {
+    if (it->get() == f) {
+      auto owned = std::move(*it);
+      FItems.erase(it);
+      return owned;
+    }
+  }
+  return nullptr;
+}
+
+void TFields::Move(int from, int to) {
+  auto f = std::move(FItems[static_cast<std::size_t>(from)]);
+  FItems.erase(FItems.begin() + from);
+  FItems.insert(FItems.begin() + to, std::move(f));
+}

@@ -1,0 +1,452 @@
+// TField and its typed subclasses, TFieldDef/TFieldDefs and TFields.
+// A field reads and writes the current row of its data set; the typed subclasses convert
+// between the stored value and the accessors (AsString, AsInteger ...).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/db/DB.h"
+#include "platform/db/DbValue.h"
+#include "platform/rtl/Object.h"
+
+class TDataSet;
+class TField;
+
+using TFieldNotifyEvent = std::function<void(TField* Sender)>;
+using TFieldGetTextEvent = std::function<void(TField* Sender, String& Text, bool DisplayText)>;
+using TFieldSetTextEvent = std::function<void(TField* Sender, const String& Text)>;
+
+class TField : public TPersistent {
+  TRAVEL_CLASS(TField, TPersistent)
+public:
+  TField();
+  ~TField() override;
+
+  TDataSet* DataSet() const { return FDataSet; }
+  // Attaches the field to a data set (which then owns it), or detaches it (null).
+  void SetDataSet(TDataSet* value);
+
+  const String& FieldName() const { return FFieldName; }
+  void SetFieldName(const String& v);
+  TFieldType DataType() const { return FDataType; }
+  TFieldKind FieldKind() const { return FFieldKind; }
+  void SetFieldKind(TFieldKind v) { FFieldKind = v; }
+  int Size() const { return FSize; }
+  virtual void SetSize(int v) { FSize = v; }
+  // Position among the data set's fields, 0-based; setting it moves the field.
+  int Index() const;
+  void SetIndex(int v);
+  // 1-based column of the result; 0 while unbound.
+  int FieldNo() const { return FFieldNo; }
+
+  String DisplayLabel() const { return FDisplayLabel.empty() ? FFieldName : FDisplayLabel; }
+  void SetDisplayLabel(const String& v);
+  String DisplayName() const { return DisplayLabel(); }
+  int DisplayWidth() const;
+  void SetDisplayWidth(int v);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool v);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool v) { FReadOnly = v; }
+  bool Required() const { return FRequired; }
+  void SetRequired(bool v) { FRequired = v; }
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment v);
+  const String& Origin() const { return FOrigin; }
+  void SetOrigin(const String& v) { FOrigin = v; }
+  bool IsBlob() const;
+  bool IsIndexField() const { return false; }
+  bool CanModify() const;
+
+  // Lookup fields (fkLookup): the value of ResultField in LookupDataSet at the row where
+  // LookupKeyFields equal this data set's KeyFields.
+  TDataSet* LookupDataSet() const { return FLookupDataSet; }
+  void SetLookupDataSet(TDataSet* v) { FLookupDataSet = v; }
+  const String& KeyFields() const { return FKeyFields; }
+  void SetKeyFields(const String& v) { FKeyFields = v; }
+  const String& LookupKeyFields() const { return FLookupKeyFields; }
+  void SetLookupKeyFields(const String& v) { FLookupKeyFields = v; }
+  const String& LookupResultField() const { return FLookupResultField; }
+  void SetLookupResultField(const String& v) { FLookupResultField = v; }
+
+  // The value of the current row.
+  bool IsNull() const;
+  void Clear();
+  TDbValue DbValue() const;
+  void SetDbValue(const TDbValue& v);
+  // Value before the edit of the current row began (the stored value).
+  TDbValue OldDbValue() const;
+
+  virtual String AsString() const;
+  virtual void SetAsString(const String& v);
+  virtual std::int32_t AsInteger() const;
+  virtual void SetAsInteger(std::int32_t v);
+  virtual std::int64_t AsLargeInt() const;
+  virtual void SetAsLargeInt(std::int64_t v);
+  virtual double AsFloat() const;
+  virtual void SetAsFloat(double v);
+  virtual Currency AsCurrency() const;
+  virtual void SetAsCurrency(Currency v);
+  virtual bool AsBoolean() const;
+  virtual void SetAsBoolean(bool v);
+  virtual TDateTime AsDateTime() const;
+  virtual void SetAsDateTime(TDateTime v);
+
+  // The text for display (DisplayText) and for editing (Text); OnGetText may replace
+  // both, OnSetText replaces the conversion of typed text.
+  String DisplayText() const { return TextFor(true); }
+  String Text() const { return TextFor(false); }
+  void SetText(const String& v);
+
+  void FocusControl();
+  // Checks a value about to be written (OnValidate sees it as the field's value).
+  void Validate(const TDbValue& v);
+
+  TFieldNotifyEvent OnChange;
+  TFieldNotifyEvent OnValidate;
+  TFieldGetTextEvent OnGetText;
+  TFieldSetTextEvent OnSetText;
+
+  void Assign(TPersistent* Source) override;
+
+protected:
+  friend class TDataSet;
+  friend class TFields;
+  void SetDataType(TFieldType t) { FDataType = t; }
+  virtual String GetText(bool display) const;
+  String TextFor(bool display) const;
+  // Converts a stored value to text for AsString (EditFormat/DisplayFormat aside).
+  virtual String ValueToString(const TDbValue& v) const;
+  [[noreturn]] void AccessError(const char* typeName) const;
+  [[noreturn]] void RangeError(double value, double min, double max) const;
+  String ErrorName() const { return DisplayName(); }
+  int DefaultWidth() const;
+
+  TDataSet* FDataSet = nullptr;
+  String FFieldName;
+  TFieldType FDataType = ftUnknown;
+  TFieldKind FFieldKind = fkData;
+  int FSize = 0;
+  int FFieldNo = 0;
+  String FDisplayLabel;
+  int FDisplayWidth = 0;
+  bool FVisible = true;
+  bool FReadOnly = false;
+  bool FRequired = false;
+  TAlignment FAlignment = taLeftJustify;
+  String FOrigin;
+  TDataSet* FLookupDataSet = nullptr;
+  String FKeyFields, FLookupKeyFields, FLookupResultField;
+  const TDbValue* FValidating = nullptr;  // the value OnValidate is looking at
+  bool FDefaultField = false;             // made by the data set at open, freed at close
+};
+
+class TStringField : public TField {
+  TRAVEL_CLASS(TStringField, TField)
+public:
+  TStringField();
+  bool FixedChar() const { return FDataType == ftFixedChar; }
+  std::int32_t AsInteger() const override;
+  std::int64_t AsLargeInt() const override;
+  double AsFloat() const override;
+  Currency AsCurrency() const override;
+  bool AsBoolean() const override;
+  TDateTime AsDateTime() const override;
+  void SetAsString(const String& v) override;
+  void SetAsInteger(std::int32_t v) override;
+  void SetAsLargeInt(std::int64_t v) override;
+  void SetAsFloat(double v) override;
+  void SetAsBoolean(bool v) override;
+  void SetAsDateTime(TDateTime v) override;
+};
+
+class TWideStringField : public TStringField {
+  TRAVEL_CLASS(TWideStringField, TStringField)
+public:
+  TWideStringField();
+};
+
+class TGuidField : public TStringField {
+  TRAVEL_CLASS(TGuidField, TStringField)
+public:
+  TGuidField();
+};
+
+class TNumericField : public TField {
+  TRAVEL_CLASS(TNumericField, TField)
+public:
+  TNumericField();
+  const String& DisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const String& v);
+  const String& EditFormat() const { return FEditFormat; }
+  void SetEditFormat(const String& v);
+
+protected:
+  String GetText(bool display) const override;
+  virtual String FormatNumber(const String& format, const TDbValue& v) const;
+  String FDisplayFormat, FEditFormat;
+};
+
+class TIntegerField : public TNumericField {
+  TRAVEL_CLASS(TIntegerField, TNumericField)
+public:
+  TIntegerField();
+  std::int32_t MinValue() const { return FMinValue; }
+  void SetMinValue(std::int32_t v) { FMinValue = v; }
+  std::int32_t MaxValue() const { return FMaxValue; }
+  void SetMaxValue(std::int32_t v) { FMaxValue = v; }
+  std::int32_t AsInteger() const override;
+  std::int64_t AsLargeInt() const override;
+  double AsFloat() const override;
+  Currency AsCurrency() const override;
+  bool AsBoolean() const override;
+  void SetAsString(const String& v) override;
+  void SetAsInteger(std::int32_t v) override;
+  void SetAsLargeInt(std::int64_t v) override;
+  void SetAsFloat(double v) override;
+  void SetAsBoolean(bool v) override;
+
+protected:
+  String ValueToString(const TDbValue& v) const override;
+  std::int64_t FMinRange = INT32_MIN, FMaxRange = INT32_MAX;
+  std::int32_t FMinValue = 0, FMaxValue = 0;
+  void CheckRange(std::int64_t v) const;
+};
+
+class TSmallintField : public TIntegerField {
+  TRAVEL_CLASS(TSmallintField, TIntegerField)
+public:
+  TSmallintField();
+};
+
+class TWordField : public TIntegerField {
+  TRAVEL_CLASS(TWordField, TIntegerField)
+public:
+  TWordField();
+};
+
+class TAutoIncField : public TIntegerField {
+  TRAVEL_CLASS(TAutoIncField, TIntegerField)
+public:
+  TAutoIncField();
+};
+
+class TLargeintField : public TIntegerField {
+  TRAVEL_CLASS(TLargeintField, TIntegerField)
+public:
+  TLargeintField();
+};
+
+class TFloatField : public TNumericField {
+  TRAVEL_CLASS(TFloatField, TNumericField)
+public:
+  TFloatField();
+  bool GetCurrency() const { return FCurrency; }
+  void SetCurrency(bool v);
+  int Precision() const { return FPrecision; }
+  void SetPrecision(int v) { FPrecision = v; }
+  double MinValue() const { return FMinValue; }
+  void SetMinValue(double v) { FMinValue = v; }
+  double MaxValue() const { return FMaxValue; }
+  void SetMaxValue(double v) { FMaxValue = v; }
+  std::int32_t AsInteger() const override;
+  std::int64_t AsLargeInt() const override;
+  double AsFloat() const override;
+  Currency AsCurrency() const override;
+  void SetAsString(const String& v) override;
+  void SetAsInteger(std::int32_t v) override;
+  void SetAsLargeInt(std::int64_t v) override;
+  void SetAsFloat(double v) override;
+  void SetAsCurrency(Currency v) override;
+
+protected:
+  String ValueToString(const TDbValue& v) const override;
+  bool FCurrency = false;
+  int FPrecision = 15;
+  double FMinValue = 0, FMaxValue = 0;
+};
+
+class TCurrencyField : public TFloatField {
+  TRAVEL_CLASS(TCurrencyField, TFloatField)
+public:
+  TCurrencyField();
+};
+
+// Fixed-point numbers kept as Currency (four decimals).
+class TBCDField : public TNumericField {
+  TRAVEL_CLASS(TBCDField, TNumericField)
+public:
+  TBCDField();
+  bool GetCurrency() const { return FCurrency; }
+  void SetCurrency(bool v) { FCurrency = v; }
+  int Precision() const { return FPrecision; }
+  void SetPrecision(int v) { FPrecision = v; }
+  std::int32_t AsInteger() const override;
+  std::int64_t AsLargeInt() const override;
+  double AsFloat() const override;
+  Currency AsCurrency() const override;
+  void SetAsString(const String& v) override;
+  void SetAsInteger(std::int32_t v) override;
+  void SetAsLargeInt(std::int64_t v) override;
+  void SetAsFloat(double v) override;
+  void SetAsCurrency(Currency v) override;
+
+protected:
+  String ValueToString(const TDbValue& v) const override;
+  bool FCurrency = false;
+  int FPrecision = 18;
+};
+
+class TFMTBCDField : public TBCDField {
+  TRAVEL_CLASS(TFMTBCDField, TBCDField)
+public:
+  TFMTBCDField();
+};
+
+class TBooleanField : public TField {
+  TRAVEL_CLASS(TBooleanField, TField)
+public:
+  TBooleanField();
+  // "True;False" by default: the texts for true and for false.
+  const String& DisplayValues() const { return FDisplayValues; }
+  void SetDisplayValues(const String& v);
+  bool AsBoolean() const override;
+  void SetAsBoolean(bool v) override;
+  std::int32_t AsInteger() const override;
+  void SetAsInteger(std::int32_t v) override;
+  void SetAsString(const String& v) override;
+
+protected:
+  String ValueToString(const TDbValue& v) const override;
+  String FDisplayValues = "True;False";
+  String FTrueText = "True", FFalseText = "False";
+};
+
+class TDateTimeField : public TField {
+  TRAVEL_CLASS(TDateTimeField, TField)
+public:
+  TDateTimeField();
+  const String& DisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const String& v);
+  TDateTime AsDateTime() const override;
+  void SetAsDateTime(TDateTime v) override;
+  double AsFloat() const override;
+  void SetAsFloat(double v) override;
+  void SetAsString(const String& v) override;
+
+protected:
+  String GetText(bool display) const override;
+  String ValueToString(const TDbValue& v) const override;
+  virtual String DefaultFormat() const;
+  String FDisplayFormat;
+};
+
+class TDateField : public TDateTimeField {
+  TRAVEL_CLASS(TDateField, TDateTimeField)
+public:
+  TDateField();
+
+protected:
+  String DefaultFormat() const override;
+};
+
+class TTimeField : public TDateTimeField {
+  TRAVEL_CLASS(TTimeField, TDateTimeField)
+public:
+  TTimeField();
+
+protected:
+  String DefaultFormat() const override;
+};
+
+class TBlobField : public TField {
+  TRAVEL_CLASS(TBlobField, TField)
+public:
+  TBlobField();
+  // The stored bytes.
+  String AsBytes() const;
+  void SetAsBytes(const String& v);
+  int BlobSize() const { return static_cast<int>(AsBytes().size()); }
+  bool Modified() const { return FModified; }
+  void SetModified(bool v) { FModified = v; }
+  void LoadFromFile(const String& fileName);
+  void SaveToFile(const String& fileName) const;
+  void SetAsString(const String& v) override;
+
+protected:
+  String GetText(bool display) const override;
+  String ValueToString(const TDbValue& v) const override;
+  bool FModified = false;
+};
+
+class TMemoField : public TBlobField {
+  TRAVEL_CLASS(TMemoField, TBlobField)
+public:
+  TMemoField();
+
+protected:
+  String GetText(bool display) const override;
+};
+
+class TGraphicField : public TBlobField {
+  TRAVEL_CLASS(TGraphicField, TBlobField)
+public:
+  TGraphicField();
+};
+
+// The field class the data set makes for a column type when no persistent field is given.
+TClass DefaultFieldClass(TFieldType t);
+
+class TFieldDef {
+public:
+  String Name;
+  TFieldType DataType = ftUnknown;
+  int Size = 0;
+  bool Required = false;
+  int FieldNo = 0;
+  int Precision = 0;
+  TClass FieldClass() const { return DefaultFieldClass(DataType); }
+};
+
+class TFieldDefs {
+public:
+  int Count() const { return static_cast<int>(FItems.size()); }
+  const TFieldDef& Items(int i) const { return FItems.at(static_cast<std::size_t>(i)); }
+  TFieldDef& Add(const String& name, TFieldType type, int size = 0, bool required = false);
+  void Clear() { FItems.clear(); }
+  int IndexOf(const String& name) const;  // case-insensitive
+  const TFieldDef* Find(const String& name) const;
+  bool Updated = false;
+
+private:
+  std::vector<TFieldDef> FItems;
+};
+
+// The fields of a data set in their display order. The data set owns them.
+class TFields {
+public:
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TField* Fields(int i) const;
+  TField* operator[](int i) const { return Fields(i); }
+  TField* FindField(const String& name) const;  // case-insensitive; null when absent
+  TField* FieldByName(const String& name) const;
+  TField* FieldByNumber(int fieldNo) const;
+  int IndexOf(const TField* f) const;
+  void GetFieldNames(std::vector<String>& out) const;
+
+private:
+  friend class TDataSet;
+  friend class TField;
+  void Add(std::unique_ptr<TField> f);
+  std::unique_ptr<TField> Remove(TField* f);
+  // Frees the fields (with defaultOnly, those the data set made itself).
+  void Clear(bool defaultOnly = false);
+  void Move(int from, int to);
+  std::vector<std::unique_ptr<TField>> FItems;
+  TDataSet* FDataSet = nullptr;
+};
+
+// Compares names the way the data sets do: without regard to ASCII case.
+bool SameFieldName(const String& a, const String& b);

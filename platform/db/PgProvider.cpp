@@ -1,0 +1,272 @@
+// The database server of the network edition.
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "platform/db/Provider.h"
+
+namespace {
+
+// Type numbers of the server's built-in types.
+enum : Oid {
+  BOOLOID = 16, BYTEAOID = 17, CHAROID = 18, NAMEOID = 19, INT8OID = 20, INT2OID = 21, INT4OID = 23, TEXTOID = 25,
+  OIDOID = 26, FLOAT4OID = 700, FLOAT8OID = 701, MONEYOID = 790, BPCHAROID = 1042, VARCHAROID = 1043,
+  DATEOID = 1082, TIMEOID = 1083, TIMESTAMPOID = 1114, TIMESTAMPTZOID = 1184, NUMERICOID = 1700
+};
+
+TDbColumn ColumnOf(const PGresult* r, int c) {
+  TDbColumn col;
+  col.Name = PQfname(r, c);
+  int mod = PQfmod(r, c);
+  switch (PQftype(r, c)) {
+    case BOOLOID: col.DataType = ftBoolean; break;
+    case INT8OID: col.DataType = ftLargeint; break;
+    case INT2OID: col.DataType = ftSmallint; break;
+    case INT4OID:
+    case OIDOID: col.DataType = ftInteger; break;
+    case FLOAT4OID:
+    case FLOAT8OID: col.DataType = ftFloat; break;
+    case MONEYOID: col.DataType = ftCurrency; break;
+    case NUMERICOID: col.DataType = ftBCD; break;
+    case DATEOID: col.DataType = ftDate; break;
+    case TIMEOID: col.DataType = ftTime; break;
+    case TIMESTAMPOID:
+    case TIMESTAMPTZOID: col.DataType = ftDateTime; break;
+    case BYTEAOID: col.DataType = ftBlob; break;
+    case TEXTOID: col.DataType = ftMemo; break;
+    case BPCHAROID:
+      col.DataType = ftFixedChar;
+      col.Size = mod > 4 ? mod - 4 : 1;
+      break;
+    case VARCHAROID:
+      col.DataType = ftString;
+      col.Size = mod > 4 ? mod - 4 : 8000;
+      break;
+    default:
+      col.DataType = ftString;
+      col.Size = 255;
+      break;
+  }
+  return col;
+}
+
+bool ParseInt(const char* s, std::int64_t& out) {
+  auto e = s + std::strlen(s);
+  auto r = std::from_chars(s, e, out);
+  return r.ec == std::errc() && r.ptr == e;
+}
+
+double ParseFloat(const char* s) {
+  if (!std::strcmp(s, "NaN")) return NAN;
+  if (!std::strcmp(s, "Infinity")) return INFINITY;
+  if (!std::strcmp(s, "-Infinity")) return -INFINITY;
+  double d = 0;
+  std::from_chars(s, s + std::strlen(s), d);
+  return d;
+}
+
+// An exact decimal text as Currency when it fits with four decimals or fewer.
+bool DecimalToCurrency(const char* s, Currency& out) {
+  bool neg = *s == '-';
+  if (neg || *s == '+') ++s;
+  std::int64_t whole = 0, frac = 0;
+  int fracDigits = 0;
+  const char* p = s;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (whole > (INT64_MAX / Currency::Scale - 9) / 10) return false;
+    whole = whole * 10 + (*p - '0');
+  }
+  if (*p == '.') {
+    for (++p; *p >= '0' && *p <= '9'; ++p) {
+      if (fracDigits == 4) {
+        if (*p != '0') return false;
+        continue;
+      }
+      frac = frac * 10 + (*p - '0');
+      ++fracDigits;
+    }
+  }
+  if (*p) return false;
+  while (fracDigits++ < 4) frac *= 10;
+  std::int64_t v = whole * Currency::Scale + frac;
+  out = Currency::FromScaled(neg ? -v : v);
+  return true;
+}
+
+String HexToBytes(const char* s) {
+  String out;
+  if (s[0] != '\\' || s[1] != 'x') return s;  // escape format is never asked for
+  auto nib = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+  for (const char* p = s + 2; p[0] && p[1]; p += 2) out.push_back(static_cast<char>(nib(p[0]) << 4 | nib(p[1])));
+  return out;
+}
+
+TDbValue ValueOf(const PGresult* r, int row, int c, TFieldType type) {
+  if (PQgetisnull(r, row, c)) return {};
+  const char* s = PQgetvalue(r, row, c);
+  std::int64_t i;
+  switch (type) {
+    case ftBoolean: return TDbValue::Boolean(s[0] == 't');
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint:
+      if (ParseInt(s, i)) return TDbValue::Integer(i);
+      return TDbValue::Text(s);
+    case ftFloat: return TDbValue::Float(ParseFloat(s));
+    case ftBCD:
+    case ftCurrency: {
+      Currency cur;
+      if (DecimalToCurrency(s, cur)) return TDbValue::Curr(cur);
+      if (type == ftCurrency) return TDbValue::Text(s);  // money text with a symbol
+      return TDbValue::Float(ParseFloat(s));
+    }
+    case ftDate:
+    case ftTime:
+    case ftDateTime: {
+      TDateTime d;
+      if (TryIsoToDateTime(s, d)) return TDbValue::DateTime(d);
+      return TDbValue::Text(s);
+    }
+    case ftBlob: return TDbValue::Blob(HexToBytes(s));
+    default: return TDbValue::Text(String(s, static_cast<std::size_t>(PQgetlength(r, row, c))));
+  }
+}
+
+String CurrencyText(Currency c) {
+  std::int64_t v = c.Value;
+  bool neg = v < 0;
+  std::uint64_t u = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  String s = std::to_string(u / Currency::Scale);
+  std::uint64_t frac = u % Currency::Scale;
+  if (frac) {
+    String f = std::to_string(frac + Currency::Scale).substr(1);
+    while (!f.empty() && f.back() == '0') f.pop_back();
+    s += "." + f;
+  }
+  return neg ? "-" + s : s;
+}
+
+class TPgProvider : public TDbProvider {
+public:
+  ~TPgProvider() override { Close(); }
+  TSqlEngine Engine() const override { return TSqlEngine::PostgreSQL; }
+  bool Connected() const override { return FConn != nullptr; }
+
+  void Open(const TConnectionSettings& s) override {
+    Close();
+    String host = s.DataSource, port;
+    auto comma = host.find(',');
+    if (comma != String::npos) {
+      port = host.substr(comma + 1);
+      host = host.substr(0, comma);
+    }
+    if (host.empty() || host == "." || host == "(local)") host = "localhost";
+    String timeout = std::to_string(s.ConnectionTimeout > 0 ? s.ConnectionTimeout : 0);
+    const char* keys[] = {"host", "port", "dbname", "user", "password", "connect_timeout", "client_encoding",
+                          "application_name", nullptr};
+    const char* values[] = {host.c_str(),
+                            port.empty() ? nullptr : port.c_str(),
+                            s.InitialCatalog.empty() ? nullptr : s.InitialCatalog.c_str(),
+                            s.UserID.empty() ? nullptr : s.UserID.c_str(),
+                            s.Password.empty() ? nullptr : s.Password.c_str(),
+                            timeout.c_str(),
+                            "UTF8",
+                            "travel",
+                            nullptr};
+    PGconn* conn = PQconnectdbParams(keys, values, 0);
+    if (PQstatus(conn) != CONNECTION_OK) {
+      String msg = PQerrorMessage(conn);
+      PQfinish(conn);
+      while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+      DatabaseError(msg);
+    }
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    FConn = conn;
+    ExecuteDirect("SET DateStyle TO ISO, YMD");
+    SetCommandTimeout(s.CommandTimeout);
+  }
+
+  void Close() override {
+    if (FConn) PQfinish(FConn);
+    FConn = nullptr;
+  }
+
+  void SetCommandTimeout(int seconds) override {
+    if (FConn) ExecuteDirect("SET statement_timeout = " + std::to_string(seconds > 0 ? seconds * 1000 : 0));
+  }
+
+  void ExecuteDirect(const String& sql) override { Execute(sql, {}, false); }
+
+  TDbResult Execute(const String& sql, const std::vector<TDbParamValue>& params, bool wantRows) override {
+    if (!FConn) DatabaseError("The connection is closed");
+    std::vector<String> texts(params.size());
+    std::vector<const char*> values(params.size());
+    std::vector<int> lengths(params.size()), formats(params.size());
+    std::vector<Oid> types(params.size());
+    for (std::size_t k = 0; k < params.size(); ++k) {
+      const TDbValue& v = params[k].Value;
+      switch (v.Kind()) {
+        case TDbKind::Null: break;
+        case TDbKind::Integer: texts[k] = std::to_string(v.Int()); break;
+        case TDbKind::Boolean: texts[k] = v.Int() ? "1" : "0"; break;  // reads as boolean or integer
+        case TDbKind::Float: {
+          double d = v.Dbl();
+          texts[k] = std::isnan(d) ? "NaN" : std::isinf(d) ? (d > 0 ? "Infinity" : "-Infinity") : DbFloatToText(d);
+          break;
+        }
+        case TDbKind::Currency: texts[k] = CurrencyText(Currency::FromScaled(v.Int())); break;
+        case TDbKind::DateTime:
+          texts[k] = params[k].DataType == ftDate ? DateToIso(std::floor(v.Dbl())) : DateTimeToIso(v.Dbl());
+          break;
+        case TDbKind::String: texts[k] = v.Str(); break;
+        case TDbKind::Blob:
+          texts[k] = v.Str();
+          formats[k] = 1;
+          types[k] = BYTEAOID;
+          break;
+      }
+      values[k] = v.IsNull() ? nullptr : texts[k].data();
+      lengths[k] = static_cast<int>(texts[k].size());
+    }
+    PGresult* r = PQexecParams(FConn, sql.c_str(), static_cast<int>(params.size()), types.data(), values.data(),
+                               lengths.data(), formats.data(), 0);
+    struct Clear {
+      PGresult* r;
+      ~Clear() { PQclear(r); }
+    } clear{r};
+    ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+      String msg = r ? PQresultErrorMessage(r) : PQerrorMessage(FConn);
+      while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+      if (PQstatus(FConn) != CONNECTION_OK) PQreset(FConn);
+      DatabaseError(msg);
+    }
+    TDbResult result;
+    const char* affected = PQcmdTuples(r);
+    result.RowsAffected = affected && *affected ? std::atoll(affected) : 0;
+    if (status == PGRES_TUPLES_OK) {
+      int cols = PQnfields(r);
+      for (int c = 0; c < cols; ++c) result.Columns.push_back(ColumnOf(r, c));
+      if (wantRows) {
+        int rows = PQntuples(r);
+        result.Rows.reserve(static_cast<std::size_t>(rows));
+        for (int row = 0; row < rows; ++row) {
+          std::vector<TDbValue> line(static_cast<std::size_t>(cols));
+          for (int c = 0; c < cols; ++c) line[c] = ValueOf(r, row, c, result.Columns[c].DataType);
+          result.Rows.push_back(std::move(line));
+        }
+      }
+      result.RowsAffected = 0;
+    }
+    return result;
+  }
+
+private:
+  PGconn* FConn = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<TDbProvider> CreatePgProvider() { return std::make_unique<TPgProvider>(); }

@@ -1,0 +1,66 @@
+// The engines behind a connection. A provider runs one translated statement with
+// positional parameters and hands back the whole result (the data sets cache it).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/db/DB.h"
+#include "platform/db/DbValue.h"
+#include "platform/db/SqlText.h"
+
+struct TDbColumn {
+  String Name;
+  TFieldType DataType = ftUnknown;
+  int Size = 0;
+};
+
+struct TDbParamValue {
+  TFieldType DataType = ftUnknown;  // ftUnknown: by the value's kind
+  TDbValue Value;
+};
+
+struct TDbResult {
+  std::vector<TDbColumn> Columns;  // empty when the statement returns no rows
+  std::vector<std::vector<TDbValue>> Rows;
+  std::int64_t RowsAffected = 0;
+};
+
+// The items of a connection string that the providers read. Keys are matched without
+// regard to case; values may be quoted with " or '.
+struct TConnectionSettings {
+  String Provider;        // "Microsoft.Jet.OLEDB.4.0" (desktop file) or "SQLOLEDB.1" (server)
+  String DataSource;      // file path, or host[,port]
+  String InitialCatalog;  // server database
+  String UserID;
+  String Password;
+  int ConnectionTimeout = 15;  // seconds
+  int CommandTimeout = 30;     // seconds; 0 waits without limit
+};
+
+class TDbProvider {
+public:
+  virtual ~TDbProvider() = default;
+  virtual TSqlEngine Engine() const = 0;
+  virtual void Open(const TConnectionSettings& settings) = 0;  // raises EDatabaseError
+  virtual void Close() = 0;
+  virtual bool Connected() const = 0;
+  virtual void SetCommandTimeout(int seconds) = 0;
+  // Runs a translated statement. With wantRows the rows are fetched into the result.
+  virtual TDbResult Execute(const String& sql, const std::vector<TDbParamValue>& params, bool wantRows) = 0;
+  // Plain statements without parameters (transaction control).
+  virtual void ExecuteDirect(const String& sql) = 0;
+};
+
+// Chooses the engine by the provider name: the desktop database provider
+// ("Microsoft.Jet.OLEDB.*") opens an SQLite file; the server providers ("SQLOLEDB*",
+// "SQLNCLI*", "MSDASQL*" and "PostgreSQL") open PostgreSQL. Raises EDatabaseError for
+// any other name.
+std::unique_ptr<TDbProvider> CreateDbProvider(const String& providerName);
+std::unique_ptr<TDbProvider> CreateSqliteProvider();
+std::unique_ptr<TDbProvider> CreatePgProvider();
+
+// The field type of a declared column type ("varchar(40)", "datetime", "money" ...), with
+// the size the declaration gives (0 when none). Used by the SQLite provider; the server
+// reports types by number instead.
+TFieldType FieldTypeOfDeclaration(const String& declaration, int& size);

@@ -1,0 +1,271 @@
+// The embedded database file of the desktop edition.
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "platform/db/Provider.h"
+
+namespace {
+
+String Upper(String s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+int SizeIn(const String& decl) {
+  auto p = decl.find('(');
+  if (p == String::npos) return 0;
+  return std::atoi(decl.c_str() + p + 1);
+}
+
+// Date parts of a stored date: the ISO text we write, or a TDateTime number.
+bool StoredDate(sqlite3_value* v, TDateTime& out) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+      out = sqlite3_value_double(v);
+      return true;
+    case SQLITE_TEXT:
+      return TryIsoToDateTime(reinterpret_cast<const char*>(sqlite3_value_text(v)), out);
+    default:
+      return false;
+  }
+}
+
+// Year(x), Month(x), Day(x) of the original engines' SQL.
+void DatePartFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  TDateTime d;
+  if (argc != 1 || !StoredDate(argv[0], d)) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  String iso = DateToIso(std::floor(d));
+  int part = *static_cast<int*>(sqlite3_user_data(ctx));
+  int value = part == 0 ? std::atoi(iso.c_str()) : std::atoi(iso.c_str() + (part == 1 ? 5 : 8));
+  sqlite3_result_int(ctx, value);
+}
+
+class TSqliteProvider : public TDbProvider {
+public:
+  ~TSqliteProvider() override { Close(); }
+  TSqlEngine Engine() const override { return TSqlEngine::SQLite; }
+  bool Connected() const override { return FDb != nullptr; }
+
+  void Open(const TConnectionSettings& s) override {
+    Close();
+    if (s.DataSource.empty()) DatabaseError("No database file was given (Data Source)");
+    int rc = sqlite3_open_v2(s.DataSource.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+      String msg = FDb ? sqlite3_errmsg(FDb) : sqlite3_errstr(rc);
+      Close();
+      DatabaseError("Cannot open the database file '" + s.DataSource + "': " + msg);
+    }
+    static int parts[] = {0, 1, 2};
+    const char* names[] = {"year", "month", "day"};
+    for (int k = 0; k < 3; ++k)
+      sqlite3_create_function_v2(FDb, names[k], 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &parts[k], DatePartFunction,
+                                 nullptr, nullptr, nullptr);
+    sqlite3_extended_result_codes(FDb, 1);
+    SetCommandTimeout(s.CommandTimeout);
+    // Reading the schema proves that the file is a database.
+    try {
+      ExecuteDirect("select count(*) from sqlite_master");
+    } catch (...) {
+      Close();
+      throw;
+    }
+  }
+
+  void Close() override {
+    if (FDb) sqlite3_close_v2(FDb);
+    FDb = nullptr;
+  }
+
+  void SetCommandTimeout(int seconds) override {
+    if (FDb) sqlite3_busy_timeout(FDb, seconds <= 0 ? 24 * 3600 * 1000 : seconds * 1000);
+  }
+
+  void ExecuteDirect(const String& sql) override { Execute(sql, {}, false); }
+
+  TDbResult Execute(const String& sql, const std::vector<TDbParamValue>& params, bool wantRows) override {
+    if (!FDb) DatabaseError("The connection is closed");
+    TDbResult result;
+    const char* tail = sql.c_str();
+    const char* end = tail + sql.size();
+    while (tail < end) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(FDb, tail, static_cast<int>(end - tail), &st, &tail) != SQLITE_OK) Fail();
+      if (!st) break;  // only blanks or comments left
+      struct Finalizer {
+        sqlite3_stmt* s;
+        ~Finalizer() { sqlite3_finalize(s); }
+      } fin{st};
+      Bind(st, params);
+      int cols = sqlite3_column_count(st);
+      bool rows = cols > 0;
+      std::vector<bool> declared(cols, false);
+      if (rows) {
+        result.Columns.clear();
+        result.Rows.clear();
+        for (int c = 0; c < cols; ++c) {
+          TDbColumn col;
+          col.Name = sqlite3_column_name(st, c);
+          if (const char* decl = sqlite3_column_decltype(st, c)) {
+            col.DataType = FieldTypeOfDeclaration(decl, col.Size);
+            declared[c] = true;
+          }
+          result.Columns.push_back(col);
+        }
+      }
+      for (;;) {
+        int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) Fail();
+        if (!rows || !wantRows) continue;
+        std::vector<TDbValue> row(cols);
+        for (int c = 0; c < cols; ++c) {
+          if (!declared[c]) Infer(result.Columns[c], st, c);
+          row[c] = Read(st, c, result.Columns[c].DataType);
+        }
+        result.Rows.push_back(std::move(row));
+      }
+      if (!rows) result.RowsAffected = sqlite3_changes(FDb);
+      for (int c = 0; c < cols; ++c)
+        if (!declared[c] && result.Columns[c].DataType == ftUnknown) result.Columns[c] = {result.Columns[c].Name, ftString, 255};
+    }
+    return result;
+  }
+
+private:
+  [[noreturn]] void Fail() { DatabaseError(sqlite3_errmsg(FDb)); }
+
+  static void Bind(sqlite3_stmt* st, const std::vector<TDbParamValue>& params) {
+    int n = sqlite3_bind_parameter_count(st);
+    for (int k = 1; k <= n; ++k) {
+      const char* name = sqlite3_bind_parameter_name(st, k);
+      std::size_t index = name && name[0] == '?' ? static_cast<std::size_t>(std::atoi(name + 1)) : static_cast<std::size_t>(k);
+      if (index < 1 || index > params.size()) continue;  // unbound: NULL
+      const TDbParamValue& p = params[index - 1];
+      const TDbValue& v = p.Value;
+      switch (v.Kind()) {
+        case TDbKind::Null: sqlite3_bind_null(st, k); break;
+        case TDbKind::Integer:
+        case TDbKind::Boolean: sqlite3_bind_int64(st, k, v.Int()); break;
+        case TDbKind::Float:
+        case TDbKind::Currency: sqlite3_bind_double(st, k, v.ToDouble()); break;
+        case TDbKind::DateTime: {
+          String iso = p.DataType == ftDate ? DateToIso(std::floor(v.Dbl())) : DateTimeToIso(v.Dbl());
+          sqlite3_bind_text(st, k, iso.c_str(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+          break;
+        }
+        case TDbKind::String:
+          sqlite3_bind_text(st, k, v.Str().data(), static_cast<int>(v.Str().size()), SQLITE_TRANSIENT);
+          break;
+        case TDbKind::Blob:
+          sqlite3_bind_blob(st, k, v.Str().data(), static_cast<int>(v.Str().size()), SQLITE_TRANSIENT);
+          break;
+      }
+    }
+  }
+
+  // Columns of expressions have no declared type: the first value decides.
+  static void Infer(TDbColumn& col, sqlite3_stmt* st, int c) {
+    if (col.DataType != ftUnknown) return;
+    switch (sqlite3_column_type(st, c)) {
+      case SQLITE_INTEGER: {
+        sqlite3_int64 v = sqlite3_column_int64(st, c);
+        col.DataType = v > INT32_MAX || v < INT32_MIN ? ftLargeint : ftInteger;
+        break;
+      }
+      case SQLITE_FLOAT: col.DataType = ftFloat; break;
+      case SQLITE_TEXT: col.DataType = ftString; col.Size = 255; break;
+      case SQLITE_BLOB: col.DataType = ftBlob; break;
+      default: break;
+    }
+  }
+
+  static TDbValue Read(sqlite3_stmt* st, int c, TFieldType type) {
+    int storage = sqlite3_column_type(st, c);
+    if (storage == SQLITE_NULL) return {};
+    auto text = [&] {
+      return String(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
+    };
+    switch (type) {
+      case ftBoolean:
+        if (storage == SQLITE_TEXT) {
+          String t = Upper(text());
+          if (t == "TRUE" || t == "T" || t == "YES") return TDbValue::Boolean(true);
+          if (t == "FALSE" || t == "F" || t == "NO") return TDbValue::Boolean(false);
+        }
+        return TDbValue::Boolean(sqlite3_column_double(st, c) != 0);
+      case ftDate:
+      case ftTime:
+      case ftDateTime:
+      case ftTimeStamp:
+        if (storage == SQLITE_TEXT) {
+          TDateTime d;
+          String t = text();
+          if (TryIsoToDateTime(t, d)) return TDbValue::DateTime(d);
+          return TDbValue::Text(t);
+        }
+        return TDbValue::DateTime(sqlite3_column_double(st, c));
+      case ftCurrency:
+      case ftBCD:
+      case ftFMTBcd:
+        if (storage == SQLITE_TEXT) return TDbValue::Text(text());
+        return TDbValue::Curr(Currency::FromDouble(sqlite3_column_double(st, c)));
+      case ftBlob:
+      case ftGraphic:
+      case ftBytes:
+      case ftVarBytes:
+      case ftTypedBinary: {
+        const void* p = sqlite3_column_blob(st, c);
+        return TDbValue::Blob(String(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st, c))));
+      }
+      default:
+        break;
+    }
+    switch (storage) {
+      case SQLITE_INTEGER: return TDbValue::Integer(sqlite3_column_int64(st, c));
+      case SQLITE_FLOAT: return TDbValue::Float(sqlite3_column_double(st, c));
+      case SQLITE_BLOB: {
+        const void* p = sqlite3_column_blob(st, c);
+        return TDbValue::Blob(String(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st, c))));
+      }
+      default: return TDbValue::Text(text());
+    }
+  }
+
+  sqlite3* FDb = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<TDbProvider> CreateSqliteProvider() { return std::make_unique<TSqliteProvider>(); }
+
+TFieldType FieldTypeOfDeclaration(const String& declaration, int& size) {
+  String d = Upper(declaration);
+  size = 0;
+  auto has = [&](const char* w) { return d.find(w) != String::npos; };
+  if (has("BIGINT") || has("INT8") || has("LONGLONG")) return ftLargeint;
+  if (has("SMALLINT") || has("TINYINT") || has("INT2")) return ftSmallint;
+  if (has("COUNTER") || has("AUTOINC") || has("IDENTITY")) return ftAutoInc;
+  if (has("INT")) return ftInteger;
+  if (has("BOOL") || has("BIT") || has("YESNO")) return ftBoolean;
+  if (has("MONEY") || has("CURRENCY")) return ftCurrency;
+  if (has("DEC") || has("NUMERIC")) return ftBCD;
+  if (has("REAL") || has("FLOA") || has("DOUB")) return ftFloat;
+  if (has("DATETIME") || has("TIMESTAMP")) return ftDateTime;
+  if (has("DATE")) return ftDate;
+  if (has("TIME")) return ftTime;
+  if (has("BLOB") || has("IMAGE") || has("BINARY") || has("BYTEA") || has("OLE")) return ftBlob;
+  if (has("TEXT") || has("MEMO") || has("CLOB") || has("NOTE")) return ftMemo;
+  if (has("CHAR") || has("STRING")) {
+    size = SizeIn(d);
+    if (size <= 0) size = 255;
+    return has("NCHAR") || has("NVARCHAR") ? ftWideString : (has("VARCHAR") || !has("CHAR(") ? ftString : ftFixedChar);
+  }
+  return ftString;
+}

@@ -1,0 +1,99 @@
+// Graphics that can be drawn on a canvas and stored in files: TGraphic and TBitmap (BMP).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/gfx/Graphics.h"
+
+class TPixelDC;
+
+// Bytes of a stored graphic.
+using TBytes = std::vector<std::uint8_t>;
+
+// The whole file; raises EFOpenError when it cannot be read.
+TBytes ReadGraphicFile(const String& FileName);
+// Writes to a temporary name and renames it into place; raises EFCreateError on failure.
+void WriteGraphicFile(const String& FileName, const TBytes& Data);
+
+class TGraphic : public TPersistent {
+  TRAVEL_CLASS(TGraphic, TPersistent)
+public:
+  // Draws the graphic into Rect (stretched to it).
+  virtual void Draw(TCanvas* ACanvas, const TRect& Rect) = 0;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual void SetWidth(int Value) = 0;
+  virtual void SetHeight(int Value) = 0;
+  virtual bool Empty() const { return Width() == 0 || Height() == 0; }
+  bool Transparent() const { return FTransparent; }
+  virtual void SetTransparent(bool Value);
+  bool Modified() const { return FModified; }
+  void SetModified(bool Value);
+
+  // Reads the graphic from the bytes of a file; raises EInvalidGraphic when they are not
+  // one. Every length and count is checked against the bytes there are.
+  virtual void LoadFromBytes(const std::uint8_t* Data, size_t Size) = 0;
+  virtual TBytes SaveToBytes() = 0;
+  // Raises EFOpenError when the file cannot be read, EFCreateError when it cannot be written
+  // (written to a temporary name and renamed into place).
+  void LoadFromFile(const String& FileName);
+  void SaveToFile(const String& FileName);
+
+  const TNotifyEvent& OnChange() const { return FOnChange; }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
+
+protected:
+  virtual void Changed();
+
+private:
+  bool FTransparent = false;
+  bool FModified = false;
+  TNotifyEvent FOnChange;
+};
+
+enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+enum TTransparentMode { tmAuto, tmFixed };
+
+class TBitmap : public TGraphic {
+  TRAVEL_CLASS(TBitmap, TGraphic)
+public:
+  TBitmap();
+  TBitmap(int Width, int Height);
+  ~TBitmap() override;
+
+  void Assign(TPersistent* Source) override;
+  void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+  int Width() const override;
+  int Height() const override;
+  void SetWidth(int Value) override;
+  void SetHeight(int Value) override;
+  void SetSize(int Width, int Height);
+
+  TCanvas* Canvas();
+  // The pixel surface (the original's bitmap handle selected into its device context).
+  TPixelDC* Handle() const { return FDC.get(); }
+  std::uint32_t* ScanLine(int Row);
+
+  TPixelFormat PixelFormat() const { return FPixelFormat; }
+  void SetPixelFormat(TPixelFormat Value);
+  bool Monochrome() const { return FPixelFormat == pf1bit; }
+  void SetMonochrome(bool Value) { SetPixelFormat(Value ? pf1bit : pfDevice); }
+  // tmAuto: the bottom-left pixel's colour; tmFixed: the colour set.
+  TColor TransparentColor() const;
+  void SetTransparentColor(TColor Value);
+  TTransparentMode TransparentMode() const { return FTransparentMode; }
+  void SetTransparentMode(TTransparentMode Value);
+
+  void LoadFromBytes(const std::uint8_t* Data, size_t Size) override;
+  // BMP: 1 bit for monochrome bitmaps, 32 bits for pf32bit, otherwise 24 bits.
+  TBytes SaveToBytes() override;
+
+private:
+  std::unique_ptr<TPixelDC> FDC;
+  std::unique_ptr<TCanvas> FCanvas;
+  TPixelFormat FPixelFormat = pfDevice;
+  TColor FTransparentColor = clDefault;
+  TTransparentMode FTransparentMode = tmAuto;
+};

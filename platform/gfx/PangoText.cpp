@@ -1,0 +1,234 @@
+#include "platform/gfx/PangoText.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/gfx/FontMetrics.h"
+
+namespace {
+
+struct TFaceMap {
+  const char* Name;
+  const char* Families;
+};
+
+// The original's face names and the installed faces that stand for them.
+constexpr TFaceMap FaceMap[] = {
+    {"宋体", "Liberation Sans,WenQuanYi Zen Hei"},
+    {"SimSun", "Liberation Sans,WenQuanYi Zen Hei"},
+    {"新宋体", "Liberation Mono,WenQuanYi Zen Hei Mono"},
+    {"NSimSun", "Liberation Mono,WenQuanYi Zen Hei Mono"},
+    {"黑体", "WenQuanYi Zen Hei"},
+    {"SimHei", "WenQuanYi Zen Hei"},
+    {"Tahoma", "Liberation Sans,WenQuanYi Zen Hei"},
+    {"MS Sans Serif", "Liberation Sans,WenQuanYi Zen Hei"},
+    {"Microsoft Sans Serif", "Liberation Sans,WenQuanYi Zen Hei"},
+    {"Arial", "Liberation Sans,WenQuanYi Zen Hei"},
+    {"Verdana", "Liberation Sans,WenQuanYi Zen Hei"},
+    {"System", "Liberation Sans,WenQuanYi Zen Hei"},
+    {"Times New Roman", "Liberation Serif,WenQuanYi Zen Hei"},
+    {"Courier New", "Liberation Mono,WenQuanYi Zen Hei Mono"},
+    {"Courier", "Liberation Mono,WenQuanYi Zen Hei Mono"},
+};
+
+}  // namespace
+
+String MapFontFace(const String& FaceName) {
+  for (const auto& f : FaceMap)
+    if (strcasecmp(f.Name, FaceName.c_str()) == 0) return f.Families;
+  if (FaceName.empty()) return FaceMap[0].Families;
+  // A face we do not know: its own name if installed, then the usual pair.
+  return FaceName + ",Liberation Sans,WenQuanYi Zen Hei";
+}
+
+namespace travel::gfx {
+
+PangoContext* SharedPangoContext() {
+  static PangoContext* ctx = [] {
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    PangoContext* c = pango_font_map_create_context(map);
+    cairo_font_options_t* opt = cairo_font_options_create();
+    cairo_font_options_set_antialias(opt, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_SLIGHT);
+    pango_cairo_context_set_font_options(c, opt);
+    cairo_font_options_destroy(opt);
+    pango_cairo_context_set_resolution(c, 72);
+    pango_context_set_language(c, pango_language_from_string("zh-cn"));
+    return c;
+  }();
+  return ctx;
+}
+
+namespace {
+
+String FontKey(const TLogFont& f, int em) {
+  String k = f.FaceName;
+  k += '|';
+  k += std::to_string(em);
+  k += '|';
+  k += std::to_string(f.Weight);
+  k += f.Italic ? "i" : "-";
+  k += f.Width ? std::to_string(f.Width) : "";
+  return k;
+}
+
+struct TDescDeleter {
+  void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+};
+using TDescPtr = std::unique_ptr<PangoFontDescription, TDescDeleter>;
+
+PangoFontDescription* MakeDescription(const TLogFont& f, double em) {
+  PangoFontDescription* d = pango_font_description_new();
+  String fam = MapFontFace(f.FaceName);
+  pango_font_description_set_family(d, fam.c_str());
+  pango_font_description_set_absolute_size(d, std::max(1.0, em) * PANGO_SCALE);
+  int w = f.Weight == 0 ? FW_NORMAL : std::clamp(f.Weight, 100, 1000);
+  pango_font_description_set_weight(d, PangoWeight(w));
+  pango_font_description_set_style(d, f.Italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  return d;
+}
+
+// Cell height (ascent + descent) per em of a face, to turn positive heights into sizes.
+double CellPerEm(const TLogFont& f) {
+  static std::map<String, double> cache;
+  String key = f.FaceName + "|" + std::to_string(f.Weight) + (f.Italic ? "i" : "");
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  TDescPtr d(MakeDescription(f, 1000));
+  PangoFontMetrics* m = pango_context_get_metrics(SharedPangoContext(), d.get(), nullptr);
+  double cell = double(pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / PANGO_SCALE / 1000.0;
+  pango_font_metrics_unref(m);
+  if (cell <= 0) cell = 1.15;
+  cache[key] = cell;
+  return cell;
+}
+
+int EmOf(const TLogFont& f) {
+  if (f.Height < 0) return -f.Height;
+  if (f.Height == 0) return 12;
+  return std::max(1, int(std::lround(f.Height / CellPerEm(f))));
+}
+
+}  // namespace
+
+const PangoFontDescription* FontDescription(const TLogFont& Font) {
+  static std::unordered_map<String, TDescPtr> cache;
+  int em = EmOf(Font);
+  String key = FontKey(Font, em);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second.get();
+  if (cache.size() > 512) cache.clear();
+  auto* d = MakeDescription(Font, em);
+  cache.emplace(key, TDescPtr(d));
+  return d;
+}
+
+PangoLayout* PrepareLayout(PangoLayout* Layout, const TLogFont& Font, const char* Text, int Length) {
+  pango_layout_set_font_description(Layout, FontDescription(Font));
+  pango_layout_set_single_paragraph_mode(Layout, TRUE);
+  if (Font.Underline || Font.StrikeOut) {
+    PangoAttrList* attrs = pango_attr_list_new();
+    if (Font.Underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (Font.StrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+    pango_layout_set_attributes(Layout, attrs);
+    pango_attr_list_unref(attrs);
+  } else {
+    pango_layout_set_attributes(Layout, nullptr);
+  }
+  pango_layout_set_text(Layout, Text, Length);
+  return Layout;
+}
+
+}  // namespace travel::gfx
+
+namespace {
+
+using namespace travel::gfx;
+
+class TRealFontMetrics : public TFontMetrics {
+public:
+  TRealFontMetrics() : FLayout(pango_layout_new(SharedPangoContext())) {}
+  ~TRealFontMetrics() override { g_object_unref(FLayout); }
+
+  bool Native() const override { return true; }
+
+  TTextMetric GetTextMetrics(const TLogFont& Font) override {
+    int em = EmOf(Font);
+    String key = FontKey(Font, em);
+    auto it = FCache.find(key);
+    if (it != FCache.end()) return WithStyle(it->second, Font);
+    TTextMetric tm;
+    PangoFontMetrics* m = pango_context_get_metrics(SharedPangoContext(), FontDescription(Font), nullptr);
+    tm.tmAscent = int(std::ceil(double(pango_font_metrics_get_ascent(m)) / PANGO_SCALE));
+    tm.tmDescent = int(std::ceil(double(pango_font_metrics_get_descent(m)) / PANGO_SCALE));
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - em);
+    tm.tmAveCharWidth = std::max(1, int(std::lround(double(pango_font_metrics_get_approximate_char_width(m)) / PANGO_SCALE)));
+    pango_font_metrics_unref(m);
+    tm.tmMaxCharWidth = std::max(Width(Font, "W"), Width(Font, "国"));
+    tm.tmWeight = Font.Weight;
+    tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
+    tm.tmPitchAndFamily = Font.PitchAndFamily;
+    if (FCache.size() > 512) FCache.clear();
+    FCache[key] = tm;
+    return WithStyle(tm, Font);
+  }
+
+  TSize TextExtent(const TLogFont& Font, std::string_view Text) override {
+    int h = Height(Font);
+    return {Width(Font, Text), h};
+  }
+
+  void CharExtents(const TLogFont& Font, std::string_view Text, std::vector<int>& Extents) override {
+    Extents.clear();
+    PrepareLayout(FLayout, Font, Text.data(), int(Text.size()));
+    auto offs = TextCodePointOffsets(Text);
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(FLayout, nullptr, &logical);
+    int prev = 0;
+    for (size_t i = 1; i < offs.size(); ++i) {
+      int x;
+      if (i + 1 == offs.size()) {
+        x = logical.width;
+      } else {
+        PangoRectangle pos;
+        pango_layout_index_to_pos(FLayout, int(offs[i]), &pos);
+        x = int(std::lround(double(pos.x) / PANGO_SCALE));
+      }
+      prev = std::max(prev, x);
+      Extents.push_back(prev);
+    }
+  }
+
+private:
+  PangoLayout* FLayout;
+  std::unordered_map<String, TTextMetric> FCache;
+
+  int Height(const TLogFont& Font) { return GetTextMetrics(Font).tmHeight; }
+  int Width(const TLogFont& Font, std::string_view Text) {
+    PrepareLayout(FLayout, Font, Text.data(), int(Text.size()));
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(FLayout, nullptr, &logical);
+    return logical.width;
+  }
+  static TTextMetric WithStyle(TTextMetric tm, const TLogFont& Font) {
+    tm.tmItalic = Font.Italic;
+    tm.tmUnderlined = Font.Underline;
+    tm.tmStruckOut = Font.StrikeOut;
+    tm.tmCharSet = Font.CharSet;
+    return tm;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<TFontMetrics> RealFontMetrics() {
+  static std::shared_ptr<TFontMetrics> m = std::make_shared<TRealFontMetrics>();
+  return m;
+}

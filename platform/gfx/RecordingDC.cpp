@@ -1,0 +1,230 @@
+#include "platform/gfx/RecordingDC.h"
+
+#include <algorithm>
+
+#include "platform/gfx/PixelDC.h"
+
+TRecordedOp& TRecordingDC::Add(TRecordedOp::TKind Kind, const TRect& Bounds) {
+  TRecordedOp op;
+  op.Kind = Kind;
+  op.Bounds = Bounds;
+  op.ClipBox = Clip().GetRgnBox();
+  FOps.push_back(std::move(op));
+  return FOps.back();
+}
+
+void TRecordingDC::DoFillRect(const TRect& R, const TLogBrush& Brush, DWORD Rop) {
+  if (!Clip().RectInRegion(R)) return;
+  auto& op = Add(TRecordedOp::okFill, R);
+  op.Brush = Brush;
+  op.Rop = Rop;
+}
+
+void TRecordingDC::DoPolyline(const TPoint* Points, int Count, const TLogPen& Pen, bool LastPixel) {
+  (void)LastPixel;
+  if (Count < 2) return;
+  TRect b{Points[0].X, Points[0].Y, Points[0].X + 1, Points[0].Y + 1};
+  for (int i = 1; i < Count; ++i) UnionRect(b, b, ::Bounds(Points[i].X, Points[i].Y, 1, 1));
+  auto& op = Add(TRecordedOp::okLine, b);
+  op.Points.assign(Points, Points + Count);
+  op.Pen = Pen;
+  op.Rop2 = GetROP2();
+}
+
+void TRecordingDC::DoShape(const TShape& Shape) {
+  TRect b = Shape.Bounds;
+  if (!Shape.Points.empty()) {
+    b = ::Bounds(Shape.Points[0].X, Shape.Points[0].Y, 1, 1);
+    for (const TPoint& p : Shape.Points) UnionRect(b, b, ::Bounds(p.X, p.Y, 1, 1));
+  }
+  auto& op = Add(TRecordedOp::okShape, b);
+  op.Shape = Shape;
+  op.Pen = CurrentPen();
+  op.Brush = CurrentBrush();
+  op.Rop2 = GetROP2();
+}
+
+void TRecordingDC::DoTextOut(int X, int Y, const String& Text, const std::vector<int>& Dx, const TRect* ClipR) {
+  TLogFont f = ResolvedFont();
+  TTextMetric tm = FontMetrics().GetTextMetrics(f);
+  std::vector<int> dx = Dx;
+  if (dx.empty()) {
+    std::vector<int> ext;
+    FontMetrics().CharExtents(f, Text, ext);
+    dx.resize(ext.size());
+    for (size_t i = 0; i < ext.size(); ++i) dx[i] = ext[i] - (i ? ext[i - 1] : 0);
+  }
+  int w = 0;
+  for (int a : dx) w += a;
+  TRect b = ::Bounds(X, Y, w, tm.tmHeight);
+  if (ClipR && !IntersectRect(b, b, *ClipR)) return;
+  if (!Clip().RectInRegion(b) && f.Escapement == 0) return;
+  auto& op = Add(TRecordedOp::okText, ::Bounds(X, Y, w, tm.tmHeight));
+  if (ClipR) IntersectRect(op.ClipBox, op.ClipBox, *ClipR);
+  op.Text = Text;
+  op.Font = f;
+  op.TextColor = GetTextColor();
+  op.Dx = std::move(dx);
+  op.Ascent = tm.tmAscent;
+}
+
+void TRecordingDC::DoBlt(const TRect& Dest, TDeviceContext* Src, const TRect& Source, DWORD Rop,
+                         TDeviceContext* Mask, TPoint MaskOrg, std::optional<COLORREF> Transparent) {
+  auto& op = Add(TRecordedOp::okImage, Dest);
+  op.Rop = Rop;
+  op.Brush = CurrentBrush();
+  op.Transparent = Transparent;
+  TPixelDC* src = Src ? Src->PixelSurface() : nullptr;
+  if (!src) return;
+  // Keep the source pixels, with masked-out ones turned into the transparent colour.
+  int w = std::max(0, Source.Width()), h = std::max(0, Source.Height());
+  op.ImageWidth = w;
+  op.ImageHeight = h;
+  op.Image.assign(size_t(w) * h, 0xFFFFFF);
+  TPixelDC* mask = Mask ? Mask->PixelSurface() : nullptr;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int sx = Source.Left + x, sy = Source.Top + y;
+      if (sx < 0 || sy < 0 || sx >= src->DeviceWidth() || sy >= src->DeviceHeight()) continue;
+      op.Image[size_t(y) * w + x] = src->ScanLine(sy)[sx] & 0xFFFFFF;
+    }
+  if (mask) {
+    if (!op.Transparent) op.Transparent = RGB(255, 0, 255);
+    std::uint32_t key = RGBToPixel(*op.Transparent);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        int mx = MaskOrg.X + x, my = MaskOrg.Y + y;
+        bool white = mx < 0 || my < 0 || mx >= mask->DeviceWidth() || my >= mask->DeviceHeight() ||
+                     (mask->ScanLine(my)[mx] & 0xFFFFFF) != 0;
+        if (white) op.Image[size_t(y) * w + x] = key;
+      }
+  }
+}
+
+void TRecordingDC::DoAlphaImage(const TRect& Dest, const std::uint32_t* Argb, int Width, int Height) {
+  auto& op = Add(TRecordedOp::okImage, Dest);
+  op.Rop = SRCCOPY;
+  op.Alpha = true;
+  op.ImageWidth = Width;
+  op.ImageHeight = Height;
+  op.Image.assign(Argb, Argb + size_t(Width) * Height);
+}
+
+void TRecordingDC::DoSetPixel(int X, int Y, COLORREF Color) {
+  auto& op = Add(TRecordedOp::okPixel, ::Bounds(X, Y, 1, 1));
+  op.Brush = SolidBrush(Color);
+}
+
+COLORREF TRecordingDC::DoGetPixel(int, int) const { return CLR_INVALID; }
+
+TRect TRecordingDC::Bounds() const {
+  TRect r;
+  for (const auto& op : FOps) {
+    TRect b;
+    if (op.Kind == TRecordedOp::okText && op.Font.Escapement != 0)
+      UnionRect(r, r, op.Bounds);  // rotated runs extend beyond their unrotated cell
+    else if (IntersectRect(b, op.Bounds, op.ClipBox))
+      UnionRect(r, r, b);
+  }
+  return r;
+}
+
+String TRecordingDC::Text() const {
+  String s;
+  for (const auto& op : FOps)
+    if (op.Kind == TRecordedOp::okText) {
+      if (!s.empty()) s += '\n';
+      s += op.Text;
+    }
+  return s;
+}
+
+void TRecordingDC::PlayBack(TDeviceContext& Target, int dx, int dy) const {
+  int saved = Target.SaveDC();
+  TPoint org;
+  Target.GetWindowOrgEx(org);
+  for (const auto& op : FOps) {
+    TRect b = op.Bounds;
+    OffsetRect(b, dx + org.X, dy + org.Y);
+    switch (op.Kind) {
+      case TRecordedOp::okFill: {
+        TLogBrush old = Target.SelectBrush(op.Brush);
+        Target.PatBlt(b.Left, b.Top, b.Width(), b.Height(), op.Rop);
+        Target.SelectBrush(old);
+        break;
+      }
+      case TRecordedOp::okLine: {
+        std::vector<TPoint> pts = op.Points;
+        for (auto& p : pts) p = {p.X + dx + org.X, p.Y + dy + org.Y};
+        Target.SelectPen(op.Pen);
+        Target.SetROP2(op.Rop2);
+        Target.Polyline(pts.data(), int(pts.size()));
+        break;
+      }
+      case TRecordedOp::okShape: {
+        Target.SelectPen(op.Pen);
+        Target.SelectBrush(op.Brush);
+        Target.SetROP2(op.Rop2);
+        TShape s = op.Shape;
+        int ox = dx + org.X, oy = dy + org.Y;
+        OffsetRect(s.Bounds, ox, oy);
+        for (auto& p : s.Points) p = {p.X + ox, p.Y + oy};
+        s.Start = {s.Start.X + ox, s.Start.Y + oy};
+        s.End = {s.End.X + ox, s.End.Y + oy};
+        switch (s.Kind) {
+          case TShape::skPolygon: Target.SetPolyFillMode(s.FillMode); Target.Polygon(s.Points.data(), int(s.Points.size())); break;
+          case TShape::skPolyline: Target.Polyline(s.Points.data(), int(s.Points.size())); break;
+          case TShape::skRectangle: Target.Rectangle(s.Bounds.Left, s.Bounds.Top, s.Bounds.Right, s.Bounds.Bottom); break;
+          case TShape::skEllipse: Target.Ellipse(s.Bounds.Left, s.Bounds.Top, s.Bounds.Right, s.Bounds.Bottom); break;
+          case TShape::skRoundRect:
+            Target.RoundRect(s.Bounds.Left, s.Bounds.Top, s.Bounds.Right, s.Bounds.Bottom, s.CornerWidth, s.CornerHeight);
+            break;
+          case TShape::skArc:
+            Target.Arc(s.Bounds.Left, s.Bounds.Top, s.Bounds.Right, s.Bounds.Bottom, s.Start.X, s.Start.Y, s.End.X, s.End.Y);
+            break;
+          case TShape::skPie:
+            Target.Pie(s.Bounds.Left, s.Bounds.Top, s.Bounds.Right, s.Bounds.Bottom, s.Start.X, s.Start.Y, s.End.X, s.End.Y);
+            break;
+          case TShape::skChord:
+            Target.Chord(s.Bounds.Left, s.Bounds.Top, s.Bounds.Right, s.Bounds.Bottom, s.Start.X, s.Start.Y, s.End.X, s.End.Y);
+            break;
+        }
+        break;
+      }
+      case TRecordedOp::okText: {
+        Target.SelectFont(op.Font);
+        Target.SetTextColor(op.TextColor);
+        Target.SetBkMode(TRANSPARENT);
+        Target.SetTextAlign(TA_LEFT | TA_TOP);
+        TRect clip = op.ClipBox;
+        OffsetRect(clip, dx + org.X, dy + org.Y);
+        Target.ExtTextOut(b.Left, b.Top, ETO_CLIPPED, &clip, op.Text, op.Dx.data());
+        break;
+      }
+      case TRecordedOp::okImage: {
+        if (op.Alpha) {
+          Target.AlphaBlend(b.Left, b.Top, b.Width(), b.Height(), op.Image.data(), op.ImageWidth, op.ImageHeight);
+          break;
+        }
+        if (op.Image.empty()) {
+          Target.SelectBrush(op.Brush);
+          Target.PatBlt(b.Left, b.Top, b.Width(), b.Height(), op.Rop);
+          break;
+        }
+        TPixelDC img(op.ImageWidth, op.ImageHeight);
+        for (int y = 0; y < op.ImageHeight; ++y)
+          std::copy_n(op.Image.begin() + size_t(y) * op.ImageWidth, op.ImageWidth, img.ScanLine(y));
+        if (op.Transparent)
+          Target.TransparentBlt(b.Left, b.Top, b.Width(), b.Height(), &img, 0, 0, op.ImageWidth, op.ImageHeight,
+                                *op.Transparent);
+        else {
+          Target.SelectBrush(op.Brush);
+          Target.StretchBlt(b.Left, b.Top, b.Width(), b.Height(), &img, 0, 0, op.ImageWidth, op.ImageHeight, op.Rop);
+        }
+        break;
+      }
+      case TRecordedOp::okPixel: Target.SetPixel(b.Left, b.Top, op.Brush.Color); break;
+    }
+  }
+  Target.RestoreDC(saved);
+}

@@ -1,0 +1,369 @@
+// The class library's control core: TControl (a rectangle in its parent, with events),
+// TWinControl (a control with a window: children, focus, tab order, keyboard),
+// TCustomControl and TGraphicControl (controls that paint themselves).
+//
+// Messages reach a control through WindowProc (by default WndProc), which hands them to
+// Dispatch; each class's Dispatch handles the messages it knows and passes the others to
+// its base class, and what nobody handles ends in DefaultHandler.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/rtl/Component.h"
+#include "platform/rtl/Set.h"
+#include "platform/ui/WindowSystem.h"
+
+class TWinControl;
+class TCustomForm;
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+using TAnchors = TSet<TAnchorKind, 4>;
+
+enum TControlStyleItem {
+  csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption,
+  csOpaque, csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible, csReplicatable,
+  csNoStdEvents, csDisplayDragImage, csReflector, csActionClient, csMenuEvents
+};
+using TControlStyle = TSet<TControlStyleItem, 32>;
+
+enum TControlStateItem {
+  csLButtonDown, csClicked, csPalette, csReadingState, csAlignmentNeeded, csFocusing, csCreating,
+  csPaintCopy, csCustomPaint, csDestroyingHandle, csDocking
+};
+using TControlState = TSet<TControlStateItem, 16>;
+
+enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = TSet<TShiftStateItem, 8>;
+
+// Cursor numbers of Screen.Cursors.
+using TCursor = std::int16_t;
+enum : TCursor {
+  crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
+  crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11, crDrag = -12,
+  crNoDrop = -13, crHSplit = -14, crVSplit = -15, crMultiDrag = -16, crSQLWait = -17, crNo = -18,
+  crAppStart = -19, crHelp = -20, crHandPoint = -21, crSizeAll = -22, crSize = -22
+};
+
+// A shortcut: a virtual key in the low byte with scShift, scCtrl, scAlt.
+using TShortCut = Word;
+enum : Word { scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000, scNone = 0 };
+TShortCut ShortCut(Word Key, TShiftState Shift);
+void ShortCutToKey(TShortCut ShortCut, Word& Key, TShiftState& Shift);
+
+using TWndMethod = std::function<void(TMessage& Message)>;
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TKeyEvent = std::function<void(TObject* Sender, Word& Key, TShiftState Shift)>;
+// Characters are code points.
+using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
+using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+
+TShiftState KeysToShiftState(unsigned Keys);
+TShiftState KeyDataToShiftState(std::int32_t KeyData);
+// The shift state of the keyboard and mouse buttons now.
+TShiftState GetShiftState();
+
+class TSizeConstraints {
+public:
+  int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;  // 0: no limit
+  void Apply(int& Width, int& Height) const;
+};
+
+class TControl : public TComponent {
+  TRAVEL_CLASS(TControl, TComponent)
+public:
+  explicit TControl(TComponent* AOwner = nullptr);
+  ~TControl() override;
+
+  TWinControl* Parent() const { return FParent; }
+  virtual void SetParent(TWinControl* AParent);
+
+  int Left() const { return FLeft; }
+  int Top() const { return FTop; }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  void SetLeft(int V) { SetBounds(V, FTop, FWidth, FHeight); }
+  void SetTop(int V) { SetBounds(FLeft, V, FWidth, FHeight); }
+  void SetWidth(int V) { SetBounds(FLeft, FTop, V, FHeight); }
+  void SetHeight(int V) { SetBounds(FLeft, FTop, FWidth, V); }
+  virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+  TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+  void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
+  virtual TRect GetClientRect() const;
+  TRect ClientRect() const { return GetClientRect(); }
+  int ClientWidth() const { return GetClientRect().Width(); }
+  int ClientHeight() const { return GetClientRect().Height(); }
+  // The client area's top-left corner in screen coordinates.
+  virtual TPoint ClientOrigin() const;
+  TPoint ClientToScreen(TPoint P) const;
+  TPoint ScreenToClient(TPoint P) const;
+
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign Value);
+  const TAnchors& Anchors() const { return FAnchors; }
+  void SetAnchors(const TAnchors& Value);
+  TSizeConstraints& Constraints() { return FConstraints; }
+
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  virtual bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  // Shown: visible, and every parent visible up to a window that is shown.
+  bool IsShowing() const;
+
+  const String& Caption() const { return FText; }
+  void SetCaption(const String& Value) { SetText(Value); }
+  const String& Text() const { return FText; }
+  void SetText(const String& Value);
+  const String& Hint() const { return FHint; }
+  void SetHint(const String& Value) { FHint = Value; }
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value);
+  bool ParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool Value);
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor Value);
+  // Any component that shows as a popup menu; kept with a free notification.
+  TComponent* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TComponent* Value);
+
+  TControlStyle& ControlStyle() { return FControlStyle; }
+  const TControlStyle& ControlStyle() const { return FControlStyle; }
+  void SetControlStyle(const TControlStyle& V) { FControlStyle = V; }
+  TControlState& ControlState() { return FControlState; }
+  const TControlState& ControlState() const { return FControlState; }
+
+  bool MouseCapture() const;
+  void SetMouseCapture(bool Value);
+
+  // Sends a message straight to WindowProc.
+  LRESULT Perform(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+  TWndMethod WindowProc;
+  virtual void WndProc(TMessage& Message);
+  virtual void Dispatch(TMessage& Message);
+  virtual void DefaultHandler(TMessage& Message);
+
+  virtual void Invalidate();
+  void Repaint();
+  virtual void Update();
+  void Refresh() { Repaint(); }
+  void BringToFront();
+  void SendToBack();
+  // The control's position among its parent's controls of its kind; 0 is the back.
+  void SetZOrder(bool TopMost);
+
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TNotifyEvent OnResize;
+  TMouseWheelEvent OnMouseWheel;
+  TContextPopupEvent OnContextPopup;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+
+  TComponent* GetParentComponent() const override;
+  bool HasParent() const override { return FParent != nullptr; }
+
+  // Called through the message handlers; public because the suites call them by name.
+  virtual void Click();
+  virtual void DblClick();
+
+protected:
+  friend class TWinControl;
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void MouseMove(TShiftState Shift, int X, int Y);
+  virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
+  virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+  virtual void Resize();
+  virtual void VisibleChanging() {}
+  void Changed();
+  virtual void RequestAlign();
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Moves the control in its parent's list of non-windowed controls and repaints.
+  virtual void SetZOrderPosition(int Position);
+  void InvalidateControl(bool IsVisible, bool IsOpaque);
+  // The parent form's cancel mode for all but Sender.
+  void SendCancelMode(TControl* Sender);
+
+  int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  bool FVisible = true;
+  bool FEnabled = true;
+  bool FShowHint = false;
+  bool FParentShowHint = true;
+  String FText;
+
+private:
+  void DoMouseDown(TMessage& M, TMouseButton Button, TShiftState Shift);
+  void DoMouseUp(TMessage& M, TMouseButton Button);
+  void UpdateAnchorRules();
+
+  TWinControl* FParent = nullptr;
+  TAlign FAlign = alNone;
+  TAnchors FAnchors{akLeft, akTop};
+  TPoint FAnchorRules;  // right/bottom distances as the parent's client size was
+  TSize FOriginalParentSize;
+  TSizeConstraints FConstraints;
+  String FHint;
+  TCursor FCursor = crDefault;
+  TComponent* FPopupMenu = nullptr;
+  TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  TControlState FControlState;
+};
+
+// Window creation parameters (CreateParams).
+struct TCreateParams {
+  String Caption;
+  DWORD Style = 0;
+  DWORD ExStyle = 0;
+  int X = 0, Y = 0, Width = 0, Height = 0;
+  HWND WndParent = 0;
+  UINT WindowClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+  String WinClassName;
+};
+
+class TWinControl : public TControl {
+  TRAVEL_CLASS(TWinControl, TControl)
+public:
+  explicit TWinControl(TComponent* AOwner = nullptr);
+  ~TWinControl() override;
+
+  // The window, made on first use.
+  HWND Handle();
+  bool HandleAllocated() const { return FHandle != 0; }
+  void HandleNeeded();
+  // Makes the window again with the current parameters (style changes).
+  void RecreateWnd();
+  // The window of a control without a parent control (a form of another window).
+  HWND ParentWindow() const { return FParentWindow; }
+  void SetParentWindow(HWND Value);
+
+  // Child controls: the non-windowed ones first, then the windowed ones.
+  int ControlCount() const { return static_cast<int>(FControls.size() + FWinControls.size()); }
+  TControl* Controls(int Index) const;
+  bool ContainsControl(const TControl* Control) const;
+  // The topmost visible (and enabled, unless AllowDisabled) child control at a client point.
+  TControl* ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls = false) const;
+  void InsertControl(TControl* AControl);
+  void RemoveControl(TControl* AControl);
+
+  virtual bool CanFocus() const;
+  virtual bool Focused() const;
+  virtual void SetFocus();
+  int TabOrder() const;
+  void SetTabOrder(int Value);
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool Value);
+  void GetTabOrderList(std::vector<TWinControl*>& List) const;
+  TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent) const;
+  void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
+  void SelectFirst();
+  bool DoubleBuffered() const { return FDoubleBuffered; }
+  void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  TRect GetClientRect() const override;
+  TPoint ClientOrigin() const override;
+  void Invalidate() override;
+  void Update() override;
+  void DefaultHandler(TMessage& Message) override;
+  void WndProc(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
+  void Realign() { AlignControls(nullptr); }
+  void DisableAlign() { ++FAlignLevel; }
+  void EnableAlign();
+  bool Showing() const { return FShowing; }
+  void SetParent(TWinControl* AParent) override;
+
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+  TKeyPressEvent OnKeyPress;
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+
+protected:
+  friend class TControl;
+  friend class TCustomForm;
+  virtual void CreateParams(TCreateParams& Params);
+  virtual void CreateWnd();
+  virtual void CreateHandle();
+  virtual void DestroyWnd();
+  virtual void DestroyHandle();
+  virtual void CreateWindowHandle(const TCreateParams& Params);
+  virtual void AlignControls(TControl* AControl);
+  virtual void AdjustClientRect(TRect& R) const { (void)R; }
+  virtual void KeyDown(Word& Key, TShiftState Shift);
+  virtual void KeyUp(Word& Key, TShiftState Shift);
+  virtual void KeyPress(char32_t& Key);
+  virtual void DoEnter();
+  virtual void DoExit();
+  // Painting: the window's client area for WM_PAINT, then its non-windowed children.
+  virtual void PaintWindow(const PAINTSTRUCT& PS) { (void)PS; }
+  void PaintControls(const PAINTSTRUCT& PS, TControl* First);
+  void PaintHandler(TMessage& Message);
+  void UpdateShowing();
+  void UpdateControlState();
+  // True when the window wants this mouse message sent on to a non-windowed child.
+  bool IsControlMouseMsg(TMessage& Message);
+  bool DoKeyDown(TMessage& Message);
+  bool DoKeyUp(TMessage& Message);
+  bool DoKeyPress(TMessage& Message);
+  void MainWndProc(TMessage& Message);
+
+  HWND FHandle = 0;
+  bool FTabStop = false;
+  // The client area left after aligning the children.
+  TRect FAlignRect;
+
+private:
+  void CNKeyDown(TMessage& Message);
+  void CNChar(TMessage& Message);
+  void UpdateTabOrder(int Value);
+
+  std::vector<TControl*> FControls;     // non-windowed children, back to front
+  std::vector<TWinControl*> FWinControls;  // windowed children, back to front
+  std::vector<TWinControl*> FTabList;
+  HWND FParentWindow = 0;
+  bool FShowing = false;
+  bool FDoubleBuffered = false;
+  int FAlignLevel = 0;
+};
+
+// A windowed control that paints itself in Paint.
+class TCustomControl : public TWinControl {
+  TRAVEL_CLASS(TCustomControl, TWinControl)
+public:
+  explicit TCustomControl(TComponent* AOwner = nullptr) : TWinControl(AOwner) {}
+
+protected:
+  virtual void Paint() {}
+  void PaintWindow(const PAINTSTRUCT& PS) override;
+  // The area being painted, client coordinates, while Paint runs.
+  TRect FPaintRect;
+};
+
+// A control without a window that paints itself in Paint, on its parent's window.
+class TGraphicControl : public TControl {
+  TRAVEL_CLASS(TGraphicControl, TControl)
+public:
+  explicit TGraphicControl(TComponent* AOwner = nullptr) : TControl(AOwner) {}
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  virtual void Paint() {}
+};
+
+// The windowed control that holds a window (0: none).
+TWinControl* FindControl(HWND Wnd);
+// The form a control sits on (the control itself for a form).
+TCustomForm* GetParentForm(const TControl* Control);
+// The control holding the mouse, and setting it (null releases).
+TControl* GetCaptureControl();
+void SetCaptureControl(TControl* Control);

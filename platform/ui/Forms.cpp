@@ -1,0 +1,876 @@
+#include "platform/ui/Forms.h"
+
+#include <algorithm>
+
+#include "platform/ui/Harness.h"
+
+TRAVEL_IMPLEMENT_CLASS(TCustomForm, TWinControl)
+TRAVEL_IMPLEMENT_CLASS(TForm, TCustomForm)
+TRAVEL_IMPLEMENT_CLASS(TApplication, TComponent)
+TRAVEL_IMPLEMENT_CLASS(TScreen, TComponent)
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+namespace {
+// The screen and the application exist for the whole program, as the original made them
+// when its forms unit started.
+struct TFormsUnit {
+  TFormsUnit() {
+    Screen = new TScreen(nullptr);
+    Application = new TApplication(nullptr);
+  }
+} FormsUnit;
+
+const char* const SCannotFocus = "Cannot focus a disabled or invisible window";
+const char* const SCannotShowModal = "Cannot make a visible window modal";
+const char* const SMDIChildNotVisible = "Cannot hide an MDI Child Form";
+}  // namespace
+
+// TCustomForm
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+  FVisible = false;
+  ControlStyle() = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  FWidth = 320;
+  FHeight = 240;
+  Screen->FCustomForms.push_back(this);
+}
+
+TCustomForm::~TCustomForm() {
+  auto& forms = Screen->FCustomForms;
+  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+  if (Screen->FActiveCustomForm == this) Screen->FActiveCustomForm = nullptr;
+  if (Screen->FFocusedForm == this) Screen->FFocusedForm = nullptr;
+  if (Screen->FActiveControl != nullptr && GetParentForm(Screen->FActiveControl) == this) Screen->FActiveControl = nullptr;
+  if (Application->FMainForm == this) Application->FMainForm = nullptr;
+}
+
+void TCustomForm::AfterConstruction() {
+  TWinControl::AfterConstruction();
+  if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::BeforeDestruction() {
+  Destroying();
+  if (OnDestroy) OnDestroy(this);
+  // MDI children belong to the MDI form's window: they go with it.
+  if (FFormStyle == fsMDIForm) {
+    for (TCustomForm* child : VisibleMDIChildren()) delete child;
+  }
+  TWinControl::BeforeDestruction();
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  RecreateWnd();
+}
+
+void TCustomForm::SetBorderIcons(const TBorderIcons& Value) {
+  if (FBorderIcons == Value) return;
+  FBorderIcons = Value;
+  RecreateWnd();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle Value) {
+  if (FFormStyle == Value) return;
+  if (Value == fsMDIChild && Application->MainForm() == nullptr)
+    throw EInvalidOperation("Cannot create form. No MDI forms are currently active");
+  FFormStyle = Value;
+  if (Value == fsMDIChild) FVisible = true;
+  RecreateWnd();
+  if (Value == fsMDIChild) UpdateControlState();
+}
+
+TCustomForm* TCustomForm::FMDIParent() const {
+  TCustomForm* main = Application->MainForm();
+  return (main != nullptr && main->FFormStyle == fsMDIForm) ? main : nullptr;
+}
+
+void TCustomForm::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  Params.WindowClassStyle = CS_DBLCLKS;
+  if (Parent() == nullptr && ParentWindow() == 0) {
+    Params.Style &= ~(WS_CHILD | WS_GROUP | WS_TABSTOP);
+    Params.WndParent = 0;
+  }
+  Params.Style |= WS_CLIPCHILDREN;
+  switch (FBorderStyle) {
+    case bsNone:
+      if (Parent() == nullptr && ParentWindow() == 0) Params.Style |= WS_POPUP;
+      break;
+    case bsSingle:
+    case bsToolWindow: Params.Style |= WS_CAPTION | WS_BORDER; break;
+    case bsSizeable:
+    case bsSizeToolWin: Params.Style |= WS_CAPTION | WS_THICKFRAME; break;
+    case bsDialog:
+      Params.Style |= WS_POPUP | WS_CAPTION;
+      Params.ExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+      break;
+  }
+  if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin) Params.ExStyle |= WS_EX_TOOLWINDOW;
+  if (FBorderStyle != bsNone && FBorderIcons.Contains(biSystemMenu)) {
+    Params.Style |= WS_SYSMENU;
+    if (FBorderStyle == bsSingle || FBorderStyle == bsSizeable) {
+      if (FBorderIcons.Contains(biMinimize)) Params.Style |= WS_MINIMIZEBOX;
+      if (FBorderIcons.Contains(biMaximize)) Params.Style |= WS_MAXIMIZEBOX;
+    }
+  }
+  if (FFormStyle == fsMDIChild) {
+    TCustomForm* mdi = FMDIParent();
+    if (mdi == nullptr) throw EInvalidOperation("Cannot create form. No MDI forms are currently active");
+    mdi->HandleNeeded();
+    Params.Style = (Params.Style & ~WS_POPUP) | WS_CHILD | WS_CLIPSIBLINGS;
+    Params.ExStyle |= WS_EX_MDICHILD;
+    Params.WndParent = mdi->FClientHandle;
+  }
+  if (FFormStyle == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
+}
+
+void TCustomForm::CreateWnd() {
+  TWinControl::CreateWnd();
+  if (FFormStyle == fsMDIForm) {
+    // The MDI client: the part of the form that its aligned controls leave free.
+    TRect r = GetClientRect();
+    FClientHandle = CreateWindowEx(WS_EX_CLIENTEDGE, "MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                                   r.Width(), r.Height(), FHandle, nullptr, 0);
+    AlignControls(nullptr);
+  }
+}
+
+void TCustomForm::DestroyWnd() {
+  FClientHandle = 0;
+  TWinControl::DestroyWnd();
+}
+
+void TCustomForm::AlignControls(TControl* AControl) {
+  TWinControl::AlignControls(AControl);
+  if (FClientHandle != 0) {
+    TRect r = FAlignRect;
+    MoveWindow(FClientHandle, r.Left, r.Top, std::max(r.Width(), 0), std::max(r.Height(), 0));
+  }
+}
+
+void TCustomForm::VisibleChanging() {
+  if (FFormStyle == fsMDIChild && FVisible) throw EInvalidOperation(SMDIChildNotVisible);
+}
+
+void TCustomForm::SetWindowState(TWindowState Value) {
+  if (FWindowState == Value) return;
+  FWindowState = Value;
+  if (FHandle != 0 && Showing()) {
+    static constexpr int kCmd[] = {SW_SHOWNORMAL, SW_MINIMIZE, SW_SHOWMAXIMIZED};
+    ShowWindow(FHandle, kCmd[Value]);
+  }
+}
+
+void TCustomForm::Show() {
+  SetVisible(true);
+  BringToFront();
+  if (FHandle != 0 && FFormStyle != fsMDIChild) SetActiveWindow(FHandle);
+  if (FFormStyle == fsMDIChild) MDIActivate();
+}
+
+void TCustomForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TCustomForm::DoHide() {
+  if (OnHide) OnHide(this);
+}
+
+void TCustomForm::PlaceOnFirstShow() {
+  TPosition pos = FPosition;
+  FPosition = poDesigned;
+  TRect area;
+  TCustomForm* center = nullptr;
+  switch (pos) {
+    case poScreenCenter:
+    case poDesktopCenter: area = Screen->WorkAreaRect(); break;
+    case poMainFormCenter: center = Application->MainForm(); break;
+    case poOwnerFormCenter: center = dynamic_cast<TCustomForm*>(Owner()); break;
+    default: return;
+  }
+  if (FFormStyle == fsMDIChild) {
+    // Inside the MDI client.
+    TCustomForm* mdi = FMDIParent();
+    TRect cr;
+    if (mdi != nullptr) ::GetClientRect(mdi->FClientHandle, cr);
+    SetBounds((cr.Width() - FWidth) / 2, (cr.Height() - FHeight) / 2, FWidth, FHeight);
+    return;
+  }
+  if (pos == poMainFormCenter || pos == poOwnerFormCenter) {
+    if (center == nullptr || center == this || center->FHandle == 0) {
+      area = Screen->WorkAreaRect();
+    } else {
+      GetWindowRect(center->FHandle, area);
+    }
+  }
+  int x = area.Left + (area.Width() - FWidth) / 2;
+  int y = area.Top + (area.Height() - FHeight) / 2;
+  // Keep the caption reachable on the screen.
+  TRect work = Screen->WorkAreaRect();
+  x = std::max(work.Left, std::min(x, work.Right - FWidth));
+  y = std::max(work.Top, std::min(y, work.Bottom - FHeight));
+  SetBounds(x, y, FWidth, FHeight);
+}
+
+void TCustomForm::ShowingChanged() {
+  if (FFormState.Contains(fsShowing)) throw EInvalidOperation("Cannot change Visible in OnShow or OnHide");
+  FFormState.Include(fsShowing);
+  try {
+    if (Showing()) {
+      DoShow();
+      PlaceOnFirstShow();
+      static constexpr int kCmd[] = {SW_SHOWNORMAL, SW_SHOWMINNOACTIVE, SW_SHOWMAXIMIZED};
+      if (FFormStyle == fsMDIChild) {
+        ShowWindow(FHandle, FWindowState == wsMinimized ? SW_MINIMIZE : kCmd[FWindowState]);
+        MDIActivate();
+      } else {
+        ShowWindow(FHandle, kCmd[FWindowState]);
+      }
+    } else {
+      DoHide();
+      if (Screen->FActiveCustomForm == this) Screen->FActiveCustomForm = nullptr;
+      ShowWindow(FHandle, SW_HIDE);
+    }
+  } catch (...) {
+    FFormState.Exclude(fsShowing);
+    throw;
+  }
+  FFormState.Exclude(fsShowing);
+}
+
+bool TCustomForm::CanFocus() const { return FVisible && Enabled(); }
+
+void TCustomForm::SetWindowFocus() {
+  HWND focus = (FActiveControl != nullptr && FActiveControl->HandleAllocated()) ? FActiveControl->FHandle : FHandle;
+  if (focus != 0 && focus != GetFocus()) ::SetFocus(focus);
+}
+
+void TCustomForm::SetFocus() {
+  if (!FActive) {
+    if (!(FVisible && Enabled())) throw EInvalidOperation(SCannotFocus);
+    if (FFormStyle == fsMDIChild) MDIActivate();
+    SetWindowFocus();
+  } else {
+    TWinControl::SetFocus();
+  }
+}
+
+void TCustomForm::SetActiveControl(TWinControl* Control) {
+  if (FActiveControl == Control) return;
+  if (Control != nullptr && !(Control != this && GetParentForm(Control) == this && Control->CanFocus()))
+    throw EInvalidOperation(SCannotFocus);
+  FActiveControl = Control;
+  if (FActive) SetWindowFocus();
+}
+
+void TCustomForm::FocusControl(TWinControl* Control) {
+  bool wasActive = FActive;
+  SetActiveControl(Control);
+  if (!wasActive) SetFocus();
+}
+
+void TCustomForm::SetActive(bool Value) {
+  FActive = Value;
+  if (Value) {
+    if (FActiveControl == nullptr) FActiveControl = FindNextControl(nullptr, true, true, false);
+    SetWindowFocus();
+  }
+}
+
+void TCustomForm::Activate() {
+  if (OnActivate) OnActivate(this);
+}
+
+void TCustomForm::Deactivate() {
+  if (OnDeactivate) OnDeactivate(this);
+}
+
+bool TCustomForm::SetFocusedControl(TWinControl* Control) {
+  if (Control != this) FActiveControl = Control;
+  else FActiveControl = nullptr;
+  Screen->FActiveControl = Control;
+  TCustomForm* oldActiveForm = Screen->FActiveCustomForm;
+  Screen->FActiveCustomForm = this;
+  auto& forms = Screen->FCustomForms;
+  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+  forms.insert(forms.begin(), this);
+  if (Control->ControlState().Contains(csFocusing)) return false;
+  Control->ControlState().Include(csFocusing);
+  TObjectRef alive(Control);
+  auto done = [&] {
+    if (alive) Control->ControlState().Exclude(csFocusing);
+  };
+  try {
+    if (Screen->FFocusedForm != this) {
+      if (TCustomForm* old = Screen->FFocusedForm) {
+        Screen->FFocusedForm = nullptr;
+        old->Perform(CM_DEACTIVATE);
+      }
+      Screen->FFocusedForm = this;
+      Perform(CM_ACTIVATE);
+    }
+    if (FFocusedControl == nullptr) FFocusedControl = this;
+    if (FFocusedControl != Control) {
+      while (FFocusedControl != nullptr && !FFocusedControl->ContainsControl(Control)) {
+        TWinControl* leaving = FFocusedControl;
+        FFocusedControl = leaving->Parent();
+        leaving->Perform(CM_EXIT);
+        if (!alive || GetFocus() != Control->FHandle) {
+          done();
+          return false;
+        }
+      }
+      while (FFocusedControl != Control) {
+        TWinControl* c = Control;
+        while (c->Parent() != FFocusedControl) c = c->Parent();
+        FFocusedControl = c;
+        c->Perform(CM_ENTER);
+        if (!alive || GetFocus() != Control->FHandle) {
+          done();
+          return false;
+        }
+      }
+      Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
+    }
+  } catch (...) {
+    done();
+    throw;
+  }
+  done();
+  if (Screen->OnActiveControlChange) Screen->OnActiveControlChange(Screen);
+  if (oldActiveForm != this && Screen->OnActiveFormChange) Screen->OnActiveFormChange(Screen);
+  return true;
+}
+
+void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
+  if (Removing && Control->ContainsControl(FFocusedControl)) FFocusedControl = Control->Parent();
+  if (Control->ContainsControl(FActiveControl)) {
+    // The focus moves to the control's parent when it had it, as the original did.
+    TWinControl* next = Removing ? nullptr : Control->Parent();
+    if (next == this) next = nullptr;
+    FActiveControl = next;
+    if (Screen->FActiveControl != nullptr && Control->ContainsControl(Screen->FActiveControl))
+      Screen->FActiveControl = nullptr;
+    if (FActive && FHandle != 0 && !ComponentState().Contains(csDestroying)) {
+      HWND f = GetFocus();
+      if (f != 0 && Control->HandleAllocated() && (f == Control->FHandle || IsChild(Control->FHandle, f))) ::SetFocus(FHandle);
+    }
+  }
+}
+
+bool TCustomForm::WantChildKey(TControl* Child, TMessage& Message) {
+  (void)Child;
+  (void)Message;
+  return false;
+}
+
+bool TCustomForm::IsShortCut(TMessage& Message) {
+  bool handled = false;
+  if (OnShortCut) OnShortCut(Message, handled);
+  return handled;
+}
+
+void TCustomForm::SendCancelMode(TControl* Sender) {
+  if (FActive && FActiveControl != nullptr) FActiveControl->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(Sender));
+  if (FFormStyle == fsMDIForm)
+    if (TCustomForm* child = ActiveMDIChild()) child->SendCancelMode(Sender);
+}
+
+bool TCustomForm::CloseQuery() {
+  if (FFormStyle == fsMDIForm) {
+    for (TCustomForm* child : VisibleMDIChildren())
+      if (!child->CloseQuery()) return false;
+  }
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TCustomForm::DoClose(TCloseAction& Action) {
+  if (OnClose) OnClose(this, Action);
+}
+
+void TCustomForm::Close() {
+  if (FFormState.Contains(fsModal)) {
+    FModalResult = mrCancel;
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action =
+      FFormStyle == fsMDIChild ? (FBorderIcons.Contains(biMinimize) ? caMinimize : caNone) : caHide;
+  TObjectRef alive(this);
+  DoClose(action);
+  if (!alive || action == caNone) return;
+  if (Application->MainForm() == this) {
+    Application->Terminate();
+  } else if (action == caHide) {
+    Hide();
+  } else if (action == caMinimize) {
+    SetWindowState(wsMinimized);
+  } else {
+    Release();
+  }
+}
+
+void TCustomForm::Release() {
+  // Posted, so that the form is not freed under the handler that asked for it.
+  PostMessage(Handle(), CM_RELEASE, 0, 0);
+}
+
+void TCustomForm::CloseModal() {
+  TCloseAction action = caNone;
+  if (CloseQuery()) {
+    action = caHide;
+    DoClose(action);
+  }
+  switch (action) {
+    case caNone: FModalResult = 0; break;
+    case caFree: Release(); break;
+    default: break;
+  }
+}
+
+int TCustomForm::ShowModal() {
+  if (FVisible || !Enabled() || FFormState.Contains(fsModal) || FFormStyle == fsMDIChild)
+    throw EInvalidOperation(SCannotShowModal);
+  if (HWND c = GetCapture()) SendMessage(c, WM_CANCELMODE);
+  ReleaseCapture();
+  FFormState.Include(fsModal);
+  HWND activeWindow = GetActiveWindow();
+  TCustomForm* savedFocusedForm = Screen->FFocusedForm;
+  TCursor savedCursor = Screen->Cursor();
+  Screen->SetCursor(crDefault);
+  // Every other shown, enabled top-level window takes no input while the form is modal.
+  HandleNeeded();
+  std::vector<HWND> disabled;
+  for (HWND h = GetTopWindow(0); h != 0; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (h != FHandle && IsWindowVisible(h) && IsWindowEnabled(h)) disabled.push_back(h);
+  }
+  for (HWND h : disabled) EnableWindow(h, false);
+  TObjectRef alive(this);
+  int result = mrCancel;
+  auto restore = [&] {
+    for (HWND h : disabled)
+      if (IsWindow(h)) EnableWindow(h, true);
+    if (alive) FFormState.Exclude(fsModal);
+    Screen->SetCursor(savedCursor);
+    if (savedFocusedForm != nullptr && std::find(Screen->FCustomForms.begin(), Screen->FCustomForms.end(),
+                                                 savedFocusedForm) == Screen->FCustomForms.end())
+      savedFocusedForm = nullptr;
+    if (IsWindow(activeWindow) && IsWindowVisible(activeWindow)) SetActiveWindow(activeWindow);
+  };
+  try {
+    Show();
+    Perform(CM_ACTIVATE);
+    FModalResult = 0;
+    do {
+      Application->HandleMessage();
+      if (!alive) break;
+      if (Application->Terminated()) FModalResult = mrCancel;
+      else if (FModalResult != 0) CloseModal();
+    } while (alive && FModalResult == 0);
+    if (alive) {
+      result = FModalResult;
+      Perform(CM_DEACTIVATE);
+      Hide();
+    }
+  } catch (...) {
+    if (alive && FVisible) Hide();
+    restore();
+    throw;
+  }
+  restore();
+  return result;
+}
+
+// MDI.
+
+std::vector<TCustomForm*> TCustomForm::VisibleMDIChildren() const {
+  std::vector<TCustomForm*> r;
+  if (FClientHandle == 0) return r;
+  for (HWND h = GetWindow(FClientHandle, GW_CHILD); h != 0; h = GetWindow(h, GW_HWNDNEXT))
+    if (auto* f = dynamic_cast<TCustomForm*>(FindControl(h)); f != nullptr && f->FFormStyle == fsMDIChild) r.push_back(f);
+  return r;
+}
+
+int TCustomForm::MDIChildCount() const { return static_cast<int>(VisibleMDIChildren().size()); }
+
+TCustomForm* TCustomForm::MDIChildren(int Index) const {
+  auto list = VisibleMDIChildren();
+  if (Index < 0 || Index >= static_cast<int>(list.size())) return nullptr;
+  return list[static_cast<size_t>(Index)];
+}
+
+TCustomForm* TCustomForm::ActiveMDIChild() const {
+  for (TCustomForm* f : VisibleMDIChildren())
+    if (f->FVisible) return f;
+  return nullptr;
+}
+
+void TCustomForm::MDIActivate() {
+  TCustomForm* mdi = FMDIParent();
+  if (mdi == nullptr || FHandle == 0) return;
+  TCustomForm* old = mdi->ActiveMDIChild();
+  SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // A maximized child hands its state on: the newly active one is maximized too.
+  if (old != nullptr && old != this && IsZoomed(old->FHandle) && !IsZoomed(FHandle)) {
+    ShowWindow(old->FHandle, SW_RESTORE);
+    ShowWindow(FHandle, SW_SHOWMAXIMIZED);
+  }
+  if (old != nullptr && old != this) {
+    SendMessage(old->FHandle, WM_MDIACTIVATE, FHandle, old->FHandle);
+    old->FActive = false;
+  }
+  SendMessage(FHandle, WM_MDIACTIVATE, old != nullptr ? old->FHandle : 0, FHandle);
+  if (GetActiveWindow() == mdi->FHandle || GetActiveWindow() == 0) {
+    if (GetActiveWindow() == 0) SetActiveWindow(mdi->FHandle);
+    SetActive(true);
+  }
+}
+
+void TCustomForm::Cascade() {
+  if (FClientHandle == 0) return;
+  TRect area;
+  ::GetClientRect(FClientHandle, area);
+  int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+  auto children = VisibleMDIChildren();
+  std::reverse(children.begin(), children.end());  // the front one comes last, on top
+  int w = area.Width() * 3 / 4, h = area.Height() * 3 / 4, i = 0;
+  for (TCustomForm* f : children) {
+    if (IsIconic(f->FHandle)) continue;
+    if (IsZoomed(f->FHandle)) ShowWindow(f->FHandle, SW_RESTORE);
+    f->FWindowState = wsNormal;
+    f->SetBounds(i * step, i * step, w, h);
+    SetWindowPos(f->FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ++i;
+  }
+}
+
+void TCustomForm::Tile() {
+  if (FClientHandle == 0) return;
+  TRect area;
+  ::GetClientRect(FClientHandle, area);
+  std::vector<TCustomForm*> list;
+  for (TCustomForm* f : VisibleMDIChildren())
+    if (!IsIconic(f->FHandle)) list.push_back(f);
+  int n = static_cast<int>(list.size());
+  for (int i = 0; i < n; ++i) {
+    TCustomForm* f = list[static_cast<size_t>(i)];
+    if (IsZoomed(f->FHandle)) ShowWindow(f->FHandle, SW_RESTORE);
+    f->FWindowState = wsNormal;
+    if (FTileMode == tbHorizontal) {
+      int top = area.Height() * i / n, bottom = area.Height() * (i + 1) / n;
+      f->SetBounds(0, top, area.Width(), bottom - top);
+    } else {
+      int left = area.Width() * i / n, right = area.Width() * (i + 1) / n;
+      f->SetBounds(left, 0, right - left, area.Height());
+    }
+  }
+}
+
+void TCustomForm::ArrangeIcons() {
+  if (FClientHandle == 0) return;
+  TRect area;
+  ::GetClientRect(FClientHandle, area);
+  int x = 0, y = area.Bottom;
+  for (TCustomForm* f : VisibleMDIChildren()) {
+    if (!IsIconic(f->FHandle)) continue;
+    TRect r;
+    GetWindowRect(f->FHandle, r);
+    if (x + r.Width() > area.Right && x > 0) {
+      x = 0;
+      y -= r.Height();
+    }
+    MoveWindow(f->FHandle, x, y - r.Height(), r.Width(), r.Height());
+    x += r.Width();
+  }
+}
+
+void TCustomForm::Next() {
+  auto list = VisibleMDIChildren();
+  if (list.size() < 2) return;
+  // The front child goes to the back; the next one comes forward.
+  SetWindowPos(list.front()->FHandle, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  list[1]->MDIActivate();
+}
+
+void TCustomForm::Previous() {
+  auto list = VisibleMDIChildren();
+  if (list.size() < 2) return;
+  list.back()->MDIActivate();
+}
+
+void TCustomForm::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_SHOWINGCHANGED: ShowingChanged(); return;
+    case WM_ACTIVATE:
+      if (FFormStyle != fsMDIForm) {
+        SetActive(LOWORD(Message.WParam) != WA_INACTIVE);
+      } else if (LOWORD(Message.WParam) != WA_INACTIVE) {
+        if (TCustomForm* child = ActiveMDIChild()) child->SetActive(true);
+        else SetActive(true);
+      } else {
+        if (TCustomForm* child = ActiveMDIChild()) child->FActive = false;
+        FActive = false;
+      }
+      return;
+    case WM_MOUSEACTIVATE:
+      DefaultHandler(Message);
+      if (FFormStyle == fsMDIChild) {
+        TCustomForm* mdi = FMDIParent();
+        if (mdi != nullptr && mdi->ActiveMDIChild() != this) MDIActivate();
+      }
+      return;
+    case CM_ACTIVATE: Activate(); return;
+    case CM_DEACTIVATE: Deactivate(); return;
+    case CM_RELEASE: delete this; return;
+    case WM_CLOSE: Close(); return;
+    case WM_SYSCOMMAND:
+      if ((Message.WParam & 0xFFF0) == SC_MINIMIZE) {
+        SetWindowState(wsMinimized);
+        return;
+      }
+      if ((Message.WParam & 0xFFF0) == SC_MAXIMIZE) {
+        SetWindowState(wsMaximized);
+        return;
+      }
+      if ((Message.WParam & 0xFFF0) == SC_RESTORE) {
+        SetWindowState(wsNormal);
+        return;
+      }
+      DefaultHandler(Message);
+      return;
+    case WM_SIZE:
+      // A shown window reports the state the user gave it; a hidden one keeps the
+      // property's state for when it shows.
+      if (!FFormState.Contains(fsShowing) && FHandle != 0 && IsWindowVisible(FHandle)) {
+        if (IsZoomed(FHandle)) FWindowState = wsMaximized;
+        else if (IsIconic(FHandle)) FWindowState = wsMinimized;
+        else FWindowState = wsNormal;
+      }
+      TWinControl::Dispatch(Message);
+      return;
+    case CM_DIALOGKEY:
+      if (GetKeyState(VK_MENU) >= 0) {
+        switch (Message.WParam) {
+          case VK_TAB:
+            if (GetKeyState(VK_CONTROL) >= 0) {
+              SelectNext(FActiveControl, GetKeyState(VK_SHIFT) >= 0, true);
+              Message.Result = 1;
+              return;
+            }
+            break;
+          case VK_LEFT:
+          case VK_RIGHT:
+          case VK_UP:
+          case VK_DOWN:
+            if (FActiveControl != nullptr && FActiveControl->Parent() != nullptr) {
+              FActiveControl->Parent()->SelectNext(FActiveControl, Message.WParam == VK_RIGHT || Message.WParam == VK_DOWN, false);
+              Message.Result = 1;
+            }
+            return;
+          default: break;
+        }
+      }
+      TWinControl::Dispatch(Message);
+      return;
+    default: TWinControl::Dispatch(Message); return;
+  }
+}
+
+// TApplication
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+  SetMessageProcessor([this] {
+    MSG msg;
+    if (ProcessMessage(msg)) return true;
+    // Out of messages: the idle work that does not wait.
+    DoMouseIdle();
+    return false;
+  });
+}
+
+TApplication::~TApplication() { SetMessageProcessor(nullptr); }
+
+const String& TApplication::Title() const { return ApplicationTitle(); }
+void TApplication::SetTitle(const String& Value) { SetApplicationTitle(Value); }
+
+void TApplication::SetMainForm(TCustomForm* Form) {
+  if (FMainForm != nullptr) FMainForm->RemoveFreeNotification(this);
+  FMainForm = Form;
+  if (Form != nullptr) Form->FreeNotification(this);
+}
+
+void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
+}
+
+void TApplication::Run() {
+  if (FMainForm != nullptr) FMainForm->Show();
+  do {
+    try {
+      HandleMessage();
+    } catch (...) {
+      HandleException(this);
+    }
+  } while (!FTerminate);
+}
+
+void TApplication::Terminate() { PostQuitMessage(0); }
+
+bool TApplication::IsKeyMsg(MSG& Msg) {
+  if (Msg.message < WM_KEYFIRST || Msg.message > WM_KEYLAST) return false;
+  HWND wnd = GetCapture();
+  if (wnd == 0) {
+    wnd = Msg.hwnd;
+    if (FMainForm != nullptr && FMainForm->FClientHandle != 0 && wnd == FMainForm->FClientHandle) {
+      wnd = FMainForm->FHandle;
+    } else {
+      while (wnd != 0 && FindControl(wnd) == nullptr) wnd = GetParent(wnd);
+      if (wnd == 0) return false;
+    }
+  }
+  return SendMessage(wnd, CN_BASE + Msg.message, Msg.wParam, Msg.lParam) != 0;
+}
+
+bool TApplication::ProcessMessage(MSG& Msg) {
+  if (!PeekMessage(Msg, 0, 0, 0, PM_REMOVE)) return false;
+  if (Msg.message == WM_QUIT) {
+    FTerminate = true;
+    return true;
+  }
+  bool handled = false;
+  if (OnMessage) OnMessage(Msg, handled);
+  if (!handled && !IsKeyMsg(Msg)) {
+    TranslateMessage(Msg);
+    DispatchMessage(Msg);
+  }
+  return true;
+}
+
+void TApplication::Idle(const MSG& Msg) {
+  (void)Msg;
+  DoMouseIdle();
+  bool done = true;
+  if (OnIdle) OnIdle(this, done);
+  if (done) WaitMessage();
+}
+
+void TApplication::HandleMessage() {
+  MSG msg;
+  if (!ProcessMessage(msg)) Idle(msg);
+}
+
+void TApplication::ProcessMessages() {
+  MSG msg;
+  while (ProcessMessage(msg)) {
+  }
+  DoMouseIdle();
+}
+
+void TApplication::DoMouseIdle() {
+  TPoint p;
+  GetCursorPos(p);
+  TControl* target = nullptr;
+  if (HWND w = WindowFromPoint(p)) {
+    if (TWinControl* c = FindControl(w)) {
+      target = c;
+      if (TControl* inner = c->ControlAtPos(c->ScreenToClient(p), true)) target = inner;
+    }
+  }
+  TControl* capture = GetCaptureControl();
+  TControl* old = FMouseControl.As<TControl>();
+  if (old == target) return;
+  if ((old != nullptr && capture == nullptr) || (capture != nullptr && old == capture))
+    old->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(old));
+  FMouseControl = TObjectRef(target);
+  if ((target != nullptr && capture == nullptr) || (capture != nullptr && target == capture))
+    target->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(target));
+}
+
+void TApplication::HandleException(TObject* Sender) { ::HandleException(Sender); }
+
+void TApplication::SetOnException(TExceptionEvent Handler) { ::SetOnException(std::move(Handler)); }
+
+int TApplication::MessageBox(const String& Text, const String& Caption, int Flags) {
+  return ::MessageBox(Text, Caption, Flags);
+}
+
+bool TApplication::Active() const { return GetActiveWindow() != 0; }
+
+void TApplication::SetHint(const String& Value) {
+  if (FHint == Value) return;
+  FHint = Value;
+  if (OnHint) OnHint(this);
+}
+
+// TScreen
+
+TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
+  static const struct {
+    int Cursor;
+    unsigned Id;
+  } standard[] = {{crArrow, IDC_ARROW},     {crCross, IDC_CROSS},       {crIBeam, IDC_IBEAM},
+                  {crSizeNESW, IDC_SIZENESW}, {crSizeNS, IDC_SIZENS},   {crSizeNWSE, IDC_SIZENWSE},
+                  {crSizeWE, IDC_SIZEWE},   {crUpArrow, IDC_UPARROW},   {crHourGlass, IDC_WAIT},
+                  {crNo, IDC_NO},           {crAppStart, IDC_APPSTARTING}, {crHelp, IDC_HELP},
+                  {crHandPoint, IDC_HAND},  {crSizeAll, IDC_SIZEALL}};
+  for (auto& s : standard) FCursorMap.emplace_back(s.Cursor, LoadCursor(s.Id));
+  static const struct {
+    int Cursor;
+    const char* Name;
+  } named[] = {{crDrag, "drag"},   {crNoDrop, "nodrop"},       {crHSplit, "hsplit"},
+               {crVSplit, "vsplit"}, {crMultiDrag, "multidrag"}, {crSQLWait, "sqlwait"}};
+  for (auto& n : named) FCursorMap.emplace_back(n.Cursor, LoadCursorByName(n.Name));
+}
+
+TRect TScreen::WorkAreaRect() const { return GetMonitorWorkArea({}); }
+
+HCURSOR TScreen::Cursors(int Index) const {
+  if (Index == crNone) return 0;
+  for (auto& [i, h] : FCursorMap)
+    if (i == Index) return h;
+  return LoadCursor(IDC_ARROW);
+}
+
+void TScreen::SetCursors(int Index, HCURSOR Handle) {
+  for (auto& [i, h] : FCursorMap) {
+    if (i == Index) {
+      h = Handle;
+      return;
+    }
+  }
+  FCursorMap.emplace_back(Index, Handle);
+}
+
+void TScreen::SetCursor(TCursor Value) {
+  if (FCursor == Value) return;
+  FCursor = Value;
+  if (Value != crDefault) {
+    ::SetCursor(Cursors(Value));
+  } else {
+    // The window under the pointer chooses again.
+    TPoint p;
+    GetCursorPos(p);
+    if (HWND w = WindowFromPoint(p)) SendMessage(w, WM_SETCURSOR, w, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  }
+}
+
+int TScreen::FormCount() const {
+  int n = 0;
+  for (TCustomForm* f : FCustomForms)
+    if (dynamic_cast<TForm*>(f) != nullptr) ++n;
+  return n;
+}
+
+TForm* TScreen::Forms(int Index) const {
+  for (TCustomForm* f : FCustomForms)
+    if (auto* form = dynamic_cast<TForm*>(f))
+      if (Index-- == 0) return form;
+  return nullptr;
+}

@@ -1,0 +1,265 @@
+// Forms, the application and the screen: TCustomForm/TForm (border, position, style,
+// window state, showing, modal showing, closing, key preview, the active control, MDI),
+// TApplication (the message loop, termination, exceptions, idle work) and TScreen (size,
+// work area, cursors, the active form and control, the list of forms).
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/rtl/DialogService.h"
+#include "platform/ui/Controls.h"
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = TSet<TBorderIcon, 4>;
+enum TPosition {
+  poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
+  poMainFormCenter, poOwnerFormCenter
+};
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TFormStateItem { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
+using TFormState = TSet<TFormStateItem, 8>;
+enum TTileMode { tbHorizontal, tbVertical };
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+// A key message offered as a shortcut before it reaches the focused control.
+using TShortCutEvent = std::function<void(TMessage& Msg, bool& Handled)>;
+
+class TCustomForm : public TWinControl {
+  TRAVEL_CLASS(TCustomForm, TWinControl)
+public:
+  explicit TCustomForm(TComponent* AOwner = nullptr);
+  ~TCustomForm() override;
+
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle Value);
+  const TBorderIcons& BorderIcons() const { return FBorderIcons; }
+  void SetBorderIcons(const TBorderIcons& Value);
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition Value) { FPosition = Value; }
+  TFormStyle FormStyle() const { return FFormStyle; }
+  void SetFormStyle(TFormStyle Value);
+  TWindowState WindowState() const { return FWindowState; }
+  void SetWindowState(TWindowState Value);
+  const TFormState& FormState() const { return FFormState; }
+
+  void Show();
+  // Shows the form modally: other windows take no input until ModalResult is set (or the
+  // form closes); returns the modal result.
+  virtual int ShowModal();
+  int ModalResult() const { return FModalResult; }
+  void SetModalResult(int Value) { FModalResult = Value; }
+  // Asks (OnCloseQuery) and closes as OnClose decides: hide, free, minimize or nothing.
+  void Close();
+  virtual bool CloseQuery();
+  // Frees the form once the current message is done.
+  void Release();
+
+  bool Active() const { return FActive; }
+  TWinControl* ActiveControl() const { return FActiveControl; }
+  // Raises EInvalidOperation when the control cannot take the focus.
+  void SetActiveControl(TWinControl* Control);
+  void FocusControl(TWinControl* Control);
+  void SetFocus() override;
+  bool CanFocus() const override;
+  bool KeyPreview() const { return FKeyPreview; }
+  void SetKeyPreview(bool Value) { FKeyPreview = Value; }
+
+  // Focus bookkeeping when a window inside the form takes the focus: CM_EXIT and CM_ENTER
+  // down the control chain, the screen's active form and control.
+  bool SetFocusedControl(TWinControl* Control);
+  // Moves the focus off Control (it is hidden, disabled or removed).
+  void DefocusControl(TWinControl* Control, bool Removing);
+  virtual bool WantChildKey(TControl* Child, TMessage& Message);
+  virtual bool IsShortCut(TMessage& Message);
+  void SendCancelMode(TControl* Sender);
+
+  // MDI: the window that holds the children of an MDI form, and the children.
+  HWND ClientHandle() const { return FClientHandle; }
+  int MDIChildCount() const;
+  TCustomForm* MDIChildren(int Index) const;
+  TCustomForm* ActiveMDIChild() const;
+  void Cascade();
+  void Tile();
+  void ArrangeIcons();
+  void Next();
+  void Previous();
+  TTileMode TileMode() const { return FTileMode; }
+  void SetTileMode(TTileMode Value) { FTileMode = Value; }
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+  TShortCutEvent OnShortCut;
+
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  friend class TWinControl;
+  friend class TApplication;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void AlignControls(TControl* AControl) override;
+  void VisibleChanging() override;
+  virtual void DoClose(TCloseAction& Action);
+  virtual void DoShow();
+  virtual void DoHide();
+  virtual void Activate();
+  virtual void Deactivate();
+  void SetActive(bool Value);
+
+private:
+  void SetWindowFocus();
+  void ShowingChanged();
+  void PlaceOnFirstShow();
+  void CloseModal();
+  void MDIActivate();
+  std::vector<TCustomForm*> VisibleMDIChildren() const;
+  TCustomForm* FMDIParent() const;
+
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
+  TPosition FPosition = poDefaultPosOnly;
+  TFormStyle FFormStyle = fsNormal;
+  TWindowState FWindowState = wsNormal;
+  TFormState FFormState;
+  TTileMode FTileMode = tbHorizontal;
+  int FModalResult = 0;
+  bool FActive = false;
+  bool FKeyPreview = false;
+  TWinControl* FActiveControl = nullptr;
+  TWinControl* FFocusedControl = nullptr;
+  HWND FClientHandle = 0;
+};
+
+class TForm : public TCustomForm {
+  TRAVEL_CLASS(TForm, TCustomForm)
+public:
+  explicit TForm(TComponent* AOwner = nullptr) : TCustomForm(AOwner) {}
+};
+
+using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+using TMessageEvent = std::function<void(MSG& Msg, bool& Handled)>;
+
+class TApplication : public TComponent {
+  TRAVEL_CLASS(TApplication, TComponent)
+public:
+  explicit TApplication(TComponent* AOwner = nullptr);
+  ~TApplication() override;
+
+  const String& Title() const;
+  void SetTitle(const String& Value);
+  TCustomForm* MainForm() const { return FMainForm; }
+  // The first form made through CreateForm becomes the main form.
+  template <class T>
+  T* CreateForm() {
+    T* form = new T(this);
+    form->AfterConstruction();
+    if (FMainForm == nullptr) SetMainForm(form);
+    return form;
+  }
+  void SetMainForm(TCustomForm* Form);
+
+  // Shows the main form and runs the loop until Terminate.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return FTerminate; }
+  void ResetTerminated() { FTerminate = false; }
+  // Handles every waiting message, then returns.
+  void ProcessMessages();
+  // Handles one message, or does the idle work and waits when none waits.
+  void HandleMessage();
+  bool ProcessMessage(MSG& Msg);
+  void HandleException(TObject* Sender);
+  // The shell's exception handler (the runtime's application-wide hook).
+  void SetOnException(TExceptionEvent Handler);
+  int MessageBox(const String& Text, const String& Caption, int Flags = MB_OK);
+  bool Active() const;
+
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value) { FShowHint = Value; }
+  const String& Hint() const { return FHint; }
+  void SetHint(const String& Value);
+
+  TIdleEvent OnIdle;
+  TMessageEvent OnMessage;
+  TNotifyEvent OnHint;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+
+  // The control under the mouse, as the idle work last saw it.
+  TControl* MouseControl() const { return FMouseControl.As<TControl>(); }
+  // Idle work: mouse enter and leave of controls.
+  void DoMouseIdle();
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  friend class TCustomForm;
+  bool IsKeyMsg(MSG& Msg);
+  void Idle(const MSG& Msg);
+
+  TCustomForm* FMainForm = nullptr;
+  bool FTerminate = false;
+  bool FShowHint = true;
+  String FHint;
+  TObjectRef FMouseControl;
+};
+
+class TScreen : public TComponent {
+  TRAVEL_CLASS(TScreen, TComponent)
+public:
+  explicit TScreen(TComponent* AOwner = nullptr);
+
+  int Width() const { return GetSystemMetrics(SM_CXSCREEN); }
+  int Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+  TRect WorkAreaRect() const;
+  int WorkAreaLeft() const { return WorkAreaRect().Left; }
+  int WorkAreaTop() const { return WorkAreaRect().Top; }
+  int WorkAreaWidth() const { return WorkAreaRect().Width(); }
+  int WorkAreaHeight() const { return WorkAreaRect().Height(); }
+  TRect DesktopRect() const { return Rect(0, 0, Width(), Height()); }
+
+  TCursor Cursor() const { return FCursor; }
+  // A cursor other than crDefault shows everywhere until set back.
+  void SetCursor(TCursor Value);
+  HCURSOR Cursors(int Index) const;
+  void SetCursors(int Index, HCURSOR Handle);
+
+  TCustomForm* ActiveCustomForm() const { return FActiveCustomForm; }
+  TForm* ActiveForm() const { return dynamic_cast<TForm*>(FActiveCustomForm); }
+  TWinControl* ActiveControl() const { return FActiveControl; }
+  int CustomFormCount() const { return static_cast<int>(FCustomForms.size()); }
+  TCustomForm* CustomForms(int Index) const { return FCustomForms.at(static_cast<size_t>(Index)); }
+  int FormCount() const;
+  TForm* Forms(int Index) const;
+
+  TNotifyEvent OnActiveControlChange;
+  TNotifyEvent OnActiveFormChange;
+
+private:
+  friend class TCustomForm;
+  friend class TApplication;
+  TCursor FCursor = crDefault;
+  std::vector<std::pair<int, HCURSOR>> FCursorMap;
+  TCustomForm* FActiveCustomForm = nullptr;
+  TWinControl* FActiveControl = nullptr;
+  TCustomForm* FFocusedForm = nullptr;
+  std::vector<TCustomForm*> FCustomForms;  // most recently focused first
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;

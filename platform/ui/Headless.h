@@ -1,0 +1,32 @@
+// The headless backend: a screen without a display. Tests put input in with the Input…
+// calls (or through THarness) and read the result; when a message loop runs out of work,
+// the backend runs the next step the test scripted, and a loop that waits with nothing
+// scripted is an error rather than a hang.
+#pragma once
+
+#include <deque>
+#include <functional>
+
+#include "platform/ui/WindowSystem.h"
+
+class THeadlessBackend : public TBackend {
+public:
+  explicit THeadlessBackend(TSize Screen = {1024, 768});
+  TSize ScreenSize() const override { return FScreen; }
+  TRect WorkArea() const override { return FWorkArea; }
+  void SetWorkArea(const TRect& R) { FWorkArea = R; }
+  bool WaitForInput(int TimeoutMs) override;
+  void CursorChanged(HCURSOR Cursor) override { FCursor = Cursor; }
+  HCURSOR ShownCursor() const { return FCursor; }
+
+  // Steps run one per wait, in order: they supply input, advance the clock, or check state
+  // while a nested loop (a modal form, a popup) runs.
+  void Then(std::function<void()> Step) { FSteps.push_back(std::move(Step)); }
+  bool HasSteps() const { return !FSteps.empty(); }
+
+private:
+  TSize FScreen;
+  TRect FWorkArea;
+  HCURSOR FCursor = 0;
+  std::deque<std::function<void()>> FSteps;
+};

@@ -1,0 +1,398 @@
+// Window messages: the basic handle and parameter types, the message numbers with the
+// values the original platform used (stored files never carry them, but the private
+// numbers that controls post to each other must agree), TMessage and typed views of it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/rtl/Types.h"
+#include "platform/ui/Geometry.h"
+
+using UINT = std::uint32_t;
+using DWORD = std::uint32_t;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+// A window handle; 0 is no window. Handles are never reused while the program runs.
+using HWND = std::uint32_t;
+// A cursor handle (see LoadCursor); 0 is no cursor.
+using HCURSOR = std::uint32_t;
+
+constexpr WPARAM MAKEWPARAM(unsigned Lo, unsigned Hi) { return (Lo & 0xFFFF) | ((Hi & 0xFFFF) << 16); }
+constexpr LPARAM MAKELPARAM(int Lo, int Hi) {
+  return static_cast<LPARAM>(static_cast<std::int32_t>((static_cast<std::uint32_t>(Lo) & 0xFFFF) |
+                                                       ((static_cast<std::uint32_t>(Hi) & 0xFFFF) << 16)));
+}
+constexpr unsigned LOWORD(std::uintptr_t V) { return V & 0xFFFF; }
+constexpr unsigned HIWORD(std::uintptr_t V) { return (V >> 16) & 0xFFFF; }
+// Signed 16-bit halves, as mouse coordinates are packed.
+constexpr int GET_X_LPARAM(LPARAM L) { return static_cast<std::int16_t>(L & 0xFFFF); }
+constexpr int GET_Y_LPARAM(LPARAM L) { return static_cast<std::int16_t>((L >> 16) & 0xFFFF); }
+constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM W) { return static_cast<std::int16_t>((W >> 16) & 0xFFFF); }
+constexpr LPARAM PointToLParam(TPoint P) { return MAKELPARAM(P.X, P.Y); }
+inline TPoint LParamToPoint(LPARAM L) { return {GET_X_LPARAM(L), GET_Y_LPARAM(L)}; }
+
+// Window messages.
+enum : UINT {
+  WM_NULL = 0x0000,
+  WM_CREATE = 0x0001,
+  WM_DESTROY = 0x0002,
+  WM_MOVE = 0x0003,
+  WM_SIZE = 0x0005,
+  WM_ACTIVATE = 0x0006,
+  WM_SETFOCUS = 0x0007,
+  WM_KILLFOCUS = 0x0008,
+  WM_ENABLE = 0x000A,
+  WM_SETREDRAW = 0x000B,
+  WM_SETTEXT = 0x000C,
+  WM_GETTEXT = 0x000D,
+  WM_GETTEXTLENGTH = 0x000E,
+  WM_PAINT = 0x000F,
+  WM_CLOSE = 0x0010,
+  WM_QUIT = 0x0012,
+  WM_ERASEBKGND = 0x0014,
+  WM_SYSCOLORCHANGE = 0x0015,
+  WM_SHOWWINDOW = 0x0018,
+  WM_SETTINGCHANGE = 0x001A,
+  WM_WININICHANGE = 0x001A,
+  WM_ACTIVATEAPP = 0x001C,
+  WM_FONTCHANGE = 0x001D,
+  WM_CANCELMODE = 0x001F,
+  WM_SETCURSOR = 0x0020,
+  WM_MOUSEACTIVATE = 0x0021,
+  WM_CHILDACTIVATE = 0x0022,
+  WM_GETMINMAXINFO = 0x0024,
+  WM_NEXTDLGCTL = 0x0028,
+  WM_DRAWITEM = 0x002B,
+  WM_MEASUREITEM = 0x002C,
+  WM_SETFONT = 0x0030,
+  WM_GETFONT = 0x0031,
+  WM_WINDOWPOSCHANGING = 0x0046,
+  WM_WINDOWPOSCHANGED = 0x0047,
+  WM_NOTIFY = 0x004E,
+  WM_HELP = 0x0053,
+  WM_CONTEXTMENU = 0x007B,
+  WM_STYLECHANGING = 0x007C,
+  WM_STYLECHANGED = 0x007D,
+  WM_NCCREATE = 0x0081,
+  WM_NCDESTROY = 0x0082,
+  WM_NCCALCSIZE = 0x0083,
+  WM_NCHITTEST = 0x0084,
+  WM_NCPAINT = 0x0085,
+  WM_NCACTIVATE = 0x0086,
+  WM_GETDLGCODE = 0x0087,
+  WM_NCMOUSEMOVE = 0x00A0,
+  WM_NCLBUTTONDOWN = 0x00A1,
+  WM_NCLBUTTONUP = 0x00A2,
+  WM_NCLBUTTONDBLCLK = 0x00A3,
+  WM_NCRBUTTONDOWN = 0x00A4,
+  WM_NCRBUTTONUP = 0x00A5,
+  WM_NCRBUTTONDBLCLK = 0x00A6,
+  WM_NCMBUTTONDOWN = 0x00A7,
+  WM_NCMBUTTONUP = 0x00A8,
+  WM_NCMBUTTONDBLCLK = 0x00A9,
+  WM_KEYFIRST = 0x0100,
+  WM_KEYDOWN = 0x0100,
+  WM_KEYUP = 0x0101,
+  WM_CHAR = 0x0102,
+  WM_DEADCHAR = 0x0103,
+  WM_SYSKEYDOWN = 0x0104,
+  WM_SYSKEYUP = 0x0105,
+  WM_SYSCHAR = 0x0106,
+  WM_SYSDEADCHAR = 0x0107,
+  WM_KEYLAST = 0x0108,
+  WM_IME_STARTCOMPOSITION = 0x010D,
+  WM_IME_ENDCOMPOSITION = 0x010E,
+  WM_IME_COMPOSITION = 0x010F,
+  WM_INITDIALOG = 0x0110,
+  WM_COMMAND = 0x0111,
+  WM_SYSCOMMAND = 0x0112,
+  WM_TIMER = 0x0113,
+  WM_HSCROLL = 0x0114,
+  WM_VSCROLL = 0x0115,
+  WM_INITMENU = 0x0116,
+  WM_INITMENUPOPUP = 0x0117,
+  WM_MENUSELECT = 0x011F,
+  WM_MENUCHAR = 0x0120,
+  WM_ENTERIDLE = 0x0121,
+  WM_CTLCOLORMSGBOX = 0x0132,
+  WM_CTLCOLOREDIT = 0x0133,
+  WM_CTLCOLORLISTBOX = 0x0134,
+  WM_CTLCOLORBTN = 0x0135,
+  WM_CTLCOLORDLG = 0x0136,
+  WM_CTLCOLORSCROLLBAR = 0x0137,
+  WM_CTLCOLORSTATIC = 0x0138,
+  WM_MOUSEFIRST = 0x0200,
+  WM_MOUSEMOVE = 0x0200,
+  WM_LBUTTONDOWN = 0x0201,
+  WM_LBUTTONUP = 0x0202,
+  WM_LBUTTONDBLCLK = 0x0203,
+  WM_RBUTTONDOWN = 0x0204,
+  WM_RBUTTONUP = 0x0205,
+  WM_RBUTTONDBLCLK = 0x0206,
+  WM_MBUTTONDOWN = 0x0207,
+  WM_MBUTTONUP = 0x0208,
+  WM_MBUTTONDBLCLK = 0x0209,
+  WM_MOUSEWHEEL = 0x020A,
+  WM_MOUSELAST = 0x020A,
+  WM_PARENTNOTIFY = 0x0210,
+  WM_ENTERMENULOOP = 0x0211,
+  WM_EXITMENULOOP = 0x0212,
+  WM_CAPTURECHANGED = 0x0215,
+  WM_MDICREATE = 0x0220,
+  WM_MDIDESTROY = 0x0221,
+  WM_MDIACTIVATE = 0x0222,
+  WM_MDIRESTORE = 0x0223,
+  WM_MDINEXT = 0x0224,
+  WM_MDIMAXIMIZE = 0x0225,
+  WM_MDITILE = 0x0226,
+  WM_MDICASCADE = 0x0227,
+  WM_MDIICONARRANGE = 0x0228,
+  WM_MDIGETACTIVE = 0x0229,
+  WM_ENTERSIZEMOVE = 0x0231,
+  WM_EXITSIZEMOVE = 0x0232,
+  WM_IME_CHAR = 0x0286,
+  WM_MOUSEHOVER = 0x02A1,
+  WM_MOUSELEAVE = 0x02A3,
+  WM_CUT = 0x0300,
+  WM_COPY = 0x0301,
+  WM_PASTE = 0x0302,
+  WM_CLEAR = 0x0303,
+  WM_UNDO = 0x0304,
+  WM_PRINT = 0x0317,
+  WM_PRINTCLIENT = 0x0318,
+  WM_THEMECHANGED = 0x031A,
+  WM_USER = 0x0400,
+  WM_APP = 0x8000,
+};
+
+// The class library's control messages.
+enum : UINT {
+  CM_BASE = 0xB000,
+  CM_ACTIVATE = CM_BASE + 0,
+  CM_DEACTIVATE = CM_BASE + 1,
+  CM_GOTFOCUS = CM_BASE + 2,
+  CM_LOSTFOCUS = CM_BASE + 3,
+  CM_CANCELMODE = CM_BASE + 4,
+  CM_DIALOGKEY = CM_BASE + 5,
+  CM_DIALOGCHAR = CM_BASE + 6,
+  CM_FOCUSCHANGED = CM_BASE + 7,
+  CM_PARENTFONTCHANGED = CM_BASE + 8,
+  CM_PARENTCOLORCHANGED = CM_BASE + 9,
+  CM_HITTEST = CM_BASE + 10,
+  CM_VISIBLECHANGED = CM_BASE + 11,
+  CM_ENABLEDCHANGED = CM_BASE + 12,
+  CM_COLORCHANGED = CM_BASE + 13,
+  CM_FONTCHANGED = CM_BASE + 14,
+  CM_CURSORCHANGED = CM_BASE + 15,
+  CM_CTL3DCHANGED = CM_BASE + 16,
+  CM_PARENTCTL3DCHANGED = CM_BASE + 17,
+  CM_TEXTCHANGED = CM_BASE + 18,
+  CM_MOUSEENTER = CM_BASE + 19,
+  CM_MOUSELEAVE = CM_BASE + 20,
+  CM_MENUCHANGED = CM_BASE + 21,
+  CM_APPKEYDOWN = CM_BASE + 22,
+  CM_APPSYSCOMMAND = CM_BASE + 23,
+  CM_BUTTONPRESSED = CM_BASE + 24,
+  CM_SHOWINGCHANGED = CM_BASE + 25,
+  CM_ENTER = CM_BASE + 26,
+  CM_EXIT = CM_BASE + 27,
+  CM_DESIGNHITTEST = CM_BASE + 28,
+  CM_ICONCHANGED = CM_BASE + 29,
+  CM_WANTSPECIALKEY = CM_BASE + 30,
+  CM_INVOKEHELP = CM_BASE + 31,
+  CM_WINDOWHOOK = CM_BASE + 32,
+  CM_RELEASE = CM_BASE + 33,
+  CM_SHOWHINTCHANGED = CM_BASE + 34,
+  CM_PARENTSHOWHINTCHANGED = CM_BASE + 35,
+  CM_SYSCOLORCHANGE = CM_BASE + 36,
+  CM_WININICHANGE = CM_BASE + 37,
+  CM_FONTCHANGE = CM_BASE + 38,
+  CM_TIMECHANGE = CM_BASE + 39,
+  CM_TABSTOPCHANGED = CM_BASE + 40,
+  CM_UIACTIVATE = CM_BASE + 41,
+  CM_UIDEACTIVATE = CM_BASE + 42,
+  CM_DOCWINDOWACTIVATE = CM_BASE + 43,
+  CM_CONTROLLISTCHANGE = CM_BASE + 44,
+  CM_GETDATALINK = CM_BASE + 45,
+  CM_CHILDKEY = CM_BASE + 46,
+  CM_DRAG = CM_BASE + 47,
+  CM_HINTSHOW = CM_BASE + 48,
+  CM_DIALOGHANDLE = CM_BASE + 49,
+  CM_ISTOOLCONTROL = CM_BASE + 50,
+  CM_RECREATEWND = CM_BASE + 51,
+  CM_INVALIDATE = CM_BASE + 52,
+  CM_SYSFONTCHANGED = CM_BASE + 53,
+  CM_CONTROLCHANGE = CM_BASE + 54,
+  CM_CHANGED = CM_BASE + 55,
+  CM_DOCKCLIENT = CM_BASE + 56,
+  CM_UNDOCKCLIENT = CM_BASE + 57,
+  CM_FLOAT = CM_BASE + 58,
+  CM_BORDERCHANGED = CM_BASE + 59,
+  CM_BIDIMODECHANGED = CM_BASE + 60,
+  CM_PARENTBIDIMODECHANGED = CM_BASE + 61,
+  CM_ALLCHILDRENFLIPPED = CM_BASE + 62,
+  CM_ACTIONUPDATE = CM_BASE + 63,
+  CM_ACTIONEXECUTE = CM_BASE + 64,
+  CM_HINTSHOWPAUSE = CM_BASE + 65,
+  CM_DOCKNOTIFICATION = CM_BASE + 66,
+  CM_MOUSEWHEEL = CM_BASE + 67,
+  CM_ISSHORTCUT = CM_BASE + 68,
+};
+
+// Notifications reflected back to the control that caused them.
+enum : UINT {
+  CN_BASE = 0xBC00,
+  CN_CHARTOITEM = CN_BASE + 0x002F,
+  CN_COMMAND = CN_BASE + WM_COMMAND,
+  CN_COMPAREITEM = CN_BASE + 0x0039,
+  CN_CTLCOLORBTN = CN_BASE + WM_CTLCOLORBTN,
+  CN_CTLCOLORDLG = CN_BASE + WM_CTLCOLORDLG,
+  CN_CTLCOLOREDIT = CN_BASE + WM_CTLCOLOREDIT,
+  CN_CTLCOLORLISTBOX = CN_BASE + WM_CTLCOLORLISTBOX,
+  CN_CTLCOLORMSGBOX = CN_BASE + WM_CTLCOLORMSGBOX,
+  CN_CTLCOLORSCROLLBAR = CN_BASE + WM_CTLCOLORSCROLLBAR,
+  CN_CTLCOLORSTATIC = CN_BASE + WM_CTLCOLORSTATIC,
+  CN_DELETEITEM = CN_BASE + 0x002D,
+  CN_DRAWITEM = CN_BASE + WM_DRAWITEM,
+  CN_HSCROLL = CN_BASE + WM_HSCROLL,
+  CN_MEASUREITEM = CN_BASE + WM_MEASUREITEM,
+  CN_PARENTNOTIFY = CN_BASE + WM_PARENTNOTIFY,
+  CN_VKEYTOITEM = CN_BASE + 0x002E,
+  CN_VSCROLL = CN_BASE + WM_VSCROLL,
+  CN_KEYDOWN = CN_BASE + WM_KEYDOWN,
+  CN_KEYUP = CN_BASE + WM_KEYUP,
+  CN_CHAR = CN_BASE + WM_CHAR,
+  CN_SYSKEYDOWN = CN_BASE + WM_SYSKEYDOWN,
+  CN_SYSCHAR = CN_BASE + WM_SYSCHAR,
+  CN_NOTIFY = CN_BASE + WM_NOTIFY,
+};
+
+// Private messages that controls of the component suites post to each other.
+enum : UINT {
+  WM_CX_CLOSEPOPUP = 0x8065,      // close a popup after the current message
+  WM_CX_SHOWPOPUP = 0x8066,       // show a popup; wParam = the control to focus
+  WM_CX_DROPDOWN = 0x8067,        // drop an editor down
+  WM_CX_UPDATESCROLLBARS = 0x8068,  // lay a memo's scroll bars over its inner memo again
+  WM_CX_FOCUSITEM = 0x806A,       // focus the button of a radio group item (wParam)
+  WM_CX_POPUPCHAR = 0x806B,       // pass a typed character to a popup's focused control
+  WM_CX_SYNCLOOKUP = 0x806C,      // synchronise a lookup list with the editor's text
+  WM_CX_NCSIZECHANGED = 0x8131,   // scroll-bar metrics may have changed
+  WM_EH_SITEUPDATE = WM_USER + 1,          // 1025
+  WM_EH_SIZEGRIPPOSITION = WM_USER + 100,  // 1124
+  WM_EH_EDITIMAGECHANGED = WM_USER + 101,  // 1125
+  WM_EH_IGNOREBUTTONPRESS = WM_USER + 102,  // 1126
+};
+
+// Edit, list box, combo box and button messages and notifications.
+enum : UINT {
+  EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, EM_GETRECT = 0x00B2, EM_SETRECT = 0x00B3,
+  EM_SETRECTNP = 0x00B4, EM_SCROLL = 0x00B5, EM_LINESCROLL = 0x00B6, EM_SCROLLCARET = 0x00B7,
+  EM_GETMODIFY = 0x00B8, EM_SETMODIFY = 0x00B9, EM_GETLINECOUNT = 0x00BA, EM_LINEINDEX = 0x00BB,
+  EM_LINELENGTH = 0x00C1, EM_REPLACESEL = 0x00C2, EM_GETLINE = 0x00C4, EM_LIMITTEXT = 0x00C5,
+  EM_CANUNDO = 0x00C6, EM_UNDO = 0x00C7, EM_LINEFROMCHAR = 0x00C9, EM_SETPASSWORDCHAR = 0x00CC,
+  EM_EMPTYUNDOBUFFER = 0x00CD, EM_GETFIRSTVISIBLELINE = 0x00CE, EM_SETREADONLY = 0x00CF,
+  EM_GETPASSWORDCHAR = 0x00D2, EM_SETMARGINS = 0x00D3, EM_GETMARGINS = 0x00D4,
+  EM_GETLIMITTEXT = 0x00D5, EM_POSFROMCHAR = 0x00D6, EM_CHARFROMPOS = 0x00D7,
+  EC_LEFTMARGIN = 1, EC_RIGHTMARGIN = 2,
+  EN_SETFOCUS = 0x0100, EN_KILLFOCUS = 0x0200, EN_CHANGE = 0x0300, EN_UPDATE = 0x0400,
+  EN_MAXTEXT = 0x0501, EN_HSCROLL = 0x0601, EN_VSCROLL = 0x0602,
+  LB_ADDSTRING = 0x0180, LB_INSERTSTRING = 0x0181, LB_DELETESTRING = 0x0182,
+  LB_RESETCONTENT = 0x0184, LB_SETSEL = 0x0185, LB_SETCURSEL = 0x0186, LB_GETSEL = 0x0187,
+  LB_GETCURSEL = 0x0188, LB_GETTEXT = 0x0189, LB_GETTEXTLEN = 0x018A, LB_GETCOUNT = 0x018B,
+  LB_SELECTSTRING = 0x018C, LB_GETTOPINDEX = 0x018E, LB_FINDSTRING = 0x018F,
+  LB_GETSELCOUNT = 0x0190, LB_GETSELITEMS = 0x0191, LB_GETHORIZONTALEXTENT = 0x0193,
+  LB_SETHORIZONTALEXTENT = 0x0194, LB_SETCOLUMNWIDTH = 0x0195, LB_SETTOPINDEX = 0x0197,
+  LB_GETITEMRECT = 0x0198, LB_GETITEMDATA = 0x0199, LB_SETITEMDATA = 0x019A,
+  LB_SETCARETINDEX = 0x019E, LB_GETCARETINDEX = 0x019F, LB_SETITEMHEIGHT = 0x01A0,
+  LB_GETITEMHEIGHT = 0x01A1, LB_FINDSTRINGEXACT = 0x01A2, LB_SETCOUNT = 0x01A7,
+  LB_ITEMFROMPOINT = 0x01A9,
+  LBN_SELCHANGE = 1, LBN_DBLCLK = 2, LBN_SELCANCEL = 3, LBN_SETFOCUS = 4, LBN_KILLFOCUS = 5,
+  CB_GETEDITSEL = 0x0140, CB_LIMITTEXT = 0x0141, CB_SETEDITSEL = 0x0142, CB_ADDSTRING = 0x0143,
+  CB_DELETESTRING = 0x0144, CB_GETCOUNT = 0x0146, CB_GETCURSEL = 0x0147, CB_GETLBTEXT = 0x0148,
+  CB_GETLBTEXTLEN = 0x0149, CB_INSERTSTRING = 0x014A, CB_RESETCONTENT = 0x014B,
+  CB_FINDSTRING = 0x014C, CB_SELECTSTRING = 0x014D, CB_SETCURSEL = 0x014E,
+  CB_SHOWDROPDOWN = 0x014F, CB_GETITEMDATA = 0x0150, CB_SETITEMDATA = 0x0151,
+  CB_GETDROPPEDCONTROLRECT = 0x0152, CB_SETITEMHEIGHT = 0x0153, CB_GETITEMHEIGHT = 0x0154,
+  CB_GETDROPPEDSTATE = 0x0157, CB_FINDSTRINGEXACT = 0x0158,
+  CBN_SELCHANGE = 1, CBN_DBLCLK = 2, CBN_SETFOCUS = 3, CBN_KILLFOCUS = 4, CBN_EDITCHANGE = 5,
+  CBN_EDITUPDATE = 6, CBN_DROPDOWN = 7, CBN_CLOSEUP = 8,
+  BM_GETCHECK = 0x00F0, BM_SETCHECK = 0x00F1, BM_GETSTATE = 0x00F2, BM_SETSTATE = 0x00F3,
+  BM_SETSTYLE = 0x00F4, BM_CLICK = 0x00F5,
+  BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2,
+  BN_CLICKED = 0, BN_DOUBLECLICKED = 5,
+};
+
+// Scroll codes and bars.
+enum : int {
+  SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1, SB_PAGEUP = 2,
+  SB_PAGELEFT = 2, SB_PAGEDOWN = 3, SB_PAGERIGHT = 3, SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5,
+  SB_TOP = 6, SB_LEFT = 6, SB_BOTTOM = 7, SB_RIGHT = 7, SB_ENDSCROLL = 8,
+  SB_HORZ = 0, SB_VERT = 1, SB_CTL = 2, SB_BOTH = 3,
+};
+
+// A message as a window procedure receives it; Result is the answer.
+struct TMessage {
+  UINT Msg = 0;
+  WPARAM WParam = 0;
+  LPARAM LParam = 0;
+  LRESULT Result = 0;
+
+  unsigned WParamLo() const { return LOWORD(WParam); }
+  unsigned WParamHi() const { return HIWORD(WParam); }
+  unsigned LParamLo() const { return LOWORD(static_cast<std::uintptr_t>(LParam)); }
+  unsigned LParamHi() const { return HIWORD(static_cast<std::uintptr_t>(LParam)); }
+  // The packed signed 16-bit point of mouse messages.
+  TPoint Pos() const { return LParamToPoint(LParam); }
+};
+
+// A message in the queue.
+struct MSG {
+  HWND hwnd = 0;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  DWORD time = 0;
+  TPoint pt;
+};
+
+// Typed views of TMessage for the messages whose parameters are read most.
+struct TWMMouse {
+  TMessage& M;
+  unsigned Keys() const { return static_cast<unsigned>(M.WParam); }
+  int XPos() const { return GET_X_LPARAM(M.LParam); }
+  int YPos() const { return GET_Y_LPARAM(M.LParam); }
+};
+
+struct TWMKey {
+  TMessage& M;
+  Word CharCode() const { return static_cast<Word>(M.WParam); }
+  void SetCharCode(Word V) { M.WParam = V; }
+  std::int32_t KeyData() const { return static_cast<std::int32_t>(M.LParam); }
+};
+
+struct TWMMouseWheel {
+  TMessage& M;
+  unsigned Keys() const { return LOWORD(M.WParam); }
+  int WheelDelta() const { return GET_WHEEL_DELTA_WPARAM(M.WParam); }
+  int XPos() const { return GET_X_LPARAM(M.LParam); }
+  int YPos() const { return GET_Y_LPARAM(M.LParam); }
+};
+
+// WM_WINDOWPOSCHANGING / WM_WINDOWPOSCHANGED carry a pointer to this in lParam.
+struct WINDOWPOS {
+  HWND hwnd = 0;
+  HWND hwndInsertAfter = 0;
+  int x = 0;
+  int y = 0;
+  int cx = 0;
+  int cy = 0;
+  UINT flags = 0;
+};
+
+// WM_NCCALCSIZE carries a pointer to this in lParam: rgrc[0] is the new window rectangle
+// (parent coordinates) on entry and the client rectangle on return.
+struct NCCALCSIZE_PARAMS {
+  TRect rgrc[3];
+  WINDOWPOS* lppos = nullptr;
+};

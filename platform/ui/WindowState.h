@@ -1,0 +1,144 @@
+// Inside the window system: the window records and the one state object that the
+// window calls, the queue and the input share. Not for use outside platform/ui.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/WindowSystem.h"
+
+namespace travel::ui {
+
+struct TWnd {
+  HWND Handle = 0;
+  HWND Parent = 0;  // the desktop for top-level windows
+  HWND Owner = 0;   // top-level windows only
+  std::vector<HWND> Children;  // front to back
+  DWORD Style = 0;
+  DWORD ExStyle = 0;
+  UINT ClassStyle = 0;
+  String ClassName;
+  String Text;
+  std::intptr_t Id = 0;
+  std::intptr_t UserData = 0;
+  TRect Rect;        // window rectangle in the parent's client coordinates
+  TRect Client;      // client rectangle in window coordinates
+  TRect RestoreRect; // placement before maximizing or minimizing
+  WNDPROC Proc;
+  bool HasUpdate = false;
+  bool Erase = false;
+  bool NcPaint = false;
+  TRect Update;  // bounding box of the update region, client coordinates
+  bool Destroying = false;
+};
+
+struct TTimerRec {
+  HWND Wnd = 0;
+  std::uintptr_t Id = 0;
+  UINT Elapse = 0;
+  Int64 Due = 0;
+  TIMERPROC Proc;
+};
+
+struct TInputEvent {
+  enum TKind { ieMove, ieButton, ieWheel, ieKey, ieChar, ieApp } Kind = ieMove;
+  TPoint Pos;
+  int Button = 0;
+  bool Down = false;
+  int Delta = 0;
+  Word Key = 0;
+  char32_t Char = 0;
+  DWORD Time = 0;
+};
+
+struct TFilterRec {
+  int Token = 0;
+  TGetMessageFilter GetMessage;
+  TCallWndProcFilter CallWndProc;
+  TMouseFilter Mouse;
+};
+
+struct TCaret {
+  HWND Wnd = 0;
+  int Width = 0;
+  int Height = 0;
+  TPoint Pos;
+  int HideCount = 1;  // a new caret is hidden
+};
+
+struct TState {
+  std::unique_ptr<TBackend> Backend;
+  std::unordered_map<HWND, std::unique_ptr<TWnd>> Windows;
+  HWND NextHandle = 0x100;
+  HWND Desktop = 0;
+
+  std::deque<MSG> Posted;
+  std::deque<TInputEvent> RawInput;
+  std::deque<MSG> InputMessages;
+  bool QuitPosted = false;
+  int QuitCode = 0;
+
+  HWND Focus = 0;
+  HWND Active = 0;
+  HWND LastActive = 0;  // while the application is inactive
+  HWND Capture = 0;
+  bool AppActive = true;
+
+  std::vector<TTimerRec> Timers;
+  std::uintptr_t NextTimerId = 1;
+
+  std::array<Byte, 256> KeyState{};
+  TPoint CursorPos;
+  HCURSOR Cursor = 0;
+  std::vector<String> NamedCursors;
+
+  // Double-click detection.
+  DWORD LastDownTime = 0;
+  int LastDownButton = -1;
+  TPoint LastDownPos;
+  HWND LastDownWnd = 0;
+  bool LastWasDouble = false;
+
+  HWND TrackLeave = 0;
+  TCaret Caret;
+
+  UINT DoubleClickTime = 500;
+  UINT WheelLines = 3;
+
+  std::vector<TFilterRec> Filters;
+  int NextFilterToken = 1;
+
+  DWORD MessageTime = 0;
+  TPoint MessagePos;
+};
+
+TState& State();
+TWnd* Find(HWND Wnd);
+// The window's rectangle and client origin in screen coordinates.
+TRect ScreenRect(const TWnd& W);
+TPoint ClientOrigin(const TWnd& W);
+bool IsTopLevel(const TWnd& W);
+// The top-level window that holds Wnd (Wnd itself for a top-level one).
+HWND RootOf(HWND Wnd);
+// Visible with every ancestor.
+bool IsShown(const TWnd& W);
+// Wnd is Ancestor or lies inside it.
+bool IsSelfOrDescendant(HWND Ancestor, HWND Wnd);
+// Window records die with DestroyWindow; these tidy the queue's references.
+void ForgetWindow(HWND Wnd);
+// Activation when a window is hidden or destroyed: the owner, else the front-most other
+// visible, enabled top-level window.
+void ActivateNextWindow(HWND Leaving);
+// Moves a top-level window to the front of its band (topmost windows above the others),
+// with its owned windows above it.
+void BringToFront(HWND Wnd);
+// Marks the area (screen coordinates) of Wnd and every window in front of it inside it as
+// needing paint.
+void InvalidateScreenArea(const TRect& Screen);
+// Pending work for the loop: posted messages, input, paint, due timers or quit.
+bool HasPendingMessages();
+
+}  // namespace travel::ui

@@ -1,0 +1,60 @@
+// The window system's machinery around the calls of WinApi.h: the backend that owns the
+// screen and supplies input, the input queue the backend fills, and the message
+// pre-filter chain that stands in for the original's thread hooks.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/ui/WinApi.h"
+
+// A screen and its input: headless (a pixel buffer, input from tests) or a real window.
+class TBackend {
+public:
+  virtual ~TBackend() = default;
+  virtual TSize ScreenSize() const = 0;
+  // The part of the screen that windows are maximized into.
+  virtual TRect WorkArea() const { return Rect(0, 0, ScreenSize().cx, ScreenSize().cy); }
+  // The loop has nothing to do. Supply input (InputMouseMove ...) and return true, or return
+  // false when none will ever come. TimeoutMs is the time to the next timer (-1: none).
+  virtual bool WaitForInput(int TimeoutMs) = 0;
+  // The cursor shape to show changed.
+  virtual void CursorChanged(HCURSOR Cursor) { (void)Cursor; }
+};
+
+// Installs a backend and starts a fresh window system on it: every window of the previous
+// one is destroyed, the queues, timers, key states and filters are cleared.
+void InstallBackend(std::unique_ptr<TBackend> Backend);
+TBackend* Backend();
+// Destroys every window and empties the queues (the program's end, and between tests).
+void ShutdownWindowSystem();
+
+// Input, queued as the hardware delivered it; it becomes messages when the queue is read,
+// against the capture, focus and windows of that moment.
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+void InputMouseMove(TPoint ScreenPos);
+void InputMouseButton(TMouseButton Button, bool Down);
+void InputMouseWheel(int Delta);
+void InputKey(Word VirtKey, bool Down);
+// Text from the keyboard or the input method, delivered as one WM_CHAR per character.
+void InputText(const String& Text);
+// The program gained or lost the user's attention (another program became active).
+void InputAppActivate(bool Active);
+// True when input waits to become messages.
+bool HasQueuedInput();
+
+// The message pre-filter chain. Filters run newest first and see messages before their
+// windows do:
+// - GetMessage filters see each message taken from the queue (Removed: taken with
+//   PM_REMOVE) and may change it (a message turned into WM_NULL does nothing);
+// - CallWndProc filters see each sent message before its window procedure; a filter that
+//   returns true has handled it and its Result is the answer;
+// - Mouse filters see each mouse message taken from the queue; true discards it.
+using TGetMessageFilter = std::function<void(MSG& Msg, bool Removed)>;
+using TCallWndProcFilter = std::function<bool(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result)>;
+using TMouseFilter = std::function<bool(const MSG& Msg)>;
+int AddGetMessageFilter(TGetMessageFilter Filter);
+int AddCallWndProcFilter(TCallWndProcFilter Filter);
+int AddMouseFilter(TMouseFilter Filter);
+// Removes a filter by the token its Add… call returned; unknown tokens are ignored.
+void RemoveMessageFilter(int Token);

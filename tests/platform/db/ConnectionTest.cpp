@@ -1,0 +1,254 @@
+// The same cases run against the embedded file and the server wherever the behaviour is
+// meant to be the same.
+#include <gtest/gtest.h>
+
+#include "DbTestSupport.h"
+#include "platform/db/DbValue.h"
+
+using namespace dbtest;
+
+namespace {
+
+class EngineTest : public ::testing::TestWithParam<TEngine> {
+protected:
+  void SetUp() override {
+    REQUIRE_ENGINE(GetParam());
+    Conn = OpenFresh(GetParam());
+  }
+
+  // Opens a query with parameters and answers it open.
+  std::unique_ptr<TADOQuery> Query(const String& sql, std::initializer_list<std::pair<const char*, TDbValue>> params = {}) {
+    auto q = std::make_unique<TADOQuery>();
+    q->SetConnection(Conn.get());
+    q->SetSQLText(sql);
+    for (auto& [name, value] : params) q->Parameters().ParamByName(name).SetValue(value);
+    q->Open();
+    return q;
+  }
+
+  std::unique_ptr<TADOConnection> Conn;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, EngineTest, ::testing::Values(TEngine::SQLite, TEngine::PostgreSQL),
+                         [](const auto& info) { return String(EngineName(info.param)); });
+
+TEST_P(EngineTest, TextWithQuotesAndChineseRoundTripsThroughParameters) {
+  Exec(*Conn, "create table kehu (Id integer, XinMing varchar(40), BeiZhu text)");
+  const std::vector<String> values = {
+      "O'Brien \"the\" 旅客",
+      "张三'; drop table kehu; --",
+      "北京-上海 往返 ：:Id",
+      "",
+  };
+  int id = 0;
+  for (const auto& v : values)
+    EXPECT_EQ(Exec(*Conn, "insert into kehu (Id, XinMing, BeiZhu) values (:Id, :XinMing, :BeiZhu)",
+                   {{"Id", TDbValue::Integer(++id)}, {"XinMing", TDbValue::Text(v)}, {"BeiZhu", TDbValue::Text(v + v)}}),
+              1);
+  id = 0;
+  for (const auto& v : values) {
+    auto q = Query("select Id, XinMing, BeiZhu from kehu where XinMing = :XinMing", {{"XinMing", TDbValue::Text(v)}});
+    ASSERT_EQ(q->RecordCount(), 1) << v;
+    EXPECT_EQ(q->FieldByName("Id")->AsInteger(), ++id);
+    EXPECT_EQ(q->FieldByName("XinMing")->AsString(), v);
+    EXPECT_EQ(q->FieldByName("BeiZhu")->AsString(), v + v);
+  }
+  // The table survived the text that looks like a statement.
+  EXPECT_EQ(Query("select count(*) from kehu")->Fields()[0]->AsInteger(), 4);
+}
+
+TEST_P(EngineTest, ColumnTypesMapToFieldClassesAndValuesRoundTrip) {
+  Exec(*Conn, String("create table t (i integer, s varchar(30), m text, f float, n numeric(12,2), d date, ts timestamp, "
+                     "b boolean, bin ") + BlobType(GetParam()) + ")");
+  const String bytes("\x00\x01\xff\x7f" "abc", 7);
+  const TDateTime day = 41293;  // 2013-01-19
+  const TDateTime moment = 41293 + (10 * 3600 + 30 * 60 + 15) / 86400.0;
+  Exec(*Conn, "insert into t values (:i, :s, :m, :f, :n, :d, :ts, :b, :bin)",
+       {{"i", TDbValue::Integer(-42)}, {"s", TDbValue::Text("短文本")}, {"m", TDbValue::Text(String(5000, 'x'))},
+        {"f", TDbValue::Float(0.1)}, {"n", TDbValue::Curr(Currency::FromScaled(123456700))},
+        {"d", TDbValue::DateTime(day)}, {"ts", TDbValue::DateTime(moment)}, {"b", TDbValue::Boolean(true)},
+        {"bin", TDbValue::Blob(bytes)}});
+  Exec(*Conn, "insert into t (i) values (:i)", {{"i", TDbValue::Integer(7)}});
+  auto q = Query("select * from t order by i");
+  ASSERT_EQ(q->RecordCount(), 2);
+  struct {
+    const char* Name;
+    TFieldType Type;
+    TClass Class;
+  } expected[] = {
+      {"i", ftInteger, TIntegerField::StaticClass()}, {"s", ftString, TStringField::StaticClass()},
+      {"m", ftMemo, TMemoField::StaticClass()},       {"f", ftFloat, TFloatField::StaticClass()},
+      {"n", ftBCD, TBCDField::StaticClass()},         {"d", ftDate, TDateField::StaticClass()},
+      {"ts", ftDateTime, TDateTimeField::StaticClass()}, {"b", ftBoolean, TBooleanField::StaticClass()},
+      {"bin", ftBlob, TBlobField::StaticClass()},
+  };
+  for (auto& e : expected) {
+    TField* f = q->FieldByName(e.Name);
+    EXPECT_EQ(f->DataType(), e.Type) << e.Name << " is " << FieldTypeName(f->DataType());
+    EXPECT_EQ(f->ClassType(), e.Class) << e.Name << " is " << f->ClassName();
+  }
+  EXPECT_EQ(q->FieldByName("s")->Size(), 30);
+  EXPECT_EQ(q->FieldByName("i")->AsInteger(), -42);
+  EXPECT_EQ(q->FieldByName("s")->AsString(), "短文本");
+  EXPECT_EQ(q->FieldByName("m")->AsString().size(), 5000u);
+  EXPECT_DOUBLE_EQ(q->FieldByName("f")->AsFloat(), 0.1);
+  EXPECT_EQ(q->FieldByName("n")->AsCurrency(), Currency::FromScaled(123456700));
+  EXPECT_EQ(q->FieldByName("n")->AsString(), "12345.67");
+  EXPECT_DOUBLE_EQ(q->FieldByName("d")->AsDateTime(), day);
+  EXPECT_NEAR(q->FieldByName("ts")->AsDateTime(), moment, 1e-8);
+  EXPECT_EQ(q->FieldByName("ts")->AsString(), "2013-01-19 10:30:15");
+  EXPECT_TRUE(q->FieldByName("b")->AsBoolean());
+  EXPECT_EQ(static_cast<TBlobField*>(q->FieldByName("bin"))->AsBytes(), bytes);
+  q->Next();
+  for (auto& e : expected) {
+    if (String(e.Name) == "i") continue;
+    EXPECT_TRUE(q->FieldByName(e.Name)->IsNull()) << e.Name;
+  }
+}
+
+TEST_P(EngineTest, RowsAffectedCountsChangedRows) {
+  Exec(*Conn, "create table t (Id integer, Name varchar(10))");
+  for (int i = 1; i <= 3; ++i) Exec(*Conn, "insert into t values (:Id, 'x')", {{"Id", TDbValue::Integer(i)}});
+  EXPECT_EQ(Exec(*Conn, "update t set Name = :n where Id > :Id", {{"n", TDbValue::Text("y")}, {"Id", TDbValue::Integer(1)}}), 2);
+  EXPECT_EQ(Exec(*Conn, "update t set Name = 'z' where Id = :Id", {{"Id", TDbValue::Integer(99)}}), 0);
+  EXPECT_EQ(Exec(*Conn, "delete from t where Id = :Id", {{"Id", TDbValue::Integer(3)}}), 1);
+  TADOQuery q;
+  q.SetConnection(Conn.get());
+  q.SetSQLText("delete from t where Id < :Id");
+  q.Parameters().ParamByName("Id").SetAsInteger(10);
+  EXPECT_EQ(q.ExecSQL(), 2);
+  EXPECT_EQ(q.RowsAffected(), 2);
+}
+
+TEST_P(EngineTest, TransactionsRollBackAndNest) {
+  Exec(*Conn, "create table t (Id integer)");
+  auto count = [&] { return Query("select count(*) as n from t")->FieldByName("n")->AsInteger(); };
+  EXPECT_FALSE(Conn->InTransaction());
+  EXPECT_EQ(Conn->BeginTrans(), 1);
+  Exec(*Conn, "insert into t values (1)");
+  EXPECT_EQ(count(), 1);
+  Conn->RollbackTrans();
+  EXPECT_EQ(count(), 0);
+
+  EXPECT_EQ(Conn->BeginTrans(), 1);
+  Exec(*Conn, "insert into t values (1)");
+  EXPECT_EQ(Conn->BeginTrans(), 2);
+  Exec(*Conn, "insert into t values (2)");
+  Conn->RollbackTrans();  // only the inner level
+  EXPECT_TRUE(Conn->InTransaction());
+  Conn->CommitTrans();
+  EXPECT_FALSE(Conn->InTransaction());
+  EXPECT_EQ(count(), 1);
+  EXPECT_THROW(Conn->CommitTrans(), EDatabaseError);
+}
+
+TEST_P(EngineTest, OriginalDialectFormsWork) {
+  Exec(*Conn, "create table gerenkehu (Id integer, XinMing varchar(20), ShengRi timestamp, [Note] varchar(10))");
+  Exec(*Conn, "insert into gerenkehu values (1, 'Zhang', :d, 'a')", {{"d", TDbValue::DateTime(41293)}});      // 2013-01-19
+  Exec(*Conn, "insert into gerenkehu values (2, 'zhao', :d, 'b')", {{"d", TDbValue::DateTime(41293 + 40.5)}});  // 2013-02-28 12:00
+  Exec(*Conn, "insert into gerenkehu values (3, 'Li', :d, 'c')", {{"d", TDbValue::DateTime(41293 + 365)}});
+  struct {
+    const char* Sql;
+    std::vector<int> Ids;
+  } cases[] = {
+      {"select Id from gerenkehu where ShengRi >= #2013-02-01# order by Id", {2, 3}},
+      {"select Id from gerenkehu where Month(ShengRi)=2 and Day(ShengRi)=28", {2}},
+      {"select Id from gerenkehu where Year(ShengRi)=2014", {3}},
+      {"select Id from gerenkehu where XinMing like 'zh%' order by Id", {1, 2}},
+      {"select top 1 v.* from gerenkehu v where v.Id>1 order by v.Id", {2}},
+      {"select top 1 v.* from gerenkehu v where v.Id<3 order by v.Id desc", {2}},
+      {"select Id from gerenkehu where [Note]='c'", {3}},
+  };
+  for (auto& c : cases) {
+    auto q = Query(c.Sql);
+    std::vector<int> ids;
+    for (; !q->Eof(); q->Next()) ids.push_back(q->FieldByName("Id")->AsInteger());
+    EXPECT_EQ(ids, c.Ids) << c.Sql;
+  }
+}
+
+TEST_P(EngineTest, ErrorsCarryTheDriverMessage) {
+  try {
+    Exec(*Conn, "select * from no_such_table");
+    FAIL() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("no_such_table"), String::npos) << e.Message();
+  }
+  // A parameter that nobody set a value for is refused before the statement runs.
+  TADOCommand cmd;
+  cmd.SetConnection(Conn.get());
+  cmd.SetParamCheck(false);
+  cmd.SetCommandText("select :Missing");
+  try {
+    cmd.Execute();
+    FAIL() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Parameter 'Missing' not found");
+  }
+  TADOQuery q;
+  q.SetConnection(Conn.get());
+  q.SetSQLText("select 1 as x");
+  EXPECT_THROW(q.Parameters().ParamByName("x"), EDatabaseError);
+  // After a failed statement the connection still works.
+  EXPECT_EQ(Query("select 1 as x")->FieldByName("x")->AsInteger(), 1);
+}
+
+TEST_P(EngineTest, ClosingTheConnectionClosesItsDataSets) {
+  auto q = Query("select 1 as x");
+  EXPECT_TRUE(q->Active());
+  Conn->Close();
+  EXPECT_FALSE(q->Active());
+  // Opening a data set opens its connection again.
+  q->Open();
+  EXPECT_TRUE(Conn->Connected());
+  EXPECT_THROW(Conn->SetConnectionString("Provider=SQLOLEDB.1"), EDatabaseError);
+}
+
+TEST(Connection, RefusesUnknownProvidersAndBadTargets) {
+  TADOConnection c;
+  EXPECT_THROW(c.Open(), EDatabaseError);  // no connection string
+  c.SetConnectionString("Provider=Some.Other.Provider;Data Source=x");
+  EXPECT_THROW(c.Open(), EDatabaseError);
+  c.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/nonexistent-folder/x.mdb");
+  EXPECT_THROW(c.Open(), EDatabaseError);
+  EXPECT_FALSE(c.Connected());
+  c.SetConnectionString("Provider=SQLOLEDB.1;Data Source=127.0.0.1,1;Initial Catalog=x;User ID=u;Password=p");
+  c.SetConnectionTimeout(2);
+  try {
+    c.Open();
+    FAIL() << "connected to port 1";
+  } catch (const EDatabaseError& e) {
+    EXPECT_FALSE(e.Message().empty());
+  }
+  EXPECT_FALSE(c.Connected());
+}
+
+TEST(Connection, ConnectionStringValues) {
+  const String s = "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=\"a;b\";Initial Catalog=travel;"
+                   "Data Source=server,1433";
+  EXPECT_EQ(ConnectionStringValue(s, "provider"), "SQLOLEDB.1");
+  EXPECT_EQ(ConnectionStringValue(s, "Password"), "a;b");
+  EXPECT_EQ(ConnectionStringValue(s, "Data Source"), "server,1433");
+  EXPECT_EQ(ConnectionStringValue(s, "Initial Catalog"), "travel");
+  EXPECT_EQ(ConnectionStringValue(s, "Missing"), "");
+}
+
+TEST(Connection, DesktopFileIsCreatedOnFirstUseAndKeepsItsData) {
+  String cs = FreshConnectionString(TEngine::SQLite);
+  {
+    TADOConnection c;
+    c.SetConnectionString(cs);
+    c.Open();
+    Exec(c, "create table t (Name varchar(10))");
+    Exec(c, "insert into t values (:n)", {{"n", TDbValue::Text("旅行")}});
+  }
+  TADOConnection c;
+  c.SetConnectionString(cs);
+  TADOQuery q;
+  q.SetConnection(&c);
+  q.SetSQLText("select Name from t");
+  q.Open();  // opens the connection
+  EXPECT_EQ(q.FieldByName("Name")->AsString(), "旅行");
+}
+
+}  // namespace

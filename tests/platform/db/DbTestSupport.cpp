@@ -1,0 +1,97 @@
+#include "DbTestSupport.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace dbtest {
+
+namespace {
+
+String ReadConnInfo() {
+  const char* path = std::getenv("TRAVEL_PG_CONNINFO");
+  if (!path) return String();
+  std::ifstream in(path);
+  String line;
+  std::getline(in, line);
+  return line;
+}
+
+String InfoValue(const String& info, const String& key) {
+  std::istringstream ss(info);
+  String item;
+  while (ss >> item) {
+    auto eq = item.find('=');
+    if (eq != String::npos && item.substr(0, eq) == key) return item.substr(eq + 1);
+  }
+  return String();
+}
+
+std::filesystem::path TempFolder() {
+  static std::filesystem::path dir = [] {
+    auto d = std::filesystem::temp_directory_path() / ("travel-db-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+struct TCleanup {
+  ~TCleanup() {
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("travel-db-test-" + std::to_string(::getpid())), ec);
+  }
+} cleanup;
+
+int Counter = 0;
+
+}  // namespace
+
+bool EngineAvailable(TEngine engine) {
+  if (engine == TEngine::SQLite) return true;
+  if (!std::getenv("TRAVEL_PG_CONNINFO")) return false;
+  // Run under CTest with the fixture: the server must be there.
+  EXPECT_FALSE(ReadConnInfo().empty()) << "the PostgreSQL test fixture did not start a server";
+  return !ReadConnInfo().empty();
+}
+
+String FreshConnectionString(TEngine engine) {
+  int n = ++Counter;
+  if (engine == TEngine::SQLite) {
+    auto file = TempFolder() / ("db" + std::to_string(n) + ".mdb");
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file.string() + ";Persist Security Info=False";
+  }
+  String info = ReadConnInfo();
+  if (info.empty()) return String();
+  String server = InfoValue(info, "host") + "," + InfoValue(info, "port");
+  String user = InfoValue(info, "user");
+  String db = "t" + std::to_string(::getpid()) + "_" + std::to_string(n);
+  TADOConnection admin;
+  admin.SetConnectionString("Provider=SQLOLEDB.1;Data Source=" + server + ";User ID=" + user +
+                            ";Initial Catalog=postgres");
+  admin.Open();
+  admin.Execute("create database " + db);
+  return "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=" + user + ";Password=;Initial Catalog=" + db +
+         ";Data Source=" + server;
+}
+
+std::unique_ptr<TADOConnection> OpenFresh(TEngine engine) {
+  auto c = std::make_unique<TADOConnection>();
+  c->SetLoginPrompt(false);
+  c->SetConnectionString(FreshConnectionString(engine));
+  c->Open();
+  return c;
+}
+
+int Exec(TADOConnection& c, const String& sql, std::initializer_list<std::pair<const char*, TDbValue>> params) {
+  TADOCommand cmd;
+  cmd.SetConnection(&c);
+  cmd.SetCommandText(sql);
+  for (auto& [name, value] : params) cmd.Parameters().ParamByName(name).SetValue(value);
+  return cmd.Execute();
+}
+
+}  // namespace dbtest

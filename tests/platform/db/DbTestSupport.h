@@ -1,0 +1,38 @@
+// Connections for the data-access tests: an SQLite file in a temporary folder, and a
+// database of its own on the throw-away PostgreSQL server that the test fixture starts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/db/ADODB.h"
+
+namespace dbtest {
+
+enum class TEngine { SQLite, PostgreSQL };
+
+inline const char* EngineName(TEngine e) { return e == TEngine::SQLite ? "SQLite" : "PostgreSQL"; }
+
+// The connection string for a fresh, empty database of the engine; empty when the
+// server is not available (then the server cases are skipped, see RequireEngine).
+String FreshConnectionString(TEngine engine);
+// Skips the current test when the engine is not available; fails when the fixture was
+// meant to provide the server but did not.
+bool EngineAvailable(TEngine engine);
+
+// An open connection on a fresh database.
+std::unique_ptr<TADOConnection> OpenFresh(TEngine engine);
+
+// The engine's spelling of a binary column type.
+inline const char* BlobType(TEngine e) { return e == TEngine::SQLite ? "blob" : "bytea"; }
+
+// Runs a statement with parameters given as name/value pairs.
+int Exec(TADOConnection& c, const String& sql, std::initializer_list<std::pair<const char*, TDbValue>> params = {});
+
+}  // namespace dbtest
+
+#define REQUIRE_ENGINE(e)                                                            \
+  do {                                                                               \
+    if (!dbtest::EngineAvailable(e)) GTEST_SKIP() << "no PostgreSQL server for this run"; \
+  } while (0)

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/gfx/Picture.h"
+#include "platform/gfx/PixelDC.h"
+
+namespace {
+
+String TempPath(const String& name) {
+  return (std::filesystem::temp_directory_path() / ("travel_gfx_" + name)).string();
+}
+
+// A smooth picture with a few sharp edges, so that compression has work to do.
+void Paint(TBitmap& b) {
+  b.SetSize(64, 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) b.ScanLine(y)[x] = RGBToPixel(RGB(x * 4, y * 5, 128));
+  b.Canvas()->Brush()->SetColor(clWhite);
+  b.Canvas()->FillRect(Rect(20, 10, 40, 30));
+}
+
+int MaxChannelError(TBitmap& a, TBitmap& b) {
+  int worst = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      COLORREF p = PixelToRGB(a.ScanLine(y)[x]), q = PixelToRGB(b.ScanLine(y)[x]);
+      worst = std::max({worst, std::abs(GetRValue(p) - GetRValue(q)), std::abs(GetGValue(p) - GetGValue(q)),
+                        std::abs(GetBValue(p) - GetBValue(q))});
+    }
+  return worst;
+}
+
+double MeanChannelError(TBitmap& a, TBitmap& b) {
+  double sum = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      COLORREF p = PixelToRGB(a.ScanLine(y)[x]), q = PixelToRGB(b.ScanLine(y)[x]);
+      sum += std::abs(GetRValue(p) - GetRValue(q)) + std::abs(GetGValue(p) - GetGValue(q)) +
+             std::abs(GetBValue(p) - GetBValue(q));
+    }
+  return sum / (3.0 * a.Width() * a.Height());
+}
+
+TEST(JPEG, RoundTripsWithinASmallError) {
+  TBitmap original;
+  Paint(original);
+  TJPEGImage jpeg;
+  jpeg.Assign(&original);
+  jpeg.SetCompressionQuality(95);
+  TBytes bytes = jpeg.SaveToBytes();
+  ASSERT_GT(bytes.size(), 100u);
+  TJPEGImage back;
+  back.LoadFromBytes(bytes.data(), bytes.size());
+  ASSERT_EQ(back.Width(), 64);
+  ASSERT_EQ(back.Height(), 48);
+  EXPECT_LT(MeanChannelError(original, *back.Bitmap()), 3.0);
+  EXPECT_LT(MaxChannelError(original, *back.Bitmap()), 48);
+  // A lower quality gives a smaller file.
+  jpeg.SetCompressionQuality(20);
+  EXPECT_LT(jpeg.SaveToBytes().size(), bytes.size());
+}
+
+TEST(JPEG, CorruptAndTruncatedFilesRaise) {
+  TBitmap original;
+  Paint(original);
+  TJPEGImage jpeg;
+  jpeg.Assign(&original);
+  TBytes good = jpeg.SaveToBytes();
+  struct Case {
+    const char* Name;
+    TBytes Bytes;
+  };
+  TBytes truncated(good.begin(), good.begin() + good.size() / 2);
+  TBytes headerOnly(good.begin(), good.begin() + 20);
+  TBytes garbled = good;
+  for (size_t i = 2; i < 200 && i < garbled.size(); ++i) garbled[i] = std::uint8_t(i * 37);
+  const Case cases[] = {
+      {"truncated", truncated},
+      {"header only", headerOnly},
+      {"garbled", garbled},
+      {"empty", {}},
+      {"not a JPEG", {'B', 'M', 0, 0}},
+  };
+  for (const auto& c : cases) {
+    TJPEGImage j;
+    try {
+      j.LoadFromBytes(c.Bytes.data(), c.Bytes.size());
+      ADD_FAILURE() << c.Name << " loaded";
+    } catch (const EJPEG& e) {
+      EXPECT_NE(e.Message().find("JPEG image is not valid"), String::npos) << c.Name << ": " << e.Message();
+    }
+  }
+}
+
+TEST(Picture, LoadsByContentAndExtension) {
+  TBitmap original;
+  Paint(original);
+  TJPEGImage jpeg;
+  jpeg.Assign(&original);
+  // Desktop button images are JPEG files without an extension.
+  String noExt = TempPath("001A");
+  jpeg.SaveToFile(noExt);
+  TPicture pic;
+  int changes = 0;
+  pic.SetOnChange([&](TObject*) { ++changes; });
+  pic.LoadFromFile(noExt);
+  std::remove(noExt.c_str());
+  ASSERT_NE(dynamic_cast<TJPEGImage*>(pic.Graphic()), nullptr);
+  EXPECT_EQ(pic.Width(), 64);
+  EXPECT_GT(changes, 0);
+
+  // Drawn on a canvas through the picture.
+  TBitmap canvas(64, 48);
+  canvas.Canvas()->Draw(0, 0, pic.Graphic());
+  EXPECT_LT(MeanChannelError(original, canvas), 3.0);
+
+  // PNG and BMP by content, whatever the extension says.
+  String png = TempPath("picture.png");
+  TPngImage p;
+  p.Assign(&original);
+  p.SaveToFile(png);
+  pic.LoadFromFile(png);
+  EXPECT_NE(dynamic_cast<TPngImage*>(pic.Graphic()), nullptr);
+  std::remove(png.c_str());
+  String bmp = TempPath("really-a-bitmap.jpg");
+  original.SaveToFile(bmp);
+  pic.LoadFromFile(bmp);
+  EXPECT_NE(dynamic_cast<TBitmap*>(pic.Graphic()), nullptr);
+  std::remove(bmp.c_str());
+
+  // Unknown content with an unknown extension.
+  String txt = TempPath("notes.xyz");
+  FILE* f = std::fopen(txt.c_str(), "wb");
+  std::fputs("hello", f);
+  std::fclose(f);
+  try {
+    pic.LoadFromFile(txt);
+    ADD_FAILURE() << "loaded a text file";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_EQ(e.Message(), "Unknown picture file extension (.xyz)");
+  }
+  std::remove(txt.c_str());
+  EXPECT_EQ(TPicture::FileFormatClass("JPG"), TJPEGImage::StaticClass());
+  EXPECT_EQ(TPicture::FileFormatClass(".ico"), TIcon::StaticClass());
+}
+
+TEST(Picture, AssignCopiesAndBitmapReplaces) {
+  TBitmap original;
+  Paint(original);
+  TPicture a, b;
+  a.SetGraphic(&original);
+  b.Assign(&a);
+  ASSERT_NE(b.Graphic(), a.Graphic());
+  EXPECT_EQ(b.Width(), 64);
+  a.Bitmap()->SetSize(1, 1);
+  EXPECT_EQ(b.Width(), 64);
+  TPicture empty;
+  EXPECT_THROW(empty.SaveToFile(TempPath("x.bmp")), EInvalidGraphicOperation);
+}
+
+TEST(PngAndIcon, AlphaIsKept) {
+  TPngImage png;
+  TBitmap src(4, 4);
+  src.Canvas()->Brush()->SetColor(clFuchsia);
+  src.Canvas()->FillRect(Rect(0, 0, 4, 4));
+  src.Canvas()->SetPixels(1, 1, clBlue);
+  src.SetTransparent(true);
+  png.Assign(&src);
+  TBytes bytes = png.SaveToBytes();
+  TPngImage back;
+  back.LoadFromBytes(bytes.data(), bytes.size());
+  EXPECT_EQ(back.Image().Pixels[0] >> 24, 0u);
+  EXPECT_EQ(back.Image().Pixels[5], 0xFF0000FFu);
+  // An icon with that image.
+  TIcon icon;
+  icon.Assign(&back);
+  TBytes ico = icon.SaveToBytes();
+  TIcon i2;
+  i2.LoadFromBytes(ico.data(), ico.size());
+  EXPECT_EQ(i2.Width(), 4);
+  TBitmap dst(4, 4);
+  dst.Canvas()->Brush()->SetColor(clLime);
+  dst.Canvas()->FillRect(Rect(0, 0, 4, 4));
+  dst.Canvas()->Draw(0, 0, &i2);
+  EXPECT_EQ(dst.Canvas()->Pixels(0, 0), clLime);
+  EXPECT_EQ(dst.Canvas()->Pixels(1, 1), clBlue);
+  const std::uint8_t junk[] = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0, 0xFF, 0xFF, 0xFF, 0x7F, 22, 0, 0, 0};
+  EXPECT_THROW(i2.LoadFromBytes(junk, sizeof junk), EInvalidGraphic);
+}
+
+TEST(PngAndIcon, BitmapIconWithAndMask) {
+  // A 2 x 2, 24-bit icon entry: red pixels, the top-left one masked out.
+  TBytes ico = {0, 0, 1, 0, 1, 0, 2, 2, 0, 0, 1, 0, 24, 0};
+  std::uint32_t hsize = 40, xorRow = 8, andRow = 4, size = hsize + xorRow * 2 + andRow * 2;
+  for (int i = 0; i < 4; ++i) ico.push_back(std::uint8_t(size >> (8 * i)));
+  for (int i = 0; i < 4; ++i) ico.push_back(std::uint8_t(22u >> (8 * i)));
+  TBytes h(40, 0);
+  h[0] = 40;
+  h[4] = 2;
+  h[8] = 4;  // double height: colours and mask
+  h[12] = 1;
+  h[14] = 24;
+  ico.insert(ico.end(), h.begin(), h.end());
+  for (int row = 0; row < 2; ++row) {
+    for (int x = 0; x < 2; ++x) ico.insert(ico.end(), {0, 0, 0xFF});
+    ico.insert(ico.end(), {0, 0});
+  }
+  ico.insert(ico.end(), {0x00, 0, 0, 0});  // bottom row: both visible
+  ico.insert(ico.end(), {0x80, 0, 0, 0});  // top row: the first pixel transparent
+  TIcon icon;
+  icon.LoadFromBytes(ico.data(), ico.size());
+  ASSERT_EQ(icon.Width(), 2);
+  EXPECT_EQ(icon.Image().Pixels[0], 0u);
+  EXPECT_EQ(icon.Image().Pixels[1], 0xFFFF0000u);
+  EXPECT_EQ(icon.Image().Pixels[3], 0xFFFF0000u);
+}
+
+}  // namespace

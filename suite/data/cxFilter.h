@@ -416,10 +416,11 @@ public:
   bool HasCriteria() const;
   bool IsEmpty() const { return FRoot->GetCount() == 0; }
 
-  TcxFilterCriteriaItem* AddItem(TcxFilterCriteriaItemList* AParent, TObject* AItemLink,
-                                 TcxFilterOperatorKind AOperatorKind, const Variant& AValue,
-                                 const String& ADisplayValue);
-  TcxFilterCriteriaItem* FindItemByItemLink(TObject* AItemLink) const;
+  virtual TcxFilterCriteriaItem* AddItem(TcxFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                         TcxFilterOperatorKind AOperatorKind, const Variant& AValue,
+                                         const String& ADisplayValue);
+  // The first condition, depth first, whose item link is the object; null when none.
+  virtual TcxFilterCriteriaItem* FindItemByItemLink(TObject* AItemLink) const;
 
   String FilterCaption() { return GetFilterCaption(); }
   String FilterText() { return GetFilterText(); }

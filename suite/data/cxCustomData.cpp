@@ -1496,10 +1496,6 @@ void TcxDataControllerGroups::ChangeExpanding(int ARowIndex, bool AExpanded, boo
   FDataController->DataControllerInfo()->ChangeExpanding(ARowIndex, AExpanded, ARecursive);
 }
 
-void TcxDataControllerGroups::FullExpand() { FDataController->DataControllerInfo()->FullExpanding(true); }
-
-void TcxDataControllerGroups::FullCollapse() { FDataController->DataControllerInfo()->FullExpanding(false); }
-
 void TcxDataControllerGroups::ChangeGroupIndex(int AItemIndex, int AGroupIndex) {
   FDataController->CheckItemRange(AItemIndex);
   if (GetItemGroupIndex(AItemIndex) == AGroupIndex || (AGroupIndex < 0 && GetItemGroupIndex(AItemIndex) == -1)) return;

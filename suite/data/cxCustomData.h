@@ -669,8 +669,6 @@ public:
   void ChangeExpanding(int ARowIndex, bool AExpanded, bool ARecursive);
   void ChangeGroupIndex(int AItemIndex, int AGroupIndex);
   void ChangeGrouping(int AItemIndex, int AGroupIndex) { ChangeGroupIndex(AItemIndex, AGroupIndex); }
-  void FullExpand();
-  void FullCollapse();
   int GetLevelCount() const;
   int GetGroupingItemIndex(int ALevel) const;
   int GetItemByGroupIndex(int AGroupIndex) const { return GetGroupingItemIndex(AGroupIndex); }
@@ -962,6 +960,8 @@ public:
   void SetNewItemRowFocused(bool Value);
   bool GetNewItemRowFocused();
   void SetUseNewItemRowForEditing(bool Value);
+  // The grid's name for the same switch (it shows the new-item row).
+  void SetNewItemRowShown(bool Value) { SetUseNewItemRowForEditing(Value); }
   bool UseNewItemRowForEditing() const { return FUseNewItemRowForEditing; }
   bool IsNewItemRowActive();
   bool IsNewItemRecord(int ARecordIndex);

@@ -571,20 +571,6 @@ void TcxCustomDataControllerInfo::ChangeGroupIndex(TcxCustomDataField* AField, i
   CheckUpdate();
 }
 
-void TcxCustomDataControllerInfo::FullExpanding(bool AExpanded) {
-  if (!IsGrouped() || IsAlwaysExpanded()) return;
-  FDataGroups.SetAllExpanded(AExpanded);
-  ExpandingChanged();
-  BeginUpdate();
-  try {
-    if (!AExpanded) RelocateFocusAfterCollapse();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
-}
-
 int TcxCustomDataControllerInfo::IndexOfRecord(int ARecordIndex) const {
   auto it = std::find(FRecordList.begin(), FRecordList.end(), ARecordIndex);
   return it == FRecordList.end() ? -1 : int(it - FRecordList.begin());

@@ -269,7 +269,6 @@ public:
   void ClearSorting(bool AKeepGroupedItems);
   void ChangeGroupIndex(TcxCustomDataField* AField, int AIndex);
   void ChangeExpanding(int ARowIndex, bool AExpanded, bool ARecursive);
-  void FullExpanding(bool AExpanded);
 
   // ---- record list
   int GetRecordListCount() const { return static_cast<int>(FRecordList.size()); }

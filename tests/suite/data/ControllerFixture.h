@@ -77,6 +77,14 @@ public:
     return "?";
   }
 
+  // Expands every group, level by level.
+  void ExpandAll() {
+    for (int row = 0; row < GetRowCount(); ++row) {
+      TcxRowInfo info = GetRowInfo(row);
+      if (info.Level < Groups()->GetLevelCount() && !info.Expanded) Groups()->ChangeExpanding(row, true, true);
+    }
+  }
+
   // The records of the rows, as "r0 r1 ..." (group rows as "g<level>:<first record>").
   String Rows() {
     String text;

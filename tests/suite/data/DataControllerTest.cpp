@@ -211,7 +211,7 @@ TEST(TcxCustomDataControllerGroups, GroupsExpandAndCollapse) {
   std::vector<int> records;
   dc->Groups()->LoadRecordIndexesByRowIndex(records, 5);
   EXPECT_EQ(records, std::vector<int>({1, 4}));
-  dc->Groups()->FullExpand();
+  dc->ExpandAll();
   EXPECT_EQ(dc->Rows(), "g0+:0 0 2 3 g0+:5 5 g0+:1 1 4");
   dc->ChangeSorting(1, soDescending);  // groups follow the grouping field's sort order
   EXPECT_EQ(dc->Rows(), "g0+:1 1 4 g0+:5 5 g0+:0 0 2 3");
@@ -226,7 +226,7 @@ TEST(TcxCustomDataControllerGroups, NestedLevelsCollapseWithFocus) {
   auto dc = People();
   dc->Groups()->ChangeGroupIndex(1, 0);
   dc->Groups()->ChangeGroupIndex(2, 1);
-  dc->Groups()->FullExpand();
+  dc->ExpandAll();
   EXPECT_EQ(dc->Rows(), "g0+:2 g1+:2 2 g1+:0 0 3 g0+:5 g1+:5 5 g0+:1 g1+:1 1 g1+:4 4");
   ASSERT_TRUE(dc->ChangeFocusedRecordIndex(3));
   EXPECT_EQ(dc->GetFocusedRowIndex(), 5);

@@ -98,7 +98,7 @@ TEST(TcxCustomDataControllerEditing, NewRecordsTakeTheGroupOfTheFocusedRow) {
   dc->AddColumn("n", TcxIntegerValueType);
   dc->Fill({{"A", 1}, {"B", 2}});
   dc->Groups()->ChangeGroupIndex(0, 0);
-  dc->Groups()->FullExpand();
+  dc->ExpandAll();
   dc->ChangeFocusedRecordIndex(1);  // in group B
   dc->Insert();
   int r = dc->GetEditingRecordIndex();
@@ -131,7 +131,7 @@ TEST(TcxCustomDataControllerEditing, DeleteFocusedAndSelected) {
   // A selection of a group row and one of its data rows deletes each record once.
   dc->Fill({{"A"}, {"B"}, {"A"}, {"C"}});
   dc->Groups()->ChangeGroupIndex(0, 0);
-  dc->Groups()->FullExpand();
+  dc->ExpandAll();
   dc->SetMultiSelect(true);
   dc->ChangeRowSelection(0, true);  // group A
   dc->ChangeRowSelection(1, true);  // its record 0

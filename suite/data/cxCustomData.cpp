@@ -1,4 +1,5 @@
 #include "suite/data/cxCustomData.h"
+#include "suite/data/cxDataTypeInfo.h"
 
 #include <algorithm>
 
@@ -1554,3 +1555,11 @@ void TcxDataControllerGroups::LoadRecordIndexes(std::vector<int>& AList, int AGr
 void TcxDataControllerGroups::LoadRecordIndexesByRowIndex(std::vector<int>& AList, int ARowIndex) const {
   LoadRecordIndexes(AList, GetGroupIndexByRowIndex(ARowIndex));
 }
+
+// ---------------------------------------------------------------- published properties
+
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxDataSortOrder, "soNone", "soAscending", "soDescending")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxDataControllerOption, "dcoAnsiSort", "dcoCaseInsensitive",
+                               "dcoAssignGroupingValues", "dcoAssignMasterDetailKeys", "dcoSaveExpanding",
+                               "dcoSortByDisplayText", "dcoFocusTopRowAfterSorting", "dcoGroupsAlwaysExpanded")
+TRAVEL_IMPLEMENT_SET_TYPEINFO(TcxDataControllerOptions, TcxDataControllerOption)

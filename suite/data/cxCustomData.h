@@ -510,6 +510,7 @@ private:
 class TcxDataFilterValueList;
 
 class TcxDataFilterCriteria : public TcxFilterCriteria {
+  TRAVEL_CLASS(TcxDataFilterCriteria, TcxFilterCriteria)
 public:
   using TGetValueListEvent =
       std::function<void(TcxFilterCriteria* Sender, int AItemIndex, TcxDataFilterValueList* AValueList)>;

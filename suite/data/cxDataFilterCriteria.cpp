@@ -1,4 +1,5 @@
 #include "suite/data/cxCustomData.h"
+#include "suite/data/cxDataTypeInfo.h"
 
 TcxDataFilterCriteria::TcxDataFilterCriteria(TcxCustomDataController* ADataController)
     : FDataController(ADataController) {}
@@ -149,4 +150,17 @@ void TcxDataFilterValueList::Load(int AItemIndex) {
   }
   auto* criteria = static_cast<TcxDataFilterCriteria*>(Criteria());
   if (criteria->OnGetValueList) criteria->OnGetValueList(criteria, AItemIndex, this);
+}
+
+// ---------------------------------------------------------------- published properties
+
+TRAVEL_IMPLEMENT_CLASS(TcxDataFilterCriteria, TcxFilterCriteria)
+
+PTypeInfo TTypeInfoOf<TcxDataFilterCriteria::TGetValueListEvent>::Get() {
+  static const TTypeInfo info = NamedTypeInfo(tkMethod, "TcxDataFilterGetValueListEvent");
+  return &info;
+}
+TRAVEL_PUBLISHED(TcxDataFilterCriteria) {
+  P.Property("Active", &TcxDataFilterCriteria::Active, &TcxDataFilterCriteria::SetActive).Default(false);
+  P.Property("OnGetValueList", &TcxDataFilterCriteria::OnGetValueList, &TcxDataFilterCriteria::OnGetValueList);
 }

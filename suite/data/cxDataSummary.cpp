@@ -1,4 +1,5 @@
 #include "suite/data/cxDataSummary.h"
+#include "suite/data/cxDataTypeInfo.h"
 
 #include <cmath>
 
@@ -620,4 +621,50 @@ String TcxDataSummary::GetGroupFooterSummaryText(int ARowIndex, int ALevel, int 
   if (!items || !values.IsArray() || AIndex < 0 || AIndex > VarArrayHighBound(values, 1) || AIndex >= items->Count())
     return String();
   return items->Items(AIndex)->FormatValue(values[AIndex], true);
+}
+
+// ---------------------------------------------------------------- published properties
+
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxSummaryKind, "skNone", "skSum", "skMin", "skMax", "skCount", "skAverage")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxSummaryOption, "soNullIgnore", "soSelectedRecords")
+TRAVEL_IMPLEMENT_SET_TYPEINFO(TcxSummaryOptions, TcxSummaryOption)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxSummaryPosition, "spGroup", "spFooter")
+
+TRAVEL_IMPLEMENT_METHOD_TYPEINFO(TcxSummaryEvent)
+TRAVEL_IMPLEMENT_METHOD_TYPEINFO(TcxAfterSummaryEvent)
+TRAVEL_IMPLEMENT_METHOD_TYPEINFO(TcxDataSummaryItemGetTextEvent)
+
+TRAVEL_PUBLISHED(TcxDataSummaryItem) {
+  P.Property("Format", &TcxDataSummaryItem::Format, &TcxDataSummaryItem::SetFormat);
+  P.Property("Kind", &TcxDataSummaryItem::Kind, &TcxDataSummaryItem::SetKind).Default(skNone);
+  P.Property("Position", &TcxDataSummaryItem::Position, &TcxDataSummaryItem::SetPosition)
+      .NoDefault()
+      .Stored([](TcxDataSummaryItem& item) { return item.IsPositionStored(); });
+  P.Property("OnGetText", &TcxDataSummaryItem::OnGetText, &TcxDataSummaryItem::OnGetText);
+}
+
+TRAVEL_PUBLISHED(TcxDataSummaryItems) {
+  P.Property("OnSummary", &TcxDataSummaryItems::OnSummary, &TcxDataSummaryItems::OnSummary);
+}
+
+TRAVEL_PUBLISHED(TcxDataGroupSummaryItems) {
+  P.Property("BeginText", &TcxDataGroupSummaryItems::BeginText, &TcxDataGroupSummaryItems::SetBeginText)
+      .Stored([](TcxDataGroupSummaryItems& items) { return items.BeginText() != "("; });
+  P.Property("EndText", &TcxDataGroupSummaryItems::EndText, &TcxDataGroupSummaryItems::SetEndText)
+      .Stored([](TcxDataGroupSummaryItems& items) { return items.EndText() != ")"; });
+  P.Property("Separator", &TcxDataGroupSummaryItems::Separator, &TcxDataGroupSummaryItems::SetSeparator)
+      .Stored([](TcxDataGroupSummaryItems& items) { return items.Separator() != ","; });
+}
+
+TRAVEL_PUBLISHED(TcxDataSummaryGroup) {
+  P.Property("Links", &TcxDataSummaryGroup::Links);
+  P.Property("SummaryItems", &TcxDataSummaryGroup::SummaryItems);
+}
+
+TRAVEL_PUBLISHED(TcxDataSummary) {
+  P.Property("DefaultGroupSummaryItems", &TcxDataSummary::DefaultGroupSummaryItems);
+  P.Property("FooterSummaryItems", &TcxDataSummary::FooterSummaryItems);
+  P.Property("SummaryGroups", &TcxDataSummary::SummaryGroups);
+  P.Property("Options", &TcxDataSummary::Options, &TcxDataSummary::SetOptions).Default(TcxSummaryOptions{});
+  P.Property("OnAfterSummary", &TcxDataSummary::OnAfterSummary, &TcxDataSummary::OnAfterSummary);
 }

@@ -1,4 +1,5 @@
 #include "suite/data/cxFilter.h"
+#include "suite/data/cxDataTypeInfo.h"
 
 #include <algorithm>
 #include <memory>
@@ -1182,4 +1183,22 @@ void TcxFilterCriteria::Assign(TPersistent* Source) {
     throw;
   }
   EndUpdate();
+}
+
+// ---------------------------------------------------------------- published properties
+
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxFilterCriteriaOption, "fcoCaseInsensitive", "fcoShowOperatorDescription",
+                               "fcoSoftNull", "fcoSoftCompare")
+TRAVEL_IMPLEMENT_SET_TYPEINFO(TcxFilterCriteriaOptions, TcxFilterCriteriaOption)
+TRAVEL_PUBLISHED(TcxFilterCriteria) {
+  P.Property("MaxValueListCount", &TcxFilterCriteria::MaxValueListCount, &TcxFilterCriteria::SetMaxValueListCount)
+      .Default(0);
+  P.Property("Options", &TcxFilterCriteria::Options, &TcxFilterCriteria::SetOptions)
+      .Default(TcxFilterCriteriaOptions{});
+  P.Property("PercentWildcard", &TcxFilterCriteria::PercentWildcard, &TcxFilterCriteria::SetPercentWildcard)
+      .Default('%');
+  P.Property("UnderscoreWildcard", &TcxFilterCriteria::UnderscoreWildcard,
+             &TcxFilterCriteria::SetUnderscoreWildcard)
+      .Default('_');
+  P.Property("OnChanged", &TcxFilterCriteria::OnChanged, &TcxFilterCriteria::OnChanged);
 }

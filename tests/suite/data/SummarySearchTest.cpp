@@ -4,6 +4,7 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
+#include "suite/data/cxDataTypeInfo.h"
 #include "tests/suite/data/ControllerFixture.h"
 
 using namespace cxtest;
@@ -353,6 +354,42 @@ TEST(TcxDataController, PlainControllerIsActiveAtOnce) {
   owned->SetRecordCount(1);
   owned->SetValue(0, 0, 5);
   EXPECT_EQ(owned->GetRowCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PublishedProperties, FilterAndSummarySettings) {
+  auto dc = NewController();
+  TcxDataFilterCriteria* f = dc->Filter();
+  PPropInfo active = GetPropInfo(f, "Active");
+  ASSERT_NE(active, nullptr);
+  SetOrdProp(f, active, 1);
+  EXPECT_TRUE(f->Active());
+  PPropInfo options = GetPropInfo(f, "Options");
+  ASSERT_NE(options, nullptr);
+  SetSetProp(f, options, "fcoSoftNull,fcoCaseInsensitive");
+  EXPECT_EQ(GetSetProp(f, options), "[fcoCaseInsensitive,fcoSoftNull]");
+  EXPECT_NE(GetPropInfo(f, "PercentWildcard"), nullptr);
+  // The plain criteria has no Active switch.
+  EXPECT_EQ(GetPropInfo(TcxFilterCriteria::StaticClass(), "Active"), nullptr);
+
+  TcxDataSummaryItem* item = dc->Summary()->FooterSummaryItems()->Add();
+  PPropInfo kind = GetPropInfo(item, "Kind");
+  ASSERT_NE(kind, nullptr);
+  SetEnumProp(item, kind, "skMax");
+  EXPECT_EQ(item->Kind(), skMax);
+  TObject* summary = dc->Summary();
+  EXPECT_NE(GetPropInfo(summary, "FooterSummaryItems"), nullptr);
+  TcxDataSummaryItem* groupItem = dc->Summary()->DefaultGroupSummaryItems()->Add();
+  PPropInfo position = GetPropInfo(groupItem, "Position");
+  ASSERT_NE(position, nullptr);
+  ASSERT_TRUE(position->StoredFunc);
+  EXPECT_FALSE(position->StoredFunc(groupItem));  // spGroup is not stored
+  groupItem->SetPosition(spFooter);
+  EXPECT_TRUE(position->StoredFunc(groupItem));
+  EXPECT_FALSE(position->StoredFunc(item));  // footer items never store it
 }
 
 }  // namespace

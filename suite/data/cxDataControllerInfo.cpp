@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "suite/data/cxDataSummary.h"
+#include "suite/data/cxTryFinally.h"
 #include "suite/data/cxVariants.h"
 
 // ---------------------------------------------------------------- sorting lists
@@ -595,24 +596,19 @@ void TcxCustomDataControllerInfo::Update() {
     }
     ReportChanges();
   };
-  try {
-    SaveExpanding(PrepareSaveExpanding());
-    if (FChanges & dcicLoad) {
-      RebuildRecordList();
-      FilterRecords();
-    }
-    if (FChanges & (dcicGrouping | dcicSorting)) SortRecords();
-    if (FChanges & dcicGrouping) BuildGroups();
-    if (FChanges & (dcicGrouping | dcicSorting)) FocusTopRowAfterSorting();
-    RestoreViewState();
-  } catch (...) {
-    try {
-      finish();
-    } catch (...) {
-    }
-    throw;
-  }
-  finish();
+  cxTryFinally(
+      [&] {
+        SaveExpanding(PrepareSaveExpanding());
+        if (FChanges & dcicLoad) {
+          RebuildRecordList();
+          FilterRecords();
+        }
+        if (FChanges & (dcicGrouping | dcicSorting)) SortRecords();
+        if (FChanges & dcicGrouping) BuildGroups();
+        if (FChanges & (dcicGrouping | dcicSorting)) FocusTopRowAfterSorting();
+        RestoreViewState();
+      },
+      finish);
 }
 
 void TcxCustomDataControllerInfo::RebuildRecordList() {
@@ -979,20 +975,15 @@ void TcxCustomDataControllerInfo::ChangeFocusedRow(int ARowIndex, bool AForced) 
     }
     FFocusingFlag = false;
   };
-  try {
-    allowed = AForced || CanFocusRow(ARowIndex);
-    if (allowed) {
-      FDataController->BeforeFocusedRowChange(ARowIndex);
-      FFocusingInfo.RowIndex = ARowIndex;
-    }
-  } catch (...) {
-    try {
-      finish();
-    } catch (...) {
-    }
-    throw;
-  }
-  finish();
+  cxTryFinally(
+      [&] {
+        allowed = AForced || CanFocusRow(ARowIndex);
+        if (allowed) {
+          FDataController->BeforeFocusedRowChange(ARowIndex);
+          FFocusingInfo.RowIndex = ARowIndex;
+        }
+      },
+      finish);
 }
 
 void TcxCustomDataControllerInfo::UpdateFocusedRecord() {
@@ -1211,38 +1202,33 @@ void TcxCustomDataControllerInfo::RestoreExpanding() {
       if (!IsAlwaysExpanded() && (states & esExpanded)) FDataGroups.RecalcRowIndexes();
       RemapGroupedSelection();
     };
-    try {
-      TcxDataControllerGroupLocateObject locate(FDataController);
-      TcxValueDefUnboundReader reader;
-      std::vector<int> positions = PositionsOf(*this, FDataController->GetRecordCount());
-      for (int i = 0; i < FExpandingInfos.InfoCount(); ++i) {
-        const TcxDataExpandingInfo& info = FExpandingInfos.GetInfo(i);
-        if (info.Level < locate.Level()) reader.Truncate(info.Level);
-        locate.SetLevel(info.Level);
-        TcxValueDef* def = FExpandingInfos.GetField(info.Level)->GetStorageDef();
-        if (!def) continue;
-        int r;
-        try {
-          reader.SetValue(def, info.Value);
-          locate.ReadProbe(&reader);
-          r = locate.FindRecordIndex();
-        } catch (const EVariantError&) {
-          continue;  // a saved value that no longer fits the field restores nothing
-        }
-        if (r == -1 || info.State == 0) continue;
-        int g = FDataGroups.FindGroupOfListIndex(PositionOf(positions, r), info.Level);
-        if (g == -1) continue;
-        if ((info.State & esExpanded) && (states & esExpanded)) FDataGroups.GetGroup(g)->Expanded = true;
-        if (info.State & esSelected) FSelection->InsertEntry(-1, -1, -1, g);
-      }
-    } catch (...) {
-      try {
-        finish();
-      } catch (...) {
-      }
-      throw;
-    }
-    finish();
+    cxTryFinally(
+        [&] {
+          TcxDataControllerGroupLocateObject locate(FDataController);
+          TcxValueDefUnboundReader reader;
+          std::vector<int> positions = PositionsOf(*this, FDataController->GetRecordCount());
+          for (int i = 0; i < FExpandingInfos.InfoCount(); ++i) {
+            const TcxDataExpandingInfo& info = FExpandingInfos.GetInfo(i);
+            if (info.Level < locate.Level()) reader.Truncate(info.Level);
+            locate.SetLevel(info.Level);
+            TcxValueDef* def = FExpandingInfos.GetField(info.Level)->GetStorageDef();
+            if (!def) continue;
+            int r;
+            try {
+              reader.SetValue(def, info.Value);
+              locate.ReadProbe(&reader);
+              r = locate.FindRecordIndex();
+            } catch (const EVariantError&) {
+              continue;  // a saved value that no longer fits the field restores nothing
+            }
+            if (r == -1 || info.State == 0) continue;
+            int g = FDataGroups.FindGroupOfListIndex(PositionOf(positions, r), info.Level);
+            if (g == -1) continue;
+            if ((info.State & esExpanded) && (states & esExpanded)) FDataGroups.GetGroup(g)->Expanded = true;
+            if (info.State & esSelected) FSelection->InsertEntry(-1, -1, -1, g);
+          }
+        },
+        finish);
   } else if (states & esSelected) {
     RemapFlatSelection();
   }

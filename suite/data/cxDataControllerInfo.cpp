@@ -105,6 +105,7 @@ void TcxGroupingFieldList::SyncSortOrders(const TcxSortingFieldList& ASortingLis
 // ---------------------------------------------------------------- group tree
 
 TcxDataGroupInfo* TcxDataGroups::AddGroup() {
+  FLeavesValid = false;
   FGroups.emplace_back();
   return &FGroups.back();
 }
@@ -112,6 +113,7 @@ TcxDataGroupInfo* TcxDataGroups::AddGroup() {
 void TcxDataGroups::Clear() {
   FFields.clear();
   FGroups.clear();
+  FLeavesValid = false;
 }
 
 int TcxDataGroups::GetGroupLevel(int AIndex) const {
@@ -163,10 +165,8 @@ int TcxDataGroups::GetChildRecordListIndex(int AIndex, int AChildIndex) const {
 }
 
 int TcxDataGroups::GetParentGroupIndex(int AIndex) const {
-  int level = GetGroupLevel(AIndex);
-  for (int i = AIndex - 1; i >= 0 && level > 0; --i)
-    if (FGroups[size_t(i)].Level < level) return i;
-  return -1;
+  if (AIndex < 0 || AIndex >= GetGroupCount()) return -1;
+  return FGroups[size_t(AIndex)].ParentIndex;
 }
 
 int TcxDataGroups::GetFirstRecordListIndex(int AIndex) const {
@@ -250,15 +250,26 @@ int TcxDataGroups::GetRowCount() const {
   return v->RowIndex + 1;
 }
 
-int TcxDataGroups::FindGroupOfListIndex(int AListIndex, int ALevel) const {
-  int last = -1;
-  for (int i = 0; i < GetGroupCount(); ++i) {
-    const TcxDataGroupInfo& g = FGroups[size_t(i)];
-    if (g.Level == ALevel) last = i;
-    if (IsInnermost(i) && AListIndex >= g.FirstRecordListIndex && AListIndex <= g.LastRecordListIndex)
-      return last;
+int TcxDataGroups::FindLeafOfListIndex(int AListIndex) const {
+  if (!FLeavesValid) {
+    FLeaves.clear();
+    for (int i = 0; i < GetGroupCount(); ++i)
+      if (IsInnermost(i)) FLeaves.push_back(i);
+    FLeavesValid = true;
   }
-  return -1;
+  // The last leaf that starts at or before the position.
+  auto it = std::upper_bound(FLeaves.begin(), FLeaves.end(), AListIndex, [this](int p, int leaf) {
+    return p < FGroups[size_t(leaf)].FirstRecordListIndex;
+  });
+  if (it == FLeaves.begin()) return -1;
+  int leaf = *(it - 1);
+  return AListIndex <= FGroups[size_t(leaf)].LastRecordListIndex ? leaf : -1;
+}
+
+int TcxDataGroups::FindGroupOfListIndex(int AListIndex, int ALevel) const {
+  int g = FindLeafOfListIndex(AListIndex);
+  while (g != -1 && FGroups[size_t(g)].Level > ALevel) g = FGroups[size_t(g)].ParentIndex;
+  return g != -1 && FGroups[size_t(g)].Level == ALevel ? g : -1;
 }
 
 int TcxDataGroups::GetGroupIndexAtLevel(int ARowIndex, int ALevel) const {
@@ -733,6 +744,7 @@ void TcxCustomDataControllerInfo::BuildGroups() {
     g->RowIndex = topLevel;
     g->Expanded = false;
     g->Level = level;
+    g->ParentIndex = level > 0 ? open[size_t(level - 1)] : -1;
     g->FirstRecordListIndex = level < levels - 1 ? index + 1 : position;
     open[size_t(level)] = index;
     cursor[size_t(level)] = FRecordList[size_t(position)];

@@ -69,6 +69,7 @@ struct TcxDataGroupInfo {
   int FirstRecordListIndex = 0;  // innermost: first record position; else first child group
   int LastRecordListIndex = 0;   // innermost: last record position; else last descendant group
   Variant SummaryValues;
+  int ParentIndex = -1;          // the enclosing group, -1 at level 0
 };
 
 class TcxDataGroups {
@@ -108,8 +109,12 @@ public:
 
 private:
   void RecalcLevel(int& AIndex, int ALevel, bool AVisible, int& ACounter);
+  int FindLeafOfListIndex(int AListIndex) const;
   std::vector<TcxCustomDataField*> FFields;
   std::vector<TcxDataGroupInfo> FGroups;
+  // The innermost groups in order (their record ranges ascend), built on first use.
+  mutable std::vector<int> FLeaves;
+  mutable bool FLeavesValid = false;
 };
 
 // ---------------------------------------------------------------- saved expansion

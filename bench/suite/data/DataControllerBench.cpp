@@ -94,6 +94,22 @@ void BM_Group100k(benchmark::State& state) {
 }
 BENCHMARK(BM_Group100k)->Unit(benchmark::kMillisecond);
 
+// Grouping by a text with about 43,000 distinct values, every group expanded and kept
+// expanded across a data change.
+void BM_GroupManyExpanded100k(benchmark::State& state) {
+  Data& d = Shared();
+  d.dc->Groups()->ChangeGroupIndex(2, 0);
+  for (int row = 0; row < d.dc->GetRowCount(); ++row)
+    if (!d.dc->GetRowInfo(row).Expanded) d.dc->Groups()->ChangeExpanding(row, true, false);
+  int value = 0;
+  for (auto _ : state) {
+    d.dc->SetValue(0, 0, ++value);
+    benchmark::DoNotOptimize(d.dc->GetRowCount());
+  }
+  d.dc->Groups()->ChangeGroupIndex(2, -1);
+}
+BENCHMARK(BM_GroupManyExpanded100k)->Unit(benchmark::kMillisecond);
+
 void BM_Filter100k(benchmark::State& state) {
   Data& d = Shared();
   d.dc->Filter()->Clear();

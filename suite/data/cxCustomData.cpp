@@ -52,6 +52,9 @@ void TcxCustomDataController::AfterConstruction() {
 
 TcxCustomDataController::~TcxCustomDataController() {
   FDestroying = true;
+  // A pattern that goes before its master leaves the relation without a pattern.
+  if (FMasterRelation && FMasterRelation->DetailDataController() == this)
+    FMasterRelation->SetDetailDataController(nullptr);
   FNotifier.reset();
   FRelations.reset();
   FDataControllerInfo.reset();
@@ -379,8 +382,7 @@ void TcxCustomDataController::SetDisplayText(int ARecordIndex, int AItemIndex, c
 
 int TcxCustomDataController::AppendRecord() {
   if (IsProviderAppendMode()) return AppendProviderRecord();
-  if (IsProviderMode()) return FProvider->AppendDataSourceRecord();
-  int index = FDataStorage->AppendRecord();
+  int index = IsProviderMode() ? FProvider->AppendDataSourceRecord() : FDataStorage->AppendRecord();
   DataChanged(dcNewRecord, -1, -1);
   return index;
 }
@@ -389,11 +391,16 @@ int TcxCustomDataController::InsertRecord(int ARecordIndex) {
   if (ARecordIndex < 0 || ARecordIndex > GetRecordCount())
     throw EcxInvalidDataControllerOperation(cxSDataRecordIndexError);
   if (IsProviderAppendMode()) return AppendProviderRecord();
-  if (IsProviderMode()) return FProvider->InsertDataSourceRecord(ARecordIndex);
-  FDataStorage->InsertRecord(ARecordIndex);
-  RecordInserted(ARecordIndex);
+  int index;
+  if (IsProviderMode()) {
+    index = FProvider->InsertDataSourceRecord(ARecordIndex);
+  } else {
+    FDataStorage->InsertRecord(ARecordIndex);
+    RecordInserted(ARecordIndex);
+    index = ARecordIndex;
+  }
   DataChanged(dcNewRecord, -1, -1);
-  return ARecordIndex;
+  return index;
 }
 
 void TcxCustomDataController::DeleteRecord(int ARecordIndex) {

@@ -393,3 +393,22 @@ TEST(PublishedProperties, FilterAndSummarySettings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TcxCustomDataControllerDetails, APatternFreedBeforeItsMasterLeavesTheRelation) {
+  auto master = TcxCustomDataController::New<TMasterController>();
+  master->AddColumn("id", TcxIntegerValueType);
+  master->Fill({{1}});
+  TObject level;
+  TcxCustomDataRelation* relation = master->GetRelations()->Add(&level);
+  {
+    auto pattern = NewController();
+    pattern->SetMasterMode(relation, true);
+    EXPECT_EQ(relation->DetailDataController(), pattern.get());
+  }
+  EXPECT_EQ(relation->DetailDataController(), nullptr);
+  EXPECT_EQ(master->GetDetailActiveRelationIndex(0), -1);
+}
+
+}  // namespace

@@ -799,13 +799,10 @@ TcxFilterCriteria::TcxFilterCriteria() {
 }
 
 TcxFilterCriteria::~TcxFilterCriteria() {
-  // Emptying the root reports once (to this class's DoChanged: a derived criteria is gone).
-  if (!IsEmpty()) {
-    try {
-      FRoot->Clear();
-    } catch (...) {
-    }
-  }
+  // A criteria that goes away reports no change: the handler's owner (and any derived part of
+  // this criteria) may be gone already.
+  OnChanged = nullptr;
+  ++FLockCount;
   delete FRoot;
 }
 

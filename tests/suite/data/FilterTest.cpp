@@ -302,6 +302,17 @@ TEST(TcxFilterCriteria, ChangesAreReportedOncePerBatch) {
   EXPECT_EQ(c.PercentWildcard(), '%');
 }
 
+TEST(TcxFilterCriteria, FreeingReportsNoChange) {
+  int changes = 0;
+  TColumn column(1, "c", "C");
+  {
+    auto criteria = std::make_unique<TTestCriteria>();
+    criteria->AddItem(nullptr, &column, fokEqual, 1, "");
+    criteria->OnChanged = [&](TObject*) { ++changes; };
+  }
+  EXPECT_EQ(changes, 0);
+}
+
 TEST(TcxFilterCriteria, RemovingConditionsTidiesTheirGroup) {
   Table t;
   auto& c = t.criteria;

@@ -1089,6 +1089,24 @@ TcxFilterBoolOperatorKind ReadBoolOperator(TStream* AStream) {
   return TcxFilterBoolOperatorKind(b);
 }
 
+// Filter files written by the original program hold their texts in GBK; what we write is
+// UTF-8. A text that is not valid UTF-8 is taken as GBK.
+String ReadText(const String& AText) {
+  if (Utf32ToUtf8(Utf8ToUtf32(AText)) == AText) return AText;
+  return GbkToUtf8(AText);
+}
+
+Variant ReadTexts(const Variant& AValue) {
+  if (AValue.IsArray()) {
+    Variant result = AValue;
+    for (int i = VarArrayLowBound(AValue, 1); i <= VarArrayHighBound(AValue, 1); ++i)
+      result.PutElement(i, ReadTexts(AValue[i]));
+    return result;
+  }
+  if (VarType(AValue) == varString) return Variant(ReadText(VarToStr(AValue)));
+  return AValue;
+}
+
 int ReadCount(TStream* AStream) {
   int32_t n = cxStreamReadInteger(AStream);
   // Every node takes at least its first byte.
@@ -1109,9 +1127,9 @@ void TcxFilterCriteria::ReadNodes(TStream* AStream, TcxFilterCriteriaItemList* A
     } else if (nodeKind == 0) {
       Byte kind = cxStreamReadByte(AStream);
       if (kind >= cxFilterOperatorKindCount) throw EReadError("Stream read error");
-      String displayValue = cxStreamReadString(AStream);
+      String displayValue = ReadText(cxStreamReadString(AStream));
       TObject* link = GetItemLinkByID(cxStreamReadInteger(AStream));
-      Variant value = cxStreamReadVariant(AStream);
+      Variant value = ReadTexts(cxStreamReadVariant(AStream));
       TcxFilterCriteriaItem* item =
           AList->AddItem(link, TcxFilterOperatorKind(kind), value, displayValue);
       item->ReadData(AStream);

@@ -378,6 +378,26 @@ TEST(TcxFilterCriteria, OldStreamsWithoutTheRootOperator) {
   EXPECT_EQ(t.criteria.FilterText(), "(Age = 30)");
 }
 
+TEST(TcxFilterCriteria, OldFilesWithGbkTextsAreRead) {
+  const std::string beijingGbk = "\xB1\xB1\xBE\xA9";  // 北京
+  TMemoryStream stream;
+  cxStreamWriteInteger(&stream, -1);
+  cxStreamWriteByte(&stream, fbkAnd);
+  cxStreamWriteInteger(&stream, 1);
+  cxStreamWriteByte(&stream, 0);
+  cxStreamWriteByte(&stream, fokEqual);
+  cxStreamWriteString(&stream, beijingGbk);
+  cxStreamWriteInteger(&stream, 1);
+  cxStreamWriteVariant(&stream, Variant(beijingGbk));
+  stream.SetPosition(0);
+  Table t;
+  t.criteria.ReadData(&stream);
+  auto* item = static_cast<TcxFilterCriteriaItem*>(t.criteria.Root()->GetItem(0));
+  EXPECT_EQ(item->DisplayValue(), "北京");
+  EXPECT_EQ(VarToStr(item->Value()), "北京");
+  EXPECT_EQ(t.criteria.FilterText(), "(Name = '北京')");
+}
+
 TEST(TcxFilterCriteria, BrokenStreamsRaiseAndKeepWhatWasRead) {
   Table t;
   t.criteria.AddItem(nullptr, &t.age, fokEqual, 30, "");

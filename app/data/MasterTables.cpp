@@ -97,6 +97,213 @@ const TTableDesc<RTuanDui>& TuanDuiTable() {
   return desc;
 }
 
+const TTableDesc<RDanWeiKeHu>& DanWeiKeHuTable() {
+  using R = RDanWeiKeHu;
+  static const TTableDesc<RDanWeiKeHu> desc{
+      "danweikehu",
+      {
+          {"MingCheng", ckText, 50, "单位名称", &R::MingCheng},
+          {"ChenShi", ckText, 50, "城市", &R::ChenShi},
+          {"DiZhi", ckText, 50, "地址", &R::DiZhi},
+          {"LianXiRen", ckText, 50, "联系人", &R::LianXiRen},
+          {"LianXiFangShi", ckText, 50, "联系方式", &R::LianXiFangShi},
+          {"QiYeGuiMo", ckText, 50, "单位规模", &R::QiYeGuiMo},
+          {"ChuanZhen", ckText, 50, "传真", &R::ChuanZhen},
+          {"KaiHuHang", ckText, 50, "开户行", &R::KaiHuHang},
+          {"ZhangHao", ckText, 50, "账号", &R::ZhangHao},
+          {"Email", ckText, 50, "电子邮件", &R::Email},
+          {"HangYe", ckText, 50, "行业", &R::HangYe},
+          {"BeiZhu", ckMemo, 0, "备注", &R::BeiZhu},
+      },
+      {
+          {"Id", "Id", ckIntCriterion, "%s and Id=%d"},
+          {"MingCheng", "单位名称", ckTextCriterion, "%s and MingCheng like '%%%s%%'"},
+          {"ChenShi", "城市", ckTextCriterion, "%s and ChenShi like '%%%s%%'"},
+          {"DiZhi", "地址", ckTextCriterion, "%s and DiZhi like '%%%s%%'"},
+          {"LianXiRen", "联系人", ckTextCriterion, "%s and LianXiRen like '%%%s%%'"},
+          {"LianXiFangShi", "联系方式", ckTextCriterion, "%s and LianXiFangShi like '%%%s%%'"},
+          {"QiYeGuiMo", "单位规模", ckTextCriterion, "%s and QiYeGuiMo like '%%%s%%'"},
+          {"ChuanZhen", "传真", ckTextCriterion, "%s and ChuanZhen like '%%%s%%'"},
+          {"KaiHuHang", "开户行", ckTextCriterion, "%s and KaiHuHang like '%%%s%%'"},
+          {"ZhangHao", "账号", ckTextCriterion, "%s and ZhangHao like '%%%s%%'"},
+          {"Email", "电子邮件", ckTextCriterion, "%s and Email like '%%%s%%'"},
+          {"HangYe", "行业", ckTextCriterion, "%s and HangYe like '%%%s%%'"},
+          {"BeiZhu", "备注", ckTextCriterion, "%s and BeiZhu like '%%%s%%'"},
+      },
+      "insert into danweikehu( MingCheng, ChenShi, DiZhi, LianXiRen, LianXiFangShi, QiYeGuiMo, ChuanZhen,"
+      " KaiHuHang, ZhangHao, Email, HangYe, BeiZhu, Id)values(:MingCheng,:ChenShi,:DiZhi,:LianXiRen,"
+      ":LianXiFangShi,:QiYeGuiMo,:ChuanZhen,:KaiHuHang,:ZhangHao,:Email,:HangYe,:BeiZhu,:Id)",
+      "update danweikehu set MingCheng=:MingCheng,ChenShi=:ChenShi,DiZhi=:DiZhi,LianXiRen=:LianXiRen,"
+      "LianXiFangShi=:LianXiFangShi,QiYeGuiMo=:QiYeGuiMo,ChuanZhen=:ChuanZhen,KaiHuHang=:KaiHuHang,"
+      "ZhangHao=:ZhangHao,Email=:Email,HangYe=:HangYe,BeiZhu=:BeiZhu where Id=:Id",
+  };
+  return desc;
+}
+
+const TTableDesc<RGeRenKeHu>& GeRenKeHuTable() {
+  using R = RGeRenKeHu;
+  static const TTableDesc<RGeRenKeHu> desc{
+      "gerenkehu",
+      {
+          {"XinMing", ckText, 50, "姓名", &R::XinMing},
+          {"ChenShi", ckText, 50, "城市", &R::ChenShi},
+          {"DiZhi", ckText, 50, "地址", &R::DiZhi},
+          {"XinBei", ckText, 50, "性别", &R::XinBei},
+          {"ZhenJian", ckText, 50, "证件", &R::ZhenJian},
+          {"DanWei", ckText, 50, "工作单位", &R::DanWei},
+          {"ShengRi", ckDateTime, 0, "生日", &R::ShengRi},
+          {"DianHua", ckText, 50, "电话", &R::DianHua},
+          {"ShouJi", ckText, 50, "手机", &R::ShouJi},
+          {"XueLi", ckText, 50, "学历", &R::XueLi},
+          {"LaiYuan", ckText, 50, "来源", &R::LaiYuan},
+          {"AiHao", ckText, 50, "爱好", &R::AiHao},
+          {"ZhiYe", ckText, 50, "职业", &R::ZhiYe},
+          {"YueShouLu", ckText, 50, "月收入", &R::YueShouLu},
+          {"BeiZhu", ckMemo, 0, "备注", &R::BeiZhu},
+      },
+      {
+          {"Id", "Id", ckIntCriterion, "%s and Id=%d"},
+          {"XinMing", "姓名", ckTextCriterion, "%s and XinMing like '%%%s%%'"},
+          {"ChenShi", "城市", ckTextCriterion, "%s and ChenShi like '%%%s%%'"},
+          {"DiZhi", "地址", ckTextCriterion, "%s and DiZhi like '%%%s%%'"},
+          {"XinBei", "性别", ckTextCriterion, "%s and XinBei = '%s'"},
+          {"ZhenJian", "证件", ckTextCriterion, "%s and ZhenJian like '%%%s%%'"},
+          {"DanWei", "工作单位", ckTextCriterion, "%s and DanWei like '%%%s%%'"},
+          {"ShengRi1", "生日", ckDateCriterion, "%s and ShengRi >= %s"},
+          {"ShengRi2", "生日", ckDateCriterion, "%s and ShengRi <= %s"},
+          {"ShengRiMonth", "出生月份", ckIntCriterion, "%s and Month(ShengRi)=%d"},
+          {"ShengRiDay", "出生日份", ckIntCriterion, "%s and Day(ShengRi)=%d"},
+          {"DianHua", "电话", ckTextCriterion, "%s and DianHua like '%%%s%%'"},
+          {"ShouJi", "手机", ckTextCriterion, "%s and ShouJi like '%%%s%%'"},
+          {"XueLi", "学历", ckTextCriterion, "%s and XueLi = '%s'"},
+          {"LaiYuan", "来源", ckTextCriterion, "%s and LaiYuan = '%s'"},
+          {"AiHao", "爱好", ckTextCriterion, "%s and AiHao like '%%%s%%'"},
+          {"ZhiYe", "职业", ckTextCriterion, "%s and ZhiYe = '%s'"},
+          {"YueShouLu", "月收入", ckTextCriterion, "%s and YueShouLu = '%s'"},
+          {"BeiZhu", "备注", ckTextCriterion, "%s and BeiZhu like '%%%s%%'"},
+      },
+      "insert into gerenkehu( XinMing, ChenShi, DiZhi, XinBei, ZhenJian, DanWei, ShengRi, DianHua, ShouJi,"
+      " XueLi, LaiYuan, AiHao, ZhiYe, YueShouLu, BeiZhu, Id)values(:XinMing,:ChenShi,:DiZhi,:XinBei,"
+      ":ZhenJian,:DanWei,:ShengRi,:DianHua,:ShouJi,:XueLi,:LaiYuan,:AiHao,:ZhiYe,:YueShouLu,:BeiZhu,:Id)",
+      "update gerenkehu set XinMing=:XinMing, ChenShi=:ChenShi, DiZhi=:DiZhi, XinBei=:XinBei,"
+      " ZhenJian=:ZhenJian, DanWei=:DanWei, ShengRi=:ShengRi, DianHua=:DianHua, ShouJi=:ShouJi,"
+      " XueLi=:XueLi, LaiYuan=:LaiYuan, AiHao=:AiHao, ZhiYe=:ZhiYe, YueShouLu=:YueShouLu,"
+      " BeiZhu=:BeiZhu where Id=:Id",
+  };
+  return desc;
+}
+
+const TTableDesc<RLvXingShe>& LvXingSheTable() {
+  using R = RLvXingShe;
+  static const TTableDesc<RLvXingShe> desc{
+      "lvxingshe",
+      {
+          {"MingChen", ckText, 50, "旅行社名称", &R::MingChen},
+          {"ChenShi", ckText, 50, "所在城市", &R::ChenShi},
+          {"DiZhi", ckText, 50, "地址", &R::DiZhi},
+          {"FuZheRen", ckText, 50, "负责人", &R::FuZheRen},
+          {"LianXiFangShi", ckText, 50, "联系电话", &R::LianXiFangShi},
+          {"ChuanZhen", ckText, 50, "传真", &R::ChuanZhen},
+          {"KaiHuHang", ckText, 50, "开户行", &R::KaiHuHang},
+          {"ZhangHao", ckText, 50, "账号", &R::ZhangHao},
+          {"Email", ckText, 50, "电子邮件", &R::Email},
+          {"BeiZhu", ckMemo, 0, "备注", &R::BeiZhu},
+      },
+      {
+          {"Id", "Id", ckIntCriterion, "%s and Id=%d"},
+          {"MingChen", "旅行社名称", ckTextCriterion, "%s and MingChen like '%%%s%%'"},
+          {"ChenShi", "所在城市", ckTextCriterion, "%s and ChenShi like '%%%s%%'"},
+          {"DiZhi", "地址", ckTextCriterion, "%s and DiZhi like '%%%s%%'"},
+          {"FuZheRen", "负责人", ckTextCriterion, "%s and FuZheRen like '%%%s%%'"},
+          {"LianXiFangShi", "联系电话", ckTextCriterion, "%s and LianXiFangShi like '%%%s%%'"},
+          {"ChuanZhen", "传真", ckTextCriterion, "%s and ChuanZhen like '%%%s%%'"},
+          {"KaiHuHang", "开户行", ckTextCriterion, "%s and KaiHuHang like '%%%s%%'"},
+          {"ZhangHao", "账号", ckTextCriterion, "%s and ZhangHao like '%%%s%%'"},
+          {"Email", "电子邮件", ckTextCriterion, "%s and Email like '%%%s%%'"},
+          {"BeiZhu", "备注", ckTextCriterion, "%s and BeiZhu like '%%%s%%'"},
+      },
+      "insert into lvxingshe( MingChen, ChenShi, DiZhi, FuZheRen, LianXiFangShi, ChuanZhen, KaiHuHang,"
+      " ZhangHao, Email, BeiZhu, Id)values(:MingChen,:ChenShi,:DiZhi,:FuZheRen,:LianXiFangShi,:ChuanZhen,"
+      ":KaiHuHang,:ZhangHao,:Email,:BeiZhu,:Id)",
+      "update lvxingshe set MingChen=:MingChen, ChenShi=:ChenShi, DiZhi=:DiZhi, FuZheRen=:FuZheRen,"
+      " LianXiFangShi=:LianXiFangShi, ChuanZhen=:ChuanZhen, KaiHuHang=:KaiHuHang, ZhangHao=:ZhangHao,"
+      " Email=:Email, BeiZhu=:BeiZhu where Id=:Id",
+  };
+  return desc;
+}
+
+const TTableDesc<RJiaMeng>& JiaMengTable() {
+  using R = RJiaMeng;
+  static const TTableDesc<RJiaMeng> desc{
+      "jiameng",
+      {
+          {"MingChen", ckText, 50, "加盟名称", &R::MingChen},
+          {"ChenShi", ckText, 50, "所在城市", &R::ChenShi},
+          {"DiZhi", ckText, 50, "地址", &R::DiZhi},
+          {"FuZheRen", ckText, 50, "负责人", &R::FuZheRen},
+          {"LianXiRen", ckText, 50, "联系人", &R::LianXiRen},
+          {"LianXiFangShi", ckText, 50, "联系电话", &R::LianXiFangShi},
+          {"ChuanZhen", ckText, 50, "传真", &R::ChuanZhen},
+          {"Email", ckText, 50, "电子邮件", &R::Email},
+          {"BeiZhu", ckMemo, 0, "备注", &R::BeiZhu},
+      },
+      {
+          {"Id", "Id", ckIntCriterion, "%s and Id=%d"},
+          {"MingChen", "名称", ckTextCriterion, "%s and MingChen like '%%%s%%'"},
+          {"ChenShi", "所在城市", ckTextCriterion, "%s and ChenShi like '%%%s%%'"},
+      },
+      "insert into jiameng( MingChen, ChenShi, DiZhi, FuZheRen, LianXiRen, LianXiFangShi, ChuanZhen, Email,"
+      " BeiZhu, Id)values(:MingChen,:ChenShi,:DiZhi,:FuZheRen,:LianXiRen,:LianXiFangShi,:ChuanZhen,:Email,"
+      ":BeiZhu,:Id)",
+      "update jiameng set MingChen=:MingChen, ChenShi=:ChenShi, DiZhi=:DiZhi, FuZheRen=:FuZheRen,"
+      " LianXiRen=:LianXiRen, LianXiFangShi=:LianXiFangShi, ChuanZhen=:ChuanZhen, Email=:Email,"
+      " BeiZhu=:BeiZhu where Id=:Id",
+  };
+  return desc;
+}
+
+const TTableDesc<RYuangong>& YuangongTable() {
+  using R = RYuangong;
+  static const TTableDesc<RYuangong> desc{
+      "yuangong",
+      {
+          {"GongHao", ckText, 50, "工号", &R::GongHao},
+          {"XinMing", ckText, 50, "姓名", &R::XinMing},
+          {"XinBei", ckText, 50, "性别", &R::XinBei},
+          {"XueLi", ckText, 50, "学历", &R::XueLi},
+          {"ShengRi", ckDateTime, 0, "生日", &R::ShengRi},
+          {"JiGuan", ckText, 50, "籍贯", &R::JiGuan},
+          {"ZhiWu", ckText, 50, "职务", &R::ZhiWu},
+          {"ZhenJian", ckText, 50, "证件", &R::ZhenJian},
+          {"ZhenJianHao", ckText, 50, "证件号", &R::ZhenJianHao},
+          {"DianHua", ckText, 50, "联系电话", &R::DianHua},
+          {"DiZhi", ckText, 50, "地址", &R::DiZhi},
+          {"BeiZhu", ckMemo, 0, "备注", &R::BeiZhu},
+      },
+      {
+          {"Id", "Id", ckIntCriterion, "%s and Id=%d"},
+          {"GongHao", "", ckTextCriterion, "%s and GongHao like '%%%s%%'"},
+          {"XinMing", "", ckTextCriterion, "%s and XinMing like '%%%s%%'"},
+          {"XinBei", "", ckTextCriterion, "%s and XinBei='%s'"},
+          {"XueLi", "", ckTextCriterion, "%s and XueLi='%s'"},
+          {"ShengRiYue", "", ckIntCriterion, "%s and Month(ShengRi)=%d"},
+          {"ShengRiRi", "", ckIntCriterion, "%s and Day(ShengRi)=%d"},
+          {"JiGuan", "", ckTextCriterion, "%s and JiGuan like '%%%s%%'"},
+          {"ZhiWu", "", ckTextCriterion, "%s and ZhiWu='%s'"},
+          {"ZhenJian", "", ckTextCriterion, "%s and ZhenJian='%s'"},
+          {"ZhenJianHao", "", ckTextCriterion, "%s and ZhenJianHao like '%%%s%%'"},
+          {"DianHua", "", ckTextCriterion, "%s and DianHua like '%%%s%%'"},
+      },
+      "insert into yuangong( GongHao, XinMing, XinBei, XueLi, ShengRi, JiGuan, ZhiWu, ZhenJian,"
+      " ZhenJianHao, DianHua, DiZhi, BeiZhu, Id)values(:GongHao,:XinMing,:XinBei,:XueLi,:ShengRi,:JiGuan,"
+      ":ZhiWu,:ZhenJian,:ZhenJianHao,:DianHua,:DiZhi,:BeiZhu,:Id)",
+      "update yuangong set GongHao=:GongHao,XinMing=:XinMing,XinBei=:XinBei,XueLi=:XueLi,ShengRi=:ShengRi,"
+      "JiGuan=:JiGuan,ZhiWu=:ZhiWu,ZhenJian=:ZhenJian,ZhenJianHao=:ZhenJianHao,DianHua=:DianHua,"
+      "DiZhi=:DiZhi,BeiZhu=:BeiZhu where Id=:Id",
+  };
+  return desc;
+}
+
 bool TXianLuSet::LoadById(int Id, RXianLu& Rec) {
   Rec.Quyv = Rec.ShiFaDi = Rec.MuDiDi = Rec.MingCheng = Rec.JiaoTong = Rec.ShiShu = Rec.DenJi = Rec.LieXin =
       Rec.RiCheng = Rec.ShuoMing = String();
@@ -160,4 +367,9 @@ bool TXianLuSet::SaveRecord(RXianLu& Rec) {
 void CreateMasterTables(TDatabase& Db) {
   TXianLuSet::CreateSchema(Db, XianLuTable());
   TTuanDuiSet::CreateSchema(Db, TuanDuiTable());
+  TDanWeiKeHuSet::CreateSchema(Db, DanWeiKeHuTable());
+  TGeRenKeHuSet::CreateSchema(Db, GeRenKeHuTable());
+  TLvXingSheSet::CreateSchema(Db, LvXingSheTable());
+  TJiaMengSet::CreateSchema(Db, JiaMengTable());
+  TYuangongSet::CreateSchema(Db, YuangongTable());
 }

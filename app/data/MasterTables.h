@@ -1,4 +1,6 @@
-// The master tables of tour routes (xianlu) and tour groups (tuandui).
+// The master tables: tour routes (xianlu), tour groups (tuandui), corporate and individual
+// customers (danweikehu, gerenkehu), partner agencies (lvxingshe), franchisees (jiameng)
+// and staff (yuangong).
 #pragma once
 
 #include "app/data/TableSet.h"
@@ -73,6 +75,149 @@ public:
   static String DistinctTuanDuiDenJi() { return Distinct("TuanduiDenji"); }
   static String DistinctShiShuBiaoZhun() { return Distinct("ShiShuBiaoZhun"); }
   static String DistinctDaoYouDenJi() { return Distinct("DaoyouDenji"); }
+};
+
+struct RDanWeiKeHu {
+  int Id = 0;
+  String MingCheng;
+  String ChenShi;
+  String DiZhi;
+  String LianXiRen;
+  String LianXiFangShi;
+  String QiYeGuiMo;
+  String ChuanZhen;
+  String KaiHuHang;
+  String ZhangHao;
+  String Email;
+  String HangYe;
+  String BeiZhu;
+};
+
+const TTableDesc<RDanWeiKeHu>& DanWeiKeHuTable();
+
+class TDanWeiKeHuWhere : public TTableWhere {
+public:
+  TDanWeiKeHuWhere() : TTableWhere(DanWeiKeHuTable().Criteria) {}
+};
+
+class TDanWeiKeHuSet : public TTableSet<RDanWeiKeHu> {
+public:
+  TDanWeiKeHuSet() : TTableSet<RDanWeiKeHu>(DanWeiKeHuTable()) {}
+  static bool Navigate(int Id, int Mode, RDanWeiKeHu& Rec) { return NavigateIn<TDanWeiKeHuSet>(Id, Mode, Rec, "danweikehu v"); }
+};
+
+struct RGeRenKeHu {
+  int Id = 0;
+  String XinMing;
+  String ChenShi;
+  String DiZhi;
+  String XinBei;
+  String ZhenJian;
+  String DanWei;
+  Variant ShengRi;
+  String DianHua;
+  String ShouJi;
+  String XueLi;
+  String LaiYuan;
+  String AiHao;
+  String ZhiYe;
+  String YueShouLu;
+  String BeiZhu;
+};
+
+const TTableDesc<RGeRenKeHu>& GeRenKeHuTable();
+
+class TGeRenKeHuWhere : public TTableWhere {
+public:
+  TGeRenKeHuWhere() : TTableWhere(GeRenKeHuTable().Criteria) {}
+};
+
+class TGeRenKeHuSet : public TTableSet<RGeRenKeHu> {
+public:
+  TGeRenKeHuSet() : TTableSet<RGeRenKeHu>(GeRenKeHuTable()) {}
+  static bool Navigate(int Id, int Mode, RGeRenKeHu& Rec) { return NavigateIn<TGeRenKeHuSet>(Id, Mode, Rec, "gerenkehu v"); }
+};
+
+struct RLvXingShe {
+  int Id = 0;
+  String MingChen;
+  String ChenShi;
+  String DiZhi;
+  String FuZheRen;
+  String LianXiFangShi;
+  String ChuanZhen;
+  String KaiHuHang;
+  String ZhangHao;
+  String Email;
+  String BeiZhu;
+};
+
+const TTableDesc<RLvXingShe>& LvXingSheTable();
+
+class TLvXingSheWhere : public TTableWhere {
+public:
+  TLvXingSheWhere() : TTableWhere(LvXingSheTable().Criteria) {}
+};
+
+class TLvXingSheSet : public TTableSet<RLvXingShe> {
+public:
+  TLvXingSheSet() : TTableSet<RLvXingShe>(LvXingSheTable()) {}
+  static bool Navigate(int Id, int Mode, RLvXingShe& Rec) { return NavigateIn<TLvXingSheSet>(Id, Mode, Rec, "lvxingshe v"); }
+};
+
+struct RJiaMeng {
+  int Id = 0;
+  String MingChen;
+  String ChenShi;
+  String DiZhi;
+  String FuZheRen;
+  String LianXiRen;
+  String LianXiFangShi;
+  String ChuanZhen;
+  String Email;
+  String BeiZhu;
+};
+
+const TTableDesc<RJiaMeng>& JiaMengTable();
+
+class TJiaMengWhere : public TTableWhere {
+public:
+  TJiaMengWhere() : TTableWhere(JiaMengTable().Criteria) {}
+};
+
+class TJiaMengSet : public TTableSet<RJiaMeng> {
+public:
+  TJiaMengSet() : TTableSet<RJiaMeng>(JiaMengTable()) {}
+  static bool Navigate(int Id, int Mode, RJiaMeng& Rec) { return NavigateIn<TJiaMengSet>(Id, Mode, Rec, "jiameng v"); }
+};
+
+struct RYuangong {
+  int Id = 0;
+  String GongHao;
+  String XinMing;
+  String XinBei;
+  String XueLi;
+  Variant ShengRi;
+  String JiGuan;
+  String ZhiWu;
+  String ZhenJian;
+  String ZhenJianHao;
+  String DianHua;
+  String DiZhi;
+  String BeiZhu;
+};
+
+const TTableDesc<RYuangong>& YuangongTable();
+
+class TYuangongWhere : public TTableWhere {
+public:
+  TYuangongWhere() : TTableWhere(YuangongTable().Criteria) {}
+};
+
+class TYuangongSet : public TTableSet<RYuangong> {
+public:
+  TYuangongSet() : TTableSet<RYuangong>(YuangongTable()) {}
+  static bool Navigate(int Id, int Mode, RYuangong& Rec) { return NavigateIn<TYuangongSet>(Id, Mode, Rec, "yuangong v"); }
 };
 
 // Creates the master tables that an empty database does not have yet.

@@ -215,3 +215,96 @@ TEST_F(MasterTablesTest, NavigateAndDistinct) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every master table saves a row through its own statements and reads it back.
+template <class TSet, class TWhere, class R>
+void SaveAndReadBack(const TTableDesc<R>& desc) {
+  SCOPED_TRACE(desc.TableName);
+  TSet set;
+  TWhere where;
+  set.Query(where);
+  set.Query()->Append();
+  int n = 0;
+  for (const auto& c : desc.Columns) {
+    TField* f = set.Field(c.Name);
+    ++n;
+    switch (c.Kind) {
+      case ckInteger: f->SetAsInteger(n); break;
+      case ckMoney: f->SetAsFloat(n + 0.5); break;
+      case ckDateTime: f->SetAsDateTime(EncodeDate(2013, 1, 19) + n); break;
+      case ckTime: f->SetAsDateTime(0.5); break;
+      default: f->SetAsString(String(c.Caption) + "'" + std::to_string(n)); break;
+    }
+  }
+  ASSERT_TRUE(set.SaveCurrent());
+  set.PostRecord();
+  int id = set.IdField->AsInteger();
+  EXPECT_EQ(id, 1);
+  R rec;
+  ASSERT_TRUE(TSet::Navigate(id, 0, rec));
+  TSet again;
+  where.IdFld()->SetAsInteger(id);
+  ASSERT_EQ(again.Query(where), 1);
+  for (const auto& c : desc.Columns)
+    EXPECT_EQ(again.Field(c.Name)->AsString(), set.Field(c.Name)->AsString()) << c.Name;
+  // An update through the table's own statement.
+  again.Query()->Edit();
+  again.Field(desc.Columns[0].Name)->Clear();
+  ASSERT_TRUE(again.SaveCurrent());
+  again.PostRecord();
+  TSet third;
+  third.Query(where);
+  EXPECT_TRUE(third.Field(desc.Columns[0].Name)->IsNull());
+}
+
+TEST_F(MasterTablesTest, EveryMasterTableSavesThroughItsStatements) {
+  SaveAndReadBack<TXianLuSet, TXianLuWhere>(XianLuTable());
+  SaveAndReadBack<TTuanDuiSet, TTuanDuiWhere>(TuanDuiTable());
+  SaveAndReadBack<TDanWeiKeHuSet, TDanWeiKeHuWhere>(DanWeiKeHuTable());
+  SaveAndReadBack<TGeRenKeHuSet, TGeRenKeHuWhere>(GeRenKeHuTable());
+  SaveAndReadBack<TLvXingSheSet, TLvXingSheWhere>(LvXingSheTable());
+  SaveAndReadBack<TJiaMengSet, TJiaMengWhere>(JiaMengTable());
+  SaveAndReadBack<TYuangongSet, TYuangongWhere>(YuangongTable());
+}
+
+TEST_F(MasterTablesTest, BirthdayAndExactCriteria) {
+  TGeRenKeHuSet set;
+  TGeRenKeHuWhere where;
+  set.Query(where);
+  for (auto [name, born] : {std::pair{"甲", EncodeDate(1980, 2, 29)}, {"乙", EncodeDate(1985, 2, 28)}, {"丙", EncodeDate(1990, 3, 29)}}) {
+    RGeRenKeHu r;
+    r.XinMing = name;
+    r.ShengRi = VarFromDateTime(born);
+    r.BeiZhu = String("常客 ") + name;
+    ASSERT_TRUE(set.SaveRecord(r));
+  }
+  where.Fld("ShengRiMonth")->SetAsInteger(2);
+  EXPECT_EQ(set.Query(where), 2);
+  where.Fld("ShengRiDay")->SetAsInteger(29);
+  EXPECT_EQ(set.Query(where), 1);
+  EXPECT_EQ(set.Field("XinMing")->AsString(), "甲");
+  where.Fld("ShengRiMonth")->SetAsInteger(4);
+  EXPECT_EQ(set.Query(where), 0);
+  where.Clear();
+  where.Fld("BeiZhu")->SetAsString("常客");
+  EXPECT_EQ(set.Query(where), 3);
+  where.Clear();
+  where.Fld("ShengRi1")->SetAsDateTime(EncodeDate(1990, 1, 1));
+  where.Fld("ShengRi2")->SetAsDateTime(EncodeDate(1980, 1, 1));
+  EXPECT_EQ(set.Query(where), 0) << "a 'to' date before the 'from' date";
+
+  TYuangongSet staff;
+  TYuangongWhere staffWhere;
+  staff.Query(staffWhere);
+  for (const char* sex : {"男", "女", "男性"}) {
+    RYuangong r;
+    r.XinBei = sex;
+    ASSERT_TRUE(staff.SaveRecord(r));
+  }
+  staffWhere.Fld("XinBei")->SetAsString("男");
+  EXPECT_EQ(staff.Query(staffWhere), 1) << "equal, not contained";
+}
+
+}  // namespace

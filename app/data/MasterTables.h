@@ -35,7 +35,7 @@ public:
   // Writes one route in a transaction; a new route gets Id = max(Id) + 1.
   static bool StoreRecord(RXianLu& Rec);
   static bool Navigate(int Id, int Mode, RXianLu& Rec) {
-    return NavigateIn<TXianLuSet>(Id, Mode, Rec, "xianlu v");
+    return NavigateIn<TXianLuSet>(Id, Mode, Rec, "select top 1 v.* from xianlu v where ");
   }
   static String Distinct(const String& Column) { return DistinctIn("xianlu", Column); }
   static String DistinctQuyv() { return Distinct("Quyv"); }
@@ -68,7 +68,7 @@ class TTuanDuiSet : public TTableSet<RTuanDui> {
 public:
   TTuanDuiSet() : TTableSet<RTuanDui>(TuanDuiTable()) {}
   static bool Navigate(int Id, int Mode, RTuanDui& Rec) {
-    return NavigateIn<TTuanDuiSet>(Id, Mode, Rec, "tuandui v");
+    return NavigateIn<TTuanDuiSet>(Id, Mode, Rec, "select top 1 v.* from tuandui v where ");
   }
   static String Distinct(const String& Column) { return DistinctIn("tuandui", Column); }
   static String DistinctXianluQvyv() { return Distinct("xianluqvyv"); }
@@ -103,7 +103,7 @@ public:
 class TDanWeiKeHuSet : public TTableSet<RDanWeiKeHu> {
 public:
   TDanWeiKeHuSet() : TTableSet<RDanWeiKeHu>(DanWeiKeHuTable()) {}
-  static bool Navigate(int Id, int Mode, RDanWeiKeHu& Rec) { return NavigateIn<TDanWeiKeHuSet>(Id, Mode, Rec, "danweikehu v"); }
+  static bool Navigate(int Id, int Mode, RDanWeiKeHu& Rec) { return NavigateIn<TDanWeiKeHuSet>(Id, Mode, Rec, "select top 1 v.* from danweikehu v where "); }
 };
 
 struct RGeRenKeHu {
@@ -135,7 +135,7 @@ public:
 class TGeRenKeHuSet : public TTableSet<RGeRenKeHu> {
 public:
   TGeRenKeHuSet() : TTableSet<RGeRenKeHu>(GeRenKeHuTable()) {}
-  static bool Navigate(int Id, int Mode, RGeRenKeHu& Rec) { return NavigateIn<TGeRenKeHuSet>(Id, Mode, Rec, "gerenkehu v"); }
+  static bool Navigate(int Id, int Mode, RGeRenKeHu& Rec) { return NavigateIn<TGeRenKeHuSet>(Id, Mode, Rec, "select top 1 v.* from gerenkehu v where "); }
 };
 
 struct RLvXingShe {
@@ -162,7 +162,7 @@ public:
 class TLvXingSheSet : public TTableSet<RLvXingShe> {
 public:
   TLvXingSheSet() : TTableSet<RLvXingShe>(LvXingSheTable()) {}
-  static bool Navigate(int Id, int Mode, RLvXingShe& Rec) { return NavigateIn<TLvXingSheSet>(Id, Mode, Rec, "lvxingshe v"); }
+  static bool Navigate(int Id, int Mode, RLvXingShe& Rec) { return NavigateIn<TLvXingSheSet>(Id, Mode, Rec, "select top 1 v.* from lvxingshe v where "); }
 };
 
 struct RJiaMeng {
@@ -188,7 +188,7 @@ public:
 class TJiaMengSet : public TTableSet<RJiaMeng> {
 public:
   TJiaMengSet() : TTableSet<RJiaMeng>(JiaMengTable()) {}
-  static bool Navigate(int Id, int Mode, RJiaMeng& Rec) { return NavigateIn<TJiaMengSet>(Id, Mode, Rec, "jiameng v"); }
+  static bool Navigate(int Id, int Mode, RJiaMeng& Rec) { return NavigateIn<TJiaMengSet>(Id, Mode, Rec, "select top 1 v.* from jiameng v where "); }
 };
 
 struct RYuangong {
@@ -217,7 +217,7 @@ public:
 class TYuangongSet : public TTableSet<RYuangong> {
 public:
   TYuangongSet() : TTableSet<RYuangong>(YuangongTable()) {}
-  static bool Navigate(int Id, int Mode, RYuangong& Rec) { return NavigateIn<TYuangongSet>(Id, Mode, Rec, "yuangong v"); }
+  static bool Navigate(int Id, int Mode, RYuangong& Rec) { return NavigateIn<TYuangongSet>(Id, Mode, Rec, "select top 1 v.* from yuangong v where "); }
 };
 
 // Creates the master tables that an empty database does not have yet.

@@ -32,6 +32,8 @@ struct TColumnDesc {
   int Size;  // texts: the field size
   const char* Caption;
   std::variant<int R::*, String R::*, Variant R::*, double R::*> Member;
+  bool Stored = true;   // false: joined in by the query, never written
+  bool Visible = true;  // the field's visibility in the grid
 };
 
 template <class R>
@@ -76,7 +78,7 @@ public:
   explicit TTableSet(const TTableDesc<R>& Desc) : FDesc(Desc) {
     IdField = AddField(TIntegerField::StaticClass(), "Id", 0, true, "Id");
     for (const auto& c : FDesc.Columns)
-      FFields.push_back(AddField(ColumnFieldClass(c.Kind), c.Name, ColumnFieldSize(c.Kind, c.Size), true, c.Caption));
+      FFields.push_back(AddField(ColumnFieldClass(c.Kind), c.Name, ColumnFieldSize(c.Kind, c.Size), c.Visible, c.Caption));
   }
 
   static String TableName(const TTableDesc<R>& Desc) { return Desc.TableName; }
@@ -90,9 +92,14 @@ public:
     String condition;
     std::vector<TDBParameter> params;
     for (const auto& c : Where.Criteria()) AddCriterion(c, Where.Fld(c.Name), *AppDatabase, condition, params);
-    auto at = condition.find(" and");
-    if (at != String::npos) condition.replace(at, 4, "where");
-    return Open("select * from " + String(FDesc.TableName) + " " + condition, params);
+    return Open(QueryStatement(condition), params);
+  }
+
+  // The statement of a search: the first " and" of the conditions becomes "where".
+  virtual String QueryStatement(String Condition) const {
+    auto at = Condition.find(" and");
+    if (at != String::npos) Condition.replace(at, 4, "where");
+    return "select * from " + String(FDesc.TableName) + " " + Condition;
   }
 
   virtual void ReadRecord(R& Rec) {
@@ -138,7 +145,8 @@ public:
       sql = FDesc.InsertSql;
     }
     std::vector<TDBParameter> params;
-    for (TField* f : FFields) params.push_back(DBParam(f->FieldName(), f->Value()));
+    for (std::size_t i = 0; i < FFields.size(); ++i)
+      if (FDesc.Columns[i].Stored) params.push_back(DBParam(FFields[i]->FieldName(), FFields[i]->Value()));
     params.push_back(DBParam("Id", newId));
     int rows = AppDatabase->ExecSQL(sql, params);
     if (rows == 1) IdField->SetAsInteger(newId);
@@ -183,12 +191,13 @@ public:
   bool Next(R& Rec) { return Step(1, Rec); }
 
   // One row by Id straight from the database: Mode 0 that Id, 1 the next larger, any
-  // other the next smaller.
+  // other the next smaller. Select is the statement up to the condition ("select top 1
+  // v.* from xianlu v where ").
   template <class TSet>
-  static bool NavigateIn(int Id, int Mode, R& Rec, const String& From) {
+  static bool NavigateIn(int Id, int Mode, R& Rec, const String& Select) {
     String condition = Mode == 0 ? "v.Id=:Id" : Mode == 1 ? "v.Id>:Id order by v.Id" : "v.Id<:Id order by v.Id desc";
     TSet set;
-    set.Open("select top 1 v.* from " + From + " where " + condition, {DBParam("Id", Id)});
+    set.Open(Select + condition, {DBParam("Id", Id)});
     if (set.IdField->AsInteger() < 1) return false;
     R fresh{};
     set.ReadRecord(fresh);
@@ -218,7 +227,7 @@ public:
   static std::vector<TDBParameter> RecordParams(const TTableDesc<R>& Desc, const R& Rec, int Id) {
     std::vector<TDBParameter> params;
     for (const auto& c : Desc.Columns)
-      std::visit([&](auto member) { params.push_back(DBParam(c.Name, Variant(Rec.*member))); }, c.Member);
+      if (c.Stored) std::visit([&](auto member) { params.push_back(DBParam(c.Name, Variant(Rec.*member))); }, c.Member);
     params.push_back(DBParam("Id", Id));
     return params;
   }
@@ -228,7 +237,8 @@ public:
     std::vector<std::pair<String, String>> columns;
     TSqlEngine engine = Db.Connection()->Engine();
     columns.emplace_back("Id", "integer primary key");
-    for (const auto& c : Desc.Columns) columns.emplace_back(c.Name, ColumnSqlType(c.Kind, c.Size, engine));
+    for (const auto& c : Desc.Columns)
+      if (c.Stored) columns.emplace_back(c.Name, ColumnSqlType(c.Kind, c.Size, engine));
     CreateTableIfMissing(Db, Desc.TableName, columns);
   }
 

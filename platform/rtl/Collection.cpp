@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Lists.h"
+#include "platform/rtl/Properties.h"
 
 TRAVEL_IMPLEMENT_CLASS(TCollectionItem, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TCollection, TPersistent)
@@ -156,8 +157,19 @@ String TCollection::GetNamePath() {
   TPersistent* owner = GetOwner();
   if (owner == nullptr) return result;
   String path = owner->GetNamePath();
-  if (path.empty() || FPropName.empty()) return result;
-  return path + "." + FPropName;
+  if (path.empty()) return result;
+  String prop = PropName();
+  if (prop.empty()) return result;
+  return path + "." + prop;
+}
+
+String TCollection::PropName() {
+  if (!FPropName.empty()) return FPropName;
+  // The owner's published object property that holds this collection.
+  if (TPersistent* owner = GetOwner())
+    for (PPropInfo info : GetPropList(owner->ClassType(), TTypeKinds{tkClass}, false))
+      if (GetObjectProp(owner, info) == this) return FPropName = info->Name;
+  return String();
 }
 
 void TCollection::Notify(TCollectionItem*, TCollectionNotification) {}

@@ -82,8 +82,9 @@ public:
   void Assign(TPersistent* Source) override;
   // "<owner's name path>.<PropName>", or the class name when either is unknown.
   String GetNamePath() override;
-  // The name of the owner's property that holds this collection.
-  const String& PropName() const { return FPropName; }
+  // The name of the owner's property that holds this collection: the one set, else the
+  // owner's published object property whose value is this collection (found once).
+  String PropName();
   void SetPropName(const String& Value) { FPropName = Value; }
 
 protected:

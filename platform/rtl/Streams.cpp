@@ -129,8 +129,14 @@ void TCustomMemoryStream::SaveToFile(const String& FileName) {
 Int64 TMemoryStream::Write(const void* Buffer, Int64 Count) {
   if (Count <= 0) return 0;
   Int64 end = FPosition + Count;
+  // Writing part of the stream's own memory: growing may move it, so copy by offset.
+  auto* src = static_cast<const char*>(Buffer);
+  auto* base = static_cast<const char*>(FMemory);
+  bool own = base != nullptr && src >= base && src < base + FSize;
+  Int64 offset = own ? src - base : 0;
   if (end > FSize) SetSize(end);
-  std::memcpy(static_cast<char*>(FMemory) + FPosition, Buffer, static_cast<std::size_t>(Count));
+  if (own) src = static_cast<const char*>(FMemory) + offset;
+  std::memmove(static_cast<char*>(FMemory) + FPosition, src, static_cast<std::size_t>(Count));
   FPosition = end;
   return Count;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/rtl/Collection.h"
+#include "platform/rtl/Properties.h"
 
 namespace {
 
@@ -58,6 +59,22 @@ class TGridOwner : public TPersistent {
 public:
   String GetNamePath() override { return "Grid1"; }
 };
+
+class TBandOwner : public TPersistent {
+  TRAVEL_CLASS(TBandOwner, TPersistent)
+public:
+  TBandOwner() : FColumns(this, TColumn::StaticClass()), FSpare(this, TColumn::StaticClass()) { FColumns.Add(); }
+  TOwnedCollection* Columns() const { return const_cast<TOwnedCollection*>(&FColumns); }
+  TOwnedCollection* Spare() const { return const_cast<TOwnedCollection*>(&FSpare); }
+  void SetColumns(TOwnedCollection* Value) { FColumns.Assign(Value); }
+  String GetNamePath() override { return "Band1"; }
+
+private:
+  TOwnedCollection FColumns;
+  TOwnedCollection FSpare;
+};
+TRAVEL_IMPLEMENT_CLASS(TBandOwner, TPersistent)
+TRAVEL_PUBLISHED(TBandOwner) { P.Property("Columns", &TBandOwner::Columns, &TBandOwner::SetColumns); }
 
 TColumn* AddColumn(TCollection& c, const String& caption) {
   auto* col = static_cast<TColumn*>(c.Add());
@@ -176,6 +193,12 @@ TEST(CollectionTest, OwnersAndNamePaths) {
 
   TCollection loose(TColumn::StaticClass());
   EXPECT_EQ(loose.GetNamePath(), "TCollection");
+
+  // Without a name set, the owner's published property that holds the collection names it.
+  TBandOwner band;
+  EXPECT_EQ(band.Columns()->PropName(), "Columns");
+  EXPECT_EQ(band.Columns()->Items(0)->GetNamePath(), "Band1.Columns[0]");
+  EXPECT_EQ(band.Spare()->GetNamePath(), "TOwnedCollection");  // not published
 }
 
 }  // namespace

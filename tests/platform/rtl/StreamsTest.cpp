@@ -143,6 +143,14 @@ TEST(MemoryStreamTest, MemoryClearLoadAndSave) {
   TStringStream target;
   m.SaveToStream(&target);
   EXPECT_EQ(target.DataString(), "abc");
+
+  // Appending the stream to itself, while growing moves its memory.
+  TMemoryStream self;
+  self.WriteString("0123456789");
+  for (int i = 0; i < 5; ++i) self.Write(self.Memory(), self.Size());
+  EXPECT_EQ(self.Size(), 320);
+  self.SetPosition(310);
+  EXPECT_EQ(self.ReadToEnd(), "0123456789");
 }
 
 TEST(FileStreamTest, OpenErrorsNameTheFileAndTheReason) {

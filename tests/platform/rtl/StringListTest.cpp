@@ -151,10 +151,12 @@ TEST(StringListTest, FindOnAcceptedDuplicatesAndCaseSensitiveSorting) {
   list.SetSorted(true);
   for (const char* s : {"b", "a", "B", "c", "b"}) list.Add(s);
   int index = -1;
+  // With duplicates accepted Find lands on the first of the equal texts.
   EXPECT_TRUE(list.Find("b", index));
-  EXPECT_GE(index, 1);
-  EXPECT_LE(index, 3);
-  EXPECT_EQ(AnsiCompareText(list.Strings(index), "b"), 0);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(AnsiCompareText(list.Strings(3), "b"), 0);
+  EXPECT_FALSE(list.Find("bb", index));
+  EXPECT_EQ(index, 4);
 
   // Turning case sensitivity on re-sorts: small before capital letters.
   list.SetCaseSensitive(true);

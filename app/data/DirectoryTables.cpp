@@ -1,5 +1,7 @@
 #include "app/data/DirectoryTables.h"
 
+#include "platform/rtl/Format.h"
+
 const TTableDesc<RHuoChe>& HuoCheTable() {
   using R = RHuoChe;
   static const TTableDesc<RHuoChe> desc{
@@ -165,10 +167,12 @@ const TTableDesc<RJiuDian>& JiuDianTable() {
   return desc;
 }
 
-const TTableDesc<RCanYin>& CanYinTable() {
-  using R = RCanYin;
-  static const TTableDesc<RCanYin> desc{
-      "canyin",
+namespace {
+
+TTableDesc<RPlaceDirectory> PlaceDirectory(const char* Table) {
+  using R = RPlaceDirectory;
+  return TTableDesc<R>{
+      Table,
       {
           {"MingChen", ckText, 50, "场所名称", &R::MingChen},
           {"ChengShi", ckText, 50, "城市", &R::ChengShi},
@@ -182,144 +186,72 @@ const TTableDesc<RCanYin>& CanYinTable() {
           {"MingChen", "场所名称", ckTextCriterion, "%s and MingChen like '%%%s%%'"},
           {"ChengShi", "城市", ckTextCriterion, "%s and ChengShi like '%%%s%%'"},
       },
-      "insert into canyin( MingChen, ChengShi, DiZhi, LianXiRen, DianHua, ShuoMing, Id)values(:MingChen,"
-      ":ChengShi,:DiZhi,:LianXiRen,:DianHua,:ShuoMing,:Id)",
-      "update canyin set MingChen=:MingChen,ChengShi=:ChengShi,DiZhi=:DiZhi,LianXiRen=:LianXiRen,"
-      "DianHua=:DianHua,ShuoMing=:ShuoMing where Id=:Id",
+      Format("insert into %s( MingChen, ChengShi, DiZhi, LianXiRen, DianHua, ShuoMing, Id)values(:MingChen,"
+             ":ChengShi,:DiZhi,:LianXiRen,:DianHua,:ShuoMing,:Id)",
+             {Table}),
+      Format("update %s set MingChen=:MingChen,ChengShi=:ChengShi,DiZhi=:DiZhi,LianXiRen=:LianXiRen,"
+             "DianHua=:DianHua,ShuoMing=:ShuoMing where Id=:Id",
+             {Table}),
   };
+}
+
+TTableDesc<RContactDirectory> ContactDirectory(const char* Table) {
+  using R = RContactDirectory;
+  return TTableDesc<R>{
+      Table,
+      {
+          {"MingChen", ckText, 50, "名称", &R::MingChen},
+          {"ChengShi", ckText, 50, "城市", &R::ChengShi},
+          {"DiZhi", ckText, 50, "地址", &R::DiZhi},
+          {"LianXiRen", ckText, 50, "联系人", &R::LianXiRen},
+          {"DianHua", ckText, 50, "联系电话", &R::DianHua},
+          {"Email", ckText, 50, "电子邮件", &R::Email},
+          {"ChuanZhen", ckText, 50, "传真", &R::ChuanZhen},
+          {"ShuoMing", ckText, 250, "说明", &R::ShuoMing},
+      },
+      {
+          {"Id", "Id", ckIntCriterion, "%s and Id=%d"},
+          {"MingChen", "名称", ckTextCriterion, "%s and MingChen like '%%%s%%'"},
+          {"ChengShi", "城市", ckTextCriterion, "%s and ChengShi like '%%%s%%'"},
+      },
+      Format("insert into %s( MingChen, ChengShi, DiZhi, LianXiRen, DianHua, Email, ChuanZhen, ShuoMing,"
+             " Id)values(:MingChen,:ChengShi,:DiZhi,:LianXiRen,:DianHua,:Email,:ChuanZhen,:ShuoMing,:Id)",
+             {Table}),
+      Format("update %s set MingChen=:MingChen,ChengShi=:ChengShi,DiZhi=:DiZhi,LianXiRen=:LianXiRen,"
+             "DianHua=:DianHua,Email=:Email,ChuanZhen=:ChuanZhen,ShuoMing=:ShuoMing where Id=:Id",
+             {Table}),
+  };
+}
+
+}  // namespace
+
+const TTableDesc<RCanYin>& CanYinTable() {
+  static const auto desc = PlaceDirectory("canyin");
   return desc;
 }
 
 const TTableDesc<RGuoWu>& GuoWuTable() {
-  using R = RGuoWu;
-  static const TTableDesc<RGuoWu> desc{
-      "guowu",
-      {
-          {"MingChen", ckText, 50, "场所名称", &R::MingChen},
-          {"ChengShi", ckText, 50, "城市", &R::ChengShi},
-          {"DiZhi", ckText, 50, "地址", &R::DiZhi},
-          {"LianXiRen", ckText, 50, "联系人", &R::LianXiRen},
-          {"DianHua", ckText, 50, "联系电话", &R::DianHua},
-          {"ShuoMing", ckText, 250, "说明", &R::ShuoMing},
-      },
-      {
-          {"Id", "Id", ckIntCriterion, "%s and Id=%d"},
-          {"MingChen", "场所名称", ckTextCriterion, "%s and MingChen like '%%%s%%'"},
-          {"ChengShi", "城市", ckTextCriterion, "%s and ChengShi like '%%%s%%'"},
-      },
-      "insert into guowu( MingChen, ChengShi, DiZhi, LianXiRen, DianHua, ShuoMing, Id)values(:MingChen,"
-      ":ChengShi,:DiZhi,:LianXiRen,:DianHua,:ShuoMing,:Id)",
-      "update guowu set MingChen=:MingChen,ChengShi=:ChengShi,DiZhi=:DiZhi,LianXiRen=:LianXiRen,"
-      "DianHua=:DianHua,ShuoMing=:ShuoMing where Id=:Id",
-  };
+  static const auto desc = PlaceDirectory("guowu");
   return desc;
 }
 
 const TTableDesc<RDingPiao>& DingPiaoTable() {
-  using R = RDingPiao;
-  static const TTableDesc<RDingPiao> desc{
-      "dingpiao",
-      {
-          {"MingChen", ckText, 50, "场所名称", &R::MingChen},
-          {"ChengShi", ckText, 50, "城市", &R::ChengShi},
-          {"DiZhi", ckText, 50, "地址", &R::DiZhi},
-          {"LianXiRen", ckText, 50, "联系人", &R::LianXiRen},
-          {"DianHua", ckText, 50, "联系电话", &R::DianHua},
-          {"Email", ckText, 50, "电子邮件", &R::Email},
-          {"ChuanZhen", ckText, 50, "传真", &R::ChuanZhen},
-          {"ShuoMing", ckText, 250, "说明", &R::ShuoMing},
-      },
-      {
-          {"Id", "Id", ckIntCriterion, "%s and Id=%d"},
-          {"MingChen", "场所名称", ckTextCriterion, "%s and MingChen like '%%%s%%'"},
-          {"ChengShi", "城市", ckTextCriterion, "%s and ChengShi like '%%%s%%'"},
-      },
-      "insert into dingpiao( MingChen, ChengShi, DiZhi, LianXiRen, DianHua, Email, ChuanZhen, ShuoMing,"
-      " Id)values(:MingChen,:ChengShi,:DiZhi,:LianXiRen,:DianHua,:Email,:ChuanZhen,:ShuoMing,:Id)",
-      "update dingpiao set MingChen=:MingChen,ChengShi=:ChengShi,DiZhi=:DiZhi,LianXiRen=:LianXiRen,"
-      "DianHua=:DianHua,Email=:Email,ChuanZhen=:ChuanZhen,ShuoMing=:ShuoMing where Id=:Id",
-  };
+  static const auto desc = ContactDirectory("dingpiao");
   return desc;
 }
 
 const TTableDesc<RQianZheng>& QianZhengTable() {
-  using R = RQianZheng;
-  static const TTableDesc<RQianZheng> desc{
-      "qianzheng",
-      {
-          {"MingChen", ckText, 50, "单位名称", &R::MingChen},
-          {"ChengShi", ckText, 50, "城市", &R::ChengShi},
-          {"DiZhi", ckText, 50, "地址", &R::DiZhi},
-          {"LianXiRen", ckText, 50, "联系人", &R::LianXiRen},
-          {"DianHua", ckText, 50, "联系电话", &R::DianHua},
-          {"Email", ckText, 50, "电子邮件", &R::Email},
-          {"ChuanZhen", ckText, 50, "传真", &R::ChuanZhen},
-          {"ShuoMing", ckText, 250, "说明", &R::ShuoMing},
-      },
-      {
-          {"Id", "Id", ckIntCriterion, "%s and Id=%d"},
-          {"MingChen", "名称", ckTextCriterion, "%s and MingChen like '%%%s%%'"},
-          {"ChengShi", "城市", ckTextCriterion, "%s and ChengShi like '%%%s%%'"},
-      },
-      "insert into qianzheng( MingChen, ChengShi, DiZhi, LianXiRen, DianHua, Email, ChuanZhen, ShuoMing,"
-      " Id)values(:MingChen,:ChengShi,:DiZhi,:LianXiRen,:DianHua,:Email,:ChuanZhen,:ShuoMing,:Id)",
-      "update qianzheng set MingChen=:MingChen,ChengShi=:ChengShi,DiZhi=:DiZhi,LianXiRen=:LianXiRen,"
-      "DianHua=:DianHua,Email=:Email,ChuanZhen=:ChuanZhen,ShuoMing=:ShuoMing where Id=:Id",
-  };
+  static const auto desc = ContactDirectory("qianzheng");
   return desc;
 }
 
 const TTableDesc<RDaoYou>& DaoYouTable() {
-  using R = RDaoYou;
-  static const TTableDesc<RDaoYou> desc{
-      "daoyou",
-      {
-          {"MingChen", ckText, 50, "名称", &R::MingChen},
-          {"ChengShi", ckText, 50, "城市", &R::ChengShi},
-          {"DiZhi", ckText, 50, "地址", &R::DiZhi},
-          {"LianXiRen", ckText, 50, "联系人", &R::LianXiRen},
-          {"DianHua", ckText, 50, "联系电话", &R::DianHua},
-          {"Email", ckText, 50, "电子邮件", &R::Email},
-          {"ChuanZhen", ckText, 50, "传真", &R::ChuanZhen},
-          {"ShuoMing", ckText, 250, "说明", &R::ShuoMing},
-      },
-      {
-          {"Id", "Id", ckIntCriterion, "%s and Id=%d"},
-          {"MingChen", "名称", ckTextCriterion, "%s and MingChen like '%%%s%%'"},
-          {"ChengShi", "城市", ckTextCriterion, "%s and ChengShi like '%%%s%%'"},
-      },
-      "insert into daoyou( MingChen, ChengShi, DiZhi, LianXiRen, DianHua, Email, ChuanZhen, ShuoMing,"
-      " Id)values(:MingChen,:ChengShi,:DiZhi,:LianXiRen,:DianHua,:Email,:ChuanZhen,:ShuoMing,:Id)",
-      "update daoyou set MingChen=:MingChen,ChengShi=:ChengShi,DiZhi=:DiZhi,LianXiRen=:LianXiRen,"
-      "DianHua=:DianHua,Email=:Email,ChuanZhen=:ChuanZhen,ShuoMing=:ShuoMing where Id=:Id",
-  };
+  static const auto desc = ContactDirectory("daoyou");
   return desc;
 }
 
 const TTableDesc<RCheDui>& CheDuiTable() {
-  using R = RCheDui;
-  static const TTableDesc<RCheDui> desc{
-      "chedui",
-      {
-          {"MingChen", ckText, 50, "名称", &R::MingChen},
-          {"ChengShi", ckText, 50, "城市", &R::ChengShi},
-          {"DiZhi", ckText, 50, "地址", &R::DiZhi},
-          {"LianXiRen", ckText, 50, "联系人", &R::LianXiRen},
-          {"DianHua", ckText, 50, "联系电话", &R::DianHua},
-          {"Email", ckText, 50, "电子邮件", &R::Email},
-          {"ChuanZhen", ckText, 50, "传真", &R::ChuanZhen},
-          {"ShuoMing", ckText, 250, "说明", &R::ShuoMing},
-      },
-      {
-          {"Id", "Id", ckIntCriterion, "%s and Id=%d"},
-          {"MingChen", "名称", ckTextCriterion, "%s and MingChen like '%%%s%%'"},
-          {"ChengShi", "城市", ckTextCriterion, "%s and ChengShi like '%%%s%%'"},
-      },
-      "insert into chedui( MingChen, ChengShi, DiZhi, LianXiRen, DianHua, Email, ChuanZhen, ShuoMing,"
-      " Id)values(:MingChen,:ChengShi,:DiZhi,:LianXiRen,:DianHua,:Email,:ChuanZhen,:ShuoMing,:Id)",
-      "update chedui set MingChen=:MingChen,ChengShi=:ChengShi,DiZhi=:DiZhi,LianXiRen=:LianXiRen,"
-      "DianHua=:DianHua,Email=:Email,ChuanZhen=:ChuanZhen,ShuoMing=:ShuoMing where Id=:Id",
-  };
+  static const auto desc = ContactDirectory("chedui");
   return desc;
 }
 

@@ -146,7 +146,8 @@ public:
   TJiuDianSet() : TTableSet<RJiuDian>(JiuDianTable()) {}
 };
 
-struct RCanYin {
+// Restaurants and shopping places keep the same columns.
+struct RPlaceDirectory {
   int Id = 0;
   String MingChen;
   String ChengShi;
@@ -155,6 +156,8 @@ struct RCanYin {
   String DianHua;
   String ShuoMing;
 };
+using RCanYin = RPlaceDirectory;
+using RGuoWu = RPlaceDirectory;
 
 const TTableDesc<RCanYin>& CanYinTable();
 
@@ -168,15 +171,6 @@ public:
   TCanYinSet() : TTableSet<RCanYin>(CanYinTable()) {}
 };
 
-struct RGuoWu {
-  int Id = 0;
-  String MingChen;
-  String ChengShi;
-  String DiZhi;
-  String LianXiRen;
-  String DianHua;
-  String ShuoMing;
-};
 
 const TTableDesc<RGuoWu>& GuoWuTable();
 
@@ -190,7 +184,8 @@ public:
   TGuoWuSet() : TTableSet<RGuoWu>(GuoWuTable()) {}
 };
 
-struct RDingPiao {
+// Ticket offices, visa agencies, guide companies and coach fleets keep the same columns.
+struct RContactDirectory {
   int Id = 0;
   String MingChen;
   String ChengShi;
@@ -201,6 +196,10 @@ struct RDingPiao {
   String ChuanZhen;
   String ShuoMing;
 };
+using RDingPiao = RContactDirectory;
+using RQianZheng = RContactDirectory;
+using RDaoYou = RContactDirectory;
+using RCheDui = RContactDirectory;
 
 const TTableDesc<RDingPiao>& DingPiaoTable();
 
@@ -214,17 +213,6 @@ public:
   TDingPiaoSet() : TTableSet<RDingPiao>(DingPiaoTable()) {}
 };
 
-struct RQianZheng {
-  int Id = 0;
-  String MingChen;
-  String ChengShi;
-  String DiZhi;
-  String LianXiRen;
-  String DianHua;
-  String Email;
-  String ChuanZhen;
-  String ShuoMing;
-};
 
 const TTableDesc<RQianZheng>& QianZhengTable();
 
@@ -238,17 +226,6 @@ public:
   TQianZhengSet() : TTableSet<RQianZheng>(QianZhengTable()) {}
 };
 
-struct RDaoYou {
-  int Id = 0;
-  String MingChen;
-  String ChengShi;
-  String DiZhi;
-  String LianXiRen;
-  String DianHua;
-  String Email;
-  String ChuanZhen;
-  String ShuoMing;
-};
 
 const TTableDesc<RDaoYou>& DaoYouTable();
 
@@ -262,17 +239,6 @@ public:
   TDaoYouSet() : TTableSet<RDaoYou>(DaoYouTable()) {}
 };
 
-struct RCheDui {
-  int Id = 0;
-  String MingChen;
-  String ChengShi;
-  String DiZhi;
-  String LianXiRen;
-  String DianHua;
-  String Email;
-  String ChuanZhen;
-  String ShuoMing;
-};
 
 const TTableDesc<RCheDui>& CheDuiTable();
 

@@ -41,8 +41,8 @@ struct TTableDesc {
   const char* TableName;
   std::vector<TColumnDesc<R>> Columns;  // after Id, in order
   std::vector<TCriterionDesc> Criteria;  // in order of application
-  const char* InsertSql;
-  const char* UpdateSql;
+  String InsertSql;
+  String UpdateSql;
 };
 
 // The field class and size argument of a column kind.

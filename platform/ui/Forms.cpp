@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gfx/Colors.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/ui/AppEvnts.h"
 #include "platform/ui/Harness.h"
 
@@ -31,7 +32,7 @@ const char* const SMDIChildNotVisible = "Cannot hide an MDI Child Form";
 
 // TCustomForm
 
-TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {
   FVisible = false;
   FColor = clBtnFace;
   ControlStyle() = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
@@ -173,6 +174,24 @@ void TCustomForm::Show() {
   BringToFront();
   if (FHandle != 0 && FFormStyle != fsMDIChild) SetActiveWindow(FHandle);
   if (FFormStyle == fsMDIChild) MDIActivate();
+}
+
+void TCustomForm::Paint() {
+  if (OnPaint) OnPaint(this);
+}
+
+void TCustomForm::PaintWindow(const PAINTSTRUCT& PS) {
+  (void)PS;
+  FCanvas->SetHandle(PS.hdc);
+  FCanvas->Font()->Assign(Font());
+  FCanvas->Brush()->SetColor(Color());
+  try {
+    Paint();
+  } catch (...) {
+    FCanvas->SetHandle(nullptr);
+    throw;
+  }
+  FCanvas->SetHandle(nullptr);
 }
 
 void TCustomForm::DoShow() {

@@ -1104,7 +1104,18 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       return 0;
     case WM_SYSKEYDOWN:
       if (WParam == VK_F4 && (LParam & KF_ALTDOWN_LPARAM)) PostMessage(RootOf(Wnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+      else if (WParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) SendMessage(Wnd, WM_CONTEXTMENU, Wnd, MAKELPARAM(-1, -1));
       return 0;
+    case WM_KEYDOWN:
+      // The menu key asks for the context menu at the focus (-1, -1).
+      if (WParam == VK_APPS) SendMessage(Wnd, WM_CONTEXTMENU, Wnd, MAKELPARAM(-1, -1));
+      return 0;
+    case WM_RBUTTONUP: {
+      TPoint p = LParamToPoint(LParam);
+      ClientToScreen(Wnd, p);
+      SendMessage(Wnd, WM_CONTEXTMENU, Wnd, PointToLParam(p));
+      return 0;
+    }
     case WM_SETCURSOR: {
       if (child && SendMessage(w->Parent, WM_SETCURSOR, WParam, LParam) != 0) return 1;
       int hit = static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(LParam)));

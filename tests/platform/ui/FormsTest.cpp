@@ -558,3 +558,23 @@ TEST_F(FormsTest, DraggingTheCaptionMovesAndTheFrameSizesAForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormsTest, RightClickAndTheMenuKeyAskForTheContextMenu) {
+  auto form = MakeForm(Rect(0, 0, 300, 200));
+  auto* p = new TProbe(form.get(), form.get(), "p", Rect(10, 10, 110, 60), &Log);
+  std::vector<TPoint> asked;
+  p->OnContextPopup = [&](TObject*, TPoint At, bool& Handled) {
+    asked.push_back(At);
+    Handled = true;
+  };
+  form->Show();
+  H.RunUntilIdle();
+  H.Click({30, 25}, mbRight);
+  H.Key(VK_APPS);
+  H.RunUntilIdle();
+  EXPECT_EQ(asked, (std::vector<TPoint>{{20, 15}, {-1, -1}}));
+}
+
+}  // namespace

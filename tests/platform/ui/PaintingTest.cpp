@@ -158,3 +158,18 @@ TEST_F(PaintingTest, CaretInvertsItsPixelsAndSurvivesRepainting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintingTest, FormOnPaintDrawsOnItsCanvas) {
+  auto form = MakeForm(Rect(0, 0, 100, 100));
+  form->OnPaint = [&](TObject*) {
+    form->Canvas()->Brush()->SetColor(static_cast<TColor>(kBlue));
+    form->Canvas()->FillRect(Rect(10, 10, 20, 20));
+  };
+  form->Show();
+  EXPECT_EQ(H.Pixel({15, 15}), kBlue);
+  EXPECT_EQ(H.Pixel({25, 25}), GetSysColor(COLOR_BTNFACE));
+}
+
+}  // namespace

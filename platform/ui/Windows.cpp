@@ -119,7 +119,7 @@ void InvalidateTree(TWnd& W, const TRect& ScreenArea, bool Erase) {
   TRect inClient;
   if (IntersectRect(inClient, cr, ScreenArea)) {
     OffsetRect(inClient, -o.X, -o.Y);
-    UnionRect(W.Update, W.HasUpdate ? W.Update : TRect{}, inClient);
+    W.Update.Combine(W.Update, TRegion(inClient), RGN_OR);
     W.HasUpdate = true;
     W.Erase = W.Erase || Erase;
   }
@@ -802,7 +802,7 @@ bool InvalidateRect(HWND Wnd, const TRect* R, bool Erase) {
   TRect area = R != nullptr ? *R : Rect(0, 0, w->Client.Width(), w->Client.Height());
   TRect clip;
   if (!IntersectRect(clip, area, Rect(0, 0, w->Client.Width(), w->Client.Height()))) return true;
-  UnionRect(w->Update, w->HasUpdate ? w->Update : TRect{}, clip);
+  w->Update.Combine(w->Update, TRegion(clip), RGN_OR);
   w->HasUpdate = true;
   w->Erase = w->Erase || Erase;
   // Without WS_CLIPCHILDREN the parent paints over its children, so they paint again.
@@ -817,27 +817,58 @@ bool InvalidateRect(HWND Wnd, const TRect* R, bool Erase) {
 bool ValidateRect(HWND Wnd, const TRect* R) {
   TWnd* w = Find(Wnd);
   if (w == nullptr) return false;
-  if (R == nullptr) {
-    w->HasUpdate = false;
-    w->Update = {};
-    w->Erase = false;
-    w->NcPaint = false;
-    return true;
+  if (R != nullptr) {
+    w->Update.Combine(w->Update, TRegion(*R), RGN_DIFF);
+    if (!w->Update.IsEmpty()) return true;
   }
-  // The update area is kept as one rectangle: validating a part that covers it whole
-  // clears it, a band across it shrinks it.
-  TRect u = w->Update;
-  if (R->Left <= u.Left && R->Right >= u.Right) {
-    if (R->Top <= u.Top && R->Bottom >= u.Bottom) return ValidateRect(Wnd, nullptr);
-    if (R->Top <= u.Top && R->Bottom > u.Top) u.Top = R->Bottom;
-    else if (R->Bottom >= u.Bottom && R->Top < u.Bottom) u.Bottom = R->Top;
-  } else if (R->Top <= u.Top && R->Bottom >= u.Bottom) {
-    if (R->Left <= u.Left && R->Right > u.Left) u.Left = R->Right;
-    else if (R->Right >= u.Right && R->Left < u.Right) u.Right = R->Left;
-  }
-  w->Update = u;
-  if (IsRectEmpty(u)) return ValidateRect(Wnd, nullptr);
+  w->HasUpdate = false;
+  w->Update = TRegion();
+  w->Erase = false;
+  if (R == nullptr) w->NcPaint = false;
   return true;
+}
+
+bool InvalidateRgn(HWND Wnd, const TRegion* Rgn, bool Erase) {
+  if (Rgn == nullptr) return InvalidateRect(Wnd, nullptr, Erase);
+  TWnd* w = Find(Wnd);
+  if (w == nullptr) return false;
+  if (!IsShown(*w)) return true;
+  TRegion inside;
+  inside.Combine(*Rgn, TRegion(Rect(0, 0, w->Client.Width(), w->Client.Height())), RGN_AND);
+  if (inside.IsEmpty()) return true;
+  w->Update.Combine(w->Update, inside, RGN_OR);
+  w->HasUpdate = true;
+  w->Erase = w->Erase || Erase;
+  if (!(w->Style & WS_CLIPCHILDREN)) {
+    TRect box = inside.GetRgnBox();
+    TPoint o = ClientOrigin(*w);
+    OffsetRect(box, o.X, o.Y);
+    for (HWND c : std::vector<HWND>(w->Children))
+      if (TWnd* k = Find(c)) InvalidateTree(*k, box, Erase);
+  }
+  return true;
+}
+
+bool ValidateRgn(HWND Wnd, const TRegion* Rgn) {
+  TWnd* w = Find(Wnd);
+  if (w == nullptr) return false;
+  if (Rgn == nullptr) return ValidateRect(Wnd, nullptr);
+  w->Update.Combine(w->Update, *Rgn, RGN_DIFF);
+  if (w->Update.IsEmpty()) {
+    w->HasUpdate = false;
+    w->Erase = false;
+  }
+  return true;
+}
+
+int GetUpdateRgn(HWND Wnd, TRegion& Rgn, bool Erase) {
+  TWnd* w = Find(Wnd);
+  if (w == nullptr) return RGN_ERROR;
+  TRect box;
+  GetUpdateRect(Wnd, &box, Erase);
+  w = Find(Wnd);
+  Rgn = (w != nullptr && w->HasUpdate) ? w->Update : TRegion();
+  return Rgn.Kind();
 }
 
 bool GetUpdateRect(HWND Wnd, TRect* R, bool Erase) {
@@ -846,7 +877,7 @@ bool GetUpdateRect(HWND Wnd, TRect* R, bool Erase) {
     if (R != nullptr) *R = {};
     return false;
   }
-  if (R != nullptr) *R = w->Update;
+  if (R != nullptr) *R = w->Update.GetRgnBox();
   if (Erase && w->Erase) {
     HDC dc = GetDC(Wnd);
     w->Erase = !SendMessage(Wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc));
@@ -898,15 +929,14 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT& PS) {
       return nullptr;
     }
   }
-  PS.rcPaint = w->HasUpdate ? w->Update : TRect{};
+  TRegion limit = w->HasUpdate ? w->Update : TRegion();
+  PS.rcPaint = limit.GetRgnBox();
   bool erase = w->Erase;
   w->HasUpdate = false;
-  w->Update = {};
+  w->Update = TRegion();
   w->Erase = false;
-  TRect area = PS.rcPaint;
   TPoint o = ClientOrigin(*w);
-  OffsetRect(area, o.X, o.Y);
-  TRegion limit(area);
+  limit.Offset(o.X, o.Y);
   PS.hdc = AcquireDC(Wnd, true, &limit);
   PS.fErase = erase && SendMessage(Wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(PS.hdc)) == 0;
   return PS.hdc;

@@ -173,3 +173,37 @@ TEST_F(PaintingTest, FormOnPaintDrawsOnItsCanvas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintingTest, PaintingIsClippedToTheUpdateRegion) {
+  auto form = MakeForm(Rect(0, 0, 200, 100));
+  auto* swatch = new TSwatch(form.get(), Rect(0, 0, 200, 100), static_cast<TColor>(kRed));
+  form->Show();
+  ASSERT_EQ(H.Pixel({100, 50}), kRed);
+  HWND w = swatch->Handle();
+  // The window now paints everything blue: only what is left to paint turns blue.
+  SetWindowProc(w, [inner = GetWindowProc(w)](HWND h, UINT m, WPARAM wp, LPARAM lp) {
+    if (m != WM_PAINT) return inner(h, m, wp, lp);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, ps);
+    dc->FillRect(Rect(0, 0, 200, 100), SolidBrush(kBlue));
+    EndPaint(h, ps);
+    return LRESULT(0);
+  });
+  TRect a = Rect(10, 10, 30, 30), b = Rect(150, 10, 170, 30), part = Rect(10, 10, 30, 20);
+  InvalidateRect(w, &a, false);
+  InvalidateRect(w, &b, false);
+  ValidateRect(w, &part);
+  TRegion update;
+  EXPECT_EQ(GetUpdateRgn(w, update, false), COMPLEXREGION);
+  EXPECT_EQ(update.GetRgnBox(), Rect(10, 10, 170, 30));  // b still reaches up to 10
+  EXPECT_FALSE(update.PtInRegion(15, 15));
+  EXPECT_TRUE(update.PtInRegion(15, 25));
+  EXPECT_EQ(H.Pixel({15, 25}), kBlue);
+  EXPECT_EQ(H.Pixel({15, 15}), kRed);   // validated
+  EXPECT_EQ(H.Pixel({100, 25}), kRed);  // between the two areas
+  EXPECT_EQ(H.Pixel({160, 15}), kBlue);
+}
+
+}  // namespace

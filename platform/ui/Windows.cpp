@@ -108,7 +108,7 @@ void RecalcClient(TWnd& W, WINDOWPOS* Pos) {
 }
 
 void InvalidateTree(TWnd& W, const TRect& ScreenArea, bool Erase) {
-  if (!IsShown(W)) return;
+  if (!IsShown(W) || W.NoRedraw) return;
   TRect sr = ScreenRect(W);
   TRect hit;
   if (!IntersectRect(hit, sr, ScreenArea)) return;
@@ -797,7 +797,7 @@ bool IsWindowEnabled(HWND Wnd) {
 bool InvalidateRect(HWND Wnd, const TRect* R, bool Erase) {
   TWnd* w = Find(Wnd == 0 ? State().Desktop : Wnd);
   if (w == nullptr) return false;
-  if (!IsShown(*w)) return true;
+  if (!IsShown(*w) || w->NoRedraw) return true;
   TPoint o = ClientOrigin(*w);
   TRect area = R != nullptr ? *R : Rect(0, 0, w->Client.Width(), w->Client.Height());
   TRect clip;
@@ -832,7 +832,7 @@ bool InvalidateRgn(HWND Wnd, const TRegion* Rgn, bool Erase) {
   if (Rgn == nullptr) return InvalidateRect(Wnd, nullptr, Erase);
   TWnd* w = Find(Wnd);
   if (w == nullptr) return false;
-  if (!IsShown(*w)) return true;
+  if (!IsShown(*w) || w->NoRedraw) return true;
   TRegion inside;
   inside.Combine(*Rgn, TRegion(Rect(0, 0, w->Client.Width(), w->Client.Height())), RGN_AND);
   if (inside.IsEmpty()) return true;
@@ -1184,6 +1184,12 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     }
     case WM_CANCELMODE:
       if (State().Capture == Wnd) ReleaseCapture();
+      return 0;
+    case WM_SETREDRAW:
+      // Off: the window draws nothing and takes no invalidation until it is on again; the
+      // caller then invalidates what changed.
+      w->NoRedraw = WParam == 0;
+      if (w->NoRedraw) ValidateRect(Wnd, nullptr);
       return 0;
     case WM_SETTEXT:
       w->Text = LParam != 0 ? String(reinterpret_cast<const char*>(LParam)) : String();

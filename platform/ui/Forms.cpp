@@ -42,6 +42,8 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FCanvas(std:
 }
 
 TCustomForm::~TCustomForm() {
+  // A form freed with a plain delete has not been through BeforeDestruction yet.
+  BeforeDestruction();
   auto& forms = Screen->FCustomForms;
   forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
   if (Screen->FActiveCustomForm == this) Screen->FActiveCustomForm = nullptr;
@@ -56,6 +58,8 @@ void TCustomForm::AfterConstruction() {
 }
 
 void TCustomForm::BeforeDestruction() {
+  if (FDestructionStarted) return;
+  FDestructionStarted = true;
   Destroying();
   if (OnDestroy) OnDestroy(this);
   // MDI children belong to the MDI form's window: they go with it.
@@ -658,7 +662,10 @@ void TCustomForm::Dispatch(TMessage& Message) {
       return;
     case CM_ACTIVATE: Activate(); return;
     case CM_DEACTIVATE: Deactivate(); return;
-    case CM_RELEASE: delete this; return;
+    case CM_RELEASE:
+      BeforeDestruction();
+      delete this;
+      return;
     case WM_CLOSE: Close(); return;
     case WM_SYSCOMMAND:
       if ((Message.WParam & 0xFFF0) == SC_MINIMIZE) {

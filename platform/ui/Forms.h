@@ -107,6 +107,7 @@ public:
   TShortCutEvent OnShortCut;
 
   void AfterConstruction() override;
+  // OnDestroy, and the MDI children go; the destructor runs it when nobody did before.
   void BeforeDestruction() override;
   void Dispatch(TMessage& Message) override;
 
@@ -150,6 +151,7 @@ private:
   TWinControl* FFocusedControl = nullptr;
   HWND FClientHandle = 0;
   std::unique_ptr<TCanvas> FCanvas;
+  bool FDestructionStarted = false;
 };
 
 class TForm : public TCustomForm {

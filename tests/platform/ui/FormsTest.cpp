@@ -578,3 +578,27 @@ TEST_F(FormsTest, RightClickAndTheMenuKeyAskForTheContextMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormsTest, FreeingTheMDIFormFreesItsChildrenAndFiresOnDestroyOnce) {
+  auto* main = new TForm(nullptr);
+  main->SetBorderStyle(bsNone);
+  main->SetBoundsRect(Rect(0, 0, 400, 300));
+  main->SetFormStyle(fsMDIForm);
+  Application->SetMainForm(main);
+  main->Show();
+  auto* child = new TForm(nullptr);  // not owned: the MDI form's window holds it
+  child->SetBoundsRect(Rect(0, 0, 100, 100));
+  child->SetFormStyle(fsMDIChild);
+  H.RunUntilIdle();
+  TObjectRef alive(child);
+  int destroyed = 0;
+  main->OnDestroy = [&](TObject*) { ++destroyed; };
+  delete main;
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+}  // namespace

@@ -948,11 +948,35 @@ bool EndPaint(HWND Wnd, const PAINTSTRUCT& PS) {
   return Find(Wnd) != nullptr;
 }
 
+namespace {
+// Moves the screen's pixels inside Dest (screen coordinates) from DX, DY back.
+void MovePixels(const TRegion& Dest, int DX, int DY) {
+  TPixelDC* surface = State().Surface.get();
+  if (surface == nullptr) return;
+  std::vector<std::uint32_t> row;
+  for (const TRect& r : Dest.Rects()) {
+    int w = r.Width();
+    row.resize(static_cast<size_t>(w));
+    // Rows are copied in the order that never reads a row already written.
+    for (int i = 0; i < r.Height(); ++i) {
+      int y = DY > 0 ? r.Bottom - 1 - i : r.Top + i;
+      const std::uint32_t* src = surface->ScanLine(y - DY) + (r.Left - DX);
+      std::copy(src, src + w, row.begin());
+      std::copy(row.begin(), row.end(), surface->ScanLine(y) + r.Left);
+    }
+  }
+}
+}  // namespace
+
 int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* Clip, TRect* Update, UINT Flags) {
   TWnd* w = Find(Wnd);
-  if (w == nullptr) return 0;
-  TRect area = Scroll != nullptr ? *Scroll : Rect(0, 0, w->Client.Width(), w->Client.Height());
+  if (w == nullptr) return RGN_ERROR;
+  TRect client = Rect(0, 0, w->Client.Width(), w->Client.Height());
+  TRect area = Scroll != nullptr ? *Scroll : client;
+  IntersectRect(area, area, client);
   if (Clip != nullptr) IntersectRect(area, area, *Clip);
+  bool erase = (Flags & SW_ERASE) != 0;
+  TRegion invalid;
   if (Flags & SW_SCROLLCHILDREN) {
     for (HWND c : std::vector<HWND>(w->Children)) {
       TWnd* k = Find(c);
@@ -960,21 +984,49 @@ int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* C
       if (Scroll == nullptr || PtInRect(*Scroll, k->Rect.TopLeft()))
         SetWindowPos(c, 0, k->Rect.Left + DX, k->Rect.Top + DY, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     }
-  }
-  // The window's pixels are drawn again rather than moved, so the whole scrolled area is
-  // the area that needs paint.
-  if (Update != nullptr) *Update = area;
-  if (Flags & SW_INVALIDATE) {
-    InvalidateRect(Wnd, &area, (Flags & SW_ERASE) != 0);
-    if (Flags & SW_SCROLLCHILDREN) {
+    // Children moved: the whole area paints again, children included.
+    w = Find(Wnd);
+    if (w == nullptr) return RGN_ERROR;
+    invalid = TRegion(area);
+    if (Flags & SW_INVALIDATE) {
       TRect all = area;
-      TPoint o = ClientOrigin(*Find(Wnd));
+      TPoint o = ClientOrigin(*w);
       OffsetRect(all, o.X, o.Y);
-      for (HWND c : std::vector<HWND>(Find(Wnd)->Children))
-        if (TWnd* k = Find(c)) InvalidateTree(*k, all, (Flags & SW_ERASE) != 0);
+      for (HWND c : std::vector<HWND>(w->Children))
+        if (TWnd* k = Find(c)) InvalidateTree(*k, all, erase);
+    }
+  } else if (IsShown(*w) && !IsRectEmpty(area)) {
+    // The pixels that stay visible move; what they uncover needs paint.
+    TPoint o = ClientOrigin(*w);
+    TRect areaScreen = area;
+    OffsetRect(areaScreen, o.X, o.Y);
+    TRegion vis = VisibleRegion(*w, true, (w->Style & WS_CLIPCHILDREN) != 0);
+    vis.Combine(vis, TRegion(areaScreen), RGN_AND);
+    TRegion moved = vis;
+    moved.Offset(DX, DY);
+    moved.Combine(moved, vis, RGN_AND);
+    SuspendCaret();
+    MovePixels(moved, DX, DY);
+    ResumeCaret();
+    invalid = TRegion(areaScreen);
+    invalid.Combine(invalid, moved, RGN_DIFF);
+    invalid.Offset(-o.X, -o.Y);
+    // What was waiting for paint inside the area moves with the pixels.
+    if (w->HasUpdate) {
+      TRegion inArea;
+      inArea.Combine(w->Update, TRegion(area), RGN_AND);
+      if (!inArea.IsEmpty()) {
+        w->Update.Combine(w->Update, inArea, RGN_DIFF);
+        inArea.Offset(DX, DY);
+        inArea.Combine(inArea, TRegion(area), RGN_AND);
+        w->Update.Combine(w->Update, inArea, RGN_OR);
+        w->HasUpdate = !w->Update.IsEmpty();
+      }
     }
   }
-  return IsRectEmpty(area) ? 1 : 2;
+  if (Update != nullptr) *Update = invalid.GetRgnBox();
+  if ((Flags & SW_INVALIDATE) && !invalid.IsEmpty()) InvalidateRgn(Wnd, &invalid, erase);
+  return invalid.Kind();
 }
 
 // Default window procedure.

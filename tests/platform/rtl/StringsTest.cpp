@@ -167,6 +167,21 @@ TEST(Gbk, RoundTripsChineseText) {
   EXPECT_EQ(GbkToUtf8("\xD6\xD0\xB9\xFA"), "中国");
 }
 
+TEST(Gbk, EveryDoubleByteCodeRoundTrips) {
+  int decoded = 0;
+  for (int lead = 0x81; lead <= 0xFE; ++lead)
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      if (trail == 0x7F) continue;
+      const String code{static_cast<char>(lead), static_cast<char>(trail)};
+      const String utf8 = GbkToUtf8(code);
+      if (Utf8Length(utf8) != 1 || utf8 == "\xEF\xBF\xBD") continue;  // unassigned
+      ++decoded;
+      ASSERT_EQ(Utf8ToGbk(utf8), code) << std::hex << lead << " " << trail;
+      ASSERT_EQ(GbkByteLength(utf8), 2);
+    }
+  EXPECT_GT(decoded, 21000);  // GBK assigns 21886 double-byte codes
+}
+
 TEST(Gbk, ByteLengths) {
   struct Case {
     const char* text;

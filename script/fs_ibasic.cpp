@@ -5,7 +5,7 @@
 TfsLanguageDefinition DivazAzozevLanguage() {
   TfsLanguageDefinition d;
   d.Name = "DivazAzozev";
-  d.Settings = {{"commentline1", "'"}, {"commentline2", "rem"}, {"commentblock1", "/\\,/\\"}, {"commentblock2", "/\\,/\\"}, {"stringquotes", "\""}, {"hexsequence", "0x"}, {"declarevars", "0"}, {"skipeol", "0"}, {"skipchar", "_"}};
+  d.Settings = {{"wholetext", "1"}, {"commentline1", "'"}, {"commentline2", "rem"}, {"commentblock1", "/\\,/\\"}, {"commentblock2", "/\\,/\\"}, {"stringquotes", "\""}, {"hexsequence", "0x"}, {"declarevars", "0"}, {"skipeol", "0"}, {"skipchar", "_"}};
   d.Keywords = "addressof, and, as, byref, byval, case, catch, delete, dim, do, else, elseif, end, endif, exit, finally, for, function, if, imports, is, loop, mod, new, next, not, or, rem, return, select, set, step, sub, then, to, try, wend, while, with, xor";
   d.Errors = {{1, "Identifier expected"}, {2, "Expression expected"}, {3, "End of line expected"}, {4, "':' expected"}, {5, "';' expected"}, {6, "'.' expected"}, {7, "')' expected"}, {8, "']' expected"}, {9, "'=' expected"}, {10, "'TO' expected"}, {11, "'END' expected"}, {12, "'(' expected"}, {13, "'THEN' expected"}, {14, "'WHILE' expected"}, {15, "'CASE' expected"}, {16, "'SELECT' expected"}, {17, "'FINALLY' or 'CATCH' expected"}, {18, "'[' expected"}, {19, "'..' expected"}, {20, "'>' expected"}, {21, "'WEND' expected"}, {22, "'NEXT' expected"}, {23, "'WITH' expected"}, {24, "'TRY' expected"}, {25, "'SUB' expected"}, {26, "'FUNCTION' expected"}, {27, "'ELSE' expected"}, {28, "'IF' expected"}};
   d.Types = {{"decimal", "extended"}};

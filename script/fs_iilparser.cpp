@@ -165,7 +165,7 @@ TfsILParser::TfsILParser(TfsScript* AProgram)
 TfsILParser::~TfsILParser() = default;
 
 namespace {
-const TfsCompiledGrammar* SelectGrammar(TfsParser& P, const String& Name, bool& NeedDeclareVars) {
+const TfsCompiledGrammar* SelectGrammar(TfsParser& P, const String& Name, bool& NeedDeclareVars, bool& NeedWholeText) {
   P.Clear();
   const TfsCompiledGrammar* g = CompiledGrammar(Name);
   for (const String& k : g->Keywords) P.AddKeyword(k);
@@ -180,13 +180,15 @@ const TfsCompiledGrammar* SelectGrammar(TfsParser& P, const String& Name, bool& 
     else if (name == "declarevars") { if (value == "0") NeedDeclareVars = false; }
     else if (name == "skipeol") { if (value == "0") P.LineEndsAreBlanks = false; }
     else if (name == "skipchar") P.SkipChar = value;
+    else if (name == "wholetext") NeedWholeText = value == "1";
   }
   return g;
 }
 }  // namespace
 
 void TfsILParser::SelectLanguage(const String& LanguageName) {
-  SelectGrammar(*FParser, LanguageName, NeedDeclareVars);
+  NeedWholeText = false;
+  SelectGrammar(*FParser, LanguageName, NeedDeclareVars, NeedWholeText);
   FLangName = LanguageName;
 }
 
@@ -211,6 +213,24 @@ bool TfsILParser::SourceToIntermediate(const String& Text) {
   st.Grammar = CompiledGrammar(FLangName);
   FParser->SetPosition(start);
   bool ok = MatchElement((st.Grammar->Program), st) && st.ErrorMsg.empty();
+  if (NeedWholeText && st.ErrorMsg.empty()) {
+    // A statement that does not parse must not end the program silently: what is left
+    // after the last statement must be blanks, comments and line ends only.
+    if (!ok) {
+      st.Lines.clear();
+      FParser->SetPosition(start);
+    }
+    do {
+      FParser->SkipSpaces();
+    } while (FParser->SkipLineEnds());
+    if (FParser->Position() <= FParser->Size()) {
+      st.ErrorMsg = "Statement expected";
+      st.ErrorPos = FParser->PositionText();
+      ok = false;
+    } else {
+      ok = true;
+    }
+  }
   if (ok) {
     st.ErrorMsg.clear();
     st.ErrorPos.clear();

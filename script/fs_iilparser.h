@@ -34,6 +34,8 @@ public:
   TfsXMLDocument* ILScript() const { return FILScript.get(); }
   TfsParser* Parser() const { return FParser.get(); }
   bool NeedDeclareVars = true;
+  // The whole text must be statements (the grammar's "wholetext" setting).
+  bool NeedWholeText = false;
   String UnitName;
   std::vector<String> UsesList;
 

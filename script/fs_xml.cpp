@@ -39,7 +39,11 @@ String UnescapeScriptXMLText(std::string_view s) {
     if (s[i] == '&' && i + 1 < s.size() && s[i + 1] == '#') {
       std::size_t semi = s.find(';', i + 2);
       if (semi != std::string_view::npos) {
-        int code = StrToInt(s.substr(i + 2, semi - i - 2));
+        std::string_view digits = s.substr(i + 2, semi - i - 2);
+        bool decimal = !digits.empty() && digits.size() <= 9 &&
+                       std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!decimal) throw EConvertError(Format("'%s' is not a valid integer value", {String(digits)}));
+        int code = StrToInt(digits);
         r += static_cast<char>(code & 0xFF);
         i = semi + 1;
         continue;

@@ -20,6 +20,9 @@ public:
   TfsProcVariable* Handler() const { return FHandler; }
 
 protected:
+  // The handler that the host holds refers to the adapter through this, so that a host
+  // firing after the adapter is gone does nothing.
+  TObjectRef Self() const { return TObjectRef(this); }
   // Assigns the arguments to the procedure's parameters and runs it, unless it is running
   // already (an event fired from inside its own handler).
   void CallHandler(const std::vector<Variant>& Args);
@@ -67,6 +70,8 @@ public:
   void Add(TfsCustomEvent* Event) { FItems.emplace_back(Event); }
   // Frees the adapters bound to the object.
   void RemoveEventsOf(TObject* Instance);
+  // Frees the adapters that call the procedure (it is being destroyed).
+  void RemoveEventsOfHandler(TfsProcVariable* Handler);
   int Count() const { return static_cast<int>(FItems.size()); }
 
 private:

@@ -12,6 +12,7 @@ struct TGlobals {
   std::unique_ptr<TfsEventList> Events;
   bool ShutDown = false;
   ~TGlobals() {
+    ShutDown = true;
     Events.reset();
     Script.reset();
     ShutDown = true;
@@ -56,6 +57,7 @@ TfsScript* fsGlobalUnit() {
 
 TfsEventList* fsEventList() {
   TGlobals& g = Globals();
+  if (g.ShutDown) return nullptr;
   if (!g.Events) g.Events = std::make_unique<TfsEventList>();
   return g.Events.get();
 }

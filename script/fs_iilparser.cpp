@@ -323,7 +323,6 @@ bool TfsILParser::MatchElement(const TfsGrammarNode* Element, TRunState& St) {
       for (;;) {
         ++count;
         int iterStart = p.Position();
-        std::size_t iterLines = St.Lines.size();
         bool ok = true;
         for (const auto& c : el->Children)
           if (!MatchElement((c.get()), St)) {
@@ -331,9 +330,8 @@ bool TfsILParser::MatchElement(const TfsGrammarNode* Element, TRunState& St) {
             break;
           }
         if (!ok) {
-          // A failed turn leaves nothing behind: neither consumed text nor output.
-          p.SetPosition(iterStart);
-          St.Lines.resize(iterLines);
+          // What the turn read before it failed stays read (a dangling operator is then
+          // refused by the builder with "Expression expected").
           result = false;
           break;
         }

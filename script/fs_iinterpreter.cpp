@@ -86,6 +86,8 @@ TfsProcVariable::TfsProcVariable(const String& AName, TfsVarType ATyp, const Str
 }
 
 TfsProcVariable::~TfsProcVariable() {
+  // Host events bound to this procedure go quiet with it.
+  if (TfsEventList* events = fsEventList()) events->RemoveEventsOfHandler(this);
   for (const auto& p : FParams) FProgram->DeleteItem(p.get());
 }
 
@@ -208,8 +210,10 @@ void TfsEventHelper::SetValue(const Variant& AValue) {
   }
   TfsProcVariable* proc = Prog != nullptr ? dynamic_cast<TfsProcVariable*>(Prog->Find(text)) : nullptr;
   if (proc == nullptr) throw EfsScriptError(SEventError);
+  TfsEventList* events = fsEventList();
+  if (events == nullptr) throw EfsScriptError(SEventError);
   TfsCustomEvent* adapter = Event(inst, proc);
-  fsEventList()->Add(adapter);
+  events->Add(adapter);
   SetMethodProp(inst, info, adapter->GetMethod());
 }
 

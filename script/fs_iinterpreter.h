@@ -407,9 +407,10 @@ private:
 };
 
 // The global script: base types, standard functions and the host classes registered at
-// program start. Created on first request.
+// program start. Created on first request; null once the engine has shut down.
 TfsScript* fsGlobalUnit();
 class TfsEventList;
+// The live event adapters; null once the engine has shut down.
 TfsEventList* fsEventList();
 
 // Upper case of an item name, the key of the item tables.

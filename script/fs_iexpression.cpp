@@ -11,6 +11,9 @@ class TfsExpressionNode : public TfsCustomVariable {
 public:
   TfsExpressionNode() : TfsCustomVariable(String(), fvtInt, String()) {}
   virtual int Priority() const = 0;
+  // The value in place when the node reads a stored value (a constant, a plain
+  // variable), else null; saves a copy on the hot paths.
+  virtual const Variant* ValuePtr() { return nullptr; }
   // Attaches a child into the left slot when free, else the right one.
   void AddNode(std::unique_ptr<TfsExpressionNode> Node) {
     Node->Parent = this;
@@ -49,6 +52,7 @@ public:
   }
   int Priority() const override { return 0; }
   Variant GetValue() override { return Value; }
+  const Variant* ValuePtr() override { return &Value; }
 };
 
 class TfsDesignatorNode : public TfsOperandNode {
@@ -58,8 +62,13 @@ public:
     if (dynamic_cast<TfsVariableDesignator*>(Designator.get()) != nullptr) Target = Designator->RefItem;
     Typ = Designator->Typ;
     TypeName = Designator->TypeName;
+    // Variables and parameters give their stored value; accessors compute theirs.
+    Direct = dynamic_cast<TfsParamItem*>(Target) != nullptr ||
+             (dynamic_cast<TfsVariable*>(Target) != nullptr && dynamic_cast<TfsVariableDesignator*>(Designator.get()) != nullptr);
   }
   Variant GetValue() override { return Target->GetValue(); }
+  const Variant* ValuePtr() override { return Direct ? &Target->Value : nullptr; }
+  bool Direct = false;
   std::unique_ptr<TfsDesignator> Designator;
   TfsCustomVariable* Target;
 };
@@ -130,8 +139,34 @@ Variant TfsOperatorNode::GetValue() {
     }
     default: break;
   }
-  Variant l = Left->GetValue();
-  Variant r = Right->GetValue();
+  Variant lt, rt;
+  const Variant* pl = Left->ValuePtr();
+  if (pl == nullptr) {
+    lt = Left->GetValue();
+    pl = &lt;
+  }
+  const Variant* pr = Right->ValuePtr();
+  if (pr == nullptr) {
+    rt = Right->GetValue();
+    pr = &rt;
+  }
+  const Variant& l = *pl;
+  const Variant& r = *pr;
+  if (IntFlag && l.VType() == varInteger && r.VType() == varInteger) {
+    Int64 a = l.AsInteger(), b = r.AsInteger();
+    switch (Op) {
+      case opGreat: return Variant(a > b);
+      case opLess: return Variant(a < b);
+      case opLessEq: return Variant(a <= b);
+      case opGreatEq: return Variant(a >= b);
+      case opNonEq: return Variant(a != b);
+      case opEq: return Variant(a == b);
+      case opPlus: if (!StrCat) return Variant(Wrap(a + b)); break;
+      case opMinus: return Variant(Wrap(a - b));
+      case opMul: return Variant(Wrap(a * b));
+      default: break;
+    }
+  }
   switch (Op) {
     case opGreat: return Variant(l > r);
     case opLess: return Variant(l < r);

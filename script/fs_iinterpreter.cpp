@@ -757,34 +757,52 @@ Variant TfsDesignator::Walk(const Variant* Assign) {
   Variant running = Null();
   TfsCustomVariable* prev = nullptr;
   std::size_t n = FItems.size();
-  std::vector<Variant> saved;
-  std::vector<Variant> args;
   for (std::size_t i = 0; i < n; ++i) {
     TfsDesignatorItem* step = FItems[i].get();
     TfsCustomVariable* r = step->Ref;
-    if (auto* d = dynamic_cast<TfsDesignator*>(r)) {
-      running = d->GetValue();
-      prev = d;
+    if (!step->Prepared) {
+      step->RefDesignator = dynamic_cast<TfsDesignator*>(r);
+      step->RefProc = dynamic_cast<TfsProcVariable*>(r);
+      step->RefHelper = dynamic_cast<TfsCustomHelper*>(r);
+      step->Prepared = true;
+    }
+    if (step->RefDesignator != nullptr) {
+      running = step->RefDesignator->GetValue();
+      prev = r;
       continue;
     }
-    auto* proc = dynamic_cast<TfsProcVariable*>(r);
+    TfsProcVariable* proc = step->RefProc;
     bool saving = proc != nullptr && proc->Executing;
+    const std::vector<TfsCustomVariable*>* locals = saving ? &proc->Prog()->LocalVariables() : nullptr;
+    // A few values live on the stack; more go to the heap.
+    Variant savedSmall[4];
+    std::vector<Variant> savedHeap;
+    Variant* saved = savedSmall;
     if (saving) {
-      saved.clear();
-      for (TfsCustomVariable* v : proc->Prog()->LocalVariables()) saved.push_back(v->Value);
+      if (locals->size() > 4) {
+        savedHeap.resize(locals->size());
+        saved = savedHeap.data();
+      }
+      for (std::size_t k = 0; k < locals->size(); ++k) saved[k] = (*locals)[k]->Value;
     }
     int count = r->Count();
     if (count > 0) {
-      args.clear();
       std::size_t nargs = std::min<std::size_t>(step->Args.size(), static_cast<std::size_t>(count));
+      Variant argsSmall[4];
+      std::vector<Variant> argsHeap;
+      Variant* args = argsSmall;
+      if (nargs > 4) {
+        argsHeap.resize(nargs);
+        args = argsHeap.data();
+      }
       for (std::size_t j = 0; j < nargs; ++j) {
         TfsCustomExpression* e = step->Args[j].get();
-        if (r->IsMacro) args.push_back(Variant(static_cast<TfsExpression*>(e)->Source));
-        else args.push_back(e->GetValue());
+        if (r->IsMacro) args[j] = Variant(static_cast<TfsExpression*>(e)->Source);
+        else args[j] = e->GetValue();
       }
-      for (std::size_t j = 0; j < args.size(); ++j) r->Params(static_cast<int>(j))->SetValue(args[j]);
+      for (std::size_t j = 0; j < nargs; ++j) r->Params(static_cast<int>(j))->SetValue(args[j]);
     }
-    if (auto* h = dynamic_cast<TfsCustomHelper*>(r)) {
+    if (TfsCustomHelper* h = step->RefHelper) {
       h->ParentRef = prev;
       h->ParentValue = running;
       h->Prog = Script;
@@ -801,10 +819,8 @@ Variant TfsDesignator::Walk(const Variant* Assign) {
       TfsParamItem* p = r->Params(j);
       if (p->IsVarParam) step->Args[static_cast<std::size_t>(j)]->SetValue(p->Value);
     }
-    if (saving && proc->Executing) {
-      const auto& locals = proc->Prog()->LocalVariables();
-      for (std::size_t k = 0; k < locals.size() && k < saved.size(); ++k) locals[k]->SetValue(saved[k]);
-    }
+    if (saving && proc->Executing)
+      for (std::size_t k = 0; k < locals->size(); ++k) (*locals)[k]->SetValue(saved[k]);
   }
   return running;
 }

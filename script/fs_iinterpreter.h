@@ -18,6 +18,7 @@ class TfsScript;
 class TfsParamItem;
 class TfsProcVariable;
 class TfsCustomExpression;
+class TfsDesignator;
 class TfsXMLItem;
 class TStrings;
 class TStringList;
@@ -238,6 +239,11 @@ public:
   String SourcePos;
   bool Flag = false;  // an index "[...]" is attached (indexed or default property)
   std::vector<std::unique_ptr<TfsCustomExpression>> Args;
+  // What the reference is, found once on the first walk.
+  bool Prepared = false;
+  TfsDesignator* RefDesignator = nullptr;
+  TfsProcVariable* RefProc = nullptr;
+  TfsCustomHelper* RefHelper = nullptr;
 };
 
 enum TfsDesignatorKind { dkOther, dkVariable, dkStringArray, dkArray };

@@ -150,6 +150,11 @@ String ErrorAt(const String& Message, const String& Name) { return Message + "'"
 
 // ---- TfsILParser: source to intermediate program ----
 
+namespace {
+// Raised when nesting would exhaust the stack; becomes the compile error below.
+struct TNestingError {};
+}  // namespace
+
 struct TfsILParser::TRunState {
   std::vector<String> Lines;
   String ErrorMsg;
@@ -212,7 +217,17 @@ bool TfsILParser::SourceToIntermediate(const String& Text) {
   }
   st.Grammar = CompiledGrammar(FLangName);
   FParser->SetPosition(start);
-  bool ok = MatchElement((st.Grammar->Program), st) && st.ErrorMsg.empty();
+  bool ok;
+  try {
+    ok = MatchElement((st.Grammar->Program), st) && st.ErrorMsg.empty();
+  } catch (const TNestingError&) {
+    st.Lines.clear();
+    st.ErrorMsg = "Program too deeply nested";
+    st.ErrorPos = FParser->PositionText();
+    FProgram->ErrorPos = st.ErrorPos;
+    FProgram->ErrorMsg = st.ErrorMsg;
+    return false;
+  }
   if (NeedWholeText && st.ErrorMsg.empty()) {
     // A statement that does not parse must not end the program silently: what is left
     // after the last statement must be blanks, comments and line ends only.
@@ -253,7 +268,7 @@ bool TfsILParser::MatchElement(const TfsGrammarNode* Element, TRunState& St) {
   TfsParser& p = *FParser;
   if (++St.Depth > 2000) {
     --St.Depth;
-    throw EfsScriptError("Program too deeply nested");
+    throw TNestingError();
   }
   struct TDepthGuard {
     int& D;

@@ -158,3 +158,12 @@ TEST(Parser, LanguagesAreRegisteredOnce) {
   EXPECT_EQ(names.Strings(3), "JScript");
   EXPECT_NE(GetScriptLanguageGrammar("pascalscript").find("<program>"), String::npos);
 }
+
+TEST(Parser, DeepNestingIsACompileError) {
+  String text = "begin x := " + String(5000, '(') + "1" + String(5000, ')') + "; end.";
+  TfsScript script;
+  script.Parent = fsGlobalUnit();
+  script.Lines()->SetText(text);
+  EXPECT_FALSE(script.Compile());
+  EXPECT_EQ(script.ErrorMsg, "Program too deeply nested");
+}

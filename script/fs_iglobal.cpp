@@ -51,6 +51,7 @@ TfsScript* fsGlobalUnit() {
     DeclareBase(s);
     fsRegisterSysFunctions(s);
     fsRegisterClasses(s);
+    fsRegisterGraphics(s);
   }
   return g.Script.get();
 }

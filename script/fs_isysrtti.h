@@ -7,6 +7,7 @@ class TfsScript;
 
 void fsRegisterSysFunctions(TfsScript* Script);
 void fsRegisterClasses(TfsScript* Script);
+void fsRegisterGraphics(TfsScript* Script);
 // Value conversions shared by the registrations.
 #include "platform/rtl/Variant.h"
 inline Variant fsIntResult(Int64 Value) {

@@ -7,9 +7,16 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 
-// Magnitudes are decimal digit strings without leading zeros ("" is zero); the arithmetic
-// below is schoolbook, which is plenty for field values of a few dozen digits.
+// The arithmetic works on TDecimal: the unscaled magnitude as decimal digits without leading
+// zeros ("" is zero), the number of fractional digits and the sign; it is schoolbook, which
+// is plenty for field values of at most 64 digits. Results are packed back into the record.
 namespace {
+
+struct TDecimal {
+  String Digits;
+  int Scale = 0;
+  bool Negative = false;
+};
 
 void StripLeadingZeros(String& d) {
   std::size_t i = 0;
@@ -90,7 +97,7 @@ void DivModMag(const String& a, const String& b, String& quotient, String& remai
   StripLeadingZeros(quotient);
 }
 
-void Normalize(TBcd& v) {
+void Normalize(TDecimal& v) {
   StripLeadingZeros(v.Digits);
   if (v.Scale < 0) {
     if (!v.Digits.empty()) v.Digits.append(static_cast<std::size_t>(-v.Scale), '0');
@@ -107,7 +114,7 @@ void Normalize(TBcd& v) {
 }
 
 // Digits of v scaled to `scale` fractional digits (scale >= v.Scale).
-String Aligned(const TBcd& v, int scale) {
+String Aligned(const TDecimal& v, int scale) {
   if (v.Digits.empty()) return String();
   return v.Digits + String(static_cast<std::size_t>(scale - v.Scale), '0');
 }
@@ -115,11 +122,11 @@ String Aligned(const TBcd& v, int scale) {
 // Bounds what a text may ask for, so that "1E999999999" cannot exhaust memory.
 constexpr int MaxExponent = 400;
 
-bool ParseDecimal(std::string_view s, char separator, TBcd& value) {
+bool ParseDecimal(std::string_view s, char separator, TDecimal& value) {
   std::size_t i = 0, n = s.size();
   while (i < n && static_cast<unsigned char>(s[i]) <= ' ') ++i;
   while (n > i && static_cast<unsigned char>(s[n - 1]) <= ' ') --n;
-  TBcd r;
+  TDecimal r;
   if (i < n && (s[i] == '+' || s[i] == '-')) r.Negative = s[i++] == '-';
   bool any = false;
   while (i < n && s[i] >= '0' && s[i] <= '9') {
@@ -153,7 +160,7 @@ bool ParseDecimal(std::string_view s, char separator, TBcd& value) {
   return true;
 }
 
-String ToPlain(const TBcd& v, char separator) {
+String ToPlain(const TDecimal& v, char separator) {
   if (v.Digits.empty()) return "0";
   String r = v.Negative ? "-" : "";
   std::size_t scale = static_cast<std::size_t>(v.Scale);
@@ -173,7 +180,7 @@ String ToPlain(const TBcd& v, char separator) {
 }
 
 // Drops digits beyond `scale` fractional digits with the given rounding.
-TBcd RoundTo(const TBcd& v, int scale, bool halfEven) {
+TDecimal RoundTo(const TDecimal& v, int scale, bool halfEven) {
   if (v.Scale <= scale) return v;
   std::size_t drop = static_cast<std::size_t>(v.Scale - scale);
   String kept = v.Digits.size() > drop ? v.Digits.substr(0, v.Digits.size() - drop) : String();
@@ -189,7 +196,7 @@ TBcd RoundTo(const TBcd& v, int scale, bool halfEven) {
   StripLeadingZeros(kept);
   bool odd = !kept.empty() && ((kept.back() - '0') % 2 != 0);
   if (half > 0 || (half == 0 && (!halfEven || odd))) kept = AddMag(kept, "1");
-  TBcd r{kept, scale, v.Negative};
+  TDecimal r{kept, scale, v.Negative};
   Normalize(r);
   return r;
 }
@@ -205,10 +212,66 @@ bool MagToInt64(const String& digits, bool negative, std::int64_t& result) {
   return true;
 }
 
+constexpr int MaxPlaces = 63;  // six bits of SignSpecialPlaces
+
+// Packs a value into the record, rounding off fractional digits that do not fit.
+TBcd Pack(TDecimal v) {
+  Normalize(v);
+  int integerDigits = static_cast<int>(v.Digits.size()) - v.Scale;
+  if (integerDigits > MaxFMTBcdFractionSize) throw EBcdOverflowException("BCD overflow");
+  int places = std::min(MaxPlaces, MaxFMTBcdFractionSize - std::max(integerDigits, 0));
+  if (v.Scale > places) {
+    v = RoundTo(v, places, false);
+    // Rounding up may carry into one more integer digit.
+    if (static_cast<int>(v.Digits.size()) - v.Scale > MaxFMTBcdFractionSize) throw EBcdOverflowException("BCD overflow");
+  }
+  TBcd r;
+  if (v.Digits.empty()) return r;
+  // Leading zeros between the point and the first digit count as digits of the record.
+  String digits = v.Digits;
+  if (static_cast<int>(digits.size()) < v.Scale) digits.insert(0, static_cast<std::size_t>(v.Scale) - digits.size(), '0');
+  r.Precision = static_cast<Byte>(digits.size());
+  r.SignSpecialPlaces = static_cast<Byte>((v.Negative ? 0x80 : 0) | v.Scale);
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    Byte nibble = static_cast<Byte>(digits[i] - '0');
+    r.Fraction[i / 2] |= static_cast<Byte>(i % 2 == 0 ? nibble << 4 : nibble);
+  }
+  return r;
+}
+
+// Reads any record, normalised or not; raises EBcdException for one that is no number.
+TDecimal Unpack(const TBcd& b) {
+  TDecimal v;
+  int places = b.SignSpecialPlaces & 0x3F;
+  if (b.Precision > MaxFMTBcdFractionSize || places > b.Precision) throw EBcdException("Invalid BCD value");
+  v.Digits.reserve(b.Precision);
+  for (int i = 0; i < b.Precision; ++i) {
+    int nibble = i % 2 == 0 ? b.Fraction[i / 2] >> 4 : b.Fraction[i / 2] & 0x0F;
+    if (nibble > 9) throw EBcdException("Invalid BCD value");
+    v.Digits.push_back(static_cast<char>('0' + nibble));
+  }
+  v.Scale = places;
+  v.Negative = (b.SignSpecialPlaces & 0x80) != 0;
+  Normalize(v);
+  return v;
+}
+
+bool TryPack(const TDecimal& v, TBcd& result) {
+  try {
+    result = Pack(v);
+    return true;
+  } catch (const EBcdOverflowException&) {
+    return false;
+  }
+}
+
 }  // namespace
 
+bool operator==(const TBcd& a, const TBcd& b) { return BcdCompare(a, b) == 0; }
+
 bool TryStrToBcd(const String& text, TBcd& value) {
-  return ParseDecimal(text, FormatSettings.DecimalSeparator, value);
+  TDecimal v;
+  return ParseDecimal(text, FormatSettings.DecimalSeparator, v) && TryPack(v, value);
 }
 
 TBcd StrToBcd(const String& text) {
@@ -217,42 +280,47 @@ TBcd StrToBcd(const String& text) {
   return r;
 }
 
-String BcdToStr(const TBcd& value) { return ToPlain(value, FormatSettings.DecimalSeparator); }
+String BcdToStr(const TBcd& value) { return ToPlain(Unpack(value), FormatSettings.DecimalSeparator); }
 
 TBcd IntegerToBcd(std::int64_t value) {
-  TBcd r;
+  TDecimal r;
   r.Negative = value < 0;
   std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   if (magnitude != 0) r.Digits = std::to_string(magnitude);
-  return r;
+  return Pack(r);
 }
 
 TBcd DoubleToBcd(double value) {
   if (!std::isfinite(value)) throw EInvalidOp("Invalid floating point operation");
   char buffer[64];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  TBcd r;
+  TDecimal r;
   ParseDecimal(std::string_view(buffer, static_cast<std::size_t>(end - buffer)), '.', r);
-  return r;
+  // A double's integer part has at most 309 digits; beyond 64 it does not fit.
+  return Pack(r);
 }
 
 double BcdToDouble(const TBcd& value) {
-  if (value.Digits.empty()) return 0;
-  String text = (value.Negative ? "-" : "") + value.Digits + "e-" + std::to_string(value.Scale);
+  TDecimal v = Unpack(value);
+  if (v.Digits.empty()) return 0;
+  String text = (v.Negative ? "-" : "") + v.Digits + "e-" + std::to_string(v.Scale);
   double d = 0;
   std::from_chars(text.data(), text.data() + text.size(), d);
   return d;
 }
 
 TBcd CurrToBcd(Currency value) {
-  TBcd r = IntegerToBcd(value.Value);
+  TDecimal r;
+  r.Negative = value.Value < 0;
+  std::uint64_t magnitude =
+      value.Value < 0 ? 0 - static_cast<std::uint64_t>(value.Value) : static_cast<std::uint64_t>(value.Value);
+  if (magnitude != 0) r.Digits = std::to_string(magnitude);
   r.Scale = 4;
-  Normalize(r);
-  return r;
+  return Pack(r);
 }
 
 bool BCDToCurr(const TBcd& value, Currency& result) {
-  TBcd rounded = RoundTo(value, 4, true);
+  TDecimal rounded = RoundTo(Unpack(value), 4, true);
   String scaled = Aligned(rounded, 4);
   std::int64_t v;
   if (!MagToInt64(scaled, rounded.Negative, v)) return false;
@@ -261,33 +329,33 @@ bool BCDToCurr(const TBcd& value, Currency& result) {
 }
 
 bool BcdToInt64(const TBcd& value, std::int64_t& result) {
-  std::size_t scale = static_cast<std::size_t>(value.Scale);
-  String whole = value.Digits.size() > scale ? value.Digits.substr(0, value.Digits.size() - scale) : String();
-  return MagToInt64(whole, value.Negative, result);
+  TDecimal v = Unpack(value);
+  std::size_t scale = static_cast<std::size_t>(v.Scale);
+  String whole = v.Digits.size() > scale ? v.Digits.substr(0, v.Digits.size() - scale) : String();
+  return MagToInt64(whole, v.Negative, result);
 }
 
-bool BcdIsZero(const TBcd& value) { return value.Digits.find_first_not_of('0') == String::npos; }
+bool BcdIsZero(const TBcd& value) { return Unpack(value).Digits.empty(); }
 
-int BcdCompare(const TBcd& a, const TBcd& b) {
-  bool za = BcdIsZero(a), zb = BcdIsZero(b);
-  int sa = za ? 0 : (a.Negative ? -1 : 1);
-  int sb = zb ? 0 : (b.Negative ? -1 : 1);
+bool BcdIsNegative(const TBcd& value) { return Unpack(value).Negative; }
+
+int BcdScale(const TBcd& value) { return Unpack(value).Scale; }
+
+namespace {
+int CompareDecimals(const TDecimal& a, const TDecimal& b) {
+  int sa = a.Digits.empty() ? 0 : (a.Negative ? -1 : 1);
+  int sb = b.Digits.empty() ? 0 : (b.Negative ? -1 : 1);
   if (sa != sb) return sa < sb ? -1 : 1;
   if (sa == 0) return 0;
   int scale = std::max(a.Scale, b.Scale);
-  String x = Aligned(a, scale), y = Aligned(b, scale);
-  StripLeadingZeros(x);
-  StripLeadingZeros(y);
-  int c = CmpMag(x, y);
+  int c = CmpMag(Aligned(a, scale), Aligned(b, scale));
   return sa < 0 ? -c : c;
 }
 
-TBcd BcdAdd(const TBcd& a, const TBcd& b) {
+TDecimal AddDecimals(const TDecimal& a, const TDecimal& b) {
   int scale = std::max(a.Scale, b.Scale);
   String x = Aligned(a, scale), y = Aligned(b, scale);
-  StripLeadingZeros(x);
-  StripLeadingZeros(y);
-  TBcd r;
+  TDecimal r;
   r.Scale = scale;
   if (a.Negative == b.Negative) {
     r.Digits = AddMag(x, y);
@@ -299,32 +367,39 @@ TBcd BcdAdd(const TBcd& a, const TBcd& b) {
     r.Digits = SubMag(y, x);
     r.Negative = b.Negative;
   }
-  Normalize(r);
   return r;
 }
+}  // namespace
+
+int BcdCompare(const TBcd& a, const TBcd& b) { return CompareDecimals(Unpack(a), Unpack(b)); }
+
+TBcd BcdAdd(const TBcd& a, const TBcd& b) { return Pack(AddDecimals(Unpack(a), Unpack(b))); }
 
 TBcd BcdNegate(const TBcd& a) {
-  TBcd r = a;
-  r.Negative = !a.Negative;
-  Normalize(r);
-  return r;
+  TDecimal v = Unpack(a);
+  v.Negative = !v.Negative;
+  return Pack(v);
 }
 
-TBcd BcdSubtract(const TBcd& a, const TBcd& b) { return BcdAdd(a, BcdNegate(b)); }
+TBcd BcdSubtract(const TBcd& a, const TBcd& b) {
+  TDecimal y = Unpack(b);
+  y.Negative = !y.Negative;
+  return Pack(AddDecimals(Unpack(a), y));
+}
 
 TBcd BcdMultiply(const TBcd& a, const TBcd& b) {
-  TBcd r{MulMag(a.Digits, b.Digits), a.Scale + b.Scale, a.Negative != b.Negative};
-  Normalize(r);
-  return r;
+  TDecimal x = Unpack(a), y = Unpack(b);
+  return Pack(TDecimal{MulMag(x.Digits, y.Digits), x.Scale + y.Scale, x.Negative != y.Negative});
 }
 
 TBcd BcdDivide(const TBcd& a, const TBcd& b) {
-  String divisor = b.Digits;
-  StripLeadingZeros(divisor);
-  if (divisor.empty()) throw EZeroDivide("Floating point division by zero");
-  // a / b * 10^F = A * 10^(sb - sa + F) / B, with one digit more for the rounding.
-  int exponent = b.Scale - a.Scale + MaxFMTBcdFractionSize + 1;
-  String numerator = a.Digits;
+  TDecimal x = Unpack(a), y = Unpack(b);
+  if (y.Digits.empty()) throw EZeroDivide("Floating point division by zero");
+  // x / y * 10^F = X * 10^(sy - sx + F) / Y, with F one digit more than Pack keeps; the
+  // truncated digits beyond it cannot change a rounding of halves away from zero.
+  constexpr int F = MaxPlaces + 1;
+  int exponent = y.Scale - x.Scale + F;
+  String numerator = x.Digits, divisor = y.Digits;
   if (exponent >= 0) {
     if (!numerator.empty()) numerator.append(static_cast<std::size_t>(exponent), '0');
   } else {
@@ -332,7 +407,5 @@ TBcd BcdDivide(const TBcd& a, const TBcd& b) {
   }
   String quotient, remainder;
   DivModMag(numerator, divisor, quotient, remainder);
-  TBcd r{quotient, MaxFMTBcdFractionSize + 1, a.Negative != b.Negative};
-  Normalize(r);
-  return RoundTo(r, MaxFMTBcdFractionSize, false);
+  return Pack(TDecimal{quotient, F, x.Negative != y.Negative});
 }

@@ -807,6 +807,27 @@ Variant operator&(const Variant& a, const Variant& b) { return Logic(opAnd, a, b
 Variant operator|(const Variant& a, const Variant& b) { return Logic(opOr, a, b); }
 Variant operator^(const Variant& a, const Variant& b) { return Logic(opXor, a, b); }
 
+namespace {
+Variant Shift(const Variant& a, const Variant& b, bool left) {
+  if (VarIsNull(a) || VarIsNull(b)) return Null();
+  std::int64_t x, count;
+  bool wide;
+  IntOperands(a, b, x, count, wide);
+  // Like the original's 32- and 64-bit shifts: the count wraps at the width.
+  if (wide) {
+    auto u = static_cast<std::uint64_t>(x);
+    unsigned n = static_cast<unsigned>(count) & 63u;
+    return Variant(static_cast<std::int64_t>(left ? u << n : u >> n));
+  }
+  auto u = static_cast<std::uint32_t>(x);
+  unsigned n = static_cast<unsigned>(count) & 31u;
+  return Variant(static_cast<std::int32_t>(left ? u << n : u >> n));
+}
+}  // namespace
+
+Variant operator<<(const Variant& a, const Variant& b) { return Shift(a, b, true); }
+Variant operator>>(const Variant& a, const Variant& b) { return Shift(a, b, false); }
+
 Variant operator-(const Variant& a) {
   TVarType t = VA::Type(a);
   switch (KindOf(t)) {
@@ -1071,7 +1092,7 @@ Variant InitialElement(TVarType t) {
 }
 
 // Elements a script or file may ask for at most, so that a bad bound cannot exhaust memory.
-constexpr std::size_t MaxArrayElements = std::size_t{1} << 26;
+constexpr std::size_t MaxArrayElements = std::size_t{1} << 24;
 }  // namespace
 
 Variant VarArrayCreate(const std::vector<int>& bounds, TVarType elementType) {

@@ -24,8 +24,15 @@
 //   (Double)". Floats convert to integers by banker's rounding; out of range raises
 //   EVariantOverflowError "Overflow while converting variant of type (...) into type (...)".
 // - Comparison of unlike kinds converts one side: a number against a text compares
-//   numerically (raising when the text is not a number), texts compare with the locale's
-//   case-sensitive order (AnsiCompareStr).
+//   numerically (raising when the text is not a number), a boolean against anything as
+//   booleans (False before True), a date against a text or number as dates; texts compare
+//   with the locale's case-sensitive order (AnsiCompareStr). Arrays and objects do not
+//   order ("Invalid variant operation"); objects are equal when they are the same object.
+// - Arithmetic: integers stay Integer and widen to Int64, then Double, instead of
+//   overflowing; a float makes the result Double, a currency Currency (Double with a
+//   float), a BCD value FMTBcd (Double with a float); a date plus or minus a number is a
+//   Date, the difference of two dates a Double; text + text concatenates, text with a
+//   number converts the text. A Date in C++ is a double: build one with VarFromDateTime.
 // - Variant arrays are values: copying a Variant copies its array (copy on write).
 #pragma once
 
@@ -191,8 +198,8 @@ public:
   friend Variant operator+(const Variant& a, const Variant& b);
   friend Variant operator-(const Variant& a, const Variant& b);
   friend Variant operator*(const Variant& a, const Variant& b);
-  // Real division: Double (Currency when both sides are currency or integers with a
-  // currency); division by zero raises EZeroDivide.
+  // Real division: Double; Currency (FMTBcd) when a currency (BCD) value meets only
+  // integers, currency or BCD values. Division by zero raises EZeroDivide, 0 / 0 EInvalidOp.
   friend Variant operator/(const Variant& a, const Variant& b);
   // The original's mod (integer remainder); EDivByZero "Division by zero" for 0.
   friend Variant operator%(const Variant& a, const Variant& b);
@@ -200,6 +207,9 @@ public:
   friend Variant operator&(const Variant& a, const Variant& b);
   friend Variant operator|(const Variant& a, const Variant& b);
   friend Variant operator^(const Variant& a, const Variant& b);
+  // shl / shr: integer shifts (shr is logical); the count is taken modulo the width.
+  friend Variant operator<<(const Variant& a, const Variant& b);
+  friend Variant operator>>(const Variant& a, const Variant& b);
   friend Variant operator-(const Variant& a);
   // The original's not: logical for booleans, bitwise for integers.
   friend Variant operator~(const Variant& a);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <type_traits>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FMTBcd.h"
@@ -474,6 +475,12 @@ TEST_F(VariantTest, ArithmeticPromotesLikeTheOriginal) {
       {Variant(12) & Variant(10), varInteger, Variant(8), "and of integers is bitwise"},
       {Variant(12) | Variant(3), varInteger, Variant(15), "or of integers"},
       {Variant(6) ^ Variant(3), varInteger, Variant(5), "xor of integers"},
+      {Variant(1) << Variant(4), varInteger, Variant(16), "shl"},
+      {Variant(1) << Variant(31), varInteger, Variant(-2147483647 - 1), "shl wraps at 32 bits"},
+      {Variant(1) << Variant(33), varInteger, Variant(2), "the count wraps at the width"},
+      {Variant(-16) >> Variant(2), varInteger, Variant(1073741820), "shr is logical"},
+      {Variant(Int64(1)) << Variant(40), varInt64, Variant(Int64(1) << 40), "shl of Int64"},
+      {Variant("8") >> Variant(1), varInteger, Variant(4), "shr of numeric text"},
       {~Variant(true), varBoolean, Variant(false), "not of a boolean"},
       {~Variant(0), varInteger, Variant(-1), "not of an integer"},
       {~Variant(Int64(0)), varInt64, Variant(Int64(-1)), "not of an Int64"},
@@ -502,6 +509,7 @@ TEST_F(VariantTest, NullPropagatesThroughOperators) {
       [&] { return n % Variant(2); },     [&] { return VarIntDiv(n, Variant(2)); },
       [&] { return n & Variant(true); },  [&] { return Variant(1) | n; },     [&] { return n ^ Variant(1); },
       [&] { return -n; },                 [&] { return ~n; },                 [&] { return n + Variant(); },
+      [&] { return n << Variant(1); },    [&] { return Variant(1) >> n; },
   };
   for (auto& f : cases) EXPECT_TRUE(VarIsNull(f()));
 }
@@ -695,8 +703,9 @@ TEST_F(VariantTest, BcdValues) {
   for (const char* bad : {"", "abc", "1.2.3", "1e", "--1", "1e99999"})
     EXPECT_EQ(MessageOf<EConvertError>([&] { StrToBcd(bad); }), String("'") + bad + "' is not a valid BCD value");
 
-  EXPECT_EQ(BcdToStr(BcdDivide(StrToBcd("1"), StrToBcd("3"))), "0." + String(32, '3'));
-  EXPECT_EQ(BcdToStr(BcdDivide(StrToBcd("2"), StrToBcd("3"))), "0." + String(31, '6') + "7");
+  EXPECT_EQ(BcdToStr(BcdDivide(StrToBcd("1"), StrToBcd("3"))), "0." + String(63, '3'));
+  EXPECT_EQ(BcdToStr(BcdDivide(StrToBcd("2"), StrToBcd("3"))), "0." + String(62, '6') + "7");
+  EXPECT_EQ(BcdToStr(BcdDivide(StrToBcd("1e40"), StrToBcd("3"))), String(40, '3') + "." + String(24, '3'));
   EXPECT_EQ(BcdToStr(BcdDivide(StrToBcd("-1"), StrToBcd("8"))), "-0.125");
   EXPECT_EQ(BcdToStr(BcdSubtract(StrToBcd("1"), StrToBcd("1.01"))), "-0.01");
   EXPECT_EQ(BcdToStr(BcdMultiply(StrToBcd("-1.5"), StrToBcd("-0.2"))), "0.3");
@@ -718,6 +727,49 @@ TEST_F(VariantTest, BcdValues) {
   FormatSettings.DecimalSeparator = ',';
   EXPECT_EQ(BcdToStr(StrToBcd("1,25")), "1,25");
   EXPECT_EQ(VarToStr(Variant(StrToBcd("1,25"))), "1,25");
+}
+
+TEST_F(VariantTest, BcdRecordsAreTheOriginalLayout) {
+  static_assert(sizeof(TBcd) == 34 && std::is_trivially_copyable_v<TBcd>);
+  TBcd b = StrToBcd("-12.5");
+  EXPECT_EQ(b.Precision, 3);
+  EXPECT_EQ(b.SignSpecialPlaces, 0x81);
+  EXPECT_EQ(b.Fraction[0], 0x12);
+  EXPECT_EQ(b.Fraction[1], 0x50);
+  TBcd small = StrToBcd("0.0015");
+  EXPECT_EQ(small.Precision, 4);
+  EXPECT_EQ(small.SignSpecialPlaces, 4);
+  EXPECT_EQ(small.Fraction[0], 0x00);
+  EXPECT_EQ(small.Fraction[1], 0x15);
+  TBcd zero = StrToBcd("-0.00");
+  EXPECT_EQ(zero.Precision, 1);
+  EXPECT_EQ(zero.SignSpecialPlaces, 0);
+  EXPECT_TRUE(BcdIsZero(zero));
+
+  // Records written elsewhere need not be normalised: 01.50 is 1.5.
+  TBcd loose;
+  loose.Precision = 4;
+  loose.SignSpecialPlaces = 2;
+  loose.Fraction[0] = 0x01;
+  loose.Fraction[1] = 0x50;
+  EXPECT_EQ(BcdToStr(loose), "1.5");
+  EXPECT_TRUE(loose == StrToBcd("1.5"));
+  EXPECT_TRUE(Variant(loose) == Variant(1.5));
+  TBcd bad;
+  bad.Precision = 1;
+  bad.Fraction[0] = 0xA0;
+  EXPECT_EQ(MessageOf<EBcdException>([&] { BcdToStr(bad); }), "Invalid BCD value");
+  bad.Precision = 65;
+  EXPECT_EQ(MessageOf<EBcdException>([&] { BcdToDouble(bad); }), "Invalid BCD value");
+
+  // 64 digits in all: the integer part must fit, fractional digits are rounded off.
+  String sixtyFour(64, '9');
+  EXPECT_EQ(BcdToStr(StrToBcd(sixtyFour)), sixtyFour);
+  EXPECT_EQ(MessageOf<EConvertError>([&] { StrToBcd(sixtyFour + "9"); }), "'" + sixtyFour + "9' is not a valid BCD value");
+  EXPECT_EQ(BcdToStr(StrToBcd(String(60, '1') + ".123456")), String(60, '1') + ".1235");
+  EXPECT_EQ(MessageOf<EBcdOverflowException>([&] { BcdMultiply(StrToBcd(String(40, '9')), StrToBcd(String(30, '9'))); }),
+            "BCD overflow");
+  EXPECT_EQ(MessageOf<EBcdOverflowException>([&] { BcdAdd(StrToBcd(sixtyFour), StrToBcd("1")); }), "BCD overflow");
 }
 
 TEST_F(VariantTest, SqlTimeStamps) {

@@ -78,6 +78,9 @@ TEST(BarcodeTest, PatternsFromPublishedDefinitions) {
        "505" "0625" "0625" "1615" "1516" "05050" "5350" "5071" "5170" "5251" "505"},
       // Five-digit add-on 12345: check 1 selects parity G L G L L.
       {bcCodeUPC_Supp5, "12345", false, "506" "0616" "05" "1516" "05" "0535" "05" "0526" "05" "0625"},
+      // UPC-E with number system 1: 123456 stands for 1 12345 0000 6, check digit 2, whose
+      // number-system-1 parity is L L G G L G.
+      {bcCodeUPC_E1, "123456", true, "505" "1615" "1516" "0535" "1705" "0625" "3505" "050505"},
       // Two-digit add-on 12: 12 mod 4 = 0 selects L L.
       {bcCodeUPC_Supp2, "12", false, "506" "1615" "05" "1516"},
   };
@@ -99,6 +102,7 @@ TEST(BarcodeTest, TextNormalisation) {
       {bcCodeUPC_A, "036000291457", true, "036000291452"},  // a given check digit is recomputed
       {bcCodeUPC_E0, "123456", true, "1234565"},
       {bcCodeUPC_E0, "425261", true, "4252614"},  // the published 0 425261 4
+      {bcCodeUPC_E1, "123456", true, "1234562"},
       {bcCode_2_5_interleaved, "12345", false, "012345"},  // odd counts get a leading zero
       {bcCode_2_5_industrial, "  123 ", false, "123"},     // numeric types trim blanks
       {bcCodeEAN128C, "1234", true, "12348"},

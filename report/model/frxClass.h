@@ -137,8 +137,6 @@ public:
 protected:
   void ChangeName(const String& NewName) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  // The class-name stems cut off for automatic names.
-  virtual const char* BaseNameSuffix() const { return "View"; }
 
   double FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   double FSavedLeft = 0, FSavedTop = 0, FSavedWidth = 0, FSavedHeight = 0;
@@ -493,7 +491,6 @@ public:
 
 protected:
   void ChangeName(const String& NewName) override;
-  const char* BaseNameSuffix() const override { return ""; }
   int FRecNo = 0;
 
 private:
@@ -635,7 +632,6 @@ public:
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) override;
-  const char* BaseNameSuffix() const override { return ""; }
 
 private:
   friend class TfrxComponent;

@@ -22,9 +22,6 @@ public:
   TfrxDataSet* DataSet() const { return FDataSet; }
   void SetDataSet(TfrxDataSet* Value) { FDataSet = Value; }
 
-protected:
-  const char* BaseNameSuffix() const override { return ""; }
-
 private:
   TfrxDataSet* FDataSet = nullptr;
 };

@@ -434,9 +434,10 @@ void TfrxComponent::ApplyChildAlign() {
 void TfrxComponent::Clear() {
   std::vector<TfrxComponent*> children;
   children.swap(FObjects);
-  for (TfrxComponent* child : children) {
-    child->FParent = nullptr;
-    delete child;
+  // Last first: the owner's list then shrinks from its end.
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    (*it)->FParent = nullptr;
+    delete *it;
   }
 }
 
@@ -1066,12 +1067,12 @@ TfrxReport::TfrxReport(TComponent* AOwner)
 }
 
 TfrxReport::~TfrxReport() {
-  TfrxComponent::Clear();
+  ClearTree();
   FDataSets->Clear();
 }
 
 void TfrxReport::Clear() {
-  TfrxComponent::Clear();
+  ClearTree();
   FDataSets->Clear();
   FVariables->Clear();
   FEngineOptions->Clear();
@@ -1086,6 +1087,17 @@ void TfrxReport::Clear() {
   FScriptText->SetText("begin\r\n\r\nend.");
   FSysVariables->Clear();
   for (const char* v : kSysVariables) FSysVariables->Add(v);
+}
+
+void TfrxReport::ClearTree() {
+  FClearing = true;
+  try {
+    TfrxComponent::Clear();
+  } catch (...) {
+    FClearing = false;
+    throw;
+  }
+  FClearing = false;
 }
 
 String TfrxReport::GetDescription() { return frxResString("obReport"); }
@@ -1140,8 +1152,13 @@ void TfrxReport::ValidateRename(TComponent* AComponent, const String& CurName, c
 }
 
 void TfrxReport::Notification(TComponent* AComponent, TOperation Operation) {
-  TfrxComponent::Notification(AComponent, Operation);
-  if (Operation != opRemove) return;
+  // Every report object is owned by the report, and the class library tells all owned
+  // components of each insertion and removal: with thousands of objects that is
+  // quadratic. No report object reacts to insertions, and while the report frees its
+  // whole tree nobody is left to hear of the removals.
+  if (Operation == opInsert) return;
+  if (FClearing) RemoveFreeNotification(AComponent);
+  else TfrxComponent::Notification(AComponent, Operation);
   if (!AComponent->Name().empty()) {
     auto it = FNames.find(UpperCase(AComponent->Name()));
     if (it != FNames.end() && it->second == AComponent) FNames.erase(it);

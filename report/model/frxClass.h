@@ -636,6 +636,7 @@ protected:
 private:
   friend class TfrxComponent;
   void NameChanged(TComponent* AComponent, const String& OldName, const String& NewName);
+  void ClearTree();
   void ShowErrors();
   void LoadTreeFromStream(TStream* Stream);
   bool FindVariableValue(const String& Name, Variant& Value);
@@ -666,6 +667,7 @@ private:
   std::unordered_map<String, TComponent*> FNames;
   std::vector<String> FEvaluating;  // variables being evaluated, to stop self-references
   bool FReloading = false;
+  bool FClearing = false;
 };
 
 // A wrong password when loading a template.

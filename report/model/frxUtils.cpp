@@ -93,9 +93,12 @@ double frxStrToFloat(const String& Text) {
     if (c == ' ') continue;
     s += (c == ',') ? '.' : c;
   }
-  TFormatSettings fs = FormatSettings;
-  fs.DecimalSeparator = '.';
-  fs.ThousandSeparator = 0;
+  static const TFormatSettings fs = [] {
+    TFormatSettings f;
+    f.DecimalSeparator = '.';
+    f.ThousandSeparator = 0;
+    return f;
+  }();
   return StrToFloat(s, fs);
 }
 

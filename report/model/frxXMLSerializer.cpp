@@ -1,5 +1,7 @@
 #include "report/model/frxXMLSerializer.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "platform/rtl/Collection.h"
@@ -167,15 +169,34 @@ TfrxXMLSerializer::~TfrxXMLSerializer() = default;
 
 void TfrxXMLSerializer::AddError(const String& Text) { FErrors->Add(Text); }
 
+
 String TfrxXMLSerializer::PropsToXML(TObject* Obj, const String& Prefix) {
   String out;
-  auto attr = [&](const String& Name, const String& Value) {
+  AppendProps(Obj, Prefix, out);
+  return out;
+}
+
+void TfrxXMLSerializer::AppendProps(TObject* Obj, const String& Prefix, String& out) {
+  auto open = [&](std::string_view Name) {
     out += ' ';
     out += Prefix;
     out += Name;
     out += "=\"";
+  };
+  auto attr = [&](std::string_view Name, std::string_view Value) {
+    open(Name);
     out += Value;
     out += '"';
+  };
+  auto escaped = [&](std::string_view Name, std::string_view Value) {
+    open(Name);
+    AppendXMLText(out, Value);
+    out += '"';
+  };
+  auto integer = [&](std::string_view Name, Int64 Value) {
+    char digits[24];
+    auto r = std::to_chars(digits, digits + sizeof digits, Value);
+    attr(Name, std::string_view(digits, static_cast<size_t>(r.ptr - digits)));
   };
   for (PPropInfo info : GetPropInfos(Obj->ClassType())) {
     if (!IsStoredProp(Obj, info)) continue;
@@ -185,20 +206,23 @@ String TfrxXMLSerializer::PropsToXML(TObject* Obj, const String& Prefix) {
       case tkWChar:
       case tkSet:
       case tkInt64:
-        if (FStoreDefaults || !IsDefaultPropValue(Obj, info)) attr(info->Name, IntToStr(GetOrdProp(Obj, info)));
+        if (FStoreDefaults || !IsDefaultPropValue(Obj, info)) integer(info->Name, GetOrdProp(Obj, info));
         break;
       case tkEnumeration:
         if (FStoreDefaults || !IsDefaultPropValue(Obj, info))
           attr(info->Name, GetEnumName(info->PropType, GetOrdProp(Obj, info)));
         break;
-      case tkFloat:
-        attr(info->Name, FloatToStr(GetFloatProp(Obj, info)));
+      case tkFloat: {
+        const double v = GetFloatProp(Obj, info);
+        if (v == std::trunc(v) && std::fabs(v) < 1e15 && !(v == 0 && std::signbit(v))) integer(info->Name, static_cast<Int64>(v));
+        else attr(info->Name, FloatToStr(v));
         break;
+      }
       case tkString:
       case tkLString:
       case tkWString: {
         String s = GetStrProp(Obj, info);
-        if (!s.empty() || FStoreDefaults) attr(info->Name, EscapeXMLText(s));
+        if (!s.empty() || FStoreDefaults) escaped(info->Name, s);
         break;
       }
       case tkVariant:
@@ -208,13 +232,13 @@ String TfrxXMLSerializer::PropsToXML(TObject* Obj, const String& Prefix) {
         TObject* o = GetObjectProp(Obj, info);
         if (o == nullptr) break;
         if (auto* c = dynamic_cast<TComponent*>(o)) {
-          attr(info->Name, EscapeXMLText(frxComponentRefName(FOwner, c)));
+          escaped(info->Name, frxComponentRefName(FOwner, c));
         } else if (auto* list = dynamic_cast<TStrings*>(o)) {
           String text = list->Text();
           if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
-          attr(info->Name + ".Text", EscapeXMLText(text));
+          escaped(info->Name + ".Text", text);
         } else {
-          out += PropsToXML(o, Prefix + info->Name + ".");
+          AppendProps(o, Prefix + info->Name + ".", out);
         }
         break;
       }
@@ -227,7 +251,6 @@ String TfrxXMLSerializer::PropsToXML(TObject* Obj, const String& Prefix) {
     c->WriteDefinedProperties(writer);
     if (!writer.Data().empty()) attr("PropData", BinToHex(writer.Data()));
   }
-  return out;
 }
 
 void TfrxXMLSerializer::XMLToProps(const String& Text, TObject* Obj) {
@@ -397,10 +420,42 @@ void TfrxXMLSerializer::WriteRootComponent(TfrxComponent* Root, bool SaveChildre
     WriteTree(Root, Item, SaveChildren);
     return;
   }
-  TfrxXMLDocument doc;
-  doc.SetAutoIndent(true);
-  WriteTree(Root, doc.Root(), SaveChildren);
-  doc.SaveToStream(FStream);
+  // Straight into the stream, as an indented document would write the same tree.
+  String buffer;
+  buffer.reserve(1 << 16);
+  buffer += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+  WriteElement(Root, 0, SaveChildren, buffer);
+  FStream->WriteBuffer(buffer.data(), static_cast<Int64>(buffer.size()));
+}
+
+void TfrxXMLSerializer::WriteElement(TfrxComponent* Obj, int Indent, bool SaveChildren, String& Out) {
+  Out.append(static_cast<size_t>(Indent), ' ');
+  Out += '<';
+  Out += Obj->ClassName();
+  Out += " Name=\"";
+  Out += EscapeXMLText(Obj->Name());
+  Out += '"';
+  const bool wasWriting = Obj->IsWriting();
+  Obj->IncludeState(csWriting);
+  try {
+    AppendProps(Obj, String(), Out);
+  } catch (...) {
+    if (!wasWriting) Obj->ExcludeState(csWriting);
+    throw;
+  }
+  if (!wasWriting) Obj->ExcludeState(csWriting);
+  const bool children = SaveChildren && !Obj->Objects().empty();
+  Out += children ? ">\r\n" : "/>\r\n";
+  if (!children) return;
+  for (TfrxComponent* child : Obj->Objects()) WriteElement(child, Indent + 2, true, Out);
+  if (Out.size() > (1 << 16)) {
+    FStream->WriteBuffer(Out.data(), static_cast<Int64>(Out.size()));
+    Out.clear();
+  }
+  Out.append(static_cast<size_t>(Indent), ' ');
+  Out += "</";
+  Out += Obj->ClassName();
+  Out += ">\r\n";
 }
 
 void TfrxXMLSerializer::ReadTree(TfrxComponent* Obj, TfrxXMLItem* Item, std::vector<TfrxComponent*>& Read,

@@ -114,6 +114,8 @@ private:
     String Value;
   };
   void WriteTree(TfrxComponent* Obj, TfrxXMLItem* Item, bool SaveChildren);
+  void WriteElement(TfrxComponent* Obj, int Indent, bool SaveChildren, String& Out);
+  void AppendProps(TObject* Obj, const String& Prefix, String& Out);
   void ReadTree(TfrxComponent* Obj, TfrxXMLItem* Item, std::vector<TfrxComponent*>& Read, bool IsRoot);
   void SetProp(TObject* Obj, std::string_view Name, std::string_view Value);
   void ReadPropData(TObject* Obj, std::string_view Hex);

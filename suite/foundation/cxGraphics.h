@@ -101,6 +101,15 @@ private:
   void PrepareText();
 };
 
+// Resolved look of a part of a control: background bitmap, colour, font and text colour
+// (clDefault and null mean not set).
+struct TcxViewParams {
+  TBitmap* Bitmap = nullptr;
+  TColor Color = clDefault;
+  TFont* Font = nullptr;
+  TColor TextColor = clDefault;
+};
+
 COLORREF GetNearestScreenColor(TColor Color);
 // Per channel p1% of the button face + p2% of the highlight + p3% of the window colour.
 TColor BlendSystemColors(int P1, int P2, int P3);

@@ -185,17 +185,7 @@ void TCustomForm::Paint() {
 }
 
 void TCustomForm::PaintWindow(const PAINTSTRUCT& PS) {
-  (void)PS;
-  FCanvas->SetHandle(PS.hdc);
-  FCanvas->Font()->Assign(Font());
-  FCanvas->Brush()->SetColor(Color());
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->SetHandle(nullptr);
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
+  PaintOnCanvas(this, FCanvas.get(), PS.hdc, [this] { Paint(); });
 }
 
 void TCustomForm::DoShow() {

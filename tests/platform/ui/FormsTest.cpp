@@ -640,3 +640,25 @@ TEST_F(FormsTest, ControlCursorsScreenCursorAndNumberedCursors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormsTest, DefaultPositionsCascadeAndDefaultSizeTakesThreeQuarters) {
+  H.Backend().SetWorkArea(Rect(0, 0, 1024, 740));
+  auto a = MakeForm(Rect(500, 500, 700, 600));
+  a->SetPosition(poDefaultPosOnly);
+  a->Show();
+  auto b = MakeForm(Rect(500, 500, 700, 600));
+  b->SetPosition(poDefaultPosOnly);
+  b->Show();
+  int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+  EXPECT_EQ(b->Left() - a->Left(), step);
+  EXPECT_EQ(b->Top() - a->Top(), step);
+  EXPECT_EQ(b->Width(), 200);
+  auto c = MakeForm(Rect(40, 50, 240, 150));
+  c->SetPosition(poDefaultSizeOnly);
+  c->Show();
+  EXPECT_EQ(c->BoundsRect(), Bounds(40, 50, 768, 555));
+}
+
+}  // namespace

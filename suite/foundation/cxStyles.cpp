@@ -20,6 +20,25 @@ template <class T>
 void AddOnce(std::vector<T*>& List, T* Item) {
   if (std::find(List.begin(), List.end(), Item) == List.end()) List.push_back(Item);
 }
+
+// Moves a style or style sheet from its repository's list to another's.
+template <class T>
+void SetRepository(T* Item, TcxStyleRepository*& Field, TcxStyleRepository* Value) {
+  if (Value == Field) return;
+  if (Field) RemoveFrom(Field->ListOf(Item), Item);
+  Field = Value;
+  if (Value) AddOnce(Value->ListOf(Item), Item);
+}
+
+// Frees the listed items, last first; those the repository owns go with its components.
+template <class T>
+void FreeListed(TcxStyleRepository* Repository, std::vector<T*>& List) {
+  while (!List.empty()) {
+    T* Item = List.back();
+    Item->SetStyleRepository(nullptr);
+    if (Item->Owner() != Repository) delete Item;
+  }
+}
 }  // namespace
 
 // ---- styles ----
@@ -38,12 +57,7 @@ void TcxCustomStyle::Changed() {
 void TcxCustomStyle::AddListener(TcxCustomStyles* AListener) { AddOnce(FListeners, AListener); }
 void TcxCustomStyle::RemoveListener(TcxCustomStyles* AListener) { RemoveFrom(FListeners, AListener); }
 
-void TcxCustomStyle::SetStyleRepository(TcxStyleRepository* Value) {
-  if (Value == FStyleRepository) return;
-  if (FStyleRepository) RemoveFrom(FStyleRepository->FStyles, this);
-  FStyleRepository = Value;
-  if (Value) AddOnce(Value->FStyles, this);
-}
+void TcxCustomStyle::SetStyleRepository(TcxStyleRepository* Value) { SetRepository(this, FStyleRepository, Value); }
 
 TComponent* TcxCustomStyle::GetParentComponent() const { return FStyleRepository; }
 
@@ -105,18 +119,8 @@ void TcxStyle::RestoreDefaults() {
 // ---- repository ----
 
 TcxStyleRepository::~TcxStyleRepository() {
-  while (!FStyles.empty()) {
-    TcxCustomStyle* S = FStyles.back();
-    S->SetStyleRepository(nullptr);
-    if (S->Owner() == this) continue;  // freed with this component's own components
-    delete S;
-  }
-  while (!FStyleSheets.empty()) {
-    TcxCustomStyleSheet* S = FStyleSheets.back();
-    S->SetStyleRepository(nullptr);
-    if (S->Owner() == this) continue;
-    delete S;
-  }
+  FreeListed(this, FStyles);
+  FreeListed(this, FStyleSheets);
 }
 
 TcxCustomStyle* TcxStyleRepository::CreateStyleFor(TClass AStyleClass, TComponent* AOwner) {
@@ -339,10 +343,7 @@ void TcxCustomStyleSheet::SetCaption(const String& Value) {
 }
 
 void TcxCustomStyleSheet::SetStyleRepository(TcxStyleRepository* Value) {
-  if (Value == FStyleRepository) return;
-  if (FStyleRepository) RemoveFrom(FStyleRepository->FStyleSheets, this);
-  FStyleRepository = Value;
-  if (Value) AddOnce(Value->FStyleSheets, this);
+  SetRepository(this, FStyleRepository, Value);
 }
 
 TComponent* TcxCustomStyleSheet::GetParentComponent() const { return FStyleRepository; }

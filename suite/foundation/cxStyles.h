@@ -83,9 +83,11 @@ public:
   int StyleSheetCount() const { return int(FStyleSheets.size()); }
   TcxCustomStyleSheet* StyleSheets(int Index) const { return FStyleSheets.at(size_t(Index)); }
 
+  // The list an item of that kind is kept in.
+  std::vector<TcxCustomStyle*>& ListOf(TcxCustomStyle*) { return FStyles; }
+  std::vector<TcxCustomStyleSheet*>& ListOf(TcxCustomStyleSheet*) { return FStyleSheets; }
+
 private:
-  friend class TcxCustomStyle;
-  friend class TcxCustomStyleSheet;
   std::vector<TcxCustomStyle*> FStyles;
   std::vector<TcxCustomStyleSheet*> FStyleSheets;
 };

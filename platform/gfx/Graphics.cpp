@@ -5,12 +5,45 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/PixelDC.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Properties.h"
 
 TRAVEL_IMPLEMENT_CLASS(TGraphicsObject, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TFont, TGraphicsObject)
 TRAVEL_IMPLEMENT_CLASS(TPen, TGraphicsObject)
 TRAVEL_IMPLEMENT_CLASS(TBrush, TGraphicsObject)
 TRAVEL_IMPLEMENT_CLASS(TCanvas, TPersistent)
+
+TRAVEL_DECLARE_TYPEINFO(TFontStyle);
+TRAVEL_DECLARE_TYPEINFO(TFontStyles);
+TRAVEL_DECLARE_TYPEINFO(TFontPitch);
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TFontStyle, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut")
+TRAVEL_IMPLEMENT_SET_TYPEINFO(TFontStyles, TFontStyle)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TFontPitch, "fpDefault", "fpVariable", "fpFixed")
+
+// The font's stored properties, as files that keep fonts (report templates) write them:
+// the size follows from the height and is not stored itself.
+TRAVEL_PUBLISHED(TFont) {
+  P.Property("Charset", &TFont::Charset, &TFont::SetCharset);
+  P.Property("Color", &TFont::Color, &TFont::SetColor);
+  P.Property("Height", &TFont::Height, &TFont::SetHeight);
+  P.Property("Name", &TFont::Name, &TFont::SetName);
+  P.Property("Pitch", &TFont::Pitch, &TFont::SetPitch).Default(fpDefault);
+  P.Property("Size", &TFont::Size, &TFont::SetSize).Stored(false);
+  P.Property("Style", &TFont::Style, &TFont::SetStyle);
+}
+
+namespace {
+
+// a * b / c rounded half away from zero.
+int ScaleRound(int a, int b, int c) {
+  if (c == 0) return -1;
+  long long p = (long long)a * b;
+  long long q = p / c, r = p % c;
+  if (2 * std::llabs(r) >= std::llabs((long long)c)) q += ((p < 0) != (c < 0)) ? -1 : 1;
+  return int(q);
+}
+
+}  // namespace
 
 void TGraphicsObject::Changed() {
   if (FOnChange) FOnChange(this);

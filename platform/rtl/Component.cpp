@@ -9,9 +9,11 @@ namespace {
 bool IsAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsAlphaNumeric(char c) { return IsAlpha(c) || (c >= '0' && c <= '9'); }
 
+// Components mostly leave last-first (DestroyComponents, containers freeing their
+// children), so the search starts at the end.
 void EraseOne(std::vector<TComponent*>& list, TComponent* item) {
-  auto it = std::find(list.begin(), list.end(), item);
-  if (it != list.end()) list.erase(it);
+  auto it = std::find(list.rbegin(), list.rend(), item);
+  if (it != list.rend()) list.erase(std::next(it).base());
 }
 }  // namespace
 

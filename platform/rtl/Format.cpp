@@ -890,7 +890,8 @@ private:
     if (i < FFormat.size() && FFormat[i] == '*') {
       ++i;
       const TVarRec& a = Next();
-      if (a.VType() != vtInteger || a.AsInt64() > kMaxNumber) Invalid();
+      if ((a.VType() != vtInteger && a.VType() != vtInt64) || a.AsInt64() > kMaxNumber) Invalid();
+      if (a.AsInt64() < -kMaxNumber) return -1;
       return static_cast<int>(a.AsInt64());
     }
     if (i >= FFormat.size() || FFormat[i] < '0' || FFormat[i] > '9') return -1;

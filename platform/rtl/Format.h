@@ -107,7 +107,7 @@ public:
   template <std::integral T>
     requires(!std::same_as<T, bool> && !std::same_as<T, char>)
   TVarRec(T v) {  // NOLINT(google-explicit-constructor)
-    if constexpr (std::is_signed_v<T> && sizeof(T) <= sizeof(int)) {
+    if constexpr (sizeof(T) < sizeof(int) || (std::is_signed_v<T> && sizeof(T) == sizeof(int))) {
       FType = vtInteger;
       FInt = v;
     } else {

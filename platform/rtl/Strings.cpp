@@ -186,6 +186,10 @@ CollationKey KeyOf(char32_t c) {
     if (c >= 'A' && c <= 'Z') return {key(kLetter, c + 32), 1};
     return {key(kPunct, c), 0};
   }
+  if (c >= 0x3000 && c < 0xA000) {  // CJK: no case, no alphabet
+    if (const std::uint16_t g = GbkCode(c)) return {key(kGbk, g), 0};
+    return {key(kOther, c), 0};
+  }
   const char32_t lower = UnicodeLower(c);
   const int caseRank = lower != c ? 1 : 0;
   locale_t loc = Utf8Locale();
@@ -205,8 +209,11 @@ int LocaleCompare(std::string_view a, std::string_view b, bool ignoreCase) {
       ++i, ++j;
       continue;
     }
-    const CollationKey ka = KeyOf(NextCodePoint(a, i));
-    const CollationKey kb = KeyOf(NextCodePoint(b, j));
+    const char32_t cpa = NextCodePoint(a, i);
+    const char32_t cpb = NextCodePoint(b, j);
+    if (cpa == cpb) continue;
+    const CollationKey ka = KeyOf(cpa);
+    const CollationKey kb = KeyOf(cpb);
     if (ka.primary != kb.primary) return ka.primary < kb.primary ? -1 : 1;
     if (caseDiff == 0 && ka.caseRank != kb.caseRank) caseDiff = ka.caseRank < kb.caseRank ? -1 : 1;
   }

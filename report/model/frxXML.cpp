@@ -90,20 +90,30 @@ bool IsValidUtf8(std::string_view S) {
   return true;
 }
 
+void AppendXMLText(String& Out, std::string_view S) {
+  size_t run = 0;  // start of the bytes not yet copied
+  for (size_t i = 0; i < S.size(); ++i) {
+    const char* ref;
+    switch (S[i]) {
+      case '\n': ref = "&#10;"; break;
+      case '\r': ref = "&#13;"; break;
+      case '"': ref = "&#34;"; break;
+      case '&': ref = "&#38;"; break;
+      case '<': ref = "&#60;"; break;
+      case '>': ref = "&#62;"; break;
+      default: continue;
+    }
+    Out.append(S.data() + run, i - run);
+    Out += ref;
+    run = i + 1;
+  }
+  Out.append(S.data() + run, S.size() - run);
+}
+
 String EscapeXMLText(std::string_view S) {
   String result;
   result.reserve(S.size() + 8);
-  for (char c : S) {
-    switch (c) {
-      case '\n': result += "&#10;"; break;
-      case '\r': result += "&#13;"; break;
-      case '"': result += "&#34;"; break;
-      case '&': result += "&#38;"; break;
-      case '<': result += "&#60;"; break;
-      case '>': result += "&#62;"; break;
-      default: result += c;
-    }
-  }
+  AppendXMLText(result, S);
   return result;
 }
 

@@ -17,6 +17,8 @@ class TStream;
 // Line feed, carriage return, double quote, ampersand, less-than and greater-than become
 // "&#<code>;"; everything else stays.
 String EscapeXMLText(std::string_view S);
+// EscapeXMLText of S appended to Out.
+void AppendXMLText(String& Out, std::string_view S);
 // "&#<digits>;" back to the character (low 8 bits of the code); named entities stay.
 // A reference with a number that is not an integer raises EConvertError.
 String UnescapeXMLText(std::string_view S);

@@ -324,6 +324,7 @@ TEST(Format, Specifiers) {
       {Format("%*d|%-*d|%.*f", {4, 1, 3, 2, 1, 1.25}), "   1|2  |1.3"},
       {Format("%*.*f", {8, 3, 3.14159}), "   3.142"},
       {Format("%*d|%.*f|%.f", {-3, 1, -1, 2.5, 2.5}), "1|2.50|3"},  // negative "*": none
+      {Format("%*s|%d|%x", {std::size_t{3}, "a", Word{65535}, Byte{255}}), "  a|65535|FF"},
       {Format("%0:d-%0:d", {5}), "5-5"},
       {Format("%p", {static_cast<const void*>(&x)}).size() == 16 ? String("16") : String("?"), "16"},
       {Format("%p", {nullptr}), "0000000000000000"},

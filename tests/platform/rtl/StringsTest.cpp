@@ -106,6 +106,35 @@ TEST(Compare, OrdinalAndText) {
   EXPECT_FALSE(AnsiSameStr("a", "A"));
 }
 
+TEST(Compare, LocaleOrderIsAStrictWeakOrder) {
+  // Sorted lists rely on it: antisymmetric and transitive, also over malformed bytes.
+  const char* pieces[] = {"a", "A", "b", "é", "É", "北", "啊", "Ａ", "ａ", "_", "0", "\x80", "\xE4\xB8", " ", "ω", "Ω"};
+  std::vector<String> words;
+  unsigned seed = 7;
+  for (int i = 0; i < 120; ++i) {
+    String w;
+    const int len = 1 + i % 3;
+    for (int k = 0; k < len; ++k) {
+      seed = seed * 1103515245 + 12345;
+      w += pieces[(seed >> 16) % std::size(pieces)];
+    }
+    words.push_back(w);
+  }
+  for (auto compare : {AnsiCompareStr, AnsiCompareText}) {
+    for (const String& x : words)
+      for (const String& y : words) {
+        ASSERT_EQ(Sign(compare(x, y)), -Sign(compare(y, x))) << x << " " << y;
+        if (compare(x, y) > 0) continue;
+        for (const String& z : words) {
+          if (compare(y, z) <= 0) {
+            ASSERT_LE(compare(x, z), 0) << x << " " << y << " " << z;
+          }
+        }
+      }
+  }
+  for (const String& x : words) ASSERT_EQ(AnsiCompareStr(x, x), 0);
+}
+
 TEST(Compare, SortsChineseNamesByPinyin) {
   std::vector<String> names = {"张三", "李四", "王五", "安娜", "Bob", "赵六", "alice", "陈七"};
   std::sort(names.begin(), names.end(), [](const String& a, const String& b) { return AnsiCompareText(a, b) < 0; });

@@ -1,0 +1,1385 @@
+#include "report/model/frxClass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gfx/Graphics.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/DialogService.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
+#include "report/model/frxRes.h"
+#include "report/model/frxUtils.h"
+#include "report/model/frxVariables.h"
+#include "report/model/frxXML.h"
+#include "report/model/frxXMLSerializer.h"
+
+TRAVEL_IMPLEMENT_CLASS(TfrxComponent, TComponent)
+TRAVEL_IMPLEMENT_CLASS(TfrxReportComponent, TfrxComponent)
+TRAVEL_IMPLEMENT_CLASS(TfrxDialogComponent, TfrxReportComponent)
+TRAVEL_IMPLEMENT_CLASS(TfrxPage, TfrxComponent)
+TRAVEL_IMPLEMENT_CLASS(TfrxFrame, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TfrxEngineOptions, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TfrxPrintOptions, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TfrxPreviewOptions, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TfrxReportOptions, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TfrxDataSetItem, TCollectionItem)
+TRAVEL_IMPLEMENT_CLASS(TfrxReportDataSets, TCollection)
+TRAVEL_IMPLEMENT_CLASS(TfrxStyleItem, TCollectionItem)
+TRAVEL_IMPLEMENT_CLASS(TfrxStyles, TCollection)
+TRAVEL_IMPLEMENT_CLASS(TfrxDataSet, TfrxDialogComponent)
+TRAVEL_IMPLEMENT_CLASS(TfrxUserDataSet, TfrxDataSet)
+TRAVEL_IMPLEMENT_CLASS(TfrxReport, TfrxComponent)
+
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxRestriction, "rfDontModify", "rfDontSize", "rfDontMove", "rfDontDelete")
+TRAVEL_IMPLEMENT_SET_TYPEINFO(TfrxRestrictions, TfrxRestriction)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxFrameStyle, "fsSolid", "fsDash", "fsDot", "fsDashDot", "fsDashDotDot", "fsDouble")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxFrameType, "ftLeft", "ftRight", "ftTop", "ftBottom")
+TRAVEL_IMPLEMENT_SET_TYPEINFO(TfrxFrameTypes, TfrxFrameType)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxPrintPages, "ppAll", "ppOdd", "ppEven")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxPreviewButton, "pbPrint", "pbLoad", "pbSave", "pbExport", "pbZoom", "pbFind",
+                               "pbOutline", "pbPageSetup", "pbTools", "pbEdit", "pbNavigator")
+TRAVEL_IMPLEMENT_SET_TYPEINFO(TfrxPreviewButtons, TfrxPreviewButton)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxZoomMode, "zmDefault", "zmWholePage", "zmPageWidth", "zmManyPages")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxRangeBegin, "rbFirst", "rbCurrent")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxRangeEnd, "reLast", "reCurrent", "reCount")
+
+TRAVEL_PUBLISHED(TfrxFrame) {
+  P.Property("Color", &TfrxFrame::Color, &TfrxFrame::SetColor);
+  P.Property("DropShadow", &TfrxFrame::DropShadow, &TfrxFrame::SetDropShadow);
+  P.Property("ShadowColor", &TfrxFrame::ShadowColor, &TfrxFrame::SetShadowColor);
+  P.Property("ShadowWidth", &TfrxFrame::ShadowWidth, &TfrxFrame::SetShadowWidth)
+      .Stored([](TfrxFrame& f) { return frxFloatDiffers(f.ShadowWidth(), 4); });
+  P.Property("Style", &TfrxFrame::Style, &TfrxFrame::SetStyle);
+  P.Property("Typ", &TfrxFrame::Typ, &TfrxFrame::SetTyp).Default(TfrxFrameTypes{});
+  P.Property("Width", &TfrxFrame::Width, &TfrxFrame::SetWidth)
+      .Stored([](TfrxFrame& f) { return frxFloatDiffers(f.Width(), 1); });
+}
+
+TRAVEL_PUBLISHED(TfrxEngineOptions) {
+  using O = TfrxEngineOptions;
+  P.Property("ConvertNulls", &O::ConvertNulls, &O::ConvertNulls).Default(true);
+  P.Property("DoublePass", &O::DoublePass, &O::DoublePass).Default(false);
+  P.Property("MaxMemSize", &O::MaxMemSize, &O::MaxMemSize).Default(10);
+  P.Property("PrintIfEmpty", &O::PrintIfEmpty, &O::PrintIfEmpty).Default(true);
+  P.Property("SilentMode", &O::SilentMode, &O::SilentMode).Default(false);
+  P.Property("TempDir", &O::TempDir, &O::TempDir);
+  P.Property("UseFileCache", &O::UseFileCache, &O::UseFileCache).Default(false);
+}
+
+TRAVEL_PUBLISHED(TfrxPrintOptions) {
+  using O = TfrxPrintOptions;
+  P.Property("Copies", &O::Copies, &O::Copies).Default(1);
+  P.Property("Collate", &O::Collate, &O::Collate).Default(true);
+  P.Property("PageNumbers", &O::PageNumbers, &O::PageNumbers);
+  P.Property("Printer", &O::Printer, &O::Printer);
+  P.Property("PrintPages", &O::PrintPages, &O::PrintPages).Default(ppAll);
+  P.Property("ShowDialog", &O::ShowDialog, &O::ShowDialog).Default(true);
+}
+
+TRAVEL_PUBLISHED(TfrxPreviewOptions) {
+  using O = TfrxPreviewOptions;
+  P.Property("AllowEdit", &O::AllowEdit, &O::AllowEdit).Default(true);
+  P.Property("Buttons", &O::Buttons, &O::Buttons);
+  P.Property("DoubleBuffered", &O::DoubleBuffered, &O::DoubleBuffered).Default(true);
+  P.Property("Maximized", &O::Maximized, &O::Maximized).Default(true);
+  P.Property("MDIChild", &O::MDIChild, &O::MDIChild).Default(false);
+  P.Property("Modal", &O::Modal, &O::Modal).Default(true);
+  P.Property("OutlineVisible", &O::OutlineVisible, &O::OutlineVisible).Default(false);
+  P.Property("OutlineWidth", &O::OutlineWidth, &O::OutlineWidth).Default(120);
+  P.Property("ShowCaptions", &O::ShowCaptions, &O::ShowCaptions).Default(false);
+  P.Property("Zoom", &O::Zoom, &O::Zoom);
+  P.Property("ZoomMode", &O::ZoomMode, &O::ZoomMode).Default(zmDefault);
+}
+
+TRAVEL_PUBLISHED(TfrxReportOptions) {
+  using O = TfrxReportOptions;
+  P.Property("Author", &O::Author, &O::Author);
+  P.Property("Compressed", &O::Compressed, &O::Compressed).Default(false);
+  P.Property("CreateDate", &O::CreateDate, &O::CreateDate).Type(TypeInfoTDateTime());
+  P.Property("Description", &O::Description, &O::SetDescription);
+  P.Property("InitString", &O::InitString, &O::InitString);
+  P.Property("Name", &O::Name, &O::Name);
+  P.Property("LastChange", &O::LastChange, &O::LastChange).Type(TypeInfoTDateTime());
+  P.Property("Password", &O::Password, &O::Password);
+  P.Property("VersionBuild", &O::VersionBuild, &O::VersionBuild);
+  P.Property("VersionMajor", &O::VersionMajor, &O::VersionMajor);
+  P.Property("VersionMinor", &O::VersionMinor, &O::VersionMinor);
+  P.Property("VersionRelease", &O::VersionRelease, &O::VersionRelease);
+}
+
+TRAVEL_PUBLISHED(TfrxDataSetItem) {
+  P.Property("DataSet", &TfrxDataSetItem::DataSet, &TfrxDataSetItem::SetDataSet);
+  P.Property("DataSetName", &TfrxDataSetItem::DataSetName, &TfrxDataSetItem::SetDataSetName);
+}
+
+TRAVEL_PUBLISHED(TfrxStyleItem) {
+  P.Property("Name", &TfrxStyleItem::Name, &TfrxStyleItem::SetName);
+  P.Property("Color", &TfrxStyleItem::Color, &TfrxStyleItem::SetColor);
+  P.Property("Font", &TfrxStyleItem::Font, &TfrxStyleItem::SetFont);
+  P.Property("Frame", &TfrxStyleItem::Frame, &TfrxStyleItem::SetFrame);
+}
+
+TRAVEL_PUBLISHED(TfrxDataSet) {
+  P.Property("Enabled", &TfrxDataSet::Enabled, &TfrxDataSet::SetEnabled).Default(true);
+  P.Property("RangeBegin", &TfrxDataSet::RangeBegin, &TfrxDataSet::SetRangeBegin).Default(rbFirst);
+  P.Property("RangeEnd", &TfrxDataSet::RangeEnd, &TfrxDataSet::SetRangeEnd).Default(reLast);
+  P.Property("RangeEndCount", &TfrxDataSet::RangeEndCount, &TfrxDataSet::SetRangeEndCount).Default(0);
+  P.Property("UserName", &TfrxDataSet::UserName, &TfrxDataSet::SetUserName);
+}
+
+TRAVEL_PUBLISHED(TfrxUserDataSet) {
+  P.Property("Fields", &TfrxUserDataSet::Fields, &TfrxUserDataSet::SetFields);
+}
+
+TRAVEL_PUBLISHED(TfrxReport) {
+  P.Property("DataSet", &TfrxReport::DataSet, &TfrxReport::SetDataSet);
+  P.Property("DataSetName", &TfrxReport::DataSetName, &TfrxReport::SetDataSetName);
+  P.Property("DotMatrixReport", &TfrxReport::DotMatrixReport, &TfrxReport::SetDotMatrixReport);
+  P.Property("EngineOptions", &TfrxReport::EngineOptions, &TfrxReport::SetEngineOptions);
+  P.Property("IniFile", &TfrxReport::IniFile, &TfrxReport::SetIniFile);
+  P.Property("OldStyleProgress", &TfrxReport::OldStyleProgress, &TfrxReport::SetOldStyleProgress).Default(false);
+  P.Property("PreviewOptions", &TfrxReport::PreviewOptions, &TfrxReport::SetPreviewOptions);
+  P.Property("PrintOptions", &TfrxReport::PrintOptions, &TfrxReport::SetPrintOptions);
+  P.Property("ReportOptions", &TfrxReport::ReportOptions, &TfrxReport::SetReportOptions);
+  P.Property("ScriptLanguage", &TfrxReport::ScriptLanguage, &TfrxReport::SetScriptLanguage);
+  P.Property("ScriptText", &TfrxReport::ScriptText, &TfrxReport::SetScriptText);
+  P.Property("ShowProgress", &TfrxReport::ShowProgress, &TfrxReport::SetShowProgress).Default(true);
+  P.Property("OnStartReport", &TfrxReport::OnStartReport, &TfrxReport::SetOnStartReport);
+  P.Property("OnStopReport", &TfrxReport::OnStopReport, &TfrxReport::SetOnStopReport);
+}
+
+namespace {
+
+// The classes a report file names; other units register theirs.
+const bool kClassesRegistered = [] {
+  RegisterClasses({TfrxReport::StaticClass(), TfrxFrame::StaticClass(), TfrxStyleItem::StaticClass(),
+                   TfrxUserDataSet::StaticClass()});
+  return true;
+}();
+
+// Whether the object is of the named class or one derived from it; the view, band and
+// page classes are known here only by name.
+bool ClassIs(const TObject* Obj, const char* Name) {
+  for (TClass c = Obj->ClassType(); c != nullptr; c = c->Parent)
+    if (std::strcmp(c->Name, Name) == 0) return true;
+  return false;
+}
+
+TComponent* ComponentOwnerFor(TComponent* AOwner) {
+  if (auto* c = dynamic_cast<TfrxComponent*>(AOwner)) return c->Report();
+  return AOwner;
+}
+
+void SetUpFont(TFont* Font) {
+  Font->SetName("Arial");
+  Font->SetPixelsPerInch(96);
+  Font->SetSize(10);
+  Font->SetColor(0);
+  Font->SetCharset(1);
+}
+
+}  // namespace
+
+// ---------------- TfrxComponent ----------------
+
+TfrxComponent::TfrxComponent(TComponent* AOwner)
+    : TComponent(ComponentOwnerFor(AOwner)), FFont(std::make_unique<TFont>()) {
+  (void)kClassesRegistered;
+  SetUpFont(FFont.get());
+  FFont->SetOnChange([this](TObject*) { NotifyFontChange(); });
+  FParentFont = true;
+  if (auto* parent = dynamic_cast<TfrxComponent*>(AOwner)) SetParent(parent);
+}
+
+TfrxComponent::~TfrxComponent() {
+  SetParent(nullptr);
+  TfrxComponent::Clear();
+  FFont->SetOnChange(nullptr);
+}
+
+TfrxComponent* TfrxComponent::CreateForDesign(TClass Class, TComponent* AOwner) {
+  // The design flag must be on before the object reads or sets anything.
+  auto* obj = CreateAs<TfrxComponent>(Class, AOwner);
+  if (obj != nullptr) obj->FDesigning = true;
+  return obj;
+}
+
+void TfrxComponent::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TfrxComponent*>(Source);
+  if (src == nullptr) return;
+  TStringStream stream;
+  src->SaveToStream(&stream, false, true);
+  stream.SetPosition(0);
+  LoadFromStream(&stream);
+}
+
+void TfrxComponent::CopyTreeFrom(TfrxComponent* Source) {
+  TStringStream stream;
+  Source->SaveToStream(&stream, true, true);
+  stream.SetPosition(0);
+  LoadFromStream(&stream);
+}
+
+std::vector<TfrxComponent*> TfrxComponent::AllObjects() const {
+  std::vector<TfrxComponent*> result;
+  // Iterative pre-order walk: deep trees cannot exhaust the stack.
+  std::vector<std::pair<const TfrxComponent*, size_t>> stack{{this, 0}};
+  while (!stack.empty()) {
+    auto& [node, index] = stack.back();
+    if (index >= node->FObjects.size()) {
+      stack.pop_back();
+      continue;
+    }
+    TfrxComponent* child = node->FObjects[index++];
+    result.push_back(child);
+    stack.emplace_back(child, 0);
+  }
+  return result;
+}
+
+void TfrxComponent::SetParent(TfrxComponent* AParent) {
+  if (FParent != AParent) {
+    if (FParent != nullptr) {
+      auto& list = FParent->FObjects;
+      auto it = std::find(list.rbegin(), list.rend(), this);
+      if (it != list.rend()) list.erase(std::next(it).base());
+    }
+    if (AParent != nullptr) AParent->FObjects.push_back(this);
+  }
+  FParent = AParent;
+  if (AParent != nullptr) SetParentFont(FParentFont);
+}
+
+TComponent* TfrxComponent::GetParentComponent() const { return FParent; }
+
+void TfrxComponent::SetLeft(double Value) {
+  if (!FDesigning || !FRestrictions.Contains(rfDontMove)) FLeft = Value;
+}
+
+void TfrxComponent::SetTop(double Value) {
+  if (!FDesigning || !FRestrictions.Contains(rfDontMove)) FTop = Value;
+}
+
+void TfrxComponent::SetWidth(double Value) {
+  if (!FDesigning || !FRestrictions.Contains(rfDontSize)) FWidth = Value;
+}
+
+void TfrxComponent::SetHeight(double Value) {
+  if (!FDesigning || !FRestrictions.Contains(rfDontSize)) FHeight = Value;
+}
+
+void TfrxComponent::SetBounds(double ALeft, double ATop, double AWidth, double AHeight) {
+  SetLeft(ALeft);
+  SetTop(ATop);
+  SetWidth(AWidth);
+  SetHeight(AHeight);
+}
+
+double TfrxComponent::AbsLeft() const {
+  double result = FLeft;
+  for (const TfrxComponent* p = FParent; p != nullptr && !ClassIs(p, "TfrxDialogPage"); p = p->FParent)
+    result += p->FLeft;
+  return result;
+}
+
+double TfrxComponent::AbsTop() const {
+  double result = FTop;
+  for (const TfrxComponent* p = FParent; p != nullptr && !ClassIs(p, "TfrxDialogPage"); p = p->FParent)
+    result += p->FTop;
+  return result;
+}
+
+void TfrxComponent::SetFont(TFont* Value) {
+  FFont->Assign(Value);
+  FParentFont = false;
+}
+
+void TfrxComponent::SetParentFont(bool Value) {
+  if (Value && FParent != nullptr) SetFont(FParent->Font());
+  FParentFont = Value;
+}
+
+void TfrxComponent::SetVisible(bool Value) { FVisible = Value; }
+
+void TfrxComponent::NotifyFontChange() {
+  FParentFont = false;
+  for (TfrxComponent* child : FObjects)
+    if (child->ParentFont()) child->SetParentFont(true);
+}
+
+void TfrxComponent::SetName(const String& NewName) {
+  if (!NewName.empty()) {
+    if (TfrxReport* report = Report()) {
+      TComponent* other = report->FindOwnedName(NewName);
+      if (other != nullptr && other != this) throw EComponentError(frxResString("prDupl"));
+    }
+  }
+  TComponent::SetName(NewName);
+}
+
+void TfrxComponent::ChangeName(const String& NewName) {
+  String old = Name();
+  TComponent::ChangeName(NewName);
+  if (auto* report = dynamic_cast<TfrxReport*>(Owner())) report->NameChanged(this, old, NewName);
+}
+
+void TfrxComponent::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FSourceLink) FSourceLink = nullptr;
+}
+
+String TfrxComponent::BaseName() const {
+  String name = ClassName();
+  auto cut = [&name](const char* Part) {
+    if (*Part == 0) return;
+    size_t at = name.find(Part);
+    if (at != String::npos) name.erase(at, std::strlen(Part));
+  };
+  cut("Tfrx");
+  cut(ClassIs(this, "TfrxDialogControl") ? "Control" : "View");
+  return name;
+}
+
+void TfrxComponent::CreateUniqueName() {
+  TStringList names;
+  names.SetSorted(true);
+  std::vector<TfrxComponent*> objects;
+  if (TfrxReport* report = Report()) objects = report->AllObjects();
+  else if (FParent != nullptr) objects = FParent->AllObjects();
+  for (TfrxComponent* c : objects)
+    if (c != this && !c->Name().empty()) names.Add(UpperCase(c->Name()));
+  const String base = BaseName();
+  for (int i = 1;; ++i) {
+    String candidate = base + IntToStr(i);
+    if (names.IndexOf(UpperCase(candidate)) < 0) {
+      SetName(candidate);
+      return;
+    }
+  }
+}
+
+TfrxComponent* TfrxComponent::FindObject(const String& AName) const {
+  if (AName.empty()) return nullptr;
+  for (TfrxComponent* c : AllObjects())
+    if (SameText(c->Name(), AName)) return c;
+  return nullptr;
+}
+
+TfrxPage* TfrxComponent::Page() const {
+  for (const TfrxComponent* c = this; c != nullptr; c = c->FParent)
+    if (auto* page = dynamic_cast<const TfrxPage*>(c)) return const_cast<TfrxPage*>(page);
+  return nullptr;
+}
+
+TfrxReport* TfrxComponent::Report() const {
+  for (const TfrxComponent* c = this; c != nullptr; c = c->FParent)
+    if (auto* report = dynamic_cast<const TfrxReport*>(c)) return const_cast<TfrxReport*>(report);
+  return nullptr;
+}
+
+void TfrxComponent::ApplyChildAlign() {
+  struct TEntry {
+    String Key;
+    TfrxComponent* Obj;
+  };
+  std::vector<TEntry> list;
+  for (TfrxComponent* c : FObjects) {
+    if (ClassIs(c, "TfrxBand")) continue;
+    String key = c->FLeft > 0 ? "1" + Format("%9.2f", {c->FLeft}) : "0" + Format("%9.2f", {std::fabs(c->FLeft)});
+    list.push_back({key, c});
+  }
+  std::stable_sort(list.begin(), list.end(),
+                   [](const TEntry& a, const TEntry& b) { return CompareText(a.Key, b.Key) < 0; });
+  auto overlaps = [](TfrxComponent* a, TfrxComponent* b) {
+    return !(a->AbsTop() >= b->AbsTop() + b->Height() || b->AbsTop() >= a->AbsTop() + a->Height());
+  };
+  for (size_t i = 0; i < list.size(); ++i) {
+    TfrxComponent* c = list[i].Obj;
+    if (!ClassIs(c, "TfrxView")) continue;
+    PPropInfo alignInfo = GetPropInfo(c, "Align");
+    if (alignInfo == nullptr) continue;
+    const Int64 align = GetOrdProp(c, alignInfo);  // baNone, baLeft, baRight, baCenter, baWidth, baBottom
+    if (align == 3) {
+      c->SetLeft((FWidth - c->Width()) / 2);
+    } else if (align == 5) {
+      c->SetTop(FHeight - c->Height());
+    } else if (align == 1 || align == 2 || align == 4) {
+      TfrxComponent* leftN = nullptr;
+      for (size_t j = i; j-- > 0;) {
+        TfrxComponent* o = list[j].Obj;
+        if (!overlaps(c, o) || o->AbsLeft() >= c->AbsLeft()) continue;
+        leftN = o;
+        break;
+      }
+      if (align == 1 || align == 4) c->SetLeft(leftN != nullptr ? leftN->Left() + leftN->Width() : 0);
+      TfrxComponent* rightN = nullptr;
+      for (size_t j = i + 1; j < list.size(); ++j) {
+        TfrxComponent* o = list[j].Obj;
+        if (overlaps(c, o) && o->AbsLeft() + o->Width() > c->AbsLeft() + c->Width()) {
+          rightN = o;
+          break;
+        }
+      }
+      const double rightEdge = rightN != nullptr ? rightN->Left() : FWidth;
+      if (align == 2) c->SetLeft(rightEdge - c->Width());
+      if (align == 4) c->SetWidth(rightEdge - c->Left());
+    }
+  }
+}
+
+void TfrxComponent::Clear() {
+  std::vector<TfrxComponent*> children;
+  children.swap(FObjects);
+  // Last first: the owner's list then shrinks from its end.
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    (*it)->FParent = nullptr;
+    delete *it;
+  }
+}
+
+void TfrxComponent::LoadFromStream(TStream* Stream) {
+  TfrxXMLDocument doc;
+  doc.LoadFromStream(Stream);
+  LoadFromXMLItem(doc.Root());
+}
+
+void TfrxComponent::LoadFromXMLItem(TfrxXMLItem* Item) {
+  const String saved = Name();
+  Clear();
+  TfrxXMLSerializer serializer(nullptr);
+  TfrxReport* report = Report();
+  if (report != nullptr) {
+    serializer.SetOwner(report);
+    report->SetXMLSerializer(&serializer);
+  }
+  auto finish = [&] {
+    if (report != nullptr) {
+      for (int i = 0; i < serializer.Errors()->Count(); ++i) report->Errors()->Add(serializer.Errors()->Strings(i));
+      report->SetXMLSerializer(nullptr);
+    }
+    ChangeName(saved);
+  };
+  ChangeName(String());
+  try {
+    serializer.ReadRootComponent(this, Item);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TfrxComponent::SaveToStream(TStream* Stream, bool SaveChildren, bool SaveDefaultValues) {
+  const String saved = Name();
+  ChangeName(String());
+  try {
+    TfrxXMLSerializer serializer(Stream);
+    if (TfrxReport* report = Report()) serializer.SetOwner(report);
+    serializer.SetStoreDefaults(SaveDefaultValues);
+    serializer.WriteRootComponent(this, SaveChildren);
+  } catch (...) {
+    ChangeName(saved);
+    throw;
+  }
+  ChangeName(saved);
+}
+
+String TfrxComponent::Diff(TfrxComponent* Template) {
+  String s;
+  auto num = [&s](const char* Name, double Value) { s += String(" ") + Name + "=\"" + FloatToStr(Value) + "\""; };
+  const bool isView = ClassIs(this, "TfrxView");
+  bool alignNone = true;
+  if (isView)
+    if (PPropInfo a = GetPropInfo(this, "Align")) alignNone = GetOrdProp(this, a) == 0;
+  if ((!isView || alignNone) && frxFloatDiffers(FLeft, Template->FLeft)) num("l", FLeft);
+  if (ClassIs(this, "TfrxBand") || frxFloatDiffers(FTop, Template->FTop)) num("t", FTop);
+  bool autoWidth = false;
+  if (ClassIs(this, "TfrxCustomMemoView"))
+    if (PPropInfo a = GetPropInfo(this, "AutoWidth")) autoWidth = GetOrdProp(this, a) != 0;
+  if (!autoWidth && frxFloatDiffers(FWidth, Template->FWidth)) num("w", FWidth);
+  if (frxFloatDiffers(FHeight, Template->FHeight)) num("h", FHeight);
+  if (FVisible != Template->FVisible) s += String(" Visible=\"") + (FVisible ? "1" : "0") + "\"";
+  if (!FParentFont) {
+    TFont* f = FFont.get();
+    TFont* t = Template->Font();
+    if (f->Name() != t->Name()) s += " Font.Name=\"" + EscapeXMLText(f->Name()) + "\"";
+    if (f->Size() != t->Size()) s += " Font.Size=\"" + IntToStr(f->Size()) + "\"";
+    if (f->Color() != t->Color()) s += " Font.Color=\"" + IntToStr(f->Color()) + "\"";
+    if (f->Style() != t->Style()) s += " Font.Style=\"" + IntToStr(static_cast<Int64>(f->Style().ToInt())) + "\"";
+    if (f->Charset() != t->Charset()) s += " Font.Charset=\"" + IntToStr(f->Charset()) + "\"";
+  }
+  if (FParentFont != Template->FParentFont) s += String(" ParentFont=\"") + (FParentFont ? "1" : "0") + "\"";
+  if (Tag() != Template->Tag()) s += " Tag=\"" + IntToStr(Tag()) + "\"";
+  return s;
+}
+
+String TfrxComponent::AllDiff(TfrxComponent* Template) {
+  TfrxXMLSerializer serializer(nullptr);
+  if (TfrxReport* report = Report()) serializer.SetOwner(report);
+  String s = serializer.PropsToXML(this);
+  if (!s.empty() && s[0] == ' ') s.erase(0, 1);
+  if (Template != nullptr) s += " " + Diff(Template);
+  return s;
+}
+
+String TfrxComponent::GetDescription() { return ClassName(); }
+
+void TfrxComponent::WriteDefinedProperties(TfrxPropDataWriter& Writer) { (void)Writer; }
+
+bool TfrxComponent::ReadDefinedProperty(const String& Name, TfrxPropDataReader& Reader) {
+  (void)Name;
+  (void)Reader;
+  return false;
+}
+
+// ---------------- printable and dialog bases ----------------
+
+void TfrxReportComponent::BeforePrint() {
+  FSavedLeft = FLeft;
+  FSavedTop = FTop;
+  FSavedWidth = FWidth;
+  FSavedHeight = FHeight;
+}
+
+void TfrxReportComponent::AfterPrint() { SetBounds(FSavedLeft, FSavedTop, FSavedWidth, FSavedHeight); }
+
+TfrxDialogComponent::TfrxDialogComponent(TComponent* AOwner) : TfrxReportComponent(AOwner) {
+  FWidth = 28;
+  FHeight = 28;
+}
+
+void TfrxDialogComponent::Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) {
+  (void)ScaleX;
+  (void)ScaleY;
+  (void)OffsetX;
+  (void)OffsetY;
+  FWidth = 28;
+  FHeight = 28;
+  const int x = static_cast<int>(std::lround(FLeft));
+  const int y = static_cast<int>(std::lround(FTop));
+  TRect r{x, y, x + 28, y + 28};
+  Canvas->Brush()->SetColor(clBtnFace);
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->FillRect(r);
+  Canvas->Pen()->SetColor(clBtnShadow);
+  Canvas->Brush()->SetStyle(bsClear);
+  Canvas->Rectangle(r);
+  Canvas->Font()->SetName("Tahoma");
+  Canvas->Font()->SetSize(8);
+  Canvas->Font()->SetColor(clBlack);
+  Canvas->Font()->SetStyle(TFontStyles{});
+  const int w = Canvas->TextWidth(Name());
+  Canvas->TextOut(r.Left - (w - 28) / 2, r.Bottom + 4, Name());
+}
+
+void TfrxDialogComponent::WriteDefinedProperties(TfrxPropDataWriter& Writer) {
+  if (Report() == nullptr) return;
+  Writer.WritePropName("pLeft");
+  Writer.WriteInteger(static_cast<int>(std::lround(FLeft)));
+  Writer.WritePropName("pTop");
+  Writer.WriteInteger(static_cast<int>(std::lround(FTop)));
+}
+
+bool TfrxDialogComponent::ReadDefinedProperty(const String& Name, TfrxPropDataReader& Reader) {
+  if (Name == "pLeft") {
+    FLeft = Reader.ReadInteger();
+    return true;
+  }
+  if (Name == "pTop") {
+    FTop = Reader.ReadInteger();
+    return true;
+  }
+  return false;
+}
+
+// ---------------- frame and options ----------------
+
+void TfrxFrame::Assign(TPersistent* Source) {
+  if (auto* f = dynamic_cast<TfrxFrame*>(Source)) {
+    FColor = f->FColor;
+    FDropShadow = f->FDropShadow;
+    FShadowColor = f->FShadowColor;
+    FShadowWidth = f->FShadowWidth;
+    FStyle = f->FStyle;
+    FTyp = f->FTyp;
+    FWidth = f->FWidth;
+  }
+}
+
+void TfrxEngineOptions::Assign(TPersistent* Source) {
+  if (auto* o = dynamic_cast<TfrxEngineOptions*>(Source)) {
+    ConvertNulls = o->ConvertNulls;
+    DoublePass = o->DoublePass;
+    MaxMemSize = o->MaxMemSize;
+    PrintIfEmpty = o->PrintIfEmpty;
+    SilentMode = o->SilentMode;
+    TempDir = o->TempDir;
+    UseFileCache = o->UseFileCache;
+  }
+}
+
+void TfrxEngineOptions::Clear() {
+  ConvertNulls = true;
+  DoublePass = false;
+}
+
+TfrxPrintOptions::TfrxPrintOptions() { Clear(); }
+
+void TfrxPrintOptions::Assign(TPersistent* Source) {
+  if (auto* o = dynamic_cast<TfrxPrintOptions*>(Source)) {
+    Copies = o->Copies;
+    Collate = o->Collate;
+    PageNumbers = o->PageNumbers;
+    Printer = o->Printer;
+    PrintPages = o->PrintPages;
+    ShowDialog = o->ShowDialog;
+  }
+}
+
+void TfrxPrintOptions::Clear() {
+  Copies = 1;
+  Collate = true;
+  PageNumbers.clear();
+  Printer = frxResString("prDefault");
+  PrintPages = ppAll;
+  ShowDialog = true;
+}
+
+TfrxPreviewOptions::TfrxPreviewOptions() {
+  Buttons = TfrxPreviewButtons{pbPrint, pbLoad,    pbSave,  pbExport, pbZoom,     pbFind,
+                               pbOutline, pbPageSetup, pbTools, pbEdit, pbNavigator};
+}
+
+void TfrxPreviewOptions::Assign(TPersistent* Source) {
+  if (auto* o = dynamic_cast<TfrxPreviewOptions*>(Source)) {
+    AllowEdit = o->AllowEdit;
+    Buttons = o->Buttons;
+    DoubleBuffered = o->DoubleBuffered;
+    Maximized = o->Maximized;
+    MDIChild = o->MDIChild;
+    Modal = o->Modal;
+    OutlineVisible = o->OutlineVisible;
+    OutlineWidth = o->OutlineWidth;
+    ShowCaptions = o->ShowCaptions;
+    Zoom = o->Zoom;
+    ZoomMode = o->ZoomMode;
+  }
+}
+
+void TfrxPreviewOptions::Clear() {
+  OutlineVisible = false;
+  OutlineWidth = 120;
+}
+
+TfrxReportOptions::TfrxReportOptions() : FDescription(std::make_unique<TStringList>()) { Clear(); }
+
+TfrxReportOptions::~TfrxReportOptions() = default;
+
+TStrings* TfrxReportOptions::Description() const { return FDescription.get(); }
+
+void TfrxReportOptions::SetDescription(TStrings* Value) { FDescription->Assign(Value); }
+
+void TfrxReportOptions::Assign(TPersistent* Source) {
+  if (auto* o = dynamic_cast<TfrxReportOptions*>(Source)) {
+    Author = o->Author;
+    Compressed = o->Compressed;
+    CreateDate = o->CreateDate;
+    FDescription->Assign(o->FDescription.get());
+    InitString = o->InitString;
+    Name = o->Name;
+    LastChange = o->LastChange;
+    Password = o->Password;
+    VersionBuild = o->VersionBuild;
+    VersionMajor = o->VersionMajor;
+    VersionMinor = o->VersionMinor;
+    VersionRelease = o->VersionRelease;
+  }
+}
+
+void TfrxReportOptions::Clear() {
+  Author.clear();
+  Compressed = false;
+  CreateDate = Now();
+  FDescription->Clear();
+  InitString.clear();
+  Name.clear();
+  LastChange = Now();
+  Password.clear();
+  VersionBuild.clear();
+  VersionMajor.clear();
+  VersionMinor.clear();
+  VersionRelease.clear();
+}
+
+bool TfrxReportOptions::AskPassword() {
+  if (Password.empty()) return true;
+  // The password window: the designer's texts "密码" and "输入口令:".
+  String typed;
+  if (!DialogService()->InputQuery("密码", "输入口令:", typed))
+    return false;
+  return typed == Password;
+}
+
+// ---------------- data-set list ----------------
+
+void TfrxDataSetItem::SetDataSet(TfrxDataSet* Value) {
+  FDataSet = Value;
+  FDataSetName = Value != nullptr ? Value->UserName() : String();
+  auto* list = dynamic_cast<TfrxReportDataSets*>(Collection());
+  if (Value != nullptr && list != nullptr && list->Report() != nullptr) list->Report()->FreeNotification(Value);
+}
+
+String TfrxDataSetItem::DataSetName() const { return FDataSet != nullptr ? FDataSet->UserName() : FDataSetName; }
+
+void TfrxDataSetItem::SetDataSetName(const String& Value) {
+  FDataSetName = Value;
+  auto* list = dynamic_cast<TfrxReportDataSets*>(Collection());
+  TfrxReport* report = list != nullptr ? list->Report() : nullptr;
+  FDataSet = frxLookupDataSet(FDataSet, Value, report);
+  if (FDataSet != nullptr && report != nullptr) report->FreeNotification(FDataSet);
+}
+
+TfrxReportDataSets::TfrxReportDataSets(TfrxReport* AReport)
+    : TCollection(TfrxDataSetItem::StaticClass()), FReport(AReport) {}
+
+TPersistent* TfrxReportDataSets::GetOwner() { return FReport; }
+
+void TfrxReportDataSets::Add(TfrxDataSet* ds) {
+  static_cast<TfrxDataSetItem*>(TCollection::Add())->SetDataSet(ds);
+}
+
+TfrxDataSetItem* TfrxReportDataSets::Find(TfrxDataSet* ds) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->DataSet() == ds) return Items(i);
+  return nullptr;
+}
+
+TfrxDataSetItem* TfrxReportDataSets::Find(const String& Name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->DataSet() != nullptr && SameText(Items(i)->DataSet()->UserName(), Name)) return Items(i);
+  return nullptr;
+}
+
+void TfrxReportDataSets::BeginUseAll() {
+  for (int i = 0; i < Count(); ++i)
+    if (TfrxDataSet* ds = Items(i)->DataSet()) {
+      ds->SetReportRef(FReport);
+      ds->BeginUse();
+    }
+}
+
+void TfrxReportDataSets::EndUseAll() {
+  for (int i = 0; i < Count(); ++i)
+    if (TfrxDataSet* ds = Items(i)->DataSet()) ds->EndUse();
+}
+
+// ---------------- styles ----------------
+
+TfrxStyleItem::TfrxStyleItem(TCollection* ACollection)
+    : TCollectionItem(ACollection), FFont(std::make_unique<TFont>()), FFrame(std::make_unique<TfrxFrame>()) {
+  SetUpFont(FFont.get());
+}
+
+TfrxStyleItem::~TfrxStyleItem() = default;
+
+void TfrxStyleItem::Assign(TPersistent* Source) {
+  if (auto* s = dynamic_cast<TfrxStyleItem*>(Source)) {
+    FName = s->FName;
+    FColor = s->FColor;
+    FFont->Assign(s->FFont.get());
+    FFrame->Assign(s->FFrame.get());
+  }
+}
+
+void TfrxStyleItem::SetName(const String& Value) {
+  if (TCollection* c = Collection())
+    for (int i = 0; i < c->Count(); ++i) {
+      auto* other = static_cast<TfrxStyleItem*>(c->Items(i));
+      if (other != this && AnsiSameText(other->FName, Value)) throw Exception("Duplicate name");
+    }
+  FName = Value;
+}
+
+void TfrxStyleItem::CreateUniqueName() {
+  TCollection* c = Collection();
+  for (int n = 1;; ++n) {
+    String candidate = "Style" + IntToStr(n);
+    bool used = false;
+    for (int i = 0; c != nullptr && i < c->Count() && !used; ++i)
+      used = c->Items(i) != this && AnsiSameText(static_cast<TfrxStyleItem*>(c->Items(i))->FName, candidate);
+    if (!used) {
+      FName = candidate;
+      return;
+    }
+  }
+}
+
+void TfrxStyleItem::SetFont(TFont* Value) { FFont->Assign(Value); }
+
+void TfrxStyleItem::SetFrame(TfrxFrame* Value) { FFrame->Assign(Value); }
+
+TfrxStyles::TfrxStyles(TfrxReport* AReport) : TCollection(TfrxStyleItem::StaticClass()), FReport(AReport) {}
+
+TfrxStyleItem* TfrxStyles::Find(const String& AName) const {
+  for (int i = 0; i < Count(); ++i)
+    if (AnsiSameText(Items(i)->Name(), AName)) return Items(i);
+  return nullptr;
+}
+
+void TfrxStyles::GetNames(TStrings* List) const {
+  List->Clear();
+  for (int i = 0; i < Count(); ++i) List->Add(Items(i)->Name());
+}
+
+void TfrxStyles::Apply() {
+  if (FReport == nullptr) return;
+  for (TfrxComponent* c : FReport->AllObjects()) {
+    if (!ClassIs(c, "TfrxCustomMemoView")) continue;
+    if (PPropInfo style = GetPropInfo(c, "Style")) SetStrProp(c, style, GetStrProp(c, style));
+  }
+}
+
+void TfrxStyles::LoadFromXML(TfrxXMLItem* Item) {
+  Clear();
+  FName = Item->Prop("Name");
+  TfrxXMLSerializer serializer(nullptr);
+  for (int i = 0; i < Item->Count(); ++i) {
+    TfrxXMLItem* child = Item->Items(i);
+    if (SameText(child->Name(), "item")) serializer.XMLToProps(child->Text(), Add());
+  }
+  Apply();
+}
+
+void TfrxStyles::SaveToXML(TfrxXMLItem* Item) {
+  Item->SetName("style");
+  Item->SetProp("Name", FName);
+  TfrxXMLSerializer serializer(nullptr);
+  for (int i = 0; i < Count(); ++i) {
+    TfrxXMLItem* child = Item->Add();
+    child->SetName("item");
+    child->SetText(Trim(serializer.PropsToXML(Items(i))));
+  }
+}
+
+void TfrxStyles::LoadFromStream(TStream* Stream) {
+  Clear();
+  TfrxXMLDocument doc;
+  doc.LoadFromStream(Stream);
+  if (SameText(doc.Root()->Name(), "style")) LoadFromXML(doc.Root());
+}
+
+void TfrxStyles::SaveToStream(TStream* Stream) {
+  TfrxXMLDocument doc;
+  doc.SetAutoIndent(true);
+  SaveToXML(doc.Root());
+  doc.SaveToStream(Stream);
+}
+
+void TfrxStyles::LoadFromFile(const String& FileName) {
+  TStringStream stream(ReadFileBytes(FileName));
+  LoadFromStream(&stream);
+}
+
+void TfrxStyles::SaveToFile(const String& FileName) {
+  TStringStream stream;
+  SaveToStream(&stream);
+  WriteFileAtomic(FileName, stream.DataString());
+}
+
+void TfrxStyleSheet::Delete(int Index) { FItems.erase(FItems.begin() + Index); }
+
+TfrxStyles* TfrxStyleSheet::Add() {
+  FItems.push_back(std::make_unique<TfrxStyles>(nullptr));
+  return FItems.back().get();
+}
+
+TfrxStyles* TfrxStyleSheet::Find(const String& AName) const {
+  for (const auto& s : FItems)
+    if (AnsiSameText(s->Name(), AName)) return s.get();
+  return nullptr;
+}
+
+void TfrxStyleSheet::GetNames(TStrings* List) const {
+  List->Clear();
+  for (const auto& s : FItems) List->Add(s->Name());
+}
+
+void TfrxStyleSheet::LoadFromStream(TStream* Stream) {
+  Clear();
+  TfrxXMLDocument doc;
+  doc.LoadFromStream(Stream);
+  if (!SameText(doc.Root()->Name(), "stylesheet")) return;
+  for (int i = 0; i < doc.Root()->Count(); ++i)
+    if (SameText(doc.Root()->Items(i)->Name(), "style")) Add()->LoadFromXML(doc.Root()->Items(i));
+}
+
+// ---------------- data sets ----------------
+
+namespace {
+// Every live data set, in order of creation.
+std::vector<TfrxDataSet*>& DataSetRegistry() {
+  static std::vector<TfrxDataSet*> list;
+  return list;
+}
+}  // namespace
+
+TfrxDataSet::TfrxDataSet(TComponent* AOwner) : TfrxDialogComponent(AOwner) { DataSetRegistry().push_back(this); }
+
+TfrxDataSet::~TfrxDataSet() {
+  auto& list = DataSetRegistry();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void TfrxDataSet::SetUserName(const String& Value) {
+  if (Trim(Value).empty()) throw Exception(frxResString("prInvProp"));
+  FUserName = Value;
+}
+
+void TfrxDataSet::ChangeName(const String& NewName) {
+  const String old = Name();
+  TfrxDialogComponent::ChangeName(NewName);
+  // A data set whose user name followed its name keeps following it; the name is empty
+  // only while the object is being saved or loaded.
+  if (!NewName.empty() && (FUserName.empty() || FUserName == old)) FUserName = NewName;
+}
+
+void TfrxDataSet::Open() {
+  if (OnOpen) OnOpen(this);
+}
+
+void TfrxDataSet::Close() {
+  if (OnClose) OnClose(this);
+}
+
+void TfrxDataSet::First() {
+  FRecNo = 0;
+  if (OnFirst) OnFirst(this);
+}
+
+void TfrxDataSet::Next() {
+  ++FRecNo;
+  if (!(FRangeEnd == reCount && FRecNo >= FRangeEndCount) && OnNext) OnNext(this);
+}
+
+void TfrxDataSet::Prior() {
+  --FRecNo;
+  if (OnPrior) OnPrior(this);
+}
+
+bool TfrxDataSet::Eof() {
+  bool result = FRangeEnd == reCount && FRecNo >= FRangeEndCount;
+  if (OnCheckEOF) OnCheckEOF(this, result);
+  return result;
+}
+
+void TfrxDataSet::GetFieldList(TStrings* List) { List->Clear(); }
+
+bool TfrxDataSet::HasField(const String& fName) {
+  TStringList list;
+  GetFieldList(&list);
+  return list.IndexOf(fName) >= 0;
+}
+
+TfrxUserDataSet::TfrxUserDataSet(TComponent* AOwner)
+    : TfrxDataSet(AOwner), FFields(std::make_unique<TStringList>()) {}
+
+TfrxUserDataSet::~TfrxUserDataSet() = default;
+
+TStrings* TfrxUserDataSet::Fields() const { return FFields.get(); }
+
+void TfrxUserDataSet::SetFields(TStrings* Value) { FFields->Assign(Value); }
+
+Variant TfrxUserDataSet::GetValue(const String& Index) {
+  Variant result = Variant::NullValue();
+  if (OnGetValue) OnGetValue(Index, result);
+  return result;
+}
+
+String TfrxUserDataSet::GetDisplayText(const String& Index) {
+  if (!OnGetValue) return String();
+  Variant v = Variant::NullValue();
+  OnGetValue(Index, v);
+  return v.IsNull() || v.IsEmpty() ? String() : v.AsString();
+}
+
+int TfrxUserDataSet::FieldsCount() { return FFields->Count(); }
+
+void TfrxUserDataSet::GetFieldList(TStrings* List) { List->Assign(FFields.get()); }
+
+void frxListGlobalDataSets(TStrings* List) {
+  List->Clear();
+  for (TfrxDataSet* ds : DataSetRegistry())
+    if (ds->Enabled() && !ds->UserName().empty()) List->AddObject(ds->UserName(), ds);
+}
+
+TfrxDataSet* frxLookupDataSet(TfrxDataSet* Current, const String& Name, TfrxReport* Report) {
+  if (Name.empty()) return nullptr;
+  if (Report == nullptr) return Current;
+  for (TfrxDataSet* ds : DataSetRegistry()) {
+    if (!SameText(ds->UserName(), Name)) continue;
+    auto* owner = dynamic_cast<TfrxReport*>(ds->Owner());
+    if (owner != nullptr && owner != Report) continue;
+    return ds;
+  }
+  return Current;
+}
+
+// ---------------- the report document ----------------
+
+namespace {
+
+const char* const kSysVariables[] = {"Date", "Time", "Page", "Page#", "TotalPages", "TotalPages#", "Line", "Line#"};
+
+// The stored form of the password: each character shifted by Delta within 0..255.
+// Characters beyond that range (Chinese) are kept as they are, so any text round-trips
+// and the file stays valid UTF-8.
+String ShiftPassword(const String& Text, int Delta) {
+  String out;
+  for (char32_t c : Utf8ToUtf32(Text)) {
+    if (c < 256) c = static_cast<char32_t>((static_cast<int>(c) + Delta + 256) % 256);
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+}  // namespace
+
+TfrxReport::TfrxReport(TComponent* AOwner)
+    : TfrxComponent(AOwner),
+      FEngineOptions(std::make_unique<TfrxEngineOptions>()),
+      FPreviewOptions(std::make_unique<TfrxPreviewOptions>()),
+      FPrintOptions(std::make_unique<TfrxPrintOptions>()),
+      FReportOptions(std::make_unique<TfrxReportOptions>()),
+      FScriptText(std::make_unique<TStringList>()),
+      FErrors(std::make_unique<TStringList>()),
+      FSysVariables(std::make_unique<TStringList>()) {
+  FDataSets = std::make_unique<TfrxReportDataSets>(this);
+  FVariables = std::make_unique<TfrxVariables>();
+  FStyles = std::make_unique<TfrxStyles>(this);
+  FErrors->SetSorted(true);
+  FErrors->SetDuplicates(dupIgnore);
+  FIniFile = "\\Software\\Vezo Zazozaz";
+  Clear();
+}
+
+TfrxReport::~TfrxReport() {
+  ClearTree();
+  FDataSets->Clear();
+}
+
+void TfrxReport::Clear() {
+  ClearTree();
+  FDataSets->Clear();
+  FVariables->Clear();
+  FEngineOptions->Clear();
+  FPreviewOptions->Clear();
+  FPrintOptions->Clear();
+  FReportOptions->Clear();
+  FStyles->Clear();
+  FDataSet = nullptr;
+  FDataSetName.clear();
+  FDotMatrixReport = false;
+  FScriptLanguage = "PascalScript";
+  FScriptText->SetText("begin\r\n\r\nend.");
+  FSysVariables->Clear();
+  for (const char* v : kSysVariables) FSysVariables->Add(v);
+}
+
+void TfrxReport::ClearTree() {
+  FClearing = true;
+  try {
+    TfrxComponent::Clear();
+  } catch (...) {
+    FClearing = false;
+    throw;
+  }
+  FClearing = false;
+}
+
+String TfrxReport::GetDescription() { return frxResString("obReport"); }
+
+TfrxPage* TfrxReport::GetPage(int Index) const { return dynamic_cast<TfrxPage*>(Objects().at(static_cast<size_t>(Index))); }
+
+TStrings* TfrxReport::ScriptText() const { return FScriptText.get(); }
+
+void TfrxReport::SetScriptText(TStrings* Value) { FScriptText->Assign(Value); }
+
+void TfrxReport::SetStyles(TfrxStyles* Value) {
+  if (Value == nullptr) {
+    FStyles->Clear();
+    return;
+  }
+  FStyles->Assign(Value);
+  FStyles->Apply();
+}
+
+void TfrxReport::SetDataSet(TfrxDataSet* Value) {
+  FDataSet = Value;
+  FDataSetName = Value != nullptr ? Value->UserName() : String();
+  if (Value != nullptr) FreeNotification(Value);
+}
+
+String TfrxReport::DataSetName() const { return FDataSet != nullptr ? FDataSet->UserName() : FDataSetName; }
+
+void TfrxReport::SetDataSetName(const String& Value) {
+  FDataSetName = Value;
+  FDataSet = frxLookupDataSet(FDataSet, Value, this);
+  if (FDataSet != nullptr) FreeNotification(FDataSet);
+}
+
+TComponent* TfrxReport::FindOwnedName(const String& AName) const {
+  auto it = FNames.find(UpperCase(AName));
+  return it == FNames.end() ? nullptr : it->second;
+}
+
+void TfrxReport::NameChanged(TComponent* AComponent, const String& OldName, const String& NewName) {
+  if (!OldName.empty()) {
+    auto it = FNames.find(UpperCase(OldName));
+    if (it != FNames.end() && it->second == AComponent) FNames.erase(it);
+  }
+  if (!NewName.empty()) FNames[UpperCase(NewName)] = AComponent;
+}
+
+void TfrxReport::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) {
+  // Report objects were checked against the whole report by SetName (through the name
+  // index); only other components need the owner's own check.
+  if (dynamic_cast<TfrxComponent*>(AComponent) != nullptr) return;
+  TfrxComponent::ValidateRename(AComponent, CurName, NewName);
+}
+
+void TfrxReport::Notification(TComponent* AComponent, TOperation Operation) {
+  // Every report object is owned by the report, and the class library tells all owned
+  // components of each insertion and removal: with thousands of objects that is
+  // quadratic. No report object reacts to insertions, and while the report frees its
+  // whole tree nobody is left to hear of the removals.
+  if (Operation == opInsert) return;
+  if (FClearing) RemoveFreeNotification(AComponent);
+  else TfrxComponent::Notification(AComponent, Operation);
+  if (!AComponent->Name().empty()) {
+    auto it = FNames.find(UpperCase(AComponent->Name()));
+    if (it != FNames.end() && it->second == AComponent) FNames.erase(it);
+  }
+  if (AComponent == FDataSet) FDataSet = nullptr;
+  if (FDataSets) {
+    for (int i = FDataSets->Count() - 1; i >= 0; --i)
+      if (static_cast<TComponent*>(FDataSets->Items(i)->DataSet()) == AComponent) FDataSets->Delete(i);
+  }
+}
+
+void TfrxReport::WriteDefinedProperties(TfrxPropDataWriter& Writer) {
+  Writer.WritePropName("Datasets");
+  frxWriteCollection(FDataSets.get(), Writer, this);
+  Writer.WritePropName("Variables");
+  frxWriteCollection(FVariables.get(), Writer, this);
+  Writer.WritePropName("Style");
+  frxWriteCollection(FStyles.get(), Writer, this);
+}
+
+bool TfrxReport::ReadDefinedProperty(const String& Name, TfrxPropDataReader& Reader) {
+  if (Name == "Datasets") frxReadCollection(FDataSets.get(), Reader, this);
+  else if (Name == "Variables") frxReadCollection(FVariables.get(), Reader, this);
+  else if (Name == "Style") frxReadCollection(FStyles.get(), Reader, this);
+  else return false;
+  return true;
+}
+
+void TfrxReport::ShowErrors() {
+  if (FErrors->Count() == 0 || FEngineOptions->SilentMode) return;
+  String text = frxResString("clErrors") + "\r\n";
+  for (int i = 0; i < FErrors->Count(); ++i) {
+    if (i > 0) text += "\r\n";
+    text += FErrors->Strings(i);
+  }
+  frxErrorMessage(text);
+}
+
+void TfrxReport::LoadFromStream(TStream* Stream) {
+  FErrors->Clear();
+  // The whole file is read before anything of the report changes: a file that is not
+  // XML, or a template whose password is not given, leaves the report as it was.
+  TfrxXMLDocument doc;
+  doc.LoadFromStream(Stream);
+  if (!FReloading) {
+    TfrxReportOptions check;
+    check.Password = ShiftPassword(doc.Root()->Prop("ReportOptions.Password"), 10);
+    if (!check.AskPassword()) throw EfrxPasswordError("口令错误，报表未载入。");
+  }
+
+  TfrxEngineOptions engine;
+  engine.Assign(FEngineOptions.get());
+  TfrxPreviewOptions preview;
+  preview.Assign(FPreviewOptions.get());
+  const String iniFile = FIniFile;
+  const bool oldStyle = FOldStyleProgress, showProgress = FShowProgress;
+  auto restore = [&] {
+    const bool convertNulls = FEngineOptions->ConvertNulls, doublePass = FEngineOptions->DoublePass;
+    FEngineOptions->Assign(&engine);
+    FEngineOptions->ConvertNulls = convertNulls;
+    FEngineOptions->DoublePass = doublePass;
+    const bool outlineVisible = FPreviewOptions->OutlineVisible;
+    const int outlineWidth = FPreviewOptions->OutlineWidth;
+    FPreviewOptions->Assign(&preview);
+    FPreviewOptions->OutlineVisible = outlineVisible;
+    FPreviewOptions->OutlineWidth = outlineWidth;
+    FIniFile = iniFile;
+    FOldStyleProgress = oldStyle;
+    FShowProgress = showProgress;
+    FReportOptions->Password = ShiftPassword(FReportOptions->Password, 10);
+  };
+  try {
+    LoadFromXMLItem(doc.Root());
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  ShowErrors();
+}
+
+void TfrxReport::SaveToStream(TStream* Stream, bool SaveChildren, bool SaveDefaultValues) {
+  const String password = FReportOptions->Password;
+  FReportOptions->Password = ShiftPassword(password, -10);
+  try {
+    TfrxComponent::SaveToStream(Stream, SaveChildren, SaveDefaultValues);
+  } catch (...) {
+    FReportOptions->Password = password;
+    throw;
+  }
+  FReportOptions->Password = password;
+}
+
+bool TfrxReport::LoadFromFile(const String& AFileName, bool ExceptionIfNotFound) {
+  String bytes;
+  bool exists = true;
+  try {
+    bytes = ReadFileBytes(AFileName);
+  } catch (const EFOpenError&) {
+    exists = false;
+    if (ExceptionIfNotFound) throw;
+  }
+  FFileName.clear();
+  if (!exists) {
+    Clear();
+    return false;
+  }
+  TStringStream stream(std::move(bytes));
+  LoadFromStream(&stream);
+  FFileName = AFileName;
+  return true;
+}
+
+void TfrxReport::SaveToFile(const String& AFileName) {
+  TStringStream stream;
+  SaveToStream(&stream, true, false);
+  WriteFileAtomic(AFileName, stream.DataString());
+}
+
+TfrxDataSet* TfrxReport::GetDataset(const String& Alias) const {
+  TfrxDataSetItem* item = FDataSets->Find(Alias);
+  return item != nullptr ? item->DataSet() : nullptr;
+}
+
+String TfrxReport::GetAlias(TfrxDataSet* DataSet) const {
+  if (DataSet == nullptr) return String();
+  if (FDataSets->Find(DataSet) != nullptr) return DataSet->UserName();
+  return frxResString("clDSNotIncl");
+}
+
+void TfrxReport::SplitDataSetField(const String& Text, TfrxDataSet*& DataSet, String& Field) const {
+  DataSet = nullptr;
+  Field.clear();
+  size_t at = Text.find(".\"");
+  if (at == String::npos) return;
+  DataSet = GetDataset(Text.substr(0, at));
+  Field = Text.substr(at + 2);
+  if (!Field.empty()) Field.pop_back();
+}
+
+void TfrxReport::GetDatasetList(TStrings* List, bool OnlyDB) const {
+  List->Clear();
+  for (int i = 0; i < FDataSets->Count(); ++i) {
+    TfrxDataSet* ds = FDataSets->Items(i)->DataSet();
+    if (ds == nullptr || (OnlyDB && dynamic_cast<TfrxUserDataSet*>(ds) != nullptr)) continue;
+    List->AddObject(ds->UserName(), ds);
+  }
+}
+
+bool TfrxReport::DoGetValue(const String& Name, Variant& Value) {
+  Value = Variant::NullValue();
+  TfrxDataSet* ds = nullptr;
+  String field;
+  SplitDataSetField(Name, ds, field);
+  if (ds != nullptr && !field.empty()) {
+    Value = ds->GetValue(field);
+    if (FEngineOptions->ConvertNulls && Value.IsNull()) {
+      switch (ds->GetFieldType(field)) {
+        case fftNumeric: Value = 0; break;
+        case fftString: Value = String(); break;
+        case fftBoolean: Value = false; break;
+      }
+    }
+    return true;
+  }
+  for (int i = 0; i < FSysVariables->Count(); ++i)
+    if (SameText(FSysVariables->Strings(i), Name)) {
+      // The engine keeps the page, line and date counters; until one runs they are 0
+      // and the current date and time.
+      if (SameText(Name, "Date")) Value = VarFromDateTime(Date());
+      else if (SameText(Name, "Time")) Value = VarFromDateTime(Time());
+      else Value = 0;
+      return true;
+    }
+  if (OnGetValue) {
+    Variant v;
+    OnGetValue(Name, v);
+    if (!v.IsEmpty()) {
+      Value = v;
+      return true;
+    }
+  }
+  return FindVariableValue(Name, Value);
+}
+
+bool TfrxReport::FindVariableValue(const String& Name, Variant& Value) {
+  const int index = FVariables->IndexOf(Name);
+  if (index < 0) return false;
+  const Variant& v = FVariables->Items(index)->Value();
+  if (v.VType() != varString && v.VType() != varOleStr) {
+    Value = v;
+    return true;
+  }
+  // A variable's text is an expression. One that refers back to itself, directly or
+  // through others, would never end: name the cycle instead.
+  for (size_t i = 0; i < FEvaluating.size(); ++i)
+    if (AnsiSameText(FEvaluating[i], Name)) {
+      String chain;
+      for (size_t k = i; k < FEvaluating.size(); ++k) chain += FEvaluating[k] + " -> ";
+      chain += Name;
+      String message = "变量循环引用: " + chain;
+      FErrors->Add(message);
+      throw Exception(message);
+    }
+  FEvaluating.push_back(Name);
+  try {
+    Value = Calc(v.AsString());
+  } catch (...) {
+    FEvaluating.pop_back();
+    throw;
+  }
+  FEvaluating.pop_back();
+  return true;
+}
+
+Variant TfrxReport::Calc(const String& Expr) {
+  Variant value;
+  if (DoGetValue(Expr, value)) return value;
+  // Expressions beyond names need the script engine's expression cache.
+  String message = frxResString("clExprError") + ": " + Expr;
+  if (!FCurObject.empty()) message = FCurObject + ": " + message;
+  FErrors->Add(message);
+  throw Exception(message);
+}

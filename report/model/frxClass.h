@@ -1,0 +1,674 @@
+// The report document and everything its object tree stands on: the component base of
+// every report object, the printable and dialog bases, frames, the option objects, the
+// data-set list, styles, data sets and TfrxReport itself.
+//
+// Geometry is in report pixels (96 per inch) as double; two coordinates are equal within
+// 0.0001 (frxFloatDiffers).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gfx/Colors.h"
+#include "platform/rtl/Collection.h"
+#include "platform/rtl/Component.h"
+#include "platform/rtl/Properties.h"
+#include "platform/rtl/Set.h"
+#include "platform/rtl/Variant.h"
+
+class TFont;
+class TCanvas;
+class TStream;
+class TStrings;
+class TStringList;
+class TfrxReport;
+class TfrxPage;
+class TfrxDataSet;
+class TfrxXMLSerializer;
+class TfrxPropDataWriter;
+class TfrxPropDataReader;
+class TfrxVariables;
+class TfrxExpressionCache;
+class TfrxXMLItem;
+
+// clNone (0x1FFFFFFF, no colour) comes with the colour constants.
+
+enum TfrxRestriction { rfDontModify, rfDontSize, rfDontMove, rfDontDelete };
+using TfrxRestrictions = TSet<TfrxRestriction, 4>;
+TRAVEL_DECLARE_TYPEINFO(TfrxRestriction);
+TRAVEL_DECLARE_TYPEINFO(TfrxRestrictions);
+
+// The base of every report object: the parent/child tree, names unique within a report,
+// bounds, the inherited font, streaming and differences from a template.
+//
+// The component owner of an object created with a report object as owner is that
+// object's report; the given owner becomes its Parent. The report thus owns all objects
+// for naming and freeing, while Parent/Objects form the visual tree.
+class TfrxComponent : public TComponent {
+  TRAVEL_CLASS(TfrxComponent, TComponent)
+public:
+  explicit TfrxComponent(TComponent* AOwner);
+  ~TfrxComponent() override;
+  // Creates an object of the class in design state: the position setters then obey
+  // Restrictions.
+  static TfrxComponent* CreateForDesign(TClass Class, TComponent* AOwner);
+
+  // Saves this object to XML and reads it back (children are not copied).
+  void Assign(TPersistent* Source) override;
+  // Replaces the children by copies of the source's subtree.
+  void CopyTreeFrom(TfrxComponent* Source);
+
+  const std::vector<TfrxComponent*>& Objects() const { return FObjects; }
+  // All descendants, depth-first pre-order; the object itself is not in it.
+  std::vector<TfrxComponent*> AllObjects() const;
+  TfrxComponent* Parent() const { return FParent; }
+  virtual void SetParent(TfrxComponent* AParent);
+  TComponent* GetParentComponent() const override;
+  bool HasParent() const override { return FParent != nullptr; }
+
+  double Left() const { return FLeft; }
+  double Top() const { return FTop; }
+  double Width() const { return FWidth; }
+  double Height() const { return FHeight; }
+  virtual void SetLeft(double Value);
+  virtual void SetTop(double Value);
+  virtual void SetWidth(double Value);
+  virtual void SetHeight(double Value);
+  void SetBounds(double ALeft, double ATop, double AWidth, double AHeight);
+  double AbsLeft() const;
+  double AbsTop() const;
+
+  TFont* Font() const { return FFont.get(); }
+  virtual void SetFont(TFont* Value);
+  bool ParentFont() const { return FParentFont; }
+  virtual void SetParentFont(bool Value);
+  bool Visible() const { return FVisible; }
+  virtual void SetVisible(bool Value);
+  int GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(int Value) { FGroupIndex = Value; }
+  TfrxRestrictions Restrictions() const { return FRestrictions; }
+  void SetRestrictions(TfrxRestrictions Value) { FRestrictions = Value; }
+  bool IsDesigning() const { return FDesigning; }
+  bool IsLoading() const { return ComponentState().Contains(csLoading); }
+  bool IsWriting() const { return ComponentState().Contains(csWriting); }
+
+  // Fails with "prDupl" when another object of the same report has the name.
+  void SetName(const String& NewName) override;
+  // BaseName + the smallest number from 1 that no object of the report uses.
+  void CreateUniqueName();
+  String BaseName() const;
+  // The first descendant of that name (ASCII case ignored); null when none.
+  TfrxComponent* FindObject(const String& AName) const;
+  TfrxPage* Page() const;
+  TfrxReport* Report() const;
+
+  virtual void NotifyFontChange();
+  virtual void ApplyChildAlign();
+  virtual void BeforeStartReport() {}
+  // Frees all children.
+  virtual void Clear();
+  // Reads the object and its children from an XML stream; keeps its own name. Unknown
+  // classes and bad values go to the report's error list.
+  virtual void LoadFromStream(TStream* Stream);
+  virtual void SaveToStream(TStream* Stream, bool SaveChildren = true, bool SaveDefaultValues = false);
+  // As LoadFromStream, from an element already read.
+  void LoadFromXMLItem(TfrxXMLItem* Item);
+  // Attribute text of the differences from Template, for prepared objects.
+  virtual String Diff(TfrxComponent* Template);
+  // Every stored property, then the differences from Template when one is given.
+  String AllDiff(TfrxComponent* Template);
+  virtual String GetDescription();
+
+  // The object's defined properties (not published; written into PropData).
+  virtual void WriteDefinedProperties(TfrxPropDataWriter& Writer);
+  // Reads one defined property; false for a name the object does not know.
+  virtual bool ReadDefinedProperty(const String& Name, TfrxPropDataReader& Reader);
+
+  // Run-time links of the prepared-pages store.
+  const String& ShortName() const { return FShortName; }
+  void SetShortName(const String& Value) { FShortName = Value; }
+  TfrxComponent* SourceLink() const { return FSourceLink; }
+  void SetSourceLink(TfrxComponent* Value) { FSourceLink = Value; }
+  const String& TemplateText() const { return FTemplateText; }
+  void SetTemplateText(const String& Value) { FTemplateText = Value; }
+
+protected:
+  void ChangeName(const String& NewName) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  double FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  double FSavedLeft = 0, FSavedTop = 0, FSavedWidth = 0, FSavedHeight = 0;
+
+private:
+  friend class TfrxReport;
+  std::vector<TfrxComponent*> FObjects;  // owned
+  TfrxComponent* FParent = nullptr;
+  int FGroupIndex = 0;
+  std::unique_ptr<TFont> FFont;
+  bool FParentFont = true;
+  bool FDesigning = false;
+  TfrxRestrictions FRestrictions;
+  bool FVisible = true;
+  String FShortName;
+  TfrxComponent* FSourceLink = nullptr;
+  String FTemplateText;
+};
+
+// Printable objects: script procedures around printing and the bounds kept between
+// BeforePrint and AfterPrint.
+class TfrxReportComponent : public TfrxComponent {
+  TRAVEL_CLASS(TfrxReportComponent, TfrxComponent)
+public:
+  explicit TfrxReportComponent(TComponent* AOwner) : TfrxComponent(AOwner) {}
+  // Paints the object: a report pixel (x, y) lands on
+  // (Round(x * ScaleX + OffsetX), Round(y * ScaleY + OffsetY)).
+  virtual void Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) = 0;
+  virtual void BeforePrint();
+  virtual void GetData() {}
+  virtual void AfterPrint();
+  virtual String GetContentText() { return String(); }
+
+  const String& OnAfterData() const { return FOnAfterData; }
+  void SetOnAfterData(const String& V) { FOnAfterData = V; }
+  const String& OnAfterPrint() const { return FOnAfterPrint; }
+  void SetOnAfterPrint(const String& V) { FOnAfterPrint = V; }
+  const String& OnBeforePrint() const { return FOnBeforePrint; }
+  void SetOnBeforePrint(const String& V) { FOnBeforePrint = V; }
+  const String& OnPreviewClick() const { return FOnPreviewClick; }
+  void SetOnPreviewClick(const String& V) { FOnPreviewClick = V; }
+
+private:
+  String FOnAfterData, FOnAfterPrint, FOnBeforePrint, FOnPreviewClick;
+};
+
+// Non-visual objects shown as 28 x 28 icons on dialog pages.
+class TfrxDialogComponent : public TfrxReportComponent {
+  TRAVEL_CLASS(TfrxDialogComponent, TfrxReportComponent)
+public:
+  explicit TfrxDialogComponent(TComponent* AOwner);
+  void Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value) { FImageIndex = Value; }
+  // "pLeft" and "pTop": the rounded design position, stored inside a report.
+  void WriteDefinedProperties(TfrxPropDataWriter& Writer) override;
+  bool ReadDefinedProperty(const String& Name, TfrxPropDataReader& Reader) override;
+
+private:
+  int FImageIndex = -1;
+};
+
+// The base the page classes derive from.
+class TfrxPage : public TfrxComponent {
+  TRAVEL_CLASS(TfrxPage, TfrxComponent)
+public:
+  explicit TfrxPage(TComponent* AOwner) : TfrxComponent(AOwner) {}
+};
+
+enum TfrxFrameStyle { fsSolid, fsDash, fsDot, fsDashDot, fsDashDotDot, fsDouble };
+enum TfrxFrameType { ftLeft, ftRight, ftTop, ftBottom };
+using TfrxFrameTypes = TSet<TfrxFrameType, 4>;
+TRAVEL_DECLARE_TYPEINFO(TfrxFrameStyle);
+TRAVEL_DECLARE_TYPEINFO(TfrxFrameType);
+TRAVEL_DECLARE_TYPEINFO(TfrxFrameTypes);
+
+// The frame of a view or a style.
+class TfrxFrame : public TPersistent {
+  TRAVEL_CLASS(TfrxFrame, TPersistent)
+public:
+  void Assign(TPersistent* Source) override;
+  TColor Color() const { return FColor; }
+  void SetColor(TColor V) { FColor = V; }
+  bool DropShadow() const { return FDropShadow; }
+  void SetDropShadow(bool V) { FDropShadow = V; }
+  TColor ShadowColor() const { return FShadowColor; }
+  void SetShadowColor(TColor V) { FShadowColor = V; }
+  double ShadowWidth() const { return FShadowWidth; }
+  void SetShadowWidth(double V) { FShadowWidth = V; }
+  TfrxFrameStyle Style() const { return FStyle; }
+  void SetStyle(TfrxFrameStyle V) { FStyle = V; }
+  TfrxFrameTypes Typ() const { return FTyp; }
+  void SetTyp(TfrxFrameTypes V) { FTyp = V; }
+  double Width() const { return FWidth; }
+  void SetWidth(double V) { FWidth = V; }
+
+private:
+  TColor FColor = 0;
+  bool FDropShadow = false;
+  TColor FShadowColor = 0;
+  double FShadowWidth = 4;
+  TfrxFrameStyle FStyle = fsSolid;
+  TfrxFrameTypes FTyp;
+  double FWidth = 1;
+};
+
+// --- options ---
+
+class TfrxEngineOptions : public TPersistent {
+  TRAVEL_CLASS(TfrxEngineOptions, TPersistent)
+public:
+  void Assign(TPersistent* Source) override;
+  void Clear();
+  bool ConvertNulls = true;
+  bool DoublePass = false;
+  int MaxMemSize = 10;
+  bool PrintIfEmpty = true;
+  bool SilentMode = false;
+  String TempDir;
+  bool UseFileCache = false;
+};
+
+enum TfrxPrintPages { ppAll, ppOdd, ppEven };
+TRAVEL_DECLARE_TYPEINFO(TfrxPrintPages);
+
+class TfrxPrintOptions : public TPersistent {
+  TRAVEL_CLASS(TfrxPrintOptions, TPersistent)
+public:
+  TfrxPrintOptions();
+  void Assign(TPersistent* Source) override;
+  void Clear();
+  int Copies = 1;
+  bool Collate = true;
+  String PageNumbers;
+  String Printer;
+  TfrxPrintPages PrintPages = ppAll;
+  bool ShowDialog = true;
+};
+
+enum TfrxPreviewButton {
+  pbPrint, pbLoad, pbSave, pbExport, pbZoom, pbFind, pbOutline, pbPageSetup, pbTools, pbEdit, pbNavigator
+};
+using TfrxPreviewButtons = TSet<TfrxPreviewButton, 11>;
+enum TfrxZoomMode { zmDefault, zmWholePage, zmPageWidth, zmManyPages };
+TRAVEL_DECLARE_TYPEINFO(TfrxPreviewButton);
+TRAVEL_DECLARE_TYPEINFO(TfrxPreviewButtons);
+TRAVEL_DECLARE_TYPEINFO(TfrxZoomMode);
+
+class TfrxPreviewOptions : public TPersistent {
+  TRAVEL_CLASS(TfrxPreviewOptions, TPersistent)
+public:
+  TfrxPreviewOptions();
+  void Assign(TPersistent* Source) override;
+  void Clear();
+  bool AllowEdit = true;
+  TfrxPreviewButtons Buttons;
+  bool DoubleBuffered = true;
+  bool Maximized = true;
+  bool MDIChild = false;
+  bool Modal = true;
+  bool OutlineVisible = false;
+  int OutlineWidth = 120;
+  bool ShowCaptions = false;
+  double Zoom = 1.0;
+  TfrxZoomMode ZoomMode = zmDefault;
+};
+
+class TfrxReportOptions : public TPersistent {
+  TRAVEL_CLASS(TfrxReportOptions, TPersistent)
+public:
+  TfrxReportOptions();
+  ~TfrxReportOptions() override;
+  void Assign(TPersistent* Source) override;
+  void Clear();
+  // True with no password; otherwise asks for it and compares exactly.
+  bool AskPassword();
+  String Author;
+  bool Compressed = false;
+  TDateTime CreateDate = 0;
+  TStrings* Description() const;
+  void SetDescription(TStrings* Value);
+  String InitString;
+  String Name;
+  TDateTime LastChange = 0;
+  String Password;
+  String VersionBuild, VersionMajor, VersionMinor, VersionRelease;
+
+private:
+  std::unique_ptr<TStringList> FDescription;
+};
+
+// --- data-set list ---
+
+class TfrxDataSetItem : public TCollectionItem {
+  TRAVEL_CLASS(TfrxDataSetItem, TCollectionItem)
+public:
+  explicit TfrxDataSetItem(TCollection* ACollection) : TCollectionItem(ACollection) {}
+  TfrxDataSet* DataSet() const { return FDataSet; }
+  void SetDataSet(TfrxDataSet* Value);
+  // The data set's current user name when one is set, else the stored name.
+  String DataSetName() const;
+  void SetDataSetName(const String& Value);
+
+private:
+  TfrxDataSet* FDataSet = nullptr;
+  String FDataSetName;
+};
+
+class TfrxReportDataSets : public TCollection {
+  TRAVEL_CLASS(TfrxReportDataSets, TCollection)
+public:
+  explicit TfrxReportDataSets(TfrxReport* AReport);
+  TfrxReport* Report() const { return FReport; }
+  TPersistent* GetOwner() override;
+  void Add(TfrxDataSet* ds);
+  TfrxDataSetItem* Items(int Index) const { return static_cast<TfrxDataSetItem*>(TCollection::Items(Index)); }
+  TfrxDataSetItem* Find(TfrxDataSet* ds) const;
+  TfrxDataSetItem* Find(const String& Name) const;
+  void BeginUseAll();
+  void EndUseAll();
+
+private:
+  TfrxReport* FReport;
+};
+
+// --- styles ---
+
+class TfrxStyleItem : public TCollectionItem {
+  TRAVEL_CLASS(TfrxStyleItem, TCollectionItem)
+public:
+  explicit TfrxStyleItem(TCollection* ACollection);
+  ~TfrxStyleItem() override;
+  void Assign(TPersistent* Source) override;
+  const String& Name() const { return FName; }
+  // "Duplicate name" when another item of the collection has it (case ignored).
+  void SetName(const String& Value);
+  void CreateUniqueName();
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) { FColor = Value; }
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value);
+  TfrxFrame* Frame() const { return FFrame.get(); }
+  void SetFrame(TfrxFrame* Value);
+
+private:
+  String FName;
+  TColor FColor = clNone;
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TfrxFrame> FFrame;
+};
+
+
+class TfrxStyles : public TCollection {
+  TRAVEL_CLASS(TfrxStyles, TCollection)
+public:
+  explicit TfrxStyles(TfrxReport* AReport = nullptr);
+  TfrxStyleItem* Add() { return static_cast<TfrxStyleItem*>(TCollection::Add()); }
+  TfrxStyleItem* Items(int Index) const { return static_cast<TfrxStyleItem*>(TCollection::Items(Index)); }
+  TfrxStyleItem* Find(const String& AName) const;
+  void GetNames(TStrings* List) const;
+  const String& Name() const { return FName; }
+  void SetName(const String& Value) { FName = Value; }
+  TfrxReport* Report() const { return FReport; }
+  // Re-applies every memo view's style of the report.
+  void Apply();
+  void LoadFromXML(TfrxXMLItem* Item);
+  void SaveToXML(TfrxXMLItem* Item);
+  void LoadFromFile(const String& FileName);
+  void LoadFromStream(TStream* Stream);
+  void SaveToFile(const String& FileName);
+  void SaveToStream(TStream* Stream);
+
+private:
+  TfrxReport* FReport;
+  String FName;
+};
+
+class TfrxStyleSheet {
+public:
+  TfrxStyleSheet() = default;
+  void Clear() { FItems.clear(); }
+  void Delete(int Index);
+  TfrxStyles* Add();
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TfrxStyles* Items(int Index) const { return FItems[static_cast<size_t>(Index)].get(); }
+  TfrxStyles* Find(const String& AName) const;
+  void GetNames(TStrings* List) const;
+  void LoadFromStream(TStream* Stream);
+
+private:
+  std::vector<std::unique_ptr<TfrxStyles>> FItems;
+};
+
+// --- data sets ---
+
+enum TfrxRangeBegin { rbFirst, rbCurrent };
+enum TfrxRangeEnd { reLast, reCurrent, reCount };
+enum TfrxFieldType { fftNumeric, fftString, fftBoolean };
+TRAVEL_DECLARE_TYPEINFO(TfrxRangeBegin);
+TRAVEL_DECLARE_TYPEINFO(TfrxRangeEnd);
+using TfrxCheckEOFEvent = std::function<void(TObject* Sender, bool& Eof)>;
+using TfrxGetValueEvent = std::function<void(const String& VarName, Variant& Value)>;
+
+// The report's only data interface: a named, navigable list of records whose fields are
+// reached by name. Every live data set is in a registry (frxLookupDataSet).
+class TfrxDataSet : public TfrxDialogComponent {
+  TRAVEL_CLASS(TfrxDataSet, TfrxDialogComponent)
+public:
+  explicit TfrxDataSet(TComponent* AOwner);
+  ~TfrxDataSet() override;
+
+  virtual String GetDisplayText(const String& Index) { (void)Index; return String(); }
+  virtual int GetDisplayWidth(const String& Index) { (void)Index; return 10; }
+  virtual TfrxFieldType GetFieldType(const String& Index) { (void)Index; return fftNumeric; }
+  virtual Variant GetValue(const String& Index) { (void)Index; return Variant::NullValue(); }
+  // "prInvProp" for a name that is empty after trimming.
+  virtual void SetUserName(const String& Value);
+  virtual void BeginUse() {}
+  virtual void EndUse() {}
+  virtual void Open();
+  virtual void Close();
+  virtual void First();
+  virtual void Next();
+  virtual void Prior();
+  virtual bool Eof();
+  virtual int FieldsCount() { return 0; }
+  virtual bool IsBlobField(const String& fName) { (void)fName; return false; }
+  virtual void AssignBlobTo(const String& fName, TObject* Obj) { (void)fName; (void)Obj; }
+  virtual void GetFieldList(TStrings* List);
+  bool HasField(const String& fName);
+
+  const String& UserName() const { return FUserName; }
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool V) { FEnabled = V; }
+  TfrxRangeBegin RangeBegin() const { return FRangeBegin; }
+  void SetRangeBegin(TfrxRangeBegin V) { FRangeBegin = V; }
+  TfrxRangeEnd RangeEnd() const { return FRangeEnd; }
+  void SetRangeEnd(TfrxRangeEnd V) { FRangeEnd = V; }
+  int RangeEndCount() const { return FRangeEndCount; }
+  void SetRangeEndCount(int V) { FRangeEndCount = V; }
+  bool CloseDataSource() const { return FCloseDataSource; }
+  void SetCloseDataSource(bool V) { FCloseDataSource = V; }
+  bool OpenDataSource() const { return FOpenDataSource; }
+  void SetOpenDataSource(bool V) { FOpenDataSource = V; }
+  int RecNo() const { return FRecNo; }
+  // The report the data set reads for (set when a report prepares).
+  TfrxReport* ReportRef() const { return FReportRef; }
+  void SetReportRef(TfrxReport* Value) { FReportRef = Value; }
+
+  TfrxCheckEOFEvent OnCheckEOF;
+  TNotifyEvent OnFirst, OnNext, OnPrior, OnOpen, OnClose;
+
+protected:
+  void ChangeName(const String& NewName) override;
+  int FRecNo = 0;
+
+private:
+  bool FEnabled = true;
+  TfrxRangeBegin FRangeBegin = rbFirst;
+  TfrxRangeEnd FRangeEnd = reLast;
+  int FRangeEndCount = 0;
+  String FUserName;
+  bool FCloseDataSource = false;
+  bool FOpenDataSource = true;
+  TfrxReport* FReportRef = nullptr;
+};
+
+// Records and values from event handlers.
+class TfrxUserDataSet : public TfrxDataSet {
+  TRAVEL_CLASS(TfrxUserDataSet, TfrxDataSet)
+public:
+  explicit TfrxUserDataSet(TComponent* AOwner);
+  ~TfrxUserDataSet() override;
+  String GetDisplayText(const String& Index) override;
+  Variant GetValue(const String& Index) override;
+  int FieldsCount() override;
+  void GetFieldList(TStrings* List) override;
+  TStrings* Fields() const;
+  void SetFields(TStrings* Value);
+  TfrxGetValueEvent OnGetValue;
+
+private:
+  std::unique_ptr<TStringList> FFields;
+};
+
+// Every live data set enabled and named, under its user name, in order of creation.
+void frxListGlobalDataSets(TStrings* List);
+// The data set a DataSetName resolves to: the first live data set of that user name (case
+// ignored) that belongs to no other report; Current when nothing matches or without a
+// report; none for an empty name.
+TfrxDataSet* frxLookupDataSet(TfrxDataSet* Current, const String& Name, TfrxReport* Report);
+
+// --- the report document ---
+
+enum TfrxProgressType { ptRunning, ptExporting, ptPrinting };
+using TfrxProgressEvent = std::function<void(TfrxReport* Sender, TfrxProgressType ProgressType, int Progress)>;
+using TfrxUserFunctionEvent = std::function<Variant(const String& MethodName, Variant& Params)>;
+
+class TfrxReport : public TfrxComponent {
+  TRAVEL_CLASS(TfrxReport, TfrxComponent)
+public:
+  explicit TfrxReport(TComponent* AOwner = nullptr);
+  ~TfrxReport() override;
+
+  // Frees every page; empties data sets, variables and styles; resets the options and
+  // the script.
+  void Clear() override;
+  // Loads a template. A wrong password leaves the report as it was before and raises
+  // EfrxPasswordError; problems of the file are collected in Errors and shown together.
+  void LoadFromStream(TStream* Stream) override;
+  void SaveToStream(TStream* Stream, bool SaveChildren = true, bool SaveDefaultValues = false) override;
+  // Returns whether the file existed; with ExceptionIfNotFound a missing file raises.
+  bool LoadFromFile(const String& AFileName, bool ExceptionIfNotFound = false);
+  void SaveToFile(const String& AFileName);
+  String GetDescription() override;
+
+  int PagesCount() const { return static_cast<int>(Objects().size()); }
+  TfrxPage* GetPage(int Index) const;
+
+  // The value of an expression: a field (d0."Name"), a system variable, a host value, a
+  // variable (an expression when it is text), a script item, else the expression cache.
+  Variant Calc(const String& Expr);
+  // The data set of DataSets with that user name (ASCII case ignored).
+  TfrxDataSet* GetDataset(const String& Alias) const;
+  String GetAlias(TfrxDataSet* DataSet) const;
+  // `d0."Name"` gives the data set d0 and the field Name.
+  void SplitDataSetField(const String& Text, TfrxDataSet*& DataSet, String& Field) const;
+  void GetDatasetList(TStrings* List, bool OnlyDB = false) const;
+  // Looks a name up as Calc does before compiling; false when nothing knows it.
+  bool DoGetValue(const String& Name, Variant& Value);
+
+  TfrxDataSet* DataSet() const { return FDataSet; }
+  void SetDataSet(TfrxDataSet* Value);
+  String DataSetName() const;
+  void SetDataSetName(const String& Value);
+  bool DotMatrixReport() const { return FDotMatrixReport; }
+  void SetDotMatrixReport(bool V) { FDotMatrixReport = V; }
+  TfrxEngineOptions* EngineOptions() const { return FEngineOptions.get(); }
+  void SetEngineOptions(TfrxEngineOptions* Value) { FEngineOptions->Assign(Value); }
+  const String& IniFile() const { return FIniFile; }
+  void SetIniFile(const String& V) { FIniFile = V; }
+  bool OldStyleProgress() const { return FOldStyleProgress; }
+  void SetOldStyleProgress(bool V) { FOldStyleProgress = V; }
+  TfrxPreviewOptions* PreviewOptions() const { return FPreviewOptions.get(); }
+  void SetPreviewOptions(TfrxPreviewOptions* Value) { FPreviewOptions->Assign(Value); }
+  TfrxPrintOptions* PrintOptions() const { return FPrintOptions.get(); }
+  void SetPrintOptions(TfrxPrintOptions* Value) { FPrintOptions->Assign(Value); }
+  TfrxReportOptions* ReportOptions() const { return FReportOptions.get(); }
+  void SetReportOptions(TfrxReportOptions* Value) { FReportOptions->Assign(Value); }
+  const String& ScriptLanguage() const { return FScriptLanguage; }
+  void SetScriptLanguage(const String& V) { FScriptLanguage = V; }
+  TStrings* ScriptText() const;
+  void SetScriptText(TStrings* Value);
+  bool ShowProgress() const { return FShowProgress; }
+  void SetShowProgress(bool V) { FShowProgress = V; }
+  const String& OnStartReport() const { return FOnStartReport; }
+  void SetOnStartReport(const String& V) { FOnStartReport = V; }
+  const String& OnStopReport() const { return FOnStopReport; }
+  void SetOnStopReport(const String& V) { FOnStopReport = V; }
+
+  TfrxReportDataSets* DataSets() const { return FDataSets.get(); }
+  TfrxVariables* Variables() const { return FVariables.get(); }
+  TfrxStyles* Styles() const { return FStyles.get(); }
+  // None empties the styles; otherwise they are copied and applied.
+  void SetStyles(TfrxStyles* Value);
+  // Load and run problems, one copy of each text, sorted.
+  TStringList* Errors() const { return FErrors.get(); }
+  TStringList* SysVariables() const { return FSysVariables.get(); }
+  const String& CurObject() const { return FCurObject; }
+  void SetCurObject(const String& Value) { FCurObject = Value; }
+  const String& FileName() const { return FFileName; }
+  bool Modified() const { return FModified; }
+  void SetModified(bool Value) { FModified = Value; }
+  bool Terminated() const { return FTerminated; }
+  void SetTerminated(bool Value) { FTerminated = Value; }
+  // The serializer loading this report, while a load runs.
+  TfrxXMLSerializer* XMLSerializer() const { return FXMLSerializer; }
+  void SetXMLSerializer(TfrxXMLSerializer* Value) { FXMLSerializer = Value; }
+
+  // The report's defined properties: the data-set list, the variables and the styles.
+  void WriteDefinedProperties(TfrxPropDataWriter& Writer) override;
+  bool ReadDefinedProperty(const String& Name, TfrxPropDataReader& Reader) override;
+
+  // Host hooks.
+  TfrxGetValueEvent OnGetValue;
+  TNotifyEvent OnBeginDoc;
+  TfrxProgressEvent OnProgressStart, OnProgress, OnProgressStop;
+  TfrxUserFunctionEvent OnUserFunction;
+
+  // Index of owned objects by upper-cased name, for the duplicate-name rule.
+  TComponent* FindOwnedName(const String& AName) const;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) override;
+
+private:
+  friend class TfrxComponent;
+  void NameChanged(TComponent* AComponent, const String& OldName, const String& NewName);
+  void ClearTree();
+  void ShowErrors();
+  void LoadTreeFromStream(TStream* Stream);
+  bool FindVariableValue(const String& Name, Variant& Value);
+
+  TfrxDataSet* FDataSet = nullptr;
+  String FDataSetName;
+  bool FDotMatrixReport = false;
+  std::unique_ptr<TfrxEngineOptions> FEngineOptions;
+  String FIniFile;
+  bool FOldStyleProgress = false;
+  std::unique_ptr<TfrxPreviewOptions> FPreviewOptions;
+  std::unique_ptr<TfrxPrintOptions> FPrintOptions;
+  std::unique_ptr<TfrxReportOptions> FReportOptions;
+  String FScriptLanguage;
+  std::unique_ptr<TStringList> FScriptText;
+  bool FShowProgress = true;
+  String FOnStartReport, FOnStopReport;
+  std::unique_ptr<TfrxReportDataSets> FDataSets;
+  std::unique_ptr<TfrxVariables> FVariables;
+  std::unique_ptr<TfrxStyles> FStyles;
+  std::unique_ptr<TStringList> FErrors;
+  std::unique_ptr<TStringList> FSysVariables;
+  String FCurObject;
+  String FFileName;
+  bool FModified = false;
+  bool FTerminated = false;
+  TfrxXMLSerializer* FXMLSerializer = nullptr;
+  std::unordered_map<String, TComponent*> FNames;
+  std::vector<String> FEvaluating;  // variables being evaluated, to stop self-references
+  bool FReloading = false;
+  bool FClearing = false;
+};
+
+// A wrong password when loading a template.
+TRAVEL_DECLARE_EXCEPTION(EfrxPasswordError, Exception);

@@ -1,0 +1,60 @@
+// Helpers shared by the report library: component references, texts and numbers,
+// floating-point rectangles, bracketed expressions, page ranges, temporary files.
+#pragma once
+
+#include "platform/rtl/Types.h"
+
+class TComponent;
+class TStrings;
+class TStream;
+class TCollectionItem;
+
+struct TfrxRect {
+  double Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+struct TfrxPoint {
+  double X = 0, Y = 0;
+};
+TfrxRect frxFloatRect(double ALeft, double ATop, double ARight, double ABottom);
+TfrxPoint frxFloatPoint(double X, double Y);
+
+// Two report coordinates differ when they are more than 0.0001 apart.
+bool frxFloatDiffers(double A, double B);
+
+// "Form.Name" (a component of another owner) or a component of Owner or, when Owner is a
+// report with an owner of its own, of that owner. Null when absent.
+TComponent* frxFindComponent(TComponent* Owner, const String& Name);
+// The name under which a report refers to a component: its plain name for the report's
+// own (or its owner's, or an unowned) component, "Owner.Name" for a component of another
+// form or data module.
+String frxComponentRefName(TComponent* Report, TComponent* Component);
+
+// Pieces between separators, empty ones kept; no empty piece after a final separator.
+void frxSplitString(const String& Text, TStrings* List, char Separator);
+// The whole stream, from position 0, as upper-case hexadecimal.
+String frxStreamToHex(TStream* Stream);
+// Hexadecimal pairs up to the first bad pair, written from position 0.
+void frxHexToStream(const String& Hex, TStream* Stream);
+// Either "," or "." as decimal separator, blanks ignored; EConvertError for no number.
+double frxStrToFloat(const String& Text);
+// "%2.2f" for a value with a fraction, the plain integer form otherwise.
+String frxFloatToStr(double Value);
+
+// The expression between Open at Start (1-based) and its matching Close; nested pairs
+// stay inside, quoted delimiters do not count. End is moved to the last character of
+// the closing delimiter; an empty result when Text does not hold Open at Start.
+String frxGetBracketedExpression(const String& Text, const String& Open, const String& Close, int& Start,
+                                 int& End);
+// "1,3,5-7" into the page numbers as texts; "8-" runs to LastPage.
+void frxExpandPageRanges(const String& Text, TStrings* List, int LastPage);
+
+// A new empty file with the prefix "fr" in Folder (the system temporary folder when
+// empty); returns its name.
+String frxNewTempFile(const String& Folder);
+
+// An error box captioned "错误".
+void frxErrorMessage(const String& Text);
+
+// Older files stored characters above 127 of collection items as byte 1 + (c - 128):
+// with Encode false every such pair becomes the character again.
+void frxConvertItemStrings(TCollectionItem* Item, bool Encode);

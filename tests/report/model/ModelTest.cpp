@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include "platform/rtl/Component.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
+#include "report/model/frxClass.h"
+#include "report/model/frxRes.h"
+#include "report/model/frxUtils.h"
+#include "report/model/frxVariables.h"
+
+namespace {
+
+String Lines(TStrings& List) {
+  String s;
+  for (int i = 0; i < List.Count(); ++i) s += (i ? "," : "") + List.Strings(i);
+  return s;
+}
+
+// A report with a bound user data set "d0" whose field Name is "王" and Amount is Null.
+struct CalcFixture : ::testing::Test {
+  TfrxReport report;
+  TfrxUserDataSet* ds = nullptr;
+  void SetUp() override {
+    ds = new TfrxUserDataSet(&report);
+    ds->SetName("d0");
+    ds->Fields()->SetText("Name\r\nAmount");
+    ds->OnGetValue = [](const String& Field, Variant& Value) {
+      if (Field == "Name") Value = "王";
+    };
+    report.DataSets()->Add(ds);
+  }
+};
+
+TEST_F(CalcFixture, FieldsSystemVariablesAndVariables) {
+  EXPECT_EQ(report.Calc("d0.\"Name\"").AsString(), "王");
+  EXPECT_EQ(report.Calc("d0.\"Amount\"").AsInteger(), 0);  // ConvertNulls
+  report.EngineOptions()->ConvertNulls = false;
+  EXPECT_TRUE(report.Calc("d0.\"Amount\"").IsNull());
+  EXPECT_EQ(report.Calc("Page#").AsInteger(), 0);
+  EXPECT_EQ(report.Calc("page#").AsInteger(), 0);
+  report.Variables()->SetVariable("Five", 5);
+  report.Variables()->SetVariable("Alias", "Five");
+  EXPECT_EQ(report.Calc("Five").AsInteger(), 5);
+  EXPECT_EQ(report.Calc("Alias").AsInteger(), 5);
+  report.OnGetValue = [](const String& Name, Variant& Value) {
+    if (Name == "Host") Value = "from host";
+  };
+  EXPECT_EQ(report.Calc("Host").AsString(), "from host");
+}
+
+TEST_F(CalcFixture, SelfReferringVariablesAreReported) {
+  report.Variables()->SetVariable("A", "B");
+  report.Variables()->SetVariable("B", "A");
+  report.Variables()->SetVariable("Self", "self");
+  for (const char* name : {"A", "Self"}) {
+    try {
+      report.Calc(name);
+      ADD_FAILURE() << name;
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message().find("变量循环引用"), String::npos) << e.Message();
+    }
+  }
+  EXPECT_EQ(report.Errors()->Count(), 2) << report.Errors()->Text();
+  // The report is usable afterwards.
+  report.Variables()->SetVariable("B", 7);
+  EXPECT_EQ(report.Calc("A").AsInteger(), 7);
+}
+
+TEST_F(CalcFixture, DataSetLookups) {
+  TfrxDataSet* found = nullptr;
+  String field;
+  report.SplitDataSetField("D0.\"Full Name\"", found, field);
+  EXPECT_EQ(found, ds);
+  EXPECT_EQ(field, "Full Name");
+  report.SplitDataSetField("d0.Name", found, field);
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(report.GetAlias(ds), "d0");
+  TfrxUserDataSet outside(nullptr);
+  outside.SetName("x");
+  EXPECT_EQ(report.GetAlias(&outside), "(数据集未加入至 Report.DataSets)");
+  TStringList list;
+  report.GetDatasetList(&list, true);
+  EXPECT_EQ(list.Count(), 0);
+  report.GetDatasetList(&list);
+  EXPECT_EQ(Lines(list), "d0");
+}
+
+TEST(DataSetTest, CountedRangeAndUserNames) {
+  TfrxUserDataSet ds(nullptr);
+  int nexts = 0;
+  ds.OnNext = [&](TObject*) { ++nexts; };
+  ds.SetRangeEnd(reCount);
+  ds.SetRangeEndCount(3);
+  int records = 0;
+  for (ds.First(); !ds.Eof(); ds.Next()) ++records;
+  EXPECT_EQ(records, 3);
+  EXPECT_EQ(nexts, 2);
+  // The user name follows the name until it is set apart.
+  ds.SetName("Customers");
+  EXPECT_EQ(ds.UserName(), "Customers");
+  ds.SetName("Clients");
+  EXPECT_EQ(ds.UserName(), "Clients");
+  ds.SetUserName("客户");
+  ds.SetName("Other");
+  EXPECT_EQ(ds.UserName(), "客户");
+  EXPECT_THROW(ds.SetUserName("  "), Exception);
+  EXPECT_EQ(ds.UserName(), "客户");
+}
+
+TEST(DataSetTest, LookupPrefersTheReportsOwnDataSet) {
+  TfrxReport r1, r2;
+  auto* a = new TfrxUserDataSet(&r1);
+  a->SetName("Same");
+  auto* b = new TfrxUserDataSet(&r2);
+  b->SetName("Same");
+  EXPECT_EQ(frxLookupDataSet(nullptr, "same", &r2), b);
+  EXPECT_EQ(frxLookupDataSet(nullptr, "same", &r1), a);
+  EXPECT_EQ(frxLookupDataSet(a, "", &r1), nullptr);
+  EXPECT_EQ(frxLookupDataSet(a, "none", nullptr), a);
+  TStringList list;
+  frxListGlobalDataSets(&list);
+  EXPECT_GE(list.IndexOf("Same"), 0);
+}
+
+TEST(VariablesTest, Categories) {
+  TfrxVariables v;
+  v.SetVariable(" Company", Variant::NullValue());
+  v.SetVariable("Name", "'A'");
+  v.SetVariable("Phone", "'1'");
+  v.SetVariable(" Other", Variant::NullValue());
+  v.SetVariable("X", 1);
+  TStringList list;
+  v.GetCategoriesList(&list);
+  EXPECT_EQ(Lines(list), "Company,Other");
+  v.GetVariablesList("Company", &list);
+  EXPECT_EQ(Lines(list), "Name,Phone");
+  v.GetVariablesList("", &list);
+  EXPECT_EQ(list.Count(), 0);
+  v.AddToCategory("Company", "Fax", "'2'");
+  EXPECT_EQ(v.IndexOf("Fax"), 3);
+  v.AddToCategory("Other", "Last", 2);
+  EXPECT_EQ(v.IndexOf("Last"), v.Count() - 1);
+  v.SetVariable("name", "'B'");
+  EXPECT_EQ(v.Items(1)->Value().AsString(), "'B'");
+  v.RemoveCategory("Company");
+  v.GetCategoriesList(&list);
+  EXPECT_EQ(Lines(list), "Other");
+  EXPECT_EQ(v.Count(), 3);
+  v.DeleteVariable("X");
+  EXPECT_TRUE(v.GetVariable("X").IsNull());
+}
+
+TEST(VariablesTest, FileRoundTripReadsTexts) {
+  TfrxVariables v;
+  v.SetVariable("Name", "'旅行社' + \"<&>\"");
+  v.SetVariable("Count", 5);
+  v.SetVariable("Empty", Variant::NullValue());
+  TStringStream s;
+  v.SaveToStream(&s);
+  EXPECT_NE(s.DataString().find("<variables>\r\n  <item Name=\"Name\" Value=\"'旅行社' + &#34;&#60;&#38;&#62;&#34;\"/>"),
+            String::npos)
+      << s.DataString();
+  TfrxVariables back;
+  s.SetPosition(0);
+  back.LoadFromStream(&s);
+  ASSERT_EQ(back.Count(), 3);
+  EXPECT_EQ(back.GetVariable("name").AsString(), "'旅行社' + \"<&>\"");
+  EXPECT_EQ(back.GetVariable("Count").VType(), varString);
+  EXPECT_EQ(back.GetVariable("Count").AsString(), "5");
+  TStringStream other("<?xml version=\"1.0\"?><vars><item Name=\"a\"/></vars>");
+  back.LoadFromStream(&other);
+  EXPECT_EQ(back.Count(), 0);
+}
+
+TEST(StylesTest, NamesAndFiles) {
+  TfrxStyles styles;
+  styles.Add()->SetName("Style1");
+  styles.Add()->SetName("Style3");
+  TfrxStyleItem* item = styles.Add();
+  item->CreateUniqueName();
+  EXPECT_EQ(item->Name(), "Style2");
+  EXPECT_THROW(item->SetName("STYLE1"), Exception);
+  EXPECT_EQ(item->Name(), "Style2");
+  item->SetColor(0x123456);
+  item->Frame()->SetWidth(3);
+  styles.SetName("Set");
+  TStringStream s;
+  styles.SaveToStream(&s);
+  String upper = StringReplace(s.DataString(), "<style", "<STYLE", TReplaceFlags{rfReplaceAll});
+  upper = StringReplace(upper, "</style>", "</STYLE>", TReplaceFlags{rfReplaceAll});
+  TfrxStyles back;
+  TStringStream in(upper);
+  back.LoadFromStream(&in);
+  EXPECT_EQ(back.Name(), "Set");
+  ASSERT_EQ(back.Count(), 3);
+  EXPECT_EQ(back.Find("style2")->Color(), 0x123456);
+  EXPECT_DOUBLE_EQ(back.Find("style2")->Frame()->Width(), 3);
+  TStringStream wrong("<?xml version=\"1.0\"?><styles Name=\"x\"><item Name=\"a\"/></styles>");
+  back.LoadFromStream(&wrong);
+  EXPECT_EQ(back.Count(), 0);
+  // A style sheet holds several named sets.
+  TfrxStyleSheet sheet;
+  TStringStream sheetText("<?xml version=\"1.0\"?><stylesheet><style Name=\"A\"><item Name=\"s\"/></style>"
+                          "<other/><style Name=\"B\"/></stylesheet>");
+  sheet.LoadFromStream(&sheetText);
+  ASSERT_EQ(sheet.Count(), 2);
+  EXPECT_EQ(sheet.Find("b"), sheet.Items(1));
+  EXPECT_EQ(sheet.Items(0)->Count(), 1);
+}
+
+TEST(UtilsTest, PageRanges) {
+  struct Case {
+    const char* Text;
+    const char* Pages;
+  } cases[] = {{"1,3,5-7", "1,3,5,6,7"}, {"8-", "8,9,10"}, {"3-1", ""}, {" 2 , 2 ", "2,2"}, {"", ""}};
+  for (const Case& c : cases) {
+    TStringList list;
+    frxExpandPageRanges(c.Text, &list, 10);
+    EXPECT_EQ(Lines(list), c.Pages) << c.Text;
+  }
+  TStringList list;
+  EXPECT_THROW(frxExpandPageRanges("1,x", &list, 10), EConvertError);
+}
+
+TEST(UtilsTest, TextsAndNumbers) {
+  TStringList list;
+  frxSplitString("a;;b;", &list, ';');
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Strings(1), "");
+  EXPECT_EQ(frxFloatToStr(2.5), "2.50");
+  EXPECT_EQ(frxFloatToStr(3), "3");
+  EXPECT_DOUBLE_EQ(frxStrToFloat("1 234,5"), 1234.5);
+  EXPECT_DOUBLE_EQ(frxStrToFloat("0.25"), 0.25);
+  EXPECT_THROW(frxStrToFloat("abc"), EConvertError);
+  EXPECT_TRUE(frxFloatDiffers(1, 1.0002));
+  EXPECT_FALSE(frxFloatDiffers(1, 1.00005));
+  TMemoryStream m;
+  frxHexToStream("0aFFzz", &m);
+  EXPECT_EQ(m.Size(), 2);
+  EXPECT_EQ(frxStreamToHex(&m), "0AFF");
+}
+
+TEST(UtilsTest, BracketedExpressions) {
+  struct Case {
+    const char* Text;
+    int Start;
+    const char* Result;
+    int NewStart, End;
+  } cases[] = {
+      {"[a[b]c] x", 1, "a[b]c", 1, 7},
+      {"x [']' + a] y", 3, "']' + a", 3, 11},
+      {"ab", 1, "", 1, 1},
+      {"[open", 1, "open", 1, 5},
+      {"<%a%>", 1, "a", 1, 5},
+  };
+  for (const Case& c : cases) {
+    int start = c.Start, end = 0;
+    bool percent = c.Text[0] == '<';
+    String r = frxGetBracketedExpression(c.Text, percent ? "<%" : "[", percent ? "%>" : "]", start, end);
+    EXPECT_EQ(r, c.Result) << c.Text;
+    EXPECT_EQ(start, c.NewStart) << c.Text;
+    EXPECT_EQ(end, c.End) << c.Text;
+  }
+}
+
+TEST(UtilsTest, ComponentReferences) {
+  TComponent form;
+  form.SetName("MainForm");
+  TComponent module(&form);
+  module.SetName("DM");
+  TfrxReport report(&form);
+  auto* onModule = new TfrxUserDataSet(&module);
+  onModule->SetName("Orders");
+  auto* onForm = new TfrxUserDataSet(&form);
+  onForm->SetName("Lines");
+  EXPECT_EQ(frxComponentRefName(&report, onModule), "DM.Orders");
+  EXPECT_EQ(frxComponentRefName(&report, onForm), "Lines");
+  EXPECT_EQ(frxComponentRefName(&report, nullptr), "");
+  EXPECT_EQ(frxFindComponent(&report, "DM.Orders"), onModule);
+  EXPECT_EQ(frxFindComponent(&report, "Lines"), onForm);
+  EXPECT_EQ(frxFindComponent(&report, "Nothing"), nullptr);
+  EXPECT_EQ(frxFindComponent(&report, "XX.Orders"), nullptr);
+}
+
+TEST(UtilsTest, CollectionItemStringsDecode) {
+  TfrxVariables v;
+  TfrxVariable* item = v.Add();
+  item->SetName(String("A\x01\x41", 3));  // 0x41 + 128 = U+00C1
+  item->SetValue(String("\x01\x42z", 3));
+  frxConvertItemStrings(item, false);
+  EXPECT_EQ(item->Name(), "AÁ");
+  EXPECT_EQ(item->Value().AsString(), "Âz");
+  frxConvertItemStrings(item, true);
+  EXPECT_EQ(item->Name(), String("A\x01\x41", 3));
+}
+
+TEST(ResourcesTest, LookupAndForms) {
+  TfrxResources* r = frxGetResources();
+  EXPECT_EQ(r->GetString("xrcantfindclass"), "未找到类");
+  EXPECT_EQ(r->GetString("noSuchKey"), "noSuchKey");
+  EXPECT_EQ(frxResString("clFirstPass"), "第一次处理过程: 页 ");
+  TfrxResources own;
+  own.AddString("k", "1");
+  own.AddString("K", "2");
+  EXPECT_EQ(own.GetString("k"), "2");
+  // A form entry sets string properties of the named components.
+  own.AddString("TfrxReport", "IniFile=数据.ini\r\nIniFile=second\r\nMissing.Caption=x\r\nChild.UserName=子");
+  TfrxReport form;
+  auto* child = new TfrxUserDataSet(&form);
+  child->SetName("Child");
+  own.ApplyToForm(&form);
+  EXPECT_EQ(form.IniFile(), "数据.ini");
+  EXPECT_EQ(child->UserName(), "子");
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include "platform/gfx/Graphics.h"
+#include "platform/rtl/DialogService.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
+#include "report/model/frxClass.h"
+#include "report/model/frxVariables.h"
+#include "report/model/frxXML.h"
+#include "tests/report/model/TestObjects.h"
+
+namespace {
+
+// Installs a dialog service that records and answers as scripted, for one test.
+class ScopedDialogs {
+public:
+  ScopedDialogs() { FOld = SetDialogService(&Service); }
+  ~ScopedDialogs() { SetDialogService(FOld); }
+  TScriptedDialogService Service;
+
+private:
+  TDialogService* FOld;
+};
+
+String Save(TfrxReport& Report) {
+  TStringStream s;
+  Report.SaveToStream(&s);
+  return s.DataString();
+}
+
+void Load(TfrxReport& Report, const String& Text) {
+  TStringStream s(Text);
+  Report.LoadFromStream(&s);
+}
+
+// A page with a header band, a master data band bound to a data set, memos with
+// expressions and formats, a picture, a shape, a line, variables, a style and a script.
+void BuildTemplate(TfrxReport& Report) {
+  auto* ds = new TfrxUserDataSet(&Report);
+  ds->SetName("CustomerData");
+  ds->SetUserName("d0");
+  ds->Fields()->SetText("Name\r\nCity");
+  Report.DataSets()->Add(ds);
+
+  auto* page = new TTestPage(&Report);
+  page->SetName("Page1");
+  page->SetBounds(0, 0, 793.7, 1122.5);
+  auto* header = new TTestBand(page);
+  header->SetName("PageHeader1");
+  header->SetBounds(0, 18.9, 718.1, 30);
+  auto* title = new TTestView(header);
+  title->SetName("Memo1");
+  title->SetBounds(0, 0, 300, 22.68);
+  title->Memo()->SetText("客户名单\r\n第 [Page#] 页");
+  title->Font()->SetSize(14);
+  title->Font()->SetStyle(TFontStyles{fsBold});
+  title->Frame()->SetTyp(TfrxFrameTypes{ftLeft, ftBottom});
+  title->Frame()->SetWidth(2);
+
+  auto* data = new TTestBand(page);
+  data->SetName("MasterData1");
+  data->SetBounds(0, 120, 718.1, 20);
+  data->SetDataSet(ds);
+  data->SetOnBeforePrint("MasterData1OnBeforePrint");
+  auto* memo = new TTestView(data);
+  memo->SetName("Memo2");
+  memo->SetBounds(0, 0, 200, 18.9);
+  memo->Memo()->SetText("[d0.\"Name\"] <\"&\">");
+  memo->DisplayFormat = "%2.2f";
+  auto* picture = new TTestView(data);
+  picture->SetName("Picture1");
+  picture->SetBounds(210, 0, 50, 18.9);
+  picture->PictureData = String("\x89PNG\r\n\x1a\n\0\x01", 10);
+  auto* shape = new TTestView(data);
+  shape->SetName("Shape1");
+  shape->SetBounds(270, 0, 40, 18.9);
+  shape->Shape = skEllipse;
+  shape->SetColor(0x00FF00);
+  auto* line = new TTestView(data);
+  line->SetName("Line1");
+  line->SetBounds(320, 0, 100, 0);
+  line->Diagonal = true;
+  line->SetVisible(false);
+
+  Report.Variables()->SetVariable(" 公司", Variant::NullValue());
+  Report.Variables()->SetVariable("CompanyName", "'旅行社'");
+  Report.Variables()->SetVariable("Sum", "1 + 2");
+  TfrxStyleItem* style = Report.Styles()->Add();
+  style->SetName("Title");
+  style->SetColor(0xE0E0E0);
+  style->Font()->SetName("宋体");
+  Report.ScriptText()->SetText("procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\r\nbegin\r\nend;\r\n\r\nbegin\r\n\r\nend.");
+  Report.ReportOptions()->CreateDate = 45000.5;
+  Report.ReportOptions()->LastChange = 45001.25;
+  Report.ReportOptions()->Author = "张三";
+}
+
+TEST(ReportFileTest, TemplateRoundTripsByteForByte) {
+  TfrxReport report;
+  BuildTemplate(report);
+  const String first = Save(report);
+
+  TfrxReport loaded;
+  Load(loaded, first);
+  EXPECT_EQ(loaded.Errors()->Count(), 0) << loaded.Errors()->Text();
+  EXPECT_EQ(Save(loaded), first);
+
+  // The tree, references, lists and binary data came back.
+  auto* memo = dynamic_cast<TTestView*>(loaded.FindObject("Memo2"));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->Memo()->Text(), "[d0.\"Name\"] <\"&\">\r\n");
+  EXPECT_EQ(memo->DisplayFormat, "%2.2f");
+  auto* band = dynamic_cast<TTestBand*>(loaded.FindObject("MasterData1"));
+  ASSERT_NE(band, nullptr);
+  EXPECT_EQ(band->DataSet(), loaded.FindObject("CustomerData"));
+  EXPECT_EQ(loaded.GetDataset("D0"), band->DataSet());
+  auto* picture = dynamic_cast<TTestView*>(loaded.FindObject("Picture1"));
+  EXPECT_EQ(picture->PictureData, String("\x89PNG\r\n\x1a\n\0\x01", 10));
+  auto* title = dynamic_cast<TTestView*>(loaded.FindObject("Memo1"));
+  EXPECT_FALSE(title->ParentFont());
+  EXPECT_EQ(title->Font()->Size(), 14);
+  EXPECT_EQ(title->Memo()->Strings(0), "客户名单");
+  EXPECT_EQ(loaded.Variables()->GetVariable("CompanyName").AsString(), "'旅行社'");
+  EXPECT_EQ(loaded.Styles()->Find("title")->Font()->Name(), "宋体");
+  EXPECT_EQ(loaded.ReportOptions()->Author, "张三");
+  EXPECT_EQ(loaded.ScriptText()->Count(), 7);
+}
+
+TEST(ReportFileTest, DefaultsAreNotWritten) {
+  TfrxReport report;
+  BuildTemplate(report);
+  const String text = Save(report);
+  EXPECT_EQ(text.find("ShowProgress"), String::npos);
+  EXPECT_EQ(text.find("PrintIfEmpty"), String::npos);
+  EXPECT_EQ(text.find("OutlineWidth"), String::npos);
+  EXPECT_NE(text.find("DotMatrixReport=\"False\""), String::npos);
+  EXPECT_NE(text.find("PreviewOptions.Zoom=\"1\""), String::npos);
+  EXPECT_NE(text.find("Memo.Text=\"[d0.&#34;Name&#34;] &#60;&#34;&#38;&#34;&#62;\""), String::npos);
+  // A view following its parent's font writes no font; a changed frame writes only what
+  // differs from the frame's defaults.
+  EXPECT_EQ(text.find("<TTestView Name=\"Memo2\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"18.9\" DisplayFormat"),
+            text.find("<TTestView Name=\"Memo2\""));
+  EXPECT_NE(text.find("Frame.Typ=\"9\" Frame.Width=\"2\""), String::npos);
+  EXPECT_EQ(text.find("ShadowWidth"), String::npos);
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TfrxReport Name=\"\" ", 0), 0u);
+  // With defaults the same report writes them.
+  TStringStream all;
+  report.SaveToStream(&all, true, true);
+  EXPECT_NE(all.DataString().find("ShowProgress=\"True\""), String::npos);
+}
+
+TEST(ReportFileTest, UnknownClassAddsOneErrorAndLoadsTheRest) {
+  ScopedDialogs dialogs;
+  dialogs.Service.Answer(1);  // the error box
+  TfrxReport report;
+  Load(report,
+       "<?xml version=\"1.0\"?><TfrxReport Name=\"\"><TTestPage Name=\"Page1\">"
+       "<TfrxFooBar Name=\"X1\"><TTestView Name=\"Inner\"/></TfrxFooBar>"
+       "<TTestView Name=\"Memo1\" LEFT=\"1,5\" Top=\"2.25\"/><TfrxFooBar Name=\"X2\"/></TTestPage></TfrxReport>");
+  ASSERT_EQ(report.Errors()->Count(), 1);
+  EXPECT_EQ(report.Errors()->Strings(0), "未找到类 TfrxFooBar");
+  auto* memo = report.FindObject("Memo1");
+  ASSERT_NE(memo, nullptr);
+  EXPECT_DOUBLE_EQ(memo->Left(), 1.5);
+  EXPECT_DOUBLE_EQ(memo->Top(), 2.25);
+  EXPECT_EQ(report.FindObject("Inner"), nullptr);
+  ASSERT_EQ(dialogs.Service.Calls().size(), 1u);
+  EXPECT_NE(dialogs.Service.Calls()[0].Text.find("发生下列的错误:"), String::npos);
+}
+
+TEST(ReportFileTest, BadValuesBecomeErrorLines) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;  // kept across loads
+  Load(report,
+       "<?xml version=\"1.0\"?><TfrxReport Name=\"\"><TTestPage Name=\"Page1\">"
+       "<TTestView Name=\"Memo1\" Left=\"abc\" Top=\"7\" Shape=\"skNoSuch\"/>"
+       "<TTestView Name=\"memo1\"/></TTestPage></TfrxReport>");
+  auto* memo = report.FindObject("Memo1");
+  ASSERT_NE(memo, nullptr);
+  EXPECT_DOUBLE_EQ(memo->Top(), 7);
+  EXPECT_EQ(dynamic_cast<TTestView*>(memo)->Shape, skRectangle);
+  EXPECT_EQ(report.Errors()->Count(), 2) << report.Errors()->Text();  // the float, the duplicate name
+}
+
+TEST(ReportFileTest, MalformedXmlPropagatesAndLeavesReportUnchanged) {
+  TfrxReport report;
+  BuildTemplate(report);
+  EXPECT_THROW(Load(report, "<?xml?><TfrxReport><TTestPage></TfrxReport>"), Exception);
+  EXPECT_THROW(Load(report, "not xml"), Exception);
+  EXPECT_NE(report.FindObject("Memo2"), nullptr);
+}
+
+TEST(ReportFileTest, GbkTemplateOfTheOriginalLoads) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  String gbk = Utf8ToGbk(
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport Name=\"\"><TTestPage Name=\"Page1\">"
+      "<TTestView Name=\"Memo1\" Memo.Text=\"客户名单\"/></TTestPage></TfrxReport>");
+  Load(report, gbk);
+  auto* memo = dynamic_cast<TTestView*>(report.FindObject("Memo1"));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->Memo()->Strings(0), "客户名单");
+}
+
+TEST(ReportPasswordTest, RoundTripsEncodedAndAsksOnLoad) {
+  TfrxReport report;
+  BuildTemplate(report);
+  report.ReportOptions()->Password = "abc\x05";
+  const String text = Save(report);
+  EXPECT_NE(text.find("ReportOptions.Password=\"WXY\xC3\xBB\""), String::npos);  // 'a'-10, ..., 5-10+256
+  EXPECT_EQ(report.ReportOptions()->Password, "abc\x05");
+
+  ScopedDialogs dialogs;
+  dialogs.Service.AnswerInput(true, "abc\x05");
+  TfrxReport loaded;
+  Load(loaded, text);
+  EXPECT_EQ(loaded.ReportOptions()->Password, "abc\x05");
+  EXPECT_NE(loaded.FindObject("Memo2"), nullptr);
+}
+
+TEST(ReportPasswordTest, WrongPasswordLeavesTheReportAsItWas) {
+  TfrxReport locked;
+  BuildTemplate(locked);
+  locked.ReportOptions()->Password = "secret";
+  const String text = Save(locked);
+
+  TfrxReport report;
+  auto* page = new TTestPage(&report);
+  page->SetName("Existing");
+  report.Variables()->SetVariable("Keep", 1);
+  ScopedDialogs dialogs;
+  struct Case {
+    bool Ok;
+    const char* Typed;
+  } cases[] = {{true, "wrong"}, {false, "secret"}, {true, "SECRET"}};
+  for (const Case& c : cases) {
+    dialogs.Service.AnswerInput(c.Ok, c.Typed);
+    EXPECT_THROW(Load(report, text), EfrxPasswordError) << c.Typed;
+    ASSERT_EQ(report.PagesCount(), 1);
+    EXPECT_EQ(report.GetPage(0)->Name(), "Existing");
+    EXPECT_EQ(report.Variables()->GetVariable("Keep").AsInteger(), 1);
+    EXPECT_EQ(report.FindObject("Memo2"), nullptr);
+  }
+}
+
+TEST(ReportLoadTest, CallerSettingsSurviveALoad) {
+  TfrxReport source;
+  source.EngineOptions()->MaxMemSize = 99;
+  source.EngineOptions()->DoublePass = true;
+  source.PreviewOptions()->Modal = false;
+  source.PreviewOptions()->OutlineVisible = true;
+  source.SetShowProgress(false);
+  source.SetIniFile("other.ini");
+  const String text = Save(source);
+
+  TfrxReport report;
+  report.SetIniFile("mine.ini");
+  Load(report, text);
+  EXPECT_EQ(report.EngineOptions()->MaxMemSize, 10);
+  EXPECT_TRUE(report.EngineOptions()->DoublePass);
+  EXPECT_TRUE(report.PreviewOptions()->Modal);
+  EXPECT_TRUE(report.PreviewOptions()->OutlineVisible);
+  EXPECT_TRUE(report.ShowProgress());
+  EXPECT_EQ(report.IniFile(), "mine.ini");
+}
+
+TEST(ReportLoadTest, FilesAreWrittenAndReadBack) {
+  TfrxReport report;
+  BuildTemplate(report);
+  const String path = ::testing::TempDir() + "report_model_test.fr3";
+  report.SaveToFile(path);
+  TfrxReport loaded;
+  EXPECT_TRUE(loaded.LoadFromFile(path));
+  EXPECT_EQ(loaded.FileName(), path);
+  EXPECT_EQ(Save(loaded), Save(report));
+  EXPECT_FALSE(loaded.LoadFromFile(path + ".missing"));
+  EXPECT_EQ(loaded.PagesCount(), 0);
+  EXPECT_THROW(loaded.LoadFromFile(path + ".missing", true), EFOpenError);
+}
+
+TEST(ReportTest, NewReportDefaults) {
+  TfrxReport report;
+  EXPECT_EQ(report.PagesCount(), 0);
+  EXPECT_EQ(report.ScriptText()->Text(), "begin\r\n\r\nend.\r\n");
+  EXPECT_EQ(report.ScriptLanguage(), "PascalScript");
+  EXPECT_EQ(report.PrintOptions()->Printer, "缺省");
+  report.EngineOptions()->MaxMemSize = 20;
+  report.EngineOptions()->DoublePass = true;
+  report.Clear();
+  EXPECT_EQ(report.EngineOptions()->MaxMemSize, 20);
+  EXPECT_FALSE(report.EngineOptions()->DoublePass);
+}
+
+}  // namespace

@@ -200,12 +200,16 @@ TfsEventHelper::TfsEventHelper(const String& AName, TfsEventClass AEvent)
 void TfsEventHelper::SetValue(const Variant& AValue) {
   TObject* inst = Instance();
   if (inst == nullptr) RaiseNilObject(Name);
-  PPropInfo info = GetPropInfo(inst, Name);
-  if (info == nullptr || info->Kind() != tkMethod)
+  PPropInfo info = Binder ? nullptr : GetPropInfo(inst, Name);
+  if (!Binder && (info == nullptr || info->Kind() != tkMethod))
     throw EfsScriptError(Format("Class %s has no event %s", {inst->ClassName(), Name}));
+  auto bind = [&](const std::any& Handler) {
+    if (Binder) Binder(inst, Handler);
+    else SetMethodProp(inst, info, Handler);
+  };
   String text = VarToStr(AValue);
   if (text == "0" || text.empty()) {
-    SetMethodProp(inst, info, std::any());
+    bind(std::any());
     return;
   }
   TfsProcVariable* proc = Prog != nullptr ? dynamic_cast<TfsProcVariable*>(Prog->Find(text)) : nullptr;
@@ -214,7 +218,7 @@ void TfsEventHelper::SetValue(const Variant& AValue) {
   if (events == nullptr) throw EfsScriptError(SEventError);
   TfsCustomEvent* adapter = Event(inst, proc);
   events->Add(adapter);
-  SetMethodProp(inst, info, adapter->GetMethod());
+  bind(adapter->GetMethod());
 }
 
 TfsArrayHelper::TfsArrayHelper(const String& AName, int DimCount, TfsVarType ATyp, const String& ATypeName)
@@ -388,9 +392,10 @@ TfsMethodHelper* TfsClassVariable::DeclareDefaultProperty(const String& AName, c
   return DefProperty;
 }
 
-TfsEventHelper* TfsClassVariable::DeclareEvent(const String& AName, TfsEventClass AEvent) {
+TfsEventHelper* TfsClassVariable::DeclareEvent(const String& AName, TfsEventClass AEvent, TfsEventBinder Binder) {
   auto e = std::make_unique<TfsEventHelper>(AName, AEvent);
   e->ClassRef = ClassRef;
+  e->Binder = std::move(Binder);
   return static_cast<TfsEventHelper*>(AddMember(std::move(e)));
 }
 

@@ -805,7 +805,11 @@ Variant TfsDesignator::Walk(const Variant* Assign) {
         if (r->IsMacro) args[j] = Variant(static_cast<TfsExpression*>(e)->Source);
         else args[j] = e->GetValue();
       }
-      for (std::size_t j = 0; j < nargs; ++j) r->Params(static_cast<int>(j))->SetValue(args[j]);
+      // Parameters keep the base value behaviour, so the argument moves straight in.
+      for (std::size_t j = 0; j < nargs; ++j) {
+        TfsParamItem* p = r->Params(static_cast<int>(j));
+        if (!p->IsReadOnly) p->Value = std::move(args[j]);
+      }
     }
     if (TfsCustomHelper* h = step->RefHelper) {
       h->ParentRef = prev;
@@ -825,7 +829,10 @@ Variant TfsDesignator::Walk(const Variant* Assign) {
       if (p->IsVarParam) step->Args[static_cast<std::size_t>(j)]->SetValue(p->Value);
     }
     if (saving && proc->Executing)
-      for (std::size_t k = 0; k < locals->size(); ++k) (*locals)[k]->SetValue(saved[k]);
+      for (std::size_t k = 0; k < locals->size(); ++k) {
+        TfsCustomVariable* v = (*locals)[k];
+        if (!v->IsReadOnly) v->Value = std::move(saved[k]);
+      }
   }
   return running;
 }

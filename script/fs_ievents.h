@@ -19,7 +19,6 @@ public:
   TObject* Instance() const { return FInstance.Get(); }
   TfsProcVariable* Handler() const { return FHandler; }
 
-protected:
   // The handler that the host holds refers to the adapter through this, so that a host
   // firing after the adapter is gone does nothing.
   TObjectRef Self() const { return TObjectRef(this); }

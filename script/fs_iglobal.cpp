@@ -52,6 +52,7 @@ TfsScript* fsGlobalUnit() {
     fsRegisterSysFunctions(s);
     fsRegisterClasses(s);
     fsRegisterGraphics(s);
+    fsRegisterForms(s);
   }
   return g.Script.get();
 }

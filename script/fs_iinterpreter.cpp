@@ -200,12 +200,16 @@ TfsEventHelper::TfsEventHelper(const String& AName, TfsEventClass AEvent)
 void TfsEventHelper::SetValue(const Variant& AValue) {
   TObject* inst = Instance();
   if (inst == nullptr) RaiseNilObject(Name);
-  PPropInfo info = GetPropInfo(inst, Name);
-  if (info == nullptr || info->Kind() != tkMethod)
+  PPropInfo info = Binder ? nullptr : GetPropInfo(inst, Name);
+  if (!Binder && (info == nullptr || info->Kind() != tkMethod))
     throw EfsScriptError(Format("Class %s has no event %s", {inst->ClassName(), Name}));
+  auto bind = [&](const std::any& Handler) {
+    if (Binder) Binder(inst, Handler);
+    else SetMethodProp(inst, info, Handler);
+  };
   String text = VarToStr(AValue);
   if (text == "0" || text.empty()) {
-    SetMethodProp(inst, info, std::any());
+    bind(std::any());
     return;
   }
   TfsProcVariable* proc = Prog != nullptr ? dynamic_cast<TfsProcVariable*>(Prog->Find(text)) : nullptr;
@@ -214,7 +218,7 @@ void TfsEventHelper::SetValue(const Variant& AValue) {
   if (events == nullptr) throw EfsScriptError(SEventError);
   TfsCustomEvent* adapter = Event(inst, proc);
   events->Add(adapter);
-  SetMethodProp(inst, info, adapter->GetMethod());
+  bind(adapter->GetMethod());
 }
 
 TfsArrayHelper::TfsArrayHelper(const String& AName, int DimCount, TfsVarType ATyp, const String& ATypeName)
@@ -388,9 +392,10 @@ TfsMethodHelper* TfsClassVariable::DeclareDefaultProperty(const String& AName, c
   return DefProperty;
 }
 
-TfsEventHelper* TfsClassVariable::DeclareEvent(const String& AName, TfsEventClass AEvent) {
+TfsEventHelper* TfsClassVariable::DeclareEvent(const String& AName, TfsEventClass AEvent, TfsEventBinder Binder) {
   auto e = std::make_unique<TfsEventHelper>(AName, AEvent);
   e->ClassRef = ClassRef;
+  e->Binder = std::move(Binder);
   return static_cast<TfsEventHelper*>(AddMember(std::move(e)));
 }
 
@@ -800,7 +805,11 @@ Variant TfsDesignator::Walk(const Variant* Assign) {
         if (r->IsMacro) args[j] = Variant(static_cast<TfsExpression*>(e)->Source);
         else args[j] = e->GetValue();
       }
-      for (std::size_t j = 0; j < nargs; ++j) r->Params(static_cast<int>(j))->SetValue(args[j]);
+      // Parameters keep the base value behaviour, so the argument moves straight in.
+      for (std::size_t j = 0; j < nargs; ++j) {
+        TfsParamItem* p = r->Params(static_cast<int>(j));
+        if (!p->IsReadOnly) p->Value = std::move(args[j]);
+      }
     }
     if (TfsCustomHelper* h = step->RefHelper) {
       h->ParentRef = prev;
@@ -820,7 +829,10 @@ Variant TfsDesignator::Walk(const Variant* Assign) {
       if (p->IsVarParam) step->Args[static_cast<std::size_t>(j)]->SetValue(p->Value);
     }
     if (saving && proc->Executing)
-      for (std::size_t k = 0; k < locals->size(); ++k) (*locals)[k]->SetValue(saved[k]);
+      for (std::size_t k = 0; k < locals->size(); ++k) {
+        TfsCustomVariable* v = (*locals)[k];
+        if (!v->IsReadOnly) v->Value = std::move(saved[k]);
+      }
   }
   return running;
 }

@@ -6,6 +6,7 @@
 // (varObject), never as integers; nil is the integer 0.
 #pragma once
 
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -164,6 +165,10 @@ public:
 class TfsCustomEvent;
 using TfsEventClass = TfsCustomEvent* (*)(TObject* Instance, TfsProcVariable* Handler);
 
+// Stores a handler (an empty std::any unbinds) into an event that is not a published
+// property of its class.
+using TfsEventBinder = std::function<void(TObject* Instance, const std::any& Handler)>;
+
 class TfsEventHelper : public TfsCustomHelper {
 public:
   TfsEventHelper(const String& AName, TfsEventClass AEvent);
@@ -171,6 +176,7 @@ public:
   void SetValue(const Variant& AValue) override;
   TClass ClassRef = nullptr;
   TfsEventClass Event;
+  TfsEventBinder Binder;
 };
 
 // The element of the array held by the parent item.
@@ -214,7 +220,7 @@ public:
   TfsMethodHelper* DeclareDefaultProperty(const String& AName, const String& AParamTypes,
                                           const String& ATypeName, TfsCallMethod CallEvent,
                                           bool AReadOnly = false);
-  TfsEventHelper* DeclareEvent(const String& AName, TfsEventClass AEvent);
+  TfsEventHelper* DeclareEvent(const String& AName, TfsEventClass AEvent, TfsEventBinder Binder = nullptr);
 
   int MemberCount() const { return static_cast<int>(FMembers.size()); }
   TfsCustomHelper* MemberAt(int Index) const { return FMembers[static_cast<std::size_t>(Index)].get(); }

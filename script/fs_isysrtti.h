@@ -8,6 +8,8 @@ class TfsScript;
 void fsRegisterSysFunctions(TfsScript* Script);
 void fsRegisterClasses(TfsScript* Script);
 void fsRegisterGraphics(TfsScript* Script);
+// Controls, forms, the application object and the message and input boxes.
+void fsRegisterForms(TfsScript* Script);
 // Value conversions shared by the registrations.
 #include "platform/rtl/Variant.h"
 inline Variant fsIntResult(Int64 Value) {

@@ -31,7 +31,7 @@ TEST(ClassesForScripts, StringListsAndStreams) {
                                         "  ms.Free; sl.Free;\r\n"
                                         "end.");
   EXPECT_EQ(shown, (std::vector<String>{"3 key=x", "found at 1", "4 6789 10"}));
-  EXPECT_EQ(RunScript("PascalScript", "var sl: TStringList; begin sl := TStringList.Create; ShowMessage(sl[0]); end."),
+  EXPECT_EQ(RunScript("PascalScript", "var sl: TStringList; begin sl := TStringList.Create; try ShowMessage(sl[0]); finally sl.Free; end; end."),
             (std::vector<String>{"raised List index out of bounds (0)"}));
   EXPECT_EQ(RunScript("PascalScript", "var sl: TStringList; begin sl := TStringList.Create; sl.Names[0] := 'x'; end."),
             (std::vector<String>{"error 1:54 Left side cannot be assigned to"}));
@@ -68,6 +68,6 @@ TEST(ClassesForScripts, GraphicsOnABitmap) {
                                         "  b.Free;\r\n"
                                         "end.");
   EXPECT_EQ(shown, (std::vector<String>{"255 16711680", "3", "system colour kept", "20x10"}));
-  EXPECT_EQ(RunScript("PascalScript", "var p: TPen; begin p := TPen.Create; p.Style := 9; end."),
+  EXPECT_EQ(RunScript("PascalScript", "var p: TPen; begin p := TPen.Create; try p.Style := 9; finally p.Free; end; end."),
             (std::vector<String>{"raised Invalid property value"}));
 }

@@ -1,0 +1,250 @@
+// Script access to controls, forms, the application object and the message and input
+// boxes. The window system's events are plain members, so each is bound through a binder
+// that stores the adapter's handler into it.
+#include <filesystem>
+
+#include "platform/rtl/DialogService.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
+#include "script/fs_ievents.h"
+#include "script/fs_iregistrar.h"
+#include "script/fs_isysrtti.h"
+
+namespace {
+
+using namespace fsreg;
+
+// Sender, Button, Shift, X, Y
+class TfsMouseEvent : public TfsCustomEvent {
+public:
+  using TfsCustomEvent::TfsCustomEvent;
+  static TfsCustomEvent* Create(TObject* I, TfsProcVariable* H) { return new TfsMouseEvent(I, H); }
+  std::any GetMethod() override {
+    return std::any(TMouseEvent([self = Self()](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+      if (auto* a = self.As<TfsMouseEvent>())
+        a->CallHandler({Variant(Sender), Variant(static_cast<int>(Button)), Variant(static_cast<int>(Shift.ToInt())),
+                        Variant(X), Variant(Y)});
+    }));
+  }
+};
+
+// Sender, Shift, X, Y
+class TfsMouseMoveEvent : public TfsCustomEvent {
+public:
+  using TfsCustomEvent::TfsCustomEvent;
+  static TfsCustomEvent* Create(TObject* I, TfsProcVariable* H) { return new TfsMouseMoveEvent(I, H); }
+  std::any GetMethod() override {
+    return std::any(TMouseMoveEvent([self = Self()](TObject* Sender, TShiftState Shift, int X, int Y) {
+      if (auto* a = self.As<TfsMouseMoveEvent>())
+        a->CallHandler({Variant(Sender), Variant(static_cast<int>(Shift.ToInt())), Variant(X), Variant(Y)});
+    }));
+  }
+};
+
+// Sender, var Key, Shift
+class TfsKeyEvent : public TfsCustomEvent {
+public:
+  using TfsCustomEvent::TfsCustomEvent;
+  static TfsCustomEvent* Create(TObject* I, TfsProcVariable* H) { return new TfsKeyEvent(I, H); }
+  std::any GetMethod() override {
+    return std::any(TKeyEvent([self = Self()](TObject* Sender, Word& Key, TShiftState Shift) {
+      auto* a = self.As<TfsKeyEvent>();
+      if (a == nullptr) return;
+      a->CallHandler({Variant(Sender), Variant(static_cast<int>(Key)), Variant(static_cast<int>(Shift.ToInt()))});
+      Variant v = a->Param(1);
+      if (!VarIsNull(v) && !VarIsEmpty(v)) Key = static_cast<Word>(v.AsInteger());
+    }));
+  }
+};
+
+// Sender, var Action
+class TfsCloseEvent : public TfsCustomEvent {
+public:
+  using TfsCustomEvent::TfsCustomEvent;
+  static TfsCustomEvent* Create(TObject* I, TfsProcVariable* H) { return new TfsCloseEvent(I, H); }
+  std::any GetMethod() override {
+    return std::any(TCloseEvent([self = Self()](TObject* Sender, TCloseAction& Action) {
+      auto* a = self.As<TfsCloseEvent>();
+      if (a == nullptr) return;
+      a->CallHandler({Variant(Sender), Variant(static_cast<int>(Action))});
+      Variant v = a->Param(1);
+      if (!VarIsNull(v) && !VarIsEmpty(v)) {
+        int action = v.AsInteger();
+        if (action >= caNone && action <= caMinimize) Action = static_cast<TCloseAction>(action);
+      }
+    }));
+  }
+};
+
+template <class C, class E>
+TfsEventBinder Binder(E C::*Member) {
+  return [Member](TObject* Instance, const std::any& Handler) {
+    C* c = As<C>(Instance);
+    if (!Handler.has_value()) {
+      c->*Member = E();
+      return;
+    }
+    const E* e = std::any_cast<E>(&Handler);
+    if (e == nullptr) throw EfsScriptError("Invalid property value");
+    c->*Member = *e;
+  };
+}
+
+String ExeName() {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? String() : String(p.string());
+}
+
+}  // namespace
+
+void fsRegisterForms(TfsScript* S) {
+  const std::pair<const char*, int> consts[] = {
+      {"mrNone", 0},       {"mrOk", 1},         {"mrCancel", 2},      {"mrAbort", 3},      {"mrRetry", 4},
+      {"mrIgnore", 5},     {"mrYes", 6},        {"mrNo", 7},          {"mrAll", 8},        {"mrNoToAll", 9},
+      {"mrYesToAll", 10},  {"crDefault", 0},    {"crNone", -1},       {"crArrow", -2},     {"crCross", -3},
+      {"crIBeam", -4},     {"crSize", -22},     {"crSizeNESW", -6},   {"crSizeNS", -7},    {"crSizeNWSE", -8},
+      {"crSizeWE", -9},    {"crUpArrow", -10},  {"crHourGlass", -11}, {"crDrag", -12},     {"crNoDrop", -13},
+      {"crHSplit", -14},   {"crVSplit", -15},   {"crMultiDrag", -16}, {"crSQLWait", -17},  {"crNo", -18},
+      {"crAppStart", -19}, {"crHelp", -20},     {"crHandPoint", -21}, {"crSizeAll", -22},  {"bsNone", 0},
+      {"bsSingle", 1},     {"bsSizeable", 2},   {"bsDialog", 3},      {"bsToolWindow", 4}, {"bsSizeToolWin", 5},
+      {"VK_RBUTTON", 2},   {"VK_CANCEL", 3},    {"VK_MBUTTON", 4},    {"VK_BACK", 8},      {"VK_TAB", 9},
+      {"VK_RETURN", 13},   {"VK_SHIFT", 16},    {"VK_CONTROL", 17},   {"VK_MENU", 18},     {"VK_PAUSE", 19},
+      {"VK_CAPITAL", 20},  {"VK_ESCAPE", 27},   {"VK_SPACE", 32},     {"VK_PRIOR", 33},    {"VK_NEXT", 34},
+      {"VK_END", 35},      {"VK_HOME", 36},     {"VK_LEFT", 37},      {"VK_UP", 38},       {"VK_RIGHT", 39},
+      {"VK_DOWN", 40},     {"VK_INSERT", 45},   {"VK_DELETE", 46},    {"VK_HELP", 47},     {"VK_LWIN", 91},
+      {"VK_RWIN", 92},     {"VK_APPS", 93},     {"VK_MULTIPLY", 106}, {"VK_ADD", 107},     {"VK_SEPARATOR", 108},
+      {"VK_SUBTRACT", 109}, {"VK_DECIMAL", 110}, {"VK_DIVIDE", 111},  {"VK_NUMLOCK", 144}, {"VK_SCROLL", 145}};
+  for (const auto& [name, value] : consts) S->DeclareConst(name, "Integer", value);
+  for (int i = 0; i <= 9; ++i) S->DeclareConst("VK_NUMPAD" + std::to_string(i), "Integer", 96 + i);
+  for (int i = 1; i <= 12; ++i) S->DeclareConst("VK_F" + std::to_string(i), "Integer", 111 + i);
+  S->DeclareType("TFormBorderStyle", fvtInt);
+  S->DeclareType("TBorderStyle", fvtInt);
+  S->DeclareFlagSet("TShiftState", "ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble");
+  S->DeclareFlagSet("TAnchors", "akLeft, akTop, akRight, akBottom");
+  S->DeclareFlagSet("TBorderIcons", "biSystemMenu, biMinimize, biMaximize, biHelp");
+  S->DeclareEnum("TAlignment", "taLeftJustify, taRightJustify, taCenter");
+  S->DeclareEnum("TAlign", "alNone, alTop, alBottom, alLeft, alRight, alClient");
+  S->DeclareEnum("TMouseButton", "mbLeft, mbRight, mbMiddle");
+  S->DeclareEnum("TBevelCut", "bvNone, bvLowered, bvRaised, bvSpace");
+  S->DeclareEnum("TTextLayout", "tlTop, tlCenter, tlBottom");
+  S->DeclareEnum("TEditCharCase", "ecNormal, ecUpperCase, ecLowerCase");
+  S->DeclareEnum("TScrollStyle", "ssNone, ssHorizontal, ssVertical, ssBoth");
+  S->DeclareEnum("TComboBoxStyle", "csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable");
+  S->DeclareEnum("TCheckBoxState", "cbUnchecked, cbChecked, cbGrayed");
+  S->DeclareEnum("TListBoxStyle", "lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable");
+  S->DeclareEnum("TWindowState", "wsNormal, wsMinimized, wsMaximized");
+  S->DeclareEnum("TFormStyle", "fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop");
+  S->DeclareEnum("TPosition", "poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter");
+  S->DeclareEnum("TCloseAction", "caNone, caHide, caFree, caMinimize");
+
+  TRegistrar<TControl> control(S, "TComponent");
+  control.Property("Parent", "TWinControl", [](TControl* I) { return ObjResult(I->Parent()); },
+                   [](TControl* I, const Variant& v) {
+                     TObject* o = Obj(v);
+                     I->SetParent(o == nullptr ? nullptr : As<TWinControl>(o));
+                   });
+  control.Method("procedure Hide", [](TControl* I, P&) {
+    I->Hide();
+    return Variant(0);
+  });
+  control.Method("procedure Show", [](TControl* I, P&) {
+    I->Show();
+    return Variant(0);
+  });
+  control.Method("procedure SetBounds(ALeft, ATop, AWidth, AHeight: Integer)", [](TControl* I, P& p) {
+    I->SetBounds(Int(p[0]), Int(p[1]), Int(p[2]), Int(p[3]));
+    return Variant(0);
+  });
+  control.Property("Left", "Integer", [](TControl* I) { return Variant(I->Left()); },
+                   [](TControl* I, const Variant& v) { I->SetLeft(Int(v)); });
+  control.Property("Top", "Integer", [](TControl* I) { return Variant(I->Top()); },
+                   [](TControl* I, const Variant& v) { I->SetTop(Int(v)); });
+  control.Property("Width", "Integer", [](TControl* I) { return Variant(I->Width()); },
+                   [](TControl* I, const Variant& v) { I->SetWidth(Int(v)); });
+  control.Property("Height", "Integer", [](TControl* I) { return Variant(I->Height()); },
+                   [](TControl* I, const Variant& v) { I->SetHeight(Int(v)); });
+  control.Property("Caption", "String", [](TControl* I) { return Variant(I->Caption()); },
+                   [](TControl* I, const Variant& v) { I->SetCaption(Str(v)); });
+  if (TfsClassVariable* c = control.Class()) {
+    c->DeclareEvent("OnClick", &TfsNotifyEvent::Create, Binder(&TControl::OnClick));
+    c->DeclareEvent("OnDblClick", &TfsNotifyEvent::Create, Binder(&TControl::OnDblClick));
+    c->DeclareEvent("OnMouseDown", &TfsMouseEvent::Create, Binder(&TControl::OnMouseDown));
+    c->DeclareEvent("OnMouseMove", &TfsMouseMoveEvent::Create, Binder(&TControl::OnMouseMove));
+    c->DeclareEvent("OnMouseUp", &TfsMouseEvent::Create, Binder(&TControl::OnMouseUp));
+    c->DeclareEvent("OnResize", &TfsNotifyEvent::Create, Binder(&TControl::OnResize));
+  }
+
+  TRegistrar<TWinControl> win(S, "TControl");
+  win.Method("procedure SetFocus", [](TWinControl* I, P&) {
+    I->SetFocus();
+    return Variant(0);
+  });
+  if (TfsClassVariable* c = win.Class()) {
+    c->DeclareEvent("OnEnter", &TfsNotifyEvent::Create, Binder(&TWinControl::OnEnter));
+    c->DeclareEvent("OnExit", &TfsNotifyEvent::Create, Binder(&TWinControl::OnExit));
+    c->DeclareEvent("OnKeyDown", &TfsKeyEvent::Create, Binder(&TWinControl::OnKeyDown));
+    c->DeclareEvent("OnKeyPress", &TfsKeyPressEvent::Create, Binder(&TWinControl::OnKeyPress));
+    c->DeclareEvent("OnKeyUp", &TfsKeyEvent::Create, Binder(&TWinControl::OnKeyUp));
+  }
+  TRegistrar<TCustomControl> customControl(S, "TWinControl");
+  TRegistrar<TGraphicControl> graphicControl(S, "TControl");
+
+  TRegistrar<TCustomForm> form(S, "TWinControl");
+  form.Method("procedure Close", [](TCustomForm* I, P&) {
+    I->Close();
+    return Variant(0);
+  });
+  form.Method("procedure Hide", [](TCustomForm* I, P&) {
+    I->Hide();
+    return Variant(0);
+  });
+  form.Method("procedure Show", [](TCustomForm* I, P&) {
+    I->Show();
+    return Variant(0);
+  });
+  form.Method("function ShowModal: Integer", [](TCustomForm* I, P&) { return Variant(I->ShowModal()); });
+  form.Property("ModalResult", "Integer", [](TCustomForm* I) { return Variant(I->ModalResult()); },
+                [](TCustomForm* I, const Variant& v) { I->SetModalResult(Int(v)); });
+  if (TfsClassVariable* c = form.Class()) {
+    c->DeclareEvent("OnActivate", &TfsNotifyEvent::Create, Binder(&TCustomForm::OnActivate));
+    c->DeclareEvent("OnClose", &TfsCloseEvent::Create, Binder(&TCustomForm::OnClose));
+    c->DeclareEvent("OnCloseQuery", &TfsCloseQueryEvent::Create, Binder(&TCustomForm::OnCloseQuery));
+    c->DeclareEvent("OnCreate", &TfsNotifyEvent::Create, Binder(&TCustomForm::OnCreate));
+    c->DeclareEvent("OnShow", &TfsNotifyEvent::Create, Binder(&TCustomForm::OnShow));
+  }
+  TRegistrar<TForm> formClass(S, "TCustomForm");
+
+  TRegistrar<TApplication> app(S, "TComponent");
+  app.Method("procedure ProcessMessages", [](TApplication* I, P&) {
+    I->ProcessMessages();
+    return Variant(0);
+  });
+  app.Property("ExeName", "String", [](TApplication*) { return Variant(ExeName()); });
+  // The application object exists only once the window system runs, which may be after
+  // the global script was made: the name reads the current one.
+  S->DeclareMethod("function Application: TApplication",
+                   [](TObject*, TClass, const String&, P&) { return ObjResult(Application); }, "ctOther");
+
+  S->DeclareFlagSet("TMsgDlgButtons", "mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp");
+  S->DeclareEnum("TMsgDlgType", "mtWarning, mtError, mtInformation, mtConfirmation, mtCustom");
+  auto reg = [S](const char* Decl, std::function<Variant(P&)> Fn) {
+    S->DeclareMethod(Decl, [Fn](TObject*, TClass, const String&, P& Params) { return Fn(Params); }, "ctOther");
+  };
+  reg("function MessageDlg(Msg: string; DlgType: TMsgDlgType; Buttons: TMsgDlgButtons; HelpCtx: Longint): Integer",
+      [](P& p) {
+        int type = Int(p[1]);
+        if (type < mtWarning || type > mtCustom) throw EfsScriptError("Invalid message box type");
+        auto buttons = TMsgDlgButtons::FromInt(static_cast<std::uint64_t>(Int(p[2])) & 0x7FF);
+        if (buttons.ToInt() == 0) buttons = TMsgDlgButtons{mbOK};
+        return Variant(MessageDlg(Str(p[0]), static_cast<TMsgDlgType>(type), buttons, Int(p[3])));
+      });
+  reg("function InputBox(ACaption, APrompt, ADefault: string): string",
+      [](P& p) { return Variant(InputBox(Str(p[0]), Str(p[1]), Str(p[2]))); });
+  reg("function InputQuery(ACaption, APrompt: string; var Value: string): Boolean", [](P& p) {
+    String value = Str(p[2]);
+    bool ok = InputQuery(Str(p[0]), Str(p[1]), value);
+    p[2] = value;
+    return Variant(ok);
+  });
+}

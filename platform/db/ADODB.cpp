@@ -1,14 +1,16 @@
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
 #include "platform/db/ADODB.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "platform/db/Fields.h"
 #include "platform/db/Provider.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/StringList.h"
 
-TRAVEL_IMPLEMENT_CLASS(TADOConnection, TPersistent)
-TRAVEL_IMPLEMENT_CLASS(TADOCommand, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TADOConnection, TComponent)
+TRAVEL_IMPLEMENT_CLASS(TADOCommand, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TCustomADODataSet, TDataSet)
 TRAVEL_IMPLEMENT_CLASS(TADODataSet, TCustomADODataSet)
 TRAVEL_IMPLEMENT_CLASS(TADOQuery, TCustomADODataSet)
@@ -33,17 +35,16 @@ TFieldType TypeOfKind(TDbKind k) {
 
 }  // namespace
 
-void TParameter::SetValue(const TDbValue& v) {
+void TParameter::SetDbValue(const TDbValue& v) {
   FValue = v;
   if (FDataType == ftUnknown) FDataType = TypeOfKind(v.Kind());
 }
 
-void TParameter::LoadFromFile(const String& fileName, TFieldType type) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EFOpenError("Cannot open file \"" + fileName + "\"");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  LoadFromBytes(ss.str(), type);
+void TParameter::LoadFromFile(const String& fileName, TFieldType type) { LoadFromBytes(ReadFileBytes(fileName), type); }
+
+void TParameter::LoadFromStream(TStream* stream, TFieldType type) {
+  stream->SetPosition(0);
+  LoadFromBytes(stream->ReadString(stream->Size()), type);
 }
 
 TParameter& TParameters::Items(int i) {
@@ -55,7 +56,7 @@ const TParameter& TParameters::Items(int i) const { return const_cast<TParameter
 
 TParameter* TParameters::FindParam(const String& name) {
   for (auto& p : FItems)
-    if (SameFieldName(p->Name(), name)) return p.get();
+    if (SameText(p->Name(), name)) return p.get();
   return nullptr;
 }
 
@@ -63,7 +64,7 @@ const TParameter* TParameters::FindParam(const String& name) const { return cons
 
 TParameter& TParameters::ParamByName(const String& name) {
   TParameter* p = FindParam(name);
-  if (!p) DatabaseError(DbFmt(SDb::ParameterNotFound, {name}));
+  if (!p) DatabaseError(Format(SDb::ParameterNotFound, {name}));
   return *p;
 }
 
@@ -116,7 +117,7 @@ String ConnectionStringValue(const String& connectionString, const String& key) 
         return s;
       };
       String k = trim(item.substr(0, eq));
-      if (SameFieldName(k, key)) {
+      if (SameText(k, key)) {
         String v = trim(item.substr(eq + 1));
         if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
         return v;
@@ -131,7 +132,7 @@ String ConnectionStringValue(const String& connectionString, const String& key) 
 std::unique_ptr<TDbProvider> CreateDbProvider(const String& providerName) {
   auto starts = [&](const char* prefix) {
     String p = prefix;
-    return providerName.size() >= p.size() && SameFieldName(providerName.substr(0, p.size()), p);
+    return providerName.size() >= p.size() && SameText(providerName.substr(0, p.size()), p);
   };
   if (starts("Microsoft.Jet.OLEDB") || starts("Microsoft.ACE.OLEDB") || starts("SQLite")) return CreateSqliteProvider();
   if (starts("SQLOLEDB") || starts("SQLNCLI") || starts("MSDASQL") || starts("PostgreSQL")) return CreatePgProvider();
@@ -141,7 +142,7 @@ std::unique_ptr<TDbProvider> CreateDbProvider(const String& providerName) {
 // ---------------------------------------------------------------------------------------
 // TADOConnection
 
-TADOConnection::TADOConnection() = default;
+TADOConnection::TADOConnection(TComponent* AOwner) : TComponent(AOwner) {}
 
 TADOConnection::~TADOConnection() {
   try {
@@ -153,7 +154,7 @@ TADOConnection::~TADOConnection() {
 }
 
 void TADOConnection::SetConnectionString(const String& v) {
-  if (Connected()) DatabaseError("Operation is not allowed when the object is open", FName);
+  if (Connected()) DatabaseError("Operation is not allowed when the object is open", Name());
   FConnectionString = v;
 }
 
@@ -171,7 +172,7 @@ void TADOConnection::SetConnected(bool v) {
 void TADOConnection::Open() {
   if (Connected()) return;
   if (BeforeConnect) BeforeConnect(this);
-  if (FConnectionString.empty()) DatabaseError(SDb::MissingConnection, FName);
+  if (FConnectionString.empty()) DatabaseError(SDb::MissingConnection, Name());
   TConnectionSettings s;
   s.Provider = Provider();
   s.DataSource = ConnectionStringValue(FConnectionString, "Data Source");
@@ -208,14 +209,14 @@ int TADOConnection::BeginTrans() {
 }
 
 void TADOConnection::CommitTrans() {
-  if (FTransLevel == 0 || !Connected()) DatabaseError(SDb::NoTransaction, FName);
+  if (FTransLevel == 0 || !Connected()) DatabaseError(SDb::NoTransaction, Name());
   if (FTransLevel == 1) FProvider->ExecuteDirect("COMMIT");
   else FProvider->ExecuteDirect("RELEASE SAVEPOINT travel_" + std::to_string(FTransLevel - 1));
   --FTransLevel;
 }
 
 void TADOConnection::RollbackTrans() {
-  if (FTransLevel == 0 || !Connected()) DatabaseError(SDb::NoTransaction, FName);
+  if (FTransLevel == 0 || !Connected()) DatabaseError(SDb::NoTransaction, Name());
   if (FTransLevel == 1) {
     FProvider->ExecuteDirect("ROLLBACK");
   } else {
@@ -248,8 +249,8 @@ void TADOConnection::RunStatement(const String& sql, const TParameters* params, 
   values.reserve(t.ParamNames.size());
   for (const String& name : t.ParamNames) {
     const TParameter* p = params ? params->FindParam(name) : nullptr;
-    if (!p) DatabaseError(DbFmt(SDb::ParameterNotFound, {name}));
-    values.push_back(TDbParamValue{p->DataType(), p->Value()});
+    if (!p) DatabaseError(Format(SDb::ParameterNotFound, {name}));
+    values.push_back(TDbParamValue{p->DataType(), p->DbValue()});
   }
   if (commandTimeout != FAppliedTimeout) {
     FProvider->SetCommandTimeout(commandTimeout);
@@ -367,3 +368,16 @@ int TCustomADODataSet::ExecuteStatement() {
   FRowsAffected = static_cast<int>(affected);
   return FRowsAffected;
 }
+
+// ---------------------------------------------------------------------------------------
+// TADOQuery
+
+TADOQuery::TADOQuery(TComponent* AOwner) : TCustomADODataSet(AOwner) {
+  auto list = std::make_unique<TStringList>();
+  list->SetOnChange([this](TObject*) { SetStatement(FSQL->Text()); });
+  FSQL = std::move(list);
+}
+
+TADOQuery::~TADOQuery() = default;
+
+TStrings* TADOQuery::SQL() const { return FSQL.get(); }

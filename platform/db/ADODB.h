@@ -10,8 +10,10 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/SqlText.h"
+#include "platform/rtl/StringList.h"
 
 class TDbProvider;
+class TStream;
 class TADOConnection;
 class TCustomADODataSet;
 class TADOCommand;
@@ -36,9 +38,11 @@ public:
   void SetDirection(TParameterDirection v) { FDirection = v; }
   int Size() const { return FSize; }
   void SetSize(int v) { FSize = v; }
-  const TDbValue& Value() const { return FValue; }
+  Variant Value() const { return DbValueToVariant(FValue); }
   // Sets the value; the data type follows the value's kind unless one was chosen.
-  void SetValue(const TDbValue& v);
+  void SetValue(const Variant& v) { SetDbValue(VariantToDbValue(v)); }
+  const TDbValue& DbValue() const { return FValue; }
+  void SetDbValue(const TDbValue& v);
   void Clear() { FValue = TDbValue(); }
   bool IsNull() const { return FValue.IsNull(); }
 
@@ -53,6 +57,8 @@ public:
   // The whole content as a binary large object (ftBlob), as LoadFromStream does.
   void LoadFromBytes(const String& bytes, TFieldType type = ftBlob) { Set(type, TDbValue::Blob(bytes)); }
   void LoadFromFile(const String& fileName, TFieldType type = ftBlob);
+  // The whole content of the stream from its start.
+  void LoadFromStream(TStream* stream, TFieldType type = ftBlob);
 
 private:
   void Set(TFieldType t, const TDbValue& v) {
@@ -95,14 +101,11 @@ String ConnectionStringValue(const String& connectionString, const String& key);
 
 using TConnectionNotifyEvent = std::function<void(TADOConnection* Sender)>;
 
-class TADOConnection : public TPersistent {
-  TRAVEL_CLASS(TADOConnection, TPersistent)
+class TADOConnection : public TComponent {
+  TRAVEL_CLASS(TADOConnection, TComponent)
 public:
-  TADOConnection();
+  explicit TADOConnection(TComponent* AOwner = nullptr);
   ~TADOConnection() override;
-
-  const String& Name() const { return FName; }
-  void SetName(const String& v) { FName = v; }
   const String& ConnectionString() const { return FConnectionString; }
   // Only while closed; an open connection refuses a new string.
   void SetConnectionString(const String& v);
@@ -141,7 +144,6 @@ public:
 private:
   friend class TCustomADODataSet;
   friend class TADOCommand;
-  String FName;
   String FConnectionString;
   std::unique_ptr<TDbProvider> FProvider;
   bool FLoginPrompt = true;
@@ -153,10 +155,10 @@ private:
   std::vector<TADOCommand*> FCommands;
 };
 
-class TADOCommand : public TPersistent {
-  TRAVEL_CLASS(TADOCommand, TPersistent)
+class TADOCommand : public TComponent {
+  TRAVEL_CLASS(TADOCommand, TComponent)
 public:
-  TADOCommand() = default;
+  explicit TADOCommand(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
   ~TADOCommand() override;
   TADOConnection* Connection() const { return FConnection; }
   void SetConnection(TADOConnection* v);
@@ -182,7 +184,7 @@ private:
 class TCustomADODataSet : public TDataSet {
   TRAVEL_CLASS(TCustomADODataSet, TDataSet)
 public:
-  TCustomADODataSet() = default;
+  explicit TCustomADODataSet(TComponent* AOwner = nullptr) : TDataSet(AOwner) {}
   ~TCustomADODataSet() override;
 
   TADOConnection* Connection() const { return FConnection; }
@@ -232,6 +234,7 @@ private:
 class TADODataSet : public TCustomADODataSet {
   TRAVEL_CLASS(TADODataSet, TCustomADODataSet)
 public:
+  using TCustomADODataSet::TCustomADODataSet;
   const String& CommandText() const { return Statement(); }
   void SetCommandText(const String& v) { SetStatement(v); }
 };
@@ -239,9 +242,13 @@ public:
 class TADOQuery : public TCustomADODataSet {
   TRAVEL_CLASS(TADOQuery, TCustomADODataSet)
 public:
-  // The statement text (the lines of the original's SQL list joined by line breaks).
-  const String& SQLText() const { return Statement(); }
-  void SetSQLText(const String& v) { SetStatement(v); }
+  explicit TADOQuery(TComponent* AOwner = nullptr);
+  ~TADOQuery() override;
+  // The statement's lines; changing them closes the query and reads the parameters anew.
+  TStrings* SQL() const;
   // Runs a statement that returns no rows; answers the rows affected.
   int ExecSQL() { return ExecuteStatement(); }
+
+private:
+  std::unique_ptr<TStrings> FSQL;
 };

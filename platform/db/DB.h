@@ -76,6 +76,3 @@ inline constexpr const char* DuplicateFieldName = "Duplicate field name '%s'";
 inline constexpr const char* FilterSyntax = "Filter expression incorrectly terminated";
 inline constexpr const char* CircularDataLink = "Circular datalinks are not allowed";
 }  // namespace SDb
-
-// printf-like substitution of %s in the texts above (only %s is used there).
-String DbFmt(const char* pattern, std::initializer_list<String> args);

@@ -1,3 +1,4 @@
+#include "platform/rtl/Format.h"
 #include "platform/db/DataSet.h"
 
 #include <algorithm>
@@ -5,8 +6,8 @@
 
 #include "platform/db/FilterExpr.h"
 
-TRAVEL_IMPLEMENT_CLASS(TDataSet, TPersistent)
-TRAVEL_IMPLEMENT_CLASS(TDataSource, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TDataSet, TComponent)
+TRAVEL_IMPLEMENT_CLASS(TDataSource, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TDataLink, TPersistent)
 
 namespace {
@@ -50,7 +51,7 @@ struct TFlagGuard {
 // ---------------------------------------------------------------------------------------
 // Life
 
-TDataSet::TDataSet() { FFields.FDataSet = this; }
+TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) { FFields.FDataSet = this; }
 
 TDataSet::~TDataSet() {
   // The sources and links hear that the data set is gone while it is still whole.
@@ -62,19 +63,19 @@ TDataSet::~TDataSet() {
 }
 
 void TDataSet::CheckActive() const {
-  if (FState == dsInactive) DatabaseError(SDb::DataSetClosed, FName);
+  if (FState == dsInactive) DatabaseError(SDb::DataSetClosed, Name());
 }
 
 void TDataSet::CheckInactive() const {
-  if (FState != dsInactive && FState != dsOpening) DatabaseError(SDb::DataSetOpen, FName);
+  if (FState != dsInactive && FState != dsOpening) DatabaseError(SDb::DataSetOpen, Name());
 }
 
 void TDataSet::CheckEditing() const {
-  if (!Editing()) DatabaseError(SDb::NotEditing, FName);
+  if (!Editing()) DatabaseError(SDb::NotEditing, Name());
 }
 
 void TDataSet::CheckCanModify() const {
-  if (!CanModify()) DatabaseError(SDb::DataSetReadOnly, FName);
+  if (!CanModify()) DatabaseError(SDb::DataSetReadOnly, Name());
 }
 
 void TDataSet::SetActive(bool value) {
@@ -124,7 +125,7 @@ void TDataSet::OpenCursor() {
       f->FRequired = d.Required;
       f->FDataSet = this;
       f->FDefaultField = true;
-      FFields.Add(std::unique_ptr<TField>(f));
+      FFields.Add(f);
     }
   }
   BindFields();
@@ -150,7 +151,7 @@ void TDataSet::BindFields() {
       continue;
     }
     int k = FFieldDefs.IndexOf(f->FFieldName);
-    if (k < 0) DatabaseError(DbFmt(SDb::FieldNotFound, {f->FFieldName}), FName);
+    if (k < 0) DatabaseError(Format(SDb::FieldNotFound, {f->FFieldName}), Name());
     f->FFieldNo = k + 1;
     // Persistent fields take the column's type where theirs is only the class default.
     if (f->FDataType == ftUnknown) f->FDataType = FFieldDefs.Items(k).DataType;
@@ -253,9 +254,9 @@ const TDbValue& TDataSet::OldFieldValue(const TField* field) const {
 void TDataSet::SetFieldValue(TField* field, const TDbValue& value) {
   CheckActive();
   CheckEditing();
-  if (field->FReadOnly || field->FFieldKind != fkData) DatabaseError(DbFmt(SDb::FieldReadOnly, {field->DisplayName()}), FName);
+  if (field->FReadOnly || field->FFieldKind != fkData) DatabaseError(Format(SDb::FieldReadOnly, {field->DisplayName()}), Name());
   int no = field->FFieldNo;
-  if (no <= 0 || no > static_cast<int>(FEditValues.size())) DatabaseError(DbFmt(SDb::FieldNotFound, {field->FieldName()}), FName);
+  if (no <= 0 || no > static_cast<int>(FEditValues.size())) DatabaseError(Format(SDb::FieldNotFound, {field->FieldName()}), Name());
   field->Validate(value);
   FEditValues[static_cast<std::size_t>(no - 1)] = value;
   DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(field));
@@ -421,7 +422,7 @@ void TDataSet::CheckRequired() {
     TField* f = FFields.Fields(i);
     if (f->FRequired && f->FFieldKind == fkData && !f->FReadOnly && f->IsNull()) {
       f->FocusControl();
-      DatabaseError(DbFmt(SDb::FieldRequired, {f->DisplayName()}), FName);
+      DatabaseError(Format(SDb::FieldRequired, {f->DisplayName()}), Name());
     }
   }
 }
@@ -479,7 +480,7 @@ void TDataSet::Delete() {
     Cancel();
     return;
   }
-  if (FView.empty()) DatabaseError(SDb::DataSetEmpty, FName);
+  if (FView.empty()) DatabaseError(SDb::DataSetEmpty, Name());
   DataEvent(deCheckBrowseMode);
   if (BeforeDelete) BeforeDelete(this);
   DoBeforeScroll();
@@ -563,7 +564,7 @@ bool TDataSet::BookmarkValid(const TBookmark& b) const {
 void TDataSet::GotoBookmark(const TBookmark& b) {
   CheckBrowseMode();
   int i = IndexOfId(ParseBookmark(b));
-  if (i < 0) DatabaseError(SDb::InvalidBookmark, FName);
+  if (i < 0) DatabaseError(SDb::InvalidBookmark, Name());
   DoBeforeScroll();
   SetCurrent(i);
   FBof = FEof = false;
@@ -593,7 +594,7 @@ std::vector<TDataSet::TRecord*>::const_iterator TDataSet::FindMatch(const std::v
                                                                      const std::vector<TDbValue>& values,
                                                                      TLocateOptions options) const {
   if (values.size() != fields.size())
-    DatabaseError("The number of key values does not match the number of key fields", FName);
+    DatabaseError("The number of key values does not match the number of key fields", Name());
   bool ci = options.Contains(loCaseInsensitive), partial = options.Contains(loPartialKey);
   return std::find_if(FView.begin(), FView.end(), [&](const TRecord* r) {
     for (std::size_t k = 0; k < fields.size(); ++k) {
@@ -644,6 +645,32 @@ std::vector<TDbValue> TDataSet::Lookup(const String& keyFields, const std::vecto
   return out;
 }
 
+namespace {
+std::vector<TDbValue> KeyValues(const Variant& keyValues) {
+  std::vector<TDbValue> out;
+  if (VarIsArray(keyValues)) {
+    for (int i = VarArrayLowBound(keyValues, 1); i <= VarArrayHighBound(keyValues, 1); ++i)
+      out.push_back(VariantToDbValue(keyValues[i]));
+  } else {
+    out.push_back(VariantToDbValue(keyValues));
+  }
+  return out;
+}
+}  // namespace
+
+bool TDataSet::Locate(const String& keyFields, const Variant& keyValues, TLocateOptions options) {
+  return Locate(keyFields, KeyValues(keyValues), options);
+}
+
+Variant TDataSet::Lookup(const String& keyFields, const Variant& keyValues, const String& resultFields) {
+  auto r = Lookup(keyFields, KeyValues(keyValues), resultFields);
+  if (r.empty()) return Null();
+  if (r.size() == 1) return DbValueToVariant(r[0]);
+  std::vector<Variant> values;
+  for (const auto& v : r) values.push_back(DbValueToVariant(v));
+  return VarArrayOf(values);
+}
+
 // ---------------------------------------------------------------------------------------
 // Filter and sort
 
@@ -673,14 +700,33 @@ bool TDataSet::RecordPasses(TRecord* r) {
 
 void TDataSet::SortView() {
   if (FSortFields.empty()) return;
-  std::stable_sort(FView.begin(), FView.end(), [&](const TRecord* a, const TRecord* b) {
+  // Texts compare without regard to case; their folded forms are made once per row.
+  struct TKeyed {
+    TRecord* Record;
+    std::vector<std::u32string> Folded;
+  };
+  std::vector<TKeyed> keyed;
+  keyed.reserve(FView.size());
+  for (TRecord* r : FView) {
+    TKeyed k{r, {}};
     for (auto& [field, desc] : FSortFields) {
-      auto idx = static_cast<std::size_t>(field->FFieldNo - 1);
-      int c = CompareDbValues(a->Values[idx], b->Values[idx], true);
-      if (c != 0) return desc ? c > 0 : c < 0;
+      const TDbValue& v = r->Values[static_cast<std::size_t>(field->FFieldNo - 1)];
+      k.Folded.push_back(v.Kind() == TDbKind::String ? DbDecodeText(v.Str(), true) : std::u32string());
+    }
+    keyed.push_back(std::move(k));
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [&](const TKeyed& a, const TKeyed& b) {
+    for (std::size_t i = 0; i < FSortFields.size(); ++i) {
+      auto idx = static_cast<std::size_t>(FSortFields[i].first->FFieldNo - 1);
+      const TDbValue& x = a.Record->Values[idx];
+      const TDbValue& y = b.Record->Values[idx];
+      int c = x.Kind() == TDbKind::String && y.Kind() == TDbKind::String ? a.Folded[i].compare(b.Folded[i])
+                                                                         : CompareDbValues(x, y, true);
+      if (c != 0) return FSortFields[i].second ? c > 0 : c < 0;
     }
     return false;
   });
+  for (std::size_t i = 0; i < keyed.size(); ++i) FView[i] = keyed[i].Record;
 }
 
 void TDataSet::RebuildView(const TRecord* keep) {
@@ -704,7 +750,7 @@ void TDataSet::RebuildView(const TRecord* keep) {
       }
     }
     TField* f = FieldByName(name);
-    if (f->FFieldNo <= 0) DatabaseError(DbFmt(SDb::FieldNotFound, {name}), FName);
+    if (f->FFieldNo <= 0) DatabaseError(Format(SDb::FieldNotFound, {name}), Name());
     FSortFields.emplace_back(f, desc);
   }
   FView.clear();

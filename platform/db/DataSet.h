@@ -12,7 +12,6 @@
 #include "platform/db/DB.h"
 #include "platform/db/DbValue.h"
 #include "platform/db/Fields.h"
-#include "platform/rtl/Object.h"
 
 class TDataSource;
 class TDataLink;
@@ -21,14 +20,11 @@ class TFilterExpression;
 using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
 using TFilterRecordEvent = std::function<void(TDataSet* DataSet, bool& Accept)>;
 
-class TDataSet : public TPersistent {
-  TRAVEL_CLASS(TDataSet, TPersistent)
+class TDataSet : public TComponent {
+  TRAVEL_CLASS(TDataSet, TComponent)
 public:
-  TDataSet();
+  explicit TDataSet(TComponent* AOwner = nullptr);
   ~TDataSet() override;
-
-  const String& Name() const { return FName; }
-  void SetName(const String& v) { FName = v; }
 
   // Opening and closing.
   bool Active() const { return FState != dsInactive; }
@@ -91,10 +87,14 @@ public:
   int CompareBookmarks(const TBookmark& b1, const TBookmark& b2) const;
   bool BookmarkAvailable() const;
 
-  // Searching. Key fields are separated by ";"; one value per key field.
+  // Searching. Key fields are separated by ";"; the key values are one value, or a
+  // variant array with one value per key field.
+  bool Locate(const String& keyFields, const Variant& keyValues, TLocateOptions options);
   bool Locate(const String& keyFields, const std::vector<TDbValue>& keyValues, TLocateOptions options);
-  // The result fields' values (one per ";"-separated name) of the first row whose key
-  // fields equal the values, without moving; empty when no row matches.
+  // The result field's value (a variant array for several ";"-separated result fields) of
+  // the first row whose key fields equal the values, without moving; Null when no row
+  // matches.
+  Variant Lookup(const String& keyFields, const Variant& keyValues, const String& resultFields);
   std::vector<TDbValue> Lookup(const String& keyFields, const std::vector<TDbValue>& keyValues,
                                const String& resultFields);
 
@@ -183,7 +183,6 @@ private:
   void CheckEditing() const;
   void CheckCanModify() const;
 
-  String FName;
   TDataSetState FState = dsInactive;
   TFieldDefs FFieldDefs;
   TFields FFields;
@@ -216,12 +215,11 @@ private:
 };
 
 using TDataChangeEvent = std::function<void(TObject* Sender, TField* Field)>;
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 
-class TDataSource : public TPersistent {
-  TRAVEL_CLASS(TDataSource, TPersistent)
+class TDataSource : public TComponent {
+  TRAVEL_CLASS(TDataSource, TComponent)
 public:
-  TDataSource() = default;
+  explicit TDataSource(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
   ~TDataSource() override;
 
   TDataSet* DataSet() const { return FDataSet; }

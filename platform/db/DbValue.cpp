@@ -1,11 +1,16 @@
+#include "platform/rtl/Format.h"
 #include "platform/db/DbValue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/db/DB.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Strings.h"
 
 double TDbValue::ToDouble() const {
   switch (FKind) {
@@ -28,26 +33,7 @@ int Sign(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 
 }  // namespace
 
-std::u32string DbDecodeText(const String& s, bool fold) {
-  std::u32string out;
-  out.reserve(s.size());
-  std::size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    if (i + len > s.size()) len = 1;
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    i += len;
-    if (fold) {
-      if (cp >= 'A' && cp <= 'Z') cp += 32;
-      else if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) || (cp >= 0x391 && cp <= 0x3A9) || (cp >= 0x410 && cp <= 0x42F)) cp += 32;
-      else if (cp >= 0x400 && cp <= 0x40F) cp += 80;
-    }
-    out.push_back(cp);
-  }
-  return out;
-}
+std::u32string DbDecodeText(const String& s, bool fold) { return Utf8ToUtf32(fold ? AnsiLowerCase(s) : s); }
 
 int CompareDbValues(const TDbValue& a, const TDbValue& b, bool caseInsensitive) {
   if (a.IsNull() || b.IsNull()) return (a.IsNull() ? 0 : 1) - (b.IsNull() ? 0 : 1);
@@ -86,28 +72,6 @@ int CompareDbValues(const TDbValue& a, const TDbValue& b, bool caseInsensitive) 
 
 namespace {
 
-// Days from 1899-12-30 of a proleptic Gregorian date (the TDateTime day numbers).
-std::int64_t DaysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468 + 25569;  // 1970-01-01 is day 25569
-}
-
-void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
-  z += 719468 - 25569;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
-
 bool ReadInt(const String& s, std::size_t& i, int digits, int& out) {
   if (i + digits > s.size()) return false;
   out = 0;
@@ -118,12 +82,6 @@ bool ReadInt(const String& s, std::size_t& i, int digits, int& out) {
   }
   i += digits;
   return true;
-}
-
-int DaysInMonth(int y, int m) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  return m == 2 && leap ? 29 : days[m - 1];
 }
 
 bool ReadTime(const String& s, std::size_t& i, double& frac) {
@@ -145,8 +103,11 @@ bool ReadTime(const String& s, std::size_t& i, double& frac) {
       }
     }
   }
-  if (h > 23 || n > 59 || sec > 59) return false;
-  frac = (h * 3600000.0 + n * 60000.0 + sec * 1000.0 + std::round(ms)) / 86400000.0;
+  TDateTime t;
+  if (!TryEncodeTime(static_cast<Word>(h), static_cast<Word>(n), static_cast<Word>(sec),
+                     static_cast<Word>(std::min(999.0, std::round(ms))), t))
+    return false;
+  frac = t;
   return true;
 }
 
@@ -166,7 +127,8 @@ bool TryIsoToDateTime(const String& text, TDateTime& out) {
   if (!ReadInt(text, i, 2, m) || i >= text.size() || (text[i] != '-' && text[i] != '/')) return false;
   ++i;
   if (!ReadInt(text, i, 2, d)) return false;
-  if (y < 1 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return false;
+  TDateTime day;
+  if (!TryEncodeDate(static_cast<Word>(y), static_cast<Word>(m), static_cast<Word>(d), day)) return false;
   if (i < text.size() && (text[i] == ' ' || text[i] == 'T')) {
     ++i;
     if (!ReadTime(text, i, frac)) return false;
@@ -175,35 +137,26 @@ bool TryIsoToDateTime(const String& text, TDateTime& out) {
   // for the local times the agency stores.
   if (i < text.size() && (text[i] == '+' || text[i] == '-' || text[i] == 'Z')) i = text.size();
   if (i != text.size()) return false;
-  double day = static_cast<double>(DaysFromCivil(y, m, d));
   // Negative TDateTime values carry the time as a positive fraction after the day.
   out = day < 0 ? day - frac : day + frac;
   return true;
 }
 
-String DateToIso(TDateTime value) {
-  int y, m, d;
-  CivilFromDays(static_cast<std::int64_t>(std::trunc(value)), y, m, d);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
-  return buf;
+namespace {
+// The database's own text forms do not follow the user's settings.
+const TFormatSettings& WireSettings() {
+  static const TFormatSettings fs;
+  return fs;
 }
+}  // namespace
+
+String DateToIso(TDateTime value) { return FormatDateTime("yyyy-mm-dd", value, WireSettings()); }
 
 String DateTimeToIso(TDateTime value) {
-  double day = std::trunc(value);
-  auto ms = static_cast<std::int64_t>(std::llround(std::fabs(value - day) * 86400000.0));
-  if (ms >= 86400000) {  // rounding reached the next day
-    day += value < 0 ? -1 : 1;
-    ms = 0;
-  }
-  String s = DateToIso(day);
-  if (ms == 0) return s;
-  char buf[32];
-  int h = static_cast<int>(ms / 3600000), n = static_cast<int>(ms / 60000 % 60), sec = static_cast<int>(ms / 1000 % 60),
-      z = static_cast<int>(ms % 1000);
-  if (z) std::snprintf(buf, sizeof buf, " %02d:%02d:%02d.%03d", h, n, sec, z);
-  else std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", h, n, sec);
-  return s + buf;
+  Word h, n, sec, ms;
+  DecodeTime(value, h, n, sec, ms);
+  if (h == 0 && n == 0 && sec == 0 && ms == 0) return DateToIso(value);
+  return FormatDateTime(ms ? "yyyy-mm-dd hh:nn:ss.zzz" : "yyyy-mm-dd hh:nn:ss", value, WireSettings());
 }
 
 String DbFloatToText(double v) {
@@ -223,6 +176,42 @@ String DbFloatToText(double v) {
   return s;
 }
 
+Variant DbValueToVariant(const TDbValue& v) {
+  switch (v.Kind()) {
+    case TDbKind::Null: return Null();
+    case TDbKind::Integer:
+      if (v.Int() >= INT32_MIN && v.Int() <= INT32_MAX) return Variant(static_cast<std::int32_t>(v.Int()));
+      return Variant(v.Int());
+    case TDbKind::Float: return Variant(v.Dbl());
+    case TDbKind::Currency: return Variant(Currency::FromScaled(v.Int()));
+    case TDbKind::Boolean: return Variant(v.Int() != 0);
+    case TDbKind::DateTime: return VarFromDateTime(v.Dbl());
+    case TDbKind::String:
+    case TDbKind::Blob: return Variant(v.Str());
+  }
+  return Null();
+}
+
+TDbValue VariantToDbValue(const Variant& v) {
+  TVarType t = VarType(v);
+  if (t == varEmpty || t == varNull) return {};
+  if (VarIsArray(v) || VarIsObject(v)) throw EVariantError("Invalid variant type conversion");
+  switch (t) {
+    case varBoolean: return TDbValue::Boolean(v.AsBoolean());
+    case varSingle:
+    case varDouble: return TDbValue::Float(v.AsDouble());
+    case varCurrency: return TDbValue::Curr(v.AsCurrency());
+    case varDate:
+    case varSQLTimeStamp: return TDbValue::DateTime(VarToDateTime(v));
+    case varFMTBcd: return TDbValue::Curr(v.AsCurrency());
+    case varString:
+    case varOleStr: return TDbValue::Text(v.AsString());
+    default:
+      if (VarIsOrdinal(v)) return TDbValue::Integer(v.AsInt64());
+      return TDbValue::Text(VarToStr(v));
+  }
+}
+
 const char* FieldTypeName(TFieldType t) {
   static const char* names[] = {
       "ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord", "ftBoolean", "ftFloat", "ftCurrency", "ftBCD",
@@ -237,18 +226,4 @@ const char* FieldTypeName(TFieldType t) {
 void DatabaseError(const String& message, const String& componentName) {
   if (componentName.empty()) throw EDatabaseError(message);
   throw EDatabaseError(componentName + ": " + message);
-}
-
-String DbFmt(const char* pattern, std::initializer_list<String> args) {
-  String out;
-  auto it = args.begin();
-  for (const char* p = pattern; *p; ++p) {
-    if (p[0] == '%' && p[1] == 's') {
-      if (it != args.end()) out += *it++;
-      ++p;
-    } else {
-      out += *p;
-    }
-  }
-  return out;
 }

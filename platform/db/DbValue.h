@@ -8,6 +8,7 @@
 
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Types.h"
+#include "platform/rtl/Variant.h"
 
 enum class TDbKind : std::uint8_t { Null, Integer, Float, Currency, Boolean, DateTime, String, Blob };
 
@@ -46,6 +47,12 @@ private:
 // case-insensitively, by their lower-case letters; a text against a number or a date is
 // compared after converting the text (a text that does not convert sorts after numbers).
 int CompareDbValues(const TDbValue& a, const TDbValue& b, bool caseInsensitive = false);
+
+// Between stored values and Variants. Null (and Empty) is the Null value; integers become
+// Integer or, beyond its range, Int64; dates become Date; blobs the String of their bytes.
+Variant DbValueToVariant(const TDbValue& v);
+// Raises EVariantError for an array or an object.
+TDbValue VariantToDbValue(const Variant& v);
 
 // The code points of a UTF-8 text; with fold, letters are lower-cased (ASCII, Latin-1,
 // Greek, Cyrillic: the letters that have case in the agency's data) for case-insensitive

@@ -1,15 +1,18 @@
 #include "platform/db/Fields.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "platform/db/DataSet.h"
-#include "platform/db/DbConvert.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
 
-TRAVEL_IMPLEMENT_CLASS(TField, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TField, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TStringField, TField)
 TRAVEL_IMPLEMENT_CLASS(TWideStringField, TStringField)
 TRAVEL_IMPLEMENT_CLASS(TGuidField, TStringField)
@@ -31,24 +34,18 @@ TRAVEL_IMPLEMENT_CLASS(TBlobField, TField)
 TRAVEL_IMPLEMENT_CLASS(TMemoField, TBlobField)
 TRAVEL_IMPLEMENT_CLASS(TGraphicField, TBlobField)
 
-bool SameFieldName(const String& a, const String& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 // ---------------------------------------------------------------------------------------
 // TField
 
-TField::TField() = default;
+TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
 
 TField::~TField() {
   // A field freed by its user leaves its data set's list (the data set frees the rest).
   if (FDataSet) {
     TDataSet* ds = FDataSet;
     FDataSet = nullptr;
-    ds->FFields.Remove(this).release();  // NOLINT: this object is being destroyed already
+    ds->FFields.Remove(this);
     ds->FieldsChanged();
   }
 }
@@ -59,19 +56,15 @@ void TField::SetDataSet(TDataSet* value) {
   if (FDataSet) {
     FDataSet->CheckInactive();
     TDataSet* old = FDataSet;
-    auto owned = old->FFields.Remove(this);
+    old->FFields.Remove(this);
     FDataSet = nullptr;
     old->FieldsChanged();
-    if (!value) {
-      owned.release();  // the caller takes the detached field  NOLINT
-      return;
-    }
-    value->FFields.Add(std::move(owned));
-  } else if (value) {
-    value->FFields.Add(std::unique_ptr<TField>(this));
   }
-  FDataSet = value;
-  if (value) value->FieldsChanged();
+  if (value) {
+    value->FFields.Add(this);
+    FDataSet = value;
+    value->FieldsChanged();
+  }
 }
 
 void TField::SetFieldName(const String& v) {
@@ -172,6 +165,67 @@ void TField::SetDbValue(const TDbValue& v) {
   FDataSet->SetFieldValue(this, v);
 }
 
+Variant TField::AsVariant() const {
+  TDbValue v = DbValue();
+  // A text in a typed field reads through the field's own conversion.
+  if (v.Kind() == TDbKind::String && !(FDataType == ftString || FDataType == ftFixedChar || FDataType == ftWideString ||
+                                       FDataType == ftGuid || FDataType == ftMemo || FDataType == ftFmtMemo)) {
+    switch (FDataType) {
+      case ftSmallint:
+      case ftInteger:
+      case ftWord:
+      case ftAutoInc: return Variant(AsInteger());
+      case ftLargeint: return Variant(AsLargeInt());
+      case ftFloat: return Variant(AsFloat());
+      case ftCurrency:
+      case ftBCD:
+      case ftFMTBcd: return Variant(AsCurrency());
+      case ftBoolean: return Variant(AsBoolean());
+      case ftDate:
+      case ftTime:
+      case ftDateTime:
+      case ftTimeStamp: return VarFromDateTime(AsDateTime());
+      default: break;
+    }
+  }
+  if (FDataType == ftLargeint && v.Kind() == TDbKind::Integer) return Variant(v.Int());
+  return DbValueToVariant(v);
+}
+
+void TField::SetAsVariant(const Variant& v) {
+  if (VarIsNull(v) || VarIsEmpty(v)) {
+    Clear();
+    return;
+  }
+  if (VarIsStr(v)) {
+    SetAsString(v.AsString());
+    return;
+  }
+  switch (FDataType) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftGuid:
+    case ftMemo:
+    case ftFmtMemo: SetAsString(VarToStr(v)); break;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint: SetAsLargeInt(v.AsInt64()); break;
+    case ftFloat: SetAsFloat(v.AsDouble()); break;
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd: SetAsCurrency(v.AsCurrency()); break;
+    case ftBoolean: SetAsBoolean(v.AsBoolean()); break;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp: SetAsDateTime(VarToDateTime(v)); break;
+    default: SetDbValue(VariantToDbValue(v)); break;
+  }
+}
+
 void TField::Validate(const TDbValue& v) {
   if (!OnValidate) return;
   struct Restore {
@@ -189,11 +243,11 @@ void TField::FocusControl() {
 }
 
 void TField::AccessError(const char* typeName) const {
-  DatabaseError(DbFmt(SDb::FieldAccessError, {DisplayName(), typeName}));
+  DatabaseError(Format(SDb::FieldAccessError, {DisplayName(), typeName}));
 }
 
 void TField::RangeError(double value, double min, double max) const {
-  DatabaseError(DbFmt(SDb::FieldRangeError, {DbFloatToStr(value), DisplayName(), DbFloatToStr(min), DbFloatToStr(max)}));
+  DatabaseError(Format(SDb::FieldRangeError, {FloatToStr(value), DisplayName(), FloatToStr(min), FloatToStr(max)}));
 }
 
 String TField::ValueToString(const TDbValue& v) const {
@@ -203,9 +257,9 @@ String TField::ValueToString(const TDbValue& v) const {
     case TDbKind::Blob: return v.Str();
     case TDbKind::Integer: return std::to_string(v.Int());
     case TDbKind::Boolean: return v.Int() ? "True" : "False";
-    case TDbKind::Currency: return DbCurrToStr(Currency::FromScaled(v.Int()));
-    case TDbKind::DateTime: return DbDateTimeText(v.Dbl());
-    case TDbKind::Float: return DbFloatToStr(v.Dbl());
+    case TDbKind::Currency: return CurrToStr(Currency::FromScaled(v.Int()));
+    case TDbKind::DateTime: return DateTimeToStr(v.Dbl());
+    case TDbKind::Float: return FloatToStr(v.Dbl());
   }
   return String();
 }
@@ -260,63 +314,34 @@ void TField::Assign(TPersistent* Source) {
 // ---------------------------------------------------------------------------------------
 // Text fields
 
-TStringField::TStringField() {
+TStringField::TStringField(TComponent* AOwner) : TField(AOwner) {
   FDataType = ftString;
   FSize = 20;
 }
 
-namespace {
-[[noreturn]] void ConvertFail(const char* pattern, const String& text) { throw EConvertError(DbFmt(pattern, {text})); }
-}  // namespace
-
-std::int32_t TStringField::AsInteger() const {
-  std::int64_t v = AsLargeInt();
-  if (v < INT32_MIN || v > INT32_MAX) ConvertFail("'%s' is not a valid integer value", AsString());
-  return static_cast<std::int32_t>(v);
-}
-
-std::int64_t TStringField::AsLargeInt() const {
-  if (IsNull()) return 0;
-  std::int64_t v;
-  String s = AsString();
-  if (!DbTryStrToInt64(s, v)) ConvertFail("'%s' is not a valid integer value", s);
-  return v;
-}
-
-double TStringField::AsFloat() const {
-  if (IsNull()) return 0;
-  double d;
-  String s = AsString();
-  if (!DbTryStrToFloat(s, d)) ConvertFail("'%s' is not a valid floating point value", s);
-  return d;
-}
-
-Currency TStringField::AsCurrency() const { return Currency::FromDouble(AsFloat()); }
+std::int32_t TStringField::AsInteger() const { return IsNull() ? 0 : StrToInt(AsString()); }
+std::int64_t TStringField::AsLargeInt() const { return IsNull() ? 0 : StrToInt64(AsString()); }
+double TStringField::AsFloat() const { return IsNull() ? 0 : StrToFloat(AsString()); }
+Currency TStringField::AsCurrency() const { return IsNull() ? Currency() : StrToCurr(AsString()); }
 
 bool TStringField::AsBoolean() const {
   String s = AsString();
   return !s.empty() && (s[0] == 'T' || s[0] == 't' || s[0] == 'Y' || s[0] == 'y');
 }
 
-TDateTime TStringField::AsDateTime() const {
-  if (IsNull()) return 0;
-  TDateTime d;
-  String s = AsString();
-  if (!DbTryStrToDateTime(s, d)) ConvertFail("'%s' is not a valid date and time", s);
-  return d;
-}
+TDateTime TStringField::AsDateTime() const { return IsNull() ? 0 : StrToDateTime(AsString()); }
 
 // Texts are kept whole: cutting them to the declared size would lose what the user typed
 // without a word; the database reports a text that does not fit.
 void TStringField::SetAsString(const String& v) { SetDbValue(TDbValue::Text(v)); }
-void TStringField::SetAsInteger(std::int32_t v) { SetAsString(std::to_string(v)); }
-void TStringField::SetAsLargeInt(std::int64_t v) { SetAsString(std::to_string(v)); }
-void TStringField::SetAsFloat(double v) { SetAsString(DbFloatToStr(v)); }
+void TStringField::SetAsInteger(std::int32_t v) { SetAsString(IntToStr(v)); }
+void TStringField::SetAsLargeInt(std::int64_t v) { SetAsString(IntToStr(v)); }
+void TStringField::SetAsFloat(double v) { SetAsString(FloatToStr(v)); }
 void TStringField::SetAsBoolean(bool v) { SetAsString(v ? "T" : "F"); }
-void TStringField::SetAsDateTime(TDateTime v) { SetAsString(DbDateTimeText(v)); }
+void TStringField::SetAsDateTime(TDateTime v) { SetAsString(DateTimeToStr(v)); }
 
-TWideStringField::TWideStringField() { FDataType = ftWideString; }
-TGuidField::TGuidField() {
+TWideStringField::TWideStringField(TComponent* AOwner) : TStringField(AOwner) { FDataType = ftWideString; }
+TGuidField::TGuidField(TComponent* AOwner) : TStringField(AOwner) {
   FDataType = ftGuid;
   FSize = 38;
 }
@@ -324,7 +349,7 @@ TGuidField::TGuidField() {
 // ---------------------------------------------------------------------------------------
 // Numbers
 
-TNumericField::TNumericField() { FAlignment = taRightJustify; }
+TNumericField::TNumericField(TComponent* AOwner) : TField(AOwner) { FAlignment = taRightJustify; }
 
 void TNumericField::SetDisplayFormat(const String& v) {
   FDisplayFormat = v;
@@ -336,66 +361,20 @@ void TNumericField::SetEditFormat(const String& v) {
   if (FDataSet && FDataSet->Active()) FDataSet->DataEvent(deLayoutChange);
 }
 
-namespace {
-
-// The number formats of the field classes: "0", "0.00", "#,##0.00", "#.##", with an
-// optional literal prefix or suffix ("¥#,##0.00", "0.0%" is not scaled).
-String FormatNumberPattern(const String& format, double v) {
-  std::size_t b = format.find_first_of("0#");
-  if (b == String::npos) return format;
-  std::size_t e = format.find_last_of("0#");
-  String prefix = format.substr(0, b), body = format.substr(b, e - b + 1), suffix = format.substr(e + 1);
-  auto sep = format.find(';');
-  if (sep != String::npos && sep > e) suffix = suffix.substr(0, suffix.find(';'));
-  bool thousands = body.find(',') != String::npos;
-  auto dot = body.find('.');
-  int minDec = 0, maxDec = 0;
-  if (dot != String::npos) {
-    for (char c : body.substr(dot + 1)) {
-      if (c == '0') ++minDec, ++maxDec;
-      else if (c == '#') ++maxDec;
-    }
-  }
-  int minInt = 0;
-  for (char c : body.substr(0, dot == String::npos ? body.size() : dot))
-    if (c == '0') ++minInt;
-  String s = DbFloatToFixed(std::fabs(v), maxDec);
-  auto p = s.find('.');
-  String ip = p == String::npos ? s : s.substr(0, p);
-  String fp = p == String::npos ? String() : s.substr(p + 1);
-  while (static_cast<int>(fp.size()) > minDec && fp.back() == '0') fp.pop_back();
-  if (ip == "0" && minInt == 0) ip.clear();
-  while (static_cast<int>(ip.size()) < minInt) ip = "0" + ip;
-  if (thousands) {
-    String g;
-    int n = 0;
-    for (auto it = ip.rbegin(); it != ip.rend(); ++it) {
-      if (n && n % 3 == 0) g.insert(g.begin(), ',');
-      g.insert(g.begin(), *it);
-      ++n;
-    }
-    ip = g;
-  }
-  String num = fp.empty() ? ip : ip + "." + fp;
-  bool negative = v < 0 && num.find_first_of("123456789") != String::npos;
-  return (negative ? "-" : "") + prefix + num + suffix;
-}
-
-}  // namespace
-
 String TNumericField::FormatNumber(const String& format, const TDbValue& v) const {
-  return FormatNumberPattern(format, v.ToDouble());
+  return FormatFloat(format, v.ToDouble());
 }
 
 String TNumericField::GetText(bool display) const {
   TDbValue v = DbValue();
   if (v.IsNull()) return String();
   const String& fmt = display || FEditFormat.empty() ? FDisplayFormat : FEditFormat;
-  if (fmt.empty() || !v.IsNumeric()) return ValueToString(v);
+  if (!v.IsNumeric()) return ValueToString(v);
+  if (fmt.empty()) return DefaultText(v, display);
   return FormatNumber(fmt, v);
 }
 
-TIntegerField::TIntegerField() { FDataType = ftInteger; }
+TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner) { FDataType = ftInteger; }
 
 String TIntegerField::ValueToString(const TDbValue& v) const {
   if (v.Kind() == TDbKind::Float || v.Kind() == TDbKind::Currency) return std::to_string(std::llround(v.ToDouble()));
@@ -408,11 +387,7 @@ std::int64_t TIntegerField::AsLargeInt() const {
     case TDbKind::Null: return 0;
     case TDbKind::Integer:
     case TDbKind::Boolean: return v.Int();
-    case TDbKind::String: {
-      std::int64_t i;
-      if (!DbTryStrToInt64(v.Str(), i)) ConvertFail("'%s' is not a valid integer value", v.Str());
-      return i;
-    }
+    case TDbKind::String: return StrToInt64(v.Str());
     default: return std::llround(v.ToDouble());
   }
 }
@@ -454,31 +429,31 @@ void TIntegerField::SetAsString(const String& v) {
     return;
   }
   std::int64_t i;
-  if (!DbTryStrToInt64(v, i)) DatabaseError(DbFmt(SDb::InvalidIntegerValue, {v, DisplayName()}));
+  if (!TryStrToInt64(v, i)) DatabaseError(Format(SDb::InvalidIntegerValue, {v, DisplayName()}));
   SetAsLargeInt(i);
 }
 
-TSmallintField::TSmallintField() {
+TSmallintField::TSmallintField(TComponent* AOwner) : TIntegerField(AOwner) {
   FDataType = ftSmallint;
   FMinRange = -32768;
   FMaxRange = 32767;
 }
 
-TWordField::TWordField() {
+TWordField::TWordField(TComponent* AOwner) : TIntegerField(AOwner) {
   FDataType = ftWord;
   FMinRange = 0;
   FMaxRange = 65535;
 }
 
-TAutoIncField::TAutoIncField() { FDataType = ftAutoInc; }
+TAutoIncField::TAutoIncField(TComponent* AOwner) : TIntegerField(AOwner) { FDataType = ftAutoInc; }
 
-TLargeintField::TLargeintField() {
+TLargeintField::TLargeintField(TComponent* AOwner) : TIntegerField(AOwner) {
   FDataType = ftLargeint;
   FMinRange = INT64_MIN;
   FMaxRange = INT64_MAX;
 }
 
-TFloatField::TFloatField() { FDataType = ftFloat; }
+TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner) { FDataType = ftFloat; }
 
 void TFloatField::SetCurrency(bool v) {
   FCurrency = v;
@@ -486,18 +461,20 @@ void TFloatField::SetCurrency(bool v) {
 }
 
 String TFloatField::ValueToString(const TDbValue& v) const {
-  if (v.IsNumeric()) return DbFloatToStr(v.ToDouble(), FPrecision > 0 && FPrecision < 15 ? FPrecision : 15);
+  if (v.IsNumeric()) return FloatToStr(v.ToDouble());
   return TField::ValueToString(v);
+}
+
+String TFloatField::DefaultText(const TDbValue& v, bool display) const {
+  int precision = FPrecision > 0 && FPrecision < 15 ? FPrecision : 15;
+  if (FCurrency && display) return FloatToStrF(v.ToDouble(), ffCurrency, precision, FormatSettings.CurrencyDecimals);
+  return FloatToStrF(v.ToDouble(), ffGeneral, precision, 0);
 }
 
 double TFloatField::AsFloat() const {
   TDbValue v = DbValue();
   if (v.IsNull()) return 0;
-  if (v.Kind() == TDbKind::String) {
-    double d;
-    if (!DbTryStrToFloat(v.Str(), d)) ConvertFail("'%s' is not a valid floating point value", v.Str());
-    return d;
-  }
+  if (v.Kind() == TDbKind::String) return StrToFloat(v.Str());
   return v.ToDouble();
 }
 
@@ -510,7 +487,7 @@ std::int32_t TFloatField::AsInteger() const {
 Currency TFloatField::AsCurrency() const { return Currency::FromDouble(AsFloat()); }
 
 void TFloatField::SetAsFloat(double v) {
-  if (!std::isfinite(v)) ConvertFail("'%s' is not a valid floating point value", DbFloatToStr(v));
+  if (!std::isfinite(v)) throw EConvertError("'" + FloatToStr(v) + "' is not a valid floating point value");
   if ((FMinValue != 0 || FMaxValue != 0) && (v < FMinValue || v > FMaxValue)) RangeError(v, FMinValue, FMaxValue);
   SetDbValue(TDbValue::Float(v));
 }
@@ -524,24 +501,31 @@ void TFloatField::SetAsString(const String& v) {
     return;
   }
   double d;
-  if (!DbTryStrToFloat(v, d)) DatabaseError(DbFmt(SDb::InvalidFloatValue, {v, DisplayName()}));
+  if (!TryStrToFloat(v, d)) DatabaseError(Format(SDb::InvalidFloatValue, {v, DisplayName()}));
   SetAsFloat(d);
 }
 
-TCurrencyField::TCurrencyField() {
+TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner) {
   FDataType = ftCurrency;
   FCurrency = true;
 }
 
-TBCDField::TBCDField() {
+TBCDField::TBCDField(TComponent* AOwner) : TNumericField(AOwner) {
   FDataType = ftBCD;
   FSize = 4;
 }
 
 String TBCDField::ValueToString(const TDbValue& v) const {
-  if (v.Kind() == TDbKind::Currency) return DbCurrToStr(Currency::FromScaled(v.Int()));
+  if (v.Kind() == TDbKind::Currency) return CurrToStr(Currency::FromScaled(v.Int()));
   return TField::ValueToString(v);
 }
+
+String TBCDField::DefaultText(const TDbValue& v, bool display) const {
+  if (FCurrency && display) return CurrToStrF(AsCurrency(), ffCurrency, FormatSettings.CurrencyDecimals);
+  return ValueToString(v);
+}
+
+String TBCDField::FormatNumber(const String& format, const TDbValue&) const { return FormatCurr(format, AsCurrency()); }
 
 Currency TBCDField::AsCurrency() const {
   TDbValue v = DbValue();
@@ -549,11 +533,7 @@ Currency TBCDField::AsCurrency() const {
     case TDbKind::Null: return Currency();
     case TDbKind::Currency: return Currency::FromScaled(v.Int());
     case TDbKind::Integer: return Currency::FromInt(v.Int());
-    case TDbKind::String: {
-      Currency c;
-      if (!DbTryStrToCurr(v.Str(), c)) ConvertFail("'%s' is not a valid floating point value", v.Str());
-      return c;
-    }
+    case TDbKind::String: return StrToCurr(v.Str());
     default: return Currency::FromDouble(v.ToDouble());
   }
 }
@@ -578,11 +558,11 @@ void TBCDField::SetAsString(const String& v) {
     return;
   }
   Currency c;
-  if (!DbTryStrToCurr(v, c)) DatabaseError(DbFmt(SDb::InvalidFloatValue, {v, DisplayName()}));
+  if (!TryStrToCurr(v, c)) DatabaseError(Format(SDb::InvalidFloatValue, {v, DisplayName()}));
   SetAsCurrency(c);
 }
 
-TFMTBCDField::TFMTBCDField() {
+TFMTBCDField::TFMTBCDField(TComponent* AOwner) : TBCDField(AOwner) {
   FDataType = ftFMTBcd;
   FSize = 8;
 }
@@ -590,7 +570,7 @@ TFMTBCDField::TFMTBCDField() {
 // ---------------------------------------------------------------------------------------
 // Booleans
 
-TBooleanField::TBooleanField() { FDataType = ftBoolean; }
+TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner) { FDataType = ftBoolean; }
 
 void TBooleanField::SetDisplayValues(const String& v) {
   auto p = v.find(';');
@@ -634,48 +614,43 @@ void TBooleanField::SetAsString(const String& v) {
   }
   // The start of either display text will do ("T", "Fa"), without regard to case.
   auto starts = [&](const String& full) {
-    return !full.empty() && v.size() <= full.size() && SameFieldName(full.substr(0, v.size()), v);
+    return !full.empty() && v.size() <= full.size() && SameText(full.substr(0, v.size()), v);
   };
   if (starts(FTrueText)) SetAsBoolean(true);
   else if (starts(FFalseText)) SetAsBoolean(false);
-  else DatabaseError(DbFmt(SDb::InvalidBoolValue, {v, DisplayName()}));
+  else DatabaseError(Format(SDb::InvalidBoolValue, {v, DisplayName()}));
 }
 
 // ---------------------------------------------------------------------------------------
 // Dates and times
 
-TDateTimeField::TDateTimeField() { FDataType = ftDateTime; }
-TDateField::TDateField() { FDataType = ftDate; }
-TTimeField::TTimeField() { FDataType = ftTime; }
+TDateTimeField::TDateTimeField(TComponent* AOwner) : TField(AOwner) { FDataType = ftDateTime; }
+TDateField::TDateField(TComponent* AOwner) : TDateTimeField(AOwner) { FDataType = ftDate; }
+TTimeField::TTimeField(TComponent* AOwner) : TDateTimeField(AOwner) { FDataType = ftTime; }
 
 void TDateTimeField::SetDisplayFormat(const String& v) {
   FDisplayFormat = v;
   if (FDataSet && FDataSet->Active()) FDataSet->DataEvent(deLayoutChange);
 }
 
-String TDateTimeField::DefaultFormat() const { return "datetime"; }
-String TDateField::DefaultFormat() const { return "date"; }
-String TTimeField::DefaultFormat() const { return "time"; }
 
 String TDateTimeField::ValueToString(const TDbValue& v) const {
   if (v.Kind() != TDbKind::DateTime && !v.IsNumeric()) return TField::ValueToString(v);
   double d = v.ToDouble();
-  String kind = DefaultFormat();
-  if (kind == "date") return DbDateText(d);
-  if (kind == "time") return DbTimeText(d);
-  return DbDateTimeText(d);
+  if (FDataType == ftDate) return DateToStr(d);
+  if (FDataType == ftTime) return TimeToStr(d);
+  return DateTimeToStr(d);
 }
 
-String TDateTimeField::GetText(bool) const { return AsString(); }
+String TDateTimeField::GetText(bool display) const {
+  if (display && !FDisplayFormat.empty() && !IsNull()) return FormatDateTime(FDisplayFormat, AsDateTime());
+  return AsString();
+}
 
 TDateTime TDateTimeField::AsDateTime() const {
   TDbValue v = DbValue();
   if (v.IsNull()) return 0;
-  if (v.Kind() == TDbKind::String) {
-    TDateTime d;
-    if (!DbTryStrToDateTime(v.Str(), d)) ConvertFail("'%s' is not a valid date and time", v.Str());
-    return d;
-  }
+  if (v.Kind() == TDbKind::String) return StrToDateTime(v.Str());
   return v.ToDouble();
 }
 
@@ -694,22 +669,16 @@ void TDateTimeField::SetAsString(const String& v) {
     Clear();
     return;
   }
-  TDateTime d;
-  if (!DbTryStrToDateTime(v, d)) {
-    const char* pattern = FDataType == ftDate ? "'%s' is not a valid date"
-                          : FDataType == ftTime ? "'%s' is not a valid time"
-                                                : "'%s' is not a valid date and time";
-    ConvertFail(pattern, v);
-  }
+  TDateTime d = FDataType == ftDate ? StrToDate(v) : FDataType == ftTime ? StrToTime(v) : StrToDateTime(v);
   SetAsDateTime(d);
 }
 
 // ---------------------------------------------------------------------------------------
 // Large values
 
-TBlobField::TBlobField() { FDataType = ftBlob; }
-TMemoField::TMemoField() { FDataType = ftMemo; }
-TGraphicField::TGraphicField() { FDataType = ftGraphic; }
+TBlobField::TBlobField(TComponent* AOwner) : TField(AOwner) { FDataType = ftBlob; }
+TMemoField::TMemoField(TComponent* AOwner) : TBlobField(AOwner) { FDataType = ftMemo; }
+TGraphicField::TGraphicField(TComponent* AOwner) : TBlobField(AOwner) { FDataType = ftGraphic; }
 
 String TBlobField::AsBytes() const {
   TDbValue v = DbValue();
@@ -732,28 +701,16 @@ String TMemoField::GetText(bool display) const {
   return AsString();
 }
 
-void TBlobField::LoadFromFile(const String& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EFOpenError("Cannot open file \"" + fileName + "\"");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  SetAsBytes(ss.str());
+void TBlobField::LoadFromFile(const String& fileName) { SetAsBytes(ReadFileBytes(fileName)); }
+
+void TBlobField::SaveToFile(const String& fileName) const { WriteFileAtomic(fileName, AsBytes()); }
+
+void TBlobField::LoadFromStream(TStream* stream) {
+  stream->SetPosition(0);
+  SetAsBytes(stream->ReadString(stream->Size()));
 }
 
-void TBlobField::SaveToFile(const String& fileName) const {
-  String tmp = fileName + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw EFCreateError("Cannot create file \"" + fileName + "\"");
-    String b = AsBytes();
-    out.write(b.data(), static_cast<std::streamsize>(b.size()));
-    if (!out) throw EWriteError("Stream write error");
-  }
-  if (std::rename(tmp.c_str(), fileName.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    throw EFCreateError("Cannot create file \"" + fileName + "\"");
-  }
-}
+void TBlobField::SaveToStream(TStream* stream) const { stream->WriteString(AsBytes()); }
 
 // ---------------------------------------------------------------------------------------
 // Field classes by type, definitions and the field list
@@ -792,7 +749,7 @@ TClass DefaultFieldClass(TFieldType t) {
 }
 
 TFieldDef& TFieldDefs::Add(const String& name, TFieldType type, int size, bool required) {
-  if (IndexOf(name) >= 0) DatabaseError(DbFmt(SDb::DuplicateFieldName, {name}));
+  if (IndexOf(name) >= 0) DatabaseError(Format(SDb::DuplicateFieldName, {name}));
   TFieldDef d;
   d.Name = name;
   d.DataType = type;
@@ -805,7 +762,7 @@ TFieldDef& TFieldDefs::Add(const String& name, TFieldType type, int size, bool r
 
 int TFieldDefs::IndexOf(const String& name) const {
   for (std::size_t i = 0; i < FItems.size(); ++i)
-    if (SameFieldName(FItems[i].Name, name)) return static_cast<int>(i);
+    if (SameText(FItems[i].Name, name)) return static_cast<int>(i);
   return -1;
 }
 
@@ -816,66 +773,55 @@ const TFieldDef* TFieldDefs::Find(const String& name) const {
 
 TField* TFields::Fields(int i) const {
   if (i < 0 || i >= Count()) throw EListError("List index out of bounds (" + std::to_string(i) + ")");
-  return FItems[static_cast<std::size_t>(i)].get();
+  return FItems[static_cast<std::size_t>(i)];
 }
 
 TField* TFields::FindField(const String& name) const {
-  for (auto& f : FItems)
-    if (SameFieldName(f->FieldName(), name)) return f.get();
+  for (TField* f : FItems)
+    if (SameText(f->FieldName(), name)) return f;
   return nullptr;
 }
 
 TField* TFields::FieldByName(const String& name) const {
   TField* f = FindField(name);
-  if (!f) DatabaseError(DbFmt(SDb::FieldNotFound, {name}), FDataSet ? FDataSet->Name() : String());
+  if (!f) DatabaseError(Format(SDb::FieldNotFound, {name}), FDataSet ? FDataSet->Name() : String());
   return f;
 }
 
 TField* TFields::FieldByNumber(int fieldNo) const {
-  for (auto& f : FItems)
-    if (f->FieldNo() == fieldNo) return f.get();
+  for (TField* f : FItems)
+    if (f->FieldNo() == fieldNo) return f;
   return nullptr;
 }
 
 int TFields::IndexOf(const TField* f) const {
   for (std::size_t i = 0; i < FItems.size(); ++i)
-    if (FItems[i].get() == f) return static_cast<int>(i);
+    if (FItems[i] == f) return static_cast<int>(i);
   return -1;
 }
 
 void TFields::GetFieldNames(std::vector<String>& out) const {
   out.clear();
-  for (auto& f : FItems) out.push_back(f->FieldName());
+  for (TField* f : FItems) out.push_back(f->FieldName());
+}
+
+void TFields::Remove(TField* f) {
+  auto it = std::find(FItems.begin(), FItems.end(), f);
+  if (it != FItems.end()) FItems.erase(it);
 }
 
 void TFields::Clear(bool defaultOnly) {
-  std::vector<std::unique_ptr<TField>> keep;
-  for (auto& f : FItems) {
-    if (defaultOnly && !f->FDefaultField) {
-      keep.push_back(std::move(f));
-      continue;
-    }
-    f->FDataSet = nullptr;
-    f.reset();
-  }
+  std::vector<TField*> keep, drop;
+  for (TField* f : FItems) (defaultOnly && !f->FDefaultField ? keep : drop).push_back(f);
   FItems = std::move(keep);
-}
-
-void TFields::Add(std::unique_ptr<TField> f) { FItems.push_back(std::move(f)); }
-
-std::unique_ptr<TField> TFields::Remove(TField* f) {
-  for (auto it = FItems.begin(); it != FItems.end(); ++it) {
-    if (it->get() == f) {
-      auto owned = std::move(*it);
-      FItems.erase(it);
-      return owned;
-    }
+  for (TField* f : drop) {
+    f->FDataSet = nullptr;
+    if (!f->Owner()) delete f;
   }
-  return nullptr;
 }
 
 void TFields::Move(int from, int to) {
-  auto f = std::move(FItems[static_cast<std::size_t>(from)]);
+  TField* f = FItems[static_cast<std::size_t>(from)];
   FItems.erase(FItems.begin() + from);
-  FItems.insert(FItems.begin() + to, std::move(f));
+  FItems.insert(FItems.begin() + to, f);
 }

@@ -9,23 +9,26 @@
 
 #include "platform/db/DB.h"
 #include "platform/db/DbValue.h"
-#include "platform/rtl/Object.h"
+#include "platform/rtl/Component.h"
+#include "platform/rtl/Variant.h"
 
 class TDataSet;
 class TField;
+class TStream;
 
 using TFieldNotifyEvent = std::function<void(TField* Sender)>;
 using TFieldGetTextEvent = std::function<void(TField* Sender, String& Text, bool DisplayText)>;
 using TFieldSetTextEvent = std::function<void(TField* Sender, const String& Text)>;
 
-class TField : public TPersistent {
-  TRAVEL_CLASS(TField, TPersistent)
+class TField : public TComponent {
+  TRAVEL_CLASS(TField, TComponent)
 public:
-  TField();
+  explicit TField(TComponent* AOwner = nullptr);
   ~TField() override;
 
   TDataSet* DataSet() const { return FDataSet; }
-  // Attaches the field to a data set (which then owns it), or detaches it (null).
+  // Attaches the field to a data set, or detaches it (null). A field without an owner
+  // then belongs to the data set; a detached one to the caller.
   void SetDataSet(TDataSet* value);
 
   const String& FieldName() const { return FFieldName; }
@@ -76,6 +79,12 @@ public:
   void Clear();
   TDbValue DbValue() const;
   void SetDbValue(const TDbValue& v);
+  // The value as a Variant: Null when empty, else of the field's kind (Integer, Int64,
+  // Double, Currency, Boolean, Date, String).
+  Variant Value() const { return AsVariant(); }
+  void SetValue(const Variant& v) { SetAsVariant(v); }
+  virtual Variant AsVariant() const;
+  virtual void SetAsVariant(const Variant& v);
   // Value before the edit of the current row began (the stored value).
   TDbValue OldDbValue() const;
 
@@ -146,7 +155,7 @@ protected:
 class TStringField : public TField {
   TRAVEL_CLASS(TStringField, TField)
 public:
-  TStringField();
+  explicit TStringField(TComponent* AOwner = nullptr);
   bool FixedChar() const { return FDataType == ftFixedChar; }
   std::int32_t AsInteger() const override;
   std::int64_t AsLargeInt() const override;
@@ -165,19 +174,19 @@ public:
 class TWideStringField : public TStringField {
   TRAVEL_CLASS(TWideStringField, TStringField)
 public:
-  TWideStringField();
+  explicit TWideStringField(TComponent* AOwner = nullptr);
 };
 
 class TGuidField : public TStringField {
   TRAVEL_CLASS(TGuidField, TStringField)
 public:
-  TGuidField();
+  explicit TGuidField(TComponent* AOwner = nullptr);
 };
 
 class TNumericField : public TField {
   TRAVEL_CLASS(TNumericField, TField)
 public:
-  TNumericField();
+  explicit TNumericField(TComponent* AOwner = nullptr);
   const String& DisplayFormat() const { return FDisplayFormat; }
   void SetDisplayFormat(const String& v);
   const String& EditFormat() const { return FEditFormat; }
@@ -186,13 +195,15 @@ public:
 protected:
   String GetText(bool display) const override;
   virtual String FormatNumber(const String& format, const TDbValue& v) const;
+  // The text without a format: the value as it is (IntToStr for integers).
+  virtual String DefaultText(const TDbValue& v, bool display) const { (void)display; return ValueToString(v); }
   String FDisplayFormat, FEditFormat;
 };
 
 class TIntegerField : public TNumericField {
   TRAVEL_CLASS(TIntegerField, TNumericField)
 public:
-  TIntegerField();
+  explicit TIntegerField(TComponent* AOwner = nullptr);
   std::int32_t MinValue() const { return FMinValue; }
   void SetMinValue(std::int32_t v) { FMinValue = v; }
   std::int32_t MaxValue() const { return FMaxValue; }
@@ -218,31 +229,31 @@ protected:
 class TSmallintField : public TIntegerField {
   TRAVEL_CLASS(TSmallintField, TIntegerField)
 public:
-  TSmallintField();
+  explicit TSmallintField(TComponent* AOwner = nullptr);
 };
 
 class TWordField : public TIntegerField {
   TRAVEL_CLASS(TWordField, TIntegerField)
 public:
-  TWordField();
+  explicit TWordField(TComponent* AOwner = nullptr);
 };
 
 class TAutoIncField : public TIntegerField {
   TRAVEL_CLASS(TAutoIncField, TIntegerField)
 public:
-  TAutoIncField();
+  explicit TAutoIncField(TComponent* AOwner = nullptr);
 };
 
 class TLargeintField : public TIntegerField {
   TRAVEL_CLASS(TLargeintField, TIntegerField)
 public:
-  TLargeintField();
+  explicit TLargeintField(TComponent* AOwner = nullptr);
 };
 
 class TFloatField : public TNumericField {
   TRAVEL_CLASS(TFloatField, TNumericField)
 public:
-  TFloatField();
+  explicit TFloatField(TComponent* AOwner = nullptr);
   bool GetCurrency() const { return FCurrency; }
   void SetCurrency(bool v);
   int Precision() const { return FPrecision; }
@@ -263,6 +274,7 @@ public:
 
 protected:
   String ValueToString(const TDbValue& v) const override;
+  String DefaultText(const TDbValue& v, bool display) const override;
   bool FCurrency = false;
   int FPrecision = 15;
   double FMinValue = 0, FMaxValue = 0;
@@ -271,14 +283,14 @@ protected:
 class TCurrencyField : public TFloatField {
   TRAVEL_CLASS(TCurrencyField, TFloatField)
 public:
-  TCurrencyField();
+  explicit TCurrencyField(TComponent* AOwner = nullptr);
 };
 
 // Fixed-point numbers kept as Currency (four decimals).
 class TBCDField : public TNumericField {
   TRAVEL_CLASS(TBCDField, TNumericField)
 public:
-  TBCDField();
+  explicit TBCDField(TComponent* AOwner = nullptr);
   bool GetCurrency() const { return FCurrency; }
   void SetCurrency(bool v) { FCurrency = v; }
   int Precision() const { return FPrecision; }
@@ -295,6 +307,8 @@ public:
 
 protected:
   String ValueToString(const TDbValue& v) const override;
+  String DefaultText(const TDbValue& v, bool display) const override;
+  String FormatNumber(const String& format, const TDbValue& v) const override;
   bool FCurrency = false;
   int FPrecision = 18;
 };
@@ -302,13 +316,13 @@ protected:
 class TFMTBCDField : public TBCDField {
   TRAVEL_CLASS(TFMTBCDField, TBCDField)
 public:
-  TFMTBCDField();
+  explicit TFMTBCDField(TComponent* AOwner = nullptr);
 };
 
 class TBooleanField : public TField {
   TRAVEL_CLASS(TBooleanField, TField)
 public:
-  TBooleanField();
+  explicit TBooleanField(TComponent* AOwner = nullptr);
   // "True;False" by default: the texts for true and for false.
   const String& DisplayValues() const { return FDisplayValues; }
   void SetDisplayValues(const String& v);
@@ -327,7 +341,7 @@ protected:
 class TDateTimeField : public TField {
   TRAVEL_CLASS(TDateTimeField, TField)
 public:
-  TDateTimeField();
+  explicit TDateTimeField(TComponent* AOwner = nullptr);
   const String& DisplayFormat() const { return FDisplayFormat; }
   void SetDisplayFormat(const String& v);
   TDateTime AsDateTime() const override;
@@ -339,32 +353,25 @@ public:
 protected:
   String GetText(bool display) const override;
   String ValueToString(const TDbValue& v) const override;
-  virtual String DefaultFormat() const;
   String FDisplayFormat;
 };
 
 class TDateField : public TDateTimeField {
   TRAVEL_CLASS(TDateField, TDateTimeField)
 public:
-  TDateField();
-
-protected:
-  String DefaultFormat() const override;
+  explicit TDateField(TComponent* AOwner = nullptr);
 };
 
 class TTimeField : public TDateTimeField {
   TRAVEL_CLASS(TTimeField, TDateTimeField)
 public:
-  TTimeField();
-
-protected:
-  String DefaultFormat() const override;
+  explicit TTimeField(TComponent* AOwner = nullptr);
 };
 
 class TBlobField : public TField {
   TRAVEL_CLASS(TBlobField, TField)
 public:
-  TBlobField();
+  explicit TBlobField(TComponent* AOwner = nullptr);
   // The stored bytes.
   String AsBytes() const;
   void SetAsBytes(const String& v);
@@ -372,7 +379,11 @@ public:
   bool Modified() const { return FModified; }
   void SetModified(bool v) { FModified = v; }
   void LoadFromFile(const String& fileName);
+  // Written to a temporary name and renamed into place.
   void SaveToFile(const String& fileName) const;
+  // The whole stream from its start; saving writes at the stream's position.
+  void LoadFromStream(TStream* stream);
+  void SaveToStream(TStream* stream) const;
   void SetAsString(const String& v) override;
 
 protected:
@@ -384,7 +395,7 @@ protected:
 class TMemoField : public TBlobField {
   TRAVEL_CLASS(TMemoField, TBlobField)
 public:
-  TMemoField();
+  explicit TMemoField(TComponent* AOwner = nullptr);
 
 protected:
   String GetText(bool display) const override;
@@ -393,7 +404,7 @@ protected:
 class TGraphicField : public TBlobField {
   TRAVEL_CLASS(TGraphicField, TBlobField)
 public:
-  TGraphicField();
+  explicit TGraphicField(TComponent* AOwner = nullptr);
 };
 
 // The field class the data set makes for a column type when no persistent field is given.
@@ -424,7 +435,9 @@ private:
   std::vector<TFieldDef> FItems;
 };
 
-// The fields of a data set in their display order. The data set owns them.
+// The fields of a data set in their display order. A field without an owner belongs to
+// the data set, which frees it; a field with an owner (a form, the data set as a
+// component) is freed by that owner and leaves the list when it goes.
 class TFields {
 public:
   int Count() const { return static_cast<int>(FItems.size()); }
@@ -439,14 +452,12 @@ public:
 private:
   friend class TDataSet;
   friend class TField;
-  void Add(std::unique_ptr<TField> f);
-  std::unique_ptr<TField> Remove(TField* f);
-  // Frees the fields (with defaultOnly, those the data set made itself).
+  void Add(TField* f) { FItems.push_back(f); }
+  void Remove(TField* f);
+  // Detaches the fields (with defaultOnly, those the data set made itself) and frees
+  // those without an owner.
   void Clear(bool defaultOnly = false);
   void Move(int from, int to);
-  std::vector<std::unique_ptr<TField>> FItems;
+  std::vector<TField*> FItems;
   TDataSet* FDataSet = nullptr;
 };
-
-// Compares names the way the data sets do: without regard to ASCII case.
-bool SameFieldName(const String& a, const String& b);

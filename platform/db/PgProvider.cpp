@@ -4,8 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/db/Provider.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Registry.h"
 
 namespace {
 
@@ -134,18 +138,26 @@ TDbValue ValueOf(const PGresult* r, int row, int c, TFieldType type) {
   }
 }
 
-String CurrencyText(Currency c) {
-  std::int64_t v = c.Value;
-  bool neg = v < 0;
-  std::uint64_t u = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-  String s = std::to_string(u / Currency::Scale);
-  std::uint64_t frac = u % Currency::Scale;
-  if (frac) {
-    String f = std::to_string(frac + Currency::Scale).substr(1);
-    while (!f.empty() && f.back() == '0') f.pop_back();
-    s += "." + f;
+// The server's client alias: "DBMSSOCN,host[,port]" kept under the server's name, as the
+// connection settings write it. A data source without a port of its own finds its host
+// and port there.
+void ResolveAlias(String& host, String& port) {
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  if (!reg.OpenKeyReadOnly("\\SOFTWARE\\Microsoft\\MSSQLServer\\Client\\ConnectTo")) return;
+  String alias = reg.ReadString(host);
+  reg.CloseKey();
+  std::vector<String> parts;
+  std::size_t b = 0;
+  for (;;) {
+    auto e = alias.find(',', b);
+    parts.push_back(alias.substr(b, e == String::npos ? String::npos : e - b));
+    if (e == String::npos) break;
+    b = e + 1;
   }
-  return neg ? "-" + s : s;
+  if (parts.size() < 2 || parts[0] != "DBMSSOCN" || parts[1].empty()) return;
+  host = parts[1];
+  if (parts.size() >= 3 && !parts[2].empty()) port = parts[2];
 }
 
 class TPgProvider : public TDbProvider {
@@ -161,6 +173,8 @@ public:
     if (comma != String::npos) {
       port = host.substr(comma + 1);
       host = host.substr(0, comma);
+    } else if (!host.empty()) {
+      ResolveAlias(host, port);
     }
     if (host.empty() || host == "." || host == "(local)") host = "localhost";
     String timeout = std::to_string(s.ConnectionTimeout > 0 ? s.ConnectionTimeout : 0);
@@ -216,7 +230,7 @@ public:
           texts[k] = std::isnan(d) ? "NaN" : std::isinf(d) ? (d > 0 ? "Infinity" : "-Infinity") : DbFloatToText(d);
           break;
         }
-        case TDbKind::Currency: texts[k] = CurrencyText(Currency::FromScaled(v.Int())); break;
+        case TDbKind::Currency: texts[k] = CurrToStr(Currency::FromScaled(v.Int()), TFormatSettings()); break;
         case TDbKind::DateTime:
           texts[k] = params[k].DataType == ftDate ? DateToIso(std::floor(v.Dbl())) : DateTimeToIso(v.Dbl());
           break;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gfx/PixelDC.h"
+#include "platform/rtl/Streams.h"
 
 TRAVEL_IMPLEMENT_CLASS(TGraphic, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TBitmap, TGraphic)
@@ -28,37 +29,25 @@ void TGraphic::Changed() {
   if (FOnChange) FOnChange(this);
 }
 
-TBytes ReadGraphicFile(const String& FileName) {
-  FILE* f = std::fopen(FileName.c_str(), "rb");
-  if (!f) throw EFOpenError("Cannot open file \"" + FileName + "\"");
-  TBytes data;
-  unsigned char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
-  bool bad = std::ferror(f);
-  std::fclose(f);
-  if (bad) throw EFOpenError("Cannot read file \"" + FileName + "\"");
-  return data;
-}
-
-void WriteGraphicFile(const String& FileName, const TBytes& Data) {
-  String tmp = FileName + ".tmp";
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) throw EFCreateError("Cannot create file \"" + FileName + "\"");
-  bool ok = std::fwrite(Data.data(), 1, Data.size(), f) == Data.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(tmp.c_str(), FileName.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    throw EFCreateError("Cannot write file \"" + FileName + "\"");
-  }
-}
-
 void TGraphic::LoadFromFile(const String& FileName) {
-  TBytes data = ReadGraphicFile(FileName);
-  LoadFromBytes(data.data(), data.size());
+  String data = ReadFileBytes(FileName);
+  LoadFromBytes(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
 }
 
-void TGraphic::SaveToFile(const String& FileName) { WriteGraphicFile(FileName, SaveToBytes()); }
+void TGraphic::SaveToFile(const String& FileName) {
+  TBytes data = SaveToBytes();
+  WriteFileAtomic(FileName, data.data(), data.size());
+}
+
+void TGraphic::LoadFromStream(TStream* Stream) {
+  String data = Stream->ReadToEnd();
+  LoadFromBytes(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
+}
+
+void TGraphic::SaveToStream(TStream* Stream) {
+  TBytes data = SaveToBytes();
+  Stream->WriteBuffer(data.data(), Int64(data.size()));
+}
 
 // ---- TBitmap
 
@@ -238,7 +227,8 @@ void TBitmap::LoadFromBytes(const std::uint8_t* Data, size_t Size) {
   }
   bool topDown = height < 0;
   if (topDown) height = -height;
-  if (width <= 0 || height <= 0 || width > 32768 || height > 32768) throw EInvalidGraphic(InvalidBitmap);
+  if (width <= 0 || height <= 0 || width > 32768 || height > 32768 || width * height > 50'000'000LL)
+    throw EInvalidGraphic(InvalidBitmap);
   if (compression != 0 && compression != 3) throw EInvalidGraphic("Unsupported bitmap compression");
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) throw EInvalidGraphic(InvalidBitmap);
   if (compression == 3 && bpp != 16 && bpp != 32) throw EInvalidGraphic(InvalidBitmap);
@@ -297,6 +287,21 @@ void TBitmap::LoadFromBytes(const std::uint8_t* Data, size_t Size) {
   if (FPixelFormat == pf1bit && !mono) FPixelFormat = pf4bit;  // a two-colour palette that is not black and white
   dc.SetMonochrome(mono);
   Changed();
+}
+
+void TBitmap::LoadFromStream(TStream* Stream) {
+  // The file header says how long the bitmap is, so that what follows it in the stream
+  // stays there for the next reader.
+  Int64 start = Stream->Position(), left = Stream->Size() - start;
+  std::uint8_t head[14];
+  if (left < 14) throw EInvalidGraphic(InvalidBitmap);
+  Stream->ReadBuffer(head, 14);
+  std::uint32_t size = Le32(head + 2);
+  if (head[0] != 'B' || head[1] != 'M' || size < 14 || size > left) size = std::uint32_t(std::min<Int64>(left, 0x7FFFFFFF));
+  TBytes data(head, head + 14);
+  data.resize(size);
+  Stream->ReadBuffer(data.data() + 14, Int64(size) - 14);
+  LoadFromBytes(data.data(), data.size());
 }
 
 TBytes TBitmap::SaveToBytes() {

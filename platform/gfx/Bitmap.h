@@ -8,14 +8,10 @@
 #include "platform/gfx/Graphics.h"
 
 class TPixelDC;
+class TStream;
 
 // Bytes of a stored graphic.
 using TBytes = std::vector<std::uint8_t>;
-
-// The whole file; raises EFOpenError when it cannot be read.
-TBytes ReadGraphicFile(const String& FileName);
-// Writes to a temporary name and renames it into place; raises EFCreateError on failure.
-void WriteGraphicFile(const String& FileName, const TBytes& Data);
 
 class TGraphic : public TPersistent {
   TRAVEL_CLASS(TGraphic, TPersistent)
@@ -40,6 +36,10 @@ public:
   // (written to a temporary name and renamed into place).
   void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName);
+  // From the stream's position: to the end of the stream, or for a bitmap the size its
+  // file header gives. Raises EInvalidGraphic as LoadFromBytes does.
+  virtual void LoadFromStream(TStream* Stream);
+  void SaveToStream(TStream* Stream);
 
   const TNotifyEvent& OnChange() const { return FOnChange; }
   void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
@@ -87,6 +87,7 @@ public:
   void SetTransparentMode(TTransparentMode Value);
 
   void LoadFromBytes(const std::uint8_t* Data, size_t Size) override;
+  void LoadFromStream(TStream* Stream) override;
   // BMP: 1 bit for monochrome bitmaps, 32 bits for pf32bit, otherwise 24 bits.
   TBytes SaveToBytes() override;
 

@@ -1,10 +1,16 @@
 #include "platform/gfx/DeviceContext.h"
+#include "platform/rtl/Strings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-TDeviceContext::TDeviceContext() : FMetrics(RealFontMetrics()) {}
+TDeviceContext::TDeviceContext() = default;
+
+const std::shared_ptr<TFontMetrics>& TDeviceContext::FontMetricsPtr() const {
+  if (!FMetrics) FMetrics = RealFontMetrics();
+  return FMetrics;
+}
 
 TDeviceContext::~TDeviceContext() = default;
 
@@ -24,17 +30,29 @@ int TDeviceContext::GetDeviceCaps(int Index) const {
 }
 
 void TDeviceContext::SetFontMetrics(std::shared_ptr<TFontMetrics> Metrics) {
-  FMetrics = Metrics ? std::move(Metrics) : RealFontMetrics();
+  FMetrics = std::move(Metrics);
+  FontChanged();
 }
 
 TLogPen TDeviceContext::SelectPen(const TLogPen& Pen) { return std::exchange(FState.Pen, Pen); }
 TLogBrush TDeviceContext::SelectBrush(const TLogBrush& Brush) { return std::exchange(FState.Brush, Brush); }
-TLogFont TDeviceContext::SelectFont(const TLogFont& Font) { return std::exchange(FState.Font, Font); }
+TLogFont TDeviceContext::SelectFont(const TLogFont& Font) {
+  if (Font == FState.Font) return Font;
+  FontChanged();
+  return std::exchange(FState.Font, Font);
+}
 
-TLogFont TDeviceContext::ResolvedFont() const {
-  TLogFont f = FState.Font;
-  if (f.Height == 0) f.Height = -((12 * FPixelsPerInch + 48) / 96);
-  return f;
+const TLogFont& TDeviceContext::ResolvedFont() const {
+  if (!FResolved) {
+    FResolved = FState.Font;
+    if (FResolved->Height == 0) FResolved->Height = -((12 * FPixelsPerInch + 48) / 96);
+  }
+  return *FResolved;
+}
+
+const TTextMetric& TDeviceContext::TextMetrics() const {
+  if (!FMetric) FMetric = FontMetrics().GetTextMetrics(ResolvedFont());
+  return *FMetric;
 }
 
 COLORREF TDeviceContext::SetTextColor(COLORREF Color) { return std::exchange(FState.TextColor, Color & 0xFFFFFF); }
@@ -113,6 +131,7 @@ bool TDeviceContext::RestoreDC(int SavedDC) {
   FState = FSaved[level - 1];
   FSaved.resize(level - 1);
   FVisible.reset();
+  FontChanged();
   ClipChanged();
   return true;
 }
@@ -600,9 +619,11 @@ bool TDeviceContext::DrawFrameControl(TRect& R, UINT Type, UINT State) {
     }
     TRect r = R;
     bool pushed = State & DFCS_PUSHED;
-    if (pushed)
-      DrawEdge(r, BDR_SUNKENOUTER, BF_RECT | BF_FLAT | BF_MIDDLE | BF_ADJUST);
-    else
+    if (pushed) {
+      // A pushed arrow button: a flat shadow frame around the button face.
+      DrawEdge(r, BDR_SUNKENOUTER, BF_RECT | BF_FLAT | BF_ADJUST);
+      fill(LPtoDP(r), sys(COLOR_BTNFACE));
+    } else
       DrawEdge(r, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST | ((State & DFCS_FLAT) ? UINT(BF_FLAT) : 0u));
     for (int k = 0; k < 2; ++k) {
       // Inactive arrows are embossed: a highlight copy one pixel down-right, then shadow.
@@ -633,13 +654,18 @@ bool TDeviceContext::DrawFrameControl(TRect& R, UINT Type, UINT State) {
 // ---- text
 
 bool TDeviceContext::GetTextMetrics(TTextMetric& Tm) const {
-  Tm = FMetrics->GetTextMetrics(ResolvedFont());
+  Tm = TextMetrics();
   return true;
 }
 
 bool TDeviceContext::GetTextExtentPoint32(const String& Text, TSize& Size) const {
-  Size = FMetrics->TextExtent(ResolvedFont(), Text);
+  Size = FontMetrics().TextExtent(ResolvedFont(), Text);
   if (Text.empty()) Size.cx = 0;
+  if (FJustifyExtra != 0 && !Text.empty()) {
+    std::vector<int> adv(TextCodePointOffsets(Text).size() - 1, 0);
+    Justify(Text, adv);
+    for (int a : adv) Size.cx += a;
+  }
   return true;
 }
 
@@ -647,8 +673,8 @@ bool TDeviceContext::GetTextExtentExPoint(const String& Text, int MaxExtent, int
                                           TSize& Size) const {
   std::vector<int> ext;
   TLogFont f = ResolvedFont();
-  FMetrics->CharExtents(f, Text, ext);
-  Size = {ext.empty() ? 0 : ext.back(), FMetrics->GetTextMetrics(f).tmHeight};
+  FontMetrics().CharExtents(f, Text, ext);
+  Size = {ext.empty() ? 0 : ext.back(), FontMetrics().GetTextMetrics(f).tmHeight};
   if (Fit) {
     int n = 0;
     while (n < int(ext.size()) && ext[n] <= MaxExtent) ++n;
@@ -661,15 +687,15 @@ bool TDeviceContext::GetTextExtentExPoint(const String& Text, int MaxExtent, int
 void TDeviceContext::TextRun(int X, int Y, const String& Text, const std::vector<int>* Dx, const TRect* ClipR,
                              UINT Options, const TRect* OpaqueRect) {
   // X, Y: device position of the cell's top-left.
-  TLogFont f = ResolvedFont();
+  const TLogFont& f = ResolvedFont();
   if (OpaqueRect && (Options & ETO_OPAQUE)) FillDevice(*OpaqueRect, SolidBrush(FState.BkColor), PATCOPY);
   if (Text.empty()) return;
   std::vector<int> adv;
   if (Dx) {
     adv = *Dx;
-  } else if (!FMetrics->Native()) {
+  } else if (!FontMetrics().Native()) {
     std::vector<int> ext;
-    FMetrics->CharExtents(f, Text, ext);
+    FontMetrics().CharExtents(f, Text, ext);
     adv.resize(ext.size());
     for (size_t i = 0; i < ext.size(); ++i) adv[i] = ext[i] - (i ? ext[i - 1] : 0);
   }
@@ -678,19 +704,93 @@ void TDeviceContext::TextRun(int X, int Y, const String& Text, const std::vector
     if (!adv.empty())
       for (int a : adv) w += a;
     else
-      w = FMetrics->TextExtent(f, Text).cx;
-    TRect cell = Bounds(X, Y, w, FMetrics->GetTextMetrics(f).tmHeight);
+      w = FontMetrics().TextExtent(f, Text).cx;
+    TRect cell = Bounds(X, Y, w, TextMetrics().tmHeight);
     if (ClipR) IntersectRect(cell, cell, *ClipR);
     FillDevice(cell, SolidBrush(FState.BkColor), PATCOPY);
   }
   DoTextOut(X, Y, Text, adv, ClipR);
 }
 
+int TDeviceContext::NextTabStop(int X, int Count, const int* Stops) const {
+  int interval = 8 * std::max(1, TextMetrics().tmAveCharWidth);
+  if (Count == 1 && Stops && Stops[0] > 0) interval = Stops[0];
+  if (Count > 1 && Stops) {
+    for (int i = 0; i < Count; ++i)
+      if (Stops[i] > X) return Stops[i];
+    int last = Stops[Count - 1];
+    return last + ((X - last) / interval + 1) * interval;
+  }
+  return (X / interval + 1) * interval;
+}
+
+void TDeviceContext::TabbedExtents(std::string_view Text, std::vector<int>& Ext, int Start, int Count,
+                                   const int* Stops) const {
+  FontMetrics().CharExtents(ResolvedFont(), Text, Ext);
+  if (Text.find('\t') == std::string_view::npos) return;
+  auto cps = Utf8ToUtf32(Text);
+  int shift = 0;
+  for (size_t i = 0; i < cps.size(); ++i) {
+    int before = i ? Ext[i - 1] : 0;  // already shifted
+    int own = Ext[i] + shift - before;
+    if (cps[i] == '\t') {
+      int next = NextTabStop(Start + before, Count, Stops) - Start;
+      shift += (next - before) - own;
+      own = next - before;
+    }
+    Ext[i] = before + own;
+  }
+}
+
+TSize TDeviceContext::GetTabbedTextExtent(const String& Text, int TabPositions, const int* Positions) const {
+  std::vector<int> ext;
+  TabbedExtents(Text, ext, 0, TabPositions, Positions);
+  return {ext.empty() ? 0 : ext.back(), TextMetrics().tmHeight};
+}
+
+TSize TDeviceContext::TabbedTextOut(int X, int Y, const String& Text, int TabPositions, const int* Positions,
+                                    int TabOrigin) {
+  std::vector<int> ext;
+  TabbedExtents(Text, ext, X - TabOrigin, TabPositions, Positions);
+  auto offs = TextCodePointOffsets(Text);
+  // Every piece between tabs is drawn at the position its tab stop gives; the tabs
+  // themselves leave their space empty (or in the background colour when opaque).
+  std::vector<int> dx(ext.size());
+  for (size_t i = 0; i < ext.size(); ++i) dx[i] = ext[i] - (i ? ext[i - 1] : 0);
+  String shown = Text;
+  for (size_t i = 0; i + 1 < offs.size(); ++i)
+    if (Text[offs[i]] == '\t') shown[offs[i]] = ' ';
+  UINT align = FState.TextAlign;
+  FState.TextAlign &= ~UINT(TA_UPDATECP);
+  ExtTextOut(X, Y, 0, nullptr, shown, dx.data());
+  FState.TextAlign = align;
+  return {ext.empty() ? 0 : ext.back(), TextMetrics().tmHeight};
+}
+
+bool TDeviceContext::SetTextJustification(int BreakExtra, int BreakCount) {
+  FJustifyExtra = BreakCount > 0 ? BreakExtra : 0;
+  FJustifyCount = BreakCount > 0 ? BreakCount : 0;
+  return true;
+}
+
+void TDeviceContext::Justify(const String& Text, std::vector<int>& Advances) const {
+  if (FJustifyExtra == 0 || FJustifyCount == 0) return;
+  auto offs = TextCodePointOffsets(Text);
+  int breaks = 0;
+  char breakChar = char(TextMetrics().tmBreakChar);
+  for (size_t i = 0; i + 1 < offs.size() && i < Advances.size(); ++i)
+    if (Text[offs[i]] == breakChar && breaks < FJustifyCount) {
+      // The extra pixels spread evenly, the remainder over the first breaks.
+      Advances[i] += FJustifyExtra / FJustifyCount + (breaks < FJustifyExtra % FJustifyCount ? 1 : 0);
+      ++breaks;
+    }
+}
+
 bool TDeviceContext::TextOut(int X, int Y, const String& Text) { return ExtTextOut(X, Y, 0, nullptr, Text, nullptr); }
 
 bool TDeviceContext::ExtTextOut(int X, int Y, UINT Options, const TRect* R, const String& Text, const int* Dx) {
-  TLogFont f = ResolvedFont();
-  TTextMetric tm = FMetrics->GetTextMetrics(f);
+  const TLogFont& f = ResolvedFont();
+  const TTextMetric& tm = TextMetrics();
   std::vector<int> adv;
   int width;
   if (Dx) {
@@ -698,8 +798,16 @@ bool TDeviceContext::ExtTextOut(int X, int Y, UINT Options, const TRect* R, cons
     adv.assign(Dx, Dx + n);
     width = 0;
     for (int a : adv) width += a;
+  } else if (FJustifyExtra != 0 && !Text.empty()) {
+    std::vector<int> ext;
+    FontMetrics().CharExtents(f, Text, ext);
+    adv.resize(ext.size());
+    for (size_t i = 0; i < ext.size(); ++i) adv[i] = ext[i] - (i ? ext[i - 1] : 0);
+    Justify(Text, adv);
+    width = 0;
+    for (int a : adv) width += a;
   } else {
-    width = Text.empty() ? 0 : FMetrics->TextExtent(f, Text).cx;
+    width = Text.empty() ? 0 : FontMetrics().TextExtent(f, Text).cx;
   }
   bool updateCp = FState.TextAlign & TA_UPDATECP;
   TPoint p = updateCp ? FState.Pos : TPoint{X, Y};
@@ -718,7 +826,7 @@ bool TDeviceContext::ExtTextOut(int X, int Y, UINT Options, const TRect* R, cons
   std::optional<TRect> dr;
   if (R) dr = LPtoDP(*R);
   TRect clipRect = dr ? *dr : TRect{};
-  TextRun(x, y, Text, Dx ? &adv : nullptr, (dr && (Options & ETO_CLIPPED)) ? &clipRect : nullptr, Options,
+  TextRun(x, y, Text, adv.empty() ? nullptr : &adv, (dr && (Options & ETO_CLIPPED)) ? &clipRect : nullptr, Options,
           dr ? &clipRect : nullptr);
   return true;
 }
@@ -737,9 +845,9 @@ bool IsSpace(char32_t c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
 int TDeviceContext::DrawText(const String& Input, TRect& R, UINT Format) {
-  TLogFont f = ResolvedFont();
-  TFontMetrics& m = *FMetrics;
-  TTextMetric tm = m.GetTextMetrics(f);
+  const TLogFont& f = ResolvedFont();
+  TFontMetrics& m = FontMetrics();
+  const TTextMetric& tm = TextMetrics();
   int lineHeight = tm.tmHeight + ((Format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
   bool calc = Format & DT_CALCRECT;
   if (Input.empty()) {
@@ -749,8 +857,6 @@ int TDeviceContext::DrawText(const String& Input, TRect& R, UINT Format) {
     }
     return 0;
   }
-  int tabWidth = 8 * std::max(1, tm.tmAveCharWidth);
-
   // Prefix characters: "&&" is one ampersand, "&x" underlines x.
   String text;
   size_t underline = String::npos;
@@ -770,20 +876,10 @@ int TDeviceContext::DrawText(const String& Input, TRect& R, UINT Format) {
 
   // Cumulative extents of a piece, tabs expanded from its start when asked.
   auto measure = [&](std::string_view s, std::vector<int>& ext) {
-    m.CharExtents(f, s, ext);
-    if (!(Format & DT_EXPANDTABS) || s.find('\t') == std::string_view::npos) return;
-    auto cps = TextCodePoints(s);
-    int shift = 0;
-    for (size_t i = 0; i < cps.size(); ++i) {
-      int before = i ? ext[i - 1] : 0;  // already shifted
-      int own = ext[i] + shift - before;
-      if (cps[i] == '\t') {
-        int next = (before / tabWidth + 1) * tabWidth;
-        shift += (next - before) - own;
-        own = next - before;
-      }
-      ext[i] = before + own;
-    }
+    if (Format & DT_EXPANDTABS)
+      TabbedExtents(s, ext, 0, 0, nullptr);
+    else
+      m.CharExtents(f, s, ext);
   };
   auto widthOf = [&](std::string_view s) {
     std::vector<int> ext;
@@ -817,7 +913,7 @@ int TDeviceContext::DrawText(const String& Input, TRect& R, UINT Format) {
       continue;
     }
     auto offs = TextCodePointOffsets(para);
-    auto cps = TextCodePoints(para);
+    auto cps = Utf8ToUtf32(para);
     measure(para, ext);
     size_t n = cps.size(), s = 0;
     auto canBreakBefore = [&](size_t i) {  // between i-1 and i
@@ -867,7 +963,7 @@ int TDeviceContext::DrawText(const String& Input, TRect& R, UINT Format) {
         std::vector<int> e;
         measure(s, e);
         auto offs = TextCodePointOffsets(s);
-        auto cps = TextCodePoints(s);
+        auto cps = Utf8ToUtf32(s);
         size_t k = 0;
         while (k < e.size() && e[k] <= room) ++k;
         if (words && k < cps.size()) {
@@ -895,11 +991,13 @@ int TDeviceContext::DrawText(const String& Input, TRect& R, UINT Format) {
     }
   }
 
+  // Widths are needed for the calculated rectangle and for centred or right-aligned lines.
   int textWidth = 0;
-  for (auto& ln : lines) {
-    ln.Width = widthOf(ln.Text);
-    textWidth = std::max(textWidth, ln.Width);
-  }
+  if (calc || (Format & (DT_CENTER | DT_RIGHT)))
+    for (auto& ln : lines) {
+      ln.Width = widthOf(ln.Text);
+      textWidth = std::max(textWidth, ln.Width);
+    }
   int textHeight = int(lines.size()) * lineHeight;
 
   if (calc) {

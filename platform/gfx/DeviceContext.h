@@ -50,12 +50,15 @@ public:
 
   // Resolution (dots per inch) of the surface; 96 for the screen.
   int PixelsPerInch() const { return FPixelsPerInch; }
-  void SetPixelsPerInch(int Value) { FPixelsPerInch = Value > 0 ? Value : 96; }
+  void SetPixelsPerInch(int Value) {
+    FPixelsPerInch = Value > 0 ? Value : 96;
+    FontChanged();
+  }
   int GetDeviceCaps(int Index) const;
 
   // Text measurement; the real fonts unless replaced.
-  TFontMetrics& FontMetrics() const { return *FMetrics; }
-  const std::shared_ptr<TFontMetrics>& FontMetricsPtr() const { return FMetrics; }
+  TFontMetrics& FontMetrics() const { return *FontMetricsPtr(); }
+  const std::shared_ptr<TFontMetrics>& FontMetricsPtr() const;
   void SetFontMetrics(std::shared_ptr<TFontMetrics> Metrics);
 
   // Selected objects (the previous one is returned).
@@ -66,7 +69,9 @@ public:
   const TLogBrush& CurrentBrush() const { return FState.Brush; }
   const TLogFont& CurrentFont() const { return FState.Font; }
   // The selected font with its height resolved (0 becomes the default size).
-  TLogFont ResolvedFont() const;
+  const TLogFont& ResolvedFont() const;
+  // Its metrics.
+  const TTextMetric& TextMetrics() const;
 
   COLORREF SetTextColor(COLORREF Color);
   COLORREF GetTextColor() const { return FState.TextColor; }
@@ -174,6 +179,14 @@ public:
   bool GetTextExtentExPoint(const String& Text, int MaxExtent, int* Fit, std::vector<int>* Dx,
                             TSize& Size) const;
   bool GetTextMetrics(TTextMetric& Tm) const;
+  // Tabs advance to the next stop: every 8 average character widths without positions,
+  // every Positions[0] pixels with one, at the given positions with more (from TabOrigin).
+  TSize GetTabbedTextExtent(const String& Text, int TabPositions = 0, const int* Positions = nullptr) const;
+  TSize TabbedTextOut(int X, int Y, const String& Text, int TabPositions = 0, const int* Positions = nullptr,
+                      int TabOrigin = 0);
+  // Spreads BreakExtra pixels over the first BreakCount break characters (spaces) of the
+  // texts drawn and measured afterwards; (0, 0) ends it.
+  bool SetTextJustification(int BreakExtra, int BreakCount);
 
 protected:
   // Primitives of the implementations, in device coordinates. Each one clips to Clip().
@@ -225,8 +238,15 @@ private:
   TState FState;
   std::vector<TState> FSaved;
   int FPixelsPerInch = 96;
-  std::shared_ptr<TFontMetrics> FMetrics;
+  mutable std::shared_ptr<TFontMetrics> FMetrics;  // the real fonts are loaded on first use
   mutable std::optional<TRegion> FVisible;  // cached Clip()
+  mutable std::optional<TLogFont> FResolved;   // cached ResolvedFont()
+  mutable std::optional<TTextMetric> FMetric;  // cached TextMetrics()
+
+  void FontChanged() {
+    FResolved.reset();
+    FMetric.reset();
+  }
 
   void SetClip(std::optional<TRegion> Clip);
   void FillDevice(const TRect& DeviceRect, const TLogBrush& Brush, DWORD Rop);
@@ -235,4 +255,9 @@ private:
   void TextRun(int X, int Y, const String& Text, const std::vector<int>* Dx, const TRect* Clip,
                UINT Options, const TRect* OpaqueRect);
   void DrawEdgeBand(const TRect& R, COLORREF TopLeft, COLORREF BottomRight, UINT Flags);
+  int NextTabStop(int X, int Count, const int* Stops) const;
+  void TabbedExtents(std::string_view Text, std::vector<int>& Ext, int Start, int Count, const int* Stops) const;
+  void Justify(const String& Text, std::vector<int>& Advances) const;
+  int FJustifyExtra = 0;
+  int FJustifyCount = 0;
 };

@@ -1,32 +1,22 @@
 #include <glib.h>
 
+#include <algorithm>
+
 #include "platform/gfx/FontMetrics.h"
+#include "platform/rtl/Strings.h"
 
 std::vector<size_t> TextCodePointOffsets(std::string_view Text) {
+  // Walks the runtime's decoding: a replacement character that does not stand in the text
+  // as such came from one bad byte.
   std::vector<size_t> out;
-  size_t i = 0;
-  while (i < Text.size()) {
-    out.push_back(i);
-    const char* p = Text.data() + i;
-    gunichar c = g_utf8_get_char_validated(p, gssize(Text.size() - i));
-    if (c == gunichar(-1) || c == gunichar(-2)) {
-      ++i;
-    } else {
-      i = size_t(g_utf8_next_char(p) - Text.data());
-    }
+  size_t at = 0;
+  for (char32_t c : Utf8ToUtf32(Text)) {
+    out.push_back(at);
+    size_t len = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    if (c == 0xFFFD && Text.substr(at, 3) != "\xEF\xBF\xBD") len = 1;
+    at = std::min(Text.size(), at + len);
   }
   out.push_back(Text.size());
-  return out;
-}
-
-std::vector<char32_t> TextCodePoints(std::string_view Text) {
-  std::vector<char32_t> out;
-  auto offs = TextCodePointOffsets(Text);
-  for (size_t k = 0; k + 1 < offs.size(); ++k) {
-    const char* p = Text.data() + offs[k];
-    gunichar c = g_utf8_get_char_validated(p, gssize(offs[k + 1] - offs[k]));
-    out.push_back(c == gunichar(-1) || c == gunichar(-2) ? char32_t(0xFFFD) : char32_t(c));
-  }
   return out;
 }
 
@@ -56,7 +46,7 @@ TSize TFixedFontMetrics::TextExtent(const TLogFont& Font, std::string_view Text)
 void TFixedFontMetrics::CharExtents(const TLogFont&, std::string_view Text, std::vector<int>& Extents) {
   Extents.clear();
   int x = 0;
-  for (char32_t c : TextCodePoints(Text)) {
+  for (char32_t c : Utf8ToUtf32(Text)) {
     x += IsWideChar(c) ? 2 * FAdvance : FAdvance;
     Extents.push_back(x);
   }

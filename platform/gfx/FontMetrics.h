@@ -45,9 +45,8 @@ private:
 // WenQuanYi Zen Hei. Unknown names keep their own name first, then the sans-serif pair.
 String MapFontFace(const String& FaceName);
 
-// Code points of UTF-8 text (invalid bytes count as one character each).
-std::vector<char32_t> TextCodePoints(std::string_view Text);
-// Byte offset of each code point, plus the text's length at the end.
+// Byte offset of each code point (a byte outside a well-formed sequence counts as one, as
+// in the runtime's UTF-8 helpers), plus the text's length at the end.
 std::vector<size_t> TextCodePointOffsets(std::string_view Text);
 // True for characters that take two cells (CJK ideographs, full-width forms ...).
 bool IsWideChar(char32_t C);

@@ -4,6 +4,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/PixelDC.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Properties.h"
 
 TRAVEL_IMPLEMENT_CLASS(TGraphicsObject, TPersistent)
@@ -31,19 +32,6 @@ TRAVEL_PUBLISHED(TFont) {
   P.Property("Style", &TFont::Style, &TFont::SetStyle);
 }
 
-namespace {
-
-// a * b / c rounded half away from zero.
-int ScaleRound(int a, int b, int c) {
-  if (c == 0) return -1;
-  long long p = (long long)a * b;
-  long long q = p / c, r = p % c;
-  if (2 * std::llabs(r) >= std::llabs((long long)c)) q += ((p < 0) != (c < 0)) ? -1 : 1;
-  return int(q);
-}
-
-}  // namespace
-
 void TGraphicsObject::Changed() {
   if (FOnChange) FOnChange(this);
 }
@@ -56,7 +44,7 @@ void TFont::Assign(TPersistent* Source) {
   if (auto* f = dynamic_cast<TFont*>(Source)) {
     FName = f->FName;
     // A font from another resolution keeps its size in points.
-    FHeight = f->FPixelsPerInch == FPixelsPerInch ? f->FHeight : -ScaleRound(f->Size(), FPixelsPerInch, 72);
+    FHeight = f->FPixelsPerInch == FPixelsPerInch ? f->FHeight : -MulDiv(f->Size(), FPixelsPerInch, 72);
     FStyle = f->FStyle;
     FColor = f->FColor;
     FCharset = f->FCharset;
@@ -80,15 +68,15 @@ void TFont::SetHeight(int Value) {
   Changed();
 }
 
-int TFont::Size() const { return -ScaleRound(FHeight, 72, FPixelsPerInch); }
+int TFont::Size() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
 
-void TFont::SetSize(int Value) { SetHeight(-ScaleRound(Value, FPixelsPerInch, 72)); }
+void TFont::SetSize(int Value) { SetHeight(-MulDiv(Value, FPixelsPerInch, 72)); }
 
 void TFont::SetPixelsPerInch(int Value) {
   if (Value <= 0 || Value == FPixelsPerInch) return;
   int size = Size();
   FPixelsPerInch = Value;
-  FHeight = -ScaleRound(size, Value, 72);
+  FHeight = -MulDiv(size, Value, 72);
   Changed();
 }
 

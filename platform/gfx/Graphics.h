@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "platform/gfx/DeviceContext.h"
+#include "platform/rtl/Component.h"
 #include "platform/rtl/Object.h"
 #include "platform/rtl/Set.h"
-
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 TRAVEL_DECLARE_EXCEPTION(EInvalidGraphic, Exception);
 TRAVEL_DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception);

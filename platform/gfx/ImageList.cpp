@@ -5,7 +5,12 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/PixelDC.h"
 
-TRAVEL_IMPLEMENT_CLASS(TImageList, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TImageList, TComponent)
+
+namespace {
+// Form files create image lists by class name.
+const bool Registered = (RegisterClass(TImageList::StaticClass()), true);
+}  // namespace
 
 struct TImageList::TImage {
   TPixelDC Colour;
@@ -13,8 +18,8 @@ struct TImageList::TImage {
   TImage(int W, int H) : Colour(W, H), Mask(W, H, true) {}
 };
 
-TImageList::TImageList() = default;
-TImageList::TImageList(int Width, int Height) { SetSize(Width, Height); }
+TImageList::TImageList(TComponent* AOwner) : TComponent(AOwner) {}
+TImageList::TImageList(int Width, int Height, TComponent* AOwner) : TComponent(AOwner) { SetSize(Width, Height); }
 TImageList::~TImageList() = default;
 
 void TImageList::Changed() {
@@ -167,5 +172,5 @@ void TImageList::Assign(TPersistent* Source) {
     Changed();
     return;
   }
-  TPersistent::Assign(Source);
+  TComponent::Assign(Source);
 }

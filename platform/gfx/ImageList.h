@@ -10,11 +10,12 @@
 class TBitmap;
 class TPixelDC;
 
-class TImageList : public TPersistent {
-  TRAVEL_CLASS(TImageList, TPersistent)
+class TImageList : public TComponent {
+  TRAVEL_CLASS(TImageList, TComponent)
 public:
-  TImageList();
-  TImageList(int Width, int Height);
+  explicit TImageList(TComponent* AOwner = nullptr);
+  // CreateSize: an image list of that size.
+  TImageList(int Width, int Height, TComponent* AOwner = nullptr);
   ~TImageList() override;
 
   void Assign(TPersistent* Source) override;

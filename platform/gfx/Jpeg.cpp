@@ -41,6 +41,8 @@ struct TDecodeJob {
   unsigned char* Rgb = nullptr;  // malloc'ed, 3 bytes per pixel
 };
 
+constexpr unsigned long long MaxPixels = 50'000'000ULL;
+
 bool DecodeJpeg(TDecodeJob* job, char* message) {
   jpeg_decompress_struct cinfo;
   TJpegError err;
@@ -56,7 +58,9 @@ bool DecodeJpeg(TDecodeJob* job, char* message) {
   jpeg_mem_src(&cinfo, job->Data, job->Size);
   jpeg_read_header(&cinfo, TRUE);
   cinfo.out_color_space = JCS_RGB;
-  if (cinfo.image_width > 32768 || cinfo.image_height > 32768) {
+  // Bounded so that a small file cannot claim gigabytes of pixels.
+  if (cinfo.image_width > 32768 || cinfo.image_height > 32768 ||
+      (unsigned long long)cinfo.image_width * cinfo.image_height > MaxPixels) {
     std::strcpy(message, "Image too large");
     jpeg_destroy_decompress(&cinfo);
     return false;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/gfx/FontMetrics.h"
+#include "platform/rtl/Strings.h"
 
 namespace {
 
@@ -129,17 +130,27 @@ const PangoFontDescription* FontDescription(const TLogFont& Font) {
   return d;
 }
 
-PangoLayout* PrepareLayout(PangoLayout* Layout, const TLogFont& Font, const char* Text, int Length) {
-  pango_layout_set_font_description(Layout, FontDescription(Font));
-  pango_layout_set_single_paragraph_mode(Layout, TRUE);
-  if (Font.Underline || Font.StrikeOut) {
-    PangoAttrList* attrs = pango_attr_list_new();
-    if (Font.Underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    if (Font.StrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-    pango_layout_set_attributes(Layout, attrs);
-    pango_attr_list_unref(attrs);
-  } else {
-    pango_layout_set_attributes(Layout, nullptr);
+std::string_view ValidUtf8(std::string_view Text, String& Buffer) {
+  if (g_utf8_validate(Text.data(), gssize(Text.size()), nullptr)) return Text;
+  Buffer = Utf32ToUtf8(Utf8ToUtf32(Text));
+  return Buffer;
+}
+
+PangoLayout* PrepareLayout(PangoLayout* Layout, const TLogFont& Font, const char* Text, int Length,
+                           std::optional<TLogFont>* LastFont) {
+  if (!LastFont || !*LastFont || !(**LastFont == Font)) {
+    pango_layout_set_font_description(Layout, FontDescription(Font));
+    pango_layout_set_single_paragraph_mode(Layout, TRUE);
+    if (Font.Underline || Font.StrikeOut) {
+      PangoAttrList* attrs = pango_attr_list_new();
+      if (Font.Underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+      if (Font.StrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+      pango_layout_set_attributes(Layout, attrs);
+      pango_attr_list_unref(attrs);
+    } else {
+      pango_layout_set_attributes(Layout, nullptr);
+    }
+    if (LastFont) *LastFont = Font;
   }
   pango_layout_set_text(Layout, Text, Length);
   return Layout;
@@ -185,9 +196,11 @@ public:
     return {Width(Font, Text), h};
   }
 
-  void CharExtents(const TLogFont& Font, std::string_view Text, std::vector<int>& Extents) override {
+  void CharExtents(const TLogFont& Font, std::string_view Raw, std::vector<int>& Extents) override {
     Extents.clear();
-    PrepareLayout(FLayout, Font, Text.data(), int(Text.size()));
+    String buffer;
+    std::string_view Text = ValidUtf8(Raw, buffer);
+    PrepareLayout(FLayout, Font, Text.data(), int(Text.size()), &FLastFont);
     auto offs = TextCodePointOffsets(Text);
     PangoRectangle logical;
     pango_layout_get_pixel_extents(FLayout, nullptr, &logical);
@@ -208,11 +221,14 @@ public:
 
 private:
   PangoLayout* FLayout;
+  std::optional<TLogFont> FLastFont;
   std::unordered_map<String, TTextMetric> FCache;
 
   int Height(const TLogFont& Font) { return GetTextMetrics(Font).tmHeight; }
-  int Width(const TLogFont& Font, std::string_view Text) {
-    PrepareLayout(FLayout, Font, Text.data(), int(Text.size()));
+  int Width(const TLogFont& Font, std::string_view Raw) {
+    String buffer;
+    std::string_view Text = ValidUtf8(Raw, buffer);
+    PrepareLayout(FLayout, Font, Text.data(), int(Text.size()), &FLastFont);
     PangoRectangle logical;
     pango_layout_get_pixel_extents(FLayout, nullptr, &logical);
     return logical.width;

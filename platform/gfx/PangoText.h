@@ -4,6 +4,9 @@
 
 #include <pango/pangocairo.h>
 
+#include <optional>
+#include <string_view>
+
 #include "platform/gfx/GdiTypes.h"
 
 namespace travel::gfx {
@@ -12,8 +15,14 @@ namespace travel::gfx {
 PangoContext* SharedPangoContext();
 // The description of a font (cached; owned by the cache).
 const PangoFontDescription* FontDescription(const TLogFont& Font);
-// A layout set up for Font and Text (single paragraph, underline and strike-out attributes);
-// reused, valid until the next call.
-PangoLayout* PrepareLayout(PangoLayout* Layout, const TLogFont& Font, const char* Text, int Length);
+// Sets up a layout for Font and Text (single paragraph, underline and strike-out
+// attributes). LastFont, when given, remembers the layout's font so that an unchanged font
+// is not set again.
+PangoLayout* PrepareLayout(PangoLayout* Layout, const TLogFont& Font, const char* Text, int Length,
+                           std::optional<TLogFont>* LastFont = nullptr);
+
+// Text pango accepts: Text itself when it is valid UTF-8, else a copy in Buffer with each bad
+// byte replaced (the code points stay one for one).
+std::string_view ValidUtf8(std::string_view Text, String& Buffer);
 
 }  // namespace travel::gfx

@@ -7,10 +7,18 @@
 #include <cstring>
 
 #include "platform/gfx/PixelDC.h"
+#include "platform/rtl/Streams.h"
 
 TRAVEL_IMPLEMENT_CLASS(TPngImage, TGraphic)
 TRAVEL_IMPLEMENT_CLASS(TIcon, TGraphic)
 TRAVEL_IMPLEMENT_CLASS(TPicture, TPersistent)
+
+namespace {
+// Stored pictures name their graphic's class.
+const bool Registered = (RegisterClasses({TBitmap::StaticClass(), TJPEGImage::StaticClass(),
+                                          TPngImage::StaticClass(), TIcon::StaticClass()}),
+                         true);
+}  // namespace
 
 namespace {
 
@@ -325,12 +333,13 @@ void TPicture::Adopt(std::unique_ptr<TGraphic> G) {
 }
 
 void TPicture::LoadFromFile(const String& FileName) {
-  TBytes data = ReadGraphicFile(FileName);
-  TClass cls = SniffGraphicClass(data.data(), data.size());
+  String file = ReadFileBytes(FileName);
+  auto* data = reinterpret_cast<const std::uint8_t*>(file.data());
+  TClass cls = SniffGraphicClass(data, file.size());
   if (!cls) cls = FileFormatClass(ExtensionOf(FileName));
   if (!cls) throw EInvalidGraphic("Unknown picture file extension (." + ExtensionOf(FileName) + ")");
   std::unique_ptr<TGraphic> g(CreateAs<TGraphic>(cls));
-  g->LoadFromBytes(data.data(), data.size());
+  g->LoadFromBytes(data, file.size());
   Adopt(std::move(g));
 }
 

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/PangoText.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
 
 using namespace travel::gfx;
 
@@ -18,6 +18,7 @@ struct TPixelDC::TCairo {
   cairo_surface_t* Surface = nullptr;
   cairo_t* Cr = nullptr;
   PangoLayout* Layout = nullptr;
+  std::optional<TLogFont> LayoutFont;
   ~TCairo() {
     if (Layout) g_object_unref(Layout);
     if (Cr) cairo_destroy(Cr);
@@ -132,7 +133,8 @@ void TPixelDC::DoFillRect(const TRect& R, const TLogBrush& Brush, DWORD Rop) {
   bool patterned = Brush.Style == BS_HATCHED || (Brush.Style == BS_PATTERN && Brush.Pattern && Brush.Pattern->Width > 0 &&
                                                  Brush.Pattern->Height > 0);
   const TBrushPattern* pat = Brush.Style == BS_PATTERN ? Brush.Pattern.get() : nullptr;
-  for (const TRect& c : Clip().Clip(R)) {
+  Clip().Clip(R, FScratch);
+  for (const TRect& c : FScratch) {
     for (int y = c.Top; y < c.Bottom; ++y) {
       std::uint32_t* row = ScanLine(y);
       if (!patterned) {
@@ -386,8 +388,8 @@ void TPixelDC::DoShape(const TShape& Shape) {
 void TPixelDC::DoTextOut(int X, int Y, const String& Text, const std::vector<int>& Dx, const TRect* ClipR) {
   auto* cr = static_cast<cairo_t*>(CairoContext());
   if (!cr) return;
-  TLogFont f = ResolvedFont();
-  TTextMetric tm = FontMetrics().GetTextMetrics(f);
+  const TLogFont& f = ResolvedFont();
+  const TTextMetric& tm = TextMetrics();
   if (!FCairo->Layout) FCairo->Layout = pango_layout_new(SharedPangoContext());
   PangoLayout* layout = FCairo->Layout;
 
@@ -402,18 +404,20 @@ void TPixelDC::DoTextOut(int X, int Y, const String& Text, const std::vector<int
   cairo_translate(cr, X, Y);
   if (f.Escapement != 0) cairo_rotate(cr, -f.Escapement * M_PI / 1800.0);
   auto show = [&](const char* s, int len, double x) {
-    PrepareLayout(layout, f, s, len);
+    PrepareLayout(layout, f, s, len, &FCairo->LayoutFont);
     double base = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
     cairo_move_to(cr, x, tm.tmAscent - base);
     pango_cairo_show_layout(cr, layout);
   };
+  String buffer;
+  std::string_view text = ValidUtf8(Text, buffer);
   if (Dx.empty()) {
-    show(Text.data(), int(Text.size()), 0);
+    show(text.data(), int(text.size()), 0);
   } else {
-    auto offs = TextCodePointOffsets(Text);
+    auto offs = TextCodePointOffsets(text);
     double x = 0;
     for (size_t i = 0; i + 1 < offs.size(); ++i) {
-      if (Text[offs[i]] != ' ') show(Text.data() + offs[i], int(offs[i + 1] - offs[i]), x);
+      if (text[offs[i]] != ' ') show(text.data() + offs[i], int(offs[i + 1] - offs[i]), x);
       if (i < Dx.size()) x += Dx[i];
     }
   }
@@ -561,5 +565,6 @@ std::vector<std::uint8_t> TPixelDC::EncodePNG() const {
 
 void TPixelDC::SaveToPNG(const String& FileName) const {
   if (FWidth == 0 || FHeight == 0) throw EInvalidOperation("Cannot save an empty image to " + FileName);
-  WriteGraphicFile(FileName, EncodePNG());
+  auto png = EncodePNG();
+  WriteFileAtomic(FileName, png.data(), png.size());
 }

@@ -59,6 +59,7 @@ private:
   bool FMonochrome = false;
   std::unique_ptr<std::uint32_t[]> FPixels;
   std::unique_ptr<TCairo> FCairo;
+  std::vector<TRect> FScratch;
 
   std::uint32_t ToPixel(COLORREF Color) const;
   // Fills the pixels a one-byte coverage mask marks (origin at device MX, MY) with a brush.

@@ -1,6 +1,7 @@
 #include "platform/gfx/RecordingDC.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/gfx/PixelDC.h"
 
@@ -45,8 +46,8 @@ void TRecordingDC::DoShape(const TShape& Shape) {
 }
 
 void TRecordingDC::DoTextOut(int X, int Y, const String& Text, const std::vector<int>& Dx, const TRect* ClipR) {
-  TLogFont f = ResolvedFont();
-  TTextMetric tm = FontMetrics().GetTextMetrics(f);
+  const TLogFont& f = ResolvedFont();
+  const TTextMetric& tm = TextMetrics();
   std::vector<int> dx = Dx;
   if (dx.empty()) {
     std::vector<int> ext;
@@ -140,65 +141,77 @@ String TRecordingDC::Text() const {
 }
 
 void TRecordingDC::PlayBack(TDeviceContext& Target, int dx, int dy) const {
+  PlayBack(Target, Rect(0, 0, 1, 1), Rect(dx, dy, dx + 1, dy + 1));
+}
+
+void TRecordingDC::PlayBack(TDeviceContext& Target, const TRect& Source, const TRect& Dest) const {
+  if (Source.Width() == 0 || Source.Height() == 0) return;
+  double sx = double(Dest.Width()) / Source.Width(), sy = double(Dest.Height()) / Source.Height();
+  auto X = [&](int x) { return int(std::lround(Dest.Left + (x - Source.Left) * sx)); };
+  auto Y = [&](int y) { return int(std::lround(Dest.Top + (y - Source.Top) * sy)); };
+  auto P = [&](TPoint p) { return TPoint{X(p.X), Y(p.Y)}; };
+  auto R = [&](const TRect& r) { return TRect{X(r.Left), Y(r.Top), X(r.Right), Y(r.Bottom)}; };
+  auto pen = [&](TLogPen p) {
+    if (p.Width > 1) p.Width = std::max(1, int(std::lround(p.Width * (sx + sy) / 2)));
+    return p;
+  };
   int saved = Target.SaveDC();
-  TPoint org;
-  Target.GetWindowOrgEx(org);
   for (const auto& op : FOps) {
-    TRect b = op.Bounds;
-    OffsetRect(b, dx + org.X, dy + org.Y);
+    TRect b = R(op.Bounds);
     switch (op.Kind) {
       case TRecordedOp::okFill: {
-        TLogBrush old = Target.SelectBrush(op.Brush);
+        Target.SelectBrush(op.Brush);
         Target.PatBlt(b.Left, b.Top, b.Width(), b.Height(), op.Rop);
-        Target.SelectBrush(old);
         break;
       }
       case TRecordedOp::okLine: {
-        std::vector<TPoint> pts = op.Points;
-        for (auto& p : pts) p = {p.X + dx + org.X, p.Y + dy + org.Y};
-        Target.SelectPen(op.Pen);
+        std::vector<TPoint> pts;
+        for (const TPoint& p : op.Points) pts.push_back(P(p));
+        Target.SelectPen(pen(op.Pen));
         Target.SetROP2(op.Rop2);
         Target.Polyline(pts.data(), int(pts.size()));
         break;
       }
       case TRecordedOp::okShape: {
-        Target.SelectPen(op.Pen);
+        Target.SelectPen(pen(op.Pen));
         Target.SelectBrush(op.Brush);
         Target.SetROP2(op.Rop2);
+        Target.SetPolyFillMode(op.Shape.FillMode);
         TShape s = op.Shape;
-        int ox = dx + org.X, oy = dy + org.Y;
-        OffsetRect(s.Bounds, ox, oy);
-        for (auto& p : s.Points) p = {p.X + ox, p.Y + oy};
-        s.Start = {s.Start.X + ox, s.Start.Y + oy};
-        s.End = {s.End.X + ox, s.End.Y + oy};
+        TRect sb = R(s.Bounds);
+        for (auto& p : s.Points) p = P(p);
+        TPoint st = P(s.Start), en = P(s.End);
+        int cw = int(std::lround(s.CornerWidth * sx)), ch = int(std::lround(s.CornerHeight * sy));
         switch (s.Kind) {
-          case TShape::skPolygon: Target.SetPolyFillMode(s.FillMode); Target.Polygon(s.Points.data(), int(s.Points.size())); break;
+          case TShape::skPolygon: Target.Polygon(s.Points.data(), int(s.Points.size())); break;
           case TShape::skPolyline: Target.Polyline(s.Points.data(), int(s.Points.size())); break;
-          case TShape::skRectangle: Target.Rectangle(s.Bounds.Left, s.Bounds.Top, s.Bounds.Right, s.Bounds.Bottom); break;
-          case TShape::skEllipse: Target.Ellipse(s.Bounds.Left, s.Bounds.Top, s.Bounds.Right, s.Bounds.Bottom); break;
-          case TShape::skRoundRect:
-            Target.RoundRect(s.Bounds.Left, s.Bounds.Top, s.Bounds.Right, s.Bounds.Bottom, s.CornerWidth, s.CornerHeight);
-            break;
-          case TShape::skArc:
-            Target.Arc(s.Bounds.Left, s.Bounds.Top, s.Bounds.Right, s.Bounds.Bottom, s.Start.X, s.Start.Y, s.End.X, s.End.Y);
-            break;
-          case TShape::skPie:
-            Target.Pie(s.Bounds.Left, s.Bounds.Top, s.Bounds.Right, s.Bounds.Bottom, s.Start.X, s.Start.Y, s.End.X, s.End.Y);
-            break;
-          case TShape::skChord:
-            Target.Chord(s.Bounds.Left, s.Bounds.Top, s.Bounds.Right, s.Bounds.Bottom, s.Start.X, s.Start.Y, s.End.X, s.End.Y);
-            break;
+          case TShape::skRectangle: Target.Rectangle(sb.Left, sb.Top, sb.Right, sb.Bottom); break;
+          case TShape::skEllipse: Target.Ellipse(sb.Left, sb.Top, sb.Right, sb.Bottom); break;
+          case TShape::skRoundRect: Target.RoundRect(sb.Left, sb.Top, sb.Right, sb.Bottom, cw, ch); break;
+          case TShape::skArc: Target.Arc(sb.Left, sb.Top, sb.Right, sb.Bottom, st.X, st.Y, en.X, en.Y); break;
+          case TShape::skPie: Target.Pie(sb.Left, sb.Top, sb.Right, sb.Bottom, st.X, st.Y, en.X, en.Y); break;
+          case TShape::skChord: Target.Chord(sb.Left, sb.Top, sb.Right, sb.Bottom, st.X, st.Y, en.X, en.Y); break;
         }
         break;
       }
       case TRecordedOp::okText: {
-        Target.SelectFont(op.Font);
+        TLogFont f = op.Font;
+        f.Height = f.Height < 0 ? std::min(-1, int(std::lround(f.Height * sy))) : std::max(1, int(std::lround(f.Height * sy)));
+        Target.SelectFont(f);
         Target.SetTextColor(op.TextColor);
         Target.SetBkMode(TRANSPARENT);
         Target.SetTextAlign(TA_LEFT | TA_TOP);
-        TRect clip = op.ClipBox;
-        OffsetRect(clip, dx + org.X, dy + org.Y);
-        Target.ExtTextOut(b.Left, b.Top, ETO_CLIPPED, &clip, op.Text, op.Dx.data());
+        // Advances scaled on their running sum, so that rounding does not drift.
+        std::vector<int> dx(op.Dx.size());
+        int sum = 0, prev = 0;
+        for (size_t i = 0; i < op.Dx.size(); ++i) {
+          sum += op.Dx[i];
+          int at = int(std::lround(sum * sx));
+          dx[i] = at - prev;
+          prev = at;
+        }
+        TRect clip = R(op.ClipBox);
+        Target.ExtTextOut(b.Left, b.Top, ETO_CLIPPED, &clip, op.Text, dx.empty() ? nullptr : dx.data());
         break;
       }
       case TRecordedOp::okImage: {
@@ -206,8 +219,8 @@ void TRecordingDC::PlayBack(TDeviceContext& Target, int dx, int dy) const {
           Target.AlphaBlend(b.Left, b.Top, b.Width(), b.Height(), op.Image.data(), op.ImageWidth, op.ImageHeight);
           break;
         }
+        Target.SelectBrush(op.Brush);
         if (op.Image.empty()) {
-          Target.SelectBrush(op.Brush);
           Target.PatBlt(b.Left, b.Top, b.Width(), b.Height(), op.Rop);
           break;
         }
@@ -217,13 +230,13 @@ void TRecordingDC::PlayBack(TDeviceContext& Target, int dx, int dy) const {
         if (op.Transparent)
           Target.TransparentBlt(b.Left, b.Top, b.Width(), b.Height(), &img, 0, 0, op.ImageWidth, op.ImageHeight,
                                 *op.Transparent);
-        else {
-          Target.SelectBrush(op.Brush);
+        else
           Target.StretchBlt(b.Left, b.Top, b.Width(), b.Height(), &img, 0, 0, op.ImageWidth, op.ImageHeight, op.Rop);
-        }
         break;
       }
-      case TRecordedOp::okPixel: Target.SetPixel(b.Left, b.Top, op.Brush.Color); break;
+      case TRecordedOp::okPixel:
+        Target.FillRect({b.Left, b.Top, std::max(b.Right, b.Left + 1), std::max(b.Bottom, b.Top + 1)}, op.Brush);
+        break;
     }
   }
   Target.RestoreDC(saved);

@@ -45,8 +45,12 @@ public:
   TRect Bounds() const;
   // All text runs joined by line breaks, in drawing order.
   String Text() const;
-  // Paints the recorded operations onto another device context, moved by (dx, dy).
+  // Paints the recorded operations onto another device context, moved by (dx, dy)
+  // logical units of the target.
   void PlayBack(TDeviceContext& Target, int dx = 0, int dy = 0) const;
+  // Paints them with Source (recorded coordinates) mapped onto Dest (the target's logical
+  // coordinates): positions, sizes, pen widths, font heights and advances are scaled.
+  void PlayBack(TDeviceContext& Target, const TRect& Source, const TRect& Dest) const;
 
 protected:
   void DoFillRect(const TRect& R, const TLogBrush& Brush, DWORD Rop) override;

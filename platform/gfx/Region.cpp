@@ -229,17 +229,22 @@ std::vector<TRect> TRegion::Rects() const {
 
 std::vector<TRect> TRegion::Clip(const TRect& R) const {
   std::vector<TRect> out;
-  if (IsRectEmpty(R)) return out;
+  Clip(R, out);
+  return out;
+}
+
+void TRegion::Clip(const TRect& R, std::vector<TRect>& Out) const {
+  Out.clear();
+  if (IsRectEmpty(R)) return;
   for (const auto& b : FBands) {
     if (b.Bottom <= R.Top) continue;
     if (b.Top >= R.Bottom) break;
     for (size_t i = 0; i < b.Xs.size(); i += 2) {
       TRect c{std::max(R.Left, b.Xs[i]), std::max(R.Top, b.Top), std::min(R.Right, b.Xs[i + 1]),
               std::min(R.Bottom, b.Bottom)};
-      if (!IsRectEmpty(c)) out.push_back(c);
+      if (!IsRectEmpty(c)) Out.push_back(c);
     }
   }
-  return out;
 }
 
 bool operator==(const TRegion& A, const TRegion& B) { return A.FBands == B.FBands; }

@@ -42,6 +42,7 @@ public:
   std::vector<TRect> Rects() const;
   // The parts of R that lie in the region.
   std::vector<TRect> Clip(const TRect& R) const;
+  void Clip(const TRect& R, std::vector<TRect>& Out) const;
 
   friend bool operator==(const TRegion& A, const TRegion& B);
 

@@ -494,27 +494,30 @@ public:
 
 }  // namespace
 
+namespace {
+
+using TTryRead = bool (*)(std::string_view, TDateTime&, const TFormatSettings&);
+
+// The raising and defaulting forms of the three readers.
+TDateTime ReadOrRaise(TTryRead read, std::string_view s, const TFormatSettings& fs, const char* what) {
+  TDateTime v;
+  if (!read(s, v, fs)) throw EConvertError("'" + String(s) + "' is not a valid " + what);
+  return v;
+}
+
+TDateTime ReadOrDefault(TTryRead read, std::string_view s, TDateTime defaultValue, const TFormatSettings& fs) {
+  TDateTime v;
+  return read(s, v, fs) ? v : defaultValue;
+}
+
+}  // namespace
+
 bool TryStrToDate(std::string_view s, TDateTime& value, const TFormatSettings& fs) {
   TDateScanner sc(s, fs);
   TDateTime d;
   if (!sc.ScanDate(d) || !sc.AtEnd()) return false;
   value = d;
   return true;
-}
-bool TryStrToDate(std::string_view s, TDateTime& value) { return TryStrToDate(s, value, FormatSettings); }
-
-TDateTime StrToDate(std::string_view s, const TFormatSettings& fs) {
-  TDateTime d;
-  if (!TryStrToDate(s, d, fs)) throw EConvertError("'" + String(s) + "' is not a valid date");
-  return d;
-}
-TDateTime StrToDate(std::string_view s) { return StrToDate(s, FormatSettings); }
-TDateTime StrToDateDef(std::string_view s, TDateTime defaultValue, const TFormatSettings& fs) {
-  TDateTime d;
-  return TryStrToDate(s, d, fs) ? d : defaultValue;
-}
-TDateTime StrToDateDef(std::string_view s, TDateTime defaultValue) {
-  return StrToDateDef(s, defaultValue, FormatSettings);
 }
 
 bool TryStrToTime(std::string_view s, TDateTime& value, const TFormatSettings& fs) {
@@ -523,21 +526,6 @@ bool TryStrToTime(std::string_view s, TDateTime& value, const TFormatSettings& f
   if (!sc.ScanTime(t) || !sc.AtEnd()) return false;
   value = t;
   return true;
-}
-bool TryStrToTime(std::string_view s, TDateTime& value) { return TryStrToTime(s, value, FormatSettings); }
-
-TDateTime StrToTime(std::string_view s, const TFormatSettings& fs) {
-  TDateTime t;
-  if (!TryStrToTime(s, t, fs)) throw EConvertError("'" + String(s) + "' is not a valid time");
-  return t;
-}
-TDateTime StrToTime(std::string_view s) { return StrToTime(s, FormatSettings); }
-TDateTime StrToTimeDef(std::string_view s, TDateTime defaultValue, const TFormatSettings& fs) {
-  TDateTime t;
-  return TryStrToTime(s, t, fs) ? t : defaultValue;
-}
-TDateTime StrToTimeDef(std::string_view s, TDateTime defaultValue) {
-  return StrToTimeDef(s, defaultValue, FormatSettings);
 }
 
 bool TryStrToDateTime(std::string_view s, TDateTime& value, const TFormatSettings& fs) {
@@ -551,17 +539,34 @@ bool TryStrToDateTime(std::string_view s, TDateTime& value, const TFormatSetting
   }
   return TryStrToTime(s, value, fs);
 }
+
+bool TryStrToDate(std::string_view s, TDateTime& value) { return TryStrToDate(s, value, FormatSettings); }
+bool TryStrToTime(std::string_view s, TDateTime& value) { return TryStrToTime(s, value, FormatSettings); }
 bool TryStrToDateTime(std::string_view s, TDateTime& value) { return TryStrToDateTime(s, value, FormatSettings); }
 
+TDateTime StrToDate(std::string_view s, const TFormatSettings& fs) { return ReadOrRaise(TryStrToDate, s, fs, "date"); }
+TDateTime StrToTime(std::string_view s, const TFormatSettings& fs) { return ReadOrRaise(TryStrToTime, s, fs, "time"); }
 TDateTime StrToDateTime(std::string_view s, const TFormatSettings& fs) {
-  TDateTime v;
-  if (!TryStrToDateTime(s, v, fs)) throw EConvertError("'" + String(s) + "' is not a valid date and time");
-  return v;
+  return ReadOrRaise(TryStrToDateTime, s, fs, "date and time");
 }
+TDateTime StrToDate(std::string_view s) { return StrToDate(s, FormatSettings); }
+TDateTime StrToTime(std::string_view s) { return StrToTime(s, FormatSettings); }
 TDateTime StrToDateTime(std::string_view s) { return StrToDateTime(s, FormatSettings); }
+
+TDateTime StrToDateDef(std::string_view s, TDateTime defaultValue, const TFormatSettings& fs) {
+  return ReadOrDefault(TryStrToDate, s, defaultValue, fs);
+}
+TDateTime StrToTimeDef(std::string_view s, TDateTime defaultValue, const TFormatSettings& fs) {
+  return ReadOrDefault(TryStrToTime, s, defaultValue, fs);
+}
 TDateTime StrToDateTimeDef(std::string_view s, TDateTime defaultValue, const TFormatSettings& fs) {
-  TDateTime v;
-  return TryStrToDateTime(s, v, fs) ? v : defaultValue;
+  return ReadOrDefault(TryStrToDateTime, s, defaultValue, fs);
+}
+TDateTime StrToDateDef(std::string_view s, TDateTime defaultValue) {
+  return StrToDateDef(s, defaultValue, FormatSettings);
+}
+TDateTime StrToTimeDef(std::string_view s, TDateTime defaultValue) {
+  return StrToTimeDef(s, defaultValue, FormatSettings);
 }
 TDateTime StrToDateTimeDef(std::string_view s, TDateTime defaultValue) {
   return StrToDateTimeDef(s, defaultValue, FormatSettings);

@@ -41,6 +41,8 @@ bool HasExtension(const String& path) {
 const TMsgDlgBtn kAllButtons[] = {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp};
 }  // namespace
 
+const char* MsgDlgTypeCaption(TMsgDlgType DlgType) { return TypeName(DlgType); }
+
 TModalResult ModalResultOf(TMsgDlgBtn Button) {
   switch (Button) {
     case mbYes: return mrYes;

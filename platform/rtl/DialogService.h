@@ -47,6 +47,9 @@ constexpr TModalResult mrYesToAll = 10;
 
 // The modal result a button gives (mbHelp gives none).
 TModalResult ModalResultOf(TMsgDlgBtn Button);
+// The caption of a message dialog of this type ("Warning", "Error", "Information",
+// "Confirm"; empty for mtCustom).
+const char* MsgDlgTypeCaption(TMsgDlgType DlgType);
 
 // Flags of the message box with caption (button set, icon, default button).
 constexpr int MB_OK = 0x0;

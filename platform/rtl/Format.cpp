@@ -366,8 +366,10 @@ bool ParseDecimal(std::string_view s, char decimalSeparator, TDecimalText& out) 
         if (seenPoint) --pointExponent;
         continue;
       }
+      // Past 40 significant digits only whether anything non-zero follows matters for
+      // rounding: it is kept as a non-zero last digit.
       if (out.digits.size() < 40) out.digits.push_back(c);
-      else if (c != '0') out.digits.back() = out.digits.back() == '0' ? '1' : out.digits.back();  // keep it non-zero
+      else if (c != '0' && out.digits.back() == '0') out.digits.back() = '1';
       if (!seenPoint) ++pointExponent;
     } else if (c == decimalSeparator && !seenPoint) {
       seenPoint = true;
@@ -496,22 +498,36 @@ Int64 StrToInt64Def(std::string_view s, Int64 defaultValue) {
 
 // ---- floating point ----
 
+namespace {
+
+template <class T>
+using TTryRead = bool (*)(std::string_view, T&, const TFormatSettings&);
+
+// The raising and defaulting forms of the float and currency readers.
+template <class T>
+T ReadOrRaise(TTryRead<T> read, std::string_view s, const TFormatSettings& fs) {
+  T v;
+  if (!read(s, v, fs)) ThrowInvalidFloat(s);
+  return v;
+}
+
+template <class T>
+T ReadOrDefault(TTryRead<T> read, std::string_view s, T defaultValue, const TFormatSettings& fs) {
+  T v;
+  return read(s, v, fs) ? v : defaultValue;
+}
+
+}  // namespace
+
 bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& fs) {
   TDecimalText d;
   return ParseDecimal(s, fs.DecimalSeparator, d) && DecimalToDouble(d, value);
 }
 bool TryStrToFloat(std::string_view s, double& value) { return TryStrToFloat(s, value, FormatSettings); }
-
-double StrToFloat(std::string_view s, const TFormatSettings& fs) {
-  double v;
-  if (!TryStrToFloat(s, v, fs)) ThrowInvalidFloat(s);
-  return v;
-}
+double StrToFloat(std::string_view s, const TFormatSettings& fs) { return ReadOrRaise<double>(TryStrToFloat, s, fs); }
 double StrToFloat(std::string_view s) { return StrToFloat(s, FormatSettings); }
-
 double StrToFloatDef(std::string_view s, double defaultValue, const TFormatSettings& fs) {
-  double v;
-  return TryStrToFloat(s, v, fs) ? v : defaultValue;
+  return ReadOrDefault<double>(TryStrToFloat, s, defaultValue, fs);
 }
 double StrToFloatDef(std::string_view s, double defaultValue) { return StrToFloatDef(s, defaultValue, FormatSettings); }
 
@@ -545,31 +561,26 @@ bool TryStrToCurr(std::string_view s, Currency& value, const TFormatSettings& fs
   return ParseDecimal(s, fs.DecimalSeparator, d) && DecimalToCurrency(d, value);
 }
 bool TryStrToCurr(std::string_view s, Currency& value) { return TryStrToCurr(s, value, FormatSettings); }
-
-Currency StrToCurr(std::string_view s, const TFormatSettings& fs) {
-  Currency v;
-  if (!TryStrToCurr(s, v, fs)) ThrowInvalidFloat(s);
-  return v;
-}
+Currency StrToCurr(std::string_view s, const TFormatSettings& fs) { return ReadOrRaise<Currency>(TryStrToCurr, s, fs); }
 Currency StrToCurr(std::string_view s) { return StrToCurr(s, FormatSettings); }
-Currency StrToCurrDef(std::string_view s, Currency defaultValue) {
-  Currency v;
-  return TryStrToCurr(s, v) ? v : defaultValue;
+Currency StrToCurrDef(std::string_view s, Currency defaultValue, const TFormatSettings& fs) {
+  return ReadOrDefault<Currency>(TryStrToCurr, s, defaultValue, fs);
 }
+Currency StrToCurrDef(std::string_view s, Currency defaultValue) { return StrToCurrDef(s, defaultValue, FormatSettings); }
 
 // ---- rounding ----
 
-Int64 Round(double value) {
-  const double r = std::nearbyint(value);
-  if (!(r >= -9.2233720368547758e18 && r < 9.2233720368547758e18)) throw EInvalidOp("Invalid floating point operation");
-  return static_cast<Int64>(r);
+namespace {
+// A whole double as Int64; NaN and values out of range raise, as the original's FPU did.
+Int64 WholeToInt64(double whole) {
+  if (!(whole >= -9.2233720368547758e18 && whole < 9.2233720368547758e18))
+    throw EInvalidOp("Invalid floating point operation");
+  return static_cast<Int64>(whole);
 }
+}  // namespace
 
-Int64 Trunc(double value) {
-  const double r = std::trunc(value);
-  if (!(r >= -9.2233720368547758e18 && r < 9.2233720368547758e18)) throw EInvalidOp("Invalid floating point operation");
-  return static_cast<Int64>(r);
-}
+Int64 Round(double value) { return WholeToInt64(std::nearbyint(value)); }
+Int64 Trunc(double value) { return WholeToInt64(std::trunc(value)); }
 
 int MulDiv(int a, int b, int c) {
   if (c == 0) return -1;
@@ -879,7 +890,8 @@ private:
     if (i < FFormat.size() && FFormat[i] == '*') {
       ++i;
       const TVarRec& a = Next();
-      if (a.VType() != vtInteger || a.AsInt64() > kMaxNumber) Invalid();
+      if ((a.VType() != vtInteger && a.VType() != vtInt64) || a.AsInt64() > kMaxNumber) Invalid();
+      if (a.AsInt64() < -kMaxNumber) return -1;
       return static_cast<int>(a.AsInt64());
     }
     if (i >= FFormat.size() || FFormat[i] < '0' || FFormat[i] > '9') return -1;
@@ -922,9 +934,23 @@ private:
     return i;
   }
 
-  static void Pad(String& out, std::size_t start, int width, bool left, bool countCharacters) {
+  // Bytes of the longest start of text that takes at most columns GBK bytes; a character
+  // that would cross the limit is left out whole.
+  static std::size_t GbkPrefixBytes(std::string_view text, int columns) {
+    std::size_t end = 0;
+    int used = 0;
+    while (end < text.size()) {
+      const std::size_t next = end + Utf8ByteOffset(text.substr(end), 2);
+      used += GbkByteLength(text.substr(end, next - end));
+      if (used > columns) break;
+      end = next;
+    }
+    return end;
+  }
+
+  static void Pad(String& out, std::size_t start, int width, bool left, bool text) {
     const std::string_view piece(out.data() + start, out.size() - start);
-    const int length = countCharacters ? Utf8Length(piece) : static_cast<int>(piece.size());
+    const int length = text ? GbkByteLength(piece) : static_cast<int>(piece.size());
     if (length >= width) return;
     const std::size_t fill = static_cast<std::size_t>(width - length);
     if (left)
@@ -1006,7 +1032,7 @@ private:
         } else {
           Invalid();
         }
-        if (precision >= 0) text = text.substr(0, Utf8ByteOffset(text, precision + 1));
+        if (precision >= 0) text = text.substr(0, GbkPrefixBytes(text, precision));
         out.append(text);
         return;
       }

@@ -74,6 +74,7 @@ String CurrToStrF(Currency value, TFloatFormat format, int digits, const TFormat
 Currency StrToCurr(std::string_view s);
 Currency StrToCurr(std::string_view s, const TFormatSettings& fs);
 Currency StrToCurrDef(std::string_view s, Currency defaultValue);
+Currency StrToCurrDef(std::string_view s, Currency defaultValue, const TFormatSettings& fs);
 bool TryStrToCurr(std::string_view s, Currency& value);
 bool TryStrToCurr(std::string_view s, Currency& value, const TFormatSettings& fs);
 
@@ -106,7 +107,7 @@ public:
   template <std::integral T>
     requires(!std::same_as<T, bool> && !std::same_as<T, char>)
   TVarRec(T v) {  // NOLINT(google-explicit-constructor)
-    if constexpr (std::is_signed_v<T> && sizeof(T) <= sizeof(int)) {
+    if constexpr (sizeof(T) < sizeof(int) || (std::is_signed_v<T> && sizeof(T) == sizeof(int))) {
       FType = vtInteger;
       FInt = v;
     } else {
@@ -147,7 +148,9 @@ private:
 // "%" [index ":"] ["-"] [width] ["." precision] type, with type one of d u x e f g n m p s
 // (either case) and "%%" for "%"; index, width and precision may be "*" (taken from the
 // next argument). The index selects the argument (from 0) for this and the following
-// specifiers. Width and precision of %s count characters.
+// specifiers. %p shows a pointer in 16 hexadecimal digits. Width and precision of %s
+// count GBK bytes, the columns the text takes in a fixed-pitch layout as in the original
+// (a Chinese character is 2); precision never cuts a character in half.
 String Format(std::string_view format, std::initializer_list<TVarRec> args);
 String Format(std::string_view format, std::initializer_list<TVarRec> args, const TFormatSettings& fs);
 String Format(std::string_view format, const std::vector<TVarRec>& args);

@@ -1,6 +1,7 @@
 #include "platform/rtl/Properties.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <mutex>
@@ -36,12 +37,28 @@ const TPropTable& EmptyTable() {
 
 // Builds on first use: the parent's list, then this class's own declarations, each
 // replacing an inherited property of the same name in place.
+// Bumped by every registration; a thread's remembered table is used only while it holds.
+std::atomic<unsigned> GGeneration{0};
+
 const TPropTable& GetTable(TClass Class) {
   if (Class == nullptr) return EmptyTable();
+  // Readers walk many objects of one class in a row: remember the last table per thread.
+  // A table stays alive after a registration replaces it, so the pointer never dangles.
+  thread_local TClass lastClass = nullptr;
+  thread_local const TPropTable* lastTable = nullptr;
+  thread_local unsigned lastGeneration = 0;
+  const unsigned generation = GGeneration.load(std::memory_order_acquire);
+  if (Class == lastClass && generation == lastGeneration) return *lastTable;
+
   TTables& t = Tables();
   std::lock_guard lock(t.Mutex);
   auto found = t.Tables.find(Class);
-  if (found != t.Tables.end()) return *found->second;
+  if (found != t.Tables.end()) {
+    lastClass = Class;
+    lastTable = found->second.get();
+    lastGeneration = generation;
+    return *found->second;
+  }
 
   auto table = std::make_unique<TPropTable>();
   if (Class->Parent != nullptr) table->List = GetTable(Class->Parent).List;
@@ -260,6 +277,7 @@ bool RegisterPublished(TClass Class, TPublishProc Proc) {
   // on next use.
   for (auto& entry : t.Tables) t.Retired.push_back(std::move(entry.second));
   t.Tables.clear();
+  GGeneration.fetch_add(1, std::memory_order_release);
   return true;
 }
 

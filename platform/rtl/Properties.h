@@ -16,7 +16,7 @@
 // the object and the value); no setter makes it read-only. Its kind and type come from the
 // getter's C++ type: integers, Int64, bool (the enumeration "Boolean"), char, double,
 // String, Variant, enumerations and TSet<E> with a declared type (TRAVEL_DECLARE_TYPEINFO),
-// pointers to TObject classes, and std::function events with a declared type. .Type()
+// pointers to TObject classes, and std::function events. .Type()
 // gives a named alias (TColor for an int, TfrxNotifyEvent for a String, TDateTime for a
 // double) of the same kind.
 //
@@ -117,6 +117,16 @@ template <class T>
   requires std::is_base_of_v<TObject, T>
 struct TTypeInfoOf<T*> {
   static PTypeInfo Get() { return ClassTypeInfo(T::StaticClass()); }
+};
+// An event type without a declared descriptor of its own is a "TMethod"; several event
+// types share one signature, so a property names its type with .Type() where it matters
+// (the scripts choose their handler adapters by that name).
+template <class F>
+struct TTypeInfoOf<std::function<F>> {
+  static PTypeInfo Get() {
+    static const TTypeInfo info = NamedTypeInfo(tkMethod, "TMethod");
+    return &info;
+  }
 };
 
 // In a header, beside the type:  TRAVEL_DECLARE_TYPEINFO(TFontStyle)

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -125,13 +123,9 @@ IconvHandle& GbkDecoder() {
   return h;
 }
 
-IconvHandle& GbkEncoder() {
-  thread_local IconvHandle h(kGbkName, "UTF-8");
-  return h;
-}
-
-// Code page 936 code of every BMP character it holds (0 = none), built once from iconv;
-// one-byte codes (ASCII, the euro sign 0x80) are stored as they are.
+// Code page 936 code of every BMP character it holds (0 = none), built once from iconv's
+// decoder, so that encoding, byte lengths and sorting agree with decoding; one-byte codes
+// (ASCII, the euro sign 0x80) are stored as they are.
 const std::vector<std::uint16_t>& GbkTable() {
   static const std::vector<std::uint16_t> table = [] {
     std::vector<std::uint16_t> t(0x10000, 0);
@@ -192,9 +186,14 @@ CollationKey KeyOf(char32_t c) {
     if (c >= 'A' && c <= 'Z') return {key(kLetter, c + 32), 1};
     return {key(kPunct, c), 0};
   }
+  if (c >= 0x3000 && c < 0xA000) {  // CJK: no case, no alphabet
+    if (const std::uint16_t g = GbkCode(c)) return {key(kGbk, g), 0};
+    return {key(kOther, c), 0};
+  }
   const char32_t lower = UnicodeLower(c);
   const int caseRank = lower != c ? 1 : 0;
-  if (iswalpha_l(static_cast<wint_t>(c), Utf8Locale()) && c < 0x2000)
+  locale_t loc = Utf8Locale();
+  if (c < 0x2000 && loc && iswalpha_l(static_cast<wint_t>(c), loc))
     return {key(kLetter, 0x10000 + lower), caseRank};  // other alphabets after a..z
   if (const std::uint16_t g = GbkCode(lower)) return {key(kGbk, g), caseRank};
   return {key(kOther, lower), caseRank};
@@ -210,8 +209,11 @@ int LocaleCompare(std::string_view a, std::string_view b, bool ignoreCase) {
       ++i, ++j;
       continue;
     }
-    const CollationKey ka = KeyOf(NextCodePoint(a, i));
-    const CollationKey kb = KeyOf(NextCodePoint(b, j));
+    const char32_t cpa = NextCodePoint(a, i);
+    const char32_t cpb = NextCodePoint(b, j);
+    if (cpa == cpb) continue;
+    const CollationKey ka = KeyOf(cpa);
+    const CollationKey kb = KeyOf(cpb);
     if (ka.primary != kb.primary) return ka.primary < kb.primary ? -1 : 1;
     if (caseDiff == 0 && ka.caseRank != kb.caseRank) caseDiff = ka.caseRank < kb.caseRank ? -1 : 1;
   }
@@ -505,11 +507,7 @@ String GbkToUtf8(std::string_view gbk) {
 String Utf8ToGbk(std::string_view utf8) {
   String out;
   out.reserve(utf8.size());
-  IconvHandle& h = GbkEncoder();
-  if (!h.ok()) throw EConvertError("No conversion to GBK is available");
-  // Walk the text in runs of well-formed characters; iconv stops on one it cannot encode.
   std::size_t i = 0;
-  char buf[1024];
   while (i < utf8.size()) {
     const unsigned char b = static_cast<unsigned char>(utf8[i]);
     if (b < 0x80) {
@@ -519,19 +517,10 @@ String Utf8ToGbk(std::string_view utf8) {
     }
     const std::size_t start = i;
     const char32_t c = NextCodePoint(utf8, i);
-    if (c == kReplacement && !(i - start == 3 && utf8.substr(start, 3) == "\xEF\xBF\xBD")) {
-      out.push_back('?');
-      continue;
-    }
-    h.reset();
-    char* in = const_cast<char*>(utf8.data() + start);
-    std::size_t inLeft = i - start;
-    char* op = buf;
-    std::size_t outLeft = sizeof buf;
-    if (iconv(h.h, &in, &inLeft, &op, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
-      out.push_back('?');
-    else
-      out.append(buf, op - buf);
+    const bool bad = c == kReplacement && i - start == 1;  // a byte that is not UTF-8
+    const std::uint16_t code = bad ? 0 : GbkCode(c);
+    if (code > 0xFF) out.push_back(static_cast<char>(code >> 8));
+    out.push_back(code ? static_cast<char>(code & 0xFF) : '?');
   }
   return out;
 }

@@ -4,6 +4,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/gfx/Colors.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/PixelDC.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Forms.h"
 
@@ -11,6 +14,7 @@ TRAVEL_IMPLEMENT_CLASS(TControl, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TWinControl, TControl)
 TRAVEL_IMPLEMENT_CLASS(TCustomControl, TWinControl)
 TRAVEL_IMPLEMENT_CLASS(TGraphicControl, TControl)
+TRAVEL_IMPLEMENT_CLASS(THintWindow, TCustomControl)
 
 namespace {
 
@@ -125,8 +129,36 @@ void SetCaptureControl(TControl* Control) {
 
 // TControl
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FColor(clWindow), FFont(std::make_unique<TFont>()) {
   WindowProc = [this](TMessage& M) { WndProc(M); };
+  FFont->SetOnChange([this](TObject* Sender) { FontChanged(Sender); });
+}
+
+void TControl::FontChanged(TObject* Sender) {
+  (void)Sender;
+  FParentFont = false;
+  Perform(CM_FONTCHANGED);
+}
+
+void TControl::SetColor(TColor Value) {
+  if (FColor == Value) return;
+  FColor = Value;
+  FParentColor = false;
+  Perform(CM_COLORCHANGED);
+}
+
+void TControl::SetParentColor(bool Value) {
+  if (FParentColor == Value) return;
+  FParentColor = Value;
+  if (Value && FParent != nullptr) Perform(CM_PARENTCOLORCHANGED);
+}
+
+void TControl::SetFont(TFont* Value) { FFont->Assign(Value); }
+
+void TControl::SetParentFont(bool Value) {
+  if (FParentFont == Value) return;
+  FParentFont = Value;
+  if (Value && FParent != nullptr) Perform(CM_PARENTFONTCHANGED);
 }
 
 TControl::~TControl() {
@@ -286,6 +318,7 @@ void TControl::WndProc(TMessage& Message) {
   if (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) {
     if (TCustomForm* form = GetParentForm(this); form != nullptr && form->WantChildKey(this, Message)) return;
   } else if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) {
+    if (msg == WM_MOUSEMOVE && Application != nullptr) Application->HintMouseMessage(this, Message);
     if (!FControlStyle.Contains(csDoubleClicks) &&
         (msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK))
       Message.Msg -= WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
@@ -403,6 +436,21 @@ void TControl::Dispatch(TMessage& Message) {
       if (OnMouseLeave) OnMouseLeave(this);
       return;
     case CM_HITTEST: Message.Result = HTCLIENT; return;
+    case CM_PARENTCOLORCHANGED:
+      if (FParentColor && FParent != nullptr) {
+        FColor = FParent->Color();
+        FParentColor = true;
+        Perform(CM_COLORCHANGED);
+      }
+      return;
+    case CM_PARENTFONTCHANGED:
+      if (FParentFont && FParent != nullptr) {
+        FFont->Assign(FParent->Font());
+        FParentFont = true;
+      }
+      return;
+    case CM_COLORCHANGED: Invalidate(); return;
+    case CM_FONTCHANGED: Invalidate(); return;
     case CM_PARENTSHOWHINTCHANGED:
       if (FParentShowHint && FParent != nullptr) {
         FShowHint = FParent->ShowHint();
@@ -657,6 +705,8 @@ void TWinControl::InsertControl(TControl* AControl) {
     FControls.push_back(AControl);
   }
   AControl->UpdateAnchorRules();
+  AControl->Perform(CM_PARENTCOLORCHANGED);
+  AControl->Perform(CM_PARENTFONTCHANGED);
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
     if (!w->ParentShowHint()) {
@@ -1083,8 +1133,22 @@ void TWinControl::Dispatch(TMessage& Message) {
       if (FHandle != 0) EnableWindow(FHandle, Enabled());
       return;
     case CM_SHOWHINTCHANGED:
-      for (TControl* c : FControls) c->Perform(CM_PARENTSHOWHINTCHANGED);
-      for (TWinControl* c : FWinControls) c->Perform(CM_PARENTSHOWHINTCHANGED);
+    case CM_COLORCHANGED:
+    case CM_FONTCHANGED: {
+      UINT notify = Message.Msg == CM_SHOWHINTCHANGED ? CM_PARENTSHOWHINTCHANGED
+                    : Message.Msg == CM_COLORCHANGED  ? CM_PARENTCOLORCHANGED
+                                                      : CM_PARENTFONTCHANGED;
+      if (Message.Msg != CM_SHOWHINTCHANGED) Invalidate();
+      for (TControl* c : std::vector<TControl*>(FControls)) c->Perform(notify);
+      for (TWinControl* c : std::vector<TWinControl*>(FWinControls)) c->Perform(notify);
+      return;
+    }
+    case WM_ERASEBKGND:
+      if (Message.WParam != 0) {
+        auto* dc = reinterpret_cast<HDC>(Message.WParam);
+        dc->FillRect(GetClientRect(), SolidBrush(ColorToRGB(Color())));
+      }
+      Message.Result = 1;
       return;
     case WM_GETDLGCODE: DefaultHandler(Message); return;
     default: TControl::Dispatch(Message); return;
@@ -1203,33 +1267,147 @@ void TWinControl::PaintHandler(TMessage& Message) {
 }
 
 void TWinControl::PaintControls(const PAINTSTRUCT& PS, TControl* First) {
+  HDC dc = PS.hdc;
+  if (dc == nullptr) return;
   auto it = First == nullptr ? FControls.begin() : std::find(FControls.begin(), FControls.end(), First);
   for (; it != FControls.end(); ++it) {
     TControl* c = *it;
     TRect hit;
     if (!c->Visible() || !IntersectRect(hit, c->BoundsRect(), PS.rcPaint)) continue;
-    // A non-windowed control paints in its own coordinates: the area it covers, moved.
-    OffsetRect(hit, -c->Left(), -c->Top());
-    c->Perform(WM_PAINT, 0, reinterpret_cast<LPARAM>(&hit));
+    // A non-windowed control paints in its own coordinates, clipped to its bounds.
+    int saved = dc->SaveDC();
+    dc->OffsetViewportOrgEx(c->Left(), c->Top());
+    dc->IntersectClipRect(0, 0, c->Width(), c->Height());
+    c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+    dc->RestoreDC(saved);
   }
 }
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
+
+TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::PaintWindow(const PAINTSTRUCT& PS) {
   ControlState().Include(csCustomPaint);
   FPaintRect = PS.rcPaint;
+  FCanvas->SetHandle(PS.hdc);
+  FCanvas->Font()->Assign(Font());
+  FCanvas->Brush()->SetColor(Color());
   try {
     Paint();
   } catch (...) {
+    FCanvas->SetHandle(nullptr);
     ControlState().Exclude(csCustomPaint);
     throw;
   }
+  FCanvas->SetHandle(nullptr);
   ControlState().Exclude(csCustomPaint);
 }
 
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
+
+TGraphicControl::~TGraphicControl() = default;
+
 void TGraphicControl::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_PAINT) {
-    Paint();
+    if (Message.WParam != 0) {
+      FCanvas->SetHandle(reinterpret_cast<HDC>(Message.WParam));
+      FCanvas->Font()->Assign(Font());
+      FCanvas->Brush()->SetColor(Color());
+      try {
+        Paint();
+      } catch (...) {
+        FCanvas->SetHandle(nullptr);
+        throw;
+      }
+      FCanvas->SetHandle(nullptr);
+    }
     return;
   }
   TControl::Dispatch(Message);
+}
+
+// Hints.
+
+String GetShortHint(const String& Hint) {
+  auto bar = Hint.find('|');
+  return bar == String::npos ? Hint : Hint.substr(0, bar);
+}
+
+String GetLongHint(const String& Hint) {
+  auto bar = Hint.find('|');
+  return bar == String::npos ? Hint : Hint.substr(bar + 1);
+}
+
+THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
+  SetColor(clInfoBk);
+  Font()->SetColor(clInfoText);
+  FVisible = false;
+}
+
+void THintWindow::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style = WS_POPUP | WS_BORDER;
+  Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+  Params.WndParent = 0;
+  Params.WindowClassStyle |= CS_SAVEBITS;
+}
+
+TRect THintWindow::CalcHintRect(int MaxWidth, const String& AHint) {
+  TRect r = Rect(0, 0, MaxWidth, 0);
+  if (TPixelDC* dc = ScreenSurface()) {
+    int saved = dc->SaveDC();
+    dc->SelectFont(Font()->LogFont());
+    dc->DrawText(AHint, r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    dc->RestoreDC(saved);
+  }
+  r.Right += 6;
+  r.Bottom += 2;
+  return r;
+}
+
+void THintWindow::ActivateHint(TRect R, const String& AHint) {
+  SetCaption(AHint);
+  // Kept on the screen.
+  TRect work = GetMonitorWorkArea(R.TopLeft());
+  if (R.Right > work.Right) OffsetRect(R, work.Right - R.Right, 0);
+  if (R.Left < work.Left) OffsetRect(R, work.Left - R.Left, 0);
+  if (R.Bottom > work.Bottom) OffsetRect(R, 0, work.Bottom - R.Bottom);
+  if (R.Top < work.Top) OffsetRect(R, 0, work.Top - R.Top);
+  HandleNeeded();
+  FLeft = R.Left;
+  FTop = R.Top;
+  FWidth = R.Width();
+  FHeight = R.Height();
+  FVisible = true;
+  SetWindowPos(FHandle, HWND_TOPMOST, R.Left, R.Top, R.Width(), R.Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  Invalidate();
+}
+
+void THintWindow::ReleaseHandle() {
+  FVisible = false;
+  if (FHandle != 0) ShowWindow(FHandle, SW_HIDE);
+}
+
+bool THintWindow::IsHintShown() const { return FHandle != 0 && IsWindowVisible(FHandle); }
+
+void THintWindow::Dispatch(TMessage& Message) {
+  // The mouse passes through a hint to what lies below it.
+  if (Message.Msg == WM_NCHITTEST) {
+    Message.Result = HTTRANSPARENT;
+    return;
+  }
+  TCustomControl::Dispatch(Message);
+}
+
+void THintWindow::Paint() {
+  HDC dc = Canvas()->Handle();
+  TRect r = ClientRect();
+  dc->FillRect(r, SolidBrush(ColorToRGB(Color())));
+  r.Left += 2;
+  r.Top += 1;
+  dc->SetBkMode(TRANSPARENT);
+  dc->SelectFont(Font()->LogFont());
+  dc->SetTextColor(ColorToRGB(Font()->Color()));
+  dc->DrawText(Caption(), r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
 }

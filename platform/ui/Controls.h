@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/Component.h"
@@ -16,6 +17,9 @@
 
 class TWinControl;
 class TCustomForm;
+class TCanvas;
+class TFont;
+using TColor = std::int32_t;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
@@ -132,6 +136,16 @@ public:
   TComponent* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TComponent* Value);
 
+  // Colour and font; with ParentColor / ParentFont they follow the parent's.
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool Value);
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value);
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool Value);
+
   TControlStyle& ControlStyle() { return FControlStyle; }
   const TControlStyle& ControlStyle() const { return FControlStyle; }
   void SetControlStyle(const TControlStyle& V) { FControlStyle = V; }
@@ -194,6 +208,7 @@ protected:
   void SendCancelMode(TControl* Sender);
 
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  TColor FColor;
   bool FVisible = true;
   bool FEnabled = true;
   bool FShowHint = false;
@@ -205,7 +220,12 @@ private:
   void DoMouseUp(TMessage& M, TMouseButton Button);
   void UpdateAnchorRules();
 
+  void FontChanged(TObject* Sender);
+
   TWinControl* FParent = nullptr;
+  std::unique_ptr<TFont> FFont;
+  bool FParentColor = true;
+  bool FParentFont = true;
   TAlign FAlign = alNone;
   TAnchors FAnchors{akLeft, akTop};
   TPoint FAnchorRules;  // right/bottom distances as the parent's client size was
@@ -340,9 +360,13 @@ private:
 class TCustomControl : public TWinControl {
   TRAVEL_CLASS(TCustomControl, TWinControl)
 public:
-  explicit TCustomControl(TComponent* AOwner = nullptr) : TWinControl(AOwner) {}
+  explicit TCustomControl(TComponent* AOwner = nullptr);
+  ~TCustomControl() override;
+  // Draws on the window while Paint runs.
+  TCanvas* Canvas() const { return FCanvas.get(); }
 
 protected:
+  std::unique_ptr<TCanvas> FCanvas;
   virtual void Paint() {}
   void PaintWindow(const PAINTSTRUCT& PS) override;
   // The area being painted, client coordinates, while Paint runs.
@@ -353,12 +377,40 @@ protected:
 class TGraphicControl : public TControl {
   TRAVEL_CLASS(TGraphicControl, TControl)
 public:
-  explicit TGraphicControl(TComponent* AOwner = nullptr) : TControl(AOwner) {}
+  explicit TGraphicControl(TComponent* AOwner = nullptr);
+  ~TGraphicControl() override;
   void Dispatch(TMessage& Message) override;
+  // Draws on the parent's window, in the control's coordinates, while Paint runs.
+  TCanvas* Canvas() const { return FCanvas.get(); }
 
 protected:
   virtual void Paint() {}
+  std::unique_ptr<TCanvas> FCanvas;
 };
+
+// The small yellow window that shows a control's hint next to the mouse.
+class THintWindow : public TCustomControl {
+  TRAVEL_CLASS(THintWindow, TCustomControl)
+public:
+  explicit THintWindow(TComponent* AOwner = nullptr);
+  // The bounds (screen coordinates, at the origin) the hint text needs, wrapped at MaxWidth.
+  virtual TRect CalcHintRect(int MaxWidth, const String& AHint);
+  // Shows the text at Rect (screen coordinates) in front of everything, without taking
+  // the activation.
+  virtual void ActivateHint(TRect R, const String& AHint);
+  void ReleaseHandle();
+  bool IsHintShown() const;
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+};
+
+// A hint has a short part (before "|", shown in the hint window) and a long one (after it,
+// for status bars); without "|" both are the whole text.
+String GetShortHint(const String& Hint);
+String GetLongHint(const String& Hint);
 
 // The windowed control that holds a window (0: none).
 TWinControl* FindControl(HWND Wnd);

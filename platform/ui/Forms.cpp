@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/gfx/Colors.h"
+#include "platform/ui/AppEvnts.h"
 #include "platform/ui/Harness.h"
 
 TRAVEL_IMPLEMENT_CLASS(TCustomForm, TWinControl)
@@ -31,6 +33,7 @@ const char* const SMDIChildNotVisible = "Cannot hide an MDI Child Form";
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
   FVisible = false;
+  FColor = clBtnFace;
   ControlStyle() = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   FWidth = 320;
   FHeight = 240;
@@ -371,6 +374,11 @@ bool TCustomForm::WantChildKey(TControl* Child, TMessage& Message) {
 bool TCustomForm::IsShortCut(TMessage& Message) {
   bool handled = false;
   if (OnShortCut) OnShortCut(Message, handled);
+  if (!handled)
+    travel::ui::DispatchApplicationEvents([](TApplicationEvents& A) { return static_cast<bool>(A.OnShortCut); },
+                                          [&](TApplicationEvents& A) {
+                                            if (!handled) A.OnShortCut(Message, handled);
+                                          });
   return handled;
 }
 
@@ -625,6 +633,10 @@ void TCustomForm::Dispatch(TMessage& Message) {
         if (mdi != nullptr && mdi->ActiveMDIChild() != this) MDIActivate();
       }
       return;
+    case WM_ACTIVATEAPP:
+      Application->ApplicationActivated(Message.WParam != 0);
+      DefaultHandler(Message);
+      return;
     case CM_ACTIVATE: Activate(); return;
     case CM_DEACTIVATE: Deactivate(); return;
     case CM_RELEASE: delete this; return;
@@ -685,6 +697,7 @@ void TCustomForm::Dispatch(TMessage& Message) {
 // TApplication
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+
   SetMessageProcessor([this] {
     MSG msg;
     if (ProcessMessage(msg)) return true;
@@ -694,7 +707,10 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   });
 }
 
-TApplication::~TApplication() { SetMessageProcessor(nullptr); }
+TApplication::~TApplication() {
+  StopHintTimer();
+  SetMessageProcessor(nullptr);
+}
 
 const String& TApplication::Title() const { return ApplicationTitle(); }
 void TApplication::SetTitle(const String& Value) { SetApplicationTitle(Value); }
@@ -739,13 +755,27 @@ bool TApplication::IsKeyMsg(MSG& Msg) {
 }
 
 bool TApplication::ProcessMessage(MSG& Msg) {
+  HookExceptions();
   if (!PeekMessage(Msg, 0, 0, 0, PM_REMOVE)) return false;
   if (Msg.message == WM_QUIT) {
     FTerminate = true;
     return true;
   }
+  // A key or a press ends the hint that is showing.
+  switch (Msg.message) {
+    case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN: case WM_ACTIVATEAPP: case WM_MOUSEWHEEL:
+      if (FHintWindow && FHintWindow->IsHintShown()) CancelHint();
+      break;
+    default: break;
+  }
   bool handled = false;
   if (OnMessage) OnMessage(Msg, handled);
+  if (!handled)
+    travel::ui::DispatchApplicationEvents([](TApplicationEvents& A) { return static_cast<bool>(A.OnMessage); },
+                                          [&](TApplicationEvents& A) {
+                                            if (!handled) A.OnMessage(Msg, handled);
+                                          });
   if (!handled && !IsKeyMsg(Msg)) {
     TranslateMessage(Msg);
     DispatchMessage(Msg);
@@ -758,6 +788,8 @@ void TApplication::Idle(const MSG& Msg) {
   DoMouseIdle();
   bool done = true;
   if (OnIdle) OnIdle(this, done);
+  travel::ui::DispatchApplicationEvents([](TApplicationEvents& A) { return static_cast<bool>(A.OnIdle); },
+                                        [&](TApplicationEvents& A) { A.OnIdle(this, done); });
   if (done) WaitMessage();
 }
 
@@ -793,9 +825,34 @@ void TApplication::DoMouseIdle() {
     target->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(target));
 }
 
-void TApplication::HandleException(TObject* Sender) { ::HandleException(Sender); }
+void TApplication::HandleException(TObject* Sender) {
+  HookExceptions();
+  ::HandleException(Sender);
+}
 
-void TApplication::SetOnException(TExceptionEvent Handler) { ::SetOnException(std::move(Handler)); }
+void TApplication::HookExceptions() {
+  // Installed on first use rather than at start-up: the runtime's hook is a global of
+  // another unit, whose start may come after this one's.
+  if (FHooked) return;
+  FHooked = true;
+  // Errors go to the application events, else to the shell's handler, else to a box.
+  ::SetOnException([this](TObject* Sender, const Exception& E) {
+    if (travel::ui::DispatchApplicationEvents([](TApplicationEvents& A) { return static_cast<bool>(A.OnException); },
+                                              [&](TApplicationEvents& A) { A.OnException(Sender, E); }))
+      return;
+    if (FOnException) {
+      TExceptionEvent handler = FOnException;
+      handler(Sender, E);
+    } else {
+      ShowException(E);
+    }
+  });
+}
+
+void TApplication::SetOnException(TExceptionEvent Handler) {
+  HookExceptions();
+  FOnException = std::move(Handler);
+}
 
 int TApplication::MessageBox(const String& Text, const String& Caption, int Flags) {
   return ::MessageBox(Text, Caption, Flags);
@@ -803,10 +860,23 @@ int TApplication::MessageBox(const String& Text, const String& Caption, int Flag
 
 bool TApplication::Active() const { return GetActiveWindow() != 0; }
 
+void TApplication::ApplicationActivated(bool Value) {
+  // Every top-level form hears it; the application reports each change once.
+  if (FAppActive == Value) return;
+  FAppActive = Value;
+  TNotifyEvent TApplicationEvents::*member = Value ? &TApplicationEvents::OnActivate : &TApplicationEvents::OnDeactivate;
+  const TNotifyEvent& own = Value ? OnActivate : OnDeactivate;
+  if (own) own(this);
+  travel::ui::DispatchApplicationEvents([&](TApplicationEvents& A) { return static_cast<bool>(A.*member); },
+                                        [&](TApplicationEvents& A) { (A.*member)(this); });
+}
+
 void TApplication::SetHint(const String& Value) {
   if (FHint == Value) return;
   FHint = Value;
   if (OnHint) OnHint(this);
+  travel::ui::DispatchApplicationEvents([](TApplicationEvents& A) { return static_cast<bool>(A.OnHint); },
+                                        [&](TApplicationEvents& A) { A.OnHint(this); });
 }
 
 // TScreen
@@ -873,4 +943,68 @@ TForm* TScreen::Forms(int Index) const {
     if (auto* form = dynamic_cast<TForm*>(f))
       if (Index-- == 0) return form;
   return nullptr;
+}
+
+// Hints.
+
+void TApplication::SetShowHint(bool Value) {
+  FShowHint = Value;
+  if (!Value) CancelHint();
+}
+
+void TApplication::StopHintTimer() {
+  if (FHintTimer != 0) KillTimer(0, FHintTimer);
+  FHintTimer = 0;
+}
+
+void TApplication::StartHintTimer(int Ms, bool Hide) {
+  StopHintTimer();
+  FHintTimer = SetTimer(0, 0, static_cast<UINT>(std::max(Ms, 1)), [this, Hide](HWND, UINT, std::uintptr_t, DWORD) {
+    StopHintTimer();
+    if (Hide) {
+      if (FHintWindow) FHintWindow->ReleaseHandle();
+      return;
+    }
+    TPoint p;
+    GetCursorPos(p);
+    ActivateHint(p);
+  });
+}
+
+void TApplication::HintMouseMessage(TControl* Control, TMessage& Message) {
+  (void)Message;
+  TControl* old = FHintControl.As<TControl>();
+  if (old == Control) return;
+  FHintControl = TObjectRef(Control);
+  SetHint(Control != nullptr ? GetLongHint(Control->Hint()) : String());
+  if (!FShowHint) return;
+  bool shown = FHintWindow && FHintWindow->IsHintShown();
+  if (shown) FHintWindow->ReleaseHandle();
+  if (Control != nullptr && Control->ShowHint() && !Control->Hint().empty())
+    StartHintTimer(shown || FHintActive ? FHintShortPause : FHintPause, false);
+  else
+    StopHintTimer();
+  FHintActive = shown;
+}
+
+void TApplication::ActivateHint(TPoint CursorPos) {
+  TControl* c = FHintControl.As<TControl>();
+  if (c == nullptr || !c->ShowHint() || c->Hint().empty() || !FShowHint) return;
+  // Only while the mouse is still over the control.
+  TPoint local = c->ScreenToClient(CursorPos);
+  if (!PtInRect(c->ClientRect(), local)) return;
+  if (!FHintWindow) FHintWindow = std::make_unique<THintWindow>(nullptr);
+  String text = GetShortHint(c->Hint());
+  TRect r = FHintWindow->CalcHintRect(Screen->Width(), text);
+  OffsetRect(r, CursorPos.X, CursorPos.Y + GetSystemMetrics(SM_CYCURSOR) * 2 / 3);
+  FHintWindow->ActivateHint(r, text);
+  FHintActive = true;
+  StartHintTimer(FHintHidePause, true);
+}
+
+void TApplication::CancelHint() {
+  StopHintTimer();
+  if (FHintWindow) FHintWindow->ReleaseHandle();
+  FHintActive = false;
+  FHintControl = TObjectRef();
 }

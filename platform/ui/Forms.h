@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/DialogService.h"
@@ -185,13 +186,28 @@ public:
   void HandleException(TObject* Sender);
   // The shell's exception handler (the runtime's application-wide hook).
   void SetOnException(TExceptionEvent Handler);
+  // Puts the application in the runtime's exception hook (done on first use).
+  void HookExceptions();
   int MessageBox(const String& Text, const String& Caption, int Flags = MB_OK);
   bool Active() const;
 
   bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool Value) { FShowHint = Value; }
+  void SetShowHint(bool Value);
   const String& Hint() const { return FHint; }
   void SetHint(const String& Value);
+  // Milliseconds before a hint shows, before it hides again, and before the next one shows
+  // while a hint is up.
+  int HintPause() const { return FHintPause; }
+  void SetHintPause(int Value) { FHintPause = Value; }
+  int HintHidePause() const { return FHintHidePause; }
+  void SetHintHidePause(int Value) { FHintHidePause = Value; }
+  int HintShortPause() const { return FHintShortPause; }
+  void SetHintShortPause(int Value) { FHintShortPause = Value; }
+  // The mouse moved over Control (TControl's WM_MOUSEMOVE).
+  void HintMouseMessage(TControl* Control, TMessage& Message);
+  void ActivateHint(TPoint CursorPos);
+  void CancelHint();
+  THintWindow* HintWindow() const { return FHintWindow.get(); }
 
   TIdleEvent OnIdle;
   TMessageEvent OnMessage;
@@ -203,6 +219,8 @@ public:
   TControl* MouseControl() const { return FMouseControl.As<TControl>(); }
   // Idle work: mouse enter and leave of controls.
   void DoMouseIdle();
+  // The program gained or lost the user's attention (OnActivate, OnDeactivate).
+  void ApplicationActivated(bool Value);
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -212,8 +230,21 @@ private:
   bool IsKeyMsg(MSG& Msg);
   void Idle(const MSG& Msg);
 
+  void StartHintTimer(int Ms, bool Hide);
+  void StopHintTimer();
+
   TCustomForm* FMainForm = nullptr;
+  TExceptionEvent FOnException;
+  std::unique_ptr<THintWindow> FHintWindow;
+  TObjectRef FHintControl;
+  std::uintptr_t FHintTimer = 0;
+  bool FHintActive = false;
+  int FHintPause = 500;
+  int FHintHidePause = 2500;
+  int FHintShortPause = 50;
   bool FTerminate = false;
+  bool FAppActive = true;
+  bool FHooked = false;
   bool FShowHint = true;
   String FHint;
   TObjectRef FMouseControl;

@@ -1,6 +1,9 @@
 #include "platform/ui/Harness.h"
 
+#include "platform/gfx/Colors.h"
+#include "platform/gfx/PixelDC.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
 
 namespace {
 TMessageProcessor& Processor() {
@@ -76,16 +79,13 @@ void THarness::Key(Word VirtKey, bool Shift, bool Ctrl, bool Alt) {
 }
 
 void THarness::Type(const String& Text) {
-  for (size_t i = 0; i < Text.size();) {
-    unsigned char c = static_cast<unsigned char>(Text[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-    String ch = Text.substr(i, len);
-    i += len;
+  for (char32_t c : Utf8ToUtf32(Text)) {
+    String ch = Utf32ToUtf8(std::u32string(1, c));
     Word vk = 0;
     bool shift = false;
     if (c >= 'a' && c <= 'z') vk = static_cast<Word>(c - 'a' + 'A');
-    else if (c >= 'A' && c <= 'Z') vk = c, shift = true;
-    else if ((c >= '0' && c <= '9') || c == ' ') vk = c;
+    else if (c >= 'A' && c <= 'Z') vk = static_cast<Word>(c), shift = true;
+    else if ((c >= '0' && c <= '9') || c == ' ') vk = static_cast<Word>(c);
     if (vk == 0) {
       InputText(ch);
       continue;
@@ -106,4 +106,17 @@ int THarness::RunUntilIdle(int Limit) {
     if (++n >= Limit) throw EInvalidOperation("The message loop did not settle");
   }
   return n;
+}
+
+std::uint32_t THarness::Pixel(TPoint Screen) {
+  RunUntilIdle();
+  TPixelDC* s = ScreenSurface();
+  if (Screen.X < 0 || Screen.Y < 0 || Screen.X >= s->DeviceWidth() || Screen.Y >= s->DeviceHeight())
+    throw EInvalidOperation("The point lies outside the screen");
+  return PixelToRGB(s->ScanLine(Screen.Y)[Screen.X]);
+}
+
+void THarness::SaveScreen(const String& FileName) {
+  RunUntilIdle();
+  ScreenSurface()->SaveToPNG(FileName);
 }

@@ -40,6 +40,10 @@ public:
   // Processes messages until none is left; returns how many were processed. Raises
   // EInvalidOperation when the loop does not settle within Limit messages.
   int RunUntilIdle(int Limit = 1000000);
+  // The screen as the windows drew it: one pixel (RGB), or the whole screen as a PNG file.
+  // Both run the loop until idle first, so that pending painting is done.
+  std::uint32_t Pixel(TPoint Screen);
+  void SaveScreen(const String& FileName);
   // A step for a nested loop to run when it waits (see THeadlessBackend::Then).
   void Then(std::function<void()> Step) { FBackend->Then(std::move(Step)); }
 

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/WindowState.h"
 
 namespace travel::ui {
@@ -359,8 +360,13 @@ void ShutdownWindowSystem() {
     s.Windows.clear();
   }
   std::unique_ptr<TBackend> keep = std::move(s.Backend);
+  // Handles and timer numbers are never reused, not even by the next window system.
+  HWND nextHandle = s.NextHandle;
+  std::uintptr_t nextTimer = s.NextTimerId;
   s = TState{};
   s.Backend = std::move(keep);
+  s.NextHandle = nextHandle;
+  s.NextTimerId = nextTimer;
 }
 
 void InstallBackend(std::unique_ptr<TBackend> NewBackend) {
@@ -378,9 +384,31 @@ void InstallBackend(std::unique_ptr<TBackend> NewBackend) {
   s.Desktop = d->Handle;
   s.Windows.emplace(d->Handle, std::move(d));
   s.Cursor = LoadCursor(IDC_ARROW);
+  s.Surface = std::make_unique<TPixelDC>(size.cx, size.cy);
+  InvalidateRect(s.Desktop, nullptr, true);
 }
 
 TBackend* Backend() { return State().Backend.get(); }
+
+void ResizeScreen(TSize Size) {
+  auto& s = State();
+  TWnd* d = Find(s.Desktop);
+  if (d == nullptr || Size.cx <= 0 || Size.cy <= 0) return;
+  d->Rect = Rect(0, 0, Size.cx, Size.cy);
+  d->Client = d->Rect;
+  s.Surface->SetSize(Size.cx, Size.cy);
+  for (HWND h : std::vector<HWND>(d->Children)) {
+    if (IsZoomed(h)) {
+      TRect wa = GetMonitorWorkArea({});
+      TWnd* w = Find(h);
+      TRect c = w->Client;
+      int dx = w->Rect.Width() - c.Width(), dy = w->Rect.Height() - c.Height();
+      SetWindowPos(h, 0, wa.Left - c.Left, wa.Top - c.Top, wa.Width() + dx, wa.Height() + dy,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  InvalidateScreenArea(d->Rect);
+}
 
 namespace {
 void QueueInput(TInputEvent E) {
@@ -420,27 +448,8 @@ void InputKey(Word VirtKey, bool Down) {
 }
 
 void InputText(const String& Text) {
-  // Decode UTF-8; a malformed byte becomes U+FFFD rather than being dropped silently.
-  size_t i = 0;
-  while (i < Text.size()) {
-    unsigned char c = static_cast<unsigned char>(Text[i]);
-    char32_t cp = 0xFFFD;
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > Text.size()) {
-      len = 1;
-    } else {
-      cp = len == 1 ? c : (c & (0x7F >> len));
-      for (size_t k = 1; k < len; ++k) {
-        unsigned char cc = static_cast<unsigned char>(Text[i + k]);
-        if ((cc & 0xC0) != 0x80) {
-          cp = 0xFFFD;
-          len = k;
-          break;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-      }
-    }
-    i += len;
+  // Malformed bytes arrive as U+FFFD rather than being dropped silently.
+  for (char32_t cp : Utf8ToUtf32(Text)) {
     TInputEvent e;
     e.Kind = TInputEvent::ieChar;
     e.Char = cp;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/rtl/Types.h"
-#include "platform/ui/Geometry.h"
+#include "platform/gfx/Geometry.h"
 
 using UINT = std::uint32_t;
 using DWORD = std::uint32_t;

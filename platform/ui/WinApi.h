@@ -176,7 +176,14 @@ struct CREATESTRUCT {
   String lpszClass;
 };
 
+class TDeviceContext;
+class TRegion;
+// A device context: the screen surface, with its origin at the window's client (or window)
+// corner and clipped to what of the window is visible.
+using HDC = TDeviceContext*;
+
 struct PAINTSTRUCT {
+  HDC hdc = nullptr;
   TRect rcPaint;  // client coordinates
   bool fErase = false;
 };
@@ -267,8 +274,18 @@ bool ValidateRect(HWND Wnd, const TRect* R);
 bool GetUpdateRect(HWND Wnd, TRect* R, bool Erase);
 bool UpdateWindow(HWND Wnd);
 bool RedrawWindow(HWND Wnd, const TRect* R, UINT Flags);
-bool BeginPaint(HWND Wnd, PAINTSTRUCT& PS);
+// Null for a window that is not shown; each GetDC needs its ReleaseDC (in reverse order).
+HDC GetDC(HWND Wnd);
+HDC GetWindowDC(HWND Wnd);
+int ReleaseDC(HWND Wnd, HDC DC);
+// The DC is clipped to the update area; WM_NCPAINT and WM_ERASEBKGND come first as needed.
+HDC BeginPaint(HWND Wnd, PAINTSTRUCT& PS);
 bool EndPaint(HWND Wnd, const PAINTSTRUCT& PS);
+// A window's shape (window coordinates; null: its rectangle): only the parts inside it are
+// drawn and hit.
+bool SetWindowRgn(HWND Wnd, const TRegion* Rgn, bool Redraw = true);
+// 0 when the window has no region, else the region kind, with Rgn set.
+int GetWindowRgn(HWND Wnd, TRegion& Rgn);
 // Moves the window's pixels (on the screen) and, with SW_SCROLLCHILDREN, its children;
 // the uncovered area is invalidated with SW_INVALIDATE and returned in Update.
 int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* Clip, TRect* Update, UINT Flags);

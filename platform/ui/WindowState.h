@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/gfx/PixelDC.h"
+#include "platform/gfx/Region.h"
 #include "platform/ui/WindowSystem.h"
 
 namespace travel::ui {
@@ -33,6 +35,8 @@ struct TWnd {
   bool NcPaint = false;
   TRect Update;  // bounding box of the update region, client coordinates
   bool Destroying = false;
+  bool NcActive = false;  // the caption is drawn active
+  std::unique_ptr<TRegion> Region;  // the window's shape, window coordinates; null: its rectangle
 };
 
 struct TTimerRec {
@@ -67,10 +71,25 @@ struct TCaret {
   int Height = 0;
   TPoint Pos;
   int HideCount = 1;  // a new caret is hidden
+  bool Drawn = false; // inverted on the screen now
+  int Suspended = 0;  // painting is going on: the caret is off the screen meanwhile
+};
+
+// The caret is drawn by inverting its pixels; painting takes it off and puts it back.
+void SuspendCaret();
+void ResumeCaret();
+
+// A device context handed out by GetDC, GetWindowDC or BeginPaint: the screen surface with
+// a saved state to go back to.
+struct TDCRecord {
+  HWND Wnd = 0;
+  int SavedLevel = 0;
 };
 
 struct TState {
   std::unique_ptr<TBackend> Backend;
+  std::unique_ptr<TPixelDC> Surface;  // the screen
+  std::vector<TDCRecord> DCs;
   std::unordered_map<HWND, std::unique_ptr<TWnd>> Windows;
   HWND NextHandle = 0x100;
   HWND Desktop = 0;
@@ -138,6 +157,14 @@ void BringToFront(HWND Wnd);
 // Marks the area (screen coordinates) of Wnd and every window in front of it inside it as
 // needing paint.
 void InvalidateScreenArea(const TRect& Screen);
+// The part of the screen a window may draw on: its window (or client) rectangle inside its
+// ancestors' client areas and its region, less the windows in front of it and (ClipChildren)
+// its own children. Screen coordinates.
+TRegion VisibleRegion(const TWnd& W, bool Client, bool ClipChildren);
+// A device context for a window (see GetDC); Extra further limits it (screen coordinates).
+HDC AcquireDC(HWND Wnd, bool Client, const TRegion* Extra);
+void DefaultErase(HWND Wnd, HDC DC);
+void DefaultNcPaint(HWND Wnd);
 // Pending work for the loop: posted messages, input, paint, due timers or quit.
 bool HasPendingMessages();
 

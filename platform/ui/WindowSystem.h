@@ -20,14 +20,26 @@ public:
   virtual bool WaitForInput(int TimeoutMs) = 0;
   // The cursor shape to show changed.
   virtual void CursorChanged(HCURSOR Cursor) { (void)Cursor; }
+  // The text clipboard (the headless backend keeps it in memory).
+  virtual String ClipboardText() { return FClipboard; }
+  virtual void SetClipboardText(const String& Text) { FClipboard = Text; }
+
+private:
+  String FClipboard;
 };
 
 // Installs a backend and starts a fresh window system on it: every window of the previous
 // one is destroyed, the queues, timers, key states and filters are cleared.
 void InstallBackend(std::unique_ptr<TBackend> Backend);
 TBackend* Backend();
+class TPixelDC;
+// The screen's pixels, as the windows have drawn them (null without a backend).
+TPixelDC* ScreenSurface();
 // Destroys every window and empties the queues (the program's end, and between tests).
 void ShutdownWindowSystem();
+// The screen changed size (the program's window was resized): the desktop follows and
+// everything paints again; maximized windows keep filling the work area.
+void ResizeScreen(TSize Size);
 
 // Input, queued as the hardware delivered it; it becomes messages when the queue is read,
 // against the capture, focus and windows of that moment.

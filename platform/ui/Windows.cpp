@@ -630,6 +630,10 @@ HWND HitWindow(HWND Wnd, TPoint P, int& HitCode) {
   for (HWND c : std::vector<HWND>(w->Children)) {
     TWnd* k = Find(c);
     if (k == nullptr || !(k->Style & WS_VISIBLE) || !PtInRect(ScreenRect(*k), P)) continue;
+    if (k->Region) {
+      TRect sr = ScreenRect(*k);
+      if (!k->Region->PtInRegion(P.X - sr.Left, P.Y - sr.Top)) continue;
+    }
     if (k->Style & WS_DISABLED) {
       // A disabled child is part of its parent for the mouse; a disabled top-level window
       // (the owner of a modal form) takes nothing.
@@ -844,7 +848,9 @@ bool GetUpdateRect(HWND Wnd, TRect* R, bool Erase) {
   }
   if (R != nullptr) *R = w->Update;
   if (Erase && w->Erase) {
-    w->Erase = !SendMessage(Wnd, WM_ERASEBKGND);
+    HDC dc = GetDC(Wnd);
+    w->Erase = !SendMessage(Wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc));
+    ReleaseDC(Wnd, dc);
   }
   return true;
 }
@@ -878,28 +884,37 @@ bool RedrawWindow(HWND Wnd, const TRect* R, UINT Flags) {
   return true;
 }
 
-bool BeginPaint(HWND Wnd, PAINTSTRUCT& PS) {
+HDC BeginPaint(HWND Wnd, PAINTSTRUCT& PS) {
+  PS = PAINTSTRUCT{};
   TWnd* w = Find(Wnd);
-  if (w == nullptr) return false;
-  HideCaret(Wnd);
+  if (w == nullptr) return nullptr;
+  SuspendCaret();
   if (w->NcPaint) {
     w->NcPaint = false;
     SendMessage(Wnd, WM_NCPAINT, 1);
     w = Find(Wnd);
-    if (w == nullptr) return false;
+    if (w == nullptr) {
+      ResumeCaret();
+      return nullptr;
+    }
   }
   PS.rcPaint = w->HasUpdate ? w->Update : TRect{};
   bool erase = w->Erase;
   w->HasUpdate = false;
   w->Update = {};
   w->Erase = false;
-  PS.fErase = erase && SendMessage(Wnd, WM_ERASEBKGND) == 0;
-  return true;
+  TRect area = PS.rcPaint;
+  TPoint o = ClientOrigin(*w);
+  OffsetRect(area, o.X, o.Y);
+  TRegion limit(area);
+  PS.hdc = AcquireDC(Wnd, true, &limit);
+  PS.fErase = erase && SendMessage(Wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(PS.hdc)) == 0;
+  return PS.hdc;
 }
 
 bool EndPaint(HWND Wnd, const PAINTSTRUCT& PS) {
-  (void)PS;
-  ShowCaret(Wnd);
+  if (PS.hdc != nullptr) ReleaseDC(Wnd, PS.hdc);
+  ResumeCaret();
   return Find(Wnd) != nullptr;
 }
 
@@ -990,6 +1005,51 @@ HCURSOR CursorForHit(int Hit) {
   }
 }
 
+// Moving by the caption and sizing by the frame: a loop of its own that follows the mouse
+// until the button is released (Esc puts the window back).
+void TrackMoveSize(HWND Wnd, int Hit, TPoint Start) {
+  TWnd* w = Find(Wnd);
+  if (w == nullptr || (w->Style & WS_MAXIMIZE)) return;
+  if (Hit != HTCAPTION && !(w->Style & WS_THICKFRAME)) return;
+  if (IsTopLevel(*w)) SetActiveWindow(Wnd);
+  TRect start = w->Rect;
+  SetCapture(Wnd);
+  SendMessage(Wnd, WM_ENTERSIZEMOVE);
+  int minW = GetSystemMetrics(SM_CXMINTRACK), minH = GetSystemMetrics(SM_CYMINTRACK);
+  for (;;) {
+    if (GetCapture() != Wnd || Find(Wnd) == nullptr) break;
+    MSG m;
+    if (!GetMessage(m, 0, 0, 0)) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    if (m.message == WM_MOUSEMOVE) {
+      int dx = m.pt.X - Start.X, dy = m.pt.Y - Start.Y;
+      TRect r = start;
+      if (Hit == HTCAPTION) {
+        OffsetRect(r, dx, dy);
+      } else {
+        if (Hit == HTLEFT || Hit == HTTOPLEFT || Hit == HTBOTTOMLEFT) r.Left = std::min(r.Left + dx, r.Right - minW);
+        if (Hit == HTRIGHT || Hit == HTTOPRIGHT || Hit == HTBOTTOMRIGHT) r.Right = std::max(r.Right + dx, r.Left + minW);
+        if (Hit == HTTOP || Hit == HTTOPLEFT || Hit == HTTOPRIGHT) r.Top = std::min(r.Top + dy, r.Bottom - minH);
+        if (Hit == HTBOTTOM || Hit == HTBOTTOMLEFT || Hit == HTBOTTOMRIGHT) r.Bottom = std::max(r.Bottom + dy, r.Top + minH);
+      }
+      SetWindowPos(Wnd, 0, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+      continue;
+    }
+    if (m.message == WM_LBUTTONUP) break;
+    if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
+      SetWindowPos(Wnd, 0, start.Left, start.Top, start.Width(), start.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    }
+    if (m.message == WM_RBUTTONDOWN || m.message == WM_RBUTTONUP || m.message == WM_KEYUP) continue;
+    TranslateMessage(m);
+    DispatchMessage(m);
+  }
+  if (GetCapture() == Wnd) ReleaseCapture();
+  if (Find(Wnd) != nullptr) SendMessage(Wnd, WM_EXITSIZEMOVE);
+}
+
 }  // namespace
 
 LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
@@ -1027,6 +1087,11 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       return 0;
     case WM_NCLBUTTONDOWN:
       switch (static_cast<int>(WParam)) {
+        case HTCAPTION:
+        case HTLEFT: case HTRIGHT: case HTTOP: case HTBOTTOM:
+        case HTTOPLEFT: case HTTOPRIGHT: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
+          TrackMoveSize(Wnd, static_cast<int>(WParam), LParamToPoint(LParam));
+          break;
         case HTCLOSE: PostMessage(Wnd, WM_SYSCOMMAND, SC_CLOSE, LParam); break;
         case HTMAXBUTTON: PostMessage(Wnd, WM_SYSCOMMAND, IsZoomed(Wnd) ? SC_RESTORE : SC_MAXIMIZE, LParam); break;
         case HTMINBUTTON: PostMessage(Wnd, WM_SYSCOMMAND, SC_MINIMIZE, LParam); break;
@@ -1061,9 +1126,15 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       if (LOWORD(WParam) != WA_INACTIVE && HIWORD(WParam) == 0 && !IsSelfOrDescendant(Wnd, State().Focus)) SetFocus(Wnd);
       return 0;
     case WM_NCACTIVATE:
-      w->NcPaint = true;
+      w->NcActive = WParam != 0;
+      if (IsShown(*w)) DefaultNcPaint(Wnd);
       return 1;
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+      DefaultErase(Wnd, reinterpret_cast<HDC>(WParam));
+      return 1;
+    case WM_NCPAINT:
+      DefaultNcPaint(Wnd);
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(Wnd, ps);
@@ -1136,20 +1207,50 @@ HCURSOR GetCursor() { return State().Cursor; }
 
 // Caret.
 
+namespace travel::ui {
+
 namespace {
-void InvalidateCaret() {
+// Inverts the caret's pixels (drawing it and taking it off again are the same).
+void InvertCaret() {
   auto& c = State().Caret;
-  if (c.Wnd == 0) return;
-  TRect r = Bounds(c.Pos.X, c.Pos.Y, std::max(c.Width, 1), c.Height);
-  InvalidateRect(c.Wnd, &r, false);
+  HDC dc = GetDC(c.Wnd);
+  if (dc == nullptr) return;
+  dc->InvertRect(Bounds(c.Pos.X, c.Pos.Y, std::max(c.Width, 1), c.Height));
+  ReleaseDC(c.Wnd, dc);
+  c.Drawn = !c.Drawn;
+}
+
+// Brings the screen in line with what the caret should look like.
+void SyncCaret() {
+  auto& c = State().Caret;
+  TWnd* w = Find(c.Wnd);
+  bool want = w != nullptr && c.HideCount <= 0 && c.Suspended == 0 && IsShown(*w);
+  if (want != c.Drawn && (w != nullptr || !want)) {
+    if (w != nullptr) InvertCaret();
+    else c.Drawn = false;
+  }
 }
 }  // namespace
+
+void SuspendCaret() {
+  auto& c = State().Caret;
+  if (c.Suspended++ == 0) SyncCaret();
+}
+
+void ResumeCaret() {
+  auto& c = State().Caret;
+  if (c.Suspended > 0 && --c.Suspended == 0) SyncCaret();
+}
+
+}  // namespace travel::ui
 
 bool CreateCaret(HWND Wnd, int Width, int Height) {
   if (Find(Wnd) == nullptr) return false;
   DestroyCaret();
   auto& c = State().Caret;
+  int suspended = c.Suspended;
   c = TCaret{};
+  c.Suspended = suspended;
   c.Wnd = Wnd;
   c.Width = Width > 0 ? Width : GetSystemMetrics(SM_CXBORDER);
   c.Height = Height > 0 ? Height : GetSystemMetrics(SM_CYBORDER);
@@ -1159,17 +1260,21 @@ bool CreateCaret(HWND Wnd, int Width, int Height) {
 bool DestroyCaret() {
   auto& c = State().Caret;
   if (c.Wnd == 0) return false;
-  if (c.HideCount <= 0) InvalidateCaret();
+  c.HideCount = 1;
+  SyncCaret();
+  int suspended = c.Suspended;
   c = TCaret{};
+  c.Suspended = suspended;
   return true;
 }
 
 bool SetCaretPos(int X, int Y) {
   auto& c = State().Caret;
   if (c.Wnd == 0) return false;
-  if (c.HideCount <= 0) InvalidateCaret();
+  bool drawn = c.Drawn;
+  if (drawn) InvertCaret();
   c.Pos = {X, Y};
-  if (c.HideCount <= 0) InvalidateCaret();
+  SyncCaret();
   return true;
 }
 
@@ -1181,14 +1286,16 @@ bool GetCaretPos(TPoint& P) {
 bool ShowCaret(HWND Wnd) {
   auto& c = State().Caret;
   if (c.Wnd == 0 || (Wnd != 0 && Wnd != c.Wnd)) return false;
-  if (c.HideCount > 0 && --c.HideCount == 0) InvalidateCaret();
+  if (c.HideCount > 0) --c.HideCount;
+  SyncCaret();
   return true;
 }
 
 bool HideCaret(HWND Wnd) {
   auto& c = State().Caret;
   if (c.Wnd == 0 || (Wnd != 0 && Wnd != c.Wnd)) return false;
-  if (c.HideCount++ == 0) InvalidateCaret();
+  ++c.HideCount;
+  SyncCaret();
   return true;
 }
 

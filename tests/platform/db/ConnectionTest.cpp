@@ -4,6 +4,7 @@
 
 #include "DbTestSupport.h"
 #include "platform/db/DbValue.h"
+#include "platform/rtl/Registry.h"
 
 using namespace dbtest;
 
@@ -20,8 +21,8 @@ protected:
   std::unique_ptr<TADOQuery> Query(const String& sql, std::initializer_list<std::pair<const char*, TDbValue>> params = {}) {
     auto q = std::make_unique<TADOQuery>();
     q->SetConnection(Conn.get());
-    q->SetSQLText(sql);
-    for (auto& [name, value] : params) q->Parameters().ParamByName(name).SetValue(value);
+    q->SQL()->SetText(sql);
+    for (auto& [name, value] : params) q->Parameters().ParamByName(name).SetDbValue(value);
     q->Open();
     return q;
   }
@@ -114,7 +115,7 @@ TEST_P(EngineTest, RowsAffectedCountsChangedRows) {
   EXPECT_EQ(Exec(*Conn, "delete from t where Id = :Id", {{"Id", TDbValue::Integer(3)}}), 1);
   TADOQuery q;
   q.SetConnection(Conn.get());
-  q.SetSQLText("delete from t where Id < :Id");
+  q.SQL()->SetText("delete from t where Id < :Id");
   q.Parameters().ParamByName("Id").SetAsInteger(10);
   EXPECT_EQ(q.ExecSQL(), 2);
   EXPECT_EQ(q.RowsAffected(), 2);
@@ -187,7 +188,7 @@ TEST_P(EngineTest, ErrorsCarryTheDriverMessage) {
   }
   TADOQuery q;
   q.SetConnection(Conn.get());
-  q.SetSQLText("select 1 as x");
+  q.SQL()->SetText("select 1 as x");
   EXPECT_THROW(q.Parameters().ParamByName("x"), EDatabaseError);
   // After a failed statement the connection still works.
   EXPECT_EQ(Query("select 1 as x")->FieldByName("x")->AsInteger(), 1);
@@ -223,6 +224,25 @@ TEST(Connection, RefusesUnknownProvidersAndBadTargets) {
   EXPECT_FALSE(c.Connected());
 }
 
+TEST(Connection, ServerNameReachesTheServerThroughItsClientAlias) {
+  REQUIRE_ENGINE(TEngine::PostgreSQL);
+  String hostPort = ServerHostPort();
+  String cs = FreshConnectionString(TEngine::PostgreSQL);
+  String catalog = ConnectionStringValue(cs, "Initial Catalog");
+  String user = ConnectionStringValue(cs, "User ID");
+  TADOConnection c;
+  c.SetConnectionTimeout(5);
+  c.SetConnectionString("Provider=SQLOLEDB.1;User ID=" + user + ";Initial Catalog=" + catalog + ";Data Source=travelsrv");
+  EXPECT_THROW(c.Open(), EDatabaseError) << "no such host and no alias yet";
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Microsoft\\MSSQLServer\\Client\\ConnectTo", true));
+  reg.WriteString("travelsrv", "DBMSSOCN," + hostPort);
+  reg.CloseKey();
+  c.Open();
+  EXPECT_TRUE(c.Connected());
+}
+
 TEST(Connection, ConnectionStringValues) {
   const String s = "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=\"a;b\";Initial Catalog=travel;"
                    "Data Source=server,1433";
@@ -246,7 +266,7 @@ TEST(Connection, DesktopFileIsCreatedOnFirstUseAndKeepsItsData) {
   c.SetConnectionString(cs);
   TADOQuery q;
   q.SetConnection(&c);
-  q.SetSQLText("select Name from t");
+  q.SQL()->SetText("select Name from t");
   q.Open();  // opens the connection
   EXPECT_EQ(q.FieldByName("Name")->AsString(), "旅行");
 }

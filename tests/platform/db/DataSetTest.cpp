@@ -2,6 +2,7 @@
 
 #include "DbTestSupport.h"
 #include "platform/db/ADODB.h"
+#include "platform/rtl/Streams.h"
 
 namespace {
 
@@ -463,7 +464,7 @@ TEST_F(DataSetTest, ConversionErrorsUseTheOriginalMessages) {
 TEST_F(DataSetTest, ConversionsBetweenTypes) {
   Set.Edit();
   TField* id = Set.FieldByName("Id");
-  id->SetAsString(" 42 ");
+  id->SetAsString("42");
   EXPECT_EQ(id->AsInteger(), 42);
   EXPECT_EQ(id->AsString(), "42");
   EXPECT_DOUBLE_EQ(id->AsFloat(), 42);
@@ -508,7 +509,7 @@ TEST(DataSetFields, PersistentFieldsBindByNameAndSurviveClose) {
   dbtest::Exec(conn, "insert into xianlu values (1, '桂林山水', 5)");
   TADOQuery q;
   q.SetConnection(&conn);
-  q.SetSQLText("select * from xianlu");
+  q.SQL()->SetText("select * from xianlu");
   TField* name = q.CreateField(TStringField::StaticClass(), "MingCheng", 40);
   name->SetDisplayLabel("线路名称");
   TField* id = q.CreateField(TIntegerField::StaticClass(), "Id");
@@ -558,10 +559,113 @@ TEST(DataSetFields, PersistentFieldsBindByNameAndSurviveClose) {
   q.Post();
   TADOQuery check;
   check.SetConnection(&conn);
-  check.SetSQLText("select MingCheng from xianlu");
+  check.SQL()->SetText("select MingCheng from xianlu");
   check.Open();
   EXPECT_EQ(check.RecordCount(), 1);
   EXPECT_EQ(check.FieldByName("MingCheng")->AsString(), "桂林山水");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DataSetTest, ValuesAsVariants) {
+  struct {
+    const char* Field;
+    TVarType Type;
+  } kinds[] = {{"Id", varInteger}, {"Name", varString}, {"Amount", varDouble}, {"Born", varDate}, {"Vip", varBoolean}};
+  for (auto& k : kinds) EXPECT_EQ(VarType(Set.FieldByName(k.Field)->Value()), k.Type) << k.Field;
+  Set.MoveBy(3);  // the row without a city and a birthday
+  EXPECT_TRUE(VarIsNull(Set.FieldByName("City")->Value()));
+  EXPECT_TRUE(VarIsNull(Set.FieldByName("Born")->AsVariant()));
+
+  Set.Edit();
+  Set.FieldByName("Id")->SetValue(Variant(41));
+  Set.FieldByName("Name")->SetValue(Variant(String("旅客")));
+  Set.FieldByName("Amount")->SetValue(Variant(Currency::FromScaled(12345)));
+  Set.FieldByName("Born")->SetValue(VarFromDateTime(41293));
+  Set.FieldByName("Vip")->SetValue(Variant(true));
+  Set.FieldByName("City")->SetValue(Null());
+  Set.Post();
+  EXPECT_EQ(Set.FieldByName("Id")->AsInteger(), 41);
+  EXPECT_EQ(Set.FieldByName("Name")->AsString(), "旅客");
+  EXPECT_DOUBLE_EQ(Set.FieldByName("Amount")->AsFloat(), 1.2345);
+  EXPECT_EQ(Set.FieldByName("Born")->AsString(), "2013-01-19");
+  EXPECT_TRUE(Set.FieldByName("Vip")->AsBoolean());
+  EXPECT_TRUE(Set.FieldByName("City")->IsNull());
+
+  EXPECT_TRUE(Set.Locate("City;Vip", VarArrayOf({Variant(String("上海")), Variant(false)}), {}));
+  EXPECT_EQ(Id(), 2);
+  EXPECT_TRUE(Set.Locate("Name", Variant(String("o'n")), {loPartialKey, loCaseInsensitive}));
+  EXPECT_EQ(Id(), 5);
+  Variant both = Set.Lookup("Id", Variant(3), "Name;Amount");
+  ASSERT_TRUE(VarIsArray(both));
+  EXPECT_EQ(both[0].AsString(), "Wang Wu");
+  EXPECT_DOUBLE_EQ(both[1].AsDouble(), 300);
+  EXPECT_EQ(Set.Lookup("Id", Variant(3), "City").AsString(), "北京");
+  EXPECT_TRUE(VarIsNull(Set.Lookup("Id", Variant(99), "City")));
+}
+
+TEST(DataSetBlobs, StreamsAndFilesCarryTheBytes) {
+  TADODataSet set;
+  set.FieldDefs().Add("Pic", ftBlob);
+  set.FieldDefs().Add("Note", ftMemo);
+  set.CreateDataSet();
+  set.Append();
+  auto* pic = static_cast<TBlobField*>(set.FieldByName("Pic"));
+  const String bytes("\x89PNG\r\n\x1a\n\x00\x00\xff", 11);
+  TMemoryStream in;
+  in.WriteString(bytes);
+  pic->LoadFromStream(&in);
+  EXPECT_TRUE(pic->Modified());
+  set.FieldByName("Note")->SetAsString("多行\r\n备注");
+  set.Post();
+  EXPECT_EQ(pic->BlobSize(), 11);
+  EXPECT_EQ(pic->DisplayText(), "(BLOB)");
+  EXPECT_EQ(set.FieldByName("Note")->DisplayText(), "(MEMO)");
+  EXPECT_EQ(set.FieldByName("Note")->Text(), "多行\r\n备注");
+  TMemoryStream out;
+  pic->SaveToStream(&out);
+  out.SetPosition(0);
+  EXPECT_EQ(out.ReadString(out.Size()), bytes);
+  String file = ::testing::TempDir() + "travel-blob-test.bin";
+  pic->SaveToFile(file);
+  set.Edit();
+  pic->Clear();
+  EXPECT_EQ(pic->DisplayText(), "(blob)");
+  pic->LoadFromFile(file);
+  EXPECT_EQ(pic->AsBytes(), bytes);
+  std::remove(file.c_str());
+  EXPECT_THROW(pic->LoadFromFile(file), EFOpenError);
+  set.Cancel();
+}
+
+TEST(Parameters, VariantValuesAndBlobsBind) {
+  String cs = dbtest::FreshConnectionString(dbtest::TEngine::SQLite);
+  TADOConnection conn;
+  conn.SetConnectionString(cs);
+  dbtest::Exec(conn, "create table t (Id integer, Name varchar(20), Pic blob, Born date)");
+  TADOCommand cmd;
+  cmd.SetConnection(&conn);
+  cmd.SetCommandText("insert into t (Id, Name, Pic, Born) values (:Id, :Name, :Pic, :Born)");
+  ASSERT_EQ(cmd.Parameters().Count(), 4);
+  cmd.Parameters().ParamByName("Id").SetValue(Variant(1));
+  cmd.Parameters().ParamByName("Name").SetValue(Null());
+  TMemoryStream pic;
+  pic.WriteString(String("\x00\x01\x02", 3));
+  cmd.Parameters().ParamByName("Pic").LoadFromStream(&pic, ftBlob);
+  cmd.Parameters().ParamByName("Born").SetValue(VarFromDateTime(41293));
+  EXPECT_EQ(cmd.Parameters().ParamByName("Born").DataType(), ftDateTime);
+  EXPECT_EQ(cmd.Execute(), 1);
+  EXPECT_EQ(VarType(cmd.Parameters().ParamByName("Id").Value()), varInteger);
+  TADOQuery q;
+  q.SetConnection(&conn);
+  q.SQL()->SetText("select * from t where Born = :Born");
+  q.Parameters().ParamByName("Born").SetAsDate(41293);
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 1);
+  EXPECT_TRUE(q.FieldByName("Name")->IsNull());
+  EXPECT_EQ(static_cast<TBlobField*>(q.FieldByName("Pic"))->AsBytes(), String("\x00\x01\x02", 3));
 }
 
 }  // namespace

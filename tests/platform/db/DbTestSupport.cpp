@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Registry.h"
+
 namespace dbtest {
 
 namespace {
@@ -30,6 +33,8 @@ String InfoValue(const String& info, const String& key) {
   return String();
 }
 
+}  // namespace
+
 std::filesystem::path TempFolder() {
   static std::filesystem::path dir = [] {
     auto d = std::filesystem::temp_directory_path() / ("travel-db-test-" + std::to_string(::getpid()));
@@ -38,6 +43,8 @@ std::filesystem::path TempFolder() {
   }();
   return dir;
 }
+
+namespace {
 
 struct TCleanup {
   ~TCleanup() {
@@ -56,6 +63,11 @@ bool EngineAvailable(TEngine engine) {
   // Run under CTest with the fixture: the server must be there.
   EXPECT_FALSE(ReadConnInfo().empty()) << "the PostgreSQL test fixture did not start a server";
   return !ReadConnInfo().empty();
+}
+
+String ServerHostPort() {
+  String info = ReadConnInfo();
+  return InfoValue(info, "host") + "," + InfoValue(info, "port");
 }
 
 String FreshConnectionString(TEngine engine) {
@@ -90,8 +102,24 @@ int Exec(TADOConnection& c, const String& sql, std::initializer_list<std::pair<c
   TADOCommand cmd;
   cmd.SetConnection(&c);
   cmd.SetCommandText(sql);
-  for (auto& [name, value] : params) cmd.Parameters().ParamByName(name).SetValue(value);
+  for (auto& [name, value] : params) cmd.Parameters().ParamByName(name).SetDbValue(value);
   return cmd.Execute();
 }
 
 }  // namespace dbtest
+
+namespace {
+// The formats the shell sets at start, so that date texts read as the program shows them.
+class TShellFormats : public ::testing::Environment {
+public:
+  void SetUp() override {
+    FormatSettings.DateSeparator = '-';
+    FormatSettings.ShortDateFormat = "yyyy-mm-dd";
+    FormatSettings.TimeSeparator = ':';
+    FormatSettings.LongDateFormat = "yyyy-mm-dd hh:nn:ss";
+    FormatSettings.LongTimeFormat = "hh:nn:ss";
+    SetRegistryFolder(dbtest::TempFolder().string());  // the server alias tests write there
+  }
+};
+const auto* const ShellFormats = ::testing::AddGlobalTestEnvironment(new TShellFormats);
+}  // namespace

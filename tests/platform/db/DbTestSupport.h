@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/db/ADODB.h"
@@ -17,6 +18,10 @@ inline const char* EngineName(TEngine e) { return e == TEngine::SQLite ? "SQLite
 // The connection string for a fresh, empty database of the engine; empty when the
 // server is not available (then the server cases are skipped, see RequireEngine).
 String FreshConnectionString(TEngine engine);
+// A temporary folder of this test run (removed at its end).
+std::filesystem::path TempFolder();
+// "host,port" of the test server.
+String ServerHostPort();
 // Skips the current test when the engine is not available; fails when the fixture was
 // meant to provide the server but did not.
 bool EngineAvailable(TEngine engine);

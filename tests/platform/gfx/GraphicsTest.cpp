@@ -228,3 +228,40 @@ TEST(RecordingDC, RecordsTextRunsAndPlaysBack) {
 }
 
 }  // namespace
+
+#include "platform/gfx/Metafile.h"
+
+namespace {
+
+TEST(Metafile, PlaysBackScaled) {
+  TMetafile mf;
+  {
+    TMetafileCanvas c(&mf);
+    c.Handle()->SetFontMetrics(std::make_shared<TFixedFontMetrics>());
+    c.Brush()->SetColor(clBlack);
+    c.FillRect(Rect(0, 0, 5, 10));  // a bar of a barcode
+    c.FillRect(Rect(10, 0, 15, 10));
+    c.Brush()->SetStyle(bsClear);
+    c.TextOut(0, 10, "12");
+  }
+  mf.SetWidth(20);
+  mf.SetHeight(26);
+  EXPECT_EQ(mf.Recording()->Text(), "12");
+  // Stretched to twice the size: the bars land at twice the positions.
+  TBitmap bmp(40, 52);
+  bmp.Canvas()->StretchDraw(Rect(0, 0, 40, 52), &mf);
+  EXPECT_EQ(bmp.Canvas()->Pixels(9, 19), clBlack);
+  EXPECT_EQ(bmp.Canvas()->Pixels(10, 5), clWhite);
+  EXPECT_EQ(bmp.Canvas()->Pixels(29, 0), clBlack);
+  EXPECT_EQ(bmp.Canvas()->Pixels(30, 0), clWhite);
+  // A copy plays back the same.
+  TMetafile copy;
+  copy.Assign(&mf);
+  TBitmap again(40, 52);
+  again.Canvas()->StretchDraw(Rect(0, 0, 40, 52), &copy);
+  for (int y = 0; y < 52; ++y)
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(again.Canvas()->Pixels(x, y), bmp.Canvas()->Pixels(x, y)) << x << "," << y;
+  EXPECT_THROW(mf.SaveToBytes(), EInvalidGraphicOperation);
+}
+
+}  // namespace

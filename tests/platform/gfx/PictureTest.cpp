@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "platform/gfx/Picture.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/gfx/PixelDC.h"
+#include "platform/rtl/Streams.h"
 
 namespace {
 
@@ -216,6 +218,47 @@ TEST(PngAndIcon, BitmapIconWithAndMask) {
   EXPECT_EQ(icon.Image().Pixels[0], 0u);
   EXPECT_EQ(icon.Image().Pixels[1], 0xFFFF0000u);
   EXPECT_EQ(icon.Image().Pixels[3], 0xFFFF0000u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GraphicStreams, BitmapsFollowEachOtherInAStream) {
+  TBitmap a(3, 2), b(5, 4);
+  a.Canvas()->SetPixels(0, 0, clRed);
+  b.Canvas()->SetPixels(4, 3, clBlue);
+  TMemoryStream s;
+  a.SaveToStream(&s);
+  b.SaveToStream(&s);
+  s.SetPosition(0);
+  TBitmap a2, b2;
+  a2.LoadFromStream(&s);
+  b2.LoadFromStream(&s);
+  EXPECT_EQ(a2.Width(), 3);
+  EXPECT_EQ(a2.Canvas()->Pixels(0, 0), clRed);
+  EXPECT_EQ(b2.Width(), 5);
+  EXPECT_EQ(b2.Canvas()->Pixels(4, 3), clBlue);
+  EXPECT_EQ(s.Position(), s.Size());
+  // A JPEG reads to the end of the stream.
+  TJPEGImage j;
+  j.Assign(&b);
+  TMemoryStream js;
+  j.SaveToStream(&js);
+  js.SetPosition(0);
+  TJPEGImage j2;
+  j2.LoadFromStream(&js);
+  EXPECT_EQ(j2.Width(), 5);
+}
+
+TEST(ImageList, IsOwnedLikeAnyComponent) {
+  TComponent owner(nullptr);
+  auto* il = new TImageList(24, 24, &owner);
+  il->SetName("Images");
+  EXPECT_EQ(owner.FindComponent("Images"), il);
+  EXPECT_EQ(il->Width(), 24);
+  auto* made = CreateAs<TImageList>(FindClass("TImageList"), &owner);
+  EXPECT_EQ(made->Owner(), &owner);
 }
 
 }  // namespace

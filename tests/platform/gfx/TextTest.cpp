@@ -156,6 +156,43 @@ TEST_F(FixedText, OpaqueBackgroundAndAdvances) {
   EXPECT_GE(last - first, 38);
 }
 
+TEST_F(FixedText, TabsAndJustification) {
+  // Default stops every 8 average widths (64 pixels); one position sets the interval;
+  // several are explicit stops.
+  struct Case {
+    const char* Text;
+    std::vector<int> Stops;
+    int Width;
+  };
+  const Case cases[] = {
+      {"a\tb", {}, 72},
+      {"a\tb", {20}, 28},
+      {"ab\tc\td", {30, 50}, 58},
+      {"abc", {}, 24},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(dc.GetTabbedTextExtent(c.Text, int(c.Stops.size()), c.Stops.data()).cx, c.Width) << c.Text;
+  dc.Clear(0xFFFFFF);
+  dc.SetBkMode(TRANSPARENT);
+  TSize s = dc.TabbedTextOut(0, 0, "I\tI");
+  EXPECT_EQ(s.cx, 72);
+  auto [first, last] = InkColumns(dc, 0, 16);
+  EXPECT_LT(first, 8);
+  EXPECT_GE(last, 64);
+
+  // Seven extra pixels over two spaces: 4 and 3.
+  dc.SetTextJustification(7, 2);
+  TSize j;
+  dc.GetTextExtentPoint32("a b c", j);
+  EXPECT_EQ(j.cx, 47);
+  dc.Clear(0xFFFFFF);
+  dc.TextOut(0, 20, "I I I");
+  EXPECT_GE(InkColumns(dc, 20, 36).second, 39);
+  dc.SetTextJustification(0, 0);
+  dc.GetTextExtentPoint32("a b c", j);
+  EXPECT_EQ(j.cx, 40);
+}
+
 TEST_F(FixedText, TextAlignmentFlags) {
   dc.Clear(0xFFFFFF);
   dc.SetBkMode(OPAQUE);
@@ -167,6 +204,24 @@ TEST_F(FixedText, TextAlignmentFlags) {
   EXPECT_EQ(dc.GetPixel(99, 52), 0u);
   EXPECT_EQ(dc.GetPixel(100, 50), 0xFFFFFFu);
   EXPECT_EQ(dc.GetPixel(84, 36), 0xFFFFFFu);
+}
+
+TEST(Text, BadBytesCountAsOneCharacterEach) {
+  const String bad = "a\xFF\xFE b\xE4\xB8 中";
+  for (bool real : {false, true}) {
+    TPixelDC dc(100, 60);
+    if (!real) dc.SetFontMetrics(std::make_shared<TFixedFontMetrics>());
+    std::vector<int> dx;
+    TSize s;
+    dc.GetTextExtentExPoint(bad, 1000, nullptr, &dx, s);
+    EXPECT_EQ(dx.size(), 9u) << real;  // a, two bad bytes, space, b, two bad bytes, space, 中
+    TRect r = Rect(0, 0, 30, 0);
+    dc.DrawText(bad, r, DT_WORDBREAK | DT_CALCRECT | DT_EDITCONTROL);
+    EXPECT_GT(r.Height(), 0);
+    r = Rect(0, 0, 30, 60);
+    dc.DrawText(bad, r, DT_WORDBREAK | DT_END_ELLIPSIS);
+    dc.TextOut(0, 0, bad);
+  }
 }
 
 // ---- real fonts

@@ -5,18 +5,9 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
+#include "tests/platform/rtl/ExpectMessage.h"
 
 namespace {
-
-template <class F>
-String ConvertErrorOf(F f) {
-  try {
-    f();
-  } catch (const EConvertError& e) {
-    return e.Message();
-  }
-  return "";
-}
 
 // The settings the shell installs at start-up.
 TFormatSettings ChineseShellSettings() {
@@ -73,14 +64,14 @@ TEST(Calendar, InvalidArgumentsRaise) {
   };
   const Case cases[] = {{2023, 2, 29}, {2024, 13, 1}, {2024, 0, 1}, {2024, 4, 31}, {0, 1, 1}, {10000, 1, 1}, {1900, 2, 29}};
   for (const Case& c : cases) {
-    EXPECT_EQ(ConvertErrorOf([&] { EncodeDate(c.y, c.m, c.d); }), "Invalid argument to date encode");
+    EXPECT_EQ(MessageOf<EConvertError>([&] { EncodeDate(c.y, c.m, c.d); }), "Invalid argument to date encode");
     TDateTime v = 5;
     EXPECT_FALSE(TryEncodeDate(c.y, c.m, c.d, v));
     EXPECT_EQ(v, 5);
   }
-  EXPECT_EQ(ConvertErrorOf([] { EncodeTime(24, 0, 0, 0); }), "Invalid argument to time encode");
-  EXPECT_EQ(ConvertErrorOf([] { EncodeTime(1, 60, 0, 0); }), "Invalid argument to time encode");
-  EXPECT_EQ(ConvertErrorOf([] { EncodeTime(1, 0, 0, 1000); }), "Invalid argument to time encode");
+  EXPECT_EQ(MessageOf<EConvertError>([] { EncodeTime(24, 0, 0, 0); }), "Invalid argument to time encode");
+  EXPECT_EQ(MessageOf<EConvertError>([] { EncodeTime(1, 60, 0, 0); }), "Invalid argument to time encode");
+  EXPECT_EQ(MessageOf<EConvertError>([] { EncodeTime(1, 0, 0, 1000); }), "Invalid argument to time encode");
   EXPECT_TRUE(IsLeapYear(2000));
   EXPECT_FALSE(IsLeapYear(1900));
   EXPECT_TRUE(IsLeapYear(2024));
@@ -248,16 +239,16 @@ TEST(StrToDate, BadTextRaisesTheOriginalMessages) {
   const TFormatSettings fs = ChineseShellSettings();
   for (const char* bad : {"", "2024", "2024/03/05", "2024-02-30", "2024-13-01", "abc", "2024-03-05x", "20240-1-1",
                           "2024--03", "-2024-03-05", "2024-03-05 10:00"}) {
-    EXPECT_EQ(ConvertErrorOf([&] { StrToDate(bad, fs); }), "'" + String(bad) + "' is not a valid date") << bad;
+    EXPECT_EQ(MessageOf<EConvertError>([&] { StrToDate(bad, fs); }), "'" + String(bad) + "' is not a valid date") << bad;
     TDateTime v = 3;
     EXPECT_FALSE(TryStrToDate(bad, v, fs)) << bad;
     EXPECT_EQ(v, 3);
     EXPECT_EQ(StrToDateDef(bad, -1, fs), -1);
   }
   for (const char* bad : {"", "25:00", "10:60", "10:", "10:00:00.1234", "13 PM", "0 AM", "ten", "10:00 x"})
-    EXPECT_EQ(ConvertErrorOf([&] { StrToTime(bad, fs); }), "'" + String(bad) + "' is not a valid time") << bad;
+    EXPECT_EQ(MessageOf<EConvertError>([&] { StrToTime(bad, fs); }), "'" + String(bad) + "' is not a valid time") << bad;
   for (const char* bad : {"", "2024-03-05 25:00", "2024-03-05 10:00 junk", "x"})
-    EXPECT_EQ(ConvertErrorOf([&] { StrToDateTime(bad, fs); }), "'" + String(bad) + "' is not a valid date and time")
+    EXPECT_EQ(MessageOf<EConvertError>([&] { StrToDateTime(bad, fs); }), "'" + String(bad) + "' is not a valid date and time")
         << bad;
 }
 

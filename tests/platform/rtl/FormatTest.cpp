@@ -6,19 +6,9 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
+#include "tests/platform/rtl/ExpectMessage.h"
 
 namespace {
-
-// Runs f and answers the EConvertError message it raised ("" when none).
-template <class F>
-String ConvertErrorOf(F f) {
-  try {
-    f();
-  } catch (const EConvertError& e) {
-    return e.Message();
-  }
-  return "";
-}
 
 TEST(Integers, IntToStrAndBack) {
   EXPECT_EQ(IntToStr(0), "0");
@@ -43,7 +33,7 @@ TEST(Integers, IntToStrAndBack) {
 TEST(Integers, BadTextRaisesTheOriginalMessage) {
   for (const char* bad : {"", " ", "12a", "1 2", "42 ", "--1", "$", "0x", "2147483648", "-2147483649",
                           "$100000000", "1.5", "一"}) {
-    EXPECT_EQ(ConvertErrorOf([&] { StrToInt(bad); }), "'" + String(bad) + "' is not a valid integer value");
+    EXPECT_EQ(MessageOf<EConvertError>([&] { StrToInt(bad); }), "'" + String(bad) + "' is not a valid integer value");
     int v = 99;
     EXPECT_FALSE(TryStrToInt(bad, v)) << bad;
     EXPECT_EQ(v, 99) << "a failed try leaves the value alone";
@@ -57,7 +47,7 @@ TEST(Integers, Int64Range) {
   EXPECT_EQ(StrToInt64("$FFFFFFFFFFFFFFFF"), -1);
   EXPECT_EQ(StrToInt64("4294967296"), 4294967296LL);
   EXPECT_EQ(StrToInt64Def("9223372036854775808", 3), 3);
-  EXPECT_EQ(ConvertErrorOf([] { StrToInt64("x"); }), "'x' is not a valid integer value");
+  EXPECT_EQ(MessageOf<EConvertError>([] { StrToInt64("x"); }), "'x' is not a valid integer value");
 }
 
 TEST(Floats, StrToFloatAccepts) {
@@ -75,7 +65,7 @@ TEST(Floats, StrToFloatAccepts) {
 TEST(Floats, StrToFloatRejects) {
   for (const char* bad : {"", " ", ".", "-", "1,5", "1.5.2", "1e", "1e+", "e5", "abc", "1e400", "INF", "NAN",
                           "1 2", "0x10"}) {
-    EXPECT_EQ(ConvertErrorOf([&] { StrToFloat(bad); }), "'" + String(bad) + "' is not a valid floating point value");
+    EXPECT_EQ(MessageOf<EConvertError>([&] { StrToFloat(bad); }), "'" + String(bad) + "' is not a valid floating point value");
     double v = 7;
     EXPECT_FALSE(TryStrToFloat(bad, v)) << bad;
     EXPECT_EQ(v, 7);
@@ -91,6 +81,10 @@ TEST(Floats, DecimalSeparatorOfTheSettings) {
   EXPECT_EQ(FloatToStr(1.25, fs), "1,25");
   EXPECT_EQ(FloatToStrF(1234.5, ffNumber, 15, 2, fs), "1.234,50");
   EXPECT_EQ(FormatFloat("#,##0.00", 1234.5, fs), "1.234,50");
+  EXPECT_EQ(StrToCurr("12,5", fs).Value, 125000);
+  EXPECT_EQ(StrToCurrDef("12.5", Currency::FromInt(1), fs).Value, 10000);
+  EXPECT_EQ(CurrToStr(Currency::FromScaled(125000), fs), "12,5");
+  EXPECT_EQ(FormatCurr("#,##0.00", Currency::FromInt(1234), fs), "1.234,00");
 }
 
 TEST(Floats, FloatToStrGeneralForm) {
@@ -261,11 +255,13 @@ TEST(Currency, StrToCurrIsExact) {
   };
   const Case cases[] = {{"0", 0},           {"12.5", 125000},        {"-0.0001", -1},   {"1.23456", 12346},
                         {"1.23455", 12346}, {"1.23445", 12344},      {"1.234451", 12345}, {"1e2", 1000000},
+                        {"1.00005", 10000}, {"1.00015", 10002},
+                        {"1.000050000000000000000000000000000000000000001", 10001},  // a far tail still counts
                         {" 3 ", 30000},     {"922337203685477.5807", std::numeric_limits<Int64>::max()},
                         {"-922337203685477.5808", std::numeric_limits<Int64>::min()}};
   for (const Case& c : cases) EXPECT_EQ(StrToCurr(c.text).Value, c.scaled) << c.text;
   for (const char* bad : {"", "abc", "922337203685477.5808", "1e20", "1,5"})
-    EXPECT_EQ(ConvertErrorOf([&] { StrToCurr(bad); }), "'" + String(bad) + "' is not a valid floating point value");
+    EXPECT_EQ(MessageOf<EConvertError>([&] { StrToCurr(bad); }), "'" + String(bad) + "' is not a valid floating point value");
 }
 
 TEST(Rounding, BankersRoundAndMulDiv) {
@@ -320,12 +316,15 @@ TEST(Format, Specifiers) {
       {Format("%.1m", {Currency::FromScaled(15000)}), "$1.5"},
       {Format("%f", {Currency::FromScaled(12345)}), "1.23"},
       {Format("%s|%s|%s", {String("abc"), 'c', "lit"}), "abc|c|lit"},
-      {Format("%.2s|%5s|%-5s|", {"北京上海", "北京", "ab"}), "北京|   北京|ab   |"},
+      // Text width and precision are columns: a Chinese character takes two.
+      {Format("%.2s|%5s|%-5s|", {"北京上海", "北京", "ab"}), "北| 北京|ab   |"},
+      {Format("%.3s|%-6s|%.0s|%.9s", {"北京", "a北", "x", "ab"}), "北|a北   ||ab"},
       {Format("%%|100%%", {}), "%|100%"},
       {Format("%1:s %0:s %s", {"a", "b"}), "b a b"},
       {Format("%*d|%-*d|%.*f", {4, 1, 3, 2, 1, 1.25}), "   1|2  |1.3"},
       {Format("%*.*f", {8, 3, 3.14159}), "   3.142"},
       {Format("%*d|%.*f|%.f", {-3, 1, -1, 2.5, 2.5}), "1|2.50|3"},  // negative "*": none
+      {Format("%*s|%d|%x", {std::size_t{3}, "a", Word{65535}, Byte{255}}), "  a|65535|FF"},
       {Format("%0:d-%0:d", {5}), "5-5"},
       {Format("%p", {static_cast<const void*>(&x)}).size() == 16 ? String("16") : String("?"), "16"},
       {Format("%p", {nullptr}), "0000000000000000"},
@@ -347,12 +346,12 @@ TEST(Format, MismatchesRaise) {
       {"%.", {1}},      {"%m", {"1"}},      {"%99999999d", {1}}, {"%*d", {1 << 30, 1}},
   };
   for (const Case& c : invalid)
-    EXPECT_EQ(ConvertErrorOf([&] { Format(c.format, c.args); }),
+    EXPECT_EQ(MessageOf<EConvertError>([&] { Format(c.format, c.args); }),
               "Format '" + String(c.format) + "' invalid or incompatible with argument")
         << c.format;
   const Case missing[] = {{"%d %d", {1}}, {"%s", {}}, {"%2:d", {1, 2}}, {"%*d", {1}}, {"%.*f", {2}}};
   for (const Case& c : missing)
-    EXPECT_EQ(ConvertErrorOf([&] { Format(c.format, c.args); }), "No argument for format '" + String(c.format) + "'")
+    EXPECT_EQ(MessageOf<EConvertError>([&] { Format(c.format, c.args); }), "No argument for format '" + String(c.format) + "'")
         << c.format;
 }
 

@@ -24,6 +24,10 @@ PTypeInfo TypeInfoTColor() {
   static const TTypeInfo info = OrdinalTypeInfo(tkInteger, "TColor", INT32_MIN, INT32_MAX);
   return &info;
 }
+PTypeInfo TypeInfoTKeyEvent() {
+  static const TTypeInfo info = NamedTypeInfo(tkMethod, "TKeyEvent");
+  return &info;
+}
 PTypeInfo TypeInfoTfrxNotifyEvent() {
   static const TTypeInfo info = NamedTypeInfo(tkLString, "TfrxNotifyEvent");
   return &info;
@@ -102,6 +106,7 @@ public:
   void SetBig(Int64 v) { FBig = v; }
   int Count() const { return 42; }  // read-only
   String OnBeforePrint;              // a script event: the name of a script procedure
+  std::function<void(TObject*, Word&)> OnKey;
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override {
@@ -132,6 +137,7 @@ TRAVEL_PUBLISHED(TTestView) {
   P.Property("Link", &TTestView::Link, &TTestView::SetLink);
   P.Property("Value", &TTestView::Value, &TTestView::SetValue);
   P.Property("OnClick", &TTestView::OnClick, &TTestView::SetOnClick);
+  P.Property("OnKey", &TTestView::OnKey, &TTestView::OnKey).Type(TypeInfoTKeyEvent());
   P.Property("Key", &TTestView::Key, &TTestView::SetKey).Default('\0');
   P.Property("Hint", &TTestView::Hint, &TTestView::SetHint).Stored(&TTestView::HintStored);
   P.Property("Big", &TTestView::Big, &TTestView::SetBig);
@@ -183,8 +189,9 @@ String ErrorOf(const std::function<void()>& f) {
 
 TEST(PropertiesTest, ListsBaseClassFirstInDeclarationOrderAndSorted) {
   EXPECT_EQ(Names(GetPropInfos(TComponent::StaticClass())), (std::vector<String>{"Name", "Tag"}));
-  const std::vector<String> view = {"Name", "Tag",   "Left", "Caption", "Align", "Visible",      "Font",
-                                    "Link", "Value", "OnClick", "Key", "Hint", "Big", "Count", "OnBeforePrint"};
+  const std::vector<String> view = {"Name",  "Tag",     "Left",  "Caption", "Align", "Visible",
+                                    "Font",  "Link",    "Value", "OnClick", "OnKey", "Key",
+                                    "Hint",  "Big",     "Count", "OnBeforePrint"};
   EXPECT_EQ(Names(GetPropInfos(TTestView::StaticClass())), view);
   // The memo's own Caption replaces the inherited one in place; Text comes last.
   std::vector<String> memo = view;
@@ -196,11 +203,11 @@ TEST(PropertiesTest, ListsBaseClassFirstInDeclarationOrderAndSorted) {
 
   EXPECT_EQ(Names(GetSortedPropInfos(TTestView::StaticClass())),
             (std::vector<String>{"Align", "Big", "Caption", "Count", "Font", "Hint", "Key", "Left", "Link", "Name",
-                                 "OnBeforePrint", "OnClick", "Tag", "Value", "Visible"}));
+                                 "OnBeforePrint", "OnClick", "OnKey", "Tag", "Value", "Visible"}));
   // The inspector's list leaves out the platform's events but keeps the script events.
   auto noEvents = GetPropList(TTestView::StaticClass(), tkProperties);
-  EXPECT_EQ(noEvents.size(), view.size() - 1);
-  EXPECT_EQ(GetPropList(TTestView::StaticClass(), tkMethods).at(0)->Name, "OnClick");
+  EXPECT_EQ(noEvents.size(), view.size() - 2);
+  EXPECT_EQ(Names(GetPropList(TTestView::StaticClass(), tkMethods, false)), (std::vector<String>{"OnClick", "OnKey"}));
   // A class without a table of its own has its parent's.
   EXPECT_EQ(GetPropInfos(TPersistent::StaticClass()).size(), 0u);
 }
@@ -231,6 +238,7 @@ TEST(PropertiesTest, TypesAndKinds) {
                {"Align", tkEnumeration, "TTestAlign"}, {"Visible", tkEnumeration, "Boolean"},
                {"Font", tkClass, "TTestFont"},        {"Link", tkClass, "TComponent"},
                {"Value", tkVariant, "Variant"},       {"OnClick", tkMethod, "TNotifyEvent"},
+               {"OnKey", tkMethod, "TKeyEvent"},
                {"Key", tkChar, "Char"},               {"Big", tkInt64, "Int64"},
                {"OnBeforePrint", tkLString, "TfrxNotifyEvent"}, {"Font.Color", tkInteger, "TColor"},
                {"Font.Style", tkSet, "TTestFontStyles"}, {"Font.Charset", tkInteger, "Byte"}};
@@ -437,6 +445,12 @@ TEST(PropertiesTest, EventHandlers) {
             "EPropertyConvertError: Invalid property value");
   SetPropValue(&view, "OnClick", Variant());
   EXPECT_FALSE(static_cast<bool>(view.OnClick()));
+  // An event of another signature, named by its own type.
+  Word key = 0;
+  SetMethodProp(&view, GetPropInfo(&view, "OnKey"),
+                std::any(std::function<void(TObject*, Word&)>([](TObject*, Word& k) { k = 13; })));
+  view.OnKey(&view, key);
+  EXPECT_EQ(key, 13);
 }
 
 // Declaration mistakes are reported when the table is first read.

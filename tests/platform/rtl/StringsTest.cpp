@@ -106,6 +106,35 @@ TEST(Compare, OrdinalAndText) {
   EXPECT_FALSE(AnsiSameStr("a", "A"));
 }
 
+TEST(Compare, LocaleOrderIsAStrictWeakOrder) {
+  // Sorted lists rely on it: antisymmetric and transitive, also over malformed bytes.
+  const char* pieces[] = {"a", "A", "b", "é", "É", "北", "啊", "Ａ", "ａ", "_", "0", "\x80", "\xE4\xB8", " ", "ω", "Ω"};
+  std::vector<String> words;
+  unsigned seed = 7;
+  for (int i = 0; i < 120; ++i) {
+    String w;
+    const int len = 1 + i % 3;
+    for (int k = 0; k < len; ++k) {
+      seed = seed * 1103515245 + 12345;
+      w += pieces[(seed >> 16) % std::size(pieces)];
+    }
+    words.push_back(w);
+  }
+  for (auto compare : {AnsiCompareStr, AnsiCompareText}) {
+    for (const String& x : words)
+      for (const String& y : words) {
+        ASSERT_EQ(Sign(compare(x, y)), -Sign(compare(y, x))) << x << " " << y;
+        if (compare(x, y) > 0) continue;
+        for (const String& z : words) {
+          if (compare(y, z) <= 0) {
+            ASSERT_LE(compare(x, z), 0) << x << " " << y << " " << z;
+          }
+        }
+      }
+  }
+  for (const String& x : words) ASSERT_EQ(AnsiCompareStr(x, x), 0);
+}
+
 TEST(Compare, SortsChineseNamesByPinyin) {
   std::vector<String> names = {"张三", "李四", "王五", "安娜", "Bob", "赵六", "alice", "陈七"};
   std::sort(names.begin(), names.end(), [](const String& a, const String& b) { return AnsiCompareText(a, b) < 0; });
@@ -165,6 +194,21 @@ TEST(Gbk, RoundTripsChineseText) {
   // Known code points: 中 is D6 D0, 国 B9 FA.
   EXPECT_EQ(Utf8ToGbk("中国"), "\xD6\xD0\xB9\xFA");
   EXPECT_EQ(GbkToUtf8("\xD6\xD0\xB9\xFA"), "中国");
+}
+
+TEST(Gbk, EveryDoubleByteCodeRoundTrips) {
+  int decoded = 0;
+  for (int lead = 0x81; lead <= 0xFE; ++lead)
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      if (trail == 0x7F) continue;
+      const String code{static_cast<char>(lead), static_cast<char>(trail)};
+      const String utf8 = GbkToUtf8(code);
+      if (Utf8Length(utf8) != 1 || utf8 == "\xEF\xBF\xBD") continue;  // unassigned
+      ++decoded;
+      ASSERT_EQ(Utf8ToGbk(utf8), code) << std::hex << lead << " " << trail;
+      ASSERT_EQ(GbkByteLength(utf8), 2);
+    }
+  EXPECT_GT(decoded, 21000);  // GBK assigns 21886 double-byte codes
 }
 
 TEST(Gbk, ByteLengths) {

@@ -8,6 +8,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
+#include "tests/platform/ui/TestForms.h"
 
 namespace {
 
@@ -52,13 +53,7 @@ protected:
 
   void SetUp() override { Application->ResetTerminated(); }
 
-  std::unique_ptr<TForm> MakeForm(TRect R, TFormBorderStyle Border = bsNone) {
-    auto f = std::make_unique<TForm>(nullptr);
-    f->SetBorderStyle(Border);
-    f->SetPosition(poDesigned);
-    f->SetBoundsRect(R);
-    return f;
-  }
+  std::unique_ptr<TForm> MakeForm(TRect R, TFormBorderStyle Border = bsNone) { return MakeTestForm(R, Border); }
   std::vector<String> Take() {
     auto r = Log;
     Log.clear();
@@ -484,6 +479,82 @@ TEST_F(FormsTest, ExceptionInAHandlerGoesToTheApplicationHandler) {
   H.RunUntilIdle();
   Application->SetOnException(nullptr);
   EXPECT_EQ(errors, (std::vector<String>{"'x' is not a valid integer value"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormsTest, HintShowsAfterThePauseAndHidesAgain) {
+  auto form = MakeForm(Rect(0, 0, 300, 200));
+  auto* p = new TProbe(form.get(), form.get(), "p", Rect(10, 10, 110, 60), &Log);
+  p->SetHint("出发日期|The day the tour starts");
+  p->SetShowHint(true);
+  form->Show();
+  H.MoveTo({20, 20});
+  H.RunUntilIdle();
+  EXPECT_EQ(Application->Hint(), "The day the tour starts");
+  H.Advance(Application->HintPause() - 1);
+  H.RunUntilIdle();
+  THintWindow* hint = Application->HintWindow();
+  EXPECT_TRUE(hint == nullptr || !hint->IsHintShown());
+  H.Advance(1);
+  H.RunUntilIdle();
+  hint = Application->HintWindow();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->IsHintShown());
+  EXPECT_EQ(hint->Caption(), "出发日期");
+  TRect r;
+  GetWindowRect(hint->Handle(), r);
+  EXPECT_EQ(r.Left, 20);
+  EXPECT_GT(r.Top, 20);
+  // The hint lets the mouse through and does not take the activation.
+  EXPECT_EQ(WindowFromPoint({r.Left + 2, r.Top + 2}), p->Handle());
+  EXPECT_EQ(GetActiveWindow(), form->Handle());
+  H.Advance(Application->HintHidePause());
+  H.RunUntilIdle();
+  EXPECT_FALSE(hint->IsHintShown());
+  // A press cancels a shown hint.
+  H.MoveTo({200, 150});
+  H.MoveTo({30, 30});
+  H.RunUntilIdle();
+  H.Advance(Application->HintPause());
+  H.RunUntilIdle();
+  EXPECT_TRUE(hint->IsHintShown());
+  H.Click({30, 30});
+  H.RunUntilIdle();
+  EXPECT_FALSE(hint->IsHintShown());
+  Application->CancelHint();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormsTest, DraggingTheCaptionMovesAndTheFrameSizesAForm) {
+  auto form = MakeForm(Rect(100, 100, 400, 300), bsSizeable);
+  form->Show();
+  H.RunUntilIdle();
+  H.Drag({200, 110}, {260, 150});
+  H.RunUntilIdle();
+  EXPECT_EQ(form->BoundsRect(), Rect(160, 140, 460, 340));
+  // The bottom-right corner sizes it.
+  H.Drag({459, 339}, {499, 359});
+  H.RunUntilIdle();
+  EXPECT_EQ(form->BoundsRect(), Rect(160, 140, 500, 360));
+  // Esc during the drag puts it back.
+  H.Press({300, 150});
+  H.MoveTo({10, 10});
+  H.Key(VK_ESCAPE);
+  H.Release({10, 10});
+  H.RunUntilIdle();
+  EXPECT_EQ(form->BoundsRect(), Rect(160, 140, 500, 360));
+  // A dialog frame does not size.
+  auto dialog = MakeForm(Rect(500, 400, 600, 480), bsDialog);
+  dialog->Show();
+  H.Drag({599, 479}, {650, 500});
+  H.RunUntilIdle();
+  EXPECT_EQ(dialog->BoundsRect(), Rect(500, 400, 600, 480));
 }
 
 }  // namespace

@@ -1,0 +1,134 @@
+#include "app/data/Configer.h"
+
+#include <filesystem>
+
+#include "platform/rtl/Format.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Registry.h"
+
+namespace {
+
+const char* const ScrambleKey = "brisolvane";
+const char* const WorkstationName = "TRAVEL";
+const char* const AliasKey = "\\SOFTWARE\\Microsoft\\MSSQLServer\\Client\\ConnectTo";
+
+String& ProgramFileOverride() {
+  static String value;
+  return value;
+}
+
+}  // namespace
+
+// Byte i (from 1) is XORed with the code of key letter (i mod 10) + 1, modulo 10: only the
+// low four bits change and the length stays the same.
+String ScrambleText(const String& Text) {
+  String out = Text;
+  const std::size_t L = 10;
+  for (std::size_t i = 1; i <= out.size(); ++i) {
+    unsigned char k = static_cast<unsigned char>(ScrambleKey[i % L]);
+    out[i - 1] = static_cast<char>(static_cast<unsigned char>(out[i - 1]) ^ (k % 10));
+  }
+  return out;
+}
+
+String ProgramFileName() {
+  if (!ProgramFileOverride().empty()) return ProgramFileOverride();
+  std::error_code ec;
+  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? String("travel") : p.string();
+}
+
+void SetProgramFileName(const String& FileName) { ProgramFileOverride() = FileName; }
+
+std::unique_ptr<TIniFile> OpenConfigIni() {
+  auto folder = std::filesystem::path(ProgramFileName()).parent_path();
+  return std::make_unique<TIniFile>((folder / "cfg.ini").string());
+}
+
+TConfiger::TConfiger() : FIni(OpenConfigIni()) {
+  mssqlServer = FIni->ReadString("db", "mssqlServer", "");
+  mssqlPort = FIni->ReadInteger("db", "mssqlPort", 1433);
+  mssqlDb = FIni->ReadString("db", "mssqlDb", "");
+  mssqlUser = FIni->ReadString("db", "mssqlUser", "");
+  mssqlPw = ScrambleText(FIni->ReadString("db", "mssqlPw", ""));
+  jetfile = ScrambleText(FIni->ReadString("db", "jetfile", ""));
+  jetUser = FIni->ReadString("db", "jetUser", "");
+  jetPw = ScrambleText(FIni->ReadString("db", "jetPw", ""));
+  dipUrl = FIni->ReadString("db", "dipUrl", "");
+  dipUser = FIni->ReadString("db", "dipUser", "");
+  providerIdx = FIni->ReadInteger("db", "providerIdx", 0);
+  defaultCon = FIni->ReadBool("db", "defaultCon", true);
+}
+
+TConfiger::~TConfiger() = default;
+
+void TConfiger::Save() {
+  FIni->WriteString("db", "mssqlServer", mssqlServer);
+  FIni->WriteInteger("db", "mssqlPort", mssqlPort);
+  FIni->WriteString("db", "mssqlDb", mssqlDb);
+  FIni->WriteString("db", "mssqlUser", mssqlUser);
+  FIni->WriteString("db", "mssqlPw", ScrambleText(mssqlPw));
+  FIni->WriteString("db", "jetfile", ScrambleText(jetfile));
+  FIni->WriteString("db", "jetUser", jetUser);
+  FIni->WriteString("db", "jetPw", ScrambleText(jetPw));
+  FIni->WriteString("db", "dipUrl", dipUrl);
+  FIni->WriteString("db", "dipUser", dipUser);
+  FIni->WriteInteger("db", "providerIdx", providerIdx);
+  FIni->WriteBool("db", "defaultCon", defaultCon);
+  String connStr;
+  if (providerIdx == 0) {
+    SetServerAlias(mssqlServer, IntToStr(mssqlPort), SmartConnect);
+    connStr = Format(
+        "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=%s;Password=%s;Initial Catalog=%s;Data Source=%s;"
+        "Use Procedure for Prepare=1;Auto Translate=True;Packet Size=4096;Workstation ID=%s;"
+        "Use Encryption for Data=False;Tag with column collation when possible=False",
+        {mssqlUser, mssqlPw, mssqlDb, mssqlServer, String(WorkstationName)});
+  } else if (providerIdx == 1) {
+    connStr = Format(
+        "Provider=Microsoft.Jet.OLEDB.4.0;Mode = ReadWrite;Jet OLEDB:Database Password=%s;Data Source=%s;"
+        "Persist Security Info=True",
+        {jetPw, jetfile});
+  }
+  FIni->WriteString("db", "ConnStr", ScrambleText(connStr));
+}
+
+String TConfiger::GetConnectionString() {
+  if (providerIdx == 1 && defaultCon) {
+    String file = std::filesystem::path(ProgramFileName()).replace_extension(".mdb").string();
+    return Format("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%s;Jet OLEDB:Database Password=ferntide;"
+                  "Persist Security Info=True",
+                  {file});
+  }
+  return ScrambleText(FIni->ReadString("db", "ConnStr", ""));
+}
+
+void TConfiger::SetServerAlias(const String& Server, const String& Port, bool Remove) {
+  String data = Port.empty() ? Server : Server + "," + Port;
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  if (!reg.OpenKey(AliasKey, true)) return;
+  if (Remove) reg.DeleteValue(Server);
+  else reg.WriteString(Server, Format("DBMSSOCN,%s", {data}));
+  reg.CloseKey();
+}
+
+String TConfiger::DipConnectionStringFromReply(const String& Reply) {
+  std::vector<String> lines;
+  std::size_t b = 0;
+  while (b < Reply.size()) {
+    auto e = Reply.find('\n', b);
+    String line = Reply.substr(b, e == String::npos ? String::npos : e - b);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    if (e == String::npos) break;
+    b = e + 1;
+  }
+  if (lines.size() != 5) return String();
+  SetServerAlias(lines[0], lines[1], false);
+  return Format("Provider=SQLOLEDB.1;Data Source=%s;User ID=%s;Password=%s;Initial Catalog=%s;Persist Security Info=True",
+                {lines[0], lines[2], lines[3], lines[4]});
+}
+
+String TConfiger::ReadLastLoginId() { return OpenConfigIni()->ReadString("Login", "LastLoginId", ""); }
+
+void TConfiger::WriteLastLoginId(const String& LoginId) { OpenConfigIni()->WriteString("Login", "LastLoginId", LoginId); }

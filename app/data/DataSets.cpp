@@ -1,0 +1,168 @@
+#include "app/data/DataSets.h"
+
+#include "app/data/Notices.h"
+
+TRAVEL_IMPLEMENT_CLASS(TRecordSet, TComponent)
+TRAVEL_IMPLEMENT_CLASS(TZrClientDataSet, TComponent)
+TRAVEL_IMPLEMENT_CLASS(TCustomWhere, TZrClientDataSet)
+
+namespace {
+
+bool Editing(const TDataSet* ds) { return ds->State() == dsEdit || ds->State() == dsInsert; }
+
+// Opening shared by both wrappers: a failure is shown with the statement and goes no
+// further; the record count then reports the closed set.
+int OpenWith(TCustomADODataSet* ds, const String& SQL, const std::vector<TDBParameter>& Params,
+             const std::function<void(const String&)>& setStatement) {
+  TADOConnection* conn = ds->Connection();
+  if (conn && !conn->Connected()) conn->Open();
+  ds->Close();
+  setStatement(SQL);
+  SetDBParams(ds->Parameters(), Params);
+  try {
+    ds->Open();
+  } catch (const Exception& e) {
+    ShowInfo("SQL语句错误,原文如下:\r\n" + SQL + "\r\n\r\n错误提示:\r\n" + e.Message());
+  }
+  return ds->RecordCount();
+}
+
+TField* MakeField(TDataSet* ds, TClass FieldClass, const String& FieldName, bool Visible, const String& DisplayLabel) {
+  auto* f = CreateAs<TField>(FieldClass, ds);  // owned by the data set as a component
+  f->SetFieldName(FieldName);
+  f->SetDisplayLabel(DisplayLabel);
+  f->SetDataSet(ds);
+  f->SetVisible(Visible);
+  return f;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// TQuerySet
+
+TQuerySet::TQuerySet() : FQuery(std::make_unique<TADOQuery>()) {
+  FQuery->SetConnection(AppDatabase ? AppDatabase->Connection() : nullptr);
+  FQuery->SetCommandTimeout(120);
+  FQuery->SetLockType(ltBatchOptimistic);
+}
+
+TQuerySet::~TQuerySet() = default;
+
+int TQuerySet::Open(const String& SQL, const std::vector<TDBParameter>& Params) {
+  return OpenWith(FQuery.get(), SQL, Params, [&](const String& s) { FQuery->SQL()->SetText(s); });
+}
+
+TField* TQuerySet::AddField(TClass FieldClass, const String& FieldName, int Size, bool Visible,
+                            const String& DisplayLabel) {
+  TField* f = MakeField(FQuery.get(), FieldClass, FieldName, Visible, DisplayLabel);
+  f->SetDisplayWidth(75);
+  if (Size >= 0) f->SetSize(Size);
+  return f;
+}
+
+void TQuerySet::Refresh(TField* KeyField) {
+  Variant key = KeyField ? KeyField->Value() : Variant();
+  if (FQuery->Active()) {
+    FQuery->DisableControls();
+    try {
+      FQuery->Close();
+      FQuery->Open();
+    } catch (...) {
+      FQuery->EnableControls();
+      throw;
+    }
+    FQuery->EnableControls();
+  }
+  if (KeyField) FQuery->Locate(KeyField->FieldName(), key, TLocateOptions());
+}
+
+void TQuerySet::PostEdits() {
+  if (Editing(FQuery.get())) FQuery->UpdateRecord();
+}
+
+void TQuerySet::CancelEdits() {
+  if (Editing(FQuery.get())) FQuery->Cancel();
+}
+
+void TQuerySet::PostRecord() {
+  PostEdits();
+  if (Editing(FQuery.get())) FQuery->Post();
+}
+
+// ---------------------------------------------------------------------------------------
+// TRecordSet
+
+TRecordSet::TRecordSet(TComponent*) : TComponent(nullptr), FDataSet(std::make_unique<TADODataSet>()) {
+  FDataSet->SetConnection(AppDatabase ? AppDatabase->Connection() : nullptr);
+  FDataSet->SetCommandTimeout(120);
+  FDataSet->SetLockType(ltBatchOptimistic);
+}
+
+TRecordSet::~TRecordSet() { FDataSet.reset(); }
+
+int TRecordSet::Open(const String& SQL, const std::vector<TDBParameter>& Params) {
+  return OpenWith(FDataSet.get(), SQL, Params, [&](const String& s) { FDataSet->SetCommandText(s); });
+}
+
+TField* TRecordSet::AddField(TClass FieldClass, const String& FieldName, int Size, bool Visible,
+                             const String& DisplayLabel) {
+  TField* f = MakeField(FDataSet.get(), FieldClass, FieldName, Visible, DisplayLabel);
+  if (Size >= 0) f->SetSize(Size);
+  return f;
+}
+
+String TRecordSet::JoinValues(TField* Field, const String& Separator) {
+  if (!FDataSet->Active() || FDataSet->IsEmpty()) return String();
+  String out;
+  FDataSet->First();
+  bool first = true;
+  while (!FDataSet->Eof()) {
+    if (!first) out += Separator;
+    out += Field->AsString();
+    first = false;
+    FDataSet->Next();
+  }
+  return out;
+}
+
+void TRecordSet::DeleteCurrent() {
+  if (!FDataSet->IsEmpty()) FDataSet->Delete();
+}
+
+void TRecordSet::DeleteAll() {
+  while (FDataSet->RecordCount() > 0) FDataSet->Delete();
+}
+
+// ---------------------------------------------------------------------------------------
+// TZrClientDataSet and TCustomWhere
+
+TZrClientDataSet::TZrClientDataSet(TComponent* AOwner) : TComponent(AOwner), FDataSet(std::make_unique<TADODataSet>()) {
+  FDataSet->SetLockType(ltBatchOptimistic);
+}
+
+TZrClientDataSet::~TZrClientDataSet() {
+  FDataSet->Close();
+  FDataSet.reset();
+}
+
+TField* TZrClientDataSet::AddField(TClass FieldClass, const String& FieldName, bool Visible, const String& DisplayLabel) {
+  return MakeField(FDataSet.get(), FieldClass, FieldName, Visible, DisplayLabel);
+}
+
+TField* TZrClientDataSet::AddFieldDef(TClass FieldClass, const String& FieldName, const String& DisplayLabel,
+                                      TFieldType DataType, bool Visible, int Size) {
+  FDataSet->FieldDefs().Add(FieldName, DataType, Size, false);
+  TField* f = AddField(FieldClass, FieldName, Visible, DisplayLabel);
+  if (Size > 20) f->SetSize(std::min(Size, 140));
+  return f;
+}
+
+void TCustomWhere::Clear() {
+  DataSet()->Cancel();
+  DataSet()->Append();
+}
+
+void TCustomWhere::PostEdits() {
+  if (Editing(DataSet())) DataSet()->UpdateRecord();
+}

@@ -1,0 +1,81 @@
+// The one database connection of the process and its parameterised SQL execution.
+// Statements name their values ":Name"; the values travel as bound parameters.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/Types.h"
+#include "platform/rtl/Variant.h"
+
+class TADOConnection;
+class TADOCommand;
+class TParameters;
+class TStream;
+class TRecordSet;
+
+// One named value of a statement.
+struct TDBParameter {
+  String Name;
+  Variant Value;
+};
+TDBParameter DBParam(const String& Name, const Variant& Value);
+
+// One named binary value: the whole content of the stream (the caller keeps the stream).
+struct TxDBParameter {
+  String Name;
+  TStream* Stream = nullptr;
+};
+using TxDBParameters = std::vector<TxDBParameter>;
+
+// Sets each parameter's value by name (a name the statement lacks raises there).
+void SetDBParams(TParameters& Parameters, const std::vector<TDBParameter>& Params);
+// Loads each blob parameter from its stream as ftBlob.
+void SetBlobParams(TParameters& Parameters, const TxDBParameters& Blobs);
+
+class TDatabase {
+public:
+  TDatabase();
+  ~TDatabase();
+  TDatabase(const TDatabase&) = delete;
+  TDatabase& operator=(const TDatabase&) = delete;
+
+  TADOConnection* Connection() const { return FConnection.get(); }
+
+  // Closes, sets the connection string and opens. A failure is shown as
+  // "连接时失败,提示如下:" with the provider's message; answers whether it is open now.
+  bool Connect(const String& ConnectionString);
+  bool Connected() const;
+  void SetConnected(bool Value);
+
+  // Runs a statement and answers the rows it changed. Opens the connection when closed.
+  // A failing statement raises Exception with the driver's message, CR LF and the SQL.
+  int ExecSQL(const String& SQL, const std::vector<TDBParameter>& Params = {}, const TxDBParameters& Blobs = {});
+  // The same through a command object; answers 0.
+  int Execute(const String& SQL, const std::vector<TDBParameter>& Params = {}, const TxDBParameters& Blobs = {});
+  // A command on the connection (time-out 300 seconds) with the statement as its text.
+  std::unique_ptr<TADOCommand> NewCommand(const String& SQL);
+
+  int BeginTrans();
+  void CommitTrans();
+  void RollbackTrans();
+
+  // The value of a key of the connection string ("" when the key is absent).
+  String ConnectionValue(const String& Key) const;
+  String GetDataSource() const { return ConnectionValue("Data Source"); }
+  String GetProvider() const { return ConnectionValue("Provider"); }
+  // True unless the provider is exactly "Microsoft.Jet.OLEDB.4.0".
+  bool IsNotJet() const;
+  // The date part as a SQL literal: '2013-01-19', or #2013-01-19# for the Jet provider.
+  String DateLiteral(TDateTime Date) const;
+
+private:
+  std::unique_ptr<TADOConnection> FConnection;
+};
+
+// Made by InitializeDatabaseUnit, freed by FinalizeDatabaseUnit (the program's start and
+// end): the connection, and the shared scratch record set for one-off reads.
+extern TDatabase* AppDatabase;
+extern TRecordSet* AppRecordSet;
+void InitializeDatabaseUnit();
+void FinalizeDatabaseUnit();

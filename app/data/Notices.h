@@ -1,0 +1,12 @@
+// The application's notice and delete-confirmation boxes and the weekday name of the date
+// banner: one look for every window that reports or asks.
+#pragma once
+
+#include "platform/rtl/Types.h"
+
+// A modal information box whose text stands one line down with a tab after it.
+void ShowInfo(const String& Text);
+// Asks "您确定要删除 <Subject> 吗?" (Subject "当前记录" when empty); true only for OK.
+bool ConfirmDelete(const String& Subject);
+// "星期日" … "星期六" for today's date.
+String TodayWeekdayName();

@@ -1,0 +1,203 @@
+// Drawing on the screen: visible regions, device contexts over the screen surface, the
+// default background and the default frame and caption of windows.
+#include <algorithm>
+
+#include "platform/gfx/Colors.h"
+#include "platform/ui/WindowState.h"
+
+namespace travel::ui {
+
+namespace {
+
+TRegion ShapeOf(const TWnd& W) {
+  TRect sr = ScreenRect(W);
+  if (!W.Region) return TRegion(sr);
+  TRegion r = *W.Region;
+  r.Offset(sr.Left, sr.Top);
+  TRegion box(sr);
+  r.Combine(r, box, RGN_AND);
+  return r;
+}
+
+TRect ClientScreenRect(const TWnd& W) {
+  TRect c = W.Client;
+  TPoint o = ScreenRect(W).TopLeft();
+  OffsetRect(c, o.X, o.Y);
+  return c;
+}
+
+}  // namespace
+
+TRegion VisibleRegion(const TWnd& W, bool Client, bool ClipChildren) {
+  if (!IsShown(W)) return TRegion();
+  TRegion rgn = ShapeOf(W);
+  if (Client) {
+    TRegion c(ClientScreenRect(W));
+    rgn.Combine(rgn, c, RGN_AND);
+  }
+  const TWnd* node = &W;
+  while (TWnd* parent = Find(node->Parent)) {
+    if (parent->Handle != State().Desktop) {
+      TRegion pc(ClientScreenRect(*parent));
+      rgn.Combine(rgn, pc, RGN_AND);
+      TRegion ps = ShapeOf(*parent);
+      rgn.Combine(rgn, ps, RGN_AND);
+    }
+    // Siblings in front of this level cover it; most lie elsewhere, which a box test tells.
+    TRect box = rgn.GetRgnBox();
+    for (HWND s : parent->Children) {
+      if (s == node->Handle) break;
+      TWnd* sib = Find(s);
+      TRect hit;
+      if (sib == nullptr || !(sib->Style & WS_VISIBLE) || !IntersectRect(hit, box, ScreenRect(*sib))) continue;
+      TRegion cover = ShapeOf(*sib);
+      rgn.Combine(rgn, cover, RGN_DIFF);
+      box = rgn.GetRgnBox();
+    }
+    node = parent;
+  }
+  if (ClipChildren) {
+    TRect box = rgn.GetRgnBox();
+    for (HWND c : W.Children) {
+      TWnd* k = Find(c);
+      TRect hit;
+      if (k == nullptr || !(k->Style & WS_VISIBLE) || !IntersectRect(hit, box, ScreenRect(*k))) continue;
+      TRegion cover = ShapeOf(*k);
+      rgn.Combine(rgn, cover, RGN_DIFF);
+    }
+  }
+  return rgn;
+}
+
+HDC AcquireDC(HWND Wnd, bool Client, const TRegion* Extra) {
+  auto& s = State();
+  TWnd* w = Find(Wnd);
+  if (w == nullptr || !s.Surface) return nullptr;
+  bool clipChildren = Client ? (w->Style & WS_CLIPCHILDREN) != 0 : true;
+  TRegion rgn = IsShown(*w) ? VisibleRegion(*w, Client, clipChildren) : TRegion();
+  if (Extra != nullptr) rgn.Combine(rgn, *Extra, RGN_AND);
+  TPixelDC* dc = s.Surface.get();
+  int level = dc->SaveDC();
+  TPoint o = Client ? ClientOrigin(*w) : ScreenRect(*w).TopLeft();
+  dc->SetViewportOrgEx(o.X, o.Y);
+  dc->SelectClipRgn(&rgn);
+  s.DCs.push_back({Wnd, level});
+  return dc;
+}
+
+void DefaultErase(HWND Wnd, HDC DC) {
+  TWnd* w = Find(Wnd);
+  if (w == nullptr || DC == nullptr) return;
+  int color = Wnd == State().Desktop ? COLOR_BACKGROUND : w->ClassName == "MDICLIENT" ? COLOR_APPWORKSPACE : COLOR_BTNFACE;
+  DC->FillRect(Rect(0, 0, w->Client.Width(), w->Client.Height()), SolidBrush(GetSysColor(color)));
+}
+
+void DefaultNcPaint(HWND Wnd) {
+  TWnd* w = Find(Wnd);
+  if (w == nullptr || Wnd == State().Desktop) return;
+  TRect wr = Rect(0, 0, w->Rect.Width(), w->Rect.Height());
+  if (w->Client == wr) return;
+  // Only the frame: the client area belongs to the window's own painting.
+  TRegion outside(ScreenRect(*w));
+  TRegion clientRgn(ClientScreenRect(*w));
+  outside.Combine(outside, clientRgn, RGN_DIFF);
+  HDC dc = AcquireDC(Wnd, false, &outside);
+  if (dc == nullptr) return;
+  TRect r = wr;
+  DWORD style = w->Style;
+  if (style & (WS_THICKFRAME | WS_DLGFRAME) || (w->ExStyle & WS_EX_DLGMODALFRAME)) {
+    dc->DrawEdge(r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+    int extra = ((style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME)) - 2;
+    for (int i = 0; i < extra; ++i) {
+      dc->FrameRect(r, SolidBrush(GetSysColor(COLOR_BTNFACE)));
+      InflateRect(r, -1, -1);
+    }
+  } else if (style & WS_BORDER) {
+    dc->FrameRect(r, SolidBrush(GetSysColor(COLOR_WINDOWFRAME)));
+    InflateRect(r, -1, -1);
+  }
+  if ((style & WS_CAPTION) == WS_CAPTION) {
+    bool tool = (w->ExStyle & WS_EX_TOOLWINDOW) != 0;
+    int h = GetSystemMetrics(tool ? SM_CYSMCAPTION : SM_CYCAPTION);
+    TRect cap = Rect(r.Left, r.Top, r.Right, r.Top + h - 1);
+    dc->FillRect(cap, SolidBrush(GetSysColor(w->NcActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION)));
+    dc->FillRect(Rect(r.Left, r.Top + h - 1, r.Right, r.Top + h), SolidBrush(GetSysColor(COLOR_BTNFACE)));
+    int btn = GetSystemMetrics(tool ? SM_CXSMSIZE : SM_CXSIZE);
+    int right = cap.Right - 2;
+    if (style & WS_SYSMENU) {
+      TRect b = Rect(right - btn, cap.Top + 2, right, cap.Bottom - 2);
+      dc->DrawFrameControl(b, DFC_CAPTION, DFCS_CAPTIONCLOSE);
+      right -= btn + 2;
+      if (style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) {
+        TRect m = Rect(right - btn, cap.Top + 2, right, cap.Bottom - 2);
+        dc->DrawFrameControl(m, DFC_CAPTION, (style & WS_MAXIMIZE) ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX);
+        right -= btn;
+        TRect n = Rect(right - btn, cap.Top + 2, right, cap.Bottom - 2);
+        dc->DrawFrameControl(n, DFC_CAPTION, DFCS_CAPTIONMIN);
+        right -= btn;
+      }
+    }
+    TLogFont font;
+    font.Height = -11;
+    font.Weight = FW_BOLD;
+    font.FaceName = "MS Sans Serif";
+    dc->SelectFont(font);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(GetSysColor(w->NcActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    TRect text = Rect(cap.Left + 4, cap.Top, right - 2, cap.Bottom);
+    dc->DrawText(w->Text, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    r.Top += h;
+  }
+  if (w->ExStyle & WS_EX_CLIENTEDGE) dc->DrawEdge(r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  else if (w->ExStyle & WS_EX_STATICEDGE) dc->DrawEdge(r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+  TRect client = w->Client;
+  if (style & WS_VSCROLL) {
+    TRect bar = Rect(client.Right, client.Top, client.Right + GetSystemMetrics(SM_CXVSCROLL), client.Bottom);
+    dc->FillRect(bar, SolidBrush(GetSysColor(COLOR_SCROLLBAR)));
+  }
+  if (style & WS_HSCROLL) {
+    TRect bar = Rect(client.Left, client.Bottom, client.Right, client.Bottom + GetSystemMetrics(SM_CYHSCROLL));
+    dc->FillRect(bar, SolidBrush(GetSysColor(COLOR_SCROLLBAR)));
+  }
+  ReleaseDC(Wnd, dc);
+}
+
+}  // namespace travel::ui
+
+using namespace travel::ui;
+
+TPixelDC* ScreenSurface() { return State().Surface.get(); }
+
+HDC GetDC(HWND Wnd) { return AcquireDC(Wnd == 0 ? State().Desktop : Wnd, true, nullptr); }
+
+HDC GetWindowDC(HWND Wnd) { return AcquireDC(Wnd == 0 ? State().Desktop : Wnd, false, nullptr); }
+
+int ReleaseDC(HWND Wnd, HDC DC) {
+  auto& s = State();
+  if (DC == nullptr || DC != s.Surface.get()) return 0;
+  for (auto it = s.DCs.rbegin(); it != s.DCs.rend(); ++it) {
+    if (it->Wnd != Wnd && Wnd != 0) continue;
+    int level = it->SavedLevel;
+    s.DCs.erase(std::next(it).base(), s.DCs.end());
+    s.Surface->RestoreDC(level);
+    return 1;
+  }
+  return 0;
+}
+
+bool SetWindowRgn(HWND Wnd, const TRegion* Rgn, bool Redraw) {
+  TWnd* w = Find(Wnd);
+  if (w == nullptr) return false;
+  bool shown = IsShown(*w);
+  TRect before = ScreenRect(*w);
+  w->Region = Rgn != nullptr ? std::make_unique<TRegion>(*Rgn) : nullptr;
+  if (Redraw && shown) InvalidateScreenArea(before);
+  return true;
+}
+
+int GetWindowRgn(HWND Wnd, TRegion& Rgn) {
+  TWnd* w = Find(Wnd);
+  if (w == nullptr || !w->Region) return 0;
+  Rgn = *w->Region;
+  return Rgn.Kind();
+}

@@ -1,0 +1,292 @@
+// Typed record storage of the data model: records are flat byte buffers laid out by an
+// ordered list of value definitions, one per data field, each with a status byte (Null or
+// present), the value's data area and optionally a held display text. Beside the ordinary
+// records (0, 1, 2 ...) the store keeps internal records (-1, -2 ...) for the record being
+// edited and the new-item row. Also the sorted value-to-text lookup list and the registry of
+// value types.
+//
+// Value types have no per-record state: each is one constant object whose virtual operations
+// work on pointers into a record buffer (the original's class-level operations). A
+// TcxValueTypeClass is a pointer to that object. Buffers are packed, so every multi-byte value
+// is moved with memcpy.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/Types.h"
+#include "platform/rtl/Variant.h"
+
+class TStream;
+class TcxValueType;
+class TcxValueDefs;
+class TcxDataStorage;
+
+using TcxValueTypeClass = const TcxValueType*;
+
+class TcxValueType {
+public:
+  virtual ~TcxValueType() = default;
+  // Comparison of two present values in place; pointer-held types read their holders first.
+  virtual int CompareData(const void* Data1, const void* Data2) const;
+  virtual void FreeData(void* Data) const;
+  virtual void FreeText(void* TextArea) const;
+  virtual int DataSize() const { return 0; }
+  virtual Variant GetValue(const void* Data) const;
+  // The value's text; empty when the conversion fails.
+  virtual String GetText(const void* Data) const;
+  virtual String GetStoredText(const void* TextArea) const;
+  virtual void LoadValue(void* Data, TStream* Stream) const;
+  virtual void LoadText(void* TextArea, TStream* Stream) const;
+  virtual void SetValue(void* Data, const Variant& Value) const;
+  virtual void SetStoredText(void* TextArea, const String& Text) const;
+  virtual void SaveValue(const void* Data, TStream* Stream) const;
+  virtual void SaveText(const void* TextArea, TStream* Stream) const;
+  // The class name without "Tcx" and "ValueType" (String, WideString, FMTBcd ...).
+  virtual String TypeName() const = 0;
+  virtual int CompareValuePointers(const void* P1, const void* P2) const;
+  // Compares a value given directly against a value pointer of a stored value.
+  virtual int CompareWithValue(const Variant& Value, const void* P) const;
+  virtual int VariantType() const { return varVariant; }
+  // Converts Value in place to this type; False when the conversion is impossible.
+  virtual bool CastValue(Variant& Value) const;
+  virtual bool IsText() const { return false; }
+  // Pointer-held types turn a pointer to the data area into the holder itself.
+  virtual const void* ToValuePointer(const void* P) const { return P; }
+  // The original class name ("TcxStringValueType" ...).
+  virtual const char* ClassName() const = 0;
+};
+
+// The fourteen value types, in registration order.
+extern const TcxValueTypeClass TcxStringValueType;
+extern const TcxValueTypeClass TcxWideStringValueType;
+extern const TcxValueTypeClass TcxSmallintValueType;
+extern const TcxValueTypeClass TcxIntegerValueType;
+extern const TcxValueTypeClass TcxWordValueType;
+extern const TcxValueTypeClass TcxBooleanValueType;
+extern const TcxValueTypeClass TcxFloatValueType;
+extern const TcxValueTypeClass TcxCurrencyValueType;
+extern const TcxValueTypeClass TcxDateTimeValueType;
+extern const TcxValueTypeClass TcxLargeIntValueType;
+extern const TcxValueTypeClass TcxFMTBcdValueType;
+extern const TcxValueTypeClass TcxSQLTimeStampValueType;
+extern const TcxValueTypeClass TcxVariantValueType;
+extern const TcxValueTypeClass TcxObjectValueType;
+
+// One field's place in the records of one definition list.
+class TcxValueDef {
+public:
+  TcxValueDef(TcxValueDefs* AValueDefs, TcxValueTypeClass AValueTypeClass);
+  virtual ~TcxValueDef() = default;
+  TcxValueDef(const TcxValueDef&) = delete;
+  TcxValueDef& operator=(const TcxValueDef&) = delete;
+
+  virtual void* GetLink() const { return FLink; }
+  virtual bool IsStored() const;
+  virtual void SetLink(void* Value) { FLink = Value; }
+  void Assign(const TcxValueDef* Source);
+
+  void* RawLink() const { return FLink; }
+  int BufferSize() const { return FBufferSize; }
+  int DataSize() const { return FDataSize; }
+  int Offset() const { return FOffset; }
+  bool Stored() const { return FStored; }
+  bool TextStored() const { return FTextStored; }
+  bool HasStoredText() const { return FTextStored && IsStored(); }
+  bool IsText() const { return FValueTypeClass->IsText(); }
+  TcxValueDefs* ValueDefs() const { return FValueDefs; }
+  TcxValueTypeClass ValueTypeClass() const { return FValueTypeClass; }
+  void SetStored(bool Value);
+  void SetTextStored(bool Value);
+
+  Variant ReadBufferValue(const char* Buffer) const;
+  void WriteBufferValue(char* Buffer, const Variant& Value) const;
+  String GetDisplayText(const char* Buffer) const;
+  void StoreDisplayText(char* Buffer, const String& Text) const;
+  int Compare(const char* Buffer1, const char* Buffer2) const;
+  int CompareValuePointers(bool Null1, bool Null2, const void* P1, const void* P2) const;
+  void MarkNull(char* Status, bool Null) const;
+  static bool IsNullAt(const char* Status) { return *Status == 0; }
+  // Releases the value and the held text of this definition in Buffer.
+  void ReleaseBuffer(char* Buffer) const;
+  // Lays the definition out at offset o; returns the offset after it.
+  int PlaceAt(int o);
+
+private:
+  friend class TcxValueDefs;
+  int FBufferSize = 0;
+  int FDataSize = 0;
+  bool FStored = true;
+  void* FLink = nullptr;
+  int FOffset = 0;
+  bool FTextStored = false;
+  TcxValueDefs* FValueDefs;
+  TcxValueTypeClass FValueTypeClass;
+};
+
+// The twin of a main definition in the internal records' layout: always has room.
+class TcxInternalValueDef : public TcxValueDef {
+public:
+  using TcxValueDef::TcxValueDef;
+  void* GetLink() const override;
+  bool IsStored() const override { return true; }
+};
+
+class TcxValueDefs {
+public:
+  explicit TcxValueDefs(TcxDataStorage* ADataStorage);
+  virtual ~TcxValueDefs();
+  TcxValueDefs(const TcxValueDefs&) = delete;
+  TcxValueDefs& operator=(const TcxValueDefs&) = delete;
+
+  TcxValueDef* Add(TcxValueTypeClass AValueTypeClass, bool AStored, bool ATextStored, void* ALink);
+  // Removes and frees the definition (values of the records go with it).
+  void Remove(TcxValueDef* ADef);
+  void Clear();
+  int GetCount() const { return static_cast<int>(FItems.size()); }
+  TcxValueDef* GetItem(int Index) const { return FItems.at(Index).get(); }
+  int IndexOf(const TcxValueDef* ADef) const;
+  int StoredCount() const;
+  int RecordOffset() const { return FRecordOffset; }
+  int RecordSize() const { return FRecordSize; }
+  TcxDataStorage* DataStorage() const { return FDataStorage; }
+  bool IsInternal() const { return FInternal; }
+
+  virtual void Changed(TcxValueDef* ADef, bool AText);
+  virtual void Layout(int Start);
+
+protected:
+  virtual std::unique_ptr<TcxValueDef> CreateValueDef(TcxValueTypeClass AValueTypeClass);
+  bool FInternal = false;
+
+private:
+  friend class TcxDataStorage;
+  TcxDataStorage* FDataStorage;
+  std::vector<std::unique_ptr<TcxValueDef>> FItems;
+  int FRecordOffset = 0;
+  int FRecordSize = 0;
+};
+
+class TcxInternalValueDefs : public TcxValueDefs {
+public:
+  explicit TcxInternalValueDefs(TcxDataStorage* ADataStorage);
+  // The internal twin of a main definition, searching from the end; null when none.
+  TcxValueDef* FindByLinkedDef(const TcxValueDef* ALinkedDef) const;
+  void RemoveByLinkedDef(const TcxValueDef* ALinkedDef);
+
+protected:
+  std::unique_ptr<TcxValueDef> CreateValueDef(TcxValueTypeClass AValueTypeClass) override;
+};
+
+// The source of values when a whole record is loaded.
+class TcxValueDefReader {
+public:
+  virtual ~TcxValueDefReader() = default;
+  virtual String GetDisplayText(TcxValueDef* ADef) { (void)ADef; return String(); }
+  virtual Variant ValueFor(TcxValueDef* ADef);
+  virtual bool KeepsValue(TcxValueDef* ADef) { (void)ADef; return false; }
+};
+
+class TcxDataStorage {
+public:
+  TcxDataStorage();
+  virtual ~TcxDataStorage();
+  TcxDataStorage(const TcxDataStorage&) = delete;
+  TcxDataStorage& operator=(const TcxDataStorage&) = delete;
+
+  TcxValueDefs* ValueDefs() const { return FValueDefs.get(); }
+  TcxInternalValueDefs* InternalValueDefs() const { return FInternalValueDefs.get(); }
+  bool Destroying() const { return FDestroying; }
+
+  int AppendRecord();
+  void InsertRecord(int Index);
+  void DeleteRecord(int Index);
+  void SetRecordCount(int Value);
+  int GetRecordCount() const { return static_cast<int>(FRecords.size()); }
+  int AllocateInternalRecord();
+  void FreeInternalRecord(int Index);
+  int InternalRecordSlotCount() const { return static_cast<int>(FInternalRecords.size()); }
+
+  Variant GetRecordValue(int Index, TcxValueDef* ADef) const;
+  void SetRecordValue(int Index, TcxValueDef* ADef, const Variant& Value);
+  String GetDisplayText(int Index, TcxValueDef* ADef) const;
+  void SetDisplayText(int Index, TcxValueDef* ADef, const String& Text);
+  // True when the value is Null; otherwise P receives the value pointer for
+  // TcxValueType::CompareValuePointers. The record must have a buffer.
+  bool GetValuePointer(int Index, TcxValueDef* ADef, const void*& P) const;
+  int CompareRecords(int Index1, int Index2, TcxValueDef* ADef) const;
+  void LoadRecord(int Index, TcxValueDefReader* AReader, bool AKeep);
+  void EnumValueDefs(int Index, const std::function<void(TcxValueDef*)>& ARoutine) const;
+
+  void Clear(bool AKeepInternal);
+  void ClearInternalRecords();
+  void ClearRecords(bool ADropSlots);
+  bool StoredValuesOnly() const { return FStoredValuesOnly; }
+  void SetStoredValuesOnly(bool Value);
+  void BeginLoad() {}
+  void EndLoad() {}
+
+  char* GetRecordBuffer(int Index) const;
+  void SetRecordBuffer(int Index, char* Buffer);
+  char* RequireRecordBuffer(int Index);
+  static void SetRecordFlag(char* Buffer, Byte Bits, bool On);
+  static bool HasRecordFlag(const char* Buffer, Byte Bits);
+
+  std::function<void(TcxDataStorage*)> OnClearInternalRecords;
+
+  virtual void LayoutDefs(TcxValueDefs* ADefs);
+  virtual void ValueDefChanged(TcxValueDef* ADef, bool AText);
+  TcxValueDefs* GetValueDefs(int Index) const;
+
+private:
+  friend class TcxValueDefs;
+  // Widens the buffers of the definition's list for a definition being appended at APos.
+  void InsertValueDef(int APos, TcxValueDef* ADef);
+  void RemoveValueDef(TcxValueDef* ADef);
+  TcxValueDef* ResolveValueDef(int Index, TcxValueDef* ADef) const;
+  void FreeRecordBuffer(char*& Buffer, TcxValueDefs* ADefs);
+  std::vector<char*>& RecordsOf(TcxValueDefs* ADefs);
+  char*& Slot(int Index);
+  char* const& Slot(int Index) const;
+
+  bool FDestroying = false;
+  std::vector<char*> FInternalRecords;
+  std::unique_ptr<TcxInternalValueDefs> FInternalValueDefs;
+  bool FStoredValuesOnly = false;
+  std::vector<char*> FRecords;
+  std::unique_ptr<TcxValueDefs> FValueDefs;
+};
+
+struct TcxLookupListItem {
+  Variant Value;
+  String DisplayText;
+};
+
+// Value-to-text pairs kept in ascending value order by their user.
+class TcxLookupList {
+public:
+  // Bisection search; the insertion point when not found.
+  bool Find(const Variant& Value, int& Index) const;
+  void Insert(int Index, const Variant& Value, const String& DisplayText);
+  const TcxLookupListItem& GetItem(int Index) const { return FItems.at(Index); }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  void Clear() { FItems.clear(); }
+
+private:
+  std::vector<TcxLookupListItem> FItems;
+};
+
+// The registry through which value types are offered (the fourteen are registered first).
+class TcxValueTypeClassList {
+public:
+  void Register(TcxValueTypeClass AClass);
+  void Unregister(TcxValueTypeClass AClass);
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TcxValueTypeClass Items(int Index) const { return FItems.at(Index); }
+
+private:
+  std::vector<TcxValueTypeClass> FItems;
+};
+
+TcxValueTypeClassList* cxValueTypeClassList();

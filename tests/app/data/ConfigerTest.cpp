@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/data/Configer.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Registry.h"
+
+namespace {
+
+// A program folder and a settings store of the test's own.
+class ConfigerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Folder = std::filesystem::path(::testing::TempDir()) / ("travel-cfg-" + std::to_string(::getpid()) + "-" +
+                                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder / "settings");
+    SetProgramFileName((Folder / "travel").string());
+    SetRegistryFolder((Folder / "settings").string());
+  }
+  void TearDown() override {
+    SetProgramFileName("");
+    std::filesystem::remove_all(Folder);
+  }
+
+  String Alias(const String& server) {
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (!reg.OpenKeyReadOnly("\\SOFTWARE\\Microsoft\\MSSQLServer\\Client\\ConnectTo")) return "(no key)";
+    return reg.ValueExists(server) ? reg.ReadString(server) : "(none)";
+  }
+
+  std::filesystem::path Folder;
+};
+
+TEST(ScrambleText, IsItsOwnInverse) {
+  EXPECT_EQ(ScrambleText(""), "");
+  for (String s : {"sa", "p@ss;word=1", "数据库密码", "0123456789abcdefghij"}) {
+    String x = ScrambleText(s);
+    EXPECT_EQ(x.size(), s.size());
+    EXPECT_EQ(ScrambleText(x), s);
+  }
+  // Position 1 uses the key's second letter ("r", 114 mod 10 = 4), position 10 its first
+  // ("b", 98 mod 10 = 8).
+  EXPECT_EQ(ScrambleText("A")[0], static_cast<char>('A' ^ 4));
+  EXPECT_EQ(ScrambleText("AAAAAAAAAA")[9], static_cast<char>('A' ^ 8));
+  EXPECT_NE(ScrambleText("secret"), "secret");
+}
+
+TEST_F(ConfigerTest, MissingFileReadsAsDefaults) {
+  TConfiger c;
+  EXPECT_EQ(c.providerIdx, 0);
+  EXPECT_TRUE(c.defaultCon);
+  EXPECT_EQ(c.mssqlPort, 1433);
+  EXPECT_EQ(c.GetConnectionString(), "");
+}
+
+TEST_F(ConfigerTest, DefaultDesktopFileIsBesideTheProgram) {
+  {
+    TConfiger c;
+    c.providerIdx = 1;
+    c.defaultCon = true;
+    c.Save();
+  }
+  TConfiger c;
+  EXPECT_EQ(c.GetConnectionString(), "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + (Folder / "travel.mdb").string() +
+                                         ";Jet OLEDB:Database Password=ferntide;Persist Security Info=True");
+}
+
+TEST_F(ConfigerTest, SavedSettingsReadBackAndSecretsAreScrambled) {
+  {
+    TConfiger c;
+    c.providerIdx = 0;
+    c.mssqlServer = "dbhost";
+    c.mssqlPort = 5433;
+    c.mssqlDb = "travel";
+    c.mssqlUser = "sa";
+    c.mssqlPw = "秘密;pw";
+    c.jetfile = "/data/旅行.mdb";
+    c.Save();
+  }
+  TIniFile raw((Folder / "cfg.ini").string());
+  EXPECT_EQ(raw.ReadString("db", "mssqlServer", ""), "dbhost");
+  EXPECT_NE(raw.ReadString("db", "mssqlPw", ""), "秘密;pw");
+  EXPECT_EQ(ScrambleText(raw.ReadString("db", "mssqlPw", "")), "秘密;pw");
+  TConfiger c;
+  EXPECT_EQ(c.mssqlPw, "秘密;pw");
+  EXPECT_EQ(c.jetfile, "/data/旅行.mdb");
+  EXPECT_EQ(c.mssqlPort, 5433);
+  String cs = c.GetConnectionString();
+  EXPECT_EQ(cs.rfind("Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=秘密;pw;Initial Catalog=travel;"
+                     "Data Source=dbhost;",
+                     0),
+            0u)
+      << cs;
+  EXPECT_EQ(Alias("dbhost"), "DBMSSOCN,dbhost,5433");
+
+  // Smart connect removes the alias instead.
+  c.SmartConnect = true;
+  c.Save();
+  EXPECT_EQ(Alias("dbhost"), "(none)");
+
+  // Saving the lookup provider empties the stored string; switching back without saving
+  // again leaves nothing to connect with.
+  c.providerIdx = 2;
+  c.Save();
+  c.providerIdx = 0;
+  EXPECT_EQ(c.GetConnectionString(), "");
+}
+
+TEST_F(ConfigerTest, CustomDesktopFileString) {
+  TConfiger c;
+  c.providerIdx = 1;
+  c.defaultCon = false;
+  c.jetPw = "pw";
+  c.jetfile = "/srv/a.mdb";
+  c.Save();
+  EXPECT_EQ(c.GetConnectionString(),
+            "Provider=Microsoft.Jet.OLEDB.4.0;Mode = ReadWrite;Jet OLEDB:Database Password=pw;Data Source=/srv/a.mdb;"
+            "Persist Security Info=True");
+}
+
+TEST_F(ConfigerTest, LookupReplyOfFiveLines) {
+  TConfiger c;
+  EXPECT_EQ(c.DipConnectionStringFromReply("srv\n1433\nu\np\ncat"),
+            "Provider=SQLOLEDB.1;Data Source=srv;User ID=u;Password=p;Initial Catalog=cat;Persist Security Info=True");
+  EXPECT_EQ(Alias("srv"), "DBMSSOCN,srv,1433");
+  EXPECT_NE(c.DipConnectionStringFromReply("srv2\r\n1\r\nu\r\np\r\ncat\r\n"), "") << "a closing line break";
+  EXPECT_EQ(c.DipConnectionStringFromReply("a\nb\nc\nd"), "");
+  EXPECT_EQ(c.DipConnectionStringFromReply("a\nb\nc\nd\ne\nf"), "");
+}
+
+TEST_F(ConfigerTest, LastLoginId) {
+  EXPECT_EQ(TConfiger::ReadLastLoginId(), "");
+  TConfiger::WriteLastLoginId("张三");
+  EXPECT_EQ(TConfiger::ReadLastLoginId(), "张三");
+}
+
+}  // namespace

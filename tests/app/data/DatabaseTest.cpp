@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/data/DataSets.h"
+#include "app/data/Database.h"
+#include "app/data/Notices.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/DialogService.h"
+#include "platform/rtl/Streams.h"
+
+namespace {
+
+String TempDatabase(const char* name) {
+  auto dir = std::filesystem::path(::testing::TempDir()) / ("travel-app-data-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto file = dir / name;
+  std::filesystem::remove(file);
+  return file.string();
+}
+
+String JetString(const String& file) {
+  return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file + ";Jet OLEDB:Database Password=ferntide;Persist Security Info=True";
+}
+
+// The data unit started on a fresh desktop database with a route table.
+class DatabaseTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    InitializeDatabaseUnit();
+    ASSERT_TRUE(AppDatabase->Connect(JetString(TempDatabase("travel.mdb"))));
+    AppDatabase->ExecSQL("create table xianlu (Id integer, MingCheng varchar(40), TianShu integer, Pic blob)");
+    for (int i = 1; i <= 3; ++i)
+      AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, TianShu) values (:Id, :MingCheng, :TianShu)",
+                           {DBParam("Id", i), DBParam("MingCheng", "线路" + std::to_string(i)), DBParam("TianShu", i * 2)});
+  }
+  void TearDown() override { FinalizeDatabaseUnit(); }
+
+  int Count() {
+    AppRecordSet->Open("select count(*) as n from xianlu");
+    return AppRecordSet->DataSet()->FieldByName("n")->AsInteger();
+  }
+
+  TScriptedDialogService Dialogs;
+};
+
+TEST_F(DatabaseTest, ExecSqlAnswersTheRowsChanged) {
+  EXPECT_EQ(AppDatabase->ExecSQL("update xianlu set TianShu=:T where Id>:Id", {DBParam("T", 9), DBParam("Id", 1)}), 2);
+  EXPECT_EQ(AppDatabase->ExecSQL("update xianlu set TianShu=1 where Id=:Id", {DBParam("Id", 99)}), 0);
+  EXPECT_EQ(AppDatabase->ExecSQL("delete from xianlu where Id=3"), 1);
+  EXPECT_EQ(AppDatabase->Execute("delete from xianlu where Id=:Id", {DBParam("Id", 2)}), 0) << "Execute reports no count";
+  EXPECT_EQ(Count(), 1);
+}
+
+TEST_F(DatabaseTest, FailuresCarryTheStatement) {
+  const String sql = "select * from nosuchtable where Id=:Id";
+  try {
+    AppDatabase->ExecSQL(sql, {DBParam("Id", 1)});
+    FAIL();
+  } catch (const Exception& e) {
+    const String tail = "\r\n" + sql;
+    ASSERT_GT(e.Message().size(), tail.size());
+    EXPECT_EQ(e.Message().substr(e.Message().size() - tail.size()), tail);
+    EXPECT_NE(e.Message().find("nosuchtable"), String::npos);
+  }
+  try {
+    AppDatabase->Execute("delete from nosuchtable");
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message().find("\r\ndelete from nosuchtable"), String::npos);
+  }
+  // A parameter the statement lacks fails before the statement runs, not wrapped.
+  try {
+    AppDatabase->ExecSQL("delete from xianlu where Id=:Id", {DBParam("Other", 1)});
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Parameter 'Other' not found");
+  }
+  EXPECT_EQ(Count(), 3);
+}
+
+TEST_F(DatabaseTest, ExecSqlOpensAClosedConnectionAndBlobsTravel) {
+  AppDatabase->SetConnected(false);
+  EXPECT_FALSE(AppDatabase->Connected());
+  TMemoryStream pic;
+  pic.WriteString(String("\xff\xd8\x00jpeg", 7));
+  EXPECT_EQ(AppDatabase->ExecSQL("update xianlu set Pic=:Pic where Id=:Id", {DBParam("Id", 1)}, {{"Pic", &pic}}), 1);
+  EXPECT_TRUE(AppDatabase->Connected());
+  AppRecordSet->Open("select Pic from xianlu where Id=1");
+  EXPECT_EQ(static_cast<TBlobField*>(AppRecordSet->DataSet()->FieldByName("Pic"))->AsBytes(), String("\xff\xd8\x00jpeg", 7));
+}
+
+TEST_F(DatabaseTest, TransactionsBracketASave) {
+  AppDatabase->BeginTrans();
+  int changed = AppDatabase->ExecSQL("update xianlu set MingCheng='x'");
+  if (changed == 1) AppDatabase->CommitTrans();
+  else AppDatabase->RollbackTrans();
+  EXPECT_EQ(changed, 3);
+  AppRecordSet->Open("select MingCheng from xianlu where Id=1");
+  EXPECT_EQ(AppRecordSet->DataSet()->FieldByName("MingCheng")->AsString(), "线路1");
+}
+
+TEST_F(DatabaseTest, ConnectFailureIsShownAndAnswered) {
+  Dialogs.Answer(mrOk);
+  EXPECT_FALSE(AppDatabase->Connect(""));
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  const auto& call = Dialogs.Calls()[0];
+  EXPECT_EQ(call.DlgType, mtInformation);
+  EXPECT_EQ(call.Text, "\r\n连接时失败,提示如下:\r\nMissing Connection or ConnectionString\t");
+}
+
+TEST_F(DatabaseTest, ProviderQuestionsAndDateLiterals) {
+  struct {
+    const char* ConnectionString;
+    const char* Provider;
+    const char* DataSource;
+    bool NotJet;
+    const char* Literal;
+  } cases[] = {
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=d:\\travel.mdb;Persist Security Info=True", "Microsoft.Jet.OLEDB.4.0",
+       "d:\\travel.mdb", false, "#2013-01-19#"},
+      {"Provider=SQLOLEDB.1;Data Source=server1;User ID=sa", "SQLOLEDB.1", "server1", true, "'2013-01-19'"},
+      {"Provider=microsoft.jet.oledb.4.0;Data Source=x.mdb;", "microsoft.jet.oledb.4.0", "x.mdb", true, "'2013-01-19'"},
+      // The last item without a closing ";" still has its value.
+      {"Provider=SQLOLEDB.1;User ID=sa;Data Source=server2", "SQLOLEDB.1", "server2", true, "'2013-01-19'"},
+  };
+  for (auto& c : cases) {
+    TDatabase db;
+    EXPECT_FALSE(db.Connected());
+    db.Connection()->SetConnectionString(c.ConnectionString);
+    EXPECT_EQ(db.GetProvider(), c.Provider);
+    EXPECT_EQ(db.GetDataSource(), c.DataSource);
+    EXPECT_EQ(db.IsNotJet(), c.NotJet);
+    EXPECT_EQ(db.DateLiteral(EncodeDate(2013, 1, 19) + 0.75), c.Literal);
+    EXPECT_EQ(db.ConnectionValue("Nope"), "");
+  }
+  // The literal works in a WHERE clause of the desktop database.
+  AppDatabase->ExecSQL("create table t (d date)");
+  AppDatabase->ExecSQL("insert into t values (:d)", {DBParam("d", VarFromDateTime(EncodeDate(2013, 1, 19)))});
+  AppRecordSet->Open("select count(*) as n from t where d=" + AppDatabase->DateLiteral(EncodeDate(2013, 1, 19)));
+  EXPECT_EQ(AppRecordSet->DataSet()->FieldByName("n")->AsInteger(), 1);
+}
+
+// A table class in the shape of the business tables.
+class TXianLuSet : public TQuerySet {
+public:
+  TXianLuSet() {
+    IdField = AddField(TIntegerField::StaticClass(), "Id", -1, false, "编号");
+    NameField = AddField(TStringField::StaticClass(), "MingCheng", 40, true, "线路名称");
+  }
+  TField* IdField;
+  TField* NameField;
+};
+
+TEST_F(DatabaseTest, QuerySetOpensWithPersistentFields) {
+  TXianLuSet set;
+  EXPECT_EQ(set.Open("select * from xianlu where TianShu>=:T order by Id", {DBParam("T", 4)}), 2);
+  EXPECT_EQ(set.Query()->FieldCount(), 2);
+  EXPECT_EQ(set.NameField->DisplayLabel(), "线路名称");
+  EXPECT_EQ(set.NameField->DisplayWidth(), 75);
+  EXPECT_EQ(set.NameField->Size(), 40);
+  EXPECT_FALSE(set.IdField->Visible());
+  EXPECT_EQ(set.IdField->AsInteger(), 2);
+  EXPECT_EQ(set.Query()->LockType(), ltBatchOptimistic);
+  EXPECT_EQ(set.Query()->CommandTimeout(), 120);
+
+  // Refresh comes back to the same row, also when the rows moved.
+  set.Query()->Next();
+  AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, TianShu) values (0, 'first', 9)");
+  set.Open("select * from xianlu where TianShu>=:T order by Id", {DBParam("T", 4)});
+  set.Query()->Last();
+  set.Refresh(set.IdField);
+  EXPECT_EQ(set.IdField->AsInteger(), 3);
+  EXPECT_EQ(set.Query()->RecordCount(), 3);
+  AppDatabase->ExecSQL("delete from xianlu where Id=3");
+  set.Refresh(set.IdField);
+  EXPECT_EQ(set.Query()->RecordCount(), 2);
+  EXPECT_EQ(set.IdField->AsInteger(), 0) << "the row is gone: the cursor stays where the re-open left it";
+
+  // Edits of the cache: post, cancel.
+  set.Query()->Edit();
+  set.NameField->SetAsString("改");
+  set.CancelEdits();
+  EXPECT_EQ(set.NameField->AsString(), "first");
+  set.Query()->Edit();
+  set.NameField->SetAsString("改");
+  set.PostRecord();
+  EXPECT_EQ(set.Query()->State(), dsBrowse);
+  EXPECT_EQ(set.NameField->AsString(), "改");
+}
+
+TEST_F(DatabaseTest, FailedOpenShowsTheStatementThenReportsTheClosedSet) {
+  TXianLuSet set;
+  Dialogs.Answer(mrOk);
+  try {
+    set.Open("select * from nosuch");
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Cannot perform this operation on a closed dataset");
+  }
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  const String& text = Dialogs.Calls()[0].Text;
+  EXPECT_EQ(text.rfind("\r\nSQL语句错误,原文如下:\r\nselect * from nosuch\r\n\r\n错误提示:\r\n", 0), 0u) << text;
+  EXPECT_NE(text.find("nosuch"), String::npos);
+}
+
+TEST_F(DatabaseTest, RecordSetJoinsValuesAndEditsOnlyTheCache) {
+  TRecordSet set;
+  EXPECT_EQ(set.JoinValues(nullptr, ","), "") << "closed";
+  EXPECT_EQ(set.Open("select MingCheng from xianlu order by Id"), 3);
+  EXPECT_EQ(set.SqlText(), "select MingCheng from xianlu order by Id");
+  TField* name = set.DataSet()->FieldByName("MingCheng");
+  EXPECT_EQ(set.JoinValues(name, "\r\n"), "线路1\r\n线路2\r\n线路3");
+  EXPECT_TRUE(set.DataSet()->Eof());
+  set.DataSet()->First();
+  set.DeleteCurrent();
+  set.DataSet()->Append();
+  name->SetAsString("new");
+  set.DataSet()->Post();
+  set.DeleteAll();
+  EXPECT_EQ(set.DataSet()->RecordCount(), 0);
+  set.DeleteCurrent();  // nothing left: nothing happens
+  set.DeleteAll();
+  EXPECT_EQ(set.JoinValues(name, ","), "");
+  EXPECT_EQ(Count(), 3) << "the database is untouched";
+}
+
+class TOperatorSet : public TRecordSet {
+  TRAVEL_CLASS(TOperatorSet, TRecordSet)
+public:
+  explicit TOperatorSet(TComponent* AOwner = nullptr) : TRecordSet(AOwner) {
+    LoginId = AddField(TStringField::StaticClass(), "LoginId", 20, true, "登录名");
+  }
+  TField* LoginId;
+};
+TRAVEL_IMPLEMENT_CLASS(TOperatorSet, TRecordSet)
+
+TEST_F(DatabaseTest, RecordSetsNeverBelongToAnOwner) {
+  TComponent owner;
+  auto* set = CreateAs<TOperatorSet>(TOperatorSet::StaticClass(), &owner);
+  EXPECT_EQ(set->Owner(), nullptr);
+  EXPECT_EQ(owner.ComponentCount(), 0);
+  ASSERT_NE(set->LoginId, nullptr) << "built by the derived class";
+  EXPECT_EQ(set->DataSet()->FieldCount(), 1);
+  delete set;
+}
+
+class TXianLuWhere : public TCustomWhere {
+public:
+  TXianLuWhere() {
+    DataSet()->FieldDefs().Clear();
+    NameFld = AddFieldDef(TStringField::StaticClass(), "MingCheng", "线路名称", ftString, true, 40);
+    DaysFld = AddFieldDef(TIntegerField::StaticClass(), "TianShu", "天数", ftInteger, true, 0);
+    DataSet()->CreateDataSet();
+    DataSet()->Append();
+  }
+  TField* NameFld;
+  TField* DaysFld;
+};
+
+TEST_F(DatabaseTest, CriteriaRowIsEditableAndResets) {
+  TXianLuWhere where;
+  EXPECT_EQ(where.DataSet()->State(), dsInsert);
+  where.NameFld->SetAsString("桂林");
+  where.DaysFld->SetAsInteger(5);
+  where.PostEdits();
+  EXPECT_EQ(where.DataSet()->State(), dsInsert) << "not posted";
+  EXPECT_EQ(where.NameFld->AsString(), "桂林");
+  where.Clear();
+  EXPECT_EQ(where.DataSet()->State(), dsInsert);
+  EXPECT_TRUE(where.NameFld->IsNull());
+  EXPECT_TRUE(where.DaysFld->IsNull());
+}
+
+TEST(ZrClientDataSet, FieldDefSizes) {
+  const int sizes[] = {0, 20, 21, 139, 140, 200};
+  const int expected[] = {20, 20, 21, 139, 140, 140};
+  TZrClientDataSet set;
+  for (int i = 0; i < 6; ++i) {
+    TField* f = set.AddFieldDef(TStringField::StaticClass(), "F" + std::to_string(i), "", ftString, true, sizes[i]);
+    EXPECT_EQ(f->Size(), expected[i]) << sizes[i];
+    EXPECT_FALSE(set.DataSet()->FieldDefs().Items(i).Required);
+  }
+}
+
+TEST(Notices, BoxesAndAnswers) {
+  TScriptedDialogService dialogs;
+  dialogs.Answer(mrOk);
+  ShowInfo("");
+  dialogs.Answer(mrOk);
+  EXPECT_TRUE(ConfirmDelete(""));
+  dialogs.Answer(mrCancel);
+  EXPECT_FALSE(ConfirmDelete("张三"));
+  ASSERT_EQ(dialogs.Calls().size(), 3u);
+  EXPECT_EQ(dialogs.Calls()[0].Text, "\r\n\t");
+  EXPECT_EQ(dialogs.Calls()[0].DlgType, mtInformation);
+  EXPECT_EQ(dialogs.Calls()[1].Text, "\r您确定要删除 当前记录 吗?\t\t");
+  EXPECT_EQ(dialogs.Calls()[1].DlgType, mtWarning);
+  EXPECT_TRUE(dialogs.Calls()[1].Buttons == mbOKCancel);
+  EXPECT_EQ(dialogs.Calls()[2].Text, "\r您确定要删除 张三 吗?\t\t");
+  const String names[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
+  EXPECT_EQ(TodayWeekdayName(), names[DayOfWeek(Date()) - 1]);
+}
+
+}  // namespace

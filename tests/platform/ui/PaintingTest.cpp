@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "platform/gfx/Colors.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/Region.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Harness.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+constexpr COLORREF kRed = 0x0000FF;    // RGB(255, 0, 0)
+constexpr COLORREF kBlue = 0xFF0000;   // RGB(0, 0, 255)
+
+// Fills itself with one colour and counts its paints.
+class TSwatch : public TCustomControl {
+public:
+  TSwatch(TWinControl* AParent, TRect R, TColor C) : TCustomControl(nullptr) {
+    SetBoundsRect(R);
+    SetColor(C);
+    SetParent(AParent);
+  }
+  int Paints = 0;
+
+protected:
+  void Paint() override {
+    ++Paints;
+    Canvas()->Brush()->SetColor(Color());
+    Canvas()->FillRect(ClientRect());
+  }
+};
+
+class TDot : public TGraphicControl {
+public:
+  using TGraphicControl::TGraphicControl;
+
+protected:
+  void Paint() override {
+    // Draws past its own bounds: the clip keeps it inside.
+    Canvas()->Brush()->SetColor(static_cast<TColor>(kBlue));
+    Canvas()->FillRect(Rect(-50, -50, 500, 500));
+  }
+};
+
+class PaintingTest : public ::testing::Test {
+protected:
+  THarness H;
+  std::unique_ptr<TForm> MakeForm(TRect R, TFormBorderStyle Border = bsNone) { return MakeTestForm(R, Border); }
+};
+
+TEST_F(PaintingTest, ControlsPaintInsideTheirFormAndTheDesktopAroundIt) {
+  auto form = MakeForm(Rect(100, 100, 300, 250), bsSingle);
+  form->SetCaption("旅游");
+  auto* swatch = new TSwatch(form.get(), Rect(10, 10, 60, 40), static_cast<TColor>(kRed));
+  form->Show();
+  TPoint o = swatch->ClientToScreen({0, 0});
+  EXPECT_EQ(H.Pixel(o), kRed);
+  EXPECT_EQ(H.Pixel({o.X + 49, o.Y + 29}), kRed);
+  EXPECT_EQ(H.Pixel({o.X + 50, o.Y + 29}), GetSysColor(COLOR_BTNFACE));  // right edge excluded
+  EXPECT_EQ(H.Pixel({50, 50}), GetSysColor(COLOR_BACKGROUND));
+  EXPECT_EQ(H.Pixel({150, 100 + 3 + 2}), GetSysColor(COLOR_ACTIVECAPTION));
+  EXPECT_EQ(swatch->Paints, 1);
+  // Nothing changed: nothing paints again.
+  H.RunUntilIdle();
+  EXPECT_EQ(swatch->Paints, 1);
+}
+
+TEST_F(PaintingTest, WindowsInFrontClipThoseBehindAndUncoveredPartsPaintAgain) {
+  auto back = MakeForm(Rect(0, 0, 200, 200));
+  new TSwatch(back.get(), Rect(0, 0, 200, 200), static_cast<TColor>(kRed));
+  back->Show();
+  auto front = MakeForm(Rect(50, 50, 150, 150));
+  new TSwatch(front.get(), Rect(0, 0, 100, 100), static_cast<TColor>(kBlue));
+  front->Show();
+  EXPECT_EQ(H.Pixel({10, 10}), kRed);
+  EXPECT_EQ(H.Pixel({100, 100}), kBlue);
+  // The back form repaints (it is invalidated) but may not draw over the front one.
+  back->Invalidate();
+  back->Controls(0)->Invalidate();
+  EXPECT_EQ(H.Pixel({100, 100}), kBlue);
+  front->SetBounds(300, 300, 100, 100);
+  EXPECT_EQ(H.Pixel({100, 100}), kRed);
+  EXPECT_EQ(H.Pixel({350, 350}), kBlue);
+}
+
+TEST_F(PaintingTest, GraphicControlPaintsInItsOwnCoordinatesClippedToItsBounds) {
+  auto form = MakeForm(Rect(0, 0, 200, 200));
+  auto* dot = new TDot(form.get());
+  dot->SetBoundsRect(Rect(20, 30, 40, 50));
+  dot->SetParent(form.get());
+  form->Show();
+  EXPECT_EQ(H.Pixel({20, 30}), kBlue);
+  EXPECT_EQ(H.Pixel({39, 49}), kBlue);
+  EXPECT_EQ(H.Pixel({40, 49}), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(H.Pixel({19, 30}), GetSysColor(COLOR_BTNFACE));
+}
+
+TEST_F(PaintingTest, WindowRegionShapesDrawingAndHitTesting) {
+  auto form = MakeForm(Rect(0, 0, 100, 100));
+  new TSwatch(form.get(), Rect(0, 0, 100, 100), static_cast<TColor>(kRed));
+  form->Show();
+  H.RunUntilIdle();
+  TRegion ellipse = TRegion::CreateEllipticRgn(0, 0, 101, 101);
+  SetWindowRgn(form->Handle(), &ellipse, true);
+  EXPECT_EQ(H.Pixel({50, 50}), kRed);
+  EXPECT_EQ(H.Pixel({2, 2}), GetSysColor(COLOR_BACKGROUND));
+  EXPECT_EQ(WindowFromPoint({2, 2}), GetDesktopWindow());
+  EXPECT_NE(WindowFromPoint({50, 50}), GetDesktopWindow());
+}
+
+TEST_F(PaintingTest, ScreenSavesAsPng) {
+  auto form = MakeForm(Rect(10, 10, 110, 60), bsDialog);
+  form->SetCaption("Test");
+  form->Show();
+  String file = ::testing::TempDir() + "/ui_screen.png";
+  H.SaveScreen(file);
+  std::ifstream in(file, std::ios::binary);
+  char sig[8] = {};
+  in.read(sig, 8);
+  EXPECT_EQ(String(sig + 1, 3), "PNG");
+  std::remove(file.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaintingTest, CaretInvertsItsPixelsAndSurvivesRepainting) {
+  auto form = MakeForm(Rect(0, 0, 200, 100));
+  auto* swatch = new TSwatch(form.get(), Rect(0, 0, 200, 100), static_cast<TColor>(kRed));
+  form->Show();
+  H.RunUntilIdle();
+  HWND w = swatch->Handle();
+  ASSERT_TRUE(CreateCaret(w, 2, 12));
+  SetCaretPos(10, 5);
+  EXPECT_EQ(H.Pixel({10, 5}), kRed);  // a new caret is hidden
+  ShowCaret(w);
+  EXPECT_TRUE(IsCaretVisible());
+  EXPECT_EQ(H.Pixel({10, 5}), 0xFFFFFFu ^ kRed);
+  EXPECT_EQ(H.Pixel({11, 16}), 0xFFFFFFu ^ kRed);
+  EXPECT_EQ(H.Pixel({12, 5}), kRed);
+  // Painting under it keeps it in place.
+  swatch->Invalidate();
+  EXPECT_EQ(H.Pixel({10, 5}), 0xFFFFFFu ^ kRed);
+  SetCaretPos(50, 5);
+  EXPECT_EQ(H.Pixel({10, 5}), kRed);
+  EXPECT_EQ(H.Pixel({50, 5}), 0xFFFFFFu ^ kRed);
+  HideCaret(w);
+  EXPECT_EQ(H.Pixel({50, 5}), kRed);
+  ShowCaret(w);
+  DestroyCaret();
+  EXPECT_EQ(H.Pixel({50, 5}), kRed);
+  EXPECT_FALSE(IsCaretVisible());
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/SdlBackend.h"
+
+namespace {
+
+struct TSeen {
+  UINT Msg;
+  WPARAM WParam;
+  LPARAM LParam;
+};
+
+class SdlBackendTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // No display is needed: SDL's dummy driver stands for one.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto backend = std::make_unique<TSdlBackend>("test", TSize{320, 240});
+    Sdl = backend.get();
+    InstallBackend(std::move(backend));
+    Wnd = CreateWindowEx(0, "T", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, 0,
+                         [this](HWND h, UINT m, WPARAM w, LPARAM l) {
+                           Seen.push_back({m, w, l});
+                           return DefWindowProc(h, m, w, l);
+                         });
+    SetFocus(Wnd);
+    Drain();
+    Seen.clear();
+  }
+  void TearDown() override { InstallBackend(nullptr); }
+  void Drain() {
+    Sdl->PumpEvents();
+    MSG m;
+    while (PeekMessage(m, 0, 0, 0, PM_REMOVE)) {
+      TranslateMessage(m);
+      DispatchMessage(m);
+    }
+  }
+  std::vector<TSeen> Only(UINT Msg) const {
+    std::vector<TSeen> r;
+    for (auto& s : Seen)
+      if (s.Msg == Msg) r.push_back(s);
+    return r;
+  }
+  TSdlBackend* Sdl = nullptr;
+  HWND Wnd = 0;
+  std::vector<TSeen> Seen;
+};
+
+TEST_F(SdlBackendTest, MouseKeysAndTextBecomeMessages) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 30;
+  e.button.y = 40;
+  SDL_PushEvent(&e);
+  e.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&e);
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.keysym.sym = SDLK_F5;
+  SDL_PushEvent(&k);
+  SDL_Event t{};
+  t.type = SDL_TEXTINPUT;
+  std::strcpy(t.text.text, "旅a");
+  SDL_PushEvent(&t);
+  SDL_Event w{};
+  w.type = SDL_MOUSEWHEEL;
+  w.wheel.y = -1;
+  SDL_PushEvent(&w);
+  Drain();
+  auto down = Only(WM_LBUTTONDOWN);
+  ASSERT_EQ(down.size(), 1u);
+  EXPECT_EQ(LParamToPoint(down[0].LParam), (TPoint{30, 40}));
+  EXPECT_EQ(Only(WM_LBUTTONUP).size(), 1u);
+  auto keys = Only(WM_KEYDOWN);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].WParam, static_cast<WPARAM>(VK_F5));
+  auto chars = Only(WM_CHAR);
+  ASSERT_EQ(chars.size(), 2u);
+  EXPECT_EQ(chars[0].WParam, 0x65C5u);
+  EXPECT_EQ(chars[1].WParam, static_cast<WPARAM>('a'));
+  auto wheel = Only(WM_MOUSEWHEEL);
+  ASSERT_EQ(wheel.size(), 1u);
+  EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel[0].WParam), -WHEEL_DELTA);
+}
+
+TEST_F(SdlBackendTest, ResizingTheWindowResizesTheScreen) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  e.window.data1 = 640;
+  e.window.data2 = 480;
+  SDL_PushEvent(&e);
+  Drain();
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+  TRect r;
+  GetWindowRect(GetDesktopWindow(), r);
+  EXPECT_EQ(r, Rect(0, 0, 640, 480));
+}
+
+TEST_F(SdlBackendTest, ClosingTheProgramWindowAsksTheMainWindowToClose) {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  Drain();
+  auto sys = Only(WM_SYSCOMMAND);
+  ASSERT_EQ(sys.size(), 1u);
+  EXPECT_EQ(sys[0].WParam, static_cast<WPARAM>(SC_CLOSE));
+  EXPECT_FALSE(IsWindow(Wnd));  // the default procedure closed it
+}
+
+TEST(SdlKeys, VirtualKeys) {
+  struct {
+    int Sdl;
+    Word Vk;
+  } cases[] = {{SDLK_a, 'A'},       {SDLK_z, 'Z'},          {SDLK_5, '5'},          {SDLK_RETURN, VK_RETURN},
+               {SDLK_KP_ENTER, VK_RETURN}, {SDLK_F12, VK_F12}, {SDLK_LSHIFT, VK_SHIFT}, {SDLK_RALT, VK_MENU},
+               {SDLK_PAGEDOWN, VK_NEXT}, {SDLK_KP_0, VK_NUMPAD0}, {SDLK_KP_9, VK_NUMPAD9}, {SDLK_VOLUMEUP, 0}};
+  for (auto& c : cases) EXPECT_EQ(VirtualKeyFromSdl(c.Sdl), c.Vk) << c.Sdl;
+}
+
+TEST(SdlKeys, ProgramWithoutDisplaySaysSo) {
+  const char* saved = std::getenv("DISPLAY");
+  String keep = saved != nullptr ? saved : "";
+  unsetenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  String keepWl = wl != nullptr ? wl : "";
+  unsetenv("WAYLAND_DISPLAY");
+  EXPECT_FALSE(DisplayAvailable());
+  try {
+    CreateProgramBackend("x");
+    ADD_FAILURE() << "no error";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_NE(e.Message().find("display"), String::npos);
+  }
+  if (!keep.empty()) setenv("DISPLAY", keep.c_str(), 1);
+  if (!keepWl.empty()) setenv("WAYLAND_DISPLAY", keepWl.c_str(), 1);
+}
+
+}  // namespace

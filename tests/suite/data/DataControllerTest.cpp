@@ -1,0 +1,289 @@
+// Items, records, sorting, grouping and expansion of the data controller.
+#include <gtest/gtest.h>
+
+#include "suite/data/cxVariants.h"
+#include "tests/suite/data/ControllerFixture.h"
+
+using namespace cxtest;
+
+namespace {
+
+std::unique_ptr<TTestDataController> People() {
+  auto dc = NewController();
+  dc->AddColumn("姓名", TcxStringValueType);
+  dc->AddColumn("城市", TcxStringValueType);
+  dc->AddColumn("年龄", TcxIntegerValueType);
+  dc->Fill({{"Wang", "Beijing", 30},
+            {"li", "Shanghai", 25},
+            {"Zhao", "Beijing", Null()},
+            {"Li", "Beijing", 30},
+            {"Chen", "Shanghai", 40},
+            {"wang", "Guangzhou", 25}});
+  return dc;
+}
+
+TEST(TcxCustomDataController, ItemsRecordsAndRangeChecks) {
+  auto dc = People();
+  EXPECT_EQ(dc->GetItemCount(), 3);
+  EXPECT_EQ(dc->GetRecordCount(), 6);
+  EXPECT_EQ(VarToStr(dc->GetValue(4, 0)), "Chen");
+  EXPECT_EQ(dc->GetDisplayText(0, 2), "30");
+  EXPECT_TRUE(dc->GetValue(2, 2).IsNull());
+  // Internal fields stay behind the item fields.
+  TcxCustomDataField* internal = dc->AddInternalField();
+  dc->AddColumn("电话", TcxStringValueType);
+  EXPECT_EQ(dc->GetItemCount(), 4);
+  EXPECT_EQ(dc->Fields()->GetField(3)->Item(), dc->Columns[3].get());
+  EXPECT_EQ(internal->Index(), 4);
+  struct {
+    std::function<void()> call;
+    const char* message;
+  } errors[] = {
+      {[&] { dc->GetValue(6, 0); }, "RecordIndex out of range"},
+      {[&] { dc->GetValue(-1, 0); }, "RecordIndex out of range"},
+      {[&] { dc->GetValue(0, 4); }, "ItemIndex out of range"},
+      {[&] { dc->InsertRecord(7); }, "RecordIndex out of range"},
+      {[&] { dc->AddItem(dc->Columns[0].get()); }, "Item already exists"},
+      {[&] { dc->GetRowInfo(6); }, "RowIndex out of range"},
+  };
+  for (const auto& e : errors) {
+    try {
+      e.call();
+      ADD_FAILURE() << "no error for " << e.message;
+    } catch (const EcxInvalidDataControllerOperation& x) {
+      EXPECT_EQ(x.Message(), e.message);
+    }
+  }
+  EXPECT_EQ(dc->GetItemCount(), 4);
+  EXPECT_EQ(dc->InsertRecord(6), 6);  // the record count itself appends
+  EXPECT_EQ(dc->GetRecordCount(), 7);
+  int newItem = dc->GetNewItemRecordIndex();
+  EXPECT_LT(newItem, 0);
+  EXPECT_TRUE(dc->GetValue(newItem, 0).IsNull());
+}
+
+TEST(TcxCustomDataController, RecordCountChangesReportOnce) {
+  auto dc = People();
+  dc->StartLogging();
+  dc->SetRecordCount(-5);
+  EXPECT_EQ(dc->GetRecordCount(), 0);
+  EXPECT_EQ(dc->Log, std::vector<String>({"data 3 -1 -1"}));
+  dc->Log.clear();
+  dc->SetRecordCount(0);
+  EXPECT_TRUE(dc->Log.empty());
+  dc->SetRecordCount(2);
+  EXPECT_EQ(dc->Log, std::vector<String>({"data 2 -1 -1"}));
+}
+
+TEST(TcxCustomDataController, ChangingValueTypesKeepsOtherItems) {
+  auto dc = People();
+  dc->ChangeValueTypeClass(2, TcxFloatValueType);
+  EXPECT_TRUE(dc->GetValue(0, 2).IsNull());  // a new storage starts empty
+  EXPECT_EQ(VarToStr(dc->GetValue(0, 0)), "Wang");
+  EXPECT_EQ(dc->GetItemValueTypeClass(2), TcxFloatValueType);
+  dc->ChangeTextStored(0, true);
+  EXPECT_TRUE(dc->GetItemTextStored(0));
+  dc->SetValue(0, 0, "王");
+  dc->SetDisplayText(0, 0, "王先生");
+  EXPECT_EQ(dc->GetDisplayText(0, 0), "王先生");
+}
+
+TEST(TcxCustomDataField, RemovedStorageGoesToTheFieldsThatReferencedIt) {
+  auto dc = NewController();
+  int owner = dc->AddColumn("A", TcxStringValueType);
+  dc->AddColumn("B", TcxStringValueType);
+  dc->AddColumn("C", TcxStringValueType);
+  dc->SetRecordCount(1);
+  dc->SetValue(0, owner, "shared");
+  TcxCustomDataField* a = dc->GetItemField(0);
+  TcxCustomDataField* b = dc->GetItemField(1);
+  TcxCustomDataField* c = dc->GetItemField(2);
+  b->ChangeReferenceField(a);
+  c->ChangeReferenceField(a);
+  EXPECT_EQ(VarToStr(dc->GetValue(0, 1)), "shared");
+  a->ChangeReferenceField(c);  // a cycle is ignored
+  EXPECT_EQ(a->ReferenceField(), nullptr);
+  c->ChangeValueTypeClass(TcxIntegerValueType);  // a referencing field keeps no type of its own
+  EXPECT_EQ(c->GetStorageTypeClass(), TcxStringValueType);
+  dc->RemoveItem(dc->Columns[0].get());
+  EXPECT_EQ(dc->GetItemCount(), 2);
+  EXPECT_EQ(b->ReferenceField(), nullptr);
+  EXPECT_EQ(c->ReferenceField(), b);
+  EXPECT_EQ(VarToStr(dc->GetValue(0, 0)), "shared");
+  EXPECT_EQ(VarToStr(dc->GetValue(0, 1)), "shared");
+}
+
+// ---------------------------------------------------------------- sorting
+
+TEST(TcxCustomDataControllerSorting, OrdersByFieldsWithStableTies) {
+  struct {
+    std::vector<std::pair<int, TcxDataSortOrder>> sorting;
+    TcxDataControllerOptions options;
+    const char* rows;
+  } cases[] = {
+      {{{2, soAscending}}, {}, "2 1 5 0 3 4"},   // Null first, equal ages by record index
+      {{{2, soDescending}}, {}, "4 0 3 1 5 2"},  // Null last, ties still by record index
+      {{{1, soAscending}, {2, soDescending}}, {}, "0 3 2 5 4 1"},
+      {{{0, soAscending}}, {}, "4 3 0 2 1 5"},  // ordinal: upper case first
+      {{{0, soAscending}}, {dcoCaseInsensitive}, "4 1 3 0 5 2"},
+      {{{0, soDescending}}, {dcoCaseInsensitive}, "2 0 5 1 3 4"},
+      {{{0, soAscending}}, {dcoAnsiSort}, "4 1 3 5 0 2"},
+  };
+  for (const auto& c : cases) {
+    auto dc = People();
+    dc->SetOptions(c.options);
+    for (auto [item, order] : c.sorting) dc->ChangeSorting(item, order);
+    EXPECT_EQ(dc->Rows(), c.rows);
+  }
+}
+
+TEST(TcxCustomDataControllerSorting, ChangesInOneBatchSortOnce) {
+  auto dc = People();
+  int compares = 0;
+  dc->OnCompare = [&](TcxCustomDataController*, int, int, int, const Variant& a, const Variant& b, int& r) {
+    ++compares;
+    r = cxVarCompare(a, b);
+  };
+  dc->StartLogging();
+  int sortingEvents = 0;
+  dc->OnSortingChanged = [&](TObject*) { ++sortingEvents; };
+  dc->BeginUpdate();
+  dc->ChangeSorting(1, soAscending);
+  dc->ChangeSorting(2, soDescending);
+  EXPECT_EQ(compares, 0);
+  dc->EndUpdate();
+  EXPECT_GT(compares, 0);
+  EXPECT_EQ(sortingEvents, 1);
+  EXPECT_EQ(dc->Rows(), "0 3 2 5 4 1");
+  EXPECT_EQ(dc->GetItemSortOrder(2), soDescending);
+  EXPECT_EQ(dc->GetItemSortingIndex(2), 1);
+  dc->Log.clear();
+  dc->ChangeSorting(2, soDescending);  // unchanged: nothing happens
+  EXPECT_TRUE(dc->Log.empty());
+  dc->ChangeSortIndex(2, 0);
+  EXPECT_EQ(dc->GetItemSortingIndex(2), 0);
+  EXPECT_EQ(dc->Rows(), "4 0 3 5 1 2");  // age first, then city
+  dc->ClearSorting(false);
+  EXPECT_EQ(dc->Rows(), "0 1 2 3 4 5");
+  EXPECT_EQ(sortingEvents, 3);
+}
+
+TEST(TcxCustomDataControllerSorting, SortsByDisplayTextWhenTheItemAsks) {
+  auto dc = NewController();
+  dc->AddColumn("数", TcxIntegerValueType);
+  dc->Fill({{9}, {10}, {100}, {2}});
+  dc->ChangeSorting(0, soAscending);
+  EXPECT_EQ(dc->Column(0), "2,9,10,100");
+  dc->Columns[0]->SortByDisplayText = true;
+  dc->Refresh();
+  dc->ChangeSorting(0, soDescending);
+  dc->ChangeSorting(0, soAscending);
+  EXPECT_EQ(dc->Column(0), "10,100,2,9");
+}
+
+TEST(TcxCustomDataControllerSorting, LargeListsSortCorrectly) {
+  auto dc = NewController();
+  dc->AddColumn("n", TcxIntegerValueType);
+  const int n = 5000;
+  dc->SetRecordCount(n);
+  dc->BeginUpdate();
+  for (int i = 0; i < n; ++i) dc->SetValue(i, 0, (i * 7919) % 1000);
+  dc->EndUpdate();
+  dc->ChangeSorting(0, soDescending);
+  for (int row = 1; row < n; ++row) {
+    int a = dc->GetRowInfo(row - 1).RecordIndex, b = dc->GetRowInfo(row).RecordIndex;
+    int va = dc->GetValue(a, 0).AsInteger(), vb = dc->GetValue(b, 0).AsInteger();
+    ASSERT_TRUE(va > vb || (va == vb && a < b)) << row;
+  }
+}
+
+// ---------------------------------------------------------------- grouping
+
+TEST(TcxCustomDataControllerGroups, GroupsExpandAndCollapse) {
+  auto dc = People();
+  dc->Groups()->ChangeGroupIndex(1, 0);
+  EXPECT_EQ(dc->Groups()->GetLevelCount(), 1);
+  EXPECT_EQ(dc->Rows(), "g0:0 g0:5 g0:1");  // Beijing, Guangzhou, Shanghai
+  dc->Groups()->ChangeExpanding(0, true, false);
+  EXPECT_EQ(dc->Rows(), "g0+:0 0 2 3 g0:5 g0:1");
+  EXPECT_EQ(dc->GetRowCount(), 6);
+  EXPECT_EQ(dc->Groups()->GetChildCount(dc->Groups()->GetGroupIndexByRowIndex(0)), 3);
+  std::vector<int> records;
+  dc->Groups()->LoadRecordIndexesByRowIndex(records, 5);
+  EXPECT_EQ(records, std::vector<int>({1, 4}));
+  dc->ExpandAll();
+  EXPECT_EQ(dc->Rows(), "g0+:0 0 2 3 g0+:5 5 g0+:1 1 4");
+  dc->ChangeSorting(1, soDescending);  // groups follow the grouping field's sort order
+  EXPECT_EQ(dc->Rows(), "g0+:1 1 4 g0+:5 5 g0+:0 0 2 3");
+  dc->ClearSorting(false);
+  EXPECT_EQ(dc->GetItemSortOrder(1), soAscending);
+  EXPECT_EQ(dc->Rows(), "g0+:0 0 2 3 g0+:5 5 g0+:1 1 4");
+  dc->Groups()->ChangeGroupIndex(1, -1);
+  EXPECT_EQ(dc->Rows(), "0 1 2 3 4 5");
+}
+
+TEST(TcxCustomDataControllerGroups, NestedLevelsCollapseWithFocus) {
+  auto dc = People();
+  dc->Groups()->ChangeGroupIndex(1, 0);
+  dc->Groups()->ChangeGroupIndex(2, 1);
+  dc->ExpandAll();
+  EXPECT_EQ(dc->Rows(), "g0+:2 g1+:2 2 g1+:0 0 3 g0+:5 g1+:5 5 g0+:1 g1+:1 1 g1+:4 4");
+  ASSERT_TRUE(dc->ChangeFocusedRecordIndex(3));
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 5);
+  // Collapsing the inner group moves the focus to its row, the outer group to the outer row.
+  dc->Groups()->ChangeExpanding(3, false, false);
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 3);
+  dc->Groups()->ChangeExpanding(0, false, true);
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 0);
+  EXPECT_EQ(dc->Rows(), "g0:2 g0+:5 g1+:5 5 g0+:1 g1+:1 1 g1+:4 4");
+  dc->Groups()->ChangeExpanding(0, true, false);
+  EXPECT_EQ(dc->Rows(), "g0+:2 g1:2 g1:0 g0+:5 g1+:5 5 g0+:1 g1+:1 1 g1+:4 4");
+}
+
+TEST(TcxCustomDataControllerGroups, ExpansionSurvivesDataChanges) {
+  auto dc = People();
+  dc->Groups()->ChangeGroupIndex(1, 0);
+  dc->Groups()->ChangeExpanding(1, true, false);  // Guangzhou
+  EXPECT_EQ(dc->Rows(), "g0:0 g0+:5 5 g0:1");
+  dc->SetValue(4, 0, "Zhou");  // a data change rebuilds the groups
+  EXPECT_EQ(dc->Rows(), "g0:0 g0+:5 5 g0:1");
+  dc->AppendRecord();
+  dc->SetValue(6, 1, "Dalian");
+  EXPECT_EQ(dc->Rows(), "g0:0 g0:6 g0+:5 5 g0:1");
+  // Without the option every rebuild starts collapsed.
+  dc->SetOptions(dc->Options() - TcxDataControllerOptions{dcoSaveExpanding});
+  dc->SetValue(4, 0, "Zhu");
+  EXPECT_EQ(dc->Rows(), "g0:0 g0:6 g0:5 g0:1");
+  // Groups that are always expanded ignore collapse requests.
+  dc->SetOptions(dc->Options() + TcxDataControllerOptions{dcoGroupsAlwaysExpanded});
+  EXPECT_EQ(dc->Rows(), "g0+:0 0 2 3 g0+:6 6 g0+:5 5 g0+:1 1 4");
+  dc->Groups()->ChangeExpanding(0, false, false);
+  EXPECT_EQ(dc->GetRowCount(), 11);
+}
+
+TEST(TcxCustomDataControllerGroups, CaseInsensitiveValuesShareAGroup) {
+  auto dc = People();
+  dc->SetOptions(dc->Options() + TcxDataControllerOptions{dcoCaseInsensitive});
+  dc->Groups()->ChangeGroupIndex(0, 0);
+  EXPECT_EQ(dc->Rows(), "g0:4 g0:1 g0:0 g0:2");  // chen, li+Li, wang+Wang, zhao
+  EXPECT_EQ(dc->Groups()->GetChildCount(dc->Groups()->GetGroupIndexByRowIndex(1)), 2);
+}
+
+TEST(TcxDataGroups, RowModelOfOneLevel) {
+  auto dc = NewController();
+  dc->AddColumn("k", TcxStringValueType);
+  dc->Fill({{"A"}, {"A"}, {"B"}});
+  dc->Groups()->ChangeGroupIndex(0, 0);
+  EXPECT_EQ(dc->GetRowCount(), 2);
+  dc->Groups()->ChangeExpanding(0, true, false);
+  EXPECT_EQ(dc->Rows(), "g0+:0 0 1 g0:2");
+  EXPECT_EQ(dc->GetRowCount(), 4);
+  TcxDataGroups& groups = dc->DataControllerInfo()->DataGroups();
+  EXPECT_EQ(groups.GetGroup(1)->RowIndex, 3);
+  EXPECT_EQ(groups.GetChildRecordListIndex(0, 1), 1);
+  EXPECT_EQ(groups.GetChildRecordListIndex(0, 2), -1);
+  EXPECT_EQ(groups.GetChildGroupIndex(-1, 1), 1);
+  EXPECT_EQ(groups.GetTopLevelCount(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include "platform/rtl/FMTBcd.h"
+#include "platform/rtl/Streams.h"
+#include "suite/data/cxDataStorage.h"
+#include "suite/data/cxVariants.h"
+
+namespace {
+
+// Counts its live instances, to see that the store frees the objects it holds.
+class TCounted : public TObject {
+public:
+  static int Alive;
+  TCounted() { ++Alive; }
+  ~TCounted() override { --Alive; }
+};
+int TCounted::Alive = 0;
+
+TEST(TcxDataStorage, NewRecordsReadNullUntilWritten) {
+  TcxDataStorage s;
+  TcxValueDef* name = s.ValueDefs()->Add(TcxStringValueType, true, false, nullptr);
+  TcxValueDef* age = s.ValueDefs()->Add(TcxIntegerValueType, true, false, nullptr);
+  EXPECT_EQ(s.ValueDefs()->RecordSize(), 1 + (1 + int(sizeof(void*))) + (1 + 4));
+  int r = s.AppendRecord();
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(s.GetRecordBuffer(r), nullptr);
+  EXPECT_TRUE(s.GetRecordValue(r, name).IsNull());
+  EXPECT_EQ(s.GetDisplayText(r, name), "");
+  s.SetRecordValue(r, age, 42);
+  ASSERT_NE(s.GetRecordBuffer(r), nullptr);
+  EXPECT_TRUE(s.GetRecordValue(r, name).IsNull());
+  EXPECT_EQ(s.GetRecordValue(r, age).AsInteger(), 42);
+  EXPECT_EQ(s.GetDisplayText(r, age), "42");
+  s.SetRecordValue(r, name, "张三");
+  EXPECT_EQ(VarToStr(s.GetRecordValue(r, name)), "张三");
+  s.SetRecordValue(r, name, Null());
+  EXPECT_TRUE(s.GetRecordValue(r, name).IsNull());
+  s.SetRecordValue(r, name, "李四");
+  EXPECT_EQ(VarToStr(s.GetRecordValue(r, name)), "李四");
+}
+
+TEST(TcxDataStorage, EveryValueTypeKeepsItsValue) {
+  struct {
+    TcxValueTypeClass type;
+    Variant in;
+    TVarType outType;
+    const char* text;
+  } cases[] = {
+      {TcxStringValueType, "abc", varString, "abc"},
+      {TcxWideStringValueType, "宽字符", varOleStr, "宽字符"},
+      {TcxSmallintValueType, -7, varSmallint, "-7"},
+      {TcxIntegerValueType, 2147483647, varInteger, "2147483647"},
+      {TcxWordValueType, 65535, varWord, "65535"},
+      {TcxBooleanValueType, true, varBoolean, "True"},
+      {TcxFloatValueType, 2.5, varDouble, "2.5"},
+      {TcxCurrencyValueType, Currency::FromScaled(12500), varCurrency, "1.25"},
+      {TcxLargeIntValueType, Int64(1) << 40, varInt64, "1099511627776"},
+      {TcxFMTBcdValueType, VarFMTBcdCreate(StrToBcd("12.5")), varDouble, "12.5"},
+      {TcxVariantValueType, "v", varString, "v"},
+  };
+  for (const auto& c : cases) {
+    TcxDataStorage s;
+    TcxValueDef* d = s.ValueDefs()->Add(c.type, true, false, nullptr);
+    s.SetRecordCount(1);
+    s.SetRecordValue(0, d, c.in);
+    Variant out = s.GetRecordValue(0, d);
+    EXPECT_EQ(VarType(out), c.outType) << c.type->ClassName();
+    EXPECT_EQ(s.GetDisplayText(0, d), c.text) << c.type->ClassName();
+  }
+}
+
+TEST(TcxDataStorage, DateAndTimeStampValues) {
+  TcxDataStorage s;
+  TcxValueDef* d = s.ValueDefs()->Add(TcxDateTimeValueType, true, false, nullptr);
+  TcxValueDef* ts = s.ValueDefs()->Add(TcxSQLTimeStampValueType, true, false, nullptr);
+  s.SetRecordCount(1);
+  s.SetRecordValue(0, d, Variant::FromDateTime(45000.5));
+  s.SetRecordValue(0, ts, Variant::FromDateTime(45000.5));
+  EXPECT_EQ(VarType(s.GetRecordValue(0, d)), varDate);
+  EXPECT_EQ(s.GetRecordValue(0, d).AsDouble(), 45000.5);
+  EXPECT_EQ(VarType(s.GetRecordValue(0, ts)), varDate);
+  EXPECT_EQ(s.GetRecordValue(0, ts).AsDouble(), 45000.5);
+}
+
+TEST(TcxDataStorage, WrongValueRaisesConversionError) {
+  TcxDataStorage s;
+  TcxValueDef* d = s.ValueDefs()->Add(TcxIntegerValueType, true, false, nullptr);
+  s.SetRecordCount(1);
+  EXPECT_THROW(s.SetRecordValue(0, d, "not a number"), EVariantError);
+}
+
+TEST(TcxDataStorage, TypeNamesAndRegistry) {
+  EXPECT_EQ(TcxStringValueType->TypeName(), "String");
+  EXPECT_EQ(TcxWideStringValueType->TypeName(), "WideString");
+  EXPECT_EQ(TcxFMTBcdValueType->TypeName(), "FMTBcd");
+  EXPECT_EQ(TcxSQLTimeStampValueType->TypeName(), "SQLTimeStamp");
+  ASSERT_EQ(cxValueTypeClassList()->Count(), 14);
+  EXPECT_EQ(cxValueTypeClassList()->Items(0), TcxStringValueType);
+  EXPECT_EQ(cxValueTypeClassList()->Items(13), TcxObjectValueType);
+  EXPECT_TRUE(TcxStringValueType->IsText());
+  EXPECT_FALSE(TcxIntegerValueType->IsText());
+}
+
+TEST(TcxDataStorage, CompareRecordsOrdersMissingBuffersAndNullsFirst) {
+  TcxDataStorage s;
+  TcxValueDef* d = s.ValueDefs()->Add(TcxIntegerValueType, true, false, nullptr);
+  TcxValueDef* other = s.ValueDefs()->Add(TcxIntegerValueType, true, false, nullptr);
+  s.SetRecordCount(5);
+  // 0: no buffer; 1: buffer with Null; 2: -1; 3: 2147483647; 4: Null
+  s.SetRecordValue(1, other, 1);
+  s.SetRecordValue(2, d, -1);
+  s.SetRecordValue(3, d, 2147483647);
+  s.SetRecordValue(4, other, 1);
+  struct {
+    int a, b, expected;
+  } cases[] = {{0, 0, 0}, {0, 1, -1}, {1, 0, 1}, {1, 4, 0}, {1, 2, -1},
+               {2, 1, 1}, {2, 3, -1}, {3, 2, 1}, {3, 3, 0}};
+  for (const auto& c : cases) {
+    int r = s.CompareRecords(c.a, c.b, d);
+    EXPECT_EQ((r > 0) - (r < 0), c.expected) << c.a << " vs " << c.b;
+  }
+}
+
+TEST(TcxDataStorage, FixedTypesCompareByFullValue) {
+  struct {
+    TcxValueTypeClass type;
+    Variant small, large;
+  } cases[] = {
+      {TcxLargeIntValueType, Int64(1) << 33, (Int64(1) << 33) + (Int64(1) << 40)},
+      {TcxLargeIntValueType, Int64(-5), Int64(1) << 32},
+      {TcxIntegerValueType, -1, 2147483647},
+      {TcxSmallintValueType, -32768, 32767},
+      {TcxWordValueType, 0, 65535},
+      {TcxFloatValueType, -0.5, 1e300},
+      {TcxCurrencyValueType, Currency::FromScaled(-1), Currency::FromScaled(1)},
+      {TcxBooleanValueType, false, true},
+      {TcxStringValueType, "B", "a"},
+      {TcxFMTBcdValueType, VarFMTBcdCreate(StrToBcd("0.1")), VarFMTBcdCreate(StrToBcd("0.2"))},
+      {TcxVariantValueType, 1, 2},
+  };
+  for (const auto& c : cases) {
+    TcxDataStorage s;
+    TcxValueDef* d = s.ValueDefs()->Add(c.type, true, false, nullptr);
+    s.SetRecordCount(2);
+    s.SetRecordValue(0, d, c.small);
+    s.SetRecordValue(1, d, c.large);
+    EXPECT_LT(s.CompareRecords(0, 1, d), 0) << c.type->ClassName();
+    EXPECT_GT(s.CompareRecords(1, 0, d), 0) << c.type->ClassName();
+    EXPECT_EQ(s.CompareRecords(1, 1, d), 0) << c.type->ClassName();
+    const void* p0 = nullptr;
+    const void* p1 = nullptr;
+    ASSERT_FALSE(s.GetValuePointer(0, d, p0));
+    ASSERT_FALSE(s.GetValuePointer(1, d, p1));
+    EXPECT_LT(d->CompareValuePointers(false, false, p0, p1), 0) << c.type->ClassName();
+    EXPECT_EQ(d->CompareValuePointers(true, true, p0, p1), 0);
+    EXPECT_EQ(d->CompareValuePointers(true, false, p0, p1), -1);
+    EXPECT_EQ(d->CompareValuePointers(false, true, p0, p1), 1);
+  }
+}
+
+TEST(TcxDataStorage, InternalRecordsReuseFreedSlots) {
+  TcxDataStorage s;
+  TcxValueDef* d = s.ValueDefs()->Add(TcxIntegerValueType, true, false, nullptr);
+  EXPECT_EQ(s.AllocateInternalRecord(), -1);
+  EXPECT_EQ(s.AllocateInternalRecord(), -2);
+  EXPECT_EQ(s.AllocateInternalRecord(), -3);
+  s.SetRecordValue(-3, d, 33);
+  s.FreeInternalRecord(-2);
+  EXPECT_EQ(s.AllocateInternalRecord(), -2);
+  EXPECT_EQ(s.AllocateInternalRecord(), -4);
+  // Internal records use the twin of the main definition.
+  EXPECT_EQ(s.GetRecordValue(-3, d).AsInteger(), 33);
+  EXPECT_TRUE(s.GetRecordValue(-2, d).IsNull());
+  EXPECT_EQ(s.InternalValueDefs()->FindByLinkedDef(d)->RawLink(), d);
+  s.DeleteRecord(-3);
+  EXPECT_TRUE(s.GetRecordValue(-3, d).IsNull());
+  int cleared = 0;
+  s.OnClearInternalRecords = [&](TcxDataStorage*) { ++cleared; };
+  s.ClearInternalRecords();
+  EXPECT_EQ(cleared, 1);
+  EXPECT_EQ(s.InternalRecordSlotCount(), 0);
+}
+
+TEST(TcxDataStorage, InternalAndOrdinaryRecordsCompare) {
+  TcxDataStorage s;
+  TcxValueDef* d = s.ValueDefs()->Add(TcxStringValueType, true, false, nullptr);
+  s.SetRecordCount(1);
+  s.SetRecordValue(0, d, "b");
+  int i = s.AllocateInternalRecord();
+  s.SetRecordValue(i, d, "a");
+  EXPECT_LT(s.CompareRecords(i, 0, d), 0);
+  EXPECT_GT(s.CompareRecords(0, i, d), 0);
+}
+
+TEST(TcxDataStorage, AddingAndRemovingDefinitionsKeepsValues) {
+  TcxDataStorage s;
+  TcxValueDef* a = s.ValueDefs()->Add(TcxIntegerValueType, true, false, nullptr);
+  TcxValueDef* b = s.ValueDefs()->Add(TcxStringValueType, true, false, nullptr);
+  s.SetRecordCount(3);
+  for (int r = 0; r < 2; ++r) {  // record 2 keeps no buffer
+    s.SetRecordValue(r, a, r + 10);
+    s.SetRecordValue(r, b, "s" + std::to_string(r));
+  }
+  int internal = s.AllocateInternalRecord();
+  s.SetRecordValue(internal, b, "edited");
+  TcxValueDef* c = s.ValueDefs()->Add(TcxFloatValueType, true, false, nullptr);
+  for (int r = 0; r < 3; ++r) EXPECT_TRUE(s.GetRecordValue(r, c).IsNull());
+  EXPECT_TRUE(s.GetRecordValue(internal, c).IsNull());
+  s.SetRecordValue(0, c, 1.5);
+  s.SetRecordValue(internal, c, 2.5);
+  // Removing one of several shifts the later values down unchanged.
+  s.ValueDefs()->Remove(a);
+  EXPECT_EQ(s.ValueDefs()->GetCount(), 2);
+  EXPECT_EQ(s.InternalValueDefs()->GetCount(), 2);
+  EXPECT_EQ(VarToStr(s.GetRecordValue(0, b)), "s0");
+  EXPECT_EQ(VarToStr(s.GetRecordValue(1, b)), "s1");
+  EXPECT_EQ(s.GetRecordValue(0, c).AsDouble(), 1.5);
+  EXPECT_EQ(VarToStr(s.GetRecordValue(internal, b)), "edited");
+  EXPECT_EQ(s.GetRecordValue(internal, c).AsDouble(), 2.5);
+  EXPECT_EQ(s.ValueDefs()->RecordSize(), 1 + (1 + int(sizeof(void*))) + (1 + 8));
+  // Removing the last definition with room frees every buffer.
+  s.ValueDefs()->Remove(c);
+  s.ValueDefs()->Remove(b);
+  EXPECT_EQ(s.GetRecordBuffer(0), nullptr);
+  EXPECT_EQ(s.GetRecordCount(), 3);
+}
+
+TEST(TcxDataStorage, StoredValuesOnlyGivesNoRoomToUnstoredDefinitions) {
+  TcxDataStorage s;
+  TcxValueDef* kept = s.ValueDefs()->Add(TcxIntegerValueType, true, false, nullptr);
+  TcxValueDef* dropped = s.ValueDefs()->Add(TcxIntegerValueType, false, false, nullptr);
+  s.SetRecordCount(2);
+  s.SetRecordValue(0, kept, 1);
+  s.SetRecordValue(0, dropped, 2);
+  EXPECT_EQ(s.GetRecordValue(0, dropped).AsInteger(), 2);
+  s.SetStoredValuesOnly(true);
+  EXPECT_EQ(s.GetRecordCount(), 2);
+  EXPECT_EQ(s.GetRecordBuffer(0), nullptr);
+  EXPECT_EQ(dropped->BufferSize(), 0);
+  s.SetRecordValue(0, kept, 3);
+  s.SetRecordValue(0, dropped, 4);
+  EXPECT_EQ(s.GetRecordValue(0, kept).AsInteger(), 3);
+  EXPECT_TRUE(s.GetRecordValue(0, dropped).IsNull());
+  EXPECT_EQ(s.ValueDefs()->RecordSize(), 1 + 5);
+  // Internal records keep room for every definition.
+  int i = s.AllocateInternalRecord();
+  s.SetRecordValue(i, dropped, 5);
+  EXPECT_EQ(s.GetRecordValue(i, dropped).AsInteger(), 5);
+}
+
+TEST(TcxDataStorage, DisplayTextsAreKeptOnlyWhenAsked) {
+  TcxDataStorage s;
+  TcxValueDef* plain = s.ValueDefs()->Add(TcxIntegerValueType, true, false, nullptr);
+  TcxValueDef* texted = s.ValueDefs()->Add(TcxIntegerValueType, true, true, nullptr);
+  s.SetRecordCount(1);
+  s.SetRecordValue(0, plain, 5);
+  s.SetRecordValue(0, texted, 5);
+  s.SetDisplayText(0, plain, "five");
+  s.SetDisplayText(0, texted, "五");
+  EXPECT_EQ(s.GetDisplayText(0, plain), "5");
+  EXPECT_EQ(s.GetDisplayText(0, texted), "五");
+  s.SetRecordValue(0, texted, Null());
+  EXPECT_EQ(s.GetDisplayText(0, texted), "五");  // the stored text stays with a Null value
+}
+
+TEST(TcxDataStorage, RecordsInsertDeleteAndCount) {
+  TcxDataStorage s;
+  TcxValueDef* d = s.ValueDefs()->Add(TcxIntegerValueType, true, false, nullptr);
+  s.SetRecordCount(3);
+  for (int r = 0; r < 3; ++r) s.SetRecordValue(r, d, r);
+  s.InsertRecord(1);
+  EXPECT_EQ(s.GetRecordCount(), 4);
+  EXPECT_TRUE(s.GetRecordValue(1, d).IsNull());
+  EXPECT_EQ(s.GetRecordValue(2, d).AsInteger(), 1);
+  s.DeleteRecord(0);
+  EXPECT_EQ(s.GetRecordValue(1, d).AsInteger(), 1);
+  s.SetRecordCount(-5);
+  EXPECT_EQ(s.GetRecordCount(), 0);
+  EXPECT_THROW(s.GetRecordValue(0, d), EListError);
+  EXPECT_THROW(s.GetRecordValue(-1, d), EListError);
+}
+
+TEST(TcxDataStorage, HeldObjectsAreFreedWithTheirRecords) {
+  TCounted::Alive = 0;
+  {
+    TcxDataStorage s;
+    TcxValueDef* d = s.ValueDefs()->Add(TcxObjectValueType, true, false, nullptr);
+    s.SetRecordCount(3);
+    auto* first = new TCounted;
+    s.SetRecordValue(0, d, first);
+    s.SetRecordValue(1, d, new TCounted);
+    EXPECT_EQ(VarToObject(s.GetRecordValue(0, d)), first);
+    EXPECT_EQ(TCounted::Alive, 2);
+    s.SetRecordValue(0, d, Null());
+    EXPECT_EQ(TCounted::Alive, 1);
+    s.SetRecordValue(2, d, new TCounted);
+    s.DeleteRecord(2);
+    EXPECT_EQ(TCounted::Alive, 1);
+  }
+  EXPECT_EQ(TCounted::Alive, 0);
+}
+
+TEST(TcxDataStorage, LoadRecordFromReader) {
+  class TReader : public TcxValueDefReader {
+  public:
+    TcxValueDef* keep = nullptr;
+    Variant ValueFor(TcxValueDef* ADef) override { return ADef == keep ? Variant(0) : Variant(7); }
+    String GetDisplayText(TcxValueDef*) override { return "seven"; }
+    bool KeepsValue(TcxValueDef* ADef) override { return ADef == keep; }
+  } reader;
+  TcxDataStorage s;
+  TcxValueDef* a = s.ValueDefs()->Add(TcxIntegerValueType, true, true, nullptr);
+  TcxValueDef* b = s.ValueDefs()->Add(TcxIntegerValueType, true, false, nullptr);
+  s.SetRecordCount(1);
+  s.SetRecordValue(0, b, 1);
+  reader.keep = b;
+  s.LoadRecord(0, &reader, true);
+  EXPECT_EQ(s.GetRecordValue(0, a).AsInteger(), 7);
+  EXPECT_EQ(s.GetDisplayText(0, a), "seven");
+  EXPECT_EQ(s.GetRecordValue(0, b).AsInteger(), 1);
+  s.LoadRecord(0, &reader, false);
+  EXPECT_EQ(s.GetRecordValue(0, b).AsInteger(), 0);
+  int seen = 0;
+  s.EnumValueDefs(0, [&](TcxValueDef*) { ++seen; });
+  EXPECT_EQ(seen, 2);
+}
+
+TEST(TcxValueType, ValuesStreamInTheirOwnForm) {
+  struct {
+    TcxValueTypeClass type;
+    Variant value;
+    Int64 bytes;
+  } cases[] = {
+      {TcxFloatValueType, 0.1, 8},
+      {TcxIntegerValueType, -3, 4},
+      {TcxSmallintValueType, 300, 2},
+      {TcxStringValueType, "旅游", 4 + 6},
+      {TcxWideStringValueType, "旅游", 4 + 4},
+      {TcxCurrencyValueType, Currency::FromScaled(99), 8},
+      {TcxVariantValueType, 5, 2},
+  };
+  for (const auto& c : cases) {
+    TcxDataStorage s;
+    TcxValueDef* d = s.ValueDefs()->Add(c.type, true, false, nullptr);
+    s.SetRecordCount(2);
+    s.SetRecordValue(0, d, c.value);
+    char* b0 = s.GetRecordBuffer(0);
+    char* b1 = s.RequireRecordBuffer(1);
+    TMemoryStream stream;
+    c.type->SaveValue(b0 + d->Offset() + 1, &stream);
+    EXPECT_EQ(stream.Size(), c.bytes) << c.type->ClassName();
+    stream.SetPosition(0);
+    b1[d->Offset()] = 1;
+    c.type->LoadValue(b1 + d->Offset() + 1, &stream);
+    EXPECT_EQ(s.CompareRecords(0, 1, d), 0) << c.type->ClassName();
+    EXPECT_EQ(VarToStr(s.GetRecordValue(1, d)), VarToStr(c.value)) << c.type->ClassName();
+  }
+}
+
+TEST(TcxLookupList, FindGivesTheInsertionPoint) {
+  TcxLookupList list;
+  int index = -1;
+  EXPECT_FALSE(list.Find(1, index));
+  EXPECT_EQ(index, 0);
+  list.Insert(0, 1, "one");
+  list.Insert(1, 3, "three");
+  list.Insert(2, 5, "five");
+  EXPECT_FALSE(list.Find(4, index));
+  EXPECT_EQ(index, 2);
+  EXPECT_TRUE(list.Find(5, index));
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(list.GetItem(index).DisplayText, "five");
+  EXPECT_FALSE(list.Find(Null(), index));
+  EXPECT_EQ(index, 0);
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The edit cycle of the provider and the controller: edit, insert, append, post, cancel and
+// delete, with the edited record keeping its place under a sort.
+#include <gtest/gtest.h>
+
+#include "tests/suite/data/ControllerFixture.h"
+
+using namespace cxtest;
+
+namespace {
+
+std::unique_ptr<TTestDataController> Sorted() {
+  auto dc = NewController();
+  dc->AddColumn("n", TcxIntegerValueType);
+  dc->AddColumn("s", TcxStringValueType);
+  dc->Fill({{30, "c"}, {10, "a"}, {20, "b"}});
+  dc->ChangeSorting(0, soAscending);  // rows: 1 2 0
+  return dc;
+}
+
+TEST(TcxCustomDataControllerEditing, EditPostAndCancel) {
+  auto dc = Sorted();
+  std::vector<String> events;
+  dc->OnBeforePost = [&](TcxCustomDataController*) { events.push_back("before post"); };
+  dc->OnAfterPost = [&](TcxCustomDataController*) { events.push_back("after post"); };
+  dc->OnAfterCancel = [&](TcxCustomDataController*) { events.push_back("after cancel"); };
+  dc->ChangeFocusedRowIndex(0);  // record 1 (10)
+  EXPECT_EQ(dc->GetEditState(), 0);
+  ASSERT_TRUE(dc->SetEditValue(0, 50, evsValue));
+  EXPECT_EQ(dc->GetEditState(), dceEdit | dceChanging | dceModified);
+  EXPECT_TRUE(dc->IsEditing());
+  EXPECT_EQ(dc->GetEditingRecordIndex(), 1);
+  EXPECT_EQ(dc->GetEditValue(0, evsValue).AsInteger(), 50);
+  // While edited the record keeps its place before the record that followed it.
+  EXPECT_EQ(dc->Rows(), "1 2 0");
+  dc->Cancel();
+  EXPECT_EQ(dc->GetValue(1, 0).AsInteger(), 10);
+  EXPECT_FALSE(dc->IsEditing());
+  dc->SetEditValue(0, 50, evsValue);
+  dc->Post();
+  EXPECT_EQ(dc->Rows(), "2 0 1");  // the next re-sort puts it in its place
+  EXPECT_EQ(events, std::vector<String>({"after cancel", "before post", "after post"}));
+  // An empty display text is stored as Null.
+  dc->ChangeFocusedRowIndex(0);
+  dc->SetEditValue(1, "", evsText);
+  dc->Post();
+  EXPECT_TRUE(dc->GetValue(2, 1).IsNull());
+}
+
+TEST(TcxCustomDataControllerEditing, TheLastRowStaysLastWhileEdited) {
+  auto dc = Sorted();
+  dc->ChangeFocusedRowIndex(2);  // record 0 (30), the last row
+  dc->SetEditValue(0, 1, evsValue);
+  dc->Refresh();
+  EXPECT_EQ(dc->Rows(), "1 2 0");
+  dc->Post();
+  EXPECT_EQ(dc->Rows(), "0 1 2");
+}
+
+TEST(TcxCustomDataControllerEditing, AppendInsertAndUntouchedNewRecords) {
+  auto dc = Sorted();
+  std::vector<String> events;
+  dc->OnBeforePost = [&](TcxCustomDataController*) { events.push_back("before post"); };
+  dc->OnNewRecord = [&](TcxCustomDataController*, int r) { events.push_back("new " + std::to_string(r)); };
+  dc->Append();
+  EXPECT_EQ(dc->GetRecordCount(), 4);
+  EXPECT_EQ(dc->GetEditState() & dceInsert, dceInsert);
+  EXPECT_EQ(dc->GetFocusedRecordIndex(), 3);
+  EXPECT_EQ(dc->Rows(), "1 2 0 3");  // the new record stays last (its value is Null)
+  dc->Append();  // an untouched new record is already open
+  EXPECT_EQ(dc->GetRecordCount(), 4);
+  dc->Post();  // never modified: removed, and no post events
+  EXPECT_EQ(dc->GetRecordCount(), 3);
+  EXPECT_EQ(events, std::vector<String>({"new 3"}));
+  // Insert puts the record before the focused one.
+  dc->ChangeFocusedRowIndex(1);  // record 2
+  dc->Insert();
+  EXPECT_EQ(dc->GetRecordCount(), 4);
+  EXPECT_EQ(dc->GetFocusedRecordIndex(), 2);
+  EXPECT_TRUE(dc->GetValue(2, 0).IsNull());
+  dc->SetEditValue(0, 99, evsValue);
+  dc->Post();
+  EXPECT_EQ(dc->Column(0), "10,20,30,99");
+}
+
+TEST(TcxCustomDataControllerEditing, CancellingTheAppendedLastRowFocusesTheNewLastRow) {
+  auto dc = Sorted();
+  dc->ChangeFocusedRowIndex(2);
+  dc->Append();
+  dc->SetEditValue(1, "z", evsValue);
+  dc->Cancel();
+  EXPECT_EQ(dc->GetRecordCount(), 3);
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 2);
+}
+
+TEST(TcxCustomDataControllerEditing, NewRecordsTakeTheGroupOfTheFocusedRow) {
+  auto dc = NewController();
+  dc->AddColumn("city", TcxStringValueType);
+  dc->AddColumn("n", TcxIntegerValueType);
+  dc->Fill({{"A", 1}, {"B", 2}});
+  dc->Groups()->ChangeGroupIndex(0, 0);
+  dc->ExpandAll();
+  dc->ChangeFocusedRecordIndex(1);  // in group B
+  dc->Insert();
+  int r = dc->GetEditingRecordIndex();
+  EXPECT_EQ(VarToStr(dc->GetValue(r, 0)), "B");
+  dc->SetEditValue(1, 3, evsValue);
+  dc->Post();
+  EXPECT_EQ(dc->Rows(), "g0+:0 0 g0+:1 1 2");
+}
+
+TEST(TcxCustomDataControllerEditing, DeleteFocusedAndSelected) {
+  auto dc = NewController();
+  dc->AddColumn("city", TcxStringValueType);
+  dc->Fill({{"A"}, {"B"}, {"A"}, {"C"}, {"B"}});
+  std::vector<int> deleted;
+  dc->OnBeforeDelete = [&](TcxCustomDataController*, int r) { deleted.push_back(r); };
+  dc->ChangeFocusedRowIndex(3);
+  dc->DeleteFocused();
+  EXPECT_EQ(deleted, std::vector<int>({3}));
+  EXPECT_EQ(dc->GetRecordCount(), 4);
+  EXPECT_EQ(dc->GetFocusedRecordIndex(), 3);  // the last row's record takes the focus
+  // A group row deletes all of its records in one provider call.
+  dc->Groups()->ChangeGroupIndex(0, 0);
+  dc->ChangeFocusedRowIndex(0);  // group A
+  deleted.clear();
+  dc->DeleteFocused();
+  EXPECT_EQ(deleted, std::vector<int>({2, 0}));
+  EXPECT_EQ(dc->Rows(), "g0+:0 0 1");  // group B keeps the expansion it had for the focus
+  dc->Groups()->ChangeGroupIndex(0, -1);
+  EXPECT_EQ(dc->Column(0), "B,B");
+  // A selection of a group row and one of its data rows deletes each record once.
+  dc->Fill({{"A"}, {"B"}, {"A"}, {"C"}});
+  dc->Groups()->ChangeGroupIndex(0, 0);
+  dc->ExpandAll();
+  dc->SetMultiSelect(true);
+  dc->ChangeRowSelection(0, true);  // group A
+  dc->ChangeRowSelection(1, true);  // its record 0
+  deleted.clear();
+  dc->DeleteSelection();
+  EXPECT_EQ(deleted, std::vector<int>({2, 0}));
+  EXPECT_EQ(dc->GetRecordCount(), 2);
+  EXPECT_EQ(dc->GetSelectedCount(), 0);
+}
+
+TEST(TcxCustomDataControllerEditing, RefusedOperationsDoNothing) {
+  class TReadOnlyProvider : public TcxCustomDataProvider {
+  public:
+    using TcxCustomDataProvider::TcxCustomDataProvider;
+    bool CanModify() override { return false; }
+  };
+  class TReadOnlyController : public TTestDataController {
+  public:
+    using TTestDataController::TTestDataController;
+
+  protected:
+    std::unique_ptr<TcxCustomDataProvider> CreateDataProvider() override {
+      return std::make_unique<TReadOnlyProvider>(this);
+    }
+  };
+  auto dc = TcxCustomDataController::New<TReadOnlyController>();
+  dc->AddColumn("n", TcxIntegerValueType);
+  dc->Fill({{1}});
+  dc->ChangeFocusedRowIndex(0);
+  dc->Append();
+  dc->Insert();
+  dc->Edit();
+  EXPECT_FALSE(dc->SetEditValue(0, 5, evsValue));
+  EXPECT_EQ(dc->GetRecordCount(), 1);
+  EXPECT_EQ(dc->GetEditOperations(), dceopDelete | dceopItemsEditing);
+}
+
+TEST(TcxCustomDataControllerEditing, DeletingTheEditedRecordEndsTheEdit) {
+  auto dc = Sorted();
+  dc->ChangeFocusedRowIndex(0);
+  dc->SetEditValue(0, 11, evsValue);
+  dc->DeleteRecord(1);
+  EXPECT_FALSE(dc->IsEditing());
+  EXPECT_EQ(dc->Provider()->EditingRecordIndex(), cxNoRecordIndex);
+}
+
+TEST(TcxCustomDataControllerEditing, AControllerFreedDuringPostIsNotTouched) {
+  auto dc = Sorted();
+  TTestDataController* raw = dc.get();
+  dc->OnAfterPost = [&](TcxCustomDataController*) { dc.reset(); };
+  raw->ChangeFocusedRowIndex(0);
+  raw->SetEditValue(0, 5, evsValue);
+  raw->Post();
+  EXPECT_EQ(dc, nullptr);
+}
+
+TEST(TcxCustomDataControllerEditing, NewItemRowEditsAnInternalRecord) {
+  auto dc = Sorted();
+  dc->SetUseNewItemRowForEditing(true);
+  dc->SetNewItemRowFocused(true);
+  EXPECT_TRUE(dc->IsNewItemRowActive());
+  EXPECT_TRUE(dc->GetEditValue(0, evsValue).IsNull());
+  ASSERT_TRUE(dc->SetEditValue(0, 15, evsValue));
+  int r = dc->GetEditingRecordIndex();
+  EXPECT_LT(r, 0);
+  EXPECT_EQ(dc->GetRecordCount(), 3);
+  dc->Post();
+  EXPECT_EQ(dc->GetRecordCount(), 4);
+  EXPECT_EQ(dc->GetValue(3, 0).AsInteger(), 15);
+  EXPECT_EQ(dc->Column(0), "10,15,20,30");
+}
+
+}  // namespace

@@ -1,0 +1,502 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Streams.h"
+#include "suite/data/cxFilter.h"
+#include "suite/data/cxVariants.h"
+
+namespace {
+
+// A column of the test table: its caption, its field name and its values by record.
+class TColumn : public TObject {
+public:
+  TColumn(int AId, String ACaption, String AName) : Id(AId), Caption(std::move(ACaption)), Name(std::move(AName)) {}
+  int Id;
+  String Caption, Name;
+  std::vector<Variant> Values;
+};
+
+class TTestCriteria;
+
+class TTestItem : public TcxFilterCriteriaItem {
+public:
+  using TcxFilterCriteriaItem::TcxFilterCriteriaItem;
+  Variant GetRecordValue(int ARecordIndex) override {
+    auto* c = static_cast<TColumn*>(ItemLink());
+    return c ? c->Values.at(size_t(ARecordIndex)) : Null();
+  }
+  String GetFieldCaption() override { return ItemLink() ? static_cast<TColumn*>(ItemLink())->Caption : String(); }
+  String GetFieldName() override { return ItemLink() ? static_cast<TColumn*>(ItemLink())->Name : String(); }
+};
+
+class TTestCriteria : public TcxFilterCriteria {
+public:
+  std::vector<TColumn*> Columns;
+  int Changes = 0;
+  TTestCriteria() { OnChanged = [this](TObject*) { ++Changes; }; }
+  using TcxFilterCriteria::BuildText;
+
+protected:
+  int GetIDByItemLink(TObject* AItemLink) override {
+    return AItemLink ? static_cast<TColumn*>(AItemLink)->Id : -1;
+  }
+  TObject* GetItemLinkByID(int AID) override {
+    for (auto* c : Columns)
+      if (c->Id == AID) return c;
+    return nullptr;
+  }
+  TcxFilterCriteriaItem* CreateItem(TcxFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                    TcxFilterOperatorKind AKind, const Variant& AValue,
+                                    const String& ADisplayValue) override {
+    return new TTestItem(AParent, AItemLink, AKind, AValue, ADisplayValue);
+  }
+};
+
+Variant Arr(std::initializer_list<Variant> values) { return VarArrayOf(std::vector<Variant>(values)); }
+
+struct Table {
+  TColumn name{1, "姓名", "Name"};
+  TColumn age{2, "年龄", "Age"};
+  TColumn date{3, "日期", "Date"};
+  TTestCriteria criteria;
+  Table() {
+    criteria.Columns = {&name, &age, &date};
+    name.Values = {"Abc", "abc", "xyz", Null(), "", "ab%c"};
+    age.Values = {30, 40, 50, Null(), 5, 30};
+    date.Values = {Variant::FromDateTime(45000), Variant::FromDateTime(45000.99),
+                   Variant::FromDateTime(45001), Null(), Variant::FromDateTime(44999.5), "x"};
+  }
+  // The records that pass, as a string of indexes.
+  String Passing() {
+    String s;
+    for (int r = 0; r < 6; ++r)
+      if (criteria.EvaluateRecord(r)) s += char('0' + r);
+    return s;
+  }
+};
+
+TEST(TcxFilterOperator, KindsTestRecordValues) {
+  struct {
+    TcxFilterOperatorKind kind;
+    TColumn Table::*column;
+    Variant value;
+    TcxFilterCriteriaOptions options;
+    const char* passing;
+  } cases[] = {
+      {fokEqual, &Table::age, 30, {}, "05"},
+      {fokNotEqual, &Table::age, 30, {}, "1234"},
+      {fokLess, &Table::age, 40, {}, "0345"},  // Null orders first
+      {fokLessEqual, &Table::age, 40, {}, "01345"},
+      {fokGreater, &Table::age, 30, {}, "12"},
+      {fokGreaterEqual, &Table::age, 30, {}, "0125"},
+      {fokEqual, &Table::name, "abc", {}, "1"},
+      {fokEqual, &Table::name, "abc", {fcoCaseInsensitive}, "01"},
+      {fokLess, &Table::name, "ABD", {fcoCaseInsensitive}, "01345"},
+      {fokLike, &Table::name, "a%", {}, "15"},
+      {fokLike, &Table::name, "a%", {fcoCaseInsensitive}, "015"},
+      {fokLike, &Table::name, "%", {}, "012345"},  // Null counts as the empty text
+      {fokNotLike, &Table::name, "%c", {}, "234"},
+      {fokBetween, &Table::age, Arr({30, 40}), {}, "015"},
+      {fokNotBetween, &Table::age, Arr({30, 40}), {}, "234"},
+      {fokInList, &Table::age, Arr({5, 50}), {}, "24"},
+      {fokNotInList, &Table::age, Arr({5, 50}), {}, "0135"},
+      {fokNull, &Table::name, Null(), {}, "3"},
+      {fokNull, &Table::name, Null(), {fcoSoftNull}, "34"},
+      {fokNotNull, &Table::name, Null(), {fcoSoftNull}, "0125"},
+      {fokEqual, &Table::name, Null(), {}, "3"},     // becomes is-blank
+      {fokNotEqual, &Table::name, Null(), {}, "01245"},
+      {fokLike, &Table::name, Null(), {}, "3"},
+      {fokNotLike, &Table::name, Null(), {}, "01245"},
+  };
+  for (const auto& c : cases) {
+    Table t;
+    t.criteria.SetOptions(c.options);
+    t.criteria.AddItem(nullptr, &(t.*c.column), c.kind, c.value, "");
+    EXPECT_EQ(t.Passing(), c.passing) << "kind " << int(c.kind) << " value " << VarToStr(c.value.IsArray() ? Variant("[]") : c.value);
+  }
+}
+
+TEST(TcxFilterOperator, NullValuesChooseTheBlankOperators) {
+  Table t;
+  auto* eq = t.criteria.AddItem(nullptr, &t.name, fokEqual, Null(), "");
+  EXPECT_TRUE(eq->Operator()->InheritsFrom(TcxFilterNullOperator::StaticClass()));
+  EXPECT_FALSE(eq->Operator()->InheritsFrom(TcxFilterNotNullOperator::StaticClass()));
+  EXPECT_EQ(eq->DisplayValue(), "blank");
+  auto* notLike = t.criteria.AddItem(nullptr, &t.name, fokNotLike, Null(), "none");
+  EXPECT_EQ(notLike->Operator()->ClassType(), TcxFilterNotNullOperator::StaticClass());
+  EXPECT_EQ(notLike->DisplayValue(), "none");
+  auto* less = t.criteria.AddItem(nullptr, &t.name, fokLess, Null(), "");
+  EXPECT_EQ(less->Operator()->ClassType(), TcxFilterLessOperator::StaticClass());
+  EXPECT_EQ(less->DisplayValue(), "");
+}
+
+TEST(TcxFilterOperator, VariantErrorsFailSoftlyOnlyWhenAsked) {
+  // A value that cannot be compared with the range neither passes it silently nor fails it
+  // silently: the comparison error reaches the caller unless soft comparison is set.
+  Table t;
+  // A date range over a column that holds a text in record 5.
+  t.criteria.AddItem(nullptr, &t.date, fokBetween,
+                     Arr({Variant::FromDateTime(44999), Variant::FromDateTime(45000.5)}), "");
+  EXPECT_THROW(t.criteria.EvaluateRecord(5), EVariantError);
+  t.criteria.SetOptions({fcoSoftCompare});
+  EXPECT_FALSE(t.criteria.EvaluateRecord(5));
+  EXPECT_TRUE(t.criteria.EvaluateRecord(0));
+}
+
+TEST(TcxFilterOperator, RangeOperatorsNeedArrays) {
+  Table t;
+  t.criteria.AddItem(nullptr, &t.age, fokBetween, 5, "");
+  EXPECT_THROW(t.criteria.EvaluateRecord(0), EVariantError);
+  EXPECT_EQ(t.criteria.FilterText(), "(Age BETWEEN 5)");
+  t.criteria.SetTranslateBetween(true);
+  EXPECT_THROW(t.criteria.FilterText(), EVariantError);
+  t.criteria.SetOptions({fcoSoftCompare});
+  EXPECT_FALSE(t.criteria.EvaluateRecord(0));
+}
+
+TEST(TcxFilterDateOperator, RelativeRanges) {
+  const TDateTime day = EncodeDate(2024, 3, 10) + 0.75;  // a Sunday evening
+  struct {
+    TClass cls;
+    TDateTime today;
+    TDateTime first, end;
+  } cases[] = {
+      {TcxFilterYesterdayOperator::StaticClass(), day, EncodeDate(2024, 3, 9), EncodeDate(2024, 3, 10)},
+      {TcxFilterTodayOperator::StaticClass(), day, EncodeDate(2024, 3, 10), EncodeDate(2024, 3, 11)},
+      {TcxFilterTomorrowOperator::StaticClass(), day, EncodeDate(2024, 3, 11), EncodeDate(2024, 3, 12)},
+      {TcxFilterLastWeekOperator::StaticClass(), day, EncodeDate(2024, 2, 26), EncodeDate(2024, 3, 4)},
+      {TcxFilterThisWeekOperator::StaticClass(), day, EncodeDate(2024, 3, 4), EncodeDate(2024, 3, 11)},
+      {TcxFilterNextWeekOperator::StaticClass(), day, EncodeDate(2024, 3, 11), EncodeDate(2024, 3, 18)},
+      {TcxFilterLastMonthOperator::StaticClass(), EncodeDate(2024, 1, 15), EncodeDate(2023, 12, 1), EncodeDate(2024, 1, 1)},
+      {TcxFilterThisMonthOperator::StaticClass(), EncodeDate(2024, 12, 31), EncodeDate(2024, 12, 1), EncodeDate(2025, 1, 1)},
+      {TcxFilterNextMonthOperator::StaticClass(), EncodeDate(2024, 11, 5), EncodeDate(2024, 12, 1), EncodeDate(2025, 1, 1)},
+      {TcxFilterNextMonthOperator::StaticClass(), EncodeDate(2024, 12, 5), EncodeDate(2025, 1, 1), EncodeDate(2025, 2, 1)},
+      {TcxFilterLastYearOperator::StaticClass(), day, EncodeDate(2023, 1, 1), EncodeDate(2024, 1, 1)},
+      {TcxFilterThisYearOperator::StaticClass(), day, EncodeDate(2024, 1, 1), EncodeDate(2025, 1, 1)},
+      {TcxFilterNextYearOperator::StaticClass(), day, EncodeDate(2025, 1, 1), EncodeDate(2026, 1, 1)},
+  };
+  cxSetLocaleFirstDayOfWeek(1);
+  Table t;
+  auto* item = t.criteria.AddItem(nullptr, &t.date, fokToday, Null(), "");
+  for (const auto& c : cases) {
+    std::unique_ptr<TcxFilterDateOperator> op(CreateAs<TcxFilterDateOperator>(c.cls, item));
+    op->PrepareFor(c.today);
+    EXPECT_EQ(op->FirstDate(), c.first) << c.cls->Name;
+    EXPECT_EQ(op->EndDate(), c.end) << c.cls->Name;
+  }
+  cxSetLocaleFirstDayOfWeek(-1);
+}
+
+TEST(TcxFilterDateOperator, TodayTestsTheCurrentDay) {
+  Table t;
+  TDateTime today = Date();
+  t.date.Values = {Variant::FromDateTime(today), Variant::FromDateTime(today + 0.9999),
+                   Variant::FromDateTime(today + 1), Null(), Variant::FromDateTime(today - 0.001),
+                   Variant::FromDateTime(today + 0.5)};
+  t.criteria.AddItem(nullptr, &t.date, fokToday, Null(), "");
+  EXPECT_EQ(t.Passing(), "015");
+  EXPECT_EQ(t.criteria.FilterCaption(), "(日期 is today)");
+}
+
+TEST(TcxFilterCriteria, TextFormsOfTrees) {
+  Table t;
+  auto& c = t.criteria;
+  EXPECT_TRUE(c.IsEmpty());
+  EXPECT_FALSE(c.HasCriteria());
+  EXPECT_EQ(c.FilterText(), "");
+  c.Root()->SetBoolOperatorKind(fbkOr);
+  EXPECT_TRUE(c.HasCriteria());
+  EXPECT_TRUE(c.IsEmpty());
+  c.Root()->SetBoolOperatorKind(fbkNotAnd);
+  EXPECT_EQ(c.FilterText(), "NOT ()");
+  c.Root()->SetBoolOperatorKind(fbkAnd);
+  c.AddItem(nullptr, &t.age, fokGreater, 5, "5");
+  EXPECT_EQ(c.FilterText(), "(Age > 5)");
+  auto* group = c.Root()->AddItemList(fbkOr);
+  group->AddItem(&t.name, fokEqual, "a", "a");
+  group->AddItem(&t.name, fokLike, "b%", "b%");
+  EXPECT_EQ(c.FilterText(), "(Age > 5) AND ((Name = 'a') OR (Name LIKE 'b%'))");
+  EXPECT_EQ(c.FilterCaption(), "(年龄 > 5) and ((姓名 = a) or (姓名 LIKE b%))");
+  c.Root()->SetBoolOperatorKind(fbkNotOr);
+  EXPECT_EQ(c.FilterText(), "NOT ((Age > 5) OR ((Name = 'a') OR (Name LIKE 'b%')))");
+  EXPECT_EQ(c.FilterCaption(), "not ((年龄 > 5) or ((姓名 = a) or (姓名 LIKE b%)))");
+  c.SetOptions({fcoShowOperatorDescription});
+  EXPECT_EQ(c.FilterCaption(),
+            "not ((年龄 is greater than 5) or ((姓名 equals a) or (姓名 begins with b)))");
+}
+
+TEST(TcxFilterCriteria, ConditionTexts) {
+  struct {
+    TcxFilterOperatorKind kind;
+    Variant value;
+    const char* display;
+    bool description, translate;
+    const char* caption;
+    const char* expression;
+  } cases[] = {
+      {fokEqual, 5, "五", false, false, "(年龄 = 五)", "(Age = 5)"},
+      {fokEqual, 5, "五", true, false, "(年龄 equals 五)", "(Age = 5)"},
+      {fokLike, "%abc%", "%abc%", true, false, "(年龄 contains abc)", "(Age LIKE '%abc%')"},
+      {fokLike, "%abc%", "%abc%", false, false, "(年龄 LIKE %abc%)", "(Age LIKE '%abc%')"},
+      {fokNotLike, "%abc", "%abc", true, false, "(年龄 does not end with abc)", "(Age NOT LIKE '%abc')"},
+      {fokBetween, Arr({1, 5}), "1;5", false, false, "(年龄 between 1 and 5)", "(Age BETWEEN 1 AND 5)"},
+      {fokBetween, Arr({1, 5}), "1;5", false, true, "(年龄 between 1 and 5)", "((1 <= Age) AND (Age <= 5))"},
+      {fokNotBetween, Arr({1, 5}), "1;5", true, true, "(年龄 not between 1 and 5)", "(NOT ((1 <= Age) AND (Age <= 5)))"},
+      {fokInList, Arr({1, 2, 3}), "a;b;c", false, false, "(年龄 in (a, b, c))", "(Age IN (1, 2, 3))"},
+      {fokInList, Arr({1, 2, 3}), "a;b;c", false, true, "(年龄 in (a, b, c))", "((Age = 1) OR (Age = 2) OR (Age = 3))"},
+      {fokNotInList, Arr({"x"}), "", false, false, "(年龄 not in ())", "(Age NOT IN ('x'))"},
+      {fokNull, Null(), "", true, false, "(年龄 is blank)", "(Age = NULL)"},
+      {fokNull, Null(), "", false, false, "(年龄 = blank)", "(Age = NULL)"},
+      {fokNotNull, Null(), "", true, false, "(年龄 is not blank)", "(Age <> NULL)"},
+      {fokEqual, true, "是", false, false, "(年龄 = 是)", "(Age = True)"},
+      {fokNotEqual, "it's", "it's", false, false, "(年龄 <> it's)", "(Age <> 'it's')"},
+  };
+  for (const auto& c : cases) {
+    Table t;
+    if (c.description) t.criteria.SetOptions({fcoShowOperatorDescription});
+    t.criteria.SetTranslateBetween(c.translate);
+    t.criteria.SetTranslateIn(c.translate);
+    t.criteria.AddItem(nullptr, &t.age, c.kind, c.value, c.display);
+    EXPECT_EQ(t.criteria.FilterCaption(), c.caption);
+    EXPECT_EQ(t.criteria.FilterText(), c.expression);
+  }
+}
+
+TEST(TcxFilterCriteria, MultiFieldEqualityAndDates) {
+  Table t;
+  t.criteria.AddItem(nullptr, &t.name, fokEqual, Arr({"a", 1}), "");
+  t.name.Name = "Name; Age";
+  EXPECT_EQ(t.criteria.FilterText(), "((Name = 'a') AND (Age = 1))");
+  Table d;
+  d.criteria.SetDateTimeFormat("yyyy-mm-dd");
+  d.criteria.AddItem(nullptr, &d.date, fokEqual, Variant::FromDateTime(EncodeDate(2024, 5, 6)), "");
+  EXPECT_EQ(d.criteria.FilterText(), "(Date = '2024-05-06')");
+}
+
+TEST(TcxFilterCriteria, ChangesAreReportedOncePerBatch) {
+  Table t;
+  auto& c = t.criteria;
+  c.BeginUpdate();
+  for (int i = 0; i < 10; ++i) c.AddItem(nullptr, &t.age, fokEqual, i, "");
+  EXPECT_EQ(t.criteria.Changes, 0);
+  c.EndUpdate();
+  EXPECT_EQ(t.criteria.Changes, 1);
+  c.RemoveItemByItemLink(&t.name);  // nothing uses it
+  EXPECT_EQ(t.criteria.Changes, 1);
+  c.SetOptions(c.Options());
+  c.SetPercentWildcard('%');
+  EXPECT_EQ(t.criteria.Changes, 1);
+  c.SetMaxValueListCount(5);  // a plain field
+  EXPECT_EQ(t.criteria.Changes, 1);
+  c.RemoveItemByItemLink(&t.age);
+  EXPECT_EQ(t.criteria.Changes, 2);
+  EXPECT_TRUE(c.IsEmpty());
+  c.SetPercentWildcard('*');
+  EXPECT_EQ(t.criteria.Changes, 3);
+  c.RestoreDefaults();
+  EXPECT_EQ(t.criteria.Changes, 4);
+  EXPECT_EQ(c.PercentWildcard(), '%');
+}
+
+TEST(TcxFilterCriteria, RemovingConditionsTidiesTheirGroup) {
+  Table t;
+  auto& c = t.criteria;
+  c.AddItem(nullptr, &t.age, fokEqual, 1, "");
+  auto* single = c.Root()->AddItemList(fbkOr);
+  single->AddItem(&t.name, fokEqual, "a", "");
+  auto* pair = c.Root()->AddItemList(fbkOr);
+  pair->AddItem(&t.date, fokEqual, 2, "");
+  pair->AddItem(&t.name, fokEqual, "b", "");
+  c.Root()->AddItem(&t.age, fokEqual, 3, "");
+  EXPECT_EQ(c.FilterText(), "(Age = 1) AND ((Name = 'a')) AND ((Date = 2) OR (Name = 'b')) AND (Age = 3)");
+  c.RemoveItemByItemLink(&t.name);
+  EXPECT_EQ(c.FilterText(), "(Age = 1) AND (Age = 3) AND (Date = 2)");
+  EXPECT_EQ(c.FindItemByItemLink(&t.date)->Parent(), c.Root());
+  EXPECT_EQ(c.FindItemByItemLink(&t.age)->Value().AsInteger(), 1);
+}
+
+TEST(TcxFilterCriteria, NodeStreamRoundTrip) {
+  Table t;
+  auto& c = t.criteria;
+  c.Root()->SetBoolOperatorKind(fbkNotOr);
+  c.AddItem(nullptr, &t.age, fokBetween, Arr({1, 5}), "1;5");
+  auto* group = c.Root()->AddItemList(fbkAnd);
+  group->AddItem(&t.name, fokLike, "北京%", "北京%");
+  group->AddItem(&t.date, fokNull, Null(), "");
+  group->AddItem(nullptr, fokEqual, 1.5, "x");
+  TMemoryStream stream;
+  c.WriteData(&stream);
+  const Byte head[] = {0xFF, 0xFF, 0xFF, 0xFF, fbkNotOr, 2, 0, 0, 0, 0, fokBetween};
+  ASSERT_GE(stream.Size(), Int64(sizeof head));
+  EXPECT_EQ(0, std::memcmp(stream.Memory(), head, sizeof head));
+
+  Table u;
+  stream.SetPosition(0);
+  u.criteria.ReadData(&stream);
+  EXPECT_EQ(u.criteria.Changes, 1);
+  EXPECT_EQ(u.criteria.FilterText(), c.FilterText());
+  EXPECT_EQ(u.criteria.FilterCaption(), c.FilterCaption());
+  EXPECT_EQ(u.criteria.FindItemByItemLink(&u.name)->DisplayValue(), "北京%");
+  EXPECT_EQ(u.criteria.FindItemByItemLink(nullptr)->Value().AsDouble(), 1.5);
+  for (int r = 0; r < 6; ++r) EXPECT_EQ(u.criteria.EvaluateRecord(r), t.criteria.EvaluateRecord(r));
+
+  // Assign copies the tree through the same form, and the settings.
+  Table w;
+  c.SetOptions({fcoCaseInsensitive});
+  w.criteria.Assign(&c);
+  EXPECT_EQ(w.criteria.FilterText(), c.FilterText());
+  EXPECT_TRUE(w.criteria.Options().Contains(fcoCaseInsensitive));
+}
+
+TEST(TcxFilterCriteria, OldStreamsWithoutTheRootOperator) {
+  TMemoryStream stream;
+  cxStreamWriteInteger(&stream, 1);
+  cxStreamWriteByte(&stream, 0);
+  cxStreamWriteByte(&stream, fokEqual);
+  cxStreamWriteString(&stream, "30");
+  cxStreamWriteInteger(&stream, 2);
+  cxStreamWriteVariant(&stream, 30);
+  stream.SetPosition(0);
+  Table t;
+  t.criteria.ReadData(&stream);
+  EXPECT_EQ(t.criteria.Root()->BoolOperatorKind(), fbkAnd);
+  EXPECT_EQ(t.criteria.FilterText(), "(Age = 30)");
+}
+
+TEST(TcxFilterCriteria, BrokenStreamsRaiseAndKeepWhatWasRead) {
+  Table t;
+  t.criteria.AddItem(nullptr, &t.age, fokEqual, 30, "");
+  t.criteria.AddItem(nullptr, &t.name, fokEqual, "x", "");
+  TMemoryStream full;
+  t.criteria.WriteData(&full);
+  String bytes(static_cast<const char*>(full.Memory()), size_t(full.Size()));
+  // Every cut of the stream fails cleanly.
+  for (size_t cut = 0; cut < bytes.size(); ++cut) {
+    TMemoryStream s;
+    s.WriteBuffer(bytes.data(), Int64(cut));
+    s.SetPosition(0);
+    Table u;
+    EXPECT_THROW(u.criteria.ReadData(&s), EReadError) << cut;
+    EXPECT_LE(u.criteria.Changes, 1);
+  }
+  struct {
+    std::string bytes;
+  } bad[] = {
+      {std::string("\xFF\xFF\xFF\xFF\x07\x00\x00\x00\x00", 9)},            // bad group operator
+      {std::string("\xFF\xFF\xFF\xFF\x00\xFF\xFF\xFF\x7F", 9)},            // count beyond the data
+      {std::string("\xFF\xFF\xFF\xFF\x00\x01\x00\x00\x00\x05", 10)},       // bad node kind
+      {std::string("\xFF\xFF\xFF\xFF\x00\x01\x00\x00\x00\x00\x1A", 11)},   // operator 26
+  };
+  for (const auto& b : bad) {
+    TMemoryStream s;
+    s.WriteBuffer(b.bytes.data(), Int64(b.bytes.size()));
+    s.SetPosition(0);
+    Table u;
+    EXPECT_THROW(u.criteria.ReadData(&s), EReadError);
+  }
+}
+
+TEST(TcxFilterCriteria, UnknownLinksGiveConditionsWithoutField) {
+  Table t;
+  t.criteria.AddItem(nullptr, &t.age, fokEqual, 30, "");
+  TMemoryStream s;
+  t.criteria.WriteData(&s);
+  s.SetPosition(0);
+  Table u;
+  u.criteria.Columns.clear();
+  u.criteria.ReadData(&s);
+  auto* item = static_cast<TcxFilterCriteriaItem*>(u.criteria.Root()->GetItem(0));
+  EXPECT_EQ(item->ItemLink(), nullptr);
+  EXPECT_EQ(item->GetFieldName(), "");
+  EXPECT_FALSE(u.criteria.EvaluateRecord(0));
+}
+
+TEST(TcxFilterCriteria, ResourceTextsCanBeReplaced) {
+  Table t;
+  t.criteria.SetOptions({fcoShowOperatorDescription});
+  t.criteria.AddItem(nullptr, &t.age, fokEqual, 1, "1");
+  cxFilterGetResourceStringProc = [](int id) -> String {
+    return id == cxSFilterOperatorEqual ? "等于" : cxFilterDefaultResourceString(id);
+  };
+  EXPECT_EQ(t.criteria.FilterCaption(), "(年龄 等于 1)");
+  cxFilterGetResourceStringProc = nullptr;
+  EXPECT_EQ(t.criteria.FilterCaption(), "(年龄 equals 1)");
+}
+
+TEST(TcxFilterValueList, KeepsSpecialEntriesFirstAndValuesSorted) {
+  Table t;
+  std::unique_ptr<TcxFilterValueList> list(t.criteria.CreateValueList());
+  for (int v : {5, 1, 3, 1, 4}) list->Add(fvkValue, v, std::to_string(v), false);
+  list->Add(fvkAll, Null(), "(All)", false);
+  list->Add(fvkCustom, Null(), "(Custom...)", false);
+  list->Add(fvkTop, "top", "top", false);
+  ASSERT_EQ(list->Count(), 8);
+  const TcxFilterValueKind kinds[] = {fvkTop, fvkTopDivider, fvkAll, fvkCustom,
+                                      fvkValue, fvkValue, fvkValue, fvkValue};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(list->Items(i).Kind, kinds[i]) << i;
+  String values;
+  for (int i = 4; i < 8; ++i) values += VarToStr(list->Items(i).Value);
+  EXPECT_EQ(values, "1345");
+}
+
+TEST(TcxFilterValueList, LimitAndCriteriaItemLookup) {
+  Table t;
+  t.criteria.SetMaxValueListCount(3);
+  std::unique_ptr<TcxFilterValueList> list(t.criteria.CreateValueList());
+  list->Add(fvkAll, Null(), "(All)", false);
+  list->Add(fvkCustom, Null(), "(Custom...)", false);
+  list->Add(fvkValue, 7, "7", false);
+  list->Add(fvkValue, 8, "8", false);
+  EXPECT_EQ(list->Count(), 3);
+  list->Add(fvkBlanks, Null(), "(Blanks)", false);
+  list->Add(fvkNonBlanks, Null(), "(NonBlanks)", false);
+  EXPECT_EQ(list->GetIndexByCriteriaItem(nullptr), -1);
+  auto* eq = t.criteria.AddItem(nullptr, &t.age, fokEqual, 7, "7");
+  EXPECT_EQ(list->Items(list->GetIndexByCriteriaItem(eq)).Kind, fvkValue);
+  auto* other = t.criteria.AddItem(nullptr, &t.age, fokEqual, 9, "9");
+  EXPECT_EQ(list->Items(list->GetIndexByCriteriaItem(other)).Kind, fvkAll);
+  auto* blank = t.criteria.AddItem(nullptr, &t.age, fokEqual, Null(), "");
+  EXPECT_EQ(list->Items(list->GetIndexByCriteriaItem(blank)).Kind, fvkBlanks);
+  auto* nonBlank = t.criteria.AddItem(nullptr, &t.age, fokNotEqual, Null(), "");
+  EXPECT_EQ(list->Items(list->GetIndexByCriteriaItem(nonBlank)).Kind, fvkNonBlanks);
+  auto* greater = t.criteria.AddItem(nullptr, &t.age, fokGreater, 1, "");
+  EXPECT_EQ(list->Items(list->GetIndexByCriteriaItem(greater)).Kind, fvkCustom);
+  auto* nested = t.criteria.Root()->AddItemList(fbkOr)->AddItem(&t.age, fokEqual, 7, "7");
+  EXPECT_EQ(list->Items(list->GetIndexByCriteriaItem(nested)).Kind, fvkCustom);
+}
+
+TEST(TcxFilterValueList, CaseInsensitiveAndDisplayTextOrder) {
+  Table t;
+  t.criteria.SetOptions({fcoCaseInsensitive});
+  std::unique_ptr<TcxFilterValueList> list(t.criteria.CreateValueList());
+  list->Add(fvkValue, "abc", "abc", false);
+  list->Add(fvkValue, "ABC", "ABC", false);
+  EXPECT_EQ(list->Count(), 1);
+  std::unique_ptr<TcxFilterValueList> byText(t.criteria.CreateValueList());
+  byText->SetSortByDisplayText(true);
+  byText->Add(fvkValue, 1, "b", false);
+  byText->Add(fvkValue, 2, "a", false);
+  EXPECT_EQ(byText->Items(0).DisplayText, "a");
+}
+
+TEST(cxFilterTextHelpers, ParseRangeAndList) {
+  String a, b;
+  cxParseRangeText(" 1 ; 5 ", a, b);
+  EXPECT_EQ(a, "1");
+  EXPECT_EQ(b, "5");
+  cxParseRangeText("7", a, b);
+  EXPECT_EQ(a, "7");
+  EXPECT_EQ(b, "");
+  auto items = cxParseListText("a; b ;c");
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[1], "b");
+  EXPECT_TRUE(cxParseListText("").empty());
+  EXPECT_EQ(cxFilterValueToText(Null()), "blank");
+  EXPECT_EQ(cxFilterValueToText(12), "12");
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// Provider mode: a program's own record source attached to the controller's provider.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "tests/suite/data/ControllerFixture.h"
+
+using namespace cxtest;
+
+namespace {
+
+// Rows kept by handle; the store holds only the handles.
+class TMemorySource : public TcxExternalRecordSource {
+public:
+  std::map<TcxDataRecordHandle, std::vector<Variant>> Rows;
+  std::vector<TcxDataRecordHandle> Order;
+  TcxDataRecordHandle Next = 1;
+  int DetailAsks = 0;
+  bool Keyed = false;
+
+  TcxDataRecordHandle Add(std::vector<Variant> values) {
+    TcxDataRecordHandle h = Next++;
+    Rows[h] = std::move(values);
+    Order.push_back(h);
+    return h;
+  }
+  TcxDataRecordHandle AppendRecord() override { return Add({Null(), Null()}); }
+  void DeleteRecord(TcxDataRecordHandle h) override {
+    Rows.erase(h);
+    Order.erase(std::find(Order.begin(), Order.end(), h));
+    Provider()->DataChanged(dcTotal, -1, -1);
+  }
+  Variant GetValue(TcxDataRecordHandle h, TcxDataItemHandle item) override { return Rows.at(h).at(size_t(item)); }
+  void SetValue(TcxDataRecordHandle h, TcxDataItemHandle item, const Variant& v) override {
+    Rows.at(h).at(size_t(item)) = v;
+  }
+  Variant GetRecordKey(TcxDataRecordHandle h) override { return Rows.at(h).at(0); }
+  bool IsKeyed() override { return Keyed; }
+  void LoadRecords() override {
+    for (TcxDataRecordHandle h : Order) AddRecordHandle(h);
+  }
+  void SetRecordCount(int ACount) override {
+    while (int(Order.size()) > ACount) {
+      Rows.erase(Order.back());
+      Order.pop_back();
+    }
+    while (int(Order.size()) < ACount) AppendRecord();
+    Provider()->DataChanged(dcTotal, -1, -1);
+  }
+  bool GetDetailHasChildren(int, int) override {
+    ++DetailAsks;
+    return true;
+  }
+};
+
+std::unique_ptr<TTestDataController> Attached(TMemorySource& source) {
+  auto dc = NewController();
+  dc->AddColumn("id", TcxIntegerValueType);
+  dc->AddColumn("name", TcxStringValueType);
+  source.Add({3, "c"});
+  source.Add({1, "a"});
+  source.Add({2, "b"});
+  dc->SetExternalRecordSource(&source);
+  return dc;
+}
+
+TEST(TcxCustomDataProvider, ExternalSourceSuppliesTheRecords) {
+  TMemorySource source;
+  auto dc = Attached(source);
+  EXPECT_TRUE(dc->IsProviderMode());
+  ASSERT_NE(dc->HandleField(), nullptr);
+  EXPECT_EQ(dc->GetRecordCount(), 3);
+  EXPECT_EQ(VarToStr(dc->GetValue(0, 1)), "c");
+  EXPECT_EQ(dc->GetDisplayText(1, 1), "a");
+  dc->ChangeSorting(0, soAscending);
+  EXPECT_EQ(dc->Column(1), "a,b,c");
+  dc->SetValue(0, 1, "z");
+  EXPECT_EQ(VarToStr(source.Rows[1][1]), "z");
+  // Deleting goes to the source, which reports the change.
+  dc->ChangeFocusedRowIndex(0);  // record 1 ("a")
+  dc->DeleteFocused();
+  EXPECT_EQ(source.Rows.size(), 2u);
+  EXPECT_EQ(dc->GetRecordCount(), 2);
+  EXPECT_EQ(dc->Column(1), "b,z");
+  dc->SetRecordCount(4);
+  EXPECT_EQ(dc->GetRecordCount(), 4);
+  // Detaching returns to the controller's own store.
+  dc->SetExternalRecordSource(nullptr);
+  EXPECT_FALSE(dc->IsProviderMode());
+  EXPECT_EQ(dc->HandleField(), nullptr);
+  EXPECT_EQ(dc->GetRecordCount(), 0);
+}
+
+TEST(TcxCustomDataProvider, EditsInProviderModeWriteThrough) {
+  TMemorySource source;
+  auto dc = Attached(source);
+  dc->ChangeFocusedRowIndex(2);
+  ASSERT_TRUE(dc->SetEditValue(1, "bb", evsValue));
+  dc->Post();
+  EXPECT_EQ(VarToStr(source.Rows[3][1]), "bb");
+  dc->Append();
+  dc->SetEditValue(0, 9, evsValue);
+  dc->Post();
+  EXPECT_EQ(source.Rows.size(), 4u);
+  EXPECT_EQ(source.Rows[4][0].AsInteger(), 9);
+}
+
+TEST(TcxCustomDataProvider, DetailHasChildrenIsAskedOncePerRecord) {
+  TMemorySource source;
+  auto dc = Attached(source);
+  TObject level;
+  dc->GetRelations()->Add(&level);
+  auto pattern = NewController();
+  pattern->SetMasterMode(dc->GetRelations()->GetRelation(0), true);
+  EXPECT_TRUE(dc->GetDetailHasChildren(0, 0));
+  EXPECT_TRUE(dc->GetDetailHasChildren(0, 0));
+  EXPECT_EQ(source.DetailAsks, 1);
+  dc->ResetDetailHasChildren();
+  EXPECT_TRUE(dc->GetDetailHasChildren(0, 0));
+  EXPECT_EQ(source.DetailAsks, 2);
+}
+
+TEST(TcxCustomDataProvider, KeyedSourceKeepsSelectionAcrossDeletion) {
+  TMemorySource source;
+  source.Keyed = true;
+  auto dc = Attached(source);
+  dc->SetMultiSelect(true);
+  dc->ChangeRowSelection(0, true);  // key 3
+  dc->ChangeRowSelection(2, true);  // key 2
+  dc->ChangeFocusedRowIndex(1);     // key 1
+  dc->DeleteFocused();
+  ASSERT_EQ(dc->GetSelectedCount(), 2);
+  std::vector<int> keys;
+  for (int i = 0; i < 2; ++i) keys.push_back(dc->GetValue(dc->GetRowInfo(dc->GetSelectedRowIndex(i)).RecordIndex, 0).AsInteger());
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, std::vector<int>({2, 3}));
+}
+
+}  // namespace

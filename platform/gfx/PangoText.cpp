@@ -248,3 +248,17 @@ std::shared_ptr<TFontMetrics> RealFontMetrics() {
   static std::shared_ptr<TFontMetrics> m = std::make_shared<TRealFontMetrics>();
   return m;
 }
+
+// fontconfig keeps its configuration and font caches for the life of the process and frees
+// them only when told to at exit, which cannot be done safely while pango and cairo may
+// still hold fonts. Leak checks of sanitizer builds leave those allocations out.
+#if defined(__SANITIZE_ADDRESS__)
+#define TRAVEL_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRAVEL_LSAN 1
+#endif
+#endif
+#ifdef TRAVEL_LSAN
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

@@ -35,6 +35,7 @@ namespace travel::ui {
 
 bool DispatchApplicationEvents(const std::function<bool(TApplicationEvents&)>& HasHandler,
                                const std::function<void(TApplicationEvents&)>& Fn) {
+  if (List().empty()) return false;
   bool any = false;
   bool saved = GCancelled;
   GCancelled = false;

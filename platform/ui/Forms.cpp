@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gfx/Colors.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/ui/AppEvnts.h"
 #include "platform/ui/Harness.h"
 
@@ -31,7 +32,7 @@ const char* const SMDIChildNotVisible = "Cannot hide an MDI Child Form";
 
 // TCustomForm
 
-TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {
   FVisible = false;
   FColor = clBtnFace;
   ControlStyle() = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
@@ -41,6 +42,8 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 TCustomForm::~TCustomForm() {
+  // A form freed with a plain delete has not been through BeforeDestruction yet.
+  BeforeDestruction();
   auto& forms = Screen->FCustomForms;
   forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
   if (Screen->FActiveCustomForm == this) Screen->FActiveCustomForm = nullptr;
@@ -55,6 +58,8 @@ void TCustomForm::AfterConstruction() {
 }
 
 void TCustomForm::BeforeDestruction() {
+  if (FDestructionStarted) return;
+  FDestructionStarted = true;
   Destroying();
   if (OnDestroy) OnDestroy(this);
   // MDI children belong to the MDI form's window: they go with it.
@@ -173,6 +178,24 @@ void TCustomForm::Show() {
   BringToFront();
   if (FHandle != 0 && FFormStyle != fsMDIChild) SetActiveWindow(FHandle);
   if (FFormStyle == fsMDIChild) MDIActivate();
+}
+
+void TCustomForm::Paint() {
+  if (OnPaint) OnPaint(this);
+}
+
+void TCustomForm::PaintWindow(const PAINTSTRUCT& PS) {
+  (void)PS;
+  FCanvas->SetHandle(PS.hdc);
+  FCanvas->Font()->Assign(Font());
+  FCanvas->Brush()->SetColor(Color());
+  try {
+    Paint();
+  } catch (...) {
+    FCanvas->SetHandle(nullptr);
+    throw;
+  }
+  FCanvas->SetHandle(nullptr);
 }
 
 void TCustomForm::DoShow() {
@@ -639,7 +662,10 @@ void TCustomForm::Dispatch(TMessage& Message) {
       return;
     case CM_ACTIVATE: Activate(); return;
     case CM_DEACTIVATE: Deactivate(); return;
-    case CM_RELEASE: delete this; return;
+    case CM_RELEASE:
+      BeforeDestruction();
+      delete this;
+      return;
     case WM_CLOSE: Close(); return;
     case WM_SYSCOMMAND:
       if ((Message.WParam & 0xFFF0) == SC_MINIMIZE) {

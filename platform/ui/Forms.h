@@ -92,8 +92,12 @@ public:
   TTileMode TileMode() const { return FTileMode; }
   void SetTileMode(TTileMode Value) { FTileMode = Value; }
 
+  // Draws on the form's client area while Paint runs (OnPaint, and what a form class adds).
+  TCanvas* Canvas() const { return FCanvas.get(); }
+
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
+  TNotifyEvent OnPaint;
   TNotifyEvent OnShow;
   TNotifyEvent OnHide;
   TNotifyEvent OnActivate;
@@ -103,6 +107,7 @@ public:
   TShortCutEvent OnShortCut;
 
   void AfterConstruction() override;
+  // OnDestroy, and the MDI children go; the destructor runs it when nobody did before.
   void BeforeDestruction() override;
   void Dispatch(TMessage& Message) override;
 
@@ -114,6 +119,8 @@ protected:
   void DestroyWnd() override;
   void AlignControls(TControl* AControl) override;
   void VisibleChanging() override;
+  virtual void Paint();
+  void PaintWindow(const PAINTSTRUCT& PS) override;
   virtual void DoClose(TCloseAction& Action);
   virtual void DoShow();
   virtual void DoHide();
@@ -143,6 +150,8 @@ private:
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
   HWND FClientHandle = 0;
+  std::unique_ptr<TCanvas> FCanvas;
+  bool FDestructionStarted = false;
 };
 
 class TForm : public TCustomForm {

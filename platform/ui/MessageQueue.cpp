@@ -224,7 +224,7 @@ void ConvertNextInput() {
 HWND FindPaintWindow(HWND Wnd, HWND Filter) {
   TWnd* w = Find(Wnd);
   if (w == nullptr || !(w->Style & WS_VISIBLE)) return 0;
-  if ((w->HasUpdate || w->NcPaint) && (Filter == 0 || Filter == Wnd)) return Wnd;
+  if ((w->HasUpdate || w->NcPaint) && !w->NoRedraw && (Filter == 0 || Filter == Wnd)) return Wnd;
   for (HWND c : w->Children)
     if (HWND h = FindPaintWindow(c, Filter)) return h;
   return 0;

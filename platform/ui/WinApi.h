@@ -270,6 +270,11 @@ HWND GetCapture();
 // Painting.
 bool InvalidateRect(HWND Wnd, const TRect* R, bool Erase);
 bool ValidateRect(HWND Wnd, const TRect* R);
+// Regions in client coordinates; null means the whole client area.
+bool InvalidateRgn(HWND Wnd, const TRegion* Rgn, bool Erase);
+bool ValidateRgn(HWND Wnd, const TRegion* Rgn);
+// The update region (client coordinates); returns its kind (NULLREGION when none).
+int GetUpdateRgn(HWND Wnd, TRegion& Rgn, bool Erase);
 // The bounding rectangle of the update region (client coordinates); false when none.
 bool GetUpdateRect(HWND Wnd, TRect* R, bool Erase);
 bool UpdateWindow(HWND Wnd);

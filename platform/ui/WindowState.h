@@ -33,9 +33,10 @@ struct TWnd {
   bool HasUpdate = false;
   bool Erase = false;
   bool NcPaint = false;
-  TRect Update;  // bounding box of the update region, client coordinates
+  TRegion Update;  // the update region, client coordinates
   bool Destroying = false;
   bool NcActive = false;  // the caption is drawn active
+  bool NoRedraw = false;  // WM_SETREDRAW off: nothing paints, invalidation is ignored
   std::unique_ptr<TRegion> Region;  // the window's shape, window coordinates; null: its rectangle
 };
 

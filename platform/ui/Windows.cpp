@@ -108,7 +108,7 @@ void RecalcClient(TWnd& W, WINDOWPOS* Pos) {
 }
 
 void InvalidateTree(TWnd& W, const TRect& ScreenArea, bool Erase) {
-  if (!IsShown(W)) return;
+  if (!IsShown(W) || W.NoRedraw) return;
   TRect sr = ScreenRect(W);
   TRect hit;
   if (!IntersectRect(hit, sr, ScreenArea)) return;
@@ -119,7 +119,7 @@ void InvalidateTree(TWnd& W, const TRect& ScreenArea, bool Erase) {
   TRect inClient;
   if (IntersectRect(inClient, cr, ScreenArea)) {
     OffsetRect(inClient, -o.X, -o.Y);
-    UnionRect(W.Update, W.HasUpdate ? W.Update : TRect{}, inClient);
+    W.Update.Combine(W.Update, TRegion(inClient), RGN_OR);
     W.HasUpdate = true;
     W.Erase = W.Erase || Erase;
   }
@@ -797,12 +797,12 @@ bool IsWindowEnabled(HWND Wnd) {
 bool InvalidateRect(HWND Wnd, const TRect* R, bool Erase) {
   TWnd* w = Find(Wnd == 0 ? State().Desktop : Wnd);
   if (w == nullptr) return false;
-  if (!IsShown(*w)) return true;
+  if (!IsShown(*w) || w->NoRedraw) return true;
   TPoint o = ClientOrigin(*w);
   TRect area = R != nullptr ? *R : Rect(0, 0, w->Client.Width(), w->Client.Height());
   TRect clip;
   if (!IntersectRect(clip, area, Rect(0, 0, w->Client.Width(), w->Client.Height()))) return true;
-  UnionRect(w->Update, w->HasUpdate ? w->Update : TRect{}, clip);
+  w->Update.Combine(w->Update, TRegion(clip), RGN_OR);
   w->HasUpdate = true;
   w->Erase = w->Erase || Erase;
   // Without WS_CLIPCHILDREN the parent paints over its children, so they paint again.
@@ -817,27 +817,58 @@ bool InvalidateRect(HWND Wnd, const TRect* R, bool Erase) {
 bool ValidateRect(HWND Wnd, const TRect* R) {
   TWnd* w = Find(Wnd);
   if (w == nullptr) return false;
-  if (R == nullptr) {
-    w->HasUpdate = false;
-    w->Update = {};
-    w->Erase = false;
-    w->NcPaint = false;
-    return true;
+  if (R != nullptr) {
+    w->Update.Combine(w->Update, TRegion(*R), RGN_DIFF);
+    if (!w->Update.IsEmpty()) return true;
   }
-  // The update area is kept as one rectangle: validating a part that covers it whole
-  // clears it, a band across it shrinks it.
-  TRect u = w->Update;
-  if (R->Left <= u.Left && R->Right >= u.Right) {
-    if (R->Top <= u.Top && R->Bottom >= u.Bottom) return ValidateRect(Wnd, nullptr);
-    if (R->Top <= u.Top && R->Bottom > u.Top) u.Top = R->Bottom;
-    else if (R->Bottom >= u.Bottom && R->Top < u.Bottom) u.Bottom = R->Top;
-  } else if (R->Top <= u.Top && R->Bottom >= u.Bottom) {
-    if (R->Left <= u.Left && R->Right > u.Left) u.Left = R->Right;
-    else if (R->Right >= u.Right && R->Left < u.Right) u.Right = R->Left;
-  }
-  w->Update = u;
-  if (IsRectEmpty(u)) return ValidateRect(Wnd, nullptr);
+  w->HasUpdate = false;
+  w->Update = TRegion();
+  w->Erase = false;
+  if (R == nullptr) w->NcPaint = false;
   return true;
+}
+
+bool InvalidateRgn(HWND Wnd, const TRegion* Rgn, bool Erase) {
+  if (Rgn == nullptr) return InvalidateRect(Wnd, nullptr, Erase);
+  TWnd* w = Find(Wnd);
+  if (w == nullptr) return false;
+  if (!IsShown(*w) || w->NoRedraw) return true;
+  TRegion inside;
+  inside.Combine(*Rgn, TRegion(Rect(0, 0, w->Client.Width(), w->Client.Height())), RGN_AND);
+  if (inside.IsEmpty()) return true;
+  w->Update.Combine(w->Update, inside, RGN_OR);
+  w->HasUpdate = true;
+  w->Erase = w->Erase || Erase;
+  if (!(w->Style & WS_CLIPCHILDREN)) {
+    TRect box = inside.GetRgnBox();
+    TPoint o = ClientOrigin(*w);
+    OffsetRect(box, o.X, o.Y);
+    for (HWND c : std::vector<HWND>(w->Children))
+      if (TWnd* k = Find(c)) InvalidateTree(*k, box, Erase);
+  }
+  return true;
+}
+
+bool ValidateRgn(HWND Wnd, const TRegion* Rgn) {
+  TWnd* w = Find(Wnd);
+  if (w == nullptr) return false;
+  if (Rgn == nullptr) return ValidateRect(Wnd, nullptr);
+  w->Update.Combine(w->Update, *Rgn, RGN_DIFF);
+  if (w->Update.IsEmpty()) {
+    w->HasUpdate = false;
+    w->Erase = false;
+  }
+  return true;
+}
+
+int GetUpdateRgn(HWND Wnd, TRegion& Rgn, bool Erase) {
+  TWnd* w = Find(Wnd);
+  if (w == nullptr) return RGN_ERROR;
+  TRect box;
+  GetUpdateRect(Wnd, &box, Erase);
+  w = Find(Wnd);
+  Rgn = (w != nullptr && w->HasUpdate) ? w->Update : TRegion();
+  return Rgn.Kind();
 }
 
 bool GetUpdateRect(HWND Wnd, TRect* R, bool Erase) {
@@ -846,7 +877,7 @@ bool GetUpdateRect(HWND Wnd, TRect* R, bool Erase) {
     if (R != nullptr) *R = {};
     return false;
   }
-  if (R != nullptr) *R = w->Update;
+  if (R != nullptr) *R = w->Update.GetRgnBox();
   if (Erase && w->Erase) {
     HDC dc = GetDC(Wnd);
     w->Erase = !SendMessage(Wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc));
@@ -898,15 +929,14 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT& PS) {
       return nullptr;
     }
   }
-  PS.rcPaint = w->HasUpdate ? w->Update : TRect{};
+  TRegion limit = w->HasUpdate ? w->Update : TRegion();
+  PS.rcPaint = limit.GetRgnBox();
   bool erase = w->Erase;
   w->HasUpdate = false;
-  w->Update = {};
+  w->Update = TRegion();
   w->Erase = false;
-  TRect area = PS.rcPaint;
   TPoint o = ClientOrigin(*w);
-  OffsetRect(area, o.X, o.Y);
-  TRegion limit(area);
+  limit.Offset(o.X, o.Y);
   PS.hdc = AcquireDC(Wnd, true, &limit);
   PS.fErase = erase && SendMessage(Wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(PS.hdc)) == 0;
   return PS.hdc;
@@ -918,11 +948,35 @@ bool EndPaint(HWND Wnd, const PAINTSTRUCT& PS) {
   return Find(Wnd) != nullptr;
 }
 
+namespace {
+// Moves the screen's pixels inside Dest (screen coordinates) from DX, DY back.
+void MovePixels(const TRegion& Dest, int DX, int DY) {
+  TPixelDC* surface = State().Surface.get();
+  if (surface == nullptr) return;
+  std::vector<std::uint32_t> row;
+  for (const TRect& r : Dest.Rects()) {
+    int w = r.Width();
+    row.resize(static_cast<size_t>(w));
+    // Rows are copied in the order that never reads a row already written.
+    for (int i = 0; i < r.Height(); ++i) {
+      int y = DY > 0 ? r.Bottom - 1 - i : r.Top + i;
+      const std::uint32_t* src = surface->ScanLine(y - DY) + (r.Left - DX);
+      std::copy(src, src + w, row.begin());
+      std::copy(row.begin(), row.end(), surface->ScanLine(y) + r.Left);
+    }
+  }
+}
+}  // namespace
+
 int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* Clip, TRect* Update, UINT Flags) {
   TWnd* w = Find(Wnd);
-  if (w == nullptr) return 0;
-  TRect area = Scroll != nullptr ? *Scroll : Rect(0, 0, w->Client.Width(), w->Client.Height());
+  if (w == nullptr) return RGN_ERROR;
+  TRect client = Rect(0, 0, w->Client.Width(), w->Client.Height());
+  TRect area = Scroll != nullptr ? *Scroll : client;
+  IntersectRect(area, area, client);
   if (Clip != nullptr) IntersectRect(area, area, *Clip);
+  bool erase = (Flags & SW_ERASE) != 0;
+  TRegion invalid;
   if (Flags & SW_SCROLLCHILDREN) {
     for (HWND c : std::vector<HWND>(w->Children)) {
       TWnd* k = Find(c);
@@ -930,21 +984,49 @@ int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* C
       if (Scroll == nullptr || PtInRect(*Scroll, k->Rect.TopLeft()))
         SetWindowPos(c, 0, k->Rect.Left + DX, k->Rect.Top + DY, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     }
-  }
-  // The window's pixels are drawn again rather than moved, so the whole scrolled area is
-  // the area that needs paint.
-  if (Update != nullptr) *Update = area;
-  if (Flags & SW_INVALIDATE) {
-    InvalidateRect(Wnd, &area, (Flags & SW_ERASE) != 0);
-    if (Flags & SW_SCROLLCHILDREN) {
+    // Children moved: the whole area paints again, children included.
+    w = Find(Wnd);
+    if (w == nullptr) return RGN_ERROR;
+    invalid = TRegion(area);
+    if (Flags & SW_INVALIDATE) {
       TRect all = area;
-      TPoint o = ClientOrigin(*Find(Wnd));
+      TPoint o = ClientOrigin(*w);
       OffsetRect(all, o.X, o.Y);
-      for (HWND c : std::vector<HWND>(Find(Wnd)->Children))
-        if (TWnd* k = Find(c)) InvalidateTree(*k, all, (Flags & SW_ERASE) != 0);
+      for (HWND c : std::vector<HWND>(w->Children))
+        if (TWnd* k = Find(c)) InvalidateTree(*k, all, erase);
+    }
+  } else if (IsShown(*w) && !IsRectEmpty(area)) {
+    // The pixels that stay visible move; what they uncover needs paint.
+    TPoint o = ClientOrigin(*w);
+    TRect areaScreen = area;
+    OffsetRect(areaScreen, o.X, o.Y);
+    TRegion vis = VisibleRegion(*w, true, (w->Style & WS_CLIPCHILDREN) != 0);
+    vis.Combine(vis, TRegion(areaScreen), RGN_AND);
+    TRegion moved = vis;
+    moved.Offset(DX, DY);
+    moved.Combine(moved, vis, RGN_AND);
+    SuspendCaret();
+    MovePixels(moved, DX, DY);
+    ResumeCaret();
+    invalid = TRegion(areaScreen);
+    invalid.Combine(invalid, moved, RGN_DIFF);
+    invalid.Offset(-o.X, -o.Y);
+    // What was waiting for paint inside the area moves with the pixels.
+    if (w->HasUpdate) {
+      TRegion inArea;
+      inArea.Combine(w->Update, TRegion(area), RGN_AND);
+      if (!inArea.IsEmpty()) {
+        w->Update.Combine(w->Update, inArea, RGN_DIFF);
+        inArea.Offset(DX, DY);
+        inArea.Combine(inArea, TRegion(area), RGN_AND);
+        w->Update.Combine(w->Update, inArea, RGN_OR);
+        w->HasUpdate = !w->Update.IsEmpty();
+      }
     }
   }
-  return IsRectEmpty(area) ? 1 : 2;
+  if (Update != nullptr) *Update = invalid.GetRgnBox();
+  if ((Flags & SW_INVALIDATE) && !invalid.IsEmpty()) InvalidateRgn(Wnd, &invalid, erase);
+  return invalid.Kind();
 }
 
 // Default window procedure.
@@ -1104,7 +1186,18 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       return 0;
     case WM_SYSKEYDOWN:
       if (WParam == VK_F4 && (LParam & KF_ALTDOWN_LPARAM)) PostMessage(RootOf(Wnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+      else if (WParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) SendMessage(Wnd, WM_CONTEXTMENU, Wnd, MAKELPARAM(-1, -1));
       return 0;
+    case WM_KEYDOWN:
+      // The menu key asks for the context menu at the focus (-1, -1).
+      if (WParam == VK_APPS) SendMessage(Wnd, WM_CONTEXTMENU, Wnd, MAKELPARAM(-1, -1));
+      return 0;
+    case WM_RBUTTONUP: {
+      TPoint p = LParamToPoint(LParam);
+      ClientToScreen(Wnd, p);
+      SendMessage(Wnd, WM_CONTEXTMENU, Wnd, PointToLParam(p));
+      return 0;
+    }
     case WM_SETCURSOR: {
       if (child && SendMessage(w->Parent, WM_SETCURSOR, WParam, LParam) != 0) return 1;
       int hit = static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(LParam)));
@@ -1143,6 +1236,12 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     }
     case WM_CANCELMODE:
       if (State().Capture == Wnd) ReleaseCapture();
+      return 0;
+    case WM_SETREDRAW:
+      // Off: the window draws nothing and takes no invalidation until it is on again; the
+      // caller then invalidates what changed.
+      w->NoRedraw = WParam == 0;
+      if (w->NoRedraw) ValidateRect(Wnd, nullptr);
       return 0;
     case WM_SETTEXT:
       w->Text = LParam != 0 ? String(reinterpret_cast<const char*>(LParam)) : String();

@@ -485,72 +485,42 @@ TCX_DATE_OPERATOR_TEXT(TcxFilterNextMonthOperator, cxSFilterOperatorNextMonth)
 TCX_DATE_OPERATOR_TEXT(TcxFilterNextYearOperator, cxSFilterOperatorNextYear)
 #undef TCX_DATE_OPERATOR_TEXT
 
-void TcxFilterYesterdayOperator::PrepareFor(TDateTime d) {
-  double t = cxDateOf(d);
-  FFirstDate = t - 1;
-  FEndDate = t;
+void TcxFilterDateOperator::SetDayRange(TDateTime AToday, int AOffset) {
+  FFirstDate = cxDateOf(AToday) + AOffset;
+  FEndDate = FFirstDate + 1;
 }
-void TcxFilterTodayOperator::PrepareFor(TDateTime d) {
-  double t = cxDateOf(d);
-  FFirstDate = t;
-  FEndDate = t + 1;
+
+void TcxFilterDateOperator::SetWeekRange(TDateTime AToday, int AOffset) {
+  FFirstDate = cxWeekStart(AToday) + 7 * AOffset;
+  FEndDate = FFirstDate + 7;
 }
-void TcxFilterTomorrowOperator::PrepareFor(TDateTime d) {
-  double t = cxDateOf(d);
-  FFirstDate = t + 1;
-  FEndDate = t + 2;
-}
-void TcxFilterLastWeekOperator::PrepareFor(TDateTime d) {
-  double w = cxWeekStart(d);
-  FFirstDate = w - 7;
-  FEndDate = w;
-}
-void TcxFilterThisWeekOperator::PrepareFor(TDateTime d) {
-  double w = cxWeekStart(d);
-  FFirstDate = w;
-  FEndDate = w + 7;
-}
-void TcxFilterNextWeekOperator::PrepareFor(TDateTime d) {
-  double w = cxWeekStart(d);
-  FFirstDate = w + 7;
-  FEndDate = w + 14;
-}
-void TcxFilterLastMonthOperator::PrepareFor(TDateTime d) {
+
+void TcxFilterDateOperator::SetMonthRange(TDateTime AToday, int AOffset) {
   int y, m;
-  TodayParts(d, y, m);
-  FFirstDate = MonthStart(y, m - 1);
-  FEndDate = MonthStart(y, m);
+  TodayParts(AToday, y, m);
+  FFirstDate = MonthStart(y, m + AOffset);
+  FEndDate = MonthStart(y, m + AOffset + 1);
 }
-void TcxFilterThisMonthOperator::PrepareFor(TDateTime d) {
+
+void TcxFilterDateOperator::SetYearRange(TDateTime AToday, int AOffset) {
   int y, m;
-  TodayParts(d, y, m);
-  FFirstDate = MonthStart(y, m);
-  FEndDate = MonthStart(y, m + 1);
+  TodayParts(AToday, y, m);
+  FFirstDate = EncodeDate(Word(y + AOffset), 1, 1);
+  FEndDate = EncodeDate(Word(y + AOffset + 1), 1, 1);
 }
-void TcxFilterNextMonthOperator::PrepareFor(TDateTime d) {
-  int y, m;
-  TodayParts(d, y, m);
-  FFirstDate = MonthStart(y, m + 1);
-  FEndDate = MonthStart(y, m + 2);
-}
-void TcxFilterLastYearOperator::PrepareFor(TDateTime d) {
-  int y, m;
-  TodayParts(d, y, m);
-  FFirstDate = EncodeDate(Word(y - 1), 1, 1);
-  FEndDate = EncodeDate(Word(y), 1, 1);
-}
-void TcxFilterThisYearOperator::PrepareFor(TDateTime d) {
-  int y, m;
-  TodayParts(d, y, m);
-  FFirstDate = EncodeDate(Word(y), 1, 1);
-  FEndDate = EncodeDate(Word(y + 1), 1, 1);
-}
-void TcxFilterNextYearOperator::PrepareFor(TDateTime d) {
-  int y, m;
-  TodayParts(d, y, m);
-  FFirstDate = EncodeDate(Word(y + 1), 1, 1);
-  FEndDate = EncodeDate(Word(y + 2), 1, 1);
-}
+
+void TcxFilterYesterdayOperator::PrepareFor(TDateTime d) { SetDayRange(d, -1); }
+void TcxFilterTodayOperator::PrepareFor(TDateTime d) { SetDayRange(d, 0); }
+void TcxFilterTomorrowOperator::PrepareFor(TDateTime d) { SetDayRange(d, 1); }
+void TcxFilterLastWeekOperator::PrepareFor(TDateTime d) { SetWeekRange(d, -1); }
+void TcxFilterThisWeekOperator::PrepareFor(TDateTime d) { SetWeekRange(d, 0); }
+void TcxFilterNextWeekOperator::PrepareFor(TDateTime d) { SetWeekRange(d, 1); }
+void TcxFilterLastMonthOperator::PrepareFor(TDateTime d) { SetMonthRange(d, -1); }
+void TcxFilterThisMonthOperator::PrepareFor(TDateTime d) { SetMonthRange(d, 0); }
+void TcxFilterNextMonthOperator::PrepareFor(TDateTime d) { SetMonthRange(d, 1); }
+void TcxFilterLastYearOperator::PrepareFor(TDateTime d) { SetYearRange(d, -1); }
+void TcxFilterThisYearOperator::PrepareFor(TDateTime d) { SetYearRange(d, 0); }
+void TcxFilterNextYearOperator::PrepareFor(TDateTime d) { SetYearRange(d, 1); }
 
 // ---------------------------------------------------------------- tree nodes
 
@@ -799,13 +769,10 @@ TcxFilterCriteria::TcxFilterCriteria() {
 }
 
 TcxFilterCriteria::~TcxFilterCriteria() {
-  // Emptying the root reports once (to this class's DoChanged: a derived criteria is gone).
-  if (!IsEmpty()) {
-    try {
-      FRoot->Clear();
-    } catch (...) {
-    }
-  }
+  // A criteria that goes away reports no change: the handler's owner (and any derived part of
+  // this criteria) may be gone already.
+  OnChanged = nullptr;
+  ++FLockCount;
   delete FRoot;
 }
 
@@ -1092,6 +1059,24 @@ TcxFilterBoolOperatorKind ReadBoolOperator(TStream* AStream) {
   return TcxFilterBoolOperatorKind(b);
 }
 
+// Filter files written by the original program hold their texts in GBK; what we write is
+// UTF-8. A text that is not valid UTF-8 is taken as GBK.
+String ReadText(const String& AText) {
+  if (Utf32ToUtf8(Utf8ToUtf32(AText)) == AText) return AText;
+  return GbkToUtf8(AText);
+}
+
+Variant ReadTexts(const Variant& AValue) {
+  if (AValue.IsArray()) {
+    Variant result = AValue;
+    for (int i = VarArrayLowBound(AValue, 1); i <= VarArrayHighBound(AValue, 1); ++i)
+      result.PutElement(i, ReadTexts(AValue[i]));
+    return result;
+  }
+  if (VarType(AValue) == varString) return Variant(ReadText(VarToStr(AValue)));
+  return AValue;
+}
+
 int ReadCount(TStream* AStream) {
   int32_t n = cxStreamReadInteger(AStream);
   // Every node takes at least its first byte.
@@ -1112,9 +1097,9 @@ void TcxFilterCriteria::ReadNodes(TStream* AStream, TcxFilterCriteriaItemList* A
     } else if (nodeKind == 0) {
       Byte kind = cxStreamReadByte(AStream);
       if (kind >= cxFilterOperatorKindCount) throw EReadError("Stream read error");
-      String displayValue = cxStreamReadString(AStream);
+      String displayValue = ReadText(cxStreamReadString(AStream));
       TObject* link = GetItemLinkByID(cxStreamReadInteger(AStream));
-      Variant value = cxStreamReadVariant(AStream);
+      Variant value = ReadTexts(cxStreamReadVariant(AStream));
       TcxFilterCriteriaItem* item =
           AList->AddItem(link, TcxFilterOperatorKind(kind), value, displayValue);
       item->ReadData(AStream);

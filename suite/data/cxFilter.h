@@ -236,6 +236,11 @@ TCX_FILTER_OPERATOR(TcxFilterDateOperator, TcxFilterOperator)
   virtual void PrepareFor(TDateTime AToday) = 0;
 
 protected:
+  // The day, week, month or year that lies AOffset such periods from today's.
+  void SetDayRange(TDateTime AToday, int AOffset);
+  void SetWeekRange(TDateTime AToday, int AOffset);
+  void SetMonthRange(TDateTime AToday, int AOffset);
+  void SetYearRange(TDateTime AToday, int AOffset);
   TDateTime FFirstDate = 0;
   TDateTime FEndDate = 0;
 };

@@ -443,8 +443,6 @@ TEST_F(DataSetTest, ConversionErrorsUseTheOriginalMessages) {
     }
   }
   Set.Cancel();
-  auto* small = static_cast<TSmallintField*>(Set.FieldByName("Id"));
-  (void)small;
   Set.Close();
   auto* qty = new TSmallintField();
   qty->SetFieldName("Qty");

@@ -312,3 +312,113 @@ TEST(PixelDC, EdgesInClassicColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bounding box of the pixels that are not white.
+TRect InkBox(const TPixelDC& dc) {
+  TRect box{dc.DeviceWidth(), dc.DeviceHeight(), -1, -1};
+  for (int y = 0; y < dc.DeviceHeight(); ++y)
+    for (int x = 0; x < dc.DeviceWidth(); ++x)
+      if (PixelToRGB(dc.ScanLine(y)[x]) != W) {
+        box.Left = std::min(box.Left, x);
+        box.Top = std::min(box.Top, y);
+        box.Right = std::max(box.Right, x + 1);
+        box.Bottom = std::max(box.Bottom, y + 1);
+      }
+  return box;
+}
+
+TEST(PixelDC, FiguresStayInsideTheirRectangle) {
+  struct Case {
+    const char* Name;
+    void (*Draw)(TPixelDC&);
+    TRect Box;
+  };
+  const Case cases[] = {
+      {"Ellipse", [](TPixelDC& dc) { dc.Ellipse(2, 3, 12, 9); }, Rect(2, 3, 12, 9)},
+      {"RoundRect", [](TPixelDC& dc) { dc.RoundRect(1, 1, 15, 11, 6, 6); }, Rect(1, 1, 15, 11)},
+      {"Pie", [](TPixelDC& dc) { dc.Pie(0, 0, 16, 16, 16, 8, 8, 0); }, Rect(8, 0, 16, 9)},
+      {"Polygon",
+       [](TPixelDC& dc) {
+         TPoint p[] = {{1, 1}, {10, 1}, {1, 10}};
+         dc.Polygon(p, 3);
+       },
+       Rect(1, 1, 11, 11)},
+      {"Wide pen line",
+       [](TPixelDC& dc) {
+         dc.SelectPen({PS_SOLID, 3, 0});
+         dc.MoveToEx(4, 8);
+         dc.LineTo(12, 8);
+       },
+       Rect(3, 7, 14, 10)},  // round caps reach half the width past both ends
+      {"Clear brush and null pen draw nothing",
+       [](TPixelDC& dc) {
+         dc.SelectPen({PS_NULL, 1, 0});
+         dc.SelectBrush({BS_NULL, 0, 0, nullptr});
+         dc.Ellipse(0, 0, 10, 10);
+       },
+       Rect(16, 16, -1, -1)},
+  };
+  for (const auto& c : cases) {
+    TPixelDC dc(16, 16);
+    dc.SelectBrush(SolidBrush(RGB(0, 0, 255)));
+    c.Draw(dc);
+    EXPECT_EQ(InkBox(dc), c.Box) << c.Name;
+  }
+}
+
+TEST(PixelDC, PolygonFillModes) {
+  // A pentagram: its centre is outside with the alternate rule and inside with winding.
+  TPoint star[] = {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
+  for (int mode : {ALTERNATE, WINDING}) {
+    TPixelDC dc(21, 21);
+    dc.SelectPen({PS_NULL, 1, 0});
+    dc.SelectBrush(SolidBrush(B));
+    dc.SetPolyFillMode(mode);
+    dc.Polygon(star, 5);
+    EXPECT_EQ(dc.GetPixel(10, 10) == B, mode == WINDING) << mode;
+    EXPECT_EQ(dc.GetPixel(10, 3), B);
+  }
+}
+
+TEST(PixelDC, StretchAndMirror) {
+  TPixelDC src(2, 2), dst(4, 4);
+  src.SetPixel(0, 0, RGB(255, 0, 0));
+  src.SetPixel(1, 0, RGB(0, 255, 0));
+  src.SetPixel(0, 1, RGB(0, 0, 255));
+  src.SetPixel(1, 1, B);
+  // Through a raster operation other than a copy, pixels are repeated exactly.
+  dst.Clear(B);
+  dst.StretchBlt(0, 0, 4, 4, &src, 0, 0, 2, 2, SRCPAINT);
+  EXPECT_EQ(dst.GetPixel(1, 1), RGB(255, 0, 0));
+  EXPECT_EQ(dst.GetPixel(2, 1), RGB(0, 255, 0));
+  EXPECT_EQ(dst.GetPixel(1, 2), RGB(0, 0, 255));
+  EXPECT_EQ(dst.GetPixel(3, 3), B);
+  // A copy is smoothed but keeps the corners.
+  dst.StretchBlt(0, 0, 4, 4, &src, 0, 0, 2, 2, SRCCOPY);
+  EXPECT_EQ(dst.GetPixel(0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(dst.GetPixel(3, 3), B);
+  // Copying a part of a surface onto itself reads the pixels from before the copy.
+  TPixelDC row(4, 1);
+  for (int x = 0; x < 4; ++x) row.SetPixel(x, 0, RGB(x, 0, 0));
+  row.BitBlt(1, 0, 3, 1, &row, 0, 0, SRCCOPY);
+  EXPECT_EQ(row.GetPixel(3, 0), RGB(2, 0, 0));
+}
+
+TEST(PixelDC, FrameControlsAdjustTheirRectangle) {
+  TPixelDC dc(20, 20);
+  TRect r = Rect(0, 0, 20, 20);
+  dc.DrawFrameControl(r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_ADJUSTRECT);
+  EXPECT_EQ(r, Rect(2, 2, 18, 18));
+  EXPECT_EQ(dc.GetPixel(10, 10), GetSysColor(COLOR_BTNFACE));
+  TRect c = Rect(0, 0, 13, 13);
+  dc.DrawFrameControl(c, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED);
+  EXPECT_EQ(dc.GetPixel(0, 0), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(dc.GetPixel(3, 3), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(dc.GetPixel(5, 7), GetSysColor(COLOR_BTNTEXT));  // the tick
+  TRect u = Rect(0, 0, 16, 16);
+  EXPECT_FALSE(dc.DrawFrameControl(u, DFC_CAPTION, DFCS_CAPTIONCLOSE));
+}
+
+}  // namespace

@@ -558,3 +558,47 @@ TEST_F(FormsTest, DraggingTheCaptionMovesAndTheFrameSizesAForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormsTest, RightClickAndTheMenuKeyAskForTheContextMenu) {
+  auto form = MakeForm(Rect(0, 0, 300, 200));
+  auto* p = new TProbe(form.get(), form.get(), "p", Rect(10, 10, 110, 60), &Log);
+  std::vector<TPoint> asked;
+  p->OnContextPopup = [&](TObject*, TPoint At, bool& Handled) {
+    asked.push_back(At);
+    Handled = true;
+  };
+  form->Show();
+  H.RunUntilIdle();
+  H.Click({30, 25}, mbRight);
+  H.Key(VK_APPS);
+  H.RunUntilIdle();
+  EXPECT_EQ(asked, (std::vector<TPoint>{{20, 15}, {-1, -1}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormsTest, FreeingTheMDIFormFreesItsChildrenAndFiresOnDestroyOnce) {
+  auto* main = new TForm(nullptr);
+  main->SetBorderStyle(bsNone);
+  main->SetBoundsRect(Rect(0, 0, 400, 300));
+  main->SetFormStyle(fsMDIForm);
+  Application->SetMainForm(main);
+  main->Show();
+  auto* child = new TForm(nullptr);  // not owned: the MDI form's window holds it
+  child->SetBoundsRect(Rect(0, 0, 100, 100));
+  child->SetFormStyle(fsMDIChild);
+  H.RunUntilIdle();
+  TObjectRef alive(child);
+  int destroyed = 0;
+  main->OnDestroy = [&](TObject*) { ++destroyed; };
+  delete main;
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+}  // namespace

@@ -158,3 +158,93 @@ TEST_F(PaintingTest, CaretInvertsItsPixelsAndSurvivesRepainting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintingTest, FormOnPaintDrawsOnItsCanvas) {
+  auto form = MakeForm(Rect(0, 0, 100, 100));
+  form->OnPaint = [&](TObject*) {
+    form->Canvas()->Brush()->SetColor(static_cast<TColor>(kBlue));
+    form->Canvas()->FillRect(Rect(10, 10, 20, 20));
+  };
+  form->Show();
+  EXPECT_EQ(H.Pixel({15, 15}), kBlue);
+  EXPECT_EQ(H.Pixel({25, 25}), GetSysColor(COLOR_BTNFACE));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaintingTest, PaintingIsClippedToTheUpdateRegion) {
+  auto form = MakeForm(Rect(0, 0, 200, 100));
+  auto* swatch = new TSwatch(form.get(), Rect(0, 0, 200, 100), static_cast<TColor>(kRed));
+  form->Show();
+  ASSERT_EQ(H.Pixel({100, 50}), kRed);
+  HWND w = swatch->Handle();
+  // The window now paints everything blue: only what is left to paint turns blue.
+  SetWindowProc(w, [inner = GetWindowProc(w)](HWND h, UINT m, WPARAM wp, LPARAM lp) {
+    if (m != WM_PAINT) return inner(h, m, wp, lp);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, ps);
+    dc->FillRect(Rect(0, 0, 200, 100), SolidBrush(kBlue));
+    EndPaint(h, ps);
+    return LRESULT(0);
+  });
+  TRect a = Rect(10, 10, 30, 30), b = Rect(150, 10, 170, 30), part = Rect(10, 10, 30, 20);
+  InvalidateRect(w, &a, false);
+  InvalidateRect(w, &b, false);
+  ValidateRect(w, &part);
+  TRegion update;
+  EXPECT_EQ(GetUpdateRgn(w, update, false), COMPLEXREGION);
+  EXPECT_EQ(update.GetRgnBox(), Rect(10, 10, 170, 30));  // b still reaches up to 10
+  EXPECT_FALSE(update.PtInRegion(15, 15));
+  EXPECT_TRUE(update.PtInRegion(15, 25));
+  EXPECT_EQ(H.Pixel({15, 25}), kBlue);
+  EXPECT_EQ(H.Pixel({15, 15}), kRed);   // validated
+  EXPECT_EQ(H.Pixel({100, 25}), kRed);  // between the two areas
+  EXPECT_EQ(H.Pixel({160, 15}), kBlue);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaintingTest, ScrollingMovesThePixelsAndPaintsOnlyWhatItUncovers) {
+  // Each row shows its content position in the blue channel; Offset is how far it scrolled.
+  int offset = 0;
+  std::vector<TRect> painted;
+  HWND w = CreateWindowEx(0, "Rows", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0,
+                          [&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                            if (m != WM_PAINT) return DefWindowProc(h, m, wp, lp);
+                            PAINTSTRUCT ps;
+                            HDC dc = BeginPaint(h, ps);
+                            painted.push_back(ps.rcPaint);
+                            for (int y = 0; y < 100; ++y)
+                              dc->FillRect(Rect(0, y, 100, y + 1), SolidBrush(static_cast<COLORREF>((y + offset) << 16)));
+                            EndPaint(h, ps);
+                            return 0;
+                          });
+  H.RunUntilIdle();
+  painted.clear();
+  offset = 10;
+  TRect uncovered;
+  EXPECT_EQ(ScrollWindowEx(w, 0, -10, nullptr, nullptr, &uncovered, SW_INVALIDATE), SIMPLEREGION);
+  EXPECT_EQ(uncovered, Rect(0, 90, 100, 100));
+  for (int y : {0, 50, 89, 95, 99}) EXPECT_EQ(H.Pixel({50, y}), static_cast<COLORREF>((y + 10) << 16)) << y;
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_EQ(painted[0], Rect(0, 90, 100, 100));
+  // A window in front hides part of the source: that part is painted, not copied.
+  HWND cover = CreateWindowEx(WS_EX_TOPMOST, "Cover", "", WS_POPUP | WS_VISIBLE, 0, 40, 100, 20, 0, nullptr);
+  H.RunUntilIdle();
+  painted.clear();
+  offset = 20;
+  ScrollWindowEx(w, 0, -10, nullptr, nullptr, nullptr, SW_INVALIDATE);
+  H.RunUntilIdle();
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_EQ(painted[0], Rect(0, 30, 100, 100));  // the rows whose source lay under the cover, and below
+  DestroyWindow(cover);
+  for (int y : {0, 25, 35, 45, 55, 70, 95}) EXPECT_EQ(H.Pixel({50, y}), static_cast<COLORREF>((y + 20) << 16)) << y;
+}
+
+}  // namespace

@@ -560,3 +560,23 @@ TEST_F(WindowSystemTest, DestroyingSendsDestroyToParentThenChildren) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowSystemTest, SetRedrawOffStopsPaintingUntilOnAndInvalidated) {
+  HWND w = TopLevel(0, 0, 100, 100);
+  H.RunUntilIdle();
+  SendMessage(w, WM_SETREDRAW, 0);
+  R.Clear();
+  InvalidateRect(w, nullptr, true);
+  H.RunUntilIdle();
+  EXPECT_TRUE(R.Only({WM_PAINT}).empty());
+  SendMessage(w, WM_SETREDRAW, 1);
+  H.RunUntilIdle();
+  EXPECT_TRUE(R.Only({WM_PAINT}).empty());
+  InvalidateRect(w, nullptr, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(R.Only({WM_PAINT}).size(), 1u);
+}
+
+}  // namespace

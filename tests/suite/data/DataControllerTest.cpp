@@ -287,3 +287,34 @@ TEST(TcxDataGroups, RowModelOfOneLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TcxCustomDataControllerSorting, FilteredEditedRecordStaysUntilPosted) {
+  auto dc = People();
+  dc->Filter()->AddItem(nullptr, dc->Columns[2].get(), fokEqual, 30, "30");
+  dc->Filter()->SetActive(true);
+  EXPECT_EQ(dc->Rows(), "0 3");
+  dc->ChangeFocusedRowIndex(0);
+  dc->SetEditValue(2, 31, evsValue);
+  dc->Refresh();
+  EXPECT_EQ(dc->Rows(), "0 3");  // no longer matches, but it is being edited
+  dc->Post();
+  EXPECT_EQ(dc->Rows(), "3");
+}
+
+TEST(TcxCustomDataControllerSorting, FocusTopRowAfterSorting) {
+  auto dc = People();
+  dc->SetOptions(dc->Options() + TcxDataControllerOptions{dcoFocusTopRowAfterSorting});
+  dc->SetMultiSelect(true);
+  dc->ChangeFocusedRowIndex(4);
+  dc->ChangeRowSelection(2, true);
+  dc->ChangeSorting(2, soAscending);
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 0);
+  EXPECT_EQ(dc->GetSelectedCount(), 0);
+  dc->ChangeFocusedRowIndex(3);
+  dc->SetValue(0, 0, "Wu");  // a data change is no sorting change
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 3);
+}
+
+}  // namespace

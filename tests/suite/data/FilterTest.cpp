@@ -302,6 +302,17 @@ TEST(TcxFilterCriteria, ChangesAreReportedOncePerBatch) {
   EXPECT_EQ(c.PercentWildcard(), '%');
 }
 
+TEST(TcxFilterCriteria, FreeingReportsNoChange) {
+  int changes = 0;
+  TColumn column(1, "c", "C");
+  {
+    auto criteria = std::make_unique<TTestCriteria>();
+    criteria->AddItem(nullptr, &column, fokEqual, 1, "");
+    criteria->OnChanged = [&](TObject*) { ++changes; };
+  }
+  EXPECT_EQ(changes, 0);
+}
+
 TEST(TcxFilterCriteria, RemovingConditionsTidiesTheirGroup) {
   Table t;
   auto& c = t.criteria;
@@ -365,6 +376,26 @@ TEST(TcxFilterCriteria, OldStreamsWithoutTheRootOperator) {
   t.criteria.ReadData(&stream);
   EXPECT_EQ(t.criteria.Root()->BoolOperatorKind(), fbkAnd);
   EXPECT_EQ(t.criteria.FilterText(), "(Age = 30)");
+}
+
+TEST(TcxFilterCriteria, OldFilesWithGbkTextsAreRead) {
+  const std::string beijingGbk = "\xB1\xB1\xBE\xA9";  // 北京
+  TMemoryStream stream;
+  cxStreamWriteInteger(&stream, -1);
+  cxStreamWriteByte(&stream, fbkAnd);
+  cxStreamWriteInteger(&stream, 1);
+  cxStreamWriteByte(&stream, 0);
+  cxStreamWriteByte(&stream, fokEqual);
+  cxStreamWriteString(&stream, beijingGbk);
+  cxStreamWriteInteger(&stream, 1);
+  cxStreamWriteVariant(&stream, Variant(beijingGbk));
+  stream.SetPosition(0);
+  Table t;
+  t.criteria.ReadData(&stream);
+  auto* item = static_cast<TcxFilterCriteriaItem*>(t.criteria.Root()->GetItem(0));
+  EXPECT_EQ(item->DisplayValue(), "北京");
+  EXPECT_EQ(VarToStr(item->Value()), "北京");
+  EXPECT_EQ(t.criteria.FilterText(), "(Name = '北京')");
 }
 
 TEST(TcxFilterCriteria, BrokenStreamsRaiseAndKeepWhatWasRead) {

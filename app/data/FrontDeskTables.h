@@ -1,0 +1,101 @@
+// The front desk's tables: tourist inquiries (youkezixun), sign-ups to tour groups
+// (baoming, always read joined with the tour group) and complaints (tousu).
+#pragma once
+
+#include "app/data/TableSet.h"
+
+struct RYouKeZiXun {
+  int Id = 0;
+  Variant RiQi;
+  String ChenHu;
+  String LianXi;
+  String ZiXun;
+  String YiXiang;
+  String BeiZhu;
+};
+
+const TTableDesc<RYouKeZiXun>& YouKeZiXunTable();
+
+class TYouKeZiXunWhere : public TTableWhere {
+public:
+  TYouKeZiXunWhere() : TTableWhere(YouKeZiXunTable().Criteria) {}
+};
+
+class TYouKeZiXunSet : public TTableSet<RYouKeZiXun> {
+public:
+  TYouKeZiXunSet() : TTableSet<RYouKeZiXun>(YouKeZiXunTable()) {}
+  static bool Navigate(int Id, int Mode, RYouKeZiXun& Rec) { return NavigateIn<TYouKeZiXunSet>(Id, Mode, Rec, "select top 1 v.* from youkezixun v where "); }
+  static bool DeleteFromTable(int Id) { return DeleteFromTableIn("youkezixun", Id); }
+};
+
+struct RBaoming {
+  int Id = 0;
+  int TuanduiId = 0;
+  String TuanduiHao;
+  String TuanduiXianlu;
+  Variant TuanduiChufa;
+  Variant BaomingRiqi;
+  String YoukeXinming;
+  String LianxiFangsi;
+  String YoukeXinbei;
+  String ZhenJian;
+  String ZhenjianHao;
+  String YoukeLiexin;
+  Variant ChushengRiqi;
+  String GongzuoDanwei;
+  String ZhuZhi;
+  String YewuYuan;
+  String YoukeLaiyuan;
+  double YingJiaoKuan = 0;
+  double YifuKuan = 0;
+  String BeiZhu;
+};
+
+const TTableDesc<RBaoming>& BaomingTable();
+
+class TBaomingWhere : public TTableWhere {
+public:
+  TBaomingWhere() : TTableWhere(BaomingTable().Criteria) {}
+};
+
+class TBaomingSet : public TTableSet<RBaoming> {
+public:
+  TBaomingSet() : TTableSet<RBaoming>(BaomingTable()) {}
+  // Sign-ups are read joined with their tour group: its number, route and start date.
+  String QueryStatement(String Condition) const override {
+    return "select baoming.*, t.TuanduiBianhao as TuanduiHao, t.XianluMingcheng as TuanduiXianlu, "
+           "t.ChuTuanShiJian as TuanduiChufa from baoming, tuandui t where baoming.TuanduiId=t.Id " + Condition;
+  }
+  static bool Navigate(int Id, int Mode, RBaoming& Rec) {
+    return NavigateIn<TBaomingSet>(Id, Mode, Rec,
+                                   "select top 1 v.*, t.TuanduiBianhao as TuanduiHao, t.XianluMingcheng as TuanduiXianlu, "
+                                   "t.ChuTuanShiJian as TuanduiChufa from baoming v, tuandui t where v.TuanduiId=t.Id and ");
+  }
+  static bool DeleteFromTable(int Id) { return DeleteFromTableIn("baoming", Id); }
+};
+
+struct RTouSu {
+  int Id = 0;
+  String XinMing;
+  Variant RiQi;
+  String XianLu;
+  String LeiRong;
+  String BeiZhu;
+};
+
+const TTableDesc<RTouSu>& TouSuTable();
+
+class TTouSuWhere : public TTableWhere {
+public:
+  TTouSuWhere() : TTableWhere(TouSuTable().Criteria) {}
+};
+
+class TTouSuSet : public TTableSet<RTouSu> {
+public:
+  TTouSuSet() : TTableSet<RTouSu>(TouSuTable()) {}
+  static bool Navigate(int Id, int Mode, RTouSu& Rec) { return NavigateIn<TTouSuSet>(Id, Mode, Rec, "select top 1 v.* from tousu v where "); }
+  static bool DeleteFromTable(int Id) { return DeleteFromTableIn("tousu", Id); }
+};
+
+// Creates the front-desk tables that an empty database does not have yet.
+void CreateFrontDeskTables(TDatabase& Db);

@@ -1,0 +1,224 @@
+// The master tables: tour routes (xianlu), tour groups (tuandui), corporate and individual
+// customers (danweikehu, gerenkehu), partner agencies (lvxingshe), franchisees (jiameng)
+// and staff (yuangong).
+#pragma once
+
+#include "app/data/TableSet.h"
+
+struct RXianLu {
+  int Id = 0;
+  String Quyv, MingCheng, ShiFaDi, MuDiDi, JiaoTong;
+  int TianShu = 0;
+  String ShiShu, DenJi, LieXin;
+  int ChengRenJia = 0, ErTongJia = 0;
+  String RiCheng, ShuoMing;
+};
+
+const TTableDesc<RXianLu>& XianLuTable();
+
+class TXianLuWhere : public TTableWhere {
+public:
+  TXianLuWhere() : TTableWhere(XianLuTable().Criteria) {}
+};
+
+// The route table: its records always come from and go to the database directly.
+class TXianLuSet : public TTableSet<RXianLu> {
+public:
+  TXianLuSet() : TTableSet<RXianLu>(XianLuTable()) {}
+
+  // Re-reads the current row's route from the database.
+  void ReadRecord(RXianLu& Rec) override { LoadById(IdField->AsInteger(), Rec); }
+  // Stores the record, then shows it in the cached rows (appended when missing there).
+  bool SaveRecord(RXianLu& Rec) override;
+
+  static bool LoadById(int Id, RXianLu& Rec);
+  // Writes one route in a transaction; a new route gets Id = max(Id) + 1.
+  static bool StoreRecord(RXianLu& Rec);
+  static bool Navigate(int Id, int Mode, RXianLu& Rec) {
+    return NavigateIn<TXianLuSet>(Id, Mode, Rec, "select top 1 v.* from xianlu v where ");
+  }
+  static String Distinct(const String& Column) { return DistinctIn("xianlu", Column); }
+  static String DistinctQuyv() { return Distinct("Quyv"); }
+  static String DistinctShiFaDi() { return Distinct("ShiFaDi"); }
+  static String DistinctMuDiDi() { return Distinct("MuDiDi"); }
+  static String DistinctJiaoTong() { return Distinct("JiaoTong"); }
+  static String DistinctShiShu() { return Distinct("ShiShu"); }
+  static String DistinctDenJi() { return Distinct("DenJi"); }
+  static String DistinctLieXin() { return Distinct("LieXin"); }
+};
+
+struct RTuanDui {
+  int Id = 0;
+  String XianluMingCheng, XianluQvyv, TuanDuiBianHao, TuanDuiDenJi, ShiShuBiaoZhun;
+  Variant ChuTuanShiJian, HuiTuanShiJian;
+  int DaoYouRenShu = 0;
+  String DaoYouDenJi;
+  int ZhuiDaRenShu = 0;
+  String YeWuYuan, TuanDuiShuoMing;
+};
+
+const TTableDesc<RTuanDui>& TuanDuiTable();
+
+class TTuanDuiWhere : public TTableWhere {
+public:
+  TTuanDuiWhere() : TTableWhere(TuanDuiTable().Criteria) {}
+};
+
+class TTuanDuiSet : public TTableSet<RTuanDui> {
+public:
+  TTuanDuiSet() : TTableSet<RTuanDui>(TuanDuiTable()) {}
+  static bool Navigate(int Id, int Mode, RTuanDui& Rec) {
+    return NavigateIn<TTuanDuiSet>(Id, Mode, Rec, "select top 1 v.* from tuandui v where ");
+  }
+  static String Distinct(const String& Column) { return DistinctIn("tuandui", Column); }
+  static String DistinctXianluQvyv() { return Distinct("xianluqvyv"); }
+  static String DistinctTuanDuiDenJi() { return Distinct("TuanduiDenji"); }
+  static String DistinctShiShuBiaoZhun() { return Distinct("ShiShuBiaoZhun"); }
+  static String DistinctDaoYouDenJi() { return Distinct("DaoyouDenji"); }
+};
+
+struct RDanWeiKeHu {
+  int Id = 0;
+  String MingCheng;
+  String ChenShi;
+  String DiZhi;
+  String LianXiRen;
+  String LianXiFangShi;
+  String QiYeGuiMo;
+  String ChuanZhen;
+  String KaiHuHang;
+  String ZhangHao;
+  String Email;
+  String HangYe;
+  String BeiZhu;
+};
+
+const TTableDesc<RDanWeiKeHu>& DanWeiKeHuTable();
+
+class TDanWeiKeHuWhere : public TTableWhere {
+public:
+  TDanWeiKeHuWhere() : TTableWhere(DanWeiKeHuTable().Criteria) {}
+};
+
+class TDanWeiKeHuSet : public TTableSet<RDanWeiKeHu> {
+public:
+  TDanWeiKeHuSet() : TTableSet<RDanWeiKeHu>(DanWeiKeHuTable()) {}
+  static bool Navigate(int Id, int Mode, RDanWeiKeHu& Rec) { return NavigateIn<TDanWeiKeHuSet>(Id, Mode, Rec, "select top 1 v.* from danweikehu v where "); }
+};
+
+struct RGeRenKeHu {
+  int Id = 0;
+  String XinMing;
+  String ChenShi;
+  String DiZhi;
+  String XinBei;
+  String ZhenJian;
+  String DanWei;
+  Variant ShengRi;
+  String DianHua;
+  String ShouJi;
+  String XueLi;
+  String LaiYuan;
+  String AiHao;
+  String ZhiYe;
+  String YueShouLu;
+  String BeiZhu;
+};
+
+const TTableDesc<RGeRenKeHu>& GeRenKeHuTable();
+
+class TGeRenKeHuWhere : public TTableWhere {
+public:
+  TGeRenKeHuWhere() : TTableWhere(GeRenKeHuTable().Criteria) {}
+};
+
+class TGeRenKeHuSet : public TTableSet<RGeRenKeHu> {
+public:
+  TGeRenKeHuSet() : TTableSet<RGeRenKeHu>(GeRenKeHuTable()) {}
+  static bool Navigate(int Id, int Mode, RGeRenKeHu& Rec) { return NavigateIn<TGeRenKeHuSet>(Id, Mode, Rec, "select top 1 v.* from gerenkehu v where "); }
+};
+
+struct RLvXingShe {
+  int Id = 0;
+  String MingChen;
+  String ChenShi;
+  String DiZhi;
+  String FuZheRen;
+  String LianXiFangShi;
+  String ChuanZhen;
+  String KaiHuHang;
+  String ZhangHao;
+  String Email;
+  String BeiZhu;
+};
+
+const TTableDesc<RLvXingShe>& LvXingSheTable();
+
+class TLvXingSheWhere : public TTableWhere {
+public:
+  TLvXingSheWhere() : TTableWhere(LvXingSheTable().Criteria) {}
+};
+
+class TLvXingSheSet : public TTableSet<RLvXingShe> {
+public:
+  TLvXingSheSet() : TTableSet<RLvXingShe>(LvXingSheTable()) {}
+  static bool Navigate(int Id, int Mode, RLvXingShe& Rec) { return NavigateIn<TLvXingSheSet>(Id, Mode, Rec, "select top 1 v.* from lvxingshe v where "); }
+};
+
+struct RJiaMeng {
+  int Id = 0;
+  String MingChen;
+  String ChenShi;
+  String DiZhi;
+  String FuZheRen;
+  String LianXiRen;
+  String LianXiFangShi;
+  String ChuanZhen;
+  String Email;
+  String BeiZhu;
+};
+
+const TTableDesc<RJiaMeng>& JiaMengTable();
+
+class TJiaMengWhere : public TTableWhere {
+public:
+  TJiaMengWhere() : TTableWhere(JiaMengTable().Criteria) {}
+};
+
+class TJiaMengSet : public TTableSet<RJiaMeng> {
+public:
+  TJiaMengSet() : TTableSet<RJiaMeng>(JiaMengTable()) {}
+  static bool Navigate(int Id, int Mode, RJiaMeng& Rec) { return NavigateIn<TJiaMengSet>(Id, Mode, Rec, "select top 1 v.* from jiameng v where "); }
+};
+
+struct RYuangong {
+  int Id = 0;
+  String GongHao;
+  String XinMing;
+  String XinBei;
+  String XueLi;
+  Variant ShengRi;
+  String JiGuan;
+  String ZhiWu;
+  String ZhenJian;
+  String ZhenJianHao;
+  String DianHua;
+  String DiZhi;
+  String BeiZhu;
+};
+
+const TTableDesc<RYuangong>& YuangongTable();
+
+class TYuangongWhere : public TTableWhere {
+public:
+  TYuangongWhere() : TTableWhere(YuangongTable().Criteria) {}
+};
+
+class TYuangongSet : public TTableSet<RYuangong> {
+public:
+  TYuangongSet() : TTableSet<RYuangong>(YuangongTable()) {}
+  static bool Navigate(int Id, int Mode, RYuangong& Rec) { return NavigateIn<TYuangongSet>(Id, Mode, Rec, "select top 1 v.* from yuangong v where "); }
+};
+
+// Creates the master tables that an empty database does not have yet.
+void CreateMasterTables(TDatabase& Db);

@@ -1,0 +1,116 @@
+#include "app/data/TableSet.h"
+
+#include <cmath>
+
+#include "platform/rtl/Strings.h"
+
+TClass ColumnFieldClass(TColumnKind Kind) {
+  switch (Kind) {
+    case ckInteger: return TIntegerField::StaticClass();
+    case ckText: return TWideStringField::StaticClass();
+    case ckMemo: return TMemoField::StaticClass();
+    case ckDateTime: return TDateTimeField::StaticClass();
+    case ckTime: return TTimeField::StaticClass();
+    case ckMoney: return TFloatField::StaticClass();
+  }
+  return TWideStringField::StaticClass();
+}
+
+int ColumnFieldSize(TColumnKind Kind, int Size) {
+  switch (Kind) {
+    case ckText: return Size;
+    case ckMemo: return 16;
+    default: return 0;
+  }
+}
+
+String ColumnSqlType(TColumnKind Kind, int Size, TSqlEngine Engine) {
+  switch (Kind) {
+    case ckInteger: return "integer";
+    case ckText: return "varchar(" + IntToStr(Size) + ")";
+    case ckMemo: return "text";
+    case ckDateTime: return Engine == TSqlEngine::PostgreSQL ? "timestamp" : "datetime";
+    case ckTime: return "time";
+    case ckMoney: return "float";
+  }
+  return "text";
+}
+
+bool TableExists(TDatabase& Db, const String& TableName) {
+  TADOQuery q;
+  q.SetConnection(Db.Connection());
+  if (!Db.Connected()) Db.Connection()->Open();
+  if (Db.Connection()->Engine() == TSqlEngine::PostgreSQL)
+    q.SQL()->SetText("select 1 from information_schema.tables where table_schema = current_schema() and table_name = :n");
+  else
+    q.SQL()->SetText("select 1 from sqlite_master where type = 'table' and lower(name) = :n");
+  q.Parameters().ParamByName("n").SetValue(Variant(LowerCase(TableName)));
+  q.Open();
+  return !q.IsEmpty();
+}
+
+void CreateTableIfMissing(TDatabase& Db, const String& TableName,
+                          const std::vector<std::pair<String, String>>& ColumnTypes) {
+  if (TableExists(Db, TableName)) return;
+  String sql = "create table " + TableName + " (";
+  for (std::size_t i = 0; i < ColumnTypes.size(); ++i)
+    sql += (i ? ", " : "") + ColumnTypes[i].first + " " + ColumnTypes[i].second;
+  Db.ExecSQL(sql + ")");
+}
+
+void AddCriterion(const TCriterionDesc& Criterion, TField* Field, TDatabase& Db, String& Condition,
+                  std::vector<TDBParameter>& Params) {
+  (void)Db;
+  Variant value;
+  switch (Criterion.Kind) {
+    case ckIntCriterion:
+      if (Field->AsInteger() <= 0) return;
+      value = Field->AsInteger();
+      break;
+    case ckTextCriterion:
+      if (Field->AsString().empty()) return;
+      value = Field->AsString();
+      break;
+    case ckDateCriterion:
+      // Only the date counts, as in the date literal of the original statement.
+      if (Field->IsNull()) return;
+      value = VarFromDateTime(std::trunc(Field->AsDateTime()));
+      break;
+  }
+  String name = "W" + IntToStr(static_cast<Int64>(Params.size()) + 1);
+  String text = Criterion.Pattern;
+  if (text.rfind("%s", 0) == 0) text.erase(0, 2);  // the condition so far
+  // The value's place becomes the parameter; a text "anywhere" gets the wildcards.
+  struct {
+    const char* Place;
+    bool Anywhere;
+  } places[] = {{"'%%%s%%'", true}, {"'%s'", false}, {"%d", false}, {"%s", false}};
+  for (auto& p : places) {
+    String place = p.Place;
+    if (text.find(place) == String::npos) continue;
+    for (auto at = text.find(place); at != String::npos; at = text.find(place, at + name.size() + 1))
+      text.replace(at, place.size(), ":" + name);
+    Params.push_back(DBParam(name, p.Anywhere ? Variant("%" + value.AsString() + "%") : value));
+    break;
+  }
+  Condition += text;
+}
+
+TTableWhere::TTableWhere(const std::vector<TCriterionDesc>& Criteria) : FCriteria(Criteria) {
+  DataSet()->FieldDefs().Clear();
+  for (const auto& c : FCriteria) {
+    switch (c.Kind) {
+      case ckIntCriterion:
+        AddFieldDef(TIntegerField::StaticClass(), c.Name, c.Caption, ftInteger, true, 0);
+        break;
+      case ckTextCriterion:
+        AddFieldDef(TWideStringField::StaticClass(), c.Name, c.Caption, ftWideString, true, 50);
+        break;
+      case ckDateCriterion:
+        AddFieldDef(TDateTimeField::StaticClass(), c.Name, c.Caption, ftDateTime, true, 0);
+        break;
+    }
+  }
+  DataSet()->CreateDataSet();
+  DataSet()->Append();
+}

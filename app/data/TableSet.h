@@ -1,0 +1,262 @@
+// The pattern of the business tables: a record type R<Table>, a criteria class
+// T<Table>Where and a table class T<Table>Set, all three driven by one description of the
+// table (columns with captions and kinds, criteria, the insert and update statements), so
+// that one place knows each table, its search and its schema.
+#pragma once
+
+#include <variant>
+#include <vector>
+
+#include "app/data/DataSets.h"
+#include "app/data/Notices.h"
+#include "platform/rtl/Format.h"
+
+enum TColumnKind { ckInteger, ckText, ckMemo, ckDateTime, ckTime, ckMoney };
+
+// A search criterion. Its pattern is the table's condition text: "%s and " + the column
+// and operator + the value's place, written '%s' (a text), '%%%s%%' (a text anywhere in
+// the column), %d (a whole number) or %s (a date). The value itself is always bound as a
+// parameter, never spliced into the statement.
+enum TCriterionKind { ckIntCriterion, ckTextCriterion, ckDateCriterion };
+struct TCriterionDesc {
+  const char* Name;     // the criteria field's name ("TianShu1")
+  const char* Caption;  // its display label ("" for none)
+  TCriterionKind Kind;
+  const char* Pattern;  // "%s and TianShu >= %d"
+};
+
+template <class R>
+struct TColumnDesc {
+  const char* Name;
+  TColumnKind Kind;
+  int Size;  // texts: the field size
+  const char* Caption;
+  std::variant<int R::*, String R::*, Variant R::*, double R::*> Member;
+  bool Stored = true;   // false: joined in by the query, never written
+  bool Visible = true;  // the field's visibility in the grid
+};
+
+template <class R>
+struct TTableDesc {
+  const char* TableName;
+  std::vector<TColumnDesc<R>> Columns;  // after Id, in order
+  std::vector<TCriterionDesc> Criteria;  // in order of application
+  String InsertSql;
+  String UpdateSql;
+};
+
+// The field class and size argument of a column kind.
+TClass ColumnFieldClass(TColumnKind Kind);
+int ColumnFieldSize(TColumnKind Kind, int Size);
+// The column's type in a CREATE TABLE for the engine.
+String ColumnSqlType(TColumnKind Kind, int Size, TSqlEngine Engine);
+// Creates the table from its columns when the database does not have it yet.
+void CreateTableIfMissing(TDatabase& Db, const String& TableName,
+                          const std::vector<std::pair<String, String>>& ColumnTypes);
+bool TableExists(TDatabase& Db, const String& TableName);
+
+// The condition and parameters a criterion adds for a value (Id > 0, a text not empty, a
+// date not Null); nothing when the value does not count.
+void AddCriterion(const TCriterionDesc& Criterion, TField* Field, TDatabase& Db, String& Condition,
+                  std::vector<TDBParameter>& Params);
+
+class TTableWhere : public TCustomWhere {
+public:
+  explicit TTableWhere(const std::vector<TCriterionDesc>& Criteria);
+  // The criteria field named Name + "Fld" is Fld(Name) ("IdFld" is Fld("Id")).
+  TField* Fld(const String& Name) const { return DataSet()->FieldByName(Name); }
+  TField* IdFld() const { return Fld("Id"); }
+  const std::vector<TCriterionDesc>& Criteria() const { return FCriteria; }
+
+private:
+  std::vector<TCriterionDesc> FCriteria;
+};
+
+template <class R>
+class TTableSet : public TQuerySet {
+public:
+  explicit TTableSet(const TTableDesc<R>& Desc) : FDesc(Desc) {
+    IdField = AddField(TIntegerField::StaticClass(), "Id", 0, true, "Id");
+    for (const auto& c : FDesc.Columns)
+      FFields.push_back(AddField(ColumnFieldClass(c.Kind), c.Name, ColumnFieldSize(c.Kind, c.Size), c.Visible, c.Caption));
+  }
+
+  static String TableName(const TTableDesc<R>& Desc) { return Desc.TableName; }
+  TField* IdField = nullptr;
+  TField* Field(const String& Column) const { return Query()->FieldByName(Column); }
+  using TQuerySet::Query;
+
+  // Builds the statement from the criteria and opens it; answers the record count.
+  int Query(TTableWhere& Where) {
+    Where.PostEdits();
+    String condition;
+    std::vector<TDBParameter> params;
+    for (const auto& c : Where.Criteria()) AddCriterion(c, Where.Fld(c.Name), *AppDatabase, condition, params);
+    return Open(QueryStatement(condition), params);
+  }
+
+  // The statement of a search: the first " and" of the conditions becomes "where".
+  virtual String QueryStatement(String Condition) const {
+    auto at = Condition.find(" and");
+    if (at != String::npos) Condition.replace(at, 4, "where");
+    return "select * from " + String(FDesc.TableName) + " " + Condition;
+  }
+
+  virtual void ReadRecord(R& Rec) {
+    Rec.Id = IdField->AsInteger();
+    for (std::size_t i = 0; i < FDesc.Columns.size(); ++i) {
+      TField* f = FFields[i];
+      std::visit(
+          [&](auto member) {
+            using T = std::remove_reference_t<decltype(Rec.*member)>;
+            if constexpr (std::is_same_v<T, int>) Rec.*member = f->AsInteger();
+            else if constexpr (std::is_same_v<T, String>) Rec.*member = f->AsString();
+            else if constexpr (std::is_same_v<T, double>) Rec.*member = f->AsFloat();
+            else Rec.*member = f->IsNull() ? Null() : VarFromDateTime(f->AsDateTime());
+          },
+          FDesc.Columns[i].Member);
+    }
+  }
+
+  void WriteRecord(const R& Rec) {
+    IdField->SetAsInteger(Rec.Id);
+    for (std::size_t i = 0; i < FDesc.Columns.size(); ++i) {
+      TField* f = FFields[i];
+      std::visit(
+          [&](auto member) {
+            using T = std::remove_cv_t<std::remove_reference_t<decltype(Rec.*member)>>;
+            if constexpr (std::is_same_v<T, int>) f->SetAsInteger(Rec.*member);
+            else if constexpr (std::is_same_v<T, String>) f->SetAsString(Rec.*member);
+            else if constexpr (std::is_same_v<T, double>) f->SetAsFloat(Rec.*member);
+            else if (VarIsNull(Rec.*member) || VarIsEmpty(Rec.*member)) f->Clear();
+            else f->SetAsDateTime(VarToDateTime(Rec.*member));
+          },
+          FDesc.Columns[i].Member);
+    }
+  }
+
+  // Writes the current row: update by its Id, or insert with Id = max(Id) + 1.
+  bool SaveCurrent() {
+    PostEdits();
+    int newId = IdField->AsInteger();
+    String sql = FDesc.UpdateSql;
+    if (newId == 0) {
+      newId = NextId();
+      sql = FDesc.InsertSql;
+    }
+    std::vector<TDBParameter> params;
+    for (std::size_t i = 0; i < FFields.size(); ++i)
+      if (FDesc.Columns[i].Stored) params.push_back(DBParam(FFields[i]->FieldName(), FFields[i]->Value()));
+    params.push_back(DBParam("Id", newId));
+    int rows = AppDatabase->ExecSQL(sql, params);
+    if (rows == 1) IdField->SetAsInteger(newId);
+    return rows == 1;
+  }
+
+  virtual bool SaveRecord(R& Rec) {
+    if (Rec.Id > 0) {
+      if (!Query()->Locate(IdField->FieldName(), Variant(Rec.Id), TLocateOptions())) {
+        ShowInfo(Format("没有定位到%d", {Rec.Id}));
+        return false;
+      }
+      Query()->Edit();
+    } else {
+      Query()->Append();
+    }
+    WriteRecord(Rec);
+    bool ok = SaveCurrent();
+    if (ok) PostRecord();
+    else CancelEdits();
+    if (ok) {
+      R fresh{};
+      ReadRecord(fresh);
+      Rec = fresh;
+    }
+    return ok;
+  }
+
+  bool DeleteCurrent() {
+    int rows = AppDatabase->ExecSQL("delete from " + String(FDesc.TableName) + " where Id=:Id",
+                                    {DBParam("Id", IdField->AsInteger())});
+    if (rows == 1) Query()->Delete();
+    return rows == 1;
+  }
+
+  bool DeleteById(int Id) {
+    if (!Query()->Locate(IdField->FieldName(), Variant(Id), TLocateOptions())) return false;
+    return DeleteCurrent();
+  }
+
+  bool Prior(R& Rec) { return Step(-1, Rec); }
+  bool Next(R& Rec) { return Step(1, Rec); }
+
+  // One row by Id straight from the database: Mode 0 that Id, 1 the next larger, any
+  // other the next smaller. Select is the statement up to the condition ("select top 1
+  // v.* from xianlu v where ").
+  template <class TSet>
+  static bool NavigateIn(int Id, int Mode, R& Rec, const String& Select) {
+    String condition = Mode == 0 ? "v.Id=:Id" : Mode == 1 ? "v.Id>:Id order by v.Id" : "v.Id<:Id order by v.Id desc";
+    TSet set;
+    set.Open(Select + condition, {DBParam("Id", Id)});
+    if (set.IdField->AsInteger() < 1) return false;
+    R fresh{};
+    set.ReadRecord(fresh);
+    Rec = fresh;
+    return true;
+  }
+
+  // The distinct values of a column, each followed by CR LF (Null as an empty line).
+  static String DistinctIn(const String& Table, const String& Column) {
+    AppRecordSet->Open(Format("select %s from " + Table + " group by %s", {Column, Column}));
+    TDataSet* ds = AppRecordSet->DataSet();
+    String out;
+    while (!ds->Eof()) {
+      out += ds->Fields()[0]->AsString() + "\r\n";
+      ds->Next();
+    }
+    ds->Close();
+    return out;
+  }
+
+  // Deletes a row by Id without any cached rows.
+  static bool DeleteFromTableIn(const String& Table, int Id) {
+    return AppDatabase->ExecSQL("delete from " + Table + " where Id=:Id", {DBParam("Id", Id)}) == 1;
+  }
+
+  // The record's columns as statement parameters, then "Id".
+  static std::vector<TDBParameter> RecordParams(const TTableDesc<R>& Desc, const R& Rec, int Id) {
+    std::vector<TDBParameter> params;
+    for (const auto& c : Desc.Columns)
+      if (c.Stored) std::visit([&](auto member) { params.push_back(DBParam(c.Name, Variant(Rec.*member))); }, c.Member);
+    params.push_back(DBParam("Id", Id));
+    return params;
+  }
+
+  // The schema of the table: Id and the columns.
+  static void CreateSchema(TDatabase& Db, const TTableDesc<R>& Desc) {
+    std::vector<std::pair<String, String>> columns;
+    TSqlEngine engine = Db.Connection()->Engine();
+    columns.emplace_back("Id", "integer primary key");
+    for (const auto& c : Desc.Columns)
+      if (c.Stored) columns.emplace_back(c.Name, ColumnSqlType(c.Kind, c.Size, engine));
+    CreateTableIfMissing(Db, Desc.TableName, columns);
+  }
+
+protected:
+  int NextId() {
+    AppRecordSet->Open("select max(Id) from " + String(FDesc.TableName));
+    return AppRecordSet->DataSet()->Fields()[0]->AsInteger() + 1;
+  }
+
+  bool Step(int Distance, R& Rec) {
+    if (!Query()->Active() || Query()->IsEmpty()) return false;
+    Query()->MoveBy(Distance);
+    R fresh{};
+    ReadRecord(fresh);
+    Rec = fresh;
+    return true;
+  }
+
+  const TTableDesc<R>& FDesc;
+  std::vector<TField*> FFields;
+};

@@ -1,0 +1,1051 @@
+#include "script/fs_iinterpreter.h"
+
+#include <algorithm>
+
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Properties.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Strings.h"
+#include "script/fs_ievents.h"
+#include "script/fs_iexpression.h"
+#include "script/fs_iilparser.h"
+#include "script/fs_istatements.h"
+#include "script/fs_itools.h"
+#include "script/fs_xml.h"
+
+TRAVEL_IMPLEMENT_CLASS(TfsScript, TComponent)
+
+String fsUpperName(std::string_view AName) { return AnsiUpperCase(AName); }
+
+namespace {
+[[noreturn]] void RaiseNilObject(const String& Member) {
+  throw EfsScriptError(Format("Cannot reach '%s' of a nil object", {Member}));
+}
+}  // namespace
+
+// ---- TfsCustomVariable ----
+
+TfsCustomVariable::TfsCustomVariable(const String& AName, TfsVarType ATyp, const String& ATypeName)
+    : Name(AName), Typ(ATyp), TypeName(ATypeName), Value(Null()) {}
+
+TfsCustomVariable::~TfsCustomVariable() = default;
+
+Variant TfsCustomVariable::GetValue() { return Value; }
+
+void TfsCustomVariable::SetValue(const Variant& AValue) {
+  if (!IsReadOnly) Value = AValue;
+}
+
+String TfsCustomVariable::TypeText() const {
+  switch (Typ) {
+    case fvtInt: return "Integer";
+    case fvtBool: return "Boolean";
+    case fvtFloat: return "Extended";
+    case fvtChar: return "Char";
+    case fvtString: return "String";
+    case fvtClass: return "Class " + TypeName;
+    case fvtArray: return "Array";
+    case fvtEnum: return TypeName;
+    default: return "Variant";
+  }
+}
+
+void TfsCustomVariable::AddParam(std::unique_ptr<TfsParamItem> Param) { FParams.push_back(std::move(Param)); }
+
+std::unique_ptr<TfsParamItem> TfsCustomVariable::ExtractParam(int Index) {
+  auto p = std::move(FParams[static_cast<std::size_t>(Index)]);
+  FParams.erase(FParams.begin() + Index);
+  return p;
+}
+
+int TfsCustomVariable::RequiredParamCount() const {
+  int n = 0;
+  for (const auto& p : FParams)
+    if (!p->IsOptional) ++n;
+  return n;
+}
+
+void TfsStringVariable::SetValue(const Variant& AValue) { Value = VarToStr(AValue); }
+
+TfsParamItem::TfsParamItem(const String& AName, TfsVarType ATyp, const String& ATypeName, bool AIsOptional,
+                           bool AIsVarParam)
+    : TfsCustomVariable(AName, ATyp, ATypeName), DefValue(Null()), IsOptional(AIsOptional), IsVarParam(AIsVarParam) {}
+
+// ---- procedures ----
+
+TfsProcVariable::TfsProcVariable(const String& AName, TfsVarType ATyp, const String& ATypeName, TfsScript* AParent,
+                                 bool AIsFunc)
+    : TfsCustomVariable(AName, ATyp, ATypeName), IsFunc(AIsFunc), FProgram(std::make_unique<TfsScript>()) {
+  IsReadOnly = true;
+  FProgram->Parent = AParent;
+  if (IsFunc) {
+    auto* result = new TfsVariable("Result", ATyp, ATypeName);
+    RefItem = result;
+    FProgram->Add("Result", result);
+  }
+}
+
+TfsProcVariable::~TfsProcVariable() {
+  // Host events bound to this procedure go quiet with it.
+  if (TfsEventList* events = fsEventList()) events->RemoveEventsOfHandler(this);
+  for (const auto& p : FParams) FProgram->DeleteItem(p.get());
+}
+
+Variant TfsProcVariable::GetValue() {
+  bool wasExecuting = Executing;
+  Executing = true;
+  TfsScript* main = FProgram.get();
+  while (main != nullptr && !main->MainProg) main = main->Parent;
+  TfsScript* savedScope = nullptr;
+  if (main != nullptr) {
+    savedScope = main->ProgRunning;
+    main->ProgRunning = FProgram.get();
+  }
+  TfsScript* local = FProgram.get();
+  local->ExitCalled = false;
+  local->Terminated = false;
+  local->IsRunning = true;
+  auto finish = [&] {
+    local->ExitCalled = false;
+    local->Terminated = false;
+    local->IsRunning = false;
+    if (main != nullptr) main->ProgRunning = savedScope;
+    Executing = wasExecuting;
+  };
+  try {
+    local->Program()->Execute();
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  return IsFunc ? RefItem->GetValue() : Null();
+}
+
+// ---- member items ----
+
+TObject* TfsCustomHelper::Instance() const {
+  if (VarIsObject(ParentValue)) return ParentValue.AsObject();
+  return VarToObject(ParentValue);
+}
+
+Variant TfsPropertyHelper::GetValue() {
+  Variant r = Null();
+  TObject* inst = Instance();
+  if (IsPublished && PropInfo != nullptr) {
+    if (inst == nullptr) RaiseNilObject(Name);
+    r = GetPropValue(inst, PropInfo, false);
+  } else if (OnGetValue) {
+    r = OnGetValue(inst, ClassRef, UpperName);
+  }
+  if (Typ == fvtBool && !VarIsType(r, varBoolean)) r = Variant(!VarIsNull(r) && !VarIsEmpty(r) && r.AsInt64() != 0);
+  return r;
+}
+
+void TfsPropertyHelper::SetValue(const Variant& AValue) {
+  if (IsReadOnly) return;
+  TObject* inst = Instance();
+  if (IsPublished && PropInfo != nullptr) {
+    if (inst == nullptr) RaiseNilObject(Name);
+    TTypeKind kind = PropInfo->Kind();
+    if ((kind == tkChar || kind == tkWChar) && VarIsStr(AValue) && AValue.AsString().empty())
+      throw EfsScriptError(Format("Empty text assigned to character property '%s'", {Name}));
+    if (Typ == fvtBool) SetPropValue(inst, PropInfo, Variant(AValue == Variant(true)));
+    else SetPropValue(inst, PropInfo, AValue);
+  } else if (OnSetValue) {
+    OnSetValue(inst, ClassRef, UpperName, AValue);
+  }
+}
+
+TfsMethodHelper::TfsMethodHelper(const String& ASyntax, TfsScript* Script)
+    : TfsCustomHelper(String(), fvtInt, String()), Syntax(ASyntax) {
+  std::unique_ptr<TfsCustomVariable> v = ParseScriptFunctionSyntax(ASyntax, Script);
+  Name = v->Name;
+  TypeName = v->TypeName;
+  Typ = v->Typ;
+  IsMacro = v->IsMacro;
+  while (v->Count() > 0) AddParam(v->ExtractParam(0));
+  UpperName = fsUpperName(Name);
+  IsReadOnly = true;
+}
+
+Variant TfsMethodHelper::GetValue() {
+  if (!OnCall) return Variant(0);
+  std::vector<Variant> params;
+  params.reserve(FParams.size());
+  for (const auto& p : FParams) params.push_back(p->Value);
+  TObject* inst = VarIsNull(ParentValue) ? nullptr : Instance();
+  if (inst == nullptr && ClassRef != nullptr && Typ != fvtConstructor && !VarIsNull(ParentValue))
+    RaiseNilObject(Name);
+  Variant r = OnCall(inst, ClassRef, IndexMethod ? UpperName + ".GET" : UpperName, params);
+  for (std::size_t i = 0; i < FParams.size() && i < params.size(); ++i)
+    if (FParams[i]->IsVarParam) FParams[i]->Value = params[i];
+  return r;
+}
+
+void TfsMethodHelper::SetValue(const Variant& AValue) {
+  if (!OnCall || !IndexMethod) return;
+  std::vector<Variant> params;
+  params.reserve(FParams.size() + 1);
+  for (const auto& p : FParams) params.push_back(p->Value);
+  params.push_back(AValue);
+  TObject* inst = Instance();
+  if (inst == nullptr && ClassRef != nullptr) RaiseNilObject(Name);
+  OnCall(inst, ClassRef, UpperName + ".SET", params);
+}
+
+TfsEventHelper::TfsEventHelper(const String& AName, TfsEventClass AEvent)
+    : TfsCustomHelper(AName, fvtString, String()), Event(AEvent) {}
+
+void TfsEventHelper::SetValue(const Variant& AValue) {
+  TObject* inst = Instance();
+  if (inst == nullptr) RaiseNilObject(Name);
+  PPropInfo info = GetPropInfo(inst, Name);
+  if (info == nullptr || info->Kind() != tkMethod)
+    throw EfsScriptError(Format("Class %s has no event %s", {inst->ClassName(), Name}));
+  String text = VarToStr(AValue);
+  if (text == "0" || text.empty()) {
+    SetMethodProp(inst, info, std::any());
+    return;
+  }
+  TfsProcVariable* proc = Prog != nullptr ? dynamic_cast<TfsProcVariable*>(Prog->Find(text)) : nullptr;
+  if (proc == nullptr) throw EfsScriptError(SEventError);
+  TfsEventList* events = fsEventList();
+  if (events == nullptr) throw EfsScriptError(SEventError);
+  TfsCustomEvent* adapter = Event(inst, proc);
+  events->Add(adapter);
+  SetMethodProp(inst, info, adapter->GetMethod());
+}
+
+TfsArrayHelper::TfsArrayHelper(const String& AName, int DimCount, TfsVarType ATyp, const String& ATypeName)
+    : TfsCustomHelper(AName, ATyp, ATypeName) {
+  if (DimCount == -1) {
+    for (int i = 0; i < 3; ++i) AddParam(std::make_unique<TfsParamItem>(String(), fvtInt, String(), i > 0, false));
+  } else {
+    for (int i = 0; i < DimCount; ++i) AddParam(std::make_unique<TfsParamItem>(String(), fvtInt, String(), false, false));
+  }
+}
+
+std::vector<int> TfsArrayHelper::Indices() const {
+  if (ParentRef == nullptr || !VarIsArray(ParentRef->Value)) throw EfsScriptError(SArrayRequired);
+  int dims = VarArrayDimCount(ParentRef->Value);
+  if (dims < 1 || dims > 3 || dims > Count()) throw EfsScriptError("Unsupported array dimension count");
+  std::vector<int> idx;
+  for (int i = 0; i < dims; ++i) {
+    const Variant& v = FParams[static_cast<std::size_t>(i)]->Value;
+    int k = VarIsNull(v) || VarIsEmpty(v) ? 0 : v.AsInteger();
+    if (k < VarArrayLowBound(ParentRef->Value, i + 1) || k > VarArrayHighBound(ParentRef->Value, i + 1))
+      throw EfsScriptError(Format("Array index out of bounds (%d)", {k}));
+    idx.push_back(k);
+  }
+  return idx;
+}
+
+Variant TfsArrayHelper::GetValue() { return VarArrayGet(ParentRef->Value, Indices()); }
+
+void TfsArrayHelper::SetValue(const Variant& AValue) {
+  std::vector<int> idx = Indices();
+  VarArrayPut(ParentRef->Value, AValue, idx);
+}
+
+TfsStringHelper::TfsStringHelper() : TfsCustomHelper("__StringHelper", fvtChar, String()) {
+  AddParam(std::make_unique<TfsParamItem>(String(), fvtInt, String(), false, false));
+}
+
+namespace {
+int CheckedCharIndex(const String& S, const Variant& Index) {
+  int i = Index.AsInteger();
+  if (i < 1 || i > Utf8Length(S)) throw EfsScriptError(Format("String index out of bounds (%d)", {i}));
+  return i;
+}
+
+String ReplaceChar(const String& S, int Index, const Variant& AValue) {
+  String c = VarToStr(AValue);
+  if (c.empty()) throw EfsScriptError("Empty text assigned to a character");
+  String ch = Utf8Copy(c, 1, 1);
+  std::size_t from = Utf8ByteOffset(S, Index), to = Utf8ByteOffset(S, Index + 1);
+  return S.substr(0, from) + ch + S.substr(to);
+}
+}  // namespace
+
+Variant TfsStringHelper::GetValue() {
+  String s = VarToStr(ParentValue);
+  return Variant(Utf8Copy(s, CheckedCharIndex(s, FParams[0]->Value), 1));
+}
+
+void TfsStringHelper::SetValue(const Variant& AValue) {
+  String s = VarToStr(ParentValue);
+  int i = CheckedCharIndex(s, FParams[0]->Value);
+  if (ParentRef != nullptr) ParentRef->SetValue(ReplaceChar(s, i, AValue));
+}
+
+// ---- host classes ----
+
+TfsClassVariable::TfsClassVariable(TClass AClassRef, const String& AAncestor, TfsScript* AScript)
+    : TfsCustomVariable(AClassRef->Name, fvtClass, AClassRef->Name),
+      Ancestor(AAncestor),
+      ClassRef(AClassRef),
+      Script(AScript) {
+  AddParam(std::make_unique<TfsParamItem>(String(), fvtVariant, String(), true, false));
+  AddPublishedProperties();
+}
+
+void TfsClassVariable::AddPublishedProperties() {
+  for (PPropInfo info : GetPropList(ClassRef, tkProperties, true)) {
+    TfsVarType typ = fvtInt;
+    String typeName;
+    switch (info->Kind()) {
+      case tkChar: case tkWChar: typ = fvtChar; break;
+      case tkEnumeration:
+        if (SameText(info->PropType->Name, "Boolean")) {
+          typ = fvtBool;
+          typeName = "Boolean";
+        } else {
+          typ = fvtEnum;
+          typeName = info->PropType->Name;
+        }
+        break;
+      case tkFloat: typ = fvtFloat; break;
+      case tkString: case tkLString: case tkWString: typ = fvtString; break;
+      case tkSet: typ = fvtEnum; typeName = info->PropType->Name; break;
+      case tkClass:
+        typ = fvtClass;
+        typeName = info->PropType->ClassType != nullptr ? String(info->PropType->ClassType->Name) : info->PropType->Name;
+        break;
+      case tkVariant: typ = fvtVariant; break;
+      default: break;
+    }
+    auto p = std::make_unique<TfsPropertyHelper>(info->Name, typ, typeName);
+    p->IsPublished = true;
+    p->PropInfo = info;
+    p->ClassRef = ClassRef;
+    p->UpperName = fsUpperName(info->Name);
+    p->IsReadOnly = !info->Writable();
+    AddMember(std::move(p));
+  }
+}
+
+TfsCustomHelper* TfsClassVariable::AddMember(std::unique_ptr<TfsCustomHelper> Member) {
+  FMembers.push_back(std::move(Member));
+  return FMembers.back().get();
+}
+
+Variant TfsClassVariable::GetValue() {
+  Variant cast = FParams[0]->Value;
+  FParams[0]->Value = Null();
+  if (!VarIsNull(cast) && !VarIsEmpty(cast)) return cast;
+  // A fresh object for the constructor that follows; classes that cannot be made without
+  // arguments are made by their constructor member instead.
+  TObject* obj = ClassRef->Factory != nullptr ? ClassRef->Factory(nullptr) : nullptr;
+  if (obj == nullptr) return Null();
+  obj->AfterConstruction();
+  return Variant(obj);
+}
+
+TfsMethodHelper* TfsClassVariable::DeclareMethod(const String& Syntax, TfsCallMethod CallEvent) {
+  auto m = std::make_unique<TfsMethodHelper>(Syntax, Script);
+  m->ClassRef = ClassRef;
+  m->OnCall = std::move(CallEvent);
+  return static_cast<TfsMethodHelper*>(AddMember(std::move(m)));
+}
+
+TfsMethodHelper* TfsClassVariable::DeclareConstructor(const String& Syntax, TfsCallMethod CallEvent) {
+  std::size_t blank = Syntax.find(' ');
+  String rest = blank == String::npos ? Syntax : Syntax.substr(blank + 1);
+  return DeclareMethod("function " + rest + ": Constructor", std::move(CallEvent));
+}
+
+TfsPropertyHelper* TfsClassVariable::DeclareProperty(const String& AName, const String& ATypeName, TfsGetValue GetEvent,
+                                                     TfsSetValue SetEvent) {
+  auto p = std::make_unique<TfsPropertyHelper>(AName, ScriptTypeOf(ATypeName, Script), ATypeName);
+  p->ClassRef = ClassRef;
+  p->UpperName = fsUpperName(AName);
+  p->IsReadOnly = !SetEvent;
+  p->OnGetValue = std::move(GetEvent);
+  p->OnSetValue = std::move(SetEvent);
+  return static_cast<TfsPropertyHelper*>(AddMember(std::move(p)));
+}
+
+TfsMethodHelper* TfsClassVariable::DeclareIndexProperty(const String& AName, const String& AParamTypes,
+                                                        const String& ATypeName, TfsCallMethod CallEvent,
+                                                        bool AReadOnly) {
+  String list;
+  int n = 0;
+  for (const String& t : fsSplitList(AParamTypes, ',')) {
+    if (!list.empty()) list += "; ";
+    list += "p" + std::to_string(n++) + ": " + Trim(t);
+  }
+  TfsMethodHelper* m = DeclareMethod("function " + AName + "(" + list + "): " + ATypeName, std::move(CallEvent));
+  m->IsReadOnly = AReadOnly;
+  m->IndexMethod = true;
+  return m;
+}
+
+TfsMethodHelper* TfsClassVariable::DeclareDefaultProperty(const String& AName, const String& AParamTypes,
+                                                          const String& ATypeName, TfsCallMethod CallEvent,
+                                                          bool AReadOnly) {
+  DefProperty = DeclareIndexProperty(AName, AParamTypes, ATypeName, std::move(CallEvent), AReadOnly);
+  return DefProperty;
+}
+
+TfsEventHelper* TfsClassVariable::DeclareEvent(const String& AName, TfsEventClass AEvent) {
+  auto e = std::make_unique<TfsEventHelper>(AName, AEvent);
+  e->ClassRef = ClassRef;
+  return static_cast<TfsEventHelper*>(AddMember(std::move(e)));
+}
+
+TfsCustomHelper* TfsClassVariable::FindMember(std::string_view AName) const {
+  for (const TfsClassVariable* c = this; c != nullptr;) {
+    for (const auto& m : c->FMembers)
+      if (AnsiSameText(m->Name, AName)) return m.get();
+    if (c->Ancestor.empty()) break;
+    TfsClassVariable* next = c->Script->FindClass(c->Ancestor);
+    if (next == c) break;
+    c = next;
+  }
+  return nullptr;
+}
+
+// ---- TfsScript ----
+
+TfsScript::TfsScript(TComponent* AOwner)
+    : TComponent(AOwner),
+      FLines(std::make_unique<TStringList>()),
+      FProgram(std::make_unique<TfsStatement>(this, String(), String())) {
+  Add("__StringHelper", new TfsStringHelper());
+  Add("__ArrayHelper", new TfsArrayHelper("__ArrayHelper", -1, fvtVariant, String()));
+}
+
+TfsScript::~TfsScript() {
+  FreeAllItems();
+  FItems.clear();
+}
+
+TStrings* TfsScript::Lines() const { return FLines.get(); }
+void TfsScript::SetLines(TStrings* Value) { FLines->Assign(Value); }
+
+bool TfsScript::Add(const String& AName, TfsCustomVariable* Item, bool Owned) {
+  String key = fsUpperName(AName);
+  if (FItems.count(key) != 0) {
+    if (Owned) delete Item;
+    return false;
+  }
+  Item->OwnerTag = OwnerTag;
+  FItems.emplace(key, TItemEntry{AName, Item, Owned});
+  FLocalsValid = false;
+  return true;
+}
+
+TfsCustomVariable* TfsScript::Items(int Index) const {
+  auto it = FItems.begin();
+  std::advance(it, Index);
+  return it->second.Item;
+}
+
+void TfsScript::DeleteItem(TfsCustomVariable* Item) {
+  for (auto it = FItems.begin(); it != FItems.end(); ++it)
+    if (it->second.Item == Item) {
+      FItems.erase(it);
+      FLocalsValid = false;
+      return;
+    }
+}
+
+TfsCustomVariable* TfsScript::FindOwn(std::string_view AName) const {
+  auto it = FItems.find(fsUpperName(AName));
+  return it == FItems.end() ? nullptr : it->second.Item;
+}
+
+TfsCustomVariable* TfsScript::Find(std::string_view AName) const {
+  String key = fsUpperName(AName);
+  for (const TfsScript* s = this; s != nullptr; s = s->Parent) {
+    auto it = s->FItems.find(key);
+    if (it != s->FItems.end()) return it->second.Item;
+  }
+  return nullptr;
+}
+
+TfsClassVariable* TfsScript::FindClass(std::string_view AName) const { return dynamic_cast<TfsClassVariable*>(Find(AName)); }
+
+void TfsScript::FreeAllItems() {
+  // Statements refer to items: they go first.
+  FProgram->Clear();
+  while (!FItems.empty()) {
+    auto it = FItems.begin();
+    TItemEntry e = it->second;
+    FItems.erase(it);
+    if (e.Owned) delete e.Item;
+  }
+  FUnitLines.clear();
+  FLocalsValid = false;
+}
+
+void TfsScript::RemoveItemsOf(const void* AOwner) {
+  for (auto it = FItems.begin(); it != FItems.end();) {
+    if (it->second.Item->OwnerTag == AOwner) {
+      TItemEntry e = it->second;
+      it = FItems.erase(it);
+      if (e.Owned) delete e.Item;
+    } else {
+      ++it;
+    }
+  }
+  FLocalsValid = false;
+}
+
+void TfsScript::ClearProgram(const void* AOwner) {
+  FProgram->Clear();
+  RemoveItemsOf(AOwner);
+  FUnitLines.clear();
+}
+
+const std::vector<TfsCustomVariable*>& TfsScript::LocalVariables() const {
+  if (!FLocalsValid) {
+    FLocals.clear();
+    for (const auto& [key, e] : FItems)
+      if (dynamic_cast<TfsVariable*>(e.Item) != nullptr || dynamic_cast<TfsParamItem*>(e.Item) != nullptr)
+        FLocals.push_back(e.Item);
+    FLocalsValid = true;
+  }
+  return FLocals;
+}
+
+void TfsScript::DeclareType(const String& AName, TfsVarType ATyp) {
+  if (Find(AName) == nullptr) Add(AName, new TfsTypeVariable(AName, ATyp, String()));
+}
+
+TfsClassVariable* TfsScript::DeclareClass(TClass AClass, const String& Ancestor) {
+  return DeclareClass(AClass, AClass->Name, Ancestor);
+}
+
+TfsClassVariable* TfsScript::DeclareClass(TClass AClass, const String& AName, const String& Ancestor) {
+  if (Find(AName) != nullptr) return nullptr;
+  auto* c = new TfsClassVariable(AClass, Ancestor, this);
+  c->Name = c->TypeName = AName;
+  if (TfsClassVariable* a = FindClass(Ancestor)) c->DefProperty = a->DefProperty;
+  Add(AName, c);
+  return c;
+}
+
+void TfsScript::DeclareConst(const String& AName, const String& ATypeName, const Variant& AValue) {
+  if (Find(AName) != nullptr) return;
+  auto* v = new TfsVariable(AName, ScriptTypeOf(ATypeName, this), ATypeName);
+  v->Value = AValue;
+  v->IsReadOnly = true;
+  Add(AName, v);
+}
+
+void TfsScript::DeclareVariable(const String& AName, const String& ATypeName, const Variant& AValue) {
+  if (Find(AName) != nullptr) return;
+  auto* v = new TfsVariable(AName, ScriptTypeOf(ATypeName, this), ATypeName);
+  v->Value = AValue;
+  Add(AName, v);
+}
+
+void TfsScript::DeclareObject(const String& AName, TObject* AObject) {
+  DeclareVariable(AName, AObject->ClassName(), Variant(AObject));
+}
+
+void TfsScript::DeclareEnum(const String& ATypeName, const String& ANames) {
+  Add(ATypeName, new TfsVariable(ATypeName, fvtEnum, ATypeName));
+  int i = 0;
+  for (const String& n : fsSplitList(ANames, ',')) {
+    auto* v = new TfsVariable(Trim(n), fvtEnum, ATypeName);
+    v->Value = i++;
+    v->IsReadOnly = true;
+    Add(v->Name, v);
+  }
+}
+
+void TfsScript::DeclareFlagSet(const String& ATypeName, const String& ANames) {
+  Add(ATypeName, new TfsVariable(ATypeName, fvtEnum, ATypeName));
+  int i = 0;
+  for (const String& n : fsSplitList(ANames, ',')) {
+    auto* v = new TfsVariable(Trim(n), fvtEnum, ATypeName);
+    v->Value = 1 << i++;
+    v->IsReadOnly = true;
+    Add(v->Name, v);
+  }
+}
+
+TfsMethodHelper* TfsScript::DeclareMethod(const String& Syntax, TfsCallMethod CallEvent, const String& ACategory,
+                                          const String& ADescription) {
+  auto* m = new TfsMethodHelper(Syntax, this);
+  m->Category = ACategory;
+  m->Description = ADescription.empty() ? m->Name : ADescription;
+  m->OnCall = std::move(CallEvent);
+  return Add(m->Name, m) ? m : nullptr;
+}
+
+bool TfsScript::Compile() {
+  ErrorMsg.clear();
+  ErrorUnit.clear();
+  TfsILParser parser(this);
+  parser.SelectLanguage(SyntaxType);
+  String text;
+  for (int i = 0; i < FLines->Count(); ++i) {
+    text += FLines->Strings(i);
+    text += "\r\n";
+  }
+  if (parser.SourceToIntermediate(text)) parser.IntermediateToProgram();
+  if (ErrorMsg.empty()) ErrorPos.clear();
+  return ErrorMsg.empty();
+}
+
+void TfsScript::Execute() {
+  ExitCalled = false;
+  Terminated = false;
+  IsRunning = true;
+  MainProg = true;
+  auto finish = [this] {
+    ExitCalled = false;
+    Terminated = false;
+    IsRunning = false;
+  };
+  try {
+    FProgram->Execute();
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TfsScript::Terminate() {
+  ExitCalled = true;
+  Terminated = true;
+  for (const auto& [key, e] : FItems)
+    if (auto* p = dynamic_cast<TfsProcVariable*>(e.Item)) p->Prog()->Terminate();
+}
+
+Variant TfsScript::RunFunction(const String& AName, const Variant& Params) {
+  auto* p = dynamic_cast<TfsProcVariable*>(FindOwn(AName));
+  if (p == nullptr) return Null();
+  if (VarIsArray(Params)) {
+    int hi = VarArrayHighBound(Params, 1);
+    if (hi >= p->Count()) throw EListError(Format("List index out of bounds (%d)", {p->Count()}));
+    for (int i = 0; i <= hi; ++i) p->Params(i)->SetValue(VarArrayGet(Params, {i}));
+  }
+  return p->GetValue();
+}
+
+Variant TfsScript::RunFunctionVar(const String& AName, Variant& Params) {
+  Variant r = RunFunction(AName, Params);
+  auto* p = dynamic_cast<TfsProcVariable*>(FindOwn(AName));
+  if (p != nullptr && VarIsArray(Params)) {
+    int hi = VarArrayHighBound(Params, 1);
+    for (int i = 0; i <= hi && i < p->Count(); ++i) VarArrayPut(Params, p->Params(i)->Value, {i});
+  }
+  return r;
+}
+
+Variant TfsScript::Evaluate(const String& Expression) {
+  TfsScript* scope = ProgRunning != nullptr ? ProgRunning : this;
+  TfsScript temp;
+  temp.Parent = scope;
+  TfsRunLineEvent saved = std::move(OnRunLine);
+  OnRunLine = nullptr;
+  struct TRestore {
+    TfsScript* S;
+    TfsRunLineEvent& Saved;
+    ~TRestore() { S->OnRunLine = std::move(Saved); }
+  } restore{this, saved};
+  static const String prefix = "function __f__: Variant; begin Result := ";
+  temp.Lines()->SetText(prefix + Expression + " end; begin end.");
+  if (!temp.Compile()) {
+    // The position counted in the expression text itself.
+    auto [col, line] = ParseSourcePos(temp.ErrorPos);
+    if (line == 1) col -= static_cast<int>(prefix.size());
+    String pos = line == 1 && col >= 1 ? "1:" + std::to_string(col) : temp.ErrorPos;
+    throw EfsScriptError(temp.ErrorMsg + (pos.empty() ? String() : " at " + pos));
+  }
+  TfsCustomVariable* f = temp.FindOwn("__f__");
+  return f->GetValue();
+}
+
+void TfsScript::RunLine(const String& UnitName, const String& SourcePos) {
+  for (TfsScript* s = this; s != nullptr; s = s->Parent)
+    if (s->OnRunLine) {
+      s->OnRunLine(this, UnitName, SourcePos);
+      return;
+    }
+}
+
+void TfsScript::RecordSourceLine(const String& UnitName, const String& SourcePos) {
+  std::vector<int>& lines = FUnitLines[UnitName];
+  int line = ParseSourcePos(SourcePos).second;
+  if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+}
+
+bool TfsScript::IsExecutableLine(int LineN, const String& UnitName) const {
+  auto it = FUnitLines.find(UnitName);
+  return it != FUnitLines.end() && std::find(it->second.begin(), it->second.end(), LineN) != it->second.end();
+}
+
+// ---- designators ----
+
+TfsDesignator::TfsDesignator(TfsScript* AScript) : TfsCustomVariable(String(), fvtInt, String()), Script(AScript) {}
+TfsDesignator::~TfsDesignator() = default;
+
+TfsDesignatorItem* TfsDesignator::AddItem() {
+  FItems.push_back(std::make_unique<TfsDesignatorItem>());
+  return FItems.back().get();
+}
+
+void TfsDesignator::RemoveLastItem() { FItems.pop_back(); }
+
+void TfsDesignator::ResolveType() {
+  if (FItems.empty()) return;
+  TfsCustomVariable* last = FItems.back()->Ref;
+  Typ = last->Typ;
+  TypeName = last->TypeName;
+  IsReadOnly = last->IsReadOnly;
+  if (Typ == fvtConstructor) {
+    Typ = fvtClass;
+    if (FItems.size() >= 2) TypeName = FItems[FItems.size() - 2]->Ref->TypeName;
+  }
+  TfsCustomVariable* first = FItems[0]->Ref;
+  if (FItems.size() == 1 && dynamic_cast<TfsVariable*>(first) != nullptr) {
+    Kind = dkVariable;
+    RefItem = first;
+  } else if (FItems.size() == 2 && dynamic_cast<TfsStringVariable*>(first) != nullptr &&
+             !FItems[1]->Args.empty()) {
+    Kind = dkStringArray;
+    RefItem = first;
+    IndexSource = FItems[1]->Args[0].get();
+  } else if (FItems.size() == 2 && dynamic_cast<TfsVariable*>(first) != nullptr && first->Typ == fvtArray &&
+             first->RefItem != nullptr) {
+    Kind = dkArray;
+    RefItem = first;
+    IndexSource = first->RefItem;
+    IndexStep = FItems[1].get();
+  } else {
+    Kind = dkOther;
+  }
+}
+
+void TfsDesignator::TakeOver(TfsDesignator& Other) {
+  FItems.swap(Other.FItems);
+  Kind = Other.Kind;
+  IndexSource = Other.IndexSource;
+  IndexStep = Other.IndexStep;
+  Typ = Other.Typ;
+  TypeName = Other.TypeName;
+  IsReadOnly = Other.IsReadOnly;
+  RefItem = Other.RefItem;
+}
+
+void TfsDesignator::CheckLateBinding() {
+  if (!LateBindingXML) return;
+  std::unique_ptr<TfsXMLItem> node = std::move(LateBindingXML);
+  TfsILParser parser(Script);
+  std::unique_ptr<TfsDesignator> d = parser.MakeDesignator(node.get(), Script, 0);
+  TakeOver(*d);
+}
+
+Variant TfsDesignator::GetValue() {
+  CheckLateBinding();
+  return Walk(nullptr);
+}
+
+void TfsDesignator::SetValue(const Variant& AValue) {
+  CheckLateBinding();
+  Walk(&AValue);
+}
+
+Variant TfsDesignator::Walk(const Variant* Assign) {
+  Variant running = Null();
+  TfsCustomVariable* prev = nullptr;
+  std::size_t n = FItems.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    TfsDesignatorItem* step = FItems[i].get();
+    TfsCustomVariable* r = step->Ref;
+    if (!step->Prepared) {
+      step->RefDesignator = dynamic_cast<TfsDesignator*>(r);
+      step->RefProc = dynamic_cast<TfsProcVariable*>(r);
+      step->RefHelper = dynamic_cast<TfsCustomHelper*>(r);
+      step->Prepared = true;
+    }
+    if (step->RefDesignator != nullptr) {
+      running = step->RefDesignator->GetValue();
+      prev = r;
+      continue;
+    }
+    TfsProcVariable* proc = step->RefProc;
+    bool saving = proc != nullptr && proc->Executing;
+    const std::vector<TfsCustomVariable*>* locals = saving ? &proc->Prog()->LocalVariables() : nullptr;
+    // A few values live on the stack; more go to the heap.
+    Variant savedSmall[4];
+    std::vector<Variant> savedHeap;
+    Variant* saved = savedSmall;
+    if (saving) {
+      if (locals->size() > 4) {
+        savedHeap.resize(locals->size());
+        saved = savedHeap.data();
+      }
+      for (std::size_t k = 0; k < locals->size(); ++k) saved[k] = (*locals)[k]->Value;
+    }
+    int count = r->Count();
+    if (count > 0) {
+      std::size_t nargs = std::min<std::size_t>(step->Args.size(), static_cast<std::size_t>(count));
+      Variant argsSmall[4];
+      std::vector<Variant> argsHeap;
+      Variant* args = argsSmall;
+      if (nargs > 4) {
+        argsHeap.resize(nargs);
+        args = argsHeap.data();
+      }
+      for (std::size_t j = 0; j < nargs; ++j) {
+        TfsCustomExpression* e = step->Args[j].get();
+        if (r->IsMacro) args[j] = Variant(static_cast<TfsExpression*>(e)->Source);
+        else args[j] = e->GetValue();
+      }
+      for (std::size_t j = 0; j < nargs; ++j) r->Params(static_cast<int>(j))->SetValue(args[j]);
+    }
+    if (TfsCustomHelper* h = step->RefHelper) {
+      h->ParentRef = prev;
+      h->ParentValue = running;
+      h->Prog = Script;
+    }
+    prev = r;
+    bool last = i + 1 == n;
+    if (Assign != nullptr && last) {
+      r->SetValue(*Assign);
+    } else {
+      r->NeedResult = last ? NeedResult : true;
+      running = r->GetValue();
+    }
+    for (int j = 0; j < count && j < static_cast<int>(step->Args.size()); ++j) {
+      TfsParamItem* p = r->Params(j);
+      if (p->IsVarParam) step->Args[static_cast<std::size_t>(j)]->SetValue(p->Value);
+    }
+    if (saving && proc->Executing)
+      for (std::size_t k = 0; k < locals->size(); ++k) (*locals)[k]->SetValue(saved[k]);
+  }
+  return running;
+}
+
+Variant TfsStringDesignator::GetValue() {
+  String s = VarToStr(RefItem->Value);
+  return Variant(Utf8Copy(s, CheckedCharIndex(s, IndexSource->GetValue()), 1));
+}
+
+void TfsStringDesignator::SetValue(const Variant& AValue) {
+  String s = VarToStr(RefItem->Value);
+  int i = CheckedCharIndex(s, IndexSource->GetValue());
+  RefItem->SetValue(ReplaceChar(s, i, AValue));
+}
+
+void TfsArrayDesignator::SetIndices() {
+  auto* helper = static_cast<TfsArrayHelper*>(IndexSource);
+  helper->ParentRef = RefItem;
+  int n = std::min(helper->Count(), static_cast<int>(IndexStep->Args.size()));
+  for (int j = 0; j < n; ++j) helper->Params(j)->Value = IndexStep->Args[static_cast<std::size_t>(j)]->GetValue();
+}
+
+Variant TfsArrayDesignator::GetValue() {
+  SetIndices();
+  return IndexSource->GetValue();
+}
+
+void TfsArrayDesignator::SetValue(const Variant& AValue) {
+  SetIndices();
+  IndexSource->SetValue(AValue);
+}
+
+// ---- statements ----
+
+TfsStatement::TfsStatement(TfsScript* AProgram, const String& ASourcePos, const String& AUnitName)
+    : Prog(AProgram), SourcePos(ASourcePos), UnitName(AUnitName) {}
+TfsStatement::~TfsStatement() = default;
+
+bool TfsStatement::RunLine() {
+  Prog->RunLine(UnitName, SourcePos);
+  return !Prog->Terminated;
+}
+
+void TfsStatement::RunChildren() {
+  std::size_t n = FItems.size();
+  TfsScript* p = Prog;
+  for (std::size_t i = 0; i < n && !p->Terminated;) {
+    FItems[i]->Execute();
+    if (p->BreakCalled || p->ContinueCalled) break;
+    ++i;
+    if (p->ExitCalled) break;
+  }
+}
+
+void TfsStatement::Execute() { RunChildren(); }
+
+namespace {
+// The end of each loop turn: true to leave the loop.
+bool EndTurn(TfsScript* P) {
+  if (P->BreakCalled || P->ExitCalled) return true;
+  P->ContinueCalled = false;
+  return false;
+}
+}  // namespace
+
+void TfsAssignmentStmt::Optimize() {
+  FVar = Designator.get();
+  if (dynamic_cast<TfsVariableDesignator*>(Designator.get()) != nullptr) FVar = Designator->RefItem;
+  FExpr = Expression->SingleOperand();
+  if (FExpr == nullptr) FExpr = Expression.get();
+}
+
+void TfsAssignmentStmt::Execute() {
+  if (!RunLine()) return;
+  FVar->SetValue(FExpr->GetValue());
+}
+
+void TfsAssignPlusStmt::Execute() {
+  if (!RunLine()) return;
+  FVar->SetValue(FVar->GetValue() + FExpr->GetValue());
+}
+
+void TfsAssignMinusStmt::Execute() {
+  if (!RunLine()) return;
+  FVar->SetValue(FVar->GetValue() - FExpr->GetValue());
+}
+
+void TfsAssignMulStmt::Execute() {
+  if (!RunLine()) return;
+  FVar->SetValue(FVar->GetValue() * FExpr->GetValue());
+}
+
+void TfsAssignDivStmt::Execute() {
+  if (!RunLine()) return;
+  FVar->SetValue(FVar->GetValue() / FExpr->GetValue());
+}
+
+void TfsCallStmt::Execute() {
+  if (!RunLine()) return;
+  if (Modificator.empty()) {
+    Designator->NeedResult = false;
+    Designator->GetValue();
+  } else if (Modificator == "+") {
+    Designator->SetValue(Designator->GetValue() + Variant(1));
+  } else {
+    Designator->SetValue(Designator->GetValue() - Variant(1));
+  }
+}
+
+void TfsIfStmt::Execute() {
+  if (!RunLine()) return;
+  if (Condition->GetValue().AsBoolean()) RunChildren();
+  else ElseStmt.Execute();
+}
+
+void TfsCaseStmt::Execute() {
+  Variant v = Condition->GetValue();
+  if (!RunLine()) return;
+  for (const auto& item : FItems) {
+    auto* sel = static_cast<TfsCaseSelector*>(item.get());
+    if (sel->SetExpression->Check(v)) {
+      sel->Run();
+      return;
+    }
+  }
+  ElseStmt.Execute();
+}
+
+void TfsRepeatStmt::Execute() {
+  if (!RunLine()) return;
+  for (;;) {
+    RunChildren();
+    if (EndTurn(Prog)) break;
+    bool c = Condition->GetValue().AsBoolean();
+    if (InverseCondition ? !c : c) break;
+  }
+  Prog->BreakCalled = false;
+}
+
+void TfsWhileStmt::Execute() {
+  if (!RunLine()) return;
+  while (Condition->GetValue().AsBoolean()) {
+    RunChildren();
+    if (EndTurn(Prog)) break;
+  }
+  Prog->BreakCalled = false;
+}
+
+void TfsForStmt::Execute() {
+  int b = BeginValue->GetValue().AsInteger();
+  int e = EndValue->GetValue().AsInteger();
+  if (!RunLine()) return;
+  if (!Down) {
+    for (Int64 i = b; i <= e; ++i) {
+      Variable->Value = static_cast<std::int32_t>(i);
+      RunChildren();
+      if (EndTurn(Prog)) break;
+    }
+  } else {
+    for (Int64 i = b; i >= e; --i) {
+      Variable->Value = static_cast<std::int32_t>(i);
+      RunChildren();
+      if (EndTurn(Prog)) break;
+    }
+  }
+  Prog->BreakCalled = false;
+}
+
+void TfsVbForStmt::Execute() {
+  Variant b = BeginValue->GetValue();
+  Variant e = EndValue->GetValue();
+  Variant step = Step ? Step->GetValue() : Variant(1);
+  if (!RunLine()) return;
+  if (step == Variant(0)) throw EfsScriptError("For loop step must not be zero");
+  bool negative = step < Variant(0);
+  for (Variant i = b; negative ? i >= e : i <= e; i = i + step) {
+    Variable->Value = i;
+    RunChildren();
+    if (EndTurn(Prog)) break;
+  }
+  Prog->BreakCalled = false;
+}
+
+void TfsCppForStmt::Execute() {
+  if (!RunLine()) return;
+  FirstStmt.Execute();
+  if (Prog->Terminated) return;
+  while (Expression->GetValue().AsBoolean()) {
+    RunChildren();
+    if (EndTurn(Prog)) break;
+    SecondStmt.Execute();
+  }
+  Prog->BreakCalled = false;
+}
+
+void TfsTryStmt::Execute() {
+  if (!RunLine()) return;
+  if (IsExcept) {
+    try {
+      RunChildren();
+    } catch (const Exception&) {
+      ExceptStmt.Execute();
+    }
+    return;
+  }
+  auto runFinally = [this] {
+    bool exitCalled = Prog->ExitCalled;
+    Prog->ExitCalled = false;
+    ExceptStmt.Execute();
+    Prog->ExitCalled = exitCalled;
+  };
+  try {
+    RunChildren();
+  } catch (...) {
+    runFinally();
+    throw;
+  }
+  runFinally();
+}
+
+void TfsBreakStmt::Execute() { Prog->BreakCalled = true; }
+void TfsContinueStmt::Execute() { Prog->ContinueCalled = true; }
+void TfsExitStmt::Execute() { Prog->ExitCalled = true; }
+
+void TfsWithStmt::Execute() {
+  RunChildren();
+  Variable->SetValue(Designator->GetValue());
+}

@@ -1,0 +1,331 @@
+#include "script/fs_xml.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
+
+TRAVEL_IMPLEMENT_CLASS(TfsXMLItem, TObject)
+TRAVEL_IMPLEMENT_CLASS(TfsXMLDocument, TObject)
+
+namespace {
+const char* const kInvalidFormat = "Invalid file format";
+}
+
+String EscapeScriptXMLText(std::string_view s) {
+  String r;
+  r.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case '\n': case '\r': case '"': case '&': case '<': case '>':
+        r += "&#";
+        r += std::to_string(static_cast<unsigned char>(c));
+        r += ';';
+        break;
+      default:
+        r += c;
+    }
+  }
+  return r;
+}
+
+String UnescapeScriptXMLText(std::string_view s) {
+  String r;
+  r.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] == '&' && i + 1 < s.size() && s[i + 1] == '#') {
+      std::size_t semi = s.find(';', i + 2);
+      if (semi != std::string_view::npos) {
+        std::string_view digits = s.substr(i + 2, semi - i - 2);
+        bool decimal = !digits.empty() && digits.size() <= 9 &&
+                       std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!decimal) throw EConvertError(Format("'%s' is not a valid integer value", {String(digits)}));
+        int code = StrToInt(digits);
+        r += static_cast<char>(code & 0xFF);
+        i = semi + 1;
+        continue;
+      }
+    }
+    r += s[i++];
+  }
+  return r;
+}
+
+// ---- TfsXMLItem ----
+
+TfsXMLItem::~TfsXMLItem() {
+  Clear();
+  if (FParent != nullptr) FParent->Detach(this);
+}
+
+void TfsXMLItem::Detach(TfsXMLItem* Child) {
+  auto it = std::find(FItems.begin(), FItems.end(), Child);
+  if (it != FItems.end()) FItems.erase(it);
+  Child->FParent = nullptr;
+}
+
+void TfsXMLItem::Clear() {
+  std::vector<TfsXMLItem*> items;
+  items.swap(FItems);
+  for (TfsXMLItem* item : items) {
+    item->FParent = nullptr;
+    delete item;
+  }
+}
+
+TfsXMLItem* TfsXMLItem::Items(int Index) const {
+  if (Index < 0 || Index >= Count()) throw EListError(Format("List index out of bounds (%d)", {Index}));
+  return FItems[static_cast<std::size_t>(Index)];
+}
+
+TfsXMLItem* TfsXMLItem::Add() {
+  auto* item = new TfsXMLItem();
+  AddItem(item);
+  return item;
+}
+
+void TfsXMLItem::AddItem(TfsXMLItem* Item) {
+  if (Item->FParent != nullptr) Item->FParent->Detach(Item);
+  Item->FParent = this;
+  FItems.push_back(Item);
+}
+
+void TfsXMLItem::InsertItem(int Index, TfsXMLItem* Item) {
+  AddItem(Item);
+  Index = std::clamp(Index, 0, Count() - 1);
+  FItems.pop_back();
+  FItems.insert(FItems.begin() + Index, Item);
+}
+
+int TfsXMLItem::Find(std::string_view AName) const {
+  for (std::size_t i = 0; i < FItems.size(); ++i)
+    if (AnsiSameText(FItems[i]->Name, AName)) return static_cast<int>(i);
+  return -1;
+}
+
+TfsXMLItem* TfsXMLItem::FindItem(std::string_view AName) {
+  int i = Find(AName);
+  if (i >= 0) return FItems[static_cast<std::size_t>(i)];
+  TfsXMLItem* item = Add();
+  item->Name = String(AName);
+  return item;
+}
+
+TfsXMLItem* TfsXMLItem::Root() {
+  TfsXMLItem* r = this;
+  while (r->FParent != nullptr) r = r->FParent;
+  return r;
+}
+
+String TfsXMLItem::Prop(std::string_view AName) const {
+  String text = " " + AnsiUpperCase(Text);
+  String key = " " + AnsiUpperCase(AName) + "=\"";
+  std::size_t p = text.find(key);
+  if (p == String::npos) return String();
+  // The upper-cased text may differ in length only outside ASCII; attribute names are
+  // ASCII, so the offset into Text is the same.
+  std::size_t start = p + key.size() - 1;
+  if (start > Text.size()) return String();
+  std::size_t end = Text.find('"', start);
+  if (end == String::npos) end = Text.size();
+  return UnescapeScriptXMLText(std::string_view(Text).substr(start, end - start));
+}
+
+void TfsXMLItem::Assign(const TfsXMLItem* Source) {
+  Clear();
+  if (Source == nullptr) return;
+  Name = Source->Name;
+  Text = Source->Text;
+  Data = Source->Data;
+  for (const TfsXMLItem* child : Source->FItems) Add()->Assign(child);
+}
+
+// ---- reading and writing ----
+
+namespace {
+
+class TfsXMLReader {
+public:
+  // Reads from a stream, 4096 bytes at a time.
+  explicit TfsXMLReader(TStream* Stream) : FStream(Stream) {}
+  explicit TfsXMLReader(std::string_view Text) : FText(Text) {}
+  ~TfsXMLReader() {
+    if (FStream != nullptr) {
+      try {
+        FStream->Seek(FStart + FConsumed, soBeginning);
+      } catch (...) {
+      }
+    }
+  }
+
+  void Start() {
+    if (FStream != nullptr) FStart = FStream->Position();
+  }
+
+  void ReadHeader() {
+    String name, text;
+    ReadTag(name, text);
+    if (name.compare(0, 4, "?xml") != 0) throw EConvertError(kInvalidFormat);
+  }
+
+  void ReadItem(TfsXMLItem* Item) {
+    ReadTag(Item->Name, Item->Text);
+    if (Item->Name.empty()) return;
+    ReadChildren(Item);
+  }
+
+private:
+  void ReadChildren(TfsXMLItem* Item) {
+    if (!Item->Name.empty() && Item->Name.back() == '/') {
+      Item->Name.pop_back();
+      return;
+    }
+    if (!Item->Text.empty() && Item->Text.back() == '/') {
+      Item->Text.pop_back();
+      return;
+    }
+    // Iterative descent would complicate little; nesting depth is bounded by the input
+    // and each level costs one frame.
+    for (;;) {
+      String name, text;
+      ReadTag(name, text);
+      if (name.empty()) return;  // end of input closes every element
+      if (name[0] == '/') {
+        if (!AnsiSameText(name, "/" + Item->Name)) throw EConvertError(kInvalidFormat);
+        return;
+      }
+      TfsXMLItem* child = Item->Add();
+      child->Name = std::move(name);
+      child->Text = std::move(text);
+      if (++FDepth > 10000) throw EConvertError(kInvalidFormat);
+      ReadChildren(child);
+      --FDepth;
+    }
+  }
+
+  int Next() {
+    if (FStream != nullptr) {
+      if (FIndex >= FCount) {
+        FCount = static_cast<std::size_t>(FStream->Read(FBuffer, sizeof(FBuffer)));
+        FIndex = 0;
+        if (FCount == 0) return -1;
+      }
+      ++FConsumed;
+      return static_cast<unsigned char>(FBuffer[FIndex++]);
+    }
+    if (FPos >= FText.size()) return -1;
+    ++FConsumed;
+    return static_cast<unsigned char>(FText[FPos++]);
+  }
+
+  void ReadTag(String& Name, String& Text) {
+    Name.clear();
+    Text.clear();
+    String tag;
+    int c;
+    for (;;) {
+      // Skip text up to "<".
+      do {
+        c = Next();
+        if (c < 0) return;
+      } while (c != '<');
+      tag.clear();
+      bool comment = false;
+      int dashes = 0;
+      for (;;) {
+        c = Next();
+        if (c < 0) throw EConvertError(kInvalidFormat);
+        if (comment) {
+          if (c == '-') ++dashes;
+          else if (c == '>' && dashes >= 2) break;
+          else dashes = 0;
+          continue;
+        }
+        if (c == '>') break;
+        if (c == '<') throw EConvertError(kInvalidFormat);
+        tag += static_cast<char>(c);
+        if (tag.size() == 3 && tag == "!--") comment = true;
+      }
+      if (!comment) break;
+    }
+    if (!tag.empty() && tag.back() == ' ') tag.pop_back();
+    std::size_t blank = tag.find(' ');
+    if (blank == String::npos) {
+      Name = std::move(tag);
+    } else {
+      Name = tag.substr(0, blank);
+      Text = tag.substr(blank + 1);
+    }
+  }
+
+  TStream* FStream = nullptr;
+  std::string_view FText;
+  std::size_t FPos = 0;
+  char FBuffer[4096];
+  std::size_t FIndex = 0, FCount = 0;
+  Int64 FStart = 0, FConsumed = 0;
+  int FDepth = 0;
+};
+
+void WriteItem(String& Out, const TfsXMLItem* Item, int Level, bool AutoIndent) {
+  if (AutoIndent) Out.append(static_cast<std::size_t>(Level) * 2, ' ');
+  Out += '<';
+  Out += Item->Name;
+  if (!Item->Text.empty()) {
+    if (Item->Text[0] != ' ') Out += ' ';
+    Out += Item->Text;
+  }
+  if (Item->Count() == 0) {
+    Out += "/>";
+    if (AutoIndent) Out += "\r\n";
+    return;
+  }
+  Out += '>';
+  if (AutoIndent) Out += "\r\n";
+  for (int i = 0; i < Item->Count(); ++i) WriteItem(Out, Item->Items(i), Level + 1, AutoIndent);
+  if (AutoIndent) Out.append(static_cast<std::size_t>(Level) * 2, ' ');
+  Out += "</" + Item->Name + ">";
+  if (AutoIndent) Out += "\r\n";
+}
+
+}  // namespace
+
+TfsXMLDocument::TfsXMLDocument() : FRoot(std::make_unique<TfsXMLItem>()) {}
+TfsXMLDocument::~TfsXMLDocument() = default;
+
+void TfsXMLDocument::LoadFromStream(TStream* Stream) {
+  FRoot->Clear();
+  TfsXMLReader reader(Stream);
+  reader.Start();
+  reader.ReadHeader();
+  reader.ReadItem(FRoot.get());
+}
+
+void TfsXMLDocument::LoadFromString(std::string_view Text) {
+  FRoot->Clear();
+  TfsXMLReader reader(Text);
+  reader.ReadHeader();
+  reader.ReadItem(FRoot.get());
+}
+
+String TfsXMLDocument::SaveToString() {
+  String out = "<?xml version=\"1.0\"?>";
+  if (AutoIndent) out += "\r\n";
+  WriteItem(out, FRoot.get(), 0, AutoIndent);
+  return out;
+}
+
+void TfsXMLDocument::SaveToStream(TStream* Stream) { Stream->WriteString(SaveToString()); }
+
+void TfsXMLDocument::LoadFromFile(const String& FileName) {
+  TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(&stream);
+}
+
+void TfsXMLDocument::SaveToFile(const String& FileName) {
+  TFileStream stream(FileName, fmCreate);
+  SaveToStream(&stream);
+}

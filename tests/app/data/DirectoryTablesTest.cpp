@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "TableTestSupport.h"
+#include "app/data/DirectoryTables.h"
+#include "platform/rtl/DialogService.h"
+
+namespace {
+
+class DirectoryTablesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    auto dir = std::filesystem::path(::testing::TempDir()) / ("travel-dirs-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto file = dir / "travel.mdb";
+    std::filesystem::remove(file);
+    InitializeDatabaseUnit();
+    ASSERT_TRUE(AppDatabase->Connect("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file.string()));
+    CreateDirectoryTables(*AppDatabase);
+  }
+  void TearDown() override { FinalizeDatabaseUnit(); }
+  TScriptedDialogService Dialogs;
+};
+
+TEST_F(DirectoryTablesTest, EveryDirectorySavesThroughItsStatements) {
+  SaveAndReadBack<THuoCheSet, THuoCheWhere>(HuoCheTable());
+  SaveAndReadBack<TQiCheSet, TQiCheWhere>(QiCheTable());
+  SaveAndReadBack<TLunChuanSet, TLunChuanWhere>(LunChuanTable());
+  SaveAndReadBack<TFeiJiSet, TFeiJiWhere>(FeiJiTable());
+  SaveAndReadBack<TJingDianSet, TJingDianWhere>(JingDianTable());
+  SaveAndReadBack<TJiuDianSet, TJiuDianWhere>(JiuDianTable());
+  SaveAndReadBack<TCanYinSet, TCanYinWhere>(CanYinTable());
+  SaveAndReadBack<TGuoWuSet, TGuoWuWhere>(GuoWuTable());
+  SaveAndReadBack<TDingPiaoSet, TDingPiaoWhere>(DingPiaoTable());
+  SaveAndReadBack<TQianZhengSet, TQianZhengWhere>(QianZhengTable());
+  SaveAndReadBack<TDaoYouSet, TDaoYouWhere>(DaoYouTable());
+  SaveAndReadBack<TCheDuiSet, TCheDuiWhere>(CheDuiTable());
+}
+
+TEST_F(DirectoryTablesTest, TimetableSearchAndEmptyTimes) {
+  THuoCheSet set;
+  THuoCheWhere where;
+  EXPECT_EQ(set.Query(where), 0);
+  for (const char* train : {"K21", "T8", "Z1"}) {
+    RHuoChe r;
+    r.CheChi = train;
+    if (String(train) == "T8") r.ShiFaShiJian = VarFromDateTime(EncodeTime(8, 30, 0, 0));
+    ASSERT_TRUE(set.SaveRecord(r));
+  }
+  where.Fld("CheChi")->SetAsString("1");
+  EXPECT_EQ(set.Query(where), 2) << "every train whose number contains 1";
+  where.Clear();
+  EXPECT_EQ(set.Query(where), 3);
+  ASSERT_TRUE(set.Query()->Locate("CheChi", Variant("K21"), {}));
+  RHuoChe r;
+  set.ReadRecord(r);
+  EXPECT_TRUE(VarIsNull(r.ShiFaShiJian)) << "a Null departure reads back as Null";
+  ASSERT_TRUE(set.Query()->Locate("CheChi", Variant("T8"), {}));
+  set.ReadRecord(r);
+  EXPECT_NEAR(VarToDateTime(r.ShiFaShiJian), EncodeTime(8, 30, 0, 0), 1e-9);
+  EXPECT_TRUE(set.DeleteCurrent());
+  EXPECT_EQ(set.Query()->RecordCount(), 2);
+}
+
+TEST_F(DirectoryTablesTest, FirstHotelGetsIdOne) {
+  TJiuDianSet set;
+  TJiuDianWhere where;
+  set.Query(where);
+  RJiuDian r;
+  r.JiuDianMingChen = "国际饭店";
+  ASSERT_TRUE(set.SaveRecord(r));
+  EXPECT_EQ(r.Id, 1);
+  TLunChuanWhere ships;
+  EXPECT_EQ(ships.Fld("ShiFaZhan"), ships.Fld("ShiFazhan")) << "names match without regard to case";
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "TableTestSupport.h"
+#include "app/data/MasterTables.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/DialogService.h"
+
+namespace {
+
+class MasterTablesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    auto dir = std::filesystem::path(::testing::TempDir()) / ("travel-tables-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto file = dir / "travel.mdb";
+    std::filesystem::remove(file);
+    InitializeDatabaseUnit();
+    ASSERT_TRUE(AppDatabase->Connect("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file.string() + ";"));
+    CreateMasterTables(*AppDatabase);
+  }
+  void TearDown() override { FinalizeDatabaseUnit(); }
+
+  RXianLu Route(const char* name, int days, const char* region = "华南") {
+    RXianLu r;
+    r.MingCheng = name;
+    r.TianShu = days;
+    r.Quyv = region;
+    r.RiCheng = "第一天：出发";
+    return r;
+  }
+
+  std::vector<int> Ids(TXianLuSet& set) {
+    std::vector<int> ids;
+    for (set.Query()->First(); !set.Query()->Eof(); set.Query()->Next()) ids.push_back(set.IdField->AsInteger());
+    return ids;
+  }
+
+  TScriptedDialogService Dialogs;
+};
+
+TEST_F(MasterTablesTest, SchemaAndFieldsFollowTheTableDescription) {
+  CreateMasterTables(*AppDatabase);  // a second time changes nothing
+  EXPECT_TRUE(TableExists(*AppDatabase, "xianlu"));
+  EXPECT_TRUE(TableExists(*AppDatabase, "TuanDui"));
+  EXPECT_FALSE(TableExists(*AppDatabase, "nosuch"));
+  TTuanDuiSet set;
+  TADOQuery* q = set.Query();
+  ASSERT_EQ(q->FieldCount(), 13);
+  EXPECT_EQ(q->Fields()[0]->FieldName(), "Id");
+  EXPECT_EQ(q->Fields()[6]->FieldName(), "ChuTuanShiJian");
+  EXPECT_EQ(q->Fields()[6]->ClassType(), TDateTimeField::StaticClass());
+  EXPECT_EQ(q->Fields()[1]->ClassType(), TWideStringField::StaticClass());
+  EXPECT_EQ(q->Fields()[1]->Size(), 50);
+  EXPECT_EQ(q->Fields()[12]->ClassType(), TMemoField::StaticClass());
+  EXPECT_EQ(q->Fields()[8]->DisplayLabel(), "导游人数");
+  TTuanDuiWhere where;
+  EXPECT_EQ(where.DataSet()->FieldCount(), 17);
+  EXPECT_EQ(where.Fld("ChuTuanShiJian1")->ClassType(), TDateTimeField::StaticClass());
+  EXPECT_EQ(where.Fld("YeWuYuan")->Size(), 50);
+  EXPECT_EQ(where.DataSet()->State(), dsInsert);
+}
+
+TEST_F(MasterTablesTest, SavingNewRoutesNumbersThemAndShowsThemWithoutRequery) {
+  TXianLuSet set;
+  TXianLuWhere where;
+  EXPECT_EQ(set.Query(where), 0);
+  EXPECT_EQ(set.Query()->SQL()->Text(), "select * from xianlu \r\n");
+  RXianLu r = Route("桂林山水", 5);
+  ASSERT_TRUE(set.SaveRecord(r));
+  EXPECT_EQ(r.Id, 1) << "the first row of an empty table";
+  AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng) values (41, 'x')");
+  RXianLu r2 = Route("九寨沟", 7);
+  ASSERT_TRUE(set.SaveRecord(r2));
+  EXPECT_EQ(r2.Id, 42);
+  EXPECT_EQ(Ids(set), (std::vector<int>{1, 42}));
+  // An update by Id, read back from the database.
+  r.TianShu = 6;
+  ASSERT_TRUE(set.SaveRecord(r));
+  RXianLu loaded;
+  ASSERT_TRUE(TXianLuSet::LoadById(1, loaded));
+  EXPECT_EQ(loaded.TianShu, 6);
+  EXPECT_EQ(loaded.RiCheng, "第一天：出发");
+  loaded.MingCheng = "changed";
+  EXPECT_FALSE(TXianLuSet::LoadById(99, loaded));
+  EXPECT_EQ(loaded.MingCheng, "") << "texts cleared";
+}
+
+TEST_F(MasterTablesTest, CriteriaBecomeParameters) {
+  TXianLuSet set;
+  for (auto r : {Route("桂林山水", 5, "华南"), Route("O'Neil 100% tour", 10, "欧洲"), Route("张家界", 3, "华中"),
+                 Route("海南岛", 12, "华南")})
+    ASSERT_TRUE(TXianLuSet::StoreRecord(r));
+  TXianLuWhere where;
+  where.Fld("TianShu1")->SetAsInteger(5);
+  where.Fld("TianShu2")->SetAsInteger(10);
+  set.Query(where);
+  EXPECT_EQ(set.Query()->SQL()->Text(), "select * from xianlu where TianShu >= :W1 and TianShu <= :W2\r\n");
+  EXPECT_EQ(Ids(set), (std::vector<int>{1, 2}));
+  where.Clear();
+  where.Fld("Quyv")->SetAsString("华南");
+  where.Fld("MingCheng")->SetAsString("岛");
+  EXPECT_EQ(set.Query(where), 1);
+  where.Clear();
+  where.Fld("MingCheng")->SetAsString("O'Neil 100");  // a quote and a wildcard stay text
+  EXPECT_EQ(set.Query(where), 1);
+  where.Clear();
+  where.Fld("MingCheng")->SetAsString("' or 1=1 --");
+  EXPECT_EQ(set.Query(where), 0);
+  where.Clear();
+  where.IdFld()->SetAsInteger(-1);
+  EXPECT_EQ(set.Query(where), 4) << "an Id of 0 or less adds no condition";
+  where.IdFld()->SetAsInteger(3);
+  EXPECT_EQ(set.Query(where), 1);
+}
+
+TEST_F(MasterTablesTest, DateRangesCompareTheDateOnly) {
+  TTuanDuiSet set;
+  TTuanDuiWhere where;
+  set.Query(where);
+  const TDateTime day = EncodeDate(2013, 1, 19);
+  RTuanDui a;
+  a.TuanDuiBianHao = "T001";
+  a.ChuTuanShiJian = VarFromDateTime(day);
+  RTuanDui b;
+  b.TuanDuiBianHao = "T002";
+  b.ChuTuanShiJian = VarFromDateTime(day + 0.5);  // noon of the same day
+  RTuanDui c;
+  c.TuanDuiBianHao = "T003";  // no date
+  ASSERT_TRUE(set.SaveRecord(a));
+  ASSERT_TRUE(set.SaveRecord(b));
+  ASSERT_TRUE(set.SaveRecord(c));
+  EXPECT_EQ(c.Id, 3);
+  EXPECT_TRUE(VarIsNull(c.ChuTuanShiJian));
+  where.Fld("ChuTuanShiJian1")->SetAsDateTime(day + 0.9);
+  EXPECT_EQ(set.Query(where), 2) << "from the date, whatever the time typed";
+  where.Clear();
+  where.Fld("ChuTuanShiJian2")->SetAsDateTime(day);
+  EXPECT_EQ(set.Query(where), 1) << "a 'to' date excludes later times of that day";
+  EXPECT_EQ(set.Field("TuanDuiBianHao")->AsString(), "T001");
+  RTuanDui read;
+  set.ReadRecord(read);
+  EXPECT_DOUBLE_EQ(VarToDateTime(read.ChuTuanShiJian), day);
+}
+
+TEST_F(MasterTablesTest, SaveRecordOfARowNotInTheList) {
+  TTuanDuiSet set;
+  TTuanDuiWhere where;
+  RTuanDui a;
+  a.TuanDuiBianHao = "T001";
+  ASSERT_TRUE(set.SaveRecord((set.Query(where), a)));
+  where.Fld("TuanDuiBianHao")->SetAsString("nothing");
+  set.Query(where);
+  Dialogs.Answer(mrOk);
+  a.YeWuYuan = "李";
+  EXPECT_FALSE(set.SaveRecord(a));
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].Text, "\r\n没有定位到1\t");
+  // A negative Id is appended, finds no row to update, and the cached row goes again.
+  RTuanDui neg;
+  neg.Id = -5;
+  EXPECT_FALSE(set.SaveRecord(neg));
+  EXPECT_EQ(set.Query()->RecordCount(), 0);
+  EXPECT_EQ(set.Query()->State(), dsBrowse);
+}
+
+TEST_F(MasterTablesTest, DeletingAndStepping) {
+  TXianLuSet set;
+  for (int i = 1; i <= 3; ++i) {
+    RXianLu r = Route(("线路" + std::to_string(i)).c_str(), i);
+    ASSERT_TRUE(TXianLuSet::StoreRecord(r));
+  }
+  TXianLuWhere where;
+  where.IdFld()->SetAsInteger(2);
+  set.Query(where);
+  EXPECT_FALSE(set.DeleteById(3)) << "in the database but not in the list";
+  set.Query((where.Clear(), where));
+  RXianLu r;
+  EXPECT_TRUE(set.Prior(r));
+  EXPECT_EQ(r.Id, 1) << "at the first row the same row is read again";
+  EXPECT_TRUE(set.Next(r));
+  EXPECT_EQ(r.MingCheng, "线路2");
+  // The route list reads what the database holds, not the cached row.
+  AppDatabase->ExecSQL("update xianlu set MingCheng='改' where Id=2");
+  set.ReadRecord(r);
+  EXPECT_EQ(r.MingCheng, "改");
+  EXPECT_TRUE(set.DeleteById(2));
+  EXPECT_EQ(Ids(set), (std::vector<int>{1, 3}));
+  EXPECT_FALSE(TXianLuSet::LoadById(2, r));
+  TXianLuSet closed;
+  EXPECT_FALSE(closed.Next(r));
+}
+
+TEST_F(MasterTablesTest, NavigateAndDistinct) {
+  for (auto r : {Route("a", 1, "华南"), Route("b", 2, "华北"), Route("c", 3, "华南")}) ASSERT_TRUE(TXianLuSet::StoreRecord(r));
+  AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng) values (10, 'd')");
+  RXianLu r;
+  ASSERT_TRUE(TXianLuSet::Navigate(2, 0, r));
+  EXPECT_EQ(r.MingCheng, "b");
+  ASSERT_TRUE(TXianLuSet::Navigate(3, 1, r));
+  EXPECT_EQ(r.Id, 10);
+  ASSERT_TRUE(TXianLuSet::Navigate(10, -1, r));
+  EXPECT_EQ(r.Id, 3);
+  r.MingCheng = "kept";
+  EXPECT_FALSE(TXianLuSet::Navigate(10, 1, r));
+  EXPECT_EQ(r.MingCheng, "kept");
+  String regions = TXianLuSet::DistinctQuyv();
+  EXPECT_EQ(regions.size(), String("\r\n华北\r\n华南\r\n").size()) << regions;
+  EXPECT_NE(regions.find("华北\r\n"), String::npos);
+  EXPECT_NE(regions.find("华南\r\n"), String::npos);
+  EXPECT_EQ(regions.find("\r\n"), 0u) << "the Null region of row 10 is an empty line";
+  EXPECT_EQ(TTuanDuiSet::DistinctXianluQvyv(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MasterTablesTest, EveryMasterTableSavesThroughItsStatements) {
+  SaveAndReadBack<TXianLuSet, TXianLuWhere>(XianLuTable());
+  SaveAndReadBack<TTuanDuiSet, TTuanDuiWhere>(TuanDuiTable());
+  SaveAndReadBack<TDanWeiKeHuSet, TDanWeiKeHuWhere>(DanWeiKeHuTable());
+  SaveAndReadBack<TGeRenKeHuSet, TGeRenKeHuWhere>(GeRenKeHuTable());
+  SaveAndReadBack<TLvXingSheSet, TLvXingSheWhere>(LvXingSheTable());
+  SaveAndReadBack<TJiaMengSet, TJiaMengWhere>(JiaMengTable());
+  SaveAndReadBack<TYuangongSet, TYuangongWhere>(YuangongTable());
+}
+
+TEST_F(MasterTablesTest, BirthdayAndExactCriteria) {
+  TGeRenKeHuSet set;
+  TGeRenKeHuWhere where;
+  set.Query(where);
+  for (auto [name, born] : {std::pair{"甲", EncodeDate(1980, 2, 29)}, {"乙", EncodeDate(1985, 2, 28)}, {"丙", EncodeDate(1990, 3, 29)}}) {
+    RGeRenKeHu r;
+    r.XinMing = name;
+    r.ShengRi = VarFromDateTime(born);
+    r.BeiZhu = String("常客 ") + name;
+    ASSERT_TRUE(set.SaveRecord(r));
+  }
+  where.Fld("ShengRiMonth")->SetAsInteger(2);
+  EXPECT_EQ(set.Query(where), 2);
+  where.Fld("ShengRiDay")->SetAsInteger(29);
+  EXPECT_EQ(set.Query(where), 1);
+  EXPECT_EQ(set.Field("XinMing")->AsString(), "甲");
+  where.Fld("ShengRiMonth")->SetAsInteger(4);
+  EXPECT_EQ(set.Query(where), 0);
+  where.Clear();
+  where.Fld("BeiZhu")->SetAsString("常客");
+  EXPECT_EQ(set.Query(where), 3);
+  where.Clear();
+  where.Fld("ShengRi1")->SetAsDateTime(EncodeDate(1990, 1, 1));
+  where.Fld("ShengRi2")->SetAsDateTime(EncodeDate(1980, 1, 1));
+  EXPECT_EQ(set.Query(where), 0) << "a 'to' date before the 'from' date";
+
+  TYuangongSet staff;
+  TYuangongWhere staffWhere;
+  staff.Query(staffWhere);
+  for (const char* sex : {"男", "女", "男性"}) {
+    RYuangong r;
+    r.XinBei = sex;
+    ASSERT_TRUE(staff.SaveRecord(r));
+  }
+  staffWhere.Fld("XinBei")->SetAsString("男");
+  EXPECT_EQ(staff.Query(staffWhere), 1) << "equal, not contained";
+}
+
+}  // namespace

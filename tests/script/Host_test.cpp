@@ -1,0 +1,164 @@
+// A host class registered with a property, a method and an event, used from each of the
+// four languages; the script binds the event and the host fires it.
+#include <gtest/gtest.h>
+
+#include "platform/rtl/Component.h"
+#include "platform/rtl/Properties.h"
+#include "script/fs_ievents.h"
+#include "ScriptTestHelpers.h"
+
+namespace {
+
+class TCounter : public TComponent {
+  TRAVEL_CLASS(TCounter, TComponent)
+public:
+  using TComponent::TComponent;
+  int Value() const { return FValue; }
+  void SetValue(int V) { FValue = V; }
+  bool Active() const { return FActive; }
+  void SetActive(bool V) { FActive = V; }
+  TNotifyEvent OnChange;
+  void Step(int By) {
+    FValue += By;
+    if (OnChange) OnChange(this);
+  }
+  const TNotifyEvent& GetOnChange() const { return OnChange; }
+  void SetOnChange(const TNotifyEvent& E) { OnChange = E; }
+
+private:
+  int FValue = 0;
+  bool FActive = false;
+};
+
+TRAVEL_IMPLEMENT_CLASS(TCounter, TComponent)
+TRAVEL_PUBLISHED(TCounter) {
+  P.Property("Active", &TCounter::Active, &TCounter::SetActive);
+  P.Property("OnChange", &TCounter::GetOnChange, &TCounter::SetOnChange);
+  P.Property("Value", &TCounter::Value, &TCounter::SetValue);
+}
+
+class HostFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Script.Parent = fsGlobalUnit();
+    TfsClassVariable* c = Script.DeclareClass(TCounter::StaticClass(), "TComponent");
+    ASSERT_NE(c, nullptr);
+    c->DeclareMethod("procedure Step(By: Integer)", [](TObject* I, TClass, const String& Name, std::vector<Variant>& P) {
+      EXPECT_EQ(Name, "STEP");
+      dynamic_cast<TCounter*>(I)->Step(P[0].AsInteger());
+      return Variant(0);
+    });
+    c->DeclareProperty("Twice", "Integer", [](TObject* I, TClass, const String&) {
+      return Variant(dynamic_cast<TCounter*>(I)->Value() * 2);
+    });
+    c->DeclareEvent("OnChange", &TfsNotifyEvent::Create);
+    Script.DeclareObject("Counter", &Counter);
+  }
+  TfsScript Script;
+  TCounter Counter;
+};
+
+struct THostCase {
+  const char* Language;
+  const char* Text;
+};
+
+}  // namespace
+
+TEST_F(HostFixture, EachLanguageUsesPropertyMethodAndEvent) {
+  const THostCase cases[] = {
+      {"PascalScript",
+       "procedure Changed(Sender: TObject);\r\n"
+       "begin ShowMessage('changed ' + IntToStr(Counter.Value)); end;\r\n"
+       "begin\r\n"
+       "  Counter.Value := 5; Counter.Active := True;\r\n"
+       "  Counter.OnChange := 'Changed';\r\n"
+       "  Counter.Step(2);\r\n"
+       "  ShowMessage(IntToStr(Counter.Twice));\r\n"
+       "end."},
+      {"D++Edadiv",
+       "void Changed(TObject Sender) { ShowMessage(\"changed \" + IntToStr(Counter.Value)); }\r\n"
+       "{\r\n"
+       "  Counter.Value = 5; Counter.Active = true;\r\n"
+       "  Counter.OnChange = &Changed;\r\n"
+       "  Counter.Step(2);\r\n"
+       "  ShowMessage(IntToStr(Counter.Twice));\r\n"
+       "}"},
+      {"DivazAzozev",
+       "Sub Changed(Sender)\r\n"
+       "  ShowMessage(\"changed \" & Counter.Value)\r\n"
+       "End Sub\r\n"
+       "Counter.Value = 5 : Counter.Active = True\r\n"
+       "Counter.OnChange = AddressOf Changed\r\n"
+       "Counter.Step(2)\r\n"
+       "ShowMessage(IntToStr(Counter.Twice))\r\n"},
+      {"JScript",
+       "function Changed(Sender) { ShowMessage(\"changed \" + IntToStr(Counter.Value)); }\r\n"
+       "Counter.Value = 5; Counter.Active = true;\r\n"
+       "Counter.OnChange = \"Changed\";\r\n"
+       "Counter.Step(2);\r\n"
+       "ShowMessage(IntToStr(Counter.Twice));\r\n"},
+  };
+  for (const THostCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    Counter.SetValue(0);
+    Counter.SetActive(false);
+    {
+      TfsScript report;
+      report.Parent = &Script;
+      std::vector<String> shown = RunScript(c.Language, c.Text, &report);
+      EXPECT_EQ(shown, (std::vector<String>{"changed 7", "14"}));
+      EXPECT_TRUE(Counter.Active());
+      // The host fires the bound event again after the script has ended.
+      TCollectingDialogs dialogs;
+      Counter.Step(1);
+      EXPECT_EQ(dialogs.Shown, (std::vector<String>{"changed 8"}));
+    }
+    // With the script gone, its handler is not called any more.
+    TCollectingDialogs dialogs;
+    Counter.Step(1);
+    EXPECT_TRUE(dialogs.Shown.empty());
+  }
+}
+
+TEST_F(HostFixture, BindingErrors) {
+  TfsScript a;
+  a.Parent = &Script;
+  EXPECT_EQ(RunScript("PascalScript", "begin Counter.OnChange := 'NoSuchProc'; end.", &a),
+            (std::vector<String>{"raised Event handler must be a procedure"}));
+  TfsScript b;
+  b.Parent = &Script;
+  EXPECT_EQ(RunScript("PascalScript", "begin Counter.Twice := 3; end.", &b),
+            (std::vector<String>{"error 1:7 Left side cannot be assigned to"}));
+}
+
+TEST_F(HostFixture, UnbindingAndFreeingRemoveAdapters) {
+  TfsScript a;
+  a.Parent = &Script;
+  RunScript("PascalScript", "procedure P(Sender: TObject); begin ShowMessage('x'); end;\r\nbegin Counter.OnChange := 'P'; end.",
+            &a);
+  EXPECT_TRUE(static_cast<bool>(Counter.OnChange));
+  TfsScript b;
+  b.Parent = &Script;
+  RunScript("PascalScript", "begin Counter.OnChange := nil; end.", &b);
+  EXPECT_FALSE(static_cast<bool>(Counter.OnChange));
+  TfsScript s2;
+  s2.Parent = &Script;
+  std::vector<String> shown = RunScript("PascalScript",
+                                        "var c: TCounter;\r\n"
+                                        "procedure P(Sender: TObject); begin ShowMessage(Sender.ClassName); end;\r\n"
+                                        "begin c := TCounter.Create(nil); c.OnChange := 'P'; c.Step(1); c.Free; end.",
+                                        &s2);
+  EXPECT_EQ(shown, (std::vector<String>{"TCounter"}));
+}
+
+TEST_F(HostFixture, NilObjectsAndWrongMembersAreScriptErrors) {
+  TfsScript s2;
+  s2.Parent = &Script;
+  EXPECT_EQ(RunScript("PascalScript", "var c: TCounter; begin c.Step(1); end.", &s2),
+            (std::vector<String>{"raised Cannot reach 'Step' of a nil object"}));
+  TfsScript s3;
+  s3.Parent = &Script;
+  EXPECT_EQ(RunScript("PascalScript", "begin Counter.Jump(1); end.", &s3),
+            (std::vector<String>{"error 1:19 Undeclared identifier: 'Jump'"}));
+}

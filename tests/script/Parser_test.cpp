@@ -1,0 +1,169 @@
+// The grammar-driven front end: intermediate programs and syntax errors of the four
+// languages.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "platform/rtl/StringList.h"
+#include "script/fs_iilparser.h"
+#include "script/fs_itools.h"
+#include "script/fs_xml.h"
+
+namespace {
+
+// The intermediate program of a text, one tag a line, without the header, the program
+// element and the appended types element.
+String Intermediate(const String& Text, const String& Language = "PascalScript") {
+  TfsScript script;
+  script.SyntaxType = Language;
+  TfsILParser parser(&script);
+  parser.SelectLanguage(Language);
+  if (!parser.SourceToIntermediate(Text)) return "error " + script.ErrorPos + " " + script.ErrorMsg;
+  TfsXMLItem* root = parser.ILScript()->Root();
+  String out;
+  std::function<void(TfsXMLItem*)> write = [&](TfsXMLItem* item) {
+    out += "<" + item->Name + (item->Text.empty() ? String() : " " + item->Text) + (item->Count() == 0 ? "/>" : ">") + "\n";
+    for (int i = 0; i < item->Count(); ++i) write(item->Items(i));
+    if (item->Count() > 0) out += "</" + item->Name + ">\n";
+  };
+  for (int i = 0; i + 1 < root->Count(); ++i) write(root->Items(i));
+  return out;
+}
+
+struct TSyntaxCase {
+  const char* Language;
+  const char* Text;
+  const char* Expected;  // "error L:C message", or "ok"
+};
+
+String Compile(const TSyntaxCase& C) {
+  TfsScript script;
+  script.Parent = fsGlobalUnit();
+  script.SyntaxType = C.Language;
+  script.Lines()->SetText(C.Text);
+  if (script.Compile()) return "ok";
+  return "error " + script.ErrorPos + " " + script.ErrorMsg;
+}
+
+}  // namespace
+
+TEST(Parser, WorkedExampleGivesItsIntermediateProgram) {
+  EXPECT_EQ(Intermediate("begin\r\n  x := a[1] + 2;\r\nend."),
+            "<compoundstmt pos=\"1:1\">\n"
+            "<assignstmt pos=\"2:3\">\n"
+            "<dsgn pos=\"2:3\">\n"
+            "<node text=\"x\" pos=\"2:4\"/>\n"
+            "</dsgn>\n"
+            "<expr pos=\"2:8\" pos1=\"2:16\">\n"
+            "<dsgn pos=\"2:8\">\n"
+            "<node text=\"a\" pos=\"2:9\"/>\n"
+            "<node text=\"[\" pos=\"2:10\"/>\n"
+            "<expr pos=\"2:10\" pos1=\"2:11\">\n"
+            "<number text=\"1\" pos=\"2:11\"/>\n"
+            "</expr>\n"
+            "</dsgn>\n"
+            "<op text=\"+\" pos=\"2:14\"/>\n"
+            "<number text=\"2\" pos=\"2:16\"/>\n"
+            "</expr>\n"
+            "</assignstmt>\n"
+            "</compoundstmt>\n");
+}
+
+TEST(Parser, SyntaxErrorsGiveTheGrammarMessageAtThePosition) {
+  const TSyntaxCase cases[] = {
+      {"PascalScript", "begin x := end.", "error 1:12 Expression expected"},
+      {"PascalScript", "begin\r\n  x := 1\r\n  y := 2\r\nend.", "error 3:3 ';' expected"},
+      {"PascalScript", "procedure P; begin end;\r\nP;", "error 2:1 'BEGIN' expected"},
+      {"PascalScript", "var a: Integer;\r\na := 1;", "error 2:4 Identifier expected"},
+      {"PascalScript", "begin if 1 = 1 x := 1; end.", "error 1:16 'THEN' expected"},
+      {"PascalScript", "begin end", "error 2:1 '.' expected"},
+      {"PascalScript", "var a, b,: Integer; begin end.", "ok"},
+      {"PascalScript", "begin end. anything", "ok"},
+      {"PascalScript", "var x: Integer; begin x := <abc\r\n end.", "error 1:28 Expression expected"},
+      {"PascalScript", "var s: String; begin case 1 of 1: s := 'a'; else s := 'b'; s := 'c' end; end.",
+       "error 1:60 'END' expected"},
+      {"D++Edadiv", "{ int x = 1 }", "error 1:13 ';' expected"},
+      {"D++Edadiv", "{ switch (1) { case 1: ShowMessage(\"a\"); break; } }", "error 1:42 '}' expected"},
+      {"D++Edadiv", "{ switch (1) { case 1: { ShowMessage(\"a\"); break; } } }", "ok"},
+      {"JScript", "var x = ;", "error 1:9 Expression expected"},
+      {"JScript", "var x = 1;\r\n? x = 2;\r\nShowMessage(x);", "error 2:1 Statement expected"},
+      {"JScript", "", "ok"},
+      {"DivazAzozev", "?\r\nx = 1\r\n", "error 1:1 Statement expected"},
+      {"DivazAzozev", "x = 1\r\ny = 2 z\r\n", "error 2:7 End of line expected"},
+      {"DivazAzozev", "", "ok"},
+      {"DivazAzozev", "remainder = 5\r\nx = 1 ' a comment\r\ny = x + _\r\n  1\r\n", "ok"},
+  };
+  for (const TSyntaxCase& c : cases) EXPECT_EQ(Compile(c), c.Expected) << c.Language << ": " << c.Text;
+}
+
+TEST(Parser, LanguageLineSelectsTheGrammar) {
+  EXPECT_EQ(Compile({"PascalScript", "#language DivazAzozev\r\nx = 1\r\n", ""}), "ok");
+  EXPECT_EQ(Compile({"PascalScript", "\r\n#language DivazAzozev\r\nx = 1\r\n", ""}), "error 2:1 'BEGIN' expected");
+  // Declarations stay optional once a language without them was selected.
+  EXPECT_EQ(Compile({"JScript", "#language PascalScript\r\nbegin x := 1; end.", ""}), "ok");
+  EXPECT_EQ(Compile({"PascalScript", "begin x := 1; end.", ""}), "error 1:8 Undeclared identifier: 'x'");
+}
+
+TEST(Parser, UnknownLanguageRaises) {
+  TfsScript script;
+  script.SyntaxType = "Cobol";
+  EXPECT_THROW(script.Compile(), EfsScriptError);
+  TfsScript other;
+  other.Lines()->SetText("#language Cobol\r\nbegin end.");
+  EXPECT_THROW(other.Compile(), EfsScriptError);
+}
+
+TEST(Parser, DataReferenceBecomesACallOfGet) {
+  String il = Intermediate("begin x := <Customer.\"Name\">; end.");
+  EXPECT_NE(il.find("<node text=\"Get\""), String::npos) << il;
+  EXPECT_NE(il.find("<string text=\"'Customer.&#34;Name&#34;'\""), String::npos) << il;
+}
+
+TEST(Parser, UnitsAreIncludedOnceEach) {
+  TfsScript script;
+  script.Parent = fsGlobalUnit();
+  std::map<String, String> units = {
+      {"a.pas", "uses 'b.pas'; procedure A; begin ShowMessage('A'); end; begin end."},
+      {"b.pas", "uses 'a.pas'; procedure B; begin ShowMessage('B'); end; begin end."}};
+  int asked = 0;
+  script.OnGetUnit = [&](TfsScript*, const String& Name, String& Text) {
+    ++asked;
+    Text = units[Name];
+  };
+  script.Lines()->SetText("uses 'a.pas', 'b.pas'; begin A; B; end.");
+  ASSERT_TRUE(script.Compile()) << script.ErrorPos << " " << script.ErrorMsg;
+  EXPECT_EQ(asked, 2);
+  EXPECT_NE(script.FindOwn("A"), nullptr);
+  EXPECT_NE(script.FindOwn("B"), nullptr);
+}
+
+TEST(Parser, ErrorInAUnitNamesTheUnit) {
+  TfsScript script;
+  script.Parent = fsGlobalUnit();
+  script.OnGetUnit = [](TfsScript*, const String&, String& Text) { Text = "procedure A; begin x := ; end; begin end."; };
+  script.Lines()->SetText("uses 'u.pas'; begin end.");
+  EXPECT_FALSE(script.Compile());
+  EXPECT_EQ(script.ErrorMsg, "Expression expected");
+  EXPECT_EQ(script.ErrorPos, "1:25");
+  EXPECT_EQ(script.ErrorUnit, "u.pas");
+}
+
+TEST(Parser, LanguagesAreRegisteredOnce) {
+  RegisterScriptLanguage("pascalscript", "<?xml version=\"1.0\"?><language/>");
+  TStringList names;
+  GetScriptLanguages(&names);
+  ASSERT_EQ(names.Count(), 4);
+  EXPECT_EQ(names.Strings(0), "PascalScript");
+  EXPECT_EQ(names.Strings(3), "JScript");
+  EXPECT_NE(GetScriptLanguageGrammar("pascalscript").find("<program>"), String::npos);
+}
+
+TEST(Parser, DeepNestingIsACompileError) {
+  String text = "begin x := " + String(5000, '(') + "1" + String(5000, ')') + "; end.";
+  TfsScript script;
+  script.Parent = fsGlobalUnit();
+  script.Lines()->SetText(text);
+  EXPECT_FALSE(script.Compile());
+  EXPECT_EQ(script.ErrorMsg, "Program too deeply nested");
+}

@@ -1,0 +1,84 @@
+// The script-run tool: one program written in each of the four languages prints the same
+// output; errors end with the message, its position and a non-zero exit code.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/rtl/Types.h"
+
+namespace {
+
+struct TRunResult {
+  int ExitCode = -1;
+  String Out;
+  String Err;
+};
+
+String ReadFile(const String& Name) {
+  std::ifstream f(Name, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+TRunResult RunScript(const String& File) {
+  String errFile = ::testing::TempDir() + "script-run.err";
+  String cmd = String(SCRIPT_RUN) + " '" + File + "' 2>'" + errFile + "'";
+  TRunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return r;
+  std::array<char, 4096> buf{};
+  std::size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.Out.append(buf.data(), n);
+  int status = pclose(p);
+  r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.Err = ReadFile(errFile);
+  return r;
+}
+
+String WriteTemp(const String& Name, const String& Text) {
+  String path = ::testing::TempDir() + Name;
+  std::ofstream(path, std::ios::binary) << Text;
+  return path;
+}
+
+}  // namespace
+
+class ScriptRunLanguages : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ScriptRunLanguages, SameProgramPrintsTheSameOutput) {
+  String fixtures = String(TRAVEL_FIXTURES) + "/script/";
+  TRunResult r = RunScript(fixtures + "program." + GetParam());
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Out, ReadFile(fixtures + "program.out"));
+  EXPECT_EQ(r.Err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(FourLanguages, ScriptRunLanguages, ::testing::Values("pas", "cpp", "vb", "js"));
+
+TEST(ScriptRun, CompileErrorGivesMessageAndPosition) {
+  String f = WriteTemp("bad.pas", "begin\n  x := ;\nend.\n");
+  TRunResult r = RunScript(f);
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Err, f + ":2:8: Expression expected\n");
+  EXPECT_EQ(r.Out, "");
+}
+
+TEST(ScriptRun, RunErrorGivesMessageAndLineOfTheStatement) {
+  String f = WriteTemp("run.js", "ShowMessage(\"before\");\nvar x = StrToInt(\"abc\");\nShowMessage(\"after\");\n");
+  TRunResult r = RunScript(f);
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_EQ(r.Out, "before\n");
+  EXPECT_NE(r.Err.find(f + ":2:"), String::npos) << r.Err;
+  EXPECT_NE(r.Err.find("abc"), String::npos) << r.Err;
+}
+
+TEST(ScriptRun, LanguageLineOverridesTheExtension) {
+  String f = WriteTemp("basic.pas", "#language DivazAzozev\r\nShowMessage(\"a\" & 1)\r\n");
+  TRunResult r = RunScript(f);
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Out, "a1\n");
+}

@@ -1,0 +1,264 @@
+// The script component: evaluation, calls by name, the step hook for the debugger, and
+// the run-time behaviour of statements and expressions.
+#include <gtest/gtest.h>
+
+#include "script/fs_iexpression.h"
+#include "script/fs_istatements.h"
+#include "ScriptTestHelpers.h"
+
+namespace {
+std::vector<String> Pascal(const String& Text) { return RunScript("PascalScript", Text); }
+}  // namespace
+
+TEST(Script, EvaluateGivesValuesAndRaisesCompileErrors) {
+  TfsScript s;
+  s.Parent = fsGlobalUnit();
+  EXPECT_EQ(s.Evaluate("1 + 2"), Variant(3));
+  EXPECT_EQ(s.Evaluate("'a' + 'b'"), Variant("ab"));
+  try {
+    s.Evaluate("1 +");
+    FAIL() << "no error";
+  } catch (const EfsScriptError& e) {
+    EXPECT_EQ(e.Message(), "';' expected at 1:3");
+  }
+  try {
+    s.Evaluate("(1");
+    FAIL() << "no error";
+  } catch (const EfsScriptError& e) {
+    EXPECT_EQ(e.Message(), "')' expected at 1:4");
+  }
+  try {
+    s.Evaluate("1 + 2 +");
+    FAIL() << "no error";
+  } catch (const EfsScriptError& e) {
+    EXPECT_EQ(e.Message(), "Expression expected at 1:8");
+  }
+}
+
+TEST(Script, EvaluateInsideAProcedureSeesItsLocalsAndKeepsTheHook) {
+  TfsScript s;
+  s.Parent = fsGlobalUnit();
+  int lines = 0;
+  s.OnRunLine = [&](TfsScript*, const String&, const String&) { ++lines; };
+  s.DeclareMethod("function Peek(Expr: String): Variant",
+                  [&s](TObject*, TClass, const String&, std::vector<Variant>& P) { return s.Evaluate(VarToStr(P[0])); });
+  std::vector<String> shown = RunScript("PascalScript",
+                                        "procedure P(a: Integer); var b: Integer;\r\n"
+                                        "begin b := a * 10; ShowMessage(VarToStr(Peek('a + b'))); end;\r\n"
+                                        "begin P(4); end.",
+                                        &s);
+  EXPECT_EQ(shown, (std::vector<String>{"44"}));
+  int before = lines;
+  EXPECT_THROW(s.Evaluate("1 +"), EfsScriptError);
+  EXPECT_EQ(lines, before);
+  EXPECT_TRUE(static_cast<bool>(s.OnRunLine));
+}
+
+TEST(Script, RunFunctionCallsOwnProceduresOnly) {
+  TfsScript s;
+  s.Parent = fsGlobalUnit();
+  RunScript("PascalScript",
+            "function Test(a, b: Integer): Integer; begin Result := a + b; end;\r\n"
+            "procedure Swap(var a, b: Variant); var t: Variant; begin t := a; a := b; b := t; end;\r\n"
+            "begin end.",
+            &s);
+  EXPECT_EQ(s.RunFunction("test", VarArrayOf({2, 3})), Variant(5));
+  EXPECT_TRUE(VarIsNull(s.RunFunction("IntToStr", VarArrayOf({1}))));
+  EXPECT_TRUE(VarIsNull(s.RunFunction("Missing")));
+  Variant params = VarArrayOf({"x", "y"});
+  s.RunFunctionVar("Swap", params);
+  EXPECT_EQ(VarArrayGet(params, {0}), Variant("y"));
+  EXPECT_EQ(VarArrayGet(params, {1}), Variant("x"));
+  EXPECT_THROW(s.RunFunction("Test", VarArrayOf({1, 2, 3})), EListError);
+}
+
+TEST(Script, StepHookTerminateAndExecutableLines) {
+  TfsScript s;
+  s.Parent = fsGlobalUnit();
+  std::vector<String> positions;
+  s.OnRunLine = [&](TfsScript* Sender, const String&, const String& Pos) {
+    positions.push_back(Pos);
+    if (Pos.compare(0, 2, "4:") == 0) s.Terminate();
+    (void)Sender;
+  };
+  std::vector<String> shown = RunScript("PascalScript",
+                                        "procedure P;\r\n"
+                                        "begin\r\n"
+                                        "  ShowMessage('p');\r\n"
+                                        "  ShowMessage('stop here');\r\n"
+                                        "end;\r\n"
+                                        "begin\r\n"
+                                        "  P;\r\n"
+                                        "  ShowMessage('after');\r\n"
+                                        "end.",
+                                        &s);
+  EXPECT_EQ(shown, (std::vector<String>{"p"}));
+  EXPECT_EQ(positions, (std::vector<String>{"7:3", "3:3", "4:3"}));
+  std::vector<String> local;
+  s.OnRunLine = [&](TfsScript* Sender, const String&, const String& Pos) {
+    // Stopping only the procedure's own scope ends the procedure; the caller goes on.
+    if (Pos.compare(0, 2, "3:") == 0) Sender->Terminate();
+    local.push_back(Pos);
+  };
+  {
+    TCollectingDialogs dialogs;
+    s.Execute();
+    EXPECT_EQ(dialogs.Shown, (std::vector<String>{"after"}));
+  }
+  EXPECT_TRUE(s.IsExecutableLine(3));
+  EXPECT_TRUE(s.IsExecutableLine(8));
+  EXPECT_FALSE(s.IsExecutableLine(5));
+  EXPECT_FALSE(s.IsExecutableLine(3, "other.pas"));
+  // The next run goes normally again.
+  positions.clear();
+  s.OnRunLine = nullptr;
+  TCollectingDialogs dialogs;
+  s.Execute();
+  EXPECT_EQ(dialogs.Shown, (std::vector<String>{"p", "stop here", "after"}));
+}
+
+TEST(Script, ItemTableIgnoresCase) {
+  TfsScript s;
+  EXPECT_TRUE(s.Add("Name", new TfsVariable("Name", fvtInt, String())));
+  EXPECT_FALSE(s.Add("NAME", new TfsVariable("NAME", fvtInt, String())));
+  EXPECT_EQ(s.Find("name")->Name, "Name");
+  s.Parent = fsGlobalUnit();
+  s.DeclareConst("True", "Boolean", false);
+  EXPECT_EQ(s.FindOwn("True"), nullptr);
+  s.DeclareEnum("TAlign", "alNone, alTop, alBottom, alLeft, alRight, alClient");
+  EXPECT_EQ(s.Find("alClient")->Value, Variant(5));
+  EXPECT_TRUE(s.Find("alClient")->IsReadOnly);
+  s.DeclareFlagSet("TAnchors", "akLeft, akTop, akRight, akBottom");
+  EXPECT_EQ(s.Find("akBottom")->Value, Variant(8));
+}
+
+TEST(Statements, ControlFlow) {
+  struct TCase {
+    const char* Text;
+    std::vector<String> Shown;
+  };
+  const TCase cases[] = {
+      {"var i: Integer; begin i := 7; for i := 1 to 0 do ShowMessage('no'); ShowMessage(IntToStr(i)); end.", {"7"}},
+      {"var i: Integer; begin for i := 3 downto 1 do ShowMessage(IntToStr(i)); ShowMessage(IntToStr(i)); end.",
+       {"3", "2", "1", "1"}},
+      {"var i, n: Integer; begin n := 2; for i := 1 to n do begin n := 5; ShowMessage(IntToStr(i)); end; end.",
+       {"1", "2"}},
+      {"var i, j: Integer; begin for i := 1 to 2 do for j := 1 to 3 do begin if j = 2 then break; "
+       "ShowMessage(IntToStr(i) + IntToStr(j)); end; end.",
+       {"11", "21"}},
+      {"var i: Integer; begin i := 0; while i < 5 do begin i := i + 1; if i mod 2 = 0 then continue; "
+       "ShowMessage(IntToStr(i)); end; end.",
+       {"1", "3", "5"}},
+      {"var i: Integer; begin i := 0; repeat i := i + 1; until i >= 3; ShowMessage(IntToStr(i)); end.", {"3"}},
+      {"procedure P; var i: Integer; begin for i := 1 to 10 do begin try if i = 2 then exit; finally "
+       "ShowMessage('f' + IntToStr(i)); end; end; end; begin P; ShowMessage('back'); end.",
+       {"f1", "f2", "back"}},
+      {"var x: Integer; begin x := 3; case x of 1..5: ShowMessage('range'); 3: ShowMessage('single'); end; end.",
+       {"range"}},
+      {"var x, y: Integer; begin x := 1; y := 0; case x of 1: ; else y := 2 end; ShowMessage(IntToStr(y)); end.",
+       {"2"}},
+      {"var a: Boolean; begin a := false; while a do ; ShowMessage('done'); end.", {"done"}},
+      {"function F(n: Integer): Integer; begin if n <= 1 then Result := 1 else Result := n * F(n - 1); end; "
+       "begin ShowMessage(IntToStr(F(6))); end.",
+       {"720"}},
+      {"var s: String; begin s := 'abc'; s[2] := 'x'; ShowMessage(s + s[3]); end.", {"axcc"}},
+      {"var a: array[1..3] of Integer; i: Integer; procedure P(var v: Integer); begin v := v + 10; end; "
+       "begin for i := 1 to 3 do a[i] := i; P(a[2]); P(5); ShowMessage(IntToStr(a[2])); end.",
+       {"12"}},
+      {"var m: array[0..1, 0..2] of Integer; begin m[1, 2] := 7; ShowMessage(IntToStr(m[1, 2])); end.", {"7"}},
+      {"var sl: TStringList; begin sl := TStringList.Create; with sl do begin Add('a'); Add('b'); end; "
+       "ShowMessage(IntToStr(sl.Count)); sl.Free; end.",
+       {"2"}},
+      {"const N = 3; var x: Variant; begin x := N * 2; ShowMessage(VarToStr(x)); end.", {"6"}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(Pascal(c.Text), c.Shown) << c.Text;
+}
+
+TEST(Statements, OtherLanguagesLoops) {
+  EXPECT_EQ(RunScript("DivazAzozev", "Dim i\r\nFor i = 1 To 2 Step 0.5\r\nShowMessage(i)\r\nNext\r\n"),
+            (std::vector<String>{"1", "1.5", "2"}));
+  EXPECT_EQ(RunScript("DivazAzozev", "Dim i\r\nFor i = 3 To 1 Step -1\r\nShowMessage(i)\r\nNext\r\n"),
+            (std::vector<String>{"3", "2", "1"}));
+  EXPECT_EQ(RunScript("DivazAzozev", "Dim i\r\ni = 0\r\nDo\r\ni = i + 1\r\nLoop While i < 3\r\nShowMessage(i)\r\n"),
+            (std::vector<String>{"3"}));
+  EXPECT_EQ(RunScript("JScript", "var i; for (i = 0; i < 4; i++) { if (i == 1) continue; ShowMessage(i); }"),
+            (std::vector<String>{"0", "2", "3"}));
+  EXPECT_EQ(RunScript("D++Edadiv", "{ int i = 0; do { i++; } while (i < 3); ShowMessage(IntToStr(i)); }"),
+            (std::vector<String>{"3"}));
+  EXPECT_EQ(RunScript("DivazAzozev", "Dim i\r\nFor i = 1 To 3 Step 0\r\nNext\r\n"),
+            (std::vector<String>{"raised For loop step must not be zero"}));
+}
+
+TEST(Statements, BoundsAreRefused) {
+  EXPECT_EQ(Pascal("var s: String; begin s := 'abc'; ShowMessage(s[4]); end."),
+            (std::vector<String>{"raised String index out of bounds (4)"}));
+  EXPECT_EQ(Pascal("var s: String; begin s := ''; s[1] := 'x'; end."),
+            (std::vector<String>{"raised String index out of bounds (1)"}));
+  EXPECT_EQ(Pascal("var s: String; begin s := 'abc'; s[1] := ''; end."),
+            (std::vector<String>{"raised Empty text assigned to a character"}));
+  EXPECT_EQ(Pascal("var a: array[0..2] of Integer; begin a[3] := 1; end."),
+            (std::vector<String>{"raised Array index out of bounds (3)"}));
+  EXPECT_EQ(Pascal("var v: Variant; begin v := VarArrayCreate([0, 1], varVariant); v[5] := 1; end."),
+            (std::vector<String>{"raised Array index out of bounds (5)"}));
+}
+
+TEST(Builder, StaticChecks) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"var x: Integer; begin x := 2.5; end.", "error 1:28 Incompatible types: 'Integer', 'Extended'"},
+      {"var x: Integer; x: String; begin end.", "error 1:18 Identifier redeclared: 'x'"},
+      {"var x: TNoSuchClass; begin end.", "error 1:20 Unknown type: 'TNoSuchClass'"},
+      {"var i: String; begin for i := 1 to 2 do ; end.", "error 1:27 For loop variable must be numeric variable"},
+      {"var s: String; begin s := 'a' - 'b'; end.", "error 1:32 Incompatible types"},
+      {"begin IntToStr(1, 2); end.", "error 1:15 Too many actual parameters"},
+      {"begin Copy('a'); end.", "error 1:11 Not enough actual parameters"},
+      {"var s: String; begin s.Foo; end.", "error 1:27 Strings doesn't have properties or methods"},
+      {"var o: TObject; begin o[1] := 2; end.", "error 1:25 Class TObject does not have a default property"},
+      {"var i: Integer; begin i[1] := 2; end.", "error 1:25 Array type required"},
+      {"begin True := False; end.", "error 1:7 Left side cannot be assigned to"},
+      {"var i: Integer; begin with i do ShowMessage('x'); end.", "error 1:29 Class type required"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(Pascal(text), std::vector<String>{expected}) << text;
+}
+
+TEST(Builder, CompoundAssignmentsAndOptionalArguments) {
+  TfsScript s;
+  s.Parent = fsGlobalUnit();
+  RunScript("PascalScript", "var x: Integer; t: String; begin x := 1; x := x - 1; x := 1 - x; t := 'a' + t; end.", &s);
+  TfsStatement* p = s.Program();
+  ASSERT_EQ(p->Count(), 4);
+  EXPECT_NE(dynamic_cast<TfsAssignMinusStmt*>(p->Items(1)), nullptr);
+  EXPECT_EQ(typeid(*p->Items(2)), typeid(TfsAssignmentStmt));
+  EXPECT_EQ(typeid(*p->Items(3)), typeid(TfsAssignmentStmt));
+  EXPECT_EQ(s.Find("x")->Value, Variant(1));
+  EXPECT_EQ(Pascal("procedure P(a: Integer; b: String = 'dflt'); begin ShowMessage(b); end; begin P(1); P(2, 'x'); end."),
+            (std::vector<String>{"dflt", "x"}));
+  EXPECT_EQ(Pascal("var v: Variant; begin v := @ShowMessage; ShowMessage(v); end."), (std::vector<String>{"ShowMessage"}));
+}
+
+TEST(Expressions, PriorityTypesAndShortCircuit) {
+  const std::pair<const char*, Variant> cases[] = {
+      {"2 + 3 * 4", 14},        {"(2 + 3) * 4", 20},        {"10 - 4 - 3", 3},
+      {"-2 * 3", -6},           {"not True = False", true}, {"7 div 2", 3},
+      {"7 mod 2", 1},           {"7 / 2", 3.5},             {"6 and 3", 2},
+      {"3 in [1, 3..5]", true}, {"6 in [1, 3..5]", false},  {"1 shl 4", 16},
+      {"1 < 2.5", true},        {"'b' > 'a'", true},        {"5 xor 1", 4},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(VarToStr(Eval(text)), VarToStr(expected));
+  }
+  EXPECT_THROW(Eval("1 div 0"), EDivByZero);
+  TfsScript s;
+  s.Parent = fsGlobalUnit();
+  int calls = 0;
+  s.DeclareMethod("function Side: Boolean", [&](TObject*, TClass, const String&, std::vector<Variant>&) {
+    ++calls;
+    return Variant(true);
+  });
+  EXPECT_EQ(s.Evaluate("False and Side"), Variant(false));
+  EXPECT_EQ(s.Evaluate("True or Side"), Variant(true));
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(s.Evaluate("True and Side"), Variant(true));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(RunScript("DivazAzozev", "ShowMessage(\"a\" & 1)\r\n"), (std::vector<String>{"a1"}));
+}

@@ -1,0 +1,182 @@
+// The tokenizer and the XML tree that grammars and intermediate programs are kept in.
+#include <gtest/gtest.h>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+#include "script/fs_iparser.h"
+#include "script/fs_xml.h"
+
+namespace {
+TfsParser Pascal(const String& Text) {
+  TfsParser p;
+  p.SetText(Text);
+  return p;
+}
+TfsParser DoubleQuoted(const String& Text) {
+  TfsParser p;
+  p.StringQuotes = "\"";
+  p.HexSequence = "0x";
+  p.SetText(Text);
+  return p;
+}
+}  // namespace
+
+TEST(Tokenizer, CommentsAreSkipped) {
+  TfsParser p = Pascal("{a} (*b*) // c\r\nx");
+  EXPECT_EQ(p.GetIdent(), "x");
+  TfsParser unclosed = Pascal("{ never closed x");
+  EXPECT_EQ(unclosed.GetIdent(), "");
+}
+
+TEST(Tokenizer, Numbers) {
+  TfsParser p = Pascal("1..5 1.5e3 1.5e $1F");
+  EXPECT_EQ(p.GetNumber(), "1");
+  EXPECT_EQ(p.GetChar(), ".");
+  EXPECT_EQ(p.GetChar(), ".");
+  EXPECT_EQ(p.GetNumber(), "5");
+  EXPECT_EQ(p.GetNumber(), "1.5e3");
+  EXPECT_EQ(p.GetNumber(), "1.5");
+  EXPECT_EQ(p.GetWord(), "e");
+  EXPECT_EQ(p.GetNumber(), "$1F");
+  TfsParser c = DoubleQuoted("0x1F");
+  EXPECT_EQ(c.GetNumber(), "$1F");
+}
+
+TEST(Tokenizer, Strings) {
+  struct TCase {
+    bool Double;
+    const char* Text;
+    const char* Token;
+  };
+  const TCase cases[] = {
+      {false, "'it''s'", "'it's'"},
+      {false, "'ab'#13#10'cd'", "'ab\r\ncd'"},
+      {false, "#$41", "'A'"},
+      {false, "'open", ""},
+      {false, "#", ""},
+      {true, "\"a\\\"b\"", "'a\"b'"},
+      {true, "\"\\x41\\n\"", "'A\n'"},
+      {true, "\"\\x41 unclosed\r\n\"", ""},
+      // A multi-byte character is never split: its bytes are no quote or escape.
+      {true, "\"中文\\\"\"", "'中文\"'"},
+      {false, "'旅行社'", "'旅行社'"},
+  };
+  for (const TCase& c : cases) {
+    TfsParser p = c.Double ? DoubleQuoted(c.Text) : Pascal(c.Text);
+    EXPECT_EQ(p.GetString(), c.Token) << c.Text;
+  }
+}
+
+TEST(Tokenizer, KeywordsAndIdentifiers) {
+  TfsParser p = Pascal("begin Begin x");
+  p.AddKeyword("begin");
+  EXPECT_EQ(p.GetIdent(), "");
+  p.SetPosition(1);
+  EXPECT_EQ(p.GetKeyword(), "begin");
+  EXPECT_TRUE(p.IsKeyword("BEGIN"));
+  EXPECT_EQ(p.GetKeyword(), "Begin");
+  EXPECT_EQ(p.GetIdent(), "x");
+  TfsParser digits = Pascal("1abc");
+  EXPECT_EQ(digits.GetIdent(), "");
+}
+
+TEST(Tokenizer, LineEndsAndContinuation) {
+  TfsParser p = Pascal("a\r\nb");
+  p.LineEndsAreBlanks = false;
+  p.CommentLine1 = "'";
+  p.CommentLine2 = "rem";
+  p.SkipChar = "_";
+  p.SetText("a ' note\r\nremainder\r\nRem x _\r\n y");
+  EXPECT_EQ(p.GetIdent(), "a");
+  EXPECT_TRUE(p.SkipLineEnds());
+  EXPECT_TRUE(p.SkipLineEnds());  // "remainder" is a comment: rem is a plain prefix
+  EXPECT_EQ(p.GetIdent(), "Rem");
+  EXPECT_EQ(p.GetIdent(), "x");
+  EXPECT_EQ(p.GetIdent(), "y");  // the continued line joins the next one
+}
+
+TEST(Tokenizer, Positions) {
+  TfsParser p = Pascal("ab\r\ncd\nef");
+  EXPECT_EQ(p.PositionTextOf(1), "1:1");
+  EXPECT_EQ(p.PositionTextOf(3), "1:3");
+  EXPECT_EQ(p.PositionTextOf(4), "1:4");
+  EXPECT_EQ(p.PositionTextOf(5), "2:1");
+  EXPECT_EQ(p.PositionTextOf(8), "3:1");
+  EXPECT_EQ(p.PositionOf(1, 2), 5);
+  EXPECT_EQ(p.PositionOf(1, 9), -1);
+}
+
+TEST(Tokenizer, DataReferences) {
+  TfsParser p = Pascal("Customer.\"Na>me\"> rest");
+  EXPECT_EQ(p.ReadDataReference(), "Customer.\"Na>me\"");
+  TfsParser nested = Pascal("a<b>c>");
+  EXPECT_EQ(nested.ReadDataReference(), "a<b>c");
+  TfsParser open = Pascal("abc\r\n>");
+  EXPECT_EQ(open.ReadDataReference(), "");
+  EXPECT_EQ(open.Position(), 1);
+}
+
+TEST(ScriptXML, ReadsAndWritesElements) {
+  TfsXMLDocument doc;
+  doc.LoadFromString("<?xml version=\"1.0\"?><a x=\"1\"><b/></a>");
+  EXPECT_EQ(doc.SaveToString(), "<?xml version=\"1.0\"?><a x=\"1\"><b/></a>");
+  TfsXMLItem* a = doc.Root();
+  EXPECT_EQ(a->Prop("X"), "1");
+  EXPECT_EQ(a->Prop("z"), "");
+  doc.LoadFromString("<?xml version=\"1.0\"?><a><!-- a -- b --><c v=\"&#60;b&#62;\"/></a>");
+  ASSERT_EQ(a->Count(), 1);
+  EXPECT_EQ(a->Items(0)->Name, "c");
+  EXPECT_EQ(a->Items(0)->Prop("v"), "<b>");
+  doc.LoadFromString("<?xml version=\"1.0\"?><a><b>");
+  ASSERT_EQ(a->Count(), 1);
+  EXPECT_EQ(a->Items(0)->Name, "b");
+}
+
+TEST(ScriptXML, RefusesMalformedInput) {
+  TfsXMLDocument doc;
+  for (const char* text : {"<a/>", "<?xml?><a><b></c></a>", "<?xml?><a <b>", "<?xml?><a x=\"1\""})
+    EXPECT_THROW(doc.LoadFromString(text), EConvertError) << text;
+  EXPECT_THROW(UnescapeScriptXMLText("&#x41;"), EConvertError);
+  EXPECT_EQ(UnescapeScriptXMLText("a&#65"), "a&#65");
+}
+
+TEST(ScriptXML, EscapingRoundTrips) {
+  String text = "&#65; \"x\" <y>\r\n";
+  EXPECT_EQ(EscapeScriptXMLText(text), "&#38;#65; &#34;x&#34; &#60;y&#62;&#13;&#10;");
+  EXPECT_EQ(UnescapeScriptXMLText(EscapeScriptXMLText(text)), text);
+}
+
+TEST(ScriptXML, TreeOperations) {
+  TfsXMLItem root;
+  TfsXMLItem* found = root.FindItem("missing");
+  EXPECT_EQ(root.Count(), 1);
+  EXPECT_EQ(found->Name, "missing");
+  EXPECT_EQ(root.Find("MISSING"), 0);
+  TfsXMLItem other;
+  TfsXMLItem* moved = other.Add();
+  root.InsertItem(0, moved);
+  EXPECT_EQ(other.Count(), 0);
+  EXPECT_EQ(root.Items(0), moved);
+  EXPECT_EQ(moved->Root(), &root);
+  TfsXMLItem copy;
+  copy.Assign(&root);
+  EXPECT_EQ(copy.Count(), 2);
+  EXPECT_EQ(copy.Items(1)->Name, "missing");
+  delete moved;
+  EXPECT_EQ(root.Count(), 1);
+}
+
+TEST(ScriptXML, StreamsAndAutoIndent) {
+  TfsXMLDocument doc;
+  doc.Root()->Name = "a";
+  doc.Root()->Add()->Name = "b";
+  doc.AutoIndent = true;
+  TMemoryStream stream;
+  doc.SaveToStream(&stream);
+  stream.SetPosition(0);
+  EXPECT_EQ(stream.ReadToEnd(), "<?xml version=\"1.0\"?>\r\n<a>\r\n  <b/>\r\n</a>\r\n");
+  stream.SetPosition(0);
+  TfsXMLDocument back;
+  back.LoadFromStream(&stream);
+  EXPECT_EQ(back.Root()->Items(0)->Name, "b");
+}

@@ -1,6 +1,5 @@
 #include "report/model/frxXML.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "report/model/frxUtils.h"
 
 namespace {
 
@@ -537,18 +537,9 @@ void TfrxXMLDocument::SaveToFile(const String& FileName) {
 
 void TfrxXMLDocument::CreateSwapFile() {
   if (FTempFileCreated) return;
-  String dir = FTempDir;
-  if (dir.empty()) {
-    const char* env = getenv("TMPDIR");
-    dir = (env != nullptr && *env != 0) ? env : "/tmp";
-  }
-  if (dir.back() != '/') dir += '/';
-  String pattern = dir + "frXXXXXX";
-  int fd = mkstemp(pattern.data());
-  if (fd < 0) throw EFCreateError("Cannot create file \"" + pattern + "\".");
-  close(fd);
-  FTempStream = std::make_unique<TFileStream>(pattern, fmOpenReadWrite);
-  FTempFile = pattern;
+  String name = frxNewTempFile(FTempDir.substr(0, 64));
+  FTempStream = std::make_unique<TFileStream>(name, fmOpenReadWrite);
+  FTempFile = name;
   FTempFileCreated = true;
 }
 

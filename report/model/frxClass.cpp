@@ -8,6 +8,8 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Registry.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
@@ -1280,6 +1282,11 @@ void TfrxReport::SaveToFile(const String& AFileName) {
   TStringStream stream;
   SaveToStream(&stream, true, false);
   WriteFileAtomic(AFileName, stream.DataString());
+}
+
+std::unique_ptr<TCustomIniFile> TfrxReport::GetIniFile() const {
+  if (FIniFile.rfind("\\Software\\", 0) == 0) return std::make_unique<TRegistryIniFile>(FIniFile);
+  return std::make_unique<TIniFile>(FIniFile);
 }
 
 TfrxDataSet* TfrxReport::GetDataset(const String& Alias) const {

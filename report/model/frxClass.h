@@ -34,6 +34,7 @@ class TfrxExpressionCache;
 class TfrxXMLItem;
 class TfsScript;
 class TfsCustomVariable;
+class TCustomIniFile;
 
 // clNone (0x1FFFFFFF, no colour) comes with the colour constants.
 
@@ -574,6 +575,9 @@ public:
   // Returns whether the file existed; with ExceptionIfNotFound a missing file raises.
   bool LoadFromFile(const String& AFileName, bool ExceptionIfNotFound = false);
   void SaveToFile(const String& AFileName);
+  // Where the report windows keep their settings: a registry-backed store when IniFile
+  // begins with "\Software\", else an ini file of that name. The caller frees it.
+  std::unique_ptr<TCustomIniFile> GetIniFile() const;
   String GetDescription() override;
 
   int PagesCount() const { return static_cast<int>(Objects().size()); }

@@ -32,19 +32,6 @@ TRAVEL_PUBLISHED(TFont) {
   P.Property("Style", &TFont::Style, &TFont::SetStyle);
 }
 
-namespace {
-
-// a * b / c rounded half away from zero.
-int ScaleRound(int a, int b, int c) {
-  if (c == 0) return -1;
-  long long p = (long long)a * b;
-  long long q = p / c, r = p % c;
-  if (2 * std::llabs(r) >= std::llabs((long long)c)) q += ((p < 0) != (c < 0)) ? -1 : 1;
-  return int(q);
-}
-
-}  // namespace
-
 void TGraphicsObject::Changed() {
   if (FOnChange) FOnChange(this);
 }

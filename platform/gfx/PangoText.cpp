@@ -87,6 +87,10 @@ using TDescPtr = std::unique_ptr<PangoFontDescription, TDescDeleter>;
 PangoFontDescription* MakeDescription(const TLogFont& f, double em) {
   PangoFontDescription* d = pango_font_description_new();
   String fam = MapFontFace(f.FaceName);
+  // A face we do not know that asks for fixed pitch gets the fixed-pitch pair.
+  if ((f.PitchAndFamily & 3) == FIXED_PITCH && fam.find("Liberation Sans") != String::npos &&
+      MapFontFace(f.FaceName) != MapFontFace("Arial"))
+    fam = f.FaceName + "," + MapFontFace("Courier New");
   pango_font_description_set_family(d, fam.c_str());
   pango_font_description_set_absolute_size(d, std::max(1.0, em) * PANGO_SCALE);
   int w = f.Weight == 0 ? FW_NORMAL : std::clamp(f.Weight, 100, 1000);

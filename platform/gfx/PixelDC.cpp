@@ -424,7 +424,19 @@ void TPixelDC::DoTextOut(int X, int Y, const String& Text, const std::vector<int
   cairo_restore(cr);
   cairo_surface_flush(FCairo->Surface);
   if (FMonochrome) {
-    // Antialiased edges become black or white again.
+    // Antialiased edges become black or white again (around the run when it is not turned).
+    if (f.Escapement == 0) {
+      int w = 0;
+      for (int a : Dx) w += a;
+      if (Dx.empty()) w = FontMetrics().TextExtent(f, Text).cx;
+      TRect around = Bounds(X - tm.tmMaxCharWidth, Y - 2, w + 2 * tm.tmMaxCharWidth, tm.tmHeight + 4);
+      std::vector<TRect> near;
+      for (const TRect& r : rects) {
+        TRect c;
+        if (IntersectRect(c, r, around)) near.push_back(c);
+      }
+      rects.swap(near);
+    }
     for (const TRect& r : rects)
       for (int y = r.Top; y < r.Bottom; ++y)
         for (int x = r.Left; x < r.Right; ++x) ScanLine(y)[x] = ToPixel(PixelToRGB(ScanLine(y)[x]));

@@ -1287,21 +1287,25 @@ TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), FCanva
 
 TCustomControl::~TCustomControl() = default;
 
+void PaintOnCanvas(const TControl* Control, TCanvas* Canvas, HDC DC, const std::function<void()>& Paint) {
+  struct TRelease {
+    TCanvas* C;
+    ~TRelease() { C->SetHandle(nullptr); }
+  } release{Canvas};
+  Canvas->SetHandle(DC);
+  Canvas->Font()->Assign(Control->Font());
+  Canvas->Brush()->SetColor(Control->Color());
+  Paint();
+}
+
 void TCustomControl::PaintWindow(const PAINTSTRUCT& PS) {
+  struct TState {
+    TControlState& S;
+    ~TState() { S.Exclude(csCustomPaint); }
+  } state{ControlState()};
   ControlState().Include(csCustomPaint);
   FPaintRect = PS.rcPaint;
-  FCanvas->SetHandle(PS.hdc);
-  FCanvas->Font()->Assign(Font());
-  FCanvas->Brush()->SetColor(Color());
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->SetHandle(nullptr);
-    ControlState().Exclude(csCustomPaint);
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  ControlState().Exclude(csCustomPaint);
+  PaintOnCanvas(this, FCanvas.get(), PS.hdc, [this] { Paint(); });
 }
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
@@ -1310,18 +1314,7 @@ TGraphicControl::~TGraphicControl() = default;
 
 void TGraphicControl::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_PAINT) {
-    if (Message.WParam != 0) {
-      FCanvas->SetHandle(reinterpret_cast<HDC>(Message.WParam));
-      FCanvas->Font()->Assign(Font());
-      FCanvas->Brush()->SetColor(Color());
-      try {
-        Paint();
-      } catch (...) {
-        FCanvas->SetHandle(nullptr);
-        throw;
-      }
-      FCanvas->SetHandle(nullptr);
-    }
+    if (Message.WParam != 0) PaintOnCanvas(this, FCanvas.get(), reinterpret_cast<HDC>(Message.WParam), [this] { Paint(); });
     return;
   }
   TControl::Dispatch(Message);

@@ -412,6 +412,10 @@ protected:
 String GetShortHint(const String& Hint);
 String GetLongHint(const String& Hint);
 
+// Runs Paint with Canvas drawing on DC in the control's font and colour; the canvas lets go
+// of the DC afterwards, also when Paint raises.
+void PaintOnCanvas(const TControl* Control, TCanvas* Canvas, HDC DC, const std::function<void()>& Paint);
+
 // The windowed control that holds a window (0: none).
 TWinControl* FindControl(HWND Wnd);
 // The form a control sits on (the control itself for a form).

@@ -185,17 +185,7 @@ void TCustomForm::Paint() {
 }
 
 void TCustomForm::PaintWindow(const PAINTSTRUCT& PS) {
-  (void)PS;
-  FCanvas->SetHandle(PS.hdc);
-  FCanvas->Font()->Assign(Font());
-  FCanvas->Brush()->SetColor(Color());
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->SetHandle(nullptr);
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
+  PaintOnCanvas(this, FCanvas.get(), PS.hdc, [this] { Paint(); });
 }
 
 void TCustomForm::DoShow() {
@@ -216,6 +206,33 @@ void TCustomForm::PlaceOnFirstShow() {
     case poDesktopCenter: area = Screen->WorkAreaRect(); break;
     case poMainFormCenter: center = Application->MainForm(); break;
     case poOwnerFormCenter: center = dynamic_cast<TCustomForm*>(Owner()); break;
+    case poDefault:
+    case poDefaultPosOnly:
+    case poDefaultSizeOnly: {
+      // The system's default placement: each new window a caption lower and further right
+      // than the one before, starting again after eight; the default size is three
+      // quarters of the work area.
+      static int next = 0;
+      TRect work = Screen->WorkAreaRect();
+      if (FFormStyle == fsMDIChild) {
+        // MDI children are placed inside the MDI client.
+        work = TRect{};
+        if (TCustomForm* mdi = FMDIParent()) ::GetClientRect(mdi->FClientHandle, work);
+      }
+      int w = FWidth, h = FHeight, x = FLeft, y = FTop;
+      if (pos != poDefaultSizeOnly) {
+        int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+        x = work.Left + (next % 8) * step;
+        y = work.Top + (next % 8) * step;
+        ++next;
+      }
+      if (pos != poDefaultPosOnly) {
+        w = work.Width() * 3 / 4;
+        h = work.Height() * 3 / 4;
+      }
+      SetBounds(x, y, w, h);
+      return;
+    }
     default: return;
   }
   if (FFormStyle == fsMDIChild) {

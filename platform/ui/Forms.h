@@ -139,7 +139,7 @@ private:
 
   TFormBorderStyle FBorderStyle = bsSizeable;
   TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
-  TPosition FPosition = poDefaultPosOnly;
+  TPosition FPosition = poDesigned;
   TFormStyle FFormStyle = fsNormal;
   TWindowState FWindowState = wsNormal;
   TFormState FFormState;

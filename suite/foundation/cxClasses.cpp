@@ -111,3 +111,18 @@ void TcxAutoWidthObject::Calculate() {
     if (!Changed) LastPass = !LastPass;
   } while (W != 0 && (Changed || LastPass));
 }
+
+TRAVEL_IMPLEMENT_CLASS(TcxComponent, TComponent)
+
+void TcxComponent::Loaded() {
+  TComponent::Loaded();
+  UpdateFakeLinks();
+}
+
+void TcxComponent::UpdateFakeLinks() {
+  const TComponentState& S = ComponentState();
+  if (!S.Contains(csDesigning) || S.Contains(csDestroying) || Owner() == nullptr) return;
+  std::vector<TComponent*> List;
+  GetFakeComponentLinks(List);
+  for (int I = 0; I < GetFakeComponentLinkCount(); ++I) FFakeLinks[I] = I < int(List.size()) ? List[size_t(I)] : nullptr;
+}

@@ -106,3 +106,22 @@ private:
 };
 
 inline TPoint MakePoint(int X, int Y) { return TPoint{X, Y}; }
+
+// The non-visual component base of the suite: it names up to three components on other
+// forms or data modules that it depends on, so that form files record those links.
+class TcxComponent : public TComponent {
+  TRAVEL_CLASS(TcxComponent, TComponent)
+public:
+  explicit TcxComponent(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+  void Loaded() override;
+  static constexpr int GetFakeComponentLinkCount() { return 3; }
+  TComponent* FakeComponentLink(int Index) const { return FFakeLinks[Index]; }
+  // Only while designing, not destroying, and with an owner.
+  void UpdateFakeLinks();
+
+protected:
+  virtual void GetFakeComponentLinks(std::vector<TComponent*>& AList) { (void)AList; }
+
+private:
+  TComponent* FFakeLinks[3] = {nullptr, nullptr, nullptr};
+};

@@ -95,6 +95,9 @@ public:
   std::unique_ptr<TcxRegion> GetClipRegion() const;
   void SetClipRegion(TcxRegion& ARegion, TcxRegionCombineMode AMode);
 
+protected:
+  void SetCanvas(TCanvas* ACanvas) { FCanvas = ACanvas; }
+
 private:
   TCanvas* FCanvas;
   // Selects the canvas's font, text colour and background mode into the device context.

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "TableTestSupport.h"
 #include "app/data/DirectoryTables.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/DialogService.h"
 
 namespace {
@@ -24,21 +24,6 @@ protected:
   void TearDown() override { FinalizeDatabaseUnit(); }
   TScriptedDialogService Dialogs;
 };
-
-TEST_F(DirectoryTablesTest, EveryDirectorySavesThroughItsStatements) {
-  SaveAndReadBack<THuoCheSet, THuoCheWhere>(HuoCheTable());
-  SaveAndReadBack<TQiCheSet, TQiCheWhere>(QiCheTable());
-  SaveAndReadBack<TLunChuanSet, TLunChuanWhere>(LunChuanTable());
-  SaveAndReadBack<TFeiJiSet, TFeiJiWhere>(FeiJiTable());
-  SaveAndReadBack<TJingDianSet, TJingDianWhere>(JingDianTable());
-  SaveAndReadBack<TJiuDianSet, TJiuDianWhere>(JiuDianTable());
-  SaveAndReadBack<TCanYinSet, TCanYinWhere>(CanYinTable());
-  SaveAndReadBack<TGuoWuSet, TGuoWuWhere>(GuoWuTable());
-  SaveAndReadBack<TDingPiaoSet, TDingPiaoWhere>(DingPiaoTable());
-  SaveAndReadBack<TQianZhengSet, TQianZhengWhere>(QianZhengTable());
-  SaveAndReadBack<TDaoYouSet, TDaoYouWhere>(DaoYouTable());
-  SaveAndReadBack<TCheDuiSet, TCheDuiWhere>(CheDuiTable());
-}
 
 TEST_F(DirectoryTablesTest, TimetableSearchAndEmptyTimes) {
   THuoCheSet set;

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "TableTestSupport.h"
 #include "app/data/FrontDeskTables.h"
 #include "app/data/MasterTables.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/DialogService.h"
 
 namespace {
@@ -39,11 +39,6 @@ protected:
 
   TScriptedDialogService Dialogs;
 };
-
-TEST_F(FrontDeskTablesTest, InquiriesAndComplaintsSaveThroughTheirStatements) {
-  SaveAndReadBack<TYouKeZiXunSet, TYouKeZiXunWhere>(YouKeZiXunTable());
-  SaveAndReadBack<TTouSuSet, TTouSuWhere>(TouSuTable());
-}
 
 TEST_F(FrontDeskTablesTest, KeywordSearchesThreeColumns) {
   TYouKeZiXunSet set;

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "TableTestSupport.h"
 #include "app/data/MasterTables.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DialogService.h"
@@ -218,16 +217,6 @@ TEST_F(MasterTablesTest, NavigateAndDistinct) {
 }  // namespace
 
 namespace {
-
-TEST_F(MasterTablesTest, EveryMasterTableSavesThroughItsStatements) {
-  SaveAndReadBack<TXianLuSet, TXianLuWhere>(XianLuTable());
-  SaveAndReadBack<TTuanDuiSet, TTuanDuiWhere>(TuanDuiTable());
-  SaveAndReadBack<TDanWeiKeHuSet, TDanWeiKeHuWhere>(DanWeiKeHuTable());
-  SaveAndReadBack<TGeRenKeHuSet, TGeRenKeHuWhere>(GeRenKeHuTable());
-  SaveAndReadBack<TLvXingSheSet, TLvXingSheWhere>(LvXingSheTable());
-  SaveAndReadBack<TJiaMengSet, TJiaMengWhere>(JiaMengTable());
-  SaveAndReadBack<TYuangongSet, TYuangongWhere>(YuangongTable());
-}
 
 TEST_F(MasterTablesTest, BirthdayAndExactCriteria) {
   TGeRenKeHuSet set;

@@ -265,3 +265,41 @@ TEST(Metafile, PlaysBackScaled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Canvas, MonochromeBitmapsStayBlackAndWhite) {
+  TBitmap mono(60, 20);
+  mono.SetMonochrome(true);
+  TCanvas* c = mono.Canvas();
+  c->Brush()->SetColor(clWhite);
+  c->FillRect(Rect(0, 0, 60, 20));
+  c->Font()->SetColor(clBlack);
+  c->TextOut(2, 2, "Mono 黑");
+  c->Brush()->SetColor(TColor(RGB(200, 200, 200)));  // light grey becomes white
+  c->FillRect(Rect(50, 0, 60, 20));
+  int black = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 60; ++x) {
+      COLORREF p = PixelToRGB(mono.ScanLine(y)[x]);
+      ASSERT_TRUE(p == 0 || p == 0xFFFFFF) << x << "," << y;
+      black += p == 0;
+    }
+  EXPECT_GT(black, 10);
+  EXPECT_EQ(c->Pixels(55, 10), clWhite);
+}
+
+TEST(Font, UnknownFixedPitchFacesGetAFixedPitchFace) {
+  TPixelDC dc(10, 10);
+  TLogFont f;
+  f.FaceName = "Some Terminal Face";
+  f.Height = -14;
+  f.PitchAndFamily = FIXED_PITCH;
+  dc.SelectFont(f);
+  TSize narrow, wide;
+  dc.GetTextExtentPoint32("iiii", narrow);
+  dc.GetTextExtentPoint32("WWWW", wide);
+  EXPECT_EQ(narrow.cx, wide.cx);
+}
+
+}  // namespace

@@ -114,7 +114,8 @@ TEST(ReferenceScene, MatchesTheReferenceImage) {
   ASSERT_EQ(ref.Width(), scene.Width());
   ASSERT_EQ(ref.Height(), scene.Height());
   // Glyph rasterisation may differ a little between font library versions: allow a few
-  // pixels that differ clearly, none that differ wildly in the shapes.
+  // pixels that differ clearly (0.1 %, about the outline of one small glyph); a changed
+  // edge, frame or colour anywhere in the scene is more than that.
   int clear = 0;
   for (int y = 0; y < scene.Height(); ++y)
     for (int x = 0; x < scene.Width(); ++x) {
@@ -124,9 +125,9 @@ TEST(ReferenceScene, MatchesTheReferenceImage) {
       for (int shift : {0, 8, 16}) d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
       if (d > 48) ++clear;
     }
-  int allowed = scene.Width() * scene.Height() / 200;  // 0.5 %
+  int allowed = scene.Width() * scene.Height() / 1000;
   if (clear > allowed) scene.Handle()->SaveToPNG("scene-actual.png");
-  EXPECT_LE(clear, allowed) << "the scene differs from " << reference
+  EXPECT_LE(clear, allowed) << clear << " pixels of the scene differ from " << reference
                             << "; see scene-actual.png in the test's build folder";
 }
 

@@ -602,3 +602,63 @@ TEST_F(FormsTest, FreeingTheMDIFormFreesItsChildrenAndFiresOnDestroyOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormsTest, ControlCursorsScreenCursorAndNumberedCursors) {
+  HCURSOR scroll = LoadCursorByName("CX_FULLSCROLLCURSOR");
+  Screen->SetCursors(2101, scroll);
+  EXPECT_EQ(Screen->Cursors(2101), scroll);
+  EXPECT_EQ(LoadCursorByName("CX_FULLSCROLLCURSOR"), scroll);  // one handle per name
+  EXPECT_EQ(CursorName(scroll), "CX_FULLSCROLLCURSOR");
+  auto form = MakeForm(Rect(0, 0, 300, 200));
+  auto* p = new TProbe(form.get(), form.get(), "p", Rect(10, 10, 110, 60), &Log);
+  p->SetCursor(2101);
+  auto* label = new TLabelLike(form.get());
+  label->SetBoundsRect(Rect(150, 10, 200, 30));
+  label->SetCursor(crHandPoint);
+  label->SetParent(form.get());
+  form->Show();
+  H.MoveTo({20, 20});
+  H.RunUntilIdle();
+  EXPECT_EQ(GetCursor(), scroll);
+  EXPECT_EQ(H.Backend().ShownCursor(), scroll);
+  H.MoveTo({160, 20});
+  H.RunUntilIdle();
+  EXPECT_EQ(GetCursor(), LoadCursor(IDC_HAND));
+  H.MoveTo({250, 150});
+  H.RunUntilIdle();
+  EXPECT_EQ(GetCursor(), LoadCursor(IDC_ARROW));
+  // The screen's cursor wins everywhere until it is set back.
+  Screen->SetCursor(crHourGlass);
+  EXPECT_EQ(GetCursor(), LoadCursor(IDC_WAIT));
+  H.MoveTo({20, 20});
+  H.RunUntilIdle();
+  EXPECT_EQ(GetCursor(), LoadCursor(IDC_WAIT));
+  Screen->SetCursor(crDefault);
+  EXPECT_EQ(GetCursor(), scroll);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormsTest, DefaultPositionsCascadeAndDefaultSizeTakesThreeQuarters) {
+  H.Backend().SetWorkArea(Rect(0, 0, 1024, 740));
+  auto a = MakeForm(Rect(500, 500, 700, 600));
+  a->SetPosition(poDefaultPosOnly);
+  a->Show();
+  auto b = MakeForm(Rect(500, 500, 700, 600));
+  b->SetPosition(poDefaultPosOnly);
+  b->Show();
+  int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+  EXPECT_EQ(b->Left() - a->Left(), step);
+  EXPECT_EQ(b->Top() - a->Top(), step);
+  EXPECT_EQ(b->Width(), 200);
+  auto c = MakeForm(Rect(40, 50, 240, 150));
+  c->SetPosition(poDefaultSizeOnly);
+  c->Show();
+  EXPECT_EQ(c->BoundsRect(), Bounds(40, 50, 768, 555));
+}
+
+}  // namespace

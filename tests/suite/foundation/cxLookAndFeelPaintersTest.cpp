@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/FontMetrics.h"
+#include "platform/gfx/RecordingDC.h"
+#include "platform/gfx/Themes.h"
+#include "suite/foundation/cxLookAndFeelPainters.h"
+#include "suite/foundation/cxLookAndFeels.h"
+#include "suite/foundation/cxRadioImages.h"
+
+namespace {
+
+struct TSurface {
+  TBitmap Bitmap;
+  TcxCanvas C;
+  TSurface(int W, int H, TColor Back = clWhite) : Bitmap(W, H), C(Bitmap.Canvas()) {
+    C.Brush()->SetColor(Back);
+    C.FillRect(Rect(0, 0, W, H));
+  }
+  COLORREF At(int X, int Y) { return PixelToRGB(Bitmap.ScanLine(Y)[X]); }
+};
+
+struct TRecording {
+  TRecordingDC DC{200, 100};
+  TCanvas Canvas{&DC};
+  TcxCanvas C{&Canvas};
+  TRecording() { DC.SetFontMetrics(std::make_shared<TFixedFontMetrics>(8, 16, 13)); }
+  const TRecordedOp* First(TRecordedOp::TKind Kind) const {
+    for (auto& Op : DC.Operations())
+      if (Op.Kind == Kind) return &Op;
+    return nullptr;
+  }
+};
+
+TEST(CalcArrowPoints, Examples) {
+  struct TCase {
+    TRect R;
+    TcxArrowDirection D;
+    bool Square;
+    TPoint P0, P1, P2;
+  };
+  const TCase Cases[] = {
+      {Rect(0, 0, 16, 16), adrDown, true, {4, 6}, {10, 6}, {7, 9}},
+      {Rect(0, 0, 16, 16), adrUp, true, {7, 6}, {4, 9}, {10, 9}},
+      // A wide rectangle is fitted to its centred 10 x 10 square first.
+      {Rect(0, 0, 20, 10), adrDown, true, {7, 4}, {11, 4}, {9, 6}},
+      // Halves round away from zero: the top is MulDiv(9, 1, 2) = 5.
+      {Rect(0, 0, 16, 16), adrRight, true, {6, 5}, {9, 8}, {6, 11}},
+  };
+  for (const auto& C : Cases) {
+    TPoint P[3];
+    CalcArrowPoints(C.R, P, C.D, C.Square);
+    EXPECT_EQ(P[0], C.P0);
+    EXPECT_EQ(P[1], C.P1);
+    EXPECT_EQ(P[2], C.P2);
+  }
+}
+
+TEST(TcxCustomLookAndFeelPainter, ButtonFocusBoundsAndSizes) {
+  auto* P = TcxCustomLookAndFeelPainter::Class();
+  TRect R;
+  P->ButtonFocusBounds(nullptr, Rect(0, 0, 8, 8), R);
+  EXPECT_EQ(R, Rect(0, 0, 8, 8));
+  P->ButtonFocusBounds(nullptr, Rect(0, 0, 20, 20), R);
+  EXPECT_EQ(R, Rect(4, 4, 16, 16));
+  EXPECT_EQ(P->SortAreaSize().cx, 16);
+  EXPECT_EQ(TcxUltraFlatLookAndFeelPainter::Class()->CloseButtonSize().cy, 15);
+  EXPECT_EQ(TcxStandardLookAndFeelPainter::Class()->ExpandBoxSize(), 12);
+  EXPECT_EQ(TcxFlatLookAndFeelPainter::Class()->ExpandBoxSize(), 11);
+}
+
+TEST(TcxCustomLookAndFeelPainter, HeaderWidthForTextAddsEdges) {
+  TRecording R;
+  auto* P = TcxStandardLookAndFeelPainter::Class();
+  EXPECT_EQ(P->HeaderWidthForText(&R.C, TcxBorders{bLeft, bRight}, "abcd", nullptr), 32 + 4 + 2);
+  EXPECT_EQ(P->HeaderWidthForText(&R.C, TcxBorders{bTop}, "abcd", nullptr), 36);
+}
+
+TEST(TcxCustomLookAndFeelPainter, ButtonTextRectangle) {
+  // 20 high keeps its top; 15 high loses the bottom pixel and moves its top up one.
+  struct TCase {
+    int Height;
+    int Top;
+  };
+  for (TCase Case : {TCase{20, 2}, TCase{15, 2}}) {
+    TRecording R;
+    TcxStandardLookAndFeelPainter::Class()->DrawButton(&R.C, Rect(0, 0, 100, Case.Height + 4), "Ok", cxbsNormal);
+    const TRecordedOp* Text = R.First(TRecordedOp::okText);
+    ASSERT_NE(Text, nullptr);
+    // Inner rectangle: (2, 2) .. (98, Height + 2), adjusted as described, text centred in it.
+    int Top = 2, Bottom = Case.Height + 2;
+    if ((Bottom - Top) % 2) --Bottom;
+    if (Bottom - Top < 18) --Top;
+    // Centred only when the 16-pixel text is lower than the rectangle.
+    EXPECT_EQ(Text->Bounds.Top, Bottom - Top > 16 ? (Top + Bottom - 16) / 2 : Top) << Case.Height;
+  }
+}
+
+TEST(TcxCustomLookAndFeelPainter, ContentWithHandlerAndEmptyText) {
+  TSurface S(20, 10);
+  bool Called = false;
+  TcxDrawBackgroundEvent Handler = [&](TcxCanvas*, const TRect&) {
+    Called = true;
+    return true;
+  };
+  S.C.Font()->SetColor(clGreen);
+  TcxCustomLookAndFeelPainter::Class()->DrawContent(&S.C, Rect(0, 0, 20, 10), Rect(0, 0, 20, 10), taLeftJustify,
+                                                    vaTop, false, false, "", nullptr, clRed, clBlue, Handler);
+  EXPECT_TRUE(Called);
+  EXPECT_EQ(S.At(5, 5), 0xFFFFFFu);  // the handler painted (nothing): no fill
+  TcxCustomLookAndFeelPainter::Class()->DrawContent(&S.C, Rect(0, 0, 20, 10), Rect(0, 0, 20, 10), taLeftJustify,
+                                                    vaTop, false, false, "", nullptr, clRed, clBlue, nullptr);
+  EXPECT_EQ(S.At(5, 5), ColorToRGB(clBlue));
+  EXPECT_EQ(S.C.Font()->Color(), clGreen);
+  EXPECT_EQ(S.C.Brush()->Style(), bsSolid);
+}
+
+TEST(Marks, PlusMinusAndCheck) {
+  TSurface Minus(11, 11), Plus(11, 11), Check(13, 13);
+  DrawPlusMinusMark(&Minus.C, Rect(0, 0, 11, 11), true, clBlack);
+  DrawPlusMinusMark(&Plus.C, Rect(0, 0, 11, 11), false, clBlack);
+  EXPECT_EQ(Minus.At(2, 5), 0u);
+  EXPECT_EQ(Minus.At(5, 2), 0xFFFFFFu);  // no vertical bar when expanded
+  EXPECT_EQ(Plus.At(5, 2), 0u);
+  TcxCustomLookAndFeelPainter::Class()->DrawCheckMark(&Check.C, Rect(0, 0, 13, 13), cxbsNormal, false, clBlack);
+  for (int Y = 0; Y < 13; ++Y)
+    for (int X = 0; X < 13; ++X) ASSERT_EQ(Check.At(X, Y), ColorToRGB(clWindow));
+}
+
+TEST(Painters, DefaultButtonBorders) {
+  // Standard: three pixels, black outside; flat: two pixels, black outside; ultra-flat: two window frames.
+  struct TCase {
+    TcxCustomLookAndFeelPainterClass P;
+    int Width;
+    TColor Outer, Inner;
+  };
+  const TCase Cases[] = {{TcxStandardLookAndFeelPainter::Class(), 3, clBlack, clBtnHighlight},
+                         {TcxFlatLookAndFeelPainter::Class(), 2, clBlack, clBtnHighlight},
+                         {TcxUltraFlatLookAndFeelPainter::Class(), 2, clWindowFrame, clWindowFrame}};
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(Case.P->ButtonBorderWidth(cxbsDefault), Case.Width);
+    TSurface S(30, 20);
+    Case.P->DrawButton(&S.C, Rect(0, 0, 30, 20), "", cxbsDefault);
+    EXPECT_EQ(S.At(0, 10), ColorToRGB(Case.Outer));
+    EXPECT_EQ(S.At(1, 10), ColorToRGB(Case.Inner));
+    EXPECT_EQ(S.At(Case.Width, 10), ColorToRGB(Case.P->ButtonFaceColor(cxbsDefault)));
+  }
+}
+
+TEST(Painters, ScrollBarPartsThatDrawNothing) {
+  for (auto* P : {TcxStandardLookAndFeelPainter::Class(), TcxFlatLookAndFeelPainter::Class(),
+                  TcxUltraFlatLookAndFeelPainter::Class(), TcxWinXPLookAndFeelPainter::Class()}) {
+    TRecording R;
+    P->DrawScrollBarPart(&R.C, false, Rect(0, 0, 17, 30), sbaThumb, cxbsDisabled);
+    P->DrawScrollBarPart(&R.C, false, Rect(0, 0, 17, 0), sbaLineUp, cxbsNormal);
+    EXPECT_TRUE(R.DC.Operations().empty()) << P->PainterKind();
+  }
+}
+
+TEST(Painters, HotThumbOnlyLightsUpInUltraFlat) {
+  TSurface Std(17, 30), Ultra(17, 30);
+  TcxStandardLookAndFeelPainter::Class()->DrawScrollBarPart(&Std.C, false, Rect(0, 0, 17, 30), sbaThumb, cxbsHot);
+  TcxUltraFlatLookAndFeelPainter::Class()->DrawScrollBarPart(&Ultra.C, false, Rect(0, 0, 17, 30), sbaThumb, cxbsHot);
+  EXPECT_EQ(Std.At(8, 15), ColorToRGB(clBtnFace));
+  EXPECT_EQ(Ultra.At(8, 15), COLORREF(GetLightHotColor()));
+  EXPECT_EQ(Ultra.At(0, 15), ColorToRGB(clHighlight));
+}
+
+TEST(Painters, StandardHeaderCornersTowardNeighbours) {
+  TSurface S(20, 10);
+  TcxStandardLookAndFeelPainter::Class()->DrawHeaderEdges(&S.C, Rect(0, 0, 20, 10),
+                                                          TcxHeaderNeighbors{hnLeft, hnRight}, cxBordersAll);
+  EXPECT_EQ(S.At(0, 1), ColorToRGB(clBtnFace));
+  EXPECT_EQ(S.At(0, 8), ColorToRGB(clBtnFace));
+  EXPECT_EQ(S.At(19, 1), ColorToRGB(clBtnFace));
+  EXPECT_EQ(S.At(19, 0), ColorToRGB(clBtnHighlight));
+}
+
+TEST(Painters, UltraFlatGroupMarginsAndEdgeSets) {
+  auto* P = TcxUltraFlatLookAndFeelPainter::Class();
+  const TRect Expected[] = {Rect(2, 2, 1, 2), Rect(1, 2, 1, 2), Rect(1, 2, 2, 2)};
+  for (int I = 0; I < 3; ++I) {
+    TRect M;
+    P->ButtonGroupMargins(3, I, M);
+    EXPECT_EQ(M, Expected[I]) << I;
+  }
+  EXPECT_EQ(P->HeaderEdgeSet(TcxHeaderNeighbors{hnLeft}), (TcxBorders{bTop, bRight, bBottom}));
+  EXPECT_EQ(P->ButtonGlyphColor(cxbsPressed), clHighlightText);
+  EXPECT_EQ(P->ButtonGlyphState(cxbsPressed), cxbsNormal);
+}
+
+TEST(Painters, NativeFallsBackWithoutThemes) {
+  SetThemeActive(false);
+  auto* N = TcxWinXPLookAndFeelPainter::Class();
+  auto* S = TcxStandardLookAndFeelPainter::Class();
+  EXPECT_EQ(N->BorderWidth(), S->BorderWidth());
+  EXPECT_EQ(N->ButtonBorderWidth(cxbsDefault), 2);
+  EXPECT_EQ(N->CheckFrameWidth(), 2);
+  EXPECT_EQ(N->SortArrowSize().cx, 7);
+  TSurface A(40, 20), B(40, 20);
+  N->DrawCheckButton(&A.C, Rect(0, 0, 13, 13), cxbsHot, true);
+  S->DrawCheckButton(&B.C, Rect(0, 0, 13, 13), cxbsHot, true);
+  N->DrawScrollBarPart(&A.C, true, Rect(14, 0, 40, 17), sbaThumb, cxbsNormal);
+  S->DrawScrollBarPart(&B.C, true, Rect(14, 0, 40, 17), sbaThumb, cxbsNormal);
+  for (int Y = 0; Y < 20; ++Y)
+    for (int X = 0; X < 40; ++X) ASSERT_EQ(A.At(X, Y), B.At(X, Y)) << X << "," << Y;
+  SetThemeActive(true);
+  EXPECT_EQ(N->CheckFrameWidth(), 0);
+  EXPECT_EQ(N->BorderWidth(), 1);
+  // A checked hot check box is the theme's state 6.
+  TSurface T(13, 13), Direct(13, 13);
+  N->DrawCheckMark(&T.C, Rect(0, 0, 13, 13), cxbsHot, true, clBlack);
+  DrawThemeBackground(OpenThemeData("Button"), Direct.C.Handle(), 3, 6, Rect(0, 0, 13, 13));
+  for (int Y = 0; Y < 13; ++Y)
+    for (int X = 0; X < 13; ++X) ASSERT_EQ(T.At(X, Y), Direct.At(X, Y));
+  SetThemeActive(false);
+}
+
+TEST(PainterImages, ScrollBarPatternsAreCheckerboards) {
+  TBitmap* Normal = ScrollBarPatternBitmap(0);
+  TBitmap* Pressed = ScrollBarPatternBitmap(1);
+  ASSERT_EQ(Normal->Width(), 8);
+  EXPECT_EQ(ColorToRGB(Normal->Canvas()->Pixels(0, 0)), ColorToRGB(clBtnFace));
+  EXPECT_EQ(ColorToRGB(Normal->Canvas()->Pixels(1, 0)), ColorToRGB(clBtnHighlight));
+  EXPECT_EQ(ColorToRGB(Normal->Canvas()->Pixels(1, 1)), ColorToRGB(clBtnFace));
+  EXPECT_EQ(ColorToRGB(Pressed->Canvas()->Pixels(0, 0)), 0u);
+  EXPECT_EQ(ColorToRGB(Pressed->Canvas()->Pixels(0, 1)), ColorToRGB(cl3DDkShadow));
+}
+
+TEST(PainterImages, RadioButtons) {
+  auto* P = TcxUltraFlatLookAndFeelPainter::Class();
+  TSurface Default(12, 12), Normal(12, 12);
+  P->DrawRadioButton(&Default.C, 0, 0, cxbsDefault, true, false, clDefault);
+  P->DrawRadioButton(&Normal.C, 0, 0, cxbsNormal, true, false, clDefault);
+  EXPECT_EQ(GetRadioButtonImages()->Count(), 96);
+  for (int Y = 0; Y < 12; ++Y)
+    for (int X = 0; X < 12; ++X) ASSERT_EQ(Default.At(X, Y), Normal.At(X, Y));
+  // Outside the circle: untouched without a background colour, painted with one.
+  EXPECT_EQ(GetRadioButtonImages()->PatternAt(0, 0), 0);
+  EXPECT_EQ(Normal.At(0, 0), 0xFFFFFFu);
+  TSurface Filled(12, 12);
+  P->DrawRadioButton(&Filled.C, 0, 0, cxbsNormal, true, false, clRed);
+  EXPECT_EQ(Filled.At(0, 0), ColorToRGB(clRed));
+  // The dot is the text colour when checked.
+  EXPECT_EQ(GetRadioButtonImages()->PatternAt(5, 5), 6);
+  EXPECT_EQ(Normal.At(5, 5), ColorToRGB(clBtnText));
+  // After a system colour change the images are rebuilt with the new colours.
+  const int Index = COLOR_BTNTEXT;
+  const COLORREF Green = 0x00FF00;
+  SetSysColors(1, &Index, &Green);
+  cxSystemColorsChanged();
+  EXPECT_EQ(GetRadioButtonImages()->Count(), 0);
+  TSurface After(12, 12);
+  P->DrawRadioButton(&After.C, 0, 0, cxbsNormal, true, false, clDefault);
+  EXPECT_EQ(After.At(5, 5), Green);
+  ResetSysColors();
+  cxSystemColorsChanged();
+}
+
+}  // namespace

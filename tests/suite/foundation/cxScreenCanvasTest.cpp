@@ -1,0 +1,20 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/Harness.h"
+#include "suite/foundation/cxScreenCanvas.h"
+
+namespace {
+
+TEST(TcxScreenCanvas, DrawsOnTheScreenSurface) {
+  THarness H({200, 100});
+  TcxScreenCanvas C;
+  // The screen's device context is limited to the screen.
+  auto Clip = C.GetClipRegion();
+  EXPECT_EQ(Clip->Handle.GetRgnBox(), Rect(0, 0, 200, 100));
+  C.Brush()->SetColor(clRed);
+  C.FillRect(Rect(10, 10, 20, 20));
+  EXPECT_EQ(C.Handle()->GetPixel(15, 15), ColorToRGB(clRed));
+  EXPECT_NE(C.Handle()->GetPixel(25, 15), ColorToRGB(clRed));
+}
+
+}  // namespace

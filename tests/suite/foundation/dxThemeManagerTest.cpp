@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "platform/gfx/Themes.h"
+#include "suite/foundation/dxThemeManager.h"
+
+namespace {
+
+struct ThemeManager : ::testing::Test {
+  void SetUp() override { SetThemeActive(true); }
+  void TearDown() override { SetThemeActive(false); }
+};
+
+TEST_F(ThemeManager, StylesOffMeansNothingOpens) {
+  SetThemeActive(false);
+  EXPECT_FALSE(AreVisualStylesAvailable());
+  EXPECT_EQ(OpenTheme(totButton), 0);
+  EXPECT_EQ(CloseTheme(totButton), 1);
+}
+
+TEST_F(ThemeManager, HandlesAreCachedPerClassAndName) {
+  const int Opened = ThemeOpenCount();
+  HTHEME A = OpenTheme(totButton);
+  ASSERT_NE(A, 0);
+  EXPECT_EQ(OpenTheme(totButton), A);
+  EXPECT_EQ(OpenTheme(totButton, "button"), A);
+  EXPECT_EQ(ThemeOpenCount(), Opened + 1);
+  // Another name closes and reopens.
+  HTHEME B = OpenTheme(totButton, "Header");
+  EXPECT_NE(B, 0);
+  EXPECT_EQ(ThemeOpenCount(), Opened + 2);
+  EXPECT_EQ(OpenTheme(totButton, "Button"), A);
+}
+
+TEST_F(ThemeManager, ThemeChangeClosesHandlesAndTellsNotificators) {
+  OpenTheme(totScrollBar);
+  std::vector<int> Calls;
+  TdxThemeChangedNotificator N1, N2, Silent;
+  N1.OnThemeChanged = [&](TObject*) { Calls.push_back(1); };
+  N2.OnThemeChanged = [&](TObject*) { Calls.push_back(2); };
+  SetThemeActive(false);
+  EXPECT_EQ(Calls, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(AreVisualStylesAvailable());
+  const int Opened = ThemeOpenCount();
+  SetThemeActive(true);
+  EXPECT_TRUE(AreVisualStylesAvailable());
+  EXPECT_NE(OpenTheme(totScrollBar), 0);
+  EXPECT_EQ(ThemeOpenCount(), Opened + 1);  // reopened on next use
+}
+
+TEST_F(ThemeManager, MaskWithAClassThatDoesNotOpenFails) {
+  EXPECT_TRUE(AreVisualStylesAvailable(dxThemeClassBit(totButton) | dxThemeClassBit(totTreeView)));
+  EXPECT_FALSE(AreVisualStylesAvailable(dxThemeClassBit(totButton) | dxThemeClassBit(totClock)));
+  EXPECT_TRUE(SameThemeClassName("ScrollBar", "SCROLLBAR"));
+  EXPECT_FALSE(SameThemeClassName("ScrollBar", "Scroll"));
+}
+
+}  // namespace

@@ -8,6 +8,8 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Registry.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
@@ -16,6 +18,7 @@
 #include "report/model/frxVariables.h"
 #include "report/model/frxXML.h"
 #include "report/model/frxXMLSerializer.h"
+#include "script/fs_iinterpreter.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxComponent, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TfrxReportComponent, TfrxComponent)
@@ -1056,7 +1059,10 @@ TfrxReport::TfrxReport(TComponent* AOwner)
       FReportOptions(std::make_unique<TfrxReportOptions>()),
       FScriptText(std::make_unique<TStringList>()),
       FErrors(std::make_unique<TStringList>()),
-      FSysVariables(std::make_unique<TStringList>()) {
+      FSysVariables(std::make_unique<TStringList>()),
+      FScript(std::make_unique<TfsScript>()),
+      FExpressionCache(std::make_unique<TfrxExpressionCache>()) {
+  FScript->Parent = fsGlobalUnit();
   FDataSets = std::make_unique<TfrxReportDataSets>(this);
   FVariables = std::make_unique<TfrxVariables>();
   FStyles = std::make_unique<TfrxStyles>(this);
@@ -1278,6 +1284,11 @@ void TfrxReport::SaveToFile(const String& AFileName) {
   WriteFileAtomic(AFileName, stream.DataString());
 }
 
+std::unique_ptr<TCustomIniFile> TfrxReport::GetIniFile() const {
+  if (FIniFile.rfind("\\Software\\", 0) == 0) return std::make_unique<TRegistryIniFile>(FIniFile);
+  return std::make_unique<TIniFile>(FIniFile);
+}
+
 TfrxDataSet* TfrxReport::GetDataset(const String& Alias) const {
   TfrxDataSetItem* item = FDataSets->Find(Alias);
   return item != nullptr ? item->DataSet() : nullptr;
@@ -1374,12 +1385,102 @@ bool TfrxReport::FindVariableValue(const String& Name, Variant& Value) {
   return true;
 }
 
-Variant TfrxReport::Calc(const String& Expr) {
+Variant TfrxReport::Calc(const String& Expr, TfsScript* AScript) {
   Variant value;
   if (DoGetValue(Expr, value)) return value;
-  // Expressions beyond names need the script engine's expression cache.
-  String message = frxResString("clExprError") + ": " + Expr;
-  if (!FCurObject.empty()) message = FCurObject + ": " + message;
-  FErrors->Add(message);
-  throw Exception(message);
+  String error;
+  value = FExpressionCache->Calc(Expr, AScript != nullptr ? AScript : FScript.get(), error);
+  if (!error.empty()) {
+    if (!FCurObject.empty()) error = FCurObject + ": " + error;
+    FErrors->Add(error);
+    throw Exception(error);
+  }
+  return value;
+}
+
+Variant TfrxReport::CallScriptFunction(const String& MethodName, std::vector<Variant>& Params) {
+  auto text = [&](size_t i) { return i < Params.size() && !Params[i].IsNull() ? Params[i].AsString() : String(); };
+  if (MethodName == "GET") {
+    const String name = text(0);
+    Variant value;
+    if (DoGetValue(name, value)) return value;
+    FErrors->Add(frxResString("clUnknownVar") + " " + name);
+    return Variant::NullValue();
+  }
+  if (MethodName == "SET") {
+    FVariables->SetVariable(text(0), Params.size() > 1 ? Params[1] : Variant::NullValue());
+    return Variant();
+  }
+  if (MethodName == "IIF") {
+    // Only the chosen branch is evaluated, in the scope of the running procedure.
+    TfsScript* scope = FScript->ProgRunning != nullptr ? FScript->ProgRunning : FScript.get();
+    const Variant condition = Calc(text(0), scope);
+    return Calc(condition.AsBoolean() ? text(1) : text(2), scope);
+  }
+  return Variant::NullValue();
+}
+
+bool TfrxReport::PrepareScript() {
+  FExpressionCache->Clear();
+  FScript->ClearProgram(this);
+  FScript->OwnerTag = this;
+  struct TRestoreTag {
+    TfsScript* S;
+    ~TRestoreTag() { S->OwnerTag = nullptr; }
+  } restore{FScript.get()};
+  for (TfrxComponent* c : AllObjects()) {
+    c->FDesigning = false;
+    c->BeforeStartReport();
+    if (!c->Name().empty()) FScript->DeclareObject(c->Name(), c);
+  }
+  FScript->DeclareObject("Report", this);
+  FScript->DeclareVariable("Value", "Variant", Variant::NullValue());
+  auto call = [this](TObject*, TClass, const String& MethodName, std::vector<Variant>& Params) {
+    return CallScriptFunction(MethodName, Params);
+  };
+  FScript->DeclareMethod("function Get(Name: String): Variant", call);
+  FScript->DeclareMethod("procedure Set(Name: String; Value: Variant)", call);
+  FScript->DeclareMethod("macrofunction IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant", call);
+  FScript->Lines()->Assign(FScriptText.get());
+  FScript->SyntaxType = FScriptLanguage;
+  const bool ok = FScript->Compile();
+  if (!ok) FErrors->Add(Format(frxResString("clScrError"), {FScript->ErrorPos, FScript->ErrorMsg}));
+  return ok;
+}
+
+// ---------------- expression cache ----------------
+
+TfrxExpressionCache::TfrxExpressionCache() : FScript(std::make_unique<TfsScript>()) {}
+
+TfrxExpressionCache::~TfrxExpressionCache() = default;
+
+void TfrxExpressionCache::Clear() {
+  FFunctions.clear();
+  FScript->FreeAllItems();
+}
+
+Variant TfrxExpressionCache::Calc(const String& Expression, TfsScript* Script, String& ErrorText) {
+  ErrorText.clear();
+  FScript->Parent = Script;
+  const String key = AnsiUpperCase(Expression);
+  auto it = FFunctions.find(key);
+  TfsCustomVariable* function = nullptr;
+  if (it != FFunctions.end()) {
+    function = it->second;
+  } else {
+    const String name = "_f" + IntToStr(static_cast<Int64>(FFunctions.size()));
+    FScript->Lines()->SetText("function " + name + ": Variant; begin Result := " + Expression + " end; begin end.");
+    FScript->SyntaxType = "PascalScript";
+    if (!FScript->Compile()) {
+      ErrorText = frxResString("clExprError") + " '" + Expression + "': " + FScript->ErrorMsg;
+      return Variant::NullValue();
+    }
+    function = FScript->Find(name);
+    if (function == nullptr) {
+      ErrorText = frxResString("clExprError") + " '" + Expression + "'";
+      return Variant::NullValue();
+    }
+    FFunctions.emplace(key, function);
+  }
+  return function->GetValue();
 }

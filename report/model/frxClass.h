@@ -32,6 +32,9 @@ class TfrxPropDataReader;
 class TfrxVariables;
 class TfrxExpressionCache;
 class TfrxXMLItem;
+class TfsScript;
+class TfsCustomVariable;
+class TCustomIniFile;
 
 // clNone (0x1FFFFFFF, no colour) comes with the colour constants.
 
@@ -529,6 +532,27 @@ void frxListGlobalDataSets(TStrings* List);
 // report; none for an empty name.
 TfrxDataSet* frxLookupDataSet(TfrxDataSet* Current, const String& Name, TfrxReport* Report);
 
+// --- expressions ---
+
+// Report expressions compiled once into functions of a script of the cache's own, whose
+// parent is the script of the report: the functions see the report's objects, variables
+// and functions. Texts differing only in letter case share one function.
+class TfrxExpressionCache {
+public:
+  TfrxExpressionCache();
+  ~TfrxExpressionCache();
+  TfrxExpressionCache(const TfrxExpressionCache&) = delete;
+  TfrxExpressionCache& operator=(const TfrxExpressionCache&) = delete;
+  // The value of Expression; a text that does not compile gives Null and ErrorText
+  // "表达式错误 'expr': message", and is compiled again on the next request.
+  Variant Calc(const String& Expression, TfsScript* Script, String& ErrorText);
+  void Clear();
+
+private:
+  std::unordered_map<String, TfsCustomVariable*> FFunctions;  // by upper-cased text
+  std::unique_ptr<TfsScript> FScript;
+};
+
 // --- the report document ---
 
 enum TfrxProgressType { ptRunning, ptExporting, ptPrinting };
@@ -551,6 +575,9 @@ public:
   // Returns whether the file existed; with ExceptionIfNotFound a missing file raises.
   bool LoadFromFile(const String& AFileName, bool ExceptionIfNotFound = false);
   void SaveToFile(const String& AFileName);
+  // Where the report windows keep their settings: a registry-backed store when IniFile
+  // begins with "\Software\", else an ini file of that name. The caller frees it.
+  std::unique_ptr<TCustomIniFile> GetIniFile() const;
   String GetDescription() override;
 
   int PagesCount() const { return static_cast<int>(Objects().size()); }
@@ -558,7 +585,12 @@ public:
 
   // The value of an expression: a field (d0."Name"), a system variable, a host value, a
   // variable (an expression when it is text), a script item, else the expression cache.
-  Variant Calc(const String& Expr);
+  Variant Calc(const String& Expr, TfsScript* AScript = nullptr);
+  // Declares the report's objects and functions to its script and compiles ScriptText;
+  // a compile error goes to Errors ("clScrError") and gives false.
+  bool PrepareScript();
+  TfsScript* Script() const { return FScript.get(); }
+  TfrxExpressionCache* ExpressionCache() const { return FExpressionCache.get(); }
   // The data set of DataSets with that user name (ASCII case ignored).
   TfrxDataSet* GetDataset(const String& Alias) const;
   String GetAlias(TfrxDataSet* DataSet) const;
@@ -668,6 +700,9 @@ private:
   std::vector<String> FEvaluating;  // variables being evaluated, to stop self-references
   bool FReloading = false;
   bool FClearing = false;
+  std::unique_ptr<TfsScript> FScript;
+  std::unique_ptr<TfrxExpressionCache> FExpressionCache;
+  Variant CallScriptFunction(const String& MethodName, std::vector<Variant>& Params);
 };
 
 // A wrong password when loading a template.

@@ -1,6 +1,5 @@
 #include "report/model/frxXML.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "report/model/frxUtils.h"
 
 namespace {
 
@@ -41,11 +41,15 @@ size_t FindAttr(std::string_view Text, std::string_view Name, size_t& ValueStart
   return String::npos;
 }
 
-// Where the `ld="0"` marker of unloadable items stands in an attribute text, case ignored.
+// Where the `ld="0"` marker of unloadable items stands in an attribute text, case
+// ignored: as an attribute of its own (at the start, after a blank, or glued to the
+// closing quote of the attribute before it), never as the tail of a longer name such as
+// `Field="0"`.
 size_t FindUnloadMarker(std::string_view Text) {
   static const char kMarker[] = "LD=\"0\"";
   if (Text.size() < 6) return String::npos;
   for (size_t i = 0; i + 6 <= Text.size(); ++i) {
+    if (i > 0 && Text[i - 1] != ' ' && Text[i - 1] != '"') continue;
     size_t k = 0;
     while (k < 6 && UpChar(Text[i + k]) == kMarker[k]) ++k;
     if (k == 6) return i;
@@ -367,6 +371,9 @@ void TfrxXMLReader::ReadTag(String& Name, String& Attributes) {
     }
   }
   if (!FTag.empty() && FTag.back() == ' ') FTag.pop_back();
+  // A tag without a name ("<>", "< a>") would read as the end of the data and silently
+  // drop what follows.
+  if (FTag.empty() || FTag[0] == ' ') InvalidFormat();
   // Templates written by the original hold GBK bytes under a UTF-8 header.
   bool ascii = true;
   for (char ch : FTag)
@@ -426,8 +433,10 @@ void TfrxXMLReader::ReadItem(TfrxXMLItem* Item, bool ReadAll, String& LastName) 
   }
   size_t marker = FindUnloadMarker(Item->Text());
   if (marker != String::npos) {
+    // Every marker goes: one left behind would be read as a marker again next time.
     String t = Item->Text();
-    t.erase(marker, 6);
+    for (; marker != String::npos; marker = FindUnloadMarker(t)) t.erase(marker, 6);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
     Item->SetText(std::move(t));
     if (!ReadAll) {
       Item->Clear();
@@ -469,6 +478,8 @@ void TfrxXMLWriter::WriteItem(TfrxXMLItem* Item, int Indent) {
 }
 
 void TfrxXMLWriter::WriteTree(TfrxXMLItem* Item, int Indent) {
+  // A document without a root element (only its header was read) writes no element.
+  if (Item->Name().empty() && Item->Text().empty() && Item->Count() == 0 && !Item->Unloadable()) return;
   bool readBack = false;
   if (FTempStream != nullptr && Item->Unloadable() && !Item->Loaded()) {
     String text = Item->Text();
@@ -514,6 +525,13 @@ void TfrxXMLDocument::LoadFromStream(TStream* Stream, bool Partial) {
   TfrxXMLReader reader(Stream);
   reader.ReadHeader();
   reader.ReadRootItem(FRoot.get(), !Partial);
+  // A closing tag where the root element should begin is no document; it would be
+  // written back as an element of another name.
+  if (!FRoot->Name().empty() && FRoot->Name()[0] == '/') {
+    FRoot->SetName(String());
+    FRoot->SetText(String());
+    InvalidFormat();
+  }
 }
 
 void TfrxXMLDocument::SaveToStream(TStream* Stream) {
@@ -537,18 +555,9 @@ void TfrxXMLDocument::SaveToFile(const String& FileName) {
 
 void TfrxXMLDocument::CreateSwapFile() {
   if (FTempFileCreated) return;
-  String dir = FTempDir;
-  if (dir.empty()) {
-    const char* env = getenv("TMPDIR");
-    dir = (env != nullptr && *env != 0) ? env : "/tmp";
-  }
-  if (dir.back() != '/') dir += '/';
-  String pattern = dir + "frXXXXXX";
-  int fd = mkstemp(pattern.data());
-  if (fd < 0) throw EFCreateError("Cannot create file \"" + pattern + "\".");
-  close(fd);
-  FTempStream = std::make_unique<TFileStream>(pattern, fmOpenReadWrite);
-  FTempFile = pattern;
+  String name = frxNewTempFile(FTempDir.substr(0, 64));
+  FTempStream = std::make_unique<TFileStream>(name, fmOpenReadWrite);
+  FTempFile = name;
   FTempFileCreated = true;
 }
 

@@ -315,3 +315,53 @@ TEST(ResourcesTest, LookupAndForms) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CalcFixture, ExpressionsAndScriptFunctions) {
+  report.Variables()->SetVariable("Sum", "1 + 2");
+  report.ScriptText()->SetText(
+      "var Counter: Integer;\r\n"
+      "function Twice(X: Integer): Integer;\r\nbegin\r\n  Result := X * 2;\r\nend;\r\n\r\nbegin\r\nend.");
+  ASSERT_TRUE(report.PrepareScript()) << report.Errors()->Text();
+  EXPECT_EQ(report.Calc("Sum").AsInteger(), 3);
+  EXPECT_EQ(report.Calc("Twice(21)").AsInteger(), 42);
+  // Variables reach expressions through Get.
+  EXPECT_EQ(report.Calc("TWICE(21) + Get('Sum')").AsInteger(), 45);
+  // A cached expression (here shared by a text in other letter case) runs again and
+  // sees changed values.
+  report.Variables()->SetVariable("Sum", "10");
+  EXPECT_EQ(report.Calc("twice(21) + get('sum')").AsInteger(), 52);
+  // The report's functions: Get, Set and IIF.
+  EXPECT_EQ(report.Calc("Get('d0.\"Name\"')").AsString(), "王");
+  EXPECT_EQ(report.Calc("IIF(1 > 2, 'yes', 'no')").AsString(), "no");
+  report.Calc("Set('Fresh', 5)");
+  EXPECT_EQ(report.Variables()->GetVariable("Fresh").AsInteger(), 5);
+  EXPECT_TRUE(report.Calc("Get('NoSuchName')").IsNull());
+  EXPECT_EQ(report.Errors()->Count(), 1);
+  EXPECT_EQ(report.Errors()->Strings(0), "未知的变量或数据库字段: NoSuchName");
+}
+
+TEST_F(CalcFixture, CompileErrors) {
+  report.ScriptText()->SetText("begin\r\n  x := ;\r\nend.");
+  EXPECT_FALSE(report.PrepareScript());
+  ASSERT_EQ(report.Errors()->Count(), 1);
+  EXPECT_EQ(report.Errors()->Strings(0).rfind("脚本发生错误在 ", 0), 0u) << report.Errors()->Strings(0);
+
+  report.Errors()->Clear();
+  report.ScriptText()->SetText("begin\r\nend.");
+  ASSERT_TRUE(report.PrepareScript());
+  report.SetCurObject("Memo1");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      report.Calc("1 +");
+      ADD_FAILURE();
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message().rfind("Memo1: 表达式错误 '1 +': ", 0), 0u) << e.Message();
+    }
+  }
+  EXPECT_EQ(report.Errors()->Count(), 1);
+  EXPECT_EQ(report.Calc("2 * 3").AsInteger(), 6);
+}
+
+}  // namespace

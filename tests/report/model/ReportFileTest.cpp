@@ -2,6 +2,8 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Registry.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/frxClass.h"
@@ -276,6 +278,19 @@ TEST(ReportLoadTest, FilesAreWrittenAndReadBack) {
   EXPECT_FALSE(loaded.LoadFromFile(path + ".missing"));
   EXPECT_EQ(loaded.PagesCount(), 0);
   EXPECT_THROW(loaded.LoadFromFile(path + ".missing", true), EFOpenError);
+}
+
+TEST(ReportTest, SettingsStoreFollowsIniFile) {
+  TfrxReport report;
+  EXPECT_NE(dynamic_cast<TRegistryIniFile*>(report.GetIniFile().get()), nullptr);
+  const String path = ::testing::TempDir() + "report_model_settings.ini";
+  report.SetIniFile(path);
+  {
+    auto ini = report.GetIniFile();
+    ASSERT_NE(dynamic_cast<TIniFile*>(ini.get()), nullptr);
+    ini->WriteString("Preview", "Zoom", "2");
+  }
+  EXPECT_EQ(report.GetIniFile()->ReadString("Preview", "Zoom", ""), "2");
 }
 
 TEST(ReportTest, NewReportDefaults) {

@@ -99,6 +99,10 @@ TEST(XMLReaderTest, MalformedInputs) {
       {"<?xml?><a x=\"1\"", true},
       {"<?xml?><a><b/>", false},  // end of data before the closing tag is accepted
       {"<?xml?><A></a>", false},
+      {"<?xml?></a>", true},  // a closing tag in place of the root element
+      {"<?xml?>text only", false},
+      {"<?xml?><a><>lost<b/></a>", true},  // a tag without a name
+      {"<?xml?>< n=\"1\"/>", true},
   };
   for (const Case& c : cases) {
     if (c.Fails) {
@@ -126,6 +130,20 @@ TEST(XMLReaderTest, GbkTemplatesAreReadAsGbk) {
   EXPECT_EQ(doc->Root()->Prop("Name"), "报表");
   auto utf = Parse("<?xml?><TfrxReport Name=\"报表\"/>");
   EXPECT_EQ(utf->Root()->Prop("Name"), "报表");
+}
+
+TEST(XMLDocumentTest, UnloadMarkerIsAWholeAttribute) {
+  auto doc = Parse("<?xml?><r><a DataField=\"0\"><x/></a><b n=\"1\"ld=\"0\" LD=\"0\"><y/></b></r>");
+  EXPECT_EQ(doc->Root()->Items(0)->Text(), "DataField=\"0\"");
+  EXPECT_EQ(doc->Root()->Items(1)->Text(), "n=\"1\"");
+  EXPECT_EQ(Save(*Parse(Save(*doc))), Save(*doc));
+}
+
+TEST(XMLDocumentTest, HeaderOnlyDocumentRoundTrips) {
+  auto doc = Parse("<?xml version=\"1.0\"?>ro d=\"0\">");
+  EXPECT_EQ(doc->Root()->Name(), "");
+  EXPECT_EQ(Save(*doc), "<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+  EXPECT_EQ(Save(*Parse(Save(*doc))), Save(*doc));
 }
 
 TEST(XMLDocumentTest, SaveWithAndWithoutIndent) {

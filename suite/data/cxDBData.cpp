@@ -522,8 +522,10 @@ bool TcxDBDataProvider::IsModified() { return DataSet() ? DataSet()->Modified() 
 void TcxDBDataProvider::RecordFetched(int ARecordIndex) {
   TDataSet* ds = DataSet();
   if (!ds || DataController()->IsKeyNavigation() || FSavePosInfo.Bookmark.empty()) return;
-  if (ds->BookmarkAvailable() && ds->CompareBookmarks(FSavePosInfo.Bookmark, ds->Bookmark()) == 0)
-    FCurrentRecordIndex = ARecordIndex;
+  // Only equality matters here: a bookmark string names one row of the data set, so equal
+  // strings are the same row. The data set's CompareBookmarks also orders two rows, which
+  // costs a search of its rows per call and made a load quadratic.
+  if (ds->BookmarkAvailable() && ds->Bookmark() == FSavePosInfo.Bookmark) FCurrentRecordIndex = ARecordIndex;
 }
 
 void TcxDBDataProvider::First() {

@@ -292,3 +292,17 @@ TEST_F(DBDataTest, DeleteRecordsRemovesExactlyTheListedOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DBDataTest, ReloadKeepsTheDataSetsCurrentRecordFocused) {
+  Open({"Guest"});
+  ASSERT_TRUE(query->Locate("Id", Variant(4), TLocateOptions()));
+  EXPECT_EQ(dc->GetFocusedRecordIndex(), 3);
+  dc->DBProvider()->DataChanged(dcTotal, -1, -1);  // a full reload of the store
+  EXPECT_EQ(dc->GetRecordCount(), 5);
+  EXPECT_EQ(dc->GetFocusedRecordIndex(), 3);
+  EXPECT_EQ(query->FieldByName("Id")->AsInteger(), 4);
+}
+
+}  // namespace

@@ -306,3 +306,35 @@ TEST_F(DBDataTest, ReloadKeepsTheDataSetsCurrentRecordFocused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DBDataTest, TextIsStoredBesideTheValueWhenTheFieldFormatsIt) {
+  Open({"Guest", "Amount"});
+  auto* amount = dynamic_cast<TFloatField*>(query->FieldByName("Amount"));
+  ASSERT_NE(amount, nullptr);
+  TField* guest = query->FieldByName("Guest");
+  EXPECT_FALSE(IsFieldTextStored(guest, true));
+  EXPECT_FALSE(IsFieldTextStored(amount, true));
+  amount->SetCurrency(true);
+  EXPECT_TRUE(IsFieldTextStored(amount, false));
+  amount->SetCurrency(false);
+  amount->SetDisplayFormat("0.00");
+  EXPECT_TRUE(IsFieldTextStored(amount, false));
+  guest->OnGetText = [](TField*, String& AText, bool) { AText = "*"; };
+  EXPECT_TRUE(IsFieldTextStored(guest, false));
+  EXPECT_EQ(GetValueTypeClassByField(amount), TcxFloatValueType);
+  EXPECT_EQ(GetValueTypeClassByField(guest), TcxStringValueType);
+  // Several fields read and write as one variant array.
+  std::vector<TField*> both{query->FieldByName("Id"), guest};
+  Variant values = GetFieldsValues(query.get(), both);
+  ASSERT_TRUE(VarIsArray(values));
+  EXPECT_EQ(values[1], Variant("Li"));
+  query->Edit();
+  SetFieldsValues(query.get(), {guest}, Variant("Lin"));
+  EXPECT_EQ(guest->AsString(), "Lin");
+  query->Cancel();
+  EXPECT_TRUE(GetFieldsValues(query.get(), {}).IsNull());
+}
+
+}  // namespace

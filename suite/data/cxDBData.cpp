@@ -687,20 +687,6 @@ void TcxDBDataProvider::DeleteRecordsOf(TDataSet* ds, const std::vector<int>& AR
   }
 }
 
-Variant TcxDBDataProvider::GetEditValue(int, TcxCustomDataField* AField, int AValueSource) {
-  auto* f = dynamic_cast<TcxDBDataField*>(AField);
-  TField* field = f ? f->Field() : nullptr;
-  if (!field) return Null();
-  if (AValueSource == evsText) return Variant(field->Text());
-  if (AValueSource == evsKey && field->FieldKind() == fkLookup && !field->KeyFields().empty())
-    return GetFieldsValues(field->DataSet(), [&] {
-      std::vector<TField*> keys;
-      for (const String& n : SplitFieldNames(field->KeyFields())) keys.push_back(field->DataSet()->FieldByName(n));
-      return keys;
-    }());
-  return field->IsNull() ? Null() : field->AsVariant();
-}
-
 namespace {
 std::vector<TField*> LookupKeyFieldsOf(TField* AField) {
   std::vector<TField*> keys;
@@ -709,6 +695,15 @@ std::vector<TField*> LookupKeyFieldsOf(TField* AField) {
 }
 bool IsLookupWithKeys(TField* AField) { return AField->FieldKind() == fkLookup && !AField->KeyFields().empty(); }
 }  // namespace
+
+Variant TcxDBDataProvider::GetEditValue(int, TcxCustomDataField* AField, int AValueSource) {
+  auto* f = dynamic_cast<TcxDBDataField*>(AField);
+  TField* field = f ? f->Field() : nullptr;
+  if (!field) return Null();
+  if (AValueSource == evsText) return Variant(field->Text());
+  if (AValueSource == evsKey && IsLookupWithKeys(field)) return GetFieldsValues(field->DataSet(), LookupKeyFieldsOf(field));
+  return field->IsNull() ? Null() : field->AsVariant();
+}
 
 bool TcxDBDataProvider::SetEditValue(int, TcxCustomDataField* AField, const Variant& AValue, int AValueSource) {
   auto* f = dynamic_cast<TcxDBDataField*>(AField);

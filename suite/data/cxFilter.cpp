@@ -193,6 +193,19 @@ TcxFilterCriteria* TcxFilterOperator::Criteria() const { return FCriteriaItem->G
 
 String TcxFilterOperator::FieldName() const { return FCriteriaItem->GetFieldName(); }
 
+namespace {
+// A string literal of the filter text: quotes inside the value are doubled, so that a value
+// such as O'Brien stays one literal for whoever parses the text.
+String QuotedText(const String& AText) {
+  String result = "'";
+  for (char c : AText) {
+    result += c;
+    if (c == '\'') result += '\'';
+  }
+  return result + "'";
+}
+}  // namespace
+
 String TcxFilterOperator::GetExpression(const Variant& AValue) { return FormatValue(AValue); }
 
 bool TcxFilterOperator::FormatArrayValue(const Variant&, String&) { return false; }
@@ -207,7 +220,7 @@ String TcxFilterOperator::FormatValue(const Variant& AValue) {
     else if (type == varDate)
       text = "'" + criteria->GetDateText(AValue) + "'";
     else if (VarIsStr(AValue))
-      text = "'" + VarToStr(AValue) + "'";
+      text = QuotedText(VarToStr(AValue));
     else if (type == varBoolean)
       text = criteria->GetBooleanText(AValue);
     else

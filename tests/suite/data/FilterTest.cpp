@@ -253,7 +253,7 @@ TEST(TcxFilterCriteria, ConditionTexts) {
       {fokNull, Null(), "", false, false, "(年龄 = blank)", "(Age = NULL)"},
       {fokNotNull, Null(), "", true, false, "(年龄 is not blank)", "(Age <> NULL)"},
       {fokEqual, true, "是", false, false, "(年龄 = 是)", "(Age = True)"},
-      {fokNotEqual, "it's", "it's", false, false, "(年龄 <> it's)", "(Age <> 'it's')"},
+      {fokNotEqual, "it's", "it's", false, false, "(年龄 <> it's)", "(Age <> 'it''s')"},
   };
   for (const auto& c : cases) {
     Table t;

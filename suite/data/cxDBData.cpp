@@ -1,0 +1,1198 @@
+#include "suite/data/cxDBData.h"
+
+#include <algorithm>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Strings.h"
+#include "suite/data/cxDataStorage.h"
+#include "suite/data/cxTryFinally.h"
+#include "suite/data/cxVariants.h"
+
+TRAVEL_IMPLEMENT_CLASS(TcxDBAdapterItem, TObject)
+TRAVEL_IMPLEMENT_CLASS(TcxDBFilterOperatorAdapter, TcxDBAdapterItem)
+TRAVEL_IMPLEMENT_CLASS(TcxFilterSQLNullOperator, TcxFilterNullOperator)
+TRAVEL_IMPLEMENT_CLASS(TcxFilterSQLNotNullOperator, TcxFilterNotNullOperator)
+TRAVEL_IMPLEMENT_CLASS(TcxDBDataFilterCriteria, TcxDataFilterCriteria)
+TRAVEL_IMPLEMENT_CLASS(TcxDBDataController, TcxCustomDataController)
+
+namespace {
+
+// The data-set library's extraction of one name from a ";"-separated list: the trimmed
+// text up to the next ";", with APos moved past that separator.
+String ExtractFieldName(const String& AFields, size_t& APos) {
+  size_t i = APos;
+  while (i < AFields.size() && AFields[i] != ';') ++i;
+  String result = Trim(AFields.substr(APos, i - APos));
+  if (i < AFields.size()) ++i;
+  APos = i;
+  return result;
+}
+
+// Resets a re-entrance flag when the scope ends, also on exception (for actions that
+// cannot raise; the others go through cxTryFinally).
+template <class F>
+struct TFinally {
+  F Action;
+  ~TFinally() { Action(); }
+};
+template <class F>
+TFinally(F) -> TFinally<F>;
+
+std::vector<TcxDBDataProvider*>& ProviderList() {
+  static std::vector<TcxDBDataProvider*> list;
+  return list;
+}
+
+bool IsEditingState(TDataSetState AState) { return AState == dsEdit || AState == dsInsert || AState == dsSetKey; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- adapter lists
+
+bool TcxDBAdapterList::FindItem(TClass ADataSetClass, int& AIndex) const {
+  for (int i = Count() - 1; i >= 0; --i) {
+    TClass c = FItems[size_t(i)]->DataSetClass();
+    if (ADataSetClass->InheritsFrom(c)) {
+      AIndex = i;
+      return true;
+    }
+    if (c->InheritsFrom(ADataSetClass)) AIndex = i;
+  }
+  return false;
+}
+
+void TcxDBAdapterList::RegisterAdapter(TClass ADataSetClass, TClass AAdapterClass) {
+  auto* item = CreateAs<TcxDBAdapterItem>(AAdapterClass);
+  item->SetDataSetClass(ADataSetClass);
+  int index = -1;
+  if (FindItem(ADataSetClass, index))
+    FItems.insert(FItems.begin() + index + 1, item);
+  else if (index != -1)
+    FItems.insert(FItems.begin() + index, item);
+  else
+    FItems.push_back(item);
+}
+
+void TcxDBAdapterList::UnregisterAdapter(TClass ADataSetClass, TClass AAdapterClass) {
+  for (int i = Count() - 1; i >= 0; --i) {
+    TcxDBAdapterItem* item = FItems[size_t(i)];
+    if (item->DataSetClass() == ADataSetClass && item->ClassType() == AAdapterClass) {
+      FItems.erase(FItems.begin() + i);
+      delete item;
+    }
+  }
+}
+
+void TcxDBAdapterList::Clear() {
+  for (auto* item : FItems) delete item;
+  FItems.clear();
+}
+
+void TcxDBFilterOperatorAdapter::PrepareOperatorClass(TcxFilterCriteriaItem*, TDataSet* ADataSet,
+                                                      TClass& AOperatorClass) {
+  if (!ADataSet || !AOperatorClass->InheritsFrom(TcxFilterNullOperator::StaticClass())) return;
+  if (UpperCase(ADataSet->ClassName()).find("QUERY") == String::npos) return;
+  // The not-null class descends from the null class: test it first.
+  if (AOperatorClass->InheritsFrom(TcxFilterNotNullOperator::StaticClass()))
+    AOperatorClass = TcxFilterSQLNotNullOperator::StaticClass();
+  else
+    AOperatorClass = TcxFilterSQLNullOperator::StaticClass();
+}
+
+TcxDBAdapterList* FilterOperatorAdapters() {
+  static const std::unique_ptr<TcxDBAdapterList> list = [] {
+    auto l = std::make_unique<TcxDBAdapterList>();
+    l->RegisterAdapter(TDataSet::StaticClass(), TcxDBFilterOperatorAdapter::StaticClass());
+    return l;
+  }();
+  return list.get();
+}
+
+TcxDBFilterOperatorAdapter* GetFilterOperatorAdapter(TDataSet* ADataSet) {
+  if (!ADataSet) return nullptr;
+  int index = -1;
+  if (!FilterOperatorAdapters()->FindItem(ADataSet->ClassType(), index)) return nullptr;
+  return dynamic_cast<TcxDBFilterOperatorAdapter*>(FilterOperatorAdapters()->Items(index));
+}
+
+// ---------------------------------------------------------------- field functions
+
+bool IsMultipleFieldNames(const String& AFieldNames) {
+  size_t pos = 0;
+  ExtractFieldName(AFieldNames, pos);
+  return pos < AFieldNames.size();
+}
+
+std::vector<String> SplitFieldNames(const String& AFieldNames) {
+  std::vector<String> names;
+  size_t pos = 0;
+  while (pos < AFieldNames.size()) names.push_back(ExtractFieldName(AFieldNames, pos));
+  return names;
+}
+
+int GetFieldNamesCount(const String& AFieldNames) { return int(SplitFieldNames(AFieldNames).size()); }
+
+void SplitFieldNames(const String& AFieldNames, TStrings* AList) {
+  AList->Clear();
+  for (const String& name : SplitFieldNames(AFieldNames)) AList->Add(name);
+}
+
+String QuoteFieldName(const String& AFieldName) {
+  return IsValidIdent(AFieldName) ? AFieldName : "[" + AFieldName + "]";
+}
+
+String GetDataSetFieldFilterName(TField* AField, bool AIgnoreOrigin) {
+  if (!AField) return String();
+  String result = AIgnoreOrigin ? String() : AField->Origin();
+  if (result.empty()) result = QuoteFieldName(AField->FieldName());
+  return result;
+}
+
+bool SameFieldName(const String& AName1, const String& AName2) { return UpperCase(AName1) == UpperCase(AName2); }
+
+Variant GetFieldsValues(TDataSet*, const std::vector<TField*>& AFields) {
+  if (AFields.empty()) return Null();
+  if (AFields.size() == 1) return AFields[0]->Value();
+  std::vector<Variant> values;
+  for (TField* f : AFields) values.push_back(f->Value());
+  return VarArrayOf(values);
+}
+
+void SetFieldsValues(TDataSet*, const std::vector<TField*>& AFields, const Variant& AValue) {
+  if (AFields.size() == 1) {
+    AFields[0]->SetValue(AValue);
+    return;
+  }
+  for (size_t i = 0; i < AFields.size(); ++i) AFields[i]->SetValue(AValue[int(i)]);
+}
+
+bool IsByteBlobObjectType(TFieldType AType) {
+  switch (AType) {
+    case ftBytes: case ftVarBytes: case ftBlob: case ftMemo: case ftGraphic: case ftFmtMemo:
+    case ftParadoxOle: case ftDBaseOle: case ftTypedBinary: case ftCursor: case ftADT: case ftArray:
+    case ftReference: case ftDataSet:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CanModifyField(TField* AField, bool AValueOnly) {
+  if (!AField->CanModify()) return false;
+  if (AValueOnly) return true;
+  if (IsByteBlobObjectType(AField->DataType())) return bool(AField->OnSetText);
+  return true;
+}
+
+bool IsFieldTextStored(TField* AField, bool ADefault) {
+  if (AField->OnGetText) return true;
+  TFieldType type = AField->DataType();
+  if (IsByteBlobObjectType(type) || type == ftBoolean) return ADefault;
+  if (auto* n = dynamic_cast<TNumericField*>(AField)) {
+    if (!n->DisplayFormat().empty() || !n->EditFormat().empty()) return true;
+    if (auto* f = dynamic_cast<TFloatField*>(AField)) return f->GetCurrency();
+    if (auto* b = dynamic_cast<TBCDField*>(AField)) return b->GetCurrency();
+    return false;
+  }
+  if (auto* d = dynamic_cast<TDateTimeField*>(AField)) return !d->DisplayFormat().empty();
+  return false;
+}
+
+bool CanModifyLookupKeyFields(TField* ALookupField) {
+  TDataSet* ds = ALookupField->DataSet();
+  if (!ds) return false;
+  bool any = false;
+  for (const String& name : SplitFieldNames(ALookupField->KeyFields())) {
+    TField* f = ds->FindField(name);
+    if (!f) continue;
+    any = true;
+    if (!f->CanModify()) return false;
+  }
+  return any;
+}
+
+// ---------------------------------------------------------------- filter
+
+TcxDBDataFilterCriteria::TcxDBDataFilterCriteria(TcxCustomDataController* ADataController)
+    : TcxDataFilterCriteria(ADataController) {}
+
+TcxDBDataController* TcxDBDataFilterCriteria::DBDataController() const {
+  return static_cast<TcxDBDataController*>(DataController());
+}
+
+void TcxDBDataFilterCriteria::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TcxDBDataFilterCriteria*>(Source);
+  if (!src) {
+    TcxDataFilterCriteria::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  cxTryFinally(
+      [&] {
+        TcxDataFilterCriteria::Assign(Source);
+        SetAutoDataSetFilter(src->AutoDataSetFilter());
+        SetIgnoreOrigin(src->IgnoreOrigin());
+      },
+      [this] { EndUpdate(); });
+}
+
+void TcxDBDataFilterCriteria::CopyEvents(TcxFilterCriteria* ASource) {
+  TcxDataFilterCriteria::CopyEvents(ASource);
+  if (auto* src = dynamic_cast<TcxDBDataFilterCriteria*>(ASource)) {
+    OnBeforeChange = src->OnBeforeChange;
+    OnFormatFilterTextValue = src->OnFormatFilterTextValue;
+  }
+}
+
+void TcxDBDataFilterCriteria::AdjustValueText(TcxFilterCriteriaItem* AItem, const Variant& AValue, String& AText) {
+  TcxDataFilterCriteria::AdjustValueText(AItem, AValue, AText);
+  if (OnFormatFilterTextValue) OnFormatFilterTextValue(this, AValue, AText);
+}
+
+TcxFilterCriteriaItem* TcxDBDataFilterCriteria::CreateItem(TcxFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                                           TcxFilterOperatorKind AOperatorKind, const Variant& AValue,
+                                                           const String& ADisplayValue) {
+  return new TcxDBDataFilterCriteriaItem(AParent, FieldOf(AItemLink), AOperatorKind, AValue, ADisplayValue);
+}
+
+void TcxDBDataFilterCriteria::RestoreDefaults() {
+  BeginUpdate();
+  cxTryFinally(
+      [this] {
+        TcxDataFilterCriteria::RestoreDefaults();
+        SetAutoDataSetFilter(false);
+        SetIgnoreOrigin(true);
+      },
+      [this] { EndUpdate(); });
+}
+
+void TcxDBDataFilterCriteria::SetAutoDataSetFilter(bool Value) {
+  if (FAutoDataSetFilter == Value) return;
+  FAutoDataSetFilter = Value;
+  Changed();
+}
+
+void TcxDBDataFilterCriteria::SetIgnoreOrigin(bool Value) {
+  if (FIgnoreOrigin == Value) return;
+  FIgnoreOrigin = Value;
+  Changed();
+}
+
+bool TcxDBDataFilterCriteria::IsDataSetFilter() {
+  return FAutoDataSetFilter && !DBDataController()->DBProvider()->IsSmartRefresh();
+}
+
+bool TcxDBDataFilterCriteria::IsFiltering() {
+  return TcxDataFilterCriteria::IsFiltering() && !OnBeforeChange && !IsDataSetFilter();
+}
+
+void TcxDBDataFilterCriteria::DoChanged() {
+  TcxDBDataController* dc = DBDataController();
+  if (!IsDestroying()) {
+    TDataSet* ds = dc->GetDataSet();
+    if (ds && IsEditingState(ds->State())) {
+      try {
+        dc->CheckBrowseMode();
+      } catch (...) {
+        SetActive(false);
+        throw;
+      }
+    }
+    if (OnBeforeChange && !IsLoading()) OnBeforeChange(this, ds, GetFilterText());
+    if (IsDataSetFilter() && ds) {
+      String text = GetFilterText();
+      TFilterOptions options;
+      if (Options().Contains(fcoCaseInsensitive)) options.Include(foCaseInsensitive);
+      bool filtered = Active() && !text.empty();
+      if (ds->Filter() != text || ds->FilterOptions() != options || ds->Filtered() != filtered) {
+        ds->DisableControls();
+        cxTryFinally(
+            [&] {
+              ds->SetFilter(text);
+              ds->SetFilterOptions(options);
+              ds->SetFiltered(filtered);
+            },
+            [ds] { ds->EnableControls(); });
+      }
+    }
+  }
+  TcxDataFilterCriteria::DoChanged();
+  if (!IsDestroying() && dc->DBProvider()->IsSyncMode() && dc->GetFocusedRecordIndex() == -1) dc->UpdateFocused();
+}
+
+TClass TcxDBDataFilterCriteriaItem::GetOperatorClass() {
+  TClass result = TcxDataFilterCriteriaItem::GetOperatorClass();
+  auto* dc = dynamic_cast<TcxDBDataController*>(GetDataController());
+  TDataSet* ds = dc ? dc->GetDataSet() : nullptr;
+  if (TcxDBFilterOperatorAdapter* adapter = GetFilterOperatorAdapter(ds)) adapter->PrepareOperatorClass(this, ds, result);
+  return result;
+}
+
+// ---------------------------------------------------------------- data fields
+
+TcxDBDataField::~TcxDBDataField() { SetField(nullptr); }
+
+TcxDBDataController* TcxDBDataField::DBDataController() const {
+  return static_cast<TcxDBDataController*>(DataController());
+}
+
+TField* TcxDBDataField::Field() const {
+  if (auto* ref = dynamic_cast<TcxDBDataField*>(ReferenceField())) return ref->Field();
+  return FField;
+}
+
+void TcxDBDataField::SetField(TField* Value) {
+  if (ReferenceField() || FField == Value) return;
+  if (Value && Value->ComponentState().Contains(csDestroying)) Value = nullptr;
+  if (FField && FieldList()) FField->RemoveFreeNotification(Notifier());
+  FField = Value;
+  if (FField) FField->FreeNotification(Notifier());
+}
+
+void TcxDBDataField::ComponentRemoved(TComponent* AComponent) {
+  if (ReferenceField() || !FField || AComponent != FField) return;
+  FField = nullptr;
+}
+
+bool TcxDBDataField::CanModifyValue(int AValueSource) {
+  if (!TcxCustomDataField::CanModifyValue(AValueSource)) return false;
+  TField* f = Field();
+  return f && CanModifyField(f, AValueSource == evsValue);
+}
+
+bool TcxDBDataField::IsUnbound() const { return Field() == nullptr; }
+
+// ---------------------------------------------------------------- value reader
+
+namespace {
+TcxDBDataField* DBFieldOfDef(TcxValueDef* ADef) {
+  return dynamic_cast<TcxDBDataField*>(static_cast<TcxCustomDataField*>(ADef->GetLink()));
+}
+}  // namespace
+
+String TcxValueDefDBReader::GetDisplayText(TcxValueDef* ADef) {
+  TcxDBDataField* f = DBFieldOfDef(ADef);
+  return f && f->Field() ? f->Field()->DisplayText() : TcxValueDefReader::GetDisplayText(ADef);
+}
+
+Variant TcxValueDefDBReader::ValueFor(TcxValueDef* ADef) {
+  TcxDBDataField* f = DBFieldOfDef(ADef);
+  if (!f || !f->Field()) return TcxValueDefReader::ValueFor(ADef);
+  return f->Field()->IsNull() ? Null() : f->Field()->AsVariant();
+}
+
+bool TcxValueDefDBReader::KeepsValue(TcxValueDef* ADef) {
+  TcxDBDataField* f = DBFieldOfDef(ADef);
+  return !f || f->IsUnbound();
+}
+
+// ---------------------------------------------------------------- data link
+
+void TcxDBDataLink::ActiveChanged() {
+  FProvider->FAssigningFields = true;
+  TFinally clear{[this] { FProvider->FAssigningFields = false; }};
+  FProvider->ActiveChanged(Active());
+}
+
+void TcxDBDataLink::DataEvent(TDataEvent AEvent, std::intptr_t AInfo) {
+  TDataLink::DataEvent(AEvent, AInfo);
+  if (AEvent == deDisabledStateChange && AInfo == 0) FLayoutChangePending = true;
+}
+
+void TcxDBDataLink::DataSetChanged() {
+  TcxDBDataProvider* p = FProvider;
+  if (FLayoutChangePending) {
+    LayoutChanged();
+    return;
+  }
+  if (p->IsOtherProviderLocked()) return;
+  if (p->IsDataSetBusy()) {
+    DataSetScrolled(0);
+    return;
+  }
+  TDataSet* ds = DataSet();
+  if (!ds) return;
+  if (!IsEditingState(ds->State())) {
+    if (p->IsSmartRefresh()) {
+      p->SmartRefreshUpdate();
+      DataSetScrolled(0);
+    } else {
+      p->DataChanged(dcTotal, -1, -1);
+    }
+    p->ResetUpdatingInfo();
+  } else if (ds->State() == dsInsert) {
+    if (p->SyncInsert() && !p->DataController()->IsPattern() && !p->FLinkInsertRunning) InsertingRecord();
+  }
+}
+
+void TcxDBDataLink::DataSetScrolled(int ADistance) { FProvider->DataScrolled(ADistance); }
+
+void TcxDBDataLink::EditingChanged() {
+  TcxDBDataProvider* p = FProvider;
+  TDataSet* ds = DataSet();
+  if (Active() && ds && IsEditingState(ds->State())) {
+    if (ds->State() == dsEdit) p->BeginEditing();
+    return;
+  }
+  TcxCustomDataController* dc = p->DataController();
+  if (p->EditingRecordIndex() != cxNoRecordIndex && p->EditingRecordIndex() == dc->GetNewItemRecordIndex() &&
+      p->FUpdatingRecordWasNew) {
+    int index = dc->DataStorage()->AppendRecord();
+    p->SetInsertedRecordIndex(index);
+    dc->AssignRecordValues(p->EditingRecordIndex(), index);
+  }
+  p->ResetEditing();
+}
+
+void TcxDBDataLink::LayoutChanged() {
+  FProvider->LayoutChanged(dccLayout | dccData);
+  FLayoutChangePending = false;
+}
+
+void TcxDBDataLink::RecordChanged(TField* AField) { FProvider->RecordChanged(AField); }
+
+void TcxDBDataLink::UpdateData() {
+  if (FProvider->IsChanging()) {
+    FProvider->DataController()->UpdateData();
+    if (FProvider->IsSmartRefresh()) RecordChanged(nullptr);
+  }
+  FProvider->ResetChanging();
+}
+
+void TcxDBDataLink::InsertingRecord() {
+  FProvider->FLinkInsertRunning = true;
+  TFinally clear{[this] { FProvider->FLinkInsertRunning = false; }};
+  FProvider->InternalInsert(FProvider->IsEOF());
+}
+
+// ---------------------------------------------------------------- provider
+
+TcxDBDataProvider::TcxDBDataProvider(TcxCustomDataController* AOwner) : TcxCustomDataProvider(AOwner) {
+  ProviderList().push_back(this);
+  FDataLink = std::make_unique<TcxDBDataLink>(this);
+}
+
+TcxDBDataProvider::~TcxDBDataProvider() {
+  for (TcxDBDataProvider* p : ProviderList()) std::erase(p->FWaitingProviders, this);
+  FDataLink.reset();
+  std::erase(ProviderList(), this);
+}
+
+TcxDBDataController* TcxDBDataProvider::DBDataController() const {
+  return static_cast<TcxDBDataController*>(DataController());
+}
+
+std::vector<TcxDBDataProvider*> TcxDBDataProvider::ProvidersOnDataSet(bool AIncludeSelf) const {
+  std::vector<TcxDBDataProvider*> result;
+  TDataSet* ds = DataSet();
+  if (!ds) return result;
+  for (TcxDBDataProvider* p : ProviderList())
+    if ((AIncludeSelf || p != this) && p->DataSet() == ds) result.push_back(p);
+  return result;
+}
+
+void TcxDBDataProvider::SetDataSource(TDataSource* Value) {
+  if (FDataLink->DataSource() != Value) FDataLink->SetDataSource(Value);
+}
+
+bool TcxDBDataProvider::IsDataSetOpen() { return DataSet() && DataSet()->State() != dsInactive; }
+
+bool TcxDBDataProvider::IsOtherProviderInserting() {
+  for (TcxDBDataProvider* p : ProvidersOnDataSet(false))
+    if (p->FInInsert) return true;
+  return false;
+}
+
+bool TcxDBDataProvider::IsSyncMode() { return DataSet() && DataSet()->Active() && FSyncMode; }
+
+bool TcxDBDataProvider::IsActive() { return DataSet() && DataSet()->Active() && !DataSet()->ControlsDisabled(); }
+
+bool TcxDBDataProvider::HasFieldStructure() {
+  TDataSet* ds = DataSet();
+  return ds && ds->FieldCount() > 0 && (ds->Active() || !ds->DefaultFields());
+}
+
+bool TcxDBDataProvider::IsBOF() { return DataSet() ? DataSet()->Bof() : TcxCustomDataProvider::IsBOF(); }
+bool TcxDBDataProvider::IsEOF() { return DataSet() ? DataSet()->Eof() : TcxCustomDataProvider::IsEOF(); }
+bool TcxDBDataProvider::IsEditing() { return DataSet() ? IsEditingState(DataSet()->State()) : TcxCustomDataProvider::IsEditing(); }
+bool TcxDBDataProvider::IsInserting() { return DataSet() ? DataSet()->State() == dsInsert : TcxCustomDataProvider::IsInserting(); }
+bool TcxDBDataProvider::IsModified() { return DataSet() ? DataSet()->Modified() : TcxCustomDataProvider::IsModified(); }
+
+void TcxDBDataProvider::RecordFetched(int ARecordIndex) {
+  TDataSet* ds = DataSet();
+  if (!ds || DataController()->IsKeyNavigation() || FSavePosInfo.Bookmark.empty()) return;
+  // Only equality matters here: a bookmark string names one row of the data set, so equal
+  // strings are the same row. The data set's CompareBookmarks also orders two rows, which
+  // costs a search of its rows per call and made a load quadratic.
+  if (ds->BookmarkAvailable() && ds->Bookmark() == FSavePosInfo.Bookmark) FCurrentRecordIndex = ARecordIndex;
+}
+
+void TcxDBDataProvider::First() {
+  FInFirst = true;
+  TFinally clear{[this] { FInFirst = false; }};
+  TcxCustomDataProvider::First();
+  if (DataSet()) DataSet()->First();
+}
+
+void TcxDBDataProvider::Prior() { if (DataSet()) DataSet()->Prior(); }
+void TcxDBDataProvider::Next() { if (DataSet()) DataSet()->Next(); }
+void TcxDBDataProvider::Last() { if (DataSet()) DataSet()->Last(); }
+void TcxDBDataProvider::MoveBy(int ADistance) { if (DataSet()) DataSet()->MoveBy(ADistance); }
+
+void TcxDBDataProvider::SavePosition() {
+  TDataSet* ds = DataSet();
+  if (!ds) return;
+  FSavePosInfo.Bookmark = ds->BookmarkAvailable() ? ds->Bookmark() : TBookmarkStr();
+  FSavePosInfo.ActiveRecord = FDataLink->Active() ? FDataLink->ActiveRecord() : 0;
+  FSavePosInfo.Bof = ds->Bof();
+  FSavePosInfo.Eof = ds->Eof();
+}
+
+void TcxDBDataProvider::RestorePosition() {
+  TDataSet* ds = DataSet();
+  if (!ds || FSavePosInfo.Bookmark.empty() || !IsBookmarkValid(FSavePosInfo.Bookmark)) return;
+  try {
+    ds->SetBookmark(FSavePosInfo.Bookmark);
+    int r = FDataLink->ActiveRecord(), s = FSavePosInfo.ActiveRecord, count = FDataLink->BufferCount();
+    if (r > s) {
+      ds->MoveBy(count - 1 - s);
+      ds->MoveBy(s - count + 1);
+    } else if (r < s) {
+      ds->MoveBy(-s);
+      ds->MoveBy(s);
+    }
+    if (FSavePosInfo.Bof && !ds->Bof()) ds->Prior();
+    if (FSavePosInfo.Eof && !ds->Eof()) ds->Next();
+  } catch (EDatabaseError&) {
+    // A vanished bookmark leaves the data set where it is.
+  }
+}
+
+bool TcxDBDataProvider::IsBookmarkValid(const TBookmarkStr& ABookmark) {
+  return DataSet() && DataSet()->Active() && DataSet()->BookmarkValid(ABookmark);
+}
+
+int TcxDBDataProvider::CompareBookmarks(const TBookmarkStr& A, const TBookmarkStr& B) {
+  if (!FDataLink->Active()) return -1;
+  return DataSet()->CompareBookmarks(A, B);
+}
+
+bool TcxDBDataProvider::CanDelete() { return CanModify() && !DataSet()->IsEmpty(); }
+
+bool TcxDBDataProvider::CanInitEditing(int) {
+  FInCanInitEditing = true;
+  TFinally clear{[this] { FInCanInitEditing = false; }};
+  bool result = FDataLink->Edit();
+  if (result) SetChanging();
+  return result;
+}
+
+bool TcxDBDataProvider::CanModify() {
+  TDataSet* ds = DataSet();
+  return ds && ds->Active() && ds->CanModify() && IsSyncMode();
+}
+
+template <class F>
+void TcxDBDataProvider::ExecuteInsertOperation(F AOperation) {
+  TDataSet* ds = DataSet();
+  if (!ds) return;
+  FInInsert = true;
+  TFinally clear{[this] { FInInsert = false; }};
+  if (IsEditingState(ds->State())) {
+    if (!IsSmartRefresh() && ds->State() == dsInsert) ds->CheckBrowseMode();
+    ds->DisableControls();
+    cxTryFinally(
+        [&] {
+          if (IsSmartRefresh() && IsEditingState(ds->State())) {
+            FDataLink->UpdateData();
+            if (ds->Modified())
+              ds->Post();
+            else
+              ds->Cancel();
+            SmartRefreshUpdate();
+            ResetUpdatingInfo();
+          }
+          AOperation(ds);
+        },
+        [ds] { ds->EnableControls(); });
+    return;
+  }
+  AOperation(ds);
+}
+
+void TcxDBDataProvider::Append() { ExecuteInsertOperation([](TDataSet* ds) { ds->Append(); }); }
+void TcxDBDataProvider::Insert() { ExecuteInsertOperation([](TDataSet* ds) { ds->Insert(); }); }
+void TcxDBDataProvider::Cancel() { if (DataSet()) DataSet()->Cancel(); }
+void TcxDBDataProvider::Edit() { if (DataSet()) DataSet()->Edit(); }
+void TcxDBDataProvider::Post() { if (DataSet()) DataSet()->Post(); }
+void TcxDBDataProvider::PostEditingData() { FDataLink->UpdateData(); }
+
+int TcxDBDataProvider::Delete() {
+  TDataSet* ds = DataSet();
+  if (!ds) return -1;
+  if (!IsSmartRefresh()) {
+    ds->Delete();
+    return -1;
+  }
+  FDeletingRecordIndex = DataController()->GetFocusedRecordIndex();
+  if (FDeletingRecordIndex == -1) return -1;
+  ds->Delete();
+  if (IsSmartRefresh()) {
+    if (FDeletingRecordIndex != -1 && FDeletingRecordIndex < DataController()->GetRecordCount())
+      DataController()->DeleteRecord(FDeletingRecordIndex);
+    DataController()->UpdateFocused();
+  }
+  return -1;
+}
+
+void TcxDBDataProvider::DeleteRecords(const std::vector<int>& ARecordIndexes) {
+  TDataSet* ds = DataSet();
+  if (!ds || ARecordIndexes.empty()) return;
+  ds->DisableControls();
+  cxTryFinally([&] { DeleteRecordsOf(ds, ARecordIndexes); }, [ds] { ds->EnableControls(); });
+}
+
+void TcxDBDataProvider::DeleteRecordsOf(TDataSet* ds, const std::vector<int>& ARecordIndexes) {
+  TcxDBDataController* dc = DBDataController();
+  if (dc->IsKeyNavigation()) {
+    std::vector<Variant> keys;
+    for (int index : ARecordIndexes) keys.push_back(dc->GetRecordKeyValues(index));
+    for (size_t i = keys.size(); i-- > 0;) {
+      if (!ds->Locate(dc->KeyFieldNames(), keys[i], TLocateOptions())) continue;
+      if (IsSmartRefresh()) {
+        int index = dc->FindRecordIndexByDataSet();
+        if (index != -1) {
+          ds->Delete();
+          dc->DeleteRecord(index);
+        }
+      } else {
+        ds->Delete();
+      }
+    }
+    if (IsSmartRefresh()) dc->UpdateFocused();
+    return;
+  }
+  // Store order is the data set's order: walk back from the last listed record.
+  if (!dc->CanFocusRecord(ARecordIndexes.back())) return;
+  int previous = ARecordIndexes.back();
+  bool stepBack = false;
+  for (size_t i = ARecordIndexes.size(); i-- > 0;) {
+    int record = ARecordIndexes[i];
+    ds->MoveBy(record - previous + (stepBack ? 1 : 0));
+    int before = ds->RecNo();
+    ds->Delete();
+    stepBack = ds->RecNo() < before;
+    previous = record;
+  }
+}
+
+namespace {
+std::vector<TField*> LookupKeyFieldsOf(TField* AField) {
+  std::vector<TField*> keys;
+  for (const String& n : SplitFieldNames(AField->KeyFields())) keys.push_back(AField->DataSet()->FieldByName(n));
+  return keys;
+}
+bool IsLookupWithKeys(TField* AField) { return AField->FieldKind() == fkLookup && !AField->KeyFields().empty(); }
+}  // namespace
+
+Variant TcxDBDataProvider::GetEditValue(int, TcxCustomDataField* AField, int AValueSource) {
+  auto* f = dynamic_cast<TcxDBDataField*>(AField);
+  TField* field = f ? f->Field() : nullptr;
+  if (!field) return Null();
+  if (AValueSource == evsText) return Variant(field->Text());
+  if (AValueSource == evsKey && IsLookupWithKeys(field)) return GetFieldsValues(field->DataSet(), LookupKeyFieldsOf(field));
+  return field->IsNull() ? Null() : field->AsVariant();
+}
+
+bool TcxDBDataProvider::SetEditValue(int, TcxCustomDataField* AField, const Variant& AValue, int AValueSource) {
+  auto* f = dynamic_cast<TcxDBDataField*>(AField);
+  TField* field = f ? f->Field() : nullptr;
+  if (!field) return false;
+  if (AValueSource == evsText || field->OnSetText)
+    field->SetText(VarToStr(AValue));
+  else if (AValueSource == evsKey && IsLookupWithKeys(field))
+    SetFieldsValues(field->DataSet(), LookupKeyFieldsOf(field), AValue);
+  else
+    field->SetAsVariant(AValue);
+  return true;
+}
+
+void TcxDBDataProvider::AssignFieldValue(int, TcxCustomDataField* AField, const Variant& AValue) {
+  auto* f = dynamic_cast<TcxDBDataField*>(AField);
+  TField* field = f ? f->Field() : nullptr;
+  if (!field) return;
+  if (IsLookupWithKeys(field))
+    SetFieldsValues(field->DataSet(), LookupKeyFieldsOf(field), AValue);
+  else
+    field->SetAsVariant(AValue);
+}
+
+void TcxDBDataProvider::InitNewRecord(int ARecordIndex, const std::vector<Variant>& AGroupValues) {
+  if (FInInsert || FInCanInitEditing || IsOtherProviderInserting()) {
+    TcxCustomDataProvider::InitNewRecord(ARecordIndex, AGroupValues);
+    DBDataController()->DoInitInsertingRecord(ARecordIndex);
+  }
+  DBDataController()->UpdateEditingRecord();
+}
+
+void TcxDBDataProvider::BeginLocate() {
+  TcxCustomDataProvider::BeginLocate();
+  if (DataSet() && IsEditingState(DataSet()->State())) MarkProvidersForRefresh();
+}
+
+void TcxDBDataProvider::BeginUpdateData() {
+  TcxCustomDataProvider::BeginUpdateData();
+  TDataSet* ds = DataSet();
+  if (!ds) return;
+  ds->DisableControls();
+  if (ds->Active() && IsEditingState(ds->State())) {
+    MarkProvidersForRefresh();
+    ds->Cancel();
+  }
+}
+
+void TcxDBDataProvider::EndUpdateData() {
+  if (DataSet()) DataSet()->EnableControls();
+  TcxCustomDataProvider::EndUpdateData();
+}
+
+int TcxDBDataProvider::GetFocusedRecordIndex() {
+  if (IsInserting()) return EditingRecordIndex();
+  return FCurrentRecordIndex;
+}
+
+std::unique_ptr<TcxValueDefReader> TcxDBDataProvider::CreateValueDefReader() {
+  return std::make_unique<TcxValueDefDBReader>();
+}
+
+void TcxDBDataProvider::ActiveChanged(bool AActive) {
+  TcxCustomDataProvider::ActiveChanged(AActive);
+  TDataSet* ds = DataSet();
+  if (ds && !ds->Active() && ds->DefaultFields()) DBDataController()->ResetDataSetFields();
+}
+
+void TcxDBDataProvider::DataScrolled(int ADistance) {
+  FCurrentRecordIndex += ADistance;
+  TcxCustomDataProvider::DataScrolled(ADistance);
+}
+
+void TcxDBDataProvider::RecordChanged(TField*) {
+  if (IsEditing()) DBDataController()->UpdateEditingRecord();
+  ResetChanging();
+}
+
+bool TcxDBDataProvider::IsDataSetBusy() {
+  bool gridOrKey = DataController()->IsKeyNavigation() || DataController()->IsGridMode();
+  for (TcxDBDataProvider* p : ProvidersOnDataSet(true)) {
+    if (p->UpdateLock() > 0 || p->FRelaying || (p->LocateCount() > 0 && gridOrKey)) {
+      if (p->FRelaying) return !FNeedsRefresh;
+      if (FNeedsRefresh) return false;
+      if (DataController()->IsGridMode() && LocateCount() > 0) return false;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TcxDBDataProvider::IsOtherProviderLocked() {
+  for (TcxDBDataProvider* p : ProvidersOnDataSet(false)) {
+    if (p->UpdateLock() > 0 || (p->LocateCount() > 0 && DataController()->IsKeyNavigation())) {
+      if (p->LocateCount() == 0 || p->DataController()->IsPattern() ||
+          !std::count(p->FWaitingProviders.begin(), p->FWaitingProviders.end(), this)) {
+        if (!std::count(p->FWaitingProviders.begin(), p->FWaitingProviders.end(), this))
+          p->FWaitingProviders.push_back(this);
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+void TcxDBDataProvider::RelayWaitingProviders() {
+  if (FWaitingProviders.empty()) return;
+  FRelaying = true;
+  TFinally clear{[this] { FRelaying = false; }};
+  while (!FWaitingProviders.empty()) {
+    TcxDBDataProvider* p = FWaitingProviders.back();
+    FWaitingProviders.pop_back();
+    p->FDataLink->DataSetChanged();
+  }
+}
+
+void TcxDBDataProvider::MarkProvidersForRefresh() {
+  for (TcxDBDataProvider* p : ProvidersOnDataSet(true))
+    if (!p->DataController()->IsPattern()) p->FNeedsRefresh = true;
+}
+
+void TcxDBDataProvider::ResetUpdatingInfo() {
+  FUpdatingRecordIndex = cxNoRecordIndex;
+  FUpdatingRecordWasNew = false;
+  SetInsertedRecordIndex(-1);
+}
+
+void TcxDBDataProvider::RememberUpdating(int ARecordIndex, bool AWasNew) {
+  FUpdatingRecordIndex = ARecordIndex;
+  FUpdatingRecordWasNew = AWasNew;
+}
+
+bool TcxDBDataProvider::IsSmartRefresh() {
+  return FSmartRefresh && DataController()->IsKeyNavigation() && !DataController()->IsGridMode();
+}
+
+void TcxDBDataProvider::SmartRefreshUpdate() {
+  TcxDBDataController* dc = DBDataController();
+  if (FUpdatingRecordIndex != cxNoRecordIndex && dc->GetFocusedRecordIndex() == FUpdatingRecordIndex) {
+    int a = FUpdatingRecordIndex;
+    if (a < 0 && InsertedRecordIndex() != -1) a = InsertedRecordIndex();
+    Variant stored = a >= 0 ? dc->GetRecordKeyValues(a) : Null();
+    Variant current = dc->GetDataSetKeyValues();
+    std::vector<TField*> keys = dc->KeyDataSetFields();
+    if (a >= 0 && cxVarCompareEquals(stored, current)) {
+      dc->RefreshRecord(a);
+    } else if (FUpdatingRecordWasNew && stored.IsNull() && keys.size() == 1 && keys[0]->DataType() == ftAutoInc &&
+               dc->FindRecordIndexByKey(current) == -1) {
+      if (a < 0) {
+        a = dc->DataStorage()->AppendRecord();
+        dc->AssignRecordValues(FUpdatingRecordIndex, a);
+      }
+      dc->RefreshRecord(a);
+    } else {
+      int b = dc->FindRecordIndexByKey(stored);
+      if (b == -1 || b == a) {
+        if (a >= 0) dc->DeleteRecord(a);
+        dc->UpdateFocused();
+      }
+    }
+  }
+  dc->ResetAndRefresh();
+  dc->SummaryChanged(false);
+  FNeedsRefresh = false;
+}
+
+// ---------------------------------------------------------------- controller
+
+TcxValueTypeClass GetValueTypeClassByField(TField* AField) {
+  if (!AField) return TcxStringValueType;
+  switch (AField->DataType()) {
+    case ftString: return TcxStringValueType;
+    case ftSmallint: return TcxSmallintValueType;
+    case ftInteger: case ftAutoInc: return TcxIntegerValueType;
+    case ftWord: return TcxWordValueType;
+    case ftBoolean: return TcxBooleanValueType;
+    case ftFloat: return TcxFloatValueType;
+    case ftCurrency: case ftBCD: return TcxCurrencyValueType;
+    case ftDate: case ftTime: case ftDateTime: return TcxDateTimeValueType;
+    case ftWideString: return TcxWideStringValueType;
+    case ftLargeint: return TcxLargeIntValueType;
+    case ftFMTBcd: return TcxFMTBcdValueType;
+    default: return TcxVariantValueType;
+  }
+}
+
+TcxDBDataController::TcxDBDataController(TComponent* AOwner) : TcxCustomDataController(AOwner) {}
+
+TcxDBDataController::~TcxDBDataController() = default;
+
+TcxCustomDataField* TcxDBDataController::CreateField() { return new TcxDBDataField(Fields()); }
+
+std::unique_ptr<TcxCustomDataProvider> TcxDBDataController::CreateDataProvider() {
+  return std::make_unique<TcxDBDataProvider>(this);
+}
+
+std::unique_ptr<TcxDataFilterCriteria> TcxDBDataController::CreateFilterCriteria() {
+  return std::make_unique<TcxDBDataFilterCriteria>(this);
+}
+
+TcxDBDataProvider* TcxDBDataController::DBProvider() const { return static_cast<TcxDBDataProvider*>(Provider()); }
+
+TcxDBDataFilterCriteria* TcxDBDataController::GetFilter() const {
+  return static_cast<TcxDBDataFilterCriteria*>(Filter());
+}
+
+TDataSource* TcxDBDataController::GetDataSource() const { return DBProvider()->DataSource(); }
+TDataSet* TcxDBDataController::GetDataSet() const { return DBProvider()->DataSet(); }
+
+void TcxDBDataController::SetDataSource(TDataSource* Value) {
+  if (GetDataSource() == Value) return;
+  DBProvider()->SetDataSource(Value);
+  DoDataSourceChanged();
+}
+
+int TcxDBDataController::GetDataSetRecordCount() const {
+  TDataSet* ds = GetDataSet();
+  return ds && ds->Active() ? ds->RecordCount() : 0;
+}
+
+int TcxDBDataController::GetDataSetRecNo() const {
+  TDataSet* ds = GetDataSet();
+  return ds && ds->Active() ? ds->RecNo() : -1;
+}
+
+void TcxDBDataController::SetDataSetRecNo(int Value) {
+  if (TDataSet* ds = GetDataSet()) ds->SetRecNo(Value);
+}
+
+TcxDBDataField* TcxDBDataController::DBField(int AItemIndex) {
+  if (AItemIndex < 0 || AItemIndex >= GetItemCount()) throw EcxInvalidDataControllerOperation("ItemIndex out of range");
+  return static_cast<TcxDBDataField*>(TcxCustomDataController::GetItemField(AItemIndex));
+}
+
+TField* TcxDBDataController::GetItemField(int AItemIndex) { return DBField(AItemIndex)->Field(); }
+
+String TcxDBDataController::GetItemFieldName(int AItemIndex) { return DBField(AItemIndex)->FieldName(); }
+
+void TcxDBDataController::ChangeFieldName(int AItemIndex, const String& AFieldName) {
+  TcxDBDataField* f = DBField(AItemIndex);
+  if (f->FieldName() != AFieldName) SetDataFieldName(f, AFieldName);
+}
+
+void TcxDBDataController::SetDataFieldName(TcxDBDataField* AField, const String& ANames) {
+  if (AField->FieldName() != ANames && !AField->IsInternal()) Fields()->HandOverReferences(AField);
+  AField->SetFieldName(ANames);
+  AField->SetField(nullptr);
+  UpdateDataField(AField);
+  LayoutChanged(dccLayout | dccData);
+}
+
+void TcxDBDataController::SetKeyFieldNames(const String& Value) {
+  if (FKeyFieldNames == Value) return;
+  FKeyFieldNames = Value;
+  if (FKeyField) {
+    delete FKeyField;
+    FKeyField = nullptr;
+  }
+  // Several key names: each one an internal field of its own, in list order.
+  for (int i = Fields()->Count() - 1; i >= 0; --i) {
+    auto* f = static_cast<TcxDBDataField*>(Fields()->GetField(i));
+    if (f->IsInternal() && f->Item() == this) delete f;
+  }
+  for (const String& name : SplitFieldNames(Value)) {
+    auto* f = static_cast<TcxDBDataField*>(AddInternalField());
+    f->SetItem(this);
+    f->SetFieldName(name);
+    UpdateDataField(f);
+    if (!FKeyField) FKeyField = f;
+  }
+  Change(dccData);
+}
+
+void TcxDBDataController::GetKeyFields(std::vector<TcxCustomDataField*>& AList) {
+  for (int i = 0; i < Fields()->Count(); ++i) {
+    TcxCustomDataField* f = Fields()->GetField(i);
+    if (f->IsInternal() && f->Item() == this) AList.push_back(f);
+  }
+}
+
+std::vector<TField*> TcxDBDataController::KeyDataSetFields() {
+  std::vector<TcxCustomDataField*> keys;
+  GetKeyFields(keys);
+  std::vector<TField*> result;
+  for (auto* f : keys)
+    if (TField* field = static_cast<TcxDBDataField*>(f)->Field()) result.push_back(field);
+  return result;
+}
+
+bool TcxDBDataController::IsKeyNavigation() { return FKeyField != nullptr && !IsGridMode(); }
+
+bool TcxDBDataController::IsProviderDataField(TcxCustomDataField* AField) {
+  auto* f = dynamic_cast<TcxDBDataField*>(AField);
+  return TcxCustomDataController::IsProviderDataField(AField) || (f && f->Field());
+}
+
+void TcxDBDataController::UpdateField(TcxCustomDataField* AField) {
+  TcxCustomDataController::UpdateField(AField);
+  UpdateDataField(static_cast<TcxDBDataField*>(AField));
+}
+
+void TcxDBDataController::UpdateDataField(TcxDBDataField* AField) {
+  if (AField->ReferenceField()) return;
+  TDataSet* ds = GetDataSet();
+  if (!ds) return;
+  if (FResettingFields)
+    AField->SetField(nullptr);
+  else
+    AField->SetField(AField->FieldName().empty() ? nullptr : ds->FindField(AField->FieldName()));
+  if (AField->Field()) UpdateValueType(AField);
+}
+
+void TcxDBDataController::UpdateValueType(TcxDBDataField* AField) {
+  TField* field = AField->Field();
+  int item = AField->IsInternal() ? -1 : AField->Index();
+  bool byteDefault = !AField->IsInternal() && item >= 0 && GetItemValueSource(item) == evsText;
+  bool textStored = IsFieldTextStored(field, byteDefault);
+  TcxValueTypeClass type = GetValueTypeClassByField(field);
+  if (textStored == AField->TextStored() && type == AField->ValueTypeClass()) return;
+  bool typeChanged = type != AField->ValueTypeClass();
+  AField->BeginValueDefChange();
+  try {
+    AField->ChangeTextStored(textStored);
+    AField->ChangeValueTypeClass(type);
+  } catch (...) {
+    AField->EndValueDefChange();
+    throw;
+  }
+  AField->EndValueDefChange();
+  if (typeChanged && item >= 0) DoValueTypeClassChanged(item);
+}
+
+void TcxDBDataController::ChangeValueTypeClass(int AItemIndex, TcxValueTypeClass Value) {
+  if (DBField(AItemIndex)->Field()) return;  // the type follows the bound field
+  TcxCustomDataController::ChangeValueTypeClass(AItemIndex, Value);
+}
+
+void TcxDBDataController::ResetDataSetFields() {
+  FResettingFields = true;
+  TFinally clear{[this] { FResettingFields = false; }};
+  UpdateFields();
+}
+
+String TcxDBDataController::GetFilterFieldName(TObject* AItem) {
+  auto* f = static_cast<TcxDBDataField*>(Fields()->FindByItem(AItem));
+  TField* field = f ? f->Field() : nullptr;
+  if (!field) return String();
+  bool ignoreOrigin = GetFilter()->IgnoreOrigin();
+  if (IsLookupWithKeys(field)) {
+    String names;
+    for (TField* key : LookupKeyFieldsOf(field)) {
+      if (!names.empty()) names += ";";
+      names += GetDataSetFieldFilterName(key, ignoreOrigin);
+    }
+    return names;
+  }
+  return GetDataSetFieldFilterName(field, ignoreOrigin);
+}
+
+void TcxDBDataController::CheckBrowseMode() {
+  FInCheckBrowseMode = true;
+  TFinally clear{[this] { FInCheckBrowseMode = false; }};
+  if (TDataSet* ds = GetDataSet()) ds->CheckBrowseMode();
+}
+
+void TcxDBDataController::RecordDeleted(int ARecordIndex) {
+  TcxCustomDataController::RecordDeleted(ARecordIndex);
+  TcxDBDataProvider* p = DBProvider();
+  if (ARecordIndex == p->UpdatingRecordIndex()) p->ResetUpdatingInfo();
+  if (ARecordIndex == p->DeletingRecordIndex()) p->ForgetDeletingRecord();
+}
+
+void TcxDBDataController::LoadStorage() {
+  BeginKeepState();
+  cxTryFinally([this] { TcxCustomDataController::LoadStorage(); }, [this] { EndKeepState(); });
+  DBProvider()->ClearNeedsRefresh();
+}
+
+void TcxDBDataController::CheckPendingUpdates() { DBProvider()->RelayWaitingProviders(); }
+
+void TcxDBDataController::RefreshExternalData() {
+  if (TDataSet* ds = GetDataSet()) ds->Refresh();
+}
+
+bool TcxDBDataController::CanFocusRecord(int ARecordIndex) {
+  TcxDBDataProvider* p = DBProvider();
+  if ((p->IsInserting() && ARecordIndex == p->EditingRecordIndex()) || ARecordIndex < -1) {
+    if (!p->IsInserting() && ARecordIndex < -1) Post();
+    return true;
+  }
+  bool result;
+  p->BeginLocate();
+  {
+    TFinally end{[p] { p->EndLocate(); }};
+    if (!p->IsSyncMode()) {
+      result = TcxCustomDataController::CanFocusRecord(ARecordIndex);
+    } else if (ARecordIndex < 0) {
+      result = false;
+    } else if (IsKeyNavigation()) {
+      Variant keys = GetRecordKeyValues(ARecordIndex);
+      result = cxVarCompareEquals(keys, GetDataSetKeyValues()) ||
+               GetDataSet()->Locate(FKeyFieldNames, keys, TLocateOptions());
+    } else {
+      p->MoveBy(ARecordIndex - p->CurrentRecordIndex());
+      result = true;
+    }
+  }
+  AfterLoadStorage();
+  return result;
+}
+
+void TcxDBDataController::UpdateFocused() {
+  BeginInfoUpdate();
+  cxTryFinally(
+      [this] {
+        TcxCustomDataController::UpdateFocused();
+        if (DBProvider()->IsSyncMode()) SyncFocusedWithDataSet();
+      },
+      [this] { EndInfoUpdate(); });
+}
+
+void TcxDBDataController::SyncFocusedWithDataSet() {
+  if (!IsKeyNavigation() || FSyncing) return;
+  FSyncing = true;
+  TFinally clear{[this] { FSyncing = false; }};
+  int index = FindRecordIndexByDataSet();
+  if (index != DBProvider()->CurrentRecordIndex()) {
+    DBProvider()->SetCurrentRecordIndex(index);
+    TcxCustomDataController::UpdateFocused();
+  }
+}
+
+Variant TcxDBDataController::GetRecordKeyValues(int ARecordIndex) {
+  if (ARecordIndex < 0 || ARecordIndex >= GetRecordCount()) throw EcxInvalidDataControllerOperation("RecordIndex out of range");
+  std::vector<TcxCustomDataField*> keys;
+  GetKeyFields(keys);
+  return GetKeyValue(ARecordIndex, keys);
+}
+
+Variant TcxDBDataController::GetDataSetKeyValues() { return GetFieldsValues(GetDataSet(), KeyDataSetFields()); }
+
+int TcxDBDataController::FindRecordIndexByDataSet() {
+  TcxDataControllerKeyLocateObject locate(this);
+  GetKeyFields(locate.KeyFields);
+  if (locate.KeyFields.empty() || !GetDataSet() || !GetDataSet()->Active()) return -1;
+  TcxValueDefDBReader reader;
+  locate.ReadProbe(&reader);
+  return locate.FindRecordIndex();
+}
+
+namespace {
+// The probe of a key search: every key value is given, internal key fields included.
+class TcxKeyProbeReader : public TcxValueDefUnboundReader {
+public:
+  bool KeepsValue(TcxValueDef*) override { return false; }
+};
+}  // namespace
+
+int TcxDBDataController::FindRecordIndexByKey(const Variant& AKeyValues) {
+  TcxDataControllerKeyLocateObject locate(this);
+  GetKeyFields(locate.KeyFields);
+  if (locate.KeyFields.empty()) return -1;
+  if (locate.KeyFields.size() > 1 && !VarIsArray(AKeyValues)) return -1;
+  TcxKeyProbeReader reader;
+  for (size_t i = 0; i < locate.KeyFields.size(); ++i)
+    reader.SetValue(locate.KeyFields[i]->ValueDef(),
+                    locate.KeyFields.size() == 1 ? AKeyValues : AKeyValues[VarArrayLowBound(AKeyValues, 1) + int(i)]);
+  locate.ReadProbe(&reader);
+  return locate.FindRecordIndex();
+}
+
+bool TcxDBDataController::LocateByKey(const Variant& AKeyValues) {
+  int index = FindRecordIndexByKey(AKeyValues);
+  int row = index == -1 ? -1 : GetRowIndexByRecordIndex(index, true);
+  ChangeFocusedRowIndex(row);
+  return row != -1;
+}
+
+void TcxDBDataController::RefreshRecord(int ARecordIndex) {
+  TcxValueDefDBReader reader;
+  DataStorage()->LoadRecord(ARecordIndex, &reader, true);
+  RecordFetched(ARecordIndex);
+  if (!DBProvider()->InCanInitEditing()) DataChanged(dcRecord, -1, ARecordIndex);
+}
+
+void TcxDBDataController::UpdateEditingRecord() {
+  TcxDBDataProvider* p = DBProvider();
+  int index = p->EditingRecordIndex();
+  if (index == cxNoRecordIndex) return;
+  p->RememberUpdating(index, p->IsInserting());
+  RefreshRecord(index);
+}

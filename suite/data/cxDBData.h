@@ -1,0 +1,374 @@
+// The data controller bound to a data set: adapters chosen by data-set class, helpers over
+// data-set fields, the SQL forms of the blank conditions, the filter that can be pushed to
+// the data set's own Filter, and the database provider, data link, data fields and
+// controller that read a data set through a TDataSource, follow its cursor and write edits
+// back.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/db/DataSet.h"
+#include "suite/data/cxCustomData.h"
+#include "suite/data/cxFilter.h"
+
+class TStrings;
+class TcxDBDataController;
+class TcxDBDataProvider;
+
+// ---------------------------------------------------------------- adapter lists
+
+class TcxDBAdapterItem : public TObject {
+  TRAVEL_CLASS(TcxDBAdapterItem, TObject)
+public:
+  TcxDBAdapterItem() = default;
+  TClass DataSetClass() const { return FDataSetClass; }
+  void SetDataSetClass(TClass Value) { FDataSetClass = Value; }
+
+private:
+  TClass FDataSetClass = nullptr;
+};
+
+// Adapters registered per data-set class; a data set finds the adapter of its nearest
+// registered ancestor class. Items of a class come after those of its ancestors.
+class TcxDBAdapterList : public TObject {
+public:
+  ~TcxDBAdapterList() override { Clear(); }
+  virtual bool FindItem(TClass ADataSetClass, int& AIndex) const;
+  virtual void RegisterAdapter(TClass ADataSetClass, TClass AAdapterClass);
+  virtual void UnregisterAdapter(TClass ADataSetClass, TClass AAdapterClass);
+  void Clear();
+  int Count() const { return int(FItems.size()); }
+  TcxDBAdapterItem* Items(int AIndex) const { return FItems.at(size_t(AIndex)); }
+
+private:
+  std::vector<TcxDBAdapterItem*> FItems;  // owned
+};
+
+class TcxDBFilterOperatorAdapter : public TcxDBAdapterItem {
+  TRAVEL_CLASS(TcxDBFilterOperatorAdapter, TcxDBAdapterItem)
+public:
+  // On query data sets the blank conditions take their SQL forms ("IS NULL").
+  virtual void PrepareOperatorClass(TcxFilterCriteriaItem* AItem, TDataSet* ADataSet, TClass& AOperatorClass);
+};
+
+// Process-wide list, with TDataSet registered to TcxDBFilterOperatorAdapter.
+TcxDBAdapterList* FilterOperatorAdapters();
+TcxDBFilterOperatorAdapter* GetFilterOperatorAdapter(TDataSet* ADataSet);
+
+// ---------------------------------------------------------------- SQL blank conditions
+
+class TcxFilterSQLNullOperator : public TcxFilterNullOperator {
+  TRAVEL_CLASS(TcxFilterSQLNullOperator, TcxFilterNullOperator)
+public:
+  using TCreateArg = TcxFilterCriteriaItem*;
+  using TcxFilterNullOperator::TcxFilterNullOperator;
+  String GetOperatorText() override { return "IS"; }
+};
+class TcxFilterSQLNotNullOperator : public TcxFilterNotNullOperator {
+  TRAVEL_CLASS(TcxFilterSQLNotNullOperator, TcxFilterNotNullOperator)
+public:
+  using TCreateArg = TcxFilterCriteriaItem*;
+  using TcxFilterNotNullOperator::TcxFilterNotNullOperator;
+  String GetOperatorText() override { return "IS NOT"; }
+};
+
+// ---------------------------------------------------------------- field functions
+
+bool IsMultipleFieldNames(const String& AFieldNames);
+int GetFieldNamesCount(const String& AFieldNames);
+void SplitFieldNames(const String& AFieldNames, TStrings* AList);
+std::vector<String> SplitFieldNames(const String& AFieldNames);
+String QuoteFieldName(const String& AFieldName);
+String GetDataSetFieldFilterName(TField* AField, bool AIgnoreOrigin);
+bool SameFieldName(const String& AName1, const String& AName2);
+Variant GetFieldsValues(TDataSet* ADataSet, const std::vector<TField*>& AFields);
+void SetFieldsValues(TDataSet* ADataSet, const std::vector<TField*>& AFields, const Variant& AValue);
+bool IsByteBlobObjectType(TFieldType AType);
+bool CanModifyField(TField* AField, bool AValueOnly);
+bool IsFieldTextStored(TField* AField, bool ADefault);
+bool CanModifyLookupKeyFields(TField* ALookupField);
+
+// ---------------------------------------------------------------- filter
+
+class TcxDBDataFilterCriteria;
+using TcxDBDataFilterBeforeChangeEvent =
+    std::function<void(TcxDBDataFilterCriteria* Sender, TDataSet* ADataSet, const String& AFilterText)>;
+using TcxDBDataFilterFormatFilterTextValueEvent =
+    std::function<void(TcxDBDataFilterCriteria* Sender, const Variant& AValue, String& ADisplayValue)>;
+
+class TcxDBDataFilterCriteria : public TcxDataFilterCriteria {
+  TRAVEL_CLASS(TcxDBDataFilterCriteria, TcxDataFilterCriteria)
+public:
+  explicit TcxDBDataFilterCriteria(TcxCustomDataController* ADataController);
+  void Assign(TPersistent* Source) override;
+  void RestoreDefaults() override;
+  bool IsFiltering() override;
+  void AdjustValueText(TcxFilterCriteriaItem* AItem, const Variant& AValue, String& AText) override;
+
+  bool AutoDataSetFilter() const { return FAutoDataSetFilter; }
+  void SetAutoDataSetFilter(bool Value);
+  bool IgnoreOrigin() const { return FIgnoreOrigin; }
+  void SetIgnoreOrigin(bool Value);
+  // The filter is pushed to the data set instead of filtering the controller's records.
+  bool IsDataSetFilter();
+  TcxDBDataController* DBDataController() const;
+
+  TcxDBDataFilterBeforeChangeEvent OnBeforeChange;
+  TcxDBDataFilterFormatFilterTextValueEvent OnFormatFilterTextValue;
+
+protected:
+  TcxFilterCriteriaItem* CreateItem(TcxFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                    TcxFilterOperatorKind AOperatorKind, const Variant& AValue,
+                                    const String& ADisplayValue) override;
+  void DoChanged() override;
+  void CopyEvents(TcxFilterCriteria* ASource) override;
+
+private:
+  bool FAutoDataSetFilter = false;
+  bool FIgnoreOrigin = true;
+};
+
+class TcxDBDataFilterCriteriaItem : public TcxDataFilterCriteriaItem {
+public:
+  using TcxDataFilterCriteriaItem::TcxDataFilterCriteriaItem;
+  TClass GetOperatorClass() override;
+};
+
+// ---------------------------------------------------------------- data fields
+
+// A data field bound to a data-set field by name.
+class TcxDBDataField : public TcxCustomDataField {
+public:
+  using TcxCustomDataField::TcxCustomDataField;
+  ~TcxDBDataField() override;
+  void ComponentRemoved(TComponent* AComponent) override;
+  bool CanModifyValue(int AValueSource) override;
+  bool IsUnbound() const override;
+
+  // A field referring to another one shares its TField.
+  TField* Field() const;
+  void SetField(TField* Value);
+  const String& FieldName() const { return FFieldName; }
+  void SetFieldName(const String& Value) { FFieldName = Value; }
+  TcxDBDataController* DBDataController() const;
+
+private:
+  TField* FField = nullptr;
+  String FFieldName;
+};
+
+// ---------------------------------------------------------------- provider and link
+
+class TcxDBDataLink : public TDataLink {
+public:
+  explicit TcxDBDataLink(TcxDBDataProvider* AProvider) : FProvider(AProvider) {}
+  void ActiveChanged() override;
+  void DataSetChanged() override;
+  void DataSetScrolled(int ADistance) override;
+  void EditingChanged() override;
+  void LayoutChanged() override;
+  void RecordChanged(TField* AField) override;
+  void UpdateData() override;
+  void InsertingRecord();
+
+protected:
+  void DataEvent(TDataEvent AEvent, std::intptr_t AInfo) override;
+
+private:
+  TcxDBDataProvider* FProvider;
+  bool FLayoutChangePending = false;
+};
+
+struct TcxDBDataProviderSavePosInfo {
+  TBookmarkStr Bookmark;
+  bool Bof = false;
+  bool Eof = false;
+  int ActiveRecord = 0;
+};
+
+class TcxDBDataProvider : public TcxCustomDataProvider {
+public:
+  explicit TcxDBDataProvider(TcxCustomDataController* AOwner);
+  ~TcxDBDataProvider() override;
+
+  bool IsCustomDataSourceSupported() override { return false; }
+  bool IsDataSetOpen() override;
+  bool IsOtherProviderInserting() override;
+  bool IsSyncMode() override;
+  bool IsActive() override;
+  bool HasFieldStructure() override;
+  bool IsBOF() override;
+  bool IsEOF() override;
+  bool IsEditing() override;
+  bool IsInserting() override;
+  bool IsModified() override;
+  void RecordFetched(int ARecordIndex) override;
+  void First() override;
+  void Prior() override;
+  void Next() override;
+  void Last() override;
+  void MoveBy(int ADistance) override;
+  void SavePosition() override;
+  void RestorePosition() override;
+  bool CanDelete() override;
+  bool CanInitEditing(int ARecordIndex) override;
+  bool CanModify() override;
+  void Append() override;
+  void Insert() override;
+  void Cancel() override;
+  int Delete() override;
+  void DeleteRecords(const std::vector<int>& ARecordIndexes) override;
+  void Edit() override;
+  Variant GetEditValue(int ARecordIndex, TcxCustomDataField* AField, int AValueSource) override;
+  void Post() override;
+  void PostEditingData() override;
+  bool SetEditValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& AValue,
+                    int AValueSource) override;
+  void AssignFieldValue(int ARecordIndex, TcxCustomDataField* AField, const Variant& AValue) override;
+  void InitNewRecord(int ARecordIndex, const std::vector<Variant>& AGroupValues) override;
+  void BeginLocate() override;
+  void BeginUpdateData() override;
+  void EndUpdateData() override;
+  int GetFocusedRecordIndex() override;
+  std::unique_ptr<TcxValueDefReader> CreateValueDefReader() override;
+  void ActiveChanged(bool AActive) override;
+  void DataScrolled(int ADistance) override;
+
+  bool IsBookmarkValid(const TBookmarkStr& ABookmark);
+  int CompareBookmarks(const TBookmarkStr& A, const TBookmarkStr& B);
+  void RecordChanged(TField* AField);
+  bool IsDataSetBusy();
+  bool IsOtherProviderLocked();
+  void MarkProvidersForRefresh();
+  void ResetUpdatingInfo();
+  void SmartRefreshUpdate();
+  bool IsSmartRefresh();
+  void SetDataSource(TDataSource* Value);
+  TDataSource* DataSource() const { return FDataLink->DataSource(); }
+  TDataSet* DataSet() const { return FDataLink->DataSet(); }
+  TcxDBDataLink* DataLink() const { return FDataLink.get(); }
+  TcxDBDataController* DBDataController() const;
+  bool SmartRefresh() const { return FSmartRefresh; }
+  void SetSmartRefresh(bool Value) { FSmartRefresh = Value; }
+  bool SyncMode() const { return FSyncMode; }
+  void SetSyncMode(bool Value) { FSyncMode = Value; }
+  bool SyncInsert() const { return FSyncInsert; }
+  void SetSyncInsert(bool Value) { FSyncInsert = Value; }
+  bool NeedsRefresh() const { return FNeedsRefresh; }
+  void ClearNeedsRefresh() { FNeedsRefresh = false; }
+  int CurrentRecordIndex() const { return FCurrentRecordIndex; }
+  void SetCurrentRecordIndex(int Value) { FCurrentRecordIndex = Value; }
+  int UpdatingRecordIndex() const { return FUpdatingRecordIndex; }
+  int DeletingRecordIndex() const { return FDeletingRecordIndex; }
+  void ForgetDeletingRecord() { FDeletingRecordIndex = -1; }
+  void RememberUpdating(int ARecordIndex, bool AWasNew);
+  bool InCanInitEditing() const { return FInCanInitEditing; }
+  bool InFirst() const { return FInFirst; }
+  void RelayWaitingProviders();
+
+private:
+  friend class TcxDBDataLink;
+  template <class F>
+  void ExecuteInsertOperation(F AOperation);
+  std::vector<TcxDBDataProvider*> ProvidersOnDataSet(bool AIncludeSelf) const;
+  void DeleteRecordsOf(TDataSet* ADataSet, const std::vector<int>& ARecordIndexes);
+
+  bool FAssigningFields = false;
+  std::unique_ptr<TcxDBDataLink> FDataLink;
+  bool FInCanInitEditing = false;
+  bool FInFirst = false;
+  bool FInInsert = false;
+  bool FRelaying = false;
+  bool FLinkInsertRunning = false;
+  std::vector<TcxDBDataProvider*> FWaitingProviders;
+  bool FNeedsRefresh = false;
+  int FCurrentRecordIndex = -1;
+  TcxDBDataProviderSavePosInfo FSavePosInfo;
+  int FDeletingRecordIndex = -1;
+  int FUpdatingRecordIndex = cxNoRecordIndex;
+  bool FUpdatingRecordWasNew = false;
+  // Mode switches of the controller (the data-mode controller's SyncMode, SyncInsert and
+  // SmartRefresh).
+  bool FSyncMode = true;
+  bool FSyncInsert = true;
+  bool FSmartRefresh = false;
+};
+
+// Reads a value definition's value from the TField of the data field owning it.
+class TcxValueDefDBReader : public TcxValueDefReader {
+public:
+  String GetDisplayText(TcxValueDef* ADef) override;
+  Variant ValueFor(TcxValueDef* ADef) override;
+  bool KeepsValue(TcxValueDef* ADef) override;
+};
+
+// ---------------------------------------------------------------- controller
+
+class TcxDBDataController : public TcxCustomDataController {
+  TRAVEL_CLASS(TcxDBDataController, TcxCustomDataController)
+public:
+  explicit TcxDBDataController(TComponent* AOwner);
+  ~TcxDBDataController() override;
+
+  bool CanFocusRecord(int ARecordIndex) override;
+  void CheckBrowseMode() override;
+  void RecordDeleted(int ARecordIndex) override;
+  void GetKeyFields(std::vector<TcxCustomDataField*>& AList) override;
+  bool IsProviderDataField(TcxCustomDataField* AField) override;
+  bool IsKeyNavigation() override;
+  bool CanUpdateData() override { return true; }
+  void LoadStorage() override;
+  void CheckPendingUpdates() override;
+  void UpdateField(TcxCustomDataField* AField) override;
+  void UpdateFocused() override;
+  void ChangeValueTypeClass(int AItemIndex, TcxValueTypeClass Value) override;
+  void RefreshExternalData() override;
+  String GetFilterFieldName(TObject* AItem) override;
+  virtual void DoDataSourceChanged() {}
+  virtual void DoInitInsertingRecord(int ARecordIndex) { (void)ARecordIndex; }
+  virtual int FindRecordIndexByDataSet();
+
+  TcxDBDataProvider* DBProvider() const;
+  TcxDBDataFilterCriteria* GetFilter() const;
+  TDataSet* GetDataSet() const;
+  TDataSource* GetDataSource() const;
+  void SetDataSource(TDataSource* Value);
+  int GetDataSetRecordCount() const;
+  int GetDataSetRecNo() const;
+  void SetDataSetRecNo(int Value);
+  TField* GetItemField(int AItemIndex);
+  String GetItemFieldName(int AItemIndex);
+  void ChangeFieldName(int AItemIndex, const String& AFieldName);
+  const String& KeyFieldNames() const { return FKeyFieldNames; }
+  void SetKeyFieldNames(const String& Value);
+  Variant GetRecordKeyValues(int ARecordIndex);
+  Variant GetDataSetKeyValues();
+  int FindRecordIndexByKey(const Variant& AKeyValues);
+  bool LocateByKey(const Variant& AKeyValues);
+  void RefreshRecord(int ARecordIndex);
+  void UpdateEditingRecord();
+  void ResetDataSetFields();
+  // The data field of an item as database field (raises for a bad item index).
+  TcxDBDataField* DBField(int AItemIndex);
+  std::vector<TField*> KeyDataSetFields();
+
+protected:
+  TcxCustomDataField* CreateField() override;
+  std::unique_ptr<TcxCustomDataProvider> CreateDataProvider() override;
+  std::unique_ptr<TcxDataFilterCriteria> CreateFilterCriteria() override;
+
+private:
+  void UpdateDataField(TcxDBDataField* AField);
+  void UpdateValueType(TcxDBDataField* AField);
+  void SetDataFieldName(TcxDBDataField* AField, const String& ANames);
+  void SyncFocusedWithDataSet();
+
+  TcxDBDataField* FKeyField = nullptr;  // internal, owned by the field list
+  String FKeyFieldNames;
+  bool FResettingFields = false;
+  bool FInCheckBrowseMode = false;
+  bool FSyncing = false;
+};
+
+TcxValueTypeClass GetValueTypeClassByField(TField* AField);

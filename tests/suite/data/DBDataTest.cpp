@@ -1,0 +1,340 @@
+// The database data controller over SQLite queries: binding by field name, filter pushed to
+// the data set, following the data set's cursor, writing edits back, smart refresh.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/db/ADODB.h"
+#include "platform/rtl/StringList.h"
+#include "suite/data/cxDBData.h"
+
+namespace {
+
+class TColumn : public TObject {
+public:
+  explicit TColumn(String ACaption) : Caption(std::move(ACaption)) {}
+  String Caption;
+};
+
+class TTestDBController : public TcxDBDataController {
+public:
+  using TcxDBDataController::TcxDBDataController;
+  std::vector<std::unique_ptr<TColumn>> Columns;
+  String GetItemCaption(TObject* AItem) override { return static_cast<TColumn*>(AItem)->Caption; }
+  int AddColumn(const String& AFieldName) {
+    Columns.push_back(std::make_unique<TColumn>(AFieldName));
+    AddItem(Columns.back().get());
+    int index = GetItemCount() - 1;
+    ChangeFieldName(index, AFieldName);
+    return index;
+  }
+};
+
+class DBDataTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    file = std::filesystem::temp_directory_path() /
+           ("cxdbdata-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
+    std::filesystem::remove(file);
+    conn.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file.string());
+    conn.SetLoginPrompt(false);
+    conn.Open();
+    conn.Execute("create table orders (Id integer primary key, Guest varchar(40), \"Order Date\" varchar(20), Amount float)");
+    conn.Execute("insert into orders values (1, 'Li', '2026-01-05', 10.5)");
+    conn.Execute("insert into orders values (2, 'O''Brien', '2026-02-01', 20)");
+    conn.Execute("insert into orders values (3, NULL, '2026-02-01', 30)");
+    conn.Execute("insert into orders values (4, 'Wang', NULL, 40)");
+    conn.Execute("insert into orders values (5, 'Zhao', '2026-03-09', 50)");
+  }
+  void TearDown() override {
+    dc.reset();
+    query.reset();
+    conn.Close();
+    std::filesystem::remove(file);
+  }
+
+  // A controller with the columns given, on "select * from orders" of the data-set class.
+  template <class TSet = TADOQuery>
+  void Open(std::initializer_list<const char*> AColumns, const String& AKeyFieldNames = "") {
+    auto q = std::make_unique<TSet>();
+    q->SetConnection(&conn);
+    if constexpr (std::is_same_v<TSet, TADOQuery>)
+      q->SQL()->SetText("select * from orders order by Id");
+    else
+      q->SetCommandText("select * from orders order by Id");
+    query = std::move(q);
+    source.SetDataSet(query.get());
+    dc = TcxCustomDataController::New<TTestDBController>();
+    for (const char* name : AColumns) dc->AddColumn(name);
+    dc->SetKeyFieldNames(AKeyFieldNames);
+    dc->SetDataSource(&source);
+    query->Open();
+  }
+
+  std::vector<Variant> Column(int AItem) {
+    std::vector<Variant> out;
+    for (int r = 0; r < dc->GetRowCount(); ++r) out.push_back(dc->GetValue(dc->GetRowInfo(r).RecordIndex, AItem));
+    return out;
+  }
+
+  std::filesystem::path file;
+  TADOConnection conn;
+  std::unique_ptr<TCustomADODataSet> query;
+  TDataSource source;
+  std::unique_ptr<TTestDBController> dc;
+};
+
+TEST(DBFieldFunctions, NameLists) {
+  EXPECT_TRUE(IsMultipleFieldNames("A;B"));
+  EXPECT_FALSE(IsMultipleFieldNames("A"));
+  EXPECT_FALSE(IsMultipleFieldNames("A;"));
+  EXPECT_EQ(GetFieldNamesCount("A;B;C"), 3);
+  EXPECT_EQ(GetFieldNamesCount(""), 0);
+  TStringList list;
+  list.Add("old");
+  SplitFieldNames(" Id ; Order Date", &list);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Strings(0), "Id");
+  EXPECT_EQ(list.Strings(1), "Order Date");
+  EXPECT_EQ(QuoteFieldName("Order Date"), "[Order Date]");
+  EXPECT_EQ(QuoteFieldName("Guest"), "Guest");
+  EXPECT_TRUE(SameFieldName("guest", "GUEST"));
+}
+
+TEST(DBAdapterList, AncestorsComeFirstAndDescendantsFindTheirOwn) {
+  TcxDBAdapterList list;
+  TClass adapter = TcxDBFilterOperatorAdapter::StaticClass();
+  list.RegisterAdapter(TDataSet::StaticClass(), adapter);
+  list.RegisterAdapter(TADOQuery::StaticClass(), adapter);
+  list.RegisterAdapter(TCustomADODataSet::StaticClass(), adapter);
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Items(0)->DataSetClass(), TDataSet::StaticClass());
+  EXPECT_EQ(list.Items(1)->DataSetClass(), TCustomADODataSet::StaticClass());
+  EXPECT_EQ(list.Items(2)->DataSetClass(), TADOQuery::StaticClass());
+  int index = -1;
+  ASSERT_TRUE(list.FindItem(TADOQuery::StaticClass(), index));
+  EXPECT_EQ(index, 2);
+  ASSERT_TRUE(list.FindItem(TADODataSet::StaticClass(), index));
+  EXPECT_EQ(index, 1);
+  list.UnregisterAdapter(TCustomADODataSet::StaticClass(), adapter);
+  ASSERT_TRUE(list.FindItem(TADODataSet::StaticClass(), index));
+  EXPECT_EQ(index, 0);
+}
+
+TEST_F(DBDataTest, ColumnsAreBoundByFieldNameAndLoadInDataSetOrder) {
+  Open({"Guest", "Amount", "Order Date"});
+  ASSERT_EQ(dc->GetRecordCount(), 5);
+  EXPECT_EQ(dc->GetItemField(0), query->FieldByName("Guest"));
+  EXPECT_EQ(dc->GetItemField(2), query->FieldByName("Order Date"));
+  EXPECT_EQ(dc->GetValue(1, 0), Variant("O'Brien"));
+  EXPECT_TRUE(dc->GetValue(2, 0).IsNull());
+  EXPECT_EQ(dc->GetValue(4, 1), Variant(50.0));
+  EXPECT_EQ(dc->GetItemFieldName(2), "Order Date");
+  EXPECT_THROW(dc->GetItemField(7), EcxInvalidDataControllerOperation);
+  // The data set closing unbinds the fields; opening again binds and reloads.
+  query->Close();
+  EXPECT_EQ(dc->GetItemField(0), nullptr);
+  EXPECT_EQ(dc->GetRecordCount(), 0);
+  query->Open();
+  EXPECT_EQ(dc->GetItemField(0), query->FieldByName("Guest"));
+  EXPECT_EQ(dc->GetRecordCount(), 5);
+}
+
+TEST_F(DBDataTest, FilterIsPushedToTheDataSetWithQuotedNamesAndDoubledQuotes) {
+  Open({"Guest", "Order Date"});
+  TcxDBDataFilterCriteria* filter = dc->GetFilter();
+  filter->SetAutoDataSetFilter(true);
+  filter->AddItem(nullptr, dc->Columns[1].get(), fokEqual, Variant("2026-02-01"), "");
+  filter->AddItem(nullptr, dc->Columns[0].get(), fokEqual, Variant("O'Brien"), "");
+  filter->SetActive(true);
+  EXPECT_EQ(query->Filter(), "([Order Date] = '2026-02-01') AND (Guest = 'O''Brien')");
+  EXPECT_TRUE(query->Filtered());
+  // The data set filters; the controller shows what the data set shows and does not
+  // filter a second time.
+  EXPECT_FALSE(filter->IsFiltering());
+  ASSERT_EQ(dc->GetRecordCount(), 1);
+  EXPECT_EQ(dc->GetValue(0, 0), Variant("O'Brien"));
+  filter->SetActive(false);
+  EXPECT_FALSE(query->Filtered());
+  EXPECT_EQ(dc->GetRecordCount(), 5);
+}
+
+TEST_F(DBDataTest, FilterUsesOriginUnlessIgnored) {
+  Open({"Guest"});
+  query->FieldByName("Guest")->SetOrigin("T.GUEST");
+  TcxDBDataFilterCriteria* filter = dc->GetFilter();
+  filter->AddItem(nullptr, dc->Columns[0].get(), fokEqual, Variant("Li"), "");
+  EXPECT_EQ(filter->FilterText(), "(Guest = 'Li')");
+  filter->SetIgnoreOrigin(false);
+  EXPECT_EQ(filter->FilterText(), "(T.GUEST = 'Li')");
+}
+
+TEST_F(DBDataTest, SmartRefreshKeepsTheFilterInTheController) {
+  Open({"Guest"}, "Id");
+  dc->DBProvider()->SetSmartRefresh(true);
+  TcxDBDataFilterCriteria* filter = dc->GetFilter();
+  filter->SetAutoDataSetFilter(true);
+  filter->AddItem(nullptr, dc->Columns[0].get(), fokEqual, Variant("Li"), "");
+  filter->SetActive(true);
+  EXPECT_TRUE(query->Filter().empty());
+  EXPECT_TRUE(filter->IsFiltering());
+  EXPECT_EQ(dc->GetFilteredRecordCount(), 1);
+}
+
+struct TNullCase {
+  bool Query;
+  TcxFilterOperatorKind Kind;
+  const char* Text;
+};
+
+TEST_F(DBDataTest, BlankConditionsTakeTheSqlFormOnQueries) {
+  for (const TNullCase& c : {TNullCase{true, fokEqual, "(Guest IS NULL)"}, TNullCase{true, fokNotEqual, "(Guest IS NOT NULL)"},
+                             TNullCase{false, fokEqual, "(Guest = NULL)"}, TNullCase{false, fokNotEqual, "(Guest <> NULL)"}}) {
+    SCOPED_TRACE(c.Text);
+    if (c.Query)
+      Open<TADOQuery>({"Guest"});
+    else
+      Open<TADODataSet>({"Guest"});
+    TcxDBDataFilterCriteria* filter = dc->GetFilter();
+    filter->SetAutoDataSetFilter(true);
+    filter->AddItem(nullptr, dc->Columns[0].get(), c.Kind, Null(), "");
+    filter->SetActive(true);
+    EXPECT_EQ(query->Filter(), c.Text);
+    EXPECT_EQ(filter->FilterCaption().find("NULL"), String::npos);
+    EXPECT_EQ(dc->GetRecordCount(), c.Kind == fokEqual ? 1 : 4);
+    dc.reset();
+  }
+}
+
+TEST_F(DBDataTest, FocusFollowsTheDataSetAndMovesIt) {
+  for (const char* key : {"", "Id"}) {
+    SCOPED_TRACE(key);
+    Open({"Guest"}, key);
+    EXPECT_EQ(dc->GetFocusedRecordIndex(), 0);
+    query->Next();
+    query->Next();
+    EXPECT_EQ(dc->GetFocusedRecordIndex(), 2);
+    ASSERT_TRUE(dc->ChangeFocusedRecordIndex(4));
+    EXPECT_EQ(query->FieldByName("Id")->AsInteger(), 5);
+    ASSERT_TRUE(dc->ChangeFocusedRecordIndex(1));
+    EXPECT_EQ(query->FieldByName("Id")->AsInteger(), 2);
+    dc.reset();
+  }
+}
+
+TEST_F(DBDataTest, EditsAreWrittenBackToTheDataSet) {
+  Open({"Guest", "Amount"}, "Id");
+  ASSERT_TRUE(dc->ChangeFocusedRecordIndex(3));
+  dc->Edit();
+  ASSERT_TRUE(dc->SetEditValue(0, Variant("Wang Fang"), evsValue));
+  dc->Post();
+  EXPECT_EQ(query->State(), dsBrowse);
+  EXPECT_EQ(query->FieldByName("Guest")->AsString(), "Wang Fang");
+  EXPECT_EQ(dc->GetValue(3, 0), Variant("Wang Fang"));
+}
+
+TEST_F(DBDataTest, SmartRefreshDeleteRemovesExactlyThatRecord) {
+  Open({"Guest"}, "Id");
+  dc->DBProvider()->SetSmartRefresh(true);
+  ASSERT_TRUE(dc->ChangeFocusedRecordIndex(2));
+  dc->DeleteFocused();
+  EXPECT_EQ(query->RecordCount(), 4);
+  ASSERT_EQ(dc->GetRecordCount(), 4);
+  for (int r = 0; r < 4; ++r) EXPECT_NE(dc->GetRecordKeyValues(r), Variant(3));
+  EXPECT_EQ(dc->GetValue(0, 0), Variant("Li"));
+  EXPECT_EQ(dc->GetValue(1, 0), Variant("O'Brien"));
+  EXPECT_EQ(dc->GetValue(2, 0), Variant("Wang"));
+  // The focus follows the data set's cursor.
+  EXPECT_EQ(dc->GetRecordKeyValues(dc->GetFocusedRecordIndex()), Variant(query->FieldByName("Id")->AsInteger()));
+}
+
+TEST_F(DBDataTest, RowDeletedInTheDataSetDisappearsAfterReload) {
+  Open({"Guest"}, "Id");
+  ASSERT_TRUE(query->Locate("Id", Variant(4), TLocateOptions()));
+  query->Delete();
+  ASSERT_EQ(dc->GetRecordCount(), 4);
+  EXPECT_EQ(dc->FindRecordIndexByKey(Variant(4)), -1);
+  EXPECT_NE(dc->FindRecordIndexByKey(Variant(5)), -1);
+}
+
+TEST_F(DBDataTest, KeyLocate) {
+  Open({"Guest"}, "Id");
+  EXPECT_EQ(dc->FindRecordIndexByKey(Variant(3)), 2);
+  EXPECT_EQ(dc->FindRecordIndexByKey(Variant(9)), -1);
+  ASSERT_TRUE(dc->LocateByKey(Variant(5)));
+  EXPECT_EQ(dc->GetFocusedRecordIndex(), 4);
+  EXPECT_EQ(query->FieldByName("Id")->AsInteger(), 5);
+  EXPECT_FALSE(dc->LocateByKey(Variant(9)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DBDataTest, DeleteRecordsRemovesExactlyTheListedOnes) {
+  for (const char* key : {"", "Id"}) {
+    SCOPED_TRACE(key);
+    if (*key) {  // a fresh table for the second pass
+      TearDown();
+      SetUp();
+    }
+    Open({"Guest"}, key);
+    dc->DBProvider()->DeleteRecords({0, 2, 4});
+    std::vector<int> ids;
+    for (query->First(); !query->Eof(); query->Next()) ids.push_back(query->FieldByName("Id")->AsInteger());
+    EXPECT_EQ(ids, (std::vector<int>{2, 4}));
+    ASSERT_EQ(dc->GetRecordCount(), 2);
+    EXPECT_EQ(dc->GetValue(0, 0), Variant("O'Brien"));
+    EXPECT_EQ(dc->GetValue(1, 0), Variant("Wang"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DBDataTest, ReloadKeepsTheDataSetsCurrentRecordFocused) {
+  Open({"Guest"});
+  ASSERT_TRUE(query->Locate("Id", Variant(4), TLocateOptions()));
+  EXPECT_EQ(dc->GetFocusedRecordIndex(), 3);
+  dc->DBProvider()->DataChanged(dcTotal, -1, -1);  // a full reload of the store
+  EXPECT_EQ(dc->GetRecordCount(), 5);
+  EXPECT_EQ(dc->GetFocusedRecordIndex(), 3);
+  EXPECT_EQ(query->FieldByName("Id")->AsInteger(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DBDataTest, TextIsStoredBesideTheValueWhenTheFieldFormatsIt) {
+  Open({"Guest", "Amount"});
+  auto* amount = dynamic_cast<TFloatField*>(query->FieldByName("Amount"));
+  ASSERT_NE(amount, nullptr);
+  TField* guest = query->FieldByName("Guest");
+  EXPECT_FALSE(IsFieldTextStored(guest, true));
+  EXPECT_FALSE(IsFieldTextStored(amount, true));
+  amount->SetCurrency(true);
+  EXPECT_TRUE(IsFieldTextStored(amount, false));
+  amount->SetCurrency(false);
+  amount->SetDisplayFormat("0.00");
+  EXPECT_TRUE(IsFieldTextStored(amount, false));
+  guest->OnGetText = [](TField*, String& AText, bool) { AText = "*"; };
+  EXPECT_TRUE(IsFieldTextStored(guest, false));
+  EXPECT_EQ(GetValueTypeClassByField(amount), TcxFloatValueType);
+  EXPECT_EQ(GetValueTypeClassByField(guest), TcxStringValueType);
+  // Several fields read and write as one variant array.
+  std::vector<TField*> both{query->FieldByName("Id"), guest};
+  Variant values = GetFieldsValues(query.get(), both);
+  ASSERT_TRUE(VarIsArray(values));
+  EXPECT_EQ(values[1], Variant("Li"));
+  query->Edit();
+  SetFieldsValues(query.get(), {guest}, Variant("Lin"));
+  EXPECT_EQ(guest->AsString(), "Lin");
+  query->Cancel();
+  EXPECT_TRUE(GetFieldsValues(query.get(), {}).IsNull());
+}
+
+}  // namespace

@@ -1,0 +1,515 @@
+#include "platform/ui/StdCtrls.h"
+
+#include <algorithm>
+
+#include "platform/gfx/Colors.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/PixelDC.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+
+char32_t UpperAscii(char32_t C) { return C >= 'a' && C <= 'z' ? C - 'a' + 'A' : C; }
+
+constexpr int kCheckSize = 13;
+
+// Every push button of the form (nested in panels and group boxes too).
+void CollectButtons(TWinControl* Parent, std::vector<TButton*>& Out) {
+  for (int i = 0; i < Parent->ControlCount(); ++i) {
+    TControl* c = Parent->Controls(i);
+    if (auto* b = dynamic_cast<TButton*>(c)) Out.push_back(b);
+    else if (auto* w = dynamic_cast<TWinControl*>(c)) CollectButtons(w, Out);
+  }
+}
+
+// The focus moved to or from a button: default buttons change their look.
+void InvalidateDefaultButtons(TControl* Control) {
+  TCustomForm* form = GetParentForm(Control);
+  if (form == nullptr) return;
+  std::vector<TButton*> buttons;
+  CollectButtons(form, buttons);
+  for (TButton* b : buttons)
+    if (b->Default()) b->Invalidate();
+}
+
+}  // namespace
+
+bool IsAccel(char32_t Key, const String& Caption) {
+  std::u32string s = Utf8ToUtf32(Caption);
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+    if (s[i] != U'&') continue;
+    if (s[i + 1] == U'&') {
+      ++i;
+      continue;
+    }
+    return UpperAscii(s[i + 1]) == UpperAscii(Key);
+  }
+  return false;
+}
+
+TRect CalcTextRect(const TFont* Font, const String& Text, TRect R, UINT Format) {
+  TPixelDC* dc = ScreenSurface();
+  if (dc == nullptr) return R;
+  int saved = dc->SaveDC();
+  dc->SelectFont(Font->LogFont());
+  dc->DrawText(Text.empty() ? String(" ") : Text, R, Format | DT_CALCRECT);
+  dc->RestoreDC(saved);
+  return R;
+}
+
+// TCustomLabel
+
+TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
+  ControlStyle().Include(csOpaque);
+  ControlStyle().Include(csReplicatable);
+  SetBounds(0, 0, 65, 17);
+}
+
+void TCustomLabel::SetAlignment(TAlignment Value) {
+  if (FAlignment == Value) return;
+  FAlignment = Value;
+  Invalidate();
+}
+
+void TCustomLabel::SetLayout(TTextLayout Value) {
+  if (FLayout == Value) return;
+  FLayout = Value;
+  Invalidate();
+}
+
+void TCustomLabel::SetWordWrap(bool Value) {
+  if (FWordWrap == Value) return;
+  FWordWrap = Value;
+  AdjustBounds();
+  Invalidate();
+}
+
+void TCustomLabel::SetAutoSize(bool Value) {
+  if (FAutoSize == Value) return;
+  FAutoSize = Value;
+  AdjustBounds();
+}
+
+void TCustomLabel::SetShowAccelChar(bool Value) {
+  if (FShowAccelChar == Value) return;
+  FShowAccelChar = Value;
+  AdjustBounds();
+  Invalidate();
+}
+
+void TCustomLabel::SetTransparent(bool Value) {
+  if (Transparent() == Value) return;
+  if (Value) ControlStyle().Exclude(csOpaque);
+  else ControlStyle().Include(csOpaque);
+  Invalidate();
+}
+
+void TCustomLabel::SetFocusControl(TWinControl* Value) {
+  if (FFocusControl != nullptr) FFocusControl->RemoveFreeNotification(this);
+  FFocusControl = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
+}
+
+void TCustomLabel::Notification(TComponent* AComponent, TOperation Operation) {
+  TGraphicControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
+}
+
+UINT TCustomLabel::TextFormat() const {
+  static constexpr UINT kAlign[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+  return DT_EXPANDTABS | (FWordWrap ? UINT(DT_WORDBREAK) : 0u) | kAlign[FAlignment] |
+         (FShowAccelChar ? 0u : UINT(DT_NOPREFIX));
+}
+
+void TCustomLabel::AdjustBounds() {
+  if (!FAutoSize || ControlState().Contains(csReadingState)) return;
+  TRect r = CalcTextRect(Font(), Caption(), Rect(0, 0, FWordWrap ? Width() : 0, 0), TextFormat() & ~UINT(DT_CENTER | DT_RIGHT));
+  int x = Left();
+  if (FAlignment == taRightJustify) x += Width() - r.Right;
+  SetBounds(x, Top(), r.Right, r.Bottom);
+}
+
+void TCustomLabel::Paint() {
+  HDC dc = Canvas()->Handle();
+  TRect r = ClientRect();
+  if (!Transparent()) dc->FillRect(r, SolidBrush(ColorToRGB(Color())));
+  dc->SetBkMode(TRANSPARENT);
+  dc->SelectFont(Font()->LogFont());
+  UINT format = TextFormat();
+  if (FLayout != tlTop) {
+    TRect calc = CalcTextRect(Font(), Caption(), Rect(0, 0, r.Width(), 0), format);
+    int dy = FLayout == tlBottom ? r.Height() - calc.Height() : (r.Height() - calc.Height()) / 2;
+    OffsetRect(r, 0, dy);
+  }
+  if (!Enabled()) {
+    // Embossed: a light copy one pixel down-right under the grey text.
+    TRect shifted = r;
+    OffsetRect(shifted, 1, 1);
+    dc->SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
+    dc->DrawText(Caption(), shifted, format);
+    dc->SetTextColor(GetSysColor(COLOR_BTNSHADOW));
+  } else {
+    dc->SetTextColor(ColorToRGB(Font()->Color()));
+  }
+  dc->DrawText(Caption(), r, format);
+}
+
+void TCustomLabel::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_TEXTCHANGED:
+    case CM_FONTCHANGED:
+      AdjustBounds();
+      Invalidate();
+      break;
+    case CM_DIALOGCHAR:
+      if (FFocusControl != nullptr && Enabled() && FShowAccelChar &&
+          IsAccel(static_cast<char32_t>(Message.WParam), Caption()) && FFocusControl->CanFocus()) {
+        FFocusControl->SetFocus();
+        Message.Result = 1;
+        return;
+      }
+      break;
+    default: break;
+  }
+  TGraphicControl::Dispatch(Message);
+}
+
+// TCustomGroupBox
+
+TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
+  ControlStyle() = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks,
+                                 csReplicatable};
+  SetBounds(0, 0, 185, 105);
+}
+
+void TCustomGroupBox::AdjustClientRect(TRect& R) const {
+  R.Top += CalcTextRect(Font(), "0", Rect(0, 0, 0, 0), DT_SINGLELINE).Height();
+  InflateRect(R, -2, -2);
+}
+
+void TCustomGroupBox::Paint() {
+  HDC dc = Canvas()->Handle();
+  dc->SelectFont(Font()->LogFont());
+  int h = CalcTextRect(Font(), "0", Rect(0, 0, 0, 0), DT_SINGLELINE).Height();
+  TRect frame = Rect(0, h / 2, Width(), Height());
+  dc->DrawEdge(frame, EDGE_ETCHED, BF_RECT);
+  if (Caption().empty()) return;
+  TRect t = CalcTextRect(Font(), Caption(), Rect(0, 0, 0, 0), DT_SINGLELINE);
+  t = Bounds(8, 0, t.Width(), h);
+  // The caption interrupts the frame's top line.
+  dc->FillRect(Rect(t.Left - 1, t.Top, t.Right + 1, t.Bottom), SolidBrush(ColorToRGB(Color())));
+  dc->SetBkMode(TRANSPARENT);
+  dc->SetTextColor(GetSysColor(Enabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  dc->DrawText(Caption(), t, DT_SINGLELINE | DT_LEFT);
+}
+
+void TCustomGroupBox::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_DIALOGCHAR:
+      if (IsAccel(static_cast<char32_t>(Message.WParam), Caption()) && CanFocus()) {
+        SelectFirst();
+        Message.Result = 1;
+        return;
+      }
+      break;
+    case CM_TEXTCHANGED:
+    case CM_FONTCHANGED:
+      Realign();
+      Invalidate();
+      break;
+    default: break;
+  }
+  TCustomControl::Dispatch(Message);
+}
+
+// TButtonControl
+
+TButtonControl::TButtonControl(TComponent* AOwner) : TCustomControl(AOwner) {
+  // The click comes from Activate, on release over the control, not from the core's
+  // mouse handling.
+  ControlStyle() = TControlStyle{csSetCaption, csReplicatable};
+  SetTabStop(true);
+}
+
+void TButtonControl::SetPressed(bool Value) {
+  if (FPressed == Value) return;
+  FPressed = Value;
+  Invalidate();
+}
+
+void TButtonControl::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      TCustomControl::Dispatch(Message);
+      if (CanFocus()) SetFocus();
+      FMouseDown = true;
+      SetMouseCapture(true);
+      SetPressed(true);
+      return;
+    case WM_MOUSEMOVE:
+      if (FMouseDown) SetPressed(PtInRect(ClientRect(), Message.Pos()));
+      break;
+    case WM_LBUTTONUP: {
+      bool activate = FMouseDown && PtInRect(ClientRect(), Message.Pos());
+      FMouseDown = false;
+      SetMouseCapture(false);
+      SetPressed(false);
+      TCustomControl::Dispatch(Message);
+      if (activate) Activate();
+      return;
+    }
+    case WM_KEYDOWN:
+      if (Message.WParam == VK_SPACE && !FMouseDown) {
+        FSpaceDown = true;
+        SetPressed(true);
+      }
+      break;
+    case WM_KEYUP:
+      if (Message.WParam == VK_SPACE && FSpaceDown) {
+        FSpaceDown = false;
+        SetPressed(false);
+        TCustomControl::Dispatch(Message);
+        Activate();
+        return;
+      }
+      break;
+    case WM_CANCELMODE:
+    case CM_CANCELMODE:
+    case WM_KILLFOCUS:
+      FMouseDown = FSpaceDown = false;
+      SetPressed(false);
+      Invalidate();
+      break;
+    case WM_SETFOCUS:
+    case CM_TEXTCHANGED:
+    case CM_ENABLEDCHANGED:
+    case CM_FONTCHANGED: Invalidate(); break;
+    case BM_CLICK:
+      Activate();
+      return;
+    default: break;
+  }
+  TCustomControl::Dispatch(Message);
+}
+
+void TButtonControl::DrawCaption(TRect R, UINT Format) {
+  HDC dc = Canvas()->Handle();
+  dc->SetBkMode(TRANSPARENT);
+  dc->SelectFont(Font()->LogFont());
+  if (!Enabled()) {
+    TRect shifted = R;
+    OffsetRect(shifted, 1, 1);
+    dc->SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
+    dc->DrawText(Caption(), shifted, Format);
+    dc->SetTextColor(GetSysColor(COLOR_BTNSHADOW));
+  } else {
+    dc->SetTextColor(ColorToRGB(Font()->Color()));
+  }
+  dc->DrawText(Caption(), R, Format);
+}
+
+void TButtonControl::PaintCheck(TAlignment Alignment, UINT BoxState) {
+  HDC dc = Canvas()->Handle();
+  TRect r = ClientRect();
+  dc->FillRect(r, SolidBrush(ColorToRGB(Color())));
+  int top = (r.Height() - kCheckSize) / 2;
+  bool boxLeft = Alignment != taLeftJustify;
+  TRect box = boxLeft ? Bounds(0, top, kCheckSize, kCheckSize) : Bounds(r.Right - kCheckSize, top, kCheckSize, kCheckSize);
+  if (Pressed()) BoxState |= DFCS_PUSHED;
+  if (!Enabled()) BoxState |= DFCS_INACTIVE;
+  dc->DrawFrameControl(box, DFC_BUTTON, BoxState);
+  TRect text = CalcTextRect(Font(), Caption(), Rect(0, 0, 0, 0), DT_SINGLELINE);
+  int x = boxLeft ? kCheckSize + 4 : r.Right - kCheckSize - 4 - text.Width();
+  TRect t = Bounds(x, (r.Height() - text.Height()) / 2, text.Width(), text.Height());
+  DrawCaption(t, DT_SINGLELINE | DT_LEFT);
+  if (Focused()) {
+    InflateRect(t, 1, 1);
+    dc->DrawFocusRect(t);
+  }
+}
+
+// TButton
+
+TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) { SetBounds(0, 0, 75, 25); }
+
+void TButton::SetDefault(bool Value) {
+  if (FDefault == Value) return;
+  FDefault = Value;
+  Invalidate();
+}
+
+bool TButton::IsActive() const {
+  if (const_cast<TButton*>(this)->Focused()) return true;
+  if (!FDefault) return false;
+  return dynamic_cast<TButton*>(FindControl(GetFocus())) == nullptr;
+}
+
+void TButton::Click() {
+  // The form learns the result first, so that OnClick can still change it.
+  if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(FModalResult);
+  TButtonControl::Click();
+}
+
+void TButton::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_GETDLGCODE:
+      Message.Result = DLGC_BUTTON | (IsActive() ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+      return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      TButtonControl::Dispatch(Message);
+      InvalidateDefaultButtons(this);
+      return;
+    case CM_DIALOGKEY: {
+      bool plain = KeyDataToShiftState(static_cast<std::int32_t>(Message.LParam)).Empty();
+      if (plain && ((Message.WParam == VK_RETURN && IsActive()) || (Message.WParam == VK_ESCAPE && FCancel)) &&
+          CanFocus()) {
+        Click();
+        Message.Result = 1;
+        return;
+      }
+      break;
+    }
+    case CM_DIALOGCHAR:
+      if (IsAccel(static_cast<char32_t>(Message.WParam), Caption()) && CanFocus()) {
+        Click();
+        Message.Result = 1;
+        return;
+      }
+      break;
+    default: break;
+  }
+  TButtonControl::Dispatch(Message);
+}
+
+void TButton::Paint() {
+  HDC dc = Canvas()->Handle();
+  TRect r = ClientRect();
+  if (IsActive() && Enabled()) {
+    // The default look: a black frame around the button.
+    dc->FrameRect(r, SolidBrush(GetSysColor(COLOR_WINDOWFRAME)));
+    InflateRect(r, -1, -1);
+  }
+  dc->DrawFrameControl(r, DFC_BUTTON, DFCS_BUTTONPUSH | (Pressed() ? UINT(DFCS_PUSHED | DFCS_FLAT) : 0u));
+  if (Pressed()) {
+    // Pushed: a single shadow line all round.
+    dc->FrameRect(r, SolidBrush(GetSysColor(COLOR_BTNSHADOW)));
+  }
+  TRect t = r;
+  if (Pressed()) OffsetRect(t, 1, 1);
+  DrawCaption(t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  if (Focused()) {
+    TRect f = r;
+    InflateRect(f, -3, -3);
+    dc->DrawFocusRect(f);
+  }
+}
+
+// TCustomCheckBox
+
+TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) { SetBounds(0, 0, 97, 17); }
+
+void TCustomCheckBox::SetAlignment(TAlignment Value) {
+  if (FAlignment == Value) return;
+  FAlignment = Value;
+  Invalidate();
+}
+
+void TCustomCheckBox::SetState(TCheckBoxState Value) {
+  if (FState == Value) return;
+  FState = Value;
+  Invalidate();
+  Click();
+}
+
+void TCustomCheckBox::Toggle() {
+  switch (FState) {
+    case cbUnchecked: SetState(cbChecked); break;
+    case cbChecked: SetState(FAllowGrayed ? cbGrayed : cbUnchecked); break;
+    case cbGrayed: SetState(cbUnchecked); break;
+  }
+}
+
+void TCustomCheckBox::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_GETDLGCODE: Message.Result = DLGC_BUTTON; return;
+    case BM_GETCHECK: Message.Result = FState; return;
+    case BM_SETCHECK: SetState(static_cast<TCheckBoxState>(std::min<WPARAM>(Message.WParam, cbGrayed))); return;
+    case CM_DIALOGCHAR:
+      if (IsAccel(static_cast<char32_t>(Message.WParam), Caption()) && CanFocus()) {
+        SetFocus();
+        if (Focused()) Toggle();
+        Message.Result = 1;
+        return;
+      }
+      break;
+    default: break;
+  }
+  TButtonControl::Dispatch(Message);
+}
+
+void TCustomCheckBox::Paint() {
+  UINT state = DFCS_BUTTONCHECK;
+  if (FState == cbChecked) state |= DFCS_CHECKED;
+  if (FState == cbGrayed) state |= DFCS_BUTTON3STATE | DFCS_CHECKED;
+  PaintCheck(FAlignment, state);
+}
+
+// TRadioButton
+
+TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) { SetBounds(0, 0, 113, 17); }
+
+void TRadioButton::SetAlignment(TAlignment Value) {
+  if (FAlignment == Value) return;
+  FAlignment = Value;
+  Invalidate();
+}
+
+void TRadioButton::SetChecked(bool Value) {
+  if (FChecked == Value) return;
+  FChecked = Value;
+  Invalidate();
+  if (!Value) return;
+  if (TWinControl* parent = Parent())
+    for (int i = 0; i < parent->ControlCount(); ++i)
+      if (auto* r = dynamic_cast<TRadioButton*>(parent->Controls(i)); r != nullptr && r != this) r->SetChecked(false);
+  Click();
+}
+
+void TRadioButton::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_GETDLGCODE: Message.Result = DLGC_BUTTON | DLGC_RADIOBUTTON; return;
+    case BM_GETCHECK: Message.Result = FChecked ? 1 : 0; return;
+    case BM_SETCHECK: SetChecked(Message.WParam != 0); return;
+    case WM_SETFOCUS:
+      // Moving onto a radio button with the keyboard chooses it; with the mouse the
+      // release does.
+      TButtonControl::Dispatch(Message);
+      if (GetKeyState(VK_LBUTTON) >= 0) SetChecked(true);
+      return;
+    case CM_DIALOGCHAR:
+      if (IsAccel(static_cast<char32_t>(Message.WParam), Caption()) && CanFocus()) {
+        SetFocus();
+        if (Focused()) SetChecked(true);
+        Message.Result = 1;
+        return;
+      }
+      break;
+    default: break;
+  }
+  TButtonControl::Dispatch(Message);
+}
+
+void TRadioButton::Paint() { PaintCheck(FAlignment, DFCS_BUTTONRADIO | (FChecked ? UINT(DFCS_CHECKED) : 0u)); }
+
+TRAVEL_IMPLEMENT_CLASS(TCustomLabel, TGraphicControl)
+TRAVEL_IMPLEMENT_CLASS(TLabel, TCustomLabel)
+TRAVEL_IMPLEMENT_CLASS(TCustomGroupBox, TCustomControl)
+TRAVEL_IMPLEMENT_CLASS(TGroupBox, TCustomGroupBox)
+TRAVEL_IMPLEMENT_CLASS(TButtonControl, TCustomControl)
+TRAVEL_IMPLEMENT_CLASS(TButton, TButtonControl)
+TRAVEL_IMPLEMENT_CLASS(TCustomCheckBox, TButtonControl)
+TRAVEL_IMPLEMENT_CLASS(TCheckBox, TCustomCheckBox)
+TRAVEL_IMPLEMENT_CLASS(TRadioButton, TButtonControl)

@@ -1,0 +1,193 @@
+// The standard controls the forms are built from: labels, group boxes, push buttons, check
+// boxes and radio buttons, drawn in the classic desktop look.
+#pragma once
+
+#include "platform/ui/Controls.h"
+
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+// True when Caption marks Key as its accelerator ("&N" for N or n; "&&" is a plain "&").
+bool IsAccel(char32_t Key, const String& Caption);
+// Text laid out in Font within R by the DrawText Format: the rectangle it takes.
+TRect CalcTextRect(const TFont* Font, const String& Text, TRect R, UINT Format);
+
+// Text on its parent's window; with a FocusControl its accelerator focuses that control.
+class TCustomLabel : public TGraphicControl {
+  TRAVEL_CLASS(TCustomLabel, TGraphicControl)
+public:
+  explicit TCustomLabel(TComponent* AOwner = nullptr);
+
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  TTextLayout Layout() const { return FLayout; }
+  void SetLayout(TTextLayout Value);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  bool ShowAccelChar() const { return FShowAccelChar; }
+  void SetShowAccelChar(bool Value);
+  bool Transparent() const { return !ControlStyle().Contains(csOpaque); }
+  void SetTransparent(bool Value);
+  TWinControl* FocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl* Value);
+
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  void Paint() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Resizes to the text when AutoSize is on, keeping the side the text is aligned to.
+  void AdjustBounds();
+  UINT TextFormat() const;
+
+private:
+  TAlignment FAlignment = taLeftJustify;
+  TTextLayout FLayout = tlTop;
+  bool FWordWrap = false;
+  bool FAutoSize = true;
+  bool FShowAccelChar = true;
+  TWinControl* FFocusControl = nullptr;
+};
+
+class TLabel : public TCustomLabel {
+  TRAVEL_CLASS(TLabel, TCustomLabel)
+public:
+  using TCustomLabel::TCustomLabel;
+};
+
+// An etched frame with a caption that holds other controls.
+class TCustomGroupBox : public TCustomControl {
+  TRAVEL_CLASS(TCustomGroupBox, TCustomControl)
+public:
+  explicit TCustomGroupBox(TComponent* AOwner = nullptr);
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  void AdjustClientRect(TRect& R) const override;
+  void Paint() override;
+};
+
+class TGroupBox : public TCustomGroupBox {
+  TRAVEL_CLASS(TGroupBox, TCustomGroupBox)
+public:
+  using TCustomGroupBox::TCustomGroupBox;
+};
+
+// What push buttons, check boxes and radio buttons share: the focus on a mouse press, the
+// pushed look while the left button (or Space) is held over the control, and the action
+// when it is let go there.
+class TButtonControl : public TCustomControl {
+  TRAVEL_CLASS(TButtonControl, TCustomControl)
+public:
+  explicit TButtonControl(TComponent* AOwner = nullptr);
+  void Dispatch(TMessage& Message) override;
+  // Drawn pushed in: the mouse or Space holds it.
+  bool Pressed() const { return FPressed; }
+
+protected:
+  // The user pressed and released the control.
+  virtual void Activate() = 0;
+  void SetPressed(bool Value);
+  // The caption with the accelerator underlined, greyed when disabled.
+  void DrawCaption(TRect R, UINT Format);
+  // A check or radio box (DrawFrameControl state) beside the caption, the focus rectangle
+  // around the caption.
+  void PaintCheck(TAlignment Alignment, UINT BoxState);
+
+private:
+  bool FPressed = false;
+  bool FMouseDown = false;
+  bool FSpaceDown = false;
+};
+
+class TButton : public TButtonControl {
+  TRAVEL_CLASS(TButton, TButtonControl)
+public:
+  explicit TButton(TComponent* AOwner = nullptr);
+
+  // Enter presses the default button unless another button has the focus; Esc presses
+  // the cancel button.
+  bool Default() const { return FDefault; }
+  void SetDefault(bool Value);
+  bool Cancel() const { return FCancel; }
+  void SetCancel(bool Value) { FCancel = Value; }
+  // Set as the form's ModalResult on a click.
+  int ModalResult() const { return FModalResult; }
+  void SetModalResult(int Value) { FModalResult = Value; }
+  // The button Enter presses now: the focused one, or the default one when the focus is
+  // on something other than a button.
+  bool IsActive() const;
+
+  void Click() override;
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  void Activate() override { Click(); }
+  void Paint() override;
+
+private:
+  bool FDefault = false;
+  bool FCancel = false;
+  int FModalResult = 0;
+};
+
+class TCustomCheckBox : public TButtonControl {
+  TRAVEL_CLASS(TCustomCheckBox, TButtonControl)
+public:
+  explicit TCustomCheckBox(TComponent* AOwner = nullptr);
+
+  // taRightJustify: the box on the left, the caption on its right.
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  bool AllowGrayed() const { return FAllowGrayed; }
+  void SetAllowGrayed(bool Value) { FAllowGrayed = Value; }
+  TCheckBoxState State() const { return FState; }
+  // A change of state fires OnClick, whether the user or the program made it.
+  void SetState(TCheckBoxState Value);
+  bool Checked() const { return FState == cbChecked; }
+  void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
+  // Unchecked, checked, greyed (with AllowGrayed), unchecked again.
+  virtual void Toggle();
+
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  void Activate() override { Toggle(); }
+  void Paint() override;
+
+private:
+  TAlignment FAlignment = taRightJustify;
+  bool FAllowGrayed = false;
+  TCheckBoxState FState = cbUnchecked;
+};
+
+class TCheckBox : public TCustomCheckBox {
+  TRAVEL_CLASS(TCheckBox, TCustomCheckBox)
+public:
+  using TCustomCheckBox::TCustomCheckBox;
+};
+
+// One of a group: the radio buttons with the same parent; checking one unchecks the others.
+class TRadioButton : public TButtonControl {
+  TRAVEL_CLASS(TRadioButton, TButtonControl)
+public:
+  explicit TRadioButton(TComponent* AOwner = nullptr);
+
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  bool Checked() const { return FChecked; }
+  // Checking fires OnClick and unchecks the siblings.
+  void SetChecked(bool Value);
+
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  void Activate() override { SetChecked(true); }
+  void Paint() override;
+
+private:
+  TAlignment FAlignment = taRightJustify;
+  bool FChecked = false;
+};

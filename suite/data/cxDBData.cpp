@@ -5,6 +5,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
+#include "suite/data/cxDataControllerInfo.h"
 #include "suite/data/cxDataStorage.h"
 #include "suite/data/cxTryFinally.h"
 #include "suite/data/cxVariants.h"
@@ -413,6 +414,19 @@ void TcxDBDataLink::DataSetChanged() {
   }
   TDataSet* ds = DataSet();
   if (!ds) return;
+  if (p->IsGridMode()) {
+    p->FGridModeChangeRefresh = true;
+    TFinally clear{[p] { p->FGridModeChangeRefresh = false; }};
+    p->DataController()->BeginUpdate();
+    cxTryFinally(
+        [&] {
+          p->UpdateGridModeBuffer();
+          p->DataController()->CheckSavedFocusedRecord(-1);
+          if (ds->State() == dsInsert) InsertingRecord();
+        },
+        [p] { p->DataController()->EndUpdate(); });
+    return;
+  }
   if (!IsEditingState(ds->State())) {
     if (p->IsSmartRefresh()) {
       p->SmartRefreshUpdate();
@@ -422,7 +436,7 @@ void TcxDBDataLink::DataSetChanged() {
     }
     p->ResetUpdatingInfo();
   } else if (ds->State() == dsInsert) {
-    if (p->SyncInsert() && !p->DataController()->IsPattern() && !p->FLinkInsertRunning) InsertingRecord();
+    if (p->DBDataController()->DataModeController()->SyncInsert() && !p->DataController()->IsPattern() && !p->FLinkInsertRunning) InsertingRecord();
   }
 }
 
@@ -504,7 +518,78 @@ bool TcxDBDataProvider::IsOtherProviderInserting() {
   return false;
 }
 
-bool TcxDBDataProvider::IsSyncMode() { return DataSet() && DataSet()->Active() && FSyncMode; }
+bool TcxDBDataProvider::IsSyncMode() {
+  return DataSet() && DataSet()->Active() && (IsGridMode() || DBDataController()->DataModeController()->SyncMode());
+}
+
+bool TcxDBDataProvider::IsGridMode() {
+  TcxDBDataController* dc = DBDataController();
+  return dc->DataModeController() && dc->DataModeController()->GridMode() &&
+         dc->DataControllerInfo()->GroupingFieldList().Count() == 0 && !dc->IsPattern();
+}
+
+int TcxDBDataProvider::GetGridModeBufferCount() {
+  int count = DBDataController()->DataModeController()->GridModeBufferCount();
+  return count > 0 ? count : DBDataController()->GetDefaultGridModeBufferCount();
+}
+
+void TcxDBDataProvider::UpdateGridModeBufferCount() {
+  if (!FDataLink->Active() || !IsGridMode()) return;
+  FDataLink->SetBufferCount(GetGridModeBufferCount());
+  TcxDataStorage* storage = DataController()->DataStorage();
+  storage->Clear(false);
+  storage->SetRecordCount(FDataLink->RecordCount());
+  FCurrentRecordIndex = FDataLink->ActiveRecord();
+}
+
+void TcxDBDataProvider::UpdateGridModeBuffer() {
+  if (!FDataLink->Active() || !IsGridMode()) return;
+  TcxCustomDataController* dc = DataController();
+  int count = dc->GetRecordCount();
+  FDataLink->SetBufferCount(GetGridModeBufferCount());
+  FCurrentRecordIndex = FDataLink->ActiveRecord();
+  if (count == FDataLink->RecordCount()) {
+    DataChanged(dcRecord, -1, -1);
+    dc->UpdateFocused();
+  } else {
+    DataChanged(dcTotal, -1, -1);
+  }
+}
+
+namespace {
+// Reads a field of another row of the link's buffer, restoring the link's row afterwards.
+template <class F>
+auto ReadBufferRow(TDataLink* ALink, int ARow, F ARead) -> decltype(ARead()) {
+  int saved = ALink->ActiveRecord();
+  ALink->SetActiveRecord(ARow);
+  decltype(ARead()) result;
+  cxTryFinally([&] { result = ARead(); }, [&] { ALink->SetActiveRecord(saved); });
+  return result;
+}
+}  // namespace
+
+Variant TcxDBDataProvider::GetGridModeValue(int ARecordIndex, TcxCustomDataField* AField) {
+  auto* f = dynamic_cast<TcxDBDataField*>(AField);
+  TField* field = f ? f->Field() : nullptr;
+  if (!field || ARecordIndex < 0 || ARecordIndex >= FDataLink->RecordCount())
+    return TcxCustomDataProvider::GetGridModeValue(ARecordIndex, AField);
+  return ReadBufferRow(FDataLink.get(), ARecordIndex, [field] { return field->IsNull() ? Null() : field->AsVariant(); });
+}
+
+String TcxDBDataProvider::GetGridModeDisplayText(int ARecordIndex, TcxCustomDataField* AField) {
+  auto* f = dynamic_cast<TcxDBDataField*>(AField);
+  TField* field = f ? f->Field() : nullptr;
+  if (!field || ARecordIndex < 0 || ARecordIndex >= FDataLink->RecordCount())
+    return TcxCustomDataProvider::GetGridModeDisplayText(ARecordIndex, AField);
+  return ReadBufferRow(FDataLink.get(), ARecordIndex, [field] { return field->DisplayText(); });
+}
+
+void TcxDBDataProvider::Scroll(int ADistance) {
+  if (!IsGridMode() || ADistance == 0 || !IsActive()) return;
+  int active = FDataLink->ActiveRecord();
+  int distance = ADistance < 0 ? ADistance - active : ADistance + FDataLink->RecordCount() - active - 1;
+  DataSet()->MoveBy(distance);
+}
 
 bool TcxDBDataProvider::IsActive() { return DataSet() && DataSet()->Active() && !DataSet()->ControlsDisabled(); }
 
@@ -773,7 +858,12 @@ void TcxDBDataProvider::ActiveChanged(bool AActive) {
 }
 
 void TcxDBDataProvider::DataScrolled(int ADistance) {
-  FCurrentRecordIndex += ADistance;
+  if (IsGridMode()) {
+    FCurrentRecordIndex = FDataLink->ActiveRecord();
+    if (ADistance != 0) DBDataController()->DoGridModeBufferScrolled();
+  } else {
+    FCurrentRecordIndex += ADistance;
+  }
   TcxCustomDataProvider::DataScrolled(ADistance);
 }
 
@@ -837,7 +927,7 @@ void TcxDBDataProvider::RememberUpdating(int ARecordIndex, bool AWasNew) {
 }
 
 bool TcxDBDataProvider::IsSmartRefresh() {
-  return FSmartRefresh && DataController()->IsKeyNavigation() && !DataController()->IsGridMode();
+  return DBDataController()->DataModeController()->SmartRefresh() && DataController()->IsKeyNavigation() && !DataController()->IsGridMode();
 }
 
 void TcxDBDataProvider::SmartRefreshUpdate() {
@@ -890,7 +980,63 @@ TcxValueTypeClass GetValueTypeClassByField(TField* AField) {
   }
 }
 
-TcxDBDataController::TcxDBDataController(TComponent* AOwner) : TcxCustomDataController(AOwner) {}
+TcxDBDataController::TcxDBDataController(TComponent* AOwner)
+    : TcxCustomDataController(AOwner), FDataModeController(std::make_unique<TcxDBDataModeController>(this)) {}
+
+int TcxDBDataController::GetCurrentRecordIndex() {
+  if (IsGridMode()) return DBProvider()->DataLink()->ActiveRecord();
+  return TcxCustomDataController::GetCurrentRecordIndex();
+}
+
+void TcxDBDataController::RecreateStorage() {
+  if (!IsGridMode()) DBProvider()->DataLink()->SetBufferCount(1);
+  TcxCustomDataController::RecreateStorage();
+}
+
+void TcxDBDataController::UpdateGridModeBufferCount() {
+  if (IsGridMode()) DBProvider()->UpdateGridModeBuffer();
+}
+
+// ---------------------------------------------------------------- data mode
+
+void TcxDBDataModeController::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TcxDBDataModeController*>(Source);
+  if (!src) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FSyncInsert = src->FSyncInsert;
+  SetGridMode(src->FGridMode);
+  SetGridModeBufferCount(src->FGridModeBufferCount);
+  SetSmartRefresh(src->FSmartRefresh);
+  SetSyncMode(src->FSyncMode);
+}
+
+void TcxDBDataModeController::SetGridMode(bool Value) {
+  if (FGridMode == Value) return;
+  bool before = FDataController->IsGridMode();
+  FGridMode = Value;
+  if (FDataController->IsGridMode() != before) FDataController->RecreateStorage();
+}
+
+void TcxDBDataModeController::SetGridModeBufferCount(int Value) {
+  Value = std::max(Value, 0);
+  if (FGridModeBufferCount == Value) return;
+  FGridModeBufferCount = Value;
+  FDataController->UpdateGridModeBufferCount();
+}
+
+void TcxDBDataModeController::SetSmartRefresh(bool Value) {
+  if (FSmartRefresh == Value) return;
+  FSmartRefresh = Value;
+  if (!FDataController->IsGridMode()) FDataController->DBProvider()->DataScrolled(0);
+}
+
+void TcxDBDataModeController::SetSyncMode(bool Value) {
+  if (FSyncMode == Value) return;
+  FSyncMode = Value;
+  if (FDataController->DBProvider()->IsActive()) FDataController->DBProvider()->DataScrolled(0);
+}
 
 TcxDBDataController::~TcxDBDataController() = default;
 

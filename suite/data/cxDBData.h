@@ -193,6 +193,7 @@ public:
   ~TcxDBDataProvider() override;
 
   bool IsCustomDataSourceSupported() override { return false; }
+  bool IsGridMode() override;
   bool IsDataSetOpen() override;
   bool IsOtherProviderInserting() override;
   bool IsSyncMode() override;
@@ -231,6 +232,12 @@ public:
   void BeginUpdateData() override;
   void EndUpdateData() override;
   int GetFocusedRecordIndex() override;
+  void Scroll(int ADistance) override;
+  Variant GetGridModeValue(int ARecordIndex, TcxCustomDataField* AField) override;
+  String GetGridModeDisplayText(int ARecordIndex, TcxCustomDataField* AField) override;
+  void UpdateGridModeBufferCount() override;
+  int GetGridModeBufferCount();
+  void UpdateGridModeBuffer();
   std::unique_ptr<TcxValueDefReader> CreateValueDefReader() override;
   void ActiveChanged(bool AActive) override;
   void DataScrolled(int ADistance) override;
@@ -249,12 +256,6 @@ public:
   TDataSet* DataSet() const { return FDataLink->DataSet(); }
   TcxDBDataLink* DataLink() const { return FDataLink.get(); }
   TcxDBDataController* DBDataController() const;
-  bool SmartRefresh() const { return FSmartRefresh; }
-  void SetSmartRefresh(bool Value) { FSmartRefresh = Value; }
-  bool SyncMode() const { return FSyncMode; }
-  void SetSyncMode(bool Value) { FSyncMode = Value; }
-  bool SyncInsert() const { return FSyncInsert; }
-  void SetSyncInsert(bool Value) { FSyncInsert = Value; }
   bool NeedsRefresh() const { return FNeedsRefresh; }
   void ClearNeedsRefresh() { FNeedsRefresh = false; }
   int CurrentRecordIndex() const { return FCurrentRecordIndex; }
@@ -288,11 +289,7 @@ private:
   int FDeletingRecordIndex = -1;
   int FUpdatingRecordIndex = cxNoRecordIndex;
   bool FUpdatingRecordWasNew = false;
-  // Mode switches of the controller (the data-mode controller's SyncMode, SyncInsert and
-  // SmartRefresh).
-  bool FSyncMode = true;
-  bool FSyncInsert = true;
-  bool FSmartRefresh = false;
+  bool FGridModeChangeRefresh = false;
 };
 
 // Reads a value definition's value from the TField of the data field owning it.
@@ -301,6 +298,34 @@ public:
   String GetDisplayText(TcxValueDef* ADef) override;
   Variant ValueFor(TcxValueDef* ADef) override;
   bool KeepsValue(TcxValueDef* ADef) override;
+};
+
+// ---------------------------------------------------------------- data mode
+
+// The controller's data mode: all records or a buffered window of them (grid mode), whether
+// the focus follows the data set, and how posts and deletes refresh the store.
+class TcxDBDataModeController : public TPersistent {
+public:
+  explicit TcxDBDataModeController(TcxDBDataController* ADataController) : FDataController(ADataController) {}
+  void Assign(TPersistent* Source) override;
+  bool GridMode() const { return FGridMode; }
+  void SetGridMode(bool Value);
+  int GridModeBufferCount() const { return FGridModeBufferCount; }
+  void SetGridModeBufferCount(int Value);
+  bool SmartRefresh() const { return FSmartRefresh; }
+  void SetSmartRefresh(bool Value);
+  bool SyncInsert() const { return FSyncInsert; }
+  void SetSyncInsert(bool Value) { FSyncInsert = Value; }
+  bool SyncMode() const { return FSyncMode; }
+  void SetSyncMode(bool Value);
+
+private:
+  TcxDBDataController* FDataController;
+  bool FGridMode = false;
+  int FGridModeBufferCount = 0;
+  bool FSmartRefresh = false;
+  bool FSyncInsert = true;
+  bool FSyncMode = true;
 };
 
 // ---------------------------------------------------------------- controller
@@ -312,6 +337,8 @@ public:
   ~TcxDBDataController() override;
 
   bool CanFocusRecord(int ARecordIndex) override;
+  int GetCurrentRecordIndex() override;
+  void RecreateStorage() override;
   void CheckBrowseMode() override;
   void RecordDeleted(int ARecordIndex) override;
   void GetKeyFields(std::vector<TcxCustomDataField*>& AList) override;
@@ -328,6 +355,10 @@ public:
   virtual void DoDataSourceChanged() {}
   virtual void DoInitInsertingRecord(int ARecordIndex) { (void)ARecordIndex; }
   virtual int FindRecordIndexByDataSet();
+  virtual int GetDefaultGridModeBufferCount() { return 100; }
+  virtual void DoGridModeBufferScrolled() { Change(dccLayout); }
+  void UpdateGridModeBufferCount();
+  TcxDBDataModeController* DataModeController() const { return FDataModeController.get(); }
 
   TcxDBDataProvider* DBProvider() const;
   TcxDBDataFilterCriteria* GetFilter() const;
@@ -364,6 +395,7 @@ private:
   void SetDataFieldName(TcxDBDataField* AField, const String& ANames);
   void SyncFocusedWithDataSet();
 
+  std::unique_ptr<TcxDBDataModeController> FDataModeController;
   TcxDBDataField* FKeyField = nullptr;  // internal, owned by the field list
   String FKeyFieldNames;
   bool FResettingFields = false;

@@ -1,5 +1,6 @@
 // The database data controller over a 100,000-row SQLite query: loading, sorting by a text
-// column and moving the focus through the records, beside the data set's own open and walk.
+// column and moving the focus through the records (all records loaded, or grid mode with a
+// buffer of 100 records), beside the data set's own open and walk.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -54,7 +55,8 @@ struct Bound {
   TDataSource source;
   TColumn city, name, amount;
   std::unique_ptr<TBenchController> dc = TcxCustomDataController::New<TBenchController>();
-  Bound() {
+  explicit Bound(bool AGridMode = false) {
+    dc->DataModeController()->SetGridMode(AGridMode);
     query.SetConnection(&Shared().conn);
     query.SQL()->SetText("select * from guests");
     source.SetDataSet(&query);
@@ -118,5 +120,30 @@ void BM_ControllerScroll1000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ControllerScroll1000)->Unit(benchmark::kMillisecond);
+
+// Grid mode: opening reads only the buffer; each step scrolls the window by one record.
+void BM_GridModeOpen100k(benchmark::State& state) {
+  Shared();
+  for (auto _ : state) {
+    Bound b(true);
+    b.query.Open();
+    if (b.dc->GetRecordCount() != 100) state.SkipWithError("the buffer is not 100 records");
+  }
+}
+BENCHMARK(BM_GridModeOpen100k)->Unit(benchmark::kMillisecond);
+
+void BM_GridModeScroll1000(benchmark::State& state) {
+  Shared();
+  Bound b(true);
+  b.query.Open();
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) {
+      if (b.query.Eof()) b.query.First();
+      b.dc->Scroll(1);
+    }
+    benchmark::DoNotOptimize(b.dc->GetValue(b.dc->GetFocusedRecordIndex(), 1));
+  }
+}
+BENCHMARK(BM_GridModeScroll1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

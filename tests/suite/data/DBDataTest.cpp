@@ -173,7 +173,7 @@ TEST_F(DBDataTest, FilterUsesOriginUnlessIgnored) {
 
 TEST_F(DBDataTest, SmartRefreshKeepsTheFilterInTheController) {
   Open({"Guest"}, "Id");
-  dc->DBProvider()->SetSmartRefresh(true);
+  dc->DataModeController()->SetSmartRefresh(true);
   TcxDBDataFilterCriteria* filter = dc->GetFilter();
   filter->SetAutoDataSetFilter(true);
   filter->AddItem(nullptr, dc->Columns[0].get(), fokEqual, Variant("Li"), "");
@@ -237,7 +237,7 @@ TEST_F(DBDataTest, EditsAreWrittenBackToTheDataSet) {
 
 TEST_F(DBDataTest, SmartRefreshDeleteRemovesExactlyThatRecord) {
   Open({"Guest"}, "Id");
-  dc->DBProvider()->SetSmartRefresh(true);
+  dc->DataModeController()->SetSmartRefresh(true);
   ASSERT_TRUE(dc->ChangeFocusedRecordIndex(2));
   dc->DeleteFocused();
   EXPECT_EQ(query->RecordCount(), 4);
@@ -335,6 +335,61 @@ TEST_F(DBDataTest, TextIsStoredBesideTheValueWhenTheFieldFormatsIt) {
   EXPECT_EQ(guest->AsString(), "Lin");
   query->Cancel();
   EXPECT_TRUE(GetFieldsValues(query.get(), {}).IsNull());
+}
+
+}  // namespace
+
+namespace {
+
+// Grid mode over 10,000 rows with a buffer of 100: the store holds the buffer window only,
+// values are read from the data link's buffer without moving the data set.
+TEST_F(DBDataTest, GridModeHoldsABufferWindowAndScrollsTheDataSet) {
+  conn.BeginTrans();
+  for (int i = 6; i <= 10000; ++i)
+    conn.Execute("insert into orders values (" + std::to_string(i) + ", 'G" + std::to_string(i) + "', NULL, " +
+                 std::to_string(i) + ")");
+  conn.CommitTrans();
+  auto q = std::make_unique<TADOQuery>();
+  q->SetConnection(&conn);
+  q->SQL()->SetText("select * from orders order by Id");
+  query = std::move(q);
+  source.SetDataSet(query.get());
+  dc = TcxCustomDataController::New<TTestDBController>();
+  dc->AddColumn("Id");
+  dc->DataModeController()->SetGridMode(true);
+  dc->SetDataSource(&source);
+  query->Open();
+  ASSERT_TRUE(dc->IsGridMode());
+  ASSERT_EQ(dc->GetRecordCount(), 100);
+  EXPECT_EQ(dc->GetValue(0, 0), Variant(1));
+  EXPECT_EQ(dc->GetValue(99, 0), Variant(100));
+  EXPECT_TRUE(dc->DBProvider()->GetGridModeValue(100, dc->DBField(0)).IsNull());
+
+  int scrolls = 0;
+  query->AfterScroll = [&](TDataSet*) { ++scrolls; };
+  // Reading every buffered row does not move the data set.
+  for (int r = 0; r < 100; ++r) ASSERT_EQ(dc->GetValue(r, 0), Variant(r + 1));
+  EXPECT_EQ(scrolls, 0);
+  EXPECT_EQ(query->RecNo(), 1);
+
+  // Focusing a buffered row moves the data set there with one step.
+  ASSERT_TRUE(dc->ChangeFocusedRecordIndex(40));
+  EXPECT_EQ(query->FieldByName("Id")->AsInteger(), 41);
+  EXPECT_EQ(scrolls, 1);
+
+  // The data set moving beyond the window moves the window; the focus follows.
+  query->MoveBy(5000);
+  EXPECT_EQ(dc->GetRecordCount(), 100);
+  int focused = dc->GetFocusedRecordIndex();
+  ASSERT_GE(focused, 0);
+  EXPECT_EQ(dc->GetValue(focused, 0), Variant(5041));
+  EXPECT_EQ(dc->GetValue(0, 0), Variant(5041 - focused));
+
+  // Scrolling past the last buffered row moves the window by that distance.
+  dc->Scroll(1);
+  focused = dc->GetFocusedRecordIndex();
+  EXPECT_EQ(dc->GetValue(99, 0), Variant(5041 - focused + 100));
+  EXPECT_EQ(dc->GetValue(focused, 0), Variant(query->FieldByName("Id")->AsInteger()));
 }
 
 }  // namespace

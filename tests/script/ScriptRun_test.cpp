@@ -7,9 +7,16 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "platform/rtl/Types.h"
 
 namespace {
+
+// Temporary files of this process only, so that parallel runs do not read each other's.
+String TempPath(const String& Name) {
+  return ::testing::TempDir() + "script-run-" + std::to_string(getpid()) + "-" + Name;
+}
 
 struct TRunResult {
   int ExitCode = -1;
@@ -25,7 +32,7 @@ String ReadFile(const String& Name) {
 }
 
 TRunResult RunScript(const String& File) {
-  String errFile = ::testing::TempDir() + "script-run.err";
+  String errFile = TempPath("stderr.txt");
   String cmd = String(SCRIPT_RUN) + " '" + File + "' 2>'" + errFile + "'";
   TRunResult r;
   FILE* p = popen(cmd.c_str(), "r");
@@ -40,7 +47,7 @@ TRunResult RunScript(const String& File) {
 }
 
 String WriteTemp(const String& Name, const String& Text) {
-  String path = ::testing::TempDir() + Name;
+  String path = TempPath(Name);
   std::ofstream(path, std::ios::binary) << Text;
   return path;
 }

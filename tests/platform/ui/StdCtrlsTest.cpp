@@ -331,7 +331,8 @@ TEST_F(StdCtrlsTest, ClassicFormRendersToPng) {
     return c;
   };
   add(new TLabel(form.get()), Bounds(12, 14, 60, 13), "客户(&N):");
-  auto* panel = add(new TPanel(form.get()), Bounds(90, 10, 150, 24), "Panel");
+  auto* edit = add(new TEdit(form.get()), Bounds(90, 10, 120, 21), "张三 Zhang");
+  auto* panel = add(new TPanel(form.get()), Bounds(220, 10, 140, 24), "Panel");
   panel->SetBevelOuter(bvLowered);
   add(new TBevel(form.get()), Bounds(12, 42, 350, 2), "")->SetShape(bsTopLine);
   auto* group = add(new TGroupBox(form.get()), Bounds(12, 52, 170, 100), "舱位");
@@ -353,7 +354,8 @@ TEST_F(StdCtrlsTest, ClassicFormRendersToPng) {
   ok->SetDefault(true);
   add(new TButton(form.get()), Bounds(285, 180, 75, 25), "取消")->SetCancel(true);
   form->Show();
-  c1->SetFocus();
+  edit->SetFocus();
+  edit->Perform(EM_SETSEL, 3, 8);
   String file = ::testing::TempDir() + "stdctrls.png";
   H.SaveScreen(file);
   EXPECT_EQ(H.Pixel(ok->ClientToScreen({0, 0})), GetSysColor(COLOR_WINDOWFRAME));  // default look

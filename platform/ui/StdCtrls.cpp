@@ -520,7 +520,6 @@ TRAVEL_IMPLEMENT_CLASS(TRadioButton, TButtonControl)
 namespace {
 
 constexpr int kEditBorder = 2;  // the sunken edge
-constexpr int kEditMargin = 1;  // between the edge and the text
 
 bool IsWordChar(char32_t C) { return C != U' ' && C != U'\t'; }
 
@@ -670,7 +669,9 @@ void TCustomEdit::Change() {
 
 TRect TCustomEdit::TextRect() const {
   TRect r = Rect(0, 0, Width(), Height());
-  InflateRect(r, -(kEditBorder + kEditMargin), -kEditBorder);
+  InflateRect(r, -kEditBorder, -kEditBorder);
+  r.Left += FLeftMargin;
+  r.Right -= FRightMargin;
   return r;
 }
 
@@ -831,6 +832,26 @@ void TCustomEdit::Dispatch(TMessage& Message) {
     case EM_REPLACESEL:
       SetSelText(Message.LParam != 0 ? String(reinterpret_cast<const char*>(Message.LParam)) : String());
       return;
+    case EM_POSFROMCHAR: {
+      // A single line has no position past its last character.
+      int i = static_cast<int>(Message.WParam);
+      if (i < 0 || i >= static_cast<int>(Chars().size())) {
+        Message.Result = -1;
+        return;
+      }
+      Message.Result = MAKELPARAM(TextX(i), TextRect().Top + 1);
+      return;
+    }
+    case EM_CHARFROMPOS:
+      Message.Result = CharAt(static_cast<std::int16_t>(Message.LParam & 0xFFFF));
+      return;
+    case EM_SETMARGINS:
+      if (Message.WParam & EC_LEFTMARGIN) FLeftMargin = static_cast<int>(Message.LParam & 0xFFFF);
+      if (Message.WParam & EC_RIGHTMARGIN) FRightMargin = static_cast<int>((Message.LParam >> 16) & 0xFFFF);
+      UpdateCaret();
+      Invalidate();
+      return;
+    case EM_GETMARGINS: Message.Result = MAKELPARAM(FLeftMargin, FRightMargin); return;
     case EM_GETMODIFY: Message.Result = FModified ? 1 : 0; return;
     case EM_SETMODIFY: FModified = Message.WParam != 0; return;
     case EM_CANUNDO: Message.Result = FCanUndo ? 1 : 0; return;

@@ -275,6 +275,7 @@ private:
   int FAnchor = 0;
   int FCaret = 0;
   int FScroll = 0;  // pixels of text scrolled out on the left
+  int FLeftMargin = 1, FRightMargin = 1;  // between the edge and the text
   bool FSelecting = false;
   bool FChanging = false;
   bool FCanUndo = false;

@@ -208,6 +208,29 @@ TEST_F(EditTest, SelectionMessagesAndClipboard) {
   EXPECT_EQ(Edit->Text(), "甲");
 }
 
+TEST_F(EditTest, CharacterPositionsCaretAndMargins) {
+  Edit->SetText("ABC旅");
+  auto x = [&](int I) { return static_cast<int>(static_cast<std::int16_t>(Edit->Perform(EM_POSFROMCHAR, I) & 0xFFFF)); };
+  EXPECT_EQ(x(0), 3);  // edge 2, margin 1
+  EXPECT_LT(x(1), x(2));
+  EXPECT_EQ(Edit->Perform(EM_POSFROMCHAR, 4), -1);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Edit->Perform(EM_CHARFROMPOS, 0, MAKELPARAM(x(i), 5)), i);
+  // The caret stands where the next character goes.
+  Edit->SetSelStart(2);
+  TPoint caret;
+  ASSERT_TRUE(GetCaretPos(caret));
+  EXPECT_EQ(caret.X, x(2));
+  Edit->Perform(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 1));
+  EXPECT_EQ(x(0), 2);
+  EXPECT_EQ(Edit->Perform(EM_GETMARGINS), MAKELPARAM(0, 1));
+  // A long text scrolls to keep the caret inside.
+  Edit->SetText(String(100, 'W'));
+  Edit->SetSelStart(100);
+  ASSERT_TRUE(GetCaretPos(caret));
+  EXPECT_LT(caret.X, Edit->Width());
+  EXPECT_GE(caret.X, Edit->Width() / 2);
+}
+
 TEST_F(EditTest, TextSetByTheProgramReportsAChangeButIsNotModified) {
   Type("a");
   EXPECT_TRUE(Edit->Modified());

@@ -563,6 +563,11 @@ void TCustomEdit::SetReadOnly(bool Value) {
   Invalidate();
 }
 
+void TCustomEdit::SetHideSelection(bool Value) {
+  FHideSelection = Value;
+  Invalidate();
+}
+
 void TCustomEdit::SetPasswordChar(char32_t Value) {
   if (FPasswordChar == Value) return;
   FPasswordChar = Value;
@@ -891,7 +896,7 @@ void TCustomEdit::PaintWindow(const PAINTSTRUCT& PS) {
   int y = t.Top + 1;
   dc->SetTextColor(Enabled() ? ColorToRGB(Font()->Color()) : GetSysColor(COLOR_GRAYTEXT));
   dc->TextOut(t.Left - FScroll, y, shown);
-  if (Focused() && SelLength() > 0) {
+  if ((Focused() || !FHideSelection) && SelLength() > 0) {
     // The selection in highlight colours over the plain text.
     int x0 = TextX(SelStart()), x1 = TextX(SelStart() + SelLength());
     TRect sel = Rect(x0, y, x1, y + textH);

@@ -218,6 +218,9 @@ public:
   // The whole text is selected when the focus arrives from the keyboard.
   bool AutoSelect() const { return FAutoSelect; }
   void SetAutoSelect(bool Value) { FAutoSelect = Value; }
+  // The selection shows only while the edit has the focus.
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value);
   // The user changed the text since it was last set.
   bool Modified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }
@@ -271,6 +274,7 @@ private:
   char32_t FPasswordChar = 0;
   TEditCharCase FCharCase = ecNormal;
   bool FAutoSelect = true;
+  bool FHideSelection = true;
   bool FModified = false;
   int FAnchor = 0;
   int FCaret = 0;

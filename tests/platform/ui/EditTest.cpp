@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Clipbrd.h"
@@ -229,6 +230,23 @@ TEST_F(EditTest, CharacterPositionsCaretAndMargins) {
   ASSERT_TRUE(GetCaretPos(caret));
   EXPECT_LT(caret.X, Edit->Width());
   EXPECT_GE(caret.X, Edit->Width() / 2);
+}
+
+TEST_F(EditTest, SelectionShowsWhileFocusedUnlessHideSelectionIsOff) {
+  Edit->SetText("WWWW");
+  Edit->SelectAll();
+  TPoint inside = Edit->ClientToScreen({6, 10});
+  COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  auto highlighted = [&] {
+    int n = 0;
+    for (int dx = 0; dx < 8; ++dx) n += H.Pixel({inside.X + dx, inside.Y}) == highlight;
+    return n > 0;
+  };
+  EXPECT_TRUE(highlighted());
+  Other->SetFocus();
+  EXPECT_FALSE(highlighted());
+  Edit->SetHideSelection(false);
+  EXPECT_TRUE(highlighted());
 }
 
 TEST_F(EditTest, TextSetByTheProgramReportsAChangeButIsNotModified) {

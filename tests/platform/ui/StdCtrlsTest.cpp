@@ -125,10 +125,14 @@ TEST_F(StdCtrlsTest, ButtonClicksOnReleaseOverItAndLooksPushedWhileHeld) {
   b->OnClick = [&](TObject*) { ++clicks; };
   Form->Show();
   TPoint c = Center(b);
+  TPoint corner = b->ClientToScreen({1, 1});  // inside the focused button's black frame
+  COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  EXPECT_NE(H.Pixel(corner), shadow);
   H.Press(c);
   H.RunUntilIdle();
   EXPECT_TRUE(b->Pressed());
   EXPECT_TRUE(b->Focused());
+  EXPECT_EQ(H.Pixel(corner), shadow);  // pushed: a shadow line all round
   // Dragged off, it pops out; back on, it is pushed again.
   H.MoveTo({c.X + 100, c.Y});
   H.RunUntilIdle();

@@ -34,6 +34,22 @@ void InvalidateDefaultButtons(TControl* Control) {
     if (b->Default()) b->Invalidate();
 }
 
+// The control's caption in its font colour; disabled, embossed: a light copy one pixel
+// down-right under grey text.
+void DrawControlText(HDC DC, const TControl* Control, const TRect& R, UINT Format) {
+  if (!Control->Enabled()) {
+    TRect shifted = R;
+    OffsetRect(shifted, 1, 1);
+    DC->SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
+    DC->DrawText(Control->Caption(), shifted, Format);
+    DC->SetTextColor(GetSysColor(COLOR_BTNSHADOW));
+  } else {
+    DC->SetTextColor(ColorToRGB(Control->Font()->Color()));
+  }
+  TRect r = R;
+  DC->DrawText(Control->Caption(), r, Format);
+}
+
 }  // namespace
 
 bool IsAccel(char32_t Key, const String& Caption) {
@@ -143,17 +159,7 @@ void TCustomLabel::Paint() {
     int dy = FLayout == tlBottom ? r.Height() - calc.Height() : (r.Height() - calc.Height()) / 2;
     OffsetRect(r, 0, dy);
   }
-  if (!Enabled()) {
-    // Embossed: a light copy one pixel down-right under the grey text.
-    TRect shifted = r;
-    OffsetRect(shifted, 1, 1);
-    dc->SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
-    dc->DrawText(Caption(), shifted, format);
-    dc->SetTextColor(GetSysColor(COLOR_BTNSHADOW));
-  } else {
-    dc->SetTextColor(ColorToRGB(Font()->Color()));
-  }
-  dc->DrawText(Caption(), r, format);
+  DrawControlText(dc, this, r, format);
 }
 
 void TCustomLabel::Dispatch(TMessage& Message) {
@@ -299,16 +305,7 @@ void TButtonControl::DrawCaption(TRect R, UINT Format) {
   HDC dc = Canvas()->Handle();
   dc->SetBkMode(TRANSPARENT);
   dc->SelectFont(Font()->LogFont());
-  if (!Enabled()) {
-    TRect shifted = R;
-    OffsetRect(shifted, 1, 1);
-    dc->SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
-    dc->DrawText(Caption(), shifted, Format);
-    dc->SetTextColor(GetSysColor(COLOR_BTNSHADOW));
-  } else {
-    dc->SetTextColor(ColorToRGB(Font()->Color()));
-  }
-  dc->DrawText(Caption(), R, Format);
+  DrawControlText(dc, this, R, Format);
 }
 
 void TButtonControl::PaintCheck(TAlignment Alignment, UINT BoxState) {

@@ -101,6 +101,17 @@ TEST_F(StdCtrlsTest, LabelPaintsItsBackgroundUnlessTransparentAndPlacesTextByLay
   EXPECT_GT(countText(20, 40), 0);
   label->SetTransparent(true);
   EXPECT_EQ(H.Pixel({o.X + 90, o.Y + 2}), Face());
+  // Disabled, the text is embossed: shadow-coloured over a light copy, not the font colour.
+  label->SetEnabled(false);
+  auto count = [&](COLORREF C) {
+    int n = 0;
+    for (int y = 20; y < 40; ++y)
+      for (int x = 0; x < 60; ++x) n += H.Pixel({o.X + x, o.Y + y}) == C;
+    return n;
+  };
+  EXPECT_EQ(count(0xFF0000u), 0);
+  EXPECT_GT(count(GetSysColor(COLOR_BTNSHADOW)), 0);
+  EXPECT_GT(count(GetSysColor(COLOR_BTNHIGHLIGHT)), 0);
 }
 
 TEST_F(StdCtrlsTest, LabelAcceleratorFocusesItsControl) {

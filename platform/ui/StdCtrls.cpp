@@ -6,6 +6,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/PixelDC.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
 
 namespace {
@@ -31,6 +32,22 @@ void InvalidateDefaultButtons(TControl* Control) {
   CollectButtons(form, buttons);
   for (TButton* b : buttons)
     if (b->Default()) b->Invalidate();
+}
+
+// The control's caption in its font colour; disabled, embossed: a light copy one pixel
+// down-right under grey text.
+void DrawControlText(HDC DC, const TControl* Control, const TRect& R, UINT Format) {
+  if (!Control->Enabled()) {
+    TRect shifted = R;
+    OffsetRect(shifted, 1, 1);
+    DC->SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
+    DC->DrawText(Control->Caption(), shifted, Format);
+    DC->SetTextColor(GetSysColor(COLOR_BTNSHADOW));
+  } else {
+    DC->SetTextColor(ColorToRGB(Control->Font()->Color()));
+  }
+  TRect r = R;
+  DC->DrawText(Control->Caption(), r, Format);
 }
 
 }  // namespace
@@ -142,17 +159,7 @@ void TCustomLabel::Paint() {
     int dy = FLayout == tlBottom ? r.Height() - calc.Height() : (r.Height() - calc.Height()) / 2;
     OffsetRect(r, 0, dy);
   }
-  if (!Enabled()) {
-    // Embossed: a light copy one pixel down-right under the grey text.
-    TRect shifted = r;
-    OffsetRect(shifted, 1, 1);
-    dc->SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
-    dc->DrawText(Caption(), shifted, format);
-    dc->SetTextColor(GetSysColor(COLOR_BTNSHADOW));
-  } else {
-    dc->SetTextColor(ColorToRGB(Font()->Color()));
-  }
-  dc->DrawText(Caption(), r, format);
+  DrawControlText(dc, this, r, format);
 }
 
 void TCustomLabel::Dispatch(TMessage& Message) {
@@ -298,16 +305,7 @@ void TButtonControl::DrawCaption(TRect R, UINT Format) {
   HDC dc = Canvas()->Handle();
   dc->SetBkMode(TRANSPARENT);
   dc->SelectFont(Font()->LogFont());
-  if (!Enabled()) {
-    TRect shifted = R;
-    OffsetRect(shifted, 1, 1);
-    dc->SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
-    dc->DrawText(Caption(), shifted, Format);
-    dc->SetTextColor(GetSysColor(COLOR_BTNSHADOW));
-  } else {
-    dc->SetTextColor(ColorToRGB(Font()->Color()));
-  }
-  dc->DrawText(Caption(), R, Format);
+  DrawControlText(dc, this, R, Format);
 }
 
 void TButtonControl::PaintCheck(TAlignment Alignment, UINT BoxState) {
@@ -513,3 +511,399 @@ TRAVEL_IMPLEMENT_CLASS(TButton, TButtonControl)
 TRAVEL_IMPLEMENT_CLASS(TCustomCheckBox, TButtonControl)
 TRAVEL_IMPLEMENT_CLASS(TCheckBox, TCustomCheckBox)
 TRAVEL_IMPLEMENT_CLASS(TRadioButton, TButtonControl)
+
+// TCustomEdit
+
+namespace {
+
+constexpr int kEditBorder = 2;  // the sunken edge
+
+bool IsWordChar(char32_t C) { return C != U' ' && C != U'\t'; }
+
+std::u32string ApplyCase(std::u32string S, TEditCharCase Case) {
+  for (char32_t& c : S) {
+    if (Case == ecUpperCase && c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    if (Case == ecLowerCase && c >= 'A' && c <= 'Z') c += 'a' - 'A';
+  }
+  return S;
+}
+
+int TextWidthOf(const TFont* Font, const String& Text) {
+  if (Text.empty()) return 0;
+  return CalcTextRect(Font, Text, Rect(0, 0, 0, 0), DT_SINGLELINE | DT_NOPREFIX).Width();
+}
+
+}  // namespace
+
+TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
+  ControlStyle() = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csFixedHeight};
+  SetBounds(0, 0, 121, 21);
+  SetTabStop(true);
+  SetParentColor(false);
+  SetColor(clWindow);
+  SetCursor(crIBeam);
+}
+
+TCustomEdit::~TCustomEdit() = default;
+
+std::u32string TCustomEdit::Chars() const { return Utf8ToUtf32(Text()); }
+
+String TCustomEdit::Displayed() const {
+  if (FPasswordChar == 0) return Text();
+  return Utf32ToUtf8(std::u32string(Chars().size(), FPasswordChar));
+}
+
+String TCustomEdit::SelText() const { return Utf32ToUtf8(Chars().substr(SelStart(), SelLength())); }
+
+void TCustomEdit::SetReadOnly(bool Value) {
+  FReadOnly = Value;
+  Invalidate();
+}
+
+void TCustomEdit::SetHideSelection(bool Value) {
+  FHideSelection = Value;
+  Invalidate();
+}
+
+void TCustomEdit::SetPasswordChar(char32_t Value) {
+  if (FPasswordChar == Value) return;
+  FPasswordChar = Value;
+  FScroll = 0;
+  UpdateCaret();
+  Invalidate();
+}
+
+void TCustomEdit::SetCharCase(TEditCharCase Value) {
+  FCharCase = Value;
+  if (Value != ecNormal) SetText(Utf32ToUtf8(ApplyCase(Chars(), Value)));
+}
+
+void TCustomEdit::SetSel(int Start, int End) {
+  int n = static_cast<int>(Chars().size());
+  if (Start < 0) {
+    // A negative start only removes the selection.
+    FAnchor = FCaret;
+  } else {
+    if (End < 0 || End > n) End = n;
+    FAnchor = std::min(Start, n);
+    FCaret = End;
+  }
+  UpdateCaret();
+  Invalidate();
+}
+
+void TCustomEdit::MoveCaret(int Pos, bool Extend) {
+  int n = static_cast<int>(Chars().size());
+  FCaret = std::clamp(Pos, 0, n);
+  if (!Extend) FAnchor = FCaret;
+  UpdateCaret();
+  Invalidate();
+}
+
+void TCustomEdit::ReplaceSel(std::u32string Value, bool ByUser) {
+  std::u32string s = Chars();
+  Value = ApplyCase(Value, FCharCase);
+  int start = SelStart(), len = SelLength();
+  if (ByUser && FMaxLength > 0) {
+    int room = FMaxLength - (static_cast<int>(s.size()) - len);
+    if (room < static_cast<int>(Value.size())) {
+      Value.resize(std::max(0, room));
+      MessageBeep(0);
+    }
+  }
+  if (len == 0 && Value.empty()) return;
+  s.replace(start, len, Value);
+  int caret = start + static_cast<int>(Value.size());
+  SetUserText(Utf32ToUtf8(s), caret, caret);
+}
+
+void TCustomEdit::SetUserText(const String& Value, int Anchor, int Caret) {
+  FUndoText = Text();
+  FUndoAnchor = FAnchor;
+  FUndoCaret = FCaret;
+  FCanUndo = true;
+  FChanging = true;
+  SetText(Value);
+  FChanging = false;
+  FAnchor = Anchor;
+  FCaret = Caret;
+  FModified = true;
+  UpdateCaret();
+  Invalidate();
+  Change();
+}
+
+void TCustomEdit::SetSelText(const String& Value) { ReplaceSel(Utf8ToUtf32(Value), false); }
+
+void TCustomEdit::ClearSelection() {
+  if (!FReadOnly) ReplaceSel(U"", true);
+}
+
+void TCustomEdit::CopyToClipboard() {
+  // A password is not given away.
+  if (SelLength() > 0 && FPasswordChar == 0) Clipboard()->SetAsText(SelText());
+}
+
+void TCustomEdit::CutToClipboard() {
+  if (FReadOnly || FPasswordChar != 0) return;
+  CopyToClipboard();
+  ClearSelection();
+}
+
+void TCustomEdit::PasteFromClipboard() {
+  if (FReadOnly) return;
+  std::u32string s = Utf8ToUtf32(Clipboard()->AsText());
+  // One line: the paste ends at the first line break.
+  s = s.substr(0, s.find_first_of(U"\r\n"));
+  ReplaceSel(s, true);
+}
+
+void TCustomEdit::Undo() {
+  if (!FCanUndo || FReadOnly) return;
+  // The undo is undone by the next one.
+  String text = FUndoText;
+  SetUserText(text, FUndoAnchor, FUndoCaret);
+}
+
+void TCustomEdit::Change() {
+  if (OnChange) OnChange(this);
+}
+
+TRect TCustomEdit::TextRect() const {
+  TRect r = Rect(0, 0, Width(), Height());
+  InflateRect(r, -kEditBorder, -kEditBorder);
+  r.Left += FLeftMargin;
+  r.Right -= FRightMargin;
+  return r;
+}
+
+int TCustomEdit::TextX(int Pos) {
+  std::u32string shown = Utf8ToUtf32(Displayed());
+  return TextRect().Left - FScroll + TextWidthOf(Font(), Utf32ToUtf8(shown.substr(0, Pos)));
+}
+
+int TCustomEdit::CharAt(int X) {
+  int n = static_cast<int>(Chars().size());
+  int best = 0, bestDist = std::abs(TextX(0) - X);
+  for (int i = 1; i <= n; ++i) {
+    int d = std::abs(TextX(i) - X);
+    if (d < bestDist) best = i, bestDist = d;
+  }
+  return best;
+}
+
+void TCustomEdit::UpdateCaret() {
+  // Scroll so that the caret shows.
+  TRect r = TextRect();
+  int x = TextX(FCaret);
+  if (x < r.Left) FScroll -= r.Left - x;
+  else if (x >= r.Right) FScroll += x - r.Right + 1;
+  if (FScroll < 0) FScroll = 0;
+  if (HandleAllocated() && Focused()) SetCaretPos(TextX(FCaret), r.Top + 1);
+}
+
+void TCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
+  TWinControl::KeyDown(Key, Shift);
+  bool shift = Shift.Contains(ssShift), ctrl = Shift.Contains(ssCtrl);
+  std::u32string s = Chars();
+  int n = static_cast<int>(s.size());
+  switch (Key) {
+    case VK_LEFT:
+    case VK_RIGHT: {
+      int pos = FCaret;
+      if (!shift && SelLength() > 0) {
+        pos = Key == VK_LEFT ? SelStart() : SelStart() + SelLength();
+      } else if (ctrl) {
+        // By word: to the start of the previous or next word.
+        if (Key == VK_LEFT) {
+          while (pos > 0 && !IsWordChar(s[pos - 1])) --pos;
+          while (pos > 0 && IsWordChar(s[pos - 1])) --pos;
+        } else {
+          while (pos < n && IsWordChar(s[pos])) ++pos;
+          while (pos < n && !IsWordChar(s[pos])) ++pos;
+        }
+      } else {
+        pos += Key == VK_LEFT ? -1 : 1;
+      }
+      MoveCaret(pos, shift);
+      break;
+    }
+    case VK_HOME: MoveCaret(0, shift); break;
+    case VK_END: MoveCaret(n, shift); break;
+    case VK_DELETE:
+      if (shift) CutToClipboard();
+      else if (!FReadOnly) {
+        if (SelLength() == 0 && FCaret < n) FAnchor = FCaret + 1;
+        ClearSelection();
+      }
+      break;
+    case VK_INSERT:
+      if (ctrl) CopyToClipboard();
+      else if (shift) PasteFromClipboard();
+      break;
+    default: return;
+  }
+  Key = 0;
+}
+
+void TCustomEdit::KeyPress(char32_t& Key) {
+  TWinControl::KeyPress(Key);
+  switch (Key) {
+    case 0: return;
+    case 3: CopyToClipboard(); return;
+    case 22: PasteFromClipboard(); return;
+    case 24: CutToClipboard(); return;
+    case 26: Undo(); return;
+    case 8:
+      if (FReadOnly) return;
+      if (SelLength() == 0 && FCaret > 0) FAnchor = FCaret - 1;
+      ClearSelection();
+      return;
+    default:
+      if (Key < 32 || Key == 127) return;
+      if (FReadOnly) {
+        MessageBeep(0);
+        return;
+      }
+      ReplaceSel(std::u32string(1, Key), true);
+  }
+}
+
+void TCustomEdit::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_GETDLGCODE: Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL; return;
+    case WM_SETFOCUS: {
+      TWinControl::Dispatch(Message);
+      CreateCaret(Handle(), 1, TextRect().Height() - 2);
+      // Tabbing in selects everything; a click places the caret instead.
+      if (FAutoSelect && GetKeyState(VK_LBUTTON) >= 0) SelectAll();
+      UpdateCaret();
+      ShowCaret(Handle());
+      Invalidate();
+      return;
+    }
+    case WM_KILLFOCUS:
+      DestroyCaret();
+      FSelecting = false;
+      Invalidate();
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      TWinControl::Dispatch(Message);
+      if (CanFocus() && !Focused()) SetFocus();
+      TShiftState shift = KeysToShiftState(static_cast<unsigned>(Message.WParam));
+      if (Message.Msg == WM_LBUTTONDBLCLK) {
+        // A double click selects the word under the mouse.
+        std::u32string s = Chars();
+        int a = CharAt(Message.Pos().X), b = a, n = static_cast<int>(s.size());
+        while (a > 0 && IsWordChar(s[a - 1])) --a;
+        while (b < n && IsWordChar(s[b])) ++b;
+        SetSel(a, b);
+        return;
+      }
+      MoveCaret(CharAt(Message.Pos().X), shift.Contains(ssShift));
+      FSelecting = true;
+      return;
+    }
+    case WM_MOUSEMOVE:
+      if (FSelecting) MoveCaret(CharAt(Message.Pos().X), true);
+      break;
+    case WM_LBUTTONUP: FSelecting = false; break;
+    case CM_TEXTCHANGED:
+      if (!FChanging) {
+        // Text set by the program: caret at the start, nothing to undo, not modified.
+        FAnchor = FCaret = 0;
+        FScroll = 0;
+        FModified = false;
+        FCanUndo = false;
+        UpdateCaret();
+        Invalidate();
+        Change();
+      }
+      return;
+    case CM_FONTCHANGED:
+    case CM_ENABLEDCHANGED: Invalidate(); break;
+    case EM_GETSEL:
+      if (Message.WParam != 0) *reinterpret_cast<DWORD*>(Message.WParam) = static_cast<DWORD>(SelStart());
+      if (Message.LParam != 0) *reinterpret_cast<DWORD*>(Message.LParam) = static_cast<DWORD>(SelStart() + SelLength());
+      Message.Result = static_cast<LRESULT>((SelStart() & 0xFFFF) | ((SelStart() + SelLength()) << 16));
+      return;
+    case EM_SETSEL:
+      SetSel(static_cast<int>(Message.WParam), static_cast<int>(Message.LParam));
+      return;
+    case EM_REPLACESEL:
+      SetSelText(Message.LParam != 0 ? String(reinterpret_cast<const char*>(Message.LParam)) : String());
+      return;
+    case EM_POSFROMCHAR: {
+      // A single line has no position past its last character.
+      int i = static_cast<int>(Message.WParam);
+      if (i < 0 || i >= static_cast<int>(Chars().size())) {
+        Message.Result = -1;
+        return;
+      }
+      Message.Result = MAKELPARAM(TextX(i), TextRect().Top + 1);
+      return;
+    }
+    case EM_CHARFROMPOS:
+      Message.Result = CharAt(static_cast<std::int16_t>(Message.LParam & 0xFFFF));
+      return;
+    case EM_SETMARGINS:
+      if (Message.WParam & EC_LEFTMARGIN) FLeftMargin = static_cast<int>(Message.LParam & 0xFFFF);
+      if (Message.WParam & EC_RIGHTMARGIN) FRightMargin = static_cast<int>((Message.LParam >> 16) & 0xFFFF);
+      UpdateCaret();
+      Invalidate();
+      return;
+    case EM_GETMARGINS: Message.Result = MAKELPARAM(FLeftMargin, FRightMargin); return;
+    case EM_GETMODIFY: Message.Result = FModified ? 1 : 0; return;
+    case EM_SETMODIFY: FModified = Message.WParam != 0; return;
+    case EM_CANUNDO: Message.Result = FCanUndo ? 1 : 0; return;
+    case EM_EMPTYUNDOBUFFER: FCanUndo = false; return;
+    case EM_LIMITTEXT: SetMaxLength(static_cast<int>(Message.WParam)); return;
+    case EM_GETLIMITTEXT: Message.Result = FMaxLength; return;
+    case EM_SETREADONLY: SetReadOnly(Message.WParam != 0); Message.Result = 1; return;
+    case EM_SETPASSWORDCHAR: SetPasswordChar(static_cast<char32_t>(Message.WParam)); return;
+    case EM_GETPASSWORDCHAR: Message.Result = FPasswordChar; return;
+    case WM_CUT: CutToClipboard(); return;
+    case WM_COPY: CopyToClipboard(); return;
+    case WM_PASTE: PasteFromClipboard(); return;
+    case WM_UNDO:
+    case EM_UNDO:
+      Message.Result = FCanUndo ? 1 : 0;
+      Undo();
+      return;
+    case WM_CLEAR: ClearSelection(); return;
+    default: break;
+  }
+  TWinControl::Dispatch(Message);
+}
+
+void TCustomEdit::PaintWindow(const PAINTSTRUCT& PS) {
+  HDC dc = PS.hdc;
+  TRect r = ClientRect();
+  dc->DrawEdge(r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  COLORREF back = Enabled() ? ColorToRGB(Color()) : GetSysColor(COLOR_BTNFACE);
+  dc->FillRect(r, SolidBrush(back));
+  TRect t = TextRect();
+  int saved = dc->SaveDC();
+  dc->IntersectClipRect(r.Left, r.Top, r.Right, r.Bottom);
+  dc->SelectFont(Font()->LogFont());
+  dc->SetBkMode(TRANSPARENT);
+  String shown = Displayed();
+  int textH = CalcTextRect(Font(), "0", Rect(0, 0, 0, 0), DT_SINGLELINE).Height();
+  int y = t.Top + 1;
+  dc->SetTextColor(Enabled() ? ColorToRGB(Font()->Color()) : GetSysColor(COLOR_GRAYTEXT));
+  dc->TextOut(t.Left - FScroll, y, shown);
+  if ((Focused() || !FHideSelection) && SelLength() > 0) {
+    // The selection in highlight colours over the plain text.
+    int x0 = TextX(SelStart()), x1 = TextX(SelStart() + SelLength());
+    TRect sel = Rect(x0, y, x1, y + textH);
+    dc->FillRect(sel, SolidBrush(GetSysColor(COLOR_HIGHLIGHT)));
+    dc->SetTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
+    std::u32string s = Utf8ToUtf32(shown);
+    dc->TextOut(x0, y, Utf32ToUtf8(s.substr(SelStart(), SelLength())));
+  }
+  dc->RestoreDC(saved);
+}
+
+TRAVEL_IMPLEMENT_CLASS(TCustomEdit, TWinControl)
+TRAVEL_IMPLEMENT_CLASS(TEdit, TCustomEdit)

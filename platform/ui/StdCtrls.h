@@ -2,6 +2,9 @@
 // boxes and radio buttons, drawn in the classic desktop look.
 #pragma once
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/ui/Controls.h"
 
 enum TTextLayout { tlTop, tlCenter, tlBottom };
@@ -190,4 +193,102 @@ protected:
 private:
   TAlignment FAlignment = taRightJustify;
   bool FChecked = false;
+};
+
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+// A single line of text the user types in: caret, selection with the mouse and Shift with
+// the arrows, the clipboard, one step of undo. Positions and lengths count characters.
+class TCustomEdit : public TWinControl {
+  TRAVEL_CLASS(TCustomEdit, TWinControl)
+public:
+  explicit TCustomEdit(TComponent* AOwner = nullptr);
+  ~TCustomEdit() override;
+
+  // The most characters the user may type or paste (0: no limit).
+  int MaxLength() const { return FMaxLength; }
+  void SetMaxLength(int Value) { FMaxLength = std::max(0, Value); }
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  // Shown in place of every character (0: the text shows).
+  char32_t PasswordChar() const { return FPasswordChar; }
+  void SetPasswordChar(char32_t Value);
+  TEditCharCase CharCase() const { return FCharCase; }
+  void SetCharCase(TEditCharCase Value);
+  // The whole text is selected when the focus arrives from the keyboard.
+  bool AutoSelect() const { return FAutoSelect; }
+  void SetAutoSelect(bool Value) { FAutoSelect = Value; }
+  // The selection shows only while the edit has the focus.
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value);
+  // The user changed the text since it was last set.
+  bool Modified() const { return FModified; }
+  void SetModified(bool Value) { FModified = Value; }
+
+  int SelStart() const { return std::min(FAnchor, FCaret); }
+  void SetSelStart(int Value) { SetSel(Value, Value); }
+  int SelLength() const { return std::abs(FCaret - FAnchor); }
+  void SetSelLength(int Value) { SetSel(SelStart(), SelStart() + Value); }
+  String SelText() const;
+  // Replaces the selection as if typed (MaxLength aside).
+  void SetSelText(const String& Value);
+  void SelectAll() { SetSel(0, -1); }
+  void ClearSelection();
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
+  bool CanUndo() const { return FCanUndo; }
+  void Undo();
+  void ClearUndo() { FCanUndo = false; }
+  void Clear() { SetText(""); }
+  // The caret, in characters from the start.
+  int CaretPos() const { return FCaret; }
+
+  TNotifyEvent OnChange;
+
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  virtual void Change();
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  void PaintWindow(const PAINTSTRUCT& PS) override;
+  // Selects from Start to End (-1: the end of the text); the caret goes to End.
+  void SetSel(int Start, int End);
+
+private:
+  std::u32string Chars() const;
+  String Displayed() const;
+  // Puts Value in place of the selection; records undo and reports the change.
+  void ReplaceSel(std::u32string Value, bool ByUser);
+  // The user's change to the text: one step of undo kept, modified, reported.
+  void SetUserText(const String& Value, int Anchor, int Caret);
+  void MoveCaret(int Pos, bool Extend);
+  int CharAt(int X);
+  int TextX(int Pos);
+  void UpdateCaret();
+  TRect TextRect() const;
+
+  int FMaxLength = 0;
+  bool FReadOnly = false;
+  char32_t FPasswordChar = 0;
+  TEditCharCase FCharCase = ecNormal;
+  bool FAutoSelect = true;
+  bool FHideSelection = true;
+  bool FModified = false;
+  int FAnchor = 0;
+  int FCaret = 0;
+  int FScroll = 0;  // pixels of text scrolled out on the left
+  int FLeftMargin = 1, FRightMargin = 1;  // between the edge and the text
+  bool FSelecting = false;
+  bool FChanging = false;
+  bool FCanUndo = false;
+  String FUndoText;
+  int FUndoAnchor = 0, FUndoCaret = 0;
+};
+
+class TEdit : public TCustomEdit {
+  TRAVEL_CLASS(TEdit, TCustomEdit)
+public:
+  using TCustomEdit::TCustomEdit;
 };

@@ -101,6 +101,17 @@ TEST_F(StdCtrlsTest, LabelPaintsItsBackgroundUnlessTransparentAndPlacesTextByLay
   EXPECT_GT(countText(20, 40), 0);
   label->SetTransparent(true);
   EXPECT_EQ(H.Pixel({o.X + 90, o.Y + 2}), Face());
+  // Disabled, the text is embossed: shadow-coloured over a light copy, not the font colour.
+  label->SetEnabled(false);
+  auto count = [&](COLORREF C) {
+    int n = 0;
+    for (int y = 20; y < 40; ++y)
+      for (int x = 0; x < 60; ++x) n += H.Pixel({o.X + x, o.Y + y}) == C;
+    return n;
+  };
+  EXPECT_EQ(count(0xFF0000u), 0);
+  EXPECT_GT(count(GetSysColor(COLOR_BTNSHADOW)), 0);
+  EXPECT_GT(count(GetSysColor(COLOR_BTNHIGHLIGHT)), 0);
 }
 
 TEST_F(StdCtrlsTest, LabelAcceleratorFocusesItsControl) {
@@ -125,10 +136,14 @@ TEST_F(StdCtrlsTest, ButtonClicksOnReleaseOverItAndLooksPushedWhileHeld) {
   b->OnClick = [&](TObject*) { ++clicks; };
   Form->Show();
   TPoint c = Center(b);
+  TPoint corner = b->ClientToScreen({1, 1});  // inside the focused button's black frame
+  COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  EXPECT_NE(H.Pixel(corner), shadow);
   H.Press(c);
   H.RunUntilIdle();
   EXPECT_TRUE(b->Pressed());
   EXPECT_TRUE(b->Focused());
+  EXPECT_EQ(H.Pixel(corner), shadow);  // pushed: a shadow line all round
   // Dragged off, it pops out; back on, it is pushed again.
   H.MoveTo({c.X + 100, c.Y});
   H.RunUntilIdle();
@@ -331,7 +346,8 @@ TEST_F(StdCtrlsTest, ClassicFormRendersToPng) {
     return c;
   };
   add(new TLabel(form.get()), Bounds(12, 14, 60, 13), "客户(&N):");
-  auto* panel = add(new TPanel(form.get()), Bounds(90, 10, 150, 24), "Panel");
+  auto* edit = add(new TEdit(form.get()), Bounds(90, 10, 120, 21), "张三 Zhang");
+  auto* panel = add(new TPanel(form.get()), Bounds(220, 10, 140, 24), "Panel");
   panel->SetBevelOuter(bvLowered);
   add(new TBevel(form.get()), Bounds(12, 42, 350, 2), "")->SetShape(bsTopLine);
   auto* group = add(new TGroupBox(form.get()), Bounds(12, 52, 170, 100), "舱位");
@@ -353,7 +369,8 @@ TEST_F(StdCtrlsTest, ClassicFormRendersToPng) {
   ok->SetDefault(true);
   add(new TButton(form.get()), Bounds(285, 180, 75, 25), "取消")->SetCancel(true);
   form->Show();
-  c1->SetFocus();
+  edit->SetFocus();
+  edit->Perform(EM_SETSEL, 3, 8);
   String file = ::testing::TempDir() + "stdctrls.png";
   H.SaveScreen(file);
   EXPECT_EQ(H.Pixel(ok->ClientToScreen({0, 0})), GetSysColor(COLOR_WINDOWFRAME));  // default look

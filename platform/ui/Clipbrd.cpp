@@ -1,0 +1,14 @@
+#include "platform/ui/Clipbrd.h"
+
+namespace {
+std::unique_ptr<TClipboard>& Current() {
+  static std::unique_ptr<TClipboard> clipboard = std::make_unique<TClipboard>();
+  return clipboard;
+}
+}  // namespace
+
+TClipboard* Clipboard() { return Current().get(); }
+
+void SetClipboard(std::unique_ptr<TClipboard> Value) {
+  Current() = Value ? std::move(Value) : std::make_unique<TClipboard>();
+}

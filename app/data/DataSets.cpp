@@ -1,6 +1,7 @@
 #include "app/data/DataSets.h"
 
 #include "app/data/Notices.h"
+#include "platform/rtl/Exceptions.h"
 
 TRAVEL_IMPLEMENT_CLASS(TRecordSet, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TZrClientDataSet, TComponent)
@@ -10,8 +11,9 @@ namespace {
 
 bool Editing(const TDataSet* ds) { return ds->State() == dsEdit || ds->State() == dsInsert; }
 
-// Opening shared by both wrappers: a failure is shown with the statement and goes no
-// further; the record count then reports the closed set.
+// Opening shared by both wrappers: a failure is shown with the statement, once; the
+// caller is then stopped by the silent abort rather than by a second error about the
+// closed set.
 int OpenWith(TCustomADODataSet* ds, const String& SQL, const std::vector<TDBParameter>& Params,
              const std::function<void(const String&)>& setStatement) {
   TADOConnection* conn = ds->Connection();
@@ -23,6 +25,7 @@ int OpenWith(TCustomADODataSet* ds, const String& SQL, const std::vector<TDBPara
     ds->Open();
   } catch (const Exception& e) {
     ShowInfo("SQL语句错误,原文如下:\r\n" + SQL + "\r\n\r\n错误提示:\r\n" + e.Message());
+    throw EAbort();
   }
   return ds->RecordCount();
 }

@@ -22,8 +22,8 @@ public:
   void SetReportGroup(int v) { FReportGroup = v; }
 
   // Runs the statement with the parameters and answers the record count. A failing
-  // statement is shown with its text ("SQL语句错误,原文如下:"); the query then stays
-  // closed, so the record count raises the closed data set error to the caller.
+  // statement is shown with its text ("SQL语句错误,原文如下:"); the query stays closed
+  // and the silent EAbort stops the caller without a second report.
   int Open(const String& SQL, const std::vector<TDBParameter>& Params = {});
   // A persistent field of the query: name, display label, display width 75, visibility,
   // and the size when size is 0 or more (-1 keeps the class's).

@@ -89,6 +89,19 @@ int TDatabase::BeginTrans() { return FConnection->BeginTrans(); }
 void TDatabase::CommitTrans() { FConnection->CommitTrans(); }
 void TDatabase::RollbackTrans() { FConnection->RollbackTrans(); }
 
+bool TDatabase::InTransaction() const { return FConnection->InTransaction(); }
+
+void TDatabase::BeginWriteTrans(const String& Table) {
+  FConnection->BeginWriteTrans();
+  if (FConnection->Engine() != TSqlEngine::PostgreSQL) return;
+  try {
+    ExecSQL("lock table " + Table + " in share row exclusive mode");
+  } catch (...) {
+    RollbackTrans();
+    throw;
+  }
+}
+
 // The text after "Key=" up to the next ";". The original answered an empty text for the
 // last item of a string without a closing ";"; here that item's value is answered too.
 String TDatabase::ConnectionValue(const String& Key) const {

@@ -59,6 +59,28 @@ public:
   int BeginTrans();
   void CommitTrans();
   void RollbackTrans();
+  bool InTransaction() const;
+  // Begins a transaction in which nobody else writes Table until it ends: SQLite takes
+  // the database's write lock at once, PostgreSQL locks the table against other writers
+  // (readers go on). A read of the table's largest Id and the insert that uses it so
+  // cannot interleave with another operator's.
+  void BeginWriteTrans(const String& Table);
+  // Runs Work inside such a transaction: commits when it answers true, rolls back when
+  // it answers false or raises (the exception then continues).
+  template <class F>
+  bool InWriteTrans(const String& Table, F Work) {
+    BeginWriteTrans(Table);
+    bool ok = false;
+    try {
+      ok = Work();
+      if (ok) CommitTrans();
+      else RollbackTrans();
+    } catch (...) {
+      if (InTransaction()) RollbackTrans();
+      throw;
+    }
+    return ok;
+  }
 
   // The value of a key of the connection string ("" when the key is absent).
   String ConnectionValue(const String& Key) const;

@@ -332,25 +332,18 @@ bool TXianLuSet::LoadById(int Id, RXianLu& Rec) {
 }
 
 bool TXianLuSet::StoreRecord(RXianLu& Rec) {
-  AppDatabase->BeginTrans();
-  int rows = 0;
-  try {
-    int newId = Rec.Id;
+  int newId = Rec.Id;
+  bool ok = AppDatabase->InWriteTrans("xianlu", [&] {
     String sql = XianLuTable().UpdateSql;
     if (Rec.Id <= 0) {
       AppRecordSet->Open("select max(Id) from xianlu");
       newId = AppRecordSet->DataSet()->Fields()[0]->AsInteger() + 1;
       sql = XianLuTable().InsertSql;
     }
-    rows = AppDatabase->ExecSQL(sql, RecordParams(XianLuTable(), Rec, newId));
-    if (rows == 1 && Rec.Id <= 0) Rec.Id = newId;
-    if (rows == 1) AppDatabase->CommitTrans();
-    else AppDatabase->RollbackTrans();
-  } catch (...) {
-    AppDatabase->RollbackTrans();
-    throw;
-  }
-  return rows == 1;
+    return AppDatabase->ExecSQL(sql, RecordParams(XianLuTable(), Rec, newId)) == 1;
+  });
+  if (ok) Rec.Id = newId;  // only once the row is committed
+  return ok;
 }
 
 bool TXianLuSet::SaveRecord(RXianLu& Rec) {

@@ -135,36 +135,32 @@ public:
     }
   }
 
-  // Writes the current row: update by its Id, or insert with Id = max(Id) + 1.
+  // Writes the current row: update by its Id, or insert with Id = max(Id) + 1. The
+  // largest Id is read and the row inserted under the table's write lock, so that two
+  // operators saving at once on the server cannot both take the same Id.
   bool SaveCurrent() {
     PostEdits();
-    int newId = IdField->AsInteger();
-    String sql = FDesc.UpdateSql;
-    if (newId == 0) {
-      newId = NextId();
-      sql = FDesc.InsertSql;
-    }
-    std::vector<TDBParameter> params;
-    for (std::size_t i = 0; i < FFields.size(); ++i)
-      if (FDesc.Columns[i].Stored) params.push_back(DBParam(FFields[i]->FieldName(), FFields[i]->Value()));
-    params.push_back(DBParam("Id", newId));
-    int rows = AppDatabase->ExecSQL(sql, params);
-    if (rows == 1) IdField->SetAsInteger(newId);
-    return rows == 1;
+    int id = IdField->AsInteger();
+    if (id != 0) return StoreCurrent(FDesc.UpdateSql, id);
+    return AppDatabase->InWriteTrans(FDesc.TableName, [&] { return StoreCurrent(FDesc.InsertSql, NextId()); });
   }
 
+  // The save of an editor. A record whose Id is not among the cached rows (a transient
+  // table object, or a row another window added) is updated by its Id in the database
+  // and then joins the cached rows. A save that raises leaves the cached rows as they were.
   virtual bool SaveRecord(R& Rec) {
-    if (Rec.Id > 0) {
-      if (!Query()->Locate(IdField->FieldName(), Variant(Rec.Id), TLocateOptions())) {
-        ShowInfo(Format("没有定位到%d", {Rec.Id}));
-        return false;
-      }
-      Query()->Edit();
-    } else {
-      Query()->Append();
+    bool cached = Rec.Id <= 0 || (Query()->Active() && Query()->Locate(IdField->FieldName(), Variant(Rec.Id), TLocateOptions()));
+    if (!cached) return SaveUncached(Rec);
+    if (Rec.Id > 0) Query()->Edit();
+    else Query()->Append();
+    bool ok = false;
+    try {
+      WriteRecord(Rec);
+      ok = SaveCurrent();
+    } catch (...) {
+      CancelEdits();
+      throw;
     }
-    WriteRecord(Rec);
-    bool ok = SaveCurrent();
     if (ok) PostRecord();
     else CancelEdits();
     if (ok) {
@@ -243,6 +239,29 @@ public:
   }
 
 protected:
+  bool StoreCurrent(const String& Sql, int Id) {
+    std::vector<TDBParameter> params;
+    for (std::size_t i = 0; i < FFields.size(); ++i)
+      if (FDesc.Columns[i].Stored) params.push_back(DBParam(FFields[i]->FieldName(), FFields[i]->Value()));
+    params.push_back(DBParam("Id", Id));
+    int rows = AppDatabase->ExecSQL(Sql, params);
+    if (rows == 1) IdField->SetAsInteger(Id);
+    return rows == 1;
+  }
+
+  bool SaveUncached(const R& Rec) {
+    if (AppDatabase->ExecSQL(FDesc.UpdateSql, RecordParams(FDesc, Rec, Rec.Id)) != 1) {
+      ShowInfo(Format("没有定位到%d", {Rec.Id}));
+      return false;
+    }
+    if (Query()->Active()) {
+      Query()->Append();
+      WriteRecord(Rec);
+      PostRecord();
+    }
+    return true;
+  }
+
   int NextId() {
     AppRecordSet->Open("select max(Id) from " + String(FDesc.TableName));
     return AppRecordSet->DataSet()->Fields()[0]->AsInteger() + 1;

@@ -201,9 +201,16 @@ void TADOConnection::Close() {
   if (AfterDisconnect) AfterDisconnect(this);
 }
 
-int TADOConnection::BeginTrans() {
+int TADOConnection::BeginTrans() { return BeginTransWith("BEGIN"); }
+
+int TADOConnection::BeginWriteTrans() {
   Open();
-  if (FTransLevel == 0) FProvider->ExecuteDirect("BEGIN");
+  return BeginTransWith(Engine() == TSqlEngine::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
+}
+
+int TADOConnection::BeginTransWith(const String& Begin) {
+  Open();
+  if (FTransLevel == 0) FProvider->ExecuteDirect(Begin);
   else FProvider->ExecuteDirect("SAVEPOINT travel_" + std::to_string(FTransLevel));
   return ++FTransLevel;
 }

@@ -127,6 +127,10 @@ public:
   // Transactions nest: the outermost one is the database's, inner ones are save points.
   // BeginTrans answers the new nesting level.
   int BeginTrans();
+  // The same, but an outermost transaction takes the database's write lock at once (SQLite
+  // BEGIN IMMEDIATE), so that what it reads stays true until it writes. Other engines
+  // begin as BeginTrans; the caller locks what it needs there.
+  int BeginWriteTrans();
   void CommitTrans();
   void RollbackTrans();
   bool InTransaction() const { return FTransLevel > 0; }
@@ -144,6 +148,7 @@ public:
 private:
   friend class TCustomADODataSet;
   friend class TADOCommand;
+  int BeginTransWith(const String& Begin);
   String FConnectionString;
   std::unique_ptr<TDbProvider> FProvider;
   bool FLoginPrompt = true;

@@ -191,15 +191,11 @@ TEST_F(DatabaseTest, QuerySetOpensWithPersistentFields) {
   EXPECT_EQ(set.NameField->AsString(), "改");
 }
 
-TEST_F(DatabaseTest, FailedOpenShowsTheStatementThenReportsTheClosedSet) {
+TEST_F(DatabaseTest, FailedOpenShowsTheStatementOnceThenAbortsSilently) {
   TXianLuSet set;
   Dialogs.Answer(mrOk);
-  try {
-    set.Open("select * from nosuch");
-    FAIL();
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Cannot perform this operation on a closed dataset");
-  }
+  EXPECT_THROW(set.Open("select * from nosuch"), EAbort);
+  EXPECT_FALSE(set.Query()->Active());
   ASSERT_EQ(Dialogs.Calls().size(), 1u);
   const String& text = Dialogs.Calls()[0].Text;
   EXPECT_EQ(text.rfind("\r\nSQL语句错误,原文如下:\r\nselect * from nosuch\r\n\r\n错误提示:\r\n", 0), 0u) << text;

@@ -153,11 +153,24 @@ TEST_F(MasterTablesTest, SaveRecordOfARowNotInTheList) {
   ASSERT_TRUE(set.SaveRecord((set.Query(where), a)));
   where.Fld("TuanDuiBianHao")->SetAsString("nothing");
   set.Query(where);
-  Dialogs.Answer(mrOk);
+  // Stored but filtered out of the list: updated by its Id, then shown in the list.
   a.YeWuYuan = "李";
-  EXPECT_FALSE(set.SaveRecord(a));
+  EXPECT_TRUE(set.SaveRecord(a));
+  EXPECT_TRUE(Dialogs.Calls().empty());
+  ASSERT_EQ(set.Query()->RecordCount(), 1);
+  EXPECT_EQ(set.Field("YeWuYuan")->AsString(), "李");
+  RTuanDui stored;
+  ASSERT_TRUE(TTuanDuiSet::Navigate(1, 0, stored));
+  EXPECT_EQ(stored.YeWuYuan, "李");
+  // Neither listed nor stored: the notice, and nothing changes.
+  Dialogs.Answer(mrOk);
+  RTuanDui gone;
+  gone.Id = 77;
+  EXPECT_FALSE(set.SaveRecord(gone));
   ASSERT_EQ(Dialogs.Calls().size(), 1u);
-  EXPECT_EQ(Dialogs.Calls()[0].Text, "\r\n没有定位到1\t");
+  EXPECT_EQ(Dialogs.Calls()[0].Text, "\r\n没有定位到77\t");
+  EXPECT_EQ(set.Query()->RecordCount(), 1);
+  set.Query(where);
   // A negative Id is appended, finds no row to update, and the cached row goes again.
   RTuanDui neg;
   neg.Id = -5;

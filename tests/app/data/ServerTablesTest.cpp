@@ -47,6 +47,15 @@ protected:
     }
     ADD_FAILURE() << "the other save never waited";
   }
+  // A complaint saved through the set after a search for all rows.
+  static RTouSu SavedComplaint(TTouSuSet& Set, const char* Name) {
+    TTouSuWhere all;
+    Set.Query(all);
+    RTouSu r;
+    r.XinMing = Name;
+    EXPECT_TRUE(Set.SaveRecord(r));
+    return r;
+  }
   String Conn;
   TScriptedDialogService Dialogs;
 };
@@ -180,11 +189,7 @@ TEST_P(ServerTablesTest, OperatorsSavingAtOnceTakeDifferentIds) {
 // save was an edit or a new row.
 TEST_P(ServerTablesTest, ARaisingSaveLeavesTheCachedRowsAsTheyWere) {
   TTouSuSet set;
-  TTouSuWhere all;
-  set.Query(all);
-  RTouSu kept;
-  kept.XinMing = "kept";
-  ASSERT_TRUE(set.SaveRecord(kept));
+  RTouSu kept = SavedComplaint(set, "kept");
   // A table of the same name without the columns: the largest Id reads, writes fail.
   AppDatabase->ExecSQL("alter table tousu rename to tousu_moved");
   AppDatabase->ExecSQL("create table tousu (Id integer primary key)");
@@ -206,15 +211,12 @@ TEST_P(ServerTablesTest, ARaisingSaveLeavesTheCachedRowsAsTheyWere) {
 // transient table object that never searched still saves it.
 TEST_P(ServerTablesTest, ARecordNotAmongTheRowsIsSavedByItsId) {
   TTouSuSet first;
-  TTouSuWhere where;
-  first.Query(where);
-  RTouSu a;
-  a.XinMing = "a";
-  ASSERT_TRUE(first.SaveRecord(a));
+  RTouSu a = SavedComplaint(first, "a");
 
   TTouSuSet transient;
   a.LeiRong = "second save";
   ASSERT_TRUE(transient.SaveRecord(a));
+  TTouSuWhere where;
   where.Fld("XinMing")->SetAsString("nobody");
   TTouSuSet filtered;
   filtered.Query(where);

@@ -143,6 +143,30 @@ TEST_P(EngineTest, TransactionsRollBackAndNest) {
   EXPECT_THROW(Conn->CommitTrans(), EDatabaseError);
 }
 
+// A write transaction on the file holds the write lock from its start: a second one
+// waits (here gives up after its time-out) before its owner has written anything; a
+// nested one is a save point as with BeginTrans.
+TEST(SqliteWriteTransaction, TakesTheWriteLockAtOnce) {
+  auto first = OpenFresh(TEngine::SQLite);
+  Exec(*first, "create table t (Id integer)");
+  TADOConnection second;
+  second.SetConnectionString(first->ConnectionString());
+  second.SetCommandTimeout(1);
+  second.Open();
+  EXPECT_EQ(first->BeginWriteTrans(), 1);
+  EXPECT_THROW(second.BeginWriteTrans(), Exception);
+  EXPECT_FALSE(second.InTransaction());
+  EXPECT_EQ(second.BeginTrans(), 1) << "a reader's transaction still begins";
+  second.RollbackTrans();
+  EXPECT_EQ(first->BeginWriteTrans(), 2);
+  Exec(*first, "insert into t values (1)");
+  first->CommitTrans();
+  first->CommitTrans();
+  EXPECT_EQ(second.BeginWriteTrans(), 1);
+  EXPECT_EQ(Exec(second, "delete from t"), 1);
+  second.CommitTrans();
+}
+
 TEST_P(EngineTest, OriginalDialectFormsWork) {
   Exec(*Conn, "create table gerenkehu (Id integer, XinMing varchar(20), ShengRi timestamp, [Note] varchar(10))");
   Exec(*Conn, "insert into gerenkehu values (1, 'Zhang', :d, 'a')", {{"d", TDbValue::DateTime(41293)}});      // 2013-01-19

@@ -572,17 +572,80 @@ auto ReadBufferRow(TDataLink* ALink, int ARow, F ARead) -> decltype(ARead()) {
 Variant TcxDBDataProvider::GetGridModeValue(int ARecordIndex, TcxCustomDataField* AField) {
   auto* f = dynamic_cast<TcxDBDataField*>(AField);
   TField* field = f ? f->Field() : nullptr;
-  if (!field || ARecordIndex < 0 || ARecordIndex >= FDataLink->RecordCount())
+  if (!field) return TcxCustomDataProvider::GetGridModeValue(ARecordIndex, AField);
+  if (ARecordIndex < 0 || ARecordIndex >= FDataLink->RecordCount()) {
+    if (FReadingCurrentRecord || IsInserting()) return field->IsNull() ? Null() : field->AsVariant();
     return TcxCustomDataProvider::GetGridModeValue(ARecordIndex, AField);
+  }
   return ReadBufferRow(FDataLink.get(), ARecordIndex, [field] { return field->IsNull() ? Null() : field->AsVariant(); });
 }
 
 String TcxDBDataProvider::GetGridModeDisplayText(int ARecordIndex, TcxCustomDataField* AField) {
   auto* f = dynamic_cast<TcxDBDataField*>(AField);
   TField* field = f ? f->Field() : nullptr;
-  if (!field || ARecordIndex < 0 || ARecordIndex >= FDataLink->RecordCount())
+  if (!field) return TcxCustomDataProvider::GetGridModeDisplayText(ARecordIndex, AField);
+  if (ARecordIndex < 0 || ARecordIndex >= FDataLink->RecordCount()) {
+    if (FReadingCurrentRecord || IsInserting()) return field->DisplayText();
     return TcxCustomDataProvider::GetGridModeDisplayText(ARecordIndex, AField);
+  }
   return ReadBufferRow(FDataLink.get(), ARecordIndex, [field] { return field->DisplayText(); });
+}
+
+bool TcxDBDataProvider::GridModeSearch(const String& AText, bool AForward, bool AFromNext) {
+  TDataSet* ds = DataSet();
+  TcxCustomDataController* dc = DataController();
+  TcxCustomDataField* item = dc->SearchField();
+  if (!ds || !item || IsEditing() || !ds->Active() || (ds->Bof() && ds->Eof())) return false;
+  auto matches = [&] {
+    FReadingCurrentRecord = true;
+    TFinally clear{[this] { FReadingCurrentRecord = false; }};
+    return cxTextMatches(GetGridModeDisplayText(-1, item), AText, true);
+  };
+  if (!AFromNext && matches()) {
+    dc->UpdateFocused();
+    return true;
+  }
+  bool found = false;
+  BeginUpdateData();
+  cxTryFinally(
+      [&] {
+        SavePosition();
+        TBookmarkStr start;
+        bool ended = false;
+        // One step; at an end either the search stops (searching on) or it wraps, and from
+        // then on arriving back at the starting record closes the circle.
+        auto step = [&] {
+          if (AForward) ds->Next(); else ds->Prior();
+          if (AForward ? !ds->Eof() : !ds->Bof()) return;
+          if (AFromNext) {
+            ended = true;
+            return;
+          }
+          if (AForward) ds->First(); else ds->Last();
+          start = FSavePosInfo.Bookmark;
+        };
+        bool atEnd = false;
+        if (AFromNext)
+          step();
+        else
+          atEnd = AForward ? ds->Eof() : ds->Bof();
+        while (!ended && (!(AForward ? ds->Eof() : ds->Bof()) || AFromNext || atEnd)) {
+          atEnd = false;
+          if (!start.empty() && ds->Bookmark() == start) break;
+          if (matches()) {
+            found = true;
+            break;
+          }
+          step();
+        }
+        if (!found) RestorePosition();
+      },
+      [this] { EndUpdateData(); });
+  if (found) {
+    dc->UpdatePrevSelection();
+    dc->Change(dccLayout);
+  }
+  return found;
 }
 
 void TcxDBDataProvider::Scroll(int ADistance) {
@@ -1668,4 +1731,10 @@ void TcxDBDataController::ForEachRow(bool ASelectedOnly, const TcxDataController
   } else {
     for (ds->First(); !ds->Eof(); ds->Next()) focused();
   }
+}
+
+bool TcxDBDataController::GridModeLocate(const String& AText, bool AForward, bool AFromNext) {
+  Search()->Lock();
+  TFinally unlock{[this] { Search()->Unlock(); }};
+  return DBProvider()->GridModeSearch(AText, AForward, AFromNext);
 }

@@ -239,6 +239,9 @@ public:
   void UpdateGridModeBufferCount() override;
   int GetGridModeBufferCount();
   void UpdateGridModeBuffer();
+  // Incremental search over the data set in grid mode: from the current record (or the next
+  // one), wrapping at an end unless searching on from the next record.
+  bool GridModeSearch(const String& AText, bool AForward, bool AFromNext);
   std::unique_ptr<TcxValueDefReader> CreateValueDefReader() override;
   void ActiveChanged(bool AActive) override;
   void DataScrolled(int ADistance) override;
@@ -291,6 +294,7 @@ private:
   int FUpdatingRecordIndex = cxNoRecordIndex;
   bool FUpdatingRecordWasNew = false;
   bool FGridModeChangeRefresh = false;
+  bool FReadingCurrentRecord = false;
 };
 
 // Reads a value definition's value from the TField of the data field owning it.
@@ -419,6 +423,7 @@ public:
   void SelectFromAnchor(int ARowIndex, bool AKeepSelection) override;
   void SelectAll() override;
   void ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc) override;
+  bool GridModeLocate(const String& AText, bool AForward, bool AFromNext) override;
   // "DataController not in GridMode" outside grid mode.
   TBookmarkStr GetSelectedBookmark(int Index);
   TBookmarkStr GetSelectionAnchorBookmark();

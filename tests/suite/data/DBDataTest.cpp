@@ -555,4 +555,37 @@ TEST_F(DBGridModeTest, BookmarkSelectionAnswersOnlyInGridMode) {
   EXPECT_THROW(dc->GetSelectedBookmark(0), EcxInvalidDataControllerOperation);
 }
 
+// Incremental search in grid mode walks the data set, not the buffer: it wraps at the end
+// and stops where it started; searching on from the last record does not wrap.
+TEST_F(DBGridModeTest, IncrementalSearchWalksTheDataSet) {
+  TcxDataControllerSearch* search = dc->Search();
+  ASSERT_TRUE(search->Locate(0, "999"));
+  EXPECT_EQ(Id(), 999);
+  EXPECT_EQ(dc->GetValue(dc->GetFocusedRecordIndex(), 0), Variant(999));
+  ASSERT_TRUE(search->LocateNext(true));
+  EXPECT_EQ(Id(), 9990);
+  ASSERT_TRUE(search->LocateNext(false));
+  EXPECT_EQ(Id(), 999);
+
+  // From near the end the search wraps to the first records.
+  query->MoveBy(9000);
+  ASSERT_EQ(Id(), 9999);
+  search->Cancel();
+  ASSERT_TRUE(search->Locate(0, "12"));
+  EXPECT_EQ(Id(), 12);
+
+  // Nothing matches: the search comes round to its start and leaves the position alone.
+  query->MoveBy(500);
+  search->Cancel();
+  EXPECT_FALSE(search->Locate(0, "x"));
+  EXPECT_EQ(Id(), 512);
+
+  // Searching on from the last record stops at the end.
+  search->Cancel();
+  ASSERT_TRUE(search->Locate(0, "10000"));
+  ASSERT_EQ(Id(), 10000);
+  EXPECT_FALSE(search->LocateNext(true));
+  EXPECT_EQ(Id(), 10000);
+}
+
 }  // namespace

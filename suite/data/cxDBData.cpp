@@ -1469,21 +1469,10 @@ TBookmarkStr TcxDBDataSelection::GetRowBookmark(int ARowIndex) const {
 }
 
 bool TcxDBDataSelection::FindBookmark(const TBookmarkStr& ABookmark, int& AIndex) const {
-  int low = 0, high = int(FBookmarks.size()) - 1;
-  while (low <= high) {
-    int middle = (low + high) / 2;
-    int c = Compare(FBookmarks[size_t(middle)], ABookmark);
-    if (c == 0) {
-      AIndex = middle;
-      return true;
-    }
-    if (c < 0)
-      low = middle + 1;
-    else
-      high = middle - 1;
-  }
-  AIndex = low;
-  return false;
+  auto it = std::lower_bound(FBookmarks.begin(), FBookmarks.end(), ABookmark,
+                             [this](const TBookmarkStr& A, const TBookmarkStr& B) { return Compare(A, B) < 0; });
+  AIndex = int(it - FBookmarks.begin());
+  return it != FBookmarks.end() && SameBookmark(*it, ABookmark);
 }
 
 bool TcxDBDataSelection::RemoveInvalidBookmarks() {

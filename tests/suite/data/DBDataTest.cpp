@@ -547,10 +547,15 @@ TEST_F(DBGridModeTest, SavedFocusedRecordIsABookmark) {
 TEST_F(DBGridModeTest, BookmarkSelectionAnswersOnlyInGridMode) {
   dc->SetMultiSelect(true);
   dc->SetSelectionAnchor(2);
+  dc->SelectFromAnchor(4, false);
+  ASSERT_EQ(dc->GetSelectedCount(), 3);
   ASSERT_TRUE(dc->HasSelectionAnchor());
   EXPECT_EQ(dc->GetSelectionAnchorRowIndex(), -1);
   EXPECT_FALSE(dc->GetSelectionAnchorBookmark().empty());
+  // Leaving grid mode drops the bookmark selection instead of reading it as rows.
   dc->DataModeController()->SetGridMode(false);
+  EXPECT_EQ(dc->GetSelectedCount(), 0);
+  EXPECT_FALSE(dc->IsRowSelected(0));
   EXPECT_THROW(dc->GetSelectionAnchorBookmark(), EcxInvalidDataControllerOperation);
   EXPECT_THROW(dc->GetSelectedBookmark(0), EcxInvalidDataControllerOperation);
 }

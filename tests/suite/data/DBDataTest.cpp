@@ -593,4 +593,25 @@ TEST_F(DBGridModeTest, IncrementalSearchWalksTheDataSet) {
   EXPECT_EQ(Id(), 10000);
 }
 
+// Each selected record is visited at the focused row, the data set moved to its bookmark,
+// also for records outside the buffer window; all rows means every record of the data set.
+TEST_F(DBGridModeTest, ForEachRowVisitsRecordsByMovingTheDataSet) {
+  dc->SetMultiSelect(true);
+  for (int row : {2, 70}) dc->ChangeRowSelection(row, true);
+  query->MoveBy(8000);
+  dc->ChangeRowSelection(dc->GetFocusedRowIndex(), true);
+  const int far = Id();
+  std::vector<int> visited;
+  auto visit = [&](int ARowIndex, const TcxRowInfo& AInfo) {
+    EXPECT_EQ(ARowIndex, dc->GetFocusedRowIndex());
+    visited.push_back(dc->GetValue(AInfo.RecordIndex, 0).AsInteger());
+  };
+  dc->ForEachRow(true, visit);
+  EXPECT_EQ(visited, (std::vector<int>{3, 71, far}));
+
+  visited.clear();
+  dc->ForEachRow(false, visit);
+  EXPECT_EQ(visited, Ids(1, 10000));
+}
+
 }  // namespace

@@ -533,11 +533,24 @@ void TDataSet::ClearFields() {
 
 TBookmark TDataSet::GetBookmark() const {
   if (!BookmarkAvailable()) return TBookmark();
-  return std::to_string(FView[static_cast<std::size_t>(FCurrent)]->Id);
+  return std::to_string(FView[static_cast<std::size_t>(ActiveViewIndex())]->Id);
+}
+
+// The cached row the fields read: a grid reading another row of its window through the
+// link's ActiveRecord asks for that row's bookmark. -1 for the row being inserted.
+int TDataSet::ActiveViewIndex() const {
+  if (FOverride < 0) return FState == dsInsert ? -1 : FCurrent;
+  int index = FOverride;
+  if (FState == dsInsert) {
+    if (index == FInsertAt) return -1;
+    if (index > FInsertAt) --index;
+  }
+  return index;
 }
 
 bool TDataSet::BookmarkAvailable() const {
-  return Active() && FState != dsInsert && FCurrent >= 0 && FCurrent < static_cast<int>(FView.size());
+  int index = ActiveViewIndex();
+  return Active() && index >= 0 && index < static_cast<int>(FView.size());
 }
 
 std::int64_t TDataSet::ParseBookmark(const TBookmark& b) const {

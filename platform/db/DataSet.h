@@ -178,6 +178,7 @@ private:
   // The rows as the data links see them: the visible rows plus the row being inserted.
   int VirtualCount() const;
   int VirtualCurrent() const;
+  int ActiveViewIndex() const;
   const std::vector<TDbValue>* VirtualRow(int index) const;
   bool Editing() const { return FState == dsEdit || FState == dsInsert; }
   void CheckEditing() const;

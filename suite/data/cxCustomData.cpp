@@ -181,7 +181,8 @@ void TcxCustomDataController::RemoveFieldReferences(TcxCustomDataField* AField) 
   }
   if (AField == FIncrementalFilterField) ResetIncrementalFilter();
   if (AField == FSearchField) {
-    if (FSearch) FSearch->Cancel();
+    // While the controller is destroyed nothing is left to tell about the ended search.
+    if (FSearch && !FDestroying) FSearch->Cancel();
     FSearchField = nullptr;
   }
 }

@@ -421,6 +421,7 @@ void TcxDBDataLink::DataSetChanged() {
     cxTryFinally(
         [&] {
           p->UpdateGridModeBuffer();
+          if (p->DataController()->MultiSelect()) p->DBDataController()->DBSelection()->RemoveInvalidBookmarks();
           p->DataController()->CheckSavedFocusedRecord(-1);
           if (ds->State() == dsInsert) InsertingRecord();
         },
@@ -571,17 +572,80 @@ auto ReadBufferRow(TDataLink* ALink, int ARow, F ARead) -> decltype(ARead()) {
 Variant TcxDBDataProvider::GetGridModeValue(int ARecordIndex, TcxCustomDataField* AField) {
   auto* f = dynamic_cast<TcxDBDataField*>(AField);
   TField* field = f ? f->Field() : nullptr;
-  if (!field || ARecordIndex < 0 || ARecordIndex >= FDataLink->RecordCount())
+  if (!field) return TcxCustomDataProvider::GetGridModeValue(ARecordIndex, AField);
+  if (ARecordIndex < 0 || ARecordIndex >= FDataLink->RecordCount()) {
+    if (FReadingCurrentRecord || IsInserting()) return field->IsNull() ? Null() : field->AsVariant();
     return TcxCustomDataProvider::GetGridModeValue(ARecordIndex, AField);
+  }
   return ReadBufferRow(FDataLink.get(), ARecordIndex, [field] { return field->IsNull() ? Null() : field->AsVariant(); });
 }
 
 String TcxDBDataProvider::GetGridModeDisplayText(int ARecordIndex, TcxCustomDataField* AField) {
   auto* f = dynamic_cast<TcxDBDataField*>(AField);
   TField* field = f ? f->Field() : nullptr;
-  if (!field || ARecordIndex < 0 || ARecordIndex >= FDataLink->RecordCount())
+  if (!field) return TcxCustomDataProvider::GetGridModeDisplayText(ARecordIndex, AField);
+  if (ARecordIndex < 0 || ARecordIndex >= FDataLink->RecordCount()) {
+    if (FReadingCurrentRecord || IsInserting()) return field->DisplayText();
     return TcxCustomDataProvider::GetGridModeDisplayText(ARecordIndex, AField);
+  }
   return ReadBufferRow(FDataLink.get(), ARecordIndex, [field] { return field->DisplayText(); });
+}
+
+bool TcxDBDataProvider::GridModeSearch(const String& AText, bool AForward, bool AFromNext) {
+  TDataSet* ds = DataSet();
+  TcxCustomDataController* dc = DataController();
+  TcxCustomDataField* item = dc->SearchField();
+  if (!ds || !item || IsEditing() || !ds->Active() || (ds->Bof() && ds->Eof())) return false;
+  auto matches = [&] {
+    FReadingCurrentRecord = true;
+    TFinally clear{[this] { FReadingCurrentRecord = false; }};
+    return cxTextMatches(GetGridModeDisplayText(-1, item), AText, true);
+  };
+  if (!AFromNext && matches()) {
+    dc->UpdateFocused();
+    return true;
+  }
+  bool found = false;
+  BeginUpdateData();
+  cxTryFinally(
+      [&] {
+        SavePosition();
+        TBookmarkStr start;
+        bool ended = false;
+        // One step; at an end either the search stops (searching on) or it wraps, and from
+        // then on arriving back at the starting record closes the circle.
+        auto step = [&] {
+          if (AForward) ds->Next(); else ds->Prior();
+          if (AForward ? !ds->Eof() : !ds->Bof()) return;
+          if (AFromNext) {
+            ended = true;
+            return;
+          }
+          if (AForward) ds->First(); else ds->Last();
+          start = FSavePosInfo.Bookmark;
+        };
+        bool atEnd = false;
+        if (AFromNext)
+          step();
+        else
+          atEnd = AForward ? ds->Eof() : ds->Bof();
+        while (!ended && (!(AForward ? ds->Eof() : ds->Bof()) || AFromNext || atEnd)) {
+          atEnd = false;
+          if (!start.empty() && ds->Bookmark() == start) break;
+          if (matches()) {
+            found = true;
+            break;
+          }
+          step();
+        }
+        if (!found) RestorePosition();
+      },
+      [this] { EndUpdateData(); });
+  if (found) {
+    dc->UpdatePrevSelection();
+    dc->Change(dccLayout);
+  }
+  return found;
 }
 
 void TcxDBDataProvider::Scroll(int ADistance) {
@@ -1341,4 +1405,325 @@ void TcxDBDataController::UpdateEditingRecord() {
   if (index == cxNoRecordIndex) return;
   p->RememberUpdating(index, p->IsInserting());
   RefreshRecord(index);
+}
+
+// ---------------------------------------------------------------- selection by bookmarks
+
+namespace {
+const char* const cxSDataNotInGridMode = "DataController not in GridMode";
+}  // namespace
+
+TcxDBDataController* TcxDBDataSelection::DBDataController() const {
+  return static_cast<TcxDBDataController*>(DataController());
+}
+
+bool TcxDBDataSelection::IsGridMode() const { return DataController()->IsGridMode(); }
+
+int TcxDBDataSelection::Compare(const TBookmarkStr& A, const TBookmarkStr& B) const {
+  return DBDataController()->DBProvider()->CompareBookmarks(A, B);
+}
+
+void TcxDBDataSelection::ClearAnchor() {
+  TcxDataSelection::ClearAnchor();
+  FAnchorBookmark.clear();
+}
+
+void TcxDBDataSelection::InsertEntry(int AIndex, int ARowIndex, int ALevel, int ARecordIndex) {
+  TcxDataSelection::InsertEntry(AIndex, ARowIndex, ALevel, ARecordIndex);
+  if (!IsGridMode() || FSyncingCount) return;
+  TBookmarkStr bookmark = GetRowBookmark(ARowIndex);
+  if (AIndex < 0 || AIndex >= int(FBookmarks.size()))
+    FBookmarks.push_back(bookmark);
+  else
+    FBookmarks.insert(FBookmarks.begin() + AIndex, bookmark);
+}
+
+void TcxDBDataSelection::RemoveAllEntries() {
+  TcxDataSelection::RemoveAllEntries();
+  FBookmarks.clear();
+}
+
+void TcxDBDataSelection::RemoveEntry(int AIndex) {
+  TcxDataSelection::RemoveEntry(AIndex);
+  if (!IsGridMode() || FSyncingCount || AIndex < 0 || AIndex >= int(FBookmarks.size())) return;
+  if (SameBookmark(FBookmarks[size_t(AIndex)], FAnchorBookmark)) ClearAnchor();
+  FBookmarks.erase(FBookmarks.begin() + AIndex);
+}
+
+bool TcxDBDataSelection::FindByRowIndex(int ARowIndex, int& AIndex) const {
+  if (!IsGridMode()) return TcxDataSelection::FindByRowIndex(ARowIndex, AIndex);
+  return FindBookmark(GetRowBookmark(ARowIndex), AIndex);
+}
+
+TBookmarkStr TcxDBDataSelection::GetRowBookmark(int ARowIndex) const {
+  if (!IsGridMode()) return TBookmarkStr();
+  TcxDBDataProvider* p = DBDataController()->DBProvider();
+  TDataSet* ds = p->DataSet();
+  if (!ds) return TBookmarkStr();
+  TDataLink* link = p->DataLink();
+  int saved = link->ActiveRecord();
+  link->SetActiveRecord(ARowIndex);
+  TBookmarkStr result;
+  cxTryFinally([&] { result = ds->Bookmark(); }, [&] { link->SetActiveRecord(saved); });
+  return result;
+}
+
+bool TcxDBDataSelection::FindBookmark(const TBookmarkStr& ABookmark, int& AIndex) const {
+  auto it = std::lower_bound(FBookmarks.begin(), FBookmarks.end(), ABookmark,
+                             [this](const TBookmarkStr& A, const TBookmarkStr& B) { return Compare(A, B) < 0; });
+  AIndex = int(it - FBookmarks.begin());
+  return it != FBookmarks.end() && SameBookmark(*it, ABookmark);
+}
+
+bool TcxDBDataSelection::RemoveInvalidBookmarks() {
+  TcxDBDataProvider* p = DBDataController()->DBProvider();
+  bool removed = false;
+  for (int i = std::min(EntryCount(), int(FBookmarks.size())) - 1; i >= 0; --i) {
+    const TBookmarkStr& b = FBookmarks[size_t(i)];
+    if (b.empty() || !p->IsBookmarkValid(b)) {
+      DeleteEntry(i);
+      removed = true;
+    }
+  }
+  return removed;
+}
+
+void TcxDBDataSelection::SyncCount() {
+  FSyncingCount = true;
+  TFinally clear{[this] { FSyncingCount = false; }};
+  ResizeEntries(int(FBookmarks.size()));
+}
+
+template <class F>
+void TcxDBDataSelection::Walk(F AWalk) {
+  TcxDBDataProvider* p = DBDataController()->DBProvider();
+  p->BeginUpdateData();
+  cxTryFinally(
+      [&] {
+        p->SavePosition();
+        cxTryFinally(
+            [&] {
+              try {
+                AWalk(p->DataSet());
+              } catch (...) {
+                FBookmarks.clear();
+                SyncCount();
+                throw;
+              }
+              SyncCount();
+            },
+            [p] { p->RestorePosition(); });
+      },
+      [&] {
+        p->EndUpdateData();
+        NotifyChanged();
+        DataController()->DataControllerInfo()->CheckUpdate();
+      });
+}
+
+void TcxDBDataSelection::SelectAllRecords() {
+  if (!IsGridMode() || !DBDataController()->GetDataSet()) return;
+  Walk([this](TDataSet* ds) {
+    ds->First();
+    RemoveAllEntries();
+    while (!ds->Eof()) {
+      FBookmarks.push_back(ds->Bookmark());
+      ds->Next();
+    }
+  });
+}
+
+void TcxDBDataSelection::SelectRange(const TBookmarkStr& ABookmark, bool AKeepSelection) {
+  TDataSet* ds = DBDataController()->GetDataSet();
+  if (!IsGridMode() || !ds || ds->State() == dsInsert) return;
+  Walk([&](TDataSet* ADataSet) {
+    bool anchorFirst = Compare(FAnchorBookmark, ABookmark) < 0;
+    const TBookmarkStr& low = anchorFirst ? FAnchorBookmark : ABookmark;
+    const TBookmarkStr& high = anchorFirst ? ABookmark : FAnchorBookmark;
+    size_t n = FBookmarks.size();
+    // A range that grew or shrank by one record at its moving end is adjusted in place:
+    // the usual shift-arrow step costs no walk over the data set.
+    if (!AKeepSelection && n > 0) {
+      if (SameBookmark(low, high)) {
+        FBookmarks.assign(1, low);
+        return;
+      }
+      if (anchorFirst) {
+        if (n >= 2 && SameBookmark(FBookmarks[n - 2], high) && SameBookmark(FBookmarks.front(), low)) {
+          FBookmarks.pop_back();
+          return;
+        }
+        ADataSet->SetBookmark(high);
+        ADataSet->Prior();
+        if (SameBookmark(FBookmarks.back(), ADataSet->Bookmark()) && SameBookmark(FBookmarks.front(), low)) {
+          FBookmarks.push_back(high);
+          return;
+        }
+      } else {
+        if (n >= 2 && SameBookmark(FBookmarks[1], low) && SameBookmark(FBookmarks.back(), high)) {
+          FBookmarks.erase(FBookmarks.begin());
+          return;
+        }
+        ADataSet->SetBookmark(low);
+        ADataSet->Next();
+        if (SameBookmark(FBookmarks.front(), ADataSet->Bookmark()) && SameBookmark(FBookmarks.back(), high)) {
+          FBookmarks.insert(FBookmarks.begin(), low);
+          return;
+        }
+      }
+    }
+    std::vector<TBookmarkStr> range;
+    ADataSet->SetBookmark(low);
+    while (!ADataSet->Eof()) {
+      range.push_back(ADataSet->Bookmark());
+      if (SameBookmark(range.back(), high)) break;
+      ADataSet->Next();
+    }
+    if (!AKeepSelection || FBookmarks.empty()) {
+      FBookmarks = std::move(range);
+      return;
+    }
+    std::vector<TBookmarkStr> merged;
+    merged.reserve(FBookmarks.size() + range.size());
+    std::set_union(range.begin(), range.end(), FBookmarks.begin(), FBookmarks.end(), std::back_inserter(merged),
+                   [this](const TBookmarkStr& A, const TBookmarkStr& B) { return Compare(A, B) < 0; });
+    FBookmarks = std::move(merged);
+  });
+}
+
+// ---------------------------------------------------------------- controller: grid mode
+
+std::unique_ptr<TcxDataSelection> TcxDBDataController::CreateDataSelection() {
+  return std::make_unique<TcxDBDataSelection>(this);
+}
+
+TcxDBDataSelection* TcxDBDataController::DBSelection() const {
+  return static_cast<TcxDBDataSelection*>(DataControllerInfo()->Selection());
+}
+
+bool TcxDBDataController::HasSavedFocusedRecord() {
+  if (!IsGridMode()) return TcxCustomDataController::HasSavedFocusedRecord();
+  return !FSavedFocusedBookmark.empty();
+}
+
+bool TcxDBDataController::IsSavedFocusedRow(int ARowIndex) {
+  if (!IsGridMode()) return TcxCustomDataController::IsSavedFocusedRow(ARowIndex);
+  return !FSavedFocusedBookmark.empty() && GetDataSet() &&
+         DBProvider()->CompareBookmarks(FSavedFocusedBookmark, DBSelection()->GetRowBookmark(ARowIndex)) == 0;
+}
+
+bool TcxDBDataController::IsSavedFocusedRecordInvalid(int ARecordIndex) {
+  if (!IsGridMode()) return TcxCustomDataController::IsSavedFocusedRecordInvalid(ARecordIndex);
+  return !GetDataSet() || !DBProvider()->IsBookmarkValid(FSavedFocusedBookmark);
+}
+
+void TcxDBDataController::ClearSavedFocusedRecord() {
+  FSavedFocusedBookmark.clear();
+  TcxCustomDataController::ClearSavedFocusedRecord();
+}
+
+void TcxDBDataController::RestoreFocusedRecord() {
+  if (!IsGridMode()) return TcxCustomDataController::RestoreFocusedRecord();
+  if (!GetDataSet() || FSavedFocusedBookmark.empty()) return;
+  GetDataSet()->SetBookmark(FSavedFocusedBookmark);
+  UpdatePrevSelection();
+}
+
+bool TcxDBDataController::SaveFocusedRecord() {
+  if (!IsGridMode()) return TcxCustomDataController::SaveFocusedRecord();
+  TDataSet* ds = GetDataSet();
+  if (!ds || !ds->BookmarkAvailable()) return false;
+  TBookmarkStr current = ds->Bookmark();
+  if (FSavedFocusedBookmark.empty() || DBProvider()->CompareBookmarks(FSavedFocusedBookmark, current) != 0)
+    FSavedFocusedBookmark = current;
+  return false;
+}
+
+Variant TcxDBDataController::GetSelectionValue(int AIndex) {
+  if (!IsGridMode()) return TcxCustomDataController::GetSelectionValue(AIndex);
+  return Variant(DBSelection()->GetRowBookmark(AIndex));
+}
+
+int TcxDBDataController::GetSelectedRowIndex(int Index) {
+  if (!IsGridMode() || IsFocusedRowSelectionMode()) return TcxCustomDataController::GetSelectedRowIndex(Index);
+  TcxDBDataSelection* s = DBSelection();
+  if (Index < 0 || Index >= int(s->Bookmarks().size())) return -1;
+  const TBookmarkStr& b = s->Bookmarks()[size_t(Index)];
+  int rows = DBProvider()->DataLink()->RecordCount();
+  if (rows == 0) return -1;
+  // Outside the buffer window the record has no row.
+  if (DBProvider()->CompareBookmarks(s->GetRowBookmark(0), b) > 0 ||
+      DBProvider()->CompareBookmarks(b, s->GetRowBookmark(rows - 1)) > 0)
+    return -1;
+  for (int row = 0; row < rows; ++row)
+    if (s->GetRowBookmark(row) == b) return row;
+  return -1;
+}
+
+int TcxDBDataController::GetSelectionAnchorRowIndex() {
+  if (!IsGridMode()) return TcxCustomDataController::GetSelectionAnchorRowIndex();
+  return -1;
+}
+
+bool TcxDBDataController::HasSelectionAnchor() {
+  if (!IsGridMode()) return TcxCustomDataController::HasSelectionAnchor();
+  return !DBSelection()->AnchorBookmark().empty();
+}
+
+void TcxDBDataController::SetSelectionAnchor(int ARowIndex) {
+  if (!IsGridMode()) return TcxCustomDataController::SetSelectionAnchor(ARowIndex);
+  DataControllerInfo()->CheckRowIndex(ARowIndex);
+  DBSelection()->SetAnchorBookmark(DBSelection()->GetRowBookmark(ARowIndex));
+}
+
+void TcxDBDataController::SelectFromAnchor(int ARowIndex, bool AKeepSelection) {
+  if (!IsGridMode()) return TcxCustomDataController::SelectFromAnchor(ARowIndex, AKeepSelection);
+  DataControllerInfo()->CheckRowIndex(ARowIndex);
+  if (HasSelectionAnchor()) DBSelection()->SelectRange(DBSelection()->GetRowBookmark(ARowIndex), AKeepSelection);
+}
+
+void TcxDBDataController::SelectAll() {
+  if (!IsGridMode()) return TcxCustomDataController::SelectAll();
+  if (MultiSelect()) DBSelection()->SelectAllRecords();
+}
+
+TBookmarkStr TcxDBDataController::GetSelectedBookmark(int Index) {
+  if (!IsGridMode()) throw EcxInvalidDataControllerOperation(cxSDataNotInGridMode);
+  if (IsFocusedRowSelectionMode()) {
+    int row = GetFocusedRowIndex();
+    return row == -1 ? TBookmarkStr() : DBSelection()->GetRowBookmark(row);
+  }
+  return DBSelection()->Bookmarks().at(size_t(Index));
+}
+
+TBookmarkStr TcxDBDataController::GetSelectionAnchorBookmark() {
+  if (!IsGridMode()) throw EcxInvalidDataControllerOperation(cxSDataNotInGridMode);
+  return DBSelection()->AnchorBookmark();
+}
+
+void TcxDBDataController::ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc) {
+  TDataSet* ds = GetDataSet();
+  if (!IsGridMode() || !ds) return TcxCustomDataController::ForEachRow(ASelectedOnly, AProc);
+  auto focused = [&] {
+    int row = GetFocusedRowIndex();
+    if (row != -1) AProc(row, GetRowInfo(row));
+  };
+  if (ASelectedOnly && IsFocusedRowSelectionMode()) {
+    focused();
+  } else if (ASelectedOnly) {
+    // A copy: the procedure may change the selection.
+    std::vector<TBookmarkStr> bookmarks = DBSelection()->Bookmarks();
+    for (const TBookmarkStr& b : bookmarks) {
+      ds->SetBookmark(b);
+      focused();
+    }
+  } else {
+    for (ds->First(); !ds->Eof(); ds->Next()) focused();
+  }
+}
+
+bool TcxDBDataController::GridModeLocate(const String& AText, bool AForward, bool AFromNext) {
+  Search()->Lock();
+  TFinally unlock{[this] { Search()->Unlock(); }};
+  return DBProvider()->GridModeSearch(AText, AForward, AFromNext);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/db/DataSet.h"
 #include "suite/data/cxCustomData.h"
+#include "suite/data/cxDataControllerInfo.h"
 #include "suite/data/cxFilter.h"
 
 class TStrings;
@@ -238,6 +239,9 @@ public:
   void UpdateGridModeBufferCount() override;
   int GetGridModeBufferCount();
   void UpdateGridModeBuffer();
+  // Incremental search over the data set in grid mode: from the current record (or the next
+  // one), wrapping at an end unless searching on from the next record.
+  bool GridModeSearch(const String& AText, bool AForward, bool AFromNext);
   std::unique_ptr<TcxValueDefReader> CreateValueDefReader() override;
   void ActiveChanged(bool AActive) override;
   void DataScrolled(int ADistance) override;
@@ -290,6 +294,7 @@ private:
   int FUpdatingRecordIndex = cxNoRecordIndex;
   bool FUpdatingRecordWasNew = false;
   bool FGridModeChangeRefresh = false;
+  bool FReadingCurrentRecord = false;
 };
 
 // Reads a value definition's value from the TField of the data field owning it.
@@ -298,6 +303,48 @@ public:
   String GetDisplayText(TcxValueDef* ADef) override;
   Variant ValueFor(TcxValueDef* ADef) override;
   bool KeepsValue(TcxValueDef* ADef) override;
+};
+
+// ---------------------------------------------------------------- selection by bookmarks
+
+// In grid mode the store holds only the buffer window, so the selection is a list of
+// data-set bookmarks kept in data-set order; the base entries are placeholders whose number
+// and order match the bookmarks.
+class TcxDBDataSelection : public TcxDataSelection {
+public:
+  using TcxDataSelection::TcxDataSelection;
+  void ClearAnchor() override;
+  void InsertEntry(int AIndex, int ARowIndex, int ALevel, int ARecordIndex) override;
+  void RemoveAllEntries() override;
+  void RemoveEntry(int AIndex) override;
+  bool FindByRowIndex(int ARowIndex, int& AIndex) const override;
+
+  // The bookmark of a buffer row (empty outside grid mode).
+  TBookmarkStr GetRowBookmark(int ARowIndex) const;
+  // Binary search: the index of the bookmark, or where it would be inserted.
+  bool FindBookmark(const TBookmarkStr& ABookmark, int& AIndex) const;
+  // Drops bookmarks the data set no longer knows; true when any was dropped.
+  bool RemoveInvalidBookmarks();
+  void SelectAllRecords();
+  // Selects from the anchor to the record of the bookmark.
+  void SelectRange(const TBookmarkStr& ABookmark, bool AKeepSelection);
+  const std::vector<TBookmarkStr>& Bookmarks() const { return FBookmarks; }
+  const TBookmarkStr& AnchorBookmark() const { return FAnchorBookmark; }
+  void SetAnchorBookmark(const TBookmarkStr& Value) { FAnchorBookmark = Value; }
+  TcxDBDataController* DBDataController() const;
+
+private:
+  bool IsGridMode() const;
+  bool SameBookmark(const TBookmarkStr& A, const TBookmarkStr& B) const { return A == B; }
+  int Compare(const TBookmarkStr& A, const TBookmarkStr& B) const;
+  void SyncCount();
+  // Runs a walk over the data set with its controls disabled and the position kept; on a
+  // failure the selection is left empty.
+  template <class F>
+  void Walk(F AWalk);
+  std::vector<TBookmarkStr> FBookmarks;
+  TBookmarkStr FAnchorBookmark;
+  bool FSyncingCount = false;
 };
 
 // ---------------------------------------------------------------- data mode
@@ -360,6 +407,28 @@ public:
   void UpdateGridModeBufferCount();
   TcxDBDataModeController* DataModeController() const { return FDataModeController.get(); }
 
+  // Grid mode: the remembered focused record and the selection are data-set bookmarks.
+  bool HasSavedFocusedRecord() override;
+  bool IsSavedFocusedRow(int ARowIndex) override;
+  bool IsSavedFocusedRecordInvalid(int ARecordIndex) override;
+  void ClearSavedFocusedRecord() override;
+  void RestoreFocusedRecord() override;
+  bool SaveFocusedRecord() override;
+  const TBookmarkStr& SavedFocusedBookmark() const { return FSavedFocusedBookmark; }
+  Variant GetSelectionValue(int AIndex) override;
+  int GetSelectedRowIndex(int Index) override;
+  int GetSelectionAnchorRowIndex() override;
+  bool HasSelectionAnchor() override;
+  void SetSelectionAnchor(int ARowIndex) override;
+  void SelectFromAnchor(int ARowIndex, bool AKeepSelection) override;
+  void SelectAll() override;
+  void ForEachRow(bool ASelectedOnly, const TcxDataControllerEachRowProc& AProc) override;
+  bool GridModeLocate(const String& AText, bool AForward, bool AFromNext) override;
+  // "DataController not in GridMode" outside grid mode.
+  TBookmarkStr GetSelectedBookmark(int Index);
+  TBookmarkStr GetSelectionAnchorBookmark();
+  TcxDBDataSelection* DBSelection() const;
+
   TcxDBDataProvider* DBProvider() const;
   TcxDBDataFilterCriteria* GetFilter() const;
   TDataSet* GetDataSet() const;
@@ -386,6 +455,7 @@ public:
 
 protected:
   TcxCustomDataField* CreateField() override;
+  std::unique_ptr<TcxDataSelection> CreateDataSelection() override;
   std::unique_ptr<TcxCustomDataProvider> CreateDataProvider() override;
   std::unique_ptr<TcxDataFilterCriteria> CreateFilterCriteria() override;
 
@@ -401,6 +471,7 @@ private:
   bool FResettingFields = false;
   bool FInCheckBrowseMode = false;
   bool FSyncing = false;
+  TBookmarkStr FSavedFocusedBookmark;
 };
 
 TcxValueTypeClass GetValueTypeClassByField(TField* AField);

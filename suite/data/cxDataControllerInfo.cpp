@@ -816,7 +816,8 @@ void TcxCustomDataControllerInfo::ReportChanges() {
 }
 
 void TcxCustomDataControllerInfo::CheckSelectedRecords() {
-  if (FSelection->EntryCount() == 0) return;
+  // In grid mode the selection is held by bookmarks; its entries name no store records.
+  if (FSelection->EntryCount() == 0 || FDataController->IsGridMode()) return;
   int count = FDataController->GetRecordCount();
   if (count == 0) {
     FSelection->Reset();

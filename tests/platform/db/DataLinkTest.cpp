@@ -171,10 +171,18 @@ TEST_F(DataLinkTest, BufferWindowFollowsTheCurrentRow) {
   EXPECT_EQ(Take(), (L{"CheckBrowseMode", "DataSetScrolled 1", "OnDataChange -"}));
   EXPECT_EQ(Link.ActiveRecord(), 2);
   // Reading another row of the window through ActiveRecord, then back.
+  const TBookmark current = Set.Bookmark();
   Link.SetActiveRecord(0);
   EXPECT_EQ(Set.FieldByName("Id")->AsInteger(), 2);
+  // The bookmark names the row being read, so a grid can remember rows of its window.
+  const TBookmark first = Set.Bookmark();
+  EXPECT_LT(Set.CompareBookmarks(first, current), 0);
   Link.SetActiveRecord(2);
   EXPECT_EQ(Set.FieldByName("Id")->AsInteger(), 4);
+  EXPECT_EQ(Set.Bookmark(), current);
+  Set.SetBookmark(first);
+  EXPECT_EQ(Set.FieldByName("Id")->AsInteger(), 2);
+  Set.MoveBy(2);
   Set.Last();
   EXPECT_EQ(Link.ActiveRecord(), 2);
   EXPECT_EQ(Link.RecordCount(), 3);

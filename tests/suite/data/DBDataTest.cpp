@@ -343,30 +343,55 @@ namespace {
 
 // Grid mode over 10,000 rows with a buffer of 100: the store holds the buffer window only,
 // values are read from the data link's buffer without moving the data set.
-TEST_F(DBDataTest, GridModeHoldsABufferWindowAndScrollsTheDataSet) {
-  conn.BeginTrans();
-  for (int i = 6; i <= 10000; ++i)
-    conn.Execute("insert into orders values (" + std::to_string(i) + ", 'G" + std::to_string(i) + "', NULL, " +
-                 std::to_string(i) + ")");
-  conn.CommitTrans();
-  auto q = std::make_unique<TADOQuery>();
-  q->SetConnection(&conn);
-  q->SQL()->SetText("select * from orders order by Id");
-  query = std::move(q);
-  source.SetDataSet(query.get());
-  dc = TcxCustomDataController::New<TTestDBController>();
-  dc->AddColumn("Id");
-  dc->DataModeController()->SetGridMode(true);
-  dc->SetDataSource(&source);
-  query->Open();
+class DBGridModeTest : public DBDataTest {
+protected:
+  // A grid-mode controller with the default buffer of 100 over orders 1..10,000, counting
+  // the data set's moves.
+  void SetUp() override {
+    DBDataTest::SetUp();
+    conn.BeginTrans();
+    for (int i = 6; i <= 10000; ++i)
+      conn.Execute("insert into orders values (" + std::to_string(i) + ", 'G" + std::to_string(i) + "', NULL, " +
+                   std::to_string(i) + ")");
+    conn.CommitTrans();
+    auto q = std::make_unique<TADOQuery>();
+    q->SetConnection(&conn);
+    q->SQL()->SetText("select * from orders order by Id");
+    query = std::move(q);
+    source.SetDataSet(query.get());
+    dc = TcxCustomDataController::New<TTestDBController>();
+    dc->AddColumn("Id");
+    dc->DataModeController()->SetGridMode(true);
+    dc->SetDataSource(&source);
+    query->Open();
+    query->AfterScroll = [this](TDataSet*) { ++moves; };
+  }
+  // The Ids of the selected records, read by their bookmarks after the checks.
+  std::vector<int> SelectedIds() {
+    std::vector<int> ids;
+    for (int i = 0; i < dc->GetSelectedCount(); ++i) {
+      query->SetBookmark(dc->GetSelectedBookmark(i));
+      ids.push_back(query->FieldByName("Id")->AsInteger());
+    }
+    return ids;
+  }
+  static std::vector<int> Ids(int AFrom, int ATo) {
+    std::vector<int> ids;
+    for (int id = AFrom; id <= ATo; ++id) ids.push_back(id);
+    return ids;
+  }
+  int Id() { return query->FieldByName("Id")->AsInteger(); }
+  int moves = 0;
+};
+
+TEST_F(DBGridModeTest, GridModeHoldsABufferWindowAndScrollsTheDataSet) {
   ASSERT_TRUE(dc->IsGridMode());
   ASSERT_EQ(dc->GetRecordCount(), 100);
   EXPECT_EQ(dc->GetValue(0, 0), Variant(1));
   EXPECT_EQ(dc->GetValue(99, 0), Variant(100));
   EXPECT_TRUE(dc->DBProvider()->GetGridModeValue(100, dc->DBField(0)).IsNull());
 
-  int scrolls = 0;
-  query->AfterScroll = [&](TDataSet*) { ++scrolls; };
+  int& scrolls = moves;
   // Reading every buffered row does not move the data set.
   for (int r = 0; r < 100; ++r) ASSERT_EQ(dc->GetValue(r, 0), Variant(r + 1));
   EXPECT_EQ(scrolls, 0);
@@ -390,6 +415,203 @@ TEST_F(DBDataTest, GridModeHoldsABufferWindowAndScrollsTheDataSet) {
   focused = dc->GetFocusedRecordIndex();
   EXPECT_EQ(dc->GetValue(99, 0), Variant(5041 - focused + 100));
   EXPECT_EQ(dc->GetValue(focused, 0), Variant(query->FieldByName("Id")->AsInteger()));
+}
+
+// The selection is a list of bookmarks: it survives the window moving away and back, and
+// asking which rows are selected reads the buffer without moving the data set.
+TEST_F(DBGridModeTest, SelectionIsKeptByBookmarkWithoutMovingTheDataSet) {
+  dc->SetMultiSelect(true);
+  moves = 0;
+  for (int row : {10, 3, 50}) dc->ChangeRowSelection(row, true);
+  ASSERT_EQ(dc->GetSelectedCount(), 3);
+  // Kept in data-set order whatever the order of selecting.
+  EXPECT_EQ((std::vector<int>{dc->GetSelectedRowIndex(0), dc->GetSelectedRowIndex(1), dc->GetSelectedRowIndex(2)}),
+            (std::vector<int>{3, 10, 50}));
+  EXPECT_TRUE(dc->IsRowSelected(10));
+  EXPECT_FALSE(dc->IsRowSelected(11));
+  EXPECT_EQ(moves, 0);
+
+  query->MoveBy(5000);
+  ASSERT_GT(Id(), 5000);
+  moves = 0;
+  EXPECT_EQ(dc->GetSelectedCount(), 3);
+  for (int row = 0; row < dc->GetRowCount(); ++row) ASSERT_FALSE(dc->IsRowSelected(row)) << row;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(dc->GetSelectedRowIndex(i), -1);
+  EXPECT_EQ(moves, 0);
+
+  query->First();
+  moves = 0;
+  std::vector<int> rows;
+  for (int row = 0; row < dc->GetRowCount(); ++row)
+    if (dc->IsRowSelected(row)) rows.push_back(row);
+  EXPECT_EQ(rows, (std::vector<int>{3, 10, 50}));
+  EXPECT_EQ(moves, 0);
+
+  dc->ChangeRowSelection(10, false);
+  EXPECT_EQ(dc->GetSelectedCount(), 2);
+  EXPECT_EQ(dc->GetSelectedRowIndex(1), 50);
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{4, 51}));
+
+  // A selected record deleted from the data set leaves the selection on the next refresh.
+  query->First();
+  query->MoveBy(3);
+  ASSERT_EQ(Id(), 4);
+  query->Delete();
+  EXPECT_EQ(dc->GetSelectedCount(), 1);
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{51}));
+}
+
+// Shift-selection from an anchor: the first range walks the data set once, each further
+// step of one record adjusts the list without a walk; the data set's position is kept.
+TEST_F(DBGridModeTest, ShiftRangeFromAnchor) {
+  dc->SetMultiSelect(true);
+  dc->SetSelectionAnchor(10);  // Id 11
+  dc->SelectFromAnchor(60, false);
+  EXPECT_EQ(dc->GetSelectedCount(), 51);
+  EXPECT_EQ(dc->GetSelectedRowIndex(0), 10);
+  EXPECT_EQ(dc->GetSelectedRowIndex(50), 60);
+  EXPECT_EQ(query->RecNo(), 1);
+
+  // A walk of the range would take more than 50 moves; one step takes a handful.
+  struct Step {
+    int Row;
+    int Count;
+  };
+  for (Step step : {Step{61, 52}, Step{62, 53}, Step{63, 54}, Step{62, 53}}) {
+    moves = 0;
+    dc->SelectFromAnchor(step.Row, false);
+    EXPECT_EQ(dc->GetSelectedCount(), step.Count) << step.Row;
+    EXPECT_LT(moves, 10) << step.Row;
+    EXPECT_EQ(query->RecNo(), 1);
+  }
+  EXPECT_EQ(SelectedIds(), Ids(11, 63));
+
+  // Above the anchor the range grows and shrinks at its start.
+  query->First();
+  dc->SelectFromAnchor(5, false);
+  EXPECT_EQ(SelectedIds(), Ids(6, 11));
+  query->First();
+  for (Step step : {Step{4, 7}, Step{5, 6}}) {
+    moves = 0;
+    dc->SelectFromAnchor(step.Row, false);
+    EXPECT_EQ(dc->GetSelectedCount(), step.Count) << step.Row;
+    EXPECT_LT(moves, 10) << step.Row;
+  }
+  EXPECT_EQ(SelectedIds(), Ids(6, 11));
+
+  // To a row far beyond the window the anchor left: the whole range, by bookmark.
+  query->First();
+  query->MoveBy(1000);
+  int focusedId = Id();
+  int recNo = query->RecNo();
+  dc->SelectFromAnchor(dc->GetFocusedRowIndex(), false);
+  EXPECT_EQ(query->RecNo(), recNo);
+  EXPECT_EQ(SelectedIds(), Ids(11, focusedId));
+
+  EXPECT_THROW(dc->SetSelectionAnchor(dc->GetRowCount()), EcxInvalidDataControllerOperation);
+  EXPECT_THROW(dc->SelectFromAnchor(-1, false), EcxInvalidDataControllerOperation);
+}
+
+TEST_F(DBGridModeTest, SelectAllWalksOnceAndKeepsThePosition) {
+  dc->SetMultiSelect(true);
+  query->MoveBy(700);
+  int recNo = query->RecNo();
+  dc->SelectAll();
+  EXPECT_EQ(dc->GetSelectedCount(), 10000);
+  EXPECT_EQ(query->RecNo(), recNo);
+  int selectedRows = 0;
+  for (int row = 0; row < dc->GetRowCount(); ++row) selectedRows += dc->IsRowSelected(row);
+  EXPECT_EQ(selectedRows, dc->GetRowCount());
+  dc->ClearSelection();
+  EXPECT_EQ(dc->GetSelectedCount(), 0);
+  EXPECT_FALSE(dc->IsRowSelected(0));
+}
+
+// The remembered focused record is a bookmark: it stays valid while the window moves and
+// brings the data set back to that record.
+TEST_F(DBGridModeTest, SavedFocusedRecordIsABookmark) {
+  query->MoveBy(40);
+  dc->SaveBookmark();
+  ASSERT_TRUE(dc->HasSavedFocusedRecord());
+  EXPECT_TRUE(dc->IsSavedFocusedRow(40));
+  query->MoveBy(6000);
+  EXPECT_TRUE(dc->HasSavedFocusedRecord());
+  EXPECT_FALSE(dc->IsSavedFocusedRow(dc->GetFocusedRowIndex()));
+  dc->GotoBookmark();
+  EXPECT_EQ(Id(), 41);
+  EXPECT_TRUE(dc->IsSavedFocusedRow(dc->GetFocusedRowIndex()));
+  query->Delete();
+  EXPECT_FALSE(dc->HasSavedFocusedRecord());
+}
+
+TEST_F(DBGridModeTest, BookmarkSelectionAnswersOnlyInGridMode) {
+  dc->SetMultiSelect(true);
+  dc->SetSelectionAnchor(2);
+  dc->SelectFromAnchor(4, false);
+  ASSERT_EQ(dc->GetSelectedCount(), 3);
+  ASSERT_TRUE(dc->HasSelectionAnchor());
+  EXPECT_EQ(dc->GetSelectionAnchorRowIndex(), -1);
+  EXPECT_FALSE(dc->GetSelectionAnchorBookmark().empty());
+  // Leaving grid mode drops the bookmark selection instead of reading it as rows.
+  dc->DataModeController()->SetGridMode(false);
+  EXPECT_EQ(dc->GetSelectedCount(), 0);
+  EXPECT_FALSE(dc->IsRowSelected(0));
+  EXPECT_THROW(dc->GetSelectionAnchorBookmark(), EcxInvalidDataControllerOperation);
+  EXPECT_THROW(dc->GetSelectedBookmark(0), EcxInvalidDataControllerOperation);
+}
+
+// Incremental search in grid mode walks the data set, not the buffer: it wraps at the end
+// and stops where it started; searching on from the last record does not wrap.
+TEST_F(DBGridModeTest, IncrementalSearchWalksTheDataSet) {
+  TcxDataControllerSearch* search = dc->Search();
+  ASSERT_TRUE(search->Locate(0, "999"));
+  EXPECT_EQ(Id(), 999);
+  EXPECT_EQ(dc->GetValue(dc->GetFocusedRecordIndex(), 0), Variant(999));
+  ASSERT_TRUE(search->LocateNext(true));
+  EXPECT_EQ(Id(), 9990);
+  ASSERT_TRUE(search->LocateNext(false));
+  EXPECT_EQ(Id(), 999);
+
+  // From near the end the search wraps to the first records.
+  query->MoveBy(9000);
+  ASSERT_EQ(Id(), 9999);
+  search->Cancel();
+  ASSERT_TRUE(search->Locate(0, "12"));
+  EXPECT_EQ(Id(), 12);
+
+  // Nothing matches: the search comes round to its start and leaves the position alone.
+  query->MoveBy(500);
+  search->Cancel();
+  EXPECT_FALSE(search->Locate(0, "x"));
+  EXPECT_EQ(Id(), 512);
+
+  // Searching on from the last record stops at the end.
+  search->Cancel();
+  ASSERT_TRUE(search->Locate(0, "10000"));
+  ASSERT_EQ(Id(), 10000);
+  EXPECT_FALSE(search->LocateNext(true));
+  EXPECT_EQ(Id(), 10000);
+}
+
+// Each selected record is visited at the focused row, the data set moved to its bookmark,
+// also for records outside the buffer window; all rows means every record of the data set.
+TEST_F(DBGridModeTest, ForEachRowVisitsRecordsByMovingTheDataSet) {
+  dc->SetMultiSelect(true);
+  for (int row : {2, 70}) dc->ChangeRowSelection(row, true);
+  query->MoveBy(8000);
+  dc->ChangeRowSelection(dc->GetFocusedRowIndex(), true);
+  const int far = Id();
+  std::vector<int> visited;
+  auto visit = [&](int ARowIndex, const TcxRowInfo& AInfo) {
+    EXPECT_EQ(ARowIndex, dc->GetFocusedRowIndex());
+    visited.push_back(dc->GetValue(AInfo.RecordIndex, 0).AsInteger());
+  };
+  dc->ForEachRow(true, visit);
+  EXPECT_EQ(visited, (std::vector<int>{3, 71, far}));
+
+  visited.clear();
+  dc->ForEachRow(false, visit);
+  EXPECT_EQ(visited, Ids(1, 10000));
 }
 
 }  // namespace

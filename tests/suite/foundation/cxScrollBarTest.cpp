@@ -171,34 +171,53 @@ TEST_F(ScrollBarTest, HeldArrowRepeatsAfter400ThenEvery60WhileTheCursorStaysOnIt
   H.RunUntilIdle();
   EXPECT_EQ(Bar->Position(), 1);
   EXPECT_EQ(Bar->PressedArea(), sbaLineDown);
-  Tick(399);
-  EXPECT_EQ(Bar->Position(), 1);
-  Tick(1);
-  EXPECT_EQ(Bar->Position(), 2);
-  Tick(59);
-  EXPECT_EQ(Bar->Position(), 2);
-  Tick(1);
-  EXPECT_EQ(Bar->Position(), 3);
-  Tick(60);
-  EXPECT_EQ(Bar->Position(), 4);
-  // Off the arrow the repeat pauses, back on it resumes.
-  H.MoveTo(At(60, 8));
-  H.RunUntilIdle();
-  Tick(300);
-  EXPECT_EQ(Bar->Position(), 4);
-  H.MoveTo(At(112, 8));
-  H.RunUntilIdle();
-  Tick(60);
-  EXPECT_EQ(Bar->Position(), 5);
-  H.Release(At(112, 8));
-  H.RunUntilIdle();
-  Tick(500);
-  EXPECT_EQ(Bar->Position(), 5);
+  // Each step: where the cursor is (0: stays), the time passing, the position after it.
+  struct Step {
+    int CursorX, Ms, Position;
+    bool Release = false;
+  } steps[] = {
+      {0, 399, 1},   {0, 1, 2},   {0, 59, 2},  {0, 1, 3},  {0, 60, 4},
+      {60, 300, 4},                 // off the arrow the repeat pauses
+      {112, 60, 5},                 // back on it it resumes
+      {112, 500, 5, true},          // released: no more repeats
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(testing::Message() << st.CursorX << " +" << st.Ms);
+    if (st.Release)
+      H.Release(At(st.CursorX, 8));
+    else if (st.CursorX != 0)
+      H.MoveTo(At(st.CursorX, 8));
+    H.RunUntilIdle();
+    Tick(st.Ms);
+    EXPECT_EQ(Bar->Position(), st.Position);
+  }
   EXPECT_EQ(Bar->PressedArea(), sbaNone);
   std::vector<TScrollRecord> expected{{scLineDown, 1}, {scLineDown, 2}, {scLineDown, 3}, {scLineDown, 4},
                                       {scLineDown, 5}, {scEndScroll, 5}};
   EXPECT_EQ(Scrolls, expected);
   EXPECT_EQ(Changes, 5);
+}
+
+// A held page area repeats until the thumb reaches the cursor, on either kind of bar.
+TEST_F(ScrollBarTest, HeldPageAreaRepeatsUntilTheThumbReachesTheCursor) {
+  for (TScrollBarKind kind : {sbHorizontal, sbVertical}) {
+    SCOPED_TRACE(kind);
+    Bar->SetKind(kind);
+    Bar->LargeChange = 10;
+    Bar->SetPosition(0);
+    TPoint along = kind == sbHorizontal ? TPoint{60, 8} : TPoint{8, 60};
+    H.Press(At(along.X, along.Y));
+    H.RunUntilIdle();
+    EXPECT_EQ(Bar->Position(), 10);
+    Tick(400);
+    EXPECT_EQ(Bar->Position(), 20);
+    for (int i = 0; i < 10; ++i) Tick(60);
+    // The thumb (16 + 73 * 40 / 100 = 45 .. 61) now lies under the cursor at 60.
+    EXPECT_EQ(Bar->Position(), 40);
+    EXPECT_EQ(Bar->HitTest(along), sbaThumb);
+    H.Release(At(along.X, along.Y));
+    H.RunUntilIdle();
+  }
 }
 
 TEST_F(ScrollBarTest, ClicksOnArrowsAndPageAreasScrollBySmallAndLargeChange) {

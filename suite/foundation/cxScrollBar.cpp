@@ -183,8 +183,8 @@ int TcxScrollBar::PositionFromThumb() const {
   int thumbStart = Horizontal() ? FThumbRect.Left : FThumbRect.Top;
   int thumbLength = Horizontal() ? FThumbRect.Width() : FThumbRect.Height();
   int free = TrackEnd() - TrackStart() - thumbLength;
-  // A thumb filling the whole track cannot move: it stands for the start.
-  if (free <= 0) return FMin;
+  // A thumb filling the whole track cannot move, so it cannot change the position either.
+  if (free <= 0) return FPosition;
   return FMin + MulDiv(range, thumbStart - TrackStart(), free);
 }
 

@@ -273,6 +273,20 @@ TEST_F(ScrollBarTest, DraggingTheThumbTracksWithoutOnChangeAndReleasesWithPositi
   EXPECT_EQ(Bar->PressedArea(), sbaNone);
 }
 
+// On a short bar the least thumb length fills the whole track: the thumb cannot move, and
+// pressing and dragging it keeps the position.
+TEST_F(ScrollBarTest, ThumbFillingTheTrackKeepsThePosition) {
+  Bar->SetBounds(10, 10, 40, 16);  // track 16..24, as long as the least thumb
+  Bar->SetScrollParams(0, 100, 50, 1);
+  ASSERT_EQ(Bar->ThumbRect(), Rect(16, 0, 24, 16));
+  H.Press(At(20, 8));
+  H.MoveTo(At(30, 8));
+  H.Release(At(30, 8));
+  H.RunUntilIdle();
+  EXPECT_EQ(Bar->Position(), 50);
+  EXPECT_EQ(Scrolls.back(), (TScrollRecord{scEndScroll, 50}));
+}
+
 TEST_F(ScrollBarTest, ThumbDraggedFarAwaySnapsBackUnlessTrackingIsUnlimited) {
   for (bool unlimited : {false, true}) {
     SCOPED_TRACE(unlimited);

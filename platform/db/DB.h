@@ -2,6 +2,7 @@
 // and filter options, bookmarks, and the layer's error texts.
 #pragma once
 
+#include "platform/rtl/Alignment.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Set.h"
 #include "platform/rtl/Types.h"
@@ -34,7 +35,6 @@ using TFilterOptions = TSet<TFilterOption, 8>;
 
 enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate };
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // A position in a data set. Callers treat it as an opaque value that they compare,
 // validate and assign back; an empty text means no bookmark.

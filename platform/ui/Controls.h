@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/Alignment.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Set.h"
 #include "platform/ui/WindowSystem.h"
@@ -21,7 +22,6 @@ class TCanvas;
 class TFont;
 using TColor = std::int32_t;
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = TSet<TAnchorKind, 4>;

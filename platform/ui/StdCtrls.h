@@ -10,6 +10,13 @@
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
+// Scroll bars: the orientation, what a scroll did (the same numbers as the SB_ codes of
+// WM_HSCROLL / WM_VSCROLL), and the line and page steps (1..32767).
+enum TScrollBarKind { sbHorizontal, sbVertical };
+enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
+using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
+using TScrollBarInc = std::int16_t;
+
 // True when Caption marks Key as its accelerator ("&N" for N or n; "&&" is a plain "&").
 bool IsAccel(char32_t Key, const String& Caption);
 // Text laid out in Font within R by the DrawText Format: the rectangle it takes.

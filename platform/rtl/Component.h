@@ -27,7 +27,6 @@
 
 class TComponent;
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TGetChildProc = std::function<void(TComponent* Child)>;
 
 enum TOperation { opInsert, opRemove };

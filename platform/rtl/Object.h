@@ -9,6 +9,7 @@
 // so that creation steps that dispatch to overrides run on the finished object.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -87,6 +88,9 @@ public:
 private:
   std::shared_ptr<TObject::TAliveToken> FToken;
 };
+
+// The event that only names its sender.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // Typed creation through a class reference: `auto* c = CreateAs<TComponent>(cls, owner);`
 template <class T>

@@ -31,7 +31,6 @@ String DecodeText(const String& Bytes, TTextEncoding Encoding);
 String EncodeText(const String& Text, TTextEncoding Encoding);
 bool IsValidUtf8(const String& Bytes);
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 class TStrings : public TPersistent {
   TRAVEL_CLASS(TStrings, TPersistent)

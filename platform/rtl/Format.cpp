@@ -167,10 +167,9 @@ TFloatRec CurrToDecimal(Currency value, int decimals) {
   rec.Negative = value.Value < 0;
   const std::uint64_t magnitude =
       rec.Negative ? 0 - static_cast<std::uint64_t>(value.Value) : static_cast<std::uint64_t>(value.Value);
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, magnitude);
-  const int len = static_cast<int>(r.ptr - buf);
-  std::memcpy(rec.Digits, buf, len);
+  // 2^64 has 20 digits, as many as the record holds.
+  const auto r = std::to_chars(rec.Digits, rec.Digits + sizeof rec.Digits, magnitude);
+  const int len = static_cast<int>(r.ptr - rec.Digits);
   rec.Count = len;
   rec.Exponent = len - 4;
   int keep = rec.Exponent + (decimals > 4 ? 4 : decimals);

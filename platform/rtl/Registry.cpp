@@ -185,7 +185,10 @@ public:
     MakeFolders(Folder);
     String text;
     for (const auto& key : Keys) {
-      text += "[" + Escape(key.Path, true) + "]\r\n";
+      // Appended piece by piece: GCC 12 misreads "[" + s + "]" as an overlapping copy.
+      text += '[';
+      text += Escape(key.Path, true);
+      text += "]\r\n";
       for (const auto& [name, tv] : key.Values) {
         text += Escape(name, false) + "=";
         switch (tv.first) {

@@ -1,0 +1,174 @@
+// A small program that runs the window system the way the office program does: an MDI main
+// form with one child holding a few standard controls, and (with --dialog) a modal dialog.
+// The backend comes from TRAVEL_UI_BACKEND (headless or sdl; without it SDL when a display
+// exists). Once the loop has settled, the program clicks and types through the window
+// system's input queue like a user, prints what the controls hold afterwards, saves the
+// screen (--screenshot FILE) and quits by itself.
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+
+#include "platform/gfx/Colors.h"
+#include "platform/gfx/PixelDC.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Headless.h"
+#include "platform/ui/SdlBackend.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace {
+
+std::unique_ptr<TBackend> MakeBackend(const String& Choice) {
+  const TSize size{800, 600};
+  if (Choice == "headless") return std::make_unique<THeadlessBackend>(size);
+  if (Choice == "sdl") return std::make_unique<TSdlBackend>("Travel office - demo", size);
+  if (!Choice.empty()) throw EInvalidOperation("Unknown backend: " + Choice);
+  if (DisplayAvailable()) return std::make_unique<TSdlBackend>("Travel office - demo", size);
+  return std::make_unique<THeadlessBackend>(size);
+}
+
+TPoint CenterOf(TControl* C) { return C->ClientToScreen({C->Width() / 2, C->Height() / 2}); }
+
+void Click(TPoint P) {
+  InputMouseMove(P);
+  InputMouseButton(mbLeft, true);
+  InputMouseButton(mbLeft, false);
+}
+
+// Lower-case letters, digits and spaces, each with its key as a keyboard sends them.
+void Type(const String& Text) {
+  for (char c : Text) {
+    Word vk = c >= 'a' && c <= 'z' ? static_cast<Word>(c - 'a' + 'A') : static_cast<Word>(c);
+    InputKey(vk, true);
+    InputText(String(1, c));
+    InputKey(vk, false);
+  }
+}
+
+// The screen pixel at P as RRGGBB.
+String PixelAt(TPoint P) {
+  COLORREF c = PixelToRGB(ScreenSurface()->ScanLine(P.Y)[P.X]);
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+  return buf;
+}
+
+template <class T>
+T* Make(TWinControl* Parent, TRect R, const String& Caption = "") {
+  auto* c = new T(Parent);
+  c->SetParent(Parent);
+  c->SetBoundsRect(R);
+  if (!Caption.empty()) c->SetCaption(Caption);
+  return c;
+}
+
+int Run(int argc, char** argv) {
+  String screenshot;
+  bool dialog = false;
+  for (int i = 1; i < argc; ++i) {
+    String a = argv[i];
+    if (a == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
+    else if (a == "--dialog") dialog = true;
+    else throw EInvalidOperation("Usage: ui-demo [--dialog] [--screenshot FILE]");
+  }
+  const char* env = std::getenv("TRAVEL_UI_BACKEND");
+  InstallBackend(MakeBackend(env != nullptr ? env : ""));
+
+  auto* main = Application->CreateForm<TForm>();
+  main->SetCaption("Travel office");
+  main->SetBoundsRect(Bounds(20, 20, 760, 560));
+  main->SetFormStyle(fsMDIForm);
+  auto* bar = Make<TPanel>(main, Bounds(0, 0, 100, 34), "Bookings");
+  bar->SetAlign(alTop);
+  main->Show();
+
+  auto* child = new TForm(main);
+  child->SetCaption("New booking");
+  child->SetBoundsRect(Bounds(10, 10, 430, 290));
+  child->SetFormStyle(fsMDIChild);
+  auto* group = Make<TGroupBox>(child, Bounds(10, 10, 390, 150), "Traveller");
+  Make<TLabel>(group, Bounds(12, 26, 80, 18), "Destination:");
+  auto* edit = Make<TEdit>(group, Bounds(100, 22, 260, 22));
+  auto* insured = Make<TCheckBox>(group, Bounds(12, 58, 200, 20), "Travel insurance");
+  auto* rail = Make<TRadioButton>(group, Bounds(12, 84, 120, 20), "Rail");
+  auto* air = Make<TRadioButton>(group, Bounds(140, 84, 120, 20), "Air");
+  rail->SetChecked(true);
+  auto* book = Make<TButton>(child, Bounds(10, 166, 90, 26), "&Book");
+  Make<TBevel>(child, Bounds(10, 202, 390, 2));
+  int booked = 0;
+  book->OnClick = [&](TObject*) { ++booked; };
+
+  String dialogResult = "none";
+  String facePixel, captionPixel, editPixel;
+  // The script, one step each time the loop has nothing left to do.
+  std::deque<std::function<void()>> steps;
+  auto sample = [&] {
+    facePixel = PixelAt(book->ClientToScreen({4, 4}));
+    editPixel = PixelAt(edit->ClientToScreen({edit->Width() - 6, edit->Height() / 2}));
+    TRect active;  // the caption of the window that has the user's attention
+    GetWindowRect(GetActiveWindow(), active);
+    captionPixel = PixelAt({active.Right - 60, active.Top + 12});
+    if (!screenshot.empty()) ScreenSurface()->SaveToPNG(screenshot);
+  };
+  steps.push_back([&] {
+    Click(CenterOf(book));
+    Click(CenterOf(insured));
+    Click(CenterOf(air));
+    Click(CenterOf(edit));
+    Type("rome");
+  });
+  if (dialog) {
+    steps.push_back([&] {
+      TForm dlg(nullptr);
+      dlg.SetCaption("Confirm booking");
+      dlg.SetBorderStyle(bsDialog);
+      dlg.SetBoundsRect(Bounds(300, 220, 300, 150));
+      Make<TLabel>(&dlg, Bounds(12, 14, 260, 18), "Traveller's name:");
+      auto* name = Make<TEdit>(&dlg, Bounds(12, 36, 268, 22));
+      auto* ok = Make<TButton>(&dlg, Bounds(110, 78, 80, 26), "OK");
+      ok->SetModalResult(mrOk);
+      auto* cancel = Make<TButton>(&dlg, Bounds(200, 78, 80, 26), "Cancel");
+      cancel->SetModalResult(mrCancel);
+      dlg.SetActiveControl(name);
+      // Inside the dialog's own loop: type a name, look at the screen, press OK.
+      steps.push_front([&] { Click(CenterOf(ok)); });
+      steps.push_front(sample);
+      steps.push_front([&] { Type("ann lee"); });
+      int r = dlg.ShowModal();
+      dialogResult = String(r == mrOk ? "ok" : "cancel") + ":" + name->Text();
+    });
+  } else {
+    steps.push_back(sample);
+  }
+  steps.push_back([&] { Application->Terminate(); });
+  Application->OnIdle = [&](TObject*, bool& Done) {
+    if (steps.empty()) return;
+    auto step = std::move(steps.front());
+    steps.pop_front();
+    step();
+    Done = false;
+  };
+  Application->Run();
+
+  std::printf("booked=%d insured=%d air=%d destination=%s dialog=%s\n", booked, insured->Checked() ? 1 : 0,
+              air->Checked() ? 1 : 0, edit->Text().c_str(), dialogResult.c_str());
+  std::printf("button-face=%s edit-inside=%s caption=%s\n", facePixel.c_str(), editPixel.c_str(),
+              captionPixel.c_str());
+  Application->OnIdle = nullptr;
+  ShutdownWindowSystem();
+  InstallBackend(nullptr);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "ui-demo: %s\n", e.Message().c_str());
+  }
+  return 1;
+}

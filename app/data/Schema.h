@@ -6,3 +6,7 @@ class TDatabase;
 
 // Creates every business table the database does not have yet; existing ones are left.
 void CreateBusinessTables(TDatabase& Db);
+// Creates every system table (operators, company, settings, pick lists, backup plan,
+// tools menu, grid layouts, report templates) the database does not have yet, with the
+// rows a new one starts with; existing ones and their rows are left.
+void CreateSystemTables(TDatabase& Db);

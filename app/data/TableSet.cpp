@@ -12,6 +12,8 @@ TClass ColumnFieldClass(TColumnKind Kind) {
     case ckDateTime: return TDateTimeField::StaticClass();
     case ckTime: return TTimeField::StaticClass();
     case ckMoney: return TFloatField::StaticClass();
+    case ckBoolean: return TBooleanField::StaticClass();
+    case ckBlob: return TBlobField::StaticClass();
   }
   return TWideStringField::StaticClass();
 }
@@ -32,6 +34,8 @@ String ColumnSqlType(TColumnKind Kind, int Size, TSqlEngine Engine) {
     case ckDateTime: return Engine == TSqlEngine::PostgreSQL ? "timestamp" : "datetime";
     case ckTime: return "time";
     case ckMoney: return "float";
+    case ckBoolean: return "boolean";
+    case ckBlob: return Engine == TSqlEngine::PostgreSQL ? "bytea" : "blob";
   }
   return "text";
 }

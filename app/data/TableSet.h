@@ -11,7 +11,7 @@
 #include "app/data/Notices.h"
 #include "platform/rtl/Format.h"
 
-enum TColumnKind { ckInteger, ckText, ckMemo, ckDateTime, ckTime, ckMoney };
+enum TColumnKind { ckInteger, ckText, ckMemo, ckDateTime, ckTime, ckMoney, ckBoolean, ckBlob };
 
 // A search criterion. Its pattern is the table's condition text: "%s and " + the column
 // and operator + the value's place, written '%s' (a text), '%%%s%%' (a text anywhere in

@@ -69,9 +69,17 @@ void TCustomIniFile::WriteBool(const String& Section, const String& Ident, bool 
   WriteString(Section, Ident, Value ? "1" : "0");
 }
 
+namespace {
+// A value kept as text: Default when the key is missing or its text does not convert.
+template <class T, class TryParse>
+T ReadParsed(TCustomIniFile& Ini, const String& Section, const String& Ident, T Default, TryParse Parse) {
+  T v = Default;
+  return Parse(Ini.ReadString(Section, Ident, String()), v) ? v : Default;
+}
+}  // namespace
+
 double TCustomIniFile::ReadFloat(const String& Section, const String& Ident, double Default) {
-  double v = Default;
-  return TryStrToFloat(ReadString(Section, Ident, String()), v) ? v : Default;
+  return ReadParsed(*this, Section, Ident, Default, [](const String& t, double& v) { return TryStrToFloat(t, v); });
 }
 
 void TCustomIniFile::WriteFloat(const String& Section, const String& Ident, double Value) {
@@ -79,8 +87,7 @@ void TCustomIniFile::WriteFloat(const String& Section, const String& Ident, doub
 }
 
 TDateTime TCustomIniFile::ReadDate(const String& Section, const String& Ident, TDateTime Default) {
-  TDateTime v = Default;
-  return TryStrToDate(ReadString(Section, Ident, String()), v) ? v : Default;
+  return ReadParsed(*this, Section, Ident, Default, [](const String& t, TDateTime& v) { return TryStrToDate(t, v); });
 }
 
 void TCustomIniFile::WriteDate(const String& Section, const String& Ident, TDateTime Value) {
@@ -88,8 +95,7 @@ void TCustomIniFile::WriteDate(const String& Section, const String& Ident, TDate
 }
 
 TDateTime TCustomIniFile::ReadDateTime(const String& Section, const String& Ident, TDateTime Default) {
-  TDateTime v = Default;
-  return TryStrToDateTime(ReadString(Section, Ident, String()), v) ? v : Default;
+  return ReadParsed(*this, Section, Ident, Default, [](const String& t, TDateTime& v) { return TryStrToDateTime(t, v); });
 }
 
 void TCustomIniFile::WriteDateTime(const String& Section, const String& Ident, TDateTime Value) {
@@ -97,8 +103,7 @@ void TCustomIniFile::WriteDateTime(const String& Section, const String& Ident, T
 }
 
 TDateTime TCustomIniFile::ReadTime(const String& Section, const String& Ident, TDateTime Default) {
-  TDateTime v = Default;
-  return TryStrToTime(ReadString(Section, Ident, String()), v) ? v : Default;
+  return ReadParsed(*this, Section, Ident, Default, [](const String& t, TDateTime& v) { return TryStrToTime(t, v); });
 }
 
 void TCustomIniFile::WriteTime(const String& Section, const String& Ident, TDateTime Value) {

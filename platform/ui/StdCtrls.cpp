@@ -907,3 +907,113 @@ void TCustomEdit::PaintWindow(const PAINTSTRUCT& PS) {
 
 TRAVEL_IMPLEMENT_CLASS(TCustomEdit, TWinControl)
 TRAVEL_IMPLEMENT_CLASS(TEdit, TCustomEdit)
+
+// TScrollBar
+
+TRAVEL_IMPLEMENT_CLASS(TScrollBar, TWinControl)
+
+TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) {
+  // The window tracks the mouse itself (the press starts its own loop).
+  ControlStyle() = TControlStyle{csFramed, csDoubleClicks, csOpaque};
+  SetBounds(0, 0, 121, GetSystemMetrics(SM_CYHSCROLL));
+  SetTabStop(true);
+}
+
+void TScrollBar::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  Params.WinClassName = "SCROLLBAR";
+  Params.Style |= FKind == sbVertical ? SBS_VERT : SBS_HORZ;
+}
+
+void TScrollBar::CreateWnd() {
+  TWinControl::CreateWnd();
+  UpdateBar();
+}
+
+void TScrollBar::UpdateBar() {
+  if (!HandleAllocated()) return;
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  si.nMin = FMin;
+  si.nMax = FMax;
+  si.nPage = static_cast<UINT>(FPageSize);
+  si.nPos = FPosition;
+  SetScrollInfo(Handle(), SB_CTL, si, true);
+}
+
+void TScrollBar::SetKind(TScrollBarKind Value) {
+  if (FKind == Value) return;
+  FKind = Value;
+  // Turning the bar keeps its length: width and height swap.
+  SetBounds(Left(), Top(), Height(), Width());
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TScrollBar::SetPageSize(int Value) {
+  if (Value == FPageSize) return;
+  if (Value < 0 || Value > FMax - FMin + 1) throw EInvalidOperation("Scroll bar property out of range");
+  FPageSize = Value;
+  UpdateBar();
+}
+
+void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
+  if (AMax < AMin || FPageSize > AMax - AMin + 1) throw EInvalidOperation("Scroll bar property out of range");
+  APosition = std::clamp(APosition, AMin, AMax);
+  bool changed = APosition != FPosition;
+  FMin = AMin;
+  FMax = AMax;
+  FPosition = APosition;
+  UpdateBar();
+  if (changed) Change();
+}
+
+void TScrollBar::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TScrollBar::Scroll(TScrollCode ScrollCode, int& ScrollPos) {
+  if (OnScroll) OnScroll(this, ScrollCode, ScrollPos);
+}
+
+void TScrollBar::DoScroll(TMessage& Message) {
+  auto code = static_cast<TScrollCode>(Message.WParamLo());
+  int pos = FPosition;
+  switch (code) {
+    case scLineUp: pos -= FSmallChange; break;
+    case scLineDown: pos += FSmallChange; break;
+    case scPageUp: pos -= FLargeChange; break;
+    case scPageDown: pos += FLargeChange; break;
+    case scPosition:
+    case scTrack: {
+      // The message carries 16 bits; the bar keeps the full position.
+      SCROLLINFO si;
+      si.fMask = SIF_TRACKPOS;
+      GetScrollInfo(Handle(), SB_CTL, si);
+      pos = si.nTrackPos;
+      break;
+    }
+    case scTop: pos = FMin; break;
+    case scBottom: pos = FMax; break;
+    default: break;
+  }
+  pos = std::clamp(pos, FMin, FMax);
+  TObjectRef alive(this);
+  Scroll(code, pos);
+  if (alive) SetPosition(pos);
+}
+
+void TScrollBar::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CN_HSCROLL:
+    case CN_VSCROLL:
+      DoScroll(Message);
+      Message.Result = 0;
+      return;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (CanFocus() && !Focused()) SetFocus();
+      DefaultHandler(Message);
+      return;
+    default: TWinControl::Dispatch(Message);
+  }
+}

@@ -12,7 +12,7 @@ enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 // Scroll bars: the orientation, what a scroll did (the same numbers as the SB_ codes of
 // WM_HSCROLL / WM_VSCROLL), and the line and page steps (1..32767).
-enum TScrollBarKind { sbHorizontal, sbVertical };
+enum TScrollBarKind : int { sbHorizontal, sbVertical };
 enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
 using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
 using TScrollBarInc = std::int16_t;
@@ -298,4 +298,50 @@ class TEdit : public TCustomEdit {
   TRAVEL_CLASS(TEdit, TCustomEdit)
 public:
   using TCustomEdit::TCustomEdit;
+};
+
+// A scroll bar on its own: Position moves within Min..Max by SmallChange (arrows) and
+// LargeChange (pages); OnScroll sees each step and may change it, OnChange follows a change.
+class TScrollBar : public TWinControl {
+  TRAVEL_CLASS(TScrollBar, TWinControl)
+public:
+  explicit TScrollBar(TComponent* AOwner = nullptr);
+
+  TScrollBarKind Kind() const { return FKind; }
+  void SetKind(TScrollBarKind Value);
+  int Min() const { return FMin; }
+  void SetMin(int Value) { SetParams(FPosition, Value, FMax); }
+  int Max() const { return FMax; }
+  void SetMax(int Value) { SetParams(FPosition, FMin, Value); }
+  int Position() const { return FPosition; }
+  void SetPosition(int Value) { SetParams(Value, FMin, FMax); }
+  // The size of the thumb in the range's units (0: the standard square thumb).
+  int PageSize() const { return FPageSize; }
+  void SetPageSize(int Value);
+  TScrollBarInc SmallChange() const { return FSmallChange; }
+  void SetSmallChange(TScrollBarInc Value) { FSmallChange = std::max<TScrollBarInc>(Value, 1); }
+  TScrollBarInc LargeChange() const { return FLargeChange; }
+  void SetLargeChange(TScrollBarInc Value) { FLargeChange = std::max<TScrollBarInc>(Value, 1); }
+  // Raises EInvalidOperation ("Scroll bar property out of range") when Max is below Min or
+  // the page does not fit the range; the position is kept within Min..Max.
+  void SetParams(int APosition, int AMin, int AMax);
+
+  TNotifyEvent OnChange;
+  TScrollEvent OnScroll;
+
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  virtual void Change();
+  virtual void Scroll(TScrollCode ScrollCode, int& ScrollPos);
+
+private:
+  void DoScroll(TMessage& Message);
+  void UpdateBar();
+
+  TScrollBarKind FKind = sbHorizontal;
+  int FMin = 0, FMax = 100, FPosition = 0, FPageSize = 0;
+  TScrollBarInc FSmallChange = 1, FLargeChange = 1;
 };

@@ -1662,9 +1662,14 @@ void TCustomListBox::SetItemIndex(int Value) {
   if (!FMultiSelect) FAnchor = Value;
   if (Value >= 0) {
     // The item comes into view.
-    if (Value < FTopIndex) SetTopIndex(Value);
-    else
-      while (Value >= FTopIndex + VisibleCount() && FTopIndex < Value) SetTopIndex(FTopIndex + 1);
+    if (Value < FTopIndex) {
+      SetTopIndex(Value);
+    } else if (Value >= FTopIndex + VisibleCount()) {
+      // The item becomes the last one that shows whole.
+      int top = Value, y = HeightOf(Value), h = ClientHeight();
+      while (top > 0 && y + HeightOf(top - 1) <= h) y += HeightOf(--top);
+      SetTopIndex(top);
+    }
   }
   Invalidate();
 }

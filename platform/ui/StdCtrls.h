@@ -301,13 +301,14 @@ protected:
   // Scrolls the caret into view and puts it in place.
   void UpdateCaret();
 
-private:
-  std::u32string Chars() const;
-  String Displayed() const;
   // Puts Value in place of the selection; records undo and reports the change.
   void ReplaceSel(std::u32string Value, bool ByUser);
   // The user's change to the text: one step of undo kept, modified, reported.
   void SetUserText(const String& Value, int Anchor, int Caret);
+  std::u32string Chars() const;
+
+private:
+  String Displayed() const;
   void MoveCaret(int Pos, bool Extend);
   // The character boundary nearest to a client point.
   int PosAt(TPoint P);

@@ -2901,6 +2901,11 @@ void TScrollBar::Dispatch(TMessage& Message) {
       if (CanFocus() && !Focused()) SetFocus();
       DefaultHandler(Message);
       return;
+    case WM_PAINT:
+    case WM_ERASEBKGND:
+      // The bar window draws itself.
+      DefaultHandler(Message);
+      return;
     default: TWinControl::Dispatch(Message);
   }
 }

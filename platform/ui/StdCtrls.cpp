@@ -65,6 +65,21 @@ bool IsAccel(char32_t Key, const String& Caption) {
   return false;
 }
 
+namespace {
+
+// A caption's accelerator (CM_DIALOGCHAR) focuses the control the caption names: labels
+// and static texts.
+bool FocusByAccelerator(TMessage& Message, const TControl* Caption, TWinControl* FocusControl, bool ShowAccelChar) {
+  if (FocusControl == nullptr || !Caption->Enabled() || !ShowAccelChar ||
+      !IsAccel(static_cast<char32_t>(Message.WParam), Caption->Caption()) || !FocusControl->CanFocus())
+    return false;
+  FocusControl->SetFocus();
+  Message.Result = 1;
+  return true;
+}
+
+}  // namespace
+
 TRect CalcTextRect(const TFont* Font, const String& Text, TRect R, UINT Format) {
   TPixelDC* dc = ScreenSurface();
   if (dc == nullptr) return R;
@@ -170,12 +185,7 @@ void TCustomLabel::Dispatch(TMessage& Message) {
       Invalidate();
       break;
     case CM_DIALOGCHAR:
-      if (FFocusControl != nullptr && Enabled() && FShowAccelChar &&
-          IsAccel(static_cast<char32_t>(Message.WParam), Caption()) && FFocusControl->CanFocus()) {
-        FFocusControl->SetFocus();
-        Message.Result = 1;
-        return;
-      }
+      if (FocusByAccelerator(Message, this, FFocusControl, FShowAccelChar)) return;
       break;
     default: break;
   }
@@ -2987,12 +2997,7 @@ void TCustomStaticText::Dispatch(TMessage& Message) {
       Invalidate();
       return;
     case CM_DIALOGCHAR:
-      if (FFocusControl != nullptr && Enabled() && FShowAccelChar &&
-          IsAccel(static_cast<char32_t>(Message.WParam), Caption()) && FFocusControl->CanFocus()) {
-        FFocusControl->SetFocus();
-        Message.Result = 1;
-        return;
-      }
+      if (FocusByAccelerator(Message, this, FFocusControl, FShowAccelChar)) return;
       break;
     default: break;
   }

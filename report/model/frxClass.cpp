@@ -13,6 +13,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "report/model/frxDrawText.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
 #include "report/model/frxVariables.h"
@@ -1063,6 +1064,7 @@ TfrxReport::TfrxReport(TComponent* AOwner)
       FScript(std::make_unique<TfsScript>()),
       FExpressionCache(std::make_unique<TfrxExpressionCache>()) {
   FScript->Parent = fsGlobalUnit();
+  FDrawText = std::make_unique<TfrxDrawText>();
   FDataSets = std::make_unique<TfrxReportDataSets>(this);
   FVariables = std::make_unique<TfrxVariables>();
   FStyles = std::make_unique<TfrxStyles>(this);

@@ -9,6 +9,7 @@
 #include "platform/gfx/PixelDC.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 
 TRAVEL_IMPLEMENT_CLASS(TControl, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TWinControl, TControl)
@@ -422,6 +423,7 @@ void TControl::Dispatch(TMessage& Message) {
       TPoint client = (p.X == -1 && p.Y == -1) ? TPoint{-1, -1} : ScreenToClient(p);
       bool handled = false;
       DoContextPopup(client, handled);
+      if (!handled) handled = ShowControlPopupMenu(this, p);
       Message.Result = handled ? 1 : 0;
       if (!handled) DefaultHandler(Message);
       return;

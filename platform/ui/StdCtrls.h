@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
+#include "platform/rtl/StringList.h"
 #include "platform/ui/Controls.h"
 
 enum TTextLayout { tlTop, tlCenter, tlBottom };
@@ -12,7 +14,7 @@ enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 // Scroll bars: the orientation, what a scroll did (the same numbers as the SB_ codes of
 // WM_HSCROLL / WM_VSCROLL), and the line and page steps (1..32767).
-enum TScrollBarKind { sbHorizontal, sbVertical };
+enum TScrollBarKind : int { sbHorizontal, sbVertical };
 enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
 using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
 using TScrollBarInc = std::int16_t;
@@ -256,12 +258,45 @@ public:
   void Dispatch(TMessage& Message) override;
 
 protected:
+  // A line as shown: its first character and length (without the line break).
+  struct TEditLine {
+    int Start = 0;
+    int Len = 0;
+  };
+
   virtual void Change();
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void PaintWindow(const PAINTSTRUCT& PS) override;
   // Selects from Start to End (-1: the end of the text); the caret goes to End.
   void SetSel(int Start, int End);
+
+  // The memo's side of the editing core: several lines (broken at CR LF, LF or CR),
+  // wrapped at the right edge or scrolled sideways, Enter and Tab typed as text.
+  virtual bool MultiLine() const { return false; }
+  virtual bool WrapsLines() const { return false; }
+  virtual bool WantsReturns() const { return false; }
+  virtual bool WantsTabs() const { return false; }
+  // The view moved (lines or columns scrolled, or the line count changed).
+  virtual void ViewChanged() {}
+  // The lines as shown; a single-line edit has one.
+  const std::vector<TEditLine>& DisplayLines();
+  // The display line that holds a character position.
+  int LineOfPos(int Pos);
+  int LineHeight() const;
+  // Whole lines that fit in the text area (at least one).
+  int VisibleLines();
+  // Scrolls the view: to a first line and a sideways offset in pixels (both clamped).
+  void ScrollView(int TopLine, int Offset);
+  int TopLine() const { return FTopLine; }
+  int HorzOffset() const { return FScroll; }
+  // The widest display line in pixels.
+  int ContentWidth();
+  TRect TextRect() const;
+  // The text's line layout is out of date (size, font or wrapping changed).
+  void InvalidateLayout() { FLinesValid = false; }
+  // Scrolls the caret into view and puts it in place.
+  void UpdateCaret();
 
 private:
   std::u32string Chars() const;
@@ -271,10 +306,18 @@ private:
   // The user's change to the text: one step of undo kept, modified, reported.
   void SetUserText(const String& Value, int Anchor, int Caret);
   void MoveCaret(int Pos, bool Extend);
-  int CharAt(int X);
+  // The character boundary nearest to a client point.
+  int PosAt(TPoint P);
+  // The client point of the boundary before character Pos (the caret's top).
+  TPoint PosPoint(int Pos);
   int TextX(int Pos);
-  void UpdateCaret();
-  TRect TextRect() const;
+  // Width of Len shown characters from From.
+  int RunWidth(int From, int Len);
+  int LineX(const TEditLine& Line, int Pos);
+  void PlaceCaret();
+  void LayoutLines();
+  // A scroll-bar code (WM_VSCROLL / WM_HSCROLL, EM_SCROLL): lines scrolled.
+  int ScrollByCode(bool Vertical, int Code);
 
   int FMaxLength = 0;
   bool FReadOnly = false;
@@ -292,10 +335,141 @@ private:
   bool FCanUndo = false;
   String FUndoText;
   int FUndoAnchor = 0, FUndoCaret = 0;
+  int FTopLine = 0;  // the first display line shown
+  std::vector<TEditLine> FLines;
+  bool FLinesValid = false;
+  String FLaidText;  // the text FLines was laid out for
+  int FLaidWidth = -1;
 };
 
 class TEdit : public TCustomEdit {
   TRAVEL_CLASS(TEdit, TCustomEdit)
 public:
   using TCustomEdit::TCustomEdit;
+};
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+class TCustomMemo;
+
+// A memo's Lines: the text's lines (between line breaks, not the wrapped display lines);
+// a trailing line break does not make an empty last line. Changing a line edits the text
+// in place, as typing would, without touching the rest.
+class TMemoStrings : public TStrings {
+  TRAVEL_CLASS(TMemoStrings, TStrings)
+public:
+  explicit TMemoStrings(TCustomMemo* AMemo) : FMemo(AMemo) {}
+  void Clear() override;
+  void Delete(int Index) override;
+  void Insert(int Index, const String& S) override;
+  String Text() override;
+  void SetText(const String& Value) override;
+
+protected:
+  String Get(int Index) override;
+  int GetCount() override;
+  void Put(int Index, const String& S) override;
+
+private:
+  // Where each line starts, and the text's length, in characters.
+  std::vector<int> LineStarts(int& Length);
+
+  TCustomMemo* FMemo;
+};
+
+// Several lines of text on the editing core of TCustomEdit.
+class TCustomMemo : public TCustomEdit {
+  TRAVEL_CLASS(TCustomMemo, TCustomEdit)
+public:
+  explicit TCustomMemo(TComponent* AOwner = nullptr);
+  ~TCustomMemo() override;
+
+  TStrings* Lines() const { return FLines.get(); }
+  void SetLines(TStrings* Value) { FLines->Assign(Value); }
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+  // Lines wrap at the right edge unless a horizontal scroll bar is asked for.
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  // Enter types a line break (else it goes to the form: the default button).
+  bool WantReturns() const { return FWantReturns; }
+  void SetWantReturns(bool Value) { FWantReturns = Value; }
+  // Tab types a tab character (else it moves the focus).
+  bool WantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool Value) { FWantTabs = Value; }
+  // The caret as line (Y) and character in that line (X), both from 0.
+  TPoint CaretPosition();
+  void SetCaretPosition(TPoint Value);
+
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  friend class TMemoStrings;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  bool MultiLine() const override { return true; }
+  bool WrapsLines() const override { return FWordWrap && FScrollBars != ssHorizontal && FScrollBars != ssBoth; }
+  bool WantsReturns() const override { return FWantReturns; }
+  bool WantsTabs() const override { return FWantTabs; }
+  void ViewChanged() override;
+
+private:
+  std::unique_ptr<TMemoStrings> FLines;
+  TScrollStyle FScrollBars = ssNone;
+  bool FWordWrap = true;
+  bool FWantReturns = true;
+  bool FWantTabs = false;
+  bool FUpdatingBars = false;
+};
+
+class TMemo : public TCustomMemo {
+  TRAVEL_CLASS(TMemo, TCustomMemo)
+public:
+  using TCustomMemo::TCustomMemo;
+};
+
+// A scroll bar on its own: Position moves within Min..Max by SmallChange (arrows) and
+// LargeChange (pages); OnScroll sees each step and may change it, OnChange follows a change.
+class TScrollBar : public TWinControl {
+  TRAVEL_CLASS(TScrollBar, TWinControl)
+public:
+  explicit TScrollBar(TComponent* AOwner = nullptr);
+
+  TScrollBarKind Kind() const { return FKind; }
+  void SetKind(TScrollBarKind Value);
+  int Min() const { return FMin; }
+  void SetMin(int Value) { SetParams(FPosition, Value, FMax); }
+  int Max() const { return FMax; }
+  void SetMax(int Value) { SetParams(FPosition, FMin, Value); }
+  int Position() const { return FPosition; }
+  void SetPosition(int Value) { SetParams(Value, FMin, FMax); }
+  // The size of the thumb in the range's units (0: the standard square thumb).
+  int PageSize() const { return FPageSize; }
+  void SetPageSize(int Value);
+  TScrollBarInc SmallChange() const { return FSmallChange; }
+  void SetSmallChange(TScrollBarInc Value) { FSmallChange = std::max<TScrollBarInc>(Value, 1); }
+  TScrollBarInc LargeChange() const { return FLargeChange; }
+  void SetLargeChange(TScrollBarInc Value) { FLargeChange = std::max<TScrollBarInc>(Value, 1); }
+  // Raises EInvalidOperation ("Scroll bar property out of range") when Max is below Min or
+  // the page does not fit the range; the position is kept within Min..Max.
+  void SetParams(int APosition, int AMin, int AMax);
+
+  TNotifyEvent OnChange;
+  TScrollEvent OnScroll;
+
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  virtual void Change();
+  virtual void Scroll(TScrollCode ScrollCode, int& ScrollPos);
+
+private:
+  void DoScroll(TMessage& Message);
+  void UpdateBar();
+
+  TScrollBarKind FKind = sbHorizontal;
+  int FMin = 0, FMax = 100, FPosition = 0, FPageSize = 0;
+  TScrollBarInc FSmallChange = 1, FLargeChange = 1;
 };

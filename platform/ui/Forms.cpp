@@ -4,8 +4,10 @@
 
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/AppEvnts.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
 TRAVEL_IMPLEMENT_CLASS(TCustomForm, TWinControl)
@@ -45,6 +47,17 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FCanvas(std:
 TCustomForm::~TCustomForm() {
   // A form freed with a plain delete has not been through BeforeDestruction yet.
   BeforeDestruction();
+  // When the active MDI child goes, the child behind it becomes the active one.
+  if (FFormStyle == fsMDIChild && FHandle != 0)
+    if (TCustomForm* mdi = FMDIParent(); mdi != nullptr && mdi->FLastActiveMDIChild.Get() == this) {
+      mdi->FLastActiveMDIChild = TObjectRef();
+      SendMessage(FHandle, WM_MDIACTIVATE, 0, 0);
+      for (TCustomForm* f : mdi->VisibleMDIChildren())
+        if (f != this) {
+          f->MDIActivate();
+          break;
+        }
+    }
   auto& forms = Screen->FCustomForms;
   forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
   if (Screen->FActiveCustomForm == this) Screen->FActiveCustomForm = nullptr;
@@ -144,8 +157,10 @@ void TCustomForm::CreateWnd() {
     TRect r = GetClientRect();
     FClientHandle = CreateWindowEx(WS_EX_CLIENTEDGE, "MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
                                    r.Width(), r.Height(), FHandle, nullptr, 0);
-    AlignControls(nullptr);
   }
+  // The frame, caption and menu bar leave a smaller client area than the bounds the
+  // controls were aligned in before the window existed.
+  AlignControls(nullptr);
 }
 
 void TCustomForm::DestroyWnd() {
@@ -173,6 +188,23 @@ void TCustomForm::SetWindowState(TWindowState Value) {
     ShowWindow(FHandle, kCmd[Value]);
   }
 }
+
+TMainMenu* TCustomForm::Menu() const { return FMenu.As<TMainMenu>(); }
+
+void TCustomForm::SetMenu(TMainMenu* Value) {
+  if (TMainMenu* old = Menu(); old != nullptr && old != Value) old->FForm = TObjectRef();
+  FMenu = Value;
+  if (Value != nullptr) {
+    if (TCustomForm* other = Value->Form(); other != nullptr && other != this) other->SetMenu(nullptr);
+    Value->FForm = this;
+  }
+  // The bar takes room from the client area, or gives it back.
+  if (FHandle != 0)
+    SetWindowPos(FHandle, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+TMenuItem* TCustomForm::WindowMenu() const { return FWindowMenu.As<TMenuItem>(); }
+void TCustomForm::SetWindowMenu(TMenuItem* Value) { FWindowMenu = Value; }
 
 void TCustomForm::Show() {
   SetVisible(true);
@@ -420,6 +452,7 @@ bool TCustomForm::IsShortCut(TMessage& Message) {
                                           [&](TApplicationEvents& A) {
                                             if (!handled) A.OnShortCut(Message, handled);
                                           });
+  if (!handled) handled = IsMenuShortCut(this, Message);
   return handled;
 }
 
@@ -563,7 +596,12 @@ TCustomForm* TCustomForm::ActiveMDIChild() const {
 void TCustomForm::MDIActivate() {
   TCustomForm* mdi = FMDIParent();
   if (mdi == nullptr || FHandle == 0) return;
-  TCustomForm* old = mdi->ActiveMDIChild();
+  // A new child is already in front when it activates: the one to deactivate is the child
+  // activated before, while it is still there.
+  TCustomForm* old = mdi->FLastActiveMDIChild.As<TCustomForm>();
+  auto children = mdi->VisibleMDIChildren();
+  if (std::find(children.begin(), children.end(), old) == children.end()) old = nullptr;
+  mdi->FLastActiveMDIChild = this;
   SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   // A maximized child hands its state on: the newly active one is maximized too.
   if (old != nullptr && old != this && IsZoomed(old->FHandle) && !IsZoomed(FHandle)) {
@@ -572,9 +610,13 @@ void TCustomForm::MDIActivate() {
   }
   if (old != nullptr && old != this) {
     SendMessage(old->FHandle, WM_MDIACTIVATE, FHandle, old->FHandle);
+    SendMessage(old->FHandle, WM_NCACTIVATE, 0, 0);
     old->FActive = false;
   }
   SendMessage(FHandle, WM_MDIACTIVATE, old != nullptr ? old->FHandle : 0, FHandle);
+  // Children are never the active window themselves: the active one's caption follows the
+  // main form's.
+  SendMessage(FHandle, WM_NCACTIVATE, GetActiveWindow() == mdi->FHandle || GetActiveWindow() == 0 ? 1 : 0, 0);
   if (GetActiveWindow() == mdi->FHandle || GetActiveWindow() == 0) {
     if (GetActiveWindow() == 0) SetActiveWindow(mdi->FHandle);
     SetActive(true);
@@ -654,16 +696,24 @@ void TCustomForm::Previous() {
 }
 
 void TCustomForm::Dispatch(TMessage& Message) {
+  if (MenuFormMessage(this, Message)) return;
   switch (Message.Msg) {
     case CM_SHOWINGCHANGED: ShowingChanged(); return;
     case WM_ACTIVATE:
       if (FFormStyle != fsMDIForm) {
         SetActive(LOWORD(Message.WParam) != WA_INACTIVE);
       } else if (LOWORD(Message.WParam) != WA_INACTIVE) {
-        if (TCustomForm* child = ActiveMDIChild()) child->SetActive(true);
-        else SetActive(true);
+        if (TCustomForm* child = ActiveMDIChild()) {
+          SendMessage(child->FHandle, WM_NCACTIVATE, 1, 0);
+          child->SetActive(true);
+        } else {
+          SetActive(true);
+        }
       } else {
-        if (TCustomForm* child = ActiveMDIChild()) child->FActive = false;
+        if (TCustomForm* child = ActiveMDIChild()) {
+          SendMessage(child->FHandle, WM_NCACTIVATE, 0, 0);
+          child->FActive = false;
+        }
         FActive = false;
       }
       return;
@@ -747,6 +797,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
     if (ProcessMessage(msg)) return true;
     // Out of messages: the idle work that does not wait.
     DoMouseIdle();
+    UpdateActionLists();
     return false;
   });
 }
@@ -834,6 +885,7 @@ void TApplication::Idle(const MSG& Msg) {
   if (OnIdle) OnIdle(this, done);
   travel::ui::DispatchApplicationEvents([](TApplicationEvents& A) { return static_cast<bool>(A.OnIdle); },
                                         [&](TApplicationEvents& A) { A.OnIdle(this, done); });
+  if (done) UpdateActionLists();
   if (done) WaitMessage();
 }
 

@@ -12,6 +12,9 @@
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Controls.h"
 
+class TMainMenu;
+class TMenuItem;
+
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = TSet<TBorderIcon, 4>;
 enum TPosition {
@@ -182,6 +185,14 @@ public:
   TTileMode TileMode() const { return FTileMode; }
   void SetTileMode(TTileMode Value) { FTileMode = Value; }
 
+  // The menu bar, drawn above the client area (an MDI child's merges into the main
+  // form's bar while the child is active).
+  TMainMenu* Menu() const;
+  void SetMenu(TMainMenu* Value);
+  // The item of the menu bar under which the MDI children are listed.
+  TMenuItem* WindowMenu() const;
+  void SetWindowMenu(TMenuItem* Value);
+
   // Draws on the form's client area while Paint runs (OnPaint, and what a form class adds).
   TCanvas* Canvas() const { return FCanvas.get(); }
 
@@ -242,6 +253,9 @@ private:
   HWND FClientHandle = 0;
   std::unique_ptr<TCanvas> FCanvas;
   bool FDestructionStarted = false;
+  TObjectRef FMenu;
+  TObjectRef FWindowMenu;
+  TObjectRef FLastActiveMDIChild;  // of an MDI form: the child activated last
 };
 
 class TForm : public TCustomForm {

@@ -126,6 +126,8 @@ struct TState {
 
   std::array<Byte, 256> KeyState{};
   TPoint CursorPos;
+  // Alt went down and nothing else was pressed since: letting it go opens the menu bar.
+  bool MenuKeyAlone = false;
   HCURSOR Cursor = 0;
   std::vector<String> NamedCursors;
 

@@ -1201,6 +1201,18 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_SYSKEYDOWN:
       if (WParam == VK_F4 && (LParam & KF_ALTDOWN_LPARAM)) PostMessage(RootOf(Wnd), WM_SYSCOMMAND, SC_CLOSE, 0);
       else if (WParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) SendMessage(Wnd, WM_CONTEXTMENU, Wnd, MAKELPARAM(-1, -1));
+      else if (WParam == VK_F10) SendMessage(RootOf(Wnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    case WM_SYSKEYUP:
+      // Alt pressed and let go on its own enters the menu bar.
+      if ((WParam == VK_MENU || WParam == VK_LMENU || WParam == VK_RMENU) && State().MenuKeyAlone) {
+        State().MenuKeyAlone = false;
+        SendMessage(RootOf(Wnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      }
+      return 0;
+    case WM_SYSCHAR:
+      // Alt+letter that no control took opens the menu bar's item with that accelerator.
+      if (WParam > ' ') SendMessage(RootOf(Wnd), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(WParam));
       return 0;
     case WM_KEYDOWN:
       // The menu key asks for the context menu at the focus (-1, -1).

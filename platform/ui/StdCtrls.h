@@ -551,6 +551,10 @@ public:
   void SetScrollWidth(int Value);
   TFormBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TFormBorderStyle Value);
+  // Columns in view (0: one column that scrolls up and down); items run down each column
+  // and the list scrolls sideways a column at a time.
+  int Columns() const { return FColumns; }
+  void SetColumns(int Value);
   TCanvas* Canvas() const { return FCanvas.get(); }
   // The item at a client point; with Existing -1 outside the items, else Count below them.
   int ItemAtPos(TPoint Pos, bool Existing);
@@ -604,6 +608,8 @@ private:
   int SortedIndex(const String& S);
   int HeightOf(int Index);
   int VisibleCount();
+  int RowsPerColumn() const;
+  int ColumnWidth() const;
   void UpdateScrollBars();
   void ScrollCode(bool Vertical, int Code);
   int FindPrefix(const String& Prefix, int After, bool Exact);
@@ -619,6 +625,7 @@ private:
   int FTopIndex = 0;
   int FScrollWidth = 0;
   int FHorzPos = 0;
+  int FColumns = 0;
   bool FMultiSelect = false;
   bool FExtendedSelect = true;
   bool FSorted = false;

@@ -814,8 +814,23 @@ int TCustomEdit::ContentWidth() {
   return w;
 }
 
+TAlignment TCustomEdit::TextAlignment() const {
+  if (!HandleAllocated()) return taLeftJustify;
+  DWORD style = static_cast<DWORD>(GetWindowLong(FHandle, GWL_STYLE)) & (ES_CENTER | ES_RIGHT);
+  return style == ES_RIGHT ? taRightJustify : style == ES_CENTER ? taCenter : taLeftJustify;
+}
+
 int TCustomEdit::LineX(const TEditLine& Line, int Pos) {
-  return TextRect().Left - FScroll + RunWidth(Line.Start, std::clamp(Pos - Line.Start, 0, Line.Len));
+  TRect r = TextRect();
+  int x = r.Left - FScroll;
+  TAlignment align = TextAlignment();
+  if (align != taLeftJustify) {
+    // A line shorter than the text area moves right by the room it leaves (half of it
+    // centred).
+    int room = r.Width() - RunWidth(Line.Start, Line.Len);
+    if (room > 0) x += align == taCenter ? room / 2 : room;
+  }
+  return x + RunWidth(Line.Start, std::clamp(Pos - Line.Start, 0, Line.Len));
 }
 
 int TCustomEdit::TextX(int Pos) { return LineX(DisplayLines()[LineOfPos(Pos)], Pos); }
@@ -1370,6 +1385,13 @@ void TCustomMemo::SetWordWrap(bool Value) {
   if (FWordWrap == Value) return;
   FWordWrap = Value;
   InvalidateLayout();
+  UpdateCaret();
+  Invalidate();
+}
+
+void TCustomMemo::SetAlignment(TAlignment Value) {
+  if (FAlignment == Value) return;
+  FAlignment = Value;
   UpdateCaret();
   Invalidate();
 }

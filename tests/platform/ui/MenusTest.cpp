@@ -215,6 +215,21 @@ TEST_F(MenusTest, AltOpensTheBarAndTheArrowKeysAndEnterChooseAnItem) {
   EXPECT_EQ(Log, (std::vector<String>{"open 文件(F)", "退出(X)"}));
   EXPECT_EQ(Edit->Text(), "");
   EXPECT_TRUE(Edit->Focused());
+  // F10 does the same as Alt; pressed again it leaves the bar.
+  Log.clear();
+  H.Key(VK_F10);
+  H.Then([&] {
+    EXPECT_TRUE(MenuIsOpen());
+    H.Key(VK_F10);
+  });
+  H.RunUntilIdle();
+  EXPECT_FALSE(MenuIsOpen());
+  H.Key(VK_F10);
+  H.Key(VK_RIGHT);  // 帮助
+  H.Key(VK_RETURN);
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Log, (std::vector<String>{"open 帮助(H)", "关于(A)..."}));
 }
 
 TEST_F(MenusTest, AltAcceleratorsOpenTheMenuAndLettersChooseItsItems) {

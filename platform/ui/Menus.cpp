@@ -303,10 +303,6 @@ void TMenuItem::SetAction(TBasicAction* Value) {
   FActionLink->SetAction(Value);
 }
 
-void TMenuItem::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
-}
-
 // TMenu
 
 TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr)) {
@@ -381,8 +377,6 @@ TMainMenu::~TMainMenu() {
   if (TCustomForm* form = Form(); form != nullptr && form->Menu() == this) form->SetMenu(nullptr);
 }
 
-void DrawMenuBar(TCustomForm* Form);
-
 void TMainMenu::MenuChanged(TMenuItem* Item) {
   (void)Item;
   if (TCustomForm* form = Form()) DrawMenuBar(form);
@@ -446,6 +440,13 @@ TCustomForm* TMainMenu::Form() const { return FForm.As<TCustomForm>(); }
 // TPopupMenu
 
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
+
+void TPopupMenu::SetPopupComponent(TComponent* Value) {
+  if (FPopupComponent == Value) return;
+  if (FPopupComponent != nullptr) FPopupComponent->RemoveFreeNotification(this);
+  FPopupComponent = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
+}
 
 void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
   TMenu::Notification(AComponent, Operation);
@@ -557,10 +558,8 @@ void DrawArrow(HDC DC, int X, int CY, COLORREF Color) {
 
 void DrawMenuText(HDC DC, const String& Text, TRect R, UINT Format, bool Enabled, bool Selected) {
   if (!Enabled && !Selected) {
-    TRect shifted = R;
-    OffsetRect(shifted, 1, 1);
-    DC->SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
-    DC->DrawText(Text, shifted, Format);
+    DrawDisabledText(DC, Text, R, Format);
+    return;
   }
   DC->SetTextColor(GetSysColor(!Enabled ? COLOR_GRAYTEXT : Selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
   DC->DrawText(Text, R, Format);
@@ -1068,6 +1067,16 @@ void DrawMenuBar(TCustomForm* Form) {
 }
 
 bool MenuIsOpen() { return GTracker != nullptr; }
+
+void DrawDisabledText(HDC DC, const String& Text, const TRect& R, UINT Format) {
+  TRect shifted = R;
+  OffsetRect(shifted, 1, 1);
+  DC->SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
+  DC->DrawText(Text, shifted, Format);
+  TRect r = R;
+  DC->SetTextColor(GetSysColor(COLOR_GRAYTEXT));
+  DC->DrawText(Text, r, Format);
+}
 
 bool GetMenuItemRect(const TMenuItem* Item, TRect& R) {
   if (Item == nullptr) return false;

@@ -381,6 +381,9 @@ TEST_F(MenusTest, PopupMenusShowAtAPointAndOnARightClick) {
   H.Click(at, mbRight);
   H.RunUntilIdle();
   EXPECT_EQ(popups, 3);
+  // The menu forgets a control that is freed.
+  delete panel;
+  EXPECT_EQ(popup.PopupComponent(), nullptr);
 }
 
 TEST_F(MenusTest, ChoosingAnItemThatFreesTheFormIsSafe) {

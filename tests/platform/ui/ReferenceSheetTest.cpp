@@ -3,9 +3,6 @@
 // again with TRAVEL_UPDATE_REFERENCE=1 and look at tests/fixtures/platform/ui/controls.png.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "platform/gfx/Picture.h"
 #include "platform/gfx/PixelDC.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ComCtrls.h"
@@ -13,6 +10,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TabCtrls.h"
+#include "tests/platform/gfx/ReferenceImage.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
 namespace {
@@ -164,29 +162,9 @@ TEST(ReferenceSheet, AClassicFormWithMenusBarsAndPages) {
   H.RunUntilIdle();
   ASSERT_EQ(shot.Width(), 640);
 
-  String reference = String(TRAVEL_FIXTURES) + "/platform/ui/controls.png";
-  if (std::getenv("TRAVEL_UPDATE_REFERENCE")) {
-    shot.Handle()->SaveToPNG(reference);
-    GTEST_SKIP() << "reference written to " << reference;
-  }
-  TPngImage ref;
-  ref.LoadFromFile(reference);
-  ASSERT_EQ(ref.Width(), shot.Width());
-  ASSERT_EQ(ref.Height(), shot.Height());
-  // Glyphs may be drawn a little differently by another version of the font library:
-  // allow a few clearly different pixels (0.2 %); a moved frame, tab or menu is far more.
-  int clear = 0;
-  for (int y = 0; y < shot.Height(); ++y)
-    for (int x = 0; x < shot.Width(); ++x) {
-      std::uint32_t a = ref.Image().Pixels[size_t(y) * ref.Width() + x];
-      std::uint32_t b = shot.ScanLine(y)[x];
-      int d = 0;
-      for (int shift : {0, 8, 16}) d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-      if (d > 48) ++clear;
-    }
-  int allowed = shot.Width() * shot.Height() / 500;
-  if (clear > allowed) shot.Handle()->SaveToPNG("controls-actual.png");
-  EXPECT_LE(clear, allowed) << clear << " pixels differ from " << reference << "; see controls-actual.png in the test's build folder";
+  // Glyphs may differ a little between font library versions: one pixel in 500 may; a
+  // moved frame, tab or menu is far more.
+  ExpectMatchesReference(shot, String(TRAVEL_FIXTURES) + "/platform/ui/controls.png", 500, "controls-actual.png");
 }
 
 }  // namespace

@@ -127,6 +127,12 @@ String StripHotkey(const String& Text) {
   return r;
 }
 
+namespace {
+// The open menu learns of items that change or go while it shows them.
+void OpenMenuItemChanged();
+void OpenMenuItemGone(const TMenuItem* Item);
+}  // namespace
+
 // TMenuItem
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
@@ -134,6 +140,7 @@ TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
 TMenuItem::~TMenuItem() {
   Clear();
   if (FParent != nullptr) FParent->Remove(this);
+  OpenMenuItemGone(this);
 }
 
 TMenuItem* TMenuItem::Items(int Index) const {
@@ -203,6 +210,7 @@ TMenu* TMenuItem::GetParentMenu() const {
 
 void TMenuItem::MenuChanged() {
   if (TMenu* menu = GetParentMenu()) menu->MenuChanged(this);
+  OpenMenuItemChanged();
 }
 
 void TMenuItem::SetCaption(const String& Value) {
@@ -705,6 +713,39 @@ public:
     return nullptr;
   }
   TImageList* Images() const { return FMenuRef.Alive() ? FMenu->Images() : nullptr; }
+  // An item went while the menu shows (it has left its parent already): a popup of its
+  // items closes, a popup that showed it shows the items left; a bar item going ends the
+  // menu.
+  void ItemGone(const TMenuItem* Item) {
+    for (std::size_t k = 0; k < FLevels.size(); ++k) {
+      TLevel& l = FLevels[k];
+      if (l.Parent == Item) {
+        CloseLevelsAbove(k);
+        break;
+      }
+      if (std::find(l.Items.begin(), l.Items.end(), Item) != l.Items.end()) {
+        CloseLevelsAbove(k + 1);
+        TMenuItem* selected = l.Selected >= 0 ? l.Items[static_cast<std::size_t>(l.Selected)] : nullptr;
+        TLevel fresh = LayoutPopup(l.Parent, FMenu, l.Screen.TopLeft(), -1, paLeft);
+        fresh.Wnd = l.Wnd;
+        auto it = std::find(fresh.Items.begin(), fresh.Items.end(), selected);
+        fresh.Selected = it != fresh.Items.end() ? static_cast<int>(it - fresh.Items.begin()) : -1;
+        l = std::move(fresh);
+        SetWindowPos(l.Wnd, 0, l.Screen.Left, l.Screen.Top, l.Screen.Width(), l.Screen.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        Repaint(l);
+        break;
+      }
+    }
+    if (std::any_of(FBar.begin(), FBar.end(), [&](const TBarEntry& e) { return e.Item == Item; })) {
+      FBar.clear();
+      FBarHot = -1;
+      End();
+    }
+    if (FForm == nullptr && FLevels.empty()) End();
+  }
+  void RepaintAll() {
+    for (const TLevel& l : FLevels) Repaint(l);
+  }
   bool ItemRect(const TMenuItem* Item, TRect& R) const {
     for (const TLevel& l : FLevels)
       for (std::size_t i = 0; i < l.Items.size(); ++i)
@@ -1018,6 +1059,14 @@ LRESULT PopupWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     }
     default: return DefWindowProc(Wnd, Msg, WParam, LParam);
   }
+}
+
+void OpenMenuItemChanged() {
+  if (GTracker != nullptr) GTracker->RepaintAll();
+}
+
+void OpenMenuItemGone(const TMenuItem* Item) {
+  if (GTracker != nullptr) GTracker->ItemGone(Item);
 }
 
 // Runs the bar's menu loop and then the chosen item's click.

@@ -549,3 +549,39 @@ TEST_F(MDIMenusTest, TheActiveChildsCaptionIsDrawnActive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenusTest, ItemsChangedOrFreedWhileTheMenuShowsAreSafe) {
+  MakeForm();
+  TObjectRef recentRef(Recent);
+  H.KeyDown(VK_MENU);
+  H.Type("f");
+  H.KeyUp(VK_MENU);
+  H.Type("r");  // 最近 opens its submenu
+  H.Then([&] {
+    TRect r;
+    ASSERT_TRUE(GetMenuItemRect(Recent1, r));
+    // Code run meanwhile (a timer, say) frees the submenu's parent and disables 打开.
+    delete Recent;
+    Open->SetEnabled(false);
+    EXPECT_FALSE(GetMenuItemRect(Recent1, r));
+    EXPECT_TRUE(MenuIsOpen());
+    H.Key(VK_UP);  // from the top: round to 退出
+    H.Key(VK_RETURN);
+  });
+  H.RunUntilIdle();
+  EXPECT_FALSE(recentRef.Alive());
+  EXPECT_EQ(Log, (std::vector<String>{"open 文件(F)", "open 最近(R)", "退出(X)"}));
+  // A bar item freed while its menu is open ends the menu.
+  Log.clear();
+  H.KeyDown(VK_MENU);
+  H.Type("h");
+  H.KeyUp(VK_MENU);
+  H.Then([&] { delete Help; });
+  H.RunUntilIdle();
+  EXPECT_FALSE(MenuIsOpen());
+  EXPECT_EQ(Log, std::vector<String>{"open 帮助(H)"});
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/WindowState.h"
 
 TRAVEL_IMPLEMENT_CLASS(TControl, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TWinControl, TControl)
@@ -394,16 +395,13 @@ void TControl::Dispatch(TMessage& Message) {
       }
       return;
     }
-    case WM_MOUSEWHEEL: {
-      TWMMouseWheel m{Message};
-      TShiftState shift = KeysToShiftState(m.Keys());
-      if (DoMouseWheel(shift, m.WheelDelta(), {m.XPos(), m.YPos()})) Message.Result = 1;
-      else if (FParent != nullptr) Message.Result = FParent->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
-      return;
-    }
+    case WM_MOUSEWHEEL:
     case CM_MOUSEWHEEL: {
       TWMMouseWheel m{Message};
+      auto* self = dynamic_cast<TWinControl*>(this);
       if (DoMouseWheel(KeysToShiftState(m.Keys()), m.WheelDelta(), {m.XPos(), m.YPos()})) Message.Result = 1;
+      // Unhandled, the wheel scrolls the control's own scroll bar, else goes to the parent.
+      else if (self != nullptr && self->HandleAllocated() && travel::ui::WheelScroll(self->Handle(), m.WheelDelta())) Message.Result = 1;
       else if (FParent != nullptr) Message.Result = FParent->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
       return;
     }
@@ -1110,6 +1108,17 @@ void TWinControl::Dispatch(TMessage& Message) {
         if (c->Visible() && (Message.Result = c->Perform(Message.Msg, Message.WParam, Message.LParam)) != 0) return;
       return;
     case WM_PAINT: PaintHandler(Message); return;
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      // A child control's notification goes back to that control as CN_ message.
+      if (Message.LParam != 0 && FindControl(static_cast<HWND>(Message.LParam)) != nullptr &&
+          GetParent(static_cast<HWND>(Message.LParam)) == FHandle) {
+        Message.Result = SendMessage(static_cast<HWND>(Message.LParam), CN_BASE + Message.Msg, Message.WParam, Message.LParam);
+        return;
+      }
+      TControl::Dispatch(Message);
+      return;
     case WM_WINDOWPOSCHANGED: {
       DefaultHandler(Message);
       auto* wp = reinterpret_cast<WINDOWPOS*>(Message.LParam);

@@ -8,6 +8,7 @@
 #include "platform/ui/AppEvnts.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 
 TRAVEL_IMPLEMENT_CLASS(TCustomForm, TWinControl)
 TRAVEL_IMPLEMENT_CLASS(TForm, TCustomForm)
@@ -1102,4 +1103,202 @@ void TApplication::CancelHint() {
   if (FHintWindow) FHintWindow->ReleaseHandle();
   FHintActive = false;
   FHintControl = TObjectRef();
+}
+
+// Scrolling controls.
+
+TRAVEL_IMPLEMENT_CLASS(TScrollingWinControl, TWinControl)
+TRAVEL_IMPLEMENT_CLASS(TScrollBox, TScrollingWinControl)
+
+namespace {
+int BarOf(TScrollBarKind Kind) { return Kind == sbVertical ? SB_VERT : SB_HORZ; }
+}  // namespace
+
+int TControlScrollBar::ClientExtent() const {
+  if (!FControl->HandleAllocated()) return FKind == sbVertical ? FControl->Height() : FControl->Width();
+  TRect r;
+  ::GetClientRect(FControl->Handle(), r);
+  return FKind == sbVertical ? r.Height() : r.Width();
+}
+
+bool TControlScrollBar::IsScrollBarVisible() const {
+  if (!FVisible || !FControl->HandleAllocated()) return false;
+  return (GetWindowLong(FControl->Handle(), GWL_STYLE) & (FKind == sbVertical ? WS_VSCROLL : WS_HSCROLL)) != 0;
+}
+
+void TControlScrollBar::SetRange(int Value) {
+  FRange = std::max(Value, 0);
+  FControl->UpdateScrollBars();
+}
+
+void TControlScrollBar::SetPosition(int Value) {
+  Value = std::clamp(Value, 0, MaxPosition());
+  if (Value == FPosition) return;
+  int delta = FPosition - Value;
+  FPosition = Value;
+  if (FKind == sbVertical) FControl->ScrollBy(0, delta);
+  else FControl->ScrollBy(delta, 0);
+  if (FControl->HandleAllocated() && IsScrollBarVisible()) SetScrollPos(FControl->Handle(), BarOf(FKind), FPosition);
+}
+
+void TControlScrollBar::SetVisible(bool Value) {
+  FVisible = Value;
+  FControl->UpdateScrollBars();
+}
+
+TScrollingWinControl::TScrollingWinControl(TComponent* AOwner)
+    : TWinControl(AOwner),
+      FHorzScrollBar(std::make_unique<TControlScrollBar>(this, sbHorizontal)),
+      FVertScrollBar(std::make_unique<TControlScrollBar>(this, sbVertical)) {
+  ControlStyle().Include(csAcceptsControls);
+}
+
+TScrollingWinControl::~TScrollingWinControl() = default;
+
+void TScrollingWinControl::SetAutoScroll(bool Value) {
+  if (FAutoScroll == Value) return;
+  FAutoScroll = Value;
+  if (Value) CalcAutoRange();
+  else UpdateScrollBars();
+}
+
+void TScrollingWinControl::CreateWnd() {
+  TWinControl::CreateWnd();
+  UpdateScrollBars();
+}
+
+void TScrollingWinControl::AlignControls(TControl* AControl) {
+  TWinControl::AlignControls(AControl);
+  if (FAutoScroll) CalcAutoRange();
+  else UpdateScrollBars();
+}
+
+void TScrollingWinControl::CalcAutoRange() {
+  // Each child's far edge on the whole scrolled area (its place plus what is scrolled
+  // out); controls aligned to the far side or filling the client do not widen it.
+  int horz = 0, vert = 0;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (!c->Visible()) continue;
+    TAlign a = c->Align();
+    if (a == alNone || a == alLeft || a == alCustom) horz = std::max(horz, c->Left() + c->Width() + FHorzScrollBar->ScrollPos());
+    if (a == alNone || a == alTop || a == alCustom) vert = std::max(vert, c->Top() + c->Height() + FVertScrollBar->ScrollPos());
+  }
+  FHorzScrollBar->FRange = horz;
+  FVertScrollBar->FRange = vert;
+  UpdateScrollBars();
+}
+
+void TScrollingWinControl::UpdateScrollBars() {
+  if (!HandleAllocated() || FUpdating > 0) return;
+  // Showing one bar narrows the other side of the client area; two rounds settle it.
+  ++FUpdating;
+  for (int round = 0; round < 2; ++round) {
+    for (TControlScrollBar* bar : {FHorzScrollBar.get(), FVertScrollBar.get()}) {
+      SCROLLINFO si;
+      si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+      bool shown = bar->FVisible && bar->FRange > bar->ClientExtent();
+      si.nMin = 0;
+      si.nMax = shown ? bar->FRange - 1 : 0;
+      si.nPage = shown ? static_cast<UINT>(bar->ClientExtent()) : 0;
+      // Contents that fit again scroll back into place.
+      int pos = shown ? std::clamp(bar->FPosition, 0, bar->MaxPosition()) : 0;
+      if (pos != bar->FPosition) {
+        int delta = bar->FPosition - pos;
+        bar->FPosition = pos;
+        if (bar->FKind == sbVertical) ScrollBy(0, delta);
+        else ScrollBy(delta, 0);
+      }
+      si.nPos = pos;
+      SetScrollInfo(Handle(), BarOf(bar->FKind), si, true);
+    }
+  }
+  --FUpdating;
+}
+
+void TScrollingWinControl::ScrollBy(int DeltaX, int DeltaY) {
+  if (DeltaX == 0 && DeltaY == 0) return;
+  DisableAlign();
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    c->SetBounds(c->Left() + DeltaX, c->Top() + DeltaY, c->Width(), c->Height());
+  }
+  // Moving the children must not look like a change of the contents' extent.
+  ++FUpdating;
+  EnableAlign();
+  --FUpdating;
+  Invalidate();
+}
+
+void TScrollingWinControl::ScrollInView(TControl* AControl) {
+  if (AControl == nullptr || !ContainsControl(AControl)) return;
+  TRect r = AControl->ClientRect();
+  TPoint tl = ScreenToClient(AControl->ClientToScreen({0, 0}));
+  OffsetRect(r, tl.X, tl.Y);
+  TRect client = ClientRect();
+  auto bring = [](TControlScrollBar* Bar, int Lo, int Hi, int Extent) {
+    if (Lo < 0) Bar->SetPosition(Bar->Position() + Lo);
+    else if (Hi > Extent) Bar->SetPosition(Bar->Position() + std::min(Hi - Extent, Lo));
+  };
+  bring(FHorzScrollBar.get(), r.Left, r.Right, client.Width());
+  bring(FVertScrollBar.get(), r.Top, r.Bottom, client.Height());
+}
+
+void TScrollingWinControl::ScrollMessage(TControlScrollBar* Bar, int Code) {
+  int client = Bar->ClientExtent();
+  int pos = Bar->FPosition;
+  switch (Code) {
+    case SB_LINEUP: pos -= Bar->FIncrement; break;
+    case SB_LINEDOWN: pos += Bar->FIncrement; break;
+    case SB_PAGEUP: pos -= client; break;
+    case SB_PAGEDOWN: pos += client; break;
+    case SB_THUMBTRACK:
+      if (!Bar->FTracking) return;
+      [[fallthrough]];
+    case SB_THUMBPOSITION: {
+      SCROLLINFO si;
+      si.fMask = SIF_TRACKPOS;
+      GetScrollInfo(Handle(), BarOf(Bar->FKind), si);
+      pos = si.nTrackPos;
+      break;
+    }
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = Bar->MaxPosition(); break;
+    default: return;
+  }
+  Bar->SetPosition(pos);
+}
+
+void TScrollingWinControl::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      if (Message.LParam == 0) {
+        ScrollMessage(Message.Msg == WM_VSCROLL ? FVertScrollBar.get() : FHorzScrollBar.get(), static_cast<int>(Message.WParamLo()));
+        return;
+      }
+      break;
+    case WM_SIZE:
+      TWinControl::Dispatch(Message);
+      UpdateScrollBars();
+      return;
+    default: break;
+  }
+  TWinControl::Dispatch(Message);
+}
+
+TScrollBox::TScrollBox(TComponent* AOwner) : TScrollingWinControl(AOwner) {
+  ControlStyle() = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  SetBounds(0, 0, 185, 41);
+}
+
+void TScrollBox::SetBorderStyle(TFormBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TScrollBox::CreateParams(TCreateParams& Params) {
+  TScrollingWinControl::CreateParams(Params);
+  if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
 }

@@ -178,6 +178,7 @@ void TCustomListView::SetViewStyle(TViewStyle Value) {
   FinishEdit(false);
   FViewStyle = Value;
   FScroll = 0;
+  UpdateScrollBars();
   Invalidate();
 }
 
@@ -416,9 +417,38 @@ void TCustomListView::ScrollTo(int Offset) {
                                    : (ClientHeight() - l.HeaderHeight) / std::max(1, l.CellH);
   int maxScroll = std::max(0, lines - std::max(1, shown));
   Offset = std::clamp(Offset, 0, maxScroll);
-  if (Offset == FScroll) return;
-  FScroll = Offset;
-  Invalidate();
+  if (Offset != FScroll) {
+    FScroll = Offset;
+    Invalidate();
+  }
+  UpdateScrollBars();
+}
+
+void TCustomListView::UpdateScrollBars() {
+  if (!HandleAllocated()) return;
+  TLayout l = Layout();
+  int lines = (FItems->Count() + l.PerLine - 1) / l.PerLine;
+  int shown = FViewStyle == vsList ? ClientWidth() / std::max(1, l.CellW)
+                                   : (ClientHeight() - l.HeaderHeight) / std::max(1, l.CellH);
+  // The list scrolls sideways through its columns, the other styles down their lines.
+  int bar = FViewStyle == vsList ? SB_HORZ : SB_VERT;
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMax = std::max(0, lines - 1);
+  si.nPage = static_cast<UINT>(std::max(1, shown));
+  si.nPos = FScroll;
+  SetScrollInfo(Handle(), bar, si, true);
+  ShowScrollBar(Handle(), bar == SB_HORZ ? SB_VERT : SB_HORZ, false);
+}
+
+void TCustomListView::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style |= WS_VSCROLL | WS_HSCROLL;
+}
+
+void TCustomListView::Resize() {
+  TCustomControl::Resize();
+  ScrollTo(FScroll);
 }
 
 void TCustomListView::MakeItemVisible(int Index) {

@@ -176,6 +176,8 @@ protected:
   friend class TListColumn;
   friend class TListColumns;
   void Paint() override;
+  void CreateParams(TCreateParams& Params) override;
+  void Resize() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -201,6 +203,7 @@ private:
   void SelectRange(int From, int To);
   void MoveFocus(int Index, TShiftState Shift);
   void ScrollTo(int Offset);
+  void UpdateScrollBars();
   void MakeItemVisible(int Index);
   TImageList* CurrentImages() const;
   bool StartEdit(TListItem* Item);

@@ -412,6 +412,7 @@ void TCustomTreeView::ScrollRows(int Delta) {
   if (nodes.empty()) {
     FTopItem = nullptr;
     Invalidate();
+    if (HandleAllocated()) ShowScrollBar(Handle(), SB_VERT, false);
     return;
   }
   int top = FTopItem != nullptr ? VisibleIndex(FTopItem) : 0;
@@ -421,6 +422,24 @@ void TCustomTreeView::ScrollRows(int Delta) {
   top = std::clamp(top + Delta, 0, maxTop);
   FTopItem = nodes[top];
   Invalidate();
+  if (HandleAllocated()) {
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMax = static_cast<int>(nodes.size()) - 1;
+    si.nPage = static_cast<UINT>(page);
+    si.nPos = top;
+    SetScrollInfo(Handle(), SB_VERT, si, true);
+  }
+}
+
+void TCustomTreeView::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style |= WS_VSCROLL;
+}
+
+void TCustomTreeView::Resize() {
+  TCustomControl::Resize();
+  ScrollRows(0);
 }
 
 void TCustomTreeView::MakeNodeVisible(TTreeNode* Node) {

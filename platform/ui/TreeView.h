@@ -223,6 +223,8 @@ protected:
   friend class TTreeNode;
   friend class TTreeNodes;
   void Paint() override;
+  void CreateParams(TCreateParams& Params) override;
+  void Resize() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

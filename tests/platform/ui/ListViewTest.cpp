@@ -217,6 +217,10 @@ TEST_F(ListViewTest, DeletingTheSelectionReportsItAndScrollingKeepsTheFocusedIte
   TRect last = List->Items()->Item(43)->DisplayRect(drBounds);
   EXPECT_LE(last.Bottom, List->ClientHeight());
   EXPECT_NE(List->TopItem(), List->Items()->Item(0));
+  SCROLLINFO si;
+  si.fMask = SIF_POS;
+  ASSERT_TRUE(GetScrollInfo(List->Handle(), SB_VERT, si));
+  EXPECT_EQ(si.nPos, List->TopItem()->Index());
   H.MoveTo(List->ClientToScreen({50, 50}));
   H.Wheel(WHEEL_DELTA * 20);
   H.RunUntilIdle();

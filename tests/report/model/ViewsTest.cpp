@@ -347,6 +347,9 @@ TEST_F(ViewsFixture, PictureBlobsAndTheirHeader) {
     p->GetData();
     EXPECT_EQ(p->Picture()->Width(), c.Width);
     EXPECT_EQ(report.Errors()->Count() > 0, c.Reported);
+    if (c.Reported) {
+      EXPECT_EQ(report.Errors()->Strings(0), "Photo1: 无法识别的图片格式");
+    }
   }
   // A picture that cannot be shown still draws its frame.
   p->Frame()->SetTyp(TfrxFrameTypes{ftLeft});
@@ -578,6 +581,19 @@ TEST_F(ViewsFixture, UnderlinesRuleEveryLineStep) {
     if (op.Kind == TRecordedOp::okLine) ys.push_back(op.Points.front().Y);
   // From the top at 10 every 15.28 pixels while above the bottom at 110.
   EXPECT_EQ(ys, (std::vector<int>{25, 41, 56, 71, 86, 102}));
+}
+
+TEST_F(ViewsFixture, NestedUseOfTheLayoutIsReportedNotAHang) {
+  auto* m = Memo("a\nb");
+  report.DrawText()->Lock();
+  EXPECT_THROW(m->CalcHeight(), EfrxDrawTextBusy);
+  EXPECT_TRUE(report.DrawText()->Busy());  // still the outer user's
+  report.DrawText()->Unlock();
+  EXPECT_EQ(m->CalcHeight(), Round(2 * 15.28 + 2));
+  EXPECT_FALSE(report.DrawText()->Busy());
+  // A memo outside a report uses the shared layout object.
+  TfrxMemoView alone(nullptr);
+  EXPECT_EQ(alone.DrawText(), frxDrawText());
 }
 
 TEST_F(ViewsFixture, AutoWidthFollowsTheText) {

@@ -36,6 +36,8 @@ class TfsScript;
 class TfsCustomVariable;
 class TCustomIniFile;
 class TfrxDrawText;
+class TfrxEngine;
+class TfrxPreviewPages;
 
 // clNone (0x1FFFFFFF, no colour) comes with the colour constants.
 
@@ -587,6 +589,11 @@ public:
   // The value of an expression: a field (d0."Name"), a system variable, a host value, a
   // variable (an expression when it is text), a script item, else the expression cache.
   Variant Calc(const String& Expr, TfsScript* AScript = nullptr);
+  // Clears the error list (and the prepared pages when asked), compiles the script and
+  // runs the engine; false when any error was listed. Errors are shown unless SilentMode.
+  bool PrepareReport(bool ClearLastReport = true);
+  TfrxEngine* Engine() const { return FEngine.get(); }
+  TfrxPreviewPages* PreviewPages() const { return FPreviewPages.get(); }
   // Declares the report's objects and functions to its script and compiles ScriptText;
   // a compile error goes to Errors ("clScrError") and gives false.
   bool PrepareScript();
@@ -706,6 +713,8 @@ private:
   bool FClearing = false;
   std::unique_ptr<TfsScript> FScript;
   std::unique_ptr<TfrxExpressionCache> FExpressionCache;
+  std::unique_ptr<TfrxPreviewPages> FPreviewPages;
+  std::unique_ptr<TfrxEngine> FEngine;
   Variant CallScriptFunction(const String& MethodName, std::vector<Variant>& Params);
 };
 

@@ -14,6 +14,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/frxBands.h"
+#include "report/model/frxClassRTTI.h"
 #include "report/model/frxEngine.h"
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxRes.h"
@@ -1448,6 +1449,7 @@ Variant TfrxReport::CallScriptFunction(const String& MethodName, std::vector<Var
 }
 
 bool TfrxReport::PrepareScript() {
+  frxRegisterScriptClasses();
   FExpressionCache->Clear();
   FScript->ClearProgram(this);
   FScript->OwnerTag = this;
@@ -1461,6 +1463,8 @@ bool TfrxReport::PrepareScript() {
     if (!c->Name().empty()) FScript->DeclareObject(c->Name(), c);
   }
   FScript->DeclareObject("Report", this);
+  FScript->DeclareObject("Engine", FEngine.get());
+  FScript->DeclareObject("Outline", FPreviewPages->Outline());
   FScript->DeclareVariable("Value", "Variant", Variant::NullValue());
   auto call = [this](TObject*, TClass, const String& MethodName, std::vector<Variant>& Params) {
     return CallScriptFunction(MethodName, Params);

@@ -31,6 +31,8 @@ bool SameGroupValue(const Variant& A, const Variant& B) {
 
 }  // namespace
 
+TRAVEL_IMPLEMENT_CLASS(TfrxEngine, TPersistent)
+
 void TfrxHeaderList::Remove(TfrxBand* Band) {
   if (Band == nullptr) return;
   for (auto it = FItems.begin(); it != FItems.end(); ++it)

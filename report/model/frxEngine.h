@@ -39,10 +39,11 @@ private:
   std::vector<TfrxHeaderListItem> FItems;
 };
 
-class TfrxEngine {
+class TfrxEngine : public TPersistent {
+  TRAVEL_CLASS(TfrxEngine, TPersistent)
 public:
   explicit TfrxEngine(TfrxReport* AReport);
-  ~TfrxEngine();
+  ~TfrxEngine() override;
   TfrxEngine(const TfrxEngine&) = delete;
   TfrxEngine& operator=(const TfrxEngine&) = delete;
 

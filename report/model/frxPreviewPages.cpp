@@ -92,6 +92,8 @@ bool frxIsSafeURL(const String& URL) {
 
 // ---------------- TfrxOutline ----------------
 
+TRAVEL_IMPLEMENT_CLASS(TfrxOutline, TPersistent)
+
 int TfrxOutline::Count() const { return FCurItem != nullptr ? FCurItem->Count() : 0; }
 
 void TfrxOutline::AddItem(const String& Text, int Top) {

@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 #include "report/model/frxAggregate.h"
 #include "report/model/frxEngine.h"
@@ -368,6 +370,32 @@ TEST(EngineTest, ClickedLinksOpenOnlyWebAndMailAddresses) {
     EXPECT_EQ(report.PreviewPages()->HitTestObject(0, x + 300, y, true, 1, 0, 0), nullptr);
   }
   frxSetShellOpen(old);
+}
+
+TEST(ScriptClassesTest, ConstantsEnumerationsAndEngineCallsReachScripts) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 20);
+  band->SetRowCount(3);
+  band->SetOnAfterPrint("MasterData1OnAfterPrint");
+  AddMemo(band, "Values", "[fr1cm] [fr01cm] [skDiamond] [skDiagonal2] [pbPrint] [pbOutline] [pbNavigator] [YearOf(Date)]");
+  report.ScriptText()->SetText(
+      "procedure MasterData1OnAfterPrint(Sender: TfrxComponent);\n"
+      "begin\n"
+      "  if MasterData1.Overflow then Exit;\n"
+      "  Engine.AddAnchor('Row' + IntToStr(<Line>));\n"
+      "  if <Line> < 3 then Engine.NewPage;\n"
+      "end;\n"
+      "begin\nend.");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  const auto printed = PrintedMemos(report);
+  ASSERT_EQ(printed.size(), 3u);
+  // The preview buttons have the bits of the stored PreviewOptions.Buttons: pbOutline
+  // is the seventh, pbNavigator the eleventh and last.
+  EXPECT_EQ(printed[0].Text, "37.7953 3.7795 4 6 1 64 1024 " + FormatDateTime("yyyy", Date()));
+  EXPECT_EQ(report.PreviewPages()->Count(), 3);
+  EXPECT_EQ(report.PreviewPages()->GetAnchorPage("Row2"), 2);
+  EXPECT_EQ(report.PreviewPages()->GetAnchorPage("Row3"), 3);
 }
 
 TEST(AggregateTest, VerticalColumnsBeyondAThousandAreCounted) {

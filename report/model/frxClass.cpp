@@ -15,6 +15,7 @@
 #include "platform/rtl/Strings.h"
 #include "report/model/frxBands.h"
 #include "report/model/frxClassRTTI.h"
+#include "report/model/frxDrawText.h"
 #include "report/model/frxEngine.h"
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxRes.h"
@@ -1067,6 +1068,7 @@ TfrxReport::TfrxReport(TComponent* AOwner)
       FScript(std::make_unique<TfsScript>()),
       FExpressionCache(std::make_unique<TfrxExpressionCache>()) {
   FScript->Parent = fsGlobalUnit();
+  FDrawText = std::make_unique<TfrxDrawText>();
   FDataSets = std::make_unique<TfrxReportDataSets>(this);
   FVariables = std::make_unique<TfrxVariables>();
   FStyles = std::make_unique<TfrxStyles>(this);

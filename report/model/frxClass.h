@@ -37,6 +37,7 @@ class TfsCustomVariable;
 class TCustomIniFile;
 class TfrxEngine;
 class TfrxPreviewPages;
+class TfrxDrawText;
 
 // clNone (0x1FFFFFFF, no colour) comes with the colour constants.
 
@@ -598,6 +599,8 @@ public:
   bool PrepareScript();
   TfsScript* Script() const { return FScript.get(); }
   TfrxExpressionCache* ExpressionCache() const { return FExpressionCache.get(); }
+  // The report's own text-layout object.
+  TfrxDrawText* DrawText() const { return FDrawText.get(); }
   // The data set of DataSets with that user name (ASCII case ignored).
   TfrxDataSet* GetDataset(const String& Alias) const;
   String GetAlias(TfrxDataSet* DataSet) const;
@@ -703,6 +706,7 @@ private:
   bool FModified = false;
   bool FTerminated = false;
   TfrxXMLSerializer* FXMLSerializer = nullptr;
+  std::unique_ptr<TfrxDrawText> FDrawText;
   std::unordered_map<String, TComponent*> FNames;
   std::vector<String> FEvaluating;  // variables being evaluated, to stop self-references
   bool FReloading = false;

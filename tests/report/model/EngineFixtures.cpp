@@ -17,8 +17,12 @@ std::vector<TPrinted> PrintedMemos(TfrxReport& Report) {
   TfrxPreviewPages* pages = Report.PreviewPages();
   for (int i = 0; i < pages->Count(); ++i)
     for (TfrxComponent* c : pages->GetPage(i)->AllObjects())
-      if (auto* m = dynamic_cast<TfrxCustomMemoView*>(c))
+      if (auto* m = dynamic_cast<TfrxCustomMemoView*>(c)) {
+        // As drawing and exporting do: the page count replaces its placeholder.
+        m->SetTotalPages(pages->Count());
+        m->ReplaceTotalPages();
         out.push_back({i + 1, m->Name(), TrimRight(m->Text()), m->AbsLeft(), m->AbsTop()});
+      }
   return out;
 }
 

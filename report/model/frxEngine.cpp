@@ -810,6 +810,46 @@ void TfrxEngine::DoShow(TfrxBand* Band) {
   UnStretch(Band);
   if (Is<TfrxFooter>(Band) || Is<TfrxGroupFooter>(Band) || Is<TfrxPageFooter>(Band) || Is<TfrxReportSummary>(Band))
     FAggregates->ResetBand(Band);
+  if (Band->Visible()) RunSubreports(Band);
+}
+
+void TfrxEngine::RunSubreports(TfrxBand* Band) {
+  const int savedPage = FPreviewPages->CurPage(), savedColumn = CurColumn;
+  const double savedX = CurX, savedY = CurY, savedArea = FAreaLeft;
+  // The report continues after the subreport that ended furthest: a later page, then a
+  // later column, then lower down.
+  int endPage = savedPage, endColumn = savedColumn;
+  double endY = savedY;
+  bool ran = false;
+  for (TfrxComponent* c : std::vector<TfrxComponent*>(Band->Objects())) {
+    auto* sub = dynamic_cast<TfrxSubreport*>(c);
+    if (sub == nullptr || !sub->Visible() || sub->PrintOnParent() || sub->Page() == nullptr) continue;
+    FPreviewPages->SetCurPage(savedPage);
+    CurColumn = savedColumn;
+    FAreaLeft = savedArea + sub->Left();
+    CurX = savedX + sub->Left();
+    CurY = savedY - Band->Height() + sub->Top();
+    RunDataLoop(sub->Page()->FHBands);
+    const int page = FPreviewPages->CurPage();
+    if (!ran || page > endPage || (page == endPage && (CurColumn > endColumn || (CurColumn == endColumn && CurY > endY)))) {
+      endPage = page;
+      endColumn = CurColumn;
+      endY = CurY;
+    }
+    ran = true;
+  }
+  if (!ran) return;
+  FPreviewPages->SetCurPage(endPage);
+  CurColumn = endColumn;
+  FAreaLeft = savedArea;
+  CurX = FAreaLeft;
+  if (CurColumn > 1 && CurColumn - 1 < FPage->ColumnPositions()->Count()) {
+    try {
+      CurX += frxStrToFloat(FPage->ColumnPositions()->Strings(CurColumn - 1)) * fr01cm;
+    } catch (const EConvertError&) {
+    }
+  }
+  CurY = endY;
 }
 
 void TfrxEngine::BuildStretchTree(TfrxBand* Band) {

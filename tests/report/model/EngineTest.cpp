@@ -237,6 +237,49 @@ TEST(EngineTest, ATallMemoSplitsAcrossPagesOnlyWithAllowSplit) {
   }
 }
 
+TEST(EngineTest, SubreportsPrintTheirPagesBelowTheirBandAndTheLongerOneLeads) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  TfrxReportPage* main = AddPage(report);
+  auto* band = AddBand<TfrxMasterData>(main, "MasterData1", 0, 60);
+  band->SetRowCount(2);
+  AddMemo(band, "Main", "主 [Line]");
+  const struct {
+    const char* Name;
+    double Left;
+    int Rows;
+  } subs[] = {{"SubA", 0, 3}, {"SubB", 300, 5}};
+  for (const auto& s : subs) {
+    TfrxReportPage* page = AddPage(report);
+    auto* master = AddBand<TfrxMasterData>(page, String(s.Name) + "Master", 0, 20);
+    master->SetRowCount(s.Rows);
+    AddMemo(master, String(s.Name) + "Row", String(s.Name) + " [Line]", 0, 0, 150);
+    auto* sub = new TfrxSubreport(band);
+    sub->SetName(s.Name);
+    sub->SetBounds(s.Left, 20, 250, 20);
+    sub->SetPage(page);
+    EXPECT_TRUE(page->IsSubReport());
+  }
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  // The subreport pages print only inside the main page.
+  ASSERT_EQ(report.PreviewPages()->Count(), 1);
+  const auto printed = PrintedMemos(report);
+  auto at = [&](const String& Name) {
+    std::vector<std::pair<double, double>> out;
+    for (const TPrinted& p : printed)
+      if (p.Name == Name) out.emplace_back(p.Left, p.Top);
+    return out;
+  };
+  EXPECT_EQ(at("Main"), (std::vector<std::pair<double, double>>{{0, 0}, {0, 120}}));
+  EXPECT_EQ(at("SubARow"), (std::vector<std::pair<double, double>>{{0, 20}, {0, 40}, {0, 60}, {0, 140}, {0, 160}, {0, 180}}));
+  EXPECT_EQ(at("SubBRow").size(), 10u);
+  EXPECT_EQ(at("SubBRow").front(), (std::pair<double, double>{300, 20}));
+  EXPECT_EQ(at("SubBRow").back(), (std::pair<double, double>{300, 220}));
+  // Freeing the subreport frees its page for the report's own page loop.
+  delete report.FindObject("SubA");
+  EXPECT_FALSE(static_cast<TfrxReportPage*>(report.GetPage(1))->IsSubReport());
+}
+
 TEST(EngineTest, LayoutErrorsStopTheRunWithTheirMessage) {
   struct TCase {
     const char* Name;

@@ -16,6 +16,7 @@
 #include "platform/ui/WindowSystem.h"
 #include "suite/foundation/cxContainer.h"
 #include "tests/platform/ui/TestForms.h"
+#include "tests/suite/foundation/ReferenceSheet.h"
 
 namespace {
 
@@ -409,29 +410,8 @@ TEST_P(ContainerFrameSheet, MatchesTheReferenceSheet) {
   TcxCanvas C(Sheet.Canvas());
   DrawFrameSheet(C, L.Kind, L.Native);
   SetThemeActive(false);
-  const String Reference = String(TRAVEL_FIXTURES) + "/suite/foundation/container-" + L.Name + ".png";
-  if (std::getenv("TRAVEL_UPDATE_REFERENCE")) {
-    Sheet.Handle()->SaveToPNG(Reference);
-    GTEST_SKIP() << "reference written to " << Reference;
-  }
-  TPngImage Ref;
-  Ref.LoadFromFile(Reference);
-  ASSERT_EQ(Ref.Width(), Sheet.Width());
-  ASSERT_EQ(Ref.Height(), Sheet.Height());
-  int Differing = 0;
-  for (int Y = 0; Y < Sheet.Height(); ++Y)
-    for (int X = 0; X < Sheet.Width(); ++X) {
-      const std::uint32_t A = Ref.Image().Pixels[size_t(Y) * size_t(Ref.Width()) + size_t(X)];
-      const std::uint32_t B = Sheet.ScanLine(Y)[X];
-      int D = 0;
-      for (int Shift = 0; Shift <= 16; Shift += 8)
-        D = std::max(D, std::abs(int((A >> Shift) & 0xFF) - int((B >> Shift) & 0xFF)));
-      if (D > 48) ++Differing;
-    }
   // Frames are pure shapes: they must match all but a sliver.
-  const int Allowed = Sheet.Width() * Sheet.Height() / 500;
-  if (Differing > Allowed) Sheet.Handle()->SaveToPNG(String("container-") + L.Name + "-actual.png");
-  EXPECT_LE(Differing, Allowed) << "see container-" << L.Name << "-actual.png in the test's build folder";
+  ExpectMatchesReferenceSheet(Sheet, String("container-") + L.Name, 500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ContainerFrameSheet,
@@ -557,6 +537,20 @@ TEST_F(PopupRulesTest, NestedPopupsCloseNewestFirst) {
   H.RunUntilIdle();
   EXPECT_EQ(VisiblePopupWindowCount(), 0);
   EXPECT_EQ(Order, (std::vector<String>{"inner", "outer"}));
+}
+
+TEST_F(PopupRulesTest, AltShortcutsStopAtAPopupWithoutModalLoopButNavigationKeysPass) {
+  Open();
+  std::vector<Word> Keys;
+  PopupEdit->OnKeyDown = [&](TObject*, Word& Key, TShiftState S) {
+    if (S.Contains(ssAlt) && Key != VK_MENU) Keys.push_back(Key);
+  };
+  H.Key('X', false, false, true);
+  H.Key(VK_DOWN, false, false, true);
+  H.Key(VK_PRIOR, false, false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Keys, (std::vector<Word>{VK_DOWN, VK_PRIOR}));
+  EXPECT_TRUE(Popup->IsVisible());
 }
 
 TEST_F(PopupRulesTest, ModalLoopSwallowsAltKeysAndHonoursCloseQuery) {

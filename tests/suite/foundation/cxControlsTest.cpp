@@ -25,7 +25,7 @@ public:
   using TcxControl::TcxControl;
   int ContentWidth = 0, ContentHeight = 0, Indent = 0;
   bool AllowHide = true, AutoHidable = false, CanFocusIt = true, WithDragImages = false;
-  int CalcCalls = 0;
+  int CalcCalls = 0, Updates = 0;
   std::function<void(TTestControl&)> OnCalc;
   std::function<bool(TPoint)> OnStartDrag;
   std::vector<TScrollRec> Scrolls;
@@ -39,6 +39,10 @@ public:
     SetScrollBarInfo(sbVertical, 0, ContentHeight - 1, 1, R.Height() - Indent, 0, true, AllowHide);
   }
   bool IsScrollBarAutoHidable(TScrollBarKind) override { return AutoHidable; }
+  void UpdateScrollBars() override {
+    ++Updates;
+    TcxControl::UpdateScrollBars();
+  }
   void Scroll(TScrollBarKind Kind, TScrollCode Code, int&) override { Scrolls.push_back({Kind, Code}); }
   bool MayFocus() override { return CanFocusIt; }
   bool StartDragAndDrop(TPoint P) override { return OnStartDrag && OnStartDrag(P); }
@@ -162,6 +166,21 @@ TEST_F(ControlTest, BarsNeededOnlyForEachOtherAreDroppedWhenAutoHidable) {
   }
 }
 
+TEST_F(ControlTest, NestedUpdateThatWouldFlipABarBackLeavesItShownAndDisabled) {
+  // The outer update asks for the vertical bar; the nested one (run because the bar's
+  // appearance changed the layout) would hide it again.
+  C->OnCalc = [](TTestControl& T) {
+    T.SetScrollBarInfo(sbHorizontal, 0, 10, 1, 50, 0, true, true);
+    T.SetScrollBarInfo(sbVertical, 0, T.Updates == 1 ? 1000 : 10, 1, 50, 0, true, true);
+  };
+  C->Updates = 0;
+  C->UpdateScrollBars();
+  EXPECT_GE(C->Updates, 2);
+  EXPECT_TRUE(C->IsVScrollBarVisible());
+  EXPECT_FALSE(C->VScrollBar()->Enabled());
+  EXPECT_FALSE(C->IsHScrollBarVisible());
+}
+
 TEST_F(ControlTest, PositionBelowTheMinimumHidesTheBar) {
   C->OnCalc = [](TTestControl& T) {
     T.SetScrollBarInfo(sbHorizontal, 10, 1000, 1, 50, 5, true, true);
@@ -195,6 +214,44 @@ TEST_F(ControlTest, ScrollBarsTakeTheSystemSizeAfterAMetricsChange) {
   EXPECT_EQ(C->HScrollBar()->Height(), GetSystemMetrics(SM_CYHSCROLL));
   EXPECT_EQ(C->VScrollBar()->Width(), GetSystemMetrics(SM_CXVSCROLL));
   EXPECT_EQ(C->HScrollBar()->BoundsRect(), Rect(0, 84, 184, 100));
+}
+
+class TChildPart : public TcxControlChildComponent {
+  TRAVEL_CLASS(TChildPart, TcxControlChildComponent)
+public:
+  using TcxControlChildComponent::TcxControlChildComponent;
+};
+TRAVEL_IMPLEMENT_CLASS(TChildPart, TcxControlChildComponent)
+
+class TChildHost : public TTestControl {
+public:
+  using TTestControl::TTestControl;
+  std::vector<String> Log;
+  void AddChildComponent(TcxControlChildComponent* A) override {
+    Log.push_back("add");
+    TTestControl::AddChildComponent(A);
+  }
+  void RemoveChildComponent(TcxControlChildComponent* A) override {
+    Log.push_back("remove");
+    TTestControl::RemoveChildComponent(A);
+  }
+};
+
+TEST_F(ControlTest, ChildComponentsBelongToTheirControl) {
+  auto* Host = new TChildHost(Form.get());
+  Host->AfterConstruction();
+  auto* Owned = TcxControlChildComponent::CreateForControl(TChildPart::StaticClass(), Host, true);
+  EXPECT_EQ(Owned->Owner(), Form.get());
+  EXPECT_EQ(Owned->Control(), Host);
+  EXPECT_EQ(Owned->GetParentComponent(), Host);
+  EXPECT_TRUE(Owned->HasParent());
+  std::unique_ptr<TcxControlChildComponent> Free(
+      TcxControlChildComponent::CreateForControl(TChildPart::StaticClass(), Host, false));
+  EXPECT_EQ(Free->Owner(), nullptr);
+  Free->SetParentComponent(Host);  // as form reading does
+  EXPECT_EQ(Host->Log, (std::vector<String>{"add"}));
+  Free.reset();
+  EXPECT_EQ(Host->Log, (std::vector<String>{"add", "remove"}));
 }
 
 // A component that pops up as a menu through the screen-popup interface.

@@ -676,6 +676,11 @@ void TcxControl::Dispatch(TMessage& Message) {
       if (!FSettingCursor) CursorChanged();
       TCustomControl::Dispatch(Message);
       return;
+    case WM_NCCALCSIZE:
+      // The scroll-bar metrics may have changed with the frame: check once this settles.
+      TCustomControl::Dispatch(Message);
+      if (HandleAllocated()) PostMessage(Handle(), WM_CX_NCSIZECHANGED);
+      return;
     case WM_CX_NCSIZECHANGED:
       CheckNonClientMetrics();
       return;

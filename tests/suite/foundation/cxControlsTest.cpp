@@ -454,6 +454,33 @@ TEST_F(DragTest, ImmediateStartBeginsAtThePressAndDoubleClickNeverStarts) {
   EXPECT_EQ(std::count(Log.Events.begin(), Log.Events.end(), String("begin")), 1);
 }
 
+TEST_F(ControlTest, DragStartDetectionEndsOnLeavingTheSquareReleaseOrEsc) {
+  struct Case {
+    const char* Name;
+    std::function<void(THarness&, TPoint)> Input;
+    TcxDragDetect Expected;
+  } cases[] = {
+      {"moved out of the square", [](THarness& H, TPoint P) { H.MoveTo({P.X + DragThreshold() + 1, P.Y}); }, ddDrag},
+      {"moved inside, then released",
+       [](THarness& H, TPoint P) {
+         H.MoveTo({P.X + DragThreshold() - 1, P.Y});
+         H.Release({P.X + DragThreshold() - 1, P.Y});
+       },
+       ddNone},
+      {"Esc", [](THarness& H, TPoint) { H.Key(VK_ESCAPE); }, ddCancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TPoint P = At(30, 30);
+    H.MoveTo(P);
+    H.RunUntilIdle();
+    H.Then([&] { c.Input(H, P); });
+    EXPECT_EQ(DetectDragStart(C->Handle()), c.Expected);
+    EXPECT_EQ(GetCapture(), 0u);  // the capture it took is given back
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(ControlTest, DragImagesAreDrawnByTheControl) {
   EXPECT_EQ(C->GetDragImages(), nullptr);
   C->WithDragImages = true;

@@ -574,3 +574,115 @@ TEST_F(PopupRulesTest, ModalLoopSwallowsAltKeysAndHonoursCloseQuery) {
 }
 
 }  // namespace
+
+// The inner list box ----------------------------------------------------------------------------
+
+namespace {
+
+class InnerListBoxTest : public ::testing::Test {
+public:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 400));
+  TcxContainer* Box = nullptr;
+  TcxCustomInnerListBox* List = nullptr;
+  std::vector<String> Seen;
+
+  void SetUp() override {
+    Box = new TcxContainer(Form.get());
+    Box->AfterConstruction();
+    Box->SetParent(Form.get());
+    Box->SetBounds(10, 10, 150, 120);
+    List = new TcxCustomInnerListBox(Box);
+    List->SetParent(Box);
+    List->SetContainer(Box);
+    Box->SetInnerControl(List);
+    Box->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int X, int Y) {
+      Seen.push_back("down " + std::to_string(X) + "," + std::to_string(Y));
+    };
+    Box->OnKeyPress = [this](TObject*, char32_t& Key) { Seen.push_back("press " + std::to_string(int(Key))); };
+    Form->Show();
+    H.RunUntilIdle();
+    Box->RefreshFromCursor();
+    H.RunUntilIdle();
+  }
+  void Fill(int Count) {
+    for (int I = 0; I < Count; ++I) List->Items()->Add("线路 " + std::to_string(I));
+    H.RunUntilIdle();
+  }
+  TRect NativeBar(std::int32_t Id) {
+    SCROLLBARINFO Info;
+    EXPECT_TRUE(GetScrollBarInfo(List->Handle(), Id, Info));
+    const TPoint TL = Box->ScreenToClient({Info.rcScrollBar.Left, Info.rcScrollBar.Top});
+    return Bounds(TL.X, TL.Y, Info.rcScrollBar.Width(), Info.rcScrollBar.Height());
+  }
+};
+
+TEST_F(InnerListBoxTest, SuiteBarsLieExactlyOverTheNativeOnes) {
+  Fill(2);
+  EXPECT_FALSE(List->VScrollBar()->Visible());
+  for (int I = 0; I < 40; ++I) SendMessage(List->Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("客户"));
+  ASSERT_TRUE(List->VScrollBar()->Visible());  // shown right after the LB_ADDSTRING that needed it
+  EXPECT_EQ(List->VScrollBar()->Parent(), Box);
+  EXPECT_EQ(List->VScrollBar()->BoundsRect(), NativeBar(OBJID_VSCROLL));
+  EXPECT_TRUE(List->VScrollBar()->Enabled());
+  EXPECT_EQ(List->VScrollBar()->Max(), 41);
+  Fill(3);  // through Items: the bar follows when the list's own bar repaints
+  EXPECT_EQ(List->VScrollBar()->Max(), 44);
+  EXPECT_FALSE(List->HScrollBar()->Visible());
+  EXPECT_EQ(List->HScrollBar()->BoundsRect(), TRect{});
+  EXPECT_TRUE(IsRectEmpty(List->GetScrollBarCornerRect()));
+}
+
+TEST_F(InnerListBoxTest, ScrollingThroughTheSuiteBarMovesTheList) {
+  Fill(40);
+  ASSERT_TRUE(List->VScrollBar()->Visible());
+  int Pos = 0;
+  List->VScrollBar()->OnScroll(List->VScrollBar(), scLineDown, Pos);
+  EXPECT_EQ(List->TopIndex(), 1);
+  EXPECT_EQ(Pos, 1);
+  Pos = 10;
+  List->VScrollBar()->OnScroll(List->VScrollBar(), scPosition, Pos);
+  EXPECT_EQ(List->TopIndex(), 10);
+  EXPECT_EQ(Pos, GetScrollPos(List->Handle(), SB_VERT));
+}
+
+TEST_F(InnerListBoxTest, BothBarsLeaveTheirCornerPaintedInButtonFace) {
+  Fill(40);
+  List->SetScrollWidth(600);
+  H.RunUntilIdle();
+  ASSERT_TRUE(List->HScrollBar()->Visible());
+  ASSERT_TRUE(List->VScrollBar()->Visible());
+  EXPECT_EQ(List->HScrollBar()->BoundsRect(), NativeBar(OBJID_HSCROLL));
+  const TRect Corner = List->GetScrollBarCornerRect();
+  ASSERT_FALSE(IsRectEmpty(Corner));
+  TRect W;
+  GetWindowRect(List->Handle(), W);
+  const TPoint Mid{W.Left + (Corner.Left + Corner.Right) / 2, W.Top + (Corner.Top + Corner.Bottom) / 2};
+  EXPECT_EQ(H.Pixel(Mid), std::uint32_t(ColorToRGB(clBtnFace)));
+}
+
+TEST_F(InnerListBoxTest, MouseReachesTheContainerInItsCoordinates) {
+  Fill(5);
+  const TPoint P = List->ClientToScreen({5, 7});
+  H.Click(P);
+  H.RunUntilIdle();
+  ASSERT_FALSE(Seen.empty());
+  EXPECT_EQ(Seen[0], "down " + std::to_string(5 + List->Left()) + "," + std::to_string(7 + List->Top()));
+  EXPECT_EQ(List->ItemIndex(), 0);
+  EXPECT_EQ(GetFocus(), List->Handle());  // the container did not take the focus away
+}
+
+TEST_F(InnerListBoxTest, TabReachesNeitherAndEnterOnlyTheContainer) {
+  Fill(5);
+  List->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_NE(SendMessage(List->Handle(), WM_GETDLGCODE) & DLGC_WANTTAB, 0);
+  char32_t Tab = U'\t', Enter = U'\r';
+  SendMessage(List->Handle(), WM_CHAR, Tab);
+  SendMessage(List->Handle(), WM_CHAR, Enter);
+  (void)Tab, (void)Enter;
+  EXPECT_EQ(Seen, (std::vector<String>{"press 13"}));
+  EXPECT_EQ(List->ItemIndex(), -1);
+}
+
+}  // namespace

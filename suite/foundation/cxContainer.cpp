@@ -1103,7 +1103,10 @@ void TcxContainer::Dispatch(TMessage& Message) {
         Message.Result = 0;
         return;
       }
-      break;
+      TcxControl::Dispatch(Message);
+      if (HandleAllocated() && GetFocus() == Handle() && FInnerControl != nullptr && FInnerControl->CanFocus())
+        if (TCustomForm* F = GetParentForm(this)) F->FocusControl(FInnerControl);
+      return;
     case CM_ENABLEDCHANGED:
       TcxControl::Dispatch(Message);
       EnabledChanged();

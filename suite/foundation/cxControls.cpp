@@ -1190,9 +1190,9 @@ TcxSettingsController* GetSettingsController() {
   return I.get();
 }
 
-TcxSettingsController::~TcxSettingsController() {
-  if (FWindow != 0 && IsWindow(FWindow)) DestroyWindow(FWindow);
-}
+// The one instance goes at the program's end, after the window system has taken its
+// windows down; its window goes with the last registered control before that.
+TcxSettingsController::~TcxSettingsController() = default;
 
 void TcxSettingsController::AddControl(TcxControl* AControl) {
   if (std::find(FList.begin(), FList.end(), AControl) != FList.end()) return;

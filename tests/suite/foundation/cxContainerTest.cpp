@@ -672,6 +672,38 @@ TEST_F(InnerListBoxTest, MouseReachesTheContainerInItsCoordinates) {
   EXPECT_EQ(GetFocus(), List->Handle());  // the container did not take the focus away
 }
 
+TEST_F(InnerListBoxTest, FocusOfTheListShowsInTheContainersFrame) {
+  auto* Other = new TEdit(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(10, 200, 80, 21);
+  Other->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_FALSE(Box->ViewInfo()->State.Contains(csfFocused));
+  List->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_TRUE(Box->Focused());
+  EXPECT_TRUE(Box->ViewInfo()->State.Contains(csfFocused));
+  Other->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_FALSE(Box->ViewInfo()->State.Contains(csfFocused));
+}
+
+TEST_F(InnerListBoxTest, KeysReachTheContainerFirst) {
+  Fill(5);
+  List->SetFocus();
+  H.RunUntilIdle();
+  Box->OnKeyDown = [](TObject*, Word& Key, TShiftState) {
+    if (Key == VK_DOWN) Key = 0;  // the container takes the key: the list does not move
+  };
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(List->ItemIndex(), -1);
+  Box->OnKeyDown = nullptr;
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(List->ItemIndex(), 0);
+}
+
 TEST_F(InnerListBoxTest, TabReachesNeitherAndEnterOnlyTheContainer) {
   Fill(5);
   List->SetFocus();

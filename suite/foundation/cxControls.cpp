@@ -7,6 +7,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Region.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/foundation/cxScreenCanvas.h"
 
@@ -125,10 +126,14 @@ TcxDragDetect DetectDragStart(HWND AWnd) {
 }
 
 bool ShowPopupMenu(TWinControl* AControl, TComponent* AComponent, int X, int Y) {
-  (void)AControl;
   if (AComponent == nullptr) return false;
   if (auto* Popup = dynamic_cast<IcxScreenPopup*>(AComponent)) {
     Popup->PopupAt(X, Y);
+    return true;
+  }
+  if (auto* Menu = dynamic_cast<TPopupMenu*>(AComponent); Menu != nullptr && Menu->AutoPopup()) {
+    Menu->SetPopupComponent(AControl);
+    Menu->Popup(X, Y);
     return true;
   }
   return false;
@@ -461,7 +466,7 @@ void TcxControl::SetScrollBars(TScrollStyle Value) {
 void TcxControl::SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
 
 void TcxControl::SetPopupMenu(TComponent* Value) {
-  if (dynamic_cast<IcxScreenPopup*>(Value) == nullptr) Value = nullptr;
+  if (dynamic_cast<IcxScreenPopup*>(Value) == nullptr && dynamic_cast<TPopupMenu*>(Value) == nullptr) Value = nullptr;
   TControl::SetPopupMenu(Value);
 }
 

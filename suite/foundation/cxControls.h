@@ -41,7 +41,8 @@ enum : TCursor {
 // Registers the 14 suite cursors into Screen.Cursors (done by the first control made).
 void RegisterSuiteCursors();
 
-// Any component that can pop up as a control's popup menu.
+// Any component that can pop up as a control's popup menu (besides the class library's
+// TPopupMenu).
 class IcxScreenPopup {
 public:
   virtual ~IcxScreenPopup() = default;

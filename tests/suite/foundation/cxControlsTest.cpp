@@ -6,6 +6,7 @@
 
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/foundation/cxControls.h"
 #include "tests/platform/ui/TestForms.h"
@@ -279,6 +280,26 @@ TEST_F(ControlTest, ContextMenuPopsUpInsideTheClientAreaOnly) {
   C->SetPopupMenu(Menu);
   delete Menu;
   EXPECT_EQ(C->PopupMenu(), nullptr);
+}
+
+class TRecordingPopupMenu : public TPopupMenu {
+public:
+  using TPopupMenu::TPopupMenu;
+  std::vector<TPoint> Shown;
+  void Popup(int X, int Y) override { Shown.push_back({X, Y}); }
+};
+
+TEST_F(ControlTest, ClassLibraryPopupMenuShowsOnlyWithAutoPopup) {
+  auto* Menu = new TRecordingPopupMenu(Form.get());
+  C->SetPopupMenu(Menu);
+  ASSERT_EQ(C->PopupMenu(), Menu);
+  EXPECT_EQ(SendMessage(C->Handle(), WM_CONTEXTMENU, C->Handle(), PointToLParam(At(20, 30))), 1);
+  ASSERT_EQ(Menu->Shown.size(), 1u);
+  EXPECT_EQ(Menu->Shown[0], At(20, 30));
+  EXPECT_EQ(Menu->PopupComponent(), C);
+  Menu->SetAutoPopup(false);
+  EXPECT_EQ(SendMessage(C->Handle(), WM_CONTEXTMENU, C->Handle(), PointToLParam(At(20, 30))), 0);
+  EXPECT_EQ(Menu->Shown.size(), 1u);
 }
 
 TEST_F(ControlTest, ClickFocusesUnlessDoubleClickOrTheControlCannotFocus) {

@@ -1678,6 +1678,13 @@ bool TcxCustomInnerListBox::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoi
   return TCustomListBox::DoMouseWheel(Shift, WheelDelta, MousePos);
 }
 
+void TcxCustomInnerListBox::DoContextPopup(TPoint MousePos, bool& Handled) {
+  TCustomListBox::DoContextPopup(MousePos, Handled);
+  if (Handled || FContainer == nullptr) return;
+  const TPoint P = ClientToScreen(MousePos.X == -1 && MousePos.Y == -1 ? TPoint{0, 0} : MousePos);
+  Handled = ShowPopupMenu(this, FContainer->PopupMenu(), P.X, P.Y);
+}
+
 void TcxCustomInnerListBox::KeyDown(Word& Key, TShiftState Shift) {
   if (FContainer != nullptr) FContainer->KeyDown(Key, Shift);
   if (Key != 0) TCustomListBox::KeyDown(Key, Shift);

@@ -464,6 +464,8 @@ public:
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  // Inside a container the container's popup menu is the list's.
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;

@@ -688,6 +688,13 @@ TEST_F(InnerListBoxTest, FocusOfTheListShowsInTheContainersFrame) {
   EXPECT_FALSE(Box->ViewInfo()->State.Contains(csfFocused));
 }
 
+TEST_F(InnerListBoxTest, TheContainersPopupMenuServesTheList) {
+  auto* Menu = new TMenuLog(Form.get());
+  Box->SetPopupMenu(Menu);
+  EXPECT_EQ(SendMessage(List->Handle(), WM_CONTEXTMENU, List->Handle(), PointToLParam(List->ClientToScreen({5, 5}))), 1);
+  EXPECT_EQ(Menu->Shown, 1);
+}
+
 TEST_F(InnerListBoxTest, KeysReachTheContainerFirst) {
   Fill(5);
   List->SetFocus();

@@ -1485,7 +1485,8 @@ void TcxCustomPopupWindow::Popup(TWinControl* AFocusedControl) {
       FFocusedControl->SetFocus();
     }
   } else {
-    Show();
+    // Shown without ever taking the activation: the editor keeps the focus.
+    SetVisible(true);
     if (Focus != nullptr && Focus->CanFocus()) Focus->SetFocus();
     TCustomForm* OwnerForm = FOwnerControl != nullptr ? GetParentForm(FOwnerControl) : nullptr;
     const bool Top =
@@ -1528,7 +1529,8 @@ void TcxCustomPopupWindow::ClosePopup(bool AAsk) {
 }
 
 void TcxCustomPopupWindow::Deactivate() {
-  if (GClosingByClick) return;
+  // A popup that never takes the focus was never active: it closes by the click rules only.
+  if (GClosingByClick || !FCaptureFocus) return;
   // From the newest popup down: an active one stays with every popup opened before it.
   auto& L = OpenPopups();
   for (int I = int(L.size()) - 1; I >= 0; --I) {

@@ -510,6 +510,22 @@ TEST_F(PopupRulesTest, ClosingRules) {
   }
 }
 
+TEST_F(PopupRulesTest, PopupWithoutFocusFloatsAndLeavesTheFocusWithTheEditor) {
+  Popup->SetCaptureFocus(false);
+  Inner->SetFocus();
+  H.RunUntilIdle();
+  Popup->Popup(Inner);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Popup->IsVisible());
+  EXPECT_EQ(GetFocus(), Inner->Handle());
+  EXPECT_FALSE(Popup->Active());
+  EXPECT_NE(GetWindowLong(Popup->Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+  EXPECT_EQ(GetParent(Popup->Handle()), 0u);  // floats on the desktop
+  H.Click(Next->ClientToScreen({5, 5}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Popup->IsVisible());
+}
+
 TEST_F(PopupRulesTest, ClickOnTheOwnerClosesAndStillReachesIt) {
   Open();
   int OwnerDowns = 0;

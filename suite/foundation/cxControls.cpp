@@ -664,6 +664,7 @@ void TcxControl::Dispatch(TMessage& Message) {
     case CM_COLORCHANGED:
       HandleColorChange();
       TCustomControl::Dispatch(Message);
+      ColorChanged();
       return;
     case CM_VISIBLECHANGED:
       TCustomControl::Dispatch(Message);

@@ -26,7 +26,7 @@ public:
   using TcxControl::TcxControl;
   int ContentWidth = 0, ContentHeight = 0, Indent = 0;
   bool AllowHide = true, AutoHidable = false, CanFocusIt = true, WithDragImages = false;
-  int CalcCalls = 0, Updates = 0;
+  int CalcCalls = 0, Updates = 0, ColorChanges = 0;
   std::function<void(TTestControl&)> OnCalc;
   std::function<bool(TPoint)> OnStartDrag;
   std::vector<TScrollRec> Scrolls;
@@ -46,6 +46,7 @@ public:
   }
   void Scroll(TScrollBarKind Kind, TScrollCode Code, int&) override { Scrolls.push_back({Kind, Code}); }
   bool MayFocus() override { return CanFocusIt; }
+  void ColorChanged() override { ++ColorChanges; }
   bool StartDragAndDrop(TPoint P) override { return OnStartDrag && OnStartDrag(P); }
   bool HasDragImages() override { return WithDragImages; }
   TSize GetDragImagesSize() override { return {20, 10}; }
@@ -334,6 +335,14 @@ TEST_F(ControlTest, FreeingTheControlInOnMouseDownIsSafe) {
   H.Click(P);
   H.RunUntilIdle();
   EXPECT_EQ(C, nullptr);
+}
+
+TEST_F(ControlTest, ColourChangeReachesTheHook) {
+  C->ColorChanges = 0;
+  C->SetColor(clRed);
+  EXPECT_EQ(C->ColorChanges, 1);
+  C->SetColor(clRed);  // no change: no call
+  EXPECT_EQ(C->ColorChanges, 1);
 }
 
 TEST_F(ControlTest, DestroyWatchesAreClearedWhenTheControlGoes) {

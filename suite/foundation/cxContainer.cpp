@@ -1195,7 +1195,18 @@ struct TcxPopupHooks {
     TCustomForm* F = OwnerForm(P);
     if (F == nullptr || !F->HandleAllocated()) return false;
     if (W == F->Handle() || IsChild(F->Handle(), W)) return true;
-    return GetAncestor(W, GA_ROOT) == GetAncestor(F->Handle(), GA_ROOT);
+    for (TcxCustomPopupWindow* Q : OpenPopups())
+      if (Q != P && OwnerForm(Q) == F && IsWindowInsidePopupTree(W, Q)) return true;
+    // A top-level form owns every window of its top-level window.
+    return F->Parent() == nullptr && F->FormStyle() != fsMDIChild &&
+           GetAncestor(W, GA_ROOT) == GetAncestor(F->Handle(), GA_ROOT);
+  }
+  // The MDI form of an MDI child's popup, or null.
+  static TCustomForm* MDIFormOf(TcxCustomPopupWindow* P) {
+    TCustomForm* F = OwnerForm(P);
+    if (F == nullptr || F->FormStyle() != fsMDIChild || !F->HandleAllocated()) return nullptr;
+    auto* Main = dynamic_cast<TCustomForm*>(FindControl(GetAncestor(F->Handle(), GA_ROOT)));
+    return Main != nullptr && Main->FormStyle() == fsMDIForm ? Main : nullptr;
   }
 
   static bool MouseHook(const MSG& Msg) {
@@ -1242,18 +1253,11 @@ struct TcxPopupHooks {
           Restart = true;
           break;
         }
-        TCustomForm* F = OwnerForm(P);
-        if (F != nullptr && F->FormStyle() == fsMDIChild) {
-          TCustomForm* MDIForm = dynamic_cast<TCustomForm*>(F->Parent() != nullptr ? GetParentForm(F->Parent()) : nullptr);
-          const HWND Client = MDIForm != nullptr ? MDIForm->ClientHandle() : 0;
-          const bool InMDI = (Client != 0 && W == Client) ||
-                             (MDIForm != nullptr && MDIForm->HandleAllocated() &&
-                              (W == MDIForm->Handle() || IsChild(MDIForm->Handle(), W)));
-          if (InMDI) {
-            P->ClosePopup(false);
-            Restart = true;
-            break;
-          }
+        // In an MDI child: a click on the MDI form, its client area or another child.
+        if (TCustomForm* MDIForm = MDIFormOf(P); MDIForm != nullptr && (W == MDIForm->Handle() || IsChild(MDIForm->Handle(), W))) {
+          P->ClosePopup(false);
+          Restart = true;
+          break;
         }
       }
     }

@@ -591,6 +591,56 @@ TEST_F(PopupRulesTest, ModalLoopSwallowsAltKeysAndHonoursCloseQuery) {
 
 }  // namespace
 
+TEST(PopupRulesMDI, ClickOnTheClientAreaOrAnotherChildClosesThePopup) {
+  THarness H;
+  auto Main = MakeTestForm(Rect(0, 0, 800, 600), bsSizeable);
+  Main->SetFormStyle(fsMDIForm);
+  Application->SetMainForm(Main.get());
+  Main->Show();
+  H.RunUntilIdle();
+  auto* Child = new TForm(Main.get());
+  Child->SetBoundsRect(Rect(10, 10, 300, 200));
+  Child->SetFormStyle(fsMDIChild);
+  auto* Other = new TForm(Main.get());
+  Other->SetBoundsRect(Rect(400, 10, 600, 200));
+  Other->SetFormStyle(fsMDIChild);
+  H.RunUntilIdle();
+  auto* Box = new TcxContainer(Child);
+  Box->AfterConstruction();
+  Box->SetParent(Child);
+  Box->SetBounds(10, 10, 120, 24);
+  Child->Show();
+  H.RunUntilIdle();
+  struct Case {
+    const char* Name;
+    std::function<TPoint()> Where;
+  } cases[] = {
+      {"the client area", [&] {
+         TPoint P{700, 500};
+         return P;
+       }},
+      {"another child", [&] { return Other->ClientToScreen({20, 20}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto Popup = std::make_unique<TcxCustomPopupWindow>(Box);
+    Popup->AfterConstruction();
+    Popup->SetModalMode(false);
+    Popup->SetCaptureFocus(false);
+    Popup->SetOwnerRectControl(Box);
+    Popup->SetOwnerRect(Rect(0, 0, 120, 24));
+    Popup->SetAutoFit(false);
+    Popup->SetBounds(0, 0, 100, 60);
+    Popup->Popup(nullptr);
+    H.RunUntilIdle();
+    ASSERT_TRUE(Popup->IsVisible());
+    H.Click(c.Where());
+    H.RunUntilIdle();
+    EXPECT_FALSE(Popup->IsVisible());
+  }
+  Application->SetMainForm(nullptr);
+}
+
 // The inner list box ----------------------------------------------------------------------------
 
 namespace {

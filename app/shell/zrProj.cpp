@@ -53,3 +53,6 @@ void FinalizeProjectUnit() {
   AppOperator = nullptr;
   Build().clear();
 }
+
+const char* const ProductWebSite = "http://www.xiuhe.example/";
+const char* const SupportMailAddress = "support@xiuhe.example";

@@ -17,3 +17,7 @@ void ReadBuildText();
 // Null conversion, and the empty shell objects. The database unit must be started first.
 void InitializeProjectUnit();
 void FinalizeProjectUnit();
+
+// Where users get help: the product's web site and the support mail address.
+extern const char* const ProductWebSite;
+extern const char* const SupportMailAddress;

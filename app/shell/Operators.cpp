@@ -1,5 +1,6 @@
 #include "app/shell/Operators.h"
 
+#include "app/data/Configer.h"
 #include "app/data/Notices.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Crypt.h"
@@ -144,4 +145,23 @@ void TOperatorSet::DeleteOperator(const String& ALoginId) {
 bool TOperatorSet::LocateOperator(const String& ALoginId) {
   TDataSet* ds = DataSet();
   return ds->Active() && ds->Locate("LoginId", Variant(ALoginId), TLocateOptions{});
+}
+
+String LoginIdList() {
+  TOperatorSet set;
+  return set.JoinValues(set.UserIdField, "\r\n");
+}
+
+String DefaultLoginId() {
+  String last = TConfiger::ReadLastLoginId();
+  return last.empty() ? String("sa") : last;
+}
+
+bool TryLogin(const String& LoginId, const String& Password) {
+  TOperator candidate;
+  candidate.Load(LoginId);
+  if (candidate.LoginId != LoginId || !candidate.CheckPassword(Password)) return false;
+  AppOperator->Load(candidate.LoginId);
+  TConfiger::WriteLastLoginId(candidate.LoginId);
+  return true;
 }

@@ -73,3 +73,12 @@ public:
 
 // The logged-in operator (empty until the first login).
 extern TOperator* AppOperator;
+
+// The login dialog's list: every operator but "sa", CR LF between them, in table order.
+String LoginIdList();
+// The id the login dialog starts with: the last one logged in, else "sa".
+String DefaultLoginId();
+// The login dialog's check: true when the operator exists and the password is his; then
+// AppOperator holds him and his id is remembered for the next login. A failure changes
+// nothing.
+bool TryLogin(const String& LoginId, const String& Password);

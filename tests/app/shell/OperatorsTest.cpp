@@ -2,7 +2,10 @@
 // upgrade of clear-text passwords, password change, and the administration's statements.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ShellTestSupport.h"
+#include "app/data/Configer.h"
 #include "app/shell/Operators.h"
 #include "platform/sys/Crypt.h"
 
@@ -93,6 +96,36 @@ TEST_P(OperatorsTest, ClearTextPasswordIsAcceptedOnceThenReplacedByItsHash) {
   nobody.Load("nobody");
   EXPECT_EQ(nobody.LoginId, "");
   EXPECT_FALSE(nobody.CheckPassword(""));
+}
+
+TEST_P(OperatorsTest, LoginRemembersTheOperatorAndHisId) {
+  auto folder = dbtest::TempFolder() / (String("login-") + dbtest::EngineName(GetParam()));
+  std::filesystem::create_directories(folder);
+  SetProgramFileName((folder / "travel").string());
+  TOperatorSet set;
+  set.AddOperator("wang", "pw", ",1,", "", "", "王");
+  set.AddOperator("li", "", "", "", "", "李");
+  EXPECT_EQ(LoginIdList(), "wang\r\nli");
+  EXPECT_EQ(DefaultLoginId(), "sa");
+
+  struct {
+    const char* Id;
+    const char* Password;
+    bool Ok;
+  } refused[] = {{"wang", "PW", false}, {"nobody", "", false}, {"", "", false}, {"WANG", "pw", false}};
+  for (const auto& c : refused) {
+    EXPECT_FALSE(TryLogin(c.Id, c.Password)) << c.Id;
+    EXPECT_EQ(AppOperator->LoginId, "") << c.Id;
+  }
+  EXPECT_EQ(DefaultLoginId(), "sa");
+  EXPECT_TRUE(TryLogin("wang", "pw"));
+  EXPECT_EQ(AppOperator->LoginId, "wang");
+  EXPECT_EQ(AppOperator->Name, "王");
+  EXPECT_TRUE(AppOperator->HasRight(1));
+  EXPECT_EQ(DefaultLoginId(), "wang");
+  EXPECT_TRUE(TryLogin("li", ""));
+  EXPECT_EQ(AppOperator->LoginId, "li");
+  SetProgramFileName("");
 }
 
 TEST_P(OperatorsTest, PasswordChange) {

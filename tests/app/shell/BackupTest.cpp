@@ -8,19 +8,16 @@
 #include "ShellTestSupport.h"
 #include "app/data/SystemTables.h"
 #include "app/shell/Backup.h"
+#include "app/shell/ClearData.h"
 #include "platform/rtl/DateTime.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* const BusinessTables[] = {"youkezixun", "baoming", "tuandui", "xianlu", "tousu", "danweikehu",
-                                      "gerenkehu", "jiameng", "lvxingshe", "chedui", "canyin", "daoyou",
-                                      "dingpiao", "feiji", "guowu", "huoche", "jingdian", "jiudian",
-                                      "lunchuan", "qianzheng", "qiche", "yuangong"};
-
 std::vector<String> AllTables() {
-  std::vector<String> names(std::begin(BusinessTables), std::end(BusinessTables));
+  // Every business table is one that clearing all data empties.
+  std::vector<String> names(ClearedTables(true).begin(), ClearedTables(true).end());
   for (const auto& t : SystemTables()) names.push_back(String("[") + t.TableName + "]");
   return names;
 }

@@ -1,7 +1,7 @@
 // The company profile, the numbered settings and the pick lists on both engines.
 #include <gtest/gtest.h>
 
-#include "ShellTestSupport.h"
+#include "ShellDbTestSupport.h"
 #include "app/shell/Settings.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/PixelDC.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/WindowState.h"
@@ -500,7 +501,32 @@ void TControl::DoContextPopup(TPoint MousePos, bool& Handled) {
 }
 
 void TControl::Click() {
-  if (OnClick) OnClick(this);
+  if (OnClick) {
+    OnClick(this);
+  } else if (TBasicAction* action = Action()) {
+    action->SetActionComponent(this);
+    action->Execute();
+  }
+}
+
+TBasicAction* TControl::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+
+void TControl::SetAction(TBasicAction* Value) {
+  if (Value == nullptr) {
+    FActionLink.reset();
+    return;
+  }
+  if (!FActionLink) FActionLink = std::make_unique<TBasicActionLink>([this](TBasicAction* A) { ActionChange(A); });
+  FActionLink->SetAction(Value);
+}
+
+void TControl::ActionChange(TBasicAction* Sender) {
+  auto* action = dynamic_cast<TCustomAction*>(Sender);
+  if (action == nullptr) return;
+  SetCaption(action->Caption());
+  SetEnabled(action->Enabled());
+  SetHint(action->Hint());
+  SetVisible(action->Visible());
 }
 
 void TControl::DblClick() {

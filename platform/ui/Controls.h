@@ -18,6 +18,8 @@
 
 class TWinControl;
 class TCustomForm;
+class TBasicAction;
+class TBasicActionLink;
 class TCanvas;
 class TFont;
 using TColor = std::int32_t;
@@ -186,6 +188,11 @@ public:
   TComponent* GetParentComponent() const override;
   bool HasParent() const override { return FParent != nullptr; }
 
+  // The action whose caption, enabled state, hint and visibility the control shows; a
+  // click executes it unless OnClick is set.
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* Value);
+
   // Called through the message handlers; public because the suites call them by name.
   virtual void Click();
   virtual void DblClick();
@@ -207,6 +214,8 @@ protected:
   void InvalidateControl(bool IsVisible, bool IsOpaque);
   // The parent form's cancel mode for all but Sender.
   void SendCancelMode(TControl* Sender);
+  // The linked action changed (null: it is gone and the control keeps what it showed).
+  virtual void ActionChange(TBasicAction* Sender);
 
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   TColor FColor;
@@ -235,6 +244,7 @@ private:
   String FHint;
   TCursor FCursor = crDefault;
   TComponent* FPopupMenu = nullptr;
+  std::unique_ptr<TBasicActionLink> FActionLink;
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   TControlState FControlState;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/AppEvnts.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/Menus.h"
@@ -156,8 +157,10 @@ void TCustomForm::CreateWnd() {
     TRect r = GetClientRect();
     FClientHandle = CreateWindowEx(WS_EX_CLIENTEDGE, "MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
                                    r.Width(), r.Height(), FHandle, nullptr, 0);
-    AlignControls(nullptr);
   }
+  // The frame, caption and menu bar leave a smaller client area than the bounds the
+  // controls were aligned in before the window existed.
+  AlignControls(nullptr);
 }
 
 void TCustomForm::DestroyWnd() {
@@ -794,6 +797,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
     if (ProcessMessage(msg)) return true;
     // Out of messages: the idle work that does not wait.
     DoMouseIdle();
+    UpdateActionLists();
     return false;
   });
 }
@@ -881,6 +885,7 @@ void TApplication::Idle(const MSG& Msg) {
   if (OnIdle) OnIdle(this, done);
   travel::ui::DispatchApplicationEvents([](TApplicationEvents& A) { return static_cast<bool>(A.OnIdle); },
                                         [&](TApplicationEvents& A) { A.OnIdle(this, done); });
+  if (done) UpdateActionLists();
   if (done) WaitMessage();
 }
 

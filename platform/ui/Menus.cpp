@@ -271,7 +271,36 @@ void TMenuItem::SetImageIndex(int Value) {
 
 void TMenuItem::Click() {
   if (!FEnabled) return;
-  if (OnClick) OnClick(this);
+  if (OnClick) {
+    OnClick(this);
+  } else if (TBasicAction* action = Action()) {
+    action->SetActionComponent(this);
+    action->Execute();
+  }
+}
+
+TBasicAction* TMenuItem::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+
+void TMenuItem::SetAction(TBasicAction* Value) {
+  if (Value == nullptr) {
+    FActionLink.reset();
+    return;
+  }
+  if (!FActionLink)
+    FActionLink = std::make_unique<TBasicActionLink>([this](TBasicAction* Sender) {
+      auto* action = dynamic_cast<TCustomAction*>(Sender);
+      if (action == nullptr) return;
+      FCaption = action->Caption();
+      FChecked = action->Checked();
+      if (FChecked && FRadioItem) TurnSiblingsOff();
+      FEnabled = action->Enabled();
+      FVisible = action->Visible();
+      FHint = action->Hint();
+      FImageIndex = action->ImageIndex();
+      FShortCut = action->ShortCut();
+      MenuChanged();
+    });
+  FActionLink->SetAction(Value);
 }
 
 void TMenuItem::Notification(TComponent* AComponent, TOperation Operation) {
@@ -644,7 +673,7 @@ public:
   }
 
   void StartPopup(TMenuItem* Root, TPoint P, TPopupAlignment Alignment) {
-    OpenLevel(LayoutPopup(Root, FMenu, P, -1, Alignment));
+    OpenLevel(Root, P, -1, Alignment);
   }
 
   // Runs until the menu closes; the chosen item, if any.
@@ -689,13 +718,16 @@ public:
   }
 
 private:
-  void OpenLevel(TLevel L) {
-    // A parent item's OnClick runs as its popup opens, so it can set its items up.
-    if (L.Parent != nullptr && L.Parent->Parent() != nullptr) {
-      TObjectRef alive = L.Parent;
-      if (L.Parent->OnClick) L.Parent->OnClick(L.Parent);
-      if (!alive.Alive()) return;
-    }
+  // Opens a popup of Parent's items at P (see LayoutPopup).
+  void OpenLevel(TMenuItem* Parent, TPoint P, int AltRight, TPopupAlignment Alignment) {
+    // A parent item's OnClick runs as its popup opens, so it can set its items up; the
+    // items' actions update, so that they show their state of now.
+    TObjectRef alive = Parent;
+    if (Parent->Parent() != nullptr && Parent->OnClick) Parent->OnClick(Parent);
+    for (int i = 0; alive.Alive() && i < Parent->Count(); ++i)
+      if (TBasicAction* action = Parent->Items(i)->Action()) action->Update();
+    if (!alive.Alive() || !FMenuRef.Alive()) return;
+    TLevel L = LayoutPopup(Parent, FMenu, P, AltRight, Alignment);
     HWND owner = FForm != nullptr ? FForm->Handle() : GetActiveWindow();
     L.Wnd = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP, L.Screen.Left, L.Screen.Top,
                            L.Screen.Width(), L.Screen.Height(), owner, PopupWndProc, CS_SAVEBITS);
@@ -722,7 +754,7 @@ private:
     if (FBarHot < 0 || FBarHot >= static_cast<int>(FBar.size())) return;
     TRect b = FBar[static_cast<std::size_t>(FBarHot)].Bounds;
     TMenuItem* item = FBar[static_cast<std::size_t>(FBarHot)].Item;
-    OpenLevel(LayoutPopup(item, FMenu, TPoint{b.Left, b.Bottom + 1}, -1, paLeft));
+    OpenLevel(item, TPoint{b.Left, b.Bottom + 1}, -1, paLeft);
     if (SelectFirst && !FLevels.empty()) MoveSelection(FLevels.back(), 1);
     DrawMenuBar(FForm);
   }
@@ -734,9 +766,8 @@ private:
     if (item->Count() == 0 || !item->Enabled()) return;
     CloseLevelsAbove(LevelIndex + 1);
     TRect r = l.Rects[static_cast<std::size_t>(l.Selected)];
-    TLevel sub = LayoutPopup(item, FMenu, TPoint{l.Screen.Right - kPopupBorder, l.Screen.Top + r.Top - kPopupBorder},
-                             l.Screen.Left + kPopupBorder, paLeft);
-    OpenLevel(std::move(sub));
+    OpenLevel(item, TPoint{l.Screen.Right - kPopupBorder, l.Screen.Top + r.Top - kPopupBorder}, l.Screen.Left + kPopupBorder,
+              paLeft);
     if (SelectFirst && FLevels.size() > LevelIndex + 1) MoveSelection(FLevels.back(), 1);
   }
 
@@ -1195,8 +1226,11 @@ bool IsMenuShortCut(TCustomForm* Form, const TMessage& Message) {
   for (TControl* c = Form->ActiveControl(); c != nullptr; c = c->Parent())
     if (auto* popup = dynamic_cast<TPopupMenu*>(c->PopupMenu()); popup != nullptr && popup->IsShortCut(Message)) return true;
   if (TMainMenu* menu = Form->Menu(); menu != nullptr && menu->IsShortCut(Message)) return true;
+  if (IsActionShortCut(Form, Message)) return true;
   if (Form->FormStyle() == fsMDIChild && Application != nullptr)
-    if (TCustomForm* main = Application->MainForm(); main != nullptr && main != Form)
+    if (TCustomForm* main = Application->MainForm(); main != nullptr && main != Form) {
       if (TMainMenu* menu = main->Menu(); menu != nullptr && menu->IsShortCut(Message)) return true;
+      if (IsActionShortCut(main, Message)) return true;
+    }
   return false;
 }

@@ -13,6 +13,8 @@
 class TMenu;
 class TMenuItem;
 class TImageList;
+class TBasicAction;
+class TBasicActionLink;
 class TCustomForm;
 
 TRAVEL_DECLARE_EXCEPTION(EMenuError, Exception);
@@ -73,7 +75,11 @@ public:
   void SetImageIndex(int Value);
   const String& Hint() const { return FHint; }
   void SetHint(const String& Value) { FHint = Value; }
-  // Chooses the item: OnClick runs. Disabled items do nothing.
+  // The action whose caption, state, image and shortcut the item shows; choosing the item
+  // executes it unless OnClick is set.
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* Value);
+  // Chooses the item: OnClick runs, else the action executes. Disabled items do nothing.
   virtual void Click();
 
   TNotifyEvent OnClick;
@@ -105,6 +111,7 @@ private:
   bool FDefault = false;
   bool FWindowListItem = false;
   int FImageIndex = -1;
+  std::unique_ptr<TBasicActionLink> FActionLink;
 };
 
 class TMenu : public TComponent {
@@ -206,7 +213,8 @@ bool MenuFormMessage(TCustomForm* Form, TMessage& Message);
 // -1, -1: from the keyboard, at the control). True when a menu was shown.
 bool ShowControlPopupMenu(TControl* Control, TPoint Pos);
 // The shortcut of a key message among the popup menus of the focused control and its
-// parents, then the form's bar. True when an item was chosen.
+// parents, then the form's bar, then the form's action lists (an MDI child's: then the
+// main form's). True when an item was chosen or an action executed.
 bool IsMenuShortCut(TCustomForm* Form, const TMessage& Message);
 // Fills the form's window menu with its MDI children: a line, then "1 caption", "2 …",
 // the active child checked; choosing one activates it.

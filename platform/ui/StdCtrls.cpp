@@ -1392,6 +1392,794 @@ void TCustomMemo::Dispatch(TMessage& Message) {
   TCustomEdit::Dispatch(Message);
 }
 
+// TListBoxStrings
+
+TRAVEL_IMPLEMENT_CLASS(TListBoxStrings, TStrings)
+
+int TListBoxStrings::GetCount() { return static_cast<int>(FListBox->FData.size()); }
+
+String TListBoxStrings::Get(int Index) {
+  if (Index < 0 || Index >= GetCount()) IndexError(Index);
+  return FListBox->FData[Index].Text;
+}
+
+TObject* TListBoxStrings::GetObject(int Index) {
+  if (Index < 0 || Index >= GetCount()) IndexError(Index);
+  return FListBox->FData[Index].Object;
+}
+
+void TListBoxStrings::Put(int Index, const String& S) {
+  if (Index < 0 || Index >= GetCount()) IndexError(Index);
+  // As the platform did it: the item goes and a new one takes its place (its object stays).
+  TObject* obj = FListBox->FData[Index].Object;
+  int selected = FListBox->FItemIndex;
+  FListBox->DeleteItem(Index);
+  int at = FListBox->InsertItem(FListBox->FSorted ? -1 : Index, S, obj);
+  if (selected == Index) FListBox->SetItemIndex(at);
+}
+
+void TListBoxStrings::PutObject(int Index, TObject* AObject) {
+  if (Index < 0 || Index >= GetCount()) IndexError(Index);
+  FListBox->FData[Index].Object = AObject;
+}
+
+int TListBoxStrings::Add(const String& S) { return AddObject(S, nullptr); }
+
+int TListBoxStrings::AddObject(const String& S, TObject* AObject) { return FListBox->InsertItem(-1, S, AObject); }
+
+void TListBoxStrings::Insert(int Index, const String& S) { InsertObject(Index, S, nullptr); }
+
+void TListBoxStrings::InsertObject(int Index, const String& S, TObject* AObject) {
+  if (Index < 0 || Index > GetCount()) IndexError(Index);
+  FListBox->InsertItem(Index, S, AObject);
+}
+
+void TListBoxStrings::Delete(int Index) {
+  if (Index < 0 || Index >= GetCount()) IndexError(Index);
+  FListBox->DeleteItem(Index);
+}
+
+void TListBoxStrings::Clear() { FListBox->Clear(); }
+
+void TListBoxStrings::Exchange(int Index1, int Index2) {
+  if (Index1 < 0 || Index1 >= GetCount()) IndexError(Index1);
+  if (Index2 < 0 || Index2 >= GetCount()) IndexError(Index2);
+  std::swap(FListBox->FData[Index1], FListBox->FData[Index2]);
+  FListBox->Invalidate();
+}
+
+void TListBoxStrings::Move(int CurIndex, int NewIndex) {
+  if (FListBox->FSorted) throw EStringListError("Operation not allowed on sorted list");
+  TStrings::Move(CurIndex, NewIndex);
+}
+
+int TListBoxStrings::IndexOf(const String& S) {
+  // The list's own exact search: the whole text, without regard to case.
+  return FListBox->FindPrefix(S, -1, true);
+}
+
+// TCustomListBox
+
+TRAVEL_IMPLEMENT_CLASS(TCustomListBox, TWinControl)
+TRAVEL_IMPLEMENT_CLASS(TListBox, TCustomListBox)
+
+namespace {
+constexpr DWORD kAutoCompleteDelay = 500;  // ms between letters that still make one word
+}  // namespace
+
+TCustomListBox::TCustomListBox(TComponent* AOwner)
+    : TWinControl(AOwner), FItems(std::make_unique<TListBoxStrings>(this)), FCanvas(std::make_unique<TCanvas>()) {
+  // Clicks come from the selection changing (LBN_SELCHANGE), not from any press.
+  ControlStyle() = TControlStyle{csCaptureMouse, csSetCaption, csDoubleClicks, csOpaque};
+  SetBounds(0, 0, 121, 97);
+  SetTabStop(true);
+  SetParentColor(false);
+  SetColor(clWindow);
+}
+
+TCustomListBox::~TCustomListBox() = default;
+
+void TCustomListBox::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  Params.Style |= WS_VSCROLL;
+  if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TCustomListBox::CreateWnd() {
+  TWinControl::CreateWnd();
+  UpdateScrollBars();
+}
+
+void TCustomListBox::SetBorderStyle(TFormBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TCustomListBox::SetStyle(TListBoxStyle Value) {
+  if (FStyle == Value) return;
+  FStyle = Value;
+  Invalidate();
+  UpdateScrollBars();
+}
+
+int TCustomListBox::Count() const { return static_cast<int>(FData.size()); }
+
+void TCustomListBox::SetCount(int Value) {
+  // Only a virtual list is given its count; the others count their Items.
+  if (!IsVirtual()) throw EInvalidOperation("Setting the count is only allowed on a virtual list box");
+  Value = std::max(Value, 0);
+  FData.resize(static_cast<std::size_t>(Value));
+  if (FItemIndex >= Value) FItemIndex = -1;
+  SetTopIndex(FTopIndex);
+  UpdateScrollBars();
+  Invalidate();
+}
+
+int TCustomListBox::ItemHeight() const {
+  if (FStyle == lbStandard || FStyle == lbVirtual) return CalcTextRect(Font(), "0", Rect(0, 0, 0, 0), DT_SINGLELINE).Height();
+  return FItemHeight;
+}
+
+void TCustomListBox::SetItemHeight(int Value) {
+  if (Value <= 0 || Value == FItemHeight) return;
+  FItemHeight = Value;
+  Invalidate();
+  UpdateScrollBars();
+}
+
+int TCustomListBox::HeightOf(int Index) {
+  if (FStyle != lbOwnerDrawVariable || Index < 0 || Index >= Count()) return ItemHeight();
+  return Item(Index).Height > 0 ? Item(Index).Height : ItemHeight();
+}
+
+void TCustomListBox::MeasureItem(int Index, int& Height) {
+  if (OnMeasureItem) OnMeasureItem(this, Index, Height);
+}
+
+String TCustomListBox::ItemText(int Index) {
+  if (Index < 0 || Index >= Count()) return String();
+  if (!IsVirtual()) return Item(Index).Text;
+  String s;
+  if (OnData) OnData(this, Index, s);
+  return s;
+}
+
+int TCustomListBox::SortedIndex(const String& S) {
+  // After the equal ones, in the office's order without case.
+  int lo = 0, hi = Count();
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (AnsiCompareText(Item(mid).Text, S) <= 0) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+int TCustomListBox::InsertItem(int Index, const String& S, TObject* AObject) {
+  if (IsVirtual()) throw EInvalidOperation("A virtual list box holds no items of its own");
+  if (FSorted) Index = SortedIndex(S);
+  else if (Index < 0 || Index > Count()) Index = Count();
+  TLBItem item;
+  item.Text = S;
+  item.Object = AObject;
+  FData.insert(FData.begin() + Index, item);
+  if (FStyle == lbOwnerDrawVariable) {
+    int h = FItemHeight;
+    MeasureItem(Index, h);
+    Item(Index).Height = std::max(h, 1);
+  }
+  if (FItemIndex >= Index) ++FItemIndex;
+  if (FAnchor >= Index) ++FAnchor;
+  UpdateScrollBars();
+  Invalidate();
+  return Index;
+}
+
+void TCustomListBox::DeleteItem(int Index) {
+  FData.erase(FData.begin() + Index);
+  if (FItemIndex == Index) FItemIndex = -1;
+  else if (FItemIndex > Index) --FItemIndex;
+  if (FAnchor >= Count()) FAnchor = Count() - 1;
+  SetTopIndex(FTopIndex);
+  UpdateScrollBars();
+  Invalidate();
+}
+
+void TCustomListBox::Clear() {
+  if (IsVirtual()) {
+    SetCount(0);
+    return;
+  }
+  FData.clear();
+  FItemIndex = FAnchor = -1;
+  FTopIndex = 0;
+  UpdateScrollBars();
+  Invalidate();
+}
+
+void TCustomListBox::SetSorted(bool Value) {
+  if (FSorted == Value) return;
+  FSorted = Value;
+  if (!Value || IsVirtual()) return;
+  String current = FItemIndex >= 0 ? Item(FItemIndex).Text : String();
+  std::stable_sort(FData.begin(), FData.end(), [](const TLBItem& A, const TLBItem& B) { return AnsiCompareText(A.Text, B.Text) < 0; });
+  if (FItemIndex >= 0) FItemIndex = FindPrefix(current, -1, true);
+  Invalidate();
+}
+
+void TCustomListBox::SetMultiSelect(bool Value) {
+  if (FMultiSelect == Value) return;
+  FMultiSelect = Value;
+  for (TLBItem& i : FData) i.Selected = false;
+  Invalidate();
+}
+
+bool TCustomListBox::Selected(int Index) const {
+  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  return FMultiSelect ? Item(Index).Selected : Index == FItemIndex;
+}
+
+void TCustomListBox::SetSelected(int Index, bool Value) {
+  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (FMultiSelect) Item(Index).Selected = Value;
+  else if (Value) FItemIndex = Index;
+  else if (FItemIndex == Index) FItemIndex = -1;
+  Invalidate();
+}
+
+int TCustomListBox::SelCount() const {
+  if (!FMultiSelect) return -1;  // as the platform answers for a single-selection list
+  return static_cast<int>(std::count_if(FData.begin(), FData.end(), [](const TLBItem& I) { return I.Selected; }));
+}
+
+void TCustomListBox::ClearSelection() {
+  if (FMultiSelect) {
+    for (TLBItem& i : FData) i.Selected = false;
+  } else {
+    FItemIndex = -1;
+  }
+  Invalidate();
+}
+
+void TCustomListBox::SelectAll() {
+  if (!FMultiSelect) return;
+  for (TLBItem& i : FData) i.Selected = true;
+  Invalidate();
+}
+
+void TCustomListBox::SetItemIndex(int Value) {
+  if (Value < -1 || Value >= Count()) Value = -1;
+  FItemIndex = Value;
+  if (!FMultiSelect) FAnchor = Value;
+  if (Value >= 0) {
+    // The item comes into view.
+    if (Value < FTopIndex) SetTopIndex(Value);
+    else
+      while (Value >= FTopIndex + VisibleCount() && FTopIndex < Value) SetTopIndex(FTopIndex + 1);
+  }
+  Invalidate();
+}
+
+int TCustomListBox::VisibleCount() {
+  // Whole items from the top index that fit in the client area (at least one).
+  int h = ClientHeight(), n = 0, y = 0;
+  for (int i = FTopIndex; i < Count(); ++i) {
+    y += HeightOf(i);
+    if (y > h) break;
+    ++n;
+  }
+  if (FTopIndex + n >= Count()) n += (h - y) / std::max(1, ItemHeight());
+  return std::max(1, n);
+}
+
+void TCustomListBox::SetTopIndex(int Value) {
+  // The last page is full: the top stops where the last item reaches the bottom.
+  int last = 0, h = ClientHeight(), y = 0;
+  for (int i = Count() - 1; i >= 0; --i) {
+    y += HeightOf(i);
+    if (y > h) {
+      last = i + 1;
+      break;
+    }
+  }
+  Value = std::clamp(Value, 0, std::min(last, std::max(0, Count() - 1)));
+  if (Value == FTopIndex) return;
+  FTopIndex = Value;
+  Invalidate();
+  UpdateScrollBars();
+}
+
+TRect TCustomListBox::ItemRect(int Index) {
+  int w = ClientWidth();
+  if (Index < FTopIndex) {
+    int y = 0;
+    for (int i = Index; i < FTopIndex; ++i) y -= HeightOf(i);
+    return Rect(-FHorzPos, y, std::max(w, FScrollWidth) - FHorzPos, y + HeightOf(Index));
+  }
+  int y = 0;
+  for (int i = FTopIndex; i < Index; ++i) y += HeightOf(i);
+  return Rect(-FHorzPos, y, std::max(w, FScrollWidth) - FHorzPos, y + HeightOf(Index));
+}
+
+int TCustomListBox::ItemAtPos(TPoint Pos, bool Existing) {
+  TRect client = ClientRect();
+  if (PtInRect(client, Pos)) {
+    int y = 0;
+    for (int i = FTopIndex; i < Count() && y < client.Bottom; ++i) {
+      int h = HeightOf(i);
+      if (Pos.Y >= y && Pos.Y < y + h) return i;
+      y += h;
+    }
+  }
+  return Existing ? -1 : Count();
+}
+
+void TCustomListBox::SetScrollWidth(int Value) {
+  FScrollWidth = std::max(Value, 0);
+  UpdateScrollBars();
+  Invalidate();
+}
+
+void TCustomListBox::UpdateScrollBars() {
+  if (!HandleAllocated()) return;
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMax = std::max(0, Count() - 1);
+  si.nPage = static_cast<UINT>(std::min(Count(), VisibleCount()));
+  si.nPos = FTopIndex;
+  SetScrollInfo(Handle(), SB_VERT, si, true);
+  TRect r;
+  ::GetClientRect(Handle(), r);
+  si.nMax = std::max(0, FScrollWidth - 1);
+  si.nPage = static_cast<UINT>(r.Width());
+  FHorzPos = std::clamp(FHorzPos, 0, std::max(0, FScrollWidth - r.Width()));
+  si.nPos = FHorzPos;
+  SetScrollInfo(Handle(), SB_HORZ, si, true);
+}
+
+void TCustomListBox::ScrollCode(bool Vertical, int Code) {
+  int page = Vertical ? VisibleCount() : ClientWidth();
+  int step = Vertical ? 1 : 8;
+  int pos = Vertical ? FTopIndex : FHorzPos;
+  switch (Code) {
+    case SB_LINEUP: pos -= step; break;
+    case SB_LINEDOWN: pos += step; break;
+    case SB_PAGEUP: pos -= page; break;
+    case SB_PAGEDOWN: pos += page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO si;
+      si.fMask = SIF_TRACKPOS;
+      GetScrollInfo(Handle(), Vertical ? SB_VERT : SB_HORZ, si);
+      pos = si.nTrackPos;
+      break;
+    }
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = Vertical ? Count() : FScrollWidth; break;
+    default: return;
+  }
+  if (Vertical) {
+    SetTopIndex(pos);
+  } else {
+    FHorzPos = std::clamp(pos, 0, std::max(0, FScrollWidth - ClientWidth()));
+    UpdateScrollBars();
+    Invalidate();
+  }
+}
+
+int TCustomListBox::FindPrefix(const String& Prefix, int After, bool Exact) {
+  int n = Count();
+  if (n == 0) return -1;
+  String want = AnsiUpperCase(Prefix);
+  int len = Utf8Length(Prefix);
+  for (int k = 1; k <= n; ++k) {
+    int i = (After + k) % n;
+    if (After < 0) i = k - 1;
+    String text = AnsiUpperCase(ItemText(i));
+    if (Exact ? text == want : Utf8Copy(text, 1, len) == want) return i;
+  }
+  return -1;
+}
+
+void TCustomListBox::SelChange() {
+  if (HandleAllocated() && GetParent(Handle()) != 0)
+    SendMessage(GetParent(Handle()), WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(GetWindowLong(Handle(), GWL_ID)), LBN_SELCHANGE),
+                static_cast<LPARAM>(Handle()));
+  else
+    Click();
+}
+
+void TCustomListBox::FocusItem(int Index, TShiftState Shift, bool FromMouse) {
+  if (Count() == 0) return;
+  Index = std::clamp(Index, 0, Count() - 1);
+  bool shift = Shift.Contains(ssShift), ctrl = Shift.Contains(ssCtrl);
+  int before = FItemIndex;
+  std::vector<bool> was;
+  for (const TLBItem& i : FData) was.push_back(i.Selected);
+  if (!FMultiSelect) {
+    SetItemIndex(Index);
+  } else if (!FExtendedSelect) {
+    // Each click toggles; the keyboard only moves the focus (Space toggles).
+    if (FromMouse) Item(Index).Selected = !Item(Index).Selected;
+    SetItemIndex(Index);
+  } else {
+    if (FAnchor < 0 || (!shift)) FAnchor = Index;
+    if (shift) {
+      if (!ctrl)
+        for (TLBItem& i : FData) i.Selected = false;
+      for (int i = std::min(FAnchor, Index); i <= std::max(FAnchor, Index); ++i) Item(i).Selected = true;
+    } else if (ctrl) {
+      if (FromMouse) Item(Index).Selected = !Item(Index).Selected;
+    } else {
+      for (TLBItem& i : FData) i.Selected = false;
+      Item(Index).Selected = true;
+    }
+    int anchor = FAnchor;
+    SetItemIndex(Index);
+    FAnchor = anchor;
+  }
+  bool changed = before != FItemIndex;
+  for (std::size_t i = 0; i < FData.size() && !changed; ++i) changed = was[i] != FData[i].Selected;
+  Invalidate();
+  if (changed) SelChange();
+}
+
+void TCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TObjectRef alive(this);
+  if (Button == mbLeft) {
+    if (CanFocus() && !Focused()) SetFocus();
+    if (!alive) return;
+    int i = ItemAtPos({X, Y}, true);
+    if (i >= 0) {
+      if (Shift.Contains(ssDouble)) {
+        if (HandleAllocated() && GetParent(Handle()) != 0)
+          SendMessage(GetParent(Handle()), WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(GetWindowLong(Handle(), GWL_ID)), LBN_DBLCLK),
+                      static_cast<LPARAM>(Handle()));
+        else
+          DblClick();
+      } else {
+        FocusItem(i, Shift, true);
+        FTracking = true;
+      }
+    }
+  }
+  if (alive) TWinControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TCustomListBox::MouseMove(TShiftState Shift, int X, int Y) {
+  // Dragging with the button down moves a single selection along (the list scrolls at
+  // its edges).
+  if (FTracking && Shift.Contains(ssLeft) && !FMultiSelect && Count() > 0) {
+    int i = Y < 0 ? FTopIndex - 1 : ItemAtPos({std::clamp(X, 0, ClientWidth() - 1), Y}, false);
+    i = std::clamp(i, 0, Count() - 1);
+    if (i != FItemIndex) FocusItem(i, {}, true);
+  } else if (!Shift.Contains(ssLeft)) {
+    FTracking = false;
+  }
+  TWinControl::MouseMove(Shift, X, Y);
+}
+
+void TCustomListBox::KeyDown(Word& Key, TShiftState Shift) {
+  TWinControl::KeyDown(Key, Shift);
+  int target = -2;
+  int page = std::max(1, VisibleCount() - 1);
+  int cur = FItemIndex;
+  switch (Key) {
+    case VK_UP: target = cur < 0 ? 0 : cur - 1; break;
+    case VK_DOWN: target = cur + 1; break;
+    case VK_PRIOR: target = cur < 0 ? 0 : cur - page; break;
+    case VK_NEXT: target = cur < 0 ? page : cur + page; break;
+    case VK_HOME: target = 0; break;
+    case VK_END: target = Count() - 1; break;
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (FScrollWidth > ClientWidth()) ScrollCode(false, Key == VK_LEFT ? SB_LINEUP : SB_LINEDOWN);
+      Key = 0;
+      return;
+    case VK_SPACE:
+      // Space toggles the focused item of a multi-selection.
+      if (FMultiSelect && cur >= 0) {
+        Item(cur).Selected = !Item(cur).Selected;
+        Invalidate();
+        SelChange();
+        Key = 0;
+      }
+      return;
+    default: return;
+  }
+  Key = 0;
+  if (Count() == 0) return;
+  // Ctrl with the arrows moves only the focus in an extended selection.
+  if (FMultiSelect && FExtendedSelect && Shift.Contains(ssCtrl) && !Shift.Contains(ssShift)) {
+    SetItemIndex(std::clamp(target, 0, Count() - 1));
+    return;
+  }
+  FocusItem(target, Shift, false);
+}
+
+void TCustomListBox::KeyPress(char32_t& Key) {
+  TWinControl::KeyPress(Key);
+  if (Key == 0 || !FAutoComplete) return;
+  DWORD now = GetMessageTime();
+  if (now - FLastTime > kAutoCompleteDelay) FFilter.clear();
+  FLastTime = now;
+  if (Key == 8) {
+    if (!FFilter.empty()) FFilter = Utf8Copy(FFilter, 1, Utf8Length(FFilter) - 1);
+    Key = 0;
+    return;
+  }
+  if (Key < 32) return;
+  FFilter += Utf32ToUtf8(std::u32string(1, Key));
+  int found = -1;
+  if (IsVirtual()) {
+    if (OnDataFind) found = OnDataFind(this, FFilter);
+  } else {
+    // The same letter again steps to the next item that starts with it.
+    std::u32string f = Utf8ToUtf32(FFilter);
+    bool repeated = f.size() > 1 && std::all_of(f.begin(), f.end(), [&](char32_t C) { return C == f[0]; });
+    found = repeated ? FindPrefix(Utf32ToUtf8(f.substr(0, 1)), FItemIndex, false) : FindPrefix(FFilter, -1, false);
+    if (found < 0 && f.size() > 1) found = FindPrefix(FFilter, -1, false);
+  }
+  if (found >= 0 && found < Count()) FocusItem(found, {}, false);
+  Key = 0;
+}
+
+void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
+  if (OnDrawItem) {
+    OnDrawItem(this, Index, Rect, State);
+    return;
+  }
+  FCanvas->FillRect(Rect);
+  if (Index >= 0 && Index < Count()) FCanvas->TextOut(Rect.Left + TextIndent(), Rect.Top, ItemText(Index));
+}
+
+void TCustomListBox::PaintWindow(const PAINTSTRUCT& PS) {
+  HDC dc = PS.hdc;
+  TRect client = ClientRect();
+  COLORREF back = ColorToRGB(Color());
+  dc->FillRect(client, SolidBrush(back));
+  bool focused = Focused();
+  UINT id = HandleAllocated() ? static_cast<UINT>(GetWindowLong(Handle(), GWL_ID)) : 0;
+  int y = 0;
+  for (int i = FTopIndex; i < Count() && y < client.Bottom; ++i) {
+    TRect r = ItemRect(i);
+    y = r.Bottom;
+    TRect hit;
+    if (!IntersectRect(hit, r, PS.rcPaint)) continue;
+    DRAWITEMSTRUCT ds;
+    ds.CtlType = ODT_LISTBOX;
+    ds.CtlID = id;
+    ds.itemID = i;
+    ds.hwndItem = FHandle;
+    ds.hDC = dc;
+    ds.rcItem = r;
+    ds.itemData = reinterpret_cast<std::uintptr_t>(IsVirtual() ? nullptr : Item(i).Object);
+    if (Selected(i)) ds.itemState |= ODS_SELECTED;
+    if (focused && i == FItemIndex) ds.itemState |= ODS_FOCUS;
+    if (!Enabled() || !Item(i).Enabled) ds.itemState |= ODS_DISABLED;
+    int saved = dc->SaveDC();
+    Perform(CN_DRAWITEM, 0, reinterpret_cast<LPARAM>(&ds));
+    dc->RestoreDC(saved);
+  }
+  if (focused && Count() == 0) {
+    // An empty list with the focus shows the focus rectangle where the first item goes.
+    TRect r = Rect(0, 0, client.Right, ItemHeight());
+    dc->DrawFocusRect(r);
+  }
+}
+
+void TCustomListBox::Dispatch(TMessage& Message) {
+  auto text = [&](LPARAM L) { return L != 0 ? String(reinterpret_cast<const char*>(L)) : String(); };
+  auto valid = [&](WPARAM W) { return static_cast<int>(W) >= 0 && static_cast<int>(W) < Count(); };
+  switch (Message.Msg) {
+    case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      TWinControl::Dispatch(Message);
+      Invalidate();
+      return;
+    case WM_LBUTTONUP:
+      FTracking = false;
+      break;
+    case WM_SIZE:
+      TWinControl::Dispatch(Message);
+      SetTopIndex(FTopIndex);
+      UpdateScrollBars();
+      return;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      if (Message.LParam != 0) break;
+      ScrollCode(Message.Msg == WM_VSCROLL, static_cast<int>(Message.WParamLo()));
+      return;
+    case CM_FONTCHANGED:
+      TWinControl::Dispatch(Message);
+      UpdateScrollBars();
+      Invalidate();
+      return;
+    case CN_COMMAND:
+      switch (Message.WParamHi()) {
+        case LBN_SELCHANGE: Click(); break;
+        case LBN_DBLCLK: DblClick(); break;
+        default: break;
+      }
+      return;
+    case CN_DRAWITEM: {
+      auto* ds = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
+      if (ds == nullptr) return;
+      TOwnerDrawState state;
+      if (ds->itemState & ODS_SELECTED) state.Include(odSelected);
+      if (ds->itemState & ODS_FOCUS) state.Include(odFocused);
+      if (ds->itemState & ODS_DISABLED) state.Include(odDisabled);
+      PaintOnCanvas(this, FCanvas.get(), ds->hDC, [&] {
+        if (ds->itemState & ODS_SELECTED) {
+          FCanvas->Brush()->SetColor(clHighlight);
+          FCanvas->Font()->SetColor(clHighlightText);
+        } else if (!Enabled()) {
+          FCanvas->Font()->SetColor(clGrayText);
+        }
+        if (ds->itemID < 0) FCanvas->FillRect(ds->rcItem);
+        else DrawItem(ds->itemID, ds->rcItem, state);
+        // A handler draws its own focus.
+        if ((ds->itemState & ODS_FOCUS) && !OnDrawItem) FCanvas->DrawFocusRect(ds->rcItem);
+      });
+      Message.Result = 1;
+      return;
+    }
+    case LB_ADDSTRING: Message.Result = IsVirtual() ? LB_ERR : FItems->Add(text(Message.LParam)); return;
+    case LB_INSERTSTRING: {
+      int i = static_cast<int>(Message.WParam);
+      if (IsVirtual() || i > Count()) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      Message.Result = InsertItem(i < 0 ? Count() : i, text(Message.LParam), nullptr);
+      return;
+    }
+    case LB_DELETESTRING:
+      if (IsVirtual() || !valid(Message.WParam)) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      DeleteItem(static_cast<int>(Message.WParam));
+      Message.Result = Count();
+      return;
+    case LB_RESETCONTENT: Clear(); return;
+    case LB_GETCOUNT: Message.Result = Count(); return;
+    case LB_SETCOUNT:
+      if (!IsVirtual()) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      SetCount(static_cast<int>(Message.WParam));
+      return;
+    case LB_GETCURSEL: Message.Result = FMultiSelect ? LB_ERR : FItemIndex; return;
+    case LB_SETCURSEL:
+      if (FMultiSelect) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      SetItemIndex(static_cast<int>(Message.WParam));
+      Message.Result = FItemIndex;
+      return;
+    case LB_GETCARETINDEX: Message.Result = FItemIndex; return;
+    case LB_SETCARETINDEX:
+      if (!valid(Message.WParam)) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      if (FMultiSelect) SetItemIndex(static_cast<int>(Message.WParam));
+      else SetTopIndex(FTopIndex);
+      return;
+    case LB_GETSEL: Message.Result = valid(Message.WParam) ? (Selected(static_cast<int>(Message.WParam)) ? 1 : 0) : LB_ERR; return;
+    case LB_SETSEL: {
+      // lParam -1: every item.
+      if (!FMultiSelect) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      int i = static_cast<int>(Message.LParam);
+      if (i == -1) {
+        for (TLBItem& it : FData) it.Selected = Message.WParam != 0;
+        Invalidate();
+      } else if (valid(static_cast<WPARAM>(i))) {
+        SetSelected(i, Message.WParam != 0);
+      } else {
+        Message.Result = LB_ERR;
+      }
+      return;
+    }
+    case LB_GETSELCOUNT: Message.Result = FMultiSelect ? SelCount() : LB_ERR; return;
+    case LB_GETSELITEMS: {
+      // wParam: room in the int array at lParam; the answer is how many were written.
+      auto* out = reinterpret_cast<int*>(Message.LParam);
+      int room = static_cast<int>(Message.WParam), n = 0;
+      for (int i = 0; i < Count() && n < room && FMultiSelect; ++i)
+        if (Item(i).Selected) out[n++] = i;
+      Message.Result = FMultiSelect ? n : LB_ERR;
+      return;
+    }
+    case LB_GETTEXT:
+      if (!valid(Message.WParam)) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      if (Message.LParam != 0) *reinterpret_cast<String*>(Message.LParam) = ItemText(static_cast<int>(Message.WParam));
+      Message.Result = static_cast<LRESULT>(ItemText(static_cast<int>(Message.WParam)).size());
+      return;
+    case LB_GETTEXTLEN:
+      Message.Result = valid(Message.WParam) ? static_cast<LRESULT>(ItemText(static_cast<int>(Message.WParam)).size()) : LB_ERR;
+      return;
+    case LB_GETITEMDATA:
+      Message.Result = valid(Message.WParam) && !IsVirtual()
+                           ? static_cast<LRESULT>(reinterpret_cast<std::uintptr_t>(Item(static_cast<int>(Message.WParam)).Object))
+                           : (valid(Message.WParam) ? 0 : LB_ERR);
+      return;
+    case LB_SETITEMDATA:
+      if (!valid(Message.WParam)) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      Item(static_cast<int>(Message.WParam)).Object = reinterpret_cast<TObject*>(static_cast<std::uintptr_t>(Message.LParam));
+      return;
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT:
+      // wParam: the item before the first one searched (-1: from the top), wrapping round.
+      Message.Result = FindPrefix(text(Message.LParam), static_cast<int>(Message.WParam), Message.Msg == LB_FINDSTRINGEXACT);
+      return;
+    case LB_SELECTSTRING: {
+      int i = FindPrefix(text(Message.LParam), static_cast<int>(Message.WParam), false);
+      if (i >= 0 && !FMultiSelect) SetItemIndex(i);
+      Message.Result = i;
+      return;
+    }
+    case LB_GETTOPINDEX: Message.Result = FTopIndex; return;
+    case LB_SETTOPINDEX:
+      if (static_cast<int>(Message.WParam) >= Count() && Count() > 0) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      SetTopIndex(static_cast<int>(Message.WParam));
+      return;
+    case LB_GETITEMRECT: {
+      int i = static_cast<int>(Message.WParam);
+      if ((i < 0 || i >= Count()) && !(i == 0 && Count() == 0)) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      if (Message.LParam != 0) *reinterpret_cast<TRect*>(Message.LParam) = ItemRect(i);
+      Message.Result = 1;
+      return;
+    }
+    case LB_ITEMFROMPOINT: {
+      // Low word: the nearest item; high word 1 when the point lies outside every item.
+      TPoint p = Message.Pos();
+      int i = ItemAtPos(p, true);
+      bool outside = i < 0;
+      if (outside) i = Count() == 0 ? 0 : std::clamp(p.Y < 0 ? FTopIndex : ItemAtPos(p, false), 0, Count() - 1);
+      Message.Result = MAKELPARAM(static_cast<unsigned>(i), outside ? 1u : 0u);
+      return;
+    }
+    case LB_GETITEMHEIGHT: Message.Result = HeightOf(static_cast<int>(Message.WParam)); return;
+    case LB_SETITEMHEIGHT: {
+      int h = static_cast<int>(Message.LParam & 0xFFFF);
+      if (h <= 0 || h > 255) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      if (FStyle == lbOwnerDrawVariable && valid(Message.WParam)) Item(static_cast<int>(Message.WParam)).Height = h;
+      else FItemHeight = h;
+      UpdateScrollBars();
+      Invalidate();
+      return;
+    }
+    case LB_GETHORIZONTALEXTENT: Message.Result = FScrollWidth; return;
+    case LB_SETHORIZONTALEXTENT: SetScrollWidth(static_cast<int>(Message.WParam)); return;
+    default: break;
+  }
+  TWinControl::Dispatch(Message);
+}
+
 // TScrollBar
 
 TRAVEL_IMPLEMENT_CLASS(TScrollBar, TWinControl)

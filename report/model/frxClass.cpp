@@ -13,6 +13,10 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "report/model/frxBands.h"
+#include "report/model/frxEngine.h"
+#include "report/model/frxPreviewPages.h"
+#include "report/model/frxDrawText.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
 #include "report/model/frxVariables.h"
@@ -1063,16 +1067,22 @@ TfrxReport::TfrxReport(TComponent* AOwner)
       FScript(std::make_unique<TfsScript>()),
       FExpressionCache(std::make_unique<TfrxExpressionCache>()) {
   FScript->Parent = fsGlobalUnit();
+  FDrawText = std::make_unique<TfrxDrawText>();
   FDataSets = std::make_unique<TfrxReportDataSets>(this);
   FVariables = std::make_unique<TfrxVariables>();
   FStyles = std::make_unique<TfrxStyles>(this);
   FErrors->SetSorted(true);
   FErrors->SetDuplicates(dupIgnore);
   FIniFile = "\\Software\\Vezo Zazozaz";
+  FPreviewPages = std::make_unique<TfrxPreviewPages>(this);
+  FEngine = std::make_unique<TfrxEngine>(this);
+  FEngine->SetPreviewPages(FPreviewPages.get());
+  FPreviewPages->SetEngine(FEngine.get());
   Clear();
 }
 
 TfrxReport::~TfrxReport() {
+  FPreviewPages->Clear();
   ClearTree();
   FDataSets->Clear();
 }
@@ -1339,9 +1349,17 @@ bool TfrxReport::DoGetValue(const String& Name, Variant& Value) {
     if (SameText(FSysVariables->Strings(i), Name)) {
       // The engine keeps the page, line and date counters; until one runs they are 0
       // and the current date and time.
-      if (SameText(Name, "Date")) Value = VarFromDateTime(Date());
-      else if (SameText(Name, "Time")) Value = VarFromDateTime(Time());
-      else Value = 0;
+      const TfrxEngine* engine = FEngine.get();
+      const int page = FPreviewPages->CurPage(), first = FPreviewPages->FirstPage();
+      if (SameText(Name, "Date")) Value = VarFromDateTime(engine->Running ? engine->StartDate : Date());
+      else if (SameText(Name, "Time")) Value = VarFromDateTime(engine->Running ? engine->StartTime : Time());
+      else if (!engine->Running) Value = 0;
+      else if (SameText(Name, "Page")) Value = page - first + 1;
+      else if (SameText(Name, "Page#")) Value = page + 1;
+      else if (SameText(Name, "TotalPages")) Value = engine->TotalPages - first;
+      else if (SameText(Name, "TotalPages#")) Value = engine->TotalPages;
+      else if (SameText(Name, "Line")) Value = engine->CurLine;
+      else Value = engine->CurLineThrough;
       return true;
     }
   if (OnGetValue) {
@@ -1411,6 +1429,17 @@ Variant TfrxReport::CallScriptFunction(const String& MethodName, std::vector<Var
     FVariables->SetVariable(text(0), Params.size() > 1 ? Params[1] : Variant::NullValue());
     return Variant();
   }
+  if (MethodName == "SUM" || MethodName == "AVG" || MethodName == "MIN" || MethodName == "MAX" ||
+      MethodName == "COUNT") {
+    // Aggregates are accumulated by the engine while the data bands print.
+    if (!FEngine->Running) return Variant::NullValue();
+    const bool count = MethodName == "COUNT";
+    const String expression = count ? String() : text(0);
+    const String bandName = Trim(text(count ? 0 : 1));
+    const String flags = Trim(text(count ? 1 : 2));
+    auto* band = dynamic_cast<TfrxBand*>(bandName.empty() ? nullptr : FindObject(bandName));
+    return FEngine->GetAggregateValue(MethodName, expression, band, flags.empty() ? 0 : StrToIntDef(flags, 0));
+  }
   if (MethodName == "IIF") {
     // Only the chosen branch is evaluated, in the scope of the running procedure.
     TfsScript* scope = FScript->ProgRunning != nullptr ? FScript->ProgRunning : FScript.get();
@@ -1441,10 +1470,34 @@ bool TfrxReport::PrepareScript() {
   FScript->DeclareMethod("function Get(Name: String): Variant", call);
   FScript->DeclareMethod("procedure Set(Name: String; Value: Variant)", call);
   FScript->DeclareMethod("macrofunction IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant", call);
+  for (const char* f : {"SUM", "AVG", "MIN", "MAX"})
+    FScript->DeclareMethod(String("macrofunction ") + f + "(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
+                           call);
+  FScript->DeclareMethod("macrofunction COUNT(Band: Variant = 0; Flags: Integer = 0): Variant", call);
   FScript->Lines()->Assign(FScriptText.get());
   FScript->SyntaxType = FScriptLanguage;
   const bool ok = FScript->Compile();
   if (!ok) FErrors->Add(Format(frxResString("clScrError"), {FScript->ErrorPos, FScript->ErrorMsg}));
+  return ok;
+}
+
+bool TfrxReport::PrepareReport(bool ClearLastReport) {
+  if (ClearLastReport) FPreviewPages->Clear();
+  FErrors->Clear();
+  FTerminated = false;
+  bool ok = false;
+  try {
+    if (PrepareScript()) {
+      FScript->Execute();
+      ok = FEngine->Run();
+    }
+  } catch (const EAbort&) {
+    ok = false;
+  } catch (const Exception& e) {
+    FErrors->Add(e.Message());
+  }
+  if (FErrors->Count() > 0) ok = false;
+  ShowErrors();
   return ok;
 }
 

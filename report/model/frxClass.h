@@ -35,6 +35,9 @@ class TfrxXMLItem;
 class TfsScript;
 class TfsCustomVariable;
 class TCustomIniFile;
+class TfrxDrawText;
+class TfrxEngine;
+class TfrxPreviewPages;
 
 // clNone (0x1FFFFFFF, no colour) comes with the colour constants.
 
@@ -586,11 +589,18 @@ public:
   // The value of an expression: a field (d0."Name"), a system variable, a host value, a
   // variable (an expression when it is text), a script item, else the expression cache.
   Variant Calc(const String& Expr, TfsScript* AScript = nullptr);
+  // Clears the error list (and the prepared pages when asked), compiles the script and
+  // runs the engine; false when any error was listed. Errors are shown unless SilentMode.
+  bool PrepareReport(bool ClearLastReport = true);
+  TfrxEngine* Engine() const { return FEngine.get(); }
+  TfrxPreviewPages* PreviewPages() const { return FPreviewPages.get(); }
   // Declares the report's objects and functions to its script and compiles ScriptText;
   // a compile error goes to Errors ("clScrError") and gives false.
   bool PrepareScript();
   TfsScript* Script() const { return FScript.get(); }
   TfrxExpressionCache* ExpressionCache() const { return FExpressionCache.get(); }
+  // The report's own text-layout object.
+  TfrxDrawText* DrawText() const { return FDrawText.get(); }
   // The data set of DataSets with that user name (ASCII case ignored).
   TfrxDataSet* GetDataset(const String& Alias) const;
   String GetAlias(TfrxDataSet* DataSet) const;
@@ -696,12 +706,15 @@ private:
   bool FModified = false;
   bool FTerminated = false;
   TfrxXMLSerializer* FXMLSerializer = nullptr;
+  std::unique_ptr<TfrxDrawText> FDrawText;
   std::unordered_map<String, TComponent*> FNames;
   std::vector<String> FEvaluating;  // variables being evaluated, to stop self-references
   bool FReloading = false;
   bool FClearing = false;
   std::unique_ptr<TfsScript> FScript;
   std::unique_ptr<TfrxExpressionCache> FExpressionCache;
+  std::unique_ptr<TfrxPreviewPages> FPreviewPages;
+  std::unique_ptr<TfrxEngine> FEngine;
   Variant CallScriptFunction(const String& MethodName, std::vector<Variant>& Params);
 };
 

@@ -1,0 +1,176 @@
+#include "report/model/frxDMPClass.h"
+
+#include <cmath>
+
+#include "platform/rtl/Format.h"
+#include "platform/rtl/StringList.h"
+#include "report/model/frxRes.h"
+
+TRAVEL_IMPLEMENT_CLASS(TfrxDMPMemoView, TfrxCustomMemoView)
+TRAVEL_IMPLEMENT_CLASS(TfrxDMPLineView, TfrxCustomLineView)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxDMPFontStyle, "fsxBold", "fsxItalic", "fsxUnderline", "fsxSuperScript",
+                               "fsxSubScript", "fsxCondensed", "fsxWide", "fsx12cpi", "fsx15cpi")
+TRAVEL_IMPLEMENT_SET_TYPEINFO(TfrxDMPFontStyles, TfrxDMPFontStyle)
+
+TRAVEL_PUBLISHED(TfrxDMPMemoView) {
+  using M = TfrxDMPMemoView;
+  P.Property("AutoWidth", &M::AutoWidth, &M::SetAutoWidth).Default(false);
+  P.Property("AllowExpressions", &M::AllowExpressions, &M::SetAllowExpressions).Default(true);
+  P.Property("DataField", &TfrxView::DataField, &TfrxView::SetDataField);
+  P.Property("DataSet", &TfrxView::DataSet, &TfrxView::SetDataSet);
+  P.Property("DataSetName", &TfrxView::DataSetName, &TfrxView::SetDataSetName);
+  P.Property("DisplayFormat", &M::DisplayFormat, &M::SetDisplayFormat);
+  P.Property("ExpressionDelimiters", &M::ExpressionDelimiters, &M::SetExpressionDelimiters).Stored([](M& m) {
+    return m.ExpressionDelimiters() != "[,]";
+  });
+  P.Property("FontStyle", &M::FontStyle, &M::SetFontStyle).Stored([](M& m) { return !m.ParentFont(); });
+  P.Property("Frame", &TfrxView::Frame, &TfrxView::SetFrame);
+  P.Property("HAlign", &M::HAlign, &M::SetHAlign).Default(haLeft);
+  P.Property("HideZeros", &M::HideZeros, &M::SetHideZeros).Default(false);
+  P.Property("Memo", &M::Memo, &M::SetMemo);
+  P.Property("ParentFont", &TfrxComponent::ParentFont, &M::SetParentFont).Default(true);
+  P.Property("RTLReading", &M::RTLReading, &M::SetRTLReading).Default(false);
+  P.Property("SuppressRepeated", &M::SuppressRepeated, &M::SetSuppressRepeated).Default(false);
+  P.Property("WordWrap", &M::WordWrap, &M::SetWordWrap).Default(true);
+  P.Property("VAlign", &M::VAlign, &M::SetVAlign).Default(vaTop);
+}
+
+TRAVEL_PUBLISHED(TfrxDMPLineView) {
+  using L = TfrxDMPLineView;
+  P.Property("FontStyle", &L::FontStyle, &L::SetFontStyle).Stored([](L& l) { return !l.ParentFont(); });
+  P.Property("ParentFont", &TfrxComponent::ParentFont, &L::SetParentFont).Default(true);
+}
+
+namespace {
+
+const bool kDMPRegistered = [] {
+  RegisterClasses({TfrxDMPMemoView::StaticClass(), TfrxDMPLineView::StaticClass()});
+  return true;
+}();
+
+int Rnd(double V) { return static_cast<int>(Round(V)); }
+
+// The dot-matrix page's FontStyle, when the object lies on a page that has one.
+bool PageFontStyle(const TfrxComponent* Obj, TfrxDMPFontStyles& Style) {
+  TfrxPage* page = Obj->Page();
+  if (page == nullptr) return false;
+  PPropInfo info = GetPropInfo(page, "FontStyle");
+  if (info == nullptr || info->PropType != TypeInfo<TfrxDMPFontStyles>()) return false;
+  Style = TfrxDMPFontStyles::FromInt(static_cast<std::uint64_t>(GetOrdProp(page, info)));
+  return true;
+}
+
+String FontStyleDiff(TfrxDMPFontStyles Style, TfrxDMPFontStyles TemplateStyle) {
+  if (Style == TemplateStyle) return String();
+  return " FontStyle=\"" + IntToStr(static_cast<Int64>(Style.ToInt())) + "\"";
+}
+
+}  // namespace
+
+void frxDMPResetFont(TFont* Font, TfrxDMPFontStyles Style) {
+  Font->SetOnChange(nullptr);
+  Font->SetName("Courier New");
+  Font->SetSize(12);
+  TFontStyles fs;
+  if (Style.Contains(fsxBold)) fs.Include(fsBold);
+  if (Style.Contains(fsxItalic)) fs.Include(fsItalic);
+  if (Style.Contains(fsxUnderline)) fs.Include(fsUnderline);
+  Font->SetStyle(fs);
+}
+
+// ---------------- TfrxDMPMemoView ----------------
+
+TfrxDMPMemoView::TfrxDMPMemoView(TComponent* AOwner) : TfrxCustomMemoView(AOwner) {
+  (void)kDMPRegistered;
+  SetCharSpacing(0);
+  SetDefaultGaps(0, 0, 1);
+  frxDMPResetFont(Font(), FFontStyle);
+}
+
+String TfrxDMPMemoView::GetDescription() { return frxResString("obDMPText"); }
+
+void TfrxDMPMemoView::SetLeft(double Value) {
+  const double cells = Value / frxDMPCharWidth;
+  TfrxCustomMemoView::SetLeft((Align() == baRight ? std::trunc(cells) : static_cast<double>(Round(cells))) *
+                              frxDMPCharWidth);
+}
+
+void TfrxDMPMemoView::SetTop(double Value) {
+  TfrxCustomMemoView::SetTop(static_cast<double>(Round(Value / frxDMPCharHeight)) * frxDMPCharHeight);
+}
+
+void TfrxDMPMemoView::SetWidth(double Value) {
+  TfrxCustomMemoView::SetWidth(static_cast<double>(Round(Value / frxDMPCharWidth)) * frxDMPCharWidth);
+}
+
+void TfrxDMPMemoView::SetHeight(double Value) {
+  TfrxCustomMemoView::SetHeight(static_cast<double>(Round(Value / frxDMPCharHeight)) * frxDMPCharHeight);
+}
+
+void TfrxDMPMemoView::SetFontStyle(TfrxDMPFontStyles Value) {
+  FFontStyle = Value;
+  TfrxCustomMemoView::SetParentFont(false);
+  frxDMPResetFont(Font(), FFontStyle);
+}
+
+void TfrxDMPMemoView::SetParentFont(bool Value) {
+  TfrxCustomMemoView::SetParentFont(Value);
+  TfrxDMPFontStyles style;
+  if (Value && PageFontStyle(this, style)) {
+    FFontStyle = style;
+    frxDMPResetFont(Font(), FFontStyle);
+  }
+}
+
+double TfrxDMPMemoView::CalcHeight() {
+  return static_cast<double>(Round(TfrxCustomMemoView::CalcHeight() / frxDMPCharHeight)) * frxDMPCharHeight;
+}
+
+double TfrxDMPMemoView::CalcWidth() {
+  return static_cast<double>(Round(TfrxCustomMemoView::CalcWidth() / frxDMPCharWidth)) * frxDMPCharWidth;
+}
+
+void TfrxDMPMemoView::PaintFrame() {
+  // The frame runs half a cell outside the text, through the middle of the cells around it.
+  FX = Rnd((AbsLeft() - frxDMPCharWidth / 2) * FScaleX + FOffsetX);
+  FY = Rnd((AbsTop() - frxDMPCharHeight / 2) * FScaleY + FOffsetY);
+  FX1 = Rnd((AbsLeft() + Width() + frxDMPCharWidth / 2) * FScaleX + FOffsetX);
+  FY1 = Rnd((AbsTop() + Height() + frxDMPCharHeight / 2) * FScaleY + FOffsetY);
+  TfrxCustomMemoView::PaintFrame();
+}
+
+String TfrxDMPMemoView::Diff(TfrxComponent* Template) {
+  String s = TfrxCustomMemoView::Diff(Template);
+  if (auto* t = dynamic_cast<TfrxDMPMemoView*>(Template)) s += FontStyleDiff(FFontStyle, t->FFontStyle);
+  return s;
+}
+
+// ---------------- TfrxDMPLineView ----------------
+
+String TfrxDMPLineView::GetDescription() { return frxResString("obDMPLine"); }
+
+void TfrxDMPLineView::SetLeft(double Value) {
+  TfrxCustomLineView::SetLeft(std::trunc(Value / frxDMPCharWidth) * frxDMPCharWidth + frxDMPCharWidth / 2);
+}
+
+void TfrxDMPLineView::SetTop(double Value) {
+  TfrxCustomLineView::SetTop(std::trunc(Value / frxDMPCharHeight) * frxDMPCharHeight + frxDMPCharHeight / 2);
+}
+
+void TfrxDMPLineView::SetFontStyle(TfrxDMPFontStyles Value) {
+  FFontStyle = Value;
+  TfrxCustomLineView::SetParentFont(false);
+}
+
+void TfrxDMPLineView::SetParentFont(bool Value) {
+  TfrxCustomLineView::SetParentFont(Value);
+  TfrxDMPFontStyles style;
+  if (Value && PageFontStyle(this, style)) FFontStyle = style;
+}
+
+String TfrxDMPLineView::Diff(TfrxComponent* Template) {
+  // The view's differences, not the line view's.
+  String s = TfrxView::Diff(Template);
+  if (auto* t = dynamic_cast<TfrxDMPLineView*>(Template)) s += FontStyleDiff(FFontStyle, t->FFontStyle);
+  return s;
+}

@@ -1,0 +1,950 @@
+#include "report/model/frxEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Strings.h"
+#include "report/model/frxAggregate.h"
+#include "report/model/frxBands.h"
+#include "report/model/frxClass.h"
+#include "report/model/frxPages.h"
+#include "report/model/frxPreviewPages.h"
+#include "report/model/frxRes.h"
+#include "report/model/frxUtils.h"
+#include "script/fs_iinterpreter.h"
+
+namespace {
+
+template <class T>
+bool Is(const TfrxComponent* Obj) {
+  return dynamic_cast<const T*>(Obj) != nullptr;
+}
+
+bool SameGroupValue(const Variant& A, const Variant& B) {
+  if (A.IsNull() || B.IsNull()) return A.IsNull() == B.IsNull();
+  if (A.VType() == B.VType()) return A == B;
+  return A.AsString() == B.AsString();
+}
+
+}  // namespace
+
+void TfrxHeaderList::Remove(TfrxBand* Band) {
+  if (Band == nullptr) return;
+  for (auto it = FItems.begin(); it != FItems.end(); ++it)
+    if (it->Band == Band) {
+      FItems.erase(it);
+      return;
+    }
+}
+
+TfrxEngine::TfrxEngine(TfrxReport* AReport)
+    : FReport(AReport), FAggregates(std::make_unique<TfrxAggregateList>(AReport)) {}
+
+TfrxEngine::~TfrxEngine() = default;
+
+bool TfrxEngine::DoublePass() const { return FReport->EngineOptions()->DoublePass; }
+
+void TfrxEngine::StopReport() { FReport->SetTerminated(true); }
+
+void TfrxEngine::ProcessMessages() {
+  // Preparation runs on the user-interface thread; the report's owner pumps messages
+  // from its progress events, where the stop command can set the report's stop flag.
+}
+
+// Runs a script procedure of the report by name with the object as Sender.
+static void RunHandler(TfrxReport* Report, const String& Name, TfrxComponent* Sender) {
+  if (Trim(Name).empty()) return;
+  Report->Script()->RunFunction(Name, VarArrayOf({Variant(Sender)}));
+}
+
+// ---------------- run ----------------
+
+bool TfrxEngine::Run() {
+  bool result = false;
+  bool started = false;
+  FReport->SetTerminated(false);
+  try {
+    if (PrepareRun()) {
+      FReport->DataSets()->BeginUseAll();
+      started = true;
+      RunHandler(FReport, FReport->OnStartReport(), FReport);
+      FinalPass = !DoublePass();
+      TotalPages = 0;
+      FPreviewPages->BeginPass();
+      RunReportPages();
+      if (DoublePass() && !FReport->Terminated()) {
+        TotalPages = FPreviewPages->Count();
+        FPreviewPages->ResetPass();
+        FAggregates->ResetAll();
+        FinalPass = true;
+        RunReportPages();
+      }
+      result = true;
+    }
+  } catch (...) {
+    if (started) {
+      FReport->DataSets()->EndUseAll();
+      RunHandler(FReport, FReport->OnStopReport(), FReport);
+    }
+    FPreviewPages->EndRun();
+    Running = false;
+    throw;
+  }
+  if (started) {
+    FReport->DataSets()->EndUseAll();
+    RunHandler(FReport, FReport->OnStopReport(), FReport);
+  }
+  FPreviewPages->EndRun();
+  Running = false;
+  return result;
+}
+
+bool TfrxEngine::PrepareRun() {
+  FPreviewPages->SetEngine(this);
+  FPreviewPages->BeginRun();
+  StartDate = Date();
+  StartTime = Time();
+  Running = true;
+  FKeeping = false;
+  CurVColumn = 0;
+  FAggregates->Clear();
+  const int errors = FReport->Errors()->Count();
+  for (int i = 0; i < FReport->PagesCount(); ++i) {
+    auto* page = dynamic_cast<TfrxReportPage*>(FReport->GetPage(i));
+    if (page == nullptr) continue;
+    FPage = page;
+    FPreviewPages->AppendSourcePage(page);
+    PrepareBands(page, false);
+    PrepareBands(page, true);
+    FAggregates->AddItems(page);
+  }
+  CheckDataSets();
+  return FReport->Errors()->Count() == errors;
+}
+
+void TfrxEngine::PrepareBands(TfrxReportPage* Page, bool Vertical) {
+  Page->ApplyChildAlign();
+  std::vector<TfrxBand*>& masters = Vertical ? Page->FVBands : Page->FHBands;
+  masters.clear();
+  auto error = [this](const char* Key, TfrxComponent* Band) {
+    const String text = frxResString(Key) + " " + Band->Name();
+    if (FReport->Errors()->IndexOf(text) < 0) FReport->Errors()->Add(text);
+  };
+
+  std::vector<TfrxBand*> bands;
+  for (TfrxComponent* c : Page->Objects()) {
+    auto* band = dynamic_cast<TfrxBand*>(c);
+    if (band == nullptr || band->Vertical() != Vertical) continue;
+    band->StretchBuilt = false;
+    band->SubBands.clear();
+    band->FHeader = band->FFooter = band->FGroup = nullptr;
+    band->FHasVCells = false;
+    if (auto* data = dynamic_cast<TfrxDataBand*>(band))
+      if (data->DataSet() == nullptr && data->RowCount() > 0) {
+        data->SetDataSet(data->VirtualDataSet());
+        data->VirtualDataSet()->BeginUse();
+      }
+    const int n = band->BandNumber();
+    if (n >= 4 && n <= 13) bands.push_back(band);
+  }
+
+  // Order by position as printed with two decimals; of two bands at the same place only
+  // the first takes part.
+  auto key = [Vertical](TfrxBand* b) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%9.2f", Vertical ? b->Left() : b->Top());
+    return String(buf);
+  };
+  std::stable_sort(bands.begin(), bands.end(), [&](TfrxBand* a, TfrxBand* b) { return key(a) < key(b); });
+  std::vector<TfrxBand*> list;
+  for (TfrxBand* b : bands)
+    if (list.empty() || key(list.back()) != key(b)) list.push_back(b);
+
+  // Groups: a run of group headers belongs to the data band after it.
+  for (size_t i = 0; i < list.size();) {
+    if (!Is<TfrxGroupHeader>(list[i])) {
+      ++i;
+      continue;
+    }
+    TfrxBand* first = list[i];
+    first->SubBands.clear();
+    size_t j = i;
+    while (j < list.size() && Is<TfrxGroupHeader>(list[j])) first->SubBands.push_back(list[j++]);
+    TfrxBand* data = nullptr;
+    for (size_t k = j; k < list.size() && data == nullptr; ++k)
+      if (Is<TfrxDataBand>(list[k])) data = list[k];
+    if (data != nullptr) {
+      if (data->FGroup == nullptr) data->FGroup = first;
+    } else {
+      error("enUnconnGroup", first);
+    }
+    i = j;
+  }
+  for (size_t i = 0; i < list.size();) {
+    if (!Is<TfrxGroupFooter>(list[i])) {
+      ++i;
+      continue;
+    }
+    size_t h = i;
+    bool found = false;
+    while (h > 0) {
+      --h;
+      if (Is<TfrxGroupHeader>(list[h]) && list[h]->FFooter == nullptr) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
+      ++i;
+      continue;
+    }
+    list[h]->FFooter = list[i];
+    list.erase(list.begin() + static_cast<long>(i));
+    list.erase(list.begin() + static_cast<long>(h));
+    i = h;
+  }
+  for (size_t i = 0; i < list.size();) {
+    if (Is<TfrxGroupHeader>(list[i])) {
+      list.erase(list.begin() + static_cast<long>(i));
+    } else if (Is<TfrxGroupFooter>(list[i])) {
+      error("enUnconnGFooter", list[i]);
+      list.erase(list.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+
+  // Headers directly before and footers directly after a data band.
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (Is<TfrxHeader>(list[i])) {
+      if (i + 1 < list.size() && Is<TfrxDataBand>(list[i + 1])) list[i + 1]->FHeader = list[i];
+      else error("enUnconnHeader", list[i]);
+    } else if (Is<TfrxFooter>(list[i])) {
+      if (i > 0 && Is<TfrxDataBand>(list[i - 1])) list[i - 1]->FFooter = list[i];
+      else error("enUnconnHeader", list[i]);
+    }
+  }
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [](TfrxBand* b) { return Is<TfrxHeader>(b) || Is<TfrxFooter>(b); }),
+             list.end());
+
+  // Master-detail tree: each level one band number deeper.
+  auto hasDataSet = [](TfrxBand* b) {
+    auto* d = dynamic_cast<TfrxDataBand*>(b);
+    return d != nullptr && d->DataSet() != nullptr;
+  };
+  std::function<void(TfrxBand*, size_t)> collect = [&](TfrxBand* parent, size_t i) {
+    while (i < list.size() && list[i]->BandNumber() > parent->BandNumber()) {
+      TfrxBand* b = list[i];
+      if (b->BandNumber() != parent->BandNumber() + 1) {
+        ++i;
+        continue;
+      }
+      list.erase(list.begin() + static_cast<long>(i));
+      if (hasDataSet(b)) parent->SubBands.push_back(b);
+      if (!Is<TfrxDataBand6>(b)) collect(b, i);
+    }
+  };
+  for (size_t i = 0; i < list.size();) {
+    if (!Is<TfrxMasterData>(list[i])) {
+      ++i;
+      continue;
+    }
+    TfrxBand* master = list[i];
+    list.erase(list.begin() + static_cast<long>(i));
+    if (hasDataSet(master)) masters.push_back(master);
+    collect(master, i);
+  }
+  for (TfrxBand* b : list) error("enBandPos", b);
+}
+
+bool TfrxEngine::CheckDataSets() {
+  TfrxDataSet* reportDS = FReport->DataSet();
+  bool ok = true;
+  for (int i = 0; i < FReport->PagesCount(); ++i) {
+    auto* page = dynamic_cast<TfrxReportPage*>(FReport->GetPage(i));
+    if (page == nullptr) continue;
+    if (reportDS != nullptr && reportDS == page->DataSet()) {
+      FReport->Errors()->Add("Cannot use the same dataset for Report.DataSet and Page.DataSet");
+      return false;
+    }
+    for (TfrxBand* b : page->FHBands) {
+      TfrxDataSet* ds = static_cast<TfrxDataBand*>(b)->DataSet();
+      if (ds == nullptr) continue;
+      if (ds == reportDS) {
+        FReport->Errors()->Add("Cannot use the same dataset for Report.DataSet and Band.DataSet");
+        ok = false;
+        break;
+      }
+      if (ds == page->DataSet()) {
+        FReport->Errors()->Add("Cannot use the same dataset for Page.DataSet and Band.DataSet");
+        ok = false;
+        break;
+      }
+    }
+  }
+  return ok;
+}
+
+void TfrxEngine::RunReportPages() {
+  FIsFirstPassPage = true;
+  auto round = [this] {
+    for (int i = 0; i < FReport->PagesCount(); ++i) {
+      auto* page = dynamic_cast<TfrxReportPage*>(FReport->GetPage(i));
+      if (page == nullptr || page->IsSubReport() || !page->Visible()) continue;
+      RunPage(page);
+      FIsFirstPassPage = false;
+      if (FReport->Terminated()) break;
+    }
+  };
+  if (TfrxDataSet* ds = FReport->DataSet()) {
+    ds->First();
+    while (!ds->Eof() && !FReport->Terminated()) {
+      round();
+      ds->Next();
+    }
+  } else {
+    round();
+  }
+}
+
+void TfrxEngine::RunPage(TfrxReportPage* Page) {
+  FPage = Page;
+  FPageRunStart = true;
+  RunHandler(FReport, Page->OnBeforePrint(), Page);
+  if (TfrxDataSet* ds = Page->DataSet()) {
+    ds->First();
+    while (!ds->Eof() && !FReport->Terminated()) {
+      DoRunPage(Page);
+      ds->Next();
+    }
+  } else {
+    DoRunPage(Page);
+  }
+  RunHandler(FReport, Page->OnAfterPrint(), Page);
+}
+
+void TfrxEngine::DoRunPage(TfrxReportPage* Page) {
+  if (!PageHasData(Page) && !FReport->EngineOptions()->PrintIfEmpty) return;
+  StartPage();
+  // Objects placed on the page itself print once, where they stand.
+  for (TfrxComponent* c : Page->Objects()) {
+    auto* obj = dynamic_cast<TfrxReportComponent*>(c);
+    if (obj == nullptr || Is<TfrxBand>(obj)) continue;
+    FReport->SetCurObject(obj->Name());
+    obj->BeforePrint();
+    if (obj->Visible()) obj->GetData();
+    FPreviewPages->AddObject(obj);
+    obj->AfterPrint();
+  }
+  if (OnManualBuild) OnManualBuild(Page);
+  else if (!Trim(Page->OnManualBuild()).empty()) RunHandler(FReport, Page->OnManualBuild(), Page);
+  else RunDataLoop(Page->FHBands);
+  ShowBandByClass(TfrxReportSummary::StaticClass());
+  FIsLastPage = true;
+  CloseCurrentPage();
+  FIsLastPage = false;
+}
+
+bool TfrxEngine::HasData(TfrxBand* Band, bool Force) {
+  if (Force || Band->SubBands.empty()) return true;
+  bool result = false;
+  for (TfrxBand* b : Band->SubBands) {
+    auto* detail = static_cast<TfrxDataBand*>(b);
+    TfrxDataSet* ds = detail->DataSet();
+    if (ds == nullptr) continue;
+    RunHandler(FReport, detail->OnMasterDetail(), detail);
+    ds->First();
+    if (!ds->Eof() && HasData(detail, detail->PrintIfDetailEmpty())) result = true;
+  }
+  return result;
+}
+
+bool TfrxEngine::PageHasData(TfrxReportPage* Page) {
+  for (TfrxBand* b : Page->FHBands) {
+    auto* master = static_cast<TfrxDataBand*>(b);
+    TfrxDataSet* ds = master->DataSet();
+    if (ds == nullptr) continue;
+    ds->First();
+    if (!ds->Eof() && HasData(master, master->PrintIfDetailEmpty())) return true;
+  }
+  return false;
+}
+
+void TfrxEngine::SetCurLine(TfrxBand* Band) {
+  CurLine = Band->FLineN;
+  CurLineThrough = Band->FLineThrough;
+}
+
+void TfrxEngine::RunDataLoop(std::vector<TfrxBand*>& Bands) {
+  ProcessMessages();
+  if (FReport->Terminated()) return;
+  for (TfrxBand* b : Bands) {
+    auto* band = static_cast<TfrxDataBand*>(b);
+    TfrxDataSet* ds = band->DataSet();
+    if (ds == nullptr) continue;
+    ds->First();
+    band->FLineN = 1;
+    band->FLineThrough = 1;
+    band->SetCurColumn(1);
+    bool shown = false;
+    int footerKeepPos = 0;
+    double recordTop = CurY;
+    while (!ds->Eof()) {
+      if (HasData(band, band->PrintIfDetailEmpty())) {
+        TfrxBand* header = band->FHeader;
+        if (!shown) {
+          if (band->KeepTogether()) StartKeep(band);
+          if (band->KeepHeader() && header != nullptr) StartKeep(band);
+          ShowBand(header);
+          if (auto* h = dynamic_cast<TfrxHeader*>(header); h != nullptr && h->ReprintOnNewPage())
+            FHeaderList.Add(h, FKeeping, FAreaLeft);
+        } else if (band->FGroup == nullptr && band->KeepTogether()) {
+          StartKeep(band);
+        }
+        if (band->FGroup != nullptr) {
+          if (!shown) ShowGroupHeaders(band, 0, true);
+          else CheckGroups(band);
+        }
+        if (band->KeepFooter()) footerKeepPos = FPreviewPages->CurPageObjectCount();
+        if (band->Columns() > 1 && band->CurColumn() == 1) FRowStart = FPreviewPages->CurPageObjectCount();
+        recordTop = CurY;
+        SetCurLine(band);
+        ShowBand(band);
+        if (!shown && band->KeepHeader() && header != nullptr && !band->KeepTogether()) EndKeep(band);
+        ++band->FLineN;
+        ++band->FLineThrough;
+        EndColumn(band, recordTop);
+        AddBandOutline(band);
+        RunDataLoop(band->SubBands);
+        OutlineUp(band);
+        shown = true;
+      }
+      FPageRunStart = false;
+      if (band->FooterAfterEach()) ShowBand(band->FFooter);
+      if (band->FGroup == nullptr && band->KeepTogether()) EndKeep(band);
+      ds->Next();
+      if ((band->RowCount() != 0 && band->FLineN > band->RowCount()) || FReport->Terminated()) break;
+    }
+    if (band->Columns() > 1 && band->CurColumn() > 1) {
+      band->SetCurColumn(band->Columns());
+      EndColumn(band, recordTop);
+    }
+    if (band->FGroup != nullptr && shown) ShowGroupFooters(band, 0);
+    if (shown) {
+      if (!band->FooterAfterEach()) {
+        if (band->KeepFooter()) StartKeep(band, footerKeepPos);
+        ShowBand(band->FFooter);
+        if (band->KeepFooter()) EndKeep(band);
+      }
+      FHeaderList.Remove(band->FHeader);
+    }
+    if (band->FGroup != nullptr && band->KeepTogether()) EndKeep(band);
+    if (FReport->Terminated()) break;
+  }
+  FPageRunStart = false;
+}
+
+void TfrxEngine::ShowGroupHeaders(TfrxDataBand* Band, int Index, bool FirstTime) {
+  std::vector<TfrxBand*>& list = Band->FGroup->SubBands;
+  for (size_t i = static_cast<size_t>(Index); i < list.size(); ++i) {
+    auto* h = static_cast<TfrxGroupHeader*>(list[i]);
+    if (FirstTime) {
+      h->FLineN = 1;
+      h->FLineThrough = 1;
+    } else {
+      ++h->FLineN;
+      if (i + 1 < list.size()) list[i + 1]->FLineN = 0;
+      ++h->FLineThrough;
+    }
+    SetCurLine(h);
+    FReport->SetCurObject(h->Name());
+    h->FLastValue = FReport->Calc(h->Condition());
+    if (h->KeepTogether()) StartKeep(h);
+    ShowBand(h);
+    AddBandOutline(h);
+    if (h->ReprintOnNewPage()) FHeaderList.Add(h, FKeeping, FAreaLeft);
+  }
+}
+
+void TfrxEngine::ShowGroupFooters(TfrxDataBand* Band, int Index) {
+  std::vector<TfrxBand*>& list = Band->FGroup->SubBands;
+  for (int i = static_cast<int>(list.size()) - 1; i >= Index; --i) {
+    auto* h = static_cast<TfrxGroupHeader*>(list[static_cast<size_t>(i)]);
+    ShowBand(h->FFooter);
+    OutlineUp(h);
+    FHeaderList.Remove(h);
+    if (h->KeepTogether()) EndKeep(h);
+  }
+}
+
+void TfrxEngine::CheckGroups(TfrxDataBand* Band) {
+  std::vector<TfrxBand*>& list = Band->FGroup->SubBands;
+  for (size_t i = 0; i < list.size(); ++i) {
+    auto* h = static_cast<TfrxGroupHeader*>(list[i]);
+    FReport->SetCurObject(h->Name());
+    if (SameGroupValue(FReport->Calc(h->Condition()), h->FLastValue)) continue;
+    if (Band->Columns() > 1 && Band->CurColumn() > 1) {
+      Band->SetCurColumn(Band->Columns());
+      EndColumn(Band, CurY);
+    }
+    // Footers see the last record of the group that ends.
+    TfrxDataSet* ds = Band->DataSet();
+    bool stepped = true;
+    try {
+      ds->Prior();
+    } catch (const Exception&) {
+      stepped = false;
+    }
+    ShowGroupFooters(Band, static_cast<int>(i));
+    if (stepped) ds->Next();
+    ShowGroupHeaders(Band, static_cast<int>(i), false);
+    Band->FLineN = 1;
+    break;
+  }
+}
+
+void TfrxEngine::EndColumn(TfrxDataBand* Band, double RecordTop) {
+  if (Band->Columns() < 2) return;
+  Band->FMaxY = std::max(Band->FMaxY, CurY);
+  if (Band->CurColumn() < Band->Columns()) {
+    CurY = RecordTop;
+  } else {
+    const double rowBottom = Band->FMaxY;
+    if (rowBottom <= PageHeight - FooterSpace()) {
+      CurY = rowBottom;
+    } else if (FKeeping) {
+      NewColumn();
+    } else {
+      FPreviewPages->CutFromPage(FRowStart);
+      NewColumn();
+      FPreviewPages->PasteToPage(CurX, CurY);
+      CurY += rowBottom - RecordTop;
+    }
+  }
+  Band->SetCurColumn(Band->CurColumn() + 1);
+}
+
+// ---------------- pages, columns and keep blocks ----------------
+
+void TfrxEngine::StartPage() {
+  FHeaderList.Clear();
+  TfrxBand* title = FPage->FindBand(TfrxReportTitle::StaticClass());
+  TfrxBand* header = FPage->FindBand(TfrxPageHeader::StaticClass());
+  TfrxBand* first = FPage->TitleBeforeHeader() ? title : header;
+  TfrxBand* second = FPage->TitleBeforeHeader() ? header : title;
+  if (first != nullptr) FHeaderList.Add(first, false, 0);
+  if (second != nullptr) FHeaderList.Add(second, false, 0);
+  FPageFooters = {FPage->FindBand(TfrxColumnFooter::StaticClass()), FPage->FindBand(TfrxPageFooter::StaticClass())};
+  PageHeight = FPage->PaperHeight() * fr01cm - FPage->TopMargin() * fr01cm - FPage->BottomMargin() * fr01cm;
+  PageWidth = FPage->PaperWidth() * fr01cm - FPage->LeftMargin() * fr01cm - FPage->RightMargin() * fr01cm;
+  CurX = CurY = FAreaLeft = 0;
+  CurColumn = 1;
+  FIsFirstPage = true;
+  FIsLastPage = false;
+  if (FPreviewPages->Count() > 0 && FPage->PrintOnPreviousPage()) {
+    FPreviewPages->SetCurPage(FPreviewPages->Count() - 1);
+    CurY = FPreviewPages->LowestBandBottom();
+    ShowBand(title);
+  } else {
+    StartNewPage();
+  }
+  if (FIsFirstPassPage) FPreviewPages->SetFirstPage(FPreviewPages->CurPage());
+  FColumnTop = CurY;
+  TfrxBand* columnHeader = FPage->FindBand(TfrxColumnHeader::StaticClass());
+  ShowBand(columnHeader);
+  if (columnHeader != nullptr) FHeaderList.Add(columnHeader, false, 0);
+  FHeaderList.Remove(title);
+  FPreviewPages->Outline()->LevelRoot();
+  if (!Trim(FPage->OutlineText()).empty())
+    FPreviewPages->Outline()->AddItem(FReport->Calc(FPage->OutlineText()).AsString(), 0);
+}
+
+void TfrxEngine::StartNewPage() {
+  FPreviewPages->AddPage(FPage);
+  CurY = 0;
+  ShowBandByClass(TfrxOverlay::StaticClass());
+  CurY = 0;
+  PHeaderHeight = 0;
+  const double savedX = CurX;
+  for (int i = 0; i < FHeaderList.Count(); ++i) {
+    TfrxHeaderListItem& item = FHeaderList.Items(i);
+    TfrxBand* band = item.Band;
+    if (band == nullptr) continue;
+    if (auto* ph = dynamic_cast<TfrxPageHeader*>(band); ph != nullptr && FIsFirstPage && !ph->PrintOnFirstPage())
+      continue;
+    if (item.IsInKeepList && FCallFromNewPage) continue;
+    CurX = item.Left;
+    band->SetOverflow(true);
+    SetCurLine(band);
+    FReprinting = true;
+    if (Is<TfrxReportTitle>(band)) item.Band = nullptr;
+    const double top = CurY;
+    ShowBand(band);
+    if (Is<TfrxPageHeader>(band)) PHeaderHeight = CurY - top;
+    band->SetOverflow(false);
+    FReprinting = false;
+  }
+  CurX = savedX;
+}
+
+void TfrxEngine::CloseCurrentPage() {
+  if (FPage->Columns() > 1) {
+    ShowColumnFooter();
+    CurX = FAreaLeft;
+    CurColumn = 1;
+    FColumnTop = 0;
+  }
+  for (TfrxBand* band : FPageFooters) {
+    if (band == nullptr) continue;
+    if (auto* pf = dynamic_cast<TfrxPageFooter*>(band)) {
+      if ((FIsFirstPage && !pf->PrintOnFirstPage()) || (FIsLastPage && !pf->PrintOnLastPage())) continue;
+      CurY = PageHeight - band->Height();
+    } else if (FPage->Columns() > 1) {
+      continue;  // the column footer of the last column is already on the page
+    }
+    Stretch(band);
+    try {
+      if (band->Visible()) {
+        band->SetLeft(0);
+        band->SetTop(CurY);
+        if (!FPreviewPages->BandExists(band)) AddToPreview(band);
+        CurY += band->Height();
+      }
+    } catch (...) {
+      UnStretch(band);
+      throw;
+    }
+    UnStretch(band);
+    FAggregates->ResetBand(band);
+  }
+  FIsFirstPage = false;
+}
+
+void TfrxEngine::NewPage() {
+  if (FKeeping) FPreviewPages->CutFromPage(FKeepPosition);
+  CloseCurrentPage();
+  FCallFromNewPage = FKeeping;
+  StartNewPage();
+  FCallFromNewPage = false;
+  if (FKeeping) {
+    FAggregates->EndKeep();
+    FPreviewPages->PasteToPage(0, CurY);
+    FPreviewPages->Outline()->ShiftFollowingItems(FKeepOutline, static_cast<int>(std::lround(CurY)));
+    CurY = FPreviewPages->LowestBandBottom();
+  }
+  FKeeping = false;
+  if (!Trim(FPage->OutlineText()).empty()) {
+    FPreviewPages->Outline()->LevelRoot();
+    FPreviewPages->Outline()->AddItem(FReport->Calc(FPage->OutlineText()).AsString(), 0);
+  }
+}
+
+void TfrxEngine::NewColumn() {
+  if (CurColumn >= FPage->Columns()) {
+    NewPage();
+    return;
+  }
+  ShowColumnFooter();
+  ++CurColumn;
+  double offset = 0;
+  if (CurColumn - 1 < FPage->ColumnPositions()->Count()) {
+    try {
+      offset = frxStrToFloat(FPage->ColumnPositions()->Strings(CurColumn - 1)) * fr01cm;
+    } catch (const EConvertError&) {
+      offset = 0;
+    }
+  }
+  CurY = FColumnTop;
+  for (int i = 0; i < FHeaderList.Count(); ++i) {
+    const TfrxHeaderListItem item = FHeaderList.Items(i);
+    for (TfrxBand* band = item.Band; band != nullptr;) {
+      if (Is<TfrxPageHeader>(band)) {
+        if (CurY == 0) CurY += band->Height();
+      } else {
+        PrintBandAgain(band, item.Left + offset);
+      }
+      if (!band->Visible() && !band->PrintChildIfInvisible()) break;
+      band = band->Child();
+    }
+  }
+  CurX = FAreaLeft + offset;
+}
+
+void TfrxEngine::PrintBandAgain(TfrxBand* Band, double Left) {
+  Band->SetOverflow(true);
+  Stretch(Band);
+  try {
+    if (Band->Visible()) {
+      Band->SetLeft(Left);
+      Band->SetTop(CurY);
+      AddToPreview(Band);
+      CurY += Band->Height();
+    }
+  } catch (...) {
+    UnStretch(Band);
+    Band->SetOverflow(false);
+    throw;
+  }
+  UnStretch(Band);
+  Band->SetOverflow(false);
+}
+
+void TfrxEngine::ShowColumnFooter() {
+  TfrxBand* band = FPage->FindBand(TfrxColumnFooter::StaticClass());
+  if (band == nullptr) return;
+  Stretch(band);
+  try {
+    if (band->Visible()) {
+      band->SetLeft(CurX - FAreaLeft);
+      band->SetTop(CurY);
+      AddToPreview(band);
+    }
+  } catch (...) {
+    UnStretch(band);
+    throw;
+  }
+  UnStretch(band);
+  FAggregates->ResetBand(band);
+}
+
+void TfrxEngine::StartKeep(TfrxBand* Band, int Position) {
+  if (FKeeping || FPageRunStart) return;
+  FKeeping = true;
+  FKeepBand = Band;
+  FKeepPosition = Position == 0 ? FPreviewPages->CurPageObjectCount() : Position;
+  FKeepOutline = FPreviewPages->Outline()->LastItem();
+  FAggregates->StartKeep();
+}
+
+void TfrxEngine::EndKeep(TfrxBand* Band) {
+  if (!FKeeping || FKeepBand != Band) return;
+  FKeeping = false;
+  FAggregates->EndKeep();
+}
+
+void TfrxEngine::AddBandOutline(TfrxBand* Band) {
+  if (Trim(Band->OutlineText()).empty()) return;
+  FReport->SetCurObject(Band->Name());
+  const String text = FReport->Calc(Band->OutlineText()).AsString();
+  FPreviewPages->Outline()->AddItem(text, static_cast<int>(std::lround(CurY - Band->Height())));
+}
+
+void TfrxEngine::OutlineUp(TfrxBand* Band) {
+  if (!Trim(Band->OutlineText()).empty()) FPreviewPages->Outline()->LevelUp();
+}
+
+double TfrxEngine::FooterSpace() {
+  double result = 0;
+  for (TfrxBand* band : FPageFooters)
+    if (band != nullptr) result += band->Height();
+  return result;
+}
+
+double TfrxEngine::FreeSpace() { return PageHeight - FooterSpace() - CurY; }
+
+Variant TfrxEngine::GetAggregateValue(const String& Name, const String& Expression, TfrxBand* Band, int Flags) {
+  return FAggregates->GetValue(FAggregateBand, CurVColumn, Name, Expression, Band, Flags);
+}
+
+// ---------------- band output ----------------
+
+void TfrxEngine::ShowBandByClass(TClass BandClass) {
+  if (FPage != nullptr) ShowBand(FPage->FindBand(BandClass));
+}
+
+void TfrxEngine::ShowBand(TfrxBand* Band) {
+  if (Band == nullptr) return;
+  if (Band->KeepChild()) StartKeep(Band);
+  DoShow(Band);
+  if (Band->Child() != nullptr && (Band->Visible() || Band->PrintChildIfInvisible())) ShowBand(Band->Child());
+  if (Band->KeepChild()) EndKeep(Band);
+  if (Is<TfrxDataBand>(Band)) FAggregates->AddValue(Band, 0);
+}
+
+void TfrxEngine::DoShow(TfrxBand* Band) {
+  const bool firstOfData = (Is<TfrxDataBand>(Band) || Is<TfrxGroupHeader>(Band)) && Band->FLineThrough == 1;
+  if (Band->Visible() && Band->StartNewPage() && !FReprinting && !firstOfData) NewPage();
+  Stretch(Band);
+  try {
+    if (Band->Visible()) {
+      auto* data = dynamic_cast<TfrxDataBand*>(Band);
+      const bool multiColumn = data != nullptr && data->Columns() > 1;
+      bool written = false;
+      if (!multiColumn && !Is<TfrxOverlay>(Band) && FreeSpace() < Band->Height()) {
+        if (Band->AllowSplit()) {
+          SplitBand(Band);
+          written = true;
+        } else {
+          NewColumn();
+        }
+      }
+      if (!written) {
+        if (!Is<TfrxNullBand>(Band)) {
+          Band->SetLeft(multiColumn ? Band->Left() + CurX : CurX);
+          Band->SetTop(CurY);
+        }
+        if (!FReprinting || !FPreviewPages->BandExists(Band)) AddToPreview(Band);
+        CurY += Band->Height();
+      }
+    }
+  } catch (...) {
+    UnStretch(Band);
+    throw;
+  }
+  UnStretch(Band);
+  if (Is<TfrxFooter>(Band) || Is<TfrxGroupFooter>(Band) || Is<TfrxPageFooter>(Band) || Is<TfrxReportSummary>(Band))
+    FAggregates->ResetBand(Band);
+}
+
+void TfrxEngine::BuildStretchTree(TfrxBand* Band) {
+  Band->StretchNodes.clear();
+  Band->StretchRoots.clear();
+  const auto& objects = Band->Objects();
+  for (TfrxComponent* c : objects) Band->StretchNodes.push_back({c, {}});
+  for (size_t i = 0; i < objects.size(); ++i) {
+    TfrxComponent* obj = objects[i];
+    int parent = -1;
+    double best = 0;
+    for (size_t k = 0; k < objects.size(); ++k) {
+      if (k == i) continue;
+      TfrxComponent* other = objects[k];
+      const double gap = obj->Top() - (other->Top() + other->Height());
+      if (gap <= -0.0001) continue;
+      if (!(other->Left() < obj->Left() + obj->Width() - 0.0001 && obj->Left() < other->Left() + other->Width() - 0.0001))
+        continue;
+      if (parent < 0 || gap < best) {
+        parent = static_cast<int>(k);
+        best = gap;
+      }
+    }
+    if (parent < 0) Band->StretchRoots.push_back(static_cast<int>(i));
+    else Band->StretchNodes[static_cast<size_t>(parent)].Below.push_back(static_cast<int>(i));
+  }
+  Band->StretchBuilt = true;
+}
+
+void TfrxEngine::Stretch(TfrxBand* Band) {
+  FAggregateBand = Band;
+  if (!Band->StretchBuilt) BuildStretchTree(Band);
+  FReport->SetCurObject(Band->Name());
+  Band->BeforePrint();
+  RunHandler(FReport, Band->OnBeforePrint(), Band);
+  for (TfrxComponent* c : Band->Objects()) {
+    auto* obj = dynamic_cast<TfrxReportComponent*>(c);
+    if (obj == nullptr) continue;
+    FReport->SetCurObject(obj->Name());
+    obj->BeforePrint();
+    if (!Band->Visible()) continue;
+    RunHandler(FReport, obj->OnBeforePrint(), obj);
+    if (obj->Visible()) {
+      obj->GetData();
+      RunHandler(FReport, obj->OnAfterData(), obj);
+    }
+  }
+  if (!Band->Visible()) return;
+  double bottom = 0;
+  for (TfrxComponent* c : Band->Objects()) bottom = std::max(bottom, c->Top() + c->Height());
+  if (Band->Stretched()) Band->SetHeight(bottom);
+  FReport->SetCurObject(Band->Name());
+  RunHandler(FReport, Band->OnAfterCalcHeight(), Band);
+}
+
+void TfrxEngine::UnStretch(TfrxBand* Band) {
+  if (Band->Visible())
+    for (TfrxComponent* c : Band->Objects())
+      if (auto* obj = dynamic_cast<TfrxReportComponent*>(c)) {
+        FReport->SetCurObject(obj->Name());
+        RunHandler(FReport, obj->OnAfterPrint(), obj);
+      }
+  for (TfrxComponent* c : Band->Objects())
+    if (auto* obj = dynamic_cast<TfrxReportComponent*>(c)) obj->AfterPrint();
+  if (Band->Visible()) {
+    FReport->SetCurObject(Band->Name());
+    RunHandler(FReport, Band->OnAfterPrint(), Band);
+  }
+  Band->AfterPrint();
+}
+
+void TfrxEngine::SplitBand(TfrxBand* Band) {
+  const std::vector<TfrxComponent*> children = Band->Objects();
+  std::vector<TfrxComponent*> pending;
+  for (TfrxComponent* c : children)
+    if (!Is<TfrxReportComponent>(c) || c->ClassName() != "TfrxSubreport") pending.push_back(c);
+  for (TfrxComponent* c : children) c->SetParent(nullptr);
+  double space = FreeSpace();
+  bool freshArea = false;  // the part starts at the top of a new page or column
+  struct TRestore {
+    TfrxBand* Band;
+    const std::vector<TfrxComponent*>& Children;
+    ~TRestore() {
+      for (TfrxComponent* c : Band->Objects()) c->SetParent(nullptr);
+      for (TfrxComponent* c : Children) c->SetParent(Band);
+    }
+  } restore{Band, children};
+
+  while (!pending.empty()) {
+    std::vector<TfrxComponent*> part;
+    for (auto it = pending.begin(); it != pending.end();) {
+      if ((*it)->Top() + (*it)->Height() <= space + 0.0001) {
+        part.push_back(*it);
+        it = pending.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    std::vector<TfrxComponent*> moved;
+    for (TfrxComponent* obj : pending) {
+      if (obj->Top() >= space || std::find(moved.begin(), moved.end(), obj) != moved.end()) continue;
+      const double oldBottom = obj->Top() + obj->Height();
+      const double delta = space - obj->Top();
+      obj->SetTop(space);
+      for (TfrxComponent* below : pending) {
+        if (below == obj || std::find(moved.begin(), moved.end(), below) != moved.end()) continue;
+        if (below->Top() < oldBottom - 0.0001) continue;
+        if (!(below->Left() < obj->Left() + obj->Width() - 0.0001 && obj->Left() < below->Left() + below->Width() - 0.0001))
+          continue;
+        below->SetTop(below->Top() + delta);
+        moved.push_back(below);
+      }
+    }
+    // An object taller than a whole page or column would move on from part to part for
+    // ever: on a fresh page it is printed at the top, running past the page bottom.
+    if (part.empty() && freshArea && !pending.empty()) {
+      auto top = std::min_element(pending.begin(), pending.end(),
+                                  [](TfrxComponent* a, TfrxComponent* b) { return a->Top() < b->Top(); });
+      TfrxComponent* tall = *top;
+      pending.erase(top);
+      // What lay below it follows on the next page, as if it had taken this page only.
+      const double bottom = tall->Top() + tall->Height();
+      const double shift = tall->Top() + std::max(0.0, tall->Height() - space);
+      for (TfrxComponent* below : pending)
+        if (below->Top() >= bottom - 0.0001) below->SetTop(below->Top() - shift);
+      tall->SetTop(0);
+      part.push_back(tall);
+    }
+    double height = 0;
+    for (TfrxComponent* obj : part) height = std::max(height, obj->Top() + obj->Height());
+    if (!part.empty()) {
+      for (TfrxComponent* obj : part) obj->SetParent(Band);
+      Band->SetLeft(CurX);
+      Band->SetTop(CurY);
+      Band->SetHeight(height);
+      AddToPreview(Band);
+      for (TfrxComponent* obj : part) obj->SetParent(nullptr);
+    }
+    if (pending.empty()) {
+      CurY += height;
+      break;
+    }
+    NewColumn();
+    freshArea = true;
+    for (TfrxComponent* obj : pending) obj->SetTop(std::max(0.0, obj->Top() - space));
+    space = FreeSpace();
+  }
+}
+
+void TfrxEngine::AddToPreview(TfrxBand* Band) { FPreviewPages->AddObject(Band); }

@@ -1,0 +1,142 @@
+// The report engine: turns a report's pages of bands and its data sets into prepared
+// pages. One engine per report; the report prepares through Run.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/Object.h"
+#include "platform/rtl/Variant.h"
+
+class TfrxReport;
+class TfrxReportPage;
+class TfrxBand;
+class TfrxDataBand;
+class TfrxGroupHeader;
+class TfrxComponent;
+class TfrxPreviewPages;
+class TfrxAggregateList;
+class TfrxXMLItem;
+class TfrxPage;
+
+// The bands printed again at the top of every new page or column.
+struct TfrxHeaderListItem {
+  TfrxBand* Band;
+  double Left;
+  bool IsInKeepList;
+};
+
+class TfrxHeaderList {
+public:
+  void Add(TfrxBand* Band, bool Keeping, double Left) { FItems.push_back({Band, Left, Keeping}); }
+  void Remove(TfrxBand* Band);
+  void Clear() { FItems.clear(); }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TfrxHeaderListItem& Items(int Index) { return FItems[static_cast<size_t>(Index)]; }
+
+private:
+  std::vector<TfrxHeaderListItem> FItems;
+};
+
+class TfrxEngine {
+public:
+  explicit TfrxEngine(TfrxReport* AReport);
+  ~TfrxEngine();
+  TfrxEngine(const TfrxEngine&) = delete;
+  TfrxEngine& operator=(const TfrxEngine&) = delete;
+
+  TfrxReport* Report() const { return FReport; }
+  TfrxPreviewPages* PreviewPages() const { return FPreviewPages; }
+  void SetPreviewPages(TfrxPreviewPages* Value) { FPreviewPages = Value; }
+  TfrxAggregateList* Aggregates() const { return FAggregates.get(); }
+
+  // Builds the prepared pages; false when the layout had errors (listed in the report's
+  // Errors) or a dialog was cancelled.
+  bool Run();
+  void CloseCurrentPage();
+  void NewColumn();
+  void NewPage();
+  void ShowBand(TfrxBand* Band);
+  void ShowBandByClass(TClass BandClass);
+  double FooterSpace();
+  double FreeSpace();
+  Variant GetAggregateValue(const String& Name, const String& Expression, TfrxBand* Band, int Flags);
+  // Sets the report's stop flag.
+  void StopReport();
+  bool DoublePass() const;
+
+  int CurColumn = 1;
+  int CurVColumn = 0;
+  int CurLine = 0;
+  int CurLineThrough = 0;
+  double CurX = 0;
+  double CurY = 0;
+  bool FinalPass = true;
+  double PageHeight = 0;
+  double PageWidth = 0;
+  TDateTime StartDate = 0;
+  TDateTime StartTime = 0;
+  int TotalPages = 0;
+  bool Running = false;
+  double PHeaderHeight = 0;
+  // Hook that shows a dialog page's form; the modal result comes back (2 = cancel).
+  std::function<int(TfrxPage* Page)> OnRunDialog;
+  // Called instead of the data loop when set (the report's manual build).
+  std::function<void(TfrxPage* Page)> OnManualBuild;
+
+private:
+  bool PrepareRun();
+  void PrepareBands(TfrxReportPage* Page, bool Vertical);
+  bool CheckDataSets();
+  void RunReportPages();
+  void RunPage(TfrxReportPage* Page);
+  void DoRunPage(TfrxReportPage* Page);
+  void RunDataLoop(std::vector<TfrxBand*>& Bands);
+  bool HasData(TfrxBand* Band, bool Force);
+  bool PageHasData(TfrxReportPage* Page);
+  void ShowGroupHeaders(TfrxDataBand* Band, int Index, bool FirstTime);
+  void ShowGroupFooters(TfrxDataBand* Band, int Index);
+  void CheckGroups(TfrxDataBand* Band);
+  void EndColumn(TfrxDataBand* Band, double RecordTop);
+  void SetCurLine(TfrxBand* Band);
+
+  void StartPage();
+  void StartNewPage();
+  void ShowColumnFooter();
+  void PrintBandAgain(TfrxBand* Band, double Left);
+  void StartKeep(TfrxBand* Band, int Position = 0);
+  void EndKeep(TfrxBand* Band);
+  void AddBandOutline(TfrxBand* Band);
+  void OutlineUp(TfrxBand* Band);
+
+  void DoShow(TfrxBand* Band);
+  void Stretch(TfrxBand* Band);
+  void UnStretch(TfrxBand* Band);
+  void SplitBand(TfrxBand* Band);
+  void BuildStretchTree(TfrxBand* Band);
+  void ShiftObjects(TfrxBand* Band);
+  void AddToPreview(TfrxBand* Band);
+  void ProcessMessages();
+
+  TfrxReport* FReport;
+  TfrxPreviewPages* FPreviewPages = nullptr;
+  std::unique_ptr<TfrxAggregateList> FAggregates;
+  TfrxHeaderList FHeaderList;
+  std::vector<TfrxBand*> FPageFooters;  // column footer, page footer (either may be null)
+  TfrxReportPage* FPage = nullptr;
+  TfrxBand* FAggregateBand = nullptr;
+  TfrxBand* FKeepBand = nullptr;
+  TfrxXMLItem* FKeepOutline = nullptr;
+  int FKeepPosition = 0;
+  int FRowStart = 0;  // object count where the current row of a multi-column band began
+  bool FKeeping = false;
+  bool FIsFirstPage = false;
+  bool FIsLastPage = false;
+  bool FIsFirstPassPage = false;
+  bool FPageRunStart = false;
+  bool FCallFromNewPage = false;  // a keep block is being moved
+  bool FReprinting = false;
+  double FColumnTop = 0;
+  double FAreaLeft = 0;
+};

@@ -1,0 +1,234 @@
+#include "report/model/frxPages.h"
+
+#include <cmath>
+
+#include "platform/gfx/Graphics.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/StringList.h"
+#include "report/model/frxBands.h"
+#include "report/model/frxRes.h"
+
+TRAVEL_IMPLEMENT_CLASS(TfrxReportPage, TfrxPage)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TPrinterOrientation, "poPortrait", "poLandscape")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxDuplexMode, "dmNone", "dmVertical", "dmHorizontal")
+
+TRAVEL_PUBLISHED(TfrxReportPage) {
+  using R = TfrxReportPage;
+  P.Property("Font", &TfrxComponent::Font, &TfrxComponent::SetFont);
+  P.Property("Visible", &TfrxComponent::Visible, &TfrxComponent::SetVisible).Default(true);
+  P.Property("Orientation", &R::Orientation, &R::SetOrientation).Default(poPortrait);
+  P.Property("PaperWidth", &R::PaperWidth, &R::SetPaperWidth);
+  P.Property("PaperHeight", &R::PaperHeight, &R::SetPaperHeight);
+  P.Property("PaperSize", &R::PaperSize, &R::SetPaperSize).NoDefault();
+  P.Property("LeftMargin", &R::LeftMargin, &R::SetLeftMargin);
+  P.Property("RightMargin", &R::RightMargin, &R::SetRightMargin);
+  P.Property("TopMargin", &R::TopMargin, &R::SetTopMargin);
+  P.Property("BottomMargin", &R::BottomMargin, &R::SetBottomMargin);
+  P.Property("MirrorMargins", &R::MirrorMargins, &R::SetMirrorMargins).Default(false);
+  P.Property("Columns", &R::Columns, &R::SetColumns).Default(0);
+  P.Property("ColumnWidth", &R::ColumnWidth, &R::SetColumnWidth);
+  P.Property("ColumnPositions", &R::ColumnPositions, &R::SetColumnPositions);
+  P.Property("Bin", &R::Bin, &R::SetBin).Default(7);
+  P.Property("BinOtherPages", &R::BinOtherPages, &R::SetBinOtherPages).Default(7);
+  P.Property("Color", &R::Color, &R::SetColor).Default(clNone);
+  P.Property("DataSet", &R::DataSet, &R::SetDataSet).Stored(false);
+  P.Property("DataSetName", &R::DataSetName, &R::SetDataSetName);
+  P.Property("Duplex", &R::Duplex, &R::SetDuplex).Default(dmNone);
+  P.Property("Frame", &R::Frame, &R::SetFrame);
+  P.Property("HGuides", &R::HGuides, &R::SetHGuides);
+  P.Property("LargeDesignHeight", &R::LargeDesignHeight, &R::SetLargeDesignHeight).Default(false);
+  P.Property("OutlineText", &R::OutlineText, &R::SetOutlineText);
+  P.Property("PrintIfEmpty", &R::PrintIfEmpty, &R::SetPrintIfEmpty).Default(true);
+  P.Property("PrintOnPreviousPage", &R::PrintOnPreviousPage, &R::SetPrintOnPreviousPage).Default(false);
+  P.Property("TitleBeforeHeader", &R::TitleBeforeHeader, &R::SetTitleBeforeHeader).Default(true);
+  P.Property("VGuides", &R::VGuides, &R::SetVGuides);
+  P.Property("OnAfterPrint", &R::OnAfterPrint, &R::SetOnAfterPrint);
+  P.Property("OnBeforePrint", &R::OnBeforePrint, &R::SetOnBeforePrint);
+  P.Property("OnManualBuild", &R::OnManualBuild, &R::SetOnManualBuild);
+}
+
+namespace {
+const bool kPagesRegistered = [] {
+  RegisterClasses({TfrxReportPage::StaticClass()});
+  return true;
+}();
+
+struct TPaper {
+  int Number;
+  double Width, Height;
+};
+// The paper numbers templates use most; any other size is stored as custom (256).
+constexpr TPaper kPapers[] = {{1, 215.9, 279.4},  {5, 215.9, 355.6}, {8, 297, 420},
+                              {9, 210, 297},      {11, 148, 210},    {13, 182, 257},
+                              {70, 105, 148},     {7, 184.2, 266.7}, {20, 104.8, 241.3}};
+}  // namespace
+
+bool frxPaperSizeOf(int PaperSize, double& Width, double& Height) {
+  for (const TPaper& p : kPapers)
+    if (p.Number == PaperSize) {
+      Width = p.Width;
+      Height = p.Height;
+      return true;
+    }
+  return false;
+}
+
+TfrxReportPage::TfrxReportPage(TComponent* AOwner)
+    : TfrxPage(AOwner),
+      FColumnPositions(std::make_unique<TStringList>()),
+      FHGuides(std::make_unique<TStringList>()),
+      FVGuides(std::make_unique<TStringList>()),
+      FFrame(std::make_unique<TfrxFrame>()) {
+  (void)kPagesRegistered;
+  SetPaperSize(9);
+}
+
+TfrxReportPage::~TfrxReportPage() = default;
+
+String TfrxReportPage::GetDescription() { return frxResString("obRepPage"); }
+
+void TfrxReportPage::SetOrientation(TPrinterOrientation Value) {
+  if (FOrientation != Value) {
+    std::swap(FPaperWidth, FPaperHeight);
+    const double l = FLeftMargin, r = FRightMargin, t = FTopMargin, b = FBottomMargin;
+    if (Value == poLandscape) {
+      FLeftMargin = t;
+      FRightMargin = b;
+      FTopMargin = r;
+      FBottomMargin = l;
+    } else {
+      FLeftMargin = b;
+      FRightMargin = t;
+      FTopMargin = l;
+      FBottomMargin = r;
+    }
+  }
+  FOrientation = Value;
+  UpdateDimensions();
+}
+
+void TfrxReportPage::SetPaperWidth(double Value) {
+  FPaperWidth = Value;
+  FPaperSize = 256;
+  UpdateDimensions();
+}
+
+void TfrxReportPage::SetPaperHeight(double Value) {
+  FPaperHeight = Value;
+  FPaperSize = 256;
+  UpdateDimensions();
+}
+
+void TfrxReportPage::SetPaperSize(int Value) {
+  FPaperSize = Value;
+  if (Value < 256) {
+    double w = FPaperWidth, h = FPaperHeight;
+    if (frxPaperSizeOf(Value, w, h)) {
+      FPaperWidth = w;
+      FPaperHeight = h;
+    }
+    if (FOrientation == poLandscape) std::swap(FPaperWidth, FPaperHeight);
+  }
+  UpdateDimensions();
+}
+
+void TfrxReportPage::ResetToDefaults() {
+  FLeftMargin = FRightMargin = FTopMargin = FBottomMargin = 10;
+  // Without a printer driver to ask, A4 portrait is the office default.
+  FOrientation = poPortrait;
+  SetPaperSize(9);
+}
+
+void TfrxReportPage::UpdateDimensions() {
+  SetWidth(std::round(FPaperWidth * fr01cm));
+  SetHeight(std::round(FPaperHeight * fr01cm));
+}
+
+void TfrxReportPage::SetColumns(int Value) {
+  FColumns = Value;
+  FColumnPositions->Clear();
+  if (Value <= 0) return;
+  FColumnWidth = (FPaperWidth - FLeftMargin - FRightMargin) / Value;
+  for (int i = 0; i < Value; ++i) FColumnPositions->Add(FloatToStr(i * FColumnWidth));
+}
+
+TStrings* TfrxReportPage::ColumnPositions() const { return FColumnPositions.get(); }
+void TfrxReportPage::SetColumnPositions(TStrings* Value) { FColumnPositions->Assign(Value); }
+TStrings* TfrxReportPage::HGuides() const { return FHGuides.get(); }
+void TfrxReportPage::SetHGuides(TStrings* Value) { FHGuides->Assign(Value); }
+TStrings* TfrxReportPage::VGuides() const { return FVGuides.get(); }
+void TfrxReportPage::SetVGuides(TStrings* Value) { FVGuides->Assign(Value); }
+
+void TfrxReportPage::ClearGuides() {
+  FHGuides->Clear();
+  FVGuides->Clear();
+}
+
+void TfrxReportPage::SetFrame(TfrxFrame* Value) { FFrame->Assign(Value); }
+
+void TfrxReportPage::SetDataSet(TfrxDataSet* Value) {
+  FDataSet = Value;
+  FDataSetName = Value != nullptr ? Value->UserName() : String();
+  if (Value != nullptr) FreeNotification(Value);
+}
+
+String TfrxReportPage::DataSetName() const { return FDataSet != nullptr ? FDataSet->UserName() : FDataSetName; }
+
+void TfrxReportPage::SetDataSetName(const String& Value) {
+  FDataSetName = Value;
+  FDataSet = frxLookupDataSet(FDataSet, Value, Report());
+  if (FDataSet != nullptr) FreeNotification(FDataSet);
+}
+
+void TfrxReportPage::Notification(TComponent* AComponent, TOperation Operation) {
+  TfrxPage::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FDataSet) FDataSet = nullptr;
+  if (Operation == opRemove && AComponent == FSubReport) FSubReport = nullptr;
+}
+
+void TfrxReportPage::ApplyChildAlign() {
+  SetWidth((FPaperWidth - FLeftMargin - FRightMargin) * fr01cm);
+  TfrxPage::ApplyChildAlign();
+  for (TfrxComponent* c : Objects())
+    if (auto* band = dynamic_cast<TfrxBand*>(c)) {
+      if (band->Vertical())
+        band->SetHeight((FPaperHeight - FTopMargin - FBottomMargin) * fr01cm - band->Top());
+      else
+        band->SetWidth(Width() - band->Left());
+      band->ApplyChildAlign();
+    }
+  UpdateDimensions();
+}
+
+void TfrxReportPage::DrawBackground(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX,
+                                    double OffsetY) {
+  const double w = (FPaperWidth - FLeftMargin - FRightMargin) * fr01cm - 1;
+  const double h = (FPaperHeight - FTopMargin - FBottomMargin) * fr01cm - 1;
+  const double x = OffsetX + FLeftMargin * fr01cm * ScaleX, y = OffsetY + FTopMargin * fr01cm * ScaleY;
+  const int x1 = static_cast<int>(std::lround(x)), y1 = static_cast<int>(std::lround(y));
+  const int x2 = static_cast<int>(std::lround(x + w * ScaleX)), y2 = static_cast<int>(std::lround(y + h * ScaleY));
+  if (FColor != clNone) {
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Brush()->SetColor(FColor);
+    Canvas->FillRect(TRect{x1, y1, x2, y2});
+  }
+  const TfrxFrameTypes typ = FFrame->Typ();
+  if (typ.ToInt() == 0) return;
+  Canvas->Pen()->SetColor(FFrame->Color());
+  Canvas->Pen()->SetStyle(psSolid);
+  Canvas->Pen()->SetWidth(std::max(1, static_cast<int>(std::lround(FFrame->Width() * ScaleX))));
+  auto line = [Canvas](int ax, int ay, int bx, int by) {
+    Canvas->MoveTo(ax, ay);
+    Canvas->LineTo(bx, by);
+  };
+  if (typ.Contains(ftLeft)) line(x1, y1, x1, y2);
+  if (typ.Contains(ftRight)) line(x2, y1, x2, y2);
+  if (typ.Contains(ftTop)) line(x1, y1, x2, y1);
+  if (typ.Contains(ftBottom)) line(x1, y2, x2, y2);
+}
+
+TfrxBand* TfrxReportPage::FindBand(TClass Band) const {
+  for (TfrxComponent* c : Objects())
+    if (c->InheritsFrom(Band)) return static_cast<TfrxBand*>(c);
+  return nullptr;
+}

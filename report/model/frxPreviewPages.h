@@ -1,0 +1,171 @@
+// The prepared pages of a report run, kept in one XML document ("preparedreport"): each
+// printed object is stored as its differences from a source object under a short name,
+// so that thousands of pages stay small. The engine fills the store; the preview,
+// printing and exports read pages back as object trees.
+#pragma once
+
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/Object.h"
+
+class TCanvas;
+class TStream;
+class TfrxReport;
+class TfrxReportPage;
+class TfrxComponent;
+class TfrxBand;
+class TfrxEngine;
+class TfrxXMLDocument;
+class TfrxXMLItem;
+class TfrxPreviewPages;
+
+// The outline: a tree of captions with their page (0-based) and top, in the document.
+class TfrxOutline {
+public:
+  explicit TfrxOutline(TfrxPreviewPages* APreviewPages) : FPreviewPages(APreviewPages) {}
+  // Children of the current item.
+  int Count() const;
+  // Appends an item under the current one, which becomes current.
+  void AddItem(const String& Text, int Top);
+  void LevelDown(int Index);
+  void LevelRoot();
+  void LevelUp();
+  void GetItem(int Index, String& Text, int& Page, int& Top) const;
+  // The sibling after Item and its subtree move to the next page, tops shifted so that
+  // the sibling lands at Top.
+  void ShiftFollowingItems(TfrxXMLItem* Item, int Top);
+  // The current item's last child, or the current item when it has none.
+  TfrxXMLItem* LastItem() const;
+  TfrxXMLItem* CurItem() const { return FCurItem; }
+
+private:
+  friend class TfrxPreviewPages;
+  TfrxPreviewPages* FPreviewPages;
+  TfrxXMLItem* FCurItem = nullptr;
+};
+
+// Short names ("m1", "b12") of the source objects.
+class TfrxDictionary {
+public:
+  void Add(const String& ShortName, const String& SourceName, TfrxComponent* Obj);
+  // Prefix + the first free number; the probe halves from 10000 before counting up.
+  String AddUnique(const String& Prefix, const String& SourceName, TfrxComponent* Obj);
+  TfrxComponent* GetObject(const String& ShortName) const;
+  String GetSourceName(const String& ShortName) const;
+  void Clear() { FItems.clear(); }
+  const std::map<String, std::pair<String, TfrxComponent*>>& Items() const { return FItems; }
+
+private:
+  std::map<String, std::pair<String, TfrxComponent*>> FItems;  // short name -> source name, object
+};
+
+enum TfrxAddPageAction { apWriteOver, apAdd };
+
+// URLs the store hands to the desktop when a report object is clicked.
+using TfrxShellOpenProc = std::function<void(const String& URL)>;
+// Replaces the opener (tests record instead of starting a browser); returns the old one.
+TfrxShellOpenProc frxSetShellOpen(TfrxShellOpenProc Proc);
+// Only web and mail addresses leave the program: a report's data may hold any text, and
+// handing a file name or a command to the desktop would run it.
+bool frxIsSafeURL(const String& URL);
+
+class TfrxPreviewPages {
+public:
+  explicit TfrxPreviewPages(TfrxReport* AReport);
+  ~TfrxPreviewPages();
+  TfrxPreviewPages(const TfrxPreviewPages&) = delete;
+  TfrxPreviewPages& operator=(const TfrxPreviewPages&) = delete;
+
+  TfrxReport* Report() const { return FReport; }
+  TfrxEngine* Engine() const { return FEngine; }
+  void SetEngine(TfrxEngine* Value) { FEngine = Value; }
+  TfrxOutline* Outline() const { return FOutline.get(); }
+  TfrxDictionary* Dictionary() { return &FDictionary; }
+  TfrxXMLDocument* Document() const { return FXMLDoc.get(); }
+  int CurPage() const { return FCurPage; }
+  void SetCurPage(int Value) { FCurPage = Value; }
+  int CurPreviewPage() const { return FCurPreviewPage; }
+  void SetCurPreviewPage(int Value) { FCurPreviewPage = Value; }
+  int FirstPage() const { return FFirstPage; }
+  void SetFirstPage(int Value) { FFirstPage = Value; }
+  TfrxAddPageAction AddPageAction() const { return FAddPageAction; }
+  void SetAddPageAction(TfrxAddPageAction Value) { FAddPageAction = Value; }
+  int SourcePagesCount() const { return static_cast<int>(FSourcePages.size()); }
+  TfrxReportPage* SourcePage(int Index) const { return FSourcePages[static_cast<size_t>(Index)].get(); }
+
+  int Count() const;
+  // The page built from its XML (cached, up to 50); none for an index out of range.
+  TfrxReportPage* GetPage(int Index);
+  // Rounded width and height at zoom 1; (0, 0) out of range.
+  void GetPageSize(int Index, int& Width, int& Height);
+  void Clear();
+  void BeginRun();
+  void EndRun();
+  void AddObject(TfrxComponent* Obj);
+  void AddPage(TfrxReportPage* Page);
+  void AppendSourcePage(TfrxReportPage* Page);
+  // A copy of an object made at run time joins the last source page under a short name.
+  void AddSourceObject(TfrxComponent* Obj);
+  void BeginPass();
+  void ResetPass();
+  int CutFromPage(int Index);
+  void PasteToPage(double Left, double Top);
+  bool BandExists(TfrxBand* Band);
+  int CurPageObjectCount();
+  double LowestBandBottom();
+  void InsertEmptyPage(int Index);
+  void DeletePage(int Index);
+  void ReplacePage(int Index, TfrxReportPage* Page);
+  void DrawPage(int Index, TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY);
+  // Finds the object under (X, Y) of a page drawn at Scale and the offsets; on a click
+  // follows its URL: "@N" goes to page N, "#Name" to an anchor (OnGoToPage), a web or
+  // mail address is opened by the desktop, anything else is left alone. Returns the
+  // object hit, or none.
+  TfrxComponent* HitTestObject(int PageIndex, double X, double Y, bool IsClick, double Scale, double OffsetX,
+                               double OffsetY);
+  std::function<void(int PageNo, int Top)> OnGoToPage;
+
+  void AddAnchor(const String& Text);
+  // The 1-based page of the last anchor of that text (case ignored); 1 when none.
+  int GetAnchorPage(const String& Text);
+  bool FindAnchor(const String& Text, int& Page, int& Top);
+
+  void LoadFromStream(TStream* Stream, bool AllowPartialLoading = false);
+  void SaveToStream(TStream* Stream);
+  bool LoadFromFile(const String& FileName, bool ExceptionIfNotFound = false);
+  void SaveToFile(const String& FileName);
+  // Frees every cached page object.
+  void ClearCache();
+
+private:
+  TfrxXMLItem* PagesItem();
+  TfrxXMLItem* CurPageItem();
+  void DoAddObject(TfrxComponent* Obj, TfrxXMLItem* Parent);
+  void LinkSourceObjects(TfrxReportPage* Design, TfrxReportPage* Copy, int PageIndex);
+  void ObjectsToPage(TfrxXMLItem* Item, TfrxComponent* Parent);
+  std::unique_ptr<TfrxReportPage> BuildPage(int Index);
+  TfrxReportPage* NewPageOfClass(const String& ClassName);
+  void SwapCheck();
+  void Progress(int Kind, int Value);
+
+  TfrxReport* FReport;
+  TfrxEngine* FEngine = nullptr;
+  std::unique_ptr<TfrxXMLDocument> FXMLDoc;
+  std::unique_ptr<TfrxOutline> FOutline;
+  TfrxDictionary FDictionary;
+  std::vector<std::unique_ptr<TfrxReportPage>> FSourcePages;
+  // Most recently used first.
+  std::list<std::pair<int, std::unique_ptr<TfrxReportPage>>> FPageCache;
+  TfrxXMLItem* FPagesItem = nullptr;
+  int FCurPage = -1;
+  int FCurPreviewPage = 1;
+  int FFirstPage = 0;
+  TfrxAddPageAction FAddPageAction = apAdd;
+  int FFirstObjectIndex = 0;
+  int FFirstPageIndex = 0;
+  Int64 FAllocatedSize = 0;
+};

@@ -1,0 +1,164 @@
+#include "tests/report/model/EngineFixtures.h"
+
+#include <cmath>
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/db/DbValue.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
+#include "report/model/frxXML.h"
+#include "report/model/frxPreviewPages.h"
+#include "report/model/frxUtils.h"
+
+TRAVEL_IMPLEMENT_CLASS(TTestMemo, TfrxReportComponent)
+
+TRAVEL_PUBLISHED(TTestMemo) {
+  P.Property("Left", &TfrxComponent::Left, &TfrxComponent::SetLeft);
+  P.Property("Top", &TfrxComponent::Top, &TfrxComponent::SetTop);
+  P.Property("Width", &TfrxComponent::Width, &TfrxComponent::SetWidth);
+  P.Property("Height", &TfrxComponent::Height, &TfrxComponent::SetHeight);
+  P.Property("Memo", &TTestMemo::Memo, &TTestMemo::SetMemo);
+  P.Property("Text", &TTestMemo::Text, &TTestMemo::SetText);
+  P.Property("URL", &TTestMemo::URL, &TTestMemo::SetURL);
+  P.Property("Visible", &TfrxComponent::Visible, &TfrxComponent::SetVisible).Default(true);
+}
+
+namespace {
+const bool kRegistered = [] {
+  RegisterClasses({TTestMemo::StaticClass()});
+  return true;
+}();
+}  // namespace
+
+TTestMemo::TTestMemo(TComponent* AOwner) : TfrxReportComponent(AOwner), FMemo(std::make_unique<TStringList>()) {
+  (void)kRegistered;
+}
+
+void TTestMemo::Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) {
+  const int x = static_cast<int>(std::lround(AbsLeft() * ScaleX + OffsetX));
+  const int y = static_cast<int>(std::lround(AbsTop() * ScaleY + OffsetY));
+  Canvas->Brush()->SetStyle(bsClear);
+  Canvas->TextOut(x, y, FText);
+}
+
+void TTestMemo::BeforePrint() {
+  TfrxReportComponent::BeforePrint();
+  FSavedText = FText;
+}
+
+void TTestMemo::GetData() {
+  const String text = TrimRight(FMemo->Text());
+  String result;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t open = text.find('[', pos);
+    if (open == String::npos) {
+      result += text.substr(pos);
+      break;
+    }
+    result += text.substr(pos, open - pos);
+    int start = static_cast<int>(open) + 1, end = start;
+    const String expr = frxGetBracketedExpression(text, "[", "]", start, end);
+    const Variant v = Report()->Calc(expr);
+    result += v.IsNull() ? String("Null") : v.AsString();
+    pos = static_cast<size_t>(end);
+  }
+  FText = result;
+}
+
+void TTestMemo::AfterPrint() {
+  TfrxReportComponent::AfterPrint();
+  FText = FSavedText;
+}
+
+String TTestMemo::Diff(TfrxComponent* Template) {
+  String s = TfrxReportComponent::Diff(Template);
+  auto* t = dynamic_cast<TTestMemo*>(Template);
+  if (t == nullptr || t->FText != FText) s += " Text=\"" + EscapeXMLText(FText) + "\"";
+  return s;
+}
+
+std::vector<TPrinted> PrintedMemos(TfrxReport& Report) {
+  std::vector<TPrinted> out;
+  TfrxPreviewPages* pages = Report.PreviewPages();
+  for (int i = 0; i < pages->Count(); ++i)
+    for (TfrxComponent* c : pages->GetPage(i)->AllObjects())
+      if (auto* m = dynamic_cast<TTestMemo*>(c)) out.push_back({i + 1, m->Name(), m->Text(), m->AbsLeft(), m->AbsTop()});
+  return out;
+}
+
+std::vector<String> TextsOf(const std::vector<TPrinted>& Printed, const String& Name) {
+  std::vector<String> out;
+  for (const TPrinted& p : Printed)
+    if (p.Name == Name) out.push_back(p.Text);
+  return out;
+}
+
+TTravelDb::TTravelDb(int Rows, int GroupSize, int NullEvery) {
+  static int counter = 0;
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("report-engine-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+  std::filesystem::create_directories(dir);
+  FFile = (dir / "travel.db").string();
+  FConn = std::make_unique<TADOConnection>();
+  FConn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + FFile);
+  FConn->SetLoginPrompt(false);
+  FConn->Open();
+  TADOCommand create;
+  create.SetConnection(FConn.get());
+  create.SetCommandText("create table tuan (Id integer, Zu integer, XianLu varchar(40), JinE integer)");
+  create.Execute();
+  TADOCommand insert;
+  insert.SetConnection(FConn.get());
+  insert.SetCommandText("insert into tuan values (:Id, :Zu, :XianLu, :JinE)");
+  FConn->BeginTrans();
+  for (int i = 1; i <= Rows; ++i) {
+    insert.Parameters().ParamByName("Id").SetAsInteger(i);
+    insert.Parameters().ParamByName("Zu").SetAsInteger((i - 1) / GroupSize + 1);
+    insert.Parameters().ParamByName("XianLu").SetDbValue(TDbValue::Text("线路" + IntToStr(i)));
+    if (NullEvery > 0 && i % NullEvery == 0) insert.Parameters().ParamByName("JinE").SetDbValue(TDbValue());
+    else insert.Parameters().ParamByName("JinE").SetAsInteger(i * 10);
+    insert.Execute();
+  }
+  FConn->CommitTrans();
+}
+
+TTravelDb::~TTravelDb() {
+  FQueries.clear();
+  FConn.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(std::filesystem::path(FFile).parent_path(), ec);
+}
+
+TfrxDBDataset* TTravelDb::Bind(TfrxReport& Report, const String& UserName, const String& SQL) {
+  auto query = std::make_unique<TADOQuery>();
+  query->SetConnection(FConn.get());
+  query->SQL()->SetText(SQL);
+  auto* ds = new TfrxDBDataset(&Report);
+  ds->SetUserName(UserName);
+  ds->SetDataSet(query.get());
+  Report.DataSets()->Add(ds);
+  FQueries.push_back(std::move(query));
+  return ds;
+}
+
+TfrxReportPage* AddPage(TfrxReport& Report) {
+  auto* page = new TfrxReportPage(&Report);
+  page->SetName("Page" + IntToStr(Report.PagesCount()));
+  page->SetLeftMargin(10);
+  page->SetRightMargin(10);
+  page->SetTopMargin(10);
+  page->SetBottomMargin(10);
+  return page;
+}
+
+TTestMemo* AddMemo(TfrxComponent* Band, const String& Name, const String& Text, double Left, double Top,
+                   double Width, double Height) {
+  auto* memo = new TTestMemo(Band);
+  memo->SetName(Name);
+  memo->SetBounds(Left, Top, Width, Height);
+  memo->Memo()->SetText(Text);
+  return memo;
+}

@@ -1,0 +1,77 @@
+// What the engine's tests print with: a small text object whose "[expression]" parts are
+// replaced by the report's values when it prints, and a travel database in SQLite.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/db/ADODB.h"
+#include "platform/rtl/StringList.h"
+#include "report/model/frxBands.h"
+#include "report/model/frxClass.h"
+#include "report/model/frxDBSet.h"
+#include "report/model/frxPages.h"
+
+class TTestMemo : public TfrxReportComponent {
+  TRAVEL_CLASS(TTestMemo, TfrxReportComponent)
+public:
+  explicit TTestMemo(TComponent* AOwner);
+  void Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
+  void BeforePrint() override;
+  void GetData() override;
+  void AfterPrint() override;
+  String Diff(TfrxComponent* Template) override;
+  TStrings* Memo() const { return FMemo.get(); }
+  void SetMemo(TStrings* Value) { FMemo->Assign(Value); }
+  const String& Text() const { return FText; }
+  void SetText(const String& Value) { FText = Value; }
+  const String& URL() const { return FURL; }
+  void SetURL(const String& Value) { FURL = Value; }
+
+private:
+  std::unique_ptr<TStringList> FMemo;
+  String FText, FSavedText;
+  String FURL;
+};
+
+// A printed text object as the prepared pages give it back.
+struct TPrinted {
+  int Page;
+  String Name;
+  String Text;
+  double Left, Top;  // on the page, in report pixels
+  bool operator==(const TPrinted&) const = default;
+};
+
+std::vector<TPrinted> PrintedMemos(TfrxReport& Report);
+// The texts of the memos of that name, in page order.
+std::vector<String> TextsOf(const std::vector<TPrinted>& Printed, const String& Name);
+
+// An SQLite file in a temporary folder with table "tuan" (Id, Zu, XianLu, JinE): tour
+// groups in route groups Zu, with an amount that is Null for some rows.
+class TTravelDb {
+public:
+  explicit TTravelDb(int Rows, int GroupSize, int NullEvery = 0);
+  ~TTravelDb();
+  const String& FileName() const { return FFile; }
+  TADOConnection* Connection() const { return FConn.get(); }
+  // A query over the file, bound into the report as a data set of that user name.
+  TfrxDBDataset* Bind(TfrxReport& Report, const String& UserName, const String& SQL);
+
+private:
+  String FFile;
+  std::unique_ptr<TADOConnection> FConn;
+  std::vector<std::unique_ptr<TADOQuery>> FQueries;
+};
+
+// Report building helpers: a page with 10 mm margins, bands stacked at increasing tops.
+TfrxReportPage* AddPage(TfrxReport& Report);
+template <class B>
+B* AddBand(TfrxReportPage* Page, const String& Name, double Top, double Height) {
+  auto* band = new B(Page);
+  band->SetName(Name);
+  band->SetBounds(0, Top, 718, Height);
+  return band;
+}
+TTestMemo* AddMemo(TfrxComponent* Band, const String& Name, const String& Text, double Left = 0, double Top = 0,
+                   double Width = 200, double Height = 18);

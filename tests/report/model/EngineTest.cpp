@@ -1,0 +1,410 @@
+// The engine over templates built here and tour data in an SQLite file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Streams.h"
+#include "report/model/frxAggregate.h"
+#include "report/model/frxEngine.h"
+#include "report/model/frxPreviewPages.h"
+#include "report/model/frxRes.h"
+#include "tests/report/model/EngineFixtures.h"
+
+namespace {
+
+constexpr double kPageHeight = (297 - 20) * fr01cm;  // printable height of an A4 page with 10 mm margins
+
+// A group per route group Zu: header, one row per tour group, footer with the group's
+// total and its last route.
+struct TGroupReport {
+  explicit TGroupReport(int Rows = 60, int GroupSize = 10, int NullEvery = 0) : Db(Rows, GroupSize, NullEvery) {
+    report.EngineOptions()->SilentMode = true;
+    Db.Bind(report, "d0", "select * from tuan order by Id");
+    page = AddPage(report);
+    header = AddBand<TfrxGroupHeader>(page, "GroupHeader1", 0, 20);
+    header->SetCondition("d0.\"Zu\"");
+    AddMemo(header, "GH", "组 [d0.\"Zu\"]");
+    master = AddBand<TfrxMasterData>(page, "MasterData1", 40, 20);
+    master->SetDataSetName("d0");
+    AddMemo(master, "Row", "[d0.\"XianLu\"]");
+    footer = AddBand<TfrxGroupFooter>(page, "GroupFooter1", 80, 20);
+    AddMemo(footer, "GSum", "[SUM(<d0.\"JinE\">)]");
+    AddMemo(footer, "GLast", "[d0.\"XianLu\"]", 300);
+  }
+  TTravelDb Db;
+  TfrxReport report;
+  TfrxReportPage* page;
+  TfrxGroupHeader* header;
+  TfrxMasterData* master;
+  TfrxGroupFooter* footer;
+};
+
+int PageOf(const std::vector<TPrinted>& Printed, const String& Name, const String& Text) {
+  for (const TPrinted& p : Printed)
+    if (p.Name == Name && p.Text == Text) return p.Page;
+  return 0;
+}
+
+TEST(EngineTest, GroupFootersShowTheGroupTotalAndItsLastRecord) {
+  TGroupReport r;
+  ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+  // 6 groups of a header, 10 rows and a footer, 20 pixels each: 52 bands fit a page.
+  EXPECT_EQ(r.report.PreviewPages()->Count(), 2);
+  const auto printed = PrintedMemos(r.report);
+  std::vector<String> sums, lasts;
+  for (int g = 1; g <= 6; ++g) {
+    int sum = 0;
+    for (int i = (g - 1) * 10 + 1; i <= g * 10; ++i) sum += i * 10;
+    sums.push_back(IntToStr(sum));
+    lasts.push_back("线路" + IntToStr(g * 10));
+  }
+  EXPECT_EQ(TextsOf(printed, "GSum"), sums);
+  EXPECT_EQ(TextsOf(printed, "GLast"), lasts);
+  EXPECT_EQ(TextsOf(printed, "Row").size(), 60u);
+  // Bands follow one another down the page; the 53rd (row 44) opens page 2.
+  EXPECT_EQ(PageOf(printed, "Row", "线路43"), 1);
+  EXPECT_EQ(PageOf(printed, "Row", "线路44"), 2);
+}
+
+TEST(EngineTest, DoublePassKnowsTheTotalPages) {
+  TGroupReport r;
+  r.report.EngineOptions()->DoublePass = true;
+  auto* pf = AddBand<TfrxPageFooter>(r.page, "PageFooter1", 200, 20);
+  AddMemo(pf, "PF", "第 [Page] 页 共 [TotalPages] 页");
+  ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+  ASSERT_EQ(r.report.PreviewPages()->Count(), 2);
+  EXPECT_EQ(TextsOf(PrintedMemos(r.report), "PF"), (std::vector<String>{"第 1 页 共 2 页", "第 2 页 共 2 页"}));
+  // Without the second pass the total is not known yet.
+  r.report.EngineOptions()->DoublePass = false;
+  ASSERT_TRUE(r.report.PrepareReport());
+  EXPECT_EQ(TextsOf(PrintedMemos(r.report), "PF"), (std::vector<String>{"第 1 页 共 0 页", "第 2 页 共 0 页"}));
+}
+
+TEST(EngineTest, KeepTogetherMovesAGroupThatDoesNotFitToTheNextPage) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept" : "not kept");
+    TGroupReport r;
+    r.header->SetKeepTogether(keep);
+    ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+    const auto printed = PrintedMemos(r.report);
+    // Group 5 takes bands 49 to 60: it does not fit below the 48 bands of groups 1 to 4.
+    EXPECT_EQ(PageOf(printed, "GH", "组 5"), keep ? 2 : 1);
+    EXPECT_EQ(PageOf(printed, "Row", "线路41"), keep ? 2 : 1);
+    EXPECT_EQ(PageOf(printed, "GSum", "4550"), 2);
+    if (keep) {
+      // The moved block starts at the top of the new page, in order.
+      for (const TPrinted& p : printed) {
+        if (p.Name == "GH" && p.Text == "组 5") { EXPECT_NEAR(p.Top, 0, 0.01); }
+      }
+      EXPECT_EQ(TextsOf(printed, "Row").size(), 60u);
+    }
+  }
+}
+
+// A title of 100 pixels and one record of a band taller than the rest of the page.
+struct TTallBand {
+  TTallBand(double BandHeight, double SecondTop, double FirstHeight = 18) {
+    report.EngineOptions()->SilentMode = true;
+    page = AddPage(report);
+    AddMemo(AddBand<TfrxReportTitle>(page, "ReportTitle1", 0, 100), "Title", "Title");
+    band = AddBand<TfrxMasterData>(page, "MasterData1", 120, BandHeight);
+    band->SetRowCount(1);
+    AddMemo(band, "A", "A", 0, 0, 200, FirstHeight);
+    AddMemo(band, "B", "B", 0, SecondTop);
+  }
+  TfrxReport report;
+  TfrxReportPage* page;
+  TfrxMasterData* band;
+};
+
+TEST(EngineTest, AllowSplitPrintsWhatFitsAndContinuesOnTheNextPage) {
+  TTallBand r(1000, 960);
+  r.band->SetAllowSplit(true);
+  ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+  ASSERT_EQ(r.report.PreviewPages()->Count(), 2);
+  const auto printed = PrintedMemos(r.report);
+  ASSERT_EQ(printed.size(), 3u);
+  EXPECT_EQ(printed[1], (TPrinted{1, "A", "A", 0, 100}));
+  EXPECT_EQ(printed[2].Page, 2);
+  EXPECT_NEAR(printed[2].Top, 960 - (kPageHeight - 100), 0.01);
+}
+
+TEST(EngineTest, WithoutAllowSplitATallBandMovesWhole) {
+  TTallBand r(1000, 960);
+  ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+  ASSERT_EQ(r.report.PreviewPages()->Count(), 2);
+  const auto printed = PrintedMemos(r.report);
+  ASSERT_EQ(printed.size(), 3u);
+  EXPECT_EQ(printed[1], (TPrinted{2, "A", "A", 0, 0}));
+  EXPECT_EQ(printed[2], (TPrinted{2, "B", "B", 0, 960}));
+}
+
+TEST(EngineTest, ASplitObjectTallerThanAPageGetsAPageOfItsOwn) {
+  // "A" is 2400 pixels high: no page can hold it. It is printed once at the top of a
+  // page, and "B", 50 pixels below it, follows at the top of the next one.
+  TTallBand r(2500, 2450, 2400);
+  r.band->SetAllowSplit(true);
+  ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+  const auto printed = PrintedMemos(r.report);
+  ASSERT_EQ(printed.size(), 3u);
+  EXPECT_EQ(printed[1], (TPrinted{2, "A", "A", 0, 0}));
+  EXPECT_EQ(printed[2].Name, "B");
+  EXPECT_EQ(printed[2].Page, 3);
+  EXPECT_NEAR(printed[2].Top, 50, 0.01);
+  EXPECT_EQ(r.report.PreviewPages()->Count(), 3);
+}
+
+TEST(EngineTest, LayoutErrorsStopTheRunWithTheirMessage) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TfrxReportPage*)> Build;
+    String Error;
+  };
+  const TCase cases[] = {
+      {"footer before its data band",
+       [](TfrxReportPage* p) {
+         AddBand<TfrxFooter>(p, "Footer1", 0, 20);
+         AddBand<TfrxMasterData>(p, "MasterData1", 40, 20)->SetRowCount(2);
+       },
+       frxResString("enUnconnHeader") + " Footer1"},
+      {"group footer without header",
+       [](TfrxReportPage* p) {
+         AddBand<TfrxMasterData>(p, "MasterData1", 0, 20)->SetRowCount(2);
+         AddBand<TfrxGroupFooter>(p, "GroupFooter1", 40, 20);
+       },
+       frxResString("enUnconnGFooter") + " GroupFooter1"},
+      {"group header without data",
+       [](TfrxReportPage* p) { AddBand<TfrxGroupHeader>(p, "GroupHeader1", 0, 20); },
+       frxResString("enUnconnGroup") + " GroupHeader1"},
+      {"detail without master",
+       [](TfrxReportPage* p) { AddBand<TfrxDetailData>(p, "DetailData1", 0, 20)->SetRowCount(2); },
+       frxResString("enBandPos") + " DetailData1"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TfrxReport report;
+    report.EngineOptions()->SilentMode = true;
+    c.Build(AddPage(report));
+    EXPECT_FALSE(report.PrepareReport());
+    EXPECT_GE(report.Errors()->IndexOf(c.Error), 0) << report.Errors()->Text();
+    EXPECT_EQ(report.PreviewPages()->Count(), 0);
+  }
+}
+
+TEST(EngineTest, AggregatesLeaveNullRowsOutOfSumMinAndMax) {
+  // Amounts 10, 20, Null, 40, 50, Null.
+  TTravelDb db(6, 6, 3);
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  report.EngineOptions()->ConvertNulls = false;
+  db.Bind(report, "d0", "select * from tuan order by Id");
+  TfrxReportPage* page = AddPage(report);
+  auto* master = AddBand<TfrxMasterData>(page, "MasterData1", 40, 20);
+  master->SetDataSetName("d0");
+  auto* summary = AddBand<TfrxReportSummary>(page, "ReportSummary1", 100, 20);
+  AddMemo(summary, "TotalSum", "[SUM(<d0.\"JinE\">)]");
+  AddMemo(summary, "TotalMin", "[MIN(<d0.\"JinE\">)]");
+  AddMemo(summary, "TotalMax", "[MAX(<d0.\"JinE\">)]");
+  AddMemo(summary, "TotalCount", "[COUNT(MasterData1)]");
+  AddMemo(summary, "TotalAvg", "[AVG(<d0.\"JinE\">)]");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  const auto printed = PrintedMemos(report);
+  EXPECT_EQ(TextsOf(printed, "TotalSum"), std::vector<String>{"120"});
+  EXPECT_EQ(TextsOf(printed, "TotalMin"), std::vector<String>{"10"});
+  EXPECT_EQ(TextsOf(printed, "TotalMax"), std::vector<String>{"50"});
+  EXPECT_EQ(TextsOf(printed, "TotalCount"), std::vector<String>{"6"});
+  // The average divides by every record, Null ones included.
+  EXPECT_EQ(TextsOf(printed, "TotalAvg"), std::vector<String>{"20"});
+}
+
+TEST(EngineTest, RunningTotalsKeepCountingAcrossGroups) {
+  TGroupReport r(6, 2);
+  AddMemo(r.footer, "Running", "[SUM(<d0.\"JinE\">,MasterData1,2)]", 500);
+  ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+  const auto printed = PrintedMemos(r.report);
+  EXPECT_EQ(TextsOf(printed, "GSum"), (std::vector<String>{"30", "70", "110"}));
+  EXPECT_EQ(TextsOf(printed, "Running"), (std::vector<String>{"30", "100", "210"}));
+  // A second run starts from nothing again.
+  ASSERT_TRUE(r.report.PrepareReport());
+  EXPECT_EQ(TextsOf(PrintedMemos(r.report), "Running"), (std::vector<String>{"30", "100", "210"}));
+}
+
+TEST(EngineTest, RowCountPrintsABandThatManyTimes) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 20);
+  band->SetRowCount(5);
+  AddMemo(band, "Line", "[Line]");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  EXPECT_EQ(TextsOf(PrintedMemos(report), "Line"), (std::vector<String>{"1", "2", "3", "4", "5"}));
+}
+
+TEST(EngineTest, PageColumnsContinueInTheNextColumnBeforeANewPage) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  TfrxReportPage* page = AddPage(report);
+  page->SetColumns(2);
+  auto* band = AddBand<TfrxMasterData>(page, "MasterData1", 0, 20);
+  band->SetRowCount(60);
+  AddMemo(band, "Line", "[Line]");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  EXPECT_EQ(report.PreviewPages()->Count(), 1);
+  const auto printed = PrintedMemos(report);
+  ASSERT_EQ(printed.size(), 60u);
+  EXPECT_EQ(printed[51], (TPrinted{1, "Line", "52", 0, 51 * 20}));
+  EXPECT_EQ(printed[52].Text, "53");
+  EXPECT_NEAR(printed[52].Left, 95 * fr01cm, 0.01);
+  EXPECT_NEAR(printed[52].Top, 0, 0.01);
+}
+
+TEST(EngineTest, PageHeaderAndFooterFollowTheirFirstPageSwitches) {
+  TGroupReport r;
+  auto* ph = AddBand<TfrxPageHeader>(r.page, "PageHeader1", 300, 20);
+  AddMemo(ph, "PH", "页眉");
+  ph->SetPrintOnFirstPage(false);
+  auto* pf = AddBand<TfrxPageFooter>(r.page, "PageFooter1", 400, 20);
+  AddMemo(pf, "PF", "[Page#]");
+  pf->SetPrintOnLastPage(false);
+  ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+  const auto printed = PrintedMemos(r.report);
+  ASSERT_EQ(r.report.PreviewPages()->Count(), 2);
+  EXPECT_EQ(TextsOf(printed, "PH").size(), 1u);
+  EXPECT_EQ(PageOf(printed, "PH", "页眉"), 2);
+  EXPECT_EQ(TextsOf(printed, "PF"), std::vector<String>{"1"});
+  for (const TPrinted& p : printed) {
+    if (p.Name == "PF") { EXPECT_NEAR(p.Top, kPageHeight - 20, 0.01); }
+  }
+}
+
+TEST(EngineTest, PreparedPagesSaveAndLoadBackIdentical) {
+  TGroupReport r;
+  ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+  TStringStream stream;
+  r.report.PreviewPages()->SaveToStream(&stream);
+  const String saved = stream.DataString();
+  EXPECT_NE(saved.find("<preparedreport"), String::npos);
+  EXPECT_NE(saved.find("<page0"), String::npos);
+  EXPECT_NE(saved.find("<b1 "), String::npos);
+  EXPECT_NE(saved.find("name=\"Page0.GroupHeader1\""), String::npos);
+
+  TfrxReport loaded;
+  stream.SetPosition(0);
+  loaded.PreviewPages()->LoadFromStream(&stream);
+  EXPECT_EQ(loaded.PreviewPages()->Count(), 2);
+  EXPECT_EQ(PrintedMemos(loaded), PrintedMemos(r.report));
+  // And once more through a file.
+  const String file = r.Db.FileName() + ".fp3";
+  loaded.PreviewPages()->SaveToFile(file);
+  TfrxReport again;
+  EXPECT_TRUE(again.PreviewPages()->LoadFromFile(file));
+  EXPECT_EQ(PrintedMemos(again), PrintedMemos(r.report));
+  EXPECT_FALSE(again.PreviewPages()->LoadFromFile(file + ".missing"));
+}
+
+TEST(EngineTest, StoreEditsAnchorsAndPageSizes) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 20);
+  band->SetRowCount(1);
+  ASSERT_TRUE(report.PrepareReport());
+  TfrxPreviewPages* pages = report.PreviewPages();
+  ASSERT_EQ(pages->Count(), 1);
+  pages->DeletePage(0);
+  EXPECT_EQ(pages->Count(), 1);
+  int w = -1, h = -1;
+  pages->GetPageSize(-1, w, h);
+  EXPECT_EQ(w, 0);
+  EXPECT_EQ(h, 0);
+  pages->GetPageSize(0, w, h);
+  EXPECT_EQ(w, 794);
+  EXPECT_EQ(h, 1123);
+  for (int i = 0; i < 3; ++i) pages->InsertEmptyPage(0);
+  EXPECT_EQ(pages->Count(), 4);
+  pages->SetCurPage(3);
+  pages->AddAnchor("Total");
+  EXPECT_EQ(pages->GetAnchorPage("total"), 4);
+  EXPECT_EQ(pages->GetAnchorPage("Missing"), 1);
+  pages->DeletePage(1);
+  EXPECT_EQ(pages->Count(), 3);
+}
+
+TEST(EngineTest, ClickedLinksOpenOnlyWebAndMailAddresses) {
+  struct TCase {
+    const char* URL;
+    bool Opened;
+    int GoToPage;
+  };
+  const TCase cases[] = {
+      {"https://example.com/tour?id=1", true, 0},
+      {"http://example.com", true, 0},
+      {"mailto:service@example.com", true, 0},
+      {"file:///etc/passwd", false, 0},
+      {"javascript:alert(1)", false, 0},
+      {"/usr/bin/xterm", false, 0},
+      {"rm -rf ~", false, 0},
+      {"https://example.com\n--help", false, 0},
+      {"@3", false, 3},
+  };
+  std::vector<String> opened;
+  TfrxShellOpenProc old = frxSetShellOpen([&opened](const String& URL) { opened.push_back(URL); });
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.URL);
+    opened.clear();
+    TfrxReport report;
+    report.EngineOptions()->SilentMode = true;
+    auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 20);
+    band->SetRowCount(1);
+    AddMemo(band, "Link", "链接", 100, 0)->SetURL(c.URL);
+    ASSERT_TRUE(report.PrepareReport());
+    int wentTo = 0;
+    report.PreviewPages()->OnGoToPage = [&wentTo](int PageNo, int) { wentTo = PageNo; };
+    const double x = 10 * fr01cm + 150, y = 10 * fr01cm + 5;
+    TfrxComponent* hit = report.PreviewPages()->HitTestObject(0, x, y, true, 1, 0, 0);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->Name(), "Link");
+    EXPECT_EQ(opened.size(), c.Opened ? 1u : 0u);
+    EXPECT_EQ(wentTo, c.GoToPage);
+    EXPECT_EQ(report.PreviewPages()->HitTestObject(0, x + 300, y, true, 1, 0, 0), nullptr);
+  }
+  frxSetShellOpen(old);
+}
+
+TEST(AggregateTest, VerticalColumnsBeyondAThousandAreCounted) {
+  TfrxReport report;
+  auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 20);
+  TfrxAggregateItem item;
+  item.FReport = &report;
+  item.FDataBand = band;
+  item.FAggregateFunction = agCount;
+  for (int column : {1, 1500, 1500, 3000}) {
+    item.FVColumn = column;
+    item.Calc();
+  }
+  item.FVColumn = 1500;
+  EXPECT_EQ(item.Value().AsInteger(), 2);
+  item.FVColumn = 3000;
+  EXPECT_EQ(item.Value().AsInteger(), 1);
+  item.FVColumn = 2999;
+  EXPECT_EQ(item.Value().AsInteger(), 0);
+}
+
+TEST(AggregateTest, PageFooterKeepBlocksJoinTheValueWhenTheyEnd) {
+  TfrxReport report;
+  auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 20);
+  TfrxAggregateItem item;
+  item.FReport = &report;
+  item.FDataBand = band;
+  item.FAggregateFunction = agCount;
+  item.FIsPageFooter = true;
+  item.Calc();
+  item.StartKeep();
+  item.Calc();
+  item.Calc();
+  EXPECT_EQ(item.Value().AsInteger(), 1);
+  item.Reset();  // the page footer printed before the block moved on
+  item.EndKeep();
+  EXPECT_EQ(item.Value().AsInteger(), 2);
+}
+
+}  // namespace

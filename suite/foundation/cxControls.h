@@ -31,7 +31,6 @@ using TcxDialogKeyKinds = TSet<TcxDialogKeyKind, 4>;
 enum TcxWheelScrollKind { wskNone, wskHorizontal, wskVertical };
 enum TcxInControlDragState { idsIdle, idsPending, idsDragging };
 enum TcxLineScrollDirection { lsdNone, lsdLeft, lsdRight, lsdUp, lsdDown };
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TcxDragDetect { ddCancel, ddDrag, ddNone };
 
 // Cursor numbers of the suite's cursors in Screen.Cursors (the program's cursor resources).

@@ -5,7 +5,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
-#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/app/shell/ShellWindowTest.h"
 
 namespace {
 

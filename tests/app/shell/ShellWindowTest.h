@@ -7,11 +7,13 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "app/data/Configer.h"
 #include "app/data/Database.h"
+#include "platform/gfx/Picture.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Registry.h"
 #include "platform/ui/Forms.h"
@@ -41,6 +43,33 @@ protected:
   void WriteConfig(const String& Text) { std::ofstream(Folder / "cfg.ini") << Text; }
   bool ConfigExists() const { return std::filesystem::exists(Folder / "cfg.ini"); }
   TPoint Centre(TControl* C) { return C->ClientToScreen({C->Width() / 2, C->Height() / 2}); }
+
+  // The screen compared with the reference picture tests/fixtures/app/shell/<Name>.png
+  // (written anew with TRAVEL_UPDATE_REFERENCE=1): all but 2 % of the pixels within a
+  // small difference, so that font smoothing does not count.
+  void ExpectScreenLike(const String& Name) {
+    const String reference = String(TRAVEL_FIXTURES) + "/app/shell/" + Name + ".png";
+    const String actual = Name + "-actual.png";
+    H.SaveScreen(actual);
+    if (std::getenv("TRAVEL_UPDATE_REFERENCE")) {
+      std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
+      std::filesystem::copy_file(actual, reference, std::filesystem::copy_options::overwrite_existing);
+      return;
+    }
+    TPngImage want, got;
+    want.LoadFromFile(reference);
+    got.LoadFromFile(actual);
+    ASSERT_EQ(want.Width(), got.Width());
+    ASSERT_EQ(want.Height(), got.Height());
+    size_t differing = 0;
+    for (size_t i = 0; i < want.Image().Pixels.size(); ++i) {
+      std::uint32_t a = want.Image().Pixels[i], b = got.Image().Pixels[i];
+      int d = 0;
+      for (int shift = 0; shift <= 16; shift += 8) d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+      if (d > 48) ++differing;
+    }
+    EXPECT_LE(differing, want.Image().Pixels.size() / 50) << "see " << actual << " in the test's build folder";
+  }
 
   THarness H;
   TScriptedDialogService Dialogs;

@@ -63,6 +63,7 @@ protected:
 private:
   TBitBtnKind FKind = bkCustom;
   TButtonGlyph FGlyph;
+  TButtonGlyph FKindGlyph;  // the kind's own picture, shown while Glyph is empty
   TButtonLayout FLayout = blGlyphLeft;
   int FMargin = -1;
   int FSpacing = 4;
@@ -70,6 +71,8 @@ private:
 
 // The captions the kinds take.
 String BitBtnCaption(TBitBtnKind Kind);
+// The kinds' pictures: 18 x 18 on a fuchsia (transparent) ground; empty for bkCustom.
+void DrawBitBtnGlyph(TBitBtnKind Kind, TBitmap* Glyph);
 
 class TSpeedButton : public TGraphicControl {
   TRAVEL_CLASS(TSpeedButton, TGraphicControl)

@@ -143,6 +143,8 @@ TEST(ControlSheet, MatchesTheReferenceSheet) {
     sb->SetGlyph(&glyph);
     if (i == 1) sb->SetDown(true);
   }
+  const TBitBtnKind kinds[] = {bkYes, bkNo, bkHelp, bkClose, bkRetry, bkIgnore, bkAll, bkAbort};
+  for (int i = 0; i < 8; ++i) add(new TBitBtn(f), Bounds(8 + i * 78, 350, 74, 25))->SetKind(kinds[i]);
   auto* flat = add(new TSpeedButton(f), Bounds(530, 188, 60, 22));
   flat->SetFlat(true);
   flat->SetCaption("平面");

@@ -145,9 +145,6 @@ public:
   explicit TMainMenu(TComponent* AOwner = nullptr);
   ~TMainMenu() override;
 
-  // A form's menu that merges into the main form's bar when the form is not an MDI child.
-  bool AutoMerge() const { return FAutoMerge; }
-  void SetAutoMerge(bool Value) { FAutoMerge = Value; }
   // Shows Menu's items in this bar: an item of Menu replaces this menu's items of the same
   // GroupIndex, and the groups stand in GroupIndex order. Unmerge takes them out again.
   void Merge(TMainMenu* Menu);
@@ -169,7 +166,6 @@ private:
   TObjectRef FForm;
   TMainMenu* FMerged = nullptr;
   TMainMenu* FMergedInto = nullptr;
-  bool FAutoMerge = false;
 };
 
 enum TPopupAlignment { paLeft, paRight, paCenter };

@@ -578,19 +578,20 @@ void TToolBar::RebuildButtons() {
   int x = FIndent, y = 2, rowH = 0;
   int limit = ClientWidth();
   int rowsBottom = 0;
-  for (TToolButton* b : FButtons) {
-    if (!b->Visible()) continue;
-    TSize s = ButtonSize(b);
+  for (TControl* c : FRow) {
+    if (!c->Visible()) continue;
+    auto* b = dynamic_cast<TToolButton*>(c);
+    TSize s = b != nullptr ? ButtonSize(b) : TSize{c->Width(), c->Height()};
     if (FWrapable && x > FIndent && x + s.cx > limit) {
       x = FIndent;
       y += rowH;
       rowH = 0;
     }
-    b->SetBounds(x, y, s.cx, s.cy);
+    c->SetBounds(x, y, s.cx, s.cy);
     x += s.cx;
     rowH = std::max(rowH, s.cy);
     rowsBottom = std::max(rowsBottom, y + s.cy);
-    if (b->Wrap()) {
+    if (b != nullptr && b->Wrap()) {
       x = FIndent;
       y += rowH;
       rowH = 0;
@@ -621,12 +622,15 @@ void TToolBar::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_CONTROLLISTCHANGE: {
       auto* c = reinterpret_cast<TControl*>(Message.WParam);
-      // A button leaving may be half destroyed already: it is found by its address.
-      if (Message.LParam == 0)
+      // A control leaving may be half destroyed already: it is found by its address.
+      if (Message.LParam == 0) {
         FButtons.erase(std::remove_if(FButtons.begin(), FButtons.end(), [c](TToolButton* b) { return static_cast<TControl*>(b) == c; }),
                        FButtons.end());
-      else if (auto* b = dynamic_cast<TToolButton*>(c))
-        FButtons.push_back(b);
+        FRow.erase(std::remove(FRow.begin(), FRow.end(), c), FRow.end());
+      } else {
+        FRow.push_back(c);
+        if (auto* b = dynamic_cast<TToolButton*>(c)) FButtons.push_back(b);
+      }
       TCustomControl::Dispatch(Message);
       RebuildButtons();
       return;

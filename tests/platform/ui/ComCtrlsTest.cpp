@@ -2,6 +2,7 @@
 
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
 namespace {
@@ -54,6 +55,16 @@ TEST_F(ToolBarTest, ButtonsStandInARowAndWrap) {
   delete sep;
   EXPECT_EQ(Bar->ButtonCount(), 4);
   EXPECT_EQ(drop->Left(), a->Width());
+  // Other controls stand in the row with their own size.
+  Bar->SetShowCaptions(false);
+  div->SetWrap(false);
+  auto* zoom = Add<TEdit>(Bar, Rect(0, 0, 60, 21));
+  TToolButton* after = Button(tbsButton, "after");
+  EXPECT_EQ(zoom->BoundsRect(), Bounds(b->Left() + b->Width(), 2, 60, 21));
+  EXPECT_EQ(after->Left(), zoom->Left() + 60);
+  EXPECT_EQ(Bar->ButtonCount(), 5);
+  delete zoom;
+  EXPECT_EQ(after->Left(), b->Left() + b->Width());
 }
 
 TEST_F(ToolBarTest, GroupedCheckButtonsKeepOneDown) {

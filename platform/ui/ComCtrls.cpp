@@ -454,7 +454,7 @@ void TToolButton::Paint() {
   if (use != nullptr && FImageIndex >= 0 && FImageIndex < use->Count()) {
     imageH = use->Height();
     int x = (face.Width() - use->Width()) / 2 + shift;
-    int y = captions ? 3 + shift : (face.Height() - use->Height()) / 2 + shift;
+    int y = captions ? 2 + shift : (face.Height() - use->Height()) / 2 + shift;
     bool grey = !Enabled() && use != bar->DisabledImages();
     use->Draw(Canvas(), x, y, FImageIndex, !grey);
   } else if (images != nullptr) {
@@ -462,7 +462,7 @@ void TToolButton::Paint() {
   }
   if (captions || images == nullptr) {
     TRect t = face;
-    if (captions && images != nullptr) t.Top = 3 + imageH + 1;
+    if (captions && images != nullptr) t.Top = 2 + imageH + 1;
     OffsetRect(t, shift, shift);
     dc->SetBkMode(TRANSPARENT);
     dc->SelectFont(Font()->LogFont());
@@ -561,7 +561,7 @@ TSize TToolBar::ButtonSize(const TToolButton* Button) const {
     TRect text = CalcTextRect(Button->Font(), Button->Caption().empty() ? String(" ") : Button->Caption(), Rect(0, 0, 0, 0),
                               DT_SINGLELINE);
     w = std::max(w, text.Width() + 8);
-    if (FImages != nullptr) h = std::max(h, FImages->Height() + text.Height() + 8);
+    if (FImages != nullptr) h = std::max(h, FImages->Height() + text.Height() + 4);
   }
   if (FImages != nullptr) {
     w = std::max(w, FImages->Width() + 7);

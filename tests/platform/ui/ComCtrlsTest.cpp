@@ -279,3 +279,26 @@ TEST_F(ToolBarTest, ToolButtonsShowTheirHintsAndTheLongPartReachesTheApplication
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ToolBarTest, ALargeButtonSizeHoldsImageAndCaption) {
+  // The list windows' bars: 43 x 35 buttons with captions under 16-pixel images.
+  Bar->SetButtonWidth(43);
+  Bar->SetButtonHeight(35);
+  Bar->SetShowCaptions(true);
+  Bar->SetFlat(true);
+  TToolButton* add = Button(tbsButton, "添加");
+  add->SetImageIndex(0);
+  TToolButton* del = Button(tbsButton, "删除");
+  del->SetImageIndex(1);
+  ShowForm();
+  EXPECT_EQ(add->BoundsRect(), Bounds(0, 2, 43, 35));
+  EXPECT_EQ(del->BoundsRect(), Bounds(43, 2, 43, 35));
+  // The image sits above the caption, both inside the button.
+  EXPECT_EQ(H.Pixel(add->ClientToScreen({21, 10})), ColorToRGB(clRed));
+  TRect b = ScreenBounds(add);
+  EXPECT_TRUE(AnyDarkPixel(Rect(b.Left + 4, b.Top + 19, b.Right - 4, b.Bottom - 1)));
+}
+
+}  // namespace

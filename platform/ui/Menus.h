@@ -67,7 +67,7 @@ public:
   void SetEnabled(bool Value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
-  // Drawn bold; a double click on a popup's parent item would choose it.
+  // The menu's default item, drawn bold; one item of a popup at most.
   bool Default() const { return FDefault; }
   void SetDefault(bool Value);
   // An image of the menu's Images (-1: none).

@@ -226,21 +226,16 @@ void PgBackup(TDatabase& Db, const String& FileName) {
   target.Commit();
 }
 
-struct TPgTableCopy {
-  String Table;
-  std::vector<String> Columns;
-  String Rows;  // COPY text lines
-};
+}  // namespace
 
-std::vector<TPgTableCopy> ReadPgBackup(const String& FileName) {
-  std::ifstream in(FileName, std::ios::binary);
-  if (!in) Fail(Format("备份文件 %s 不存在.", {FileName}));
+std::vector<TServerTableCopy> ReadServerBackup(const String& Content) {
+  std::istringstream in(Content);
   String line;
   if (!std::getline(in, line) || line != PgHeader) Fail(NotABackup);
-  std::vector<TPgTableCopy> tables;
+  std::vector<TServerTableCopy> tables;
   while (std::getline(in, line)) {
     if (line.rfind("TABLE ", 0) != 0) Fail(NotABackup);
-    TPgTableCopy t;
+    TServerTableCopy t;
     t.Table = line.substr(6);
     if (!std::getline(in, line) || line.rfind("COLUMNS ", 0) != 0) Fail(NotABackup);
     std::istringstream cols(line.substr(8));
@@ -261,8 +256,14 @@ std::vector<TPgTableCopy> ReadPgBackup(const String& FileName) {
   return tables;
 }
 
+namespace {
+
 void PgRestore(TDatabase& Db, const String& FileName) {
-  auto tables = ReadPgBackup(FileName);
+  std::ifstream in(FileName, std::ios::binary);
+  if (!in) Fail(Format("备份文件 %s 不存在.", {FileName}));
+  std::ostringstream content;
+  content << in.rdbuf();
+  auto tables = ReadServerBackup(content.str());
   auto conn = OpenPg(Db);
   PGconn* c = conn.get();
   auto existing = PgTables(c);

@@ -68,11 +68,17 @@ void SqliteCopy(sqlite3* From, sqlite3* To) {
   sqlite3_backup* b = sqlite3_backup_init(To, "main", From, "main");
   if (!b) Fail(Format("复制数据库失败: %s", {String(sqlite3_errmsg(To))}));
   int rc;
+  int waits = 0;
   do {
     rc = sqlite3_backup_step(b, -1);
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+      // Another writer holds the file; wait for it, but not for ever.
+      if (++waits > 600) break;
+      sqlite3_sleep(50);
+    }
   } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
   sqlite3_backup_finish(b);
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) Fail("数据库正被使用,复制没有完成,请稍后再试.");
   if (rc != SQLITE_DONE) Fail(Format("复制数据库失败: %s", {String(sqlite3_errstr(rc))}));
 }
 
@@ -141,6 +147,8 @@ std::unique_ptr<PGconn, TPgCloser> OpenPg(TDatabase& Db) {
   std::unique_ptr<PGconn, TPgCloser> conn(PQconnectdbParams(keys, values, 0));
   if (PQstatus(conn.get()) != CONNECTION_OK) Fail(Format("连接数据库失败: %s", {String(PQerrorMessage(conn.get()))}));
   PQsetNoticeProcessor(conn.get(), [](void*, const char*) {}, nullptr);
+  // A table another session keeps locked ends the restore with an error, not a hang.
+  PQclear(PQexec(conn.get(), "set lock_timeout = '30s'"));
   return conn;
 }
 

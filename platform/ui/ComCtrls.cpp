@@ -454,7 +454,7 @@ void TToolButton::Paint() {
   if (use != nullptr && FImageIndex >= 0 && FImageIndex < use->Count()) {
     imageH = use->Height();
     int x = (face.Width() - use->Width()) / 2 + shift;
-    int y = captions ? 3 + shift : (face.Height() - use->Height()) / 2 + shift;
+    int y = captions ? 2 + shift : (face.Height() - use->Height()) / 2 + shift;
     bool grey = !Enabled() && use != bar->DisabledImages();
     use->Draw(Canvas(), x, y, FImageIndex, !grey);
   } else if (images != nullptr) {
@@ -462,7 +462,7 @@ void TToolButton::Paint() {
   }
   if (captions || images == nullptr) {
     TRect t = face;
-    if (captions && images != nullptr) t.Top = 3 + imageH + 1;
+    if (captions && images != nullptr) t.Top = 2 + imageH + 1;
     OffsetRect(t, shift, shift);
     dc->SetBkMode(TRANSPARENT);
     dc->SelectFont(Font()->LogFont());
@@ -561,7 +561,7 @@ TSize TToolBar::ButtonSize(const TToolButton* Button) const {
     TRect text = CalcTextRect(Button->Font(), Button->Caption().empty() ? String(" ") : Button->Caption(), Rect(0, 0, 0, 0),
                               DT_SINGLELINE);
     w = std::max(w, text.Width() + 8);
-    if (FImages != nullptr) h = std::max(h, FImages->Height() + text.Height() + 8);
+    if (FImages != nullptr) h = std::max(h, FImages->Height() + text.Height() + 4);
   }
   if (FImages != nullptr) {
     w = std::max(w, FImages->Width() + 7);
@@ -578,19 +578,20 @@ void TToolBar::RebuildButtons() {
   int x = FIndent, y = 2, rowH = 0;
   int limit = ClientWidth();
   int rowsBottom = 0;
-  for (TToolButton* b : FButtons) {
-    if (!b->Visible()) continue;
-    TSize s = ButtonSize(b);
+  for (TControl* c : FRow) {
+    if (!c->Visible()) continue;
+    auto* b = dynamic_cast<TToolButton*>(c);
+    TSize s = b != nullptr ? ButtonSize(b) : TSize{c->Width(), c->Height()};
     if (FWrapable && x > FIndent && x + s.cx > limit) {
       x = FIndent;
       y += rowH;
       rowH = 0;
     }
-    b->SetBounds(x, y, s.cx, s.cy);
+    c->SetBounds(x, y, s.cx, s.cy);
     x += s.cx;
     rowH = std::max(rowH, s.cy);
     rowsBottom = std::max(rowsBottom, y + s.cy);
-    if (b->Wrap()) {
+    if (b != nullptr && b->Wrap()) {
       x = FIndent;
       y += rowH;
       rowH = 0;
@@ -621,12 +622,15 @@ void TToolBar::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_CONTROLLISTCHANGE: {
       auto* c = reinterpret_cast<TControl*>(Message.WParam);
-      // A button leaving may be half destroyed already: it is found by its address.
-      if (Message.LParam == 0)
+      // A control leaving may be half destroyed already: it is found by its address.
+      if (Message.LParam == 0) {
         FButtons.erase(std::remove_if(FButtons.begin(), FButtons.end(), [c](TToolButton* b) { return static_cast<TControl*>(b) == c; }),
                        FButtons.end());
-      else if (auto* b = dynamic_cast<TToolButton*>(c))
-        FButtons.push_back(b);
+        FRow.erase(std::remove(FRow.begin(), FRow.end(), c), FRow.end());
+      } else {
+        FRow.push_back(c);
+        if (auto* b = dynamic_cast<TToolButton*>(c)) FButtons.push_back(b);
+      }
       TCustomControl::Dispatch(Message);
       RebuildButtons();
       return;

@@ -667,6 +667,7 @@ public:
   }
   ~TMenuTracker() {
     while (!FLevels.empty() && FLevels.back().Wnd != 0) CloseLevel();
+    if (Application != nullptr && FHinted) Application->SetHint(String());
     GTracker = FPrevious;
     if (FForm != nullptr && FFormRef.Alive()) DrawMenuBar(FForm);
   }
@@ -813,6 +814,14 @@ private:
 
   static bool Selectable(const TMenuItem* Item) { return !Item->IsLine(); }
 
+  // The selected item's long hint shows where the application shows hints (a status bar).
+  void ShowSelectedHint(const TLevel& L) {
+    if (Application == nullptr) return;
+    TMenuItem* item = L.Selected >= 0 && L.Selected < static_cast<int>(L.Items.size()) ? L.Items[static_cast<std::size_t>(L.Selected)] : nullptr;
+    Application->SetHint(item != nullptr ? GetLongHint(item->Hint()) : String());
+    FHinted = true;
+  }
+
   void MoveSelection(TLevel& L, int Step) {
     int n = static_cast<int>(L.Items.size());
     if (n == 0) return;
@@ -825,6 +834,7 @@ private:
       }
     }
     Repaint(L);
+    ShowSelectedHint(L);
   }
 
   void Choose(TMenuItem* Item) {
@@ -995,6 +1005,7 @@ private:
           if (index != l.Selected) {
             l.Selected = index;
             Repaint(l);
+            ShowSelectedHint(l);
             CloseLevelsAbove(level + 1);
             if (index >= 0 && l.Items[static_cast<std::size_t>(index)]->Count() > 0) OpenSubmenu(level, false);
           }
@@ -1043,6 +1054,7 @@ private:
   TObjectRef FChosen;
   bool FDone = false;
   bool FAltArmed = false;
+  bool FHinted = false;
 };
 
 LRESULT PopupWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {

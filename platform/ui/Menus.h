@@ -67,7 +67,7 @@ public:
   void SetEnabled(bool Value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
-  // Drawn bold; a double click on a popup's parent item would choose it.
+  // The menu's default item, drawn bold; one item of a popup at most.
   bool Default() const { return FDefault; }
   void SetDefault(bool Value);
   // An image of the menu's Images (-1: none).
@@ -145,9 +145,6 @@ public:
   explicit TMainMenu(TComponent* AOwner = nullptr);
   ~TMainMenu() override;
 
-  // A form's menu that merges into the main form's bar when the form is not an MDI child.
-  bool AutoMerge() const { return FAutoMerge; }
-  void SetAutoMerge(bool Value) { FAutoMerge = Value; }
   // Shows Menu's items in this bar: an item of Menu replaces this menu's items of the same
   // GroupIndex, and the groups stand in GroupIndex order. Unmerge takes them out again.
   void Merge(TMainMenu* Menu);
@@ -169,7 +166,6 @@ private:
   TObjectRef FForm;
   TMainMenu* FMerged = nullptr;
   TMainMenu* FMergedInto = nullptr;
-  bool FAutoMerge = false;
 };
 
 enum TPopupAlignment { paLeft, paRight, paCenter };

@@ -585,3 +585,64 @@ TEST_F(MenusTest, ItemsChangedOrFreedWhileTheMenuShowsAreSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenusTest, TheMouseOpensSubmenusAndTheSelectedItemsHintReachesTheApplication) {
+  MakeForm();
+  Quit->SetHint("退出|关闭所有窗口并退出系统");
+  std::vector<String> hints;
+  Application->OnHint = [&](TObject*) { hints.push_back(Application->Hint()); };
+  H.Click(Center(ItemRect(File)));
+  H.Then([&] {
+    H.MoveTo(Center(ItemRect(Quit)));
+    H.MoveTo(Center(ItemRect(Recent)));  // opens the submenu by itself
+  });
+  H.Then([&] {
+    TRect r;
+    ASSERT_TRUE(GetMenuItemRect(Recent1, r));
+    EXPECT_GE(r.Left, ItemRect(Recent).Right - 3);  // beside its parent item
+    H.Click(Center(r));
+  });
+  H.RunUntilIdle();
+  Application->OnHint = nullptr;
+  EXPECT_EQ(Log, (std::vector<String>{"open 文件(F)", "open 最近(R)", "报名表"}));
+  ASSERT_FALSE(hints.empty());
+  EXPECT_NE(std::find(hints.begin(), hints.end(), String("关闭所有窗口并退出系统")), hints.end());
+  EXPECT_EQ(Application->Hint(), "");  // gone with the menu
+}
+
+TEST_F(MenusTest, PopupAlignmentPlacesTheMenuBesideThePoint) {
+  MakeForm();
+  TPopupMenu popup(Form.get());
+  auto* item = new TMenuItem(Form.get());
+  item->SetCaption("复制");
+  popup.Items()->Add(item);
+  struct Case {
+    TPopupAlignment Alignment;
+    int Left, Right;  // of the item, relative to the point's X; -1: not checked
+  } cases[] = {{paLeft, 3, -1}, {paRight, -1, -3}};
+  for (auto& c : cases) {
+    popup.SetAlignment(c.Alignment);
+    H.Then([&] {
+      TRect r = ItemRect(item);
+      if (c.Left != -1) {
+        EXPECT_EQ(r.Left - 300, c.Left);
+      }
+      if (c.Right != -1) {
+        EXPECT_EQ(r.Right - 300, c.Right);
+      }
+      H.Key(VK_ESCAPE);
+    });
+    popup.Popup(300, 200);
+  }
+  popup.SetAlignment(paCenter);
+  H.Then([&] {
+    TRect r = ItemRect(item);
+    EXPECT_LE(std::abs((r.Left + r.Right) / 2 - 300), 1);
+    H.Key(VK_ESCAPE);
+  });
+  popup.Popup(300, 200);
+}
+
+}  // namespace

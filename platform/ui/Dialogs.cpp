@@ -7,6 +7,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -154,11 +155,4 @@ bool TWindowedDialogService::InputQuery(const String& ACaption, const String& AP
   return true;
 }
 
-bool TWindowedDialogService::FileDialog(TFileDialogParams& Params) {
-  if (FPrevious != nullptr) return FPrevious->FileDialog(Params);
-  // Nothing was installed before: the console service answers.
-  TDialogService* self = SetDialogService(nullptr);
-  bool r = DialogService()->FileDialog(Params);
-  SetDialogService(self);
-  return r;
-}
+bool TWindowedDialogService::FileDialog(TFileDialogParams& Params) { return RunFileDialog(Params); }

@@ -1,7 +1,7 @@
 // The dialog service drawn as modal windows: message boxes, message dialogs and input
 // boxes, each a small form with its text, buttons (Enter presses the default one, Esc the
 // cancel one, Tab moves between them) and, for an input box, an edit line.
-// File dialogs are not drawn yet: they go to the service that was installed before.
+// File dialogs are the drawn open and save dialogs of FileDialogs.h.
 #pragma once
 
 #include "platform/rtl/DialogService.h"

@@ -12,6 +12,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/ListView.h"
@@ -21,20 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The dialogs' frame: a fixed dialog border around the client size, centred on the screen.
-std::unique_ptr<TForm> MakeDialog(const String& Caption, int ClientW, int ClientH) {
-  auto form = std::make_unique<TForm>(nullptr);
-  form->SetBorderStyle(bsDialog);
-  form->SetBorderIcons({biSystemMenu});
-  form->SetCaption(Caption);
-  form->SetPosition(poScreenCenter);
-  form->Font()->SetName("宋体");
-  form->Font()->SetHeight(-12);
-  int frame = GetSystemMetrics(SM_CXDLGFRAME);
-  form->SetBounds(0, 0, ClientW + 2 * frame, ClientH + 2 * frame + GetSystemMetrics(SM_CYCAPTION));
-  return form;
-}
 
 template <class T>
 T* Add(TForm* Form, TRect R, const String& Caption = "") {
@@ -133,7 +120,7 @@ String PathText(const fs::path& P) { return P.lexically_normal().string(); }
 class TFileDialogForm {
 public:
   explicit TFileDialogForm(TFileDialogParams& AParams) : Params(AParams), Filters(ParseFilter(AParams.Filter)) {
-    Form = MakeDialog(!Params.Title.empty() ? Params.Title : Params.Save ? "另存为" : "打开", 480, 325);
+    Form = CreateDialogForm(!Params.Title.empty() ? Params.Title : Params.Save ? "另存为" : "打开", 480, 325);
     Folder = Add<TEdit>(Form.get(), Bounds(90, 8, 290, 21));
     Folder->SetReadOnly(true);
     AddLabel(Form.get(), 8, 12, "查找范围(&I):", Folder);
@@ -376,7 +363,7 @@ bool TOpenDialog::Execute() {
 // SelectDirectory
 
 bool SelectDirectory(const String& Caption, const String& Root, String& Directory) {
-  auto form = MakeDialog(Caption.empty() ? String("浏览文件夹") : Caption, 320, 330);
+  auto form = CreateDialogForm(Caption.empty() ? String("浏览文件夹") : Caption, 320, 330);
   auto* tree = Add<TTreeView>(form.get(), Bounds(8, 8, 304, 250));
   tree->SetReadOnly(true);
   tree->SetHideSelection(false);
@@ -451,7 +438,7 @@ TFontDialog::~TFontDialog() = default;
 void TFontDialog::SetFont(TFont* Value) { FFont->Assign(Value); }
 
 bool TFontDialog::Execute() {
-  auto form = MakeDialog("字体", 420, 300);
+  auto form = CreateDialogForm("字体", 420, 300);
   auto* names = Add<TListBox>(form.get(), Bounds(8, 26, 180, 160));
   AddLabel(form.get(), 8, 8, "字体(&F):", names);
   auto* styles = Add<TListBox>(form.get(), Bounds(196, 26, 110, 160));
@@ -524,7 +511,7 @@ constexpr COLORREF kBasicColors[48] = {
 TColorDialog::TColorDialog(TComponent* AOwner) : TComponent(AOwner) {}
 
 bool TColorDialog::Execute() {
-  auto form = MakeDialog("颜色", 232, 208);
+  auto form = CreateDialogForm("颜色", 232, 208);
   auto* grid = Add<TDrawGrid>(form.get(), Bounds(8, 26, 217, 145));
   grid->SetScrollBars(ssNone);
   grid->SetColCount(8);

@@ -905,6 +905,14 @@ void TCustomGrid::CalcSizingState(int X, int Y, TGridState& State, int& Index, i
   }
 }
 
+bool TCustomGrid::Sizing(int X, int Y) {
+  TGridDrawInfo di;
+  TGridState state = FGridState;
+  int index, pos, ofs;
+  if (state == gsNormal) CalcSizingState(X, Y, state, index, pos, ofs, di);
+  return state == gsColSizing || state == gsRowSizing;
+}
+
 void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;

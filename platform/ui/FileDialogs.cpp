@@ -316,13 +316,13 @@ private:
 
   TFileDialogParams& Params;
   std::vector<TFilterItem> Filters;
+  fs::path Dir;
+  std::vector<TEntry> Entries;  // the list items point here: kept until the form is gone
   std::unique_ptr<TForm> Form;
   TEdit* Folder = nullptr;
   TListView* List = nullptr;
   TEdit* Name = nullptr;
   TListBox* Types = nullptr;
-  fs::path Dir;
-  std::vector<TEntry> Entries;
 };
 
 }  // namespace
@@ -363,6 +363,7 @@ bool TOpenDialog::Execute() {
 // SelectDirectory
 
 bool SelectDirectory(const String& Caption, const String& Root, String& Directory) {
+  std::vector<std::unique_ptr<String>> paths;  // the node data: each node's full path
   auto form = CreateDialogForm(Caption.empty() ? String("浏览文件夹") : Caption, 320, 330);
   auto* tree = Add<TTreeView>(form.get(), Bounds(8, 8, 304, 250));
   tree->SetReadOnly(true);
@@ -370,7 +371,6 @@ bool SelectDirectory(const String& Caption, const String& Root, String& Director
   auto* path = Add<TEdit>(form.get(), Bounds(8, 266, 304, 21));
   path->SetReadOnly(true);
   TButton* ok = AddButtons(form.get(), 136, 297, "确定", false);
-  std::vector<std::unique_ptr<String>> paths;  // the node data: each node's full path
   auto pathOf = [](TTreeNode* Node) { return Node != nullptr ? *static_cast<String*>(Node->Data()) : String(); };
   auto hasSubfolders = [](const fs::path& P) {
     std::error_code ec;

@@ -646,7 +646,8 @@ void TCustomGrid::ShowEditor() {
   FInplaceEdit->UpdateContents();
   InvalidateEditor();
   FInplaceEdit->SelectAll();
-  if (Focused() || FInplaceEdit->Focused() || HasOption(goAlwaysShowEditor)) FInplaceEdit->SetFocus();
+  // The editor takes the focus only from the grid, never from another control.
+  if (Focused() || FInplaceEdit->Focused()) FInplaceEdit->SetFocus();
 }
 
 void TCustomGrid::ShowEditorChar(char32_t Ch) {

@@ -327,6 +327,16 @@ TEST_F(GridsTest, AlwaysShownEditorFollowsTheCurrentCell) {
   Key(VK_END);
   Key(VK_RIGHT);
   EXPECT_EQ(g->Col(), 2);
+  // Moving the cell from the program leaves the focus where it is.
+  auto* other = new TEdit(Form.get());
+  other->SetBounds(0, 250, 100, 21);
+  other->SetParent(Form.get());
+  other->SetFocus();
+  H.RunUntilIdle();
+  g->SetRow(6);
+  H.RunUntilIdle();
+  EXPECT_TRUE(other->Focused());
+  EXPECT_EQ(e->Text(), "2,6");
 }
 
 TEST_F(GridsTest, CountsAndIndexesAreChecked) {

@@ -324,6 +324,15 @@ TEST_F(ViewsFixture, PictureBlobsAndTheirHeader) {
   p->SetDataSet(ds);
   p->SetDataField("Photo");
   const String bmp = BitmapBytes(4, 3);
+  String jpeg;
+  {
+    TBitmap source;
+    source.SetSize(5, 2);
+    TJPEGImage j;
+    j.Assign(&source);
+    const TBytes b = j.SaveToBytes();
+    jpeg.assign(b.begin(), b.end());
+  }
   auto header = [](size_t Size) {
     String h("\x01\x00\x00\x01", 4);
     for (int i = 0; i < 4; ++i) h += static_cast<char>((Size >> (8 * i)) & 0xFF);
@@ -338,6 +347,8 @@ TEST_F(ViewsFixture, PictureBlobsAndTheirHeader) {
       {bmp, 4, false},
       {header(bmp.size()) + bmp, 4, false},
       {header(bmp.size() + 1) + bmp, 0, true},  // wrong size in the header: nothing matches
+      {header(jpeg.size()) + jpeg, 5, false},
+      {header(jpeg.size() - 1) + jpeg, 0, true},
       {String("not a picture"), 0, true},
       {String(), 0, false},  // an empty blob clears the picture quietly
   };

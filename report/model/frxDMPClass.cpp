@@ -49,11 +49,6 @@ TRAVEL_PUBLISHED(TfrxDMPPage) {
 
 namespace {
 
-const bool kDMPRegistered = [] {
-  RegisterClasses({TfrxDMPMemoView::StaticClass(), TfrxDMPLineView::StaticClass(), TfrxDMPPage::StaticClass()});
-  return true;
-}();
-
 int Rnd(double V) { return static_cast<int>(Round(V)); }
 
 // The dot-matrix page's FontStyle, when the object lies on a page that has one.
@@ -87,7 +82,6 @@ void frxDMPResetFont(TFont* Font, TfrxDMPFontStyles Style) {
 // ---------------- TfrxDMPMemoView ----------------
 
 TfrxDMPMemoView::TfrxDMPMemoView(TComponent* AOwner) : TfrxCustomMemoView(AOwner) {
-  (void)kDMPRegistered;
   SetCharSpacing(0);
   SetDefaultGaps(0, 0, 1);
   frxDMPResetFont(Font(), FFontStyle);
@@ -194,7 +188,6 @@ double SnapPaper(double Millimetres, double Cell, bool Cut) {
 }  // namespace
 
 TfrxDMPPage::TfrxDMPPage(TComponent* AOwner) : TfrxReportPage(AOwner) {
-  (void)kDMPRegistered;
   frxDMPResetFont(Font(), FFontStyle);
   SetPaperSize(PaperSize());
 }

@@ -13,6 +13,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "report/model/frxDMPClass.h"
 #include "report/model/frxDrawText.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
@@ -223,9 +224,12 @@ namespace {
 const bool kViewsRegistered = [] {
   // A blob field whose bytes are no picture the report can show.
   frxGetResources()->AddString("prPictureFormat", "无法识别的图片格式");
+  // The dot-matrix classes too: every program that reads report files links this unit
+  // (the report document uses it), so files naming them load wherever reports do.
   RegisterClasses({TfrxMemoView::StaticClass(), TfrxSysMemoView::StaticClass(), TfrxShapeView::StaticClass(),
                    TfrxLineView::StaticClass(), TfrxPictureView::StaticClass(), TfrxHighlight::StaticClass(),
-                   TfrxFormat::StaticClass()});
+                   TfrxFormat::StaticClass(), TfrxDMPMemoView::StaticClass(), TfrxDMPLineView::StaticClass(),
+                   TfrxDMPPage::StaticClass()});
   return true;
 }();
 

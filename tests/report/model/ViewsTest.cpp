@@ -165,6 +165,28 @@ TEST_F(ViewsFixture, FramePixels) {
   }
 }
 
+TEST_F(ViewsFixture, AbsurdSizesFromAFileDrawInBoundedTime) {
+  // Values a damaged file may hold: the drawing stays within the canvas and ends.
+  auto* m = Memo("a\nb");
+  m->SetBounds(0, 0, 1e300, 1e12);
+  m->SetUnderlines(true);
+  m->Frame()->SetTyp(TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom});
+  m->Frame()->SetStyle(fsDash);
+  m->Frame()->SetWidth(1e12);
+  auto* s = new TfrxShapeView(page);
+  s->SetBounds(0, 0, 50, 50);
+  s->SetShape(skDiagonal1);
+  s->Frame()->SetWidth(-1e300);
+  TRecordingDC dc;
+  dc.SetFontMetrics(std::make_shared<TFixedFontMetrics>(8, 16, 13));
+  TCanvas canvas;
+  canvas.SetHandle(&dc);
+  m->Draw(&canvas, 1, 1, 0, 0);
+  s->Draw(&canvas, 1, 1, 0, 0);
+  EXPECT_LT(dc.Operations().size(), 40000u);
+  EXPECT_GT(m->CalcHeight(), 0);
+}
+
 TEST_F(ViewsFixture, ShapeWithDoubleFrameDrawsNoOutline) {
   auto* s = new TfrxShapeView(page);
   s->SetBounds(10, 10, 40, 40);

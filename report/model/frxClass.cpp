@@ -14,9 +14,10 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/frxBands.h"
+#include "report/model/frxClassRTTI.h"
+#include "report/model/frxDrawText.h"
 #include "report/model/frxEngine.h"
 #include "report/model/frxPreviewPages.h"
-#include "report/model/frxDrawText.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
 #include "report/model/frxVariables.h"
@@ -1451,6 +1452,7 @@ Variant TfrxReport::CallScriptFunction(const String& MethodName, std::vector<Var
 }
 
 bool TfrxReport::PrepareScript() {
+  frxRegisterScriptClasses();
   FExpressionCache->Clear();
   FScript->ClearProgram(this);
   FScript->OwnerTag = this;
@@ -1466,6 +1468,8 @@ bool TfrxReport::PrepareScript() {
     if (!c->Name().empty()) FScript->DeclareObject(c->Name(), c);
   }
   FScript->DeclareObject("Report", this);
+  FScript->DeclareObject("Engine", FEngine.get());
+  FScript->DeclareObject("Outline", FPreviewPages->Outline());
   FScript->DeclareVariable("Value", "Variant", Variant::NullValue());
   auto call = [this](TObject*, TClass, const String& MethodName, std::vector<Variant>& Params) {
     return CallScriptFunction(MethodName, Params);

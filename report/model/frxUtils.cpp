@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/rtl/Collection.h"
@@ -23,6 +24,11 @@ TfrxRect frxFloatRect(double ALeft, double ATop, double ARight, double ABottom) 
 TfrxPoint frxFloatPoint(double X, double Y) { return TfrxPoint{X, Y}; }
 
 bool frxFloatDiffers(double A, double B) { return std::fabs(A - B) > 0.0001; }
+
+int frxRoundPixels(double Value) {
+  if (std::isnan(Value)) return 0;
+  return static_cast<int>(Round(std::clamp(Value, -1e9, 1e9)));
+}
 
 TComponent* frxFindComponent(TComponent* Owner, const String& Name) {
   if (Owner == nullptr || Name.empty()) return nullptr;

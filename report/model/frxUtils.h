@@ -20,6 +20,10 @@ TfrxPoint frxFloatPoint(double X, double Y);
 
 // Two report coordinates differ when they are more than 0.0001 apart.
 bool frxFloatDiffers(double A, double B);
+// A device coordinate: rounded to the nearest integer, halves to even. Values out of any
+// device's reach (a malformed file's 1e300, infinities, NaN) are held within +-1e9, so
+// that no later arithmetic overflows.
+int frxRoundPixels(double Value);
 
 // "Form.Name" (a component of another owner) or a component of Owner or, when Owner is a
 // report with an owner of its own, of that owner. Null when absent.

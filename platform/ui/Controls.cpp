@@ -8,7 +8,10 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/PixelDC.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/WindowState.h"
 
 TRAVEL_IMPLEMENT_CLASS(TControl, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TWinControl, TControl)
@@ -392,16 +395,13 @@ void TControl::Dispatch(TMessage& Message) {
       }
       return;
     }
-    case WM_MOUSEWHEEL: {
-      TWMMouseWheel m{Message};
-      TShiftState shift = KeysToShiftState(m.Keys());
-      if (DoMouseWheel(shift, m.WheelDelta(), {m.XPos(), m.YPos()})) Message.Result = 1;
-      else if (FParent != nullptr) Message.Result = FParent->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
-      return;
-    }
+    case WM_MOUSEWHEEL:
     case CM_MOUSEWHEEL: {
       TWMMouseWheel m{Message};
+      auto* self = dynamic_cast<TWinControl*>(this);
       if (DoMouseWheel(KeysToShiftState(m.Keys()), m.WheelDelta(), {m.XPos(), m.YPos()})) Message.Result = 1;
+      // Unhandled, the wheel scrolls the control's own scroll bar, else goes to the parent.
+      else if (self != nullptr && self->HandleAllocated() && travel::ui::WheelScroll(self->Handle(), m.WheelDelta())) Message.Result = 1;
       else if (FParent != nullptr) Message.Result = FParent->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
       return;
     }
@@ -422,6 +422,7 @@ void TControl::Dispatch(TMessage& Message) {
       TPoint client = (p.X == -1 && p.Y == -1) ? TPoint{-1, -1} : ScreenToClient(p);
       bool handled = false;
       DoContextPopup(client, handled);
+      if (!handled) handled = ShowControlPopupMenu(this, p);
       Message.Result = handled ? 1 : 0;
       if (!handled) DefaultHandler(Message);
       return;
@@ -500,7 +501,32 @@ void TControl::DoContextPopup(TPoint MousePos, bool& Handled) {
 }
 
 void TControl::Click() {
-  if (OnClick) OnClick(this);
+  if (OnClick) {
+    OnClick(this);
+  } else if (TBasicAction* action = Action()) {
+    action->SetActionComponent(this);
+    action->Execute();
+  }
+}
+
+TBasicAction* TControl::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+
+void TControl::SetAction(TBasicAction* Value) {
+  if (Value == nullptr) {
+    FActionLink.reset();
+    return;
+  }
+  if (!FActionLink) FActionLink = std::make_unique<TBasicActionLink>([this](TBasicAction* A) { ActionChange(A); });
+  FActionLink->SetAction(Value);
+}
+
+void TControl::ActionChange(TBasicAction* Sender) {
+  auto* action = dynamic_cast<TCustomAction*>(Sender);
+  if (action == nullptr) return;
+  SetCaption(action->Caption());
+  SetEnabled(action->Enabled());
+  SetHint(action->Hint());
+  SetVisible(action->Visible());
 }
 
 void TControl::DblClick() {
@@ -1082,6 +1108,17 @@ void TWinControl::Dispatch(TMessage& Message) {
         if (c->Visible() && (Message.Result = c->Perform(Message.Msg, Message.WParam, Message.LParam)) != 0) return;
       return;
     case WM_PAINT: PaintHandler(Message); return;
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      // A child control's notification goes back to that control as CN_ message.
+      if (Message.LParam != 0 && FindControl(static_cast<HWND>(Message.LParam)) != nullptr &&
+          GetParent(static_cast<HWND>(Message.LParam)) == FHandle) {
+        Message.Result = SendMessage(static_cast<HWND>(Message.LParam), CN_BASE + Message.Msg, Message.WParam, Message.LParam);
+        return;
+      }
+      TControl::Dispatch(Message);
+      return;
     case WM_WINDOWPOSCHANGED: {
       DefaultHandler(Message);
       auto* wp = reinterpret_cast<WINDOWPOS*>(Message.LParam);

@@ -18,9 +18,15 @@
 
 class TWinControl;
 class TCustomForm;
+class TBasicAction;
+class TBasicActionLink;
 class TCanvas;
 class TFont;
 using TColor = std::int32_t;
+
+// Borders of forms, and of the controls that have one (bsNone or bsSingle).
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using TBorderStyle = TFormBorderStyle;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
@@ -186,6 +192,11 @@ public:
   TComponent* GetParentComponent() const override;
   bool HasParent() const override { return FParent != nullptr; }
 
+  // The action whose caption, enabled state, hint and visibility the control shows; a
+  // click executes it unless OnClick is set.
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* Value);
+
   // Called through the message handlers; public because the suites call them by name.
   virtual void Click();
   virtual void DblClick();
@@ -207,6 +218,8 @@ protected:
   void InvalidateControl(bool IsVisible, bool IsOpaque);
   // The parent form's cancel mode for all but Sender.
   void SendCancelMode(TControl* Sender);
+  // The linked action changed (null: it is gone and the control keeps what it showed).
+  virtual void ActionChange(TBasicAction* Sender);
 
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   TColor FColor;
@@ -235,6 +248,7 @@ private:
   String FHint;
   TCursor FCursor = crDefault;
   TComponent* FPopupMenu = nullptr;
+  std::unique_ptr<TBasicActionLink> FActionLink;
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   TControlState FControlState;
 };

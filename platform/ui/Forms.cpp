@@ -4,8 +4,11 @@
 
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/AppEvnts.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 
 TRAVEL_IMPLEMENT_CLASS(TCustomForm, TWinControl)
 TRAVEL_IMPLEMENT_CLASS(TForm, TCustomForm)
@@ -44,6 +47,17 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FCanvas(std:
 TCustomForm::~TCustomForm() {
   // A form freed with a plain delete has not been through BeforeDestruction yet.
   BeforeDestruction();
+  // When the active MDI child goes, the child behind it becomes the active one.
+  if (FFormStyle == fsMDIChild && FHandle != 0)
+    if (TCustomForm* mdi = FMDIParent(); mdi != nullptr && mdi->FLastActiveMDIChild.Get() == this) {
+      mdi->FLastActiveMDIChild = TObjectRef();
+      SendMessage(FHandle, WM_MDIACTIVATE, 0, 0);
+      for (TCustomForm* f : mdi->VisibleMDIChildren())
+        if (f != this) {
+          f->MDIActivate();
+          break;
+        }
+    }
   auto& forms = Screen->FCustomForms;
   forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
   if (Screen->FActiveCustomForm == this) Screen->FActiveCustomForm = nullptr;
@@ -143,8 +157,10 @@ void TCustomForm::CreateWnd() {
     TRect r = GetClientRect();
     FClientHandle = CreateWindowEx(WS_EX_CLIENTEDGE, "MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
                                    r.Width(), r.Height(), FHandle, nullptr, 0);
-    AlignControls(nullptr);
   }
+  // The frame, caption and menu bar leave a smaller client area than the bounds the
+  // controls were aligned in before the window existed.
+  AlignControls(nullptr);
 }
 
 void TCustomForm::DestroyWnd() {
@@ -172,6 +188,23 @@ void TCustomForm::SetWindowState(TWindowState Value) {
     ShowWindow(FHandle, kCmd[Value]);
   }
 }
+
+TMainMenu* TCustomForm::Menu() const { return FMenu.As<TMainMenu>(); }
+
+void TCustomForm::SetMenu(TMainMenu* Value) {
+  if (TMainMenu* old = Menu(); old != nullptr && old != Value) old->FForm = TObjectRef();
+  FMenu = Value;
+  if (Value != nullptr) {
+    if (TCustomForm* other = Value->Form(); other != nullptr && other != this) other->SetMenu(nullptr);
+    Value->FForm = this;
+  }
+  // The bar takes room from the client area, or gives it back.
+  if (FHandle != 0)
+    SetWindowPos(FHandle, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+TMenuItem* TCustomForm::WindowMenu() const { return FWindowMenu.As<TMenuItem>(); }
+void TCustomForm::SetWindowMenu(TMenuItem* Value) { FWindowMenu = Value; }
 
 void TCustomForm::Show() {
   SetVisible(true);
@@ -419,6 +452,7 @@ bool TCustomForm::IsShortCut(TMessage& Message) {
                                           [&](TApplicationEvents& A) {
                                             if (!handled) A.OnShortCut(Message, handled);
                                           });
+  if (!handled) handled = IsMenuShortCut(this, Message);
   return handled;
 }
 
@@ -562,7 +596,12 @@ TCustomForm* TCustomForm::ActiveMDIChild() const {
 void TCustomForm::MDIActivate() {
   TCustomForm* mdi = FMDIParent();
   if (mdi == nullptr || FHandle == 0) return;
-  TCustomForm* old = mdi->ActiveMDIChild();
+  // A new child is already in front when it activates: the one to deactivate is the child
+  // activated before, while it is still there.
+  TCustomForm* old = mdi->FLastActiveMDIChild.As<TCustomForm>();
+  auto children = mdi->VisibleMDIChildren();
+  if (std::find(children.begin(), children.end(), old) == children.end()) old = nullptr;
+  mdi->FLastActiveMDIChild = this;
   SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   // A maximized child hands its state on: the newly active one is maximized too.
   if (old != nullptr && old != this && IsZoomed(old->FHandle) && !IsZoomed(FHandle)) {
@@ -571,9 +610,13 @@ void TCustomForm::MDIActivate() {
   }
   if (old != nullptr && old != this) {
     SendMessage(old->FHandle, WM_MDIACTIVATE, FHandle, old->FHandle);
+    SendMessage(old->FHandle, WM_NCACTIVATE, 0, 0);
     old->FActive = false;
   }
   SendMessage(FHandle, WM_MDIACTIVATE, old != nullptr ? old->FHandle : 0, FHandle);
+  // Children are never the active window themselves: the active one's caption follows the
+  // main form's.
+  SendMessage(FHandle, WM_NCACTIVATE, GetActiveWindow() == mdi->FHandle || GetActiveWindow() == 0 ? 1 : 0, 0);
   if (GetActiveWindow() == mdi->FHandle || GetActiveWindow() == 0) {
     if (GetActiveWindow() == 0) SetActiveWindow(mdi->FHandle);
     SetActive(true);
@@ -653,16 +696,24 @@ void TCustomForm::Previous() {
 }
 
 void TCustomForm::Dispatch(TMessage& Message) {
+  if (MenuFormMessage(this, Message)) return;
   switch (Message.Msg) {
     case CM_SHOWINGCHANGED: ShowingChanged(); return;
     case WM_ACTIVATE:
       if (FFormStyle != fsMDIForm) {
         SetActive(LOWORD(Message.WParam) != WA_INACTIVE);
       } else if (LOWORD(Message.WParam) != WA_INACTIVE) {
-        if (TCustomForm* child = ActiveMDIChild()) child->SetActive(true);
-        else SetActive(true);
+        if (TCustomForm* child = ActiveMDIChild()) {
+          SendMessage(child->FHandle, WM_NCACTIVATE, 1, 0);
+          child->SetActive(true);
+        } else {
+          SetActive(true);
+        }
       } else {
-        if (TCustomForm* child = ActiveMDIChild()) child->FActive = false;
+        if (TCustomForm* child = ActiveMDIChild()) {
+          SendMessage(child->FHandle, WM_NCACTIVATE, 0, 0);
+          child->FActive = false;
+        }
         FActive = false;
       }
       return;
@@ -746,6 +797,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
     if (ProcessMessage(msg)) return true;
     // Out of messages: the idle work that does not wait.
     DoMouseIdle();
+    UpdateActionLists();
     return false;
   });
 }
@@ -833,6 +885,7 @@ void TApplication::Idle(const MSG& Msg) {
   if (OnIdle) OnIdle(this, done);
   travel::ui::DispatchApplicationEvents([](TApplicationEvents& A) { return static_cast<bool>(A.OnIdle); },
                                         [&](TApplicationEvents& A) { A.OnIdle(this, done); });
+  if (done) UpdateActionLists();
   if (done) WaitMessage();
 }
 
@@ -1050,4 +1103,202 @@ void TApplication::CancelHint() {
   if (FHintWindow) FHintWindow->ReleaseHandle();
   FHintActive = false;
   FHintControl = TObjectRef();
+}
+
+// Scrolling controls.
+
+TRAVEL_IMPLEMENT_CLASS(TScrollingWinControl, TWinControl)
+TRAVEL_IMPLEMENT_CLASS(TScrollBox, TScrollingWinControl)
+
+namespace {
+int BarOf(TScrollBarKind Kind) { return Kind == sbVertical ? SB_VERT : SB_HORZ; }
+}  // namespace
+
+int TControlScrollBar::ClientExtent() const {
+  if (!FControl->HandleAllocated()) return FKind == sbVertical ? FControl->Height() : FControl->Width();
+  TRect r;
+  ::GetClientRect(FControl->Handle(), r);
+  return FKind == sbVertical ? r.Height() : r.Width();
+}
+
+bool TControlScrollBar::IsScrollBarVisible() const {
+  if (!FVisible || !FControl->HandleAllocated()) return false;
+  return (GetWindowLong(FControl->Handle(), GWL_STYLE) & (FKind == sbVertical ? WS_VSCROLL : WS_HSCROLL)) != 0;
+}
+
+void TControlScrollBar::SetRange(int Value) {
+  FRange = std::max(Value, 0);
+  FControl->UpdateScrollBars();
+}
+
+void TControlScrollBar::SetPosition(int Value) {
+  Value = std::clamp(Value, 0, MaxPosition());
+  if (Value == FPosition) return;
+  int delta = FPosition - Value;
+  FPosition = Value;
+  if (FKind == sbVertical) FControl->ScrollBy(0, delta);
+  else FControl->ScrollBy(delta, 0);
+  if (FControl->HandleAllocated() && IsScrollBarVisible()) SetScrollPos(FControl->Handle(), BarOf(FKind), FPosition);
+}
+
+void TControlScrollBar::SetVisible(bool Value) {
+  FVisible = Value;
+  FControl->UpdateScrollBars();
+}
+
+TScrollingWinControl::TScrollingWinControl(TComponent* AOwner)
+    : TWinControl(AOwner),
+      FHorzScrollBar(std::make_unique<TControlScrollBar>(this, sbHorizontal)),
+      FVertScrollBar(std::make_unique<TControlScrollBar>(this, sbVertical)) {
+  ControlStyle().Include(csAcceptsControls);
+}
+
+TScrollingWinControl::~TScrollingWinControl() = default;
+
+void TScrollingWinControl::SetAutoScroll(bool Value) {
+  if (FAutoScroll == Value) return;
+  FAutoScroll = Value;
+  if (Value) CalcAutoRange();
+  else UpdateScrollBars();
+}
+
+void TScrollingWinControl::CreateWnd() {
+  TWinControl::CreateWnd();
+  UpdateScrollBars();
+}
+
+void TScrollingWinControl::AlignControls(TControl* AControl) {
+  TWinControl::AlignControls(AControl);
+  if (FAutoScroll) CalcAutoRange();
+  else UpdateScrollBars();
+}
+
+void TScrollingWinControl::CalcAutoRange() {
+  // Each child's far edge on the whole scrolled area (its place plus what is scrolled
+  // out); controls aligned to the far side or filling the client do not widen it.
+  int horz = 0, vert = 0;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (!c->Visible()) continue;
+    TAlign a = c->Align();
+    if (a == alNone || a == alLeft || a == alCustom) horz = std::max(horz, c->Left() + c->Width() + FHorzScrollBar->ScrollPos());
+    if (a == alNone || a == alTop || a == alCustom) vert = std::max(vert, c->Top() + c->Height() + FVertScrollBar->ScrollPos());
+  }
+  FHorzScrollBar->FRange = horz;
+  FVertScrollBar->FRange = vert;
+  UpdateScrollBars();
+}
+
+void TScrollingWinControl::UpdateScrollBars() {
+  if (!HandleAllocated() || FUpdating > 0) return;
+  // Showing one bar narrows the other side of the client area; two rounds settle it.
+  ++FUpdating;
+  for (int round = 0; round < 2; ++round) {
+    for (TControlScrollBar* bar : {FHorzScrollBar.get(), FVertScrollBar.get()}) {
+      SCROLLINFO si;
+      si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+      bool shown = bar->FVisible && bar->FRange > bar->ClientExtent();
+      si.nMin = 0;
+      si.nMax = shown ? bar->FRange - 1 : 0;
+      si.nPage = shown ? static_cast<UINT>(bar->ClientExtent()) : 0;
+      // Contents that fit again scroll back into place.
+      int pos = shown ? std::clamp(bar->FPosition, 0, bar->MaxPosition()) : 0;
+      if (pos != bar->FPosition) {
+        int delta = bar->FPosition - pos;
+        bar->FPosition = pos;
+        if (bar->FKind == sbVertical) ScrollBy(0, delta);
+        else ScrollBy(delta, 0);
+      }
+      si.nPos = pos;
+      SetScrollInfo(Handle(), BarOf(bar->FKind), si, true);
+    }
+  }
+  --FUpdating;
+}
+
+void TScrollingWinControl::ScrollBy(int DeltaX, int DeltaY) {
+  if (DeltaX == 0 && DeltaY == 0) return;
+  DisableAlign();
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    c->SetBounds(c->Left() + DeltaX, c->Top() + DeltaY, c->Width(), c->Height());
+  }
+  // Moving the children must not look like a change of the contents' extent.
+  ++FUpdating;
+  EnableAlign();
+  --FUpdating;
+  Invalidate();
+}
+
+void TScrollingWinControl::ScrollInView(TControl* AControl) {
+  if (AControl == nullptr || !ContainsControl(AControl)) return;
+  TRect r = AControl->ClientRect();
+  TPoint tl = ScreenToClient(AControl->ClientToScreen({0, 0}));
+  OffsetRect(r, tl.X, tl.Y);
+  TRect client = ClientRect();
+  auto bring = [](TControlScrollBar* Bar, int Lo, int Hi, int Extent) {
+    if (Lo < 0) Bar->SetPosition(Bar->Position() + Lo);
+    else if (Hi > Extent) Bar->SetPosition(Bar->Position() + std::min(Hi - Extent, Lo));
+  };
+  bring(FHorzScrollBar.get(), r.Left, r.Right, client.Width());
+  bring(FVertScrollBar.get(), r.Top, r.Bottom, client.Height());
+}
+
+void TScrollingWinControl::ScrollMessage(TControlScrollBar* Bar, int Code) {
+  int client = Bar->ClientExtent();
+  int pos = Bar->FPosition;
+  switch (Code) {
+    case SB_LINEUP: pos -= Bar->FIncrement; break;
+    case SB_LINEDOWN: pos += Bar->FIncrement; break;
+    case SB_PAGEUP: pos -= client; break;
+    case SB_PAGEDOWN: pos += client; break;
+    case SB_THUMBTRACK:
+      if (!Bar->FTracking) return;
+      [[fallthrough]];
+    case SB_THUMBPOSITION: {
+      SCROLLINFO si;
+      si.fMask = SIF_TRACKPOS;
+      GetScrollInfo(Handle(), BarOf(Bar->FKind), si);
+      pos = si.nTrackPos;
+      break;
+    }
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = Bar->MaxPosition(); break;
+    default: return;
+  }
+  Bar->SetPosition(pos);
+}
+
+void TScrollingWinControl::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      if (Message.LParam == 0) {
+        ScrollMessage(Message.Msg == WM_VSCROLL ? FVertScrollBar.get() : FHorzScrollBar.get(), static_cast<int>(Message.WParamLo()));
+        return;
+      }
+      break;
+    case WM_SIZE:
+      TWinControl::Dispatch(Message);
+      UpdateScrollBars();
+      return;
+    default: break;
+  }
+  TWinControl::Dispatch(Message);
+}
+
+TScrollBox::TScrollBox(TComponent* AOwner) : TScrollingWinControl(AOwner) {
+  ControlStyle() = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  SetBounds(0, 0, 185, 41);
+}
+
+void TScrollBox::SetBorderStyle(TFormBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TScrollBox::CreateParams(TCreateParams& Params) {
+  TScrollingWinControl::CreateParams(Params);
+  if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
 }

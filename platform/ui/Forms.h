@@ -4,6 +4,7 @@
 // work area, cursors, the active form and control, the list of forms).
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Controls.h"
 
-enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+class TMainMenu;
+class TMenuItem;
+
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = TSet<TBorderIcon, 4>;
 enum TPosition {
@@ -29,6 +32,96 @@ using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 // A key message offered as a shortcut before it reaches the focused control.
 using TShortCutEvent = std::function<void(TMessage& Msg, bool& Handled)>;
+
+class TScrollingWinControl;
+enum TScrollBarKind : int;
+
+// One of the two bars of a scrolling control: its Range (the extent of the contents, in
+// pixels) against the client size decides whether it shows; Position is how far the
+// contents are scrolled.
+class TControlScrollBar {
+public:
+  TControlScrollBar(TScrollingWinControl* AControl, TScrollBarKind AKind) : FControl(AControl), FKind(AKind) {}
+  TScrollBarKind Kind() const { return FKind; }
+  int Range() const { return FRange; }
+  void SetRange(int Value);
+  int Position() const { return FPosition; }
+  void SetPosition(int Value);
+  // Pixels per arrow click.
+  int Increment() const { return FIncrement; }
+  void SetIncrement(int Value) { FIncrement = std::max(Value, 1); }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  // Dragging the thumb scrolls at once (else when it is let go).
+  bool Tracking() const { return FTracking; }
+  void SetTracking(bool Value) { FTracking = Value; }
+  bool IsScrollBarVisible() const;
+  // The position when the bar shows, else 0.
+  int ScrollPos() const { return IsScrollBarVisible() ? FPosition : 0; }
+
+private:
+  friend class TScrollingWinControl;
+  int ClientExtent() const;
+  int MaxPosition() const { return std::max(0, FRange - ClientExtent()); }
+
+  TScrollingWinControl* FControl;
+  TScrollBarKind FKind;
+  int FRange = 0;
+  int FPosition = 0;
+  int FIncrement = 8;
+  bool FVisible = true;
+  bool FTracking = false;
+};
+
+// A windowed control whose children lie on an area larger than its client: the window's
+// own scroll bars move them. With AutoScroll the range follows the children.
+class TScrollingWinControl : public TWinControl {
+  TRAVEL_CLASS(TScrollingWinControl, TWinControl)
+public:
+  explicit TScrollingWinControl(TComponent* AOwner = nullptr);
+  ~TScrollingWinControl() override;
+  TControlScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }
+  TControlScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
+  bool AutoScroll() const { return FAutoScroll; }
+  void SetAutoScroll(bool Value);
+  // Scrolls so that the control (a child at any depth) is inside the client area.
+  void ScrollInView(TControl* AControl);
+  // Moves every child by DeltaX, DeltaY.
+  void ScrollBy(int DeltaX, int DeltaY);
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  friend class TControlScrollBar;
+  void CreateWnd() override;
+  void AlignControls(TControl* AControl) override;
+  // The ranges from the children's extents (AutoScroll).
+  void CalcAutoRange();
+  void UpdateScrollBars();
+
+private:
+  void ScrollMessage(TControlScrollBar* Bar, int Code);
+
+  std::unique_ptr<TControlScrollBar> FHorzScrollBar;
+  std::unique_ptr<TControlScrollBar> FVertScrollBar;
+  bool FAutoScroll = true;
+  int FUpdating = 0;
+};
+
+// A framed scrolling area for other controls.
+class TScrollBox : public TScrollingWinControl {
+  TRAVEL_CLASS(TScrollBox, TScrollingWinControl)
+public:
+  explicit TScrollBox(TComponent* AOwner = nullptr);
+  // bsSingle (sunken frame) or bsNone.
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle Value);
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+
+private:
+  TFormBorderStyle FBorderStyle = bsSingle;
+};
 
 class TCustomForm : public TWinControl {
   TRAVEL_CLASS(TCustomForm, TWinControl)
@@ -92,6 +185,14 @@ public:
   TTileMode TileMode() const { return FTileMode; }
   void SetTileMode(TTileMode Value) { FTileMode = Value; }
 
+  // The menu bar, drawn above the client area (an MDI child's merges into the main
+  // form's bar while the child is active).
+  TMainMenu* Menu() const;
+  void SetMenu(TMainMenu* Value);
+  // The item of the menu bar under which the MDI children are listed.
+  TMenuItem* WindowMenu() const;
+  void SetWindowMenu(TMenuItem* Value);
+
   // Draws on the form's client area while Paint runs (OnPaint, and what a form class adds).
   TCanvas* Canvas() const { return FCanvas.get(); }
 
@@ -152,6 +253,9 @@ private:
   HWND FClientHandle = 0;
   std::unique_ptr<TCanvas> FCanvas;
   bool FDestructionStarted = false;
+  TObjectRef FMenu;
+  TObjectRef FWindowMenu;
+  TObjectRef FLastActiveMDIChild;  // of an MDI form: the child activated last
 };
 
 class TForm : public TCustomForm {

@@ -110,7 +110,15 @@ void ConvertMouse(const TInputEvent& E) {
     SendMessage(target, WM_SETCURSOR, target, MAKELPARAM(hit, base));
     if (!IsWindow(target)) return;
     HWND top = RootOf(target);
-    if (s.Capture == 0 && top != 0 && top != s.Active) {
+    // An MDI child behind another is inactive although its main window is active.
+    bool inactiveChild = false;
+    for (HWND h = target; h != 0 && h != top; h = GetParent(h))
+      if (TWnd* c = Find(h); c != nullptr && (c->ExStyle & WS_EX_MDICHILD)) {
+        TWnd* p = Find(c->Parent);
+        inactiveChild = p != nullptr && !p->Children.empty() && p->Children.front() != h;
+        break;
+      }
+    if (s.Capture == 0 && top != 0 && (top != s.Active || inactiveChild)) {
       LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, top, MAKELPARAM(hit, base));
       if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) {
         if (IsWindowEnabled(top)) SetActiveWindow(top);
@@ -159,6 +167,8 @@ void ConvertKey(const TInputEvent& E) {
   if (vk == VK_LMENU || vk == VK_RMENU) SetKeyDown(VK_MENU, E.Down);
   bool alt = (s.KeyState[VK_MENU] & 0x80) != 0;
   bool ctrl = (s.KeyState[VK_CONTROL] & 0x80) != 0;
+  bool menuKey = vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;
+  if (E.Down && !wasDown) s.MenuKeyAlone = menuKey;
   bool sys = (alt && !ctrl) || vk == VK_F10 || vk == VK_MENU;
   HWND target = KeyTarget(sys);
   if (target == 0) return;

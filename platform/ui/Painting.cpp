@@ -150,15 +150,7 @@ void DefaultNcPaint(HWND Wnd) {
   }
   if (w->ExStyle & WS_EX_CLIENTEDGE) dc->DrawEdge(r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   else if (w->ExStyle & WS_EX_STATICEDGE) dc->DrawEdge(r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-  TRect client = w->Client;
-  if (style & WS_VSCROLL) {
-    TRect bar = Rect(client.Right, client.Top, client.Right + GetSystemMetrics(SM_CXVSCROLL), client.Bottom);
-    dc->FillRect(bar, SolidBrush(GetSysColor(COLOR_SCROLLBAR)));
-  }
-  if (style & WS_HSCROLL) {
-    TRect bar = Rect(client.Left, client.Bottom, client.Right, client.Bottom + GetSystemMetrics(SM_CYHSCROLL));
-    dc->FillRect(bar, SolidBrush(GetSysColor(COLOR_SCROLLBAR)));
-  }
+  PaintWindowScrollBars(*w, dc);
   ReleaseDC(Wnd, dc);
 }
 

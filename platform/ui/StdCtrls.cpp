@@ -518,7 +518,24 @@ namespace {
 
 constexpr int kEditBorder = 2;  // the sunken edge
 
-bool IsWordChar(char32_t C) { return C != U' ' && C != U'\t'; }
+bool IsWordChar(char32_t C) { return C != U' ' && C != U'\t' && C != U'\r' && C != U'\n'; }
+
+// The line break at I: 2 for CR LF, 1 for a lone LF or CR, 0 for none.
+int BreakLen(const std::u32string& S, int I) {
+  int n = static_cast<int>(S.size());
+  if (I < 0 || I >= n) return 0;
+  if (S[I] == U'\r') return I + 1 < n && S[I + 1] == U'\n' ? 2 : 1;
+  return S[I] == U'\n' ? 1 : 0;
+}
+
+bool IsCJK(char32_t C) {
+  return (C >= 0x2E80 && C <= 0x9FFF) || (C >= 0xF900 && C <= 0xFAFF) || (C >= 0xFF00 && C <= 0xFFEF);
+}
+
+// A wrapped line may end before S[I]: after a space, or beside a Chinese character.
+bool CanBreakBefore(const std::u32string& S, int I) {
+  return S[I - 1] == U' ' || S[I - 1] == U'\t' || IsCJK(S[I]) || IsCJK(S[I - 1]);
+}
 
 std::u32string ApplyCase(std::u32string S, TEditCharCase Case) {
   for (char32_t& c : S) {
@@ -608,6 +625,8 @@ void TCustomEdit::ReplaceSel(std::u32string Value, bool ByUser) {
     int room = FMaxLength - (static_cast<int>(s.size()) - len);
     if (room < static_cast<int>(Value.size())) {
       Value.resize(std::max(0, room));
+      // A line break is not cut in half.
+      if (!Value.empty() && Value.back() == U'\r') Value.pop_back();
       MessageBeep(0);
     }
   }
@@ -653,8 +672,23 @@ void TCustomEdit::CutToClipboard() {
 void TCustomEdit::PasteFromClipboard() {
   if (FReadOnly) return;
   std::u32string s = Utf8ToUtf32(Clipboard()->AsText());
-  // One line: the paste ends at the first line break.
-  s = s.substr(0, s.find_first_of(U"\r\n"));
+  if (!MultiLine()) {
+    // One line: the paste ends at the first line break.
+    s = s.substr(0, s.find_first_of(U"\r\n"));
+  } else {
+    // Line breaks of any kind become CR LF.
+    std::u32string t;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      int b = BreakLen(s, static_cast<int>(i));
+      if (b == 0) {
+        t += s[i];
+        continue;
+      }
+      t += U"\r\n";
+      i += b - 1;
+    }
+    s = t;
+  }
   ReplaceSel(s, true);
 }
 
@@ -670,36 +704,181 @@ void TCustomEdit::Change() {
 }
 
 TRect TCustomEdit::TextRect() const {
-  TRect r = Rect(0, 0, Width(), Height());
-  InflateRect(r, -kEditBorder, -kEditBorder);
+  // A memo's edge is its window frame (the scroll bars sit inside it); an edit draws its own.
+  TRect r = MultiLine() ? GetClientRect() : Rect(0, 0, Width(), Height());
+  if (!MultiLine()) InflateRect(r, -kEditBorder, -kEditBorder);
   r.Left += FLeftMargin;
   r.Right -= FRightMargin;
   return r;
 }
 
-int TCustomEdit::TextX(int Pos) {
-  std::u32string shown = Utf8ToUtf32(Displayed());
-  return TextRect().Left - FScroll + TextWidthOf(Font(), Utf32ToUtf8(shown.substr(0, Pos)));
+int TCustomEdit::LineHeight() const { return CalcTextRect(Font(), "0", Rect(0, 0, 0, 0), DT_SINGLELINE).Height(); }
+
+int TCustomEdit::VisibleLines() { return std::max(1, (TextRect().Height() - 1) / std::max(1, LineHeight())); }
+
+int TCustomEdit::RunWidth(int From, int Len) {
+  if (Len <= 0) return 0;
+  return TextWidthOf(Font(), Utf32ToUtf8(Utf8ToUtf32(Displayed()).substr(From, Len)));
 }
 
-int TCustomEdit::CharAt(int X) {
-  int n = static_cast<int>(Chars().size());
-  int best = 0, bestDist = std::abs(TextX(0) - X);
-  for (int i = 1; i <= n; ++i) {
-    int d = std::abs(TextX(i) - X);
+void TCustomEdit::LayoutLines() {
+  String shown = Displayed();
+  int width = WrapsLines() ? TextRect().Width() : -1;
+  if (FLinesValid && shown == FLaidText && width == FLaidWidth) return;
+  FLaidText = shown;
+  FLaidWidth = width;
+  FLinesValid = true;
+  FLines.clear();
+  std::u32string s = Utf8ToUtf32(shown);
+  int n = static_cast<int>(s.size());
+  if (!MultiLine()) {
+    FLines.push_back({0, n});
+    return;
+  }
+  auto widthOf = [&](int From, int Len) { return TextWidthOf(Font(), Utf32ToUtf8(s.substr(From, Len))); };
+  int start = 0;
+  for (;;) {
+    int end = start;
+    while (end < n && BreakLen(s, end) == 0) ++end;
+    // The text between two breaks, wrapped where it passes the right edge.
+    int from = start;
+    for (;;) {
+      int len = end - from;
+      if (width <= 0 || len <= 1 || widthOf(from, len) <= width) {
+        FLines.push_back({from, len});
+        break;
+      }
+      int lo = 1, hi = len;  // the most characters that fit, at least one
+      while (lo < hi) {
+        int mid = (lo + hi + 1) / 2;
+        if (widthOf(from, mid) <= width) lo = mid;
+        else hi = mid - 1;
+      }
+      int brk = from + lo;
+      int b = brk;
+      while (b > from && !CanBreakBefore(s, b)) --b;
+      if (b > from) brk = b;
+      // Spaces at the break stay at the end of the line.
+      while (brk < end && s[brk] == U' ') ++brk;
+      if (brk >= end) {
+        FLines.push_back({from, end - from});
+        break;
+      }
+      FLines.push_back({from, brk - from});
+      from = brk;
+    }
+    if (end >= n) break;
+    start = end + BreakLen(s, end);
+  }
+}
+
+const std::vector<TCustomEdit::TEditLine>& TCustomEdit::DisplayLines() {
+  LayoutLines();
+  return FLines;
+}
+
+int TCustomEdit::LineOfPos(int Pos) {
+  const auto& lines = DisplayLines();
+  auto it = std::upper_bound(lines.begin(), lines.end(), Pos, [](int P, const TEditLine& L) { return P < L.Start; });
+  return std::max(0, static_cast<int>(it - lines.begin()) - 1);
+}
+
+int TCustomEdit::ContentWidth() {
+  int w = 0;
+  for (const TEditLine& l : DisplayLines()) w = std::max(w, RunWidth(l.Start, l.Len));
+  return w;
+}
+
+int TCustomEdit::LineX(const TEditLine& Line, int Pos) {
+  return TextRect().Left - FScroll + RunWidth(Line.Start, std::clamp(Pos - Line.Start, 0, Line.Len));
+}
+
+int TCustomEdit::TextX(int Pos) { return LineX(DisplayLines()[LineOfPos(Pos)], Pos); }
+
+TPoint TCustomEdit::PosPoint(int Pos) {
+  int line = LineOfPos(Pos);
+  return {LineX(DisplayLines()[line], Pos), TextRect().Top + 1 + (line - FTopLine) * LineHeight()};
+}
+
+int TCustomEdit::PosAt(TPoint P) {
+  const auto& lines = DisplayLines();
+  int dy = P.Y - (TextRect().Top + 1);
+  int row = dy < 0 ? -1 - (-dy - 1) / LineHeight() : dy / LineHeight();
+  const TEditLine line = lines[std::clamp(FTopLine + row, 0, static_cast<int>(lines.size()) - 1)];
+  int best = line.Start, bestDist = std::abs(LineX(line, line.Start) - P.X);
+  for (int i = line.Start + 1; i <= line.Start + line.Len; ++i) {
+    int d = std::abs(LineX(line, i) - P.X);
     if (d < bestDist) best = i, bestDist = d;
   }
   return best;
 }
 
+void TCustomEdit::PlaceCaret() {
+  if (!HandleAllocated() || !Focused()) return;
+  TPoint p = PosPoint(FCaret);
+  SetCaretPos(p.X, p.Y);
+}
+
+void TCustomEdit::ScrollView(int TopLine, int Offset) {
+  int lines = static_cast<int>(DisplayLines().size());
+  TopLine = std::clamp(TopLine, 0, std::max(0, lines - VisibleLines()));
+  Offset = WrapsLines() ? 0 : std::max(0, Offset);
+  if (TopLine == FTopLine && Offset == FScroll) return;
+  FTopLine = TopLine;
+  FScroll = Offset;
+  Invalidate();
+  PlaceCaret();
+  ViewChanged();
+}
+
 void TCustomEdit::UpdateCaret() {
   // Scroll so that the caret shows.
   TRect r = TextRect();
-  int x = TextX(FCaret);
-  if (x < r.Left) FScroll -= r.Left - x;
-  else if (x >= r.Right) FScroll += x - r.Right + 1;
-  if (FScroll < 0) FScroll = 0;
-  if (HandleAllocated() && Focused()) SetCaretPos(TextX(FCaret), r.Top + 1);
+  int top = FTopLine, scroll = FScroll;
+  if (!WrapsLines()) {
+    int x = TextX(FCaret);
+    if (x < r.Left) scroll -= r.Left - x;
+    else if (x >= r.Right) scroll += x - r.Right + 1;
+  } else {
+    scroll = 0;
+  }
+  if (MultiLine()) {
+    int line = LineOfPos(FCaret), visible = VisibleLines();
+    if (line < top) top = line;
+    else if (line >= top + visible) top = line - visible + 1;
+    top = std::clamp(top, 0, std::max(0, static_cast<int>(DisplayLines().size()) - visible));
+  }
+  FTopLine = top;
+  FScroll = std::max(0, scroll);
+  PlaceCaret();
+  ViewChanged();
+}
+
+int TCustomEdit::ScrollByCode(bool Vertical, int Code) {
+  if (!MultiLine()) return 0;
+  int page = Vertical ? VisibleLines() : std::max(1, TextRect().Width() * 3 / 4);
+  int step = Vertical ? 1 : std::max(1, LineHeight() / 2);
+  int cur = Vertical ? FTopLine : FScroll;
+  int pos = cur;
+  switch (Code) {
+    case SB_LINEUP: pos -= step; break;
+    case SB_LINEDOWN: pos += step; break;
+    case SB_PAGEUP: pos -= page; break;
+    case SB_PAGEDOWN: pos += page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO si;
+      si.fMask = SIF_TRACKPOS;
+      if (HandleAllocated() && GetScrollInfo(Handle(), Vertical ? SB_VERT : SB_HORZ, si)) pos = si.nTrackPos;
+      break;
+    }
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = Vertical ? static_cast<int>(DisplayLines().size()) : ContentWidth(); break;
+    default: return 0;
+  }
+  if (Vertical) ScrollView(pos, FScroll);
+  else ScrollView(FTopLine, pos);
+  return Vertical ? FTopLine - cur : FScroll - cur;
 }
 
 void TCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
@@ -707,6 +886,7 @@ void TCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
   bool shift = Shift.Contains(ssShift), ctrl = Shift.Contains(ssCtrl);
   std::u32string s = Chars();
   int n = static_cast<int>(s.size());
+  bool multi = MultiLine();
   switch (Key) {
     case VK_LEFT:
     case VK_RIGHT: {
@@ -724,16 +904,43 @@ void TCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
         }
       } else {
         pos += Key == VK_LEFT ? -1 : 1;
+        // A CR LF pair is one step.
+        if (pos > 0 && pos < n && s[pos - 1] == U'\r' && s[pos] == U'\n') pos += Key == VK_LEFT ? -1 : 1;
       }
       MoveCaret(pos, shift);
       break;
     }
-    case VK_HOME: MoveCaret(0, shift); break;
-    case VK_END: MoveCaret(n, shift); break;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT: {
+      if (!multi) return;
+      bool page = Key == VK_PRIOR || Key == VK_NEXT;
+      int dir = (Key == VK_UP || Key == VK_PRIOR) ? -1 : 1;
+      int step = page ? VisibleLines() : 1;
+      int last = static_cast<int>(DisplayLines().size()) - 1;
+      int target = std::clamp(LineOfPos(FCaret) + dir * step, 0, last);
+      int x = TextX(FCaret);
+      if (page) ScrollView(FTopLine + dir * step, FScroll);
+      MoveCaret(PosAt({x, TextRect().Top + 1 + (target - FTopLine) * LineHeight()}), shift);
+      break;
+    }
+    case VK_HOME:
+      if (multi && !ctrl) MoveCaret(DisplayLines()[LineOfPos(FCaret)].Start, shift);
+      else MoveCaret(0, shift);
+      break;
+    case VK_END:
+      if (multi && !ctrl) {
+        const TEditLine& l = DisplayLines()[LineOfPos(FCaret)];
+        MoveCaret(l.Start + l.Len, shift);
+      } else {
+        MoveCaret(n, shift);
+      }
+      break;
     case VK_DELETE:
       if (shift) CutToClipboard();
       else if (!FReadOnly) {
-        if (SelLength() == 0 && FCaret < n) FAnchor = FCaret + 1;
+        if (SelLength() == 0 && FCaret < n) FAnchor = FCaret + std::max(1, BreakLen(s, FCaret));
         ClearSelection();
       }
       break;
@@ -756,8 +963,23 @@ void TCustomEdit::KeyPress(char32_t& Key) {
     case 26: Undo(); return;
     case 8:
       if (FReadOnly) return;
-      if (SelLength() == 0 && FCaret > 0) FAnchor = FCaret - 1;
+      if (SelLength() == 0 && FCaret > 0) {
+        std::u32string s = Chars();
+        FAnchor = FCaret - (FCaret >= 2 && s[FCaret - 2] == U'\r' && s[FCaret - 1] == U'\n' ? 2 : 1);
+      }
       ClearSelection();
+      return;
+    case 13:
+    case 10:
+      // Enter types a line break in a memo that wants it; Ctrl+Enter always does.
+      if (!MultiLine() || (Key == 13 && !WantsReturns())) return;
+      if (FReadOnly) return MessageBeep(0);
+      ReplaceSel(U"\r\n", true);
+      return;
+    case 9:
+      if (!MultiLine() || !WantsTabs()) return;
+      if (FReadOnly) return MessageBeep(0);
+      ReplaceSel(U"\t", true);
       return;
     default:
       if (Key < 32 || Key == 127) return;
@@ -774,9 +996,9 @@ void TCustomEdit::Dispatch(TMessage& Message) {
     case WM_GETDLGCODE: Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL; return;
     case WM_SETFOCUS: {
       TWinControl::Dispatch(Message);
-      CreateCaret(Handle(), 1, TextRect().Height() - 2);
-      // Tabbing in selects everything; a click places the caret instead.
-      if (FAutoSelect && GetKeyState(VK_LBUTTON) >= 0) SelectAll();
+      CreateCaret(Handle(), 1, LineHeight());
+      // Tabbing into a single line selects everything; a click places the caret instead.
+      if (FAutoSelect && !MultiLine() && GetKeyState(VK_LBUTTON) >= 0) SelectAll();
       UpdateCaret();
       ShowCaret(Handle());
       Invalidate();
@@ -795,25 +1017,43 @@ void TCustomEdit::Dispatch(TMessage& Message) {
       if (Message.Msg == WM_LBUTTONDBLCLK) {
         // A double click selects the word under the mouse.
         std::u32string s = Chars();
-        int a = CharAt(Message.Pos().X), b = a, n = static_cast<int>(s.size());
+        int a = PosAt(Message.Pos()), b = a, n = static_cast<int>(s.size());
         while (a > 0 && IsWordChar(s[a - 1])) --a;
         while (b < n && IsWordChar(s[b])) ++b;
         SetSel(a, b);
         return;
       }
-      MoveCaret(CharAt(Message.Pos().X), shift.Contains(ssShift));
+      MoveCaret(PosAt(Message.Pos()), shift.Contains(ssShift));
       FSelecting = true;
       return;
     }
     case WM_MOUSEMOVE:
-      if (FSelecting) MoveCaret(CharAt(Message.Pos().X), true);
+      if (FSelecting) MoveCaret(PosAt(Message.Pos()), true);
       break;
     case WM_LBUTTONUP: FSelecting = false; break;
+    case WM_SIZE:
+      TWinControl::Dispatch(Message);
+      ScrollView(FTopLine, FScroll);
+      PlaceCaret();
+      ViewChanged();
+      return;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      if (Message.LParam != 0 || !MultiLine()) break;
+      if (Message.WParamLo() != SB_ENDSCROLL && HandleAllocated() && GetParent(Handle()) != 0) {
+        // The parent hears that the user scrolls, before the view moves.
+        UINT code = Message.Msg == WM_VSCROLL ? EN_VSCROLL : EN_HSCROLL;
+        SendMessage(GetParent(Handle()), WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(GetWindowLong(Handle(), GWL_ID)), code),
+                    static_cast<LPARAM>(Handle()));
+      }
+      ScrollByCode(Message.Msg == WM_VSCROLL, static_cast<int>(Message.WParamLo()));
+      return;
     case CM_TEXTCHANGED:
       if (!FChanging) {
         // Text set by the program: caret at the start, nothing to undo, not modified.
         FAnchor = FCaret = 0;
         FScroll = 0;
+        FTopLine = 0;
         FModified = false;
         FCanUndo = false;
         UpdateCaret();
@@ -822,6 +1062,11 @@ void TCustomEdit::Dispatch(TMessage& Message) {
       }
       return;
     case CM_FONTCHANGED:
+      InvalidateLayout();
+      if (HandleAllocated() && Focused()) CreateCaret(Handle(), 1, LineHeight()), ShowCaret(Handle());
+      UpdateCaret();
+      Invalidate();
+      break;
     case CM_ENABLEDCHANGED: Invalidate(); break;
     case EM_GETSEL:
       if (Message.WParam != 0) *reinterpret_cast<DWORD*>(Message.WParam) = static_cast<DWORD>(SelStart());
@@ -835,21 +1080,79 @@ void TCustomEdit::Dispatch(TMessage& Message) {
       SetSelText(Message.LParam != 0 ? String(reinterpret_cast<const char*>(Message.LParam)) : String());
       return;
     case EM_POSFROMCHAR: {
-      // A single line has no position past its last character.
-      int i = static_cast<int>(Message.WParam);
-      if (i < 0 || i >= static_cast<int>(Chars().size())) {
+      // A single line has no position past its last character; a memo has one.
+      int i = static_cast<int>(Message.WParam), n = static_cast<int>(Chars().size());
+      if (i < 0 || i > n || (i == n && !MultiLine())) {
         Message.Result = -1;
         return;
       }
-      Message.Result = MAKELPARAM(TextX(i), TextRect().Top + 1);
+      TPoint p = PosPoint(i);
+      Message.Result = MAKELPARAM(p.X, p.Y);
       return;
     }
-    case EM_CHARFROMPOS:
-      Message.Result = CharAt(static_cast<std::int16_t>(Message.LParam & 0xFFFF));
+    case EM_CHARFROMPOS: {
+      TPoint p{static_cast<std::int16_t>(Message.LParam & 0xFFFF), static_cast<std::int16_t>((Message.LParam >> 16) & 0xFFFF)};
+      if (!MultiLine()) p.Y = TextRect().Top + 1;
+      int pos = PosAt(p);
+      Message.Result = MAKELPARAM(pos, LineOfPos(pos));
       return;
+    }
+    case EM_GETLINECOUNT: Message.Result = static_cast<LRESULT>(DisplayLines().size()); return;
+    case EM_LINEINDEX: {
+      int line = static_cast<int>(Message.WParam);
+      if (line == -1) line = LineOfPos(FCaret);
+      const auto& lines = DisplayLines();
+      Message.Result = line >= 0 && line < static_cast<int>(lines.size()) ? lines[line].Start : -1;
+      return;
+    }
+    case EM_LINEFROMCHAR: {
+      int pos = static_cast<int>(Message.WParam);
+      Message.Result = LineOfPos(pos < 0 ? SelStart() : std::min(pos, static_cast<int>(Chars().size())));
+      return;
+    }
+    case EM_LINELENGTH: {
+      int pos = static_cast<int>(Message.WParam);
+      if (pos < 0) pos = FCaret;
+      if (pos > static_cast<int>(Chars().size())) {
+        Message.Result = 0;
+        return;
+      }
+      Message.Result = DisplayLines()[LineOfPos(pos)].Len;
+      return;
+    }
+    case EM_GETLINE: {
+      // lParam: a String to fill with the display line wParam; the answer is its length.
+      int line = static_cast<int>(Message.WParam);
+      const auto& lines = DisplayLines();
+      if (line < 0 || line >= static_cast<int>(lines.size()) || Message.LParam == 0) {
+        Message.Result = 0;
+        return;
+      }
+      *reinterpret_cast<String*>(Message.LParam) = Utf32ToUtf8(Chars().substr(lines[line].Start, lines[line].Len));
+      Message.Result = lines[line].Len;
+      return;
+    }
+    case EM_GETFIRSTVISIBLELINE: Message.Result = FTopLine; return;
+    case EM_LINESCROLL:
+      // wParam: characters sideways; lParam: lines.
+      if (!MultiLine()) {
+        Message.Result = 0;
+        return;
+      }
+      ScrollView(FTopLine + static_cast<int>(Message.LParam),
+                 FScroll + static_cast<int>(Message.WParam) * TextWidthOf(Font(), "0"));
+      Message.Result = 1;
+      return;
+    case EM_SCROLL: {
+      int lines = ScrollByCode(true, static_cast<int>(Message.WParam));
+      Message.Result = MultiLine() ? MAKELPARAM(static_cast<unsigned>(lines) & 0xFFFF, 1) : 0;
+      return;
+    }
+    case EM_SCROLLCARET: UpdateCaret(); Invalidate(); return;
     case EM_SETMARGINS:
       if (Message.WParam & EC_LEFTMARGIN) FLeftMargin = static_cast<int>(Message.LParam & 0xFFFF);
       if (Message.WParam & EC_RIGHTMARGIN) FRightMargin = static_cast<int>((Message.LParam >> 16) & 0xFFFF);
+      InvalidateLayout();
       UpdateCaret();
       Invalidate();
       return;
@@ -880,30 +1183,1109 @@ void TCustomEdit::Dispatch(TMessage& Message) {
 void TCustomEdit::PaintWindow(const PAINTSTRUCT& PS) {
   HDC dc = PS.hdc;
   TRect r = ClientRect();
-  dc->DrawEdge(r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  if (!MultiLine()) dc->DrawEdge(r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   COLORREF back = Enabled() ? ColorToRGB(Color()) : GetSysColor(COLOR_BTNFACE);
   dc->FillRect(r, SolidBrush(back));
-  TRect t = TextRect();
   int saved = dc->SaveDC();
   dc->IntersectClipRect(r.Left, r.Top, r.Right, r.Bottom);
   dc->SelectFont(Font()->LogFont());
   dc->SetBkMode(TRANSPARENT);
-  String shown = Displayed();
-  int textH = CalcTextRect(Font(), "0", Rect(0, 0, 0, 0), DT_SINGLELINE).Height();
-  int y = t.Top + 1;
-  dc->SetTextColor(Enabled() ? ColorToRGB(Font()->Color()) : GetSysColor(COLOR_GRAYTEXT));
-  dc->TextOut(t.Left - FScroll, y, shown);
-  if ((Focused() || !FHideSelection) && SelLength() > 0) {
-    // The selection in highlight colours over the plain text.
-    int x0 = TextX(SelStart()), x1 = TextX(SelStart() + SelLength());
-    TRect sel = Rect(x0, y, x1, y + textH);
-    dc->FillRect(sel, SolidBrush(GetSysColor(COLOR_HIGHLIGHT)));
-    dc->SetTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
-    std::u32string s = Utf8ToUtf32(shown);
-    dc->TextOut(x0, y, Utf32ToUtf8(s.substr(SelStart(), SelLength())));
+  std::u32string shown = Utf8ToUtf32(Displayed());
+  int h = LineHeight();
+  bool selShown = (Focused() || !FHideSelection) && SelLength() > 0;
+  int selA = SelStart(), selB = SelStart() + SelLength();
+  const auto& lines = DisplayLines();
+  int y = TextRect().Top + 1;
+  for (int i = FTopLine; i < static_cast<int>(lines.size()) && y < r.Bottom; ++i, y += h) {
+    TEditLine l = lines[i];
+    dc->SetTextColor(Enabled() ? ColorToRGB(Font()->Color()) : GetSysColor(COLOR_GRAYTEXT));
+    dc->TextOut(LineX(l, l.Start), y, Utf32ToUtf8(shown.substr(l.Start, l.Len)));
+    int a = std::max(selA, l.Start), b = std::min(selB, l.Start + l.Len);
+    if (selShown && a < b) {
+      // The selection in highlight colours over the plain text.
+      int x0 = LineX(l, a), x1 = LineX(l, b);
+      dc->FillRect(Rect(x0, y, x1, y + h), SolidBrush(GetSysColor(COLOR_HIGHLIGHT)));
+      dc->SetTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
+      dc->TextOut(x0, y, Utf32ToUtf8(shown.substr(a, b - a)));
+    }
   }
   dc->RestoreDC(saved);
 }
 
+
 TRAVEL_IMPLEMENT_CLASS(TCustomEdit, TWinControl)
 TRAVEL_IMPLEMENT_CLASS(TEdit, TCustomEdit)
+
+// TMemoStrings
+
+TRAVEL_IMPLEMENT_CLASS(TMemoStrings, TStrings)
+
+std::vector<int> TMemoStrings::LineStarts(int& Length) {
+  std::u32string s = Utf8ToUtf32(FMemo->Text());
+  Length = static_cast<int>(s.size());
+  std::vector<int> starts{0};
+  for (int i = 0; i < Length;) {
+    int b = BreakLen(s, i);
+    if (b == 0) {
+      ++i;
+      continue;
+    }
+    i += b;
+    starts.push_back(i);
+  }
+  // A final line break (or an empty text) does not begin a line of its own.
+  if (starts.back() == Length) starts.pop_back();
+  return starts;
+}
+
+int TMemoStrings::GetCount() {
+  int n = 0;
+  return static_cast<int>(LineStarts(n).size());
+}
+
+String TMemoStrings::Get(int Index) {
+  int n = 0;
+  std::vector<int> starts = LineStarts(n);
+  if (Index < 0 || Index >= static_cast<int>(starts.size())) IndexError(Index);
+  std::u32string s = Utf8ToUtf32(FMemo->Text());
+  int end = starts[Index];
+  while (end < n && BreakLen(s, end) == 0) ++end;
+  return Utf32ToUtf8(s.substr(starts[Index], end - starts[Index]));
+}
+
+void TMemoStrings::Put(int Index, const String& S) {
+  int n = 0;
+  std::vector<int> starts = LineStarts(n);
+  if (Index < 0 || Index >= static_cast<int>(starts.size())) IndexError(Index);
+  std::u32string s = Utf8ToUtf32(FMemo->Text());
+  int end = starts[Index];
+  while (end < n && BreakLen(s, end) == 0) ++end;
+  FMemo->SetSel(starts[Index], end);
+  FMemo->SetSelText(S);
+}
+
+void TMemoStrings::Insert(int Index, const String& S) {
+  int n = 0;
+  std::vector<int> starts = LineStarts(n);
+  int count = static_cast<int>(starts.size());
+  if (Index < 0 || Index > count) IndexError(Index);
+  if (Index < count) {
+    FMemo->SetSel(starts[Index], starts[Index]);
+    FMemo->SetSelText(S + "\r\n");
+    return;
+  }
+  // At the end: after the last line's break, or giving the last line one.
+  std::u32string s = Utf8ToUtf32(FMemo->Text());
+  bool broken = n == 0 || s.back() == U'\n' || s.back() == U'\r';
+  FMemo->SetSel(n, n);
+  FMemo->SetSelText(broken ? S + "\r\n" : "\r\n" + S);
+}
+
+void TMemoStrings::Delete(int Index) {
+  int n = 0;
+  std::vector<int> starts = LineStarts(n);
+  if (Index < 0 || Index >= static_cast<int>(starts.size())) IndexError(Index);
+  int end = Index + 1 < static_cast<int>(starts.size()) ? starts[Index + 1] : n;
+  FMemo->SetSel(starts[Index], end);
+  FMemo->SetSelText("");
+}
+
+void TMemoStrings::Clear() { FMemo->Clear(); }
+
+String TMemoStrings::Text() { return FMemo->Text(); }
+
+void TMemoStrings::SetText(const String& Value) {
+  // Line breaks of every kind become CR LF, as the memo types them.
+  std::u32string s = Utf8ToUtf32(Value), t;
+  for (int i = 0; i < static_cast<int>(s.size()); ++i) {
+    int b = BreakLen(s, i);
+    if (b == 0) {
+      t += s[i];
+      continue;
+    }
+    t += U"\r\n";
+    i += b - 1;
+  }
+  FMemo->SetText(Utf32ToUtf8(t));
+}
+
+// TCustomMemo
+
+TRAVEL_IMPLEMENT_CLASS(TCustomMemo, TCustomEdit)
+TRAVEL_IMPLEMENT_CLASS(TMemo, TCustomMemo)
+
+TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner), FLines(std::make_unique<TMemoStrings>(this)) {
+  ControlStyle() = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  SetBounds(0, 0, 185, 89);
+}
+
+TCustomMemo::~TCustomMemo() = default;
+
+void TCustomMemo::CreateParams(TCreateParams& Params) {
+  TCustomEdit::CreateParams(Params);
+  Params.ExStyle |= WS_EX_CLIENTEDGE;
+  if (FScrollBars == ssVertical || FScrollBars == ssBoth) Params.Style |= WS_VSCROLL;
+  if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) Params.Style |= WS_HSCROLL;
+}
+
+void TCustomMemo::CreateWnd() {
+  TCustomEdit::CreateWnd();
+  InvalidateLayout();
+  ViewChanged();
+}
+
+void TCustomMemo::SetScrollBars(TScrollStyle Value) {
+  if (FScrollBars == Value) return;
+  FScrollBars = Value;
+  InvalidateLayout();
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TCustomMemo::SetWordWrap(bool Value) {
+  if (FWordWrap == Value) return;
+  FWordWrap = Value;
+  InvalidateLayout();
+  UpdateCaret();
+  Invalidate();
+}
+
+TPoint TCustomMemo::CaretPosition() {
+  int line = LineOfPos(CaretPos());
+  return {CaretPos() - DisplayLines()[line].Start, line};
+}
+
+void TCustomMemo::SetCaretPosition(TPoint Value) {
+  const auto& lines = DisplayLines();
+  const TEditLine& l = lines[std::clamp(Value.Y, 0, static_cast<int>(lines.size()) - 1)];
+  int pos = l.Start + std::clamp(Value.X, 0, l.Len);
+  SetSel(pos, pos);
+}
+
+void TCustomMemo::ViewChanged() {
+  // The bars always show as asked, greyed while everything fits.
+  if (!HandleAllocated() || FUpdatingBars) return;
+  FUpdatingBars = true;
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+  if (FScrollBars == ssVertical || FScrollBars == ssBoth) {
+    si.nMax = static_cast<int>(DisplayLines().size()) - 1;
+    si.nPage = static_cast<UINT>(VisibleLines());
+    si.nPos = TopLine();
+    SetScrollInfo(Handle(), SB_VERT, si, true);
+  }
+  if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) {
+    si.nMax = std::max(0, ContentWidth());
+    si.nPage = static_cast<UINT>(std::max(1, TextRect().Width()));
+    si.nPos = HorzOffset();
+    SetScrollInfo(Handle(), SB_HORZ, si, true);
+  }
+  FUpdatingBars = false;
+}
+
+void TCustomMemo::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_GETDLGCODE) {
+    TCustomEdit::Dispatch(Message);
+    if (FWantReturns) Message.Result |= DLGC_WANTALLKEYS;
+    if (FWantTabs) Message.Result |= DLGC_WANTTAB;
+    return;
+  }
+  TCustomEdit::Dispatch(Message);
+}
+
+// TListBoxStrings
+
+TRAVEL_IMPLEMENT_CLASS(TListBoxStrings, TStrings)
+
+int TListBoxStrings::GetCount() { return static_cast<int>(FListBox->FData.size()); }
+
+String TListBoxStrings::Get(int Index) {
+  if (Index < 0 || Index >= GetCount()) IndexError(Index);
+  return FListBox->FData[Index].Text;
+}
+
+TObject* TListBoxStrings::GetObject(int Index) {
+  if (Index < 0 || Index >= GetCount()) IndexError(Index);
+  return FListBox->FData[Index].Object;
+}
+
+void TListBoxStrings::Put(int Index, const String& S) {
+  if (Index < 0 || Index >= GetCount()) IndexError(Index);
+  // As the platform did it: the item goes and a new one takes its place (its object stays).
+  TObject* obj = FListBox->FData[Index].Object;
+  int selected = FListBox->FItemIndex;
+  FListBox->DeleteItem(Index);
+  int at = FListBox->InsertItem(FListBox->FSorted ? -1 : Index, S, obj);
+  if (selected == Index) FListBox->SetItemIndex(at);
+}
+
+void TListBoxStrings::PutObject(int Index, TObject* AObject) {
+  if (Index < 0 || Index >= GetCount()) IndexError(Index);
+  FListBox->FData[Index].Object = AObject;
+}
+
+int TListBoxStrings::Add(const String& S) { return AddObject(S, nullptr); }
+
+int TListBoxStrings::AddObject(const String& S, TObject* AObject) { return FListBox->InsertItem(-1, S, AObject); }
+
+void TListBoxStrings::Insert(int Index, const String& S) { InsertObject(Index, S, nullptr); }
+
+void TListBoxStrings::InsertObject(int Index, const String& S, TObject* AObject) {
+  if (Index < 0 || Index > GetCount()) IndexError(Index);
+  FListBox->InsertItem(Index, S, AObject);
+}
+
+void TListBoxStrings::Delete(int Index) {
+  if (Index < 0 || Index >= GetCount()) IndexError(Index);
+  FListBox->DeleteItem(Index);
+}
+
+void TListBoxStrings::Clear() { FListBox->Clear(); }
+
+void TListBoxStrings::Exchange(int Index1, int Index2) {
+  if (Index1 < 0 || Index1 >= GetCount()) IndexError(Index1);
+  if (Index2 < 0 || Index2 >= GetCount()) IndexError(Index2);
+  std::swap(FListBox->FData[Index1], FListBox->FData[Index2]);
+  FListBox->Invalidate();
+}
+
+void TListBoxStrings::Move(int CurIndex, int NewIndex) {
+  if (FListBox->FSorted) throw EStringListError("Operation not allowed on sorted list");
+  TStrings::Move(CurIndex, NewIndex);
+}
+
+int TListBoxStrings::IndexOf(const String& S) {
+  // The list's own exact search: the whole text, without regard to case.
+  return FListBox->FindPrefix(S, -1, true);
+}
+
+// TCustomListBox
+
+TRAVEL_IMPLEMENT_CLASS(TCustomListBox, TWinControl)
+TRAVEL_IMPLEMENT_CLASS(TListBox, TCustomListBox)
+
+namespace {
+constexpr DWORD kAutoCompleteDelay = 500;  // ms between letters that still make one word
+}  // namespace
+
+TCustomListBox::TCustomListBox(TComponent* AOwner)
+    : TWinControl(AOwner), FItems(std::make_unique<TListBoxStrings>(this)), FCanvas(std::make_unique<TCanvas>()) {
+  // Clicks come from the selection changing (LBN_SELCHANGE), not from any press.
+  ControlStyle() = TControlStyle{csCaptureMouse, csSetCaption, csDoubleClicks, csOpaque};
+  SetBounds(0, 0, 121, 97);
+  SetTabStop(true);
+  SetParentColor(false);
+  SetColor(clWindow);
+}
+
+TCustomListBox::~TCustomListBox() = default;
+
+void TCustomListBox::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  Params.Style |= WS_VSCROLL;
+  if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TCustomListBox::CreateWnd() {
+  TWinControl::CreateWnd();
+  UpdateScrollBars();
+}
+
+void TCustomListBox::SetBorderStyle(TFormBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TCustomListBox::SetStyle(TListBoxStyle Value) {
+  if (FStyle == Value) return;
+  FStyle = Value;
+  Invalidate();
+  UpdateScrollBars();
+}
+
+int TCustomListBox::Count() const { return static_cast<int>(FData.size()); }
+
+void TCustomListBox::SetCount(int Value) {
+  // Only a virtual list is given its count; the others count their Items.
+  if (!IsVirtual()) throw EInvalidOperation("Setting the count is only allowed on a virtual list box");
+  Value = std::max(Value, 0);
+  FData.resize(static_cast<std::size_t>(Value));
+  if (FItemIndex >= Value) FItemIndex = -1;
+  SetTopIndex(FTopIndex);
+  UpdateScrollBars();
+  Invalidate();
+}
+
+int TCustomListBox::ItemHeight() const {
+  if (FStyle == lbStandard || FStyle == lbVirtual) return CalcTextRect(Font(), "0", Rect(0, 0, 0, 0), DT_SINGLELINE).Height();
+  return FItemHeight;
+}
+
+void TCustomListBox::SetItemHeight(int Value) {
+  if (Value <= 0 || Value == FItemHeight) return;
+  FItemHeight = Value;
+  Invalidate();
+  UpdateScrollBars();
+}
+
+int TCustomListBox::HeightOf(int Index) {
+  if (FStyle != lbOwnerDrawVariable || Index < 0 || Index >= Count()) return ItemHeight();
+  return Item(Index).Height > 0 ? Item(Index).Height : ItemHeight();
+}
+
+void TCustomListBox::MeasureItem(int Index, int& Height) {
+  if (OnMeasureItem) OnMeasureItem(this, Index, Height);
+}
+
+String TCustomListBox::ItemText(int Index) {
+  if (Index < 0 || Index >= Count()) return String();
+  if (!IsVirtual()) return Item(Index).Text;
+  String s;
+  if (OnData) OnData(this, Index, s);
+  return s;
+}
+
+int TCustomListBox::SortedIndex(const String& S) {
+  // After the equal ones, in the office's order without case.
+  int lo = 0, hi = Count();
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (AnsiCompareText(Item(mid).Text, S) <= 0) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+int TCustomListBox::InsertItem(int Index, const String& S, TObject* AObject) {
+  if (IsVirtual()) throw EInvalidOperation("A virtual list box holds no items of its own");
+  if (FSorted) Index = SortedIndex(S);
+  else if (Index < 0 || Index > Count()) Index = Count();
+  TLBItem item;
+  item.Text = S;
+  item.Object = AObject;
+  FData.insert(FData.begin() + Index, item);
+  if (FStyle == lbOwnerDrawVariable) {
+    int h = FItemHeight;
+    MeasureItem(Index, h);
+    Item(Index).Height = std::max(h, 1);
+  }
+  if (FItemIndex >= Index) ++FItemIndex;
+  if (FAnchor >= Index) ++FAnchor;
+  UpdateScrollBars();
+  Invalidate();
+  return Index;
+}
+
+void TCustomListBox::DeleteItem(int Index) {
+  FData.erase(FData.begin() + Index);
+  if (FItemIndex == Index) FItemIndex = -1;
+  else if (FItemIndex > Index) --FItemIndex;
+  if (FAnchor >= Count()) FAnchor = Count() - 1;
+  SetTopIndex(FTopIndex);
+  UpdateScrollBars();
+  Invalidate();
+}
+
+void TCustomListBox::Clear() {
+  if (IsVirtual()) {
+    SetCount(0);
+    return;
+  }
+  FData.clear();
+  FItemIndex = FAnchor = -1;
+  FTopIndex = 0;
+  UpdateScrollBars();
+  Invalidate();
+}
+
+void TCustomListBox::SetSorted(bool Value) {
+  if (FSorted == Value) return;
+  FSorted = Value;
+  if (!Value || IsVirtual()) return;
+  String current = FItemIndex >= 0 ? Item(FItemIndex).Text : String();
+  std::stable_sort(FData.begin(), FData.end(), [](const TLBItem& A, const TLBItem& B) { return AnsiCompareText(A.Text, B.Text) < 0; });
+  if (FItemIndex >= 0) FItemIndex = FindPrefix(current, -1, true);
+  Invalidate();
+}
+
+void TCustomListBox::SetMultiSelect(bool Value) {
+  if (FMultiSelect == Value) return;
+  FMultiSelect = Value;
+  for (TLBItem& i : FData) i.Selected = false;
+  Invalidate();
+}
+
+bool TCustomListBox::Selected(int Index) const {
+  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  return FMultiSelect ? Item(Index).Selected : Index == FItemIndex;
+}
+
+void TCustomListBox::SetSelected(int Index, bool Value) {
+  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (FMultiSelect) Item(Index).Selected = Value;
+  else if (Value) FItemIndex = Index;
+  else if (FItemIndex == Index) FItemIndex = -1;
+  Invalidate();
+}
+
+int TCustomListBox::SelCount() const {
+  if (!FMultiSelect) return -1;  // as the platform answers for a single-selection list
+  return static_cast<int>(std::count_if(FData.begin(), FData.end(), [](const TLBItem& I) { return I.Selected; }));
+}
+
+void TCustomListBox::ClearSelection() {
+  if (FMultiSelect) {
+    for (TLBItem& i : FData) i.Selected = false;
+  } else {
+    FItemIndex = -1;
+  }
+  Invalidate();
+}
+
+void TCustomListBox::SelectAll() {
+  if (!FMultiSelect) return;
+  for (TLBItem& i : FData) i.Selected = true;
+  Invalidate();
+}
+
+void TCustomListBox::SetItemIndex(int Value) {
+  if (Value < -1 || Value >= Count()) Value = -1;
+  FItemIndex = Value;
+  if (!FMultiSelect) FAnchor = Value;
+  if (Value >= 0) {
+    // The item comes into view.
+    if (Value < FTopIndex) SetTopIndex(Value);
+    else
+      while (Value >= FTopIndex + VisibleCount() && FTopIndex < Value) SetTopIndex(FTopIndex + 1);
+  }
+  Invalidate();
+}
+
+int TCustomListBox::VisibleCount() {
+  // Whole items from the top index that fit in the client area (at least one).
+  int h = ClientHeight(), n = 0, y = 0;
+  for (int i = FTopIndex; i < Count(); ++i) {
+    y += HeightOf(i);
+    if (y > h) break;
+    ++n;
+  }
+  if (FTopIndex + n >= Count()) n += (h - y) / std::max(1, ItemHeight());
+  return std::max(1, n);
+}
+
+void TCustomListBox::SetTopIndex(int Value) {
+  // The last page is full: the top stops where the last item reaches the bottom.
+  int last = 0, h = ClientHeight(), y = 0;
+  for (int i = Count() - 1; i >= 0; --i) {
+    y += HeightOf(i);
+    if (y > h) {
+      last = i + 1;
+      break;
+    }
+  }
+  Value = std::clamp(Value, 0, std::min(last, std::max(0, Count() - 1)));
+  if (Value == FTopIndex) return;
+  FTopIndex = Value;
+  Invalidate();
+  UpdateScrollBars();
+}
+
+TRect TCustomListBox::ItemRect(int Index) {
+  int w = ClientWidth();
+  if (Index < FTopIndex) {
+    int y = 0;
+    for (int i = Index; i < FTopIndex; ++i) y -= HeightOf(i);
+    return Rect(-FHorzPos, y, std::max(w, FScrollWidth) - FHorzPos, y + HeightOf(Index));
+  }
+  int y = 0;
+  for (int i = FTopIndex; i < Index; ++i) y += HeightOf(i);
+  return Rect(-FHorzPos, y, std::max(w, FScrollWidth) - FHorzPos, y + HeightOf(Index));
+}
+
+int TCustomListBox::ItemAtPos(TPoint Pos, bool Existing) {
+  TRect client = ClientRect();
+  if (PtInRect(client, Pos)) {
+    int y = 0;
+    for (int i = FTopIndex; i < Count() && y < client.Bottom; ++i) {
+      int h = HeightOf(i);
+      if (Pos.Y >= y && Pos.Y < y + h) return i;
+      y += h;
+    }
+  }
+  return Existing ? -1 : Count();
+}
+
+void TCustomListBox::SetScrollWidth(int Value) {
+  FScrollWidth = std::max(Value, 0);
+  UpdateScrollBars();
+  Invalidate();
+}
+
+void TCustomListBox::UpdateScrollBars() {
+  if (!HandleAllocated()) return;
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMax = std::max(0, Count() - 1);
+  si.nPage = static_cast<UINT>(std::min(Count(), VisibleCount()));
+  si.nPos = FTopIndex;
+  SetScrollInfo(Handle(), SB_VERT, si, true);
+  TRect r;
+  ::GetClientRect(Handle(), r);
+  si.nMax = std::max(0, FScrollWidth - 1);
+  si.nPage = static_cast<UINT>(r.Width());
+  FHorzPos = std::clamp(FHorzPos, 0, std::max(0, FScrollWidth - r.Width()));
+  si.nPos = FHorzPos;
+  SetScrollInfo(Handle(), SB_HORZ, si, true);
+}
+
+void TCustomListBox::ScrollCode(bool Vertical, int Code) {
+  int page = Vertical ? VisibleCount() : ClientWidth();
+  int step = Vertical ? 1 : 8;
+  int pos = Vertical ? FTopIndex : FHorzPos;
+  switch (Code) {
+    case SB_LINEUP: pos -= step; break;
+    case SB_LINEDOWN: pos += step; break;
+    case SB_PAGEUP: pos -= page; break;
+    case SB_PAGEDOWN: pos += page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO si;
+      si.fMask = SIF_TRACKPOS;
+      GetScrollInfo(Handle(), Vertical ? SB_VERT : SB_HORZ, si);
+      pos = si.nTrackPos;
+      break;
+    }
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = Vertical ? Count() : FScrollWidth; break;
+    default: return;
+  }
+  if (Vertical) {
+    SetTopIndex(pos);
+  } else {
+    FHorzPos = std::clamp(pos, 0, std::max(0, FScrollWidth - ClientWidth()));
+    UpdateScrollBars();
+    Invalidate();
+  }
+}
+
+int TCustomListBox::FindPrefix(const String& Prefix, int After, bool Exact) {
+  int n = Count();
+  if (n == 0) return -1;
+  String want = AnsiUpperCase(Prefix);
+  int len = Utf8Length(Prefix);
+  for (int k = 1; k <= n; ++k) {
+    int i = (After + k) % n;
+    if (After < 0) i = k - 1;
+    String text = AnsiUpperCase(ItemText(i));
+    if (Exact ? text == want : Utf8Copy(text, 1, len) == want) return i;
+  }
+  return -1;
+}
+
+void TCustomListBox::SelChange() {
+  if (HandleAllocated() && GetParent(Handle()) != 0)
+    SendMessage(GetParent(Handle()), WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(GetWindowLong(Handle(), GWL_ID)), LBN_SELCHANGE),
+                static_cast<LPARAM>(Handle()));
+  else
+    Click();
+}
+
+void TCustomListBox::FocusItem(int Index, TShiftState Shift, bool FromMouse) {
+  if (Count() == 0) return;
+  Index = std::clamp(Index, 0, Count() - 1);
+  bool shift = Shift.Contains(ssShift), ctrl = Shift.Contains(ssCtrl);
+  int before = FItemIndex;
+  std::vector<bool> was;
+  for (const TLBItem& i : FData) was.push_back(i.Selected);
+  if (!FMultiSelect) {
+    SetItemIndex(Index);
+  } else if (!FExtendedSelect) {
+    // Each click toggles; the keyboard only moves the focus (Space toggles).
+    if (FromMouse) Item(Index).Selected = !Item(Index).Selected;
+    SetItemIndex(Index);
+  } else {
+    if (FAnchor < 0 || (!shift)) FAnchor = Index;
+    if (shift) {
+      if (!ctrl)
+        for (TLBItem& i : FData) i.Selected = false;
+      for (int i = std::min(FAnchor, Index); i <= std::max(FAnchor, Index); ++i) Item(i).Selected = true;
+    } else if (ctrl) {
+      if (FromMouse) Item(Index).Selected = !Item(Index).Selected;
+    } else {
+      for (TLBItem& i : FData) i.Selected = false;
+      Item(Index).Selected = true;
+    }
+    int anchor = FAnchor;
+    SetItemIndex(Index);
+    FAnchor = anchor;
+  }
+  bool changed = before != FItemIndex;
+  for (std::size_t i = 0; i < FData.size() && !changed; ++i) changed = was[i] != FData[i].Selected;
+  Invalidate();
+  if (changed) SelChange();
+}
+
+void TCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TObjectRef alive(this);
+  if (Button == mbLeft) {
+    if (CanFocus() && !Focused()) SetFocus();
+    if (!alive) return;
+    int i = ItemAtPos({X, Y}, true);
+    if (i >= 0) {
+      if (Shift.Contains(ssDouble)) {
+        if (HandleAllocated() && GetParent(Handle()) != 0)
+          SendMessage(GetParent(Handle()), WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(GetWindowLong(Handle(), GWL_ID)), LBN_DBLCLK),
+                      static_cast<LPARAM>(Handle()));
+        else
+          DblClick();
+      } else {
+        FocusItem(i, Shift, true);
+        FTracking = true;
+      }
+    }
+  }
+  if (alive) TWinControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TCustomListBox::MouseMove(TShiftState Shift, int X, int Y) {
+  // Dragging with the button down moves a single selection along (the list scrolls at
+  // its edges).
+  if (FTracking && Shift.Contains(ssLeft) && !FMultiSelect && Count() > 0) {
+    int i = Y < 0 ? FTopIndex - 1 : ItemAtPos({std::clamp(X, 0, ClientWidth() - 1), Y}, false);
+    i = std::clamp(i, 0, Count() - 1);
+    if (i != FItemIndex) FocusItem(i, {}, true);
+  } else if (!Shift.Contains(ssLeft)) {
+    FTracking = false;
+  }
+  TWinControl::MouseMove(Shift, X, Y);
+}
+
+void TCustomListBox::KeyDown(Word& Key, TShiftState Shift) {
+  TWinControl::KeyDown(Key, Shift);
+  int target = -2;
+  int page = std::max(1, VisibleCount() - 1);
+  int cur = FItemIndex;
+  switch (Key) {
+    case VK_UP: target = cur < 0 ? 0 : cur - 1; break;
+    case VK_DOWN: target = cur + 1; break;
+    case VK_PRIOR: target = cur < 0 ? 0 : cur - page; break;
+    case VK_NEXT: target = cur < 0 ? page : cur + page; break;
+    case VK_HOME: target = 0; break;
+    case VK_END: target = Count() - 1; break;
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (FScrollWidth > ClientWidth()) ScrollCode(false, Key == VK_LEFT ? SB_LINEUP : SB_LINEDOWN);
+      Key = 0;
+      return;
+    case VK_SPACE:
+      // Space toggles the focused item of a multi-selection.
+      if (FMultiSelect && cur >= 0) {
+        Item(cur).Selected = !Item(cur).Selected;
+        Invalidate();
+        SelChange();
+        Key = 0;
+      }
+      return;
+    default: return;
+  }
+  Key = 0;
+  if (Count() == 0) return;
+  // Ctrl with the arrows moves only the focus in an extended selection.
+  if (FMultiSelect && FExtendedSelect && Shift.Contains(ssCtrl) && !Shift.Contains(ssShift)) {
+    SetItemIndex(std::clamp(target, 0, Count() - 1));
+    return;
+  }
+  FocusItem(target, Shift, false);
+}
+
+void TCustomListBox::KeyPress(char32_t& Key) {
+  TWinControl::KeyPress(Key);
+  if (Key == 0 || !FAutoComplete) return;
+  DWORD now = GetMessageTime();
+  if (now - FLastTime > kAutoCompleteDelay) FFilter.clear();
+  FLastTime = now;
+  if (Key == 8) {
+    if (!FFilter.empty()) FFilter = Utf8Copy(FFilter, 1, Utf8Length(FFilter) - 1);
+    Key = 0;
+    return;
+  }
+  if (Key < 32) return;
+  FFilter += Utf32ToUtf8(std::u32string(1, Key));
+  int found = -1;
+  if (IsVirtual()) {
+    if (OnDataFind) found = OnDataFind(this, FFilter);
+  } else {
+    // The same letter again steps to the next item that starts with it.
+    std::u32string f = Utf8ToUtf32(FFilter);
+    bool repeated = f.size() > 1 && std::all_of(f.begin(), f.end(), [&](char32_t C) { return C == f[0]; });
+    found = repeated ? FindPrefix(Utf32ToUtf8(f.substr(0, 1)), FItemIndex, false) : FindPrefix(FFilter, -1, false);
+    if (found < 0 && f.size() > 1) found = FindPrefix(FFilter, -1, false);
+  }
+  if (found >= 0 && found < Count()) FocusItem(found, {}, false);
+  Key = 0;
+}
+
+void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
+  if (OnDrawItem) {
+    OnDrawItem(this, Index, Rect, State);
+    return;
+  }
+  FCanvas->FillRect(Rect);
+  if (Index >= 0 && Index < Count()) FCanvas->TextOut(Rect.Left + TextIndent(), Rect.Top, ItemText(Index));
+}
+
+void TCustomListBox::PaintWindow(const PAINTSTRUCT& PS) {
+  HDC dc = PS.hdc;
+  TRect client = ClientRect();
+  COLORREF back = ColorToRGB(Color());
+  dc->FillRect(client, SolidBrush(back));
+  bool focused = Focused();
+  UINT id = HandleAllocated() ? static_cast<UINT>(GetWindowLong(Handle(), GWL_ID)) : 0;
+  int y = 0;
+  for (int i = FTopIndex; i < Count() && y < client.Bottom; ++i) {
+    TRect r = ItemRect(i);
+    y = r.Bottom;
+    TRect hit;
+    if (!IntersectRect(hit, r, PS.rcPaint)) continue;
+    DRAWITEMSTRUCT ds;
+    ds.CtlType = ODT_LISTBOX;
+    ds.CtlID = id;
+    ds.itemID = i;
+    ds.hwndItem = FHandle;
+    ds.hDC = dc;
+    ds.rcItem = r;
+    ds.itemData = reinterpret_cast<std::uintptr_t>(IsVirtual() ? nullptr : Item(i).Object);
+    if (Selected(i)) ds.itemState |= ODS_SELECTED;
+    if (focused && i == FItemIndex) ds.itemState |= ODS_FOCUS;
+    if (!Enabled() || !Item(i).Enabled) ds.itemState |= ODS_DISABLED;
+    int saved = dc->SaveDC();
+    Perform(CN_DRAWITEM, 0, reinterpret_cast<LPARAM>(&ds));
+    dc->RestoreDC(saved);
+  }
+  if (focused && Count() == 0) {
+    // An empty list with the focus shows the focus rectangle where the first item goes.
+    TRect r = Rect(0, 0, client.Right, ItemHeight());
+    dc->DrawFocusRect(r);
+  }
+}
+
+void TCustomListBox::Dispatch(TMessage& Message) {
+  auto text = [&](LPARAM L) { return L != 0 ? String(reinterpret_cast<const char*>(L)) : String(); };
+  auto valid = [&](WPARAM W) { return static_cast<int>(W) >= 0 && static_cast<int>(W) < Count(); };
+  switch (Message.Msg) {
+    case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      TWinControl::Dispatch(Message);
+      Invalidate();
+      return;
+    case WM_LBUTTONUP:
+      FTracking = false;
+      break;
+    case WM_SIZE:
+      TWinControl::Dispatch(Message);
+      SetTopIndex(FTopIndex);
+      UpdateScrollBars();
+      return;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      if (Message.LParam != 0) break;
+      ScrollCode(Message.Msg == WM_VSCROLL, static_cast<int>(Message.WParamLo()));
+      return;
+    case CM_FONTCHANGED:
+      TWinControl::Dispatch(Message);
+      UpdateScrollBars();
+      Invalidate();
+      return;
+    case CN_COMMAND:
+      switch (Message.WParamHi()) {
+        case LBN_SELCHANGE: Click(); break;
+        case LBN_DBLCLK: DblClick(); break;
+        default: break;
+      }
+      return;
+    case CN_DRAWITEM: {
+      auto* ds = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
+      if (ds == nullptr) return;
+      TOwnerDrawState state;
+      if (ds->itemState & ODS_SELECTED) state.Include(odSelected);
+      if (ds->itemState & ODS_FOCUS) state.Include(odFocused);
+      if (ds->itemState & ODS_DISABLED) state.Include(odDisabled);
+      PaintOnCanvas(this, FCanvas.get(), ds->hDC, [&] {
+        if (ds->itemState & ODS_SELECTED) {
+          FCanvas->Brush()->SetColor(clHighlight);
+          FCanvas->Font()->SetColor(clHighlightText);
+        } else if (!Enabled()) {
+          FCanvas->Font()->SetColor(clGrayText);
+        }
+        if (ds->itemID < 0) FCanvas->FillRect(ds->rcItem);
+        else DrawItem(ds->itemID, ds->rcItem, state);
+        // A handler draws its own focus.
+        if ((ds->itemState & ODS_FOCUS) && !OnDrawItem) FCanvas->DrawFocusRect(ds->rcItem);
+      });
+      Message.Result = 1;
+      return;
+    }
+    case LB_ADDSTRING: Message.Result = IsVirtual() ? LB_ERR : FItems->Add(text(Message.LParam)); return;
+    case LB_INSERTSTRING: {
+      int i = static_cast<int>(Message.WParam);
+      if (IsVirtual() || i > Count()) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      Message.Result = InsertItem(i < 0 ? Count() : i, text(Message.LParam), nullptr);
+      return;
+    }
+    case LB_DELETESTRING:
+      if (IsVirtual() || !valid(Message.WParam)) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      DeleteItem(static_cast<int>(Message.WParam));
+      Message.Result = Count();
+      return;
+    case LB_RESETCONTENT: Clear(); return;
+    case LB_GETCOUNT: Message.Result = Count(); return;
+    case LB_SETCOUNT:
+      if (!IsVirtual()) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      SetCount(static_cast<int>(Message.WParam));
+      return;
+    case LB_GETCURSEL: Message.Result = FMultiSelect ? LB_ERR : FItemIndex; return;
+    case LB_SETCURSEL:
+      if (FMultiSelect) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      SetItemIndex(static_cast<int>(Message.WParam));
+      Message.Result = FItemIndex;
+      return;
+    case LB_GETCARETINDEX: Message.Result = FItemIndex; return;
+    case LB_SETCARETINDEX:
+      if (!valid(Message.WParam)) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      if (FMultiSelect) SetItemIndex(static_cast<int>(Message.WParam));
+      else SetTopIndex(FTopIndex);
+      return;
+    case LB_GETSEL: Message.Result = valid(Message.WParam) ? (Selected(static_cast<int>(Message.WParam)) ? 1 : 0) : LB_ERR; return;
+    case LB_SETSEL: {
+      // lParam -1: every item.
+      if (!FMultiSelect) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      int i = static_cast<int>(Message.LParam);
+      if (i == -1) {
+        for (TLBItem& it : FData) it.Selected = Message.WParam != 0;
+        Invalidate();
+      } else if (valid(static_cast<WPARAM>(i))) {
+        SetSelected(i, Message.WParam != 0);
+      } else {
+        Message.Result = LB_ERR;
+      }
+      return;
+    }
+    case LB_GETSELCOUNT: Message.Result = FMultiSelect ? SelCount() : LB_ERR; return;
+    case LB_GETSELITEMS: {
+      // wParam: room in the int array at lParam; the answer is how many were written.
+      auto* out = reinterpret_cast<int*>(Message.LParam);
+      int room = static_cast<int>(Message.WParam), n = 0;
+      for (int i = 0; i < Count() && n < room && FMultiSelect; ++i)
+        if (Item(i).Selected) out[n++] = i;
+      Message.Result = FMultiSelect ? n : LB_ERR;
+      return;
+    }
+    case LB_GETTEXT:
+      if (!valid(Message.WParam)) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      if (Message.LParam != 0) *reinterpret_cast<String*>(Message.LParam) = ItemText(static_cast<int>(Message.WParam));
+      Message.Result = static_cast<LRESULT>(ItemText(static_cast<int>(Message.WParam)).size());
+      return;
+    case LB_GETTEXTLEN:
+      Message.Result = valid(Message.WParam) ? static_cast<LRESULT>(ItemText(static_cast<int>(Message.WParam)).size()) : LB_ERR;
+      return;
+    case LB_GETITEMDATA:
+      Message.Result = valid(Message.WParam) && !IsVirtual()
+                           ? static_cast<LRESULT>(reinterpret_cast<std::uintptr_t>(Item(static_cast<int>(Message.WParam)).Object))
+                           : (valid(Message.WParam) ? 0 : LB_ERR);
+      return;
+    case LB_SETITEMDATA:
+      if (!valid(Message.WParam)) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      Item(static_cast<int>(Message.WParam)).Object = reinterpret_cast<TObject*>(static_cast<std::uintptr_t>(Message.LParam));
+      return;
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT:
+      // wParam: the item before the first one searched (-1: from the top), wrapping round.
+      Message.Result = FindPrefix(text(Message.LParam), static_cast<int>(Message.WParam), Message.Msg == LB_FINDSTRINGEXACT);
+      return;
+    case LB_SELECTSTRING: {
+      int i = FindPrefix(text(Message.LParam), static_cast<int>(Message.WParam), false);
+      if (i >= 0 && !FMultiSelect) SetItemIndex(i);
+      Message.Result = i;
+      return;
+    }
+    case LB_GETTOPINDEX: Message.Result = FTopIndex; return;
+    case LB_SETTOPINDEX:
+      if (static_cast<int>(Message.WParam) >= Count() && Count() > 0) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      SetTopIndex(static_cast<int>(Message.WParam));
+      return;
+    case LB_GETITEMRECT: {
+      int i = static_cast<int>(Message.WParam);
+      if ((i < 0 || i >= Count()) && !(i == 0 && Count() == 0)) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      if (Message.LParam != 0) *reinterpret_cast<TRect*>(Message.LParam) = ItemRect(i);
+      Message.Result = 1;
+      return;
+    }
+    case LB_ITEMFROMPOINT: {
+      // Low word: the nearest item; high word 1 when the point lies outside every item.
+      TPoint p = Message.Pos();
+      int i = ItemAtPos(p, true);
+      bool outside = i < 0;
+      if (outside) i = Count() == 0 ? 0 : std::clamp(p.Y < 0 ? FTopIndex : ItemAtPos(p, false), 0, Count() - 1);
+      Message.Result = MAKELPARAM(static_cast<unsigned>(i), outside ? 1u : 0u);
+      return;
+    }
+    case LB_GETITEMHEIGHT: Message.Result = HeightOf(static_cast<int>(Message.WParam)); return;
+    case LB_SETITEMHEIGHT: {
+      int h = static_cast<int>(Message.LParam & 0xFFFF);
+      if (h <= 0 || h > 255) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      if (FStyle == lbOwnerDrawVariable && valid(Message.WParam)) Item(static_cast<int>(Message.WParam)).Height = h;
+      else FItemHeight = h;
+      UpdateScrollBars();
+      Invalidate();
+      return;
+    }
+    case LB_GETHORIZONTALEXTENT: Message.Result = FScrollWidth; return;
+    case LB_SETHORIZONTALEXTENT: SetScrollWidth(static_cast<int>(Message.WParam)); return;
+    default: break;
+  }
+  TWinControl::Dispatch(Message);
+}
+
+// TScrollBar
+
+TRAVEL_IMPLEMENT_CLASS(TScrollBar, TWinControl)
+
+TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) {
+  // The window tracks the mouse itself (the press starts its own loop).
+  ControlStyle() = TControlStyle{csFramed, csDoubleClicks, csOpaque};
+  SetBounds(0, 0, 121, GetSystemMetrics(SM_CYHSCROLL));
+  SetTabStop(true);
+}
+
+void TScrollBar::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  Params.WinClassName = "SCROLLBAR";
+  Params.Style |= FKind == sbVertical ? SBS_VERT : SBS_HORZ;
+}
+
+void TScrollBar::CreateWnd() {
+  TWinControl::CreateWnd();
+  UpdateBar();
+}
+
+void TScrollBar::UpdateBar() {
+  if (!HandleAllocated()) return;
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  si.nMin = FMin;
+  si.nMax = FMax;
+  si.nPage = static_cast<UINT>(FPageSize);
+  si.nPos = FPosition;
+  SetScrollInfo(Handle(), SB_CTL, si, true);
+}
+
+void TScrollBar::SetKind(TScrollBarKind Value) {
+  if (FKind == Value) return;
+  FKind = Value;
+  // Turning the bar keeps its length: width and height swap.
+  SetBounds(Left(), Top(), Height(), Width());
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TScrollBar::SetPageSize(int Value) {
+  if (Value == FPageSize) return;
+  if (Value < 0 || Value > FMax - FMin + 1) throw EInvalidOperation("Scroll bar property out of range");
+  FPageSize = Value;
+  UpdateBar();
+}
+
+void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
+  if (AMax < AMin || FPageSize > AMax - AMin + 1) throw EInvalidOperation("Scroll bar property out of range");
+  APosition = std::clamp(APosition, AMin, AMax);
+  bool changed = APosition != FPosition;
+  FMin = AMin;
+  FMax = AMax;
+  FPosition = APosition;
+  UpdateBar();
+  if (changed) Change();
+}
+
+void TScrollBar::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TScrollBar::Scroll(TScrollCode ScrollCode, int& ScrollPos) {
+  if (OnScroll) OnScroll(this, ScrollCode, ScrollPos);
+}
+
+void TScrollBar::DoScroll(TMessage& Message) {
+  auto code = static_cast<TScrollCode>(Message.WParamLo());
+  int pos = FPosition;
+  switch (code) {
+    case scLineUp: pos -= FSmallChange; break;
+    case scLineDown: pos += FSmallChange; break;
+    case scPageUp: pos -= FLargeChange; break;
+    case scPageDown: pos += FLargeChange; break;
+    case scPosition:
+    case scTrack: {
+      // The message carries 16 bits; the bar keeps the full position.
+      SCROLLINFO si;
+      si.fMask = SIF_TRACKPOS;
+      GetScrollInfo(Handle(), SB_CTL, si);
+      pos = si.nTrackPos;
+      break;
+    }
+    case scTop: pos = FMin; break;
+    case scBottom: pos = FMax; break;
+    default: break;
+  }
+  pos = std::clamp(pos, FMin, FMax);
+  TObjectRef alive(this);
+  Scroll(code, pos);
+  if (alive) SetPosition(pos);
+}
+
+void TScrollBar::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CN_HSCROLL:
+    case CN_VSCROLL:
+      DoScroll(Message);
+      Message.Result = 0;
+      return;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (CanFocus() && !Focused()) SetFocus();
+      DefaultHandler(Message);
+      return;
+    default: TWinControl::Dispatch(Message);
+  }
+}

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
+#include "platform/rtl/StringList.h"
 #include "platform/ui/Controls.h"
 
 enum TTextLayout { tlTop, tlCenter, tlBottom };
@@ -12,7 +14,7 @@ enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 // Scroll bars: the orientation, what a scroll did (the same numbers as the SB_ codes of
 // WM_HSCROLL / WM_VSCROLL), and the line and page steps (1..32767).
-enum TScrollBarKind { sbHorizontal, sbVertical };
+enum TScrollBarKind : int { sbHorizontal, sbVertical };
 enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
 using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
 using TScrollBarInc = std::int16_t;
@@ -256,12 +258,45 @@ public:
   void Dispatch(TMessage& Message) override;
 
 protected:
+  // A line as shown: its first character and length (without the line break).
+  struct TEditLine {
+    int Start = 0;
+    int Len = 0;
+  };
+
   virtual void Change();
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void PaintWindow(const PAINTSTRUCT& PS) override;
   // Selects from Start to End (-1: the end of the text); the caret goes to End.
   void SetSel(int Start, int End);
+
+  // The memo's side of the editing core: several lines (broken at CR LF, LF or CR),
+  // wrapped at the right edge or scrolled sideways, Enter and Tab typed as text.
+  virtual bool MultiLine() const { return false; }
+  virtual bool WrapsLines() const { return false; }
+  virtual bool WantsReturns() const { return false; }
+  virtual bool WantsTabs() const { return false; }
+  // The view moved (lines or columns scrolled, or the line count changed).
+  virtual void ViewChanged() {}
+  // The lines as shown; a single-line edit has one.
+  const std::vector<TEditLine>& DisplayLines();
+  // The display line that holds a character position.
+  int LineOfPos(int Pos);
+  int LineHeight() const;
+  // Whole lines that fit in the text area (at least one).
+  int VisibleLines();
+  // Scrolls the view: to a first line and a sideways offset in pixels (both clamped).
+  void ScrollView(int TopLine, int Offset);
+  int TopLine() const { return FTopLine; }
+  int HorzOffset() const { return FScroll; }
+  // The widest display line in pixels.
+  int ContentWidth();
+  TRect TextRect() const;
+  // The text's line layout is out of date (size, font or wrapping changed).
+  void InvalidateLayout() { FLinesValid = false; }
+  // Scrolls the caret into view and puts it in place.
+  void UpdateCaret();
 
 private:
   std::u32string Chars() const;
@@ -271,10 +306,18 @@ private:
   // The user's change to the text: one step of undo kept, modified, reported.
   void SetUserText(const String& Value, int Anchor, int Caret);
   void MoveCaret(int Pos, bool Extend);
-  int CharAt(int X);
+  // The character boundary nearest to a client point.
+  int PosAt(TPoint P);
+  // The client point of the boundary before character Pos (the caret's top).
+  TPoint PosPoint(int Pos);
   int TextX(int Pos);
-  void UpdateCaret();
-  TRect TextRect() const;
+  // Width of Len shown characters from From.
+  int RunWidth(int From, int Len);
+  int LineX(const TEditLine& Line, int Pos);
+  void PlaceCaret();
+  void LayoutLines();
+  // A scroll-bar code (WM_VSCROLL / WM_HSCROLL, EM_SCROLL): lines scrolled.
+  int ScrollByCode(bool Vertical, int Code);
 
   int FMaxLength = 0;
   bool FReadOnly = false;
@@ -292,10 +335,338 @@ private:
   bool FCanUndo = false;
   String FUndoText;
   int FUndoAnchor = 0, FUndoCaret = 0;
+  int FTopLine = 0;  // the first display line shown
+  std::vector<TEditLine> FLines;
+  bool FLinesValid = false;
+  String FLaidText;  // the text FLines was laid out for
+  int FLaidWidth = -1;
 };
 
 class TEdit : public TCustomEdit {
   TRAVEL_CLASS(TEdit, TCustomEdit)
 public:
   using TCustomEdit::TCustomEdit;
+};
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+class TCustomMemo;
+
+// A memo's Lines: the text's lines (between line breaks, not the wrapped display lines);
+// a trailing line break does not make an empty last line. Changing a line edits the text
+// in place, as typing would, without touching the rest.
+class TMemoStrings : public TStrings {
+  TRAVEL_CLASS(TMemoStrings, TStrings)
+public:
+  explicit TMemoStrings(TCustomMemo* AMemo) : FMemo(AMemo) {}
+  void Clear() override;
+  void Delete(int Index) override;
+  void Insert(int Index, const String& S) override;
+  String Text() override;
+  void SetText(const String& Value) override;
+
+protected:
+  String Get(int Index) override;
+  int GetCount() override;
+  void Put(int Index, const String& S) override;
+
+private:
+  // Where each line starts, and the text's length, in characters.
+  std::vector<int> LineStarts(int& Length);
+
+  TCustomMemo* FMemo;
+};
+
+// Several lines of text on the editing core of TCustomEdit.
+class TCustomMemo : public TCustomEdit {
+  TRAVEL_CLASS(TCustomMemo, TCustomEdit)
+public:
+  explicit TCustomMemo(TComponent* AOwner = nullptr);
+  ~TCustomMemo() override;
+
+  TStrings* Lines() const { return FLines.get(); }
+  void SetLines(TStrings* Value) { FLines->Assign(Value); }
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+  // Lines wrap at the right edge unless a horizontal scroll bar is asked for.
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  // Enter types a line break (else it goes to the form: the default button).
+  bool WantReturns() const { return FWantReturns; }
+  void SetWantReturns(bool Value) { FWantReturns = Value; }
+  // Tab types a tab character (else it moves the focus).
+  bool WantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool Value) { FWantTabs = Value; }
+  // The caret as line (Y) and character in that line (X), both from 0.
+  TPoint CaretPosition();
+  void SetCaretPosition(TPoint Value);
+
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  friend class TMemoStrings;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  bool MultiLine() const override { return true; }
+  bool WrapsLines() const override { return FWordWrap && FScrollBars != ssHorizontal && FScrollBars != ssBoth; }
+  bool WantsReturns() const override { return FWantReturns; }
+  bool WantsTabs() const override { return FWantTabs; }
+  void ViewChanged() override;
+
+private:
+  std::unique_ptr<TMemoStrings> FLines;
+  TScrollStyle FScrollBars = ssNone;
+  bool FWordWrap = true;
+  bool FWantReturns = true;
+  bool FWantTabs = false;
+  bool FUpdatingBars = false;
+};
+
+class TMemo : public TCustomMemo {
+  TRAVEL_CLASS(TMemo, TCustomMemo)
+public:
+  using TCustomMemo::TCustomMemo;
+};
+
+// Owner drawing of list and combo boxes: the window asks its owner to draw (CN_DRAWITEM)
+// or measure (CN_MEASUREITEM) an item, with a pointer to one of these in lParam.
+enum : UINT { ODT_LISTBOX = 2, ODT_COMBOBOX = 3 };
+enum : UINT { ODA_DRAWENTIRE = 1, ODA_SELECT = 2, ODA_FOCUS = 4 };
+enum : UINT {
+  ODS_SELECTED = 0x1, ODS_GRAYED = 0x2, ODS_DISABLED = 0x4, ODS_CHECKED = 0x8, ODS_FOCUS = 0x10,
+  ODS_DEFAULT = 0x20, ODS_COMBOBOXEDIT = 0x1000,
+};
+struct DRAWITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  int itemID = -1;  // -1: no item (an empty list with the focus)
+  UINT itemAction = ODA_DRAWENTIRE;
+  UINT itemState = 0;
+  HWND hwndItem = 0;
+  HDC hDC = nullptr;
+  TRect rcItem;
+  std::uintptr_t itemData = 0;
+};
+struct MEASUREITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  int itemID = 0;
+  UINT itemWidth = 0;
+  UINT itemHeight = 0;
+  std::uintptr_t itemData = 0;
+};
+constexpr LRESULT LB_ERR = -1;
+
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw };
+enum TOwnerDrawStateItem {
+  odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight, odInactive, odNoAccel,
+  odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit
+};
+using TOwnerDrawState = TSet<TOwnerDrawStateItem, 16>;
+using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
+// Virtual lists ask for an item's text and object, and search with OnDataFind.
+using TLBGetDataEvent = std::function<void(TWinControl* Control, int Index, String& Data)>;
+using TLBGetDataObjectEvent = std::function<void(TWinControl* Control, int Index, TObject*& DataObject)>;
+using TLBFindDataEvent = std::function<int(TWinControl* Control, const String& FindString)>;
+
+class TCustomListBox;
+
+// A list box's Items: the texts with their objects, kept in the list box.
+class TListBoxStrings : public TStrings {
+  TRAVEL_CLASS(TListBoxStrings, TStrings)
+public:
+  explicit TListBoxStrings(TCustomListBox* AListBox) : FListBox(AListBox) {}
+  int Add(const String& S) override;
+  int AddObject(const String& S, TObject* AObject) override;
+  void Clear() override;
+  void Delete(int Index) override;
+  void Insert(int Index, const String& S) override;
+  void InsertObject(int Index, const String& S, TObject* AObject) override;
+  void Exchange(int Index1, int Index2) override;
+  // Raises EStringListError "Operation not allowed on sorted list" on a sorted list.
+  void Move(int CurIndex, int NewIndex) override;
+  int IndexOf(const String& S) override;
+
+protected:
+  String Get(int Index) override;
+  int GetCount() override;
+  TObject* GetObject(int Index) override;
+  void Put(int Index, const String& S) override;
+  void PutObject(int Index, TObject* AObject) override;
+
+private:
+  TCustomListBox* FListBox;
+};
+
+// A list of texts to pick from: one item, or several with MultiSelect (with ExtendedSelect
+// Shift and Ctrl extend and add, else each click toggles). Owner-drawn styles draw through
+// OnDrawItem; virtual styles hold only a Count and ask OnData for the texts.
+class TCustomListBox : public TWinControl {
+  TRAVEL_CLASS(TCustomListBox, TWinControl)
+public:
+  explicit TCustomListBox(TComponent* AOwner = nullptr);
+  ~TCustomListBox() override;
+
+  TStrings* Items() const { return FItems.get(); }
+  void SetItems(TStrings* Value) { FItems->Assign(Value); }
+  TListBoxStyle Style() const { return FStyle; }
+  void SetStyle(TListBoxStyle Value);
+  // The items of a virtual list (other styles: the number of Items).
+  int Count() const;
+  void SetCount(int Value);
+  // The fixed height of owner-drawn items; standard lists follow the font.
+  int ItemHeight() const;
+  void SetItemHeight(int Value);
+  // The selected item (-1: none); with MultiSelect the item with the focus rectangle.
+  int ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(int Value);
+  int TopIndex() const { return FTopIndex; }
+  void SetTopIndex(int Value);
+  bool MultiSelect() const { return FMultiSelect; }
+  void SetMultiSelect(bool Value);
+  bool ExtendedSelect() const { return FExtendedSelect; }
+  void SetExtendedSelect(bool Value) { FExtendedSelect = Value; }
+  bool Selected(int Index) const;
+  void SetSelected(int Index, bool Value);
+  int SelCount() const;
+  void ClearSelection();
+  void SelectAll();
+  bool Sorted() const { return FSorted; }
+  void SetSorted(bool Value);
+  // Typing letters selects the first item that starts with them (within half a second).
+  bool AutoComplete() const { return FAutoComplete; }
+  void SetAutoComplete(bool Value) { FAutoComplete = Value; }
+  // The width of the scrollable area in pixels: a horizontal bar shows when wider than the list.
+  int ScrollWidth() const { return FScrollWidth; }
+  void SetScrollWidth(int Value);
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle Value);
+  TCanvas* Canvas() const { return FCanvas.get(); }
+  // The item at a client point; with Existing -1 outside the items, else Count below them.
+  int ItemAtPos(TPoint Pos, bool Existing);
+  TRect ItemRect(int Index);
+  void Clear();
+
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
+  TLBGetDataEvent OnData;
+  TLBGetDataObjectEvent OnDataObject;
+  TLBFindDataEvent OnDataFind;
+
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  friend class TListBoxStrings;
+  struct TLBItem {
+    String Text;
+    TObject* Object = nullptr;
+    bool Selected = false;
+    int Height = 0;     // owner-drawn variable items
+    int State = 0;      // check list boxes: the check state
+    bool Enabled = true;
+  };
+
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
+  virtual void MeasureItem(int Index, int& Height);
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  void PaintWindow(const PAINTSTRUCT& PS) override;
+  // The item's text (OnData for virtual styles).
+  String ItemText(int Index);
+  bool IsVirtual() const { return FStyle == lbVirtual || FStyle == lbVirtualOwnerDraw; }
+  bool IsOwnerDraw() const { return FStyle != lbStandard && FStyle != lbVirtual; }
+  // The user changed the selection: the owner hears LBN_SELCHANGE (the list's OnClick).
+  void SelChange();
+  // Moves the focus to Index as the keyboard does: selects it, extends with Shift.
+  void FocusItem(int Index, TShiftState Shift, bool FromMouse);
+  // Where the item's text starts (check list boxes leave room for the box).
+  virtual int TextIndent() const { return 2; }
+  TLBItem& Item(int Index) { return FData[static_cast<std::size_t>(Index)]; }
+  const TLBItem& Item(int Index) const { return FData[static_cast<std::size_t>(Index)]; }
+
+private:
+  int InsertItem(int Index, const String& S, TObject* AObject);
+  void DeleteItem(int Index);
+  int SortedIndex(const String& S);
+  int HeightOf(int Index);
+  int VisibleCount();
+  void UpdateScrollBars();
+  void ScrollCode(bool Vertical, int Code);
+  int FindPrefix(const String& Prefix, int After, bool Exact);
+
+  std::unique_ptr<TListBoxStrings> FItems;
+  std::vector<TLBItem> FData;
+  std::unique_ptr<TCanvas> FCanvas;
+  TListBoxStyle FStyle = lbStandard;
+  TFormBorderStyle FBorderStyle = bsSingle;
+  int FItemHeight = 16;
+  int FItemIndex = -1;
+  int FAnchor = -1;
+  int FTopIndex = 0;
+  int FScrollWidth = 0;
+  int FHorzPos = 0;
+  bool FMultiSelect = false;
+  bool FExtendedSelect = true;
+  bool FSorted = false;
+  bool FAutoComplete = true;
+  bool FTracking = false;  // the left button is down on the list
+  String FFilter;          // letters typed for AutoComplete
+  DWORD FLastTime = 0;
+};
+
+class TListBox : public TCustomListBox {
+  TRAVEL_CLASS(TListBox, TCustomListBox)
+public:
+  using TCustomListBox::TCustomListBox;
+};
+
+// A scroll bar on its own: Position moves within Min..Max by SmallChange (arrows) and
+// LargeChange (pages); OnScroll sees each step and may change it, OnChange follows a change.
+class TScrollBar : public TWinControl {
+  TRAVEL_CLASS(TScrollBar, TWinControl)
+public:
+  explicit TScrollBar(TComponent* AOwner = nullptr);
+
+  TScrollBarKind Kind() const { return FKind; }
+  void SetKind(TScrollBarKind Value);
+  int Min() const { return FMin; }
+  void SetMin(int Value) { SetParams(FPosition, Value, FMax); }
+  int Max() const { return FMax; }
+  void SetMax(int Value) { SetParams(FPosition, FMin, Value); }
+  int Position() const { return FPosition; }
+  void SetPosition(int Value) { SetParams(Value, FMin, FMax); }
+  // The size of the thumb in the range's units (0: the standard square thumb).
+  int PageSize() const { return FPageSize; }
+  void SetPageSize(int Value);
+  TScrollBarInc SmallChange() const { return FSmallChange; }
+  void SetSmallChange(TScrollBarInc Value) { FSmallChange = std::max<TScrollBarInc>(Value, 1); }
+  TScrollBarInc LargeChange() const { return FLargeChange; }
+  void SetLargeChange(TScrollBarInc Value) { FLargeChange = std::max<TScrollBarInc>(Value, 1); }
+  // Raises EInvalidOperation ("Scroll bar property out of range") when Max is below Min or
+  // the page does not fit the range; the position is kept within Min..Max.
+  void SetParams(int APosition, int AMin, int AMax);
+
+  TNotifyEvent OnChange;
+  TScrollEvent OnScroll;
+
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  virtual void Change();
+  virtual void Scroll(TScrollCode ScrollCode, int& ScrollPos);
+
+private:
+  void DoScroll(TMessage& Message);
+  void UpdateBar();
+
+  TScrollBarKind FKind = sbHorizontal;
+  int FMin = 0, FMax = 100, FPosition = 0, FPageSize = 0;
+  TScrollBarInc FSmallChange = 1, FLargeChange = 1;
 };

@@ -295,6 +295,62 @@ int GetWindowRgn(HWND Wnd, TRegion& Rgn);
 // the uncovered area is invalidated with SW_INVALIDATE and returned in Update.
 int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* Clip, TRect* Update, UINT Flags);
 
+// Scroll bars: the window's own (SB_HORZ, SB_VERT: WS_HSCROLL / WS_VSCROLL beside the client
+// area) and scroll-bar controls (SB_CTL: a window of the "SCROLLBAR" class, SBS_VERT for an
+// upright one). Clicks on a bar send WM_HSCROLL / WM_VSCROLL with the SB_ code in the low word
+// of wParam (the 16-bit position for SB_THUMBTRACK / SB_THUMBPOSITION in the high word; the
+// full one is SIF_TRACKPOS) to the window itself, or to the parent of a control with the
+// control's handle in lParam.
+enum : UINT {
+  SIF_RANGE = 0x1, SIF_PAGE = 0x2, SIF_POS = 0x4, SIF_DISABLENOSCROLL = 0x8, SIF_TRACKPOS = 0x10,
+  SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS,
+};
+enum : UINT {
+  ESB_ENABLE_BOTH = 0, ESB_DISABLE_LEFT = 1, ESB_DISABLE_UP = 1, ESB_DISABLE_LTUP = 1,
+  ESB_DISABLE_RIGHT = 2, ESB_DISABLE_DOWN = 2, ESB_DISABLE_RTDN = 2, ESB_DISABLE_BOTH = 3,
+};
+enum : DWORD { SBS_HORZ = 0, SBS_VERT = 1 };
+struct SCROLLINFO {
+  UINT cbSize = sizeof(SCROLLINFO);
+  UINT fMask = 0;
+  int nMin = 0;
+  int nMax = 0;
+  UINT nPage = 0;
+  int nPos = 0;
+  int nTrackPos = 0;
+};
+// The page is kept within the range (nMax - nMin + 1) and the position within nMin ..
+// nMax - nPage + 1. A window's bar shows itself when its range and page leave something to
+// scroll and hides otherwise (with SIF_DISABLENOSCROLL it stays, greyed). Returns the position.
+int SetScrollInfo(HWND Wnd, int Bar, const SCROLLINFO& Info, bool Redraw = true);
+bool GetScrollInfo(HWND Wnd, int Bar, SCROLLINFO& Info);
+// Returns the previous position.
+int SetScrollPos(HWND Wnd, int Bar, int Pos, bool Redraw = true);
+int GetScrollPos(HWND Wnd, int Bar);
+bool SetScrollRange(HWND Wnd, int Bar, int Min, int Max, bool Redraw = true);
+bool GetScrollRange(HWND Wnd, int Bar, int& Min, int& Max);
+bool ShowScrollBar(HWND Wnd, int Bar, bool Show);
+// ESB_ flags: which arrows take no clicks (drawn greyed).
+bool EnableScrollBar(HWND Wnd, int Bar, UINT Arrows);
+// Where a bar lies on the screen and its state: OBJID_VSCROLL / OBJID_HSCROLL for the
+// window's own bars, OBJID_CLIENT for a scroll-bar control.
+constexpr std::int32_t OBJID_CLIENT = -4, OBJID_VSCROLL = -5, OBJID_HSCROLL = -6;
+enum : DWORD {
+  STATE_SYSTEM_UNAVAILABLE = 0x1, STATE_SYSTEM_PRESSED = 0x8, STATE_SYSTEM_INVISIBLE = 0x8000,
+  STATE_SYSTEM_OFFSCREEN = 0x10000,
+};
+struct SCROLLBARINFO {
+  DWORD cbSize = sizeof(SCROLLBARINFO);
+  TRect rcScrollBar;  // screen coordinates
+  int dxyLineButton = 0;
+  int xyThumbTop = 0;     // from the bar's start
+  int xyThumbBottom = 0;
+  int reserved = 0;
+  // The bar, the up arrow, the page above the thumb, the thumb, the page below, the down arrow.
+  DWORD rgstate[6] = {};
+};
+bool GetScrollBarInfo(HWND Wnd, std::int32_t IdObject, SCROLLBARINFO& Info);
+
 // Timers run on the clock service: WM_TIMER is made when the clock has passed the due time
 // and the queue holds nothing else; several missed periods make one message.
 std::uintptr_t SetTimer(HWND Wnd, std::uintptr_t IDEvent, UINT Elapse, TIMERPROC Proc = nullptr);

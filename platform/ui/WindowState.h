@@ -14,6 +14,18 @@
 
 namespace travel::ui {
 
+// One scroll bar's numbers (SCROLLINFO) and what the mouse does with it.
+struct TScrollData {
+  int Min = 0;
+  int Max = 100;
+  UINT Page = 0;
+  int Pos = 0;
+  int TrackPos = 0;
+  UINT Disabled = ESB_ENABLE_BOTH;
+  bool Tracking = false;  // the thumb is dragged: it shows TrackPos
+  int Pressed = 0;        // the part held down under the mouse (TScrollPart), 0: none
+};
+
 struct TWnd {
   HWND Handle = 0;
   HWND Parent = 0;  // the desktop for top-level windows
@@ -38,6 +50,8 @@ struct TWnd {
   bool NcActive = false;  // the caption is drawn active
   bool NoRedraw = false;  // WM_SETREDRAW off: nothing paints, invalidation is ignored
   std::unique_ptr<TRegion> Region;  // the window's shape, window coordinates; null: its rectangle
+  TScrollData HScroll, VScroll;
+  TScrollData CtlScroll{0, 0};  // a "SCROLLBAR" window's own bar starts empty
 };
 
 struct TTimerRec {
@@ -112,6 +126,8 @@ struct TState {
 
   std::array<Byte, 256> KeyState{};
   TPoint CursorPos;
+  // Alt went down and nothing else was pressed since: letting it go opens the menu bar.
+  bool MenuKeyAlone = false;
   HCURSOR Cursor = 0;
   std::vector<String> NamedCursors;
 
@@ -166,6 +182,18 @@ TRegion VisibleRegion(const TWnd& W, bool Client, bool ClipChildren);
 HDC AcquireDC(HWND Wnd, bool Client, const TRegion* Extra);
 void DefaultErase(HWND Wnd, HDC DC);
 void DefaultNcPaint(HWND Wnd);
+// Window and control scroll bars (ScrollBars.cpp).
+// Draws the window's own bars (and the corner between them) in its frame.
+void PaintWindowScrollBars(const TWnd& W, HDC WindowDC);
+// The mouse pressed a bar at a screen point: follows it until the button is let go,
+// sending the scroll messages (arrows and pages repeat on the timer).
+void TrackScrollBar(HWND Wnd, int Bar, TPoint Screen);
+// The wheel turned over Wnd: scrolls its vertical (else horizontal) bar by the wheel lines;
+// false when it has no bar with something to scroll.
+bool WheelScroll(HWND Wnd, int WheelDelta);
+// The default handling of a "SCROLLBAR" window (painting, mouse, keys); false for others.
+bool ScrollBarControlProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, LRESULT& Result);
+
 // Pending work for the loop: posted messages, input, paint, due timers or quit.
 bool HasPendingMessages();
 

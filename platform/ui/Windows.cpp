@@ -571,6 +571,7 @@ bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, UINT
   bool wasShown = IsShown(*w);
   TRect oldScreen = ScreenRect(*w);
   TRect oldRect = w->Rect;
+  TSize oldClient{w->Client.Width(), w->Client.Height()};
   TRect r = w->Rect;
   if (!(Flags & SWP_NOMOVE)) {
     r = Bounds(wp.x, wp.y, r.Width(), r.Height());
@@ -608,7 +609,11 @@ bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, UINT
   wp.cx = r.Width();
   wp.cy = r.Height();
   if (!moved) wp.flags |= SWP_NOMOVE;
-  if (!sized) wp.flags |= SWP_NOSIZE;
+  // A frame change (a scroll bar shown or hidden) that resizes the client area counts as a
+  // size change: the window hears WM_SIZE.
+  bool clientSized = w->Client.Width() != oldClient.cx || w->Client.Height() != oldClient.cy;
+  if (!sized && !clientSized) wp.flags |= SWP_NOSIZE;
+  else wp.flags &= ~SWP_NOSIZE;
   SendMessage(Wnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
   w = Find(Wnd);
   if (w == nullptr) return true;
@@ -1137,6 +1142,8 @@ void TrackMoveSize(HWND Wnd, int Hit, TPoint Start) {
 LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   TWnd* w = Find(Wnd);
   if (w == nullptr) return 0;
+  LRESULT result = 0;
+  if (ScrollBarControlProc(Wnd, Msg, WParam, LParam, result)) return result;
   bool child = !IsTopLevel(*w) && Wnd != State().Desktop;
   switch (Msg) {
     case WM_NCCREATE: return 1;
@@ -1177,16 +1184,35 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
         case HTCLOSE: PostMessage(Wnd, WM_SYSCOMMAND, SC_CLOSE, LParam); break;
         case HTMAXBUTTON: PostMessage(Wnd, WM_SYSCOMMAND, IsZoomed(Wnd) ? SC_RESTORE : SC_MAXIMIZE, LParam); break;
         case HTMINBUTTON: PostMessage(Wnd, WM_SYSCOMMAND, SC_MINIMIZE, LParam); break;
+        case HTVSCROLL: TrackScrollBar(Wnd, SB_VERT, LParamToPoint(LParam)); break;
+        case HTHSCROLL: TrackScrollBar(Wnd, SB_HORZ, LParamToPoint(LParam)); break;
         default: break;
       }
       return 0;
     case WM_NCLBUTTONDBLCLK:
+      // A quick second press on a bar is one more press.
+      if (WParam == HTVSCROLL || WParam == HTHSCROLL) {
+        TrackScrollBar(Wnd, WParam == HTVSCROLL ? SB_VERT : SB_HORZ, LParamToPoint(LParam));
+        return 0;
+      }
       if (WParam == HTCAPTION && (w->Style & WS_MAXIMIZEBOX))
         PostMessage(Wnd, WM_SYSCOMMAND, IsZoomed(Wnd) ? SC_RESTORE : SC_MAXIMIZE, LParam);
       return 0;
     case WM_SYSKEYDOWN:
       if (WParam == VK_F4 && (LParam & KF_ALTDOWN_LPARAM)) PostMessage(RootOf(Wnd), WM_SYSCOMMAND, SC_CLOSE, 0);
       else if (WParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) SendMessage(Wnd, WM_CONTEXTMENU, Wnd, MAKELPARAM(-1, -1));
+      else if (WParam == VK_F10) SendMessage(RootOf(Wnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    case WM_SYSKEYUP:
+      // Alt pressed and let go on its own enters the menu bar.
+      if ((WParam == VK_MENU || WParam == VK_LMENU || WParam == VK_RMENU) && State().MenuKeyAlone) {
+        State().MenuKeyAlone = false;
+        SendMessage(RootOf(Wnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      }
+      return 0;
+    case WM_SYSCHAR:
+      // Alt+letter that no control took opens the menu bar's item with that accelerator.
+      if (WParam > ' ') SendMessage(RootOf(Wnd), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(WParam));
       return 0;
     case WM_KEYDOWN:
       // The menu key asks for the context menu at the focus (-1, -1).
@@ -1212,6 +1238,9 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       }
       return MA_ACTIVATE;
     case WM_MOUSEWHEEL:
+      if (WheelScroll(Wnd, GET_WHEEL_DELTA_WPARAM(WParam))) return 1;
+      if (child) return SendMessage(w->Parent, Msg, WParam, LParam);
+      return 0;
     case WM_CONTEXTMENU:
       if (child) return SendMessage(w->Parent, Msg, WParam, LParam);
       return 0;

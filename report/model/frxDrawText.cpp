@@ -333,7 +333,7 @@ void TfrxDrawText::WrapLines(TStrings* Lines) {
     std::u32string line = Utf8ToUtf32(Lines->Strings(i));
     FPlainText += line;
     FPlainText += U"\r\n";
-    if (line.empty()) line = U" ";
+    if (line.empty()) line.push_back(U' ');
     const size_t before = FLineFlags.size();
     WrapParagraph(std::move(line), full, spacing, first);
     const size_t added = FLineFlags.size() - before;

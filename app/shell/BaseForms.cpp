@@ -1,0 +1,204 @@
+#include "app/shell/BaseForms.h"
+
+#include "platform/gfx/Graphics.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+
+TRAVEL_IMPLEMENT_CLASS(TaFrm, TForm)
+TRAVEL_IMPLEMENT_CLASS(TADlgFrm, TaFrm)
+TRAVEL_IMPLEMENT_CLASS(TAInfoDlgFrm, TaFrm)
+TRAVEL_IMPLEMENT_CLASS(TBasicFrm, TaFrm)
+
+namespace {
+
+THelpOpener& HelpOpenerSlot() {
+  static THelpOpener opener;
+  return opener;
+}
+
+// The bottom band of the dialogs: a plain strip under an etched line.
+TPanel* MakeButtonBand(TCustomForm* Form) {
+  auto* band = new TPanel(Form);
+  band->SetParent(Form);
+  band->SetBevelOuter(bvNone);
+  band->SetCaption("");
+  band->SetHeight(48);
+  band->SetAlign(alBottom);
+  auto* line = new TBevel(Form);
+  line->SetParent(band);
+  line->SetShape(bsTopLine);
+  line->SetHeight(2);
+  line->SetAlign(alTop);
+  return band;
+}
+
+// A 75 x 25 button at the right of the band, Slot buttons from the right edge.
+TButton* MakeBandButton(TPanel* Band, const String& Name, const String& Caption, int Slot) {
+  constexpr int W = 75, H = 25, Gap = 8;
+  auto* form = static_cast<TCustomForm*>(Band->Owner());
+  auto* b = new TButton(form);
+  b->SetName(Name);
+  b->SetParent(Band);
+  b->SetCaption(Caption);
+  b->SetBounds(form->ClientWidth() - (Slot + 1) * (W + Gap), (Band->Height() - H) / 2 + 1, W, H);
+  b->SetAnchors(TAnchors{akRight, akBottom});
+  return b;
+}
+
+}  // namespace
+
+void SetHelpOpener(THelpOpener Opener) { HelpOpenerSlot() = std::move(Opener); }
+const THelpOpener& HelpOpener() { return HelpOpenerSlot(); }
+
+void SetFormClientSize(TCustomForm* Form, int Width, int Height) {
+  // The border's size is known once the window exists.
+  Form->HandleNeeded();
+  int dw = Form->Width() - Form->ClientWidth();
+  int dh = Form->Height() - Form->ClientHeight();
+  Form->SetBounds(Form->Left(), Form->Top(), Width + dw, Height + dh);
+}
+
+// ---------------------------------------------------------------------------------------
+// TaFrm
+
+TaFrm::TaFrm(TComponent* AOwner) : TForm(AOwner) {
+  SetKeyPreview(true);
+  Font()->SetName("宋体");
+  Font()->SetHeight(-12);
+  Font()->SetCharset(GB2312_CHARSET);
+}
+
+String TaFrm::HelpTopic(const String& Topic) const {
+  if (!Topic.empty()) return Topic;
+  const String& name = Name();
+  return name.size() > 3 ? name.substr(0, name.size() - 3) : String();
+}
+
+void TaFrm::ShowHelp(const String& Topic) {
+  if (const THelpOpener& open = HelpOpener()) open(HelpTopic(Topic));
+}
+
+void TaFrm::PlaceNearCursor() {
+  TPoint p{0, 0};
+  GetCursorPos(p);
+  int top = p.Y - Height() / 2;
+  if (top < 0) top = 20;
+  else if (top + Height() > Screen->Height() - 50) top = Screen->Height() - Height() - 50;
+  SetTop(top);
+  int left = p.X - Width() / 2;
+  if (left < 0) left = 20;
+  else if (left > Screen->Width() - Width() - 20) left = Screen->Width() - Width() - 20;
+  SetLeft(left);
+}
+
+void TaFrm::DoShow() {
+  if (FormStyle() == fsNormal || FormStyle() == fsStayOnTop) PlaceNearCursor();
+  TForm::DoShow();
+}
+
+void TaFrm::KeyDown(Word& Key, TShiftState Shift) {
+  TForm::KeyDown(Key, Shift);
+  if (Key == VK_F1) ShowHelp("");
+}
+
+void TaFrm::Dispatch(TMessage& Message) {
+  // The Enter key of the input controls asks for the next (WParam 0) or the previous control.
+  if (Message.Msg == WM_NEXTDLGCTL && Message.LParam == 0) {
+    SelectNext(ActiveControl(), Message.WParam == 0, true);
+    return;
+  }
+  // A form without a border is resized by 10-pixel corners and 5-pixel edges.
+  if (Message.Msg == WM_NCHITTEST && BorderStyle() == bsNone) {
+    TPoint p = ScreenToClient(Message.Pos());
+    int x = p.X, y = p.Y, w = Width(), h = Height();
+    int hit = HTNOWHERE;
+    if (x <= 9 && y <= 9) hit = HTTOPLEFT;
+    else if (x > w - 10 && y < 10) hit = HTTOPRIGHT;
+    else if (x > w - 10 && y > h - 10) hit = HTBOTTOMRIGHT;
+    else if (x < 10 && y > h - 10) hit = HTBOTTOMLEFT;
+    else if (x <= 4) hit = HTLEFT;
+    else if (y <= 4) hit = HTTOP;
+    else if (x > w - 5) hit = HTRIGHT;
+    else if (y > h - 5) hit = HTBOTTOM;
+    if (hit != HTNOWHERE) {
+      Message.Result = hit;
+      return;
+    }
+  }
+  TForm::Dispatch(Message);
+}
+
+// ---------------------------------------------------------------------------------------
+// TADlgFrm
+
+TADlgFrm::TADlgFrm(TComponent* AOwner) : TaFrm(AOwner) {
+  SetBorderStyle(bsDialog);
+  SetPosition(poOwnerFormCenter);
+  SetFormClientSize(this, 469, 270);
+  FButtonPanel = MakeButtonBand(this);
+  OkBtn1 = MakeBandButton(FButtonPanel, "OkBtn1", "确定(&O)", 2);
+  CancelBtn1 = MakeBandButton(FButtonPanel, "CancelBtn1", "取消", 1);
+  HelpBtn1 = MakeBandButton(FButtonPanel, "HelpBtn1", "帮助", 0);
+  CancelBtn1->SetCancel(true);
+  OkBtn1->OnClick = [this](TObject* S) { OkBtn1Click(S); };
+  CancelBtn1->OnClick = [this](TObject* S) { CancelBtn1Click(S); };
+  HelpBtn1->OnClick = [this](TObject* S) { HelpBtn1Click(S); };
+}
+
+void TADlgFrm::OkBtn1Click(TObject*) { SetModalResult(mrOk); }
+void TADlgFrm::CancelBtn1Click(TObject*) { SetModalResult(mrCancel); }
+void TADlgFrm::HelpBtn1Click(TObject*) { ShowHelp(""); }
+
+// ---------------------------------------------------------------------------------------
+// TAInfoDlgFrm
+
+TAInfoDlgFrm::TAInfoDlgFrm(TComponent* AOwner) : TaFrm(AOwner) {
+  SetBorderStyle(bsDialog);
+  SetPosition(poMainFormCenter);
+  SetFormClientSize(this, 469, 265);
+  FButtonPanel = MakeButtonBand(this);
+  CloseBtn1 = MakeBandButton(FButtonPanel, "CloseBtn1", "关闭", 1);
+  HelpBtn1 = MakeBandButton(FButtonPanel, "HelpBtn1", "帮助", 0);
+  CloseBtn1->SetCancel(true);
+  CloseBtn1->SetModalResult(mrCancel);
+  CloseBtn1->OnClick = [this](TObject* S) { CloseBtn1Click(S); };
+  HelpBtn1->OnClick = [this](TObject* S) { HelpBtn1Click(S); };
+}
+
+void TAInfoDlgFrm::CloseBtn1Click(TObject*) { Close(); }
+void TAInfoDlgFrm::HelpBtn1Click(TObject*) { ShowHelp(""); }
+
+// ---------------------------------------------------------------------------------------
+// TBasicFrm
+
+TBasicFrm::TBasicFrm(TComponent* AOwner) : TaFrm(AOwner) {
+  SetPosition(poDefault);
+  SetBounds(Left(), Top(), 696, 480);
+  SetWindowState(wsMaximized);
+}
+
+void TBasicFrm::AfterConstruction() {
+  // Made as a child of the main window, which shows it at once.
+  SetFormStyle(fsMDIChild);
+  TaFrm::AfterConstruction();
+}
+
+void TBasicFrm::DoClose(TCloseAction& Action) {
+  Action = caFree;
+  TaFrm::DoClose(Action);
+}
+
+// ---------------------------------------------------------------------------------------
+
+TCustomForm* ShowChildForm(TClass FormClass) {
+  if (TCustomForm* main = Application->MainForm()) {
+    for (int i = main->MDIChildCount() - 1; i >= 0; --i) {
+      TCustomForm* child = main->MDIChildren(i);
+      if (child->InheritsFrom(FormClass)) {
+        child->Show();  // to the front, and the active child
+        return child;
+      }
+    }
+  }
+  return CreateAs<TCustomForm>(FormClass, Application);
+}

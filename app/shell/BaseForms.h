@@ -1,0 +1,95 @@
+// The base classes of every window of the program: placement near the mouse, F1 help and
+// the resizable borderless frame (TaFrm), the OK/cancel/help dialog and the information
+// dialog, and the child window of the main window; with the routine that opens a child
+// window of a class once.
+#pragma once
+
+#include <functional>
+
+#include "platform/ui/Forms.h"
+
+class TButton;
+class TPanel;
+
+// Opens the help page of a topic. The program installs the opener of its help pages; until
+// one is installed, help requests go nowhere.
+using THelpOpener = std::function<void(const String& Topic)>;
+void SetHelpOpener(THelpOpener Opener);
+const THelpOpener& HelpOpener();
+
+// Sets the size of a form's client area, whatever its border takes.
+void SetFormClientSize(TCustomForm* Form, int Width, int Height);
+
+class TaFrm : public TForm {
+  TRAVEL_CLASS(TaFrm, TForm)
+public:
+  explicit TaFrm(TComponent* AOwner = nullptr);
+
+  // Opens the help topic; an empty topic is the form's own (HelpTopic).
+  virtual void ShowHelp(const String& Topic);
+  // Topic, or when empty the component name less its last three characters ("Frm").
+  String HelpTopic(const String& Topic) const;
+  // Centres the form on the mouse pointer, 20 pixels clear of the left, top and right
+  // screen edges and 50 above the bottom.
+  void PlaceNearCursor();
+
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  void DoShow() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+};
+
+// A dialog with the buttons OK, cancel and help in a band at the bottom. A derived dialog
+// checks its input in CloseQuery: with the OK result and a failed check it says why and
+// stays open.
+class TADlgFrm : public TaFrm {
+  TRAVEL_CLASS(TADlgFrm, TaFrm)
+public:
+  explicit TADlgFrm(TComponent* AOwner = nullptr);
+
+  TPanel* ButtonPanel() const { return FButtonPanel; }
+  TButton* OkBtn1 = nullptr;
+  TButton* CancelBtn1 = nullptr;
+  TButton* HelpBtn1 = nullptr;
+
+  void OkBtn1Click(TObject* Sender);
+  void CancelBtn1Click(TObject* Sender);
+  void HelpBtn1Click(TObject* Sender);
+
+private:
+  TPanel* FButtonPanel = nullptr;
+};
+
+// A dialog that only shows: a close button and a help button at the bottom.
+class TAInfoDlgFrm : public TaFrm {
+  TRAVEL_CLASS(TAInfoDlgFrm, TaFrm)
+public:
+  explicit TAInfoDlgFrm(TComponent* AOwner = nullptr);
+
+  TPanel* ButtonPanel() const { return FButtonPanel; }
+  TButton* CloseBtn1 = nullptr;
+  TButton* HelpBtn1 = nullptr;
+
+  void CloseBtn1Click(TObject* Sender);
+  void HelpBtn1Click(TObject* Sender);
+
+private:
+  TPanel* FButtonPanel = nullptr;
+};
+
+// A child window of the main window: shown maximized when made, freed when closed.
+class TBasicFrm : public TaFrm {
+  TRAVEL_CLASS(TBasicFrm, TaFrm)
+public:
+  explicit TBasicFrm(TComponent* AOwner = nullptr);
+  void AfterConstruction() override;
+
+protected:
+  void DoClose(TCloseAction& Action) override;
+};
+
+// Brings to the front the last opened child window of the main window that is of
+// FormClass (or a class derived from it); otherwise makes one, owned by the application.
+// So a class opened this way has at most one window.
+TCustomForm* ShowChildForm(TClass FormClass);

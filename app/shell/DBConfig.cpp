@@ -1,0 +1,253 @@
+#include "app/shell/DBConfig.h"
+
+#include "app/data/Configer.h"
+#include "app/data/Database.h"
+#include "app/data/Notices.h"
+#include "app/shell/BaseForms.h"
+#include "platform/gfx/Colors.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/rtl/Format.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+
+TRAVEL_IMPLEMENT_CLASS(TDBConfigFrm, TForm)
+
+namespace {
+
+const char* const ProviderNames[ProviderCount] = {
+    "Microsoft OLE DB Provider for Sql Server",
+    "Microsoft Jet 4.0 OLE DB Provider",
+    "Zorbel Dip Provider for Sql Server",
+};
+const char* const PageNames[ProviderCount] = {"mssql", "jet4", "zrdip"};
+
+TLabel* AddLabel(TWinControl* Parent, const String& Caption, int X, int Y) {
+  auto* l = new TLabel(Parent->Owner() != nullptr ? Parent->Owner() : Parent);
+  l->SetParent(Parent);
+  l->SetCaption(Caption);
+  l->SetLeft(X);
+  l->SetTop(Y);
+  return l;
+}
+
+// A labelled edit of a settings page: the label at the left, the edit from x = 110.
+TEdit* AddField(TComponent* Owner, TWinControl* Page, const String& Name, const String& Caption, int Y,
+                int Width = 220) {
+  TLabel* label = AddLabel(Page, Caption, 16, Y + 4);
+  auto* e = new TEdit(Owner);
+  e->SetName(Name);
+  e->SetParent(Page);
+  e->SetBounds(110, Y, Width, 21);
+  e->SetTabStop(true);
+  label->SetFocusControl(e);
+  return e;
+}
+
+}  // namespace
+
+TDBConfigFrm::TDBConfigFrm(TComponent* AOwner) : TForm(AOwner), FConfiger(std::make_unique<TConfiger>()) {
+  SetName("DBConfigFrm");
+  SetCaption("");
+  SetBorderStyle(bsDialog);
+  SetBorderIcons(TBorderIcons{biSystemMenu});
+  // Centred on the main window; at start-up there is none yet, so on the screen.
+  SetPosition(poMainFormCenter);
+  SetKeyPreview(true);
+  SetFormClientSize(this, 516, 368);
+  BuildControls();
+  LoadSettings();
+}
+
+TDBConfigFrm::~TDBConfigFrm() = default;
+
+void TDBConfigFrm::BuildControls() {
+  const char* lines[] = {"注意，程序无法正常连接到指定的数据库。", "1.单机版用户，请检查数据库文件是否存在或者已被破坏；",
+                         "2.网络版用户，请检查网络是否畅通以及数据库服务器是否启动。", "另外，请检查以下连接参数是否正确："};
+  for (int i = 0; i < 4; ++i) {
+    TLabel* l = AddLabel(this, lines[i], 24, 14 + i * 20);
+    if (i == 0) l->Font()->SetStyle(TFontStyles{fsBold});
+  }
+
+  AddLabel(this, "提供者", 24, 100);
+  for (int i = 0; i < ProviderCount; ++i) {
+    auto* r = new TRadioButton(this);
+    r->SetName(Format("ProviderButton%d", {i + 1}));
+    r->SetParent(this);
+    r->SetCaption(ProviderNames[i]);
+    r->SetBounds(80, 98 + i * 20, 300, 18);
+    r->SetTabStop(i == 0);
+    r->OnClick = [this, i](TObject*) {
+      if (ProviderButtons[i]->Checked()) SetProviderIndex(i);
+    };
+    ProviderButtons[i] = r;
+  }
+
+  FParams = new TGroupBox(this);
+  FParams->SetParent(this);
+  FParams->SetCaption("参数");
+  FParams->SetBounds(24, 164, 468, 160);
+  for (int i = 0; i < ProviderCount; ++i) {
+    auto* page = new TPanel(this);
+    page->SetName(PageNames[i]);
+    page->SetParent(FParams);
+    page->SetBevelOuter(bvNone);
+    page->SetCaption("");
+    page->SetAlign(alClient);
+    page->SetVisible(false);
+    FPages[i] = page;
+  }
+
+  TPanel* mssql = FPages[0];
+  mssqlServerEdit1 = AddField(this, mssql, "mssqlServerEdit1", "服务器", 4);
+  mssqlPortEdit1 = AddField(this, mssql, "mssqlPortEdit1", "端口", 30, 80);
+  mssqlPortEdit1->SetText("1433");
+  mssqlDbEdit1 = AddField(this, mssql, "mssqlDbEdit1", "数据库名", 56);
+  mssqlUserEdit1 = AddField(this, mssql, "mssqlUserEdit1", "登陆名", 82);
+  mssqlPwEdit1 = AddField(this, mssql, "mssqlPwEdit1", "密 码", 108);
+  mssqlPwEdit1->SetPasswordChar(U'*');
+  CheckBox1 = new TCheckBox(this);
+  CheckBox1->SetName("CheckBox1");
+  CheckBox1->SetParent(mssql);
+  CheckBox1->SetCaption("采用智能连接");
+  CheckBox1->SetBounds(346, 4, 110, 20);
+  CheckBox1->SetTabStop(true);
+
+  TPanel* jet = FPages[1];
+  jetDefaultCheckBox1 = new TCheckBox(this);
+  jetDefaultCheckBox1->SetName("jetDefaultCheckBox1");
+  jetDefaultCheckBox1->SetParent(jet);
+  jetDefaultCheckBox1->SetCaption("使用默认连接");
+  jetDefaultCheckBox1->SetBounds(16, 4, 200, 20);
+  jetDefaultCheckBox1->SetTabStop(true);
+  jetDefaultCheckBox1->OnClick = [this](TObject* S) { jetDefaultCheckBox1Click(S); };
+  jetfileEdit1 = AddField(this, jet, "jetfileEdit1", "数据库文件:", 30, 300);
+  jetFileButton1 = new TButton(this);
+  jetFileButton1->SetName("jetFileButton1");
+  jetFileButton1->SetParent(jet);
+  jetFileButton1->SetCaption("...");
+  jetFileButton1->SetBounds(414, 30, 26, 21);
+  jetFileButton1->SetTabStop(true);
+  jetFileButton1->OnClick = [this](TObject* S) { jetFileButton1Click(S); };
+  jetUserEdit1 = AddField(this, jet, "jetUserEdit1", "用户名:", 56);
+  jetPwEdit1 = AddField(this, jet, "jetPwEdit1", "密码:", 82);
+  jetPwEdit1->SetPasswordChar(U'*');
+
+  TPanel* dip = FPages[2];
+  edtDipUrl1 = AddField(this, dip, "edtDipUrl1", "DIP地址", 4, 330);
+  edtDipUser1 = AddField(this, dip, "edtDipUser1", "DIP用户", 30);
+
+  Button1 = new TButton(this);
+  Button1->SetName("Button1");
+  Button1->SetParent(this);
+  Button1->SetCaption("确定(&Y)");
+  Button1->SetBounds(322, 334, 80, 25);
+  Button1->SetTabStop(true);
+  Button1->SetModalResult(mrOk);
+  Button2 = new TButton(this);
+  Button2->SetName("Button2");
+  Button2->SetParent(this);
+  Button2->SetCaption("取消");
+  Button2->SetBounds(412, 334, 80, 25);
+  Button2->SetTabStop(true);
+  Button2->SetCancel(true);
+  Button2->SetModalResult(mrCancel);
+}
+
+void TDBConfigFrm::LoadSettings() {
+  TConfiger& c = *FConfiger;
+  mssqlServerEdit1->SetText(c.mssqlServer);
+  mssqlPortEdit1->SetText(IntToStr(c.mssqlPort));
+  mssqlDbEdit1->SetText(c.mssqlDb);
+  mssqlUserEdit1->SetText(c.mssqlUser);
+  mssqlPwEdit1->SetText(c.mssqlPw);
+  jetDefaultCheckBox1->SetChecked(c.defaultCon);
+  jetDefaultCheckBox1Click(jetDefaultCheckBox1);
+  jetfileEdit1->SetText(c.jetfile);
+  jetUserEdit1->SetText(c.jetUser);
+  jetPwEdit1->SetText(c.jetPw);
+  edtDipUrl1->SetText(c.dipUrl);
+  edtDipUser1->SetText(c.dipUser);
+  SetProviderIndex(c.providerIdx);
+}
+
+int TDBConfigFrm::ProviderIndex() const {
+  for (int i = 0; i < ProviderCount; ++i)
+    if (ProviderButtons[i]->Checked()) return i;
+  return -1;
+}
+
+void TDBConfigFrm::SetProviderIndex(int Index) {
+  for (int i = 0; i < ProviderCount; ++i) {
+    if (i == Index && !ProviderButtons[i]->Checked()) ProviderButtons[i]->SetChecked(true);
+    FPages[i]->SetVisible(i == Index);
+  }
+  // A stored index out of range chooses nothing and shows no page.
+  if (Index < 0 || Index >= ProviderCount)
+    for (TRadioButton* r : ProviderButtons) r->SetChecked(false);
+}
+
+void TDBConfigFrm::jetDefaultCheckBox1Click(TObject*) {
+  bool custom = !jetDefaultCheckBox1->Checked();
+  for (TEdit* e : {jetfileEdit1, jetUserEdit1, jetPwEdit1}) {
+    if (e == nullptr) continue;
+    e->SetEnabled(custom);
+    e->SetColor(custom ? clWindow : clBtnFace);
+  }
+  if (jetFileButton1 != nullptr) jetFileButton1->SetEnabled(custom);
+}
+
+void TDBConfigFrm::jetFileButton1Click(TObject*) {
+  TFileDialogParams params;
+  params.FileName = jetfileEdit1->Text();
+  if (ExecuteFileDialog(params)) jetfileEdit1->SetText(params.FileName);
+}
+
+void TDBConfigFrm::KeyDown(Word& Key, TShiftState Shift) {
+  TForm::KeyDown(Key, Shift);
+  if (Key == VK_RETURN) {
+    SelectNext(ActiveControl(), true, true);
+    Key = 0;
+  }
+}
+
+bool TDBConfigFrm::CloseQuery() {
+  if (!TForm::CloseQuery()) return false;
+  if (ModalResult() != mrOk) return true;
+  int port = 0;
+  if (!TryStrToInt(mssqlPortEdit1->Text(), port)) {
+    ShowInfo(Format("端口 \"%s\" 不是有效的整数,请输入数据库服务器的端口号.", {mssqlPortEdit1->Text()}));
+    if (mssqlPortEdit1->CanFocus()) mssqlPortEdit1->SetFocus();
+    return false;
+  }
+  SaveSettings();
+  return true;
+}
+
+void TDBConfigFrm::SaveSettings() {
+  TConfiger& c = *FConfiger;
+  c.mssqlServer = mssqlServerEdit1->Text();
+  c.mssqlPort = StrToInt(mssqlPortEdit1->Text());
+  c.mssqlDb = mssqlDbEdit1->Text();
+  c.mssqlUser = mssqlUserEdit1->Text();
+  c.mssqlPw = mssqlPwEdit1->Text();
+  c.SmartConnect = CheckBox1->Checked();
+  c.jetfile = jetfileEdit1->Text();
+  c.jetUser = jetUserEdit1->Text();
+  c.jetPw = jetPwEdit1->Text();
+  c.dipUrl = edtDipUrl1->Text();
+  c.dipUser = edtDipUser1->Text();
+  c.defaultCon = jetDefaultCheckBox1->Checked();
+  c.providerIdx = ProviderIndex();
+  c.Save();
+}
+
+bool ConnectDatabase() {
+  auto dlg = std::make_unique<TDBConfigFrm>(nullptr);
+  dlg->AfterConstruction();
+  for (;;) {
+    if (AppDatabase->Connect(dlg->Configer().GetConnectionString())) break;
+    if (dlg->ShowModal() != mrOk) break;
+    Application->ProcessMessages();
+  }
+  return AppDatabase->Connected();
+}

@@ -1,0 +1,128 @@
+#include "app/shell/zrCtrls.h"
+
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Format.h"
+
+TRAVEL_IMPLEMENT_CLASS(TzrEdit, TEdit)
+
+namespace {
+
+[[noreturn]] void RaiseNotA(const String& Text, const char* What) {
+  throw Exception(Format("\"%s\" 不是有效的%s.", {Text, String(What)}));
+}
+
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+}  // namespace
+
+void PostNextControlRequest(TControl* Control, bool Previous) {
+  auto* owner = dynamic_cast<TWinControl*>(Control->Owner());
+  if (owner != nullptr) PostMessage(owner->Handle(), WM_NEXTDLGCTL, Previous ? 1 : 0, 0);
+}
+
+TzrEdit::TzrEdit(TComponent* AOwner) : TEdit(AOwner) {}
+
+void TzrEdit::DoEnter() {
+  FSavedColor = Color();
+  if (!ParentColor()) SetColor(ReadOnly() ? FColorOnReadOnly : FColorOnEnter);
+  TEdit::DoEnter();
+}
+
+void TzrEdit::DoExit() {
+  if (!ParentColor()) SetColor(FSavedColor);
+  TEdit::DoExit();
+}
+
+void TzrEdit::KeyPress(char32_t& Key) {
+  if (Key == U'\r' && FTabOnEnter && dynamic_cast<TWinControl*>(Owner()) != nullptr) {
+    PostNextControlRequest(this, GetShiftState().Contains(ssShift));
+    Key = 0;
+    return;
+  }
+  // The tests look at the whole text, not at the caret.
+  const String& text = Text();
+  switch (FEditType) {
+    case etNumber:
+      if (Key == U'.') {
+        if (text.empty() || text.find('.') != String::npos) Key = 0;
+      } else if (Key == U'0') {
+        if (text.find('.') == String::npos && !text.empty() && text[0] == '0') Key = 0;
+      } else if (!IsDigit(Key) && Key != 8 && Key != U'\r') {
+        Key = 0;
+      }
+      break;
+    case etInteger:
+      if (!IsDigit(Key) && Key != 8 && Key != U'\r') Key = 0;
+      break;
+    case etFree: break;
+  }
+  if (Key != 0) TEdit::KeyPress(Key);
+}
+
+double TzrEdit::AsDouble() const {
+  if (Text().empty()) return 0;
+  double v = 0;
+  if (!TryStrToFloat(Text(), v)) RaiseNotA(Text(), "数字");
+  return v;
+}
+
+void TzrEdit::SetAsDouble(double Value) { SetText(Value == 0 ? String() : FloatToStr(Value)); }
+
+int TzrEdit::AsInteger() const {
+  if (Text().empty()) return 0;
+  int v = 0;
+  if (!TryStrToInt(Text(), v)) RaiseNotA(Text(), "整数");
+  return v;
+}
+
+void TzrEdit::SetAsInteger(int Value) { SetText(Value == 0 ? String() : IntToStr(Value)); }
+
+Variant TzrEdit::DateValue(bool WithTime) const {
+  if (Text().empty()) return Null();
+  TDateTime v = 0;
+  bool ok = WithTime ? TryStrToDateTime(Text(), v) : TryStrToDate(Text(), v);
+  if (!ok) RaiseNotA(Text(), "日期");
+  return VarFromDateTime(v);
+}
+
+void TzrEdit::SetDateValue(const Variant& Value, bool WithTime) {
+  if (VarIsNull(Value)) {
+    SetText("");
+    return;
+  }
+  TDateTime v = 0;
+  try {
+    v = VarToDateTime(Value);
+  } catch (const Exception&) {
+    RaiseNotA(VarToStr(Value), "日期");
+  }
+  SetText(WithTime ? DateTimeToStr(v) : DateToStr(v));
+}
+
+Variant TzrEdit::AsDate() const { return DateValue(false); }
+void TzrEdit::SetAsDate(const Variant& Value) { SetDateValue(Value, false); }
+Variant TzrEdit::AsDateTime() const { return DateValue(true); }
+void TzrEdit::SetAsDateTime(const Variant& Value) { SetDateValue(Value, true); }
+
+Variant TzrEdit::AsVariant() const {
+  if (Text().empty()) return Null();
+  switch (FEditType) {
+    case etNumber: return StrToFloat(Text());
+    case etInteger: return StrToInt(Text());
+    case etFree: break;
+  }
+  return Text();
+}
+
+void TzrEdit::SetAsVariant(const Variant& Value) {
+  if (VarIsNull(Value)) {
+    SetText("");
+    return;
+  }
+  switch (FEditType) {
+    case etNumber: SetText(FloatToStr(Value.AsDouble())); return;
+    case etInteger: SetText(IntToStr(Value.AsInteger())); return;
+    case etFree: break;
+  }
+  SetText(VarToStr(Value));
+}

@@ -1,0 +1,17 @@
+// Connection strings come from cfg.ini, which users edit by hand: any text must yield a value
+// (possibly empty) for every key the providers read, and that value is always a piece of the
+// text itself, never something assembled from past its end.
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/db/ADODB.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const String text(reinterpret_cast<const char*>(data), size);
+  for (const char* key : {"Provider", "Data Source", "Initial Catalog", "User ID", "Password",
+                          "Persist Security Info", ""}) {
+    const String value = ConnectionStringValue(text, key);
+    if (value.size() > text.size() || text.find(value) == String::npos) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,170 @@
+// Actions: commands with a caption, state and shortcut kept in one place, shown by the
+// menu items, buttons and tool buttons linked to them, and brought up to date when the
+// program is idle.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/rtl/Component.h"
+#include "platform/ui/Controls.h"
+
+class TBasicAction;
+class TCustomActionList;
+class TImageList;
+
+// A client's tie to an action: the action calls Changed whenever its properties change
+// (with null once the action is gone).
+class TBasicActionLink {
+public:
+  using TChangedEvent = std::function<void(TBasicAction* Action)>;
+  explicit TBasicActionLink(TChangedEvent Changed) : FChanged(std::move(Changed)) {}
+  ~TBasicActionLink();
+  TBasicActionLink(const TBasicActionLink&) = delete;
+  TBasicActionLink& operator=(const TBasicActionLink&) = delete;
+  TBasicAction* Action() const { return FAction; }
+  // Links to the action and takes its properties at once.
+  void SetAction(TBasicAction* Value);
+
+private:
+  friend class TBasicAction;
+  TBasicAction* FAction = nullptr;
+  TChangedEvent FChanged;
+};
+
+class TBasicAction : public TComponent {
+  TRAVEL_CLASS(TBasicAction, TComponent)
+public:
+  explicit TBasicAction(TComponent* AOwner = nullptr);
+  ~TBasicAction() override;
+  // Runs the command; true when something handled it.
+  virtual bool Execute();
+  // Brings the action's state up to date (OnUpdate); true when something handled it.
+  virtual bool Update();
+  // The control or item the action last executed for.
+  TComponent* ActionComponent() const { return FActionComponent; }
+  void SetActionComponent(TComponent* Value) { FActionComponent = Value; }
+
+  TNotifyEvent OnExecute;
+  TNotifyEvent OnUpdate;
+
+protected:
+  // Tells the linked clients that a property changed.
+  void Change();
+
+private:
+  friend class TBasicActionLink;
+  std::vector<TBasicActionLink*> FClients;
+  TComponent* FActionComponent = nullptr;
+};
+
+class TContainedAction : public TBasicAction {
+  TRAVEL_CLASS(TContainedAction, TBasicAction)
+public:
+  explicit TContainedAction(TComponent* AOwner = nullptr) : TBasicAction(AOwner) {}
+  ~TContainedAction() override;
+  TCustomActionList* ActionList() const { return FActionList; }
+  void SetActionList(TCustomActionList* Value);
+  const String& Category() const { return FCategory; }
+  void SetCategory(const String& Value) { FCategory = Value; }
+  // The position in the action list (-1: in none).
+  int Index() const;
+  // The list's OnExecute / OnUpdate first; unhandled, the action's own.
+  bool Execute() override;
+  bool Update() override;
+
+private:
+  friend class TCustomActionList;
+  TCustomActionList* FActionList = nullptr;
+  String FCategory;
+};
+
+class TCustomAction : public TContainedAction {
+  TRAVEL_CLASS(TCustomAction, TContainedAction)
+public:
+  explicit TCustomAction(TComponent* AOwner = nullptr) : TContainedAction(AOwner) {}
+
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& Value);
+  bool Checked() const { return FChecked; }
+  // With a GroupIndex above 0 checking one action unchecks the others of the group in its list.
+  void SetChecked(bool Value);
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  const String& Hint() const { return FHint; }
+  void SetHint(const String& Value);
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+  TShortCut ShortCut() const { return FShortCut; }
+  void SetShortCut(TShortCut Value);
+  int GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(int Value);
+  // Execute toggles Checked first.
+  bool AutoCheck() const { return FAutoCheck; }
+  void SetAutoCheck(bool Value) { FAutoCheck = Value; }
+
+  // Updates, then runs the command when the action is enabled; false when it is not.
+  bool Execute() override;
+
+private:
+  String FCaption;
+  String FHint;
+  bool FChecked = false;
+  bool FEnabled = true;
+  bool FVisible = true;
+  bool FAutoCheck = false;
+  int FImageIndex = -1;
+  int FGroupIndex = 0;
+  TShortCut FShortCut = 0;
+};
+
+class TAction : public TCustomAction {
+  TRAVEL_CLASS(TAction, TCustomAction)
+public:
+  explicit TAction(TComponent* AOwner = nullptr) : TCustomAction(AOwner) {}
+};
+
+using TActionEvent = std::function<void(TBasicAction* Action, bool& Handled)>;
+
+class TCustomActionList : public TComponent {
+  TRAVEL_CLASS(TCustomActionList, TComponent)
+public:
+  explicit TCustomActionList(TComponent* AOwner = nullptr);
+  ~TCustomActionList() override;
+
+  int ActionCount() const { return static_cast<int>(FActions.size()); }
+  TContainedAction* Actions(int Index) const;
+  TImageList* Images() const { return FImages; }
+  void SetImages(TImageList* Value);
+  // A key message that is an enabled action's shortcut executes the action.
+  bool IsShortCut(const TMessage& Message);
+  // Every action's Update.
+  void UpdateActions();
+
+  TActionEvent OnExecute;
+  TActionEvent OnUpdate;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  friend class TContainedAction;
+  std::vector<TContainedAction*> FActions;
+  TImageList* FImages = nullptr;
+};
+
+class TActionList : public TCustomActionList {
+  TRAVEL_CLASS(TActionList, TCustomActionList)
+public:
+  explicit TActionList(TComponent* AOwner = nullptr) : TCustomActionList(AOwner) {}
+};
+
+// The shortcut a key message (WM_KEYDOWN, WM_SYSKEYDOWN or their CN_ forms) makes with the
+// modifier keys held.
+TShortCut ShortCutFromMessage(const TMessage& Message);
+// The idle work of the application: every action list's actions are updated.
+void UpdateActionLists();
+// The key message's shortcut among the action lists a form owns.
+bool IsActionShortCut(TComponent* Form, const TMessage& Message);

@@ -1,0 +1,162 @@
+#include "app/shell/DBConfig.h"
+
+#include "app/data/Configer.h"
+#include "platform/gfx/Colors.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/app/shell/ShellTestSupport.h"
+
+namespace {
+
+class DBConfigTest : public ShellTest {
+protected:
+  // The settings dialog on the screen while a step runs.
+  TDBConfigFrm* Dialog() { return dynamic_cast<TDBConfigFrm*>(Screen->ActiveCustomForm()); }
+  String Ini(const String& Section, const String& Key) {
+    return TIniFile((Folder / "cfg.ini").string()).ReadString(Section, Key, "(none)");
+  }
+  // The connection failure notice, answered with OK.
+  bool IsConnectFailure(const TDialogCall& Call) { return Call.Text.find("连接时失败,提示如下:") != String::npos; }
+};
+
+TEST_F(DBConfigTest, DesktopSettingsConnectAtTheFirstAttemptWithoutTheDialog) {
+  WriteDesktopConfig();
+  // No step is scripted: a dialog would make the loop wait for input and fail.
+  EXPECT_TRUE(ConnectDatabase());
+  EXPECT_TRUE(AppDatabase->Connected());
+  EXPECT_TRUE(std::filesystem::exists(Folder / "travel.mdb"));
+  EXPECT_TRUE(Dialogs.Calls().empty());
+}
+
+TEST_F(DBConfigTest, WithoutSettingsTheDialogOpensAfterTheFirstFailureAndCancelGivesUp) {
+  ASSERT_FALSE(ConfigExists());
+  Dialogs.Answer(mrOk);  // the connection failure
+  bool dialogShown = false;
+  H.Then([&] {
+    ASSERT_NE(Dialog(), nullptr);
+    dialogShown = true;
+    EXPECT_EQ(Dialog()->ProviderIndex(), 0);
+    EXPECT_TRUE(Dialog()->Pages(0)->Visible());
+    EXPECT_EQ(Dialog()->mssqlPortEdit1->Text(), "1433");
+    H.Key(VK_ESCAPE);
+  });
+  EXPECT_FALSE(ConnectDatabase());
+  EXPECT_TRUE(dialogShown);
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_TRUE(IsConnectFailure(Dialogs.Calls()[0]));
+  EXPECT_FALSE(AppDatabase->Connected());
+  EXPECT_FALSE(ConfigExists());  // cancel saves nothing
+}
+
+TEST_F(DBConfigTest, OkSavesTheSettingsAndTheNextAttemptUsesThem) {
+  Dialogs.Answer(mrOk);
+  H.Then([&] {
+    TDBConfigFrm* d = Dialog();
+    ASSERT_NE(d, nullptr);
+    H.Click(Centre(d->ProviderButtons[1]));
+    H.RunUntilIdle();
+    EXPECT_TRUE(d->Pages(1)->Visible());
+    EXPECT_FALSE(d->Pages(0)->Visible());
+    EXPECT_TRUE(d->jetDefaultCheckBox1->Checked());
+    H.Click(Centre(d->Button1));
+  });
+  EXPECT_TRUE(ConnectDatabase());
+  EXPECT_EQ(Ini("db", "providerIdx"), "1");
+  EXPECT_EQ(Ini("db", "defaultCon"), "1");
+  EXPECT_EQ(Ini("db", "mssqlPort"), "1433");
+  EXPECT_TRUE(std::filesystem::exists(Folder / "travel.mdb"));
+}
+
+TEST_F(DBConfigTest, PortThatIsNoWholeNumberKeepsTheDialogOpenAndSavesNothing) {
+  Dialogs.Answer(mrOk);  // the connection failure
+  Dialogs.Answer(mrOk);  // the port message
+  H.Then([&] {
+    TDBConfigFrm* d = Dialog();
+    ASSERT_NE(d, nullptr);
+    d->mssqlServerEdit1->SetText("db.example");
+    d->mssqlPortEdit1->SetText("14x3");
+    H.Click(Centre(d->Button1));
+  });
+  H.Then([&] {
+    TDBConfigFrm* d = Dialog();
+    ASSERT_NE(d, nullptr);  // still open
+    EXPECT_EQ(d->ActiveControl(), d->mssqlPortEdit1);
+    EXPECT_FALSE(ConfigExists());
+    H.Key(VK_ESCAPE);
+  });
+  EXPECT_FALSE(ConnectDatabase());
+  ASSERT_EQ(Dialogs.Calls().size(), 2u);
+  EXPECT_EQ(Dialogs.Calls()[1].Text, "\r\n端口 \"14x3\" 不是有效的整数,请输入数据库服务器的端口号.\t");
+  EXPECT_FALSE(ConfigExists());
+}
+
+TEST_F(DBConfigTest, DialogShowsTheStoredSettingsAndTheDefaultFileBoxLocksTheFileFields) {
+  WriteConfig("[db]\nproviderIdx=2\ndefaultCon=0\nmssqlServer=srv\nmssqlPort=5433\ndipUrl=http://127.0.0.1/dip\n"
+              "dipUser=agency\njetUser=admin\n");
+  TDBConfigFrm d(nullptr);
+  d.AfterConstruction();
+  EXPECT_EQ(d.ProviderIndex(), 2);
+  EXPECT_TRUE(d.Pages(2)->Visible());
+  EXPECT_EQ(d.mssqlServerEdit1->Text(), "srv");
+  EXPECT_EQ(d.mssqlPortEdit1->Text(), "5433");
+  EXPECT_EQ(d.edtDipUrl1->Text(), "http://127.0.0.1/dip");
+  EXPECT_EQ(d.edtDipUser1->Text(), "agency");
+  EXPECT_EQ(d.jetUserEdit1->Text(), "admin");
+  EXPECT_FALSE(d.CheckBox1->Checked());
+
+  // Not ticked from the settings: the file fields are open.
+  EXPECT_TRUE(d.jetfileEdit1->Enabled());
+  EXPECT_EQ(d.jetfileEdit1->Color(), clWindow);
+  d.jetDefaultCheckBox1->SetChecked(true);
+  for (TEdit* e : {d.jetfileEdit1, d.jetUserEdit1, d.jetPwEdit1}) {
+    EXPECT_FALSE(e->Enabled());
+    EXPECT_EQ(e->Color(), clBtnFace);
+  }
+  EXPECT_FALSE(d.jetFileButton1->Enabled());
+  d.jetDefaultCheckBox1->SetChecked(false);
+  EXPECT_TRUE(d.jetPwEdit1->Enabled());
+  EXPECT_TRUE(d.jetFileButton1->Enabled());
+
+  // Switching the provider switches the page and saves nothing.
+  d.SetProviderIndex(0);
+  EXPECT_TRUE(d.Pages(0)->Visible());
+  EXPECT_FALSE(d.Pages(2)->Visible());
+  EXPECT_EQ(Ini("db", "providerIdx"), "2");
+}
+
+TEST_F(DBConfigTest, EnterMovesToTheNextFieldAndNeverPressesOk) {
+  Dialogs.Answer(mrOk);
+  H.Then([&] {
+    TDBConfigFrm* d = Dialog();
+    ASSERT_NE(d, nullptr);
+    d->mssqlServerEdit1->SetFocus();
+    H.Key(VK_RETURN);
+    H.RunUntilIdle();
+    EXPECT_EQ(d->ActiveControl(), d->mssqlPortEdit1);
+    // From the last field of the page Enter goes on to the next control, not to OK.
+    d->mssqlPwEdit1->SetFocus();
+    H.Key(VK_RETURN);
+    H.RunUntilIdle();
+    EXPECT_NE(d->ActiveControl(), d->mssqlPwEdit1);
+    EXPECT_NE(Dialog(), nullptr);
+    EXPECT_FALSE(ConfigExists());
+  });
+  H.Then([&] { H.Key(VK_ESCAPE); });
+  EXPECT_FALSE(ConnectDatabase());
+  EXPECT_FALSE(ConfigExists());
+}
+
+TEST_F(DBConfigTest, BrowseButtonPutsTheChosenFileIntoTheField) {
+  WriteConfig("[db]\nproviderIdx=1\ndefaultCon=0\n");
+  TDBConfigFrm d(nullptr);
+  d.AfterConstruction();
+  Dialogs.AnswerFile(true, {"/data/agency.db"});
+  d.jetFileButton1->Click();
+  EXPECT_EQ(d.jetfileEdit1->Text(), "/data/agency.db");
+  Dialogs.AnswerFile(false);
+  d.jetFileButton1->Click();
+  EXPECT_EQ(d.jetfileEdit1->Text(), "/data/agency.db");
+}
+
+}  // namespace

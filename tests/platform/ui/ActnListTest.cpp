@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/ActnList.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/platform/ui/ControlTestKit.h"
+
+namespace {
+
+class ActnListTest : public ::testing::Test, public TControlTest {
+protected:
+  TActionList* List = nullptr;
+  TAction* Save = nullptr;
+  TImageList* Images = nullptr;
+  TMainMenu* Menu = nullptr;
+  TMenuItem* File = nullptr;
+  TMenuItem* SaveItem = nullptr;
+  TButton* Button = nullptr;
+  TToolBar* Bar = nullptr;
+  TToolButton* Tool = nullptr;
+  int Executed = 0;
+
+  void SetUp() override {
+    Images = new TImageList(Form.get());
+    AddColourImages(Images, {clRed, clBlue});
+    List = new TActionList(Form.get());
+    List->SetImages(Images);
+    Save = NewAction("保存(&S)", ShortCut('S', TShiftState{ssCtrl}), 0);
+    Save->SetHint("保存|保存当前的记录");
+    Save->OnExecute = [this](TObject*) { ++Executed; };
+
+    Menu = new TMainMenu(Form.get());
+    Menu->SetImages(Images);
+    File = new TMenuItem(Form.get());
+    File->SetCaption("文件(&F)");
+    Menu->Items()->Add(File);
+    SaveItem = new TMenuItem(Form.get());
+    SaveItem->SetAction(Save);
+    File->Add(SaveItem);
+    Form->SetMenu(Menu);
+
+    Bar = Add<TToolBar>(Form.get(), Rect(0, 0, 400, 29));
+    Bar->SetImages(Images);
+    Tool = Add<TToolButton>(Bar, Rect(0, 0, 23, 22));
+    Tool->SetAction(Save);
+    Button = Add<TButton>(Form.get(), Rect(10, 60, 110, 85));
+    Button->SetAction(Save);
+    ShowForm();
+  }
+
+  TAction* NewAction(const String& Caption, TShortCut Key, int Image) {
+    auto* a = new TAction(Form.get());
+    a->SetActionList(List);
+    a->SetCaption(Caption);
+    a->SetShortCut(Key);
+    a->SetImageIndex(Image);
+    return a;
+  }
+};
+
+TEST_F(ActnListTest, LinkedClientsShowTheActionsProperties) {
+  EXPECT_EQ(SaveItem->Caption(), "保存(&S)");
+  EXPECT_EQ(SaveItem->ShortCut(), ShortCut('S', TShiftState{ssCtrl}));
+  EXPECT_EQ(SaveItem->ImageIndex(), 0);
+  EXPECT_EQ(Button->Caption(), "保存(&S)");
+  EXPECT_EQ(Button->Hint(), "保存|保存当前的记录");
+  EXPECT_EQ(Tool->ImageIndex(), 0);
+  EXPECT_EQ(Tool->Hint(), "保存|保存当前的记录");
+  Save->SetCaption("另存(&A)");
+  Save->SetImageIndex(1);
+  Save->SetChecked(true);
+  EXPECT_EQ(SaveItem->Caption(), "另存(&A)");
+  EXPECT_EQ(Button->Caption(), "另存(&A)");
+  EXPECT_TRUE(SaveItem->Checked());
+  EXPECT_EQ(Tool->ImageIndex(), 1);
+  EXPECT_TRUE(Tool->Down());
+  Save->SetVisible(false);
+  EXPECT_FALSE(SaveItem->Visible());
+  EXPECT_FALSE(Button->Visible());
+  EXPECT_FALSE(Tool->Visible());
+  // A freed action leaves its clients as they were, unlinked.
+  delete Save;
+  EXPECT_EQ(SaveItem->Action(), nullptr);
+  EXPECT_EQ(Button->Action(), nullptr);
+  EXPECT_EQ(Tool->Action(), nullptr);
+  EXPECT_EQ(SaveItem->Caption(), "另存(&A)");
+  EXPECT_EQ(List->ActionCount(), 0);
+}
+
+TEST_F(ActnListTest, EveryClientExecutesTheActionUntilItIsDisabled) {
+  Button->Click();
+  H.Click(Center(Tool));
+  H.Key('S', false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Executed, 3);
+  TRect r;
+  ASSERT_TRUE(GetMenuItemRect(File, r));
+  H.Click(Center(r));
+  H.Then([&] {
+    TRect item;
+    ASSERT_TRUE(GetMenuItemRect(SaveItem, item));
+    H.Click(Center(item));
+  });
+  H.RunUntilIdle();
+  EXPECT_EQ(Executed, 4);
+
+  // Disabled, it greys its menu item and its tool button, and nothing executes it.
+  TPoint imageCenter = Center(Tool);
+  EXPECT_EQ(H.Pixel(imageCenter), ColorToRGB(clRed));
+  Save->SetEnabled(false);
+  EXPECT_FALSE(SaveItem->Enabled());
+  EXPECT_FALSE(Button->Enabled());
+  EXPECT_FALSE(Tool->Enabled());
+  EXPECT_NE(H.Pixel(imageCenter), ColorToRGB(clRed));  // drawn in the embossed grey look
+  H.Click(Center(Tool));
+  H.Key('S', false, true);
+  H.RunUntilIdle();
+  Button->Click();
+  EXPECT_FALSE(Save->Execute());
+  H.Click(Center(r));
+  H.Then([&] {
+    TRect item;
+    ASSERT_TRUE(GetMenuItemRect(SaveItem, item));
+    EXPECT_TRUE(AnyPixel(item, GetSysColor(COLOR_GRAYTEXT)));
+    H.Click(Center(item));
+    H.Then([&] { H.Key(VK_ESCAPE); H.Key(VK_ESCAPE); });
+  });
+  H.RunUntilIdle();
+  EXPECT_EQ(Executed, 4);
+}
+
+TEST_F(ActnListTest, OnUpdateRunsWhenIdleAndBeforeExecuting) {
+  bool canSave = false;
+  int updates = 0;
+  Save->OnUpdate = [&](TObject* Sender) {
+    ++updates;
+    static_cast<TAction*>(Sender)->SetEnabled(canSave);
+  };
+  H.RunUntilIdle();
+  EXPECT_GT(updates, 0);
+  EXPECT_FALSE(Tool->Enabled());
+  EXPECT_FALSE(SaveItem->Enabled());
+  canSave = true;
+  H.MoveTo({5, 5});  // any message, then idle again
+  H.RunUntilIdle();
+  EXPECT_TRUE(Tool->Enabled());
+  EXPECT_TRUE(Button->Enabled());
+  // Executing updates first: an action that became unavailable does not run.
+  canSave = false;
+  EXPECT_FALSE(Save->Execute());
+  EXPECT_EQ(Executed, 0);
+  // The action list's own handlers come first and may take the call.
+  canSave = true;
+  std::vector<String> order;
+  List->OnExecute = [&](TBasicAction* A, bool& Handled) {
+    order.push_back("list");
+    Handled = A == Save;
+  };
+  EXPECT_TRUE(Save->Execute());
+  EXPECT_EQ(order, std::vector<String>{"list"});
+  EXPECT_EQ(Executed, 0);
+}
+
+TEST_F(ActnListTest, GroupedAutoCheckActionsCheckOneAtATime) {
+  TAction* list = NewAction("列表", 0, -1);
+  TAction* detail = NewAction("详细", 0, -1);
+  for (TAction* a : {list, detail}) {
+    a->SetGroupIndex(1);
+    a->SetAutoCheck(true);
+  }
+  auto* listButton = Add<TToolButton>(Bar, Rect(0, 0, 23, 22));
+  listButton->SetStyle(tbsCheck);
+  listButton->SetAction(list);
+  auto* detailItem = new TMenuItem(Form.get());
+  detailItem->SetAction(detail);
+  File->Add(detailItem);
+  list->Execute();
+  EXPECT_TRUE(list->Checked());
+  EXPECT_TRUE(listButton->Down());
+  detail->Execute();
+  EXPECT_FALSE(list->Checked());
+  EXPECT_FALSE(listButton->Down());
+  EXPECT_TRUE(detailItem->Checked());
+  // A grouped auto-check action stays checked when executed again.
+  detail->Execute();
+  EXPECT_TRUE(detail->Checked());
+}
+
+}  // namespace

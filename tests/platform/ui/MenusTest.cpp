@@ -1,0 +1,533 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/gfx/Colors.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+TEST(ShortCutText, NamesAndParsesKeysWithTheirModifiers) {
+  struct Case {
+    TShortCut Key;
+    const char* Text;
+  } cases[] = {
+      {ShortCut('S', TShiftState{ssCtrl}), "Ctrl+S"},
+      {ShortCut(VK_F1, TShiftState{ssShift, ssCtrl}), "Shift+Ctrl+F1"},
+      {ShortCut(VK_DOWN, TShiftState{ssAlt}), "Alt+Down"},
+      {ShortCut(VK_DELETE, TShiftState{}), "Del"},
+      {ShortCut(VK_RETURN, TShiftState{ssCtrl}), "Ctrl+Enter"},
+      {ShortCut('7', TShiftState{ssCtrl, ssAlt}), "Ctrl+Alt+7"},
+      {ShortCut(VK_F12, TShiftState{}), "F12"},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(ShortCutToText(c.Key), c.Text);
+    EXPECT_EQ(TextToShortCut(c.Text), c.Key) << c.Text;
+  }
+  // Case and the order of the modifiers do not matter; unknown keys name nothing.
+  EXPECT_EQ(TextToShortCut("ctrl+shift+f1"), ShortCut(VK_F1, TShiftState{ssShift, ssCtrl}));
+  EXPECT_EQ(TextToShortCut("Alt+Ctrl+7"), ShortCut('7', TShiftState{ssCtrl, ssAlt}));
+  for (const char* bad : {"", "Ctrl+", "Ctrl+Foo", "Hyper+A", "F13"}) EXPECT_EQ(TextToShortCut(bad), 0) << bad;
+  EXPECT_EQ(ShortCutToText(0), "");
+  EXPECT_EQ(StripHotkey("文件(&F)"), "文件(F)");
+  EXPECT_EQ(StripHotkey("A&&B"), "A&B");
+}
+
+TEST(MenuItems, AreBuiltAndChangedAtRunTime) {
+  TMainMenu menu(nullptr);
+  auto* file = new TMenuItem(&menu);
+  file->SetCaption("文件(&F)");
+  menu.Items()->Add(file);
+  auto* open = new TMenuItem(&menu);
+  open->SetCaption("打开(&O)");
+  auto* quit = new TMenuItem(&menu);
+  quit->SetCaption("退出(&X)");
+  file->Add(open);
+  file->Add(quit);
+  auto* line = new TMenuItem(&menu);
+  line->SetCaption("-");
+  file->Insert(1, line);
+  ASSERT_EQ(file->Count(), 3);
+  EXPECT_EQ(file->Items(1), line);
+  EXPECT_TRUE(line->IsLine());
+  EXPECT_EQ(file->IndexOf(quit), 2);
+  EXPECT_EQ(quit->MenuIndex(), 2);
+  EXPECT_EQ(quit->Parent(), file);
+  EXPECT_EQ(quit->GetParentMenu(), &menu);
+  EXPECT_EQ(file->Find("退出(X)"), quit);
+  EXPECT_EQ(file->Find("打开(&o)"), open);
+  EXPECT_EQ(file->Find("保存"), nullptr);
+  quit->SetMenuIndex(0);
+  EXPECT_EQ(file->Items(0), quit);
+
+  // Remove only takes an item out; Delete and Clear free it.
+  file->Remove(open);
+  EXPECT_EQ(open->Parent(), nullptr);
+  EXPECT_EQ(file->IndexOf(open), -1);
+  TObjectRef lineRef(line);
+  file->Delete(file->IndexOf(line));
+  EXPECT_FALSE(lineRef.Alive());
+  file->Add(open);
+  TObjectRef openRef(open), quitRef(quit);
+  file->Clear();
+  EXPECT_EQ(file->Count(), 0);
+  EXPECT_FALSE(openRef.Alive());
+  EXPECT_FALSE(quitRef.Alive());
+
+  // Mistakes are refused with a clear error and change nothing.
+  auto* item = new TMenuItem(&menu);
+  file->Add(item);
+  EXPECT_THROW(menu.Items()->Add(item), EMenuError);       // already in a menu
+  EXPECT_THROW(item->Add(file), EMenuError);               // into its own child
+  EXPECT_THROW(file->Items(5), EMenuError);
+  EXPECT_THROW(file->Insert(7, new TMenuItem(&menu)), EMenuError);
+  EXPECT_EQ(file->Count(), 1);
+  // Freeing an item takes it out of its parent.
+  delete item;
+  EXPECT_EQ(file->Count(), 0);
+}
+
+TEST(MenuItems, RadioItemsOfAGroupCheckOneAtATime) {
+  TMenuItem root(nullptr);
+  std::vector<TMenuItem*> items;
+  for (int group : {1, 1, 1, 2}) {
+    auto* item = new TMenuItem(&root);
+    item->SetRadioItem(true);
+    item->SetGroupIndex(static_cast<Byte>(group));
+    root.Add(item);
+    items.push_back(item);
+  }
+  items[0]->SetChecked(true);
+  items[3]->SetChecked(true);
+  items[1]->SetChecked(true);
+  EXPECT_FALSE(items[0]->Checked());
+  EXPECT_TRUE(items[1]->Checked());
+  EXPECT_FALSE(items[2]->Checked());
+  EXPECT_TRUE(items[3]->Checked());  // another group stays
+  // Plain check items are independent.
+  auto* check = new TMenuItem(&root);
+  root.Add(check);
+  check->SetChecked(true);
+  EXPECT_TRUE(items[1]->Checked());
+}
+
+class MenusTest : public ::testing::Test {
+protected:
+  THarness H;
+  std::vector<String> Log;
+  std::unique_ptr<TForm> Form;
+  TMainMenu* Menu = nullptr;
+  TMenuItem *File = nullptr, *Open = nullptr, *Quit = nullptr, *Help = nullptr, *About = nullptr, *Recent = nullptr,
+            *Recent1 = nullptr;
+  TEdit* Edit = nullptr;
+
+  void SetUp() override { Application->ResetTerminated(); }
+
+  TMenuItem* Item(TMenuItem* Parent, const String& Caption, TShortCut Key = 0) {
+    auto* item = new TMenuItem(Form.get());
+    item->SetCaption(Caption);
+    item->SetShortCut(Key);
+    item->OnClick = [this, Caption](TObject* Sender) {
+      // A parent's OnClick runs as its popup opens.
+      Log.push_back((static_cast<TMenuItem*>(Sender)->Count() > 0 ? "open " : "") + StripHotkey(Caption));
+    };
+    Parent->Add(item);
+    return item;
+  }
+
+  void MakeForm() {
+    Form = MakeTestForm(Rect(100, 100, 500, 400), bsSizeable);
+    Form->SetCaption("客户");
+    Menu = new TMainMenu(Form.get());
+    File = Item(Menu->Items(), "文件(&F)");
+    Open = Item(File, "打开(&O)", ShortCut('O', TShiftState{ssCtrl}));
+    Item(File, "-");
+    Recent = Item(File, "最近(&R)");
+    Recent1 = Item(Recent, "报名表");
+    Quit = Item(File, "退出(&X)");
+    Help = Item(Menu->Items(), "帮助(&H)");
+    About = Item(Help, "关于(&A)...", ShortCut(VK_F1, TShiftState{ssCtrl}));
+    Edit = new TEdit(Form.get());
+    Edit->SetBounds(10, 10, 120, 21);
+    Edit->SetParent(Form.get());
+    Form->SetMenu(Menu);
+    Form->Show();
+    Form->SetActiveControl(Edit);
+    H.RunUntilIdle();
+    Log.clear();
+  }
+  static TPoint Center(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
+  TRect ItemRect(const TMenuItem* Item) {
+    TRect r;
+    EXPECT_TRUE(GetMenuItemRect(Item, r));
+    return r;
+  }
+};
+
+TEST_F(MenusTest, TheBarTakesItsRoomAboveTheClientAreaAndGivesItBack) {
+  MakeForm();
+  TPoint origin = Form->ClientToScreen({0, 0});
+  TRect file = ItemRect(File), help = ItemRect(Help);
+  EXPECT_EQ(file.Bottom, origin.Y - 1);
+  EXPECT_EQ(file.Left, origin.X);
+  EXPECT_EQ(help.Left, file.Right);
+  int height = Form->ClientHeight();
+  // The bar is painted in the menu colour with its captions.
+  EXPECT_EQ(H.Pixel({help.Right + 20, file.Top + 2}), GetSysColor(COLOR_MENU));
+  Form->SetMenu(nullptr);
+  H.RunUntilIdle();
+  EXPECT_EQ(Form->ClientHeight(), height + GetSystemMetrics(SM_CYMENU));
+  EXPECT_FALSE(GetMenuItemRect(File, file));
+  // Freeing the menu takes it off the form.
+  Form->SetMenu(Menu);
+  delete Menu;
+  EXPECT_EQ(Form->Menu(), nullptr);
+  H.RunUntilIdle();
+  EXPECT_EQ(Form->ClientHeight(), height + GetSystemMetrics(SM_CYMENU));
+}
+
+TEST_F(MenusTest, AltOpensTheBarAndTheArrowKeysAndEnterChooseAnItem) {
+  MakeForm();
+  H.Key(VK_MENU);
+  H.Then([&] {
+    EXPECT_TRUE(MenuIsOpen());
+    TRect r;
+    EXPECT_FALSE(GetMenuItemRect(Open, r));  // the bar is hot, no popup yet
+    H.Key(VK_DOWN);  // opens 文件 with its first item
+    H.Key(VK_DOWN);  // over the line to 最近
+    H.Key(VK_DOWN);  // 退出
+  });
+  H.Then([&] {
+    TRect r;
+    EXPECT_TRUE(GetMenuItemRect(Quit, r));
+    // The selected item is drawn highlighted.
+    EXPECT_EQ(H.Pixel({r.Right - 4, r.Top + 2}), GetSysColor(COLOR_HIGHLIGHT));
+    H.Key(VK_RETURN);
+  });
+  H.RunUntilIdle();
+  EXPECT_FALSE(MenuIsOpen());
+  EXPECT_EQ(Log, (std::vector<String>{"open 文件(F)", "退出(X)"}));
+  EXPECT_EQ(Edit->Text(), "");
+  EXPECT_TRUE(Edit->Focused());
+}
+
+TEST_F(MenusTest, AltAcceleratorsOpenTheMenuAndLettersChooseItsItems) {
+  MakeForm();
+  H.KeyDown(VK_MENU);
+  H.Type("h");
+  H.KeyUp(VK_MENU);
+  H.Then([&] {
+    TRect r;
+    EXPECT_TRUE(GetMenuItemRect(About, r));
+    H.Key(VK_ESCAPE);  // closes 帮助, the bar stays hot
+  });
+  H.Then([&] {
+    TRect r;
+    EXPECT_FALSE(GetMenuItemRect(About, r));
+    EXPECT_TRUE(MenuIsOpen());
+    H.Key(VK_ESCAPE);
+  });
+  H.RunUntilIdle();
+  EXPECT_FALSE(MenuIsOpen());
+  EXPECT_EQ(Log, std::vector<String>{"open 帮助(H)"});
+
+  // Alt+F, then R opens the submenu, Enter there chooses.
+  Log.clear();
+  H.KeyDown(VK_MENU);
+  H.Type("f");
+  H.KeyUp(VK_MENU);
+  H.Type("r");
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Log, (std::vector<String>{"open 文件(F)", "open 最近(R)", "报名表"}));
+  // An accelerator no item has opens nothing; the text box does not get the letter.
+  Log.clear();
+  H.KeyDown(VK_MENU);
+  H.Type("q");
+  H.KeyUp(VK_MENU);
+  H.RunUntilIdle();
+  EXPECT_FALSE(MenuIsOpen());
+  EXPECT_EQ(Edit->Text(), "");
+}
+
+TEST_F(MenusTest, TheMouseOpensTheBarAndChoosesAnItem) {
+  MakeForm();
+  H.Click(Center(ItemRect(File)));
+  H.Then([&] {
+    EXPECT_TRUE(MenuIsOpen());
+    // Moving onto 帮助 while the menu is open opens that one instead.
+    H.MoveTo(Center(ItemRect(Help)));
+  });
+  H.Then([&] {
+    TRect r;
+    EXPECT_FALSE(GetMenuItemRect(Open, r));
+    H.Click(Center(ItemRect(About)));
+  });
+  H.RunUntilIdle();
+  EXPECT_EQ(Log, (std::vector<String>{"open 文件(F)", "open 帮助(H)", "关于(A)..."}));
+  // A click outside the menus closes them without choosing.
+  Log.clear();
+  H.Click(Center(ItemRect(File)));
+  H.Then([&] { H.Click({900, 700}); });
+  H.RunUntilIdle();
+  EXPECT_FALSE(MenuIsOpen());
+  EXPECT_EQ(Log, std::vector<String>{"open 文件(F)"});
+  Log.clear();
+  // Disabled items are not chosen.
+  Quit->SetEnabled(false);
+  H.Click(Center(ItemRect(File)));
+  H.Then([&] {
+    H.Click(Center(ItemRect(Quit)));
+    H.Then([&] { H.Key(VK_ESCAPE); H.Key(VK_ESCAPE); });
+  });
+  H.RunUntilIdle();
+  EXPECT_EQ(Log, std::vector<String>{"open 文件(F)"});
+}
+
+TEST_F(MenusTest, ShortcutsFireFromAFocusedEditBeforeTheEditSeesThem) {
+  MakeForm();
+  std::vector<Word> editKeys;
+  Edit->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { editKeys.push_back(Key); };
+  H.Key('O', false, true);
+  H.Key(VK_F1, false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Log, (std::vector<String>{"打开(O)", "关于(A)..."}));
+  EXPECT_TRUE(std::find(editKeys.begin(), editKeys.end(), Word('O')) == editKeys.end());
+  // Disabled or hidden items, and items under a disabled parent, do not fire.
+  Log.clear();
+  Open->SetEnabled(false);
+  Help->SetVisible(false);
+  H.Key('O', false, true);
+  H.Key(VK_F1, false, true);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Log.empty());
+}
+
+TEST_F(MenusTest, PopupMenusShowAtAPointAndOnARightClick) {
+  MakeForm();
+  TPopupMenu popup(Form.get());
+  int popups = 0;
+  popup.OnPopup = [&](TObject*) { ++popups; };
+  auto* cut = new TMenuItem(Form.get());
+  cut->SetCaption("剪切(&T)");
+  cut->OnClick = [&](TObject*) { Log.push_back("cut"); };
+  popup.Items()->Add(cut);
+  auto* copy = new TMenuItem(Form.get());
+  copy->SetCaption("复制(&C)");
+  copy->OnClick = [&](TObject*) { Log.push_back("copy"); };
+  popup.Items()->Add(copy);
+
+  H.Then([&] {
+    TRect r = ItemRect(cut);
+    EXPECT_EQ(r.Left, 203);  // inside the 3-pixel border of a popup at (200, 150)
+    EXPECT_EQ(r.Top, 153);
+    H.Key(VK_DOWN);
+    H.Key(VK_DOWN);
+    H.Key(VK_RETURN);
+  });
+  popup.Popup(200, 150);
+  EXPECT_EQ(Log, std::vector<String>{"copy"});
+  EXPECT_EQ(popups, 1);
+
+  // A popup near the screen's edge stays on the screen.
+  H.Then([&] {
+    TRect r = ItemRect(copy);
+    EXPECT_LE(r.Right, 1024);
+    EXPECT_LE(r.Bottom, 768);
+    H.Key(VK_ESCAPE);
+  });
+  popup.Popup(1020, 765);
+
+  // A right click on a control with the menu shows it there, for that control.
+  Log.clear();
+  auto* panel = new TPanel(Form.get());
+  panel->SetBounds(10, 60, 200, 100);
+  panel->SetParent(Form.get());
+  panel->SetPopupMenu(&popup);
+  TPoint at = panel->ClientToScreen({50, 40});
+  H.Click(at, mbRight);
+  H.Then([&] {
+    EXPECT_EQ(popup.PopupComponent(), panel);
+    TRect r = ItemRect(cut);
+    EXPECT_EQ(r.TopLeft(), (TPoint{at.X + 3, at.Y + 3}));
+    H.Click(Center(r));
+  });
+  H.RunUntilIdle();
+  EXPECT_EQ(Log, std::vector<String>{"cut"});
+  EXPECT_EQ(popups, 3);
+  // Without AutoPopup the right click shows nothing.
+  popup.SetAutoPopup(false);
+  H.Click(at, mbRight);
+  H.RunUntilIdle();
+  EXPECT_EQ(popups, 3);
+}
+
+TEST_F(MenusTest, ChoosingAnItemThatFreesTheFormIsSafe) {
+  MakeForm();
+  Quit->OnClick = [&](TObject*) { Form.reset(); };
+  H.Key(VK_MENU);
+  H.Type("f");
+  H.Type("x");
+  H.RunUntilIdle();
+  EXPECT_EQ(Form, nullptr);
+}
+
+class MDIMenusTest : public ::testing::Test {
+protected:
+  THarness H;
+  std::unique_ptr<TForm> Main;
+  TMainMenu* Bar = nullptr;
+  TMenuItem* Window = nullptr;
+  std::vector<String> Log;
+
+  void SetUp() override {
+    Application->ResetTerminated();
+    Main = MakeTestForm(Rect(0, 0, 800, 600), bsSizeable);
+    Main->SetFormStyle(fsMDIForm);
+    Bar = new TMainMenu(Main.get());
+    int group = 0;
+    for (const char* caption : {"文件(&F)", "窗口(&W)", "帮助(&H)"}) {
+      auto* item = new TMenuItem(Main.get());
+      item->SetCaption(caption);
+      item->SetGroupIndex(static_cast<Byte>(group));
+      group += 5;
+      Bar->Items()->Add(item);
+    }
+    Window = Bar->Items()->Items(1);
+    auto* cascade = new TMenuItem(Main.get());
+    cascade->SetCaption("重叠");
+    Window->Add(cascade);
+    Main->SetMenu(Bar);
+    Main->SetWindowMenu(Window);
+    Application->SetMainForm(Main.get());
+    Main->Show();
+    H.RunUntilIdle();
+  }
+  void TearDown() override { Application->SetMainForm(nullptr); }
+
+  // A child with a menu of one item in group 3, between 文件 and 窗口.
+  TForm* Child(const String& Caption, const String& MenuCaption) {
+    auto* child = new TForm(Main.get());
+    child->SetCaption(Caption);
+    child->SetBoundsRect(Rect(0, 0, 300, 200));
+    auto* menu = new TMainMenu(child);
+    auto* item = new TMenuItem(child);
+    item->SetCaption(MenuCaption);
+    item->SetGroupIndex(3);
+    auto* sub = new TMenuItem(child);
+    sub->SetCaption("新建");
+    sub->SetShortCut(ShortCut('N', TShiftState{ssCtrl}));
+    sub->OnClick = [this, Caption](TObject*) { Log.push_back("new in " + Caption); };
+    item->Add(sub);
+    menu->Items()->Add(item);
+    child->SetMenu(menu);
+    child->SetFormStyle(fsMDIChild);
+    H.RunUntilIdle();
+    return child;
+  }
+  std::vector<String> BarCaptions() {
+    std::vector<String> r;
+    for (TMenuItem* item : Bar->BarItems()) r.push_back(item->Caption());
+    return r;
+  }
+};
+
+TEST_F(MDIMenusTest, TheActiveChildsMenuMergesIntoTheBarByGroupIndex) {
+  EXPECT_EQ(BarCaptions(), (std::vector<String>{"文件(&F)", "窗口(&W)", "帮助(&H)"}));
+  TForm* a = Child("团队 A", "业务(&R)");
+  EXPECT_EQ(BarCaptions(), (std::vector<String>{"文件(&F)", "业务(&R)", "窗口(&W)", "帮助(&H)"}));
+  TForm* b = Child("团队 B", "资料(&G)");
+  EXPECT_EQ(BarCaptions(), (std::vector<String>{"文件(&F)", "资料(&G)", "窗口(&W)", "帮助(&H)"}));
+  // The merged items show on the bar and their shortcuts reach the active child's item.
+  TRect r;
+  EXPECT_TRUE(GetMenuItemRect(b->Menu()->Items()->Items(0), r));
+  H.Key('N', false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Log, std::vector<String>{"new in 团队 B"});
+  // An item of the same group replaces the bar's own.
+  b->Menu()->Items()->Items(0)->SetGroupIndex(10);
+  EXPECT_EQ(BarCaptions(), (std::vector<String>{"文件(&F)", "窗口(&W)", "资料(&G)"}));
+  b->Menu()->Items()->Items(0)->SetGroupIndex(3);
+  // Activating A brings its menu back; freeing it leaves the bar without it.
+  a->Show();
+  H.RunUntilIdle();
+  EXPECT_EQ(BarCaptions(), (std::vector<String>{"文件(&F)", "业务(&R)", "窗口(&W)", "帮助(&H)"}));
+  delete a;
+  H.RunUntilIdle();
+  EXPECT_EQ(Main->ActiveMDIChild(), b);
+  EXPECT_EQ(BarCaptions(), (std::vector<String>{"文件(&F)", "资料(&G)", "窗口(&W)", "帮助(&H)"}));
+  delete b;
+  H.RunUntilIdle();
+  EXPECT_EQ(BarCaptions(), (std::vector<String>{"文件(&F)", "窗口(&W)", "帮助(&H)"}));
+}
+
+TEST_F(MDIMenusTest, TheWindowMenuListsTheChildrenWithTheActiveOneChecked) {
+  TForm* a = Child("团队 A", "业务(&R)");
+  TForm* b = Child("R&D", "资料(&G)");
+  ASSERT_EQ(Window->Count(), 4);  // 重叠, a line, the two children
+  EXPECT_TRUE(Window->Items(1)->IsLine());
+  EXPECT_EQ(Window->Items(2)->Caption(), "&1 团队 A");
+  EXPECT_EQ(Window->Items(3)->Caption(), "&2 R&&D");
+  EXPECT_FALSE(Window->Items(2)->Checked());
+  EXPECT_TRUE(Window->Items(3)->Checked());
+  // Choosing a child from the list activates it.
+  H.Key(VK_MENU);
+  H.Type("w");
+  H.Type("1");
+  H.RunUntilIdle();
+  EXPECT_EQ(Main->ActiveMDIChild(), a);
+  EXPECT_TRUE(Window->Items(2)->Checked());
+  EXPECT_FALSE(Window->Items(3)->Checked());
+  delete a;
+  delete b;
+  H.RunUntilIdle();
+  // The list goes with the children when the menu opens next.
+  UpdateWindowMenu(Main.get());
+  EXPECT_EQ(Window->Count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MDIMenusTest, TheActiveChildsCaptionIsDrawnActive) {
+  TForm* a = Child("团队 A", "业务(&R)");
+  TForm* b = Child("团队 B", "资料(&G)");
+  a->SetBounds(0, 0, 300, 200);
+  b->SetBounds(350, 0, 300, 200);
+  H.RunUntilIdle();
+  auto captionPixel = [&](TForm* f) {
+    TRect r;
+    GetWindowRect(f->Handle(), r);
+    return H.Pixel({r.Left + 200, r.Top + GetSystemMetrics(SM_CYFRAME) + 3});
+  };
+  EXPECT_EQ(Main->ActiveMDIChild(), b);
+  EXPECT_EQ(captionPixel(b), GetSysColor(COLOR_ACTIVECAPTION));
+  EXPECT_EQ(captionPixel(a), GetSysColor(COLOR_INACTIVECAPTION));
+  a->Show();
+  EXPECT_EQ(captionPixel(a), GetSysColor(COLOR_ACTIVECAPTION));
+  EXPECT_EQ(captionPixel(b), GetSysColor(COLOR_INACTIVECAPTION));
+  // A click into the other child activates it, caption and all.
+  TRect r;
+  GetWindowRect(b->Handle(), r);
+  H.Click({r.Left + 150, r.Top + 120});
+  H.RunUntilIdle();
+  EXPECT_EQ(Main->ActiveMDIChild(), b);
+  EXPECT_EQ(captionPixel(b), GetSysColor(COLOR_ACTIVECAPTION));
+  EXPECT_EQ(captionPixel(a), GetSysColor(COLOR_INACTIVECAPTION));
+  // While another program has the attention, the child's caption is inactive too.
+  InputAppActivate(false);
+  EXPECT_EQ(captionPixel(b), GetSysColor(COLOR_INACTIVECAPTION));
+  InputAppActivate(true);
+  EXPECT_EQ(captionPixel(b), GetSysColor(COLOR_ACTIVECAPTION));
+  delete a;
+  delete b;
+}
+
+}  // namespace

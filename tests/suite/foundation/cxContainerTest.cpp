@@ -1,0 +1,582 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Picture.h"
+#include "platform/gfx/PixelDC.h"
+#include "platform/gfx/Region.h"
+#include "platform/gfx/Themes.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/WindowSystem.h"
+#include "suite/foundation/cxContainer.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+// Container style and style controller ------------------------------------------------------------
+
+std::unique_ptr<TcxStyleController> MakeController() {
+  auto C = std::make_unique<TcxStyleController>();
+  C->AfterConstruction();
+  return C;
+}
+
+TEST(ContainerStyle, DefaultsFollowTheLookAndFeel) {
+  TcxContainerStyle S(nullptr, false);
+  struct Case {
+    TcxLookAndFeelKind Kind;
+    TcxContainerBorderStyle Border;
+  } cases[] = {{lfUltraFlat, cbsUltraFlat}, {lfStandard, cbs3D}, {lfFlat, cbsFlat}};
+  for (const Case& c : cases) {
+    S.LookAndFeel()->SetKind(c.Kind);
+    EXPECT_EQ(S.BorderStyle(), c.Border);
+  }
+  EXPECT_EQ(S.Color(), clWindow);
+  EXPECT_EQ(S.BorderColor(), clWindowFrame);
+  EXPECT_EQ(S.Edges(), cxBordersAll);
+  EXPECT_TRUE(S.HotTrack());
+  EXPECT_FALSE(S.Shadow());
+  EXPECT_TRUE(S.TransparentBorder());
+  EXPECT_TRUE(S.AssignedValues().Empty());
+  String Name;
+  EXPECT_TRUE(S.GetStyleValueName(csvTransparentBorder, Name));
+  EXPECT_EQ(Name, "TransparentBorder");
+  EXPECT_FALSE(S.GetStyleValueName(8, Name));
+}
+
+TEST(ContainerStyle, UnassignedValuesComeThroughTheControllerChain) {
+  auto C1 = MakeController();
+  auto C2 = MakeController();
+  C2->Style()->SetColor(clRed);
+  C2->Style()->SetTransparentBorder(false);
+  C1->Style()->SetStyleController(C2.get());
+  C1->Style()->SetBorderStyle(cbsSingle);
+  TcxContainerStyle S(nullptr, false);
+  S.SetStyleController(C1.get());
+  EXPECT_EQ(S.Color(), clRed);
+  EXPECT_EQ(S.BorderStyle(), cbsSingle);
+  EXPECT_FALSE(S.IsValueStored(csvColor));  // inherited values are not written
+  EXPECT_TRUE(S.IsValueAssigned(csvTransparentBorder));
+  EXPECT_FALSE(S.IsValueAssigned(csvShadow));
+  S.SetColor(clBlue);
+  EXPECT_EQ(S.Color(), clBlue);
+  EXPECT_TRUE(S.IsValueStored(csvColor));
+  TcxContainerStyleValues V = S.AssignedValues();
+  V.Exclude(csvColor);
+  S.SetAssignedValues(V);
+  EXPECT_EQ(S.Color(), clRed);  // follows the controller again
+  // The controller's font reaches the style without becoming its own assignment.
+  C2->Style()->Font()->SetName("Arial");
+  EXPECT_EQ(S.Font()->Name(), "Arial");
+  EXPECT_FALSE(S.AssignedValues().Contains(csvFont));
+  // Destroying a controller leaves its listeners with defaults.
+  C2.reset();
+  EXPECT_EQ(S.Color(), clWindow);
+  C1.reset();
+  EXPECT_EQ(S.StyleController(), nullptr);
+  EXPECT_EQ(S.BorderStyle(), S.GetDefaultBorderStyle());
+}
+
+TEST(ContainerStyle, ChangesAreReportedOncePerBracketAndOnlyWhenSomethingChanged) {
+  TcxContainerStyle S(nullptr, false);
+  int Changes = 0;
+  S.OnChanged = [&](TObject*) { ++Changes; };
+  S.BeginUpdate();
+  S.BeginUpdate();
+  for (int I = 0; I < 10; ++I) S.SetBorderColor(TColor(I));
+  S.EndUpdate();
+  EXPECT_EQ(Changes, 0);
+  S.EndUpdate();
+  EXPECT_EQ(Changes, 1);
+  S.SetColor(clWindow);  // the inherited value: becomes assigned and reports
+  EXPECT_EQ(Changes, 2);
+  EXPECT_TRUE(S.AssignedValues().Contains(csvColor));
+  S.SetColor(clWindow);  // assigned and equal: nothing
+  EXPECT_EQ(Changes, 2);
+}
+
+TEST(ContainerStyle, ControllerCyclesAreRefused) {
+  auto C1 = MakeController();
+  auto C2 = MakeController();
+  C1->Style()->SetStyleController(C1.get());
+  EXPECT_EQ(C1->Style()->StyleController(), nullptr);
+  C1->Style()->SetStyleController(C2.get());
+  C2->Style()->SetStyleController(C1.get());  // C1's style already uses C2
+  EXPECT_EQ(C2->Style()->StyleController(), nullptr);
+  EXPECT_EQ(C1->Style()->StyleController(), C2.get());
+}
+
+TEST(ContainerStyle, ControllerTellsItsListenersAndItsEvent) {
+  auto C = MakeController();
+  TcxContainerStyle A(nullptr, false), B(nullptr, false);
+  A.SetStyleController(C.get());
+  B.SetStyleController(C.get());
+  EXPECT_EQ(C->ListenerCount(), 2);
+  EXPECT_EQ(A.LookAndFeel()->MasterLookAndFeel(), C->Style()->LookAndFeel());
+  std::vector<TcxContainerStyle*> Told;
+  int AChanges = 0;
+  A.OnChanged = [&](TObject*) { ++AChanges; };
+  C->OnStyleChanged = [&](TObject*, TcxContainerStyle* S) { Told.push_back(S); };
+  C->Style()->SetShadow(true);
+  EXPECT_EQ(Told, (std::vector<TcxContainerStyle*>{C->Style(), &A, &B}));
+  EXPECT_EQ(AChanges, 1);
+  EXPECT_TRUE(A.Shadow());
+  B.SetStyleController(nullptr);
+  EXPECT_EQ(C->ListenerCount(), 1);
+  EXPECT_EQ(B.LookAndFeel()->MasterLookAndFeel(), nullptr);
+}
+
+TEST(ContainerStyle, AssignCopiesValuesAndRejectsOtherSources) {
+  TcxContainerStyle A(nullptr, false), B(nullptr, false);
+  A.SetBorderStyle(cbsThick);
+  A.SetColor(clYellow);
+  A.Font()->SetColor(clRed);
+  B.Assign(&A);
+  EXPECT_EQ(B.BorderStyle(), cbsThick);
+  EXPECT_EQ(B.Color(), clYellow);
+  EXPECT_EQ(B.Font()->Color(), clRed);
+  EXPECT_EQ(B.AssignedValues(), A.AssignedValues());
+  TFont F;
+  EXPECT_THROW(B.Assign(&F), EConvertError);
+}
+
+TEST(ContainerStyle, DirectAccessModeKeepsRawValuesAndReportsNothing) {
+  TFont Shared;
+  TcxContainerStyle S(nullptr, true);
+  int Changes = 0;
+  S.OnChanged = [&](TObject*) { ++Changes; };
+  S.SetFont(&Shared);
+  S.SetColor(clAqua);
+  EXPECT_EQ(S.Font(), &Shared);
+  EXPECT_EQ(S.Color(), clAqua);
+  EXPECT_EQ(S.BorderColor(), clDefault);
+  EXPECT_TRUE(S.Edges().Empty());
+  EXPECT_EQ(S.AssignedValues().Count(), 8u);
+  EXPECT_EQ(Changes, 0);
+}
+
+// The frame helpers -------------------------------------------------------------------------------
+
+TEST(ContainerFrame, FillRectOutsideFillsOnlyTheRing) {
+  TBitmap B(20, 20);
+  TcxCanvas C(B.Canvas());
+  C.SetBrushColor(clWhite);
+  C.FillRect(Rect(0, 0, 20, 20));
+  FillRectOutside(&C, Rect(2, 2, 18, 18), Rect(2, 2, 18, 18), clRed);  // equal: nothing
+  EXPECT_EQ(B.Canvas()->Pixels(2, 2), clWhite);
+  FillRectOutside(&C, Rect(2, 2, 18, 18), Rect(5, 5, 15, 15), clRed);
+  EXPECT_EQ(B.Canvas()->Pixels(2, 2), clRed);
+  EXPECT_EQ(B.Canvas()->Pixels(17, 10), clRed);
+  EXPECT_EQ(B.Canvas()->Pixels(10, 10), clWhite);
+  EXPECT_EQ(B.Canvas()->Pixels(1, 1), clWhite);
+  FillRectOutside(&C, Rect(2, 2, 18, 18), TRect{}, clBlue);  // empty inner: the whole outer
+  EXPECT_EQ(B.Canvas()->Pixels(10, 10), clBlue);
+}
+
+TEST(ContainerFrame, ShadowIsProtectedFromLaterDrawing) {
+  TBitmap B(30, 30);
+  TcxCanvas C(B.Canvas());
+  C.SetBrushColor(clWhite);
+  C.FillRect(Rect(0, 0, 30, 30));
+  DrawContainerShadow(&C, Rect(0, 0, 20, 20));
+  C.SetBrushColor(clRed);
+  C.FillRect(Rect(0, 0, 30, 30));
+  B.Canvas()->Handle()->SelectClipRgn(nullptr);
+  EXPECT_EQ(B.Canvas()->Pixels(10, 21), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(B.Canvas()->Pixels(21, 10), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(B.Canvas()->Pixels(1, 21), clWhite);  // the 3-pixel offset is kept free as well
+  EXPECT_EQ(B.Canvas()->Pixels(10, 10), clRed);
+}
+
+// The container ---------------------------------------------------------------------------------
+
+class ContainerTest : public ::testing::Test {
+public:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 400));
+  TcxContainer* Box = nullptr;
+  TEdit* Inner = nullptr;
+  TEdit* Next = nullptr;
+
+  void SetUp() override {
+    Box = new TcxContainer(Form.get());
+    Box->AfterConstruction();
+    Box->SetParent(Form.get());
+    Box->SetBounds(10, 10, 120, 24);
+    Inner = new TEdit(Box);
+    Inner->SetParent(Box);
+    Box->SetInnerControl(Inner);
+    Next = new TEdit(Form.get());
+    Next->SetParent(Form.get());
+    Next->SetBounds(10, 250, 100, 21);
+    Form->Show();
+    H.RunUntilIdle();
+    Box->RefreshFromCursor();
+  }
+  TPoint At(int X, int Y) { return Box->ClientToScreen({X, Y}); }
+};
+
+TEST_F(ContainerTest, HotTrackingThickensTheBorderWithoutMovingTheContent) {
+  Next->SetFocus();
+  Box->Style()->SetBorderStyle(cbsSingle);
+  H.MoveTo({600, 600});
+  H.RunUntilIdle();
+  Box->RefreshFromCursor();
+  const TRect Content = Box->ViewInfo()->ContentRect;
+  EXPECT_EQ(Box->ViewInfo()->PaintedBorderStyle, cbsSingle);
+  EXPECT_EQ(Box->ViewInfo()->BorderLineWidth, 1);
+  EXPECT_EQ(Content, Rect(2, 2, 118, 22));
+  EXPECT_EQ(Inner->BoundsRect(), Content);
+  H.MoveTo(At(1, 1));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Box->ViewInfo()->State.Contains(csfHot));
+  EXPECT_EQ(Box->ViewInfo()->PaintedBorderStyle, cbsThick);
+  EXPECT_EQ(Box->ViewInfo()->BorderLineWidth, 2);
+  EXPECT_EQ(Box->ViewInfo()->ContentRect, Content);
+  // The tracking timer notices the cursor leaving and the border thins again.
+  SetCursorPos(600, 600);
+  H.Advance(20);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Box->ViewInfo()->State.Contains(csfHot));
+  EXPECT_EQ(Box->ViewInfo()->PaintedBorderStyle, cbsSingle);
+}
+
+TEST_F(ContainerTest, PaintedBorderFollowsStyleAndHotLevel) {
+  Next->SetFocus();
+  H.RunUntilIdle();
+  struct Case {
+    TcxContainerBorderStyle Style;
+    TcxContainerBorderStyle Cold, Hot;
+  } cases[] = {{cbsNone, cbsNone, cbsFlat},   {cbsSingle, cbsSingle, cbsThick}, {cbsThick, cbsThick, cbsThick},
+               {cbsFlat, cbsFlat, cbs3D},     {cbs3D, cbs3D, cbs3D},            {cbsUltraFlat, cbsSingle, cbsSingle}};
+  for (const Case& c : cases) {
+    Box->Style()->SetBorderStyle(c.Style);
+    Box->CalculateViewInfo({-10, -10}, true);
+    EXPECT_EQ(Box->ViewInfo()->PaintedBorderStyle, c.Cold) << c.Style;
+    Box->CalculateViewInfo({5, 5}, true);
+    EXPECT_EQ(Box->ViewInfo()->PaintedBorderStyle, c.Hot) << c.Style;
+  }
+  Box->Style()->SetHotTrack(false);
+  Box->CalculateViewInfo({5, 5}, true);
+  EXPECT_EQ(Box->ViewInfo()->HotLevel, 0);
+}
+
+TEST_F(ContainerTest, UltraFlatLineTurnsHighlightWhenFocusedOrHot) {
+  Box->Style()->SetBorderStyle(cbsUltraFlat);
+  Next->SetFocus();
+  H.RunUntilIdle();
+  Box->CalculateViewInfo({-10, -10}, true);
+  EXPECT_EQ(Box->ViewInfo()->BorderLineColor, clBtnShadow);
+  Box->CalculateViewInfo({5, 5}, true);
+  EXPECT_EQ(Box->ViewInfo()->BorderLineColor, clHighlight);
+  Box->SetFocus();
+  H.RunUntilIdle();
+  Box->CalculateViewInfo({-10, -10}, true);
+  EXPECT_EQ(Box->ViewInfo()->BorderLineColor, clHighlight);
+}
+
+TEST_F(ContainerTest, ShadowCutsTheWindowToFramePlusShadow) {
+  Box->Style()->SetShadow(true);
+  Box->Style()->SetTransparentBorder(false);
+  Box->Style()->SetHotTrack(false);
+  Box->Style()->SetBorderStyle(cbsSingle);
+  Box->RefreshFromCursor();
+  TRect E;
+  EXPECT_TRUE(Box->GetBorderExtent(E));
+  EXPECT_EQ(E, Rect(1, 1, 4, 4));
+  TRegion Rgn;
+  ASSERT_NE(GetWindowRgn(Box->Handle(), Rgn), 0);
+  TRegion Expected(Rect(0, 0, 117, 21));
+  Expected.Combine(TRegion(Rect(0, 0, 117, 21)), TRegion(Rect(3, 3, 120, 24)), RGN_OR);
+  EXPECT_TRUE(Rgn == Expected);
+  // With the native theme there is no shadow and no region.
+  SetThemeActive(true);
+  Box->Style()->LookAndFeel()->SetNativeStyle(true);
+  Box->RefreshFromCursor();
+  EXPECT_FALSE(Box->ViewInfo()->ShadowOn);
+  EXPECT_EQ(GetWindowRgn(Box->Handle(), Rgn), 0);
+  SetThemeActive(false);
+}
+
+TEST_F(ContainerTest, ClickOnTheFrameFocusesTheInnerControlAndTabMovesOn) {
+  Next->SetFocus();
+  H.RunUntilIdle();
+  H.Click(At(1, 1));
+  H.RunUntilIdle();
+  EXPECT_EQ(GetFocus(), Inner->Handle());
+  EXPECT_TRUE(Box->Focused());
+  H.Key(VK_TAB);
+  H.RunUntilIdle();
+  EXPECT_EQ(GetFocus(), Next->Handle());
+  H.Key(VK_TAB, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(GetFocus(), Inner->Handle());
+}
+
+class TMenuLog : public TComponent, public IcxScreenPopup {
+public:
+  using TComponent::TComponent;
+  int Shown = 0;
+  void PopupAt(int, int) override { ++Shown; }
+};
+
+TEST_F(ContainerTest, NoMenuOverTheFrame) {
+  auto* Menu = new TMenuLog(Form.get());
+  Box->SetPopupMenu(Menu);
+  SendMessage(Box->Handle(), WM_CONTEXTMENU, Box->Handle(), PointToLParam(At(0, 0)));
+  EXPECT_EQ(Menu->Shown, 0);
+  SendMessage(Box->Handle(), WM_CONTEXTMENU, Box->Handle(), PointToLParam(At(10, 10)));
+  EXPECT_EQ(Menu->Shown, 1);
+}
+
+TEST_F(ContainerTest, ColourSetOnTheContainerIsAStyleValueButFontIsNot) {
+  Box->SetColor(clYellow);
+  EXPECT_TRUE(Box->Style()->AssignedValues().Contains(csvColor));
+  EXPECT_EQ(Box->Style()->Color(), clYellow);
+  EXPECT_EQ(Box->ViewInfo()->BackColor, clYellow);
+  EXPECT_EQ(Inner->Color(), clYellow);
+  Box->Font()->SetName("Arial");
+  EXPECT_FALSE(Box->Style()->AssignedValues().Contains(csvFont));
+  EXPECT_EQ(Box->Style()->Font()->Name(), "Arial");
+}
+
+TEST_F(ContainerTest, DisablingGreysTheContainerAndItsInnerControl) {
+  Box->SetEnabled(false);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Inner->Enabled());
+  EXPECT_EQ(Box->ViewInfo()->BackColor, clBtnFace);
+  EXPECT_EQ(Inner->Font()->Color(), clBtnShadow);
+  EXPECT_TRUE(Box->ViewInfo()->State.Contains(csfDisabled));
+}
+
+// Frame drawing per look, compared with reference sheets -----------------------------------------
+
+void DrawFrameSheet(TcxCanvas& C, TcxLookAndFeelKind Kind, bool Native) {
+  C.SetBrushColor(clBtnFace);
+  C.FillRect(Rect(0, 0, 300, 130));
+  const TcxContainerBorderStyle Styles[] = {cbsNone, cbsSingle, cbsThick, cbsFlat, cbs3D, cbsUltraFlat};
+  for (int I = 0; I < 6; ++I)
+    for (int Hot = 0; Hot < 3; ++Hot) {
+      TcxContainerViewInfo V;
+      TcxContainerStyle S(nullptr, false);
+      S.LookAndFeel()->SetKind(Kind);
+      S.LookAndFeel()->SetNativeStyle(Native);
+      S.SetBorderStyle(Styles[I]);
+      S.SetShadow(Hot == 2);
+      if (I == 4 && Hot == 1) S.SetEdges({bLeft, bTop});
+      static const TcxContainerBorderStyle Map[6][2] = {{cbsNone, cbsFlat}, {cbsSingle, cbsThick}, {cbsThick, cbsThick},
+                                                        {cbsFlat, cbs3D},   {cbs3D, cbs3D},       {cbsSingle, cbsSingle}};
+      V.PaintedBorderStyle = Map[I][Hot == 1];
+      V.BorderLineWidth = V.PaintedBorderStyle == cbsNone ? 0 : V.PaintedBorderStyle == cbsSingle ? 1 : 2;
+      V.BorderEdges = S.Edges();
+      V.BorderLineColor = Styles[I] == cbsUltraFlat ? (Hot ? clHighlight : clBtnShadow) : S.BorderColor();
+      V.OuterRect = Bounds(8 + Hot * 96, 8 + I * 20, 88, 17);
+      V.InnerRect = V.OuterRect;
+      InflateRect(V.InnerRect, -2, -2);
+      V.ShadowOn = S.Shadow() && !Native;
+      if (V.ShadowOn) {
+        V.InnerRect.Right -= 3;
+        V.InnerRect.Bottom -= 3;
+      }
+      V.Themed = CanUseThemeClass(Native, totEdit);
+      V.ThemePart = 1;
+      V.ThemeState = Hot == 1 ? 2 : 1;
+      V.SetBackColor(Hot == 2 ? clInfoBk : clWindow);
+      const int Saved = C.Handle()->SaveDC();
+      V.Draw(&C);
+      C.Handle()->RestoreDC(Saved);
+    }
+}
+
+struct TFrameLook {
+  const char* Name;
+  TcxLookAndFeelKind Kind;
+  bool Native;
+};
+
+class ContainerFrameSheet : public ::testing::TestWithParam<TFrameLook> {};
+
+TEST_P(ContainerFrameSheet, MatchesTheReferenceSheet) {
+  const TFrameLook& L = GetParam();
+  SetThemeActive(L.Native);
+  TBitmap Sheet(300, 130);
+  TcxCanvas C(Sheet.Canvas());
+  DrawFrameSheet(C, L.Kind, L.Native);
+  SetThemeActive(false);
+  const String Reference = String(TRAVEL_FIXTURES) + "/suite/foundation/container-" + L.Name + ".png";
+  if (std::getenv("TRAVEL_UPDATE_REFERENCE")) {
+    Sheet.Handle()->SaveToPNG(Reference);
+    GTEST_SKIP() << "reference written to " << Reference;
+  }
+  TPngImage Ref;
+  Ref.LoadFromFile(Reference);
+  ASSERT_EQ(Ref.Width(), Sheet.Width());
+  ASSERT_EQ(Ref.Height(), Sheet.Height());
+  int Differing = 0;
+  for (int Y = 0; Y < Sheet.Height(); ++Y)
+    for (int X = 0; X < Sheet.Width(); ++X) {
+      const std::uint32_t A = Ref.Image().Pixels[size_t(Y) * size_t(Ref.Width()) + size_t(X)];
+      const std::uint32_t B = Sheet.ScanLine(Y)[X];
+      int D = 0;
+      for (int Shift = 0; Shift <= 16; Shift += 8)
+        D = std::max(D, std::abs(int((A >> Shift) & 0xFF) - int((B >> Shift) & 0xFF)));
+      if (D > 48) ++Differing;
+    }
+  // Frames are pure shapes: they must match all but a sliver.
+  const int Allowed = Sheet.Width() * Sheet.Height() / 500;
+  if (Differing > Allowed) Sheet.Handle()->SaveToPNG(String("container-") + L.Name + "-actual.png");
+  EXPECT_LE(Differing, Allowed) << "see container-" << L.Name << "-actual.png in the test's build folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ContainerFrameSheet,
+                         ::testing::Values(TFrameLook{"flat", lfFlat, false}, TFrameLook{"standard", lfStandard, false},
+                                           TFrameLook{"ultraflat", lfUltraFlat, false},
+                                           TFrameLook{"native", lfUltraFlat, true}),
+                         [](const auto& Info) { return String(Info.param.Name); });
+
+// The drop-down window and its closing rules ------------------------------------------------------
+
+class PopupRulesTest : public ContainerTest {
+public:
+  std::unique_ptr<TcxCustomPopupWindow> Popup;
+  TEdit* PopupEdit = nullptr;
+  std::vector<String> Events;
+
+  void SetUp() override {
+    ContainerTest::SetUp();
+    Next->SetFocus();
+    Popup = MakePopup(Box);
+    Popup->SetModalMode(false);
+  }
+  std::unique_ptr<TcxCustomPopupWindow> MakePopup(TControl* Owner) {
+    auto P = std::make_unique<TcxCustomPopupWindow>(Owner);
+    P->AfterConstruction();
+    P->SetOwnerRectControl(Owner);
+    P->SetOwnerRect(Rect(0, 0, Owner->Width(), Owner->Height()));
+    P->SetAutoFit(false);
+    P->SetBounds(0, 0, 150, 100);
+    PopupEdit = new TEdit(P.get());
+    PopupEdit->SetParent(P.get());
+    PopupEdit->SetBounds(5, 5, 100, 21);
+    P->OnClosing = [this](TObject*) { Events.push_back("closing"); };
+    P->OnClosed = [this](TObject*) { Events.push_back("closed"); };
+    return P;
+  }
+  void Open() {
+    Events.clear();
+    Popup->Popup(nullptr);
+    H.RunUntilIdle();
+    ASSERT_TRUE(Popup->IsVisible());
+  }
+};
+
+TEST_F(PopupRulesTest, OpensBelowItsOwnerFocusingItsFirstControl) {
+  Open();
+  EXPECT_EQ(Popup->Left(), At(0, 0).X);
+  EXPECT_EQ(Popup->Top(), At(0, 24).Y);
+  EXPECT_TRUE(Popup->Active());
+  EXPECT_EQ(Popup->FocusedControl(), PopupEdit);
+  EXPECT_EQ(GetFocus(), PopupEdit->Handle());
+  EXPECT_TRUE(Popup->Focused());
+  EXPECT_EQ(VisiblePopupWindowCount(), 1);
+}
+
+TEST_F(PopupRulesTest, ClosingRules) {
+  struct Case {
+    const char* Name;
+    std::function<void(PopupRulesTest&)> Act;
+    bool Closed;
+  } cases[] = {
+      {"click elsewhere on the form", [](PopupRulesTest& T) { T.H.Click(T.Next->ClientToScreen({5, 5})); }, true},
+      {"click inside the popup", [](PopupRulesTest& T) { T.H.Click(T.PopupEdit->ClientToScreen({5, 5})); }, false},
+      {"another program becomes active", [](PopupRulesTest&) { InputAppActivate(false); }, true},
+      {"another form takes the focus",
+       [](PopupRulesTest& T) {
+         static std::unique_ptr<TForm> Other;
+         Other = MakeTestForm(Rect(600, 100, 700, 200));
+         Other->Show();
+         T.H.RunUntilIdle();
+         T.H.Click({650, 150});
+         T.H.RunUntilIdle();
+         Other.reset();
+       },
+       true},
+      {"Esc is left to the editor", [](PopupRulesTest& T) { T.H.Key(VK_ESCAPE); }, false},
+      {"the owner is hidden", [](PopupRulesTest& T) { T.Box->Hide(); }, true},
+      {"a close request", [](PopupRulesTest& T) { PostClosePopupRequest(T.Popup.get()); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    InputAppActivate(true);
+    Box->Show();
+    Next->SetFocus();
+    H.RunUntilIdle();
+    Open();
+    EXPECT_NO_THROW(c.Act(*this));
+    H.RunUntilIdle();
+    EXPECT_EQ(Popup->IsVisible(), !c.Closed);
+    if (c.Closed) {
+      EXPECT_EQ(Events, (std::vector<String>{"closing", "closed"}));
+      EXPECT_FALSE(Popup->Visible());
+    } else {
+      Popup->ClosePopup();
+    }
+  }
+}
+
+TEST_F(PopupRulesTest, ClickOnTheOwnerClosesAndStillReachesIt) {
+  Open();
+  int OwnerDowns = 0;
+  Box->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++OwnerDowns; };
+  H.Click(At(1, 1));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Popup->IsVisible());
+  EXPECT_EQ(OwnerDowns, 1);
+}
+
+TEST_F(PopupRulesTest, NestedPopupsCloseNewestFirst) {
+  Open();
+  auto Inner2 = MakePopup(PopupEdit);
+  Inner2->SetModalMode(false);
+  std::vector<String> Order;
+  Popup->OnClosed = [&](TObject*) { Order.push_back("outer"); };
+  Inner2->OnClosed = [&](TObject*) { Order.push_back("inner"); };
+  Inner2->Popup(nullptr);
+  H.RunUntilIdle();
+  ASSERT_EQ(VisiblePopupWindowCount(), 2);
+  H.Click(Inner2->ClientToScreen({50, 50}));
+  H.RunUntilIdle();
+  EXPECT_EQ(VisiblePopupWindowCount(), 2);  // a click inside the newer keeps both
+  H.Click(Next->ClientToScreen({5, 5}));
+  H.RunUntilIdle();
+  EXPECT_EQ(VisiblePopupWindowCount(), 0);
+  EXPECT_EQ(Order, (std::vector<String>{"inner", "outer"}));
+}
+
+TEST_F(PopupRulesTest, ModalLoopSwallowsAltKeysAndHonoursCloseQuery) {
+  Popup->SetModalMode(true);
+  bool Allow = false;
+  Popup->OnCloseQuery = [&](TObject*, bool& CanClose) { CanClose = Allow; };
+  int SysKeys = 0;
+  PopupEdit->OnKeyDown = [&](TObject*, Word& Key, TShiftState S) { SysKeys += S.Contains(ssAlt) && Key == VK_RETURN; };
+  bool StillOpen = false;
+  H.Then([&] { H.Key(VK_RETURN, false, false, true); });
+  H.Then([&] { Popup->SetModalResult(1); });  // refused by CloseQuery
+  H.Then([&] {
+    StillOpen = Popup->IsVisible();
+    Allow = true;
+    Popup->SetModalResult(1);
+  });
+  Popup->Popup(nullptr);
+  EXPECT_TRUE(StillOpen);
+  EXPECT_FALSE(Popup->IsVisible());
+  EXPECT_EQ(SysKeys, 0);
+}
+
+}  // namespace

@@ -1,0 +1,635 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/WindowSystem.h"
+#include "suite/foundation/cxControls.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+struct TScrollRec {
+  TScrollBarKind Kind;
+  TScrollCode Code;
+  friend bool operator==(const TScrollRec&, const TScrollRec&) = default;
+};
+
+// A control with content of a given size: its bars follow the content and the client bounds
+// (less a fixed indent, as a grid's indicator column takes room), and it records scrolling.
+class TTestControl : public TcxControl {
+public:
+  using TcxControl::TcxControl;
+  int ContentWidth = 0, ContentHeight = 0, Indent = 0;
+  bool AllowHide = true, AutoHidable = false, CanFocusIt = true, WithDragImages = false;
+  int CalcCalls = 0;
+  std::function<void(TTestControl&)> OnCalc;
+  std::function<bool(TPoint)> OnStartDrag;
+  std::vector<TScrollRec> Scrolls;
+  TcxLineScrollDirection LastDirection = lsdNone;
+
+  void CalcScrollBarsParameters() override {
+    ++CalcCalls;
+    if (OnCalc) return OnCalc(*this);
+    const TRect R = GetClientBounds();
+    SetScrollBarInfo(sbHorizontal, 0, ContentWidth - 1, 1, R.Width() - Indent, 0, true, AllowHide);
+    SetScrollBarInfo(sbVertical, 0, ContentHeight - 1, 1, R.Height() - Indent, 0, true, AllowHide);
+  }
+  bool IsScrollBarAutoHidable(TScrollBarKind) override { return AutoHidable; }
+  void Scroll(TScrollBarKind Kind, TScrollCode Code, int&) override { Scrolls.push_back({Kind, Code}); }
+  bool MayFocus() override { return CanFocusIt; }
+  bool StartDragAndDrop(TPoint P) override { return OnStartDrag && OnStartDrag(P); }
+  bool HasDragImages() override { return WithDragImages; }
+  TSize GetDragImagesSize() override { return {20, 10}; }
+  void DrawDragImage(TcxCanvas* C, const TRect& R) override {
+    C->SetBrushColor(clRed);
+    C->FillRect(R);
+  }
+};
+
+class ControlTest : public ::testing::Test {
+protected:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 400));
+  TTestControl* C = nullptr;
+
+  void SetUp() override {
+    C = new TTestControl(Form.get());
+    C->AfterConstruction();
+    C->SetParent(Form.get());
+    C->SetBounds(10, 10, 200, 100);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+  TPoint At(int X, int Y) { return C->ClientToScreen({X, Y}); }
+  void Relayout() {
+    C->UpdateScrollBars();
+    H.RunUntilIdle();
+  }
+};
+
+TEST_F(ControlTest, DialogCodeIsTheSumOfTheWantedKeys) {
+  struct Case {
+    TcxDialogKeyKinds Keys;
+    LRESULT Code;
+  } cases[] = {
+      {{}, 0},
+      {{dkkArrows, dkkTab}, 3},
+      {{dkkAll}, 4},
+      {{dkkChars}, 0x80},
+      {{dkkAll, dkkArrows, dkkChars, dkkTab}, 0x87},
+  };
+  for (const Case& c : cases) {
+    C->SetWantedKeys(c.Keys);
+    EXPECT_EQ(SendMessage(C->Handle(), WM_GETDLGCODE), c.Code);
+  }
+}
+
+TEST_F(ControlTest, BoundsAndClientBoundsFollowBorderBoundsAndBars) {
+  EXPECT_EQ(C->GetBorderSize(), 0);
+  EXPECT_EQ(C->GetClientBounds(), Rect(0, 0, 200, 100));
+  C->SetBorderStyle(cxcbsDefault);
+  const int B = C->GetPainterClass()->BorderWidth();
+  EXPECT_GT(B, 0);
+  EXPECT_EQ(C->GetClientBounds(), Rect(B, B, 200 - B, 100 - B));
+  C->SetBounds(Rect(5, 5, 50, 40));
+  EXPECT_EQ(C->GetBounds(), Rect(5, 5, 50, 40));  // explicit bounds win even with a window
+  C->SetBounds(TRect{});
+  C->ContentWidth = 500;
+  C->ContentHeight = 50;
+  Relayout();
+  ASSERT_TRUE(C->IsHScrollBarVisible());
+  EXPECT_EQ(C->GetClientBounds().Bottom, 100 - B - C->HScrollBar()->Height());
+}
+
+// The scroll-bar visibility cases, on a 200 x 100 control with 16-pixel bars.
+TEST_F(ControlTest, ScrollBarVisibilityFollowsTheContent) {
+  struct Case {
+    const char* Name;
+    int W, H, Indent;
+    bool AllowHide, AutoHidable;
+    TScrollStyle Style;
+    bool HVisible, VVisible, HEnabled, VEnabled;
+  } cases[] = {
+      {"fits", 150, 80, 0, true, false, ssBoth, false, false, true, true},
+      {"wider only", 300, 80, 0, true, false, ssBoth, true, false, true, true},
+      {"wider, then too high for the rest", 300, 90, 0, true, false, ssBoth, true, true, true, true},
+      {"fits without allow-hide: shown disabled", 150, 80, 0, false, false, ssBoth, true, true, false, false},
+      {"vertical style never shows the horizontal bar", 300, 300, 0, true, false, ssVertical, false, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    C->ContentWidth = c.W;
+    C->ContentHeight = c.H;
+    C->Indent = c.Indent;
+    C->AllowHide = c.AllowHide;
+    C->AutoHidable = c.AutoHidable;
+    C->SetScrollBars(c.Style);
+    Relayout();
+    EXPECT_EQ(C->IsHScrollBarVisible(), c.HVisible);
+    EXPECT_EQ(C->IsVScrollBarVisible(), c.VVisible);
+    if (c.HVisible) {
+      EXPECT_EQ(C->HScrollBar()->Enabled(), c.HEnabled);
+    }
+    if (c.VVisible) {
+      EXPECT_EQ(C->VScrollBar()->Enabled(), c.VEnabled);
+    }
+    EXPECT_EQ(C->SizeGrip()->Visible(), c.HVisible && c.VVisible);
+    if (c.HVisible && c.VVisible) {
+      EXPECT_EQ(C->HScrollBar()->BoundsRect(), Rect(0, 84, 184, 100));
+      EXPECT_EQ(C->VScrollBar()->BoundsRect(), Rect(184, 0, 200, 84));
+      EXPECT_EQ(C->SizeGrip()->BoundsRect(), Rect(184, 84, 200, 100));
+    }
+    C->SetScrollBars(ssBoth);
+  }
+}
+
+// A descendant whose pages do not grow when the other bar goes (a grid whose bars cover
+// fixed cells): each bar is needed only because of the other.
+TEST_F(ControlTest, BarsNeededOnlyForEachOtherAreDroppedWhenAutoHidable) {
+  C->OnCalc = [](TTestControl& T) {
+    T.SetScrollBarInfo(sbHorizontal, 0, 199, 1, 190, 0, true, true);
+    T.SetScrollBarInfo(sbVertical, 0, 99, 1, 90, 0, true, true);
+  };
+  for (bool AutoHidable : {true, false}) {
+    C->AutoHidable = AutoHidable;
+    Relayout();
+    EXPECT_EQ(C->IsHScrollBarVisible(), !AutoHidable);
+    EXPECT_EQ(C->IsVScrollBarVisible(), !AutoHidable);
+  }
+}
+
+TEST_F(ControlTest, PositionBelowTheMinimumHidesTheBar) {
+  C->OnCalc = [](TTestControl& T) {
+    T.SetScrollBarInfo(sbHorizontal, 10, 1000, 1, 50, 5, true, true);
+    T.SetScrollBarInfo(sbVertical, 0, 10, 1, 50, 0, true, true);
+  };
+  Relayout();
+  EXPECT_FALSE(C->IsHScrollBarVisible());
+}
+
+TEST_F(ControlTest, VisibilityLoopThatNeverSettlesIsCapped) {
+  // A descendant that asks for the opposite of the current pending visibility each time.
+  C->OnCalc = [](TTestControl& T) {
+    const bool Show = !T.IsHScrollBarVisible();
+    T.SetScrollBarInfo(sbHorizontal, 0, Show ? 1000 : 10, 1, 50, 0, true, true);
+    T.SetScrollBarInfo(sbVertical, 0, 10, 1, 50, 0, true, true);
+  };
+  C->CalcCalls = 0;
+  C->UpdateScrollBars();
+  EXPECT_GT(C->CalcCalls, 1);
+  EXPECT_LE(C->CalcCalls, 64);  // bounded: every nested update also ends
+}
+
+TEST_F(ControlTest, ScrollBarsTakeTheSystemSizeAfterAMetricsChange) {
+  C->ContentWidth = C->ContentHeight = 1000;
+  Relayout();
+  C->HScrollBar()->SetHeight(10);
+  C->VScrollBar()->SetWidth(10);
+  ASSERT_TRUE(IsWindow(GetSettingsController()->WindowHandle()));
+  SendMessage(GetSettingsController()->WindowHandle(), WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
+  H.RunUntilIdle();
+  EXPECT_EQ(C->HScrollBar()->Height(), GetSystemMetrics(SM_CYHSCROLL));
+  EXPECT_EQ(C->VScrollBar()->Width(), GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(C->HScrollBar()->BoundsRect(), Rect(0, 84, 184, 100));
+}
+
+// A component that pops up as a menu through the screen-popup interface.
+class TScreenPopup : public TComponent, public IcxScreenPopup {
+public:
+  using TComponent::TComponent;
+  std::vector<TPoint> Shown;
+  void PopupAt(int X, int Y) override { Shown.push_back({X, Y}); }
+};
+
+TEST_F(ControlTest, ContextMenuPopsUpInsideTheClientAreaOnly) {
+  auto* Menu = new TScreenPopup(Form.get());
+  C->SetPopupMenu(Menu);
+  ASSERT_EQ(C->PopupMenu(), Menu);
+  EXPECT_EQ(SendMessage(C->Handle(), WM_CONTEXTMENU, C->Handle(), PointToLParam(At(20, 30))), 1);
+  SendMessage(C->Handle(), WM_CONTEXTMENU, C->Handle(), PointToLParam({-1, -1}));  // the menu key
+  SendMessage(C->Handle(), WM_CONTEXTMENU, C->Handle(), PointToLParam(At(250, 30)));  // outside
+  ASSERT_EQ(Menu->Shown.size(), 2u);
+  EXPECT_EQ(Menu->Shown[0], At(20, 30));
+  EXPECT_EQ(Menu->Shown[1], At(0, 0));
+  // A plain component is no popup menu; freeing the menu clears the reference.
+  auto* Plain = new TComponent(Form.get());
+  C->SetPopupMenu(Plain);
+  EXPECT_EQ(C->PopupMenu(), nullptr);
+  C->SetPopupMenu(Menu);
+  delete Menu;
+  EXPECT_EQ(C->PopupMenu(), nullptr);
+}
+
+TEST_F(ControlTest, ClickFocusesUnlessDoubleClickOrTheControlCannotFocus) {
+  int Downs = 0;
+  C->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++Downs; };
+  auto* Other = new TTestControl(Form.get());
+  Other->AfterConstruction();
+  Other->SetParent(Form.get());
+  Other->SetBounds(250, 10, 50, 50);
+  Other->SetFocus();
+  H.RunUntilIdle();
+  H.Click(At(5, 5));
+  H.RunUntilIdle();
+  EXPECT_TRUE(C->Focused());
+  EXPECT_EQ(Downs, 1);
+  EXPECT_EQ(C->MouseDownPos(), TPoint(5, 5));
+
+  C->CanFocusIt = false;
+  Other->SetFocus();
+  H.Click(At(6, 6));
+  H.RunUntilIdle();
+  EXPECT_FALSE(C->Focused());
+  EXPECT_EQ(Downs, 2);  // a control that does not focus on click still fires its events
+}
+
+TEST_F(ControlTest, FreeingTheControlInOnMouseDownIsSafe) {
+  C->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+    delete C;
+    C = nullptr;
+  };
+  TPoint P = At(5, 5);
+  H.Click(P);
+  H.RunUntilIdle();
+  EXPECT_EQ(C, nullptr);
+}
+
+TEST_F(ControlTest, DestroyWatchesAreClearedWhenTheControlGoes) {
+  TcxControl* A = C;
+  TcxControl* B = C;
+  C->AddDestroyWatch(&A);
+  C->AddDestroyWatch(&B);
+  C->RemoveDestroyWatch(&B);
+  delete C;
+  C = nullptr;
+  EXPECT_EQ(A, nullptr);
+  EXPECT_NE(B, nullptr);  // no longer watched
+}
+
+class TFontListener : public IcxControlFontObserver {
+public:
+  std::vector<String> Seen;
+  void ControlFontChanged(TcxControl*, TFont* F) override { Seen.push_back(F->Name()); }
+};
+
+TEST_F(ControlTest, FontListenersHearEveryFontChange) {
+  TFontListener L;
+  C->AddFontListener(&L);
+  C->Font()->SetName("Arial");
+  C->RemoveFontListener(&L);
+  C->Font()->SetName("Tahoma");
+  ASSERT_EQ(L.Seen.size(), 1u);
+  EXPECT_EQ(L.Seen[0], "Arial");
+}
+
+class TCaptureObject : public TObject, public IcxCaptureLossNotify {
+public:
+  int Lost = 0;
+  void CaptureLost() override { ++Lost; }
+};
+
+TEST_F(ControlTest, ReplacedCaptureObjectIsToldAndTheMouseIsReleased) {
+  TCaptureObject A, B;
+  C->SetMouseCaptureObject(&A);
+  EXPECT_TRUE(C->MouseCapture());
+  C->SetMouseCaptureObject(&B);
+  EXPECT_EQ(A.Lost, 1);
+  C->SetMouseCaptureObject(nullptr);
+  EXPECT_EQ(B.Lost, 1);
+  EXPECT_FALSE(C->MouseCapture());
+}
+
+// In-control drag and drop -------------------------------------------------------------------
+
+struct TDragLog {
+  std::vector<String> Events;
+  bool Immediate = false;
+};
+TDragLog* GDragLog = nullptr;
+
+class TLoggingDragObject : public TcxDragAndDropObject {
+  TRAVEL_CLASS(TLoggingDragObject, TcxDragAndDropObject)
+public:
+  explicit TLoggingDragObject(TcxControl* C) : TcxDragAndDropObject(C) { GDragLog->Events.push_back("create"); }
+  ~TLoggingDragObject() override { GDragLog->Events.push_back("free"); }
+  bool GetImmediateStart() override { return GDragLog->Immediate; }
+  void BeginDragAndDrop() override {
+    GDragLog->Events.push_back("begin");
+    TcxDragAndDropObject::BeginDragAndDrop();
+  }
+  void DragAndDrop(TPoint P, bool& Accepted) override {
+    Accepted = P.X < 100;
+    TcxDragAndDropObject::DragAndDrop(P, Accepted);
+  }
+  void EndDragAndDrop(bool Accepted) override { GDragLog->Events.push_back(Accepted ? "end+" : "end-"); }
+  void AfterDragAndDrop(bool Accepted) override { GDragLog->Events.push_back(Accepted ? "after+" : "after-"); }
+};
+TRAVEL_IMPLEMENT_CLASS(TLoggingDragObject, TcxDragAndDropObject)
+
+class DragTest : public ControlTest {
+protected:
+  TDragLog Log;
+  void SetUp() override {
+    ControlTest::SetUp();
+    GDragLog = &Log;
+    C->SetDragAndDropObjectClass(TLoggingDragObject::StaticClass());
+    C->OnStartDrag = [](TPoint) { return true; };
+    Screen->SetCursor(crIBeam);
+    H.Advance(5000);  // no press of an earlier test counts as the first half of a double click
+  }
+  void TearDown() override { GDragLog = nullptr; }
+};
+
+TEST_F(DragTest, MoveInsideTheThresholdNeverBegins) {
+  const int T = DragThreshold();
+  H.Press(At(20, 20));
+  H.MoveTo(At(20 + T - 1, 20));
+  H.Release(At(20 + T - 1, 20));
+  H.RunUntilIdle();
+  EXPECT_EQ(Log.Events, (std::vector<String>{"create", "free"}));
+  EXPECT_EQ(C->DragAndDropState(), idsIdle);
+}
+
+TEST_F(DragTest, ReleaseAcceptsAndEscCancels) {
+  struct Case {
+    bool Esc;
+    std::vector<String> Expected;
+  } cases[] = {
+      {false, {"create", "begin", "end+", "after+", "free"}},
+      {true, {"create", "begin", "end-", "after-", "free"}},
+  };
+  for (const Case& c : cases) {
+    Log.Events.clear();
+    H.Advance(1000);
+    H.Press(At(20, 20));
+    H.MoveTo(At(40, 20));
+    H.RunUntilIdle();
+    EXPECT_EQ(C->DragAndDropState(), idsDragging);
+    EXPECT_EQ(Screen->Cursor(), crDrag);  // over an accepting place
+    H.MoveTo(At(150, 20));
+    H.RunUntilIdle();
+    EXPECT_EQ(Screen->Cursor(), crNoDrop);
+    if (c.Esc) H.Key(VK_ESCAPE);
+    H.Release(At(150, 20));
+    H.RunUntilIdle();
+    EXPECT_EQ(Log.Events, c.Expected);
+    EXPECT_EQ(Screen->Cursor(), crIBeam);  // the cursor saved at the start
+    EXPECT_EQ(C->DragAndDropState(), idsIdle);
+  }
+}
+
+TEST_F(DragTest, ImmediateStartBeginsAtThePressAndDoubleClickNeverStarts) {
+  Log.Immediate = true;
+  H.Press(At(20, 20));
+  H.RunUntilIdle();
+  EXPECT_EQ(C->DragAndDropState(), idsDragging);
+  H.Release(At(20, 20));
+  H.RunUntilIdle();
+  H.Advance(1000);
+  Log.Events.clear();
+  H.DoubleClick(At(30, 30));
+  H.RunUntilIdle();
+  // The first press of the double click starts and ends a drag; the second press none.
+  EXPECT_EQ(std::count(Log.Events.begin(), Log.Events.end(), String("begin")), 1);
+}
+
+TEST_F(ControlTest, DragImagesAreDrawnByTheControl) {
+  EXPECT_EQ(C->GetDragImages(), nullptr);
+  C->WithDragImages = true;
+  TcxDragImageList* Images = C->GetDragImages();
+  ASSERT_NE(Images, nullptr);
+  EXPECT_EQ(Images->Count(), 1);
+  EXPECT_EQ(Images->Width(), 20);
+  EXPECT_EQ(Images->Height(), 10);
+  EXPECT_EQ(C->GetDragImages(), Images);  // made once
+  C->FreeDragImages();
+  EXPECT_EQ(C->DragImages(), nullptr);
+}
+
+// Mouse tracking ---------------------------------------------------------------------------------
+
+class TTrackingCaller : public IcxMouseTrackingCaller {
+public:
+  int Leaves = 0;
+  void MouseLeave() override { ++Leaves; }
+};
+
+TEST_F(ControlTest, TrackingReportsTheLeaveOnceAndSendsMouseLeaveOnlyOutsideTheControl) {
+  int ControlLeaves = 0;
+  C->OnMouseLeave = [&](TObject*) { ++ControlLeaves; };
+  struct Case {
+    const char* Name;
+    TRect Area;
+    TPoint MoveTo;
+    int ControlLeaves;
+  } cases[] = {
+      {"a child area, cursor still in the control", Rect(0, 0, 20, 20), {100, 50}, 0},
+      {"the whole control", Rect(0, 0, 200, 100), {300, 50}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ControlLeaves = 0;
+    H.MoveTo(At(5, 5));
+    H.RunUntilIdle();
+    TTrackingCaller Caller;
+    BeginMouseTracking(C, c.Area, &Caller);
+    BeginMouseTracking(C, c.Area, &Caller);  // a second start for the same caller is ignored
+    EXPECT_EQ(MouseTrackingCount(), 1);
+    H.Advance(10);
+    H.RunUntilIdle();
+    EXPECT_EQ(Caller.Leaves, 0);
+    SetCursorPos(At(c.MoveTo.X, c.MoveTo.Y).X, At(c.MoveTo.X, c.MoveTo.Y).Y);
+    H.RunUntilIdle();
+    const int Before = ControlLeaves;  // what the window system itself reported
+    H.Advance(10);
+    H.RunUntilIdle();
+    H.Advance(10);
+    H.RunUntilIdle();
+    EXPECT_EQ(Caller.Leaves, 1);
+    EXPECT_FALSE(IsMouseTracking(&Caller));
+    EXPECT_EQ(ControlLeaves - Before, c.ControlLeaves);
+  }
+}
+
+TEST_F(ControlTest, TrackingTimersLeftAtTheEndAreStoppedSilently) {
+  TTrackingCaller Caller;
+  BeginMouseTracking(nullptr, Rect(0, 0, 10, 10), &Caller);
+  EndMouseTracking(&Caller);
+  EndMouseTracking(&Caller);  // not tracked: nothing
+  auto Leaked = std::make_unique<TTrackingCaller>();
+  BeginMouseTracking(nullptr, Rect(0, 0, 10, 10), Leaked.get());
+  EXPECT_NO_THROW(FinalizeMouseTracking());
+  EXPECT_EQ(MouseTrackingCount(), 0);
+  Leaked.reset();
+  H.MoveTo({500, 500});
+  H.Advance(50);
+  EXPECT_NO_THROW(H.RunUntilIdle());  // no timer calls the freed caller
+}
+
+// Wheel and middle-button scrolling -------------------------------------------------------------
+
+TEST_F(ControlTest, WheelScrollsByTheSystemLineCountOnlyWithAVerticalBar) {
+  SystemParametersInfo(SPI_SETWHEELSCROLLLINES, 3, nullptr);
+  C->SetFocus();
+  H.MoveTo(At(50, 50));
+  H.Wheel(-WHEEL_DELTA);
+  H.RunUntilIdle();
+  EXPECT_TRUE(C->Scrolls.empty());  // no vertical bar: nothing scrolls
+  C->ContentHeight = 1000;
+  Relayout();
+  H.Wheel(-WHEEL_DELTA);
+  H.Wheel(WHEEL_DELTA);
+  H.RunUntilIdle();
+  std::vector<TScrollRec> Expected(3, {sbVertical, scLineDown});
+  Expected.insert(Expected.end(), 3, {sbVertical, scLineUp});
+  EXPECT_EQ(C->Scrolls, Expected);
+}
+
+TEST_F(ControlTest, MiddleButtonScrollingRunsUntilTheNextClick) {
+  C->ContentHeight = 1000;
+  Relayout();
+  const TPoint Anchor = At(50, 40);
+  size_t AfterFar = 0, AfterNear = 0;
+  bool WasScrolling = false;
+  H.Press(Anchor, mbMiddle);
+  H.Release(Anchor, mbMiddle);  // a plain middle click leaves the mode running
+  H.Then([&] { WasScrolling = C->IsScrollingByMouse(); });
+  H.Then([&] { H.MoveTo({Anchor.X, Anchor.Y + 100}); });  // speed 12: every 20 ms tick
+  for (int I = 0; I < 5; ++I) H.Then([&] { H.Advance(20); });
+  H.Then([&] {
+    AfterFar = C->Scrolls.size();
+    H.MoveTo({Anchor.X, Anchor.Y + 20});  // speed 1: every twelfth tick
+  });
+  for (int I = 0; I < 12; ++I) H.Then([&] { H.Advance(20); });
+  H.Then([&] {
+    AfterNear = C->Scrolls.size();
+    H.Press({Anchor.X, Anchor.Y + 20});
+  });
+  int Downs = 0;
+  C->OnMouseDown = [&](TObject*, TMouseButton B, TShiftState, int, int) { Downs += B == mbLeft; };
+  H.RunUntilIdle();
+  H.Release({Anchor.X, Anchor.Y + 20});
+  H.RunUntilIdle();
+  EXPECT_TRUE(WasScrolling);
+  EXPECT_EQ(AfterFar, 5u);
+  EXPECT_EQ(AfterNear - AfterFar, 1u);
+  for (const TScrollRec& S : C->Scrolls) EXPECT_EQ(S, (TScrollRec{sbVertical, scLineDown}));
+  EXPECT_FALSE(C->IsScrollingByMouse());
+  EXPECT_EQ(Downs, 0);  // the press that ended the mode is not delivered
+  EXPECT_EQ(GetCapture(), 0u);
+}
+
+TEST(Hourglass, NestedShowsRestoreTheFirstSavedCursor) {
+  THarness H;
+  Screen->SetCursor(crIBeam);
+  ShowHourglassCursor();
+  ShowHourglassCursor();
+  HideHourglassCursor();
+  EXPECT_EQ(Screen->Cursor(), crHourGlass);
+  HideHourglassCursor();
+  EXPECT_EQ(Screen->Cursor(), crIBeam);
+  HideHourglassCursor();  // unbalanced: nothing
+  EXPECT_EQ(Screen->Cursor(), crIBeam);
+  Screen->SetCursor(crDefault);
+}
+
+// Popup window ----------------------------------------------------------------------------------
+
+class PopupTest : public ::testing::Test {
+protected:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(0, 0, 1024, 768));
+  TPanel* Owner = nullptr;
+  std::unique_ptr<TcxPopupWindow> Popup = std::make_unique<TcxPopupWindow>();
+
+  void SetUp() override {
+    H.Backend().SetWorkArea(Rect(0, 0, 1024, 740));
+    Owner = new TPanel(Form.get());
+    Owner->SetParent(Form.get());
+    Form->Show();
+    H.RunUntilIdle();
+    Popup->SetAutoFit(false);
+    Popup->SetBounds(0, 0, 150, 200);
+    Popup->SetOwnerRectControl(Owner);
+  }
+  TPoint Place(TRect OwnerBounds, TcxPopupOpenDirection Dir, TcxPopupHorzAnchor Ha, TcxPopupVertAnchor Va) {
+    Owner->SetBoundsRect(OwnerBounds);
+    Popup->SetOwnerRect(Rect(0, 0, OwnerBounds.Width(), OwnerBounds.Height()));
+    Popup->SetOpenDirection(Dir);
+    Popup->SetHorzAnchor(Ha);
+    Popup->SetVertAnchor(Va);
+    TPoint P;
+    Popup->CalculatePosition(P);
+    return P;
+  }
+};
+
+TEST_F(PopupTest, PlacementFlipsToTheRoomierSideAndStaysInTheWorkArea) {
+  struct Case {
+    const char* Name;
+    TRect Owner;
+    TcxPopupOpenDirection Dir;
+    TcxPopupHorzAnchor Ha;
+    TcxPopupVertAnchor Va;
+    TPoint Expected;
+  } cases[] = {
+      {"below", Rect(100, 100, 200, 120), podVertical, phaLeft, pvaBottom, {100, 120}},
+      {"near the bottom: flips above", Rect(100, 640, 200, 660), podVertical, phaLeft, pvaBottom, {100, 440}},
+      {"less room above: stays below", Rect(100, 100, 200, 600), podVertical, phaLeft, pvaBottom, {100, 600}},
+      {"above with no room: flips below", Rect(100, 50, 200, 70), podVertical, phaLeft, pvaTop, {100, 70}},
+      {"right edges line up", Rect(300, 100, 400, 120), podVertical, phaRight, pvaBottom, {250, 120}},
+      {"right anchor past the left edge", Rect(10, 100, 60, 120), podVertical, phaRight, pvaBottom, {0, 120}},
+      {"clamped at the right edge", Rect(950, 100, 1000, 120), podVertical, phaLeft, pvaBottom, {874, 120}},
+      {"centred on both axes", Rect(100, 100, 200, 120), podVertical, phaCenter, pvaCenter, {75, 10}},
+      {"centred and clamped", Rect(0, 0, 20, 20), podVertical, phaCenter, pvaCenter, {0, 0}},
+      {"to the right", Rect(100, 100, 200, 120), podHorizontal, phaRight, pvaTop, {200, 100}},
+      {"right with no room: flips left", Rect(900, 100, 1000, 120), podHorizontal, phaRight, pvaTop, {750, 100}},
+      {"sideways opening clamps vertically", Rect(100, 700, 200, 720), podHorizontal, phaRight, pvaTop, {200, 540}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(Place(c.Owner, c.Dir, c.Ha, c.Va), c.Expected);
+  }
+}
+
+TEST_F(PopupTest, AutoFitMovesChildrenInsideTheFrameAndGrows) {
+  auto* Child = new TPanel(Popup.get());
+  Child->SetParent(Popup.get());
+  Child->SetBounds(0, 0, 100, 50);
+  Popup->SetAutoFit(true);
+  Popup->SetBorderStyle(pfsDouble3D);
+  Popup->SetFrameSpace(2);
+  EXPECT_EQ(Popup->GetHorzBorderWidth(), 8);
+  Popup->CalculateSize();
+  EXPECT_EQ(Child->BoundsRect(), Rect(4, 4, 104, 54));
+  EXPECT_EQ(Popup->Width(), 108);
+  EXPECT_EQ(Popup->Height(), 58);
+  Popup->SetBorderStyle(pfsSingle);  // children move back by the old widths
+  EXPECT_EQ(Child->BoundsRect(), Rect(0, 0, 100, 50));
+}
+
+TEST_F(PopupTest, ClosesWhenAnotherFormOrProgramIsActivated) {
+  Owner->SetBoundsRect(Rect(100, 100, 200, 120));
+  Popup->SetOwnerRect(Rect(0, 0, 100, 20));
+  Popup->ShowPopup();
+  H.RunUntilIdle();
+  EXPECT_TRUE(Popup->Visible());
+  EXPECT_EQ(Popup->Left(), 100);
+  EXPECT_EQ(Popup->Top(), 120);
+  EXPECT_TRUE(Popup->Active());
+  Form->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_FALSE(Popup->Visible());
+
+  Popup->ShowPopup();
+  H.RunUntilIdle();
+  InputAppActivate(false);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Popup->Visible());
+}
+
+}  // namespace

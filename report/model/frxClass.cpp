@@ -21,6 +21,7 @@
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
 #include "report/model/frxVariables.h"
+#include "report/model/frxViews.h"
 #include "report/model/frxXML.h"
 #include "report/model/frxXMLSerializer.h"
 #include "script/fs_iinterpreter.h"
@@ -1462,6 +1463,8 @@ bool TfrxReport::PrepareScript() {
   for (TfrxComponent* c : AllObjects()) {
     c->FDesigning = false;
     c->BeforeStartReport();
+    // Prepared pages carry a picture's data only when it changes while the report runs.
+    if (auto* picture = dynamic_cast<TfrxPictureView*>(c)) picture->SetPictureChanged(false);
     if (!c->Name().empty()) FScript->DeclareObject(c->Name(), c);
   }
   FScript->DeclareObject("Report", this);

@@ -452,7 +452,8 @@ double TfrxDrawText::CalcWidth() {
 
 int TfrxDrawText::FittingLines() const {
   const double e = FOriginalRect.Bottom - FOriginalRect.Top + 1;
-  const int k = static_cast<int>(Trunc(e / LineHeight()));
+  if (LineHeight() <= 0) return FText->Count();  // a font of size 0 without spacing
+  const int k = static_cast<int>(std::max(0.0, std::floor(e / LineHeight())));
   return std::min(k, FText->Count());
 }
 

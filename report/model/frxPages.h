@@ -110,6 +110,13 @@ public:
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Paper width and height in millimetres without changing PaperSize (pages that snap the
+  // paper to a grid).
+  void SetPaperDimensions(double Width, double Height) {
+    FPaperWidth = Width;
+    FPaperHeight = Height;
+    UpdateDimensions();
+  }
 
 private:
   TPrinterOrientation FOrientation = poPortrait;

@@ -14,35 +14,11 @@
 
 namespace {
 
-class TDMPTestPage : public TfrxPage {
-  TRAVEL_CLASS(TDMPTestPage, TfrxPage)
-public:
-  explicit TDMPTestPage(TComponent* AOwner) : TfrxPage(AOwner) {}
-  TfrxDMPFontStyles FontStyle() const { return FFontStyle; }
-  void SetFontStyle(TfrxDMPFontStyles V) { FFontStyle = V; }
-
-private:
-  TfrxDMPFontStyles FFontStyle;
-};
-
-}  // namespace
-
-TRAVEL_IMPLEMENT_CLASS(TDMPTestPage, TfrxPage)
-TRAVEL_PUBLISHED(TDMPTestPage) { P.Property("FontStyle", &TDMPTestPage::FontStyle, &TDMPTestPage::SetFontStyle); }
-
-namespace {
-
-const bool kRegistered = [] {
-  RegisterClasses({TDMPTestPage::StaticClass()});
-  return true;
-}();
-
 struct DMPFixture : ::testing::Test {
   TfrxReport report;
-  TDMPTestPage* page = nullptr;
+  TfrxDMPPage* page = nullptr;
   void SetUp() override {
-    (void)kRegistered;
-    page = new TDMPTestPage(&report);
+    page = new TfrxDMPPage(&report);
     page->SetName("Page1");
     report.DrawText()->SetFontMetrics(std::make_shared<TFixedFontMetrics>(50, 100, 80));
   }
@@ -125,6 +101,7 @@ TEST_F(DMPFixture, FileFormatAndDiff) {
   report.SaveToStream(&out);
   const String saved = out.DataString();
   EXPECT_NE(saved.find("FontStyle=\"129\""), String::npos) << saved;
+  EXPECT_NE(saved.find("<TfrxDMPPage"), String::npos) << saved;
   TfrxReport loaded;
   TStringStream in(saved);
   loaded.LoadFromStream(&in);
@@ -140,6 +117,34 @@ TEST_F(DMPFixture, FileFormatAndDiff) {
   auto* tl = new TfrxDMPLineView(page);
   l->SetFontStyle(TfrxDMPFontStyles{fsxWide});
   EXPECT_NE(l->Diff(tl).find(" FontStyle=\"64\""), String::npos);
+}
+
+TEST_F(DMPFixture, PagePaperIsWholeCells) {
+  page->ResetToDefaults();  // A4
+  EXPECT_NEAR(page->PaperWidth() * fr01cm, 82 * 9.6, 1e-9);
+  EXPECT_NEAR(page->PaperHeight() * fr01cm, std::trunc(297 * fr01cm / 17) * 17, 1e-9);
+  EXPECT_NEAR(page->LeftMargin(), 9.6 / fr01cm, 1e-9);
+  EXPECT_NEAR(page->TopMargin(), 17 / fr01cm, 1e-9);
+  EXPECT_EQ(page->PaperSize(), 9);
+  page->SetPaperWidth(100);  // 39.37 cells: rounded to 39
+  EXPECT_NEAR(page->PaperWidth() * fr01cm, 39 * 9.6, 1e-9);
+  page->SetPaperHeight(100);  // 22.23 rows: 22
+  EXPECT_NEAR(page->PaperHeight() * fr01cm, 22 * 17, 1e-9);
+  EXPECT_EQ(page->Font()->Name(), "Courier New");
+}
+
+TEST_F(DMPFixture, PageFontStyleReachesObjectsThatFollowIt) {
+  auto* follows = new TfrxDMPMemoView(page);
+  auto* own = new TfrxDMPMemoView(page);
+  own->SetFontStyle(TfrxDMPFontStyles{fsxItalic});
+  auto* line = new TfrxDMPLineView(page);
+  page->SetFontStyle(TfrxDMPFontStyles{fsxBold});
+  EXPECT_TRUE(page->Font()->Style().Contains(fsBold));
+  EXPECT_EQ(follows->FontStyle(), TfrxDMPFontStyles{fsxBold});
+  EXPECT_TRUE(follows->Font()->Style().Contains(fsBold));
+  EXPECT_EQ(line->FontStyle(), TfrxDMPFontStyles{fsxBold});
+  EXPECT_EQ(own->FontStyle(), TfrxDMPFontStyles{fsxItalic});
+  EXPECT_FALSE(own->Font()->Style().Contains(fsBold));
 }
 
 TEST_F(DMPFixture, FrameLiesHalfACellOutside) {

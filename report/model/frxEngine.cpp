@@ -22,12 +22,6 @@
 
 namespace {
 
-bool IsClassNamed(const TObject* Obj, const char* Name) {
-  for (TClass c = Obj->ClassType(); c != nullptr; c = c->Parent)
-    if (std::strcmp(c->Name, Name) == 0) return true;
-  return false;
-}
-
 template <class T>
 bool Is(const TfrxComponent* Obj) {
   return dynamic_cast<const T*>(Obj) != nullptr;
@@ -981,7 +975,7 @@ void TfrxEngine::SplitBand(TfrxBand* Band) {
   std::vector<TfrxComponent*> pending;
   std::unordered_map<TfrxComponent*, double> remaining;  // stretchable objects: height still to print
   for (TfrxComponent* c : children) {
-    if (IsClassNamed(c, "TfrxSubreport")) continue;
+    if (dynamic_cast<TfrxSubreport*>(c) != nullptr) continue;
     pending.push_back(c);
     if (auto* s = dynamic_cast<TfrxStretcheable*>(c)) {
       s->StartSplit();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Component.h"
@@ -245,4 +246,10 @@ void frxConvertItemStrings(TCollectionItem* Item, bool Encode) {
       if (t != s) SetVariantProp(Item, info, Variant(t));
     }
   }
+}
+
+bool frxClassIs(const TObject* Obj, const char* ClassName) {
+  for (TClass c = Obj->ClassType(); c != nullptr; c = c->Parent)
+    if (std::strcmp(c->Name, ClassName) == 0) return true;
+  return false;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Types.h"
 
+class TObject;
 class TComponent;
 class TStrings;
 class TStream;
@@ -17,6 +18,10 @@ struct TfrxPoint {
 };
 TfrxRect frxFloatRect(double ALeft, double ATop, double ARight, double ABottom);
 TfrxPoint frxFloatPoint(double X, double Y);
+
+// Whether the object is of the named class or derives from it: for classes that other
+// units define and this one knows only by name.
+bool frxClassIs(const TObject* Obj, const char* ClassName);
 
 // Two report coordinates differ when they are more than 0.0001 apart.
 bool frxFloatDiffers(double A, double B);

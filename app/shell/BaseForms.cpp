@@ -1,5 +1,6 @@
 #include "app/shell/BaseForms.h"
 
+#include "app/shell/NavList.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -183,9 +184,53 @@ void TBasicFrm::AfterConstruction() {
   TaFrm::AfterConstruction();
 }
 
+TBasicFrm::~TBasicFrm() {
+  if (TzrListboxNav* list = GlobalNavList()) {
+    int row = list->IndexOfObject(this);
+    if (row >= 0) list->Items()->Delete(row);
+  }
+}
+
 void TBasicFrm::DoClose(TCloseAction& Action) {
   Action = caFree;
   TaFrm::DoClose(Action);
+}
+
+TzrListboxNav* TBasicFrm::NavList() const { return FNavList.As<TzrListboxNav>(); }
+
+void TBasicFrm::Activate() {
+  TaFrm::Activate();
+  SyncNavSelection();
+}
+
+void TBasicFrm::SyncNavSelection() {
+  if (TzrListboxNav* own = NavList()) {
+    own->SetItemIndex(own->IndexOfObject(this));
+    return;
+  }
+  TzrListboxNav* list = GlobalNavList();
+  if (list == nullptr) return;
+  int row = -1;
+  for (int i = 0; i < list->Items()->Count() && row < 0; ++i) {
+    TObject* object = list->Items()->Objects(i);
+    auto* item = dynamic_cast<TzrListboxNavItem*>(object);
+    if (object == this || (item != nullptr && InheritsFrom(item->FormClass))) row = i;
+  }
+  list->SetItemIndex(row);
+}
+
+void TBasicFrm::SetNavCaption(const String& Caption) {
+  if (TzrListboxNav* list = NavList()) {
+    int row = list->IndexOfObject(this);
+    if (row >= 0) list->Items()->SetStrings(row, Caption);
+  }
+}
+
+void RegisterInNavList(TBasicFrm* Form) {
+  TzrListboxNav* list = GlobalNavList();
+  if (Form->NavList() != nullptr || list == nullptr) return;
+  Form->FNavList = TObjectRef(list);
+  list->SetItemIndex(list->AddForm(Form));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -59,6 +59,25 @@ void SetFormClientSize(TCustomForm* Form, int Width, int Height) {
   Form->SetBounds(Form->Left(), Form->Top(), Width + dw, Height + dh);
 }
 
+TLabel* AddLabel(TWinControl* Parent, const String& Caption, int X, int Y) {
+  auto* l = new TLabel(Parent->Owner() != nullptr ? Parent->Owner() : Parent);
+  l->SetParent(Parent);
+  l->SetCaption(Caption);
+  l->SetLeft(X);
+  l->SetTop(Y);
+  return l;
+}
+
+void PlaceLabelled(TWinControl* Control, TWinControl* Parent, const String& Name, const String& Caption, int LabelX,
+                   int X, int Y, int Width) {
+  TLabel* label = AddLabel(Parent, Caption, LabelX, Y + 4);
+  Control->SetName(Name);
+  Control->SetParent(Parent);
+  Control->SetBounds(X, Y, Width, 21);
+  Control->SetTabStop(true);
+  label->SetFocusControl(Control);
+}
+
 // ---------------------------------------------------------------------------------------
 // TaFrm
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Forms.h"
 
 class TButton;
+class TLabel;
 class TPanel;
 class TzrListboxNav;
 
@@ -20,6 +21,14 @@ const THelpOpener& HelpOpener();
 
 // Sets the size of a form's client area, whatever its border takes.
 void SetFormClientSize(TCustomForm* Form, int Width, int Height);
+
+// A label on Parent at (X, Y), owned by Parent's owner (or Parent).
+TLabel* AddLabel(TWinControl* Parent, const String& Caption, int X, int Y);
+// Places an input control of the dialogs: named Name, on Parent at (X, Y), Width wide and
+// 21 high, a tab stop, with the label Caption at LabelX before it whose accelerator
+// focuses it.
+void PlaceLabelled(TWinControl* Control, TWinControl* Parent, const String& Name, const String& Caption, int LabelX,
+                   int X, int Y, int Width);
 
 class TaFrm : public TForm {
   TRAVEL_CLASS(TaFrm, TForm)

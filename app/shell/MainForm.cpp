@@ -9,6 +9,7 @@
 #include "app/shell/Lunar.h"
 #include "app/shell/NavList.h"
 #include "app/shell/Operators.h"
+#include "app/shell/PasswordChanger.h"
 #include "app/shell/Splash.h"
 #include "app/shell/zrProj.h"
 #include "platform/gfx/Colors.h"
@@ -130,6 +131,7 @@ void TmainFrm::BuildMenus() {
 
   TMenuItem* file = AddItem(root, "文件(&F)");
   AddItem(file, "重新登陆", [this](TObject*) { DoLogin(); });
+  AddItem(file, "更改我的登陆密码", [](TObject*) { ChangeOperatorPassword(*AppOperator); });
   AddItem(file, "-");
   AddItem(file, "退出系统", [this](TObject*) { Close(); });
 

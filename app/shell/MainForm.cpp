@@ -4,6 +4,7 @@
 
 #include "app/data/Database.h"
 #include "app/shell/Backup.h"
+#include "app/shell/CompanyInfo.h"
 #include "app/shell/Links.h"
 #include "app/shell/Login.h"
 #include "app/shell/Lunar.h"
@@ -130,6 +131,8 @@ void TmainFrm::BuildMenus() {
   TMenuItem* root = MainMenu1->Items();
 
   TMenuItem* file = AddItem(root, "文件(&F)");
+  AddItem(file, "公司信息", [](TObject*) { EditCompanyInfo(); });
+  AddItem(file, "-");
   AddItem(file, "重新登陆", [this](TObject*) { DoLogin(); });
   AddItem(file, "更改我的登陆密码", [](TObject*) { ChangeOperatorPassword(*AppOperator); });
   AddItem(file, "-");

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/data/Database.h"
+#include "app/shell/About.h"
 #include "app/shell/Backup.h"
 #include "app/shell/CompanyInfo.h"
 #include "app/shell/Links.h"
@@ -162,6 +163,7 @@ void TmainFrm::BuildMenus() {
 
   TMenuItem* help = AddItem(root, "帮助(&H)");
   AddItem(help, "帮助文件", [this](TObject*) { ShowHelp(""); })->SetShortCut(ShortCut(VK_F1, TShiftState{ssCtrl}));
+  AddItem(help, "每日一贴", [this](TObject*) { ShowTipOfTheDay(this); });
   AddItem(help, "常见问题", [this](TObject*) { ShowHelp("faq"); });
   AddItem(help, "-");
   auto document = [](const char* Name) {
@@ -174,6 +176,8 @@ void TmainFrm::BuildMenus() {
   AddItem(help, "发送电子邮件给作者", [](TObject*) {
     ShellOpen(Format("mailto:%s?subject=%s", {String(SupportMailAddress), Format("%s 技术支持", {String(ProductTitle)})}));
   });
+  AddItem(help, "-");
+  AddItem(help, "关于...", [](TObject*) { ShowAboutBox(); });
 
   SetMenu(MainMenu1);
   SetWindowMenu(window);

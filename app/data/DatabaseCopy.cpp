@@ -68,11 +68,17 @@ void SqliteCopy(sqlite3* From, sqlite3* To) {
   sqlite3_backup* b = sqlite3_backup_init(To, "main", From, "main");
   if (!b) Fail(Format("复制数据库失败: %s", {String(sqlite3_errmsg(To))}));
   int rc;
+  int waits = 0;
   do {
     rc = sqlite3_backup_step(b, -1);
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+      // Another writer holds the file; wait for it, but not for ever.
+      if (++waits > 600) break;
+      sqlite3_sleep(50);
+    }
   } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
   sqlite3_backup_finish(b);
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) Fail("数据库正被使用,复制没有完成,请稍后再试.");
   if (rc != SQLITE_DONE) Fail(Format("复制数据库失败: %s", {String(sqlite3_errstr(rc))}));
 }
 
@@ -141,6 +147,8 @@ std::unique_ptr<PGconn, TPgCloser> OpenPg(TDatabase& Db) {
   std::unique_ptr<PGconn, TPgCloser> conn(PQconnectdbParams(keys, values, 0));
   if (PQstatus(conn.get()) != CONNECTION_OK) Fail(Format("连接数据库失败: %s", {String(PQerrorMessage(conn.get()))}));
   PQsetNoticeProcessor(conn.get(), [](void*, const char*) {}, nullptr);
+  // A table another session keeps locked ends the restore with an error, not a hang.
+  PQclear(PQexec(conn.get(), "set lock_timeout = '30s'"));
   return conn;
 }
 
@@ -226,21 +234,16 @@ void PgBackup(TDatabase& Db, const String& FileName) {
   target.Commit();
 }
 
-struct TPgTableCopy {
-  String Table;
-  std::vector<String> Columns;
-  String Rows;  // COPY text lines
-};
+}  // namespace
 
-std::vector<TPgTableCopy> ReadPgBackup(const String& FileName) {
-  std::ifstream in(FileName, std::ios::binary);
-  if (!in) Fail(Format("备份文件 %s 不存在.", {FileName}));
+std::vector<TServerTableCopy> ReadServerBackup(const String& Content) {
+  std::istringstream in(Content);
   String line;
   if (!std::getline(in, line) || line != PgHeader) Fail(NotABackup);
-  std::vector<TPgTableCopy> tables;
+  std::vector<TServerTableCopy> tables;
   while (std::getline(in, line)) {
     if (line.rfind("TABLE ", 0) != 0) Fail(NotABackup);
-    TPgTableCopy t;
+    TServerTableCopy t;
     t.Table = line.substr(6);
     if (!std::getline(in, line) || line.rfind("COLUMNS ", 0) != 0) Fail(NotABackup);
     std::istringstream cols(line.substr(8));
@@ -261,8 +264,14 @@ std::vector<TPgTableCopy> ReadPgBackup(const String& FileName) {
   return tables;
 }
 
+namespace {
+
 void PgRestore(TDatabase& Db, const String& FileName) {
-  auto tables = ReadPgBackup(FileName);
+  std::ifstream in(FileName, std::ios::binary);
+  if (!in) Fail(Format("备份文件 %s 不存在.", {FileName}));
+  std::ostringstream content;
+  content << in.rdbuf();
+  auto tables = ReadServerBackup(content.str());
   auto conn = OpenPg(Db);
   PGconn* c = conn.get();
   auto existing = PgTables(c);

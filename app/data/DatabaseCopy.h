@@ -4,6 +4,8 @@
 // into one file and read back in one transaction.
 #pragma once
 
+#include <vector>
+
 #include "platform/rtl/Types.h"
 
 class TDatabase;
@@ -15,3 +17,14 @@ void BackupDatabase(TDatabase& Db, const String& FileName);
 // and leaves the database as it was when the file is not a backup of this system or
 // cannot be read back completely.
 void RestoreDatabase(TDatabase& Db, const String& FileName);
+
+// One table of a server backup file: its name, its columns and its rows in COPY's text
+// format.
+struct TServerTableCopy {
+  String Table;
+  std::vector<String> Columns;
+  String Rows;
+};
+// Reads the content of a server backup file; raises Exception ("所选文件不是本系统的备份
+// 文件.") for anything that is not one.
+std::vector<TServerTableCopy> ReadServerBackup(const String& Content);

@@ -93,8 +93,15 @@ bool TKeyValue2::SetValues(int KeyId, const String& Vstr, bool Vbool, double Vfl
                 "insert into keyvalue(Vstr, Vint, Vfloat, Vbool, KeyId)values(:Vstr, :Vint, :Vfloat, :Vbool, :KeyId)",
                 params) == 1;
   if (!ok) return false;
+  // The cached row of the key takes the values; a key the cache does not hold yet (just
+  // inserted) is read with the table the next time.
   TDataSet* ds = DataSet();
-  if (ds->Active() && !ds->IsEmpty()) {
+  if (!ds->Active()) return true;
+  if (!ds->Locate("KeyId", Variant(KeyId), TLocateOptions{})) {
+    ds->Close();
+    return true;
+  }
+  {
     ds->Edit();
     ds->FieldByName("Vstr")->SetAsString(Vstr);
     ds->FieldByName("Vint")->SetAsInteger(Vint);

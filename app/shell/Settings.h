@@ -30,7 +30,7 @@ public:
   // Sets the flag; the key's text, integer and float become empty and 0.
   void SetFlag(int KeyId, bool Value);
   // Writes the four values of the key's row (updating it, or inserting it when there is
-  // none) and mirrors them into the current cached row; false when neither changed a row.
+  // none) and mirrors them into the key's cached row; false when neither changed a row.
   bool SetValues(int KeyId, const String& Vstr, bool Vbool, double Vfloat, int Vint);
 
   bool FeedbackPrompt() { return GetFlag(0); }

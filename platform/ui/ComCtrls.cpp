@@ -6,6 +6,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Lists.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -69,7 +70,7 @@ TStatusPanel* TStatusPanels::Add() {
 }
 
 TStatusPanel* TStatusPanels::Items(int Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index >= Count()) TList::Error(Index);
   return FItems[static_cast<std::size_t>(Index)].get();
 }
 
@@ -453,7 +454,7 @@ void TToolButton::Paint() {
   if (use != nullptr && FImageIndex >= 0 && FImageIndex < use->Count()) {
     imageH = use->Height();
     int x = (face.Width() - use->Width()) / 2 + shift;
-    int y = captions ? 3 + shift : (face.Height() - use->Height()) / 2 + shift;
+    int y = captions ? 2 + shift : (face.Height() - use->Height()) / 2 + shift;
     bool grey = !Enabled() && use != bar->DisabledImages();
     use->Draw(Canvas(), x, y, FImageIndex, !grey);
   } else if (images != nullptr) {
@@ -461,21 +462,17 @@ void TToolButton::Paint() {
   }
   if (captions || images == nullptr) {
     TRect t = face;
-    if (captions && images != nullptr) t.Top = 3 + imageH + 1;
+    if (captions && images != nullptr) t.Top = 2 + imageH + 1;
     OffsetRect(t, shift, shift);
     dc->SetBkMode(TRANSPARENT);
     dc->SelectFont(Font()->LogFont());
     UINT format = DT_SINGLELINE | DT_CENTER | (captions && images != nullptr ? DT_TOP : DT_VCENTER);
     if (!Enabled()) {
-      TRect s = t;
-      OffsetRect(s, 1, 1);
-      dc->SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
-      dc->DrawText(Caption(), s, format);
-      dc->SetTextColor(GetSysColor(COLOR_BTNSHADOW));
+      DrawDisabledText(dc, Caption(), t, format);
     } else {
       dc->SetTextColor(GetSysColor(FMarked ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
+      dc->DrawText(Caption(), t, format);
     }
-    dc->DrawText(Caption(), t, format);
   }
 }
 
@@ -495,7 +492,7 @@ TToolBar::~TToolBar() {
 }
 
 TToolButton* TToolBar::Buttons(int Index) const {
-  if (Index < 0 || Index >= ButtonCount()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index >= ButtonCount()) TList::Error(Index);
   return FButtons[static_cast<std::size_t>(Index)];
 }
 
@@ -564,7 +561,7 @@ TSize TToolBar::ButtonSize(const TToolButton* Button) const {
     TRect text = CalcTextRect(Button->Font(), Button->Caption().empty() ? String(" ") : Button->Caption(), Rect(0, 0, 0, 0),
                               DT_SINGLELINE);
     w = std::max(w, text.Width() + 8);
-    if (FImages != nullptr) h = std::max(h, FImages->Height() + text.Height() + 8);
+    if (FImages != nullptr) h = std::max(h, FImages->Height() + text.Height() + 4);
   }
   if (FImages != nullptr) {
     w = std::max(w, FImages->Width() + 7);
@@ -581,19 +578,20 @@ void TToolBar::RebuildButtons() {
   int x = FIndent, y = 2, rowH = 0;
   int limit = ClientWidth();
   int rowsBottom = 0;
-  for (TToolButton* b : FButtons) {
-    if (!b->Visible()) continue;
-    TSize s = ButtonSize(b);
+  for (TControl* c : FRow) {
+    if (!c->Visible()) continue;
+    auto* b = dynamic_cast<TToolButton*>(c);
+    TSize s = b != nullptr ? ButtonSize(b) : TSize{c->Width(), c->Height()};
     if (FWrapable && x > FIndent && x + s.cx > limit) {
       x = FIndent;
       y += rowH;
       rowH = 0;
     }
-    b->SetBounds(x, y, s.cx, s.cy);
+    c->SetBounds(x, y, s.cx, s.cy);
     x += s.cx;
     rowH = std::max(rowH, s.cy);
     rowsBottom = std::max(rowsBottom, y + s.cy);
-    if (b->Wrap()) {
+    if (b != nullptr && b->Wrap()) {
       x = FIndent;
       y += rowH;
       rowH = 0;
@@ -624,12 +622,15 @@ void TToolBar::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_CONTROLLISTCHANGE: {
       auto* c = reinterpret_cast<TControl*>(Message.WParam);
-      // A button leaving may be half destroyed already: it is found by its address.
-      if (Message.LParam == 0)
+      // A control leaving may be half destroyed already: it is found by its address.
+      if (Message.LParam == 0) {
         FButtons.erase(std::remove_if(FButtons.begin(), FButtons.end(), [c](TToolButton* b) { return static_cast<TControl*>(b) == c; }),
                        FButtons.end());
-      else if (auto* b = dynamic_cast<TToolButton*>(c))
-        FButtons.push_back(b);
+        FRow.erase(std::remove(FRow.begin(), FRow.end(), c), FRow.end());
+      } else {
+        FRow.push_back(c);
+        if (auto* b = dynamic_cast<TToolButton*>(c)) FButtons.push_back(b);
+      }
       TCustomControl::Dispatch(Message);
       RebuildButtons();
       return;

@@ -174,7 +174,8 @@ public:
   explicit TToolBar(TComponent* AOwner = nullptr);
   ~TToolBar() override;
 
-  // The buttons in the order they stand.
+  // The buttons in the order they stand. Other controls on the bar (a panel holding a combo
+  // box, say) stand in the row too, in the order they were put there.
   int ButtonCount() const { return static_cast<int>(FButtons.size()); }
   TToolButton* Buttons(int Index) const;
   TImageList* Images() const { return FImages; }
@@ -217,6 +218,7 @@ protected:
 private:
   void SetImageList(TImageList*& Field, TImageList* Value);
   std::vector<TToolButton*> FButtons;
+  std::vector<TControl*> FRow;  // every control on the bar, buttons included
   TImageList* FImages = nullptr;
   TImageList* FDisabledImages = nullptr;
   TImageList* FHotImages = nullptr;

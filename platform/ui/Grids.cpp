@@ -178,6 +178,7 @@ void TCustomGrid::SetColCount(int Value) {
   FAnchor.X = std::clamp(FAnchor.X, FFixedCols, FColCount - 1);
   FTopLeft.X = std::clamp(FTopLeft.X, FFixedCols, FColCount - 1);
   SizeChanged(old, FRowCount);
+  UpdateScrollRange();
   UpdateEdit();
   Invalidate();
 }
@@ -193,6 +194,7 @@ void TCustomGrid::SetRowCount(int Value) {
   FAnchor.Y = std::clamp(FAnchor.Y, FFixedRows, FRowCount - 1);
   FTopLeft.Y = std::clamp(FTopLeft.Y, FFixedRows, FRowCount - 1);
   SizeChanged(FColCount, old);
+  UpdateScrollRange();
   UpdateEdit();
   Invalidate();
 }
@@ -204,6 +206,7 @@ void TCustomGrid::SetFixedCols(int Value) {
   FCurrent.X = std::max(FCurrent.X, Value);
   FAnchor.X = std::max(FAnchor.X, Value);
   FTopLeft.X = Value;
+  UpdateScrollRange();
   UpdateEdit();
   Invalidate();
 }
@@ -215,6 +218,7 @@ void TCustomGrid::SetFixedRows(int Value) {
   FCurrent.Y = std::max(FCurrent.Y, Value);
   FAnchor.Y = std::max(FAnchor.Y, Value);
   FTopLeft.Y = Value;
+  UpdateScrollRange();
   UpdateEdit();
   Invalidate();
 }
@@ -290,7 +294,35 @@ void TCustomGrid::SetOptions(const TGridOptions& Value) {
 void TCustomGrid::SetScrollBars(TScrollStyle Value) {
   if (FScrollBars == Value) return;
   FScrollBars = Value;
-  Invalidate();
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TCustomGrid::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  if (FScrollBars == ssVertical || FScrollBars == ssBoth) Params.Style |= WS_VSCROLL;
+  if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) Params.Style |= WS_HSCROLL;
+}
+
+void TCustomGrid::CreateWnd() {
+  TCustomControl::CreateWnd();
+  UpdateScrollRange();
+}
+
+void TCustomGrid::UpdateScrollRange() {
+  if (!HandleAllocated() || FVirtualView) return;
+  auto bar = [&](int Bar, int Count, int Fixed, int First, int Visible) {
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = std::max(0, Count - Fixed - 1);
+    si.nPage = static_cast<UINT>(std::max(1, Visible));
+    si.nPos = First - Fixed;
+    SetScrollInfo(Handle(), Bar, si, true);
+  };
+  if (FScrollBars == ssVertical || FScrollBars == ssBoth)
+    bar(SB_VERT, FRowCount, FFixedRows, FTopLeft.Y, VisibleRowCount());
+  if (FScrollBars == ssHorizontal || FScrollBars == ssBoth)
+    bar(SB_HORZ, FColCount, FFixedCols, FTopLeft.X, VisibleColCount());
 }
 
 void TCustomGrid::SetDefaultDrawing(bool Value) {
@@ -484,6 +516,7 @@ void TCustomGrid::MoveTopLeft(int ALeft, int ATop) {
   if (ALeft == FTopLeft.X && ATop == FTopLeft.Y) return;
   FTopLeft = {ALeft, ATop};
   Invalidate();
+  UpdateScrollRange();
   TopLeftChanged();
 }
 
@@ -676,11 +709,13 @@ void TCustomGrid::ColumnMoved(int, int) {}
 void TCustomGrid::RowMoved(int, int) {}
 
 void TCustomGrid::ColWidthsChanged() {
+  UpdateScrollRange();
   InvalidateEditor();
   Invalidate();
 }
 
 void TCustomGrid::RowHeightsChanged() {
+  UpdateScrollRange();
   InvalidateEditor();
   Invalidate();
 }
@@ -976,6 +1011,7 @@ void TCustomGrid::DoExit() {
 
 void TCustomGrid::Resize() {
   TCustomControl::Resize();
+  UpdateScrollRange();
   InvalidateEditor();
 }
 

@@ -215,6 +215,8 @@ protected:
   virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
 
   void Paint() override;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -251,6 +253,8 @@ private:
   int MaxTopLeft(bool Horz);
   void MoveAndScroll(int Mouse, int CellHit, TGridDrawInfo& DrawInfo, TGridAxisDrawInfo& Axis, bool Horz, TPoint P);
   void StopTracking();
+  // The window's scroll bars show the scrolling cells: range, page and position.
+  void UpdateScrollRange();
 
   int FColCount = 5, FRowCount = 5;
   int FFixedCols = 1, FFixedRows = 1;

@@ -67,7 +67,7 @@ public:
   void SetEnabled(bool Value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
-  // Drawn bold; a double click on a popup's parent item would choose it.
+  // The menu's default item, drawn bold; one item of a popup at most.
   bool Default() const { return FDefault; }
   void SetDefault(bool Value);
   // An image of the menu's Images (-1: none).
@@ -86,9 +86,6 @@ public:
 
   // Marks items the MDI window list added under the window menu.
   bool IsWindowListItem() const { return FWindowListItem; }
-
-protected:
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   friend class TMenu;
@@ -148,9 +145,6 @@ public:
   explicit TMainMenu(TComponent* AOwner = nullptr);
   ~TMainMenu() override;
 
-  // A form's menu that merges into the main form's bar when the form is not an MDI child.
-  bool AutoMerge() const { return FAutoMerge; }
-  void SetAutoMerge(bool Value) { FAutoMerge = Value; }
   // Shows Menu's items in this bar: an item of Menu replaces this menu's items of the same
   // GroupIndex, and the groups stand in GroupIndex order. Unmerge takes them out again.
   void Merge(TMainMenu* Menu);
@@ -172,7 +166,6 @@ private:
   TObjectRef FForm;
   TMainMenu* FMerged = nullptr;
   TMainMenu* FMergedInto = nullptr;
-  bool FAutoMerge = false;
 };
 
 enum TPopupAlignment { paLeft, paRight, paCenter };
@@ -192,7 +185,7 @@ public:
   void SetAlignment(TPopupAlignment Value) { FAlignment = Value; }
   // The control the menu was last shown for.
   TComponent* PopupComponent() const { return FPopupComponent; }
-  void SetPopupComponent(TComponent* Value) { FPopupComponent = Value; }
+  void SetPopupComponent(TComponent* Value);
   // Runs before the menu shows.
   TNotifyEvent OnPopup;
 
@@ -219,6 +212,8 @@ bool IsMenuShortCut(TCustomForm* Form, const TMessage& Message);
 // Fills the form's window menu with its MDI children: a line, then "1 caption", "2 …",
 // the active child checked; choosing one activates it.
 void UpdateWindowMenu(TCustomForm* Form);
+// Text greyed the classic way: a light copy one pixel down-right under grey text.
+void DrawDisabledText(HDC DC, const String& Text, const TRect& R, UINT Format);
 // Repaints the form's menu bar (after its items changed).
 void DrawMenuBar(TCustomForm* Form);
 // True while a menu (a bar's or a popup) is open.

@@ -65,6 +65,21 @@ bool IsAccel(char32_t Key, const String& Caption) {
   return false;
 }
 
+namespace {
+
+// A caption's accelerator (CM_DIALOGCHAR) focuses the control the caption names: labels
+// and static texts.
+bool FocusByAccelerator(TMessage& Message, const TControl* Caption, TWinControl* FocusControl, bool ShowAccelChar) {
+  if (FocusControl == nullptr || !Caption->Enabled() || !ShowAccelChar ||
+      !IsAccel(static_cast<char32_t>(Message.WParam), Caption->Caption()) || !FocusControl->CanFocus())
+    return false;
+  FocusControl->SetFocus();
+  Message.Result = 1;
+  return true;
+}
+
+}  // namespace
+
 TRect CalcTextRect(const TFont* Font, const String& Text, TRect R, UINT Format) {
   TPixelDC* dc = ScreenSurface();
   if (dc == nullptr) return R;
@@ -170,12 +185,7 @@ void TCustomLabel::Dispatch(TMessage& Message) {
       Invalidate();
       break;
     case CM_DIALOGCHAR:
-      if (FFocusControl != nullptr && Enabled() && FShowAccelChar &&
-          IsAccel(static_cast<char32_t>(Message.WParam), Caption()) && FFocusControl->CanFocus()) {
-        FFocusControl->SetFocus();
-        Message.Result = 1;
-        return;
-      }
+      if (FocusByAccelerator(Message, this, FFocusControl, FShowAccelChar)) return;
       break;
     default: break;
   }
@@ -383,6 +393,20 @@ void TButton::Dispatch(TMessage& Message) {
 }
 
 void TButton::Paint() {
+  TRect r = PaintFace();
+  TRect t = r;
+  if (Pressed()) OffsetRect(t, 1, 1);
+  DrawCaption(t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  PaintFocus(r);
+}
+
+void TButton::PaintFocus(TRect R) {
+  if (!Focused()) return;
+  InflateRect(R, -3, -3);
+  Canvas()->Handle()->DrawFocusRect(R);
+}
+
+TRect TButton::PaintFace() {
   HDC dc = Canvas()->Handle();
   TRect r = ClientRect();
   if (IsActive() && Enabled()) {
@@ -395,14 +419,7 @@ void TButton::Paint() {
     // Pushed: a single shadow line all round.
     dc->FrameRect(r, SolidBrush(GetSysColor(COLOR_BTNSHADOW)));
   }
-  TRect t = r;
-  if (Pressed()) OffsetRect(t, 1, 1);
-  DrawCaption(t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  if (Focused()) {
-    TRect f = r;
-    InflateRect(f, -3, -3);
-    dc->DrawFocusRect(f);
-  }
+  return r;
 }
 
 // TCustomCheckBox
@@ -1662,9 +1679,14 @@ void TCustomListBox::SetItemIndex(int Value) {
   if (!FMultiSelect) FAnchor = Value;
   if (Value >= 0) {
     // The item comes into view.
-    if (Value < FTopIndex) SetTopIndex(Value);
-    else
-      while (Value >= FTopIndex + VisibleCount() && FTopIndex < Value) SetTopIndex(FTopIndex + 1);
+    if (Value < FTopIndex) {
+      SetTopIndex(Value);
+    } else if (Value >= FTopIndex + VisibleCount()) {
+      // The item becomes the last one that shows whole.
+      int top = Value, y = HeightOf(Value), h = ClientHeight();
+      while (top > 0 && y + HeightOf(top - 1) <= h) y += HeightOf(--top);
+      SetTopIndex(top);
+    }
   }
   Invalidate();
 }
@@ -2889,6 +2911,95 @@ void TScrollBar::Dispatch(TMessage& Message) {
       if (CanFocus() && !Focused()) SetFocus();
       DefaultHandler(Message);
       return;
+    case WM_PAINT:
+    case WM_ERASEBKGND:
+      // The bar window draws itself.
+      DefaultHandler(Message);
+      return;
     default: TWinControl::Dispatch(Message);
   }
+}
+
+// TCustomStaticText
+
+TRAVEL_IMPLEMENT_CLASS(TCustomStaticText, TWinControl)
+TRAVEL_IMPLEMENT_CLASS(TStaticText, TCustomStaticText)
+
+TCustomStaticText::TCustomStaticText(TComponent* AOwner) : TWinControl(AOwner) {
+  ControlStyle() = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csOpaque};
+  SetBounds(0, 0, 65, 17);
+}
+
+void TCustomStaticText::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  if (FBorderStyle == sbsSingle) Params.Style |= WS_BORDER;
+  if (FBorderStyle == sbsSunken) Params.ExStyle |= WS_EX_STATICEDGE;
+}
+
+void TCustomStaticText::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
+  Invalidate();
+}
+
+void TCustomStaticText::SetAutoSize(bool Value) {
+  FAutoSize = Value;
+  AdjustBounds();
+}
+
+void TCustomStaticText::SetBorderStyle(TStaticBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  if (HandleAllocated()) RecreateWnd();
+  AdjustBounds();
+}
+
+void TCustomStaticText::SetShowAccelChar(bool Value) {
+  FShowAccelChar = Value;
+  AdjustBounds();
+  Invalidate();
+}
+
+void TCustomStaticText::SetFocusControl(TWinControl* Value) {
+  if (FFocusControl != nullptr) FFocusControl->RemoveFreeNotification(this);
+  FFocusControl = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
+}
+
+void TCustomStaticText::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
+}
+
+void TCustomStaticText::AdjustBounds() {
+  if (!FAutoSize) return;
+  TRect r = CalcTextRect(Font(), Caption().empty() ? String(" ") : Caption(), Rect(0, 0, 0, 0),
+                         DT_SINGLELINE | (FShowAccelChar ? 0u : UINT(DT_NOPREFIX)));
+  int frame = FBorderStyle == sbsNone ? 0 : 2;
+  SetBounds(Left(), Top(), r.Width() + frame, r.Height() + frame);
+}
+
+void TCustomStaticText::PaintWindow(const PAINTSTRUCT& PS) {
+  HDC dc = PS.hdc;
+  TRect r = ClientRect();
+  dc->FillRect(r, SolidBrush(ColorToRGB(Color())));
+  dc->SetBkMode(TRANSPARENT);
+  dc->SelectFont(Font()->LogFont());
+  UINT align = FAlignment == taCenter ? DT_CENTER : FAlignment == taRightJustify ? DT_RIGHT : DT_LEFT;
+  DrawControlText(dc, this, r, DT_SINGLELINE | align | (FShowAccelChar ? 0u : UINT(DT_NOPREFIX)));
+}
+
+void TCustomStaticText::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_TEXTCHANGED:
+    case CM_FONTCHANGED:
+      TWinControl::Dispatch(Message);
+      AdjustBounds();
+      Invalidate();
+      return;
+    case CM_DIALOGCHAR:
+      if (FocusByAccelerator(Message, this, FFocusControl, FShowAccelChar)) return;
+      break;
+    default: break;
+  }
+  TWinControl::Dispatch(Message);
 }

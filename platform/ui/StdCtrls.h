@@ -138,6 +138,10 @@ public:
 protected:
   void Activate() override { Click(); }
   void Paint() override;
+  // The frame and face in the button's state (pushed, default); returns the face.
+  TRect PaintFace();
+  // The focus rectangle inside the face while the button has the focus.
+  void PaintFocus(TRect R);
 
 private:
   bool FDefault = false;
@@ -301,13 +305,14 @@ protected:
   // Scrolls the caret into view and puts it in place.
   void UpdateCaret();
 
-private:
-  std::u32string Chars() const;
-  String Displayed() const;
   // Puts Value in place of the selection; records undo and reports the change.
   void ReplaceSel(std::u32string Value, bool ByUser);
   // The user's change to the text: one step of undo kept, modified, reported.
   void SetUserText(const String& Value, int Anchor, int Caret);
+  std::u32string Chars() const;
+
+private:
+  String Displayed() const;
   void MoveCaret(int Pos, bool Extend);
   // The character boundary nearest to a client point.
   int PosAt(TPoint P);
@@ -772,6 +777,47 @@ class TComboBox : public TCustomComboBox {
   TRAVEL_CLASS(TComboBox, TCustomComboBox)
 public:
   using TCustomComboBox::TCustomComboBox;
+};
+
+enum TStaticBorderStyle { sbsNone, sbsSingle, sbsSunken };
+
+// Text in a window of its own: unlike a label it can have a frame and sits above other
+// windowed controls; with a FocusControl its accelerator focuses that control.
+class TCustomStaticText : public TWinControl {
+  TRAVEL_CLASS(TCustomStaticText, TWinControl)
+public:
+  explicit TCustomStaticText(TComponent* AOwner = nullptr);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  TStaticBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TStaticBorderStyle Value);
+  bool ShowAccelChar() const { return FShowAccelChar; }
+  void SetShowAccelChar(bool Value);
+  TWinControl* FocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl* Value);
+
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void PaintWindow(const PAINTSTRUCT& PS) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void AdjustBounds();
+
+private:
+  TAlignment FAlignment = taLeftJustify;
+  bool FAutoSize = true;
+  TStaticBorderStyle FBorderStyle = sbsNone;
+  bool FShowAccelChar = true;
+  TWinControl* FFocusControl = nullptr;
+};
+
+class TStaticText : public TCustomStaticText {
+  TRAVEL_CLASS(TStaticText, TCustomStaticText)
+public:
+  using TCustomStaticText::TCustomStaticText;
 };
 
 // A scroll bar on its own: Position moves within Min..Max by SmallChange (arrows) and

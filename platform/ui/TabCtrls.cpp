@@ -5,6 +5,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Lists.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -390,7 +391,7 @@ void TTabSheet::Dispatch(TMessage& Message) {
 TPageControl::TPageControl(TComponent* AOwner) : TCustomTabControl(AOwner) {}
 
 TTabSheet* TPageControl::Pages(int Index) const {
-  if (Index < 0 || Index >= PageCount()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index >= PageCount()) TList::Error(Index);
   return FPages[static_cast<std::size_t>(Index)];
 }
 
@@ -584,7 +585,7 @@ void TNotebook::PagesChanged() {
 }
 
 TPage* TNotebook::Page(int Index) const {
-  if (Index < 0 || Index >= static_cast<int>(FPageList.size())) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index >= static_cast<int>(FPageList.size())) TList::Error(Index);
   return FPageList[static_cast<std::size_t>(Index)];
 }
 

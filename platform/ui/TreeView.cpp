@@ -8,7 +8,7 @@
 #include "platform/gfx/ImageList.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
-#include "platform/ui/StdCtrls.h"
+#include "platform/ui/LabelEdit.h"
 
 namespace {
 
@@ -16,43 +16,6 @@ constexpr std::uintptr_t kEditTimer = 1;
 constexpr int kDragThreshold = 5;
 
 }  // namespace
-
-// The label editor: Enter keeps the text, Esc gives up, leaving keeps it too.
-class TCustomTreeView::TTreeEdit : public TCustomEdit {
-public:
-  explicit TTreeEdit(TCustomTreeView* ATree) : TCustomEdit(ATree), FTree(ATree) { FVisible = false; }
-  void Dispatch(TMessage& Message) override {
-    switch (Message.Msg) {
-      case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS; return;
-      case WM_KILLFOCUS:
-        TCustomEdit::Dispatch(Message);
-        FTree->FinishEdit(false);
-        return;
-      default: break;
-    }
-    TCustomEdit::Dispatch(Message);
-  }
-
-protected:
-  void KeyDown(Word& Key, TShiftState Shift) override {
-    if (Key == VK_RETURN || Key == VK_ESCAPE) {
-      FTree->FinishEdit(Key == VK_ESCAPE);
-      Key = 0;
-      return;
-    }
-    TCustomEdit::KeyDown(Key, Shift);
-  }
-  void KeyPress(char32_t& Key) override {
-    if (Key == U'\r' || Key == 27) {
-      Key = 0;
-      return;
-    }
-    TCustomEdit::KeyPress(Key);
-  }
-
-private:
-  TCustomTreeView* FTree;
-};
 
 // TTreeNode
 
@@ -340,7 +303,7 @@ TCustomTreeView::TCustomTreeView(TComponent* AOwner)
   SetTabStop(true);
   SetParentColor(false);
   SetColor(clWindow);
-  FEditing = new TTreeEdit(this);
+  FEditing = new TLabelEdit(this, [this](bool Cancel) { FinishEdit(Cancel); });
 }
 
 TCustomTreeView::~TCustomTreeView() {
@@ -449,6 +412,7 @@ void TCustomTreeView::ScrollRows(int Delta) {
   if (nodes.empty()) {
     FTopItem = nullptr;
     Invalidate();
+    if (HandleAllocated()) ShowScrollBar(Handle(), SB_VERT, false);
     return;
   }
   int top = FTopItem != nullptr ? VisibleIndex(FTopItem) : 0;
@@ -458,6 +422,24 @@ void TCustomTreeView::ScrollRows(int Delta) {
   top = std::clamp(top + Delta, 0, maxTop);
   FTopItem = nodes[top];
   Invalidate();
+  if (HandleAllocated()) {
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMax = static_cast<int>(nodes.size()) - 1;
+    si.nPage = static_cast<UINT>(page);
+    si.nPos = top;
+    SetScrollInfo(Handle(), SB_VERT, si, true);
+  }
+}
+
+void TCustomTreeView::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style |= WS_VSCROLL;
+}
+
+void TCustomTreeView::Resize() {
+  TCustomControl::Resize();
+  ScrollRows(0);
 }
 
 void TCustomTreeView::MakeNodeVisible(TTreeNode* Node) {
@@ -596,15 +578,9 @@ bool TCustomTreeView::StartEdit(TTreeNode* Node) {
   if (!CanEdit(Node)) return false;
   MakeNodeVisible(Node);
   FEditNode = Node;
-  if (FEditing->Parent() != this) FEditing->SetParent(this);
   TRect r = LabelRect(Node);
   r.Right = std::max(r.Right + 20, r.Left + 80);
-  FEditing->Font()->Assign(Font());
-  FEditing->SetBoundsRect(r);
-  FEditing->SetText(Node->Text());
-  FEditing->SetVisible(true);
-  FEditing->SetFocus();
-  FEditing->SelectAll();
+  FEditing->Start(r, Node->Text());
   return true;
 }
 
@@ -613,9 +589,7 @@ void TCustomTreeView::FinishEdit(bool Cancel) {
   if (node == nullptr) return;
   FEditNode = nullptr;
   String text = FEditing->Text();
-  bool hadFocus = FEditing->Focused();
-  FEditing->SetVisible(false);
-  if (hadFocus && CanFocus()) SetFocus();
+  FEditing->Stop();
   if (!Cancel) Edit(node, text);
   Invalidate();
 }
@@ -749,7 +723,8 @@ void TCustomTreeView::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
 
 bool TCustomTreeView::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  ScrollRows(WheelDelta > 0 ? -3 : 3);
+  int notches = WheelDelta / WHEEL_DELTA != 0 ? WheelDelta / WHEEL_DELTA : (WheelDelta > 0 ? 1 : -1);
+  ScrollRows(-3 * notches);
   return true;
 }
 

@@ -13,6 +13,7 @@ class TImageList;
 class TCustomTreeView;
 class TTreeNodes;
 class TCustomEdit;
+class TLabelEdit;
 
 // What lies under a point of a tree view.
 enum THitTest { htAbove, htBelow, htNowhere, htOnItem, htOnButton, htOnIcon, htOnIndent, htOnLabel, htOnRight,
@@ -222,6 +223,8 @@ protected:
   friend class TTreeNode;
   friend class TTreeNodes;
   void Paint() override;
+  void CreateParams(TCreateParams& Params) override;
+  void Resize() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -241,7 +244,6 @@ protected:
   virtual bool CustomDrawItem(TTreeNode* Node, TCustomDrawState State);
 
 private:
-  class TTreeEdit;
   // The nodes shown, top to bottom.
   std::vector<TTreeNode*> VisibleNodes() const;
   int VisibleIndex(const TTreeNode* Node) const;
@@ -268,7 +270,7 @@ private:
   int FIndent = 19;
   TImageList* FImages = nullptr;
   TDragMode FDragMode = dmManual;
-  TTreeEdit* FEditing = nullptr;  // a child control while a label is edited
+  TLabelEdit* FEditing = nullptr;  // a child control, shown while a label is edited
   TTreeNode* FEditNode = nullptr;
   TTreeNode* FClickedNode = nullptr;  // pressed on while already selected: edit on release
   TPoint FDragStart;

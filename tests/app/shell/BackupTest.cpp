@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ShellTestSupport.h"
+#include "ShellDbTestSupport.h"
 #include "app/data/SystemTables.h"
 #include "app/shell/Backup.h"
 #include "app/shell/ClearData.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "ShellTestSupport.h"
+#include "ShellDbTestSupport.h"
 #include "app/shell/Backup.h"
 #include "app/shell/ClearData.h"
 #include "platform/rtl/DateTime.h"

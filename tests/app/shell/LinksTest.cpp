@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ShellTestSupport.h"
+#include "ShellDbTestSupport.h"
 #include "app/data/Configer.h"
 #include "app/shell/Links.h"
 #include "platform/sys/Shell.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "ShellTestSupport.h"
+#include "ShellDbTestSupport.h"
 #include "app/data/Configer.h"
 #include "app/shell/Operators.h"
 #include "platform/sys/Crypt.h"

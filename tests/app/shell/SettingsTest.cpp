@@ -1,7 +1,7 @@
 // The company profile, the numbered settings and the pick lists on both engines.
 #include <gtest/gtest.h>
 
-#include "ShellTestSupport.h"
+#include "ShellDbTestSupport.h"
 #include "app/shell/Settings.h"
 
 namespace {
@@ -64,6 +64,12 @@ TEST_P(SettingsTest, FlagsMakeTheirRowOnFirstUse) {
   // A key whose row is missing from the table is inserted by the write.
   EXPECT_TRUE(other.SetValues(9, "nine", true, 1.5, 9));
   EXPECT_EQ(Value("select Vstr from keyvalue where KeyId=9"), "nine");
+  EXPECT_TRUE(other.GetFlag(9));
+  // Writing one key leaves the others' cached values alone.
+  EXPECT_TRUE(other.SetValues(1, "", false, 0, 0));
+  EXPECT_FALSE(other.DailyTipPrompt());
+  EXPECT_TRUE(other.GetStartPrompt());
+  EXPECT_TRUE(other.GetFlag(9));
 }
 
 TEST_P(SettingsTest, PickListCountOnlyGrows) {

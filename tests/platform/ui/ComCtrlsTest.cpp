@@ -2,6 +2,7 @@
 
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
 namespace {
@@ -54,6 +55,16 @@ TEST_F(ToolBarTest, ButtonsStandInARowAndWrap) {
   delete sep;
   EXPECT_EQ(Bar->ButtonCount(), 4);
   EXPECT_EQ(drop->Left(), a->Width());
+  // Other controls stand in the row with their own size.
+  Bar->SetShowCaptions(false);
+  div->SetWrap(false);
+  auto* zoom = Add<TEdit>(Bar, Rect(0, 0, 60, 21));
+  TToolButton* after = Button(tbsButton, "after");
+  EXPECT_EQ(zoom->BoundsRect(), Bounds(b->Left() + b->Width(), 2, 60, 21));
+  EXPECT_EQ(after->Left(), zoom->Left() + 60);
+  EXPECT_EQ(Bar->ButtonCount(), 5);
+  delete zoom;
+  EXPECT_EQ(after->Left(), b->Left() + b->Width());
 }
 
 TEST_F(ToolBarTest, GroupedCheckButtonsKeepOneDown) {
@@ -241,6 +252,53 @@ TEST_F(StatusBarTest, TheSizeGripSizesASizeableForm) {
   H.RunUntilIdle();
   Bar->Panels()->Add()->SetWidth(40);
   EXPECT_EQ(Bar->PanelRect(0).Right, Bar->Width());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolBarTest, ToolButtonsShowTheirHintsAndTheLongPartReachesTheApplication) {
+  TToolButton* save = Button(tbsButton, "save");
+  save->SetImageIndex(1);
+  save->SetHint("保存|保存当前的记录");
+  Bar->SetShowHint(true);
+  save->SetParentShowHint(true);
+  ShowForm();
+  H.MoveTo(Center(save));
+  H.RunUntilIdle();
+  EXPECT_EQ(Application->Hint(), "保存当前的记录");
+  H.Advance(Application->HintPause());
+  H.RunUntilIdle();
+  THintWindow* hint = Application->HintWindow();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->IsHintShown());
+  EXPECT_EQ(hint->Caption(), "保存");
+  H.MoveTo({5, 440});
+  H.RunUntilIdle();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolBarTest, ALargeButtonSizeHoldsImageAndCaption) {
+  // The list windows' bars: 43 x 35 buttons with captions under 16-pixel images.
+  Bar->SetButtonWidth(43);
+  Bar->SetButtonHeight(35);
+  Bar->SetShowCaptions(true);
+  Bar->SetFlat(true);
+  TToolButton* add = Button(tbsButton, "添加");
+  add->SetImageIndex(0);
+  TToolButton* del = Button(tbsButton, "删除");
+  del->SetImageIndex(1);
+  ShowForm();
+  EXPECT_EQ(add->BoundsRect(), Bounds(0, 2, 43, 35));
+  EXPECT_EQ(del->BoundsRect(), Bounds(43, 2, 43, 35));
+  // The image sits above the caption, both inside the button.
+  EXPECT_EQ(H.Pixel(add->ClientToScreen({21, 10})), ColorToRGB(clRed));
+  TRect b = ScreenBounds(add);
+  EXPECT_TRUE(AnyDarkPixel(Rect(b.Left + 4, b.Top + 19, b.Right - 4, b.Bottom - 1)));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ protected:
                                               goRangeSelect, goEditing, goColSizing, goRowSizing, goColMoving}) {
     auto* g = new TStringGrid(Form.get());
     g->SetBounds(0, 0, 301, 211);
+    g->SetScrollBars(ssNone);  // the client area stays 301 x 211
     g->SetColCount(10);
     g->SetRowCount(30);
     g->SetDefaultColWidth(50);
@@ -150,6 +151,31 @@ TEST_F(GridsTest, WheelAndScrollMessagesScroll) {
   EXPECT_EQ(g->LeftCol(), 2);
   g->Perform(WM_HSCROLL, SB_TOP);
   EXPECT_EQ(g->LeftCol(), 1);
+}
+
+TEST_F(GridsTest, WindowScrollBarShowsTheRowsAndItsArrowScrolls) {
+  TStringGrid* g = AddGrid();
+  g->SetScrollBars(ssVertical);
+  Show(g);
+  EXPECT_EQ(g->ClientWidth(), 301 - GetSystemMetrics(SM_CXVSCROLL));
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(g->Handle(), SB_VERT, si));
+  EXPECT_EQ(si.nMax, 28);  // rows 1..29
+  EXPECT_EQ(static_cast<int>(si.nPage), g->VisibleRowCount());
+  EXPECT_EQ(si.nPos, 0);
+  // The arrow at the bottom of the bar.
+  TPoint arrow = g->ClientToScreen({g->ClientWidth() + GetSystemMetrics(SM_CXVSCROLL) / 2, g->ClientHeight() - 4});
+  H.Click(arrow);
+  H.RunUntilIdle();
+  EXPECT_EQ(g->TopRow(), 2);
+  si.fMask = SIF_POS;
+  GetScrollInfo(g->Handle(), SB_VERT, si);
+  EXPECT_EQ(si.nPos, 1);
+  // Keys move the bar too.
+  Key(VK_END, false, true);
+  GetScrollInfo(g->Handle(), SB_VERT, si);
+  EXPECT_EQ(si.nPos, g->TopRow() - 1);
 }
 
 TEST_F(GridsTest, TypingEditsInPlaceEnterKeepsAndEscapeRestores) {

@@ -215,6 +215,21 @@ TEST_F(MenusTest, AltOpensTheBarAndTheArrowKeysAndEnterChooseAnItem) {
   EXPECT_EQ(Log, (std::vector<String>{"open 文件(F)", "退出(X)"}));
   EXPECT_EQ(Edit->Text(), "");
   EXPECT_TRUE(Edit->Focused());
+  // F10 does the same as Alt; pressed again it leaves the bar.
+  Log.clear();
+  H.Key(VK_F10);
+  H.Then([&] {
+    EXPECT_TRUE(MenuIsOpen());
+    H.Key(VK_F10);
+  });
+  H.RunUntilIdle();
+  EXPECT_FALSE(MenuIsOpen());
+  H.Key(VK_F10);
+  H.Key(VK_RIGHT);  // 帮助
+  H.Key(VK_RETURN);
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Log, (std::vector<String>{"open 帮助(H)", "关于(A)..."}));
 }
 
 TEST_F(MenusTest, AltAcceleratorsOpenTheMenuAndLettersChooseItsItems) {
@@ -366,6 +381,9 @@ TEST_F(MenusTest, PopupMenusShowAtAPointAndOnARightClick) {
   H.Click(at, mbRight);
   H.RunUntilIdle();
   EXPECT_EQ(popups, 3);
+  // The menu forgets a control that is freed.
+  delete panel;
+  EXPECT_EQ(popup.PopupComponent(), nullptr);
 }
 
 TEST_F(MenusTest, ChoosingAnItemThatFreesTheFormIsSafe) {
@@ -528,6 +546,103 @@ TEST_F(MDIMenusTest, TheActiveChildsCaptionIsDrawnActive) {
   EXPECT_EQ(captionPixel(b), GetSysColor(COLOR_ACTIVECAPTION));
   delete a;
   delete b;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenusTest, ItemsChangedOrFreedWhileTheMenuShowsAreSafe) {
+  MakeForm();
+  TObjectRef recentRef(Recent);
+  H.KeyDown(VK_MENU);
+  H.Type("f");
+  H.KeyUp(VK_MENU);
+  H.Type("r");  // 最近 opens its submenu
+  H.Then([&] {
+    TRect r;
+    ASSERT_TRUE(GetMenuItemRect(Recent1, r));
+    // Code run meanwhile (a timer, say) frees the submenu's parent and disables 打开.
+    delete Recent;
+    Open->SetEnabled(false);
+    EXPECT_FALSE(GetMenuItemRect(Recent1, r));
+    EXPECT_TRUE(MenuIsOpen());
+    H.Key(VK_UP);  // from the top: round to 退出
+    H.Key(VK_RETURN);
+  });
+  H.RunUntilIdle();
+  EXPECT_FALSE(recentRef.Alive());
+  EXPECT_EQ(Log, (std::vector<String>{"open 文件(F)", "open 最近(R)", "退出(X)"}));
+  // A bar item freed while its menu is open ends the menu.
+  Log.clear();
+  H.KeyDown(VK_MENU);
+  H.Type("h");
+  H.KeyUp(VK_MENU);
+  H.Then([&] { delete Help; });
+  H.RunUntilIdle();
+  EXPECT_FALSE(MenuIsOpen());
+  EXPECT_EQ(Log, std::vector<String>{"open 帮助(H)"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenusTest, TheMouseOpensSubmenusAndTheSelectedItemsHintReachesTheApplication) {
+  MakeForm();
+  Quit->SetHint("退出|关闭所有窗口并退出系统");
+  std::vector<String> hints;
+  Application->OnHint = [&](TObject*) { hints.push_back(Application->Hint()); };
+  H.Click(Center(ItemRect(File)));
+  H.Then([&] {
+    H.MoveTo(Center(ItemRect(Quit)));
+    H.MoveTo(Center(ItemRect(Recent)));  // opens the submenu by itself
+  });
+  H.Then([&] {
+    TRect r;
+    ASSERT_TRUE(GetMenuItemRect(Recent1, r));
+    EXPECT_GE(r.Left, ItemRect(Recent).Right - 3);  // beside its parent item
+    H.Click(Center(r));
+  });
+  H.RunUntilIdle();
+  Application->OnHint = nullptr;
+  EXPECT_EQ(Log, (std::vector<String>{"open 文件(F)", "open 最近(R)", "报名表"}));
+  ASSERT_FALSE(hints.empty());
+  EXPECT_NE(std::find(hints.begin(), hints.end(), String("关闭所有窗口并退出系统")), hints.end());
+  EXPECT_EQ(Application->Hint(), "");  // gone with the menu
+}
+
+TEST_F(MenusTest, PopupAlignmentPlacesTheMenuBesideThePoint) {
+  MakeForm();
+  TPopupMenu popup(Form.get());
+  auto* item = new TMenuItem(Form.get());
+  item->SetCaption("复制");
+  popup.Items()->Add(item);
+  struct Case {
+    TPopupAlignment Alignment;
+    int Left, Right;  // of the item, relative to the point's X; -1: not checked
+  } cases[] = {{paLeft, 3, -1}, {paRight, -1, -3}};
+  for (auto& c : cases) {
+    popup.SetAlignment(c.Alignment);
+    H.Then([&] {
+      TRect r = ItemRect(item);
+      if (c.Left != -1) {
+        EXPECT_EQ(r.Left - 300, c.Left);
+      }
+      if (c.Right != -1) {
+        EXPECT_EQ(r.Right - 300, c.Right);
+      }
+      H.Key(VK_ESCAPE);
+    });
+    popup.Popup(300, 200);
+  }
+  popup.SetAlignment(paCenter);
+  H.Then([&] {
+    TRect r = ItemRect(item);
+    EXPECT_LE(std::abs((r.Left + r.Right) / 2 - 300), 1);
+    H.Key(VK_ESCAPE);
+  });
+  popup.Popup(300, 200);
 }
 
 }  // namespace

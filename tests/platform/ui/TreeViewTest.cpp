@@ -218,6 +218,12 @@ TEST_F(TreeViewTest, ScrollsToShowTheSelectionAndWithTheWheel) {
   H.Wheel(-WHEEL_DELTA);
   H.RunUntilIdle();
   EXPECT_EQ(Tree->TopItem(), NorthWest->Item(0));  // three rows: 华东, 华南, 西北
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(Tree->Handle(), SB_VERT, si));
+  EXPECT_EQ(si.nPos, 3);
+  EXPECT_EQ(si.nMax, 32);
+  EXPECT_EQ(static_cast<int>(si.nPage), page);
   Tree->Perform(WM_VSCROLL, SB_BOTTOM);
   EXPECT_EQ(Tree->TopItem(), NorthWest->Item(30 - page + 3 - 3));
   EXPECT_EQ(Tree->GetNodeAt(5, page * Tree->ItemHeight() - 2), NorthWest->Item(29));

@@ -17,6 +17,7 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TreeView.h"
+#include "platform/ui/WindowSystem.h"
 #include "tests/platform/gfx/ReferenceImage.h"
 
 namespace {

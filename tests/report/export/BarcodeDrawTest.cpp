@@ -1,6 +1,8 @@
 // Barcodes drawn on a canvas must decode, in a real decoder, to exactly the data given.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -20,13 +22,16 @@ void Clear(TBitmap& bmp) {
 
 // zbarimg's lines ("EAN-13:4006381333931" …) for a PNG, joined by blanks.
 String Decode(const TBitmap& bmp, const String& name) {
-  String path = testing::TempDir() + "barcode_" + name + ".png";
+  // Named by the process too: several builds may run this test at once on one machine.
+  String path = testing::TempDir() + "barcode_" + std::to_string(::getpid()) + "_" + name + ".png";
   const_cast<TBitmap&>(bmp).Canvas()->Handle()->PixelSurface()->SaveToPNG(path);
   String cmd = "zbarimg -q -Supca.enable -Supce.enable -Sean2.enable -Sean5.enable '" + path + "' 2>/dev/null";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
   String out;
   char buf[256];
   while (pipe && fgets(buf, sizeof buf, pipe.get())) out += buf;
+  pipe.reset();
+  std::remove(path.c_str());
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
   for (auto& c : out)
     if (c == '\n') c = ' ';

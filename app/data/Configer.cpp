@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
+#include "app/data/Notices.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
+#include "platform/sys/Http.h"
 
 namespace {
 
@@ -93,6 +95,7 @@ void TConfiger::Save() {
 }
 
 String TConfiger::GetConnectionString() {
+  if (providerIdx == 2) return DipConnectionString();
   if (providerIdx == 1 && defaultCon) {
     String file = std::filesystem::path(ProgramFileName()).replace_extension(".mdb").string();
     return Format("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%s;Jet OLEDB:Database Password=ferntide;"
@@ -110,6 +113,16 @@ void TConfiger::SetServerAlias(const String& Server, const String& Port, bool Re
   if (Remove) reg.DeleteValue(Server);
   else reg.WriteString(Server, Format("DBMSSOCN,%s", {data}));
   reg.CloseKey();
+}
+
+String TConfiger::DipConnectionString() {
+  try {
+    // The user name is encoded: a name with "&" or blanks must not change the request.
+    return DipConnectionStringFromReply(HttpGet(Format("%s?user=%s", {dipUrl, UrlEncode(dipUser)})));
+  } catch (const Exception&) {
+    ShowInfo("无法获得DIP连接信息,请检查网络是否畅通.");
+    return String();
+  }
 }
 
 String TConfiger::DipConnectionStringFromReply(const String& Reply) {

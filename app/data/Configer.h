@@ -30,6 +30,9 @@ public:
   String GetConnectionString();
   // Writes (or, with Remove, deletes) the client alias of a server: "DBMSSOCN,server,port".
   static void SetServerAlias(const String& Server, const String& Port, bool Remove);
+  // Asks the lookup service (a GET of dipUrl?user=dipUser) for the server's connection
+  // data; a failed request is shown ("无法获得DIP连接信息,...") and gives an empty string.
+  String DipConnectionString();
   // The connection string of the lookup service's five-line reply (server, port, user,
   // password, catalog), registering the alias; empty for any other number of lines.
   String DipConnectionStringFromReply(const String& Reply);

@@ -11,8 +11,10 @@ bool ConfirmDelete(const String& Subject) {
   return MessageDlg(Format("\r您确定要删除 %s 吗?\t\t", {subject}), mtWarning, mbOKCancel) == mrOk;
 }
 
-String TodayWeekdayName() {
+String WeekdayName(TDateTime Day) {
   static const char* const names[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
-  int day = DayOfWeek(Date());  // 1 = Sunday
+  int day = DayOfWeek(Day);  // 1 = Sunday
   return names[(day - 1 + 7) % 7];
 }
+
+String TodayWeekdayName() { return WeekdayName(Date()); }

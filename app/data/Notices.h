@@ -8,5 +8,6 @@
 void ShowInfo(const String& Text);
 // Asks "您确定要删除 <Subject> 吗?" (Subject "当前记录" when empty); true only for OK.
 bool ConfirmDelete(const String& Subject);
-// "星期日" … "星期六" for today's date.
+// "星期日" … "星期六" for today's date, and for any day.
 String TodayWeekdayName();
+String WeekdayName(TDateTime Day);

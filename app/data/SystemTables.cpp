@@ -7,13 +7,15 @@ const std::vector<TSystemTableDesc>& SystemTables() {
       {"operator",
        {
            {"LoginId", ckText, 50, ckPrimaryKey},
-           {"[Password]", ckText, 50},
+           {"[Password]", ckText, 128},  // a salted hash
            {"Name", ckText, 50},
            {"Contact", ckText, 100},
            {"[Note]", ckText, 250},
            {"Rights", ckMemo, 0},
        },
-       {}},
+       // A new database can be logged into: "sa" holds every right, its password is empty
+       // until changed.
+       {"insert into operator(LoginId, [Password]) values ('sa', '')"}},
       {"Company",
        {
            {"Id", ckInteger, 0, ckPrimaryKey},
@@ -26,7 +28,8 @@ const std::vector<TSystemTableDesc>& SystemTables() {
            {"Profile", ckMemo, 0},
            {"Updated", ckBoolean, 0},
        },
-       {}},
+       // The profile row that the company dialog fills in.
+       {"insert into Company(Id, CompanyName, Manager, Tel, Fax, Address, Zip, Profile) values (0, '', '', '', '', '', '', '')"}},
       {"keyvalue",
        {
            {"KeyId", ckInteger, 0, ckPrimaryKey},
@@ -49,7 +52,7 @@ const std::vector<TSystemTableDesc>& SystemTables() {
            {"TypeId", ckInteger, 0},
            {"BackDir", ckText, 250},
        },
-       {"insert into [backup](TypeId, BackDir) values (0, '\\')"}},
+       {"insert into [backup](TypeId, BackDir) values (0, '')"}},
       {"link",
        {
            {"Id", ckInteger, 0, ckNumberedKey},

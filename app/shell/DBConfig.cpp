@@ -68,24 +68,20 @@ void TDBConfigFrm::BuildControls() {
     if (i == 0) l->Font()->SetStyle(TFontStyles{fsBold});
   }
 
-  AddLabel(this, "提供者", 24, 100);
-  for (int i = 0; i < ProviderCount; ++i) {
-    auto* r = new TRadioButton(this);
-    r->SetName(Format("ProviderButton%d", {i + 1}));
-    r->SetParent(this);
-    r->SetCaption(ProviderNames[i]);
-    r->SetBounds(80, 98 + i * 20, 300, 18);
-    r->SetTabStop(i == 0);
-    r->OnClick = [this, i](TObject*) {
-      if (ProviderButtons[i]->Checked()) SetProviderIndex(i);
-    };
-    ProviderButtons[i] = r;
-  }
+  AddLabel(this, "提供者", 24, 106);
+  ComboBox1 = new TComboBox(this);
+  ComboBox1->SetName("ComboBox1");
+  ComboBox1->SetParent(this);
+  ComboBox1->SetStyle(csDropDownList);
+  ComboBox1->SetBounds(80, 102, 300, 21);
+  ComboBox1->SetTabStop(true);
+  for (const char* name : ProviderNames) ComboBox1->Items()->Add(name);
+  ComboBox1->OnSelect = [this](TObject* S) { ComboBox1Select(S); };
 
   FParams = new TGroupBox(this);
   FParams->SetParent(this);
   FParams->SetCaption("参数");
-  FParams->SetBounds(24, 164, 468, 160);
+  FParams->SetBounds(24, 140, 468, 180);
   for (int i = 0; i < ProviderCount; ++i) {
     auto* page = new TPanel(this);
     page->SetName(PageNames[i]);
@@ -170,20 +166,16 @@ void TDBConfigFrm::LoadSettings() {
   SetProviderIndex(c.providerIdx);
 }
 
-int TDBConfigFrm::ProviderIndex() const {
-  for (int i = 0; i < ProviderCount; ++i)
-    if (ProviderButtons[i]->Checked()) return i;
-  return -1;
-}
+int TDBConfigFrm::ProviderIndex() const { return ComboBox1->ItemIndex(); }
 
 void TDBConfigFrm::SetProviderIndex(int Index) {
-  for (int i = 0; i < ProviderCount; ++i) {
-    if (i == Index && !ProviderButtons[i]->Checked()) ProviderButtons[i]->SetChecked(true);
-    FPages[i]->SetVisible(i == Index);
-  }
-  // A stored index out of range chooses nothing and shows no page.
-  if (Index < 0 || Index >= ProviderCount)
-    for (TRadioButton* r : ProviderButtons) r->SetChecked(false);
+  ComboBox1->SetItemIndex(Index);
+  ComboBox1Select(ComboBox1);
+}
+
+// A stored index out of range chooses nothing and shows no page.
+void TDBConfigFrm::ComboBox1Select(TObject*) {
+  for (int i = 0; i < ProviderCount; ++i) FPages[i]->SetVisible(i == ComboBox1->ItemIndex());
 }
 
 void TDBConfigFrm::jetDefaultCheckBox1Click(TObject*) {

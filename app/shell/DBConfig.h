@@ -13,7 +13,7 @@ class TConfiger;
 class TEdit;
 class TGroupBox;
 class TPanel;
-class TRadioButton;
+class TComboBox;
 
 // The three connection providers, in the order of the settings' provider index.
 constexpr int ProviderCount = 3;
@@ -27,9 +27,11 @@ public:
 
   TConfiger& Configer() const { return *FConfiger; }
 
-  // The chosen provider; choosing one shows its page and saves nothing.
+  // The chosen provider (the provider box's index); choosing one shows its page and
+  // saves nothing.
   int ProviderIndex() const;
   void SetProviderIndex(int Index);
+  void ComboBox1Select(TObject* Sender);
   // The page of each provider ("mssql", "jet4", "zrdip"); the chosen one is shown.
   TPanel* Pages(int Index) const { return FPages.at(static_cast<size_t>(Index)); }
 
@@ -39,7 +41,7 @@ public:
   void jetDefaultCheckBox1Click(TObject* Sender);
   void jetFileButton1Click(TObject* Sender);
 
-  std::array<TRadioButton*, ProviderCount> ProviderButtons{};
+  TComboBox* ComboBox1 = nullptr;
   TEdit* mssqlServerEdit1 = nullptr;
   TEdit* mssqlPortEdit1 = nullptr;
   TEdit* mssqlDbEdit1 = nullptr;

@@ -364,7 +364,7 @@ bool TDeviceContext::PolyPolyline(const TPoint* Points, const DWORD* Counts, int
   return true;
 }
 
-bool TDeviceContext::Figure(TShape&& Shape) {
+bool TDeviceContext::Figure(TFigure&& Shape) {
   TPoint a = ToDevice(Shape.Bounds.TopLeft()), b = ToDevice(Shape.Bounds.BottomRight());
   Shape.Bounds = {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
   Shape.Start = ToDevice(Shape.Start);
@@ -377,8 +377,8 @@ bool TDeviceContext::Figure(TShape&& Shape) {
 
 bool TDeviceContext::Polygon(const TPoint* Points, int Count) {
   if (Count < 2) return false;
-  TShape s;
-  s.Kind = TShape::skPolygon;
+  TFigure s;
+  s.Kind = TFigure::skPolygon;
   s.Points.assign(Points, Points + Count);
   return Figure(std::move(s));
 }
@@ -426,23 +426,23 @@ bool TDeviceContext::Rectangle(int Left, int Top, int Right, int Bottom) {
 }
 
 bool TDeviceContext::Ellipse(int Left, int Top, int Right, int Bottom) {
-  TShape s;
-  s.Kind = TShape::skEllipse;
+  TFigure s;
+  s.Kind = TFigure::skEllipse;
   s.Bounds = {Left, Top, Right, Bottom};
   return Figure(std::move(s));
 }
 
 bool TDeviceContext::RoundRect(int Left, int Top, int Right, int Bottom, int Width, int Height) {
-  TShape s;
-  s.Kind = TShape::skRoundRect;
+  TFigure s;
+  s.Kind = TFigure::skRoundRect;
   s.Bounds = {Left, Top, Right, Bottom};
   s.CornerWidth = Width;
   s.CornerHeight = Height;
   return Figure(std::move(s));
 }
 
-static TShape ArcShape(TShape::TKind Kind, int L, int T, int R, int B, int X3, int Y3, int X4, int Y4) {
-  TShape s;
+static TFigure ArcShape(TFigure::TKind Kind, int L, int T, int R, int B, int X3, int Y3, int X4, int Y4) {
+  TFigure s;
   s.Kind = Kind;
   s.Bounds = {L, T, R, B};
   s.Start = {X3, Y3};
@@ -451,13 +451,13 @@ static TShape ArcShape(TShape::TKind Kind, int L, int T, int R, int B, int X3, i
 }
 
 bool TDeviceContext::Arc(int L, int T, int R, int B, int X3, int Y3, int X4, int Y4) {
-  return Figure(ArcShape(TShape::skArc, L, T, R, B, X3, Y3, X4, Y4));
+  return Figure(ArcShape(TFigure::skArc, L, T, R, B, X3, Y3, X4, Y4));
 }
 bool TDeviceContext::Pie(int L, int T, int R, int B, int X3, int Y3, int X4, int Y4) {
-  return Figure(ArcShape(TShape::skPie, L, T, R, B, X3, Y3, X4, Y4));
+  return Figure(ArcShape(TFigure::skPie, L, T, R, B, X3, Y3, X4, Y4));
 }
 bool TDeviceContext::Chord(int L, int T, int R, int B, int X3, int Y3, int X4, int Y4) {
-  return Figure(ArcShape(TShape::skChord, L, T, R, B, X3, Y3, X4, Y4));
+  return Figure(ArcShape(TFigure::skChord, L, T, R, B, X3, Y3, X4, Y4));
 }
 
 COLORREF TDeviceContext::SetPixel(int X, int Y, COLORREF Color) {

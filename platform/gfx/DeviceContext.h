@@ -23,7 +23,7 @@ constexpr int cxNoClipRegionExtent = 107374182;
 class TPixelDC;
 
 // A figure drawn with the current pen (outline) and brush (interior), in device coordinates.
-struct TShape {
+struct TFigure {
   enum TKind { skPolygon, skPolyline, skRectangle, skEllipse, skRoundRect, skArc, skPie, skChord };
   TKind Kind = skPolygon;
   TRect Bounds;                 // rectangle, ellipse, round-rect and arc bounding box
@@ -196,7 +196,7 @@ protected:
   // final point too.
   virtual void DoPolyline(const TPoint* Points, int Count, const TLogPen& Pen, bool LastPixel) = 0;
   // A figure with the current pen and brush (either may be null style).
-  virtual void DoShape(const TShape& Shape) = 0;
+  virtual void DoShape(const TFigure& Shape) = 0;
   // A text run whose cell's top-left is at (X, Y) (before rotation); Dx holds per-code-point
   // advances when not empty; Clip restricts it further when not null.
   virtual void DoTextOut(int X, int Y, const String& Text, const std::vector<int>& Dx, const TRect* Clip) = 0;
@@ -251,7 +251,7 @@ private:
   void SetClip(std::optional<TRegion> Clip);
   void FillDevice(const TRect& DeviceRect, const TLogBrush& Brush, DWORD Rop);
   void PenFrame(const TRect& Outer, int Width);
-  bool Figure(TShape&& Shape);
+  bool Figure(TFigure&& Shape);
   void TextRun(int X, int Y, const String& Text, const std::vector<int>* Dx, const TRect* Clip,
                UINT Options, const TRect* OpaqueRect);
   void DrawEdgeBand(const TRect& R, COLORREF TopLeft, COLORREF BottomRight, UINT Flags);

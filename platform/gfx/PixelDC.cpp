@@ -178,8 +178,8 @@ void TPixelDC::DoPolyline(const TPoint* Points, int Count, const TLogPen& Pen, b
   std::uint32_t color = ToPixel(Pen.Color), bk = ToPixel(GetBkColor());
   if (Pen.Width > 1 || (Pen.Style & PS_GEOMETRIC)) {
     // Wide pens: cairo strokes the path into a coverage mask, which is then painted.
-    TShape s;
-    s.Kind = TShape::skPolyline;
+    TFigure s;
+    s.Kind = TFigure::skPolyline;
     s.Points.assign(Points, Points + Count);
     TLogPen saved = SelectPen(Pen);
     TLogBrush savedBrush = SelectBrush({BS_NULL, 0, 0, nullptr});
@@ -254,17 +254,17 @@ void TPixelDC::ApplyMask(const std::uint8_t* Mask, int Stride, int MX, int MY, i
   }
 }
 
-void TPixelDC::DoShape(const TShape& Shape) {
+void TPixelDC::DoShape(const TFigure& Shape) {
   const TLogPen& pen = CurrentPen();
   const TLogBrush& brush = CurrentBrush();
   int style = pen.Style & PS_STYLE_MASK;
   bool stroke = style != PS_NULL;
-  bool fill = brush.Style != BS_NULL && Shape.Kind != TShape::skPolyline && Shape.Kind != TShape::skArc;
+  bool fill = brush.Style != BS_NULL && Shape.Kind != TFigure::skPolyline && Shape.Kind != TFigure::skArc;
   if (!stroke && !fill) return;
   int pw = std::max(1, pen.Width);
   // Area of the masks: the figure with room for the pen, within the visible area.
   TRect box = Shape.Bounds;
-  if (Shape.Kind == TShape::skPolygon || Shape.Kind == TShape::skPolyline) {
+  if (Shape.Kind == TFigure::skPolygon || Shape.Kind == TFigure::skPolyline) {
     box = {Shape.Points[0].X, Shape.Points[0].Y, Shape.Points[0].X + 1, Shape.Points[0].Y + 1};
     for (const TPoint& p : Shape.Points) {
       box.Left = std::min(box.Left, p.X);
@@ -304,8 +304,8 @@ void TPixelDC::DoShape(const TShape& Shape) {
     };
     auto angle = [&](TPoint p) { return std::atan2((p.Y + 0.5 - cy) / std::max(ry, 1e-9), (p.X + 0.5 - cx) / std::max(rx, 1e-9)); };
     switch (Shape.Kind) {
-      case TShape::skPolygon:
-      case TShape::skPolyline:
+      case TFigure::skPolygon:
+      case TFigure::skPolyline:
         for (size_t i = 0; i < Shape.Points.size(); ++i) {
           double x = Shape.Points[i].X + 0.5, y = Shape.Points[i].Y + 0.5;
           if (i == 0)
@@ -313,11 +313,11 @@ void TPixelDC::DoShape(const TShape& Shape) {
           else
             cairo_line_to(cr, x, y);
         }
-        if (Shape.Kind == TShape::skPolygon) cairo_close_path(cr);
+        if (Shape.Kind == TFigure::skPolygon) cairo_close_path(cr);
         break;
-      case TShape::skRectangle: cairo_rectangle(cr, l, t, r - l, btm - t); break;
-      case TShape::skEllipse: ellipsePath(0, 0, true); break;
-      case TShape::skRoundRect: {
+      case TFigure::skRectangle: cairo_rectangle(cr, l, t, r - l, btm - t); break;
+      case TFigure::skEllipse: ellipsePath(0, 0, true); break;
+      case TFigure::skRoundRect: {
         double erx = std::min(rx, std::abs(Shape.CornerWidth) / 2.0), ery = std::min(ry, std::abs(Shape.CornerHeight) / 2.0);
         if (erx <= 0 || ery <= 0) {
           cairo_rectangle(cr, l, t, r - l, btm - t);
@@ -338,14 +338,14 @@ void TPixelDC::DoShape(const TShape& Shape) {
         cairo_close_path(cr);
         break;
       }
-      case TShape::skArc:
-      case TShape::skPie:
-      case TShape::skChord: {
+      case TFigure::skArc:
+      case TFigure::skPie:
+      case TFigure::skChord: {
         double a1 = angle(Shape.Start), a2 = angle(Shape.End);
         if (a2 >= a1) a2 -= 2 * M_PI;
-        if (Shape.Kind == TShape::skPie) cairo_move_to(cr, cx, cy);
+        if (Shape.Kind == TFigure::skPie) cairo_move_to(cr, cx, cy);
         ellipsePath(a1, a2, false);
-        if (Shape.Kind != TShape::skArc) cairo_close_path(cr);
+        if (Shape.Kind != TFigure::skArc) cairo_close_path(cr);
         break;
       }
     }

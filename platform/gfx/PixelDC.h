@@ -44,7 +44,7 @@ public:
 protected:
   void DoFillRect(const TRect& R, const TLogBrush& Brush, DWORD Rop) override;
   void DoPolyline(const TPoint* Points, int Count, const TLogPen& Pen, bool LastPixel) override;
-  void DoShape(const TShape& Shape) override;
+  void DoShape(const TFigure& Shape) override;
   void DoTextOut(int X, int Y, const String& Text, const std::vector<int>& Dx, const TRect* Clip) override;
   void DoBlt(const TRect& Dest, TDeviceContext* Src, const TRect& Source, DWORD Rop, TDeviceContext* Mask,
              TPoint MaskOrg, std::optional<COLORREF> Transparent) override;

@@ -32,7 +32,7 @@ void TRecordingDC::DoPolyline(const TPoint* Points, int Count, const TLogPen& Pe
   op.Rop2 = GetROP2();
 }
 
-void TRecordingDC::DoShape(const TShape& Shape) {
+void TRecordingDC::DoShape(const TFigure& Shape) {
   TRect b = Shape.Bounds;
   if (!Shape.Points.empty()) {
     b = ::Bounds(Shape.Points[0].X, Shape.Points[0].Y, 1, 1);
@@ -177,20 +177,20 @@ void TRecordingDC::PlayBack(TDeviceContext& Target, const TRect& Source, const T
         Target.SelectBrush(op.Brush);
         Target.SetROP2(op.Rop2);
         Target.SetPolyFillMode(op.Shape.FillMode);
-        TShape s = op.Shape;
+        TFigure s = op.Shape;
         TRect sb = R(s.Bounds);
         for (auto& p : s.Points) p = P(p);
         TPoint st = P(s.Start), en = P(s.End);
         int cw = int(std::lround(s.CornerWidth * sx)), ch = int(std::lround(s.CornerHeight * sy));
         switch (s.Kind) {
-          case TShape::skPolygon: Target.Polygon(s.Points.data(), int(s.Points.size())); break;
-          case TShape::skPolyline: Target.Polyline(s.Points.data(), int(s.Points.size())); break;
-          case TShape::skRectangle: Target.Rectangle(sb.Left, sb.Top, sb.Right, sb.Bottom); break;
-          case TShape::skEllipse: Target.Ellipse(sb.Left, sb.Top, sb.Right, sb.Bottom); break;
-          case TShape::skRoundRect: Target.RoundRect(sb.Left, sb.Top, sb.Right, sb.Bottom, cw, ch); break;
-          case TShape::skArc: Target.Arc(sb.Left, sb.Top, sb.Right, sb.Bottom, st.X, st.Y, en.X, en.Y); break;
-          case TShape::skPie: Target.Pie(sb.Left, sb.Top, sb.Right, sb.Bottom, st.X, st.Y, en.X, en.Y); break;
-          case TShape::skChord: Target.Chord(sb.Left, sb.Top, sb.Right, sb.Bottom, st.X, st.Y, en.X, en.Y); break;
+          case TFigure::skPolygon: Target.Polygon(s.Points.data(), int(s.Points.size())); break;
+          case TFigure::skPolyline: Target.Polyline(s.Points.data(), int(s.Points.size())); break;
+          case TFigure::skRectangle: Target.Rectangle(sb.Left, sb.Top, sb.Right, sb.Bottom); break;
+          case TFigure::skEllipse: Target.Ellipse(sb.Left, sb.Top, sb.Right, sb.Bottom); break;
+          case TFigure::skRoundRect: Target.RoundRect(sb.Left, sb.Top, sb.Right, sb.Bottom, cw, ch); break;
+          case TFigure::skArc: Target.Arc(sb.Left, sb.Top, sb.Right, sb.Bottom, st.X, st.Y, en.X, en.Y); break;
+          case TFigure::skPie: Target.Pie(sb.Left, sb.Top, sb.Right, sb.Bottom, st.X, st.Y, en.X, en.Y); break;
+          case TFigure::skChord: Target.Chord(sb.Left, sb.Top, sb.Right, sb.Bottom, st.X, st.Y, en.X, en.Y); break;
         }
         break;
       }

@@ -18,7 +18,7 @@ struct TRecordedOp {
   int Rop2 = 0;                     // lines and figures: pen mode
   TLogBrush Brush;                  // fills and figures
   TLogPen Pen;                      // lines and figures
-  TShape Shape;                     // figures
+  TFigure Shape;                     // figures
   std::vector<TPoint> Points;       // lines
   String Text;                      // text runs
   TLogFont Font;                    // text runs (height resolved)
@@ -55,7 +55,7 @@ public:
 protected:
   void DoFillRect(const TRect& R, const TLogBrush& Brush, DWORD Rop) override;
   void DoPolyline(const TPoint* Points, int Count, const TLogPen& Pen, bool LastPixel) override;
-  void DoShape(const TShape& Shape) override;
+  void DoShape(const TFigure& Shape) override;
   void DoTextOut(int X, int Y, const String& Text, const std::vector<int>& Dx, const TRect* Clip) override;
   void DoBlt(const TRect& Dest, TDeviceContext* Src, const TRect& Source, DWORD Rop, TDeviceContext* Mask,
              TPoint MaskOrg, std::optional<COLORREF> Transparent) override;

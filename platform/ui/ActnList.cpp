@@ -4,6 +4,7 @@
 
 #include "platform/gfx/ImageList.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Lists.h"
 
 TRAVEL_IMPLEMENT_CLASS(TBasicAction, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TContainedAction, TBasicAction)
@@ -183,7 +184,7 @@ TCustomActionList::~TCustomActionList() {
 }
 
 TContainedAction* TCustomActionList::Actions(int Index) const {
-  if (Index < 0 || Index >= ActionCount()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index >= ActionCount()) TList::Error(Index);
   return FActions[static_cast<std::size_t>(Index)];
 }
 

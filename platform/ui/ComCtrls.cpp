@@ -6,6 +6,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Lists.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -69,7 +70,7 @@ TStatusPanel* TStatusPanels::Add() {
 }
 
 TStatusPanel* TStatusPanels::Items(int Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index >= Count()) TList::Error(Index);
   return FItems[static_cast<std::size_t>(Index)].get();
 }
 
@@ -467,15 +468,11 @@ void TToolButton::Paint() {
     dc->SelectFont(Font()->LogFont());
     UINT format = DT_SINGLELINE | DT_CENTER | (captions && images != nullptr ? DT_TOP : DT_VCENTER);
     if (!Enabled()) {
-      TRect s = t;
-      OffsetRect(s, 1, 1);
-      dc->SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
-      dc->DrawText(Caption(), s, format);
-      dc->SetTextColor(GetSysColor(COLOR_BTNSHADOW));
+      DrawDisabledText(dc, Caption(), t, format);
     } else {
       dc->SetTextColor(GetSysColor(FMarked ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
+      dc->DrawText(Caption(), t, format);
     }
-    dc->DrawText(Caption(), t, format);
   }
 }
 
@@ -495,7 +492,7 @@ TToolBar::~TToolBar() {
 }
 
 TToolButton* TToolBar::Buttons(int Index) const {
-  if (Index < 0 || Index >= ButtonCount()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index >= ButtonCount()) TList::Error(Index);
   return FButtons[static_cast<std::size_t>(Index)];
 }
 

@@ -4,6 +4,8 @@
 
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/Picture.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/WinApi.h"
 
@@ -191,3 +193,392 @@ void TBevel::Paint() {
 TRAVEL_IMPLEMENT_CLASS(TCustomPanel, TCustomControl)
 TRAVEL_IMPLEMENT_CLASS(TPanel, TCustomPanel)
 TRAVEL_IMPLEMENT_CLASS(TBevel, TGraphicControl)
+
+// TShape
+
+TRAVEL_IMPLEMENT_CLASS(TShape, TGraphicControl)
+
+TShape::TShape(TComponent* AOwner) : TGraphicControl(AOwner), FPen(std::make_unique<TPen>()), FBrush(std::make_unique<TBrush>()) {
+  SetBounds(0, 0, 65, 65);
+  FPen->SetOnChange([this](TObject*) { Invalidate(); });
+  FBrush->SetOnChange([this](TObject*) { Invalidate(); });
+}
+
+TShape::~TShape() = default;
+
+void TShape::SetShape(TShapeType Value) {
+  FShape = Value;
+  Invalidate();
+}
+
+void TShape::SetPen(TPen* Value) { FPen->Assign(Value); }
+
+void TShape::SetBrush(TBrush* Value) { FBrush->Assign(Value); }
+
+void TShape::Paint() {
+  TCanvas* c = Canvas();
+  c->SetPen(FPen.get());
+  c->SetBrush(FBrush.get());
+  // The pen's middle runs on the bounds: half the pen inside.
+  int pw = FPen->Width();
+  int x = pw / 2, y = x;
+  int w = Width() - pw + 1, h = Height() - pw + 1;
+  if (pw == 0) {
+    --w;
+    --h;
+  }
+  if (w < h && (FShape == stSquare || FShape == stRoundSquare || FShape == stCircle)) {
+    y += (h - w) / 2;
+    h = w;
+  } else if (h < w && (FShape == stSquare || FShape == stRoundSquare || FShape == stCircle)) {
+    x += (w - h) / 2;
+    w = h;
+  }
+  switch (FShape) {
+    case stRectangle:
+    case stSquare: c->Rectangle(x, y, x + w, y + h); break;
+    case stRoundRect:
+    case stRoundSquare: c->RoundRect(x, y, x + w, y + h, w / 4, h / 4); break;
+    case stEllipse:
+    case stCircle: c->Ellipse(x, y, x + w, y + h); break;
+  }
+}
+
+// TImage
+
+TRAVEL_IMPLEMENT_CLASS(TImage, TGraphicControl)
+
+TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(std::make_unique<TPicture>()) {
+  SetBounds(0, 0, 105, 105);
+  FPicture->SetOnChange([this](TObject*) { PictureChanged(); });
+}
+
+TImage::~TImage() = default;
+
+void TImage::SetPicture(TPicture* Value) { FPicture->Assign(Value); }
+
+void TImage::SetStretch(bool Value) {
+  FStretch = Value;
+  Invalidate();
+}
+
+void TImage::SetCenter(bool Value) {
+  FCenter = Value;
+  Invalidate();
+}
+
+void TImage::SetProportional(bool Value) {
+  FProportional = Value;
+  Invalidate();
+}
+
+void TImage::SetTransparent(bool Value) {
+  FTransparent = Value;
+  PictureChanged();
+}
+
+void TImage::SetAutoSize(bool Value) {
+  FAutoSize = Value;
+  PictureChanged();
+}
+
+void TImage::PictureChanged() {
+  if (TGraphic* g = FPicture->Graphic()) {
+    if (g->Transparent() != FTransparent) g->SetTransparent(FTransparent);
+    if (FAutoSize && g->Width() > 0 && g->Height() > 0) SetBounds(Left(), Top(), g->Width(), g->Height());
+  }
+  Invalidate();
+}
+
+TRect TImage::DestRect() const {
+  int w = FPicture->Width(), h = FPicture->Height();
+  int cw = ClientWidth(), ch = ClientHeight();
+  if (FStretch || (FProportional && (w > cw || h > ch))) {
+    if (FProportional && w > 0 && h > 0) {
+      double aspect = static_cast<double>(w) / h;
+      if (w > h) {
+        w = cw;
+        h = static_cast<int>(cw / aspect);
+        if (h > ch) {
+          h = ch;
+          w = static_cast<int>(ch * aspect);
+        }
+      } else {
+        h = ch;
+        w = static_cast<int>(ch * aspect);
+        if (w > cw) {
+          w = cw;
+          h = static_cast<int>(cw / aspect);
+        }
+      }
+    } else {
+      w = cw;
+      h = ch;
+    }
+  }
+  TRect r = Rect(0, 0, w, h);
+  if (FCenter) OffsetRect(r, (cw - w) / 2, (ch - h) / 2);
+  return r;
+}
+
+void TImage::Paint() {
+  TGraphic* g = FPicture->Graphic();
+  if (g == nullptr || g->Empty()) return;
+  Canvas()->StretchDraw(DestRect(), g);
+}
+
+// TPaintBox
+
+TRAVEL_IMPLEMENT_CLASS(TPaintBox, TGraphicControl)
+
+TPaintBox::TPaintBox(TComponent* AOwner) : TGraphicControl(AOwner) {
+  ControlStyle().Include(csReplicatable);
+  SetBounds(0, 0, 105, 105);
+}
+
+void TPaintBox::Paint() {
+  Canvas()->Font()->Assign(Font());
+  Canvas()->Brush()->SetColor(Color());
+  if (OnPaint) OnPaint(this);
+}
+
+// TSplitter
+
+TRAVEL_IMPLEMENT_CLASS(TSplitter, TGraphicControl)
+
+TSplitter::TSplitter(TComponent* AOwner) : TGraphicControl(AOwner) {
+  SetAlign(alLeft);
+  SetBounds(0, 0, 3, 100);
+  SetCursor(crHSplit);
+}
+
+void TSplitter::SetBeveled(bool Value) {
+  FBeveled = Value;
+  Invalidate();
+}
+
+void TSplitter::RequestAlign() {
+  TGraphicControl::RequestAlign();
+  bool horizontal = Align() == alLeft || Align() == alRight;
+  if (Cursor() == crHSplit || Cursor() == crVSplit || Cursor() == crDefault) SetCursor(horizontal ? crHSplit : crVSplit);
+}
+
+TControl* TSplitter::FindControl() const {
+  if (Parent() == nullptr) return nullptr;
+  // The aligned control that touches the splitter on the side it is aligned to.
+  TPoint p{Left(), Top()};
+  switch (Align()) {
+    case alLeft: --p.X; break;
+    case alRight: p.X += Width(); break;
+    case alTop: --p.Y; break;
+    case alBottom: p.Y += Height(); break;
+    default: return nullptr;
+  }
+  for (int i = 0; i < Parent()->ControlCount(); ++i) {
+    TControl* c = Parent()->Controls(i);
+    if (c == this || !c->Visible() || c->Align() != Align()) continue;
+    TRect r = c->BoundsRect();
+    if (r.Width() == 0) {
+      if (Align() == alLeft) --r.Left;
+      else ++r.Right;
+    }
+    if (r.Height() == 0) {
+      if (Align() == alTop) --r.Top;
+      else ++r.Bottom;
+    }
+    if (PtInRect(r, p)) return c;
+  }
+  return nullptr;
+}
+
+int TSplitter::SizeFor(int Pos) const {
+  int delta = Pos - FDownPos;
+  if (Align() == alRight || Align() == alBottom) delta = -delta;
+  return std::clamp(FStartSize + delta, FMinSize, std::max(FMinSize, FMaxSize));
+}
+
+void TSplitter::ApplySize(int Size) {
+  if (FControl == nullptr) return;
+  if (Align() == alLeft || Align() == alRight) FControl->SetWidth(Size);
+  else FControl->SetHeight(Size);
+}
+
+void TSplitter::DrawLine() {
+  if (Parent() == nullptr || !Parent()->HandleAllocated()) return;
+  // An inverted bar where the splitter would go: drawn twice, it is gone.
+  HDC dc = GetDC(Parent()->Handle());
+  if (dc == nullptr) return;
+  TRect r = BoundsRect();
+  if (Align() == alLeft || Align() == alRight) OffsetRect(r, FLinePos - r.Left, 0);
+  else OffsetRect(r, 0, FLinePos - r.Top);
+  dc->InvertRect(r);
+  ReleaseDC(Parent()->Handle(), dc);
+  FLineShown = !FLineShown;
+}
+
+void TSplitter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TGraphicControl::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft || (FControl = FindControl()) == nullptr) return;
+  bool horizontal = Align() == alLeft || Align() == alRight;
+  FDownPos = horizontal ? Left() + X : Top() + Y;
+  FStartSize = horizontal ? FControl->Width() : FControl->Height();
+  // The room there is: the parent's client less every control aligned on this axis, with
+  // MinSize left for the rest.
+  FMaxSize = (horizontal ? Parent()->ClientWidth() : Parent()->ClientHeight()) - FMinSize;
+  for (int i = 0; i < Parent()->ControlCount(); ++i) {
+    TControl* c = Parent()->Controls(i);
+    if (!c->Visible()) continue;
+    if (horizontal && (c->Align() == alLeft || c->Align() == alRight)) FMaxSize -= c->Width();
+    if (!horizontal && (c->Align() == alTop || c->Align() == alBottom)) FMaxSize -= c->Height();
+  }
+  FMaxSize += FStartSize;
+  FNewSize = FStartSize;
+  FDragging = true;
+  FLinePos = horizontal ? Left() : Top();
+  if (FResizeStyle == rsLine || FResizeStyle == rsPattern) DrawLine();
+}
+
+void TSplitter::MouseMove(TShiftState Shift, int X, int Y) {
+  TGraphicControl::MouseMove(Shift, X, Y);
+  if (!FDragging || FControl == nullptr) return;
+  bool horizontal = Align() == alLeft || Align() == alRight;
+  int size = SizeFor(horizontal ? Left() + X : Top() + Y);
+  bool accept = true;
+  if (OnCanResize) OnCanResize(this, size, accept);
+  if (!accept || size == FNewSize) return;
+  int shift = size - FNewSize;
+  FNewSize = size;
+  if (FResizeStyle == rsUpdate) {
+    ApplySize(size);
+    return;
+  }
+  if (FLineShown) DrawLine();
+  FLinePos += (Align() == alRight || Align() == alBottom) ? -shift : shift;
+  if (FResizeStyle == rsLine || FResizeStyle == rsPattern) DrawLine();
+}
+
+void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TGraphicControl::MouseUp(Button, Shift, X, Y);
+  if (!FDragging || Button != mbLeft) return;
+  FDragging = false;
+  if (FLineShown) DrawLine();
+  if (FControl == nullptr) return;
+  ApplySize(FNewSize);
+  FControl = nullptr;
+  if (OnMoved) OnMoved(this);
+}
+
+void TSplitter::Paint() {
+  TRect r = ClientRect();
+  HDC dc = Canvas()->Handle();
+  dc->FillRect(r, SolidBrush(ColorToRGB(Color())));
+  if (!FBeveled) return;
+  TRect e = r;
+  dc->DrawEdge(e, BDR_RAISEDINNER, (Align() == alLeft || Align() == alRight) ? UINT(BF_LEFT | BF_RIGHT) : UINT(BF_TOP | BF_BOTTOM));
+}
+
+// TCustomRadioGroup
+
+TRAVEL_IMPLEMENT_CLASS(TCustomRadioGroup, TCustomGroupBox)
+TRAVEL_IMPLEMENT_CLASS(TRadioGroup, TCustomRadioGroup)
+
+TCustomRadioGroup::TCustomRadioGroup(TComponent* AOwner) : TCustomGroupBox(AOwner), FItems(std::make_unique<TStringList>()) {
+  SetBounds(0, 0, 185, 105);
+  FItems->SetOnChange([this](TObject*) { UpdateButtons(); });
+}
+
+TCustomRadioGroup::~TCustomRadioGroup() {
+  // The buttons go first, so that their clicks never reach a group being destroyed.
+  std::vector<TRadioButton*> buttons;
+  buttons.swap(FButtons);
+  for (TRadioButton* b : buttons) delete b;
+}
+
+TStrings* TCustomRadioGroup::Items() const { return FItems.get(); }
+
+void TCustomRadioGroup::SetItems(TStrings* Value) { FItems->Assign(Value); }
+
+TRadioButton* TCustomRadioGroup::Buttons(int Index) const {
+  return Index >= 0 && Index < static_cast<int>(FButtons.size()) ? FButtons[Index] : nullptr;
+}
+
+void TCustomRadioGroup::SetColumns(int Value) {
+  Value = std::clamp(Value, 1, 16);
+  if (Value == FColumns) return;
+  FColumns = Value;
+  ArrangeButtons();
+}
+
+void TCustomRadioGroup::SetItemIndex(int Value) {
+  if (Value < -1 || Value >= static_cast<int>(FButtons.size())) Value = -1;
+  FUpdating = true;
+  if (Value >= 0) FButtons[Value]->SetChecked(true);
+  else if (FItemIndex >= 0 && FItemIndex < static_cast<int>(FButtons.size())) FButtons[FItemIndex]->SetChecked(false);
+  FUpdating = false;
+  FItemIndex = Value;
+}
+
+void TCustomRadioGroup::UpdateButtons() {
+  int n = FItems->Count();
+  while (static_cast<int>(FButtons.size()) > n) {
+    delete FButtons.back();
+    FButtons.pop_back();
+  }
+  while (static_cast<int>(FButtons.size()) < n) {
+    auto* b = new TRadioButton(nullptr);
+    b->OnClick = [this](TObject* Sender) { ButtonClick(Sender); };
+    b->SetParent(this);
+    FButtons.push_back(b);
+  }
+  FUpdating = true;
+  for (int i = 0; i < n; ++i) {
+    FButtons[i]->SetCaption(FItems->Strings(i));
+    FButtons[i]->SetEnabled(Enabled());
+    FButtons[i]->SetChecked(i == FItemIndex);
+  }
+  FUpdating = false;
+  if (FItemIndex >= n) FItemIndex = -1;
+  ArrangeButtons();
+}
+
+void TCustomRadioGroup::ArrangeButtons() {
+  int n = static_cast<int>(FButtons.size());
+  if (n == 0) return;
+  int fontH = CalcTextRect(Font(), "0", Rect(0, 0, 0, 0), DT_SINGLELINE).Height();
+  int perCol = (n + FColumns - 1) / FColumns;
+  int width = (Width() - 10) / FColumns;
+  int room = Height() - fontH - 5;
+  int height = std::max(1, room / perCol);
+  int top = fontH + 1 + (room % perCol) / 2;
+  for (int i = 0; i < n; ++i)
+    FButtons[i]->SetBounds((i / perCol) * width + 8, (i % perCol) * height + top, width, height);
+}
+
+void TCustomRadioGroup::ButtonClick(TObject* Sender) {
+  if (FUpdating) return;
+  auto it = std::find(FButtons.begin(), FButtons.end(), Sender);
+  if (it == FButtons.end()) return;
+  int i = static_cast<int>(it - FButtons.begin());
+  if (!static_cast<TRadioButton*>(Sender)->Checked() || i == FItemIndex) return;
+  if (!CanModify()) {
+    SetItemIndex(FItemIndex);
+    return;
+  }
+  FItemIndex = i;
+  Click();
+}
+
+void TCustomRadioGroup::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_SIZE:
+    case CM_FONTCHANGED:
+      TCustomGroupBox::Dispatch(Message);
+      ArrangeButtons();
+      return;
+    case CM_ENABLEDCHANGED:
+      TCustomGroupBox::Dispatch(Message);
+      for (TRadioButton* b : FButtons) b->SetEnabled(Enabled());
+      return;
+    default: TCustomGroupBox::Dispatch(Message);
+  }
+}

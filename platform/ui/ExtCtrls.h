@@ -1,8 +1,16 @@
 // TTimer: OnTimer every Interval milliseconds of the clock service while Enabled.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "platform/rtl/Component.h"
-#include "platform/ui/Controls.h"
+#include "platform/ui/StdCtrls.h"
+
+class TPen;
+class TBrush;
+class TPicture;
+class TStringList;
 
 class TTimer : public TComponent {
   TRAVEL_CLASS(TTimer, TComponent)
@@ -93,4 +101,161 @@ protected:
 private:
   TBevelShape FShape = bsBox;
   TBevelStyle FStyle = bsLowered;
+};
+
+enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
+
+// A rectangle, square, rounded box, ellipse or circle drawn with Pen and filled with Brush.
+class TShape : public TGraphicControl {
+  TRAVEL_CLASS(TShape, TGraphicControl)
+public:
+  explicit TShape(TComponent* AOwner = nullptr);
+  ~TShape() override;
+  TShapeType Shape() const { return FShape; }
+  void SetShape(TShapeType Value);
+  TPen* Pen() const { return FPen.get(); }
+  void SetPen(TPen* Value);
+  TBrush* Brush() const { return FBrush.get(); }
+  void SetBrush(TBrush* Value);
+
+protected:
+  void Paint() override;
+
+private:
+  TShapeType FShape = stRectangle;
+  std::unique_ptr<TPen> FPen;
+  std::unique_ptr<TBrush> FBrush;
+};
+
+// A picture on the form: at its natural size, stretched, centred, or scaled down keeping
+// its proportions.
+class TImage : public TGraphicControl {
+  TRAVEL_CLASS(TImage, TGraphicControl)
+public:
+  explicit TImage(TComponent* AOwner = nullptr);
+  ~TImage() override;
+  TPicture* Picture() const { return FPicture.get(); }
+  void SetPicture(TPicture* Value);
+  bool Stretch() const { return FStretch; }
+  void SetStretch(bool Value);
+  bool Center() const { return FCenter; }
+  void SetCenter(bool Value);
+  // Scaled to fit, keeping the aspect: larger pictures always, smaller ones with Stretch.
+  bool Proportional() const { return FProportional; }
+  void SetProportional(bool Value);
+  // The graphic's transparent colour lets the parent show through.
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value);
+  // The control takes the picture's size.
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  // Where the picture is drawn, in client coordinates.
+  TRect DestRect() const;
+
+protected:
+  void Paint() override;
+
+private:
+  void PictureChanged();
+
+  std::unique_ptr<TPicture> FPicture;
+  bool FStretch = false, FCenter = false, FProportional = false, FTransparent = false, FAutoSize = false;
+};
+
+// An area the program paints in OnPaint.
+class TPaintBox : public TGraphicControl {
+  TRAVEL_CLASS(TPaintBox, TGraphicControl)
+public:
+  explicit TPaintBox(TComponent* AOwner = nullptr);
+  TNotifyEvent OnPaint;
+
+protected:
+  void Paint() override;
+};
+
+enum TResizeStyle { rsNone, rsLine, rsUpdate, rsPattern };
+using TCanResizeEvent = std::function<void(TObject* Sender, int& NewSize, bool& Accept)>;
+
+// A bar between an aligned control and the rest of its parent: dragging it resizes that
+// control (never below MinSize, nor so far that the rest gets less than MinSize).
+class TSplitter : public TGraphicControl {
+  TRAVEL_CLASS(TSplitter, TGraphicControl)
+public:
+  explicit TSplitter(TComponent* AOwner = nullptr);
+  int MinSize() const { return FMinSize; }
+  void SetMinSize(int Value) { FMinSize = std::max(Value, 1); }
+  TResizeStyle ResizeStyle() const { return FResizeStyle; }
+  void SetResizeStyle(TResizeStyle Value) { FResizeStyle = Value; }
+  bool Beveled() const { return FBeveled; }
+  void SetBeveled(bool Value);
+  // The control it resizes (found when a drag starts).
+  TControl* Control() const { return FControl; }
+
+  TCanResizeEvent OnCanResize;
+  TNotifyEvent OnMoved;
+
+protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Paint() override;
+  void RequestAlign() override;
+
+private:
+  TControl* FindControl() const;
+  // The new size for the mouse at Pos (parent coordinates), within the limits.
+  int SizeFor(int Pos) const;
+  void ApplySize(int Size);
+  void DrawLine();
+
+  int FMinSize = 30;
+  TResizeStyle FResizeStyle = rsPattern;
+  bool FBeveled = false;
+  TControl* FControl = nullptr;
+  bool FDragging = false;
+  int FDownPos = 0;      // where the drag started (parent coordinates)
+  int FStartSize = 0;    // the control's size then
+  int FMaxSize = 0;
+  int FNewSize = 0;
+  bool FLineShown = false;
+  int FLinePos = 0;
+};
+
+// A group box of radio buttons made from Items, laid out in Columns; ItemIndex is the one
+// checked.
+class TCustomRadioGroup : public TCustomGroupBox {
+  TRAVEL_CLASS(TCustomRadioGroup, TCustomGroupBox)
+public:
+  explicit TCustomRadioGroup(TComponent* AOwner = nullptr);
+  ~TCustomRadioGroup() override;
+  TStrings* Items() const;
+  void SetItems(TStrings* Value);
+  int ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(int Value);
+  int Columns() const { return FColumns; }
+  void SetColumns(int Value);
+  // The button of an item (null outside the items).
+  TRadioButton* Buttons(int Index) const;
+
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  virtual bool CanModify() { return true; }
+
+private:
+  void UpdateButtons();
+  void ArrangeButtons();
+  void ButtonClick(TObject* Sender);
+
+  std::unique_ptr<TStringList> FItems;
+  std::vector<TRadioButton*> FButtons;
+  int FItemIndex = -1;
+  int FColumns = 1;
+  bool FUpdating = false;
+};
+
+class TRadioGroup : public TCustomRadioGroup {
+  TRAVEL_CLASS(TRadioGroup, TCustomRadioGroup)
+public:
+  using TCustomRadioGroup::TCustomRadioGroup;
 };

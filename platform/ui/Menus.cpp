@@ -127,6 +127,12 @@ String StripHotkey(const String& Text) {
   return r;
 }
 
+namespace {
+// The open menu learns of items that change or go while it shows them.
+void OpenMenuItemChanged();
+void OpenMenuItemGone(const TMenuItem* Item);
+}  // namespace
+
 // TMenuItem
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
@@ -134,6 +140,7 @@ TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
 TMenuItem::~TMenuItem() {
   Clear();
   if (FParent != nullptr) FParent->Remove(this);
+  OpenMenuItemGone(this);
 }
 
 TMenuItem* TMenuItem::Items(int Index) const {
@@ -203,6 +210,7 @@ TMenu* TMenuItem::GetParentMenu() const {
 
 void TMenuItem::MenuChanged() {
   if (TMenu* menu = GetParentMenu()) menu->MenuChanged(this);
+  OpenMenuItemChanged();
 }
 
 void TMenuItem::SetCaption(const String& Value) {
@@ -303,10 +311,6 @@ void TMenuItem::SetAction(TBasicAction* Value) {
   FActionLink->SetAction(Value);
 }
 
-void TMenuItem::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
-}
-
 // TMenu
 
 TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr)) {
@@ -381,8 +385,6 @@ TMainMenu::~TMainMenu() {
   if (TCustomForm* form = Form(); form != nullptr && form->Menu() == this) form->SetMenu(nullptr);
 }
 
-void DrawMenuBar(TCustomForm* Form);
-
 void TMainMenu::MenuChanged(TMenuItem* Item) {
   (void)Item;
   if (TCustomForm* form = Form()) DrawMenuBar(form);
@@ -446,6 +448,13 @@ TCustomForm* TMainMenu::Form() const { return FForm.As<TCustomForm>(); }
 // TPopupMenu
 
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TMenu(AOwner) {}
+
+void TPopupMenu::SetPopupComponent(TComponent* Value) {
+  if (FPopupComponent == Value) return;
+  if (FPopupComponent != nullptr) FPopupComponent->RemoveFreeNotification(this);
+  FPopupComponent = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
+}
 
 void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
   TMenu::Notification(AComponent, Operation);
@@ -557,10 +566,8 @@ void DrawArrow(HDC DC, int X, int CY, COLORREF Color) {
 
 void DrawMenuText(HDC DC, const String& Text, TRect R, UINT Format, bool Enabled, bool Selected) {
   if (!Enabled && !Selected) {
-    TRect shifted = R;
-    OffsetRect(shifted, 1, 1);
-    DC->SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
-    DC->DrawText(Text, shifted, Format);
+    DrawDisabledText(DC, Text, R, Format);
+    return;
   }
   DC->SetTextColor(GetSysColor(!Enabled ? COLOR_GRAYTEXT : Selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
   DC->DrawText(Text, R, Format);
@@ -706,6 +713,39 @@ public:
     return nullptr;
   }
   TImageList* Images() const { return FMenuRef.Alive() ? FMenu->Images() : nullptr; }
+  // An item went while the menu shows (it has left its parent already): a popup of its
+  // items closes, a popup that showed it shows the items left; a bar item going ends the
+  // menu.
+  void ItemGone(const TMenuItem* Item) {
+    for (std::size_t k = 0; k < FLevels.size(); ++k) {
+      TLevel& l = FLevels[k];
+      if (l.Parent == Item) {
+        CloseLevelsAbove(k);
+        break;
+      }
+      if (std::find(l.Items.begin(), l.Items.end(), Item) != l.Items.end()) {
+        CloseLevelsAbove(k + 1);
+        TMenuItem* selected = l.Selected >= 0 ? l.Items[static_cast<std::size_t>(l.Selected)] : nullptr;
+        TLevel fresh = LayoutPopup(l.Parent, FMenu, l.Screen.TopLeft(), -1, paLeft);
+        fresh.Wnd = l.Wnd;
+        auto it = std::find(fresh.Items.begin(), fresh.Items.end(), selected);
+        fresh.Selected = it != fresh.Items.end() ? static_cast<int>(it - fresh.Items.begin()) : -1;
+        l = std::move(fresh);
+        SetWindowPos(l.Wnd, 0, l.Screen.Left, l.Screen.Top, l.Screen.Width(), l.Screen.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        Repaint(l);
+        break;
+      }
+    }
+    if (std::any_of(FBar.begin(), FBar.end(), [&](const TBarEntry& e) { return e.Item == Item; })) {
+      FBar.clear();
+      FBarHot = -1;
+      End();
+    }
+    if (FForm == nullptr && FLevels.empty()) End();
+  }
+  void RepaintAll() {
+    for (const TLevel& l : FLevels) Repaint(l);
+  }
   bool ItemRect(const TMenuItem* Item, TRect& R) const {
     for (const TLevel& l : FLevels)
       for (std::size_t i = 0; i < l.Items.size(); ++i)
@@ -1021,6 +1061,14 @@ LRESULT PopupWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   }
 }
 
+void OpenMenuItemChanged() {
+  if (GTracker != nullptr) GTracker->RepaintAll();
+}
+
+void OpenMenuItemGone(const TMenuItem* Item) {
+  if (GTracker != nullptr) GTracker->ItemGone(Item);
+}
+
 // Runs the bar's menu loop and then the chosen item's click.
 void TrackBar(TCustomForm* Form, int Index, bool Open) {
   if (GTracker != nullptr) return;
@@ -1068,6 +1116,16 @@ void DrawMenuBar(TCustomForm* Form) {
 }
 
 bool MenuIsOpen() { return GTracker != nullptr; }
+
+void DrawDisabledText(HDC DC, const String& Text, const TRect& R, UINT Format) {
+  TRect shifted = R;
+  OffsetRect(shifted, 1, 1);
+  DC->SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
+  DC->DrawText(Text, shifted, Format);
+  TRect r = R;
+  DC->SetTextColor(GetSysColor(COLOR_GRAYTEXT));
+  DC->DrawText(Text, r, Format);
+}
 
 bool GetMenuItemRect(const TMenuItem* Item, TRect& R) {
   if (Item == nullptr) return false;

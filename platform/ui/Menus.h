@@ -87,9 +87,6 @@ public:
   // Marks items the MDI window list added under the window menu.
   bool IsWindowListItem() const { return FWindowListItem; }
 
-protected:
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-
 private:
   friend class TMenu;
   friend class TMainMenu;
@@ -192,7 +189,7 @@ public:
   void SetAlignment(TPopupAlignment Value) { FAlignment = Value; }
   // The control the menu was last shown for.
   TComponent* PopupComponent() const { return FPopupComponent; }
-  void SetPopupComponent(TComponent* Value) { FPopupComponent = Value; }
+  void SetPopupComponent(TComponent* Value);
   // Runs before the menu shows.
   TNotifyEvent OnPopup;
 
@@ -219,6 +216,8 @@ bool IsMenuShortCut(TCustomForm* Form, const TMessage& Message);
 // Fills the form's window menu with its MDI children: a line, then "1 caption", "2 …",
 // the active child checked; choosing one activates it.
 void UpdateWindowMenu(TCustomForm* Form);
+// Text greyed the classic way: a light copy one pixel down-right under grey text.
+void DrawDisabledText(HDC DC, const String& Text, const TRect& R, UINT Format);
 // Repaints the form's menu bar (after its items changed).
 void DrawMenuBar(TCustomForm* Form);
 // True while a menu (a bar's or a popup) is open.

@@ -65,6 +65,21 @@ bool IsAccel(char32_t Key, const String& Caption) {
   return false;
 }
 
+namespace {
+
+// A caption's accelerator (CM_DIALOGCHAR) focuses the control the caption names: labels
+// and static texts.
+bool FocusByAccelerator(TMessage& Message, const TControl* Caption, TWinControl* FocusControl, bool ShowAccelChar) {
+  if (FocusControl == nullptr || !Caption->Enabled() || !ShowAccelChar ||
+      !IsAccel(static_cast<char32_t>(Message.WParam), Caption->Caption()) || !FocusControl->CanFocus())
+    return false;
+  FocusControl->SetFocus();
+  Message.Result = 1;
+  return true;
+}
+
+}  // namespace
+
 TRect CalcTextRect(const TFont* Font, const String& Text, TRect R, UINT Format) {
   TPixelDC* dc = ScreenSurface();
   if (dc == nullptr) return R;
@@ -170,12 +185,7 @@ void TCustomLabel::Dispatch(TMessage& Message) {
       Invalidate();
       break;
     case CM_DIALOGCHAR:
-      if (FFocusControl != nullptr && Enabled() && FShowAccelChar &&
-          IsAccel(static_cast<char32_t>(Message.WParam), Caption()) && FFocusControl->CanFocus()) {
-        FFocusControl->SetFocus();
-        Message.Result = 1;
-        return;
-      }
+      if (FocusByAccelerator(Message, this, FFocusControl, FShowAccelChar)) return;
       break;
     default: break;
   }
@@ -383,6 +393,20 @@ void TButton::Dispatch(TMessage& Message) {
 }
 
 void TButton::Paint() {
+  TRect r = PaintFace();
+  TRect t = r;
+  if (Pressed()) OffsetRect(t, 1, 1);
+  DrawCaption(t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  PaintFocus(r);
+}
+
+void TButton::PaintFocus(TRect R) {
+  if (!Focused()) return;
+  InflateRect(R, -3, -3);
+  Canvas()->Handle()->DrawFocusRect(R);
+}
+
+TRect TButton::PaintFace() {
   HDC dc = Canvas()->Handle();
   TRect r = ClientRect();
   if (IsActive() && Enabled()) {
@@ -395,14 +419,7 @@ void TButton::Paint() {
     // Pushed: a single shadow line all round.
     dc->FrameRect(r, SolidBrush(GetSysColor(COLOR_BTNSHADOW)));
   }
-  TRect t = r;
-  if (Pressed()) OffsetRect(t, 1, 1);
-  DrawCaption(t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  if (Focused()) {
-    TRect f = r;
-    InflateRect(f, -3, -3);
-    dc->DrawFocusRect(f);
-  }
+  return r;
 }
 
 // TCustomCheckBox
@@ -572,6 +589,14 @@ String TCustomEdit::Displayed() const {
 
 String TCustomEdit::SelText() const { return Utf32ToUtf8(Chars().substr(SelStart(), SelLength())); }
 
+void TCustomEdit::SetBorderStyle(TBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  InvalidateLayout();
+  UpdateCaret();
+  Invalidate();
+}
+
 void TCustomEdit::SetReadOnly(bool Value) {
   FReadOnly = Value;
   Invalidate();
@@ -706,7 +731,7 @@ void TCustomEdit::Change() {
 TRect TCustomEdit::TextRect() const {
   // A memo's edge is its window frame (the scroll bars sit inside it); an edit draws its own.
   TRect r = MultiLine() ? GetClientRect() : Rect(0, 0, Width(), Height());
-  if (!MultiLine()) InflateRect(r, -kEditBorder, -kEditBorder);
+  if (!MultiLine() && FBorderStyle != bsNone) InflateRect(r, -kEditBorder, -kEditBorder);
   r.Left += FLeftMargin;
   r.Right -= FRightMargin;
   return r;
@@ -1183,7 +1208,7 @@ void TCustomEdit::Dispatch(TMessage& Message) {
 void TCustomEdit::PaintWindow(const PAINTSTRUCT& PS) {
   HDC dc = PS.hdc;
   TRect r = ClientRect();
-  if (!MultiLine()) dc->DrawEdge(r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  if (!MultiLine() && FBorderStyle != bsNone) dc->DrawEdge(r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   COLORREF back = Enabled() ? ColorToRGB(Color()) : GetSysColor(COLOR_BTNFACE);
   dc->FillRect(r, SolidBrush(back));
   int saved = dc->SaveDC();
@@ -1654,9 +1679,14 @@ void TCustomListBox::SetItemIndex(int Value) {
   if (!FMultiSelect) FAnchor = Value;
   if (Value >= 0) {
     // The item comes into view.
-    if (Value < FTopIndex) SetTopIndex(Value);
-    else
-      while (Value >= FTopIndex + VisibleCount() && FTopIndex < Value) SetTopIndex(FTopIndex + 1);
+    if (Value < FTopIndex) {
+      SetTopIndex(Value);
+    } else if (Value >= FTopIndex + VisibleCount()) {
+      // The item becomes the last one that shows whole.
+      int top = Value, y = HeightOf(Value), h = ClientHeight();
+      while (top > 0 && y + HeightOf(top - 1) <= h) y += HeightOf(--top);
+      SetTopIndex(top);
+    }
   }
   Invalidate();
 }
@@ -2180,6 +2210,601 @@ void TCustomListBox::Dispatch(TMessage& Message) {
   TWinControl::Dispatch(Message);
 }
 
+// Combo boxes
+
+TRAVEL_IMPLEMENT_CLASS(TComboBoxEdit, TCustomEdit)
+TRAVEL_IMPLEMENT_CLASS(TComboListBox, TCustomListBox)
+TRAVEL_IMPLEMENT_CLASS(TCustomComboBox, TWinControl)
+TRAVEL_IMPLEMENT_CLASS(TComboBox, TCustomComboBox)
+
+TComboBoxEdit::TComboBoxEdit(TCustomComboBox* ACombo) : TCustomEdit(nullptr), FCombo(ACombo) {
+  SetBorderStyle(bsNone);
+  SetTabStop(false);
+  SetParentColor(true);
+}
+
+void TComboBoxEdit::KeyDown(Word& Key, TShiftState Shift) {
+  // The combo box sees the keys first (its OnKeyDown, the list's keys).
+  FCombo->KeyDown(Key, Shift);
+  if (Key != 0) TCustomEdit::KeyDown(Key, Shift);
+}
+
+void TComboBoxEdit::KeyPress(char32_t& Key) {
+  FCombo->KeyPress(Key);
+  if (Key == 0) return;
+  bool typed = Key >= 32 && Key != 127;
+  TCustomEdit::KeyPress(Key);
+  if (typed) FCombo->EditTyped();
+}
+
+void TComboBoxEdit::Change() {
+  TCustomEdit::Change();
+  if (!FCombo->FSettingText) {
+    FCombo->FSettingText = true;
+    FCombo->SetText(Text());
+    FCombo->FSettingText = false;
+    FCombo->Notify(CBN_EDITCHANGE);
+  }
+}
+
+void TComboBoxEdit::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_GETDLGCODE:
+      TCustomEdit::Dispatch(Message);
+      // While the list is down, Enter and Esc belong to it.
+      if (FCombo->FDropped) Message.Result |= DLGC_WANTALLKEYS;
+      return;
+    case WM_KILLFOCUS:
+      TCustomEdit::Dispatch(Message);
+      if (FCombo->FDropped) FCombo->CloseList(false);
+      FCombo->Invalidate();
+      return;
+    case WM_SETFOCUS:
+      TCustomEdit::Dispatch(Message);
+      FCombo->Invalidate();
+      return;
+    default: TCustomEdit::Dispatch(Message);
+  }
+}
+
+TComboListBox::TComboListBox(TCustomComboBox* ACombo) : TCustomListBox(nullptr), FCombo(ACombo) {
+  SetBorderStyle(bsNone);
+  SetTabStop(false);
+  SetVisible(false);
+}
+
+void TComboListBox::CreateParams(TCreateParams& Params) {
+  TCustomListBox::CreateParams(Params);
+  Params.Style = WS_POPUP | WS_BORDER | WS_VSCROLL;
+  Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+  Params.WndParent = 0;
+  Params.WindowClassStyle |= CS_SAVEBITS;
+}
+
+void TComboListBox::ShowAt(TRect R) {
+  HandleNeeded();
+  FLeft = R.Left;
+  FTop = R.Top;
+  FWidth = R.Width();
+  FHeight = R.Height();
+  FVisible = true;
+  SetWindowPos(FHandle, HWND_TOPMOST, R.Left, R.Top, R.Width(), R.Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  if (ItemIndex() >= 0) SetItemIndex(ItemIndex());  // brought into view
+  Invalidate();
+}
+
+void TComboListBox::HideList() {
+  FVisible = false;
+  if (FHandle != 0) ShowWindow(FHandle, SW_HIDE);
+}
+
+void TComboListBox::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_MOUSEACTIVATE) {
+    Message.Result = MA_NOACTIVATE;
+    return;
+  }
+  TCustomListBox::Dispatch(Message);
+}
+
+void TComboListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  (void)Shift;
+  // The list never takes the focus; a press picks the item under it.
+  if (Button != mbLeft) return;
+  int i = ItemAtPos({X, Y}, true);
+  if (i >= 0) SetItemIndex(i);
+}
+
+void TComboListBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  (void)Shift;
+  if (Button == mbLeft && ItemAtPos({X, Y}, true) >= 0) FCombo->CloseList(true);
+}
+
+void TComboListBox::MouseMove(TShiftState Shift, int X, int Y) {
+  (void)Shift;
+  // The item under the mouse is highlighted.
+  int i = ItemAtPos({X, Y}, true);
+  if (i >= 0 && i != ItemIndex()) SetItemIndex(i);
+}
+
+void TComboListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
+  if (FCombo->FStyle != csOwnerDrawFixed && FCombo->FStyle != csOwnerDrawVariable) {
+    TCustomListBox::DrawItem(Index, Rect, State);
+    return;
+  }
+  // Owner-drawn items are drawn by the combo box on its own canvas.
+  TCanvas* c = FCombo->Canvas();
+  PaintOnCanvas(FCombo, c, Canvas()->Handle(), [&] {
+    c->Brush()->Assign(Canvas()->Brush());
+    c->Font()->Assign(Canvas()->Font());
+    FCombo->DrawItem(Index, Rect, State);
+  });
+}
+
+void TComboListBox::MeasureItem(int Index, int& Height) { FCombo->MeasureItem(Index, Height); }
+
+TCustomComboBox::TCustomComboBox(TComponent* AOwner)
+    : TWinControl(AOwner), FList(std::make_unique<TComboListBox>(this)), FCanvas(std::make_unique<TCanvas>()) {
+  ControlStyle() = TControlStyle{csCaptureMouse, csSetCaption, csDoubleClicks, csFixedHeight, csOpaque};
+  SetBounds(0, 0, 145, 21);
+  SetTabStop(true);
+  SetParentColor(false);
+  SetColor(clWindow);
+  FList->SetItemHeight(FItemHeight);
+  FEdit = std::make_unique<TComboBoxEdit>(this);
+}
+
+TCustomComboBox::~TCustomComboBox() {
+  if (FFilterToken != 0) RemoveMessageFilter(FFilterToken);
+  // The parts go before the combo box they point to.
+  FEdit.reset();
+  FList.reset();
+}
+
+TStrings* TCustomComboBox::Items() const { return FList->Items(); }
+
+void TCustomComboBox::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  Params.Style |= WS_CLIPCHILDREN;
+}
+
+void TCustomComboBox::CreateWnd() {
+  TWinControl::CreateWnd();
+  if (HasEdit()) {
+    FEdit->SetParent(this);
+    FEdit->SetText(Text());
+    LayoutEdit();
+  }
+}
+
+void TCustomComboBox::SetStyle(TComboBoxStyle Value) {
+  if (FStyle == Value) return;
+  FStyle = Value;
+  FList->SetStyle(Value == csOwnerDrawFixed ? lbOwnerDrawFixed : Value == csOwnerDrawVariable ? lbOwnerDrawVariable : lbStandard);
+  if (HasEdit()) {
+    if (HandleAllocated()) {
+      FEdit->SetParent(this);
+      LayoutEdit();
+    }
+  } else {
+    FEdit->SetParent(nullptr);
+  }
+  Invalidate();
+}
+
+int TCustomComboBox::ItemHeight() const { return FList->ItemHeight(); }
+
+void TCustomComboBox::SetItemHeight(int Value) {
+  FItemHeight = Value;
+  FList->SetItemHeight(Value);
+}
+
+bool TCustomComboBox::Sorted() const { return FList->Sorted(); }
+
+void TCustomComboBox::SetSorted(bool Value) { FList->SetSorted(Value); }
+
+void TCustomComboBox::SetMaxLength(int Value) {
+  FMaxLength = std::max(Value, 0);
+  FEdit->SetMaxLength(FMaxLength);
+}
+
+TRect TCustomComboBox::ButtonRect() const {
+  int w = GetSystemMetrics(SM_CXVSCROLL);
+  return Rect(Width() - kEditBorder - w, kEditBorder, Width() - kEditBorder, Height() - kEditBorder);
+}
+
+void TCustomComboBox::LayoutEdit() {
+  TRect b = ButtonRect();
+  FEdit->SetBounds(kEditBorder + 1, kEditBorder + 1, std::max(0, b.Left - kEditBorder - 2), std::max(0, Height() - 2 * kEditBorder - 2));
+}
+
+void TCustomComboBox::ShowText(const String& Value) {
+  FSettingText = true;
+  SetText(Value);
+  if (HasEdit()) FEdit->SetText(Value);
+  FSettingText = false;
+  Invalidate();
+}
+
+void TCustomComboBox::SetItemIndex(int Value) {
+  if (Value < -1 || Value >= FList->Count()) Value = -1;
+  FItemIndex = Value;
+  FList->SetItemIndex(Value);
+  ShowText(Value >= 0 ? Items()->Strings(Value) : String());
+  if (HasEdit() && FEdit->Focused()) FEdit->SelectAll();
+}
+
+int TCustomComboBox::SelStart() const { return HasEdit() ? FEdit->SelStart() : 0; }
+
+int TCustomComboBox::SelLength() const { return HasEdit() ? FEdit->SelLength() : 0; }
+
+void TCustomComboBox::SelectAll() {
+  if (HasEdit()) FEdit->SelectAll();
+}
+
+void TCustomComboBox::Clear() {
+  Items()->Clear();
+  SetItemIndex(-1);
+}
+
+void TCustomComboBox::SetFocus() {
+  if (HasEdit() && HandleAllocated()) FEdit->SetFocus();
+  else TWinControl::SetFocus();
+}
+
+bool TCustomComboBox::Focused() const { return TWinControl::Focused() || (HasEdit() && FEdit->Focused()); }
+
+void TCustomComboBox::Notify(UINT Code) {
+  if (HandleAllocated() && GetParent(Handle()) != 0)
+    SendMessage(GetParent(Handle()), WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(GetWindowLong(Handle(), GWL_ID)), Code), static_cast<LPARAM>(Handle()));
+  else
+    Perform(CN_COMMAND, MAKEWPARAM(0, Code), 0);
+}
+
+void TCustomComboBox::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TCustomComboBox::Select() {
+  // Without OnSelect a pick is a change.
+  if (OnSelect) OnSelect(this);
+  else Change();
+}
+
+void TCustomComboBox::DropDown() {
+  if (OnDropDown) OnDropDown(this);
+}
+
+void TCustomComboBox::CloseUp() {
+  if (OnCloseUp) OnCloseUp(this);
+}
+
+void TCustomComboBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
+  if (OnDrawItem) {
+    OnDrawItem(this, Index, Rect, State);
+    return;
+  }
+  FCanvas->FillRect(Rect);
+  if (Index >= 0 && Index < Items()->Count()) FCanvas->TextOut(Rect.Left + 2, Rect.Top, Items()->Strings(Index));
+}
+
+void TCustomComboBox::MeasureItem(int Index, int& Height) {
+  if (OnMeasureItem) OnMeasureItem(this, Index, Height);
+}
+
+void TCustomComboBox::UserSelect(int Index) {
+  if (Index < 0 || Index >= FList->Count() || Index == FItemIndex) return;
+  FItemIndex = Index;
+  FList->SetItemIndex(Index);
+  ShowText(Items()->Strings(Index));
+  if (HasEdit()) FEdit->SelectAll();
+  Notify(CBN_SELCHANGE);
+}
+
+void TCustomComboBox::EditTyped() {
+  // AutoComplete: typing at the end completes the text from the first item that starts
+  // with it; the added part is selected, so the next letter replaces it.
+  String typed = FEdit->Text();
+  int len = Utf8Length(typed);
+  int found = static_cast<int>(FList->Perform(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(typed.c_str())));
+  if (FAutoComplete && FEdit->SelStart() == len && len > 0) {
+    int prefix = static_cast<int>(FList->Perform(LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(typed.c_str())));
+    if (prefix >= 0) {
+      String item = Items()->Strings(prefix);
+      FItemIndex = prefix;
+      FList->SetItemIndex(prefix);
+      ShowText(item);
+      FEdit->Perform(EM_SETSEL, static_cast<WPARAM>(len), static_cast<LPARAM>(Utf8Length(item)));
+      Notify(CBN_EDITCHANGE);
+      return;
+    }
+  }
+  FItemIndex = found;
+  FList->SetItemIndex(found);
+}
+
+void TCustomComboBox::SetDroppedDown(bool Value) {
+  if (Value == FDropped) return;
+  if (!Value) {
+    CloseList(false);
+    return;
+  }
+  if (!HandleAllocated() || !IsWindowVisible(Handle())) return;
+  TObjectRef alive(this);
+  Notify(CBN_DROPDOWN);
+  if (!alive) return;
+  FDropped = true;
+  FDropIndex = FItemIndex;
+  FList->Font()->Assign(Font());
+  FList->SetItemIndex(FItemIndex);
+  int rows = std::clamp(FList->Count(), 1, FDropDownCount), h = 2;
+  for (int i = 0; i < rows; ++i) h += FList->Count() > 0 ? FList->ItemRect(i).Height() + (i == 0 ? 0 : 0) : FList->ItemHeight();
+  TRect screen = Bounds(ClientOrigin().X, ClientOrigin().Y, Width(), Height());
+  TRect r = Bounds(screen.Left, screen.Bottom, Width(), h);
+  // Above the box when there is no room below.
+  TRect work = GetMonitorWorkArea(screen.TopLeft());
+  if (r.Bottom > work.Bottom && screen.Top - h >= work.Top) r = Bounds(screen.Left, screen.Top - h, Width(), h);
+  FList->ShowAt(r);
+  HWND list = FList->Handle(), self = Handle();
+  FFilterToken = AddMouseFilter([this, list, self](const MSG& M) {
+    bool press = M.message == WM_LBUTTONDOWN || M.message == WM_RBUTTONDOWN || M.message == WM_MBUTTONDOWN ||
+                 M.message == WM_NCLBUTTONDOWN || M.message == WM_NCRBUTTONDOWN;
+    if (!press || M.hwnd == list || IsChild(list, M.hwnd) || M.hwnd == self || IsChild(self, M.hwnd)) return false;
+    // A press elsewhere only closes the list.
+    CloseList(false);
+    return true;
+  });
+  Invalidate();
+}
+
+void TCustomComboBox::CloseList(bool Accept) {
+  if (!FDropped) return;
+  FDropped = false;
+  if (FFilterToken != 0) RemoveMessageFilter(FFilterToken);
+  FFilterToken = 0;
+  int picked = FList->ItemIndex();
+  FList->HideList();
+  if (GetCapture() == Handle()) ReleaseCapture();
+  TObjectRef alive(this);
+  if (Accept) {
+    UserSelect(picked);
+  } else if (FItemIndex != FDropIndex) {
+    // Esc: back to the item there was when the list dropped.
+    SetItemIndex(FDropIndex);
+  }
+  if (alive) Invalidate();
+  if (alive) Notify(CBN_CLOSEUP);
+}
+
+void TCustomComboBox::KeyDown(Word& Key, TShiftState Shift) {
+  TWinControl::KeyDown(Key, Shift);
+  bool alt = Shift.Contains(ssAlt);
+  int count = FList->Count();
+  int cur = FDropped ? FList->ItemIndex() : FItemIndex;
+  int target = -2;
+  switch (Key) {
+    case VK_F4:
+      if (alt) return;
+      SetDroppedDown(!FDropped);
+      break;
+    case VK_UP:
+    case VK_DOWN:
+      if (alt) {
+        SetDroppedDown(!FDropped);
+        break;
+      }
+      target = Key == VK_UP ? std::max(cur - 1, 0) : cur + 1;
+      break;
+    case VK_PRIOR: target = cur - (FDropped ? FDropDownCount - 1 : 1); break;
+    case VK_NEXT: target = cur + (FDropped ? FDropDownCount - 1 : 1); break;
+    case VK_HOME:
+    case VK_END:
+      if (HasEdit()) return;  // the edit's own keys
+      target = Key == VK_HOME ? 0 : count - 1;
+      break;
+    case VK_RETURN:
+      if (!FDropped) return;
+      CloseList(true);
+      break;
+    case VK_ESCAPE:
+      if (!FDropped) return;
+      CloseList(false);
+      break;
+    default: return;
+  }
+  Key = 0;
+  if (target != -2 && count > 0) UserSelect(std::clamp(target, 0, count - 1));
+}
+
+void TCustomComboBox::KeyPress(char32_t& Key) {
+  TWinControl::KeyPress(Key);
+  // Enter and Esc closed a dropped list in KeyDown; their characters go no further.
+  if (Key == 13 || Key == 27) {
+    if (FDropped || HasEdit()) Key = 0;
+    return;
+  }
+  if (Key == 0 || HasEdit() || Key < 32) return;
+  // The picking styles search the items by the letters typed.
+  DWORD now = GetMessageTime();
+  if (now - FLastTime > 500) FFilter.clear();
+  FLastTime = now;
+  FFilter += Utf32ToUtf8(std::u32string(1, Key));
+  int found = static_cast<int>(FList->Perform(LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(FFilter.c_str())));
+  if (found >= 0) UserSelect(found);
+  Key = 0;
+}
+
+void TCustomComboBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TObjectRef alive(this);
+  if (Button == mbLeft) {
+    if (CanFocus() && !Focused()) SetFocus();
+    if (!alive) return;
+    // The button, or anywhere on a picking style, drops the list (or closes it).
+    if (!HasEdit() || PtInRect(ButtonRect(), {X, Y})) SetDroppedDown(!FDropped);
+  }
+  if (alive) TWinControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TCustomComboBox::PaintWindow(const PAINTSTRUCT& PS) {
+  HDC dc = PS.hdc;
+  TRect r = Rect(0, 0, Width(), Height());
+  dc->DrawEdge(r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  dc->FillRect(r, SolidBrush(Enabled() ? ColorToRGB(Color()) : GetSysColor(COLOR_BTNFACE)));
+  TRect b = ButtonRect();
+  dc->DrawFrameControl(b, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | (FDropped ? UINT(DFCS_PUSHED | DFCS_FLAT) : 0u) |
+                                         (Enabled() ? 0u : UINT(DFCS_INACTIVE)));
+  if (HasEdit()) return;
+  // The picked item, highlighted while the box has the focus.
+  TRect t = Rect(r.Left + 1, r.Top + 1, b.Left - 1, r.Bottom - 1);
+  bool focused = Focused() && !FDropped;
+  TOwnerDrawState state{odComboBoxEdit};
+  if (focused) state += TOwnerDrawState{odSelected, odFocused};
+  if (!Enabled()) state.Include(odDisabled);
+  PaintOnCanvas(this, FCanvas.get(), dc, [&] {
+    if (focused) {
+      FCanvas->Brush()->SetColor(clHighlight);
+      FCanvas->Font()->SetColor(clHighlightText);
+    } else if (!Enabled()) {
+      FCanvas->Font()->SetColor(clGrayText);
+    }
+    if (FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable) {
+      DrawItem(FItemIndex, t, state);
+    } else {
+      FCanvas->FillRect(t);
+      FCanvas->TextOut(t.Left + 2, t.Top + (t.Height() - FCanvas->TextHeight("0")) / 2, Text());
+    }
+    if (focused) FCanvas->DrawFocusRect(t);
+  });
+}
+
+void TCustomComboBox::Dispatch(TMessage& Message) {
+  // The list messages go to the list (CB_ code to its LB_ twin).
+  static const std::pair<UINT, UINT> kListMessages[] = {
+      {CB_ADDSTRING, LB_ADDSTRING},       {CB_INSERTSTRING, LB_INSERTSTRING}, {CB_DELETESTRING, LB_DELETESTRING},
+      {CB_GETCOUNT, LB_GETCOUNT},         {CB_GETLBTEXT, LB_GETTEXT},         {CB_GETLBTEXTLEN, LB_GETTEXTLEN},
+      {CB_FINDSTRING, LB_FINDSTRING},     {CB_FINDSTRINGEXACT, LB_FINDSTRINGEXACT},
+      {CB_GETITEMDATA, LB_GETITEMDATA},   {CB_SETITEMDATA, LB_SETITEMDATA},
+  };
+  for (const auto& [cb, lb] : kListMessages) {
+    if (Message.Msg != cb) continue;
+    Message.Result = FList->Perform(lb, Message.WParam, Message.LParam);
+    if (cb == CB_DELETESTRING && Message.Result != LB_ERR && FItemIndex >= FList->Count()) SetItemIndex(-1);
+    return;
+  }
+  switch (Message.Msg) {
+    case WM_GETDLGCODE:
+      Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (FDropped ? LRESULT(DLGC_WANTALLKEYS) : LRESULT(0));
+      return;
+    case WM_SETFOCUS:
+      TWinControl::Dispatch(Message);
+      if (HasEdit() && FEdit->HandleAllocated()) FEdit->SetFocus();
+      Invalidate();
+      return;
+    case WM_KILLFOCUS:
+      TWinControl::Dispatch(Message);
+      if (FDropped && !(HasEdit() && FEdit->Focused())) CloseList(false);
+      Invalidate();
+      return;
+    case WM_LBUTTONUP: {
+      // Pressed on the button and let go over an item of the list: that item.
+      TPoint p = Message.Pos();
+      TWinControl::Dispatch(Message);
+      if (FDropped && FList->HandleAllocated()) {
+        TPoint s = ClientToScreen(p);
+        TPoint l = FList->ScreenToClient(s);
+        if (PtInRect(FList->ClientRect(), l) && FList->ItemAtPos(l, true) >= 0) {
+          FList->SetItemIndex(FList->ItemAtPos(l, true));
+          CloseList(true);
+        }
+      }
+      return;
+    }
+    case WM_MOUSEMOVE:
+      TWinControl::Dispatch(Message);
+      if (FDropped && (Message.WParam & MK_LBUTTON) && FList->HandleAllocated()) {
+        TPoint l = FList->ScreenToClient(ClientToScreen(Message.Pos()));
+        int i = FList->ItemAtPos(l, true);
+        if (i >= 0) FList->SetItemIndex(i);
+      }
+      return;
+    case WM_SIZE:
+      TWinControl::Dispatch(Message);
+      if (HasEdit()) LayoutEdit();
+      return;
+    case CM_TEXTCHANGED:
+      if (!FSettingText) {
+        // Text set by the program: the item with that text is picked (a picking style
+        // shows only item texts).
+        int i = static_cast<int>(FList->Perform(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(Text().c_str())));
+        FItemIndex = i;
+        FList->SetItemIndex(i);
+        if (!HasEdit() && i < 0 && !Text().empty()) ShowText("");
+        else if (HasEdit()) ShowText(Text());
+      }
+      Invalidate();
+      return;
+    case CM_FONTCHANGED:
+      TWinControl::Dispatch(Message);
+      FEdit->Font()->Assign(Font());
+      return;
+    case CM_ENABLEDCHANGED:
+      TWinControl::Dispatch(Message);
+      FEdit->SetEnabled(Enabled());
+      Invalidate();
+      return;
+    case CN_COMMAND:
+      switch (Message.WParamHi()) {
+        case CBN_SELCHANGE:
+          Click();
+          Select();
+          break;
+        case CBN_EDITCHANGE: Change(); break;
+        case CBN_DROPDOWN: DropDown(); break;
+        case CBN_CLOSEUP: CloseUp(); break;
+        default: break;
+      }
+      return;
+    case CB_SHOWDROPDOWN:
+      SetDroppedDown(Message.WParam != 0);
+      Message.Result = 1;
+      return;
+    case CB_GETDROPPEDSTATE: Message.Result = FDropped ? 1 : 0; return;
+    case CB_GETCURSEL: Message.Result = FItemIndex; return;
+    case CB_SETCURSEL:
+      SetItemIndex(static_cast<int>(Message.WParam));
+      Message.Result = FItemIndex;
+      return;
+    case CB_SELECTSTRING: {
+      int i = static_cast<int>(FList->Perform(LB_FINDSTRING, Message.WParam, Message.LParam));
+      if (i >= 0) SetItemIndex(i);
+      Message.Result = i;
+      return;
+    }
+    case CB_RESETCONTENT: Clear(); return;
+    case CB_GETITEMHEIGHT: Message.Result = static_cast<int>(Message.WParam) == -1 ? Height() - 6 : ItemHeight(); return;
+    case CB_SETITEMHEIGHT:
+      if (static_cast<int>(Message.WParam) != -1) SetItemHeight(static_cast<int>(Message.LParam));
+      return;
+    case CB_GETDROPPEDCONTROLRECT:
+      if (Message.LParam != 0) {
+        TPoint o = ClientOrigin();
+        *reinterpret_cast<TRect*>(Message.LParam) =
+            FDropped ? Bounds(FList->Left(), FList->Top(), FList->Width(), FList->Height()) : Bounds(o.X, o.Y, Width(), Height());
+      }
+      Message.Result = 1;
+      return;
+    case CB_LIMITTEXT: SetMaxLength(static_cast<int>(Message.WParam)); Message.Result = 1; return;
+    case CB_GETEDITSEL:
+      Message.Result = HasEdit() ? FEdit->Perform(EM_GETSEL, Message.WParam, Message.LParam) : 0;
+      return;
+    case CB_SETEDITSEL:
+      if (HasEdit()) FEdit->Perform(EM_SETSEL, LOWORD(static_cast<std::uintptr_t>(Message.LParam)), HIWORD(static_cast<std::uintptr_t>(Message.LParam)));
+      Message.Result = HasEdit() ? 1 : LB_ERR;
+      return;
+    default: break;
+  }
+  TWinControl::Dispatch(Message);
+}
+
 // TScrollBar
 
 TRAVEL_IMPLEMENT_CLASS(TScrollBar, TWinControl)
@@ -2286,6 +2911,95 @@ void TScrollBar::Dispatch(TMessage& Message) {
       if (CanFocus() && !Focused()) SetFocus();
       DefaultHandler(Message);
       return;
+    case WM_PAINT:
+    case WM_ERASEBKGND:
+      // The bar window draws itself.
+      DefaultHandler(Message);
+      return;
     default: TWinControl::Dispatch(Message);
   }
+}
+
+// TCustomStaticText
+
+TRAVEL_IMPLEMENT_CLASS(TCustomStaticText, TWinControl)
+TRAVEL_IMPLEMENT_CLASS(TStaticText, TCustomStaticText)
+
+TCustomStaticText::TCustomStaticText(TComponent* AOwner) : TWinControl(AOwner) {
+  ControlStyle() = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csOpaque};
+  SetBounds(0, 0, 65, 17);
+}
+
+void TCustomStaticText::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  if (FBorderStyle == sbsSingle) Params.Style |= WS_BORDER;
+  if (FBorderStyle == sbsSunken) Params.ExStyle |= WS_EX_STATICEDGE;
+}
+
+void TCustomStaticText::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
+  Invalidate();
+}
+
+void TCustomStaticText::SetAutoSize(bool Value) {
+  FAutoSize = Value;
+  AdjustBounds();
+}
+
+void TCustomStaticText::SetBorderStyle(TStaticBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  if (HandleAllocated()) RecreateWnd();
+  AdjustBounds();
+}
+
+void TCustomStaticText::SetShowAccelChar(bool Value) {
+  FShowAccelChar = Value;
+  AdjustBounds();
+  Invalidate();
+}
+
+void TCustomStaticText::SetFocusControl(TWinControl* Value) {
+  if (FFocusControl != nullptr) FFocusControl->RemoveFreeNotification(this);
+  FFocusControl = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
+}
+
+void TCustomStaticText::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
+}
+
+void TCustomStaticText::AdjustBounds() {
+  if (!FAutoSize) return;
+  TRect r = CalcTextRect(Font(), Caption().empty() ? String(" ") : Caption(), Rect(0, 0, 0, 0),
+                         DT_SINGLELINE | (FShowAccelChar ? 0u : UINT(DT_NOPREFIX)));
+  int frame = FBorderStyle == sbsNone ? 0 : 2;
+  SetBounds(Left(), Top(), r.Width() + frame, r.Height() + frame);
+}
+
+void TCustomStaticText::PaintWindow(const PAINTSTRUCT& PS) {
+  HDC dc = PS.hdc;
+  TRect r = ClientRect();
+  dc->FillRect(r, SolidBrush(ColorToRGB(Color())));
+  dc->SetBkMode(TRANSPARENT);
+  dc->SelectFont(Font()->LogFont());
+  UINT align = FAlignment == taCenter ? DT_CENTER : FAlignment == taRightJustify ? DT_RIGHT : DT_LEFT;
+  DrawControlText(dc, this, r, DT_SINGLELINE | align | (FShowAccelChar ? 0u : UINT(DT_NOPREFIX)));
+}
+
+void TCustomStaticText::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_TEXTCHANGED:
+    case CM_FONTCHANGED:
+      TWinControl::Dispatch(Message);
+      AdjustBounds();
+      Invalidate();
+      return;
+    case CM_DIALOGCHAR:
+      if (FocusByAccelerator(Message, this, FFocusControl, FShowAccelChar)) return;
+      break;
+    default: break;
+  }
+  TWinControl::Dispatch(Message);
 }

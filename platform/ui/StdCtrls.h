@@ -138,6 +138,10 @@ public:
 protected:
   void Activate() override { Click(); }
   void Paint() override;
+  // The frame and face in the button's state (pushed, default); returns the face.
+  TRect PaintFace();
+  // The focus rectangle inside the face while the button has the focus.
+  void PaintFocus(TRect R);
 
 private:
   bool FDefault = false;
@@ -230,6 +234,9 @@ public:
   // The selection shows only while the edit has the focus.
   bool HideSelection() const { return FHideSelection; }
   void SetHideSelection(bool Value);
+  // bsSingle: the sunken frame; bsNone: the text alone (an edit inside another control).
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
   // The user changed the text since it was last set.
   bool Modified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }
@@ -298,13 +305,14 @@ protected:
   // Scrolls the caret into view and puts it in place.
   void UpdateCaret();
 
-private:
-  std::u32string Chars() const;
-  String Displayed() const;
   // Puts Value in place of the selection; records undo and reports the change.
   void ReplaceSel(std::u32string Value, bool ByUser);
   // The user's change to the text: one step of undo kept, modified, reported.
   void SetUserText(const String& Value, int Anchor, int Caret);
+  std::u32string Chars() const;
+
+private:
+  String Displayed() const;
   void MoveCaret(int Pos, bool Extend);
   // The character boundary nearest to a client point.
   int PosAt(TPoint P);
@@ -320,6 +328,7 @@ private:
   int ScrollByCode(bool Vertical, int Code);
 
   int FMaxLength = 0;
+  TBorderStyle FBorderStyle = bsSingle;
   bool FReadOnly = false;
   char32_t FPasswordChar = 0;
   TEditCharCase FCharCase = ecNormal;
@@ -623,6 +632,192 @@ class TListBox : public TCustomListBox {
   TRAVEL_CLASS(TListBox, TCustomListBox)
 public:
   using TCustomListBox::TCustomListBox;
+};
+
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+
+class TCustomComboBox;
+
+// The edit part of a combo box: the edit core without a frame of its own.
+class TComboBoxEdit : public TCustomEdit {
+  TRAVEL_CLASS(TComboBoxEdit, TCustomEdit)
+public:
+  explicit TComboBoxEdit(TCustomComboBox* ACombo);
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  void Change() override;
+
+private:
+  TCustomComboBox* FCombo;
+};
+
+// The drop-down list of a combo box: a list in a popup window that never takes the focus;
+// the combo box keeps the keyboard and steers it.
+class TComboListBox : public TCustomListBox {
+  TRAVEL_CLASS(TComboListBox, TCustomListBox)
+public:
+  explicit TComboListBox(TCustomComboBox* ACombo);
+  void Dispatch(TMessage& Message) override;
+  // Shows the list at R (screen coordinates) in front of everything, without activation.
+  void ShowAt(TRect R);
+  void HideList();
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+  void MeasureItem(int Index, int& Height) override;
+
+private:
+  TCustomComboBox* FCombo;
+};
+
+// A text with a list to pick it from: csDropDown types or picks, csDropDownList only picks;
+// the owner-drawn styles draw the items through OnDrawItem. The list drops down on a click
+// of the button, F4 or Alt+Down and closes on Enter, Esc or a click elsewhere.
+class TCustomComboBox : public TWinControl {
+  TRAVEL_CLASS(TCustomComboBox, TWinControl)
+public:
+  explicit TCustomComboBox(TComponent* AOwner = nullptr);
+  ~TCustomComboBox() override;
+
+  TStrings* Items() const;
+  void SetItems(TStrings* Value) { Items()->Assign(Value); }
+  TComboBoxStyle Style() const { return FStyle; }
+  void SetStyle(TComboBoxStyle Value);
+  int ItemIndex() const { return FItemIndex; }
+  // Selects an item (-1: none) and shows its text; not a user's choice: no events.
+  void SetItemIndex(int Value);
+  // Rows the dropped list shows before it scrolls.
+  int DropDownCount() const { return FDropDownCount; }
+  void SetDropDownCount(int Value) { FDropDownCount = std::max(Value, 1); }
+  int ItemHeight() const;
+  void SetItemHeight(int Value);
+  bool Sorted() const;
+  void SetSorted(bool Value);
+  // Typing completes the text from the first item that starts with it.
+  bool AutoComplete() const { return FAutoComplete; }
+  void SetAutoComplete(bool Value) { FAutoComplete = Value; }
+  int MaxLength() const { return FMaxLength; }
+  void SetMaxLength(int Value);
+  bool DroppedDown() const { return FDropped; }
+  void SetDroppedDown(bool Value);
+  TCanvas* Canvas() const { return FCanvas.get(); }
+  // The edit part (csDropDown); null for the styles that only pick.
+  TCustomEdit* EditControl() const { return FEdit.get(); }
+  TCustomListBox* ListBox() const { return FList.get(); }
+  int SelStart() const;
+  int SelLength() const;
+  void SelectAll();
+  void Clear();
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnSelect;
+  TNotifyEvent OnDropDown;
+  TNotifyEvent OnCloseUp;
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
+
+  void Dispatch(TMessage& Message) override;
+  void SetFocus() override;
+  bool Focused() const override;
+
+protected:
+  friend class TComboBoxEdit;
+  friend class TComboListBox;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void PaintWindow(const PAINTSTRUCT& PS) override;
+  virtual void Change();
+  virtual void Select();
+  virtual void DropDown();
+  virtual void CloseUp();
+  virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
+  virtual void MeasureItem(int Index, int& Height);
+  bool HasEdit() const { return FStyle == csDropDown || FStyle == csSimple; }
+
+private:
+  // Notifies the parent (WM_COMMAND, CBN_ code); it comes back as CN_COMMAND.
+  void Notify(UINT Code);
+  // The user picked an item (keys, list or typing): the text follows, OnSelect fires.
+  void UserSelect(int Index);
+  // Closes the list; Accept takes the item under the list's selection.
+  void CloseList(bool Accept);
+  void LayoutEdit();
+  TRect ButtonRect() const;
+  void EditTyped();
+  void ShowText(const String& Value);
+
+  std::unique_ptr<TComboListBox> FList;
+  std::unique_ptr<TComboBoxEdit> FEdit;
+  std::unique_ptr<TCanvas> FCanvas;
+  TComboBoxStyle FStyle = csDropDown;
+  int FItemIndex = -1;
+  int FDropDownCount = 8;
+  int FItemHeight = 16;
+  int FMaxLength = 0;
+  bool FAutoComplete = true;
+  bool FDropped = false;
+  int FDropIndex = -1;   // the item when the list dropped (Esc goes back to it)
+  int FFilterToken = 0;  // the mouse filter that closes the list on a click elsewhere
+  bool FSettingText = false;
+  String FFilter;
+  DWORD FLastTime = 0;
+};
+
+class TComboBox : public TCustomComboBox {
+  TRAVEL_CLASS(TComboBox, TCustomComboBox)
+public:
+  using TCustomComboBox::TCustomComboBox;
+};
+
+enum TStaticBorderStyle { sbsNone, sbsSingle, sbsSunken };
+
+// Text in a window of its own: unlike a label it can have a frame and sits above other
+// windowed controls; with a FocusControl its accelerator focuses that control.
+class TCustomStaticText : public TWinControl {
+  TRAVEL_CLASS(TCustomStaticText, TWinControl)
+public:
+  explicit TCustomStaticText(TComponent* AOwner = nullptr);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  TStaticBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TStaticBorderStyle Value);
+  bool ShowAccelChar() const { return FShowAccelChar; }
+  void SetShowAccelChar(bool Value);
+  TWinControl* FocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl* Value);
+
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void PaintWindow(const PAINTSTRUCT& PS) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void AdjustBounds();
+
+private:
+  TAlignment FAlignment = taLeftJustify;
+  bool FAutoSize = true;
+  TStaticBorderStyle FBorderStyle = sbsNone;
+  bool FShowAccelChar = true;
+  TWinControl* FFocusControl = nullptr;
+};
+
+class TStaticText : public TCustomStaticText {
+  TRAVEL_CLASS(TStaticText, TCustomStaticText)
+public:
+  using TCustomStaticText::TCustomStaticText;
 };
 
 // A scroll bar on its own: Position moves within Min..Max by SmallChange (arrows) and

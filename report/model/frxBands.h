@@ -68,7 +68,8 @@ public:
   // The stretch tree: for each child, the objects directly below it; Roots hang on the band.
   struct TStretchNode {
     TfrxComponent* Obj;
-    std::vector<int> Below;  // indexes into Nodes
+    std::vector<int> Below;  // indexes into StretchNodes
+    double Growth;           // how much the object grew at its last measurement
   };
   std::vector<TStretchNode> StretchNodes;
   std::vector<int> StretchRoots;

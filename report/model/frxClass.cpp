@@ -14,12 +14,14 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/frxBands.h"
+#include "report/model/frxClassRTTI.h"
+#include "report/model/frxDrawText.h"
 #include "report/model/frxEngine.h"
 #include "report/model/frxPreviewPages.h"
-#include "report/model/frxDrawText.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
 #include "report/model/frxVariables.h"
+#include "report/model/frxViews.h"
 #include "report/model/frxXML.h"
 #include "report/model/frxXMLSerializer.h"
 #include "script/fs_iinterpreter.h"
@@ -1450,6 +1452,7 @@ Variant TfrxReport::CallScriptFunction(const String& MethodName, std::vector<Var
 }
 
 bool TfrxReport::PrepareScript() {
+  frxRegisterScriptClasses();
   FExpressionCache->Clear();
   FScript->ClearProgram(this);
   FScript->OwnerTag = this;
@@ -1460,9 +1463,13 @@ bool TfrxReport::PrepareScript() {
   for (TfrxComponent* c : AllObjects()) {
     c->FDesigning = false;
     c->BeforeStartReport();
+    // Prepared pages carry a picture's data only when it changes while the report runs.
+    if (auto* picture = dynamic_cast<TfrxPictureView*>(c)) picture->SetPictureChanged(false);
     if (!c->Name().empty()) FScript->DeclareObject(c->Name(), c);
   }
   FScript->DeclareObject("Report", this);
+  FScript->DeclareObject("Engine", FEngine.get());
+  FScript->DeclareObject("Outline", FPreviewPages->Outline());
   FScript->DeclareVariable("Value", "Variant", Variant::NullValue());
   auto call = [this](TObject*, TClass, const String& MethodName, std::vector<Variant>& Params) {
     return CallScriptFunction(MethodName, Params);

@@ -35,9 +35,9 @@ class TfrxXMLItem;
 class TfsScript;
 class TfsCustomVariable;
 class TCustomIniFile;
-class TfrxDrawText;
 class TfrxEngine;
 class TfrxPreviewPages;
+class TfrxDrawText;
 
 // clNone (0x1FFFFFFF, no colour) comes with the colour constants.
 

@@ -1,6 +1,7 @@
 #include "report/model/frxDMPClass.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
@@ -8,6 +9,7 @@
 
 TRAVEL_IMPLEMENT_CLASS(TfrxDMPMemoView, TfrxCustomMemoView)
 TRAVEL_IMPLEMENT_CLASS(TfrxDMPLineView, TfrxCustomLineView)
+TRAVEL_IMPLEMENT_CLASS(TfrxDMPPage, TfrxReportPage)
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxDMPFontStyle, "fsxBold", "fsxItalic", "fsxUnderline", "fsxSuperScript",
                                "fsxSubScript", "fsxCondensed", "fsxWide", "fsx12cpi", "fsx15cpi")
 TRAVEL_IMPLEMENT_SET_TYPEINFO(TfrxDMPFontStyles, TfrxDMPFontStyle)
@@ -41,10 +43,14 @@ TRAVEL_PUBLISHED(TfrxDMPLineView) {
   P.Property("ParentFont", &TfrxComponent::ParentFont, &L::SetParentFont).Default(true);
 }
 
+TRAVEL_PUBLISHED(TfrxDMPPage) {
+  P.Property("FontStyle", &TfrxDMPPage::FontStyle, &TfrxDMPPage::SetFontStyle).Stored(true);
+}
+
 namespace {
 
 const bool kDMPRegistered = [] {
-  RegisterClasses({TfrxDMPMemoView::StaticClass(), TfrxDMPLineView::StaticClass()});
+  RegisterClasses({TfrxDMPMemoView::StaticClass(), TfrxDMPLineView::StaticClass(), TfrxDMPPage::StaticClass()});
   return true;
 }();
 
@@ -173,4 +179,57 @@ String TfrxDMPLineView::Diff(TfrxComponent* Template) {
   String s = TfrxView::Diff(Template);
   if (auto* t = dynamic_cast<TfrxDMPLineView*>(Template)) s += FontStyleDiff(FFontStyle, t->FFontStyle);
   return s;
+}
+
+// ---------------- TfrxDMPPage ----------------
+
+namespace {
+
+// Millimetres of paper as whole cells (or rows) of Cell pixels; Cut truncates, else rounds.
+double SnapPaper(double Millimetres, double Cell, bool Cut) {
+  const double cells = Millimetres * fr01cm / Cell;
+  return (Cut ? std::trunc(cells) : static_cast<double>(Round(cells))) * Cell / fr01cm;
+}
+
+}  // namespace
+
+TfrxDMPPage::TfrxDMPPage(TComponent* AOwner) : TfrxReportPage(AOwner) {
+  (void)kDMPRegistered;
+  frxDMPResetFont(Font(), FFontStyle);
+  SetPaperSize(PaperSize());
+}
+
+void TfrxDMPPage::SetPaperWidth(double Value) {
+  TfrxReportPage::SetPaperWidth(Value);
+  SetPaperDimensions(SnapPaper(PaperWidth(), frxDMPCharWidth, false), PaperHeight());
+}
+
+void TfrxDMPPage::SetPaperHeight(double Value) {
+  TfrxReportPage::SetPaperHeight(Value);
+  SetPaperDimensions(PaperWidth(), SnapPaper(PaperHeight(), frxDMPCharHeight, false));
+}
+
+void TfrxDMPPage::SetPaperSize(int Value) {
+  TfrxReportPage::SetPaperSize(Value);
+  SetPaperDimensions(SnapPaper(PaperWidth(), frxDMPCharWidth, false),
+                     SnapPaper(PaperHeight(), frxDMPCharHeight, false));
+}
+
+void TfrxDMPPage::ResetToDefaults() {
+  TfrxReportPage::ResetToDefaults();
+  SetLeftMargin(frxDMPCharWidth / fr01cm);
+  SetRightMargin(frxDMPCharWidth / fr01cm);
+  SetTopMargin(frxDMPCharHeight / fr01cm);
+  SetBottomMargin(frxDMPCharHeight / fr01cm);
+  // Cut from the paper's own size, not from the rounded one the paper-size setter left.
+  double w = PaperWidth(), h = PaperHeight();
+  if (frxPaperSizeOf(PaperSize(), w, h) && Orientation() == poLandscape) std::swap(w, h);
+  SetPaperDimensions(SnapPaper(w, frxDMPCharWidth, true), SnapPaper(h, frxDMPCharHeight, true));
+}
+
+void TfrxDMPPage::SetFontStyle(TfrxDMPFontStyles Value) {
+  FFontStyle = Value;
+  frxDMPResetFont(Font(), FFontStyle);
+  for (TfrxComponent* c : AllObjects())
+    if (c->ParentFont()) c->SetParentFont(true);
 }

@@ -3,6 +3,7 @@
 // printer's font attributes stored beside each object.
 #pragma once
 
+#include "report/model/frxPages.h"
 #include "report/model/frxViews.h"
 
 enum TfrxDMPFontStyle {
@@ -50,6 +51,25 @@ public:
   void SetParentFont(bool Value) override;
   String Diff(TfrxComponent* Template) override;
   String GetDescription() override;
+  TfrxDMPFontStyles FontStyle() const { return FFontStyle; }
+  void SetFontStyle(TfrxDMPFontStyles Value);
+
+private:
+  TfrxDMPFontStyles FFontStyle;
+};
+
+// A page laid out in character cells: its paper is a whole number of cells and rows, and
+// its FontStyle is the printer font of every object that follows the page font.
+class TfrxDMPPage : public TfrxReportPage {
+  TRAVEL_CLASS(TfrxDMPPage, TfrxReportPage)
+public:
+  explicit TfrxDMPPage(TComponent* AOwner);
+  void SetPaperWidth(double Value) override;
+  void SetPaperHeight(double Value) override;
+  void SetPaperSize(int Value) override;
+  // Margins of one cell left and right and one row top and bottom; the paper cut down to
+  // whole cells and rows.
+  void ResetToDefaults() override;
   TfrxDMPFontStyles FontStyle() const { return FFontStyle; }
   void SetFontStyle(TfrxDMPFontStyles Value);
 

@@ -333,7 +333,7 @@ void TfrxDrawText::WrapLines(TStrings* Lines) {
     std::u32string line = Utf8ToUtf32(Lines->Strings(i));
     FPlainText += line;
     FPlainText += U"\r\n";
-    if (line.empty()) line = U" ";
+    if (line.empty()) line.push_back(U' ');
     const size_t before = FLineFlags.size();
     WrapParagraph(std::move(line), full, spacing, first);
     const size_t added = FLineFlags.size() - before;
@@ -452,7 +452,8 @@ double TfrxDrawText::CalcWidth() {
 
 int TfrxDrawText::FittingLines() const {
   const double e = FOriginalRect.Bottom - FOriginalRect.Top + 1;
-  const int k = static_cast<int>(Trunc(e / LineHeight()));
+  if (LineHeight() <= 0) return FText->Count();  // a font of size 0 without spacing
+  const int k = static_cast<int>(std::max(0.0, std::floor(e / LineHeight())));
   return std::min(k, FText->Count());
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <unordered_map>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
@@ -14,9 +16,17 @@
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
+#include "report/model/frxViews.h"
+#include "report/model/frxDMPClass.h"
 #include "script/fs_iinterpreter.h"
 
 namespace {
+
+bool IsClassNamed(const TObject* Obj, const char* Name) {
+  for (TClass c = Obj->ClassType(); c != nullptr; c = c->Parent)
+    if (std::strcmp(c->Name, Name) == 0) return true;
+  return false;
+}
 
 template <class T>
 bool Is(const TfrxComponent* Obj) {
@@ -30,6 +40,8 @@ bool SameGroupValue(const Variant& A, const Variant& B) {
 }
 
 }  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TfrxEngine, TPersistent)
 
 void TfrxHeaderList::Remove(TfrxBand* Band) {
   if (Band == nullptr) return;
@@ -798,13 +810,53 @@ void TfrxEngine::DoShow(TfrxBand* Band) {
   UnStretch(Band);
   if (Is<TfrxFooter>(Band) || Is<TfrxGroupFooter>(Band) || Is<TfrxPageFooter>(Band) || Is<TfrxReportSummary>(Band))
     FAggregates->ResetBand(Band);
+  if (Band->Visible()) RunSubreports(Band);
+}
+
+void TfrxEngine::RunSubreports(TfrxBand* Band) {
+  const int savedPage = FPreviewPages->CurPage(), savedColumn = CurColumn;
+  const double savedX = CurX, savedY = CurY, savedArea = FAreaLeft;
+  // The report continues after the subreport that ended furthest: a later page, then a
+  // later column, then lower down.
+  int endPage = savedPage, endColumn = savedColumn;
+  double endY = savedY;
+  bool ran = false;
+  for (TfrxComponent* c : std::vector<TfrxComponent*>(Band->Objects())) {
+    auto* sub = dynamic_cast<TfrxSubreport*>(c);
+    if (sub == nullptr || !sub->Visible() || sub->PrintOnParent() || sub->Page() == nullptr) continue;
+    FPreviewPages->SetCurPage(savedPage);
+    CurColumn = savedColumn;
+    FAreaLeft = savedArea + sub->Left();
+    CurX = savedX + sub->Left();
+    CurY = savedY - Band->Height() + sub->Top();
+    RunDataLoop(sub->Page()->FHBands);
+    const int page = FPreviewPages->CurPage();
+    if (!ran || page > endPage || (page == endPage && (CurColumn > endColumn || (CurColumn == endColumn && CurY > endY)))) {
+      endPage = page;
+      endColumn = CurColumn;
+      endY = CurY;
+    }
+    ran = true;
+  }
+  if (!ran) return;
+  FPreviewPages->SetCurPage(endPage);
+  CurColumn = endColumn;
+  FAreaLeft = savedArea;
+  CurX = FAreaLeft;
+  if (CurColumn > 1 && CurColumn - 1 < FPage->ColumnPositions()->Count()) {
+    try {
+      CurX += frxStrToFloat(FPage->ColumnPositions()->Strings(CurColumn - 1)) * fr01cm;
+    } catch (const EConvertError&) {
+    }
+  }
+  CurY = endY;
 }
 
 void TfrxEngine::BuildStretchTree(TfrxBand* Band) {
   Band->StretchNodes.clear();
   Band->StretchRoots.clear();
   const auto& objects = Band->Objects();
-  for (TfrxComponent* c : objects) Band->StretchNodes.push_back({c, {}});
+  for (TfrxComponent* c : objects) Band->StretchNodes.push_back({c, {}, 0});
   for (size_t i = 0; i < objects.size(); ++i) {
     TfrxComponent* obj = objects[i];
     int parent = -1;
@@ -827,13 +879,56 @@ void TfrxEngine::BuildStretchTree(TfrxBand* Band) {
   Band->StretchBuilt = true;
 }
 
+namespace {
+
+// A dot-matrix memo with a bottom frame line needs one more text row under it.
+double ExtraBottom(TfrxComponent* Obj) {
+  auto* dmp = dynamic_cast<TfrxDMPMemoView*>(Obj);
+  return dmp != nullptr && dmp->Frame()->Typ().Contains(ftBottom) ? 17 : 0;
+}
+
+TfrxStretcheable* AsStretching(TfrxComponent* Obj) {
+  auto* s = dynamic_cast<TfrxStretcheable*>(Obj);
+  return s != nullptr && s->StretchMode() != smDontStretch ? s : nullptr;
+}
+
+}  // namespace
+
+void TfrxEngine::ShiftObjects(TfrxBand* Band) {
+  std::function<void(const std::vector<int>&, double, TfrxComponent*)> shift =
+      [&](const std::vector<int>& Nodes, double Offset, TfrxComponent* Above) {
+        for (int k : Nodes) {
+          TfrxBand::TStretchNode& node = Band->StretchNodes[static_cast<size_t>(k)];
+          TfrxComponent* obj = node.Obj;
+          auto* view = dynamic_cast<TfrxView*>(obj);
+          const TfrxShiftMode mode = view != nullptr ? view->ShiftMode() : smAlways;
+          if (mode == smAlways) {
+            obj->SetTop(obj->Top() + Offset);
+            shift(node.Below, Offset + node.Growth, obj);
+          } else if (mode == smWhenOverlapped) {
+            // Hanging on the band itself there is nothing to overlap: it stays.
+            double moved = 0;
+            if (Above != nullptr && obj->Top() < Above->Top() + Above->Height()) {
+              moved = Above->Top() + Above->Height() - obj->Top();
+              obj->SetTop(obj->Top() + moved);
+            }
+            shift(node.Below, moved + node.Growth, obj);
+          }
+        }
+      };
+  shift(Band->StretchRoots, 0, nullptr);
+}
+
 void TfrxEngine::Stretch(TfrxBand* Band) {
   FAggregateBand = Band;
-  if (!Band->StretchBuilt) BuildStretchTree(Band);
+  if (!Band->StretchBuilt || Band->StretchNodes.size() != Band->Objects().size()) BuildStretchTree(Band);
   FReport->SetCurObject(Band->Name());
   Band->BeforePrint();
   RunHandler(FReport, Band->OnBeforePrint(), Band);
-  for (TfrxComponent* c : Band->Objects()) {
+  bool grew = false;
+  for (size_t i = 0; i < Band->Objects().size(); ++i) {
+    TfrxComponent* c = Band->Objects()[i];
+    Band->StretchNodes[i].Growth = 0;
     auto* obj = dynamic_cast<TfrxReportComponent*>(c);
     if (obj == nullptr) continue;
     FReport->SetCurObject(obj->Name());
@@ -843,14 +938,26 @@ void TfrxEngine::Stretch(TfrxBand* Band) {
     if (obj->Visible()) {
       obj->GetData();
       RunHandler(FReport, obj->OnAfterData(), obj);
+      if (TfrxStretcheable* s = AsStretching(obj)) {
+        const double needed = s->CalcHeight();
+        if (needed > s->Height()) {
+          Band->StretchNodes[i].Growth = needed - s->Height();
+          s->SetHeight(needed);
+          grew = true;
+        }
+      }
     }
   }
   if (!Band->Visible()) return;
+  if (grew) ShiftObjects(Band);
   double bottom = 0;
-  for (TfrxComponent* c : Band->Objects()) bottom = std::max(bottom, c->Top() + c->Height());
+  for (TfrxComponent* c : Band->Objects()) bottom = std::max(bottom, c->Top() + c->Height() + ExtraBottom(c));
   if (Band->Stretched()) Band->SetHeight(bottom);
   FReport->SetCurObject(Band->Name());
   RunHandler(FReport, Band->OnAfterCalcHeight(), Band);
+  for (TfrxComponent* c : Band->Objects())
+    if (auto* s = dynamic_cast<TfrxStretcheable*>(c); s != nullptr && s->StretchMode() == smMaxHeight)
+      s->SetHeight(bottom - s->Top() - ExtraBottom(s));
 }
 
 void TfrxEngine::UnStretch(TfrxBand* Band) {
@@ -872,11 +979,16 @@ void TfrxEngine::UnStretch(TfrxBand* Band) {
 void TfrxEngine::SplitBand(TfrxBand* Band) {
   const std::vector<TfrxComponent*> children = Band->Objects();
   std::vector<TfrxComponent*> pending;
-  for (TfrxComponent* c : children)
-    if (!Is<TfrxReportComponent>(c) || c->ClassName() != "TfrxSubreport") pending.push_back(c);
+  std::unordered_map<TfrxComponent*, double> remaining;  // stretchable objects: height still to print
+  for (TfrxComponent* c : children) {
+    if (IsClassNamed(c, "TfrxSubreport")) continue;
+    pending.push_back(c);
+    if (auto* s = dynamic_cast<TfrxStretcheable*>(c)) {
+      s->StartSplit();
+      remaining[c] = c->Height();
+    }
+  }
   for (TfrxComponent* c : children) c->SetParent(nullptr);
-  double space = FreeSpace();
-  bool freshArea = false;  // the part starts at the top of a new page or column
   struct TRestore {
     TfrxBand* Band;
     const std::vector<TfrxComponent*>& Children;
@@ -885,39 +997,62 @@ void TfrxEngine::SplitBand(TfrxBand* Band) {
       for (TfrxComponent* c : Children) c->SetParent(Band);
     }
   } restore{Band, children};
+  auto overlaps = [](TfrxComponent* a, TfrxComponent* b) {
+    return a->Left() < b->Left() + b->Width() - 0.0001 && b->Left() < a->Left() + a->Width() - 0.0001;
+  };
+  // Moves the pending objects below Obj (each once per part) down by Delta.
+  auto pushDown = [&](TfrxComponent* Obj, double From, double Delta, std::vector<TfrxComponent*>& Moved) {
+    for (TfrxComponent* below : pending) {
+      if (below == Obj || below->Top() < From - 0.0001 || !overlaps(below, Obj)) continue;
+      if (std::find(Moved.begin(), Moved.end(), below) != Moved.end()) continue;
+      below->SetTop(below->Top() + Delta);
+      Moved.push_back(below);
+    }
+  };
 
+  double space = FreeSpace();
+  bool freshArea = false;  // the part starts at the top of a new page or column
   while (!pending.empty()) {
-    std::vector<TfrxComponent*> part;
-    for (auto it = pending.begin(); it != pending.end();) {
-      if ((*it)->Top() + (*it)->Height() <= space + 0.0001) {
-        part.push_back(*it);
-        it = pending.erase(it);
-      } else {
-        ++it;
+    std::vector<TfrxComponent*> part, moved;
+    for (size_t i = 0; i < pending.size();) {
+      TfrxComponent* obj = pending[i];
+      auto* stretch = dynamic_cast<TfrxStretcheable*>(obj);
+      if (obj->Top() + obj->Height() <= space + 0.0001) {
+        if (stretch != nullptr) stretch->NextSplitPart();
+        part.push_back(obj);
+        pending.erase(pending.begin() + static_cast<long>(i));
+        continue;
       }
-    }
-    std::vector<TfrxComponent*> moved;
-    for (TfrxComponent* obj : pending) {
-      if (obj->Top() >= space || std::find(moved.begin(), moved.end(), obj) != moved.end()) continue;
-      const double oldBottom = obj->Top() + obj->Height();
-      const double delta = space - obj->Top();
-      obj->SetTop(space);
-      for (TfrxComponent* below : pending) {
-        if (below == obj || std::find(moved.begin(), moved.end(), below) != moved.end()) continue;
-        if (below->Top() < oldBottom - 0.0001) continue;
-        if (!(below->Left() < obj->Left() + obj->Width() - 0.0001 && obj->Left() < below->Left() + below->Width() - 0.0001))
-          continue;
-        below->SetTop(below->Top() + delta);
-        moved.push_back(below);
+      if (obj->Top() < space) {
+        if (stretch != nullptr) {
+          const double given = space - obj->Top();
+          obj->SetHeight(given);
+          const double unused = stretch->NextSplitPart();
+          pushDown(obj, space, unused, moved);
+          if (std::fabs(unused - given) <= 0.0001) {
+            obj->SetTop(space);
+            obj->SetHeight(remaining[obj]);
+          } else {
+            part.push_back(obj);
+            remaining[obj] = remaining[obj] - given + unused;
+          }
+        } else {
+          const double delta = space - obj->Top();
+          const double bottom = obj->Top() + obj->Height();
+          obj->SetTop(space);
+          pushDown(obj, bottom, delta, moved);
+        }
       }
+      ++i;
     }
-    // An object taller than a whole page or column would move on from part to part for
-    // ever: on a fresh page it is printed at the top, running past the page bottom.
+    // An object that no page can hold would move on from part to part for ever: on a
+    // fresh page it is printed at the top and runs past the page bottom.
     if (part.empty() && freshArea && !pending.empty()) {
       auto top = std::min_element(pending.begin(), pending.end(),
                                   [](TfrxComponent* a, TfrxComponent* b) { return a->Top() < b->Top(); });
       TfrxComponent* tall = *top;
       pending.erase(top);
+      if (remaining.count(tall) != 0) tall->SetHeight(remaining[tall]);
       // What lay below it follows on the next page, as if it had taken this page only.
       const double bottom = tall->Top() + tall->Height();
       const double shift = tall->Top() + std::max(0.0, tall->Height() - space);
@@ -942,7 +1077,10 @@ void TfrxEngine::SplitBand(TfrxBand* Band) {
     }
     NewColumn();
     freshArea = true;
-    for (TfrxComponent* obj : pending) obj->SetTop(std::max(0.0, obj->Top() - space));
+    for (TfrxComponent* obj : pending) {
+      obj->SetTop(std::max(0.0, obj->Top() - space));
+      if (remaining.count(obj) != 0) obj->SetHeight(remaining[obj]);
+    }
     space = FreeSpace();
   }
 }

@@ -39,10 +39,11 @@ private:
   std::vector<TfrxHeaderListItem> FItems;
 };
 
-class TfrxEngine {
+class TfrxEngine : public TPersistent {
+  TRAVEL_CLASS(TfrxEngine, TPersistent)
 public:
   explicit TfrxEngine(TfrxReport* AReport);
-  ~TfrxEngine();
+  ~TfrxEngine() override;
   TfrxEngine(const TfrxEngine&) = delete;
   TfrxEngine& operator=(const TfrxEngine&) = delete;
 
@@ -117,6 +118,9 @@ private:
   void BuildStretchTree(TfrxBand* Band);
   void ShiftObjects(TfrxBand* Band);
   void AddToPreview(TfrxBand* Band);
+  // Prints the band's subreports below it, each from the band's place; the report goes
+  // on after the one that ended furthest.
+  void RunSubreports(TfrxBand* Band);
   void ProcessMessages();
 
   TfrxReport* FReport;

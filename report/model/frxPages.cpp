@@ -9,6 +9,7 @@
 #include "report/model/frxRes.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxReportPage, TfrxPage)
+TRAVEL_IMPLEMENT_CLASS(TfrxSubreport, TfrxView)
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TPrinterOrientation, "poPortrait", "poLandscape")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxDuplexMode, "dmNone", "dmVertical", "dmHorizontal")
 
@@ -47,9 +48,14 @@ TRAVEL_PUBLISHED(TfrxReportPage) {
   P.Property("OnManualBuild", &R::OnManualBuild, &R::SetOnManualBuild);
 }
 
+TRAVEL_PUBLISHED(TfrxSubreport) {
+  P.Property("Page", &TfrxSubreport::Page, &TfrxSubreport::SetPage);
+  P.Property("PrintOnParent", &TfrxSubreport::PrintOnParent, &TfrxSubreport::SetPrintOnParent).Default(false);
+}
+
 namespace {
 const bool kPagesRegistered = [] {
-  RegisterClasses({TfrxReportPage::StaticClass()});
+  RegisterClasses({TfrxReportPage::StaticClass(), TfrxSubreport::StaticClass()});
   return true;
 }();
 
@@ -232,3 +238,41 @@ TfrxBand* TfrxReportPage::FindBand(TClass Band) const {
     if (c->InheritsFrom(Band)) return static_cast<TfrxBand*>(c);
   return nullptr;
 }
+
+// ---------------- TfrxSubreport ----------------
+
+TfrxSubreport::TfrxSubreport(TComponent* AOwner) : TfrxView(AOwner) {
+  (void)kPagesRegistered;
+  Frame()->SetTyp(TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom});
+  Font()->SetName("Tahoma");
+  Font()->SetSize(8);
+  SetColor(TColor(0xC0C0C0));
+}
+
+TfrxSubreport::~TfrxSubreport() {
+  if (FPage != nullptr && FPage->SubReport() == this) FPage->SetSubReport(nullptr);
+}
+
+void TfrxSubreport::SetPage(TfrxReportPage* Value) {
+  if (FPage != nullptr && FPage->SubReport() == this) FPage->SetSubReport(nullptr);
+  FPage = Value;
+  if (Value != nullptr) {
+    Value->SetSubReport(this);
+    FreeNotification(Value);
+    Value->FreeNotification(this);
+  }
+}
+
+void TfrxSubreport::Notification(TComponent* AComponent, TOperation Operation) {
+  TfrxView::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FPage) FPage = nullptr;
+}
+
+void TfrxSubreport::Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) {
+  TfrxView::Draw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
+  Canvas->Font()->Assign(Font());
+  Canvas->Brush()->SetStyle(bsClear);
+  Canvas->TextOut(FX + 2, FY + 2, Name());
+}
+
+String TfrxSubreport::GetDescription() { return frxResString("obSubRep"); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "report/model/frxClass.h"
+#include "report/model/frxViews.h"
 
 class TfrxBand;
 
@@ -109,6 +110,13 @@ public:
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Paper width and height in millimetres without changing PaperSize (pages that snap the
+  // paper to a grid).
+  void SetPaperDimensions(double Width, double Height) {
+    FPaperWidth = Width;
+    FPaperHeight = Height;
+    UpdateDimensions();
+  }
 
 private:
   TPrinterOrientation FOrientation = poPortrait;
@@ -132,4 +140,27 @@ private:
   bool FTitleBeforeHeader = true;
   String FOnAfterPrint, FOnBeforePrint, FOnManualBuild;
   TfrxComponent* FSubReport = nullptr;
+};
+
+// A view on a band that prints another report page in its place.
+class TfrxSubreport : public TfrxView {
+  TRAVEL_CLASS(TfrxSubreport, TfrxView)
+public:
+  explicit TfrxSubreport(TComponent* AOwner);
+  ~TfrxSubreport() override;
+  // The view's fill and frame with the subreport's name (the page prints in its place).
+  void Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
+  String GetDescription() override;
+  TfrxReportPage* Page() const { return FPage; }
+  // The page also learns that this subreport prints it.
+  void SetPage(TfrxReportPage* Value);
+  bool PrintOnParent() const { return FPrintOnParent; }
+  void SetPrintOnParent(bool V) { FPrintOnParent = V; }
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  TfrxReportPage* FPage = nullptr;
+  bool FPrintOnParent = false;
 };

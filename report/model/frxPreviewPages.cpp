@@ -19,6 +19,7 @@
 #include "report/model/frxEngine.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxUtils.h"
+#include "report/model/frxViews.h"
 #include "report/model/frxXML.h"
 #include "report/model/frxXMLSerializer.h"
 
@@ -40,9 +41,9 @@ bool IsTransparent(const TfrxComponent* Obj) {
          IsClassNamed(Obj, "TfrxDBCrossView");
 }
 
-// The printable objects of a page: everything but the bands that hold them.
-bool IsDrawnObject(TfrxComponent* Obj) {
-  return dynamic_cast<TfrxReportComponent*>(Obj) != nullptr && dynamic_cast<TfrxBand*>(Obj) == nullptr;
+bool StoresWhole(const TfrxComponent* Obj) {
+  auto* view = dynamic_cast<const TfrxView*>(Obj);
+  return view != nullptr && view->StoreWhole();
 }
 
 void DefaultShellOpen(const String& URL) {
@@ -58,7 +59,10 @@ TfrxShellOpenProc& ShellOpen() {
   return proc;
 }
 
+// A view that stores itself whole has its class name as template; others their class
+// name and attributes, so that printed copies are stored as differences.
 String TemplateOf(TfrxComponent* Obj) {
+  if (StoresWhole(Obj)) return Obj->ClassName();
   TfrxXMLSerializer serializer(nullptr);
   return serializer.WriteObjectItem(Obj);
 }
@@ -91,6 +95,8 @@ bool frxIsSafeURL(const String& URL) {
 }
 
 // ---------------- TfrxOutline ----------------
+
+TRAVEL_IMPLEMENT_CLASS(TfrxOutline, TPersistent)
 
 int TfrxOutline::Count() const { return FCurItem != nullptr ? FCurItem->Count() : 0; }
 
@@ -333,7 +339,9 @@ void TfrxPreviewPages::DoAddObject(TfrxComponent* Obj, TfrxXMLItem* Parent) {
     String text;
     if (source != nullptr && !Obj->ShortName().empty()) {
       item->SetName(Obj->ShortName());
-      text = finalPass ? Obj->Diff(source) : Obj->TfrxComponent::Diff(source);
+      if (!finalPass) text = Obj->TfrxComponent::Diff(source);
+      else if (StoresWhole(Obj)) text = Obj->AllDiff(source);
+      else text = Obj->Diff(source);
     } else {
       item->SetName(Obj->ClassName());
       text = Obj->AllDiff(nullptr);
@@ -573,11 +581,13 @@ void TfrxPreviewPages::DrawPage(int Index, TCanvas* Canvas, double ScaleX, doubl
   }
   const TRect clip = Canvas->ClipRect();
   for (TfrxComponent* obj : page->AllObjects()) {
-    if (!IsDrawnObject(obj)) continue;
-    const double x = obj->AbsLeft() * ScaleX + OffsetX, y = obj->AbsTop() * ScaleY + OffsetY;
-    const double w = obj->Width() * ScaleX, h = obj->Height() * ScaleY;
+    auto* view = dynamic_cast<TfrxView*>(obj);
+    if (view == nullptr) continue;
+    const double x = view->AbsLeft() * ScaleX + OffsetX, y = view->AbsTop() * ScaleY + OffsetY;
+    const double w = view->Width() * ScaleX, h = view->Height() * ScaleY;
     if (x + w + 20 < clip.Left || x - 20 > clip.Right || y + h + 20 < clip.Top || y - 20 > clip.Bottom) continue;
-    static_cast<TfrxReportComponent*>(obj)->Draw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
+    if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(view)) memo->SetTotalPages(Count());
+    view->Draw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
   }
 }
 
@@ -591,13 +601,12 @@ TfrxComponent* TfrxPreviewPages::HitTestObject(int PageIndex, double X, double Y
   OffsetY += page->TopMargin() * fr01cm * Scale;
   const std::vector<TfrxComponent*> objects = page->AllObjects();
   for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-    TfrxComponent* obj = *it;
-    if (!IsDrawnObject(obj)) continue;
+    auto* obj = dynamic_cast<TfrxView*>(*it);
+    if (obj == nullptr) continue;
     const double x = obj->AbsLeft() * Scale + OffsetX, y = obj->AbsTop() * Scale + OffsetY;
     if (X < x || X > x + obj->Width() * Scale || Y < y || Y > y + obj->Height() * Scale) continue;
     if (!IsClick) return obj;
-    String url;
-    if (PPropInfo p = GetPropInfo(obj, "URL")) url = Trim(GetStrProp(obj, p));
+    const String url = Trim(obj->URL());
     if (url.empty()) return obj;
     if (url[0] == '@') {
       if (OnGoToPage) OnGoToPage(StrToIntDef(url.substr(1), 1), 0);

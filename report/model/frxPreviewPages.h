@@ -24,7 +24,8 @@ class TfrxXMLItem;
 class TfrxPreviewPages;
 
 // The outline: a tree of captions with their page (0-based) and top, in the document.
-class TfrxOutline {
+class TfrxOutline : public TPersistent {
+  TRAVEL_CLASS(TfrxOutline, TPersistent)
 public:
   explicit TfrxOutline(TfrxPreviewPages* APreviewPages) : FPreviewPages(APreviewPages) {}
   // Children of the current item.
@@ -41,6 +42,7 @@ public:
   // The current item's last child, or the current item when it has none.
   TfrxXMLItem* LastItem() const;
   TfrxXMLItem* CurItem() const { return FCurItem; }
+  TfrxPreviewPages* PreviewPages() const { return FPreviewPages; }
 
 private:
   friend class TfrxPreviewPages;

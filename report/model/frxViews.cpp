@@ -221,6 +221,8 @@ TRAVEL_PUBLISHED(TfrxPictureView) {
 namespace {
 
 const bool kViewsRegistered = [] {
+  // A blob field whose bytes are no picture the report can show.
+  frxGetResources()->AddString("prPictureFormat", "无法识别的图片格式");
   RegisterClasses({TfrxMemoView::StaticClass(), TfrxSysMemoView::StaticClass(), TfrxShapeView::StaticClass(),
                    TfrxLineView::StaticClass(), TfrxPictureView::StaticClass(), TfrxHighlight::StaticClass(),
                    TfrxFormat::StaticClass()});

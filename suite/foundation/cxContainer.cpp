@@ -525,8 +525,8 @@ void DeflateRectByBorders(TRect& R, const TRect& ABorders) {
 }
 
 TRect GetControlRect(const TControl* AControl) { return TRect{0, 0, AControl->Width(), AControl->Height()}; }
-// The window system keeps no native scroll bars of its own to mirror.
-bool IsGetScrollBarInfoAvailable() { return false; }
+// The window system always answers where its scroll bars are.
+bool IsGetScrollBarInfoAvailable() { return true; }
 bool CanUseThemeClass(bool ANativeStyle, TdxThemeClass AThemeClass) {
   return ANativeStyle && OpenTheme(AThemeClass) != 0;
 }
@@ -771,10 +771,52 @@ void TcxContainer::SetInnerControlBounds() {
   FInnerControlBoundsChanging = false;
 }
 
+namespace {
+
+// Where a window's own scroll bar of the kind lies, in the client coordinates of ACoords:
+// false when it is hidden, off the screen, or reaches outside ALimit's size or origin.
+bool FindNativeScrollBar(TWinControl* AWindow, TScrollBarKind AKind, TWinControl* ACoords, const TControl* ALimit,
+                         TRect& R, bool& AEnabled) {
+  SCROLLBARINFO Info;
+  if (!GetScrollBarInfo(AWindow->Handle(), AKind == sbHorizontal ? OBJID_HSCROLL : OBJID_VSCROLL, Info) ||
+      (Info.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN)) != 0)
+    return false;
+  AEnabled = (Info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == 0;
+  const TPoint TL = ACoords->ScreenToClient({Info.rcScrollBar.Left, Info.rcScrollBar.Top});
+  R = Bounds(TL.X, TL.Y, Info.rcScrollBar.Width(), Info.rcScrollBar.Height());
+  return R.Left >= 0 && R.Top >= 0 && R.Width() <= ALimit->Width() && R.Height() <= ALimit->Height();
+}
+
+// The suite bar takes the window's scroll information; a page beyond the range would fail
+// the bar's range check, so it is capped.
+void CopyScrollInfo(TWinControl* AWindow, TcxScrollBar* ABar) {
+  SCROLLINFO SI;
+  SI.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+  GetScrollInfo(AWindow->Handle(), ABar->Kind() == sbHorizontal ? SB_HORZ : SB_VERT, SI);
+  ABar->SetScrollParams(SI.nMin, SI.nMax, SI.nPos, std::min(int(SI.nPage), SI.nMax), true);
+}
+
+}  // namespace
+
 void TcxContainer::UpdateScrollBarsFromInnerControl() {
-  // The suite bars would be laid over the inner control's native ones; the window system
-  // draws no native bars, so there is nothing to cover.
   if (FInnerControl == nullptr || !HasScrollBars() || IsDestroying() || !IsGetScrollBarInfoAvailable()) return;
+  const bool WasSyncing = FSyncingScrollBars;
+  FSyncingScrollBars = true;
+  for (TcxControlScrollBar* Bar : {HScrollBar(), VScrollBar()}) {
+    if (Bar == nullptr) continue;
+    bool Visible = false, Enabled = true;
+    TRect R;
+    if (Parent() != nullptr && HandleAllocated() && FInnerControl->HandleAllocated()) {
+      Visible = FindNativeScrollBar(FInnerControl, Bar->Kind(), this, this, R, Enabled);
+      Bar->SetEnabled(Enabled && Bar->Parent() != nullptr && Bar->Parent()->Enabled());
+      Bar->SetBoundsRect(Visible ? R : TRect{});
+    }
+    Bar->SetVisible(Visible);
+    if (!Visible) continue;
+    Bar->BringToFront();
+    CopyScrollInfo(FInnerControl, Bar);
+  }
+  FSyncingScrollBars = WasSyncing;
 }
 
 void TcxContainer::StyleChanged(TObject* Sender) {
@@ -1061,7 +1103,10 @@ void TcxContainer::Dispatch(TMessage& Message) {
         Message.Result = 0;
         return;
       }
-      break;
+      TcxControl::Dispatch(Message);
+      if (HandleAllocated() && GetFocus() == Handle() && FInnerControl != nullptr && FInnerControl->CanFocus())
+        if (TCustomForm* F = GetParentForm(this)) F->FocusControl(FInnerControl);
+      return;
     case CM_ENABLEDCHANGED:
       TcxControl::Dispatch(Message);
       EnabledChanged();
@@ -1150,7 +1195,18 @@ struct TcxPopupHooks {
     TCustomForm* F = OwnerForm(P);
     if (F == nullptr || !F->HandleAllocated()) return false;
     if (W == F->Handle() || IsChild(F->Handle(), W)) return true;
-    return GetAncestor(W, GA_ROOT) == GetAncestor(F->Handle(), GA_ROOT);
+    for (TcxCustomPopupWindow* Q : OpenPopups())
+      if (Q != P && OwnerForm(Q) == F && IsWindowInsidePopupTree(W, Q)) return true;
+    // A top-level form owns every window of its top-level window.
+    return F->Parent() == nullptr && F->FormStyle() != fsMDIChild &&
+           GetAncestor(W, GA_ROOT) == GetAncestor(F->Handle(), GA_ROOT);
+  }
+  // The MDI form of an MDI child's popup, or null.
+  static TCustomForm* MDIFormOf(TcxCustomPopupWindow* P) {
+    TCustomForm* F = OwnerForm(P);
+    if (F == nullptr || F->FormStyle() != fsMDIChild || !F->HandleAllocated()) return nullptr;
+    auto* Main = dynamic_cast<TCustomForm*>(FindControl(GetAncestor(F->Handle(), GA_ROOT)));
+    return Main != nullptr && Main->FormStyle() == fsMDIForm ? Main : nullptr;
   }
 
   static bool MouseHook(const MSG& Msg) {
@@ -1197,18 +1253,11 @@ struct TcxPopupHooks {
           Restart = true;
           break;
         }
-        TCustomForm* F = OwnerForm(P);
-        if (F != nullptr && F->FormStyle() == fsMDIChild) {
-          TCustomForm* MDIForm = dynamic_cast<TCustomForm*>(F->Parent() != nullptr ? GetParentForm(F->Parent()) : nullptr);
-          const HWND Client = MDIForm != nullptr ? MDIForm->ClientHandle() : 0;
-          const bool InMDI = (Client != 0 && W == Client) ||
-                             (MDIForm != nullptr && MDIForm->HandleAllocated() &&
-                              (W == MDIForm->Handle() || IsChild(MDIForm->Handle(), W)));
-          if (InMDI) {
-            P->ClosePopup(false);
-            Restart = true;
-            break;
-          }
+        // In an MDI child: a click on the MDI form, its client area or another child.
+        if (TCustomForm* MDIForm = MDIFormOf(P); MDIForm != nullptr && (W == MDIForm->Handle() || IsChild(MDIForm->Handle(), W))) {
+          P->ClosePopup(false);
+          Restart = true;
+          break;
         }
       }
     }
@@ -1440,7 +1489,8 @@ void TcxCustomPopupWindow::Popup(TWinControl* AFocusedControl) {
       FFocusedControl->SetFocus();
     }
   } else {
-    Show();
+    // Shown without ever taking the activation: the editor keeps the focus.
+    SetVisible(true);
     if (Focus != nullptr && Focus->CanFocus()) Focus->SetFocus();
     TCustomForm* OwnerForm = FOwnerControl != nullptr ? GetParentForm(FOwnerControl) : nullptr;
     const bool Top =
@@ -1483,7 +1533,8 @@ void TcxCustomPopupWindow::ClosePopup(bool AAsk) {
 }
 
 void TcxCustomPopupWindow::Deactivate() {
-  if (GClosingByClick) return;
+  // A popup that never takes the focus was never active: it closes by the click rules only.
+  if (GClosingByClick || !FCaptureFocus) return;
   // From the newest popup down: an active one stays with every popup opened before it.
   auto& L = OpenPopups();
   for (int I = int(L.size()) - 1; I >= 0; --I) {
@@ -1547,4 +1598,300 @@ void TcxCustomPopupWindow::Dispatch(TMessage& Message) {
     default: break;
   }
   TcxPopupWindow::Dispatch(Message);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TcxCustomInnerListBox
+
+TRAVEL_IMPLEMENT_CLASS(TcxCustomInnerListBox, TCustomListBox)
+
+TcxCustomInnerListBox::TcxCustomInnerListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
+  FCanvas = std::make_unique<TcxCanvas>(TCustomListBox::Canvas());
+  CreateScrollBars();
+  FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
+  FLookAndFeel->AfterConstruction();
+  FLookAndFeel->OnChanged = [this](TcxLookAndFeel* Sender, const TcxLookAndFeelValues& Values) {
+    LookAndFeelChanged(Sender, Values);
+  };
+  FHScrollBar->LookAndFeel()->SetMasterLookAndFeel(FLookAndFeel.get());
+  FVScrollBar->LookAndFeel()->SetMasterLookAndFeel(FLookAndFeel.get());
+  SetBorderStyle(bsNone);
+  ControlStyle().Include(csDoubleClicks);
+  SetParentColor(false);
+  SetParentFont(true);
+}
+
+void TcxCustomInnerListBox::CreateScrollBars() {
+  auto Make = [this](TScrollBarKind Kind) {
+    auto* Bar = new TcxScrollBar(this);
+    Bar->FreeNotification(this);
+    Bar->SetKind(Kind);
+    Bar->SmallChange = 1;
+    Bar->SetVisible(false);
+    return Bar;
+  };
+  FHScrollBar = Make(sbHorizontal);
+  FHScrollBar->OnScroll = [this](TObject* S, TScrollCode C, int& P) { HScrollBarScroll(S, C, P); };
+  FVScrollBar = Make(sbVertical);
+  FVScrollBar->OnScroll = [this](TObject* S, TScrollCode C, int& P) { VScrollBarScroll(S, C, P); };
+}
+
+TcxCustomInnerListBox::~TcxCustomInnerListBox() {
+  // A bar that lives in the parent goes with this list box's owned components; one without
+  // a parent is freed here at once.
+  for (TcxScrollBar** Bar : {&FHScrollBar, &FVScrollBar})
+    if (*Bar != nullptr && (*Bar)->Parent() == nullptr) {
+      TcxScrollBar* B = *Bar;
+      *Bar = nullptr;
+      delete B;
+    }
+  if (FHScrollBar != nullptr) FHScrollBar->LookAndFeel()->SetMasterLookAndFeel(nullptr);
+  if (FVScrollBar != nullptr) FVScrollBar->LookAndFeel()->SetMasterLookAndFeel(nullptr);
+  FLookAndFeel.reset();
+}
+
+void TcxCustomInnerListBox::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomListBox::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FHScrollBar) FHScrollBar = nullptr;
+  if (AComponent == FVScrollBar) FVScrollBar = nullptr;
+}
+
+void TcxCustomInnerListBox::LookAndFeelChanged(TcxLookAndFeel*, const TcxLookAndFeelValues&) {
+  if (HandleAllocated()) Invalidate();
+}
+
+void TcxCustomInnerListBox::HandleMouseLeave(TControl* AControl) {
+  (void)AControl;
+  if (FContainer != nullptr) FContainer->RefreshFromCursor(true);
+}
+
+// Events handed to the container ------------------------------------------------------------------
+
+void TcxCustomInnerListBox::Click() {
+  TCustomListBox::Click();
+  if (FVScrollBar != nullptr && FVScrollBar->Visible()) FVScrollBar->SetPosition(TopIndex());
+  if (FContainer != nullptr) FContainer->Click();
+}
+
+void TcxCustomInnerListBox::DblClick() {
+  TCustomListBox::DblClick();
+  if (FContainer != nullptr) FContainer->DblClick();
+}
+
+bool TcxCustomInnerListBox::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (FContainer != nullptr && FContainer->DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  return TCustomListBox::DoMouseWheel(Shift, WheelDelta, MousePos);
+}
+
+void TcxCustomInnerListBox::DoContextPopup(TPoint MousePos, bool& Handled) {
+  TCustomListBox::DoContextPopup(MousePos, Handled);
+  if (Handled || FContainer == nullptr) return;
+  const TPoint P = ClientToScreen(MousePos.X == -1 && MousePos.Y == -1 ? TPoint{0, 0} : MousePos);
+  Handled = ShowPopupMenu(this, FContainer->PopupMenu(), P.X, P.Y);
+}
+
+void TcxCustomInnerListBox::KeyDown(Word& Key, TShiftState Shift) {
+  if (FContainer != nullptr) FContainer->KeyDown(Key, Shift);
+  if (Key != 0) TCustomListBox::KeyDown(Key, Shift);
+}
+
+void TcxCustomInnerListBox::KeyPress(char32_t& Key) {
+  // The container never sees Tab (its form moves the focus), the list never sees Enter.
+  if (Key == U'\t') Key = 0;
+  if (FContainer != nullptr && Key != 0) FContainer->KeyPress(Key);
+  if (Key == U'\r') Key = 0;
+  if (Key != 0) TCustomListBox::KeyPress(Key);
+}
+
+void TcxCustomInnerListBox::KeyUp(Word& Key, TShiftState Shift) {
+  if (Key == VK_TAB) Key = 0;
+  if (FContainer != nullptr && Key != 0) FContainer->KeyUp(Key, Shift);
+  if (Key != 0) TCustomListBox::KeyUp(Key, Shift);
+}
+
+void TcxCustomInnerListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TObjectRef Alive(this);
+  TCustomListBox::MouseDown(Button, Shift, X, Y);
+  if (!Alive || FContainer == nullptr) return;
+  // Marked as the list's own press, so the container leaves the focus where it is.
+  FContainer->SetInnerControlMouseDown(true);
+  TObjectRef ContainerAlive(FContainer);
+  try {
+    FContainer->MouseDown(Button, Shift, X + Left(), Y + Top());
+  } catch (...) {
+    if (ContainerAlive) FContainer->SetInnerControlMouseDown(false);
+    throw;
+  }
+  if (ContainerAlive) FContainer->SetInnerControlMouseDown(false);
+}
+
+void TcxCustomInnerListBox::MouseMove(TShiftState Shift, int X, int Y) {
+  TObjectRef Alive(this);
+  TCustomListBox::MouseMove(Shift, X, Y);
+  if (Alive && FContainer != nullptr) FContainer->MouseMove(Shift, X + Left(), Y + Top());
+}
+
+void TcxCustomInnerListBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TObjectRef Alive(this);
+  TCustomListBox::MouseUp(Button, Shift, X, Y);
+  if (Alive && FContainer != nullptr) FContainer->MouseUp(Button, Shift, X + Left(), Y + Top());
+}
+
+// Mirroring the system bars --------------------------------------------------------------------
+
+void TcxCustomInnerListBox::MirrorScrollBar(TcxScrollBar* ABar) {
+  if (ABar == nullptr) return;
+  bool Visible = false, Enabled = true;
+  TRect R;
+  TWinControl* P = Parent();
+  if (P != nullptr && HandleAllocated()) {
+    Visible = FindNativeScrollBar(this, ABar->Kind(), P, this, R, Enabled);
+    if (Visible) {
+      ABar->SetEnabled(Enabled);
+      ABar->SetBoundsRect(R);
+    }
+  }
+  if (Visible) {
+    if (ABar->Parent() != P) {
+      ++FScrollBarsLockCount;  // the parent change must not start another mirroring
+      try {
+        ABar->SetParent(P);
+      } catch (...) {
+        --FScrollBarsLockCount;
+        throw;
+      }
+      --FScrollBarsLockCount;
+    }
+    ABar->BringToFront();
+  } else {
+    ABar->SetBoundsRect(TRect{});
+  }
+  ABar->SetVisible(Visible);
+  if (Visible) CopyScrollInfo(this, ABar);
+}
+
+void TcxCustomInnerListBox::MirrorScrollBars() {
+  if (ComponentState().Contains(csDestroying) || FScrollBarsLockCount > 0 || !IsGetScrollBarInfoAvailable()) return;
+  FIsRedrawLocked = true;
+  try {
+    MirrorScrollBar(FHScrollBar);
+    MirrorScrollBar(FVScrollBar);
+  } catch (...) {
+    FIsRedrawLocked = false;
+    throw;
+  }
+  FIsRedrawLocked = false;
+}
+
+void TcxCustomInnerListBox::ScrollThroughBar(TcxScrollBar* ABar, TScrollCode ScrollCode, int& ScrollPos) {
+  if (!ABar->HandleAllocated() || !HandleAllocated()) return;
+  // Straight to the list's own handling, as a scroll of its own bar (lParam 0), without
+  // another round of mirroring. Thumb positions are read from the list's bar, so the
+  // suite bar's position is put there first.
+  const int Bar = ABar->Kind() == sbHorizontal ? SB_HORZ : SB_VERT;
+  if (ScrollCode == scTrack || ScrollCode == scPosition) SetScrollPos(Handle(), Bar, ScrollPos, false);
+  TMessage M;
+  M.Msg = ABar->Kind() == sbHorizontal ? WM_HSCROLL : WM_VSCROLL;
+  M.WParam = MAKEWPARAM(unsigned(ScrollCode), unsigned(ScrollPos));
+  M.LParam = 0;
+  TCustomListBox::WndProc(M);
+  ScrollPos = GetScrollPos(Handle(), Bar);
+}
+
+void TcxCustomInnerListBox::HScrollBarScroll(TObject*, TScrollCode ScrollCode, int& ScrollPos) {
+  if (FHScrollBar != nullptr) ScrollThroughBar(FHScrollBar, ScrollCode, ScrollPos);
+}
+
+void TcxCustomInnerListBox::VScrollBarScroll(TObject*, TScrollCode ScrollCode, int& ScrollPos) {
+  if (FVScrollBar != nullptr) ScrollThroughBar(FVScrollBar, ScrollCode, ScrollPos);
+}
+
+TRect TcxCustomInnerListBox::GetScrollBarCornerRect() {
+  if (FHScrollBar == nullptr || FVScrollBar == nullptr || !FHScrollBar->Visible() || !FVScrollBar->Visible() ||
+      Parent() == nullptr || !HandleAllocated())
+    return TRect{};
+  const TPoint P = Parent()->ClientToScreen({FVScrollBar->Left(), FHScrollBar->Top()});
+  TRect W;
+  GetWindowRect(Handle(), W);
+  return Bounds(P.X - W.Left, P.Y - W.Top, FVScrollBar->Width(), FHScrollBar->Height());
+}
+
+void TcxCustomInnerListBox::PaintScrollBarCorner() {
+  if (!IsGetScrollBarInfoAvailable()) return;
+  const TRect R = GetScrollBarCornerRect();
+  if (IsRectEmpty(R)) return;
+  HDC DC = GetWindowDC(Handle());
+  if (DC == nullptr) return;
+  try {
+    DC->FillRect(R, SolidBrush(ColorToRGB(clBtnFace)));
+  } catch (...) {
+    ReleaseDC(Handle(), DC);
+    throw;
+  }
+  ReleaseDC(Handle(), DC);
+}
+
+void TcxCustomInnerListBox::WndProc(TMessage& Message) {
+  const UINT Msg = Message.Msg;
+  if (Msg == WM_GETDLGCODE) {
+    TCustomListBox::WndProc(Message);
+    if (FContainer != nullptr) {
+      Message.Result |= DLGC_WANTCHARS;
+      if (GetKeyState(VK_CONTROL) >= 0) Message.Result |= DLGC_WANTTAB;
+    }
+    return;
+  }
+  TObjectRef Alive(this);
+  TCustomListBox::WndProc(Message);
+  if (!Alive) return;
+  switch (Msg) {
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE: {
+      auto* C = reinterpret_cast<TControl*>(Message.LParam);
+      if (C == nullptr) C = this;
+      if (Msg == CM_MOUSEENTER) HandleMouseEnter(C);
+      else HandleMouseLeave(C);
+      break;
+    }
+    case WM_SETFOCUS:
+      if (FContainer != nullptr && !FContainer->IsDestroying() && !ComponentState().Contains(csDestroying) &&
+          !(FContainer->HandleAllocated() && static_cast<HWND>(Message.WParam) == FContainer->Handle()))
+        FContainer->DoFocusChanged();
+      break;
+    case WM_KILLFOCUS:
+      if (FContainer != nullptr && !FContainer->IsDestroying()) FContainer->DoFocusChanged();
+      break;
+    case WM_NCPAINT:
+      // The list's own bars repaint whenever their range or page changed (items added
+      // through Items as well as through the list messages): follow them.
+      if (!FIsRedrawLocked) MirrorScrollBars();
+      PaintScrollBarCorner();
+      break;
+    case WM_SETREDRAW:
+      if (Message.WParam != 0) MirrorScrollBars();
+      break;
+    case WM_WINDOWPOSCHANGED:
+      MirrorScrollBars();
+      if (!ComponentState().Contains(csDestroying) && FHScrollBar != nullptr && FVScrollBar != nullptr &&
+          FHScrollBar->Visible() && FVScrollBar->Visible())
+        PaintScrollBarCorner();
+      break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+    case LB_DELETESTRING:
+    case LB_RESETCONTENT:
+    case LB_SETCURSEL:
+    case LB_SETHORIZONTALEXTENT:
+    case LB_SETTOPINDEX:
+    case LB_SETCARETINDEX:
+    case WM_MOUSEWHEEL:
+    case CM_WININICHANGE: MirrorScrollBars(); break;
+    case WM_NCCALCSIZE:
+      if (!FIsRedrawLocked) MirrorScrollBars();
+      break;
+    default: break;
+  }
 }

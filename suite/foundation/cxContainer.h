@@ -331,6 +331,7 @@ protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 private:
+  friend class TcxCustomInnerListBox;
   bool InnerHasFocus() const;
 
   TWinControl* FInnerControl = nullptr;
@@ -341,6 +342,7 @@ private:
   int FLockAlignControlsCount = 0;
   TcxContainerMouseTrackingHelper FMouseTrackingHelper{this};
   bool FIsStyleApplying = false;
+  bool FSyncingScrollBars = false;
   bool FIsCreating = true;
   std::unique_ptr<TcxContainerStyle> FStyle;
   std::unique_ptr<TcxContainerViewInfo> FViewInfo;
@@ -420,3 +422,70 @@ void PostClosePopupRequest(TcxCustomPopupWindow* APopup);
 // The open popups, in the order they were opened.
 int VisiblePopupWindowCount();
 TcxCustomPopupWindow* VisiblePopupWindow(int Index);
+
+// The inner control of a container answers the window it is and the container it sits in.
+class IcxContainerInnerControl {
+public:
+  virtual ~IcxContainerInnerControl() = default;
+  virtual TWinControl* InnerWindow() = 0;
+  virtual TcxContainer* OwnerContainer() = 0;
+};
+
+// The system list box a container hosts when an editor shows a list: it hands its mouse,
+// key and focus events to the container in the container's coordinates, and lays two suite
+// scroll bars exactly over its own bars so that they take the suite's look.
+class TcxCustomInnerListBox : public TCustomListBox, public IcxContainerInnerControl {
+  TRAVEL_CLASS(TcxCustomInnerListBox, TCustomListBox)
+public:
+  explicit TcxCustomInnerListBox(TComponent* AOwner = nullptr);
+  ~TcxCustomInnerListBox() override;
+  void WndProc(TMessage& Message) override;
+
+  TcxCanvas* cxCanvas() const { return FCanvas.get(); }
+  TcxScrollBar* HScrollBar() const { return FHScrollBar; }
+  TcxScrollBar* VScrollBar() const { return FVScrollBar; }
+  TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
+  TcxContainer* Container() const { return FContainer; }
+  void SetContainer(TcxContainer* Value) { FContainer = Value; }
+  // The square between the two suite bars, in the list box's window coordinates (empty
+  // unless both show).
+  TRect GetScrollBarCornerRect();
+
+  TWinControl* InnerWindow() override { return this; }
+  TcxContainer* OwnerContainer() override { return FContainer; }
+
+  void Click() override;
+  void DblClick() override;
+  virtual void LookAndFeelChanged(TcxLookAndFeel* Sender, const TcxLookAndFeelValues& AChangedValues);
+  virtual void MirrorScrollBars();
+  virtual void HandleMouseEnter(TControl* AControl) { (void)AControl; }
+  virtual void HandleMouseLeave(TControl* AControl);
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  // Inside a container the container's popup menu is the list's.
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void HScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
+  void VScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
+
+private:
+  void CreateScrollBars();
+  void MirrorScrollBar(TcxScrollBar* ABar);
+  void ScrollThroughBar(TcxScrollBar* ABar, TScrollCode ScrollCode, int& ScrollPos);
+  void PaintScrollBarCorner();
+
+  std::unique_ptr<TcxCanvas> FCanvas;
+  TcxScrollBar* FHScrollBar = nullptr;
+  std::unique_ptr<TcxLookAndFeel> FLookAndFeel;
+  TcxScrollBar* FVScrollBar = nullptr;
+  bool FIsRedrawLocked = false;
+  int FScrollBarsLockCount = 0;
+  TcxContainer* FContainer = nullptr;
+};

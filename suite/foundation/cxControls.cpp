@@ -7,6 +7,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Region.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/foundation/cxScreenCanvas.h"
 
@@ -125,10 +126,14 @@ TcxDragDetect DetectDragStart(HWND AWnd) {
 }
 
 bool ShowPopupMenu(TWinControl* AControl, TComponent* AComponent, int X, int Y) {
-  (void)AControl;
   if (AComponent == nullptr) return false;
   if (auto* Popup = dynamic_cast<IcxScreenPopup*>(AComponent)) {
     Popup->PopupAt(X, Y);
+    return true;
+  }
+  if (auto* Menu = dynamic_cast<TPopupMenu*>(AComponent); Menu != nullptr && Menu->AutoPopup()) {
+    Menu->SetPopupComponent(AControl);
+    Menu->Popup(X, Y);
     return true;
   }
   return false;
@@ -461,7 +466,7 @@ void TcxControl::SetScrollBars(TScrollStyle Value) {
 void TcxControl::SetLookAndFeel(TcxLookAndFeel* Value) { FLookAndFeel->Assign(Value); }
 
 void TcxControl::SetPopupMenu(TComponent* Value) {
-  if (dynamic_cast<IcxScreenPopup*>(Value) == nullptr) Value = nullptr;
+  if (dynamic_cast<IcxScreenPopup*>(Value) == nullptr && dynamic_cast<TPopupMenu*>(Value) == nullptr) Value = nullptr;
   TControl::SetPopupMenu(Value);
 }
 
@@ -659,6 +664,7 @@ void TcxControl::Dispatch(TMessage& Message) {
     case CM_COLORCHANGED:
       HandleColorChange();
       TCustomControl::Dispatch(Message);
+      ColorChanged();
       return;
     case CM_VISIBLECHANGED:
       TCustomControl::Dispatch(Message);
@@ -675,6 +681,11 @@ void TcxControl::Dispatch(TMessage& Message) {
     case CM_CURSORCHANGED:
       if (!FSettingCursor) CursorChanged();
       TCustomControl::Dispatch(Message);
+      return;
+    case WM_NCCALCSIZE:
+      // The scroll-bar metrics may have changed with the frame: check once this settles.
+      TCustomControl::Dispatch(Message);
+      if (HandleAllocated()) PostMessage(Handle(), WM_CX_NCSIZECHANGED);
       return;
     case WM_CX_NCSIZECHANGED:
       CheckNonClientMetrics();
@@ -1185,9 +1196,9 @@ TcxSettingsController* GetSettingsController() {
   return I.get();
 }
 
-TcxSettingsController::~TcxSettingsController() {
-  if (FWindow != 0 && IsWindow(FWindow)) DestroyWindow(FWindow);
-}
+// The one instance goes at the program's end, after the window system has taken its
+// windows down; its window goes with the last registered control before that.
+TcxSettingsController::~TcxSettingsController() = default;
 
 void TcxSettingsController::AddControl(TcxControl* AControl) {
   if (std::find(FList.begin(), FList.end(), AControl) != FList.end()) return;

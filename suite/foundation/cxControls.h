@@ -31,7 +31,6 @@ using TcxDialogKeyKinds = TSet<TcxDialogKeyKind, 4>;
 enum TcxWheelScrollKind { wskNone, wskHorizontal, wskVertical };
 enum TcxInControlDragState { idsIdle, idsPending, idsDragging };
 enum TcxLineScrollDirection { lsdNone, lsdLeft, lsdRight, lsdUp, lsdDown };
-// TScrollStyle comes with the standard controls (StdCtrls.h).
 enum TcxDragDetect { ddCancel, ddDrag, ddNone };
 
 // Cursor numbers of the suite's cursors in Screen.Cursors (the program's cursor resources).
@@ -42,7 +41,8 @@ enum : TCursor {
 // Registers the 14 suite cursors into Screen.Cursors (done by the first control made).
 void RegisterSuiteCursors();
 
-// Any component that can pop up as a control's popup menu.
+// Any component that can pop up as a control's popup menu (besides the class library's
+// TPopupMenu).
 class IcxScreenPopup {
 public:
   virtual ~IcxScreenPopup() = default;
@@ -280,9 +280,16 @@ public:
   virtual bool HasDragImages() { return false; }
   virtual void InitDragImages(TcxDragImageList* AImages);
   virtual bool CanFocusEx();
-  virtual bool IsMouseInPressedArea(int X, int Y) { return IsNearMouseDownPoint(X, Y); }
+  // Controls drag themselves only manually here (no automatic drag of whole controls), so
+  // every point counts as the pressed area.
+  virtual bool IsMouseInPressedArea(int X, int Y) {
+    (void)X, (void)Y;
+    return true;
+  }
 
   virtual void HandleColorChange() {}
+  // After the colour changed (descendants lay themselves out again).
+  virtual void ColorChanged() {}
   virtual void VisibleChanged() {}
   virtual void AddChildComponent(TcxControlChildComponent* AComponent) { AComponent->SetControl(this); }
   virtual void RemoveChildComponent(TcxControlChildComponent* AComponent) { AComponent->SetControl(nullptr); }
@@ -325,10 +332,14 @@ public:
   TcxDragImageList* GetDragImages();
   void FreeDragImages() { FDragImages.reset(); }
   void StopDragAndDrop(bool Accepted);
+  // The name the grid and the editors know StopDragAndDrop by.
+  void FinishDragAndDrop(bool Accepted) { StopDragAndDrop(Accepted); }
   void SetDragAndDropState(TcxInControlDragState Value);
   bool IsNearMouseDownPoint(int X, int Y);
 
   void ScrollOneLine(TcxLineScrollDirection ADirection);
+  // The name the editors know ScrollOneLine by.
+  void ScrollStep(TcxLineScrollDirection ADirection) { ScrollOneLine(ADirection); }
   // The middle-button scrolling mode; returns when a click, Esc or lost capture ends it.
   void RunMouseScrolling();
 

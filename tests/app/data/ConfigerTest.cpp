@@ -6,8 +6,10 @@
 #include <fstream>
 
 #include "app/data/Configer.h"
+#include "platform/rtl/DialogService.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
+#include "tests/platform/sys/LoopbackHttpServer.h"
 
 namespace {
 
@@ -132,6 +134,41 @@ TEST_F(ConfigerTest, LookupReplyOfFiveLines) {
   EXPECT_NE(c.DipConnectionStringFromReply("srv2\r\n1\r\nu\r\np\r\ncat\r\n"), "") << "a closing line break";
   EXPECT_EQ(c.DipConnectionStringFromReply("a\nb\nc\nd"), "");
   EXPECT_EQ(c.DipConnectionStringFromReply("a\nb\nc\nd\ne\nf"), "");
+}
+
+TEST_F(ConfigerTest, LookupServiceAskedOverHttp) {
+  TLoopbackHttpServer server;
+  TScriptedDialogService dialogs;
+  TConfiger c;
+  c.providerIdx = 2;
+  c.dipUrl = server.Url("/dip");
+  c.dipUser = "wang & co";
+  struct {
+    const char* Reply;
+    const char* Expected;
+  } cases[] = {
+      {"dbsrv\r\n1433\r\nuser\r\npw\r\ntravel\r\n",
+       "Provider=SQLOLEDB.1;Data Source=dbsrv;User ID=user;Password=pw;Initial Catalog=travel;Persist Security Info=True"},
+      {"dbsrv\n1433\nuser\npw", ""},
+      {"dbsrv\n1433\nuser\npw\ntravel\nextra", ""},
+      {"", ""},
+  };
+  for (const auto& k : cases) {
+    server.Reply(200, k.Reply);
+    EXPECT_EQ(c.GetConnectionString(), k.Expected) << k.Reply;
+  }
+  EXPECT_TRUE(dialogs.Calls().empty()) << "a reply of another size is no failure";
+  auto requests = server.Requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests[0].Target, "/dip?user=wang%20%26%20co");
+  EXPECT_EQ(Alias("dbsrv"), "DBMSSOCN,dbsrv,1433");
+
+  // No answer: the message, and nothing to connect with.
+  server.Reply(500, "down");
+  dialogs.Answer(mrOk);
+  EXPECT_EQ(c.GetConnectionString(), "");
+  ASSERT_EQ(dialogs.Calls().size(), 1u);
+  EXPECT_EQ(dialogs.Calls()[0].Text, "\r\n无法获得DIP连接信息,请检查网络是否畅通.\t");
 }
 
 TEST_F(ConfigerTest, LastLoginId) {

@@ -37,14 +37,25 @@ TEST_P(SystemTablesTest, EveryTableIsMadeOnceWithItsFirstRows) {
   const char* names[] = {"operator", "Company", "keyvalue", "options", "backup", "link", "syscols", "report"};
   ASSERT_EQ(SystemTables().size(), std::size(names));
   for (const char* name : names) EXPECT_TRUE(TableExists(*AppDatabase, name)) << name;
-  for (const char* name : {"operator", "Company", "keyvalue", "options", "link", "syscols", "report"})
-    EXPECT_EQ(Count(name), 0) << name;
+  for (const char* name : {"keyvalue", "options", "link", "syscols", "report"}) EXPECT_EQ(Count(name), 0) << name;
+
+  // A new database can be logged into as "sa" with an empty password and has the one
+  // company profile row, empty.
+  AppRecordSet->Open("select LoginId, Password, Rights from operator");
+  ASSERT_EQ(AppRecordSet->DataSet()->RecordCount(), 1);
+  EXPECT_EQ(AppRecordSet->DataSet()->FieldByName("LoginId")->AsString(), "sa");
+  EXPECT_EQ(AppRecordSet->DataSet()->FieldByName("Password")->AsString(), "");
+  EXPECT_EQ(AppRecordSet->DataSet()->FieldByName("Rights")->AsString(), "");
+  AppRecordSet->Open("select Id, CompanyName, Profile from Company");
+  ASSERT_EQ(AppRecordSet->DataSet()->RecordCount(), 1);
+  EXPECT_EQ(AppRecordSet->DataSet()->FieldByName("Id")->AsInteger(), 0);
+  EXPECT_EQ(AppRecordSet->DataSet()->FieldByName("CompanyName")->AsString(), "");
 
   // The backup plan starts as "no backup" so that its settings, which only update, keep.
   AppRecordSet->Open("select * from [backup]");
   ASSERT_EQ(AppRecordSet->DataSet()->RecordCount(), 1);
   EXPECT_EQ(AppRecordSet->DataSet()->FieldByName("TypeId")->AsInteger(), 0);
-  EXPECT_EQ(AppRecordSet->DataSet()->FieldByName("BackDir")->AsString(), "\\");
+  EXPECT_EQ(AppRecordSet->DataSet()->FieldByName("BackDir")->AsString(), "");  // no folder chosen yet
   AppDatabase->Execute("update [backup] set TypeId=:TypeId, BackDir=:BackDir",
                        {DBParam("TypeId", 2), DBParam("BackDir", "D:\\bak\\")});
   AppDatabase->ExecSQL("insert into syscols (F02,F06) values (:Id, :S)", {DBParam("Id", 7), DBParam("S", "layout")});
@@ -52,6 +63,8 @@ TEST_P(SystemTablesTest, EveryTableIsMadeOnceWithItsFirstRows) {
   // A second start changes nothing: no table made again, no row added or reset.
   CreateSystemTables(*AppDatabase);
   EXPECT_EQ(Count("[backup]"), 1);
+  EXPECT_EQ(Count("operator"), 1);
+  EXPECT_EQ(Count("Company"), 1);
   AppRecordSet->Open("select TypeId, BackDir from [backup]");
   EXPECT_EQ(AppRecordSet->DataSet()->FieldByName("TypeId")->AsInteger(), 2);
   EXPECT_EQ(AppRecordSet->DataSet()->FieldByName("BackDir")->AsString(), "D:\\bak\\");

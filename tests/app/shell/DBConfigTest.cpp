@@ -5,7 +5,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
-#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/app/shell/ShellWindowTest.h"
 
 namespace {
 
@@ -54,8 +54,11 @@ TEST_F(DBConfigTest, OkSavesTheSettingsAndTheNextAttemptUsesThem) {
   H.Then([&] {
     TDBConfigFrm* d = Dialog();
     ASSERT_NE(d, nullptr);
-    H.Click(Centre(d->ProviderButtons[1]));
+    // The provider is picked from the box with the keys.
+    d->ComboBox1->SetFocus();
+    H.Key(VK_DOWN);
     H.RunUntilIdle();
+    EXPECT_EQ(d->ProviderIndex(), 1);
     EXPECT_TRUE(d->Pages(1)->Visible());
     EXPECT_FALSE(d->Pages(0)->Visible());
     EXPECT_TRUE(d->jetDefaultCheckBox1->Checked());

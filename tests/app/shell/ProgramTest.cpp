@@ -3,7 +3,7 @@
 #include "app/data/DataSets.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
-#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/app/shell/ShellWindowTest.h"
 
 namespace {
 

@@ -1,48 +1,47 @@
-// What the shell's window tests share: a program folder of the test's own (cfg.ini, the
-// desktop database file, the settings store), the database unit, scripted dialog answers
-// and the headless window system.
+// A fresh database with the business and system tables and the shell's objects, on each
+// engine, for the shell's logic tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
-#include "app/data/Configer.h"
-#include "app/data/Database.h"
+#include "DbTestSupport.h"
+#include "app/data/DataSets.h"
+#include "app/data/Schema.h"
+#include "app/shell/zrProj.h"
 #include "platform/rtl/DialogService.h"
-#include "platform/rtl/Registry.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Harness.h"
 
-class ShellTest : public ::testing::Test {
+class ShellDbTest : public ::testing::TestWithParam<dbtest::TEngine> {
 protected:
   void SetUp() override {
-    Folder = std::filesystem::path(::testing::TempDir()) /
-             ("travel-shell-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder / "settings");
-    SetProgramFileName((Folder / "travel").string());
-    SetRegistryFolder((Folder / "settings").string());
+    REQUIRE_ENGINE(GetParam());
     InitializeDatabaseUnit();
-    Application->ResetTerminated();
+    InitializeProjectUnit();
+    Conn = dbtest::FreshConnectionString(GetParam());
+    ASSERT_TRUE(AppDatabase->Connect(Conn));
+    CreateBusinessTables(*AppDatabase);
+    CreateSystemTables(*AppDatabase);
   }
   void TearDown() override {
+    FinalizeProjectUnit();
     FinalizeDatabaseUnit();
-    SetProgramFileName("");
-    std::filesystem::remove_all(Folder);
   }
-
-  // cfg.ini of the desktop edition: the database file beside the program.
-  void WriteDesktopConfig() { WriteConfig("[db]\nproviderIdx=1\ndefaultCon=1\n"); }
-  void WriteConfig(const String& Text) { std::ofstream(Folder / "cfg.ini") << Text; }
-  bool ConfigExists() const { return std::filesystem::exists(Folder / "cfg.ini"); }
-  TPoint Centre(TControl* C) { return C->ClientToScreen({C->Width() / 2, C->Height() / 2}); }
-
-  THarness H;
+  static int Count(const String& Table) {
+    AppRecordSet->Open("select count(*) from " + Table);
+    int n = AppRecordSet->DataSet()->Fields()[0]->AsInteger();
+    AppRecordSet->DataSet()->Close();
+    return n;
+  }
+  // The one value of a query.
+  static String Value(const String& Sql, const std::vector<TDBParameter>& Params = {}) {
+    AppRecordSet->Open(Sql, Params);
+    String v = AppRecordSet->DataSet()->IsEmpty() ? String("(none)") : AppRecordSet->DataSet()->Fields()[0]->AsString();
+    AppRecordSet->DataSet()->Close();
+    return v;
+  }
+  String Conn;
   TScriptedDialogService Dialogs;
-  std::filesystem::path Folder;
 };
+
+#define SHELL_DB_TEST_ENGINES(Suite)                                                                          \
+  INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(dbtest::TEngine::SQLite, dbtest::TEngine::PostgreSQL), \
+                           [](const auto& info) { return String(dbtest::EngineName(info.param)); })

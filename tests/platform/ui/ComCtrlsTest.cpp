@@ -244,3 +244,27 @@ TEST_F(StatusBarTest, TheSizeGripSizesASizeableForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ToolBarTest, ToolButtonsShowTheirHintsAndTheLongPartReachesTheApplication) {
+  TToolButton* save = Button(tbsButton, "save");
+  save->SetImageIndex(1);
+  save->SetHint("保存|保存当前的记录");
+  Bar->SetShowHint(true);
+  save->SetParentShowHint(true);
+  ShowForm();
+  H.MoveTo(Center(save));
+  H.RunUntilIdle();
+  EXPECT_EQ(Application->Hint(), "保存当前的记录");
+  H.Advance(Application->HintPause());
+  H.RunUntilIdle();
+  THintWindow* hint = Application->HintWindow();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->IsHintShown());
+  EXPECT_EQ(hint->Caption(), "保存");
+  H.MoveTo({5, 440});
+  H.RunUntilIdle();
+}
+
+}  // namespace

@@ -215,6 +215,21 @@ TEST_F(MenusTest, AltOpensTheBarAndTheArrowKeysAndEnterChooseAnItem) {
   EXPECT_EQ(Log, (std::vector<String>{"open 文件(F)", "退出(X)"}));
   EXPECT_EQ(Edit->Text(), "");
   EXPECT_TRUE(Edit->Focused());
+  // F10 does the same as Alt; pressed again it leaves the bar.
+  Log.clear();
+  H.Key(VK_F10);
+  H.Then([&] {
+    EXPECT_TRUE(MenuIsOpen());
+    H.Key(VK_F10);
+  });
+  H.RunUntilIdle();
+  EXPECT_FALSE(MenuIsOpen());
+  H.Key(VK_F10);
+  H.Key(VK_RIGHT);  // 帮助
+  H.Key(VK_RETURN);
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Log, (std::vector<String>{"open 帮助(H)", "关于(A)..."}));
 }
 
 TEST_F(MenusTest, AltAcceleratorsOpenTheMenuAndLettersChooseItsItems) {
@@ -366,6 +381,9 @@ TEST_F(MenusTest, PopupMenusShowAtAPointAndOnARightClick) {
   H.Click(at, mbRight);
   H.RunUntilIdle();
   EXPECT_EQ(popups, 3);
+  // The menu forgets a control that is freed.
+  delete panel;
+  EXPECT_EQ(popup.PopupComponent(), nullptr);
 }
 
 TEST_F(MenusTest, ChoosingAnItemThatFreesTheFormIsSafe) {
@@ -528,6 +546,42 @@ TEST_F(MDIMenusTest, TheActiveChildsCaptionIsDrawnActive) {
   EXPECT_EQ(captionPixel(b), GetSysColor(COLOR_ACTIVECAPTION));
   delete a;
   delete b;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenusTest, ItemsChangedOrFreedWhileTheMenuShowsAreSafe) {
+  MakeForm();
+  TObjectRef recentRef(Recent);
+  H.KeyDown(VK_MENU);
+  H.Type("f");
+  H.KeyUp(VK_MENU);
+  H.Type("r");  // 最近 opens its submenu
+  H.Then([&] {
+    TRect r;
+    ASSERT_TRUE(GetMenuItemRect(Recent1, r));
+    // Code run meanwhile (a timer, say) frees the submenu's parent and disables 打开.
+    delete Recent;
+    Open->SetEnabled(false);
+    EXPECT_FALSE(GetMenuItemRect(Recent1, r));
+    EXPECT_TRUE(MenuIsOpen());
+    H.Key(VK_UP);  // from the top: round to 退出
+    H.Key(VK_RETURN);
+  });
+  H.RunUntilIdle();
+  EXPECT_FALSE(recentRef.Alive());
+  EXPECT_EQ(Log, (std::vector<String>{"open 文件(F)", "open 最近(R)", "退出(X)"}));
+  // A bar item freed while its menu is open ends the menu.
+  Log.clear();
+  H.KeyDown(VK_MENU);
+  H.Type("h");
+  H.KeyUp(VK_MENU);
+  H.Then([&] { delete Help; });
+  H.RunUntilIdle();
+  EXPECT_FALSE(MenuIsOpen());
+  EXPECT_EQ(Log, std::vector<String>{"open 帮助(H)"});
 }
 
 }  // namespace

@@ -1,165 +1,170 @@
-// The date pickers, month calendar, string grid, tree view and list view together on one
-// form, rendered headless and compared with tests/fixtures/platform/ui/controls-sheet.png.
-// To accept an intended change of the look, run with TRAVEL_UPDATE_REFERENCE=1 and look at
-// the new picture.
+// A form with a menu bar (one menu open), a tool bar, a page control and a status bar,
+// compared with the reference picture. After a deliberate change of the look, write it
+// again with TRAVEL_UPDATE_REFERENCE=1 and look at tests/fixtures/platform/ui/controls.png.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "platform/gfx/Picture.h"
-#include "platform/rtl/DateTime.h"
-#include "platform/rtl/FormatSettings.h"
-#include "platform/rtl/StringList.h"
-#include "platform/ui/DateTimePicker.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Grids.h"
-#include "platform/ui/Harness.h"
-#include "platform/ui/ListView.h"
+#include "platform/gfx/PixelDC.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
-#include "platform/ui/TreeView.h"
+#include "platform/ui/TabCtrls.h"
+#include "tests/platform/gfx/ReferenceImage.h"
+#include "tests/platform/ui/ControlTestKit.h"
 
 namespace {
 
-template <class T>
-T* Place(TWinControl* Parent, TRect R) {
-  auto* c = new T(Parent);
-  c->SetBoundsRect(R);
-  c->SetParent(Parent);
-  return c;
+// Small pictures for the tool bar: a folder, a disk, a printer, a magnifier.
+void AddGlyphs(TImageList* List) {
+  auto glyph = [&](const std::function<void(TCanvas*)>& Draw) {
+    TBitmap b;
+    b.SetSize(16, 16);
+    TCanvas* c = b.Canvas();
+    c->Brush()->SetColor(clFuchsia);
+    c->FillRect(Rect(0, 0, 16, 16));
+    Draw(c);
+    List->AddMasked(&b, clFuchsia);
+  };
+  glyph([](TCanvas* c) {
+    c->Brush()->SetColor(clYellow);
+    c->Pen()->SetColor(clOlive);
+    c->Rectangle(1, 4, 15, 14);
+    c->Rectangle(1, 2, 7, 5);
+  });
+  glyph([](TCanvas* c) {
+    c->Brush()->SetColor(clNavy);
+    c->Pen()->SetColor(clBlack);
+    c->Rectangle(1, 1, 15, 15);
+    c->Brush()->SetColor(clWhite);
+    c->FillRect(Rect(4, 2, 12, 7));
+    c->Brush()->SetColor(clSilver);
+    c->FillRect(Rect(4, 10, 12, 15));
+  });
+  glyph([](TCanvas* c) {
+    c->Brush()->SetColor(clWhite);
+    c->Pen()->SetColor(clBlack);
+    c->Rectangle(4, 1, 12, 7);
+    c->Brush()->SetColor(clSilver);
+    c->Rectangle(1, 6, 15, 13);
+    c->Brush()->SetColor(clLime);
+    c->FillRect(Rect(11, 8, 13, 10));
+  });
+  glyph([](TCanvas* c) {
+    c->Brush()->SetColor(clAqua);
+    c->Pen()->SetColor(clBlack);
+    c->Ellipse(1, 1, 11, 11);
+    c->Pen()->SetWidth(2);
+    c->MoveTo(10, 10);
+    c->LineTo(15, 15);
+  });
 }
 
-void Caption(TWinControl* Parent, int X, int Y, const String& Text) {
-  auto* l = new TLabel(Parent);
-  l->SetBounds(X, Y, 60, 13);
-  l->SetCaption(Text);
-  l->SetParent(Parent);
-}
+TEST(ReferenceSheet, AClassicFormWithMenusBarsAndPages) {
+  THarness H({640, 420});
+  auto form = MakeTestForm(Rect(10, 10, 630, 410), bsSizeable);
+  form->SetCaption("旅行社管理系统");
+  auto* images = new TImageList(form.get());
+  AddGlyphs(images);
 
-void BuildSheet(TForm* Form) {
-  Form->SetBorderStyle(bsSingle);
-  Form->SetPosition(poDesigned);
-  Form->SetCaption("控件样张");
-  Form->SetBounds(0, 0, 640, 480);
-  Form->Font()->SetName("宋体");
-  Form->Font()->SetHeight(-12);
+  auto* menu = new TMainMenu(form.get());
+  menu->SetImages(images);
+  auto item = [&](TMenuItem* Parent, const String& Caption, TShortCut Key = 0, int Image = -1) {
+    auto* i = new TMenuItem(form.get());
+    i->SetCaption(Caption);
+    i->SetShortCut(Key);
+    i->SetImageIndex(Image);
+    Parent->Add(i);
+    return i;
+  };
+  TMenuItem* file = item(menu->Items(), "文件(&F)");
+  item(file, "退出系统(&X)", ShortCut(VK_F4, TShiftState{ssAlt}));
+  item(menu->Items(), "工具(&T)");
+  item(menu->Items(), "窗口(&W)");
+  TMenuItem* help = item(menu->Items(), "帮助(&H)");
+  item(help, "帮助文件", ShortCut(VK_F1, TShiftState{ssCtrl}), 3);
+  item(help, "每日一贴")->SetChecked(true);
+  item(help, "常见问题", 0, 0)->SetEnabled(false);
+  item(help, "-");
+  TMenuItem* docs = item(help, "文档(&D)");
+  item(docs, "自述文件");
+  item(help, "在线反馈", ShortCut('S', TShiftState{ssCtrl}), 1);
+  item(help, "-");
+  item(help, "关于(&A)...");
+  form->SetMenu(menu);
 
-  TDateTime day = EncodeDateTime(2026, 12, 12, 9, 30, 0, 0);
-  Caption(Form, 12, 16, "出团时间");
-  auto* d1 = Place<TDateTimePicker>(Form, Bounds(72, 12, 120, 21));
-  d1->SetDateTime(day);
-  Caption(Form, 12, 44, "回团时间");
-  auto* d2 = Place<TDateTimePicker>(Form, Bounds(72, 40, 120, 21));
-  d2->SetShowCheckbox(true);
-  d2->SetChecked(false);
-  d2->SetDateTime(day + 6);
-  Caption(Form, 12, 72, "始发时间");
-  auto* t = Place<TDateTimePicker>(Form, Bounds(72, 68, 120, 21));
-  t->SetKind(dtkTime);
-  t->SetDateTime(day);
-  auto* cal = Place<TMonthCalendar>(Form, Bounds(12, 100, 10, 10));
-  cal->SetToday(EncodeDate(2026, 12, 8));
-  cal->SetDate(EncodeDate(2026, 12, 12));
-  TRect m = cal->GetMinimumRect();
-  cal->SetBounds(12, 100, m.Width(), m.Height());
+  auto* bar = new TToolBar(form.get());
+  bar->SetParent(form.get());
+  bar->SetImages(images);
+  bar->SetFlat(true);
+  auto button = [&](TToolButtonStyle Style, int Image) {
+    auto* b = new TToolButton(form.get());
+    b->SetParent(bar);
+    b->SetStyle(Style);
+    b->SetImageIndex(Image);
+    return b;
+  };
+  button(tbsButton, 0);
+  button(tbsButton, 1);
+  button(tbsDivider, -1);
+  button(tbsDropDown, 2);
+  button(tbsSeparator, -1);
+  button(tbsCheck, 3)->SetDown(true);
+  button(tbsCheck, 0);
 
-  auto* grid = Place<TStringGrid>(Form, Bounds(220, 12, 404, 150));
-  grid->SetColCount(5);
-  grid->SetRowCount(8);
-  grid->SetDefaultRowHeight(18);
-  grid->SetColWidths(0, 24);
-  grid->SetColWidths(2, 110);
-  grid->SetColWidths(4, 84);
-  grid->SetOptions({goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect, goEditing});
-  const char* titles[] = {"", "团号", "线路", "人数", "出发日期"};
-  for (int c = 0; c < 5; ++c) grid->SetCells(c, 0, titles[c]);
-  const char* rows[][4] = {{"T2026-101", "桂林山水五日游", "32", "2026-12-18"},
-                           {"T2026-102", "海南三亚双飞", "28", "2026-12-20"},
-                           {"T2026-103", "云南昆明大理", "35", "2026-12-24"},
-                           {"T2026-104", "北京故宫长城", "40", "2026-12-26"}};
-  for (int r = 0; r < 4; ++r) {
-    grid->SetCells(0, r + 1, std::to_string(r + 1));
-    for (int c = 0; c < 4; ++c) grid->SetCells(c + 1, r + 1, rows[r][c]);
+  auto* status = new TStatusBar(form.get());
+  status->SetParent(form.get());
+  for (auto [width, text] : {std::pair<int, const char*>{150, "travel.db"}, {100, "admin"}, {50, ""}})
+    status->Panels()->Add()->SetWidth(width), status->Panels()->Items(status->Panels()->Count() - 1)->SetText(text);
+
+  auto* pages = new TPageControl(form.get());
+  pages->SetParent(form.get());
+  pages->SetAlign(alClient);
+  for (const char* caption : {"基本资料", "联系人", "备注"}) {
+    auto* sheet = new TTabSheet(form.get());
+    sheet->SetCaption(caption);
+    sheet->SetPageControl(pages);
   }
-  grid->SetSelection({1, 2, 2, 3});
+  auto* label = new TLabel(form.get());
+  label->SetCaption("客户名称(&N):");
+  label->SetBounds(12, 16, 80, 13);
+  label->SetParent(pages->Pages(0));
+  auto* edit = new TEdit(form.get());
+  edit->SetBounds(100, 12, 180, 21);
+  edit->SetText("华夏国际旅行社");
+  edit->SetParent(pages->Pages(0));
+  auto* check = new TCheckBox(form.get());
+  check->SetCaption("团队客户");
+  check->SetBounds(100, 44, 120, 17);
+  check->SetChecked(true);
+  check->SetParent(pages->Pages(0));
 
-  auto* tree = Place<TTreeView>(Form, Bounds(220, 172, 180, 190));
-  tree->SetHideSelection(false);
-  TTreeNodes* n = tree->Items();
-  TTreeNode* east = n->Add(nullptr, "华东");
-  n->AddChild(east, "上海");
-  TTreeNode* hz = n->AddChild(east, "杭州");
-  n->AddChild(hz, "西湖");
-  n->AddChild(hz, "灵隐");
-  TTreeNode* south = n->Add(nullptr, "华南");
-  n->AddChild(south, "广州");
-  n->Add(nullptr, "西北");
-  east->Expand(true);
-  tree->SetSelected(hz);
-
-  auto* list = Place<TListView>(Form, Bounds(408, 172, 216, 190));
-  list->SetViewStyle(vsReport);
-  list->SetRowSelect(true);
-  list->SetHideSelection(false);
-  struct {
-    const char* Caption;
-    int Width;
-    TAlignment Alignment;
-  } cols[] = {{"登陆名", 70, taLeftJustify}, {"姓名", 70, taLeftJustify}, {"电话", 60, taRightJustify}};
-  for (auto& c : cols) {
-    TListColumn* col = list->Columns()->Add();
-    col->SetCaption(c.Caption);
-    col->SetWidth(c.Width);
-    col->SetAlignment(c.Alignment);
-  }
-  const char* ops[][3] = {{"admin", "管理员", "1001"}, {"zhang", "张三", "1002"}, {"li", "李四", "1003"}};
-  for (auto& o : ops) {
-    TListItem* item = list->Items()->Add();
-    item->SetCaption(o[0]);
-    item->SubItems()->Add(o[1]);
-    item->SubItems()->Add(o[2]);
-  }
-  list->SetSelected(list->Items()->Item(1));
-
-  auto* ok = Place<TButton>(Form, Bounds(468, 400, 75, 25));
-  ok->SetCaption("确定");
-  ok->SetDefault(true);
-  auto* cancel = Place<TButton>(Form, Bounds(549, 400, 75, 25));
-  cancel->SetCaption("取消");
-  Form->Show();
-  grid->SetFocus();
-}
-
-TEST(ReferenceSheet, ControlsLookAsInTheReferenceSheet) {
-  TFormatSettings saved = FormatSettings;
-  FormatSettings.ShortDateFormat = "yyyy-mm-dd";
-  FormatSettings.DateSeparator = '-';
-  FormatSettings.LongTimeFormat = "hh:nn:ss";
-  THarness H({640, 480});
-  auto form = std::make_unique<TForm>(nullptr);
-  BuildSheet(form.get());
+  form->Show();
   H.RunUntilIdle();
-  const String reference = String(TRAVEL_FIXTURES) + "/platform/ui/controls-sheet.png";
-  const bool update = std::getenv("TRAVEL_UPDATE_REFERENCE") != nullptr;
-  H.SaveScreen(update ? reference : String("controls-sheet-actual.png"));
-  FormatSettings = saved;
-  if (update) GTEST_SKIP() << "reference written to " << reference;
-  TPngImage ref, actual;
-  ref.LoadFromFile(reference);
-  actual.LoadFromFile("controls-sheet-actual.png");
-  ASSERT_EQ(ref.Width(), actual.Width());
-  ASSERT_EQ(ref.Height(), actual.Height());
-  // Glyphs may come out a little differently with another font library version; frames,
-  // lines and fills may not: allow 0.2 % of the pixels to differ clearly.
-  int differing = 0;
-  const auto& a = ref.Image().Pixels;
-  const auto& b = actual.Image().Pixels;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    int d = 0;
-    for (int shift : {0, 8, 16}) d = std::max(d, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
-    differing += d > 48;
-  }
-  EXPECT_LE(differing, ref.Width() * ref.Height() / 500)
-      << "see controls-sheet-actual.png in the test's build folder";
+
+  TRect helpRect;
+  ASSERT_TRUE(GetMenuItemRect(help, helpRect));
+  TBitmap shot;
+  H.Click({(helpRect.Left + helpRect.Right) / 2, (helpRect.Top + helpRect.Bottom) / 2});
+  H.Then([&] {
+    H.Key(VK_DOWN);
+    H.Then([&] {
+      H.RunUntilIdle();
+      TPixelDC* screen = ScreenSurface();
+      shot.SetSize(screen->DeviceWidth(), screen->DeviceHeight());
+      for (int y = 0; y < shot.Height(); ++y)
+        std::copy_n(screen->ScanLine(y), shot.Width(), shot.ScanLine(y));
+      H.Key(VK_ESCAPE);
+      H.Key(VK_ESCAPE);
+      H.Key(VK_ESCAPE);
+    });
+  });
+  H.RunUntilIdle();
+  ASSERT_EQ(shot.Width(), 640);
+
+  // Glyphs may differ a little between font library versions: one pixel in 500 may; a
+  // moved frame, tab or menu is far more.
+  ExpectMatchesReference(shot, String(TRAVEL_FIXTURES) + "/platform/ui/controls.png", 500, "controls-actual.png");
 }
 
 }  // namespace

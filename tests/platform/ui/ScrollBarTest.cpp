@@ -301,6 +301,17 @@ TEST_F(ScrollBarControlTest, MouseAndKeysMoveThePosition) {
   EXPECT_EQ(GetScrollPos(Bar->Handle(), SB_CTL), 98);
 }
 
+TEST_F(ScrollBarControlTest, TheBarDrawsItself) {
+  Bar->SetPosition(0);
+  H.RunUntilIdle();
+  // The left arrow's face and the thumb beside it; the checkered track further on.
+  EXPECT_EQ(H.Pixel(At(3)), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(H.Pixel(At(8)), GetSysColor(COLOR_BTNTEXT));  // the arrow
+  EXPECT_EQ(H.Pixel(At(24)), GetSysColor(COLOR_BTNFACE));
+  std::uint32_t a = H.Pixel(At(120)), b = H.Pixel(At(121));
+  EXPECT_NE(a, b);
+}
+
 TEST_F(ScrollBarControlTest, OnScrollMayChangeTheStep) {
   Bar->OnScroll = [](TObject*, TScrollCode Code, int& Pos) {
     if (Code == scLineDown) Pos = 50;

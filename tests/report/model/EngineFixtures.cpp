@@ -12,80 +12,17 @@
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxUtils.h"
 
-TRAVEL_IMPLEMENT_CLASS(TTestMemo, TfrxReportComponent)
-
-TRAVEL_PUBLISHED(TTestMemo) {
-  P.Property("Left", &TfrxComponent::Left, &TfrxComponent::SetLeft);
-  P.Property("Top", &TfrxComponent::Top, &TfrxComponent::SetTop);
-  P.Property("Width", &TfrxComponent::Width, &TfrxComponent::SetWidth);
-  P.Property("Height", &TfrxComponent::Height, &TfrxComponent::SetHeight);
-  P.Property("Memo", &TTestMemo::Memo, &TTestMemo::SetMemo);
-  P.Property("Text", &TTestMemo::Text, &TTestMemo::SetText);
-  P.Property("URL", &TTestMemo::URL, &TTestMemo::SetURL);
-  P.Property("Visible", &TfrxComponent::Visible, &TfrxComponent::SetVisible).Default(true);
-}
-
-namespace {
-const bool kRegistered = [] {
-  RegisterClasses({TTestMemo::StaticClass()});
-  return true;
-}();
-}  // namespace
-
-TTestMemo::TTestMemo(TComponent* AOwner) : TfrxReportComponent(AOwner), FMemo(std::make_unique<TStringList>()) {
-  (void)kRegistered;
-}
-
-void TTestMemo::Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) {
-  const int x = static_cast<int>(std::lround(AbsLeft() * ScaleX + OffsetX));
-  const int y = static_cast<int>(std::lround(AbsTop() * ScaleY + OffsetY));
-  Canvas->Brush()->SetStyle(bsClear);
-  Canvas->TextOut(x, y, FText);
-}
-
-void TTestMemo::BeforePrint() {
-  TfrxReportComponent::BeforePrint();
-  FSavedText = FText;
-}
-
-void TTestMemo::GetData() {
-  const String text = TrimRight(FMemo->Text());
-  String result;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    const size_t open = text.find('[', pos);
-    if (open == String::npos) {
-      result += text.substr(pos);
-      break;
-    }
-    result += text.substr(pos, open - pos);
-    int start = static_cast<int>(open) + 1, end = start;
-    const String expr = frxGetBracketedExpression(text, "[", "]", start, end);
-    const Variant v = Report()->Calc(expr);
-    result += v.IsNull() ? String("Null") : v.AsString();
-    pos = static_cast<size_t>(end);
-  }
-  FText = result;
-}
-
-void TTestMemo::AfterPrint() {
-  TfrxReportComponent::AfterPrint();
-  FText = FSavedText;
-}
-
-String TTestMemo::Diff(TfrxComponent* Template) {
-  String s = TfrxReportComponent::Diff(Template);
-  auto* t = dynamic_cast<TTestMemo*>(Template);
-  if (t == nullptr || t->FText != FText) s += " Text=\"" + EscapeXMLText(FText) + "\"";
-  return s;
-}
-
 std::vector<TPrinted> PrintedMemos(TfrxReport& Report) {
   std::vector<TPrinted> out;
   TfrxPreviewPages* pages = Report.PreviewPages();
   for (int i = 0; i < pages->Count(); ++i)
     for (TfrxComponent* c : pages->GetPage(i)->AllObjects())
-      if (auto* m = dynamic_cast<TTestMemo*>(c)) out.push_back({i + 1, m->Name(), m->Text(), m->AbsLeft(), m->AbsTop()});
+      if (auto* m = dynamic_cast<TfrxCustomMemoView*>(c)) {
+        // As drawing and exporting do: the page count replaces its placeholder.
+        m->SetTotalPages(pages->Count());
+        m->ReplaceTotalPages();
+        out.push_back({i + 1, m->Name(), TrimRight(m->Text()), m->AbsLeft(), m->AbsTop()});
+      }
   return out;
 }
 
@@ -154,9 +91,9 @@ TfrxReportPage* AddPage(TfrxReport& Report) {
   return page;
 }
 
-TTestMemo* AddMemo(TfrxComponent* Band, const String& Name, const String& Text, double Left, double Top,
-                   double Width, double Height) {
-  auto* memo = new TTestMemo(Band);
+TfrxMemoView* AddMemo(TfrxComponent* Band, const String& Name, const String& Text, double Left, double Top,
+                      double Width, double Height) {
+  auto* memo = new TfrxMemoView(Band);
   memo->SetName(Name);
   memo->SetBounds(Left, Top, Width, Height);
   memo->Memo()->SetText(Text);

@@ -1,5 +1,5 @@
-// What the engine's tests print with: a small text object whose "[expression]" parts are
-// replaced by the report's values when it prints, and a travel database in SQLite.
+// What the engine's tests print: tour data in an SQLite file, and reports built from
+// pages, bands and memos.
 #pragma once
 
 #include <memory>
@@ -11,28 +11,7 @@
 #include "report/model/frxClass.h"
 #include "report/model/frxDBSet.h"
 #include "report/model/frxPages.h"
-
-class TTestMemo : public TfrxReportComponent {
-  TRAVEL_CLASS(TTestMemo, TfrxReportComponent)
-public:
-  explicit TTestMemo(TComponent* AOwner);
-  void Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
-  void BeforePrint() override;
-  void GetData() override;
-  void AfterPrint() override;
-  String Diff(TfrxComponent* Template) override;
-  TStrings* Memo() const { return FMemo.get(); }
-  void SetMemo(TStrings* Value) { FMemo->Assign(Value); }
-  const String& Text() const { return FText; }
-  void SetText(const String& Value) { FText = Value; }
-  const String& URL() const { return FURL; }
-  void SetURL(const String& Value) { FURL = Value; }
-
-private:
-  std::unique_ptr<TStringList> FMemo;
-  String FText, FSavedText;
-  String FURL;
-};
+#include "report/model/frxViews.h"
 
 // A printed text object as the prepared pages give it back.
 struct TPrinted {
@@ -73,5 +52,5 @@ B* AddBand(TfrxReportPage* Page, const String& Name, double Top, double Height) 
   band->SetBounds(0, Top, 718, Height);
   return band;
 }
-TTestMemo* AddMemo(TfrxComponent* Band, const String& Name, const String& Text, double Left = 0, double Top = 0,
+TfrxMemoView* AddMemo(TfrxComponent* Band, const String& Name, const String& Text, double Left = 0, double Top = 0,
                    double Width = 200, double Height = 18);

@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 #include "report/model/frxAggregate.h"
 #include "report/model/frxEngine.h"
@@ -141,18 +143,141 @@ TEST(EngineTest, WithoutAllowSplitATallBandMovesWhole) {
 }
 
 TEST(EngineTest, ASplitObjectTallerThanAPageGetsAPageOfItsOwn) {
-  // "A" is 2400 pixels high: no page can hold it. It is printed once at the top of a
-  // page, and "B", 50 pixels below it, follows at the top of the next one.
-  TTallBand r(2500, 2450, 2400);
+  // A shape 2400 pixels high cannot be split and no page can hold it. It is printed
+  // once at the top of a page, and the memo 50 pixels below it follows at the top of the
+  // next one.
+  TTallBand r(2500, 2450);
   r.band->SetAllowSplit(true);
+  delete r.band->FindObject("A");
+  auto* shape = new TfrxShapeView(r.band);
+  shape->SetName("Tall");
+  shape->SetBounds(0, 0, 200, 2400);
   ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+  ASSERT_EQ(r.report.PreviewPages()->Count(), 3);
+  std::vector<std::pair<int, double>> shapes;
+  for (int i = 0; i < 3; ++i)
+    for (TfrxComponent* c : r.report.PreviewPages()->GetPage(i)->AllObjects())
+      if (dynamic_cast<TfrxShapeView*>(c) != nullptr) shapes.emplace_back(i + 1, c->AbsTop());
+  EXPECT_EQ(shapes, (std::vector<std::pair<int, double>>{{2, 0}}));
   const auto printed = PrintedMemos(r.report);
-  ASSERT_EQ(printed.size(), 3u);
-  EXPECT_EQ(printed[1], (TPrinted{2, "A", "A", 0, 0}));
-  EXPECT_EQ(printed[2].Name, "B");
-  EXPECT_EQ(printed[2].Page, 3);
-  EXPECT_NEAR(printed[2].Top, 50, 0.01);
-  EXPECT_EQ(r.report.PreviewPages()->Count(), 3);
+  ASSERT_EQ(printed.size(), 2u);
+  EXPECT_EQ(printed[1].Name, "B");
+  EXPECT_EQ(printed[1].Page, 3);
+  EXPECT_NEAR(printed[1].Top, 50, 0.01);
+}
+
+String Lines(int Count) {
+  String text;
+  for (int i = 1; i <= Count; ++i) text += "第" + IntToStr(i) + "行\r\n";
+  return text;
+}
+
+TfrxComponent* PrintedObject(TfrxReport& Report, int PageIndex, const String& Name) {
+  for (TfrxComponent* c : Report.PreviewPages()->GetPage(PageIndex)->AllObjects())
+    if (c->Name() == Name) return c;
+  return nullptr;
+}
+
+TEST(EngineTest, GrowingMemosShiftTheObjectsBelowThem) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 100);
+  band->SetRowCount(1);
+  band->SetStretched(true);
+  auto* grows = AddMemo(band, "Grows", Lines(12), 0, 0, 200, 20);
+  grows->SetStretchMode(smActualHeight);
+  AddMemo(band, "Beside", "旁边", 300, 0, 200, 20);
+  auto* overlapped = AddMemo(band, "Overlapped", "重叠时下移", 0, 40, 200, 18);
+  overlapped->SetShiftMode(smWhenOverlapped);
+  AddMemo(band, "Always", "总是下移", 0, 80, 200, 18);
+  AddMemo(band, "Stays", "不动", 300, 40, 200, 18)->SetShiftMode(smDontShift);
+  const double needed = grows->CalcHeight();
+  ASSERT_GT(needed, 60);  // twelve lines need far more than 20 pixels
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  EXPECT_NEAR(PrintedObject(report, 0, "Grows")->Height(), needed, 0.01);
+  // Overlapped moves only to the bottom of the memo it now overlaps; Always below it
+  // moves as far; the neighbours of the memo that did not grow stay.
+  EXPECT_NEAR(PrintedObject(report, 0, "Overlapped")->AbsTop(), needed, 0.01);
+  EXPECT_NEAR(PrintedObject(report, 0, "Always")->AbsTop(), 80 + needed - 40, 0.01);
+  EXPECT_NEAR(PrintedObject(report, 0, "Beside")->AbsTop(), 0, 0.01);
+  EXPECT_NEAR(PrintedObject(report, 0, "Stays")->AbsTop(), 40, 0.01);
+  // The stretched band ends under its lowest object; the template is as it was.
+  EXPECT_NEAR(PrintedObject(report, 0, "MasterData1")->Height(), 80 + needed - 40 + 18, 0.01);
+  EXPECT_DOUBLE_EQ(grows->Height(), 20);
+  EXPECT_DOUBLE_EQ(band->Height(), 100);
+}
+
+TEST(EngineTest, ATallMemoSplitsAcrossPagesOnlyWithAllowSplit) {
+  for (bool split : {true, false}) {
+    SCOPED_TRACE(split ? "AllowSplit" : "no split");
+    TTallBand r(40, 20);
+    r.band->SetStretched(true);
+    r.band->SetAllowSplit(split);
+    auto* memo = static_cast<TfrxMemoView*>(r.band->FindObject("A"));
+    memo->Memo()->SetText(Lines(150));
+    memo->SetStretchMode(smActualHeight);
+    r.band->FindObject("B")->SetTop(memo->CalcHeight() + 40);
+    ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+    const auto printed = PrintedMemos(r.report);
+    String text;
+    std::vector<int> pages;
+    for (const TPrinted& p : printed)
+      if (p.Name == "A") {
+        text += p.Text + "\r\n";
+        pages.push_back(p.Page);
+      }
+    EXPECT_EQ(text, Lines(150));
+    if (split) {
+      ASSERT_GE(pages.size(), 2u);
+      EXPECT_EQ(pages.front(), 1);  // the first lines fill the rest of page 1
+    } else {
+      EXPECT_EQ(pages, std::vector<int>{2});  // whole, on a page of its own
+    }
+    EXPECT_EQ(printed.back().Name, "B");
+  }
+}
+
+TEST(EngineTest, SubreportsPrintTheirPagesBelowTheirBandAndTheLongerOneLeads) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  TfrxReportPage* main = AddPage(report);
+  auto* band = AddBand<TfrxMasterData>(main, "MasterData1", 0, 60);
+  band->SetRowCount(2);
+  AddMemo(band, "Main", "主 [Line]");
+  const struct {
+    const char* Name;
+    double Left;
+    int Rows;
+  } subs[] = {{"SubA", 0, 3}, {"SubB", 300, 5}};
+  for (const auto& s : subs) {
+    TfrxReportPage* page = AddPage(report);
+    auto* master = AddBand<TfrxMasterData>(page, String(s.Name) + "Master", 0, 20);
+    master->SetRowCount(s.Rows);
+    AddMemo(master, String(s.Name) + "Row", String(s.Name) + " [Line]", 0, 0, 150);
+    auto* sub = new TfrxSubreport(band);
+    sub->SetName(s.Name);
+    sub->SetBounds(s.Left, 20, 250, 20);
+    sub->SetPage(page);
+    EXPECT_TRUE(page->IsSubReport());
+  }
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  // The subreport pages print only inside the main page.
+  ASSERT_EQ(report.PreviewPages()->Count(), 1);
+  const auto printed = PrintedMemos(report);
+  auto at = [&](const String& Name) {
+    std::vector<std::pair<double, double>> out;
+    for (const TPrinted& p : printed)
+      if (p.Name == Name) out.emplace_back(p.Left, p.Top);
+    return out;
+  };
+  EXPECT_EQ(at("Main"), (std::vector<std::pair<double, double>>{{0, 0}, {0, 120}}));
+  EXPECT_EQ(at("SubARow"), (std::vector<std::pair<double, double>>{{0, 20}, {0, 40}, {0, 60}, {0, 140}, {0, 160}, {0, 180}}));
+  EXPECT_EQ(at("SubBRow").size(), 10u);
+  EXPECT_EQ(at("SubBRow").front(), (std::pair<double, double>{300, 20}));
+  EXPECT_EQ(at("SubBRow").back(), (std::pair<double, double>{300, 220}));
+  // Freeing the subreport frees its page for the report's own page loop.
+  delete report.FindObject("SubA");
+  EXPECT_FALSE(static_cast<TfrxReportPage*>(report.GetPage(1))->IsSubReport());
 }
 
 TEST(EngineTest, LayoutErrorsStopTheRunWithTheirMessage) {
@@ -368,6 +493,32 @@ TEST(EngineTest, ClickedLinksOpenOnlyWebAndMailAddresses) {
     EXPECT_EQ(report.PreviewPages()->HitTestObject(0, x + 300, y, true, 1, 0, 0), nullptr);
   }
   frxSetShellOpen(old);
+}
+
+TEST(ScriptClassesTest, ConstantsEnumerationsAndEngineCallsReachScripts) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 20);
+  band->SetRowCount(3);
+  band->SetOnAfterPrint("MasterData1OnAfterPrint");
+  AddMemo(band, "Values", "[fr1cm] [fr01cm] [skDiamond] [skDiagonal2] [pbPrint] [pbOutline] [pbNavigator] [YearOf(Date)]");
+  report.ScriptText()->SetText(
+      "procedure MasterData1OnAfterPrint(Sender: TfrxComponent);\n"
+      "begin\n"
+      "  if MasterData1.Overflow then Exit;\n"
+      "  Engine.AddAnchor('Row' + IntToStr(<Line>));\n"
+      "  if <Line> < 3 then Engine.NewPage;\n"
+      "end;\n"
+      "begin\nend.");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  const auto printed = PrintedMemos(report);
+  ASSERT_EQ(printed.size(), 3u);
+  // The preview buttons have the bits of the stored PreviewOptions.Buttons: pbOutline
+  // is the seventh, pbNavigator the eleventh and last.
+  EXPECT_EQ(printed[0].Text, "37.7953 3.7795 4 6 1 64 1024 " + FormatDateTime("yyyy", Date()));
+  EXPECT_EQ(report.PreviewPages()->Count(), 3);
+  EXPECT_EQ(report.PreviewPages()->GetAnchorPage("Row2"), 2);
+  EXPECT_EQ(report.PreviewPages()->GetAnchorPage("Row3"), 3);
 }
 
 TEST(AggregateTest, VerticalColumnsBeyondAThousandAreCounted) {

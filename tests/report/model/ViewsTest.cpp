@@ -347,6 +347,9 @@ TEST_F(ViewsFixture, PictureBlobsAndTheirHeader) {
     p->GetData();
     EXPECT_EQ(p->Picture()->Width(), c.Width);
     EXPECT_EQ(report.Errors()->Count() > 0, c.Reported);
+    if (c.Reported) {
+      EXPECT_EQ(report.Errors()->Strings(0), "Photo1: 无法识别的图片格式");
+    }
   }
   // A picture that cannot be shown still draws its frame.
   p->Frame()->SetTyp(TfrxFrameTypes{ftLeft});
@@ -357,6 +360,22 @@ TEST_F(ViewsFixture, PictureBlobsAndTheirHeader) {
   out.Canvas()->FillRect(TRect{0, 0, 40, 40});
   p->Draw(out.Canvas(), 1, 1, 0, 0);
   EXPECT_EQ(out.Canvas()->Pixels(5, 10), clBlack);
+}
+
+TEST_F(ViewsFixture, PictureDataGoesIntoPreparedPagesOnlyWhenChanged) {
+  auto* p = new TfrxPictureView(page);
+  p->SetName("Picture1");
+  auto* t = new TfrxPictureView(page);
+  TMemoryStream s;
+  const String bytes = BitmapBytes(2, 2);
+  s.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+  p->LoadPictureFromStream(&s);
+  EXPECT_TRUE(p->PictureChanged());
+  ASSERT_TRUE(report.PrepareScript());
+  EXPECT_FALSE(p->PictureChanged());
+  EXPECT_EQ(p->Diff(t).find("PropData"), String::npos);
+  p->LoadPictureFromStream(&s);
+  EXPECT_NE(p->Diff(t).find(" PropData=\""), String::npos);
 }
 
 // ---------------- memo: expressions and formats ----------------
@@ -547,6 +566,34 @@ TEST_F(ViewsFixture, CalcHeightAndWidth) {
   EXPECT_EQ(wrap->CalcHeight(), Round(2 * 15.28 + 2));
   wrap->SetAutoWidth(true);
   EXPECT_EQ(wrap->CalcHeight(), Round(15.28 + 2));
+}
+
+TEST_F(ViewsFixture, UnderlinesRuleEveryLineStep) {
+  auto* m = Memo("a\nb\nc");
+  m->SetUnderlines(true);
+  TRecordingDC dc;
+  dc.SetFontMetrics(std::make_shared<TFixedFontMetrics>(8, 16, 13));
+  TCanvas canvas;
+  canvas.SetHandle(&dc);
+  m->Draw(&canvas, 1, 1, 0, 0);
+  std::vector<int> ys;
+  for (const TRecordedOp& op : dc.Operations())
+    if (op.Kind == TRecordedOp::okLine) ys.push_back(op.Points.front().Y);
+  // From the top at 10 every 15.28 pixels while above the bottom at 110.
+  EXPECT_EQ(ys, (std::vector<int>{25, 41, 56, 71, 86, 102}));
+}
+
+TEST_F(ViewsFixture, NestedUseOfTheLayoutIsReportedNotAHang) {
+  auto* m = Memo("a\nb");
+  report.DrawText()->Lock();
+  EXPECT_THROW(m->CalcHeight(), EfrxDrawTextBusy);
+  EXPECT_TRUE(report.DrawText()->Busy());  // still the outer user's
+  report.DrawText()->Unlock();
+  EXPECT_EQ(m->CalcHeight(), Round(2 * 15.28 + 2));
+  EXPECT_FALSE(report.DrawText()->Busy());
+  // A memo outside a report uses the shared layout object.
+  TfrxMemoView alone(nullptr);
+  EXPECT_EQ(alone.DrawText(), frxDrawText());
 }
 
 TEST_F(ViewsFixture, AutoWidthFollowsTheText) {

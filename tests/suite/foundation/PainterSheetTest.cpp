@@ -12,6 +12,7 @@
 #include "platform/gfx/Themes.h"
 #include "suite/foundation/cxLookAndFeelPainters.h"
 #include "suite/foundation/dxThemeManager.h"
+#include "tests/suite/foundation/ReferenceSheet.h"
 
 namespace {
 
@@ -161,29 +162,8 @@ TEST_P(PainterSheet, MatchesTheReferenceSheet) {
   TcxCanvas C(Sheet.Canvas());
   DrawSheet(L.Painter, C);
   SetThemeActive(false);
-  const String Reference = String(TRAVEL_FIXTURES) + "/suite/foundation/painter-" + L.Name + ".png";
-  if (std::getenv("TRAVEL_UPDATE_REFERENCE")) {
-    Sheet.Handle()->SaveToPNG(Reference);
-    GTEST_SKIP() << "reference written to " << Reference;
-  }
-  TPngImage Ref;
-  Ref.LoadFromFile(Reference);
-  ASSERT_EQ(Ref.Width(), Sheet.Width());
-  ASSERT_EQ(Ref.Height(), Sheet.Height());
   // Text may rasterise a little differently between font library versions; shapes must not.
-  int Differing = 0;
-  for (int Y = 0; Y < Sheet.Height(); ++Y)
-    for (int X = 0; X < Sheet.Width(); ++X) {
-      const std::uint32_t A = Ref.Image().Pixels[size_t(Y) * size_t(Ref.Width()) + size_t(X)];
-      const std::uint32_t B = Sheet.ScanLine(Y)[X];
-      int D = 0;
-      for (int Shift = 0; Shift <= 16; Shift += 8)
-        D = std::max(D, std::abs(int((A >> Shift) & 0xFF) - int((B >> Shift) & 0xFF)));
-      if (D > 48) ++Differing;
-    }
-  const int Allowed = Sheet.Width() * Sheet.Height() / 200;
-  if (Differing > Allowed) Sheet.Handle()->SaveToPNG(String("painter-") + L.Name + "-actual.png");
-  EXPECT_LE(Differing, Allowed) << "see painter-" << L.Name << "-actual.png in the test's build folder";
+  ExpectMatchesReferenceSheet(Sheet, String("painter-") + L.Name, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(

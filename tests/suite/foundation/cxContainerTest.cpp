@@ -16,6 +16,7 @@
 #include "platform/ui/WindowSystem.h"
 #include "suite/foundation/cxContainer.h"
 #include "tests/platform/ui/TestForms.h"
+#include "tests/suite/foundation/ReferenceSheet.h"
 
 namespace {
 
@@ -409,29 +410,8 @@ TEST_P(ContainerFrameSheet, MatchesTheReferenceSheet) {
   TcxCanvas C(Sheet.Canvas());
   DrawFrameSheet(C, L.Kind, L.Native);
   SetThemeActive(false);
-  const String Reference = String(TRAVEL_FIXTURES) + "/suite/foundation/container-" + L.Name + ".png";
-  if (std::getenv("TRAVEL_UPDATE_REFERENCE")) {
-    Sheet.Handle()->SaveToPNG(Reference);
-    GTEST_SKIP() << "reference written to " << Reference;
-  }
-  TPngImage Ref;
-  Ref.LoadFromFile(Reference);
-  ASSERT_EQ(Ref.Width(), Sheet.Width());
-  ASSERT_EQ(Ref.Height(), Sheet.Height());
-  int Differing = 0;
-  for (int Y = 0; Y < Sheet.Height(); ++Y)
-    for (int X = 0; X < Sheet.Width(); ++X) {
-      const std::uint32_t A = Ref.Image().Pixels[size_t(Y) * size_t(Ref.Width()) + size_t(X)];
-      const std::uint32_t B = Sheet.ScanLine(Y)[X];
-      int D = 0;
-      for (int Shift = 0; Shift <= 16; Shift += 8)
-        D = std::max(D, std::abs(int((A >> Shift) & 0xFF) - int((B >> Shift) & 0xFF)));
-      if (D > 48) ++Differing;
-    }
   // Frames are pure shapes: they must match all but a sliver.
-  const int Allowed = Sheet.Width() * Sheet.Height() / 500;
-  if (Differing > Allowed) Sheet.Handle()->SaveToPNG(String("container-") + L.Name + "-actual.png");
-  EXPECT_LE(Differing, Allowed) << "see container-" << L.Name << "-actual.png in the test's build folder";
+  ExpectMatchesReferenceSheet(Sheet, String("container-") + L.Name, 500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ContainerFrameSheet,
@@ -530,6 +510,22 @@ TEST_F(PopupRulesTest, ClosingRules) {
   }
 }
 
+TEST_F(PopupRulesTest, PopupWithoutFocusFloatsAndLeavesTheFocusWithTheEditor) {
+  Popup->SetCaptureFocus(false);
+  Inner->SetFocus();
+  H.RunUntilIdle();
+  Popup->Popup(Inner);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Popup->IsVisible());
+  EXPECT_EQ(GetFocus(), Inner->Handle());
+  EXPECT_FALSE(Popup->Active());
+  EXPECT_NE(GetWindowLong(Popup->Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
+  EXPECT_EQ(GetParent(Popup->Handle()), 0u);  // floats on the desktop
+  H.Click(Next->ClientToScreen({5, 5}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Popup->IsVisible());
+}
+
 TEST_F(PopupRulesTest, ClickOnTheOwnerClosesAndStillReachesIt) {
   Open();
   int OwnerDowns = 0;
@@ -559,6 +555,20 @@ TEST_F(PopupRulesTest, NestedPopupsCloseNewestFirst) {
   EXPECT_EQ(Order, (std::vector<String>{"inner", "outer"}));
 }
 
+TEST_F(PopupRulesTest, AltShortcutsStopAtAPopupWithoutModalLoopButNavigationKeysPass) {
+  Open();
+  std::vector<Word> Keys;
+  PopupEdit->OnKeyDown = [&](TObject*, Word& Key, TShiftState S) {
+    if (S.Contains(ssAlt) && Key != VK_MENU) Keys.push_back(Key);
+  };
+  H.Key('X', false, false, true);
+  H.Key(VK_DOWN, false, false, true);
+  H.Key(VK_PRIOR, false, false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Keys, (std::vector<Word>{VK_DOWN, VK_PRIOR}));
+  EXPECT_TRUE(Popup->IsVisible());
+}
+
 TEST_F(PopupRulesTest, ModalLoopSwallowsAltKeysAndHonoursCloseQuery) {
   Popup->SetModalMode(true);
   bool Allow = false;
@@ -577,6 +587,207 @@ TEST_F(PopupRulesTest, ModalLoopSwallowsAltKeysAndHonoursCloseQuery) {
   EXPECT_TRUE(StillOpen);
   EXPECT_FALSE(Popup->IsVisible());
   EXPECT_EQ(SysKeys, 0);
+}
+
+}  // namespace
+
+TEST(PopupRulesMDI, ClickOnTheClientAreaOrAnotherChildClosesThePopup) {
+  THarness H;
+  auto Main = MakeTestForm(Rect(0, 0, 800, 600), bsSizeable);
+  Main->SetFormStyle(fsMDIForm);
+  Application->SetMainForm(Main.get());
+  Main->Show();
+  H.RunUntilIdle();
+  auto* Child = new TForm(Main.get());
+  Child->SetBoundsRect(Rect(10, 10, 300, 200));
+  Child->SetFormStyle(fsMDIChild);
+  auto* Other = new TForm(Main.get());
+  Other->SetBoundsRect(Rect(400, 10, 600, 200));
+  Other->SetFormStyle(fsMDIChild);
+  H.RunUntilIdle();
+  auto* Box = new TcxContainer(Child);
+  Box->AfterConstruction();
+  Box->SetParent(Child);
+  Box->SetBounds(10, 10, 120, 24);
+  Child->Show();
+  H.RunUntilIdle();
+  struct Case {
+    const char* Name;
+    std::function<TPoint()> Where;
+  } cases[] = {
+      {"the client area", [&] {
+         TPoint P{700, 500};
+         return P;
+       }},
+      {"another child", [&] { return Other->ClientToScreen({20, 20}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto Popup = std::make_unique<TcxCustomPopupWindow>(Box);
+    Popup->AfterConstruction();
+    Popup->SetModalMode(false);
+    Popup->SetCaptureFocus(false);
+    Popup->SetOwnerRectControl(Box);
+    Popup->SetOwnerRect(Rect(0, 0, 120, 24));
+    Popup->SetAutoFit(false);
+    Popup->SetBounds(0, 0, 100, 60);
+    Popup->Popup(nullptr);
+    H.RunUntilIdle();
+    ASSERT_TRUE(Popup->IsVisible());
+    H.Click(c.Where());
+    H.RunUntilIdle();
+    EXPECT_FALSE(Popup->IsVisible());
+  }
+  Application->SetMainForm(nullptr);
+}
+
+// The inner list box ----------------------------------------------------------------------------
+
+namespace {
+
+class InnerListBoxTest : public ::testing::Test {
+public:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 400));
+  TcxContainer* Box = nullptr;
+  TcxCustomInnerListBox* List = nullptr;
+  std::vector<String> Seen;
+
+  void SetUp() override {
+    Box = new TcxContainer(Form.get());
+    Box->AfterConstruction();
+    Box->SetParent(Form.get());
+    Box->SetBounds(10, 10, 150, 120);
+    List = new TcxCustomInnerListBox(Box);
+    List->SetParent(Box);
+    List->SetContainer(Box);
+    Box->SetInnerControl(List);
+    Box->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int X, int Y) {
+      Seen.push_back("down " + std::to_string(X) + "," + std::to_string(Y));
+    };
+    Box->OnKeyPress = [this](TObject*, char32_t& Key) { Seen.push_back("press " + std::to_string(int(Key))); };
+    Form->Show();
+    H.RunUntilIdle();
+    Box->RefreshFromCursor();
+    H.RunUntilIdle();
+  }
+  void Fill(int Count) {
+    for (int I = 0; I < Count; ++I) List->Items()->Add("线路 " + std::to_string(I));
+    H.RunUntilIdle();
+  }
+  TRect NativeBar(std::int32_t Id) {
+    SCROLLBARINFO Info;
+    EXPECT_TRUE(GetScrollBarInfo(List->Handle(), Id, Info));
+    const TPoint TL = Box->ScreenToClient({Info.rcScrollBar.Left, Info.rcScrollBar.Top});
+    return Bounds(TL.X, TL.Y, Info.rcScrollBar.Width(), Info.rcScrollBar.Height());
+  }
+};
+
+TEST_F(InnerListBoxTest, SuiteBarsLieExactlyOverTheNativeOnes) {
+  Fill(2);
+  EXPECT_FALSE(List->VScrollBar()->Visible());
+  for (int I = 0; I < 40; ++I) SendMessage(List->Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("客户"));
+  ASSERT_TRUE(List->VScrollBar()->Visible());  // shown right after the LB_ADDSTRING that needed it
+  EXPECT_EQ(List->VScrollBar()->Parent(), Box);
+  EXPECT_EQ(List->VScrollBar()->BoundsRect(), NativeBar(OBJID_VSCROLL));
+  EXPECT_TRUE(List->VScrollBar()->Enabled());
+  EXPECT_EQ(List->VScrollBar()->Max(), 41);
+  Fill(3);  // through Items: the bar follows when the list's own bar repaints
+  EXPECT_EQ(List->VScrollBar()->Max(), 44);
+  EXPECT_FALSE(List->HScrollBar()->Visible());
+  EXPECT_EQ(List->HScrollBar()->BoundsRect(), TRect{});
+  EXPECT_TRUE(IsRectEmpty(List->GetScrollBarCornerRect()));
+}
+
+TEST_F(InnerListBoxTest, ScrollingThroughTheSuiteBarMovesTheList) {
+  Fill(40);
+  ASSERT_TRUE(List->VScrollBar()->Visible());
+  int Pos = 0;
+  List->VScrollBar()->OnScroll(List->VScrollBar(), scLineDown, Pos);
+  EXPECT_EQ(List->TopIndex(), 1);
+  EXPECT_EQ(Pos, 1);
+  Pos = 10;
+  List->VScrollBar()->OnScroll(List->VScrollBar(), scPosition, Pos);
+  EXPECT_EQ(List->TopIndex(), 10);
+  EXPECT_EQ(Pos, GetScrollPos(List->Handle(), SB_VERT));
+}
+
+TEST_F(InnerListBoxTest, BothBarsLeaveTheirCornerPaintedInButtonFace) {
+  Fill(40);
+  List->SetScrollWidth(600);
+  H.RunUntilIdle();
+  ASSERT_TRUE(List->HScrollBar()->Visible());
+  ASSERT_TRUE(List->VScrollBar()->Visible());
+  EXPECT_EQ(List->HScrollBar()->BoundsRect(), NativeBar(OBJID_HSCROLL));
+  const TRect Corner = List->GetScrollBarCornerRect();
+  ASSERT_FALSE(IsRectEmpty(Corner));
+  TRect W;
+  GetWindowRect(List->Handle(), W);
+  const TPoint Mid{W.Left + (Corner.Left + Corner.Right) / 2, W.Top + (Corner.Top + Corner.Bottom) / 2};
+  EXPECT_EQ(H.Pixel(Mid), std::uint32_t(ColorToRGB(clBtnFace)));
+}
+
+TEST_F(InnerListBoxTest, MouseReachesTheContainerInItsCoordinates) {
+  Fill(5);
+  const TPoint P = List->ClientToScreen({5, 7});
+  H.Click(P);
+  H.RunUntilIdle();
+  ASSERT_FALSE(Seen.empty());
+  EXPECT_EQ(Seen[0], "down " + std::to_string(5 + List->Left()) + "," + std::to_string(7 + List->Top()));
+  EXPECT_EQ(List->ItemIndex(), 0);
+  EXPECT_EQ(GetFocus(), List->Handle());  // the container did not take the focus away
+}
+
+TEST_F(InnerListBoxTest, FocusOfTheListShowsInTheContainersFrame) {
+  auto* Other = new TEdit(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(10, 200, 80, 21);
+  Other->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_FALSE(Box->ViewInfo()->State.Contains(csfFocused));
+  List->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_TRUE(Box->Focused());
+  EXPECT_TRUE(Box->ViewInfo()->State.Contains(csfFocused));
+  Other->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_FALSE(Box->ViewInfo()->State.Contains(csfFocused));
+}
+
+TEST_F(InnerListBoxTest, TheContainersPopupMenuServesTheList) {
+  auto* Menu = new TMenuLog(Form.get());
+  Box->SetPopupMenu(Menu);
+  EXPECT_EQ(SendMessage(List->Handle(), WM_CONTEXTMENU, List->Handle(), PointToLParam(List->ClientToScreen({5, 5}))), 1);
+  EXPECT_EQ(Menu->Shown, 1);
+}
+
+TEST_F(InnerListBoxTest, KeysReachTheContainerFirst) {
+  Fill(5);
+  List->SetFocus();
+  H.RunUntilIdle();
+  Box->OnKeyDown = [](TObject*, Word& Key, TShiftState) {
+    if (Key == VK_DOWN) Key = 0;  // the container takes the key: the list does not move
+  };
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(List->ItemIndex(), -1);
+  Box->OnKeyDown = nullptr;
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(List->ItemIndex(), 0);
+}
+
+TEST_F(InnerListBoxTest, TabReachesNeitherAndEnterOnlyTheContainer) {
+  Fill(5);
+  List->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_NE(SendMessage(List->Handle(), WM_GETDLGCODE) & DLGC_WANTTAB, 0);
+  char32_t Tab = U'\t', Enter = U'\r';
+  SendMessage(List->Handle(), WM_CHAR, Tab);
+  SendMessage(List->Handle(), WM_CHAR, Enter);
+  (void)Tab, (void)Enter;
+  EXPECT_EQ(Seen, (std::vector<String>{"press 13"}));
+  EXPECT_EQ(List->ItemIndex(), -1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/foundation/cxControls.h"
 #include "tests/platform/ui/TestForms.h"
@@ -25,7 +26,7 @@ public:
   using TcxControl::TcxControl;
   int ContentWidth = 0, ContentHeight = 0, Indent = 0;
   bool AllowHide = true, AutoHidable = false, CanFocusIt = true, WithDragImages = false;
-  int CalcCalls = 0;
+  int CalcCalls = 0, Updates = 0, ColorChanges = 0;
   std::function<void(TTestControl&)> OnCalc;
   std::function<bool(TPoint)> OnStartDrag;
   std::vector<TScrollRec> Scrolls;
@@ -39,8 +40,13 @@ public:
     SetScrollBarInfo(sbVertical, 0, ContentHeight - 1, 1, R.Height() - Indent, 0, true, AllowHide);
   }
   bool IsScrollBarAutoHidable(TScrollBarKind) override { return AutoHidable; }
+  void UpdateScrollBars() override {
+    ++Updates;
+    TcxControl::UpdateScrollBars();
+  }
   void Scroll(TScrollBarKind Kind, TScrollCode Code, int&) override { Scrolls.push_back({Kind, Code}); }
   bool MayFocus() override { return CanFocusIt; }
+  void ColorChanged() override { ++ColorChanges; }
   bool StartDragAndDrop(TPoint P) override { return OnStartDrag && OnStartDrag(P); }
   bool HasDragImages() override { return WithDragImages; }
   TSize GetDragImagesSize() override { return {20, 10}; }
@@ -162,6 +168,21 @@ TEST_F(ControlTest, BarsNeededOnlyForEachOtherAreDroppedWhenAutoHidable) {
   }
 }
 
+TEST_F(ControlTest, NestedUpdateThatWouldFlipABarBackLeavesItShownAndDisabled) {
+  // The outer update asks for the vertical bar; the nested one (run because the bar's
+  // appearance changed the layout) would hide it again.
+  C->OnCalc = [](TTestControl& T) {
+    T.SetScrollBarInfo(sbHorizontal, 0, 10, 1, 50, 0, true, true);
+    T.SetScrollBarInfo(sbVertical, 0, T.Updates == 1 ? 1000 : 10, 1, 50, 0, true, true);
+  };
+  C->Updates = 0;
+  C->UpdateScrollBars();
+  EXPECT_GE(C->Updates, 2);
+  EXPECT_TRUE(C->IsVScrollBarVisible());
+  EXPECT_FALSE(C->VScrollBar()->Enabled());
+  EXPECT_FALSE(C->IsHScrollBarVisible());
+}
+
 TEST_F(ControlTest, PositionBelowTheMinimumHidesTheBar) {
   C->OnCalc = [](TTestControl& T) {
     T.SetScrollBarInfo(sbHorizontal, 10, 1000, 1, 50, 5, true, true);
@@ -197,6 +218,44 @@ TEST_F(ControlTest, ScrollBarsTakeTheSystemSizeAfterAMetricsChange) {
   EXPECT_EQ(C->HScrollBar()->BoundsRect(), Rect(0, 84, 184, 100));
 }
 
+class TChildPart : public TcxControlChildComponent {
+  TRAVEL_CLASS(TChildPart, TcxControlChildComponent)
+public:
+  using TcxControlChildComponent::TcxControlChildComponent;
+};
+TRAVEL_IMPLEMENT_CLASS(TChildPart, TcxControlChildComponent)
+
+class TChildHost : public TTestControl {
+public:
+  using TTestControl::TTestControl;
+  std::vector<String> Log;
+  void AddChildComponent(TcxControlChildComponent* A) override {
+    Log.push_back("add");
+    TTestControl::AddChildComponent(A);
+  }
+  void RemoveChildComponent(TcxControlChildComponent* A) override {
+    Log.push_back("remove");
+    TTestControl::RemoveChildComponent(A);
+  }
+};
+
+TEST_F(ControlTest, ChildComponentsBelongToTheirControl) {
+  auto* Host = new TChildHost(Form.get());
+  Host->AfterConstruction();
+  auto* Owned = TcxControlChildComponent::CreateForControl(TChildPart::StaticClass(), Host, true);
+  EXPECT_EQ(Owned->Owner(), Form.get());
+  EXPECT_EQ(Owned->Control(), Host);
+  EXPECT_EQ(Owned->GetParentComponent(), Host);
+  EXPECT_TRUE(Owned->HasParent());
+  std::unique_ptr<TcxControlChildComponent> Free(
+      TcxControlChildComponent::CreateForControl(TChildPart::StaticClass(), Host, false));
+  EXPECT_EQ(Free->Owner(), nullptr);
+  Free->SetParentComponent(Host);  // as form reading does
+  EXPECT_EQ(Host->Log, (std::vector<String>{"add"}));
+  Free.reset();
+  EXPECT_EQ(Host->Log, (std::vector<String>{"add", "remove"}));
+}
+
 // A component that pops up as a menu through the screen-popup interface.
 class TScreenPopup : public TComponent, public IcxScreenPopup {
 public:
@@ -222,6 +281,26 @@ TEST_F(ControlTest, ContextMenuPopsUpInsideTheClientAreaOnly) {
   C->SetPopupMenu(Menu);
   delete Menu;
   EXPECT_EQ(C->PopupMenu(), nullptr);
+}
+
+class TRecordingPopupMenu : public TPopupMenu {
+public:
+  using TPopupMenu::TPopupMenu;
+  std::vector<TPoint> Shown;
+  void Popup(int X, int Y) override { Shown.push_back({X, Y}); }
+};
+
+TEST_F(ControlTest, ClassLibraryPopupMenuShowsOnlyWithAutoPopup) {
+  auto* Menu = new TRecordingPopupMenu(Form.get());
+  C->SetPopupMenu(Menu);
+  ASSERT_EQ(C->PopupMenu(), Menu);
+  EXPECT_EQ(SendMessage(C->Handle(), WM_CONTEXTMENU, C->Handle(), PointToLParam(At(20, 30))), 1);
+  ASSERT_EQ(Menu->Shown.size(), 1u);
+  EXPECT_EQ(Menu->Shown[0], At(20, 30));
+  EXPECT_EQ(Menu->PopupComponent(), C);
+  Menu->SetAutoPopup(false);
+  EXPECT_EQ(SendMessage(C->Handle(), WM_CONTEXTMENU, C->Handle(), PointToLParam(At(20, 30))), 0);
+  EXPECT_EQ(Menu->Shown.size(), 1u);
 }
 
 TEST_F(ControlTest, ClickFocusesUnlessDoubleClickOrTheControlCannotFocus) {
@@ -256,6 +335,14 @@ TEST_F(ControlTest, FreeingTheControlInOnMouseDownIsSafe) {
   H.Click(P);
   H.RunUntilIdle();
   EXPECT_EQ(C, nullptr);
+}
+
+TEST_F(ControlTest, ColourChangeReachesTheHook) {
+  C->ColorChanges = 0;
+  C->SetColor(clRed);
+  EXPECT_EQ(C->ColorChanges, 1);
+  C->SetColor(clRed);  // no change: no call
+  EXPECT_EQ(C->ColorChanges, 1);
 }
 
 TEST_F(ControlTest, DestroyWatchesAreClearedWhenTheControlGoes) {
@@ -395,6 +482,33 @@ TEST_F(DragTest, ImmediateStartBeginsAtThePressAndDoubleClickNeverStarts) {
   H.RunUntilIdle();
   // The first press of the double click starts and ends a drag; the second press none.
   EXPECT_EQ(std::count(Log.Events.begin(), Log.Events.end(), String("begin")), 1);
+}
+
+TEST_F(ControlTest, DragStartDetectionEndsOnLeavingTheSquareReleaseOrEsc) {
+  struct Case {
+    const char* Name;
+    std::function<void(THarness&, TPoint)> Input;
+    TcxDragDetect Expected;
+  } cases[] = {
+      {"moved out of the square", [](THarness& H, TPoint P) { H.MoveTo({P.X + DragThreshold() + 1, P.Y}); }, ddDrag},
+      {"moved inside, then released",
+       [](THarness& H, TPoint P) {
+         H.MoveTo({P.X + DragThreshold() - 1, P.Y});
+         H.Release({P.X + DragThreshold() - 1, P.Y});
+       },
+       ddNone},
+      {"Esc", [](THarness& H, TPoint) { H.Key(VK_ESCAPE); }, ddCancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TPoint P = At(30, 30);
+    H.MoveTo(P);
+    H.RunUntilIdle();
+    H.Then([&] { c.Input(H, P); });
+    EXPECT_EQ(DetectDragStart(C->Handle()), c.Expected);
+    EXPECT_EQ(GetCapture(), 0u);  // the capture it took is given back
+    H.RunUntilIdle();
+  }
 }
 
 TEST_F(ControlTest, DragImagesAreDrawnByTheControl) {

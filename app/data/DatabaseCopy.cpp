@@ -1,0 +1,310 @@
+#include "app/data/DatabaseCopy.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "app/data/Database.h"
+#include "platform/db/ADODB.h"
+#include "platform/rtl/Format.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const NotABackup = "所选文件不是本系统的备份文件.";
+const char* const PgHeader = "TRAVEL-BACKUP 1";
+
+[[noreturn]] void Fail(const String& Message) { throw Exception(Message); }
+
+// Writes through a temporary name beside the target and renames it into place.
+class TTempTarget {
+public:
+  explicit TTempTarget(const String& FileName) : FTarget(FileName), FTemp(FileName + ".tmp") {
+    std::error_code ec;
+    fs::remove(FTemp, ec);
+  }
+  ~TTempTarget() {
+    std::error_code ec;
+    if (!FDone) fs::remove(FTemp, ec);
+  }
+  const String& Temp() const { return FTemp; }
+  void Commit() {
+    std::error_code ec;
+    fs::rename(FTemp, FTarget, ec);
+    if (ec) Fail(Format("无法写入备份文件 %s: %s", {FTarget, String(ec.message())}));
+    FDone = true;
+  }
+
+private:
+  String FTarget, FTemp;
+  bool FDone = false;
+};
+
+// ---- SQLite ----
+
+struct TSqliteCloser {
+  void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+using TSqliteHandle = std::unique_ptr<sqlite3, TSqliteCloser>;
+
+TSqliteHandle OpenSqlite(const String& File, int Flags) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(File.c_str(), &db, Flags, nullptr);
+  TSqliteHandle h(db);
+  if (rc != SQLITE_OK) Fail(Format("无法打开数据库文件 %s: %s", {File, String(db ? sqlite3_errmsg(db) : "")}));
+  sqlite3_busy_timeout(db, 10000);
+  return h;
+}
+
+// Copies database From into To page by page in one go; the destination is written in one
+// transaction, so it is either the whole copy or unchanged.
+void SqliteCopy(sqlite3* From, sqlite3* To) {
+  sqlite3_backup* b = sqlite3_backup_init(To, "main", From, "main");
+  if (!b) Fail(Format("复制数据库失败: %s", {String(sqlite3_errmsg(To))}));
+  int rc;
+  do {
+    rc = sqlite3_backup_step(b, -1);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
+  } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+  sqlite3_backup_finish(b);
+  if (rc != SQLITE_DONE) Fail(Format("复制数据库失败: %s", {String(sqlite3_errstr(rc))}));
+}
+
+bool SqliteHasTable(sqlite3* Db, const char* Table) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(Db, "select count(*) from sqlite_master where type='table' and name=?", -1, &st, nullptr) !=
+      SQLITE_OK)
+    return false;
+  sqlite3_bind_text(st, 1, Table, -1, SQLITE_STATIC);
+  bool found = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
+  sqlite3_finalize(st);
+  return found;
+}
+
+void SqliteBackup(const String& DbFile, const String& FileName) {
+  TTempTarget target(FileName);
+  {
+    auto from = OpenSqlite(DbFile, SQLITE_OPEN_READONLY);
+    auto to = OpenSqlite(target.Temp(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    SqliteCopy(from.get(), to.get());
+  }
+  target.Commit();
+}
+
+void SqliteRestore(const String& DbFile, const String& FileName) {
+  if (!fs::is_regular_file(FileName)) Fail(Format("备份文件 %s 不存在.", {FileName}));
+  auto from = OpenSqlite(FileName, SQLITE_OPEN_READONLY);
+  // Only a copy of this system's database may replace it: one with its operators table.
+  if (!SqliteHasTable(from.get(), "operator")) Fail(NotABackup);
+  auto to = OpenSqlite(DbFile, SQLITE_OPEN_READWRITE);
+  SqliteCopy(from.get(), to.get());
+}
+
+// ---- PostgreSQL ----
+
+struct TPgCloser {
+  void operator()(PGconn* c) const { PQfinish(c); }
+};
+struct TPgResultCloser {
+  void operator()(PGresult* r) const { PQclear(r); }
+};
+using TPgResult = std::unique_ptr<PGresult, TPgResultCloser>;
+
+// A session of its own on the connection's database: COPY needs the protocol's copy mode,
+// which the data-set layer does not offer.
+std::unique_ptr<PGconn, TPgCloser> OpenPg(TDatabase& Db) {
+  const String& cs = Db.Connection()->ConnectionString();
+  String host = ConnectionStringValue(cs, "Data Source"), port;
+  auto comma = host.find(',');
+  if (comma != String::npos) {
+    port = host.substr(comma + 1);
+    host = host.substr(0, comma);
+  }
+  if (host.empty() || host == "." || host == "(local)") host = "localhost";
+  String dbname = ConnectionStringValue(cs, "Initial Catalog"), user = ConnectionStringValue(cs, "User ID"),
+         password = ConnectionStringValue(cs, "Password");
+  const char* keys[] = {"host", "port", "dbname", "user", "password", "client_encoding", "application_name", nullptr};
+  const char* values[] = {host.c_str(),
+                          port.empty() ? nullptr : port.c_str(),
+                          dbname.empty() ? nullptr : dbname.c_str(),
+                          user.empty() ? nullptr : user.c_str(),
+                          password.empty() ? nullptr : password.c_str(),
+                          "UTF8",
+                          "travel-backup",
+                          nullptr};
+  std::unique_ptr<PGconn, TPgCloser> conn(PQconnectdbParams(keys, values, 0));
+  if (PQstatus(conn.get()) != CONNECTION_OK) Fail(Format("连接数据库失败: %s", {String(PQerrorMessage(conn.get()))}));
+  PQsetNoticeProcessor(conn.get(), [](void*, const char*) {}, nullptr);
+  return conn;
+}
+
+TPgResult PgExec(PGconn* c, const String& Sql, std::initializer_list<const char*> Params = {}) {
+  std::vector<const char*> values(Params);
+  TPgResult r(PQexecParams(c, Sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+  auto st = PQresultStatus(r.get());
+  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_COPY_OUT && st != PGRES_COPY_IN)
+    Fail(Format("%s\r\n%s", {String(PQerrorMessage(c)), Sql}));
+  return r;
+}
+
+String Ident(PGconn* c, const String& Name) {
+  char* q = PQescapeIdentifier(c, Name.c_str(), Name.size());
+  if (!q) Fail(PQerrorMessage(c));
+  String out = q;
+  PQfreemem(q);
+  return out;
+}
+
+std::vector<String> PgColumn(PGresult* r, int Column) {
+  std::vector<String> out;
+  for (int i = 0; i < PQntuples(r); ++i) out.push_back(PQgetvalue(r, i, Column));
+  return out;
+}
+
+std::vector<String> PgTables(PGconn* c) {
+  return PgColumn(PgExec(c, "select table_name from information_schema.tables where table_schema = current_schema() "
+                            "and table_type = 'BASE TABLE' order by table_name")
+                      .get(),
+                  0);
+}
+
+std::vector<String> PgColumns(PGconn* c, const String& Table) {
+  return PgColumn(PgExec(c, "select column_name from information_schema.columns where table_schema = current_schema() "
+                            "and table_name = $1 order by ordinal_position",
+                         {Table.c_str()})
+                      .get(),
+                  0);
+}
+
+String ColumnList(PGconn* c, const std::vector<String>& Columns) {
+  String list;
+  for (const auto& col : Columns) list += (list.empty() ? "" : ", ") + Ident(c, col);
+  return list;
+}
+
+// The file: a header line, then per table "TABLE <name>", "COLUMNS <names, tab-separated>"
+// and its rows in COPY's text format up to the line "\.". Names never hold tabs or line
+// breaks (COPY's text format escapes them in the rows).
+void PgBackup(TDatabase& Db, const String& FileName) {
+  auto conn = OpenPg(Db);
+  PGconn* c = conn.get();
+  TTempTarget target(FileName);
+  {
+    std::ofstream out(target.Temp(), std::ios::binary | std::ios::trunc);
+    if (!out) Fail(Format("无法写入备份文件 %s.", {FileName}));
+    out << PgHeader << "\n";
+    // One snapshot for every table.
+    PgExec(c, "begin isolation level repeatable read read only");
+    for (const auto& table : PgTables(c)) {
+      auto columns = PgColumns(c, table);
+      out << "TABLE " << table << "\nCOLUMNS ";
+      for (std::size_t i = 0; i < columns.size(); ++i) out << (i ? "\t" : "") << columns[i];
+      out << "\n";
+      PgExec(c, Format("copy %s (%s) to stdout", {Ident(c, table), ColumnList(c, columns)}));
+      char* line = nullptr;
+      int n;
+      while ((n = PQgetCopyData(c, &line, 0)) > 0) {
+        out.write(line, n);
+        PQfreemem(line);
+      }
+      TPgResult end(PQgetResult(c));
+      if (n == -2 || PQresultStatus(end.get()) != PGRES_COMMAND_OK) Fail(PQerrorMessage(c));
+      while (TPgResult(PQgetResult(c))) {
+      }
+      out << "\\.\n";
+    }
+    PgExec(c, "commit");
+    out.flush();
+    if (!out) Fail(Format("无法写入备份文件 %s.", {FileName}));
+  }
+  target.Commit();
+}
+
+struct TPgTableCopy {
+  String Table;
+  std::vector<String> Columns;
+  String Rows;  // COPY text lines
+};
+
+std::vector<TPgTableCopy> ReadPgBackup(const String& FileName) {
+  std::ifstream in(FileName, std::ios::binary);
+  if (!in) Fail(Format("备份文件 %s 不存在.", {FileName}));
+  String line;
+  if (!std::getline(in, line) || line != PgHeader) Fail(NotABackup);
+  std::vector<TPgTableCopy> tables;
+  while (std::getline(in, line)) {
+    if (line.rfind("TABLE ", 0) != 0) Fail(NotABackup);
+    TPgTableCopy t;
+    t.Table = line.substr(6);
+    if (!std::getline(in, line) || line.rfind("COLUMNS ", 0) != 0) Fail(NotABackup);
+    std::istringstream cols(line.substr(8));
+    String col;
+    while (std::getline(cols, col, '\t')) t.Columns.push_back(col);
+    bool ended = false;
+    while (std::getline(in, line)) {
+      if (line == "\\.") {
+        ended = true;
+        break;
+      }
+      t.Rows += line + "\n";
+    }
+    if (!ended || t.Table.empty() || t.Columns.empty()) Fail(NotABackup);
+    tables.push_back(std::move(t));
+  }
+  if (tables.empty()) Fail(NotABackup);
+  return tables;
+}
+
+void PgRestore(TDatabase& Db, const String& FileName) {
+  auto tables = ReadPgBackup(FileName);
+  auto conn = OpenPg(Db);
+  PGconn* c = conn.get();
+  auto existing = PgTables(c);
+  PgExec(c, "begin");
+  try {
+    for (const auto& t : tables) {
+      if (std::find(existing.begin(), existing.end(), t.Table) == existing.end())
+        Fail(Format("数据库中没有备份文件里的表 %s.", {t.Table}));
+      String table = Ident(c, t.Table);
+      PgExec(c, "delete from " + table);
+      PgExec(c, Format("copy %s (%s) from stdin", {table, ColumnList(c, t.Columns)}));
+      if (PQputCopyData(c, t.Rows.data(), static_cast<int>(t.Rows.size())) != 1 || PQputCopyEnd(c, nullptr) != 1)
+        Fail(PQerrorMessage(c));
+      TPgResult end(PQgetResult(c));
+      if (PQresultStatus(end.get()) != PGRES_COMMAND_OK) Fail(Format("%s: %s", {t.Table, String(PQerrorMessage(c))}));
+      while (TPgResult(PQgetResult(c))) {
+      }
+      // Numbered keys continue after the restored rows.
+      for (const auto& col : t.Columns) {
+        auto seq = PgExec(c, "select pg_get_serial_sequence($1, $2)", {table.c_str(), col.c_str()});
+        if (PQntuples(seq.get()) != 1 || PQgetisnull(seq.get(), 0, 0)) continue;
+        String sequence = PQgetvalue(seq.get(), 0, 0);
+        PgExec(c, Format("select setval($1::regclass, coalesce((select max(%s) from %s), 0) + 1, false)", {Ident(c, col), table}),
+               {sequence.c_str()});
+      }
+    }
+    PgExec(c, "commit");
+  } catch (...) {
+    PGresult* r = PQexec(c, "rollback");
+    PQclear(r);
+    throw;
+  }
+}
+
+}  // namespace
+
+void BackupDatabase(TDatabase& Db, const String& FileName) {
+  if (Db.Connection()->Engine() == TSqlEngine::PostgreSQL) PgBackup(Db, FileName);
+  else SqliteBackup(Db.GetDataSource(), FileName);
+}
+
+void RestoreDatabase(TDatabase& Db, const String& FileName) {
+  if (Db.Connection()->Engine() == TSqlEngine::PostgreSQL) PgRestore(Db, FileName);
+  else SqliteRestore(Db.GetDataSource(), FileName);
+}

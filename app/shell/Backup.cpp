@@ -1,0 +1,92 @@
+#include "app/shell/Backup.h"
+
+#include "app/data/DataSets.h"
+#include "app/data/DatabaseCopy.h"
+#include "app/data/Notices.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Format.h"
+
+namespace {
+
+TCloseChildWindows& CloseHook() {
+  static TCloseChildWindows hook;
+  return hook;
+}
+
+bool& SkipAutoBackup() {
+  static bool skip = false;
+  return skip;
+}
+
+}  // namespace
+
+TBackupPlan ReadBackupPlan() {
+  TRecordSet set;
+  set.Open("select * from [backup]");
+  TBackupPlan plan;
+  if (!set.DataSet()->IsEmpty()) {
+    plan.TypeId = set.DataSet()->FieldByName("TypeId")->AsInteger();
+    plan.BackDir = set.DataSet()->FieldByName("BackDir")->AsString();
+  }
+  return plan;
+}
+
+String BackupFolder(const String& Dir) {
+  if (Dir.empty() || Dir.back() == '/') return Dir;
+  return Dir + "/";
+}
+
+void SaveBackupPlan(int TypeId, const String& BackDir) {
+  std::vector<TDBParameter> params{DBParam("TypeId", TypeId), DBParam("BackDir", BackupFolder(BackDir))};
+  // The table keeps one row; an empty table gets it now instead of silently staying empty.
+  if (AppDatabase->ExecSQL("update [backup] set TypeId=:TypeId, BackDir=:BackDir", params) == 0)
+    AppDatabase->ExecSQL("insert into [backup](TypeId, BackDir) values (:TypeId, :BackDir)", params);
+}
+
+String BackupFileName(const String& BackDir, TDateTime Now) {
+  if (BackDir.empty()) throw Exception("还没有设置备份目录,请在\"备份设置与恢复\"中选择备份目录.");
+  return Format("%sbak%s.bak", {BackupFolder(BackDir), FormatDateTime("yyyymmdd", Now)});
+}
+
+bool BackupDue(int TypeId, TDateTime Today) {
+  Word y, m, d;
+  DecodeDate(Today, y, m, d);
+  switch (TypeId) {
+    case bpEveryExit: return true;
+    case bpMonday: return DayOfWeek(Today) == 2;  // 1 = Sunday
+    case bpFirstOfMonth: return d == 1;
+    default: return false;
+  }
+}
+
+void BackupTo(const String& FileName) {
+  try {
+    BackupDatabase(*AppDatabase, FileName);
+  } catch (const Exception& e) {
+    throw Exception("备份时,复制文件失败,请检查备份路径是否正确,或者目标文件已存在.\r\n" + e.Message());
+  }
+}
+
+void RestoreFrom(const String& FileName) {
+  if (CloseHook() && !CloseHook()())
+    throw Exception("请先关闭所有打开的窗口,再进行数据恢复.");
+  RestoreDatabase(*AppDatabase, FileName);
+}
+
+void SetCloseChildWindowsHook(TCloseChildWindows Hook) { CloseHook() = std::move(Hook); }
+
+void AutoBackup() {
+  if (SkipAutoBackup()) {
+    SkipAutoBackup() = false;
+    return;
+  }
+  try {
+    TBackupPlan plan = ReadBackupPlan();
+    TDateTime now = Now();
+    if (BackupDue(plan.TypeId, now)) BackupTo(BackupFileName(plan.BackDir, now));
+  } catch (const Exception& e) {
+    ShowInfo(e.Message());
+  }
+}
+
+void SkipNextAutoBackup() { SkipAutoBackup() = true; }

@@ -1,0 +1,46 @@
+// Backup and restore of the database: by hand, automatically when the program closes
+// (every time, on Mondays or on the first of the month), and restore from a backup file.
+// The plan and the backup folder are the one row of table backup.
+#pragma once
+
+#include <functional>
+
+#include "platform/rtl/Types.h"
+
+// Plans: 0 none, 1 at every exit, 2 on Mondays, 3 on the first day of the month.
+enum TBackupPlanKind { bpNone = 0, bpEveryExit = 1, bpMonday = 2, bpFirstOfMonth = 3 };
+
+struct TBackupPlan {
+  int TypeId = bpNone;
+  String BackDir;  // ends with "/"; empty while none is chosen
+};
+
+// The plan as stored (no row: no backup).
+TBackupPlan ReadBackupPlan();
+// Stores the plan and the folder, with "/" appended when missing; inserts the row when the
+// table has none.
+void SaveBackupPlan(int TypeId, const String& BackDir);
+// The folder with its closing "/" (empty stays empty: no folder chosen).
+String BackupFolder(const String& Dir);
+// <folder>bak<yyyymmdd>.bak; raises Exception when no folder is chosen.
+String BackupFileName(const String& BackDir, TDateTime Now);
+// Whether the plan asks for a backup on that day.
+bool BackupDue(int TypeId, TDateTime Today);
+
+// Writes a copy of the open database to FileName; raises Exception when it cannot
+// ("备份时,复制文件失败,..." with the reason).
+void BackupTo(const String& FileName);
+// Replaces the data by the backup. Open windows would hold rows of the old data and could
+// save them back over the restored data, so every child window is closed first through
+// the hook; when one stays open the restore is refused with an Exception.
+void RestoreFrom(const String& FileName);
+// The main window's "close every child window" (true when none is left open).
+using TCloseChildWindows = std::function<bool()>;
+void SetCloseChildWindowsHook(TCloseChildWindows Hook);
+
+// The backup of the close path: when the plan asks for one today, backs up to the day's
+// file; a failure is shown and the close goes on. Skipped once after SkipNextAutoBackup.
+void AutoBackup();
+// The next AutoBackup does nothing (data clearing has just backed up the data it cleared,
+// and the day's file must keep it).
+void SkipNextAutoBackup();

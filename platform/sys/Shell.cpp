@@ -1,0 +1,161 @@
+#include "platform/sys/Shell.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+
+extern char** environ;
+
+namespace {
+
+String& Opener() {
+  static String value = "xdg-open";
+  return value;
+}
+
+bool IsExecutableFile(const String& Path) {
+  struct stat st {};
+  return ::stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(Path.c_str(), X_OK) == 0;
+}
+
+// The value of KEY= in an os-release text, its quotes removed.
+String ReleaseValue(const String& Text, const String& Key) {
+  std::istringstream in(Text);
+  String line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, Key.size() + 1, Key + "=") != 0) continue;
+    String v = line.substr(Key.size() + 1);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    return v;
+  }
+  return String();
+}
+
+String FirstInstalled(std::initializer_list<const char*> Names) {
+  for (const char* n : Names) {
+    String path = FindProgram(n);
+    if (!path.empty()) return path;
+  }
+  return String();
+}
+
+}  // namespace
+
+bool StartProgram(const String& Program, const std::vector<String>& Args) {
+  if (Program.empty()) return false;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(Program.c_str()));
+  for (const auto& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  // A double fork leaves the program to init, so that no zombie waits for us and the
+  // program outlives this one (a restart).
+  pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    ::setsid();
+    pid_t pid = 0;
+    int rc = ::posix_spawnp(&pid, Program.c_str(), nullptr, nullptr, argv.data(), environ);
+    ::_exit(rc == 0 ? 0 : 127);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool ShellOpen(const String& Target, const String& Parameters) {
+  if (Target.empty()) return false;
+  String program = Target.find('/') == String::npos ? FindProgram(Target) : Target;
+  if (!program.empty() && IsExecutableFile(program)) {
+    std::vector<String> args;
+    std::istringstream in(Parameters);
+    String a;
+    while (in >> a) args.push_back(a);
+    return StartProgram(program, args);
+  }
+  return StartProgram(Opener(), {Target});
+}
+
+void SetDesktopOpener(const String& Command) { Opener() = Command.empty() ? String("xdg-open") : Command; }
+
+String FindProgram(const String& Name) {
+  if (Name.empty()) return String();
+  if (Name.find('/') != String::npos) return IsExecutableFile(Name) ? Name : String();
+  const char* path = std::getenv("PATH");
+  std::istringstream in(path ? path : "/usr/local/bin:/usr/bin:/bin");
+  String dir;
+  while (std::getline(in, dir, ':')) {
+    if (dir.empty()) continue;
+    String candidate = dir + "/" + Name;
+    if (IsExecutableFile(candidate)) return candidate;
+  }
+  return String();
+}
+
+String FindTextEditor() {
+  return FirstInstalled({"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma", "xed", "featherpad",
+                         "leafpad", "geany"});
+}
+
+String FindCalculator() {
+  return FirstInstalled({"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"});
+}
+
+void StartTextEditor() {
+  String editor = FindTextEditor();
+  if (editor.empty())
+    throw Exception("没有找到文本编辑器,请先安装一个(例如 gedit 或 mousepad).");
+  if (!StartProgram(editor)) throw Exception(Format("无法启动 %s.", {editor}));
+}
+
+void StartCalculator() {
+  String calc = FindCalculator();
+  if (calc.empty())
+    throw Exception("没有找到计算器,请先安装一个(例如 gnome-calculator 或 galculator).");
+  if (!StartProgram(calc)) throw Exception(Format("无法启动 %s.", {calc}));
+}
+
+void RestartProgram(const String& ProgramFile) {
+  if (!StartProgram(ProgramFile)) throw Exception(Format("无法重新启动程序 %s.", {ProgramFile}));
+}
+
+String DescribeOperatingSystem(const String& OsRelease, const String& SysName, const String& Release,
+                               const String& Machine) {
+  String name = ReleaseValue(OsRelease, "PRETTY_NAME");
+  if (name.empty()) name = ReleaseValue(OsRelease, "NAME");
+  if (name.empty()) name = SysName;
+  int numbers[3] = {0, 0, 0};
+  std::size_t p = 0;
+  for (int i = 0; i < 3 && p < Release.size(); ++i) {
+    std::size_t e = p;
+    while (e < Release.size() && Release[e] >= '0' && Release[e] <= '9') ++e;
+    numbers[i] = StrToIntDef(Release.substr(p, e - p), 0);
+    if (e >= Release.size() || Release[e] != '.') break;
+    p = e + 1;
+  }
+  return Format("%s Version %d.%d Build %d.%s", {name, numbers[0], numbers[1], numbers[2], Machine});
+}
+
+String OperatingSystemText() {
+  struct utsname u {};
+  if (::uname(&u) != 0) return "Unknown";
+  String release;
+  for (const char* file : {"/etc/os-release", "/usr/lib/os-release"}) {
+    std::ifstream in(file);
+    if (!in) continue;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    release = ss.str();
+    break;
+  }
+  return DescribeOperatingSystem(release, u.sysname, u.release, u.machine);
+}

@@ -1,0 +1,387 @@
+#include "platform/ui/Mask.h"
+
+#include <algorithm>
+
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/Clipbrd.h"
+
+TRAVEL_IMPLEMENT_CLASS(TCustomMaskEdit, TCustomEdit)
+TRAVEL_IMPLEMENT_CLASS(TMaskEdit, TCustomMaskEdit)
+
+const char* const SMaskEditErr = "Invalid input value. Use escape key to abandon changes";
+
+namespace {
+
+bool IsDigit(char32_t C) { return C >= U'0' && C <= U'9'; }
+
+// Letters: the Latin ones and the characters of other scripts (Chinese among them), but
+// not the full-width and CJK punctuation.
+bool IsLetter(char32_t C) {
+  if ((C >= U'a' && C <= U'z') || (C >= U'A' && C <= U'Z')) return true;
+  if (C < 0xC0) return false;
+  if (C >= 0x3000 && C <= 0x303F) return false;
+  if (C >= 0xFF00 && C <= 0xFF20) return false;
+  return C != 0xD7 && C != 0xF7;
+}
+
+// The mask's fields: the picture, the literal flag and the blank.
+std::vector<std::u32string> Fields(const std::u32string& Mask) {
+  // The last two ';' separate the flags, so a picture may hold ';' escaped with '\'.
+  std::vector<std::u32string> out{std::u32string()};
+  for (std::size_t i = 0; i < Mask.size(); ++i) {
+    if (Mask[i] == U'\\' && i + 1 < Mask.size() && out.size() == 1) {
+      out.back() += Mask[i];
+      out.back() += Mask[++i];
+      continue;
+    }
+    if (Mask[i] == U';' && out.size() < 3) {
+      out.emplace_back();
+      continue;
+    }
+    out.back() += Mask[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+TEditMaskPicture::TEditMaskPicture(const String& EditMask) {
+  std::vector<std::u32string> f = Fields(Utf8ToUtf32(EditMask));
+  if (f.size() > 1 && !f[1].empty()) FSaveLiterals = f[1][0] != U'0';
+  if (f.size() > 2 && !f[2].empty()) FBlank = f[2][0];
+  const std::u32string& pic = f[0];
+  TCase mode = mcNone;
+  for (std::size_t i = 0; i < pic.size(); ++i) {
+    char32_t c = pic[i];
+    TPosition p;
+    switch (c) {
+      case U'!': continue;  // blanks lead rather than trail: the text keeps its places here
+      case U'>':
+        if (i + 1 < pic.size() && pic[i + 1] == U'<') {
+          mode = mcNone;
+          ++i;
+        } else {
+          mode = mcUpper;
+        }
+        continue;
+      case U'<': mode = mcLower; continue;
+      case U'\\':
+        if (i + 1 < pic.size()) p.Char = pic[++i];
+        break;
+      case U'L': case U'l': case U'A': case U'a': case U'C': case U'c': case U'0': case U'9': case U'#':
+        p.Literal = false;
+        p.Char = c;
+        p.Case = mode;
+        break;
+      case U':': p.Char = static_cast<unsigned char>(FormatSettings.TimeSeparator); break;
+      case U'/': p.Char = static_cast<unsigned char>(FormatSettings.DateSeparator); break;
+      default: p.Char = c; break;
+    }
+    FPositions.push_back(p);
+  }
+}
+
+int TEditMaskPicture::InputAt(int Pos, bool Forward) const {
+  for (int i = Pos; i >= 0 && i < Length(); i += Forward ? 1 : -1)
+    if (!At(i).Literal) return i;
+  return -1;
+}
+
+char32_t TEditMaskPicture::Accept(int Index, char32_t C) const {
+  if (Index < 0 || Index >= Length() || At(Index).Literal) return 0;
+  const TPosition& p = At(Index);
+  if (p.Case == mcUpper && C >= U'a' && C <= U'z') C -= U'a' - U'A';
+  if (p.Case == mcLower && C >= U'A' && C <= U'Z') C += U'a' - U'A';
+  bool ok = false;
+  switch (p.Char) {
+    case U'L': case U'l': ok = IsLetter(C); break;
+    case U'A': case U'a': ok = IsLetter(C) || IsDigit(C); break;
+    case U'C': case U'c': ok = C >= 32; break;
+    case U'0': case U'9': ok = IsDigit(C); break;
+    case U'#': ok = IsDigit(C) || C == U'+' || C == U'-'; break;
+    default: break;
+  }
+  return ok ? C : 0;
+}
+
+bool TEditMaskPicture::Required(int Index) const {
+  char32_t c = At(Index).Char;
+  return !At(Index).Literal && (c == U'L' || c == U'A' || c == U'C' || c == U'0');
+}
+
+std::u32string TEditMaskPicture::Apply(const std::u32string& Value, char32_t BlankChar) const {
+  std::u32string out;
+  std::size_t v = 0;
+  for (int i = 0; i < Length(); ++i) {
+    const TPosition& p = At(i);
+    if (p.Literal) {
+      out += p.Char;
+      // A value with the literals has them in its places.
+      if (FSaveLiterals && v < Value.size() && Value[v] == p.Char) ++v;
+      continue;
+    }
+    char32_t c = v < Value.size() ? Value[v++] : U' ';
+    char32_t taken = c == U' ' || c == FBlank ? 0 : Accept(i, c);
+    out += taken != 0 ? taken : BlankChar;
+  }
+  return out;
+}
+
+std::u32string TEditMaskPicture::Strip(const std::u32string& EditText) const {
+  std::u32string out;
+  for (int i = 0; i < Length() && i < static_cast<int>(EditText.size()); ++i) {
+    if (At(i).Literal) {
+      if (FSaveLiterals) out += EditText[i];
+      continue;
+    }
+    out += EditText[i] == FBlank ? U' ' : EditText[i];
+  }
+  return out;
+}
+
+String FormatMaskText(const String& EditMask, const String& Value) {
+  TEditMaskPicture pic(EditMask);
+  if (!pic.IsMasked()) return Value;
+  return Utf32ToUtf8(pic.Apply(Utf8ToUtf32(Value), U' '));
+}
+
+TCustomMaskEdit::TCustomMaskEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
+
+void TCustomMaskEdit::SetEditMask(const String& Value) {
+  // The value stays; it is laid into the new picture.
+  String value = Text();
+  FEditMask = Value;
+  FPicture = TEditMaskPicture(Value);
+  SetText(value);
+}
+
+void TCustomMaskEdit::SetEditText(const String& Value) {
+  if (!IsMasked()) {
+    TCustomEdit::SetText(Value);
+    return;
+  }
+  // Shown text: every character in its place, what does not fit becomes a blank.
+  std::u32string s = Utf8ToUtf32(Value), out;
+  for (int i = 0; i < FPicture.Length(); ++i) {
+    const auto& p = FPicture.At(i);
+    char32_t c = i < static_cast<int>(s.size()) ? s[i] : FPicture.Blank();
+    if (p.Literal) out += p.Char;
+    else out += (c != FPicture.Blank() && FPicture.Accept(i, c) != 0) ? FPicture.Accept(i, c) : FPicture.Blank();
+  }
+  TCustomEdit::SetText(Utf32ToUtf8(out));
+}
+
+String TCustomMaskEdit::Text() const {
+  if (!IsMasked()) return TCustomEdit::Text();
+  return Utf32ToUtf8(FPicture.Strip(Chars()));
+}
+
+void TCustomMaskEdit::SetText(const String& Value) {
+  if (!IsMasked()) {
+    TCustomEdit::SetText(Value);
+    return;
+  }
+  TCustomEdit::SetText(Utf32ToUtf8(FPicture.Apply(Utf8ToUtf32(Value), FPicture.Blank())));
+}
+
+void TCustomMaskEdit::ValidateEdit() {
+  if (!IsMasked() || !Modified()) return;
+  std::u32string s = Chars();
+  for (int i = 0; i < FPicture.Length(); ++i) {
+    bool blank = i >= static_cast<int>(s.size()) || s[i] == FPicture.Blank() || s[i] == U' ';
+    if (!FPicture.Required(i) || !blank) continue;
+    if (CanFocus() && !Focused()) {
+      // Back in the edit, the change can still be taken back with Esc.
+      FReEnter = true;
+      SetFocus();
+    }
+    SetSel(i, i);
+    throw EDBEditError(SMaskEditErr);
+  }
+}
+
+void TCustomMaskEdit::Reset() {
+  if (!Modified()) return;
+  TCustomEdit::SetText(FOldText);
+  SetModified(false);
+}
+
+void TCustomMaskEdit::DoEnter() {
+  if (!FReEnter) FOldText = EditText();
+  FReEnter = false;
+  TCustomEdit::DoEnter();
+}
+
+void TCustomMaskEdit::DoExit() {
+  ValidateEdit();
+  TCustomEdit::DoExit();
+}
+
+std::u32string TCustomMaskEdit::Blanked(std::u32string S, int Start, int End) const {
+  for (int i = std::max(Start, 0); i < End && i < static_cast<int>(S.size()); ++i)
+    if (!FPicture.At(i).Literal) S[i] = FPicture.Blank();
+  return S;
+}
+
+void TCustomMaskEdit::PlaceAtInput(bool Forward) {
+  // The caret rests on input positions only.
+  if (SelLength() > 0) return;
+  int p = FPicture.InputAt(CaretPos(), Forward);
+  if (p < 0) p = FPicture.InputAt(CaretPos(), !Forward);
+  if (p >= 0 && p != CaretPos()) SetSel(p, p);
+}
+
+bool TCustomMaskEdit::TypeChars(const std::u32string& Typed) {
+  std::u32string s = Chars();
+  int start = SelStart();
+  s = Blanked(s, start, start + SelLength());
+  int pos = start;
+  bool any = false;
+  for (char32_t c : Typed) {
+    int at = FPicture.InputAt(pos, true);
+    char32_t taken = at >= 0 ? FPicture.Accept(at, c) : 0;
+    if (taken == 0) {
+      // A literal typed where it stands steps over it.
+      if (pos < FPicture.Length() && FPicture.At(pos).Literal && FPicture.At(pos).Char == c) {
+        ++pos;
+        continue;
+      }
+      MessageBeep(0);
+      break;
+    }
+    s[at] = taken;
+    pos = at + 1;
+    any = true;
+  }
+  if (!any && SelLength() == 0) return false;
+  int next = FPicture.InputAt(pos, true);
+  int caret = next >= 0 ? next : pos;
+  SetUserText(Utf32ToUtf8(s), caret, caret);
+  return any;
+}
+
+void TCustomMaskEdit::KeyDown(Word& Key, TShiftState Shift) {
+  if (!IsMasked()) {
+    TCustomEdit::KeyDown(Key, Shift);
+    return;
+  }
+  TWinControl::KeyDown(Key, Shift);
+  if (Key == 0) return;
+  bool shift = Shift.Contains(ssShift);
+  int n = FPicture.Length();
+  switch (Key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_HOME:
+    case VK_END: {
+      bool forward = Key == VK_RIGHT || Key == VK_END;
+      int caret = CaretPos();
+      int anchor = caret == SelStart() ? SelStart() + SelLength() : SelStart();
+      int target = Key == VK_HOME ? FPicture.InputAt(0, true)
+                   : Key == VK_END ? n
+                   : forward ? (caret < n ? FPicture.InputAt(caret + 1, true) : -1)
+                             : FPicture.InputAt(caret - 1, false);
+      if (target < 0) target = forward ? n : caret;
+      if (!shift && SelLength() > 0 && (Key == VK_LEFT || Key == VK_RIGHT)) target = forward ? SelStart() + SelLength() : SelStart();
+      if (shift) SetSel(anchor, target);
+      else SetSel(target, target);
+      break;
+    }
+    case VK_DELETE:
+      if (ReadOnly()) break;
+      if (shift) {
+        Perform(WM_CUT);
+        break;
+      }
+      {
+        int start = SelStart(), end = SelLength() > 0 ? start + SelLength() : FPicture.InputAt(start, true) + 1;
+        if (end <= 0) break;
+        SetUserText(Utf32ToUtf8(Blanked(Chars(), start, end)), start, start);
+      }
+      break;
+    case VK_INSERT:
+      if (Shift.Contains(ssCtrl)) CopyToClipboard();
+      else if (shift) Perform(WM_PASTE);
+      break;
+    default: return;
+  }
+  Key = 0;
+}
+
+void TCustomMaskEdit::KeyPress(char32_t& Key) {
+  if (!IsMasked()) {
+    TCustomEdit::KeyPress(Key);
+    return;
+  }
+  TWinControl::KeyPress(Key);
+  if (Key == 0) return;
+  switch (Key) {
+    case 3: CopyToClipboard(); break;
+    case 22: Perform(WM_PASTE); break;
+    case 24: Perform(WM_CUT); break;
+    case 26: Undo(); break;
+    case 27: Reset(); break;
+    case 8: {
+      if (ReadOnly()) break;
+      int start = SelStart();
+      if (SelLength() > 0) {
+        SetUserText(Utf32ToUtf8(Blanked(Chars(), start, start + SelLength())), start, start);
+        break;
+      }
+      int p = start > 0 ? FPicture.InputAt(start - 1, false) : -1;
+      if (p >= 0) SetUserText(Utf32ToUtf8(Blanked(Chars(), p, p + 1)), p, p);
+      break;
+    }
+    default:
+      if (Key < 32 || Key == 127) return;
+      if (ReadOnly()) {
+        MessageBeep(0);
+        break;
+      }
+      TypeChars(std::u32string(1, Key));
+      break;
+  }
+  Key = 0;
+}
+
+void TCustomMaskEdit::Dispatch(TMessage& Message) {
+  if (IsMasked()) {
+    switch (Message.Msg) {
+      case CM_WANTSPECIALKEY:
+        // Esc takes back a change before the form's cancel button sees it.
+        if (Message.WParam == VK_ESCAPE && Modified()) {
+          Message.Result = 1;
+          return;
+        }
+        break;
+      case WM_PASTE:
+        if (!ReadOnly()) TypeChars(Utf8ToUtf32(Clipboard()->AsText()));
+        return;
+      case WM_CUT:
+        if (!ReadOnly() && SelLength() > 0) {
+          CopyToClipboard();
+          int start = SelStart();
+          SetUserText(Utf32ToUtf8(Blanked(Chars(), start, start + SelLength())), start, start);
+        }
+        return;
+      case WM_CLEAR:
+        if (!ReadOnly() && SelLength() > 0) {
+          int start = SelStart();
+          SetUserText(Utf32ToUtf8(Blanked(Chars(), start, start + SelLength())), start, start);
+        }
+        return;
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONUP:
+        TCustomEdit::Dispatch(Message);
+        PlaceAtInput(true);
+        return;
+      case WM_SETFOCUS:
+        TCustomEdit::Dispatch(Message);
+        PlaceAtInput(true);
+        return;
+      default: break;
+    }
+  }
+  TCustomEdit::Dispatch(Message);
+}

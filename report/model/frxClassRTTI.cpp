@@ -1,0 +1,275 @@
+// What report scripts and expressions see of the report model: unit and colour
+// constants, the report's enumerations and sets, the report classes with the members
+// their published properties do not give, and the date-part functions.
+#include "report/model/frxClassRTTI.h"
+
+#include <cmath>
+#include <memory>
+
+#include "platform/gfx/Colors.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Lists.h"
+#include "platform/rtl/Properties.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Streams.h"
+#include "report/model/frxBands.h"
+#include "report/model/frxClass.h"
+#include "report/model/frxDBSet.h"
+#include "report/model/frxEngine.h"
+#include "report/model/frxPages.h"
+#include "report/model/frxPreviewPages.h"
+#include "report/model/frxVariables.h"
+#include "script/fs_iregistrar.h"
+
+namespace {
+
+using namespace fsreg;
+
+// The names of an enumeration's type information joined for a script declaration, so
+// that a script constant always has the value the stored property has.
+String EnumNames(PTypeInfo Info) {
+  String names;
+  for (Int64 i = Info->MinValue; i <= Info->MaxValue; ++i) {
+    if (!names.empty()) names += ", ";
+    names += GetEnumName(Info, static_cast<int>(i));
+  }
+  return names;
+}
+
+Variant ListResult(const std::vector<TfrxComponent*>& Objects, std::unique_ptr<TList>& Holder) {
+  Holder = std::make_unique<TList>();
+  for (TfrxComponent* c : Objects) Holder->Add(c);
+  return ObjResult(Holder.get());
+}
+
+void RegisterConstants(TfsScript* S) {
+  S->DeclareConst("fr01cm", "Extended", 3.7795);
+  S->DeclareConst("fr1cm", "Extended", 37.7953);
+  S->DeclareConst("fr01in", "Extended", 9.6);
+  S->DeclareConst("fr1in", "Extended", 96.0);
+  S->DeclareConst("fr1CharX", "Extended", 9.6);
+  S->DeclareConst("fr1CharY", "Extended", 17.0);
+  S->DeclareConst("clTransparent", "Integer", static_cast<int>(clNone));
+  S->DeclareConst("crHand", "Integer", 50);
+  S->DeclareConst("crZoom", "Integer", 51);
+  S->DeclareConst("crFormat", "Integer", 52);
+
+  S->DeclareEnum("TfrxStretchMode", "smDontStretch, smActualHeight, smMaxHeight");
+  S->DeclareEnum("TfrxShiftMode", "smDontShift, smAlways, smWhenOverlapped");
+  S->DeclareEnum("TfrxDuplexMode", EnumNames(TypeInfo<TfrxDuplexMode>()));
+  S->DeclareEnum("TfrxAlign", "baNone, baLeft, baRight, baCenter, baWidth, baBottom");
+  S->DeclareEnum("TfrxFrameStyle", EnumNames(TypeInfo<TfrxFrameStyle>()));
+  S->DeclareEnum("TfrxHAlign", "haLeft, haRight, haCenter, haBlock");
+  S->DeclareEnum("TfrxVAlign", "vaTop, vaBottom, vaCenter");
+  S->DeclareEnum("TfrxShapeKind", "skRectangle, skRoundRectangle, skEllipse, skTriangle, skDiamond, skDiagonal1, skDiagonal2");
+  S->DeclareEnum("TfrxZoomMode", EnumNames(TypeInfo<TfrxZoomMode>()));
+  S->DeclareEnum("TfrxPrintPages", EnumNames(TypeInfo<TfrxPrintPages>()));
+  S->DeclareEnum("TfrxRangeBegin", EnumNames(TypeInfo<TfrxRangeBegin>()));
+  S->DeclareEnum("TfrxRangeEnd", EnumNames(TypeInfo<TfrxRangeEnd>()));
+  S->DeclareEnum("TfrxFieldType", "fftNumeric, fftString, fftBoolean");
+  S->DeclareEnum("TfrxFormatKind", "fkText, fkNumeric, fkDateTime, fkBoolean");
+
+  S->DeclareFlagSet("TfrxFrameTypes", EnumNames(TypeInfo<TfrxFrameType>()));
+  S->DeclareFlagSet("TfrxRestrictions", EnumNames(TypeInfo<TfrxRestriction>()));
+  // The buttons' bits are those of the stored PreviewOptions.Buttons property.
+  S->DeclareFlagSet("TfrxPreviewButtons", EnumNames(TypeInfo<TfrxPreviewButton>()));
+  S->DeclareFlagSet("TfrxDMPFontStyles",
+                    "fsxBold, fsxItalic, fsxUnderline, fsxSuperScript, fsxSubScript, fsxCondensed, fsxWide, fsx12cpi, fsx15cpi");
+}
+
+void RegisterDataSets(TfsScript* S) {
+  TRegistrar<TfrxDataSet> ds(S, "TComponent");
+  auto op = [&ds](const char* Decl, void (TfrxDataSet::*Fn)()) {
+    ds.Method(Decl, [Fn](TfrxDataSet* I, P&) {
+      (I->*Fn)();
+      return Variant(0);
+    });
+  };
+  op("procedure Open", &TfrxDataSet::Open);
+  op("procedure Close", &TfrxDataSet::Close);
+  op("procedure First", &TfrxDataSet::First);
+  op("procedure Next", &TfrxDataSet::Next);
+  op("procedure Prior", &TfrxDataSet::Prior);
+  ds.Method("function Eof: Boolean", [](TfrxDataSet* I, P&) { return Variant(I->Eof()); });
+  ds.Method("function FieldsCount: Integer", [](TfrxDataSet* I, P&) { return Variant(I->FieldsCount()); });
+  ds.Method("function HasField(const fName: String): Boolean",
+            [](TfrxDataSet* I, P& p) { return Variant(I->HasField(Str(p[0]))); });
+  ds.Method("function IsBlobField(const fName: String): Boolean",
+            [](TfrxDataSet* I, P& p) { return Variant(I->IsBlobField(Str(p[0]))); });
+  ds.Method("procedure GetFieldList(List: TStrings)", [](TfrxDataSet* I, P& p) {
+    if (auto* list = dynamic_cast<TStrings*>(Obj(p[0]))) I->GetFieldList(list);
+    return Variant(0);
+  });
+  ds.Property("RecNo", "Integer", [](TfrxDataSet* I) { return Variant(I->RecNo()); });
+  ds.IndexProperty("DisplayText", "String", "String",
+                   [](TfrxDataSet* I, P& p, bool) { return Variant(I->GetDisplayText(Str(p[0]))); }, true, false);
+  ds.IndexProperty("DisplayWidth", "String", "Integer",
+                   [](TfrxDataSet* I, P& p, bool) { return Variant(I->GetDisplayWidth(Str(p[0]))); }, true, false);
+  ds.IndexProperty("FieldType", "String", "TfrxFieldType",
+                   [](TfrxDataSet* I, P& p, bool) { return Variant(static_cast<int>(I->GetFieldType(Str(p[0])))); },
+                   true, false);
+  ds.IndexProperty("Value", "String", "Variant", [](TfrxDataSet* I, P& p, bool) { return I->GetValue(Str(p[0])); },
+                   true, false);
+  TRegistrar<TfrxUserDataSet>(S, "TfrxDataSet");
+  TRegistrar<TfrxCustomDBDataSet>(S, "TfrxDataSet");
+  TRegistrar<TfrxDBDataset>(S, "TfrxCustomDBDataSet");
+}
+
+void RegisterComponents(TfsScript* S) {
+  TRegistrar<TfrxComponent> comp(S, "TComponent");
+  comp.Method("procedure Clear", [](TfrxComponent* I, P&) {
+    I->Clear();
+    return Variant(0);
+  });
+  comp.Method("function FindObject(s: String): TfrxComponent",
+              [](TfrxComponent* I, P& p) { return ObjResult(I->FindObject(Str(p[0]))); });
+  comp.Method("procedure LoadFromStream(Stream: TStream)", [](TfrxComponent* I, P& p) {
+    if (auto* stream = dynamic_cast<TStream*>(Obj(p[0]))) I->LoadFromStream(stream);
+    return Variant(0);
+  });
+  comp.Method("procedure SaveToStream(Stream: TStream; SaveChildren: Boolean = True)", [](TfrxComponent* I, P& p) {
+    if (auto* stream = dynamic_cast<TStream*>(Obj(p[0]))) I->SaveToStream(stream, p.size() < 2 || p[1].AsBoolean(), false);
+    return Variant(0);
+  });
+  comp.Method("procedure SetBounds(ALeft, ATop, AWidth, AHeight: Extended)", [](TfrxComponent* I, P& p) {
+    I->SetBounds(p[0].AsDouble(), p[1].AsDouble(), p[2].AsDouble(), p[3].AsDouble());
+    return Variant(0);
+  });
+  // The lists are rebuilt on every read and live until the next read of the same object.
+  comp.Property("Objects", "TList", [](TfrxComponent* I) {
+    static std::unique_ptr<TList> holder;
+    return ListResult(I->Objects(), holder);
+  });
+  comp.Property("AllObjects", "TList", [](TfrxComponent* I) {
+    static std::unique_ptr<TList> holder;
+    return ListResult(I->AllObjects(), holder);
+  });
+  comp.Property("Parent", "TfrxComponent", [](TfrxComponent* I) { return ObjResult(I->Parent()); },
+                [](TfrxComponent* I, const Variant& V) { I->SetParent(dynamic_cast<TfrxComponent*>(Obj(V))); });
+  comp.Property("Page", "TfrxPage", [](TfrxComponent* I) { return ObjResult(I->Page()); });
+  comp.Property("AbsLeft", "Extended", [](TfrxComponent* I) { return Variant(I->AbsLeft()); });
+  comp.Property("AbsTop", "Extended", [](TfrxComponent* I) { return Variant(I->AbsTop()); });
+
+  TRegistrar<TfrxReportComponent>(S, "TfrxComponent");
+  TRegistrar<TfrxDialogComponent>(S, "TfrxReportComponent");
+  TRegistrar<TfrxFrame>(S, "TPersistent");
+
+  TRegistrar<TfrxBand> band(S, "TfrxReportComponent");
+  band.Property("Overflow", "Boolean", [](TfrxBand* I) { return Variant(I->Overflow()); });
+  TRegistrar<TfrxDataBand>(S, "TfrxBand");
+  for (TClass c : frxBandClasses())
+    if (c != TfrxDataBand::StaticClass())
+      S->DeclareClass(c, c->Parent == TfrxDataBand::StaticClass() ? "TfrxDataBand" : "TfrxBand");
+
+  TRegistrar<TfrxPage>(S, "TfrxComponent");
+  TRegistrar<TfrxReportPage>(S, "TfrxPage");
+  TRegistrar<TfrxEngineOptions>(S, "TPersistent");
+  TRegistrar<TfrxPrintOptions>(S, "TPersistent");
+  TRegistrar<TfrxPreviewOptions>(S, "TPersistent");
+  TRegistrar<TfrxReportOptions>(S, "TPersistent");
+  TRegistrar<TfrxVariable>(S, "TCollectionItem");
+  TRegistrar<TfrxVariables> vars(S, "TCollection");
+  vars.IndexProperty("Variables", "String", "Variant", [](TfrxVariables* I, P& p, bool isSet) {
+    if (isSet) {
+      I->SetVariable(Str(p[0]), p.size() > 1 ? p[1] : Variant::NullValue());
+      return Variant(0);
+    }
+    return I->GetVariable(Str(p[0]));
+  }, false, true);
+
+  TRegistrar<TfrxReport> report(S, "TfrxComponent");
+  report.Method("function Calc(const Expr: String): Variant", [](TfrxReport* I, P& p) { return I->Calc(Str(p[0])); });
+  report.Method("function GetDataset(const Alias: String): TfrxDataset",
+                [](TfrxReport* I, P& p) { return ObjResult(I->GetDataset(Str(p[0]))); });
+  report.Method("function LoadFromFile(const FileName: String): Boolean",
+                [](TfrxReport* I, P& p) { return Variant(I->LoadFromFile(Str(p[0]))); });
+  report.Method("procedure SaveToFile(const FileName: String)", [](TfrxReport* I, P& p) {
+    I->SaveToFile(Str(p[0]));
+    return Variant(0);
+  });
+}
+
+void RegisterEngine(TfsScript* S) {
+  TRegistrar<TfrxEngine> engine(S, "TPersistent");
+  engine.Method("procedure AddAnchor(const Text: String)", [](TfrxEngine* I, P& p) {
+    I->PreviewPages()->AddAnchor(Str(p[0]));
+    return Variant(0);
+  });
+  engine.Method("function GetAnchorPage(const Text: String): Integer",
+                [](TfrxEngine* I, P& p) { return Variant(I->PreviewPages()->GetAnchorPage(Str(p[0]))); });
+  engine.Method("procedure NewPage", [](TfrxEngine* I, P&) {
+    I->NewPage();
+    return Variant(0);
+  });
+  engine.Method("procedure NewColumn", [](TfrxEngine* I, P&) {
+    I->NewColumn();
+    return Variant(0);
+  });
+  engine.Method("procedure ShowBand(Band: TfrxBand)", [](TfrxEngine* I, P& p) {
+    I->ShowBand(dynamic_cast<TfrxBand*>(Obj(p[0])));
+    return Variant(0);
+  });
+  engine.Method("procedure StopReport", [](TfrxEngine* I, P&) {
+    I->StopReport();
+    return Variant(0);
+  });
+  engine.Method("function FreeSpace: Extended", [](TfrxEngine* I, P&) { return Variant(I->FreeSpace()); });
+  engine.Property("CurColumn", "Integer", [](TfrxEngine* I) { return Variant(I->CurColumn); });
+  engine.Property("CurX", "Extended", [](TfrxEngine* I) { return Variant(I->CurX); },
+                  [](TfrxEngine* I, const Variant& V) { I->CurX = V.AsDouble(); });
+  engine.Property("CurY", "Extended", [](TfrxEngine* I) { return Variant(I->CurY); },
+                  [](TfrxEngine* I, const Variant& V) { I->CurY = V.AsDouble(); });
+  engine.Property("DoublePass", "Boolean", [](TfrxEngine* I) { return Variant(I->DoublePass()); });
+  engine.Property("FinalPass", "Boolean", [](TfrxEngine* I) { return Variant(I->FinalPass); });
+  engine.Property("PageHeight", "Extended", [](TfrxEngine* I) { return Variant(I->PageHeight); });
+  engine.Property("PageWidth", "Extended", [](TfrxEngine* I) { return Variant(I->PageWidth); });
+  engine.Property("TotalPages", "Integer", [](TfrxEngine* I) { return Variant(I->TotalPages); });
+
+  TRegistrar<TfrxOutline> outline(S, "TPersistent");
+  outline.Method("procedure AddItem(const Text: String)", [](TfrxOutline* I, P& p) {
+    TfrxEngine* engine = I->PreviewPages()->Engine();
+    I->AddItem(Str(p[0]), engine != nullptr ? static_cast<int>(std::lround(engine->CurY)) : 0);
+    return Variant(0);
+  });
+  outline.Method("procedure LevelRoot", [](TfrxOutline* I, P&) {
+    I->LevelRoot();
+    return Variant(0);
+  });
+  outline.Method("procedure LevelUp", [](TfrxOutline* I, P&) {
+    I->LevelUp();
+    return Variant(0);
+  });
+}
+
+void RegisterFunctions(TfsScript* S) {
+  auto part = [](const char* Picture) {
+    return [Picture](TObject*, TClass, const String&, P& p) {
+      return Variant(StrToInt(FormatDateTime(Picture, p[0].AsDouble())));
+    };
+  };
+  S->DeclareMethod("function DayOf(Date: TDateTime): Integer", part("d"), "ctDate");
+  S->DeclareMethod("function MonthOf(Date: TDateTime): Integer", part("m"), "ctDate");
+  S->DeclareMethod("function YearOf(Date: TDateTime): Integer", part("yyyy"), "ctDate");
+}
+
+struct TFunctions {
+  TFunctions() {
+    TfsScript* s = fsGlobalUnit();
+    if (s == nullptr) return;
+    const void* saved = s->OwnerTag;
+    s->OwnerTag = this;
+    RegisterConstants(s);
+    RegisterDataSets(s);
+    RegisterComponents(s);
+    RegisterEngine(s);
+    RegisterFunctions(s);
+    s->OwnerTag = saved;
+  }
+  ~TFunctions() {
+    if (TfsScript* s = fsGlobalUnit()) s->RemoveItemsOf(this);
+  }
+};
+
+}  // namespace
+
+void frxRegisterScriptClasses() { static TFunctions functions; }

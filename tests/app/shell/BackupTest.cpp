@@ -1,0 +1,208 @@
+// Backup and restore on both engines: a database with rows in every table comes back
+// whole, the plan is stored, the automatic backup follows it, and failures are reported.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ShellDbTestSupport.h"
+#include "app/data/SystemTables.h"
+#include "app/shell/Backup.h"
+#include "app/shell/ClearData.h"
+#include "platform/rtl/DateTime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<String> AllTables() {
+  // Every business table is one that clearing all data empties.
+  std::vector<String> names(ClearedTables(true).begin(), ClearedTables(true).end());
+  for (const auto& t : SystemTables()) names.push_back(String("[") + t.TableName + "]");
+  return names;
+}
+
+class BackupTest : public ShellDbTest {
+protected:
+  void SetUp() override {
+    ShellDbTest::SetUp();
+    Dir = dbtest::TempFolder() / ("backup-" + std::to_string(++Counter));
+    fs::create_directories(Dir);
+  }
+  void TearDown() override {
+    SetCloseChildWindowsHook(nullptr);
+    ShellDbTest::TearDown();
+  }
+  // Adds rows to every table: each column gets a value of its kind, texts with the
+  // characters a copy must keep (quotes, tabs, line breaks, backslashes, Chinese).
+  static void FillEveryTable(int Seed) {
+    for (const auto& table : AllTables()) {
+      AppRecordSet->Open("select * from " + table + " where 1=0");
+      TDataSet* ds = AppRecordSet->DataSet();
+      std::vector<std::pair<String, TFieldType>> fields;  // the fields go with the closed set
+      for (int i = 0; i < ds->FieldCount(); ++i) fields.emplace_back(ds->Fields()[i]->FieldName(), ds->Fields()[i]->DataType());
+      ds->Close();
+      for (int row = 0; row < 2; ++row) {
+        String names, places;
+        std::vector<TDBParameter> params;
+        int n = Seed * 10 + row;
+        for (const auto& [name, type] : fields) {
+          if (table == "[link]" && name == "Id") continue;  // numbered by the database
+          String p = "p" + IntToStr(static_cast<int>(params.size()));
+          names += (names.empty() ? "" : ",") + String("[") + name + "]";
+          places += (places.empty() ? "" : ",") + String(":") + p;
+          Variant v;
+          switch (type) {
+            case ftInteger: case ftSmallint: case ftLargeint: case ftWord: case ftAutoInc: v = n + 1; break;
+            case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: v = n + 0.25; break;
+            case ftBoolean: v = row == 1; break;
+            case ftDate: case ftDateTime: case ftTime: v = VarFromDateTime(EncodeDate(2013, 1, 19) + n + 0.5); break;
+            case ftBlob: case ftGraphic: v = String("\x01\x00\xff\\N", 5) + IntToStr(n); break;
+            default: v = "值 '" + IntToStr(n) + "'\t\\N\r\n行"; break;
+          }
+          params.push_back(DBParam(p, v));
+        }
+        AppDatabase->ExecSQL("insert into " + table + "(" + names + ") values (" + places + ")", params);
+      }
+    }
+  }
+  // Every row of every table as text.
+  static String Snapshot() {
+    String s;
+    for (const auto& table : AllTables()) {
+      AppRecordSet->Open("select * from " + table + " order by 1");
+      TDataSet* ds = AppRecordSet->DataSet();
+      s += table + ":" + IntToStr(ds->RecordCount()) + "\n";
+      for (ds->First(); !ds->Eof(); ds->Next()) {
+        for (int i = 0; i < ds->FieldCount(); ++i) s += ds->Fields()[i]->AsString() + "|";
+        s += "\n";
+      }
+      ds->Close();
+    }
+    return s;
+  }
+  fs::path Dir;
+  static inline int Counter = 0;
+};
+SHELL_DB_TEST_ENGINES(BackupTest);
+
+TEST_P(BackupTest, RoundTripOfEveryTable) {
+  FillEveryTable(1);
+  String before = Snapshot();
+  for (const auto& table : AllTables()) EXPECT_NE(before.find(table + ":"), String::npos);
+  String file = (Dir / "full.bak").string();
+  BackupTo(file);
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_FALSE(fs::exists(file + ".tmp"));
+
+  // Changes after the backup: more rows everywhere, some deleted, one table emptied.
+  FillEveryTable(2);
+  AppDatabase->Execute("delete from xianlu");
+  AppDatabase->Execute("update operator set Name='changed'");
+  ASSERT_NE(Snapshot(), before);
+
+  bool closed = false;
+  SetCloseChildWindowsHook([&] { return closed = true; });
+  RestoreFrom(file);
+  EXPECT_TRUE(closed) << "the windows are closed before the data changes under them";
+  EXPECT_EQ(Snapshot(), before);
+
+  // The connection goes on working, and numbered keys continue after the restored rows.
+  AppDatabase->ExecSQL("insert into link(GroupId, Title) values (1, 'after')");
+  EXPECT_EQ(Value("select count(*) from link where Title='after'"), "1");
+  EXPECT_EQ(Count("link"), 3);
+}
+
+TEST_P(BackupTest, RestoreIsRefusedWhileAWindowStaysOpenAndForFilesThatAreNoBackup) {
+  FillEveryTable(1);
+  String file = (Dir / "a.bak").string();
+  BackupTo(file);
+  AppDatabase->Execute("delete from tousu");
+  String before = Snapshot();
+
+  SetCloseChildWindowsHook([] { return false; });
+  EXPECT_THROW(RestoreFrom(file), Exception);
+  EXPECT_EQ(Snapshot(), before);
+  SetCloseChildWindowsHook(nullptr);
+
+  String text = (Dir / "text.bak").string();
+  std::ofstream(text) << "not a backup\n";
+  for (const String& bad : {text, (Dir / "missing.bak").string()}) {
+    EXPECT_THROW(RestoreFrom(bad), Exception) << bad;
+    EXPECT_EQ(Snapshot(), before) << bad;
+  }
+}
+
+TEST_P(BackupTest, BackupToAFolderThatDoesNotExistRaisesTheCopyFailure) {
+  try {
+    BackupTo((Dir / "no" / "such" / "bak.bak").string());
+    FAIL() << "the backup cannot have been written";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message().rfind("备份时,复制文件失败,请检查备份路径是否正确,或者目标文件已存在.", 0), 0u) << e.Message();
+  }
+}
+
+TEST_P(BackupTest, PlanIsStoredAndFollowedOnClose) {
+  EXPECT_EQ(ReadBackupPlan().TypeId, bpNone);
+  SaveBackupPlan(bpEveryExit, Dir.string());
+  TBackupPlan plan = ReadBackupPlan();
+  EXPECT_EQ(plan.TypeId, bpEveryExit);
+  EXPECT_EQ(plan.BackDir, Dir.string() + "/");
+
+  String today = BackupFileName(plan.BackDir, Now());
+  EXPECT_EQ(today, Dir.string() + "/bak" + FormatDateTime("yyyymmdd", Now()) + ".bak");
+  AutoBackup();
+  EXPECT_TRUE(fs::exists(today));
+
+  // After data clearing the close path keeps the day's file as it is, once.
+  fs::remove(today);
+  SkipNextAutoBackup();
+  AutoBackup();
+  EXPECT_FALSE(fs::exists(today));
+  AutoBackup();
+  EXPECT_TRUE(fs::exists(today));
+
+  // A backup that fails is shown and the close goes on.
+  SaveBackupPlan(bpEveryExit, (Dir / "missing").string());
+  Dialogs.Answer(mrOk);
+  EXPECT_NO_THROW(AutoBackup());
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_NE(Dialogs.Calls()[0].Text.find("备份时,复制文件失败"), String::npos);
+
+  // No plan, no backup.
+  fs::remove(today);
+  SaveBackupPlan(bpNone, Dir.string());
+  AutoBackup();
+  EXPECT_FALSE(fs::exists(today));
+}
+
+TEST_P(BackupTest, SavingThePlanIntoAnEmptyTableInsertsItsRow) {
+  AppDatabase->Execute("delete from [backup]");
+  SaveBackupPlan(bpMonday, "/srv/bak");
+  EXPECT_EQ(Count("[backup]"), 1);
+  EXPECT_EQ(ReadBackupPlan().TypeId, bpMonday);
+  EXPECT_EQ(ReadBackupPlan().BackDir, "/srv/bak/");
+  SaveBackupPlan(bpFirstOfMonth, "/srv/bak/");
+  EXPECT_EQ(Count("[backup]"), 1);
+  EXPECT_EQ(ReadBackupPlan().BackDir, "/srv/bak/");
+}
+
+TEST(BackupPlan, DaysAndNames) {
+  TDateTime monday = EncodeDate(2013, 1, 21), tuesday = EncodeDate(2013, 1, 22), first = EncodeDate(2013, 2, 1);
+  struct {
+    int Plan;
+    TDateTime Day;
+    bool Due;
+  } cases[] = {
+      {bpNone, monday, false},       {bpEveryExit, tuesday, true},  {bpMonday, monday, true},
+      {bpMonday, tuesday, false},    {bpFirstOfMonth, first, true}, {bpFirstOfMonth, monday, false},
+      {7, monday, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BackupDue(c.Plan, c.Day), c.Due) << c.Plan << " " << c.Day;
+  EXPECT_EQ(BackupFileName("/bak/", EncodeDate(2013, 1, 19) + 0.75), "/bak/bak20130119.bak");
+  EXPECT_EQ(BackupFileName("/bak", EncodeDate(2013, 1, 19)), "/bak/bak20130119.bak");
+  EXPECT_EQ(BackupFolder(""), "");
+  EXPECT_THROW(BackupFileName("", EncodeDate(2013, 1, 19)), Exception);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The lunar calendar against ICU's Chinese calendar on every day of its tables, the solar
+// terms of the published rows, and the texts of the date banner.
+#include <gtest/gtest.h>
+#include <unicode/calendar.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
+#include <memory>
+
+#include "app/shell/Lunar.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+TEST(Lunar, AgreesWithIcuOnEveryDay) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Calendar> chinese(icu::Calendar::createInstance(
+      icu::TimeZone::createTimeZone("Asia/Shanghai"), icu::Locale("zh_CN@calendar=chinese"), status));
+  ASSERT_TRUE(U_SUCCESS(status));
+  // ICU counts milliseconds from 1970-01-01 UTC; noon in China is 04:00 UTC.
+  const TDateTime epoch = EncodeDate(1970, 1, 1);
+  int mismatches = 0;
+  int lastYear = 0, yearChanges = 0;
+  for (TDateTime d = EncodeDate(1901, 2, 19); d <= EncodeDate(2050, 12, 31); d += 1) {
+    chinese->setTime((d - epoch) * 86400000.0 + 4 * 3600000.0, status);
+    int month = chinese->get(UCAL_MONTH, status) + 1;
+    int day = chinese->get(UCAL_DATE, status);
+    bool leap = chinese->get(UCAL_IS_LEAP_MONTH, status) != 0;
+    ASSERT_TRUE(U_SUCCESS(status));
+    TLunarDate l = LunarDate(d);
+    if (l.Month != month || l.Day != day || l.Leap != leap) {
+      if (++mismatches <= 10)
+        ADD_FAILURE() << FormatDateTime("yyyy-mm-dd", d) << ": ours " << l.Month << "/" << l.Day << (l.Leap ? " leap" : "")
+                      << ", ICU " << month << "/" << day << (leap ? " leap" : "");
+    }
+    if (l.Year != lastYear) {
+      // The lunar year changes on the first day of the first month, and only there.
+      EXPECT_TRUE(l.Month == 1 && l.Day == 1 && !l.Leap) << FormatDateTime("yyyy-mm-dd", d);
+      lastYear = l.Year;
+      ++yearChanges;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(yearChanges, 150);
+}
+
+TEST(Lunar, SolarTermsOfThePublishedRows) {
+  struct {
+    int Year;
+    unsigned char Terms[12];
+  } rows[] = {
+      {1901, {0x96, 0xB4, 0x96, 0xA6, 0x97, 0x97, 0x78, 0x79, 0x79, 0x69, 0x78, 0x77}},
+      {1903, {0x96, 0xA5, 0x87, 0x96, 0x87, 0x87, 0x79, 0x69, 0x69, 0x69, 0x78, 0x78}},
+      {2012, {0x96, 0xB4, 0xA5, 0xB5, 0xA5, 0xA6, 0x87, 0x88, 0x87, 0x78, 0x87, 0x86}},
+      {2013, {0xA5, 0xB3, 0xA5, 0xB5, 0xA6, 0xA6, 0x87, 0x88, 0x88, 0x78, 0x87, 0x87}},
+      {2050, {0xA5, 0xC3, 0xA5, 0xB5, 0xA6, 0xA6, 0x87, 0x88, 0x78, 0x78, 0x87, 0x87}},
+  };
+  for (const auto& r : rows) {
+    for (int m = 1; m <= 12; ++m) {
+      int first = 15 - (r.Terms[m - 1] >> 4), second = 15 + (r.Terms[m - 1] & 15);
+      for (int d = 1; d <= DaysInAMonth(r.Year, m); ++d) {
+        int expected = d == first ? 2 * m - 1 : d == second ? 2 * m : 0;
+        EXPECT_EQ(SolarTermOf(r.Year, m, d), expected) << r.Year << "-" << m << "-" << d;
+      }
+    }
+  }
+  EXPECT_EQ(SolarTermOf(1900, 1, 6), 0);
+  EXPECT_EQ(SolarTermOf(2051, 1, 5), 0);
+}
+
+TEST(Lunar, DateTexts) {
+  struct {
+    TDateTime Date;
+    const char* Text;
+  } cases[] = {
+      {EncodeDate(1901, 1, 1), "十一月十一"},
+      {EncodeDate(1901, 2, 19), "雨 水"},  // the first day of 1901 is a solar-term day
+      {EncodeDate(1901, 2, 20), "正月初二"},
+      {EncodeDate(2013, 1, 19), "十二月初八"},
+      {EncodeDate(2013, 2, 10), "正月初一"},
+      {EncodeDate(2013, 1, 5), "小 寒"},
+      {EncodeDate(2013, 1, 20), "大 寒"},
+      {EncodeDate(2013, 3, 3), "正月廿二"},
+      {EncodeDate(2013, 3, 1), "正月二十"},
+      {EncodeDate(2013, 3, 11), "正月三十"},
+      {EncodeDate(2013, 2, 19), "正月初十"},
+      {EncodeDate(2013, 2, 21), "正月十二"},
+      {EncodeDate(2012, 4, 21), "四月初一"},
+      {EncodeDate(2012, 5, 21), "闰四月初一"},  // a leap month is marked
+      {EncodeDate(2012, 12, 13), "十一月初一"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LunarDateText(c.Date), c.Text) << FormatDateTime("yyyy-mm-dd", c.Date);
+  EXPECT_THROW(LunarDate(EncodeDate(1900, 12, 31)), ERangeError);
+  EXPECT_THROW(LunarDate(EncodeDate(2051, 6, 1)), ERangeError);
+}
+
+TEST(Lunar, YearTexts) {
+  struct {
+    int Year;
+    const char* Text;
+  } cases[] = {{2012, "壬辰 龙年"}, {2013, "癸巳 蛇年"}, {2011, "辛卯 兔年"}, {1901, "辛丑 牛年"}, {1984, "甲子 鼠年"}};
+  for (const auto& c : cases) EXPECT_EQ(LunarYearText(c.Year), c.Text) << c.Year;
+}
+
+TEST(Lunar, BannerNamesTheLunarYearOfTheDay) {
+  // Before the new year of 2013 (2013-02-10) the day still belongs to the year of the dragon.
+  EXPECT_EQ(DateBannerText("wang", EncodeDate(2013, 1, 19)), "wang, 今天是: 2013年01月19日 星期六  农历: 壬辰 龙年 十二月初八");
+  EXPECT_EQ(DateBannerText("sa", EncodeDate(2013, 2, 10)), "sa, 今天是: 2013年02月10日 星期日  农历: 癸巳 蛇年 正月初一");
+  EXPECT_EQ(DateBannerText("sa", EncodeDate(2060, 1, 1)), "sa, 今天是: 2060年01月01日 星期四  农历:  ");
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// What the shell's window tests share: a program folder of the test's own (cfg.ini, the
+// desktop database file, the settings store), the database unit, scripted dialog answers
+// and the headless window system.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/data/Configer.h"
+#include "app/data/Database.h"
+#include "platform/gfx/Picture.h"
+#include "platform/rtl/DialogService.h"
+#include "platform/rtl/Registry.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Harness.h"
+
+class ShellTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Folder = std::filesystem::path(::testing::TempDir()) /
+             ("travel-shell-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder / "settings");
+    SetProgramFileName((Folder / "travel").string());
+    SetRegistryFolder((Folder / "settings").string());
+    InitializeDatabaseUnit();
+    Application->ResetTerminated();
+  }
+  void TearDown() override {
+    FinalizeDatabaseUnit();
+    SetProgramFileName("");
+    std::filesystem::remove_all(Folder);
+  }
+
+  // cfg.ini of the desktop edition: the database file beside the program.
+  void WriteDesktopConfig() { WriteConfig("[db]\nproviderIdx=1\ndefaultCon=1\n"); }
+  void WriteConfig(const String& Text) { std::ofstream(Folder / "cfg.ini") << Text; }
+  bool ConfigExists() const { return std::filesystem::exists(Folder / "cfg.ini"); }
+  TPoint Centre(TControl* C) { return C->ClientToScreen({C->Width() / 2, C->Height() / 2}); }
+
+  // The screen compared with the reference picture tests/fixtures/app/shell/<Name>.png
+  // (written anew with TRAVEL_UPDATE_REFERENCE=1): all but 2 % of the pixels within a
+  // small difference, so that font smoothing does not count.
+  void ExpectScreenLike(const String& Name) {
+    const String reference = String(TRAVEL_FIXTURES) + "/app/shell/" + Name + ".png";
+    const String actual = Name + "-actual.png";
+    H.SaveScreen(actual);
+    if (std::getenv("TRAVEL_UPDATE_REFERENCE")) {
+      std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
+      std::filesystem::copy_file(actual, reference, std::filesystem::copy_options::overwrite_existing);
+      return;
+    }
+    TPngImage want, got;
+    want.LoadFromFile(reference);
+    got.LoadFromFile(actual);
+    ASSERT_EQ(want.Width(), got.Width());
+    ASSERT_EQ(want.Height(), got.Height());
+    size_t differing = 0;
+    for (size_t i = 0; i < want.Image().Pixels.size(); ++i) {
+      std::uint32_t a = want.Image().Pixels[i], b = got.Image().Pixels[i];
+      int d = 0;
+      for (int shift = 0; shift <= 16; shift += 8) d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+      if (d > 48) ++differing;
+    }
+    EXPECT_LE(differing, want.Image().Pixels.size() / 50) << "see " << actual << " in the test's build folder";
+  }
+
+  THarness H;
+  TScriptedDialogService Dialogs;
+  std::filesystem::path Folder;
+};

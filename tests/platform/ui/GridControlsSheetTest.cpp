@@ -1,12 +1,12 @@
 // The date pickers, month calendar, string grid, tree view and list view together on one
-// form, rendered headless and compared with tests/fixtures/platform/ui/views-sheet.png.
+// form, rendered headless and compared with tests/fixtures/platform/ui/grid-controls-sheet.png.
 // To accept an intended change of the look, run with TRAVEL_UPDATE_REFERENCE=1 and look at
 // the new picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "platform/gfx/Picture.h"
+#include "platform/gfx/PixelDC.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StringList.h"
@@ -17,7 +17,6 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TreeView.h"
-#include "platform/ui/WindowSystem.h"
 #include "tests/platform/gfx/ReferenceImage.h"
 
 namespace {
@@ -131,7 +130,7 @@ void BuildSheet(TForm* Form) {
   grid->SetFocus();
 }
 
-TEST(ViewSheet, DatesGridsTreesAndListsLookAsInTheReferenceSheet) {
+TEST(ControlsSheet, PickersCalendarGridTreeAndListLookAsInTheReference) {
   TFormatSettings saved = FormatSettings;
   FormatSettings.ShortDateFormat = "yyyy-mm-dd";
   FormatSettings.DateSeparator = '-';
@@ -140,14 +139,15 @@ TEST(ViewSheet, DatesGridsTreesAndListsLookAsInTheReferenceSheet) {
   auto form = std::make_unique<TForm>(nullptr);
   BuildSheet(form.get());
   H.RunUntilIdle();
-  TBitmap shot;
+  FormatSettings = saved;
   TPixelDC* screen = ScreenSurface();
+  TBitmap shot;
   shot.SetSize(screen->DeviceWidth(), screen->DeviceHeight());
   for (int y = 0; y < shot.Height(); ++y) std::copy_n(screen->ScanLine(y), shot.Width(), shot.ScanLine(y));
-  FormatSettings = saved;
   // Glyphs may come out a little differently with another font library version; frames,
-  // lines and fills may not: one pixel in 500 may differ clearly.
-  ExpectMatchesReference(shot, String(TRAVEL_FIXTURES) + "/platform/ui/views-sheet.png", 500, "views-sheet-actual.png");
+  // lines and fills may not: one pixel in 500 may differ.
+  ExpectMatchesReference(shot, String(TRAVEL_FIXTURES) + "/platform/ui/grid-controls-sheet.png", 500,
+                         "grid-controls-sheet-actual.png");
 }
 
 }  // namespace

@@ -15,10 +15,14 @@
 #include "report/model/frxBands.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxDBSet.h"
+#include "report/model/frxDMPClass.h"
+#include "report/model/frxDialogForm.h"
 #include "report/model/frxEngine.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxVariables.h"
+#include "report/model/frxViews.h"
+#include "platform/gfx/Picture.h"
 #include "script/fs_iregistrar.h"
 
 namespace {
@@ -154,6 +158,34 @@ void RegisterComponents(TfsScript* S) {
   TRegistrar<TfrxDialogComponent>(S, "TfrxReportComponent");
   TRegistrar<TfrxFrame>(S, "TPersistent");
 
+  TRegistrar<TfrxView>(S, "TfrxReportComponent");
+  TRegistrar<TfrxShapeView>(S, "TfrxView");
+  TRegistrar<TfrxStretcheable> stretch(S, "TfrxView");
+  stretch.Method("function CalcHeight: Extended", [](TfrxStretcheable* I, P&) { return Variant(I->CalcHeight()); });
+  TRegistrar<TfrxHighlight>(S, "TPersistent");
+  TRegistrar<TfrxFormat>(S, "TPersistent");
+  TRegistrar<TfrxCustomMemoView> memo(S, "TfrxStretcheable");
+  memo.Method("function CalcWidth: Extended", [](TfrxCustomMemoView* I, P&) { return Variant(I->CalcWidth()); });
+  memo.Property("Text", "String", [](TfrxCustomMemoView* I) { return Variant(I->Text()); },
+                [](TfrxCustomMemoView* I, const Variant& V) { I->SetText(Str(V)); });
+  memo.Property("Lines", "TStrings", [](TfrxCustomMemoView* I) { return ObjResult(I->Memo()); },
+                [](TfrxCustomMemoView* I, const Variant& V) {
+                  if (auto* lines = dynamic_cast<TStrings*>(Obj(V))) I->SetMemo(lines);
+                });
+  memo.Property("Value", "Variant", [](TfrxCustomMemoView* I) { return I->Value(); });
+  TRegistrar<TfrxMemoView>(S, "TfrxCustomMemoView");
+  TRegistrar<TfrxSysMemoView>(S, "TfrxCustomMemoView");
+  TRegistrar<TfrxDMPMemoView>(S, "TfrxCustomMemoView");
+  TRegistrar<TfrxCustomLineView>(S, "TfrxStretcheable");
+  TRegistrar<TfrxLineView>(S, "TfrxCustomLineView");
+  TRegistrar<TfrxDMPLineView>(S, "TfrxCustomLineView");
+  TRegistrar<TfrxPictureView> picture(S, "TfrxView");
+  picture.Method("procedure LoadFromFile(filename: String)", [](TfrxPictureView* I, P& p) {
+    I->Picture()->LoadFromFile(Str(p[0]));
+    return Variant(0);
+  });
+  TRegistrar<TfrxSubreport>(S, "TfrxView");
+
   TRegistrar<TfrxBand> band(S, "TfrxReportComponent");
   band.Property("Overflow", "Boolean", [](TfrxBand* I) { return Variant(I->Overflow()); });
   TRegistrar<TfrxDataBand>(S, "TfrxBand");
@@ -163,6 +195,9 @@ void RegisterComponents(TfsScript* S) {
 
   TRegistrar<TfrxPage>(S, "TfrxComponent");
   TRegistrar<TfrxReportPage>(S, "TfrxPage");
+  TRegistrar<TfrxDialogPage> dialog(S, "TfrxPage");
+  dialog.Property("ModalResult", "Integer", [](TfrxDialogPage* I) { return Variant(I->ModalResult()); },
+                  [](TfrxDialogPage* I, const Variant& V) { I->SetModalResult(Int(V)); });
   TRegistrar<TfrxEngineOptions>(S, "TPersistent");
   TRegistrar<TfrxPrintOptions>(S, "TPersistent");
   TRegistrar<TfrxPreviewOptions>(S, "TPersistent");

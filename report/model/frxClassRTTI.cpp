@@ -15,10 +15,14 @@
 #include "report/model/frxBands.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxDBSet.h"
+#include "report/model/frxDMPClass.h"
+#include "report/model/frxDialogForm.h"
 #include "report/model/frxEngine.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxVariables.h"
+#include "report/model/frxViews.h"
+#include "platform/gfx/Picture.h"
 #include "script/fs_iregistrar.h"
 
 namespace {
@@ -77,6 +81,11 @@ void RegisterConstants(TfsScript* S) {
                     "fsxBold, fsxItalic, fsxUnderline, fsxSuperScript, fsxSubScript, fsxCondensed, fsxWide, fsx12cpi, fsx15cpi");
 }
 
+// Classes scripts know only by their published properties.
+void DeclarePlain(TfsScript* S, std::initializer_list<std::pair<TClass, const char*>> Classes) {
+  for (const auto& [c, ancestor] : Classes) S->DeclareClass(c, ancestor);
+}
+
 void RegisterDataSets(TfsScript* S) {
   TRegistrar<TfrxDataSet> ds(S, "TComponent");
   auto op = [&ds](const char* Decl, void (TfrxDataSet::*Fn)()) {
@@ -110,9 +119,9 @@ void RegisterDataSets(TfsScript* S) {
                    true, false);
   ds.IndexProperty("Value", "String", "Variant", [](TfrxDataSet* I, P& p, bool) { return I->GetValue(Str(p[0])); },
                    true, false);
-  TRegistrar<TfrxUserDataSet>(S, "TfrxDataSet");
-  TRegistrar<TfrxCustomDBDataSet>(S, "TfrxDataSet");
-  TRegistrar<TfrxDBDataset>(S, "TfrxCustomDBDataSet");
+  DeclarePlain(S, {{TfrxUserDataSet::StaticClass(), "TfrxDataSet"},
+                   {TfrxCustomDBDataSet::StaticClass(), "TfrxDataSet"},
+                   {TfrxDBDataset::StaticClass(), "TfrxCustomDBDataSet"}});
 }
 
 void RegisterComponents(TfsScript* S) {
@@ -150,24 +159,52 @@ void RegisterComponents(TfsScript* S) {
   comp.Property("AbsLeft", "Extended", [](TfrxComponent* I) { return Variant(I->AbsLeft()); });
   comp.Property("AbsTop", "Extended", [](TfrxComponent* I) { return Variant(I->AbsTop()); });
 
-  TRegistrar<TfrxReportComponent>(S, "TfrxComponent");
-  TRegistrar<TfrxDialogComponent>(S, "TfrxReportComponent");
-  TRegistrar<TfrxFrame>(S, "TPersistent");
+  DeclarePlain(S, {{TfrxReportComponent::StaticClass(), "TfrxComponent"},
+                   {TfrxDialogComponent::StaticClass(), "TfrxReportComponent"},
+                   {TfrxFrame::StaticClass(), "TPersistent"},
+                   {TfrxView::StaticClass(), "TfrxReportComponent"},
+                   {TfrxShapeView::StaticClass(), "TfrxView"}});
+  TRegistrar<TfrxStretcheable> stretch(S, "TfrxView");
+  stretch.Method("function CalcHeight: Extended", [](TfrxStretcheable* I, P&) { return Variant(I->CalcHeight()); });
+  DeclarePlain(S, {{TfrxHighlight::StaticClass(), "TPersistent"}, {TfrxFormat::StaticClass(), "TPersistent"}});
+  TRegistrar<TfrxCustomMemoView> memo(S, "TfrxStretcheable");
+  memo.Method("function CalcWidth: Extended", [](TfrxCustomMemoView* I, P&) { return Variant(I->CalcWidth()); });
+  memo.Property("Text", "String", [](TfrxCustomMemoView* I) { return Variant(I->Text()); },
+                [](TfrxCustomMemoView* I, const Variant& V) { I->SetText(Str(V)); });
+  memo.Property("Lines", "TStrings", [](TfrxCustomMemoView* I) { return ObjResult(I->Memo()); },
+                [](TfrxCustomMemoView* I, const Variant& V) {
+                  if (auto* lines = dynamic_cast<TStrings*>(Obj(V))) I->SetMemo(lines);
+                });
+  memo.Property("Value", "Variant", [](TfrxCustomMemoView* I) { return I->Value(); });
+  DeclarePlain(S, {{TfrxMemoView::StaticClass(), "TfrxCustomMemoView"},
+                   {TfrxSysMemoView::StaticClass(), "TfrxCustomMemoView"},
+                   {TfrxDMPMemoView::StaticClass(), "TfrxCustomMemoView"},
+                   {TfrxCustomLineView::StaticClass(), "TfrxStretcheable"},
+                   {TfrxLineView::StaticClass(), "TfrxCustomLineView"},
+                   {TfrxDMPLineView::StaticClass(), "TfrxCustomLineView"}});
+  TRegistrar<TfrxPictureView> picture(S, "TfrxView");
+  picture.Method("procedure LoadFromFile(filename: String)", [](TfrxPictureView* I, P& p) {
+    I->Picture()->LoadFromFile(Str(p[0]));
+    return Variant(0);
+  });
+  S->DeclareClass(TfrxSubreport::StaticClass(), "TfrxView");
 
   TRegistrar<TfrxBand> band(S, "TfrxReportComponent");
   band.Property("Overflow", "Boolean", [](TfrxBand* I) { return Variant(I->Overflow()); });
-  TRegistrar<TfrxDataBand>(S, "TfrxBand");
+  S->DeclareClass(TfrxDataBand::StaticClass(), "TfrxBand");
   for (TClass c : frxBandClasses())
     if (c != TfrxDataBand::StaticClass())
       S->DeclareClass(c, c->Parent == TfrxDataBand::StaticClass() ? "TfrxDataBand" : "TfrxBand");
 
-  TRegistrar<TfrxPage>(S, "TfrxComponent");
-  TRegistrar<TfrxReportPage>(S, "TfrxPage");
-  TRegistrar<TfrxEngineOptions>(S, "TPersistent");
-  TRegistrar<TfrxPrintOptions>(S, "TPersistent");
-  TRegistrar<TfrxPreviewOptions>(S, "TPersistent");
-  TRegistrar<TfrxReportOptions>(S, "TPersistent");
-  TRegistrar<TfrxVariable>(S, "TCollectionItem");
+  DeclarePlain(S, {{TfrxPage::StaticClass(), "TfrxComponent"}, {TfrxReportPage::StaticClass(), "TfrxPage"}});
+  TRegistrar<TfrxDialogPage> dialog(S, "TfrxPage");
+  dialog.Property("ModalResult", "Integer", [](TfrxDialogPage* I) { return Variant(I->ModalResult()); },
+                  [](TfrxDialogPage* I, const Variant& V) { I->SetModalResult(Int(V)); });
+  DeclarePlain(S, {{TfrxEngineOptions::StaticClass(), "TPersistent"},
+                   {TfrxPrintOptions::StaticClass(), "TPersistent"},
+                   {TfrxPreviewOptions::StaticClass(), "TPersistent"},
+                   {TfrxReportOptions::StaticClass(), "TPersistent"},
+                   {TfrxVariable::StaticClass(), "TCollectionItem"}});
   TRegistrar<TfrxVariables> vars(S, "TCollection");
   vars.IndexProperty("Variables", "String", "Variant", [](TfrxVariables* I, P& p, bool isSet) {
     if (isSet) {

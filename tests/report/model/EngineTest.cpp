@@ -502,7 +502,13 @@ TEST(ScriptClassesTest, ConstantsEnumerationsAndEngineCallsReachScripts) {
   band->SetRowCount(3);
   band->SetOnAfterPrint("MasterData1OnAfterPrint");
   AddMemo(band, "Values", "[fr1cm] [fr01cm] [skDiamond] [skDiagonal2] [pbPrint] [pbOutline] [pbNavigator] [YearOf(Date)]");
+  band->SetOnBeforePrint("MasterData1OnBeforePrint");
+  AddMemo(band, "FromScript", "", 300);
   report.ScriptText()->SetText(
+      "procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\n"
+      "begin\n"
+      "  FromScript.Text := 'X' + IntToStr(<Line>);\n"
+      "end;\n"
       "procedure MasterData1OnAfterPrint(Sender: TfrxComponent);\n"
       "begin\n"
       "  if MasterData1.Overflow then Exit;\n"
@@ -512,10 +518,11 @@ TEST(ScriptClassesTest, ConstantsEnumerationsAndEngineCallsReachScripts) {
       "begin\nend.");
   ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
   const auto printed = PrintedMemos(report);
-  ASSERT_EQ(printed.size(), 3u);
+  ASSERT_EQ(printed.size(), 6u);
   // The preview buttons have the bits of the stored PreviewOptions.Buttons: pbOutline
   // is the seventh, pbNavigator the eleventh and last.
   EXPECT_EQ(printed[0].Text, "37.7953 3.7795 4 6 1 64 1024 " + FormatDateTime("yyyy", Date()));
+  EXPECT_EQ(TextsOf(printed, "FromScript"), (std::vector<String>{"X1", "X2", "X3"}));
   EXPECT_EQ(report.PreviewPages()->Count(), 3);
   EXPECT_EQ(report.PreviewPages()->GetAnchorPage("Row2"), 2);
   EXPECT_EQ(report.PreviewPages()->GetAnchorPage("Row3"), 3);

@@ -5,6 +5,7 @@
 #include "app/shell/DBConfig.h"
 #include "app/shell/Links.h"
 #include "app/shell/MainForm.h"
+#include "app/shell/PubFrm.h"
 #include "app/shell/Settings.h"
 #include "app/shell/Splash.h"
 #include "app/shell/zrProj.h"
@@ -28,6 +29,8 @@ int RunProgram() {
   splash->ShowHint("数据库连接成功,请稍候...");
   PrepareDatabase();
 
+  // From here on every error that reaches the message loop offers a defect report.
+  auto pub = std::make_unique<TPubFrm>(nullptr);
   auto* main = Application->CreateForm<TmainFrm>();
   AppCompany->Load();
   splash.reset();

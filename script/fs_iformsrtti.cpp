@@ -2,10 +2,15 @@
 // boxes. The window system's events are plain members, so each is bound through a binder
 // that stores the adapter's handler into it.
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <type_traits>
 
+#include "platform/gfx/Graphics.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
 #include "script/fs_ievents.h"
 #include "script/fs_iregistrar.h"
 #include "script/fs_isysrtti.h"
@@ -76,6 +81,76 @@ public:
   }
 };
 
+// Sender, var NewWidth, var NewHeight, var Resize
+class TfsCanResizeEvent : public TfsCustomEvent {
+public:
+  using TfsCustomEvent::TfsCustomEvent;
+  static TfsCustomEvent* Create(TObject* I, TfsProcVariable* H) { return new TfsCanResizeEvent(I, H); }
+  std::any GetMethod() override {
+    return std::any(TControlCanResizeEvent([self = Self()](TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize) {
+      auto* a = self.As<TfsCanResizeEvent>();
+      if (a == nullptr) return;
+      a->CallHandler({Variant(Sender), Variant(NewWidth), Variant(NewHeight), Variant(Resize)});
+      auto written = [a](int Index) {
+        Variant v = a->Param(Index);
+        return VarIsNull(v) || VarIsEmpty(v) ? std::optional<Variant>() : std::optional<Variant>(v);
+      };
+      if (auto v = written(1)) NewWidth = v->AsInteger();
+      if (auto v = written(2)) NewHeight = v->AsInteger();
+      if (auto v = written(3)) Resize = v->AsBoolean();
+    }));
+  }
+};
+
+// A host property read and written through the instance's getter and setter; V is the
+// property's value type (an integer, Boolean, text, enumeration, set or object).
+template <class V>
+Variant ToScript(const V& Value) {
+  if constexpr (std::is_enum_v<V>) return Variant(static_cast<int>(Value));
+  else if constexpr (std::is_pointer_v<V>) return ObjResult(Value);
+  else if constexpr (requires { Value.ToInt(); }) return Variant(static_cast<int>(Value.ToInt()));
+  else return Variant(Value);
+}
+
+// The last value of each enumeration that scripts write, so that a number out of range
+// is refused rather than stored.
+constexpr int EnumLast(TAlign) { return alCustom; }
+constexpr int EnumLast(TAlignment) { return taCenter; }
+constexpr int EnumLast(TTextLayout) { return tlBottom; }
+constexpr int EnumLast(TEditCharCase) { return ecLowerCase; }
+constexpr int EnumLast(TScrollStyle) { return ssBoth; }
+constexpr int EnumLast(TComboBoxStyle) { return csOwnerDrawVariable; }
+constexpr int EnumLast(TCheckBoxState) { return cbGrayed; }
+constexpr int EnumLast(TListBoxStyle) { return lbVirtualOwnerDraw; }
+constexpr int EnumLast(TFormBorderStyle) { return bsSizeToolWin; }
+constexpr int EnumLast(TFormStyle) { return fsStayOnTop; }
+constexpr int EnumLast(TPosition) { return poOwnerFormCenter; }
+constexpr int EnumLast(TWindowState) { return wsMaximized; }
+
+template <class V>
+V FromScript(const Variant& Value) {
+  if constexpr (std::is_same_v<V, bool>) return !VarIsNull(Value) && !VarIsEmpty(Value) && Value.AsBoolean();
+  else if constexpr (std::is_same_v<V, String>) return Str(Value);
+  else if constexpr (std::is_enum_v<V>) {
+    int i = Int(Value);
+    if (i < 0 || i > EnumLast(V{})) throw EfsScriptError("Invalid property value");
+    return static_cast<V>(i);
+  } else if constexpr (std::is_pointer_v<V>) {
+    // Object properties copy the object given (a font, a list of lines): there must be one.
+    TObject* o = Obj(Value);
+    if (o == nullptr) throw EfsScriptError("Invalid property value");
+    return As<std::remove_pointer_t<V>>(o);
+  } else if constexpr (requires { V::FromInt(0); }) return V::FromInt(static_cast<std::uint64_t>(Int(Value)));
+  else return static_cast<V>(Int(Value));
+}
+
+template <class V, class T, class G, class S = std::nullptr_t>
+void Prop(TRegistrar<T>& R, const char* Name, const char* Type, G Get, S Set = nullptr) {
+  auto get = [Get](T* I) { return ToScript<V>(std::invoke(Get, *I)); };
+  if constexpr (std::is_same_v<S, std::nullptr_t>) R.Property(Name, Type, get);
+  else R.Property(Name, Type, get, [Set](T* I, const Variant& v) { std::invoke(Set, *I, FromScript<V>(v)); });
+}
+
 template <class C, class E>
 TfsEventBinder Binder(E C::*Member) {
   return [Member](TObject* Instance, const std::any& Handler) {
@@ -88,6 +163,23 @@ TfsEventBinder Binder(E C::*Member) {
     if (e == nullptr) throw EfsScriptError("Invalid property value");
     c->*Member = *e;
   };
+}
+
+// The members that an edit and a memo share: their text, its limits and OnChange.
+template <class T>
+void RegisterEdit(TRegistrar<T>& R) {
+  Prop<String>(R, "Text", "String", &TCustomEdit::Text, &TCustomEdit::SetText);
+  Prop<int>(R, "MaxLength", "Integer", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength);
+  Prop<bool>(R, "ReadOnly", "Boolean", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly);
+  Prop<TEditCharCase>(R, "CharCase", "TEditCharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase);
+  if (TfsClassVariable* c = R.Class()) c->DeclareEvent("OnChange", &TfsNotifyEvent::Create, Binder(&TCustomEdit::OnChange));
+}
+
+// A list line's index from a script, checked so that a wrong one reads as a script error.
+int LineIndex(TCustomListBox* I, const Variant& V) {
+  int i = Int(V);
+  if (i < 0 || i >= I->Items()->Count()) throw EfsScriptError(Format("List index out of bounds (%d)", {i}));
+  return i;
 }
 
 String ExeName() {
@@ -166,7 +258,21 @@ void fsRegisterForms(TfsScript* S) {
                    [](TControl* I, const Variant& v) { I->SetHeight(Int(v)); });
   control.Property("Caption", "String", [](TControl* I) { return Variant(I->Caption()); },
                    [](TControl* I, const Variant& v) { I->SetCaption(Str(v)); });
+  Prop<TAlign>(control, "Align", "TAlign", &TControl::Align, &TControl::SetAlign);
+  Prop<TAnchors>(control, "Anchors", "TAnchors", &TControl::Anchors, &TControl::SetAnchors);
+  Prop<int>(control, "ClientHeight", "Integer", &TControl::ClientHeight);
+  Prop<int>(control, "ClientWidth", "Integer", &TControl::ClientWidth);
+  Prop<int>(control, "Color", "Integer", &TControl::Color, &TControl::SetColor);
+  Prop<int>(control, "Cursor", "Integer", &TControl::Cursor, &TControl::SetCursor);
+  Prop<bool>(control, "Enabled", "Boolean", &TControl::Enabled, &TControl::SetEnabled);
+  Prop<TFont*>(control, "Font", "TFont", &TControl::Font, &TControl::SetFont);
+  Prop<String>(control, "Hint", "String", &TControl::Hint, &TControl::SetHint);
+  Prop<bool>(control, "ParentColor", "Boolean", &TControl::ParentColor, &TControl::SetParentColor);
+  Prop<bool>(control, "ParentFont", "Boolean", &TControl::ParentFont, &TControl::SetParentFont);
+  Prop<bool>(control, "ShowHint", "Boolean", &TControl::ShowHint, &TControl::SetShowHint);
+  Prop<bool>(control, "Visible", "Boolean", &TControl::Visible, &TControl::SetVisible);
   if (TfsClassVariable* c = control.Class()) {
+    c->DeclareEvent("OnCanResize", &TfsCanResizeEvent::Create, Binder(&TControl::OnCanResize));
     c->DeclareEvent("OnClick", &TfsNotifyEvent::Create, Binder(&TControl::OnClick));
     c->DeclareEvent("OnDblClick", &TfsNotifyEvent::Create, Binder(&TControl::OnDblClick));
     c->DeclareEvent("OnMouseDown", &TfsMouseEvent::Create, Binder(&TControl::OnMouseDown));
@@ -180,6 +286,8 @@ void fsRegisterForms(TfsScript* S) {
     I->SetFocus();
     return Variant(0);
   });
+  Prop<int>(win, "TabOrder", "Integer", &TWinControl::TabOrder, &TWinControl::SetTabOrder);
+  Prop<bool>(win, "TabStop", "Boolean", &TWinControl::TabStop, &TWinControl::SetTabStop);
   if (TfsClassVariable* c = win.Class()) {
     c->DeclareEvent("OnEnter", &TfsNotifyEvent::Create, Binder(&TWinControl::OnEnter));
     c->DeclareEvent("OnExit", &TfsNotifyEvent::Create, Binder(&TWinControl::OnExit));
@@ -189,6 +297,69 @@ void fsRegisterForms(TfsScript* S) {
   }
   TRegistrar<TCustomControl> customControl(S, "TWinControl");
   TRegistrar<TGraphicControl> graphicControl(S, "TControl");
+
+  TRegistrar<TGroupBox> groupBox(S, "TWinControl");
+  // Scripts have always found the windowed members on a label; the label is not a window,
+  // so those members refuse it with an error instead of acting on it.
+  TRegistrar<TLabel> label(S, "TWinControl");
+  Prop<TAlignment>(label, "Alignment", "TAlignment", &TLabel::Alignment, &TLabel::SetAlignment);
+  Prop<bool>(label, "AutoSize", "Boolean", &TLabel::AutoSize, &TLabel::SetAutoSize);
+  Prop<TTextLayout>(label, "Layout", "TTextLayout", &TLabel::Layout, &TLabel::SetLayout);
+  Prop<bool>(label, "Transparent", "Boolean", &TLabel::Transparent, &TLabel::SetTransparent);
+  Prop<bool>(label, "WordWrap", "Boolean", &TLabel::WordWrap, &TLabel::SetWordWrap);
+  TRegistrar<TEdit> edit(S, "TWinControl");
+  RegisterEdit(edit);
+  TRegistrar<TMemo> memo(S, "TWinControl");
+  RegisterEdit(memo);
+  Prop<TStrings*>(memo, "Lines", "TStrings", &TMemo::Lines);
+  Prop<TScrollStyle>(memo, "ScrollBars", "TScrollStyle", &TMemo::ScrollBars, &TMemo::SetScrollBars);
+  Prop<bool>(memo, "WordWrap", "Boolean", &TMemo::WordWrap, &TMemo::SetWordWrap);
+
+  TRegistrar<TCustomComboBox> customCombo(S, "TWinControl");
+  Prop<bool>(customCombo, "DroppedDown", "Boolean", &TCustomComboBox::DroppedDown, &TCustomComboBox::SetDroppedDown);
+  Prop<int>(customCombo, "ItemIndex", "Integer", &TCustomComboBox::ItemIndex, &TCustomComboBox::SetItemIndex);
+  if (TfsClassVariable* c = customCombo.Class()) {
+    c->DeclareEvent("OnChange", &TfsNotifyEvent::Create, Binder(&TCustomComboBox::OnChange));
+    c->DeclareEvent("OnDropDown", &TfsNotifyEvent::Create, Binder(&TCustomComboBox::OnDropDown));
+    c->DeclareEvent("OnCloseUp", &TfsNotifyEvent::Create, Binder(&TCustomComboBox::OnCloseUp));
+  }
+  TRegistrar<TComboBox> combo(S, "TCustomComboBox");
+  Prop<TStrings*>(combo, "Items", "TStrings", &TComboBox::Items, &TComboBox::SetItems);
+  Prop<int>(combo, "MaxLength", "Integer", &TComboBox::MaxLength, &TComboBox::SetMaxLength);
+  Prop<bool>(combo, "Sorted", "Boolean", &TComboBox::Sorted, &TComboBox::SetSorted);
+  Prop<TComboBoxStyle>(combo, "Style", "TComboBoxStyle", &TComboBox::Style, &TComboBox::SetStyle);
+  Prop<String>(combo, "Text", "String", &TComboBox::Text, &TComboBox::SetText);
+
+  TRegistrar<TButton> button(S, "TWinControl");
+  Prop<bool>(button, "Cancel", "Boolean", &TButton::Cancel, &TButton::SetCancel);
+  Prop<bool>(button, "Default", "Boolean", &TButton::Default, &TButton::SetDefault);
+  Prop<int>(button, "ModalResult", "Integer", &TButton::ModalResult, &TButton::SetModalResult);
+  TRegistrar<TCheckBox> checkBox(S, "TWinControl");
+  Prop<TAlignment>(checkBox, "Alignment", "TAlignment", &TCheckBox::Alignment, &TCheckBox::SetAlignment);
+  Prop<bool>(checkBox, "AllowGrayed", "Boolean", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed);
+  Prop<bool>(checkBox, "Checked", "Boolean", &TCheckBox::Checked, &TCheckBox::SetChecked);
+  Prop<TCheckBoxState>(checkBox, "State", "TCheckBoxState", &TCheckBox::State, &TCheckBox::SetState);
+  TRegistrar<TRadioButton> radio(S, "TWinControl");
+  Prop<TAlignment>(radio, "Alignment", "TAlignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment);
+  Prop<bool>(radio, "Checked", "Boolean", &TRadioButton::Checked, &TRadioButton::SetChecked);
+
+  TRegistrar<TCustomListBox> customList(S, "TWinControl");
+  Prop<int>(customList, "ItemIndex", "Integer", &TCustomListBox::ItemIndex, &TCustomListBox::SetItemIndex);
+  Prop<int>(customList, "SelCount", "Integer", &TCustomListBox::SelCount);
+  customList.IndexProperty("Selected", "Integer", "Boolean", [](TCustomListBox* I, P& p, bool isSet) {
+    int i = LineIndex(I, p[0]);
+    if (isSet) I->SetSelected(i, FromScript<bool>(p[1]));
+    return Variant(I->Selected(i));
+  }, false, false);
+  TRegistrar<TListBox> listBox(S, "TCustomListBox");
+  Prop<TStrings*>(listBox, "Items", "TStrings", &TListBox::Items, &TListBox::SetItems);
+  Prop<bool>(listBox, "MultiSelect", "Boolean", &TListBox::MultiSelect, &TListBox::SetMultiSelect);
+  Prop<bool>(listBox, "Sorted", "Boolean", &TListBox::Sorted, &TListBox::SetSorted);
+  Prop<TListBoxStyle>(listBox, "Style", "TListBoxStyle", &TListBox::Style, &TListBox::SetStyle);
+
+  TRegistrar<TScrollingWinControl> scrolling(S, "TWinControl");
+  TRegistrar<TScrollBox> scrollBox(S, "TScrollingWinControl");
+  Prop<TFormBorderStyle>(scrollBox, "BorderStyle", "TBorderStyle", &TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle);
 
   TRegistrar<TCustomForm> form(S, "TWinControl");
   form.Method("procedure Close", [](TCustomForm* I, P&) {
@@ -206,11 +377,21 @@ void fsRegisterForms(TfsScript* S) {
   form.Method("function ShowModal: Integer", [](TCustomForm* I, P&) { return Variant(I->ShowModal()); });
   form.Property("ModalResult", "Integer", [](TCustomForm* I) { return Variant(I->ModalResult()); },
                 [](TCustomForm* I, const Variant& v) { I->SetModalResult(Int(v)); });
+  Prop<TCanvas*>(form, "Canvas", "TCanvas", &TCustomForm::Canvas);
+  Prop<TBorderIcons>(form, "BorderIcons", "TBorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons);
+  Prop<TFormBorderStyle>(form, "BorderStyle", "TFormBorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle);
+  Prop<TFormStyle>(form, "FormStyle", "TFormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle);
+  Prop<TPosition>(form, "Position", "TPosition", &TCustomForm::Position, &TCustomForm::SetPosition);
+  Prop<TWindowState>(form, "WindowState", "TWindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState);
   if (TfsClassVariable* c = form.Class()) {
     c->DeclareEvent("OnActivate", &TfsNotifyEvent::Create, Binder(&TCustomForm::OnActivate));
     c->DeclareEvent("OnClose", &TfsCloseEvent::Create, Binder(&TCustomForm::OnClose));
     c->DeclareEvent("OnCloseQuery", &TfsCloseQueryEvent::Create, Binder(&TCustomForm::OnCloseQuery));
     c->DeclareEvent("OnCreate", &TfsNotifyEvent::Create, Binder(&TCustomForm::OnCreate));
+    c->DeclareEvent("OnDestroy", &TfsNotifyEvent::Create, Binder(&TCustomForm::OnDestroy));
+    c->DeclareEvent("OnDeactivate", &TfsNotifyEvent::Create, Binder(&TCustomForm::OnDeactivate));
+    c->DeclareEvent("OnHide", &TfsNotifyEvent::Create, Binder(&TCustomForm::OnHide));
+    c->DeclareEvent("OnPaint", &TfsNotifyEvent::Create, Binder(&TCustomForm::OnPaint));
     c->DeclareEvent("OnShow", &TfsNotifyEvent::Create, Binder(&TCustomForm::OnShow));
   }
   TRegistrar<TForm> formClass(S, "TCustomForm");

@@ -179,8 +179,21 @@ void TControl::SetParent(TWinControl* AParent) {
   if (AParent != nullptr) AParent->InsertControl(this);
 }
 
+bool TControl::CheckNewSize(int& NewWidth, int& NewHeight) {
+  if (OnCanResize && (NewWidth != FWidth || NewHeight != FHeight)) {
+    int w = NewWidth, h = NewHeight;
+    bool resize = true;
+    OnCanResize(this, w, h, resize);
+    if (!resize) return false;
+    NewWidth = w;
+    NewHeight = h;
+  }
+  FConstraints.Apply(NewWidth, NewHeight);
+  return true;
+}
+
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  FConstraints.Apply(AWidth, AHeight);
+  if (!CheckNewSize(AWidth, AHeight)) return;
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   InvalidateControl(FVisible, false);
   bool sized = AWidth != FWidth || AHeight != FHeight;
@@ -868,7 +881,7 @@ void TWinControl::SetParent(TWinControl* AParent) {
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  Constraints().Apply(AWidth, AHeight);
+  if (!CheckNewSize(AWidth, AHeight)) return;
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   if (FHandle != 0) {
     // The window reports its new place back (WM_WINDOWPOSCHANGED), which aligns the

@@ -69,6 +69,8 @@ using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, i
 using TKeyEvent = std::function<void(TObject* Sender, Word& Key, TShiftState Shift)>;
 // Characters are code points.
 using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
+// Asked before a control takes a new size: may change the size or refuse it.
+using TControlCanResizeEvent = std::function<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
 using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
 using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 
@@ -184,6 +186,7 @@ public:
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
   TNotifyEvent OnResize;
+  TControlCanResizeEvent OnCanResize;
   TMouseWheelEvent OnMouseWheel;
   TContextPopupEvent OnContextPopup;
   TNotifyEvent OnMouseEnter;
@@ -209,6 +212,9 @@ protected:
   virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
   virtual void DoContextPopup(TPoint MousePos, bool& Handled);
   virtual void Resize();
+  // OnCanResize, then the constraints, for a new size; false when the size is refused
+  // (the bounds then stay as they are).
+  bool CheckNewSize(int& NewWidth, int& NewHeight);
   virtual void VisibleChanging() {}
   void Changed();
   virtual void RequestAlign();

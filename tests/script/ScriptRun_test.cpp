@@ -89,3 +89,24 @@ TEST(ScriptRun, LanguageLineOverridesTheExtension) {
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Out, "a1\n");
 }
+
+TEST(ScriptRun, ScriptDrivesAControlAndItsEvent) {
+  String f = WriteTemp("control.pas",
+                       "var b: TButton;\n"
+                       "procedure Limit(Sender: TObject; var NewWidth, NewHeight: Integer; var Resize: Boolean);\n"
+                       "begin\n"
+                       "  if NewWidth > 100 then NewWidth := 100;\n"
+                       "end;\n"
+                       "begin\n"
+                       "  b := TButton.Create(nil);\n"
+                       "  b.Caption := '确定';\n"
+                       "  b.SetBounds(1, 2, 75, 25);\n"
+                       "  b.OnCanResize := 'Limit';\n"
+                       "  b.Width := 200;\n"
+                       "  ShowMessage(b.Caption + ' ' + IntToStr(b.Left) + ' ' + IntToStr(b.Width));\n"
+                       "  b.Free;\n"
+                       "end.\n");
+  TRunResult r = RunScript(f);
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Out, "确定 1 100\n");
+}

@@ -22,3 +22,23 @@ TEdit* AddCaptionedEdit(TWinControl* Parent, const String& Caption, const String
   label->SetFocusControl(edit);
   return edit;
 }
+
+TButton* AddButton(TWinControl* Parent, const String& Caption, const String& Name, int Left, int Top, int Width,
+                   TNotifyEvent OnClick) {
+  auto* b = new TButton(Parent);
+  b->SetName(Name);
+  b->SetParent(Parent);
+  b->SetCaption(Caption);
+  b->SetBounds(Left, Top, Width, 25);
+  b->OnClick = std::move(OnClick);
+  return b;
+}
+
+TRadioButton* AddRadioButton(TWinControl* Parent, const String& Caption, const String& Name, int Left, int Top) {
+  auto* r = new TRadioButton(Parent);
+  r->SetName(Name);
+  r->SetParent(Parent);
+  r->SetCaption(Caption);
+  r->SetBounds(Left, Top, 200, 20);
+  return r;
+}

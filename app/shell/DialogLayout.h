@@ -3,8 +3,12 @@
 
 #include "platform/rtl/Types.h"
 
+#include "platform/rtl/Object.h"
+
+class TButton;
 class TEdit;
 class TLabel;
+class TRadioButton;
 class TWinControl;
 
 // A label with Caption at (Left, Top) on Parent.
@@ -13,3 +17,8 @@ TLabel* AddLabel(TWinControl* Parent, const String& Caption, int Left, int Top);
 // at Top; the caption's accelerator focuses the edit.
 TEdit* AddCaptionedEdit(TWinControl* Parent, const String& Caption, const String& Name, int Left, int EditLeft,
                         int Top, int Width);
+// A button of Width (25 high) that runs OnClick.
+TButton* AddButton(TWinControl* Parent, const String& Caption, const String& Name, int Left, int Top, int Width,
+                   TNotifyEvent OnClick);
+// A radio button 200 wide.
+TRadioButton* AddRadioButton(TWinControl* Parent, const String& Caption, const String& Name, int Left, int Top);

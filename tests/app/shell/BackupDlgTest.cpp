@@ -5,17 +5,17 @@
 #include "app/shell/Backup.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
-#include "tests/app/shell/AdminDialogTest.h"
+#include "tests/app/shell/DataWindowTest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class BackupDlgTest : public AdminDialogTest {
+class BackupDlgTest : public DataWindowTest {
 protected:
   void TearDown() override {
     SetCloseChildWindowsHook(nullptr);
-    AdminDialogTest::TearDown();
+    DataWindowTest::TearDown();
   }
   TFrmBackup* Dialog() { return Top<TFrmBackup>(); }
   static int Wangs() { return std::stoi(Value("select count(*) from operator where LoginId='wang'")); }

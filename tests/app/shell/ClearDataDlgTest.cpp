@@ -6,14 +6,14 @@
 #include "app/shell/ClearData.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/StdCtrls.h"
-#include "tests/app/shell/AdminDialogTest.h"
+#include "tests/app/shell/DataWindowTest.h"
 
 namespace {
 
-class ClearDataDlgTest : public AdminDialogTest {
+class ClearDataDlgTest : public DataWindowTest {
 protected:
   void SetUp() override {
-    AdminDialogTest::SetUp();
+    DataWindowTest::SetUp();
     SaveBackupPlan(bpNone, Folder.string());
     for (const char* t : ClearedTables(true)) AppDatabase->ExecSQL(String("insert into ") + t + "(Id) values (1)");
     SetRestartHook([this] { ++Restarts; });
@@ -22,7 +22,7 @@ protected:
   void TearDown() override {
     SetRestartHook(nullptr);
     Application->SetMainForm(nullptr);
-    AdminDialogTest::TearDown();
+    DataWindowTest::TearDown();
   }
   TClearDataFrm* Dialog() { return Top<TClearDataFrm>(); }
   static int Rows(const char* Table) { return std::stoi(Value(String("select count(*) from ") + Table)); }

@@ -2,11 +2,11 @@
 
 #include "app/shell/Settings.h"
 #include "platform/ui/StdCtrls.h"
-#include "tests/app/shell/AdminDialogTest.h"
+#include "tests/app/shell/DataWindowTest.h"
 
 namespace {
 
-class CompanyInfoTest : public AdminDialogTest {
+class CompanyInfoTest : public DataWindowTest {
 protected:
   TCompanyInfoFrm* Dialog() { return Top<TCompanyInfoFrm>(); }
 };
@@ -43,6 +43,7 @@ TEST_F(CompanyInfoTest, OkStoresTheSevenFieldsAndLaterLoadsFindThem) {
 }
 
 TEST_F(CompanyInfoTest, WithoutTheRightTheDialogNeverOpens) {
+  AppOperator->Load("wang");
   Dialogs.Answer(mrOk);
   EXPECT_THROW(EditCompanyInfo(), EAbort);
   ASSERT_EQ(Dialogs.Calls().size(), 1u);

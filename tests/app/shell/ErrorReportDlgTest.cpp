@@ -2,15 +2,15 @@
 
 #include "app/shell/ErrorReport.h"
 #include "platform/ui/StdCtrls.h"
-#include "tests/app/shell/AdminDialogTest.h"
+#include "tests/app/shell/DataWindowTest.h"
 #include "tests/platform/sys/LoopbackHttpServer.h"
 
 namespace {
 
-class ErrorReportDlgTest : public AdminDialogTest {
+class ErrorReportDlgTest : public DataWindowTest {
 protected:
   void SetUp() override {
-    AdminDialogTest::SetUp();
+    DataWindowTest::SetUp();
     WriteConfig("[db]\nproviderIdx=1\ndefaultCon=1\n[report]\nurl=" + Server.Url("/back.asp") + "\n");
   }
   TBuggerFrm* Dialog() { return Top<TBuggerFrm>(); }

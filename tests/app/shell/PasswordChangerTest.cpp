@@ -1,12 +1,16 @@
 #include "app/shell/PasswordChanger.h"
 
 #include "platform/ui/StdCtrls.h"
-#include "tests/app/shell/AdminDialogTest.h"
+#include "tests/app/shell/DataWindowTest.h"
 
 namespace {
 
-class PasswordChangerTest : public AdminDialogTest {
+class PasswordChangerTest : public DataWindowTest {
 protected:
+  void SetUp() override {
+    DataWindowTest::SetUp();
+    AppOperator->Load("wang");
+  }
   TPasswordChangerFrm* Dialog() { return Top<TPasswordChangerFrm>(); }
   void Fill(const String& Current, const String& New1, const String& New2) {
     ASSERT_NE(Dialog(), nullptr);

@@ -7,11 +7,11 @@
 #include "app/shell/Links.h"
 #include "platform/gfx/Colors.h"
 #include "platform/ui/StdCtrls.h"
-#include "tests/app/shell/AdminDialogTest.h"
+#include "tests/app/shell/DataWindowTest.h"
 
 namespace {
 
-class ToolsDlgTest : public AdminDialogTest {
+class ToolsDlgTest : public DataWindowTest {
 protected:
   TToolsFrm* Window() { return Top<TToolsFrm>(); }
   TToolEditorFrm* Editor() { return Top<TToolEditorFrm>(); }

@@ -1,5 +1,6 @@
-// What the administration dialogs' tests share: a program folder with the desktop database
-// prepared as at start-up, an operator "wang" logged in, scripted dialog answers.
+// What the tests of the windows that work on the database share: a program folder with the
+// desktop database prepared as at start-up and an operator "wang" (password "secret",
+// right 1), nobody logged in yet, scripted dialog answers.
 #pragma once
 
 #include "app/shell/Operators.h"
@@ -7,7 +8,7 @@
 #include "app/shell/zrProj.h"
 #include "tests/app/shell/ShellWindowTest.h"
 
-class AdminDialogTest : public ShellTest {
+class DataWindowTest : public ShellTest {
 protected:
   void SetUp() override {
     ShellTest::SetUp();
@@ -17,7 +18,6 @@ protected:
     PrepareDatabase();
     TOperatorSet ops;
     ops.AddOperator("wang", "secret", ",1,", "", "", "王芳");
-    AppOperator->Load("wang");
   }
   void TearDown() override {
     FinalizeProjectUnit();

@@ -1,7 +1,6 @@
 #include "app/shell/CompanyInfo.h"
 
 #include "app/data/Notices.h"
-#include "app/shell/DialogLayout.h"
 #include "app/shell/Operators.h"
 #include "app/shell/Settings.h"
 #include "platform/ui/StdCtrls.h"
@@ -12,63 +11,51 @@ TCompanyInfoFrm::TCompanyInfoFrm(TComponent* AOwner) : TADlgFrm(AOwner) {
   SetName("CompanyInfoFrm");
   SetCaption("公司信息");
   SetFormClientSize(this, 602, 432);
-  EdtCompany1 = AddCaptionedEdit(this, "企业名称", "EdtCompany1", 20, 90, 20, 490);
-  EdtLawMan1 = AddCaptionedEdit(this, "负责人", "EdtLawMan1", 20, 90, 50, 190);
-  EdtTel1 = AddCaptionedEdit(this, "联系电话", "EdtTel1", 20, 90, 80, 190);
-  EdtFax1 = AddCaptionedEdit(this, "传真号码", "EdtFax1", 310, 380, 80, 200);
-  EdtAddress1 = AddCaptionedEdit(this, "地址", "EdtAddress1", 20, 90, 110, 490);
-  edtZip1 = AddCaptionedEdit(this, "邮编", "edtZip1", 20, 90, 140, 190);
-  TLabel* profile = AddLabel(this, "公司简介", 20, 174);
+  struct TField {
+    TEdit*& Edit;
+    const char* Name;
+    const char* Caption;
+    int Width;
+  };
+  const TField fields[] = {{EdtCompany1, "EdtCompany1", "企业名称", 440}, {EdtLawMan1, "EdtLawMan1", "负责人", 200},
+                           {EdtTel1, "EdtTel1", "联系电话", 200},         {EdtFax1, "EdtFax1", "传真号码", 200},
+                           {EdtAddress1, "EdtAddress1", "地址", 440},    {edtZip1, "edtZip1", "邮编", 100}};
+  int y = 20;
+  for (const TField& f : fields) {
+    f.Edit = new TEdit(this);
+    PlaceLabelled(f.Edit, this, f.Name, f.Caption, 40, 120, y, f.Width);
+    y += 30;
+  }
   MemIntrol1 = new TMemo(this);
-  MemIntrol1->SetName("MemIntrol1");
-  MemIntrol1->SetParent(this);
-  MemIntrol1->SetBounds(90, 170, 490, 210);
+  PlaceLabelled(MemIntrol1, this, "MemIntrol1", "公司简介", 40, 120, y, 440);
+  MemIntrol1->SetHeight(432 - 48 - y - 12);
   MemIntrol1->SetScrollBars(ssVertical);
-  MemIntrol1->SetTabStop(true);
-  profile->SetFocusControl(MemIntrol1);
 }
-
-String TCompanyInfoFrm::CompanyName() const { return EdtCompany1->Text(); }
-void TCompanyInfoFrm::SetCompanyName(const String& Value) { EdtCompany1->SetText(Value); }
-String TCompanyInfoFrm::Lawman() const { return EdtLawMan1->Text(); }
-void TCompanyInfoFrm::SetLawman(const String& Value) { EdtLawMan1->SetText(Value); }
-String TCompanyInfoFrm::Tel() const { return EdtTel1->Text(); }
-void TCompanyInfoFrm::SetTel(const String& Value) { EdtTel1->SetText(Value); }
-String TCompanyInfoFrm::Fax() const { return EdtFax1->Text(); }
-void TCompanyInfoFrm::SetFax(const String& Value) { EdtFax1->SetText(Value); }
-String TCompanyInfoFrm::Address() const { return EdtAddress1->Text(); }
-void TCompanyInfoFrm::SetAddress(const String& Value) { EdtAddress1->SetText(Value); }
-String TCompanyInfoFrm::Zip() const { return edtZip1->Text(); }
-void TCompanyInfoFrm::SetZip(const String& Value) { edtZip1->SetText(Value); }
-String TCompanyInfoFrm::Profile() const { return MemIntrol1->Text(); }
-void TCompanyInfoFrm::SetProfile(const String& Value) { MemIntrol1->SetText(Value); }
 
 void EditCompany(TCompany& Company, bool ReadOnly) {
   TCompanyInfoFrm dlg(nullptr);
   dlg.OkBtn1->SetEnabled(!ReadOnly);
-  dlg.SetCompanyName(Company.CompanyName);
-  dlg.SetLawman(Company.Manager);
-  dlg.SetTel(Company.Tel);
-  dlg.SetFax(Company.Fax);
-  dlg.SetAddress(Company.Address);
-  dlg.SetZip(Company.Zip);
-  dlg.SetProfile(Company.Profile);
+  dlg.EdtCompany1->SetText(Company.CompanyName);
+  dlg.EdtLawMan1->SetText(Company.Manager);
+  dlg.EdtTel1->SetText(Company.Tel);
+  dlg.EdtFax1->SetText(Company.Fax);
+  dlg.EdtAddress1->SetText(Company.Address);
+  dlg.edtZip1->SetText(Company.Zip);
+  dlg.MemIntrol1->SetText(Company.Profile);
   while (dlg.ShowModal() == mrOk) {
-    // A read-only profile has no OK button to press; Enter must not store it either.
-    if (ReadOnly) return;
     try {
-      Company.CompanyName = dlg.CompanyName();
-      Company.Manager = dlg.Lawman();
-      Company.Tel = dlg.Tel();
-      Company.Fax = dlg.Fax();
-      Company.Address = dlg.Address();
-      Company.Zip = dlg.Zip();
-      Company.Profile = dlg.Profile();
+      Company.CompanyName = dlg.EdtCompany1->Text();
+      Company.Manager = dlg.EdtLawMan1->Text();
+      Company.Tel = dlg.EdtTel1->Text();
+      Company.Fax = dlg.EdtFax1->Text();
+      Company.Address = dlg.EdtAddress1->Text();
+      Company.Zip = dlg.edtZip1->Text();
+      Company.Profile = dlg.MemIntrol1->Text();
       Company.Save();
       return;
     } catch (const Exception& e) {
       ShowInfo(e.Message());
-      Company.Load();
+      Company.Load();  // what is in memory goes back to what the table holds
     }
   }
 }

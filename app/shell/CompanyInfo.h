@@ -1,4 +1,5 @@
-// The agency's own profile, edited in a dialog (or only shown, from the about box).
+// The agency's profile dialog: edited from the File menu (right 10000), shown read-only
+// from the about box.
 #pragma once
 
 #include "app/shell/BaseForms.h"
@@ -12,22 +13,6 @@ class TCompanyInfoFrm : public TADlgFrm {
 public:
   explicit TCompanyInfoFrm(TComponent* AOwner = nullptr);
 
-  // The texts of the fields; the manager is the "负责人" field.
-  String CompanyName() const;
-  void SetCompanyName(const String& Value);
-  String Lawman() const;
-  void SetLawman(const String& Value);
-  String Tel() const;
-  void SetTel(const String& Value);
-  String Fax() const;
-  void SetFax(const String& Value);
-  String Address() const;
-  void SetAddress(const String& Value);
-  String Zip() const;
-  void SetZip(const String& Value);
-  String Profile() const;
-  void SetProfile(const String& Value);
-
   TEdit* EdtCompany1 = nullptr;
   TEdit* EdtLawMan1 = nullptr;
   TEdit* EdtTel1 = nullptr;
@@ -37,9 +22,9 @@ public:
   TMemo* MemIntrol1 = nullptr;
 };
 
-// Shows the profile; unless ReadOnly, OK stores it. A failed save is shown, the profile is
-// read back from the table and the dialog comes back with what the user typed. Cancel
-// leaves the profile as it was.
+// Shows Company in the dialog (OK disabled when ReadOnly); OK saves it. A failed save is
+// shown, the profile read back from the table, and the dialog comes again with what the
+// user typed.
 void EditCompany(TCompany& Company, bool ReadOnly);
-// The main window's command: needs right 10000, then edits AppCompany.
+// The menu command: right 10000, then the editable dialog on AppCompany.
 void EditCompanyInfo();

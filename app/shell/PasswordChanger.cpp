@@ -1,9 +1,7 @@
 #include "app/shell/PasswordChanger.h"
 
 #include "app/data/Notices.h"
-#include "app/shell/DialogLayout.h"
 #include "app/shell/Operators.h"
-#include "platform/rtl/DialogService.h"
 #include "platform/ui/StdCtrls.h"
 
 TRAVEL_IMPLEMENT_CLASS(TPasswordChangerFrm, TADlgFrm)
@@ -11,14 +9,24 @@ TRAVEL_IMPLEMENT_CLASS(TPasswordChangerFrm, TADlgFrm)
 TPasswordChangerFrm::TPasswordChangerFrm(TComponent* AOwner) : TADlgFrm(AOwner) {
   SetName("PasswordChangerFrm");
   SetCaption("更改密码");
-  SetFormClientSize(this, 300, 190);
-  edtUserId1 = AddCaptionedEdit(this, "当前用户", "edtUserId1", 24, 110, 20, 160);
+  struct TField {
+    TEdit*& Edit;
+    const char* Name;
+    const char* Caption;
+  };
+  const TField fields[] = {{edtUserId1, "edtUserId1", "当前用户"},
+                           {edtPassword1, "edtPassword1", "当前密码"},
+                           {edtNewPassword1, "edtNewPassword1", "新密码"},
+                           {edtNewPassword2, "edtNewPassword2", "新密码验证"}};
+  int y = 40;
+  for (const TField& f : fields) {
+    f.Edit = new TEdit(this);
+    PlaceLabelled(f.Edit, this, f.Name, f.Caption, 80, 170, y, 200);
+    if (f.Edit != edtUserId1) f.Edit->SetPasswordChar(U'*');
+    y += 36;
+  }
   edtUserId1->SetEnabled(false);
   edtUserId1->SetParentColor(true);
-  edtPassword1 = AddCaptionedEdit(this, "当前密码", "edtPassword1", 24, 110, 50, 160);
-  edtNewPassword1 = AddCaptionedEdit(this, "新密码", "edtNewPassword1", 24, 110, 80, 160);
-  edtNewPassword2 = AddCaptionedEdit(this, "新密码验证", "edtNewPassword2", 24, 110, 110, 160);
-  for (TEdit* e : {edtPassword1, edtNewPassword1, edtNewPassword2}) e->SetPasswordChar(U'*');
   OnShow = [this](TObject*) {
     if (edtPassword1->CanFocus()) SetActiveControl(edtPassword1);
   };
@@ -34,12 +42,12 @@ bool TPasswordChangerFrm::CloseQuery() {
   return false;
 }
 
-void ShowPasswordChangeDialog() {
+void ChangeOperatorPassword(TOperator& Operator) {
   TPasswordChangerFrm dlg(nullptr);
-  dlg.edtUserId1->SetText(AppOperator->LoginId);
+  dlg.edtUserId1->SetText(Operator.LoginId);
   while (dlg.ShowModal() == mrOk) {
     try {
-      AppOperator->ChangePassword(dlg.edtPassword1->Text(), dlg.edtNewPassword1->Text());
+      Operator.ChangePassword(dlg.edtPassword1->Text(), dlg.edtNewPassword1->Text());
       ShowInfo("密码更改成功! 下次登陆时请使用新密码.");
       return;
     } catch (const Exception& e) {

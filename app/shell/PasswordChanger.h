@@ -1,10 +1,11 @@
-// The logged-in operator changes his own password: the current one, then the new one
-// typed twice.
+// The logged-in operator's password change: the current password, and the new one typed
+// twice.
 #pragma once
 
 #include "app/shell/BaseForms.h"
 
 class TEdit;
+class TOperator;
 
 class TPasswordChangerFrm : public TADlgFrm {
   TRAVEL_CLASS(TPasswordChangerFrm, TADlgFrm)
@@ -20,7 +21,7 @@ public:
   TEdit* edtNewPassword2 = nullptr;
 };
 
-// The menu's "更改我的登陆密码": shows the dialog for AppOperator until the change is
-// stored or the user cancels. A wrong current password (or a failing statement) is shown
-// and the dialog comes back with what was typed.
-void ShowPasswordChangeDialog();
+// Runs the dialog for Operator until the change is stored or the user cancels: a wrong
+// current password, or any other failure, is shown and the dialog comes back with what
+// was typed.
+void ChangeOperatorPassword(TOperator& Operator);

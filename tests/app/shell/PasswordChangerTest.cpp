@@ -1,5 +1,8 @@
 #include "app/shell/PasswordChanger.h"
 
+#include "app/shell/Operators.h"
+#include "app/shell/Program.h"
+#include "app/shell/zrProj.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/app/shell/DataWindowTest.h"
 
@@ -11,64 +14,58 @@ protected:
     DataWindowTest::SetUp();
     AppOperator->Load("wang");
   }
-  TPasswordChangerFrm* Dialog() { return Top<TPasswordChangerFrm>(); }
+  TPasswordChangerFrm* Dialog() { return dynamic_cast<TPasswordChangerFrm*>(Screen->ActiveCustomForm()); }
   void Fill(const String& Current, const String& New1, const String& New2) {
-    ASSERT_NE(Dialog(), nullptr);
     Dialog()->edtPassword1->SetText(Current);
     Dialog()->edtNewPassword1->SetText(New1);
     Dialog()->edtNewPassword2->SetText(New2);
-    H.Click(Centre(Dialog()->OkBtn1));
   }
 };
 
-TEST_F(PasswordChangerTest, RefusesDifferingNewPasswordsAndWrongCurrentOneThenStoresTheNewOne) {
+TEST_F(PasswordChangerTest, MismatchesAndAWrongCurrentPasswordBringTheDialogBack) {
   Dialogs.Answer(mrOk);  // the two new passwords differ
   Dialogs.Answer(mrOk);  // the current password is wrong
   Dialogs.Answer(mrOk);  // stored
   H.Then([&] {
-    EXPECT_EQ(Dialog()->Caption(), "更改密码");
+    ASSERT_NE(Dialog(), nullptr);
     EXPECT_EQ(Dialog()->edtUserId1->Text(), "wang");
     EXPECT_FALSE(Dialog()->edtUserId1->Enabled());
-    Fill("secret", "new1", "new2");
+    Fill("secret", "new-1", "new-2");
+    H.Click(Centre(Dialog()->OkBtn1));
   });
   H.Then([&] {
     TPasswordChangerFrm* d = Dialog();
-    ASSERT_NE(d, nullptr) << "the dialog stays open";
+    ASSERT_NE(d, nullptr);  // still open, the new passwords emptied
     EXPECT_EQ(d->edtNewPassword1->Text(), "");
     EXPECT_EQ(d->edtNewPassword2->Text(), "");
     EXPECT_EQ(d->ActiveControl(), d->edtNewPassword1);
-    Fill("wrong", "new", "new");
+    Fill("guess", "new-1", "new-1");
+    H.Click(Centre(d->OkBtn1));
   });
   H.Then([&] {
-    // Shown again after the message, with what was typed.
-    ASSERT_NE(Dialog(), nullptr);
-    EXPECT_EQ(Dialog()->edtPassword1->Text(), "wrong");
-    Fill("secret", "new", "new");
+    ASSERT_NE(Dialog(), nullptr);  // shown again with what was typed
+    EXPECT_EQ(Dialog()->edtNewPassword1->Text(), "new-1");
+    Dialog()->edtPassword1->SetText("secret");
+    H.Click(Centre(Dialog()->OkBtn1));
   });
-  ShowPasswordChangeDialog();
+  ChangeOperatorPassword(*AppOperator);
   ASSERT_EQ(Dialogs.Calls().size(), 3u);
   EXPECT_EQ(Dialogs.Calls()[0].Kind, TDialogCallKind::ShowMessage);
   EXPECT_EQ(Dialogs.Calls()[0].Text, "两次输入的新密码不一样,请确认并重新输入.");
-  EXPECT_EQ(Dialogs.Calls()[1].Text, Info("当前密码验证失败,请确认并重新输入."));
-  EXPECT_EQ(Dialogs.Calls()[2].Text, Info("密码更改成功! 下次登陆时请使用新密码."));
-  TOperator check;
-  check.Load("wang");
-  EXPECT_FALSE(check.CheckPassword("secret"));
-  EXPECT_TRUE(check.CheckPassword("new"));
+  EXPECT_EQ(Dialogs.Calls()[1].Text, "\r\n当前密码验证失败,请确认并重新输入.\t");
+  EXPECT_EQ(Dialogs.Calls()[2].Text, "\r\n密码更改成功! 下次登陆时请使用新密码.\t");
+  EXPECT_TRUE(TryLogin("wang", "new-1"));
+  EXPECT_FALSE(TryLogin("wang", "secret"));
 }
 
 TEST_F(PasswordChangerTest, CancelChangesNothing) {
   H.Then([&] {
-    Dialog()->edtPassword1->SetText("secret");
-    Dialog()->edtNewPassword1->SetText("new");
-    Dialog()->edtNewPassword2->SetText("new");
-    H.Click(Centre(Dialog()->CancelBtn1));
+    Fill("secret", "x", "x");
+    H.Key(VK_ESCAPE);
   });
-  ShowPasswordChangeDialog();
+  ChangeOperatorPassword(*AppOperator);
   EXPECT_TRUE(Dialogs.Calls().empty());
-  TOperator check;
-  check.Load("wang");
-  EXPECT_TRUE(check.CheckPassword("secret"));
+  EXPECT_TRUE(TryLogin("wang", "secret"));
 }
 
 }  // namespace

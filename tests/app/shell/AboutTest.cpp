@@ -8,28 +8,23 @@
 #include "app/shell/Settings.h"
 #include "app/shell/zrProj.h"
 #include "platform/ui/StdCtrls.h"
-#include "tests/app/shell/ShellWindowTest.h"
+#include "tests/app/shell/DataWindowTest.h"
 
 namespace {
 
-class AboutTest : public ShellTest {
+class AboutTest : public DataWindowTest {
 protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    InitializeProjectUnit();
-    WriteDesktopConfig();
-    ASSERT_TRUE(AppDatabase->Connect(TConfiger().GetConnectionString()));
-    PrepareDatabase();
+    DataWindowTest::SetUp();
     AppCompany->Load();
   }
   void TearDown() override {
     SetHelpOpener(nullptr);
-    FinalizeProjectUnit();
-    ShellTest::TearDown();
+    DataWindowTest::TearDown();
   }
   template <class T>
   T* Active() {
-    return dynamic_cast<T*>(Screen->ActiveCustomForm());
+    return Top<T>();
   }
 };
 

@@ -5,23 +5,15 @@
 #include "app/shell/Settings.h"
 #include "app/shell/zrProj.h"
 #include "platform/ui/StdCtrls.h"
-#include "tests/app/shell/ShellWindowTest.h"
+#include "tests/app/shell/DataWindowTest.h"
 
 namespace {
 
-class CompanyInfoTest : public ShellTest {
+class CompanyInfoTest : public DataWindowTest {
 protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    InitializeProjectUnit();
-    WriteDesktopConfig();
-    ASSERT_TRUE(AppDatabase->Connect(TConfiger().GetConnectionString()));
-    PrepareDatabase();
+    DataWindowTest::SetUp();
     AppCompany->Load();
-  }
-  void TearDown() override {
-    FinalizeProjectUnit();
-    ShellTest::TearDown();
   }
   TCompanyInfoFrm* Dialog() { return dynamic_cast<TCompanyInfoFrm*>(Screen->ActiveCustomForm()); }
 };
@@ -57,13 +49,39 @@ TEST_F(CompanyInfoTest, OkSavesTheProfileAndReadOnlyShowsItWithOkDisabled) {
 }
 
 TEST_F(CompanyInfoTest, WithoutTheRightTheCommandSaysSoAndOpensNothing) {
-  TOperatorSet ops;
-  ops.AddOperator("wang", "", ",1,", "", "", "王芳");
-  AppOperator->Load("wang");
+  AppOperator->Load("wang");  // holds right 1 only
   Dialogs.Answer(mrOk);
   EXPECT_THROW(EditCompanyInfo(), EAbort);  // no step scripted: a dialog would fail the run
   ASSERT_EQ(Dialogs.Calls().size(), 1u);
   EXPECT_EQ(Dialogs.Calls()[0].Text, "\r\n对不起,您没有该功能的操作权限,请与管理员联系(10000).\t");
+}
+
+TEST_F(CompanyInfoTest, FailedSaveIsShownUndoneInMemoryAndTheDialogComesBackWithTheText) {
+  TCompany company;
+  company.CompanyName = "旧名";
+  company.Save();
+  company.Load();
+  // The database refuses every change of the profile.
+  AppDatabase->Execute("create trigger NoChange before update on Company begin select raise(abort, 'locked'); end");
+  Dialogs.Answer(mrOk);
+  H.Then([&] {
+    Dialog()->EdtCompany1->SetText("新名");
+    H.Click(Centre(Dialog()->OkBtn1));
+  });
+  String nameAfterFailure;
+  H.Then([&] {
+    ASSERT_NE(Dialog(), nullptr) << "shown again";
+    EXPECT_EQ(Dialog()->EdtCompany1->Text(), "新名") << "the user's text is kept";
+    nameAfterFailure = company.CompanyName;
+    H.Key(VK_ESCAPE);
+  });
+  EditCompany(company, false);
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].DlgType, mtInformation);
+  EXPECT_NE(Dialogs.Calls()[0].Text.find("locked"), String::npos);
+  EXPECT_EQ(nameAfterFailure, "旧名") << "reloaded: the typed name is not kept in memory";
+  company.Load();
+  EXPECT_EQ(company.CompanyName, "旧名");
 }
 
 }  // namespace

@@ -4,25 +4,15 @@
 #include "app/shell/Program.h"
 #include "app/shell/zrProj.h"
 #include "platform/ui/StdCtrls.h"
-#include "tests/app/shell/ShellWindowTest.h"
+#include "tests/app/shell/DataWindowTest.h"
 
 namespace {
 
-class LoginTest : public ShellTest {
+class LoginTest : public DataWindowTest {
 protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    InitializeProjectUnit();
-    WriteDesktopConfig();
-    ASSERT_TRUE(AppDatabase->Connect(TConfiger().GetConnectionString()));
-    PrepareDatabase();
-    TOperatorSet ops;
-    ops.AddOperator("wang", "secret", ",1,", "", "", "王芳");
-    ops.AddOperator("li", "", "", "", "", "李强");
-  }
-  void TearDown() override {
-    FinalizeProjectUnit();
-    ShellTest::TearDown();
+    DataWindowTest::SetUp();
+    TOperatorSet().AddOperator("li", "", "", "", "", "李强");
   }
   TLoginFrm* Dialog() { return dynamic_cast<TLoginFrm*>(Screen->ActiveCustomForm()); }
   // Runs the dialog with the steps given and answers its result.

@@ -4,25 +4,15 @@
 #include "app/shell/Program.h"
 #include "app/shell/zrProj.h"
 #include "platform/ui/StdCtrls.h"
-#include "tests/app/shell/ShellWindowTest.h"
+#include "tests/app/shell/DataWindowTest.h"
 
 namespace {
 
-class PasswordChangerTest : public ShellTest {
+class PasswordChangerTest : public DataWindowTest {
 protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    InitializeProjectUnit();
-    WriteDesktopConfig();
-    ASSERT_TRUE(AppDatabase->Connect(TConfiger().GetConnectionString()));
-    PrepareDatabase();
-    TOperatorSet ops;
-    ops.AddOperator("wang", "secret", "", "", "", "王芳");
+    DataWindowTest::SetUp();
     AppOperator->Load("wang");
-  }
-  void TearDown() override {
-    FinalizeProjectUnit();
-    ShellTest::TearDown();
   }
   TPasswordChangerFrm* Dialog() { return dynamic_cast<TPasswordChangerFrm*>(Screen->ActiveCustomForm()); }
   void Fill(const String& Current, const String& New1, const String& New2) {

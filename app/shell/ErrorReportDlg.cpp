@@ -1,0 +1,63 @@
+#include "app/shell/ErrorReportDlg.h"
+
+#include "app/data/Notices.h"
+#include "app/shell/DialogLayout.h"
+#include "app/shell/ErrorReport.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/rtl/DialogService.h"
+#include "platform/ui/AppEvnts.h"
+#include "platform/ui/StdCtrls.h"
+
+TRAVEL_IMPLEMENT_CLASS(TBuggerFrm, TADlgFrm)
+TRAVEL_IMPLEMENT_CLASS(TPubFrm, TComponent)
+
+TBuggerFrm::TBuggerFrm(TComponent* AOwner, const Exception& E) : TADlgFrm(AOwner) {
+  // Named before this dialog becomes the active one.
+  TForm* form = Screen->ActiveForm();
+  TWinControl* control = Screen->ActiveControl();
+  String report = ErrorReportText(E, form ? form->Name() : String(), control ? control->Name() : String());
+
+  SetName("BuggerFrm");
+  SetCaption("错误与缺陷报告");
+  SetFormClientSize(this, 516, 351);
+  TLabel* welcome = AddLabel(this, "欢迎", 16, 12);
+  welcome->Font()->SetHeight(-17);
+  welcome->Font()->SetStyle(TFontStyles{fsBold});
+  AddLabel(this, "使用在线报告工具！", 60, 16);
+  AddLabel(this, "请将以下信息反馈给我们，以便能帮助我们解决此问题：", 16, 40);
+  Memo1 = new TMemo(this);
+  Memo1->SetName("Memo1");
+  Memo1->SetParent(this);
+  Memo1->SetBounds(16, 60, 484, 220);
+  Memo1->SetScrollBars(ssVertical);
+  Memo1->SetTabStop(true);
+  Memo1->SetText(report);
+  AddLabel(this, "谢谢您的支持！我们将做得更好！", 16, 288);
+  AddLabel(this, "请务必确定您已连上互联网.", 300, 288);
+}
+
+bool TBuggerFrm::CloseQuery() {
+  if (!TADlgFrm::CloseQuery()) return false;
+  if (ModalResult() != mrOk) return true;
+  TCursor saved = Screen->Cursor();
+  Screen->SetCursor(crHourGlass);
+  String reply;
+  bool sent = SendBugReport(Memo1->Text(), reply);
+  Screen->SetCursor(saved);
+  ShowInfo(sent ? String(ReportSentText) : ReportFailedText(reply));
+  return sent;
+}
+
+TPubFrm::TPubFrm(TComponent* AOwner) : TComponent(AOwner) {
+  SetName("PubFrm");
+  ApplicationEvents1 = new TApplicationEvents(this);
+  ApplicationEvents1->OnException = [this](TObject* Sender, const Exception& E) { ApplicationEvents1Exception(Sender, E); };
+  Application->HookExceptions();
+}
+
+void TPubFrm::ApplicationEvents1Exception(TObject*, const Exception& E) {
+  if (dynamic_cast<const EAbort*>(&E) != nullptr) return;
+  if (MessageDlg(ErrorBoxText(E.Message()), mtError, TMsgDlgButtons{mbYes, mbNo}) != mrYes) return;
+  TBuggerFrm dlg(this, E);
+  dlg.ShowModal();
+}

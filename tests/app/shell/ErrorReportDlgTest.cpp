@@ -1,0 +1,97 @@
+#include "app/shell/ErrorReportDlg.h"
+
+#include "app/shell/ErrorReport.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/app/shell/DataWindowTest.h"
+#include "tests/platform/sys/LoopbackHttpServer.h"
+
+namespace {
+
+class ErrorReportDlgTest : public DataWindowTest {
+protected:
+  void SetUp() override {
+    DataWindowTest::SetUp();
+    WriteConfig("[db]\nproviderIdx=1\ndefaultCon=1\n[report]\nurl=" + Server.Url("/back.asp") + "\n");
+  }
+  TBuggerFrm* Dialog() { return Top<TBuggerFrm>(); }
+  TLoopbackHttpServer Server;
+};
+
+TEST_F(ErrorReportDlgTest, UnhandledErrorOffersTheReportAndOkSendsIt) {
+  TPubFrm pub(nullptr);
+  TForm work(nullptr);
+  work.SetName("XianluFrm");
+  work.Show();
+  H.RunUntilIdle();
+  Server.Reply(200, "ok");
+  Dialogs.Answer(mrNo);  // first error: no report
+  HandleException(nullptr, EConvertError("'abc' is not a valid integer value"));
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].Text, ErrorBoxText("'abc' is not a valid integer value"));
+  EXPECT_EQ(Dialogs.Calls()[0].DlgType, mtError);
+  EXPECT_TRUE(Server.Requests().empty());
+
+  Dialogs.Answer(mrYes);
+  Dialogs.Answer(mrOk);  // the thanks
+  String report;
+  H.Then([&] {
+    TBuggerFrm* d = Dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Caption(), "错误与缺陷报告");
+    report = d->Memo1->Text();
+    d->Memo1->SetText(report + "电话：12345");
+    H.Click(Centre(d->OkBtn1));
+  });
+  HandleException(nullptr, EConvertError("second"));
+  EXPECT_NE(report.find("ActiveForm：       XianluFrm\r\n"), String::npos) << report;
+  EXPECT_NE(report.find("ExceptionClass：   EConvertError\r\n"), String::npos);
+  EXPECT_NE(report.find("ExceptionDescribe：second\r\n"), String::npos);
+  ASSERT_EQ(Dialogs.Calls().size(), 3u);
+  EXPECT_EQ(Dialogs.Calls()[2].Text, Info(ReportSentText));
+  auto requests = Server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].Target, "/back.asp");
+  EXPECT_EQ(requests[0].Body.rfind("Data=", 0), 0u);
+  EXPECT_NE(requests[0].Body.find("12345"), std::string::npos) << "what the user added is sent";
+}
+
+TEST_F(ErrorReportDlgTest, FailedSendShowsWhyAndKeepsTheDialogOpenCancelSendsNothing) {
+  struct Case {
+    int Status;
+    String Reply, Shown;
+  };
+  const Case cases[] = {
+      {200, "error: too long", "error: too long"},
+      {200, "OK", "OK"},
+      {200, "ok\r\n", "ok\r\n"},
+      {500, "", ReportFailedText("")},
+  };
+  TPubFrm pub(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Reply);
+    Dialogs.Answer(mrYes);
+    Dialogs.Answer(mrOk);
+    Server.Reply(c.Status, c.Reply);
+    const size_t sent = Server.Requests().size();
+    H.Then([&] { H.Click(Centre(Dialog()->OkBtn1)); });
+    H.Then([&] {
+      ASSERT_NE(Dialog(), nullptr) << "stays open";
+      EXPECT_EQ(Server.Requests().size(), sent + 1);
+      H.Click(Centre(Dialog()->CancelBtn1));
+    });
+    HandleException(nullptr, Exception("failure"));
+    EXPECT_EQ(Server.Requests().size(), sent + 1) << "cancel sends nothing";
+    EXPECT_EQ(Dialogs.Calls().back().Text, Info(c.Shown));
+  }
+}
+
+TEST_F(ErrorReportDlgTest, SilentAbortStaysSilentAndWithoutFocusTheControlLineIsEmpty) {
+  TPubFrm pub(nullptr);
+  HandleException(nullptr, EAbort());
+  EXPECT_TRUE(Dialogs.Calls().empty());
+
+  TBuggerFrm dlg(nullptr, EConvertError("x"));
+  EXPECT_NE(dlg.Memo1->Text().find("ActiveControl：    \r\n"), String::npos) << dlg.Memo1->Text();
+}
+
+}  // namespace

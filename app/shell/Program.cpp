@@ -5,7 +5,7 @@
 #include "app/shell/DBConfig.h"
 #include "app/shell/Links.h"
 #include "app/shell/MainForm.h"
-#include "app/shell/PubFrm.h"
+#include "app/shell/ErrorReportDlg.h"
 #include "app/shell/Settings.h"
 #include "app/shell/Splash.h"
 #include "app/shell/zrProj.h"

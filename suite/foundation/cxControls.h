@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gfx/ImageList.h"
+#include "platform/ui/DragImageList.h"
 #include "platform/rtl/Set.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -168,10 +168,10 @@ private:
 using TcxDragAndDropObjectClass = TClass;
 
 // The suite's own class of drag image list.
-class TcxDragImageList : public TImageList {
-  TRAVEL_CLASS(TcxDragImageList, TImageList)
+class TcxDragImageList : public TDragImageList {
+  TRAVEL_CLASS(TcxDragImageList, TDragImageList)
 public:
-  explicit TcxDragImageList(TComponent* AOwner = nullptr) : TImageList(AOwner) {}
+  explicit TcxDragImageList(TComponent* AOwner = nullptr) : TDragImageList(AOwner) {}
 };
 
 class TcxControl : public TCustomControl {
@@ -329,7 +329,7 @@ public:
 
   // Drag images of a drag of the whole control: null without HasDragImages, otherwise the
   // list, made and filled on first use; FreeDragImages lets it go when the drag ended.
-  TcxDragImageList* GetDragImages();
+  TcxDragImageList* GetDragImages() override;
   void FreeDragImages() { FDragImages.reset(); }
   void StopDragAndDrop(bool Accepted);
   // The name the grid and the editors know StopDragAndDrop by.

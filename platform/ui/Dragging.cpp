@@ -24,6 +24,7 @@ struct TDragDriver {
   int Threshold = 5;
   int FilterToken = 0;
   bool Ending = false;
+  bool Starting = false;     // DoStartDrag runs: CancelDrag there stops the start
 
   static TDragDriver& Current() {
     static TDragDriver d;
@@ -47,10 +48,21 @@ struct TDragDriver {
 
   void Start(TControl* AControl, bool Immediate, int AThreshold) {
     TDragObject* obj = nullptr;
-    TObjectRef alive(AControl);
-    AControl->DoStartDrag(obj);
-    // OnStartDrag may cancel (by EndDrag) or free the control.
-    if (!alive || Running()) return;
+    Control = TObjectRef(AControl);
+    Starting = true;
+    try {
+      AControl->DoStartDrag(obj);
+    } catch (...) {
+      Starting = false;
+      Control = TObjectRef();
+      throw;
+    }
+    Starting = false;
+    // DoStartDrag may cancel the drag or free the control; the object is then its own.
+    if (!Control || Running()) {
+      Control = TObjectRef();
+      return;
+    }
     OwnsObject = obj == nullptr;
     if (obj == nullptr) obj = new TDragControlObject(AControl);
     Control = TObjectRef(AControl);
@@ -93,6 +105,7 @@ struct TDragDriver {
 
   // Ends the drag; Drop: the release, which drops on the target when it accepted.
   void Done(bool Drop) {
+    if (Starting) Control = TObjectRef();
     if (!Running() || Ending) return;
     Ending = true;
     TDragObject* obj = Object;
@@ -178,7 +191,7 @@ struct TDragDriver {
 
 void TControl::BeginDrag(bool Immediate, int Threshold) {
   TDragDriver& d = TDragDriver::Current();
-  if (d.Running()) return;
+  if (d.Running() || d.Starting) return;
   d.Start(this, Immediate, Threshold);
 }
 
@@ -188,7 +201,7 @@ void TControl::EndDrag(bool Drop) {
 
 bool TControl::Dragging() const {
   const TDragDriver& d = TDragDriver::Current();
-  return d.Running() && d.Control.Get() == this;
+  return (d.Running() || d.Starting) && d.Control.Get() == this;
 }
 
 void TControl::DoStartDrag(TDragObject*& DragObject) {

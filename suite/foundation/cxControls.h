@@ -174,6 +174,16 @@ public:
   explicit TcxDragImageList(TComponent* AOwner = nullptr) : TDragImageList(AOwner) {}
 };
 
+// The drag of a whole suite control: Ctrl over an accepting place shows the copy cursor;
+// the object frees itself when the drag ended.
+class TcxDragControlObject : public TDragControlObject {
+  TRAVEL_CLASS(TcxDragControlObject, TDragControlObject)
+public:
+  using TDragControlObject::TDragControlObject;
+  TCursor GetDragCursor(bool Accepted, int X, int Y) override;
+  void Finished(TObject* Target, int X, int Y, bool Accepted) override;
+};
+
 class TcxControl : public TCustomControl {
   TRAVEL_CLASS(TcxControl, TCustomControl)
 public:
@@ -355,6 +365,19 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // A drag of the whole control: the drag object of GetDragObjectClass unless OnStartDrag
+  // gave one, cancelled when StartDrag refuses; the drag images go when it ended.
+  void DoStartDrag(TDragObject*& DragObject) override;
+  void DoEndDrag(TObject* Target, int X, int Y) override;
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  virtual TClass GetDragObjectClass() { return TcxDragControlObject::StaticClass(); }
+  virtual bool StartDrag(TDragObject* DragObject) {
+    (void)DragObject;
+    return true;
+  }
+  // The current drag object's image, hidden while the control paints.
+  void HideDragImage();
+  void ShowDragImage();
 
   void CreateScrollBars();
   void DestroyScrollBars();
@@ -377,6 +400,7 @@ private:
   TCursor FDragAndDropPrevCursor = crDefault;
   TcxInControlDragState FDragAndDropState = idsIdle;
   std::unique_ptr<TcxDragImageList> FDragImages;
+  bool FLastParentBackground = true;
   bool FFinishingDragAndDrop = false;
   std::vector<IcxControlFontObserver*> FFontListeners;
   TcxControlScrollBar* FHScrollBar = nullptr;
@@ -430,6 +454,8 @@ int GetDoubleClickInterval();
 Word TranslateKey(Word Key);
 void NotifyDesignerModified(TControl* AControl);
 bool IsCtrlKeyDown();
+// The drag object last seen over a suite control, else null.
+TDragObject* GetCurrentDragObject();
 bool PointInDragThreshold(TPoint AStart, int X, int Y);
 int DragThreshold();
 // Waits, with the mouse captured, until the mouse leaves the drag square around the cursor

@@ -4,40 +4,17 @@
 
 TRAVEL_IMPLEMENT_CLASS(TDragImageList, TImageList)
 
-class TDragImageWindow : public TCustomControl {
+// A hint window without text or border: it shows in front of everything without taking
+// the activation and lets the mouse through, so the drag finds its target below it.
+class TDragImageWindow : public THintWindow {
 public:
-  explicit TDragImageWindow(TDragImageList* AList) : FList(AList) { FVisible = false; }
-  void Dispatch(TMessage& Message) override {
-    // The drag looks for its target below the image.
-    if (Message.Msg == WM_NCHITTEST) {
-      Message.Result = HTTRANSPARENT;
-      return;
-    }
-    TCustomControl::Dispatch(Message);
-  }
-  void ShowAt(TPoint P) {
-    HandleNeeded();
-    FLeft = P.X;
-    FTop = P.Y;
-    FWidth = FList->Width();
-    FHeight = FList->Height();
-    FVisible = true;
-    SetWindowPos(FHandle, HWND_TOPMOST, FLeft, FTop, FWidth, FHeight, SWP_SHOWWINDOW | SWP_NOACTIVATE);
-    Invalidate();
-  }
-  void HideImage() {
-    FVisible = false;
-    if (FHandle != 0) ShowWindow(FHandle, SW_HIDE);
-  }
-  bool Shown() const { return FHandle != 0 && IsWindowVisible(FHandle); }
+  explicit TDragImageWindow(TDragImageList* AList) : FList(AList) {}
+  void ShowAt(TPoint P) { ActivateHint(Bounds(P.X, P.Y, FList->Width(), FList->Height()), String()); }
 
 protected:
   void CreateParams(TCreateParams& Params) override {
-    TCustomControl::CreateParams(Params);
-    Params.Style = WS_POPUP;
-    Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
-    Params.WndParent = 0;
-    Params.WindowClassStyle |= CS_SAVEBITS;
+    THintWindow::CreateParams(Params);
+    Params.Style &= ~WS_BORDER;
   }
   void Paint() override {
     if (FList->DragIndex() >= 0 && FList->DragIndex() < FList->Count()) FList->Draw(Canvas(), 0, 0, FList->DragIndex());
@@ -71,12 +48,12 @@ void TDragImageList::DragMove(TPoint Pos) {
 void TDragImageList::EndDrag() {
   FDragging = false;
   FHideLevel = 0;
-  if (FWindow) FWindow->HideImage();
+  if (FWindow) FWindow->ReleaseHandle();
 }
 
 void TDragImageList::HideDragImage() {
   ++FHideLevel;
-  if (FWindow) FWindow->HideImage();
+  if (FWindow) FWindow->ReleaseHandle();
 }
 
 void TDragImageList::ShowDragImage() {
@@ -84,7 +61,7 @@ void TDragImageList::ShowDragImage() {
   if (FDragging) Place();
 }
 
-bool TDragImageList::ImageShown() const { return FWindow && FWindow->Shown(); }
+bool TDragImageList::ImageShown() const { return FWindow && FWindow->IsHintShown(); }
 
 void TDragImageList::Place() {
   if (FHideLevel > 0 || Count() == 0 || FDragIndex < 0 || FDragIndex >= Count()) return;

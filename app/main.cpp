@@ -1,7 +1,38 @@
-// Entry point of the travel agency office system.
+// The travel agency office system: starts the database and project units, opens the
+// program's window and runs the shell's entry routine.
 #include <cstdio>
 
+#include "app/data/Database.h"
+#include "app/shell/Program.h"
+#include "app/shell/zrProj.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/SdlBackend.h"
+
 int main() {
-  std::printf("岫禾旅行社管理系统: the application shell is not built yet; only the libraries and their tests exist.\n");
-  return 0;
+  std::unique_ptr<TBackend> backend;
+  try {
+    backend = CreateProgramBackend(ProductTitle);
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "%s: %s\n", ProductTitle, e.Message().c_str());
+    return 1;
+  }
+  InstallBackend(std::move(backend));
+  InitializeDatabaseUnit();
+  InitializeProjectUnit();
+  int code = 0;
+  {
+    TWindowedDialogService dialogs;
+    try {
+      code = RunProgram();
+    } catch (const Exception& e) {
+      ShowException(e);
+      code = 1;
+    }
+  }
+  delete Application->MainForm();
+  FinalizeProjectUnit();
+  FinalizeDatabaseUnit();
+  InstallBackend(nullptr);
+  return code;
 }

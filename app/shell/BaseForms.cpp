@@ -1,5 +1,6 @@
 #include "app/shell/BaseForms.h"
 
+#include "app/shell/NavList.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -56,6 +57,25 @@ void SetFormClientSize(TCustomForm* Form, int Width, int Height) {
   int dw = Form->Width() - Form->ClientWidth();
   int dh = Form->Height() - Form->ClientHeight();
   Form->SetBounds(Form->Left(), Form->Top(), Width + dw, Height + dh);
+}
+
+TLabel* AddLabel(TWinControl* Parent, const String& Caption, int X, int Y) {
+  auto* l = new TLabel(Parent->Owner() != nullptr ? Parent->Owner() : Parent);
+  l->SetParent(Parent);
+  l->SetCaption(Caption);
+  l->SetLeft(X);
+  l->SetTop(Y);
+  return l;
+}
+
+void PlaceLabelled(TWinControl* Control, TWinControl* Parent, const String& Name, const String& Caption, int LabelX,
+                   int X, int Y, int Width) {
+  TLabel* label = AddLabel(Parent, Caption, LabelX, Y + 4);
+  Control->SetName(Name);
+  Control->SetParent(Parent);
+  Control->SetBounds(X, Y, Width, 21);
+  Control->SetTabStop(true);
+  label->SetFocusControl(Control);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -183,9 +203,53 @@ void TBasicFrm::AfterConstruction() {
   TaFrm::AfterConstruction();
 }
 
+TBasicFrm::~TBasicFrm() {
+  if (TzrListboxNav* list = GlobalNavList()) {
+    int row = list->IndexOfObject(this);
+    if (row >= 0) list->Items()->Delete(row);
+  }
+}
+
 void TBasicFrm::DoClose(TCloseAction& Action) {
   Action = caFree;
   TaFrm::DoClose(Action);
+}
+
+TzrListboxNav* TBasicFrm::NavList() const { return FNavList.As<TzrListboxNav>(); }
+
+void TBasicFrm::Activate() {
+  TaFrm::Activate();
+  SyncNavSelection();
+}
+
+void TBasicFrm::SyncNavSelection() {
+  if (TzrListboxNav* own = NavList()) {
+    own->SetItemIndex(own->IndexOfObject(this));
+    return;
+  }
+  TzrListboxNav* list = GlobalNavList();
+  if (list == nullptr) return;
+  int row = -1;
+  for (int i = 0; i < list->Items()->Count() && row < 0; ++i) {
+    TObject* object = list->Items()->Objects(i);
+    auto* item = dynamic_cast<TzrListboxNavItem*>(object);
+    if (object == this || (item != nullptr && InheritsFrom(item->FormClass))) row = i;
+  }
+  list->SetItemIndex(row);
+}
+
+void TBasicFrm::SetNavCaption(const String& Caption) {
+  if (TzrListboxNav* list = NavList()) {
+    int row = list->IndexOfObject(this);
+    if (row >= 0) list->Items()->SetStrings(row, Caption);
+  }
+}
+
+void RegisterInNavList(TBasicFrm* Form) {
+  TzrListboxNav* list = GlobalNavList();
+  if (Form->NavList() != nullptr || list == nullptr) return;
+  Form->FNavList = TObjectRef(list);
+  list->SetItemIndex(list->AddForm(Form));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -9,7 +9,9 @@
 #include "platform/ui/Forms.h"
 
 class TButton;
+class TLabel;
 class TPanel;
+class TzrListboxNav;
 
 // Opens the help page of a topic. The program installs the opener of its help pages; until
 // one is installed, help requests go nowhere.
@@ -19,6 +21,14 @@ const THelpOpener& HelpOpener();
 
 // Sets the size of a form's client area, whatever its border takes.
 void SetFormClientSize(TCustomForm* Form, int Width, int Height);
+
+// A label on Parent at (X, Y), owned by Parent's owner (or Parent).
+TLabel* AddLabel(TWinControl* Parent, const String& Caption, int X, int Y);
+// Places an input control of the dialogs: named Name, on Parent at (X, Y), Width wide and
+// 21 high, a tab stop, with the label Caption at LabelX before it whose accelerator
+// focuses it.
+void PlaceLabelled(TWinControl* Control, TWinControl* Parent, const String& Name, const String& Caption, int LabelX,
+                   int X, int Y, int Width);
 
 class TaFrm : public TForm {
   TRAVEL_CLASS(TaFrm, TForm)
@@ -78,16 +88,34 @@ private:
   TPanel* FButtonPanel = nullptr;
 };
 
-// A child window of the main window: shown maximized when made, freed when closed.
+// A child window of the main window: shown maximized when made, freed when closed, and
+// selected in the navigation list whenever it is activated.
 class TBasicFrm : public TaFrm {
   TRAVEL_CLASS(TBasicFrm, TaFrm)
 public:
   explicit TBasicFrm(TComponent* AOwner = nullptr);
+  ~TBasicFrm() override;
   void AfterConstruction() override;
+
+  // The navigation list the window is registered in (null: none).
+  TzrListboxNav* NavList() const;
+  // Selects the window's row: its own when registered, else the fixed row of its class.
+  void SyncNavSelection();
+  // The caption of its row, when registered (editors show which record they hold).
+  void SetNavCaption(const String& Caption);
 
 protected:
   void DoClose(TCloseAction& Action) override;
+  void Activate() override;
+
+private:
+  friend void RegisterInNavList(TBasicFrm* Form);
+  TObjectRef FNavList;
 };
+
+// Gives a window not yet registered a row of its own in the main window's navigation list,
+// and selects it.
+void RegisterInNavList(TBasicFrm* Form);
 
 // Brings to the front the last opened child window of the main window that is of
 // FormClass (or a class derived from it); otherwise makes one, owned by the application.

@@ -21,25 +21,11 @@ const char* const ProviderNames[ProviderCount] = {
 };
 const char* const PageNames[ProviderCount] = {"mssql", "jet4", "zrdip"};
 
-TLabel* AddLabel(TWinControl* Parent, const String& Caption, int X, int Y) {
-  auto* l = new TLabel(Parent->Owner() != nullptr ? Parent->Owner() : Parent);
-  l->SetParent(Parent);
-  l->SetCaption(Caption);
-  l->SetLeft(X);
-  l->SetTop(Y);
-  return l;
-}
-
 // A labelled edit of a settings page: the label at the left, the edit from x = 110.
 TEdit* AddField(TComponent* Owner, TWinControl* Page, const String& Name, const String& Caption, int Y,
                 int Width = 220) {
-  TLabel* label = AddLabel(Page, Caption, 16, Y + 4);
   auto* e = new TEdit(Owner);
-  e->SetName(Name);
-  e->SetParent(Page);
-  e->SetBounds(110, Y, Width, 21);
-  e->SetTabStop(true);
-  label->SetFocusControl(e);
+  PlaceLabelled(e, Page, Name, Caption, 16, 110, Y, Width);
   return e;
 }
 

@@ -39,36 +39,12 @@ TLoginFrm::TLoginFrm(TComponent* AOwner) : TADlgFrm(AOwner) {
   line->SetShape(bsTopLine);
   line->SetBounds(0, 60, 351, 2);
 
-  auto* prompt = new TLabel(this);
-  prompt->SetParent(this);
-  prompt->SetCaption("请输入您的用户名和密码:");
-  prompt->SetLeft(24);
-  prompt->SetTop(74);
-
-  auto* userLabel = new TLabel(this);
-  userLabel->SetParent(this);
-  userLabel->SetCaption("用户名(&U)");
-  userLabel->SetLeft(48);
-  userLabel->SetTop(104);
+  AddLabel(this, "请输入您的用户名和密码:", 24, 74);
   edtLoginId1 = new TComboBox(this);
-  edtLoginId1->SetName("edtLoginId1");
-  edtLoginId1->SetParent(this);
-  edtLoginId1->SetBounds(120, 100, 180, 21);
-  edtLoginId1->SetTabStop(true);
-  userLabel->SetFocusControl(edtLoginId1);
-
-  auto* pwLabel = new TLabel(this);
-  pwLabel->SetParent(this);
-  pwLabel->SetCaption("密码(&P)");
-  pwLabel->SetLeft(48);
-  pwLabel->SetTop(134);
+  PlaceLabelled(edtLoginId1, this, "edtLoginId1", "用户名(&U)", 48, 120, 100, 180);
   edtPassword1 = new TEdit(this);
-  edtPassword1->SetName("edtPassword1");
-  edtPassword1->SetParent(this);
-  edtPassword1->SetBounds(120, 130, 180, 21);
+  PlaceLabelled(edtPassword1, this, "edtPassword1", "密码(&P)", 48, 120, 130, 180);
   edtPassword1->SetPasswordChar(U'*');
-  edtPassword1->SetTabStop(true);
-  pwLabel->SetFocusControl(edtPassword1);
   // Enter in the password presses OK.
   edtPassword1->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
     if (Key == VK_RETURN) {

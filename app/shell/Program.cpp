@@ -2,8 +2,40 @@
 
 #include "app/data/Database.h"
 #include "app/data/Schema.h"
+#include "app/shell/DBConfig.h"
+#include "app/shell/Links.h"
+#include "app/shell/MainForm.h"
+#include "app/shell/Settings.h"
+#include "app/shell/Splash.h"
+#include "app/shell/zrProj.h"
 
 void PrepareDatabase() {
   CreateBusinessTables(*AppDatabase);
   CreateSystemTables(*AppDatabase);
+}
+
+int RunProgram() {
+  Application->SetTitle(ProductTitle);
+  SetApplicationTitle(ProductTitle);
+  Application->ProcessMessages();
+  ReadBuildText();
+  SetHelpOpener(OpenHelpTopic);
+
+  auto splash = std::make_unique<TSplashFrm>(nullptr);
+  splash->Show();
+  splash->ShowHint("正在连接数据库,请稍候...");
+  if (!ConnectDatabase()) return 0;
+  splash->ShowHint("数据库连接成功,请稍候...");
+  PrepareDatabase();
+
+  auto* main = Application->CreateForm<TmainFrm>();
+  AppCompany->Load();
+  splash.reset();
+
+  if (main->DoLogin()) {
+    Application->Run();
+  } else {
+    main->Close();
+  }
+  return 0;
 }

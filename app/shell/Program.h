@@ -1,6 +1,12 @@
-// The program's start-up steps that belong to no window.
+// The program's entry routine and its start-up steps that belong to no window.
 #pragma once
 
 // Creates the business and system tables that the connected database lacks (all of them
 // on a new database file), with the rows a new system starts with.
 void PrepareDatabase();
+
+// The entry routine, run once the units have started: splash, connection (asking for
+// settings until it opens or the user gives up), tables of a new database, main window,
+// company profile, login, message loop. A cancelled login runs the main window's close
+// path; a cancelled settings dialog ends at once. Answers the process's exit code.
+int RunProgram();

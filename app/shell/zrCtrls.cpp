@@ -1,9 +1,17 @@
 #include "app/shell/zrCtrls.h"
 
+#include <cmath>
+
+#include "platform/gfx/Colors.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 
 TRAVEL_IMPLEMENT_CLASS(TzrEdit, TEdit)
+TRAVEL_IMPLEMENT_CLASS(TzrComboBox, TComboBox)
+TRAVEL_IMPLEMENT_CLASS(TzrMemo, TMemo)
+TRAVEL_IMPLEMENT_CLASS(TzrDateTimePicker, TDateTimePicker)
+TRAVEL_IMPLEMENT_CLASS(TzrPopupMenu, TPopupMenu)
+TRAVEL_IMPLEMENT_CLASS(TzrMenuItem, TMenuItem)
 
 namespace {
 
@@ -125,4 +133,139 @@ void TzrEdit::SetAsVariant(const Variant& Value) {
     case etFree: break;
   }
   SetText(VarToStr(Value));
+}
+
+// ---------------------------------------------------------------------------------------
+
+TzrComboBox::TzrComboBox(TComponent* AOwner) : TComboBox(AOwner) { SetAutoComplete(false); }
+
+void TzrComboBox::DoEnter() {
+  SetColor(zrColorOnEnter);
+  TComboBox::DoEnter();
+}
+
+void TzrComboBox::DoExit() {
+  SetColor(clWhite);
+  TComboBox::DoExit();
+}
+
+void TzrComboBox::KeyDown(Word& Key, TShiftState Shift) {
+  if (Key == VK_RETURN && dynamic_cast<TWinControl*>(Owner()) != nullptr) {
+    PostNextControlRequest(this, Shift.Contains(ssShift));
+    Key = 0;
+    return;
+  }
+  if (Key == VK_DELETE && Style() == csDropDownList) {
+    SetItemIndex(-1);
+    Change();
+    Key = 0;
+    return;
+  }
+  TComboBox::KeyDown(Key, Shift);
+}
+
+void TzrMemo::DoEnter() {
+  SetColor(ReadOnly() ? zrColorOnReadOnly : zrColorOnEnter);
+  TMemo::DoEnter();
+}
+
+void TzrMemo::DoExit() {
+  SetColor(clWhite);
+  TMemo::DoExit();
+}
+
+TzrDateTimePicker::TzrDateTimePicker(TComponent* AOwner) : TDateTimePicker(AOwner) {
+  SetChecked(false);
+  SetDateTime(Now());
+}
+
+void TzrDateTimePicker::DoEnter() {
+  SetColor(zrColorOnEnter);
+  TDateTimePicker::DoEnter();
+}
+
+void TzrDateTimePicker::DoExit() {
+  SetColor(clWhite);
+  TDateTimePicker::DoExit();
+}
+
+Variant TzrDateTimePicker::AsDateTime() const { return Unchecked() ? Null() : VarFromDateTime(DateTime()); }
+
+Variant TzrDateTimePicker::AsDate() const {
+  return Unchecked() ? Null() : VarFromDateTime(std::trunc(DateTime()));
+}
+
+Variant TzrDateTimePicker::AsTime() const {
+  if (Unchecked()) return Null();
+  double whole = 0;
+  return VarFromDateTime(std::fabs(std::modf(DateTime(), &whole)));
+}
+
+void TzrDateTimePicker::SetAsDateTime(const Variant& Value) {
+  if (!VarIsNull(Value)) {
+    SetDateTime(VarToDateTime(Value));
+    return;
+  }
+  SetDateTime(Now());
+  if (ShowCheckbox()) SetChecked(false);
+}
+
+void TzrDateTimePicker::SetAsTime(const Variant& Value) {
+  if (!VarIsNull(Value)) {
+    SetDateTime(VarToDateTime(Value));
+  } else if (ShowCheckbox()) {
+    SetChecked(false);
+  } else {
+    SetDateTime(Now());
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+// Puts Item among Parent's children at Index (-1: at the end).
+TMenuItem* InsertAt(TMenuItem* Parent, TMenuItem* Item, int Index) {
+  if (Index < 0) Parent->Add(Item);
+  else Parent->Insert(Index, Item);
+  return Item;
+}
+}  // namespace
+
+TMenuItem* TzrPopupMenu::Place(TMenuItem* Item, int Index, TMenuItem* ParentItem) {
+  return InsertAt(ParentItem != nullptr ? ParentItem : Items(), Item, Index);
+}
+
+TMenuItem* TzrPopupMenu::AddActionItem(TBasicAction* Action, int Index, TMenuItem* ParentItem) {
+  auto* item = new TMenuItem(this);
+  item->SetAction(Action);
+  return Place(item, Index, ParentItem);
+}
+
+TMenuItem* TzrPopupMenu::AddItem(const String& Caption, bool AtTop, TNotifyEvent OnClick) {
+  auto* item = new TMenuItem(this);
+  item->SetCaption(Caption);
+  item->OnClick = std::move(OnClick);
+  return Place(item, AtTop ? 0 : -1, nullptr);
+}
+
+TMenuItem* TzrPopupMenu::AddSeparator(int Index, TMenuItem* ParentItem) {
+  auto* item = new TMenuItem(this);
+  item->SetCaption("-");
+  return Place(item, Index, ParentItem);
+}
+
+void TzrPopupMenu::ClearItems() {
+  for (int i = Items()->Count() - 1; i >= 0; --i) Items()->Delete(i);
+}
+
+TMenuItem* TzrMenuItem::AddSeparator() {
+  auto* item = new TMenuItem(this);
+  item->SetCaption("-");
+  return InsertAt(this, item, -1);
+}
+
+TMenuItem* TzrMenuItem::AddActionItem(TBasicAction* Action, int Index) {
+  auto* item = new TMenuItem(this);
+  item->SetAction(Action);
+  return InsertAt(this, item, Index);
 }

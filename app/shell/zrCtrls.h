@@ -4,6 +4,8 @@
 #pragma once
 
 #include "platform/rtl/Variant.h"
+#include "platform/ui/DateTimePicker.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
 enum TEditType { etFree, etNumber, etInteger };
@@ -62,4 +64,85 @@ private:
   bool FTabOnEnter = true;
   TEditType FEditType = etFree;
   TColor FSavedColor = 0;
+};
+
+// A combo box without completion of typed text; Enter moves on as in the edits, Delete
+// empties a picking box.
+class TzrComboBox : public TComboBox {
+  TRAVEL_CLASS(TzrComboBox, TComboBox)
+public:
+  explicit TzrComboBox(TComponent* AOwner = nullptr);
+
+protected:
+  void DoEnter() override;
+  void DoExit() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+};
+
+// A memo in the entry colour while it has the focus (yellow while read-only).
+class TzrMemo : public TMemo {
+  TRAVEL_CLASS(TzrMemo, TMemo)
+public:
+  using TMemo::TMemo;
+
+protected:
+  void DoEnter() override;
+  void DoExit() override;
+};
+
+// A date-time picker made unticked at the current date and time, with typed nullable
+// values: with its check box shown and unticked every value reads Null.
+class TzrDateTimePicker : public TDateTimePicker {
+  TRAVEL_CLASS(TzrDateTimePicker, TDateTimePicker)
+public:
+  explicit TzrDateTimePicker(TComponent* AOwner = nullptr);
+
+  Variant AsDateTime() const;
+  void SetAsDateTime(const Variant& Value);
+  // The date part (the fraction cut off).
+  Variant AsDate() const;
+  void SetAsDate(const Variant& Value) { SetAsDateTime(Value); }
+  // The time part (the fraction of the day). Null unticks a shown check box and keeps
+  // the value; without a check box the picker shows the current date and time.
+  Variant AsTime() const;
+  void SetAsTime(const Variant& Value);
+
+protected:
+  void DoEnter() override;
+  void DoExit() override;
+
+private:
+  bool Unchecked() const { return ShowCheckbox() && !Checked(); }
+};
+
+// A popup menu the list windows build at run time: items bound to actions, plain items and
+// separators, all owned by the menu.
+class TzrPopupMenu : public TPopupMenu {
+  TRAVEL_CLASS(TzrPopupMenu, TPopupMenu)
+public:
+  using TPopupMenu::TPopupMenu;
+
+  // An item bound to Action among the children of ParentItem (the root when null), at
+  // Index (-1: at the end).
+  TMenuItem* AddActionItem(TBasicAction* Action, int Index = -1, TMenuItem* ParentItem = nullptr);
+  // A root item with Caption and OnClick, first when AtTop, else last.
+  TMenuItem* AddItem(const String& Caption, bool AtTop, TNotifyEvent OnClick);
+  // A "-" item placed as AddActionItem places its items.
+  TMenuItem* AddSeparator(int Index = -1, TMenuItem* ParentItem = nullptr);
+  // Deletes every root item, from the last to the first.
+  void ClearItems();
+
+private:
+  TMenuItem* Place(TMenuItem* Item, int Index, TMenuItem* ParentItem);
+};
+
+class TzrMenuItem : public TMenuItem {
+  TRAVEL_CLASS(TzrMenuItem, TMenuItem)
+public:
+  using TMenuItem::TMenuItem;
+
+  // A "-" child owned by the item, at the end.
+  TMenuItem* AddSeparator();
+  // A child owned by the item and bound to Action, at Index (-1: at the end).
+  TMenuItem* AddActionItem(TBasicAction* Action, int Index = -1);
 };

@@ -45,6 +45,10 @@ private:
 // WenQuanYi Zen Hei. Unknown names keep their own name first, then the sans-serif pair.
 String MapFontFace(const String& FaceName);
 
+// The face names a user may choose from: the original's names that the table above maps
+// and the families installed (through fontconfig), sorted, each once.
+std::vector<String> FontFamilyNames();
+
 // Byte offset of each code point (a byte outside a well-formed sequence counts as one, as
 // in the runtime's UTF-8 helpers), plus the text's length at the end.
 std::vector<size_t> TextCodePointOffsets(std::string_view Text);

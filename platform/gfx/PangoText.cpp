@@ -39,6 +39,19 @@ constexpr TFaceMap FaceMap[] = {
 
 }  // namespace
 
+std::vector<String> FontFamilyNames() {
+  std::vector<String> names;
+  for (const TFaceMap& f : FaceMap) names.push_back(f.Name);
+  PangoFontFamily** families = nullptr;
+  int count = 0;
+  pango_font_map_list_families(pango_context_get_font_map(travel::gfx::SharedPangoContext()), &families, &count);
+  for (int i = 0; i < count; ++i) names.push_back(pango_font_family_get_name(families[i]));
+  g_free(families);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
 String MapFontFace(const String& FaceName) {
   for (const auto& f : FaceMap)
     if (strcasecmp(f.Name, FaceName.c_str()) == 0) return f.Families;

@@ -108,6 +108,7 @@ struct TFileDialogParams {
   std::vector<String> Files;  // out: every chosen path (several with AllowMultiSelect)
   bool OverwritePrompt = false;
   bool FileMustExist = false;
+  bool PathMustExist = false;  // the chosen file's folder must exist
   bool AllowMultiSelect = false;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/ui/Buttons.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <vector>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
@@ -110,18 +112,82 @@ String BitBtnCaption(TBitBtnKind Kind) {
   }
 }
 
+void DrawBitBtnGlyph(TBitBtnKind Kind, TBitmap* Glyph) {
+  if (Kind == bkCustom) {
+    Glyph->SetSize(0, 0);
+    return;
+  }
+  Glyph->SetSize(18, 18);
+  TCanvas* c = Glyph->Canvas();
+  c->Brush()->SetColor(clFuchsia);
+  c->FillRect(Rect(0, 0, 18, 18));
+  c->Brush()->SetStyle(bsClear);
+  c->Pen()->SetWidth(2);
+  auto line = [&](std::initializer_list<TPoint> Points, TColor Color) {
+    c->Pen()->SetColor(Color);
+    c->Polyline(std::vector<TPoint>(Points));
+  };
+  switch (Kind) {
+    case bkOK:
+    case bkYes: line({{3, 9}, {7, 13}, {15, 4}}, clGreen); break;
+    case bkAll:
+      line({{1, 9}, {4, 12}, {10, 5}}, clGreen);
+      line({{7, 10}, {10, 13}, {16, 5}}, clGreen);
+      break;
+    case bkCancel:
+    case bkAbort:
+      line({{4, 4}, {14, 14}}, clRed);
+      line({{14, 4}, {4, 14}}, clRed);
+      break;
+    case bkNo:
+      c->Pen()->SetColor(clRed);
+      c->Ellipse(3, 3, 16, 16);
+      line({{5, 5}, {14, 14}}, clRed);
+      break;
+    case bkHelp:
+      line({{5, 6}, {6, 3}, {12, 3}, {13, 6}, {9, 9}, {9, 12}}, clBlue);
+      line({{9, 14}, {9, 16}}, clBlue);
+      break;
+    case bkClose:
+      c->Pen()->SetColor(clOlive);
+      c->Rectangle(4, 2, 14, 17);
+      line({{11, 9}, {12, 9}}, clOlive);
+      break;
+    case bkRetry:
+      c->Pen()->SetColor(clGreen);
+      c->Arc(3, 3, 15, 15, 15, 9, 9, 3);
+      line({{9, 1}, {11, 3}, {9, 5}}, clGreen);
+      break;
+    case bkIgnore:
+      c->Pen()->SetColor(clGreen);
+      c->Ellipse(7, 1, 11, 5);
+      line({{9, 5}, {9, 11}, {5, 16}}, clGreen);
+      line({{9, 11}, {13, 16}}, clGreen);
+      line({{5, 8}, {13, 8}}, clGreen);
+      break;
+    default: break;
+  }
+}
+
 TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner) {}
 
 TBitBtn::~TBitBtn() = default;
 
 void TBitBtn::SetKind(TBitBtnKind Value) {
   FKind = Value;
-  if (Value == bkCustom) return;
+  if (Value == bkCustom) {
+    FKindGlyph.SetGlyph(nullptr);
+    Invalidate();
+    return;
+  }
   static const TModalResult results[] = {0, mrOk, mrCancel, 0, mrYes, mrNo, 0, mrAbort, mrRetry, mrIgnore, mrAll};
   SetCaption(BitBtnCaption(Value));
   SetModalResult(results[Value]);
   SetDefault(Value == bkOK || Value == bkYes);
   SetCancel(Value == bkCancel || Value == bkNo);
+  TBitmap glyph;
+  DrawBitBtnGlyph(Value, &glyph);
+  FKindGlyph.SetGlyph(&glyph);
   Invalidate();
 }
 
@@ -166,7 +232,8 @@ void TBitBtn::Paint() {
   TRect r = PaintFace();
   InflateRect(r, -1, -1);
   TPoint offset = Pressed() ? TPoint{1, 1} : TPoint{0, 0};
-  FGlyph.Draw(Canvas(), r, offset, Caption(), FLayout, FMargin, FSpacing, Pressed() ? bsDown : bsUp, Enabled());
+  TButtonGlyph& glyph = FGlyph.Glyph()->Empty() ? FKindGlyph : FGlyph;
+  glyph.Draw(Canvas(), r, offset, Caption(), FLayout, FMargin, FSpacing, Pressed() ? bsDown : bsUp, Enabled());
   InflateRect(r, 1, 1);
   PaintFocus(r);
 }

@@ -63,6 +63,7 @@ protected:
 private:
   TBitBtnKind FKind = bkCustom;
   TButtonGlyph FGlyph;
+  TButtonGlyph FKindGlyph;  // the kind's own picture, shown while Glyph is empty
   TButtonLayout FLayout = blGlyphLeft;
   int FMargin = -1;
   int FSpacing = 4;
@@ -70,6 +71,8 @@ private:
 
 // The captions the kinds take.
 String BitBtnCaption(TBitBtnKind Kind);
+// The kinds' pictures: 18 x 18 on a fuchsia (transparent) ground; empty for bkCustom.
+void DrawBitBtnGlyph(TBitBtnKind Kind, TBitmap* Glyph);
 
 class TSpeedButton : public TGraphicControl {
   TRAVEL_CLASS(TSpeedButton, TGraphicControl)
@@ -99,12 +102,16 @@ public:
   int Spacing() const { return FSpacing; }
   void SetSpacing(int Value);
   TButtonState State() const { return FState; }
+  // The mouse is over the button (a flat button shows its frame then).
+  bool MouseInControl() const { return FMouseInControl; }
 
   void Click() override;
   void Dispatch(TMessage& Message) override;
 
 protected:
   void Paint() override;
+  // How it is drawn now: up, pushed by the mouse, or down in its group.
+  TButtonState FState = bsUp;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -119,7 +126,6 @@ private:
   bool FFlat = false;
   bool FMouseInControl = false;
   bool FDragging = false;
-  TButtonState FState = bsUp;
   TButtonGlyph FGlyph;
   TButtonLayout FLayout = blGlyphLeft;
   int FMargin = -1;

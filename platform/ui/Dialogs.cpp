@@ -7,6 +7,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -48,13 +49,7 @@ constexpr int kButtonGap = 8;
 // Builds and runs one dialog: the message, an optional edit line, a row of buttons.
 TModalResult RunDialog(const String& Caption, const String& Text, const std::vector<TButtonSpec>& Buttons,
                        TModalResult DefaultResult, TModalResult CancelResult, String* EditValue) {
-  auto form = std::make_unique<TForm>(nullptr);
-  form->SetBorderStyle(bsDialog);
-  form->SetBorderIcons({biSystemMenu});
-  form->SetCaption(Caption);
-  form->SetPosition(poScreenCenter);
-  form->Font()->SetName("宋体");
-  form->Font()->SetHeight(-12);
+  auto form = CreateDialogForm(Caption, 0, 0);
   int maxText = std::max(200, Screen->Width() / 2);
   TSize text = MeasureText(form->Font(), Text, maxText);
   int buttonsWidth = static_cast<int>(Buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
@@ -91,9 +86,7 @@ TModalResult RunDialog(const String& Caption, const String& Text, const std::vec
     if (button->Default()) def = button;
     x += kButtonWidth + kButtonGap;
   }
-  // The frame: a 3-pixel dialog frame and a caption.
-  int frame = GetSystemMetrics(SM_CXDLGFRAME);
-  form->SetBounds(0, 0, clientW + 2 * frame, clientH + 2 * frame + GetSystemMetrics(SM_CYCAPTION));
+  SetDialogClientSize(form.get(), clientW, clientH);
   if (edit != nullptr) form->SetActiveControl(edit);
   else if (def != nullptr) form->SetActiveControl(def);
   else if (first != nullptr) form->SetActiveControl(first);
@@ -104,6 +97,24 @@ TModalResult RunDialog(const String& Caption, const String& Text, const std::vec
 }
 
 }  // namespace
+
+std::unique_ptr<TForm> CreateDialogForm(const String& Caption, int ClientWidth, int ClientHeight) {
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetBorderStyle(bsDialog);
+  form->SetBorderIcons({biSystemMenu});
+  form->SetCaption(Caption);
+  form->SetPosition(poScreenCenter);
+  form->Font()->SetName("宋体");
+  form->Font()->SetHeight(-12);
+  SetDialogClientSize(form.get(), ClientWidth, ClientHeight);
+  return form;
+}
+
+void SetDialogClientSize(TForm* Form, int ClientWidth, int ClientHeight) {
+  // The frame: a 3-pixel dialog frame and a caption.
+  int frame = GetSystemMetrics(SM_CXDLGFRAME);
+  Form->SetBounds(0, 0, ClientWidth + 2 * frame, ClientHeight + 2 * frame + GetSystemMetrics(SM_CYCAPTION));
+}
 
 TWindowedDialogService::TWindowedDialogService() : FPrevious(SetDialogService(this)) {}
 
@@ -154,11 +165,4 @@ bool TWindowedDialogService::InputQuery(const String& ACaption, const String& AP
   return true;
 }
 
-bool TWindowedDialogService::FileDialog(TFileDialogParams& Params) {
-  if (FPrevious != nullptr) return FPrevious->FileDialog(Params);
-  // Nothing was installed before: the console service answers.
-  TDialogService* self = SetDialogService(nullptr);
-  bool r = DialogService()->FileDialog(Params);
-  SetDialogService(self);
-  return r;
-}
+bool TWindowedDialogService::FileDialog(TFileDialogParams& Params) { return RunFileDialog(Params); }

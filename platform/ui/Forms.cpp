@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/gfx/Colors.h"
+#include "platform/gfx/FontMetrics.h"
+#include "platform/rtl/StringList.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/AppEvnts.h"
@@ -970,6 +972,15 @@ void TApplication::SetHint(const String& Value) {
 }
 
 // TScreen
+
+TStrings* TScreen::Fonts() {
+  if (!FFonts) {
+    auto list = std::make_shared<TStringList>();
+    for (const String& name : FontFamilyNames()) list->Add(name);
+    FFonts = list;
+  }
+  return FFonts.get();
+}
 
 TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {
   static const struct {

@@ -13,6 +13,7 @@
 #include "platform/ui/Controls.h"
 
 class TMainMenu;
+class TStrings;
 class TMenuItem;
 
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
@@ -391,12 +392,16 @@ public:
   int FormCount() const;
   TForm* Forms(int Index) const;
 
+  // The face names the user may choose from (the installed fonts), sorted.
+  TStrings* Fonts();
+
   TNotifyEvent OnActiveControlChange;
   TNotifyEvent OnActiveFormChange;
 
 private:
   friend class TCustomForm;
   friend class TApplication;
+  std::shared_ptr<TStrings> FFonts;  // made on first use
   TCursor FCursor = crDefault;
   std::vector<std::pair<int, HCURSOR>> FCursorMap;
   TCustomForm* FActiveCustomForm = nullptr;

@@ -646,7 +646,8 @@ void TCustomGrid::ShowEditor() {
   FInplaceEdit->UpdateContents();
   InvalidateEditor();
   FInplaceEdit->SelectAll();
-  if (Focused() || FInplaceEdit->Focused() || HasOption(goAlwaysShowEditor)) FInplaceEdit->SetFocus();
+  // The editor takes the focus only from the grid, never from another control.
+  if (Focused() || FInplaceEdit->Focused()) FInplaceEdit->SetFocus();
 }
 
 void TCustomGrid::ShowEditorChar(char32_t Ch) {
@@ -903,6 +904,14 @@ void TCustomGrid::CalcSizingState(int X, int Y, TGridState& State, int& Index, i
              Y < FixedInfo.Vert.GridBoundary + kSizingZone) {
     if (find(FixedInfo.Vert, Y)) State = gsRowSizing;
   }
+}
+
+bool TCustomGrid::Sizing(int X, int Y) {
+  TGridDrawInfo di;
+  TGridState state = FGridState;
+  int index, pos, ofs;
+  if (state == gsNormal) CalcSizingState(X, Y, state, index, pos, ofs, di);
+  return state == gsColSizing || state == gsRowSizing;
 }
 
 void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -174,6 +174,8 @@ public:
   // The shown part of a block of cells.
   TRect BoxRect(int ALeft, int ATop, int ARight, int ABottom);
   void CalcDrawInfo(TGridDrawInfo& DrawInfo);
+  // True when a press at the client point would start sizing a column or a row.
+  bool Sizing(int X, int Y);
   // Makes (ACol, ARow) current; MoveAnchor collapses the selection to it; Show scrolls it
   // into view.
   void MoveColRow(int ACol, int ARow, bool MoveAnchor, bool Show);

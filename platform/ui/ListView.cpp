@@ -446,6 +446,11 @@ void TCustomListView::CreateParams(TCreateParams& Params) {
   Params.Style |= WS_VSCROLL | WS_HSCROLL;
 }
 
+void TCustomListView::CreateWnd() {
+  TCustomControl::CreateWnd();
+  ScrollTo(FScroll);
+}
+
 void TCustomListView::Resize() {
   TCustomControl::Resize();
   ScrollTo(FScroll);

@@ -177,6 +177,7 @@ protected:
   friend class TListColumns;
   void Paint() override;
   void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
   void Resize() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -814,8 +814,23 @@ int TCustomEdit::ContentWidth() {
   return w;
 }
 
+TAlignment TCustomEdit::TextAlignment() const {
+  if (!HandleAllocated()) return taLeftJustify;
+  DWORD style = static_cast<DWORD>(GetWindowLong(FHandle, GWL_STYLE)) & (ES_CENTER | ES_RIGHT);
+  return style == ES_RIGHT ? taRightJustify : style == ES_CENTER ? taCenter : taLeftJustify;
+}
+
 int TCustomEdit::LineX(const TEditLine& Line, int Pos) {
-  return TextRect().Left - FScroll + RunWidth(Line.Start, std::clamp(Pos - Line.Start, 0, Line.Len));
+  TRect r = TextRect();
+  int x = r.Left - FScroll;
+  TAlignment align = TextAlignment();
+  if (align != taLeftJustify) {
+    // A line shorter than the text area moves right by the room it leaves (half of it
+    // centred).
+    int room = r.Width() - RunWidth(Line.Start, Line.Len);
+    if (room > 0) x += align == taCenter ? room / 2 : room;
+  }
+  return x + RunWidth(Line.Start, std::clamp(Pos - Line.Start, 0, Line.Len));
 }
 
 int TCustomEdit::TextX(int Pos) { return LineX(DisplayLines()[LineOfPos(Pos)], Pos); }
@@ -1374,6 +1389,13 @@ void TCustomMemo::SetWordWrap(bool Value) {
   Invalidate();
 }
 
+void TCustomMemo::SetAlignment(TAlignment Value) {
+  if (FAlignment == Value) return;
+  FAlignment = Value;
+  UpdateCaret();
+  Invalidate();
+}
+
 TPoint TCustomMemo::CaretPosition() {
   int line = LineOfPos(CaretPos());
   return {CaretPos() - DisplayLines()[line].Start, line};
@@ -1681,6 +1703,8 @@ void TCustomListBox::SetItemIndex(int Value) {
     // The item comes into view.
     if (Value < FTopIndex) {
       SetTopIndex(Value);
+    } else if (FColumns > 0 && Value >= FTopIndex + VisibleCount()) {
+      SetTopIndex((Value / RowsPerColumn() - FColumns + 1) * RowsPerColumn());
     } else if (Value >= FTopIndex + VisibleCount()) {
       // The item becomes the last one that shows whole.
       int top = Value, y = HeightOf(Value), h = ClientHeight();
@@ -1691,7 +1715,22 @@ void TCustomListBox::SetItemIndex(int Value) {
   Invalidate();
 }
 
+int TCustomListBox::RowsPerColumn() const { return std::max(1, ClientHeight() / std::max(1, ItemHeight())); }
+
+int TCustomListBox::ColumnWidth() const { return std::max(1, ClientWidth() / std::max(1, FColumns)); }
+
+void TCustomListBox::SetColumns(int Value) {
+  Value = std::max(Value, 0);
+  if (Value == FColumns) return;
+  FColumns = Value;
+  FTopIndex = 0;
+  SetTopIndex(FItemIndex >= 0 ? FItemIndex : 0);
+  UpdateScrollBars();
+  Invalidate();
+}
+
 int TCustomListBox::VisibleCount() {
+  if (FColumns > 0) return RowsPerColumn() * FColumns;
   // Whole items from the top index that fit in the client area (at least one).
   int h = ClientHeight(), n = 0, y = 0;
   for (int i = FTopIndex; i < Count(); ++i) {
@@ -1704,6 +1743,17 @@ int TCustomListBox::VisibleCount() {
 }
 
 void TCustomListBox::SetTopIndex(int Value) {
+  if (FColumns > 0) {
+    // Several columns: the top is a column's first item, and the last column stays in view.
+    int rows = RowsPerColumn();
+    int last = std::max(0, ((Count() - 1) / rows - FColumns + 1) * rows);
+    Value = std::clamp(Value / rows * rows, 0, last);
+    if (Value == FTopIndex) return;
+    FTopIndex = Value;
+    Invalidate();
+    UpdateScrollBars();
+    return;
+  }
   // The last page is full: the top stops where the last item reaches the bottom.
   int last = 0, h = ClientHeight(), y = 0;
   for (int i = Count() - 1; i >= 0; --i) {
@@ -1722,6 +1772,12 @@ void TCustomListBox::SetTopIndex(int Value) {
 
 TRect TCustomListBox::ItemRect(int Index) {
   int w = ClientWidth();
+  if (FColumns > 0) {
+    int rows = RowsPerColumn(), k = Index - FTopIndex, h = ItemHeight(), cw = ColumnWidth();
+    int col = k >= 0 ? k / rows : -((-k + rows - 1) / rows);
+    int row = k - col * rows;
+    return Rect(col * cw, row * h, col * cw + cw, row * h + h);
+  }
   if (Index < FTopIndex) {
     int y = 0;
     for (int i = Index; i < FTopIndex; ++i) y -= HeightOf(i);
@@ -1734,6 +1790,14 @@ TRect TCustomListBox::ItemRect(int Index) {
 
 int TCustomListBox::ItemAtPos(TPoint Pos, bool Existing) {
   TRect client = ClientRect();
+  if (FColumns > 0) {
+    int rows = RowsPerColumn(), row = Pos.Y / std::max(1, ItemHeight());
+    if (PtInRect(client, Pos) && row < rows) {
+      int i = FTopIndex + Pos.X / ColumnWidth() * rows + row;
+      if (i < Count()) return i;
+    }
+    return Existing ? -1 : Count();
+  }
   if (PtInRect(client, Pos)) {
     int y = 0;
     for (int i = FTopIndex; i < Count() && y < client.Bottom; ++i) {
@@ -1754,6 +1818,18 @@ void TCustomListBox::SetScrollWidth(int Value) {
 void TCustomListBox::UpdateScrollBars() {
   if (!HandleAllocated()) return;
   SCROLLINFO si;
+  if (FColumns > 0) {
+    // Several columns scroll sideways, a column at a time.
+    int rows = RowsPerColumn();
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMax = 0;
+    SetScrollInfo(Handle(), SB_VERT, si, true);
+    si.nMax = Count() > 0 ? (Count() - 1) / rows : 0;
+    si.nPage = static_cast<UINT>(FColumns);
+    si.nPos = FTopIndex / rows;
+    SetScrollInfo(Handle(), SB_HORZ, si, true);
+    return;
+  }
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
   si.nMax = std::max(0, Count() - 1);
   si.nPage = static_cast<UINT>(std::min(Count(), VisibleCount()));
@@ -1769,6 +1845,29 @@ void TCustomListBox::UpdateScrollBars() {
 }
 
 void TCustomListBox::ScrollCode(bool Vertical, int Code) {
+  if (FColumns > 0) {
+    if (Vertical) return;
+    int rows = RowsPerColumn(), col = FTopIndex / rows;
+    switch (Code) {
+      case SB_LINEUP: --col; break;
+      case SB_LINEDOWN: ++col; break;
+      case SB_PAGEUP: col -= FColumns; break;
+      case SB_PAGEDOWN: col += FColumns; break;
+      case SB_THUMBTRACK:
+      case SB_THUMBPOSITION: {
+        SCROLLINFO si;
+        si.fMask = SIF_TRACKPOS;
+        GetScrollInfo(Handle(), SB_HORZ, si);
+        col = si.nTrackPos;
+        break;
+      }
+      case SB_TOP: col = 0; break;
+      case SB_BOTTOM: col = Count(); break;
+      default: return;
+    }
+    SetTopIndex(std::max(0, col) * rows);
+    return;
+  }
   int page = Vertical ? VisibleCount() : ClientWidth();
   int step = Vertical ? 1 : 8;
   int pos = Vertical ? FTopIndex : FHorzPos;
@@ -1904,6 +2003,11 @@ void TCustomListBox::KeyDown(Word& Key, TShiftState Shift) {
     case VK_END: target = Count() - 1; break;
     case VK_LEFT:
     case VK_RIGHT:
+      if (FColumns > 0) {
+        // Beside: the same row of the next or previous column.
+        target = Key == VK_LEFT ? std::max(cur - RowsPerColumn(), 0) : std::min(cur + RowsPerColumn(), Count() - 1);
+        break;
+      }
       if (FScrollWidth > ClientWidth()) ScrollCode(false, Key == VK_LEFT ? SB_LINEUP : SB_LINEDOWN);
       Key = 0;
       return;
@@ -1971,8 +2075,10 @@ void TCustomListBox::PaintWindow(const PAINTSTRUCT& PS) {
   dc->FillRect(client, SolidBrush(back));
   bool focused = Focused();
   UINT id = HandleAllocated() ? static_cast<UINT>(GetWindowLong(Handle(), GWL_ID)) : 0;
+  // Whole columns and a part of one more: what may show.
+  int last = FColumns > 0 ? std::min(Count(), FTopIndex + RowsPerColumn() * (FColumns + 1)) : Count();
   int y = 0;
-  for (int i = FTopIndex; i < Count() && y < client.Bottom; ++i) {
+  for (int i = FTopIndex; i < last && (FColumns > 0 || y < client.Bottom); ++i) {
     TRect r = ItemRect(i);
     y = r.Bottom;
     TRect hit;

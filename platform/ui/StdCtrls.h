@@ -209,6 +209,8 @@ private:
 };
 
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+// Edit window styles: the text's alignment (a descendant sets it in CreateParams).
+enum : DWORD { ES_LEFT = 0x0, ES_CENTER = 0x1, ES_RIGHT = 0x2 };
 
 // A single line of text the user types in: caret, selection with the mouse and Shift with
 // the arrows, the clipboard, one step of undo. Positions and lengths count characters.
@@ -278,6 +280,8 @@ protected:
   // Selects from Start to End (-1: the end of the text); the caret goes to End.
   void SetSel(int Start, int End);
 
+  // The lines' alignment: the ES_ style of the window (left while it has none).
+  virtual TAlignment TextAlignment() const;
   // The memo's side of the editing core: several lines (broken at CR LF, LF or CR),
   // wrapped at the right edge or scrolled sideways, Enter and Tab typed as text.
   virtual bool MultiLine() const { return false; }
@@ -406,6 +410,8 @@ public:
   // Tab types a tab character (else it moves the focus).
   bool WantTabs() const { return FWantTabs; }
   void SetWantTabs(bool Value) { FWantTabs = Value; }
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
   // The caret as line (Y) and character in that line (X), both from 0.
   TPoint CaretPosition();
   void SetCaretPosition(TPoint Value);
@@ -420,6 +426,7 @@ protected:
   bool WrapsLines() const override { return FWordWrap && FScrollBars != ssHorizontal && FScrollBars != ssBoth; }
   bool WantsReturns() const override { return FWantReturns; }
   bool WantsTabs() const override { return FWantTabs; }
+  TAlignment TextAlignment() const override { return FAlignment; }
   void ViewChanged() override;
 
 private:
@@ -428,6 +435,7 @@ private:
   bool FWordWrap = true;
   bool FWantReturns = true;
   bool FWantTabs = false;
+  TAlignment FAlignment = taLeftJustify;
   bool FUpdatingBars = false;
 };
 
@@ -551,6 +559,10 @@ public:
   void SetScrollWidth(int Value);
   TFormBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TFormBorderStyle Value);
+  // Columns in view (0: one column that scrolls up and down); items run down each column
+  // and the list scrolls sideways a column at a time.
+  int Columns() const { return FColumns; }
+  void SetColumns(int Value);
   TCanvas* Canvas() const { return FCanvas.get(); }
   // The item at a client point; with Existing -1 outside the items, else Count below them.
   int ItemAtPos(TPoint Pos, bool Existing);
@@ -604,6 +616,8 @@ private:
   int SortedIndex(const String& S);
   int HeightOf(int Index);
   int VisibleCount();
+  int RowsPerColumn() const;
+  int ColumnWidth() const;
   void UpdateScrollBars();
   void ScrollCode(bool Vertical, int Code);
   int FindPrefix(const String& Prefix, int After, bool Exact);
@@ -619,6 +633,7 @@ private:
   int FTopIndex = 0;
   int FScrollWidth = 0;
   int FHorzPos = 0;
+  int FColumns = 0;
   bool FMultiSelect = false;
   bool FExtendedSelect = true;
   bool FSorted = false;
@@ -677,7 +692,8 @@ private:
   TCustomComboBox* FCombo;
 };
 
-// A text with a list to pick it from: csDropDown types or picks, csDropDownList only picks;
+// A text with a list to pick it from: csDropDown types or picks, csDropDownList only picks
+// (csSimple, a list that stays open, no form of the system uses: it behaves as csDropDown);
 // the owner-drawn styles draw the items through OnDrawItem. The list drops down on a click
 // of the button, F4 or Alt+Down and closes on Enter, Esc or a click elsewhere.
 class TCustomComboBox : public TWinControl {

@@ -436,6 +436,11 @@ void TCustomTreeView::CreateParams(TCreateParams& Params) {
   Params.Style |= WS_VSCROLL;
 }
 
+void TCustomTreeView::CreateWnd() {
+  TCustomControl::CreateWnd();
+  ScrollRows(0);
+}
+
 void TCustomTreeView::Resize() {
   TCustomControl::Resize();
   ScrollRows(0);

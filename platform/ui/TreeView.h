@@ -212,6 +212,7 @@ protected:
   friend class TTreeNodes;
   void Paint() override;
   void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
   void Resize() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;

@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Graphics.h"
 #include "report/model/frxRes.h"
+#include "report/model/frxUtils.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxBand, TfrxReportComponent)
 TRAVEL_IMPLEMENT_CLASS(TfrxDataBand, TfrxBand)
@@ -89,10 +90,7 @@ void PublishDataBand(TPublisher<C>& P) {
 
 // The dot-matrix page class lives with the dot-matrix objects; it is known here by name.
 bool ParentIsDMPPage(const TfrxComponent* Band) {
-  if (Band->Parent() == nullptr) return false;
-  for (TClass c = Band->Parent()->ClassType(); c != nullptr; c = c->Parent)
-    if (std::strcmp(c->Name, "TfrxDMPPage") == 0) return true;
-  return false;
+  return Band->Parent() != nullptr && frxClassIs(Band->Parent(), "TfrxDMPPage");
 }
 
 const bool kBandsRegistered = [] {

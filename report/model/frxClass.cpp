@@ -170,14 +170,6 @@ const bool kClassesRegistered = [] {
   return true;
 }();
 
-// Whether the object is of the named class or one derived from it; the view, band and
-// page classes are known here only by name.
-bool ClassIs(const TObject* Obj, const char* Name) {
-  for (TClass c = Obj->ClassType(); c != nullptr; c = c->Parent)
-    if (std::strcmp(c->Name, Name) == 0) return true;
-  return false;
-}
-
 TComponent* ComponentOwnerFor(TComponent* AOwner) {
   if (auto* c = dynamic_cast<TfrxComponent*>(AOwner)) return c->Report();
   return AOwner;
@@ -290,14 +282,14 @@ void TfrxComponent::SetBounds(double ALeft, double ATop, double AWidth, double A
 
 double TfrxComponent::AbsLeft() const {
   double result = FLeft;
-  for (const TfrxComponent* p = FParent; p != nullptr && !ClassIs(p, "TfrxDialogPage"); p = p->FParent)
+  for (const TfrxComponent* p = FParent; p != nullptr && !frxClassIs(p, "TfrxDialogPage"); p = p->FParent)
     result += p->FLeft;
   return result;
 }
 
 double TfrxComponent::AbsTop() const {
   double result = FTop;
-  for (const TfrxComponent* p = FParent; p != nullptr && !ClassIs(p, "TfrxDialogPage"); p = p->FParent)
+  for (const TfrxComponent* p = FParent; p != nullptr && !frxClassIs(p, "TfrxDialogPage"); p = p->FParent)
     result += p->FTop;
   return result;
 }
@@ -349,7 +341,7 @@ String TfrxComponent::BaseName() const {
     if (at != String::npos) name.erase(at, std::strlen(Part));
   };
   cut("Tfrx");
-  cut(ClassIs(this, "TfrxDialogControl") ? "Control" : "View");
+  cut(frxClassIs(this, "TfrxDialogControl") ? "Control" : "View");
   return name;
 }
 
@@ -397,7 +389,7 @@ void TfrxComponent::ApplyChildAlign() {
   };
   std::vector<TEntry> list;
   for (TfrxComponent* c : FObjects) {
-    if (ClassIs(c, "TfrxBand")) continue;
+    if (frxClassIs(c, "TfrxBand")) continue;
     String key = c->FLeft > 0 ? "1" + Format("%9.2f", {c->FLeft}) : "0" + Format("%9.2f", {std::fabs(c->FLeft)});
     list.push_back({key, c});
   }
@@ -408,7 +400,7 @@ void TfrxComponent::ApplyChildAlign() {
   };
   for (size_t i = 0; i < list.size(); ++i) {
     TfrxComponent* c = list[i].Obj;
-    if (!ClassIs(c, "TfrxView")) continue;
+    if (!frxClassIs(c, "TfrxView")) continue;
     PPropInfo alignInfo = GetPropInfo(c, "Align");
     if (alignInfo == nullptr) continue;
     const Int64 align = GetOrdProp(c, alignInfo);  // baNone, baLeft, baRight, baCenter, baWidth, baBottom
@@ -500,14 +492,14 @@ void TfrxComponent::SaveToStream(TStream* Stream, bool SaveChildren, bool SaveDe
 String TfrxComponent::Diff(TfrxComponent* Template) {
   String s;
   auto num = [&s](const char* Name, double Value) { s += String(" ") + Name + "=\"" + FloatToStr(Value) + "\""; };
-  const bool isView = ClassIs(this, "TfrxView");
+  const bool isView = frxClassIs(this, "TfrxView");
   bool alignNone = true;
   if (isView)
     if (PPropInfo a = GetPropInfo(this, "Align")) alignNone = GetOrdProp(this, a) == 0;
   if ((!isView || alignNone) && frxFloatDiffers(FLeft, Template->FLeft)) num("l", FLeft);
-  if (ClassIs(this, "TfrxBand") || frxFloatDiffers(FTop, Template->FTop)) num("t", FTop);
+  if (frxClassIs(this, "TfrxBand") || frxFloatDiffers(FTop, Template->FTop)) num("t", FTop);
   bool autoWidth = false;
-  if (ClassIs(this, "TfrxCustomMemoView"))
+  if (frxClassIs(this, "TfrxCustomMemoView"))
     if (PPropInfo a = GetPropInfo(this, "AutoWidth")) autoWidth = GetOrdProp(this, a) != 0;
   if (!autoWidth && frxFloatDiffers(FWidth, Template->FWidth)) num("w", FWidth);
   if (frxFloatDiffers(FHeight, Template->FHeight)) num("h", FHeight);
@@ -847,7 +839,7 @@ void TfrxStyles::GetNames(TStrings* List) const {
 void TfrxStyles::Apply() {
   if (FReport == nullptr) return;
   for (TfrxComponent* c : FReport->AllObjects()) {
-    if (!ClassIs(c, "TfrxCustomMemoView")) continue;
+    if (!frxClassIs(c, "TfrxCustomMemoView")) continue;
     if (PPropInfo style = GetPropInfo(c, "Style")) SetStrProp(c, style, GetStrProp(c, style));
   }
 }

@@ -6,6 +6,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "report/model/frxRes.h"
+#include "report/model/frxUtils.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxDMPMemoView, TfrxCustomMemoView)
 TRAVEL_IMPLEMENT_CLASS(TfrxDMPLineView, TfrxCustomLineView)
@@ -49,13 +50,6 @@ TRAVEL_PUBLISHED(TfrxDMPPage) {
 
 namespace {
 
-const bool kDMPRegistered = [] {
-  RegisterClasses({TfrxDMPMemoView::StaticClass(), TfrxDMPLineView::StaticClass(), TfrxDMPPage::StaticClass()});
-  return true;
-}();
-
-int Rnd(double V) { return static_cast<int>(Round(V)); }
-
 // The dot-matrix page's FontStyle, when the object lies on a page that has one.
 bool PageFontStyle(const TfrxComponent* Obj, TfrxDMPFontStyles& Style) {
   TfrxPage* page = Obj->Page();
@@ -87,7 +81,6 @@ void frxDMPResetFont(TFont* Font, TfrxDMPFontStyles Style) {
 // ---------------- TfrxDMPMemoView ----------------
 
 TfrxDMPMemoView::TfrxDMPMemoView(TComponent* AOwner) : TfrxCustomMemoView(AOwner) {
-  (void)kDMPRegistered;
   SetCharSpacing(0);
   SetDefaultGaps(0, 0, 1);
   frxDMPResetFont(Font(), FFontStyle);
@@ -138,10 +131,10 @@ double TfrxDMPMemoView::CalcWidth() {
 
 void TfrxDMPMemoView::PaintFrame() {
   // The frame runs half a cell outside the text, through the middle of the cells around it.
-  FX = Rnd((AbsLeft() - frxDMPCharWidth / 2) * FScaleX + FOffsetX);
-  FY = Rnd((AbsTop() - frxDMPCharHeight / 2) * FScaleY + FOffsetY);
-  FX1 = Rnd((AbsLeft() + Width() + frxDMPCharWidth / 2) * FScaleX + FOffsetX);
-  FY1 = Rnd((AbsTop() + Height() + frxDMPCharHeight / 2) * FScaleY + FOffsetY);
+  FX = frxRoundPixels((AbsLeft() - frxDMPCharWidth / 2) * FScaleX + FOffsetX);
+  FY = frxRoundPixels((AbsTop() - frxDMPCharHeight / 2) * FScaleY + FOffsetY);
+  FX1 = frxRoundPixels((AbsLeft() + Width() + frxDMPCharWidth / 2) * FScaleX + FOffsetX);
+  FY1 = frxRoundPixels((AbsTop() + Height() + frxDMPCharHeight / 2) * FScaleY + FOffsetY);
   TfrxCustomMemoView::PaintFrame();
 }
 
@@ -194,7 +187,6 @@ double SnapPaper(double Millimetres, double Cell, bool Cut) {
 }  // namespace
 
 TfrxDMPPage::TfrxDMPPage(TComponent* AOwner) : TfrxReportPage(AOwner) {
-  (void)kDMPRegistered;
   frxDMPResetFont(Font(), FFontStyle);
   SetPaperSize(PaperSize());
 }

@@ -10,11 +10,10 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
+#include "report/model/frxUtils.h"
 #include "report/model/frxViews.h"
 
 namespace {
-
-int Rnd(double V) { return static_cast<int>(Round(V)); }
 
 char32_t Upper(char32_t c) {
   if (c >= U'a' && c <= U'z') return c - 32;
@@ -156,7 +155,7 @@ void TfrxHTMLTagsList::ExpandHTMLTags(std::u32string& Line) {
         }
       } else if (at(i + 4) == U'>') {
         if (matches(i + 1, U"SUB>") || matches(i + 1, U"SUP>")) {
-          FSize = Rnd(FDefSize / 1.5);
+          FSize = frxRoundPixels(FDefSize / 1.5);
           FAddY = at(i + 3) == U'B' ? 1 : 0;
           del = 5;
         }
@@ -247,7 +246,7 @@ void TfrxDrawText::SetFont(TFont* Font) {
   if (f->Style() != Font->Style()) f->SetStyle(Font->Style());
   if (f->Charset() != Font->Charset()) f->SetCharset(Font->Charset());
   if (f->Color() != Font->Color()) f->SetColor(Font->Color());
-  const int h = -Rnd(FFontSize * static_cast<double>(FDefPPI) / 72);
+  const int h = -frxRoundPixels(FFontSize * static_cast<double>(FDefPPI) / 72);
   if (f->Height() != h) f->SetHeight(h);
 }
 
@@ -302,7 +301,7 @@ int TfrxDrawText::GetCharWidths(TCanvas* Canvas, const std::u32string& Line, Tfr
     const int e = i < ext.size() ? ext[i] : (ext.empty() ? 0 : ext.back());
     const int p = i == 0 ? 0 : (i - 1 < ext.size() ? ext[i - 1] : (ext.empty() ? 0 : ext.back()));
     int w = e - p + CharSpacing;
-    if (t < tags && Tags.Items(t).Small) w = Rnd(w / 1.5);
+    if (t < tags && Tags.Items(t).Small) w = frxRoundPixels(w / 1.5);
     Widths[i] = w;
     sum += w;
   }
@@ -328,7 +327,7 @@ void TfrxDrawText::WrapLines(TStrings* Lines) {
   const bool across = (FRotation >= 90 && FRotation <= 179) || (FRotation >= 270 && FRotation <= 359);
   const double w = across ? FOriginalRect.Bottom - FOriginalRect.Top : FOriginalRect.Right - FOriginalRect.Left;
   const double k = static_cast<double>(FDefPPI) / FScrPPI;
-  const int full = Rnd(k * w), spacing = Rnd(k * FCharSpacing), first = Rnd(k * (w - FParagraphGap));
+  const int full = frxRoundPixels(k * w), spacing = frxRoundPixels(k * FCharSpacing), first = frxRoundPixels(k * (w - FParagraphGap));
   for (int i = 0; i < Lines->Count(); ++i) {
     std::u32string line = Utf8ToUtf32(Lines->Strings(i));
     FPlainText += line;
@@ -443,8 +442,8 @@ double TfrxDrawText::CalcWidth() {
   const double k = static_cast<double>(FDefPPI) / FScrPPI;
   int widest = 0;
   for (int i = 0; i < FText->Count(); ++i) {
-    int w = FCanvas->TextWidth(FText->Strings(i)) + Rnd(FLines32[static_cast<size_t>(i)].size() * FCharSpacing * k);
-    if (FLineFlags[static_cast<size_t>(i)] & 1) w += Rnd(FParagraphGap * k);
+    int w = FCanvas->TextWidth(FText->Strings(i)) + frxRoundPixels(FLines32[static_cast<size_t>(i)].size() * FCharSpacing * k);
+    if (FLineFlags[static_cast<size_t>(i)] & 1) w += frxRoundPixels(FParagraphGap * k);
     widest = std::max(widest, w);
   }
   return widest / k;
@@ -504,7 +503,7 @@ String TfrxDrawText::DeleteTags(const String& Text) {
   return Utf32ToUtf8(s);
 }
 
-int TfrxDrawText::DeviceFontHeight(int Size) const { return -Rnd(Size * FScaleY * 96 / 72); }
+int TfrxDrawText::DeviceFontHeight(int Size) const { return -frxRoundPixels(Size * FScaleY * 96 / 72); }
 
 void TfrxDrawText::ApplyRecordFont(TCanvas* Canvas, const TfrxHTMLTag& Tag) {
   TFont* f = Canvas->Font();
@@ -530,7 +529,7 @@ void TfrxDrawText::DrawOnCanvas(TCanvas* Canvas, TfrxHAlign HAlign, TfrxVAlign V
   const double k = static_cast<double>(FDefPPI) / FScrPPI;
   const int n = FText->Count();
   const int h = HeightOfMeasuringFont();
-  const int bigM = Rnd((FLineSpacing * k * n + static_cast<double>(h) * n) / k * FScaleY);
+  const int bigM = frxRoundPixels((FLineSpacing * k * n + static_cast<double>(h) * n) / k * FScaleY);
   const int l = FScaledRect.Left, t = FScaledRect.Top, r = FScaledRect.Right, bt = FScaledRect.Bottom;
   const double angle = FRotation * std::numbers::pi / 180;
   const double cosA = std::cos(angle), sinA = std::sin(angle);
@@ -546,25 +545,25 @@ void TfrxDrawText::DrawOnCanvas(TCanvas* Canvas, TfrxHAlign HAlign, TfrxVAlign V
   } else if (FRotation == 270) {
     x = r, y = t, p = bt - t, m = r - l;
   } else {
-    p = Rnd((r - l - s * bigM) / c);
+    p = frxRoundPixels((r - l - s * bigM) / c);
     if (FRotation < 90) {
-      x = l, y = t + Rnd(s * p), m = bigM + bt - y - Rnd(c * bigM), dirCos = 1, dirSin = 0;
+      x = l, y = t + frxRoundPixels(s * p), m = bigM + bt - y - frxRoundPixels(c * bigM), dirCos = 1, dirSin = 0;
     } else if (FRotation < 180) {
-      x = l + Rnd(c * p), y = bt, m = bigM + bt - t - Rnd(c * bigM + s * p), dirCos = -1, dirSin = 0;
+      x = l + frxRoundPixels(c * p), y = bt, m = bigM + bt - t - frxRoundPixels(c * bigM + s * p), dirCos = -1, dirSin = 0;
     } else if (FRotation < 270) {
-      x = r, y = bt - Rnd(s * p), m = bigM + y - t - Rnd(c * bigM), dirCos = -1, dirSin = 0;
+      x = r, y = bt - frxRoundPixels(s * p), m = bigM + y - t - frxRoundPixels(c * bigM), dirCos = -1, dirSin = 0;
     } else {
-      x = l + Rnd(s * bigM), y = t, m = bigM + bt - t - Rnd(s * p + c * bigM), dirCos = 1, dirSin = 0;
+      x = l + frxRoundPixels(s * bigM), y = t, m = bigM + bt - t - frxRoundPixels(s * p + c * bigM), dirCos = 1, dirSin = 0;
     }
   }
   if (VAlign == vaBottom || VAlign == vaCenter) {
     const double shift = VAlign == vaBottom ? m - bigM : (m - bigM) / 2.0;
-    y += Rnd(shift * dirCos);
-    x += Rnd(shift * dirSin);
+    y += frxRoundPixels(shift * dirCos);
+    x += frxRoundPixels(shift * dirSin);
   }
   // Line steps: the device font's height plus the spacing, corrected so that the block
   // ends where the 600-dpi layout ends.
-  const int spacing = Rnd(FLineSpacing * FScaleY);
+  const int spacing = frxRoundPixels(FLineSpacing * FScaleY);
   std::vector<int> steps(static_cast<size_t>(n), spacing + std::abs(font->Height()));
   if (n > 1) Spread(bigM - n * (spacing + std::abs(font->Height())), 0, n - 2, steps);
 
@@ -573,11 +572,11 @@ void TfrxDrawText::DrawOnCanvas(TCanvas* Canvas, TfrxHAlign HAlign, TfrxVAlign V
     const int flags = FLineFlags[static_cast<size_t>(j)];
     TfrxHAlign align = HAlign;
     int indent = 0;
-    if ((flags & 1) && (HAlign == haLeft || HAlign == haBlock)) indent = Rnd(FParagraphGap * FScaleX);
+    if ((flags & 1) && (HAlign == haLeft || HAlign == haBlock)) indent = frxRoundPixels(FParagraphGap * FScaleX);
     if ((flags & 2) && HAlign == haBlock) align = FRTLReading ? haRight : haLeft;
-    DrawLine(Canvas, align, j, p - indent, x + Rnd(indent * cosA), y - Rnd(indent * sinA), cosA, sinA);
-    y += Rnd(steps[static_cast<size_t>(j)] * cosA);
-    x += Rnd(steps[static_cast<size_t>(j)] * sinA);
+    DrawLine(Canvas, align, j, p - indent, x + frxRoundPixels(indent * cosA), y - frxRoundPixels(indent * sinA), cosA, sinA);
+    y += frxRoundPixels(steps[static_cast<size_t>(j)] * cosA);
+    x += frxRoundPixels(steps[static_cast<size_t>(j)] * sinA);
   }
   font->SetOrientation(savedOrientation);
 }
@@ -590,14 +589,14 @@ void TfrxDrawText::DrawLine(TCanvas* Canvas, TfrxHAlign Align, int LineIndex, in
   if (n == 0) return;
   const double k = static_cast<double>(FDefPPI) / FScrPPI;
   std::vector<int> ideal, dev;
-  const int idealTotal = GetCharWidths(FCanvas.get(), line, tags, Rnd(k * FCharSpacing), ideal);
-  const int devTotal = GetCharWidths(Canvas, line, tags, Rnd(FCharSpacing * FScaleX), dev);
-  const int idealWidth = Rnd(idealTotal / k * FScaleX);
+  const int idealTotal = GetCharWidths(FCanvas.get(), line, tags, frxRoundPixels(k * FCharSpacing), ideal);
+  const int devTotal = GetCharWidths(Canvas, line, tags, frxRoundPixels(FCharSpacing * FScaleX), dev);
+  const int idealWidth = frxRoundPixels(idealTotal / k * FScaleX);
   double u = 0;
   if (Align == haRight) u = Width - idealWidth + 1;
   else if (Align == haCenter) u = (Width - idealWidth) / 2.0;
-  X += Rnd(Cos * u);
-  Y -= Rnd(Sin * u);
+  X += frxRoundPixels(Cos * u);
+  Y -= frxRoundPixels(Sin * u);
 
   int blanks = 0;
   for (char32_t ch : line) blanks += IsBlank(ch) ? 1 : 0;
@@ -617,15 +616,15 @@ void TfrxDrawText::DrawLine(TCanvas* Canvas, TfrxHAlign Align, int LineIndex, in
   int start = 0;
   for (int i = 1; i <= n; ++i) {
     if (i < n && !(i < tags.Count() && !tags.Items(i).Default)) continue;
-    const int v = start < tags.Count() ? Rnd(tags.Items(start).AddY * tags.Items(start).Size * FScaleY) : 0;
+    const int v = start < tags.Count() ? frxRoundPixels(tags.Items(start).AddY * tags.Items(start).Size * FScaleY) : 0;
     const String text = Utf32ToUtf8(std::u32string_view(line).substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
     dc = Synced(Canvas);
     dc->SetBkMode(TRANSPARENT);
-    dc->ExtTextOut(X + Rnd(Sin * v), Y + Rnd(Cos * v), FOptions, &FScaledRect, text, dev.data() + start);
+    dc->ExtTextOut(X + frxRoundPixels(Sin * v), Y + frxRoundPixels(Cos * v), FOptions, &FScaledRect, text, dev.data() + start);
     int sum = 0;
     for (int j = start; j < i; ++j) sum += dev[static_cast<size_t>(j)];
-    X += Rnd(Cos * sum);
-    Y -= Rnd(Sin * sum);
+    X += frxRoundPixels(Cos * sum);
+    Y -= frxRoundPixels(Sin * sum);
     if (i < n) {
       tags.Items(i).Default = true;
       ApplyRecordFont(Canvas, tags.Items(i));

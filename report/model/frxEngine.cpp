@@ -11,6 +11,7 @@
 #include "platform/rtl/Strings.h"
 #include "report/model/frxAggregate.h"
 #include "report/model/frxBands.h"
+#include "report/model/frxDialogForm.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxPreviewPages.h"
@@ -21,12 +22,6 @@
 #include "script/fs_iinterpreter.h"
 
 namespace {
-
-bool IsClassNamed(const TObject* Obj, const char* Name) {
-  for (TClass c = Obj->ClassType(); c != nullptr; c = c->Parent)
-    if (std::strcmp(c->Name, Name) == 0) return true;
-  return false;
-}
 
 template <class T>
 bool Is(const TfrxComponent* Obj) {
@@ -75,43 +70,55 @@ static void RunHandler(TfrxReport* Report, const String& Name, TfrxComponent* Se
 // ---------------- run ----------------
 
 bool TfrxEngine::Run() {
-  bool result = false;
   bool started = false;
-  FReport->SetTerminated(false);
-  try {
-    if (PrepareRun()) {
-      FReport->DataSets()->BeginUseAll();
-      started = true;
-      RunHandler(FReport, FReport->OnStartReport(), FReport);
-      FinalPass = !DoublePass();
-      TotalPages = 0;
-      FPreviewPages->BeginPass();
-      RunReportPages();
-      if (DoublePass() && !FReport->Terminated()) {
-        TotalPages = FPreviewPages->Count();
-        FPreviewPages->ResetPass();
-        FAggregates->ResetAll();
-        FinalPass = true;
-        RunReportPages();
-      }
-      result = true;
-    }
-  } catch (...) {
+  // Always the last step: the data sets end their use and the run stops.
+  auto finish = [&] {
     if (started) {
       FReport->DataSets()->EndUseAll();
       RunHandler(FReport, FReport->OnStopReport(), FReport);
     }
     FPreviewPages->EndRun();
     Running = false;
+  };
+  bool result = false;
+  FReport->SetTerminated(false);
+  try {
+    if (PrepareRun()) {
+      FReport->DataSets()->BeginUseAll();
+      started = true;
+      RunHandler(FReport, FReport->OnStartReport(), FReport);
+      if (RunDialogs()) {
+        FinalPass = !DoublePass();
+        TotalPages = 0;
+        FPreviewPages->BeginPass();
+        RunReportPages();
+        if (DoublePass() && !FReport->Terminated()) {
+          TotalPages = FPreviewPages->Count();
+          FPreviewPages->ResetPass();
+          FAggregates->ResetAll();
+          FinalPass = true;
+          RunReportPages();
+        }
+        result = true;
+      }
+    }
+  } catch (...) {
+    finish();
     throw;
   }
-  if (started) {
-    FReport->DataSets()->EndUseAll();
-    RunHandler(FReport, FReport->OnStopReport(), FReport);
-  }
-  FPreviewPages->EndRun();
-  Running = false;
+  finish();
   return result;
+}
+
+bool TfrxEngine::RunDialogs() {
+  for (int i = 0; i < FReport->PagesCount(); ++i) {
+    auto* dialog = dynamic_cast<TfrxDialogPage*>(FReport->GetPage(i));
+    if (dialog == nullptr || !dialog->Visible() || dialog->DialogForm()->ControlCount() == 0) continue;
+    dialog->DialogForm()->SetBorderStyle(dialog->BorderStyle());
+    const int result = OnRunDialog ? OnRunDialog(dialog) : dialog->ShowModal();
+    if (result == 2) return false;  // cancelled: no page is prepared
+  }
+  return true;
 }
 
 bool TfrxEngine::PrepareRun() {
@@ -125,6 +132,7 @@ bool TfrxEngine::PrepareRun() {
   FAggregates->Clear();
   const int errors = FReport->Errors()->Count();
   for (int i = 0; i < FReport->PagesCount(); ++i) {
+    if (auto* dialog = dynamic_cast<TfrxDialogPage*>(FReport->GetPage(i))) dialog->Initialize();
     auto* page = dynamic_cast<TfrxReportPage*>(FReport->GetPage(i));
     if (page == nullptr) continue;
     FPage = page;
@@ -981,7 +989,7 @@ void TfrxEngine::SplitBand(TfrxBand* Band) {
   std::vector<TfrxComponent*> pending;
   std::unordered_map<TfrxComponent*, double> remaining;  // stretchable objects: height still to print
   for (TfrxComponent* c : children) {
-    if (IsClassNamed(c, "TfrxSubreport")) continue;
+    if (dynamic_cast<TfrxSubreport*>(c) != nullptr) continue;
     pending.push_back(c);
     if (auto* s = dynamic_cast<TfrxStretcheable*>(c)) {
       s->StartSplit();

@@ -88,6 +88,8 @@ public:
 
 private:
   bool PrepareRun();
+  // Shows the dialog pages that hold controls; false when one was cancelled.
+  bool RunDialogs();
   void PrepareBands(TfrxReportPage* Page, bool Vertical);
   bool CheckDataSets();
   void RunReportPages();

@@ -29,16 +29,10 @@ namespace {
 
 constexpr size_t kPageCacheSize = 50;
 
-bool IsClassNamed(const TObject* Obj, const char* Name) {
-  for (TClass c = Obj->ClassType(); c != nullptr; c = c->Parent)
-    if (std::strcmp(c->Name, Name) == 0) return true;
-  return false;
-}
-
 // Objects that write no element of their own: their children stand in their place.
 bool IsTransparent(const TfrxComponent* Obj) {
-  return IsClassNamed(Obj, "TfrxSubreport") || IsClassNamed(Obj, "TfrxCrossView") ||
-         IsClassNamed(Obj, "TfrxDBCrossView");
+  return dynamic_cast<const TfrxSubreport*>(Obj) != nullptr || frxClassIs(Obj, "TfrxCrossView") ||
+         frxClassIs(Obj, "TfrxDBCrossView");
 }
 
 bool StoresWhole(const TfrxComponent* Obj) {

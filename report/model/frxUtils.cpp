@@ -3,7 +3,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Component.h"
@@ -23,6 +25,11 @@ TfrxRect frxFloatRect(double ALeft, double ATop, double ARight, double ABottom) 
 TfrxPoint frxFloatPoint(double X, double Y) { return TfrxPoint{X, Y}; }
 
 bool frxFloatDiffers(double A, double B) { return std::fabs(A - B) > 0.0001; }
+
+int frxRoundPixels(double Value) {
+  if (std::isnan(Value)) return 0;
+  return static_cast<int>(Round(std::clamp(Value, -1e9, 1e9)));
+}
 
 TComponent* frxFindComponent(TComponent* Owner, const String& Name) {
   if (Owner == nullptr || Name.empty()) return nullptr;
@@ -239,4 +246,10 @@ void frxConvertItemStrings(TCollectionItem* Item, bool Encode) {
       if (t != s) SetVariantProp(Item, info, Variant(t));
     }
   }
+}
+
+bool frxClassIs(const TObject* Obj, const char* ClassName) {
+  for (TClass c = Obj->ClassType(); c != nullptr; c = c->Parent)
+    if (std::strcmp(c->Name, ClassName) == 0) return true;
+  return false;
 }

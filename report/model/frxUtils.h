@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Types.h"
 
+class TObject;
 class TComponent;
 class TStrings;
 class TStream;
@@ -18,8 +19,16 @@ struct TfrxPoint {
 TfrxRect frxFloatRect(double ALeft, double ATop, double ARight, double ABottom);
 TfrxPoint frxFloatPoint(double X, double Y);
 
+// Whether the object is of the named class or derives from it: for classes that other
+// units define and this one knows only by name.
+bool frxClassIs(const TObject* Obj, const char* ClassName);
+
 // Two report coordinates differ when they are more than 0.0001 apart.
 bool frxFloatDiffers(double A, double B);
+// A device coordinate: rounded to the nearest integer, halves to even. Values out of any
+// device's reach (a malformed file's 1e300, infinities, NaN) are held within +-1e9, so
+// that no later arithmetic overflows.
+int frxRoundPixels(double Value);
 
 // "Form.Name" (a component of another owner) or a component of Owner or, when Owner is a
 // report with an owner of its own, of that owner. Null when absent.

@@ -13,6 +13,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "report/model/frxDMPClass.h"
 #include "report/model/frxDrawText.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
@@ -46,8 +47,6 @@ TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TBrushStyle, "bsSolid", "bsClear", "bsHorizontal"
                                "bsBDiagonal", "bsCross", "bsDiagCross")
 
 namespace {
-
-int Rnd(double V) { return static_cast<int>(Round(V)); }
 
 // What every view publishes, and the pieces the descendants choose from.
 template <class C>
@@ -223,9 +222,12 @@ namespace {
 const bool kViewsRegistered = [] {
   // A blob field whose bytes are no picture the report can show.
   frxGetResources()->AddString("prPictureFormat", "无法识别的图片格式");
+  // The dot-matrix classes too: every program that reads report files links this unit
+  // (the report document uses it), so files naming them load wherever reports do.
   RegisterClasses({TfrxMemoView::StaticClass(), TfrxSysMemoView::StaticClass(), TfrxShapeView::StaticClass(),
                    TfrxLineView::StaticClass(), TfrxPictureView::StaticClass(), TfrxHighlight::StaticClass(),
-                   TfrxFormat::StaticClass()});
+                   TfrxFormat::StaticClass(), TfrxDMPMemoView::StaticClass(), TfrxDMPLineView::StaticClass(),
+                   TfrxDMPPage::StaticClass()});
   return true;
 }();
 
@@ -295,17 +297,17 @@ void TfrxView::PrepareDraw(TCanvas* Canvas, double ScaleX, double ScaleY, double
   FScaleY = ScaleY;
   FOffsetX = OffsetX;
   FOffsetY = OffsetY;
-  FX = Rnd(AbsLeft() * ScaleX + OffsetX);
-  FY = Rnd(AbsTop() * ScaleY + OffsetY);
-  FX1 = Rnd((AbsLeft() + Width()) * ScaleX + OffsetX);
-  FY1 = Rnd((AbsTop() + Height()) * ScaleY + OffsetY);
+  FX = frxRoundPixels(AbsLeft() * ScaleX + OffsetX);
+  FY = frxRoundPixels(AbsTop() * ScaleY + OffsetY);
+  FX1 = frxRoundPixels((AbsLeft() + Width()) * ScaleX + OffsetX);
+  FY1 = frxRoundPixels((AbsTop() + Height()) * ScaleY + OffsetY);
   if (FFrame->DropShadow()) {
-    FX1 -= Rnd(FFrame->ShadowWidth() * ScaleX);
-    FY1 -= Rnd(FFrame->ShadowWidth() * ScaleY);
+    FX1 -= frxRoundPixels(FFrame->ShadowWidth() * ScaleX);
+    FY1 -= frxRoundPixels(FFrame->ShadowWidth() * ScaleY);
   }
   FDX = FX1 - FX;
   FDY = FY1 - FY;
-  FFrameWidth = Rnd(FFrame->Width() * ScaleX);
+  FFrameWidth = frxRoundPixels(FFrame->Width() * ScaleX);
 }
 
 void TfrxView::Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) {
@@ -332,8 +334,15 @@ void TfrxView::PaintFill() {
   }
 }
 
+namespace {
+constexpr int kMaxLineWidth = 4096;
+constexpr int kMaxUnderlines = 10000;
+}  // namespace
+
 void TfrxView::DrawLineOfWidth(int AX, int AY, int AX1, int AY1, int W) {
   if (W == 0) W = 1;
+  // No device is thicker than this; a malformed width must not turn into a billion lines.
+  W = std::clamp(W, -kMaxLineWidth, kMaxLineWidth);
   const bool horizontal = std::abs(AX1 - AX) > std::abs(AY1 - AY);
   for (int i = -(W / 2); i <= W - 1 - (W / 2); ++i) {
     if (horizontal) {
@@ -352,9 +361,9 @@ void TfrxView::PaintFrame() {
   if (f->DropShadow()) {
     c->Pen()->SetStyle(psSolid);
     c->Pen()->SetColor(f->ShadowColor());
-    const int s = Rnd(f->ShadowWidth() * FScaleX);
+    const int s = frxRoundPixels(f->ShadowWidth() * FScaleX);
     DrawLineOfWidth(FX1 + s / 2, FY + s, FX1 + s / 2, FY1, s);
-    const int t = Rnd(f->ShadowWidth() * FScaleY);
+    const int t = frxRoundPixels(f->ShadowWidth() * FScaleY);
     DrawLineOfWidth(FX + t, FY1 + t / 2, FX1 + t, FY1 + t / 2, t);
   }
   const TfrxFrameTypes typ = f->Typ();
@@ -627,13 +636,13 @@ double TfrxCustomMemoView::HeightAllowance() const {
 
 void TfrxCustomMemoView::PrepareDraw(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) {
   TfrxStretcheable::PrepareDraw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
-  const int gx = Rnd(ScaleX * FGapX), gy = Rnd(ScaleY * FGapY);
+  const int gx = frxRoundPixels(ScaleX * FGapX), gy = frxRoundPixels(ScaleY * FGapY);
   const double w = Frame()->Width();
   const TfrxFrameTypes typ = Frame()->Typ();
-  FTextRect.Left = FX + gx + (typ.Contains(ftLeft) ? Rnd((ScaleX * w - 1) / 2) : 0);
-  FTextRect.Top = FY + gy + (typ.Contains(ftTop) ? Rnd((ScaleY * w - 1) / 2) : 0);
-  FTextRect.Right = FX1 - gx + 1 - (typ.Contains(ftRight) ? Rnd(ScaleX * w / 2) : 0);
-  FTextRect.Bottom = FY1 - gy + 1 - (typ.Contains(ftBottom) ? Rnd(ScaleY * w / 2) : 0);
+  FTextRect.Left = FX + gx + (typ.Contains(ftLeft) ? frxRoundPixels((ScaleX * w - 1) / 2) : 0);
+  FTextRect.Top = FY + gy + (typ.Contains(ftTop) ? frxRoundPixels((ScaleY * w - 1) / 2) : 0);
+  FTextRect.Right = FX1 - gx + 1 - (typ.Contains(ftRight) ? frxRoundPixels(ScaleX * w / 2) : 0);
+  FTextRect.Bottom = FY1 - gy + 1 - (typ.Contains(ftBottom) ? frxRoundPixels(ScaleY * w / 2) : 0);
 }
 
 void TfrxCustomMemoView::SetDrawParams(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX,
@@ -673,9 +682,12 @@ void TfrxCustomMemoView::Draw(TCanvas* Canvas, double ScaleX, double ScaleY, dou
     Canvas->Pen()->SetStyle(psSolid);
     Canvas->Pen()->SetMode(pmCopy);
     const double step = d->LineHeight() * ScaleY;
-    for (int k = 1; step > 0; ++k) {
-      const int y = Rnd(FY + k * step);
-      if (y >= FY1) break;
+    // Rules below the visible part of the canvas would draw nothing, and no page holds
+    // more lines than the cap (a malformed height must not draw millions).
+    const int bottom = std::min(FY1, Canvas->ClipRect().Bottom);
+    for (int k = 1; step > 0 && k <= kMaxUnderlines; ++k) {
+      const int y = frxRoundPixels(FY + k * step);
+      if (y >= bottom) break;
       Canvas->MoveTo(FX, y);
       Canvas->LineTo(FX1, y);
     }
@@ -695,7 +707,7 @@ double TfrxCustomMemoView::CalcHeight() {
     d->SetDimensions(FTextRect, FTextRect, 1, 1);
   }
   d->WrapLines(FMemo.get());
-  return static_cast<double>(Round(d->CalcHeight() + HeightAllowance()));
+  return frxRoundPixels(d->CalcHeight() + HeightAllowance());
 }
 
 double TfrxCustomMemoView::CalcWidth() {
@@ -705,7 +717,7 @@ double TfrxCustomMemoView::CalcWidth() {
   const TRect box{0, 0, 10000, 10000};
   d->SetDimensions(box, box, 1, 1);
   d->WrapLines(FMemo.get());
-  return static_cast<double>(Round(d->CalcWidth() + WidthAllowance()));
+  return frxRoundPixels(d->CalcWidth() + WidthAllowance());
 }
 
 void TfrxCustomMemoView::StartSplit() { FPartMemo = FMemo->Text(); }
@@ -1065,8 +1077,8 @@ void TfrxPictureView::Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double
     if (FStretched) {
       if (FKeepAspectRatio) {
         const double kx = static_cast<double>(FDX) / pw, ky = static_cast<double>(FDY) / ph;
-        if (ky > kx) r.Bottom = r.Top + Rnd(ph * kx);
-        else r.Right = r.Left + Rnd(pw * ky);
+        if (ky > kx) r.Bottom = r.Top + frxRoundPixels(ph * kx);
+        else r.Right = r.Left + frxRoundPixels(pw * ky);
         if (FCenter) {
           const int mx = (FDX + r.Left - r.Right) / 2, my = (FDY + r.Top - r.Bottom) / 2;
           r = TRect{r.Left + mx, r.Top + my, r.Right + mx, r.Bottom + my};
@@ -1074,12 +1086,12 @@ void TfrxPictureView::Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double
       }
     } else {
       if (FCenter) {
-        const int mx = (FDX - Rnd(ScaleX * pw)) / 2, my = (FDY - Rnd(ScaleY * ph)) / 2;
+        const int mx = (FDX - frxRoundPixels(ScaleX * pw)) / 2, my = (FDY - frxRoundPixels(ScaleY * ph)) / 2;
         r.Left += mx;
         r.Top += my;
       }
-      r.Right = r.Left + Rnd(ScaleX * pw);
-      r.Bottom = r.Top + Rnd(ScaleY * ph);
+      r.Right = r.Left + frxRoundPixels(ScaleX * pw);
+      r.Bottom = r.Top + frxRoundPixels(ScaleY * ph);
     }
     Canvas->StretchDraw(r, g);
   } else if (IsDesigning()) {

@@ -1,13 +1,44 @@
 #include "app/shell/Program.h"
 
 #include "app/data/DataSets.h"
+#include "app/shell/Backup.h"
+#include "app/shell/Login.h"
+#include "app/shell/MainForm.h"
+#include "app/shell/NavList.h"
+#include "app/shell/Operators.h"
+#include "app/shell/zrProj.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/StdCtrls.h"
 #include "tests/app/shell/ShellWindowTest.h"
 
 namespace {
 
-using ProgramTest = ShellTest;
+class ProgramTest : public ShellTest {
+protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    InitializeProjectUnit();
+  }
+  void TearDown() override {
+    delete Application->MainForm();
+    FinalizeProjectUnit();
+    ShellTest::TearDown();
+  }
+  TLoginFrm* LoginDialog() { return dynamic_cast<TLoginFrm*>(Screen->ActiveCustomForm()); }
+  TmainFrm* Main() { return dynamic_cast<TmainFrm*>(Application->MainForm()); }
+  // A desktop database with its tables and a backup at every exit into Folder/backup.
+  void PrepareDesktop() {
+    WriteDesktopConfig();
+    ASSERT_TRUE(AppDatabase->Connect(TConfiger().GetConnectionString()));
+    PrepareDatabase();
+    SaveBackupPlan(bpEveryExit, (Folder / "backup").string());
+    AppDatabase->SetConnected(false);
+    std::filesystem::create_directories(Folder / "backup");
+  }
+  bool BackedUp() const { return !std::filesystem::is_empty(Folder / "backup"); }
+};
 
 TEST_F(ProgramTest, NewDatabaseFileGetsItsTablesOnceAndKeepsTheirRows) {
   WriteDesktopConfig();
@@ -20,6 +51,68 @@ TEST_F(ProgramTest, NewDatabaseFileGetsItsTablesOnceAndKeepsTheirRows) {
   EXPECT_EQ(rs.DataSet()->FieldByName("CompanyName")->AsString(), "岫禾旅行社");
   // The business tables are there too.
   EXPECT_EQ(rs.Open("select Id from xianlu"), 0);
+}
+
+TEST_F(ProgramTest, CancellingTheSettingsDialogEndsWithoutLogin) {
+  Dialogs.Answer(mrOk);  // the connection failure
+  H.Then([&] {
+    ASSERT_NE(dynamic_cast<TForm*>(Screen->ActiveCustomForm()), nullptr);
+    EXPECT_EQ(Screen->ActiveCustomForm()->Name(), "DBConfigFrm");
+    H.Key(VK_ESCAPE);
+  });
+  // A login dialog would wait for input that is not scripted and fail the run.
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(Application->MainForm(), nullptr);
+  EXPECT_FALSE(AppDatabase->Connected());
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+}
+
+TEST_F(ProgramTest, CancellingTheLoginRunsTheClosePath) {
+  PrepareDesktop();
+  bool loginShown = false;
+  H.Then([&] {
+    ASSERT_NE(LoginDialog(), nullptr);
+    loginShown = true;
+    EXPECT_TRUE(AppDatabase->Connected());
+    EXPECT_FALSE(Main()->Visible());  // the main window waits hidden behind the login
+    H.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_TRUE(loginShown);
+  ASSERT_NE(Main(), nullptr);
+  EXPECT_FALSE(Main()->Visible());
+  Application->ProcessMessages();  // the quit the close path posted
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_TRUE(BackedUp());  // the automatic backup of the plan ran
+  EXPECT_FALSE(AppDatabase->Connected());
+  EXPECT_TRUE(AppOperator->LoginId.empty());
+}
+
+TEST_F(ProgramTest, LoginShowsTheMainWindowAndClosingItEndsTheProgram) {
+  PrepareDesktop();
+  H.Then([&] { H.Key(VK_RETURN); });  // "sa" with its empty password
+  H.Then([&] {
+    TmainFrm* main = Main();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->Visible());
+    EXPECT_EQ(main->WindowState(), wsMaximized);
+    EXPECT_EQ(main->Caption(), "岫禾旅行社管理系统 - 单机版 1.01.130119");
+    EXPECT_EQ(main->lblCndate1->Caption().rfind("sa, 今天是: ", 0), 0u);
+    EXPECT_EQ(main->StatusBar1->Panels()->Items(1)->Text(), "sa");
+    EXPECT_EQ(main->StatusBar1->Panels()->Items(0)->Text(), (Folder / "travel.mdb").string());
+    // Status panels 1-3 keep their widths and panel 0 takes the rest.
+    EXPECT_EQ(main->StatusBar1->Panels()->Items(0)->Width(), main->StatusBar1->Width() - 350);
+    EXPECT_EQ(GlobalNavList(), main->ListBox1);
+    // The picture of the window should not change with the day or the test's folder.
+    main->lblCndate1->SetCaption("sa, 今天是: 2013年01月19日 星期六  农历: 壬辰 龙年 腊月初八");
+    main->StatusBar1->Panels()->Items(0)->SetText("travel.mdb");
+    ExpectScreenLike("main");
+    main->Close();
+  });
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(AppOperator->LoginId, "sa");
+  EXPECT_TRUE(BackedUp());
+  EXPECT_FALSE(AppDatabase->Connected());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Harness.h"
 
 namespace {
@@ -199,6 +200,124 @@ TEST_F(zrCtrlsTest, FocusedEditTakesTheEntryColourAndGivesItBack) {
   B->SetFocus();
   H.RunUntilIdle();
   EXPECT_EQ(B->Color(), parent);
+}
+
+TEST_F(zrCtrlsTest, ComboMovesOnWithEnterAndDeleteEmptiesAPickingBox) {
+  auto* combo = new TzrComboBox(Form);
+  combo->SetParent(Form);
+  combo->SetBounds(10, 100, 150, 21);
+  combo->SetTabStop(true);
+  combo->SetStyle(csDropDownList);
+  combo->Items()->Add("北京");
+  combo->Items()->Add("上海");
+  combo->SetItemIndex(1);
+  int changes = 0;
+  combo->OnChange = [&](TObject*) { ++changes; };
+  EXPECT_FALSE(combo->AutoComplete());
+
+  C->SetFocus();
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), combo);
+  EXPECT_EQ(combo->Color(), zrColorOnEnter);
+  H.Key(VK_DELETE);
+  H.RunUntilIdle();
+  EXPECT_EQ(combo->ItemIndex(), -1);
+  EXPECT_EQ(changes, 1);
+  H.Key(VK_RETURN, /*Shift=*/true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), C);
+  EXPECT_EQ(combo->Color(), clWhite);
+}
+
+TEST_F(zrCtrlsTest, ReadOnlyMemoTurnsYellowThenWhite) {
+  auto* memo = new TzrMemo(Form);
+  memo->SetParent(Form);
+  memo->SetBounds(10, 100, 150, 60);
+  memo->SetTabStop(true);
+  memo->SetReadOnly(true);
+  memo->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(memo->Color(), zrColorOnReadOnly);
+  A->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(memo->Color(), clWhite);
+  memo->SetReadOnly(false);
+  memo->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(memo->Color(), zrColorOnEnter);
+}
+
+TEST_F(zrCtrlsTest, PickerValuesAreNullWhileItsBoxIsUnticked) {
+  TzrDateTimePicker picker(Form);
+  picker.SetParent(Form);
+  EXPECT_FALSE(picker.Checked());
+  EXPECT_NEAR(picker.DateTime(), Now(), 1.0 / 24);
+  TDateTime when = EncodeDate(2013, 1, 19) + EncodeTime(8, 30, 0, 0);
+  picker.SetAsDateTime(VarFromDateTime(when));
+  // Without a check box the values are there.
+  EXPECT_EQ(picker.AsDateTime().AsDouble(), when);
+  EXPECT_EQ(picker.AsDate().AsDouble(), EncodeDate(2013, 1, 19));
+  EXPECT_NEAR(picker.AsTime().AsDouble(), EncodeTime(8, 30, 0, 0), 1e-9);
+
+  picker.SetShowCheckbox(true);
+  picker.SetChecked(false);
+  EXPECT_TRUE(VarIsNull(picker.AsDateTime()));
+  EXPECT_TRUE(VarIsNull(picker.AsDate()));
+  EXPECT_TRUE(VarIsNull(picker.AsTime()));
+
+  // Null time: unticked, the value shown stays. Null date: the current date and time.
+  picker.SetChecked(true);
+  picker.SetAsTime(Null());
+  EXPECT_FALSE(picker.Checked());
+  EXPECT_EQ(picker.DateTime(), when);
+  picker.SetChecked(true);
+  picker.SetAsDate(Null());
+  EXPECT_FALSE(picker.Checked());
+  EXPECT_NEAR(picker.DateTime(), Now(), 1.0 / 24);
+
+  // Without a check box a Null time shows the current date and time.
+  picker.SetShowCheckbox(false);
+  picker.SetAsDateTime(VarFromDateTime(when));
+  picker.SetAsTime(Null());
+  EXPECT_NEAR(picker.DateTime(), Now(), 1.0 / 24);
+}
+
+TEST(zrMenus, ItemsAreBuiltInPlaceAndBoundToTheirActions) {
+  TzrPopupMenu menu(nullptr);
+  TAction print(nullptr), exportData(nullptr);
+  print.SetCaption("打印");
+  exportData.SetCaption("导出");
+  int clicks = 0;
+  menu.AddActionItem(&print);
+  menu.AddItem("刷新", /*AtTop=*/true, [&](TObject*) { ++clicks; });
+  menu.AddSeparator(1);
+  TMenuItem* first = menu.AddActionItem(&exportData, 0);
+  auto captions = [&](TMenuItem* Parent) {
+    String all;
+    for (int i = 0; i < Parent->Count(); ++i) all += Parent->Items(i)->Caption() + "|";
+    return all;
+  };
+  EXPECT_EQ(captions(menu.Items()), "导出|刷新|-|打印|");
+  EXPECT_EQ(first->Action(), &exportData);
+  EXPECT_EQ(first->Owner(), &menu);
+  menu.Items()->Items(1)->Click();
+  EXPECT_EQ(clicks, 1);
+
+  // Children of an item of the menu, and of a menu item of our own.
+  TMenuItem* sub = menu.AddItem("更多", false, nullptr);
+  menu.AddActionItem(&print, -1, sub);
+  menu.AddSeparator(0, sub);
+  EXPECT_EQ(captions(sub), "-|打印|");
+  TzrMenuItem own(nullptr);
+  own.AddActionItem(&print);
+  own.AddSeparator();
+  own.AddActionItem(&exportData, 0);
+  EXPECT_EQ(captions(&own), "导出|打印|-|");
+  EXPECT_EQ(own.Items(0)->Owner(), &own);
+
+  menu.ClearItems();
+  EXPECT_EQ(menu.Items()->Count(), 0);
 }
 
 }  // namespace

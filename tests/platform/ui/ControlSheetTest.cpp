@@ -1,10 +1,8 @@
 // Every standard control of this folder on one classic form, compared with the reference
-// image in the fixtures so that an unintended change of a look shows. To accept an intended
-// change, run with TRAVEL_UPDATE_REFERENCE=1 and look at the new sheet in
-// tests/fixtures/platform/ui/.
+// image in the fixtures so that an unintended change of a look shows (see ReferenceSheet.h).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
@@ -20,6 +18,7 @@
 #include "platform/ui/Mask.h"
 #include "platform/ui/RangeCtrls.h"
 #include "tests/platform/ui/TestForms.h"
+#include "tests/suite/foundation/ReferenceSheet.h"
 
 namespace {
 
@@ -144,6 +143,8 @@ TEST(ControlSheet, MatchesTheReferenceSheet) {
     sb->SetGlyph(&glyph);
     if (i == 1) sb->SetDown(true);
   }
+  const TBitBtnKind kinds[] = {bkYes, bkNo, bkHelp, bkClose, bkRetry, bkIgnore, bkAll, bkAbort};
+  for (int i = 0; i < 8; ++i) add(new TBitBtn(f), Bounds(8 + i * 78, 350, 74, 25))->SetKind(kinds[i]);
   auto* flat = add(new TSpeedButton(f), Bounds(530, 188, 60, 22));
   flat->SetFlat(true);
   flat->SetCaption("平面");
@@ -183,28 +184,7 @@ TEST(ControlSheet, MatchesTheReferenceSheet) {
   TPixelDC* screen = ScreenSurface();
   for (int y = 0; y < fr.Height(); ++y)
     std::copy_n(screen->ScanLine(fr.Top + y) + fr.Left, fr.Width(), sheet.ScanLine(y));
-  const String reference = String(TRAVEL_FIXTURES) + "/platform/ui/controls-sheet.png";
-  if (std::getenv("TRAVEL_UPDATE_REFERENCE")) {
-    sheet.Handle()->SaveToPNG(reference);
-    GTEST_SKIP() << "reference written to " << reference;
-  }
-  TPngImage ref;
-  ref.LoadFromFile(reference);
-  ASSERT_EQ(ref.Width(), sheet.Width());
-  ASSERT_EQ(ref.Height(), sheet.Height());
-  // Text may rasterise a little differently between font library versions; shapes must not.
-  int differing = 0;
-  for (int y = 0; y < sheet.Height(); ++y)
-    for (int x = 0; x < sheet.Width(); ++x) {
-      std::uint32_t a = ref.Image().Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(ref.Width()) + static_cast<std::size_t>(x)];
-      std::uint32_t b = sheet.ScanLine(y)[x];
-      int d = 0;
-      for (int shift = 0; shift <= 16; shift += 8) d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-      if (d > 48) ++differing;
-    }
-  int allowed = sheet.Width() * sheet.Height() / 200;
-  if (differing > allowed) sheet.Handle()->SaveToPNG("controls-sheet-actual.png");
-  EXPECT_LE(differing, allowed) << "see controls-sheet-actual.png in the test's build folder";
+  ExpectMatchesReferenceSheet(sheet, "platform/ui", "controls-sheet", 200);
 }
 
 }  // namespace

@@ -64,6 +64,14 @@ TEST_F(ExtraControlsTest, BitBtnKindsGiveCaptionsAndResults) {
     EXPECT_EQ(b->Cancel(), c.Cancel) << c.Kind;
     delete b;
   }
+  // Each kind brings its picture, shown while no glyph is set.
+  TBitmap pic;
+  DrawBitBtnGlyph(bkCancel, &pic);
+  EXPECT_EQ(pic.Width(), 18);
+  EXPECT_EQ(PixelToRGB(pic.ScanLine(9)[9]), ColorToRGB(clRed));  // the middle of the cross
+  EXPECT_EQ(PixelToRGB(pic.ScanLine(0)[9]), ColorToRGB(clFuchsia));
+  DrawBitBtnGlyph(bkCustom, &pic);
+  EXPECT_TRUE(pic.Empty());
   // A click sets the form's result; the Close kind closes the form.
   auto* ok = Add<TBitBtn>(Bounds(10, 10, 75, 25));
   ok->SetKind(bkOK);

@@ -271,6 +271,17 @@ TEST_F(GridsTest, ColumnsAndRowsAreSizedAndColumnsMovedWithTheMouse) {
   EXPECT_EQ(g->Cells(4, 0), "2,0");
   EXPECT_EQ(g->Cells(2, 0), "3,0");
   EXPECT_EQ(g->Cells(3, 5), "4,5");
+  // A row dragged by its fixed cell moves with its cells.
+  EXPECT_TRUE(g->Sizing(101 + 30, 10));
+  EXPECT_FALSE(g->Sizing(120, 10));
+  g->SetOptions(g->Options() + TGridOptions{goRowMoving});
+  int rowMoved = -1;
+  g->OnRowMoved = [&](TObject*, int From, int To) { rowMoved = From * 10 + To; };
+  H.Drag(CellCenter(g, 0, 5), CellCenter(g, 0, 3));
+  H.RunUntilIdle();
+  EXPECT_EQ(rowMoved, 53);
+  EXPECT_EQ(g->Cells(1, 3), "1,5");
+  EXPECT_EQ(g->Cells(1, 4), "1,3");
   // Without the options the mouse only selects.
   g->SetOptions({goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine});
   line = g->ClientToScreen({g->CellRect(1, 0).Right, 10});
@@ -316,6 +327,16 @@ TEST_F(GridsTest, AlwaysShownEditorFollowsTheCurrentCell) {
   Key(VK_END);
   Key(VK_RIGHT);
   EXPECT_EQ(g->Col(), 2);
+  // Moving the cell from the program leaves the focus where it is.
+  auto* other = new TEdit(Form.get());
+  other->SetBounds(0, 250, 100, 21);
+  other->SetParent(Form.get());
+  other->SetFocus();
+  H.RunUntilIdle();
+  g->SetRow(6);
+  H.RunUntilIdle();
+  EXPECT_TRUE(other->Focused());
+  EXPECT_EQ(e->Text(), "2,6");
 }
 
 TEST_F(GridsTest, CountsAndIndexesAreChecked) {

@@ -160,6 +160,31 @@ TEST_F(ListBoxTest, TypedLettersFindTheItem) {
   EXPECT_EQ(List->ItemIndex(), 1);
 }
 
+TEST_F(ListBoxTest, ColumnsRunDownAndScrollSideways) {
+  for (int i = 12; i < 30; ++i) List->Items()->Add("item " + std::to_string(i));
+  List->SetColumns(2);
+  EXPECT_FALSE(GetWindowLong(List->Handle(), GWL_STYLE) & WS_VSCROLL);
+  EXPECT_TRUE(GetWindowLong(List->Handle(), GWL_STYLE) & WS_HSCROLL);
+  int h = List->ItemHeight(), rows = List->ClientHeight() / h, cw = List->ClientWidth() / 2;
+  EXPECT_EQ(List->ItemRect(rows + 1), Rect(cw, h, 2 * cw, 2 * h));
+  EXPECT_EQ(List->ItemAtPos({cw + 3, h + 2}, true), rows + 1);
+  List->SetItemIndex(0);
+  Key(VK_RIGHT);  // the same row one column on
+  EXPECT_EQ(List->ItemIndex(), rows);
+  Key(VK_END);  // the last column comes into view, columns whole
+  EXPECT_EQ(List->ItemIndex(), 29);
+  EXPECT_EQ(List->TopIndex(), (29 / rows - 1) * rows);
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  GetScrollInfo(List->Handle(), SB_HORZ, si);
+  EXPECT_EQ(si.nMax, 29 / rows);
+  EXPECT_EQ(si.nPos, List->TopIndex() / rows);
+  List->Perform(WM_HSCROLL, SB_TOP);
+  EXPECT_EQ(List->TopIndex(), 0);
+  List->Perform(WM_HSCROLL, SB_LINEDOWN);
+  EXPECT_EQ(List->TopIndex(), rows);
+}
+
 TEST_F(ListBoxTest, SortedItemsKeepTheirObjects) {
   TListBox* sorted = new TListBox(Form.get());
   sorted->SetSorted(true);

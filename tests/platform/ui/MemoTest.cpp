@@ -274,3 +274,42 @@ TEST_F(MemoTest, PasteKeepsLinesAndMaxLengthKeepsBreaksWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// An edit whose window asks for right-aligned text, as forms' own edit classes do.
+class TRightEdit : public TEdit {
+public:
+  using TEdit::TEdit;
+
+protected:
+  void CreateParams(TCreateParams& Params) override {
+    TEdit::CreateParams(Params);
+    Params.Style |= ES_RIGHT;
+  }
+};
+
+TEST_F(MemoTest, LinesAlignLeftCentredOrRight) {
+  Memo->SetText("ab\r\nabcdef");
+  auto x = [&](int Pos) { return GET_X_LPARAM(Memo->Perform(EM_POSFROMCHAR, static_cast<WPARAM>(Pos))); };
+  int left = x(0);
+  int shortW = TextWidth("ab"), longW = TextWidth("abcdef");
+  Memo->SetAlignment(taRightJustify);
+  EXPECT_EQ(x(2) - left, Memo->ClientWidth() - 2);  // each line ends at the right
+  EXPECT_EQ(x(4) - left, Memo->ClientWidth() - 2 - longW);
+  Memo->SetAlignment(taCenter);
+  EXPECT_EQ(x(0) - left, (Memo->ClientWidth() - 2 - shortW) / 2);
+  // A click lands on the character shown under it.
+  H.Click(Memo->ClientToScreen({x(1) + 1, 5}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Memo->CaretPos(), 1);
+
+  auto* edit = new TRightEdit(Form.get());
+  edit->SetBounds(10, 150, 100, 21);
+  edit->SetParent(Form.get());
+  edit->SetText("123");
+  LRESULT at = edit->Perform(EM_POSFROMCHAR, 0);
+  EXPECT_EQ(GET_X_LPARAM(at), 100 - 2 - 1 - TextWidth("123"));
+}
+
+}  // namespace

@@ -343,6 +343,29 @@ TEST_F(DrawTextTest, AlignmentsPlaceLinesInTheBox) {
   }
 }
 
+TEST_F(DrawTextTest, LineStepsEndWhereTheIdealBlockEnds) {
+  // Three lines: the ideal block is Round(3 x 15.28) = 46 pixels, the device steps are
+  // 13 + 2 = 15: the missing pixel goes to the first step.
+  D.SetOptions(true, false, false, false, 0);
+  D.SetGaps(0, 0, 2);
+  const TRect r{10, 20, 110, 220};
+  D.SetDimensions(r, r, 1, 1);
+  TStringList lines;
+  lines.SetText("one\ntwo\nthree");
+  D.WrapLines(&lines);
+  D.DrawOnCanvas(&Canvas, haLeft, vaTop);
+  std::vector<int> tops;
+  for (const TRecordedOp* op : Texts()) tops.push_back(op->Bounds.Top);
+  EXPECT_EQ(tops, (std::vector<int>{20, 36, 51}));
+  // At bottom alignment the block ends 46 pixels above the box's bottom edge.
+  Output.Clear();
+  D.WrapLines(&lines);
+  D.DrawOnCanvas(&Canvas, haLeft, vaBottom);
+  tops.clear();
+  for (const TRecordedOp* op : Texts()) tops.push_back(op->Bounds.Top);
+  EXPECT_EQ(tops, (std::vector<int>{220 - 46, 220 - 46 + 16, 220 - 46 + 31}));
+}
+
 TEST_F(DrawTextTest, RunsFollowTheTags) {
   Wrap("ab<b>cd</b>ef", 1000, 1000, true);
   D.DrawOnCanvas(&Canvas, haLeft, vaTop);
@@ -386,6 +409,51 @@ TEST_F(DrawTextTest, Rotation90WrapsToTheHeightAndStartsBottomLeft) {
   EXPECT_GT(maxY - minY, 2 * (maxX - minX));
   EXPECT_GE(maxY, 100);
   EXPECT_LE(maxY, 120);
+}
+
+TEST_F(DrawTextTest, RotationsStartAtTheirCorners) {
+  // One short line in a 100 x 100 box at (20, 20): the ink hugs the side the rotated
+  // text starts from, and runs along the right axis.
+  struct TCase {
+    int Rotation;
+    bool Vertical;            // the ink is taller than wide
+    bool NearLeft, NearTop;   // which half of the box holds the ink's centre
+  };
+  const TCase cases[] = {
+      {0, false, true, true},      // from the top-left corner, rightwards
+      {90, true, true, false},     // from the bottom-left corner, upwards
+      {180, false, false, false},  // from the bottom-right corner, leftwards
+      {270, true, false, true},    // from the top-right corner, downwards
+  };
+  for (const TCase& c : cases) {
+    D.SetOptions(true, false, false, false, c.Rotation);
+    D.SetGaps(0, 0, 2);
+    const TRect r{20, 20, 120, 120};
+    D.SetDimensions(r, r, 1, 1);
+    TStringList lines;
+    lines.SetText("abcde");
+    D.WrapLines(&lines);
+    TBitmap bmp;
+    bmp.SetSize(140, 140);
+    bmp.Canvas()->Brush()->SetColor(clWhite);
+    bmp.Canvas()->FillRect(TRect{0, 0, 140, 140});
+    D.DrawOnCanvas(bmp.Canvas(), haLeft, vaTop);
+    int minX = 1000, maxX = -1, minY = 1000, maxY = -1;
+    for (int y = 0; y < 140; ++y)
+      for (int x = 0; x < 140; ++x)
+        if (bmp.Canvas()->Pixels(x, y) != clWhite) {
+          minX = std::min(minX, x), maxX = std::max(maxX, x);
+          minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    ASSERT_GE(maxX, 0) << c.Rotation << ": nothing drawn";
+    EXPECT_EQ(maxY - minY > maxX - minX, c.Vertical) << c.Rotation;
+    EXPECT_EQ((minX + maxX) / 2 < 70, c.NearLeft) << c.Rotation;
+    EXPECT_EQ((minY + maxY) / 2 < 70, c.NearTop) << c.Rotation;
+    EXPECT_GE(minX, 20) << c.Rotation;
+    EXPECT_LE(maxX, 120) << c.Rotation;
+    EXPECT_GE(minY, 20) << c.Rotation;
+    EXPECT_LE(maxY, 120) << c.Rotation;
+  }
 }
 
 TEST_F(DrawTextTest, SameWordsAt96And600Dpi) {

@@ -521,13 +521,19 @@ TEST(ScriptClassesTest, ConstantsEnumerationsAndEngineCallsReachScripts) {
   EXPECT_EQ(report.PreviewPages()->GetAnchorPage("Row3"), 3);
 }
 
-TEST(AggregateTest, VerticalColumnsBeyondAThousandAreCounted) {
+// One COUNT item of a master band, fed by hand.
+class AggregateTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    item.FReport = &report;
+    item.FDataBand = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 20);
+    item.FAggregateFunction = agCount;
+  }
   TfrxReport report;
-  auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 20);
   TfrxAggregateItem item;
-  item.FReport = &report;
-  item.FDataBand = band;
-  item.FAggregateFunction = agCount;
+};
+
+TEST_F(AggregateTest, VerticalColumnsBeyondAThousandAreCounted) {
   for (int column : {1, 1500, 1500, 3000}) {
     item.FVColumn = column;
     item.Calc();
@@ -540,13 +546,7 @@ TEST(AggregateTest, VerticalColumnsBeyondAThousandAreCounted) {
   EXPECT_EQ(item.Value().AsInteger(), 0);
 }
 
-TEST(AggregateTest, PageFooterKeepBlocksJoinTheValueWhenTheyEnd) {
-  TfrxReport report;
-  auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 20);
-  TfrxAggregateItem item;
-  item.FReport = &report;
-  item.FDataBand = band;
-  item.FAggregateFunction = agCount;
+TEST_F(AggregateTest, PageFooterKeepBlocksJoinTheValueWhenTheyEnd) {
   item.FIsPageFooter = true;
   item.Calc();
   item.StartKeep();

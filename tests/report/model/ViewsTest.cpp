@@ -165,6 +165,28 @@ TEST_F(ViewsFixture, FramePixels) {
   }
 }
 
+TEST_F(ViewsFixture, AbsurdSizesFromAFileDrawInBoundedTime) {
+  // Values a damaged file may hold: the drawing stays within the canvas and ends.
+  auto* m = Memo("a\nb");
+  m->SetBounds(0, 0, 1e300, 1e12);
+  m->SetUnderlines(true);
+  m->Frame()->SetTyp(TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom});
+  m->Frame()->SetStyle(fsDash);
+  m->Frame()->SetWidth(1e12);
+  auto* s = new TfrxShapeView(page);
+  s->SetBounds(0, 0, 50, 50);
+  s->SetShape(skDiagonal1);
+  s->Frame()->SetWidth(-1e300);
+  TRecordingDC dc;
+  dc.SetFontMetrics(std::make_shared<TFixedFontMetrics>(8, 16, 13));
+  TCanvas canvas;
+  canvas.SetHandle(&dc);
+  m->Draw(&canvas, 1, 1, 0, 0);
+  s->Draw(&canvas, 1, 1, 0, 0);
+  EXPECT_LT(dc.Operations().size(), 40000u);
+  EXPECT_GT(m->CalcHeight(), 0);
+}
+
 TEST_F(ViewsFixture, ShapeWithDoubleFrameDrawsNoOutline) {
   auto* s = new TfrxShapeView(page);
   s->SetBounds(10, 10, 40, 40);
@@ -324,6 +346,15 @@ TEST_F(ViewsFixture, PictureBlobsAndTheirHeader) {
   p->SetDataSet(ds);
   p->SetDataField("Photo");
   const String bmp = BitmapBytes(4, 3);
+  String jpeg;
+  {
+    TBitmap source;
+    source.SetSize(5, 2);
+    TJPEGImage j;
+    j.Assign(&source);
+    const TBytes b = j.SaveToBytes();
+    jpeg.assign(b.begin(), b.end());
+  }
   auto header = [](size_t Size) {
     String h("\x01\x00\x00\x01", 4);
     for (int i = 0; i < 4; ++i) h += static_cast<char>((Size >> (8 * i)) & 0xFF);
@@ -338,6 +369,8 @@ TEST_F(ViewsFixture, PictureBlobsAndTheirHeader) {
       {bmp, 4, false},
       {header(bmp.size()) + bmp, 4, false},
       {header(bmp.size() + 1) + bmp, 0, true},  // wrong size in the header: nothing matches
+      {header(jpeg.size()) + jpeg, 5, false},
+      {header(jpeg.size() - 1) + jpeg, 0, true},
       {String("not a picture"), 0, true},
       {String(), 0, false},  // an empty blob clears the picture quietly
   };

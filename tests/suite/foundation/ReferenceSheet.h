@@ -13,8 +13,9 @@
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/PixelDC.h"
 
-inline void ExpectMatchesReferenceSheet(TBitmap& Sheet, const String& Name, int AllowedDivisor) {
-  const String Reference = String(TRAVEL_FIXTURES) + "/suite/foundation/" + Name + ".png";
+// Folder: under tests/fixtures (other test folders keep their sheets beside their own fixtures).
+inline void ExpectMatchesReferenceSheet(TBitmap& Sheet, const String& Folder, const String& Name, int AllowedDivisor) {
+  const String Reference = String(TRAVEL_FIXTURES) + "/" + Folder + "/" + Name + ".png";
   if (std::getenv("TRAVEL_UPDATE_REFERENCE")) {
     Sheet.Handle()->SaveToPNG(Reference);
     GTEST_SKIP() << "reference written to " << Reference;
@@ -36,4 +37,8 @@ inline void ExpectMatchesReferenceSheet(TBitmap& Sheet, const String& Name, int 
   const int Allowed = Sheet.Width() * Sheet.Height() / AllowedDivisor;
   if (Differing > Allowed) Sheet.Handle()->SaveToPNG(Name + "-actual.png");
   EXPECT_LE(Differing, Allowed) << "see " << Name << "-actual.png in the test's build folder";
+}
+
+inline void ExpectMatchesReferenceSheet(TBitmap& Sheet, const String& Name, int AllowedDivisor) {
+  ExpectMatchesReferenceSheet(Sheet, "suite/foundation", Name, AllowedDivisor);
 }

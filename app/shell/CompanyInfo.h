@@ -1,0 +1,30 @@
+// The agency's profile dialog: edited from the File menu (right 10000), shown read-only
+// from the about box.
+#pragma once
+
+#include "app/shell/BaseForms.h"
+
+class TCompany;
+class TEdit;
+class TMemo;
+
+class TCompanyInfoFrm : public TADlgFrm {
+  TRAVEL_CLASS(TCompanyInfoFrm, TADlgFrm)
+public:
+  explicit TCompanyInfoFrm(TComponent* AOwner = nullptr);
+
+  TEdit* EdtCompany1 = nullptr;
+  TEdit* EdtLawMan1 = nullptr;
+  TEdit* EdtTel1 = nullptr;
+  TEdit* EdtFax1 = nullptr;
+  TEdit* EdtAddress1 = nullptr;
+  TEdit* edtZip1 = nullptr;
+  TMemo* MemIntrol1 = nullptr;
+};
+
+// Shows Company in the dialog (OK disabled when ReadOnly); OK saves it. A failed save is
+// shown, the profile read back from the table, and the dialog comes again with what the
+// user typed.
+void EditCompany(TCompany& Company, bool ReadOnly);
+// The menu command: right 10000, then the editable dialog on AppCompany.
+void EditCompanyInfo();

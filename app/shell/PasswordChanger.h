@@ -1,0 +1,27 @@
+// The logged-in operator's password change: the current password, and the new one typed
+// twice.
+#pragma once
+
+#include "app/shell/BaseForms.h"
+
+class TEdit;
+class TOperator;
+
+class TPasswordChangerFrm : public TADlgFrm {
+  TRAVEL_CLASS(TPasswordChangerFrm, TADlgFrm)
+public:
+  explicit TPasswordChangerFrm(TComponent* AOwner = nullptr);
+
+  // OK with two different new passwords says so, empties both and stays open.
+  bool CloseQuery() override;
+
+  TEdit* edtUserId1 = nullptr;
+  TEdit* edtPassword1 = nullptr;
+  TEdit* edtNewPassword1 = nullptr;
+  TEdit* edtNewPassword2 = nullptr;
+};
+
+// Runs the dialog for Operator until the change is stored or the user cancels: a wrong
+// current password, or any other failure, is shown and the dialog comes back with what
+// was typed.
+void ChangeOperatorPassword(TOperator& Operator);

@@ -1,0 +1,100 @@
+#include "report/model/frxProgress.h"
+
+#include <algorithm>
+
+#include "platform/gfx/Colors.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "report/model/frxRes.h"
+
+TRAVEL_IMPLEMENT_CLASS(TfrxProgress, TForm)
+
+TfrxProgress::TfrxProgress(TComponent* AOwner) : TForm(AOwner) {
+  SetBorderStyle(bsNone);
+  TCustomForm::SetPosition(poScreenCenter);
+  SetBounds(0, 0, 271, 101);
+  SetColor(clBtnFace);
+  FPanel = new TPanel(this);
+  FPanel->SetParent(this);
+  FPanel->SetAlign(alClient);
+  FPanel->SetBevelWidth(2);
+  FPanel->SetCaption(String());
+  FLMessage = new TLabel(this);
+  FLMessage->SetParent(FPanel);
+  FLMessage->SetAutoSize(false);
+  FLMessage->SetAlignment(taCenter);
+  FLMessage->SetBounds(16, 11, 237, 20);
+  FBar = new TPanel(this);
+  FBar->SetParent(FPanel);
+  FBar->SetBevelOuter(bvLowered);
+  FBar->SetCaption(String());
+  FBar->SetBounds(16, 37, 237, 17);
+  FBarFill = new TPanel(this);
+  FBarFill->SetParent(FBar);
+  FBarFill->SetBevelOuter(bvNone);
+  FBarFill->SetCaption(String());
+  FBarFill->SetColor(clHighlight);
+  FBarFill->SetBounds(1, 1, 0, 15);
+  FCancelB = new TButton(this);
+  FCancelB->SetParent(FPanel);
+  FCancelB->SetBounds(100, 64, 75, 25);
+  FCancelB->SetCaption(frxResString("clCancel"));
+  FCancelB->SetCancel(true);
+  FCancelB->SetModalResult(2);
+  FCancelB->OnClick = [this](TObject*) { SetTerminated(true); };
+  OnHide = [this](TObject*) { FormHide(); };
+  frxGetResources()->ApplyToForm(this);
+  // The window that was active takes no input while the operation runs.
+  FActiveForm = Screen != nullptr ? Screen->ActiveForm() : nullptr;
+  if (FActiveForm != nullptr) FActiveForm->SetEnabled(false);
+  SetShowBar(false);
+}
+
+TfrxProgress::~TfrxProgress() { FormHide(); }
+
+void TfrxProgress::FormHide() {
+  if (FActiveForm != nullptr) FActiveForm->SetEnabled(true);
+  FActiveForm = nullptr;
+}
+
+void TfrxProgress::Execute(int MaxValue, const String& Msg, bool ShowCancel, bool ShowBar) {
+  FTerminated = false;
+  FCancelB->SetVisible(ShowCancel);
+  SetShowBar(ShowBar);
+  FMax = std::max(MaxValue, 0);
+  FPosition = 0;
+  SetMessage(Msg);
+  Show();
+  UpdateBar();
+  if (Application != nullptr) Application->ProcessMessages();
+}
+
+void TfrxProgress::UpdateBar() {
+  const int inner = FBar->Width() - 2;
+  const int filled = FMax > 0 ? static_cast<int>(static_cast<long long>(inner) * std::min(FPosition, FMax) / FMax) : 0;
+  FBarFill->SetBounds(1, 1, filled, FBar->Height() - 2);
+}
+
+void TfrxProgress::SetPosition(int Value) {
+  FPosition = Value;
+  UpdateBar();
+  BringToFront();
+  if (Application != nullptr) Application->ProcessMessages();
+}
+
+void TfrxProgress::SetMessage(const String& Msg) {
+  FMessage = Msg;
+  FLMessage->SetCaption(Msg);
+  FLMessage->Repaint();
+}
+
+void TfrxProgress::SetShowBar(bool Value) {
+  FShowBar = Value;
+  FBar->SetVisible(Value);
+  FLMessage->SetTop(Value ? 15 : 35);
+}
+
+void TfrxProgress::SetTerminated(bool Value) {
+  FTerminated = Value;
+  if (Value) Close();
+}

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/shell/BaseForms.h"
+#include "app/shell/NavList.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Harness.h"
+
+namespace {
+
+class TNavListFrm : public TBasicFrm {
+  TRAVEL_CLASS(TNavListFrm, TBasicFrm)
+public:
+  explicit TNavListFrm(TComponent* AOwner = nullptr) : TBasicFrm(AOwner) { SetCaption("线路列表"); }
+};
+class TNavEditFrm : public TBasicFrm {
+  TRAVEL_CLASS(TNavEditFrm, TBasicFrm)
+public:
+  explicit TNavEditFrm(TComponent* AOwner = nullptr) : TBasicFrm(AOwner) { SetCaption("线路编辑"); }
+};
+TRAVEL_IMPLEMENT_CLASS(TNavListFrm, TBasicFrm)
+TRAVEL_IMPLEMENT_CLASS(TNavEditFrm, TBasicFrm)
+
+// A main window with the navigation list on its left and one fixed entry, for the routes.
+class NavListTest : public ::testing::Test {
+protected:
+  THarness H;
+  std::unique_ptr<TForm> Main;
+  TzrListboxNav* Nav = nullptr;
+  TAction* RoutesAction = nullptr;
+
+  void SetUp() override {
+    Application->ResetTerminated();
+    Main = std::make_unique<TForm>(nullptr);
+    Main->SetBoundsRect(Rect(0, 0, 800, 600));
+    Main->SetFormStyle(fsMDIForm);
+    Nav = new TzrListboxNav(Main.get());
+    Nav->SetParent(Main.get());
+    Nav->SetAlign(alLeft);
+    Nav->SetWidth(121);
+    SetGlobalNavList(Nav);
+    RoutesAction = new TAction(Main.get());
+    RoutesAction->SetCaption("旅游线路");
+    Nav->AddAction(RoutesAction, TNavListFrm::StaticClass());
+    Application->SetMainForm(Main.get());
+    Main->Show();
+    H.RunUntilIdle();
+  }
+  void TearDown() override {
+    Application->SetMainForm(nullptr);
+    Main.reset();
+  }
+  // Clicks the navigation row.
+  void ClickRow(int Row) {
+    H.Click(Nav->ClientToScreen({40, Row * 32 + 16}));
+    H.RunUntilIdle();
+  }
+};
+
+TEST_F(NavListTest, FixedRowOpensItsWindowOnceAndIsSelectedWhenItIsActive) {
+  ASSERT_EQ(Nav->Items()->Count(), 1);
+  EXPECT_EQ(Nav->Items()->Strings(0), "旅游线路");
+  ClickRow(0);
+  ASSERT_EQ(Main->MDIChildCount(), 1);
+  TCustomForm* list = Main->MDIChildren(0);
+  EXPECT_TRUE(list->InheritsFrom(TNavListFrm::StaticClass()));
+  ClickRow(0);  // the second click brings the same window forward
+  EXPECT_EQ(Main->MDIChildCount(), 1);
+
+  // Another window takes the selection away; activating the list selects its fixed row.
+  auto* editor = CreateAs<TBasicFrm>(TNavEditFrm::StaticClass(), Application);
+  H.RunUntilIdle();
+  EXPECT_EQ(Nav->ItemIndex(), -1);
+  list->Show();
+  H.RunUntilIdle();
+  EXPECT_EQ(Nav->ItemIndex(), 0);
+
+  // Closing the list leaves its fixed row.
+  list->Close();
+  H.RunUntilIdle();
+  EXPECT_EQ(Main->MDIChildCount(), 1);
+  EXPECT_EQ(Nav->Items()->Count(), 1);
+  editor->Close();
+  H.RunUntilIdle();
+}
+
+TEST_F(NavListTest, RegisteredWindowHasItsOwnRowUntilItCloses) {
+  auto* editor = CreateAs<TBasicFrm>(TNavEditFrm::StaticClass(), Application);
+  RegisterInNavList(editor);
+  RegisterInNavList(editor);  // once only
+  H.RunUntilIdle();
+  ASSERT_EQ(Nav->Items()->Count(), 2);
+  EXPECT_EQ(Nav->Items()->Strings(1), "线路编辑");
+  EXPECT_EQ(Nav->ItemIndex(), 1);
+  EXPECT_EQ(editor->NavList(), Nav);
+  editor->SetNavCaption("线路编辑 - 桂林三日游");
+  EXPECT_EQ(Nav->Items()->Strings(1), "线路编辑 - 桂林三日游");
+
+  // Clicking its row brings it to the front.
+  ClickRow(0);
+  ASSERT_EQ(Main->ActiveMDIChild()->ClassType(), TNavListFrm::StaticClass());
+  ClickRow(1);
+  EXPECT_EQ(Main->ActiveMDIChild(), editor);
+
+  // Closing the editor removes its row.
+  TObjectRef ref(editor);
+  editor->Close();
+  H.RunUntilIdle();
+  EXPECT_FALSE(ref);
+  ASSERT_EQ(Nav->Items()->Count(), 1);
+  EXPECT_EQ(Nav->Items()->Strings(0), "旅游线路");
+}
+
+}  // namespace

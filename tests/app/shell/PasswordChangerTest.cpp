@@ -1,0 +1,81 @@
+#include "app/shell/PasswordChanger.h"
+
+#include "app/shell/Operators.h"
+#include "app/shell/Program.h"
+#include "app/shell/zrProj.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/app/shell/ShellWindowTest.h"
+
+namespace {
+
+class PasswordChangerTest : public ShellTest {
+protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    InitializeProjectUnit();
+    WriteDesktopConfig();
+    ASSERT_TRUE(AppDatabase->Connect(TConfiger().GetConnectionString()));
+    PrepareDatabase();
+    TOperatorSet ops;
+    ops.AddOperator("wang", "secret", "", "", "", "王芳");
+    AppOperator->Load("wang");
+  }
+  void TearDown() override {
+    FinalizeProjectUnit();
+    ShellTest::TearDown();
+  }
+  TPasswordChangerFrm* Dialog() { return dynamic_cast<TPasswordChangerFrm*>(Screen->ActiveCustomForm()); }
+  void Fill(const String& Current, const String& New1, const String& New2) {
+    Dialog()->edtPassword1->SetText(Current);
+    Dialog()->edtNewPassword1->SetText(New1);
+    Dialog()->edtNewPassword2->SetText(New2);
+  }
+};
+
+TEST_F(PasswordChangerTest, MismatchesAndAWrongCurrentPasswordBringTheDialogBack) {
+  Dialogs.Answer(mrOk);  // the two new passwords differ
+  Dialogs.Answer(mrOk);  // the current password is wrong
+  Dialogs.Answer(mrOk);  // stored
+  H.Then([&] {
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(Dialog()->edtUserId1->Text(), "wang");
+    EXPECT_FALSE(Dialog()->edtUserId1->Enabled());
+    Fill("secret", "new-1", "new-2");
+    H.Click(Centre(Dialog()->OkBtn1));
+  });
+  H.Then([&] {
+    TPasswordChangerFrm* d = Dialog();
+    ASSERT_NE(d, nullptr);  // still open, the new passwords emptied
+    EXPECT_EQ(d->edtNewPassword1->Text(), "");
+    EXPECT_EQ(d->edtNewPassword2->Text(), "");
+    EXPECT_EQ(d->ActiveControl(), d->edtNewPassword1);
+    Fill("guess", "new-1", "new-1");
+    H.Click(Centre(d->OkBtn1));
+  });
+  H.Then([&] {
+    ASSERT_NE(Dialog(), nullptr);  // shown again with what was typed
+    EXPECT_EQ(Dialog()->edtNewPassword1->Text(), "new-1");
+    Dialog()->edtPassword1->SetText("secret");
+    H.Click(Centre(Dialog()->OkBtn1));
+  });
+  ChangeOperatorPassword(*AppOperator);
+  ASSERT_EQ(Dialogs.Calls().size(), 3u);
+  EXPECT_EQ(Dialogs.Calls()[0].Kind, TDialogCallKind::ShowMessage);
+  EXPECT_EQ(Dialogs.Calls()[0].Text, "两次输入的新密码不一样,请确认并重新输入.");
+  EXPECT_EQ(Dialogs.Calls()[1].Text, "\r\n当前密码验证失败,请确认并重新输入.\t");
+  EXPECT_EQ(Dialogs.Calls()[2].Text, "\r\n密码更改成功! 下次登陆时请使用新密码.\t");
+  EXPECT_TRUE(TryLogin("wang", "new-1"));
+  EXPECT_FALSE(TryLogin("wang", "secret"));
+}
+
+TEST_F(PasswordChangerTest, CancelChangesNothing) {
+  H.Then([&] {
+    Fill("secret", "x", "x");
+    H.Key(VK_ESCAPE);
+  });
+  ChangeOperatorPassword(*AppOperator);
+  EXPECT_TRUE(Dialogs.Calls().empty());
+  EXPECT_TRUE(TryLogin("wang", "secret"));
+}
+
+}  // namespace

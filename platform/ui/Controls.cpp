@@ -166,6 +166,10 @@ void TControl::SetParentFont(bool Value) {
 
 TControl::~TControl() {
   Destroying();
+  if (Dragging()) {
+    OnEndDrag = nullptr;
+    CancelDrag();
+  }
   if (CaptureControlRef().Get() == this) SetCaptureControl(nullptr);
   if (FParent != nullptr) FParent->RemoveControl(this);
 }
@@ -338,6 +342,11 @@ void TControl::WndProc(TMessage& Message) {
     if (!FControlStyle.Contains(csDoubleClicks) &&
         (msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK))
       Message.Msg -= WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+    if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && FDragMode == dmAutomatic && !Dragging()) {
+      // An automatic drag takes the press: the control sees none of the drag's mouse.
+      BeginDrag(Mouse.DragImmediate(), Mouse.DragThreshold());
+      return;
+    }
     if (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) FControlState.Include(csLButtonDown);
     else if (Message.Msg == WM_LBUTTONUP) FControlState.Exclude(csLButtonDown);
   }
@@ -829,6 +838,12 @@ void TWinControl::SetTabStop(bool Value) {
     SetWindowLong(FHandle, GWL_STYLE, Value ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP));
   }
   Perform(CM_TABSTOPCHANGED);
+}
+
+void TWinControl::SetParentBackground(bool Value) {
+  if (FParentBackground == Value) return;
+  FParentBackground = Value;
+  Invalidate();
 }
 
 void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) const {

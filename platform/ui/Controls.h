@@ -79,6 +79,36 @@ TShiftState KeyDataToShiftState(std::int32_t KeyData);
 // The shift state of the keyboard and mouse buttons now.
 TShiftState GetShiftState();
 
+// Dragging between controls.
+enum TDragMode { dmManual, dmAutomatic };
+// Docking is not built: dkDock is kept as a value and drags like dkDrag.
+enum TDragKind { dkDrag, dkDock };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+class TDragObject;
+class TDragImageList;
+// Source is the dragged control for a control's drag, else the drag object.
+using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+// Target is null when the drag ended without a drop.
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+
+// The mouse settings drags start with.
+class TMouse {
+public:
+  // Whether an automatic drag starts on the press or only once the mouse moved.
+  bool DragImmediate() const { return FDragImmediate; }
+  void SetDragImmediate(bool Value) { FDragImmediate = Value; }
+  // How far (pixels, either axis) the mouse moves before a waiting drag starts.
+  int DragThreshold() const { return FDragThreshold; }
+  void SetDragThreshold(int Value) { FDragThreshold = Value < 1 ? 1 : Value; }
+
+private:
+  bool FDragImmediate = true;
+  int FDragThreshold = 5;
+};
+extern TMouse Mouse;
+
 class TSizeConstraints {
 public:
   int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;  // 0: no limit
@@ -180,6 +210,30 @@ public:
   // The control's position among its parent's controls of its kind; 0 is the back.
   void SetZOrder(bool TopMost);
 
+  // Dragging: DragMode dmAutomatic starts a drag on the left button press; BeginDrag
+  // starts one by hand, at once or once the mouse left the threshold square (Threshold < 0:
+  // Mouse.DragThreshold). The drag follows the mouse until the release drops it on the
+  // control under the mouse when that accepted it; Esc or EndDrag(false) cancels.
+  TDragMode DragMode() const { return FDragMode; }
+  virtual void SetDragMode(TDragMode Value) { FDragMode = Value; }
+  TDragKind DragKind() const { return FDragKind; }
+  virtual void SetDragKind(TDragKind Value) { FDragKind = Value; }
+  // The cursor over a place that accepts the drop.
+  TCursor DragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+  void BeginDrag(bool Immediate, int Threshold = -1);
+  void EndDrag(bool Drop);
+  // True while this control is being dragged (also while the drag waits for the threshold).
+  bool Dragging() const;
+  // Called on the target when the drag is dropped on it (OnDragDrop).
+  virtual void DragDrop(TObject* Source, int X, int Y);
+  // The images shown under the mouse while the control is dragged (null: none).
+  virtual TDragImageList* GetDragImages() { return nullptr; }
+
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TStartDragEvent OnStartDrag;
+  TEndDragEvent OnEndDrag;
   TMouseEvent OnMouseDown;
   TMouseEvent OnMouseUp;
   TMouseMoveEvent OnMouseMove;
@@ -206,6 +260,15 @@ public:
 
 protected:
   friend class TWinControl;
+  friend class TBaseDragControlObject;
+  friend struct TDragDriver;
+  // OnStartDrag; may hand out a drag object (else the control's own is made).
+  virtual void DoStartDrag(TDragObject*& DragObject);
+  // OnEndDrag; Target is null when nothing took the drop.
+  virtual void DoEndDrag(TObject* Target, int X, int Y);
+  // Asked while a drag moves over the control (X, Y client coordinates); without OnDragOver
+  // the control refuses.
+  virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseMove(TShiftState Shift, int X, int Y);
@@ -253,6 +316,9 @@ private:
   TSizeConstraints FConstraints;
   String FHint;
   TCursor FCursor = crDefault;
+  TDragMode FDragMode = dmManual;
+  TDragKind FDragKind = dkDrag;
+  TCursor FDragCursor = crDrag;
   TComponent* FPopupMenu = nullptr;
   std::unique_ptr<TBasicActionLink> FActionLink;
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
@@ -302,12 +368,15 @@ public:
   void SetTabOrder(int Value);
   bool TabStop() const { return FTabStop; }
   void SetTabStop(bool Value);
-  void GetTabOrderList(std::vector<TWinControl*>& List) const;
+  virtual void GetTabOrderList(std::vector<TWinControl*>& List) const;
   TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent) const;
   void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
   void SelectFirst();
   bool DoubleBuffered() const { return FDoubleBuffered; }
   void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+  // Whether the control shows its parent's background where it does not paint.
+  bool ParentBackground() const { return FParentBackground; }
+  void SetParentBackground(bool Value);
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   TRect GetClientRect() const override;
@@ -374,8 +443,63 @@ private:
   HWND FParentWindow = 0;
   bool FShowing = false;
   bool FDoubleBuffered = false;
+  bool FParentBackground = false;
   int FAlignLevel = 0;
 };
+
+// What is being dragged: it picks the cursor, holds the drag images and hears the end.
+class TDragObject : public TObject {
+  TRAVEL_CLASS(TDragObject, TObject)
+public:
+  // The control under the mouse, and the mouse position (screen), as last seen.
+  TObject* DragTarget() const;
+  TPoint DragPos() const { return FDragPos; }
+  // Cancels the drag this object is used in.
+  void CancelDrag();
+  virtual TCursor GetDragCursor(bool Accepted, int X, int Y);
+  virtual TDragImageList* GetDragImages() { return nullptr; }
+  void ShowDragImage();
+  void HideDragImage();
+  // The drag ended: Target took the drop when Accepted (X, Y in the target's client).
+  virtual void Finished(TObject* Target, int X, int Y, bool Accepted);
+
+private:
+  friend struct TDragDriver;
+  TObjectRef FDragTarget;
+  TPoint FDragPos;
+};
+
+// The drag of a control.
+class TBaseDragControlObject : public TDragObject {
+  TRAVEL_CLASS(TBaseDragControlObject, TDragObject)
+public:
+  using TCreateArg = TControl*;
+  explicit TBaseDragControlObject(TControl* AControl) : FControl(AControl) {}
+  TControl* Control() const { return FControl.As<TControl>(); }
+  void Finished(TObject* Target, int X, int Y, bool Accepted) override;
+
+protected:
+  virtual void EndDrag(TObject* Target, int X, int Y);
+
+private:
+  TObjectRef FControl;
+};
+
+class TDragControlObject : public TBaseDragControlObject {
+  TRAVEL_CLASS(TDragControlObject, TBaseDragControlObject)
+public:
+  using TBaseDragControlObject::TBaseDragControlObject;
+  // The control's DragCursor where the drop is accepted.
+  TCursor GetDragCursor(bool Accepted, int X, int Y) override;
+  TDragImageList* GetDragImages() override;
+};
+
+// Ends the drag that runs, without a drop.
+void CancelDrag();
+// The drag object of the drag that runs, else null.
+TDragObject* CurrentDragObject();
+// The control at a screen point that a drag would go to (null: none of ours).
+TControl* FindDragTarget(TPoint Pos, bool AllowDisabled);
 
 // A windowed control that paints itself in Paint.
 class TCustomControl : public TWinControl {

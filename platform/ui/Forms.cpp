@@ -906,13 +906,7 @@ void TApplication::ProcessMessages() {
 void TApplication::DoMouseIdle() {
   TPoint p;
   GetCursorPos(p);
-  TControl* target = nullptr;
-  if (HWND w = WindowFromPoint(p)) {
-    if (TWinControl* c = FindControl(w)) {
-      target = c;
-      if (TControl* inner = c->ControlAtPos(c->ScreenToClient(p), true)) target = inner;
-    }
-  }
+  TControl* target = FindDragTarget(p, true);
   TControl* capture = GetCaptureControl();
   TControl* old = FMouseControl.As<TControl>();
   if (old == target) return;

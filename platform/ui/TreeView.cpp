@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::uintptr_t kEditTimer = 1;
-constexpr int kDragThreshold = 5;
 
 }  // namespace
 
@@ -471,7 +470,7 @@ void TCustomTreeView::NodeRemoving(TTreeNode* Node) {
   if (FDropTarget == Node) FDropTarget = nullptr;
   if (FDragNode == Node) {
     FDragNode = nullptr;
-    FDragging = false;
+    EndDrag(false);
   }
   if (FTopItem == Node) FTopItem = Node->GetPrevVisible();
   if (FSelected == Node) {
@@ -602,11 +601,6 @@ void TCustomTreeView::FinishEdit(bool Cancel) {
 void TCustomTreeView::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
   if (Key == 0) return;
-  if (FDragging) {
-    if (Key == VK_ESCAPE) StopDrag(false, 0, 0);
-    Key = 0;
-    return;
-  }
   TTreeNode* sel = FSelected;
   std::vector<TTreeNode*> nodes = VisibleNodes();
   if (nodes.empty()) return;
@@ -675,7 +669,7 @@ void TCustomTreeView::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       // A second click on the selected label edits it (once the double click has passed).
       if (node == FSelected && wasFocused && hit.Contains(htOnLabel)) FClickedNode = node;
       SetSelected(node);
-      if (FDragMode == dmAutomatic) {
+      if (DragMode() == dmAutomatic) {
         FDragNode = node;
         FDragStart = {X, Y};
       }
@@ -688,38 +682,43 @@ void TCustomTreeView::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
 
 void TCustomTreeView::MouseMove(TShiftState Shift, int X, int Y) {
   TCustomControl::MouseMove(Shift, X, Y);
-  if (FDragNode == nullptr || !Shift.Contains(ssLeft)) return;
-  if (!FDragging) {
-    if (std::abs(X - FDragStart.X) < kDragThreshold && std::abs(Y - FDragStart.Y) < kDragThreshold) return;
-    FDragging = true;
-    FClickedNode = nullptr;
+  if (FDragNode == nullptr || !Shift.Contains(ssLeft) || Dragging()) return;
+  const int t = Mouse.DragThreshold();
+  if (std::abs(X - FDragStart.X) < t && std::abs(Y - FDragStart.Y) < t) return;
+  FClickedNode = nullptr;
+  BeginDrag(true);
+}
+
+void TCustomTreeView::WndProc(TMessage& Message) {
+  // The press selects the node first; the drag starts from MouseMove.
+  if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && DragMode() == dmAutomatic && !Dragging()) {
+    ControlState().Include(csLButtonDown);
+    Dispatch(Message);
+    ControlState().Exclude(csLButtonDown);
+    return;
   }
-  TTreeNode* target = GetNodeAt(X, Y);
-  bool accept = false;
-  if (OnDragOver) {
-    accept = true;
-    OnDragOver(this, this, X, Y, dsDragMove, accept);
-  }
-  TTreeNode* drop = accept ? target : nullptr;
+  TCustomControl::WndProc(Message);
+}
+
+void TCustomTreeView::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  TCustomControl::DragOver(Source, X, Y, State, Accept);
+  TTreeNode* drop = Accept && State != dsDragLeave ? GetNodeAt(X, Y) : nullptr;
   if (drop != FDropTarget) {
     FDropTarget = drop;
     Invalidate();
   }
-  ::SetCursor(LoadCursor(accept ? IDC_ARROW : IDC_NO));
 }
 
-void TCustomTreeView::StopDrag(bool Drop, int X, int Y) {
-  bool dropped = Drop && FDropTarget != nullptr;
-  FDragging = false;
+void TCustomTreeView::DoEndDrag(TObject* Target, int X, int Y) {
   FDragNode = nullptr;
-  FDropTarget = nullptr;
-  Invalidate();
-  if (dropped && OnDragDrop) OnDragDrop(this, this, X, Y);
-  if (OnEndDrag) OnEndDrag(this, dropped ? this : nullptr, X, Y);
+  if (FDropTarget != nullptr) {
+    FDropTarget = nullptr;
+    Invalidate();
+  }
+  TCustomControl::DoEndDrag(Target, X, Y);
 }
 
 void TCustomTreeView::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (FDragging && Button == mbLeft) StopDrag(true, X, Y);
   FDragNode = nullptr;
   if (FClickedNode != nullptr && GetNodeAt(X, Y) == FClickedNode && HandleAllocated())
     SetTimer(Handle(), kEditTimer, GetDoubleClickTime());
@@ -768,9 +767,6 @@ void TCustomTreeView::Dispatch(TMessage& Message) {
       }
       return;
     }
-    case WM_CANCELMODE:
-      if (FDragging) StopDrag(false, 0, 0);
-      break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case CM_FONTCHANGED: Invalidate(); break;

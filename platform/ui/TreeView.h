@@ -24,8 +24,6 @@ enum TCustomDrawStateItem { cdsSelected, cdsGrayed, cdsDisabled, cdsChecked, cds
                             cdsMarked, cdsIndeterminate };
 using TCustomDrawState = TSet<TCustomDrawStateItem, 16>;
 
-enum TDragMode { dmManual, dmAutomatic };
-enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 enum TNodeAttachMode { naAdd, naAddFirst, naAddChild, naAddChildFirst, naInsert };
 
 class TTreeNode {
@@ -155,9 +153,6 @@ using TTVEditingEvent = std::function<void(TObject* Sender, TTreeNode* Node, boo
 using TTVEditedEvent = std::function<void(TObject* Sender, TTreeNode* Node, String& S)>;
 using TTVCustomDrawItemEvent =
     std::function<void(TCustomTreeView* Sender, TTreeNode* Node, TCustomDrawState State, bool& DefaultDraw)>;
-using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
-using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
-using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
 
 class TCustomTreeView : public TCustomControl {
   TRAVEL_CLASS(TCustomTreeView, TCustomControl)
@@ -188,8 +183,6 @@ public:
   void SetIndent(int Value);
   TImageList* Images() const { return FImages; }
   void SetImages(TImageList* Value);
-  TDragMode DragMode() const { return FDragMode; }
-  void SetDragMode(TDragMode Value) { FDragMode = Value; }
   // The height of one row.
   int ItemHeight();
 
@@ -200,8 +193,6 @@ public:
   bool IsEditing() const { return FEditNode != nullptr; }
   // The in-place label editor while editing, else null.
   TCustomEdit* EditControl() const;
-  // Dragging a node: true between the start of a drag and its drop or cancel.
-  bool Dragging() const { return FDragging; }
 
   TTVChangedEvent OnChange;
   TTVChangingEvent OnChanging;
@@ -213,9 +204,6 @@ public:
   TTVEditedEvent OnEdited;
   TTVExpandedEvent OnDeletion;
   TTVCustomDrawItemEvent OnCustomDrawItem;
-  TDragOverEvent OnDragOver;
-  TDragDropEvent OnDragDrop;
-  TEndDragEvent OnEndDrag;
 
   void Dispatch(TMessage& Message) override;
 
@@ -230,6 +218,11 @@ protected:
   void KeyPress(char32_t& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
+  // A drag of the selected node (dmAutomatic) starts once the mouse left the threshold
+  // after a press on a node, and shows the node it would drop on.
+  void WndProc(TMessage& Message) override;
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  void DoEndDrag(TObject* Target, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -257,7 +250,6 @@ private:
   void StructureChanged();
   bool StartEdit(TTreeNode* Node);
   void FinishEdit(bool Cancel);
-  void StopDrag(bool Drop, int X, int Y);
 
   std::unique_ptr<TTreeNodes> FTreeNodes;
   TTreeNode* FSelected = nullptr;
@@ -270,13 +262,11 @@ private:
   bool FReadOnly = false;
   int FIndent = 19;
   TImageList* FImages = nullptr;
-  TDragMode FDragMode = dmManual;
   TLabelEdit* FEditing = nullptr;  // a child control, shown while a label is edited
   TTreeNode* FEditNode = nullptr;
   TTreeNode* FClickedNode = nullptr;  // pressed on while already selected: edit on release
   TPoint FDragStart;
   TTreeNode* FDragNode = nullptr;
-  bool FDragging = false;
   bool FDestroying = false;
 };
 

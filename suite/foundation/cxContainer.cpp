@@ -1843,7 +1843,11 @@ void TcxCustomInnerListBox::WndProc(TMessage& Message) {
     return;
   }
   TObjectRef Alive(this);
-  TCustomListBox::WndProc(Message);
+  if (Msg == WM_LBUTTONDOWN && FContainer != nullptr && FContainer->DragMode() == dmAutomatic &&
+      !FContainer->IsDesigning())
+    ContainerDragPress(Message);
+  else
+    TCustomListBox::WndProc(Message);
   if (!Alive) return;
   switch (Msg) {
     case CM_MOUSEENTER:
@@ -1894,4 +1898,48 @@ void TcxCustomInnerListBox::WndProc(TMessage& Message) {
       break;
     default: break;
   }
+}
+
+void TcxContainer::SetDragMode(TDragMode Value) {
+  TcxControl::SetDragMode(Value);
+  if (FInnerControl != nullptr) FInnerControl->SetDragMode(Value);
+}
+
+void TcxContainer::SetDragKind(TDragKind Value) {
+  TcxControl::SetDragKind(Value);
+  if (FInnerControl != nullptr) FInnerControl->SetDragKind(Value);
+}
+
+void TcxContainer::GetTabOrderList(std::vector<TWinControl*>& List) const {
+  auto* self = const_cast<TcxContainer*>(this);
+  if (self->HasChildTabOrder()) {
+    TcxControl::GetTabOrderList(List);
+    return;
+  }
+  TCustomForm* form = GetParentForm(this);
+  if (form == nullptr || FInnerControl == nullptr || form->ActiveControl() != FInnerControl || !self->CanFocus()) return;
+  if (auto it = std::find(List.begin(), List.end(), self); it != List.end()) *it = FInnerControl;
+}
+
+void TcxCustomInnerListBox::ContainerDragPress(TMessage& Message) {
+  // The list box is not dragged itself while the container is.
+  const TDragMode Saved = DragMode();
+  SetDragMode(dmManual);
+  TObjectRef Alive(this);
+  TcxContainer* Box = FContainer;
+  try {
+    const TShiftState Shift = KeysToShiftState(static_cast<unsigned>(Message.WParam));
+    const bool ShiftOnly = Shift.Contains(ssShift) && !Shift.Contains(ssCtrl);
+    const int Item = MultiSelect() ? ItemAtPos(Message.Pos(), true) : -1;
+    if (MultiSelect() && !ShiftOnly && Item >= 0 && Selected(Item)) {
+      Box->BeginDrag(false);
+    } else {
+      TCustomListBox::WndProc(Message);
+      if (Alive && !(MultiSelect() && (Shift.Contains(ssCtrl) || Shift.Contains(ssShift)))) Box->BeginDrag(false);
+    }
+  } catch (...) {
+    if (Alive) SetDragMode(Saved);
+    throw;
+  }
+  if (Alive) SetDragMode(Saved);
 }

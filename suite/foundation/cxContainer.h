@@ -254,6 +254,12 @@ public:
   void Dispatch(TMessage& Message) override;
   bool Focused() const override;
   void SetFocus() override;
+  // The inner control is dragged with the container.
+  void SetDragMode(TDragMode Value) override;
+  void SetDragKind(TDragKind Value) override;
+  // Without a tab order of its own children the container is one stop: the inner control
+  // stands in its place while it holds the focus.
+  void GetTabOrderList(std::vector<TWinControl*>& List) const override;
 
   TWinControl* InnerControl() const { return FInnerControl; }
   void SetInnerControl(TWinControl* Value) { FInnerControl = Value; }
@@ -462,6 +468,9 @@ public:
   virtual void HandleMouseLeave(TControl* AControl);
 
 protected:
+  // A press while the container drags automatically: a press on an item of a
+  // multi-selection drags the whole selection; any other press selects first.
+  void ContainerDragPress(TMessage& Message);
   void Notification(TComponent* AComponent, TOperation Operation) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   // Inside a container the container's popup menu is the list's.

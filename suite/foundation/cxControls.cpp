@@ -15,7 +15,8 @@ TRAVEL_IMPLEMENT_CLASS(TcxControlChildComponent, TcxComponent)
 TRAVEL_IMPLEMENT_CLASS(TcxControlScrollBar, TcxScrollBar)
 TRAVEL_IMPLEMENT_CLASS(TcxSizeGrip, TCustomControl)
 TRAVEL_IMPLEMENT_CLASS(TcxDragAndDropObject, TObject)
-TRAVEL_IMPLEMENT_CLASS(TcxDragImageList, TImageList)
+TRAVEL_IMPLEMENT_CLASS(TcxDragImageList, TDragImageList)
+TRAVEL_IMPLEMENT_CLASS(TcxDragControlObject, TDragControlObject)
 TRAVEL_IMPLEMENT_CLASS(TcxControl, TCustomControl)
 TRAVEL_IMPLEMENT_CLASS(TcxSettingsController, TObject)
 TRAVEL_IMPLEMENT_CLASS(TcxPopupWindow, TForm)
@@ -72,7 +73,7 @@ Word TranslateKey(Word Key) { return Key; }
 void NotifyDesignerModified(TControl* AControl) { (void)AControl; }  // no form designer in this program
 bool IsCtrlKeyDown() { return GetAsyncKeyState(VK_CONTROL) < 0; }
 
-int DragThreshold() { return std::max(GetSystemMetrics(SM_CXDRAG), 1) ; }
+int DragThreshold() { return Mouse.DragThreshold(); }
 
 bool PointInDragThreshold(TPoint AStart, int X, int Y) {
   const int T = DragThreshold();
@@ -392,6 +393,7 @@ void TcxControl::AfterConstruction() {
   FScrollBars = ssBoth;
   CreateScrollBars();
   SetTabStop(MayFocus());
+  SetParentBackground(true);
 }
 
 void TcxControl::BeforeDestruction() {
@@ -588,7 +590,18 @@ void TcxControl::WndProc(TMessage& Message) {
   }
   const UINT Msg = Message.Msg;
   try {
-    TCustomControl::WndProc(Message);
+    // An automatic drag waits for the mouse to move (AfterMouseDown), so the press reaches
+    // the control first, unlike the class library's drag, which takes it at once.
+    if ((Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONDBLCLK) && !Dragging() &&
+        (IsDesigning() ? GetDesignHitTest(P.X, P.Y, TShiftState{ssLeft}) : DragMode() == dmAutomatic)) {
+      if (!IsControlMouseMsg(Message)) {
+        ControlState().Include(csLButtonDown);
+        Dispatch(Message);
+        ControlState().Exclude(csLButtonDown);
+      }
+    } else {
+      TCustomControl::WndProc(Message);
+    }
   } catch (...) {
     if (Watch != nullptr) RemoveDestroyWatch(&Watch);
     throw;
@@ -598,6 +611,12 @@ void TcxControl::WndProc(TMessage& Message) {
   switch (Msg) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS: DoFocusChanged(); break;
+    case WM_PAINT:
+      if (ParentBackground() != FLastParentBackground) {
+        FLastParentBackground = ParentBackground();
+        ParentBackgroundChanged();
+      }
+      break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN: AfterMouseDown(ButtonOfMessage(Msg), P.X, P.Y); break;
@@ -621,7 +640,14 @@ void TcxControl::Dispatch(TMessage& Message) {
       else Message.Result = 1;
       return;
     case WM_PAINT: {
-      TCustomControl::Dispatch(Message);
+      HideDragImage();
+      try {
+        TCustomControl::Dispatch(Message);
+      } catch (...) {
+        ShowDragImage();
+        throw;
+      }
+      ShowDragImage();
       return;
     }
     case WM_CONTEXTMENU: DoContextMenu(Message); return;
@@ -759,8 +785,62 @@ void TcxControl::EndMouseOperations() {
 }
 
 void TcxControl::AfterMouseDown(TMouseButton AButton, int X, int Y) {
-  (void)X, (void)Y;
+  if (DragMode() == dmAutomatic && (!IsDesigning() || AllowAutoDragAtDesignTime(X, Y)) && CanDrag(X, Y) &&
+      DetectDragStart(Handle()) == ddDrag)
+    BeginDrag(true, -1);
   if (AButton == mbMiddle) RunMouseScrolling();
+}
+
+// Drags of the whole control ----------------------------------------------------------------
+
+namespace {
+TObjectRef& CurrentDragObjectRef() {
+  static TObjectRef ref;
+  return ref;
+}
+}  // namespace
+
+TDragObject* GetCurrentDragObject() { return CurrentDragObjectRef().As<TDragObject>(); }
+
+TCursor TcxDragControlObject::GetDragCursor(bool Accepted, int X, int Y) {
+  if (Accepted && TcxControl::IsCopyDragKeyDown()) return crcxDragCopy;
+  return TDragControlObject::GetDragCursor(Accepted, X, Y);
+}
+
+void TcxDragControlObject::Finished(TObject* Target, int X, int Y, bool Accepted) {
+  TDragControlObject::Finished(Target, X, Y, Accepted);
+  delete this;
+}
+
+void TcxControl::DoStartDrag(TDragObject*& DragObject) {
+  TCustomControl::DoStartDrag(DragObject);
+  if (DragObject == nullptr && GetDragObjectClass() != nullptr)
+    DragObject = CreateAs<TDragObject>(GetDragObjectClass(), this);
+  if (DragObject != nullptr && !StartDrag(DragObject)) {
+    // Not through Finished: the drag never ran, so nobody else frees it.
+    delete DragObject;
+    DragObject = nullptr;
+    CancelDrag();
+  }
+}
+
+void TcxControl::DoEndDrag(TObject* Target, int X, int Y) {
+  TCustomControl::DoEndDrag(Target, X, Y);
+  FreeDragImages();
+}
+
+void TcxControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  if (auto* obj = dynamic_cast<TDragObject*>(Source))
+    CurrentDragObjectRef() = State == dsDragLeave ? TObjectRef() : TObjectRef(obj);
+  TCustomControl::DragOver(Source, X, Y, State, Accept);
+}
+
+void TcxControl::HideDragImage() {
+  if (TDragObject* obj = GetCurrentDragObject()) obj->HideDragImage();
+}
+
+void TcxControl::ShowDragImage() {
+  if (TDragObject* obj = GetCurrentDragObject()) obj->ShowDragImage();
 }
 
 // In-control drag and drop --------------------------------------------------------------------

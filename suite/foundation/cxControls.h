@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gfx/ImageList.h"
+#include "platform/ui/DragImageList.h"
 #include "platform/rtl/Set.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -168,10 +168,20 @@ private:
 using TcxDragAndDropObjectClass = TClass;
 
 // The suite's own class of drag image list.
-class TcxDragImageList : public TImageList {
-  TRAVEL_CLASS(TcxDragImageList, TImageList)
+class TcxDragImageList : public TDragImageList {
+  TRAVEL_CLASS(TcxDragImageList, TDragImageList)
 public:
-  explicit TcxDragImageList(TComponent* AOwner = nullptr) : TImageList(AOwner) {}
+  explicit TcxDragImageList(TComponent* AOwner = nullptr) : TDragImageList(AOwner) {}
+};
+
+// The drag of a whole suite control: Ctrl over an accepting place shows the copy cursor;
+// the object frees itself when the drag ended.
+class TcxDragControlObject : public TDragControlObject {
+  TRAVEL_CLASS(TcxDragControlObject, TDragControlObject)
+public:
+  using TDragControlObject::TDragControlObject;
+  TCursor GetDragCursor(bool Accepted, int X, int Y) override;
+  void Finished(TObject* Target, int X, int Y, bool Accepted) override;
 };
 
 class TcxControl : public TCustomControl {
@@ -329,7 +339,7 @@ public:
 
   // Drag images of a drag of the whole control: null without HasDragImages, otherwise the
   // list, made and filled on first use; FreeDragImages lets it go when the drag ended.
-  TcxDragImageList* GetDragImages();
+  TcxDragImageList* GetDragImages() override;
   void FreeDragImages() { FDragImages.reset(); }
   void StopDragAndDrop(bool Accepted);
   // The name the grid and the editors know StopDragAndDrop by.
@@ -355,6 +365,19 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // A drag of the whole control: the drag object of GetDragObjectClass unless OnStartDrag
+  // gave one, cancelled when StartDrag refuses; the drag images go when it ended.
+  void DoStartDrag(TDragObject*& DragObject) override;
+  void DoEndDrag(TObject* Target, int X, int Y) override;
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  virtual TClass GetDragObjectClass() { return TcxDragControlObject::StaticClass(); }
+  virtual bool StartDrag(TDragObject* DragObject) {
+    (void)DragObject;
+    return true;
+  }
+  // The current drag object's image, hidden while the control paints.
+  void HideDragImage();
+  void ShowDragImage();
 
   void CreateScrollBars();
   void DestroyScrollBars();
@@ -377,6 +400,7 @@ private:
   TCursor FDragAndDropPrevCursor = crDefault;
   TcxInControlDragState FDragAndDropState = idsIdle;
   std::unique_ptr<TcxDragImageList> FDragImages;
+  bool FLastParentBackground = true;
   bool FFinishingDragAndDrop = false;
   std::vector<IcxControlFontObserver*> FFontListeners;
   TcxControlScrollBar* FHScrollBar = nullptr;
@@ -430,6 +454,8 @@ int GetDoubleClickInterval();
 Word TranslateKey(Word Key);
 void NotifyDesignerModified(TControl* AControl);
 bool IsCtrlKeyDown();
+// The drag object last seen over a suite control, else null.
+TDragObject* GetCurrentDragObject();
 bool PointInDragThreshold(TPoint AStart, int X, int Y);
 int DragThreshold();
 // Waits, with the mouse captured, until the mouse leaves the drag square around the cursor

@@ -790,4 +790,44 @@ TEST_F(InnerListBoxTest, TabReachesNeitherAndEnterOnlyTheContainer) {
   EXPECT_EQ(List->ItemIndex(), -1);
 }
 
+TEST_F(InnerListBoxTest, ADragOfTheContainerCarriesTheMultiSelection) {
+  Fill(5);
+  List->SetMultiSelect(true);
+  List->SetSelected(1, true);
+  List->SetSelected(2, true);
+  auto* Target = new TPanel(Form.get());
+  Target->SetBounds(200, 10, 100, 100);
+  Target->SetParent(Form.get());
+  TObject* Dropped = nullptr;
+  Target->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& Accept) { Accept = true; };
+  Target->OnDragDrop = [&](TObject*, TObject* Source, int, int) { Dropped = Source; };
+  Box->SetDragMode(dmAutomatic);
+  EXPECT_EQ(List->DragMode(), dmAutomatic);  // passed on to the inner control
+  auto ItemPoint = [&](int I) {
+    const TRect R = List->ItemRect(I);
+    return List->ClientToScreen({R.Left + 5, (R.Top + R.Bottom) / 2});
+  };
+  const TPoint Drop = Target->ClientToScreen({50, 50});
+  H.Press(ItemPoint(2));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Box->Dragging());
+  H.MoveTo(Drop);
+  H.Release(Drop);
+  H.RunUntilIdle();
+  EXPECT_EQ(Dropped, Box);
+  EXPECT_TRUE(List->Selected(1) && List->Selected(2));  // the selection was kept
+  EXPECT_EQ(List->DragMode(), dmAutomatic);              // restored after the press
+
+  // Shift alone extends the selection and starts no drag.
+  H.Advance(1000);
+  H.KeyDown(VK_SHIFT);
+  H.Press(ItemPoint(4));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Box->Dragging());
+  H.Release(ItemPoint(4));
+  H.KeyUp(VK_SHIFT);
+  H.RunUntilIdle();
+  EXPECT_TRUE(List->Selected(4));  // the selection changed as usual
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/Menus.h"
@@ -48,6 +50,15 @@ public:
   bool MayFocus() override { return CanFocusIt; }
   void ColorChanged() override { ++ColorChanges; }
   bool StartDragAndDrop(TPoint P) override { return OnStartDrag && OnStartDrag(P); }
+  bool RefuseDrag = false;
+  int ParentBackgroundChanges = 0;
+  std::function<void()> PaintProbe;
+  bool StartDrag(TDragObject*) override { return !RefuseDrag; }
+  void ParentBackgroundChanged() override { ++ParentBackgroundChanges; }
+  void Paint() override {
+    if (PaintProbe) PaintProbe();
+    TcxControl::Paint();
+  }
   bool HasDragImages() override { return WithDragImages; }
   TSize GetDragImagesSize() override { return {20, 10}; }
   void DrawDragImage(TcxCanvas* C, const TRect& R) override {
@@ -744,6 +755,143 @@ TEST_F(PopupTest, ClosesWhenAnotherFormOrProgramIsActivated) {
   InputAppActivate(false);
   H.RunUntilIdle();
   EXPECT_FALSE(Popup->Visible());
+}
+
+// A drag of the whole control (DragMode dmAutomatic) onto a panel beside it.
+class ClassLibraryDragTest : public ControlTest {
+protected:
+  TPanel* Target = nullptr;
+  std::vector<String> Events;
+  void SetUp() override {
+    ControlTest::SetUp();
+    Target = new TPanel(Form.get());
+    Target->SetBounds(250, 10, 100, 100);
+    Target->SetParent(Form.get());
+    Target->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& Accept) { Accept = true; };
+    Target->OnDragDrop = [this](TObject*, TObject* Source, int, int) {
+      Events.push_back(Source == C ? "drop:control" : "drop:other");
+    };
+    C->SetDragMode(dmAutomatic);
+    C->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { Events.push_back("down"); };
+    C->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { Events.push_back("up"); };
+    C->TControl::OnEndDrag = [this](TObject*, TObject* T, int, int) {
+      Events.push_back(T == Target ? "end:target" : T == nullptr ? "end:none" : "end:other");
+    };
+    H.Advance(5000);
+  }
+  void TearDown() override { H.KeyUp(VK_CONTROL); }
+  TPoint OnTarget() { return Target->ClientToScreen({50, 50}); }
+};
+
+TEST_F(ClassLibraryDragTest, ThePressReachesTheControlAndTheDragStartsOnceTheMouseMoves) {
+  H.Press(At(20, 20));
+  H.MoveTo(At(20 + DragThreshold() + 1, 20));
+  H.RunUntilIdle();
+  ASSERT_TRUE(C->Dragging());
+  EXPECT_NE(dynamic_cast<TcxDragControlObject*>(CurrentDragObject()), nullptr);
+  H.MoveTo(OnTarget());
+  H.RunUntilIdle();
+  EXPECT_EQ(H.Backend().ShownCursor(), Screen->Cursors(crDrag));
+  H.KeyDown(VK_CONTROL);
+  H.MoveTo({OnTarget().X + 1, OnTarget().Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(H.Backend().ShownCursor(), Screen->Cursors(crcxDragCopy));  // Ctrl: a copy
+  H.KeyUp(VK_CONTROL);
+  H.Release(OnTarget());
+  H.RunUntilIdle();
+  EXPECT_FALSE(C->Dragging());
+  EXPECT_EQ(CurrentDragObject(), nullptr);
+  // The drag's own object freed itself in Finished (a leak would show under the sanitizers).
+  EXPECT_EQ(Events, (std::vector<String>{"down", "drop:control", "end:target"}));
+}
+
+TEST_F(ClassLibraryDragTest, AReleaseOrEscInsideTheSquareStartsNoDrag) {
+  struct Case {
+    const char* Name;
+    bool Esc;
+    std::vector<String> Events;
+  } cases[] = {
+      {"release", false, {"down", "up"}},
+      {"Esc, then release", true, {"down", "up"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Events.clear();
+    H.Advance(1000);
+    H.Press(At(20, 20));
+    H.MoveTo(At(21, 20));
+    if (c.Esc) H.Key(VK_ESCAPE);
+    H.Release(At(21, 20));
+    H.RunUntilIdle();
+    EXPECT_FALSE(C->Dragging());
+    EXPECT_EQ(Events, c.Events);
+  }
+}
+
+TEST_F(ClassLibraryDragTest, StartDragRefusingCancelsTheDrag) {
+  C->RefuseDrag = true;
+  H.Press(At(20, 20));
+  H.MoveTo(OnTarget());
+  H.RunUntilIdle();
+  EXPECT_FALSE(C->Dragging());
+  EXPECT_EQ(CurrentDragObject(), nullptr);
+  H.Release(OnTarget());
+  H.RunUntilIdle();
+  EXPECT_EQ(std::count(Events.begin(), Events.end(), String("drop:control")), 0);
+}
+
+// A drag object of the program's own, dragged from a panel over the suite control: the
+// control keeps it as the current drag object until the drag leaves, and hides its image
+// while painting.
+class TImageDragObject : public TDragObject {
+public:
+  TDragImageList Images;
+  TImageDragObject() {
+    Images.SetSize(8, 8);
+    TBitmap B;
+    B.SetSize(8, 8);
+    Images.Add(&B, nullptr);
+  }
+  TDragImageList* GetDragImages() override { return &Images; }
+};
+
+TEST_F(ClassLibraryDragTest, TheCurrentDragObjectIsKnownWhileOverASuiteControl) {
+  TImageDragObject Obj;
+  Target->OnStartDrag = [&](TObject*, TDragObject*& D) { D = &Obj; };
+  Target->SetDragMode(dmAutomatic);
+  C->TControl::OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& Accept) { Accept = true; };
+  bool shownWhilePainting = true;
+  int paints = 0;
+  C->PaintProbe = [&] {
+    ++paints;
+    shownWhilePainting = Obj.Images.ImageShown();
+  };
+  H.Press(OnTarget());
+  H.MoveTo(At(50, 50));
+  H.RunUntilIdle();
+  EXPECT_EQ(GetCurrentDragObject(), &Obj);
+  EXPECT_TRUE(Obj.Images.ImageShown());
+  C->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_GT(paints, 0);
+  EXPECT_FALSE(shownWhilePainting);
+  EXPECT_TRUE(Obj.Images.ImageShown());  // back after the painting
+  H.MoveTo(OnTarget());
+  H.RunUntilIdle();
+  EXPECT_EQ(GetCurrentDragObject(), nullptr);  // left the suite control
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+}
+
+TEST_F(ControlTest, ParentBackgroundChangesAreNoticedAtTheNextPaint) {
+  EXPECT_TRUE(C->ParentBackground());
+  C->SetParentBackground(false);
+  EXPECT_EQ(C->ParentBackgroundChanges, 0);
+  H.RunUntilIdle();  // the change repaints
+  EXPECT_EQ(C->ParentBackgroundChanges, 1);
+  C->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_EQ(C->ParentBackgroundChanges, 1);
 }
 
 }  // namespace

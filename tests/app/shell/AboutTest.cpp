@@ -12,20 +12,16 @@
 
 namespace {
 
-class AboutTest : public ShellTest {
+class AboutTest : public ShellDesktopTest {
 protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    InitializeProjectUnit();
-    WriteDesktopConfig();
-    ASSERT_TRUE(AppDatabase->Connect(TConfiger().GetConnectionString()));
-    PrepareDatabase();
+    ShellDesktopTest::SetUp();
+    if (HasFatalFailure()) return;
     AppCompany->Load();
   }
   void TearDown() override {
     SetHelpOpener(nullptr);
-    FinalizeProjectUnit();
-    ShellTest::TearDown();
+    ShellDesktopTest::TearDown();
   }
   template <class T>
   T* Active() {

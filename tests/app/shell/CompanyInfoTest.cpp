@@ -9,19 +9,12 @@
 
 namespace {
 
-class CompanyInfoTest : public ShellTest {
+class CompanyInfoTest : public ShellDesktopTest {
 protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    InitializeProjectUnit();
-    WriteDesktopConfig();
-    ASSERT_TRUE(AppDatabase->Connect(TConfiger().GetConnectionString()));
-    PrepareDatabase();
+    ShellDesktopTest::SetUp();
+    if (HasFatalFailure()) return;
     AppCompany->Load();
-  }
-  void TearDown() override {
-    FinalizeProjectUnit();
-    ShellTest::TearDown();
   }
   TCompanyInfoFrm* Dialog() { return dynamic_cast<TCompanyInfoFrm*>(Screen->ActiveCustomForm()); }
 };

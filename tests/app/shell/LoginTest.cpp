@@ -8,21 +8,14 @@
 
 namespace {
 
-class LoginTest : public ShellTest {
+class LoginTest : public ShellDesktopTest {
 protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    InitializeProjectUnit();
-    WriteDesktopConfig();
-    ASSERT_TRUE(AppDatabase->Connect(TConfiger().GetConnectionString()));
-    PrepareDatabase();
+    ShellDesktopTest::SetUp();
+    if (HasFatalFailure()) return;
     TOperatorSet ops;
     ops.AddOperator("wang", "secret", ",1,", "", "", "王芳");
     ops.AddOperator("li", "", "", "", "", "李强");
-  }
-  void TearDown() override {
-    FinalizeProjectUnit();
-    ShellTest::TearDown();
   }
   TLoginFrm* Dialog() { return dynamic_cast<TLoginFrm*>(Screen->ActiveCustomForm()); }
   // Runs the dialog with the steps given and answers its result.

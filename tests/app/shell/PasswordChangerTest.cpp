@@ -8,21 +8,14 @@
 
 namespace {
 
-class PasswordChangerTest : public ShellTest {
+class PasswordChangerTest : public ShellDesktopTest {
 protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    InitializeProjectUnit();
-    WriteDesktopConfig();
-    ASSERT_TRUE(AppDatabase->Connect(TConfiger().GetConnectionString()));
-    PrepareDatabase();
+    ShellDesktopTest::SetUp();
+    if (HasFatalFailure()) return;
     TOperatorSet ops;
     ops.AddOperator("wang", "secret", "", "", "", "王芳");
     AppOperator->Load("wang");
-  }
-  void TearDown() override {
-    FinalizeProjectUnit();
-    ShellTest::TearDown();
   }
   TPasswordChangerFrm* Dialog() { return dynamic_cast<TPasswordChangerFrm*>(Screen->ActiveCustomForm()); }
   void Fill(const String& Current, const String& New1, const String& New2) {

@@ -10,6 +10,7 @@
 #include "app/shell/Login.h"
 #include "app/shell/Lunar.h"
 #include "app/shell/NavList.h"
+#include "app/shell/OperatorAdmin.h"
 #include "app/shell/Operators.h"
 #include "app/shell/PasswordChanger.h"
 #include "app/shell/Splash.h"
@@ -133,6 +134,8 @@ void TmainFrm::BuildMenus() {
 
   TMenuItem* file = AddItem(root, "文件(&F)");
   AddItem(file, "公司信息", [](TObject*) { EditCompanyInfo(); });
+  AddItem(file, "-");
+  AddItem(file, "操作员及权限", [this](TObject*) { AdministerOperators(this); });
   AddItem(file, "-");
   AddItem(file, "重新登陆", [this](TObject*) { DoLogin(); });
   AddItem(file, "更改我的登陆密码", [](TObject*) { ChangeOperatorPassword(*AppOperator); });

@@ -8,20 +8,12 @@
 #include "app/shell/zrProj.h"
 #include "tests/app/shell/ShellWindowTest.h"
 
-class DataWindowTest : public ShellTest {
+class DataWindowTest : public ShellDesktopTest {
 protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    InitializeProjectUnit();
-    WriteDesktopConfig();
-    ASSERT_TRUE(AppDatabase->Connect(TConfiger().GetConnectionString()));
-    PrepareDatabase();
+    ShellDesktopTest::SetUp();
     TOperatorSet ops;
     ops.AddOperator("wang", "secret", ",1,", "", "", "王芳");
-  }
-  void TearDown() override {
-    FinalizeProjectUnit();
-    ShellTest::TearDown();
   }
   // The dialog on top, as the class the test expects.
   template <class T>

@@ -13,6 +13,8 @@
 
 #include "app/data/Configer.h"
 #include "app/data/Database.h"
+#include "app/shell/Program.h"
+#include "app/shell/zrProj.h"
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Registry.h"
@@ -74,4 +76,21 @@ protected:
   THarness H;
   TScriptedDialogService Dialogs;
   std::filesystem::path Folder;
+};
+
+// A shell window test on the desktop edition's database, prepared as the program prepares
+// it at start-up.
+class ShellDesktopTest : public ShellTest {
+protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    InitializeProjectUnit();
+    WriteDesktopConfig();
+    ASSERT_TRUE(AppDatabase->Connect(TConfiger().GetConnectionString()));
+    PrepareDatabase();
+  }
+  void TearDown() override {
+    FinalizeProjectUnit();
+    ShellTest::TearDown();
+  }
 };

@@ -4,6 +4,8 @@
 
 #include "app/data/Database.h"
 #include "app/shell/About.h"
+#include "app/shell/BackupDlg.h"
+#include "app/shell/ClearDataDlg.h"
 #include "app/shell/Backup.h"
 #include "app/shell/CompanyInfo.h"
 #include "app/shell/Links.h"
@@ -14,6 +16,7 @@
 #include "app/shell/Operators.h"
 #include "app/shell/PasswordChanger.h"
 #include "app/shell/Splash.h"
+#include "app/shell/ToolsDlg.h"
 #include "app/shell/zrProj.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
@@ -105,6 +108,7 @@ TmainFrm::TmainFrm(TComponent* AOwner) : TaFrm(AOwner) {
   SetGlobalNavList(ListBox1);
 
   BuildMenus();
+  RebuildToolsMenu();
   StatusBar1->Panels()->Items(0)->SetText(AppDatabase->GetDataSource());
   StatusBarResize();
   // Restoring the data from a backup first closes the windows that hold the old rows.
@@ -118,6 +122,21 @@ TmainFrm::TmainFrm(TComponent* AOwner) : TaFrm(AOwner) {
 TmainFrm::~TmainFrm() {
   SetCloseChildWindowsHook(nullptr);
   SetGlobalNavList(nullptr);
+}
+
+void TmainFrm::RebuildToolsMenu() {
+  constexpr int kFixedItems = 5;
+  while (ToolsMenu1->Count() > kFixedItems) ToolsMenu1->Delete(ToolsMenu1->Count() - 1);
+  TLinkSet links;
+  TDataSet* ds = links.DataSet();
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    TMenuItem* item = AddItem(ToolsMenu1, ds->FieldByName("Title")->AsString(), [](TObject* Sender) {
+      TLink link;
+      if (link.Load(static_cast<TMenuItem*>(Sender)->Tag())) link.Run();
+    });
+    item->SetTag(ds->FieldByName("Id")->AsInteger());
+    item->SetHint(ds->FieldByName("Note")->AsString());
+  }
 }
 
 TMenuItem* TmainFrm::AddItem(TMenuItem* Parent, const String& Caption, TNotifyEvent OnClick) {
@@ -137,14 +156,27 @@ void TmainFrm::BuildMenus() {
   AddItem(file, "-");
   AddItem(file, "操作员及权限", [this](TObject*) { AdministerOperators(this); });
   AddItem(file, "-");
+  AddItem(file, "初始化数据...", [](TObject*) { ShowClearDataDialog(); });
+  AddItem(file, "备份设置与恢复", [](TObject*) {
+    AppOperator->CheckRight(10005);
+    EditBackupSettings();
+  });
+  AddItem(file, "-");
   AddItem(file, "重新登陆", [this](TObject*) { DoLogin(); });
   AddItem(file, "更改我的登陆密码", [](TObject*) { ChangeOperatorPassword(*AppOperator); });
   AddItem(file, "-");
   AddItem(file, "退出系统", [this](TObject*) { Close(); });
 
-  TMenuItem* tools = AddItem(root, "工具(&T)");
+  TMenuItem* tools = ToolsMenu1 = AddItem(root, "工具(&T)");
   AddItem(tools, "记事本", [](TObject*) { StartTextEditor(); });
   AddItem(tools, "计算器", [](TObject*) { StartCalculator(); });
+  AddItem(tools, "-");
+  AddItem(tools, "配置...", [this](TObject*) {
+    AppOperator->CheckRight(10007);
+    ShowToolsSettings();
+    RebuildToolsMenu();
+  });
+  AddItem(tools, "-");
 
   TMenuItem* window = AddItem(root, "窗口(&W)");
   AddItem(window, "重叠", [this](TObject*) { Cascade(); });

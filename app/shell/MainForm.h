@@ -25,11 +25,14 @@ public:
   void CloseAllChildren();
   // "全部最小化", "全部最大化", "全部还原": every child, from the last to the first.
   void SetAllChildren(TWindowState State);
+  // The Tools menu: its five fixed items, then one item per user tool in Id order.
+  void RebuildToolsMenu();
 
   TLabel* lblCndate1 = nullptr;
   TzrListboxNav* ListBox1 = nullptr;
   TStatusBar* StatusBar1 = nullptr;
   TMainMenu* MainMenu1 = nullptr;
+  TMenuItem* ToolsMenu1 = nullptr;
 
 protected:
   void DoShow() override;

@@ -3,6 +3,7 @@
 #include "app/data/DataSets.h"
 #include "app/shell/Backup.h"
 #include "app/shell/Login.h"
+#include "app/shell/Links.h"
 #include "app/shell/MainForm.h"
 #include "app/shell/NavList.h"
 #include "app/shell/Operators.h"
@@ -10,6 +11,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/app/shell/ShellWindowTest.h"
 
@@ -113,6 +115,42 @@ TEST_F(ProgramTest, LoginShowsTheMainWindowAndClosingItEndsTheProgram) {
   EXPECT_EQ(AppOperator->LoginId, "sa");
   EXPECT_TRUE(BackedUp());
   EXPECT_FALSE(AppDatabase->Connected());
+}
+
+TEST_F(ProgramTest, ToolsMenuListsTheUserToolsAfterItsFixedItems) {
+  PrepareDesktop();
+  ASSERT_TRUE(AppDatabase->Connect(TConfiger().GetConnectionString()));
+  auto addTool = [](const String& Title, const String& Note) {
+    TLink link;
+    link.Title = Title;
+    link.lpFile = "readme.txt";
+    link.Note = Note;
+    link.Save();
+  };
+  addTool("行程单模板", "打开行程单模板");
+  AppDatabase->SetConnected(false);
+  H.Then([&] { H.Key(VK_RETURN); });
+  H.Then([&] {
+    TmainFrm* main = Main();
+    ASSERT_NE(main, nullptr);
+    TMenuItem* tools = main->ToolsMenu1;
+    const std::vector<String> fixed = {"记事本", "计算器", "-", "配置...", "-"};
+    ASSERT_EQ(tools->Count(), 6);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(tools->Items(i)->Caption(), fixed[size_t(i)]);
+    EXPECT_EQ(tools->Items(5)->Caption(), "行程单模板");
+    EXPECT_EQ(tools->Items(5)->Hint(), "打开行程单模板");
+    TLink stored;
+    EXPECT_TRUE(stored.Load(tools->Items(5)->Tag()));
+    EXPECT_EQ(stored.Title, "行程单模板");
+    // A tool added later shows after a rebuild, and the earlier one is not listed twice.
+    addTool("汇率查询", "");
+    main->RebuildToolsMenu();
+    ASSERT_EQ(tools->Count(), 7);
+    EXPECT_EQ(tools->Items(5)->Caption(), "行程单模板");
+    EXPECT_EQ(tools->Items(6)->Caption(), "汇率查询");
+    main->Close();
+  });
+  EXPECT_EQ(RunProgram(), 0);
 }
 
 }  // namespace

@@ -250,11 +250,11 @@ TfrxSubreport::TfrxSubreport(TComponent* AOwner) : TfrxView(AOwner) {
 }
 
 TfrxSubreport::~TfrxSubreport() {
-  if (FPage != nullptr && FPage->SubReport() == this) FPage->SetSubReport(nullptr);
+  if (TfrxReportPage* page = Page(); page != nullptr && page->SubReport() == this) page->SetSubReport(nullptr);
 }
 
 void TfrxSubreport::SetPage(TfrxReportPage* Value) {
-  if (FPage != nullptr && FPage->SubReport() == this) FPage->SetSubReport(nullptr);
+  if (TfrxReportPage* page = Page(); page != nullptr && page->SubReport() == this) page->SetSubReport(nullptr);
   FPage = Value;
   if (Value != nullptr) {
     Value->SetSubReport(this);
@@ -265,7 +265,7 @@ void TfrxSubreport::SetPage(TfrxReportPage* Value) {
 
 void TfrxSubreport::Notification(TComponent* AComponent, TOperation Operation) {
   TfrxView::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FPage) FPage = nullptr;
+  if (Operation == opRemove && AComponent == Page()) FPage = TObjectRef();
 }
 
 void TfrxSubreport::Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) {

@@ -151,7 +151,7 @@ public:
   // The view's fill and frame with the subreport's name (the page prints in its place).
   void Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
   String GetDescription() override;
-  TfrxReportPage* Page() const { return FPage; }
+  TfrxReportPage* Page() const { return static_cast<TfrxReportPage*>(FPage.Get()); }
   // The page also learns that this subreport prints it.
   void SetPage(TfrxReportPage* Value);
   bool PrintOnParent() const { return FPrintOnParent; }
@@ -161,6 +161,8 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-  TfrxReportPage* FPage = nullptr;
+  // The report frees its whole tree without telling each object of the others' removal,
+  // so the linked page is held through a reference that reads null once it is gone.
+  TObjectRef FPage;
   bool FPrintOnParent = false;
 };

@@ -36,12 +36,19 @@ const std::vector<TRightDesc>& SystemRights() {
 
 String RightsText(const std::vector<int>& Numbers) {
   String text;
-  for (int n : Numbers) text += "," + IntToStr(n) + ",";
+  for (int n : Numbers) {
+    text += ',';
+    text += IntToStr(n);
+    text += ',';
+  }
   return text;
 }
 
 bool RightsTextHolds(const String& Rights, int Number) {
-  return Rights.find("," + IntToStr(Number) + ",") != String::npos;
+  String key(1, ',');
+  key += IntToStr(Number);
+  key += ',';
+  return Rights.find(key) != String::npos;
 }
 
 void TOperator::Load(const String& ALoginId) {

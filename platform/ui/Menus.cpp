@@ -22,7 +22,7 @@ namespace {
 
 String KeyName(Word Key) {
   if ((Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9')) return String(1, static_cast<char>(Key));
-  if (Key >= VK_F1 && Key <= VK_F12) return "F" + std::to_string(Key - VK_F1 + 1);
+  if (Key >= VK_F1 && Key <= VK_F12) return String(1, 'F') += std::to_string(Key - VK_F1 + 1);
   if (Key >= VK_NUMPAD0 && Key <= VK_NUMPAD9) return "Num " + std::to_string(Key - VK_NUMPAD0);
   switch (Key) {
     case VK_BACK: return "BkSp";
@@ -1271,7 +1271,11 @@ void UpdateWindowMenu(TCustomForm* Form) {
     // A "&" in the window's caption is shown as it stands.
     String escaped;
     for (char c : caption) escaped += c == '&' ? String("&&") : String(1, c);
-    item->SetCaption(i < 9 ? "&" + std::to_string(i + 1) + " " + escaped : escaped);
+    String numbered(1, '&');
+    numbered += std::to_string(i + 1);
+    numbered += ' ';
+    numbered += escaped;
+    item->SetCaption(i < 9 ? numbered : escaped);
     item->SetRadioItem(false);
     item->SetChecked(child == active);
     TObjectRef ref = child;

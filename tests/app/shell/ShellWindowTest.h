@@ -20,6 +20,8 @@
 #include "platform/rtl/Registry.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/WindowSystem.h"
+#include "tests/platform/gfx/ReferenceImage.h"
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -50,27 +52,11 @@ protected:
   // (written anew with TRAVEL_UPDATE_REFERENCE=1): all but 2 % of the pixels within a
   // small difference, so that font smoothing does not count.
   void ExpectScreenLike(const String& Name) {
-    const String reference = String(TRAVEL_FIXTURES) + "/app/shell/" + Name + ".png";
-    const String actual = Name + "-actual.png";
-    H.SaveScreen(actual);
-    if (std::getenv("TRAVEL_UPDATE_REFERENCE")) {
-      std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
-      std::filesystem::copy_file(actual, reference, std::filesystem::copy_options::overwrite_existing);
-      return;
-    }
-    TPngImage want, got;
-    want.LoadFromFile(reference);
-    got.LoadFromFile(actual);
-    ASSERT_EQ(want.Width(), got.Width());
-    ASSERT_EQ(want.Height(), got.Height());
-    size_t differing = 0;
-    for (size_t i = 0; i < want.Image().Pixels.size(); ++i) {
-      std::uint32_t a = want.Image().Pixels[i], b = got.Image().Pixels[i];
-      int d = 0;
-      for (int shift = 0; shift <= 16; shift += 8) d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-      if (d > 48) ++differing;
-    }
-    EXPECT_LE(differing, want.Image().Pixels.size() / 50) << "see " << actual << " in the test's build folder";
+    TBitmap shot;
+    TPixelDC* screen = ScreenSurface();
+    shot.SetSize(screen->DeviceWidth(), screen->DeviceHeight());
+    for (int y = 0; y < shot.Height(); ++y) std::copy_n(screen->ScanLine(y), shot.Width(), shot.ScanLine(y));
+    ExpectMatchesReference(shot, String(TRAVEL_FIXTURES) + "/app/shell/" + Name + ".png", 50, Name + "-actual.png");
   }
 
   THarness H;

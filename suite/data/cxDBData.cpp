@@ -403,6 +403,7 @@ void TcxDBDataLink::DataEvent(TDataEvent AEvent, std::intptr_t AInfo) {
 
 void TcxDBDataLink::DataSetChanged() {
   TcxDBDataProvider* p = FProvider;
+  if (p->DBDataController()->IsOtherDetailShown()) return;
   if (FLayoutChangePending) {
     LayoutChanged();
     return;
@@ -461,6 +462,12 @@ void TcxDBDataLink::EditingChanged() {
 }
 
 void TcxDBDataLink::LayoutChanged() {
+  // A sibling clone reopening the shared query, or the data set showing another master's rows.
+  TcxDBDataController* dc = FProvider->DBDataController();
+  if (dc->IsDetailReopening() || dc->IsOtherDetailShown()) {
+    FLayoutChangePending = false;
+    return;
+  }
   FProvider->LayoutChanged(dccLayout | dccData);
   FLayoutChangePending = false;
 }
@@ -520,7 +527,14 @@ bool TcxDBDataProvider::IsOtherProviderInserting() {
 }
 
 bool TcxDBDataProvider::IsSyncMode() {
-  return DataSet() && DataSet()->Active() && (IsGridMode() || DBDataController()->DataModeController()->SyncMode());
+  TcxDBDataController* dc = DBDataController();
+  if (!(DataSet() && DataSet()->Active() && (IsGridMode() || dc->DataModeController()->SyncMode()))) return false;
+  if (dc->GetDetailMode() != 2) return true;
+  // Clones share the detail data set: only the one owning its current record may follow it.
+  TcxDBDataModeController* mode = dc->DataModeController();
+  if (!mode->DetailInSyncMode()) return false;
+  if (mode->DetailInSQLMode() && !IsDataSetCurrent()) return false;
+  return dc->IsKeyNavigation() || IsGridMode();
 }
 
 bool TcxDBDataProvider::IsGridMode() {
@@ -663,7 +677,16 @@ bool TcxDBDataProvider::HasFieldStructure() {
 }
 
 bool TcxDBDataProvider::IsBOF() { return DataSet() ? DataSet()->Bof() : TcxCustomDataProvider::IsBOF(); }
-bool TcxDBDataProvider::IsEOF() { return DataSet() ? DataSet()->Eof() : TcxCustomDataProvider::IsEOF(); }
+bool TcxDBDataProvider::IsEOF() {
+  TDataSet* ds = DataSet();
+  if (!ds) return TcxCustomDataProvider::IsEOF();
+  TcxDBDataController* dc = DBDataController();
+  if (dc->GetDetailMode() != 2 || IsGridMode()) return ds->Eof();
+  // A clone reads the contiguous run of its master's key values only.
+  const Variant& keys = dc->MasterDetailKeyValues();
+  if (keys.IsEmpty() || ds->Eof()) return true;
+  return !IsEditingState(ds->State()) && !cxVarCompareEquals(GetFieldsValues(ds, dc->DetailKeyDataSetFields()), keys);
+}
 bool TcxDBDataProvider::IsEditing() { return DataSet() ? IsEditingState(DataSet()->State()) : TcxCustomDataProvider::IsEditing(); }
 bool TcxDBDataProvider::IsInserting() { return DataSet() ? DataSet()->State() == dsInsert : TcxCustomDataProvider::IsInserting(); }
 bool TcxDBDataProvider::IsModified() { return DataSet() ? DataSet()->Modified() : TcxCustomDataProvider::IsModified(); }
@@ -681,7 +704,26 @@ void TcxDBDataProvider::First() {
   FInFirst = true;
   TFinally clear{[this] { FInFirst = false; }};
   TcxCustomDataProvider::First();
-  if (DataSet()) DataSet()->First();
+  TcxDBDataController* dc = DBDataController();
+  if (dc->GetDetailMode() != 2) {
+    if (DataSet()) DataSet()->First();
+    return;
+  }
+  if (dc->MasterDetailKeyValues().IsEmpty()) return;
+  bool reopened = false;
+  dc->FDetailReopening = true;
+  cxTryFinally(
+      [&] {
+        dc->DataModeController()->DoDetailFirst(dc->GetLinkedDetailKeyFieldNames(), dc->MasterDetailKeyValues(),
+                                                reopened);
+      },
+      [&] { dc->FDetailReopening = false; });
+  if (reopened) {
+    // Reopening made the data set's fields anew.
+    FFieldsRecreated = true;
+    SavePosition();
+  }
+  SetDataSetCurrent(true);
 }
 
 void TcxDBDataProvider::Prior() { if (DataSet()) DataSet()->Prior(); }
@@ -1074,6 +1116,10 @@ void TcxDBDataModeController::Assign(TPersistent* Source) {
   SetGridModeBufferCount(src->FGridModeBufferCount);
   SetSmartRefresh(src->FSmartRefresh);
   SetSyncMode(src->FSyncMode);
+  FDetailInSyncMode = src->FDetailInSyncMode;
+  FDetailInSQLMode = src->FDetailInSQLMode;
+  OnDetailFirst = src->OnDetailFirst;
+  OnDetailIsCurrentQuery = src->OnDetailIsCurrentQuery;
 }
 
 void TcxDBDataModeController::SetGridMode(bool Value) {
@@ -1300,6 +1346,9 @@ void TcxDBDataController::RefreshExternalData() {
 
 bool TcxDBDataController::CanFocusRecord(int ARecordIndex) {
   TcxDBDataProvider* p = DBProvider();
+  // A clone giving up the shared data set only drops its focus; the data set stays put.
+  if (p->LeavingDataSetCurrent()) return TcxCustomDataController::CanFocusRecord(ARecordIndex);
+  SyncDetailDataSet();
   if ((p->IsInserting() && ARecordIndex == p->EditingRecordIndex()) || ARecordIndex < -1) {
     if (!p->IsInserting() && ARecordIndex < -1) Post();
     return true;

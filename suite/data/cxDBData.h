@@ -57,6 +57,23 @@ public:
 TcxDBAdapterList* FilterOperatorAdapters();
 TcxDBFilterOperatorAdapter* GetFilterOperatorAdapter(TDataSet* ADataSet);
 
+// How a detail finds the rows of its master record in the shared detail data set: by
+// locating the first row of the key range, or by reopening a query whose parameters are
+// named like the detail key fields.
+class TcxDBProviderDetailFilterAdapter : public TcxDBAdapterItem {
+  TRAVEL_CLASS(TcxDBProviderDetailFilterAdapter, TcxDBAdapterItem)
+public:
+  virtual bool IsCurrentQuery(TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames,
+                              const Variant& AMasterDetailKeyValues);
+  virtual void ReopenSQL(TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames,
+                         const Variant& AMasterDetailKeyValues, bool& AReopened);
+  virtual void LocateDetail(TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames, bool& AReopened,
+                            bool ASQLMode, const Variant& AMasterDetailKeyValues);
+};
+
+// Process-wide list, with TDataSet registered to TcxDBProviderDetailFilterAdapter.
+TcxDBAdapterList* DetailFilterAdapters();
+
 // ---------------------------------------------------------------- SQL blank conditions
 
 class TcxFilterSQLNullOperator : public TcxFilterNullOperator {
@@ -160,6 +177,29 @@ private:
 };
 
 // ---------------------------------------------------------------- provider and link
+
+// A relation whose detail rows are the detail data set's records with detail key values
+// equal to the master record's master key values.
+class TcxDBDataRelation : public TcxCustomDataRelation {
+public:
+  using TcxCustomDataRelation::TcxCustomDataRelation;
+  ~TcxDBDataRelation() override;
+  virtual bool IsLinked();
+  // Unassigned when not linked; one key its value, several a variant array.
+  // "RecordIndex out of range" for a bad master record.
+  Variant GetMasterKeyValues(int AMasterRecordIndex);
+  std::vector<TcxCustomDataField*> GetMasterKeyFields() const;
+  String GetDetailKeyFieldNames();
+  String GetMasterKeyFieldNames();
+  void UpdateMasterDetailKeyFieldNames();
+  // Recreates the master's internal key fields from the detail's MasterKeyFieldNames.
+  void UpdateMasterKeyField();
+
+private:
+  TcxDBDataController* DetailPattern();
+  void FreeMasterKeyFields();
+  std::vector<TcxDBDataField*> FMasterKeyFields;  // internal fields of the master, one per name
+};
 
 class TcxDBDataLink : public TDataLink {
 public:
@@ -271,12 +311,18 @@ public:
   bool InCanInitEditing() const { return FInCanInitEditing; }
   bool InFirst() const { return FInFirst; }
   void RelayWaitingProviders();
+  // The providers reading the same data set.
+  std::vector<TcxDBDataProvider*> ProvidersOnDataSet(bool AIncludeSelf) const;
+  // Which of the clones sharing the detail data set treats its current record as its own.
+  bool IsDataSetCurrent();
+  void SetDataSetCurrent(bool Value);
+  bool LeavingDataSetCurrent() const { return FLeavingDataSetCurrent; }
+  bool GetDetailHasChildren(int ARecordIndex, int ARelationIndex) override;
 
 private:
   friend class TcxDBDataLink;
   template <class F>
   void ExecuteInsertOperation(F AOperation);
-  std::vector<TcxDBDataProvider*> ProvidersOnDataSet(bool AIncludeSelf) const;
   void DeleteRecordsOf(TDataSet* ADataSet, const std::vector<int>& ARecordIndexes);
 
   bool FAssigningFields = false;
@@ -295,6 +341,8 @@ private:
   bool FUpdatingRecordWasNew = false;
   bool FGridModeChangeRefresh = false;
   bool FReadingCurrentRecord = false;
+  bool FDataSetCurrent = false;
+  bool FLeavingDataSetCurrent = false;
 };
 
 // Reads a value definition's value from the TField of the data field owning it.
@@ -349,6 +397,18 @@ private:
 
 // ---------------------------------------------------------------- data mode
 
+class TcxDBDataModeController;
+using TcxDBDataModeControllerDetailFirstEvent =
+    std::function<void(TcxDBDataModeController* Sender, TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames,
+                       const Variant& AMasterDetailKeyValues, bool& AReopened)>;
+using TcxDBDataModeControllerDetailIsCurrentQueryEvent =
+    std::function<bool(TcxDBDataModeController* Sender, TDataSet* ADataSet, const String& AMasterDetailKeyFieldNames,
+                       const Variant& AMasterDetailKeyValues)>;
+using TcxDBDataDetailHasChildrenEvent =
+    std::function<void(TcxDBDataController* Sender, int ARecordIndex, int ARelationIndex,
+                       const String& AMasterDetailKeyFieldNames, const Variant& AMasterDetailKeyValues,
+                       bool& HasChildren)>;
+
 // The controller's data mode: all records or a buffered window of them (grid mode), whether
 // the focus follows the data set, and how posts and deletes refresh the store.
 class TcxDBDataModeController : public TPersistent {
@@ -365,9 +425,23 @@ public:
   void SetSyncInsert(bool Value) { FSyncInsert = Value; }
   bool SyncMode() const { return FSyncMode; }
   void SetSyncMode(bool Value);
+  // Details follow and move the shared detail data set.
+  bool DetailInSyncMode() const { return FDetailInSyncMode; }
+  void SetDetailInSyncMode(bool Value) { FDetailInSyncMode = Value; }
+  // The detail data set is a parameterised query reopened per master record.
+  bool DetailInSQLMode() const { return FDetailInSQLMode; }
+  void SetDetailInSQLMode(bool Value) { FDetailInSQLMode = Value; }
+  bool DoDetailIsCurrentQuery(const String& AMasterDetailKeyFieldNames, const Variant& AMasterDetailKeyValues);
+  void DoDetailFirst(const String& AMasterDetailKeyFieldNames, const Variant& AMasterDetailKeyValues,
+                     bool& AReopened);
+
+  TcxDBDataModeControllerDetailFirstEvent OnDetailFirst;
+  TcxDBDataModeControllerDetailIsCurrentQueryEvent OnDetailIsCurrentQuery;
 
 private:
   TcxDBDataController* FDataController;
+  bool FDetailInSyncMode = true;
+  bool FDetailInSQLMode = false;
   bool FGridMode = false;
   int FGridModeBufferCount = 0;
   bool FSmartRefresh = false;
@@ -453,7 +527,32 @@ public:
   TcxDBDataField* DBField(int AItemIndex);
   std::vector<TField*> KeyDataSetFields();
 
+  // ---- master-detail over data sets
+  const String& DetailKeyFieldNames() const { return FDetailKeyFieldNames; }
+  void SetDetailKeyFieldNames(const String& Value);
+  const String& MasterKeyFieldNames() const { return FMasterKeyFieldNames; }
+  void SetMasterKeyFieldNames(const String& Value);
+  // The detail key names when the relation is linked (master key names set), else ''.
+  String GetLinkedDetailKeyFieldNames() const;
+  // The master record's key values (unassigned for a pattern or an unlinked relation).
+  const Variant& MasterDetailKeyValues() const { return FMasterDetailKeyValues; }
+  // The detail data set's fields named by GetLinkedDetailKeyFieldNames.
+  std::vector<TField*> DetailKeyDataSetFields();
+  // "DetailFilterController not found" when no adapter serves the data set's class.
+  virtual TcxDBProviderDetailFilterAdapter* GetDetailFilterAdapter();
+  void SetMasterRelation(TcxCustomDataRelation* ARelation, int AMasterRecordIndex) override;
+  void UpdateRelations(TcxCustomDataRelation* ARelation) override;
+  // In SQL mode: reopens the query when it serves another master record.
+  void SyncDetailDataSet();
+  bool IsDetailReopening();
+  // A clone ignores data-set changes while the shared data set shows another master's rows.
+  bool IsOtherDetailShown();
+  TcxDBDataDetailHasChildrenEvent OnDetailHasChildren;
+
 protected:
+  TcxCustomDataRelation* CreateRelation(TcxCustomDataRelationList* AList, TObject* AItem) override;
+  void UpdateRelationKeyFields();
+
   TcxCustomDataField* CreateField() override;
   std::unique_ptr<TcxDataSelection> CreateDataSelection() override;
   std::unique_ptr<TcxCustomDataProvider> CreateDataProvider() override;
@@ -472,6 +571,11 @@ private:
   bool FInCheckBrowseMode = false;
   bool FSyncing = false;
   TBookmarkStr FSavedFocusedBookmark;
+  String FDetailKeyFieldNames;
+  String FMasterKeyFieldNames;
+  Variant FMasterDetailKeyValues;
+  bool FDetailReopening = false;
+  friend class TcxDBDataProvider;
 };
 
 TcxValueTypeClass GetValueTypeClassByField(TField* AField);

@@ -1,5 +1,6 @@
-// The clipboard: text the user cuts, copies and pastes between controls. The program keeps
-// it in process until a backend that reaches the desktop's clipboard installs its own.
+// The clipboard: text the user cuts, copies and pastes between controls. It lives in the
+// window system's backend: the desktop's clipboard in a real window, memory when headless;
+// without a backend the program keeps it in process.
 #pragma once
 
 #include <memory>
@@ -9,9 +10,9 @@
 class TClipboard {
 public:
   virtual ~TClipboard() = default;
-  virtual String AsText() const { return FText; }
-  virtual void SetAsText(const String& Value) { FText = Value; }
-  virtual bool HasText() const { return !FText.empty(); }
+  virtual String AsText() const;
+  virtual void SetAsText(const String& Value);
+  virtual bool HasText() const { return !AsText().empty(); }
 
 private:
   String FText;

@@ -9,6 +9,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/WindowSystem.h"
 #include "tests/platform/ui/TestForms.h"
 
 namespace {
@@ -78,6 +79,22 @@ TEST_F(EditTest, MaxLengthCountsCharacters) {
   // The program may set more.
   Edit->SetText("123456");
   EXPECT_EQ(Edit->Text(), "123456");
+}
+
+TEST_F(EditTest, ClipboardIsTheBackendsSoOtherProgramsShareIt) {
+  // What another program put on the desktop's clipboard is pasted ...
+  Backend()->SetClipboardText("桂林");
+  EXPECT_TRUE(Clipboard()->HasText());
+  Edit->Perform(WM_PASTE);
+  EXPECT_EQ(Edit->Text(), "桂林");
+  // ... and what is copied here reaches it.
+  Edit->SelectAll();
+  Edit->Perform(WM_COPY);
+  Backend()->SetClipboardText("");
+  EXPECT_FALSE(Clipboard()->HasText());
+  Edit->Perform(WM_CUT);
+  EXPECT_EQ(Backend()->ClipboardText(), "桂林");
+  EXPECT_EQ(Edit->Text(), "");
 }
 
 TEST_F(EditTest, KeysMoveSelectAndDelete) {

@@ -2,8 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/gfx/PixelDC.h"
+
+namespace {
+
+// The box a text run covers once turned by its font's escapement (tenths of a degree,
+// counter-clockwise about the run's origin); the unturned cell when it is not turned.
+TRect RunBox(const TRect& Cell, int Escapement) {
+  if (Escapement % 3600 == 0) return Cell;
+  const double a = Escapement * M_PI / 1800.0, c = std::cos(a), s = std::sin(a);
+  const double w = Cell.Width(), h = Cell.Height();
+  double left = Cell.Left, top = Cell.Top, right = left, bottom = top;
+  for (auto [dx, dy] : {std::pair{w, 0.0}, std::pair{0.0, h}, std::pair{w, h}}) {
+    const double x = Cell.Left + dx * c + dy * s, y = Cell.Top - dx * s + dy * c;
+    left = std::min(left, x), right = std::max(right, x);
+    top = std::min(top, y), bottom = std::max(bottom, y);
+  }
+  return Rect(int(std::floor(left)), int(std::floor(top)), int(std::ceil(right)), int(std::ceil(bottom)));
+}
+
+}  // namespace
 
 TRecordedOp& TRecordingDC::Add(TRecordedOp::TKind Kind, const TRect& Bounds) {
   TRecordedOp op;
@@ -57,10 +77,13 @@ void TRecordingDC::DoTextOut(int X, int Y, const String& Text, const std::vector
   }
   int w = 0;
   for (int a : dx) w += a;
-  TRect b = ::Bounds(X, Y, w, tm.tmHeight);
+  // The run is kept by where its turned text lands; it is recorded by its unturned cell,
+  // whose top-left corner is the origin it turns about.
+  const TRect cell = ::Bounds(X, Y, w, tm.tmHeight);
+  TRect b = RunBox(cell, f.Escapement);
   if (ClipR && !IntersectRect(b, b, *ClipR)) return;
-  if (!Clip().RectInRegion(b) && f.Escapement == 0) return;
-  auto& op = Add(TRecordedOp::okText, ::Bounds(X, Y, w, tm.tmHeight));
+  if (!Clip().RectInRegion(b)) return;
+  auto& op = Add(TRecordedOp::okText, cell);
   if (ClipR) IntersectRect(op.ClipBox, op.ClipBox, *ClipR);
   op.Text = Text;
   op.Font = f;
@@ -122,10 +145,8 @@ TRect TRecordingDC::Bounds() const {
   TRect r;
   for (const auto& op : FOps) {
     TRect b;
-    if (op.Kind == TRecordedOp::okText && op.Font.Escapement != 0)
-      UnionRect(r, r, op.Bounds);  // rotated runs extend beyond their unrotated cell
-    else if (IntersectRect(b, op.Bounds, op.ClipBox))
-      UnionRect(r, r, b);
+    const TRect box = op.Kind == TRecordedOp::okText ? RunBox(op.Bounds, op.Font.Escapement) : op.Bounds;
+    if (IntersectRect(b, box, op.ClipBox)) UnionRect(r, r, b);
   }
   return r;
 }

@@ -227,6 +227,31 @@ TEST(RecordingDC, RecordsTextRunsAndPlaysBack) {
   EXPECT_TRUE(rec.Operations().empty());
 }
 
+TEST(RecordingDC, TurnedTextIsKeptWhereItLands) {
+  // Turned a quarter to the left, a run starting at (50, 100) goes up from there: a clip
+  // above its origin holds it although its unturned cell lies wholly below.
+  TRecordingDC rec;
+  rec.SetFontMetrics(std::make_shared<TFixedFontMetrics>());
+  TLogFont f;
+  f.Height = -16;
+  f.Escapement = f.Orientation = 900;
+  rec.SelectFont(f);
+  const TRect above = Rect(30, 0, 80, 100);
+  rec.ExtTextOut(50, 100, ETO_CLIPPED, &above, "Rotated");
+  ASSERT_EQ(rec.Operations().size(), 1u);
+  const TRecordedOp& op = rec.Operations()[0];
+  EXPECT_EQ(op.Bounds.Left, 50);
+  EXPECT_EQ(op.Bounds.Top, 100);
+  const TRect box = rec.Bounds();
+  EXPECT_LT(box.Top, 100 - op.Bounds.Width() + 1) << "the box reaches up by the run's length";
+  EXPECT_LE(box.Bottom, 100);
+  // A clip the turned run does not reach drops it, as for unturned text.
+  rec.Clear();
+  const TRect below = Rect(30, 120, 80, 200);
+  rec.ExtTextOut(50, 100, ETO_CLIPPED, &below, "Rotated");
+  EXPECT_TRUE(rec.Operations().empty());
+}
+
 }  // namespace
 
 #include "platform/gfx/Metafile.h"

@@ -9,6 +9,7 @@
 #include "platform/gfx/ImageList.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/PixelDC.h"
+#include "tests/platform/gfx/ReferenceImage.h"
 
 namespace {
 
@@ -104,31 +105,10 @@ void DrawScene(TBitmap& bmp) {
 TEST(ReferenceScene, MatchesTheReferenceImage) {
   TBitmap scene;
   DrawScene(scene);
-  String reference = String(TRAVEL_FIXTURES) + "/gfx/scene.png";
-  if (std::getenv("TRAVEL_UPDATE_REFERENCE")) {
-    scene.Handle()->SaveToPNG(reference);
-    GTEST_SKIP() << "reference written to " << reference;
-  }
-  TPngImage ref;
-  ref.LoadFromFile(reference);
-  ASSERT_EQ(ref.Width(), scene.Width());
-  ASSERT_EQ(ref.Height(), scene.Height());
   // Glyph rasterisation may differ a little between font library versions: allow a few
   // pixels that differ clearly (0.1 %, about the outline of one small glyph); a changed
   // edge, frame or colour anywhere in the scene is more than that.
-  int clear = 0;
-  for (int y = 0; y < scene.Height(); ++y)
-    for (int x = 0; x < scene.Width(); ++x) {
-      std::uint32_t a = ref.Image().Pixels[size_t(y) * ref.Width() + x];
-      std::uint32_t b = scene.ScanLine(y)[x];
-      int d = 0;
-      for (int shift : {0, 8, 16}) d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-      if (d > 48) ++clear;
-    }
-  int allowed = scene.Width() * scene.Height() / 1000;
-  if (clear > allowed) scene.Handle()->SaveToPNG("scene-actual.png");
-  EXPECT_LE(clear, allowed) << clear << " pixels of the scene differ from " << reference
-                            << "; see scene-actual.png in the test's build folder";
+  ExpectMatchesReference(scene, String(TRAVEL_FIXTURES) + "/gfx/scene.png", 1000, "scene-actual.png");
 }
 
 }  // namespace

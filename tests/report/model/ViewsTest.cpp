@@ -19,6 +19,7 @@
 #include "report/model/frxDrawText.h"
 #include "report/model/frxVariables.h"
 #include "report/model/frxViews.h"
+#include "tests/platform/gfx/ReferenceImage.h"
 
 namespace {
 
@@ -275,28 +276,9 @@ TEST_F(ViewsFixture, PaintingMatchesTheReferenceImage) {
   for (TfrxComponent* c : page->Objects())
     if (auto* v = dynamic_cast<TfrxView*>(c)) v->Draw(scene.Canvas(), 1, 1, 0, 0);
 
-  const String reference = String(TRAVEL_FIXTURES) + "/report/model/views.png";
-  if (std::getenv("TRAVEL_UPDATE_REFERENCE")) {
-    scene.Handle()->SaveToPNG(reference);
-    GTEST_SKIP() << "reference written to " << reference;
-  }
-  TPngImage ref;
-  ref.LoadFromFile(reference);
-  ASSERT_EQ(ref.Width(), scene.Width());
-  ASSERT_EQ(ref.Height(), scene.Height());
   // Glyph rasterisation may differ a little between font versions; a changed frame, fill
   // or shape is far more than 0.5 % of the scene.
-  int differ = 0;
-  for (int y = 0; y < scene.Height(); ++y)
-    for (int x = 0; x < scene.Width(); ++x) {
-      const std::uint32_t a = ref.Image().Pixels[static_cast<size_t>(y) * ref.Width() + x];
-      const std::uint32_t b = scene.ScanLine(y)[x];
-      int d = 0;
-      for (int shift : {0, 8, 16}) d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-      if (d > 48) ++differ;
-    }
-  if (differ > scene.Width() * scene.Height() / 200) scene.Handle()->SaveToPNG("views-actual.png");
-  EXPECT_LE(differ, scene.Width() * scene.Height() / 200) << "see views-actual.png in the build folder";
+  ExpectMatchesReference(scene, String(TRAVEL_FIXTURES) + "/report/model/views.png", 200, "views-actual.png");
 }
 
 // ---------------- pictures ----------------

@@ -167,42 +167,52 @@ void TDesktopImage::Dispatch(TMessage& Message) {
 // ---------------------------------------------------------------------------------------
 // The reminders
 
+namespace {
+
+// The people of a table whose birthday falls in the current month: the criterion of the
+// month set, the table's query run with it.
+template <class TWhere, class TSet>
+int BirthdaysThisMonth(const char* MonthCriterion) {
+  TWhere where;
+  where.Fld(MonthCriterion)->SetAsInteger(CurrentMonth());
+  TSet set;
+  return set.Query(where);
+}
+
+// Opens the birthday list window of the class, hands it the criteria of the month and
+// gives it a row in the navigation list.
+template <class TWhere, class TQuery>
+void OpenBirthdayList(const char* MonthCriterion, const char* FormClass, TQuery Query) {
+  TWhere where;
+  where.Fld(MonthCriterion)->SetAsInteger(CurrentMonth());
+  TCustomForm* form = OpenListWindow(FormClass, "生日提醒", false);
+  if (form == nullptr) return;
+  Query(form, where);
+  if (auto* basic = dynamic_cast<TBasicFrm*>(form)) RegisterInNavList(basic);
+}
+
+}  // namespace
+
 bool TYuangongBirthdayHint::HasHint() {
-  TYuangongWhere where;
-  where.Fld("ShengRiYue")->SetAsInteger(CurrentMonth());
-  TYuangongSet set;
-  int rows = set.Query(where);
+  int rows = BirthdaysThisMonth<TYuangongWhere, TYuangongSet>("ShengRiYue");
   if (rows <= 0) return false;
   Text = Format("本月员工生日有 %d 人", {rows});
   return true;
 }
 
 void TYuangongBirthdayHint::Open() {
-  TYuangongWhere where;
-  where.Fld("ShengRiYue")->SetAsInteger(CurrentMonth());
-  TCustomForm* form = OpenListWindow("TYuangongBirthdayHintFrm", "生日提醒", false);
-  if (form == nullptr) return;
-  QueryYuangongList(form, where);
-  if (auto* basic = dynamic_cast<TBasicFrm*>(form)) RegisterInNavList(basic);
+  OpenBirthdayList<TYuangongWhere>("ShengRiYue", "TYuangongBirthdayHintFrm", QueryYuangongList);
 }
 
 bool TGerenKehuBirthdayHint::HasHint() {
-  TGeRenKeHuWhere where;
-  where.Fld("ShengRiMonth")->SetAsInteger(CurrentMonth());
-  TGeRenKeHuSet set;
-  int rows = set.Query(where);
+  int rows = BirthdaysThisMonth<TGeRenKeHuWhere, TGeRenKeHuSet>("ShengRiMonth");
   if (rows <= 0) return false;
   Text = Format("本月客户生日有 %d 人", {rows});
   return true;
 }
 
 void TGerenKehuBirthdayHint::Open() {
-  TGeRenKeHuWhere where;
-  where.Fld("ShengRiMonth")->SetAsInteger(CurrentMonth());
-  TCustomForm* form = OpenListWindow("TGerenKeHuBirthdayHintFrm", "生日提醒", false);
-  if (form == nullptr) return;
-  QueryGerenKeHuList(form, where);
-  if (auto* basic = dynamic_cast<TBasicFrm*>(form)) RegisterInNavList(basic);
+  OpenBirthdayList<TGeRenKeHuWhere>("ShengRiMonth", "TGerenKeHuBirthdayHintFrm", QueryGerenKeHuList);
 }
 
 // ---------------------------------------------------------------------------------------

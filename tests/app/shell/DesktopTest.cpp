@@ -29,6 +29,12 @@ class TYuangongBirthdayHintFrm : public TBasicFrm {
 public:
   explicit TYuangongBirthdayHintFrm(TComponent* AOwner = nullptr) : TBasicFrm(AOwner) { SetCaption("生日提醒"); }
 };
+class TGerenKeHuBirthdayHintFrm : public TBasicFrm {
+  TRAVEL_CLASS(TGerenKeHuBirthdayHintFrm, TBasicFrm)
+public:
+  explicit TGerenKeHuBirthdayHintFrm(TComponent* AOwner = nullptr) : TBasicFrm(AOwner) { SetCaption("客户生日提醒"); }
+};
+TRAVEL_IMPLEMENT_CLASS(TGerenKeHuBirthdayHintFrm, TBasicFrm)
 TRAVEL_IMPLEMENT_CLASS(TXianluListFrm, TBasicFrm)
 TRAVEL_IMPLEMENT_CLASS(TLvXingSheListFrm, TBasicFrm)
 TRAVEL_IMPLEMENT_CLASS(TYuangongBirthdayHintFrm, TBasicFrm)
@@ -36,7 +42,7 @@ TRAVEL_IMPLEMENT_CLASS(TYuangongBirthdayHintFrm, TBasicFrm)
 namespace {
 
 const std::vector<TClass> TestWindows{TXianluListFrm::StaticClass(), TLvXingSheListFrm::StaticClass(),
-                                      TYuangongBirthdayHintFrm::StaticClass()};
+                                      TYuangongBirthdayHintFrm::StaticClass(), TGerenKeHuBirthdayHintFrm::StaticClass()};
 
 class DesktopTest : public DataWindowTest {
 protected:
@@ -48,6 +54,7 @@ protected:
   }
   void TearDown() override {
     SetYuangongListQuery(nullptr);
+    SetGerenKeHuListQuery(nullptr);
     delete Application->MainForm();
     for (TClass c : TestWindows) UnRegisterClass(c);
     DataWindowTest::TearDown();
@@ -312,16 +319,21 @@ TEST_F(DesktopTest, BirthdayHintsCountThisMonthsStaffAndCustomers) {
   }
 }
 
-TEST_F(DesktopTest, DoubleClickedStaffHintOpensTheBirthdayListWithThisMonth) {
+TEST_F(DesktopTest, DoubleClickedHintOpensItsBirthdayListWithThisMonth) {
   for (int i = 0; i < 3; ++i) AddStaff(i + 1, ThisMonth(1970 + i));
   AddStaff(9, OtherMonth(1975));
-  int month = -1, rows = -1;
-  TCustomForm* queried = nullptr;
+  for (int i = 0; i < 2; ++i) AddCustomer(i + 1, ThisMonth(1980 + i));
+  AddCustomer(9, OtherMonth(1985));
+  // What the list library's two queries were handed: the window, the month and the rows.
+  struct TQueried {
+    TCustomForm* Form = nullptr;
+    int Month = -1, Rows = -1;
+  } staff, customers;
   SetYuangongListQuery([&](TCustomForm* Form, TYuangongWhere& Where) {
-    queried = Form;
-    month = Where.Fld("ShengRiYue")->AsInteger();
-    TYuangongSet set;
-    rows = set.Query(Where);
+    staff = {Form, Where.Fld("ShengRiYue")->AsInteger(), TYuangongSet().Query(Where)};
+  });
+  SetGerenKeHuListQuery([&](TCustomForm* Form, TGeRenKeHuWhere& Where) {
+    customers = {Form, Where.Fld("ShengRiMonth")->AsInteger(), TGeRenKeHuSet().Query(Where)};
   });
   Start();
   TDesktopFrm* d = Desktop();
@@ -332,18 +344,29 @@ TEST_F(DesktopTest, DoubleClickedStaffHintOpensTheBirthdayListWithThisMonth) {
   list->SetItemIndex(-1);
   d->HintFra->ListBox1DblClick(list);
   EXPECT_EQ(Children().size(), 1u);
-  H.DoubleClick(list->ClientToScreen({20, 11}));
-  H.RunUntilIdle();
-  ASSERT_EQ(Children().size(), 2u);
-  auto* hint = dynamic_cast<TYuangongBirthdayHintFrm*>(Main->ActiveMDIChild());
-  ASSERT_NE(hint, nullptr);
-  EXPECT_EQ(queried, hint);
   Word y, m, day;
   DecodeDate(Date(), y, m, day);
-  EXPECT_EQ(month, m);
-  EXPECT_EQ(rows, 3);
-  EXPECT_EQ(NavRows().back(), "生日提醒");
-  EXPECT_EQ(hint->NavList(), Main->ListBox1);
+  struct {
+    int Row;
+    TQueried* Queried;
+    int Rows;
+    String NavRow;
+  } cases[] = {{0, &staff, 3, "生日提醒"}, {1, &customers, 2, "客户生日提醒"}};
+  for (const auto& c : cases) {
+    d->Show();
+    H.RunUntilIdle();
+    H.Advance(1000);
+    H.DoubleClick(list->ClientToScreen({20, 22 * c.Row + 11}));
+    H.RunUntilIdle();
+    TCustomForm* opened = Main->ActiveMDIChild();
+    ASSERT_NE(opened, d) << c.Row;
+    EXPECT_EQ(c.Queried->Form, opened);
+    EXPECT_EQ(c.Queried->Month, m);
+    EXPECT_EQ(c.Queried->Rows, c.Rows);
+    EXPECT_EQ(NavRows().back(), c.NavRow);
+    EXPECT_EQ(dynamic_cast<TBasicFrm*>(opened)->NavList(), Main->ListBox1);
+  }
+  EXPECT_EQ(Children().size(), 3u);
 }
 
 TEST_F(DesktopTest, MissingPicturesAreReportedAndTheDesktopStillOpens) {

@@ -154,6 +154,13 @@ TEST_F(DesktopTest, LoginOpensOneDesktopWithTheFixedRowsAndTheMergedMenus) {
   std::vector<String> bar;
   for (TMenuItem* item : Main->Menu()->BarItems()) bar.push_back(item->Caption());
   EXPECT_EQ(bar, (std::vector<String>{"文件(&F)", "工具(&T)", "窗口(&W)", "业务(&R)", "资料(&G)", "帮助(&H)"}));
+  // Feedback from within the program has nowhere to go: its item is there, greyed.
+  TMenuItem* help = Main->Menu()->BarItems().back();
+  TMenuItem* feedback = nullptr;
+  for (int i = 0; i < help->Count(); ++i)
+    if (help->Items(i)->Caption() == "在线反馈") feedback = help->Items(i);
+  ASSERT_NE(feedback, nullptr);
+  EXPECT_FALSE(feedback->Enabled());
   std::vector<String> business;
   for (int i = 0; i < d->MainMenu1->Items()->Items(0)->Count(); ++i) business.push_back(d->MainMenu1->Items()->Items(0)->Items(i)->Caption());
   EXPECT_EQ(business, (std::vector<String>{"咨询", "报名", "-", "线路", "团队", "投诉", "-", "单位客户", "个人客户",
@@ -228,6 +235,22 @@ TEST_F(DesktopTest, ButtonsOpenOneWindowPerClassAndRegisterAllButTheFixedOnes) {
   ASSERT_EQ(Children().size(), 3u);
   EXPECT_EQ(NavRows().size(), 7u);
   EXPECT_EQ(Main->ListBox1->ItemIndex(), 3);
+  TCustomForm* routes = Main->ActiveMDIChild();
+  ASSERT_NE(dynamic_cast<TXianluListFrm*>(routes), nullptr);
+  // The main window's action and the fixed row reach the same window.
+  for (int way = 0; way < 2; ++way) {
+    d->Show();
+    H.RunUntilIdle();
+    if (way == 0) {
+      Main->XianluListAction1->Execute();
+    } else {
+      Main->ListBox1->SetItemIndex(3);
+      Main->ListBox1->Click();
+    }
+    H.RunUntilIdle();
+    EXPECT_EQ(Main->ActiveMDIChild(), routes) << way;
+    EXPECT_EQ(Children().size(), 3u) << way;
+  }
 
   // A second click brings the open window forward.
   d->Show();

@@ -363,8 +363,14 @@ TEST_F(DesktopTest, DoubleClickedHintOpensItsBirthdayListWithThisMonth) {
   ASSERT_NE(d, nullptr);
   ASSERT_TRUE(d->HintFra->Visible());
   TListBox* list = d->HintFra->ListBox1;
+  // Leaving the reminders clears their selection.
+  H.Click(list->ClientToScreen({20, 11}));
+  H.RunUntilIdle();
+  EXPECT_EQ(list->ItemIndex(), 0);
+  d->Edit1->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(list->ItemIndex(), -1);
   // Without a selected row a double click does nothing.
-  list->SetItemIndex(-1);
   d->HintFra->ListBox1DblClick(list);
   EXPECT_EQ(Children().size(), 1u);
   Word y, m, day;

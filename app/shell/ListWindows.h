@@ -3,7 +3,8 @@
 // start (RegisterClass) and installs the two list queries of the birthday reminders. The
 // shell opens those windows by name, so that the main window, the navigation list and the
 // desktop work whether that library is linked in or not; a window that is not there is
-// named in a notice instead.
+// named in a notice instead. The classes are looked up when the main window is made (its
+// fixed navigation rows) and at each opening: register them before the main window.
 #pragma once
 
 #include <functional>

@@ -8,11 +8,6 @@
 #include "suite/data/cxDataSummary.h"
 #include "suite/data/cxVariants.h"
 
-const char* const cxSDataRecordIndexError = "RecordIndex out of range";
-const char* const cxSDataRowIndexError = "RowIndex out of range";
-const char* const cxSDataItemIndexError = "ItemIndex out of range";
-const char* const cxSDataItemExistError = "Item already exists";
-
 TRAVEL_IMPLEMENT_CLASS(TcxCustomDataController, TPersistent)
 
 // ---------------------------------------------------------------- small parts
@@ -149,7 +144,7 @@ TcxCustomDataField* TcxCustomDataController::AddField() {
 }
 
 void TcxCustomDataController::AddItem(TObject* AItem) {
-  if (AItem && FFields->FindByItem(AItem)) throw EcxInvalidDataControllerOperation(cxSDataItemExistError);
+  if (AItem && FFields->FindByItem(AItem)) throw EcxInvalidDataControllerOperation(cxGetFilterResourceString(cxSDataItemExistError));
   AddField()->SetItem(AItem);
 }
 
@@ -214,14 +209,14 @@ TObject* TcxCustomDataController::FindItemByID(int AID) {
 }
 
 void TcxCustomDataController::CheckItemRange(int AItemIndex) const {
-  if (AItemIndex < 0 || AItemIndex >= GetItemCount()) throw EcxInvalidDataControllerOperation(cxSDataItemIndexError);
+  if (AItemIndex < 0 || AItemIndex >= GetItemCount()) throw EcxInvalidDataControllerOperation(cxGetFilterResourceString(cxSDataItemIndexError));
 }
 
 void TcxCustomDataController::CheckRecordRange(int ARecordIndex) {
   bool stored = ARecordIndex >= 0 && ARecordIndex < GetRecordCount();
   bool newItem = FNewItemRecordIndex != 0 && ARecordIndex == FNewItemRecordIndex;
   if (!stored && !newItem)
-    throw EcxInvalidDataControllerOperation(cxSDataRecordIndexError);
+    throw EcxInvalidDataControllerOperation(cxGetFilterResourceString(cxSDataRecordIndexError));
 }
 
 void TcxCustomDataController::CheckRange(int ARecordIndex, int AItemIndex) {
@@ -390,7 +385,7 @@ int TcxCustomDataController::AppendRecord() {
 
 int TcxCustomDataController::InsertRecord(int ARecordIndex) {
   if (ARecordIndex < 0 || ARecordIndex > GetRecordCount())
-    throw EcxInvalidDataControllerOperation(cxSDataRecordIndexError);
+    throw EcxInvalidDataControllerOperation(cxGetFilterResourceString(cxSDataRecordIndexError));
   if (IsProviderAppendMode()) return AppendProviderRecord();
   int index;
   if (IsProviderMode()) {

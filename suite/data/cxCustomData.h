@@ -41,10 +41,11 @@ constexpr int cxNoRecordIndex = -2147483647;
 
 TRAVEL_DECLARE_EXCEPTION(EcxInvalidDataControllerOperation, Exception);
 
-extern const char* const cxSDataRecordIndexError;  // "RecordIndex out of range"
-extern const char* const cxSDataRowIndexError;     // "RowIndex out of range"
-extern const char* const cxSDataItemIndexError;    // "ItemIndex out of range"
-extern const char* const cxSDataItemExistError;    // "Item already exists"
+// The data controller's error texts, read through the data library's text loader.
+inline constexpr TResStringRec cxSDataRecordIndexError{64976, "RecordIndex out of range"};
+inline constexpr TResStringRec cxSDataRowIndexError{64977, "RowIndex out of range"};
+inline constexpr TResStringRec cxSDataItemIndexError{64978, "ItemIndex out of range"};
+inline constexpr TResStringRec cxSDataItemExistError{64979, "Item already exists"};
 
 enum TcxDataSortOrder : Byte { soNone, soAscending, soDescending };
 

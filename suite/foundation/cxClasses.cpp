@@ -1,6 +1,7 @@
 #include "suite/foundation/cxClasses.h"
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/StringList.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxInterfacedPersistent, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxRegisteredClassList, TObject)
@@ -125,4 +126,14 @@ void TcxComponent::UpdateFakeLinks() {
   std::vector<TComponent*> List;
   GetFakeComponentLinks(List);
   for (int I = 0; I < GetFakeComponentLinkCount(); ++I) FFakeLinks[I] = I < int(List.size()) ? List[size_t(I)] : nullptr;
+}
+
+std::unique_ptr<TStringList> cxLocalizerStrings;
+
+String cxLoadResourceString(PResStringRec AResString) {
+  if (cxLocalizerStrings) {
+    const int Index = cxLocalizerStrings->IndexOfObject(ResStringObject(AResString));
+    if (Index >= 0) return cxLocalizerStrings->Strings(Index);
+  }
+  return LoadResString(AResString);
 }

@@ -1,6 +1,6 @@
 // The small classes the rest of the suite stands on: the owned settings object, class
-// registries ordered by inheritance or with descriptions, and the width distributor that
-// fits grid columns into a given width.
+// registries ordered by inheritance or with descriptions, the width distributor that
+// fits grid columns into a given width, and the one loader of the suite's texts.
 #pragma once
 
 #include <memory>
@@ -9,6 +9,9 @@
 #include "platform/gfx/Geometry.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Object.h"
+#include "platform/rtl/ResourceStrings.h"
+
+class TStringList;
 
 enum TcxAlignmentVert { vaTop, vaBottom, vaCenter };
 
@@ -125,3 +128,13 @@ protected:
 private:
   TComponent* FFakeLinks[3] = {nullptr, nullptr, nullptr};
 };
+
+// The suite's localizer: replacement texts, each with the resource-string record it
+// replaces as its object (ResStringObject). None is installed at start; resetting the
+// pointer gives every text its string-table text back.
+extern std::unique_ptr<TStringList> cxLocalizerStrings;
+
+// The text of one of the suite's resource strings: the localizer's replacement when it
+// holds one for the record, else the program's string table (LoadResString). Every
+// user-visible text of the suite is read through here when it is shown.
+String cxLoadResourceString(PResStringRec AResString);

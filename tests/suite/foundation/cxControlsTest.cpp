@@ -442,6 +442,29 @@ protected:
   void TearDown() override { GDragLog = nullptr; }
 };
 
+TEST_F(ControlTest, PressedAreaIsEverywhereForManualDragElseTheThresholdSquare) {
+  H.Press(At(20, 20));
+  H.Release(At(20, 20));
+  H.RunUntilIdle();
+  ASSERT_EQ(C->MouseDownPos(), (TPoint{20, 20}));
+  const int T = DragThreshold();
+  struct Case {
+    TDragMode Mode;
+    TPoint P;
+    bool Expected;
+  } cases[] = {
+      {dmManual, {20, 20}, true},          {dmManual, {20 + T, 20}, true},
+      {dmManual, {150, 90}, true},         {dmAutomatic, {20, 20}, true},
+      {dmAutomatic, {20 + T - 1, 20 - T + 1}, true}, {dmAutomatic, {20 + T, 20}, false},
+      {dmAutomatic, {20, 20 - T}, false},  {dmAutomatic, {150, 90}, false},
+  };
+  for (const Case& c : cases) {
+    C->SetDragMode(c.Mode);
+    EXPECT_EQ(C->IsMouseInPressedArea(c.P.X, c.P.Y), c.Expected)
+        << (c.Mode == dmManual ? "manual " : "automatic ") << c.P.X << "," << c.P.Y;
+  }
+}
+
 TEST_F(DragTest, MoveInsideTheThresholdNeverBegins) {
   const int T = DragThreshold();
   H.Press(At(20, 20));

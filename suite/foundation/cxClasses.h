@@ -119,11 +119,14 @@ public:
   void Loaded() override;
   static constexpr int GetFakeComponentLinkCount() { return 3; }
   TComponent* FakeComponentLink(int Index) const { return FFakeLinks[Index]; }
+  // A link is dropped when its component is destroyed.
+  void SetFakeComponentLink(int Index, TComponent* Value);
   // Only while designing, not destroying, and with an owner.
   void UpdateFakeLinks();
 
 protected:
   virtual void GetFakeComponentLinks(std::vector<TComponent*>& AList) { (void)AList; }
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   TComponent* FFakeLinks[3] = {nullptr, nullptr, nullptr};

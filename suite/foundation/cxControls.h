@@ -286,6 +286,8 @@ public:
   virtual void UpdateScrollBars();
   virtual TcxDragAndDropObjectClass GetDragAndDropObjectClass();
   virtual void DrawDragImage(TcxCanvas* ACanvas, const TRect& R) { (void)ACanvas, (void)R; }
+  // The class of the drag image list that GetDragImages makes.
+  virtual TClass GetDragImagesClass() { return TcxDragImageList::StaticClass(); }
   virtual TSize GetDragImagesSize() { return {0, 0}; }
   virtual bool HasDragImages() { return false; }
   virtual void InitDragImages(TcxDragImageList* AImages);

@@ -23,6 +23,13 @@ struct TScrollRec {
 
 // A control with content of a given size: its bars follow the content and the client bounds
 // (less a fixed indent, as a grid's indicator column takes room), and it records scrolling.
+class TWideDragImageList : public TcxDragImageList {
+  TRAVEL_CLASS(TWideDragImageList, TcxDragImageList)
+public:
+  using TcxDragImageList::TcxDragImageList;
+};
+TRAVEL_IMPLEMENT_CLASS(TWideDragImageList, TcxDragImageList)
+
 class TTestControl : public TcxControl {
 public:
   using TcxControl::TcxControl;
@@ -60,6 +67,8 @@ public:
     TcxControl::Paint();
   }
   bool HasDragImages() override { return WithDragImages; }
+  TClass DragImagesClass = TcxDragImageList::StaticClass();
+  TClass GetDragImagesClass() override { return DragImagesClass; }
   TSize GetDragImagesSize() override { return {20, 10}; }
   void DrawDragImage(TcxCanvas* C, const TRect& R) override {
     C->SetBrushColor(clRed);
@@ -556,6 +565,13 @@ TEST_F(ControlTest, DragImagesAreDrawnByTheControl) {
   EXPECT_EQ(C->GetDragImages(), Images);  // made once
   C->FreeDragImages();
   EXPECT_EQ(C->DragImages(), nullptr);
+  // A control may have its images in a list of its own class.
+  C->DragImagesClass = TWideDragImageList::StaticClass();
+  Images = C->GetDragImages();
+  ASSERT_NE(Images, nullptr);
+  EXPECT_EQ(Images->ClassType(), TWideDragImageList::StaticClass());
+  EXPECT_EQ(Images->Count(), 1);
+  C->FreeDragImages();
 }
 
 // Mouse tracking ---------------------------------------------------------------------------------

@@ -32,6 +32,9 @@ void ExpectProps(TClass AClass, const std::vector<TExpectedProp>& AExpected) {
 TEST(PublishedTables, ListNamesKindsAndTypesInDeclarationOrder) {
   const std::vector<TExpectedProp> ComponentProps = {{"Name", tkLString, "TComponentName"},
                                                      {"Tag", tkInteger, "Integer"}};
+  const std::vector<TExpectedProp> FakeLinks = {{"FakeComponentLink1", tkClass, "TComponent"},
+                                                {"FakeComponentLink2", tkClass, "TComponent"},
+                                                {"FakeComponentLink3", tkClass, "TComponent"}};
   auto With = [&](std::vector<TExpectedProp> Own) {
     std::vector<TExpectedProp> All = ComponentProps;
     All.insert(All.end(), Own.begin(), Own.end());
@@ -67,7 +70,8 @@ TEST(PublishedTables, ListNamesKindsAndTypesInDeclarationOrder) {
              {"Bitmap", tkClass, "TBitmap"},
              {"Font", tkClass, "TFont"},
              {"TextColor", tkInteger, "TColor"}})},
-      {TcxCustomStyleSheet::StaticClass(), With({{"Caption", tkLString, "String"}})},
+      {TcxComponent::StaticClass(), With(FakeLinks)},
+      {TcxCustomStyleSheet::StaticClass(), With({FakeLinks[0], FakeLinks[1], FakeLinks[2], {"Caption", tkLString, "String"}})},
       {TcxScrollBar::StaticClass(),
        With({{"Kind", tkEnumeration, "TScrollBarKind"},
              {"LargeChange", tkInteger, "Smallint"},
@@ -333,6 +337,27 @@ TEST(PublishedTables, ContainerTakesTabStopByDefault) {
   SetPropValue(Box, "TabStop", false);
   EXPECT_FALSE(Box->TabStop());
   EXPECT_FALSE(IsDefaultPropValue(Box, GetPropInfo(Box, "TabStop")));
+}
+
+// Links to components elsewhere are written while set and dropped when the linked
+// component goes, also when two links name it and one of them was cleared before.
+TEST(PublishedTables, FakeComponentLinksFollowTheLinkedComponentsLife) {
+  TComponent Form(nullptr), DataModule(nullptr);
+  auto* Sheet = new TcxCustomStyleSheet(&Form);
+  Sheet->AfterConstruction();
+  auto* Table = new TComponent(&DataModule);
+  auto* Query = new TComponent(&DataModule);
+  SetObjectProp(Sheet, "FakeComponentLink1", Table);
+  SetObjectProp(Sheet, "FakeComponentLink2", Table);
+  SetObjectProp(Sheet, "FakeComponentLink3", Query);
+  EXPECT_EQ(StoredProps(Sheet), (std::vector<String>{"FakeComponentLink1", "FakeComponentLink2", "FakeComponentLink3"}));
+  SetObjectProp(Sheet, "FakeComponentLink1", nullptr);
+  EXPECT_EQ(Sheet->FakeComponentLink(1), Table);
+  delete Table;
+  EXPECT_EQ(GetObjectProp(Sheet, "FakeComponentLink2"), nullptr);
+  EXPECT_EQ(GetObjectProp(Sheet, "FakeComponentLink3"), Query);
+  delete Query;
+  EXPECT_EQ(StoredProps(Sheet), std::vector<String>{});
 }
 
 }  // namespace

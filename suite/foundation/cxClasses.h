@@ -94,6 +94,9 @@ struct TcxAutoWidthItem {
 
 // Distributes TotalWidth over the items in proportion to their preferred widths, pinning
 // items whose share would fall to or below their minimum.
+// (Callers that know the pieces as AddItem, AvailableWidth, MinWidth, Width, Fixed and
+// AutoWidth call AppendItem, TotalWidth, MinimumWidth, PreferredWidth, KeepWidth and
+// ComputedWidth.)
 class TcxAutoWidthObject {
 public:
   explicit TcxAutoWidthObject(int ACapacity) { FItems.reserve(size_t(ACapacity)); }

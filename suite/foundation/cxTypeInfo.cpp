@@ -9,6 +9,7 @@ TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxLookAndFeelValue, "lfvKind", "lfvNativeStyle")
 TRAVEL_IMPLEMENT_SET_TYPEINFO(TcxLookAndFeelValues, TcxLookAndFeelValue)
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxContainerBorderStyle, "cbsNone", "cbsSingle", "cbsThick", "cbsFlat", "cbs3D",
                                "cbsUltraFlat")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxControlBorderStyle, "cxcbsNone", "cxcbsDefault")
 TRAVEL_IMPLEMENT_METHOD_TYPEINFO(TcxStyleChangedEvent)
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TScrollBarKind, "sbHorizontal", "sbVertical")
 TRAVEL_IMPLEMENT_METHOD_TYPEINFO(TScrollEvent)

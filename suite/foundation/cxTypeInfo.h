@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Properties.h"
 #include "suite/foundation/cxContainer.h"
+#include "suite/foundation/cxControls.h"
 #include "suite/foundation/cxGraphics.h"
 #include "suite/foundation/cxLookAndFeels.h"
 #include "suite/foundation/cxScrollBar.h"
@@ -18,6 +19,7 @@ TRAVEL_DECLARE_TYPEINFO(TcxLookAndFeelKind);
 TRAVEL_DECLARE_TYPEINFO(TcxLookAndFeelValue);
 TRAVEL_DECLARE_TYPEINFO(TcxLookAndFeelValues);
 TRAVEL_DECLARE_TYPEINFO(TcxContainerBorderStyle);
+TRAVEL_DECLARE_TYPEINFO(TcxControlBorderStyle);
 // TcxContainerStyleValues: the set of the style value numbers 0 .. 31.
 TRAVEL_DECLARE_TYPEINFO(TcxContainerStyleValues);
 TRAVEL_DECLARE_TYPEINFO(TcxStyleChangedEvent);

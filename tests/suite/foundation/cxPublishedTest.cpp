@@ -89,6 +89,9 @@ TEST(PublishedTables, ListNamesKindsAndTypesInDeclarationOrder) {
   for (const Case& C : Cases) ExpectProps(C.Class, C.Props);
   // The style value numbers are the elements of the container style's set.
   EXPECT_EQ(TypeInfo<TcxContainerStyleValues>()->CompType->MaxValue, 31);
+  // The border style that the grid and the other suite controls publish.
+  EXPECT_EQ(GetEnumName(TypeInfo<TcxControlBorderStyle>(), cxcbsDefault), "cxcbsDefault");
+  EXPECT_EQ(GetEnumValue(TypeInfo<TcxControlBorderStyle>(), "cxcbsNone"), cxcbsNone);
 }
 
 TEST(PublishedTables, ContainerStyleValuesAreReadAndWrittenByName) {

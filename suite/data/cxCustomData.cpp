@@ -10,6 +10,9 @@
 
 TRAVEL_IMPLEMENT_CLASS(TcxCustomDataController, TPersistent)
 
+EcxInvalidDataControllerOperation::EcxInvalidDataControllerOperation(const TResStringRec& AResString)
+    : Exception(cxGetFilterResourceString(AResString)) {}
+
 // ---------------------------------------------------------------- small parts
 
 TcxSelectionChangedInfo::TcxSelectionChangedInfo(int ARowIndex1, int ARowIndex2) {
@@ -144,7 +147,7 @@ TcxCustomDataField* TcxCustomDataController::AddField() {
 }
 
 void TcxCustomDataController::AddItem(TObject* AItem) {
-  if (AItem && FFields->FindByItem(AItem)) throw EcxInvalidDataControllerOperation(cxGetFilterResourceString(cxSDataItemExistError));
+  if (AItem && FFields->FindByItem(AItem)) throw EcxInvalidDataControllerOperation(cxSDataItemExistError);
   AddField()->SetItem(AItem);
 }
 
@@ -209,14 +212,14 @@ TObject* TcxCustomDataController::FindItemByID(int AID) {
 }
 
 void TcxCustomDataController::CheckItemRange(int AItemIndex) const {
-  if (AItemIndex < 0 || AItemIndex >= GetItemCount()) throw EcxInvalidDataControllerOperation(cxGetFilterResourceString(cxSDataItemIndexError));
+  if (AItemIndex < 0 || AItemIndex >= GetItemCount()) throw EcxInvalidDataControllerOperation(cxSDataItemIndexError);
 }
 
 void TcxCustomDataController::CheckRecordRange(int ARecordIndex) {
   bool stored = ARecordIndex >= 0 && ARecordIndex < GetRecordCount();
   bool newItem = FNewItemRecordIndex != 0 && ARecordIndex == FNewItemRecordIndex;
   if (!stored && !newItem)
-    throw EcxInvalidDataControllerOperation(cxGetFilterResourceString(cxSDataRecordIndexError));
+    throw EcxInvalidDataControllerOperation(cxSDataRecordIndexError);
 }
 
 void TcxCustomDataController::CheckRange(int ARecordIndex, int AItemIndex) {
@@ -385,7 +388,7 @@ int TcxCustomDataController::AppendRecord() {
 
 int TcxCustomDataController::InsertRecord(int ARecordIndex) {
   if (ARecordIndex < 0 || ARecordIndex > GetRecordCount())
-    throw EcxInvalidDataControllerOperation(cxGetFilterResourceString(cxSDataRecordIndexError));
+    throw EcxInvalidDataControllerOperation(cxSDataRecordIndexError);
   if (IsProviderAppendMode()) return AppendProviderRecord();
   int index;
   if (IsProviderMode()) {

@@ -349,7 +349,7 @@ void TcxDataGroups::RecalcLevel(int& AIndex, int ALevel, bool AVisible, int& ACo
 // ---------------------------------------------------------------- saved expansion
 
 void TcxDataExpandingInfos::AddField(TcxCustomDataField* AField) {
-  if (IndexOfField(AField) != -1) throw EcxInvalidDataControllerOperation(cxGetFilterResourceString(cxSDataItemExistError));
+  if (IndexOfField(AField) != -1) throw EcxInvalidDataControllerOperation(cxSDataItemExistError);
   FFields.push_back(AField);
 }
 
@@ -842,7 +842,7 @@ int TcxCustomDataControllerInfo::GetRowCount() const {
 
 void TcxCustomDataControllerInfo::CheckRowIndex(int ARowIndex) const {
   if (ARowIndex < 0 || ARowIndex >= GetRowCount())
-    throw EcxInvalidDataControllerOperation(cxGetFilterResourceString(cxSDataRowIndexError));
+    throw EcxInvalidDataControllerOperation(cxSDataRowIndexError);
 }
 
 TcxRowInfo TcxCustomDataControllerInfo::GetRowInfo(int ARowIndex) const {

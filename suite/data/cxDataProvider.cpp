@@ -76,7 +76,7 @@ bool TcxCustomDataProvider::CanDelete() { return FOwner->GetRecordCount() > 0; }
 
 bool TcxCustomDataProvider::CanInitEditing(int ARecordIndex) {
   if (!((ARecordIndex >= 0 && ARecordIndex < FOwner->GetRecordCount()) || FOwner->IsNewItemRecord(ARecordIndex)))
-    throw EcxInvalidDataControllerOperation(cxGetFilterResourceString(cxSDataRecordIndexError));
+    throw EcxInvalidDataControllerOperation(cxSDataRecordIndexError);
   if (!IsEditing()) EditRecord();
   if (IsEditing()) SetChanging();
   return true;
@@ -258,7 +258,7 @@ void TcxCustomDataProvider::ResetEditing() {
 }
 
 Variant TcxCustomDataProvider::GetEditValue(int ARecordIndex, TcxCustomDataField* AField, int) {
-  if (ARecordIndex == cxNoRecordIndex) throw EcxInvalidDataControllerOperation(cxGetFilterResourceString(cxSDataRecordIndexError));
+  if (ARecordIndex == cxNoRecordIndex) throw EcxInvalidDataControllerOperation(cxSDataRecordIndexError);
   return FOwner->GetValueByField(ARecordIndex, AField);
 }
 

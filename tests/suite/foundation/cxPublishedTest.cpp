@@ -172,8 +172,10 @@ TEST(PublishedTables, ContainerStyleStoresOnlyItsOwnValues) {
   TcxContainerStyle S(nullptr, false);
   EXPECT_EQ(StoredProps(&S), std::vector<String>{"LookAndFeel"});  // the sub-object is always written
 
+  Controller->SetName("SharedStyle");
   SetObjectProp(&S, "StyleController", Controller.get());
   EXPECT_EQ(GetObjectProp(&S, "StyleController"), Controller.get());
+  EXPECT_EQ(GetPropValue(&S, "StyleController.Name"), Variant("SharedStyle"));
   EXPECT_EQ(GetPropValue(&S, "Color"), Variant(clRed));
   EXPECT_EQ(GetPropValue(&S, "Shadow"), Variant(true));
   EXPECT_EQ(StoredProps(&S), (std::vector<String>{"LookAndFeel", "StyleController"}));

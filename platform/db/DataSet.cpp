@@ -645,6 +645,10 @@ int TDataSet::FindMatch(const std::vector<TField*>& fields, const std::vector<TD
         }
         continue;
       }
+      if (cell.Kind == TDbKind::Integer && key.Value->Kind() == TDbKind::Integer) {
+        if (cell.Int != key.Value->Int()) return false;
+        continue;
+      }
       if (!ci && key.Text && (cell.Kind == TDbKind::String || cell.Kind == TDbKind::Blob)) {
         if (cell.Bytes != std::string_view(key.Value->Str())) return false;
         continue;
@@ -742,29 +746,68 @@ bool TDataSet::RecordPasses(std::uint32_t slot) {
 
 void TDataSet::SortView() {
   if (FSortFields.empty()) return;
-  // The sort cells of every row are read once, and texts, which compare without regard
-  // to case, are folded once: row r's cell of sort field i is at r * fields + i.
+  // The sort cells of every row are read once into small keys: numbers as they are, texts
+  // (which compare without regard to case) folded once into one shared buffer. Row r's
+  // key of sort field i is at r * fields + i.
+  struct TSortKey {
+    union {
+      std::int64_t Int;  // Integer
+      double Num;        // the other numeric kinds
+    };
+    std::uint32_t TextAt, TextLength;
+    TDbKind Kind;
+  };
   const std::size_t fields = FSortFields.size(), rows = FView.size();
-  std::vector<TDbValue> cells;
-  std::vector<std::u32string> folded;
-  cells.reserve(rows * fields);
-  folded.resize(rows * fields);
+  std::vector<TSortKey> keys(rows * fields);
+  std::u32string texts;
   for (std::size_t r = 0; r < rows; ++r) {
     for (std::size_t i = 0; i < fields; ++i) {
-      cells.push_back(FStore.Cell(FView[r], FSortFields[i].first->FFieldNo - 1));
-      const TDbValue& v = cells.back();
-      if (v.Kind() == TDbKind::String) folded[r * fields + i] = DbDecodeText(v.Str(), true);
+      TDbCellView cell = FStore.CellView(FView[r], FSortFields[i].first->FFieldNo - 1);
+      TSortKey& k = keys[r * fields + i];
+      k.Kind = cell.Kind;
+      k.TextAt = k.TextLength = 0;
+      switch (cell.Kind) {
+        case TDbKind::Integer: k.Int = cell.Int; break;
+        case TDbKind::String:
+        case TDbKind::Blob: {
+          std::u32string folded = DbDecodeText(String(cell.Bytes), true);
+          k.TextAt = static_cast<std::uint32_t>(texts.size());
+          k.TextLength = static_cast<std::uint32_t>(folded.size());
+          texts += folded;
+          break;
+        }
+        case TDbKind::Null: k.Int = 0; break;
+        default: k.Num = cell.Value().ToDouble(); break;
+      }
     }
   }
+  auto isText = [](TDbKind k) { return k == TDbKind::String || k == TDbKind::Blob; };
+  auto compare = [&](std::uint32_t a, std::uint32_t b, std::size_t i) {
+    const TSortKey& x = keys[a * fields + i];
+    const TSortKey& y = keys[b * fields + i];
+    bool xNull = x.Kind == TDbKind::Null, yNull = y.Kind == TDbKind::Null;
+    if (xNull || yNull) return (xNull ? 0 : 1) - (yNull ? 0 : 1);
+    bool xText = isText(x.Kind), yText = isText(y.Kind);
+    if (xText && yText) {
+      std::u32string_view all(texts);
+      int c = all.substr(x.TextAt, x.TextLength).compare(all.substr(y.TextAt, y.TextLength));
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (!xText && !yText) {
+      if (x.Kind == TDbKind::Integer && y.Kind == TDbKind::Integer) return x.Int < y.Int ? -1 : (x.Int > y.Int ? 1 : 0);
+      double p = x.Kind == TDbKind::Integer ? static_cast<double>(x.Int) : x.Num;
+      double q = y.Kind == TDbKind::Integer ? static_cast<double>(y.Int) : y.Num;
+      return p < q ? -1 : (p > q ? 1 : 0);
+    }
+    // A text against a number: rare enough to read the cells again.
+    int column = FSortFields[i].first->FFieldNo - 1;
+    return CompareDbValues(FStore.Cell(FView[a], column), FStore.Cell(FView[b], column), true);
+  };
   std::vector<std::uint32_t> order(rows);
   for (std::size_t r = 0; r < rows; ++r) order[r] = static_cast<std::uint32_t>(r);
   std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
     for (std::size_t i = 0; i < fields; ++i) {
-      const TDbValue& x = cells[a * fields + i];
-      const TDbValue& y = cells[b * fields + i];
-      int c = x.Kind() == TDbKind::String && y.Kind() == TDbKind::String
-                  ? folded[a * fields + i].compare(folded[b * fields + i])
-                  : CompareDbValues(x, y, true);
+      int c = compare(a, b, i);
       if (c != 0) return FSortFields[i].second ? c > 0 : c < 0;
     }
     return false;
@@ -919,6 +962,7 @@ void TDataSet::DataEvent(TDataEvent event, std::intptr_t info) {
 }
 
 void TDataSet::NotifySources(TDataEvent event, std::intptr_t info) {
+  if (FDataSources.empty()) return;
   auto sources = FDataSources;  // a handler may detach a source
   for (TDataSource* s : sources)
     if (std::find(FDataSources.begin(), FDataSources.end(), s) != FDataSources.end()) s->DataEvent(event, info);

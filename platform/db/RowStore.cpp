@@ -45,9 +45,10 @@ std::uint64_t GetVarint(const std::uint8_t*& p) {
 // The whole number n with n / scale == v exactly (bit for bit, so -0.0 and NaN do not
 // qualify); false when there is none within the exact range of doubles.
 bool ScaledWhole(double v, double scale, std::int64_t& n) {
-  double r = std::nearbyint(v * scale);
-  if (!(std::fabs(r) < 9007199254740992.0)) return false;
-  n = static_cast<std::int64_t>(r);
+  double x = v * scale;
+  if (!(std::fabs(x) < 9007199254740992.0)) return false;
+  // Any nearby whole number will do: the test below is exact.
+  n = static_cast<std::int64_t>(x + (x < 0 ? -0.5 : 0.5));
   return std::bit_cast<std::uint64_t>(static_cast<double>(n) / scale) == std::bit_cast<std::uint64_t>(v);
 }
 
@@ -78,7 +79,7 @@ void SkipCell(const std::uint8_t*& p) {
   }
 }
 
-TDbCellView ReadCell(const std::uint8_t* p) {
+[[gnu::always_inline]] inline TDbCellView ReadCell(const std::uint8_t* p) {
   TDbCellView c;
   switch (*p++) {
     case tInteger: c.Kind = TDbKind::Integer; c.Int = UnZigZag(GetVarint(p)); break;
@@ -131,6 +132,7 @@ void TRowStore::Reset(int columnCount) {
   FStored = FGarbage = 0;
   FBuildSize = 0;
   FBuildCells = 0;
+  FOffsetsSlot = UINT32_MAX;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -141,26 +143,20 @@ void TRowStore::BeginRow() {
   FBuildCells = 0;
 }
 
-std::uint8_t* TRowStore::Reserve(std::size_t n) {
-  if (FBlocks.empty() || FBlocks.back().Size - FBlocks.back().Used - FBuildSize < n) {
-    // Blocks grow with the store, so that a small result holds a small block and a large
-    // one wastes at most the end of its last block. The part of the row written so far
-    // moves along.
-    std::size_t need = FBuildSize + n;
-    std::size_t blockSize = std::max(need, std::clamp(FStored - FGarbage, kMinBlock, kMaxBlock));
-    TBlock b;
-    b.Data = std::make_unique_for_overwrite<std::uint8_t[]>(blockSize);
-    b.Size = blockSize;
-    if (FBuildSize) std::memcpy(b.Data.get(), FBlocks.back().Data.get() + FBlocks.back().Used, FBuildSize);
-    if (!FBlocks.empty() && FBlocks.back().Used == 0) FBlocks.back() = std::move(b);
-    else FBlocks.push_back(std::move(b));
-  }
-  TBlock& b = FBlocks.back();
-  std::uint8_t* at = b.Data.get() + b.Used + FBuildSize;
-  // The rows fill the block in order: ask for the memory a few rows ahead so that
-  // writing a row does not wait for it.
-  if (b.Size - b.Used > 512) __builtin_prefetch(at + 384, 1);
-  return at;
+// A new block for the row being built when the last one has no room left.
+std::uint8_t* TRowStore::Grow(std::size_t n) {
+  // Blocks grow with the store, so that a small result holds a small block and a large
+  // one wastes at most the end of its last block. The part of the row written so far
+  // moves along.
+  std::size_t need = FBuildSize + n;
+  std::size_t blockSize = std::max(need, std::clamp(FStored - FGarbage, kMinBlock, kMaxBlock));
+  TBlock b;
+  b.Data = std::make_unique_for_overwrite<std::uint8_t[]>(blockSize);
+  b.Size = blockSize;
+  if (FBuildSize) std::memcpy(b.Data.get(), FBlocks.back().Data.get() + FBlocks.back().Used, FBuildSize);
+  if (!FBlocks.empty() && FBlocks.back().Used == 0) FBlocks.back() = std::move(b);
+  else FBlocks.push_back(std::move(b));
+  return FBlocks.back().Data.get() + FBuildSize;
 }
 
 bool TRowStore::NextCell() {
@@ -251,6 +247,9 @@ const std::uint8_t* TRowStore::FinishRow() {
   TBlock& b = FBlocks.back();
   const std::uint8_t* row = b.Data.get() + b.Used;
   b.Used += FBuildSize;
+  // The rows fill the block in order: ask for the memory a few rows ahead so that
+  // writing them does not wait for it.
+  if (b.Size - b.Used > 512) __builtin_prefetch(b.Data.get() + b.Used + 384, 1);
   FStored += FBuildSize;
   FBuildSize = 0;
   return row;
@@ -298,6 +297,7 @@ std::size_t TRowStore::RowSize(const std::uint8_t* row, int columns) {
 // Once replaced and removed rows make up half the bytes, the live rows move into fresh
 // blocks.
 void TRowStore::Compact() {
+  FOffsetsSlot = UINT32_MAX;  // rows move, or one changed
   if (FGarbage < kMinBlock || FGarbage * 2 < FStored) return;
   std::vector<TBlock> old;
   old.swap(FBlocks);
@@ -318,10 +318,20 @@ void TRowStore::Compact() {
 // Reading
 
 TDbCellView TRowStore::CellView(std::uint32_t slot, int column) const {
-  if (column < 0 || column >= FColumnCount || !Contains(slot)) return {};
-  const std::uint8_t* p = Row(slot);
-  for (int c = 0; c < column; ++c) SkipCell(p);
-  return ReadCell(p);
+  if (column < 0 || column >= FColumnCount || slot >= FSlots) return {};
+  const std::uint8_t* row = Row(slot);
+  if (!row) return {};
+  if (slot != FOffsetsSlot) {
+    if (FOffsets.size() != static_cast<std::size_t>(FColumnCount)) FOffsets.assign(static_cast<std::size_t>(FColumnCount), 0);
+    FOffsetsSlot = slot;
+    FOffsetsKnown = 1;
+  }
+  while (FOffsetsKnown <= column) {
+    const std::uint8_t* p = row + FOffsets[static_cast<std::size_t>(FOffsetsKnown - 1)];
+    SkipCell(p);
+    FOffsets[static_cast<std::size_t>(FOffsetsKnown++)] = static_cast<std::size_t>(p - row);
+  }
+  return ReadCell(row + FOffsets[static_cast<std::size_t>(column)]);
 }
 
 void TRowStore::Decode(std::uint32_t slot, std::vector<TDbValue>& out) const {

@@ -78,7 +78,14 @@ private:
   const std::uint8_t*& Row(std::uint32_t slot) { return FChunks[slot >> kChunkBits][slot & ((1u << kChunkBits) - 1)]; }
   const std::uint8_t* Row(std::uint32_t slot) const { return FChunks[slot >> kChunkBits][slot & ((1u << kChunkBits) - 1)]; }
   // Room for n more bytes of the row being built; where they go.
-  std::uint8_t* Reserve(std::size_t n);
+  std::uint8_t* Reserve(std::size_t n) {
+    if (!FBlocks.empty()) {
+      TBlock& b = FBlocks.back();
+      if (b.Size - b.Used - FBuildSize >= n) return b.Data.get() + b.Used + FBuildSize;
+    }
+    return Grow(n);
+  }
+  std::uint8_t* Grow(std::size_t n);
   bool NextCell();
   void PutTagged(std::uint8_t tag, std::uint64_t number);
   void PutBytes(std::uint8_t tag, std::string_view v);
@@ -97,6 +104,11 @@ private:
   // The row being built.
   std::size_t FBuildSize = 0;
   int FBuildCells = 0;
+  // Where the cells of the row read last begin, as far as reading has gone: a row's fields
+  // read one after another skip each cell once.
+  mutable std::vector<std::size_t> FOffsets;
+  mutable std::uint32_t FOffsetsSlot = UINT32_MAX;
+  mutable int FOffsetsKnown = 0;
 };
 
 // The slots of rows in some order (a data set's fetch order, or its filtered and sorted

@@ -190,16 +190,19 @@ private:
   }
 
   // Adds the cell to the row being built, read by the column's field type.
+  // The cell is read through its value object: one call into the statement per cell, the
+  // rest are plain reads of the value (the connection serves one thread, see Open).
   static void Read(TRowStore& row, sqlite3_stmt* st, int c, TFieldType type) {
-    int storage = sqlite3_column_type(st, c);
+    sqlite3_value* value = sqlite3_column_value(st, c);
+    int storage = sqlite3_value_type(value);
     if (storage == SQLITE_NULL) return row.AddNull();
     auto text = [&] {
-      const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-      return std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
+      const char* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+      return std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(value)));
     };
     auto blob = [&] {
-      const char* p = static_cast<const char*>(sqlite3_column_blob(st, c));
-      return std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
+      const char* p = static_cast<const char*>(sqlite3_value_blob(value));
+      return std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(value)));
     };
     switch (type) {
       case ftBoolean:
@@ -208,7 +211,7 @@ private:
           if (t == "TRUE" || t == "T" || t == "YES") return row.AddBoolean(true);
           if (t == "FALSE" || t == "F" || t == "NO") return row.AddBoolean(false);
         }
-        return row.AddBoolean(sqlite3_column_double(st, c) != 0);
+        return row.AddBoolean(sqlite3_value_double(value) != 0);
       case ftDate:
       case ftTime:
       case ftDateTime:
@@ -219,12 +222,12 @@ private:
           if (TryIsoToDateTime(String(t), d)) return row.AddDateTime(d);
           return row.AddText(t);
         }
-        return row.AddDateTime(sqlite3_column_double(st, c));
+        return row.AddDateTime(sqlite3_value_double(value));
       case ftCurrency:
       case ftBCD:
       case ftFMTBcd:
         if (storage == SQLITE_TEXT) return row.AddText(text());
-        return row.AddCurrency(Currency::FromDouble(sqlite3_column_double(st, c)).Value);
+        return row.AddCurrency(Currency::FromDouble(sqlite3_value_double(value)).Value);
       case ftBlob:
       case ftGraphic:
       case ftBytes:
@@ -235,8 +238,8 @@ private:
         break;
     }
     switch (storage) {
-      case SQLITE_INTEGER: return row.AddInteger(sqlite3_column_int64(st, c));
-      case SQLITE_FLOAT: return row.AddFloat(sqlite3_column_double(st, c));
+      case SQLITE_INTEGER: return row.AddInteger(sqlite3_value_int64(value));
+      case SQLITE_FLOAT: return row.AddFloat(sqlite3_value_double(value));
       case SQLITE_BLOB: return row.AddBlob(blob());
       default: return row.AddText(text());
     }

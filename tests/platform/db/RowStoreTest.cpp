@@ -211,4 +211,36 @@ TEST(RowStoreDataSet, BookmarksOfEarlierRowsAreInvalidAfterReopen) {
   EXPECT_NE(set.GetBookmark(), b);
 }
 
+// Sorting reads small keys of the stored cells: a column holding every kind still sorts
+// Null first, numbers by value whatever their kind, a text that reads as a number among
+// the numbers, other texts after them without regard to case; ties keep their order.
+TEST(RowStoreDataSet, SortOrdersCellsOfEveryKind) {
+  TADODataSet set;
+  set.FieldDefs().Add("Tag", ftString, 10);
+  set.FieldDefs().Add("Value", ftVariant);
+  set.CreateDataSet();
+  struct TRow {
+    const char* Tag;
+    TDbValue Value;
+  };
+  const std::vector<TRow> rows = {{"abd", TDbValue::Text("ABD")},      {"five", TDbValue::Integer(5)},
+                                  {"null", TDbValue()},                {"three", TDbValue::Curr(Currency::FromScaled(30000))},
+                                  {"abc", TDbValue::Text("abc")},      {"four", TDbValue::Text("4")},
+                                  {"half", TDbValue::Float(2.5)},      {"true", TDbValue::Boolean(true)},
+                                  {"five2", TDbValue::Float(5)},       {"big", TDbValue::Integer(INT64_MAX)},
+                                  {"big-1", TDbValue::Integer(INT64_MAX - 1)}};
+  for (const TRow& r : rows) set.AppendRecord({TDbValue::Text(r.Tag), r.Value});
+  auto tags = [&] {
+    std::vector<String> out;
+    for (set.First(); !set.Eof(); set.Next()) out.push_back(set.FieldByName("Tag")->AsString());
+    return out;
+  };
+  set.SetSort("Value");
+  EXPECT_EQ(tags(), (std::vector<String>{"null", "true", "half", "three", "four", "five", "five2", "big-1", "big", "abc",
+                                         "abd"}));
+  set.SetSort("Value DESC");
+  EXPECT_EQ(tags(), (std::vector<String>{"abd", "abc", "big", "big-1", "five", "five2", "four", "three", "half", "true",
+                                         "null"}));
+}
+
 }  // namespace

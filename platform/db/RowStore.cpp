@@ -105,19 +105,6 @@ void SkipCell(const std::uint8_t*& p) {
 
 }  // namespace
 
-TDbValue TDbCellView::Value() const {
-  switch (Kind) {
-    case TDbKind::Null: return {};
-    case TDbKind::Integer: return TDbValue::Integer(Int);
-    case TDbKind::Float: return TDbValue::Float(Dbl);
-    case TDbKind::Currency: return TDbValue::Curr(Currency::FromScaled(Int));
-    case TDbKind::Boolean: return TDbValue::Boolean(Int != 0);
-    case TDbKind::DateTime: return TDbValue::DateTime(Dbl);
-    case TDbKind::String: return TDbValue::Text(String(Bytes));
-    case TDbKind::Blob: return TDbValue::Blob(String(Bytes));
-  }
-  return {};
-}
 
 TRowStore::TRowStore(TRowStore&&) noexcept = default;
 TRowStore& TRowStore::operator=(TRowStore&&) noexcept = default;
@@ -317,10 +304,20 @@ void TRowStore::Compact() {
 // ---------------------------------------------------------------------------------------
 // Reading
 
+TDbValue TRowStore::Cell(std::uint32_t slot, int column) const {
+  const std::uint8_t* p = CellAt(slot, column);
+  return p ? ReadCell(p).Value() : TDbValue();
+}
+
 TDbCellView TRowStore::CellView(std::uint32_t slot, int column) const {
-  if (column < 0 || column >= FColumnCount || slot >= FSlots) return {};
+  const std::uint8_t* p = CellAt(slot, column);
+  return p ? ReadCell(p) : TDbCellView();
+}
+
+const std::uint8_t* TRowStore::CellAt(std::uint32_t slot, int column) const {
+  if (column < 0 || column >= FColumnCount || slot >= FSlots) return nullptr;
   const std::uint8_t* row = Row(slot);
-  if (!row) return {};
+  if (!row) return nullptr;
   if (slot != FOffsetsSlot) {
     if (FOffsets.size() != static_cast<std::size_t>(FColumnCount)) FOffsets.assign(static_cast<std::size_t>(FColumnCount), 0);
     FOffsetsSlot = slot;
@@ -331,7 +328,7 @@ TDbCellView TRowStore::CellView(std::uint32_t slot, int column) const {
     SkipCell(p);
     FOffsets[static_cast<std::size_t>(FOffsetsKnown++)] = static_cast<std::size_t>(p - row);
   }
-  return ReadCell(row + FOffsets[static_cast<std::size_t>(column)]);
+  return row + FOffsets[static_cast<std::size_t>(column)];
 }
 
 void TRowStore::Decode(std::uint32_t slot, std::vector<TDbValue>& out) const {

@@ -21,7 +21,19 @@ struct TDbCellView {
   std::int64_t Int = 0;  // Integer, Currency (scaled), Boolean
   double Dbl = 0;        // Float, DateTime
   std::string_view Bytes;  // String, Blob
-  TDbValue Value() const;
+  TDbValue Value() const {
+    switch (Kind) {
+      case TDbKind::Null: return {};
+      case TDbKind::Integer: return TDbValue::Integer(Int);
+      case TDbKind::Float: return TDbValue::Float(Dbl);
+      case TDbKind::Currency: return TDbValue::Curr(Currency::FromScaled(Int));
+      case TDbKind::Boolean: return TDbValue::Boolean(Int != 0);
+      case TDbKind::DateTime: return TDbValue::DateTime(Dbl);
+      case TDbKind::String: return TDbValue::Text(String(Bytes));
+      case TDbKind::Blob: return TDbValue::Blob(String(Bytes));
+    }
+    return {};
+  }
 };
 
 class TRowStore {
@@ -62,7 +74,7 @@ public:
 
   // Reading. The slot must hold a row; a column past the count reads as Null.
   TDbCellView CellView(std::uint32_t slot, int column) const;
-  TDbValue Cell(std::uint32_t slot, int column) const { return CellView(slot, column).Value(); }
+  TDbValue Cell(std::uint32_t slot, int column) const;
   // Every cell of the row into out (resized to the column count).
   void Decode(std::uint32_t slot, std::vector<TDbValue>& out) const;
 
@@ -86,6 +98,8 @@ private:
     return Grow(n);
   }
   std::uint8_t* Grow(std::size_t n);
+  // Where the cell begins; nullptr for a removed row or a column past the count.
+  const std::uint8_t* CellAt(std::uint32_t slot, int column) const;
   bool NextCell();
   void PutTagged(std::uint8_t tag, std::uint64_t number);
   void PutBytes(std::uint8_t tag, std::string_view v);

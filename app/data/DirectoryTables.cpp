@@ -195,12 +195,13 @@ TTableDesc<RPlaceDirectory> PlaceDirectory(const char* Table) {
   };
 }
 
-TTableDesc<RContactDirectory> ContactDirectory(const char* Table) {
+// The visa agencies call their name column "单位名称"; the other directories "名称".
+TTableDesc<RContactDirectory> ContactDirectory(const char* Table, const char* NameCaption = "名称") {
   using R = RContactDirectory;
   return TTableDesc<R>{
       Table,
       {
-          {"MingChen", ckText, 50, "名称", &R::MingChen},
+          {"MingChen", ckText, 50, NameCaption, &R::MingChen},
           {"ChengShi", ckText, 50, "城市", &R::ChengShi},
           {"DiZhi", ckText, 50, "地址", &R::DiZhi},
           {"LianXiRen", ckText, 50, "联系人", &R::LianXiRen},
@@ -241,7 +242,7 @@ const TTableDesc<RDingPiao>& DingPiaoTable() {
 }
 
 const TTableDesc<RQianZheng>& QianZhengTable() {
-  static const auto desc = ContactDirectory("qianzheng");
+  static const auto desc = ContactDirectory("qianzheng", "单位名称");
   return desc;
 }
 

@@ -248,7 +248,7 @@ int TADOConnection::Execute(const String& commandText, int& recordsAffected) {
 }
 
 void TADOConnection::RunStatement(const String& sql, const TParameters* params, bool wantRows, int commandTimeout,
-                                  std::vector<TFieldDef>* columns, std::vector<std::vector<TDbValue>>* rows,
+                                  std::vector<TFieldDef>* columns, TRowStore* rows,
                                   std::int64_t* rowsAffected) {
   Open();
   TTranslatedSql t = TranslateSql(sql, FProvider->Engine());

@@ -141,7 +141,7 @@ public:
 
   // Runs a statement with the named parameters (opens the connection when closed).
   void RunStatement(const String& sql, const TParameters* params, bool wantRows, int commandTimeout,
-                    std::vector<TFieldDef>* columns, std::vector<std::vector<TDbValue>>* rows, std::int64_t* rowsAffected);
+                    std::vector<TFieldDef>* columns, TRowStore* rows, std::int64_t* rowsAffected);
 
   TConnectionNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
 

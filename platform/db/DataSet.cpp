@@ -12,11 +12,6 @@ TRAVEL_IMPLEMENT_CLASS(TDataLink, TPersistent)
 
 namespace {
 
-const TDbValue& NullValue() {
-  static const TDbValue null;
-  return null;
-}
-
 String TrimName(String s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.erase(s.begin());
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
@@ -57,7 +52,6 @@ TDataSet::~TDataSet() {
   // The sources and links hear that the data set is gone while it is still whole.
   auto sources = FDataSources;
   for (TDataSource* s : sources) s->SetDataSet(nullptr);
-  FRecords.clear();
   FView.clear();
   FFields.Clear();
 }
@@ -129,15 +123,10 @@ void TDataSet::OpenCursor() {
     }
   }
   BindFields();
-  FRecords.clear();
-  FRecords.reserve(fetched.Rows.size());
-  for (auto& row : fetched.Rows) {
-    row.resize(static_cast<std::size_t>(FFieldDefs.Count()));
-    FRecords.push_back(std::make_unique<TRecord>(TRecord{std::move(row), FNextId++}));
-  }
+  AdoptRows(std::move(fetched.Rows));
   FFilterExpr.reset();
   if (!FFilterText.empty()) FFilterExpr = std::make_unique<TFilterExpression>(FFilterText);
-  RebuildView(nullptr);
+  RebuildView(-1);
   FCurrent = FView.empty() ? -1 : 0;
   FBof = true;
   FEof = FView.empty();
@@ -158,8 +147,30 @@ void TDataSet::BindFields() {
   }
 }
 
+// The fetched rows become the cached rows, in fetch order.
+void TDataSet::AdoptRows(TRowStore rows) {
+  FIdBase += FStore.SlotCount();
+  FStore = std::move(rows);
+  if (FStore.ColumnCount() != FFieldDefs.Count()) {
+    // Rows of another width (a refresh after the table changed): cut or padded with Nulls
+    // to the field definitions.
+    TRowStore fitted(FFieldDefs.Count());
+    std::vector<TDbValue> row;
+    for (std::uint32_t slot = 0; slot < FStore.SlotCount(); ++slot) {
+      if (!FStore.Contains(slot)) continue;
+      FStore.Decode(slot, row);
+      fitted.Add(row);
+    }
+    FStore = std::move(fitted);
+  }
+  FView.clear();
+  FOrder.AssignRange(FStore.SlotCount());
+}
+
 void TDataSet::CloseCursor() {
-  FRecords.clear();
+  FIdBase += FStore.SlotCount();
+  FStore.Reset(0);
+  FOrder.clear();
   FView.clear();
   FEditValues.clear();
   FCurrent = -1;
@@ -176,11 +187,8 @@ void TDataSet::CloseCursor() {
 void TDataSet::LoadRows(std::vector<std::vector<TDbValue>> rows) {
   CheckActive();
   CheckBrowseMode();
-  for (auto& row : rows) {
-    row.resize(static_cast<std::size_t>(FFieldDefs.Count()));
-    FRecords.push_back(std::make_unique<TRecord>(TRecord{std::move(row), FNextId++}));
-  }
-  RebuildView(nullptr);
+  for (auto& row : rows) FOrder.push_back(FStore.Add(row));
+  RebuildView(-1);
   FCurrent = FView.empty() ? -1 : 0;
   FBof = true;
   FEof = FView.empty();
@@ -219,36 +227,40 @@ int TDataSet::VirtualCount() const {
 
 int TDataSet::VirtualCurrent() const { return FState == dsInsert ? FInsertAt : FCurrent; }
 
-const std::vector<TDbValue>* TDataSet::VirtualRow(int index) const {
+TDataSet::TRowRef TDataSet::VirtualRow(int index) const {
   if (FState == dsInsert) {
-    if (index == FInsertAt) return &FEditValues;
+    if (index == FInsertAt) return {&FEditValues, -1};
     if (index > FInsertAt) --index;
   } else if (FState == dsEdit && index == FCurrent) {
-    return &FEditValues;
+    return {&FEditValues, -1};
   }
-  if (index < 0 || index >= static_cast<int>(FView.size())) return nullptr;
-  return &FView[static_cast<std::size_t>(index)]->Values;
+  if (index < 0 || index >= static_cast<int>(FView.size())) return {};
+  return {nullptr, FView[static_cast<std::size_t>(index)]};
 }
 
-const std::vector<TDbValue>* TDataSet::ActiveValues() const {
-  if (FFilterRecord) return &FFilterRecord->Values;
+TDataSet::TRowRef TDataSet::ActiveRow() const {
+  if (FFilterSlot >= 0) return {nullptr, FFilterSlot};
   if (FOverride >= 0) return VirtualRow(FOverride);
   return VirtualRow(VirtualCurrent());
 }
 
-const TDbValue& TDataSet::FieldValue(const TField* field) const {
-  const auto* row = ActiveValues();
+TDbValue TDataSet::FieldValue(const TField* field) const {
   int no = field->FFieldNo;
-  if (!row || no <= 0 || no > static_cast<int>(row->size())) return NullValue();
-  return (*row)[static_cast<std::size_t>(no - 1)];
+  // Browsing: the current row of the view (the common case, read for every field of
+  // every row a list shows).
+  if (FState == dsBrowse && FFilterSlot < 0 && FOverride < 0) {
+    if (FCurrent < 0 || FCurrent >= static_cast<int>(FView.size()) || no <= 0) return {};
+    return FStore.Cell(FView[static_cast<std::size_t>(FCurrent)], no - 1);
+  }
+  TRowRef row = ActiveRow();
+  if (row.Buffer) return no > 0 && no <= static_cast<int>(row.Buffer->size()) ? (*row.Buffer)[static_cast<std::size_t>(no - 1)] : TDbValue();
+  if (row.Slot < 0 || no <= 0) return {};
+  return FStore.Cell(static_cast<std::uint32_t>(row.Slot), no - 1);
 }
 
-const TDbValue& TDataSet::OldFieldValue(const TField* field) const {
-  if (FState == dsInsert || FCurrent < 0 || FCurrent >= static_cast<int>(FView.size())) return NullValue();
-  int no = field->FFieldNo;
-  const auto& row = FView[static_cast<std::size_t>(FCurrent)]->Values;
-  if (no <= 0 || no > static_cast<int>(row.size())) return NullValue();
-  return row[static_cast<std::size_t>(no - 1)];
+TDbValue TDataSet::OldFieldValue(const TField* field) const {
+  if (FState == dsInsert || FCurrent < 0 || FCurrent >= static_cast<int>(FView.size()) || field->FFieldNo <= 0) return {};
+  return FStore.Cell(FView[static_cast<std::size_t>(FCurrent)], field->FFieldNo - 1);
 }
 
 void TDataSet::SetFieldValue(TField* field, const TDbValue& value) {
@@ -373,7 +385,7 @@ void TDataSet::Edit() {
   CheckBrowseMode();
   CheckCanModify();
   if (BeforeEdit) BeforeEdit(this);
-  FEditValues = FView[static_cast<std::size_t>(FCurrent)]->Values;
+  FStore.Decode(FView[static_cast<std::size_t>(FCurrent)], FEditValues);
   SetState(dsEdit);
   DataEvent(deRecordChange);
   if (AfterEdit) AfterEdit(this);
@@ -434,18 +446,13 @@ void TDataSet::Post() {
   if (BeforePost) BeforePost(this);
   CheckRequired();
   if (FState == dsEdit) {
-    FView[static_cast<std::size_t>(FCurrent)]->Values = FEditValues;
+    FStore.Replace(FView[static_cast<std::size_t>(FCurrent)], FEditValues);
   } else {
-    auto rec = std::make_unique<TRecord>(TRecord{FEditValues, FNextId++});
-    TRecord* raw = rec.get();
+    std::uint32_t slot = FStore.Add(FEditValues);
     // Keep the fetch order in step with the view: before the row it was inserted at.
-    auto pos = FRecords.end();
-    if (FInsertAt < static_cast<int>(FView.size())) {
-      TRecord* before = FView[static_cast<std::size_t>(FInsertAt)];
-      pos = std::find_if(FRecords.begin(), FRecords.end(), [&](const auto& r) { return r.get() == before; });
-    }
-    FRecords.insert(pos, std::move(rec));
-    FView.insert(FView.begin() + FInsertAt, raw);
+    int pos = FInsertAt < static_cast<int>(FView.size()) ? FOrder.IndexOf(FView[static_cast<std::size_t>(FInsertAt)]) : -1;
+    FOrder.Insert(pos < 0 ? FOrder.size() : static_cast<std::size_t>(pos), slot);
+    FView.Insert(static_cast<std::size_t>(FInsertAt), slot);
     SetCurrent(FInsertAt);
   }
   FEditValues.clear();
@@ -484,9 +491,10 @@ void TDataSet::Delete() {
   DataEvent(deCheckBrowseMode);
   if (BeforeDelete) BeforeDelete(this);
   DoBeforeScroll();
-  TRecord* r = FView[static_cast<std::size_t>(FCurrent)];
-  FView.erase(FView.begin() + FCurrent);
-  FRecords.erase(std::find_if(FRecords.begin(), FRecords.end(), [&](const auto& p) { return p.get() == r; }));
+  std::uint32_t slot = FView[static_cast<std::size_t>(FCurrent)];
+  FView.Erase(static_cast<std::size_t>(FCurrent));
+  FOrder.Erase(static_cast<std::size_t>(FOrder.IndexOf(slot)));
+  FStore.Remove(slot);
   int n = static_cast<int>(FView.size());
   SetCurrent(n == 0 ? -1 : std::min(FCurrent, n - 1));
   FBof = n == 0;
@@ -533,7 +541,7 @@ void TDataSet::ClearFields() {
 
 TBookmark TDataSet::GetBookmark() const {
   if (!BookmarkAvailable()) return TBookmark();
-  return std::to_string(FView[static_cast<std::size_t>(ActiveViewIndex())]->Id);
+  return std::to_string(FIdBase + FView[static_cast<std::size_t>(ActiveViewIndex())]);
 }
 
 // The cached row the fields read: a grid reading another row of its window through the
@@ -564,10 +572,9 @@ std::int64_t TDataSet::ParseBookmark(const TBookmark& b) const {
 }
 
 int TDataSet::IndexOfId(std::int64_t id) const {
-  if (id < 0) return -1;
-  for (std::size_t i = 0; i < FView.size(); ++i)
-    if (FView[i]->Id == id) return static_cast<int>(i);
-  return -1;
+  std::int64_t slot = id - FIdBase;
+  if (slot < 0 || !FStore.Contains(static_cast<std::uint32_t>(slot))) return -1;
+  return FView.IndexOf(static_cast<std::uint32_t>(slot));
 }
 
 bool TDataSet::BookmarkValid(const TBookmark& b) const {
@@ -603,40 +610,71 @@ std::vector<TField*> TDataSet::FieldList(const String& names) const {
   return out;
 }
 
-std::vector<TDataSet::TRecord*>::const_iterator TDataSet::FindMatch(const std::vector<TField*>& fields,
-                                                                     const std::vector<TDbValue>& values,
-                                                                     TLocateOptions options) const {
+int TDataSet::FindMatch(const std::vector<TField*>& fields, const std::vector<TDbValue>& values,
+                        TLocateOptions options) const {
   if (values.size() != fields.size())
     DatabaseError("The number of key values does not match the number of key fields", Name());
   bool ci = options.Contains(loCaseInsensitive), partial = options.Contains(loPartialKey);
-  return std::find_if(FView.begin(), FView.end(), [&](const TRecord* r) {
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-      int no = fields[k]->FFieldNo;
-      const TDbValue& cell = no > 0 && no <= static_cast<int>(r->Values.size()) ? r->Values[static_cast<std::size_t>(no - 1)] : NullValue();
-      const TDbValue& key = values[k];
-      if (key.IsNull() || cell.IsNull()) {
-        if (key.IsNull() != cell.IsNull()) return false;
+  // What each key compares against, made once: a partial key's text (folded when case
+  // does not count).
+  struct TKey {
+    int Column;
+    const TDbValue* Value;
+    bool Text;
+    String Prefix;
+    std::u32string FoldedPrefix;
+  };
+  std::vector<TKey> keys;
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    const TDbValue& v = values[k];
+    TKey key{fields[k]->FFieldNo - 1, &v, v.Kind() == TDbKind::String || v.Kind() == TDbKind::Blob, {}, {}};
+    if (partial && !v.IsNull()) {
+      key.Prefix = v.Kind() == TDbKind::String ? v.Str() : fields[k]->ValueToString(v);
+      if (ci) key.FoldedPrefix = DbDecodeText(key.Prefix, true);
+    }
+    keys.push_back(std::move(key));
+  }
+  auto matches = [&](std::uint32_t slot) {
+    for (const TKey& key : keys) {
+      TDbCellView cell = key.Column >= 0 ? FStore.CellView(slot, key.Column) : TDbCellView();
+      bool cellNull = cell.Kind == TDbKind::Null;
+      if (key.Value->IsNull() || cellNull) {
+        if (key.Value->IsNull() != cellNull) return false;
         continue;
       }
-      if (partial && cell.Kind() == TDbKind::String) {
-        std::u32string c = DbDecodeText(cell.Str(), ci);
-        std::u32string p = DbDecodeText(key.Kind() == TDbKind::String ? key.Str() : fields[k]->ValueToString(key), ci);
-        if (c.compare(0, p.size(), p) != 0) return false;
+      if (partial && cell.Kind == TDbKind::String) {
+        // Without case folding a code-point prefix is a byte prefix of the UTF-8 text.
+        if (!ci) {
+          if (!cell.Bytes.starts_with(key.Prefix)) return false;
+        } else if (DbDecodeText(String(cell.Bytes), true).compare(0, key.FoldedPrefix.size(), key.FoldedPrefix) != 0) {
+          return false;
+        }
         continue;
       }
-      if (CompareDbValues(cell, key, ci) != 0) return false;
+      if (cell.Kind == TDbKind::Integer && key.Value->Kind() == TDbKind::Integer) {
+        if (cell.Int != key.Value->Int()) return false;
+        continue;
+      }
+      if (!ci && key.Text && (cell.Kind == TDbKind::String || cell.Kind == TDbKind::Blob)) {
+        if (cell.Bytes != std::string_view(key.Value->Str())) return false;
+        continue;
+      }
+      if (CompareDbValues(cell.Value(), *key.Value, ci) != 0) return false;
     }
     return true;
-  });
+  };
+  for (std::size_t i = 0; i < FView.size(); ++i)
+    if (matches(FView[i])) return static_cast<int>(i);
+  return -1;
 }
 
 bool TDataSet::Locate(const String& keyFields, const std::vector<TDbValue>& keyValues, TLocateOptions options) {
   CheckBrowseMode();
   auto fields = FieldList(keyFields);
-  auto it = FindMatch(fields, keyValues, options);
-  if (it == FView.end()) return false;
+  int found = FindMatch(fields, keyValues, options);
+  if (found < 0) return false;
   DoBeforeScroll();
-  SetCurrent(static_cast<int>(it - FView.begin()));
+  SetCurrent(found);
   FBof = FEof = false;
   DataEvent(deDataSetChange);
   DoAfterScroll();
@@ -648,13 +686,11 @@ std::vector<TDbValue> TDataSet::Lookup(const String& keyFields, const std::vecto
   CheckBrowseMode();
   auto fields = FieldList(keyFields);
   auto results = FieldList(resultFields);
-  auto it = FindMatch(fields, keyValues, TLocateOptions());
+  int found = FindMatch(fields, keyValues, TLocateOptions());
   std::vector<TDbValue> out;
-  if (it == FView.end()) return out;
-  for (TField* f : results) {
-    int no = f->FFieldNo;
-    out.push_back(no > 0 && no <= static_cast<int>((*it)->Values.size()) ? (*it)->Values[static_cast<std::size_t>(no - 1)] : TDbValue());
-  }
+  if (found < 0) return out;
+  std::uint32_t slot = FView[static_cast<std::size_t>(found)];
+  for (TField* f : results) out.push_back(f->FFieldNo > 0 ? FStore.Cell(slot, f->FFieldNo - 1) : TDbValue());
   return out;
 }
 
@@ -687,24 +723,27 @@ Variant TDataSet::Lookup(const String& keyFields, const Variant& keyValues, cons
 // ---------------------------------------------------------------------------------------
 // Filter and sort
 
-bool TDataSet::RecordPasses(TRecord* r) {
+bool TDataSet::RecordPasses(std::uint32_t slot) {
   if (!FFiltered) return true;
-  if (FFilterExpr &&
-      !FFilterExpr->Evaluate(r->Values, FFilterOptions.Contains(foCaseInsensitive), !FFilterOptions.Contains(foNoPartialCompare)))
-    return false;
+  if (FFilterExpr) {
+    FStore.Decode(slot, FFilterValues);
+    if (!FFilterExpr->Evaluate(FFilterValues, FFilterOptions.Contains(foCaseInsensitive),
+                               !FFilterOptions.Contains(foNoPartialCompare)))
+      return false;
+  }
   if (OnFilterRecord) {
     bool accept = true;
     TDataSetState saved = FState;
     FState = dsFilter;
-    FFilterRecord = r;
+    FFilterSlot = slot;
     try {
       OnFilterRecord(this, accept);
     } catch (...) {
-      FFilterRecord = nullptr;
+      FFilterSlot = -1;
       FState = saved;
       throw;
     }
-    FFilterRecord = nullptr;
+    FFilterSlot = -1;
     FState = saved;
     return accept;
   }
@@ -713,36 +752,78 @@ bool TDataSet::RecordPasses(TRecord* r) {
 
 void TDataSet::SortView() {
   if (FSortFields.empty()) return;
-  // Texts compare without regard to case; their folded forms are made once per row.
-  struct TKeyed {
-    TRecord* Record;
-    std::vector<std::u32string> Folded;
+  // The sort cells of every row are read once into small keys: numbers as they are, texts
+  // (which compare without regard to case) folded once into one shared buffer. Row r's
+  // key of sort field i is at r * fields + i.
+  struct TSortKey {
+    union {
+      std::int64_t Int;  // Integer
+      double Num;        // the other numeric kinds
+    };
+    std::uint32_t TextAt, TextLength;
+    TDbKind Kind;
   };
-  std::vector<TKeyed> keyed;
-  keyed.reserve(FView.size());
-  for (TRecord* r : FView) {
-    TKeyed k{r, {}};
-    for (auto& [field, desc] : FSortFields) {
-      const TDbValue& v = r->Values[static_cast<std::size_t>(field->FFieldNo - 1)];
-      k.Folded.push_back(v.Kind() == TDbKind::String ? DbDecodeText(v.Str(), true) : std::u32string());
+  const std::size_t fields = FSortFields.size(), rows = FView.size();
+  std::vector<TSortKey> keys(rows * fields);
+  std::u32string texts;
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t i = 0; i < fields; ++i) {
+      TDbCellView cell = FStore.CellView(FView[r], FSortFields[i].first->FFieldNo - 1);
+      TSortKey& k = keys[r * fields + i];
+      k.Kind = cell.Kind;
+      k.TextAt = k.TextLength = 0;
+      switch (cell.Kind) {
+        case TDbKind::Integer: k.Int = cell.Int; break;
+        case TDbKind::String:
+        case TDbKind::Blob: {
+          std::u32string folded = DbDecodeText(String(cell.Bytes), true);
+          k.TextAt = static_cast<std::uint32_t>(texts.size());
+          k.TextLength = static_cast<std::uint32_t>(folded.size());
+          texts += folded;
+          break;
+        }
+        case TDbKind::Null: k.Int = 0; break;
+        default: k.Num = cell.Value().ToDouble(); break;
+      }
     }
-    keyed.push_back(std::move(k));
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [&](const TKeyed& a, const TKeyed& b) {
-    for (std::size_t i = 0; i < FSortFields.size(); ++i) {
-      auto idx = static_cast<std::size_t>(FSortFields[i].first->FFieldNo - 1);
-      const TDbValue& x = a.Record->Values[idx];
-      const TDbValue& y = b.Record->Values[idx];
-      int c = x.Kind() == TDbKind::String && y.Kind() == TDbKind::String ? a.Folded[i].compare(b.Folded[i])
-                                                                         : CompareDbValues(x, y, true);
+  auto isText = [](TDbKind k) { return k == TDbKind::String || k == TDbKind::Blob; };
+  auto compare = [&](std::uint32_t a, std::uint32_t b, std::size_t i) {
+    const TSortKey& x = keys[a * fields + i];
+    const TSortKey& y = keys[b * fields + i];
+    bool xNull = x.Kind == TDbKind::Null, yNull = y.Kind == TDbKind::Null;
+    if (xNull || yNull) return (xNull ? 0 : 1) - (yNull ? 0 : 1);
+    bool xText = isText(x.Kind), yText = isText(y.Kind);
+    if (xText && yText) {
+      std::u32string_view all(texts);
+      int c = all.substr(x.TextAt, x.TextLength).compare(all.substr(y.TextAt, y.TextLength));
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (!xText && !yText) {
+      if (x.Kind == TDbKind::Integer && y.Kind == TDbKind::Integer) return x.Int < y.Int ? -1 : (x.Int > y.Int ? 1 : 0);
+      double p = x.Kind == TDbKind::Integer ? static_cast<double>(x.Int) : x.Num;
+      double q = y.Kind == TDbKind::Integer ? static_cast<double>(y.Int) : y.Num;
+      return p < q ? -1 : (p > q ? 1 : 0);
+    }
+    // A text against a number: rare enough to read the cells again.
+    int column = FSortFields[i].first->FFieldNo - 1;
+    return CompareDbValues(FStore.Cell(FView[a], column), FStore.Cell(FView[b], column), true);
+  };
+  std::vector<std::uint32_t> order(rows);
+  for (std::size_t r = 0; r < rows; ++r) order[r] = static_cast<std::uint32_t>(r);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    for (std::size_t i = 0; i < fields; ++i) {
+      int c = compare(a, b, i);
       if (c != 0) return FSortFields[i].second ? c > 0 : c < 0;
     }
     return false;
   });
-  for (std::size_t i = 0; i < keyed.size(); ++i) FView[i] = keyed[i].Record;
+  std::vector<std::uint32_t> sorted(rows);
+  for (std::size_t r = 0; r < rows; ++r) sorted[r] = FView[order[r]];
+  FView.Assign(std::move(sorted));
 }
 
-void TDataSet::RebuildView(const TRecord* keep) {
+void TDataSet::RebuildView(std::int64_t keepSlot) {
   if (FFilterExpr) {
     FFilterExpr->Bind([&](const String& name) {
       TField* f = FieldByName(name);
@@ -767,13 +848,18 @@ void TDataSet::RebuildView(const TRecord* keep) {
     FSortFields.emplace_back(f, desc);
   }
   FView.clear();
-  for (auto& r : FRecords)
-    if (RecordPasses(r.get())) FView.push_back(r.get());
+  if (!FFiltered) {
+    FView = FOrder;
+  } else {
+    std::vector<std::uint32_t> passed;
+    for (std::size_t i = 0; i < FOrder.size(); ++i)
+      if (RecordPasses(FOrder[i])) passed.push_back(FOrder[i]);
+    FView.Assign(std::move(passed));
+  }
   SortView();
   int index = -1;
-  if (keep) {
-    auto it = std::find(FView.begin(), FView.end(), keep);
-    if (it != FView.end()) index = static_cast<int>(it - FView.begin());
+  if (keepSlot >= 0) {
+    index = FView.IndexOf(static_cast<std::uint32_t>(keepSlot));
   }
   SetCurrent(index >= 0 ? index : (FView.empty() ? -1 : 0));
   FBof = index < 0;
@@ -789,11 +875,11 @@ void TDataSet::SetFilter(const String& value) {
     String old = FFilterText;
     FFilterText = value;
     try {
-      RebuildView(nullptr);
+      RebuildView(-1);
     } catch (...) {
       FFilterText = old;
       std::swap(expr, FFilterExpr);
-      RebuildView(nullptr);
+      RebuildView(-1);
       throw;
     }
     DataEvent(deDataSetChange);
@@ -812,10 +898,10 @@ void TDataSet::SetFiltered(bool value) {
   CheckBrowseMode();
   FFiltered = value;
   try {
-    RebuildView(nullptr);
+    RebuildView(-1);
   } catch (...) {
     FFiltered = !value;
-    RebuildView(nullptr);
+    RebuildView(-1);
     throw;
   }
   DataEvent(deDataSetChange);
@@ -826,7 +912,7 @@ void TDataSet::SetFilterOptions(TFilterOptions value) {
   FFilterOptions = value;
   if (Active() && FFiltered) {
     CheckBrowseMode();
-    RebuildView(nullptr);
+    RebuildView(-1);
     DataEvent(deDataSetChange);
   }
 }
@@ -837,7 +923,7 @@ void TDataSet::SetSort(const String& value) {
     return;
   }
   CheckBrowseMode();
-  const TRecord* keep = FCurrent >= 0 ? FView[static_cast<std::size_t>(FCurrent)] : nullptr;
+  std::int64_t keep = FCurrent >= 0 ? FView[static_cast<std::size_t>(FCurrent)] : -1;
   String old = FSort;
   FSort = value;
   try {
@@ -882,6 +968,7 @@ void TDataSet::DataEvent(TDataEvent event, std::intptr_t info) {
 }
 
 void TDataSet::NotifySources(TDataEvent event, std::intptr_t info) {
+  if (FDataSources.empty()) return;
   auto sources = FDataSources;  // a handler may detach a source
   for (TDataSource* s : sources)
     if (std::find(FDataSources.begin(), FDataSources.end(), s) != FDataSources.end()) s->DataEvent(event, info);
@@ -893,12 +980,8 @@ void TDataSet::Refresh() {
   int keep = FCurrent;
   TFetched fetched;
   InternalFetch(fetched);
-  FRecords.clear();
-  for (auto& row : fetched.Rows) {
-    row.resize(static_cast<std::size_t>(FFieldDefs.Count()));
-    FRecords.push_back(std::make_unique<TRecord>(TRecord{std::move(row), FNextId++}));
-  }
-  RebuildView(nullptr);
+  AdoptRows(std::move(fetched.Rows));
+  RebuildView(-1);
   int n = static_cast<int>(FView.size());
   SetCurrent(n == 0 ? -1 : std::min(std::max(keep, 0), n - 1));
   FBof = FEof = n == 0;

@@ -12,6 +12,7 @@
 #include "platform/db/DB.h"
 #include "platform/db/DbValue.h"
 #include "platform/db/Fields.h"
+#include "platform/db/RowStore.h"
 
 class TDataSource;
 class TDataLink;
@@ -127,15 +128,15 @@ public:
   TDataSetNotifyEvent OnNewRecord, BeforeRefresh, AfterRefresh;
 
   // Row access for the fields and the data links.
-  const TDbValue& FieldValue(const TField* field) const;
-  const TDbValue& OldFieldValue(const TField* field) const;
+  TDbValue FieldValue(const TField* field) const;
+  TDbValue OldFieldValue(const TField* field) const;
   void SetFieldValue(TField* field, const TDbValue& value);
 
 protected:
   // Subclasses supply the rows: the columns and rows of the result.
   struct TFetched {
     std::vector<TFieldDef> Columns;
-    std::vector<std::vector<TDbValue>> Rows;
+    TRowStore Rows;
   };
   virtual void InternalFetch(TFetched& out) = 0;
   // Loads rows into a data set that has no statement (field definitions only).
@@ -152,34 +153,38 @@ private:
   friend class TDataSource;
   friend class TDataLink;
 
-  struct TRecord {
-    std::vector<TDbValue> Values;
-    std::int64_t Id;
+  // A row the fields can read: the edit buffer, or a cached row by its slot.
+  struct TRowRef {
+    const std::vector<TDbValue>* Buffer = nullptr;
+    std::int64_t Slot = -1;
+    bool Exists() const { return Buffer || Slot >= 0; }
   };
 
   void OpenCursor();
   void CloseCursor();
   void BindFields();
-  void RebuildView(const TRecord* keep);
-  bool RecordPasses(TRecord* r);
+  void AdoptRows(TRowStore rows);
+  void RebuildView(std::int64_t keepSlot);
+  bool RecordPasses(std::uint32_t slot);
   void SortView();
   void SetCurrent(int index);
   void MoveTo(int index, bool scrollEvent);
   void CheckRequired();
-  const std::vector<TDbValue>* ActiveValues() const;
+  TRowRef ActiveRow() const;
   int IndexOfId(std::int64_t id) const;
   std::int64_t ParseBookmark(const TBookmark& b) const;
   void FieldsChanged();
   void NotifySources(TDataEvent event, std::intptr_t info);
   std::vector<TField*> FieldList(const String& names) const;
-  std::vector<TRecord*>::const_iterator FindMatch(const std::vector<TField*>& fields,
+  // The view position of the first matching row; -1 for none.
+  int FindMatch(const std::vector<TField*>& fields,
                                                   const std::vector<TDbValue>& values, TLocateOptions options) const;
   TDbValue LookupValue(const TField* field) const;
   // The rows as the data links see them: the visible rows plus the row being inserted.
   int VirtualCount() const;
   int VirtualCurrent() const;
   int ActiveViewIndex() const;
-  const std::vector<TDbValue>* VirtualRow(int index) const;
+  TRowRef VirtualRow(int index) const;
   bool Editing() const { return FState == dsEdit || FState == dsInsert; }
   void CheckEditing() const;
   void CheckCanModify() const;
@@ -188,18 +193,23 @@ private:
   TFieldDefs FFieldDefs;
   TFields FFields;
   bool FDefaultFields = true;
-  std::vector<std::unique_ptr<TRecord>> FRecords;  // fetch order
-  std::vector<TRecord*> FView;                     // filtered and sorted
-  int FCurrent = -1;                               // index into FView
+  TRowStore FStore;                  // the cached rows
+  TRowList FOrder;                    // their slots in fetch order
+  TRowList FView;                     // the slots shown: filtered and sorted
+  int FCurrent = -1;                  // index into FView
   bool FBof = true, FEof = true;
-  std::int64_t FNextId = 1;
+  // A bookmark names a row by its slot plus this base, which moves past every slot of a
+  // store that is dropped, so that no bookmark names a row of an earlier fetch.
+  std::int64_t FIdBase = 1;
   // The edit buffer of dsEdit/dsInsert.
   std::vector<TDbValue> FEditValues;
   int FInsertAt = -1;  // view position of the row being inserted
   bool FModified = false;
   bool FReadOnly = false;
-  // While filtering, fields read this row.
-  const TRecord* FFilterRecord = nullptr;
+  // While filtering, fields read this row (a slot; -1 when not filtering).
+  std::int64_t FFilterSlot = -1;
+  // The row being filtered, decoded for the filter expression.
+  std::vector<TDbValue> FFilterValues;
   // While a data link shows another row of its window, fields read that one (a virtual
   // row index; -1 for the current row).
   int FOverride = -1;

@@ -224,7 +224,7 @@ public:
       switch (v.Kind()) {
         case TDbKind::Null: break;
         case TDbKind::Integer: texts[k] = std::to_string(v.Int()); break;
-        case TDbKind::Boolean: texts[k] = v.Int() ? "1" : "0"; break;  // reads as boolean or integer
+        case TDbKind::Boolean: texts[k].assign(1, v.Int() ? '1' : '0'); break;  // reads as boolean or integer
         case TDbKind::Float: {
           double d = v.Dbl();
           texts[k] = std::isnan(d) ? "NaN" : std::isinf(d) ? (d > 0 ? "Infinity" : "-Infinity") : DbFloatToText(d);
@@ -265,11 +265,11 @@ public:
       for (int c = 0; c < cols; ++c) result.Columns.push_back(ColumnOf(r, c));
       if (wantRows) {
         int rows = PQntuples(r);
-        result.Rows.reserve(static_cast<std::size_t>(rows));
+        result.Rows.Reset(cols);
         for (int row = 0; row < rows; ++row) {
-          std::vector<TDbValue> line(static_cast<std::size_t>(cols));
-          for (int c = 0; c < cols; ++c) line[c] = ValueOf(r, row, c, result.Columns[c].DataType);
-          result.Rows.push_back(std::move(line));
+          result.Rows.BeginRow();
+          for (int c = 0; c < cols; ++c) result.Rows.AddValue(ValueOf(r, row, c, result.Columns[c].DataType));
+          result.Rows.EndRow();
         }
       }
       result.RowsAffected = 0;

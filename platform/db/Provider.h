@@ -7,6 +7,7 @@
 
 #include "platform/db/DB.h"
 #include "platform/db/DbValue.h"
+#include "platform/db/RowStore.h"
 #include "platform/db/SqlText.h"
 
 struct TDbColumn {
@@ -22,7 +23,7 @@ struct TDbParamValue {
 
 struct TDbResult {
   std::vector<TDbColumn> Columns;  // empty when the statement returns no rows
-  std::vector<std::vector<TDbValue>> Rows;
+  TRowStore Rows;  // one column per entry of Columns
   std::int64_t RowsAffected = 0;
 };
 

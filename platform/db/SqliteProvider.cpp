@@ -56,7 +56,10 @@ public:
   void Open(const TConnectionSettings& s) override {
     Close();
     if (s.DataSource.empty()) DatabaseError("No database file was given (Data Source)");
-    int rc = sqlite3_open_v2(s.DataSource.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A connection serves the one thread that uses its data sets, so SQLite need not lock
+    // it on every call (each column read of a fetch would take the connection's mutex).
+    int rc = sqlite3_open_v2(s.DataSource.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) {
       String msg = FDb ? sqlite3_errmsg(FDb) : sqlite3_errstr(rc);
       Close();
@@ -108,7 +111,7 @@ public:
       std::vector<bool> declared(cols, false);
       if (rows) {
         result.Columns.clear();
-        result.Rows.clear();
+        result.Rows.Reset(cols);
         for (int c = 0; c < cols; ++c) {
           TDbColumn col;
           col.Name = sqlite3_column_name(st, c);
@@ -124,12 +127,12 @@ public:
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) Fail();
         if (!rows || !wantRows) continue;
-        std::vector<TDbValue> row(cols);
+        result.Rows.BeginRow();
         for (int c = 0; c < cols; ++c) {
           if (!declared[c]) Infer(result.Columns[c], st, c);
-          row[c] = Read(st, c, result.Columns[c].DataType);
+          Read(result.Rows, st, c, result.Columns[c].DataType);
         }
-        result.Rows.push_back(std::move(row));
+        result.Rows.EndRow();
       }
       if (!rows) result.RowsAffected = sqlite3_changes(FDb);
       for (int c = 0; c < cols; ++c)
@@ -186,55 +189,59 @@ private:
     }
   }
 
-  static TDbValue Read(sqlite3_stmt* st, int c, TFieldType type) {
-    int storage = sqlite3_column_type(st, c);
-    if (storage == SQLITE_NULL) return {};
+  // Adds the cell to the row being built, read by the column's field type.
+  // The cell is read through its value object: one call into the statement per cell, the
+  // rest are plain reads of the value (the connection serves one thread, see Open).
+  static void Read(TRowStore& row, sqlite3_stmt* st, int c, TFieldType type) {
+    sqlite3_value* value = sqlite3_column_value(st, c);
+    int storage = sqlite3_value_type(value);
+    if (storage == SQLITE_NULL) return row.AddNull();
     auto text = [&] {
-      return String(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
+      const char* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+      return std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(value)));
+    };
+    auto blob = [&] {
+      const char* p = static_cast<const char*>(sqlite3_value_blob(value));
+      return std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(value)));
     };
     switch (type) {
       case ftBoolean:
         if (storage == SQLITE_TEXT) {
-          String t = Upper(text());
-          if (t == "TRUE" || t == "T" || t == "YES") return TDbValue::Boolean(true);
-          if (t == "FALSE" || t == "F" || t == "NO") return TDbValue::Boolean(false);
+          String t = Upper(String(text()));
+          if (t == "TRUE" || t == "T" || t == "YES") return row.AddBoolean(true);
+          if (t == "FALSE" || t == "F" || t == "NO") return row.AddBoolean(false);
         }
-        return TDbValue::Boolean(sqlite3_column_double(st, c) != 0);
+        return row.AddBoolean(sqlite3_value_double(value) != 0);
       case ftDate:
       case ftTime:
       case ftDateTime:
       case ftTimeStamp:
         if (storage == SQLITE_TEXT) {
           TDateTime d;
-          String t = text();
-          if (TryIsoToDateTime(t, d)) return TDbValue::DateTime(d);
-          return TDbValue::Text(t);
+          std::string_view t = text();
+          if (TryIsoToDateTime(String(t), d)) return row.AddDateTime(d);
+          return row.AddText(t);
         }
-        return TDbValue::DateTime(sqlite3_column_double(st, c));
+        return row.AddDateTime(sqlite3_value_double(value));
       case ftCurrency:
       case ftBCD:
       case ftFMTBcd:
-        if (storage == SQLITE_TEXT) return TDbValue::Text(text());
-        return TDbValue::Curr(Currency::FromDouble(sqlite3_column_double(st, c)));
+        if (storage == SQLITE_TEXT) return row.AddText(text());
+        return row.AddCurrency(Currency::FromDouble(sqlite3_value_double(value)).Value);
       case ftBlob:
       case ftGraphic:
       case ftBytes:
       case ftVarBytes:
-      case ftTypedBinary: {
-        const void* p = sqlite3_column_blob(st, c);
-        return TDbValue::Blob(String(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st, c))));
-      }
+      case ftTypedBinary:
+        return row.AddBlob(blob());
       default:
         break;
     }
     switch (storage) {
-      case SQLITE_INTEGER: return TDbValue::Integer(sqlite3_column_int64(st, c));
-      case SQLITE_FLOAT: return TDbValue::Float(sqlite3_column_double(st, c));
-      case SQLITE_BLOB: {
-        const void* p = sqlite3_column_blob(st, c);
-        return TDbValue::Blob(String(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st, c))));
-      }
-      default: return TDbValue::Text(text());
+      case SQLITE_INTEGER: return row.AddInteger(sqlite3_value_int64(value));
+      case SQLITE_FLOAT: return row.AddFloat(sqlite3_value_double(value));
+      case SQLITE_BLOB: return row.AddBlob(blob());
+      default: return row.AddText(text());
     }
   }
 

@@ -115,16 +115,26 @@ void BM_LocateLastRow(benchmark::State& state) {
 }
 BENCHMARK(BM_LocateLastRow)->Unit(benchmark::kMillisecond);
 
+// Every heap byte in use: the small blocks of the arena and the large ones that malloc maps
+// on their own (the row tables of a big result are among those).
+std::size_t HeapInUse() {
+  struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
 // Heap bytes held by the open query per row, beside the bytes of the row's values (two
 // 8-byte numbers, one 4-byte integer and the name's UTF-8 text).
 void BM_MemoryPerCachedRow(benchmark::State& state) {
   auto conn = Connect();
+  // The connection's page cache fills on the first read and stays with the connection:
+  // it is not the data set's to count.
+  OpenQuery(conn.get()).reset();
   double perRow = 0, dataPerRow = 0;
   for (auto _ : state) {
     malloc_trim(0);
-    const std::size_t before = mallinfo2().uordblks;
+    const std::size_t before = HeapInUse();
     auto q = OpenQuery(conn.get());
-    const std::size_t after = mallinfo2().uordblks;
+    const std::size_t after = HeapInUse();
     std::size_t data = 0;
     TField* name = q->FieldByName("XinMing");
     for (q->First(); !q->Eof(); q->Next()) data += 4 + 8 + 8 + name->AsString().size();

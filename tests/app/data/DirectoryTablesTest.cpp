@@ -62,4 +62,30 @@ TEST_F(DirectoryTablesTest, FirstHotelGetsIdOne) {
   EXPECT_EQ(ships.Fld("ShiFaZhan"), ships.Fld("ShiFazhan")) << "names match without regard to case";
 }
 
+// The four contact directories share their columns; only the visa agencies name their name
+// column "单位名称". The criterion keeps "名称" everywhere.
+TEST_F(DirectoryTablesTest, ContactDirectoriesNameTheirNameColumn) {
+  TDingPiaoSet tickets;
+  TQianZhengSet visas;
+  TDaoYouSet guides;
+  TCheDuiSet coaches;
+  struct TCase {
+    const char* Table;
+    TDataSet* Query;
+    TField* Criterion;
+    const char* Caption;
+  };
+  TDingPiaoWhere ticketsWhere;
+  TQianZhengWhere visasWhere;
+  TDaoYouWhere guidesWhere;
+  TCheDuiWhere coachesWhere;
+  for (const TCase& c : {TCase{"dingpiao", tickets.Query(), ticketsWhere.Fld("MingChen"), "名称"},
+                         TCase{"qianzheng", visas.Query(), visasWhere.Fld("MingChen"), "单位名称"},
+                         TCase{"daoyou", guides.Query(), guidesWhere.Fld("MingChen"), "名称"},
+                         TCase{"chedui", coaches.Query(), coachesWhere.Fld("MingChen"), "名称"}}) {
+    EXPECT_EQ(c.Query->FieldByName("MingChen")->DisplayLabel(), c.Caption) << c.Table;
+    EXPECT_EQ(c.Criterion->DisplayLabel(), "名称") << c.Table;
+  }
+}
+
 }  // namespace

@@ -25,6 +25,8 @@ class TYouKeZiXunSet : public TTableSet<RYouKeZiXun> {
 public:
   TYouKeZiXunSet() : TTableSet<RYouKeZiXun>(YouKeZiXunTable()) {}
   static bool Navigate(int Id, int Mode, RYouKeZiXun& Rec) { return NavigateIn<TYouKeZiXunSet>(Id, Mode, Rec, "select top 1 v.* from youkezixun v where "); }
+  // Inquiries have no single-record print: it does nothing.
+  static bool Print(const RYouKeZiXun&) { return true; }
   static bool DeleteFromTable(int Id) { return DeleteFromTableIn("youkezixun", Id); }
 };
 
@@ -71,6 +73,8 @@ public:
                                    "select top 1 v.*, t.TuanduiBianhao as TuanduiHao, t.XianluMingcheng as TuanduiXianlu, "
                                    "t.ChuTuanShiJian as TuanduiChufa from baoming v, tuandui t where v.TuanduiId=t.Id and ");
   }
+  // Sign-ups have no single-record print: it does nothing.
+  static bool Print(const RBaoming&) { return true; }
   static bool DeleteFromTable(int Id) { return DeleteFromTableIn("baoming", Id); }
 };
 
@@ -94,6 +98,8 @@ class TTouSuSet : public TTableSet<RTouSu> {
 public:
   TTouSuSet() : TTableSet<RTouSu>(TouSuTable()) {}
   static bool Navigate(int Id, int Mode, RTouSu& Rec) { return NavigateIn<TTouSuSet>(Id, Mode, Rec, "select top 1 v.* from tousu v where "); }
+  // Complaints have no single-record print: it does nothing.
+  static bool Print(const RTouSu&) { return true; }
   static bool DeleteFromTable(int Id) { return DeleteFromTableIn("tousu", Id); }
 };
 

@@ -37,6 +37,8 @@ public:
   static bool Navigate(int Id, int Mode, RXianLu& Rec) {
     return NavigateIn<TXianLuSet>(Id, Mode, Rec, "select top 1 v.* from xianlu v where ");
   }
+  // The single-record print of report group 3.
+  static bool Print(const RXianLu& Rec) { return PrintIn<TXianLuSet, TXianLuWhere>(Rec.Id, 3); }
   static String Distinct(const String& Column) { return DistinctIn("xianlu", Column); }
   static String DistinctQuyv() { return Distinct("Quyv"); }
   static String DistinctShiFaDi() { return Distinct("ShiFaDi"); }
@@ -70,6 +72,8 @@ public:
   static bool Navigate(int Id, int Mode, RTuanDui& Rec) {
     return NavigateIn<TTuanDuiSet>(Id, Mode, Rec, "select top 1 v.* from tuandui v where ");
   }
+  // The single-record print of report group 5.
+  static bool Print(const RTuanDui& Rec) { return PrintIn<TTuanDuiSet, TTuanDuiWhere>(Rec.Id, 5); }
   static String Distinct(const String& Column) { return DistinctIn("tuandui", Column); }
   static String DistinctXianluQvyv() { return Distinct("xianluqvyv"); }
   static String DistinctTuanDuiDenJi() { return Distinct("TuanduiDenji"); }
@@ -104,6 +108,8 @@ class TDanWeiKeHuSet : public TTableSet<RDanWeiKeHu> {
 public:
   TDanWeiKeHuSet() : TTableSet<RDanWeiKeHu>(DanWeiKeHuTable()) {}
   static bool Navigate(int Id, int Mode, RDanWeiKeHu& Rec) { return NavigateIn<TDanWeiKeHuSet>(Id, Mode, Rec, "select top 1 v.* from danweikehu v where "); }
+  // The single-record print of report group 6.
+  static bool Print(const RDanWeiKeHu& Rec) { return PrintIn<TDanWeiKeHuSet, TDanWeiKeHuWhere>(Rec.Id, 6); }
 };
 
 struct RGeRenKeHu {
@@ -136,6 +142,8 @@ class TGeRenKeHuSet : public TTableSet<RGeRenKeHu> {
 public:
   TGeRenKeHuSet() : TTableSet<RGeRenKeHu>(GeRenKeHuTable()) {}
   static bool Navigate(int Id, int Mode, RGeRenKeHu& Rec) { return NavigateIn<TGeRenKeHuSet>(Id, Mode, Rec, "select top 1 v.* from gerenkehu v where "); }
+  // The single-record print of report group 8.
+  static bool Print(const RGeRenKeHu& Rec) { return PrintIn<TGeRenKeHuSet, TGeRenKeHuWhere>(Rec.Id, 8); }
 };
 
 struct RLvXingShe {
@@ -163,6 +171,8 @@ class TLvXingSheSet : public TTableSet<RLvXingShe> {
 public:
   TLvXingSheSet() : TTableSet<RLvXingShe>(LvXingSheTable()) {}
   static bool Navigate(int Id, int Mode, RLvXingShe& Rec) { return NavigateIn<TLvXingSheSet>(Id, Mode, Rec, "select top 1 v.* from lvxingshe v where "); }
+  // The single-record print of report group 10.
+  static bool Print(const RLvXingShe& Rec) { return PrintIn<TLvXingSheSet, TLvXingSheWhere>(Rec.Id, 10); }
 };
 
 struct RJiaMeng {
@@ -189,6 +199,8 @@ class TJiaMengSet : public TTableSet<RJiaMeng> {
 public:
   TJiaMengSet() : TTableSet<RJiaMeng>(JiaMengTable()) {}
   static bool Navigate(int Id, int Mode, RJiaMeng& Rec) { return NavigateIn<TJiaMengSet>(Id, Mode, Rec, "select top 1 v.* from jiameng v where "); }
+  // The single-record print of report group 28.
+  static bool Print(const RJiaMeng& Rec) { return PrintIn<TJiaMengSet, TJiaMengWhere>(Rec.Id, 28); }
 };
 
 struct RYuangong {
@@ -218,6 +230,8 @@ class TYuangongSet : public TTableSet<RYuangong> {
 public:
   TYuangongSet() : TTableSet<RYuangong>(YuangongTable()) {}
   static bool Navigate(int Id, int Mode, RYuangong& Rec) { return NavigateIn<TYuangongSet>(Id, Mode, Rec, "select top 1 v.* from yuangong v where "); }
+  // Staff have no single-record print: it does nothing.
+  static bool Print(const RYuangong&) { return true; }
 };
 
 // Creates the master tables that an empty database does not have yet.

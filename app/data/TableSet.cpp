@@ -118,3 +118,20 @@ TTableWhere::TTableWhere(const std::vector<TCriterionDesc>& Criteria) : FCriteri
   DataSet()->CreateDataSet();
   DataSet()->Append();
 }
+
+namespace {
+TShowReporterProc& Reporter() {
+  static TShowReporterProc proc;
+  return proc;
+}
+}  // namespace
+
+void SetShowReporter(TShowReporterProc Proc) { Reporter() = std::move(Proc); }
+
+void ShowReporter(const std::vector<TDataSet*>& DataSets, int ReportGroup) {
+  if (Reporter()) {
+    Reporter()(DataSets, ReportGroup);
+    return;
+  }
+  ShowInfo("此版本未提供报表打印功能.");
+}

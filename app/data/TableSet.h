@@ -4,6 +4,7 @@
 // that one place knows each table, its search and its schema.
 #pragma once
 
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -59,6 +60,13 @@ bool TableExists(TDatabase& Db, const String& TableName);
 // date not Null); nothing when the value does not count.
 void AddCriterion(const TCriterionDesc& Criterion, TField* Field, TDatabase& Db, String& Condition,
                   std::vector<TDBParameter>& Params);
+
+// The print glue of the list windows: the report chooser of a report group over data sets
+// that the templates see as d0, d1, …; it checks the print right itself. The list windows
+// install it at their start; without it, printing tells the user this version cannot print.
+using TShowReporterProc = std::function<void(const std::vector<TDataSet*>& DataSets, int ReportGroup)>;
+void SetShowReporter(TShowReporterProc Proc);
+void ShowReporter(const std::vector<TDataSet*>& DataSets, int ReportGroup);
 
 class TTableWhere : public TCustomWhere {
 public:
@@ -198,6 +206,18 @@ public:
     R fresh{};
     set.ReadRecord(fresh);
     Rec = fresh;
+    return true;
+  }
+
+  // Prints the row with that Id through the report chooser of ReportGroup: the row's query
+  // is the templates' d0. Always true.
+  template <class TSet, class TWhere>
+  static bool PrintIn(int Id, int ReportGroup) {
+    TWhere where;
+    TSet set;
+    where.IdFld()->SetAsInteger(Id);
+    set.Query(where);
+    ShowReporter({set.Query()}, ReportGroup);
     return true;
   }
 

@@ -227,6 +227,39 @@ TEST_F(MasterTablesTest, NavigateAndDistinct) {
   EXPECT_EQ(TTuanDuiSet::DistinctXianluQvyv(), "");
 }
 
+TEST_F(MasterTablesTest, SingleRecordPrintHandsTheRowToTheReportChooser) {
+  for (auto r : {Route("a", 1), Route("b", 2)}) ASSERT_TRUE(TXianLuSet::StoreRecord(r));
+  struct TPrinted {
+    int Group = 0;
+    std::size_t Sets = 0;
+    int Rows = 0;
+    String Name;
+  } printed;
+  SetShowReporter([&](const std::vector<TDataSet*>& Sets, int Group) {
+    printed.Group = Group;
+    printed.Sets = Sets.size();
+    printed.Rows = Sets.empty() ? 0 : Sets[0]->RecordCount();
+    printed.Name = Sets.empty() ? String() : Sets[0]->FieldByName("MingCheng")->AsString();
+  });
+  RXianLu route;
+  route.Id = 2;
+  EXPECT_TRUE(TXianLuSet::Print(route));
+  EXPECT_EQ(printed.Group, 3);
+  EXPECT_EQ(printed.Sets, 1u);  // the templates' d0 only
+  EXPECT_EQ(printed.Rows, 1);
+  EXPECT_EQ(printed.Name, "b");
+  // Staff have no report group: nothing is printed.
+  printed = {};
+  EXPECT_TRUE(TYuangongSet::Print(RYuangong{}));
+  EXPECT_EQ(printed.Sets, 0u);
+  // Without the print glue of the list windows the user is told.
+  SetShowReporter(nullptr);
+  Dialogs.Answer(mrOk);
+  EXPECT_TRUE(TXianLuSet::Print(route));
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_NE(Dialogs.Calls()[0].Text.find("此版本未提供报表打印功能."), String::npos);
+}
+
 }  // namespace
 
 namespace {

@@ -804,25 +804,32 @@ private:
 };
 }  // namespace
 
-// The value of a script procedure called with its arguments: what Walk does for a single
-// step, without the steps' bookkeeping.
-Variant TfsDesignator::CallProc(TfsDesignatorItem* Step) {
+// The value of a script procedure called with the step's arguments. A procedure that
+// calls itself saves the running call's variables and parameters on its own stack (which
+// keeps its room between calls) and gets them back when the inner call ends, also when it
+// ends with an error; what the inner call gives back through var parameters is written
+// after that, so that it is not undone.
+Variant TfsDesignator::CallProc(TfsDesignatorItem* Step, bool ANeedResult) {
   auto* proc = Step->RefProc;
   std::size_t count = static_cast<std::size_t>(proc->Count());
   std::size_t nargs = std::min(Step->Args.size(), count);
   bool saving = proc->Executing;
-  const std::vector<TfsCustomVariable*>* locals = saving ? &proc->Prog()->LocalVariables() : nullptr;
-  // The saved values go on the procedure's own stack, which keeps its room between calls;
-  // it is cut back however the call ends.
-  std::vector<Variant>& stack = proc->SavedValues;
-  std::size_t base = stack.size();
-  struct TCutBack {
-    std::vector<Variant>& Stack;
+  struct TFrame {
+    TfsProcVariable* Proc;
+    const std::vector<TfsCustomVariable*>* Locals;
     std::size_t Base;
-    ~TCutBack() { Stack.resize(Base); }
-  } cutBack{stack, base};
+    void Restore() {
+      std::vector<Variant>& stack = Proc->SavedValues;
+      if (Locals != nullptr && Proc->Executing)
+        for (std::size_t k = 0; k < Locals->size(); ++k)
+          if (TfsCustomVariable* v = (*Locals)[k]; !v->IsReadOnly) v->Value = std::move(stack[Base + k]);
+      Locals = nullptr;
+      stack.resize(Base);
+    }
+    ~TFrame() { Restore(); }
+  } frame{proc, saving ? &proc->Prog()->LocalVariables() : nullptr, proc->SavedValues.size()};
   if (saving)
-    for (TfsCustomVariable* v : *locals) stack.push_back(v->Value);
+    for (TfsCustomVariable* v : *frame.Locals) proc->SavedValues.push_back(v->Value);
   if (nargs == 1) {
     Variant v = Step->Args[0]->GetValue();
     if (TfsParamItem* p = proc->Params(0); !p->IsReadOnly) p->Value = std::move(v);
@@ -832,22 +839,21 @@ Variant TfsDesignator::CallProc(TfsDesignatorItem* Step) {
     for (std::size_t j = 0; j < nargs; ++j)
       if (TfsParamItem* p = proc->Params(static_cast<int>(j)); !p->IsReadOnly) p->Value = std::move(args[j]);
   }
-  proc->NeedResult = NeedResult;
+  proc->NeedResult = ANeedResult;
   Variant result = proc->GetValue();
-  if (Step->HasVarParams)
-    for (std::size_t j = 0; j < nargs; ++j)
-      if (TfsParamItem* p = proc->Params(static_cast<int>(j)); p->IsVarParam) Step->Args[j]->SetValue(p->Value);
-  if (saving && proc->Executing)
-    for (std::size_t k = 0; k < locals->size(); ++k) {
-      TfsCustomVariable* v = (*locals)[k];
-      if (!v->IsReadOnly) v->Value = std::move(stack[base + k]);
-    }
+  if (!Step->HasVarParams) return result;
+  TCallValues out(nargs);
+  for (std::size_t j = 0; j < nargs; ++j)
+    if (TfsParamItem* p = proc->Params(static_cast<int>(j)); p->IsVarParam) out[j] = p->Value;
+  frame.Restore();
+  for (std::size_t j = 0; j < nargs; ++j)
+    if (proc->Params(static_cast<int>(j))->IsVarParam) Step->Args[j]->SetValue(out[j]);
   return result;
 }
 
 Variant TfsDesignator::Walk(const Variant* Assign) {
   if (!FPrepared) Prepare();
-  if (FProcCall && Assign == nullptr) return CallProc(FItems[0].get());
+  if (FProcCall && Assign == nullptr) return CallProc(FItems[0].get(), NeedResult);
   Variant running = Null();
   TfsCustomVariable* prev = nullptr;
   std::size_t n = FItems.size();
@@ -860,8 +866,12 @@ Variant TfsDesignator::Walk(const Variant* Assign) {
       continue;
     }
     TfsProcVariable* proc = step->RefProc;
-    // A procedure that calls itself: the running call's variables and parameters are saved
-    // and put back after the inner call.
+    bool last = i + 1 == n;
+    if (proc != nullptr && !r->IsMacro && !(Assign != nullptr && last)) {
+      running = CallProc(step, last ? NeedResult : true);
+      prev = r;
+      continue;
+    }
     bool saving = proc != nullptr && proc->Executing;
     const std::vector<TfsCustomVariable*>* locals = saving ? &proc->Prog()->LocalVariables() : nullptr;
     TCallValues saved(saving ? locals->size() : 0);
@@ -888,7 +898,6 @@ Variant TfsDesignator::Walk(const Variant* Assign) {
       h->Prog = Script;
     }
     prev = r;
-    bool last = i + 1 == n;
     if (Assign != nullptr && last) {
       r->SetValue(*Assign);
     } else {

@@ -281,7 +281,7 @@ protected:
   void CheckLateBinding();
   void Prepare();
   Variant Walk(const Variant* Assign);
-  Variant CallProc(TfsDesignatorItem* Step);
+  Variant CallProc(TfsDesignatorItem* Step, bool ANeedResult);
   std::vector<std::unique_ptr<TfsDesignatorItem>> FItems;
   bool FPrepared = false;
   bool FProcCall = false;

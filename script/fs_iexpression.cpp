@@ -91,6 +91,11 @@ public:
   bool StrCat;
   bool IntFlag = false;
   bool BoolFlag = false;
+  // Integer operands and an operator with an integer short way (comparisons, +, -, *).
+  bool IntArith = false;
+
+private:
+  Variant Binary(const Variant& l, const Variant& r);
 };
 
 Variant ShiftValue(const Variant& A, const Variant& B, bool Left) {
@@ -104,56 +109,52 @@ Variant ShiftValue(const Variant& A, const Variant& B, bool Left) {
 std::int32_t Wrap(Int64 v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v))); }
 
 Variant TfsOperatorNode::GetValue() {
-  switch (Op) {
-    case opNone: return Left ? Left->GetValue() : Null();
-    case opNot: return ~Left->GetValue();
-    case opUnMinus: return -Left->GetValue();
-    case opOr:
-      if (BoolFlag) {
+  if (!IntArith) {
+    switch (Op) {
+      case opNone: return Left ? Left->GetValue() : Null();
+      case opNot: return ~Left->GetValue();
+      case opUnMinus: return -Left->GetValue();
+      case opOr:
+        if (BoolFlag) {
+          Variant l = Left->GetValue();
+          return l.AsBoolean() ? l : Right->GetValue();
+        }
+        return Left->GetValue() | Right->GetValue();
+      case opAnd:
+        if (BoolFlag) {
+          Variant l = Left->GetValue();
+          return !l.AsBoolean() ? l : Right->GetValue();
+        }
+        return Left->GetValue() & Right->GetValue();
+      case opIn: {
         Variant l = Left->GetValue();
-        return l.AsBoolean() ? l : Right->GetValue();
+        if (auto* s = dynamic_cast<TfsSetNode*>(Right.get())) return Variant(s->Set->Check(l));
+        Variant r = Right->GetValue();
+        if (VarIsArray(r)) {
+          for (int i = VarArrayLowBound(r, 1); i <= VarArrayHighBound(r, 1); ++i)
+            if (VarArrayGet(r, {i}) == l) return Variant(true);
+        }
+        return Variant(false);
       }
-      return Left->GetValue() | Right->GetValue();
-    case opAnd:
-      if (BoolFlag) {
-        Variant l = Left->GetValue();
-        return !l.AsBoolean() ? l : Right->GetValue();
+      case opIs: {
+        TObject* obj = VarToObject(Left->GetValue());
+        auto* d = dynamic_cast<TfsDesignatorNode*>(Right.get());
+        if (obj == nullptr || d == nullptr || d->Designator->ItemCount() == 0) return Variant(false);
+        auto* c = dynamic_cast<TfsClassVariable*>(d->Designator->Items(0)->Ref);
+        return Variant(c != nullptr && obj->InheritsFrom(c->ClassRef));
       }
-      return Left->GetValue() & Right->GetValue();
-    case opIn: {
-      Variant l = Left->GetValue();
-      if (auto* s = dynamic_cast<TfsSetNode*>(Right.get())) return Variant(s->Set->Check(l));
-      Variant r = Right->GetValue();
-      if (VarIsArray(r)) {
-        for (int i = VarArrayLowBound(r, 1); i <= VarArrayHighBound(r, 1); ++i)
-          if (VarArrayGet(r, {i}) == l) return Variant(true);
-      }
-      return Variant(false);
+      default: break;
     }
-    case opIs: {
-      TObject* obj = VarToObject(Left->GetValue());
-      auto* d = dynamic_cast<TfsDesignatorNode*>(Right.get());
-      if (obj == nullptr || d == nullptr || d->Designator->ItemCount() == 0) return Variant(false);
-      auto* c = dynamic_cast<TfsClassVariable*>(d->Designator->Items(0)->Ref);
-      return Variant(c != nullptr && obj->InheritsFrom(c->ClassRef));
-    }
-    default: break;
   }
-  Variant lt, rt;
+  // Stored values are read in place; computed ones are made straight into a local.
   const Variant* pl = Left->ValuePtr();
-  if (pl == nullptr) {
-    lt = Left->GetValue();
-    pl = &lt;
-  }
+  Variant lt = pl == nullptr ? Left->GetValue() : Variant();
+  if (pl == nullptr) pl = &lt;
   const Variant* pr = Right->ValuePtr();
-  if (pr == nullptr) {
-    rt = Right->GetValue();
-    pr = &rt;
-  }
-  const Variant& l = *pl;
-  const Variant& r = *pr;
-  if (IntFlag && l.VType() == varInteger && r.VType() == varInteger) {
-    Int64 a = l.AsInteger(), b = r.AsInteger();
+  Variant rt = pr == nullptr ? Right->GetValue() : Variant();
+  if (pr == nullptr) pr = &rt;
+  if (IntArith && pl->VType() == varInteger && pr->VType() == varInteger) {
+    Int64 a = pl->AsInteger(), b = pr->AsInteger();
     switch (Op) {
       case opGreat: return Variant(a > b);
       case opLess: return Variant(a < b);
@@ -161,12 +162,15 @@ Variant TfsOperatorNode::GetValue() {
       case opGreatEq: return Variant(a >= b);
       case opNonEq: return Variant(a != b);
       case opEq: return Variant(a == b);
-      case opPlus: if (!StrCat) return Variant(Wrap(a + b)); break;
+      case opPlus: return Variant(Wrap(a + b));
       case opMinus: return Variant(Wrap(a - b));
-      case opMul: return Variant(Wrap(a * b));
-      default: break;
+      default: return Variant(Wrap(a * b));
     }
   }
+  return Binary(*pl, *pr);
+}
+
+Variant TfsOperatorNode::Binary(const Variant& l, const Variant& r) {
   switch (Op) {
     case opGreat: return Variant(l > r);
     case opLess: return Variant(l < r);
@@ -338,6 +342,8 @@ void CheckTypes(TfsExpressionNode* N, TfsScript* Script, String& ErrorPos) {
   TfsTypeRec l = N->Left ? N->Left->Rec : TfsTypeRec{};
   TfsTypeRec r = N->Right ? N->Right->Rec : TfsTypeRec{};
   op->IntFlag = l.Typ == fvtInt && r.Typ == fvtInt;
+  op->IntArith = op->IntFlag && ((op->Op >= opGreat && op->Op <= opEq) || (op->Op == opPlus && !op->StrCat) ||
+                                 op->Op == opMinus || op->Op == opMul);
   op->BoolFlag = l.Typ == fvtBool && r.Typ == fvtBool;
   bool fits;
   if (op->Op == opIs) {
@@ -418,8 +424,10 @@ TfsCustomVariable* TfsExpression::SingleOperand() {
 String TfsExpression::CompoundAssignOperator(TfsDesignator* Target) {
   auto* target = dynamic_cast<TfsVariableDesignator*>(Target);
   auto* op = dynamic_cast<TfsOperatorNode*>(FRoot.get());
-  // Text concatenation keeps its own rule for the right operand: no compound form.
-  if (target == nullptr || op == nullptr || op->StrCat) return " ";
+  // Text concatenation keeps its own rule for the right operand: no compound form. Only
+  // variables take the compound form; parameters keep the operators' own arithmetic.
+  if (target == nullptr || op == nullptr || op->StrCat || dynamic_cast<TfsVariable*>(target->RefItem) == nullptr)
+    return " ";
   if (op->Op != opPlus && op->Op != opMinus && op->Op != opMul && op->Op != opDivFloat) return " ";
   auto sameVar = [&](TfsExpressionNode* n) {
     auto* d = dynamic_cast<TfsDesignatorNode*>(n);

@@ -1,19 +1,32 @@
-// Script access to controls, forms, the application object and the message and input
-// boxes. The window system's events are plain members, so each is bound through a binder
-// that stores the adapter's handler into it.
+// Script access to controls, forms, data modules and the application object. The window
+// system's events are plain members, so each is bound through a binder that stores the
+// adapter's handler into it.
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <type_traits>
 
 #include "platform/gfx/Graphics.h"
-#include "platform/rtl/DialogService.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "script/fs_ievents.h"
 #include "script/fs_iregistrar.h"
 #include "script/fs_isysrtti.h"
+
+// The last value of each enumeration that scripts write (fsreg::FromScript finds these by
+// the enumeration's namespace).
+constexpr int EnumLast(TAlign) { return alCustom; }
+constexpr int EnumLast(TAlignment) { return taCenter; }
+constexpr int EnumLast(TTextLayout) { return tlBottom; }
+constexpr int EnumLast(TEditCharCase) { return ecLowerCase; }
+constexpr int EnumLast(TScrollStyle) { return ssBoth; }
+constexpr int EnumLast(TComboBoxStyle) { return csOwnerDrawVariable; }
+constexpr int EnumLast(TCheckBoxState) { return cbGrayed; }
+constexpr int EnumLast(TListBoxStyle) { return lbVirtualOwnerDraw; }
+constexpr int EnumLast(TFormBorderStyle) { return bsSizeToolWin; }
+constexpr int EnumLast(TFormStyle) { return fsStayOnTop; }
+constexpr int EnumLast(TPosition) { return poOwnerFormCenter; }
+constexpr int EnumLast(TWindowState) { return wsMaximized; }
 
 namespace {
 
@@ -101,69 +114,6 @@ public:
     }));
   }
 };
-
-// A host property read and written through the instance's getter and setter; V is the
-// property's value type (an integer, Boolean, text, enumeration, set or object).
-template <class V>
-Variant ToScript(const V& Value) {
-  if constexpr (std::is_enum_v<V>) return Variant(static_cast<int>(Value));
-  else if constexpr (std::is_pointer_v<V>) return ObjResult(Value);
-  else if constexpr (requires { Value.ToInt(); }) return Variant(static_cast<int>(Value.ToInt()));
-  else return Variant(Value);
-}
-
-// The last value of each enumeration that scripts write, so that a number out of range
-// is refused rather than stored.
-constexpr int EnumLast(TAlign) { return alCustom; }
-constexpr int EnumLast(TAlignment) { return taCenter; }
-constexpr int EnumLast(TTextLayout) { return tlBottom; }
-constexpr int EnumLast(TEditCharCase) { return ecLowerCase; }
-constexpr int EnumLast(TScrollStyle) { return ssBoth; }
-constexpr int EnumLast(TComboBoxStyle) { return csOwnerDrawVariable; }
-constexpr int EnumLast(TCheckBoxState) { return cbGrayed; }
-constexpr int EnumLast(TListBoxStyle) { return lbVirtualOwnerDraw; }
-constexpr int EnumLast(TFormBorderStyle) { return bsSizeToolWin; }
-constexpr int EnumLast(TFormStyle) { return fsStayOnTop; }
-constexpr int EnumLast(TPosition) { return poOwnerFormCenter; }
-constexpr int EnumLast(TWindowState) { return wsMaximized; }
-
-template <class V>
-V FromScript(const Variant& Value) {
-  if constexpr (std::is_same_v<V, bool>) return !VarIsNull(Value) && !VarIsEmpty(Value) && Value.AsBoolean();
-  else if constexpr (std::is_same_v<V, String>) return Str(Value);
-  else if constexpr (std::is_enum_v<V>) {
-    int i = Int(Value);
-    if (i < 0 || i > EnumLast(V{})) throw EfsScriptError("Invalid property value");
-    return static_cast<V>(i);
-  } else if constexpr (std::is_pointer_v<V>) {
-    // Object properties copy the object given (a font, a list of lines): there must be one.
-    TObject* o = Obj(Value);
-    if (o == nullptr) throw EfsScriptError("Invalid property value");
-    return As<std::remove_pointer_t<V>>(o);
-  } else if constexpr (requires { V::FromInt(0); }) return V::FromInt(static_cast<std::uint64_t>(Int(Value)));
-  else return static_cast<V>(Int(Value));
-}
-
-template <class V, class T, class G, class S = std::nullptr_t>
-void Prop(TRegistrar<T>& R, const char* Name, const char* Type, G Get, S Set = nullptr) {
-  auto get = [Get](T* I) { return ToScript<V>(std::invoke(Get, *I)); };
-  if constexpr (std::is_same_v<S, std::nullptr_t>) R.Property(Name, Type, get);
-  else R.Property(Name, Type, get, [Set](T* I, const Variant& v) { std::invoke(Set, *I, FromScript<V>(v)); });
-}
-
-template <class C, class E>
-TfsEventBinder Binder(E C::*Member) {
-  return [Member](TObject* Instance, const std::any& Handler) {
-    C* c = As<C>(Instance);
-    if (!Handler.has_value()) {
-      c->*Member = E();
-      return;
-    }
-    const E* e = std::any_cast<E>(&Handler);
-    if (e == nullptr) throw EfsScriptError("Invalid property value");
-    c->*Member = *e;
-  };
-}
 
 // The members that an edit and a memo share: their text, its limits and OnChange.
 template <class T>
@@ -262,7 +212,8 @@ void fsRegisterForms(TfsScript* S) {
   Prop<TAnchors>(control, "Anchors", "TAnchors", &TControl::Anchors, &TControl::SetAnchors);
   Prop<int>(control, "ClientHeight", "Integer", &TControl::ClientHeight);
   Prop<int>(control, "ClientWidth", "Integer", &TControl::ClientWidth);
-  Prop<int>(control, "Color", "Integer", &TControl::Color, &TControl::SetColor);
+  control.Property("Color", "TColor", [](TControl* I) { return ColorToScript(I->Color()); },
+                   [](TControl* I, const Variant& v) { I->SetColor(ColorFromScript(v)); });
   Prop<int>(control, "Cursor", "Integer", &TControl::Cursor, &TControl::SetCursor);
   Prop<bool>(control, "Enabled", "Boolean", &TControl::Enabled, &TControl::SetEnabled);
   Prop<TFont*>(control, "Font", "TFont", &TControl::Font, &TControl::SetFont);
@@ -395,10 +346,19 @@ void fsRegisterForms(TfsScript* S) {
     c->DeclareEvent("OnShow", &TfsNotifyEvent::Create, Binder(&TCustomForm::OnShow));
   }
   TRegistrar<TForm> formClass(S, "TCustomForm");
+  TRegistrar<TDataModule> dataModule(S, "TComponent");
 
   TRegistrar<TApplication> app(S, "TComponent");
+  app.Method("procedure Minimize", [](TApplication* I, P&) {
+    I->Minimize();
+    return Variant(0);
+  });
   app.Method("procedure ProcessMessages", [](TApplication* I, P&) {
     I->ProcessMessages();
+    return Variant(0);
+  });
+  app.Method("procedure Restore", [](TApplication* I, P&) {
+    I->Restore();
     return Variant(0);
   });
   app.Property("ExeName", "String", [](TApplication*) { return Variant(ExeName()); });
@@ -406,26 +366,4 @@ void fsRegisterForms(TfsScript* S) {
   // the global script was made: the name reads the current one.
   S->DeclareMethod("function Application: TApplication",
                    [](TObject*, TClass, const String&, P&) { return ObjResult(Application); }, "ctOther");
-
-  S->DeclareFlagSet("TMsgDlgButtons", "mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp");
-  S->DeclareEnum("TMsgDlgType", "mtWarning, mtError, mtInformation, mtConfirmation, mtCustom");
-  auto reg = [S](const char* Decl, std::function<Variant(P&)> Fn) {
-    S->DeclareMethod(Decl, [Fn](TObject*, TClass, const String&, P& Params) { return Fn(Params); }, "ctOther");
-  };
-  reg("function MessageDlg(Msg: string; DlgType: TMsgDlgType; Buttons: TMsgDlgButtons; HelpCtx: Longint): Integer",
-      [](P& p) {
-        int type = Int(p[1]);
-        if (type < mtWarning || type > mtCustom) throw EfsScriptError("Invalid message box type");
-        auto buttons = TMsgDlgButtons::FromInt(static_cast<std::uint64_t>(Int(p[2])) & 0x7FF);
-        if (buttons.ToInt() == 0) buttons = TMsgDlgButtons{mbOK};
-        return Variant(MessageDlg(Str(p[0]), static_cast<TMsgDlgType>(type), buttons, Int(p[3])));
-      });
-  reg("function InputBox(ACaption, APrompt, ADefault: string): string",
-      [](P& p) { return Variant(InputBox(Str(p[0]), Str(p[1]), Str(p[2]))); });
-  reg("function InputQuery(ACaption, APrompt: string; var Value: string): Boolean", [](P& p) {
-    String value = Str(p[2]);
-    bool ok = InputQuery(Str(p[0]), Str(p[1]), value);
-    p[2] = value;
-    return Variant(ok);
-  });
 }

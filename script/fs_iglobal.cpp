@@ -53,6 +53,7 @@ TfsScript* fsGlobalUnit() {
     fsRegisterClasses(s);
     fsRegisterGraphics(s);
     fsRegisterForms(s);
+    fsRegisterDialogs(s);
   }
   return g.Script.get();
 }

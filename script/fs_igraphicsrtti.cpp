@@ -11,23 +11,6 @@ namespace {
 
 using namespace fsreg;
 
-// Scripts write system colours as $FF000000 + index (the values stored templates carry);
-// the platform keeps them as $80000000 + index.
-constexpr std::uint32_t kScriptSystemColor = 0xFF000000u;
-constexpr std::uint32_t kPlatformSystemColor = 0x80000000u;
-
-TColor ColorFromScript(const Variant& V) {
-  auto c = static_cast<std::uint32_t>(V.AsInt64());
-  if ((c & 0xFF000000u) == kScriptSystemColor) c = kPlatformSystemColor | (c & 0xFFu);
-  return TColorOf(c);
-}
-
-Variant ColorToScript(TColor C) {
-  auto c = static_cast<std::uint32_t>(C);
-  if ((c & 0xFF000000u) == kPlatformSystemColor) c = kScriptSystemColor | (c & 0xFFu);
-  return fsIntResult(static_cast<Int64>(static_cast<std::int32_t>(c)));
-}
-
 template <class E>
 E EnumFromScript(const Variant& V, int Count) {
   int v = Int(V);

@@ -1,6 +1,7 @@
 #include "script/fs_iinterpreter.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Properties.h"
@@ -693,11 +694,15 @@ TfsDesignator::TfsDesignator(TfsScript* AScript) : TfsCustomVariable(String(), f
 TfsDesignator::~TfsDesignator() = default;
 
 TfsDesignatorItem* TfsDesignator::AddItem() {
+  FPrepared = false;
   FItems.push_back(std::make_unique<TfsDesignatorItem>());
   return FItems.back().get();
 }
 
-void TfsDesignator::RemoveLastItem() { FItems.pop_back(); }
+void TfsDesignator::RemoveLastItem() {
+  FPrepared = false;
+  FItems.pop_back();
+}
 
 void TfsDesignator::ResolveType() {
   if (FItems.empty()) return;
@@ -710,7 +715,9 @@ void TfsDesignator::ResolveType() {
     if (FItems.size() >= 2) TypeName = FItems[FItems.size() - 2]->Ref->TypeName;
   }
   TfsCustomVariable* first = FItems[0]->Ref;
-  if (FItems.size() == 1 && dynamic_cast<TfsVariable*>(first) != nullptr) {
+  // A variable or parameter alone is read and written in place.
+  if (FItems.size() == 1 &&
+      (dynamic_cast<TfsVariable*>(first) != nullptr || dynamic_cast<TfsParamItem*>(first) != nullptr)) {
     Kind = dkVariable;
     RefItem = first;
   } else if (FItems.size() == 2 && dynamic_cast<TfsStringVariable*>(first) != nullptr &&
@@ -731,6 +738,7 @@ void TfsDesignator::ResolveType() {
 
 void TfsDesignator::TakeOver(TfsDesignator& Other) {
   FItems.swap(Other.FItems);
+  FPrepared = false;
   Kind = Other.Kind;
   IndexSource = Other.IndexSource;
   IndexStep = Other.IndexStep;
@@ -749,57 +757,130 @@ void TfsDesignator::CheckLateBinding() {
 }
 
 Variant TfsDesignator::GetValue() {
-  CheckLateBinding();
+  if (LateBindingXML) CheckLateBinding();
   return Walk(nullptr);
 }
 
 void TfsDesignator::SetValue(const Variant& AValue) {
-  CheckLateBinding();
+  if (LateBindingXML) CheckLateBinding();
   Walk(&AValue);
 }
 
+void TfsDesignator::Prepare() {
+  for (const auto& item : FItems) {
+    TfsDesignatorItem* step = item.get();
+    TfsCustomVariable* r = step->Ref;
+    step->RefDesignator = dynamic_cast<TfsDesignator*>(r);
+    step->RefProc = dynamic_cast<TfsProcVariable*>(r);
+    step->RefHelper = dynamic_cast<TfsCustomHelper*>(r);
+    step->HasVarParams = false;
+    for (int j = 0; j < r->Count() && j < static_cast<int>(step->Args.size()); ++j)
+      if (r->Params(j)->IsVarParam) step->HasVarParams = true;
+  }
+  // A call of a script procedure alone (the usual call) takes the short way.
+  FProcCall = FItems.size() == 1 && FItems[0]->RefProc != nullptr && !FItems[0]->Ref->IsMacro;
+  FPrepared = true;
+}
+
+namespace {
+// Argument and saved-value storage of one call: a few values live on the stack, more go
+// to the heap.
+class TCallValues {
+public:
+  explicit TCallValues(std::size_t N) {
+    if (N > std::size(FSmall)) {
+      FHeap.resize(N);
+      FData = FHeap.data();
+    }
+  }
+  TCallValues(const TCallValues&) = delete;
+  TCallValues& operator=(const TCallValues&) = delete;
+  Variant& operator[](std::size_t I) { return FData[I]; }
+
+private:
+  Variant FSmall[4];
+  std::vector<Variant> FHeap;
+  Variant* FData = FSmall;
+};
+}  // namespace
+
+// The value of a script procedure called with the step's arguments. A procedure that
+// calls itself saves the running call's variables and parameters on its own stack (which
+// keeps its room between calls) and gets them back when the inner call ends, also when it
+// ends with an error; what the inner call gives back through var parameters is written
+// after that, so that it is not undone.
+Variant TfsDesignator::CallProc(TfsDesignatorItem* Step, bool ANeedResult) {
+  auto* proc = Step->RefProc;
+  std::size_t count = static_cast<std::size_t>(proc->Count());
+  std::size_t nargs = std::min(Step->Args.size(), count);
+  bool saving = proc->Executing;
+  struct TFrame {
+    TfsProcVariable* Proc;
+    const std::vector<TfsCustomVariable*>* Locals;
+    std::size_t Base;
+    void Restore() {
+      std::vector<Variant>& stack = Proc->SavedValues;
+      if (Locals != nullptr && Proc->Executing)
+        for (std::size_t k = 0; k < Locals->size(); ++k)
+          if (TfsCustomVariable* v = (*Locals)[k]; !v->IsReadOnly) v->Value = std::move(stack[Base + k]);
+      Locals = nullptr;
+      stack.resize(Base);
+    }
+    ~TFrame() { Restore(); }
+  } frame{proc, saving ? &proc->Prog()->LocalVariables() : nullptr, proc->SavedValues.size()};
+  if (saving)
+    for (TfsCustomVariable* v : *frame.Locals) proc->SavedValues.push_back(v->Value);
+  if (nargs == 1) {
+    Variant v = Step->Args[0]->GetValue();
+    if (TfsParamItem* p = proc->Params(0); !p->IsReadOnly) p->Value = std::move(v);
+  } else if (nargs > 1) {
+    TCallValues args(nargs);
+    for (std::size_t j = 0; j < nargs; ++j) args[j] = Step->Args[j]->GetValue();
+    for (std::size_t j = 0; j < nargs; ++j)
+      if (TfsParamItem* p = proc->Params(static_cast<int>(j)); !p->IsReadOnly) p->Value = std::move(args[j]);
+  }
+  proc->NeedResult = ANeedResult;
+  Variant result = proc->GetValue();
+  if (!Step->HasVarParams) return result;
+  TCallValues out(nargs);
+  for (std::size_t j = 0; j < nargs; ++j)
+    if (TfsParamItem* p = proc->Params(static_cast<int>(j)); p->IsVarParam) out[j] = p->Value;
+  frame.Restore();
+  for (std::size_t j = 0; j < nargs; ++j)
+    if (proc->Params(static_cast<int>(j))->IsVarParam) Step->Args[j]->SetValue(out[j]);
+  return result;
+}
+
 Variant TfsDesignator::Walk(const Variant* Assign) {
+  if (!FPrepared) Prepare();
+  if (FProcCall && Assign == nullptr) return CallProc(FItems[0].get(), NeedResult);
   Variant running = Null();
   TfsCustomVariable* prev = nullptr;
   std::size_t n = FItems.size();
   for (std::size_t i = 0; i < n; ++i) {
     TfsDesignatorItem* step = FItems[i].get();
     TfsCustomVariable* r = step->Ref;
-    if (!step->Prepared) {
-      step->RefDesignator = dynamic_cast<TfsDesignator*>(r);
-      step->RefProc = dynamic_cast<TfsProcVariable*>(r);
-      step->RefHelper = dynamic_cast<TfsCustomHelper*>(r);
-      step->Prepared = true;
-    }
     if (step->RefDesignator != nullptr) {
       running = step->RefDesignator->GetValue();
       prev = r;
       continue;
     }
     TfsProcVariable* proc = step->RefProc;
+    bool last = i + 1 == n;
+    if (proc != nullptr && !r->IsMacro && !(Assign != nullptr && last)) {
+      running = CallProc(step, last ? NeedResult : true);
+      prev = r;
+      continue;
+    }
     bool saving = proc != nullptr && proc->Executing;
     const std::vector<TfsCustomVariable*>* locals = saving ? &proc->Prog()->LocalVariables() : nullptr;
-    // A few values live on the stack; more go to the heap.
-    Variant savedSmall[4];
-    std::vector<Variant> savedHeap;
-    Variant* saved = savedSmall;
-    if (saving) {
-      if (locals->size() > 4) {
-        savedHeap.resize(locals->size());
-        saved = savedHeap.data();
-      }
+    TCallValues saved(saving ? locals->size() : 0);
+    if (saving)
       for (std::size_t k = 0; k < locals->size(); ++k) saved[k] = (*locals)[k]->Value;
-    }
     int count = r->Count();
     if (count > 0) {
       std::size_t nargs = std::min<std::size_t>(step->Args.size(), static_cast<std::size_t>(count));
-      Variant argsSmall[4];
-      std::vector<Variant> argsHeap;
-      Variant* args = argsSmall;
-      if (nargs > 4) {
-        argsHeap.resize(nargs);
-        args = argsHeap.data();
-      }
+      TCallValues args(nargs);
       for (std::size_t j = 0; j < nargs; ++j) {
         TfsCustomExpression* e = step->Args[j].get();
         if (r->IsMacro) args[j] = Variant(static_cast<TfsExpression*>(e)->Source);
@@ -817,17 +898,17 @@ Variant TfsDesignator::Walk(const Variant* Assign) {
       h->Prog = Script;
     }
     prev = r;
-    bool last = i + 1 == n;
     if (Assign != nullptr && last) {
       r->SetValue(*Assign);
     } else {
       r->NeedResult = last ? NeedResult : true;
       running = r->GetValue();
     }
-    for (int j = 0; j < count && j < static_cast<int>(step->Args.size()); ++j) {
-      TfsParamItem* p = r->Params(j);
-      if (p->IsVarParam) step->Args[static_cast<std::size_t>(j)]->SetValue(p->Value);
-    }
+    if (step->HasVarParams)
+      for (int j = 0; j < count && j < static_cast<int>(step->Args.size()); ++j) {
+        TfsParamItem* p = r->Params(j);
+        if (p->IsVarParam) step->Args[static_cast<std::size_t>(j)]->SetValue(p->Value);
+      }
     if (saving && proc->Executing)
       for (std::size_t k = 0; k < locals->size(); ++k) {
         TfsCustomVariable* v = (*locals)[k];
@@ -903,10 +984,17 @@ void TfsAssignmentStmt::Optimize() {
   if (dynamic_cast<TfsVariableDesignator*>(Designator.get()) != nullptr) FVar = Designator->RefItem;
   FExpr = Expression->SingleOperand();
   if (FExpr == nullptr) FExpr = Expression.get();
+  // A variable or parameter that keeps the base value behaviour takes the new value by move.
+  FPlainVar = typeid(*FVar) == typeid(TfsVariable) || typeid(*FVar) == typeid(TfsParamItem);
 }
 
 void TfsAssignmentStmt::Execute() {
   if (!RunLine()) return;
+  if (FPlainVar) {
+    Variant v = FExpr->GetValue();
+    if (!FVar->IsReadOnly) FVar->Value = std::move(v);
+    return;
+  }
   FVar->SetValue(FExpr->GetValue());
 }
 

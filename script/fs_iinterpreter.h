@@ -121,6 +121,9 @@ public:
   TfsScript* Prog() const { return FProgram.get(); }
   bool Executing = false;
   bool IsFunc;
+  // The variables and parameters of the calls under way, saved while the procedure calls
+  // itself.
+  std::vector<Variant> SavedValues;
 
 private:
   std::unique_ptr<TfsScript> FProgram;
@@ -246,7 +249,7 @@ public:
   bool Flag = false;  // an index "[...]" is attached (indexed or default property)
   std::vector<std::unique_ptr<TfsCustomExpression>> Args;
   // What the reference is, found once on the first walk.
-  bool Prepared = false;
+  bool HasVarParams = false;  // a var parameter takes one of the arguments
   TfsDesignator* RefDesignator = nullptr;
   TfsProcVariable* RefProc = nullptr;
   TfsCustomHelper* RefHelper = nullptr;
@@ -276,8 +279,12 @@ public:
 
 protected:
   void CheckLateBinding();
+  void Prepare();
   Variant Walk(const Variant* Assign);
+  Variant CallProc(TfsDesignatorItem* Step, bool ANeedResult);
   std::vector<std::unique_ptr<TfsDesignatorItem>> FItems;
+  bool FPrepared = false;
+  bool FProcCall = false;
 };
 
 class TfsVariableDesignator : public TfsDesignator {

@@ -19,6 +19,7 @@ public:
 protected:
   TfsCustomVariable* FVar = nullptr;
   TfsCustomVariable* FExpr = nullptr;
+  bool FPlainVar = false;
 };
 
 class TfsAssignPlusStmt : public TfsAssignmentStmt {

@@ -8,8 +8,10 @@ class TfsScript;
 void fsRegisterSysFunctions(TfsScript* Script);
 void fsRegisterClasses(TfsScript* Script);
 void fsRegisterGraphics(TfsScript* Script);
-// Controls, forms, the application object and the message and input boxes.
+// Controls, forms, data modules and the application object.
 void fsRegisterForms(TfsScript* Script);
+// The common dialogs and the message and input boxes.
+void fsRegisterDialogs(TfsScript* Script);
 // Value conversions shared by the registrations.
 #include "platform/rtl/Variant.h"
 inline Variant fsIntResult(Int64 Value) {

@@ -648,9 +648,8 @@ void Variant::CopyFrom(const Variant& other) {
   FType = other.FType;
 }
 
-Variant::Variant(const Variant& other) : FType(varEmpty) { CopyFrom(other); }
-
-Variant::Variant(Variant&& other) noexcept : FType(varEmpty) {
+void Variant::MoveFrom(Variant& other) noexcept {
+  // `this` is Empty.
   if (!NeedsRelease(other.FType)) {
     FType = other.FType;
     if (FType == varSQLTimeStamp) FData.TS = other.FData.TS;
@@ -672,7 +671,7 @@ Variant::Variant(Variant&& other) noexcept : FType(varEmpty) {
   other.Release();
 }
 
-Variant& Variant::operator=(const Variant& other) {
+Variant& Variant::AssignSlow(const Variant& other) {
   if (this == &other) return *this;
   if (!NeedsRelease(FType) && !NeedsRelease(other.FType)) {
     FType = other.FType;
@@ -685,10 +684,10 @@ Variant& Variant::operator=(const Variant& other) {
   return *this;
 }
 
-Variant& Variant::operator=(Variant&& other) noexcept {
+Variant& Variant::MoveAssignSlow(Variant& other) noexcept {
   if (this == &other) return *this;
   Clear();
-  new (this) Variant(std::move(other));
+  MoveFrom(other);
   return *this;
 }
 
@@ -714,8 +713,7 @@ Variant Variant::FromError(std::int32_t code) noexcept { return VA::Make(varErro
 
 Variant Variant::NullValue() noexcept { return VA::Make(varNull, 0); }
 
-std::int32_t Variant::AsInteger() const {
-  if (FType == varInteger) return static_cast<std::int32_t>(FData.I64);
+std::int32_t Variant::AsIntegerSlow() const {
   return static_cast<std::int32_t>(ToIntRange(*this, varInteger, INT32_MIN, INT32_MAX));
 }
 
@@ -729,7 +727,7 @@ double Variant::AsDouble() const {
   return ToDouble(*this, varDouble);
 }
 
-bool Variant::AsBoolean() const { return ToBool(*this); }
+bool Variant::AsBooleanSlow() const { return ToBool(*this); }
 
 String Variant::AsString() const { return ToText(*this, varString); }
 

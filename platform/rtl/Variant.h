@@ -106,10 +106,43 @@ struct TVarArrayData;
 class Variant {
 public:
   Variant() noexcept : FType(varEmpty) { FData.I64 = 0; }
-  Variant(const Variant& other);
-  Variant(Variant&& other) noexcept;
-  Variant& operator=(const Variant& other);
-  Variant& operator=(Variant&& other) noexcept;
+  // Numbers, Booleans, dates, Empty and Null are copied and moved in place; texts, arrays,
+  // objects and the rest out of line (scripts and data sets copy the former all the time).
+  Variant(const Variant& other) : FType(varEmpty) {
+    if (IsPlain(other.FType)) {
+      FType = other.FType;
+      FData.I64 = other.FData.I64;
+    } else {
+      CopyFrom(other);
+    }
+  }
+  Variant(Variant&& other) noexcept : FType(varEmpty) {
+    FData.I64 = 0;
+    if (IsPlain(other.FType)) {
+      FType = other.FType;
+      FData.I64 = other.FData.I64;
+      other.FType = varEmpty;  // a moved-from Variant is Empty, whatever it held
+    } else {
+      MoveFrom(other);
+    }
+  }
+  Variant& operator=(const Variant& other) {
+    if (IsPlain(FType) && IsPlain(other.FType)) {
+      FType = other.FType;
+      FData.I64 = other.FData.I64;
+      return *this;
+    }
+    return AssignSlow(other);
+  }
+  Variant& operator=(Variant&& other) noexcept {
+    if (this != &other && IsPlain(FType) && IsPlain(other.FType)) {
+      FType = other.FType;
+      FData.I64 = other.FData.I64;
+      other.FType = varEmpty;
+      return *this;
+    }
+    return MoveAssignSlow(other);
+  }
   ~Variant() {
     if (FType >= varString || FType == varOleStr) Release();
   }
@@ -169,10 +202,16 @@ public:
   void Clear() noexcept;
 
   // Conversions by the rules above (NullStrictConvert applies).
-  std::int32_t AsInteger() const;
+  std::int32_t AsInteger() const {
+    if (FType == varInteger) return static_cast<std::int32_t>(FData.I64);
+    return AsIntegerSlow();
+  }
   Int64 AsInt64() const;
   double AsDouble() const;
-  bool AsBoolean() const;
+  bool AsBoolean() const {
+    if (FType == varBoolean) return FData.Bool;
+    return AsBooleanSlow();
+  }
   String AsString() const;
   Currency AsCurrency() const;
   TDateTime AsDateTime() const;
@@ -255,6 +294,13 @@ private:
   static bool LessSlow(const Variant& a, const Variant& b);
   void Release() noexcept;
   void CopyFrom(const Variant& other);
+  // Kinds whose whole value sits in the eight data bytes, with nothing owned.
+  static constexpr bool IsPlain(std::uint32_t t) noexcept { return t < varString && t != varOleStr; }
+  void MoveFrom(Variant& other) noexcept;
+  Variant& AssignSlow(const Variant& other);
+  Variant& MoveAssignSlow(Variant& other) noexcept;
+  std::int32_t AsIntegerSlow() const;
+  bool AsBooleanSlow() const;
 
   std::uint32_t FType;  // a TVarType; full width keeps the hot comparisons free of 16-bit operands
   union Data {

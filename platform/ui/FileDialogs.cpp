@@ -334,7 +334,7 @@ bool RunFileDialog(TFileDialogParams& Params) {
 
 // TOpenDialog
 
-TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner), FFiles(std::make_unique<TStringList>()) {}
+TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner), FFiles(std::make_unique<TStringList>()) {}
 TOpenDialog::~TOpenDialog() = default;
 
 TStrings* TOpenDialog::Files() const { return FFiles.get(); }
@@ -432,7 +432,7 @@ bool SelectDirectory(const String& Caption, const String& Root, String& Director
 
 // TFontDialog
 
-TFontDialog::TFontDialog(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {}
+TFontDialog::TFontDialog(TComponent* AOwner) : TCommonDialog(AOwner), FFont(std::make_unique<TFont>()) {}
 TFontDialog::~TFontDialog() = default;
 
 void TFontDialog::SetFont(TFont* Value) { FFont->Assign(Value); }
@@ -508,7 +508,7 @@ constexpr COLORREF kBasicColors[48] = {
 
 }  // namespace
 
-TColorDialog::TColorDialog(TComponent* AOwner) : TComponent(AOwner) {}
+TColorDialog::TColorDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
 
 bool TColorDialog::Execute() {
   auto form = CreateDialogForm("颜色", 232, 208);
@@ -544,7 +544,8 @@ bool TColorDialog::Execute() {
   return true;
 }
 
-TRAVEL_IMPLEMENT_CLASS(TOpenDialog, TComponent)
+TRAVEL_IMPLEMENT_CLASS(TCommonDialog, TComponent)
+TRAVEL_IMPLEMENT_CLASS(TOpenDialog, TCommonDialog)
 TRAVEL_IMPLEMENT_CLASS(TSaveDialog, TOpenDialog)
-TRAVEL_IMPLEMENT_CLASS(TFontDialog, TComponent)
-TRAVEL_IMPLEMENT_CLASS(TColorDialog, TComponent)
+TRAVEL_IMPLEMENT_CLASS(TFontDialog, TCommonDialog)
+TRAVEL_IMPLEMENT_CLASS(TColorDialog, TCommonDialog)

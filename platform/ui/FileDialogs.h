@@ -23,8 +23,17 @@ enum TOpenOption {
 };
 using TOpenOptions = TSet<TOpenOption, 32>;
 
-class TOpenDialog : public TComponent {
-  TRAVEL_CLASS(TOpenDialog, TComponent)
+// What the common dialogs share: Execute shows the dialog modally and tells whether the
+// user chose (OK) or cancelled.
+class TCommonDialog : public TComponent {
+  TRAVEL_CLASS(TCommonDialog, TComponent)
+public:
+  using TComponent::TComponent;
+  virtual bool Execute() = 0;
+};
+
+class TOpenDialog : public TCommonDialog {
+  TRAVEL_CLASS(TOpenDialog, TCommonDialog)
 public:
   explicit TOpenDialog(TComponent* AOwner = nullptr);
   ~TOpenDialog() override;
@@ -49,7 +58,7 @@ public:
   void SetOptions(const TOpenOptions& Value) { FOptions = Value; }
 
   // True when the user chose; FileName and Files hold the choice.
-  virtual bool Execute();
+  bool Execute() override;
 
 protected:
   virtual bool IsSave() const { return false; }
@@ -82,27 +91,27 @@ bool RunFileDialog(TFileDialogParams& Params);
 // folders; Directory is the starting folder and, on true, the chosen one.
 bool SelectDirectory(const String& Caption, const String& Root, String& Directory);
 
-class TFontDialog : public TComponent {
-  TRAVEL_CLASS(TFontDialog, TComponent)
+class TFontDialog : public TCommonDialog {
+  TRAVEL_CLASS(TFontDialog, TCommonDialog)
 public:
   explicit TFontDialog(TComponent* AOwner = nullptr);
   ~TFontDialog() override;
   // The font shown at the start and, after OK, the one chosen.
   TFont* Font() const { return FFont.get(); }
   void SetFont(TFont* Value);
-  bool Execute();
+  bool Execute() override;
 
 private:
   std::unique_ptr<TFont> FFont;
 };
 
-class TColorDialog : public TComponent {
-  TRAVEL_CLASS(TColorDialog, TComponent)
+class TColorDialog : public TCommonDialog {
+  TRAVEL_CLASS(TColorDialog, TCommonDialog)
 public:
   explicit TColorDialog(TComponent* AOwner = nullptr);
   TColor Color() const { return FColor; }
   void SetColor(TColor Value) { FColor = Value; }
-  bool Execute();
+  bool Execute() override;
 
 private:
   TColor FColor = 0;

@@ -14,6 +14,7 @@
 
 TRAVEL_IMPLEMENT_CLASS(TCustomForm, TWinControl)
 TRAVEL_IMPLEMENT_CLASS(TForm, TCustomForm)
+TRAVEL_IMPLEMENT_CLASS(TDataModule, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TApplication, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TScreen, TComponent)
 
@@ -83,6 +84,26 @@ void TCustomForm::BeforeDestruction() {
     for (TCustomForm* child : VisibleMDIChildren()) delete child;
   }
   TWinControl::BeforeDestruction();
+}
+
+// TDataModule
+
+TDataModule::~TDataModule() {
+  // A module freed with a plain delete has not been through BeforeDestruction yet.
+  BeforeDestruction();
+}
+
+void TDataModule::AfterConstruction() {
+  TComponent::AfterConstruction();
+  if (OnCreate) OnCreate(this);
+}
+
+void TDataModule::BeforeDestruction() {
+  if (FDestructionStarted) return;
+  FDestructionStarted = true;
+  Destroying();
+  if (OnDestroy) OnDestroy(this);
+  TComponent::BeforeDestruction();
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
@@ -911,6 +932,16 @@ void TApplication::Idle(const MSG& Msg) {
 void TApplication::HandleMessage() {
   MSG msg;
   if (!ProcessMessage(msg)) Idle(msg);
+}
+
+void TApplication::Minimize() {
+  if (FMainForm == nullptr || !FMainForm->HandleAllocated() || !IsWindowVisible(FMainForm->Handle())) return;
+  if (!IsIconic(FMainForm->Handle())) ShowWindow(FMainForm->Handle(), SW_MINIMIZE);
+}
+
+void TApplication::Restore() {
+  if (FMainForm == nullptr || !FMainForm->HandleAllocated()) return;
+  if (IsIconic(FMainForm->Handle())) ShowWindow(FMainForm->Handle(), SW_RESTORE);
 }
 
 void TApplication::ProcessMessages() {

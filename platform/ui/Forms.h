@@ -265,6 +265,23 @@ public:
   explicit TForm(TComponent* AOwner = nullptr) : TCustomForm(AOwner) {}
 };
 
+// A container of non-visual components (data sets, dialogs, timers) without a window: it
+// owns what is made on it and announces its making and its end.
+class TDataModule : public TComponent {
+  TRAVEL_CLASS(TDataModule, TComponent)
+public:
+  explicit TDataModule(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+  ~TDataModule() override;
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+
+private:
+  bool FDestructionStarted = false;
+};
+
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
 using TMessageEvent = std::function<void(MSG& Msg, bool& Handled)>;
 
@@ -298,6 +315,10 @@ public:
   void HandleMessage();
   bool ProcessMessage(MSG& Msg);
   void HandleException(TObject* Sender);
+  // Minimize shows the main form's window as an icon; Restore brings it back to the size
+  // and place it had.
+  void Minimize();
+  void Restore();
   // The shell's exception handler (the runtime's application-wide hook).
   void SetOnException(TExceptionEvent Handler);
   // Puts the application in the runtime's exception hook (done on first use).

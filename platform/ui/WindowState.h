@@ -41,6 +41,7 @@ struct TWnd {
   TRect Rect;        // window rectangle in the parent's client coordinates
   TRect Client;      // client rectangle in window coordinates
   TRect RestoreRect; // placement before maximizing or minimizing
+  bool RestoreMaximized = false;  // minimized from the maximized state: SW_RESTORE maximizes again
   WNDPROC Proc;
   bool HasUpdate = false;
   bool Erase = false;

@@ -734,6 +734,7 @@ bool ShowWindow(HWND Wnd, int Cmd) {
     case SW_SHOWMINIMIZED:
     case SW_SHOWMINNOACTIVE:
       if (!(w->Style & WS_MINIMIZE)) {
+        w->RestoreMaximized = (w->Style & WS_MAXIMIZE) != 0;
         if (!(w->Style & WS_MAXIMIZE)) w->RestoreRect = w->Rect;
         w->Style = (w->Style | WS_MINIMIZE) & ~WS_MAXIMIZE;
         target = MinimizedRect(*w);
@@ -742,6 +743,13 @@ bool ShowWindow(HWND Wnd, int Cmd) {
       break;
     case SW_RESTORE:
     case SW_SHOWNORMAL:
+      if (Cmd == SW_RESTORE && (w->Style & WS_MINIMIZE) && w->RestoreMaximized) {
+        w->Style = (w->Style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+        w->RestoreMaximized = false;
+        target = MaximizedRect(*w);
+        sizeType = SIZE_MAXIMIZED;
+        break;
+      }
       if (w->Style & (WS_MAXIMIZE | WS_MINIMIZE)) {
         w->Style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
         target = w->RestoreRect;

@@ -1,6 +1,7 @@
 // Scripts build forms, bind their events and use the message and input boxes.
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Colors.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
@@ -13,6 +14,19 @@ TEST(FormsForScripts, ConstantsKeepTheirValues) {
       {"VK_F1", 112}, {"VK_F2", 113}, {"crSize", -22}, {"crSizeAll", -22}, {"mrYesToAll", 10},
       {"mbYes + mbNo", 3}, {"mtConfirmation", 3}, {"caFree", 2}, {"VK_NUMPAD9", 105}};
   for (const auto& [text, value] : cases) EXPECT_EQ(Eval(text), Variant(value)) << text;
+}
+
+TEST(FormsForScripts, ControlColoursUseTheScriptsSystemColourValues) {
+  THarness harness;
+  TEdit edit(nullptr);
+  edit.SetColor(clWindow);
+  TfsScript script;
+  script.Parent = fsGlobalUnit();
+  script.DeclareObject("Edit", &edit);
+  EXPECT_EQ(RunScript("PascalScript",
+                      "begin ShowMessage(Edit.Color = clWindow); Edit.Color := clBtnFace; end.", &script),
+            std::vector<String>{"True"});
+  EXPECT_EQ(edit.Color(), clBtnFace);
 }
 
 TEST(FormsForScripts, ScriptBuildsAFormAndHandlesItsClick) {

@@ -174,6 +174,45 @@ TEST(Statements, ControlFlow) {
   for (const TCase& c : cases) EXPECT_EQ(Pascal(c.Text), c.Shown) << c.Text;
 }
 
+TEST(Statements, RecursionKeepsEachCallsLocalsAndRecoversFromErrors) {
+  TfsScript s;
+  s.Parent = fsGlobalUnit();
+  // k of the outer calls is put back after each inner call, also when the inner call ends
+  // with an error; the error leaves nothing saved behind, and the procedure runs again as
+  // before. What an inner call gives back through a var parameter into the outer call's own
+  // variable stays.
+  EXPECT_EQ(RunScript("PascalScript",
+                      "function Sum(n: Integer): Integer; var k: Integer;\r\n"
+                      "begin k := n * 10; if n = 0 then Result := 0 else Result := Sum(n - 1) + k; end;\r\n"
+                      "function D(n: Integer; bad: Boolean): Integer;\r\n"
+                      "begin\r\n"
+                      "  if n = 0 then begin if bad then RaiseException('deep'); Result := 0; end\r\n"
+                      "  else Result := D(n - 1, bad) + n;\r\n"
+                      "end;\r\n"
+                      "procedure P(n: Integer); begin n := n + 1; ShowMessage(IntToStr(n)); end;\r\n"
+                      "function E(n: Integer): Integer; var k: Integer;\r\n"
+                      "begin k := n; if n = 0 then RaiseException('x'); try E(n - 1); except end; Result := k; end;\r\n"
+                      "procedure V(var x: Integer; n: Integer); var k: Integer;\r\n"
+                      "begin k := 0; if n > 0 then begin V(k, n - 1); x := k + 1; end else x := 100; end;\r\n"
+                      "var r: Integer;\r\n"
+                      "begin\r\n"
+                      "  ShowMessage(IntToStr(Sum(3)));\r\n"
+                      "  try D(5, True); except ShowMessage('caught'); end;\r\n"
+                      "  ShowMessage(IntToStr(D(4, False)));\r\n"
+                      "  P(2147483647);\r\n"
+                      "  ShowMessage(IntToStr(E(1)));\r\n"
+                      "  V(r, 2); ShowMessage(IntToStr(r));\r\n"
+                      "end.",
+                      &s),
+            (std::vector<String>{"60", "caught", "10", "-2147483648", "1", "102"}));
+  for (const char* name : {"Sum", "D", "E", "V"}) {
+    auto* proc = dynamic_cast<TfsProcVariable*>(s.Find(name));
+    ASSERT_NE(proc, nullptr);
+    EXPECT_TRUE(proc->SavedValues.empty()) << name;
+    EXPECT_FALSE(proc->Executing) << name;
+  }
+}
+
 TEST(Statements, OtherLanguagesLoops) {
   EXPECT_EQ(RunScript("DivazAzozev", "Dim i\r\nFor i = 1 To 2 Step 0.5\r\nShowMessage(i)\r\nNext\r\n"),
             (std::vector<String>{"1", "1.5", "2"}));

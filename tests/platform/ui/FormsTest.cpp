@@ -672,4 +672,64 @@ TEST_F(FormsTest, DefaultPositionsCascadeAndDefaultSizeTakesThreeQuarters) {
   EXPECT_EQ(c->BoundsRect(), Bounds(40, 50, 768, 555));
 }
 
+TEST_F(FormsTest, ApplicationMinimizeAndRestoreTheMainFormsWindow) {
+  auto main = MakeForm(Rect(100, 100, 500, 400), bsSizeable);
+  Application->Minimize();  // no main form: nothing to do
+  Application->SetMainForm(main.get());
+  Application->Minimize();  // not shown yet: stays hidden
+  EXPECT_FALSE(IsWindowVisible(main->Handle()));
+  main->Show();
+  Application->Minimize();
+  EXPECT_TRUE(IsIconic(main->Handle()));
+  EXPECT_EQ(main->WindowState(), wsMinimized);
+  Application->Minimize();  // twice is once
+  EXPECT_TRUE(IsIconic(main->Handle()));
+  Application->Restore();
+  EXPECT_FALSE(IsIconic(main->Handle()));
+  EXPECT_TRUE(IsWindowVisible(main->Handle()));
+  EXPECT_EQ(main->WindowState(), wsNormal);
+  EXPECT_EQ(main->BoundsRect(), Rect(100, 100, 500, 400));
+  // A maximized main form comes back maximized.
+  main->SetWindowState(wsMaximized);
+  TRect maximized = main->BoundsRect();
+  Application->Minimize();
+  EXPECT_TRUE(IsIconic(main->Handle()));
+  Application->Restore();
+  EXPECT_FALSE(IsIconic(main->Handle()));
+  EXPECT_EQ(main->BoundsRect(), maximized);
+  EXPECT_EQ(main->WindowState(), wsMaximized);
+  main->SetWindowState(wsNormal);
+  EXPECT_EQ(main->BoundsRect(), Rect(100, 100, 500, 400));
+  Application->SetMainForm(nullptr);
+}
+
+TEST_F(FormsTest, DataModuleOwnsItsComponentsAndAnnouncesItsMakingAndEndOnce) {
+  std::vector<String> log;
+  // Made through its class, as stored forms and scripts make it.
+  auto* dm = CreateAs<TDataModule>(TDataModule::StaticClass(), nullptr);
+  TObjectRef part = new TComponent(dm);
+  dm->OnDestroy = [&](TObject* Sender) {
+    log.push_back("destroy");
+    EXPECT_EQ(Sender, dm);
+    EXPECT_TRUE(part.Alive());  // its parts are still there while it announces its end
+  };
+  delete dm;
+  EXPECT_EQ(log, std::vector<String>{"destroy"});
+  EXPECT_FALSE(part.Alive());
+
+  struct TModule : TDataModule {
+    explicit TModule(std::vector<String>* Log) {
+      OnCreate = [Log](TObject*) { Log->push_back("create"); };
+      OnDestroy = [Log](TObject*) { Log->push_back("destroy"); };
+    }
+  };
+  log.clear();
+  auto* m = new TModule(&log);
+  EXPECT_TRUE(log.empty());  // not before it is made whole
+  m->AfterConstruction();
+  m->BeforeDestruction();
+  delete m;
+  EXPECT_EQ(log, (std::vector<String>{"create", "destroy"}));
+}
+
 }  // namespace

@@ -496,7 +496,10 @@ TcxDBDataProvider::TcxDBDataProvider(TcxCustomDataController* AOwner) : TcxCusto
 }
 
 TcxDBDataProvider::~TcxDBDataProvider() {
-  for (TcxDBDataProvider* p : ProviderList()) std::erase(p->FWaitingProviders, this);
+  for (TcxDBDataProvider* p : ProviderList()) {
+    std::erase(p->FWaitingProviders, this);
+    std::erase(p->FRelayList, this);
+  }
   FDataLink.reset();
   std::erase(ProviderList(), this);
 }
@@ -993,12 +996,12 @@ bool TcxDBDataProvider::IsDataSetBusy() {
 
 bool TcxDBDataProvider::IsOtherProviderLocked() {
   for (TcxDBDataProvider* p : ProvidersOnDataSet(false)) {
+    // A provider handing out the changes it postponed is not busy for them: queueing the
+    // change on it again would relay it for ever.
+    if (p->FRelaying) continue;
     if (p->UpdateLock() > 0 || (p->LocateCount() > 0 && DataController()->IsKeyNavigation())) {
-      if (p->LocateCount() == 0 || p->DataController()->IsPattern() ||
-          !std::count(p->FWaitingProviders.begin(), p->FWaitingProviders.end(), this)) {
-        if (!std::count(p->FWaitingProviders.begin(), p->FWaitingProviders.end(), this))
-          p->FWaitingProviders.push_back(this);
-      }
+      if (!std::count(p->FWaitingProviders.begin(), p->FWaitingProviders.end(), this))
+        p->FWaitingProviders.push_back(this);
       return true;
     }
   }
@@ -1009,9 +1012,14 @@ void TcxDBDataProvider::RelayWaitingProviders() {
   if (FWaitingProviders.empty()) return;
   FRelaying = true;
   TFinally clear{[this] { FRelaying = false; }};
-  while (!FWaitingProviders.empty()) {
-    TcxDBDataProvider* p = FWaitingProviders.back();
-    FWaitingProviders.pop_back();
+  // Each waiting provider gets its change once per relay, from the last to the first; one
+  // that is queued again meanwhile waits for the next relay.
+  // A provider destroyed meanwhile leaves this list too (see the destructor).
+  FRelayList.swap(FWaitingProviders);
+  TFinally drop{[this] { FRelayList.clear(); }};
+  while (!FRelayList.empty()) {
+    TcxDBDataProvider* p = FRelayList.back();
+    FRelayList.pop_back();
     p->FDataLink->DataSetChanged();
   }
 }

@@ -333,6 +333,7 @@ private:
   bool FRelaying = false;
   bool FLinkInsertRunning = false;
   std::vector<TcxDBDataProvider*> FWaitingProviders;
+  std::vector<TcxDBDataProvider*> FRelayList;  // the waiting providers of the running relay
   bool FNeedsRefresh = false;
   int FCurrentRecordIndex = -1;
   TcxDBDataProviderSavePosInfo FSavePosInfo;

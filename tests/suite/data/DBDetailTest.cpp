@@ -258,3 +258,33 @@ TEST_F(DBDetailTest, DetailFirstEventReplacesTheAdapter) {
 }
 
 }  // namespace
+
+namespace {
+
+// In SQL mode the detail query holds only the rows of one master record: it is reopened with
+// the master's key as its parameter whenever a clone of another master record needs it.
+TEST_F(DBDetailTest, SQLModeReopensTheQueryPerMasterRecord) {
+  Open("select * from bookings where TourId = :TourId order by Id", true);
+  detailQuery->Close();
+  detailQuery->Parameters().ParamByName("TourId").SetValue(Variant(2));
+  detailQuery->Open();
+  int opens = detailOpens;
+  // The query already serves tour 2: no reopening, only its first row.
+  EXPECT_EQ(GuestsOf(1), TGuests({Variant("Wang"), Variant("Chen"), Variant("Zhou")}));
+  EXPECT_EQ(detailOpens, opens);
+  EXPECT_EQ(GuestsOf(0), TGuests({Variant("Li"), Variant("Zhao")}));
+  EXPECT_EQ(detailOpens, opens + 1);
+  EXPECT_EQ(detailQuery->Parameters().ParamByName("TourId").Value(), Variant(1));
+  EXPECT_EQ(GuestsOf(3), TGuests{});
+  EXPECT_EQ(GuestsOf(2), TGuests({Variant("Sun")}));
+  // The first clone keeps its rows while the query shows another tour's, and focusing one
+  // of them reopens the query for its tour.
+  TDetailController* first = Detail(0);
+  EXPECT_EQ(first->Column(1), TGuests({Variant("Li"), Variant("Zhao")}));
+  ASSERT_TRUE(first->ChangeFocusedRecordIndex(1));
+  EXPECT_EQ(detailQuery->Parameters().ParamByName("TourId").Value(), Variant(1));
+  EXPECT_EQ(detailQuery->FieldByName("Guest")->AsString(), "Zhao");
+  EXPECT_EQ(Detail(2)->Column(1), TGuests({Variant("Sun")}));
+}
+
+}  // namespace

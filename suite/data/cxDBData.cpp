@@ -30,15 +30,6 @@ String ExtractFieldName(const String& AFields, size_t& APos) {
   return result;
 }
 
-// Resets a re-entrance flag when the scope ends, also on exception (for actions that
-// cannot raise; the others go through cxTryFinally).
-template <class F>
-struct TFinally {
-  F Action;
-  ~TFinally() { Action(); }
-};
-template <class F>
-TFinally(F) -> TFinally<F>;
 
 std::vector<TcxDBDataProvider*>& ProviderList() {
   static std::vector<TcxDBDataProvider*> list;
@@ -409,6 +400,7 @@ void TcxDBDataLink::DataSetChanged() {
     return;
   }
   if (p->IsOtherProviderLocked()) return;
+  if (p->IsGridMode() && p->DBDataController()->IsOtherMasterInGridMode()) return;
   if (p->IsDataSetBusy()) {
     DataSetScrolled(0);
     return;
@@ -438,7 +430,11 @@ void TcxDBDataLink::DataSetChanged() {
     }
     p->ResetUpdatingInfo();
   } else if (ds->State() == dsInsert) {
-    if (p->DBDataController()->DataModeController()->SyncInsert() && !p->DataController()->IsPattern() && !p->FLinkInsertRunning) InsertingRecord();
+    TcxDBDataController* dc = p->DBDataController();
+    // Of the clones sharing a detail data set only the one owning its position takes the row.
+    if ((dc->GetDetailMode() != 2 || p->IsDataSetCurrent()) && !dc->IsPattern() &&
+        dc->DataModeController()->SyncInsert() && !p->FExternalInsert)
+      InsertingRecord();
   }
 }
 
@@ -483,8 +479,8 @@ void TcxDBDataLink::UpdateData() {
 }
 
 void TcxDBDataLink::InsertingRecord() {
-  FProvider->FLinkInsertRunning = true;
-  TFinally clear{[this] { FProvider->FLinkInsertRunning = false; }};
+  FProvider->FExternalInsert = true;
+  TFinally clear{[this] { FProvider->FExternalInsert = false; }};
   FProvider->InternalInsert(FProvider->IsEOF());
 }
 
@@ -925,7 +921,14 @@ void TcxDBDataProvider::AssignFieldValue(int, TcxCustomDataField* AField, const 
 void TcxDBDataProvider::InitNewRecord(int ARecordIndex, const std::vector<Variant>& AGroupValues) {
   if (FInInsert || FInCanInitEditing || IsOtherProviderInserting()) {
     TcxCustomDataProvider::InitNewRecord(ARecordIndex, AGroupValues);
-    DBDataController()->DoInitInsertingRecord(ARecordIndex);
+    TcxDBDataController* dc = DBDataController();
+    // A new detail record belongs to its master record.
+    if (dc->Options().Contains(dcoAssignMasterDetailKeys) && dc->GetDetailMode() == 2 &&
+        !dc->MasterDetailKeyValues().IsEmpty()) {
+      std::vector<TField*> keys = dc->DetailKeyDataSetFields();
+      if (!keys.empty()) SetFieldsValues(DataSet(), keys, dc->MasterDetailKeyValues());
+    }
+    dc->DoInitInsertingRecord(ARecordIndex);
   }
   DBDataController()->UpdateEditingRecord();
 }
@@ -1108,7 +1111,10 @@ void TcxDBDataController::RecreateStorage() {
 }
 
 void TcxDBDataController::UpdateGridModeBufferCount() {
-  if (IsGridMode()) DBProvider()->UpdateGridModeBuffer();
+  if (!IsGridMode()) return;
+  FUpdatingGridModeBufferCount = true;
+  TFinally clear{[this] { FUpdatingGridModeBufferCount = false; }};
+  DBProvider()->UpdateGridModeBuffer();
 }
 
 // ---------------------------------------------------------------- data mode
@@ -1393,6 +1399,15 @@ void TcxDBDataController::UpdateFocused() {
 }
 
 void TcxDBDataController::SyncFocusedWithDataSet() {
+  if (IsPattern()) {
+    // The pattern follows the detail data set for every clone: the master chain moves to
+    // the record's master and that master's clone takes the focus.
+    TcxDBDataProvider* p = DBProvider();
+    if (p->AssigningFields() || p->IsDataSetBusy() || FInMasterSync || FInCheckBrowseMode) return;
+    TcxDBDataController* clone = SyncMasterWithDetail();
+    if (clone && clone != this) clone->UpdateFocused();
+    return;
+  }
   if (!IsKeyNavigation() || FSyncing) return;
   FSyncing = true;
   TFinally clear{[this] { FSyncing = false; }};

@@ -310,6 +310,7 @@ public:
   void RememberUpdating(int ARecordIndex, bool AWasNew);
   bool InCanInitEditing() const { return FInCanInitEditing; }
   bool InFirst() const { return FInFirst; }
+  bool AssigningFields() const { return FAssigningFields; }
   void RelayWaitingProviders();
   // The providers reading the same data set.
   std::vector<TcxDBDataProvider*> ProvidersOnDataSet(bool AIncludeSelf) const;
@@ -331,7 +332,7 @@ private:
   bool FInFirst = false;
   bool FInInsert = false;
   bool FRelaying = false;
-  bool FLinkInsertRunning = false;
+  
   std::vector<TcxDBDataProvider*> FWaitingProviders;
   std::vector<TcxDBDataProvider*> FRelayList;  // the waiting providers of the running relay
   bool FNeedsRefresh = false;
@@ -548,6 +549,22 @@ public:
   bool IsDetailReopening();
   // A clone ignores data-set changes while the shared data set shows another master's rows.
   bool IsOtherDetailShown();
+  // The data set moved by someone else (a navigator on the detail data set): the master data
+  // sets follow to the detail's master record, which is expanded; answers the clone that
+  // shows the detail data set's record now (the controller itself without a master), nil
+  // when the master cannot follow.
+  TcxDBDataController* SyncMasterWithDetail();
+  // This controller and its masters follow their data sets by key and are not editing.
+  bool CanSyncMaster();
+  // The clone of the focused record for the relation, its detail expanded and made active;
+  // nil without a focused row.
+  TcxDBDataController* GetFocusedDetailController(int ARelationIndex);
+  bool CanChangeFocusedRow() override;
+  bool CanChangeDetailExpanding(int ARecordIndex, bool AExpanded) override;
+  void BeforeViewShow() override;
+  bool NeedsTotalUpdate() override;
+  // A grid-mode clone: the shared data set shows another master's rows.
+  bool IsOtherMasterInGridMode();
   TcxDBDataDetailHasChildrenEvent OnDetailHasChildren;
 
 protected:
@@ -576,6 +593,8 @@ private:
   String FMasterKeyFieldNames;
   Variant FMasterDetailKeyValues;
   bool FDetailReopening = false;
+  bool FInMasterSync = false;
+  bool FUpdatingGridModeBufferCount = false;
   friend class TcxDBDataProvider;
 };
 

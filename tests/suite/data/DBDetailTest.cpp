@@ -7,6 +7,7 @@
 
 #include "platform/db/ADODB.h"
 #include "suite/data/cxDBData.h"
+#include "suite/data/cxVariants.h"
 
 namespace {
 
@@ -76,6 +77,13 @@ protected:
     // Tour 4 has no bookings; the rows of a tour are not stored next to each other.
     conn.Execute("insert into bookings values (1, 1, 'Li'), (2, 2, 'Wang'), (3, 1, 'Zhao'), (4, 2, 'Chen'), "
                  "(5, 3, 'Sun'), (6, 2, 'Zhou')");
+    // A key of two fields: the same city name in two countries.
+    conn.Execute("create table cities (Country varchar(20), City varchar(20), primary key (Country, City))");
+    conn.Execute("insert into cities values ('CN', 'Xian'), ('CN', 'Sanya'), ('US', 'Xian')");
+    conn.Execute("create table hotels (Id integer primary key, Country varchar(20), City varchar(20), "
+                 "Hotel varchar(40))");
+    conn.Execute("insert into hotels values (1, 'CN', 'Sanya', 'Palm'), (2, 'CN', 'Xian', 'Bell'), "
+                 "(3, 'CN', 'Xian', 'Wall'), (4, 'US', 'Xian', 'Motel')");
   }
   void TearDown() override {
     master.reset();
@@ -88,9 +96,16 @@ protected:
 
   // A master over the tours and a detail pattern over the bookings, linked TourId = Id.
   void Open(const String& ADetailSQL, bool ASQLMode, const String& AMasterKeyFieldNames = "Id") {
+    OpenLevels("select * from tours order by Id", {"Id", "Name"}, "Id", ADetailSQL, {"Id", "Guest"}, "TourId",
+               AMasterKeyFieldNames, ASQLMode);
+  }
+
+  void OpenLevels(const String& AMasterSQL, const std::vector<String>& AMasterColumns, const String& AMasterKey,
+                  const String& ADetailSQL, const std::vector<String>& ADetailColumns,
+                  const String& ADetailKeyFieldNames, const String& AMasterKeyFieldNames, bool ASQLMode) {
     masterQuery = std::make_unique<TADOQuery>();
     masterQuery->SetConnection(&conn);
-    masterQuery->SQL()->SetText("select * from tours order by Id");
+    masterQuery->SQL()->SetText(AMasterSQL);
     masterSource.SetDataSet(masterQuery.get());
     detailQuery = std::make_unique<TADOQuery>();
     detailQuery->SetConnection(&conn);
@@ -99,20 +114,18 @@ protected:
     detailSource.SetDataSet(detailQuery.get());
 
     master = TcxCustomDataController::New<TMasterController>();
-    master->AddColumn("Id");
-    master->AddColumn("Name");
-    master->SetKeyFieldNames("Id");
+    for (const String& c : AMasterColumns) master->AddColumn(c);
+    master->SetKeyFieldNames(AMasterKey);
     master->SetDataSource(&masterSource);
     relation = master->GetRelations()->Add(&level);
 
     pattern = TcxCustomDataController::New<TDetailController>();
-    pattern->AddColumn("Id");
-    pattern->AddColumn("Guest");
+    for (const String& c : ADetailColumns) pattern->AddColumn(c);
     pattern->SetKeyFieldNames("Id");
     pattern->DataModeController()->SetDetailInSQLMode(ASQLMode);
     pattern->SetDataSource(&detailSource);
     pattern->SetMasterMode(relation, true);
-    pattern->SetDetailKeyFieldNames("TourId");
+    pattern->SetDetailKeyFieldNames(ADetailKeyFieldNames);
     pattern->SetMasterKeyFieldNames(AMasterKeyFieldNames);
     master->Pattern = pattern.get();
     masterQuery->Open();
@@ -285,6 +298,161 @@ TEST_F(DBDetailTest, SQLModeReopensTheQueryPerMasterRecord) {
   EXPECT_EQ(detailQuery->Parameters().ParamByName("TourId").Value(), Variant(1));
   EXPECT_EQ(detailQuery->FieldByName("Guest")->AsString(), "Zhao");
   EXPECT_EQ(Detail(2)->Column(1), TGuests({Variant("Sun")}));
+}
+
+}  // namespace
+
+namespace {
+
+// A navigator on the detail data set: moving it to a booking of another tour moves the
+// master data set to that tour, expands it and focuses the booking in its clone.
+TEST_F(DBDetailTest, MovingTheDetailDataSetMovesTheMaster) {
+  Open("select * from bookings order by TourId, Id", false);
+  ASSERT_TRUE(master->ChangeFocusedRecordIndex(0));
+  ASSERT_NE(Detail(0), nullptr);
+  struct Case { int BookingId; int TourRecord; int DetailRecord; };
+  const Case cases[] = {{5, 2, 0}, {4, 1, 1}, {3, 0, 1}, {6, 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.BookingId);
+    ASSERT_TRUE(detailQuery->Locate("Id", Variant(c.BookingId), TLocateOptions()));
+    EXPECT_EQ(masterQuery->FieldByName("Id")->AsInteger(), c.TourRecord + 1);
+    EXPECT_EQ(master->GetFocusedRecordIndex(), c.TourRecord);
+    EXPECT_TRUE(master->GetDetailExpanding(c.TourRecord));
+    TDetailController* d = Detail(c.TourRecord);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetFocusedRecordIndex(), c.DetailRecord);
+    EXPECT_TRUE(d->DBProvider()->IsDataSetCurrent());
+    EXPECT_EQ(detailQuery->FieldByName("Id")->AsInteger(), c.BookingId);
+  }
+  // A master that is editing does not follow.
+  EXPECT_TRUE(master->CanSyncMaster());
+  masterQuery->Edit();
+  EXPECT_FALSE(master->CanSyncMaster());
+  ASSERT_TRUE(detailQuery->Locate("Id", Variant(1), TLocateOptions()));
+  EXPECT_EQ(masterQuery->FieldByName("Id")->AsInteger(), 2);
+  masterQuery->Cancel();
+}
+
+// Before a detail row takes the focus, the master's pending edit is posted. With smart
+// refresh the master rereads one record and the clone survives; a full reload of the master
+// makes its clones anew, and the old clone's focus change is refused instead of touching a
+// freed controller.
+TEST_F(DBDetailTest, ChangingTheDetailFocusPostsTheMasterFirst) {
+  Open("select * from bookings order by TourId, Id", false);
+  master->DataModeController()->SetSmartRefresh(true);
+  TDetailController* d = Detail(1);
+  ASSERT_TRUE(d->ChangeFocusedRecordIndex(0));
+  ASSERT_TRUE(master->ChangeFocusedRecordIndex(1));
+  master->ChangeDetailExpanding(1, true);
+  ASSERT_TRUE(master->GetDetailExpanding(1));
+  masterQuery->Edit();
+  masterQuery->FieldByName("Name")->SetAsString("西安古城");
+  ASSERT_TRUE(d->ChangeFocusedRecordIndex(2));
+  EXPECT_EQ(masterQuery->State(), dsBrowse);
+  EXPECT_EQ(master->GetValue(1, 1), Variant("西安古城"));
+  EXPECT_EQ(detailQuery->FieldByName("Guest")->AsString(), "Zhou");
+  EXPECT_EQ(Detail(1), d);
+
+  master->DataModeController()->SetSmartRefresh(false);
+  masterQuery->Edit();
+  masterQuery->FieldByName("Name")->SetAsString("西安");
+  EXPECT_FALSE(d->ChangeFocusedRecordIndex(0));
+  EXPECT_EQ(masterQuery->State(), dsBrowse);
+  EXPECT_EQ(master->GetValue(1, 1), Variant("西安"));
+  // The reloaded master keeps the record expanded, with a clone of its own.
+  EXPECT_TRUE(master->GetDetailExpanding(1));
+  EXPECT_EQ(GuestsOf(1), TGuests({Variant("Wang"), Variant("Chen"), Variant("Zhou")}));
+}
+
+// A record appended to a clone belongs to its master record unless the option is off.
+TEST_F(DBDetailTest, NewDetailRecordGetsTheMasterKey) {
+  Open("select * from bookings order by TourId, Id", false);
+  struct Case { bool Assign; Variant Expected; };
+  const Case cases[] = {{true, Variant(3)}, {false, Null()}};
+  int id = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Assign);
+    TDetailController* sibling = Detail(1);
+    TDetailController* d = Detail(2);
+    ASSERT_EQ(d->GetRecordCount(), 1);
+    TcxDataControllerOptions options = d->Options();
+    if (c.Assign) options.Include(dcoAssignMasterDetailKeys); else options.Exclude(dcoAssignMasterDetailKeys);
+    d->SetOptions(options);
+    ASSERT_TRUE(d->ChangeFocusedRecordIndex(0));
+    d->Append();
+    ASSERT_EQ(detailQuery->State(), dsInsert);
+    EXPECT_EQ(detailQuery->FieldByName("TourId")->Value(), c.Expected);
+    EXPECT_EQ(d->GetRecordCount(), 2);
+    EXPECT_EQ(sibling->GetRecordCount(), 3);  // the sibling takes no row for it
+    detailQuery->FieldByName("Id")->SetAsInteger(id++);
+    detailQuery->FieldByName("Guest")->SetAsString("Ma");
+    d->Post();
+    detailQuery->Cancel();
+    detailQuery->Close();
+    detailQuery->Open();
+  }
+}
+
+// Keys of two fields: the same city name in two countries has rows of its own.
+TEST_F(DBDetailTest, KeysOfTwoFields) {
+  OpenLevels("select * from cities order by Country, City", {"Country", "City"}, "Country;City",
+             "select * from hotels order by Country, City, Id", {"Id", "Hotel"}, "Country;City", "Country;City",
+             false);
+  ASSERT_EQ(master->GetRecordCount(), 3);
+  auto* r = static_cast<TcxDBDataRelation*>(relation);
+  EXPECT_TRUE(cxVarCompareEquals(r->GetMasterKeyValues(1), VarArrayOf({Variant("CN"), Variant("Xian")})));
+  struct Case { int MasterRecord; TGuests Hotels; };
+  const Case cases[] = {{0, {Variant("Palm")}}, {1, {Variant("Bell"), Variant("Wall")}}, {2, {Variant("Motel")}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.MasterRecord);
+    EXPECT_TRUE(master->GetDetailHasChildren(c.MasterRecord, 0));
+    EXPECT_EQ(GuestsOf(c.MasterRecord), c.Hotels);
+  }
+  EXPECT_TRUE(cxVarCompareEquals(master->GetRecordKeyValues(2), VarArrayOf({Variant("US"), Variant("Xian")})));
+  EXPECT_EQ(master->FindRecordIndexByKey(Variant("Xian")), -1);
+  // The detail data set moved to the American hotel moves the master by both fields.
+  ASSERT_TRUE(detailQuery->Locate("Id", Variant(4), TLocateOptions()));
+  EXPECT_EQ(master->GetFocusedRecordIndex(), 2);
+  EXPECT_EQ(masterQuery->FieldByName("Country")->AsString(), "US");
+  // A new hotel of a clone gets both key values.
+  TDetailController* d = Detail(1);
+  ASSERT_TRUE(d->ChangeFocusedRecordIndex(0));
+  d->Append();
+  EXPECT_EQ(detailQuery->FieldByName("Country")->AsString(), "CN");
+  EXPECT_EQ(detailQuery->FieldByName("City")->AsString(), "Xian");
+  d->Cancel();
+}
+
+// Grid-mode clones hold a buffer window of the detail data set (one that shows only their
+// master's rows); while it shows another master's rows they ignore its changes.
+TEST_F(DBDetailTest, GridModeDetailIgnoresAnotherMastersRows) {
+  Open("select * from bookings order by TourId, Id", false);
+  pattern->DataModeController()->SetGridMode(true);
+  EXPECT_FALSE(pattern->IsGridMode());  // a pattern never works in grid mode
+  ASSERT_TRUE(detailQuery->Locate("Id", Variant(2), TLocateOptions()));
+  TDetailController* d = Detail(1);
+  ASSERT_TRUE(d->IsGridMode());
+  EXPECT_FALSE(d->IsOtherMasterInGridMode());
+  EXPECT_FALSE(d->NeedsTotalUpdate());
+  int rows = d->GetRecordCount();
+  EXPECT_GT(rows, 0);
+  ASSERT_TRUE(detailQuery->Locate("Id", Variant(5), TLocateOptions()));  // tour 3
+  EXPECT_TRUE(d->IsOtherMasterInGridMode());
+  EXPECT_TRUE(d->NeedsTotalUpdate());
+  detailQuery->Refresh();
+  EXPECT_EQ(d->GetRecordCount(), rows);
+}
+
+// A master in grid mode focuses a row before expanding it: the buffer shows other records
+// once the data set moves.
+TEST_F(DBDetailTest, GridModeMasterFocusesTheRowItExpands) {
+  Open("select * from bookings order by TourId, Id", false);
+  master->DataModeController()->SetGridMode(true);
+  ASSERT_TRUE(master->IsGridMode());
+  ASSERT_TRUE(master->ChangeFocusedRowIndex(0));
+  EXPECT_TRUE(master->ChangeDetailExpanding(2, true));
+  EXPECT_EQ(master->GetFocusedRecordIndex(), 2);
+  EXPECT_EQ(masterQuery->FieldByName("Id")->AsInteger(), 3);
 }
 
 }  // namespace

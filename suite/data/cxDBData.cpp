@@ -321,6 +321,44 @@ TClass TcxDBDataFilterCriteriaItem::GetOperatorClass() {
   return result;
 }
 
+// ---------------------------------------------------------------- summary item
+
+TRAVEL_IMPLEMENT_CLASS(TcxDBDataSummaryItem, TcxDataSummaryItem)
+
+TcxDBDataSummaryItem::~TcxDBDataSummaryItem() {
+  // A controller being destroyed frees its fields itself.
+  if (FDataField && !FDataField->DataController()->IsDestroying()) delete FDataField;
+}
+
+TcxDBDataController* TcxDBDataSummaryItem::DBDataController() {
+  return static_cast<TcxDBDataController*>(GetDataController());
+}
+
+void TcxDBDataSummaryItem::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TcxDBDataSummaryItem*>(Source);
+  TCollection* c = Collection();
+  if (c) c->BeginUpdate();
+  cxTryFinally(
+      [&] {
+        TcxDataSummaryItem::Assign(Source);
+        if (src) SetFieldName(src->FieldName());
+      },
+      [&] {
+        if (c) c->EndUpdate();
+      });
+}
+
+void TcxDBDataSummaryItem::SetFieldName(const String& Value) {
+  if (FFieldName == Value) return;
+  FFieldName = Value;
+  DBDataController()->SetInternalDataField(Value, FDataField, this);
+  Changed(true);
+}
+
+TcxCustomDataField* TcxDBDataSummaryItem::GetDataField() {
+  return FDataField ? FDataField : TcxDataSummaryItem::GetDataField();
+}
+
 // ---------------------------------------------------------------- data fields
 
 TcxDBDataField::~TcxDBDataField() { SetField(nullptr); }
@@ -1223,6 +1261,34 @@ void TcxDBDataController::SetDataFieldName(TcxDBDataField* AField, const String&
   AField->SetField(nullptr);
   UpdateDataField(AField);
   LayoutChanged(dccLayout | dccData);
+}
+
+void TcxDBDataController::SetInternalDataField(const String& ANames, TcxDBDataField*& AField, TObject* AOwner) {
+  if (ANames.empty()) {
+    delete AField;
+    AField = nullptr;
+    Change(dccData);
+    return;
+  }
+  if (!AField) {
+    AField = static_cast<TcxDBDataField*>(AddInternalField());
+    AField->SetItem(AOwner);
+  }
+  SetDataFieldName(AField, ANames);
+}
+
+TClass TcxDBDataController::GetSummaryItemClass() { return TcxDBDataSummaryItem::StaticClass(); }
+
+void TcxDBDataController::Assign(TPersistent* Source) {
+  TcxCustomDataController::Assign(Source);
+  auto* src = dynamic_cast<TcxDBDataController*>(Source);
+  if (!src) return;
+  DataModeController()->Assign(src->DataModeController());
+  SetDataSource(src->GetDataSource());
+  SetKeyFieldNames(src->KeyFieldNames());
+  SetDetailKeyFieldNames(src->DetailKeyFieldNames());
+  SetMasterKeyFieldNames(src->MasterKeyFieldNames());
+  OnDetailHasChildren = src->OnDetailHasChildren;
 }
 
 void TcxDBDataController::SetKeyFieldNames(const String& Value) {

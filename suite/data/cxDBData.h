@@ -11,6 +11,7 @@
 #include "platform/db/DataSet.h"
 #include "suite/data/cxCustomData.h"
 #include "suite/data/cxDataControllerInfo.h"
+#include "suite/data/cxDataSummary.h"
 #include "suite/data/cxFilter.h"
 
 class TStrings;
@@ -151,6 +152,28 @@ class TcxDBDataFilterCriteriaItem : public TcxDataFilterCriteriaItem {
 public:
   using TcxDataFilterCriteriaItem::TcxDataFilterCriteriaItem;
   TClass GetOperatorClass() override;
+};
+
+// ---------------------------------------------------------------- summary item
+
+class TcxDBDataField;
+
+// A summary over a data-set field named by FieldName, which need not be shown by any item
+// (a footer total of a field no column shows); without FieldName it summarises its item.
+class TcxDBDataSummaryItem : public TcxDataSummaryItem {
+  TRAVEL_CLASS(TcxDBDataSummaryItem, TcxDataSummaryItem)
+public:
+  using TcxDataSummaryItem::TcxDataSummaryItem;
+  ~TcxDBDataSummaryItem() override;
+  void Assign(TPersistent* Source) override;
+  TcxCustomDataField* GetDataField() override;
+  TcxDBDataController* DBDataController();
+  const String& FieldName() const { return FFieldName; }
+  void SetFieldName(const String& Value);
+
+private:
+  String FFieldName;
+  TcxDBDataField* FDataField = nullptr;  // internal field of the controller
 };
 
 // ---------------------------------------------------------------- data fields
@@ -468,6 +491,11 @@ public:
   bool IsProviderDataField(TcxCustomDataField* AField) override;
   bool IsKeyNavigation() override;
   bool CanUpdateData() override { return true; }
+  void Assign(TPersistent* Source) override;
+  TClass GetSummaryItemClass() override;
+  // Binds the internal field to the names (created when needed); with no names the field
+  // is freed and the variable cleared.
+  void SetInternalDataField(const String& ANames, TcxDBDataField*& AField, TObject* AOwner);
   void LoadStorage() override;
   void CheckPendingUpdates() override;
   void UpdateField(TcxCustomDataField* AField) override;

@@ -309,6 +309,58 @@ TEST_F(DBDataTest, ReloadKeepsTheDataSetsCurrentRecordFocused) {
 
 namespace {
 
+// A footer total of a field that no column shows: the summary item binds the field by
+// name; without a name it summarises its item again.
+TEST_F(DBDataTest, SummaryItemBindsAFieldByName) {
+  Open({"Guest", "Id"}, "Id");
+  auto* total = dynamic_cast<TcxDBDataSummaryItem*>(dc->Summary()->FooterSummaryItems()->Add());
+  ASSERT_NE(total, nullptr);
+  total->SetKind(skSum);
+  total->SetFieldName("Amount");
+  EXPECT_EQ(dc->Summary()->GetFooterSummaryValue(0).AsDouble(), 150.5);
+  // The data set changes: the total follows.
+  query->Locate("Id", Variant(5), TLocateOptions());
+  query->Delete();
+  EXPECT_EQ(dc->Summary()->GetFooterSummaryValue(0).AsDouble(), 100.5);
+  // Another controller's item is copied with its field name.
+  auto* copy = static_cast<TcxDBDataSummaryItem*>(dc->Summary()->FooterSummaryItems()->Add());
+  copy->Assign(total);
+  EXPECT_EQ(copy->FieldName(), "Amount");
+  EXPECT_EQ(copy->Kind(), skSum);
+  EXPECT_EQ(dc->Summary()->GetFooterSummaryValue(1).AsDouble(), 100.5);
+  // Without a field name the item's own column counts.
+  copy->SetFieldName("");
+  copy->SetItemLink(dc->Columns[1].get());
+  EXPECT_EQ(dc->Summary()->GetFooterSummaryValue(1).AsDouble(), 10);
+  // Freeing the item frees its field: the controller keeps only its own.
+  int fields = dc->Fields()->Count();
+  delete total;
+  EXPECT_EQ(dc->Fields()->Count(), fields - 1);
+  EXPECT_EQ(dc->Summary()->GetFooterSummaryValue(0).AsDouble(), 10);
+}
+
+// Assign copies the data binding: data source, keys, data mode and the detail event.
+TEST_F(DBDataTest, AssignCopiesTheBinding) {
+  Open({"Guest"}, "Id");
+  dc->DataModeController()->SetSmartRefresh(true);
+  dc->SetDetailKeyFieldNames("TourId");
+  dc->SetMasterKeyFieldNames("Id");
+  int asked = 0;
+  dc->OnDetailHasChildren = [&](TcxDBDataController*, int, int, const String&, const Variant&, bool&) { ++asked; };
+  auto copy = TcxCustomDataController::New<TTestDBController>();
+  copy->Assign(dc.get());
+  EXPECT_EQ(copy->GetDataSource(), &source);
+  EXPECT_EQ(copy->KeyFieldNames(), "Id");
+  EXPECT_EQ(copy->DetailKeyFieldNames(), "TourId");
+  EXPECT_EQ(copy->MasterKeyFieldNames(), "Id");
+  EXPECT_TRUE(copy->DataModeController()->SmartRefresh());
+  ASSERT_TRUE(copy->OnDetailHasChildren);
+  bool has = true;
+  copy->OnDetailHasChildren(copy.get(), 0, 0, "", Variant(), has);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(copy->IsKeyNavigation());
+}
+
 TEST_F(DBDataTest, TextIsStoredBesideTheValueWhenTheFieldFormatsIt) {
   Open({"Guest", "Amount"});
   auto* amount = dynamic_cast<TFloatField*>(query->FieldByName("Amount"));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "DbTestSupport.h"
 #include "platform/db/ADODB.h"
 #include "suite/data/cxDBData.h"
 #include "suite/data/cxVariants.h"
@@ -61,28 +62,23 @@ public:
   }
 };
 
-class DBDetailTest : public ::testing::Test {
+class DBDetailTest : public ::testing::TestWithParam<dbtest::TEngine> {
 protected:
   void SetUp() override {
-    file = std::filesystem::temp_directory_path() /
-           ("cxdbdetail-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
-    std::filesystem::remove(file);
-    conn.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file.string());
-    conn.SetLoginPrompt(false);
-    conn.Open();
-    conn.Execute("create table tours (Id integer primary key, Name varchar(40))");
-    conn.Execute("insert into tours values (1, '桂林'), (2, '西安'), (3, '三亚'), (4, '拉萨')");
-    conn.Execute("create table bookings (Id integer primary key, TourId integer, Guest varchar(40))");
+    if (!dbtest::EngineAvailable(GetParam())) GTEST_SKIP() << "no PostgreSQL server for this run";
+    conn = dbtest::OpenFresh(GetParam());
+    conn->Execute("create table tours (Id integer primary key, Name varchar(40))");
+    conn->Execute("insert into tours values (1, '桂林'), (2, '西安'), (3, '三亚'), (4, '拉萨')");
+    conn->Execute("create table bookings (Id integer primary key, TourId integer, Guest varchar(40))");
     // Tour 4 has no bookings; the rows of a tour are not stored next to each other.
-    conn.Execute("insert into bookings values (1, 1, 'Li'), (2, 2, 'Wang'), (3, 1, 'Zhao'), (4, 2, 'Chen'), "
+    conn->Execute("insert into bookings values (1, 1, 'Li'), (2, 2, 'Wang'), (3, 1, 'Zhao'), (4, 2, 'Chen'), "
                  "(5, 3, 'Sun'), (6, 2, 'Zhou')");
     // A key of two fields: the same city name in two countries.
-    conn.Execute("create table cities (Country varchar(20), City varchar(20), primary key (Country, City))");
-    conn.Execute("insert into cities values ('CN', 'Xian'), ('CN', 'Sanya'), ('US', 'Xian')");
-    conn.Execute("create table hotels (Id integer primary key, Country varchar(20), City varchar(20), "
+    conn->Execute("create table cities (Country varchar(20), City varchar(20), primary key (Country, City))");
+    conn->Execute("insert into cities values ('CN', 'Xian'), ('CN', 'Sanya'), ('US', 'Xian')");
+    conn->Execute("create table hotels (Id integer primary key, Country varchar(20), City varchar(20), "
                  "Hotel varchar(40))");
-    conn.Execute("insert into hotels values (1, 'CN', 'Sanya', 'Palm'), (2, 'CN', 'Xian', 'Bell'), "
+    conn->Execute("insert into hotels values (1, 'CN', 'Sanya', 'Palm'), (2, 'CN', 'Xian', 'Bell'), "
                  "(3, 'CN', 'Xian', 'Wall'), (4, 'US', 'Xian', 'Motel')");
   }
   void TearDown() override {
@@ -90,8 +86,7 @@ protected:
     pattern.reset();
     detailQuery.reset();
     masterQuery.reset();
-    conn.Close();
-    std::filesystem::remove(file);
+    if (conn) conn->Close();
   }
 
   // A master over the tours and a detail pattern over the bookings, linked TourId = Id.
@@ -104,11 +99,11 @@ protected:
                   const String& ADetailSQL, const std::vector<String>& ADetailColumns,
                   const String& ADetailKeyFieldNames, const String& AMasterKeyFieldNames, bool ASQLMode) {
     masterQuery = std::make_unique<TADOQuery>();
-    masterQuery->SetConnection(&conn);
+    masterQuery->SetConnection(conn.get());
     masterQuery->SQL()->SetText(AMasterSQL);
     masterSource.SetDataSet(masterQuery.get());
     detailQuery = std::make_unique<TADOQuery>();
-    detailQuery->SetConnection(&conn);
+    detailQuery->SetConnection(conn.get());
     detailQuery->SQL()->SetText(ADetailSQL);
     detailQuery->AfterOpen = [this](TDataSet*) { ++detailOpens; };
     detailSource.SetDataSet(detailQuery.get());
@@ -141,8 +136,7 @@ protected:
     return d ? d->Column(1) : std::vector<Variant>{Variant("no detail")};
   }
 
-  std::filesystem::path file;
-  TADOConnection conn;
+  std::unique_ptr<TADOConnection> conn;
   std::unique_ptr<TADOQuery> masterQuery, detailQuery;
   TDataSource masterSource, detailSource;
   std::unique_ptr<TMasterController> master;
@@ -152,9 +146,13 @@ protected:
   int detailOpens = 0;
 };
 
+// Every case runs on the embedded database and on the server.
+INSTANTIATE_TEST_SUITE_P(Engines, DBDetailTest, ::testing::Values(dbtest::TEngine::SQLite, dbtest::TEngine::PostgreSQL),
+                         [](const auto& info) { return String(dbtest::EngineName(info.param)); });
+
 using TGuests = std::vector<Variant>;
 
-TEST_F(DBDetailTest, EachMasterRecordReadsItsKeyRange) {
+TEST_P(DBDetailTest, EachMasterRecordReadsItsKeyRange) {
   Open("select * from bookings order by TourId, Id", false);
   ASSERT_EQ(master->GetRecordCount(), 4);
   auto* r = dynamic_cast<TcxDBDataRelation*>(relation);
@@ -180,7 +178,7 @@ TEST_F(DBDetailTest, EachMasterRecordReadsItsKeyRange) {
   EXPECT_EQ(GuestsOf(0), TGuests({Variant("Li"), Variant("Zhao")}));
 }
 
-TEST_F(DBDetailTest, BadMasterRecordAndMissingDataSetAreReported) {
+TEST_P(DBDetailTest, BadMasterRecordAndMissingDataSetAreReported) {
   Open("select * from bookings order by TourId, Id", false);
   auto* r = static_cast<TcxDBDataRelation*>(relation);
   for (int bad : {-1, 4}) {
@@ -200,7 +198,7 @@ TEST_F(DBDetailTest, BadMasterRecordAndMissingDataSetAreReported) {
   }
 }
 
-TEST_F(DBDetailTest, WithoutMasterKeyNamesTheRelationIsNotLinked) {
+TEST_P(DBDetailTest, WithoutMasterKeyNamesTheRelationIsNotLinked) {
   Open("select * from bookings order by TourId, Id", false, "");
   auto* r = static_cast<TcxDBDataRelation*>(relation);
   EXPECT_FALSE(r->IsLinked());
@@ -210,7 +208,7 @@ TEST_F(DBDetailTest, WithoutMasterKeyNamesTheRelationIsNotLinked) {
   EXPECT_FALSE(master->GetDetailHasChildren(1, 0));
 }
 
-TEST_F(DBDetailTest, SwitchingMasterRecordsMovesTheDataSetCurrentClone) {
+TEST_P(DBDetailTest, SwitchingMasterRecordsMovesTheDataSetCurrentClone) {
   Open("select * from bookings order by TourId, Id", false);
   TDetailController* first = Detail(0);
   ASSERT_TRUE(first->ChangeFocusedRecordIndex(1));
@@ -229,7 +227,7 @@ TEST_F(DBDetailTest, SwitchingMasterRecordsMovesTheDataSetCurrentClone) {
   EXPECT_EQ(detailQuery->FieldByName("Guest")->AsString(), "Li");
 }
 
-TEST_F(DBDetailTest, EditedDetailIsPostedBack) {
+TEST_P(DBDetailTest, EditedDetailIsPostedBack) {
   Open("select * from bookings order by TourId, Id", false);
   TDetailController* d = Detail(1);
   ASSERT_EQ(d->GetRecordCount(), 3);
@@ -244,7 +242,7 @@ TEST_F(DBDetailTest, EditedDetailIsPostedBack) {
   EXPECT_EQ(GuestsOf(0), TGuests({Variant("Li"), Variant("Zhao")}));
 }
 
-TEST_F(DBDetailTest, HasChildrenEventDecidesWithoutTheDataSet) {
+TEST_P(DBDetailTest, HasChildrenEventDecidesWithoutTheDataSet) {
   Open("select * from bookings order by TourId, Id", false);
   std::vector<Variant> asked;
   master->OnDetailHasChildren = [&](TcxDBDataController*, int, int, const String& ANames, const Variant& AValues,
@@ -258,7 +256,7 @@ TEST_F(DBDetailTest, HasChildrenEventDecidesWithoutTheDataSet) {
   EXPECT_EQ(asked, std::vector<Variant>({Variant(1)}));
 }
 
-TEST_F(DBDetailTest, DetailFirstEventReplacesTheAdapter) {
+TEST_P(DBDetailTest, DetailFirstEventReplacesTheAdapter) {
   Open("select * from bookings order by TourId, Id", false);
   std::vector<Variant> asked;
   pattern->DataModeController()->OnDetailFirst = [&](TcxDBDataModeController*, TDataSet* ADataSet, const String& ANames,
@@ -276,7 +274,7 @@ namespace {
 
 // In SQL mode the detail query holds only the rows of one master record: it is reopened with
 // the master's key as its parameter whenever a clone of another master record needs it.
-TEST_F(DBDetailTest, SQLModeReopensTheQueryPerMasterRecord) {
+TEST_P(DBDetailTest, SQLModeReopensTheQueryPerMasterRecord) {
   Open("select * from bookings where TourId = :TourId order by Id", true);
   detailQuery->Close();
   detailQuery->Parameters().ParamByName("TourId").SetValue(Variant(2));
@@ -306,7 +304,7 @@ namespace {
 
 // A navigator on the detail data set: moving it to a booking of another tour moves the
 // master data set to that tour, expands it and focuses the booking in its clone.
-TEST_F(DBDetailTest, MovingTheDetailDataSetMovesTheMaster) {
+TEST_P(DBDetailTest, MovingTheDetailDataSetMovesTheMaster) {
   Open("select * from bookings order by TourId, Id", false);
   ASSERT_TRUE(master->ChangeFocusedRecordIndex(0));
   ASSERT_NE(Detail(0), nullptr);
@@ -337,7 +335,7 @@ TEST_F(DBDetailTest, MovingTheDetailDataSetMovesTheMaster) {
 // refresh the master rereads one record and the clone survives; a full reload of the master
 // makes its clones anew, and the old clone's focus change is refused instead of touching a
 // freed controller.
-TEST_F(DBDetailTest, ChangingTheDetailFocusPostsTheMasterFirst) {
+TEST_P(DBDetailTest, ChangingTheDetailFocusPostsTheMasterFirst) {
   Open("select * from bookings order by TourId, Id", false);
   master->DataModeController()->SetSmartRefresh(true);
   TDetailController* d = Detail(1);
@@ -365,7 +363,7 @@ TEST_F(DBDetailTest, ChangingTheDetailFocusPostsTheMasterFirst) {
 }
 
 // A record appended to a clone belongs to its master record unless the option is off.
-TEST_F(DBDetailTest, NewDetailRecordGetsTheMasterKey) {
+TEST_P(DBDetailTest, NewDetailRecordGetsTheMasterKey) {
   Open("select * from bookings order by TourId, Id", false);
   struct Case { bool Assign; Variant Expected; };
   const Case cases[] = {{true, Variant(3)}, {false, Null()}};
@@ -394,7 +392,7 @@ TEST_F(DBDetailTest, NewDetailRecordGetsTheMasterKey) {
 }
 
 // Keys of two fields: the same city name in two countries has rows of its own.
-TEST_F(DBDetailTest, KeysOfTwoFields) {
+TEST_P(DBDetailTest, KeysOfTwoFields) {
   OpenLevels("select * from cities order by Country, City", {"Country", "City"}, "Country;City",
              "select * from hotels order by Country, City, Id", {"Id", "Hotel"}, "Country;City", "Country;City",
              false);
@@ -425,7 +423,7 @@ TEST_F(DBDetailTest, KeysOfTwoFields) {
 
 // Grid-mode clones hold a buffer window of the detail data set (one that shows only their
 // master's rows); while it shows another master's rows they ignore its changes.
-TEST_F(DBDetailTest, GridModeDetailIgnoresAnotherMastersRows) {
+TEST_P(DBDetailTest, GridModeDetailIgnoresAnotherMastersRows) {
   Open("select * from bookings order by TourId, Id", false);
   pattern->DataModeController()->SetGridMode(true);
   EXPECT_FALSE(pattern->IsGridMode());  // a pattern never works in grid mode
@@ -445,7 +443,7 @@ TEST_F(DBDetailTest, GridModeDetailIgnoresAnotherMastersRows) {
 
 // A master in grid mode focuses a row before expanding it: the buffer shows other records
 // once the data set moves.
-TEST_F(DBDetailTest, GridModeMasterFocusesTheRowItExpands) {
+TEST_P(DBDetailTest, GridModeMasterFocusesTheRowItExpands) {
   Open("select * from bookings order by TourId, Id", false);
   master->DataModeController()->SetGridMode(true);
   ASSERT_TRUE(master->IsGridMode());

@@ -361,7 +361,26 @@ TcxCustomDataField* TcxDBDataSummaryItem::GetDataField() {
 
 // ---------------------------------------------------------------- data fields
 
-TcxDBDataField::~TcxDBDataField() { SetField(nullptr); }
+TcxDBDataField::~TcxDBDataField() {
+  if (FParentField) std::erase(FParentField->FSubFields, this);
+  FreeSubFields();
+  SetField(nullptr);
+}
+
+void TcxDBDataField::AddSubField(TcxDBDataField* AField) {
+  if (AField->FParentField) throw EcxInvalidDataControllerOperation("ADataField.FParentField <> nil");
+  AField->FParentField = this;
+  FSubFields.push_back(AField);
+}
+
+void TcxDBDataField::FreeSubFields() {
+  std::vector<TcxDBDataField*> fields;
+  fields.swap(FSubFields);
+  for (TcxDBDataField* f : fields) {
+    f->FParentField = nullptr;
+    delete f;
+  }
+}
 
 TcxDBDataController* TcxDBDataField::DBDataController() const {
   return static_cast<TcxDBDataController*>(DataController());
@@ -388,7 +407,13 @@ void TcxDBDataField::ComponentRemoved(TComponent* AComponent) {
 bool TcxDBDataField::CanModifyValue(int AValueSource) {
   if (!TcxCustomDataField::CanModifyValue(AValueSource)) return false;
   TField* f = Field();
-  return f && CanModifyField(f, AValueSource == evsValue);
+  if (!f) return false;
+  if (f->FieldKind() != fkLookup) return CanModifyField(f, AValueSource == evsValue);
+  // A lookup is edited through its keys only.
+  if (AValueSource != evsKey || FSubFields.empty()) return false;
+  for (TcxDBDataField* sub : FSubFields)
+    if (!sub->Field() || !CanModifyField(sub->Field(), true)) return false;
+  return true;
 }
 
 bool TcxDBDataField::IsUnbound() const { return Field() == nullptr; }
@@ -1350,6 +1375,52 @@ void TcxDBDataController::UpdateDataField(TcxDBDataField* AField) {
   else
     AField->SetField(AField->FieldName().empty() ? nullptr : ds->FindField(AField->FieldName()));
   if (AField->Field()) UpdateValueType(AField);
+  UpdateLookupSubFields(AField);
+}
+
+void TcxDBDataController::UpdateLookupSubFields(TcxDBDataField* AField) {
+  TField* field = AField->Field();
+  std::vector<String> names;
+  if (field && field->FieldKind() == fkLookup) names = SplitFieldNames(field->KeyFields());
+  const std::vector<TcxDBDataField*>& subs = AField->SubFields();
+  bool same = subs.size() == names.size();
+  for (size_t i = 0; same && i < names.size(); ++i) same = SameFieldName(subs[i]->FieldName(), names[i]);
+  if (!same) {
+    AField->FreeSubFields();
+    for (const String& name : names) {
+      auto* sub = static_cast<TcxDBDataField*>(AddInternalField());
+      AField->AddSubField(sub);
+      sub->SetFieldName(name);
+    }
+  }
+  // Bound here as well as by the field pass, so that a new lookup column reads its keys at once.
+  for (TcxDBDataField* sub : AField->SubFields()) UpdateDataField(sub);
+}
+
+Variant TcxDBDataController::GetSubFieldValues(int ARecordIndex, TcxDBDataField* AField) {
+  const std::vector<TcxDBDataField*>& subs = AField->SubFields();
+  if (subs.empty()) return Null();
+  if (subs.size() == 1) return GetValueByField(ARecordIndex, subs[0]);
+  std::vector<Variant> values;
+  for (TcxDBDataField* sub : subs) values.push_back(GetValueByField(ARecordIndex, sub));
+  return VarArrayOf(values);
+}
+
+namespace {
+bool IsLookupDataField(TcxCustomDataField* AField) {
+  auto* f = dynamic_cast<TcxDBDataField*>(AField);
+  return f && f->Field() && f->Field()->FieldKind() == fkLookup;
+}
+}  // namespace
+
+Variant TcxDBDataController::GetGroupingValue(int ARecordIndex, TcxCustomDataField* AField) {
+  if (IsLookupDataField(AField)) return GetSubFieldValues(ARecordIndex, static_cast<TcxDBDataField*>(AField));
+  return TcxCustomDataController::GetGroupingValue(ARecordIndex, AField);
+}
+
+Variant TcxDBDataController::GetFilterDataValue(int ARecordIndex, TcxCustomDataField* AField) {
+  if (IsLookupDataField(AField)) return GetSubFieldValues(ARecordIndex, static_cast<TcxDBDataField*>(AField));
+  return TcxCustomDataController::GetFilterDataValue(ARecordIndex, AField);
 }
 
 void TcxDBDataController::UpdateValueType(TcxDBDataField* AField) {

@@ -193,10 +193,19 @@ public:
   const String& FieldName() const { return FFieldName; }
   void SetFieldName(const String& Value) { FFieldName = Value; }
   TcxDBDataController* DBDataController() const;
+  // A lookup field keeps the values of its key fields in internal sub-fields, one per key
+  // field name, so that grouping and filtering compare the keys.
+  const std::vector<TcxDBDataField*>& SubFields() const { return FSubFields; }
+  TcxDBDataField* ParentField() const { return FParentField; }
+  // "ADataField.FParentField <> nil" when the field already belongs to another one.
+  void AddSubField(TcxDBDataField* AField);
+  void FreeSubFields();
 
 private:
   TField* FField = nullptr;
   String FFieldName;
+  std::vector<TcxDBDataField*> FSubFields;  // internal fields of the controller
+  TcxDBDataField* FParentField = nullptr;
 };
 
 // ---------------------------------------------------------------- provider and link
@@ -501,6 +510,9 @@ public:
   void UpdateField(TcxCustomDataField* AField) override;
   void UpdateFocused() override;
   void ChangeValueTypeClass(int AItemIndex, TcxValueTypeClass Value) override;
+  // A lookup column groups and filters by its key values.
+  Variant GetGroupingValue(int ARecordIndex, TcxCustomDataField* AField) override;
+  Variant GetFilterDataValue(int ARecordIndex, TcxCustomDataField* AField) override;
   void RefreshExternalData() override;
   String GetFilterFieldName(TObject* AItem) override;
   virtual void DoDataSourceChanged() {}
@@ -606,6 +618,10 @@ protected:
 
 private:
   void UpdateDataField(TcxDBDataField* AField);
+  // The key sub-fields of a lookup field: made anew when its key field names change.
+  void UpdateLookupSubFields(TcxDBDataField* AField);
+  // One value, a variant array of several, or Null without sub-fields.
+  Variant GetSubFieldValues(int ARecordIndex, TcxDBDataField* AField);
   void UpdateValueType(TcxDBDataField* AField);
   void SetDataFieldName(TcxDBDataField* AField, const String& ANames);
   void SyncFocusedWithDataSet();

@@ -454,3 +454,65 @@ TEST_P(DBDetailTest, GridModeMasterFocusesTheRowItExpands) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lookup column shows the tour's name but groups, filters and fills new records by the
+// key it looks up with; its key values live in sub-fields loaded with the records.
+TEST_P(DBDetailTest, LookupColumnWorksByItsKey) {
+  Open("select * from bookings order by TourId, Id", false);
+  auto bookings = std::make_unique<TADOQuery>();
+  bookings->SetConnection(conn.get());
+  bookings->SQL()->SetText("select Id, TourId, Guest from bookings order by Id");
+  bookings->CreateField(TIntegerField::StaticClass(), "Id");
+  bookings->CreateField(TIntegerField::StaticClass(), "TourId");
+  bookings->CreateField(TStringField::StaticClass(), "Guest", 40);
+  TField* tour = bookings->CreateField(TStringField::StaticClass(), "Tour", 40);
+  tour->SetFieldKind(fkLookup);
+  tour->SetLookupDataSet(masterQuery.get());
+  tour->SetKeyFields("TourId");
+  tour->SetLookupKeyFields("Id");
+  tour->SetLookupResultField("Name");
+  TDataSource source;
+  source.SetDataSet(bookings.get());
+  auto dc = TcxCustomDataController::New<TDetailController>();
+  int guest = dc->AddColumn("Guest");
+  int lookup = dc->AddColumn("Tour");
+  dc->SetKeyFieldNames("Id");
+  dc->SetDataSource(&source);
+  bookings->Open();
+  ASSERT_EQ(dc->GetRecordCount(), 6);
+  auto* field = dc->DBField(lookup);
+  ASSERT_EQ(field->SubFields().size(), 1u);
+  EXPECT_EQ(field->SubFields()[0]->Field(), bookings->FieldByName("TourId"));
+  EXPECT_EQ(dc->GetValue(1, lookup), Variant("西安"));
+  EXPECT_EQ(dc->GetGroupingValue(1, field), Variant(2));
+  EXPECT_EQ(dc->GetFilterDataValue(1, field), Variant(2));
+  EXPECT_EQ(dc->GetFilterFieldName(dc->Columns[size_t(lookup)].get()), "TourId");
+  // Only the key edits a lookup.
+  EXPECT_TRUE(field->CanModifyValue(evsKey));
+  EXPECT_FALSE(field->CanModifyValue(evsValue));
+  // A filter on the lookup compares the key.
+  dc->Filter()->AddItem(nullptr, dc->Columns[size_t(lookup)].get(), fokEqual, Variant(2), "西安");
+  dc->Filter()->SetActive(true);
+  EXPECT_EQ(dc->Column(guest), TGuests({Variant("Wang"), Variant("Chen"), Variant("Zhou")}));
+  dc->Filter()->SetActive(false);
+  // A record inserted into the group of a tour gets that tour's key.
+  dc->Groups()->ChangeGroupIndex(lookup, 0);
+  ASSERT_EQ(dc->Groups()->GetLevelCount(), 1);
+  int row = dc->GetRowIndexByRecordIndex(4, true);  // Sun, tour 3
+  ASSERT_NE(row, -1);
+  ASSERT_TRUE(dc->ChangeFocusedRowIndex(row));
+  dc->Insert();
+  ASSERT_EQ(bookings->State(), dsInsert);
+  EXPECT_EQ(bookings->FieldByName("TourId")->Value(), Variant(3));
+  dc->Cancel();
+  // Rebinding after the data set reopens keeps one sub-field per key.
+  bookings->Close();
+  bookings->Open();
+  EXPECT_EQ(dc->DBField(lookup)->SubFields().size(), 1u);
+  EXPECT_EQ(dc->GetGroupingValue(0, dc->DBField(lookup)), Variant(1));
+  dc.reset();
+}
+
+}  // namespace

@@ -1033,13 +1033,23 @@ void TcxDBDataProvider::ActiveChanged(bool AActive) {
 }
 
 void TcxDBDataProvider::DataScrolled(int ADistance) {
-  if (IsGridMode()) {
+  TcxDBDataController* dc = DBDataController();
+  bool gridMode = IsGridMode();
+  if (gridMode) {
     FCurrentRecordIndex = FDataLink->ActiveRecord();
-    if (ADistance != 0) DBDataController()->DoGridModeBufferScrolled();
+    if (ADistance != 0) dc->DoGridModeBufferScrolled();
+    // The buffer rows now show other records: their details are closed.
+    TcxCustomDataRelationList* relations = dc->GetPatternDataController()->GetRelations();
+    for (int i = 0; i < relations->GetCount(); ++i)
+      if (relations->GetRelation(i)->DetailDataController()) {
+        dc->CollapseDetails();
+        break;
+      }
   } else {
     FCurrentRecordIndex += ADistance;
   }
   TcxCustomDataProvider::DataScrolled(ADistance);
+  if (gridMode && dc->IsDataSetSequenced()) dc->DoUpdateScrollPosition();
 }
 
 void TcxDBDataProvider::RecordChanged(TField*) {
@@ -1594,8 +1604,30 @@ int TcxDBDataController::FindRecordIndexByKey(const Variant& AKeyValues) {
   return locate.FindRecordIndex();
 }
 
+void TcxDBDataController::Loaded() {
+  // Fields named while loading are bound now.
+  if (DBProvider()->HasFieldStructure()) LayoutChanged(dccLayout | dccData);
+  TcxCustomDataController::Loaded();
+}
+
 bool TcxDBDataController::LocateByKey(const Variant& AKeyValues) {
   int index = FindRecordIndexByKey(AKeyValues);
+  if (index == -1 && IsGridMode() && GetDataSet() && !FKeyFieldNames.empty()) {
+    // The record may lie outside the buffer window: the data set finds it.
+    TcxDBDataProvider* p = DBProvider();
+    bool found;
+    p->BeginLocate();
+    {
+      TFinally end{[p] { p->EndLocate(); }};
+      found = GetDataSet()->Locate(FKeyFieldNames, AKeyValues, TLocateOptions());
+    }
+    if (found) {
+      // The buffer was refreshed while locating; the focus follows the data set now.
+      UpdateFocused();
+      SetFocusedSelected(true);
+    }
+    return found;
+  }
   int row = index == -1 ? -1 : GetRowIndexByRecordIndex(index, true);
   ChangeFocusedRowIndex(row);
   return row != -1;

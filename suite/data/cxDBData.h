@@ -516,6 +516,12 @@ public:
   void RefreshExternalData() override;
   String GetFilterFieldName(TObject* AItem) override;
   virtual void DoDataSourceChanged() {}
+  // The controller became, or stopped being, the clone owning the shared data set's position.
+  virtual void DoDataSetCurrentChanged(bool AIsCurrent) { (void)AIsCurrent; }
+  // After a grid-mode scroll on a data set that knows record numbers.
+  virtual void DoUpdateScrollPosition() {}
+  bool IsDataSetSequenced() const { return GetDataSet() != nullptr; }
+  void Loaded() override;
   virtual void DoInitInsertingRecord(int ARecordIndex) { (void)ARecordIndex; }
   virtual int FindRecordIndexByDataSet();
   virtual int GetDefaultGridModeBufferCount() { return 100; }

@@ -311,6 +311,7 @@ void TcxDBDataProvider::SetDataSetCurrent(bool Value) {
     }
   }
   FDataSetCurrent = Value;
+  dc->DoDataSetCurrentChanged(Value);
 }
 
 bool TcxDBDataProvider::GetDetailHasChildren(int ARecordIndex, int ARelationIndex) {

@@ -23,6 +23,8 @@ public:
   using TcxDBDataController::TcxDBDataController;
   std::vector<std::unique_ptr<TColumn>> Columns;
   String GetItemCaption(TObject* AItem) override { return static_cast<TColumn*>(AItem)->Caption; }
+  int ScrollPositionUpdates = 0;
+  void DoUpdateScrollPosition() override { ++ScrollPositionUpdates; }
   int AddColumn(const String& AFieldName) {
     Columns.push_back(std::make_unique<TColumn>(AFieldName));
     AddItem(Columns.back().get());
@@ -669,6 +671,28 @@ TEST_P(DBGridModeTest, ForEachRowVisitsRecordsByMovingTheDataSet) {
   visited.clear();
   dc->ForEachRow(false, visit);
   EXPECT_EQ(visited, Ids(1, 10000));
+}
+
+}  // namespace
+
+namespace {
+
+// A key outside the buffer window is found by the data set; the window moves there and the
+// found record is focused and selected. A grid-mode scroll tells the grid its position.
+TEST_P(DBGridModeTest, LocateByKeyReachesBeyondTheBuffer) {
+  dc->SetKeyFieldNames("Id");
+  ASSERT_FALSE(dc->IsKeyNavigation());  // grid mode identifies records by bookmark
+  EXPECT_TRUE(dc->LocateByKey(Variant(7500)));
+  EXPECT_EQ(Id(), 7500);
+  int focused = dc->GetFocusedRecordIndex();
+  ASSERT_GE(focused, 0);
+  EXPECT_EQ(dc->GetValue(focused, 0), Variant(7500));
+  EXPECT_TRUE(dc->IsRowSelected(dc->GetFocusedRowIndex()));
+  EXPECT_FALSE(dc->LocateByKey(Variant(20000)));
+  EXPECT_EQ(Id(), 7500);
+  int updates = dc->ScrollPositionUpdates;
+  dc->Scroll(1);
+  EXPECT_EQ(dc->ScrollPositionUpdates, updates + 1);
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ public:
     ChangeFieldName(index, AFieldName);
     return index;
   }
+  std::vector<bool> CurrentChanges;
+  void DoDataSetCurrentChanged(bool AIsCurrent) override { CurrentChanges.push_back(AIsCurrent); }
   std::vector<Variant> Column(int AItem) {
     std::vector<Variant> out;
     for (int r = 0; r < GetRowCount(); ++r) out.push_back(GetValue(GetRowInfo(r).RecordIndex, AItem));
@@ -219,6 +221,8 @@ TEST_P(DBDetailTest, SwitchingMasterRecordsMovesTheDataSetCurrentClone) {
   // Positioning the shared data set for the second clone takes the focus from the first.
   EXPECT_FALSE(first->DBProvider()->IsDataSetCurrent());
   EXPECT_EQ(first->GetFocusedRecordIndex(), -1);
+  EXPECT_EQ(first->CurrentChanges, std::vector<bool>({true, false}));
+  EXPECT_EQ(second->CurrentChanges, std::vector<bool>({true}));
   ASSERT_TRUE(second->ChangeFocusedRecordIndex(2));
   EXPECT_EQ(detailQuery->FieldByName("Guest")->AsString(), "Zhou");
   // The first clone still holds its own rows and can take the data set back.
@@ -451,6 +455,10 @@ TEST_P(DBDetailTest, GridModeMasterFocusesTheRowItExpands) {
   EXPECT_TRUE(master->ChangeDetailExpanding(2, true));
   EXPECT_EQ(master->GetFocusedRecordIndex(), 2);
   EXPECT_EQ(masterQuery->FieldByName("Id")->AsInteger(), 3);
+  EXPECT_TRUE(master->GetDetailExpanding(2));
+  // Once the data set scrolls, the buffer rows may show other records: details close.
+  masterQuery->Next();
+  EXPECT_FALSE(master->GetDetailExpanding(2));
 }
 
 }  // namespace

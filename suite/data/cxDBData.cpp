@@ -1053,7 +1053,11 @@ void TcxDBDataProvider::DataScrolled(int ADistance) {
 }
 
 void TcxDBDataProvider::RecordChanged(TField*) {
-  if (IsEditing()) DBDataController()->UpdateEditingRecord();
+  TcxDBDataController* dc = DBDataController();
+  // A clone that gave the shared data set to a sibling does not take the sibling's edits.
+  bool otherClonesRecord =
+      dc->GetDetailMode() == 2 && dc->DataModeController()->DetailInSyncMode() && !IsDataSetCurrent();
+  if (IsEditing() && !otherClonesRecord) dc->UpdateEditingRecord();
   ResetChanging();
 }
 

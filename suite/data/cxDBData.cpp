@@ -1295,11 +1295,33 @@ void TcxDBDataController::ChangeFieldName(int AItemIndex, const String& AFieldNa
 }
 
 void TcxDBDataController::SetDataFieldName(TcxDBDataField* AField, const String& ANames) {
-  if (AField->FieldName() != ANames && !AField->IsInternal()) Fields()->HandOverReferences(AField);
+  // The fields sharing this one's values keep them under their old name.
+  if (AField->FieldName() != ANames) Fields()->HandOverReferences(AField);
   AField->SetFieldName(ANames);
+  TcxValueTypeClass type = AField->GetStorageTypeClass();
+  if (LinkSameNamedField(AField)) {
+    if (type != AField->GetStorageTypeClass() && !AField->IsInternal()) DoValueTypeClassChanged(AField->Index());
+    Change(dccData);
+    return;
+  }
   AField->SetField(nullptr);
   UpdateDataField(AField);
   LayoutChanged(dccLayout | dccData);
+}
+
+bool TcxDBDataController::LinkSameNamedField(TcxDBDataField* AField) {
+  AField->ChangeReferenceField(nullptr);
+  const String& name = AField->FieldName();
+  if (name.empty() || IsMultipleFieldNames(name)) return false;
+  for (int i = 0; i < Fields()->Count(); ++i) {
+    auto* f = static_cast<TcxDBDataField*>(Fields()->GetField(i));
+    if (f == AField || !SameFieldName(f->FieldName(), name)) continue;
+    AField->SetField(nullptr);
+    AField->FreeSubFields();
+    AField->ChangeReferenceField(f);
+    return AField->ReferenceField() != nullptr;
+  }
+  return false;
 }
 
 void TcxDBDataController::SetInternalDataField(const String& ANames, TcxDBDataField*& AField, TObject* AOwner) {
@@ -1346,7 +1368,8 @@ void TcxDBDataController::SetKeyFieldNames(const String& Value) {
     auto* f = static_cast<TcxDBDataField*>(AddInternalField());
     f->SetItem(this);
     f->SetFieldName(name);
-    UpdateDataField(f);
+    // A key named like a column reads the column's values: no second copy.
+    if (!LinkSameNamedField(f)) UpdateDataField(f);
     if (!FKeyField) FKeyField = f;
   }
   Change(dccData);
@@ -1602,7 +1625,7 @@ int TcxDBDataController::FindRecordIndexByKey(const Variant& AKeyValues) {
   if (locate.KeyFields.size() > 1 && !VarIsArray(AKeyValues)) return -1;
   TcxKeyProbeReader reader;
   for (size_t i = 0; i < locate.KeyFields.size(); ++i)
-    reader.SetValue(locate.KeyFields[i]->ValueDef(),
+    reader.SetValue(locate.KeyFields[i]->GetStorageDef(),
                     locate.KeyFields.size() == 1 ? AKeyValues : AKeyValues[VarArrayLowBound(AKeyValues, 1) + int(i)]);
   locate.ReadProbe(&reader);
   return locate.FindRecordIndex();

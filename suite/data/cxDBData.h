@@ -630,6 +630,9 @@ private:
   Variant GetSubFieldValues(int ARecordIndex, TcxDBDataField* AField);
   void UpdateValueType(TcxDBDataField* AField);
   void SetDataFieldName(TcxDBDataField* AField, const String& ANames);
+  // A single name: the first other field named alike (any letter case) becomes the field's
+  // reference, sharing one value store and one TField; true when one was found.
+  bool LinkSameNamedField(TcxDBDataField* AField);
   void SyncFocusedWithDataSet();
 
   std::unique_ptr<TcxDBDataModeController> FDataModeController;

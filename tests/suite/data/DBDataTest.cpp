@@ -363,6 +363,34 @@ TEST_P(DBDataTest, AssignCopiesTheBinding) {
   EXPECT_TRUE(copy->IsKeyNavigation());
 }
 
+// Fields named alike share one value store: two columns on one field, a key named like a
+// column. Renaming the first column hands the store to the second.
+TEST_P(DBDataTest, FieldsNamedAlikeShareOneValueStore) {
+  Open({"Guest", "GUEST", "Id"}, "id");
+  TcxDBDataField* first = dc->DBField(0);
+  TcxDBDataField* second = dc->DBField(1);
+  EXPECT_EQ(second->ReferenceField(), first);
+  EXPECT_EQ(second->Field(), query->FieldByName("Guest"));
+  std::vector<TcxCustomDataField*> keys;
+  dc->GetKeyFields(keys);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0]->ReferenceField(), dc->DBField(2));
+  EXPECT_EQ(keys[0]->GetStorageDef(), dc->DBField(2)->ValueDef());
+  EXPECT_EQ(dc->FindRecordIndexByKey(Variant(4)), 3);
+  EXPECT_EQ(dc->GetValue(3, 1), Variant("Wang"));
+
+  dc->ChangeFieldName(0, "Amount");
+  EXPECT_EQ(second->ReferenceField(), nullptr);
+  EXPECT_EQ(second->Field(), query->FieldByName("Guest"));
+  EXPECT_EQ(Column(1), std::vector<Variant>({Variant("Li"), Variant("O'Brien"), Null(), Variant("Wang"),
+                                             Variant("Zhao")}));
+  EXPECT_EQ(dc->GetValue(3, 0), Variant(40.0));
+  // Named back, the first column now shares the second one's store.
+  dc->ChangeFieldName(0, "guest");
+  EXPECT_EQ(first->ReferenceField(), second);
+  EXPECT_EQ(dc->GetValue(1, 0), Variant("O'Brien"));
+}
+
 TEST_P(DBDataTest, TextIsStoredBesideTheValueWhenTheFieldFormatsIt) {
   Open({"Guest", "Amount"});
   auto* amount = dynamic_cast<TFloatField*>(query->FieldByName("Amount"));

@@ -1281,7 +1281,7 @@ void TcxDBDataController::SetDataSetRecNo(int Value) {
 }
 
 TcxDBDataField* TcxDBDataController::DBField(int AItemIndex) {
-  if (AItemIndex < 0 || AItemIndex >= GetItemCount()) throw EcxInvalidDataControllerOperation("ItemIndex out of range");
+  if (AItemIndex < 0 || AItemIndex >= GetItemCount()) throw EcxInvalidDataControllerOperation(cxSDataItemIndexError);
   return static_cast<TcxDBDataField*>(TcxCustomDataController::GetItemField(AItemIndex));
 }
 
@@ -1593,7 +1593,7 @@ void TcxDBDataController::SyncFocusedWithDataSet() {
 }
 
 Variant TcxDBDataController::GetRecordKeyValues(int ARecordIndex) {
-  if (ARecordIndex < 0 || ARecordIndex >= GetRecordCount()) throw EcxInvalidDataControllerOperation("RecordIndex out of range");
+  if (ARecordIndex < 0 || ARecordIndex >= GetRecordCount()) throw EcxInvalidDataControllerOperation(cxSDataRecordIndexError);
   std::vector<TcxCustomDataField*> keys;
   GetKeyFields(keys);
   return GetKeyValue(ARecordIndex, keys);

@@ -123,7 +123,7 @@ std::vector<TcxCustomDataField*> TcxDBDataRelation::GetMasterKeyFields() const {
 Variant TcxDBDataRelation::GetMasterKeyValues(int AMasterRecordIndex) {
   TcxCustomDataController* master = DataController();
   if (!master || AMasterRecordIndex < 0 || AMasterRecordIndex >= master->GetRecordCount())
-    throw EcxInvalidDataControllerOperation("RecordIndex out of range");
+    throw EcxInvalidDataControllerOperation(cxSDataRecordIndexError);
   if (!IsLinked()) return Unassigned();
   return master->GetKeyValue(AMasterRecordIndex, GetMasterKeyFields());
 }

@@ -54,11 +54,12 @@ TcxCustomDataController::~TcxCustomDataController() {
   if (FMasterRelation && FMasterRelation->DetailDataController() == this)
     FMasterRelation->SetDetailDataController(nullptr);
   FNotifier.reset();
+  // The records own the detail clones, which still refer to this controller's relations.
+  if (FDataStorage) FDataStorage->Clear(false);
   FRelations.reset();
   FDataControllerInfo.reset();
   FSummary.reset();
   FFilter.reset();
-  if (FDataStorage) FDataStorage->Clear(false);
   FGroups.reset();
   FFields.reset();
   FDataStorage.reset();

@@ -30,15 +30,6 @@ String ExtractFieldName(const String& AFields, size_t& APos) {
   return result;
 }
 
-// Resets a re-entrance flag when the scope ends, also on exception (for actions that
-// cannot raise; the others go through cxTryFinally).
-template <class F>
-struct TFinally {
-  F Action;
-  ~TFinally() { Action(); }
-};
-template <class F>
-TFinally(F) -> TFinally<F>;
 
 std::vector<TcxDBDataProvider*>& ProviderList() {
   static std::vector<TcxDBDataProvider*> list;
@@ -330,9 +321,66 @@ TClass TcxDBDataFilterCriteriaItem::GetOperatorClass() {
   return result;
 }
 
+// ---------------------------------------------------------------- summary item
+
+TRAVEL_IMPLEMENT_CLASS(TcxDBDataSummaryItem, TcxDataSummaryItem)
+
+TcxDBDataSummaryItem::~TcxDBDataSummaryItem() {
+  // A controller being destroyed frees its fields itself.
+  if (FDataField && !FDataField->DataController()->IsDestroying()) delete FDataField;
+}
+
+TcxDBDataController* TcxDBDataSummaryItem::DBDataController() {
+  return static_cast<TcxDBDataController*>(GetDataController());
+}
+
+void TcxDBDataSummaryItem::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TcxDBDataSummaryItem*>(Source);
+  TCollection* c = Collection();
+  if (c) c->BeginUpdate();
+  cxTryFinally(
+      [&] {
+        TcxDataSummaryItem::Assign(Source);
+        if (src) SetFieldName(src->FieldName());
+      },
+      [&] {
+        if (c) c->EndUpdate();
+      });
+}
+
+void TcxDBDataSummaryItem::SetFieldName(const String& Value) {
+  if (FFieldName == Value) return;
+  FFieldName = Value;
+  DBDataController()->SetInternalDataField(Value, FDataField, this);
+  Changed(true);
+}
+
+TcxCustomDataField* TcxDBDataSummaryItem::GetDataField() {
+  return FDataField ? FDataField : TcxDataSummaryItem::GetDataField();
+}
+
 // ---------------------------------------------------------------- data fields
 
-TcxDBDataField::~TcxDBDataField() { SetField(nullptr); }
+TcxDBDataField::~TcxDBDataField() {
+  if (FParentField) std::erase(FParentField->FSubFields, this);
+  FreeSubFields();
+  SetField(nullptr);
+}
+
+void TcxDBDataField::AddSubField(TcxDBDataField* AField) {
+  if (AField->FParentField) throw EcxInvalidDataControllerOperation("ADataField.FParentField <> nil");
+  AField->FParentField = this;
+  FSubFields.push_back(AField);
+}
+
+void TcxDBDataField::FreeSubFields() {
+  std::vector<TcxDBDataField*> fields;
+  fields.swap(FSubFields);
+  for (TcxDBDataField* f : fields) {
+    f->FParentField = nullptr;
+    delete f;
+  }
+}
 
 TcxDBDataController* TcxDBDataField::DBDataController() const {
   return static_cast<TcxDBDataController*>(DataController());
@@ -359,7 +407,13 @@ void TcxDBDataField::ComponentRemoved(TComponent* AComponent) {
 bool TcxDBDataField::CanModifyValue(int AValueSource) {
   if (!TcxCustomDataField::CanModifyValue(AValueSource)) return false;
   TField* f = Field();
-  return f && CanModifyField(f, AValueSource == evsValue);
+  if (!f) return false;
+  if (f->FieldKind() != fkLookup) return CanModifyField(f, AValueSource == evsValue);
+  // A lookup is edited through its keys only.
+  if (AValueSource != evsKey || FSubFields.empty()) return false;
+  for (TcxDBDataField* sub : FSubFields)
+    if (!sub->Field() || !CanModifyField(sub->Field(), true)) return false;
+  return true;
 }
 
 bool TcxDBDataField::IsUnbound() const { return Field() == nullptr; }
@@ -409,6 +463,7 @@ void TcxDBDataLink::DataSetChanged() {
     return;
   }
   if (p->IsOtherProviderLocked()) return;
+  if (p->IsGridMode() && p->DBDataController()->IsOtherMasterInGridMode()) return;
   if (p->IsDataSetBusy()) {
     DataSetScrolled(0);
     return;
@@ -438,7 +493,11 @@ void TcxDBDataLink::DataSetChanged() {
     }
     p->ResetUpdatingInfo();
   } else if (ds->State() == dsInsert) {
-    if (p->DBDataController()->DataModeController()->SyncInsert() && !p->DataController()->IsPattern() && !p->FLinkInsertRunning) InsertingRecord();
+    TcxDBDataController* dc = p->DBDataController();
+    // Of the clones sharing a detail data set only the one owning its position takes the row.
+    if ((dc->GetDetailMode() != 2 || p->IsDataSetCurrent()) && !dc->IsPattern() &&
+        dc->DataModeController()->SyncInsert() && !p->FExternalInsert)
+      InsertingRecord();
   }
 }
 
@@ -483,8 +542,8 @@ void TcxDBDataLink::UpdateData() {
 }
 
 void TcxDBDataLink::InsertingRecord() {
-  FProvider->FLinkInsertRunning = true;
-  TFinally clear{[this] { FProvider->FLinkInsertRunning = false; }};
+  FProvider->FExternalInsert = true;
+  TFinally clear{[this] { FProvider->FExternalInsert = false; }};
   FProvider->InternalInsert(FProvider->IsEOF());
 }
 
@@ -496,7 +555,10 @@ TcxDBDataProvider::TcxDBDataProvider(TcxCustomDataController* AOwner) : TcxCusto
 }
 
 TcxDBDataProvider::~TcxDBDataProvider() {
-  for (TcxDBDataProvider* p : ProviderList()) std::erase(p->FWaitingProviders, this);
+  for (TcxDBDataProvider* p : ProviderList()) {
+    std::erase(p->FWaitingProviders, this);
+    std::erase(p->FRelayList, this);
+  }
   FDataLink.reset();
   std::erase(ProviderList(), this);
 }
@@ -922,7 +984,14 @@ void TcxDBDataProvider::AssignFieldValue(int, TcxCustomDataField* AField, const 
 void TcxDBDataProvider::InitNewRecord(int ARecordIndex, const std::vector<Variant>& AGroupValues) {
   if (FInInsert || FInCanInitEditing || IsOtherProviderInserting()) {
     TcxCustomDataProvider::InitNewRecord(ARecordIndex, AGroupValues);
-    DBDataController()->DoInitInsertingRecord(ARecordIndex);
+    TcxDBDataController* dc = DBDataController();
+    // A new detail record belongs to its master record.
+    if (dc->Options().Contains(dcoAssignMasterDetailKeys) && dc->GetDetailMode() == 2 &&
+        !dc->MasterDetailKeyValues().IsEmpty()) {
+      std::vector<TField*> keys = dc->DetailKeyDataSetFields();
+      if (!keys.empty()) SetFieldsValues(DataSet(), keys, dc->MasterDetailKeyValues());
+    }
+    dc->DoInitInsertingRecord(ARecordIndex);
   }
   DBDataController()->UpdateEditingRecord();
 }
@@ -964,17 +1033,31 @@ void TcxDBDataProvider::ActiveChanged(bool AActive) {
 }
 
 void TcxDBDataProvider::DataScrolled(int ADistance) {
-  if (IsGridMode()) {
+  TcxDBDataController* dc = DBDataController();
+  bool gridMode = IsGridMode();
+  if (gridMode) {
     FCurrentRecordIndex = FDataLink->ActiveRecord();
-    if (ADistance != 0) DBDataController()->DoGridModeBufferScrolled();
+    if (ADistance != 0) dc->DoGridModeBufferScrolled();
+    // The buffer rows now show other records: their details are closed.
+    TcxCustomDataRelationList* relations = dc->GetPatternDataController()->GetRelations();
+    for (int i = 0; i < relations->GetCount(); ++i)
+      if (relations->GetRelation(i)->DetailDataController()) {
+        dc->CollapseDetails();
+        break;
+      }
   } else {
     FCurrentRecordIndex += ADistance;
   }
   TcxCustomDataProvider::DataScrolled(ADistance);
+  if (gridMode && dc->IsDataSetSequenced()) dc->DoUpdateScrollPosition();
 }
 
 void TcxDBDataProvider::RecordChanged(TField*) {
-  if (IsEditing()) DBDataController()->UpdateEditingRecord();
+  TcxDBDataController* dc = DBDataController();
+  // A clone that gave the shared data set to a sibling does not take the sibling's edits.
+  bool otherClonesRecord =
+      dc->GetDetailMode() == 2 && dc->DataModeController()->DetailInSyncMode() && !IsDataSetCurrent();
+  if (IsEditing() && !otherClonesRecord) dc->UpdateEditingRecord();
   ResetChanging();
 }
 
@@ -993,12 +1076,12 @@ bool TcxDBDataProvider::IsDataSetBusy() {
 
 bool TcxDBDataProvider::IsOtherProviderLocked() {
   for (TcxDBDataProvider* p : ProvidersOnDataSet(false)) {
+    // A provider handing out the changes it postponed is not busy for them: queueing the
+    // change on it again would relay it for ever.
+    if (p->FRelaying) continue;
     if (p->UpdateLock() > 0 || (p->LocateCount() > 0 && DataController()->IsKeyNavigation())) {
-      if (p->LocateCount() == 0 || p->DataController()->IsPattern() ||
-          !std::count(p->FWaitingProviders.begin(), p->FWaitingProviders.end(), this)) {
-        if (!std::count(p->FWaitingProviders.begin(), p->FWaitingProviders.end(), this))
-          p->FWaitingProviders.push_back(this);
-      }
+      if (!std::count(p->FWaitingProviders.begin(), p->FWaitingProviders.end(), this))
+        p->FWaitingProviders.push_back(this);
       return true;
     }
   }
@@ -1009,9 +1092,14 @@ void TcxDBDataProvider::RelayWaitingProviders() {
   if (FWaitingProviders.empty()) return;
   FRelaying = true;
   TFinally clear{[this] { FRelaying = false; }};
-  while (!FWaitingProviders.empty()) {
-    TcxDBDataProvider* p = FWaitingProviders.back();
-    FWaitingProviders.pop_back();
+  // Each waiting provider gets its change once per relay, from the last to the first; one
+  // that is queued again meanwhile waits for the next relay.
+  // A provider destroyed meanwhile leaves this list too (see the destructor).
+  FRelayList.swap(FWaitingProviders);
+  TFinally drop{[this] { FRelayList.clear(); }};
+  while (!FRelayList.empty()) {
+    TcxDBDataProvider* p = FRelayList.back();
+    FRelayList.pop_back();
     p->FDataLink->DataSetChanged();
   }
 }
@@ -1100,7 +1188,10 @@ void TcxDBDataController::RecreateStorage() {
 }
 
 void TcxDBDataController::UpdateGridModeBufferCount() {
-  if (IsGridMode()) DBProvider()->UpdateGridModeBuffer();
+  if (!IsGridMode()) return;
+  FUpdatingGridModeBufferCount = true;
+  TFinally clear{[this] { FUpdatingGridModeBufferCount = false; }};
+  DBProvider()->UpdateGridModeBuffer();
 }
 
 // ---------------------------------------------------------------- data mode
@@ -1190,7 +1281,7 @@ void TcxDBDataController::SetDataSetRecNo(int Value) {
 }
 
 TcxDBDataField* TcxDBDataController::DBField(int AItemIndex) {
-  if (AItemIndex < 0 || AItemIndex >= GetItemCount()) throw EcxInvalidDataControllerOperation("ItemIndex out of range");
+  if (AItemIndex < 0 || AItemIndex >= GetItemCount()) throw EcxInvalidDataControllerOperation(cxSDataItemIndexError);
   return static_cast<TcxDBDataField*>(TcxCustomDataController::GetItemField(AItemIndex));
 }
 
@@ -1204,11 +1295,61 @@ void TcxDBDataController::ChangeFieldName(int AItemIndex, const String& AFieldNa
 }
 
 void TcxDBDataController::SetDataFieldName(TcxDBDataField* AField, const String& ANames) {
-  if (AField->FieldName() != ANames && !AField->IsInternal()) Fields()->HandOverReferences(AField);
+  // The fields sharing this one's values keep them under their old name.
+  if (AField->FieldName() != ANames) Fields()->HandOverReferences(AField);
   AField->SetFieldName(ANames);
+  TcxValueTypeClass type = AField->GetStorageTypeClass();
+  if (LinkSameNamedField(AField)) {
+    if (type != AField->GetStorageTypeClass() && !AField->IsInternal()) DoValueTypeClassChanged(AField->Index());
+    Change(dccData);
+    return;
+  }
   AField->SetField(nullptr);
   UpdateDataField(AField);
   LayoutChanged(dccLayout | dccData);
+}
+
+bool TcxDBDataController::LinkSameNamedField(TcxDBDataField* AField) {
+  AField->ChangeReferenceField(nullptr);
+  const String& name = AField->FieldName();
+  if (name.empty() || IsMultipleFieldNames(name)) return false;
+  for (int i = 0; i < Fields()->Count(); ++i) {
+    auto* f = static_cast<TcxDBDataField*>(Fields()->GetField(i));
+    if (f == AField || !SameFieldName(f->FieldName(), name)) continue;
+    AField->SetField(nullptr);
+    AField->FreeSubFields();
+    AField->ChangeReferenceField(f);
+    return AField->ReferenceField() != nullptr;
+  }
+  return false;
+}
+
+void TcxDBDataController::SetInternalDataField(const String& ANames, TcxDBDataField*& AField, TObject* AOwner) {
+  if (ANames.empty()) {
+    delete AField;
+    AField = nullptr;
+    Change(dccData);
+    return;
+  }
+  if (!AField) {
+    AField = static_cast<TcxDBDataField*>(AddInternalField());
+    AField->SetItem(AOwner);
+  }
+  SetDataFieldName(AField, ANames);
+}
+
+TClass TcxDBDataController::GetSummaryItemClass() { return TcxDBDataSummaryItem::StaticClass(); }
+
+void TcxDBDataController::Assign(TPersistent* Source) {
+  TcxCustomDataController::Assign(Source);
+  auto* src = dynamic_cast<TcxDBDataController*>(Source);
+  if (!src) return;
+  DataModeController()->Assign(src->DataModeController());
+  SetDataSource(src->GetDataSource());
+  SetKeyFieldNames(src->KeyFieldNames());
+  SetDetailKeyFieldNames(src->DetailKeyFieldNames());
+  SetMasterKeyFieldNames(src->MasterKeyFieldNames());
+  OnDetailHasChildren = src->OnDetailHasChildren;
 }
 
 void TcxDBDataController::SetKeyFieldNames(const String& Value) {
@@ -1227,7 +1368,8 @@ void TcxDBDataController::SetKeyFieldNames(const String& Value) {
     auto* f = static_cast<TcxDBDataField*>(AddInternalField());
     f->SetItem(this);
     f->SetFieldName(name);
-    UpdateDataField(f);
+    // A key named like a column reads the column's values: no second copy.
+    if (!LinkSameNamedField(f)) UpdateDataField(f);
     if (!FKeyField) FKeyField = f;
   }
   Change(dccData);
@@ -1270,6 +1412,52 @@ void TcxDBDataController::UpdateDataField(TcxDBDataField* AField) {
   else
     AField->SetField(AField->FieldName().empty() ? nullptr : ds->FindField(AField->FieldName()));
   if (AField->Field()) UpdateValueType(AField);
+  UpdateLookupSubFields(AField);
+}
+
+void TcxDBDataController::UpdateLookupSubFields(TcxDBDataField* AField) {
+  TField* field = AField->Field();
+  std::vector<String> names;
+  if (field && field->FieldKind() == fkLookup) names = SplitFieldNames(field->KeyFields());
+  const std::vector<TcxDBDataField*>& subs = AField->SubFields();
+  bool same = subs.size() == names.size();
+  for (size_t i = 0; same && i < names.size(); ++i) same = SameFieldName(subs[i]->FieldName(), names[i]);
+  if (!same) {
+    AField->FreeSubFields();
+    for (const String& name : names) {
+      auto* sub = static_cast<TcxDBDataField*>(AddInternalField());
+      AField->AddSubField(sub);
+      sub->SetFieldName(name);
+    }
+  }
+  // Bound here as well as by the field pass, so that a new lookup column reads its keys at once.
+  for (TcxDBDataField* sub : AField->SubFields()) UpdateDataField(sub);
+}
+
+Variant TcxDBDataController::GetSubFieldValues(int ARecordIndex, TcxDBDataField* AField) {
+  const std::vector<TcxDBDataField*>& subs = AField->SubFields();
+  if (subs.empty()) return Null();
+  if (subs.size() == 1) return GetValueByField(ARecordIndex, subs[0]);
+  std::vector<Variant> values;
+  for (TcxDBDataField* sub : subs) values.push_back(GetValueByField(ARecordIndex, sub));
+  return VarArrayOf(values);
+}
+
+namespace {
+bool IsLookupDataField(TcxCustomDataField* AField) {
+  auto* f = dynamic_cast<TcxDBDataField*>(AField);
+  return f && f->Field() && f->Field()->FieldKind() == fkLookup;
+}
+}  // namespace
+
+Variant TcxDBDataController::GetGroupingValue(int ARecordIndex, TcxCustomDataField* AField) {
+  if (IsLookupDataField(AField)) return GetSubFieldValues(ARecordIndex, static_cast<TcxDBDataField*>(AField));
+  return TcxCustomDataController::GetGroupingValue(ARecordIndex, AField);
+}
+
+Variant TcxDBDataController::GetFilterDataValue(int ARecordIndex, TcxCustomDataField* AField) {
+  if (IsLookupDataField(AField)) return GetSubFieldValues(ARecordIndex, static_cast<TcxDBDataField*>(AField));
+  return TcxCustomDataController::GetFilterDataValue(ARecordIndex, AField);
 }
 
 void TcxDBDataController::UpdateValueType(TcxDBDataField* AField) {
@@ -1385,6 +1573,15 @@ void TcxDBDataController::UpdateFocused() {
 }
 
 void TcxDBDataController::SyncFocusedWithDataSet() {
+  if (IsPattern()) {
+    // The pattern follows the detail data set for every clone: the master chain moves to
+    // the record's master and that master's clone takes the focus.
+    TcxDBDataProvider* p = DBProvider();
+    if (p->AssigningFields() || p->IsDataSetBusy() || FInMasterSync || FInCheckBrowseMode) return;
+    TcxDBDataController* clone = SyncMasterWithDetail();
+    if (clone && clone != this) clone->UpdateFocused();
+    return;
+  }
   if (!IsKeyNavigation() || FSyncing) return;
   FSyncing = true;
   TFinally clear{[this] { FSyncing = false; }};
@@ -1396,7 +1593,7 @@ void TcxDBDataController::SyncFocusedWithDataSet() {
 }
 
 Variant TcxDBDataController::GetRecordKeyValues(int ARecordIndex) {
-  if (ARecordIndex < 0 || ARecordIndex >= GetRecordCount()) throw EcxInvalidDataControllerOperation("RecordIndex out of range");
+  if (ARecordIndex < 0 || ARecordIndex >= GetRecordCount()) throw EcxInvalidDataControllerOperation(cxSDataRecordIndexError);
   std::vector<TcxCustomDataField*> keys;
   GetKeyFields(keys);
   return GetKeyValue(ARecordIndex, keys);
@@ -1428,14 +1625,36 @@ int TcxDBDataController::FindRecordIndexByKey(const Variant& AKeyValues) {
   if (locate.KeyFields.size() > 1 && !VarIsArray(AKeyValues)) return -1;
   TcxKeyProbeReader reader;
   for (size_t i = 0; i < locate.KeyFields.size(); ++i)
-    reader.SetValue(locate.KeyFields[i]->ValueDef(),
+    reader.SetValue(locate.KeyFields[i]->GetStorageDef(),
                     locate.KeyFields.size() == 1 ? AKeyValues : AKeyValues[VarArrayLowBound(AKeyValues, 1) + int(i)]);
   locate.ReadProbe(&reader);
   return locate.FindRecordIndex();
 }
 
+void TcxDBDataController::Loaded() {
+  // Fields named while loading are bound now.
+  if (DBProvider()->HasFieldStructure()) LayoutChanged(dccLayout | dccData);
+  TcxCustomDataController::Loaded();
+}
+
 bool TcxDBDataController::LocateByKey(const Variant& AKeyValues) {
   int index = FindRecordIndexByKey(AKeyValues);
+  if (index == -1 && IsGridMode() && GetDataSet() && !FKeyFieldNames.empty()) {
+    // The record may lie outside the buffer window: the data set finds it.
+    TcxDBDataProvider* p = DBProvider();
+    bool found;
+    p->BeginLocate();
+    {
+      TFinally end{[p] { p->EndLocate(); }};
+      found = GetDataSet()->Locate(FKeyFieldNames, AKeyValues, TLocateOptions());
+    }
+    if (found) {
+      // The buffer was refreshed while locating; the focus follows the data set now.
+      UpdateFocused();
+      SetFocusedSelected(true);
+    }
+    return found;
+  }
   int row = index == -1 ? -1 : GetRowIndexByRecordIndex(index, true);
   ChangeFocusedRowIndex(row);
   return row != -1;

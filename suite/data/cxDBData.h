@@ -11,6 +11,7 @@
 #include "platform/db/DataSet.h"
 #include "suite/data/cxCustomData.h"
 #include "suite/data/cxDataControllerInfo.h"
+#include "suite/data/cxDataSummary.h"
 #include "suite/data/cxFilter.h"
 
 class TStrings;
@@ -153,6 +154,28 @@ public:
   TClass GetOperatorClass() override;
 };
 
+// ---------------------------------------------------------------- summary item
+
+class TcxDBDataField;
+
+// A summary over a data-set field named by FieldName, which need not be shown by any item
+// (a footer total of a field no column shows); without FieldName it summarises its item.
+class TcxDBDataSummaryItem : public TcxDataSummaryItem {
+  TRAVEL_CLASS(TcxDBDataSummaryItem, TcxDataSummaryItem)
+public:
+  using TcxDataSummaryItem::TcxDataSummaryItem;
+  ~TcxDBDataSummaryItem() override;
+  void Assign(TPersistent* Source) override;
+  TcxCustomDataField* GetDataField() override;
+  TcxDBDataController* DBDataController();
+  const String& FieldName() const { return FFieldName; }
+  void SetFieldName(const String& Value);
+
+private:
+  String FFieldName;
+  TcxDBDataField* FDataField = nullptr;  // internal field of the controller
+};
+
 // ---------------------------------------------------------------- data fields
 
 // A data field bound to a data-set field by name.
@@ -170,10 +193,19 @@ public:
   const String& FieldName() const { return FFieldName; }
   void SetFieldName(const String& Value) { FFieldName = Value; }
   TcxDBDataController* DBDataController() const;
+  // A lookup field keeps the values of its key fields in internal sub-fields, one per key
+  // field name, so that grouping and filtering compare the keys.
+  const std::vector<TcxDBDataField*>& SubFields() const { return FSubFields; }
+  TcxDBDataField* ParentField() const { return FParentField; }
+  // "ADataField.FParentField <> nil" when the field already belongs to another one.
+  void AddSubField(TcxDBDataField* AField);
+  void FreeSubFields();
 
 private:
   TField* FField = nullptr;
   String FFieldName;
+  std::vector<TcxDBDataField*> FSubFields;  // internal fields of the controller
+  TcxDBDataField* FParentField = nullptr;
 };
 
 // ---------------------------------------------------------------- provider and link
@@ -310,6 +342,7 @@ public:
   void RememberUpdating(int ARecordIndex, bool AWasNew);
   bool InCanInitEditing() const { return FInCanInitEditing; }
   bool InFirst() const { return FInFirst; }
+  bool AssigningFields() const { return FAssigningFields; }
   void RelayWaitingProviders();
   // The providers reading the same data set.
   std::vector<TcxDBDataProvider*> ProvidersOnDataSet(bool AIncludeSelf) const;
@@ -331,8 +364,9 @@ private:
   bool FInFirst = false;
   bool FInInsert = false;
   bool FRelaying = false;
-  bool FLinkInsertRunning = false;
+  
   std::vector<TcxDBDataProvider*> FWaitingProviders;
+  std::vector<TcxDBDataProvider*> FRelayList;  // the waiting providers of the running relay
   bool FNeedsRefresh = false;
   int FCurrentRecordIndex = -1;
   TcxDBDataProviderSavePosInfo FSavePosInfo;
@@ -466,14 +500,28 @@ public:
   bool IsProviderDataField(TcxCustomDataField* AField) override;
   bool IsKeyNavigation() override;
   bool CanUpdateData() override { return true; }
+  void Assign(TPersistent* Source) override;
+  TClass GetSummaryItemClass() override;
+  // Binds the internal field to the names (created when needed); with no names the field
+  // is freed and the variable cleared.
+  void SetInternalDataField(const String& ANames, TcxDBDataField*& AField, TObject* AOwner);
   void LoadStorage() override;
   void CheckPendingUpdates() override;
   void UpdateField(TcxCustomDataField* AField) override;
   void UpdateFocused() override;
   void ChangeValueTypeClass(int AItemIndex, TcxValueTypeClass Value) override;
+  // A lookup column groups and filters by its key values.
+  Variant GetGroupingValue(int ARecordIndex, TcxCustomDataField* AField) override;
+  Variant GetFilterDataValue(int ARecordIndex, TcxCustomDataField* AField) override;
   void RefreshExternalData() override;
   String GetFilterFieldName(TObject* AItem) override;
   virtual void DoDataSourceChanged() {}
+  // The controller became, or stopped being, the clone owning the shared data set's position.
+  virtual void DoDataSetCurrentChanged(bool AIsCurrent) { (void)AIsCurrent; }
+  // After a grid-mode scroll on a data set that knows record numbers.
+  virtual void DoUpdateScrollPosition() {}
+  bool IsDataSetSequenced() const { return GetDataSet() != nullptr; }
+  void Loaded() override;
   virtual void DoInitInsertingRecord(int ARecordIndex) { (void)ARecordIndex; }
   virtual int FindRecordIndexByDataSet();
   virtual int GetDefaultGridModeBufferCount() { return 100; }
@@ -547,6 +595,22 @@ public:
   bool IsDetailReopening();
   // A clone ignores data-set changes while the shared data set shows another master's rows.
   bool IsOtherDetailShown();
+  // The data set moved by someone else (a navigator on the detail data set): the master data
+  // sets follow to the detail's master record, which is expanded; answers the clone that
+  // shows the detail data set's record now (the controller itself without a master), nil
+  // when the master cannot follow.
+  TcxDBDataController* SyncMasterWithDetail();
+  // This controller and its masters follow their data sets by key and are not editing.
+  bool CanSyncMaster();
+  // The clone of the focused record for the relation, its detail expanded and made active;
+  // nil without a focused row.
+  TcxDBDataController* GetFocusedDetailController(int ARelationIndex);
+  bool CanChangeFocusedRow() override;
+  bool CanChangeDetailExpanding(int ARecordIndex, bool AExpanded) override;
+  void BeforeViewShow() override;
+  bool NeedsTotalUpdate() override;
+  // A grid-mode clone: the shared data set shows another master's rows.
+  bool IsOtherMasterInGridMode();
   TcxDBDataDetailHasChildrenEvent OnDetailHasChildren;
 
 protected:
@@ -560,8 +624,15 @@ protected:
 
 private:
   void UpdateDataField(TcxDBDataField* AField);
+  // The key sub-fields of a lookup field: made anew when its key field names change.
+  void UpdateLookupSubFields(TcxDBDataField* AField);
+  // One value, a variant array of several, or Null without sub-fields.
+  Variant GetSubFieldValues(int ARecordIndex, TcxDBDataField* AField);
   void UpdateValueType(TcxDBDataField* AField);
   void SetDataFieldName(TcxDBDataField* AField, const String& ANames);
+  // A single name: the first other field named alike (any letter case) becomes the field's
+  // reference, sharing one value store and one TField; true when one was found.
+  bool LinkSameNamedField(TcxDBDataField* AField);
   void SyncFocusedWithDataSet();
 
   std::unique_ptr<TcxDBDataModeController> FDataModeController;
@@ -575,6 +646,8 @@ private:
   String FMasterKeyFieldNames;
   Variant FMasterDetailKeyValues;
   bool FDetailReopening = false;
+  bool FInMasterSync = false;
+  bool FUpdatingGridModeBufferCount = false;
   friend class TcxDBDataProvider;
 };
 

@@ -123,7 +123,7 @@ std::vector<TcxCustomDataField*> TcxDBDataRelation::GetMasterKeyFields() const {
 Variant TcxDBDataRelation::GetMasterKeyValues(int AMasterRecordIndex) {
   TcxCustomDataController* master = DataController();
   if (!master || AMasterRecordIndex < 0 || AMasterRecordIndex >= master->GetRecordCount())
-    throw EcxInvalidDataControllerOperation("RecordIndex out of range");
+    throw EcxInvalidDataControllerOperation(cxSDataRecordIndexError);
   if (!IsLinked()) return Unassigned();
   return master->GetKeyValue(AMasterRecordIndex, GetMasterKeyFields());
 }
@@ -311,6 +311,7 @@ void TcxDBDataProvider::SetDataSetCurrent(bool Value) {
     }
   }
   FDataSetCurrent = Value;
+  dc->DoDataSetCurrentChanged(Value);
 }
 
 bool TcxDBDataProvider::GetDetailHasChildren(int ARecordIndex, int ARelationIndex) {
@@ -339,4 +340,103 @@ bool TcxDBDataProvider::GetDetailHasChildren(int ARecordIndex, int ARelationInde
       },
       [&] { p->EndUpdateData(); });
   return result;
+}
+
+// ---------------------------------------------------------------- master follows the detail
+
+bool TcxDBDataController::CanSyncMaster() {
+  for (TcxCustomDataController* dc = this; dc; dc = dc->GetMasterDataController()) {
+    auto* db = dynamic_cast<TcxDBDataController*>(dc);
+    if (!db || !db->DBProvider()->IsSyncMode() || !db->IsKeyNavigation() || db->DBProvider()->IsEditing())
+      return false;
+  }
+  return true;
+}
+
+TcxDBDataController* TcxDBDataController::GetFocusedDetailController(int ARelationIndex) {
+  int record = GetFocusedRecordIndex();
+  if (GetFocusedRowIndex() == -1 || record < 0) return nullptr;
+  ChangeDetailExpanding(record, true);
+  if (!GetDetailExpanding(record)) return nullptr;
+  ChangeDetailActiveRelationIndex(record, ARelationIndex);
+  return dynamic_cast<TcxDBDataController*>(GetDetailDataController(record, ARelationIndex));
+}
+
+TcxDBDataController* TcxDBDataController::SyncMasterWithDetail() {
+  auto* relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation());
+  auto* master = relation ? dynamic_cast<TcxDBDataController*>(relation->DataController()) : nullptr;
+  if (!master || GetLinkedDetailKeyFieldNames().empty()) return this;
+  TDataSet* ds = GetDataSet();
+  TDataSet* masterDs = master->GetDataSet();
+  if (!ds || !masterDs || !DBProvider()->IsSyncMode() || !master->CanSyncMaster() || master->CreatingDetail())
+    return nullptr;
+  master->FInMasterSync = true;
+  TFinally clear{[master] { master->FInMasterSync = false; }};
+  String masterNames = relation->GetMasterKeyFieldNames();
+  std::vector<TField*> masterKeys;
+  for (const String& name : SplitFieldNames(masterNames))
+    if (TField* f = masterDs->FindField(name)) masterKeys.push_back(f);
+  Variant v = GetFieldsValues(ds, DetailKeyDataSetFields());
+  if (!cxVarCompareEquals(v, GetFieldsValues(masterDs, masterKeys))) {
+    TcxDBDataProvider* p = master->DBProvider();
+    p->BeginLocate();
+    bool found;
+    {
+      TFinally end{[p] { p->EndLocate(); }};
+      found = masterDs->Locate(masterNames, v, TLocateOptions());
+    }
+    if (!found) return nullptr;
+    // The master's focus follows its data set.
+    master->UpdateFocused();
+  }
+  if (!master->SyncMasterWithDetail()) return nullptr;
+  return master->GetFocusedDetailController(relation->GetIndex());
+}
+
+bool TcxDBDataController::CanChangeFocusedRow() {
+  if (DBProvider()->LeavingDataSetCurrent()) return true;
+  auto* relation = dynamic_cast<TcxDBDataRelation*>(GetMasterRelation());
+  auto* master = relation ? dynamic_cast<TcxDBDataController*>(relation->DataController()) : nullptr;
+  if (!master) return true;
+  if (!master->CanChangeFocusedRow()) return false;
+  // Posting a pending edit may run handlers that free either controller.
+  TcxDataListenerLink* masterLink = CreateListenerLink(master);
+  TcxDataListenerLink* selfLink = CreateListenerLink(this);
+  bool result = false;
+  cxTryFinally(
+      [&] {
+        master->CheckBrowseMode();
+        if (selfLink->DataController) CheckBrowseMode();
+        result = masterLink->DataController && selfLink->DataController;
+      },
+      [&] {
+        FreeListenerLink(masterLink);
+        FreeListenerLink(selfLink);
+      });
+  return result;
+}
+
+bool TcxDBDataController::CanChangeDetailExpanding(int ARecordIndex, bool AExpanded) {
+  if (AExpanded && IsGridMode()) {
+    // The buffer rows show other records once the data set moves: expand the focused one.
+    for (int attempt = 0; attempt < 2 && GetFocusedRecordIndex() != ARecordIndex; ++attempt)
+      ChangeFocusedRecordIndex(ARecordIndex);
+    if (GetFocusedRecordIndex() != ARecordIndex) return false;
+  }
+  return TcxCustomDataController::CanChangeDetailExpanding(ARecordIndex, AExpanded);
+}
+
+void TcxDBDataController::BeforeViewShow() {
+  if (GetDetailMode() == 2 && DataModeController()->DetailInSyncMode()) SyncDetailDataSet();
+}
+
+bool TcxDBDataController::IsOtherMasterInGridMode() {
+  if (GetDetailMode() != 2 || !IsGridMode()) return false;
+  TDataSet* ds = GetDataSet();
+  if (!ds || !ds->Active()) return false;
+  return !cxVarCompareEquals(GetFieldsValues(ds, DetailKeyDataSetFields()), FMasterDetailKeyValues);
+}
+
+bool TcxDBDataController::NeedsTotalUpdate() {
+  return TcxCustomDataController::NeedsTotalUpdate() || FUpdatingGridModeBufferCount || IsOtherMasterInGridMode();
 }

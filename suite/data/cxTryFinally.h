@@ -15,3 +15,13 @@ void cxTryFinally(TBody&& ABody, TFinally&& AFinally) {
   }
   AFinally();
 }
+
+// Resets a re-entrance flag when the scope ends, also on exception (for actions that
+// cannot raise; the others go through cxTryFinally).
+template <class F>
+struct TFinally {
+  F Action;
+  ~TFinally() { Action(); }
+};
+template <class F>
+TFinally(F) -> TFinally<F>;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "DbTestSupport.h"
 #include "platform/db/ADODB.h"
 #include "platform/rtl/StringList.h"
 #include "suite/data/cxDBData.h"
@@ -22,6 +23,8 @@ public:
   using TcxDBDataController::TcxDBDataController;
   std::vector<std::unique_ptr<TColumn>> Columns;
   String GetItemCaption(TObject* AItem) override { return static_cast<TColumn*>(AItem)->Caption; }
+  int ScrollPositionUpdates = 0;
+  void DoUpdateScrollPosition() override { ++ScrollPositionUpdates; }
   int AddColumn(const String& AFieldName) {
     Columns.push_back(std::make_unique<TColumn>(AFieldName));
     AddItem(Columns.back().get());
@@ -31,39 +34,35 @@ public:
   }
 };
 
-class DBDataTest : public ::testing::Test {
+class DBDataTest : public ::testing::TestWithParam<dbtest::TEngine> {
 protected:
   void SetUp() override {
-    file = std::filesystem::temp_directory_path() /
-           ("cxdbdata-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
-    std::filesystem::remove(file);
-    conn.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file.string());
-    conn.SetLoginPrompt(false);
-    conn.Open();
-    conn.Execute("create table orders (Id integer primary key, Guest varchar(40), \"Order Date\" varchar(20), Amount float)");
-    conn.Execute("insert into orders values (1, 'Li', '2026-01-05', 10.5)");
-    conn.Execute("insert into orders values (2, 'O''Brien', '2026-02-01', 20)");
-    conn.Execute("insert into orders values (3, NULL, '2026-02-01', 30)");
-    conn.Execute("insert into orders values (4, 'Wang', NULL, 40)");
-    conn.Execute("insert into orders values (5, 'Zhao', '2026-03-09', 50)");
+    if (!dbtest::EngineAvailable(GetParam())) GTEST_SKIP() << "no PostgreSQL server for this run";
+    conn = dbtest::OpenFresh(GetParam());
+    // Quoted names keep their case on the server too.
+    conn->Execute("create table orders (\"Id\" integer primary key, \"Guest\" varchar(40), \"Order Date\" varchar(20), "
+                  "\"Amount\" float)");
+    conn->Execute("insert into orders values (1, 'Li', '2026-01-05', 10.5)");
+    conn->Execute("insert into orders values (2, 'O''Brien', '2026-02-01', 20)");
+    conn->Execute("insert into orders values (3, NULL, '2026-02-01', 30)");
+    conn->Execute("insert into orders values (4, 'Wang', NULL, 40)");
+    conn->Execute("insert into orders values (5, 'Zhao', '2026-03-09', 50)");
   }
   void TearDown() override {
     dc.reset();
     query.reset();
-    conn.Close();
-    std::filesystem::remove(file);
+    if (conn) conn->Close();
   }
 
   // A controller with the columns given, on "select * from orders" of the data-set class.
   template <class TSet = TADOQuery>
   void Open(std::initializer_list<const char*> AColumns, const String& AKeyFieldNames = "") {
     auto q = std::make_unique<TSet>();
-    q->SetConnection(&conn);
+    q->SetConnection(conn.get());
     if constexpr (std::is_same_v<TSet, TADOQuery>)
-      q->SQL()->SetText("select * from orders order by Id");
+      q->SQL()->SetText("select * from orders order by \"Id\"");
     else
-      q->SetCommandText("select * from orders order by Id");
+      q->SetCommandText("select * from orders order by \"Id\"");
     query = std::move(q);
     source.SetDataSet(query.get());
     dc = TcxCustomDataController::New<TTestDBController>();
@@ -79,12 +78,15 @@ protected:
     return out;
   }
 
-  std::filesystem::path file;
-  TADOConnection conn;
+  std::unique_ptr<TADOConnection> conn;
   std::unique_ptr<TCustomADODataSet> query;
   TDataSource source;
   std::unique_ptr<TTestDBController> dc;
 };
+
+// Every case runs on the embedded database and on the server.
+INSTANTIATE_TEST_SUITE_P(Engines, DBDataTest, ::testing::Values(dbtest::TEngine::SQLite, dbtest::TEngine::PostgreSQL),
+                         [](const auto& info) { return String(dbtest::EngineName(info.param)); });
 
 TEST(DBFieldFunctions, NameLists) {
   EXPECT_TRUE(IsMultipleFieldNames("A;B"));
@@ -123,7 +125,7 @@ TEST(DBAdapterList, AncestorsComeFirstAndDescendantsFindTheirOwn) {
   EXPECT_EQ(index, 0);
 }
 
-TEST_F(DBDataTest, ColumnsAreBoundByFieldNameAndLoadInDataSetOrder) {
+TEST_P(DBDataTest, ColumnsAreBoundByFieldNameAndLoadInDataSetOrder) {
   Open({"Guest", "Amount", "Order Date"});
   ASSERT_EQ(dc->GetRecordCount(), 5);
   EXPECT_EQ(dc->GetItemField(0), query->FieldByName("Guest"));
@@ -142,7 +144,7 @@ TEST_F(DBDataTest, ColumnsAreBoundByFieldNameAndLoadInDataSetOrder) {
   EXPECT_EQ(dc->GetRecordCount(), 5);
 }
 
-TEST_F(DBDataTest, FilterIsPushedToTheDataSetWithQuotedNamesAndDoubledQuotes) {
+TEST_P(DBDataTest, FilterIsPushedToTheDataSetWithQuotedNamesAndDoubledQuotes) {
   Open({"Guest", "Order Date"});
   TcxDBDataFilterCriteria* filter = dc->GetFilter();
   filter->SetAutoDataSetFilter(true);
@@ -161,7 +163,7 @@ TEST_F(DBDataTest, FilterIsPushedToTheDataSetWithQuotedNamesAndDoubledQuotes) {
   EXPECT_EQ(dc->GetRecordCount(), 5);
 }
 
-TEST_F(DBDataTest, FilterUsesOriginUnlessIgnored) {
+TEST_P(DBDataTest, FilterUsesOriginUnlessIgnored) {
   Open({"Guest"});
   query->FieldByName("Guest")->SetOrigin("T.GUEST");
   TcxDBDataFilterCriteria* filter = dc->GetFilter();
@@ -171,7 +173,7 @@ TEST_F(DBDataTest, FilterUsesOriginUnlessIgnored) {
   EXPECT_EQ(filter->FilterText(), "(T.GUEST = 'Li')");
 }
 
-TEST_F(DBDataTest, SmartRefreshKeepsTheFilterInTheController) {
+TEST_P(DBDataTest, SmartRefreshKeepsTheFilterInTheController) {
   Open({"Guest"}, "Id");
   dc->DataModeController()->SetSmartRefresh(true);
   TcxDBDataFilterCriteria* filter = dc->GetFilter();
@@ -189,7 +191,7 @@ struct TNullCase {
   const char* Text;
 };
 
-TEST_F(DBDataTest, BlankConditionsTakeTheSqlFormOnQueries) {
+TEST_P(DBDataTest, BlankConditionsTakeTheSqlFormOnQueries) {
   for (const TNullCase& c : {TNullCase{true, fokEqual, "(Guest IS NULL)"}, TNullCase{true, fokNotEqual, "(Guest IS NOT NULL)"},
                              TNullCase{false, fokEqual, "(Guest = NULL)"}, TNullCase{false, fokNotEqual, "(Guest <> NULL)"}}) {
     SCOPED_TRACE(c.Text);
@@ -208,7 +210,7 @@ TEST_F(DBDataTest, BlankConditionsTakeTheSqlFormOnQueries) {
   }
 }
 
-TEST_F(DBDataTest, FocusFollowsTheDataSetAndMovesIt) {
+TEST_P(DBDataTest, FocusFollowsTheDataSetAndMovesIt) {
   for (const char* key : {"", "Id"}) {
     SCOPED_TRACE(key);
     Open({"Guest"}, key);
@@ -224,7 +226,7 @@ TEST_F(DBDataTest, FocusFollowsTheDataSetAndMovesIt) {
   }
 }
 
-TEST_F(DBDataTest, EditsAreWrittenBackToTheDataSet) {
+TEST_P(DBDataTest, EditsAreWrittenBackToTheDataSet) {
   Open({"Guest", "Amount"}, "Id");
   ASSERT_TRUE(dc->ChangeFocusedRecordIndex(3));
   dc->Edit();
@@ -235,7 +237,7 @@ TEST_F(DBDataTest, EditsAreWrittenBackToTheDataSet) {
   EXPECT_EQ(dc->GetValue(3, 0), Variant("Wang Fang"));
 }
 
-TEST_F(DBDataTest, SmartRefreshDeleteRemovesExactlyThatRecord) {
+TEST_P(DBDataTest, SmartRefreshDeleteRemovesExactlyThatRecord) {
   Open({"Guest"}, "Id");
   dc->DataModeController()->SetSmartRefresh(true);
   ASSERT_TRUE(dc->ChangeFocusedRecordIndex(2));
@@ -250,7 +252,7 @@ TEST_F(DBDataTest, SmartRefreshDeleteRemovesExactlyThatRecord) {
   EXPECT_EQ(dc->GetRecordKeyValues(dc->GetFocusedRecordIndex()), Variant(query->FieldByName("Id")->AsInteger()));
 }
 
-TEST_F(DBDataTest, RowDeletedInTheDataSetDisappearsAfterReload) {
+TEST_P(DBDataTest, RowDeletedInTheDataSetDisappearsAfterReload) {
   Open({"Guest"}, "Id");
   ASSERT_TRUE(query->Locate("Id", Variant(4), TLocateOptions()));
   query->Delete();
@@ -259,7 +261,7 @@ TEST_F(DBDataTest, RowDeletedInTheDataSetDisappearsAfterReload) {
   EXPECT_NE(dc->FindRecordIndexByKey(Variant(5)), -1);
 }
 
-TEST_F(DBDataTest, KeyLocate) {
+TEST_P(DBDataTest, KeyLocate) {
   Open({"Guest"}, "Id");
   EXPECT_EQ(dc->FindRecordIndexByKey(Variant(3)), 2);
   EXPECT_EQ(dc->FindRecordIndexByKey(Variant(9)), -1);
@@ -273,7 +275,7 @@ TEST_F(DBDataTest, KeyLocate) {
 
 namespace {
 
-TEST_F(DBDataTest, DeleteRecordsRemovesExactlyTheListedOnes) {
+TEST_P(DBDataTest, DeleteRecordsRemovesExactlyTheListedOnes) {
   for (const char* key : {"", "Id"}) {
     SCOPED_TRACE(key);
     if (*key) {  // a fresh table for the second pass
@@ -295,7 +297,7 @@ TEST_F(DBDataTest, DeleteRecordsRemovesExactlyTheListedOnes) {
 
 namespace {
 
-TEST_F(DBDataTest, ReloadKeepsTheDataSetsCurrentRecordFocused) {
+TEST_P(DBDataTest, ReloadKeepsTheDataSetsCurrentRecordFocused) {
   Open({"Guest"});
   ASSERT_TRUE(query->Locate("Id", Variant(4), TLocateOptions()));
   EXPECT_EQ(dc->GetFocusedRecordIndex(), 3);
@@ -309,7 +311,87 @@ TEST_F(DBDataTest, ReloadKeepsTheDataSetsCurrentRecordFocused) {
 
 namespace {
 
-TEST_F(DBDataTest, TextIsStoredBesideTheValueWhenTheFieldFormatsIt) {
+// A footer total of a field that no column shows: the summary item binds the field by
+// name; without a name it summarises its item again.
+TEST_P(DBDataTest, SummaryItemBindsAFieldByName) {
+  Open({"Guest", "Id"}, "Id");
+  auto* total = dynamic_cast<TcxDBDataSummaryItem*>(dc->Summary()->FooterSummaryItems()->Add());
+  ASSERT_NE(total, nullptr);
+  total->SetKind(skSum);
+  total->SetFieldName("Amount");
+  EXPECT_EQ(dc->Summary()->GetFooterSummaryValue(0).AsDouble(), 150.5);
+  // The data set changes: the total follows.
+  query->Locate("Id", Variant(5), TLocateOptions());
+  query->Delete();
+  EXPECT_EQ(dc->Summary()->GetFooterSummaryValue(0).AsDouble(), 100.5);
+  // Another controller's item is copied with its field name.
+  auto* copy = static_cast<TcxDBDataSummaryItem*>(dc->Summary()->FooterSummaryItems()->Add());
+  copy->Assign(total);
+  EXPECT_EQ(copy->FieldName(), "Amount");
+  EXPECT_EQ(copy->Kind(), skSum);
+  EXPECT_EQ(dc->Summary()->GetFooterSummaryValue(1).AsDouble(), 100.5);
+  // Without a field name the item's own column counts.
+  copy->SetFieldName("");
+  copy->SetItemLink(dc->Columns[1].get());
+  EXPECT_EQ(dc->Summary()->GetFooterSummaryValue(1).AsDouble(), 10);
+  // Freeing the item frees its field: the controller keeps only its own.
+  int fields = dc->Fields()->Count();
+  delete total;
+  EXPECT_EQ(dc->Fields()->Count(), fields - 1);
+  EXPECT_EQ(dc->Summary()->GetFooterSummaryValue(0).AsDouble(), 10);
+}
+
+// Assign copies the data binding: data source, keys, data mode and the detail event.
+TEST_P(DBDataTest, AssignCopiesTheBinding) {
+  Open({"Guest"}, "Id");
+  dc->DataModeController()->SetSmartRefresh(true);
+  dc->SetDetailKeyFieldNames("TourId");
+  dc->SetMasterKeyFieldNames("Id");
+  int asked = 0;
+  dc->OnDetailHasChildren = [&](TcxDBDataController*, int, int, const String&, const Variant&, bool&) { ++asked; };
+  auto copy = TcxCustomDataController::New<TTestDBController>();
+  copy->Assign(dc.get());
+  EXPECT_EQ(copy->GetDataSource(), &source);
+  EXPECT_EQ(copy->KeyFieldNames(), "Id");
+  EXPECT_EQ(copy->DetailKeyFieldNames(), "TourId");
+  EXPECT_EQ(copy->MasterKeyFieldNames(), "Id");
+  EXPECT_TRUE(copy->DataModeController()->SmartRefresh());
+  ASSERT_TRUE(copy->OnDetailHasChildren);
+  bool has = true;
+  copy->OnDetailHasChildren(copy.get(), 0, 0, "", Variant(), has);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(copy->IsKeyNavigation());
+}
+
+// Fields named alike share one value store: two columns on one field, a key named like a
+// column. Renaming the first column hands the store to the second.
+TEST_P(DBDataTest, FieldsNamedAlikeShareOneValueStore) {
+  Open({"Guest", "GUEST", "Id"}, "id");
+  TcxDBDataField* first = dc->DBField(0);
+  TcxDBDataField* second = dc->DBField(1);
+  EXPECT_EQ(second->ReferenceField(), first);
+  EXPECT_EQ(second->Field(), query->FieldByName("Guest"));
+  std::vector<TcxCustomDataField*> keys;
+  dc->GetKeyFields(keys);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0]->ReferenceField(), dc->DBField(2));
+  EXPECT_EQ(keys[0]->GetStorageDef(), dc->DBField(2)->ValueDef());
+  EXPECT_EQ(dc->FindRecordIndexByKey(Variant(4)), 3);
+  EXPECT_EQ(dc->GetValue(3, 1), Variant("Wang"));
+
+  dc->ChangeFieldName(0, "Amount");
+  EXPECT_EQ(second->ReferenceField(), nullptr);
+  EXPECT_EQ(second->Field(), query->FieldByName("Guest"));
+  EXPECT_EQ(Column(1), std::vector<Variant>({Variant("Li"), Variant("O'Brien"), Null(), Variant("Wang"),
+                                             Variant("Zhao")}));
+  EXPECT_EQ(dc->GetValue(3, 0), Variant(40.0));
+  // Named back, the first column now shares the second one's store.
+  dc->ChangeFieldName(0, "guest");
+  EXPECT_EQ(first->ReferenceField(), second);
+  EXPECT_EQ(dc->GetValue(1, 0), Variant("O'Brien"));
+}
+
+TEST_P(DBDataTest, TextIsStoredBesideTheValueWhenTheFieldFormatsIt) {
   Open({"Guest", "Amount"});
   auto* amount = dynamic_cast<TFloatField*>(query->FieldByName("Amount"));
   ASSERT_NE(amount, nullptr);
@@ -349,14 +431,15 @@ protected:
   // the data set's moves.
   void SetUp() override {
     DBDataTest::SetUp();
-    conn.BeginTrans();
+    if (IsSkipped()) return;
+    conn->BeginTrans();
     for (int i = 6; i <= 10000; ++i)
-      conn.Execute("insert into orders values (" + std::to_string(i) + ", 'G" + std::to_string(i) + "', NULL, " +
+      conn->Execute("insert into orders values (" + std::to_string(i) + ", 'G" + std::to_string(i) + "', NULL, " +
                    std::to_string(i) + ")");
-    conn.CommitTrans();
+    conn->CommitTrans();
     auto q = std::make_unique<TADOQuery>();
-    q->SetConnection(&conn);
-    q->SQL()->SetText("select * from orders order by Id");
+    q->SetConnection(conn.get());
+    q->SQL()->SetText("select * from orders order by \"Id\"");
     query = std::move(q);
     source.SetDataSet(query.get());
     dc = TcxCustomDataController::New<TTestDBController>();
@@ -384,7 +467,11 @@ protected:
   int moves = 0;
 };
 
-TEST_F(DBGridModeTest, GridModeHoldsABufferWindowAndScrollsTheDataSet) {
+// Every case runs on the embedded database and on the server.
+INSTANTIATE_TEST_SUITE_P(Engines, DBGridModeTest, ::testing::Values(dbtest::TEngine::SQLite, dbtest::TEngine::PostgreSQL),
+                         [](const auto& info) { return String(dbtest::EngineName(info.param)); });
+
+TEST_P(DBGridModeTest, GridModeHoldsABufferWindowAndScrollsTheDataSet) {
   ASSERT_TRUE(dc->IsGridMode());
   ASSERT_EQ(dc->GetRecordCount(), 100);
   EXPECT_EQ(dc->GetValue(0, 0), Variant(1));
@@ -419,7 +506,7 @@ TEST_F(DBGridModeTest, GridModeHoldsABufferWindowAndScrollsTheDataSet) {
 
 // The selection is a list of bookmarks: it survives the window moving away and back, and
 // asking which rows are selected reads the buffer without moving the data set.
-TEST_F(DBGridModeTest, SelectionIsKeptByBookmarkWithoutMovingTheDataSet) {
+TEST_P(DBGridModeTest, SelectionIsKeptByBookmarkWithoutMovingTheDataSet) {
   dc->SetMultiSelect(true);
   moves = 0;
   for (int row : {10, 3, 50}) dc->ChangeRowSelection(row, true);
@@ -463,7 +550,7 @@ TEST_F(DBGridModeTest, SelectionIsKeptByBookmarkWithoutMovingTheDataSet) {
 
 // Shift-selection from an anchor: the first range walks the data set once, each further
 // step of one record adjusts the list without a walk; the data set's position is kept.
-TEST_F(DBGridModeTest, ShiftRangeFromAnchor) {
+TEST_P(DBGridModeTest, ShiftRangeFromAnchor) {
   dc->SetMultiSelect(true);
   dc->SetSelectionAnchor(10);  // Id 11
   dc->SelectFromAnchor(60, false);
@@ -512,7 +599,7 @@ TEST_F(DBGridModeTest, ShiftRangeFromAnchor) {
   EXPECT_THROW(dc->SelectFromAnchor(-1, false), EcxInvalidDataControllerOperation);
 }
 
-TEST_F(DBGridModeTest, SelectAllWalksOnceAndKeepsThePosition) {
+TEST_P(DBGridModeTest, SelectAllWalksOnceAndKeepsThePosition) {
   dc->SetMultiSelect(true);
   query->MoveBy(700);
   int recNo = query->RecNo();
@@ -529,7 +616,7 @@ TEST_F(DBGridModeTest, SelectAllWalksOnceAndKeepsThePosition) {
 
 // The remembered focused record is a bookmark: it stays valid while the window moves and
 // brings the data set back to that record.
-TEST_F(DBGridModeTest, SavedFocusedRecordIsABookmark) {
+TEST_P(DBGridModeTest, SavedFocusedRecordIsABookmark) {
   query->MoveBy(40);
   dc->SaveBookmark();
   ASSERT_TRUE(dc->HasSavedFocusedRecord());
@@ -544,7 +631,7 @@ TEST_F(DBGridModeTest, SavedFocusedRecordIsABookmark) {
   EXPECT_FALSE(dc->HasSavedFocusedRecord());
 }
 
-TEST_F(DBGridModeTest, BookmarkSelectionAnswersOnlyInGridMode) {
+TEST_P(DBGridModeTest, BookmarkSelectionAnswersOnlyInGridMode) {
   dc->SetMultiSelect(true);
   dc->SetSelectionAnchor(2);
   dc->SelectFromAnchor(4, false);
@@ -562,7 +649,7 @@ TEST_F(DBGridModeTest, BookmarkSelectionAnswersOnlyInGridMode) {
 
 // Incremental search in grid mode walks the data set, not the buffer: it wraps at the end
 // and stops where it started; searching on from the last record does not wrap.
-TEST_F(DBGridModeTest, IncrementalSearchWalksTheDataSet) {
+TEST_P(DBGridModeTest, IncrementalSearchWalksTheDataSet) {
   TcxDataControllerSearch* search = dc->Search();
   ASSERT_TRUE(search->Locate(0, "999"));
   EXPECT_EQ(Id(), 999);
@@ -595,7 +682,7 @@ TEST_F(DBGridModeTest, IncrementalSearchWalksTheDataSet) {
 
 // Each selected record is visited at the focused row, the data set moved to its bookmark,
 // also for records outside the buffer window; all rows means every record of the data set.
-TEST_F(DBGridModeTest, ForEachRowVisitsRecordsByMovingTheDataSet) {
+TEST_P(DBGridModeTest, ForEachRowVisitsRecordsByMovingTheDataSet) {
   dc->SetMultiSelect(true);
   for (int row : {2, 70}) dc->ChangeRowSelection(row, true);
   query->MoveBy(8000);
@@ -612,6 +699,28 @@ TEST_F(DBGridModeTest, ForEachRowVisitsRecordsByMovingTheDataSet) {
   visited.clear();
   dc->ForEachRow(false, visit);
   EXPECT_EQ(visited, Ids(1, 10000));
+}
+
+}  // namespace
+
+namespace {
+
+// A key outside the buffer window is found by the data set; the window moves there and the
+// found record is focused and selected. A grid-mode scroll tells the grid its position.
+TEST_P(DBGridModeTest, LocateByKeyReachesBeyondTheBuffer) {
+  dc->SetKeyFieldNames("Id");
+  ASSERT_FALSE(dc->IsKeyNavigation());  // grid mode identifies records by bookmark
+  EXPECT_TRUE(dc->LocateByKey(Variant(7500)));
+  EXPECT_EQ(Id(), 7500);
+  int focused = dc->GetFocusedRecordIndex();
+  ASSERT_GE(focused, 0);
+  EXPECT_EQ(dc->GetValue(focused, 0), Variant(7500));
+  EXPECT_TRUE(dc->IsRowSelected(dc->GetFocusedRowIndex()));
+  EXPECT_FALSE(dc->LocateByKey(Variant(20000)));
+  EXPECT_EQ(Id(), 7500);
+  int updates = dc->ScrollPositionUpdates;
+  dc->Scroll(1);
+  EXPECT_EQ(dc->ScrollPositionUpdates, updates + 1);
 }
 
 }  // namespace

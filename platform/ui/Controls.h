@@ -414,7 +414,8 @@ protected:
   virtual void KeyPress(char32_t& Key);
   virtual void DoEnter();
   virtual void DoExit();
-  // Painting: the window's client area for WM_PAINT, then its non-windowed children.
+  // Painting: the window's client area for WM_PAINT (into the device context in WParam
+  // when one is given), then its non-windowed children.
   virtual void PaintWindow(const PAINTSTRUCT& PS) { (void)PS; }
   void PaintControls(const PAINTSTRUCT& PS, TControl* First);
   void PaintHandler(TMessage& Message);

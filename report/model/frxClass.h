@@ -19,6 +19,8 @@
 #include "platform/rtl/Variant.h"
 
 class TFont;
+class TBitmap;
+class TPicture;
 class TCanvas;
 class TStream;
 class TStrings;
@@ -194,7 +196,12 @@ class TfrxDialogComponent : public TfrxReportComponent {
   TRAVEL_CLASS(TfrxDialogComponent, TfrxReportComponent)
 public:
   explicit TfrxDialogComponent(TComponent* AOwner);
+  ~TfrxDialogComponent() override;
+  // A raised 28 x 28 button with the object's picture and its name under it.
   void Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
+  // The 22 x 22 picture (button face at first; none for user data sets); ImageIndex, when
+  // not -1, paints that picture of the object image list into it.
+  TBitmap* Bitmap();
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int Value) { FImageIndex = Value; }
   // "pLeft" and "pTop": the rounded design position, stored inside a report.
@@ -203,6 +210,8 @@ public:
 
 private:
   int FImageIndex = -1;
+  std::unique_ptr<TBitmap> FBitmap;
+  bool FBitmapMade = false;
 };
 
 // The base the page classes derive from.
@@ -328,10 +337,14 @@ public:
   String Name;
   TDateTime LastChange = 0;
   String Password;
+  // The report's picture, stored as its own PropData.
+  TPicture* Picture() const { return FPicture.get(); }
+  void SetPicture(TPicture* Value);
   String VersionBuild, VersionMajor, VersionMinor, VersionRelease;
 
 private:
   std::unique_ptr<TStringList> FDescription;
+  std::unique_ptr<TPicture> FPicture;
 };
 
 // --- data-set list ---
@@ -609,6 +622,11 @@ public:
   void GetDatasetList(TStrings* List, bool OnlyDB = false) const;
   // Looks a name up as Calc does before compiling; false when nothing knows it.
   bool DoGetValue(const String& Name, Variant& Value);
+  // Runs the script procedure ProcName with Obj as its one parameter, when Force is set or
+  // the engine runs; nothing for an empty name.
+  void DoNotifyEvent(TObject* Obj, const String& ProcName, bool Force = false);
+  // The same with a parameter list; the procedure's var parameters come back in Params.
+  void DoParamEvent(const String& ProcName, std::vector<Variant>& Params, bool Force = false);
 
   TfrxDataSet* DataSet() const { return FDataSet; }
   void SetDataSet(TfrxDataSet* Value);

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/DialogService.h"
@@ -252,4 +255,32 @@ bool frxClassIs(const TObject* Obj, const char* ClassName) {
   for (TClass c = Obj->ClassType(); c != nullptr; c = c->Parent)
     if (std::strcmp(c->Name, ClassName) == 0) return true;
   return false;
+}
+
+void frxTilesToImageLists(TBitmap* Bitmap, int TileWidth, int TileHeight, TImageList* Companion, TImageList* List) {
+  if (Bitmap == nullptr || List == nullptr || TileWidth <= 0 || TileHeight <= 0) return;
+  bool second = false;
+  for (int y = 0; y + TileHeight <= Bitmap->Height(); y += TileHeight) {
+    for (int x = 0; x + TileWidth <= Bitmap->Width(); x += TileWidth) {
+      TBitmap tile(TileWidth, TileHeight);
+      tile.Canvas()->CopyRect(Rect(0, 0, TileWidth, TileHeight), Bitmap->Canvas(),
+                              Rect(x, y, x + TileWidth, y + TileHeight));
+      if (Companion != nullptr && second) {
+        for (int ty = 0; ty < TileHeight; ++ty)
+          for (int tx = 0; tx < TileWidth; ++tx)
+            if (tile.Canvas()->Pixels(tx, ty) == clWhite) tile.Canvas()->SetPixels(tx, ty, 0xE0E0E0);
+        Companion->AddMasked(&tile, tile.TransparentColor());
+      } else {
+        List->AddMasked(&tile, tile.TransparentColor());
+      }
+      if (Companion != nullptr) second = !second;
+    }
+  }
+}
+
+void frxDrawMaskedBitmap(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap) {
+  if (Canvas == nullptr || Bitmap == nullptr || Bitmap->Empty()) return;
+  TImageList list(Bitmap->Width(), Bitmap->Height());
+  list.AddMasked(Bitmap, Bitmap->TransparentColor());
+  list.Draw(Canvas, X, Y, 0);
 }

@@ -9,6 +9,9 @@ class TComponent;
 class TStrings;
 class TStream;
 class TCollectionItem;
+class TBitmap;
+class TImageList;
+class TCanvas;
 
 struct TfrxRect {
   double Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -67,3 +70,11 @@ void frxErrorMessage(const String& Text);
 // Older files stored characters above 127 of collection items as byte 1 + (c - 128):
 // with Encode false every such pair becomes the character again.
 void frxConvertItemStrings(TCollectionItem* Item, bool Encode);
+
+// Cuts Bitmap into TileWidth x TileHeight tiles, row by row from the top, while a tile
+// lies inside it; each tile goes to List with its transparent colour as mask. With a
+// Companion the tiles come in pairs: the first to List, the second, its pure white
+// turned to $E0E0E0, to Companion.
+void frxTilesToImageLists(TBitmap* Bitmap, int TileWidth, int TileHeight, TImageList* Companion, TImageList* List);
+// Draws Bitmap at (X, Y) with its transparent colour left out.
+void frxDrawMaskedBitmap(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap);

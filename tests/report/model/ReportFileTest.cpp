@@ -6,7 +6,10 @@
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/StdCtrls.h"
 #include "report/model/frxClass.h"
+#include "report/model/frxPassword.h"
 #include "report/model/frxVariables.h"
 #include "report/model/frxXML.h"
 #include "tests/report/model/TestObjects.h"
@@ -204,7 +207,20 @@ TEST(ReportFileTest, GbkTemplateOfTheOriginalLoads) {
   EXPECT_EQ(memo->Memo()->Strings(0), "客户名单");
 }
 
+// Answers the password window when it shows: the typed text, then Enter (OK) or Esc.
+void AnswerPassword(THarness& H, const String& Typed, bool Ok, String* Caption = nullptr) {
+  H.Then([&H, Typed, Ok, Caption] {
+    auto* form = dynamic_cast<TfrxPasswordForm*>(Screen->ActiveForm());
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->ActiveControl(), form->PasswordE);
+    if (Caption != nullptr) *Caption = form->Caption() + "|" + form->PasswordL->Caption();
+    form->PasswordE->SetText(Typed);
+    H.Key(Ok ? VK_RETURN : VK_ESCAPE);
+  });
+}
+
 TEST(ReportPasswordTest, RoundTripsEncodedAndAsksOnLoad) {
+  THarness H;
   TfrxReport report;
   BuildTemplate(report);
   report.ReportOptions()->Password = "abc\x05";
@@ -212,15 +228,41 @@ TEST(ReportPasswordTest, RoundTripsEncodedAndAsksOnLoad) {
   EXPECT_NE(text.find("ReportOptions.Password=\"WXY\xC3\xBB\""), String::npos);  // 'a'-10, ..., 5-10+256
   EXPECT_EQ(report.ReportOptions()->Password, "abc\x05");
 
-  ScopedDialogs dialogs;
-  dialogs.Service.AnswerInput(true, "abc\x05");
+  String caption;
+  AnswerPassword(H, "abc\x05", true, &caption);
   TfrxReport loaded;
   Load(loaded, text);
+  EXPECT_EQ(caption, "密码|输入口令:");
   EXPECT_EQ(loaded.ReportOptions()->Password, "abc\x05");
   EXPECT_NE(loaded.FindObject("Memo2"), nullptr);
+  EXPECT_FALSE(H.Backend().HasSteps());
+}
+
+TEST(ReportPasswordTest, TypedIntoThePasswordWindow) {
+  THarness H;
+  TfrxReportOptions options;
+  options.Password = "Tour2024";
+  H.Then([&] {
+    auto* form = dynamic_cast<TfrxPasswordForm*>(Screen->ActiveForm());
+    ASSERT_NE(form, nullptr);
+    H.Type("Tour2024");
+  });
+  H.Then([&] {
+    auto* form = dynamic_cast<TfrxPasswordForm*>(Screen->ActiveForm());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->PasswordE->Text(), "Tour2024");
+    EXPECT_EQ(form->PasswordE->PasswordChar(), U'*');
+    EXPECT_EQ(form->ClientRect(), Rect(0, 0, 249, 99));
+    H.Click(form->OkB->ClientToScreen(TPoint{10, 10}));
+  });
+  EXPECT_TRUE(options.AskPassword());
+  // No password: no window.
+  options.Password.clear();
+  EXPECT_TRUE(options.AskPassword());
 }
 
 TEST(ReportPasswordTest, WrongPasswordLeavesTheReportAsItWas) {
+  THarness H;
   TfrxReport locked;
   BuildTemplate(locked);
   locked.ReportOptions()->Password = "secret";
@@ -230,13 +272,12 @@ TEST(ReportPasswordTest, WrongPasswordLeavesTheReportAsItWas) {
   auto* page = new TTestPage(&report);
   page->SetName("Existing");
   report.Variables()->SetVariable("Keep", 1);
-  ScopedDialogs dialogs;
   struct Case {
     bool Ok;
     const char* Typed;
   } cases[] = {{true, "wrong"}, {false, "secret"}, {true, "SECRET"}};
   for (const Case& c : cases) {
-    dialogs.Service.AnswerInput(c.Ok, c.Typed);
+    AnswerPassword(H, c.Typed, c.Ok);
     EXPECT_THROW(Load(report, text), EfrxPasswordError) << c.Typed;
     ASSERT_EQ(report.PagesCount(), 1);
     EXPECT_EQ(report.GetPage(0)->Name(), "Existing");

@@ -216,13 +216,15 @@ TfrxResources* frxGetResources() {
   static TfrxResources* instance = [] {
     static TfrxResources r;
     RegisterModelTexts(r);
-    if (Screen != nullptr) {
-      Screen->SetCursors(50, LoadCursorByName("frxHAND"));
-      Screen->SetCursors(51, LoadCursorByName("frxZOOM"));
-      Screen->SetCursors(52, LoadCursorByName("frxFORMAT"));
-    }
     return &r;
   }();
+  // The screen may come after a first call made while the program's units start, and a
+  // new window system (each test harness) brings cursor handles of its own.
+  if (Screen != nullptr && CursorName(Screen->Cursors(50)) != "frxHAND") {
+    Screen->SetCursors(50, LoadCursorByName("frxHAND"));
+    Screen->SetCursors(51, LoadCursorByName("frxZOOM"));
+    Screen->SetCursors(52, LoadCursorByName("frxFORMAT"));
+  }
   return instance;
 }
 

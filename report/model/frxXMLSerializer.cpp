@@ -894,6 +894,16 @@ void WriteLibraryProps(TfrxPropDataWriter& W, TObject* Obj, const String& Prefix
           case varShortInt:
           case varByte:
           case varWord: W.WriteInteger(v.AsInteger()); break;
+          case varInt64: {
+            const Int64 i = v.AsInt64();
+            if (i >= INT32_MIN && i <= INT32_MAX) {
+              W.WriteInteger(static_cast<int>(i));
+            } else {
+              W.WriteByte(vaInt64);
+              for (int k = 0; k < 8; ++k) W.WriteByte(static_cast<Byte>((static_cast<std::uint64_t>(i) >> (8 * k)) & 0xFF));
+            }
+            break;
+          }
           case varDate: {
             const double d = v.AsDouble();
             std::uint64_t bits;

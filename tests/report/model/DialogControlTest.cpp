@@ -183,6 +183,30 @@ TEST(DialogControlTest, EventsRunTheirScriptProceduresWithTheObjectAsSender) {
   EXPECT_EQ(TextsOf(PrintedMemos(r.report), "CityM"), std::vector<String>{"城市: dAli"});
 }
 
+TEST(DialogControlTest, ThePageSeesKeysFirst) {
+  THarness H;
+  TCityReport r;
+  // The page's form previews keys: its procedures change them (x to X) or swallow them
+  // (Del) before the edit takes them.
+  r.dialog->OnKeyPress = "PageKeyPress";
+  r.dialog->OnKeyDown = "PageKeyDown";
+  r.report.ScriptText()->SetText(
+      "procedure PageKeyPress(Sender: TfrxComponent; var Key: Char);\n"
+      "begin\n  if Key = 'x' then Key := 'X';\nend;\n"
+      "procedure PageKeyDown(Sender: TfrxComponent; var Key: Word; Shift: Integer);\n"
+      "begin\n  if Key = 46 then Key := 0;\nend;\n"
+      "begin\nend.");
+  H.Then([&] {
+    H.Click(r.At(r.edit));
+    H.Type("xix");
+    H.Key(VK_LEFT);
+    H.Key(VK_DELETE);
+  });
+  H.Then([&] { H.Click(r.At(r.ok)); });
+  ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+  EXPECT_EQ(r.edit->Text(), "XiX");
+}
+
 TEST(DialogControlTest, TheScriptSetsControlsAndFocusBeforeTheDialogShows) {
   THarness H;
   TCityReport r;

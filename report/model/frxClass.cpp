@@ -17,7 +17,9 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/frxBands.h"
+#include "platform/ui/ExtCtrls.h"
 #include "report/model/frxClassRTTI.h"
+#include "report/model/frxCustomBases.h"
 #include "report/model/frxDrawText.h"
 #include "report/model/frxEngine.h"
 #include "platform/ui/StdCtrls.h"
@@ -1110,6 +1112,10 @@ TfrxReport::TfrxReport(TComponent* AOwner)
 }
 
 TfrxReport::~TfrxReport() {
+  if (FPreview != nullptr) {
+    FPreview->SetReport(nullptr);
+    FPreview->SetPreviewPages(nullptr);
+  }
   FPreviewPages->Clear();
   ClearTree();
   FDataSets->Clear();
@@ -1208,6 +1214,7 @@ void TfrxReport::Notification(TComponent* AComponent, TOperation Operation) {
     if (it != FNames.end() && it->second == AComponent) FNames.erase(it);
   }
   if (AComponent == FDataSet) FDataSet = nullptr;
+  if (Operation == opRemove && AComponent == static_cast<TComponent*>(FPreview)) FPreview = nullptr;
   if (FDataSets) {
     for (int i = FDataSets->Count() - 1; i >= 0; --i)
       if (static_cast<TComponent*>(FDataSets->Items(i)->DataSet()) == AComponent) FDataSets->Delete(i);
@@ -1531,7 +1538,16 @@ bool TfrxReport::PrepareReport(bool ClearLastReport) {
   FErrors->Clear();
   FTerminated = false;
   bool ok = false;
+  // Every data set of the list must be there before anything runs.
+  for (int i = 0; i < FDataSets->Count(); ++i)
+    if (FDataSets->Items(i)->DataSet() == nullptr)
+      FErrors->Add(Format(frxResString("clDSNotExist"), {FDataSets->Items(i)->DataSetName()}));
+  if (FErrors->Count() > 0) {
+    ShowErrors();
+    return false;
+  }
   try {
+    if (OnBeginDoc) OnBeginDoc(this);
     if (PrepareScript()) {
       FScript->Execute();
       ok = FEngine->Run();

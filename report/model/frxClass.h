@@ -40,6 +40,9 @@ class TCustomIniFile;
 class TfrxEngine;
 class TfrxPreviewPages;
 class TfrxDrawText;
+class TfrxCustomPreview;
+class TfrxCustomDesigner;
+class TTimer;
 
 // clNone (0x1FFFFFFF, no colour) comes with the colour constants.
 
@@ -607,6 +610,26 @@ public:
   bool PrepareReport(bool ClearLastReport = true);
   TfrxEngine* Engine() const { return FEngine.get(); }
   TfrxPreviewPages* PreviewPages() const { return FPreviewPages.get(); }
+  // Showing and designing reach the preview and designer libraries through the makers they
+  // register (frxCustomBases.h). ShowReport clears the prepared pages when asked, shows the
+  // preview at once and prepares the pages from a 50 ms timer while it shows; with
+  // OldStyleProgress it prepares first and shows only what succeeded. Without a preview
+  // linked in it raises an Exception saying so.
+  void ShowReport(bool ClearLastReport = true);
+  // The prepared pages in the attached preview control, or in a new preview window, modal
+  // with PreviewOptions.Modal. (The preview library's documents name this
+  // ShowPreparedReport; this is the one name.)
+  void ShowPages();
+  // Opens the designer on the report and returns when it has closed; nothing when one is
+  // open already. Raises an Exception when no designer is linked in.
+  void DesignReport();
+  // The designer on a prepared page; its modified flag. False without a designer.
+  bool DesignPreviewPage();
+  TfrxCustomPreview* Preview() const { return FPreview; }
+  // Detaches the old control (it forgets report and pages), attaches the new one and
+  // calls its Init.
+  void SetPreview(TfrxCustomPreview* Value);
+
   // Declares the report's objects and functions to its script and compiles ScriptText;
   // a compile error goes to Errors ("clScrError") and gives false.
   bool PrepareScript();
@@ -733,6 +756,11 @@ private:
   std::unique_ptr<TfrxExpressionCache> FExpressionCache;
   std::unique_ptr<TfrxPreviewPages> FPreviewPages;
   std::unique_ptr<TfrxEngine> FEngine;
+  TfrxCustomPreview* FPreview = nullptr;
+  TObjectRef FPreviewForm;               // the preview window the report made
+  std::unique_ptr<TTimer> FTimer;        // starts the preparation under a shown preview
+  TfrxCustomDesigner* FDesigner = nullptr;  // while one is open
+  void RunDesigner(bool PreviewDesigner, bool& Modified);
   Variant CallScriptFunction(const String& MethodName, std::vector<Variant>& Params);
 };
 

@@ -288,6 +288,19 @@ void TfrxXMLSerializer::XMLToProps(const String& Text, TObject* Obj) {
   }
 }
 
+// The object that holds the last property of a dotted path ("Font.Name": the font), with
+// Path cut to that property's name; null when a step is no object property or empty.
+static TObject* frxPropPathOwner(TObject* Obj, std::string_view& Path) {
+  for (size_t dot = Path.find('.'); dot != std::string_view::npos; dot = Path.find('.')) {
+    PPropInfo info = GetPropInfo(Obj, Path.substr(0, dot));
+    if (info == nullptr || info->Kind() != tkClass) return nullptr;
+    Obj = GetObjectProp(Obj, info);
+    if (Obj == nullptr) return nullptr;
+    Path.remove_prefix(dot + 1);
+  }
+  return Obj;
+}
+
 void TfrxXMLSerializer::SetProp(TObject* Obj, std::string_view Name, std::string_view Value) {
   if (Name.size() == 1) {
     auto* c = dynamic_cast<TfrxComponent*>(Obj);
@@ -314,15 +327,9 @@ void TfrxXMLSerializer::SetProp(TObject* Obj, std::string_view Name, std::string
         break;
     }
   }
-  TObject* cur = Obj;
   std::string_view last = Name;
-  for (size_t dot = last.find('.'); dot != std::string_view::npos; dot = last.find('.')) {
-    PPropInfo info = GetPropInfo(cur, last.substr(0, dot));
-    if (info == nullptr || info->Kind() != tkClass) return;
-    cur = GetObjectProp(cur, info);
-    if (cur == nullptr) return;
-    last.remove_prefix(dot + 1);
-  }
+  TObject* cur = frxPropPathOwner(Obj, last);
+  if (cur == nullptr) return;
   if (SameText(last, "text")) {
     if (auto* list = dynamic_cast<TStrings*>(cur)) {
       list->SetText(UnescapeXMLText(Value));
@@ -740,15 +747,9 @@ Variant LibraryVariant(const TLibraryValue& V) {
 // One property of a collection item as the class library streamed it; names of other
 // properties (a newer or older item class) are passed over.
 void SetLibraryProp(TObject* Obj, const String& Name, const TLibraryValue& V, TfrxReport* Report) {
-  TObject* cur = Obj;
   std::string_view last = Name;
-  for (size_t dot = last.find('.'); dot != std::string_view::npos; dot = last.find('.')) {
-    PPropInfo info = GetPropInfo(cur, last.substr(0, dot));
-    if (info == nullptr || info->Kind() != tkClass) return;
-    cur = GetObjectProp(cur, info);
-    if (cur == nullptr) return;
-    last.remove_prefix(dot + 1);
-  }
+  TObject* cur = frxPropPathOwner(Obj, last);
+  if (cur == nullptr) return;
   PPropInfo info = GetPropInfo(cur, last);
   if (info == nullptr || !info->Writable()) return;
   switch (info->Kind()) {
@@ -807,6 +808,27 @@ void SetLibraryProp(TObject* Obj, const String& Name, const TLibraryValue& V, Tf
   }
 }
 
+void WriteLittleEndian64(TfrxPropDataWriter& W, std::uint64_t Bits) {
+  for (int i = 0; i < 8; ++i) W.WriteByte(static_cast<Byte>((Bits >> (8 * i)) & 0xFF));
+}
+
+// An integer in the smallest tag that holds it, 64 bits beyond 32.
+void WriteLibraryInteger(TfrxPropDataWriter& W, Int64 Value) {
+  if (Value >= INT32_MIN && Value <= INT32_MAX) {
+    W.WriteInteger(static_cast<int>(Value));
+  } else {
+    W.WriteByte(vaInt64);
+    WriteLittleEndian64(W, static_cast<std::uint64_t>(Value));
+  }
+}
+
+// A length byte and at most 255 bytes of the text (names of enumerations, sets, objects).
+void WriteShortText(TfrxPropDataWriter& W, std::string_view Text) {
+  Text = Text.substr(0, 255);
+  W.WriteByte(static_cast<Byte>(Text.size()));
+  W.WriteBytes(Text);
+}
+
 void WriteLibraryProps(TfrxPropDataWriter& W, TObject* Obj, const String& Prefix, TfrxReport* Report) {
   for (PPropInfo info : GetPropInfos(Obj->ClassType())) {
     if (!IsStoredProp(Obj, info)) continue;
@@ -815,10 +837,8 @@ void WriteLibraryProps(TfrxPropDataWriter& W, TObject* Obj, const String& Prefix
       TObject* o = GetObjectProp(Obj, info);
       if (auto* c = dynamic_cast<TComponent*>(o)) {
         W.WritePropName(name);
-        const String ref = frxComponentRefName(Report, c);
         W.WriteByte(vaIdent);
-        W.WriteByte(static_cast<Byte>(std::min<size_t>(ref.size(), 255)));
-        W.WriteBytes(std::string_view(ref).substr(0, 255));
+        WriteShortText(W, frxComponentRefName(Report, c));
       } else if (o != nullptr && dynamic_cast<TStrings*>(o) == nullptr) {
         WriteLibraryProps(W, o, name + ".", Report);
       }
@@ -832,27 +852,18 @@ void WriteLibraryProps(TfrxPropDataWriter& W, TObject* Obj, const String& Prefix
         W.WritePropName(name);
         W.WriteInteger(static_cast<int>(GetOrdProp(Obj, info)));
         break;
-      case tkInt64: {
-        const Int64 v = GetOrdProp(Obj, info);
+      case tkInt64:
         W.WritePropName(name);
-        if (v >= INT32_MIN && v <= INT32_MAX) {
-          W.WriteInteger(static_cast<int>(v));
-        } else {
-          W.WriteByte(vaInt64);
-          for (int i = 0; i < 8; ++i) W.WriteByte(static_cast<Byte>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF));
-        }
+        WriteLibraryInteger(W, GetOrdProp(Obj, info));
         break;
-      }
       case tkEnumeration: {
         const Int64 v = GetOrdProp(Obj, info);
         W.WritePropName(name);
         if (SameText(info->PropType->Name, "Boolean")) {
           W.WriteByte(v != 0 ? vaTrue : vaFalse);
         } else {
-          const String ident = GetEnumName(info->PropType, static_cast<int>(v));
           W.WriteByte(vaIdent);
-          W.WriteByte(static_cast<Byte>(ident.size()));
-          W.WriteBytes(ident);
+          WriteShortText(W, GetEnumName(info->PropType, static_cast<int>(v)));
         }
         break;
       }
@@ -863,10 +874,7 @@ void WriteLibraryProps(TfrxPropDataWriter& W, TObject* Obj, const String& Prefix
         W.WritePropName(name);
         W.WriteByte(vaSet);
         for (Int64 e = element->MinValue; e <= element->MaxValue && e - element->MinValue < 64; ++e) {
-          if ((v & (Int64{1} << (e - element->MinValue))) == 0) continue;
-          const String ident = element->EnumName(e);
-          W.WriteByte(static_cast<Byte>(ident.size()));
-          W.WriteBytes(ident);
+          if ((v & (Int64{1} << (e - element->MinValue))) != 0) WriteShortText(W, element->EnumName(e));
         }
         W.WriteByte(0);
         break;
@@ -894,22 +902,13 @@ void WriteLibraryProps(TfrxPropDataWriter& W, TObject* Obj, const String& Prefix
           case varShortInt:
           case varByte:
           case varWord: W.WriteInteger(v.AsInteger()); break;
-          case varInt64: {
-            const Int64 i = v.AsInt64();
-            if (i >= INT32_MIN && i <= INT32_MAX) {
-              W.WriteInteger(static_cast<int>(i));
-            } else {
-              W.WriteByte(vaInt64);
-              for (int k = 0; k < 8; ++k) W.WriteByte(static_cast<Byte>((static_cast<std::uint64_t>(i) >> (8 * k)) & 0xFF));
-            }
-            break;
-          }
+          case varInt64: WriteLibraryInteger(W, v.AsInt64()); break;
           case varDate: {
             const double d = v.AsDouble();
             std::uint64_t bits;
             std::memcpy(&bits, &d, 8);
             W.WriteByte(vaDate);
-            for (int i = 0; i < 8; ++i) W.WriteByte(static_cast<Byte>((bits >> (8 * i)) & 0xFF));
+            WriteLittleEndian64(W, bits);
             break;
           }
           case varSingle:

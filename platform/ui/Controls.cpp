@@ -8,7 +8,9 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/PixelDC.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/rtl/Format.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/Docking.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/WindowState.h"
@@ -555,6 +557,13 @@ void TControl::DblClick() {
   if (OnDblClick) OnDblClick(this);
 }
 
+void TControl::ChangeScale(int M, int D) {
+  if (M == D || D == 0) return;
+  int x = MulDiv(FLeft, M, D), y = MulDiv(FTop, M, D);
+  SetBounds(x, y, MulDiv(FLeft + FWidth, M, D) - x, MulDiv(FTop + FHeight, M, D) - y);
+  if (!ParentFont()) Font()->SetSize(MulDiv(Font()->Size(), M, D));
+}
+
 void TControl::Changed() { Perform(CM_CHANGED, 0, reinterpret_cast<LPARAM>(this)); }
 
 void TControl::InvalidateControl(bool IsVisible, bool IsOpaque) {
@@ -610,6 +619,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
   Destroying();
+  SetDockSite(false);
   if (Parent() != nullptr) Parent()->RemoveControl(this);
   while (!FControls.empty() || !FWinControls.empty()) {
     TControl* c = !FWinControls.empty() ? static_cast<TControl*>(FWinControls.back()) : FControls.back();
@@ -788,6 +798,12 @@ void TWinControl::RemoveControl(TControl* AControl) {
   FWinControls.erase(std::remove_if(FWinControls.begin(), FWinControls.end(), same), FWinControls.end());
   FTabList.erase(std::remove_if(FTabList.begin(), FTabList.end(), same), FTabList.end());
   AControl->FParent = nullptr;
+  // A docked client that leaves by other ways than undocking is no longer docked here.
+  if (AControl->FHostDockSite == this) {
+    FDockClients.erase(std::remove(FDockClients.begin(), FDockClients.end(), AControl), FDockClients.end());
+    AControl->FHostDockSite = nullptr;
+    if (FDockManager) FDockManager->RemoveControl(AControl);
+  }
   if (!ComponentState().Contains(csDestroying)) AlignControls(nullptr);
 }
 
@@ -933,6 +949,23 @@ TPoint TWinControl::ClientOrigin() const {
   return TControl::ClientOrigin();
 }
 
+void TWinControl::ChangeScale(int M, int D) {
+  if (M == D || D == 0) return;
+  DisableAlign();
+  for (int i = 0; i < ControlCount(); ++i) Controls(i)->ChangeScale(M, D);
+  TControl::ChangeScale(M, D);
+  EnableAlign();
+}
+
+void TWinControl::ScaleBy(int M, int D) {
+  if (M == D || D == 0) return;
+  DisableAlign();
+  for (int i = 0; i < ControlCount(); ++i) Controls(i)->ChangeScale(M, D);
+  SetBounds(Left(), Top(), MulDiv(Width(), M, D), MulDiv(Height(), M, D));
+  if (!ParentFont()) Font()->SetSize(MulDiv(Font()->Size(), M, D));
+  EnableAlign();
+}
+
 void TWinControl::EnableAlign() {
   if (--FAlignLevel == 0 && ControlState().Contains(csAlignmentNeeded)) AlignControls(nullptr);
 }
@@ -1009,6 +1042,8 @@ void TWinControl::AlignControls(TControl* AControl) {
   }
   FAlignRect = rect;
   --FAlignLevel;
+  // Docked clients stand where the dock manager puts them.
+  if (FUseDockManager && FDockManager) FDockManager->ResetBounds(false);
 }
 
 void TWinControl::Invalidate() {
@@ -1095,8 +1130,15 @@ void TWinControl::WndProc(TMessage& Message) {
         if (c != nullptr && c->Parent() == this) c->Perform(WM_CANCELMODE);
       }
       break;
+    case WM_SETCURSOR:
+      if (FUseDockManager && FDockManager && !FDockClients.empty() && static_cast<HWND>(Message.WParam) == FHandle &&
+          FDockManager->HandleMouseMessage(Message))
+        return;
+      break;
     default:
       if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST && Message.Msg != WM_MOUSEWHEEL) {
+        // The dock manager's grabbers and borders lie between the docked clients.
+        if (FUseDockManager && FDockManager && !FDockClients.empty() && FDockManager->HandleMouseMessage(Message)) return;
         TObjectRef alive(this);
         if (IsControlMouseMsg(Message)) {
           if (alive && Message.Result == 0 && FHandle != 0) DefWindowProc(FHandle, Message.Msg, Message.WParam, Message.LParam);
@@ -1333,6 +1375,7 @@ void TWinControl::PaintHandler(TMessage& Message) {
   try {
     PaintWindow(ps);
     PaintControls(ps, nullptr);
+    if (FUseDockManager && FDockManager) FDockManager->PaintSite(ps.hdc);
   } catch (...) {
     EndPaint(FHandle, ps);
     throw;

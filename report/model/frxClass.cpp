@@ -1216,8 +1216,14 @@ void TfrxReport::Notification(TComponent* AComponent, TOperation Operation) {
   if (AComponent == FDataSet) FDataSet = nullptr;
   if (Operation == opRemove && AComponent == static_cast<TComponent*>(FPreview)) FPreview = nullptr;
   if (FDataSets) {
+    bool removed = false;
     for (int i = FDataSets->Count() - 1; i >= 0; --i)
-      if (static_cast<TComponent*>(FDataSets->Items(i)->DataSet()) == AComponent) FDataSets->Delete(i);
+      if (static_cast<TComponent*>(FDataSets->Items(i)->DataSet()) == AComponent) {
+        FDataSets->Delete(i);
+        removed = true;
+      }
+    // An open designer shows the list in its data tree.
+    if (removed && FDesigner != nullptr) FDesigner->RefreshDataTree();
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/DialogService.h"
@@ -283,4 +284,21 @@ void frxDrawMaskedBitmap(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap) {
   TImageList list(Bitmap->Width(), Bitmap->Height());
   list.AddMasked(Bitmap, Bitmap->TransparentColor());
   list.Draw(Canvas, X, Y, 0);
+}
+
+void frxDrawDIB(TCanvas* Canvas, const TRect& Rect, TBitmap* Bitmap) {
+  if (Canvas == nullptr || Bitmap == nullptr || Bitmap->Empty()) return;
+  Canvas->StretchDraw(Rect, Bitmap);
+}
+
+void frxDrawGraphic(TCanvas* Canvas, const TRect& Rect, TGraphic* Graphic) {
+  if (Canvas == nullptr || Graphic == nullptr || Graphic->Empty()) return;
+  if (dynamic_cast<TMetafile*>(Graphic) != nullptr) {
+    Canvas->StretchDraw(Rect, Graphic);
+    return;
+  }
+  TBitmap bitmap(Graphic->Width(), Graphic->Height());
+  bitmap.SetPixelFormat(pf32bit);
+  bitmap.Canvas()->Draw(0, 0, Graphic);
+  frxDrawDIB(Canvas, Rect, &bitmap);
 }

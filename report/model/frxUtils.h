@@ -12,6 +12,8 @@ class TCollectionItem;
 class TBitmap;
 class TImageList;
 class TCanvas;
+class TGraphic;
+struct TRect;
 
 struct TfrxRect {
   double Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -78,3 +80,8 @@ void frxConvertItemStrings(TCollectionItem* Item, bool Encode);
 void frxTilesToImageLists(TBitmap* Bitmap, int TileWidth, int TileHeight, TImageList* Companion, TImageList* List);
 // Draws Bitmap at (X, Y) with its transparent colour left out.
 void frxDrawMaskedBitmap(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap);
+// The bitmap stretched into Rect.
+void frxDrawDIB(TCanvas* Canvas, const TRect& Rect, TBitmap* Bitmap);
+// A metafile stretched into Rect directly; any other graphic first drawn at its own size
+// into a 32-bit bitmap, which is then stretched into Rect.
+void frxDrawGraphic(TCanvas* Canvas, const TRect& Rect, TGraphic* Graphic);

@@ -465,3 +465,21 @@ TEST(ResourcesTest, DialogComponentsShowTheirObjectPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UtilsTest, GraphicsAreStretchedIntoTheirRectangle) {
+  auto two = Strip(2, {clRed, clBlue});  // 4 x 2: red, then blue (white at 2,2 falls outside)
+  TBitmap canvas(40, 10);
+  canvas.Canvas()->Brush()->SetColor(clBlack);
+  canvas.Canvas()->FillRect(Rect(0, 0, 40, 10));
+  frxDrawGraphic(canvas.Canvas(), Rect(0, 0, 40, 10), two.get());
+  EXPECT_EQ(canvas.Canvas()->Pixels(5, 2), clRed);
+  EXPECT_EQ(canvas.Canvas()->Pixels(35, 2), clBlue);
+  frxDrawDIB(canvas.Canvas(), Rect(0, 0, 20, 10), two.get());  // now the blue half ends at 20
+  EXPECT_EQ(canvas.Canvas()->Pixels(15, 2), clBlue);
+  frxDrawGraphic(canvas.Canvas(), Rect(0, 0, 40, 10), nullptr);  // nothing to draw: no harm
+  EXPECT_EQ(canvas.Canvas()->Pixels(35, 2), clBlue);
+}
+
+}  // namespace

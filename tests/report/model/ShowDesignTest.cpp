@@ -38,9 +38,10 @@ public:
   void LockViews() override {}
   void RebuildPageTabs(int) override {}
   void ReloadReportView() override {}
-  void RefreshDataTree() override {}
+  void RefreshDataTree() override { ++DataTreeRefreshes; }
   void RefreshPage() override {}
   void Finish() { SetClosed(true); }
+  int DataTreeRefreshes = 0;
 
 private:
   TStringList FLines;
@@ -229,6 +230,29 @@ TEST(ShowDesignTest, DesignReportWaitsForTheDesignerAndGivesANewReportItsFirstPa
     EXPECT_EQ(report.GetPage(0)->Name(), "Page1");
     EXPECT_EQ(dynamic_cast<TfrxDMPPage*>(report.GetPage(0)) != nullptr, dotMatrix);
   }
+}
+
+TEST(ShowDesignTest, TheDesignerHearsOfAFreedDataSetOfTheList) {
+  THarness H;
+  TScopedMakers makers;
+  TfrxReport report;
+  auto* listed = new TfrxUserDataSet(nullptr);
+  listed->SetUserName("listed");
+  auto* other = new TfrxUserDataSet(nullptr);
+  other->SetUserName("other");
+  report.DataSets()->Add(listed);
+  int afterOther = -1, afterListed = -1;
+  H.Then([&] {
+    delete other;
+    afterOther = makers.LastDesigner->DataTreeRefreshes;
+    delete listed;
+    afterListed = makers.LastDesigner->DataTreeRefreshes;
+    makers.LastDesigner->Finish();
+  });
+  report.DesignReport();
+  EXPECT_EQ(afterOther, 0);
+  EXPECT_EQ(afterListed, 1);
+  EXPECT_EQ(report.DataSets()->Count(), 0);
 }
 
 TEST(ShowDesignTest, DesigningAPreviewPageAnswersWhetherItChanged) {

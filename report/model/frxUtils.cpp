@@ -20,6 +20,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Forms.h"
 #include "report/model/frxRes.h"
 
 TfrxRect frxFloatRect(double ALeft, double ATop, double ARight, double ABottom) {
@@ -68,6 +69,19 @@ String frxComponentRefName(TComponent* Report, TComponent* Component) {
   TComponent* owner = Component->Owner();
   if (owner == nullptr || owner == Report || (Report != nullptr && owner == Report->Owner())) return Component->Name();
   return owner->Name() + "." + Component->Name();
+}
+
+void frxListComponentsOfClass(TComponent* Report, TClass Class, TStrings* List, TComponent* Skip) {
+  List->Clear();
+  auto addFrom = [&](TComponent* Owner) {
+    for (int i = 0; i < Owner->ComponentCount(); ++i) {
+      TComponent* c = Owner->Components(i);
+      if (c != Skip && c->InheritsFrom(Class)) List->AddObject(frxComponentRefName(Report, c), c);
+    }
+  };
+  if (Report != nullptr) addFrom(Report);
+  if (Screen != nullptr)
+    for (int i = 0; i < Screen->CustomFormCount(); ++i) addFrom(Screen->CustomForms(i));
 }
 
 void frxSplitString(const String& Text, TStrings* List, char Separator) {

@@ -5,6 +5,8 @@
 #include "platform/rtl/Types.h"
 
 class TObject;
+struct TClassInfo;
+using TClass = const TClassInfo*;
 class TComponent;
 class TStrings;
 class TStream;
@@ -43,6 +45,11 @@ TComponent* frxFindComponent(TComponent* Owner, const String& Name);
 // form or data module.
 String frxComponentRefName(TComponent* Report, TComponent* Component);
 
+// Every component of the class (or a descendant) that the report can see, Skip left out:
+// the report's own, then those of each form of the program; as reference name
+// (frxComponentRefName) with the component as object. The window system here has no
+// frames or data modules to search.
+void frxListComponentsOfClass(TComponent* Report, TClass Class, TStrings* List, TComponent* Skip);
 // Pieces between separators, empty ones kept; no empty piece after a final separator.
 void frxSplitString(const String& Text, TStrings* List, char Separator);
 // The whole stream, from position 0, as upper-case hexadecimal.

@@ -9,6 +9,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Harness.h"
 #include "platform/ui/WinApi.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxDBSet.h"
@@ -480,6 +481,32 @@ TEST(UtilsTest, GraphicsAreStretchedIntoTheirRectangle) {
   EXPECT_EQ(canvas.Canvas()->Pixels(15, 2), clBlue);
   frxDrawGraphic(canvas.Canvas(), Rect(0, 0, 40, 10), nullptr);  // nothing to draw: no harm
   EXPECT_EQ(canvas.Canvas()->Pixels(35, 2), clBlue);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UtilsTest, ComponentsOfAClassThatTheReportCanSee) {
+  THarness H;
+  TForm form;
+  form.SetName("CustomersForm");
+  auto* customers = new TfrxUserDataSet(&form);
+  customers->SetName("Customers");
+  auto* skipped = new TfrxUserDataSet(&form);
+  skipped->SetName("Skipped");
+  new TComponent(&form);  // another class: not listed
+  TfrxReport report;
+  auto* local = new TfrxUserDataSet(&report);
+  local->SetName("Local");
+  TStringList list;
+  list.Add("stale");
+  frxListComponentsOfClass(&report, TfrxDataSet::StaticClass(), &list, skipped);
+  ASSERT_EQ(list.Count(), 2) << list.Text();
+  EXPECT_EQ(list.Strings(0), "Local");
+  EXPECT_EQ(list.Objects(0), local);
+  EXPECT_EQ(list.Strings(1), "CustomersForm.Customers");
+  EXPECT_EQ(list.Objects(1), customers);
 }
 
 }  // namespace

@@ -266,9 +266,10 @@ TEST(DialogControlTest, ControlsAreParentedByWhereTheObjectSits) {
   // Freeing the panel with a control on it, and the page with its controls, leaves no
   // control freed twice (the address sanitizer watches this).
   auto* inner = new TTestEditControl(panel);
+  inner->SetName("InnerE");
   EXPECT_EQ(inner->Control()->Parent(), panel->Control());
   delete panel;
-  EXPECT_EQ(r.dialog->FindObject(inner->Name()), nullptr);
+  EXPECT_EQ(r.dialog->FindObject("InnerE"), nullptr);
 }
 
 TEST(DialogControlTest, StoredInTheReportFile) {

@@ -1359,7 +1359,16 @@ void TWinControl::CNChar(TMessage& Message) {
 }
 
 void TWinControl::PaintHandler(TMessage& Message) {
-  (void)Message;
+  if (Message.WParam != 0) {
+    // A device context in WParam: the whole client area is painted into it (a control
+    // drawn into a bitmap), with or without a window on the screen.
+    PAINTSTRUCT ps;
+    ps.hdc = reinterpret_cast<HDC>(Message.WParam);
+    ps.rcPaint = ClientRect();
+    PaintWindow(ps);
+    PaintControls(ps, nullptr);
+    return;
+  }
   if (FHandle == 0) return;
   PAINTSTRUCT ps;
   BeginPaint(FHandle, ps);

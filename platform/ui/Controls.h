@@ -489,7 +489,8 @@ protected:
   virtual void DoExit();
   // A client leaves for NewTarget (null: floating): OnUnDock may refuse.
   virtual bool DoUnDock(TWinControl* NewTarget, TControl* Client);
-  // Painting: the window's client area for WM_PAINT, then its non-windowed children.
+  // Painting: the window's client area for WM_PAINT (into the device context in WParam
+  // when one is given), then its non-windowed children.
   virtual void PaintWindow(const PAINTSTRUCT& PS) { (void)PS; }
   void PaintControls(const PAINTSTRUCT& PS, TControl* First);
   void PaintHandler(TMessage& Message);

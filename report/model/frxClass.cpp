@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImageList.h"
+#include "platform/gfx/Picture.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/DialogService.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
@@ -14,9 +17,13 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/frxBands.h"
+#include "platform/ui/ExtCtrls.h"
 #include "report/model/frxClassRTTI.h"
+#include "report/model/frxCustomBases.h"
 #include "report/model/frxDrawText.h"
 #include "report/model/frxEngine.h"
+#include "platform/ui/StdCtrls.h"
+#include "report/model/frxPassword.h"
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
@@ -114,6 +121,7 @@ TRAVEL_PUBLISHED(TfrxReportOptions) {
   P.Property("Name", &O::Name, &O::Name);
   P.Property("LastChange", &O::LastChange, &O::LastChange).Type(TypeInfoTDateTime());
   P.Property("Password", &O::Password, &O::Password);
+  P.Property("Picture", &O::Picture, &O::SetPicture);
   P.Property("VersionBuild", &O::VersionBuild, &O::VersionBuild);
   P.Property("VersionMajor", &O::VersionMajor, &O::VersionMajor);
   P.Property("VersionMinor", &O::VersionMinor, &O::VersionMinor);
@@ -553,6 +561,20 @@ TfrxDialogComponent::TfrxDialogComponent(TComponent* AOwner) : TfrxReportCompone
   FHeight = 28;
 }
 
+TfrxDialogComponent::~TfrxDialogComponent() = default;
+
+TBitmap* TfrxDialogComponent::Bitmap() {
+  if (!FBitmapMade) {
+    FBitmapMade = true;
+    if (dynamic_cast<TfrxUserDataSet*>(this) == nullptr) {
+      FBitmap = std::make_unique<TBitmap>(22, 22);
+      FBitmap->Canvas()->Brush()->SetColor(clBtnFace);
+      FBitmap->Canvas()->FillRect(Rect(0, 0, 22, 22));
+    }
+  }
+  return FBitmap.get();
+}
+
 void TfrxDialogComponent::Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) {
   (void)ScaleX;
   (void)ScaleY;
@@ -560,19 +582,24 @@ void TfrxDialogComponent::Draw(TCanvas* Canvas, double ScaleX, double ScaleY, do
   (void)OffsetY;
   FWidth = 28;
   FHeight = 28;
-  const int x = static_cast<int>(std::lround(FLeft));
-  const int y = static_cast<int>(std::lround(FTop));
+  const int x = frxRoundPixels(FLeft);
+  const int y = frxRoundPixels(FTop);
   TRect r{x, y, x + 28, y + 28};
   Canvas->Brush()->SetColor(clBtnFace);
   Canvas->Brush()->SetStyle(bsSolid);
   Canvas->FillRect(r);
-  Canvas->Pen()->SetColor(clBtnShadow);
-  Canvas->Brush()->SetStyle(bsClear);
-  Canvas->Rectangle(r);
+  TRect edge = r;
+  Canvas->Handle()->DrawEdge(edge, EDGE_RAISED, BF_RECT);
+  if (TBitmap* bitmap = Bitmap()) {
+    TImageList* images = frxGetResources()->ObjectImages();
+    if (FImageIndex != -1 && FImageIndex < images->Count()) images->Draw(bitmap->Canvas(), 0, 0, FImageIndex);
+    Canvas->Draw(r.Left + 3, r.Top + 3, bitmap);
+  }
   Canvas->Font()->SetName("Tahoma");
   Canvas->Font()->SetSize(8);
   Canvas->Font()->SetColor(clBlack);
   Canvas->Font()->SetStyle(TFontStyles{});
+  Canvas->Brush()->SetStyle(bsClear);
   const int w = Canvas->TextWidth(Name());
   Canvas->TextOut(r.Left - (w - 28) / 2, r.Bottom + 4, Name());
 }
@@ -676,7 +703,12 @@ void TfrxPreviewOptions::Clear() {
   OutlineWidth = 120;
 }
 
-TfrxReportOptions::TfrxReportOptions() : FDescription(std::make_unique<TStringList>()) { Clear(); }
+TfrxReportOptions::TfrxReportOptions()
+    : FDescription(std::make_unique<TStringList>()), FPicture(std::make_unique<TPicture>()) {
+  Clear();
+}
+
+void TfrxReportOptions::SetPicture(TPicture* Value) { FPicture->Assign(Value); }
 
 TfrxReportOptions::~TfrxReportOptions() = default;
 
@@ -694,6 +726,7 @@ void TfrxReportOptions::Assign(TPersistent* Source) {
     Name = o->Name;
     LastChange = o->LastChange;
     Password = o->Password;
+    FPicture->Assign(o->FPicture.get());
     VersionBuild = o->VersionBuild;
     VersionMajor = o->VersionMajor;
     VersionMinor = o->VersionMinor;
@@ -710,6 +743,7 @@ void TfrxReportOptions::Clear() {
   Name.clear();
   LastChange = Now();
   Password.clear();
+  FPicture->SetGraphic(nullptr);
   VersionBuild.clear();
   VersionMajor.clear();
   VersionMinor.clear();
@@ -718,11 +752,13 @@ void TfrxReportOptions::Clear() {
 
 bool TfrxReportOptions::AskPassword() {
   if (Password.empty()) return true;
-  // The password window: the designer's texts "密码" and "输入口令:".
-  String typed;
-  if (!DialogService()->InputQuery("密码", "输入口令:", typed))
+  // A window that cannot be shown (no screen) confirms nothing.
+  try {
+    TfrxPasswordForm form;
+    return form.ShowModal() == mrOk && form.PasswordE->Text() == Password;
+  } catch (const Exception&) {
     return false;
-  return typed == Password;
+  }
 }
 
 // ---------------- data-set list ----------------
@@ -1076,6 +1112,10 @@ TfrxReport::TfrxReport(TComponent* AOwner)
 }
 
 TfrxReport::~TfrxReport() {
+  if (FPreview != nullptr) {
+    FPreview->SetReport(nullptr);
+    FPreview->SetPreviewPages(nullptr);
+  }
   FPreviewPages->Clear();
   ClearTree();
   FDataSets->Clear();
@@ -1174,9 +1214,16 @@ void TfrxReport::Notification(TComponent* AComponent, TOperation Operation) {
     if (it != FNames.end() && it->second == AComponent) FNames.erase(it);
   }
   if (AComponent == FDataSet) FDataSet = nullptr;
+  if (Operation == opRemove && AComponent == static_cast<TComponent*>(FPreview)) FPreview = nullptr;
   if (FDataSets) {
+    bool removed = false;
     for (int i = FDataSets->Count() - 1; i >= 0; --i)
-      if (static_cast<TComponent*>(FDataSets->Items(i)->DataSet()) == AComponent) FDataSets->Delete(i);
+      if (static_cast<TComponent*>(FDataSets->Items(i)->DataSet()) == AComponent) {
+        FDataSets->Delete(i);
+        removed = true;
+      }
+    // An open designer shows the list in its data tree.
+    if (removed && FDesigner != nullptr) FDesigner->RefreshDataTree();
   }
 }
 
@@ -1410,6 +1457,18 @@ Variant TfrxReport::Calc(const String& Expr, TfsScript* AScript) {
   return value;
 }
 
+void TfrxReport::DoNotifyEvent(TObject* Obj, const String& ProcName, bool Force) {
+  std::vector<Variant> params{Variant(Obj)};
+  DoParamEvent(ProcName, params, Force);
+}
+
+void TfrxReport::DoParamEvent(const String& ProcName, std::vector<Variant>& Params, bool Force) {
+  if (ProcName.empty() || !(Force || FEngine->Running)) return;
+  Variant args = VarArrayOf(Params);
+  FScript->RunFunctionVar(ProcName, args);
+  for (size_t i = 0; i < Params.size(); ++i) Params[i] = args[static_cast<int>(i)];
+}
+
 Variant TfrxReport::CallScriptFunction(const String& MethodName, std::vector<Variant>& Params) {
   auto text = [&](size_t i) { return i < Params.size() && !Params[i].IsNull() ? Params[i].AsString() : String(); };
   if (MethodName == "GET") {
@@ -1485,7 +1544,16 @@ bool TfrxReport::PrepareReport(bool ClearLastReport) {
   FErrors->Clear();
   FTerminated = false;
   bool ok = false;
+  // Every data set of the list must be there before anything runs.
+  for (int i = 0; i < FDataSets->Count(); ++i)
+    if (FDataSets->Items(i)->DataSet() == nullptr)
+      FErrors->Add(Format(frxResString("clDSNotExist"), {FDataSets->Items(i)->DataSetName()}));
+  if (FErrors->Count() > 0) {
+    ShowErrors();
+    return false;
+  }
   try {
+    if (OnBeginDoc) OnBeginDoc(this);
     if (PrepareScript()) {
       FScript->Execute();
       ok = FEngine->Run();

@@ -19,6 +19,8 @@
 #include "platform/rtl/Variant.h"
 
 class TFont;
+class TBitmap;
+class TPicture;
 class TCanvas;
 class TStream;
 class TStrings;
@@ -38,6 +40,9 @@ class TCustomIniFile;
 class TfrxEngine;
 class TfrxPreviewPages;
 class TfrxDrawText;
+class TfrxCustomPreview;
+class TfrxCustomDesigner;
+class TTimer;
 
 // clNone (0x1FFFFFFF, no colour) comes with the colour constants.
 
@@ -194,7 +199,12 @@ class TfrxDialogComponent : public TfrxReportComponent {
   TRAVEL_CLASS(TfrxDialogComponent, TfrxReportComponent)
 public:
   explicit TfrxDialogComponent(TComponent* AOwner);
+  ~TfrxDialogComponent() override;
+  // A raised 28 x 28 button with the object's picture and its name under it.
   void Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
+  // The 22 x 22 picture (button face at first; none for user data sets); ImageIndex, when
+  // not -1, paints that picture of the object image list into it.
+  TBitmap* Bitmap();
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int Value) { FImageIndex = Value; }
   // "pLeft" and "pTop": the rounded design position, stored inside a report.
@@ -203,6 +213,8 @@ public:
 
 private:
   int FImageIndex = -1;
+  std::unique_ptr<TBitmap> FBitmap;
+  bool FBitmapMade = false;
 };
 
 // The base the page classes derive from.
@@ -328,10 +340,14 @@ public:
   String Name;
   TDateTime LastChange = 0;
   String Password;
+  // The report's picture, stored as its own PropData.
+  TPicture* Picture() const { return FPicture.get(); }
+  void SetPicture(TPicture* Value);
   String VersionBuild, VersionMajor, VersionMinor, VersionRelease;
 
 private:
   std::unique_ptr<TStringList> FDescription;
+  std::unique_ptr<TPicture> FPicture;
 };
 
 // --- data-set list ---
@@ -594,6 +610,26 @@ public:
   bool PrepareReport(bool ClearLastReport = true);
   TfrxEngine* Engine() const { return FEngine.get(); }
   TfrxPreviewPages* PreviewPages() const { return FPreviewPages.get(); }
+  // Showing and designing reach the preview and designer libraries through the makers they
+  // register (frxCustomBases.h). ShowReport clears the prepared pages when asked, shows the
+  // preview at once and prepares the pages from a 50 ms timer while it shows; with
+  // OldStyleProgress it prepares first and shows only what succeeded. Without a preview
+  // linked in it raises an Exception saying so.
+  void ShowReport(bool ClearLastReport = true);
+  // The prepared pages in the attached preview control, or in a new preview window, modal
+  // with PreviewOptions.Modal. (The preview library's documents name this
+  // ShowPreparedReport; this is the one name.)
+  void ShowPages();
+  // Opens the designer on the report and returns when it has closed; nothing when one is
+  // open already. Raises an Exception when no designer is linked in.
+  void DesignReport();
+  // The designer on a prepared page; its modified flag. False without a designer.
+  bool DesignPreviewPage();
+  TfrxCustomPreview* Preview() const { return FPreview; }
+  // Detaches the old control (it forgets report and pages), attaches the new one and
+  // calls its Init.
+  void SetPreview(TfrxCustomPreview* Value);
+
   // Declares the report's objects and functions to its script and compiles ScriptText;
   // a compile error goes to Errors ("clScrError") and gives false.
   bool PrepareScript();
@@ -609,6 +645,11 @@ public:
   void GetDatasetList(TStrings* List, bool OnlyDB = false) const;
   // Looks a name up as Calc does before compiling; false when nothing knows it.
   bool DoGetValue(const String& Name, Variant& Value);
+  // Runs the script procedure ProcName with Obj as its one parameter, when Force is set or
+  // the engine runs; nothing for an empty name.
+  void DoNotifyEvent(TObject* Obj, const String& ProcName, bool Force = false);
+  // The same with a parameter list; the procedure's var parameters come back in Params.
+  void DoParamEvent(const String& ProcName, std::vector<Variant>& Params, bool Force = false);
 
   TfrxDataSet* DataSet() const { return FDataSet; }
   void SetDataSet(TfrxDataSet* Value);
@@ -715,6 +756,11 @@ private:
   std::unique_ptr<TfrxExpressionCache> FExpressionCache;
   std::unique_ptr<TfrxPreviewPages> FPreviewPages;
   std::unique_ptr<TfrxEngine> FEngine;
+  TfrxCustomPreview* FPreview = nullptr;
+  TObjectRef FPreviewForm;               // the preview window the report made
+  std::unique_ptr<TTimer> FTimer;        // starts the preparation under a shown preview
+  TfrxCustomDesigner* FDesigner = nullptr;  // while one is open
+  void RunDesigner(bool PreviewDesigner, bool& Modified);
   Variant CallScriptFunction(const String& MethodName, std::vector<Variant>& Params);
 };
 

@@ -16,6 +16,7 @@
 #include "report/model/frxClass.h"
 #include "report/model/frxDBSet.h"
 #include "report/model/frxDMPClass.h"
+#include "report/model/frxDialogControl.h"
 #include "report/model/frxDialogForm.h"
 #include "report/model/frxEngine.h"
 #include "report/model/frxPages.h"
@@ -160,8 +161,13 @@ void RegisterComponents(TfsScript* S) {
   comp.Property("AbsTop", "Extended", [](TfrxComponent* I) { return Variant(I->AbsTop()); });
 
   DeclarePlain(S, {{TfrxReportComponent::StaticClass(), "TfrxComponent"},
-                   {TfrxDialogComponent::StaticClass(), "TfrxReportComponent"},
-                   {TfrxFrame::StaticClass(), "TPersistent"},
+                   {TfrxDialogComponent::StaticClass(), "TfrxReportComponent"}});
+  TRegistrar<TfrxDialogControl> control(S, "TfrxReportComponent");
+  control.Method("procedure SetFocus", [](TfrxDialogControl* I, P&) {
+    I->SetFocus();
+    return Variant(0);
+  });
+  DeclarePlain(S, {{TfrxFrame::StaticClass(), "TPersistent"},
                    {TfrxView::StaticClass(), "TfrxReportComponent"},
                    {TfrxShapeView::StaticClass(), "TfrxView"}});
   TRegistrar<TfrxStretcheable> stretch(S, "TfrxView");

@@ -4,6 +4,7 @@
 
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/rtl/Strings.h"
 #include "report/model/frxEngine.h"
 #include "report/model/frxRes.h"
 #include "script/fs_iinterpreter.h"
@@ -38,6 +39,65 @@ const bool kRegistered = [] {
 }();
 }  // namespace
 
+namespace {
+
+TfrxReport* RouteReport(TfrxComponent* Obj) { return Obj != nullptr ? Obj->Report() : nullptr; }
+
+Variant RouteSender(TObject* Sender, TObject* EventSender) { return Variant(Sender != nullptr ? Sender : EventSender); }
+
+}  // namespace
+
+TNotifyEvent frxNotifyRoute(TfrxComponent* Obj, const String* ProcName, TObject* Sender, bool Force) {
+  return [=](TObject* EventSender) {
+    if (TfrxReport* report = RouteReport(Obj)) {
+      std::vector<Variant> params{RouteSender(Sender, EventSender)};
+      report->DoParamEvent(*ProcName, params, Force);
+    }
+  };
+}
+
+TKeyEvent frxKeyRoute(TfrxComponent* Obj, const String* ProcName, TObject* Sender, bool Force) {
+  return [=](TObject* EventSender, Word& Key, TShiftState Shift) {
+    TfrxReport* report = RouteReport(Obj);
+    if (report == nullptr || ProcName->empty()) return;
+    std::vector<Variant> params{RouteSender(Sender, EventSender), Variant(static_cast<int>(Key)),
+                                Variant(static_cast<int>(Shift.ToInt()))};
+    report->DoParamEvent(*ProcName, params, Force);
+    Key = static_cast<Word>(params[1].AsInteger());
+  };
+}
+
+TKeyPressEvent frxKeyPressRoute(TfrxComponent* Obj, const String* ProcName, TObject* Sender, bool Force) {
+  return [=](TObject* EventSender, char32_t& Key) {
+    TfrxReport* report = RouteReport(Obj);
+    if (report == nullptr || ProcName->empty()) return;
+    std::vector<Variant> params{RouteSender(Sender, EventSender), Variant(Utf32ToUtf8(std::u32string(1, Key)))};
+    report->DoParamEvent(*ProcName, params, Force);
+    const std::u32string back = Utf8ToUtf32(params[1].AsString());
+    Key = back.empty() ? U'\0' : back[0];
+  };
+}
+
+TMouseEvent frxMouseRoute(TfrxComponent* Obj, const String* ProcName, TObject* Sender, bool Force) {
+  return [=](TObject* EventSender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (TfrxReport* report = RouteReport(Obj)) {
+      std::vector<Variant> params{RouteSender(Sender, EventSender), Variant(static_cast<int>(Button)),
+                                  Variant(static_cast<int>(Shift.ToInt())), Variant(X), Variant(Y)};
+      report->DoParamEvent(*ProcName, params, Force);
+    }
+  };
+}
+
+TMouseMoveEvent frxMouseMoveRoute(TfrxComponent* Obj, const String* ProcName, TObject* Sender, bool Force) {
+  return [=](TObject* EventSender, TShiftState Shift, int X, int Y) {
+    if (TfrxReport* report = RouteReport(Obj)) {
+      std::vector<Variant> params{RouteSender(Sender, EventSender), Variant(static_cast<int>(Shift.ToInt())),
+                                  Variant(X), Variant(Y)};
+      report->DoParamEvent(*ProcName, params, Force);
+    }
+  };
+}
+
 TfrxDialogForm::TfrxDialogForm(TComponent* AOwner) : TForm(AOwner) {
   SetCaption(" ");
   SetBounds(0, 0, 123, 86);
@@ -55,7 +115,9 @@ TfrxDialogPage::TfrxDialogPage(TComponent* AOwner) : TfrxPage(AOwner), FForm(std
   FForm->SetColor(clBtnFace);
 }
 
-TfrxDialogPage::~TfrxDialogPage() = default;
+// The controls on the form belong to the page's dialog objects: they go first, before the
+// form that would otherwise free them as its children.
+TfrxDialogPage::~TfrxDialogPage() { Clear(); }
 
 String TfrxDialogPage::GetDescription() { return frxResString("obDlgPage"); }
 
@@ -84,33 +146,26 @@ void TfrxDialogPage::NotifyFontChange() {
   FForm->Font()->Assign(Font());
 }
 
-void TfrxDialogPage::CallScript(const String& Name, std::vector<Variant>& Params) {
-  TfrxReport* report = Report();
-  if (report == nullptr || Name.empty() || !report->Engine()->Running) return;
-  Variant args = VarArrayOf(Params);
-  report->Script()->RunFunctionVar(Name, args);
-  for (size_t i = 0; i < Params.size(); ++i) Params[i] = args[static_cast<int>(i)];
-}
-
 void TfrxDialogPage::Initialize() {
   if (FForm->Visible()) FForm->Hide();
   FForm->SetPosition(FPosition);
   FForm->SetWindowState(FWindowState);
-  auto notify = [this](const String* Name) {
-    return [this, Name](TObject* Sender) {
-      std::vector<Variant> params{Variant(Sender)};
-      CallScript(*Name, params);
-    };
-  };
-  FForm->OnActivate = notify(&OnActivate);
-  FForm->OnClick = notify(&OnClick);
-  FForm->OnDeactivate = notify(&OnDeactivate);
-  FForm->OnHide = notify(&OnHide);
-  FForm->OnShow = notify(&OnShow);
-  FForm->OnResize = notify(&OnResize);
+  // The procedures run only while the engine runs; otherwise the parameters come back
+  // unchanged, so that an empty OnCloseQuery lets the form close.
+  FForm->OnActivate = frxNotifyRoute(this, &OnActivate, nullptr, false);
+  FForm->OnClick = frxNotifyRoute(this, &OnClick, nullptr, false);
+  FForm->OnDeactivate = frxNotifyRoute(this, &OnDeactivate, nullptr, false);
+  FForm->OnHide = frxNotifyRoute(this, &OnHide, nullptr, false);
+  FForm->OnShow = frxNotifyRoute(this, &OnShow, nullptr, false);
+  FForm->OnResize = frxNotifyRoute(this, &OnResize, nullptr, false);
+  FForm->OnKeyDown = frxKeyRoute(this, &OnKeyDown, nullptr, false);
+  FForm->OnKeyUp = frxKeyRoute(this, &OnKeyUp, nullptr, false);
+  FForm->OnKeyPress = frxKeyPressRoute(this, &OnKeyPress, nullptr, false);
   FForm->OnCloseQuery = [this](TObject* Sender, bool& CanClose) {
+    TfrxReport* report = Report();
+    if (report == nullptr) return;
     std::vector<Variant> params{Variant(Sender), Variant(CanClose)};
-    CallScript(OnCloseQuery, params);
+    report->DoParamEvent(OnCloseQuery, params);
     CanClose = params[1].AsBoolean();
   };
 }

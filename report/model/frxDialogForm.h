@@ -7,6 +7,16 @@
 #include "platform/ui/Forms.h"
 #include "report/model/frxClass.h"
 
+// Window events routed to script procedures of Obj's report (TfrxReport::DoNotifyEvent
+// and DoParamEvent). ProcName points at the object's stored procedure name and is read at
+// each event; Sender is what the procedure receives as Sender (null: the event's own
+// sender). Var parameters (Key) come back from the procedure.
+TNotifyEvent frxNotifyRoute(TfrxComponent* Obj, const String* ProcName, TObject* Sender, bool Force);
+TKeyEvent frxKeyRoute(TfrxComponent* Obj, const String* ProcName, TObject* Sender, bool Force);
+TKeyPressEvent frxKeyPressRoute(TfrxComponent* Obj, const String* ProcName, TObject* Sender, bool Force);
+TMouseEvent frxMouseRoute(TfrxComponent* Obj, const String* ProcName, TObject* Sender, bool Force);
+TMouseMoveEvent frxMouseMoveRoute(TfrxComponent* Obj, const String* ProcName, TObject* Sender, bool Force);
+
 // The hosting window: it refuses to close until its page has routed its events.
 class TfrxDialogForm : public TForm {
   TRAVEL_CLASS(TfrxDialogForm, TForm)
@@ -51,10 +61,6 @@ public:
       OnResize;
 
 private:
-  // Runs a procedure of the report's script while the engine runs; the parameters come
-  // back as the procedure left them.
-  void CallScript(const String& Name, std::vector<Variant>& Params);
-
   std::unique_ptr<TfrxDialogForm> FForm;
   TFormBorderStyle FBorderStyle = bsSizeable;
   TPosition FPosition = poScreenCenter;

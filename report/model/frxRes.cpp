@@ -4,6 +4,30 @@
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
+#include "platform/gfx/ImageList.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
+#include "report/model/frxUtils.h"
+
+TfrxResources::TfrxResources()
+    : FButtonImages(std::make_unique<TImageList>(16, 16)),
+      FDisabledButtonImages(std::make_unique<TImageList>(16, 16)),
+      FObjectImages(std::make_unique<TImageList>(22, 22)) {}
+
+TfrxResources::~TfrxResources() = default;
+
+void TfrxResources::LoadButtonImages(TBitmap* Bitmap, bool Clear) {
+  if (Clear) {
+    FButtonImages->Clear();
+    FDisabledButtonImages->Clear();
+  }
+  frxTilesToImageLists(Bitmap, 16, 16, FDisabledButtonImages.get(), FButtonImages.get());
+}
+
+void TfrxResources::LoadObjectImages(TBitmap* Bitmap, bool Clear) {
+  if (Clear) FObjectImages->Clear();
+  frxTilesToImageLists(Bitmap, 22, 22, nullptr, FObjectImages.get());
+}
 
 void TfrxResources::AddString(const String& Key, const String& Text) {
   String key = UpperCase(Key);
@@ -29,8 +53,15 @@ void TfrxResources::ApplyToForm(TComponent* Form) const {
   lines.SetText(FTexts[it->second]);
   auto setString = [](TObject* Target, const String& Prop, const String& Value) {
     PPropInfo info = GetPropInfo(Target, Prop);
-    if (info == nullptr || !info->Writable() || !TTypeKinds(tkStrings).Contains(info->Kind())) return;
-    SetStrProp(Target, info, Value);
+    if (info != nullptr) {
+      if (info->Writable() && TTypeKinds(tkStrings).Contains(info->Kind())) SetStrProp(Target, info, Value);
+      return;
+    }
+    // The window controls keep their caption and hint outside the property tables.
+    if (auto* control = dynamic_cast<TControl*>(Target)) {
+      if (SameText(Prop, "Caption")) control->SetCaption(Value);
+      else if (SameText(Prop, "Hint")) control->SetHint(Value);
+    }
   };
   std::vector<String> done;  // a form's own property takes the value of its first line
   for (int i = 0; i < lines.Count(); ++i) {
@@ -173,6 +204,10 @@ void RegisterModelTexts(TfrxResources& R) {
                          "PageNumbersRB.Caption=页码:", "PageBreaksCB.Caption=分页", "OemCB.Caption=OEM 代码页",
                          "PseudoCB.Caption=伪托机打印", "SaveDialog1.Filter=打印机文件 (*.prn)|*.prn"}));
   R.AddString("TfrxProgress", "CancelB.Caption=取消");
+  // The password window's texts come with the designer's table too; the program asks for
+  // a password without the designer as well.
+  R.AddString("TfrxPasswordForm", FormEntry({"Caption=密码", "PasswordL.Caption=输入口令:", "OkB.Caption=确定",
+                                             "CancelB.Caption=取消"}));
 }
 
 }  // namespace
@@ -183,6 +218,13 @@ TfrxResources* frxGetResources() {
     RegisterModelTexts(r);
     return &r;
   }();
+  // The screen may come after a first call made while the program's units start, and a
+  // new window system (each test harness) brings cursor handles of its own.
+  if (Screen != nullptr && CursorName(Screen->Cursors(50)) != "frxHAND") {
+    Screen->SetCursors(50, LoadCursorByName("frxHAND"));
+    Screen->SetCursors(51, LoadCursorByName("frxZOOM"));
+    Screen->SetCursors(52, LoadCursorByName("frxFORMAT"));
+  }
   return instance;
 }
 

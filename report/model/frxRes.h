@@ -9,9 +9,16 @@
 #include "platform/rtl/Types.h"
 
 class TComponent;
+class TBitmap;
+class TImageList;
 
 class TfrxResources {
 public:
+  TfrxResources();
+  ~TfrxResources();
+  TfrxResources(const TfrxResources&) = delete;
+  TfrxResources& operator=(const TfrxResources&) = delete;
+
   // A new key is added; the text of a key already present is replaced.
   void AddString(const String& Key, const String& Text);
   // The text of the key (case ignored); the key itself when nobody registered it.
@@ -21,12 +28,27 @@ public:
   // skipped.
   void ApplyToForm(TComponent* Form) const;
 
+  // The library's pictures: 16 x 16 button pictures with their lighter companions for
+  // disabled buttons, and 22 x 22 report object pictures (also drawn by dialog
+  // components). The units that bring the artwork load it.
+  TImageList* ButtonImages() const { return FButtonImages.get(); }
+  TImageList* DisabledButtonImages() const { return FDisabledButtonImages.get(); }
+  TImageList* ObjectImages() const { return FObjectImages.get(); }
+  // A strip of 16 x 16 tile pairs: first tiles to ButtonImages, second ones to the
+  // companion list; with Clear both lists are emptied first.
+  void LoadButtonImages(TBitmap* Bitmap, bool Clear = false);
+  // A strip of 22 x 22 tiles into ObjectImages.
+  void LoadObjectImages(TBitmap* Bitmap, bool Clear = false);
+
 private:
   std::unordered_map<String, size_t> FKeys;  // upper-cased key -> index into FTexts
   std::vector<String> FTexts;
+  std::unique_ptr<TImageList> FButtonImages, FDisabledButtonImages, FObjectImages;
 };
 
-// The single instance, with the report model's texts registered on first use.
+// The single instance, with the report model's texts registered on first use; its
+// creation also installs the library's screen cursors 50, 51 and 52 (crHand, crZoom,
+// crFormat: the cursor resources "frxHAND", "frxZOOM", "frxFORMAT").
 TfrxResources* frxGetResources();
 // Shorthand for frxGetResources()->GetString(Key).
 String frxResString(const String& Key);

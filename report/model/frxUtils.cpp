@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImageList.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/DialogService.h"
@@ -16,6 +20,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Forms.h"
 #include "report/model/frxRes.h"
 
 TfrxRect frxFloatRect(double ALeft, double ATop, double ARight, double ABottom) {
@@ -64,6 +69,19 @@ String frxComponentRefName(TComponent* Report, TComponent* Component) {
   TComponent* owner = Component->Owner();
   if (owner == nullptr || owner == Report || (Report != nullptr && owner == Report->Owner())) return Component->Name();
   return owner->Name() + "." + Component->Name();
+}
+
+void frxListComponentsOfClass(TComponent* Report, TClass Class, TStrings* List, TComponent* Skip) {
+  List->Clear();
+  auto addFrom = [&](TComponent* Owner) {
+    for (int i = 0; i < Owner->ComponentCount(); ++i) {
+      TComponent* c = Owner->Components(i);
+      if (c != Skip && c->InheritsFrom(Class)) List->AddObject(frxComponentRefName(Report, c), c);
+    }
+  };
+  if (Report != nullptr) addFrom(Report);
+  if (Screen != nullptr)
+    for (int i = 0; i < Screen->CustomFormCount(); ++i) addFrom(Screen->CustomForms(i));
 }
 
 void frxSplitString(const String& Text, TStrings* List, char Separator) {
@@ -252,4 +270,49 @@ bool frxClassIs(const TObject* Obj, const char* ClassName) {
   for (TClass c = Obj->ClassType(); c != nullptr; c = c->Parent)
     if (std::strcmp(c->Name, ClassName) == 0) return true;
   return false;
+}
+
+void frxTilesToImageLists(TBitmap* Bitmap, int TileWidth, int TileHeight, TImageList* Companion, TImageList* List) {
+  if (Bitmap == nullptr || List == nullptr || TileWidth <= 0 || TileHeight <= 0) return;
+  bool second = false;
+  for (int y = 0; y + TileHeight <= Bitmap->Height(); y += TileHeight) {
+    for (int x = 0; x + TileWidth <= Bitmap->Width(); x += TileWidth) {
+      TBitmap tile(TileWidth, TileHeight);
+      tile.Canvas()->CopyRect(Rect(0, 0, TileWidth, TileHeight), Bitmap->Canvas(),
+                              Rect(x, y, x + TileWidth, y + TileHeight));
+      if (Companion != nullptr && second) {
+        for (int ty = 0; ty < TileHeight; ++ty)
+          for (int tx = 0; tx < TileWidth; ++tx)
+            if (tile.Canvas()->Pixels(tx, ty) == clWhite) tile.Canvas()->SetPixels(tx, ty, 0xE0E0E0);
+        Companion->AddMasked(&tile, tile.TransparentColor());
+      } else {
+        List->AddMasked(&tile, tile.TransparentColor());
+      }
+      if (Companion != nullptr) second = !second;
+    }
+  }
+}
+
+void frxDrawMaskedBitmap(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap) {
+  if (Canvas == nullptr || Bitmap == nullptr || Bitmap->Empty()) return;
+  TImageList list(Bitmap->Width(), Bitmap->Height());
+  list.AddMasked(Bitmap, Bitmap->TransparentColor());
+  list.Draw(Canvas, X, Y, 0);
+}
+
+void frxDrawDIB(TCanvas* Canvas, const TRect& Rect, TBitmap* Bitmap) {
+  if (Canvas == nullptr || Bitmap == nullptr || Bitmap->Empty()) return;
+  Canvas->StretchDraw(Rect, Bitmap);
+}
+
+void frxDrawGraphic(TCanvas* Canvas, const TRect& Rect, TGraphic* Graphic) {
+  if (Canvas == nullptr || Graphic == nullptr || Graphic->Empty()) return;
+  if (dynamic_cast<TMetafile*>(Graphic) != nullptr) {
+    Canvas->StretchDraw(Rect, Graphic);
+    return;
+  }
+  TBitmap bitmap(Graphic->Width(), Graphic->Height());
+  bitmap.SetPixelFormat(pf32bit);
+  bitmap.Canvas()->Draw(0, 0, Graphic);
+  frxDrawDIB(Canvas, Rect, &bitmap);
 }

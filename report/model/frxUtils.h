@@ -5,10 +5,17 @@
 #include "platform/rtl/Types.h"
 
 class TObject;
+struct TClassInfo;
+using TClass = const TClassInfo*;
 class TComponent;
 class TStrings;
 class TStream;
 class TCollectionItem;
+class TBitmap;
+class TImageList;
+class TCanvas;
+class TGraphic;
+struct TRect;
 
 struct TfrxRect {
   double Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -38,6 +45,11 @@ TComponent* frxFindComponent(TComponent* Owner, const String& Name);
 // form or data module.
 String frxComponentRefName(TComponent* Report, TComponent* Component);
 
+// Every component of the class (or a descendant) that the report can see, Skip left out:
+// the report's own, then those of each form of the program; as reference name
+// (frxComponentRefName) with the component as object. The window system here has no
+// frames or data modules to search.
+void frxListComponentsOfClass(TComponent* Report, TClass Class, TStrings* List, TComponent* Skip);
 // Pieces between separators, empty ones kept; no empty piece after a final separator.
 void frxSplitString(const String& Text, TStrings* List, char Separator);
 // The whole stream, from position 0, as upper-case hexadecimal.
@@ -67,3 +79,16 @@ void frxErrorMessage(const String& Text);
 // Older files stored characters above 127 of collection items as byte 1 + (c - 128):
 // with Encode false every such pair becomes the character again.
 void frxConvertItemStrings(TCollectionItem* Item, bool Encode);
+
+// Cuts Bitmap into TileWidth x TileHeight tiles, row by row from the top, while a tile
+// lies inside it; each tile goes to List with its transparent colour as mask. With a
+// Companion the tiles come in pairs: the first to List, the second, its pure white
+// turned to $E0E0E0, to Companion.
+void frxTilesToImageLists(TBitmap* Bitmap, int TileWidth, int TileHeight, TImageList* Companion, TImageList* List);
+// Draws Bitmap at (X, Y) with its transparent colour left out.
+void frxDrawMaskedBitmap(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap);
+// The bitmap stretched into Rect.
+void frxDrawDIB(TCanvas* Canvas, const TRect& Rect, TBitmap* Bitmap);
+// A metafile stretched into Rect directly; any other graphic first drawn at its own size
+// into a 32-bit bitmap, which is then stretched into Rect.
+void frxDrawGraphic(TCanvas* Canvas, const TRect& Rect, TGraphic* Graphic);

@@ -1154,31 +1154,18 @@ void TfrxPictureView::GetData() {
     if (TfrxReport* report = Report()) report->Errors()->Add(Name() + ": " + error);
 }
 
-// The picture's data: a length-prefixed class name, then the graphic's own file bytes.
+// The picture's data as frxPictureData gives it.
 void TfrxPictureView::WriteDefinedProperties(TfrxPropDataWriter& Writer) {
   TfrxView::WriteDefinedProperties(Writer);
-  TGraphic* g = FPicture->Graphic();
-  if (g == nullptr || g->Empty()) return;
-  const TBytes bytes = g->SaveToBytes();
-  const String name = g->ClassName();
-  String data(1, static_cast<char>(name.size()));
-  data += name;
-  data.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const String data = frxPictureData(FPicture.get());
+  if (data.empty()) return;
   Writer.WritePropName("Picture.Data");
   Writer.WriteBinary(data);
 }
 
 bool TfrxPictureView::ReadDefinedProperty(const String& Name, TfrxPropDataReader& Reader) {
   if (Name != "Picture.Data") return TfrxView::ReadDefinedProperty(Name, Reader);
-  const String data = Reader.ReadBinary();
-  const size_t len = data.empty() ? 0 : static_cast<unsigned char>(data[0]);
-  if (data.size() < 1 + len) return true;
-  TClass kind = FindClass(data.substr(1, len));
-  if (kind == nullptr) return true;
-  std::unique_ptr<TGraphic> g(CreateAs<TGraphic>(kind));
-  if (g == nullptr) return true;
-  g->LoadFromBytes(reinterpret_cast<const std::uint8_t*>(data.data()) + 1 + len, data.size() - 1 - len);
-  FPicture->SetGraphic(g.get());
+  frxSetPictureData(FPicture.get(), Reader.ReadBinary());
   return true;
 }
 

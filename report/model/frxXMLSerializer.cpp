@@ -1,9 +1,12 @@
 #include "report/model/frxXMLSerializer.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
+#include "platform/gfx/Picture.h"
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
@@ -250,6 +253,15 @@ void TfrxXMLSerializer::AppendProps(TObject* Obj, const String& Prefix, String& 
     TfrxPropDataWriter writer;
     c->WriteDefinedProperties(writer);
     if (!writer.Data().empty()) attr("PropData", BinToHex(writer.Data()));
+  } else if (auto* picture = dynamic_cast<TPicture*>(Obj)) {
+    // A picture nested in an option object keeps its data in its own PropData.
+    const String data = frxPictureData(picture);
+    if (!data.empty()) {
+      TfrxPropDataWriter writer;
+      writer.WritePropName("Data");
+      writer.WriteBinary(data);
+      attr("PropData", BinToHex(writer.Data()));
+    }
   }
 }
 
@@ -274,6 +286,19 @@ void TfrxXMLSerializer::XMLToProps(const String& Text, TObject* Obj) {
     }
     pos = q2 + 2;
   }
+}
+
+// The object that holds the last property of a dotted path ("Font.Name": the font), with
+// Path cut to that property's name; null when a step is no object property or empty.
+static TObject* frxPropPathOwner(TObject* Obj, std::string_view& Path) {
+  for (size_t dot = Path.find('.'); dot != std::string_view::npos; dot = Path.find('.')) {
+    PPropInfo info = GetPropInfo(Obj, Path.substr(0, dot));
+    if (info == nullptr || info->Kind() != tkClass) return nullptr;
+    Obj = GetObjectProp(Obj, info);
+    if (Obj == nullptr) return nullptr;
+    Path.remove_prefix(dot + 1);
+  }
+  return Obj;
 }
 
 void TfrxXMLSerializer::SetProp(TObject* Obj, std::string_view Name, std::string_view Value) {
@@ -302,15 +327,9 @@ void TfrxXMLSerializer::SetProp(TObject* Obj, std::string_view Name, std::string
         break;
     }
   }
-  TObject* cur = Obj;
   std::string_view last = Name;
-  for (size_t dot = last.find('.'); dot != std::string_view::npos; dot = last.find('.')) {
-    PPropInfo info = GetPropInfo(cur, last.substr(0, dot));
-    if (info == nullptr || info->Kind() != tkClass) return;
-    cur = GetObjectProp(cur, info);
-    if (cur == nullptr) return;
-    last.remove_prefix(dot + 1);
-  }
+  TObject* cur = frxPropPathOwner(Obj, last);
+  if (cur == nullptr) return;
   if (SameText(last, "text")) {
     if (auto* list = dynamic_cast<TStrings*>(cur)) {
       list->SetText(UnescapeXMLText(Value));
@@ -362,7 +381,8 @@ void TfrxXMLSerializer::SetProp(TObject* Obj, std::string_view Name, std::string
 
 void TfrxXMLSerializer::ReadPropData(TObject* Obj, std::string_view Hex) {
   auto* c = dynamic_cast<TfrxComponent*>(Obj);
-  if (c == nullptr) return;
+  auto* picture = dynamic_cast<TPicture*>(Obj);
+  if (c == nullptr && picture == nullptr) return;
   String bytes;
   HexToBin(Hex, bytes);
   TfrxPropDataReader reader(std::move(bytes));
@@ -370,7 +390,12 @@ void TfrxXMLSerializer::ReadPropData(TObject* Obj, std::string_view Hex) {
   try {
     while (!reader.AtEnd()) {
       String name = reader.ReadPropName();
-      if (!c->ReadDefinedProperty(name, reader)) break;
+      if (c != nullptr) {
+        if (!c->ReadDefinedProperty(name, reader)) break;
+      } else {
+        if (name != "Data") break;
+        frxSetPictureData(picture, reader.ReadBinary());
+      }
     }
   } catch (const Exception&) {
   }
@@ -547,7 +572,374 @@ void TfrxXMLSerializer::ReadCollectionItem(TfrxComponent* AOwner, TCollectionIte
   FOwner = saved;
 }
 
+namespace {
+
+// 80-bit extended floats of the class library's streams.
+String ExtendedBytes(double Value) {
+  String out(10, '\0');
+  if (Value == 0 || !std::isfinite(Value)) return out;
+  const bool negative = Value < 0;
+  int e = 0;
+  const double m = std::frexp(std::fabs(Value), &e);  // m in [0.5, 1)
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(m, 64));
+  const int exponent = e - 1 + 16383;
+  for (int i = 0; i < 8; ++i) out[static_cast<size_t>(i)] = static_cast<char>((mantissa >> (8 * i)) & 0xFF);
+  const unsigned top = static_cast<unsigned>(exponent) | (negative ? 0x8000u : 0u);
+  out[8] = static_cast<char>(top & 0xFF);
+  out[9] = static_cast<char>(top >> 8);
+  return out;
+}
+
+std::uint64_t LittleEndian(const String& Bytes) {
+  std::uint64_t v = 0;
+  for (size_t i = Bytes.size(); i-- > 0;) v = (v << 8) | static_cast<Byte>(Bytes[i]);
+  return v;
+}
+
+double ExtendedValue(const String& Bytes) {
+  const std::uint64_t mantissa = LittleEndian(Bytes.substr(0, 8));
+  const unsigned top = static_cast<unsigned>(LittleEndian(Bytes.substr(8, 2)));
+  const int exponent = static_cast<int>(top & 0x7FFF);
+  if (exponent == 0x7FFF) return 0;  // infinities and NaNs are no stored values
+  const double v = std::ldexp(static_cast<double>(mantissa), (exponent == 0 ? 1 : exponent) - 16383 - 63);
+  return (top & 0x8000) != 0 ? -v : v;
+}
+
+// A string of the class library's streams: the older storage of characters above 127
+// (byte 1, then the character - 128) undone, then read as GBK unless it is UTF-8.
+String LibraryText(const String& Bytes) {
+  String out;
+  out.reserve(Bytes.size());
+  for (size_t i = 0; i < Bytes.size(); ++i) {
+    if (Bytes[i] == '\x01' && i + 1 < Bytes.size()) {
+      out += static_cast<char>(static_cast<Byte>(Bytes[i + 1]) + 128);
+      ++i;
+    } else {
+      out += Bytes[i];
+    }
+  }
+  return IsValidUtf8(out) ? out : GbkToUtf8(out);
+}
+
+struct TLibraryValue {
+  Byte Tag = vaNull;
+  Int64 Int = 0;
+  double Float = 0;
+  String Text;
+  std::vector<String> Names;  // of a set
+};
+
+TLibraryValue ReadLibraryValue(TfrxPropDataReader& R) {
+  TLibraryValue v;
+  v.Tag = R.NextValue();
+  auto length32 = [&R] { return static_cast<size_t>(LittleEndian(R.ReadBytes(4))); };
+  switch (v.Tag) {
+    case vaInt8:
+    case vaInt16:
+    case vaInt32:
+      v.Int = R.ReadInteger();
+      return v;
+    case vaString:
+    case vaLString:
+      v.Text = LibraryText(R.ReadString());
+      return v;
+    default:
+      break;
+  }
+  R.ReadByte();
+  switch (v.Tag) {
+    case vaNull:
+    case vaNil:
+    case vaFalse:
+    case vaTrue:
+      break;
+    case vaExtended:
+      v.Float = ExtendedValue(R.ReadBytes(10));
+      break;
+    case vaSingle: {
+      const auto bits = static_cast<std::uint32_t>(LittleEndian(R.ReadBytes(4)));
+      float f;
+      std::memcpy(&f, &bits, 4);
+      v.Float = f;
+      break;
+    }
+    case vaCurrency:
+    case vaDate:
+    case vaInt64: {
+      const std::uint64_t bits = LittleEndian(R.ReadBytes(8));
+      v.Int = static_cast<Int64>(bits);
+      if (v.Tag == vaCurrency) v.Float = static_cast<double>(v.Int) / 10000.0;
+      if (v.Tag == vaDate) std::memcpy(&v.Float, &bits, 8);
+      break;
+    }
+    case vaIdent:
+      v.Text = R.ReadBytes(R.ReadByte());
+      break;
+    case vaSet:
+      for (String name = R.ReadBytes(R.ReadByte()); !name.empty(); name = R.ReadBytes(R.ReadByte()))
+        v.Names.push_back(name);
+      break;
+    case vaWString: {
+      const String units = R.ReadBytes(length32() * 2);
+      std::u32string text;
+      for (size_t i = 0; i + 1 < units.size(); i += 2) {
+        char32_t c = static_cast<Byte>(units[i]) | (static_cast<Byte>(units[i + 1]) << 8);
+        if (c >= 0xD800 && c < 0xDC00 && i + 3 < units.size()) {
+          const char32_t low = static_cast<Byte>(units[i + 2]) | (static_cast<Byte>(units[i + 3]) << 8);
+          if (low >= 0xDC00 && low < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+          }
+        }
+        text += c;
+      }
+      v.Text = Utf32ToUtf8(text);
+      break;
+    }
+    case vaUTF8String:
+      v.Text = R.ReadBytes(length32());
+      break;
+    case vaBinary:
+      v.Text = R.ReadBytes(length32());
+      break;
+    case vaList:
+      while (!R.EndOfList()) ReadLibraryValue(R);
+      R.ReadListEnd();
+      break;
+    case vaCollection:
+      while (!R.EndOfList()) {
+        if (R.NextValue() != vaList) R.ReadInteger();
+        R.ReadListBegin();
+        while (!R.EndOfList()) {
+          R.ReadPropName();
+          ReadLibraryValue(R);
+        }
+        R.ReadListEnd();
+      }
+      R.ReadListEnd();
+      break;
+    default:
+      throw EReadError("Invalid property value");
+  }
+  return v;
+}
+
+bool IsIntegerTag(Byte Tag) { return Tag == vaInt8 || Tag == vaInt16 || Tag == vaInt32 || Tag == vaInt64; }
+
+Variant LibraryVariant(const TLibraryValue& V) {
+  switch (V.Tag) {
+    case vaNil: return Variant();
+    case vaNull: return Variant::NullValue();
+    case vaFalse: return Variant(false);
+    case vaTrue: return Variant(true);
+    case vaInt8:
+    case vaInt16:
+    case vaInt32: return Variant(static_cast<int>(V.Int));
+    case vaInt64: return Variant(V.Int);
+    case vaDate: return VarFromDateTime(V.Float);
+    case vaExtended:
+    case vaSingle:
+    case vaCurrency: return Variant(V.Float);
+    default: return Variant(V.Text);
+  }
+}
+
+// One property of a collection item as the class library streamed it; names of other
+// properties (a newer or older item class) are passed over.
+void SetLibraryProp(TObject* Obj, const String& Name, const TLibraryValue& V, TfrxReport* Report) {
+  std::string_view last = Name;
+  TObject* cur = frxPropPathOwner(Obj, last);
+  if (cur == nullptr) return;
+  PPropInfo info = GetPropInfo(cur, last);
+  if (info == nullptr || !info->Writable()) return;
+  switch (info->Kind()) {
+    case tkInteger:
+    case tkChar:
+    case tkWChar:
+    case tkInt64:
+      if (IsIntegerTag(V.Tag)) SetOrdProp(cur, info, V.Int);
+      break;
+    case tkEnumeration:
+      if (V.Tag == vaFalse || V.Tag == vaTrue) SetOrdProp(cur, info, V.Tag == vaTrue ? 1 : 0);
+      else if (IsIntegerTag(V.Tag)) SetOrdProp(cur, info, V.Int);
+      else if (V.Tag == vaIdent && GetEnumValue(info->PropType, V.Text) >= 0)
+        SetOrdProp(cur, info, GetEnumValue(info->PropType, V.Text));
+      break;
+    case tkSet:
+      if (V.Tag == vaSet && info->PropType->CompType != nullptr) {
+        Int64 bits = 0;
+        for (const String& n : V.Names) {
+          const int e = info->PropType->CompType->EnumValue(n);
+          if (e >= 0) bits |= Int64{1} << (e - info->PropType->CompType->MinValue);
+        }
+        SetOrdProp(cur, info, bits);
+      }
+      break;
+    case tkFloat:
+      if (IsIntegerTag(V.Tag)) SetFloatProp(cur, info, static_cast<double>(V.Int));
+      else if (V.Tag == vaExtended || V.Tag == vaSingle || V.Tag == vaCurrency || V.Tag == vaDate)
+        SetFloatProp(cur, info, V.Float);
+      break;
+    case tkString:
+    case tkLString:
+    case tkWString:
+      if (V.Tag == vaString || V.Tag == vaLString || V.Tag == vaWString || V.Tag == vaUTF8String)
+        SetStrProp(cur, info, V.Text);
+      break;
+    case tkVariant:
+      SetVariantProp(cur, info, LibraryVariant(V));
+      break;
+    case tkClass:
+      if (V.Tag == vaNil) {
+        SetObjectProp(cur, info, nullptr);
+      } else if (V.Tag == vaIdent) {
+        // Objects of the report may not be read yet: the load's own fix-ups resolve them.
+        if (Report != nullptr && Report->XMLSerializer() != nullptr) {
+          Report->XMLSerializer()->AddFixup(cur, info, V.Text);
+        } else {
+          TComponent* found = Report != nullptr ? Report->FindObject(V.Text) : nullptr;
+          if (found == nullptr) found = frxFindComponent(Report, V.Text);
+          if (found != nullptr) SetObjectProp(cur, info, found);
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void WriteLittleEndian64(TfrxPropDataWriter& W, std::uint64_t Bits) {
+  for (int i = 0; i < 8; ++i) W.WriteByte(static_cast<Byte>((Bits >> (8 * i)) & 0xFF));
+}
+
+// An integer in the smallest tag that holds it, 64 bits beyond 32.
+void WriteLibraryInteger(TfrxPropDataWriter& W, Int64 Value) {
+  if (Value >= INT32_MIN && Value <= INT32_MAX) {
+    W.WriteInteger(static_cast<int>(Value));
+  } else {
+    W.WriteByte(vaInt64);
+    WriteLittleEndian64(W, static_cast<std::uint64_t>(Value));
+  }
+}
+
+// A length byte and at most 255 bytes of the text (names of enumerations, sets, objects).
+void WriteShortText(TfrxPropDataWriter& W, std::string_view Text) {
+  Text = Text.substr(0, 255);
+  W.WriteByte(static_cast<Byte>(Text.size()));
+  W.WriteBytes(Text);
+}
+
+void WriteLibraryProps(TfrxPropDataWriter& W, TObject* Obj, const String& Prefix, TfrxReport* Report) {
+  for (PPropInfo info : GetPropInfos(Obj->ClassType())) {
+    if (!IsStoredProp(Obj, info)) continue;
+    const String name = Prefix + info->Name;
+    if (info->Kind() == tkClass) {
+      TObject* o = GetObjectProp(Obj, info);
+      if (auto* c = dynamic_cast<TComponent*>(o)) {
+        W.WritePropName(name);
+        W.WriteByte(vaIdent);
+        WriteShortText(W, frxComponentRefName(Report, c));
+      } else if (o != nullptr && dynamic_cast<TStrings*>(o) == nullptr) {
+        WriteLibraryProps(W, o, name + ".", Report);
+      }
+      continue;
+    }
+    if (info->Kind() != tkVariant && IsDefaultPropValue(Obj, info)) continue;
+    switch (info->Kind()) {
+      case tkInteger:
+      case tkChar:
+      case tkWChar:
+        W.WritePropName(name);
+        W.WriteInteger(static_cast<int>(GetOrdProp(Obj, info)));
+        break;
+      case tkInt64:
+        W.WritePropName(name);
+        WriteLibraryInteger(W, GetOrdProp(Obj, info));
+        break;
+      case tkEnumeration: {
+        const Int64 v = GetOrdProp(Obj, info);
+        W.WritePropName(name);
+        if (SameText(info->PropType->Name, "Boolean")) {
+          W.WriteByte(v != 0 ? vaTrue : vaFalse);
+        } else {
+          W.WriteByte(vaIdent);
+          WriteShortText(W, GetEnumName(info->PropType, static_cast<int>(v)));
+        }
+        break;
+      }
+      case tkSet: {
+        const Int64 v = GetOrdProp(Obj, info);
+        const PTypeInfo element = info->PropType->CompType;
+        if (element == nullptr) break;
+        W.WritePropName(name);
+        W.WriteByte(vaSet);
+        for (Int64 e = element->MinValue; e <= element->MaxValue && e - element->MinValue < 64; ++e) {
+          if ((v & (Int64{1} << (e - element->MinValue))) != 0) WriteShortText(W, element->EnumName(e));
+        }
+        W.WriteByte(0);
+        break;
+      }
+      case tkFloat:
+        W.WritePropName(name);
+        W.WriteByte(vaExtended);
+        W.WriteBytes(ExtendedBytes(GetFloatProp(Obj, info)));
+        break;
+      case tkString:
+      case tkLString:
+      case tkWString:
+        W.WritePropName(name);
+        W.WriteString(GetStrProp(Obj, info));
+        break;
+      case tkVariant: {
+        const Variant v = GetVariantProp(Obj, info);
+        W.WritePropName(name);
+        switch (v.VType()) {
+          case varEmpty: W.WriteByte(vaNil); break;
+          case varNull: W.WriteByte(vaNull); break;
+          case varBoolean: W.WriteByte(v.AsBoolean() ? vaTrue : vaFalse); break;
+          case varSmallint:
+          case varInteger:
+          case varShortInt:
+          case varByte:
+          case varWord: W.WriteInteger(v.AsInteger()); break;
+          case varInt64: WriteLibraryInteger(W, v.AsInt64()); break;
+          case varDate: {
+            const double d = v.AsDouble();
+            std::uint64_t bits;
+            std::memcpy(&bits, &d, 8);
+            W.WriteByte(vaDate);
+            WriteLittleEndian64(W, bits);
+            break;
+          }
+          case varSingle:
+          case varDouble:
+          case varCurrency:
+            W.WriteByte(vaExtended);
+            W.WriteBytes(ExtendedBytes(v.AsDouble()));
+            break;
+          default: W.WriteString(v.AsString()); break;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
 void frxWriteCollection(TCollection* Collection, TfrxPropDataWriter& Writer, TfrxReport* Report) {
+  if (Report != nullptr && !Report->IsWriting()) {
+    Writer.WriteByte(vaCollection);
+    for (int i = 0; i < Collection->Count(); ++i) {
+      Writer.WriteListBegin();
+      WriteLibraryProps(Writer, Collection->Items(i), String(), Report);
+      Writer.WriteListEnd();
+    }
+    Writer.WriteListEnd();
+    return;
+  }
   TfrxXMLSerializer serializer(nullptr);
   serializer.SetOwner(Report);
   Writer.WriteListBegin();
@@ -560,9 +952,22 @@ void frxWriteCollection(TCollection* Collection, TfrxPropDataWriter& Writer, Tfr
 }
 
 void frxReadCollection(TCollection* Collection, TfrxPropDataReader& Reader, TfrxReport* Report) {
-  if (Reader.NextValue() == vaCollection)
-    throw EReadError("Unsupported collection layout");  // the class library's own layout is not read
   Collection->Clear();
+  if (Reader.NextValue() == vaCollection) {
+    Reader.ReadByte();
+    while (!Reader.EndOfList()) {
+      if (Reader.NextValue() != vaList) Reader.ReadInteger();  // an item's order number, not needed
+      TCollectionItem* item = Collection->Add();
+      Reader.ReadListBegin();
+      while (!Reader.EndOfList()) {
+        const String name = Reader.ReadPropName();
+        SetLibraryProp(item, name, ReadLibraryValue(Reader), Report);
+      }
+      Reader.ReadListEnd();
+    }
+    Reader.ReadListEnd();
+    return;
+  }
   Reader.ReadListBegin();
   while (!Reader.EndOfList()) {
     Reader.ReadListBegin();
@@ -579,4 +984,26 @@ void frxReadCollection(TCollection* Collection, TfrxPropDataReader& Reader, Tfrx
     Reader.ReadListEnd();
   }
   Reader.ReadListEnd();
+}
+
+String frxPictureData(TPicture* Picture) {
+  TGraphic* g = Picture != nullptr ? Picture->Graphic() : nullptr;
+  if (g == nullptr || g->Empty()) return String();
+  const TBytes bytes = g->SaveToBytes();
+  const String name = g->ClassName();
+  String data(1, static_cast<char>(name.size()));
+  data += name;
+  data.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return data;
+}
+
+void frxSetPictureData(TPicture* Picture, const String& Data) {
+  const size_t len = Data.empty() ? 0 : static_cast<unsigned char>(Data[0]);
+  if (Data.size() < 1 + len) return;
+  TClass kind = FindClass(Data.substr(1, len));
+  if (kind == nullptr) return;
+  std::unique_ptr<TGraphic> g(CreateAs<TGraphic>(kind));
+  if (g == nullptr) return;
+  g->LoadFromBytes(reinterpret_cast<const std::uint8_t*>(Data.data()) + 1 + len, Data.size() - 1 - len);
+  Picture->SetGraphic(g.get());
 }

@@ -17,6 +17,7 @@ class TCollectionItem;
 class TfrxComponent;
 class TfrxReport;
 class TfrxXMLItem;
+class TPicture;
 
 // The binary property format of PropData: a length-prefixed name, then a tagged value.
 enum : Byte {
@@ -28,7 +29,20 @@ enum : Byte {
   vaString = 6,
   vaBinary = 10,
   vaLString = 12,
-  vaCollection = 14
+  vaCollection = 14,
+  // Further values of the class library's own streaming, met in its collection layout.
+  vaExtended = 5,
+  vaIdent = 7,
+  vaFalse = 8,
+  vaTrue = 9,
+  vaSet = 11,
+  vaNil = 13,
+  vaSingle = 15,
+  vaCurrency = 16,
+  vaDate = 17,
+  vaWString = 18,
+  vaInt64 = 19,
+  vaUTF8String = 20
 };
 
 class TfrxPropDataWriter {
@@ -42,6 +56,9 @@ public:
   void WriteString(const String& Value);
   void WriteLString(const String& Value);
   void WriteBinary(const String& Bytes);
+  // Raw bytes, for the values of the class library's collection layout.
+  void WriteByte(Byte Value) { FData += static_cast<char>(Value); }
+  void WriteBytes(std::string_view Bytes) { FData.append(Bytes); }
   const String& Data() const { return FData; }
 
 private:
@@ -62,10 +79,10 @@ public:
   String ReadString();
   String ReadBinary();
   void SkipValue();
-
-private:
   Byte ReadByte();
   String ReadBytes(size_t Count);
+
+private:
   String FData;
   size_t FPos = 0;
 };
@@ -106,6 +123,8 @@ public:
   // Attributes of a collection item, references resolved against Owner at once.
   void ReadCollectionItem(TfrxComponent* AOwner, TCollectionItem* Item, const String& Text);
   void FixupReferences();
+  // A reference by name, set on Obj's property at the next FixupReferences.
+  void AddFixup(TObject* Obj, PPropInfo Prop, const String& Value) { FFixups.push_back(TFixupItem{Obj, Prop, Value}); }
 
 private:
   struct TFixupItem {
@@ -128,6 +147,14 @@ private:
   std::vector<TFixupItem> FFixups;
 };
 
-// The report's collections in PropData: each item as its attribute text.
+// The report's collections in PropData: while the report is written as XML each item as
+// its attribute text; otherwise (and in older files) in the class library's own collection
+// layout (tag 14), whose strings may hold characters above 127 as byte 1 + (c - 128).
 void frxWriteCollection(TCollection* Collection, TfrxPropDataWriter& Writer, TfrxReport* Report);
 void frxReadCollection(TCollection* Collection, TfrxPropDataReader& Reader, TfrxReport* Report);
+
+// A picture's stored data: the graphic's class name (one length byte, then the name), then
+// the graphic's own file bytes; empty for an empty picture.
+String frxPictureData(TPicture* Picture);
+// Sets the picture from such data; a class nobody registered leaves it unchanged.
+void frxSetPictureData(TPicture* Picture, const String& Data);

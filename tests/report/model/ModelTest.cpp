@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Colors.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/WinApi.h"
 #include "report/model/frxClass.h"
+#include "report/model/frxDBSet.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
 #include "report/model/frxVariables.h"
@@ -362,6 +370,143 @@ TEST_F(CalcFixture, CompileErrors) {
   }
   EXPECT_EQ(report.Errors()->Count(), 1);
   EXPECT_EQ(report.Calc("2 * 3").AsInteger(), 6);
+}
+
+}  // namespace
+
+namespace {
+
+// A strip of Count tiles of Size x Size: tile i filled with Colors[i], one white pixel at
+// (2, 2), and its bottom-left pixel in the key colour that the masks leave out.
+constexpr TColor kKey = 0xFF00FF;
+std::unique_ptr<TBitmap> Strip(int Size, std::initializer_list<TColor> Colors, int Extra = 0) {
+  auto owned = std::make_unique<TBitmap>(Size * static_cast<int>(Colors.size()) + Extra, Size);
+  TBitmap& strip = *owned;
+  int x = 0;
+  for (TColor c : Colors) {
+    strip.Canvas()->Brush()->SetColor(c);
+    strip.Canvas()->FillRect(Rect(x, 0, x + Size, Size));
+    strip.Canvas()->SetPixels(x + 2, 2, clWhite);
+    strip.Canvas()->SetPixels(x, Size - 1, kKey);
+    x += Size;
+  }
+  return owned;
+}
+
+// Image Index of List drawn on black.
+// The colour of image Index of List at (X, Y), drawn on black.
+TColor DrawnPixel(TImageList* List, int Index, int X, int Y) {
+  TBitmap out(List->Width(), List->Height());
+  out.Canvas()->Brush()->SetColor(clBlack);
+  out.Canvas()->FillRect(Rect(0, 0, out.Width(), out.Height()));
+  List->Draw(out.Canvas(), 0, 0, Index);
+  return out.Canvas()->Pixels(X, Y);
+}
+
+TEST(ResourcesTest, ButtonStripsGoInPairsObjectStripsInTiles) {
+  TfrxResources r;
+  auto buttons = Strip(16, {clRed, clNavy, clGreen, clGray});
+  r.LoadButtonImages(buttons.get());
+  ASSERT_EQ(r.ButtonImages()->Count(), 2);
+  ASSERT_EQ(r.DisabledButtonImages()->Count(), 2);
+  EXPECT_EQ(DrawnPixel(r.ButtonImages(), 0, 8, 8), clRed);
+  EXPECT_EQ(DrawnPixel(r.ButtonImages(), 0, 2, 2), clWhite);
+  EXPECT_EQ(DrawnPixel(r.ButtonImages(), 0, 0, 15), clBlack);  // the key colour is masked out
+  EXPECT_EQ(DrawnPixel(r.ButtonImages(), 1, 8, 8), clGreen);
+  // The companion of a pair: its pure white lightened to $E0E0E0.
+  EXPECT_EQ(DrawnPixel(r.DisabledButtonImages(), 0, 8, 8), clNavy);
+  EXPECT_EQ(DrawnPixel(r.DisabledButtonImages(), 0, 2, 2), static_cast<TColor>(0xE0E0E0));
+  EXPECT_EQ(DrawnPixel(r.DisabledButtonImages(), 1, 8, 8), clGray);
+
+  // Without Clear a strip adds; with it the lists start again.
+  r.LoadButtonImages(buttons.get());
+  EXPECT_EQ(r.ButtonImages()->Count(), 4);
+  r.LoadButtonImages(buttons.get(), true);
+  EXPECT_EQ(r.ButtonImages()->Count(), 2);
+  EXPECT_EQ(r.DisabledButtonImages()->Count(), 2);
+
+  // A part tile at the end of a strip is left out.
+  auto objects = Strip(22, {clBlue, clYellow}, 10);
+  r.LoadObjectImages(objects.get());
+  ASSERT_EQ(r.ObjectImages()->Count(), 2);
+  EXPECT_EQ(DrawnPixel(r.ObjectImages(), 1, 11, 11), clYellow);
+  r.LoadObjectImages(objects.get(), true);
+  EXPECT_EQ(r.ObjectImages()->Count(), 2);
+}
+
+TEST(ResourcesTest, TheLibraryCursorsAreInstalled) {
+  frxGetResources();
+  const std::pair<int, const char*> cursors[] = {{50, "frxHAND"}, {51, "frxZOOM"}, {52, "frxFORMAT"}};
+  for (const auto& [index, name] : cursors) EXPECT_EQ(CursorName(Screen->Cursors(index)), name);
+}
+
+TEST(ResourcesTest, DialogComponentsShowTheirObjectPicture) {
+  auto icon = Strip(22, {clLime});
+  frxGetResources()->LoadObjectImages(icon.get());
+  TfrxReport report;
+  auto* ds = new TfrxDBDataset(&report);
+  ds->SetName("Tours");
+  ds->SetLeft(40);
+  ds->SetTop(20);
+  ds->SetImageIndex(frxGetResources()->ObjectImages()->Count() - 1);
+  TBitmap canvas(120, 80);
+  canvas.Canvas()->Brush()->SetColor(clBlack);
+  canvas.Canvas()->FillRect(Rect(0, 0, 120, 80));
+  ds->Draw(canvas.Canvas(), 1, 1, 0, 0);
+  EXPECT_EQ(canvas.Canvas()->Pixels(40 + 3 + 11, 20 + 3 + 11), clLime);     // the picture
+  EXPECT_EQ(canvas.Canvas()->Pixels(40 + 3, 20 + 3 + 21), ColorToRGB(clBtnFace));  // its key colour: button face
+  EXPECT_EQ(canvas.Canvas()->Pixels(41, 21), ColorToRGB(clBtnHighlight));  // the raised edge
+  EXPECT_EQ(canvas.Canvas()->Pixels(40 + 27, 20 + 27), ColorToRGB(cl3DDkShadow));  // its dark outer corner
+  EXPECT_EQ(canvas.Canvas()->Pixels(39, 20), clBlack);
+
+  // A user data set has no picture: the button only.
+  auto* user = new TfrxUserDataSet(&report);
+  EXPECT_EQ(user->Bitmap(), nullptr);
+  EXPECT_NE(ds->Bitmap(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UtilsTest, GraphicsAreStretchedIntoTheirRectangle) {
+  auto two = Strip(2, {clRed, clBlue});  // 4 x 2: red, then blue (white at 2,2 falls outside)
+  TBitmap canvas(40, 10);
+  canvas.Canvas()->Brush()->SetColor(clBlack);
+  canvas.Canvas()->FillRect(Rect(0, 0, 40, 10));
+  frxDrawGraphic(canvas.Canvas(), Rect(0, 0, 40, 10), two.get());
+  EXPECT_EQ(canvas.Canvas()->Pixels(5, 2), clRed);
+  EXPECT_EQ(canvas.Canvas()->Pixels(35, 2), clBlue);
+  frxDrawDIB(canvas.Canvas(), Rect(0, 0, 20, 10), two.get());  // now the blue half ends at 20
+  EXPECT_EQ(canvas.Canvas()->Pixels(15, 2), clBlue);
+  frxDrawGraphic(canvas.Canvas(), Rect(0, 0, 40, 10), nullptr);  // nothing to draw: no harm
+  EXPECT_EQ(canvas.Canvas()->Pixels(35, 2), clBlue);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UtilsTest, ComponentsOfAClassThatTheReportCanSee) {
+  THarness H;
+  TForm form;
+  form.SetName("CustomersForm");
+  auto* customers = new TfrxUserDataSet(&form);
+  customers->SetName("Customers");
+  auto* skipped = new TfrxUserDataSet(&form);
+  skipped->SetName("Skipped");
+  new TComponent(&form);  // another class: not listed
+  TfrxReport report;
+  auto* local = new TfrxUserDataSet(&report);
+  local->SetName("Local");
+  TStringList list;
+  list.Add("stale");
+  frxListComponentsOfClass(&report, TfrxDataSet::StaticClass(), &list, skipped);
+  ASSERT_EQ(list.Count(), 2) << list.Text();
+  EXPECT_EQ(list.Strings(0), "Local");
+  EXPECT_EQ(list.Objects(0), local);
+  EXPECT_EQ(list.Strings(1), "CustomersForm.Customers");
+  EXPECT_EQ(list.Objects(1), customers);
 }
 
 }  // namespace

@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/Picture.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/StdCtrls.h"
 #include "report/model/frxClass.h"
+#include "report/model/frxPassword.h"
 #include "report/model/frxVariables.h"
 #include "report/model/frxXML.h"
+#include "report/model/frxXMLSerializer.h"
 #include "tests/report/model/TestObjects.h"
 
 namespace {
@@ -204,7 +212,20 @@ TEST(ReportFileTest, GbkTemplateOfTheOriginalLoads) {
   EXPECT_EQ(memo->Memo()->Strings(0), "客户名单");
 }
 
+// Answers the password window when it shows: the typed text, then Enter (OK) or Esc.
+void AnswerPassword(THarness& H, const String& Typed, bool Ok, String* Caption = nullptr) {
+  H.Then([&H, Typed, Ok, Caption] {
+    auto* form = dynamic_cast<TfrxPasswordForm*>(Screen->ActiveForm());
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->ActiveControl(), form->PasswordE);
+    if (Caption != nullptr) *Caption = form->Caption() + "|" + form->PasswordL->Caption();
+    form->PasswordE->SetText(Typed);
+    H.Key(Ok ? VK_RETURN : VK_ESCAPE);
+  });
+}
+
 TEST(ReportPasswordTest, RoundTripsEncodedAndAsksOnLoad) {
+  THarness H;
   TfrxReport report;
   BuildTemplate(report);
   report.ReportOptions()->Password = "abc\x05";
@@ -212,15 +233,41 @@ TEST(ReportPasswordTest, RoundTripsEncodedAndAsksOnLoad) {
   EXPECT_NE(text.find("ReportOptions.Password=\"WXY\xC3\xBB\""), String::npos);  // 'a'-10, ..., 5-10+256
   EXPECT_EQ(report.ReportOptions()->Password, "abc\x05");
 
-  ScopedDialogs dialogs;
-  dialogs.Service.AnswerInput(true, "abc\x05");
+  String caption;
+  AnswerPassword(H, "abc\x05", true, &caption);
   TfrxReport loaded;
   Load(loaded, text);
+  EXPECT_EQ(caption, "密码|输入口令:");
   EXPECT_EQ(loaded.ReportOptions()->Password, "abc\x05");
   EXPECT_NE(loaded.FindObject("Memo2"), nullptr);
+  EXPECT_FALSE(H.Backend().HasSteps());
+}
+
+TEST(ReportPasswordTest, TypedIntoThePasswordWindow) {
+  THarness H;
+  TfrxReportOptions options;
+  options.Password = "Tour2024";
+  H.Then([&] {
+    auto* form = dynamic_cast<TfrxPasswordForm*>(Screen->ActiveForm());
+    ASSERT_NE(form, nullptr);
+    H.Type("Tour2024");
+  });
+  H.Then([&] {
+    auto* form = dynamic_cast<TfrxPasswordForm*>(Screen->ActiveForm());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->PasswordE->Text(), "Tour2024");
+    EXPECT_EQ(form->PasswordE->PasswordChar(), U'*');
+    EXPECT_EQ(form->ClientRect(), Rect(0, 0, 249, 99));
+    H.Click(form->OkB->ClientToScreen(TPoint{10, 10}));
+  });
+  EXPECT_TRUE(options.AskPassword());
+  // No password: no window.
+  options.Password.clear();
+  EXPECT_TRUE(options.AskPassword());
 }
 
 TEST(ReportPasswordTest, WrongPasswordLeavesTheReportAsItWas) {
+  THarness H;
   TfrxReport locked;
   BuildTemplate(locked);
   locked.ReportOptions()->Password = "secret";
@@ -230,13 +277,12 @@ TEST(ReportPasswordTest, WrongPasswordLeavesTheReportAsItWas) {
   auto* page = new TTestPage(&report);
   page->SetName("Existing");
   report.Variables()->SetVariable("Keep", 1);
-  ScopedDialogs dialogs;
   struct Case {
     bool Ok;
     const char* Typed;
   } cases[] = {{true, "wrong"}, {false, "secret"}, {true, "SECRET"}};
   for (const Case& c : cases) {
-    dialogs.Service.AnswerInput(c.Ok, c.Typed);
+    AnswerPassword(H, c.Typed, c.Ok);
     EXPECT_THROW(Load(report, text), EfrxPasswordError) << c.Typed;
     ASSERT_EQ(report.PagesCount(), 1);
     EXPECT_EQ(report.GetPage(0)->Name(), "Existing");
@@ -304,6 +350,212 @@ TEST(ReportTest, NewReportDefaults) {
   report.Clear();
   EXPECT_EQ(report.EngineOptions()->MaxMemSize, 20);
   EXPECT_FALSE(report.EngineOptions()->DoublePass);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportFileTest, ReportPictureIsStoredInItsOwnPropData) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  EXPECT_EQ(Save(report).find("Picture"), String::npos);  // an empty picture writes nothing
+
+  TBitmap bitmap(4, 3);
+  bitmap.Canvas()->Brush()->SetColor(clRed);
+  bitmap.Canvas()->FillRect(Rect(0, 0, 4, 3));
+  bitmap.Canvas()->SetPixels(1, 2, clBlue);
+  report.ReportOptions()->Picture()->Assign(&bitmap);
+  report.ReportOptions()->Password.clear();
+  report.ReportOptions()->VersionBuild = "7";
+  const String text = Save(report);
+  const size_t at = text.find(" ReportOptions.Picture.PropData=\"");
+  ASSERT_NE(at, String::npos) << text;
+  EXPECT_LT(text.find("ReportOptions.LastChange="), at);
+  EXPECT_GT(text.find("ReportOptions.VersionBuild=\"7\""), at);
+
+  TfrxReport loaded;
+  Load(loaded, text);
+  TPicture* picture = loaded.ReportOptions()->Picture();
+  auto* copy = dynamic_cast<TBitmap*>(picture->Graphic());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Width(), 4);
+  EXPECT_EQ(copy->Height(), 3);
+  EXPECT_EQ(copy->Canvas()->Pixels(1, 2), clBlue);
+  EXPECT_EQ(copy->Canvas()->Pixels(3, 0), clRed);
+  // Written again the same.
+  auto pictureData = [](const String& Text) {
+    const size_t start = Text.find("ReportOptions.Picture.PropData=\"") + 32;
+    return Text.substr(start, Text.find('"', start) - start);
+  };
+  EXPECT_EQ(pictureData(Save(loaded)), pictureData(text));
+
+  loaded.Clear();
+  EXPECT_EQ(loaded.ReportOptions()->Picture()->Graphic(), nullptr);
+}
+
+// Values as the class library streams them: a name, then a tagged value.
+struct TLibraryBytes {
+  TfrxPropDataWriter W;
+  void Name(const String& N) { W.WritePropName(N); }
+  void Ident(const String& N) {
+    W.WriteByte(vaIdent);
+    W.WriteByte(static_cast<Byte>(N.size()));
+    W.WriteBytes(N);
+  }
+  void Set(std::initializer_list<const char*> Names) {
+    W.WriteByte(vaSet);
+    for (const char* n : Names) {
+      W.WriteByte(static_cast<Byte>(std::strlen(n)));
+      W.WriteBytes(n);
+    }
+    W.WriteByte(0);
+  }
+  // An 80-bit float from its sign, exponent and mantissa fields.
+  void Extended(std::uint64_t Mantissa, unsigned Exponent) {
+    W.WriteByte(vaExtended);
+    for (int i = 0; i < 8; ++i) W.WriteByte(static_cast<Byte>(Mantissa >> (8 * i)));
+    W.WriteByte(static_cast<Byte>(Exponent & 0xFF));
+    W.WriteByte(static_cast<Byte>(Exponent >> 8));
+  }
+  // A GBK text with its bytes above 127 stored as byte 1 + (byte - 128).
+  void OldString(const String& Utf8) {
+    String stored;
+    for (char c : Utf8ToGbk(Utf8)) {
+      if (static_cast<Byte>(c) >= 128) {
+        stored += '\x01';
+        stored += static_cast<char>(static_cast<Byte>(c) - 128);
+      } else {
+        stored += c;
+      }
+    }
+    W.WriteString(stored);
+  }
+};
+
+TEST(ReportFileTest, CollectionsInTheClassLibraryLayoutOfOlderFiles) {
+  // The data set lives beside the report, on the report's owner (loading clears the report).
+  TComponent owner(nullptr);
+  auto* ds = new TfrxUserDataSet(&owner);
+  ds->SetName("CustomerData");
+  ds->SetUserName("客户");
+  auto* reportPtr = new TfrxReport(&owner);
+  TfrxReport& report = *reportPtr;
+  report.EngineOptions()->SilentMode = true;
+
+  TLibraryBytes b;
+  b.Name("Datasets");
+  b.W.WriteByte(vaCollection);
+  b.W.WriteListBegin();
+  b.Name("DataSet");
+  b.Ident("CustomerData");
+  b.Name("DataSetName");
+  b.OldString("客户");
+  b.W.WriteListEnd();
+  b.W.WriteListEnd();
+  b.Name("Variables");
+  b.W.WriteByte(vaCollection);
+  b.W.WriteInteger(0);  // an item's order number may come first
+  b.W.WriteListBegin();
+  b.Name("Name");
+  b.OldString("城市");
+  b.Name("Value");
+  b.OldString("'北京'");
+  b.W.WriteListEnd();
+  b.W.WriteListBegin();
+  b.Name("Name");
+  b.W.WriteString("Rate");
+  b.Name("Value");
+  b.Extended(0xA000000000000000ull, 16383 + 1);  // 2.5
+  b.W.WriteListEnd();
+  b.W.WriteListEnd();
+  b.Name("Style");
+  b.W.WriteByte(vaCollection);
+  b.W.WriteListBegin();
+  b.Name("Name");
+  b.OldString("标题");
+  b.Name("Color");
+  b.W.WriteInteger(0xE0E0E0);
+  b.Name("Font.Name");
+  b.OldString("宋体");
+  b.Name("Font.Style");
+  b.Set({"fsBold", "fsUnderline"});
+  b.Name("Frame.Typ");
+  b.Set({"ftLeft", "ftBottom"});
+  b.Name("Frame.Style");
+  b.Ident("fsDash");
+  b.Name("Frame.DropShadow");
+  b.W.WriteByte(vaTrue);
+  b.Name("Frame.Width");
+  b.Extended(0xC000000000000000ull, 16383 + 1);  // 3
+  b.Name("Tag");  // a property the item does not have is passed over
+  b.W.WriteInteger(5);
+  b.W.WriteListEnd();
+  b.W.WriteListEnd();
+
+  const String text = "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport Name=\"\" PropData=\"" +
+                      BinToHex(b.W.Data()) + "\"/>";
+  Load(report, text);
+  EXPECT_EQ(report.Errors()->Count(), 0) << report.Errors()->Text();
+  ASSERT_EQ(report.DataSets()->Count(), 1);
+  EXPECT_EQ(report.DataSets()->Items(0)->DataSet(), ds);
+  EXPECT_EQ(report.DataSets()->Items(0)->DataSetName(), "客户");
+  EXPECT_EQ(report.Calc("城市").AsString(), "北京");
+  EXPECT_DOUBLE_EQ(report.Variables()->GetVariable("Rate").AsDouble(), 2.5);
+  ASSERT_EQ(report.Styles()->Count(), 1);
+  TfrxStyleItem* style = report.Styles()->Items(0);
+  EXPECT_EQ(style->Name(), "标题");
+  EXPECT_EQ(style->Color(), static_cast<TColor>(0xE0E0E0));
+  EXPECT_EQ(style->Font()->Name(), "宋体");
+  EXPECT_EQ(style->Font()->Style(), (TFontStyles{fsBold, fsUnderline}));
+  EXPECT_EQ(style->Frame()->Typ(), (TfrxFrameTypes{ftLeft, ftBottom}));
+  EXPECT_EQ(style->Frame()->Style(), fsDash);
+  EXPECT_TRUE(style->Frame()->DropShadow());
+  EXPECT_DOUBLE_EQ(style->Frame()->Width(), 3);
+
+  // Saved again, the collections take the item-text form.
+  const String saved = Save(report);
+  TfrxReport again;
+  again.EngineOptions()->SilentMode = true;
+  Load(again, saved);
+  EXPECT_EQ(again.Styles()->Items(0)->Font()->Style(), (TFontStyles{fsBold, fsUnderline}));
+  EXPECT_EQ(again.Calc("城市").AsString(), "北京");
+}
+
+TEST(ReportFileTest, CollectionLayoutOutsideXMLWritingRoundTrips) {
+  TfrxReport report;
+  report.Variables()->SetVariable("Title", "'旅行团'");
+  report.Variables()->SetVariable("Count", 12);
+  report.Variables()->SetVariable("Big", Variant(Int64{5000000000}));
+  report.Variables()->SetVariable("Ratio", -0.375);
+  report.Variables()->SetVariable("Start", VarFromDateTime(45000.75));
+  TfrxStyleItem* style = report.Styles()->Add();
+  style->SetName("Body");
+  style->Frame()->SetWidth(1.5);
+  style->Font()->SetStyle(TFontStyles{fsItalic});
+
+  // The report is not being written as XML: the class library's own layout.
+  TfrxPropDataWriter writer;
+  frxWriteCollection(report.Variables(), writer, &report);
+  frxWriteCollection(report.Styles(), writer, &report);
+  ASSERT_FALSE(writer.Data().empty());
+  EXPECT_EQ(static_cast<Byte>(writer.Data()[0]), vaCollection);
+
+  TfrxReport copy;
+  TfrxPropDataReader reader(writer.Data());
+  frxReadCollection(copy.Variables(), reader, &copy);
+  frxReadCollection(copy.Styles(), reader, &copy);
+  EXPECT_TRUE(reader.AtEnd());
+  ASSERT_EQ(copy.Variables()->Count(), 5);
+  for (const char* name : {"Title", "Count", "Ratio"})
+    EXPECT_EQ(copy.Variables()->GetVariable(name), report.Variables()->GetVariable(name)) << name;
+  EXPECT_EQ(copy.Variables()->GetVariable("Big").AsInt64(), Int64{5000000000});
+  EXPECT_EQ(copy.Variables()->GetVariable("Start").VType(), varDate);
+  EXPECT_DOUBLE_EQ(copy.Variables()->GetVariable("Start").AsDouble(), 45000.75);
+  ASSERT_EQ(copy.Styles()->Count(), 1);
+  EXPECT_EQ(copy.Styles()->Items(0)->Name(), "Body");
+  EXPECT_DOUBLE_EQ(copy.Styles()->Items(0)->Frame()->Width(), 1.5);
+  EXPECT_EQ(copy.Styles()->Items(0)->Font()->Style(), TFontStyles{fsItalic});
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+// The two sides the report document shows itself through and that live in later
+// libraries: the preview control with its window, and the designer. The report knows
+// them only by these bases and by the makers those libraries register when they start.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
+#include "report/model/frxClass.h"
+
+class TfrxPreviewPages;
+
+// The control that shows a report's prepared pages; the report sets Report and
+// PreviewPages when it attaches the control, then calls Init.
+class TfrxCustomPreview : public TCustomControl {
+  TRAVEL_CLASS(TfrxCustomPreview, TCustomControl)
+public:
+  explicit TfrxCustomPreview(TComponent* AOwner = nullptr) : TCustomControl(AOwner) {}
+  TfrxReport* Report() const { return FReport; }
+  void SetReport(TfrxReport* Value) { FReport = Value; }
+  TfrxPreviewPages* PreviewPages() const { return FPreviewPages; }
+  void SetPreviewPages(TfrxPreviewPages* Value) { FPreviewPages = Value; }
+
+  virtual void Init() = 0;
+  virtual void Lock() = 0;
+  virtual void Unlock() = 0;
+  virtual void InternalOnProgressStart(TfrxReport* Sender, TfrxProgressType ProgressType, int Progress) = 0;
+  virtual void InternalOnProgress(TfrxReport* Sender, TfrxProgressType ProgressType, int Progress) = 0;
+  virtual void InternalOnProgressStop(TfrxReport* Sender, TfrxProgressType ProgressType, int Progress) = 0;
+
+private:
+  TfrxReport* FReport = nullptr;
+  TfrxPreviewPages* FPreviewPages = nullptr;
+};
+
+// The report designer window. The report waits, pumping window messages, until the
+// designer says it has closed.
+class TfrxCustomDesigner : public TForm {
+  TRAVEL_CLASS(TfrxCustomDesigner, TForm)
+public:
+  TfrxCustomDesigner(TComponent* AOwner, TfrxReport* AReport, bool APreviewDesigner = false)
+      : TForm(AOwner), FReport(AReport), FIsPreviewDesigner(APreviewDesigner) {}
+  TfrxReport* Report() const { return FReport; }
+  bool IsPreviewDesigner() const { return FIsPreviewDesigner; }
+  bool Modified() const { return FModified; }
+  bool Closed() const { return FClosed; }
+  TfrxPage* Page() const { return FPage; }
+  std::vector<TfrxComponent*>& Objects() { return FObjects; }
+  std::vector<TfrxComponent*>& SelectedObjects() { return FSelectedObjects; }
+
+  // True also marks the report modified.
+  virtual void MarkModified(bool Value) {
+    FModified = Value;
+    if (Value && FReport != nullptr) FReport->SetModified(true);
+  }
+  virtual void SetPage(TfrxPage* Value) { FPage = Value; }
+  virtual TStrings* ScriptLines() = 0;
+  virtual bool EditExpression(String& Expr) = 0;
+  virtual void LockViews() = 0;
+  virtual void RebuildPageTabs(int Index) = 0;
+  virtual void ReloadReportView() = 0;
+  // The report calls it when a data set of its list is freed.
+  virtual void RefreshDataTree() = 0;
+  virtual void RefreshPage() = 0;
+
+protected:
+  // The designer sets it when its window has closed.
+  void SetClosed(bool Value) { FClosed = Value; }
+
+private:
+  TfrxReport* FReport;
+  bool FIsPreviewDesigner;
+  bool FModified = false;
+  bool FClosed = false;
+  TfrxPage* FPage = nullptr;
+  std::vector<TfrxComponent*> FObjects, FSelectedObjects;
+};
+
+// Makers the preview and designer libraries register when they start; empty means the
+// program has none linked in.
+// A preview window (owned by the application) with its preview control, for a report.
+struct TfrxPreviewWindow {
+  TForm* Form = nullptr;
+  TfrxCustomPreview* Preview = nullptr;
+};
+using TfrxPreviewWindowMaker = std::function<TfrxPreviewWindow(TfrxReport* Report)>;
+using TfrxDesignerMaker = std::function<TfrxCustomDesigner*(TfrxReport* Report, bool PreviewDesigner)>;
+void frxSetPreviewWindowMaker(TfrxPreviewWindowMaker Maker);
+void frxSetDesignerMaker(TfrxDesignerMaker Maker);
+bool frxHasDesigner();

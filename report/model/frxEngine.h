@@ -98,6 +98,8 @@ private:
   void RunDataLoop(std::vector<TfrxBand*>& Bands);
   bool HasData(TfrxBand* Band, bool Force);
   bool PageHasData(TfrxReportPage* Page);
+  // The reprint list of the band's orientation.
+  TfrxHeaderList& HeaderListOf(TfrxBand* Band);
   void ShowGroupHeaders(TfrxDataBand* Band, int Index, bool FirstTime);
   void ShowGroupFooters(TfrxDataBand* Band, int Index);
   void CheckGroups(TfrxDataBand* Band);
@@ -125,6 +127,17 @@ private:
   void RunSubreports(TfrxBand* Band);
   void ProcessMessages();
 
+  // Vertical bands: the cells moved into them at preparation print once per record of the
+  // vertical data, side by side across the row of the horizontal band they came from, and
+  // continue on further pages when they pass the page's right edge.
+  void MoveVerticalCells(TfrxReportPage* Page);
+  void RestoreVerticalCells();
+  void RunVerticalBands(TfrxBand* Host);
+  void RunVerticalDataLoop(std::vector<TfrxBand*>& Bands);
+  void ShowVerticalCells(TfrxBand* Band);
+  void WriteVerticalPages(TfrxBand* Host, const std::vector<size_t>& Breaks);
+  void FreeAddedObjects(TfrxBand* Band);
+
   TfrxReport* FReport;
   TfrxPreviewPages* FPreviewPages = nullptr;
   std::unique_ptr<TfrxAggregateList> FAggregates;
@@ -145,4 +158,18 @@ private:
   bool FReprinting = false;
   double FColumnTop = 0;
   double FAreaLeft = 0;
+
+  struct TVerticalCell {
+    TfrxComponent* Cell;
+    TfrxBand* Origin;         // the horizontal band it came from
+    double Left;              // its left there
+  };
+  std::vector<TVerticalCell> FVerticalCells;
+  // The horizontal bands that gave cells, with their children in design order.
+  std::vector<std::pair<TfrxBand*, std::vector<TfrxComponent*>>> FCellOrigins;
+  TfrxHeaderList FVHeaderList;
+  TfrxBand* FVHost = nullptr;
+  std::vector<size_t> FVPageBreaks;  // the host's child indexes where a new page begins
+  bool FVWriting = false;            // a row of cells is being written page by page
+  bool FVReprinting = false;         // the vertical headers repeat at the left of a page
 };

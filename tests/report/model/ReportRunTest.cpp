@@ -155,4 +155,41 @@ TEST(ReportRunTest, BadArgumentsAndMissingFilesAreReported) {
   }
 }
 
+// The cross-tab fixture: columns of one data set across, rows of another down; page 2
+// holds the right half of the first rows, with the row captions repeated at its left.
+TEST(ReportRunTest, CrossTabOfVerticalBandsLooksLikeTheReference) {
+  const String templateFile = kFixtures + "crosstab.fr3";
+  const String reference = kFixtures + "crosstab-page2.png";
+  const bool update = std::getenv("TRAVEL_UPDATE_REFERENCE") != nullptr;
+  if (update) {
+    TfrxReport sample;
+    BuildCrossTab(sample);
+    sample.SaveToFile(templateFile);
+  }
+  TTravelDb db(20, 10);
+  const String out = TempDir("crosstab");
+  const String cmd = String(REPORT_RUN) + " '" + templateFile + "' --data 'd0=" + db.FileName() +
+                     ":select * from tuan order by Id' --data 'd1=" + db.FileName() +
+                     ":select * from tuan where Id <= 9 order by Id' --prepared '" + out + "/crosstab.fp3' --png '" +
+                     out + "' >/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  TfrxReport loaded;
+  ASSERT_TRUE(loaded.PreviewPages()->LoadFromFile(out + "/crosstab.fp3"));
+  ASSERT_EQ(loaded.PreviewPages()->Count(), 2);
+  const auto printed = PrintedMemos(loaded);
+  EXPECT_EQ(TextsOf(printed, "Amount").size(), 20u * 9u);
+  EXPECT_EQ(TextsOf(printed, "RowCaption").size(), 40u);
+  if (update) {
+    std::filesystem::copy_file(out + "/page-2.png", reference, std::filesystem::copy_options::overwrite_existing);
+    GTEST_SKIP() << "template and reference written to " << kFixtures;
+  }
+  TPngImage actual, expected;
+  actual.LoadFromFile(out + "/page-2.png");
+  expected.LoadFromFile(reference);
+  ASSERT_EQ(actual.Width(), expected.Width());
+  ASSERT_EQ(actual.Height(), expected.Height());
+  EXPECT_LE(DifferentPixels(actual, expected), actual.Width() * actual.Height() / 200)
+      << "compare " << out << "/page-2.png with " << reference;
+}
+
 }  // namespace

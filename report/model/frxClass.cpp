@@ -18,6 +18,7 @@
 #include "report/model/frxDrawText.h"
 #include "report/model/frxEngine.h"
 #include "report/model/frxPreviewPages.h"
+#include "report/model/frxProgress.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
 #include "report/model/frxVariables.h"

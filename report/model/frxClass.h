@@ -38,6 +38,7 @@ class TCustomIniFile;
 class TfrxEngine;
 class TfrxPreviewPages;
 class TfrxDrawText;
+class TfrxProgress;
 
 // clNone (0x1FFFFFFF, no colour) comes with the colour constants.
 
@@ -654,6 +655,14 @@ public:
   void SetModified(bool Value) { FModified = Value; }
   bool Terminated() const { return FTerminated; }
   void SetTerminated(bool Value) { FTerminated = Value; }
+  // Progress of preparing, printing or exporting: the host's events and, with
+  // ShowProgress and a screen to show it on, the progress window, whose cancel button
+  // stops the operation (Terminated).
+  void ProgressBegin(TfrxProgressType ProgressType);
+  void ProgressStep(TfrxProgressType ProgressType, int Progress);
+  void ProgressEnd(TfrxProgressType ProgressType);
+  // The progress window while it shows.
+  TfrxProgress* ProgressWindow() const { return FProgress.get(); }
   // The serializer loading this report, while a load runs.
   TfrxXMLSerializer* XMLSerializer() const { return FXMLSerializer; }
   void SetXMLSerializer(TfrxXMLSerializer* Value) { FXMLSerializer = Value; }
@@ -715,6 +724,7 @@ private:
   std::unique_ptr<TfrxExpressionCache> FExpressionCache;
   std::unique_ptr<TfrxPreviewPages> FPreviewPages;
   std::unique_ptr<TfrxEngine> FEngine;
+  std::unique_ptr<TfrxProgress> FProgress;
   Variant CallScriptFunction(const String& MethodName, std::vector<Variant>& Params);
 };
 

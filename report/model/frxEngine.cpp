@@ -818,14 +818,14 @@ void TfrxEngine::DoShow(TfrxBand* Band) {
     FPreviewPages->SetAddPageAction(apAdd);
   }
   const bool firstOfData = (Is<TfrxDataBand>(Band) || Is<TfrxGroupHeader>(Band)) && Band->FLineThrough == 1;
-  if (Band->Visible() && Band->StartNewPage() && !FReprinting && !firstOfData) NewPage();
+  if (Band->Visible() && Band->StartNewPage() && !FReprinting && FRedirectBand == nullptr && !firstOfData) NewPage();
   Stretch(Band);
   try {
     if (Band->Visible()) {
       auto* data = dynamic_cast<TfrxDataBand*>(Band);
       const bool multiColumn = data != nullptr && data->Columns() > 1;
       bool written = false;
-      if (!multiColumn && !Is<TfrxOverlay>(Band) && FreeSpace() < Band->Height()) {
+      if (!multiColumn && !Is<TfrxOverlay>(Band) && FRedirectBand == nullptr && FreeSpace() < Band->Height()) {
         if (Band->AllowSplit()) {
           SplitBand(Band);
           written = true;
@@ -838,7 +838,8 @@ void TfrxEngine::DoShow(TfrxBand* Band) {
           Band->SetLeft(multiColumn ? Band->Left() + CurX : CurX);
           Band->SetTop(CurY);
         }
-        if (hostOfCells) WriteVerticalPages(Band, breaks);
+        if (FRedirectBand != nullptr) CopyIntoRedirect(Band);
+        else if (hostOfCells) WriteVerticalPages(Band, breaks);
         else if (!FReprinting || !FPreviewPages->BandExists(Band)) AddToPreview(Band);
         CurY += Band->Height();
       }
@@ -846,7 +847,6 @@ void TfrxEngine::DoShow(TfrxBand* Band) {
   } catch (...) {
     UnStretch(Band);
     if (hostOfCells) {
-      FreeAddedObjects(Band);
       Band->SetAllowSplit(allowSplit);
       FVHost = nullptr;
     }
@@ -854,7 +854,6 @@ void TfrxEngine::DoShow(TfrxBand* Band) {
   }
   UnStretch(Band);
   if (hostOfCells) {
-    FreeAddedObjects(Band);
     Band->SetAllowSplit(allowSplit);
     FVHost = nullptr;
     CurVColumn = 0;
@@ -980,10 +979,11 @@ void TfrxEngine::Stretch(TfrxBand* Band) {
     Band->BeforePrint();
     RunHandler(FReport, Band->OnBeforePrint(), Band);
   }
-  bool grew = false;
+  bool grew = false, onParent = false;
   for (size_t i = 0; i < Band->Objects().size(); ++i) {
     TfrxComponent* c = Band->Objects()[i];
     Band->StretchNodes[i].Growth = 0;
+    if (auto* sub = dynamic_cast<TfrxSubreport*>(c); sub != nullptr && sub->PrintOnParent()) onParent = true;
     auto* obj = dynamic_cast<TfrxReportComponent*>(c);
     if (obj == nullptr) continue;
     if (!host) {
@@ -1011,6 +1011,7 @@ void TfrxEngine::Stretch(TfrxBand* Band) {
   }
   if (!Band->Visible()) return;
   if (grew) ShiftObjects(Band);
+  if (onParent) RunSubreportsOnParent(Band);
   double bottom = 0;
   for (TfrxComponent* c : Band->Objects()) bottom = std::max(bottom, c->Top() + c->Height() + ExtraBottom(c));
   if (Band->Stretched()) Band->SetHeight(bottom);
@@ -1035,6 +1036,7 @@ void TfrxEngine::UnStretch(TfrxBand* Band) {
     RunHandler(FReport, Band->OnAfterPrint(), Band);
   }
   Band->AfterPrint();
+  FreeAddedObjects(Band);
 }
 
 void TfrxEngine::SplitBand(TfrxBand* Band) {
@@ -1347,4 +1349,74 @@ void TfrxEngine::FreeAddedObjects(TfrxBand* Band) {
   const size_t keep = static_cast<size_t>(Band->FOriginalObjectsCount);
   while (Band->Objects().size() > keep) delete Band->Objects().back();
   Band->FOriginalObjectsCount = -1;
+}
+
+// ---------------- subreports on the parent band ----------------
+
+namespace {
+
+// A copy of Obj's subtree under Parent, object by object (copies carry no names, so they
+// never clash with the objects they copy).
+void CopyTree(TfrxComponent* Obj, TfrxComponent* Parent) {
+  for (TfrxComponent* child : Obj->Objects()) {
+    auto* copy = CreateAs<TfrxComponent>(child->ClassType(), Parent);
+    copy->Assign(child);
+    CopyTree(child, copy);
+  }
+}
+
+}  // namespace
+
+void TfrxEngine::CopyIntoRedirect(TfrxBand* Band) {
+  auto* copy = new TfrxBand(FRedirectBand);
+  copy->Assign(Band);
+  copy->SetBounds(Band->Left(), Band->Top(), Band->Width(), Band->Height());
+  CopyTree(Band, copy);
+}
+
+void TfrxEngine::RunSubreportsOnParent(TfrxBand* Band) {
+  if (FRedirectBand != nullptr) return;  // a subreport inside one printed on its parent
+  if (Band->FOriginalObjectsCount < 0) Band->FOriginalObjectsCount = static_cast<int>(Band->Objects().size());
+  // The redirect band belongs to the report for naming but to no page.
+  std::unique_ptr<TfrxNullBand> redirect(new TfrxNullBand(Band));
+  redirect->SetParent(nullptr);
+  const double savedX = CurX, savedY = CurY, savedArea = FAreaLeft;
+  FRedirectBand = redirect.get();
+  struct TRestore {
+    TfrxEngine* Engine;
+    double X, Y, Area;
+    ~TRestore() {
+      Engine->CurX = X;
+      Engine->CurY = Y;
+      Engine->FAreaLeft = Area;
+      Engine->FRedirectBand = nullptr;
+    }
+  };
+  {
+    TRestore restore{this, savedX, savedY, savedArea};
+    for (TfrxComponent* c : std::vector<TfrxComponent*>(Band->Objects())) {
+      auto* sub = dynamic_cast<TfrxSubreport*>(c);
+      if (sub == nullptr || !sub->Visible() || !sub->PrintOnParent() || sub->Page() == nullptr) continue;
+      FAreaLeft = savedArea + sub->Left();
+      CurX = savedX + sub->Left();
+      CurY = sub->Top();
+      RunDataLoop(sub->Page()->FHBands);
+    }
+  }
+  // What the subreports printed becomes the band's own for this print, where it landed;
+  // it is measured already and stretches no more.
+  struct TPlaced {
+    TfrxView* View;
+    double Left, Top;
+  };
+  std::vector<TPlaced> placed;
+  for (TfrxComponent* obj : redirect->AllObjects())
+    if (auto* view = dynamic_cast<TfrxView*>(obj); view != nullptr && !Is<TfrxSubreport>(view))
+      placed.push_back({view, view->AbsLeft() - savedX, view->AbsTop()});
+  for (const TPlaced& p : placed) {
+    p.View->SetParent(Band);
+    p.View->SetLeft(p.Left);
+    p.View->SetTop(p.Top);
+    if (auto* s = dynamic_cast<TfrxStretcheable*>(p.View)) s->SetStretchMode(smDontStretch);
+  }
 }

@@ -137,6 +137,10 @@ private:
   void ShowVerticalCells(TfrxBand* Band);
   void WriteVerticalPages(TfrxBand* Host, const std::vector<size_t>& Breaks);
   void FreeAddedObjects(TfrxBand* Band);
+  // Subreports printed on their parent band: their pages print into a redirect band whose
+  // views then join the parent band for this print.
+  void RunSubreportsOnParent(TfrxBand* Band);
+  void CopyIntoRedirect(TfrxBand* Band);
 
   TfrxReport* FReport;
   TfrxPreviewPages* FPreviewPages = nullptr;
@@ -172,4 +176,5 @@ private:
   std::vector<size_t> FVPageBreaks;  // the host's child indexes where a new page begins
   bool FVWriting = false;            // a row of cells is being written page by page
   bool FVReprinting = false;         // the vertical headers repeat at the left of a page
+  TfrxBand* FRedirectBand = nullptr;  // bands print into it instead of the prepared pages
 };

@@ -8,6 +8,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/PixelDC.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/rtl/Format.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -555,6 +556,13 @@ void TControl::DblClick() {
   if (OnDblClick) OnDblClick(this);
 }
 
+void TControl::ChangeScale(int M, int D) {
+  if (M == D || D == 0) return;
+  int x = MulDiv(FLeft, M, D), y = MulDiv(FTop, M, D);
+  SetBounds(x, y, MulDiv(FLeft + FWidth, M, D) - x, MulDiv(FTop + FHeight, M, D) - y);
+  if (!ParentFont()) Font()->SetSize(MulDiv(Font()->Size(), M, D));
+}
+
 void TControl::Changed() { Perform(CM_CHANGED, 0, reinterpret_cast<LPARAM>(this)); }
 
 void TControl::InvalidateControl(bool IsVisible, bool IsOpaque) {
@@ -931,6 +939,23 @@ TPoint TWinControl::ClientOrigin() const {
     return p;
   }
   return TControl::ClientOrigin();
+}
+
+void TWinControl::ChangeScale(int M, int D) {
+  if (M == D || D == 0) return;
+  DisableAlign();
+  for (int i = 0; i < ControlCount(); ++i) Controls(i)->ChangeScale(M, D);
+  TControl::ChangeScale(M, D);
+  EnableAlign();
+}
+
+void TWinControl::ScaleBy(int M, int D) {
+  if (M == D || D == 0) return;
+  DisableAlign();
+  for (int i = 0; i < ControlCount(); ++i) Controls(i)->ChangeScale(M, D);
+  SetBounds(Left(), Top(), MulDiv(Width(), M, D), MulDiv(Height(), M, D));
+  if (!ParentFont()) Font()->SetSize(MulDiv(Font()->Size(), M, D));
+  EnableAlign();
 }
 
 void TWinControl::EnableAlign() {

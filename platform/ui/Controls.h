@@ -260,6 +260,9 @@ public:
 
 protected:
   friend class TWinControl;
+  // Scales position, size and (unless it follows the parent's) the font by M/D; the edges
+  // are scaled, so that controls side by side stay side by side.
+  virtual void ChangeScale(int M, int D);
   friend class TBaseDragControlObject;
   friend struct TDragDriver;
   // OnStartDrag; may hand out a drag object (else the control's own is made).
@@ -360,6 +363,8 @@ public:
   TControl* ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls = false) const;
   void InsertControl(TControl* AControl);
   void RemoveControl(TControl* AControl);
+  // Scales the children and the control's size (not its place) by M/D.
+  void ScaleBy(int M, int D);
 
   virtual bool CanFocus() const;
   virtual bool Focused() const;
@@ -389,6 +394,8 @@ public:
   void Realign() { AlignControls(nullptr); }
   void DisableAlign() { ++FAlignLevel; }
   void EnableAlign();
+  // The children are scaled, then the control itself.
+  void ChangeScale(int M, int D) override;
   bool Showing() const { return FShowing; }
   void SetParent(TWinControl* AParent) override;
 

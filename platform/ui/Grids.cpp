@@ -5,6 +5,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 
@@ -19,7 +20,7 @@ constexpr int kSizingZone = 3;  // pixels either side of a line where sizing sta
 
 // TInplaceEdit
 
-TInplaceEdit::TInplaceEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
+TInplaceEdit::TInplaceEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
   FGrid = dynamic_cast<TCustomGrid*>(AOwner);
   SetParentColor(false);
   SetTabStop(false);
@@ -40,11 +41,12 @@ void TInplaceEdit::Hide() {
 }
 
 void TInplaceEdit::SetFocus() {
-  if (IsShowing()) TCustomEdit::SetFocus();
+  if (IsShowing()) TCustomMaskEdit::SetFocus();
 }
 
 void TInplaceEdit::UpdateContents() {
   if (FGrid == nullptr) return;
+  SetEditMask(FGrid->GetEditMask(FGrid->Col(), FGrid->Row()));
   SetMaxLength(FGrid->GetEditLimit());
   SetReadOnly(!FGrid->CanEditModify());
   SetText(FGrid->GetEditText(FGrid->Col(), FGrid->Row()));
@@ -58,22 +60,22 @@ void TInplaceEdit::Dispatch(TMessage& Message) {
                        (FGrid != nullptr && FGrid->HasOption(goTabs) ? LRESULT(DLGC_WANTTAB) : 0);
       return;
     case WM_KILLFOCUS:
-      TCustomEdit::Dispatch(Message);
+      TCustomMaskEdit::Dispatch(Message);
       // Leaving for another control takes the text; a click in the grid moves the cell.
       if (FGrid != nullptr) FGrid->UpdateText();
       return;
     default: break;
   }
-  TCustomEdit::Dispatch(Message);
+  TCustomMaskEdit::Dispatch(Message);
 }
 
 void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   if (FGrid == nullptr) {
-    TCustomEdit::KeyDown(Key, Shift);
+    TCustomMaskEdit::KeyDown(Key, Shift);
     return;
   }
   bool forward = FGrid->HasOption(goAlwaysShowEditor);
-  int len = static_cast<int>(Utf8ToUtf32(Text()).size());
+  int len = static_cast<int>(Utf8ToUtf32(EditText()).size());
   auto toGrid = [&] {
     FGrid->KeyDown(Key, Shift);
     Key = 0;
@@ -113,7 +115,7 @@ void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       return;
     default: break;
   }
-  if (Key != 0) TCustomEdit::KeyDown(Key, Shift);
+  if (Key != 0) TCustomMaskEdit::KeyDown(Key, Shift);
 }
 
 void TInplaceEdit::KeyPress(char32_t& Key) {
@@ -127,7 +129,7 @@ void TInplaceEdit::KeyPress(char32_t& Key) {
       return;
     }
   }
-  TCustomEdit::KeyPress(Key);
+  TCustomMaskEdit::KeyPress(Key);
 }
 
 void TInplaceEdit::PaintWindow(const PAINTSTRUCT& PS) {
@@ -232,6 +234,17 @@ void TCustomGrid::SetDefaultColWidth(int Value) {
 void TCustomGrid::SetDefaultRowHeight(int Value) {
   FDefaultRowHeight = std::max(0, Value);
   std::fill(FRowHeights.begin(), FRowHeights.end(), FDefaultRowHeight);
+  RowHeightsChanged();
+}
+
+void TCustomGrid::ChangeScale(int M, int D) {
+  TCustomControl::ChangeScale(M, D);
+  if (M == D || D == 0) return;
+  FDefaultColWidth = MulDiv(FDefaultColWidth, M, D);
+  FDefaultRowHeight = MulDiv(FDefaultRowHeight, M, D);
+  for (int& w : FColWidths) w = MulDiv(w, M, D);
+  for (int& h : FRowHeights) h = MulDiv(h, M, D);
+  ColWidthsChanged();
   RowHeightsChanged();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/Mask.h"
 #include "platform/ui/StdCtrls.h"
 
 class TStrings;
@@ -72,9 +73,10 @@ using TGetEditEvent = std::function<void(TObject* Sender, int ACol, int ARow, St
 using TSetEditEvent = std::function<void(TObject* Sender, int ACol, int ARow, const String& Value)>;
 using TMovedEvent = std::function<void(TObject* Sender, int FromIndex, int ToIndex)>;
 
-// The edit line over the current cell while the grid is in editor mode.
-class TInplaceEdit : public TCustomEdit {
-  TRAVEL_CLASS(TInplaceEdit, TCustomEdit)
+// The edit line over the current cell while the grid is in editor mode; the grid's
+// GetEditMask gives the cell's edit mask.
+class TInplaceEdit : public TCustomMaskEdit {
+  TRAVEL_CLASS(TInplaceEdit, TCustomMaskEdit)
 public:
   explicit TInplaceEdit(TComponent* AOwner = nullptr);
   TCustomGrid* Grid() const { return FGrid; }
@@ -217,6 +219,8 @@ protected:
   virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
 
   void Paint() override;
+  // Column widths and row heights (and their defaults) scale with the control.
+  void ChangeScale(int M, int D) override;
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void KeyDown(Word& Key, TShiftState Shift) override;

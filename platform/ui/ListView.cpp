@@ -14,6 +14,8 @@
 namespace {
 
 constexpr std::uintptr_t kEditTimer = 1;
+// Pixels a click on a horizontal scroll arrow moves the report's columns.
+constexpr int kHorzLine = 16;
 
 int TextWidth(const TFont* Font, const String& S) {
   return CalcTextRect(Font, S, Rect(0, 0, 0, 0), DT_SINGLELINE | DT_NOPREFIX).Width();
@@ -32,6 +34,8 @@ void TListColumn::SetCaption(const String& Value) {
 
 void TListColumn::SetWidth(int Value) {
   FWidth = std::max(0, Value);
+  // The sideways scroll range follows the columns' widths.
+  FOwner->Owner()->ScrollSideways(FOwner->Owner()->FHorzPos);
   FOwner->Owner()->Invalidate();
 }
 
@@ -348,7 +352,7 @@ TRect TCustomListView::ItemRect(int Index, TDisplayCode Code) {
   int textW = TextWidth(Font(), item->Caption()) + 4;
   TRect cell;
   switch (FViewStyle) {
-    case vsReport: cell = Bounds(0, l.HeaderHeight + (Index - FScroll) * l.CellH, l.CellW, l.CellH); break;
+    case vsReport: cell = Bounds(-FHorzPos, l.HeaderHeight + (Index - FScroll) * l.CellH, l.CellW, l.CellH); break;
     case vsIcon:
     case vsSmallIcon:
       cell = Bounds((Index % l.PerLine) * l.CellW, (Index / l.PerLine - FScroll) * l.CellH, l.CellW, l.CellH);
@@ -368,7 +372,7 @@ TRect TCustomListView::ItemRect(int Index, TDisplayCode Code) {
   } else {
     icon = Bounds(cell.Left + 2, cell.Top + (cell.Height() - iconH) / 2, iconW, iconH);
     int x = icon.Right + (iconW > 0 ? 2 : 0);
-    int right = FViewStyle == vsReport && FColumns->Count() > 0 ? FColumns->Items(0)->Width() : cell.Right;
+    int right = FViewStyle == vsReport && FColumns->Count() > 0 ? cell.Left + FColumns->Items(0)->Width() : cell.Right;
     label = Rect(x, cell.Top, std::min(x + textW, std::max(x, right)), cell.Bottom);
   }
   switch (Code) {
@@ -384,7 +388,7 @@ TRect TCustomListView::ItemRect(int Index, TDisplayCode Code) {
 
 TRect TCustomListView::HeaderRect(int Column) {
   TLayout l = Layout();
-  int x = 0;
+  int x = -FHorzPos;
   for (int i = 0; i < Column; ++i) x += FColumns->Items(i)->Width();
   return Bounds(x, 0, FColumns->Items(Column)->Width(), l.HeaderHeight);
 }
@@ -417,11 +421,19 @@ void TCustomListView::ScrollTo(int Offset) {
                                    : (ClientHeight() - l.HeaderHeight) / std::max(1, l.CellH);
   int maxScroll = std::max(0, lines - std::max(1, shown));
   Offset = std::clamp(Offset, 0, maxScroll);
-  if (Offset != FScroll) {
+  // The report's columns scroll sideways as far as they reach past the right edge.
+  int horz = FViewStyle == vsReport ? std::clamp(FHorzPos, 0, std::max(0, l.CellW - ClientWidth())) : 0;
+  if (Offset != FScroll || horz != FHorzPos) {
     FScroll = Offset;
+    FHorzPos = horz;
     Invalidate();
   }
   UpdateScrollBars();
+}
+
+void TCustomListView::ScrollSideways(int Pos) {
+  FHorzPos = Pos;
+  ScrollTo(FScroll);
 }
 
 void TCustomListView::UpdateScrollBars() {
@@ -438,7 +450,15 @@ void TCustomListView::UpdateScrollBars() {
   si.nPage = static_cast<UINT>(std::max(1, shown));
   si.nPos = FScroll;
   SetScrollInfo(Handle(), bar, si, true);
-  ShowScrollBar(Handle(), bar == SB_HORZ ? SB_VERT : SB_HORZ, false);
+  if (FViewStyle == vsReport && l.CellW > ClientWidth()) {
+    si.nMax = l.CellW - 1;
+    si.nPage = static_cast<UINT>(std::max(1, ClientWidth()));
+    si.nPos = FHorzPos;
+    SetScrollInfo(Handle(), SB_HORZ, si, true);
+    ShowScrollBar(Handle(), SB_HORZ, true);
+  } else {
+    ShowScrollBar(Handle(), bar == SB_HORZ ? SB_VERT : SB_HORZ, false);
+  }
 }
 
 void TCustomListView::CreateParams(TCreateParams& Params) {
@@ -621,8 +641,24 @@ void TCustomListView::Dispatch(TMessage& Message) {
         return;
       }
       break;
-    case WM_VSCROLL:
     case WM_HSCROLL:
+      if (FViewStyle == vsReport) {
+        int page = std::max(1, ClientWidth());
+        switch (static_cast<int>(LOWORD(Message.WParam))) {
+          case SB_LINELEFT: ScrollSideways(FHorzPos - kHorzLine); break;
+          case SB_LINERIGHT: ScrollSideways(FHorzPos + kHorzLine); break;
+          case SB_PAGELEFT: ScrollSideways(FHorzPos - page); break;
+          case SB_PAGERIGHT: ScrollSideways(FHorzPos + page); break;
+          case SB_LEFT: ScrollSideways(0); break;
+          case SB_RIGHT: ScrollSideways(Layout().CellW); break;
+          case SB_THUMBPOSITION:
+          case SB_THUMBTRACK: ScrollSideways(static_cast<std::int16_t>(HIWORD(Message.WParam))); break;
+          default: break;
+        }
+        return;
+      }
+      [[fallthrough]];
+    case WM_VSCROLL:
       switch (static_cast<int>(LOWORD(Message.WParam))) {
         case SB_LINEUP: ScrollTo(FScroll - 1); break;
         case SB_LINEDOWN: ScrollTo(FScroll + 1); break;
@@ -678,7 +714,7 @@ void TCustomListView::Paint() {
       }
     }
     if (FViewStyle == vsReport) {
-      int x = FColumns->Count() > 0 ? FColumns->Items(0)->Width() : cell.Right;
+      int x = FColumns->Count() > 0 ? cell.Left + FColumns->Items(0)->Width() : cell.Right;
       for (int c = 1; c < FColumns->Count(); ++c) {
         TListColumn* col = FColumns->Items(c);
         String s = c - 1 < item->SubItems()->Count() ? item->SubItems()->Strings(c - 1) : String();
@@ -691,7 +727,7 @@ void TCustomListView::Paint() {
     if (focused && item == FFocused) dc->DrawFocusRect(back);
   }
   if (FViewStyle == vsReport && FShowColumnHeaders) {
-    int x = 0;
+    int x = -FHorzPos;
     for (int c = 0; c < FColumns->Count(); ++c) {
       TListColumn* col = FColumns->Items(c);
       TRect r = Bounds(x, 0, col->Width(), l.HeaderHeight);

@@ -204,6 +204,8 @@ private:
   void SelectRange(int From, int To);
   void MoveFocus(int Index, TShiftState Shift);
   void ScrollTo(int Offset);
+  // Report style: the columns scrolled sideways to Pos pixels (clamped).
+  void ScrollSideways(int Pos);
   void UpdateScrollBars();
   void MakeItemVisible(int Index);
   TImageList* CurrentImages() const;
@@ -223,6 +225,7 @@ private:
   TListItem* FFocused = nullptr;
   int FAnchor = -1;  // where a Shift selection starts
   int FScroll = 0;   // lines (rows, or columns in the list style) scrolled out
+  int FHorzPos = 0;  // report style: pixels of the columns scrolled out on the left
   TLabelEdit* FEditing = nullptr;  // a child control, shown while a caption is edited
   TListItem* FEditItem = nullptr;
   TListItem* FClickedItem = nullptr;

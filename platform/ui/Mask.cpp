@@ -56,7 +56,7 @@ TEditMaskPicture::TEditMaskPicture(const String& EditMask) {
     char32_t c = pic[i];
     TPosition p;
     switch (c) {
-      case U'!': continue;  // blanks lead rather than trail: the text keeps its places here
+      case U'!': FReverse = true; continue;
       case U'>':
         if (i + 1 < pic.size() && pic[i + 1] == U'<') {
           mode = mcNone;
@@ -111,19 +111,26 @@ bool TEditMaskPicture::Required(int Index) const {
 }
 
 std::u32string TEditMaskPicture::Apply(const std::u32string& Value, char32_t BlankChar) const {
-  std::u32string out;
-  std::size_t v = 0;
-  for (int i = 0; i < Length(); ++i) {
+  // Laid in from the left; with '!' from the right, so that a short value leaves the
+  // blanks in front.
+  std::u32string out(static_cast<std::size_t>(Length()), BlankChar);
+  int n = static_cast<int>(Value.size());
+  int step = FReverse ? -1 : 1;
+  int v = FReverse ? n - 1 : 0;
+  for (int k = 0; k < Length(); ++k) {
+    int i = FReverse ? Length() - 1 - k : k;
     const TPosition& p = At(i);
+    bool more = v >= 0 && v < n;
     if (p.Literal) {
-      out += p.Char;
+      out[static_cast<std::size_t>(i)] = p.Char;
       // A value with the literals has them in its places.
-      if (FSaveLiterals && v < Value.size() && Value[v] == p.Char) ++v;
+      if (FSaveLiterals && more && Value[static_cast<std::size_t>(v)] == p.Char) v += step;
       continue;
     }
-    char32_t c = v < Value.size() ? Value[v++] : U' ';
+    char32_t c = more ? Value[static_cast<std::size_t>(v)] : U' ';
+    if (more) v += step;
     char32_t taken = c == U' ' || c == FBlank ? 0 : Accept(i, c);
-    out += taken != 0 ? taken : BlankChar;
+    out[static_cast<std::size_t>(i)] = taken != 0 ? taken : BlankChar;
   }
   return out;
 }

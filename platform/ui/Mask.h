@@ -5,8 +5,9 @@
 // (default '_'). Picture characters: L a letter, l an optional letter, A a letter or digit,
 // a optional, C any character, c optional, 0 a digit, 9 an optional digit, # an optional
 // digit or sign; > upper case and < lower case for what follows (<> neither); \ takes the
-// next character as a literal; ':' and '/' are the time and date separators; every other
-// character is a literal.
+// next character as a literal; ':' and '/' are the time and date separators; '!' lays a
+// shorter value in from the right (the blanks lead rather than trail); every other character
+// is a literal.
 #pragma once
 
 #include <vector>
@@ -49,6 +50,7 @@ public:
 private:
   std::vector<TPosition> FPositions;
   bool FSaveLiterals = true;
+  bool FReverse = false;  // '!': a value is laid in from the right
   char32_t FBlank = U'_';
 };
 

@@ -5,6 +5,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/PixelDC.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
@@ -2065,7 +2066,40 @@ void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
     return;
   }
   FCanvas->FillRect(Rect);
-  if (Index >= 0 && Index < Count()) FCanvas->TextOut(Rect.Left + TextIndent(), Rect.Top, ItemText(Index));
+  if (Index < 0 || Index >= Count()) return;
+  int x = Rect.Left + TextIndent();
+  if (FTabWidth > 0) {
+    TDeviceContext* dc = FCanvas->Handle();
+    int stop = MulDiv(FTabWidth, dc->TextMetrics().tmAveCharWidth, 4);
+    dc->TabbedTextOut(x, Rect.Top, ItemText(Index), 1, &stop, x);
+  } else {
+    FCanvas->TextOut(x, Rect.Top, ItemText(Index));
+  }
+}
+
+void TCustomListBox::SetTabWidth(int Value) {
+  Value = std::max(Value, 0);
+  if (FTabWidth == Value) return;
+  FTabWidth = Value;
+  Invalidate();
+}
+
+void TCustomListBox::SetIntegralHeight(bool Value) {
+  if (FIntegralHeight == Value) return;
+  FIntegralHeight = Value;
+  SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TCustomListBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (FIntegralHeight && FStyle != lbOwnerDrawVariable && Align() != alClient && Align() != alLeft &&
+      Align() != alRight) {
+    // The frame and a horizontal scroll bar take their part; the rest holds whole items.
+    int frame = FBorderStyle == bsSingle ? 4 : 0;
+    if (FColumns > 0 || FScrollWidth > AWidth - frame - GetSystemMetrics(SM_CXVSCROLL)) frame += GetSystemMetrics(SM_CYHSCROLL);
+    int items = (AHeight - frame) / std::max(ItemHeight(), 1);
+    if (items > 0) AHeight = frame + items * ItemHeight();
+  }
+  TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
 void TCustomListBox::PaintWindow(const PAINTSTRUCT& PS) {

@@ -563,6 +563,15 @@ public:
   // and the list scrolls sideways a column at a time.
   int Columns() const { return FColumns; }
   void SetColumns(int Value);
+  // Tab characters in the items advance to stops every TabWidth dialog units (a quarter
+  // of the font's average character width each); 0: tabs show as a space.
+  int TabWidth() const { return FTabWidth; }
+  void SetTabWidth(int Value);
+  // The list's height is cut to show whole items only (not for variable item heights, nor
+  // when aligned to fill its parent's height).
+  bool IntegralHeight() const { return FIntegralHeight; }
+  void SetIntegralHeight(bool Value);
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   TCanvas* Canvas() const { return FCanvas.get(); }
   // The item at a client point; with Existing -1 outside the items, else Count below them.
   int ItemAtPos(TPoint Pos, bool Existing);
@@ -634,6 +643,8 @@ private:
   int FScrollWidth = 0;
   int FHorzPos = 0;
   int FColumns = 0;
+  int FTabWidth = 0;
+  bool FIntegralHeight = false;
   bool FMultiSelect = false;
   bool FExtendedSelect = true;
   bool FSorted = false;

@@ -4,6 +4,7 @@
 
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Lists.h"
 #include "platform/rtl/StringList.h"
@@ -64,7 +65,25 @@ void TCustomTabControl::TabsChanged() {
 }
 
 int TCustomTabControl::TabExtent() const {
-  return FTabHeight > 0 ? FTabHeight : CalcTextRect(Font(), "M", Rect(0, 0, 0, 0), DT_SINGLELINE).Height() + 6;
+  if (FTabHeight > 0) return FTabHeight;
+  int text = CalcTextRect(Font(), "M", Rect(0, 0, 0, 0), DT_SINGLELINE).Height();
+  return std::max(text, FImages ? FImages->Height() : 0) + 6;
+}
+
+void TCustomTabControl::SetImages(TImageList* Value) {
+  if (FImages == Value) return;
+  if (FImages) FImages->RemoveFreeNotification(this);
+  FImages = Value;
+  if (FImages) FImages->FreeNotification(this);
+  TabsChanged();
+}
+
+void TCustomTabControl::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FImages) {
+    FImages = nullptr;
+    TabsChanged();
+  }
 }
 
 TCustomTabControl::TLayout TCustomTabControl::Layout() const {
@@ -74,7 +93,9 @@ TCustomTabControl::TLayout TCustomTabControl::Layout() const {
   int h = TabExtent();
   std::vector<int> widths;
   for (int i = 0; i < n; ++i)
-    widths.push_back(FTabWidth > 0 ? FTabWidth : CalcTextRect(Font(), TabCaption(i), Rect(0, 0, 0, 0), DT_SINGLELINE).Width() + 12);
+    widths.push_back(FTabWidth > 0 ? FTabWidth
+                                   : CalcTextRect(Font(), TabCaption(i), Rect(0, 0, 0, 0), DT_SINGLELINE).Width() + 12 +
+                                         (FImages ? FImages->Width() + 3 : 0));
   int W = Width(), H = Height();
   if (FTabPosition == tpLeft || FTabPosition == tpRight) {
     int tw = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
@@ -249,7 +270,17 @@ void TCustomTabControl::Paint() {
     if (Selected && FTabPosition == tpTop) OffsetRect(t, 0, -1);
     dc->SetTextColor(GetSysColor(Enabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     TRect text = t;
-    dc->DrawText(TabCaption(i), text, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    int image = FImages ? const_cast<TCustomTabControl*>(this)->GetImageIndex(i) : -1;
+    if (image >= 0 && image < FImages->Count()) {
+      // The picture, then the caption beside it, the pair centred in the tab.
+      int captionWidth = CalcTextRect(Font(), TabCaption(i), Rect(0, 0, 0, 0), DT_SINGLELINE).Width();
+      int x = (t.Left + t.Right - FImages->Width() - 3 - captionWidth) / 2;
+      FImages->Draw(Canvas(), x, (t.Top + t.Bottom - FImages->Height()) / 2, image, Enabled());
+      text.Left = x + FImages->Width() + 3;
+      dc->DrawText(TabCaption(i), text, DT_SINGLELINE | DT_LEFT | DT_VCENTER);
+    } else {
+      dc->DrawText(TabCaption(i), text, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    }
     if (Selected && Focused()) {
       TRect f = t;
       InflateRect(f, -3, -3);
@@ -365,6 +396,12 @@ int TTabSheet::TabIndex() const {
   return it == tabs.end() ? -1 : static_cast<int>(it - tabs.begin());
 }
 
+void TTabSheet::SetImageIndex(int Value) {
+  if (FImageIndex == Value) return;
+  FImageIndex = Value;
+  if (TPageControl* pc = PageControl()) pc->TabsChanged();
+}
+
 void TTabSheet::SetTabVisible(bool Value) {
   if (FTabVisible == Value) return;
   FTabVisible = Value;
@@ -403,6 +440,11 @@ std::vector<TTabSheet*> TPageControl::ShownTabs() const {
 }
 
 int TPageControl::TabCount() const { return static_cast<int>(ShownTabs().size()); }
+
+int TPageControl::GetImageIndex(int TabIndex) {
+  std::vector<TTabSheet*> shown = ShownTabs();
+  return TabIndex >= 0 && TabIndex < static_cast<int>(shown.size()) ? shown[static_cast<std::size_t>(TabIndex)]->ImageIndex() : -1;
+}
 
 String TPageControl::TabCaption(int Index) const {
   auto tabs = ShownTabs();
@@ -529,6 +571,12 @@ TTabControl::~TTabControl() { FTabs->SetOnChange(nullptr); }
 int TTabControl::TabCount() const { return FTabs->Count(); }
 
 String TTabControl::TabCaption(int Index) const { return FTabs->Strings(Index); }
+
+int TTabControl::GetImageIndex(int TabIndex) {
+  int image = TabIndex;
+  if (OnGetImageIndex) OnGetImageIndex(this, TabIndex, image);
+  return image;
+}
 
 void TTabControl::SetTabIndex(int Value) {
   if (Value < -1 || Value >= FTabs->Count() || Value == FTabIndex) return;

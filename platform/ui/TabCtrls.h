@@ -8,9 +8,11 @@
 #include "platform/ui/Controls.h"
 
 class TStringList;
+class TImageList;
 
 enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
 using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
+using TTabGetImageEvent = std::function<void(TObject* Sender, int TabIndex, int& ImageIndex)>;
 
 // What the page control and the tab control share: the tabs, their layout and drawing, the
 // frame around the display area, the mouse and the keys that change the tab.
@@ -30,6 +32,10 @@ public:
   void SetTabHeight(int Value);
   int TabWidth() const { return FTabWidth; }
   void SetTabWidth(int Value);
+  // A picture before each tab's caption: the image GetImageIndex names (none when it is
+  // out of the list's range).
+  TImageList* Images() const { return FImages; }
+  void SetImages(TImageList* Value);
   // Where tab Index (of the shown tabs) stands, client coordinates; empty when scrolled away.
   TRect TabRect(int Index) const;
   // The shown tab at a client point, -1 when none.
@@ -52,6 +58,8 @@ protected:
     return String();
   }
   virtual int SelectedTab() const { return -1; }
+  // The image of a shown tab: its index by default.
+  virtual int GetImageIndex(int TabIndex) { return TabIndex; }
   // Makes a tab the selected one, without asking (the derived class's own change).
   virtual void SetSelectedTab(int Index) { (void)Index; }
   // OnChanging: true when the change may happen.
@@ -65,6 +73,7 @@ protected:
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   struct TLayout {
@@ -83,6 +92,7 @@ private:
   int FTabHeight = 0;
   int FTabWidth = 0;
   int FFirstTab = 0;  // the first tab shown in a row that scrolls
+  TImageList* FImages = nullptr;
 };
 
 class TPageControl;
@@ -101,6 +111,9 @@ public:
   void SetTabVisible(bool Value);
   // The position among the shown tabs; -1 when the tab is hidden.
   int TabIndex() const;
+  // The page control's image shown on the tab.
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
   void Dispatch(TMessage& Message) override;
 
 protected:
@@ -108,6 +121,7 @@ protected:
 
 private:
   bool FTabVisible = true;
+  int FImageIndex = 0;
 };
 
 class TPageControl : public TCustomTabControl {
@@ -135,6 +149,7 @@ protected:
   String TabCaption(int Index) const override;
   int SelectedTab() const override;
   void SetSelectedTab(int Index) override;
+  int GetImageIndex(int TabIndex) override;
   void AlignControls(TControl* AControl) override;
 
 private:
@@ -155,8 +170,11 @@ public:
   // -1: none selected.
   int TabIndex() const { return FTabIndex; }
   void SetTabIndex(int Value);
+  // Chooses a tab's image (the tab's index unless it says otherwise).
+  TTabGetImageEvent OnGetImageIndex;
 
 protected:
+  int GetImageIndex(int TabIndex) override;
   int TabCount() const override;
   String TabCaption(int Index) const override;
   int SelectedTab() const override { return FTabIndex; }

@@ -218,6 +218,40 @@ TEST_F(GridsTest, TypingEditsInPlaceEnterKeepsAndEscapeRestores) {
   EXPECT_EQ(g->Cells(1, 2), "1,2");
 }
 
+TEST_F(GridsTest, TheCellsEditMaskShapesWhatIsTyped) {
+  TStringGrid* g = AddGrid();
+  // Column 2 holds dates; the others are free text.
+  g->OnGetEditMask = [](TObject*, int ACol, int, String& Value) {
+    if (ACol == 2) Value = "0000-00-00;1;_";
+  };
+  Show(g);
+  g->SetCol(2);
+  Type("2026a1212");  // the letter is refused
+  ASSERT_TRUE(g->EditorMode());
+  EXPECT_EQ(g->InplaceEditor()->EditText(), "2026-12-12");
+  Key(VK_RETURN);
+  EXPECT_EQ(g->Cells(2, 1), "2026-12-12");
+  // The next column has no mask: the same editor takes any text.
+  g->SetCol(3);
+  Type("a1");
+  EXPECT_EQ(g->InplaceEditor()->EditText(), "a1");
+  EXPECT_FALSE(g->InplaceEditor()->IsMasked());
+}
+
+TEST_F(GridsTest, ScalingScalesTheGridsCellsWithItsBounds) {
+  TStringGrid* g = AddGrid();
+  g->SetColWidths(1, 80);
+  Form->ScaleBy(3, 2);
+  EXPECT_EQ(g->Width(), 452);  // 301 × 1.5, rounded
+  EXPECT_EQ(g->DefaultColWidth(), 75);
+  EXPECT_EQ(g->DefaultRowHeight(), 30);
+  EXPECT_EQ(g->ColWidths(0), 75);
+  EXPECT_EQ(g->ColWidths(1), 120);
+  EXPECT_EQ(g->RowHeights(5), 30);
+  // A grid in a form at 150 %: the cell rectangles follow the widths.
+  EXPECT_EQ(g->CellRect(1, 0).Left, 76);
+}
+
 TEST_F(GridsTest, ClickSelectsAndDragSelectsARangeAndAClickOnTheCurrentCellEdits) {
   TStringGrid* g = AddGrid();
   Show(g);

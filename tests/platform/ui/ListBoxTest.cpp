@@ -237,6 +237,51 @@ TEST_F(ListBoxTest, MessagesAnswerAsThePlatformDid) {
   EXPECT_FALSE(GetWindowLong(List->Handle(), GWL_STYLE) & WS_VSCROLL);
 }
 
+TEST_F(ListBoxTest, IntegralHeightShowsWholeItemsOnly) {
+  List->SetStyle(lbOwnerDrawFixed);
+  List->SetItemHeight(16);
+  struct {
+    int Asked, Got;
+  } cases[] = {{70, 68}, {68, 68}, {100, 100}, {19, 19}};  // frame 2 + 2; less than one item stays
+  List->SetIntegralHeight(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Asked);
+    List->SetHeight(c.Asked);
+    EXPECT_EQ(List->Height(), c.Got);
+  }
+  // Filling the parent's height, the list takes the height it is given.
+  List->SetAlign(alLeft);
+  EXPECT_EQ(List->Height(), Form->ClientHeight());
+  List->SetAlign(alNone);
+  List->SetIntegralHeight(false);
+  List->SetHeight(70);
+  EXPECT_EQ(List->Height(), 70);
+}
+
+TEST_F(ListBoxTest, TabsInItemsAdvanceToTheTabStops) {
+  List->Items()->Clear();
+  List->Items()->Add("a\tb");
+  List->SetWidth(300);
+  auto textStart = [&](int From) {
+    // The first dark pixel column right of From in the item's row.
+    TRect r = List->ItemRect(0);
+    for (int x = From; x < r.Right; ++x)
+      for (int y = r.Top; y < r.Bottom; ++y) {
+        std::uint32_t p = H.Pixel(List->ClientToScreen({x, y}));
+        if ((p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && ((p >> 16) & 0xFF) < 0x60) return x;
+      }
+    return -1;
+  };
+  List->SetItemIndex(-1);
+  List->SetTabWidth(80);  // 20 average characters
+  int wide = textStart(30);
+  List->SetTabWidth(40);
+  int narrow = textStart(30);
+  ASSERT_GT(wide, 0);
+  ASSERT_GT(narrow, 0);
+  EXPECT_GT(wide - narrow, 20);  // the stop moved by ten average characters
+}
+
 TEST_F(ListBoxTest, OwnerDrawnItemsGoThroughOnDrawItem) {
   struct TCall {
     int Index;

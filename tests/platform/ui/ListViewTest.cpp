@@ -118,6 +118,35 @@ TEST_F(ListViewTest, ReportColumnsLayOutHeadersRowsAndSubItems) {
   EXPECT_EQ(clicked, List->Columns()->Items(1));
 }
 
+TEST_F(ListViewTest, ReportWiderThanTheListScrollsSideways) {
+  Report();
+  List->Columns()->Items(2)->SetWidth(300);  // 80 + 90 + 300 = 470 on a list of about 296
+  Show();
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(List->Handle(), SB_HORZ, si));
+  EXPECT_EQ(si.nMax, 469);
+  EXPECT_EQ(static_cast<int>(si.nPage), List->ClientWidth());
+  TListItem* li = List->Items()->Item(1);
+  EXPECT_EQ(li->DisplayRect(drBounds).Left, 0);
+  List->Perform(WM_HSCROLL, SB_LINERIGHT);
+  EXPECT_EQ(li->DisplayRect(drBounds).Left, -16);
+  // Header and rows move together: the second column's header starts where its cells do.
+  TListColumn* clicked = nullptr;
+  List->OnColumnClick = [&](TObject*, TListColumn* Column) { clicked = Column; };
+  H.Click(List->ClientToScreen({80 - 16 + 3, 5}));
+  H.RunUntilIdle();
+  EXPECT_EQ(clicked, List->Columns()->Items(1));
+  // Scrolling stops where the last column's right edge meets the list's.
+  List->Perform(WM_HSCROLL, SB_RIGHT);
+  EXPECT_EQ(li->DisplayRect(drBounds).Right, List->ClientWidth());
+  GetScrollInfo(List->Handle(), SB_HORZ, si);
+  EXPECT_EQ(si.nPos, 470 - List->ClientWidth());
+  // Narrow columns again: nothing to scroll, the rows start at the left edge.
+  List->Columns()->Items(2)->SetWidth(70);
+  EXPECT_EQ(li->DisplayRect(drBounds).Left, 0);
+}
+
 TEST_F(ListViewTest, ClicksAndKeysSelectOneItem) {
   Report();
   Show();

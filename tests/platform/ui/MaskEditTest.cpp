@@ -26,6 +26,9 @@ TEST(FormatMaskTextTest, LaysTheValueIntoThePicture) {
       {"0000\\-00;0;_", "202612", "2026-12"},                   // an escaped literal
       {"00:00;0;_", "1230", "12:30"},                           // the time separator
       {"000;0;_", "1a2", "1 2"},                                // what does not fit is blank
+      {"!999;0;_", "42", " 42"},                                // '!': laid in from the right
+      {"!99-99;1;_", "3-45", " 3-45"},
+      {"!000;0;_", "1234", "234"},                              // the surplus goes on the left
       {"", "free text", "free text"},                           // no mask
   };
   for (const Case& c : cases) EXPECT_EQ(FormatMaskText(c.Mask, c.Value), c.Want) << c.Mask << " / " << c.Value;

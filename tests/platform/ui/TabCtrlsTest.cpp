@@ -165,6 +165,31 @@ TEST_F(PageControlTest, TabsStandOnAnySideAndWrapIntoRows) {
   EXPECT_EQ(Pages->ActivePageIndex(), 10);
 }
 
+TEST_F(PageControlTest, TabsShowTheirPagesImages) {
+  TImageList images(nullptr);
+  AddColourImages(&images, {clRed, clLime, clBlue});
+  int narrow = Pages->TabRect(0).Width();
+  Pages->SetImages(&images);
+  Sheets[0]->SetImageIndex(2);
+  Sheets[1]->SetImageIndex(-1);  // no picture
+  Sheets[2]->SetImageIndex(0);
+  H.RunUntilIdle();
+  EXPECT_EQ(Pages->TabRect(0).Width(), narrow + 16 + 3);
+  auto hasColour = [&](int Tab, TColor Colour) {
+    TRect r = Pages->TabRect(Tab);
+    TPoint origin = Pages->ClientToScreen({0, 0});
+    OffsetRect(r, origin.X, origin.Y);
+    return AnyPixel(r, ColorToRGB(Colour));
+  };
+  EXPECT_TRUE(hasColour(0, clBlue));
+  EXPECT_FALSE(hasColour(1, clBlue) || hasColour(1, clRed) || hasColour(1, clLime));
+  EXPECT_TRUE(hasColour(2, clRed));
+  // The list freed: the tabs go back to text only.
+  Pages->SetImages(nullptr);
+  H.RunUntilIdle();
+  EXPECT_EQ(Pages->TabRect(0).Width(), narrow);
+}
+
 TEST(TabControl, TabsSelectOneIndexOverOneClientArea) {
   TControlTest t;
   auto* tabs = t.Add<TTabControl>(t.Form.get(), Rect(10, 10, 310, 210));

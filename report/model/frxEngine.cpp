@@ -143,6 +143,9 @@ bool TfrxEngine::PrepareRun() {
     PrepareBands(page, false);
     PrepareBands(page, true);
     FAggregates->AddItems(page);
+    // Cells move into their vertical bands once the aggregates are known by the bands the
+    // cells were designed in: a footer's cell then totals its own column.
+    MoveVerticalCells(page);
   }
   CheckDataSets();
   return FReport->Errors()->Count() == errors;
@@ -173,7 +176,6 @@ void TfrxEngine::PrepareBands(TfrxReportPage* Page, bool Vertical) {
     const int n = band->BandNumber();
     if (n >= 4 && n <= 13) bands.push_back(band);
   }
-  if (!Vertical) MoveVerticalCells(Page);
 
   // Order by position as printed with two decimals; of two bands at the same place only
   // the first takes part.
@@ -403,16 +405,22 @@ void TfrxEngine::SetCurLine(TfrxBand* Band) {
   CurLineThrough = Band->FLineThrough;
 }
 
+TfrxDataSet* TfrxEngine::StartWalk(TfrxDataBand* Band) {
+  TfrxDataSet* ds = Band->DataSet();
+  if (ds == nullptr) return nullptr;
+  ds->First();
+  Band->FLineN = 1;
+  Band->FLineThrough = 1;
+  return ds;
+}
+
 void TfrxEngine::RunDataLoop(std::vector<TfrxBand*>& Bands) {
   ProcessMessages();
   if (FReport->Terminated()) return;
   for (TfrxBand* b : Bands) {
     auto* band = static_cast<TfrxDataBand*>(b);
-    TfrxDataSet* ds = band->DataSet();
+    TfrxDataSet* ds = StartWalk(band);
     if (ds == nullptr) continue;
-    ds->First();
-    band->FLineN = 1;
-    band->FLineThrough = 1;
     band->SetCurColumn(1);
     bool shown = false;
     int footerKeepPos = 0;
@@ -1222,11 +1230,8 @@ void TfrxEngine::RunVerticalBands(TfrxBand* Host) {
 void TfrxEngine::RunVerticalDataLoop(std::vector<TfrxBand*>& Bands) {
   for (TfrxBand* b : Bands) {
     auto* band = static_cast<TfrxDataBand*>(b);
-    TfrxDataSet* ds = band->DataSet();
+    TfrxDataSet* ds = StartWalk(band);
     if (ds == nullptr) continue;
-    ds->First();
-    band->FLineN = 1;
-    band->FLineThrough = 1;
     bool shown = false;
     while (!ds->Eof()) {
       if (!shown) {

@@ -19,6 +19,7 @@ class TfrxPreviewPages;
 class TfrxAggregateList;
 class TfrxXMLItem;
 class TfrxPage;
+class TfrxDataSet;
 
 // The bands printed again at the top of every new page or column.
 struct TfrxHeaderListItem {
@@ -95,6 +96,8 @@ private:
   void RunReportPages();
   void RunPage(TfrxReportPage* Page);
   void DoRunPage(TfrxReportPage* Page);
+  // The band's data set on its first record, the line numbers restarted; none without one.
+  TfrxDataSet* StartWalk(TfrxDataBand* Band);
   void RunDataLoop(std::vector<TfrxBand*>& Bands);
   bool HasData(TfrxBand* Band, bool Force);
   bool PageHasData(TfrxReportPage* Page);

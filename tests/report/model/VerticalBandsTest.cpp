@@ -100,4 +100,17 @@ TEST(VerticalBandsTest, ARowOfCellsThatFitsThePagePrintsOnOnePage) {
             (std::vector<String>{"1×1", "1×2", "1×3", "1×4", "2×1", "2×2", "2×3", "2×4", "3×1", "3×2", "3×3", "3×4"}));
 }
 
+TEST(VerticalBandsTest, AFooterCellTotalsItsOwnColumn) {
+  TCrossTab t(3, 4);
+  auto* page = static_cast<TfrxReportPage*>(t.report.FindObject("MasterData1")->Parent());
+  auto* footer = AddBand<TfrxFooter>(page, "Footer1", 80, 20);
+  AddMemo(footer, "TotalCaption", "合计", 0, 0, 100, 20);
+  AddMemo(footer, "Total", "[SUM(<d0.\"Id\"> * <d1.\"Id\">, MasterData1)]", 100, 0, 100, 20);
+  ASSERT_TRUE(t.report.PrepareReport()) << t.report.Errors()->Text();
+  const auto printed = PrintedMemos(t.report);
+  // Rows 1 + 2 + 3 = 6 times the column's number.
+  EXPECT_EQ(TextsOf(printed, "Total"), (std::vector<String>{"6", "12", "18", "24"}));
+  EXPECT_EQ(TextsOf(printed, "TotalCaption"), std::vector<String>{"合计"});
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/gfx/PixelDC.h"
 #include "platform/rtl/Format.h"
 #include "report/model/frxPreviewPages.h"
+#include "tests/platform/gfx/ReferenceImage.h"
 #include "tests/report/model/EngineFixtures.h"
 
 namespace {
@@ -179,17 +180,12 @@ TEST(ReportRunTest, CrossTabOfVerticalBandsLooksLikeTheReference) {
   const auto printed = PrintedMemos(loaded);
   EXPECT_EQ(TextsOf(printed, "Amount").size(), 20u * 9u);
   EXPECT_EQ(TextsOf(printed, "RowCaption").size(), 40u);
-  if (update) {
-    std::filesystem::copy_file(out + "/page-2.png", reference, std::filesystem::copy_options::overwrite_existing);
-    GTEST_SKIP() << "template and reference written to " << kFixtures;
-  }
-  TPngImage actual, expected;
-  actual.LoadFromFile(out + "/page-2.png");
-  expected.LoadFromFile(reference);
-  ASSERT_EQ(actual.Width(), expected.Width());
-  ASSERT_EQ(actual.Height(), expected.Height());
-  EXPECT_LE(DifferentPixels(actual, expected), actual.Width() * actual.Height() / 200)
-      << "compare " << out << "/page-2.png with " << reference;
+  TPngImage png;
+  png.LoadFromFile(out + "/page-2.png");
+  TBitmap page2;
+  page2.SetSize(png.Width(), png.Height());
+  page2.Canvas()->Draw(0, 0, &png);
+  ExpectMatchesReference(page2, reference, 200, "crosstab-page2-actual.png");
 }
 
 }  // namespace

@@ -1344,8 +1344,11 @@ void TfrxEngine::WriteVerticalPages(TfrxBand* Host, const std::vector<size_t>& B
     for (TfrxComponent* c : std::vector<TfrxComponent*>(Host->Objects())) c->SetParent(nullptr);
     for (size_t k = Breaks[i]; k < Breaks[i + 1] && k < children.size(); ++k) children[k]->SetParent(Host);
     AddToPreview(Host);
+    // The last of several pages is closed here, as no later band returns to it by a new
+    // page; a row that stays on the current page leaves it open, or its page footer would
+    // print now, before the rest of the page.
     if (i + 2 < Breaks.size()) NewPage();
-    else CloseCurrentPage();
+    else if (Breaks.size() > 2) CloseCurrentPage();
   }
 }
 

@@ -2,6 +2,7 @@
 // the page and on to further pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/rtl/Format.h"
@@ -111,6 +112,25 @@ TEST(VerticalBandsTest, AFooterCellTotalsItsOwnColumn) {
   // Rows 1 + 2 + 3 = 6 times the column's number.
   EXPECT_EQ(TextsOf(printed, "Total"), (std::vector<String>{"6", "12", "18", "24"}));
   EXPECT_EQ(TextsOf(printed, "TotalCaption"), std::vector<String>{"合计"});
+}
+
+TEST(VerticalBandsTest, RowsWithinThePageWidthLeaveThePageOpenForItsFooter) {
+  // The page footer prints when the page ends, after all its rows: its total is theirs.
+  TCrossTab t(3, 4);
+  auto* page = static_cast<TfrxReportPage*>(t.report.FindObject("MasterData1")->Parent());
+  auto* footer = AddBand<TfrxPageFooter>(page, "PageFooter1", 200, 20);
+  AddMemo(footer, "PageTotal", "[SUM(<d0.\"Id\">, MasterData1)]", 300, 0, 100, 20);
+  ASSERT_TRUE(t.report.PrepareReport()) << t.report.Errors()->Text();
+  ASSERT_EQ(t.report.PreviewPages()->Count(), 1);
+  const auto printed = PrintedMemos(t.report);
+  EXPECT_EQ(TextsOf(printed, "PageTotal"), std::vector<String>{"6"});
+  // It stands at the page's foot, below the last row.
+  double lowestRow = 0, footerTop = 0;
+  for (const TPrinted& p : printed) {
+    if (p.Name == "RowCaption") lowestRow = std::max(lowestRow, p.Top);
+    if (p.Name == "PageTotal") footerTop = p.Top;
+  }
+  EXPECT_GT(footerTop, lowestRow);
 }
 
 }  // namespace

@@ -169,13 +169,14 @@ void BandButton(const fs::path& Dir, const TButtonPicture& P, bool Hover) {
   Save(b, Dir / (String(P.Code) + (Hover ? "B" : "A")));
 }
 
-void Banner(const fs::path& Dir, const char* Code, int W, int H, const char* Caption) {
+// The desktop's title pictures: a caption over a faint globe at the right.
+void Banner(const fs::path& Dir, const char* Code, int W, int H, const char* Caption, int FontHeight) {
   TBitmap b(W, H);
   TCanvas* c = b.Canvas();
   Gradient(c, Rect(0, 0, W, H), clWhite, Pale);
-  Globe(c, W - H / 2, H / 2, H / 2 - 8, Mix(Sky, clWhite, 0.4));
-  SetFont(c, "宋体", H / 4, Navy, true);
-  c->TextOut(12, (H - H / 4) / 2 - 2, Caption);
+  Globe(c, W - H / 2, H / 2, H / 2 - 12, Mix(Sky, clWhite, 0.7));
+  SetFont(c, "宋体", FontHeight, Navy, true);
+  c->TextOut(12, (H - FontHeight) / 2 - 2, Caption);
   Save(b, Dir / Code);
 }
 
@@ -218,9 +219,9 @@ int main(int argc, char** argv) {
       BandButton(dir / "a", t, false);
       BandButton(dir / "a", t, true);
     }
-    Banner(dir / "a", "900", 165, 100, "旅行社管理");
-    Banner(dir / "a", "901", 320, 100, "前台业务");
-    Banner(dir / "a", "902", 320, 100, "行业资料");
+    Banner(dir / "a", "900", 165, 100, "旅行社管理", 20);
+    Banner(dir / "a", "901", 320, 100, "前台业务", 25);
+    Banner(dir / "a", "902", 320, 100, "行业资料", 25);
   } catch (const Exception& e) {
     std::fprintf(stderr, "travel-pictures: %s\n", e.Message().c_str());
     return 1;

@@ -36,7 +36,7 @@ String ChooseBackupFile(bool Save, const String& Folder) {
 TFrmBackup::TFrmBackup(TComponent* AOwner) : TADlgFrm(AOwner) {
   SetName("FrmBackup");
   SetCaption("备份设置与恢复");
-  SetFormClientSize(this, 485, 303);
+  SetFormClientSize(this, 485, 311);
 
   RadioGroup1 = new TRadioGroup(this);
   RadioGroup1->SetName("RadioGroup1");

@@ -19,7 +19,7 @@ TBuggerFrm::TBuggerFrm(TComponent* AOwner, const Exception& E) : TADlgFrm(AOwner
 
   SetName("BuggerFrm");
   SetCaption("错误与缺陷报告");
-  SetFormClientSize(this, 516, 351);
+  SetFormClientSize(this, 516, 359);
   TLabel* welcome = AddLabel(this, "欢迎", 16, 12);
   welcome->Font()->SetHeight(-17);
   welcome->Font()->SetStyle(TFontStyles{fsBold});

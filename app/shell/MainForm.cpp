@@ -8,6 +8,8 @@
 #include "app/shell/ClearDataDlg.h"
 #include "app/shell/Backup.h"
 #include "app/shell/CompanyInfo.h"
+#include "app/shell/Desktop.h"
+#include "app/shell/ListWindows.h"
 #include "app/shell/Links.h"
 #include "app/shell/Login.h"
 #include "app/shell/Lunar.h"
@@ -20,10 +22,12 @@
 #include "app/shell/zrProj.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Shell.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
@@ -59,6 +63,41 @@ protected:
 private:
   TPicture FLeft, FRight;
 };
+
+namespace {
+
+// The menu groups of the bar: the desktop's own menus merge in between "窗口(&W)" and
+// "帮助(&H)".
+constexpr Byte HelpMenuGroup = 9;
+
+// The pictures of the navigation list's rows, drawn here: a coloured square with a
+// character on red, the list's transparent colour. Row pictures of windows without a
+// fixed row use picture 0.
+void DrawNavImages(TImageList* List) {
+  struct TNavImage {
+    const char* Text;
+    TColor Colour;
+  };
+  const TNavImage images[] = {{"窗", 0x807060}, {"桌", 0xC07826}, {"询", 0x3C9628}, {"报", 0x2878C8},
+                              {"线", 0x8C5AA0}, {"团", 0x2896B4}, {"诉", 0x3C5AD2}};
+  for (const auto& image : images) {
+    TBitmap b(32, 32);
+    TCanvas* c = b.Canvas();
+    c->Brush()->SetColor(clRed);
+    c->FillRect(Rect(0, 0, 32, 32));
+    c->Brush()->SetColor(image.Colour);
+    c->FillRect(Rect(4, 4, 28, 28));
+    c->Font()->SetName("宋体");
+    c->Font()->SetHeight(-16);
+    c->Font()->SetColor(clWhite);
+    c->Brush()->SetStyle(bsClear);
+    TSize s = c->TextExtent(image.Text);
+    c->TextOut(16 - s.cx / 2, 16 - s.cy / 2, image.Text);
+    List->AddMasked(&b, clRed);
+  }
+}
+
+}  // namespace
 
 TmainFrm::TmainFrm(TComponent* AOwner) : TaFrm(AOwner) {
   SetName("mainFrm");
@@ -107,6 +146,7 @@ TmainFrm::TmainFrm(TComponent* AOwner) : TaFrm(AOwner) {
   ListBox1->SetAlign(alClient);
   SetGlobalNavList(ListBox1);
 
+  BuildActions();
   BuildMenus();
   RebuildToolsMenu();
   StatusBar1->Panels()->Items(0)->SetText(AppDatabase->GetDataSource());
@@ -137,6 +177,44 @@ void TmainFrm::RebuildToolsMenu() {
     item->SetTag(ds->FieldByName("Id")->AsInteger());
     item->SetHint(ds->FieldByName("Note")->AsString());
   }
+}
+
+void TmainFrm::BuildActions() {
+  ImageList32 = new TImageList(32, 32, this);
+  ImageList32->SetName("ImageList32");
+  DrawNavImages(ImageList32);
+  ActionList1 = new TActionList(this);
+  ActionList1->SetName("ActionList1");
+  ActionList1->SetImages(ImageList32);
+  auto add = [this](const String& Name, const String& Caption, int Image, TNotifyEvent OnExecute) {
+    auto* action = new TAction(this);
+    action->SetName(Name);
+    action->SetCaption(Caption);
+    action->SetImageIndex(Image);
+    action->SetActionList(ActionList1);
+    action->OnExecute = std::move(OnExecute);
+    return action;
+  };
+  // The five lists belong to the list windows' own library (see ListWindows.h); they
+  // have fixed rows and so are not registered in the list.
+  auto list = [](const char* FormClass, const char* Caption) {
+    return [FormClass, Caption](TObject*) { OpenListWindow(FormClass, Caption, false); };
+  };
+  DesktopAction1 = add("DesktopAction1", "桌面", 1, [](TObject*) { ShowChildForm(TDesktopFrm::StaticClass()); });
+  YoukeZixunListAction1 = add("YoukeZixunListAction1", "游客咨询", 2, list("TYoukeZixunListFrm", "游客咨询"));
+  BaomingListAction1 = add("BaomingListAction1", "游客报名", 3, list("TBaomingListFrm", "游客报名"));
+  XianluListAction1 = add("XianluListAction1", "旅游线路", 4, list("TXianluListFrm", "旅游线路"));
+  TuanduiListAction1 = add("TuanduiListAction1", "团队查询", 5, list("TTuanduiListFrm", "团队查询"));
+  TousuListAction1 = add("TousuListAction1", "游客投诉", 6, list("TTousuListFrm", "游客投诉"));
+
+  ListBox1->SetImages(ImageList32);
+  ListBox1->ClearRows();
+  ListBox1->AddAction(DesktopAction1, TDesktopFrm::StaticClass());
+  ListBox1->AddAction(YoukeZixunListAction1, ListWindowClass("TYoukeZixunListFrm"));
+  ListBox1->AddAction(BaomingListAction1, ListWindowClass("TBaomingListFrm"));
+  ListBox1->AddAction(XianluListAction1, ListWindowClass("TXianluListFrm"));
+  ListBox1->AddAction(TuanduiListAction1, ListWindowClass("TTuanduiListFrm"));
+  ListBox1->AddAction(TousuListAction1, ListWindowClass("TTousuListFrm"));
 }
 
 TMenuItem* TmainFrm::AddItem(TMenuItem* Parent, const String& Caption, TNotifyEvent OnClick) {
@@ -194,9 +272,10 @@ void TmainFrm::BuildMenus() {
   AddItem(window, "全部最大化", [this](TObject*) { SetAllChildren(wsMaximized); });
   AddItem(window, "全部还原", [this](TObject*) { SetAllChildren(wsNormal); });
   AddItem(window, "-");
-  AddItem(window, "全部关闭", [this](TObject*) { CloseAllChildren(); });
+  AddItem(window, "全部关闭", [this](TObject*) { CloseAllButDesktop(); });
 
   TMenuItem* help = AddItem(root, "帮助(&H)");
+  help->SetGroupIndex(HelpMenuGroup);
   AddItem(help, "帮助文件", [this](TObject*) { ShowHelp(""); })->SetShortCut(ShortCut(VK_F1, TShiftState{ssCtrl}));
   AddItem(help, "每日一贴", [this](TObject*) { ShowTipOfTheDay(this); });
   AddItem(help, "常见问题", [this](TObject*) { ShowHelp("faq"); });
@@ -207,6 +286,8 @@ void TmainFrm::BuildMenus() {
   AddItem(help, "自述文件", document("readme.txt"));
   AddItem(help, "最新功能", document("whatsnew.txt"));
   AddItem(help, "-");
+  // Nothing answers feedback sent from the program: the item stays, greyed.
+  AddItem(help, "在线反馈")->SetEnabled(false);
   AddItem(help, "浏览官方网站", [](TObject*) { ShellOpen(ProductWebSite); });
   AddItem(help, "发送电子邮件给作者", [](TObject*) {
     ShellOpen(Format("mailto:%s?subject=%s", {String(SupportMailAddress), Format("%s 技术支持", {String(ProductTitle)})}));
@@ -229,6 +310,11 @@ void TmainFrm::CloseAllChildren() {
   for (int i = MDIChildCount() - 1; i >= 0; --i) MDIChildren(i)->Close();
 }
 
+void TmainFrm::CloseAllButDesktop() {
+  for (int i = MDIChildCount() - 1; i >= 0; --i)
+    if (!MDIChildren(i)->InheritsFrom(TDesktopFrm::StaticClass())) MDIChildren(i)->Close();
+}
+
 void TmainFrm::SetAllChildren(TWindowState State) {
   for (int i = MDIChildCount() - 1; i >= 0; --i) MDIChildren(i)->SetWindowState(State);
 }
@@ -243,6 +329,7 @@ bool TmainFrm::DoLogin() {
   CloseAllChildren();
   lblCndate1->SetCaption(DateBannerText(AppOperator->LoginId, Date()));
   StatusBar1->Panels()->Items(1)->SetText(AppOperator->LoginId);
+  CreateAs<TDesktopFrm>(TDesktopFrm::StaticClass(), this);
   return true;
 }
 

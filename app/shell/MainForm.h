@@ -5,6 +5,9 @@
 
 #include "app/shell/BaseForms.h"
 
+class TAction;
+class TActionList;
+class TImageList;
 class TLabel;
 class TMainMenu;
 class TMenuItem;
@@ -18,11 +21,13 @@ public:
   explicit TmainFrm(TComponent* AOwner = nullptr);
   ~TmainFrm() override;
 
-  // Shows the login dialog; on OK replaces the child windows and writes the banner and the
-  // status bar for the operator. Cancel changes nothing.
+  // Shows the login dialog; on OK replaces the child windows by a new desktop and writes
+  // the banner and the status bar for the operator. Cancel changes nothing.
   bool DoLogin();
   // Closes every child window, from the last to the first.
   void CloseAllChildren();
+  // "全部关闭": every child but the desktop, from the last to the first.
+  void CloseAllButDesktop();
   // "全部最小化", "全部最大化", "全部还原": every child, from the last to the first.
   void SetAllChildren(TWindowState State);
   // The Tools menu: its five fixed items, then one item per user tool in Id order.
@@ -33,6 +38,16 @@ public:
   TStatusBar* StatusBar1 = nullptr;
   TMainMenu* MainMenu1 = nullptr;
   TMenuItem* ToolsMenu1 = nullptr;
+  TImageList* ImageList32 = nullptr;
+  // The six windows of the navigation list's fixed rows: the desktop, then the inquiry,
+  // sign-up, route, tour-group and complaint lists.
+  TActionList* ActionList1 = nullptr;
+  TAction* DesktopAction1 = nullptr;
+  TAction* YoukeZixunListAction1 = nullptr;
+  TAction* BaomingListAction1 = nullptr;
+  TAction* XianluListAction1 = nullptr;
+  TAction* TuanduiListAction1 = nullptr;
+  TAction* TousuListAction1 = nullptr;
 
 protected:
   void DoShow() override;
@@ -40,6 +55,7 @@ protected:
 
 private:
   void BuildMenus();
+  void BuildActions();
   void StatusBarResize();
   TMenuItem* AddItem(TMenuItem* Parent, const String& Caption, TNotifyEvent OnClick = nullptr);
   TTitleBand* FTitle = nullptr;

@@ -1,6 +1,8 @@
 #include "app/shell/NavList.h"
 
+#include "app/data/Notices.h"
 #include "app/shell/BaseForms.h"
+#include "app/shell/ListWindows.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImageList.h"
@@ -55,6 +57,11 @@ void TzrListboxNav::Click() {
   } else if (auto* form = dynamic_cast<TCustomForm*>(object)) {
     form->Show();
   } else if (auto* item = dynamic_cast<TzrListboxNavItem*>(object)) {
+    // The fixed row of a window whose library is not part of the program.
+    if (item->FormClass == nullptr) {
+      ShowInfo(MissingWindowText(Items()->Strings(index)));
+      return;
+    }
     if (TCustomForm* main = Application->MainForm()) {
       for (int i = 0; i < main->MDIChildCount(); ++i)
         if (main->MDIChildren(i)->InheritsFrom(item->FormClass)) {

@@ -11,7 +11,8 @@
 class TBasicAction;
 class TImageList;
 
-// The fixed entry of a window class.
+// The fixed entry of a window class (null: the window is not part of the program, and its
+// row says so).
 class TzrListboxNavItem : public TObject {
 public:
   TzrListboxNavItem(TClass AFormClass, int AImageIndex) : FormClass(AFormClass), ImageIndex(AImageIndex) {}

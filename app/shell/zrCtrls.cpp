@@ -30,6 +30,18 @@ void PostNextControlRequest(TControl* Control, bool Previous) {
 
 TzrEdit::TzrEdit(TComponent* AOwner) : TEdit(AOwner) {}
 
+void TzrEdit::SetAlignment(TAlignment Value) {
+  if (FAlignment == Value) return;
+  FAlignment = Value;
+  RecreateWnd();
+}
+
+void TzrEdit::CreateParams(TCreateParams& Params) {
+  TEdit::CreateParams(Params);
+  Params.Style &= ~static_cast<DWORD>(ES_CENTER | ES_RIGHT);
+  Params.Style |= FAlignment == taRightJustify ? ES_RIGHT : FAlignment == taCenter ? ES_CENTER : ES_LEFT;
+}
+
 void TzrEdit::DoEnter() {
   FSavedColor = Color();
   if (!ParentColor()) SetColor(ReadOnly() ? FColorOnReadOnly : FColorOnEnter);

@@ -33,6 +33,9 @@ public:
   void SetTabOnEnter(bool Value) { FTabOnEnter = Value; }
   TEditType EditType() const { return FEditType; }
   void SetEditType(TEditType Value) { FEditType = Value; }
+  // The text's alignment: the edit style of the window, which is made anew on a change.
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
 
   // Empty reads 0 and 0 writes empty; a text that is no number raises
   // "\"<text>\" 不是有效的数字." (整数 for AsInteger).
@@ -51,6 +54,7 @@ public:
   void SetAsVariant(const Variant& Value);
 
 protected:
+  void CreateParams(TCreateParams& Params) override;
   void DoEnter() override;
   void DoExit() override;
   void KeyPress(char32_t& Key) override;
@@ -63,6 +67,7 @@ private:
   TColor FColorOnReadOnly = zrColorOnReadOnly;
   bool FTabOnEnter = true;
   TEditType FEditType = etFree;
+  TAlignment FAlignment = taLeftJustify;
   TColor FSavedColor = 0;
 };
 

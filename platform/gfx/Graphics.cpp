@@ -1,5 +1,6 @@
 #include "platform/gfx/Graphics.h"
 
+#include <climits>
 #include <cmath>
 
 #include "platform/gfx/Bitmap.h"
@@ -19,6 +20,11 @@ TRAVEL_DECLARE_TYPEINFO(TFontPitch);
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TFontStyle, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut")
 TRAVEL_IMPLEMENT_SET_TYPEINFO(TFontStyles, TFontStyle)
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TFontPitch, "fpDefault", "fpVariable", "fpFixed")
+
+const TTypeInfo* TypeInfoTColor() {
+  static const TTypeInfo info = OrdinalTypeInfo(tkInteger, "TColor", INT32_MIN, INT32_MAX);
+  return &info;
+}
 
 // The font's stored properties, as files that keep fonts (report templates) write them:
 // the size follows from the height and is not stored itself.

@@ -28,6 +28,10 @@ using TCopyMode = DWORD;
 
 class TBitmap;
 class TGraphic;
+struct TTypeInfo;
+
+// The type of colour properties in published tables: an integer type named TColor.
+const TTypeInfo* TypeInfoTColor();
 
 // Base of fonts, pens and brushes: reports changes through OnChange.
 class TGraphicsObject : public TPersistent {

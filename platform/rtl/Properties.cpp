@@ -157,7 +157,9 @@ TTypeInfo EnumTypeInfo(String Name, std::initializer_list<const char*> Names) {
 }
 
 TTypeInfo SetTypeInfo(String Name, PTypeInfo CompType) {
-  if (CompType == nullptr || CompType->Kind != tkEnumeration || CompType->MaxValue >= 64)
+  // The elements are an enumeration's names or the numbers of an integer range 0 .. 63.
+  if (CompType == nullptr || (CompType->Kind != tkEnumeration && CompType->Kind != tkInteger) ||
+      CompType->MinValue < 0 || CompType->MaxValue >= 64)
     throw EPropertyError("Set type " + Name + " needs an enumeration of at most 64 names");
   TTypeInfo info;
   info.Kind = tkSet;
@@ -603,7 +605,7 @@ String SetToString(PTypeInfo SetType, Int64 Value, bool Brackets) {
   for (Int64 i = 0; i <= comp->MaxValue && i < 64; ++i) {
     if ((Value & (Int64{1} << i)) == 0) continue;
     if (!result.empty()) result += ',';
-    result += comp->EnumName(i);
+    result += comp->Kind == tkInteger ? IntToStr(i) : comp->EnumName(i);
   }
   return Brackets ? "[" + result + "]" : result;
 }
@@ -622,7 +624,13 @@ Int64 StringToSet(PTypeInfo SetType, std::string_view Value) {
     String name = Trim(text.substr(0, comma));
     text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     if (name.empty()) continue;
-    int element = SetType->CompType->EnumValue(name);
+    PTypeInfo comp = SetType->CompType;
+    Int64 element = -1;
+    if (comp->Kind == tkInteger) {
+      if (!TryStrToInt64(name, element) || element < comp->MinValue || element > comp->MaxValue) element = -1;
+    } else {
+      element = comp->EnumValue(name);
+    }
     if (element < 0) RaiseInvalidElement(name);
     result |= Int64{1} << element;
   }

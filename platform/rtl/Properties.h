@@ -98,6 +98,8 @@ struct TTypeInfo {
 using PTypeInfo = const TTypeInfo*;
 
 TTypeInfo EnumTypeInfo(String Name, std::initializer_list<const char*> Names);
+// A set of an enumeration (written with the names of its elements) or of an integer range
+// within 0 .. 63 (written with their numbers: "[0,2,7]").
 TTypeInfo SetTypeInfo(String Name, PTypeInfo CompType);
 TTypeInfo OrdinalTypeInfo(TTypeKind Kind, String Name, Int64 MinValue, Int64 MaxValue);
 // Floats, strings, Variants and events: a kind and a name.

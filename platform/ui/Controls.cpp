@@ -10,6 +10,7 @@
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/Docking.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/WindowState.h"
@@ -618,6 +619,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
   Destroying();
+  SetDockSite(false);
   if (Parent() != nullptr) Parent()->RemoveControl(this);
   while (!FControls.empty() || !FWinControls.empty()) {
     TControl* c = !FWinControls.empty() ? static_cast<TControl*>(FWinControls.back()) : FControls.back();
@@ -796,6 +798,12 @@ void TWinControl::RemoveControl(TControl* AControl) {
   FWinControls.erase(std::remove_if(FWinControls.begin(), FWinControls.end(), same), FWinControls.end());
   FTabList.erase(std::remove_if(FTabList.begin(), FTabList.end(), same), FTabList.end());
   AControl->FParent = nullptr;
+  // A docked client that leaves by other ways than undocking is no longer docked here.
+  if (AControl->FHostDockSite == this) {
+    FDockClients.erase(std::remove(FDockClients.begin(), FDockClients.end(), AControl), FDockClients.end());
+    AControl->FHostDockSite = nullptr;
+    if (FDockManager) FDockManager->RemoveControl(AControl);
+  }
   if (!ComponentState().Contains(csDestroying)) AlignControls(nullptr);
 }
 
@@ -1034,6 +1042,8 @@ void TWinControl::AlignControls(TControl* AControl) {
   }
   FAlignRect = rect;
   --FAlignLevel;
+  // Docked clients stand where the dock manager puts them.
+  if (FUseDockManager && FDockManager) FDockManager->ResetBounds(false);
 }
 
 void TWinControl::Invalidate() {
@@ -1120,8 +1130,15 @@ void TWinControl::WndProc(TMessage& Message) {
         if (c != nullptr && c->Parent() == this) c->Perform(WM_CANCELMODE);
       }
       break;
+    case WM_SETCURSOR:
+      if (FUseDockManager && FDockManager && !FDockClients.empty() && static_cast<HWND>(Message.WParam) == FHandle &&
+          FDockManager->HandleMouseMessage(Message))
+        return;
+      break;
     default:
       if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST && Message.Msg != WM_MOUSEWHEEL) {
+        // The dock manager's grabbers and borders lie between the docked clients.
+        if (FUseDockManager && FDockManager && !FDockClients.empty() && FDockManager->HandleMouseMessage(Message)) return;
         TObjectRef alive(this);
         if (IsControlMouseMsg(Message)) {
           if (alive && Message.Result == 0 && FHandle != 0) DefWindowProc(FHandle, Message.Msg, Message.WParam, Message.LParam);
@@ -1349,6 +1366,7 @@ void TWinControl::PaintHandler(TMessage& Message) {
   try {
     PaintWindow(ps);
     PaintControls(ps, nullptr);
+    if (FUseDockManager && FDockManager) FDockManager->PaintSite(ps.hdc);
   } catch (...) {
     EndPaint(FHandle, ps);
     throw;

@@ -16,6 +16,7 @@
 #include "platform/rtl/Set.h"
 #include "platform/ui/WindowSystem.h"
 
+class TControl;
 class TWinControl;
 class TCustomForm;
 class TBasicAction;
@@ -81,17 +82,25 @@ TShiftState GetShiftState();
 
 // Dragging between controls.
 enum TDragMode { dmManual, dmAutomatic };
-// Docking is not built: dkDock is kept as a value and drags like dkDrag.
+// dkDock: the drag docks the control into a dock site or lets it float (Docking.h).
 enum TDragKind { dkDrag, dkDock };
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 class TDragObject;
+class TDragDockObject;
 class TDragImageList;
+class TDockTree;
 // Source is the dragged control for a control's drag, else the drag object.
 using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
 using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
 // Target is null when the drag ended without a drop.
 using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
 using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+using TStartDockEvent = std::function<void(TObject* Sender, TDragDockObject*& DragObject)>;
+using TDockOverEvent = std::function<void(TObject* Sender, TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDockDropEvent = std::function<void(TObject* Sender, TDragDockObject* Source, int X, int Y)>;
+// Asked before a client leaves the site (NewTarget: the site it goes to, null: floating).
+using TUnDockEvent = std::function<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
+using TGetSiteInfoEvent = std::function<void(TObject* Sender, TControl* DockClient, TRect& InfluenceRect, TPoint MousePos, bool& CanDock)>;
 
 // The mouse settings drags start with.
 class TMouse {
@@ -234,6 +243,26 @@ public:
   TDragDropEvent OnDragDrop;
   TStartDragEvent OnStartDrag;
   TEndDragEvent OnEndDrag;
+
+  // Docking (DragKind dkDock). A docked control's parent is its dock site; a floating one
+  // stands in a window of its own: a form is that window itself, another control gets a
+  // floating dock form (FloatingDockSiteClass).
+  TWinControl* HostDockSite() const { return FHostDockSite; }
+  bool Floating() const;
+  TClass FloatingDockSiteClass() const { return FFloatingDockSiteClass; }
+  void SetFloatingDockSiteClass(TClass Value) { FFloatingDockSiteClass = Value; }
+  // The size it takes when it floats (0: its current size).
+  int UndockWidth() const { return FUndockWidth > 0 ? FUndockWidth : Width(); }
+  void SetUndockWidth(int Value) { FUndockWidth = Value; }
+  int UndockHeight() const { return FUndockHeight > 0 ? FUndockHeight : Height(); }
+  void SetUndockHeight(int Value) { FUndockHeight = Value; }
+  // Docks into NewDockSite beside DropControl (null: the site as a whole) on its
+  // ControlSide; false when the site's OnUnDock of the old site refused.
+  bool ManualDock(TWinControl* NewDockSite, TControl* DropControl = nullptr, TAlign ControlSide = alNone);
+  // Floats at ScreenPos (screen coordinates of the floating window).
+  bool ManualFloat(const TRect& ScreenPos);
+  TStartDockEvent OnStartDock;
+  TEndDragEvent OnEndDock;
   TMouseEvent OnMouseDown;
   TMouseEvent OnMouseUp;
   TMouseMoveEvent OnMouseMove;
@@ -264,11 +293,20 @@ protected:
   // are scaled, so that controls side by side stay side by side.
   virtual void ChangeScale(int M, int D);
   friend class TBaseDragControlObject;
+  friend class TDragDockObject;
+  friend class TDockTree;
   friend struct TDragDriver;
   // OnStartDrag; may hand out a drag object (else the control's own is made).
   virtual void DoStartDrag(TDragObject*& DragObject);
   // OnEndDrag; Target is null when nothing took the drop.
   virtual void DoEndDrag(TObject* Target, int X, int Y);
+  virtual void DoStartDock(TDragObject*& DragObject);
+  virtual void DoEndDock(TObject* Target, int X, int Y);
+  // Moves the control into NewDockSite (null: floating) at ARect (the site's client
+  // coordinates, or the screen when floating).
+  virtual void Dock(TWinControl* NewDockSite, const TRect& ARect);
+  // The window a floating control that is not a form stands in.
+  virtual TWinControl* CreateFloatingDockSite(const TRect& Bounds);
   // Asked while a drag moves over the control (X, Y client coordinates); without OnDragOver
   // the control refuses.
   virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
@@ -322,6 +360,9 @@ private:
   TDragMode FDragMode = dmManual;
   TDragKind FDragKind = dkDrag;
   TCursor FDragCursor = crDrag;
+  TWinControl* FHostDockSite = nullptr;
+  TClass FFloatingDockSiteClass = nullptr;
+  int FUndockWidth = 0, FUndockHeight = 0;
   TComponent* FPopupMenu = nullptr;
   std::unique_ptr<TBasicActionLink> FActionLink;
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
@@ -383,6 +424,31 @@ public:
   bool ParentBackground() const { return FParentBackground; }
   void SetParentBackground(bool Value);
 
+  // A dock site takes controls dragged with dkDock; with UseDockManager its dock manager
+  // lays the clients out (each under a grabber with a close button, split in rows and
+  // columns) and keeps their layout (DockManager()->SaveToStream).
+  bool DockSite() const { return FDockSite; }
+  void SetDockSite(bool Value);
+  bool UseDockManager() const { return FUseDockManager; }
+  void SetUseDockManager(bool Value);
+  TDockTree* DockManager() const { return FDockManager.get(); }
+  int DockClientCount() const { return static_cast<int>(FDockClients.size()); }
+  TControl* DockClients(int Index) const { return FDockClients.at(static_cast<std::size_t>(Index)); }
+  // The screen area in which a client dragged here may dock (the site's bounds grown by
+  // a margin), and whether it may (OnGetSiteInfo).
+  virtual void GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock);
+  // Asked while a dock drag moves over the site (X, Y client): OnDockOver, accepting by
+  // default; the drag's DockRect shows where the client would go.
+  virtual void DockOver(TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept);
+  // The drop: docks the client (OnDockDrop after).
+  virtual void DockDrop(TDragDockObject* Source, int X, int Y);
+  // Finds the control a stored dock layout names (the site owner's component of that name).
+  virtual bool ReloadDockedControl(const String& AControlName, TControl*& AControl);
+  TDockOverEvent OnDockOver;
+  TDockDropEvent OnDockDrop;
+  TUnDockEvent OnUnDock;
+  TGetSiteInfoEvent OnGetSiteInfo;
+
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   TRect GetClientRect() const override;
   TPoint ClientOrigin() const override;
@@ -421,6 +487,8 @@ protected:
   virtual void KeyPress(char32_t& Key);
   virtual void DoEnter();
   virtual void DoExit();
+  // A client leaves for NewTarget (null: floating): OnUnDock may refuse.
+  virtual bool DoUnDock(TWinControl* NewTarget, TControl* Client);
   // Painting: the window's client area for WM_PAINT, then its non-windowed children.
   virtual void PaintWindow(const PAINTSTRUCT& PS) { (void)PS; }
   void PaintControls(const PAINTSTRUCT& PS, TControl* First);
@@ -452,6 +520,11 @@ private:
   bool FDoubleBuffered = false;
   bool FParentBackground = false;
   int FAlignLevel = 0;
+  bool FDockSite = false;
+  bool FUseDockManager = false;
+  std::unique_ptr<TDockTree> FDockManager;
+  std::vector<TControl*> FDockClients;
+  friend class TDockTree;
 };
 
 // What is being dragged: it picks the cursor, holds the drag images and hears the end.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/Docking.h"
 #include "platform/ui/DragImageList.h"
 #include "platform/ui/Forms.h"
 
@@ -46,12 +47,114 @@ struct TDragDriver {
     if (Screen != nullptr) ::SetCursor(Screen->Cursors(c));
   }
 
+  TDragDockObject* Dock() const { return dynamic_cast<TDragDockObject*>(Object); }
+
+  // The control's bounds on the screen.
+  static TRect ScreenBounds(TControl* C) {
+    TRect r = C->BoundsRect();
+    if (TWinControl* p = C->Parent()) {
+      TPoint o = p->ClientToScreen({0, 0});
+      OffsetRect(r, o.X, o.Y);
+    }
+    return r;
+  }
+
+  // The dock site a dock drag at Pos goes to: of the sites whose influence holds the point
+  // and that may take the control, the one with the smallest influence (the innermost).
+  static TWinControl* FindDockSite(TControl* Control, TPoint Pos) {
+    TWinControl* best = nullptr;
+    long bestArea = 0;
+    auto* self = dynamic_cast<TWinControl*>(Control);
+    for (TWinControl* site : DockSites()) {
+      if (!site->IsShowing() || site == Control || (self != nullptr && self->ContainsControl(site))) continue;
+      // The floating window of the control itself is no place to go.
+      if (site == Control->HostDockSite() && dynamic_cast<TCustomDockForm*>(site) != nullptr) continue;
+      TRect influence;
+      bool canDock = true;
+      site->GetSiteInfo(Control, influence, Pos, canDock);
+      if (!canDock || !PtInRect(influence, Pos)) continue;
+      long area = static_cast<long>(influence.Width()) * influence.Height();
+      if (best == nullptr || area < bestArea) {
+        best = site;
+        bestArea = area;
+      }
+    }
+    return best;
+  }
+
+  // The docked client under the point and the side of it nearest to the point.
+  static void FindDropPlace(TWinControl* Site, TControl* Control, TPoint Pos, TDragDockObject* D) {
+    D->FDropOnControl = TObjectRef();
+    D->FDropAlign = alNone;
+    TRect area;
+    for (int i = 0; i < Site->DockClientCount(); ++i) {
+      TControl* c = Site->DockClients(i);
+      if (c == Control || !c->Visible()) continue;
+      TRect r = ScreenBounds(c);
+      if (PtInRect(r, Pos)) {
+        D->FDropOnControl = TObjectRef(c);
+        area = r;
+        break;
+      }
+    }
+    if (!D->FDropOnControl.Alive()) {
+      bool others = false;
+      for (int i = 0; i < Site->DockClientCount(); ++i) others |= Site->DockClients(i) != Control;
+      if (!others) return;
+      TPoint o = Site->ClientToScreen({0, 0});
+      area = Site->ClientRect();
+      OffsetRect(area, o.X, o.Y);
+    }
+    int left = Pos.X - area.Left, right = area.Right - Pos.X, top = Pos.Y - area.Top, bottom = area.Bottom - Pos.Y;
+    int m = std::min({left, right, top, bottom});
+    D->FDropAlign = m == left ? alLeft : m == right ? alRight : m == top ? alTop : alBottom;
+  }
+
+  void DockMoveTo(TPoint Pos) {
+    TDragDockObject* d = Dock();
+    TControl* control = Control.As<TControl>();
+    d->FDragPos = Pos;
+    TWinControl* site = control != nullptr ? FindDockSite(control, Pos) : nullptr;
+    TWinControl* old = d->FDragTarget.As<TWinControl>();
+    bool accept = false;
+    if (site != nullptr) FindDropPlace(site, control, Pos, d);
+    if (site != old) {
+      if (old != nullptr) {
+        TPoint p = old->ScreenToClient(Pos);
+        old->DockOver(d, p.X, p.Y, dsDragLeave, accept);
+        if (!Running()) return;
+      }
+      d->FDragTarget = TObjectRef(site);
+      if (site != nullptr) {
+        TPoint p = site->ScreenToClient(Pos);
+        site->DockOver(d, p.X, p.Y, dsDragEnter, accept);
+        if (!Running()) return;
+      }
+    }
+    accept = false;
+    if (site != nullptr) {
+      TPoint p = site->ScreenToClient(Pos);
+      site->DockOver(d, p.X, p.Y, dsDragMove, accept);
+      if (!Running()) return;
+    }
+    Accepted = accept;
+    d->FFloating = !accept;
+    if (!accept && control != nullptr) {
+      // Nowhere to dock: the control would float where the mouse holds it.
+      d->SetDockRect(Bounds(Pos.X - d->FGrabOffset.X, Pos.Y - d->FGrabOffset.Y, control->UndockWidth(), control->UndockHeight()));
+    }
+    d->ShowOutline(true);
+    ShowCursor(Pos);
+  }
+
   void Start(TControl* AControl, bool Immediate, int AThreshold) {
     TDragObject* obj = nullptr;
+    bool dock = AControl->DragKind() == dkDock;
     Control = TObjectRef(AControl);
     Starting = true;
     try {
-      AControl->DoStartDrag(obj);
+      if (dock) AControl->DoStartDock(obj);
+      else AControl->DoStartDrag(obj);
     } catch (...) {
       Starting = false;
       Control = TObjectRef();
@@ -64,13 +167,30 @@ struct TDragDriver {
       return;
     }
     OwnsObject = obj == nullptr;
-    if (obj == nullptr) obj = new TDragControlObject(AControl);
+    if (obj == nullptr) obj = dock ? static_cast<TDragObject*>(new TDragDockObject(AControl)) : new TDragControlObject(AControl);
     Control = TObjectRef(AControl);
     Object = obj;
     Active = false;
     Accepted = false;
     Threshold = AThreshold < 0 ? Mouse.DragThreshold() : AThreshold;
     GetCursorPos(StartPos);
+    if (TDragDockObject* d = Dock()) {
+      // A dock drag starts from a press on a caption or a grabber: it is measured from the
+      // press (the mouse may have moved on since).
+      StartPos = GetMessagePos();
+      // The floating window keeps the mouse where it held the control: on its caption,
+      // when it was held by the dock site's grabber.
+      TRect r = ScreenBounds(AControl);
+      TWinControl* site = AControl->HostDockSite();
+      if (site != nullptr && site->UseDockManager() && site->DockManager() != nullptr) {
+        TRect g = site->DockManager()->GrabberRect(AControl);
+        TPoint o = site->ClientToScreen({0, 0});
+        if (!IsRectEmpty(g) && PtInRect(Rect(g.Left + o.X, g.Top + o.Y, g.Right + o.X, g.Bottom + o.Y), StartPos))
+          r = Rect(g.Left + o.X, g.Top + o.Y, g.Right + o.X, g.Bottom + o.Y);
+      }
+      d->FGrabOffset = {StartPos.X - r.Left, StartPos.Y - r.Top};
+      Object->FDragPos = StartPos;
+    }
     Object->FDragPos = StartPos;
     Object->FDragTarget = TObjectRef();
     SetCaptureControl(AControl);
@@ -87,6 +207,10 @@ struct TDragDriver {
   }
 
   void MoveTo(TPoint Pos) {
+    if (Dock() != nullptr) {
+      DockMoveTo(Pos);
+      return;
+    }
     Object->FDragPos = Pos;
     TControl* target = FindDragTarget(Pos, false);
     TControl* old = Object->FDragTarget.As<TControl>();
@@ -112,6 +236,7 @@ struct TDragDriver {
     bool owns = OwnsObject;
     TPoint pos = obj->FDragPos;
     TControl* target = Active ? obj->FDragTarget.As<TControl>() : nullptr;
+    bool wasActive = Active;
     bool accepted = Drop && Active && Accepted && target != nullptr;
     RemoveMessageFilter(FilterToken);
     FilterToken = 0;
@@ -124,7 +249,22 @@ struct TDragDriver {
     Ending = false;
     TPoint p = target != nullptr ? target->ScreenToClient(pos) : pos;
     TObjectRef targetRef(target);
-    if (target != nullptr) {
+    if (auto* d = dynamic_cast<TDragDockObject*>(obj)) {
+      d->ShowOutline(false);
+      TRect floatAt = d->DockRect();
+      bool floats = d->Floating();
+      auto* site = dynamic_cast<TWinControl*>(target);
+      if (site != nullptr) {
+        if (accepted) {
+          site->DockDrop(d, p.X, p.Y);
+        } else {
+          bool ignored = false;
+          site->DockOver(d, p.X, p.Y, dsDragLeave, ignored);
+        }
+      }
+      // Dropped where no site took it: the control floats there.
+      if (Drop && wasActive && !accepted && floats && control != nullptr) control->ManualFloat(floatAt);
+    } else if (target != nullptr) {
       if (accepted) target->DragDrop(Source(obj), p.X, p.Y);
       else Over(obj, target, pos, dsDragLeave);
     }

@@ -150,6 +150,13 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     Params.WndParent = mdi->FClientHandle;
   }
   if (FFormStyle == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
+  if (HostDockSite() != nullptr) {
+    // Docked, the form is a plain child window: the dock site's grabber stands for its
+    // caption.
+    Params.Style &= ~(WS_POPUP | WS_CAPTION | WS_BORDER | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    Params.Style |= WS_CHILD | WS_CLIPSIBLINGS;
+    Params.ExStyle &= ~(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE);
+  }
 }
 
 void TCustomForm::CreateWnd() {
@@ -700,6 +707,16 @@ void TCustomForm::Previous() {
 void TCustomForm::Dispatch(TMessage& Message) {
   if (MenuFormMessage(this, Message)) return;
   switch (Message.Msg) {
+    case WM_NCLBUTTONDOWN:
+      // A dockable form is dragged by its caption as a dock drag: over a site it docks,
+      // elsewhere it moves.
+      if (Message.WParam == HTCAPTION && DragKind() == dkDock && !IsIconic(FHandle)) {
+        if (!Active()) SetActiveWindow(FHandle);
+        BeginDrag(false);
+        return;
+      }
+      TWinControl::Dispatch(Message);
+      return;
     case CM_SHOWINGCHANGED: ShowingChanged(); return;
     case WM_ACTIVATE:
       if (FFormStyle != fsMDIForm) {

@@ -617,6 +617,16 @@ bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, UINT
   SendMessage(Wnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
   w = Find(Wnd);
   if (w == nullptr) return true;
+  // A maximized child keeps filling its parent's client area when that changes size: the
+  // children of the MDI client area follow the main window.
+  if (clientSized)
+    for (HWND c : std::vector<HWND>(w->Children))
+      if (TWnd* k = Find(c); k != nullptr && (k->Style & WS_MAXIMIZE) && !IsTopLevel(*k)) {
+        TRect m = MaximizedRect(*k);
+        SetWindowPos(c, 0, m.Left, m.Top, m.Width(), m.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+  w = Find(Wnd);
+  if (w == nullptr) return true;
   if (IsTopLevel(*w)) {
     if (wasShown && !nowShown && s.Active == Wnd) ActivateNextWindow(Wnd);
     if (!wasShown && nowShown && !(Flags & SWP_NOACTIVATE) && !(w->Style & WS_DISABLED)) SetActiveWindow(Wnd);

@@ -8,12 +8,10 @@
 #include "suite/data/cxDataSummary.h"
 #include "suite/data/cxVariants.h"
 
-const char* const cxSDataRecordIndexError = "RecordIndex out of range";
-const char* const cxSDataRowIndexError = "RowIndex out of range";
-const char* const cxSDataItemIndexError = "ItemIndex out of range";
-const char* const cxSDataItemExistError = "Item already exists";
-
 TRAVEL_IMPLEMENT_CLASS(TcxCustomDataController, TPersistent)
+
+EcxInvalidDataControllerOperation::EcxInvalidDataControllerOperation(const TResStringRec& AResString)
+    : Exception(cxGetFilterResourceString(AResString)) {}
 
 // ---------------------------------------------------------------- small parts
 

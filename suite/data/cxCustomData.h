@@ -39,12 +39,20 @@ class TcxSortingFieldList;
 
 constexpr int cxNoRecordIndex = -2147483647;
 
-TRAVEL_DECLARE_EXCEPTION(EcxInvalidDataControllerOperation, Exception);
+class EcxInvalidDataControllerOperation : public Exception {
+public:
+  using Exception::Exception;
+  // The text of one of the data library's resource strings, read through its text loader.
+  explicit EcxInvalidDataControllerOperation(const TResStringRec& AResString);
+  const char* ClassName() const noexcept override { return "EcxInvalidDataControllerOperation"; }
+};
 
-extern const char* const cxSDataRecordIndexError;  // "RecordIndex out of range"
-extern const char* const cxSDataRowIndexError;     // "RowIndex out of range"
-extern const char* const cxSDataItemIndexError;    // "ItemIndex out of range"
-extern const char* const cxSDataItemExistError;    // "Item already exists"
+// The data controller's error texts, read through the data library's text loader.
+inline constexpr TResStringRec cxSDataRecordIndexError{64976, "RecordIndex out of range"};
+inline constexpr TResStringRec cxSDataRowIndexError{64977, "RowIndex out of range"};
+inline constexpr TResStringRec cxSDataItemIndexError{64978, "ItemIndex out of range"};
+inline constexpr TResStringRec cxSDataItemExistError{64979, "Item already exists"};
+inline constexpr TResStringRec cxSDataNotInGridMode{64980, "DataController not in GridMode"};
 
 enum TcxDataSortOrder : Byte { soNone, soAscending, soDescending };
 

@@ -1458,10 +1458,6 @@ void TcxDBDataController::UpdateEditingRecord() {
 
 // ---------------------------------------------------------------- selection by bookmarks
 
-namespace {
-const char* const cxSDataNotInGridMode = "DataController not in GridMode";
-}  // namespace
-
 TcxDBDataController* TcxDBDataSelection::DBDataController() const {
   return static_cast<TcxDBDataController*>(DataController());
 }

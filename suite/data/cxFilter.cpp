@@ -12,57 +12,11 @@
 
 // ---------------------------------------------------------------- texts
 
-String (*cxFilterGetResourceStringProc)(int AId) = nullptr;
+String (*cxFilterGetResourceStringProc)(PResStringRec AResString) = nullptr;
 
-String cxFilterDefaultResourceString(int AId) {
-  switch (AId) {
-    case cxSFilterOperatorDoesNotBeginWith: return "does not begin with";
-    case cxSFilterOperatorEndsWith: return "ends with";
-    case cxSFilterOperatorDoesNotEndWith: return "does not end with";
-    case cxSFilterOperatorContains: return "contains";
-    case cxSFilterOperatorDoesNotContain: return "does not contain";
-    case cxSFilterBoxAllCaption: return "(All)";
-    case cxSFilterBoxCustomCaption: return "(Custom...)";
-    case cxSFilterBoxBlanksCaption: return "(Blanks)";
-    case cxSFilterBoxNonBlanksCaption: return "(NonBlanks)";
-    case cxSFilterOperatorLastWeek: return "is last week";
-    case cxSFilterOperatorLastMonth: return "is last month";
-    case cxSFilterOperatorLastYear: return "is last year";
-    case cxSFilterOperatorThisWeek: return "is this week";
-    case cxSFilterOperatorThisMonth: return "is this month";
-    case cxSFilterOperatorThisYear: return "is this year";
-    case cxSFilterOperatorNextWeek: return "is next week";
-    case cxSFilterOperatorNextMonth: return "is next month";
-    case cxSFilterOperatorNextYear: return "is next year";
-    case cxSFilterAndCaption: return "and";
-    case cxSFilterOrCaption: return "or";
-    case cxSFilterNotCaption: return "not";
-    case cxSFilterBlankCaption: return "blank";
-    case cxSFilterOperatorIsNull: return "is blank";
-    case cxSFilterOperatorIsNotNull: return "is not blank";
-    case cxSFilterOperatorBeginsWith: return "begins with";
-    case cxSFilterOperatorEqual: return "equals";
-    case cxSFilterOperatorNotEqual: return "does not equal";
-    case cxSFilterOperatorLess: return "is less than";
-    case cxSFilterOperatorLessEqual: return "is less than or equal to";
-    case cxSFilterOperatorGreater: return "is greater than";
-    case cxSFilterOperatorGreaterEqual: return "is greater than or equal to";
-    case cxSFilterOperatorLike: return "like";
-    case cxSFilterOperatorNotLike: return "not like";
-    case cxSFilterOperatorBetween: return "between";
-    case cxSFilterOperatorNotBetween: return "not between";
-    case cxSFilterOperatorInList: return "in";
-    case cxSFilterOperatorNotInList: return "not in";
-    case cxSFilterOperatorYesterday: return "is yesterday";
-    case cxSFilterOperatorToday: return "is today";
-    case cxSFilterOperatorTomorrow: return "is tomorrow";
-    default: return String();
-  }
-}
-
-String cxGetFilterResourceString(int AId) {
-  if (cxFilterGetResourceStringProc) return cxFilterGetResourceStringProc(AId);
-  return cxFilterDefaultResourceString(AId);
+String cxGetFilterResourceString(const TResStringRec& AResString) {
+  if (cxFilterGetResourceStringProc) return cxFilterGetResourceStringProc(&AResString);
+  return LoadResString(&AResString);
 }
 
 String cxFilterValueToText(const Variant& AValue) {
@@ -320,9 +274,9 @@ int LikeKind(TcxFilterOperator* AOperator) {
 }  // namespace
 
 String TcxFilterLikeOperator::GetDisplayText() {
-  static const int ids[4] = {cxSFilterOperatorLike, cxSFilterOperatorBeginsWith,
-                             cxSFilterOperatorEndsWith, cxSFilterOperatorContains};
-  return cxGetFilterResourceString(ids[LikeKind(this)]);
+  static const PResStringRec ids[4] = {&cxSFilterOperatorLike, &cxSFilterOperatorBeginsWith,
+                                       &cxSFilterOperatorEndsWith, &cxSFilterOperatorContains};
+  return cxGetFilterResourceString(*ids[LikeKind(this)]);
 }
 
 void TcxFilterLikeOperator::AdjustDisplayValue(String& AText) {
@@ -335,9 +289,9 @@ bool TcxFilterNotLikeOperator::Test(const Variant& r, const Variant& v) {
 }
 
 String TcxFilterNotLikeOperator::GetDisplayText() {
-  static const int ids[4] = {cxSFilterOperatorNotLike, cxSFilterOperatorDoesNotBeginWith,
-                             cxSFilterOperatorDoesNotEndWith, cxSFilterOperatorDoesNotContain};
-  return cxGetFilterResourceString(ids[LikeKind(this)]);
+  static const PResStringRec ids[4] = {&cxSFilterOperatorNotLike, &cxSFilterOperatorDoesNotBeginWith,
+                                       &cxSFilterOperatorDoesNotEndWith, &cxSFilterOperatorDoesNotContain};
+  return cxGetFilterResourceString(*ids[LikeKind(this)]);
 }
 
 // Between

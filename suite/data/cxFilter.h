@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/rtl/Object.h"
+#include "platform/rtl/ResourceStrings.h"
 #include "platform/rtl/Set.h"
 #include "platform/rtl/Types.h"
 #include "platform/rtl/Variant.h"
@@ -40,55 +41,52 @@ using TcxFilterCriteriaOptions = TSet<TcxFilterCriteriaOption, 8>;
 
 // ---------------------------------------------------------------- texts
 
-// Ids of the filter texts; a localizer may replace any of them by id.
-enum : int {
-  cxSFilterOperatorDoesNotBeginWith = 64928,
-  cxSFilterOperatorEndsWith = 64929,
-  cxSFilterOperatorDoesNotEndWith = 64930,
-  cxSFilterOperatorContains = 64931,
-  cxSFilterOperatorDoesNotContain = 64932,
-  cxSFilterBoxAllCaption = 64933,
-  cxSFilterBoxCustomCaption = 64934,
-  cxSFilterBoxBlanksCaption = 64935,
-  cxSFilterBoxNonBlanksCaption = 64936,
-  cxSFilterOperatorLastWeek = 64944,
-  cxSFilterOperatorLastMonth = 64945,
-  cxSFilterOperatorLastYear = 64946,
-  cxSFilterOperatorThisWeek = 64947,
-  cxSFilterOperatorThisMonth = 64948,
-  cxSFilterOperatorThisYear = 64949,
-  cxSFilterOperatorNextWeek = 64950,
-  cxSFilterOperatorNextMonth = 64951,
-  cxSFilterOperatorNextYear = 64952,
-  cxSFilterAndCaption = 64953,
-  cxSFilterOrCaption = 64954,
-  cxSFilterNotCaption = 64955,
-  cxSFilterBlankCaption = 64956,
-  cxSFilterOperatorIsNull = 64957,
-  cxSFilterOperatorIsNotNull = 64958,
-  cxSFilterOperatorBeginsWith = 64959,
-  cxSFilterOperatorEqual = 64961,
-  cxSFilterOperatorNotEqual = 64962,
-  cxSFilterOperatorLess = 64963,
-  cxSFilterOperatorLessEqual = 64964,
-  cxSFilterOperatorGreater = 64965,
-  cxSFilterOperatorGreaterEqual = 64966,
-  cxSFilterOperatorLike = 64967,
-  cxSFilterOperatorNotLike = 64968,
-  cxSFilterOperatorBetween = 64969,
-  cxSFilterOperatorNotBetween = 64970,
-  cxSFilterOperatorInList = 64971,
-  cxSFilterOperatorNotInList = 64972,
-  cxSFilterOperatorYesterday = 64973,
-  cxSFilterOperatorToday = 64974,
-  cxSFilterOperatorTomorrow = 64975,
-};
+// The filter texts, as resource strings: a localizer may replace any of them.
+inline constexpr TResStringRec cxSFilterOperatorDoesNotBeginWith{64928, "does not begin with"};
+inline constexpr TResStringRec cxSFilterOperatorEndsWith{64929, "ends with"};
+inline constexpr TResStringRec cxSFilterOperatorDoesNotEndWith{64930, "does not end with"};
+inline constexpr TResStringRec cxSFilterOperatorContains{64931, "contains"};
+inline constexpr TResStringRec cxSFilterOperatorDoesNotContain{64932, "does not contain"};
+inline constexpr TResStringRec cxSFilterBoxAllCaption{64933, "(All)"};
+inline constexpr TResStringRec cxSFilterBoxCustomCaption{64934, "(Custom...)"};
+inline constexpr TResStringRec cxSFilterBoxBlanksCaption{64935, "(Blanks)"};
+inline constexpr TResStringRec cxSFilterBoxNonBlanksCaption{64936, "(NonBlanks)"};
+inline constexpr TResStringRec cxSFilterOperatorLastWeek{64944, "is last week"};
+inline constexpr TResStringRec cxSFilterOperatorLastMonth{64945, "is last month"};
+inline constexpr TResStringRec cxSFilterOperatorLastYear{64946, "is last year"};
+inline constexpr TResStringRec cxSFilterOperatorThisWeek{64947, "is this week"};
+inline constexpr TResStringRec cxSFilterOperatorThisMonth{64948, "is this month"};
+inline constexpr TResStringRec cxSFilterOperatorThisYear{64949, "is this year"};
+inline constexpr TResStringRec cxSFilterOperatorNextWeek{64950, "is next week"};
+inline constexpr TResStringRec cxSFilterOperatorNextMonth{64951, "is next month"};
+inline constexpr TResStringRec cxSFilterOperatorNextYear{64952, "is next year"};
+inline constexpr TResStringRec cxSFilterAndCaption{64953, "and"};
+inline constexpr TResStringRec cxSFilterOrCaption{64954, "or"};
+inline constexpr TResStringRec cxSFilterNotCaption{64955, "not"};
+inline constexpr TResStringRec cxSFilterBlankCaption{64956, "blank"};
+inline constexpr TResStringRec cxSFilterOperatorIsNull{64957, "is blank"};
+inline constexpr TResStringRec cxSFilterOperatorIsNotNull{64958, "is not blank"};
+inline constexpr TResStringRec cxSFilterOperatorBeginsWith{64959, "begins with"};
+inline constexpr TResStringRec cxSFilterOperatorEqual{64961, "equals"};
+inline constexpr TResStringRec cxSFilterOperatorNotEqual{64962, "does not equal"};
+inline constexpr TResStringRec cxSFilterOperatorLess{64963, "is less than"};
+inline constexpr TResStringRec cxSFilterOperatorLessEqual{64964, "is less than or equal to"};
+inline constexpr TResStringRec cxSFilterOperatorGreater{64965, "is greater than"};
+inline constexpr TResStringRec cxSFilterOperatorGreaterEqual{64966, "is greater than or equal to"};
+inline constexpr TResStringRec cxSFilterOperatorLike{64967, "like"};
+inline constexpr TResStringRec cxSFilterOperatorNotLike{64968, "not like"};
+inline constexpr TResStringRec cxSFilterOperatorBetween{64969, "between"};
+inline constexpr TResStringRec cxSFilterOperatorNotBetween{64970, "not between"};
+inline constexpr TResStringRec cxSFilterOperatorInList{64971, "in"};
+inline constexpr TResStringRec cxSFilterOperatorNotInList{64972, "not in"};
+inline constexpr TResStringRec cxSFilterOperatorYesterday{64973, "is yesterday"};
+inline constexpr TResStringRec cxSFilterOperatorToday{64974, "is today"};
+inline constexpr TResStringRec cxSFilterOperatorTomorrow{64975, "is tomorrow"};
 
-// Set by the editor subsystem to its localizable loader; when unset the built-in texts serve.
-extern String (*cxFilterGetResourceStringProc)(int AId);
-String cxGetFilterResourceString(int AId);
-// The built-in (English) text of an id; empty for an id that is not a filter text.
-String cxFilterDefaultResourceString(int AId);
+// The data library's text loader: the editors set it to the suite's localizable loader;
+// when unset the program's string table serves (LoadResString).
+extern String (*cxFilterGetResourceStringProc)(PResStringRec AResString);
+String cxGetFilterResourceString(const TResStringRec& AResString);
 
 // "blank" for Null, otherwise the value's text.
 String cxFilterValueToText(const Variant& AValue);

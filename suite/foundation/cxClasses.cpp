@@ -1,6 +1,11 @@
 #include "suite/foundation/cxClasses.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Properties.h"
+#include "platform/rtl/StringList.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxInterfacedPersistent, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxRegisteredClassList, TObject)
@@ -114,6 +119,16 @@ void TcxAutoWidthObject::Calculate() {
 
 TRAVEL_IMPLEMENT_CLASS(TcxComponent, TComponent)
 
+// Form files record the components on other forms or data modules this one depends on, so
+// that loading resolves them.
+TRAVEL_PUBLISHED(TcxComponent) {
+  static const char* const Names[] = {"FakeComponentLink1", "FakeComponentLink2", "FakeComponentLink3"};
+  for (int I = 0; I < TcxComponent::GetFakeComponentLinkCount(); ++I)
+    P.Property(
+        Names[I], [I](const TcxComponent& C) { return C.FakeComponentLink(I); },
+        [I](TcxComponent& C, TComponent* V) { C.SetFakeComponentLink(I, V); });
+}
+
 void TcxComponent::Loaded() {
   TComponent::Loaded();
   UpdateFakeLinks();
@@ -124,5 +139,32 @@ void TcxComponent::UpdateFakeLinks() {
   if (!S.Contains(csDesigning) || S.Contains(csDestroying) || Owner() == nullptr) return;
   std::vector<TComponent*> List;
   GetFakeComponentLinks(List);
-  for (int I = 0; I < GetFakeComponentLinkCount(); ++I) FFakeLinks[I] = I < int(List.size()) ? List[size_t(I)] : nullptr;
+  for (int I = 0; I < GetFakeComponentLinkCount(); ++I)
+    SetFakeComponentLink(I, I < int(List.size()) ? List[size_t(I)] : nullptr);
+}
+
+void TcxComponent::SetFakeComponentLink(int Index, TComponent* Value) {
+  TComponent* Old = FFakeLinks[Index];
+  if (Old == Value) return;
+  FFakeLinks[Index] = Value;
+  if (Old != nullptr && std::find(std::begin(FFakeLinks), std::end(FFakeLinks), Old) == std::end(FFakeLinks))
+    Old->RemoveFreeNotification(this);
+  if (Value != nullptr) Value->FreeNotification(this);
+}
+
+void TcxComponent::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  for (TComponent*& Link : FFakeLinks)
+    if (Link == AComponent) Link = nullptr;
+}
+
+std::unique_ptr<TStringList> cxLocalizerStrings;
+
+String cxLoadResourceString(PResStringRec AResString) {
+  if (cxLocalizerStrings) {
+    const int Index = cxLocalizerStrings->IndexOfObject(ResStringObject(AResString));
+    if (Index >= 0) return cxLocalizerStrings->Strings(Index);
+  }
+  return LoadResString(AResString);
 }

@@ -1,6 +1,6 @@
 // The small classes the rest of the suite stands on: the owned settings object, class
-// registries ordered by inheritance or with descriptions, and the width distributor that
-// fits grid columns into a given width.
+// registries ordered by inheritance or with descriptions, the width distributor that
+// fits grid columns into a given width, and the one loader of the suite's texts.
 #pragma once
 
 #include <memory>
@@ -9,6 +9,9 @@
 #include "platform/gfx/Geometry.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Object.h"
+#include "platform/rtl/ResourceStrings.h"
+
+class TStringList;
 
 enum TcxAlignmentVert { vaTop, vaBottom, vaCenter };
 
@@ -91,6 +94,9 @@ struct TcxAutoWidthItem {
 
 // Distributes TotalWidth over the items in proportion to their preferred widths, pinning
 // items whose share would fall to or below their minimum.
+// (Callers that know the pieces as AddItem, AvailableWidth, MinWidth, Width, Fixed and
+// AutoWidth call AppendItem, TotalWidth, MinimumWidth, PreferredWidth, KeepWidth and
+// ComputedWidth.)
 class TcxAutoWidthObject {
 public:
   explicit TcxAutoWidthObject(int ACapacity) { FItems.reserve(size_t(ACapacity)); }
@@ -116,12 +122,25 @@ public:
   void Loaded() override;
   static constexpr int GetFakeComponentLinkCount() { return 3; }
   TComponent* FakeComponentLink(int Index) const { return FFakeLinks[Index]; }
+  // A link is dropped when its component is destroyed.
+  void SetFakeComponentLink(int Index, TComponent* Value);
   // Only while designing, not destroying, and with an owner.
   void UpdateFakeLinks();
 
 protected:
   virtual void GetFakeComponentLinks(std::vector<TComponent*>& AList) { (void)AList; }
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   TComponent* FFakeLinks[3] = {nullptr, nullptr, nullptr};
 };
+
+// The suite's localizer: replacement texts, each with the resource-string record it
+// replaces as its object (ResStringObject). None is installed at start; resetting the
+// pointer gives every text its string-table text back.
+extern std::unique_ptr<TStringList> cxLocalizerStrings;
+
+// The text of one of the suite's resource strings: the localizer's replacement when it
+// holds one for the record, else the program's string table (LoadResString). Every
+// user-visible text of the suite is read through here when it is shown.
+String cxLoadResourceString(PResStringRec AResString);

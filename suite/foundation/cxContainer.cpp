@@ -7,6 +7,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/foundation/cxScreenCanvas.h"
+#include "suite/foundation/cxTypeInfo.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxContainerStyle, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxStyleController, TComponent)
@@ -14,6 +15,31 @@ TRAVEL_IMPLEMENT_CLASS(TcxContainerViewInfo, TObject)
 TRAVEL_IMPLEMENT_CLASS(TcxFreeNotificator, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TcxContainer, TcxControl)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomPopupWindow, TcxPopupWindow)
+
+// A form file keeps only the values the style sets itself, less those the owning editor sets
+// internally; values taken from the controller or the defaults are not written.
+// Containers take the focus by Tab unless told otherwise.
+TRAVEL_PUBLISHED(TcxContainer) {
+  P.Property("TabStop", &TcxContainer::TabStop, &TcxContainer::SetTabStop).Default(true);
+}
+
+TRAVEL_PUBLISHED(TcxContainerStyle) {
+  using S = TcxContainerStyle;
+  auto storedIf = [](TcxContainerStyleValue AValue) {
+    return [AValue](const S& AStyle) { return AStyle.IsValueStored(AValue); };
+  };
+  P.Property("AssignedValues", &S::AssignedValues, &S::SetAssignedValues).Default(TcxContainerStyleValues{});
+  P.Property("BorderColor", &S::BorderColor, &S::SetBorderColor).Type(TypeInfoTColor()).Stored(storedIf(csvBorderColor));
+  P.Property("BorderStyle", &S::BorderStyle, &S::SetBorderStyle).Stored(storedIf(csvBorderStyle));
+  P.Property("Color", &S::Color, &S::SetColor).Type(TypeInfoTColor()).Stored(storedIf(csvColor));
+  P.Property("Edges", &S::Edges, &S::SetEdges).Stored(storedIf(csvEdges));
+  P.Property("Font", &S::Font, &S::SetFont).Stored(storedIf(csvFont));
+  P.Property("HotTrack", &S::HotTrack, &S::SetHotTrack).Stored(storedIf(csvHotTrack));
+  P.Property("LookAndFeel", &S::LookAndFeel, &S::SetLookAndFeel);
+  P.Property("Shadow", &S::Shadow, &S::SetShadow).Stored(storedIf(csvShadow));
+  P.Property("StyleController", &S::StyleController, &S::SetStyleController);
+  P.Property("TransparentBorder", &S::TransparentBorder, &S::SetTransparentBorder).Stored(storedIf(csvTransparentBorder));
+}
 
 // ---------------------------------------------------------------------------------------------
 // TcxContainerStyle

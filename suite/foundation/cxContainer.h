@@ -311,6 +311,8 @@ public:
   virtual int GetNativeThemeState();
   virtual bool SpareQuery() { return false; }
   virtual void FocusInnerControl();
+  // Style values the control sets itself, left out of form files (the editors know this
+  // operation as GetNotPublishedStyleValues).
   virtual TcxContainerStyleValues GetNotStoredStyleValues() const { return {}; }
   virtual void EnabledChanged();
 

@@ -899,7 +899,7 @@ void TcxControl::SetDragAndDropState(TcxInControlDragState Value) {
 TcxDragImageList* TcxControl::GetDragImages() {
   if (!HasDragImages()) return nullptr;
   if (!FDragImages) {
-    FDragImages = std::make_unique<TcxDragImageList>();
+    FDragImages.reset(CreateAs<TcxDragImageList>(GetDragImagesClass()));
     InitDragImages(FDragImages.get());
   }
   return FDragImages.get();

@@ -286,15 +286,17 @@ public:
   virtual void UpdateScrollBars();
   virtual TcxDragAndDropObjectClass GetDragAndDropObjectClass();
   virtual void DrawDragImage(TcxCanvas* ACanvas, const TRect& R) { (void)ACanvas, (void)R; }
+  // The class of the drag image list that GetDragImages makes.
+  virtual TClass GetDragImagesClass() { return TcxDragImageList::StaticClass(); }
   virtual TSize GetDragImagesSize() { return {0, 0}; }
   virtual bool HasDragImages() { return false; }
   virtual void InitDragImages(TcxDragImageList* AImages);
   virtual bool CanFocusEx();
-  // Controls drag themselves only manually here (no automatic drag of whole controls), so
-  // every point counts as the pressed area.
+  // Whether the point still belongs to the press: always for a control dragged only
+  // manually; with an automatic drag of the whole control, only while the mouse stays
+  // within the drag threshold of the mouse-down point.
   virtual bool IsMouseInPressedArea(int X, int Y) {
-    (void)X, (void)Y;
-    return true;
+    return DragMode() == dmManual || IsNearMouseDownPoint(X, Y);
   }
 
   virtual void HandleColorChange() {}

@@ -31,6 +31,35 @@ using TcxDrawBackgroundEvent = std::function<bool(TcxCanvas* ACanvas, const TRec
 class TcxCustomLookAndFeelPainter;
 using TcxCustomLookAndFeelPainterClass = const TcxCustomLookAndFeelPainter*;
 
+// The grid and the editors know several of these operations by other names; the names
+// here are the ones to call:
+//   FilterBoxColor, FilterBoxTextColor, FooterColor, FooterTextColor, GroupColor,
+//   GroupTextColor, GroupByBoxColor, GroupByBoxTextColor, PreviewTextColor
+//                                     -> Default<same name> (DefaultFilterBoxColor ...)
+//   DefaultFixedSeparatorColor        -> DefaultFixedBandSeparatorColor
+//   DrawHeaderPressed                 -> InvertHeader
+//   DrawSortingMark, GetSortingMarkSize -> DrawSortArrow, SortArrowSize
+//   HeaderBorderWidth, GetHeaderBorders -> HeaderEdgeWidth, HeaderEdgeSet
+//   IsHeaderHotTrack                  -> HotTracksHeaders
+//   HeaderDrawCellsFirst, FooterDrawCellsFirst, IndicatorDrawItemsFirst
+//                                     -> HeaderItemsPaintedFirst, FooterItemsPaintedFirst,
+//                                        IndicatorItemsPaintedFirst
+//   DrawFooterBorder, GetFooterBorders, GetFooterBorderWidth
+//                                     -> DrawFooterPanelBorder, FooterEdgeSet, FooterPanelBorderWidth
+//   GetFooterCellBorderWidth, GetFooterCellOffset -> FooterCellBorderWidth, FooterCellOffset
+//   GetButtonBorderWidth, GetButtonColor, GetButtonTextColor, GetButtonTextOffset
+//                                     -> ButtonBorderWidth, ButtonFaceColor, ButtonGlyphColor,
+//                                        ButtonTextMargin
+//   DrawFilterCloseButton, PaintCloseButton, GetFilterCloseButtonSize
+//                                     -> DrawCloseButton, CloseButtonSize
+//   GetFilterDropDownButtonSize, GetFilterDropDownBorderStyle
+//                                     -> FilterButtonSize, FilterPopupFrameStyle
+//   GetExpandButtonSize, PaintExpandButtonGlyph -> ExpandBoxSize, DrawExpandBox
+//   PaintTab, PaintTabBorder, PaintTabsRoot, PaintsWholeTab, IsTabHotTrack, GetTabBorderSize
+//                                     -> DrawTab, DrawTabFrame, DrawTabsArea, DrawsWholeTabs,
+//                                        HotTracksTabs, TabFrameWidth
+//   DrawSolidArrow (canvas, rect, colour, direction) -> DrawArrow (canvas, rect, direction, colour)
+//   PaintRadioGlyph                   -> DrawRadioButton (its own argument order)
 class TcxCustomLookAndFeelPainter {
 public:
   virtual ~TcxCustomLookAndFeelPainter() = default;

@@ -2,8 +2,26 @@
 
 #include <algorithm>
 
+#include "suite/foundation/cxTypeInfo.h"
+
 TRAVEL_IMPLEMENT_CLASS(TcxLookAndFeel, TcxInterfacedPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxLookAndFeelController, TComponent)
+
+// Kind and NativeStyle read the effective values and are written only when assigned here.
+TRAVEL_PUBLISHED(TcxLookAndFeel) {
+  using L = TcxLookAndFeel;
+  P.Property("AssignedValues", &L::AssignedValues, &L::SetAssignedValues).Default(TcxLookAndFeelValues{});
+  P.Property("Kind", &L::Kind, &L::SetKind).Stored([](const L& A) { return A.AssignedValues().Contains(lfvKind); });
+  P.Property("NativeStyle", &L::NativeStyle, &L::SetNativeStyle).Stored([](const L& A) {
+    return A.AssignedValues().Contains(lfvNativeStyle);
+  });
+}
+
+// The root look and feel's values, for the whole application.
+TRAVEL_PUBLISHED(TcxLookAndFeelController) {
+  P.Property("Kind", &TcxLookAndFeelController::Kind, &TcxLookAndFeelController::SetKind);
+  P.Property("NativeStyle", &TcxLookAndFeelController::NativeStyle, &TcxLookAndFeelController::SetNativeStyle);
+}
 
 namespace {
 

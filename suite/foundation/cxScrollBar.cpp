@@ -10,6 +10,7 @@
 #include "platform/ui/WinApi.h"
 #include "suite/foundation/cxGraphics.h"
 #include "suite/foundation/cxLookAndFeels.h"
+#include "suite/foundation/cxTypeInfo.h"
 #include "suite/foundation/dxThemeManager.h"
 
 namespace {
@@ -27,6 +28,23 @@ constexpr int ThumbPartVertical = 8;
 }  // namespace
 
 TRAVEL_IMPLEMENT_CLASS(TcxScrollBar, TCustomControl)
+
+// The bar's own properties; those of the control (Align, Enabled, Visible, the mouse and
+// key events …) come with the class library's control table.
+TRAVEL_PUBLISHED(TcxScrollBar) {
+  using B = TcxScrollBar;
+  P.Property("Kind", &B::Kind, &B::SetKind).Default(sbHorizontal);
+  P.Property("LargeChange", &B::LargeChange, &B::LargeChange).Default(1);
+  P.Property("LookAndFeel", &B::LookAndFeel, &B::SetLookAndFeel);
+  P.Property("Max", &B::Max, &B::SetMax).Default(100);
+  P.Property("Min", &B::Min, &B::SetMin).Default(0);
+  P.Property("PageSize", &B::PageSize, &B::SetPageSize);
+  P.Property("Position", &B::Position, &B::SetPosition).Default(0);
+  P.Property("SmallChange", &B::SmallChange, &B::SmallChange).Default(1);
+  P.Property("UnlimitedTracking", &B::UnlimitedTracking, &B::UnlimitedTracking).Default(false);
+  P.Property("OnChange", &B::OnChange, &B::OnChange);
+  P.Property("OnScroll", &B::OnScroll, &B::OnScroll);
+}
 
 TSize GetScrollBarSize() { return {GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL)}; }
 
@@ -68,7 +86,7 @@ void TcxScrollBar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 }
 
 void TcxScrollBar::SetScrollParams(int AMin, int AMax, int APosition, int APageSize, bool ARedraw) {
-  if (AMax < AMin || AMax < APageSize) throw EInvalidOperation("Scrollbar property out of range");
+  if (AMax < AMin || AMax < APageSize) throw EInvalidOperation(LoadResString(&SScrollBarRange));
   bool redraw = ARedraw && HandleAllocated();
   APosition = std::min(std::max(APosition, AMin), AMax);
   if (AMin == FMin && AMax == FMax && APageSize == FPageSize && APosition == FPosition) {

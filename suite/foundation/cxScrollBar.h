@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/rtl/ResourceStrings.h"
 #include "platform/ui/StdCtrls.h"
 #include "suite/foundation/cxLookAndFeelPainters.h"
 
@@ -13,6 +14,10 @@ class TTimer;
 class TcxCanvas;
 class TcxLookAndFeel;
 class TdxThemeChangedNotificator;
+
+// The class library's text for limits that do not fit together (maximum below the minimum
+// or below the page size), read through the program's string table when raised.
+inline constexpr TResStringRec SScrollBarRange{65100, "Scrollbar property out of range"};
 
 // The system width of a vertical scroll bar and height of a horizontal one (width first).
 TSize GetScrollBarSize();

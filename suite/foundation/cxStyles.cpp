@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Strings.h"
+#include "suite/foundation/cxTypeInfo.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxCustomStyle, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TcxStyle, TcxCustomStyle)
@@ -10,6 +11,24 @@ TRAVEL_IMPLEMENT_CLASS(TcxStyleRepository, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomStyles, TcxInterfacedPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxStyles, TcxCustomStyles)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomStyleSheet, TcxComponent)
+
+// A style writes only the values it assigns.
+TRAVEL_PUBLISHED(TcxStyle) {
+  auto storedIf = [](TcxStyleValue AValue) {
+    return [AValue](const TcxStyle& AStyle) { return AStyle.AssignedValues().Contains(AValue); };
+  };
+  P.Property("AssignedValues", &TcxStyle::AssignedValues, &TcxStyle::SetAssignedValues).Default(TcxStyleValues{});
+  P.Property("Color", &TcxStyle::Color, &TcxStyle::SetColor).Type(TypeInfoTColor()).Stored(storedIf(svColor));
+  P.Property("Bitmap", &TcxStyle::Bitmap, &TcxStyle::SetBitmap).Stored(storedIf(svBitmap));
+  P.Property("Font", &TcxStyle::Font, &TcxStyle::SetFont).Stored(storedIf(svFont));
+  P.Property("TextColor", &TcxStyle::TextColor, &TcxStyle::SetTextColor).Type(TypeInfoTColor()).Stored(storedIf(svTextColor));
+}
+
+// The caption is written only when it is not the component's name.
+TRAVEL_PUBLISHED(TcxCustomStyleSheet) {
+  P.Property("Caption", &TcxCustomStyleSheet::Caption, &TcxCustomStyleSheet::SetCaption)
+      .Stored(&TcxCustomStyleSheet::IsCaptionStored);
+}
 
 namespace {
 template <class T>

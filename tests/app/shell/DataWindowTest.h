@@ -10,6 +10,7 @@
 
 class DataWindowTest : public ShellDesktopTest {
 protected:
+  using ShellDesktopTest::ShellDesktopTest;
   void SetUp() override {
     ShellDesktopTest::SetUp();
     TOperatorSet ops;

@@ -32,6 +32,7 @@ protected:
   TmainFrm* Main() { return dynamic_cast<TmainFrm*>(Application->MainForm()); }
   // A desktop database with its tables and a backup at every exit into Folder/backup.
   void PrepareDesktop() {
+    LayOutPictures();
     WriteDesktopConfig();
     ASSERT_TRUE(AppDatabase->Connect(TConfiger().GetConnectionString()));
     PrepareDatabase();
@@ -108,6 +109,7 @@ TEST_F(ProgramTest, LoginShowsTheMainWindowAndClosingItEndsTheProgram) {
     // The picture of the window should not change with the day or the test's folder.
     main->lblCndate1->SetCaption("sa, 今天是: 2013年01月19日 星期六  农历: 壬辰 龙年 腊月初八");
     main->StatusBar1->Panels()->Items(0)->SetText("travel.mdb");
+    H.RunUntilIdle();
     ExpectScreenLike("main");
     main->Close();
   });

@@ -25,6 +25,7 @@
 
 class ShellTest : public ::testing::Test {
 protected:
+  explicit ShellTest(TSize Screen = {1024, 768}) : H(Screen) {}
   void SetUp() override {
     Folder = std::filesystem::path(::testing::TempDir()) /
              ("travel-shell-" + std::to_string(::getpid()) + "-" +
@@ -47,6 +48,13 @@ protected:
   void WriteConfig(const String& Text) { std::ofstream(Folder / "cfg.ini") << Text; }
   bool ConfigExists() const { return std::filesystem::exists(Folder / "cfg.ini"); }
   TPoint Centre(TControl* C) { return C->ClientToScreen({C->Width() / 2, C->Height() / 2}); }
+  // The program folder's pictures as the build draws them: the title pictures and the
+  // desktop's folder "a".
+  void LayOutPictures() {
+    const std::filesystem::path drawn = TRAVEL_PICTURES;
+    std::filesystem::copy(drawn / "a", Folder / "a");
+    for (const char* f : {"title.jpg", "title-right.jpg"}) std::filesystem::copy_file(drawn / f, Folder / f);
+  }
 
   // The screen compared with the reference picture tests/fixtures/app/shell/<Name>.png
   // (written anew with TRAVEL_UPDATE_REFERENCE=1): all but 2 % of the pixels within a
@@ -68,6 +76,7 @@ protected:
 // it at start-up.
 class ShellDesktopTest : public ShellTest {
 protected:
+  using ShellTest::ShellTest;
   void SetUp() override {
     ShellTest::SetUp();
     InitializeProjectUnit();

@@ -202,6 +202,37 @@ TEST_F(zrCtrlsTest, FocusedEditTakesTheEntryColourAndGivesItBack) {
   EXPECT_EQ(B->Color(), parent);
 }
 
+TEST_F(zrCtrlsTest, AlignmentPlacesTheTextAndSurvivesTheNewWindow) {
+  // Where the text starts: the first column of the edit with dark pixels inside its frame.
+  auto firstInk = [&](TzrEdit* E) {
+    for (int x = 3; x < E->Width() - 3; ++x)
+      for (int y = 4; y < E->Height() - 4; ++y) {
+        std::uint32_t p = H.Pixel(E->ClientToScreen({x, y}));
+        if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 0x180) return x;
+      }
+    return -1;
+  };
+  struct {
+    TAlignment Alignment;
+    int From, To;  // where "12" starts in the 150-pixel edit
+  } cases[] = {{taRightJustify, 120, 146}, {taCenter, 55, 80}, {taLeftJustify, 2, 12}};
+  EXPECT_EQ(A->Alignment(), taLeftJustify);
+  A->SetText("12");
+  for (const auto& c : cases) {
+    A->SetFocus();
+    A->SetAlignment(c.Alignment);
+    H.RunUntilIdle();
+    EXPECT_EQ(A->Alignment(), c.Alignment);
+    EXPECT_EQ(A->Text(), "12");
+    EXPECT_EQ(Focused(), A);
+    B->SetFocus();  // no caret in the way
+    H.RunUntilIdle();
+    int x = firstInk(A);
+    EXPECT_GE(x, c.From) << c.Alignment;
+    EXPECT_LE(x, c.To) << c.Alignment;
+  }
+}
+
 TEST_F(zrCtrlsTest, ComboMovesOnWithEnterAndDeleteEmptiesAPickingBox) {
   auto* combo = new TzrComboBox(Form);
   combo->SetParent(Form);

@@ -503,6 +503,13 @@ TEST(PropertiesTest, SetAndEnumTextHelpers) {
   }
   EXPECT_EQ(SetToString(styles, 5, false), "fsBold,fsUnderline");
   EXPECT_EQ(StringToSet(styles, "fsbold, FSUNDERLINE"), 5);
+  // A set of an integer range is written with the numbers of its elements.
+  static const TTypeInfo values = OrdinalTypeInfo(tkInteger, "TTestValue", 0, 31);
+  static const TTypeInfo valueSet = SetTypeInfo("TTestValues", &values);
+  EXPECT_EQ(SetToString(&valueSet, 0b10000101), "[0,2,7]");
+  EXPECT_EQ(StringToSet(&valueSet, "[0, 2,7]"), 0b10000101);
+  EXPECT_EQ(SetToString(&valueSet, Int64{1} << 31), "[31]");
+  for (const char* bad : {"[32]", "[-1]", "[x]"}) EXPECT_THROW(StringToSet(&valueSet, bad), EPropertyConvertError) << bad;
   EXPECT_EQ(GetEnumValue(TypeInfo<bool>(), "true"), 1);
   EXPECT_EQ(GetEnumName(TypeInfo<TTestAlign>(), 2), "taRight");
   EXPECT_EQ(GetEnumName(TypeInfo<TTestAlign>(), 4), "");

@@ -284,6 +284,17 @@ TEST_F(FormsTest, MaximizedMDIChildFillsTheClientAreaAndCaFreeFreesIt) {
   ClientToScreen(child->Handle(), b);
   EXPECT_EQ(a, b);
   EXPECT_EQ(a.Y, 4 + 19 + 30 + 2);  // frame, caption, the top-aligned bar, the client edge
+  // It keeps filling the client area when the main window is maximized or resized.
+  for (bool maximize : {true, false}) {
+    if (maximize) main->SetWindowState(wsMaximized);
+    else main->SetBounds(0, 0, 700, 500);
+    H.RunUntilIdle();
+    GetClientRect(main->ClientHandle(), clientArea);
+    GetClientRect(child->Handle(), childClient);
+    EXPECT_EQ(childClient, clientArea) << maximize;
+    EXPECT_EQ(child->ClientWidth(), clientArea.Width()) << maximize;
+  }
+  main->SetWindowState(wsNormal);
   TObjectRef alive(child);
   child->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
   child->Close();

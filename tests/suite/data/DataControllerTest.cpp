@@ -22,6 +22,42 @@ std::unique_ptr<TTestDataController> People() {
   return dc;
 }
 
+struct TExpectedError {
+  std::function<void()> call;
+  const char* message;
+};
+
+// Each call raises the controller's error with its message.
+template <size_t N>
+void ExpectErrors(const TExpectedError (&errors)[N]) {
+  for (const auto& e : errors) {
+    try {
+      e.call();
+      ADD_FAILURE() << "no error for " << e.message;
+    } catch (const EcxInvalidDataControllerOperation& x) {
+      EXPECT_EQ(x.Message(), e.message);
+    }
+  }
+}
+
+// The error texts are the data library's resource strings: a loader installed by the
+// editors (or the program's string table) replaces them.
+TEST(TcxCustomDataController, ErrorTextsComeThroughTheTextLoader) {
+  auto dc = People();
+  cxFilterGetResourceStringProc = [](PResStringRec r) -> String {
+    return r == &cxSDataRecordIndexError ? "记录号超出范围" : LoadResString(r);
+  };
+  SetResStringText(cxSDataItemIndexError.Identifier, "列号超出范围");
+  const TExpectedError errors[] = {
+      {[&] { dc->GetValue(6, 0); }, "记录号超出范围"},
+      {[&] { dc->GetValue(0, 4); }, "列号超出范围"},
+      {[&] { dc->GetRowInfo(6); }, "RowIndex out of range"},
+  };
+  ExpectErrors(errors);
+  cxFilterGetResourceStringProc = nullptr;
+  RestoreResStringTexts();
+}
+
 TEST(TcxCustomDataController, ItemsRecordsAndRangeChecks) {
   auto dc = People();
   EXPECT_EQ(dc->GetItemCount(), 3);
@@ -35,10 +71,7 @@ TEST(TcxCustomDataController, ItemsRecordsAndRangeChecks) {
   EXPECT_EQ(dc->GetItemCount(), 4);
   EXPECT_EQ(dc->Fields()->GetField(3)->Item(), dc->Columns[3].get());
   EXPECT_EQ(internal->Index(), 4);
-  struct {
-    std::function<void()> call;
-    const char* message;
-  } errors[] = {
+  const TExpectedError errors[] = {
       {[&] { dc->GetValue(6, 0); }, "RecordIndex out of range"},
       {[&] { dc->GetValue(-1, 0); }, "RecordIndex out of range"},
       {[&] { dc->GetValue(0, 4); }, "ItemIndex out of range"},
@@ -46,14 +79,7 @@ TEST(TcxCustomDataController, ItemsRecordsAndRangeChecks) {
       {[&] { dc->AddItem(dc->Columns[0].get()); }, "Item already exists"},
       {[&] { dc->GetRowInfo(6); }, "RowIndex out of range"},
   };
-  for (const auto& e : errors) {
-    try {
-      e.call();
-      ADD_FAILURE() << "no error for " << e.message;
-    } catch (const EcxInvalidDataControllerOperation& x) {
-      EXPECT_EQ(x.Message(), e.message);
-    }
-  }
+  ExpectErrors(errors);
   EXPECT_EQ(dc->GetItemCount(), 4);
   EXPECT_EQ(dc->InsertRecord(6), 6);  // the record count itself appends
   EXPECT_EQ(dc->GetRecordCount(), 7);

@@ -450,12 +450,16 @@ TEST(TcxFilterCriteria, ResourceTextsCanBeReplaced) {
   Table t;
   t.criteria.SetOptions({fcoShowOperatorDescription});
   t.criteria.AddItem(nullptr, &t.age, fokEqual, 1, "1");
-  cxFilterGetResourceStringProc = [](int id) -> String {
-    return id == cxSFilterOperatorEqual ? "等于" : cxFilterDefaultResourceString(id);
+  cxFilterGetResourceStringProc = [](PResStringRec r) -> String {
+    return r == &cxSFilterOperatorEqual ? "等于" : LoadResString(r);
   };
   EXPECT_EQ(t.criteria.FilterCaption(), "(年龄 等于 1)");
   cxFilterGetResourceStringProc = nullptr;
   EXPECT_EQ(t.criteria.FilterCaption(), "(年龄 equals 1)");
+  // Without a loader the program's string table gives the text.
+  SetResStringText(cxSFilterOperatorEqual.Identifier, "=?");
+  EXPECT_EQ(t.criteria.FilterCaption(), "(年龄 =? 1)");
+  RestoreResStringTexts();
 }
 
 TEST(TcxFilterValueList, KeepsSpecialEntriesFirstAndValuesSorted) {

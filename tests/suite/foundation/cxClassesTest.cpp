@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/rtl/StringList.h"
+#include "suite/data/cxFilter.h"
 #include "suite/foundation/cxClasses.h"
 
 namespace {
@@ -90,6 +94,61 @@ TEST(TcxAutoWidthObject, Distributes) {
     for (int I = 0; I < A.Count(); ++I) Got.push_back(A.ItemAt(I)->ComputedWidth);
     EXPECT_EQ(Got, C.Expected) << C.Name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr TResStringRec SLocalizedText{61101, "Customization"};
+constexpr TResStringRec SOtherText{61102, "Columns"};
+
+class cxLoadResourceStringTest : public ::testing::Test {
+protected:
+  void TearDown() override {
+    cxLocalizerStrings.reset();
+    RestoreResStringTexts();
+  }
+};
+
+TEST_F(cxLoadResourceStringTest, LocalizerWinsThenStringTableThenBuiltInText) {
+  struct Step {
+    const char* What;
+    std::function<void()> Change;
+    const char* Localized;
+    const char* Other;
+  };
+  const Step Steps[] = {
+      {"nothing installed", [] {}, "Customization", "Columns"},
+      {"string table replaces one text", [] { SetResStringText(61101, "自定义"); }, "自定义", "Columns"},
+      {"localizer holds a replacement for one record",
+       [] {
+         cxLocalizerStrings = std::make_unique<TStringList>();
+         cxLocalizerStrings->AddObject("Anpassen", ResStringObject(&SLocalizedText));
+       },
+       "Anpassen", "Columns"},
+      {"localizer entry of another record",
+       [] { cxLocalizerStrings->AddObject("Spalten", ResStringObject(&SOtherText)); }, "Anpassen", "Spalten"},
+      {"localizer cleared", [] { cxLocalizerStrings.reset(); }, "自定义", "Columns"},
+      {"string table restored", [] { RestoreResStringTexts(); }, "Customization", "Columns"},
+  };
+  for (const Step& S : Steps) {
+    S.Change();
+    EXPECT_EQ(cxLoadResourceString(&SLocalizedText), S.Localized) << S.What;
+    EXPECT_EQ(cxLoadResourceString(&SOtherText), S.Other) << S.What;
+  }
+}
+
+// The data library reads its texts through a hook that the editors set to the suite's
+// loader, so one localizer replaces the data library's texts too.
+TEST_F(cxLoadResourceStringTest, DataLibraryTextsGoThroughTheSuiteLoaderOnceInstalled) {
+  cxFilterGetResourceStringProc = cxLoadResourceString;
+  cxLocalizerStrings = std::make_unique<TStringList>();
+  cxLocalizerStrings->AddObject("等于", ResStringObject(&cxSFilterOperatorEqual));
+  EXPECT_EQ(cxGetFilterResourceString(cxSFilterOperatorEqual), "等于");
+  EXPECT_EQ(cxGetFilterResourceString(cxSFilterOperatorNotEqual), "does not equal");
+  cxFilterGetResourceStringProc = nullptr;
+  EXPECT_EQ(cxGetFilterResourceString(cxSFilterOperatorEqual), "equals");
 }
 
 }  // namespace

@@ -23,6 +23,13 @@ struct TScrollRec {
 
 // A control with content of a given size: its bars follow the content and the client bounds
 // (less a fixed indent, as a grid's indicator column takes room), and it records scrolling.
+class TWideDragImageList : public TcxDragImageList {
+  TRAVEL_CLASS(TWideDragImageList, TcxDragImageList)
+public:
+  using TcxDragImageList::TcxDragImageList;
+};
+TRAVEL_IMPLEMENT_CLASS(TWideDragImageList, TcxDragImageList)
+
 class TTestControl : public TcxControl {
 public:
   using TcxControl::TcxControl;
@@ -60,6 +67,8 @@ public:
     TcxControl::Paint();
   }
   bool HasDragImages() override { return WithDragImages; }
+  TClass DragImagesClass = TcxDragImageList::StaticClass();
+  TClass GetDragImagesClass() override { return DragImagesClass; }
   TSize GetDragImagesSize() override { return {20, 10}; }
   void DrawDragImage(TcxCanvas* C, const TRect& R) override {
     C->SetBrushColor(clRed);
@@ -442,6 +451,29 @@ protected:
   void TearDown() override { GDragLog = nullptr; }
 };
 
+TEST_F(ControlTest, PressedAreaIsEverywhereForManualDragElseTheThresholdSquare) {
+  H.Press(At(20, 20));
+  H.Release(At(20, 20));
+  H.RunUntilIdle();
+  ASSERT_EQ(C->MouseDownPos(), (TPoint{20, 20}));
+  const int T = DragThreshold();
+  struct Case {
+    TDragMode Mode;
+    TPoint P;
+    bool Expected;
+  } cases[] = {
+      {dmManual, {20, 20}, true},          {dmManual, {20 + T, 20}, true},
+      {dmManual, {150, 90}, true},         {dmAutomatic, {20, 20}, true},
+      {dmAutomatic, {20 + T - 1, 20 - T + 1}, true}, {dmAutomatic, {20 + T, 20}, false},
+      {dmAutomatic, {20, 20 - T}, false},  {dmAutomatic, {150, 90}, false},
+  };
+  for (const Case& c : cases) {
+    C->SetDragMode(c.Mode);
+    EXPECT_EQ(C->IsMouseInPressedArea(c.P.X, c.P.Y), c.Expected)
+        << (c.Mode == dmManual ? "manual " : "automatic ") << c.P.X << "," << c.P.Y;
+  }
+}
+
 TEST_F(DragTest, MoveInsideTheThresholdNeverBegins) {
   const int T = DragThreshold();
   H.Press(At(20, 20));
@@ -533,6 +565,13 @@ TEST_F(ControlTest, DragImagesAreDrawnByTheControl) {
   EXPECT_EQ(C->GetDragImages(), Images);  // made once
   C->FreeDragImages();
   EXPECT_EQ(C->DragImages(), nullptr);
+  // A control may have its images in a list of its own class.
+  C->DragImagesClass = TWideDragImageList::StaticClass();
+  Images = C->GetDragImages();
+  ASSERT_NE(Images, nullptr);
+  EXPECT_EQ(Images->ClassType(), TWideDragImageList::StaticClass());
+  EXPECT_EQ(Images->Count(), 1);
+  C->FreeDragImages();
 }
 
 // Mouse tracking ---------------------------------------------------------------------------------

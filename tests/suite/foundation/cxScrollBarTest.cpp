@@ -119,6 +119,15 @@ TEST_F(ScrollBarTest, OutOfRangeParametersRaiseAndChangeNothing) {
     }
   }
   EXPECT_THROW(Bar->SetMax(10), EInvalidOperation);
+  // The text is read from the program's string table when raised.
+  SetResStringText(SScrollBarRange.Identifier, "滚动条参数超出范围");
+  try {
+    Bar->SetScrollParams(0, 10, 0, 20);
+    ADD_FAILURE() << "no error";
+  } catch (const EInvalidOperation& E) {
+    EXPECT_EQ(E.Message(), "滚动条参数超出范围");
+  }
+  RestoreResStringTexts();
   EXPECT_EQ(Bar->Min(), 0);
   EXPECT_EQ(Bar->Max(), 100);
   EXPECT_EQ(Bar->Position(), 40);

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+#include "platform/ui/Docking.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/StdCtrls.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+constexpr int kGrabber = TDockTree::GrabberSize;
+constexpr int kSplitter = TDockTree::SplitterSize;
+
+// A main form with a dock site along its left edge, and two dockable tool windows that
+// float beside it, as the report designer has them.
+class DockingTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Application->ResetTerminated();
+    Main->SetName("Main");
+    Site = MakeSite(Main.get(), "LeftSite");
+    Inspector = MakeTool("Inspector", "属性", Bounds(650, 100, 200, 160));
+    Tree = MakeTool("ReportTree", "报表树", Bounds(650, 300, 200, 160));
+    Main->Show();
+    Inspector->Show();
+    Tree->Show();
+    H.RunUntilIdle();
+  }
+
+  TPanel* MakeSite(TForm* Owner, const char* Name) {
+    auto* site = new TPanel(Owner);
+    site->SetName(Name);
+    site->SetCaption("");
+    site->SetBounds(0, 0, 200, 300);
+    site->SetAlign(alLeft);
+    site->SetParent(Owner);
+    site->SetDockSite(true);
+    site->SetUseDockManager(true);
+    return site;
+  }
+
+  TForm* MakeTool(const char* Name, const char* Caption, TRect R) {
+    auto* f = new TForm(Main.get());
+    f->SetName(Name);
+    f->SetCaption(Caption);
+    f->SetBorderStyle(bsSizeToolWin);
+    f->SetPosition(poDesigned);
+    f->SetBoundsRect(R);
+    f->SetDragKind(dkDock);
+    auto* edit = new TEdit(f);
+    edit->SetParent(f);
+    edit->SetBounds(4, 4, 100, 22);
+    return f;
+  }
+
+  TPoint CaptionPoint(TForm* F) {
+    TRect r;
+    GetWindowRect(F->Handle(), r);
+    return {r.Left + 40, r.Top + 8};
+  }
+
+  TPoint SiteCenter() { return Site->ClientToScreen({Site->ClientWidth() / 2, Site->ClientHeight() / 2}); }
+
+  THarness H;
+  std::unique_ptr<TForm> Main = MakeTestForm(Rect(100, 100, 600, 400));
+  TPanel* Site = nullptr;
+  TForm* Inspector = nullptr;
+  TForm* Tree = nullptr;
+};
+
+TEST_F(DockingTest, DockedClientsShareTheSiteUnderTheirGrabbers) {
+  ASSERT_TRUE(Inspector->ManualDock(Site));
+  H.RunUntilIdle();
+  EXPECT_EQ(Inspector->HostDockSite(), Site);
+  EXPECT_EQ(Inspector->Parent(), Site);
+  EXPECT_FALSE(Inspector->Floating());
+  EXPECT_EQ(Site->DockClientCount(), 1);
+  TRect client = Site->ClientRect();
+  EXPECT_EQ(Inspector->BoundsRect(), Rect(client.Left, client.Top + kGrabber, client.Right, client.Bottom));
+  // Docked, the form is a plain child window: no caption, no frame.
+  EXPECT_EQ(GetWindowLong(Inspector->Handle(), GWL_STYLE) & WS_CAPTION, 0u);
+
+  ASSERT_TRUE(Tree->ManualDock(Site, Inspector, alBottom));
+  H.RunUntilIdle();
+  int half = (client.Height() - kSplitter) / 2;
+  EXPECT_EQ(Inspector->Top(), kGrabber);
+  EXPECT_EQ(Inspector->Height(), half - kGrabber);
+  EXPECT_EQ(Tree->Top(), half + kSplitter + kGrabber);
+  EXPECT_EQ(Tree->BoundsRect().Bottom, client.Bottom);
+  EXPECT_EQ(Site->DockManager()->GrabberRect(Tree).Top, half + kSplitter);
+
+  // Beside it on the right: the tree's half splits into a row.
+  auto* third = MakeTool("Data", "数据树", Bounds(650, 500, 150, 100));
+  ASSERT_TRUE(third->ManualDock(Site, Tree, alRight));
+  H.RunUntilIdle();
+  EXPECT_EQ(third->Top(), Tree->Top());
+  EXPECT_EQ(third->Left(), Tree->BoundsRect().Right + kSplitter);
+
+  // Floating again, the form is a window of its own where it is put.
+  ASSERT_TRUE(Tree->ManualFloat(Bounds(700, 320, 220, 150)));
+  H.RunUntilIdle();
+  EXPECT_EQ(Tree->HostDockSite(), nullptr);
+  EXPECT_EQ(Tree->Parent(), nullptr);
+  EXPECT_TRUE(Tree->Floating());
+  EXPECT_EQ(Tree->BoundsRect(), Bounds(700, 320, 220, 150));
+  EXPECT_NE(GetWindowLong(Tree->Handle(), GWL_STYLE) & WS_CAPTION, 0u);
+  EXPECT_EQ(Site->DockClientCount(), 2);
+  EXPECT_EQ(third->Left(), 0);  // the row of one gave way to the one left
+}
+
+TEST_F(DockingTest, ACaptionDraggedOverTheSiteDocksAndTheGrabberDragsItOut) {
+  TRect outline;
+  Site->OnDockOver = [&](TObject*, TDragDockObject* Source, int, int, TDragState, bool&) { outline = Source->DockRect(); };
+  H.Drag(CaptionPoint(Inspector), SiteCenter());
+  H.RunUntilIdle();
+  EXPECT_EQ(Inspector->HostDockSite(), Site);
+  TPoint origin = Site->ClientToScreen({0, 0});
+  EXPECT_EQ(outline, Bounds(origin.X, origin.Y, Site->ClientWidth(), Site->ClientHeight()));
+
+  // The grabber drags it out; dropped where no site is, it floats there.
+  TRect grabber = Site->DockManager()->GrabberRect(Inspector);
+  TPoint from = Site->ClientToScreen({grabber.Left + 30, grabber.Top + 5});
+  TPoint to{800, 600};
+  H.Drag(from, to);
+  H.RunUntilIdle();
+  EXPECT_EQ(Inspector->HostDockSite(), nullptr);
+  EXPECT_TRUE(Inspector->Floating());
+  EXPECT_EQ(Inspector->Left(), to.X - 30);
+  EXPECT_EQ(Inspector->Top(), to.Y - 5 - 0);
+  EXPECT_EQ(Site->DockClientCount(), 0);
+}
+
+TEST_F(DockingTest, ADragThatTheSiteRefusesFloatsAndARefusedUndockStays) {
+  Site->OnDockOver = [](TObject*, TDragDockObject*, int, int, TDragState, bool& Accept) { Accept = false; };
+  TPoint from = CaptionPoint(Inspector);
+  TRect before = Inspector->BoundsRect();
+  H.Drag(from, SiteCenter());
+  H.RunUntilIdle();
+  EXPECT_EQ(Inspector->HostDockSite(), nullptr);
+  // Moved as the mouse moved, like a window dragged by its caption.
+  EXPECT_EQ(Inspector->Left() - before.Left, SiteCenter().X - from.X);
+
+  Site->OnDockOver = nullptr;
+  ASSERT_TRUE(Tree->ManualDock(Site));
+  int asked = 0;
+  Site->OnUnDock = [&](TObject*, TControl* Client, TWinControl* NewTarget, bool& Allow) {
+    ++asked;
+    EXPECT_EQ(Client, Tree);
+    EXPECT_EQ(NewTarget, nullptr);
+    Allow = false;
+  };
+  EXPECT_FALSE(Tree->ManualFloat(Bounds(700, 300, 200, 150)));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Tree->HostDockSite(), Site);
+}
+
+TEST_F(DockingTest, TheGrabbersButtonClosesAndTheBorderResizes) {
+  Inspector->ManualDock(Site);
+  Tree->ManualDock(Site, Inspector, alBottom);
+  H.RunUntilIdle();
+  // The border between the two follows the mouse.
+  int border = Inspector->BoundsRect().Bottom + kSplitter / 2;
+  int oldHeight = Inspector->Height();
+  H.Drag(Site->ClientToScreen({50, border}), Site->ClientToScreen({50, border + 30}));
+  H.RunUntilIdle();
+  EXPECT_NEAR(Inspector->Height(), oldHeight + 30, 1);
+  EXPECT_EQ(Tree->Top(), Inspector->BoundsRect().Bottom + kSplitter + kGrabber);
+
+  TRect close = Site->DockManager()->CloseButtonRect(Inspector);
+  H.Click(Site->ClientToScreen({(close.Left + close.Right) / 2, (close.Top + close.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Inspector->Visible());
+  EXPECT_EQ(Inspector->HostDockSite(), Site);  // still docked, only hidden
+  EXPECT_EQ(Tree->Top(), kGrabber);            // the other takes the whole site
+  Inspector->Show();
+  H.RunUntilIdle();
+  EXPECT_EQ(Inspector->Top(), kGrabber);
+  EXPECT_GT(Tree->Top(), Inspector->BoundsRect().Bottom);
+}
+
+TEST_F(DockingTest, TheLayoutIsStoredByNamesAndRestored) {
+  Inspector->ManualDock(Site);
+  Tree->ManualDock(Site, Inspector, alRight);
+  H.RunUntilIdle();
+  TRect inspectorAt = Inspector->BoundsRect(), treeAt = Tree->BoundsRect();
+  TMemoryStream stream;
+  Site->DockManager()->SaveToStream(&stream);
+
+  // Both float; the stored layout brings them back side by side.
+  Inspector->ManualFloat(Bounds(650, 100, 200, 160));
+  Tree->ManualFloat(Bounds(650, 300, 200, 160));
+  stream.SetPosition(0);
+  Site->DockManager()->LoadFromStream(&stream);
+  H.RunUntilIdle();
+  EXPECT_EQ(Inspector->HostDockSite(), Site);
+  EXPECT_EQ(Tree->HostDockSite(), Site);
+  EXPECT_EQ(Inspector->BoundsRect(), inspectorAt);
+  EXPECT_EQ(Tree->BoundsRect(), treeAt);
+
+  // A layout naming a control that is gone keeps the rest.
+  Tree->SetName("Renamed");
+  Tree->ManualFloat(Bounds(650, 300, 200, 160));
+  stream.SetPosition(0);
+  Site->DockManager()->LoadFromStream(&stream);
+  H.RunUntilIdle();
+  EXPECT_EQ(Tree->HostDockSite(), nullptr);
+  EXPECT_EQ(Inspector->BoundsRect(), Rect(0, kGrabber, Site->ClientWidth(), Site->ClientHeight()));
+
+  // Damaged bytes: an error, and the site as it was.
+  for (const String& bad : {String("XXXX"), String("TDT1\x01\x07", 6), String("TDT1\x01\x01\x00", 7) + String(8, '\0') + String("\xff\xff\xff\x7f", 4)}) {
+    TMemoryStream damaged;
+    damaged.WriteString(bad);
+    damaged.SetPosition(0);
+    EXPECT_THROW(Site->DockManager()->LoadFromStream(&damaged), EStreamError);
+    EXPECT_EQ(Inspector->HostDockSite(), Site);
+  }
+}
+
+TEST_F(DockingTest, AControlThatIsNoFormFloatsInAToolWindowThatGoesWhenItLeaves) {
+  auto* panel = new TPanel(Main.get());
+  panel->SetName("Palette");
+  panel->SetCaption("Palette");
+  panel->SetDragKind(dkDock);
+  panel->ManualDock(Site);
+  ASSERT_TRUE(panel->ManualFloat(Bounds(700, 450, 120, 80)));
+  H.RunUntilIdle();
+  auto* host = dynamic_cast<TCustomDockForm*>(panel->HostDockSite());
+  ASSERT_NE(host, nullptr);
+  EXPECT_TRUE(panel->Floating());
+  EXPECT_EQ(host->BoundsRect(), Bounds(700, 450, 120, 80));
+  EXPECT_EQ(panel->Align(), alClient);
+  TObjectRef hostRef(host);
+  ASSERT_TRUE(panel->ManualDock(Site));
+  H.RunUntilIdle();
+  EXPECT_FALSE(hostRef.Alive());  // released once empty
+  EXPECT_EQ(panel->HostDockSite(), Site);
+}
+
+TEST_F(DockingTest, AFreedClientLeavesTheSite) {
+  Inspector->ManualDock(Site);
+  Tree->ManualDock(Site, Inspector, alBottom);
+  H.RunUntilIdle();
+  delete Inspector;
+  H.RunUntilIdle();
+  EXPECT_EQ(Site->DockClientCount(), 1);
+  EXPECT_EQ(Tree->Top(), kGrabber);
+  Site->Repaint();
+  H.RunUntilIdle();
+}
+
+}  // namespace

@@ -221,16 +221,20 @@ public:
     auto offs = TextCodePointOffsets(Text);
     PangoRectangle logical;
     pango_layout_get_pixel_extents(FLayout, nullptr, &logical);
-    int prev = 0;
-    for (size_t i = 1; i < offs.size(); ++i) {
-      int x;
-      if (i + 1 == offs.size()) {
-        x = logical.width;
-      } else {
+    // Left-to-right text in one line: each character's left edge is the sum of the
+    // logical widths before it, read from the one layout in a single walk. Asking the
+    // layout for every character's position instead walks the line each time.
+    if (!LeftEdges(Text, offs)) {
+      FEdges.assign(offs.size(), 0);
+      for (size_t i = 1; i + 1 < offs.size(); ++i) {
         PangoRectangle pos;
         pango_layout_index_to_pos(FLayout, int(offs[i]), &pos);
-        x = int(std::lround(double(pos.x) / PANGO_SCALE));
+        FEdges[i] = pos.x;
       }
+    }
+    int prev = 0;
+    for (size_t i = 1; i < offs.size(); ++i) {
+      const int x = i + 1 == offs.size() ? logical.width : int(std::lround(double(FEdges[i]) / PANGO_SCALE));
       prev = std::max(prev, x);
       Extents.push_back(prev);
     }
@@ -240,6 +244,52 @@ private:
   PangoLayout* FLayout;
   std::optional<TLogFont> FLastFont;
   std::unordered_map<String, TTextMetric> FCache;
+  std::vector<int> FEdges;  // left edge of each code point in pango units
+
+  // Fills FEdges (by code point; Offsets as TextCodePointOffsets gives them) in one walk
+  // over the clusters of the layout's one line, placing each character as pango's own
+  // position lookup does: a cluster's width is shared among its cursor positions, and a
+  // character inside a grapheme sits at the grapheme's start. False for text laid out
+  // right to left or on more than one line.
+  bool LeftEdges(std::string_view Text, const std::vector<size_t>& Offsets) {
+    if (pango_layout_get_line_count(FLayout) != 1) return false;
+    PangoLayoutLine* line = pango_layout_get_line_readonly(FLayout, 0);
+    for (GSList* r = line->runs; r != nullptr; r = r->next)
+      if (static_cast<PangoGlyphItem*>(r->data)->item->analysis.level & 1) return false;
+    int attrCount = 0;
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(FLayout, &attrCount);
+    auto isCursor = [&](size_t Cp) { return Cp >= size_t(attrCount) || attrs[Cp].is_cursor_position; };
+    FEdges.assign(Offsets.size(), 0);
+    size_t cp = 0;
+    int runX = 0, lastCursorX = 0;
+    for (GSList* r = line->runs; r != nullptr; r = r->next) {
+      auto* run = static_cast<PangoGlyphItem*>(r->data);
+      const PangoGlyphInfo* glyphs = run->glyphs->glyphs;
+      int x = 0;  // relative to the run, as pango computes it
+      PangoGlyphItemIter it;
+      for (bool more = pango_glyph_item_iter_init_start(&it, run, Text.data()); more;
+           more = pango_glyph_item_iter_next_cluster(&it)) {
+        int width = 0;
+        for (int g = it.start_glyph; g < it.end_glyph; ++g) width += glyphs[g].geometry.width;
+        while (cp < Offsets.size() && Offsets[cp] < size_t(it.start_index)) ++cp;
+        const size_t first = cp, end = std::min(Offsets.size(), first + size_t(it.end_char - it.start_char));
+        int cursors = 0;
+        for (size_t k = first; k < end; ++k) cursors += isCursor(k);
+        int hit = 0;
+        for (size_t k = first; k < end; ++k) {
+          if (isCursor(k)) {
+            lastCursorX = runX + (cursors == 0 ? x : ((cursors - hit) * x + hit * (x + width)) / cursors);
+            ++hit;
+          }
+          FEdges[k] = lastCursorX;
+        }
+        cp = end;
+        x += width;
+      }
+      runX += x;
+    }
+    return true;
+  }
 
   int Height(const TLogFont& Font) { return GetTextMetrics(Font).tmHeight; }
   int Width(const TLogFont& Font, std::string_view Raw) {

@@ -115,7 +115,9 @@ void TfrxAggregateItem::EndKeep() {
 Variant TfrxAggregateItem::Value() const {
   Variant value = FItemValue;
   int count = FItemCount;
-  if (!FVColumnValue.empty()) {
+  // Column 0 is the horizontal total (Calc keeps it in the item value), also once
+  // vertical columns have values of their own.
+  if (FVColumn > 0) {
     const size_t col = static_cast<size_t>(FVColumn);
     value = col < FVColumnValue.size() ? FVColumnValue[col] : Variant::NullValue();
     count = col < FVColumnCount.size() ? FVColumnCount[col] : 0;

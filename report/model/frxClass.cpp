@@ -25,6 +25,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "report/model/frxPassword.h"
 #include "report/model/frxPreviewPages.h"
+#include "report/model/frxProgress.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
 #include "report/model/frxVariables.h"

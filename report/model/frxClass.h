@@ -43,6 +43,7 @@ class TfrxDrawText;
 class TfrxCustomPreview;
 class TfrxCustomDesigner;
 class TTimer;
+class TfrxProgress;
 
 // clNone (0x1FFFFFFF, no colour) comes with the colour constants.
 
@@ -695,6 +696,14 @@ public:
   void SetModified(bool Value) { FModified = Value; }
   bool Terminated() const { return FTerminated; }
   void SetTerminated(bool Value) { FTerminated = Value; }
+  // Progress of preparing, printing or exporting: the host's events and, with
+  // ShowProgress and a screen to show it on, the progress window, whose cancel button
+  // stops the operation (Terminated).
+  void ProgressBegin(TfrxProgressType ProgressType);
+  void ProgressStep(TfrxProgressType ProgressType, int Progress);
+  void ProgressEnd(TfrxProgressType ProgressType);
+  // The progress window while it shows.
+  TfrxProgress* ProgressWindow() const { return FProgress.get(); }
   // The serializer loading this report, while a load runs.
   TfrxXMLSerializer* XMLSerializer() const { return FXMLSerializer; }
   void SetXMLSerializer(TfrxXMLSerializer* Value) { FXMLSerializer = Value; }
@@ -761,6 +770,7 @@ private:
   std::unique_ptr<TTimer> FTimer;        // starts the preparation under a shown preview
   TfrxCustomDesigner* FDesigner = nullptr;  // while one is open
   void RunDesigner(bool PreviewDesigner, bool& Modified);
+  std::unique_ptr<TfrxProgress> FProgress;
   Variant CallScriptFunction(const String& MethodName, std::vector<Variant>& Params);
 };
 

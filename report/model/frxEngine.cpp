@@ -77,6 +77,7 @@ bool TfrxEngine::Run() {
       FReport->DataSets()->EndUseAll();
       RunHandler(FReport, FReport->OnStopReport(), FReport);
     }
+    RestoreVerticalCells();
     FPreviewPages->EndRun();
     Running = false;
   };
@@ -129,6 +130,8 @@ bool TfrxEngine::PrepareRun() {
   Running = true;
   FKeeping = false;
   CurVColumn = 0;
+  FVHost = nullptr;
+  FVWriting = false;
   FAggregates->Clear();
   const int errors = FReport->Errors()->Count();
   for (int i = 0; i < FReport->PagesCount(); ++i) {
@@ -140,6 +143,9 @@ bool TfrxEngine::PrepareRun() {
     PrepareBands(page, false);
     PrepareBands(page, true);
     FAggregates->AddItems(page);
+    // Cells move into their vertical bands once the aggregates are known by the bands the
+    // cells were designed in: a footer's cell then totals its own column.
+    MoveVerticalCells(page);
   }
   CheckDataSets();
   return FReport->Errors()->Count() == errors;
@@ -399,16 +405,22 @@ void TfrxEngine::SetCurLine(TfrxBand* Band) {
   CurLineThrough = Band->FLineThrough;
 }
 
+TfrxDataSet* TfrxEngine::StartWalk(TfrxDataBand* Band) {
+  TfrxDataSet* ds = Band->DataSet();
+  if (ds == nullptr) return nullptr;
+  ds->First();
+  Band->FLineN = 1;
+  Band->FLineThrough = 1;
+  return ds;
+}
+
 void TfrxEngine::RunDataLoop(std::vector<TfrxBand*>& Bands) {
   ProcessMessages();
   if (FReport->Terminated()) return;
   for (TfrxBand* b : Bands) {
     auto* band = static_cast<TfrxDataBand*>(b);
-    TfrxDataSet* ds = band->DataSet();
+    TfrxDataSet* ds = StartWalk(band);
     if (ds == nullptr) continue;
-    ds->First();
-    band->FLineN = 1;
-    band->FLineThrough = 1;
     band->SetCurColumn(1);
     bool shown = false;
     int footerKeepPos = 0;
@@ -468,6 +480,8 @@ void TfrxEngine::RunDataLoop(std::vector<TfrxBand*>& Bands) {
   FPageRunStart = false;
 }
 
+TfrxHeaderList& TfrxEngine::HeaderListOf(TfrxBand* Band) { return Band->Vertical() ? FVHeaderList : FHeaderList; }
+
 void TfrxEngine::ShowGroupHeaders(TfrxDataBand* Band, int Index, bool FirstTime) {
   std::vector<TfrxBand*>& list = Band->FGroup->SubBands;
   for (size_t i = static_cast<size_t>(Index); i < list.size(); ++i) {
@@ -486,7 +500,7 @@ void TfrxEngine::ShowGroupHeaders(TfrxDataBand* Band, int Index, bool FirstTime)
     if (h->KeepTogether()) StartKeep(h);
     ShowBand(h);
     AddBandOutline(h);
-    if (h->ReprintOnNewPage()) FHeaderList.Add(h, FKeeping, FAreaLeft);
+    if (h->ReprintOnNewPage()) HeaderListOf(h).Add(h, FKeeping, FAreaLeft);
   }
 }
 
@@ -496,7 +510,7 @@ void TfrxEngine::ShowGroupFooters(TfrxDataBand* Band, int Index) {
     auto* h = static_cast<TfrxGroupHeader*>(list[static_cast<size_t>(i)]);
     ShowBand(h->FFooter);
     OutlineUp(h);
-    FHeaderList.Remove(h);
+    HeaderListOf(h).Remove(h);
     if (h->KeepTogether()) EndKeep(h);
   }
 }
@@ -586,7 +600,15 @@ void TfrxEngine::StartPage() {
 void TfrxEngine::StartNewPage() {
   FPreviewPages->AddPage(FPage);
   CurY = 0;
-  ShowBandByClass(TfrxOverlay::StaticClass());
+  // A page taken up again by a row of vertical cells has its overlay already.
+  FReprinting = true;
+  try {
+    ShowBandByClass(TfrxOverlay::StaticClass());
+  } catch (...) {
+    FReprinting = false;
+    throw;
+  }
+  FReprinting = false;
   CurY = 0;
   PHeaderHeight = 0;
   const double savedX = CurX;
@@ -597,6 +619,9 @@ void TfrxEngine::StartNewPage() {
     if (auto* ph = dynamic_cast<TfrxPageHeader*>(band); ph != nullptr && FIsFirstPage && !ph->PrintOnFirstPage())
       continue;
     if (item.IsInKeepList && FCallFromNewPage) continue;
+    // While a row of vertical cells goes on over pages, the rows of cells that repeat on
+    // every page are already printed there, by their own rows' writing.
+    if (FVWriting && band->FHasVCells) continue;
     CurX = item.Left;
     band->SetOverflow(true);
     SetCurLine(band);
@@ -657,7 +682,7 @@ void TfrxEngine::NewPage() {
     CurY = FPreviewPages->LowestBandBottom();
   }
   FKeeping = false;
-  if (!Trim(FPage->OutlineText()).empty()) {
+  if (!FVWriting && !Trim(FPage->OutlineText()).empty()) {
     FPreviewPages->Outline()->LevelRoot();
     FPreviewPages->Outline()->AddItem(FReport->Calc(FPage->OutlineText()).AsString(), 0);
   }
@@ -786,15 +811,29 @@ void TfrxEngine::ShowBand(TfrxBand* Band) {
 }
 
 void TfrxEngine::DoShow(TfrxBand* Band) {
+  if (Band->Vertical()) {
+    ShowVerticalCells(Band);
+    return;
+  }
+  const bool hostOfCells = Band->FHasVCells;
+  const bool allowSplit = Band->AllowSplit();
+  const double hostX = CurX;
+  std::vector<size_t> breaks;  // kept here: a new page before the row is written may print other rows
+  if (hostOfCells) {
+    RunVerticalBands(Band);
+    breaks = FVPageBreaks;
+    CurX = hostX;
+    FPreviewPages->SetAddPageAction(apAdd);
+  }
   const bool firstOfData = (Is<TfrxDataBand>(Band) || Is<TfrxGroupHeader>(Band)) && Band->FLineThrough == 1;
-  if (Band->Visible() && Band->StartNewPage() && !FReprinting && !firstOfData) NewPage();
+  if (Band->Visible() && Band->StartNewPage() && !FReprinting && FRedirectBand == nullptr && !firstOfData) NewPage();
   Stretch(Band);
   try {
     if (Band->Visible()) {
       auto* data = dynamic_cast<TfrxDataBand*>(Band);
       const bool multiColumn = data != nullptr && data->Columns() > 1;
       bool written = false;
-      if (!multiColumn && !Is<TfrxOverlay>(Band) && FreeSpace() < Band->Height()) {
+      if (!multiColumn && !Is<TfrxOverlay>(Band) && FRedirectBand == nullptr && FreeSpace() < Band->Height()) {
         if (Band->AllowSplit()) {
           SplitBand(Band);
           written = true;
@@ -807,15 +846,26 @@ void TfrxEngine::DoShow(TfrxBand* Band) {
           Band->SetLeft(multiColumn ? Band->Left() + CurX : CurX);
           Band->SetTop(CurY);
         }
-        if (!FReprinting || !FPreviewPages->BandExists(Band)) AddToPreview(Band);
+        if (FRedirectBand != nullptr) CopyIntoRedirect(Band);
+        else if (hostOfCells) WriteVerticalPages(Band, breaks);
+        else if (!FReprinting || !FPreviewPages->BandExists(Band)) AddToPreview(Band);
         CurY += Band->Height();
       }
     }
   } catch (...) {
     UnStretch(Band);
+    if (hostOfCells) {
+      Band->SetAllowSplit(allowSplit);
+      FVHost = nullptr;
+    }
     throw;
   }
   UnStretch(Band);
+  if (hostOfCells) {
+    Band->SetAllowSplit(allowSplit);
+    FVHost = nullptr;
+    CurVColumn = 0;
+  }
   if (Is<TfrxFooter>(Band) || Is<TfrxGroupFooter>(Band) || Is<TfrxPageFooter>(Band) || Is<TfrxReportSummary>(Band))
     FAggregates->ResetBand(Band);
   if (Band->Visible()) RunSubreports(Band);
@@ -930,22 +980,33 @@ void TfrxEngine::ShiftObjects(TfrxBand* Band) {
 void TfrxEngine::Stretch(TfrxBand* Band) {
   FAggregateBand = Band;
   if (!Band->StretchBuilt || Band->StretchNodes.size() != Band->Objects().size()) BuildStretchTree(Band);
-  FReport->SetCurObject(Band->Name());
-  Band->BeforePrint();
-  RunHandler(FReport, Band->OnBeforePrint(), Band);
-  bool grew = false;
+  // The host of vertical cells ran its own and its objects' print events before the cells.
+  const bool host = Band == FVHost;
+  if (!host) {
+    FReport->SetCurObject(Band->Name());
+    Band->BeforePrint();
+    RunHandler(FReport, Band->OnBeforePrint(), Band);
+  }
+  bool grew = false, onParent = false;
   for (size_t i = 0; i < Band->Objects().size(); ++i) {
     TfrxComponent* c = Band->Objects()[i];
     Band->StretchNodes[i].Growth = 0;
+    if (auto* sub = dynamic_cast<TfrxSubreport*>(c); sub != nullptr && sub->PrintOnParent()) onParent = true;
     auto* obj = dynamic_cast<TfrxReportComponent*>(c);
     if (obj == nullptr) continue;
-    FReport->SetCurObject(obj->Name());
-    obj->BeforePrint();
+    if (!host) {
+      FReport->SetCurObject(obj->Name());
+      obj->BeforePrint();
+    }
     if (!Band->Visible()) continue;
-    RunHandler(FReport, obj->OnBeforePrint(), obj);
+    if (!host) {
+      RunHandler(FReport, obj->OnBeforePrint(), obj);
+      if (obj->Visible()) {
+        obj->GetData();
+        RunHandler(FReport, obj->OnAfterData(), obj);
+      }
+    }
     if (obj->Visible()) {
-      obj->GetData();
-      RunHandler(FReport, obj->OnAfterData(), obj);
       if (TfrxStretcheable* s = AsStretching(obj)) {
         const double needed = s->CalcHeight();
         if (needed > s->Height()) {
@@ -958,6 +1019,7 @@ void TfrxEngine::Stretch(TfrxBand* Band) {
   }
   if (!Band->Visible()) return;
   if (grew) ShiftObjects(Band);
+  if (onParent) RunSubreportsOnParent(Band);
   double bottom = 0;
   for (TfrxComponent* c : Band->Objects()) bottom = std::max(bottom, c->Top() + c->Height() + ExtraBottom(c));
   if (Band->Stretched()) Band->SetHeight(bottom);
@@ -982,6 +1044,7 @@ void TfrxEngine::UnStretch(TfrxBand* Band) {
     RunHandler(FReport, Band->OnAfterPrint(), Band);
   }
   Band->AfterPrint();
+  FreeAddedObjects(Band);
 }
 
 void TfrxEngine::SplitBand(TfrxBand* Band) {
@@ -1094,3 +1157,274 @@ void TfrxEngine::SplitBand(TfrxBand* Band) {
 }
 
 void TfrxEngine::AddToPreview(TfrxBand* Band) { FPreviewPages->AddObject(Band); }
+
+// ---------------- vertical bands ----------------
+
+void TfrxEngine::MoveVerticalCells(TfrxReportPage* Page) {
+  std::vector<TfrxBand*> vertical;
+  for (TfrxComponent* c : Page->Objects())
+    if (auto* band = dynamic_cast<TfrxBand*>(c); band != nullptr && band->Vertical()) vertical.push_back(band);
+  if (vertical.empty()) return;
+  for (TfrxComponent* c : std::vector<TfrxComponent*>(Page->Objects())) {
+    auto* band = dynamic_cast<TfrxBand*>(c);
+    if (band == nullptr || band->Vertical()) continue;
+    const std::vector<TfrxComponent*> children = band->Objects();
+    bool moved = false;
+    for (TfrxComponent* obj : children) {
+      for (TfrxBand* v : vertical) {
+        if (obj->Left() < v->Left() - 0.0001 || obj->Left() + obj->Width() > v->Left() + v->Width() + 0.0001) continue;
+        FVerticalCells.push_back({obj, band, obj->Left()});
+        obj->SetParent(v);
+        obj->SetLeft(obj->Left() - v->Left());
+        moved = true;
+        break;
+      }
+    }
+    if (moved) {
+      band->FHasVCells = true;
+      FCellOrigins.emplace_back(band, children);
+    }
+  }
+}
+
+void TfrxEngine::RestoreVerticalCells() {
+  // The template leaves the run as it came: every cell back in its band, in design order.
+  for (auto it = FVerticalCells.rbegin(); it != FVerticalCells.rend(); ++it) it->Cell->SetLeft(it->Left);
+  for (auto& [band, children] : FCellOrigins) {
+    for (TfrxComponent* c : children) c->SetParent(nullptr);
+    for (TfrxComponent* c : children) c->SetParent(band);
+    band->FHasVCells = false;
+  }
+  FVerticalCells.clear();
+  FCellOrigins.clear();
+}
+
+void TfrxEngine::RunVerticalBands(TfrxBand* Host) {
+  FVHost = Host;
+  Host->FOriginalObjectsCount = static_cast<int>(Host->Objects().size());
+  Host->SetAllowSplit(false);
+  FVHeaderList.Clear();
+  FVPageBreaks.assign(1, 0);
+  CurVColumn = 0;
+  // The host's own print events run once, before its cells; its own objects (those of no
+  // vertical band) get their data here too, or they would print their design text.
+  FReport->SetCurObject(Host->Name());
+  Host->BeforePrint();
+  RunHandler(FReport, Host->OnBeforePrint(), Host);
+  for (TfrxComponent* c : std::vector<TfrxComponent*>(Host->Objects())) {
+    auto* obj = dynamic_cast<TfrxReportComponent*>(c);
+    if (obj == nullptr) continue;
+    FReport->SetCurObject(obj->Name());
+    obj->BeforePrint();
+    if (!Host->Visible()) continue;
+    RunHandler(FReport, obj->OnBeforePrint(), obj);
+    if (obj->Visible()) {
+      obj->GetData();
+      RunHandler(FReport, obj->OnAfterData(), obj);
+    }
+  }
+  RunVerticalDataLoop(FPage->FVBands);
+  FVPageBreaks.push_back(Host->Objects().size());
+}
+
+void TfrxEngine::RunVerticalDataLoop(std::vector<TfrxBand*>& Bands) {
+  for (TfrxBand* b : Bands) {
+    auto* band = static_cast<TfrxDataBand*>(b);
+    TfrxDataSet* ds = StartWalk(band);
+    if (ds == nullptr) continue;
+    bool shown = false;
+    while (!ds->Eof()) {
+      if (!shown) {
+        ShowBand(band->FHeader);
+        if (auto* h = dynamic_cast<TfrxHeader*>(band->FHeader); h != nullptr && h->ReprintOnNewPage())
+          FVHeaderList.Add(h, false, 0);
+      }
+      if (band->FGroup != nullptr) {
+        if (!shown) ShowGroupHeaders(band, 0, true);
+        else CheckGroups(band);
+      }
+      SetCurLine(band);
+      ShowBand(band);
+      ++band->FLineN;
+      ++band->FLineThrough;
+      RunVerticalDataLoop(band->SubBands);
+      shown = true;
+      if (band->FooterAfterEach()) ShowBand(band->FFooter);
+      ds->Next();
+      if ((band->RowCount() != 0 && band->FLineN > band->RowCount()) || FReport->Terminated()) break;
+    }
+    if (band->FGroup != nullptr && shown) ShowGroupFooters(band, 0);
+    if (shown) {
+      FVHeaderList.Remove(band->FHeader);
+      if (!band->FooterAfterEach()) ShowBand(band->FFooter);
+    }
+    if (FReport->Terminated()) break;
+  }
+}
+
+void TfrxEngine::ShowVerticalCells(TfrxBand* Band) {
+  TfrxBand* host = FVHost;
+  if (host == nullptr) return;  // a vertical band outside any row prints nothing
+  ++CurVColumn;
+  FAggregateBand = Is<TfrxFooter>(Band) || Is<TfrxGroupFooter>(Band) ? Band : host;
+  FReport->SetCurObject(Band->Name());
+  Band->BeforePrint();
+  RunHandler(FReport, Band->OnBeforePrint(), Band);
+  if (Band->Visible()) {
+    // Past the right edge the row goes on at the left of the next page, after the headers
+    // that repeat there. A band wider than the page itself starts at the edge all the same.
+    if (!FVReprinting && CurX > 0 && CurX + Band->Width() > PageWidth) {
+      CurX = 0;
+      FVPageBreaks.push_back(host->Objects().size());
+      FVReprinting = true;
+      try {
+        for (int i = 0; i < FVHeaderList.Count(); ++i) ShowBand(FVHeaderList.Items(i).Band);
+      } catch (...) {
+        FVReprinting = false;
+        throw;
+      }
+      FVReprinting = false;
+    }
+    for (const TVerticalCell& vc : FVerticalCells) {
+      if (vc.Origin != host || vc.Cell->Parent() != Band) continue;
+      auto* cell = dynamic_cast<TfrxReportComponent*>(vc.Cell);
+      if (cell == nullptr) continue;
+      FReport->SetCurObject(cell->Name());
+      cell->BeforePrint();
+      RunHandler(FReport, cell->OnBeforePrint(), cell);
+      if (cell->Visible()) {
+        cell->GetData();
+        RunHandler(FReport, cell->OnAfterData(), cell);
+      }
+      // The printed copy is stored as its differences from the cell's source object.
+      auto* copy = CreateAs<TfrxComponent>(cell->ClassType(), host);
+      copy->Assign(cell);
+      copy->SetShortName(cell->ShortName());
+      copy->SetSourceLink(cell->SourceLink());
+      copy->SetLeft(copy->Left() + CurX);
+      cell->AfterPrint();
+    }
+    CurX += Band->Width();
+    FReport->SetCurObject(Band->Name());
+    RunHandler(FReport, Band->OnAfterPrint(), Band);
+  }
+  Band->AfterPrint();
+  FAggregates->AddValue(host, CurVColumn);
+  if (Is<TfrxFooter>(Band) || Is<TfrxGroupFooter>(Band)) FAggregates->ResetBand(Band);
+}
+
+void TfrxEngine::WriteVerticalPages(TfrxBand* Host, const std::vector<size_t>& Breaks) {
+  const int savedPage = FPreviewPages->CurPage();
+  const double savedY = CurY, savedX = CurX;
+  const bool keeping = FKeeping, writing = FVWriting;
+  const std::vector<TfrxComponent*> children = Host->Objects();
+  // The pages after the first are those the row's earlier parts opened, or new ones.
+  FPreviewPages->SetAddPageAction(apWriteOver);
+  FKeeping = false;  // a keep block cannot move while a row spreads over pages
+  FVWriting = true;
+  struct TRestore {
+    TfrxEngine* Engine;
+    TfrxBand* Host;
+    const std::vector<TfrxComponent*>& Children;
+    int Page;
+    double X, Y;
+    bool Keeping, Writing;
+    ~TRestore() {
+      for (TfrxComponent* c : std::vector<TfrxComponent*>(Host->Objects())) c->SetParent(nullptr);
+      for (TfrxComponent* c : Children) c->SetParent(Host);
+      Engine->FPreviewPages->SetCurPage(Page);
+      Engine->CurY = Y;
+      Engine->CurX = X;
+      Engine->FPreviewPages->SetAddPageAction(apAdd);
+      Engine->FKeeping = Keeping;
+      Engine->FVWriting = Writing;
+    }
+  } restore{this, Host, children, savedPage, savedX, savedY, keeping, writing};
+  for (size_t i = 0; i + 1 < Breaks.size(); ++i) {
+    for (TfrxComponent* c : std::vector<TfrxComponent*>(Host->Objects())) c->SetParent(nullptr);
+    for (size_t k = Breaks[i]; k < Breaks[i + 1] && k < children.size(); ++k) children[k]->SetParent(Host);
+    AddToPreview(Host);
+    // The last of several pages is closed here, as no later band returns to it by a new
+    // page; a row that stays on the current page leaves it open, or its page footer would
+    // print now, before the rest of the page.
+    if (i + 2 < Breaks.size()) NewPage();
+    else if (Breaks.size() > 2) CloseCurrentPage();
+  }
+}
+
+void TfrxEngine::FreeAddedObjects(TfrxBand* Band) {
+  if (Band->FOriginalObjectsCount < 0) return;
+  const size_t keep = static_cast<size_t>(Band->FOriginalObjectsCount);
+  while (Band->Objects().size() > keep) delete Band->Objects().back();
+  Band->FOriginalObjectsCount = -1;
+}
+
+// ---------------- subreports on the parent band ----------------
+
+namespace {
+
+// A copy of Obj's subtree under Parent, object by object (copies carry no names, so they
+// never clash with the objects they copy).
+void CopyTree(TfrxComponent* Obj, TfrxComponent* Parent) {
+  for (TfrxComponent* child : Obj->Objects()) {
+    auto* copy = CreateAs<TfrxComponent>(child->ClassType(), Parent);
+    copy->Assign(child);
+    CopyTree(child, copy);
+  }
+}
+
+}  // namespace
+
+void TfrxEngine::CopyIntoRedirect(TfrxBand* Band) {
+  auto* copy = new TfrxBand(FRedirectBand);
+  copy->Assign(Band);
+  copy->SetBounds(Band->Left(), Band->Top(), Band->Width(), Band->Height());
+  CopyTree(Band, copy);
+}
+
+void TfrxEngine::RunSubreportsOnParent(TfrxBand* Band) {
+  if (FRedirectBand != nullptr) return;  // a subreport inside one printed on its parent
+  if (Band->FOriginalObjectsCount < 0) Band->FOriginalObjectsCount = static_cast<int>(Band->Objects().size());
+  // The redirect band belongs to the report for naming but to no page.
+  std::unique_ptr<TfrxNullBand> redirect(new TfrxNullBand(Band));
+  redirect->SetParent(nullptr);
+  const double savedX = CurX, savedY = CurY, savedArea = FAreaLeft;
+  FRedirectBand = redirect.get();
+  struct TRestore {
+    TfrxEngine* Engine;
+    double X, Y, Area;
+    ~TRestore() {
+      Engine->CurX = X;
+      Engine->CurY = Y;
+      Engine->FAreaLeft = Area;
+      Engine->FRedirectBand = nullptr;
+    }
+  };
+  {
+    TRestore restore{this, savedX, savedY, savedArea};
+    for (TfrxComponent* c : std::vector<TfrxComponent*>(Band->Objects())) {
+      auto* sub = dynamic_cast<TfrxSubreport*>(c);
+      if (sub == nullptr || !sub->Visible() || !sub->PrintOnParent() || sub->Page() == nullptr) continue;
+      FAreaLeft = savedArea + sub->Left();
+      CurX = savedX + sub->Left();
+      CurY = sub->Top();
+      RunDataLoop(sub->Page()->FHBands);
+    }
+  }
+  // What the subreports printed becomes the band's own for this print, where it landed;
+  // it is measured already and stretches no more.
+  struct TPlaced {
+    TfrxView* View;
+    double Left, Top;
+  };
+  std::vector<TPlaced> placed;
+  for (TfrxComponent* obj : redirect->AllObjects())
+    if (auto* view = dynamic_cast<TfrxView*>(obj); view != nullptr && !Is<TfrxSubreport>(view))
+      placed.push_back({view, view->AbsLeft() - savedX, view->AbsTop()});
+  for (const TPlaced& p : placed) {
+    p.View->SetParent(Band);
+    p.View->SetLeft(p.Left);
+    p.View->SetTop(p.Top);
+    if (auto* s = dynamic_cast<TfrxStretcheable*>(p.View)) s->SetStretchMode(smDontStretch);
+  }
+}

@@ -19,6 +19,7 @@ class TfrxPreviewPages;
 class TfrxAggregateList;
 class TfrxXMLItem;
 class TfrxPage;
+class TfrxDataSet;
 
 // The bands printed again at the top of every new page or column.
 struct TfrxHeaderListItem {
@@ -95,9 +96,13 @@ private:
   void RunReportPages();
   void RunPage(TfrxReportPage* Page);
   void DoRunPage(TfrxReportPage* Page);
+  // The band's data set on its first record, the line numbers restarted; none without one.
+  TfrxDataSet* StartWalk(TfrxDataBand* Band);
   void RunDataLoop(std::vector<TfrxBand*>& Bands);
   bool HasData(TfrxBand* Band, bool Force);
   bool PageHasData(TfrxReportPage* Page);
+  // The reprint list of the band's orientation.
+  TfrxHeaderList& HeaderListOf(TfrxBand* Band);
   void ShowGroupHeaders(TfrxDataBand* Band, int Index, bool FirstTime);
   void ShowGroupFooters(TfrxDataBand* Band, int Index);
   void CheckGroups(TfrxDataBand* Band);
@@ -125,6 +130,21 @@ private:
   void RunSubreports(TfrxBand* Band);
   void ProcessMessages();
 
+  // Vertical bands: the cells moved into them at preparation print once per record of the
+  // vertical data, side by side across the row of the horizontal band they came from, and
+  // continue on further pages when they pass the page's right edge.
+  void MoveVerticalCells(TfrxReportPage* Page);
+  void RestoreVerticalCells();
+  void RunVerticalBands(TfrxBand* Host);
+  void RunVerticalDataLoop(std::vector<TfrxBand*>& Bands);
+  void ShowVerticalCells(TfrxBand* Band);
+  void WriteVerticalPages(TfrxBand* Host, const std::vector<size_t>& Breaks);
+  void FreeAddedObjects(TfrxBand* Band);
+  // Subreports printed on their parent band: their pages print into a redirect band whose
+  // views then join the parent band for this print.
+  void RunSubreportsOnParent(TfrxBand* Band);
+  void CopyIntoRedirect(TfrxBand* Band);
+
   TfrxReport* FReport;
   TfrxPreviewPages* FPreviewPages = nullptr;
   std::unique_ptr<TfrxAggregateList> FAggregates;
@@ -145,4 +165,19 @@ private:
   bool FReprinting = false;
   double FColumnTop = 0;
   double FAreaLeft = 0;
+
+  struct TVerticalCell {
+    TfrxComponent* Cell;
+    TfrxBand* Origin;         // the horizontal band it came from
+    double Left;              // its left there
+  };
+  std::vector<TVerticalCell> FVerticalCells;
+  // The horizontal bands that gave cells, with their children in design order.
+  std::vector<std::pair<TfrxBand*, std::vector<TfrxComponent*>>> FCellOrigins;
+  TfrxHeaderList FVHeaderList;
+  TfrxBand* FVHost = nullptr;
+  std::vector<size_t> FVPageBreaks;  // the host's child indexes where a new page begins
+  bool FVWriting = false;            // a row of cells is being written page by page
+  bool FVReprinting = false;         // the vertical headers repeat at the left of a page
+  TfrxBand* FRedirectBand = nullptr;  // bands print into it instead of the prepared pages
 };

@@ -217,15 +217,10 @@ void TfrxPreviewPages::Clear() {
 }
 
 void TfrxPreviewPages::Progress(int Kind, int Value) {
-  TfrxProgressType type = static_cast<TfrxProgressType>(Kind);
-  (void)type;
-  if (Value < 0) {
-    if (FReport->OnProgressStart) FReport->OnProgressStart(FReport, ptRunning, 0);
-  } else if (Value == 0) {
-    if (FReport->OnProgressStop) FReport->OnProgressStop(FReport, ptRunning, 0);
-  } else if (FReport->OnProgress) {
-    FReport->OnProgress(FReport, ptRunning, Value);
-  }
+  const auto type = static_cast<TfrxProgressType>(Kind);
+  if (Value < 0) FReport->ProgressBegin(type);
+  else if (Value == 0) FReport->ProgressEnd(type);
+  else FReport->ProgressStep(type, Value);
 }
 
 void TfrxPreviewPages::BeginRun() {

@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include "platform/gfx/Colors.h"
+#include "platform/rtl/Format.h"
+#include "platform/ui/WinApi.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "report/model/frxClass.h"
+#include "report/model/frxEngine.h"
 #include "report/model/frxRes.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxProgress, TForm)
@@ -97,4 +101,51 @@ void TfrxProgress::SetShowBar(bool Value) {
 void TfrxProgress::SetTerminated(bool Value) {
   FTerminated = Value;
   if (Value) Close();
+}
+
+// ---------------- the report's progress calls ----------------
+// There is no preview control to show the progress of a preparation, so the report shows
+// its own window for every kind of operation; without a screen (a tool, a test without a
+// window system) only the host's events run.
+
+namespace {
+
+// A window system is running: there is a desktop to show windows on.
+bool HaveScreen() { return GetDesktopWindow() != 0; }
+
+void LetMessagesThrough() {
+  if (Application != nullptr && HaveScreen()) Application->ProcessMessages();
+}
+
+}  // namespace
+
+void TfrxReport::ProgressBegin(TfrxProgressType ProgressType) {
+  if (OnProgressStart) OnProgressStart(this, ProgressType, 0);
+  if (FShowProgress && HaveScreen()) {
+    FProgress.reset();
+    FProgress = std::make_unique<TfrxProgress>();
+    FProgress->Execute(0, String(), true, false);
+  }
+  LetMessagesThrough();
+}
+
+void TfrxReport::ProgressStep(TfrxProgressType ProgressType, int Progress) {
+  if (OnProgress) OnProgress(this, ProgressType, Progress);
+  if (FShowProgress && FProgress != nullptr) {
+    const char* key = ProgressType == ptExporting  ? "prExporting"
+                      : ProgressType == ptPrinting ? "prPrinting"
+                      : FEngine->FinalPass         ? "prRunning"
+                                                   : "prRunningFirst";
+    FProgress->SetMessage(Format(frxResString(key), {Progress}));
+    LetMessagesThrough();
+    if (FProgress->Terminated()) SetTerminated(true);
+    return;
+  }
+  LetMessagesThrough();
+}
+
+void TfrxReport::ProgressEnd(TfrxProgressType ProgressType) {
+  if (OnProgressStop) OnProgressStop(this, ProgressType, 0);
+  if (FShowProgress) FProgress.reset();
+  LetMessagesThrough();
 }

@@ -99,3 +99,34 @@ TfrxMemoView* AddMemo(TfrxComponent* Band, const String& Name, const String& Tex
   memo->Memo()->SetText(Text);
   return memo;
 }
+
+void BuildCrossTab(TfrxReport& Report) {
+  TfrxReportPage* page = AddPage(Report);
+  auto* vheader = AddBand<TfrxHeader>(page, "VHeader", 0, 0);
+  vheader->SetVertical(true);
+  vheader->SetBounds(0, 0, 100, 200);
+  vheader->SetReprintOnNewPage(true);
+  auto* vdata = AddBand<TfrxMasterData>(page, "VData", 0, 0);
+  vdata->SetVertical(true);
+  vdata->SetBounds(100, 0, 100, 200);
+  vdata->SetDataSetName("d1");
+  auto* header = AddBand<TfrxHeader>(page, "Header1", 0, 22);
+  header->SetReprintOnNewPage(true);
+  auto* master = AddBand<TfrxMasterData>(page, "MasterData1", 40, 20);
+  master->SetDataSetName("d0");
+  struct TCell {
+    TfrxBand* Band;
+    const char* Name;
+    const char* Text;
+    double Left;
+  };
+  const TCell cells[] = {{header, "Corner", "线路", 0},
+                         {header, "ColCaption", "[d1.\"XianLu\"]", 100},
+                         {master, "RowCaption", "[d0.\"XianLu\"]", 0},
+                         {master, "Amount", "[d0.\"Id\"]×[d1.\"Id\"]", 100}};
+  for (const TCell& c : cells) {
+    TfrxMemoView* m = AddMemo(c.Band, c.Name, c.Text, c.Left, 0, 100, c.Band->Height());
+    m->Frame()->SetTyp(TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom});
+    m->SetHAlign(haCenter);
+  }
+}

@@ -54,3 +54,9 @@ B* AddBand(TfrxReportPage* Page, const String& Name, double Top, double Height) 
 }
 TfrxMemoView* AddMemo(TfrxComponent* Band, const String& Name, const String& Text, double Left = 0, double Top = 0,
                    double Width = 200, double Height = 18);
+
+// A cross-tab: a row per tour group of d0 (MasterData1), a column per tour group of d1
+// (the vertical VData, 100 wide), row captions in the vertical VHeader (100 wide) that
+// repeats at the left of every page, column captions in Header1 that repeats on every
+// page. The cell at row r and column c reads "r×c".
+void BuildCrossTab(TfrxReport& Report);

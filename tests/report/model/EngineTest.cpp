@@ -280,6 +280,60 @@ TEST(EngineTest, SubreportsPrintTheirPagesBelowTheirBandAndTheLongerOneLeads) {
   EXPECT_FALSE(static_cast<TfrxReportPage*>(report.GetPage(1))->IsSubReport());
 }
 
+TEST(EngineTest, ASubreportOnItsParentBandGrowsTheBandWithItsContent) {
+  TTravelDb db(8, 10);
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  db.Bind(report, "d0", "select * from tuan where Id <= 3 order by Id");
+  db.Bind(report, "d1", "select * from tuan where Id <= 4 order by Id");
+  TfrxReportPage* main = AddPage(report);
+  auto* master = AddBand<TfrxMasterData>(main, "MasterData1", 0, 30);
+  master->SetDataSetName("d0");
+  master->SetStretched(true);
+  AddMemo(master, "Main", "[d0.\"XianLu\"]");
+  // The subreport's content makes the band taller; the band's own objects stay in place.
+  auto* after = new TfrxMemoView(master);
+  after->SetName("After");
+  after->SetBounds(0, 20, 100, 10);
+  TfrxReportPage* page = AddPage(report);
+  auto* detail = AddBand<TfrxMasterData>(page, "SubMaster", 0, 18);
+  detail->SetDataSetName("d1");
+  AddMemo(detail, "SubRow", "[d0.\"Id\"]-[d1.\"Id\"]", 10, 0, 150, 18);
+  auto* sub = new TfrxSubreport(master);
+  sub->SetName("Sub");
+  sub->SetBounds(300, 6, 250, 20);
+  sub->SetPage(page);
+  sub->SetPrintOnParent(true);
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  ASSERT_EQ(report.PreviewPages()->Count(), 1);
+  const auto printed = PrintedMemos(report);
+  // Four rows of 18 from 6 down: each band is 78 high, the next row starts below it. The
+  // printed rows are copies, which carry no names.
+  std::vector<TPrinted> rows;
+  for (const TPrinted& p : printed) {
+    if (p.Text.find('-') != String::npos) rows.push_back(p);
+  }
+  ASSERT_EQ(rows.size(), 12u);
+  for (int m = 0; m < 3; ++m)
+    for (int d = 0; d < 4; ++d) {
+      const TPrinted& p = rows[static_cast<size_t>(m * 4 + d)];
+      EXPECT_EQ(p.Text, IntToStr(m + 1) + "-" + IntToStr(d + 1));
+      EXPECT_DOUBLE_EQ(p.Left, 310);
+      EXPECT_DOUBLE_EQ(p.Top, m * 78 + 6 + d * 18);
+    }
+  std::vector<double> mainTops, afterTops;
+  for (const TPrinted& p : printed) {
+    if (p.Name == "Main") mainTops.push_back(p.Top);
+    if (p.Name == "After") afterTops.push_back(p.Top);
+  }
+  EXPECT_EQ(mainTops, (std::vector<double>{0, 78, 156}));
+  EXPECT_EQ(afterTops, (std::vector<double>{20, 98, 176}));
+  // The template is as before: the band holds its own objects only, at design height.
+  ASSERT_EQ(master->Objects().size(), 3u);
+  EXPECT_DOUBLE_EQ(master->Height(), 30);
+  EXPECT_EQ(page->Objects().size(), 1u);
+}
+
 TEST(EngineTest, LayoutErrorsStopTheRunWithTheirMessage) {
   struct TCase {
     const char* Name;

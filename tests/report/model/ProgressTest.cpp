@@ -3,7 +3,9 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
+#include "report/model/frxPreviewPages.h"
 #include "report/model/frxProgress.h"
+#include "tests/report/model/EngineFixtures.h"
 
 namespace {
 
@@ -49,6 +51,77 @@ TEST(ProgressTest, WithoutTheBarTheMessageSitsLower) {
   progress.SetShowBar(false);
   EXPECT_FALSE(progress.Bar()->Visible());
   EXPECT_EQ(progress.LMessage()->Top() - withBar, 20);
+}
+
+// A report of Rows rows of 20 pixels, about 52 to a page.
+struct TRowsReport {
+  explicit TRowsReport(int Rows) {
+    report.EngineOptions()->SilentMode = true;
+    TfrxReportPage* page = AddPage(report);
+    auto* band = AddBand<TfrxMasterData>(page, "MasterData1", 0, 20);
+    band->SetRowCount(Rows);
+    AddMemo(band, "Row", "[Line]");
+    // The window's message as each step found it (the step then writes its own), and
+    // the last one when the preparation ends.
+    report.OnProgress = [this](TfrxReport* Sender, TfrxProgressType, int Page) {
+      TfrxProgress* window = Sender->ProgressWindow();
+      Seen.push_back(window != nullptr ? window->Message() : "(none)");
+      if (OnStep) OnStep(window, Page);
+    };
+    report.OnProgressStop = [this](TfrxReport* Sender, TfrxProgressType, int) {
+      Seen.push_back(Sender->ProgressWindow() != nullptr ? Sender->ProgressWindow()->Message() : "(none)");
+    };
+  }
+  TfrxReport report;
+  std::vector<String> Seen;
+  std::function<void(TfrxProgress* Window, int Page)> OnStep;
+};
+
+TEST(ProgressTest, TheReportShowsItsProgressAndCancelStopsThePreparation) {
+  THarness H;
+  TForm main;
+  main.SetBounds(10, 10, 400, 300);
+  main.Show();
+  H.RunUntilIdle();
+  TRowsReport r(500);
+  bool disabled = false;
+  r.OnStep = [&](TfrxProgress* Window, int Page) {
+    ASSERT_NE(Window, nullptr);
+    EXPECT_TRUE(Window->Visible());
+    disabled = disabled || !main.Enabled();
+    // The user presses cancel while page 3 is being prepared.
+    if (Page == 3) H.Click(Window->CancelB()->ClientToScreen({10, 10}));
+  };
+  r.report.PrepareReport();
+  EXPECT_TRUE(disabled);
+  EXPECT_TRUE(r.report.Terminated());
+  // The rows of page 3 that were printed stay; no page 4 is started.
+  EXPECT_EQ(r.report.PreviewPages()->Count(), 3);
+  EXPECT_EQ(r.Seen, (std::vector<String>{"", "正准备第 1 页", "正准备第 2 页", "正准备第 3 页"}));
+  EXPECT_EQ(r.report.ProgressWindow(), nullptr);
+  EXPECT_TRUE(main.Enabled());
+  // The next preparation starts afresh and runs to the end.
+  r.OnStep = nullptr;
+  ASSERT_TRUE(r.report.PrepareReport());
+  EXPECT_FALSE(r.report.Terminated());
+  EXPECT_EQ(r.report.PreviewPages()->Count(), 10);
+}
+
+TEST(ProgressTest, TheFirstOfTwoPassesSaysSoAndShowProgressOffShowsNoWindow) {
+  THarness H;
+  {
+    TRowsReport r(60);
+    r.report.EngineOptions()->DoublePass = true;
+    ASSERT_TRUE(r.report.PrepareReport());
+    EXPECT_EQ(r.Seen, (std::vector<String>{"", "第一次处理: 第 1 页", "第一次处理: 第 2 页", "正准备第 1 页",
+                                           "正准备第 2 页"}));
+  }
+  {
+    TRowsReport r(60);
+    r.report.SetShowProgress(false);
+    ASSERT_TRUE(r.report.PrepareReport());
+    EXPECT_EQ(r.Seen, std::vector<String>(3, "(none)"));
+  }
 }
 
 }  // namespace

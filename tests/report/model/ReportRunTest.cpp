@@ -12,6 +12,7 @@
 #include "platform/gfx/PixelDC.h"
 #include "platform/rtl/Format.h"
 #include "report/model/frxPreviewPages.h"
+#include "tests/platform/gfx/ReferenceImage.h"
 #include "tests/report/model/EngineFixtures.h"
 
 namespace {
@@ -153,6 +154,38 @@ TEST(ReportRunTest, BadArgumentsAndMissingFilesAreReported) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.Exit);
   }
+}
+
+// The cross-tab fixture: columns of one data set across, rows of another down; page 2
+// holds the right half of the first rows, with the row captions repeated at its left.
+TEST(ReportRunTest, CrossTabOfVerticalBandsLooksLikeTheReference) {
+  const String templateFile = kFixtures + "crosstab.fr3";
+  const String reference = kFixtures + "crosstab-page2.png";
+  const bool update = std::getenv("TRAVEL_UPDATE_REFERENCE") != nullptr;
+  if (update) {
+    TfrxReport sample;
+    BuildCrossTab(sample);
+    sample.SaveToFile(templateFile);
+  }
+  TTravelDb db(20, 10);
+  const String out = TempDir("crosstab");
+  const String cmd = String(REPORT_RUN) + " '" + templateFile + "' --data 'd0=" + db.FileName() +
+                     ":select * from tuan order by Id' --data 'd1=" + db.FileName() +
+                     ":select * from tuan where Id <= 9 order by Id' --prepared '" + out + "/crosstab.fp3' --png '" +
+                     out + "' >/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  TfrxReport loaded;
+  ASSERT_TRUE(loaded.PreviewPages()->LoadFromFile(out + "/crosstab.fp3"));
+  ASSERT_EQ(loaded.PreviewPages()->Count(), 2);
+  const auto printed = PrintedMemos(loaded);
+  EXPECT_EQ(TextsOf(printed, "Amount").size(), 20u * 9u);
+  EXPECT_EQ(TextsOf(printed, "RowCaption").size(), 40u);
+  TPngImage png;
+  png.LoadFromFile(out + "/page-2.png");
+  TBitmap page2;
+  page2.SetSize(png.Width(), png.Height());
+  page2.Canvas()->Draw(0, 0, &png);
+  ExpectMatchesReference(page2, reference, 200, "crosstab-page2-actual.png");
 }
 
 }  // namespace

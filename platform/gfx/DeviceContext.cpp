@@ -648,6 +648,55 @@ bool TDeviceContext::DrawFrameControl(TRect& R, UINT Type, UINT State) {
     if (State & DFCS_ADJUSTRECT) R = r;
     return true;
   }
+  if (Type == DFC_CAPTION) {
+    // A caption button: a raised (pushed: sunken) face with its glyph in the middle.
+    TRect r = R;
+    bool pushed = State & DFCS_PUSHED;
+    DrawEdge(r, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
+    UINT kind = State & 0xFF;
+    int w = d.Width(), h = d.Height();
+    for (int k = 0; k < 2; ++k) {
+      // Inactive glyphs are embossed: a highlight copy one pixel down-right, then shadow.
+      if (k == 0 && !inactive) continue;
+      COLORREF col = inactive ? (k == 0 ? sys(COLOR_BTNHIGHLIGHT) : sys(COLOR_BTNSHADOW)) : sys(COLOR_BTNTEXT);
+      int off = (k == 0 ? 1 : 0) + (pushed ? 1 : 0);
+      int cx = d.Left + w / 2 + off, cy = d.Top + h / 2 + off;
+      int g = std::max(3, std::min(w, h) / 2);  // glyph size
+      auto box = [&](int x, int y, int bw, int bh) {
+        fill({x, y, x + bw, y + 2}, col);
+        fill({x, y, x + 1, y + bh}, col);
+        fill({x + bw - 1, y, x + bw, y + bh}, col);
+        fill({x, y + bh - 1, x + bw, y + bh}, col);
+      };
+      switch (kind) {
+        case DFCS_CAPTIONCLOSE:
+          for (int i = 0; i < g; ++i) {
+            int x = cx - g / 2 + i - 1, y1 = cy - g / 2 + i, y2 = cy + g / 2 - i - (g % 2 == 0 ? 1 : 0);
+            fill({x, y1, x + 2, y1 + 1}, col);
+            fill({x, y2, x + 2, y2 + 1}, col);
+          }
+          break;
+        case DFCS_CAPTIONMIN: fill({cx - g / 2, cy + g / 2 - 2, cx - g / 2 + g - 1, cy + g / 2}, col); break;
+        case DFCS_CAPTIONMAX: box(cx - g / 2 - 1, cy - g / 2 - 1, g + 1, g + 1); break;
+        case DFCS_CAPTIONRESTORE: {
+          int s = std::max(3, g - 2);
+          box(cx - g / 2 + 1, cy - g / 2 - 1, s, s);
+          fill({cx - g / 2 - 1, cy - g / 2 + 2, cx - g / 2 - 1 + s, cy + g / 2 + 1}, sys(COLOR_BTNFACE));
+          box(cx - g / 2 - 1, cy - g / 2 + 2, s, s);
+          break;
+        }
+        case DFCS_CAPTIONHELP:
+          fill({cx - 2, cy - g / 2, cx + 2, cy - g / 2 + 1}, col);
+          fill({cx + 1, cy - g / 2, cx + 3, cy}, col);
+          fill({cx - 1, cy - 1, cx + 1, cy + 1}, col);
+          fill({cx - 1, cy + g / 2 - 1, cx + 1, cy + g / 2 + 1}, col);
+          break;
+        default: break;
+      }
+    }
+    if (State & DFCS_ADJUSTRECT) R = r;
+    return true;
+  }
   return false;
 }
 

@@ -124,6 +124,14 @@ public:
   void Apply(int& Width, int& Height) const;
 };
 
+
+// The state of an owner-drawn item (list and combo boxes, menus).
+enum TOwnerDrawStateItem {
+  odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight, odInactive, odNoAccel,
+  odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit
+};
+using TOwnerDrawState = TSet<TOwnerDrawStateItem, 16>;
+
 class TControl : public TComponent {
   TRAVEL_CLASS(TControl, TComponent)
 public:

@@ -11,6 +11,7 @@
 #include "platform/ui/Harness.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/WindowState.h"
 
 TRAVEL_IMPLEMENT_CLASS(TCustomForm, TWinControl)
 TRAVEL_IMPLEMENT_CLASS(TForm, TCustomForm)
@@ -38,6 +39,26 @@ const char* const SMDIChildNotVisible = "Cannot hide an MDI Child Form";
 
 // TCustomForm
 
+namespace {
+
+// The MDI form's caption shows its maximized child's: "Main - [Child]".
+void UpdateFrameTitle(TCustomForm* Form) {
+  travel::ui::TWnd* w = Form->HandleAllocated() ? travel::ui::Find(Form->Handle()) : nullptr;
+  if (w == nullptr) return;
+  TCustomForm* child = Form->ActiveMDIChild();
+  bool zoomed = child != nullptr && child->HandleAllocated() && IsZoomed(child->Handle());
+  w->Title = zoomed ? Form->Caption() + " - [" + child->Caption() + "]" : String();
+}
+
+// The MDI form's caption and bar show the active child's state again.
+void RefreshMDIFrame(TCustomForm* Form) {
+  if (Form == nullptr || !Form->HandleAllocated()) return;
+  UpdateFrameTitle(Form);
+  RedrawWindow(Form->Handle(), nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
+}  // namespace
+
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {
   FVisible = false;
   FColor = clBtnFace;
@@ -55,11 +76,15 @@ TCustomForm::~TCustomForm() {
     if (TCustomForm* mdi = FMDIParent(); mdi != nullptr && mdi->FLastActiveMDIChild.Get() == this) {
       mdi->FLastActiveMDIChild = TObjectRef();
       SendMessage(FHandle, WM_MDIACTIVATE, 0, 0);
+      bool zoomed = IsZoomed(FHandle);
       for (TCustomForm* f : mdi->VisibleMDIChildren())
         if (f != this) {
+          // A maximized child hands its state on to the one that comes forward.
+          if (zoomed && !IsZoomed(f->FHandle)) ShowWindow(f->FHandle, SW_SHOWMAXIMIZED);
           f->MDIActivate();
           break;
         }
+      RefreshMDIFrame(mdi);
     }
   auto& forms = Screen->FCustomForms;
   forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
@@ -651,6 +676,7 @@ void TCustomForm::MDIActivate() {
     if (GetActiveWindow() == 0) SetActiveWindow(mdi->FHandle);
     SetActive(true);
   }
+  RefreshMDIFrame(mdi);
 }
 
 void TCustomForm::Cascade() {
@@ -726,8 +752,13 @@ void TCustomForm::Previous() {
 }
 
 void TCustomForm::Dispatch(TMessage& Message) {
+  if (FFormStyle == fsMDIForm && (Message.Msg == WM_NCPAINT || Message.Msg == WM_NCACTIVATE)) UpdateFrameTitle(this);
   if (MenuFormMessage(this, Message)) return;
   switch (Message.Msg) {
+    case WM_SETTEXT:
+      TWinControl::Dispatch(Message);
+      RefreshMDIFrame(FFormStyle == fsMDIChild ? FMDIParent() : FFormStyle == fsMDIForm ? this : nullptr);
+      return;
     case WM_NCLBUTTONDOWN:
       // A dockable form is dragged by its caption as a dock drag: over a site it docks,
       // elsewhere it moves.
@@ -788,6 +819,13 @@ void TCustomForm::Dispatch(TMessage& Message) {
         SetWindowState(wsNormal);
         return;
       }
+      if (FFormStyle == fsMDIChild && ((Message.WParam & 0xFFF0) == SC_NEXTWINDOW || (Message.WParam & 0xFFF0) == SC_PREVWINDOW)) {
+        if (TCustomForm* mdi = FMDIParent()) {
+          if ((Message.WParam & 0xFFF0) == SC_NEXTWINDOW) mdi->Next();
+          else mdi->Previous();
+        }
+        return;
+      }
       DefaultHandler(Message);
       return;
     case WM_SIZE:
@@ -799,6 +837,8 @@ void TCustomForm::Dispatch(TMessage& Message) {
         else FWindowState = wsNormal;
       }
       TWinControl::Dispatch(Message);
+      // Maximizing or restoring the active child changes the MDI form's caption and bar.
+      if (FFormStyle == fsMDIChild) RefreshMDIFrame(FMDIParent());
       return;
     case CM_DIALOGKEY:
       if (GetKeyState(VK_MENU) >= 0) {
@@ -889,6 +929,25 @@ bool TApplication::IsKeyMsg(MSG& Msg) {
   return SendMessage(wnd, CN_BASE + Msg.message, Msg.wParam, Msg.lParam) != 0;
 }
 
+bool TApplication::IsMDIMsg(const MSG& Msg) {
+  // The MDI keys while a child is active: Ctrl+F4 closes it, Ctrl+F6 and Ctrl+Tab go to
+  // the next child (with Shift: the previous one).
+  if (Msg.message != WM_KEYDOWN && Msg.message != WM_SYSKEYDOWN) return false;
+  if (FMainForm == nullptr || FMainForm->FFormStyle != fsMDIForm) return false;
+  if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return false;
+  TCustomForm* child = FMainForm->ActiveMDIChild();
+  if (child == nullptr || !child->HandleAllocated() || GetActiveWindow() != FMainForm->FHandle) return false;
+  WPARAM command;
+  switch (Msg.wParam) {
+    case VK_F4: command = SC_CLOSE; break;
+    case VK_F6:
+    case VK_TAB: command = GetKeyState(VK_SHIFT) < 0 ? SC_PREVWINDOW : SC_NEXTWINDOW; break;
+    default: return false;
+  }
+  SendMessage(child->FHandle, WM_SYSCOMMAND, command, 0);
+  return true;
+}
+
 bool TApplication::ProcessMessage(MSG& Msg) {
   HookExceptions();
   if (!PeekMessage(Msg, 0, 0, 0, PM_REMOVE)) return false;
@@ -911,7 +970,7 @@ bool TApplication::ProcessMessage(MSG& Msg) {
                                           [&](TApplicationEvents& A) {
                                             if (!handled) A.OnMessage(Msg, handled);
                                           });
-  if (!handled && !IsKeyMsg(Msg)) {
+  if (!handled && !IsMDIMsg(Msg) && !IsKeyMsg(Msg)) {
     TranslateMessage(Msg);
     DispatchMessage(Msg);
   }

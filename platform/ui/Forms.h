@@ -363,6 +363,7 @@ protected:
 private:
   friend class TCustomForm;
   bool IsKeyMsg(MSG& Msg);
+  bool IsMDIMsg(const MSG& Msg);
   void Idle(const MSG& Msg);
 
   void StartHintTimer(int Ms, bool Hide);

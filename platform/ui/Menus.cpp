@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImageList.h"
@@ -331,6 +332,12 @@ void TMenu::SetImages(TImageList* Value) {
   MenuChanged(nullptr);
 }
 
+void TMenu::SetOwnerDraw(bool Value) {
+  if (FOwnerDraw == Value) return;
+  FOwnerDraw = Value;
+  MenuChanged(nullptr);
+}
+
 void TMenu::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FImages) {
@@ -491,15 +498,51 @@ bool HasBar(const TCustomForm* Form) {
   return Form != nullptr && Form->Menu() != nullptr && Form->FormStyle() != fsMDIChild;
 }
 
-// The bar in screen coordinates: the strip right above the client area.
+bool IsOwnerDrawn(const TMenuItem* Item) {
+  if (Item->IsLine()) return false;
+  TMenu* menu = Item->GetParentMenu();
+  return menu != nullptr && menu->OwnerDraw();
+}
+
+// Asks an owner-drawn item for its size.
+void MeasureOwnerDrawn(TMenuItem* Item, int& Width, int& Height) {
+  TBitmap scratch;
+  scratch.SetSize(1, 1);
+  TCanvas* canvas = scratch.Canvas();
+  Item->MeasureItem(canvas, Width, Height);
+  Width = std::max(Width, 0);
+  Height = std::max(Height, 1);
+}
+
+// The MDI form's active child when it is maximized: its icon and buttons join the bar.
+TCustomForm* MaximizedChild(TCustomForm* Form) {
+  if (Form == nullptr || Form->FormStyle() != fsMDIForm) return nullptr;
+  TCustomForm* child = Form->ActiveMDIChild();
+  return child != nullptr && child->HandleAllocated() && IsZoomed(child->Handle()) ? child : nullptr;
+}
+
+// The part of the window rectangle the frame and caption leave (screen coordinates): the
+// bar's rows start at its top.
+TRect ClientWithoutBar(TCustomForm* Form, const TRect& WindowRect) {
+  NCCALCSIZE_PARAMS p;
+  p.rgrc[0] = WindowRect;
+  TMessage m;
+  m.Msg = WM_NCCALCSIZE;
+  m.LParam = reinterpret_cast<LPARAM>(&p);
+  Form->DefaultHandler(m);
+  return p.rgrc[0];
+}
+
+// The bar in screen coordinates: all its rows, right above the client area.
 TRect BarScreenRect(TCustomForm* Form) {
   if (!Form->HandleAllocated()) return TRect{};
   HWND h = Form->Handle();
+  TRect wr;
+  GetWindowRect(h, wr);
+  TRect c = ClientWithoutBar(Form, wr);
   TPoint o{0, 0};
   ::ClientToScreen(h, o);
-  TRect c;
-  ::GetClientRect(h, c);
-  return Rect(o.X, o.Y - BarHeight(), o.X + c.Width(), o.Y);
+  return Rect(c.Left, c.Top, c.Right, std::max(o.Y, c.Top));
 }
 
 struct TBarEntry {
@@ -507,18 +550,80 @@ struct TBarEntry {
   TRect Bounds;  // screen coordinates
 };
 
-std::vector<TBarEntry> BarLayout(TCustomForm* Form) {
-  std::vector<TBarEntry> r;
+// The maximized child's parts on the bar.
+enum TBarButton { bbNone = -1, bbMinimize, bbRestore, bbClose, bbSystem };
+
+struct TBarLayout {
+  std::vector<TBarEntry> Entries;
+  int Rows = 1;
+  TCustomForm* Child = nullptr;  // the maximized MDI child, if any
+  TRect SystemIcon;              // its system-menu icon, at the left end of the first row
+  TRect Buttons[3];              // its minimize, restore and close buttons, right-aligned
+};
+
+constexpr int kBarButtonWidth = 16;
+constexpr int kBarButtonHeight = 14;
+
+// Lays the bar out in rows from Left to Right starting at Top: an item that does not fit
+// on a row that has items already starts the next row.
+TBarLayout LayoutBar(TCustomForm* Form, int Left, int Top, int Right) {
+  TBarLayout r;
   TMainMenu* menu = Form->Menu();
   if (menu == nullptr) return r;
-  TRect bar = BarScreenRect(Form);
-  int x = bar.Left;
+  int h = BarHeight();
+  int x = Left, row = 0;
+  r.Child = MaximizedChild(Form);
+  if (r.Child != nullptr) {
+    r.SystemIcon = Rect(x, Top, x + GetSystemMetrics(SM_CXMENUSIZE), Top + h);
+    x = r.SystemIcon.Right;
+  }
+  auto place = [&](int W) {
+    if (x + W > Right && x > Left + (row == 0 ? r.SystemIcon.Width() : 0)) {
+      ++row;
+      x = Left;
+    }
+    int at = x;
+    x += W;
+    return at;
+  };
   for (TMenuItem* item : menu->BarItems()) {
     int w = TextSize(StripHotkey(item->Caption())).cx + 2 * kBarPadding;
-    r.push_back({item, Rect(x, bar.Top + 1, x + w, bar.Bottom - 1)});
-    x += w;
+    if (IsOwnerDrawn(item)) {
+      int itemH = h;
+      MeasureOwnerDrawn(item, w, itemH);
+    }
+    int at = place(w);
+    int y = Top + row * h;
+    r.Entries.push_back({item, Rect(at, y + 1, at + w, y + h - 1)});
   }
+  if (r.Child != nullptr) {
+    // The buttons stand together at the right end of the last row.
+    int w = 3 * kBarButtonWidth + 2 + 2;
+    place(w);
+    int y = Top + row * h + (h - kBarButtonHeight) / 2;
+    int right = Right - 2;
+    r.Buttons[bbClose] = Rect(right - kBarButtonWidth, y, right, y + kBarButtonHeight);
+    right -= kBarButtonWidth + 2;
+    r.Buttons[bbRestore] = Rect(right - kBarButtonWidth, y, right, y + kBarButtonHeight);
+    right -= kBarButtonWidth;
+    r.Buttons[bbMinimize] = Rect(right - kBarButtonWidth, y, right, y + kBarButtonHeight);
+  }
+  r.Rows = row + 1;
   return r;
+}
+
+TBarLayout BarLayout(TCustomForm* Form) {
+  TRect bar = BarScreenRect(Form);
+  return LayoutBar(Form, bar.Left, bar.Top, bar.Right);
+}
+
+// The maximized child's part of the bar under a screen point.
+TBarButton BarButtonAt(const TBarLayout& L, TPoint P) {
+  if (L.Child == nullptr) return bbNone;
+  if (PtInRect(L.SystemIcon, P)) return bbSystem;
+  for (int i = bbMinimize; i <= bbClose; ++i)
+    if (PtInRect(L.Buttons[i], P)) return static_cast<TBarButton>(i);
+  return bbNone;
 }
 
 // One open popup (or the bar, Wnd 0).
@@ -573,45 +678,87 @@ void DrawMenuText(HDC DC, const String& Text, TRect R, UINT Format, bool Enabled
   DC->DrawText(Text, R, Format);
 }
 
+// A popup item in the normal look. ShortCutX: where shortcuts start (0: right-aligned).
+void PaintPopupItem(HDC DC, TMenuItem* Item, const TRect& R, bool Selected, int Gutter, int ShortCutX, TImageList* Images) {
+  const TRect& r = R;
+  if (Item->IsLine()) {
+    TRect line = Rect(r.Left + 1, r.Top + kSeparatorHeight / 2 - 1, r.Right - 1, r.Top + kSeparatorHeight / 2 + 1);
+    DC->DrawEdge(line, EDGE_ETCHED, BF_TOP);
+    return;
+  }
+  DC->SetBkMode(TRANSPARENT);
+  if (Selected) DC->FillRect(r, SolidBrush(GetSysColor(COLOR_HIGHLIGHT)));
+  COLORREF textColor = GetSysColor(!Item->Enabled() ? COLOR_GRAYTEXT : Selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+  TRect gutter = Rect(r.Left, r.Top, r.Left + Gutter, r.Bottom);
+  if (Images != nullptr && Item->ImageIndex() >= 0 && Item->ImageIndex() < Images->Count()) {
+    TCanvas canvas(DC);
+    int x = gutter.Left + (gutter.Width() - Images->Width()) / 2, y = r.Top + (r.Height() - Images->Height()) / 2;
+    if (Item->Checked()) {
+      TRect box = Rect(x - 1, y - 1, x + Images->Width() + 1, y + Images->Height() + 1);
+      DC->DrawEdge(box, BDR_SUNKENOUTER, BF_RECT);
+    }
+    Images->Draw(&canvas, x, y, Item->ImageIndex(), Item->Enabled());
+  } else if (Item->Checked()) {
+    DrawCheck(DC, gutter, Item->RadioItem(), textColor);
+  }
+  DC->SelectFont(MenuFont(Item->Default()));
+  TRect text = Rect(r.Left + Gutter, r.Top, ShortCutX > 0 ? ShortCutX : r.Right - 16, r.Bottom);
+  DrawMenuText(DC, Item->Caption(), text, DT_SINGLELINE | DT_VCENTER | DT_LEFT, Item->Enabled(), Selected);
+  if (Item->ShortCut() != 0) {
+    TRect sc = Rect(ShortCutX > 0 ? ShortCutX : r.Left + Gutter, r.Top, r.Right - 16, r.Bottom);
+    DrawMenuText(DC, ShortCutToText(Item->ShortCut()), sc,
+                 DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (ShortCutX > 0 ? DT_LEFT : DT_RIGHT), Item->Enabled(), Selected);
+  }
+  if (Item->Count() > 0) DrawArrow(DC, r.Right - 10, (r.Top + r.Bottom) / 2, textColor);
+}
+
+// A bar item in the normal look; Hot and Open: the bar's tracking state.
+void PaintBarItem(HDC DC, TMenuItem* Item, const TRect& R, bool Hot, bool Open) {
+  DC->SetBkMode(TRANSPARENT);
+  DC->SelectFont(MenuFont());
+  if (Hot) {
+    TRect e = R;
+    DC->DrawEdge(e, Open ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+  }
+  TRect t = R;
+  if (Hot && Open) OffsetRect(t, 1, 1);
+  DrawMenuText(DC, Item->Caption(), t, DT_SINGLELINE | DT_VCENTER | DT_CENTER, Item->Enabled(), false);
+}
+
+// Draws an owner-drawn item through its events, on a canvas set up for its state.
+void OwnerDrawItem(HDC DC, TMenuItem* Item, const TRect& R, TOwnerDrawState State, bool TopLevel) {
+  TCanvas canvas(DC);
+  bool selected = State.Contains(odSelected) && !TopLevel;
+  canvas.Brush()->SetColor(selected ? clHighlight : clMenu);
+  canvas.Font()->SetColor(selected ? clHighlightText : clMenuText);
+  if (!Item->Enabled()) {
+    State.Include(odDisabled);
+    State.Include(odGrayed);
+  }
+  if (Item->Checked()) State.Include(odChecked);
+  if (Item->Default()) State.Include(odDefault);
+  Item->AdvancedDrawItem(&canvas, R, State, TopLevel);
+}
+
 void PaintLevel(HDC DC, const TLevel& L, TImageList* Images) {
   TRect all = Rect(0, 0, L.Screen.Width(), L.Screen.Height());
   DC->FillRect(all, SolidBrush(GetSysColor(COLOR_MENU)));
   TRect edge = all;
   DC->DrawEdge(edge, EDGE_RAISED, BF_RECT);
-  DC->SetBkMode(TRANSPARENT);
   for (std::size_t i = 0; i < L.Items.size(); ++i) {
-    TMenuItem* item = L.Items[i];
-    TRect r = L.Rects[i];
-    if (item->IsLine()) {
-      TRect line = Rect(r.Left + 1, r.Top + kSeparatorHeight / 2 - 1, r.Right - 1, r.Top + kSeparatorHeight / 2 + 1);
-      DC->DrawEdge(line, EDGE_ETCHED, BF_TOP);
+    bool selected = static_cast<int>(i) == L.Selected;
+    if (IsOwnerDrawn(L.Items[i])) {
+      OwnerDrawItem(DC, L.Items[i], L.Rects[i], selected ? TOwnerDrawState{odSelected} : TOwnerDrawState{}, false);
       continue;
     }
-    bool selected = static_cast<int>(i) == L.Selected;
-    if (selected) DC->FillRect(r, SolidBrush(GetSysColor(COLOR_HIGHLIGHT)));
-    COLORREF textColor = GetSysColor(!item->Enabled() ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
-    TRect gutter = Rect(r.Left, r.Top, r.Left + L.Gutter, r.Bottom);
-    if (Images != nullptr && item->ImageIndex() >= 0 && item->ImageIndex() < Images->Count()) {
-      TCanvas canvas(DC);
-      int x = gutter.Left + (gutter.Width() - Images->Width()) / 2, y = r.Top + (r.Height() - Images->Height()) / 2;
-      if (item->Checked()) {
-        TRect box = Rect(x - 1, y - 1, x + Images->Width() + 1, y + Images->Height() + 1);
-        DC->DrawEdge(box, BDR_SUNKENOUTER, BF_RECT);
-      }
-      Images->Draw(&canvas, x, y, item->ImageIndex(), item->Enabled());
-    } else if (item->Checked()) {
-      DrawCheck(DC, gutter, item->RadioItem(), textColor);
-    }
-    DC->SelectFont(MenuFont(item->Default()));
-    TRect text = Rect(r.Left + L.Gutter, r.Top, L.ShortCutX > 0 ? L.ShortCutX : r.Right - 16, r.Bottom);
-    DrawMenuText(DC, item->Caption(), text, DT_SINGLELINE | DT_VCENTER | DT_LEFT, item->Enabled(), selected);
-    if (item->ShortCut() != 0 && L.ShortCutX > 0) {
-      TRect sc = Rect(L.ShortCutX, r.Top, r.Right - 16, r.Bottom);
-      DrawMenuText(DC, ShortCutToText(item->ShortCut()), sc, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX,
-                   item->Enabled(), selected);
-    }
-    if (item->Count() > 0) DrawArrow(DC, r.Right - 10, (r.Top + r.Bottom) / 2, textColor);
+    PaintPopupItem(DC, L.Items[i], L.Rects[i], selected, L.Gutter, L.ShortCutX, Images);
   }
+}
+
+// The gutter of a popup of the menu: room for a check mark or an image.
+int PopupGutter(const TMenu* Menu) {
+  TImageList* images = Menu != nullptr ? Menu->Images() : nullptr;
+  return std::max(16, images != nullptr ? images->Width() : 0) + 6;
 }
 
 // Lays out a popup for Parent's visible items with its corner at P (screen coordinates),
@@ -625,18 +772,29 @@ TLevel LayoutPopup(TMenuItem* Parent, TMenu* Menu, TPoint P, int AltRight, TPopu
   int textH = TextSize("M").cy;
   int itemH = std::max(textH + 6, images != nullptr ? images->Height() + 4 : 0);
   itemH = std::max(itemH, GetSystemMetrics(SM_CYMENUSIZE) + 1);
-  L.Gutter = std::max(16, images != nullptr ? images->Width() : 0) + 6;
+  L.Gutter = PopupGutter(Menu);
   int captionW = 0, shortCutW = 0;
   for (TMenuItem* item : L.Items) {
-    if (item->IsLine()) continue;
+    if (item->IsLine() || IsOwnerDrawn(item)) continue;
     captionW = std::max(captionW, TextSize(StripHotkey(item->Caption()), item->Default()).cx);
     if (item->ShortCut() != 0) shortCutW = std::max(shortCutW, TextSize(ShortCutToText(item->ShortCut())).cx);
   }
   int width = kPopupBorder + L.Gutter + captionW + (shortCutW > 0 ? 16 + shortCutW : 0) + 20 + kPopupBorder;
-  width = std::max(width, 80);
-  int y = kPopupBorder;
+  // Owner-drawn items say how much room they need: their text part, and their height.
+  std::vector<int> heights;
   for (TMenuItem* item : L.Items) {
     int h = item->IsLine() ? kSeparatorHeight : itemH;
+    if (IsOwnerDrawn(item)) {
+      int w = TextSize(StripHotkey(item->Caption()), item->Default()).cx;
+      if (item->ShortCut() != 0) w += 16 + TextSize(ShortCutToText(item->ShortCut())).cx;
+      MeasureOwnerDrawn(item, w, h);
+      width = std::max(width, kPopupBorder + L.Gutter + w + 20 + kPopupBorder);
+    }
+    heights.push_back(h);
+  }
+  width = std::max(width, 80);
+  int y = kPopupBorder;
+  for (int h : heights) {
     L.Rects.push_back(Rect(kPopupBorder, y, width - kPopupBorder, y + h));
     y += h;
   }
@@ -674,7 +832,7 @@ public:
 
   // The bar: item Index hot; Open: its popup shows.
   void StartBar(int Index, bool Open) {
-    FBar = BarLayout(FForm);
+    FBar = BarLayout(FForm).Entries;
     FBarHot = Index;
     if (Open) OpenBarPopup(false);
     DrawMenuBar(FForm);
@@ -1099,32 +1257,157 @@ void TrackBar(TCustomForm* Form, int Index, bool Open) {
 
 }  // namespace
 
-void DrawMenuBar(TCustomForm* Form) {
-  if (!HasBar(Form) || !Form->HandleAllocated() || !IsWindowVisible(Form->Handle())) return;
+namespace {
+
+// The small window drawn for a maximized child's system menu.
+void DrawSystemIcon(HDC DC, const TRect& Box) {
+  int x = Box.Left + (Box.Width() - 14) / 2, y = Box.Top + (Box.Height() - 12) / 2;
+  TRect frame = Rect(x, y, x + 14, y + 12);
+  DC->FillRect(frame, SolidBrush(GetSysColor(COLOR_WINDOWFRAME)));
+  DC->FillRect(Rect(x + 1, y + 1, x + 13, y + 4), SolidBrush(GetSysColor(COLOR_ACTIVECAPTION)));
+  DC->FillRect(Rect(x + 1, y + 4, x + 13, y + 11), SolidBrush(GetSysColor(COLOR_WINDOW)));
+}
+
+// Paints the maximized child's icon and buttons; Pushed shows one of the buttons down.
+void DrawChildParts(HDC DC, const TBarLayout& L, TPoint Offset, TBarButton Pushed) {
+  if (L.Child == nullptr) return;
+  TRect icon = L.SystemIcon;
+  OffsetRect(icon, Offset.X, Offset.Y);
+  DrawSystemIcon(DC, icon);
+  static constexpr UINT kKind[] = {DFCS_CAPTIONMIN, DFCS_CAPTIONRESTORE, DFCS_CAPTIONCLOSE};
+  for (int i = bbMinimize; i <= bbClose; ++i) {
+    TRect b = L.Buttons[i];
+    OffsetRect(b, Offset.X, Offset.Y);
+    UINT state = kKind[i] | (Pushed == i ? UINT(DFCS_PUSHED) : 0u);
+    if (i == bbMinimize && !L.Child->BorderIcons().Contains(biMinimize)) state |= DFCS_INACTIVE;
+    DC->DrawFrameControl(b, DFC_CAPTION, state);
+  }
+}
+
+void PaintBar(TCustomForm* Form, TBarButton Pushed) {
   HWND h = Form->Handle();
   TRect wr;
   GetWindowRect(h, wr);
   TRect bar = BarScreenRect(Form);
+  TBarLayout layout = LayoutBar(Form, bar.Left, bar.Top, bar.Right);
   HDC dc = GetWindowDC(h);
   if (dc == nullptr) return;
   OffsetRect(bar, -wr.Left, -wr.Top);
   dc->FillRect(bar, SolidBrush(GetSysColor(COLOR_MENU)));
-  dc->SetBkMode(TRANSPARENT);
-  dc->SelectFont(MenuFont());
   bool tracking = GTracker != nullptr && GTracker->Form() == Form;
-  auto layout = BarLayout(Form);
-  for (std::size_t i = 0; i < layout.size(); ++i) {
-    TRect r = layout[i].Bounds;
+  const auto& entries = layout.Entries;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    TRect r = entries[i].Bounds;
     OffsetRect(r, -wr.Left, -wr.Top);
-    if (tracking && static_cast<int>(i) == GTracker->BarHot()) {
-      TRect e = r;
-      dc->DrawEdge(e, GTracker->BarOpen() ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+    bool hot = tracking && static_cast<int>(i) == GTracker->BarHot();
+    bool open = hot && GTracker->BarOpen();
+    if (IsOwnerDrawn(entries[i].Item)) {
+      TOwnerDrawState state;
+      if (open) state.Include(odSelected);
+      if (hot) state.Include(odHotLight);
+      OwnerDrawItem(dc, entries[i].Item, r, state, true);
+      continue;
     }
-    TRect t = r;
-    if (tracking && static_cast<int>(i) == GTracker->BarHot() && GTracker->BarOpen()) OffsetRect(t, 1, 1);
-    DrawMenuText(dc, layout[i].Item->Caption(), t, DT_SINGLELINE | DT_VCENTER | DT_CENTER, layout[i].Item->Enabled(), false);
+    PaintBarItem(dc, entries[i].Item, r, hot, open);
   }
+  DrawChildParts(dc, layout, TPoint{-wr.Left, -wr.Top}, Pushed);
   ReleaseDC(h, dc);
+}
+
+// The height the bar needs at the form's present width (no more than the window has).
+int NeededBarHeight(TCustomForm* Form, const TRect& ClientWithoutBar) {
+  const TRect& c = ClientWithoutBar;
+  int rows = LayoutBar(Form, c.Left, c.Top, c.Right).Rows;
+  return std::max(0, std::min(c.Top + rows * BarHeight(), c.Bottom) - c.Top);
+}
+
+const char* const kSysRestore = "还原(&R)";
+const char* const kSysMinimize = "最小化(&N)";
+const char* const kSysClose = "关闭(&C)";
+const char* const kSysNext = "下一个(&T)";
+
+// The maximized child's system menu, shown under its icon on the bar.
+void ShowChildSystemMenu(TCustomForm* Child, const TRect& Icon) {
+  TObjectRef ref = Child;
+  TPopupMenu menu(nullptr);
+  auto add = [&](const char* Caption, WPARAM Command, TShortCut Key, bool Enabled) {
+    auto* item = new TMenuItem(&menu);
+    item->SetCaption(Caption);
+    item->SetShortCut(Key);
+    item->SetEnabled(Enabled);
+    item->OnClick = [ref, Command](TObject*) {
+      if (auto* f = ref.As<TCustomForm>(); f != nullptr && f->HandleAllocated()) SendMessage(f->Handle(), WM_SYSCOMMAND, Command, 0);
+    };
+    menu.Items()->Add(item);
+  };
+  add(kSysRestore, SC_RESTORE, 0, true);
+  add(kSysMinimize, SC_MINIMIZE, 0, Child->BorderIcons().Contains(biMinimize));
+  add("-", 0, 0, true);
+  add(kSysClose, SC_CLOSE, ShortCut(VK_F4, TShiftState{ssCtrl}), true);
+  add(kSysNext, SC_NEXTWINDOW, ShortCut(VK_F6, TShiftState{ssCtrl}), true);
+  menu.Items()->Items(3)->SetDefault(true);
+  menu.Popup(Icon.Left, Icon.Bottom);
+}
+
+// A press on one of the maximized child's buttons: the button shows pushed while the
+// pointer is over it, and releasing it there sends the child its command.
+void TrackBarButton(TCustomForm* Form, TBarButton Button) {
+  TObjectRef form = Form;
+  HWND h = Form->Handle();
+  TBarLayout layout = BarLayout(Form);
+  if (layout.Child == nullptr) return;
+  TObjectRef child = layout.Child;
+  TRect box = layout.Buttons[Button];
+  if (Button == bbMinimize && !layout.Child->BorderIcons().Contains(biMinimize)) return;
+  bool pushed = true;
+  PaintBar(Form, Button);
+  SetCapture(h);
+  for (;;) {
+    if (!form.Alive() || GetCapture() != h) break;
+    MSG m;
+    if (!GetMessage(m, 0, 0, 0)) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
+      if (PtInRect(box, m.pt) != pushed) {
+        pushed = !pushed;
+        PaintBar(Form, pushed ? Button : bbNone);
+      }
+      continue;
+    }
+    if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) {
+      pushed = PtInRect(box, m.pt);
+      break;
+    }
+    if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
+      pushed = false;
+      break;
+    }
+    if ((m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) || (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST)) continue;
+    DispatchMessage(m);
+  }
+  if (GetCapture() == h) ReleaseCapture();
+  if (!form.Alive()) return;
+  DrawMenuBar(Form);
+  static constexpr WPARAM kCommand[] = {SC_MINIMIZE, SC_RESTORE, SC_CLOSE};
+  if (pushed && child.Alive()) SendMessage(child.As<TCustomForm>()->Handle(), WM_SYSCOMMAND, kCommand[Button], 0);
+}
+
+}  // namespace
+
+void DrawMenuBar(TCustomForm* Form) {
+  if (!HasBar(Form) || !Form->HandleAllocated() || !IsWindowVisible(Form->Handle())) return;
+  HWND h = Form->Handle();
+  // The rows follow the items, the width and a maximized child: the frame gives the bar
+  // the room it needs first.
+  TRect wr;
+  GetWindowRect(h, wr);
+  if (BarScreenRect(Form).Height() != NeededBarHeight(Form, ClientWithoutBar(Form, wr))) {
+    SetWindowPos(h, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    if (!IsWindowVisible(h)) return;
+  }
+  PaintBar(Form, bbNone);
 }
 
 bool MenuIsOpen() { return GTracker != nullptr; }
@@ -1149,7 +1432,7 @@ bool GetMenuItemRect(const TMenuItem* Item, TRect& R) {
     if (TCustomForm* main = Application->MainForm(); main != nullptr && main->Menu() != nullptr && main->Menu()->MergedMenu() == menu)
       form = main;
   if (!HasBar(form)) return false;
-  for (const TBarEntry& e : BarLayout(form))
+  for (const TBarEntry& e : BarLayout(form).Entries)
     if (e.Item == Item) {
       R = e.Bounds;
       return true;
@@ -1176,7 +1459,7 @@ bool MenuFormMessage(TCustomForm* Form, TMessage& Message) {
       if (!HasBar(Form)) return false;
       Form->DefaultHandler(Message);
       auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam);
-      if (p != nullptr) p->rgrc[0].Top = std::min(p->rgrc[0].Top + BarHeight(), p->rgrc[0].Bottom);
+      if (p != nullptr) p->rgrc[0].Top += NeededBarHeight(Form, p->rgrc[0]);
       return true;
     }
     case WM_NCPAINT:
@@ -1190,23 +1473,29 @@ bool MenuFormMessage(TCustomForm* Form, TMessage& Message) {
       Form->DefaultHandler(Message);
       if (PtInRect(BarScreenRect(Form), Message.Pos())) Message.Result = HTMENU;
       return true;
-    case WM_NCLBUTTONDOWN: {
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK: {
       if (!HasBar(Form) || Message.WParam != HTMENU) return false;
-      auto layout = BarLayout(Form);
+      TBarLayout layout = BarLayout(Form);
+      switch (TBarButton button = BarButtonAt(layout, Message.Pos())) {
+        case bbNone: break;
+        case bbSystem: ShowChildSystemMenu(layout.Child, layout.SystemIcon); return true;
+        default: TrackBarButton(Form, button); return true;
+      }
       int index = -1;
-      for (std::size_t i = 0; i < layout.size(); ++i)
-        if (PtInRect(layout[i].Bounds, Message.Pos())) index = static_cast<int>(i);
+      for (std::size_t i = 0; i < layout.Entries.size(); ++i)
+        if (PtInRect(layout.Entries[i].Bounds, Message.Pos())) index = static_cast<int>(i);
       if (index >= 0) TrackBar(Form, index, true);
       return true;
     }
     case WM_SYSCOMMAND: {
       if ((Message.WParam & 0xFFF0) != SC_KEYMENU || !HasBar(Form)) return false;
       char32_t accel = static_cast<char32_t>(Message.LParam);
-      if (BarLayout(Form).empty()) return true;
+      auto layout = BarLayout(Form).Entries;
+      if (layout.empty()) return true;
       if (accel == 0) {
         TrackBar(Form, 0, false);
       } else {
-        auto layout = BarLayout(Form);
         for (std::size_t i = 0; i < layout.size(); ++i)
           if (AccelOf(layout[i].Item->Caption()) == UpperKey(accel)) {
             TrackBar(Form, static_cast<int>(i), true);
@@ -1307,4 +1596,33 @@ bool IsMenuShortCut(TCustomForm* Form, const TMessage& Message) {
       if (IsActionShortCut(main, Message)) return true;
     }
   return false;
+}
+
+// Owner drawing.
+
+void TMenuItem::MeasureItem(TCanvas* ACanvas, int& Width, int& Height) {
+  if (OnMeasureItem) OnMeasureItem(this, ACanvas, Width, Height);
+}
+
+void TMenuItem::AdvancedDrawItem(TCanvas* ACanvas, TRect ARect, TOwnerDrawState State, bool TopLevel) {
+  if (OnAdvancedDrawItem) {
+    OnAdvancedDrawItem(this, ACanvas, ARect, State);
+    return;
+  }
+  if (OnDrawItem || !TopLevel) {
+    DrawItem(ACanvas, ARect, State.Contains(odSelected));
+    return;
+  }
+  PaintBarItem(ACanvas->Handle(), this, ARect, State.Contains(odHotLight), State.Contains(odSelected));
+}
+
+void TMenuItem::DrawItem(TCanvas* ACanvas, TRect ARect, bool Selected) {
+  if (OnDrawItem) {
+    OnDrawItem(this, ACanvas, ARect, Selected);
+    return;
+  }
+  TMenu* menu = GetParentMenu();
+  bool topLevel = FParent != nullptr && FParent->FParent == nullptr && dynamic_cast<TMainMenu*>(menu) != nullptr;
+  if (topLevel) PaintBarItem(ACanvas->Handle(), this, ARect, Selected, Selected);
+  else PaintPopupItem(ACanvas->Handle(), this, ARect, Selected, PopupGutter(menu), 0, menu != nullptr ? menu->Images() : nullptr);
 }

@@ -4,6 +4,7 @@
 // window list.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,13 @@ class TImageList;
 class TBasicAction;
 class TBasicActionLink;
 class TCustomForm;
+class TCanvas;
+
+// Owner-drawn items: the item's size is asked for before the menu shows, and the item is
+// drawn by its events on a canvas whose brush and font are set for its state.
+using TMenuMeasureItemEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height)>;
+using TMenuDrawItemEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, bool Selected)>;
+using TAdvancedMenuDrawItemEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, TRect ARect, TOwnerDrawState State)>;
 
 TRAVEL_DECLARE_EXCEPTION(EMenuError, Exception);
 
@@ -83,6 +91,18 @@ public:
   virtual void Click();
 
   TNotifyEvent OnClick;
+  TMenuMeasureItemEvent OnMeasureItem;
+  TMenuDrawItemEvent OnDrawItem;
+  TAdvancedMenuDrawItemEvent OnAdvancedDrawItem;
+
+  // Owner drawing (the menu's OwnerDraw): Width and Height come in as the item's normal
+  // size (the full width of a bar item, the text part of a popup item) and OnMeasureItem
+  // may change them.
+  virtual void MeasureItem(TCanvas* ACanvas, int& Width, int& Height);
+  // Draws the item: OnAdvancedDrawItem, else OnDrawItem, else the normal look. TopLevel:
+  // an item on the menu bar.
+  virtual void AdvancedDrawItem(TCanvas* ACanvas, TRect ARect, TOwnerDrawState State, bool TopLevel);
+  virtual void DrawItem(TCanvas* ACanvas, TRect ARect, bool Selected);
 
   // Marks items the MDI window list added under the window menu.
   bool IsWindowListItem() const { return FWindowListItem; }
@@ -121,6 +141,9 @@ public:
   TMenuItem* Items() const { return FItems.get(); }
   TImageList* Images() const { return FImages; }
   void SetImages(TImageList* Value);
+  // The items are measured and drawn through their owner-draw events.
+  bool OwnerDraw() const { return FOwnerDraw; }
+  void SetOwnerDraw(bool Value);
   // The item, at any depth, whose ShortCut is this one (visible and enabled ones only).
   TMenuItem* FindItemByShortCut(TShortCut ShortCut) const;
   // A key message (WM_KEYDOWN / WM_SYSKEYDOWN, or their CN_ forms) that is the shortcut of
@@ -136,6 +159,7 @@ protected:
 private:
   std::unique_ptr<TMenuItem> FItems;
   TImageList* FImages = nullptr;
+  bool FOwnerDraw = false;
 };
 
 // The menu bar of a form (Form.Menu).

@@ -260,7 +260,9 @@ bool RunMouseFilters(const MSG& M) {
 
 void RunGetMessageFilters(MSG& M, bool Removed) {
   auto& s = State();
-  if (s.Filters.empty()) return;
+  // The copy that keeps the loop safe from filters added or removed meanwhile is made only
+  // when one of them looks at retrieved messages.
+  if (std::none_of(s.Filters.begin(), s.Filters.end(), [](const TFilterRec& F) { return static_cast<bool>(F.GetMessage); })) return;
   auto list = FiltersSnapshot();
   for (auto it = list.rbegin(); it != list.rend(); ++it)
     if (it->GetMessage) it->GetMessage(M, Removed);
@@ -275,7 +277,9 @@ bool TakeMessage(MSG& Msg, HWND Wnd, UINT Min, UINT Max, bool Remove) {
     auto it = std::find_if(q.begin(), q.end(), [&](const MSG& m) { return Matches(m, Wnd, Min, Max); });
     if (it != q.end()) {
       Msg = *it;
-      if (Remove) q.erase(it);
+      // Nearly always the first one: taking it off the front is far cheaper than a general erase.
+      if (Remove && it == q.begin()) q.pop_front();
+      else if (Remove) q.erase(it);
       return true;
     }
     // Then input.

@@ -145,7 +145,7 @@ void DefaultNcPaint(HWND Wnd) {
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(GetSysColor(w->NcActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     TRect text = Rect(cap.Left + 4, cap.Top, right - 2, cap.Bottom);
-    dc->DrawText(w->Text, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    dc->DrawText(w->Title.empty() ? w->Text : w->Title, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     r.Top += h;
   }
   if (w->ExStyle & WS_EX_CLIENTEDGE) dc->DrawEdge(r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);

@@ -2415,6 +2415,11 @@ TComboListBox::TComboListBox(TCustomComboBox* ACombo) : TCustomListBox(nullptr),
 
 void TComboListBox::CreateParams(TCreateParams& Params) {
   TCustomListBox::CreateParams(Params);
+  if (FCombo->FStyle == csSimple) {
+    // The simple style's list stays shown under the edit part, inside the combo box.
+    Params.Style |= WS_VSCROLL | WS_BORDER;
+    return;
+  }
   Params.Style = WS_POPUP | WS_BORDER | WS_VSCROLL;
   Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
   Params.WndParent = 0;
@@ -2451,18 +2456,30 @@ void TComboListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
   // The list never takes the focus; a press picks the item under it.
   if (Button != mbLeft) return;
   int i = ItemAtPos({X, Y}, true);
+  if (FCombo->FStyle == csSimple) {
+    // The simple style's list picks at once; the edit part keeps the keyboard.
+    TObjectRef alive(FCombo);
+    if (FCombo->CanFocus() && !FCombo->Focused()) FCombo->SetFocus();
+    if (alive && i >= 0) FCombo->UserSelect(i);
+    return;
+  }
   if (i >= 0) SetItemIndex(i);
 }
 
 void TComboListBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   (void)Shift;
+  if (FCombo->FStyle == csSimple) return;
   if (Button == mbLeft && ItemAtPos({X, Y}, true) >= 0) FCombo->CloseList(true);
 }
 
 void TComboListBox::MouseMove(TShiftState Shift, int X, int Y) {
-  (void)Shift;
-  // The item under the mouse is highlighted.
   int i = ItemAtPos({X, Y}, true);
+  if (FCombo->FStyle == csSimple) {
+    // Dragging over the simple style's list picks the item under the mouse.
+    if (Shift.Contains(ssLeft) && i >= 0) FCombo->UserSelect(i);
+    return;
+  }
+  // The item under the mouse is highlighted.
   if (i >= 0 && i != ItemIndex()) SetItemIndex(i);
 }
 
@@ -2481,6 +2498,11 @@ void TComboListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
 }
 
 void TComboListBox::MeasureItem(int Index, int& Height) { FCombo->MeasureItem(Index, Height); }
+
+namespace {
+// The edit part of a simple combo box: as high as a combo box that drops its list.
+int SimpleEditHeight(int ItemHeight) { return ItemHeight + 2 * kEditBorder + 1; }
+}  // namespace
 
 TCustomComboBox::TCustomComboBox(TComponent* AOwner)
     : TWinControl(AOwner), FList(std::make_unique<TComboListBox>(this)), FCanvas(std::make_unique<TCanvas>()) {
@@ -2518,7 +2540,18 @@ void TCustomComboBox::CreateWnd() {
 
 void TCustomComboBox::SetStyle(TComboBoxStyle Value) {
   if (FStyle == Value) return;
+  if (FDropped) CloseList(false);
+  bool wasSimple = FStyle == csSimple;
   FStyle = Value;
+  if (Value == csSimple && !wasSimple) {
+    // The list becomes a part of the combo box, shown below the edit part.
+    FList->SetVisible(true);
+    FList->SetParent(this);
+    if (FList->HandleAllocated()) FList->RecreateWnd();
+  } else if (wasSimple && Value != csSimple) {
+    FList->SetParent(nullptr);
+    FList->SetVisible(false);
+  }
   FList->SetStyle(Value == csOwnerDrawFixed ? lbOwnerDrawFixed : Value == csOwnerDrawVariable ? lbOwnerDrawVariable : lbStandard);
   if (HasEdit()) {
     if (HandleAllocated()) {
@@ -2553,6 +2586,16 @@ TRect TCustomComboBox::ButtonRect() const {
 }
 
 void TCustomComboBox::LayoutEdit() {
+  if (FStyle == csSimple) {
+    // The edit part on top, as high as a dropping combo box; the list takes the rest.
+    // The window's size: WM_SIZE comes before the bounds are stored.
+    TRect c;
+    ::GetClientRect(Handle(), c);
+    int box = SimpleEditHeight(FItemHeight);
+    FEdit->SetBounds(kEditBorder + 1, kEditBorder + 1, std::max(0, c.Width() - 2 * kEditBorder - 2), std::max(0, box - 2 * kEditBorder - 2));
+    FList->SetBounds(0, box, c.Width(), std::max(0, c.Height() - box));
+    return;
+  }
   TRect b = ButtonRect();
   FEdit->SetBounds(kEditBorder + 1, kEditBorder + 1, std::max(0, b.Left - kEditBorder - 2), std::max(0, Height() - 2 * kEditBorder - 2));
 }
@@ -2646,6 +2689,10 @@ void TCustomComboBox::EditTyped() {
   String typed = FEdit->Text();
   int len = Utf8Length(typed);
   int found = static_cast<int>(FList->Perform(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(typed.c_str())));
+  if (FStyle == csSimple && !FAutoComplete && found < 0 && len > 0) {
+    // The simple style's list follows the typing to the first item that starts with it.
+    found = static_cast<int>(FList->Perform(LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(typed.c_str())));
+  }
   if (FAutoComplete && FEdit->SelStart() == len && len > 0) {
     int prefix = static_cast<int>(FList->Perform(LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(typed.c_str())));
     if (prefix >= 0) {
@@ -2663,7 +2710,7 @@ void TCustomComboBox::EditTyped() {
 }
 
 void TCustomComboBox::SetDroppedDown(bool Value) {
-  if (Value == FDropped) return;
+  if (Value == FDropped || FStyle == csSimple) return;
   if (!Value) {
     CloseList(false);
     return;
@@ -2715,6 +2762,12 @@ void TCustomComboBox::CloseList(bool Accept) {
   if (alive) Notify(CBN_CLOSEUP);
 }
 
+int TCustomComboBox::PageRows() const {
+  if (FDropped) return FDropDownCount - 1;
+  if (FStyle == csSimple) return std::max(1, FList->ClientHeight() / std::max(1, ItemHeight()) - 1);
+  return 1;
+}
+
 void TCustomComboBox::KeyDown(Word& Key, TShiftState Shift) {
   TWinControl::KeyDown(Key, Shift);
   bool alt = Shift.Contains(ssAlt);
@@ -2734,8 +2787,8 @@ void TCustomComboBox::KeyDown(Word& Key, TShiftState Shift) {
       }
       target = Key == VK_UP ? std::max(cur - 1, 0) : cur + 1;
       break;
-    case VK_PRIOR: target = cur - (FDropped ? FDropDownCount - 1 : 1); break;
-    case VK_NEXT: target = cur + (FDropped ? FDropDownCount - 1 : 1); break;
+    case VK_PRIOR: target = cur - PageRows(); break;
+    case VK_NEXT: target = cur + PageRows(); break;
     case VK_HOME:
     case VK_END:
       if (HasEdit()) return;  // the edit's own keys
@@ -2786,6 +2839,13 @@ void TCustomComboBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
 
 void TCustomComboBox::PaintWindow(const PAINTSTRUCT& PS) {
   HDC dc = PS.hdc;
+  if (FStyle == csSimple) {
+    // The edit part's frame; the list paints itself below it.
+    TRect e = Rect(0, 0, Width(), SimpleEditHeight(FItemHeight));
+    dc->DrawEdge(e, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    dc->FillRect(e, SolidBrush(Enabled() ? ColorToRGB(Color()) : GetSysColor(COLOR_BTNFACE)));
+    return;
+  }
   TRect r = Rect(0, 0, Width(), Height());
   dc->DrawEdge(r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   dc->FillRect(r, SolidBrush(Enabled() ? ColorToRGB(Color()) : GetSysColor(COLOR_BTNFACE)));

@@ -475,11 +475,6 @@ struct MEASUREITEMSTRUCT {
 constexpr LRESULT LB_ERR = -1;
 
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw };
-enum TOwnerDrawStateItem {
-  odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight, odInactive, odNoAccel,
-  odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit
-};
-using TOwnerDrawState = TSet<TOwnerDrawStateItem, 16>;
 using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
 using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
 // Virtual lists ask for an item's text and object, and search with OnDataFind.
@@ -703,10 +698,11 @@ private:
   TCustomComboBox* FCombo;
 };
 
-// A text with a list to pick it from: csDropDown types or picks, csDropDownList only picks
-// (csSimple, a list that stays open, no form of the system uses: it behaves as csDropDown);
-// the owner-drawn styles draw the items through OnDrawItem. The list drops down on a click
-// of the button, F4 or Alt+Down and closes on Enter, Esc or a click elsewhere.
+// A text with a list to pick it from: csDropDown types or picks, csDropDownList only picks,
+// csSimple types or picks from a list that stays shown under the edit part (the height
+// takes both); the owner-drawn styles draw the items through OnDrawItem. The list drops
+// down on a click of the button, F4 or Alt+Down and closes on Enter, Esc or a click
+// elsewhere.
 class TCustomComboBox : public TWinControl {
   TRAVEL_CLASS(TCustomComboBox, TWinControl)
 public:
@@ -780,6 +776,8 @@ private:
   void CloseList(bool Accept);
   void LayoutEdit();
   TRect ButtonRect() const;
+  // The rows PgUp and PgDn move.
+  int PageRows() const;
   void EditTyped();
   void ShowText(const String& Value);
 

@@ -36,6 +36,7 @@ struct TWnd {
   UINT ClassStyle = 0;
   String ClassName;
   String Text;
+  String Title;  // what the caption shows when it differs from Text (empty: Text)
   std::intptr_t Id = 0;
   std::intptr_t UserData = 0;
   TRect Rect;        // window rectangle in the parent's client coordinates

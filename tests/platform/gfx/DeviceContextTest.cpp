@@ -417,8 +417,33 @@ TEST(PixelDC, FrameControlsAdjustTheirRectangle) {
   EXPECT_EQ(dc.GetPixel(0, 0), GetSysColor(COLOR_BTNSHADOW));
   EXPECT_EQ(dc.GetPixel(3, 3), GetSysColor(COLOR_WINDOW));
   EXPECT_EQ(dc.GetPixel(5, 7), GetSysColor(COLOR_BTNTEXT));  // the tick
-  TRect u = Rect(0, 0, 16, 16);
-  EXPECT_FALSE(dc.DrawFrameControl(u, DFC_CAPTION, DFCS_CAPTIONCLOSE));
+}
+
+TEST(PixelDC, CaptionButtonsDrawTheirGlyphOnARaisedFace) {
+  // A 16 x 14 caption button: a pixel of each glyph and one of the bare face.
+  struct Case {
+    UINT State;
+    TPoint Glyph, Face;
+    int GlyphColor;
+  } cases[] = {
+      {DFCS_CAPTIONCLOSE, {8, 7}, {13, 2}, COLOR_BTNTEXT},
+      {DFCS_CAPTIONMIN, {6, 9}, {8, 5}, COLOR_BTNTEXT},
+      {DFCS_CAPTIONMAX, {8, 3}, {8, 7}, COLOR_BTNTEXT},
+      {DFCS_CAPTIONCLOSE | DFCS_INACTIVE, {8, 7}, {13, 2}, COLOR_BTNSHADOW},
+  };
+  for (const Case& c : cases) {
+    TPixelDC dc(16, 14);
+    TRect r = Rect(0, 0, 16, 14);
+    EXPECT_TRUE(dc.DrawFrameControl(r, DFC_CAPTION, c.State));
+    EXPECT_EQ(dc.GetPixel(c.Glyph.X, c.Glyph.Y), GetSysColor(c.GlyphColor)) << c.State;
+    EXPECT_EQ(dc.GetPixel(c.Face.X, c.Face.Y), GetSysColor(COLOR_BTNFACE)) << c.State;
+  }
+  // Pushed, the glyph moves a pixel down and right.
+  TPixelDC dc(16, 14);
+  TRect r = Rect(0, 0, 16, 14);
+  dc.DrawFrameControl(r, DFC_CAPTION, DFCS_CAPTIONMIN | DFCS_PUSHED);
+  EXPECT_EQ(dc.GetPixel(6, 8), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(dc.GetPixel(7, 10), GetSysColor(COLOR_BTNTEXT));
 }
 
 }  // namespace

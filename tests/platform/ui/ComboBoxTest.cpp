@@ -192,3 +192,70 @@ TEST_F(ComboBoxTest, MessagesReachTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComboBoxTest, TheSimpleStyleKeepsItsListShownUnderTheEdit) {
+  Combo->SetStyle(csSimple);
+  Combo->SetAutoComplete(false);
+  int rows = 5;
+  Combo->SetBounds(10, 40, 150, 21 + rows * Combo->ItemHeight() + 2);
+  H.RunUntilIdle();
+  TCustomListBox* list = Combo->ListBox();
+  auto bounds = [&](TRect& ListRect, TRect& ComboRect) {
+    GetWindowRect(list->Handle(), ListRect);
+    GetWindowRect(Combo->Handle(), ComboRect);
+  };
+  // The list is a child of the combo box below the edit part, and the height holds both.
+  ASSERT_TRUE(ListShown());
+  EXPECT_EQ(GetParent(list->Handle()), Combo->Handle());
+  TRect lr, cr;
+  bounds(lr, cr);
+  EXPECT_EQ(lr, Rect(cr.Left, cr.Top + 21, cr.Right, cr.Bottom));
+  // Nothing drops.
+  Key(VK_F4);
+  Key(VK_DOWN, false, false, true);
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Events, std::vector<String>{});
+  // The arrows move in the list and the edit shows the item.
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  EXPECT_EQ(Combo->ItemIndex(), 1);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  EXPECT_EQ(Combo->Text(), "Shanghai");
+  Key(VK_NEXT);
+  EXPECT_EQ(Combo->ItemIndex(), 1 + (rows - 1));
+  Key(VK_UP);
+  EXPECT_EQ(Combo->ItemIndex(), rows - 1);
+  // Typing selects the first item that starts with the text, which stays as typed.
+  Combo->SelectAll();
+  H.Type("Chong");
+  H.RunUntilIdle();
+  EXPECT_EQ(list->ItemIndex(), 9);
+  EXPECT_EQ(Combo->Text(), "Chong");
+  // A click in the list picks that row; the edit part keeps the keyboard.
+  int top = list->TopIndex();
+  H.Click(list->ClientToScreen({20, 2 * Combo->ItemHeight() + 3}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->ItemIndex(), top + 2);
+  EXPECT_EQ(Combo->Text(), Combo->Items()->Strings(top + 2));
+  EXPECT_TRUE(Combo->EditControl()->Focused());
+  // A new height goes to the list.
+  Combo->SetHeight(200);
+  H.RunUntilIdle();
+  bounds(lr, cr);
+  EXPECT_EQ(lr, Rect(cr.Left, cr.Top + 21, cr.Right, cr.Bottom));
+  // Back to a dropping style: the list is a hidden popup again and drops as usual.
+  Combo->SetStyle(csDropDown);
+  Combo->SetHeight(21);
+  H.RunUntilIdle();
+  EXPECT_FALSE(ListShown());
+  H.Click(Combo->ClientToScreen({Combo->Width() - 8, 10}));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Combo->DroppedDown());
+  ASSERT_TRUE(ListShown());
+  EXPECT_NE(GetParent(list->Handle()), Combo->Handle());
+  Key(VK_ESCAPE);
+}
+
+}  // namespace

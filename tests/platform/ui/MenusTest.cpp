@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "platform/gfx/Colors.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/WindowState.h"
 #include "tests/platform/ui/TestForms.h"
 
 namespace {
@@ -643,6 +646,277 @@ TEST_F(MenusTest, PopupAlignmentPlacesTheMenuBesideThePoint) {
     H.Key(VK_ESCAPE);
   });
   popup.Popup(300, 200);
+}
+
+}  // namespace
+
+namespace {
+
+// The maximized child's parts on the bar, where the classic look puts them: the icon
+// before the first item, the three buttons (16 wide, the close button 2 apart) at the
+// right end.
+struct TChildBarParts {
+  TPoint Icon, Minimize, Restore, Close;
+};
+
+TChildBarParts ChildBarParts(TForm* Main, TMenuItem* FirstItem) {
+  TRect first;
+  EXPECT_TRUE(GetMenuItemRect(FirstItem, first));
+  int right = Main->ClientToScreen({Main->ClientWidth(), 0}).X;
+  int cy = first.Top - 1 + GetSystemMetrics(SM_CYMENU) / 2;
+  return {{first.Left - GetSystemMetrics(SM_CXMENUSIZE) / 2, cy}, {right - 44, cy}, {right - 28, cy}, {right - 10, cy}};
+}
+
+String FrameTitle(TForm* Form) { return travel::ui::Find(Form->Handle())->Title; }
+
+TEST_F(MDIMenusTest, AMaximizedChildJoinsTheCaptionAndItsButtonsOnTheBarWork) {
+  Main->SetCaption("旅行社");
+  TForm* a = Child("团队 A", "业务(&R)");
+  TForm* b = Child("团队 B", "资料(&G)");
+  TMenuItem* file = Bar->Items()->Items(0);
+  TRect normal;
+  GetMenuItemRect(file, normal);
+  TPoint clientOrigin = Main->ClientToScreen({0, 0});
+  EXPECT_EQ(normal.Left, clientOrigin.X);
+  b->SetWindowState(wsMaximized);
+  H.RunUntilIdle();
+  EXPECT_EQ(FrameTitle(Main.get()), "旅行社 - [团队 B]");
+  EXPECT_EQ(Main->Caption(), "旅行社");
+  TRect shifted;
+  GetMenuItemRect(file, shifted);
+  EXPECT_EQ(shifted.Left, clientOrigin.X + GetSystemMetrics(SM_CXMENUSIZE));
+  TChildBarParts parts = ChildBarParts(Main.get(), file);
+  // The close button's cross is drawn at its centre; the bar beside the buttons is plain.
+  EXPECT_EQ(H.Pixel(parts.Close), GetSysColor(COLOR_BTNTEXT));
+  EXPECT_EQ(H.Pixel({parts.Minimize.X - 30, parts.Minimize.Y}), GetSysColor(COLOR_MENU));
+
+  // Pressed and let go elsewhere, a button does nothing.
+  H.Press(parts.Restore);
+  H.MoveTo({parts.Restore.X, parts.Restore.Y + 60});
+  H.Release({parts.Restore.X, parts.Restore.Y + 60});
+  H.RunUntilIdle();
+  EXPECT_TRUE(IsZoomed(b->Handle()));
+
+  // Restore puts the child back to its bounds and takes the buttons off the bar.
+  H.Click(parts.Restore);
+  H.RunUntilIdle();
+  EXPECT_FALSE(IsZoomed(b->Handle()));
+  EXPECT_EQ(b->WindowState(), wsNormal);
+  EXPECT_EQ(b->Width(), 300);
+  EXPECT_EQ(b->Height(), 200);
+  EXPECT_EQ(FrameTitle(Main.get()), "");
+  GetMenuItemRect(file, shifted);
+  EXPECT_EQ(shifted.Left, clientOrigin.X);
+
+  // Minimize.
+  b->SetWindowState(wsMaximized);
+  H.RunUntilIdle();
+  H.Click(parts.Minimize);
+  H.RunUntilIdle();
+  EXPECT_TRUE(IsIconic(b->Handle()));
+  EXPECT_EQ(b->WindowState(), wsMinimized);
+
+  // A child opened while the active one is maximized opens maximized; the other one is
+  // restored behind it.
+  a->Show();
+  a->SetWindowState(wsMaximized);
+  H.RunUntilIdle();
+  TForm* c = Child("团队 C", "计划(&P)");
+  EXPECT_EQ(Main->ActiveMDIChild(), c);
+  EXPECT_TRUE(IsZoomed(c->Handle()));
+  EXPECT_FALSE(IsZoomed(a->Handle()));
+  EXPECT_EQ(FrameTitle(Main.get()), "旅行社 - [团队 C]");
+
+  // Close goes through the child's own close path.
+  TObjectRef cRef(c);
+  c->OnClose = [this](TObject*, TCloseAction& Action) {
+    Log.push_back("close C");
+    Action = caFree;
+  };
+  H.Click(ChildBarParts(Main.get(), file).Close);
+  H.RunUntilIdle();
+  EXPECT_EQ(Log, std::vector<String>{"close C"});
+  EXPECT_FALSE(cRef.Alive());
+  // The child that comes forward takes the maximized state over.
+  EXPECT_EQ(Main->ActiveMDIChild(), a);
+  EXPECT_TRUE(IsZoomed(a->Handle()));
+  EXPECT_EQ(FrameTitle(Main.get()), "旅行社 - [团队 A]");
+
+  // The icon opens the child's system menu; its Restore restores.
+  H.Then([&] {
+    EXPECT_TRUE(MenuIsOpen());
+    H.Type("r");
+  });
+  H.Click(ChildBarParts(Main.get(), file).Icon);
+  H.RunUntilIdle();
+  EXPECT_FALSE(MenuIsOpen());
+  EXPECT_FALSE(IsZoomed(a->Handle()));
+  delete a;
+  delete b;
+}
+
+TEST_F(MDIMenusTest, CtrlF6AndCtrlTabGoToTheNextChildAndCtrlF4ClosesTheActiveOne) {
+  TForm* a = Child("团队 A", "业务(&R)");
+  TForm* b = Child("团队 B", "资料(&G)");
+  TForm* c = Child("团队 C", "计划(&P)");
+  c->SetWindowState(wsMaximized);
+  H.RunUntilIdle();
+  ASSERT_EQ(Main->ActiveMDIChild(), c);
+  H.Key(VK_F6, false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Main->ActiveMDIChild(), b);
+  EXPECT_TRUE(IsZoomed(b->Handle()));
+  H.Key(VK_TAB, false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Main->ActiveMDIChild(), a);
+  // With Shift: the child sent back last comes forward again.
+  H.Key(VK_TAB, true, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Main->ActiveMDIChild(), b);
+  TObjectRef bRef(b);
+  b->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+  H.Key(VK_F4, false, true);
+  H.RunUntilIdle();
+  EXPECT_FALSE(bRef.Alive());
+  EXPECT_EQ(Main->MDIChildCount(), 2);
+  delete a;
+  delete c;
+}
+
+TEST_F(MenusTest, ABarWiderThanTheFormWrapsIntoRowsAndFollowsResizing) {
+  MakeForm();
+  std::vector<TMenuItem*> items{File, Help};
+  for (const char* caption : {"业务管理(&B)", "财务结算(&C)", "客户资料(&K)", "统计报表(&T)", "系统设置(&S)"})
+    items.push_back(Item(Menu->Items(), caption));
+  H.RunUntilIdle();
+  int rowH = GetSystemMetrics(SM_CYMENU);
+  struct Case {
+    int Width;
+    int Rows;
+  } cases[] = {{1000, 1}, {400, 0}, {200, 0}, {1000, 1}};
+  int oneRowClient = 0;
+  for (auto& c : cases) {
+    Form->SetBounds(Form->Left(), Form->Top(), c.Width, 300);
+    H.RunUntilIdle();
+    TPoint origin = Form->ClientToScreen({0, 0});
+    int right = Form->ClientToScreen({Form->ClientWidth(), 0}).X;
+    // Every item lies inside the bar, rows follow each other, and the last row ends right
+    // above the client area.
+    int rows = 0, top = -1, bottom = 0;
+    for (TMenuItem* item : items) {
+      TRect r = ItemRect(item);
+      EXPECT_LE(r.Right, right) << c.Width << " " << item->Caption();
+      EXPECT_GE(r.Left, origin.X);
+      if (r.Top != top) ++rows, top = r.Top;
+      bottom = r.Bottom;
+    }
+    EXPECT_EQ(bottom, origin.Y - 1) << c.Width;
+    if (c.Rows == 1) {
+      EXPECT_EQ(rows, 1);
+      oneRowClient = Form->ClientHeight();
+    } else {
+      EXPECT_GT(rows, 1) << c.Width;
+      // The client area gave the extra rows their room.
+      EXPECT_EQ(Form->ClientHeight(), oneRowClient - (rows - 1) * rowH) << c.Width;
+    }
+  }
+  // The bar grows when an item is added at the present width.
+  Form->SetBounds(Form->Left(), Form->Top(), 400, 300);
+  H.RunUntilIdle();
+  int before = Form->ClientHeight();
+  for (int i = 0; i < 6; ++i) Item(Menu->Items(), "附加菜单");
+  H.RunUntilIdle();
+  EXPECT_LT(Form->ClientHeight(), before);
+}
+
+TEST_F(MenusTest, OwnerDrawnItemsAreMeasuredAndPaintedThroughTheirEvents) {
+  MakeForm();
+  // A popup: one item with the advanced event and its own size, one with the plain event,
+  // one without events in the normal look.
+  TPopupMenu popup(nullptr);
+  popup.SetOwnerDraw(true);
+  std::vector<TOwnerDrawState> states;
+  auto* big = Item(popup.Items(), "大项");
+  big->OnMeasureItem = [](TObject*, TCanvas* C, int& Width, int& Height) {
+    ASSERT_NE(C, nullptr);
+    Width = 150;
+    Height = 30;
+  };
+  big->OnAdvancedDrawItem = [&](TObject*, TCanvas* C, TRect R, TOwnerDrawState State) {
+    states.push_back(State);
+    C->Brush()->SetColor(State.Contains(odSelected) ? clRed : clBlue);
+    C->FillRect(R);
+  };
+  auto* plain = Item(popup.Items(), "小项");
+  std::vector<bool> selected;
+  plain->OnDrawItem = [&](TObject*, TCanvas* C, TRect R, bool Selected) {
+    selected.push_back(Selected);
+    C->Brush()->SetColor(clLime);
+    C->FillRect(R);
+  };
+  auto* normal = Item(popup.Items(), "普通");
+  H.Then([&] {
+    TRect b = ItemRect(big), p = ItemRect(plain), n = ItemRect(normal);
+    EXPECT_EQ(b.Height(), 30);
+    EXPECT_GE(b.Width(), 150);
+    EXPECT_EQ(p.Top, b.Bottom);
+    EXPECT_EQ(H.Pixel(Center(b)), ColorToRGB(clBlue));
+    EXPECT_EQ(H.Pixel({b.Left + 1, b.Top + 1}), ColorToRGB(clBlue));
+    EXPECT_EQ(H.Pixel(Center(p)), ColorToRGB(clLime));
+    // The item without events keeps the menu's own look: its background is the menu's.
+    EXPECT_EQ(H.Pixel({n.Right - 3, n.Top + 2}), GetSysColor(COLOR_MENU));
+    ASSERT_FALSE(states.empty());
+    EXPECT_FALSE(states.back().Contains(odSelected));
+    H.Key(VK_DOWN);
+  });
+  H.Then([&] {
+    TRect b = ItemRect(big);
+    EXPECT_EQ(H.Pixel(Center(b)), ColorToRGB(clRed));
+    EXPECT_TRUE(states.back().Contains(odSelected));
+    H.Key(VK_DOWN);
+  });
+  H.Then([&] {
+    EXPECT_EQ(H.Pixel(Center(ItemRect(big))), ColorToRGB(clBlue));
+    ASSERT_FALSE(selected.empty());
+    EXPECT_TRUE(selected.back());
+    H.Key(VK_ESCAPE);
+  });
+  popup.Popup(300, 200);
+  EXPECT_FALSE(MenuIsOpen());
+
+  // The bar: the item's measured width, drawn by its event; disabled items say so.
+  Menu->SetOwnerDraw(true);
+  std::vector<TOwnerDrawState> barStates;
+  File->OnMeasureItem = [](TObject*, TCanvas*, int& Width, int&) { Width = 100; };
+  File->OnAdvancedDrawItem = [&](TObject*, TCanvas* C, TRect R, TOwnerDrawState State) {
+    barStates.push_back(State);
+    C->Brush()->SetColor(clYellow);
+    C->FillRect(R);
+  };
+  Help->SetEnabled(false);
+  Help->OnAdvancedDrawItem = [&](TObject*, TCanvas* C, TRect R, TOwnerDrawState State) {
+    barStates.push_back(State);
+    C->Brush()->SetColor(clAqua);
+    C->FillRect(R);
+  };
+  H.RunUntilIdle();
+  TRect file = ItemRect(File), help = ItemRect(Help);
+  EXPECT_EQ(file.Width(), 100);
+  EXPECT_EQ(help.Left, file.Right);
+  EXPECT_EQ(H.Pixel(Center(file)), ColorToRGB(clYellow));
+  EXPECT_EQ(H.Pixel(Center(help)), ColorToRGB(clAqua));
+  ASSERT_FALSE(barStates.empty());
+  EXPECT_TRUE(barStates.back().Contains(odDisabled));
+  // Opened with the mouse, the item is drawn selected.
+  barStates.clear();
+  H.Then([&] {
+    EXPECT_TRUE(MenuIsOpen());
+    H.Key(VK_ESCAPE);
+    H.Key(VK_ESCAPE);
+  });
+  H.Click(Center(file));
+  H.RunUntilIdle();
+  EXPECT_TRUE(std::any_of(barStates.begin(), barStates.end(), [](const TOwnerDrawState& S) { return S.Contains(odSelected); }));
 }
 
 }  // namespace

@@ -34,8 +34,10 @@ bool IsAscii(std::string_view s) {
   return true;
 }
 
-// The 80-bit float of the original's compiler: sign and 15-bit exponent, then a 64-bit
-// mantissa with an explicit integer bit; little-endian.
+
+}  // namespace
+
+// Sign and 15-bit exponent, then a 64-bit mantissa with an explicit integer bit.
 void DoubleToExtended(double Value, Byte Out[10]) {
   const auto bits = std::bit_cast<std::uint64_t>(Value);
   const std::uint16_t sign = static_cast<std::uint16_t>((bits >> 63) << 15);
@@ -80,7 +82,7 @@ double ExtendedToDouble(const Byte In[10]) {
   return negative ? -result : result;
 }
 
-String Utf16ToUtf8(const std::u16string& Units) {
+String Utf16ToUtf8(std::u16string_view Units) {
   std::u32string code;
   code.reserve(Units.size());
   for (std::size_t i = 0; i < Units.size(); ++i) {
@@ -109,8 +111,6 @@ std::u16string Utf8ToUtf16(const String& Text) {
   }
   return units;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- TStream
 

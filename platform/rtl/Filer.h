@@ -34,6 +34,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/Object.h"
@@ -73,6 +75,15 @@ enum TValueType : Byte {
 // Flags that may precede a component's class name (as a byte 0xF0 | flags).
 enum TFilerFlag { ffInherited, ffChildPos, ffInline };
 using TFilerFlags = TSet<TFilerFlag, 8>;
+
+// The 80-bit float of the original's compiler (10 bytes, little-endian): from a double
+// exactly, and back rounded to the nearest double (a NaN keeps its payload).
+void DoubleToExtended(double Value, Byte Out[10]);
+double ExtendedToDouble(const Byte In[10]);
+// Text as UTF-16 units, the stored form of wide strings, and back (a lone surrogate reads
+// as U+FFFD).
+std::u16string Utf8ToUtf16(const String& Text);
+String Utf16ToUtf8(std::u16string_view Units);
 
 class TReader;
 class TWriter;

@@ -117,6 +117,9 @@ public:
   // The visual parent (a control's container, a report object's parent); null here.
   virtual TComponent* GetParentComponent() const { return nullptr; }
   virtual bool HasParent() const { return false; }
+  // Sets the visual parent; a component reader calls it for each child it reads (nothing
+  // here).
+  virtual void SetParentComponent(TComponent* Value) { (void)Value; }
   // Calls Proc for each child that a writer stores under this component; none here,
   // containers (forms, report objects) override.
   virtual void GetChildren(const TGetChildProc& Proc, TComponent* Root);

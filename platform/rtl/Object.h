@@ -36,6 +36,7 @@ struct TClassInfo {
 };
 
 class TObjectRef;
+class TFiler;
 
 class TObject {
 public:
@@ -159,7 +160,12 @@ public:
 
 protected:
   virtual void AssignTo(TPersistent* Dest);
+  // Declares the properties the class stores itself in component streams, beside its
+  // published ones (Filer->DefineProperty / DefineBinaryProperty); none here.
+  virtual void DefineProperties(TFiler* Filer) { (void)Filer; }
 
 private:
+  friend class TReader;
+  friend class TWriter;
   void AssignError(TPersistent* Source);
 };

@@ -17,6 +17,8 @@
 
 #include "platform/rtl/Object.h"
 
+class TComponent;
+
 enum TSeekOrigin : int { soBeginning = 0, soCurrent = 1, soEnd = 2 };
 // The older names of the same origins.
 constexpr TSeekOrigin soFromBeginning = soBeginning;
@@ -55,6 +57,13 @@ public:
   String ReadString(Int64 Count);
   // Everything from the current position to the end.
   String ReadToEnd();
+
+  // The component stream form (Filer.h): Instance with its properties and children after
+  // the "TPF0" signature.
+  void WriteComponent(TComponent* Instance);
+  // Reads a component stream into Instance, or into a new component of the stream's
+  // (registered) class when Instance is null; returns the component read.
+  TComponent* ReadComponent(TComponent* Instance);
 
   // Plain values in the stream's byte order.
   template <class T>

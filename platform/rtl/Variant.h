@@ -269,9 +269,11 @@ public:
     return EqualsSlow(a, b);
   }
   friend bool operator<(const Variant& a, const Variant& b) {
-    if (a.FType == b.FType) {
-      if (a.FType == varInteger || a.FType == varInt64) return a.FData.I64 < b.FData.I64;
-      if (a.FType == varDouble) return a.FData.Dbl < b.FData.Dbl;
+    const std::uint32_t type = a.FType;
+    if (type == b.FType) {
+      if (type == varInteger) return a.FData.I64 < b.FData.I64;
+      if (type == varDouble) return a.FData.Dbl < b.FData.Dbl;
+      if (type == varInt64) return a.FData.I64 < b.FData.I64;
     }
     return LessSlow(a, b);
   }
@@ -290,8 +292,9 @@ private:
     FData.I64 = value;
   }
   void SetUnsigned64(std::uint64_t value);
-  static bool EqualsSlow(const Variant& a, const Variant& b);
-  static bool LessSlow(const Variant& a, const Variant& b);
+  // Cold: kept out of line so that the inlined fast paths stay small inside sort loops.
+  [[gnu::cold]] static bool EqualsSlow(const Variant& a, const Variant& b);
+  [[gnu::cold]] static bool LessSlow(const Variant& a, const Variant& b);
   void Release() noexcept;
   void CopyFrom(const Variant& other);
   // Kinds whose whole value sits in the eight data bytes, with nothing owned.

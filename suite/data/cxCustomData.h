@@ -551,6 +551,9 @@ protected:
   TcxFilterCriteriaItem* CreateItem(TcxFilterCriteriaItemList* AParent, TObject* AItemLink,
                                     TcxFilterOperatorKind AOperatorKind, const Variant& AValue,
                                     const String& ADisplayValue) override;
+  // Stores the tree in the owner's form data as the raw-bytes property "Criteria" (the
+  // node form), when there is one.
+  void DefineProperties(TFiler* Filer) override;
   void DoChanged() override;
   void CopyEvents(TcxFilterCriteria* ASource) override;
   TObject* FieldOf(TObject* AItemLink) const;

@@ -1,4 +1,5 @@
 #include "suite/data/cxCustomData.h"
+#include "platform/rtl/Filer.h"
 #include "suite/data/cxDataTypeInfo.h"
 
 TcxDataFilterCriteria::TcxDataFilterCriteria(TcxCustomDataController* ADataController)
@@ -30,6 +31,13 @@ void TcxDataFilterCriteria::Assign(TPersistent* Source) {
     throw;
   }
   EndUpdate();
+}
+
+void TcxDataFilterCriteria::DefineProperties(TFiler* Filer) {
+  TcxFilterCriteria::DefineProperties(Filer);
+  Filer->DefineBinaryProperty(
+      "Criteria", [this](TStream* AStream) { ReadData(AStream); }, [this](TStream* AStream) { WriteData(AStream); },
+      HasCriteria());
 }
 
 void TcxDataFilterCriteria::CopyEvents(TcxFilterCriteria* ASource) {

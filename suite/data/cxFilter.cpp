@@ -8,6 +8,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "suite/data/cxLike.h"
+#include "suite/data/cxTryFinally.h"
 #include "suite/data/cxVariants.h"
 
 // ---------------------------------------------------------------- texts
@@ -1097,6 +1098,52 @@ void TcxFilterCriteria::ReadData(TStream* AStream) {
 
 void TcxFilterCriteria::CopyEvents(TcxFilterCriteria* ASource) { OnChanged = ASource->OnChanged; }
 
+void TcxFilterCriteria::SaveToStream(TStream* AStream) {
+  TFilterWrapper wrapper;
+  wrapper.SetFilter(this);
+  AStream->WriteComponent(&wrapper);
+}
+
+void TcxFilterCriteria::LoadFromStream(TStream* AStream) {
+  // What a failed read must put back: the published settings and the tree.
+  struct TSetting {
+    PPropInfo Info;
+    Int64 Ord;
+    Variant Value;
+  };
+  std::vector<TSetting> settings;
+  for (PPropInfo info : GetPropInfos(ClassType())) {
+    if (!info->Writable() || info->Kind() == tkMethod || info->Kind() == tkClass) continue;
+    if (tkOrdinals.Contains(info->Kind())) settings.push_back({info, GetOrdProp(this, info), Variant()});
+    else settings.push_back({info, 0, GetPropValue(this, info, false)});
+  }
+  TMemoryStream tree;
+  WriteData(&tree);
+  const bool changePending = FChangePending;
+
+  BeginUpdate();
+  try {
+    TFilterWrapper wrapper;
+    wrapper.SetFilter(this);
+    AStream->ReadComponent(&wrapper);
+  } catch (...) {
+    cxTryFinally(
+        [&] {
+          for (const TSetting& setting : settings) {
+            if (tkOrdinals.Contains(setting.Info->Kind())) SetOrdProp(this, setting.Info, setting.Ord);
+            else SetPropValue(this, setting.Info, setting.Value);
+          }
+          tree.SetPosition(0);
+          ReadData(&tree);
+          // The criteria is as it was: nothing to report.
+          FChangePending = changePending;
+        },
+        [&] { EndUpdate(); });
+    throw;
+  }
+  EndUpdate();
+}
+
 void TcxFilterCriteria::AssignItems(TcxFilterCriteria* ASource) {
   BeginUpdate();
   try {
@@ -1142,6 +1189,10 @@ void TcxFilterCriteria::Assign(TPersistent* Source) {
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxFilterCriteriaOption, "fcoCaseInsensitive", "fcoShowOperatorDescription",
                                "fcoSoftNull", "fcoSoftCompare")
 TRAVEL_IMPLEMENT_SET_TYPEINFO(TcxFilterCriteriaOptions, TcxFilterCriteriaOption)
+TRAVEL_IMPLEMENT_CLASS(TFilterWrapper, TComponent)
+
+TRAVEL_PUBLISHED(TFilterWrapper) { P.Property("Filter", &TFilterWrapper::Filter, &TFilterWrapper::SetFilter); }
+
 TRAVEL_PUBLISHED(TcxFilterCriteria) {
   P.Property("MaxValueListCount", &TcxFilterCriteria::MaxValueListCount, &TcxFilterCriteria::SetMaxValueListCount)
       .Default(0);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/rtl/Component.h"
 #include "platform/rtl/Object.h"
 #include "platform/rtl/ResourceStrings.h"
 #include "platform/rtl/Set.h"
@@ -402,6 +403,20 @@ private:
 
 // ---------------------------------------------------------------- criteria
 
+// Carries a criteria through the component stream: its one published property Filter is the
+// criteria itself (setting it only points the wrapper at another criteria; nothing is
+// copied or owned).
+class TFilterWrapper : public TComponent {
+  TRAVEL_CLASS(TFilterWrapper, TComponent)
+public:
+  explicit TFilterWrapper(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+  TcxFilterCriteria* Filter() const { return FFilter; }
+  void SetFilter(TcxFilterCriteria* Value) { FFilter = Value; }
+
+private:
+  TcxFilterCriteria* FFilter = nullptr;
+};
+
 class TcxFilterCriteria : public TPersistent {
   TRAVEL_CLASS(TcxFilterCriteria, TPersistent)
 public:
@@ -431,6 +446,13 @@ public:
   // The node form (.flt files and the data controller's stored criteria).
   virtual void ReadData(TStream* AStream);
   virtual void WriteData(TStream* AStream);
+  // The component stream form: a TFilterWrapper whose Filter is this criteria, so the
+  // stream holds the published settings and the properties the criteria defines itself,
+  // each under "Filter.". The base class defines none: its form carries no tree.
+  virtual void SaveToStream(TStream* AStream);
+  // Reads that form in one batch. A damaged stream raises EReadError (or EClassNotFound)
+  // and leaves the criteria, settings and tree, as it was, with no change reported.
+  virtual void LoadFromStream(TStream* AStream);
 
   virtual void RestoreDefaults();
   virtual bool IsNullValue(const Variant& AValue) const;

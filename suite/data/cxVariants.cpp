@@ -6,6 +6,7 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
@@ -14,24 +15,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomDataBinding, TPersistent)
 
 namespace {
 
-// Value codes of the typed-variant encoding.
-enum : Byte {
-  vaNull = 0,
-  vaList = 1,
-  vaInt8 = 2,
-  vaInt16 = 3,
-  vaInt32 = 4,
-  vaExtended = 5,
-  vaString = 6,
-  vaFalse = 8,
-  vaTrue = 9,
-  vaLString = 12,
-  vaNil = 13,
-  vaSingle = 15,
-  vaCurrency = 16,
-  vaDate = 17,
-  vaWString = 18,
-};
+// The typed-variant encoding uses the component stream's value codes (TValueType).
 
 const char* const SStreamReadError = "Stream read error";
 const char* const SStreamWriteError = "Stream write error";
@@ -176,23 +160,9 @@ String cxStreamReadString(TStream* s) { return ReadBytes(s, ReadValue<int32_t>(s
 
 String cxStreamReadWideString(TStream* s) {
   int64_t count = CheckedLength(s, ReadValue<int32_t>(s), 2);
-  std::u32string text;
-  text.reserve(size_t(count));
-  for (int64_t i = 0; i < count; ++i) {
-    char32_t u = ReadValue<uint16_t>(s);
-    if (u >= 0xD800 && u < 0xDC00 && i + 1 < count) {
-      char32_t lo = ReadValue<uint16_t>(s);
-      ++i;
-      if (lo >= 0xDC00 && lo < 0xE000) {
-        text.push_back(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
-        continue;
-      }
-      text.push_back(0xFFFD);
-      u = lo;
-    }
-    text.push_back(u);
-  }
-  return Utf32ToUtf8(text);
+  std::u16string units(size_t(count), u'\0');
+  s->ReadBuffer(units.data(), count * 2);
+  return Utf16ToUtf8(units);
 }
 
 void cxStreamWriteByte(TStream* s, Byte v) { WriteValue(s, v); }
@@ -216,20 +186,9 @@ void cxStreamWriteString(TStream* s, const String& v) {
 }
 
 void cxStreamWriteWideString(TStream* s, const String& v) {
-  std::u32string text = Utf8ToUtf32(v);
-  std::u16string units;
-  units.reserve(text.size());
-  for (char32_t c : text) {
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      units.push_back(char16_t(0xD800 + (c >> 10)));
-      units.push_back(char16_t(0xDC00 + (c & 0x3FF)));
-    } else {
-      units.push_back(char16_t(c));
-    }
-  }
+  const std::u16string units = Utf8ToUtf16(v);
   WriteValue(s, int32_t(units.size()));
-  for (char16_t u : units) WriteValue(s, uint16_t(u));
+  s->WriteBuffer(units.data(), Int64(units.size()) * 2);
 }
 
 void cxStreamWriteVariant(TStream* s, const Variant& v) {
@@ -322,53 +281,9 @@ Variant cxStreamReadVariant(TStream* s) {
 
 // ---------------------------------------------------------------- extended precision
 
-void cxDoubleToExtended(double v, Byte out[10]) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, 8);
-  uint16_t sign = uint16_t((bits >> 63) << 15);
-  int exp = int((bits >> 52) & 0x7FF);
-  uint64_t frac = bits & ((uint64_t(1) << 52) - 1);
-  uint64_t mant;
-  uint16_t e;
-  if (exp == 0 && frac == 0) {
-    mant = 0;
-    e = 0;
-  } else if (exp == 0x7FF) {  // infinity and NaN
-    mant = (uint64_t(1) << 63) | (frac << 11);
-    e = 0x7FFF;
-  } else if (exp == 0) {  // subnormal: normalise, extended has the range for it
-    int shift = 0;
-    while (!(frac & (uint64_t(1) << 52))) {
-      frac <<= 1;
-      ++shift;
-    }
-    mant = frac << 11;
-    e = uint16_t(1 - 1023 - shift + 16383);
-  } else {
-    mant = (uint64_t(1) << 63) | (frac << 11);
-    e = uint16_t(exp - 1023 + 16383);
-  }
-  e |= sign;
-  std::memcpy(out, &mant, 8);
-  std::memcpy(out + 8, &e, 2);
-}
+void cxDoubleToExtended(double v, Byte out[10]) { DoubleToExtended(v, out); }
 
-double cxExtendedToDouble(const Byte in[10]) {
-  uint64_t mant;
-  uint16_t se;
-  std::memcpy(&mant, in, 8);
-  std::memcpy(&se, in + 8, 2);
-  bool negative = se & 0x8000;
-  int e = se & 0x7FFF;
-  double r;
-  if (e == 0 && mant == 0)
-    r = 0.0;
-  else if (e == 0x7FFF)
-    r = (mant << 1) == 0 ? HUGE_VAL : NAN;
-  else
-    r = std::ldexp(double(mant), e - 16383 - 63);
-  return negative ? -r : r;
-}
+double cxExtendedToDouble(const Byte in[10]) { return ExtendedToDouble(in); }
 
 // ---------------------------------------------------------------- utilities
 

@@ -90,7 +90,7 @@ public:
   virtual bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
   virtual void SetControl(TcxControl* Value) { FControl = Value; }
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
-  void SetParentComponent(TComponent* Value);
+  void SetParentComponent(TComponent* Value) override;
   TComponent* GetParentComponent() const override;
   bool HasParent() const override { return FControl != nullptr; }
 

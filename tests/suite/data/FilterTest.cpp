@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
 #include "suite/data/cxFilter.h"
 #include "suite/data/cxVariants.h"
@@ -428,6 +429,85 @@ TEST(TcxFilterCriteria, BrokenStreamsRaiseAndKeepWhatWasRead) {
     s.SetPosition(0);
     Table u;
     EXPECT_THROW(u.criteria.ReadData(&s), EReadError);
+  }
+}
+
+String ShortStr(const String& S) { return String(1, char(S.size())) + S; }
+
+// The base criteria's component form: the settings that differ from their defaults under
+// "Filter.", and no tree (the base class defines no property for it).
+TEST(TcxFilterCriteria, ComponentFormOfTheBaseCarriesSettingsOnly) {
+  Table t;
+  t.criteria.AddItem(nullptr, &t.age, fokEqual, 30, "30");
+  t.criteria.SetMaxValueListCount(5);
+  t.criteria.SetOptions({fcoCaseInsensitive, fcoSoftNull});
+  t.criteria.SetPercentWildcard('*');
+  TStringStream stream;
+  t.criteria.SaveToStream(&stream);
+  const String expected = "TPF0" + ShortStr("TFilterWrapper") + ShortStr("") +
+                          ShortStr("Filter.MaxValueListCount") + String{char(vaInt8), 5} +
+                          ShortStr("Filter.Options") + String(1, char(vaSet)) + ShortStr("fcoCaseInsensitive") +
+                          ShortStr("fcoSoftNull") + String(1, '\0') + ShortStr("Filter.PercentWildcard") +
+                          String{char(vaString), 1, '*'} + String(2, '\0');
+  EXPECT_EQ(stream.DataString(), expected);
+
+  Table u;
+  u.criteria.AddItem(nullptr, &u.name, fokLike, "a%", "a%");
+  u.criteria.Changes = 0;
+  stream.SetPosition(0);
+  u.criteria.LoadFromStream(&stream);
+  EXPECT_EQ(u.criteria.MaxValueListCount(), 5);
+  EXPECT_EQ(u.criteria.Options(), (TcxFilterCriteriaOptions{fcoCaseInsensitive, fcoSoftNull}));
+  EXPECT_EQ(u.criteria.PercentWildcard(), '*');
+  EXPECT_EQ(u.criteria.UnderscoreWildcard(), '_');
+  EXPECT_EQ(u.criteria.FilterText(), "(Name LIKE 'a%')");  // its own tree, untouched
+  EXPECT_EQ(u.criteria.Changes, 1);                        // one batch
+}
+
+TEST(TcxFilterCriteria, DamagedComponentFormLeavesTheCriteriaAsItWas) {
+  Table t;
+  t.criteria.SetPercentWildcard('*');
+  t.criteria.SetOptions({fcoSoftCompare});
+  TStringStream saved;
+  t.criteria.SaveToStream(&saved);
+  const String good = saved.DataString();
+  const String head = "TPF0" + ShortStr("TFilterWrapper") + ShortStr("");
+  struct {
+    const char* what;
+    String bytes;
+    const char* message;
+  } cases[] = {
+      {"signature", "XPF0" + good.substr(4), "Invalid stream format"},
+      {"cut", good.substr(0, good.size() - 4), "Stream read error"},
+      {"unknown setting", head + ShortStr("Filter.PercentWildcard") + String{char(vaString), 1, '#'} +
+                              ShortStr("Filter.Colour") + String{char(vaInt8), 1, 0, 0},
+       "Property Filter.Colour does not exist"},
+      {"defined property the base lacks", head + ShortStr("Filter.Criteria") + String{char(vaBinary), 0, 0, 0, 0, 0, 0},
+       "Property Filter.Criteria does not exist"},
+      {"bad option", head + ShortStr("Filter.Options") + String(1, char(vaSet)) + ShortStr("fcoNone") + String(3, '\0'),
+       "Invalid property value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Table u;
+    u.criteria.AddItem(nullptr, &u.age, fokGreater, 40, "40");
+    u.criteria.SetUnderscoreWildcard('?');
+    u.criteria.Changes = 0;
+    TStringStream stream(c.bytes);
+    EXPECT_EQ([&]() -> String {
+      try {
+        u.criteria.LoadFromStream(&stream);
+      } catch (const EStreamError& e) {
+        return e.Message();
+      }
+      return "";
+    }(), c.message);
+    EXPECT_EQ(u.criteria.FilterText(), "(Age > 40)");
+    EXPECT_EQ(u.criteria.PercentWildcard(), '%');
+    EXPECT_EQ(u.criteria.UnderscoreWildcard(), '?');
+    EXPECT_TRUE(u.criteria.Options().Empty());
+    EXPECT_EQ(u.criteria.Changes, 0);
+    EXPECT_EQ(u.criteria.LockCount(), 0);
   }
 }
 

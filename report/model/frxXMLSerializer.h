@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Object.h"
 #include "platform/rtl/Properties.h"
 
@@ -19,32 +20,8 @@ class TfrxReport;
 class TfrxXMLItem;
 class TPicture;
 
-// The binary property format of PropData: a length-prefixed name, then a tagged value.
-enum : Byte {
-  vaNull = 0,
-  vaList = 1,
-  vaInt8 = 2,
-  vaInt16 = 3,
-  vaInt32 = 4,
-  vaString = 6,
-  vaBinary = 10,
-  vaLString = 12,
-  vaCollection = 14,
-  // Further values of the class library's own streaming, met in its collection layout.
-  vaExtended = 5,
-  vaIdent = 7,
-  vaFalse = 8,
-  vaTrue = 9,
-  vaSet = 11,
-  vaNil = 13,
-  vaSingle = 15,
-  vaCurrency = 16,
-  vaDate = 17,
-  vaWString = 18,
-  vaInt64 = 19,
-  vaUTF8String = 20
-};
-
+// The binary property format of PropData: a length-prefixed name, then a tagged value of
+// the component stream (TValueType).
 class TfrxPropDataWriter {
 public:
   void WritePropName(const String& Name);

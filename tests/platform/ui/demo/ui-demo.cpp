@@ -18,34 +18,13 @@
 #include "platform/ui/SdlBackend.h"
 #include "platform/ui/StdCtrls.h"
 
+#include "tests/platform/ui/demo/DemoKit.h"
+
 namespace {
 
-std::unique_ptr<TBackend> MakeBackend(const String& Choice) {
-  const TSize size{800, 600};
-  if (Choice == "headless") return std::make_unique<THeadlessBackend>(size);
-  if (Choice == "sdl") return std::make_unique<TSdlBackend>("Travel office - demo", size);
-  if (!Choice.empty()) throw EInvalidOperation("Unknown backend: " + Choice);
-  if (DisplayAvailable()) return std::make_unique<TSdlBackend>("Travel office - demo", size);
-  return std::make_unique<THeadlessBackend>(size);
-}
+using namespace demo;
 
 TPoint CenterOf(TControl* C) { return C->ClientToScreen({C->Width() / 2, C->Height() / 2}); }
-
-void Click(TPoint P) {
-  InputMouseMove(P);
-  InputMouseButton(mbLeft, true);
-  InputMouseButton(mbLeft, false);
-}
-
-// Lower-case letters, digits and spaces, each with its key as a keyboard sends them.
-void Type(const String& Text) {
-  for (char c : Text) {
-    Word vk = c >= 'a' && c <= 'z' ? static_cast<Word>(c - 'a' + 'A') : static_cast<Word>(c);
-    InputKey(vk, true);
-    InputText(String(1, c));
-    InputKey(vk, false);
-  }
-}
 
 // The screen pixel at P as RRGGBB.
 String PixelAt(TPoint P) {
@@ -53,15 +32,6 @@ String PixelAt(TPoint P) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
   return buf;
-}
-
-template <class T>
-T* Make(TWinControl* Parent, TRect R, const String& Caption = "") {
-  auto* c = new T(Parent);
-  c->SetParent(Parent);
-  c->SetBoundsRect(R);
-  if (!Caption.empty()) c->SetCaption(Caption);
-  return c;
 }
 
 int Run(int argc, char** argv) {
@@ -73,8 +43,7 @@ int Run(int argc, char** argv) {
     else if (a == "--dialog") dialog = true;
     else throw EInvalidOperation("Usage: ui-demo [--dialog] [--screenshot FILE]");
   }
-  const char* env = std::getenv("TRAVEL_UI_BACKEND");
-  InstallBackend(MakeBackend(env != nullptr ? env : ""));
+  InstallBackend(MakeBackend("Travel office - demo", {800, 600}));
 
   auto* main = Application->CreateForm<TForm>();
   main->SetCaption("Travel office");
@@ -143,20 +112,12 @@ int Run(int argc, char** argv) {
     steps.push_back(sample);
   }
   steps.push_back([&] { Application->Terminate(); });
-  Application->OnIdle = [&](TObject*, bool& Done) {
-    if (steps.empty()) return;
-    auto step = std::move(steps.front());
-    steps.pop_front();
-    step();
-    Done = false;
-  };
-  Application->Run();
+  RunSteps(steps);
 
   std::printf("booked=%d insured=%d air=%d destination=%s dialog=%s\n", booked, insured->Checked() ? 1 : 0,
               air->Checked() ? 1 : 0, edit->Text().c_str(), dialogResult.c_str());
   std::printf("button-face=%s edit-inside=%s caption=%s\n", facePixel.c_str(), editPixel.c_str(),
               captionPixel.c_str());
-  Application->OnIdle = nullptr;
   ShutdownWindowSystem();
   InstallBackend(nullptr);
   return 0;

@@ -31,47 +31,11 @@
 #include "platform/ui/TabCtrls.h"
 #include "platform/ui/TreeView.h"
 
+#include "tests/platform/ui/demo/DemoKit.h"
+
 namespace {
 
-std::unique_ptr<TBackend> MakeBackend(const String& Choice) {
-  const TSize size{1000, 720};
-  if (Choice == "headless") return std::make_unique<THeadlessBackend>(size);
-  if (Choice == "sdl") return std::make_unique<TSdlBackend>("Travel office - controls", size);
-  if (!Choice.empty()) throw EInvalidOperation("Unknown backend: " + Choice);
-  if (DisplayAvailable()) return std::make_unique<TSdlBackend>("Travel office - controls", size);
-  return std::make_unique<THeadlessBackend>(size);
-}
-
-void Click(TPoint P) {
-  InputMouseMove(P);
-  InputMouseButton(mbLeft, true);
-  InputMouseButton(mbLeft, false);
-}
-
-void Key(Word VirtKey, bool Ctrl = false) {
-  if (Ctrl) InputKey(VK_CONTROL, true);
-  InputKey(VirtKey, true);
-  InputKey(VirtKey, false);
-  if (Ctrl) InputKey(VK_CONTROL, false);
-}
-
-void Type(const String& Text) {
-  for (char c : Text) {
-    Word vk = c >= 'a' && c <= 'z' ? static_cast<Word>(c - 'a' + 'A') : static_cast<Word>(c);
-    InputKey(vk, true);
-    InputText(String(1, c));
-    InputKey(vk, false);
-  }
-}
-
-template <class T>
-T* Make(TWinControl* Parent, TRect R, const String& Caption = "") {
-  auto* c = new T(Parent);
-  c->SetParent(Parent);
-  c->SetBoundsRect(R);
-  if (!Caption.empty()) c->SetCaption(Caption);
-  return c;
-}
+using namespace demo;
 
 TPoint At(TControl* C, int X, int Y) { return C->ClientToScreen({X, Y}); }
 
@@ -82,8 +46,7 @@ int Run(int argc, char** argv) {
     if (a == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
     else throw EInvalidOperation("Usage: ui-gallery [--screenshot FILE]");
   }
-  const char* env = std::getenv("TRAVEL_UI_BACKEND");
-  InstallBackend(MakeBackend(env != nullptr ? env : ""));
+  InstallBackend(MakeBackend("Travel office - controls", {1000, 720}));
 
   auto* form = Application->CreateForm<TForm>();
   form->SetCaption("控件一览 - Controls");
@@ -255,20 +218,12 @@ int Run(int argc, char** argv) {
     if (!screenshot.empty()) ScreenSurface()->SaveToPNG(screenshot);
     Application->Terminate();
   });
-  Application->OnIdle = [&](TObject*, bool& Done) {
-    if (steps.empty()) return;
-    auto step = std::move(steps.front());
-    steps.pop_front();
-    step();
-    Done = false;
-  };
-  Application->Run();
+  RunSteps(steps);
 
   std::printf("combo=%s page=%d track=%d ticked=%d%d%d expanded=%d updown=%d\n", combo->Text().c_str(),
               pages->ActivePageIndex(), track->Position(), checks->Checked(0) ? 1 : 0, checks->Checked(1) ? 1 : 0,
               checks->Checked(2) ? 1 : 0, china->Expanded() ? 1 : 0, updown->Position());
   std::printf("memo=%s|\n", memo->Lines()->Strings(memo->Lines()->Count() - 1).c_str());
-  Application->OnIdle = nullptr;
   ShutdownWindowSystem();
   InstallBackend(nullptr);
   return 0;

@@ -2,6 +2,13 @@
 include_guard(GLOBAL)
 
 set(TRAVEL_WARNINGS -Wall -Wextra)
+# GCC 12 reports impossible overlaps of std::string's own inlined copies at -O3 (a literal
+# joined to a string, a string assigned a literal); the check finds nothing in our code
+# there, so it is off for that compiler only.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND TRAVEL_WARNINGS -Wno-restrict)
+endif()
 
 # Target name of a folder: platform/rtl -> platform_rtl, suite/editors-extra -> suite_editors_extra.
 function(travel_target_name folder out)

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/db/FilterExpr.h"
+#include "platform/rtl/ScopeGuard.h"
 
 TRAVEL_IMPLEMENT_CLASS(TDataSet, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TDataSource, TComponent)
@@ -32,14 +33,6 @@ std::vector<String> SplitNames(const String& names, char sep) {
   }
   return out;
 }
-
-// Restores a flag on every exit.
-struct TFlagGuard {
-  bool& Flag;
-  bool Old;
-  TFlagGuard(bool& f, bool v) : Flag(f), Old(f) { f = v; }
-  ~TFlagGuard() { Flag = Old; }
-};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "platform/db/Fields.h"
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
@@ -96,25 +97,19 @@ bool FieldAcceptsChar(const TField* Field, char32_t Key) {
 
 namespace {
 
-// Sets a flag for the life of a scope.
-class TFlagGuard {
-public:
-  TFlagGuard(bool& Flag, bool Value) : FFlag(Flag), FOld(Flag) { FFlag = Value; }
-  ~TFlagGuard() { FFlag = FOld; }
-  TFlagGuard(const TFlagGuard&) = delete;
-  TFlagGuard& operator=(const TFlagGuard&) = delete;
-
-private:
-  bool& FFlag;
-  bool FOld;
-};
-
 // The pieces every data control repeats: the link's events go to the control's handlers,
 // the control follows the data source's lifetime.
-template <class TControlT>
-std::unique_ptr<TFieldDataLink> MakeLink(TControlT* Control) {
+template <class C>
+using THandler = void (C::*)(TObject*);
+
+template <class C>
+std::unique_ptr<TFieldDataLink> MakeLink(C* Control, THandler<C> DataChange, THandler<C> UpdateData = nullptr,
+                                         THandler<C> EditingChange = nullptr) {
   auto link = std::make_unique<TFieldDataLink>();
   link->SetControl(Control);
+  link->OnDataChange = [Control, DataChange](TObject* s) { (Control->*DataChange)(s); };
+  if (UpdateData) link->OnUpdateData = [Control, UpdateData](TObject* s) { (Control->*UpdateData)(s); };
+  if (EditingChange) link->OnEditingChange = [Control, EditingChange](TObject* s) { (Control->*EditingChange)(s); };
   return link;
 }
 
@@ -166,11 +161,10 @@ bool ChangesText(char32_t Key) { return Key == 8 || Key == 22 || Key == 24 || Is
 TRAVEL_IMPLEMENT_CLASS(TDBEdit, TCustomMaskEdit)
 TRAVEL_IMPLEMENT_DATA_CONTROL(TDBEdit, TCustomMaskEdit)
 
-TDBEdit::TDBEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner), FDataLink(MakeLink(this)) {
+TDBEdit::TDBEdit(TComponent* AOwner)
+    : TCustomMaskEdit(AOwner),
+      FDataLink(MakeLink(this, &TDBEdit::DataChange, &TDBEdit::UpdateData, &TDBEdit::EditingChange)) {
   ControlStyle().Include(csReplicatable);
-  FDataLink->OnDataChange = [this](TObject* s) { DataChange(s); };
-  FDataLink->OnEditingChange = [this](TObject* s) { EditingChange(s); };
-  FDataLink->OnUpdateData = [this](TObject* s) { UpdateData(s); };
   // Until a field can be edited the edit refuses typing.
   TCustomEdit::SetReadOnly(true);
 }
@@ -307,11 +301,10 @@ void TDBEdit::Dispatch(TMessage& Message) {
 TRAVEL_IMPLEMENT_CLASS(TDBMemo, TCustomMemo)
 TRAVEL_IMPLEMENT_DATA_CONTROL(TDBMemo, TCustomMemo)
 
-TDBMemo::TDBMemo(TComponent* AOwner) : TCustomMemo(AOwner), FDataLink(MakeLink(this)) {
+TDBMemo::TDBMemo(TComponent* AOwner)
+    : TCustomMemo(AOwner),
+      FDataLink(MakeLink(this, &TDBMemo::DataChange, &TDBMemo::UpdateData, &TDBMemo::EditingChange)) {
   ControlStyle().Include(csReplicatable);
-  FDataLink->OnDataChange = [this](TObject* s) { DataChange(s); };
-  FDataLink->OnEditingChange = [this](TObject* s) { EditingChange(s); };
-  FDataLink->OnUpdateData = [this](TObject* s) { UpdateData(s); };
   TCustomEdit::SetReadOnly(true);
 }
 
@@ -427,11 +420,10 @@ void TDBMemo::Dispatch(TMessage& Message) {
 TRAVEL_IMPLEMENT_CLASS(TDBComboBox, TCustomComboBox)
 TRAVEL_IMPLEMENT_DATA_CONTROL(TDBComboBox, TCustomComboBox)
 
-TDBComboBox::TDBComboBox(TComponent* AOwner) : TCustomComboBox(AOwner), FDataLink(MakeLink(this)) {
+TDBComboBox::TDBComboBox(TComponent* AOwner)
+    : TCustomComboBox(AOwner),
+      FDataLink(MakeLink(this, &TDBComboBox::DataChange, &TDBComboBox::UpdateData, &TDBComboBox::EditingChange)) {
   ControlStyle().Include(csReplicatable);
-  FDataLink->OnDataChange = [this](TObject* s) { DataChange(s); };
-  FDataLink->OnEditingChange = [this](TObject* s) { EditingChange(s); };
-  FDataLink->OnUpdateData = [this](TObject* s) { UpdateData(s); };
 }
 
 TDBComboBox::~TDBComboBox() { FDataLink->SetDataSource(nullptr); }
@@ -560,11 +552,10 @@ String FirstValue(const String& List) { return Trim(List.substr(0, List.find(';'
 
 }  // namespace
 
-TDBCheckBox::TDBCheckBox(TComponent* AOwner) : TCustomCheckBox(AOwner), FDataLink(MakeLink(this)) {
+TDBCheckBox::TDBCheckBox(TComponent* AOwner)
+    : TCustomCheckBox(AOwner), FDataLink(MakeLink(this, &TDBCheckBox::DataChange, &TDBCheckBox::UpdateData)) {
   ControlStyle().Include(csReplicatable);
   SetState(cbUnchecked);
-  FDataLink->OnDataChange = [this](TObject* s) { DataChange(s); };
-  FDataLink->OnUpdateData = [this](TObject* s) { UpdateData(s); };
 }
 
 TDBCheckBox::~TDBCheckBox() { FDataLink->SetDataSource(nullptr); }
@@ -628,11 +619,11 @@ void TDBCheckBox::Dispatch(TMessage& Message) {
 
 TRAVEL_IMPLEMENT_CLASS(TDBText, TCustomLabel)
 
-TDBText::TDBText(TComponent* AOwner) : TCustomLabel(AOwner), FDataLink(MakeLink(this)) {
+TDBText::TDBText(TComponent* AOwner)
+    : TCustomLabel(AOwner), FDataLink(MakeLink(this, &TDBText::DataChange)) {
   ControlStyle().Include(csReplicatable);
   SetAutoSize(false);
   SetShowAccelChar(false);
-  FDataLink->OnDataChange = [this](TObject* s) { DataChange(s); };
 }
 
 TDBText::~TDBText() { FDataLink->SetDataSource(nullptr); }
@@ -657,7 +648,9 @@ TRAVEL_IMPLEMENT_CLASS(TDBImage, TCustomControl)
 TRAVEL_IMPLEMENT_DATA_CONTROL(TDBImage, TCustomControl)
 
 TDBImage::TDBImage(TComponent* AOwner)
-    : TCustomControl(AOwner), FDataLink(MakeLink(this)), FPicture(std::make_unique<TPicture>()) {
+    : TCustomControl(AOwner),
+      FDataLink(MakeLink(this, &TDBImage::DataChange, &TDBImage::UpdateData)),
+      FPicture(std::make_unique<TPicture>()) {
   ControlStyle().Include(csOpaque);
   ControlStyle().Include(csReplicatable);
   SetBounds(Left(), Top(), 105, 105);
@@ -665,8 +658,6 @@ TDBImage::TDBImage(TComponent* AOwner)
   SetParentColor(false);
   SetColor(clWindow);
   FPicture->SetOnChange([this](TObject* s) { PictureChanged(s); });
-  FDataLink->OnDataChange = [this](TObject* s) { DataChange(s); };
-  FDataLink->OnUpdateData = [this](TObject* s) { UpdateData(s); };
 }
 
 TDBImage::~TDBImage() {

@@ -799,11 +799,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
   FTabList.erase(std::remove_if(FTabList.begin(), FTabList.end(), same), FTabList.end());
   AControl->FParent = nullptr;
   // A docked client that leaves by other ways than undocking is no longer docked here.
-  if (AControl->FHostDockSite == this) {
-    FDockClients.erase(std::remove(FDockClients.begin(), FDockClients.end(), AControl), FDockClients.end());
-    AControl->FHostDockSite = nullptr;
-    if (FDockManager) FDockManager->RemoveControl(AControl);
-  }
+  if (AControl->FHostDockSite == this) RemoveDockClient(AControl);
   if (!ComponentState().Contains(csDestroying)) AlignControls(nullptr);
 }
 

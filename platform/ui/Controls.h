@@ -520,6 +520,8 @@ private:
   void CNKeyDown(TMessage& Message);
   void CNChar(TMessage& Message);
   void UpdateTabOrder(int Value);
+  // Forgets a docked client: out of the client list and the dock manager's layout.
+  void RemoveDockClient(TControl* Client);
 
   std::vector<TControl*> FControls;     // non-windowed children, back to front
   std::vector<TWinControl*> FWinControls;  // windowed children, back to front

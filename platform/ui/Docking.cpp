@@ -568,10 +568,7 @@ TWinControl* TControl::CreateFloatingDockSite(const TRect& ScreenBounds) {
 void TControl::Dock(TWinControl* NewDockSite, const TRect& ARect) {
   TWinControl* old = FHostDockSite;
   if (old != NewDockSite) {
-    if (old != nullptr) {
-      old->FDockClients.erase(std::remove(old->FDockClients.begin(), old->FDockClients.end(), this), old->FDockClients.end());
-      if (old->FDockManager) old->FDockManager->RemoveControl(this);
-    }
+    if (old != nullptr) old->RemoveDockClient(this);
     FHostDockSite = NewDockSite;
     if (NewDockSite != nullptr) NewDockSite->FDockClients.push_back(this);
   }
@@ -607,6 +604,12 @@ bool TControl::ManualFloat(const TRect& ScreenPos) {
   SetAlign(alClient);
   host->Show();
   return true;
+}
+
+void TWinControl::RemoveDockClient(TControl* Client) {
+  FDockClients.erase(std::remove(FDockClients.begin(), FDockClients.end(), Client), FDockClients.end());
+  Client->FHostDockSite = nullptr;
+  if (FDockManager) FDockManager->RemoveControl(Client);
 }
 
 void TWinControl::SetDockSite(bool Value) {

@@ -131,7 +131,7 @@ TEST_F(DockingTest, ACaptionDraggedOverTheSiteDocksAndTheGrabberDragsItOut) {
   EXPECT_EQ(Inspector->HostDockSite(), nullptr);
   EXPECT_TRUE(Inspector->Floating());
   EXPECT_EQ(Inspector->Left(), to.X - 30);
-  EXPECT_EQ(Inspector->Top(), to.Y - 5 - 0);
+  EXPECT_EQ(Inspector->Top(), to.Y - 5);
   EXPECT_EQ(Site->DockClientCount(), 0);
 }
 

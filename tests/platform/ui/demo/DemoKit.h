@@ -4,6 +4,7 @@
 // making a control in place.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -70,6 +71,20 @@ inline void RunSteps(std::deque<std::function<void()>>& Steps) {
   };
   Application->Run();
   Application->OnIdle = nullptr;
+}
+
+// The program's main: runs Run, closes the window system after it (also after an error)
+// and reports an error with the program's name.
+inline int Main(const char* Name, int argc, char** argv, int (*Run)(int, char**)) {
+  int rc = 1;
+  try {
+    rc = Run(argc, argv);
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "%s: %s\n", Name, e.Message().c_str());
+  }
+  ShutdownWindowSystem();
+  InstallBackend(nullptr);
+  return rc;
 }
 
 }  // namespace demo

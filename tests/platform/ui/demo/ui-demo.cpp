@@ -118,18 +118,9 @@ int Run(int argc, char** argv) {
               air->Checked() ? 1 : 0, edit->Text().c_str(), dialogResult.c_str());
   std::printf("button-face=%s edit-inside=%s caption=%s\n", facePixel.c_str(), editPixel.c_str(),
               captionPixel.c_str());
-  ShutdownWindowSystem();
-  InstallBackend(nullptr);
   return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  try {
-    return Run(argc, argv);
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "ui-demo: %s\n", e.Message().c_str());
-  }
-  return 1;
-}
+int main(int argc, char** argv) { return demo::Main("ui-demo", argc, argv, Run); }

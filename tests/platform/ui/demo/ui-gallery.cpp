@@ -224,18 +224,9 @@ int Run(int argc, char** argv) {
               pages->ActivePageIndex(), track->Position(), checks->Checked(0) ? 1 : 0, checks->Checked(1) ? 1 : 0,
               checks->Checked(2) ? 1 : 0, china->Expanded() ? 1 : 0, updown->Position());
   std::printf("memo=%s|\n", memo->Lines()->Strings(memo->Lines()->Count() - 1).c_str());
-  ShutdownWindowSystem();
-  InstallBackend(nullptr);
   return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  try {
-    return Run(argc, argv);
-  } catch (const Exception& e) {
-    std::fprintf(stderr, "ui-gallery: %s\n", e.Message().c_str());
-  }
-  return 1;
-}
+int main(int argc, char** argv) { return demo::Main("ui-gallery", argc, argv, Run); }

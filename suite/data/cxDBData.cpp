@@ -1538,17 +1538,25 @@ void TcxDBDataController::ResetDataSetFields() {
 
 String TcxDBDataController::GetFilterFieldName(TObject* AItem) {
   auto* f = static_cast<TcxDBDataField*>(Fields()->FindByItem(AItem));
-  TField* field = f ? f->Field() : nullptr;
-  if (!field) return String();
   bool ignoreOrigin = GetFilter()->IgnoreOrigin();
-  if (IsLookupWithKeys(field)) {
+  // Several fields (a lookup's keys, a list of fields) are named in order, joined by ";":
+  // the filter text pairs them with the elements of the condition's array value.
+  auto joined = [ignoreOrigin](const std::vector<TField*>& AFields) {
     String names;
-    for (TField* key : LookupKeyFieldsOf(field)) {
+    for (TField* field : AFields) {
       if (!names.empty()) names += ";";
-      names += GetDataSetFieldFilterName(key, ignoreOrigin);
+      names += GetDataSetFieldFilterName(field, ignoreOrigin);
     }
     return names;
+  };
+  if (f && f->IsFieldList() && f->ReadsDataSet()) {
+    std::vector<TField*> fields;
+    for (TcxDBDataField* sub : f->SubFields()) fields.push_back(sub->Field());
+    return joined(fields);
   }
+  TField* field = f ? f->Field() : nullptr;
+  if (!field) return String();
+  if (IsLookupWithKeys(field)) return joined(LookupKeyFieldsOf(field));
   return GetDataSetFieldFilterName(field, ignoreOrigin);
 }
 

@@ -825,11 +825,18 @@ TEST_P(DBDataTest, AColumnOfSeveralFieldsReadsTheArrayOfTheirValues) {
   EXPECT_EQ(Column(1), (std::vector<Variant>{Variant(5), Variant(4), Variant(2), Variant(1), Variant(3)}));
   dc->ChangeSorting(0, soNone);
 
-  TcxDataFilterCriteria* filter = dc->GetFilter();
+  TcxDBDataFilterCriteria* filter = dc->GetFilter();
   filter->AddItem(nullptr, dc->Columns[0].get(), fokEqual, VarArrayOf({Variant("Wang"), Variant(40.0)}), "Wang;40");
   filter->SetActive(true);
   EXPECT_EQ(Column(1), std::vector<Variant>{Variant(4)});
   filter->SetActive(false);
+  // Pushed to the data set, each field of the list meets its element of the value.
+  filter->SetAutoDataSetFilter(true);
+  filter->SetActive(true);
+  EXPECT_EQ(query->Filter(), "((Guest = 'Wang') AND (Amount = 40))");
+  EXPECT_EQ(Column(1), std::vector<Variant>{Variant(4)});
+  filter->SetActive(false);
+  filter->SetAutoDataSetFilter(false);
 
   // Reopening the data set binds the sub-fields to the new fields.
   query->Close();

@@ -803,6 +803,27 @@ TEST_P(DBDataTest, DataSetActionsRunOnTheControllersDataSet) {
   EXPECT_FALSE(dc->ExecuteAction(&source));  // not an action at all
 }
 
+// In grid mode too: the focus follows the data set's moves and the selected bookmarks stay.
+TEST_P(DBGridModeTest, DataSetActionsKeepTheFocusAndTheBookmarkSelection) {
+  dc->SetMultiSelect(true);
+  dc->ChangeRowSelection(3, true);
+  dc->ChangeRowSelection(5, true);
+  TDataSetNext next;
+  TDataSetLast last;
+  TDataSetFirst first;
+  ASSERT_TRUE(dc->ExecuteAction(&next));
+  EXPECT_EQ(Id(), 2);
+  EXPECT_EQ(dc->GetValue(dc->GetFocusedRecordIndex(), 0), Variant(2));
+  ASSERT_TRUE(dc->ExecuteAction(&last));
+  EXPECT_EQ(Id(), 10000);
+  EXPECT_EQ(dc->GetValue(dc->GetFocusedRecordIndex(), 0), Variant(10000));
+  ASSERT_TRUE(dc->UpdateAction(&next));
+  EXPECT_FALSE(next.Enabled());
+  ASSERT_TRUE(dc->ExecuteAction(&first));
+  EXPECT_EQ(dc->GetFocusedRecordIndex(), 0);
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{4, 6}));
+}
+
 // A column named by two fields reads both: its value is the array of their values, and it
 // sorts and filters by that array.
 TEST_P(DBDataTest, AColumnOfSeveralFieldsReadsTheArrayOfTheirValues) {

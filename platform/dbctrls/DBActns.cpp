@@ -61,19 +61,14 @@ bool TDataAction::HandlesTarget(TObject* Target) {
 bool TDataAction::Execute() {
   TObjectRef self = this;
   if (TAction::Execute()) return true;
-  if (!self.Alive() || !Enabled() || !HandlesTarget(FDataSource)) return false;
-  ExecuteTarget(FDataSource);
-  return true;
+  return self.Alive() && Enabled() && OfferActionTarget(this, FDataSource, true);
 }
 
 bool TDataAction::Update() {
   TObjectRef self = this;
   if (TAction::Update()) return true;
   if (!self.Alive()) return false;
-  if (HandlesTarget(FDataSource)) {
-    UpdateTarget(FDataSource);
-    return true;
-  }
+  if (OfferActionTarget(this, FDataSource, false)) return true;
   // Nothing to work on: only a handler of the user's own keeps the action usable.
   SetEnabled(static_cast<bool>(OnExecute));
   return false;
@@ -103,19 +98,12 @@ TRAVEL_DATA_SET_ACTION_BODY(TDataSetRefresh, Refresh, true)
 
 #undef TRAVEL_DATA_SET_ACTION_BODY
 
-// The data link's part
+// The data link's part: its data source is the target.
 
-namespace {
-bool OfferDataSource(const TDataLink* Link, TBasicAction* Action, bool AExecute) {
-  TDataSource* source = Link != nullptr ? Link->DataSource() : nullptr;
-  if (source == nullptr || !Action->HandlesTarget(source)) return false;
-  if (AExecute)
-    Action->ExecuteTarget(source);
-  else
-    Action->UpdateTarget(source);
-  return true;
+bool DataLinkExecuteAction(const TDataLink* Link, TBasicAction* Action) {
+  return Link != nullptr && OfferActionTarget(Action, Link->DataSource(), true);
 }
-}  // namespace
 
-bool DataLinkExecuteAction(const TDataLink* Link, TBasicAction* Action) { return OfferDataSource(Link, Action, true); }
-bool DataLinkUpdateAction(const TDataLink* Link, TBasicAction* Action) { return OfferDataSource(Link, Action, false); }
+bool DataLinkUpdateAction(const TDataLink* Link, TBasicAction* Action) {
+  return Link != nullptr && OfferActionTarget(Action, Link->DataSource(), false);
+}

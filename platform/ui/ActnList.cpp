@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/gfx/ImageList.h"
-#include "platform/ui/Forms.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Lists.h"
 #include "platform/rtl/Properties.h"
+#include "platform/ui/Forms.h"
 
 TRAVEL_IMPLEMENT_CLASS(TBasicAction, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TContainedAction, TBasicAction)
@@ -219,6 +219,15 @@ void TCustomActionList::SetImages(TImageList* Value) {
 void TCustomActionList::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+}
+
+bool OfferActionTarget(TBasicAction* Action, TObject* Target, bool AExecute) {
+  if (Target == nullptr || !Action->HandlesTarget(Target)) return false;
+  if (AExecute)
+    Action->ExecuteTarget(Target);
+  else
+    Action->UpdateTarget(Target);
+  return true;
 }
 
 namespace {

@@ -168,6 +168,10 @@ public:
   explicit TActionList(TComponent* AOwner = nullptr) : TCustomActionList(AOwner) {}
 };
 
+// The one step of the routing for one target: when the action handles the target, it is
+// executed (AExecute) or updated on it; true then.
+bool OfferActionTarget(TBasicAction* Action, TObject* Target, bool AExecute);
+
 // Offers the action to the active form's controls: its focused control first, then the form
 // itself, then every visible control in parent-child order; then the same on the main form
 // when that is another form. True when a control executed (AExecute) or updated it.

@@ -544,17 +544,9 @@ void TControl::SetAction(TBasicAction* Value) {
   FActionLink->SetAction(Value);
 }
 
-bool TControl::ExecuteAction(TBasicAction* Action) {
-  if (!Action->HandlesTarget(this)) return false;
-  Action->ExecuteTarget(this);
-  return true;
-}
+bool TControl::ExecuteAction(TBasicAction* Action) { return OfferActionTarget(Action, this, true); }
 
-bool TControl::UpdateAction(TBasicAction* Action) {
-  if (!Action->HandlesTarget(this)) return false;
-  Action->UpdateTarget(this);
-  return true;
-}
+bool TControl::UpdateAction(TBasicAction* Action) { return OfferActionTarget(Action, this, false); }
 
 void TControl::ActionChange(TBasicAction* Sender) {
   auto* action = dynamic_cast<TCustomAction*>(Sender);

@@ -794,6 +794,14 @@ TEST_P(DBDataTest, DataSetActionsRunOnTheControllersDataSet) {
   EXPECT_FALSE(dc->IsEditing());
   EXPECT_EQ(dc->GetRecordCount(), 4);
 
+  // Refresh rereads the table (the cached delete was never written to it): a row added
+  // behind the query's back shows up.
+  conn->Execute("insert into orders values (6, 'Sun', NULL, 60)");
+  TDataSetRefresh refresh;
+  ASSERT_TRUE(dc->ExecuteAction(&refresh));
+  EXPECT_EQ(dc->GetRecordCount(), 6);
+  EXPECT_EQ(dc->GetValue(dc->FindRecordIndexByKey(Variant(6)), 0), Variant("Sun"));
+
   // An action bound to another data source is not the controller's to take.
   TDataSource elsewhere;
   elsewhere.SetDataSet(query.get());

@@ -187,3 +187,14 @@ TEST_F(PrintTest, TitleFallsBackToTheFileNameAndBadPageListsRaise) {
   EXPECT_THROW(Report.PreviewPages()->Print(), EConvertError);
   EXPECT_TRUE(P->Log.empty());
 }
+
+TEST_F(PrintTest, FailingPageAbortsTheDocumentAndEndsTheProgress) {
+  Prepare(3);
+  P->FailAtPage = 2;
+  int stops = 0;
+  Report.OnProgressStop = [&](TfrxReport*, TfrxProgressType Type, int) { stops += Type == ptPrinting; };
+  EXPECT_THROW(Report.PreviewPages()->Print(), Exception);
+  EXPECT_EQ(P->Printed(), (TLines{"BeginDoc ", "Page P1", "Abort"}));
+  EXPECT_FALSE(P->Printing());
+  EXPECT_EQ(stops, 1);
+}

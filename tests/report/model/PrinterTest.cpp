@@ -267,6 +267,8 @@ TEST(PrinterCanvasTest, TextOnAPrinterIsSizedByTheDevicesResolution) {
     int Height;
   };
   const TCase cases[] = {{300 / 96.0, true, -50}, {1.0, true, -50}, {300 / 96.0, false, -50}, {1.0, false, -16}};
+  // The advance of the first line: on a printer it follows the device whatever the scale.
+  std::vector<int> advances;
   for (const TCase& c : cases) {
     TRecordingDC dc(4000, 4000);
     dc.SetPixelsPerInch(300);
@@ -278,9 +280,19 @@ TEST(PrinterCanvasTest, TextOnAPrinterIsSizedByTheDevicesResolution) {
     int runs = 0;
     for (const TRecordedOp& op : dc.Operations()) {
       if (op.Kind != TRecordedOp::okText) continue;
+      if (runs == 0) {
+        int sum = 0;
+        for (int d : op.Dx) sum += d;
+        advances.push_back(sum);
+      }
       ++runs;
       EXPECT_EQ(op.Font.Height, c.Height) << c.Scale << " " << c.Printer;
     }
     EXPECT_EQ(runs, 2) << c.Scale << " " << c.Printer;
   }
+  ASSERT_EQ(advances.size(), 4u);
+  EXPECT_GT(advances[0], 100);
+  EXPECT_EQ(advances[1], advances[0]);
+  EXPECT_EQ(advances[2], advances[0]);
+  EXPECT_NEAR(advances[3], advances[0] / (300 / 96.0), 2);
 }

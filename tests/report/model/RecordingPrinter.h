@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gfx/RecordingDC.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "report/model/frxPrinter.h"
 
@@ -22,6 +23,8 @@ public:
   std::vector<TLogFont> Fonts;
   int InitCount = 0;
   int PropertiesShown = 0;
+  // Starting this page (1-based, in printing order) fails as a jammed printer would.
+  int FailAtPage = 0;
 
   void Init() override {
     if (FInitialized) return;
@@ -45,6 +48,7 @@ public:
     FPrinting = true;
   }
   void BeginPage() override {
+    if (FailAtPage == static_cast<int>(Pages.size()) + 1) throw Exception("paper jam");
     FDC = std::make_unique<TRecordingDC>(static_cast<int>(FPaperWidth / 25.4 * FDpi),
                                          static_cast<int>(FPaperHeight / 25.4 * FDpi));
     FDC->SetPixelsPerInch(FDpi);

@@ -123,6 +123,10 @@ public:
   void DeletePage(int Index);
   void ReplacePage(int Index, TfrxReportPage* Page);
   void DrawPage(int Index, TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY);
+  // Prints the pages on the current printer with the report's print options, through the
+  // print dialog when they say so; false when the dialog was not confirmed. A set stop
+  // flag aborts the document at the next page.
+  bool Print();
   // Finds the object under (X, Y) of a page drawn at Scale and the offsets; on a click
   // follows its URL: "@N" goes to page N, "#Name" to an anchor (OnGoToPage), a web or
   // mail address is opened by the desktop, anything else is left alone. Returns the

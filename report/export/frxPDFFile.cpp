@@ -202,22 +202,14 @@ String TfrxPDFToolkit::ColorToPDF(TColor Color) {
 
 double TfrxPDFToolkit::GetLineWidth(const String& Line, TFont* Font) {
   TfrxDrawText* d = frxDrawText();
-  d->Lock();
-  struct TUnlock {
-    TfrxDrawText* D;
-    ~TUnlock() { D->Unlock(); }
-  } unlock{d};
+  TDrawTextLock lock(d);
   d->SetFont(Font);
   return d->Canvas()->TextWidth(Line) / (d->DefPPI() / 96.0);
 }
 
 void TfrxPDFToolkit::PrepareLineHeight(TfrxCustomMemoView* View) {
   TfrxDrawText* d = frxDrawText();
-  d->Lock();
-  struct TUnlock {
-    TfrxDrawText* D;
-    ~TUnlock() { D->Unlock(); }
-  } unlock{d};
+  TDrawTextLock lock(d);
   d->SetFont(View->Font());
   d->SetGaps(0, 0, View->LineSpacing());
   LineHeight = d->LineHeight();

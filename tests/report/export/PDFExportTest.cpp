@@ -35,6 +35,13 @@ String Saved(TfrxPDFFile& Document) {
   return String(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
 }
 
+// The numbers of the objects the last save wrote.
+std::vector<int> ObjectsWritten(const TfrxPDFFile& Document) {
+  std::vector<int> result;
+  for (const auto& [n, offset] : Document.XRef) result.push_back(n);
+  return result;
+}
+
 // Every object the cross-reference table lists starts where the table says.
 void ExpectXRefPointsAtObjects(const String& Pdf) {
   const size_t xref = Pdf.rfind("\r\nxref\r\n");
@@ -62,31 +69,36 @@ String InfoField(const String& Info, const String& Name) {
   return Trim(text.substr(at + Name.size() + 2, end - at - Name.size() - 2));
 }
 
-// A report page of A4 with 10 mm margins, not owned by a report.
-std::unique_ptr<TfrxReportPage> A4Page() {
-  auto page = std::make_unique<TfrxReportPage>(nullptr);
-  page->SetLeftMargin(10);
-  page->SetTopMargin(10);
-  return page;
-}
+// A document with one page made from an A4 report page with 10 mm margins.
+struct TOnePage {
+  TOnePage() : page(std::make_unique<TfrxReportPage>(nullptr)) {
+    page->SetLeftMargin(10);
+    page->SetTopMargin(10);
+    pdfPage = document.AddPage(page.get());
+  }
+  // The page's content operators so far.
+  String Content() const {
+    return String(static_cast<const char*>(pdfPage->Content->Memory()), static_cast<size_t>(pdfPage->Content->Size()));
+  }
+  TfrxPDFFile document;
+  std::unique_ptr<TfrxReportPage> page;
+  TfrxPDFPage* pdfPage;
+};
 
 TEST(PDFFileTest, ADocumentWithoutFontsNumbersItsPageAfterTheFreeFontSlot) {
-  TfrxPDFFile document;
-  auto page = A4Page();
-  TfrxPDFPage* pdfPage = document.AddPage(page.get());
+  TOnePage p;
   // A transparent memo without frame and text adds nothing.
   TfrxMemoView memo(nullptr);
   memo.SetBounds(10, 10, 100, 20);
-  pdfPage->AddObject(&memo);
-  EXPECT_EQ(pdfPage->Content->Size(), 0);
-  const String pdf = Saved(document);
+  p.pdfPage->AddObject(&memo);
+  EXPECT_EQ(p.pdfPage->Content->Size(), 0);
+  const String pdf = Saved(p.document);
   EXPECT_EQ(pdf.substr(0, 10), "%PDF-1.3\r\n");
-  std::vector<int> written;
-  for (const auto& [n, offset] : document.XRef) written.push_back(n);
+  const std::vector<int> written = ObjectsWritten(p.document);
   EXPECT_EQ(written, (std::vector<int>{1, 2, 3, 5, 6}));
   EXPECT_NE(pdf.find("xref\r\n0 7\r\n0000000000 65535 f\r\n"), String::npos);
   EXPECT_NE(pdf.find("/Kids [5 0 R ]"), String::npos);
-  EXPECT_NE(pdf.find("/MediaBox [0 0 " + frxPDFNumber(page->Width() * 0.75) + " "), String::npos);
+  EXPECT_NE(pdf.find("/MediaBox [0 0 " + frxPDFNumber(p.page->Width() * 0.75) + " "), String::npos);
   // Entry 4 is free.
   const size_t entries = pdf.find("0000000000 65535 f\r\n") + 20;
   EXPECT_EQ(pdf.substr(entries + 3 * 20, 20), "0000000000 65535 f\r\n");
@@ -95,10 +107,8 @@ TEST(PDFFileTest, ADocumentWithoutFontsNumbersItsPageAfterTheFreeFontSlot) {
 }
 
 TEST(PDFFileTest, FontsComeBeforeThePagesAndAreSharedByFaceStyleAndSet) {
-  TfrxPDFFile document;
-  document.Compressed = false;
-  auto page = A4Page();
-  TfrxPDFPage* pdfPage = document.AddPage(page.get());
+  TOnePage p;
+  p.document.Compressed = false;
   const struct {
     const char* Name;
     int Size;
@@ -114,14 +124,13 @@ TEST(PDFFileTest, FontsComeBeforeThePagesAndAreSharedByFaceStyleAndSet) {
     memo->Font()->SetSize(m.Size);
     if (m.Bold) memo->Font()->SetStyle(TFontStyles{fsBold});
     memo->SetText(m.Text);
-    pdfPage->AddObject(memo.get());
+    p.pdfPage->AddObject(memo.get());
     views.push_back(std::move(memo));
   }
-  ASSERT_EQ(document.Fonts.size(), 3u);
-  EXPECT_TRUE(document.Fonts[2]->Wide);
-  const String pdf = Saved(document);
-  std::vector<int> written;
-  for (const auto& [n, offset] : document.XRef) written.push_back(n);
+  ASSERT_EQ(p.document.Fonts.size(), 3u);
+  EXPECT_TRUE(p.document.Fonts[2]->Wide);
+  const String pdf = Saved(p.document);
+  const std::vector<int> written = ObjectsWritten(p.document);
   // Fonts 5, 7; 10, 12; the Chinese one 15, 16, 17; then the page 20 and its content 21.
   EXPECT_EQ(written, (std::vector<int>{1, 2, 3, 5, 7, 10, 12, 15, 16, 17, 20, 21}));
   EXPECT_NE(pdf.find("/Font <<\r\n/F0 5 0 R\r\n/F5 10 0 R\r\n/F10 15 0 R\r\n>>"), String::npos);
@@ -135,9 +144,7 @@ TEST(PDFFileTest, FontsComeBeforeThePagesAndAreSharedByFaceStyleAndSet) {
 }
 
 TEST(PDFFileTest, MemoFillFrameAndHighlightOperators) {
-  TfrxPDFFile document;
-  auto page = A4Page();
-  TfrxPDFPage* pdfPage = document.AddPage(page.get());
+  TOnePage p;
   TfrxMemoView memo(nullptr);
   memo.SetBounds(40, 40, 100, 20);
   memo.SetColor(clRed);
@@ -145,10 +152,9 @@ TEST(PDFFileTest, MemoFillFrameAndHighlightOperators) {
   memo.Highlight()->SetActive(true);
   memo.Highlight()->SetColor(clLime);
   memo.Highlight()->Font()->SetSize(20);
-  pdfPage->AddObject(&memo);
-  const String content(static_cast<const char*>(pdfPage->Content->Memory()),
-                       static_cast<size_t>(pdfPage->Content->Size()));
-  const double h = page->Height() * 0.75;
+  p.pdfPage->AddObject(&memo);
+  const String content = p.Content();
+  const double h = p.page->Height() * 0.75;
   const String expected = "0 1 0 rg\r\n30.0000 " + frxPDFNumber(h - 45) + " 75.0000 15.0000 re\r\nf\r\n" +
                           "0 0 0 RG\r\n0.7500 w\r\n" +  // the top side, then the right one
                           "30.0000 " + frxPDFNumber(h - 30) + " m\r\n105.0000 " + frxPDFNumber(h - 30) +
@@ -159,10 +165,8 @@ TEST(PDFFileTest, MemoFillFrameAndHighlightOperators) {
 }
 
 TEST(PDFFileTest, LinesRectanglesAndOtherViewsAsPictures) {
-  TfrxPDFFile document;
-  document.Compressed = false;
-  auto page = A4Page();
-  TfrxPDFPage* pdfPage = document.AddPage(page.get());
+  TOnePage p;
+  p.document.Compressed = false;
   TfrxLineView line(nullptr);
   line.SetBounds(0, 0, 100, 40);  // slanted
   TfrxShapeView outline(nullptr), filled(nullptr), ellipse(nullptr);
@@ -173,10 +177,9 @@ TEST(PDFFileTest, LinesRectanglesAndOtherViewsAsPictures) {
   ellipse.SetBounds(10, 10, 49.6, 30.2);
   ellipse.SetShape(skEllipse);
   ellipse.SetColor(clBlue);
-  for (TfrxView* v : std::initializer_list<TfrxView*>{&line, &outline, &filled, &ellipse}) pdfPage->AddObject(v);
-  const String content(static_cast<const char*>(pdfPage->Content->Memory()),
-                       static_cast<size_t>(pdfPage->Content->Size()));
-  const double h = page->Height() * 0.75;
+  for (TfrxView* v : std::initializer_list<TfrxView*>{&line, &outline, &filled, &ellipse}) p.pdfPage->AddObject(v);
+  const String content = p.Content();
+  const double h = p.page->Height() * 0.75;
   EXPECT_EQ(content.find("0 0 0 RG\r\n0.7500 w\r\n0.0000 " + frxPDFNumber(h) + " m\r\n75.0000 " +
                          frxPDFNumber(h - 30) + " l\r\nS\r\n"),
             0u);
@@ -191,7 +194,7 @@ TEST(PDFFileTest, LinesRectanglesAndOtherViewsAsPictures) {
   EXPECT_NE(content.find("\r\nEI\r\nQ\r\n"), String::npos);
   TOutDir out;
   TMemoryStream file;
-  document.SaveToStream(&file);
+  p.document.SaveToStream(&file);
   const String name = (out.Path / "shapes.pdf").string();
   file.SaveToFile(name);
   const String check = ToolOutput("qpdf --check '" + name + "' 2>&1");

@@ -170,6 +170,18 @@ private:
 // The process's shared layout object, for objects outside a report.
 TfrxDrawText* frxDrawText();
 
+// Holds a layout object for one use.
+class TDrawTextLock {
+public:
+  explicit TDrawTextLock(TfrxDrawText* D) : FD(D) { FD->Lock(); }
+  ~TDrawTextLock() { FD->Unlock(); }
+  TDrawTextLock(const TDrawTextLock&) = delete;
+  TDrawTextLock& operator=(const TDrawTextLock&) = delete;
+
+private:
+  TfrxDrawText* FD;
+};
+
 // Syllable break positions of an upper-cased (Russian) word: each i after which the word
 // may break.
 std::vector<int> BreakWord(const std::u32string& Word);

@@ -654,6 +654,103 @@ bool TfrxPreviewPages::Print() {
   return true;
 }
 
+bool TfrxPreviewPages::Export(TfrxCustomExportFilter* Filter) {
+  if (Filter == nullptr) return false;
+  Filter->Report = FReport;
+  if (Filter->ShowDialog() && Filter->ShowModal() != mrOk) return false;
+  TfrxCustomPreview* preview = FReport->Preview();
+  if (Filter->CurPage) Filter->PageNumbers = IntToStr(preview != nullptr ? FCurPreviewPage : 1);
+  FReport->SetTerminated(false);
+  TStringList pages;
+  frxExpandPageRanges(Filter->PageNumbers, &pages, Count());
+  if (!Filter->Start()) return true;
+  if (preview != nullptr) {
+    preview->Refresh();
+    preview->Lock();
+  }
+  struct TFinish {
+    TfrxPreviewPages* Self;
+    TfrxCustomExportFilter* Filter;
+    TfrxCustomPreview* Preview;
+    ~TFinish() noexcept(false) {
+      if (Preview != nullptr) {
+        Preview->Unlock();
+        Preview->Refresh();
+      }
+      // A throwing Finish must not replace an exception already on its way.
+      if (std::uncaught_exceptions() == 0) {
+        Filter->Finish();
+      } else {
+        try {
+          Filter->Finish();
+        } catch (...) {
+        }
+      }
+      Self->Progress(ptExporting, 0);
+    }
+  } finish{this, Filter, preview};
+  Progress(ptExporting, -1);
+  // Only an empty range means every page: a range that selects none ("6-4") exports none.
+  const bool allPages = Trim(Filter->PageNumbers).empty();
+  for (int i = 0; i < Count() && !FReport->Terminated(); ++i) {
+    if (!allPages && pages.IndexOf(IntToStr(i + 1)) < 0) continue;
+    ExportPage(Filter, i);
+    if (Application != nullptr && GetDesktopWindow() != 0) Application->ProcessMessages();
+  }
+  return true;
+}
+
+void TfrxPreviewPages::ExportPage(TfrxCustomExportFilter* Filter, int Index) {
+  TfrxReportPage* page = GetPage(Index);
+  if (page == nullptr) return;
+  Progress(ptExporting, Index + 1);
+  Filter->StartPage(page, Index);
+  struct TFinishPage {
+    TfrxPreviewPages* Self;
+    TfrxCustomExportFilter* Filter;
+    TfrxReportPage* Page;
+    int Index;
+    ~TFinishPage() noexcept(false) {
+      if (std::uncaught_exceptions() == 0) {
+        Filter->FinishPage(Page, Index);
+      } else {
+        try {
+          Filter->FinishPage(Page, Index);
+        } catch (...) {
+        }
+      }
+      if (Self->FReport->Preview() != nullptr) {
+        Page->SetLeft(0);
+        Page->SetTop(0);
+      } else {
+        Self->ClearCache();
+      }
+    }
+  } finishPage{this, Filter, page, Index};
+  const bool mirror = page->MirrorMargins() && Index % 2 == 1;
+  page->SetLeft((mirror ? page->RightMargin() : page->LeftMargin()) * fr01cm);
+  page->SetTop(page->TopMargin() * fr01cm);
+  {
+    TfrxPictureView background(nullptr);
+    background.SetName("_pagebackground");
+    background.SetColor(page->Color());
+    background.SetFrame(page->Frame());
+    background.SetStretched(true);
+    background.SetKeepAspectRatio(false);
+    background.SetBounds(page->Left(), page->Top(),
+                         page->Width() - (page->LeftMargin() + page->RightMargin()) * fr01cm,
+                         page->Height() - (page->TopMargin() + page->BottomMargin()) * fr01cm);
+    Filter->ExportObject(&background);
+  }
+  for (TfrxComponent* obj : page->AllObjects()) {
+    if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(obj)) {
+      if (memo->Highlight()->Active()) memo->Font()->Assign(memo->Highlight()->Font());
+      memo->SetTotalPages(Count());
+    }
+    Filter->ExportObject(obj);
+  }
+}
+
 TfrxComponent* TfrxPreviewPages::HitTestObject(int PageIndex, double X, double Y, bool IsClick, double Scale,
                                                double OffsetX, double OffsetY) {
   if ((FEngine != nullptr && FEngine->Running) || PageIndex < 0 || PageIndex >= Count()) return nullptr;

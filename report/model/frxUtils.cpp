@@ -191,7 +191,8 @@ void frxExpandPageRanges(const String& Text, TStrings* List, int LastPage) {
     } else if (c == ',') {
       int n = StrToInt(number);
       if (inRange) {
-        for (int i = rangeStart; i <= n; ++i) List->Add(IntToStr(i));
+        // Pages past the last do not exist: "1-2000000000" lists only the pages there are.
+        for (int i = rangeStart; i <= std::min(n, LastPage); ++i) List->Add(IntToStr(i));
       } else {
         List->Add(IntToStr(n));
       }

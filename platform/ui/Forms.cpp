@@ -1355,30 +1355,13 @@ TRAVEL_PUBLISHED(TScrollBox) {
   P.Property("AutoScroll", &TScrollBox::AutoScroll, &TScrollBox::SetAutoScroll).Default(true);
   P.Property("BorderStyle", &TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle).Default(bsSingle);
   P.Property("DockSite", &TScrollBox::DockSite, &TScrollBox::SetDockSite).Default(false);
-  pub::DragCursor(P);
-  pub::DragKind(P);
-  pub::DragMode(P);
-  pub::Enabled(P);
+  pub::DragAndEnabled(P);
   pub::Color(P).NoDefault();
   pub::Font(P);
-  pub::ParentColor(P);
-  pub::ParentFont(P);
-  pub::ParentShowHint(P);
-  pub::PopupMenu(P);
-  pub::ShowHint(P);
-  pub::TabOrder(P);
-  pub::TabStop(P);
+  pub::Parents(P, true);
+  pub::HintAndTab(P, false);
   pub::Visible(P);
-  pub::OnCanResize(P);
-  pub::OnClick(P);
-  pub::OnContextPopup(P);
-  pub::OnDblClick(P);
-  pub::OnDragDropOver(P);
-  pub::OnEndDockDrag(P);
-  pub::OnEnterExit(P);
-  pub::OnMouse(P);
-  pub::OnResize(P);
-  pub::OnStartDrag(P);
+  pub::ContainerEvents(P);
 }
 
 namespace {

@@ -59,7 +59,7 @@ TEST(PublishedControls, ListsStartWithTheControlsOwnAndKeepTheirOrder) {
       {TPanel::StaticClass(), {"Align", "Alignment", "BevelInner", "BevelOuter", "Caption", "Color", "OnResize"}},
       {TGroupBox::StaticClass(), {"Align", "Caption", "Font", "TabOrder", "Visible"}},
       {TScrollBox::StaticClass(), {"HorzScrollBar", "VertScrollBar", "Align", "AutoScroll", "BorderStyle"}},
-      {TForm::StaticClass(), {"BorderIcons", "BorderStyle", "Caption", "ClientHeight", "ClientWidth", "Color",
+      {TForm::StaticClass(), {"HorzScrollBar", "VertScrollBar", "AutoScroll", "BorderIcons", "BorderStyle", "Caption", "ClientHeight", "ClientWidth", "Color",
                               "FormStyle", "KeyPreview", "Menu", "Position", "Visible", "WindowState", "OnClose",
                               "OnShow"}},
   };
@@ -198,6 +198,18 @@ TEST(PublishedControls, DefaultsAndFollowedValuesAreNotStored) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "Width"), 0);
   EXPECT_EQ(std::count(names.begin(), names.end(), "Height"), 0);
   EXPECT_TRUE(Stores(StreamBytes(form.get()), "Font.Name"));
+  // One that scrolls keeps its outer size instead, with its scroll settings.
+  form->SetAutoScroll(true);
+  names = StoredNames(form.get());
+  EXPECT_TRUE(InOrder(names, {"Left", "Top", "Width", "Height", "AutoScroll"}));
+  EXPECT_EQ(std::count(names.begin(), names.end(), "ClientWidth"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "ClientHeight"), 0);
+  form->SetAutoScroll(false);
+  form->VertScrollBar()->SetRange(900);
+  String bytes2 = StreamBytes(form.get());
+  EXPECT_TRUE(Stores(bytes2, "Height"));
+  EXPECT_TRUE(Stores(bytes2, "VertScrollBar.Range"));
+  EXPECT_FALSE(Stores(bytes2, "ClientHeight"));
 }
 
 TEST(PublishedControls, ClientSizeMovesTheOuterSizeByTheFrame) {

@@ -644,6 +644,18 @@ void TControl::SetAction(TBasicAction* Value) {
   FActionLink->SetAction(Value);
 }
 
+bool TControl::ExecuteAction(TBasicAction* Action) {
+  if (!Action->HandlesTarget(this)) return false;
+  Action->ExecuteTarget(this);
+  return true;
+}
+
+bool TControl::UpdateAction(TBasicAction* Action) {
+  if (!Action->HandlesTarget(this)) return false;
+  Action->UpdateTarget(this);
+  return true;
+}
+
 void TControl::ActionChange(TBasicAction* Sender) {
   auto* action = dynamic_cast<TCustomAction*>(Sender);
   if (action == nullptr) return;

@@ -308,6 +308,11 @@ public:
   // click executes it unless OnClick is set.
   TBasicAction* Action() const;
   void SetAction(TBasicAction* Value);
+  // An action offered to the control by the action routing (DispatchAction): the control
+  // carries it out or updates it when the action handles the control as its target (data-
+  // aware controls also offer their data source); true when it did.
+  virtual bool ExecuteAction(TBasicAction* Action);
+  virtual bool UpdateAction(TBasicAction* Action);
 
   // Called through the message handlers; public because the suites call them by name.
   virtual void Click();

@@ -273,7 +273,7 @@ void fsRegisterForms(TfsScript* S) {
   TRegistrar<TScrollingWinControl> scrolling(S, "TWinControl");
   TRegistrar<TScrollBox> scrollBox(S, "TScrollingWinControl");
 
-  TRegistrar<TCustomForm> form(S, "TWinControl");
+  TRegistrar<TCustomForm> form(S, "TScrollingWinControl");
   form.Method("procedure Close", [](TCustomForm* I, P&) {
     I->Close();
     return Variant(0);

@@ -372,6 +372,15 @@ TfsPropertyHelper* TfsClassVariable::DeclareProperty(const String& AName, const 
   p->IsReadOnly = !SetEvent;
   p->OnGetValue = std::move(GetEvent);
   p->OnSetValue = std::move(SetEvent);
+  // A registration that declares a property the class also publishes means its own
+  // (a colour's script values, say): it takes the published one's place.
+  for (auto& m : FMembers) {
+    auto* published = dynamic_cast<TfsPropertyHelper*>(m.get());
+    if (published != nullptr && published->IsPublished && AnsiSameText(published->Name, AName)) {
+      m = std::move(p);
+      return static_cast<TfsPropertyHelper*>(m.get());
+    }
+  }
   return static_cast<TfsPropertyHelper*>(AddMember(std::move(p)));
 }
 

@@ -222,29 +222,12 @@ TRAVEL_PUBLISHED(TPanel) {
   pub::Color(P);
   P.Property("UseDockManager", &TPanel::UseDockManager, &TPanel::SetUseDockManager).Default(false);
   P.Property("DockSite", &TPanel::DockSite, &TPanel::SetDockSite).Default(false);
-  pub::DragCursor(P);
-  pub::DragKind(P);
-  pub::DragMode(P);
-  pub::Enabled(P);
+  pub::DragAndEnabled(P);
   pub::Font(P);
-  pub::ParentColor(P);
-  pub::ParentFont(P);
-  pub::ParentShowHint(P);
-  pub::PopupMenu(P);
-  pub::ShowHint(P);
-  pub::TabOrder(P);
-  pub::TabStop(P);
+  pub::Parents(P, true);
+  pub::HintAndTab(P, false);
   pub::Visible(P);
-  pub::OnCanResize(P);
-  pub::OnClick(P);
-  pub::OnContextPopup(P);
-  pub::OnDblClick(P);
-  pub::OnDragDropOver(P);
-  pub::OnEndDockDrag(P);
-  pub::OnEnterExit(P);
-  pub::OnMouse(P);
-  pub::OnResize(P);
-  pub::OnStartDrag(P);
+  pub::ContainerEvents(P);
 }
 TRAVEL_IMPLEMENT_CLASS(TBevel, TGraphicControl)
 

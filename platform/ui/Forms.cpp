@@ -15,7 +15,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowState.h"
 
-TRAVEL_IMPLEMENT_CLASS(TCustomForm, TWinControl)
+TRAVEL_IMPLEMENT_CLASS(TCustomForm, TScrollingWinControl)
 TRAVEL_IMPLEMENT_CLASS(TForm, TCustomForm)
 TRAVEL_IMPLEMENT_CLASS(TDataModule, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TApplication, TComponent)
@@ -61,7 +61,9 @@ void RefreshMDIFrame(TCustomForm* Form) {
 
 }  // namespace
 
-TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {
+TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {
+  // A form scrolls its contents only when asked to.
+  SetAutoScroll(false);
   FVisible = false;
   FColor = clBtnFace;
   ControlStyle() = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
@@ -108,20 +110,28 @@ TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TPosition, "poDesigned", "poDefault", "poDefaultP
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TFormStyle, "fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TWindowState, "wsNormal", "wsMinimized", "wsMaximized")
 
-// A form stores its client size rather than its outer size, as the class library does for
-// a form that does not scroll: the frame is the window system's business.
+// A form that does not scroll stores its client size rather than its outer size (the frame
+// is the window system's business); one that scrolls stores its outer size.
 TRAVEL_PUBLISHED(TForm) {
   namespace pub = travel::ui::published;
-  P.Inherited("Width").Stored(false);
-  P.Inherited("Height").Stored(false);
+  auto outerSize = [](TForm& f) {
+    return f.AutoScroll() || f.HorzScrollBar()->Range() != 0 || f.VertScrollBar()->Range() != 0;
+  };
+  P.Inherited("Width").Stored(outerSize);
+  P.Inherited("Height").Stored(outerSize);
   pub::Align(P);
   pub::Anchors(P);
+  P.Property("AutoScroll", &TForm::AutoScroll, &TForm::SetAutoScroll).Default(false);
   P.Property("BorderIcons", &TForm::BorderIcons, &TForm::SetBorderIcons)
       .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
   P.Property("BorderStyle", &TForm::BorderStyle, &TForm::SetBorderStyle).Default(bsSizeable);
   pub::Caption(P);
-  P.Property("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight);
-  P.Property("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth);
+  P.Property("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight).Stored([outerSize](TForm& f) {
+    return !outerSize(f);
+  });
+  P.Property("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth).Stored([outerSize](TForm& f) {
+    return !outerSize(f);
+  });
   pub::Color(P).NoDefault().Stored(true);
   P.Property("UseDockManager", &TForm::UseDockManager, &TForm::SetUseDockManager).Default(false);
   P.Property("DockSite", &TForm::DockSite, &TForm::SetDockSite).Default(false);
@@ -169,22 +179,22 @@ const bool kFormsRegistered = [] {
 
 void TCustomForm::SetClientWidth(int Value) {
   if (ComponentState().Contains(csReading)) FClientWidth = Value;
-  else TWinControl::SetClientWidth(Value);
+  else TScrollingWinControl::SetClientWidth(Value);
 }
 
 void TCustomForm::SetClientHeight(int Value) {
   if (ComponentState().Contains(csReading)) FClientHeight = Value;
-  else TWinControl::SetClientHeight(Value);
+  else TScrollingWinControl::SetClientHeight(Value);
 }
 
 void TCustomForm::Loaded() {
-  TWinControl::Loaded();
-  if (FClientWidth > 0) TWinControl::SetClientWidth(std::exchange(FClientWidth, 0));
-  if (FClientHeight > 0) TWinControl::SetClientHeight(std::exchange(FClientHeight, 0));
+  TScrollingWinControl::Loaded();
+  if (FClientWidth > 0) TScrollingWinControl::SetClientWidth(std::exchange(FClientWidth, 0));
+  if (FClientHeight > 0) TScrollingWinControl::SetClientHeight(std::exchange(FClientHeight, 0));
 }
 
 void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
-  TWinControl::GetChildren(Proc, Root);
+  TScrollingWinControl::GetChildren(Proc, Root);
   if (Root != this) return;
   for (int i = 0; i < ComponentCount(); ++i) {
     TComponent* owned = Components(i);
@@ -193,7 +203,7 @@ void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
 }
 
 void TCustomForm::AfterConstruction() {
-  TWinControl::AfterConstruction();
+  TScrollingWinControl::AfterConstruction();
   if (OnCreate) OnCreate(this);
 }
 
@@ -206,7 +216,7 @@ void TCustomForm::BeforeDestruction() {
   if (FFormStyle == fsMDIForm) {
     for (TCustomForm* child : VisibleMDIChildren()) delete child;
   }
-  TWinControl::BeforeDestruction();
+  TScrollingWinControl::BeforeDestruction();
 }
 
 // TDataModule
@@ -257,7 +267,7 @@ TCustomForm* TCustomForm::FMDIParent() const {
 }
 
 void TCustomForm::CreateParams(TCreateParams& Params) {
-  TWinControl::CreateParams(Params);
+  TScrollingWinControl::CreateParams(Params);
   Params.WindowClassStyle = CS_DBLCLKS;
   if (Parent() == nullptr && ParentWindow() == 0) {
     Params.Style &= ~(WS_CHILD | WS_GROUP | WS_TABSTOP);
@@ -304,7 +314,7 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
 }
 
 void TCustomForm::CreateWnd() {
-  TWinControl::CreateWnd();
+  TScrollingWinControl::CreateWnd();
   if (FFormStyle == fsMDIForm) {
     // The MDI client: the part of the form that its aligned controls leave free.
     TRect r = GetClientRect();
@@ -318,11 +328,11 @@ void TCustomForm::CreateWnd() {
 
 void TCustomForm::DestroyWnd() {
   FClientHandle = 0;
-  TWinControl::DestroyWnd();
+  TScrollingWinControl::DestroyWnd();
 }
 
 void TCustomForm::AlignControls(TControl* AControl) {
-  TWinControl::AlignControls(AControl);
+  TScrollingWinControl::AlignControls(AControl);
   if (FClientHandle != 0) {
     TRect r = FAlignRect;
     MoveWindow(FClientHandle, r.Left, r.Top, std::max(r.Width(), 0), std::max(r.Height(), 0));
@@ -854,7 +864,7 @@ void TCustomForm::Dispatch(TMessage& Message) {
   if (MenuFormMessage(this, Message)) return;
   switch (Message.Msg) {
     case WM_SETTEXT:
-      TWinControl::Dispatch(Message);
+      TScrollingWinControl::Dispatch(Message);
       RefreshMDIFrame(FFormStyle == fsMDIChild ? FMDIParent() : FFormStyle == fsMDIForm ? this : nullptr);
       return;
     case WM_NCLBUTTONDOWN:
@@ -865,7 +875,7 @@ void TCustomForm::Dispatch(TMessage& Message) {
         BeginDrag(false);
         return;
       }
-      TWinControl::Dispatch(Message);
+      TScrollingWinControl::Dispatch(Message);
       return;
     case CM_SHOWINGCHANGED: ShowingChanged(); return;
     case WM_ACTIVATE:
@@ -934,7 +944,7 @@ void TCustomForm::Dispatch(TMessage& Message) {
         else if (IsIconic(FHandle)) FWindowState = wsMinimized;
         else FWindowState = wsNormal;
       }
-      TWinControl::Dispatch(Message);
+      TScrollingWinControl::Dispatch(Message);
       // Maximizing or restoring the active child changes the MDI form's caption and bar.
       if (FFormStyle == fsMDIChild) RefreshMDIFrame(FMDIParent());
       return;
@@ -960,9 +970,9 @@ void TCustomForm::Dispatch(TMessage& Message) {
           default: break;
         }
       }
-      TWinControl::Dispatch(Message);
+      TScrollingWinControl::Dispatch(Message);
       return;
-    default: TWinControl::Dispatch(Message); return;
+    default: TScrollingWinControl::Dispatch(Message); return;
   }
 }
 
@@ -1355,30 +1365,13 @@ TRAVEL_PUBLISHED(TScrollBox) {
   P.Property("AutoScroll", &TScrollBox::AutoScroll, &TScrollBox::SetAutoScroll).Default(true);
   P.Property("BorderStyle", &TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle).Default(bsSingle);
   P.Property("DockSite", &TScrollBox::DockSite, &TScrollBox::SetDockSite).Default(false);
-  pub::DragCursor(P);
-  pub::DragKind(P);
-  pub::DragMode(P);
-  pub::Enabled(P);
+  pub::DragAndEnabled(P);
   pub::Color(P).NoDefault();
   pub::Font(P);
-  pub::ParentColor(P);
-  pub::ParentFont(P);
-  pub::ParentShowHint(P);
-  pub::PopupMenu(P);
-  pub::ShowHint(P);
-  pub::TabOrder(P);
-  pub::TabStop(P);
+  pub::Parents(P, true);
+  pub::HintAndTab(P, false);
   pub::Visible(P);
-  pub::OnCanResize(P);
-  pub::OnClick(P);
-  pub::OnContextPopup(P);
-  pub::OnDblClick(P);
-  pub::OnDragDropOver(P);
-  pub::OnEndDockDrag(P);
-  pub::OnEnterExit(P);
-  pub::OnMouse(P);
-  pub::OnResize(P);
-  pub::OnStartDrag(P);
+  pub::ContainerEvents(P);
 }
 
 namespace {

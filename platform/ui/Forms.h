@@ -160,8 +160,8 @@ private:
   TFormBorderStyle FBorderStyle = bsSingle;
 };
 
-class TCustomForm : public TWinControl {
-  TRAVEL_CLASS(TCustomForm, TWinControl)
+class TCustomForm : public TScrollingWinControl {
+  TRAVEL_CLASS(TCustomForm, TScrollingWinControl)
 public:
   explicit TCustomForm(TComponent* AOwner = nullptr);
   ~TCustomForm() override;

@@ -88,6 +88,32 @@ void Visible(TPublisher<C>& P) {
   P.Property("Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
 }
 
+// The runs that most classes publish in this order.
+// DragCursor, DragKind, DragMode, Enabled.
+template <class C>
+void DragAndEnabled(TPublisher<C>& P) {
+  DragCursor(P);
+  DragKind(P);
+  DragMode(P);
+  Enabled(P);
+}
+// ParentColor (with its default, for a class that publishes it), ParentFont,
+// ParentShowHint, PopupMenu.
+template <class C>
+void Parents(TPublisher<C>& P, bool HasParentColor, bool ParentColorDefault = true) {
+  if (HasParentColor) ParentColor(P, ParentColorDefault);
+  ParentFont(P);
+  ParentShowHint(P);
+  PopupMenu(P);
+}
+// ShowHint, TabOrder, TabStop.
+template <class C>
+void HintAndTab(TPublisher<C>& P, bool TabStopDefault) {
+  ShowHint(P);
+  TabOrder(P);
+  TabStop(P, TabStopDefault);
+}
+
 // Events, by the class library's names and type names.
 template <class C>
 void OnClick(TPublisher<C>& P) {
@@ -153,6 +179,20 @@ void WinControlEvents(TPublisher<C>& P) {
   OnEnterExit(P);
   OnKeys(P);
   OnMouse(P);
+  OnStartDrag(P);
+}
+// The events of a container (a panel, a scroll box): sizing, but no keys.
+template <class C>
+void ContainerEvents(TPublisher<C>& P) {
+  OnCanResize(P);
+  OnClick(P);
+  OnContextPopup(P);
+  OnDblClick(P);
+  OnDragDropOver(P);
+  OnEndDockDrag(P);
+  OnEnterExit(P);
+  OnMouse(P);
+  OnResize(P);
   OnStartDrag(P);
 }
 // The same for a control without a window (no focus or key events).

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gfx/Colors.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -28,6 +29,16 @@ TEST(FormsForScripts, ControlColoursUseTheScriptsSystemColourValues) {
                       "begin ShowMessage(Edit.Color = clWindow); Edit.Color := clBtnFace; end.", &script),
             std::vector<String>{"True"});
   EXPECT_EQ(edit.Color(), clBtnFace);
+  // The font's colour too, though fonts publish it as a plain number: the registration's
+  // own declaration takes the published one's place.
+  TfsScript fontScript;
+  fontScript.Parent = fsGlobalUnit();
+  fontScript.DeclareObject("Edit", &edit);
+  EXPECT_EQ(RunScript("PascalScript",
+                      "begin Edit.Font.Color := clBtnFace; ShowMessage(Edit.Font.Color = clBtnFace); end.",
+                      &fontScript),
+            std::vector<String>{"True"});
+  EXPECT_EQ(edit.Font()->Color(), clBtnFace);
 }
 
 TEST(FormsForScripts, ScriptBuildsAFormAndHandlesItsClick) {

@@ -59,7 +59,7 @@ TEST(PublishedControls, ListsStartWithTheControlsOwnAndKeepTheirOrder) {
       {TPanel::StaticClass(), {"Align", "Alignment", "BevelInner", "BevelOuter", "Caption", "Color", "OnResize"}},
       {TGroupBox::StaticClass(), {"Align", "Caption", "Font", "TabOrder", "Visible"}},
       {TScrollBox::StaticClass(), {"HorzScrollBar", "VertScrollBar", "Align", "AutoScroll", "BorderStyle"}},
-      {TForm::StaticClass(), {"BorderIcons", "BorderStyle", "Caption", "ClientHeight", "ClientWidth", "Color",
+      {TForm::StaticClass(), {"HorzScrollBar", "VertScrollBar", "AutoScroll", "BorderIcons", "BorderStyle", "Caption", "ClientHeight", "ClientWidth", "Color",
                               "FormStyle", "KeyPreview", "Menu", "Position", "Visible", "WindowState", "OnClose",
                               "OnShow"}},
   };
@@ -198,6 +198,18 @@ TEST(PublishedControls, DefaultsAndFollowedValuesAreNotStored) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "Width"), 0);
   EXPECT_EQ(std::count(names.begin(), names.end(), "Height"), 0);
   EXPECT_TRUE(Stores(StreamBytes(form.get()), "Font.Name"));
+  // One that scrolls keeps its outer size instead, with its scroll settings.
+  form->SetAutoScroll(true);
+  names = StoredNames(form.get());
+  EXPECT_TRUE(InOrder(names, {"Left", "Top", "Width", "Height", "AutoScroll"}));
+  EXPECT_EQ(std::count(names.begin(), names.end(), "ClientWidth"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "ClientHeight"), 0);
+  form->SetAutoScroll(false);
+  form->VertScrollBar()->SetRange(900);
+  String bytes2 = StreamBytes(form.get());
+  EXPECT_TRUE(Stores(bytes2, "Height"));
+  EXPECT_TRUE(Stores(bytes2, "VertScrollBar.Range"));
+  EXPECT_FALSE(Stores(bytes2, "ClientHeight"));
 }
 
 TEST(PublishedControls, ClientSizeMovesTheOuterSizeByTheFrame) {
@@ -340,64 +352,6 @@ TEST(PublishedControls, AFormWithChildrenRoundTripsThroughTheComponentStream) {
   // The tab order comes back as it was written.
   EXPECT_LT(edit->TabOrder(), memo->TabOrder());
   EXPECT_LT(memo->TabOrder(), list->TabOrder());
-}
-
-// The scroll bars of a scrolling control as objects with their own published properties.
-TEST(PublishedControls, ScrollBarObjectsDriveTheScrolling) {
-  THarness h;
-  std::unique_ptr<TForm> form = MakeTestForm(Rect(100, 100, 500, 400));
-  auto* box = new TScrollBox(form.get());
-  box->SetBounds(10, 10, 204, 154);
-  box->SetParent(form.get());
-  std::vector<TEdit*> edits;
-  for (int i = 0; i < 10; ++i) {
-    auto* e = new TEdit(form.get());
-    e->SetBounds(10, 10 + i * 40, 100, 21);
-    e->SetParent(box);
-    edits.push_back(e);
-  }
-  form->Show();
-  h.RunUntilIdle();
-
-  EXPECT_EQ(Names(TControlScrollBar::StaticClass()),
-            (std::vector<String>{"ButtonSize", "Color", "Increment", "Margin", "ParentColor", "Position", "Range",
-                                 "Smooth", "Size", "Style", "ThumbSize", "Tracking", "Visible"}));
-  SetPropValue(box, "VertScrollBar.Position", Variant(100));
-  EXPECT_EQ(box->VertScrollBar()->Position(), 100);
-  EXPECT_EQ(edits[0]->Top(), 10 - 100);
-  EXPECT_EQ(GetScrollPos(box->Handle(), SB_VERT), 100);
-  EXPECT_EQ(GetPropValue(box, "VertScrollBar.Range").AsInteger(), 391);
-
-  // The increment drives an arrow click; a smooth bar works it out from the client height.
-  SetPropValue(box, "VertScrollBar.Increment", Variant(20));
-  box->Perform(WM_VSCROLL, SB_LINEDOWN);
-  EXPECT_EQ(box->VertScrollBar()->Position(), 120);
-  SetPropValue(box, "VertScrollBar.Smooth", Variant(true));
-  EXPECT_EQ(box->VertScrollBar()->Increment(), 150 * 9 / 10 / 10);
-
-  // ScrollInView leaves the margin around the control.
-  box->VertScrollBar()->SetMargin(6);
-  box->ScrollInView(edits[0]);
-  EXPECT_EQ(edits[0]->Top(), 6);
-
-  // Hiding a bar by its property; setting the range by hand ends AutoScroll, and only then
-  // is the range stored.
-  EXPECT_FALSE(Stores(StreamBytes(box), "AutoScroll"));
-  PPropInfo range = GetPropInfo(TControlScrollBar::StaticClass(), "Range");
-  EXPECT_FALSE(IsStoredProp(box->VertScrollBar(), range));
-  SetPropValue(box, "HorzScrollBar.Range", Variant(600));
-  EXPECT_FALSE(box->AutoScroll());
-  EXPECT_TRUE(IsStoredProp(box->HorzScrollBar(), range));
-  EXPECT_TRUE(box->HorzScrollBar()->IsScrollBarVisible());
-  SetPropValue(box, "HorzScrollBar.Visible", Variant(false));
-  EXPECT_FALSE(box->HorzScrollBar()->IsScrollBarVisible());
-
-  // Another box takes the bar's settings.
-  TScrollBox other;
-  other.HorzScrollBar()->Assign(box->HorzScrollBar());
-  EXPECT_EQ(other.HorzScrollBar()->Range(), 600);
-  EXPECT_FALSE(other.HorzScrollBar()->Visible());
-  EXPECT_FALSE(other.AutoScroll());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Properties.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
@@ -399,6 +400,51 @@ TEST_F(ScrollBoxTest, ScrollInViewAndShrinkingContents) {
   EXPECT_FALSE(Box->VertScrollBar()->IsScrollBarVisible());
   EXPECT_EQ(Box->VertScrollBar()->Position(), 0);
   EXPECT_EQ(Edits[0]->Top(), 10);
+}
+
+// The scroll bars of a scrolling control as objects with their own published properties.
+TEST_F(ScrollBoxTest, ScrollBarObjectsDriveTheScrolling) {
+  std::vector<String> names;
+  for (PPropInfo info : GetPropInfos(TControlScrollBar::StaticClass())) names.push_back(info->Name);
+  EXPECT_EQ(names,
+            (std::vector<String>{"ButtonSize", "Color", "Increment", "Margin", "ParentColor", "Position", "Range",
+                                 "Smooth", "Size", "Style", "ThumbSize", "Tracking", "Visible"}));
+  SetPropValue(Box, "VertScrollBar.Position", Variant(100));
+  EXPECT_EQ(Box->VertScrollBar()->Position(), 100);
+  EXPECT_EQ(Edits[0]->Top(), 10 - 100);
+  EXPECT_EQ(GetScrollPos(Box->Handle(), SB_VERT), 100);
+  EXPECT_EQ(GetPropValue(Box, "VertScrollBar.Range").AsInteger(), 391);
+
+  // The increment drives an arrow click; a smooth bar works it out from the client height.
+  SetPropValue(Box, "VertScrollBar.Increment", Variant(20));
+  Box->Perform(WM_VSCROLL, SB_LINEDOWN);
+  EXPECT_EQ(Box->VertScrollBar()->Position(), 120);
+  SetPropValue(Box, "VertScrollBar.Smooth", Variant(true));
+  EXPECT_EQ(Box->VertScrollBar()->Increment(), 150 * 9 / 10 / 10);
+
+  // ScrollInView leaves the margin around the control.
+  Box->VertScrollBar()->SetMargin(6);
+  Box->ScrollInView(Edits[0]);
+  EXPECT_EQ(Edits[0]->Top(), 6);
+
+  // Hiding a bar by its property; setting the range by hand ends AutoScroll, and only then
+  // is the range stored.
+  EXPECT_TRUE(IsDefaultPropValue(Box, GetPropInfo(Box, "AutoScroll")));
+  PPropInfo range = GetPropInfo(TControlScrollBar::StaticClass(), "Range");
+  EXPECT_FALSE(IsStoredProp(Box->VertScrollBar(), range));
+  SetPropValue(Box, "HorzScrollBar.Range", Variant(600));
+  EXPECT_FALSE(Box->AutoScroll());
+  EXPECT_TRUE(IsStoredProp(Box->HorzScrollBar(), range));
+  EXPECT_TRUE(Box->HorzScrollBar()->IsScrollBarVisible());
+  SetPropValue(Box, "HorzScrollBar.Visible", Variant(false));
+  EXPECT_FALSE(Box->HorzScrollBar()->IsScrollBarVisible());
+
+  // Another box takes the bar's settings.
+  TScrollBox other;
+  other.HorzScrollBar()->Assign(Box->HorzScrollBar());
+  EXPECT_EQ(other.HorzScrollBar()->Range(), 600);
+  EXPECT_FALSE(other.HorzScrollBar()->Visible());
+  EXPECT_FALSE(other.AutoScroll());
 }
 
 }  // namespace

@@ -12,21 +12,11 @@
 #include "platform/gfx/PixelDC.h"
 #include "platform/gfx/VectorDC.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/platform/gfx/PdfTools.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-String Shell(const String& Command) {
-  String out;
-  if (FILE* p = ::popen(Command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
 
 // One page of a PDF rendered at Dpi: width, height and RGB pixels.
 struct TRendered {
@@ -40,7 +30,7 @@ struct TRendered {
 
 TRendered Render(const fs::path& Pdf, int Page, int Dpi) {
   fs::path base = Pdf.parent_path() / ("page" + std::to_string(Page));
-  Shell("pdftoppm -r " + std::to_string(Dpi) + " -f " + std::to_string(Page) + " -l " + std::to_string(Page) +
+  CommandOutput("pdftoppm -r " + std::to_string(Dpi) + " -f " + std::to_string(Page) + " -l " + std::to_string(Page) +
         " -singlefile '" + Pdf.string() + "' '" + base.string() + "'");
   std::ifstream in(base.string() + ".ppm", std::ios::binary);
   TRendered r;
@@ -127,7 +117,7 @@ TEST_F(VectorDCTest, ShapesClipsBlitsRasterOperationsAndTextReachThePage) {
   EXPECT_EQ(p2.Width, 100);
   EXPECT_EQ(p2.Height, 300);
   EXPECT_EQ(p2.At(50, 150), RGB(0, 0, 0));
-  String text = Shell("pdftotext -f 1 -l 1 '" + pdf.string() + "' -");
+  String text = CommandOutput("pdftotext -f 1 -l 1 '" + pdf.string() + "' -");
   EXPECT_NE(text.find("Vector 文本"), String::npos) << text;
 }
 
@@ -144,9 +134,11 @@ TEST_F(VectorDCTest, ResolutionScalesThePageAndFontsAndBadFilesRaise) {
   EXPECT_GT(s.cx, 200);
   dc.TextOut(600, 600, "fine print");
   dc.Close();
-  String info = Shell("pdfinfo '" + pdf.string() + "'");
-  EXPECT_NE(info.find("595.32 x 841.92 pts (A4)"), String::npos) << info;
-  EXPECT_NE(Shell("pdftotext '" + pdf.string() + "' -").find("fine print"), String::npos);
+  auto sizes = PdfPageSizes(pdf.string());
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_NEAR(sizes[0].first, 595.3, 0.1);
+  EXPECT_NEAR(sizes[0].second, 841.9, 0.1);
+  EXPECT_NE(CommandOutput("pdftotext '" + pdf.string() + "' -").find("fine print"), String::npos);
   // Drawing after the end does nothing and starting a page is refused.
   dc.TextOut(0, 0, "late");
   EXPECT_THROW(dc.StartPage(10, 10), EInvalidOperation);

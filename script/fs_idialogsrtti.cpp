@@ -1,10 +1,11 @@
-// Script access to the common dialogs and to the message and input boxes. The printer
-// dialogs are not here: the window system has none yet.
+// Script access to the common dialogs (the file, font, colour and printer dialogs) and to the
+// message and input boxes.
 #include <functional>
 
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/StringList.h"
+#include "platform/sys/PrintDialogs.h"
 #include "platform/ui/FileDialogs.h"
 #include "script/fs_iregistrar.h"
 #include "script/fs_isysrtti.h"
@@ -59,6 +60,9 @@ void fsRegisterDialogs(TfsScript* S) {
                  [](TColorDialog* I, const Variant& v) { I->SetColor(ColorFromScript(v)); });
   TRegistrar<TFontDialog> font(S, "TCommonDialog");
   Prop<TFont*>(font, "Font", "TFont", &TFontDialog::Font, &TFontDialog::SetFont);
+  // The printer dialogs add nothing of their own; scripts reach their published properties.
+  TRegistrar<TPrintDialog> print(S, "TCommonDialog");
+  TRegistrar<TPrinterSetupDialog> setup(S, "TCommonDialog");
 
   auto reg = [S](const char* Decl, std::function<Variant(P&)> Fn) {
     S->DeclareMethod(Decl, [Fn](TObject*, TClass, const String&, P& Params) { return Fn(Params); }, "ctOther");

@@ -12,7 +12,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/RecordingDC.h"
 #include "platform/gfx/VectorDC.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 
 namespace fs = std::filesystem;
@@ -660,4 +663,173 @@ std::shared_ptr<TPrinterDevice> TSystemPrinters::AddFilePrinter(const String& Na
 void TSystemPrinters::RemoveFilePrinter(const String& Name) {
   std::lock_guard<std::mutex> lock(FLock);
   std::erase_if(FFiles, [&](const auto& p) { return AnsiSameText(p->Name(), Name); });
+}
+
+// ---- the class library's printer
+
+TRAVEL_IMPLEMENT_CLASS(TPrinter, TObject)
+
+TPrinter::TPrinter() : FPrinters(std::make_unique<TStringList>()), FCanvas(std::make_unique<TCanvas>()) {}
+
+TPrinter::~TPrinter() {
+  if (FDocument) FDocument->Abort();
+}
+
+void TPrinter::EnsureListed() {
+  if (FListed) return;
+  FListed = true;
+  FPrinters->Clear();
+  for (const String& n : TSystemPrinters::Instance().Names()) FPrinters->Add(n);
+}
+
+TStrings* TPrinter::Printers() {
+  EnsureListed();
+  return FPrinters.get();
+}
+
+void TPrinter::Refresh() {
+  if (FDocument) throw EPrinter("Printing in progress");
+  TSystemPrinters::Instance().Refresh();
+  FListed = false;
+  String current = FDevice ? FDevice->Name() : String();
+  FDevice.reset();
+  EnsureListed();
+  FIndex = current.empty() ? -1 : FPrinters->IndexOf(current);
+  if (FIndex < 0) FMode.reset();
+}
+
+std::shared_ptr<TPrinterDevice> TPrinter::Device() {
+  EnsureListed();
+  if (!FDevice) {
+    auto& list = TSystemPrinters::Instance();
+    int index = FIndex >= 0 ? FIndex : FPrinters->IndexOf(list.DefaultPrinterName());
+    if (index >= 0 && index < FPrinters->Count()) FDevice = list.Find(FPrinters->Strings(index));
+  }
+  return FDevice;
+}
+
+int TPrinter::PrinterIndex() {
+  auto device = Device();
+  return device ? FPrinters->IndexOf(device->Name()) : -1;
+}
+
+void TPrinter::SetPrinterIndex(int Value) {
+  if (FDocument) throw EPrinter("Printing in progress");
+  EnsureListed();
+  if (Value < -1 || Value >= FPrinters->Count()) throw EPrinter("Printer selected is not valid");
+  FIndex = Value;
+  FDevice.reset();
+  FMode.reset();
+}
+
+TPrinterDevice& TPrinter::Require() {
+  auto device = Device();
+  if (!device) throw EPrinter("没有安装打印机");
+  return *device;
+}
+
+TDeviceMode TPrinter::DeviceMode() {
+  if (!FMode) {
+    auto device = Device();
+    return device ? device->DefaultMode() : TDeviceMode{};
+  }
+  return *FMode;
+}
+
+void TPrinter::SetDeviceMode(const TDeviceMode& Value) {
+  if (FDocument) throw EPrinter("Printing in progress");
+  FMode = Value;
+  FMode->Copies = std::max(1, FMode->Copies);
+}
+
+void TPrinter::SetOrientation(TPrinterOrientation Value) {
+  TDeviceMode m = DeviceMode();
+  m.Orientation = Value == poLandscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  SetDeviceMode(m);
+}
+
+void TPrinter::SetCopies(int Value) {
+  TDeviceMode m = DeviceMode();
+  m.Copies = Value;
+  SetDeviceMode(m);
+}
+
+int TPrinter::PageWidth() { return Device() ? Device()->Geometry(DeviceMode()).PrintableWidth : 0; }
+int TPrinter::PageHeight() { return Device() ? Device()->Geometry(DeviceMode()).PrintableHeight : 0; }
+
+TCanvas* TPrinter::Canvas() {
+  if (!FDocument) {
+    // Between documents: a context that measures at the printer's resolution.
+    TPageGeometry g = Device() ? Device()->Geometry(DeviceMode()) : TPageGeometry{};
+    int dpi = Device() ? Device()->DPIY() : 600;
+    if (!FMeasure || FMeasure->PixelsPerInch() != dpi || FMeasure->DeviceWidth() != g.PrintableWidth ||
+        FMeasure->DeviceHeight() != g.PrintableHeight) {
+      FCanvas->SetHandle(nullptr);
+      FMeasure = std::make_unique<TRecordingDC>(g.PrintableWidth, g.PrintableHeight);
+      FMeasure->SetPixelsPerInch(dpi);
+    }
+    if (FCanvas->HandleAllocated() == false) FCanvas->SetHandle(FMeasure.get());
+  }
+  return FCanvas.get();
+}
+
+void TPrinter::StartPage() {
+  TDeviceMode mode = DeviceMode();
+  TPageGeometry g = FDocument->Printer().Geometry(mode);
+  TDeviceContext* dc = FDocument->StartPage(mode);
+  dc->SetViewportOrgEx(g.OffsetX, g.OffsetY);
+  FCanvas->SetHandle(dc);
+  ++FPageNumber;
+}
+
+void TPrinter::BeginDoc() {
+  if (FDocument) throw EPrinter("Printing in progress");
+  TPrinterDevice& device = Require();
+  FAborted = false;
+  FPageNumber = 0;
+  FDocument = device.BeginDoc(FTitle, FFileName);
+  StartPage();
+}
+
+void TPrinter::NewPage() {
+  if (!FDocument) throw EPrinter("Printing not in progress");
+  FCanvas->SetHandle(nullptr);
+  FDocument->EndPage();
+  StartPage();
+}
+
+void TPrinter::EndDoc() {
+  if (!FDocument) throw EPrinter("Printing not in progress");
+  FCanvas->SetHandle(nullptr);
+  std::unique_ptr<TPrintDocument> doc = std::move(FDocument);
+  doc->EndDoc();
+}
+
+void TPrinter::Abort() {
+  if (!FDocument) throw EPrinter("Printing not in progress");
+  FCanvas->SetHandle(nullptr);
+  FDocument->Abort();
+  FDocument.reset();
+  FAborted = true;
+}
+
+namespace {
+TPrinter*& CurrentPrinter() {
+  static TPrinter* printer = nullptr;
+  return printer;
+}
+struct TPrinterOwner {
+  ~TPrinterOwner() { delete CurrentPrinter(); }
+} PrinterOwner;
+}  // namespace
+
+TPrinter* Printer() {
+  if (!CurrentPrinter()) CurrentPrinter() = new TPrinter();
+  return CurrentPrinter();
+}
+
+TPrinter* SetPrinter(TPrinter* NewPrinter) {
+  TPrinter* old = CurrentPrinter();
+  CurrentPrinter() = NewPrinter;
+  return old;
 }

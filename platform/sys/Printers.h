@@ -13,9 +13,11 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Object.h"
 #include "platform/rtl/Types.h"
 
 class TDeviceContext;
@@ -265,3 +267,81 @@ private:
 
 // The name of the file printer made from TRAVEL_FILE_PRINTER.
 extern const char* const FilePrinterName;
+
+class TCanvas;
+class TStrings;
+class TStringList;
+class TRecordingDC;
+
+enum TPrinterOrientation { poPortrait, poLandscape };
+
+// The program's printer as the class library has it: the printer chosen by PrinterIndex, its
+// settings, and one document at a time drawn on Canvas. While printing, the canvas's origin
+// is the top-left corner of the printable area and PageWidth x PageHeight its size, in the
+// printer's device pixels; between documents the canvas measures text at the printer's
+// resolution.
+class TPrinter : public TObject {
+  TRAVEL_CLASS(TPrinter, TObject)
+public:
+  TPrinter();
+  ~TPrinter() override;
+
+  // The printers' names (asked of the system on first use and by Refresh).
+  TStrings* Printers();
+  void Refresh();
+  // The chosen printer; -1 chooses the default one. Raises EPrinter for an index out of range
+  // or while printing.
+  int PrinterIndex();
+  void SetPrinterIndex(int Value);
+  // The chosen printer, or null when there is none.
+  std::shared_ptr<TPrinterDevice> Device();
+
+  // The settings of the next document: paper, orientation, copies, bin and sides. A new
+  // printer starts with its own defaults.
+  TDeviceMode DeviceMode();
+  void SetDeviceMode(const TDeviceMode& Value);
+  TPrinterOrientation Orientation() { return DeviceMode().Orientation == DMORIENT_LANDSCAPE ? poLandscape : poPortrait; }
+  void SetOrientation(TPrinterOrientation Value);
+  int Copies() { return DeviceMode().Copies; }
+  void SetCopies(int Value);
+  const String& Title() const { return FTitle; }
+  void SetTitle(const String& Value) { FTitle = Value; }
+  // When not empty, the next document is written to this PDF file instead of the printer.
+  const String& FileName() const { return FFileName; }
+  void SetFileName(const String& Value) { FFileName = Value; }
+
+  TCanvas* Canvas();
+  // Raises EPrinter "没有安装打印机" without printers, and when already printing.
+  void BeginDoc();
+  // Raises EPrinter when the document cannot be delivered.
+  void EndDoc();
+  void NewPage();
+  void Abort();
+  bool Printing() const { return FDocument != nullptr; }
+  bool Aborted() const { return FAborted; }
+  int PageNumber() const { return FPageNumber; }
+  int PageWidth();
+  int PageHeight();
+
+private:
+  std::unique_ptr<TStringList> FPrinters;
+  bool FListed = false;
+  int FIndex = -1;
+  std::shared_ptr<TPrinterDevice> FDevice;
+  std::optional<TDeviceMode> FMode;
+  String FTitle;
+  String FFileName;
+  std::unique_ptr<TCanvas> FCanvas;
+  std::unique_ptr<TRecordingDC> FMeasure;
+  std::unique_ptr<TPrintDocument> FDocument;
+  bool FAborted = false;
+  int FPageNumber = 0;
+  void EnsureListed();
+  void StartPage();
+  TPrinterDevice& Require();
+};
+
+// The program's printer (made on first use).
+TPrinter* Printer();
+// Replaces it; returns the previous one, which the caller then owns.
+TPrinter* SetPrinter(TPrinter* NewPrinter);

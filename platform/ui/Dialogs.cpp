@@ -110,6 +110,28 @@ std::unique_ptr<TForm> CreateDialogForm(const String& Caption, int ClientWidth, 
   return form;
 }
 
+void PlaceDialogControl(TForm* Form, TControl* Control, const TRect& R, const String& Caption) {
+  Control->SetBoundsRect(R);
+  if (!Caption.empty()) Control->SetCaption(Caption);
+  Control->SetParent(Form);
+}
+
+TLabel* AddDialogLabel(TForm* Form, int X, int Y, const String& Caption, TWinControl* Focus) {
+  auto* l = AddDialogControl<TLabel>(Form, Bounds(X, Y, 80, 13), Caption);
+  l->SetFocusControl(Focus);
+  return l;
+}
+
+TButton* AddDialogButtons(TForm* Form, int X, int Y, const String& OkCaption, bool Vertical) {
+  auto* ok = AddDialogControl<TButton>(Form, Bounds(X, Y, 84, 23), OkCaption);
+  ok->SetDefault(true);
+  auto* cancel =
+      AddDialogControl<TButton>(Form, Vertical ? Bounds(X, Y + 29, 84, 23) : Bounds(X + 92, Y, 84, 23), "取消");
+  cancel->SetCancel(true);
+  cancel->SetModalResult(mrCancel);
+  return ok;
+}
+
 void SetDialogClientSize(TForm* Form, int ClientWidth, int ClientHeight) {
   // The frame: a 3-pixel dialog frame and a caption.
   int frame = GetSystemMetrics(SM_CXDLGFRAME);

@@ -6,15 +6,34 @@
 
 #include <memory>
 
+#include "platform/gfx/Geometry.h"
 #include "platform/rtl/DialogService.h"
 
 class TForm;
+class TControl;
+class TWinControl;
+class TLabel;
+class TButton;
 
 // A dialog window as every dialog here has it: a fixed dialog frame with a system menu,
 // centred on the screen, in the dialogs' font, with a client area of the given size.
 std::unique_ptr<TForm> CreateDialogForm(const String& Caption, int ClientWidth, int ClientHeight);
 // Sizes a dialog made by CreateDialogForm to a new client area.
 void SetDialogClientSize(TForm* Form, int ClientWidth, int ClientHeight);
+// Puts a control on a dialog at R, with its caption when one is given.
+void PlaceDialogControl(TForm* Form, TControl* Control, const TRect& R, const String& Caption);
+// A new control of class T owned by the dialog and placed on it.
+template <class T>
+T* AddDialogControl(TForm* Form, const TRect& R, const String& Caption = String()) {
+  T* c = new T(Form);
+  PlaceDialogControl(Form, c, R, Caption);
+  return c;
+}
+// A label whose accelerator focuses Focus.
+TLabel* AddDialogLabel(TForm* Form, int X, int Y, const String& Caption, TWinControl* Focus);
+// OK (the default button, with OkCaption) and Cancel (Esc) buttons side by side or one under
+// the other; returns OK.
+TButton* AddDialogButtons(TForm* Form, int X, int Y, const String& OkCaption, bool Vertical);
 
 class TWindowedDialogService : public TDialogService {
 public:

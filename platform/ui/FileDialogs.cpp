@@ -23,31 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-template <class T>
-T* Add(TForm* Form, TRect R, const String& Caption = "") {
-  auto* c = new T(Form);
-  c->SetBoundsRect(R);
-  if (!Caption.empty()) c->SetCaption(Caption);
-  c->SetParent(Form);
-  return c;
-}
-
-TLabel* AddLabel(TForm* Form, int X, int Y, const String& Caption, TWinControl* Focus) {
-  auto* l = Add<TLabel>(Form, Bounds(X, Y, 80, 13), Caption);
-  l->SetFocusControl(Focus);
-  return l;
-}
-
-// OK (default) and Cancel (Esc) buttons.
-TButton* AddButtons(TForm* Form, int X, int Y, const String& OkCaption, bool Vertical) {
-  auto* ok = Add<TButton>(Form, Bounds(X, Y, 84, 23), OkCaption);
-  ok->SetDefault(true);
-  auto* cancel = Add<TButton>(Form, Vertical ? Bounds(X, Y + 29, 84, 23) : Bounds(X + 92, Y, 84, 23), "取消");
-  cancel->SetCancel(true);
-  cancel->SetModalResult(mrCancel);
-  return ok;
-}
-
 struct TFilterItem {
   String Description;
   std::vector<String> Patterns;
@@ -121,12 +96,12 @@ class TFileDialogForm {
 public:
   explicit TFileDialogForm(TFileDialogParams& AParams) : Params(AParams), Filters(ParseFilter(AParams.Filter)) {
     Form = CreateDialogForm(!Params.Title.empty() ? Params.Title : Params.Save ? "另存为" : "打开", 480, 325);
-    Folder = Add<TEdit>(Form.get(), Bounds(90, 8, 290, 21));
+    Folder = AddDialogControl<TEdit>(Form.get(), Bounds(90, 8, 290, 21));
     Folder->SetReadOnly(true);
-    AddLabel(Form.get(), 8, 12, "查找范围(&I):", Folder);
-    auto* up = Add<TButton>(Form.get(), Bounds(388, 7, 84, 23), "上一级(&U)");
+    AddDialogLabel(Form.get(), 8, 12, "查找范围(&I):", Folder);
+    auto* up = AddDialogControl<TButton>(Form.get(), Bounds(388, 7, 84, 23), "上一级(&U)");
     up->OnClick = [this](TObject*) { GoUp(); };
-    List = Add<TListView>(Form.get(), Bounds(8, 38, 464, 188));
+    List = AddDialogControl<TListView>(Form.get(), Bounds(8, 38, 464, 188));
     List->SetViewStyle(vsReport);
     List->SetRowSelect(true);
     List->SetReadOnly(true);
@@ -151,13 +126,13 @@ public:
         Key = 0;
       }
     };
-    Name = Add<TEdit>(Form.get(), Bounds(90, 236, 290, 21));
-    AddLabel(Form.get(), 8, 240, "文件名(&N):", Name);
-    Types = Add<TListBox>(Form.get(), Bounds(90, 264, 290, 52));
-    AddLabel(Form.get(), 8, 268, "文件类型(&T):", Types);
+    Name = AddDialogControl<TEdit>(Form.get(), Bounds(90, 236, 290, 21));
+    AddDialogLabel(Form.get(), 8, 240, "文件名(&N):", Name);
+    Types = AddDialogControl<TListBox>(Form.get(), Bounds(90, 264, 290, 52));
+    AddDialogLabel(Form.get(), 8, 268, "文件类型(&T):", Types);
     for (const TFilterItem& f : Filters) Types->Items()->Add(f.Description);
     Types->OnClick = [this](TObject*) { Refresh(); };
-    TButton* ok = AddButtons(Form.get(), 388, 235, Params.Save ? "保存(&S)" : "打开(&O)", true);
+    TButton* ok = AddDialogButtons(Form.get(), 388, 235, Params.Save ? "保存(&S)" : "打开(&O)", true);
     ok->OnClick = [this](TObject*) { Accept(); };
     if (!Filters.empty()) Types->SetItemIndex(std::clamp(Params.FilterIndex, 1, static_cast<int>(Filters.size())) - 1);
     // The starting folder: the proposed name's, else InitialDir, else the current one.
@@ -366,12 +341,12 @@ bool TOpenDialog::Execute() {
 bool SelectDirectory(const String& Caption, const String& Root, String& Directory) {
   std::vector<std::unique_ptr<String>> paths;  // the node data: each node's full path
   auto form = CreateDialogForm(Caption.empty() ? String("浏览文件夹") : Caption, 320, 330);
-  auto* tree = Add<TTreeView>(form.get(), Bounds(8, 8, 304, 250));
+  auto* tree = AddDialogControl<TTreeView>(form.get(), Bounds(8, 8, 304, 250));
   tree->SetReadOnly(true);
   tree->SetHideSelection(false);
-  auto* path = Add<TEdit>(form.get(), Bounds(8, 266, 304, 21));
+  auto* path = AddDialogControl<TEdit>(form.get(), Bounds(8, 266, 304, 21));
   path->SetReadOnly(true);
-  TButton* ok = AddButtons(form.get(), 136, 297, "确定", false);
+  TButton* ok = AddDialogButtons(form.get(), 136, 297, "确定", false);
   auto pathOf = [](TTreeNode* Node) { return Node != nullptr ? *static_cast<String*>(Node->Data()) : String(); };
   auto hasSubfolders = [](const fs::path& P) {
     std::error_code ec;
@@ -440,13 +415,13 @@ void TFontDialog::SetFont(TFont* Value) { FFont->Assign(Value); }
 
 bool TFontDialog::Execute() {
   auto form = CreateDialogForm("字体", 420, 300);
-  auto* names = Add<TListBox>(form.get(), Bounds(8, 26, 180, 160));
-  AddLabel(form.get(), 8, 8, "字体(&F):", names);
-  auto* styles = Add<TListBox>(form.get(), Bounds(196, 26, 110, 160));
-  AddLabel(form.get(), 196, 8, "字形(&Y):", styles);
-  auto* sizes = Add<TListBox>(form.get(), Bounds(314, 26, 98, 160));
-  AddLabel(form.get(), 314, 8, "大小(&S):", sizes);
-  auto* sample = Add<TGroupBox>(form.get(), Bounds(8, 194, 298, 98), "示例");
+  auto* names = AddDialogControl<TListBox>(form.get(), Bounds(8, 26, 180, 160));
+  AddDialogLabel(form.get(), 8, 8, "字体(&F):", names);
+  auto* styles = AddDialogControl<TListBox>(form.get(), Bounds(196, 26, 110, 160));
+  AddDialogLabel(form.get(), 196, 8, "字形(&Y):", styles);
+  auto* sizes = AddDialogControl<TListBox>(form.get(), Bounds(314, 26, 98, 160));
+  AddDialogLabel(form.get(), 314, 8, "大小(&S):", sizes);
+  auto* sample = AddDialogControl<TGroupBox>(form.get(), Bounds(8, 194, 298, 98), "示例");
   auto* text = new TLabel(form.get());
   text->SetAutoSize(false);
   text->SetAlignment(taCenter);
@@ -455,7 +430,7 @@ bool TFontDialog::Execute() {
   text->SetCaption("AaBbYyZz 旅行社");
   text->SetParentFont(false);
   text->SetParent(sample);
-  TButton* ok = AddButtons(form.get(), 328, 200, "确定", true);
+  TButton* ok = AddDialogButtons(form.get(), 328, 200, "确定", true);
   ok->SetModalResult(mrOk);
   names->Items()->Assign(Screen->Fonts());
   const char* styleNames[] = {"常规", "倾斜", "粗体", "粗偏斜体"};
@@ -513,7 +488,7 @@ TColorDialog::TColorDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
 
 bool TColorDialog::Execute() {
   auto form = CreateDialogForm("颜色", 232, 208);
-  auto* grid = Add<TDrawGrid>(form.get(), Bounds(8, 26, 217, 145));
+  auto* grid = AddDialogControl<TDrawGrid>(form.get(), Bounds(8, 26, 217, 145));
   grid->SetScrollBars(ssNone);
   grid->SetColCount(8);
   grid->SetRowCount(6);
@@ -523,7 +498,7 @@ bool TColorDialog::Execute() {
   grid->SetDefaultRowHeight(23);
   grid->SetGridLineWidth(1);
   grid->SetOptions({goDrawFocusSelected});
-  AddLabel(form.get(), 8, 8, "基本颜色(&B):", grid);
+  AddDialogLabel(form.get(), 8, 8, "基本颜色(&B):", grid);
   grid->OnDrawCell = [grid](TObject*, int ACol, int ARow, TRect R, TGridDrawState State) {
     TCanvas* c = grid->Canvas();
     TRect swatch = R;
@@ -534,7 +509,7 @@ bool TColorDialog::Execute() {
     c->Brush()->SetColor(static_cast<TColor>(kBasicColors[ARow * 8 + ACol]));
     c->FillRect(swatch);
   };
-  TButton* ok = AddButtons(form.get(), 48, 179, "确定", false);
+  TButton* ok = AddDialogButtons(form.get(), 48, 179, "确定", false);
   ok->SetModalResult(mrOk);
   COLORREF start = ColorToRGB(FColor);
   for (int i = 0; i < 48; ++i)

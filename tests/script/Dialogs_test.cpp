@@ -6,6 +6,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/sys/Printers.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
@@ -42,6 +43,7 @@ protected:
   TScriptedDialogService Dialogs;
   std::unique_ptr<TfsScript> Script;
   std::vector<String> Notes;
+  String Note;  // what the harness saw of the dialogs
 };
 
 struct TLanguageCase {
@@ -169,6 +171,39 @@ TEST_F(ScriptedDialogs, FontAndColorDialogsReturnTheUsersChoice) {
       "  fd.Free; cd.Free;\r\n"
       "end.");
   EXPECT_EQ(Notes, (std::vector<String>{"宋体 9 1", "True", "kept 0"}));
+}
+
+TEST_F(ScriptedDialogs, PrintDialogsReachTheRealDialogs) {
+  TSystemPrinters::Instance().AddFilePrinter("脚本打印机", ::testing::TempDir() + "script-printer");
+  delete SetPrinter(new TPrinter());
+  Printer()->SetPrinterIndex(Printer()->Printers()->IndexOf("脚本打印机"));
+  Harness.Then([&] {
+    TCustomForm* d = Screen->ActiveCustomForm();
+    Note = d->Caption();
+    Harness.Key(VK_RETURN);
+  });
+  Harness.Then([&] {
+    Note += " " + Screen->ActiveCustomForm()->Caption();
+    Harness.Key(VK_ESCAPE);
+  });
+  Run("PascalScript",
+      "var p: TPrintDialog; s: TPrinterSetupDialog;\r\n"
+      "begin\r\n"
+      "  p := TPrintDialog.Create(nil);\r\n"
+      "  p.Options := poPageNums;\r\n"
+      "  p.MinPage := 1; p.MaxPage := 9; p.FromPage := 2; p.ToPage := 4;\r\n"
+      "  p.PrintRange := prPageNums; p.Copies := 2; p.Collate := True;\r\n"
+      "  Note(p is TCommonDialog);\r\n"
+      "  if p.Execute then Note(IntToStr(p.FromPage) + '-' + IntToStr(p.ToPage) + ' x' + IntToStr(p.Copies));\r\n"
+      "  Note(p.PrintRange = prPageNums);\r\n"
+      "  s := TPrinterSetupDialog.Create(nil);\r\n"
+      "  if not s.Execute then Note('setup cancelled');\r\n"
+      "  p.Free; s.Free;\r\n"
+      "end.");
+  delete SetPrinter(nullptr);
+  TSystemPrinters::Instance().RemoveFilePrinter("脚本打印机");
+  EXPECT_EQ(Notes, (std::vector<String>{"True", "2-4 x2", "True", "setup cancelled"}));
+  EXPECT_EQ(Note, "打印 打印设置");
 }
 
 TEST_F(ScriptedDialogs, DialogDeclarationsAndWrongUse) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -109,4 +110,29 @@ TEST(ScriptRun, ScriptDrivesAControlAndItsEvent) {
   TRunResult r = RunScript(f);
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Out, "确定 1 100\n");
+}
+
+TEST(ScriptRun, PrintDialogWithoutPrintersSaysSoAndCancels) {
+  // No CUPS server answers on port 1 and no file printer is configured.
+  ::setenv("CUPS_SERVER", "127.0.0.1:1", 1);
+  const char* filePrinter = std::getenv("TRAVEL_FILE_PRINTER");
+  String saved = filePrinter ? filePrinter : "";
+  ::unsetenv("TRAVEL_FILE_PRINTER");
+  String file = WriteTemp("print.pas",
+                          "var d: TPrintDialog;\r\n"
+                          "begin\r\n"
+                          "  d := TPrintDialog.Create(nil);\r\n"
+                          "  d.Options := poPageNums + poSelection;\r\n"
+                          "  d.PrintRange := prPageNums;\r\n"
+                          "  d.MaxPage := 3;\r\n"
+                          "  ShowMessage(IntToStr(d.MaxPage) + ' ' + IntToStr(d.Copies));\r\n"
+                          "  if d.Execute then ShowMessage('printed') else ShowMessage('cancelled');\r\n"
+                          "  d.Free;\r\n"
+                          "end.");
+  TRunResult r = RunScript(file);
+  ::unsetenv("CUPS_SERVER");
+  if (!saved.empty()) ::setenv("TRAVEL_FILE_PRINTER", saved.c_str(), 1);
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Out, "3 1\ncancelled\n");
+  EXPECT_NE(r.Err.find("没有安装打印机"), String::npos) << r.Err;
 }

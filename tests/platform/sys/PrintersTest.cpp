@@ -15,39 +15,17 @@
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/sys/Printers.h"
+#include "tests/platform/gfx/PdfTools.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-String Shell(const String& Command) {
-  String out;
-  if (FILE* p = ::popen(Command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
 
 String ReadFile(const fs::path& File) {
   std::ifstream in(File, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-// "W x H" in points of each page, as pdfinfo reports them.
-std::vector<std::pair<double, double>> PageSizes(const fs::path& Pdf) {
-  std::vector<std::pair<double, double>> sizes;
-  std::istringstream in(Shell("pdfinfo -f 1 -l 100 '" + Pdf.string() + "' 2>/dev/null"));
-  for (String line; std::getline(in, line);) {
-    double w = 0, h = 0;
-    int page = 0;
-    if (std::sscanf(line.c_str(), "Page %d size: %lf x %lf", &page, &w, &h) == 3) sizes.emplace_back(w, h);
-  }
-  return sizes;
 }
 
 // A printer with margins and a resolution of its own that records the jobs it is given.
@@ -234,18 +212,18 @@ TEST_F(PrintersTest, TwoPageDocumentOnTheFilePrinter) {
 
   fs::path pdf = Dir / "out" / "行程单 2026.pdf";
   EXPECT_EQ(Files(Dir / "out"), std::vector<String>{pdf.filename().string()});
-  auto sizes = PageSizes(pdf);
+  auto sizes = PdfPageSizes(pdf.string());
   ASSERT_EQ(sizes.size(), 2u);
   EXPECT_NEAR(sizes[0].first, 595.3, 0.5);
   EXPECT_NEAR(sizes[0].second, 841.9, 0.5);
   EXPECT_NEAR(sizes[1].first, 595.3, 0.5);
   EXPECT_NEAR(sizes[1].second, 419.5, 0.5);
-  String page1 = Shell("pdftotext -f 1 -l 1 '" + pdf.string() + "' -");
-  String page2 = Shell("pdftotext -f 2 -l 2 '" + pdf.string() + "' -");
+  String page1 = CommandOutput("pdftotext -f 1 -l 1 '" + pdf.string() + "' -");
+  String page2 = CommandOutput("pdftotext -f 2 -l 2 '" + pdf.string() + "' -");
   EXPECT_NE(page1.find("First page"), String::npos) << page1;
   EXPECT_NE(page1.find("旅行社"), String::npos) << page1;
   EXPECT_NE(page2.find("Second page"), String::npos) << page2;
-  EXPECT_NE(Shell("pdfinfo '" + pdf.string() + "'").find("行程单 2026"), String::npos);
+  EXPECT_NE(CommandOutput("pdfinfo '" + pdf.string() + "'").find("行程单 2026"), String::npos);
 
   // A second document of the same title does not overwrite the first.
   auto again = Printer->BeginDoc("行程单 2026");
@@ -262,7 +240,7 @@ TEST_F(PrintersTest, OutputFileWinsAndAbortLeavesNothing) {
   DrawPage(doc->StartPage({}), "to the chosen file");
   doc->EndDoc();
   EXPECT_TRUE(Files(Dir / "out").empty());
-  EXPECT_EQ(PageSizes(target).size(), 1u);
+  EXPECT_EQ(PdfPageSizes(target.string()).size(), 1u);
 
   // Aborted, or dropped before its end: no file, no spool.
   auto aborted = Printer->BeginDoc("aborted");

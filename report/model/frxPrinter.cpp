@@ -1,8 +1,11 @@
 #include "report/model/frxPrinter.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/gfx/DeviceContext.h"
 #include "platform/rtl/Strings.h"
+#include "platform/sys/Printers.h"
 #include "report/model/frxRes.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxPrinterCanvas, TCanvas)
@@ -109,6 +112,143 @@ int TfrxCustomPrinter::PaperByName(const String& Name) const {
   return NumberOfName(FPapers.get(), FPaperNumbers, Name);
 }
 
+// ---------------- TfrxPrinter ----------------
+
+TfrxPrinter::TfrxPrinter(std::shared_ptr<TPrinterDevice> ADevice)
+    : TfrxCustomPrinter(ADevice->Name(), ADevice->Location()), FDevice(std::move(ADevice)) {}
+
+TfrxPrinter::~TfrxPrinter() {
+  // A document still open when the program ends is thrown away, never half delivered.
+  if (FDocument) FDocument->Abort();
+  if (FRawDocument) FRawDocument->Abort();
+}
+
+void TfrxPrinter::Init() {
+  if (FInitialized) return;
+  try {
+    FMode = std::make_unique<TDeviceMode>(FDevice->DefaultMode());
+    FDPIX = FDevice->DPIX();
+    FDPIY = FDevice->DPIY();
+    const TPageGeometry g = FDevice->Geometry(*FMode);
+    FDefPaper = FMode->PaperSize;
+    FDefPaperWidth = g.PhysicalWidth / static_cast<double>(FDPIX) * 25.4;
+    FDefPaperHeight = g.PhysicalHeight / static_cast<double>(FDPIY) * 25.4;
+    FDefOrientation = FMode->Orientation != DMORIENT_PORTRAIT ? poLandscape : poPortrait;
+    // Every paper and bin the driver reports, however many.
+    for (const TPrinterPaper& p : FDevice->Papers())
+      if (p.Number != kCustomPaper) AddPaper(p.Name, p.Number);
+    for (const TPrinterBin& b : FDevice->Bins())
+      if (b.Number != kDefaultBin) AddBin(b.Name, b.Number);
+    FInitialized = true;
+  } catch (const EPrinter&) {
+    // Settings that cannot be read leave the printer uninitialised; the next selection
+    // tries again.
+    FMode.reset();
+  }
+}
+
+void TfrxPrinter::UpdateGeometry() {
+  FDPIX = FDevice->DPIX();
+  FDPIY = FDevice->DPIY();
+  const TPageGeometry g = FDevice->Geometry(*FMode);
+  const double dx = FDPIX, dy = FDPIY;
+  FPaperHeight = g.PhysicalHeight / dy * 25.4;
+  FPaperWidth = g.PhysicalWidth / dx * 25.4;
+  FLeftMargin = g.OffsetX / dx * 25.4;
+  FTopMargin = g.OffsetY / dy * 25.4;
+  FRightMargin = FPaperWidth - g.PrintableWidth / dx * 25.4 - FLeftMargin;
+  FBottomMargin = FPaperHeight - g.PrintableHeight / dy * 25.4 - FTopMargin;
+}
+
+void TfrxPrinter::ApplyViewSettings(int APaperSize, double APaperWidth, double APaperHeight,
+                                    TPrinterOrientation AOrientation) {
+  Init();
+  if (!FMode) return;
+  if (APaperSize != kCustomPaper) {
+    FMode->PaperSize = APaperSize;
+    FMode->Orientation = AOrientation == poLandscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    UpdateGeometry();
+  } else {
+    // A custom paper is laid out with the margins of A4.
+    ApplyViewSettings(kA4, APaperWidth, APaperHeight, AOrientation);
+    FPaperWidth = APaperWidth;
+    FPaperHeight = APaperHeight;
+  }
+  FPaper = APaperSize;
+  FOrientation = AOrientation;
+}
+
+void TfrxPrinter::ApplyPrintSettings(int APaperSize, double APaperWidth, double APaperHeight,
+                                     TPrinterOrientation AOrientation, int ABin, int ACopies, int ADuplex) {
+  Init();
+  if (!FMode) return;
+  FMode->PaperSize = APaperSize;
+  if (APaperSize == kCustomPaper) {
+    // The device mode holds the paper upright; a landscape page gives its sides turned.
+    const bool turned = AOrientation == poLandscape;
+    FMode->PaperWidth = static_cast<int>(std::lround((turned ? APaperHeight : APaperWidth) * 10));
+    FMode->PaperLength = static_cast<int>(std::lround((turned ? APaperWidth : APaperHeight) * 10));
+  }
+  FMode->Orientation = AOrientation == poLandscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  FMode->Copies = ACopies;
+  FMode->DefaultSource = FBin != -1 ? FBin : ABin;
+  if (ADuplex != DMDUP_SIMPLEX) FMode->Duplex = ADuplex;
+  UpdateGeometry();
+  FPaper = APaperSize;
+  FOrientation = AOrientation;
+}
+
+void TfrxPrinter::BeginDoc() {
+  Init();
+  FDocument = FDevice->BeginDoc(FTitle, FOutputFileName);
+  FPrinting = true;
+}
+
+void TfrxPrinter::BeginPage() {
+  if (!FDocument || !FMode) return;
+  TDeviceContext* dc = FDocument->StartPage(*FMode);
+  // Drawing starts at the printable area's corner, as on a printer's own context; the
+  // print run moves pages back by the unprintable margins.
+  const TPageGeometry g = FDevice->Geometry(*FMode);
+  dc->SetViewportOrgEx(g.OffsetX, g.OffsetY);
+  FCanvas->SetHandle(dc);
+  FCanvas->Refresh();
+  FCanvas->UpdateFont();
+}
+
+void TfrxPrinter::EndPage() {
+  FCanvas->SetHandle(nullptr);
+  if (FDocument && FDocument->PageOpen()) FDocument->EndPage();
+}
+
+void TfrxPrinter::EndDoc() {
+  FCanvas->SetHandle(nullptr);
+  std::unique_ptr<TPrintDocument> document = std::move(FDocument);
+  FPrinting = false;
+  FBin = -1;
+  // A document that cannot be delivered is reported, not passed over as printed.
+  if (document) document->EndDoc();
+}
+
+void TfrxPrinter::Abort() {
+  FCanvas->SetHandle(nullptr);
+  std::unique_ptr<TPrintDocument> document = std::move(FDocument);
+  FPrinting = false;
+  FBin = -1;
+  if (document) document->Abort();
+}
+
+void TfrxPrinter::BeginRawDoc() { FRawDocument = FDevice->BeginRawDoc(FTitle); }
+
+void TfrxPrinter::WriteRaw(const String& Bytes) {
+  if (FRawDocument) FRawDocument->Write(Bytes.data(), Bytes.size());
+}
+
+void TfrxPrinter::EndRawDoc() {
+  std::unique_ptr<TRawPrintDocument> document = std::move(FRawDocument);
+  if (document) document->EndDoc();
+}
+
 // ---------------- TfrxVirtualPrinter ----------------
 
 void TfrxVirtualPrinter::Init() {
@@ -147,7 +287,12 @@ void TfrxVirtualPrinter::ApplyPrintSettings(int APaperSize, double APaperWidth, 
 // ---------------- TfrxPrinters ----------------
 
 TfrxPrinters::TfrxPrinters() : FPrinterNames(std::make_unique<TStringList>()) {
-  Fill({});
+  TSystemPrinters& system = TSystemPrinters::Instance();
+  std::vector<std::unique_ptr<TfrxCustomPrinter>> installed;
+  for (const std::shared_ptr<TPrinterDevice>& device : system.Printers())
+    installed.push_back(std::make_unique<TfrxPrinter>(device));
+  FDefaultName = system.DefaultPrinterName();
+  Fill(std::move(installed));
 }
 
 TfrxPrinters::TfrxPrinters(std::vector<std::unique_ptr<TfrxCustomPrinter>> Installed, const String& DefaultName)

@@ -148,6 +148,40 @@ protected:
   String FTitle;
 };
 
+// A printer of the machine: graphic documents drawn at its resolution and spooled to it (or
+// to OutputFileName), raw documents passed to it as they are.
+class TfrxPrinter : public TfrxCustomPrinter {
+public:
+  explicit TfrxPrinter(std::shared_ptr<TPrinterDevice> ADevice);
+  ~TfrxPrinter() override;
+  void Init() override;
+  void Abort() override;
+  void BeginDoc() override;
+  void BeginPage() override;
+  void BeginRawDoc() override;
+  void EndDoc() override;
+  void EndPage() override;
+  void EndRawDoc() override;
+  void WriteRaw(const String& Bytes) override;
+  void ApplyViewSettings(int APaperSize, double APaperWidth, double APaperHeight,
+                         TPrinterOrientation AOrientation) override;
+  void ApplyPrintSettings(int APaperSize, double APaperWidth, double APaperHeight, TPrinterOrientation AOrientation,
+                          int ABin, int ACopies, int ADuplex) override;
+  // The platform has no driver dialogs to show.
+  void ShowPropertiesDialog() override {}
+  TPrinterDevice* Device() const { return FDevice.get(); }
+  // The settings the next page prints with.
+  const TDeviceMode* DeviceMode() const { return FMode.get(); }
+
+private:
+  // Resolution, paper size and unprintable margins from the device mode.
+  void UpdateGeometry();
+  std::shared_ptr<TPrinterDevice> FDevice;
+  std::unique_ptr<TDeviceMode> FMode;
+  std::unique_ptr<TPrintDocument> FDocument;
+  std::unique_ptr<TRawPrintDocument> FRawDocument;
+};
+
 // Stands for a printer when none is installed: 600 dpi, A4 by default, every paper of the
 // table, 5 mm margins; documents do nothing.
 class TfrxVirtualPrinter : public TfrxCustomPrinter {

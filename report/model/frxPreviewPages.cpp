@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <set>
 
@@ -654,6 +655,31 @@ bool TfrxPreviewPages::Print() {
   return true;
 }
 
+namespace {
+
+// The filter's closing calls, made on every way out of the export. A call that fails while
+// another exception is already leaving is dropped, so that the first failure is the one
+// reported; otherwise its exception leaves.
+class TExportCleanUp {
+protected:
+  template <class F>
+  void Run(F Call) {
+    if (std::uncaught_exceptions() == FUncaught) {
+      Call();
+      return;
+    }
+    try {
+      Call();
+    } catch (...) {
+    }
+  }
+
+private:
+  int FUncaught = std::uncaught_exceptions();
+};
+
+}  // namespace
+
 bool TfrxPreviewPages::Export(TfrxCustomExportFilter* Filter) {
   if (Filter == nullptr) return false;
   Filter->Report = FReport;
@@ -668,34 +694,28 @@ bool TfrxPreviewPages::Export(TfrxCustomExportFilter* Filter) {
     preview->Refresh();
     preview->Lock();
   }
-  struct TFinish {
+  struct TFinish : TExportCleanUp {
     TfrxPreviewPages* Self;
     TfrxCustomExportFilter* Filter;
     TfrxCustomPreview* Preview;
+    TFinish(TfrxPreviewPages* ASelf, TfrxCustomExportFilter* AFilter, TfrxCustomPreview* APreview)
+        : Self(ASelf), Filter(AFilter), Preview(APreview) {}
     ~TFinish() noexcept(false) {
       if (Preview != nullptr) {
         Preview->Unlock();
         Preview->Refresh();
       }
-      // A throwing Finish must not replace an exception already on its way.
-      if (std::uncaught_exceptions() == 0) {
-        Filter->Finish();
-      } else {
-        try {
-          Filter->Finish();
-        } catch (...) {
-        }
-      }
+      Run([this] { Filter->Finish(); });
       Self->Progress(ptExporting, 0);
     }
-  } finish{this, Filter, preview};
+  } finish(this, Filter, preview);
   Progress(ptExporting, -1);
   // Only an empty range means every page: a range that selects none ("6-4") exports none.
   const bool allPages = Trim(Filter->PageNumbers).empty();
   for (int i = 0; i < Count() && !FReport->Terminated(); ++i) {
     if (!allPages && pages.IndexOf(IntToStr(i + 1)) < 0) continue;
     ExportPage(Filter, i);
-    if (Application != nullptr && GetDesktopWindow() != 0) Application->ProcessMessages();
+    frxProcessMessages();
   }
   return true;
 }
@@ -705,20 +725,15 @@ void TfrxPreviewPages::ExportPage(TfrxCustomExportFilter* Filter, int Index) {
   if (page == nullptr) return;
   Progress(ptExporting, Index + 1);
   Filter->StartPage(page, Index);
-  struct TFinishPage {
+  struct TFinishPage : TExportCleanUp {
     TfrxPreviewPages* Self;
     TfrxCustomExportFilter* Filter;
     TfrxReportPage* Page;
     int Index;
+    TFinishPage(TfrxPreviewPages* ASelf, TfrxCustomExportFilter* AFilter, TfrxReportPage* APage, int AIndex)
+        : Self(ASelf), Filter(AFilter), Page(APage), Index(AIndex) {}
     ~TFinishPage() noexcept(false) {
-      if (std::uncaught_exceptions() == 0) {
-        Filter->FinishPage(Page, Index);
-      } else {
-        try {
-          Filter->FinishPage(Page, Index);
-        } catch (...) {
-        }
-      }
+      Run([this] { Filter->FinishPage(Page, Index); });
       if (Self->FReport->Preview() != nullptr) {
         Page->SetLeft(0);
         Page->SetTop(0);
@@ -726,7 +741,7 @@ void TfrxPreviewPages::ExportPage(TfrxCustomExportFilter* Filter, int Index) {
         Self->ClearCache();
       }
     }
-  } finishPage{this, Filter, page, Index};
+  } finishPage(this, Filter, page, Index);
   const bool mirror = page->MirrorMargins() && Index % 2 == 1;
   page->SetLeft((mirror ? page->RightMargin() : page->LeftMargin()) * fr01cm);
   page->SetTop(page->TopMargin() * fr01cm);

@@ -44,8 +44,12 @@ public:
     Calls.push_back("FinishPage " + IntToStr(Index));
     PageLefts.push_back(Page->Left());
     if (Index == StopAfter) Report->SetTerminated(true);
+    if (FinishPageFails) throw Exception("页面收尾失败");
   }
-  void Finish() override { Calls.push_back("Finish"); }
+  void Finish() override {
+    Calls.push_back("Finish");
+    if (FinishFails) throw Exception("收尾失败");
+  }
 
   struct TObjectSeen {
     String Name;
@@ -59,6 +63,7 @@ public:
   bool StartResult = true;
   String ThrowOn;
   int StopAfter = -1;
+  bool FinishPageFails = false, FinishFails = false;
 
   // The pages started, as indexes.
   std::vector<int> PagesStarted() const {
@@ -198,6 +203,35 @@ TEST(ExportTest, AFailingObjectStillFinishesItsPageAndTheExport) {
   // The page that failed is back at the origin too.
   EXPECT_EQ(r.report.PreviewPages()->GetPage(1)->Left(), 0);
   r.report.SetPreview(nullptr);
+}
+
+TEST(ExportTest, TheFirstFailureIsTheOneReported) {
+  struct Case {
+    const char* ThrowOn;
+    bool FinishPageFails, FinishFails;
+    const char* Message;
+  } cases[] = {
+      {"M1", true, true, "写入失败"},    // the closing calls' failures are dropped
+      {"", true, true, "页面收尾失败"},  // the first page's closing fails: no further page
+      {"", false, true, "收尾失败"},
+  };
+  TPagesReport r(2);
+  ASSERT_TRUE(r.Prepare());
+  for (const Case& c : cases) {
+    TRecordingFilter filter;
+    filter.SetShowDialog(false);
+    filter.ThrowOn = c.ThrowOn;
+    filter.FinishPageFails = c.FinishPageFails;
+    filter.FinishFails = c.FinishFails;
+    String message;
+    try {
+      r.report.PreviewPages()->Export(&filter);
+    } catch (const Exception& E) {
+      message = E.Message();
+    }
+    EXPECT_EQ(message, c.Message) << c.ThrowOn;
+    EXPECT_EQ(filter.Calls.back(), "Finish") << c.ThrowOn;
+  }
 }
 
 TEST(ExportTest, TheStopFlagEndsThePageLoopAndIsClearedAtTheStart) {

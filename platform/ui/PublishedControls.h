@@ -167,15 +167,21 @@ void OnStartDrag(TPublisher<C>& P) {
   P.Property("OnStartDrag", &TControl::OnStartDrag, &TControl::OnStartDrag).Type(TypeInfoTStartDragEvent());
 }
 
-// The events of a windowed control in the class library's order (OnChange and the like,
-// where a class has them, go before: they sort first).
+// OnClick, OnContextPopup, OnDblClick and the drag and dock drop and end events, which
+// every control publishes in this order.
 template <class C>
-void WinControlEvents(TPublisher<C>& P) {
+void ClickAndDragEvents(TPublisher<C>& P) {
   OnClick(P);
   OnContextPopup(P);
   OnDblClick(P);
   OnDragDropOver(P);
   OnEndDockDrag(P);
+}
+// The events of a windowed control in the class library's order (OnChange and the like,
+// where a class has them, go before: they sort first).
+template <class C>
+void WinControlEvents(TPublisher<C>& P) {
+  ClickAndDragEvents(P);
   OnEnterExit(P);
   OnKeys(P);
   OnMouse(P);
@@ -185,11 +191,7 @@ void WinControlEvents(TPublisher<C>& P) {
 template <class C>
 void ContainerEvents(TPublisher<C>& P) {
   OnCanResize(P);
-  OnClick(P);
-  OnContextPopup(P);
-  OnDblClick(P);
-  OnDragDropOver(P);
-  OnEndDockDrag(P);
+  ClickAndDragEvents(P);
   OnEnterExit(P);
   OnMouse(P);
   OnResize(P);
@@ -198,11 +200,7 @@ void ContainerEvents(TPublisher<C>& P) {
 // The same for a control without a window (no focus or key events).
 template <class C>
 void GraphicControlEvents(TPublisher<C>& P) {
-  OnClick(P);
-  OnContextPopup(P);
-  OnDblClick(P);
-  OnDragDropOver(P);
-  OnEndDockDrag(P);
+  ClickAndDragEvents(P);
   OnMouse(P);
   OnStartDrag(P);
 }

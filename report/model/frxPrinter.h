@@ -10,13 +10,12 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/StringList.h"
+#include "platform/sys/Printers.h"  // TPrinterOrientation, shared with the class library's printer
 
 class TPrinterDevice;
 class TPrintDocument;
 class TRawPrintDocument;
 struct TDeviceMode;
-
-enum TPrinterOrientation { poPortrait, poLandscape };
 
 // A row of the paper table: the paper number, its name (empty in every row) and its
 // portrait width and height in tenths of millimetres.

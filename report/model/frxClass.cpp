@@ -25,6 +25,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "report/model/frxPassword.h"
 #include "report/model/frxPreviewPages.h"
+#include "report/model/frxPrinter.h"
 #include "report/model/frxProgress.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
@@ -1158,6 +1159,12 @@ TfrxPage* TfrxReport::GetPage(int Index) const { return dynamic_cast<TfrxPage*>(
 TStrings* TfrxReport::ScriptText() const { return FScriptText.get(); }
 
 void TfrxReport::SetScriptText(TStrings* Value) { FScriptText->Assign(Value); }
+
+void TfrxReport::SelectPrinter() {
+  TfrxPrinters* list = PrinterList();
+  const int index = list->IndexOf(FPrintOptions->Printer);
+  if (index != -1) list->SetPrinterIndex(index);
+}
 
 void TfrxReport::SetStyles(TfrxStyles* Value) {
   if (Value == nullptr) {

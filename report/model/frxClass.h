@@ -668,6 +668,8 @@ public:
   void SetPreviewOptions(TfrxPreviewOptions* Value) { FPreviewOptions->Assign(Value); }
   TfrxPrintOptions* PrintOptions() const { return FPrintOptions.get(); }
   void SetPrintOptions(TfrxPrintOptions* Value) { FPrintOptions->Assign(Value); }
+  // The printer named in PrintOptions becomes the current one when it is listed.
+  void SelectPrinter();
   TfrxReportOptions* ReportOptions() const { return FReportOptions.get(); }
   void SetReportOptions(TfrxReportOptions* Value) { FReportOptions->Assign(Value); }
   const String& ScriptLanguage() const { return FScriptLanguage; }
@@ -715,6 +717,8 @@ public:
   // Host hooks.
   TfrxGetValueEvent OnGetValue;
   TNotifyEvent OnBeginDoc;
+  // Raised when the prepared pages are about to print.
+  TNotifyEvent OnPrintReport;
   TfrxProgressEvent OnProgressStart, OnProgress, OnProgressStop;
   TfrxUserFunctionEvent OnUserFunction;
 

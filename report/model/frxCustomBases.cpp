@@ -30,7 +30,19 @@ TfrxDesignerMaker& DesignerMaker() {
   return maker;
 }
 
+TfrxPrintDialogMaker& PrintDialogMaker() {
+  static TfrxPrintDialogMaker maker;
+  return maker;
+}
+
 }  // namespace
+
+void frxSetPrintDialogMaker(TfrxPrintDialogMaker Maker) { PrintDialogMaker() = std::move(Maker); }
+
+bool frxShowPrintDialog(TfrxReport* Report, TfrxPrintDialogValues& Values) {
+  if (!PrintDialogMaker()) throw Exception("没有可用的打印对话框：本程序未装入报表预览。");
+  return PrintDialogMaker()(Report, Values);
+}
 
 // ---------------- export filters ----------------
 

@@ -158,3 +158,18 @@ using TfrxDesignerMaker = std::function<TfrxCustomDesigner*(TfrxReport* Report, 
 void frxSetPreviewWindowMaker(TfrxPreviewWindowMaker Maker);
 void frxSetDesignerMaker(TfrxDesignerMaker Maker);
 bool frxHasDesigner();
+
+// What the print dialog starts from and, confirmed, gives back to the print run.
+struct TfrxPrintDialogValues {
+  int Copies = 1;
+  bool Collate = true;
+  // Empty for all pages.
+  String PageNumbers;
+  TfrxPrintPages PrintPages = ppAll;
+  bool Reverse = false;
+};
+// Shows the print dialog for the report's prepared pages; false when it was not confirmed.
+using TfrxPrintDialogMaker = std::function<bool(TfrxReport* Report, TfrxPrintDialogValues& Values)>;
+void frxSetPrintDialogMaker(TfrxPrintDialogMaker Maker);
+// The registered dialog; raises an Exception when none is linked in.
+bool frxShowPrintDialog(TfrxReport* Report, TfrxPrintDialogValues& Values);

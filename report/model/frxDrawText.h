@@ -157,6 +157,9 @@ private:
   bool FRTLReading = false;
   TRect FScaledRect;
   double FScaleX = 1, FScaleY = 1;
+  // The output canvas's resolution while drawing on a printer canvas, else 0: font heights
+  // and widths then follow the device instead of a 96-dpi screen times the scale.
+  int FPrinterPPIX = 0, FPrinterPPIY = 0;
   std::unique_ptr<TStringList> FText;
   std::vector<std::u32string> FLines32;  // the wrapped lines as code points
   std::vector<int> FLineFlags;

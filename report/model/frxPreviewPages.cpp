@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <set>
 
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Exceptions.h"
@@ -20,6 +21,7 @@
 #include "report/model/frxCustomBases.h"
 #include "report/model/frxEngine.h"
 #include "report/model/frxPages.h"
+#include "report/model/frxPrinter.h"
 #include "report/model/frxUtils.h"
 #include "report/model/frxViews.h"
 #include "report/model/frxXML.h"
@@ -571,15 +573,86 @@ void TfrxPreviewPages::DrawPage(int Index, TCanvas* Canvas, double ScaleX, doubl
     page->SetRightMargin(right);
   }
   const TRect clip = Canvas->ClipRect();
+  const bool printing = dynamic_cast<TfrxPrinterCanvas*>(Canvas) != nullptr;
   for (TfrxComponent* obj : page->AllObjects()) {
     auto* view = dynamic_cast<TfrxView*>(obj);
-    if (view == nullptr) continue;
+    if (view == nullptr || (printing && !view->Printable())) continue;
     const double x = view->AbsLeft() * ScaleX + OffsetX, y = view->AbsTop() * ScaleY + OffsetY;
     const double w = view->Width() * ScaleX, h = view->Height() * ScaleY;
     if (x + w + 20 < clip.Left || x - 20 > clip.Right || y + h + 20 < clip.Top || y - 20 > clip.Bottom) continue;
     if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(view)) memo->SetTotalPages(Count());
     view->Draw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
   }
+}
+
+bool TfrxPreviewPages::Print() {
+  TfrxPrintOptions* options = FReport->PrintOptions();
+  TfrxPrintDialogValues v;
+  v.Copies = options->Copies;
+  v.Collate = options->Collate;
+  v.PageNumbers = options->PageNumbers;
+  v.PrintPages = options->PrintPages;
+  FReport->SelectPrinter();
+  if (options->ShowDialog && !frxShowPrintDialog(FReport, v)) return false;
+  if (FReport->OnPrintReport) FReport->OnPrintReport(FReport);
+  if (FReport->Preview() != nullptr) FReport->Preview()->Lock();
+
+  TStringList list;
+  frxExpandPageRanges(v.PageNumbers, &list, Count());
+  std::set<int> listed;
+  for (int i = 0; i < list.Count(); ++i) listed.insert(StrToInt(list.Strings(i)));
+  // Only an empty text means every page: a list that names no page ("12-5") prints none.
+  const bool allPages = Trim(v.PageNumbers).empty();
+
+  FReport->SetTerminated(false);
+  Progress(ptPrinting, -1);
+  TfrxCustomPrinter* printer = PrinterList()->Printer();
+  printer->SetTitle(FReport->ReportOptions()->Name.empty() ? FReport->FileName() : FReport->ReportOptions()->Name);
+  const int copies = std::max(v.Copies, 1);
+  const int perSheet = v.Collate ? 1 : copies;
+  const int passes = v.Collate ? copies : 1;
+  bool begun = false;
+  // A failing page ends the document instead of leaving it open on the printer.
+  try {
+    for (int pass = 0; pass < passes && !FReport->Terminated(); ++pass) {
+      const int n = Count();
+      for (int k = 0; k < n; ++k) {
+        const int index = v.Reverse ? n - 1 - k : k;
+        const int number = index + 1;
+        if (!allPages && !listed.contains(number)) continue;
+        if ((v.PrintPages == ppOdd && number % 2 == 0) || (v.PrintPages == ppEven && number % 2 == 1)) continue;
+        if (FReport->Terminated()) {
+          // Aborting ends the document; it is not ended a second time.
+          if (begun) printer->Abort();
+          begun = false;
+          break;
+        }
+        TfrxReportPage* page = GetPage(index);
+        if (page == nullptr) continue;
+        if (!begun) {
+          printer->BeginDoc();
+          begun = true;
+        }
+        printer->ApplyPrintSettings(page->PaperSize(), page->PaperWidth(), page->PaperHeight(), page->Orientation(),
+                                    index == 0 ? page->Bin() : page->BinOtherPages(), perSheet,
+                                    static_cast<int>(page->Duplex()) + 1);
+        printer->BeginPage();
+        DrawPage(index, printer->Canvas(), printer->DPIX() / 96.0, printer->DPIY() / 96.0,
+                 -printer->LeftMargin() * printer->DPIX() / 25.4, -printer->TopMargin() * printer->DPIY() / 25.4);
+        Progress(ptPrinting, number);
+        printer->EndPage();
+        frxProcessMessages();
+        ClearCache();
+      }
+    }
+  } catch (...) {
+    if (begun) printer->Abort();
+    Progress(ptPrinting, 0);
+    throw;
+  }
+  if (begun) printer->EndDoc();
+  Progress(ptPrinting, 0);
+  return true;
 }
 
 namespace {
@@ -642,7 +715,7 @@ bool TfrxPreviewPages::Export(TfrxCustomExportFilter* Filter) {
   for (int i = 0; i < Count() && !FReport->Terminated(); ++i) {
     if (!allPages && pages.IndexOf(IntToStr(i + 1)) < 0) continue;
     ExportPage(Filter, i);
-    if (Application != nullptr && GetDesktopWindow() != 0) Application->ProcessMessages();
+    frxProcessMessages();
   }
   return true;
 }

@@ -124,6 +124,10 @@ public:
   void DeletePage(int Index);
   void ReplacePage(int Index, TfrxReportPage* Page);
   void DrawPage(int Index, TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY);
+  // Prints the pages on the current printer with the report's print options, through the
+  // print dialog when they say so; false when the dialog was not confirmed. A set stop
+  // flag aborts the document at the next page.
+  bool Print();
   // Runs the filter over the pages (see TfrxCustomExportFilter for the order of its
   // calls), with the report's exporting progress; the report's stop flag ends the page
   // loop. Each page is placed at its margins (the right one on odd indexes of a page with

@@ -10,6 +10,7 @@
 #include "report/model/frxClass.h"
 #include "report/model/frxEngine.h"
 #include "report/model/frxRes.h"
+#include "report/model/frxUtils.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxProgress, TForm)
 
@@ -113,9 +114,7 @@ namespace {
 // A window system is running: there is a desktop to show windows on.
 bool HaveScreen() { return GetDesktopWindow() != 0; }
 
-void LetMessagesThrough() {
-  if (Application != nullptr && HaveScreen()) Application->ProcessMessages();
-}
+void LetMessagesThrough() { frxProcessMessages(); }
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/WinApi.h"
 #include "report/model/frxRes.h"
 
 TfrxRect frxFloatRect(double ALeft, double ATop, double ARight, double ABottom) {
@@ -218,6 +219,10 @@ String frxNewTempFile(const String& Folder) {
 }
 
 void frxErrorMessage(const String& Text) { MessageBox(Text, frxResString("mbError"), MB_OK | MB_ICONERROR); }
+
+void frxProcessMessages() {
+  if (Application != nullptr && GetDesktopWindow() != 0) Application->ProcessMessages();
+}
 
 namespace {
 

@@ -41,24 +41,14 @@ public:
     Fill(X1, Y1, X2, Y2, Inside);
     Frame(X1, Y1, X2, Y2, Edge);
   }
-  // A line with both end points.
+  // A line with both end points (the canvas leaves out the last).
   void Line(int X1, int Y1, int X2, int Y2, TColor Color) {
-    const int dx = std::abs(X2 - X1), dy = -std::abs(Y2 - Y1);
-    const int sx = X1 < X2 ? 1 : -1, sy = Y1 < Y2 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-      Pixel(X1, Y1, Color);
-      if (X1 == X2 && Y1 == Y2) break;
-      const int e2 = 2 * err;
-      if (e2 >= dy) {
-        err += dy;
-        X1 += sx;
-      }
-      if (e2 <= dx) {
-        err += dx;
-        Y1 += sy;
-      }
-    }
+    C->Pen()->SetColor(Color);
+    C->Pen()->SetWidth(1);
+    C->Pen()->SetStyle(psSolid);
+    C->MoveTo(FX + X1, FY + Y1);
+    C->LineTo(FX + X2, FY + Y2);
+    Pixel(X2, Y2, Color);
   }
   void Ellipse(int X1, int Y1, int X2, int Y2, TColor Inside, TColor Edge) {
     const double cx = (X1 + X2) / 2.0, cy = (Y1 + Y2) / 2.0, rx = (X2 - X1) / 2.0 + 0.5, ry = (Y2 - Y1) / 2.0 + 0.5;

@@ -407,4 +407,21 @@ TEST(ShowDesignTest, HostPrintEventsAndManualBuild) {
   EXPECT_EQ(printed, 1);
 }
 
+TEST(ShowDesignTest, ARunThatFailsClosesThePreviewWindowItWasShownIn) {
+  THarness H;
+  TScopedMakers makers;
+  TOneRowReport r;
+  // A group footer without its header is a layout error: the engine does not run.
+  auto* page = static_cast<TfrxReportPage*>(r.report.GetPage(0));
+  AddBand<TfrxGroupFooter>(page, "GroupFooter1", 100, 20);
+  r.report.PreviewOptions()->Modal = false;
+  r.report.ShowReport();
+  ASSERT_TRUE(makers.LastForm.Alive());
+  H.Advance(50);
+  H.RunUntilIdle();
+  EXPECT_GT(r.report.Errors()->Count(), 0);
+  EXPECT_FALSE(makers.LastForm.Alive());
+  EXPECT_EQ(r.report.Preview(), nullptr);
+}
+
 }  // namespace

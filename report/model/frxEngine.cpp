@@ -9,14 +9,13 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/WinApi.h"
 #include "report/model/frxAggregate.h"
 #include "report/model/frxBands.h"
 #include "report/model/frxDialogForm.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxPreviewPages.h"
+#include "report/model/frxProgress.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
 #include "report/model/frxViews.h"
@@ -62,7 +61,7 @@ void TfrxEngine::ProcessMessages() {
   // Preparation runs on the user-interface thread: the user's stop command (the progress
   // window's or the preview's cancel button) reaches the report's stop flag only while
   // window messages are handled.
-  if (Application != nullptr && GetDesktopWindow() != 0) Application->ProcessMessages();
+  frxProcessMessages();
 }
 
 // Runs a script procedure of the report by name with the object as Sender.

@@ -115,11 +115,11 @@ namespace {
 // A window system is running: there is a desktop to show windows on.
 bool HaveScreen() { return GetDesktopWindow() != 0; }
 
-void LetMessagesThrough() {
+}  // namespace
+
+void frxProcessMessages() {
   if (Application != nullptr && HaveScreen()) Application->ProcessMessages();
 }
-
-}  // namespace
 
 void TfrxReport::ProgressBegin(TfrxProgressType ProgressType) {
   if (OnProgressStart) OnProgressStart(this, ProgressType, 0);
@@ -135,7 +135,7 @@ void TfrxReport::ProgressBegin(TfrxProgressType ProgressType) {
     };
     FProgress->Execute(0, String(), true, false);
   }
-  LetMessagesThrough();
+  frxProcessMessages();
 }
 
 void TfrxReport::ProgressStep(TfrxProgressType ProgressType, int Progress) {
@@ -148,11 +148,11 @@ void TfrxReport::ProgressStep(TfrxProgressType ProgressType, int Progress) {
                       : FEngine->FinalPass         ? "prRunning"
                                                    : "prRunningFirst";
     FProgress->SetMessage(Format(frxResString(key), {Progress}));
-    LetMessagesThrough();
+    frxProcessMessages();
     if (FProgress->Terminated()) SetTerminated(true);
     return;
   }
-  LetMessagesThrough();
+  frxProcessMessages();
 }
 
 void TfrxReport::ProgressEnd(TfrxProgressType ProgressType) {
@@ -160,7 +160,7 @@ void TfrxReport::ProgressEnd(TfrxProgressType ProgressType) {
   if (!FOldStyleProgress && ProgressType == ptRunning && FPreview != nullptr)
     FPreview->InternalOnProgressStop(this, ProgressType, 0);
   if (FShowProgress) FProgress.reset();
-  LetMessagesThrough();
+  frxProcessMessages();
 }
 
 void TfrxReport::SetProgressMessage(const String& Value) {
@@ -169,5 +169,5 @@ void TfrxReport::SetProgressMessage(const String& Value) {
   } else if (FShowProgress && FProgress != nullptr) {
     FProgress->SetMessage(Value);
   }
-  LetMessagesThrough();
+  frxProcessMessages();
 }

@@ -50,3 +50,7 @@ private:
   bool FTerminated = false;
   bool FShowBar = false;
 };
+
+// Lets pending window messages through (the cancel button of a running operation) when a
+// window system runs; without one (a tool, a test without windows) it does nothing.
+void frxProcessMessages();

@@ -16,13 +16,7 @@
 // The last value of each enumeration that scripts write (fsreg::FromScript finds these by
 // the enumeration's namespace).
 constexpr int EnumLast(TAlign) { return alCustom; }
-constexpr int EnumLast(TAlignment) { return taCenter; }
-constexpr int EnumLast(TTextLayout) { return tlBottom; }
 constexpr int EnumLast(TEditCharCase) { return ecLowerCase; }
-constexpr int EnumLast(TScrollStyle) { return ssBoth; }
-constexpr int EnumLast(TComboBoxStyle) { return csOwnerDrawVariable; }
-constexpr int EnumLast(TCheckBoxState) { return cbGrayed; }
-constexpr int EnumLast(TListBoxStyle) { return lbVirtualOwnerDraw; }
 constexpr int EnumLast(TFormBorderStyle) { return bsSizeToolWin; }
 constexpr int EnumLast(TFormStyle) { return fsStayOnTop; }
 constexpr int EnumLast(TPosition) { return poOwnerFormCenter; }
@@ -115,12 +109,11 @@ public:
   }
 };
 
-// The members that an edit and a memo share: their text, its limits and OnChange.
+// What an edit and a memo share beyond their published properties: the text and its
+// case (a memo publishes neither) and OnChange.
 template <class T>
 void RegisterEdit(TRegistrar<T>& R) {
   Prop<String>(R, "Text", "String", &TCustomEdit::Text, &TCustomEdit::SetText);
-  Prop<int>(R, "MaxLength", "Integer", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength);
-  Prop<bool>(R, "ReadOnly", "Boolean", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly);
   Prop<TEditCharCase>(R, "CharCase", "TEditCharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase);
   if (TfsClassVariable* c = R.Class()) c->DeclareEvent("OnChange", &TfsNotifyEvent::Create, Binder(&TCustomEdit::OnChange));
 }
@@ -198,26 +191,19 @@ void fsRegisterForms(TfsScript* S) {
     I->SetBounds(Int(p[0]), Int(p[1]), Int(p[2]), Int(p[3]));
     return Variant(0);
   });
-  control.Property("Left", "Integer", [](TControl* I) { return Variant(I->Left()); },
-                   [](TControl* I, const Variant& v) { I->SetLeft(Int(v)); });
-  control.Property("Top", "Integer", [](TControl* I) { return Variant(I->Top()); },
-                   [](TControl* I, const Variant& v) { I->SetTop(Int(v)); });
-  control.Property("Width", "Integer", [](TControl* I) { return Variant(I->Width()); },
-                   [](TControl* I, const Variant& v) { I->SetWidth(Int(v)); });
-  control.Property("Height", "Integer", [](TControl* I) { return Variant(I->Height()); },
-                   [](TControl* I, const Variant& v) { I->SetHeight(Int(v)); });
+  // Left, Top, Width, Height, Cursor, Hint and the help topic come from the control's
+  // published properties; the rest of what every control has is declared here, as the
+  // classes below publish it only where they show it.
   control.Property("Caption", "String", [](TControl* I) { return Variant(I->Caption()); },
                    [](TControl* I, const Variant& v) { I->SetCaption(Str(v)); });
   Prop<TAlign>(control, "Align", "TAlign", &TControl::Align, &TControl::SetAlign);
   Prop<TAnchors>(control, "Anchors", "TAnchors", &TControl::Anchors, &TControl::SetAnchors);
-  Prop<int>(control, "ClientHeight", "Integer", &TControl::ClientHeight);
-  Prop<int>(control, "ClientWidth", "Integer", &TControl::ClientWidth);
+  Prop<int>(control, "ClientHeight", "Integer", &TControl::ClientHeight, &TControl::SetClientHeight);
+  Prop<int>(control, "ClientWidth", "Integer", &TControl::ClientWidth, &TControl::SetClientWidth);
   control.Property("Color", "TColor", [](TControl* I) { return ColorToScript(I->Color()); },
                    [](TControl* I, const Variant& v) { I->SetColor(ColorFromScript(v)); });
-  Prop<int>(control, "Cursor", "Integer", &TControl::Cursor, &TControl::SetCursor);
   Prop<bool>(control, "Enabled", "Boolean", &TControl::Enabled, &TControl::SetEnabled);
   Prop<TFont*>(control, "Font", "TFont", &TControl::Font, &TControl::SetFont);
-  Prop<String>(control, "Hint", "String", &TControl::Hint, &TControl::SetHint);
   Prop<bool>(control, "ParentColor", "Boolean", &TControl::ParentColor, &TControl::SetParentColor);
   Prop<bool>(control, "ParentFont", "Boolean", &TControl::ParentFont, &TControl::SetParentFont);
   Prop<bool>(control, "ShowHint", "Boolean", &TControl::ShowHint, &TControl::SetShowHint);
@@ -253,18 +239,10 @@ void fsRegisterForms(TfsScript* S) {
   // Scripts have always found the windowed members on a label; the label is not a window,
   // so those members refuse it with an error instead of acting on it.
   TRegistrar<TLabel> label(S, "TWinControl");
-  Prop<TAlignment>(label, "Alignment", "TAlignment", &TLabel::Alignment, &TLabel::SetAlignment);
-  Prop<bool>(label, "AutoSize", "Boolean", &TLabel::AutoSize, &TLabel::SetAutoSize);
-  Prop<TTextLayout>(label, "Layout", "TTextLayout", &TLabel::Layout, &TLabel::SetLayout);
-  Prop<bool>(label, "Transparent", "Boolean", &TLabel::Transparent, &TLabel::SetTransparent);
-  Prop<bool>(label, "WordWrap", "Boolean", &TLabel::WordWrap, &TLabel::SetWordWrap);
   TRegistrar<TEdit> edit(S, "TWinControl");
   RegisterEdit(edit);
   TRegistrar<TMemo> memo(S, "TWinControl");
   RegisterEdit(memo);
-  Prop<TStrings*>(memo, "Lines", "TStrings", &TMemo::Lines);
-  Prop<TScrollStyle>(memo, "ScrollBars", "TScrollStyle", &TMemo::ScrollBars, &TMemo::SetScrollBars);
-  Prop<bool>(memo, "WordWrap", "Boolean", &TMemo::WordWrap, &TMemo::SetWordWrap);
 
   TRegistrar<TCustomComboBox> customCombo(S, "TWinControl");
   Prop<bool>(customCombo, "DroppedDown", "Boolean", &TCustomComboBox::DroppedDown, &TCustomComboBox::SetDroppedDown);
@@ -275,24 +253,10 @@ void fsRegisterForms(TfsScript* S) {
     c->DeclareEvent("OnCloseUp", &TfsNotifyEvent::Create, Binder(&TCustomComboBox::OnCloseUp));
   }
   TRegistrar<TComboBox> combo(S, "TCustomComboBox");
-  Prop<TStrings*>(combo, "Items", "TStrings", &TComboBox::Items, &TComboBox::SetItems);
-  Prop<int>(combo, "MaxLength", "Integer", &TComboBox::MaxLength, &TComboBox::SetMaxLength);
-  Prop<bool>(combo, "Sorted", "Boolean", &TComboBox::Sorted, &TComboBox::SetSorted);
-  Prop<TComboBoxStyle>(combo, "Style", "TComboBoxStyle", &TComboBox::Style, &TComboBox::SetStyle);
-  Prop<String>(combo, "Text", "String", &TComboBox::Text, &TComboBox::SetText);
 
   TRegistrar<TButton> button(S, "TWinControl");
-  Prop<bool>(button, "Cancel", "Boolean", &TButton::Cancel, &TButton::SetCancel);
-  Prop<bool>(button, "Default", "Boolean", &TButton::Default, &TButton::SetDefault);
-  Prop<int>(button, "ModalResult", "Integer", &TButton::ModalResult, &TButton::SetModalResult);
   TRegistrar<TCheckBox> checkBox(S, "TWinControl");
-  Prop<TAlignment>(checkBox, "Alignment", "TAlignment", &TCheckBox::Alignment, &TCheckBox::SetAlignment);
-  Prop<bool>(checkBox, "AllowGrayed", "Boolean", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed);
-  Prop<bool>(checkBox, "Checked", "Boolean", &TCheckBox::Checked, &TCheckBox::SetChecked);
-  Prop<TCheckBoxState>(checkBox, "State", "TCheckBoxState", &TCheckBox::State, &TCheckBox::SetState);
   TRegistrar<TRadioButton> radio(S, "TWinControl");
-  Prop<TAlignment>(radio, "Alignment", "TAlignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment);
-  Prop<bool>(radio, "Checked", "Boolean", &TRadioButton::Checked, &TRadioButton::SetChecked);
 
   TRegistrar<TCustomListBox> customList(S, "TWinControl");
   Prop<int>(customList, "ItemIndex", "Integer", &TCustomListBox::ItemIndex, &TCustomListBox::SetItemIndex);
@@ -303,14 +267,11 @@ void fsRegisterForms(TfsScript* S) {
     return Variant(I->Selected(i));
   }, false, false);
   TRegistrar<TListBox> listBox(S, "TCustomListBox");
-  Prop<TStrings*>(listBox, "Items", "TStrings", &TListBox::Items, &TListBox::SetItems);
-  Prop<bool>(listBox, "MultiSelect", "Boolean", &TListBox::MultiSelect, &TListBox::SetMultiSelect);
-  Prop<bool>(listBox, "Sorted", "Boolean", &TListBox::Sorted, &TListBox::SetSorted);
-  Prop<TListBoxStyle>(listBox, "Style", "TListBoxStyle", &TListBox::Style, &TListBox::SetStyle);
 
+  // The scroll bars' members are their published properties.
+  TRegistrar<TControlScrollBar> scrollBar(S, "TPersistent");
   TRegistrar<TScrollingWinControl> scrolling(S, "TWinControl");
   TRegistrar<TScrollBox> scrollBox(S, "TScrollingWinControl");
-  Prop<TFormBorderStyle>(scrollBox, "BorderStyle", "TBorderStyle", &TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle);
 
   TRegistrar<TCustomForm> form(S, "TWinControl");
   form.Method("procedure Close", [](TCustomForm* I, P&) {

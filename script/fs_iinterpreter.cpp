@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "platform/gfx/Graphics.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
@@ -10,6 +11,7 @@
 #include "script/fs_ievents.h"
 #include "script/fs_iexpression.h"
 #include "script/fs_iilparser.h"
+#include "script/fs_iregistrar.h"
 #include "script/fs_istatements.h"
 #include "script/fs_itools.h"
 #include "script/fs_xml.h"
@@ -135,7 +137,8 @@ Variant TfsPropertyHelper::GetValue() {
   TObject* inst = Instance();
   if (IsPublished && PropInfo != nullptr) {
     if (inst == nullptr) RaiseNilObject(Name);
-    r = GetPropValue(inst, PropInfo, false);
+    if (PropInfo->PropType == TypeInfoTColor()) r = fsreg::ColorToScript(static_cast<TColor>(GetOrdProp(inst, PropInfo)));
+    else r = GetPropValue(inst, PropInfo, false);
   } else if (OnGetValue) {
     r = OnGetValue(inst, ClassRef, UpperName);
   }
@@ -152,6 +155,7 @@ void TfsPropertyHelper::SetValue(const Variant& AValue) {
     if ((kind == tkChar || kind == tkWChar) && VarIsStr(AValue) && AValue.AsString().empty())
       throw EfsScriptError(Format("Empty text assigned to character property '%s'", {Name}));
     if (Typ == fvtBool) SetPropValue(inst, PropInfo, Variant(AValue == Variant(true)));
+    else if (PropInfo->PropType == TypeInfoTColor()) SetOrdProp(inst, PropInfo, fsreg::ColorFromScript(AValue));
     else SetPropValue(inst, PropInfo, AValue);
   } else if (OnSetValue) {
     OnSetValue(inst, ClassRef, UpperName, AValue);

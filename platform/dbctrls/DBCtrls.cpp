@@ -1,5 +1,7 @@
 #include "platform/dbctrls/DBCtrls.h"
 
+#include "platform/dbctrls/DBActns.h"
+
 #include "platform/db/Fields.h"
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/FormatSettings.h"
@@ -147,7 +149,16 @@ bool ChangesText(char32_t Key) { return Key == 8 || Key == 22 || Key == 24 || Is
 
 }  // namespace
 
+#define TRAVEL_IMPLEMENT_DATA_CONTROL_ACTIONS(Class, Parent)                                         \
+  bool Class::ExecuteAction(TBasicAction* Action) {                                             \
+    return Parent::ExecuteAction(Action) || DataLinkExecuteAction(FDataLink.get(), Action);     \
+  }                                                                                            \
+  bool Class::UpdateAction(TBasicAction* Action) {                                              \
+    return Parent::UpdateAction(Action) || DataLinkUpdateAction(FDataLink.get(), Action);       \
+  }
+
 #define TRAVEL_IMPLEMENT_DATA_CONTROL(Class, Parent)                                                  \
+  TRAVEL_IMPLEMENT_DATA_CONTROL_ACTIONS(Class, Parent)                                          \
   void Class::SetDataSource(TDataSource* Value) { LinkDataSource(this, FDataLink.get(), Value); } \
   void Class::SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }                       \
   void Class::Notification(TComponent* AComponent, TOperation Operation) {                     \
@@ -618,6 +629,7 @@ void TDBCheckBox::Dispatch(TMessage& Message) {
 // TDBText
 
 TRAVEL_IMPLEMENT_CLASS(TDBText, TCustomLabel)
+TRAVEL_IMPLEMENT_DATA_CONTROL_ACTIONS(TDBText, TCustomLabel)
 
 TDBText::TDBText(TComponent* AOwner)
     : TCustomLabel(AOwner), FDataLink(MakeLink(this, &TDBText::DataChange)) {

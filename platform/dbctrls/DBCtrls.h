@@ -68,6 +68,11 @@ private:
 // and the decimal separator and exponent for fractional ones); any character for the rest.
 bool FieldAcceptsChar(const TField* Field, char32_t Key);
 
+// A data-aware control takes the data-set actions for its data source (DBActns.h).
+#define TRAVEL_DATA_CONTROL_ACTIONS                       \
+  bool ExecuteAction(TBasicAction* Action) override;      \
+  bool UpdateAction(TBasicAction* Action) override;
+
 // What the data-aware controls share: the data source, the field name, the field.
 #define TRAVEL_DATA_CONTROL_MEMBERS                                                       \
   TDataSource* DataSource() const { return FDataLink->DataSource(); }                    \
@@ -78,7 +83,8 @@ bool FieldAcceptsChar(const TField* Field, char32_t Key);
   /* Read-only controls show the field but never edit it. */                             \
   bool ReadOnly() const { return FDataLink->ReadOnly(); }                                \
   void SetReadOnly(bool Value);                                                          \
-  TFieldDataLink* DataLink() const { return FDataLink.get(); }
+  TFieldDataLink* DataLink() const { return FDataLink.get(); }                           \
+  TRAVEL_DATA_CONTROL_ACTIONS
 
 // A single-line edit of a field. The edit shows the field's display text and, while it has
 // the focus and the field can be changed, the field's edit text.
@@ -221,6 +227,7 @@ public:
   void SetDataField(const String& Value) { FDataLink->SetFieldName(Value); }
   TField* Field() const { return FDataLink->Field(); }
   TFieldDataLink* DataLink() const { return FDataLink.get(); }
+  TRAVEL_DATA_CONTROL_ACTIONS
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -208,6 +208,12 @@ protected:
   virtual void DoSetPixel(int X, int Y, COLORREF Color) = 0;
   virtual COLORREF DoGetPixel(int X, int Y) const = 0;
   virtual void ClipChanged() {}
+  // To be called when DeviceWidth or DeviceHeight changed: the visible area follows (the
+  // clip region stays).
+  void SurfaceResized() {
+    FVisible.reset();
+    ClipChanged();
+  }
 
   // The visible device area: the clip region within the surface.
   const TRegion& Clip() const;

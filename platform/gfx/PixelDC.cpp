@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/gfx/PangoText.h"
+#include "platform/gfx/CairoDrawing.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 
@@ -26,46 +26,6 @@ struct TPixelDC::TCairo {
   }
 };
 
-namespace {
-
-inline std::uint32_t Rop3(unsigned t, std::uint32_t P, std::uint32_t S, std::uint32_t D) {
-  std::uint32_t r = 0;
-  for (unsigned i = 0; i < 8; ++i)
-    if (t & (1u << i)) r |= ((i & 4) ? P : ~P) & ((i & 2) ? S : ~S) & ((i & 1) ? D : ~D);
-  return r & 0xFFFFFF;
-}
-
-// Hatch lines on an 8 x 8 cell.
-inline bool HatchBit(int hatch, int x, int y) {
-  switch (hatch) {
-    case HS_HORIZONTAL: return y == 0;
-    case HS_VERTICAL: return x == 0;
-    case HS_FDIAGONAL: return x == y;
-    case HS_BDIAGONAL: return x + y == 7;
-    case HS_CROSS: return x == 0 || y == 0;
-    case HS_DIAGCROSS: return x == y || x + y == 7;
-    default: return false;
-  }
-}
-
-inline int Mod(int a, int m) {
-  int r = a % m;
-  return r < 0 ? r + m : r;
-}
-
-// Dash patterns of one-pixel pens (on, off, on, off ...).
-const std::vector<int>& DashPattern(int style) {
-  static const std::vector<int> solid{}, dash{18, 6}, dot{3, 3}, dashdot{9, 6, 3, 6}, dashdotdot{9, 3, 3, 3, 3, 3};
-  switch (style) {
-    case PS_DASH: return dash;
-    case PS_DOT: return dot;
-    case PS_DASHDOT: return dashdot;
-    case PS_DASHDOTDOT: return dashdotdot;
-    default: return solid;
-  }
-}
-
-}  // namespace
 
 TPixelDC::TPixelDC(int Width, int Height, bool Monochrome) : FMonochrome(Monochrome) { SetSize(Width, Height); }
 
@@ -280,94 +240,15 @@ void TPixelDC::DoShape(const TFigure& Shape) {
   int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, W);
   std::vector<std::uint8_t> strokeMask(size_t(stride) * H), fillMask(size_t(stride) * H);
 
-  // In pixel-centre coordinates a one-pixel outline covers columns Left .. Right - 1.
-  double ins = (style == PS_INSIDEFRAME) ? pw / 2.0 : 0.5;
-  auto path = [&](cairo_t* cr) {
-    cairo_translate(cr, -box.Left, -box.Top);
-    const TRect& b = Shape.Bounds;
-    double l = b.Left + ins, t = b.Top + ins, r = b.Right - ins, btm = b.Bottom - ins;
-    if (style == PS_INSIDEFRAME) {
-      l = b.Left + ins;
-      r = b.Right - ins;
-    }
-    double cx = (l + r) / 2, cy = (t + btm) / 2, rx = std::max(0.0, (r - l) / 2), ry = std::max(0.0, (btm - t) / 2);
-    auto ellipsePath = [&](double a1, double a2, bool full) {
-      if (rx <= 0 || ry <= 0) return;
-      cairo_save(cr);
-      cairo_translate(cr, cx, cy);
-      cairo_scale(cr, rx, ry);
-      if (full)
-        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-      else
-        cairo_arc_negative(cr, 0, 0, 1, a1, a2);
-      cairo_restore(cr);
-    };
-    auto angle = [&](TPoint p) { return std::atan2((p.Y + 0.5 - cy) / std::max(ry, 1e-9), (p.X + 0.5 - cx) / std::max(rx, 1e-9)); };
-    switch (Shape.Kind) {
-      case TFigure::skPolygon:
-      case TFigure::skPolyline:
-        for (size_t i = 0; i < Shape.Points.size(); ++i) {
-          double x = Shape.Points[i].X + 0.5, y = Shape.Points[i].Y + 0.5;
-          if (i == 0)
-            cairo_move_to(cr, x, y);
-          else
-            cairo_line_to(cr, x, y);
-        }
-        if (Shape.Kind == TFigure::skPolygon) cairo_close_path(cr);
-        break;
-      case TFigure::skRectangle: cairo_rectangle(cr, l, t, r - l, btm - t); break;
-      case TFigure::skEllipse: ellipsePath(0, 0, true); break;
-      case TFigure::skRoundRect: {
-        double erx = std::min(rx, std::abs(Shape.CornerWidth) / 2.0), ery = std::min(ry, std::abs(Shape.CornerHeight) / 2.0);
-        if (erx <= 0 || ery <= 0) {
-          cairo_rectangle(cr, l, t, r - l, btm - t);
-          break;
-        }
-        auto corner = [&](double x, double y, double a1, double a2) {
-          cairo_save(cr);
-          cairo_translate(cr, x, y);
-          cairo_scale(cr, erx, ery);
-          cairo_arc(cr, 0, 0, 1, a1, a2);
-          cairo_restore(cr);
-        };
-        cairo_new_sub_path(cr);
-        corner(r - erx, t + ery, -M_PI / 2, 0);
-        corner(r - erx, btm - ery, 0, M_PI / 2);
-        corner(l + erx, btm - ery, M_PI / 2, M_PI);
-        corner(l + erx, t + ery, M_PI, 3 * M_PI / 2);
-        cairo_close_path(cr);
-        break;
-      }
-      case TFigure::skArc:
-      case TFigure::skPie:
-      case TFigure::skChord: {
-        double a1 = angle(Shape.Start), a2 = angle(Shape.End);
-        if (a2 >= a1) a2 -= 2 * M_PI;
-        if (Shape.Kind == TFigure::skPie) cairo_move_to(cr, cx, cy);
-        ellipsePath(a1, a2, false);
-        if (Shape.Kind != TFigure::skArc) cairo_close_path(cr);
-        break;
-      }
-    }
-  };
   auto render = [&](std::vector<std::uint8_t>& mask, bool doStroke) {
     cairo_surface_t* s = cairo_image_surface_create_for_data(mask.data(), CAIRO_FORMAT_A8, W, H, stride);
     cairo_t* cr = cairo_create(s);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    path(cr);
+    cairo_translate(cr, -box.Left, -box.Top);
+    FigurePath(cr, Shape, pen);
     if (doStroke) {
       cairo_identity_matrix(cr);
-      cairo_set_line_width(cr, pw);
-      int caps = pen.Style & 0xF00, join = pen.Style & 0xF000;
-      cairo_set_line_cap(cr, caps == PS_ENDCAP_FLAT ? CAIRO_LINE_CAP_BUTT
-                             : caps == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
-                             : pw > 1 ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
-      cairo_set_line_join(cr, join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
-                              : join == PS_JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_ROUND);
-      if (const auto& d = DashPattern(style); !d.empty()) {
-        std::vector<double> dd(d.begin(), d.end());
-        cairo_set_dash(cr, dd.data(), int(dd.size()), 0);
-      }
+      SetStrokeStyle(cr, pen);
       cairo_stroke(cr);
     } else {
       cairo_set_fill_rule(cr, Shape.FillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
@@ -396,31 +277,10 @@ void TPixelDC::DoTextOut(int X, int Y, const String& Text, const std::vector<int
   std::vector<TRect> rects = ClipR ? Clip().Clip(*ClipR) : Clip().Rects();
   if (rects.empty()) return;
   cairo_save(cr);
-  cairo_new_path(cr);
-  for (const TRect& r : rects) cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
-  cairo_clip(cr);
+  ClipToRects(cr, rects);
   COLORREF c = FMonochrome ? GetNearestColor(GetTextColor()) : GetTextColor();
   cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
-  cairo_translate(cr, X, Y);
-  if (f.Escapement != 0) cairo_rotate(cr, -f.Escapement * M_PI / 1800.0);
-  auto show = [&](const char* s, int len, double x) {
-    PrepareLayout(layout, f, s, len, &FCairo->LayoutFont);
-    double base = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
-    cairo_move_to(cr, x, tm.tmAscent - base);
-    pango_cairo_show_layout(cr, layout);
-  };
-  String buffer;
-  std::string_view text = ValidUtf8(Text, buffer);
-  if (Dx.empty()) {
-    show(text.data(), int(text.size()), 0);
-  } else {
-    auto offs = TextCodePointOffsets(text);
-    double x = 0;
-    for (size_t i = 0; i + 1 < offs.size(); ++i) {
-      if (text[offs[i]] != ' ') show(text.data() + offs[i], int(offs[i + 1] - offs[i]), x);
-      if (i < Dx.size()) x += Dx[i];
-    }
-  }
+  ShowTextRun(cr, layout, &FCairo->LayoutFont, f, tm.tmAscent, X, Y, Text, Dx);
   cairo_restore(cr);
   cairo_surface_flush(FCairo->Surface);
   if (FMonochrome) {
@@ -465,17 +325,9 @@ void TPixelDC::DoBlt(const TRect& Dest, TDeviceContext* Src, const TRect& Source
                                                               CAIRO_FORMAT_RGB24, src->FWidth, src->FHeight,
                                                               src->FWidth * 4);
     cairo_save(cr);
-    cairo_new_path(cr);
-    for (const TRect& r : Clip().Clip(d)) cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
-    cairo_clip(cr);
-    cairo_translate(cr, d.Left, d.Top);
-    cairo_scale(cr, double(dw) / sw, double(dh) / sh);
-    cairo_set_source_surface(cr, ss, -Source.Left, -Source.Top);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    ClipToRects(cr, Clip().Clip(d));
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_rectangle(cr, 0, 0, sw, sh);
-    cairo_fill(cr);
+    PaintImage(cr, ss, d, Source, CAIRO_FILTER_GOOD);
     cairo_restore(cr);
     cairo_surface_destroy(ss);
     cairo_surface_flush(FCairo->Surface);
@@ -537,17 +389,9 @@ void TPixelDC::DoAlphaImage(const TRect& Dest, const std::uint32_t* Argb, int Wi
   cairo_surface_t* ss = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(Argb)), CAIRO_FORMAT_ARGB32, Width, Height, Width * 4);
   cairo_save(cr);
-  cairo_new_path(cr);
-  for (const TRect& r : Clip().Clip(Dest)) cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
-  cairo_clip(cr);
-  cairo_translate(cr, Dest.Left, Dest.Top);
-  cairo_scale(cr, double(Dest.Width()) / Width, double(Dest.Height()) / Height);
-  cairo_set_source_surface(cr, ss, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), (Dest.Width() == Width && Dest.Height() == Height) ? CAIRO_FILTER_NEAREST
-                                                                                                      : CAIRO_FILTER_GOOD);
-  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-  cairo_rectangle(cr, 0, 0, Width, Height);
-  cairo_fill(cr);
+  ClipToRects(cr, Clip().Clip(Dest));
+  PaintImage(cr, ss, Dest, {0, 0, Width, Height},
+             (Dest.Width() == Width && Dest.Height() == Height) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
   cairo_restore(cr);
   cairo_surface_destroy(ss);
   cairo_surface_flush(FCairo->Surface);

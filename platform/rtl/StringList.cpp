@@ -2,10 +2,34 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 
 TRAVEL_IMPLEMENT_CLASS(TStrings, TPersistent)
+
+void TStrings::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "Strings",
+      [this](TReader* Reader) {
+        Reader->ReadListBegin();
+        BeginUpdate();
+        struct TEnd {
+          TStrings* S;
+          ~TEnd() { S->EndUpdate(); }
+        } end{this};
+        Clear();
+        while (!Reader->EndOfList()) Add(Reader->ReadString());
+        Reader->ReadListEnd();
+      },
+      [this](TWriter* Writer) {
+        Writer->WriteListBegin();
+        for (int i = 0; i < Count(); ++i) Writer->WriteString(Strings(i));
+        Writer->WriteListEnd();
+      },
+      Count() > 0);
+}
 TRAVEL_IMPLEMENT_CLASS(TStringList, TStrings)
 
 namespace {

@@ -93,6 +93,8 @@ public:
   std::vector<String> ToVector();
 
 protected:
+  // A component stream keeps the lines as the list property "Strings".
+  void DefineProperties(TFiler* Filer) override;
   virtual String Get(int Index) = 0;
   virtual int GetCount() = 0;
   virtual TObject* GetObject(int Index);

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "platform/gfx/ImageList.h"
+#include "platform/ui/Forms.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Lists.h"
+#include "platform/rtl/Properties.h"
 
 TRAVEL_IMPLEMENT_CLASS(TBasicAction, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TContainedAction, TBasicAction)
@@ -12,6 +14,21 @@ TRAVEL_IMPLEMENT_CLASS(TCustomAction, TContainedAction)
 TRAVEL_IMPLEMENT_CLASS(TAction, TCustomAction)
 TRAVEL_IMPLEMENT_CLASS(TCustomActionList, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TActionList, TCustomActionList)
+
+TRAVEL_PUBLISHED(TAction) {
+  P.Property("AutoCheck", &TAction::AutoCheck, &TAction::SetAutoCheck).Default(false);
+  P.Property("Caption", &TAction::Caption, &TAction::SetCaption);
+  P.Property("Category", &TAction::Category, &TAction::SetCategory);
+  P.Property("Checked", &TAction::Checked, &TAction::SetChecked).Default(false);
+  P.Property("Enabled", &TAction::Enabled, &TAction::SetEnabled).Default(true);
+  P.Property("GroupIndex", &TAction::GroupIndex, &TAction::SetGroupIndex).Default(0);
+  P.Property("Hint", &TAction::Hint, &TAction::SetHint);
+  P.Property("ImageIndex", &TAction::ImageIndex, &TAction::SetImageIndex).Default(-1);
+  P.Property("ShortCut", &TAction::ShortCut, &TAction::SetShortCut).Default(0);
+  P.Property("Visible", &TAction::Visible, &TAction::SetVisible).Default(true);
+  P.Property("OnExecute", &TAction::OnExecute);
+  P.Property("OnUpdate", &TAction::OnUpdate);
+}
 
 namespace {
 // Every action list alive, for the idle update.
@@ -67,6 +84,10 @@ bool TBasicAction::Update() {
   return true;
 }
 
+bool TBasicAction::HandlesTarget(TObject*) { return false; }
+void TBasicAction::ExecuteTarget(TObject*) {}
+void TBasicAction::UpdateTarget(TObject*) {}
+
 void TBasicAction::Change() {
   auto clients = FClients;
   for (TBasicActionLink* link : clients)
@@ -97,13 +118,13 @@ int TContainedAction::Index() const {
 bool TContainedAction::Execute() {
   bool handled = false;
   if (FActionList != nullptr && FActionList->OnExecute) FActionList->OnExecute(this, handled);
-  return handled || TBasicAction::Execute();
+  return handled || TBasicAction::Execute() || DispatchAction(this, true);
 }
 
 bool TContainedAction::Update() {
   bool handled = false;
   if (FActionList != nullptr && FActionList->OnUpdate) FActionList->OnUpdate(this, handled);
-  return handled || TBasicAction::Update();
+  return handled || TBasicAction::Update() || DispatchAction(this, false);
 }
 
 // TCustomAction
@@ -198,6 +219,37 @@ void TCustomActionList::SetImages(TImageList* Value) {
 void TCustomActionList::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+}
+
+namespace {
+bool OfferAction(TControl* Control, TBasicAction* Action, bool AExecute) {
+  return Control != nullptr && (AExecute ? Control->ExecuteAction(Action) : Control->UpdateAction(Action));
+}
+
+bool OfferToClients(TWinControl* Container, TBasicAction* Action, bool AExecute) {
+  if (!Container->Showing()) return false;
+  for (int i = 0; i < Container->ControlCount(); ++i) {
+    TControl* control = Container->Controls(i);
+    if (control->Visible() && OfferAction(control, Action, AExecute)) return true;
+    if (auto* win = dynamic_cast<TWinControl*>(control); win != nullptr && OfferToClients(win, Action, AExecute))
+      return true;
+  }
+  return false;
+}
+
+bool OfferToForm(TCustomForm* Form, TBasicAction* Action, bool AExecute) {
+  if (Form == nullptr || Form->ComponentState().Contains(csDesigning)) return false;
+  return OfferAction(Form->ActiveControl(), Action, AExecute) || OfferAction(Form, Action, AExecute) ||
+         OfferToClients(Form, Action, AExecute);
+}
+}  // namespace
+
+bool DispatchAction(TBasicAction* Action, bool AExecute) {
+  TCustomForm* form = Screen != nullptr ? Screen->ActiveCustomForm() : nullptr;
+  TCustomForm* mainForm = Application != nullptr ? Application->MainForm() : nullptr;
+  TObjectRef ref = Action;
+  if (OfferToForm(form, Action, AExecute)) return true;
+  return ref.Alive() && mainForm != form && OfferToForm(mainForm, Action, AExecute);
 }
 
 TShortCut ShortCutFromMessage(const TMessage& Message) {

@@ -41,6 +41,12 @@ public:
   virtual bool Execute();
   // Brings the action's state up to date (OnUpdate); true when something handled it.
   virtual bool Update();
+  // Actions that work on a target of their own kind (a data source, an edit …): whether the
+  // target is one, and the work and the state update on it. A control asked to execute or
+  // update an action hands itself (or what it is bound to) over through these.
+  virtual bool HandlesTarget(TObject* Target);
+  virtual void ExecuteTarget(TObject* Target);
+  virtual void UpdateTarget(TObject* Target);
   // The control or item the action last executed for.
   TComponent* ActionComponent() const { return FActionComponent; }
   void SetActionComponent(TComponent* Value) { FActionComponent = Value; }
@@ -69,7 +75,8 @@ public:
   void SetCategory(const String& Value) { FCategory = Value; }
   // The position in the action list (-1: in none).
   int Index() const;
-  // The list's OnExecute / OnUpdate first; unhandled, the action's own.
+  // The list's OnExecute / OnUpdate first; unhandled, the action's own; then the controls
+  // of the active form and of the main form (DispatchAction).
   bool Execute() override;
   bool Update() override;
 
@@ -160,6 +167,11 @@ class TActionList : public TCustomActionList {
 public:
   explicit TActionList(TComponent* AOwner = nullptr) : TCustomActionList(AOwner) {}
 };
+
+// Offers the action to the active form's controls: its focused control first, then the form
+// itself, then every visible control in parent-child order; then the same on the main form
+// when that is another form. True when a control executed (AExecute) or updated it.
+bool DispatchAction(TBasicAction* Action, bool AExecute);
 
 // The shortcut a key message (WM_KEYDOWN, WM_SYSKEYDOWN or their CN_ forms) makes with the
 // modifier keys held.

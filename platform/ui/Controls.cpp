@@ -13,6 +13,7 @@
 #include "platform/ui/Docking.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/PublishedControls.h"
 #include "platform/ui/WindowState.h"
 
 TRAVEL_IMPLEMENT_CLASS(TControl, TComponent)
@@ -20,6 +21,57 @@ TRAVEL_IMPLEMENT_CLASS(TWinControl, TControl)
 TRAVEL_IMPLEMENT_CLASS(TCustomControl, TWinControl)
 TRAVEL_IMPLEMENT_CLASS(TGraphicControl, TControl)
 TRAVEL_IMPLEMENT_CLASS(THintWindow, TCustomControl)
+
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TAlignment, "taLeftJustify", "taRightJustify", "taCenter")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TAlign, "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TAnchorKind, "akLeft", "akTop", "akRight", "akBottom")
+TRAVEL_IMPLEMENT_SET_TYPEINFO(TAnchors, TAnchorKind)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(THelpType, "htKeyword", "htContext")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TDragMode, "dmManual", "dmAutomatic")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TDragKind, "dkDrag", "dkDock")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TFormBorderStyle, "bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow",
+                               "bsSizeToolWin")
+
+PTypeInfo TypeInfoTCursor() {
+  static const TTypeInfo info = OrdinalTypeInfo(tkInteger, "TCursor", -32768, 32767);
+  return &info;
+}
+
+#define TRAVEL_EVENT_TYPEINFO(Name)                                  \
+  PTypeInfo TypeInfo##Name() {                                       \
+    static const TTypeInfo info = NamedTypeInfo(tkMethod, #Name);    \
+    return &info;                                                    \
+  }
+TRAVEL_EVENT_TYPEINFO(TMouseEvent)
+TRAVEL_EVENT_TYPEINFO(TMouseMoveEvent)
+TRAVEL_EVENT_TYPEINFO(TKeyEvent)
+TRAVEL_EVENT_TYPEINFO(TKeyPressEvent)
+TRAVEL_EVENT_TYPEINFO(TDragOverEvent)
+TRAVEL_EVENT_TYPEINFO(TDragDropEvent)
+TRAVEL_EVENT_TYPEINFO(TEndDragEvent)
+TRAVEL_EVENT_TYPEINFO(TStartDragEvent)
+TRAVEL_EVENT_TYPEINFO(TContextPopupEvent)
+TRAVEL_EVENT_TYPEINFO(TCloseEvent)
+TRAVEL_EVENT_TYPEINFO(TCloseQueryEvent)
+PTypeInfo TypeInfoTCanResizeEvent() {
+  static const TTypeInfo info = NamedTypeInfo(tkMethod, "TCanResizeEvent");
+  return &info;
+}
+#undef TRAVEL_EVENT_TYPEINFO
+
+// Every control has its place, size, cursor, hint and help topic; the classes below
+// publish the rest of what they show.
+TRAVEL_PUBLISHED(TControl) {
+  P.Property("Left", &TControl::Left, &TControl::SetLeft);
+  P.Property("Top", &TControl::Top, &TControl::SetTop);
+  P.Property("Width", &TControl::Width, &TControl::SetWidth);
+  P.Property("Height", &TControl::Height, &TControl::SetHeight);
+  P.Property("Cursor", &TControl::Cursor, &TControl::SetCursor).Type(TypeInfoTCursor()).Default(crDefault);
+  P.Property("Hint", &TControl::Hint, &TControl::SetHint);
+  P.Property("HelpType", &TControl::HelpType, &TControl::SetHelpType).Default(htContext);
+  P.Property("HelpKeyword", &TControl::HelpKeyword, &TControl::SetHelpKeyword);
+  P.Property("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext).Default(0);
+}
 
 namespace {
 
@@ -177,6 +229,54 @@ TControl::~TControl() {
 }
 
 TComponent* TControl::GetParentComponent() const { return FParent; }
+
+void TControl::SetParentComponent(TComponent* Value) {
+  if (auto* parent = dynamic_cast<TWinControl*>(Value)) SetParent(parent);
+}
+
+void TControl::SetHelpKeyword(const String& Value) {
+  if (!ComponentState().Contains(csLoading)) FHelpType = htKeyword;
+  FHelpKeyword = Value;
+}
+
+void TControl::SetHelpContext(THelpContext Value) {
+  if (!ComponentState().Contains(csLoading)) FHelpType = htContext;
+  FHelpContext = Value;
+}
+
+TRect TControl::FrameClientRect() {
+  // The frame comes from the window: a windowed control that can have one gets it now, as
+  // the class library did by asking for the handle. One that cannot yet counts no frame.
+  if (auto* win = dynamic_cast<TWinControl*>(this); win != nullptr && !win->HandleAllocated()) {
+    TWinControl* top = win;
+    while (top->Parent() != nullptr) top = top->Parent();
+    TCreateParams params;
+    top->CreateParams(params);
+    if (!(params.Style & WS_CHILD) || params.WndParent != 0) win->HandleNeeded();
+  }
+  return GetClientRect();
+}
+
+void TControl::SetClientExtent(bool Vertical, int Value) {
+  // A window smaller than its frame has an empty client area, which hides part of the
+  // frame: a second pass, on the grown window, measures the whole of it.
+  for (int pass = 0; pass < 2; ++pass) {
+    TRect client = FrameClientRect();
+    int now = Vertical ? client.Height() : client.Width();
+    if (now == Value) return;
+    if (Vertical) SetBounds(FLeft, FTop, FWidth, FHeight - now + Value);
+    else SetBounds(FLeft, FTop, FWidth - now + Value, FHeight);
+  }
+}
+
+void TControl::SetClientSize(TPoint Value) {
+  SetClientWidth(Value.X);
+  SetClientHeight(Value.Y);
+}
+
+void TControl::SetClientWidth(int Value) { SetClientExtent(false, Value); }
+
+void TControl::SetClientHeight(int Value) { SetClientExtent(true, Value); }
 
 void TControl::SetParent(TWinControl* AParent) {
   if (FParent == AParent) return;
@@ -544,6 +644,18 @@ void TControl::SetAction(TBasicAction* Value) {
   FActionLink->SetAction(Value);
 }
 
+bool TControl::ExecuteAction(TBasicAction* Action) {
+  if (!Action->HandlesTarget(this)) return false;
+  Action->ExecuteTarget(this);
+  return true;
+}
+
+bool TControl::UpdateAction(TBasicAction* Action) {
+  if (!Action->HandlesTarget(this)) return false;
+  Action->UpdateTarget(this);
+  return true;
+}
+
 void TControl::ActionChange(TBasicAction* Sender) {
   auto* action = dynamic_cast<TCustomAction*>(Sender);
   if (action == nullptr) return;
@@ -897,6 +1009,13 @@ void TWinControl::SelectFirst() {
   TWinControl* c = FindNextControl(nullptr, true, true, false);
   if (c == nullptr) c = FindNextControl(nullptr, true, false, false);
   if (c != nullptr) form->SetActiveControl(c);
+}
+
+void TWinControl::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* control = Controls(i);
+    if (control->Owner() == Root) Proc(control);
+  }
 }
 
 void TWinControl::SetParent(TWinControl* AParent) {

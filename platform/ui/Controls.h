@@ -30,6 +30,9 @@ enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bs
 using TBorderStyle = TFormBorderStyle;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+// Whether a control's help is found by keyword or by context number.
+enum THelpType { htKeyword, htContext };
+using THelpContext = int;
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = TSet<TAnchorKind, 4>;
 
@@ -156,6 +159,11 @@ public:
   TRect ClientRect() const { return GetClientRect(); }
   int ClientWidth() const { return GetClientRect().Width(); }
   int ClientHeight() const { return GetClientRect().Height(); }
+  // Resize the control so that its client area takes the size; the frame (border,
+  // caption, menu bar) keeps its size.
+  virtual void SetClientWidth(int Value);
+  virtual void SetClientHeight(int Value);
+  void SetClientSize(TPoint Value);
   // The client area's top-left corner in screen coordinates.
   virtual TPoint ClientOrigin() const;
   TPoint ClientToScreen(TPoint P) const;
@@ -182,6 +190,14 @@ public:
   void SetText(const String& Value);
   const String& Hint() const { return FHint; }
   void SetHint(const String& Value) { FHint = Value; }
+  // The help topic: by keyword or by context number. Setting either chooses its type,
+  // except while the control is read from a stream (the stored type holds).
+  THelpType HelpType() const { return FHelpType; }
+  void SetHelpType(THelpType Value) { FHelpType = Value; }
+  const String& HelpKeyword() const { return FHelpKeyword; }
+  void SetHelpKeyword(const String& Value);
+  THelpContext HelpContext() const { return FHelpContext; }
+  void SetHelpContext(THelpContext Value);
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool Value);
   bool ParentShowHint() const { return FParentShowHint; }
@@ -285,11 +301,18 @@ public:
 
   TComponent* GetParentComponent() const override;
   bool HasParent() const override { return FParent != nullptr; }
+  // A component reader puts a control it reads on the windowed control it was stored in.
+  void SetParentComponent(TComponent* Value) override;
 
   // The action whose caption, enabled state, hint and visibility the control shows; a
   // click executes it unless OnClick is set.
   TBasicAction* Action() const;
   void SetAction(TBasicAction* Value);
+  // An action offered to the control by the action routing (DispatchAction): the control
+  // carries it out or updates it when the action handles the control as its target (data-
+  // aware controls also offer their data source); true when it did.
+  virtual bool ExecuteAction(TBasicAction* Action);
+  virtual bool UpdateAction(TBasicAction* Action);
 
   // Called through the message handlers; public because the suites call them by name.
   virtual void Click();
@@ -351,6 +374,9 @@ private:
   void DoMouseDown(TMessage& M, TMouseButton Button, TShiftState Shift);
   void DoMouseUp(TMessage& M, TMouseButton Button);
   void UpdateAnchorRules();
+  // The client rectangle, with the window made first where it can be (its frame counts).
+  TRect FrameClientRect();
+  void SetClientExtent(bool Vertical, int Value);
 
   void FontChanged(TObject* Sender);
 
@@ -364,6 +390,9 @@ private:
   TSize FOriginalParentSize;
   TSizeConstraints FConstraints;
   String FHint;
+  THelpType FHelpType = htContext;
+  String FHelpKeyword;
+  THelpContext FHelpContext = 0;
   TCursor FCursor = crDefault;
   TDragMode FDragMode = dmManual;
   TDragKind FDragKind = dkDrag;
@@ -472,6 +501,8 @@ public:
   void ChangeScale(int M, int D) override;
   bool Showing() const { return FShowing; }
   void SetParent(TWinControl* AParent) override;
+  // The children a component writer stores: the controls on this one that Root owns.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;

@@ -7,6 +7,7 @@
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/ui/PublishedControls.h"
 #include "platform/ui/WinApi.h"
 
 TRAVEL_IMPLEMENT_CLASS(TTimer, TComponent)
@@ -192,6 +193,59 @@ void TBevel::Paint() {
 
 TRAVEL_IMPLEMENT_CLASS(TCustomPanel, TCustomControl)
 TRAVEL_IMPLEMENT_CLASS(TPanel, TCustomPanel)
+
+TRAVEL_DECLARE_TYPEINFO(TPanelBevel);
+// The class library's name of the bevel kinds.
+PTypeInfo TTypeInfoOf<TPanelBevel>::Get() {
+  static const TTypeInfo info = EnumTypeInfo("TBevelCut", {"bvNone", "bvLowered", "bvRaised", "bvSpace"});
+  return &info;
+}
+
+namespace {
+// Forms read from component streams make these by their class names.
+const bool kExtCtrlsRegistered = [] {
+  RegisterClasses({TPanel::StaticClass(), TTimer::StaticClass()});
+  return true;
+}();
+}  // namespace
+
+TRAVEL_PUBLISHED(TPanel) {
+  namespace pub = travel::ui::published;
+  pub::Align(P);
+  P.Property("Alignment", &TPanel::Alignment, &TPanel::SetAlignment).Default(taCenter);
+  pub::Anchors(P);
+  P.Property("BevelInner", &TPanel::BevelInner, &TPanel::SetBevelInner).Default(bvNone);
+  P.Property("BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter).Default(bvRaised);
+  P.Property("BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth).Default(1);
+  P.Property("BorderWidth", &TPanel::BorderWidth, &TPanel::SetBorderWidth).Default(0);
+  pub::Caption(P);
+  pub::Color(P);
+  P.Property("UseDockManager", &TPanel::UseDockManager, &TPanel::SetUseDockManager).Default(false);
+  P.Property("DockSite", &TPanel::DockSite, &TPanel::SetDockSite).Default(false);
+  pub::DragCursor(P);
+  pub::DragKind(P);
+  pub::DragMode(P);
+  pub::Enabled(P);
+  pub::Font(P);
+  pub::ParentColor(P);
+  pub::ParentFont(P);
+  pub::ParentShowHint(P);
+  pub::PopupMenu(P);
+  pub::ShowHint(P);
+  pub::TabOrder(P);
+  pub::TabStop(P);
+  pub::Visible(P);
+  pub::OnCanResize(P);
+  pub::OnClick(P);
+  pub::OnContextPopup(P);
+  pub::OnDblClick(P);
+  pub::OnDragDropOver(P);
+  pub::OnEndDockDrag(P);
+  pub::OnEnterExit(P);
+  pub::OnMouse(P);
+  pub::OnResize(P);
+  pub::OnStartDrag(P);
+}
 TRAVEL_IMPLEMENT_CLASS(TBevel, TGraphicControl)
 
 // TShape

@@ -345,7 +345,8 @@ bool TOpenDialog::Execute() {
   p.Title = FTitle;
   p.Filter = FFilter;
   p.FilterIndex = FFilterIndex;
-  p.DefaultExt = FDefaultExt;
+  // Stored with or without its dot (".jpg" or "jpg"); the dialog takes it without.
+  p.DefaultExt = !FDefaultExt.empty() && FDefaultExt[0] == '.' ? FDefaultExt.substr(1) : FDefaultExt;
   p.InitialDir = FInitialDir;
   p.FileName = FFileName;
   p.OverwritePrompt = FOptions.Contains(ofOverwritePrompt);

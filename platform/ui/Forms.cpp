@@ -1,6 +1,7 @@
 #include "platform/ui/Forms.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/FontMetrics.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/AppEvnts.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/PublishedControls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowState.h"
 
@@ -92,6 +94,102 @@ TCustomForm::~TCustomForm() {
   if (Screen->FFocusedForm == this) Screen->FFocusedForm = nullptr;
   if (Screen->FActiveControl != nullptr && GetParentForm(Screen->FActiveControl) == this) Screen->FActiveControl = nullptr;
   if (Application->FMainForm == this) Application->FMainForm = nullptr;
+}
+
+TRAVEL_DECLARE_TYPEINFO(TBorderIcon);
+TRAVEL_DECLARE_TYPEINFO(TBorderIcons);
+TRAVEL_DECLARE_TYPEINFO(TPosition);
+TRAVEL_DECLARE_TYPEINFO(TFormStyle);
+TRAVEL_DECLARE_TYPEINFO(TWindowState);
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TBorderIcon, "biSystemMenu", "biMinimize", "biMaximize", "biHelp")
+TRAVEL_IMPLEMENT_SET_TYPEINFO(TBorderIcons, TBorderIcon)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TPosition, "poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly",
+                               "poScreenCenter", "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TFormStyle, "fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TWindowState, "wsNormal", "wsMinimized", "wsMaximized")
+
+// A form stores its client size rather than its outer size, as the class library does for
+// a form that does not scroll: the frame is the window system's business.
+TRAVEL_PUBLISHED(TForm) {
+  namespace pub = travel::ui::published;
+  P.Inherited("Width").Stored(false);
+  P.Inherited("Height").Stored(false);
+  pub::Align(P);
+  pub::Anchors(P);
+  P.Property("BorderIcons", &TForm::BorderIcons, &TForm::SetBorderIcons)
+      .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
+  P.Property("BorderStyle", &TForm::BorderStyle, &TForm::SetBorderStyle).Default(bsSizeable);
+  pub::Caption(P);
+  P.Property("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight);
+  P.Property("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth);
+  pub::Color(P).NoDefault().Stored(true);
+  P.Property("UseDockManager", &TForm::UseDockManager, &TForm::SetUseDockManager).Default(false);
+  P.Property("DockSite", &TForm::DockSite, &TForm::SetDockSite).Default(false);
+  pub::DragKind(P);
+  pub::DragMode(P);
+  pub::Enabled(P);
+  pub::ParentFont(P);
+  // A form has no parent whose font it could take: its own is always stored.
+  pub::Font(P).Stored(true);
+  P.Property("FormStyle", &TForm::FormStyle, &TForm::SetFormStyle).Default(fsNormal);
+  P.Property("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false);
+  P.Property("Menu", &TForm::Menu, &TForm::SetMenu);
+  pub::PopupMenu(P);
+  P.Property("Position", &TForm::Position, &TForm::SetPosition).Default(poDesigned);
+  pub::ShowHint(P);
+  P.Property("Visible", &TForm::Visible, &TForm::SetVisible).Default(false);
+  P.Property("WindowState", &TForm::WindowState, &TForm::SetWindowState).Default(wsNormal);
+  P.Property("WindowMenu", &TForm::WindowMenu, &TForm::SetWindowMenu);
+  P.Property("OnActivate", &TForm::OnActivate, &TForm::OnActivate);
+  pub::OnCanResize(P);
+  pub::OnClick(P);
+  P.Property("OnClose", &TForm::OnClose, &TForm::OnClose).Type(TypeInfoTCloseEvent());
+  P.Property("OnCloseQuery", &TForm::OnCloseQuery, &TForm::OnCloseQuery).Type(TypeInfoTCloseQueryEvent());
+  pub::OnContextPopup(P);
+  P.Property("OnCreate", &TForm::OnCreate, &TForm::OnCreate);
+  pub::OnDblClick(P);
+  P.Property("OnDestroy", &TForm::OnDestroy, &TForm::OnDestroy);
+  P.Property("OnDeactivate", &TForm::OnDeactivate, &TForm::OnDeactivate);
+  pub::OnDragDropOver(P);
+  P.Property("OnHide", &TForm::OnHide, &TForm::OnHide);
+  pub::OnKeys(P);
+  pub::OnMouse(P);
+  P.Property("OnPaint", &TForm::OnPaint, &TForm::OnPaint);
+  pub::OnResize(P);
+  P.Property("OnShow", &TForm::OnShow, &TForm::OnShow);
+}
+
+namespace {
+// Forms and scroll boxes read from component streams are made by their class names.
+const bool kFormsRegistered = [] {
+  RegisterClasses({TForm::StaticClass(), TScrollBox::StaticClass()});
+  return true;
+}();
+}  // namespace
+
+void TCustomForm::SetClientWidth(int Value) {
+  if (ComponentState().Contains(csReading)) FClientWidth = Value;
+  else TWinControl::SetClientWidth(Value);
+}
+
+void TCustomForm::SetClientHeight(int Value) {
+  if (ComponentState().Contains(csReading)) FClientHeight = Value;
+  else TWinControl::SetClientHeight(Value);
+}
+
+void TCustomForm::Loaded() {
+  TWinControl::Loaded();
+  if (FClientWidth > 0) TWinControl::SetClientWidth(std::exchange(FClientWidth, 0));
+  if (FClientHeight > 0) TWinControl::SetClientHeight(std::exchange(FClientHeight, 0));
+}
+
+void TCustomForm::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  TWinControl::GetChildren(Proc, Root);
+  if (Root != this) return;
+  for (int i = 0; i < ComponentCount(); ++i) {
+    TComponent* owned = Components(i);
+    if (!owned->HasParent()) Proc(owned);
+  }
 }
 
 void TCustomForm::AfterConstruction() {
@@ -1219,8 +1317,69 @@ void TApplication::CancelHint() {
 
 // Scrolling controls.
 
+TRAVEL_IMPLEMENT_CLASS(TControlScrollBar, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TScrollingWinControl, TWinControl)
 TRAVEL_IMPLEMENT_CLASS(TScrollBox, TScrollingWinControl)
+
+TRAVEL_DECLARE_TYPEINFO(TScrollBarStyle);
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TScrollBarStyle, "ssRegular", "ssFlat", "ssHotTrack")
+
+TRAVEL_PUBLISHED(TControlScrollBar) {
+  using B = TControlScrollBar;
+  P.Property("ButtonSize", &B::ButtonSize, &B::SetButtonSize).Default(0);
+  P.Property("Color", &B::Color, &B::SetColor).Type(TypeInfoTColor()).Default(clBtnHighlight);
+  // A smooth bar works its increment out itself.
+  P.Property("Increment", &B::Increment, &B::SetIncrement).Default(8).Stored([](B& b) { return !b.Smooth(); });
+  P.Property("Margin", &B::Margin, &B::SetMargin).Default(0);
+  P.Property("ParentColor", &B::ParentColor, &B::SetParentColor).Default(true);
+  P.Property("Position", &B::Position, &B::SetPosition).Default(0);
+  // With AutoScroll the range follows the children.
+  P.Property("Range", &B::Range, &B::SetRange).Default(0).Stored(&B::IsRangeStored);
+  P.Property("Smooth", &B::Smooth, &B::SetSmooth).Default(false);
+  P.Property("Size", &B::Size, &B::SetSize).Default(0);
+  P.Property("Style", &B::Style, &B::SetStyle).Default(ssRegular);
+  P.Property("ThumbSize", &B::ThumbSize, &B::SetThumbSize).Default(0);
+  P.Property("Tracking", &B::Tracking, &B::SetTracking).Default(false);
+  P.Property("Visible", &B::Visible, &B::SetVisible).Default(true);
+}
+
+TRAVEL_PUBLISHED(TScrollingWinControl) {
+  P.Property("HorzScrollBar", &TScrollingWinControl::HorzScrollBar);
+  P.Property("VertScrollBar", &TScrollingWinControl::VertScrollBar);
+}
+
+TRAVEL_PUBLISHED(TScrollBox) {
+  namespace pub = travel::ui::published;
+  pub::Align(P);
+  pub::Anchors(P);
+  P.Property("AutoScroll", &TScrollBox::AutoScroll, &TScrollBox::SetAutoScroll).Default(true);
+  P.Property("BorderStyle", &TScrollBox::BorderStyle, &TScrollBox::SetBorderStyle).Default(bsSingle);
+  P.Property("DockSite", &TScrollBox::DockSite, &TScrollBox::SetDockSite).Default(false);
+  pub::DragCursor(P);
+  pub::DragKind(P);
+  pub::DragMode(P);
+  pub::Enabled(P);
+  pub::Color(P).NoDefault();
+  pub::Font(P);
+  pub::ParentColor(P);
+  pub::ParentFont(P);
+  pub::ParentShowHint(P);
+  pub::PopupMenu(P);
+  pub::ShowHint(P);
+  pub::TabOrder(P);
+  pub::TabStop(P);
+  pub::Visible(P);
+  pub::OnCanResize(P);
+  pub::OnClick(P);
+  pub::OnContextPopup(P);
+  pub::OnDblClick(P);
+  pub::OnDragDropOver(P);
+  pub::OnEndDockDrag(P);
+  pub::OnEnterExit(P);
+  pub::OnMouse(P);
+  pub::OnResize(P);
+  pub::OnStartDrag(P);
+}
 
 namespace {
 int BarOf(TScrollBarKind Kind) { return Kind == sbVertical ? SB_VERT : SB_HORZ; }
@@ -1238,9 +1397,41 @@ bool TControlScrollBar::IsScrollBarVisible() const {
   return (GetWindowLong(FControl->Handle(), GWL_STYLE) & (FKind == sbVertical ? WS_VSCROLL : WS_HSCROLL)) != 0;
 }
 
+TControlScrollBar::TControlScrollBar(TScrollingWinControl* AControl, TScrollBarKind AKind)
+    : FControl(AControl), FKind(AKind), FColor(clBtnHighlight) {}
+
+void TControlScrollBar::Assign(TPersistent* Source) {
+  if (auto* bar = dynamic_cast<TControlScrollBar*>(Source)) {
+    SetVisible(bar->Visible());
+    SetRange(bar->Range());
+    SetPosition(bar->Position());
+    SetIncrement(bar->Increment());
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+bool TControlScrollBar::IsRangeStored() const { return !FControl->AutoScroll(); }
+
 void TControlScrollBar::SetRange(int Value) {
+  FControl->FAutoScroll = false;
   FRange = std::max(Value, 0);
   FControl->UpdateScrollBars();
+}
+
+void TControlScrollBar::SetSmooth(bool Value) {
+  FSmooth = Value;
+  if (Value) FControl->UpdateSmoothIncrements();
+}
+
+void TControlScrollBar::SetColor(TColor Value) {
+  FColor = Value;
+  FParentColor = false;
+}
+
+void TControlScrollBar::SetParentColor(bool Value) {
+  FParentColor = Value;
+  if (Value) FColor = clBtnHighlight;
 }
 
 void TControlScrollBar::SetPosition(int Value) {
@@ -1301,7 +1492,13 @@ void TScrollingWinControl::CalcAutoRange() {
   UpdateScrollBars();
 }
 
+void TScrollingWinControl::UpdateSmoothIncrements() {
+  for (TControlScrollBar* bar : {FHorzScrollBar.get(), FVertScrollBar.get()})
+    if (bar->FSmooth) bar->FIncrement = std::max(bar->ClientExtent() * 9 / 10 / 10, 1);
+}
+
 void TScrollingWinControl::UpdateScrollBars() {
+  UpdateSmoothIncrements();
   if (!HandleAllocated() || FUpdating > 0) return;
   // Showing one bar narrows the other side of the client area; two rounds settle it.
   ++FUpdating;
@@ -1349,8 +1546,8 @@ void TScrollingWinControl::ScrollInView(TControl* AControl) {
   OffsetRect(r, tl.X, tl.Y);
   TRect client = ClientRect();
   auto bring = [](TControlScrollBar* Bar, int Lo, int Hi, int Extent) {
-    if (Lo < 0) Bar->SetPosition(Bar->Position() + Lo);
-    else if (Hi > Extent) Bar->SetPosition(Bar->Position() + std::min(Hi - Extent, Lo));
+    if (Lo < 0) Bar->SetPosition(Bar->Position() + Lo - Bar->Margin());
+    else if (Hi > Extent) Bar->SetPosition(Bar->Position() + std::min(Hi - Extent, Lo) + Bar->Margin());
   };
   bring(FHorzScrollBar.get(), r.Left, r.Right, client.Width());
   bring(FVertScrollBar.get(), r.Top, r.Bottom, client.Height());

@@ -37,26 +37,52 @@ using TShortCutEvent = std::function<void(TMessage& Msg, bool& Handled)>;
 class TScrollingWinControl;
 enum TScrollBarKind : int;
 
+enum TScrollBarStyle { ssRegular, ssFlat, ssHotTrack };
+
 // One of the two bars of a scrolling control: its Range (the extent of the contents, in
 // pixels) against the client size decides whether it shows; Position is how far the
-// contents are scrolled.
-class TControlScrollBar {
+// contents are scrolled. Setting Range by hand ends the control's AutoScroll.
+class TControlScrollBar : public TPersistent {
+  TRAVEL_CLASS(TControlScrollBar, TPersistent)
 public:
-  TControlScrollBar(TScrollingWinControl* AControl, TScrollBarKind AKind) : FControl(AControl), FKind(AKind) {}
+  TControlScrollBar(TScrollingWinControl* AControl, TScrollBarKind AKind);
+  // Takes Visible, Range, Position and Increment of another bar.
+  void Assign(TPersistent* Source) override;
   TScrollBarKind Kind() const { return FKind; }
   int Range() const { return FRange; }
   void SetRange(int Value);
   int Position() const { return FPosition; }
   void SetPosition(int Value);
-  // Pixels per arrow click.
+  // Pixels per arrow click; a Smooth bar works it out from the client size.
   int Increment() const { return FIncrement; }
-  void SetIncrement(int Value) { FIncrement = std::max(Value, 1); }
+  void SetIncrement(int Value) { FIncrement = std::clamp(Value, 1, 32767); }
+  bool Smooth() const { return FSmooth; }
+  void SetSmooth(bool Value);
+  // The room ScrollInView leaves around a control it brings into view.
+  int Margin() const { return FMargin; }
+  void SetMargin(int Value) { FMargin = std::clamp(Value, 0, 65535); }
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   // Dragging the thumb scrolls at once (else when it is let go).
   bool Tracking() const { return FTracking; }
   void SetTracking(bool Value) { FTracking = Value; }
+  // The look of the class library's flat bars: kept and stored, while the bars are drawn
+  // in the classic look by the window system.
+  int ButtonSize() const { return FButtonSize; }
+  void SetButtonSize(int Value) { FButtonSize = Value; }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool Value);
+  int Size() const { return FSize; }
+  void SetSize(int Value) { FSize = Value; }
+  TScrollBarStyle Style() const { return FStyle; }
+  void SetStyle(TScrollBarStyle Value) { FStyle = Value; }
+  int ThumbSize() const { return FThumbSize; }
+  void SetThumbSize(int Value) { FThumbSize = Value; }
   bool IsScrollBarVisible() const;
+  // Whether a writer stores Range: not while AutoScroll works it out.
+  bool IsRangeStored() const;
   // The position when the bar shows, else 0.
   int ScrollPos() const { return IsScrollBarVisible() ? FPosition : 0; }
 
@@ -70,6 +96,14 @@ private:
   int FRange = 0;
   int FPosition = 0;
   int FIncrement = 8;
+  int FMargin = 0;
+  int FButtonSize = 0;
+  int FSize = 0;
+  int FThumbSize = 0;
+  TColor FColor;
+  TScrollBarStyle FStyle = ssRegular;
+  bool FSmooth = false;
+  bool FParentColor = true;
   bool FVisible = true;
   bool FTracking = false;
 };
@@ -98,6 +132,8 @@ protected:
   // The ranges from the children's extents (AutoScroll).
   void CalcAutoRange();
   void UpdateScrollBars();
+  // Smooth bars: the increment is a tenth of nine tenths of the client extent.
+  void UpdateSmoothIncrements();
 
 private:
   void ScrollMessage(TControlScrollBar* Bar, int Code);
@@ -213,6 +249,14 @@ public:
   void BeforeDestruction() override;
   void Dispatch(TMessage& Message) override;
 
+  // While the form is read from a stream the client size waits until everything that
+  // changes the frame (border, menu) is read, and is applied in Loaded.
+  void SetClientWidth(int Value) override;
+  void SetClientHeight(int Value) override;
+  void Loaded() override;
+  // Its controls, then the components it owns that have no parent (menus, dialogs, data).
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+
 protected:
   friend class TWinControl;
   friend class TApplication;
@@ -257,6 +301,8 @@ private:
   TObjectRef FMenu;
   TObjectRef FWindowMenu;
   TObjectRef FLastActiveMDIChild;  // of an MDI form: the child activated last
+  int FClientWidth = 0;   // read from a stream, applied in Loaded
+  int FClientHeight = 0;
 };
 
 class TForm : public TCustomForm {

@@ -9,6 +9,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/PublishedControls.h"
 
 namespace {
 
@@ -3203,3 +3204,297 @@ void TCustomStaticText::Dispatch(TMessage& Message) {
   }
   TWinControl::Dispatch(Message);
 }
+
+// ---- published properties ----
+
+TRAVEL_DECLARE_TYPEINFO(TTextLayout);
+TRAVEL_DECLARE_TYPEINFO(TCheckBoxState);
+TRAVEL_DECLARE_TYPEINFO(TEditCharCase);
+TRAVEL_DECLARE_TYPEINFO(TScrollStyle);
+TRAVEL_DECLARE_TYPEINFO(TListBoxStyle);
+TRAVEL_DECLARE_TYPEINFO(TComboBoxStyle);
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TTextLayout, "tlTop", "tlCenter", "tlBottom")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TCheckBoxState, "cbUnchecked", "cbChecked", "cbGrayed")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TEditCharCase, "ecNormal", "ecUpperCase", "ecLowerCase")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TScrollStyle, "ssNone", "ssHorizontal", "ssVertical", "ssBoth")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TListBoxStyle, "lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable", "lbVirtual",
+                               "lbVirtualOwnerDraw")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TComboBoxStyle, "csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed",
+                               "csOwnerDrawVariable")
+
+namespace pub = travel::ui::published;
+
+TRAVEL_PUBLISHED(TLabel) {
+  pub::Align(P);
+  P.Property("Alignment", &TLabel::Alignment, &TLabel::SetAlignment).Default(taLeftJustify);
+  pub::Anchors(P);
+  P.Property("AutoSize", &TLabel::AutoSize, &TLabel::SetAutoSize).Default(true);
+  pub::Caption(P);
+  pub::Color(P).NoDefault();
+  pub::DragCursor(P);
+  pub::DragKind(P);
+  pub::DragMode(P);
+  pub::Enabled(P);
+  P.Property("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl);
+  pub::Font(P);
+  pub::ParentColor(P);
+  pub::ParentFont(P);
+  pub::ParentShowHint(P);
+  pub::PopupMenu(P);
+  P.Property("ShowAccelChar", &TLabel::ShowAccelChar, &TLabel::SetShowAccelChar).Default(true);
+  pub::ShowHint(P);
+  P.Property("Transparent", &TLabel::Transparent, &TLabel::SetTransparent).Default(false);
+  P.Property("Layout", &TLabel::Layout, &TLabel::SetLayout).Default(tlTop);
+  pub::Visible(P);
+  P.Property("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap).Default(false);
+  pub::GraphicControlEvents(P);
+}
+
+TRAVEL_PUBLISHED(TGroupBox) {
+  pub::Align(P);
+  pub::Anchors(P);
+  pub::Caption(P);
+  pub::Color(P);
+  P.Property("DockSite", &TGroupBox::DockSite, &TGroupBox::SetDockSite).Default(false);
+  pub::DragCursor(P);
+  pub::DragKind(P);
+  pub::DragMode(P);
+  pub::Enabled(P);
+  pub::Font(P);
+  pub::ParentColor(P);
+  pub::ParentFont(P);
+  pub::ParentShowHint(P);
+  pub::PopupMenu(P);
+  pub::ShowHint(P);
+  pub::TabOrder(P);
+  pub::TabStop(P);
+  pub::Visible(P);
+  pub::WinControlEvents(P);
+}
+
+TRAVEL_PUBLISHED(TButton) {
+  pub::Anchors(P);
+  P.Property("Cancel", &TButton::Cancel, &TButton::SetCancel).Default(false);
+  pub::Caption(P);
+  P.Property("Default", &TButton::Default, &TButton::SetDefault).Default(false);
+  pub::DragCursor(P);
+  pub::DragKind(P);
+  pub::DragMode(P);
+  pub::Enabled(P);
+  pub::Font(P);
+  P.Property("ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(0);
+  pub::ParentFont(P);
+  pub::ParentShowHint(P);
+  pub::PopupMenu(P);
+  pub::ShowHint(P);
+  pub::TabOrder(P);
+  pub::TabStop(P, true);
+  pub::Visible(P);
+  // A button has no double click: a second press is another click.
+  pub::OnClick(P);
+  pub::OnContextPopup(P);
+  pub::OnDragDropOver(P);
+  pub::OnEndDockDrag(P);
+  pub::OnEnterExit(P);
+  pub::OnKeys(P);
+  pub::OnMouse(P);
+  pub::OnStartDrag(P);
+}
+
+TRAVEL_PUBLISHED(TCheckBox) {
+  P.Property("Alignment", &TCheckBox::Alignment, &TCheckBox::SetAlignment).Default(taRightJustify);
+  P.Property("AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed).Default(false);
+  pub::Anchors(P);
+  pub::Caption(P);
+  P.Property("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked).Default(false);
+  pub::Color(P).NoDefault();
+  pub::DragCursor(P);
+  pub::DragKind(P);
+  pub::DragMode(P);
+  pub::Enabled(P);
+  pub::Font(P);
+  pub::ParentColor(P);
+  pub::ParentFont(P);
+  pub::ParentShowHint(P);
+  pub::PopupMenu(P);
+  pub::ShowHint(P);
+  P.Property("State", &TCheckBox::State, &TCheckBox::SetState).Default(cbUnchecked);
+  pub::TabOrder(P);
+  pub::TabStop(P, true);
+  pub::Visible(P);
+  pub::WinControlEvents(P);
+}
+
+TRAVEL_PUBLISHED(TRadioButton) {
+  P.Property("Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment).Default(taRightJustify);
+  pub::Anchors(P);
+  pub::Caption(P);
+  P.Property("Checked", &TRadioButton::Checked, &TRadioButton::SetChecked).Default(false);
+  pub::Color(P).NoDefault();
+  pub::DragCursor(P);
+  pub::DragKind(P);
+  pub::DragMode(P);
+  pub::Enabled(P);
+  pub::Font(P);
+  pub::ParentColor(P);
+  pub::ParentFont(P);
+  pub::ParentShowHint(P);
+  pub::PopupMenu(P);
+  pub::ShowHint(P);
+  pub::TabOrder(P);
+  pub::TabStop(P, true);
+  pub::Visible(P);
+  pub::WinControlEvents(P);
+}
+
+namespace {
+
+// What an edit and a memo both publish, up to the colour (their own lists differ after).
+template <class C>
+void PublishEditBorder(TPublisher<C>& P) {
+  P.Property("BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle).Default(bsSingle);
+}
+
+}  // namespace
+
+TRAVEL_PUBLISHED(TEdit) {
+  pub::Anchors(P);
+  P.Property("AutoSelect", &TEdit::AutoSelect, &TEdit::SetAutoSelect).Default(true);
+  PublishEditBorder(P);
+  P.Property("CharCase", &TEdit::CharCase, &TEdit::SetCharCase).Default(ecNormal);
+  pub::Color(P);
+  pub::DragCursor(P);
+  pub::DragKind(P);
+  pub::DragMode(P);
+  pub::Enabled(P);
+  pub::Font(P);
+  P.Property("HideSelection", &TEdit::HideSelection, &TEdit::SetHideSelection).Default(true);
+  P.Property("MaxLength", &TEdit::MaxLength, &TEdit::SetMaxLength).Default(0);
+  pub::ParentColor(P, false);
+  pub::ParentFont(P);
+  pub::ParentShowHint(P);
+  pub::PopupMenu(P);
+  P.Property("ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly).Default(false);
+  pub::ShowHint(P);
+  pub::TabOrder(P);
+  pub::TabStop(P, true);
+  pub::Text(P);
+  pub::Visible(P);
+  P.Property("OnChange", &TEdit::OnChange, &TEdit::OnChange);
+  pub::WinControlEvents(P);
+}
+
+TRAVEL_PUBLISHED(TMemo) {
+  pub::Align(P);
+  P.Property("Alignment", &TMemo::Alignment, &TMemo::SetAlignment).Default(taLeftJustify);
+  pub::Anchors(P);
+  PublishEditBorder(P);
+  pub::Color(P);
+  pub::DragCursor(P);
+  pub::DragKind(P);
+  pub::DragMode(P);
+  pub::Enabled(P);
+  pub::Font(P);
+  P.Property("HideSelection", &TMemo::HideSelection, &TMemo::SetHideSelection).Default(true);
+  P.Property("Lines", &TMemo::Lines, &TMemo::SetLines);
+  P.Property("MaxLength", &TMemo::MaxLength, &TMemo::SetMaxLength).Default(0);
+  pub::ParentColor(P, false);
+  pub::ParentFont(P);
+  pub::ParentShowHint(P);
+  pub::PopupMenu(P);
+  P.Property("ReadOnly", &TMemo::ReadOnly, &TMemo::SetReadOnly).Default(false);
+  P.Property("ScrollBars", &TMemo::ScrollBars, &TMemo::SetScrollBars).Default(ssNone);
+  pub::ShowHint(P);
+  pub::TabOrder(P);
+  pub::TabStop(P, true);
+  pub::Visible(P);
+  P.Property("WantReturns", &TMemo::WantReturns, &TMemo::SetWantReturns).Default(true);
+  P.Property("WantTabs", &TMemo::WantTabs, &TMemo::SetWantTabs).Default(false);
+  P.Property("WordWrap", &TMemo::WordWrap, &TMemo::SetWordWrap).Default(true);
+  P.Property("OnChange", &TMemo::OnChange, &TMemo::OnChange);
+  pub::WinControlEvents(P);
+}
+
+TRAVEL_PUBLISHED(TListBox) {
+  pub::Align(P);
+  pub::Anchors(P);
+  P.Property("AutoComplete", &TListBox::AutoComplete, &TListBox::SetAutoComplete).Default(true);
+  P.Property("BorderStyle", &TListBox::BorderStyle, &TListBox::SetBorderStyle).Default(bsSingle);
+  pub::Color(P);
+  P.Property("Columns", &TListBox::Columns, &TListBox::SetColumns).Default(0);
+  pub::DragCursor(P);
+  pub::DragKind(P);
+  pub::DragMode(P);
+  pub::Enabled(P);
+  P.Property("ExtendedSelect", &TListBox::ExtendedSelect, &TListBox::SetExtendedSelect).Default(true);
+  pub::Font(P);
+  P.Property("IntegralHeight", &TListBox::IntegralHeight, &TListBox::SetIntegralHeight).Default(false);
+  // The height of a line is the font's unless the lines are drawn by the owner.
+  P.Property("ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight)
+      .Stored([](TListBox& c) { return c.Style() != lbStandard && c.Style() != lbVirtual; });
+  P.Property("Items", &TListBox::Items, &TListBox::SetItems);
+  P.Property("MultiSelect", &TListBox::MultiSelect, &TListBox::SetMultiSelect).Default(false);
+  pub::ParentColor(P, false);
+  pub::ParentFont(P);
+  pub::ParentShowHint(P);
+  pub::PopupMenu(P);
+  P.Property("ScrollWidth", &TListBox::ScrollWidth, &TListBox::SetScrollWidth).Default(0);
+  pub::ShowHint(P);
+  P.Property("Sorted", &TListBox::Sorted, &TListBox::SetSorted).Default(false);
+  P.Property("Style", &TListBox::Style, &TListBox::SetStyle).Default(lbStandard);
+  pub::TabOrder(P);
+  pub::TabStop(P, true);
+  P.Property("TabWidth", &TListBox::TabWidth, &TListBox::SetTabWidth).Default(0);
+  pub::Visible(P);
+  pub::WinControlEvents(P);
+}
+
+// The style goes first and the lines last, so that a reader has them in that order.
+TRAVEL_PUBLISHED(TComboBox) {
+  P.Property("Style", &TComboBox::Style, &TComboBox::SetStyle).Default(csDropDown);
+  pub::Anchors(P);
+  P.Property("AutoComplete", &TComboBox::AutoComplete, &TComboBox::SetAutoComplete).Default(true);
+  pub::Color(P);
+  pub::DragCursor(P);
+  pub::DragKind(P);
+  pub::DragMode(P);
+  P.Property("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount).Default(8);
+  pub::Enabled(P);
+  pub::Font(P);
+  P.Property("ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight)
+      .Stored([](TComboBox& c) { return c.Style() == csOwnerDrawFixed || c.Style() == csOwnerDrawVariable; });
+  P.Property("MaxLength", &TComboBox::MaxLength, &TComboBox::SetMaxLength).Default(0);
+  pub::ParentColor(P, false);
+  pub::ParentFont(P);
+  pub::ParentShowHint(P);
+  pub::PopupMenu(P);
+  pub::ShowHint(P);
+  P.Property("Sorted", &TComboBox::Sorted, &TComboBox::SetSorted).Default(false);
+  pub::TabOrder(P);
+  pub::TabStop(P, true);
+  pub::Text(P);
+  pub::Visible(P);
+  P.Property("OnChange", &TComboBox::OnChange, &TComboBox::OnChange);
+  pub::OnClick(P);
+  P.Property("OnCloseUp", &TComboBox::OnCloseUp, &TComboBox::OnCloseUp);
+  pub::OnContextPopup(P);
+  pub::OnDblClick(P);
+  pub::OnDragDropOver(P);
+  P.Property("OnDropDown", &TComboBox::OnDropDown, &TComboBox::OnDropDown);
+  pub::OnEndDockDrag(P);
+  pub::OnEnterExit(P);
+  pub::OnKeys(P);
+  P.Property("OnSelect", &TComboBox::OnSelect, &TComboBox::OnSelect);
+  pub::OnStartDrag(P);
+  P.Property("Items", &TComboBox::Items, &TComboBox::SetItems);
+}
+
+namespace {
+// A form read from a component stream makes its controls by their class names.
+const bool kStdCtrlsRegistered = [] {
+  RegisterClasses({TLabel::StaticClass(), TGroupBox::StaticClass(), TButton::StaticClass(), TCheckBox::StaticClass(),
+                   TRadioButton::StaticClass(), TEdit::StaticClass(), TMemo::StaticClass(), TListBox::StaticClass(),
+                   TComboBox::StaticClass()});
+  return true;
+}();
+}  // namespace

@@ -25,6 +25,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "report/model/frxPassword.h"
 #include "report/model/frxPreviewPages.h"
+#include "report/model/frxPrinter.h"
 #include "report/model/frxProgress.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
@@ -1159,6 +1160,12 @@ TStrings* TfrxReport::ScriptText() const { return FScriptText.get(); }
 
 void TfrxReport::SetScriptText(TStrings* Value) { FScriptText->Assign(Value); }
 
+void TfrxReport::SelectPrinter() {
+  TfrxPrinters* list = PrinterList();
+  const int index = list->IndexOf(FPrintOptions->Printer);
+  if (index != -1) list->SetPrinterIndex(index);
+}
+
 void TfrxReport::SetStyles(TfrxStyles* Value) {
   if (Value == nullptr) {
     FStyles->Clear();
@@ -1491,10 +1498,6 @@ void TfrxReport::DoPreviewClick(TfrxView* View, int Button, int Shift, bool& Mod
   DoParamEvent(View->OnPreviewClick(), params, true);
   Modified = params[3].AsBoolean();
   if (OnClickObject) OnClickObject(View, Button, Shift, Modified);
-}
-
-void TfrxReport::DoPrintReport() {
-  if (OnPrintReport) OnPrintReport(this);
 }
 
 void TfrxReport::SetScriptValue(const Variant& Value) {

@@ -668,8 +668,6 @@ public:
   // A click on a prepared object: its OnPreviewClick script procedure (View, Button, Shift,
   // var Modified), then the host's OnClickObject. Modified says the object changed.
   void DoPreviewClick(TfrxView* View, int Button, int Shift, bool& Modified);
-  // The printing of prepared pages calls it before the first page: the host's OnPrintReport.
-  void DoPrintReport();
   // The script variable "Value" (declared by PrepareScript).
   void SetScriptValue(const Variant& Value);
   // A text for the user while the report is shown: in the status line of the preview
@@ -693,6 +691,8 @@ public:
   void SetPreviewOptions(TfrxPreviewOptions* Value) { FPreviewOptions->Assign(Value); }
   TfrxPrintOptions* PrintOptions() const { return FPrintOptions.get(); }
   void SetPrintOptions(TfrxPrintOptions* Value) { FPrintOptions->Assign(Value); }
+  // The printer named in PrintOptions becomes the current one when it is listed.
+  void SelectPrinter();
   TfrxReportOptions* ReportOptions() const { return FReportOptions.get(); }
   void SetReportOptions(TfrxReportOptions* Value) { FReportOptions->Assign(Value); }
   const String& ScriptLanguage() const { return FScriptLanguage; }
@@ -745,6 +745,7 @@ public:
   TfrxClickObjectEvent OnClickObject;
   TfrxMouseOverObjectEvent OnMouseOverObject;
   TfrxManualBuildEvent OnManualBuild;
+  // Raised when the prepared pages are about to print.
   TNotifyEvent OnPrintReport;
   TfrxProgressEvent OnProgressStart, OnProgress, OnProgressStop;
   TfrxUserFunctionEvent OnUserFunction;

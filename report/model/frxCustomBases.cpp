@@ -1,5 +1,6 @@
 #include "report/model/frxCustomBases.h"
 
+#include "platform/rtl/Properties.h"
 #include "platform/ui/ExtCtrls.h"
 #include "report/model/frxDMPClass.h"
 #include "report/model/frxPages.h"
@@ -8,6 +9,14 @@
 
 TRAVEL_IMPLEMENT_CLASS(TfrxCustomPreview, TCustomControl)
 TRAVEL_IMPLEMENT_CLASS(TfrxCustomDesigner, TForm)
+TRAVEL_IMPLEMENT_CLASS(TfrxCustomExportFilter, TComponent)
+TRAVEL_IMPLEMENT_CLASS(TfrxExportFilterItem, TCollectionItem)
+TRAVEL_IMPLEMENT_CLASS(TfrxExportFilterCollection, TCollection)
+
+TRAVEL_PUBLISHED(TfrxCustomExportFilter) {
+  using F = TfrxCustomExportFilter;
+  P.Property("ShowDialog", &F::ShowDialog, &F::SetShowDialog).Default(true);
+}
 
 namespace {
 
@@ -21,7 +30,47 @@ TfrxDesignerMaker& DesignerMaker() {
   return maker;
 }
 
+TfrxPrintDialogMaker& PrintDialogMaker() {
+  static TfrxPrintDialogMaker maker;
+  return maker;
+}
+
 }  // namespace
+
+void frxSetPrintDialogMaker(TfrxPrintDialogMaker Maker) { PrintDialogMaker() = std::move(Maker); }
+
+bool frxShowPrintDialog(TfrxReport* Report, TfrxPrintDialogValues& Values) {
+  if (!PrintDialogMaker()) throw Exception("没有可用的打印对话框：本程序未装入报表预览。");
+  return PrintDialogMaker()(Report, Values);
+}
+
+// ---------------- export filters ----------------
+
+TfrxCustomExportFilter::TfrxCustomExportFilter(TComponent* AOwner) : TComponent(AOwner) {
+  RegisteredExportFilters()->Register(this);
+}
+
+TfrxCustomExportFilter::~TfrxCustomExportFilter() { RegisteredExportFilters()->Unregister(this); }
+
+TfrxExportFilterCollection::TfrxExportFilterCollection() : TCollection(TfrxExportFilterItem::StaticClass()) {}
+
+void TfrxExportFilterCollection::Register(TfrxCustomExportFilter* Filter) {
+  if (Filter == nullptr) return;
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->Filter == Filter) return;
+  static_cast<TfrxExportFilterItem*>(Add())->Filter = Filter;
+}
+
+void TfrxExportFilterCollection::Unregister(TfrxCustomExportFilter* Filter) {
+  for (int i = Count() - 1; i >= 0; --i)
+    if (Items(i)->Filter == Filter) Delete(i);
+}
+
+TfrxExportFilterCollection* RegisteredExportFilters() {
+  // Never freed: filters held in static storage may leave it during the program's exit.
+  static auto* filters = new TfrxExportFilterCollection();
+  return filters;
+}
 
 void frxSetPreviewWindowMaker(TfrxPreviewWindowMaker Maker) { PreviewWindowMaker() = std::move(Maker); }
 

@@ -6,11 +6,13 @@
 #include <functional>
 #include <vector>
 
+#include "platform/rtl/Collection.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 #include "report/model/frxClass.h"
 
 class TfrxPreviewPages;
+class TfrxReportPage;
 
 // The control that shows a report's prepared pages; the report sets Report and
 // PreviewPages when it attaches the control, then calls Init.
@@ -78,6 +80,72 @@ private:
   std::vector<TfrxComponent*> FObjects, FSelectedObjects;
 };
 
+// The base of every export filter. A filter registers itself in RegisteredExportFilters
+// when created and leaves it when destroyed; the preview's export menu lists the
+// registered filters by their descriptions. TfrxPreviewPages::Export drives a filter:
+// Report is set; ShowModal when ShowDialog (anything but mrOk ends the export); Start
+// (false ends it); per page StartPage, ExportObject for each object, FinishPage (also
+// when an object raised); and Finish at the end, also after an exception.
+class TfrxCustomExportFilter : public TComponent {
+  TRAVEL_CLASS(TfrxCustomExportFilter, TComponent)
+public:
+  explicit TfrxCustomExportFilter(TComponent* AOwner = nullptr);
+  ~TfrxCustomExportFilter() override;
+
+  // The filter's menu text.
+  virtual String GetDescription() { return String(); }
+  // The options dialog; its modal result.
+  virtual TModalResult ShowModal() { return mrOk; }
+  virtual bool Start() { return true; }
+  virtual void ExportObject(TfrxComponent* Obj) = 0;
+  virtual void Finish() {}
+  virtual void FinishPage(TfrxReportPage* Page, int Index) {
+    (void)Page;
+    (void)Index;
+  }
+  virtual void StartPage(TfrxReportPage* Page, int Index) {
+    (void)Page;
+    (void)Index;
+  }
+
+  // Export only the page the preview shows.
+  bool CurPage = false;
+  // "1,3,5-12"; empty for every page.
+  String PageNumbers;
+  // The report being exported; set by the driver.
+  TfrxReport* Report = nullptr;
+  bool ShowDialog() const { return FShowDialog; }
+  void SetShowDialog(bool Value) { FShowDialog = Value; }
+
+private:
+  bool FShowDialog = true;
+};
+
+class TfrxExportFilterItem : public TCollectionItem {
+  TRAVEL_CLASS(TfrxExportFilterItem, TCollectionItem)
+public:
+  using TCollectionItem::TCollectionItem;
+  // Not owned.
+  TfrxCustomExportFilter* Filter = nullptr;
+};
+
+// The export filters in registration order.
+class TfrxExportFilterCollection : public TCollection {
+  TRAVEL_CLASS(TfrxExportFilterCollection, TCollection)
+public:
+  TfrxExportFilterCollection();
+  // None, or a filter already present, is ignored.
+  void Register(TfrxCustomExportFilter* Filter);
+  // Removes every entry of the filter.
+  void Unregister(TfrxCustomExportFilter* Filter);
+  TfrxExportFilterItem* Items(int Index) const {
+    return static_cast<TfrxExportFilterItem*>(TCollection::Items(Index));
+  }
+};
+
+// The process's export-filter registry.
+TfrxExportFilterCollection* RegisteredExportFilters();
+
 // Makers the preview and designer libraries register when they start; empty means the
 // program has none linked in.
 // A preview window (owned by the application) with its preview control, for a report.
@@ -92,3 +160,18 @@ using TfrxDesignerMaker = std::function<TfrxCustomDesigner*(TfrxReport* Report, 
 void frxSetPreviewWindowMaker(TfrxPreviewWindowMaker Maker);
 void frxSetDesignerMaker(TfrxDesignerMaker Maker);
 bool frxHasDesigner();
+
+// What the print dialog starts from and, confirmed, gives back to the print run.
+struct TfrxPrintDialogValues {
+  int Copies = 1;
+  bool Collate = true;
+  // Empty for all pages.
+  String PageNumbers;
+  TfrxPrintPages PrintPages = ppAll;
+  bool Reverse = false;
+};
+// Shows the print dialog for the report's prepared pages; false when it was not confirmed.
+using TfrxPrintDialogMaker = std::function<bool(TfrxReport* Report, TfrxPrintDialogValues& Values)>;
+void frxSetPrintDialogMaker(TfrxPrintDialogMaker Maker);
+// The registered dialog; raises an Exception when none is linked in.
+bool frxShowPrintDialog(TfrxReport* Report, TfrxPrintDialogValues& Values);

@@ -215,7 +215,7 @@ void TfrxDMPPage::ResetToDefaults() {
   SetBottomMargin(frxDMPCharHeight / fr01cm);
   // Cut from the paper's own size, not from the rounded one the paper-size setter left.
   double w = PaperWidth(), h = PaperHeight();
-  if (frxPaperSizeOf(PaperSize(), w, h) && Orientation() == poLandscape) std::swap(w, h);
+  if (PaperSizeOf(PaperSize(), w, h) && Orientation() == poLandscape) std::swap(w, h);
   SetPaperDimensions(SnapPaper(w, frxDMPCharWidth, true), SnapPaper(h, frxDMPCharHeight, true));
 }
 

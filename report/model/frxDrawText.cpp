@@ -10,6 +10,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
+#include "report/model/frxPrinter.h"
 #include "report/model/frxUtils.h"
 #include "report/model/frxViews.h"
 
@@ -503,7 +504,10 @@ String TfrxDrawText::DeleteTags(const String& Text) {
   return Utf32ToUtf8(s);
 }
 
-int TfrxDrawText::DeviceFontHeight(int Size) const { return -frxRoundPixels(Size * FScaleY * 96 / 72); }
+int TfrxDrawText::DeviceFontHeight(int Size) const {
+  if (FPrinterPPIY > 0) return -frxRoundPixels(static_cast<double>(FPrinterPPIY) * Size / 72);
+  return -frxRoundPixels(Size * FScaleY * 96 / 72);
+}
 
 void TfrxDrawText::ApplyRecordFont(TCanvas* Canvas, const TfrxHTMLTag& Tag) {
   TFont* f = Canvas->Font();
@@ -514,9 +518,16 @@ void TfrxDrawText::ApplyRecordFont(TCanvas* Canvas, const TfrxHTMLTag& Tag) {
 
 void TfrxDrawText::DrawOnCanvas(TCanvas* Canvas, TfrxHAlign HAlign, TfrxVAlign VAlign) {
   if (FText->Count() == 0 || FHTMLTags.Count() == 0) return;
+  FPrinterPPIX = FPrinterPPIY = 0;
+  if (dynamic_cast<TfrxPrinterCanvas*>(Canvas) != nullptr) {
+    FPrinterPPIX = Canvas->Handle()->GetDeviceCaps(LOGPIXELSX);
+    FPrinterPPIY = Canvas->Handle()->GetDeviceCaps(LOGPIXELSY);
+  }
   TFont* font = Canvas->Font();
   font->Assign(FCanvas->Font());
-  font->SetPixelsPerInch(96);
+  // On a printer the font is given at the printer's resolution, so that the printer
+  // canvas keeps the height as it is.
+  font->SetPixelsPerInch(FPrinterPPIY > 0 ? FPrinterPPIY : 96);
   font->SetHeight(DeviceFontHeight(FFontSize));
   if (FHTMLTags.Items(0).Count() > 0) {
     TfrxHTMLTag& t = FHTMLTags.Items(0).Items(0);
@@ -529,7 +540,11 @@ void TfrxDrawText::DrawOnCanvas(TCanvas* Canvas, TfrxHAlign HAlign, TfrxVAlign V
   const double k = static_cast<double>(FDefPPI) / FScrPPI;
   const int n = FText->Count();
   const int h = HeightOfMeasuringFont();
-  const int bigM = frxRoundPixels((FLineSpacing * k * n + static_cast<double>(h) * n) / k * FScaleY);
+  const int bigM = FPrinterPPIY > 0
+                       ? frxRoundPixels((FLineSpacing * FScaleY * (FDefPPI / static_cast<double>(FPrinterPPIY)) * n +
+                                         static_cast<double>(h) * n) /
+                                        (FDefPPI / static_cast<double>(FPrinterPPIY)))
+                       : frxRoundPixels((FLineSpacing * k * n + static_cast<double>(h) * n) / k * FScaleY);
   const int l = FScaledRect.Left, t = FScaledRect.Top, r = FScaledRect.Right, bt = FScaledRect.Bottom;
   const double angle = FRotation * std::numbers::pi / 180;
   const double cosA = std::cos(angle), sinA = std::sin(angle);
@@ -591,7 +606,8 @@ void TfrxDrawText::DrawLine(TCanvas* Canvas, TfrxHAlign Align, int LineIndex, in
   std::vector<int> ideal, dev;
   const int idealTotal = GetCharWidths(FCanvas.get(), line, tags, frxRoundPixels(k * FCharSpacing), ideal);
   const int devTotal = GetCharWidths(Canvas, line, tags, frxRoundPixels(FCharSpacing * FScaleX), dev);
-  const int idealWidth = frxRoundPixels(idealTotal / k * FScaleX);
+  const int idealWidth = FPrinterPPIX > 0 ? frxRoundPixels(idealTotal / (FDefPPI / static_cast<double>(FPrinterPPIX)))
+                                          : frxRoundPixels(idealTotal / k * FScaleX);
   double u = 0;
   if (Align == haRight) u = Width - idealWidth + 1;
   else if (Align == haCenter) u = (Width - idealWidth) / 2.0;

@@ -157,6 +157,9 @@ private:
   bool FRTLReading = false;
   TRect FScaledRect;
   double FScaleX = 1, FScaleY = 1;
+  // The output canvas's resolution while drawing on a printer canvas, else 0: font heights
+  // and widths then follow the device instead of a 96-dpi screen times the scale.
+  int FPrinterPPIX = 0, FPrinterPPIY = 0;
   std::unique_ptr<TStringList> FText;
   std::vector<std::u32string> FLines32;  // the wrapped lines as code points
   std::vector<int> FLineFlags;
@@ -166,6 +169,18 @@ private:
 
 // The process's shared layout object, for objects outside a report.
 TfrxDrawText* frxDrawText();
+
+// Holds a layout object for one use.
+class TDrawTextLock {
+public:
+  explicit TDrawTextLock(TfrxDrawText* D) : FD(D) { FD->Lock(); }
+  ~TDrawTextLock() { FD->Unlock(); }
+  TDrawTextLock(const TDrawTextLock&) = delete;
+  TDrawTextLock& operator=(const TDrawTextLock&) = delete;
+
+private:
+  TfrxDrawText* FD;
+};
 
 // Syllable break positions of an upper-cased (Russian) word: each i after which the word
 // may break.

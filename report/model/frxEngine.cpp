@@ -15,7 +15,6 @@
 #include "report/model/frxClass.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxPreviewPages.h"
-#include "report/model/frxProgress.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
 #include "report/model/frxViews.h"

@@ -59,25 +59,7 @@ const bool kPagesRegistered = [] {
   return true;
 }();
 
-struct TPaper {
-  int Number;
-  double Width, Height;
-};
-// The paper numbers templates use most; any other size is stored as custom (256).
-constexpr TPaper kPapers[] = {{1, 215.9, 279.4},  {5, 215.9, 355.6}, {8, 297, 420},
-                              {9, 210, 297},      {11, 148, 210},    {13, 182, 257},
-                              {70, 105, 148},     {7, 184.2, 266.7}, {20, 104.8, 241.3}};
 }  // namespace
-
-bool frxPaperSizeOf(int PaperSize, double& Width, double& Height) {
-  for (const TPaper& p : kPapers)
-    if (p.Number == PaperSize) {
-      Width = p.Width;
-      Height = p.Height;
-      return true;
-    }
-  return false;
-}
 
 TfrxReportPage::TfrxReportPage(TComponent* AOwner)
     : TfrxPage(AOwner),
@@ -129,7 +111,7 @@ void TfrxReportPage::SetPaperSize(int Value) {
   FPaperSize = Value;
   if (Value < 256) {
     double w = FPaperWidth, h = FPaperHeight;
-    if (frxPaperSizeOf(Value, w, h)) {
+    if (PaperSizeOf(Value, w, h)) {
       FPaperWidth = w;
       FPaperHeight = h;
     }
@@ -140,9 +122,18 @@ void TfrxReportPage::SetPaperSize(int Value) {
 
 void TfrxReportPage::ResetToDefaults() {
   FLeftMargin = FRightMargin = FTopMargin = FBottomMargin = 10;
-  // Without a printer driver to ask, A4 portrait is the office default.
-  FOrientation = poPortrait;
-  SetPaperSize(9);
+  TfrxCustomPrinter* printer = PrinterList()->Printer();
+  if (printer->Initialized() && printer->DefaultPaperWidth() > 0 && printer->DefaultPaperHeight() > 0) {
+    FOrientation = printer->DefaultOrientation();
+    FPaperSize = printer->DefaultPaper();
+    FPaperWidth = printer->DefaultPaperWidth();
+    FPaperHeight = printer->DefaultPaperHeight();
+    UpdateDimensions();
+  } else {
+    // A printer whose settings could not be read gives no paper: A4 portrait then.
+    FOrientation = poPortrait;
+    SetPaperSize(9);
+  }
 }
 
 void TfrxReportPage::UpdateDimensions() {

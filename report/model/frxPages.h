@@ -6,21 +6,17 @@
 #include <vector>
 
 #include "report/model/frxClass.h"
+#include "report/model/frxPrinter.h"
 #include "report/model/frxViews.h"
 
 class TfrxBand;
 
-enum TPrinterOrientation { poPortrait, poLandscape };
 enum TfrxDuplexMode { dmNone, dmVertical, dmHorizontal };
 TRAVEL_DECLARE_TYPEINFO(TPrinterOrientation);
 TRAVEL_DECLARE_TYPEINFO(TfrxDuplexMode);
 
 // Millimetres to report pixels.
 constexpr double fr01cm = 3.77953;
-
-// Width and height in millimetres of a paper number; false for a number the table does
-// not hold (custom sizes are 256).
-bool frxPaperSizeOf(int PaperSize, double& Width, double& Height);
 
 class TfrxReportPage : public TfrxPage {
   TRAVEL_CLASS(TfrxReportPage, TfrxPage)

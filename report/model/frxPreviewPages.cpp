@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Exceptions.h"
@@ -20,6 +21,7 @@
 #include "report/model/frxCustomBases.h"
 #include "report/model/frxEngine.h"
 #include "report/model/frxPages.h"
+#include "report/model/frxPrinter.h"
 #include "report/model/frxUtils.h"
 #include "report/model/frxViews.h"
 #include "report/model/frxXML.h"
@@ -571,14 +573,182 @@ void TfrxPreviewPages::DrawPage(int Index, TCanvas* Canvas, double ScaleX, doubl
     page->SetRightMargin(right);
   }
   const TRect clip = Canvas->ClipRect();
+  const bool printing = dynamic_cast<TfrxPrinterCanvas*>(Canvas) != nullptr;
   for (TfrxComponent* obj : page->AllObjects()) {
     auto* view = dynamic_cast<TfrxView*>(obj);
-    if (view == nullptr) continue;
+    if (view == nullptr || (printing && !view->Printable())) continue;
     const double x = view->AbsLeft() * ScaleX + OffsetX, y = view->AbsTop() * ScaleY + OffsetY;
     const double w = view->Width() * ScaleX, h = view->Height() * ScaleY;
     if (x + w + 20 < clip.Left || x - 20 > clip.Right || y + h + 20 < clip.Top || y - 20 > clip.Bottom) continue;
     if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(view)) memo->SetTotalPages(Count());
     view->Draw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
+  }
+}
+
+bool TfrxPreviewPages::Print() {
+  TfrxPrintOptions* options = FReport->PrintOptions();
+  TfrxPrintDialogValues v;
+  v.Copies = options->Copies;
+  v.Collate = options->Collate;
+  v.PageNumbers = options->PageNumbers;
+  v.PrintPages = options->PrintPages;
+  FReport->SelectPrinter();
+  if (options->ShowDialog && !frxShowPrintDialog(FReport, v)) return false;
+  if (FReport->OnPrintReport) FReport->OnPrintReport(FReport);
+  if (FReport->Preview() != nullptr) FReport->Preview()->Lock();
+
+  TStringList list;
+  frxExpandPageRanges(v.PageNumbers, &list, Count());
+  std::set<int> listed;
+  for (int i = 0; i < list.Count(); ++i) listed.insert(StrToInt(list.Strings(i)));
+  // Only an empty text means every page: a list that names no page ("12-5") prints none.
+  const bool allPages = Trim(v.PageNumbers).empty();
+
+  FReport->SetTerminated(false);
+  Progress(ptPrinting, -1);
+  TfrxCustomPrinter* printer = PrinterList()->Printer();
+  printer->SetTitle(FReport->ReportOptions()->Name.empty() ? FReport->FileName() : FReport->ReportOptions()->Name);
+  const int copies = std::max(v.Copies, 1);
+  const int perSheet = v.Collate ? 1 : copies;
+  const int passes = v.Collate ? copies : 1;
+  bool begun = false;
+  // A failing page ends the document instead of leaving it open on the printer.
+  try {
+    for (int pass = 0; pass < passes && !FReport->Terminated(); ++pass) {
+      const int n = Count();
+      for (int k = 0; k < n; ++k) {
+        const int index = v.Reverse ? n - 1 - k : k;
+        const int number = index + 1;
+        if (!allPages && !listed.contains(number)) continue;
+        if ((v.PrintPages == ppOdd && number % 2 == 0) || (v.PrintPages == ppEven && number % 2 == 1)) continue;
+        if (FReport->Terminated()) {
+          // Aborting ends the document; it is not ended a second time.
+          if (begun) printer->Abort();
+          begun = false;
+          break;
+        }
+        TfrxReportPage* page = GetPage(index);
+        if (page == nullptr) continue;
+        if (!begun) {
+          printer->BeginDoc();
+          begun = true;
+        }
+        printer->ApplyPrintSettings(page->PaperSize(), page->PaperWidth(), page->PaperHeight(), page->Orientation(),
+                                    index == 0 ? page->Bin() : page->BinOtherPages(), perSheet,
+                                    static_cast<int>(page->Duplex()) + 1);
+        printer->BeginPage();
+        DrawPage(index, printer->Canvas(), printer->DPIX() / 96.0, printer->DPIY() / 96.0,
+                 -printer->LeftMargin() * printer->DPIX() / 25.4, -printer->TopMargin() * printer->DPIY() / 25.4);
+        Progress(ptPrinting, number);
+        printer->EndPage();
+        frxProcessMessages();
+        ClearCache();
+      }
+    }
+  } catch (...) {
+    if (begun) printer->Abort();
+    Progress(ptPrinting, 0);
+    throw;
+  }
+  if (begun) printer->EndDoc();
+  Progress(ptPrinting, 0);
+  return true;
+}
+
+bool TfrxPreviewPages::Export(TfrxCustomExportFilter* Filter) {
+  if (Filter == nullptr) return false;
+  Filter->Report = FReport;
+  if (Filter->ShowDialog() && Filter->ShowModal() != mrOk) return false;
+  TfrxCustomPreview* preview = FReport->Preview();
+  if (Filter->CurPage) Filter->PageNumbers = IntToStr(preview != nullptr ? FCurPreviewPage : 1);
+  FReport->SetTerminated(false);
+  TStringList pages;
+  frxExpandPageRanges(Filter->PageNumbers, &pages, Count());
+  if (!Filter->Start()) return true;
+  if (preview != nullptr) {
+    preview->Refresh();
+    preview->Lock();
+  }
+  struct TFinish {
+    TfrxPreviewPages* Self;
+    TfrxCustomExportFilter* Filter;
+    TfrxCustomPreview* Preview;
+    ~TFinish() noexcept(false) {
+      if (Preview != nullptr) {
+        Preview->Unlock();
+        Preview->Refresh();
+      }
+      // A throwing Finish must not replace an exception already on its way.
+      if (std::uncaught_exceptions() == 0) {
+        Filter->Finish();
+      } else {
+        try {
+          Filter->Finish();
+        } catch (...) {
+        }
+      }
+      Self->Progress(ptExporting, 0);
+    }
+  } finish{this, Filter, preview};
+  Progress(ptExporting, -1);
+  // Only an empty range means every page: a range that selects none ("6-4") exports none.
+  const bool allPages = Trim(Filter->PageNumbers).empty();
+  for (int i = 0; i < Count() && !FReport->Terminated(); ++i) {
+    if (!allPages && pages.IndexOf(IntToStr(i + 1)) < 0) continue;
+    ExportPage(Filter, i);
+    if (Application != nullptr && GetDesktopWindow() != 0) Application->ProcessMessages();
+  }
+  return true;
+}
+
+void TfrxPreviewPages::ExportPage(TfrxCustomExportFilter* Filter, int Index) {
+  TfrxReportPage* page = GetPage(Index);
+  if (page == nullptr) return;
+  Progress(ptExporting, Index + 1);
+  Filter->StartPage(page, Index);
+  struct TFinishPage {
+    TfrxPreviewPages* Self;
+    TfrxCustomExportFilter* Filter;
+    TfrxReportPage* Page;
+    int Index;
+    ~TFinishPage() noexcept(false) {
+      if (std::uncaught_exceptions() == 0) {
+        Filter->FinishPage(Page, Index);
+      } else {
+        try {
+          Filter->FinishPage(Page, Index);
+        } catch (...) {
+        }
+      }
+      if (Self->FReport->Preview() != nullptr) {
+        Page->SetLeft(0);
+        Page->SetTop(0);
+      } else {
+        Self->ClearCache();
+      }
+    }
+  } finishPage{this, Filter, page, Index};
+  const bool mirror = page->MirrorMargins() && Index % 2 == 1;
+  page->SetLeft((mirror ? page->RightMargin() : page->LeftMargin()) * fr01cm);
+  page->SetTop(page->TopMargin() * fr01cm);
+  {
+    TfrxPictureView background(nullptr);
+    background.SetName("_pagebackground");
+    background.SetColor(page->Color());
+    background.SetFrame(page->Frame());
+    background.SetStretched(true);
+    background.SetKeepAspectRatio(false);
+    background.SetBounds(page->Left(), page->Top(),
+                         page->Width() - (page->LeftMargin() + page->RightMargin()) * fr01cm,
+                         page->Height() - (page->TopMargin() + page->BottomMargin()) * fr01cm);
+    Filter->ExportObject(&background);
+  }
+  for (TfrxComponent* obj : page->AllObjects()) {
+    if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(obj)) {
+      if (memo->Highlight()->Active()) memo->Font()->Assign(memo->Highlight()->Font());
+      memo->SetTotalPages(Count());
+    }
+    Filter->ExportObject(obj);
   }
 }
 

@@ -23,6 +23,7 @@ class TfrxEngine;
 class TfrxXMLDocument;
 class TfrxXMLItem;
 class TfrxPreviewPages;
+class TfrxCustomExportFilter;
 
 // The outline: a tree of captions with their page (0-based) and top, in the document.
 class TfrxOutline : public TPersistent {
@@ -124,6 +125,18 @@ public:
   void DeletePage(int Index);
   void ReplacePage(int Index, TfrxReportPage* Page);
   void DrawPage(int Index, TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY);
+  // Prints the pages on the current printer with the report's print options, through the
+  // print dialog when they say so; false when the dialog was not confirmed. A set stop
+  // flag aborts the document at the next page.
+  bool Print();
+  // Runs the filter over the pages (see TfrxCustomExportFilter for the order of its
+  // calls), with the report's exporting progress; the report's stop flag ends the page
+  // loop. Each page is placed at its margins (the right one on odd indexes of a page with
+  // mirrored margins), so that its objects' AbsLeft/AbsTop are paper pixels; a picture
+  // view "_pagebackground" with the page's colour and frame over the printable area goes
+  // first. False without a filter or when its dialog was not confirmed; an exception from
+  // the filter leaves after FinishPage and Finish have run.
+  bool Export(TfrxCustomExportFilter* Filter);
   // Finds the object under (X, Y) of a page drawn at Scale and the offsets. Its cursor (the
   // hand over a link) goes to Cursor and its link to the report's progress message. On a
   // click follows its URL: "@N" goes to page N, "#Name" to an anchor (OnGoToPage), a web
@@ -157,6 +170,7 @@ private:
   std::unique_ptr<TfrxReportPage> BuildPage(int Index);
   TfrxReportPage* NewPageOfClass(const String& ClassName);
   void SwapCheck();
+  void ExportPage(TfrxCustomExportFilter* Filter, int Index);
   void Progress(int Kind, int Value);
 
   TfrxReport* FReport;

@@ -11,6 +11,7 @@
 #include "report/model/frxCustomBases.h"
 #include "report/model/frxEngine.h"
 #include "report/model/frxRes.h"
+#include "report/model/frxUtils.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxProgress, TForm)
 
@@ -116,10 +117,6 @@ namespace {
 bool HaveScreen() { return GetDesktopWindow() != 0; }
 
 }  // namespace
-
-void frxProcessMessages() {
-  if (Application != nullptr && HaveScreen()) Application->ProcessMessages();
-}
 
 void TfrxReport::ProgressBegin(TfrxProgressType ProgressType) {
   if (OnProgressStart) OnProgressStart(this, ProgressType, 0);

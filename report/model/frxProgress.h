@@ -50,7 +50,3 @@ private:
   bool FTerminated = false;
   bool FShowBar = false;
 };
-
-// Lets pending window messages through (the cancel button of a running operation) when a
-// window system runs; without one (a tool, a test without windows) it does nothing.
-void frxProcessMessages();

@@ -8,6 +8,7 @@
 #include "platform/gfx/ImageList.h"
 #include "report/model/frxArtwork.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Forms.h"
 #include "report/model/frxUtils.h"
 
@@ -79,6 +80,10 @@ void TfrxResources::ApplyToForm(TComponent* Form) const {
     if (auto* control = dynamic_cast<TControl*>(Target)) {
       if (SameText(Prop, "Caption")) control->SetCaption(Value);
       else if (SameText(Prop, "Hint")) control->SetHint(Value);
+    } else if (auto* dialog = dynamic_cast<TOpenDialog*>(Target)) {
+      // So do the file dialogs their file types.
+      if (SameText(Prop, "Filter")) dialog->SetFilter(Value);
+      else if (SameText(Prop, "DefaultExt")) dialog->SetDefaultExt(Value);
     }
   };
   std::vector<String> done;  // a form's own property takes the value of its first line

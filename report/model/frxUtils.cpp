@@ -21,6 +21,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/WinApi.h"
 #include "report/model/frxRes.h"
 
 TfrxRect frxFloatRect(double ALeft, double ATop, double ARight, double ABottom) {
@@ -190,7 +191,8 @@ void frxExpandPageRanges(const String& Text, TStrings* List, int LastPage) {
     } else if (c == ',') {
       int n = StrToInt(number);
       if (inRange) {
-        for (int i = rangeStart; i <= n; ++i) List->Add(IntToStr(i));
+        // Pages past the last do not exist: "1-2000000000" lists only the pages there are.
+        for (int i = rangeStart; i <= std::min(n, LastPage); ++i) List->Add(IntToStr(i));
       } else {
         List->Add(IntToStr(n));
       }
@@ -217,6 +219,10 @@ String frxNewTempFile(const String& Folder) {
 }
 
 void frxErrorMessage(const String& Text) { MessageBox(Text, frxResString("mbError"), MB_OK | MB_ICONERROR); }
+
+void frxProcessMessages() {
+  if (Application != nullptr && GetDesktopWindow() != 0) Application->ProcessMessages();
+}
 
 namespace {
 

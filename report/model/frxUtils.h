@@ -75,6 +75,9 @@ String frxNewTempFile(const String& Folder);
 
 // An error box captioned "错误".
 void frxErrorMessage(const String& Text);
+// Lets pending window messages through (a stop command among them) while a window system
+// runs; nothing in a tool or test without one.
+void frxProcessMessages();
 
 // Older files stored characters above 127 of collection items as byte 1 + (c - 128):
 // with Encode false every such pair becomes the character again.

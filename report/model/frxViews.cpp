@@ -516,18 +516,6 @@ void TfrxFormat::Assign(TPersistent* Source) {
 
 namespace {
 
-// Holds the layout object for one use.
-class TDrawTextLock {
-public:
-  explicit TDrawTextLock(TfrxDrawText* D) : FD(D) { FD->Lock(); }
-  ~TDrawTextLock() { FD->Unlock(); }
-  TDrawTextLock(const TDrawTextLock&) = delete;
-  TDrawTextLock& operator=(const TDrawTextLock&) = delete;
-
-private:
-  TfrxDrawText* FD;
-};
-
 // Puts a view's fill colour back when the highlight replaced it.
 class TColorKeeper {
 public:

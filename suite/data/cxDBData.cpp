@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dbctrls/DBActns.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
@@ -416,7 +417,34 @@ bool TcxDBDataField::CanModifyValue(int AValueSource) {
   return true;
 }
 
-bool TcxDBDataField::IsUnbound() const { return Field() == nullptr; }
+bool TcxDBDataField::IsUnbound() const { return !ReadsDataSet(); }
+
+bool TcxDBDataField::IsFieldList() const {
+  return !ReferenceField() && !FField && !FSubFields.empty() && IsMultipleFieldNames(FFieldName);
+}
+
+bool TcxDBDataField::ReadsDataSet() const {
+  if (Field()) return true;
+  if (!IsFieldList()) return false;
+  return std::all_of(FSubFields.begin(), FSubFields.end(), [](TcxDBDataField* sub) { return sub->Field() != nullptr; });
+}
+
+Variant TcxDBDataField::DataSetValue() const {
+  if (TField* f = Field()) return f->IsNull() ? Null() : f->AsVariant();
+  std::vector<Variant> values;
+  for (TcxDBDataField* sub : FSubFields) values.push_back(sub->DataSetValue());
+  return VarArrayOf(values);
+}
+
+String TcxDBDataField::DataSetDisplayText() const {
+  if (TField* f = Field()) return f->DisplayText();
+  String text;
+  for (TcxDBDataField* sub : FSubFields) {
+    if (sub != FSubFields.front()) text += ";";
+    text += sub->DataSetDisplayText();
+  }
+  return text;
+}
 
 // ---------------------------------------------------------------- value reader
 
@@ -428,13 +456,12 @@ TcxDBDataField* DBFieldOfDef(TcxValueDef* ADef) {
 
 String TcxValueDefDBReader::GetDisplayText(TcxValueDef* ADef) {
   TcxDBDataField* f = DBFieldOfDef(ADef);
-  return f && f->Field() ? f->Field()->DisplayText() : TcxValueDefReader::GetDisplayText(ADef);
+  return f && f->ReadsDataSet() ? f->DataSetDisplayText() : TcxValueDefReader::GetDisplayText(ADef);
 }
 
 Variant TcxValueDefDBReader::ValueFor(TcxValueDef* ADef) {
   TcxDBDataField* f = DBFieldOfDef(ADef);
-  if (!f || !f->Field()) return TcxValueDefReader::ValueFor(ADef);
-  return f->Field()->IsNull() ? Null() : f->Field()->AsVariant();
+  return f && f->ReadsDataSet() ? f->DataSetValue() : TcxValueDefReader::ValueFor(ADef);
 }
 
 bool TcxValueDefDBReader::KeepsValue(TcxValueDef* ADef) {
@@ -647,24 +674,22 @@ auto ReadBufferRow(TDataLink* ALink, int ARow, F ARead) -> decltype(ARead()) {
 
 Variant TcxDBDataProvider::GetGridModeValue(int ARecordIndex, TcxCustomDataField* AField) {
   auto* f = dynamic_cast<TcxDBDataField*>(AField);
-  TField* field = f ? f->Field() : nullptr;
-  if (!field) return TcxCustomDataProvider::GetGridModeValue(ARecordIndex, AField);
+  if (!f || !f->ReadsDataSet()) return TcxCustomDataProvider::GetGridModeValue(ARecordIndex, AField);
   if (ARecordIndex < 0 || ARecordIndex >= FDataLink->RecordCount()) {
-    if (FReadingCurrentRecord || IsInserting()) return field->IsNull() ? Null() : field->AsVariant();
+    if (FReadingCurrentRecord || IsInserting()) return f->DataSetValue();
     return TcxCustomDataProvider::GetGridModeValue(ARecordIndex, AField);
   }
-  return ReadBufferRow(FDataLink.get(), ARecordIndex, [field] { return field->IsNull() ? Null() : field->AsVariant(); });
+  return ReadBufferRow(FDataLink.get(), ARecordIndex, [f] { return f->DataSetValue(); });
 }
 
 String TcxDBDataProvider::GetGridModeDisplayText(int ARecordIndex, TcxCustomDataField* AField) {
   auto* f = dynamic_cast<TcxDBDataField*>(AField);
-  TField* field = f ? f->Field() : nullptr;
-  if (!field) return TcxCustomDataProvider::GetGridModeDisplayText(ARecordIndex, AField);
+  if (!f || !f->ReadsDataSet()) return TcxCustomDataProvider::GetGridModeDisplayText(ARecordIndex, AField);
   if (ARecordIndex < 0 || ARecordIndex >= FDataLink->RecordCount()) {
-    if (FReadingCurrentRecord || IsInserting()) return field->DisplayText();
+    if (FReadingCurrentRecord || IsInserting()) return f->DataSetDisplayText();
     return TcxCustomDataProvider::GetGridModeDisplayText(ARecordIndex, AField);
   }
-  return ReadBufferRow(FDataLink.get(), ARecordIndex, [field] { return field->DisplayText(); });
+  return ReadBufferRow(FDataLink.get(), ARecordIndex, [f] { return f->DataSetDisplayText(); });
 }
 
 bool TcxDBDataProvider::GridModeSearch(const String& AText, bool AForward, bool AFromNext) {
@@ -1295,6 +1320,8 @@ void TcxDBDataController::ChangeFieldName(int AItemIndex, const String& AFieldNa
 }
 
 void TcxDBDataController::SetDataFieldName(TcxDBDataField* AField, const String& ANames) {
+  // The sub-fields of the old list go first: a new single name must not find one of them.
+  AField->FreeSubFields();
   // The fields sharing this one's values keep them under their old name.
   if (AField->FieldName() != ANames) Fields()->HandOverReferences(AField);
   AField->SetFieldName(ANames);
@@ -1395,7 +1422,7 @@ bool TcxDBDataController::IsKeyNavigation() { return FKeyField != nullptr && !Is
 
 bool TcxDBDataController::IsProviderDataField(TcxCustomDataField* AField) {
   auto* f = dynamic_cast<TcxDBDataField*>(AField);
-  return TcxCustomDataController::IsProviderDataField(AField) || (f && f->Field());
+  return TcxCustomDataController::IsProviderDataField(AField) || (f && f->ReadsDataSet());
 }
 
 void TcxDBDataController::UpdateField(TcxCustomDataField* AField) {
@@ -1410,15 +1437,20 @@ void TcxDBDataController::UpdateDataField(TcxDBDataField* AField) {
   if (FResettingFields)
     AField->SetField(nullptr);
   else
-    AField->SetField(AField->FieldName().empty() ? nullptr : ds->FindField(AField->FieldName()));
-  if (AField->Field()) UpdateValueType(AField);
+    AField->SetField(AField->FieldName().empty() || IsMultipleFieldNames(AField->FieldName())
+                         ? nullptr
+                         : ds->FindField(AField->FieldName()));
   UpdateLookupSubFields(AField);
+  if (AField->Field() || AField->IsFieldList()) UpdateValueType(AField);
 }
 
 void TcxDBDataController::UpdateLookupSubFields(TcxDBDataField* AField) {
   TField* field = AField->Field();
   std::vector<String> names;
-  if (field && field->FieldKind() == fkLookup) names = SplitFieldNames(field->KeyFields());
+  if (field && field->FieldKind() == fkLookup)
+    names = SplitFieldNames(field->KeyFields());
+  else if (!field && !AField->ReferenceField() && IsMultipleFieldNames(AField->FieldName()))
+    names = SplitFieldNames(AField->FieldName());
   const std::vector<TcxDBDataField*>& subs = AField->SubFields();
   bool same = subs.size() == names.size();
   for (size_t i = 0; same && i < names.size(); ++i) same = SameFieldName(subs[i]->FieldName(), names[i]);
@@ -1450,6 +1482,18 @@ bool IsLookupDataField(TcxCustomDataField* AField) {
 }
 }  // namespace
 
+bool TcxDBDataController::ExecuteAction(TObject* AAction) {
+  auto* action = dynamic_cast<TBasicAction*>(AAction);
+  return TcxCustomDataController::ExecuteAction(AAction) ||
+         (action != nullptr && DataLinkExecuteAction(DBProvider()->DataLink(), action));
+}
+
+bool TcxDBDataController::UpdateAction(TObject* AAction) {
+  auto* action = dynamic_cast<TBasicAction*>(AAction);
+  return TcxCustomDataController::UpdateAction(AAction) ||
+         (action != nullptr && DataLinkUpdateAction(DBProvider()->DataLink(), action));
+}
+
 Variant TcxDBDataController::GetGroupingValue(int ARecordIndex, TcxCustomDataField* AField) {
   if (IsLookupDataField(AField)) return GetSubFieldValues(ARecordIndex, static_cast<TcxDBDataField*>(AField));
   return TcxCustomDataController::GetGroupingValue(ARecordIndex, AField);
@@ -1464,8 +1508,9 @@ void TcxDBDataController::UpdateValueType(TcxDBDataField* AField) {
   TField* field = AField->Field();
   int item = AField->IsInternal() ? -1 : AField->Index();
   bool byteDefault = !AField->IsInternal() && item >= 0 && GetItemValueSource(item) == evsText;
-  bool textStored = IsFieldTextStored(field, byteDefault);
-  TcxValueTypeClass type = GetValueTypeClassByField(field);
+  // A list of fields keeps its array of values and the text of its fields.
+  bool textStored = field ? IsFieldTextStored(field, byteDefault) : true;
+  TcxValueTypeClass type = field ? GetValueTypeClassByField(field) : TcxVariantValueType;
   if (textStored == AField->TextStored() && type == AField->ValueTypeClass()) return;
   bool typeChanged = type != AField->ValueTypeClass();
   AField->BeginValueDefChange();
@@ -1493,17 +1538,25 @@ void TcxDBDataController::ResetDataSetFields() {
 
 String TcxDBDataController::GetFilterFieldName(TObject* AItem) {
   auto* f = static_cast<TcxDBDataField*>(Fields()->FindByItem(AItem));
-  TField* field = f ? f->Field() : nullptr;
-  if (!field) return String();
   bool ignoreOrigin = GetFilter()->IgnoreOrigin();
-  if (IsLookupWithKeys(field)) {
+  // Several fields (a lookup's keys, a list of fields) are named in order, joined by ";":
+  // the filter text pairs them with the elements of the condition's array value.
+  auto joined = [ignoreOrigin](const std::vector<TField*>& AFields) {
     String names;
-    for (TField* key : LookupKeyFieldsOf(field)) {
+    for (TField* field : AFields) {
       if (!names.empty()) names += ";";
-      names += GetDataSetFieldFilterName(key, ignoreOrigin);
+      names += GetDataSetFieldFilterName(field, ignoreOrigin);
     }
     return names;
+  };
+  if (f && f->IsFieldList() && f->ReadsDataSet()) {
+    std::vector<TField*> fields;
+    for (TcxDBDataField* sub : f->SubFields()) fields.push_back(sub->Field());
+    return joined(fields);
   }
+  TField* field = f ? f->Field() : nullptr;
+  if (!field) return String();
+  if (IsLookupWithKeys(field)) return joined(LookupKeyFieldsOf(field));
   return GetDataSetFieldFilterName(field, ignoreOrigin);
 }
 

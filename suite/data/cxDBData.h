@@ -193,6 +193,15 @@ public:
   const String& FieldName() const { return FFieldName; }
   void SetFieldName(const String& Value) { FFieldName = Value; }
   TcxDBDataController* DBDataController() const;
+  // A field named by a list of several fields ("Id;Guest") reads them through internal
+  // sub-fields, one per name: its value is the variant array of their values (read-only),
+  // its text their texts joined by ";". Sorting and filtering compare the arrays.
+  bool IsFieldList() const;
+  // The data set gives the field its values: a TField is bound, or every field of the list.
+  bool ReadsDataSet() const;
+  // The value and the text on the data set's current record.
+  Variant DataSetValue() const;
+  String DataSetDisplayText() const;
   // A lookup field keeps the values of its key fields in internal sub-fields, one per key
   // field name, so that grouping and filtering compare the keys.
   const std::vector<TcxDBDataField*>& SubFields() const { return FSubFields; }
@@ -514,6 +523,10 @@ public:
   Variant GetGroupingValue(int ARecordIndex, TcxCustomDataField* AField) override;
   Variant GetFilterDataValue(int ARecordIndex, TcxCustomDataField* AField) override;
   void RefreshExternalData() override;
+  // The data-set actions (DBActns.h) on the controller's data source: the data set moves
+  // and the controller follows it as it follows any scroll or change of the data set.
+  bool ExecuteAction(TObject* AAction) override;
+  bool UpdateAction(TObject* AAction) override;
   String GetFilterFieldName(TObject* AItem) override;
   virtual void DoDataSourceChanged() {}
   // The controller became, or stopped being, the clone owning the shared data set's position.

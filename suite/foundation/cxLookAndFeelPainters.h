@@ -55,6 +55,11 @@ using TcxCustomLookAndFeelPainterClass = const TcxCustomLookAndFeelPainter*;
 //   GetFilterDropDownButtonSize, GetFilterDropDownBorderStyle
 //                                     -> FilterButtonSize, FilterPopupFrameStyle
 //   GetExpandButtonSize, PaintExpandButtonGlyph -> ExpandBoxSize, DrawExpandBox
+//   GetButtonTextShift                -> ButtonGlyphState (the state whose look moves the
+//                                        text; cxbsPressed: one pixel right and down)
+//   DrawFilterActivateButton, GetFilterActivateButtonSize
+//                                     -> DrawCheckButton, CheckButtonSize (the filter box's
+//                                        check box; "marked" is the checked state)
 //   PaintTab, PaintTabBorder, PaintTabsRoot, PaintsWholeTab, IsTabHotTrack, GetTabBorderSize
 //                                     -> DrawTab, DrawTabFrame, DrawTabsArea, DrawsWholeTabs,
 //                                        HotTracksTabs, TabFrameWidth

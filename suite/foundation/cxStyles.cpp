@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Strings.h"
 #include "suite/foundation/cxTypeInfo.h"
 
@@ -28,6 +29,13 @@ TRAVEL_PUBLISHED(TcxStyle) {
 TRAVEL_PUBLISHED(TcxCustomStyleSheet) {
   P.Property("Caption", &TcxCustomStyleSheet::Caption, &TcxCustomStyleSheet::SetCaption)
       .Stored(&TcxCustomStyleSheet::IsCaptionStored);
+}
+
+void TcxCustomStyleSheet::DefineProperties(TFiler* Filer) {
+  TcxComponent::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "BuiltIn", [this](TReader* Reader) { FBuiltIn = Reader->ReadBoolean(); },
+      [this](TWriter* Writer) { Writer->WriteBoolean(FBuiltIn); }, true);
 }
 
 namespace {

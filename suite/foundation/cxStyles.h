@@ -177,6 +177,8 @@ public:
 
 protected:
   void GetFakeComponentLinks(std::vector<TComponent*>& AList) override;
+  // BuiltIn is kept in component streams by the sheet itself, always written.
+  void DefineProperties(TFiler* Filer) override;
 
 private:
   String FCaption;

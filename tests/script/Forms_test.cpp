@@ -3,6 +3,7 @@
 
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
@@ -90,9 +91,10 @@ namespace {
 // reachable so that the harness can click the controls it made.
 class ScriptedControls : public ::testing::Test {
 protected:
-  void SetUp() override {
-    Script.Parent = fsGlobalUnit();
-    Script.DeclareMethod("procedure Note(S: Variant)", [this](TObject*, TClass, const String&, std::vector<Variant>& P) {
+  void SetUp() override { DeclareNote(Script); }
+  void DeclareNote(TfsScript& S) {
+    S.Parent = fsGlobalUnit();
+    S.DeclareMethod("procedure Note(S: Variant)", [this](TObject*, TClass, const String&, std::vector<Variant>& P) {
       Notes.push_back(VarToStr(P[0]));
       return Variant(0);
     });
@@ -215,8 +217,9 @@ TEST(FormsForScripts, WrongUseOfControlsIsAScriptError) {
        "raised Object is not a TWinControl"},
       {"var l: TListBox; begin l := TListBox.Create(nil); try l.Items.Add('a'); Note(l.Selected[3]); finally l.Free; end; end.",
        "raised List index out of bounds (3)"},
+      // The font is copied into the control's own: there must be one to copy.
       {"var e: TEdit; begin e := TEdit.Create(nil); try e.Font := nil; finally e.Free; end; end.",
-       "raised Invalid property value"},
+       "raised Cannot assign a nil to a TFont"},
       {"var e: TEdit; begin e := TEdit.Create(nil); try e.CharCase := 7; finally e.Free; end; end.",
        "raised Invalid property value"},
   };
@@ -227,5 +230,89 @@ TEST(FormsForScripts, WrongUseOfControlsIsAScriptError) {
       return Variant(0);
     });
     EXPECT_EQ(RunScript("PascalScript", text, &script), (std::vector<String>{expected})) << text;
+  }
+}
+
+// The platform classes' published properties reach scripts in every language: the client
+// size, the help topic, colours and the scroll-bar objects.
+TEST_F(ScriptedControls, PublishedPropertiesInEveryLanguage) {
+  struct TLanguageCase {
+    const char* Language;
+    const char* Text;
+  };
+  const TLanguageCase cases[] = {
+      {"PascalScript",
+       "begin\r\n"
+       "  Form1.ClientWidth := 300; Note(Form1.ClientWidth);\r\n"
+       "  Button1.HelpKeyword := 'booking'; Note(Button1.HelpType);\r\n"
+       "  Button1.HelpContext := 12; Note(Button1.HelpType);\r\n"
+       "  Edit1.Color := clInfoBk; Note(Edit1.Color = clInfoBk);\r\n"
+       "  ScrollBox1.VertScrollBar.Position := 50; Note(ScrollBox1.VertScrollBar.Position);\r\n"
+       "  Note(ScrollBox1.VertScrollBar.Range);\r\n"
+       "end."},
+      {"D++Edadiv",
+       "{\r\n"
+       "  Form1.ClientWidth = 300; Note(Form1.ClientWidth);\r\n"
+       "  Button1.HelpKeyword = \"booking\"; Note(Button1.HelpType);\r\n"
+       "  Button1.HelpContext = 12; Note(Button1.HelpType);\r\n"
+       "  Edit1.Color = clInfoBk; Note(Edit1.Color == clInfoBk);\r\n"
+       "  ScrollBox1.VertScrollBar.Position = 50; Note(ScrollBox1.VertScrollBar.Position);\r\n"
+       "  Note(ScrollBox1.VertScrollBar.Range);\r\n"
+       "}"},
+      {"DivazAzozev",
+       "Form1.ClientWidth = 300 : Note(Form1.ClientWidth)\r\n"
+       "Button1.HelpKeyword = \"booking\" : Note(Button1.HelpType)\r\n"
+       "Button1.HelpContext = 12 : Note(Button1.HelpType)\r\n"
+       "Edit1.Color = clInfoBk : Note(Edit1.Color = clInfoBk)\r\n"
+       "ScrollBox1.VertScrollBar.Position = 50 : Note(ScrollBox1.VertScrollBar.Position)\r\n"
+       "Note(ScrollBox1.VertScrollBar.Range)\r\n"},
+      {"JScript",
+       "Form1.ClientWidth = 300; Note(Form1.ClientWidth);\r\n"
+       "Button1.HelpKeyword = \"booking\"; Note(Button1.HelpType);\r\n"
+       "Button1.HelpContext = 12; Note(Button1.HelpType);\r\n"
+       "Edit1.Color = clInfoBk; Note(Edit1.Color == clInfoBk);\r\n"
+       "ScrollBox1.VertScrollBar.Position = 50; Note(ScrollBox1.VertScrollBar.Position);\r\n"
+       "Note(ScrollBox1.VertScrollBar.Range);\r\n"},
+  };
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetBorderStyle(bsSingle);
+  form->SetBounds(20, 20, 400, 300);
+  auto* button = new TButton(form.get());
+  button->SetParent(form.get());
+  auto* edit = new TEdit(form.get());
+  edit->SetParent(form.get());
+  auto* box = new TScrollBox(form.get());
+  box->SetBounds(10, 40, 204, 104);
+  box->SetParent(form.get());
+  auto* inner = new TPanel(form.get());
+  inner->SetBounds(0, 0, 100, 400);
+  inner->SetParent(box);
+  form->Show();
+  Harness.RunUntilIdle();
+  for (const TLanguageCase& c : cases) {
+    SCOPED_TRACE(c.Language);
+    form->SetWidth(400);
+    button->SetHelpKeyword(String());
+    button->SetHelpType(htContext);
+    edit->SetColor(clWindow);
+    box->VertScrollBar()->SetPosition(0);
+    // A script of its own for each language, as a compiled program stays in its script.
+    TfsScript script;
+    DeclareNote(script);
+    script.DeclareObject("Form1", form.get());
+    script.DeclareObject("Button1", button);
+    script.DeclareObject("Edit1", edit);
+    script.DeclareObject("ScrollBox1", box);
+    script.SyntaxType = c.Language;
+    script.Lines()->SetText(c.Text);
+    ASSERT_TRUE(script.Compile()) << script.ErrorPos << " " << script.ErrorMsg;
+    Notes.clear();
+    script.Execute();
+    EXPECT_EQ(Notes, (std::vector<String>{"300", "0", "1", "True", "50", "400"}));
+    EXPECT_EQ(form->ClientWidth(), 300);
+    EXPECT_GT(form->Width(), 300);
+    EXPECT_EQ(button->HelpKeyword(), "booking");
+    EXPECT_EQ(edit->Color(), clInfoBk);
+    EXPECT_EQ(inner->Top(), -50);
   }
 }

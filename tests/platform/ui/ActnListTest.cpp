@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/platform/ui/ControlTestKit.h"
@@ -185,6 +188,72 @@ TEST_F(ActnListTest, GroupedAutoCheckActionsCheckOneAtATime) {
   // A grouped auto-check action stays checked when executed again.
   detail->Execute();
   EXPECT_TRUE(detail->Checked());
+}
+
+// An action that works on edits: it notes each edit it is offered and takes the ones
+// named in Accept.
+class TEditAction : public TAction {
+public:
+  explicit TEditAction(TComponent* AOwner) : TAction(AOwner) {}
+  std::vector<String> Offered;
+  std::vector<String> Executed;
+  std::vector<String> Accept;
+  bool HandlesTarget(TObject* Target) override {
+    auto* edit = dynamic_cast<TEdit*>(Target);
+    if (edit == nullptr) return false;
+    Offered.push_back(edit->Name());
+    return std::find(Accept.begin(), Accept.end(), edit->Name()) != Accept.end();
+  }
+  void ExecuteTarget(TObject* Target) override { Executed.push_back(static_cast<TEdit*>(Target)->Name()); }
+  void UpdateTarget(TObject* Target) override { SetEnabled(static_cast<TEdit*>(Target)->Text() != "off"); }
+};
+
+// The routing offers an action to the focused control first, then to the form's visible
+// controls in parent-child order; hidden ones are passed over.
+TEST_F(ActnListTest, ActionsWithoutHandlersGoToTheFocusedControlThenTheFormsControls) {
+  auto* panel = Add<TPanel>(Form.get(), Rect(10, 100, 300, 200));
+  auto* first = Add<TEdit>(panel, Rect(5, 5, 100, 26));
+  auto* hidden = Add<TEdit>(panel, Rect(5, 30, 100, 51));
+  auto* last = Add<TEdit>(Form.get(), Rect(10, 220, 110, 241));
+  first->SetName("First");
+  hidden->SetName("Hidden");
+  last->SetName("Last");
+  hidden->Hide();
+  auto* action = new TEditAction(Form.get());
+  action->SetActionList(List);
+  action->Accept = {"First", "Hidden", "Last"};
+  H.RunUntilIdle();
+
+  last->SetFocus();
+  H.RunUntilIdle();
+  action->Offered.clear();
+  EXPECT_TRUE(action->Execute());
+  EXPECT_EQ(action->Executed, std::vector<String>{"Last"});
+  EXPECT_EQ(action->Offered.front(), "Last");
+
+  // With the focus on a control that is no edit, the form's controls are asked in turn.
+  Button->SetFocus();
+  H.RunUntilIdle();
+  action->Offered.clear();
+  action->Executed.clear();
+  action->Accept = {"Hidden", "Last"};
+  EXPECT_TRUE(action->Update());
+  EXPECT_EQ(action->Offered, (std::vector<String>{"First", "Last"}));
+  EXPECT_TRUE(action->Execute());
+  EXPECT_EQ(action->Executed, std::vector<String>{"Last"});
+
+  // The update goes the same way and sets the action's state.
+  last->SetText("off");
+  EXPECT_TRUE(action->Update());
+  EXPECT_FALSE(action->Enabled());
+  EXPECT_FALSE(action->Execute());
+
+  // Nobody taking it: the action is not handled.
+  action->Accept.clear();
+  action->SetEnabled(true);
+  action->Executed.clear();
+  EXPECT_FALSE(action->Execute());
+  EXPECT_TRUE(action->Executed.empty());
 }
 
 }  // namespace

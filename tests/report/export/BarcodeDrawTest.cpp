@@ -10,6 +10,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/PixelDC.h"
 #include "report/export/Barcode.h"
+#include "tests/report/export/ExportFixtures.h"
 
 namespace {
 
@@ -26,11 +27,7 @@ String Decode(const TBitmap& bmp, const String& name) {
   String path = testing::TempDir() + "barcode_" + std::to_string(::getpid()) + "_" + name + ".png";
   const_cast<TBitmap&>(bmp).Canvas()->Handle()->PixelSurface()->SaveToPNG(path);
   String cmd = "zbarimg -q -Supca.enable -Supce.enable -Sean2.enable -Sean5.enable '" + path + "' 2>/dev/null";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-  String out;
-  char buf[256];
-  while (pipe && fgets(buf, sizeof buf, pipe.get())) out += buf;
-  pipe.reset();
+  String out = ToolOutput(cmd);
   std::remove(path.c_str());
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
   for (auto& c : out)

@@ -221,7 +221,8 @@ TEST(UtilsTest, PageRanges) {
   struct Case {
     const char* Text;
     const char* Pages;
-  } cases[] = {{"1,3,5-7", "1,3,5,6,7"}, {"8-", "8,9,10"}, {"3-1", ""}, {" 2 , 2 ", "2,2"}, {"", ""}};
+  } cases[] = {{"1,3,5-7", "1,3,5,6,7"}, {"8-", "8,9,10"}, {"3-1", ""}, {" 2 , 2 ", "2,2"}, {"", ""},
+               {"9-2000000000", "9,10"}};
   for (const Case& c : cases) {
     TStringList list;
     frxExpandPageRanges(c.Text, &list, 10);

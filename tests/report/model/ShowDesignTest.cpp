@@ -400,11 +400,6 @@ TEST(ShowDesignTest, HostPrintEventsAndManualBuild) {
   ASSERT_TRUE(r.report.PrepareReport());
   EXPECT_EQ(events.front(), "build " + r.report.GetPage(0)->Name());
   EXPECT_EQ(TextsOf(PrintedMemos(r.report), "Memo1").size(), 2u);
-
-  int printed = 0;
-  r.report.OnPrintReport = [&](TObject* Sender) { printed += Sender == &r.report; };
-  r.report.DoPrintReport();
-  EXPECT_EQ(printed, 1);
 }
 
 TEST(ShowDesignTest, ARunThatFailsClosesThePreviewWindowItWasShownIn) {

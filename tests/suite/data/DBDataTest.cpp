@@ -7,8 +7,10 @@
 
 #include "DbTestSupport.h"
 #include "platform/db/ADODB.h"
+#include "platform/dbctrls/DBActns.h"
 #include "platform/rtl/StringList.h"
 #include "suite/data/cxDBData.h"
+#include "suite/data/cxVariants.h"
 
 namespace {
 
@@ -721,6 +723,172 @@ TEST_P(DBGridModeTest, LocateByKeyReachesBeyondTheBuffer) {
   int updates = dc->ScrollPositionUpdates;
   dc->Scroll(1);
   EXPECT_EQ(dc->ScrollPositionUpdates, updates + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A one-dimensional variant array with exactly these elements.
+::testing::AssertionResult IsArrayOf(const Variant& AValue, const std::vector<Variant>& AElements) {
+  if (!AValue.IsArray()) return ::testing::AssertionFailure() << "not an array";
+  int low = VarArrayLowBound(AValue, 1), high = VarArrayHighBound(AValue, 1);
+  if (high - low + 1 != int(AElements.size()))
+    return ::testing::AssertionFailure() << high - low + 1 << " elements, expected " << AElements.size();
+  for (int i = 0; i <= high - low; ++i)
+    if (!cxVarCompareEquals(AValue[low + i], AElements[size_t(i)]))
+      return ::testing::AssertionFailure() << "element " << i << " is " << VarToStr(AValue[low + i]);
+  return ::testing::AssertionSuccess();
+}
+
+// The data-set actions given to the controller work on its data set; the controller follows
+// the data set, so its focus and its selection stay with the data set's record.
+TEST_P(DBDataTest, DataSetActionsRunOnTheControllersDataSet) {
+  Open({"Guest"}, "Id");
+  TDataSetNext next;
+  TDataSetLast last;
+  TDataSetDelete remove;
+  TDataSetInsert insert;
+  TDataSetCancel cancel;
+  auto focusedId = [this] { return dc->GetRecordKeyValues(dc->GetFocusedRecordIndex()); };
+
+  ASSERT_TRUE(dc->UpdateAction(&next));
+  EXPECT_TRUE(next.Enabled());
+  ASSERT_TRUE(dc->ExecuteAction(&next));
+  EXPECT_EQ(query->FieldByName("Id")->AsInteger(), 2);
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 1);
+  // Without multiple selection the focused row is the selected one.
+  ASSERT_EQ(dc->GetSelectedCount(), 1);
+  EXPECT_EQ(dc->GetSelectedRowIndex(0), 1);
+
+  ASSERT_TRUE(dc->ExecuteAction(&last));
+  EXPECT_EQ(focusedId(), Variant(5));
+  ASSERT_TRUE(dc->UpdateAction(&next));
+  EXPECT_FALSE(next.Enabled());
+
+  // Selected records stay selected when another one is deleted.
+  dc->SetMultiSelect(true);
+  dc->ClearSelection();
+  dc->ChangeRowSelection(0, true);
+  dc->ChangeRowSelection(3, true);
+  ASSERT_TRUE(dc->ChangeFocusedRowIndex(2));
+  ASSERT_EQ(query->FieldByName("Id")->AsInteger(), 3);
+  ASSERT_TRUE(dc->ExecuteAction(&remove));
+  EXPECT_EQ(query->RecordCount(), 4);
+  ASSERT_EQ(dc->GetRecordCount(), 4);
+  EXPECT_EQ(dc->FindRecordIndexByKey(Variant(3)), -1);
+  EXPECT_EQ(focusedId(), Variant(query->FieldByName("Id")->AsInteger()));
+  ASSERT_EQ(dc->GetSelectedCount(), 2);
+  EXPECT_EQ(dc->GetRecordKeyValues(dc->GetRowInfo(dc->GetSelectedRowIndex(0)).RecordIndex), Variant(1));
+  EXPECT_EQ(dc->GetRecordKeyValues(dc->GetRowInfo(dc->GetSelectedRowIndex(1)).RecordIndex), Variant(4));
+
+  // Insert starts a new record in the controller too; Cancel takes it away again.
+  ASSERT_TRUE(dc->ExecuteAction(&insert));
+  EXPECT_EQ(query->State(), dsInsert);
+  EXPECT_TRUE(dc->GetEditState() & dceInsert);
+  EXPECT_EQ(dc->GetFocusedRecordIndex(), dc->GetEditingRecordIndex());
+  ASSERT_TRUE(dc->UpdateAction(&insert));
+  EXPECT_FALSE(insert.Enabled());
+  ASSERT_TRUE(dc->ExecuteAction(&cancel));
+  EXPECT_EQ(query->State(), dsBrowse);
+  EXPECT_FALSE(dc->IsEditing());
+  EXPECT_EQ(dc->GetRecordCount(), 4);
+
+  // An action bound to another data source is not the controller's to take.
+  TDataSource elsewhere;
+  elsewhere.SetDataSet(query.get());
+  next.SetDataSource(&elsewhere);
+  EXPECT_FALSE(dc->ExecuteAction(&next));
+  EXPECT_FALSE(dc->UpdateAction(&next));
+  EXPECT_FALSE(dc->ExecuteAction(&source));  // not an action at all
+}
+
+// In grid mode too: the focus follows the data set's moves and the selected bookmarks stay.
+TEST_P(DBGridModeTest, DataSetActionsKeepTheFocusAndTheBookmarkSelection) {
+  dc->SetMultiSelect(true);
+  dc->ChangeRowSelection(3, true);
+  dc->ChangeRowSelection(5, true);
+  TDataSetNext next;
+  TDataSetLast last;
+  TDataSetFirst first;
+  ASSERT_TRUE(dc->ExecuteAction(&next));
+  EXPECT_EQ(Id(), 2);
+  EXPECT_EQ(dc->GetValue(dc->GetFocusedRecordIndex(), 0), Variant(2));
+  ASSERT_TRUE(dc->ExecuteAction(&last));
+  EXPECT_EQ(Id(), 10000);
+  EXPECT_EQ(dc->GetValue(dc->GetFocusedRecordIndex(), 0), Variant(10000));
+  ASSERT_TRUE(dc->UpdateAction(&next));
+  EXPECT_FALSE(next.Enabled());
+  ASSERT_TRUE(dc->ExecuteAction(&first));
+  EXPECT_EQ(dc->GetFocusedRecordIndex(), 0);
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{4, 6}));
+}
+
+// A column named by two fields reads both: its value is the array of their values, and it
+// sorts and filters by that array.
+TEST_P(DBDataTest, AColumnOfSeveralFieldsReadsTheArrayOfTheirValues) {
+  Open({"Guest;Amount", "Id"});
+  TcxDBDataField* both = dc->DBField(0);
+  ASSERT_EQ(both->SubFields().size(), 2u);
+  EXPECT_EQ(both->SubFields()[0]->Field(), query->FieldByName("Guest"));
+  EXPECT_EQ(both->SubFields()[1]->Field(), query->FieldByName("Amount"));
+  EXPECT_EQ(dc->GetItemField(0), nullptr);
+  EXPECT_TRUE(IsArrayOf(dc->GetValue(0, 0), {Variant("Li"), Variant(10.5)}));
+  Variant third = dc->GetValue(2, 0);
+  ASSERT_TRUE(third.IsArray());
+  EXPECT_TRUE(third[0].IsNull());
+  EXPECT_EQ(third[1], Variant(30.0));
+  EXPECT_EQ(dc->GetDisplayText(3, 0), "Wang;40");
+  // Read-only: it has no single field to write to.
+  EXPECT_FALSE(both->CanModifyValue(evsValue));
+
+  dc->ChangeSorting(0, soDescending);
+  EXPECT_EQ(Column(1), (std::vector<Variant>{Variant(5), Variant(4), Variant(2), Variant(1), Variant(3)}));
+  dc->ChangeSorting(0, soNone);
+
+  TcxDBDataFilterCriteria* filter = dc->GetFilter();
+  filter->AddItem(nullptr, dc->Columns[0].get(), fokEqual, VarArrayOf({Variant("Wang"), Variant(40.0)}), "Wang;40");
+  filter->SetActive(true);
+  EXPECT_EQ(Column(1), std::vector<Variant>{Variant(4)});
+  filter->SetActive(false);
+  // Pushed to the data set, each field of the list meets its element of the value.
+  filter->SetAutoDataSetFilter(true);
+  filter->SetActive(true);
+  EXPECT_EQ(query->Filter(), "((Guest = 'Wang') AND (Amount = 40))");
+  EXPECT_EQ(Column(1), std::vector<Variant>{Variant(4)});
+  filter->SetActive(false);
+  filter->SetAutoDataSetFilter(false);
+
+  // Reopening the data set binds the sub-fields to the new fields.
+  query->Close();
+  query->Open();
+  EXPECT_EQ(both->SubFields()[0]->Field(), query->FieldByName("Guest"));
+  EXPECT_TRUE(IsArrayOf(dc->GetValue(4, 0), {Variant("Zhao"), Variant(50.0)}));
+
+  // In grid mode the values come from the buffered rows.
+  dc->DataModeController()->SetGridMode(true);
+  ASSERT_TRUE(dc->IsGridMode());
+  EXPECT_TRUE(IsArrayOf(dc->GetValue(1, 0), {Variant("O'Brien"), Variant(20.0)}));
+  EXPECT_EQ(dc->GetDisplayText(4, 0), "Zhao;50");
+  dc->DataModeController()->SetGridMode(false);
+
+  // A name missing from the data set leaves the column unbound; one name again binds it.
+  dc->ChangeFieldName(0, "Guest;Nowhere");
+  EXPECT_TRUE(dc->GetValue(0, 0).IsNull());
+  dc->ChangeFieldName(0, "Guest");
+  EXPECT_TRUE(both->SubFields().empty());
+  EXPECT_EQ(dc->GetValue(0, 0), Variant("Li"));
+}
+
+TEST_P(DBDataTest, SeveralKeyFieldsLocateByTheArrayOfTheirValues) {
+  Open({"Guest"}, "Id;Guest");
+  EXPECT_TRUE(IsArrayOf(dc->GetRecordKeyValues(1), {Variant(2), Variant("O'Brien")}));
+  EXPECT_EQ(dc->FindRecordIndexByKey(VarArrayOf({Variant(4), Variant("Wang")})), 3);
+  EXPECT_EQ(dc->FindRecordIndexByKey(VarArrayOf({Variant(4), Variant("Li")})), -1);
+  EXPECT_EQ(dc->FindRecordIndexByKey(Variant(4)), -1);
+  ASSERT_TRUE(dc->LocateByKey(VarArrayOf({Variant(5), Variant("Zhao")})));
+  EXPECT_EQ(dc->GetFocusedRecordIndex(), 4);
+  EXPECT_EQ(query->FieldByName("Id")->AsInteger(), 5);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Properties.h"
+#include "platform/rtl/Streams.h"
 #include "platform/ui/Harness.h"
 #include "suite/foundation/cxTypeInfo.h"
 #include "tests/platform/ui/TestForms.h"
@@ -39,6 +41,17 @@ TEST(PublishedTables, ListNamesKindsAndTypesInDeclarationOrder) {
     std::vector<TExpectedProp> All = ComponentProps;
     All.insert(All.end(), Own.begin(), Own.end());
     return All;
+  };
+  // The suite's controls take the platform control's place, size, cursor, hint and help.
+  const std::vector<TExpectedProp> ControlProps = {
+      {"Left", tkInteger, "Integer"},        {"Top", tkInteger, "Integer"},
+      {"Width", tkInteger, "Integer"},       {"Height", tkInteger, "Integer"},
+      {"Cursor", tkInteger, "TCursor"},      {"Hint", tkLString, "String"},
+      {"HelpType", tkEnumeration, "THelpType"}, {"HelpKeyword", tkLString, "String"},
+      {"HelpContext", tkInteger, "Integer"}};
+  auto WithControl = [&](std::vector<TExpectedProp> Own) {
+    Own.insert(Own.begin(), ControlProps.begin(), ControlProps.end());
+    return With(Own);
   };
   struct Case {
     TClass Class;
@@ -73,7 +86,7 @@ TEST(PublishedTables, ListNamesKindsAndTypesInDeclarationOrder) {
       {TcxComponent::StaticClass(), With(FakeLinks)},
       {TcxCustomStyleSheet::StaticClass(), With({FakeLinks[0], FakeLinks[1], FakeLinks[2], {"Caption", tkLString, "String"}})},
       {TcxScrollBar::StaticClass(),
-       With({{"Kind", tkEnumeration, "TScrollBarKind"},
+       WithControl({{"Kind", tkEnumeration, "TScrollBarKind"},
              {"LargeChange", tkInteger, "Smallint"},
              {"LookAndFeel", tkClass, "TcxLookAndFeel"},
              {"Max", tkInteger, "Integer"},
@@ -84,7 +97,7 @@ TEST(PublishedTables, ListNamesKindsAndTypesInDeclarationOrder) {
              {"UnlimitedTracking", tkEnumeration, "Boolean"},
              {"OnChange", tkMethod, "TNotifyEvent"},
              {"OnScroll", tkMethod, "TScrollEvent"}})},
-      {TcxContainer::StaticClass(), With({{"TabStop", tkEnumeration, "Boolean"}})},
+      {TcxContainer::StaticClass(), WithControl({{"TabStop", tkEnumeration, "Boolean"}})},
   };
   for (const Case& C : Cases) ExpectProps(C.Class, C.Props);
   // The style value numbers are the elements of the container style's set.
@@ -308,7 +321,8 @@ TEST(PublishedTables, StyleAndStyleSheetStoreWhatIsAssigned) {
 TEST(PublishedTables, ScrollBarRangeByNameWithDefaultsLeftOut) {
   THarness H;
   TcxScrollBar Bar;
-  EXPECT_EQ(StoredProps(&Bar), (std::vector<String>{"LookAndFeel", "PageSize"}));  // PageSize has no default
+  // A control's place and size have no default; neither has PageSize.
+  EXPECT_EQ(StoredProps(&Bar), (std::vector<String>{"Left", "Top", "Width", "Height", "LookAndFeel", "PageSize"}));
   SetPropValue(&Bar, "Kind", "sbVertical");
   SetPropValue(&Bar, "Min", 10);
   SetPropValue(&Bar, "Max", 50);
@@ -318,7 +332,8 @@ TEST(PublishedTables, ScrollBarRangeByNameWithDefaultsLeftOut) {
   EXPECT_EQ(GetPropValue(&Bar, "Position"), Variant(50));  // clamped into the range
   EXPECT_EQ(Bar.SmallChange, 5);
   EXPECT_EQ(StoredProps(&Bar),
-            (std::vector<String>{"Kind", "LookAndFeel", "Max", "Min", "PageSize", "Position", "SmallChange"}));
+            (std::vector<String>{"Left", "Top", "Width", "Height", "Kind", "LookAndFeel", "Max", "Min", "PageSize",
+                                 "Position", "SmallChange"}));
   EXPECT_THROW(SetPropValue(&Bar, "Max", 5), EInvalidOperation);
   EXPECT_EQ(Bar.Max(), 50);
   EXPECT_THROW(SetPropValue(&Bar, "SmallChange", 40000), EPropertyConvertError);
@@ -363,6 +378,45 @@ TEST(PublishedTables, FakeComponentLinksFollowTheLinkedComponentsLife) {
   EXPECT_EQ(GetObjectProp(Sheet, "FakeComponentLink3"), Query);
   delete Query;
   EXPECT_EQ(StoredProps(Sheet), std::vector<String>{});
+}
+
+}  // namespace
+
+namespace {
+
+// A sheet's BuiltIn travels in the component stream as a property the sheet writes itself,
+// present whether true or false, and comes back on reading.
+TEST(PublishedTables, StyleSheetKeepsBuiltInInTheComponentStream) {
+  struct TCase {
+    bool Designing;
+  } Cases[] = {{true}, {false}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Designing);
+    TComponent Owner(nullptr);
+    if (C.Designing) Owner.SetDesigning(true);
+    auto* Sheet = new TcxCustomStyleSheet(&Owner);
+    Sheet->AfterConstruction();
+    Sheet->SetName("Sheet1");
+    EXPECT_EQ(Sheet->BuiltIn(), C.Designing);
+    TMemoryStream Stream;
+    Stream.WriteComponent(Sheet);
+    String Bytes(static_cast<size_t>(Stream.Size()), '\0');
+    Stream.SetPosition(0);
+    Stream.ReadBuffer(Bytes.data(), Stream.Size());
+    const String Record = String("\x07" "BuiltIn") + static_cast<char>(C.Designing ? vaTrue : vaFalse);
+    EXPECT_NE(Bytes.find(Record), String::npos);
+
+    // Read into a sheet made the other way round: the stored value wins.
+    TComponent Other(nullptr);
+    if (!C.Designing) Other.SetDesigning(true);
+    auto* Copy = new TcxCustomStyleSheet(&Other);
+    Copy->AfterConstruction();
+    ASSERT_NE(Copy->BuiltIn(), C.Designing);
+    Stream.SetPosition(0);
+    Stream.ReadComponent(Copy);
+    EXPECT_EQ(Copy->BuiltIn(), C.Designing);
+    EXPECT_EQ(Copy->Name(), "Sheet1");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,208 @@
+#include "report/model/frxPrinter.h"
+
+#include <algorithm>
+
+#include "platform/rtl/Strings.h"
+#include "report/model/frxRes.h"
+
+TRAVEL_IMPLEMENT_CLASS(TfrxPrinterCanvas, TCanvas)
+
+namespace {
+
+constexpr int kCustomPaper = 256;
+constexpr int kDefaultBin = 7;
+constexpr int kA4 = 9;
+
+}  // namespace
+
+const std::vector<TPaperInfo>& frxPaperTable() {
+  static const std::vector<TPaperInfo> table = {
+      {1, "", 2159, 2794},  {2, "", 2159, 2794},  {3, "", 2794, 4318},  {4, "", 4318, 2794},
+      {5, "", 2159, 3556},  {6, "", 1397, 2159},  {7, "", 1842, 2667},  {8, "", 2970, 4200},
+      {9, "", 2100, 2970},  {10, "", 2100, 2970}, {11, "", 1480, 2100}, {12, "", 2500, 3540},
+      {13, "", 1820, 2570}, {14, "", 2159, 3302}, {15, "", 2150, 2750}, {16, "", 2540, 3556},
+      {17, "", 2794, 4318}, {18, "", 2159, 2794}, {19, "", 984, 2254},  {20, "", 1048, 2413},
+      {21, "", 1143, 2635}, {22, "", 1207, 2794}, {23, "", 1270, 2921}, {24, "", 4318, 5588},
+      {25, "", 5588, 8636}, {26, "", 8636, 11176}, {27, "", 1100, 2200}, {28, "", 1620, 2290},
+      {29, "", 3240, 4580}, {30, "", 2290, 3240}, {31, "", 1140, 1620}, {32, "", 1140, 2290},
+      {33, "", 2500, 3530}, {34, "", 1760, 2500}, {35, "", 1760, 1250}, {36, "", 1100, 2300},
+      {37, "", 984, 1905},  {38, "", 920, 1651},  {39, "", 3778, 2794}, {40, "", 2159, 3048},
+      {41, "", 2159, 3302}, {42, "", 2500, 3530}, {43, "", 1000, 1480}, {44, "", 2286, 2794},
+      {45, "", 2540, 2794}, {46, "", 3810, 2794}, {47, "", 2200, 2200}, {50, "", 2355, 3048},
+      {51, "", 2355, 3810}, {52, "", 2969, 4572}, {53, "", 2354, 3223}, {54, "", 2101, 2794},
+      {55, "", 2100, 2970}, {56, "", 2355, 3048}, {57, "", 2270, 3560}, {58, "", 3050, 4870},
+      {59, "", 2159, 3223}, {60, "", 2100, 3300}, {61, "", 1480, 2100}, {62, "", 1820, 2570},
+      {63, "", 3220, 4450}, {64, "", 1740, 2350}, {65, "", 2010, 2760}, {66, "", 4200, 5940},
+      {67, "", 2970, 4200}, {68, "", 3220, 4450}};
+  return table;
+}
+
+bool PaperSizeOf(int PaperSize, double& Width, double& Height) {
+  for (const TPaperInfo& p : frxPaperTable())
+    if (p.Typ == PaperSize) {
+      Width = p.X / 10.0;
+      Height = p.Y / 10.0;
+      return true;
+    }
+  return false;
+}
+
+// ---------------- TfrxPrinterCanvas ----------------
+
+void TfrxPrinterCanvas::UpdateFont() {
+  if (FPrinter == nullptr || FPrinter->DPIY() <= 0) return;
+  TFont* font = Font();
+  if (font->PixelsPerInch() == FPrinter->DPIY()) return;
+  const int size = font->Size();
+  font->SetPixelsPerInch(FPrinter->DPIY());
+  font->SetSize(size);
+}
+
+void TfrxPrinterCanvas::Changing() {
+  UpdateFont();
+  TCanvas::Changing();
+}
+
+// ---------------- TfrxCustomPrinter ----------------
+
+TfrxCustomPrinter::TfrxCustomPrinter(const String& AName, const String& APort)
+    : FBins(std::make_unique<TStringList>()),
+      FPapers(std::make_unique<TStringList>()),
+      FCanvas(std::make_unique<TfrxPrinterCanvas>(this)),
+      FName(AName),
+      FPort(APort) {
+  AddBin(frxResString("prDefault"), kDefaultBin);
+  AddPaper(frxResString("prCustom"), kCustomPaper);
+}
+
+TfrxCustomPrinter::~TfrxCustomPrinter() = default;
+
+void TfrxCustomPrinter::AddBin(const String& Name, int Number) {
+  FBins->Add(Name);
+  FBinNumbers.push_back(Number);
+}
+
+void TfrxCustomPrinter::AddPaper(const String& Name, int Number) {
+  FPapers->Add(Name);
+  FPaperNumbers.push_back(Number);
+}
+
+namespace {
+
+int IndexOfNumber(const std::vector<int>& Numbers, int Number) {
+  auto it = std::find(Numbers.begin(), Numbers.end(), Number);
+  return it == Numbers.end() ? -1 : static_cast<int>(it - Numbers.begin());
+}
+
+int NumberOfName(TStringList* Names, const std::vector<int>& Numbers, const String& Name) {
+  for (int i = 0; i < Names->Count(); ++i)
+    if (Names->Strings(i) == Name) return Numbers[static_cast<size_t>(i)];
+  return Numbers.front();
+}
+
+}  // namespace
+
+int TfrxCustomPrinter::IndexOfBin(int Number) const { return IndexOfNumber(FBinNumbers, Number); }
+int TfrxCustomPrinter::IndexOfPaper(int Number) const { return IndexOfNumber(FPaperNumbers, Number); }
+int TfrxCustomPrinter::BinByName(const String& Name) const { return NumberOfName(FBins.get(), FBinNumbers, Name); }
+int TfrxCustomPrinter::PaperByName(const String& Name) const {
+  return NumberOfName(FPapers.get(), FPaperNumbers, Name);
+}
+
+// ---------------- TfrxVirtualPrinter ----------------
+
+void TfrxVirtualPrinter::Init() {
+  if (FInitialized) return;
+  FDPIX = FDPIY = 600;
+  FDefPaper = kA4;
+  FDefOrientation = poPortrait;
+  FDefPaperWidth = 210;
+  FDefPaperHeight = 297;
+  for (const TPaperInfo& p : frxPaperTable()) AddPaper(p.Name, p.Typ);
+  FBin = -1;
+  FInitialized = true;
+}
+
+void TfrxVirtualPrinter::ApplyViewSettings(int APaperSize, double APaperWidth, double APaperHeight,
+                                           TPrinterOrientation AOrientation) {
+  double w = APaperWidth, h = APaperHeight;
+  if (APaperSize != kCustomPaper && PaperSizeOf(APaperSize, w, h)) {
+    if (AOrientation == poLandscape) std::swap(w, h);
+    FPaper = APaperSize;
+  } else {
+    FPaper = kCustomPaper;
+  }
+  FOrientation = AOrientation;
+  FPaperWidth = w;
+  FPaperHeight = h;
+  FLeftMargin = FTopMargin = FRightMargin = FBottomMargin = 5;
+}
+
+void TfrxVirtualPrinter::ApplyPrintSettings(int APaperSize, double APaperWidth, double APaperHeight,
+                                            TPrinterOrientation AOrientation, int ABin, int, int) {
+  ApplyViewSettings(APaperSize, APaperWidth, APaperHeight, AOrientation);
+  FBin = ABin;
+}
+
+// ---------------- TfrxPrinters ----------------
+
+TfrxPrinters::TfrxPrinters() : FPrinterNames(std::make_unique<TStringList>()) {
+  Fill({});
+}
+
+TfrxPrinters::TfrxPrinters(std::vector<std::unique_ptr<TfrxCustomPrinter>> Installed, const String& DefaultName)
+    : FPrinterNames(std::make_unique<TStringList>()), FDefaultName(DefaultName) {
+  Fill(std::move(Installed));
+}
+
+TfrxPrinters::~TfrxPrinters() = default;
+
+void TfrxPrinters::Fill(std::vector<std::unique_ptr<TfrxCustomPrinter>> Installed) {
+  FPrinters = std::move(Installed);
+  FHasInstalledPrinters = !FPrinters.empty();
+  if (!FHasInstalledPrinters) FPrinters.push_back(std::make_unique<TfrxVirtualPrinter>(frxResString("prVirtual"), ""));
+  for (const auto& p : FPrinters) FPrinterNames->Add(p->Name());
+  // A default printer that is not among the listed ones would leave no current printer,
+  // while pages and dialogs always ask the current one: the first printer stands in.
+  const int index = IndexOf(FDefaultName);
+  SetPrinterIndex(index >= 0 ? index : 0);
+}
+
+TfrxCustomPrinter* TfrxPrinters::Items(int Index) const {
+  if (Index < 0 || Index >= Count()) return nullptr;
+  return FPrinters[static_cast<size_t>(Index)].get();
+}
+
+int TfrxPrinters::IndexOf(const String& Name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (AnsiSameText(FPrinters[static_cast<size_t>(i)]->Name(), Name)) return i;
+  return -1;
+}
+
+void TfrxPrinters::SetPrinterIndex(int Value) {
+  if (Value < -1 || Value >= Count()) return;
+  FPrinterIndex = Value;
+  if (Value != -1) Items(Value)->Init();
+}
+
+TfrxCustomPrinter* TfrxPrinters::Printer() const { return Items(FPrinterIndex); }
+
+namespace {
+
+std::unique_ptr<TfrxPrinters>& SharedPrinterList() {
+  static std::unique_ptr<TfrxPrinters> list;
+  return list;
+}
+
+}  // namespace
+
+TfrxPrinters* PrinterList() {
+  auto& list = SharedPrinterList();
+  if (!list) list = std::make_unique<TfrxPrinters>();
+  return list.get();
+}
+
+std::unique_ptr<TfrxPrinters> frxSetPrinterList(std::unique_ptr<TfrxPrinters> List) {
+  std::swap(SharedPrinterList(), List);
+  return List;
+}

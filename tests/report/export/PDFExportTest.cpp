@@ -1,0 +1,399 @@
+// The PDF writer and filter: the file's object layout, its text services, and whole
+// exports that real readers (qpdf, poppler) must accept and read back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "platform/gfx/Colors.h"
+#include "platform/rtl/DialogService.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Properties.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
+#include "platform/sys/Shell.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/StdCtrls.h"
+#include "report/export/frxExportPDF.h"
+#include "report/export/frxPDFFile.h"
+#include "report/model/frxBands.h"
+#include "report/model/frxPages.h"
+#include "report/model/frxPreviewPages.h"
+#include "report/model/frxViews.h"
+#include "tests/report/export/ExportFixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+String Saved(TfrxPDFFile& Document) {
+  TMemoryStream stream;
+  Document.SaveToStream(&stream);
+  return String(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+}
+
+// The numbers of the objects the last save wrote.
+std::vector<int> ObjectsWritten(const TfrxPDFFile& Document) {
+  std::vector<int> result;
+  for (const auto& [n, offset] : Document.XRef) result.push_back(n);
+  return result;
+}
+
+// Every object the cross-reference table lists starts where the table says.
+void ExpectXRefPointsAtObjects(const String& Pdf) {
+  const size_t xref = Pdf.rfind("\r\nxref\r\n");
+  ASSERT_NE(xref, String::npos);
+  const size_t startxref = Pdf.find("startxref\r\n", xref);
+  ASSERT_NE(startxref, String::npos);
+  EXPECT_EQ(std::stoul(Pdf.substr(startxref + 11)), xref + 2);
+  size_t pos = Pdf.find("\r\n", xref + 8) + 2;  // after "0 N"
+  const int count = std::stoi(Pdf.substr(xref + 10));
+  for (int n = 0; n < count; ++n, pos += 20) {
+    const String entry = Pdf.substr(pos, 20);
+    ASSERT_EQ(entry.size(), 20u);
+    if (entry[17] != 'n') continue;
+    const size_t offset = std::stoul(entry.substr(0, 10));
+    EXPECT_EQ(Pdf.compare(offset, IntToStr(n).size() + 6, IntToStr(n) + " 0 obj"), 0) << n;
+  }
+}
+
+// A field of pdfinfo's output.
+String InfoField(const String& Info, const String& Name) {
+  const String text = "\n" + Info;
+  const size_t at = text.find("\n" + Name + ":");
+  if (at == String::npos) return String();
+  const size_t end = text.find('\n', at + 1);
+  return Trim(text.substr(at + Name.size() + 2, end - at - Name.size() - 2));
+}
+
+// A document with one page made from an A4 report page with 10 mm margins.
+struct TOnePage {
+  TOnePage() : page(std::make_unique<TfrxReportPage>(nullptr)) {
+    page->SetLeftMargin(10);
+    page->SetTopMargin(10);
+    pdfPage = document.AddPage(page.get());
+  }
+  // The page's content operators so far.
+  String Content() const {
+    return String(static_cast<const char*>(pdfPage->Content->Memory()), static_cast<size_t>(pdfPage->Content->Size()));
+  }
+  TfrxPDFFile document;
+  std::unique_ptr<TfrxReportPage> page;
+  TfrxPDFPage* pdfPage;
+};
+
+TEST(PDFFileTest, ADocumentWithoutFontsNumbersItsPageAfterTheFreeFontSlot) {
+  TOnePage p;
+  // A transparent memo without frame and text adds nothing.
+  TfrxMemoView memo(nullptr);
+  memo.SetBounds(10, 10, 100, 20);
+  p.pdfPage->AddObject(&memo);
+  EXPECT_EQ(p.pdfPage->Content->Size(), 0);
+  const String pdf = Saved(p.document);
+  EXPECT_EQ(pdf.substr(0, 10), "%PDF-1.3\r\n");
+  const std::vector<int> written = ObjectsWritten(p.document);
+  EXPECT_EQ(written, (std::vector<int>{1, 2, 3, 5, 6}));
+  EXPECT_NE(pdf.find("xref\r\n0 7\r\n0000000000 65535 f\r\n"), String::npos);
+  EXPECT_NE(pdf.find("/Kids [5 0 R ]"), String::npos);
+  EXPECT_NE(pdf.find("/MediaBox [0 0 " + frxPDFNumber(p.page->Width() * 0.75) + " "), String::npos);
+  // Entry 4 is free.
+  const size_t entries = pdf.find("0000000000 65535 f\r\n") + 20;
+  EXPECT_EQ(pdf.substr(entries + 3 * 20, 20), "0000000000 65535 f\r\n");
+  ExpectXRefPointsAtObjects(pdf);
+  EXPECT_EQ(pdf.substr(pdf.size() - 7), "%%EOF\r\n");
+}
+
+TEST(PDFFileTest, FontsComeBeforeThePagesAndAreSharedByFaceStyleAndSet) {
+  TOnePage p;
+  p.document.Compressed = false;
+  const struct {
+    const char* Name;
+    int Size;
+    bool Bold;
+    const char* Text;
+  } memos[] = {{"Arial", 10, false, "ten"}, {"Arial", 14, false, "fourteen"}, {"Arial", 10, true, "bold"},
+               {"Arial", 10, false, "旅游"}};
+  std::vector<std::unique_ptr<TfrxMemoView>> views;
+  for (const auto& m : memos) {
+    auto memo = std::make_unique<TfrxMemoView>(nullptr);
+    memo->SetBounds(0, 30.0 * views.size(), 200, 20);
+    memo->Font()->SetName(m.Name);
+    memo->Font()->SetSize(m.Size);
+    if (m.Bold) memo->Font()->SetStyle(TFontStyles{fsBold});
+    memo->SetText(m.Text);
+    p.pdfPage->AddObject(memo.get());
+    views.push_back(std::move(memo));
+  }
+  ASSERT_EQ(p.document.Fonts.size(), 3u);
+  EXPECT_TRUE(p.document.Fonts[2]->Wide);
+  const String pdf = Saved(p.document);
+  const std::vector<int> written = ObjectsWritten(p.document);
+  // Fonts 5, 7; 10, 12; the Chinese one 15, 16, 17; then the page 20 and its content 21.
+  EXPECT_EQ(written, (std::vector<int>{1, 2, 3, 5, 7, 10, 12, 15, 16, 17, 20, 21}));
+  EXPECT_NE(pdf.find("/Font <<\r\n/F0 5 0 R\r\n/F5 10 0 R\r\n/F10 15 0 R\r\n>>"), String::npos);
+  EXPECT_NE(pdf.find("/BaseFont /Arial,Bold"), String::npos);
+  EXPECT_NE(pdf.find("/Encoding /UniGB-UTF16-H"), String::npos);
+  EXPECT_NE(pdf.find("/F0 10 Tf"), String::npos);
+  EXPECT_NE(pdf.find("/F0 14 Tf"), String::npos);
+  EXPECT_NE(pdf.find("<65C56E38> Tj"), String::npos);  // 旅游 as UTF-16
+  EXPECT_NE(pdf.find("/Filter [ ]"), String::npos);
+  ExpectXRefPointsAtObjects(pdf);
+}
+
+TEST(PDFFileTest, MemoFillFrameAndHighlightOperators) {
+  TOnePage p;
+  TfrxMemoView memo(nullptr);
+  memo.SetBounds(40, 40, 100, 20);
+  memo.SetColor(clRed);
+  memo.Frame()->SetTyp(TfrxFrameTypes{ftTop, ftRight});
+  memo.Highlight()->SetActive(true);
+  memo.Highlight()->SetColor(clLime);
+  memo.Highlight()->Font()->SetSize(20);
+  p.pdfPage->AddObject(&memo);
+  const String content = p.Content();
+  const double h = p.page->Height() * 0.75;
+  const String expected = "0 1 0 rg\r\n30.0000 " + frxPDFNumber(h - 45) + " 75.0000 15.0000 re\r\nf\r\n" +
+                          "0 0 0 RG\r\n0.7500 w\r\n" +  // the top side, then the right one
+                          "30.0000 " + frxPDFNumber(h - 30) + " m\r\n105.0000 " + frxPDFNumber(h - 30) +
+                          " l\r\nS\r\n" + "105.0000 " + frxPDFNumber(h - 30) + " m\r\n105.0000 " +
+                          frxPDFNumber(h - 45) + " l\r\nS\r\n";
+  EXPECT_EQ(content, expected);
+  EXPECT_EQ(memo.Font()->Size(), 20);  // the view itself took the highlight's font
+}
+
+TEST(PDFFileTest, LinesRectanglesAndOtherViewsAsPictures) {
+  TOnePage p;
+  p.document.Compressed = false;
+  TfrxLineView line(nullptr);
+  line.SetBounds(0, 0, 100, 40);  // slanted
+  TfrxShapeView outline(nullptr), filled(nullptr), ellipse(nullptr);
+  outline.SetBounds(0, 0, 40, 20);
+  outline.SetColor(clNone);
+  filled.SetBounds(0, 0, 40, 20);
+  filled.SetColor(clBlue);
+  ellipse.SetBounds(10, 10, 49.6, 30.2);
+  ellipse.SetShape(skEllipse);
+  ellipse.SetColor(clBlue);
+  for (TfrxView* v : std::initializer_list<TfrxView*>{&line, &outline, &filled, &ellipse}) p.pdfPage->AddObject(v);
+  const String content = p.Content();
+  const double h = p.page->Height() * 0.75;
+  EXPECT_EQ(content.find("0 0 0 RG\r\n0.7500 w\r\n0.0000 " + frxPDFNumber(h) + " m\r\n75.0000 " +
+                         frxPDFNumber(h - 30) + " l\r\nS\r\n"),
+            0u);
+  // A rectangle without colour is only outlined; with one it is filled and outlined.
+  EXPECT_NE(content.find("0.0000 " + frxPDFNumber(h - 15) + " 30.0000 15.0000 re\r\nS\r\n"), String::npos);
+  EXPECT_NE(content.find("0 0 1 rg\r\n0.0000 " + frxPDFNumber(h - 15) + " 30.0000 15.0000 re\r\nB\r\n"),
+            String::npos);
+  // The ellipse is a JPEG picture one pixel larger than its rounded size.
+  EXPECT_NE(content.find("q\r\n37.2000 0 0 22.6500 7.5000 "), String::npos);
+  EXPECT_NE(content.find("BI\r\n/W 51\r\n/H 31\r\n/CS /RGB\r\n/BPC 8\r\n/I true\r\n/F [/DCT]\r\nID\r\n\xFF\xD8"),
+            String::npos);
+  EXPECT_NE(content.find("\r\nEI\r\nQ\r\n"), String::npos);
+  TOutDir out;
+  TMemoryStream file;
+  p.document.SaveToStream(&file);
+  const String name = (out.Path / "shapes.pdf").string();
+  file.SaveToFile(name);
+  const String check = ToolOutput("qpdf --check '" + name + "' 2>&1");
+  EXPECT_NE(check.find("No syntax or stream encoding errors"), String::npos) << check;
+}
+
+TEST(PDFToolkitTest, TextServices) {
+  EXPECT_EQ(TfrxPDFToolkit::EscapeText("a(b)\\c\x01\r\n"), "a\\(b\\)\\\\c");
+  EXPECT_EQ(TfrxPDFToolkit::StrToOctal("\xFE"), "\\376");
+  EXPECT_EQ(TfrxPDFToolkit::StrToUnicodeOctal("A旅"), "\\000\\101\\145\\305");
+  EXPECT_EQ(TfrxPDFToolkit::EscapeFontName("宋体 A/B"), "#E5#AE#8B#E4#BD#93#20A#2FB");
+  const struct {
+    TColor Color;
+    const char* Text;
+  } colors[] = {{clWhite, "1 1 1"}, {clBlack, "0 0 0"}, {clRed, "1 0 0"}, {0x808080, "0.5 0.5 0.5"}};
+  for (const auto& c : colors) EXPECT_EQ(TfrxPDFToolkit::ColorToPDF(c.Color), c.Text);
+  TfrxPDFToolkit toolkit;
+  EXPECT_EQ(toolkit.EncodeText("Tours"), "Tours");
+  EXPECT_EQ(toolkit.EncodeText("a(b"), "a\\(b");  // a lone parenthesis must not end the string
+  EXPECT_EQ(toolkit.EncodeText("团"), TfrxPDFToolkit::StrToOctal(toolkit.UnicodePrefix) + "\\126\\342");
+  EXPECT_TRUE(frxIsWinAnsiText("Café €5"));
+  EXPECT_FALSE(frxIsWinAnsiText("旅游"));
+  EXPECT_EQ(frxPDFNumber(-0.00001), "0.0000");
+  EXPECT_EQ(frxPDFNumber(1.23456), "1.2346");
+}
+
+TEST(PDFToolkitTest, LinePositionsFollowTheAlignment) {
+  TfrxPDFToolkit toolkit;
+  toolkit.LineHeight = 10;
+  TFont font;
+  const double width = TfrxPDFToolkit::GetLineWidth("Total", &font);
+  ASSERT_GT(width, 0);
+  EXPECT_DOUBLE_EQ(TfrxPDFToolkit::GetHTextPos("Total", &font, haLeft, 100, 2), 2);
+  EXPECT_DOUBLE_EQ(TfrxPDFToolkit::GetHTextPos("Total", &font, haRight, 100, 2), 102 - width);
+  EXPECT_DOUBLE_EQ(TfrxPDFToolkit::GetHTextPos("Total", &font, haCenter, 100, 2), 52 - width / 2);
+  EXPECT_DOUBLE_EQ(toolkit.GetVTextPos(vaTop, 3, 1, 60, 5), 25);
+  EXPECT_DOUBLE_EQ(toolkit.GetVTextPos(vaBottom, 3, 1, 60, 5), 55);
+  EXPECT_DOUBLE_EQ(toolkit.GetVTextPos(vaCenter, 3, 0, 60, 5), 30);
+}
+
+// ---------------- whole exports ----------------
+
+TEST(PDFExportTest, ATwoPageReportReadsBackInRealReaders) {
+  for (bool compressed : {true, false}) {
+    TTwoPages r;
+    r.report.ReportOptions()->Name = "团队 (2026)";
+    TOutDir out;
+    TfrxPDFExport pdf;
+    pdf.SetShowDialog(false);
+    pdf.SetCompressed(compressed);
+    const String file = (out.Path / "report.pdf").string();
+    pdf.SetFileName(file);
+    EXPECT_TRUE(r.report.PreviewPages()->Export(&pdf));
+    EXPECT_EQ(pdf.Document(), nullptr);  // freed by Finish
+    const String check = ToolOutput("qpdf --check '" + file + "' 2>&1");
+    EXPECT_NE(check.find("No syntax or stream encoding errors"), String::npos) << check;
+    const String info = ToolOutput("pdfinfo '" + file + "' 2>&1");
+    EXPECT_EQ(InfoField(info, "Pages"), "2") << info;
+    EXPECT_EQ(InfoField(info, "Title"), "团队 (2026)") << info;
+    const String text = ToolOutput("pdftotext -enc UTF-8 -layout '" + file + "' - 2>&1");
+    const size_t first = text.find("HEADING"), page = text.find('\f');
+    EXPECT_NE(text.find("第一页"), String::npos) << text;
+    EXPECT_NE(text.find("第二页"), String::npos) << text;
+    ASSERT_NE(first, String::npos) << text;
+    EXPECT_LT(first, page);
+    EXPECT_NE(text.find("HEADING", page), String::npos);
+    // The heading sits at the paper's top-left margin: 10 mm is 28.35 points.
+    const String bbox = ToolOutput("pdftotext -bbox -f 1 -l 1 '" + file + "' - 2>&1");
+    const size_t word = bbox.find(">HEADING<");
+    ASSERT_NE(word, String::npos) << bbox;
+    const size_t yMin = bbox.rfind("yMin=\"", word);
+    EXPECT_NEAR(std::stod(bbox.substr(yMin + 6)), 28.35, 8) << bbox.substr(yMin, 60);
+  }
+}
+
+TEST(PDFExportTest, ThePageBackgroundNeverReachesThePDF) {
+  TTwoPages r;
+  static_cast<TfrxReportPage*>(r.report.GetPage(0))->SetColor(clYellow);
+  ASSERT_TRUE(r.report.PrepareReport());
+  TOutDir out;
+  TfrxPDFExport pdf;
+  pdf.SetShowDialog(false);
+  pdf.SetCompressed(false);
+  pdf.PageNumbers = "1";
+  pdf.SetFileName((out.Path / "one.pdf").string());
+  r.report.PreviewPages()->Export(&pdf);
+  const String data = ReadFileBytes((out.Path / "one.pdf").string());
+  EXPECT_EQ(data.find("1 1 0 rg"), String::npos);  // no yellow
+  EXPECT_NE(data.find("1 0 0 rg"), String::npos);  // the red box is there
+  EXPECT_NE(data.find("/Count 1"), String::npos);
+}
+
+TEST(PDFExportTest, FailuresLeaveNoFile) {
+  TTwoPages r;
+  TfrxPDFExport pdf;
+  pdf.SetShowDialog(false);
+  EXPECT_TRUE(r.report.PreviewPages()->Export(&pdf));  // no file name: Start refuses
+  EXPECT_EQ(pdf.Document(), nullptr);
+  pdf.SetFileName("/nonexistent-folder/report.pdf");
+  EXPECT_THROW(r.report.PreviewPages()->Export(&pdf), EFCreateError);
+  EXPECT_FALSE(fs::exists("/nonexistent-folder/report.pdf"));
+  EXPECT_EQ(pdf.Document(), nullptr);
+}
+
+TEST(PDFExportTest, OpenAfterExportHandsTheFileToTheDesktop) {
+  TTwoPages r;
+  TOutDir out;
+  const fs::path opener = out.Path / "opener.sh", opened = out.Path / "opened.txt";
+  {
+    std::ofstream script(opener);
+    script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened.string() << ".part' && mv '" << opened.string()
+           << ".part' '" << opened.string() << "'\n";
+  }
+  fs::permissions(opener, fs::perms::owner_all);
+  SetDesktopOpener(opener.string());
+  TfrxPDFExport pdf;
+  pdf.SetShowDialog(false);
+  pdf.SetOpenAfterExport(true);
+  const String file = (out.Path / "open.pdf").string();
+  pdf.SetFileName(file);
+  r.report.PreviewPages()->Export(&pdf);
+  for (int i = 0; i < 100 && !fs::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  SetDesktopOpener(String());
+  ASSERT_TRUE(fs::exists(opened));
+  EXPECT_EQ(ReadFileBytes(opened.string()), file);
+}
+
+TEST(PDFExportTest, DefaultsDescriptionAndPublishedOptions) {
+  TfrxPDFExport pdf;
+  EXPECT_EQ(pdf.GetDescription(), "PDF 文件");
+  EXPECT_TRUE(pdf.Compressed());
+  EXPECT_FALSE(pdf.EmbeddedFonts());
+  EXPECT_FALSE(pdf.OpenAfterExport());
+  for (const char* name : {"Compressed", "EmbeddedFonts", "FileName", "OpenAfterExport"})
+    EXPECT_NE(GetPropInfo(&pdf, name), nullptr) << name;
+}
+
+TEST(PDFExportTest, TheDialogTakesTheOptionsAndTheFileName) {
+  THarness H;
+  TScriptedDialogService dialogs;
+  TfrxPDFExport pdf;
+  dialogs.AnswerFile(true, {"/tmp/out/report.pdf"});
+  String caption, compressedCaption;
+  H.Then([&] {
+    auto* d = dynamic_cast<TfrxPDFExportDialog*>(Screen->ActiveCustomForm());
+    ASSERT_NE(d, nullptr);
+    caption = d->Caption();
+    compressedCaption = d->CompressedCB->Caption();
+    d->CompressedCB->SetChecked(false);
+    d->EmbeddedCB->SetChecked(true);
+    d->OpenCB->SetChecked(true);
+    d->CurPageRB->SetChecked(true);
+    d->OkB->Click();
+  });
+  EXPECT_EQ(pdf.ShowModal(), mrOk);
+  EXPECT_EQ(caption, "导出为PDF文件");
+  EXPECT_EQ(compressedCaption, "压缩");
+  EXPECT_FALSE(pdf.Compressed());
+  EXPECT_TRUE(pdf.EmbeddedFonts());
+  EXPECT_TRUE(pdf.OpenAfterExport());
+  EXPECT_TRUE(pdf.CurPage);
+  EXPECT_EQ(pdf.FileName(), "/tmp/out/report.pdf");
+  ASSERT_EQ(dialogs.Calls().size(), 1u);
+  EXPECT_EQ(dialogs.Calls()[0].File.Filter, "Adobe PDF 文件 (*.pdf)|*.pdf");
+  EXPECT_EQ(dialogs.Calls()[0].File.DefaultExt, "pdf");
+}
+
+TEST(PDFExportTest, EmbeddedFontsCarryTheFontFile) {
+  TTwoPages r;
+  TOutDir out;
+  TfrxPDFExport pdf;
+  pdf.SetShowDialog(false);
+  pdf.SetEmbeddedFonts(true);
+  pdf.PageNumbers = "1";
+  const String file = (out.Path / "embedded.pdf").string();
+  pdf.SetFileName(file);
+  // A Latin-only memo so that a TrueType font is used.
+  auto* page = static_cast<TfrxReportPage*>(r.report.GetPage(0));
+  auto* memo = new TfrxMemoView(page->FindBand(TfrxReportTitle::StaticClass()));
+  memo->SetName("Latin");
+  memo->SetBounds(0, 45, 200, 14);
+  memo->Font()->SetName("Arial");
+  memo->SetText("Total 42");
+  ASSERT_TRUE(r.report.PrepareReport());
+  r.report.PreviewPages()->Export(&pdf);
+  // pdffonts: name, type, encoding, then "emb" yes or no. The headings keep their CJK font.
+  const String fonts = ToolOutput("pdffonts '" + file + "' 2>&1");
+  String latin;
+  for (size_t at = 0; (at = fonts.find("\nArial ", at)) != String::npos; ++at) {
+    const String line = fonts.substr(at + 1, fonts.find('\n', at + 1) - at - 1);
+    if (line.find("WinAnsi") != String::npos) latin = line;
+  }
+  ASSERT_FALSE(latin.empty()) << fonts;
+  EXPECT_NE(latin.find(" TrueType "), String::npos) << latin;
+  EXPECT_NE(latin.find(" yes "), String::npos) << latin;  // embedded
+  const String check = ToolOutput("qpdf --check '" + file + "' 2>&1");
+  EXPECT_NE(check.find("No syntax or stream encoding errors"), String::npos) << check;
+  const String text = ToolOutput("pdftotext -enc UTF-8 '" + file + "' - 2>&1");
+  EXPECT_NE(text.find("Total 42"), String::npos) << text;
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The print dialog as a user works it, and the print run it starts.
+#include <gtest/gtest.h>
+
+#include "platform/rtl/DialogService.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/RangeCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "report/model/frxBands.h"
+#include "report/model/frxCustomBases.h"
+#include "report/model/frxPages.h"
+#include "report/model/frxPreviewPages.h"
+#include "report/model/frxViews.h"
+#include "report/preview/frxPrintDialog.h"
+#include "tests/report/model/RecordingPrinter.h"
+
+namespace {
+
+using TLines = std::vector<String>;
+
+class PrintDialogTest : public ::testing::Test {
+protected:
+  THarness H;
+  TTestPrinters Printers{{"Office", "Front Desk"}};
+  TfrxReport Report;
+
+  void SetUp() override {
+    // Four pages, one row each, showing "P<n>".
+    auto* page = new TfrxReportPage(&Report);
+    page->SetName("Page1");
+    auto* band = new TfrxMasterData(page);
+    band->SetName("MasterData1");
+    band->SetBounds(0, 0, 700, 900);
+    band->SetRowCount(4);
+    auto* memo = new TfrxMemoView(band);
+    memo->SetName("Memo1");
+    memo->SetBounds(0, 0, 200, 20);
+    memo->Memo()->SetText("P[Line#]");
+    Report.EngineOptions()->SilentMode = true;
+    ASSERT_TRUE(Report.PrepareReport());
+    ASSERT_EQ(Report.PreviewPages()->Count(), 4);
+  }
+
+  // The print dialog that shows now.
+  static TfrxPrintDialog* Dialog() {
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (auto* d = dynamic_cast<TfrxPrintDialog*>(Screen->Forms(i)); d != nullptr && d->Visible()) return d;
+    return nullptr;
+  }
+
+  void ClickOn(TControl* Control) { H.Click(Control->ClientToScreen({Control->Width() / 2, Control->Height() / 2})); }
+
+  // Runs the dialog over Values, lets Work act on the shown dialog, then clicks Button
+  // ("OkB" or "CancelB").
+  bool Run(TfrxPrintDialogValues& Values, std::function<void(TfrxPrintDialog*)> Work, bool Ok = true) {
+    H.Then([this, Work, Ok] {
+      TfrxPrintDialog* d = Dialog();
+      ASSERT_NE(d, nullptr);
+      if (Work) Work(d);
+      ClickOn(Ok ? static_cast<TControl*>(d->OkB) : d->CancelB);
+    });
+    return frxExecutePrintDialog(&Report, Values);
+  }
+};
+
+}  // namespace
+
+TEST_F(PrintDialogTest, ShowsTheLocalizedTextsThePrintersAndTheStartValues) {
+  TfrxPrintDialogValues v;
+  v.Copies = 3;
+  v.Collate = false;
+  v.PageNumbers = "2-3";
+  v.PrintPages = ppEven;
+  PrinterList()->SetPrinterIndex(1);
+  bool looked = false;
+  EXPECT_TRUE(Run(v, [&](TfrxPrintDialog* d) {
+    looked = true;
+    EXPECT_EQ(d->Caption(), "打印");
+    EXPECT_EQ(d->ClientWidth(), 477);
+    EXPECT_EQ(d->ClientHeight(), 263);
+    EXPECT_EQ(d->OkB->Caption(), "确定");
+    EXPECT_EQ(d->CancelB->Caption(), "取消");
+    EXPECT_EQ(d->PropButton->Caption(), "属性(&P)");
+    EXPECT_EQ(d->ReverseCB->Caption(), "逆页序打印(&V)");
+    EXPECT_EQ(d->CollateL->Caption(), "逐份打印(&T)");
+    EXPECT_EQ(d->PageNumbersRB->Caption(), "页数(&G):");
+    EXPECT_EQ(d->PrintPagesCB->Items()->CommaText(), "全部页面,奇数页,偶数页");
+    EXPECT_EQ(d->FileDlg->Title(), "Print To File");
+    EXPECT_EQ(d->FileDlg->Filter(), "Printer files (*.prn)|*.prn");
+    EXPECT_EQ(d->PrintersCB->Items()->CommaText(), "Office,\"Front Desk\"");
+    EXPECT_EQ(d->PrintersCB->ItemIndex(), 1);
+    EXPECT_EQ(d->TypeL1->Caption(), "Front Desk");
+    EXPECT_EQ(d->WhereL1->Caption(), "usb:Front Desk");
+    EXPECT_EQ(d->CopiesE->Text(), "3");
+    EXPECT_FALSE(d->CollateCB->Checked());
+    EXPECT_EQ(d->PageNumbersE->Text(), "2-3");
+    // The mode the print options chose stays chosen.
+    EXPECT_EQ(d->PrintPagesCB->ItemIndex(), 2);
+    EXPECT_TRUE(d->AllRB->Checked());
+    EXPECT_EQ(d->PrintPagesCB->Left(), d->PrintL->Left() + d->PrintL->Width() + 11);
+  }));
+  EXPECT_TRUE(looked);
+  // "All" gives an empty page list.
+  EXPECT_EQ(v.PageNumbers, "");
+  EXPECT_EQ(v.Copies, 3);
+  EXPECT_FALSE(v.Collate);
+  EXPECT_EQ(v.PrintPages, ppEven);
+  EXPECT_FALSE(v.Reverse);
+}
+
+TEST_F(PrintDialogTest, PageChoicesCopiesCollateAndReverse) {
+  Report.PreviewPages()->SetCurPreviewPage(3);
+  struct TCase {
+    const char* Choice;
+    String Typed;
+    String Expect;
+  };
+  const TCase cases[] = {{"AllRB", "1,2", ""}, {"CurPageRB", "1,2", "3"}, {"PageNumbersE", "1, 4", "1, 4"}};
+  for (const TCase& c : cases) {
+    TfrxPrintDialogValues v;
+    EXPECT_TRUE(Run(v, [&](TfrxPrintDialog* d) {
+      d->PageNumbersE->SetText(c.Typed);
+      const String choice = c.Choice;
+      // Clicking into the page numbers checks their choice.
+      ClickOn(choice == "AllRB" ? static_cast<TControl*>(d->AllRB)
+                                : choice == "CurPageRB" ? static_cast<TControl*>(d->CurPageRB) : d->PageNumbersE);
+      ClickOn(d->CollateL);
+      ClickOn(d->ReverseCB);
+      d->CopiesE->SetText("2");
+    })) << c.Choice;
+    EXPECT_EQ(v.PageNumbers, c.Expect) << c.Choice;
+    EXPECT_EQ(v.Copies, 2);
+    EXPECT_FALSE(v.Collate);
+    EXPECT_TRUE(v.Reverse);
+  }
+}
+
+TEST_F(PrintDialogTest, CancelDropsThePrinterChosenInTheDialog) {
+  TfrxPrintDialogValues v;
+  EXPECT_FALSE(Run(
+      v,
+      [&](TfrxPrintDialog* d) {
+        d->PrintersCB->SetItemIndex(1);
+        d->PrintersCBClick(d->PrintersCB);
+        EXPECT_EQ(PrinterList()->PrinterIndex(), 1);
+        EXPECT_EQ(d->TypeL1->Caption(), "Front Desk");
+      },
+      false));
+  EXPECT_EQ(PrinterList()->PrinterIndex(), 0);
+  // After OK the chosen printer stays current.
+  EXPECT_TRUE(Run(v, [&](TfrxPrintDialog* d) {
+    d->PrintersCB->SetItemIndex(1);
+    d->PrintersCBClick(d->PrintersCB);
+  }));
+  EXPECT_EQ(PrinterList()->PrinterIndex(), 1);
+}
+
+TEST_F(PrintDialogTest, PrintToFileTakesThePrnExtensionAndItsCancelCancelsThePrint) {
+  TScriptedDialogService dialogs;
+  TRecordingPrinter* p = Printers[0];
+  p->SetOutputFileName("/tmp/earlier.prn");
+  TfrxPrintDialogValues v;
+  dialogs.AnswerFile(true, {"/tmp/tours.pdf"});
+  EXPECT_TRUE(Run(v, [&](TfrxPrintDialog* d) { ClickOn(d->FileCB); }));
+  EXPECT_EQ(p->OutputFileName(), "/tmp/tours.prn");
+  ASSERT_EQ(dialogs.Calls().size(), 1u);
+  EXPECT_EQ(dialogs.Calls()[0].File.Title, "Print To File");
+  // Without the check box the file is forgotten.
+  EXPECT_TRUE(Run(v, nullptr));
+  EXPECT_EQ(p->OutputFileName(), "");
+  dialogs.AnswerFile(false);
+  EXPECT_FALSE(Run(v, [&](TfrxPrintDialog* d) { ClickOn(d->FileCB); }));
+  EXPECT_EQ(dialogs.Pending(), 0u);
+}
+
+TEST_F(PrintDialogTest, PropertiesButtonAndCopiesThatAreNoNumber) {
+  TfrxPrintDialogValues v;
+  EXPECT_THROW(Run(v,
+                   [&](TfrxPrintDialog* d) {
+                     ClickOn(d->PropButton);
+                     d->CopiesE->SetText("two");
+                   }),
+               EConvertError);
+  EXPECT_EQ(Printers[0]->PropertiesShown, 1);
+}
+
+TEST_F(PrintDialogTest, PrintRunsThroughTheDialog) {
+  ASSERT_TRUE(Report.PrintOptions()->ShowDialog);
+  H.Then([this] {
+    TfrxPrintDialog* d = Dialog();
+    ASSERT_NE(d, nullptr);
+    ClickOn(d->PageNumbersE);
+    d->PageNumbersE->SetText("2-4");
+    d->PrintPagesCB->SetItemIndex(2);
+    ClickOn(d->ReverseCB);
+    ClickOn(d->OkB);
+  });
+  EXPECT_TRUE(Report.PreviewPages()->Print());
+  EXPECT_EQ(Printers[0]->Pages, (TLines{"P4", "P2"}));
+  // Cancelled, nothing prints.
+  Printers[0]->Log.clear();
+  H.Then([this] { ClickOn(Dialog()->CancelB); });
+  EXPECT_FALSE(Report.PreviewPages()->Print());
+  EXPECT_TRUE(Printers[0]->Log.empty());
+}

@@ -1471,10 +1471,37 @@ void TfrxReport::DoNotifyEvent(TObject* Obj, const String& ProcName, bool Force)
 }
 
 void TfrxReport::DoParamEvent(const String& ProcName, std::vector<Variant>& Params, bool Force) {
-  if (ProcName.empty() || !(Force || FEngine->Running)) return;
+  if (Trim(ProcName).empty() || !(Force || FEngine->Running)) return;
   Variant args = VarArrayOf(Params);
   FScript->RunFunctionVar(ProcName, args);
   for (size_t i = 0; i < Params.size(); ++i) Params[i] = args[static_cast<int>(i)];
+}
+
+void TfrxReport::SetTerminated(bool Value) {
+  FTerminated = Value;
+  if (Value && FScript) FScript->Terminate();
+}
+
+void TfrxReport::DoBeforePrint(TfrxReportComponent* Obj) {
+  if (OnBeforePrint) OnBeforePrint(Obj);
+  DoNotifyEvent(Obj, Obj->OnBeforePrint());
+}
+
+void TfrxReport::DoAfterPrint(TfrxReportComponent* Obj) {
+  if (OnAfterPrint) OnAfterPrint(Obj);
+  DoNotifyEvent(Obj, Obj->OnAfterPrint());
+}
+
+void TfrxReport::DoPreviewClick(TfrxView* View, int Button, int Shift, bool& Modified) {
+  std::vector<Variant> params{Variant(static_cast<TObject*>(View)), Variant(Button), Variant(Shift),
+                              Variant(Modified)};
+  DoParamEvent(View->OnPreviewClick(), params, true);
+  Modified = params[3].AsBoolean();
+  if (OnClickObject) OnClickObject(View, Button, Shift, Modified);
+}
+
+void TfrxReport::SetScriptValue(const Variant& Value) {
+  if (FScriptValue != nullptr) FScriptValue->SetValue(Value);
 }
 
 Variant TfrxReport::CallScriptFunction(const String& MethodName, std::vector<Variant>& Params) {
@@ -1529,6 +1556,7 @@ bool TfrxReport::PrepareScript() {
   FScript->DeclareObject("Report", this);
   FScript->DeclareObject("Engine", FEngine.get());
   FScript->DeclareObject("Outline", FPreviewPages->Outline());
+  FScriptValue = nullptr;
   FScript->DeclareVariable("Value", "Variant", Variant::NullValue());
   auto call = [this](TObject*, TClass, const String& MethodName, std::vector<Variant>& Params) {
     return CallScriptFunction(MethodName, Params);
@@ -1540,11 +1568,129 @@ bool TfrxReport::PrepareScript() {
     FScript->DeclareMethod(String("macrofunction ") + f + "(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
                            call);
   FScript->DeclareMethod("macrofunction COUNT(Band: Variant = 0; Flags: Integer = 0): Variant", call);
+  FScriptValue = FScript->Find("Value");
   FScript->Lines()->Assign(FScriptText.get());
   FScript->SyntaxType = FScriptLanguage;
   const bool ok = FScript->Compile();
   if (!ok) FErrors->Add(Format(frxResString("clScrError"), {FScript->ErrorPos, FScript->ErrorMsg}));
   return ok;
+}
+
+// ---------------- the template around a run ----------------
+
+struct TfrxReport::TTemplateState {
+  struct TEntry {
+    TObjectRef Object;
+    TClass Class;
+    String Name;
+    int Parent;  // index of the parent's entry; -1 for the report
+    String Props;
+    bool Designing;
+  };
+  String ReportProps;
+  std::vector<TEntry> Entries;
+};
+
+namespace {
+
+// Every stored property of an object, defaults included, so that reading the text back
+// sets each one whatever the run did to it.
+String StoredProps(TfrxReport* Report, TfrxComponent* Obj) {
+  TfrxXMLSerializer serializer(nullptr);
+  serializer.SetOwner(Report);
+  serializer.SetStoreDefaults(true);
+  return serializer.PropsToXML(Obj);
+}
+
+// References are written only when set: one the run set where the template had none is
+// cleared before the stored text is read back.
+void ClearReferencesNotIn(TfrxComponent* Obj, const String& Props) {
+  for (PPropInfo info : GetPropInfos(Obj->ClassType())) {
+    if (info->Kind() != tkClass || !info->Writable()) continue;
+    if (dynamic_cast<TComponent*>(GetObjectProp(Obj, info)) == nullptr) continue;
+    if (Props.find(" " + String(info->Name) + "=\"") == String::npos) SetObjectProp(Obj, info, nullptr);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TfrxReport::TTemplateState> TfrxReport::SaveTemplateState() {
+  auto state = std::make_unique<TTemplateState>();
+  // The attached preview is no part of the template (as when saving).
+  TfrxCustomPreview* preview = FPreview;
+  FPreview = nullptr;
+  try {
+    state->ReportProps = StoredProps(this, this);
+  } catch (...) {
+    FPreview = preview;
+    throw;
+  }
+  FPreview = preview;
+  std::unordered_map<const TfrxComponent*, int> index;
+  for (TfrxComponent* c : AllObjects()) {
+    auto parent = index.find(c->FParent);
+    index.emplace(c, static_cast<int>(state->Entries.size()));
+    state->Entries.push_back({TObjectRef(c), c->ClassType(), c->Name(), parent == index.end() ? -1 : parent->second,
+                              StoredProps(this, c), c->FDesigning});
+  }
+  return state;
+}
+
+void TfrxReport::RestoreTemplateState(TTemplateState& State) {
+  const size_t n = State.Entries.size();
+  std::vector<TfrxComponent*> live(n);
+  std::vector<bool> recreated(n, false);
+  std::unordered_map<const TfrxComponent*, size_t> index;
+  // Objects the run freed come back; the others return to their parents.
+  for (size_t i = 0; i < n; ++i) {
+    TTemplateState::TEntry& e = State.Entries[i];
+    TfrxComponent* parent = e.Parent < 0 ? this : live[static_cast<size_t>(e.Parent)];
+    auto* obj = e.Object.As<TfrxComponent>();
+    if (obj == nullptr) {
+      obj = CreateAs<TfrxComponent>(e.Class, parent);
+      e.Object = TObjectRef(obj);
+      recreated[i] = true;
+    } else if (obj->FParent != parent) {
+      obj->SetParent(parent);
+    }
+    live[i] = obj;
+    index.emplace(obj, i);
+  }
+  // Objects the run made are freed (with whatever they hold).
+  std::vector<TfrxComponent*> added;
+  for (TfrxComponent* c : AllObjects())
+    if (index.count(c) == 0 && (c->FParent == this || index.count(c->FParent) != 0)) added.push_back(c);
+  for (auto it = added.rbegin(); it != added.rend(); ++it) delete *it;
+  // The template's order of children.
+  auto order = [&index](std::vector<TfrxComponent*>& List) {
+    std::stable_sort(List.begin(), List.end(),
+                     [&index](TfrxComponent* a, TfrxComponent* b) { return index.at(a) < index.at(b); });
+  };
+  order(FObjects);
+  for (TfrxComponent* obj : live) order(obj->FObjects);
+  // Names: renamed objects are first unnamed, so that two that swapped names both return.
+  for (size_t i = 0; i < n; ++i)
+    if (live[i]->Name() != State.Entries[i].Name) live[i]->ChangeName(String());
+  for (size_t i = 0; i < n; ++i)
+    if (live[i]->Name() != State.Entries[i].Name) live[i]->ChangeName(State.Entries[i].Name);
+  // Properties, parents before children (an inherited font follows its parent).
+  TfrxXMLSerializer serializer(nullptr);
+  serializer.SetOwner(this);
+  TfrxCustomPreview* preview = FPreview;
+  FPreview = nullptr;
+  if (StoredProps(this, this) != State.ReportProps) serializer.XMLToProps(State.ReportProps, this);
+  FPreview = preview;
+  for (size_t i = 0; i < n; ++i) {
+    TfrxComponent* obj = live[i];
+    const String& props = State.Entries[i].Props;
+    if (!recreated[i] && StoredProps(this, obj) == props) continue;
+    ClearReferencesNotIn(obj, props);
+    // A picture is written only when there is one.
+    if (auto* picture = dynamic_cast<TfrxPictureView*>(obj)) picture->Picture()->Assign(nullptr);
+    serializer.XMLToProps(props, obj);
+  }
+  serializer.FixupReferences();
+  for (size_t i = 0; i < n; ++i) live[i]->FDesigning = State.Entries[i].Designing;
 }
 
 bool TfrxReport::PrepareReport(bool ClearLastReport) {
@@ -1560,17 +1706,23 @@ bool TfrxReport::PrepareReport(bool ClearLastReport) {
     ShowErrors();
     return false;
   }
+  std::unique_ptr<TTemplateState> state = SaveTemplateState();
   try {
     if (OnBeginDoc) OnBeginDoc(this);
     if (PrepareScript()) {
       FScript->Execute();
       ok = FEngine->Run();
+      // A run that failed or was cancelled leaves nothing to look at.
+      if (!ok)
+        if (auto* form = FPreviewForm.As<TCustomForm>()) form->Close();
     }
   } catch (const EAbort&) {
     ok = false;
   } catch (const Exception& e) {
     FErrors->Add(e.Message());
   }
+  // Whatever the script and the engine changed, the template is as it was.
+  RestoreTemplateState(*state);
   if (FErrors->Count() > 0) ok = false;
   ShowErrors();
   return ok;

@@ -44,6 +44,7 @@ class TfrxCustomPreview;
 class TfrxCustomDesigner;
 class TTimer;
 class TfrxProgress;
+class TfrxView;
 
 // clNone (0x1FFFFFFF, no colour) comes with the colour constants.
 
@@ -576,6 +577,12 @@ private:
 // --- the report document ---
 
 enum TfrxProgressType { ptRunning, ptExporting, ptPrinting };
+using TfrxBeforePrintEvent = std::function<void(TfrxReportComponent* Sender)>;
+// Button is the mouse button's ordinal (left 0, right 1, middle 2); Shift the bits of the
+// shift state, as the script procedure receives them.
+using TfrxClickObjectEvent = std::function<void(TfrxView* Sender, int Button, int Shift, bool& Modified)>;
+using TfrxMouseOverObjectEvent = std::function<void(TfrxView* Sender)>;
+using TfrxManualBuildEvent = std::function<void(TfrxPage* Page)>;
 using TfrxProgressEvent = std::function<void(TfrxReport* Sender, TfrxProgressType ProgressType, int Progress)>;
 using TfrxUserFunctionEvent = std::function<Variant(const String& MethodName, Variant& Params)>;
 
@@ -608,6 +615,9 @@ public:
   Variant Calc(const String& Expr, TfsScript* AScript = nullptr);
   // Clears the error list (and the prepared pages when asked), compiles the script and
   // runs the engine; false when any error was listed. Errors are shown unless SilentMode.
+  // Afterwards the template is as it was before, in the same objects: what scripts and
+  // the engine changed is put back, objects the run made are freed, objects it freed
+  // return. A failed or cancelled run closes the preview window the report made.
   bool PrepareReport(bool ClearLastReport = true);
   TfrxEngine* Engine() const { return FEngine.get(); }
   TfrxPreviewPages* PreviewPages() const { return FPreviewPages.get(); }
@@ -651,6 +661,19 @@ public:
   void DoNotifyEvent(TObject* Obj, const String& ProcName, bool Force = false);
   // The same with a parameter list; the procedure's var parameters come back in Params.
   void DoParamEvent(const String& ProcName, std::vector<Variant>& Params, bool Force = false);
+  // Around each printed object: the host's OnBeforePrint (OnAfterPrint), then the object's
+  // script procedure of that name.
+  void DoBeforePrint(TfrxReportComponent* Obj);
+  void DoAfterPrint(TfrxReportComponent* Obj);
+  // A click on a prepared object: its OnPreviewClick script procedure (View, Button, Shift,
+  // var Modified), then the host's OnClickObject. Modified says the object changed.
+  void DoPreviewClick(TfrxView* View, int Button, int Shift, bool& Modified);
+  // The script variable "Value" (declared by PrepareScript).
+  void SetScriptValue(const Variant& Value);
+  // A text for the user while the report is shown: in the status line of the preview
+  // window the report made (without old-style progress or when no preparation runs),
+  // otherwise in the progress window; then pending window messages are handled.
+  void SetProgressMessage(const String& Value);
 
   TfrxDataSet* DataSet() const { return FDataSet; }
   void SetDataSet(TfrxDataSet* Value);
@@ -697,7 +720,8 @@ public:
   bool Modified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }
   bool Terminated() const { return FTerminated; }
-  void SetTerminated(bool Value) { FTerminated = Value; }
+  // The stop flag of a run; setting it also stops a running script procedure.
+  void SetTerminated(bool Value);
   // Progress of preparing, printing or exporting: the host's events and, with
   // ShowProgress and a screen to show it on, the progress window, whose cancel button
   // stops the operation (Terminated).
@@ -717,6 +741,10 @@ public:
   // Host hooks.
   TfrxGetValueEvent OnGetValue;
   TNotifyEvent OnBeginDoc;
+  TfrxBeforePrintEvent OnBeforePrint, OnAfterPrint;
+  TfrxClickObjectEvent OnClickObject;
+  TfrxMouseOverObjectEvent OnMouseOverObject;
+  TfrxManualBuildEvent OnManualBuild;
   // Raised when the prepared pages are about to print.
   TNotifyEvent OnPrintReport;
   TfrxProgressEvent OnProgressStart, OnProgress, OnProgressStop;
@@ -771,10 +799,18 @@ private:
   std::unique_ptr<TfrxEngine> FEngine;
   TfrxCustomPreview* FPreview = nullptr;
   TObjectRef FPreviewForm;               // the preview window the report made
+  std::function<void(const String&)> FPreviewStatus;  // its status line
   std::unique_ptr<TTimer> FTimer;        // starts the preparation under a shown preview
   TfrxCustomDesigner* FDesigner = nullptr;  // while one is open
   void RunDesigner(bool PreviewDesigner, bool& Modified);
   std::unique_ptr<TfrxProgress> FProgress;
+  TfsCustomVariable* FScriptValue = nullptr;  // the script's "Value", while declared
+  // The template as it stood before a run: every object with its parent, place and stored
+  // properties. A run may change objects (scripts, stretching) and add or free some; the
+  // template is put back into the same objects, so pointers held across a run stay valid.
+  struct TTemplateState;
+  std::unique_ptr<TTemplateState> SaveTemplateState();
+  void RestoreTemplateState(TTemplateState& State);
   Variant CallScriptFunction(const String& MethodName, std::vector<Variant>& Params);
 };
 

@@ -83,7 +83,10 @@ void TfrxReport::SetPreview(TfrxCustomPreview* Value) {
     FPreview->SetReport(nullptr);
     FPreview->SetPreviewPages(nullptr);
     RemoveFreeNotification(FPreview);
-    if (Value == nullptr) FPreviewForm = TObjectRef();
+    if (Value == nullptr) {
+      FPreviewForm = TObjectRef();
+      FPreviewStatus = nullptr;
+    }
   }
   FPreview = Value;
   if (Value == nullptr) return;
@@ -105,6 +108,7 @@ void TfrxReport::ShowPages() {
   if (window.Form == nullptr || window.Preview == nullptr) throw Exception("报表预览窗口无法打开。");
   TObjectRef form(window.Form);
   FPreviewForm = form;
+  FPreviewStatus = window.SetStatusText;
   SetPreview(window.Preview);
   if (FPreviewOptions->Modal) {
     // Freed also when showing fails; the report forgets it either way.
@@ -114,6 +118,7 @@ void TfrxReport::ShowPages() {
       ~TRelease() {
         if (Report->FPreview != nullptr && Form.Get() != nullptr) Report->SetPreview(nullptr);
         Report->FPreviewForm = TObjectRef();
+        Report->FPreviewStatus = nullptr;
         delete Form.Get();
       }
     } release{this, form};
@@ -174,6 +179,7 @@ void TfrxReport::DesignReport() {
     page->ResetToDefaults();
     page->SetName("Page1");
   }
+  FScriptValue = nullptr;
   FScript->ClearProgram(this);
   FModified = false;
   bool modified = false;

@@ -152,6 +152,8 @@ TfrxExportFilterCollection* RegisteredExportFilters();
 struct TfrxPreviewWindow {
   TForm* Form = nullptr;
   TfrxCustomPreview* Preview = nullptr;
+  // Shows a text in the window's status line (the hyperlink under the mouse, messages).
+  std::function<void(const String& Text)> SetStatusText;
 };
 using TfrxPreviewWindowMaker = std::function<TfrxPreviewWindow(TfrxReport* Report)>;
 using TfrxDesignerMaker = std::function<TfrxCustomDesigner*(TfrxReport* Report, bool PreviewDesigner)>;

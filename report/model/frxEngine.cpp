@@ -57,8 +57,10 @@ bool TfrxEngine::DoublePass() const { return FReport->EngineOptions()->DoublePas
 void TfrxEngine::StopReport() { FReport->SetTerminated(true); }
 
 void TfrxEngine::ProcessMessages() {
-  // Preparation runs on the user-interface thread; the report's owner pumps messages
-  // from its progress events, where the stop command can set the report's stop flag.
+  // Preparation runs on the user-interface thread: the user's stop command (the progress
+  // window's or the preview's cancel button) reaches the report's stop flag only while
+  // window messages are handled.
+  frxProcessMessages();
 }
 
 // Runs a script procedure of the report by name with the object as Sender.
@@ -132,6 +134,8 @@ bool TfrxEngine::PrepareRun() {
   CurVColumn = 0;
   FVHost = nullptr;
   FVWriting = false;
+  FVFooterPages.clear();
+  FVFirstPage = -1;
   FAggregates->Clear();
   const int errors = FReport->Errors()->Count();
   for (int i = 0; i < FReport->PagesCount(); ++i) {
@@ -366,7 +370,7 @@ void TfrxEngine::DoRunPage(TfrxReportPage* Page) {
     FPreviewPages->AddObject(obj);
     obj->AfterPrint();
   }
-  if (OnManualBuild) OnManualBuild(Page);
+  if (FReport->OnManualBuild) FReport->OnManualBuild(Page);
   else if (!Trim(Page->OnManualBuild()).empty()) RunHandler(FReport, Page->OnManualBuild(), Page);
   else RunDataLoop(Page->FHBands);
   ShowBandByClass(TfrxReportSummary::StaticClass());
@@ -643,27 +647,67 @@ void TfrxEngine::CloseCurrentPage() {
     CurColumn = 1;
     FColumnTop = 0;
   }
+  // A row of vertical cells spreading over pages leaves the footers of the pages it passes
+  // to the page where the rows go on: they show the totals of all the rows the pages share
+  // once those rows are printed.
+  const int page = FPreviewPages->CurPage();
+  if (FVWriting) {
+    if (std::find(FVFooterPages.begin(), FVFooterPages.end(), page) == FVFooterPages.end())
+      FVFooterPages.push_back(page);
+    if (FIsFirstPage) FVFirstPage = page;
+    FIsFirstPage = false;
+    return;
+  }
+  std::vector<int> pending;
+  pending.swap(FVFooterPages);
+  pending.erase(std::remove(pending.begin(), pending.end(), page), pending.end());
+  const bool firstPage = FIsFirstPage || page == FVFirstPage;
+  FVFirstPage = -1;
+  // The footers total whole rows: a page may end while a row's vertical cells are counted.
+  struct TColumnKeeper {
+    int& Column;
+    int Saved;
+    ~TColumnKeeper() { Column = Saved; }
+  } column{CurVColumn, CurVColumn};
+  CurVColumn = 0;
+  const double savedY = CurY;
   for (TfrxBand* band : FPageFooters) {
     if (band == nullptr) continue;
-    if (auto* pf = dynamic_cast<TfrxPageFooter*>(band)) {
-      if ((FIsFirstPage && !pf->PrintOnFirstPage()) || (FIsLastPage && !pf->PrintOnLastPage())) continue;
-      CurY = PageHeight - band->Height();
-    } else if (FPage->Columns() > 1) {
-      continue;  // the column footer of the last column is already on the page
-    }
-    Stretch(band);
-    try {
-      if (band->Visible()) {
-        band->SetLeft(0);
-        band->SetTop(CurY);
-        if (!FPreviewPages->BandExists(band)) AddToPreview(band);
-        CurY += band->Height();
+    auto* pf = dynamic_cast<TfrxPageFooter*>(band);
+    if (pf == nullptr && FPage->Columns() > 1) continue;  // the last column's footer is already on the page
+    auto show = [&](bool First) {
+      if (pf != nullptr) {
+        if ((First && !pf->PrintOnFirstPage()) || (FIsLastPage && !pf->PrintOnLastPage())) return;
+        CurY = PageHeight - band->Height();
       }
-    } catch (...) {
+      Stretch(band);
+      try {
+        if (band->Visible()) {
+          band->SetLeft(0);
+          band->SetTop(CurY);
+          if (!FPreviewPages->BandExists(band)) AddToPreview(band);
+          CurY += band->Height();
+        }
+      } catch (...) {
+        UnStretch(band);
+        throw;
+      }
       UnStretch(band);
-      throw;
+    };
+    show(firstPage);
+    const double endY = CurY;
+    for (int other : pending) {
+      FPreviewPages->SetCurPage(other);
+      CurY = savedY;
+      try {
+        show(false);
+      } catch (...) {
+        FPreviewPages->SetCurPage(page);
+        throw;
+      }
     }
-    UnStretch(band);
+    FPreviewPages->SetCurPage(page);
+    CurY = endY;
     FAggregates->ResetBand(band);
   }
   FIsFirstPage = false;
@@ -985,7 +1029,7 @@ void TfrxEngine::Stretch(TfrxBand* Band) {
   if (!host) {
     FReport->SetCurObject(Band->Name());
     Band->BeforePrint();
-    RunHandler(FReport, Band->OnBeforePrint(), Band);
+    FReport->DoBeforePrint(Band);
   }
   bool grew = false, onParent = false;
   for (size_t i = 0; i < Band->Objects().size(); ++i) {
@@ -1000,7 +1044,7 @@ void TfrxEngine::Stretch(TfrxBand* Band) {
     }
     if (!Band->Visible()) continue;
     if (!host) {
-      RunHandler(FReport, obj->OnBeforePrint(), obj);
+      FReport->DoBeforePrint(obj);
       if (obj->Visible()) {
         obj->GetData();
         RunHandler(FReport, obj->OnAfterData(), obj);
@@ -1035,13 +1079,13 @@ void TfrxEngine::UnStretch(TfrxBand* Band) {
     for (TfrxComponent* c : Band->Objects())
       if (auto* obj = dynamic_cast<TfrxReportComponent*>(c)) {
         FReport->SetCurObject(obj->Name());
-        RunHandler(FReport, obj->OnAfterPrint(), obj);
+        FReport->DoAfterPrint(obj);
       }
   for (TfrxComponent* c : Band->Objects())
     if (auto* obj = dynamic_cast<TfrxReportComponent*>(c)) obj->AfterPrint();
   if (Band->Visible()) {
     FReport->SetCurObject(Band->Name());
-    RunHandler(FReport, Band->OnAfterPrint(), Band);
+    FReport->DoAfterPrint(Band);
   }
   Band->AfterPrint();
   FreeAddedObjects(Band);
@@ -1210,14 +1254,14 @@ void TfrxEngine::RunVerticalBands(TfrxBand* Host) {
   // vertical band) get their data here too, or they would print their design text.
   FReport->SetCurObject(Host->Name());
   Host->BeforePrint();
-  RunHandler(FReport, Host->OnBeforePrint(), Host);
+  FReport->DoBeforePrint(Host);
   for (TfrxComponent* c : std::vector<TfrxComponent*>(Host->Objects())) {
     auto* obj = dynamic_cast<TfrxReportComponent*>(c);
     if (obj == nullptr) continue;
     FReport->SetCurObject(obj->Name());
     obj->BeforePrint();
     if (!Host->Visible()) continue;
-    RunHandler(FReport, obj->OnBeforePrint(), obj);
+    FReport->DoBeforePrint(obj);
     if (obj->Visible()) {
       obj->GetData();
       RunHandler(FReport, obj->OnAfterData(), obj);
@@ -1269,7 +1313,7 @@ void TfrxEngine::ShowVerticalCells(TfrxBand* Band) {
   FAggregateBand = Is<TfrxFooter>(Band) || Is<TfrxGroupFooter>(Band) ? Band : host;
   FReport->SetCurObject(Band->Name());
   Band->BeforePrint();
-  RunHandler(FReport, Band->OnBeforePrint(), Band);
+  FReport->DoBeforePrint(Band);
   if (Band->Visible()) {
     // Past the right edge the row goes on at the left of the next page, after the headers
     // that repeat there. A band wider than the page itself starts at the edge all the same.
@@ -1291,7 +1335,7 @@ void TfrxEngine::ShowVerticalCells(TfrxBand* Band) {
       if (cell == nullptr) continue;
       FReport->SetCurObject(cell->Name());
       cell->BeforePrint();
-      RunHandler(FReport, cell->OnBeforePrint(), cell);
+      FReport->DoBeforePrint(cell);
       if (cell->Visible()) {
         cell->GetData();
         RunHandler(FReport, cell->OnAfterData(), cell);
@@ -1306,7 +1350,7 @@ void TfrxEngine::ShowVerticalCells(TfrxBand* Band) {
     }
     CurX += Band->Width();
     FReport->SetCurObject(Band->Name());
-    RunHandler(FReport, Band->OnAfterPrint(), Band);
+    FReport->DoAfterPrint(Band);
   }
   Band->AfterPrint();
   FAggregates->AddValue(host, CurVColumn);

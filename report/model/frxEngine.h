@@ -84,8 +84,6 @@ public:
   double PHeaderHeight = 0;
   // Hook that shows a dialog page's form; the modal result comes back (2 = cancel).
   std::function<int(TfrxPage* Page)> OnRunDialog;
-  // Called instead of the data loop when set (the report's manual build).
-  std::function<void(TfrxPage* Page)> OnManualBuild;
 
 private:
   bool PrepareRun();
@@ -178,6 +176,8 @@ private:
   TfrxBand* FVHost = nullptr;
   std::vector<size_t> FVPageBreaks;  // the host's child indexes where a new page begins
   bool FVWriting = false;            // a row of cells is being written page by page
+  std::vector<int> FVFooterPages;    // pages a spreading row passed whose footers wait
+  int FVFirstPage = -1;              // the page run's first page, when such a row closed it
   bool FVReprinting = false;         // the vertical headers repeat at the left of a page
   TfrxBand* FRedirectBand = nullptr;  // bands print into it instead of the prepared pages
 };

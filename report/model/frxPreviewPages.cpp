@@ -16,6 +16,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Controls.h"
 #include "report/model/frxBands.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxCustomBases.h"
@@ -767,23 +768,34 @@ void TfrxPreviewPages::ExportPage(TfrxCustomExportFilter* Filter, int Index) {
 }
 
 TfrxComponent* TfrxPreviewPages::HitTestObject(int PageIndex, double X, double Y, bool IsClick, double Scale,
-                                               double OffsetX, double OffsetY) {
+                                               double OffsetX, double OffsetY, int Button, int Shift,
+                                               std::int16_t* Cursor) {
   if ((FEngine != nullptr && FEngine->Running) || PageIndex < 0 || PageIndex >= Count()) return nullptr;
   TfrxReportPage* page = GetPage(PageIndex);
   if (page == nullptr) return nullptr;
   const bool mirror = page->MirrorMargins() && PageIndex % 2 == 1;
   OffsetX += (mirror ? page->RightMargin() : page->LeftMargin()) * fr01cm * Scale;
   OffsetY += page->TopMargin() * fr01cm * Scale;
+  FReport->SetProgressMessage(String());
   const std::vector<TfrxComponent*> objects = page->AllObjects();
   for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
     auto* obj = dynamic_cast<TfrxView*>(*it);
     if (obj == nullptr) continue;
     const double x = obj->AbsLeft() * Scale + OffsetX, y = obj->AbsTop() * Scale + OffsetY;
     if (X < x || X > x + obj->Width() * Scale || Y < y || Y > y + obj->Height() * Scale) continue;
-    if (!IsClick) return obj;
     const String url = Trim(obj->URL());
-    if (url.empty()) return obj;
-    if (url[0] == '@') {
+    if (Cursor != nullptr && obj->Cursor() != 0) *Cursor = obj->Cursor();
+    if (!url.empty()) {
+      FReport->SetProgressMessage(url);
+      if (Cursor != nullptr && obj->Cursor() == 0) *Cursor = crHandPoint;
+    }
+    if (!IsClick) {
+      if (FReport->OnMouseOverObject) FReport->OnMouseOverObject(obj);
+      return obj;
+    }
+    if (url.empty()) {
+      // no link to follow
+    } else if (url[0] == '@') {
       if (OnGoToPage) OnGoToPage(StrToIntDef(url.substr(1), 1), 0);
     } else if (url[0] == '#') {
       int pageIndex = 0, top = 0;
@@ -791,7 +803,16 @@ TfrxComponent* TfrxPreviewPages::HitTestObject(int PageIndex, double X, double Y
     } else if (frxIsSafeURL(url)) {
       if (ShellOpen()) ShellOpen()(url);
     }
-    return obj;
+    // The report's click handling may change the object: the page then keeps the change.
+    bool modified = false;
+    TObjectRef alive(obj);
+    FReport->DoPreviewClick(obj, Button, Shift, modified);
+    if (modified && alive.Get() != nullptr) {
+      ReplacePage(PageIndex, page);
+      if (FReport->Preview() != nullptr) FReport->Preview()->Invalidate();
+      return nullptr;  // the page object was rebuilt
+    }
+    return alive.Get() != nullptr ? obj : nullptr;
   }
   return nullptr;
 }

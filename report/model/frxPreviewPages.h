@@ -4,6 +4,7 @@
 // printing and exports read pages back as object trees.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
@@ -136,12 +137,16 @@ public:
   // first. False without a filter or when its dialog was not confirmed; an exception from
   // the filter leaves after FinishPage and Finish have run.
   bool Export(TfrxCustomExportFilter* Filter);
-  // Finds the object under (X, Y) of a page drawn at Scale and the offsets; on a click
-  // follows its URL: "@N" goes to page N, "#Name" to an anchor (OnGoToPage), a web or
-  // mail address is opened by the desktop, anything else is left alone. Returns the
-  // object hit, or none.
+  // Finds the object under (X, Y) of a page drawn at Scale and the offsets. Its cursor (the
+  // hand over a link) goes to Cursor and its link to the report's progress message. On a
+  // click follows its URL: "@N" goes to page N, "#Name" to an anchor (OnGoToPage), a web
+  // or mail address is opened by the desktop, anything else is left alone; then the
+  // report's click handling runs (Button: the mouse button's ordinal, Shift: the shift
+  // state's bits), and a change it reports is kept in the page. Without a click the
+  // report's OnMouseOverObject hears of the object. Returns the object hit; none when
+  // nothing was hit or the click changed the page (its objects were rebuilt).
   TfrxComponent* HitTestObject(int PageIndex, double X, double Y, bool IsClick, double Scale, double OffsetX,
-                               double OffsetY);
+                               double OffsetY, int Button = 0, int Shift = 0, std::int16_t* Cursor = nullptr);
   std::function<void(int PageNo, int Top)> OnGoToPage;
 
   void AddAnchor(const String& Text);

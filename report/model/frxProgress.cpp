@@ -8,6 +8,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "report/model/frxClass.h"
+#include "report/model/frxCustomBases.h"
 #include "report/model/frxEngine.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
@@ -105,46 +106,65 @@ void TfrxProgress::SetTerminated(bool Value) {
 }
 
 // ---------------- the report's progress calls ----------------
-// There is no preview control to show the progress of a preparation, so the report shows
-// its own window for every kind of operation; without a screen (a tool, a test without a
-// window system) only the host's events run.
+// A preparation without old-style progress shows its progress in the attached preview.
+// Without a preview to show it in (a preparation on its own), and for printing and
+// exporting, the report shows its own window, so that there is always a way to cancel;
+// without a screen (a tool, a test without a window system) only the host's events run.
 
 namespace {
 
 // A window system is running: there is a desktop to show windows on.
 bool HaveScreen() { return GetDesktopWindow() != 0; }
 
-void LetMessagesThrough() { frxProcessMessages(); }
-
 }  // namespace
 
 void TfrxReport::ProgressBegin(TfrxProgressType ProgressType) {
   if (OnProgressStart) OnProgressStart(this, ProgressType, 0);
-  if (FShowProgress && HaveScreen()) {
+  if (!FOldStyleProgress && ProgressType == ptRunning && FPreview != nullptr) {
+    FPreview->InternalOnProgressStart(this, ProgressType, 0);
+  } else if (FShowProgress && HaveScreen()) {
     FProgress.reset();
     FProgress = std::make_unique<TfrxProgress>();
+    // Cancel stops the run as soon as the press is handled, wherever the run then is.
+    FProgress->CancelB()->OnClick = [this, window = FProgress.get()](TObject*) {
+      window->SetTerminated(true);
+      SetTerminated(true);
+    };
     FProgress->Execute(0, String(), true, false);
   }
-  LetMessagesThrough();
+  frxProcessMessages();
 }
 
 void TfrxReport::ProgressStep(TfrxProgressType ProgressType, int Progress) {
   if (OnProgress) OnProgress(this, ProgressType, Progress);
-  if (FShowProgress && FProgress != nullptr) {
+  if (!FOldStyleProgress && ProgressType == ptRunning && FPreview != nullptr) {
+    FPreview->InternalOnProgress(this, ProgressType, Progress - 1);
+  } else if (FShowProgress && FProgress != nullptr) {
     const char* key = ProgressType == ptExporting  ? "prExporting"
                       : ProgressType == ptPrinting ? "prPrinting"
                       : FEngine->FinalPass         ? "prRunning"
                                                    : "prRunningFirst";
     FProgress->SetMessage(Format(frxResString(key), {Progress}));
-    LetMessagesThrough();
+    frxProcessMessages();
     if (FProgress->Terminated()) SetTerminated(true);
     return;
   }
-  LetMessagesThrough();
+  frxProcessMessages();
 }
 
 void TfrxReport::ProgressEnd(TfrxProgressType ProgressType) {
   if (OnProgressStop) OnProgressStop(this, ProgressType, 0);
+  if (!FOldStyleProgress && ProgressType == ptRunning && FPreview != nullptr)
+    FPreview->InternalOnProgressStop(this, ProgressType, 0);
   if (FShowProgress) FProgress.reset();
-  LetMessagesThrough();
+  frxProcessMessages();
+}
+
+void TfrxReport::SetProgressMessage(const String& Value) {
+  if (!FOldStyleProgress || !FEngine->Running) {
+    if (FPreviewStatus && FPreviewForm.Get() != nullptr) FPreviewStatus(Value);
+  } else if (FShowProgress && FProgress != nullptr) {
+    FProgress->SetMessage(Value);
+  }
+  frxProcessMessages();
 }

@@ -4,7 +4,9 @@
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
+#include "report/model/frxArtwork.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Forms.h"
@@ -16,6 +18,22 @@ TfrxResources::TfrxResources()
       FObjectImages(std::make_unique<TImageList>(22, 22)) {}
 
 TfrxResources::~TfrxResources() = default;
+
+TImageList* TfrxResources::ButtonImages() const {
+  if (FButtonImages->Count() == 0 && FDisabledButtonImages->Count() == 0)
+    frxTilesToImageLists(frxButtonsBitmap().get(), 16, 16, FDisabledButtonImages.get(), FButtonImages.get());
+  return FButtonImages.get();
+}
+
+TImageList* TfrxResources::DisabledButtonImages() const {
+  ButtonImages();
+  return FDisabledButtonImages.get();
+}
+
+TImageList* TfrxResources::ObjectImages() const {
+  if (FObjectImages->Count() == 0) frxTilesToImageLists(frxObjectsBitmap().get(), 22, 22, nullptr, FObjectImages.get());
+  return FObjectImages.get();
+}
 
 void TfrxResources::LoadButtonImages(TBitmap* Bitmap, bool Clear) {
   if (Clear) {

@@ -30,10 +30,11 @@ public:
 
   // The library's pictures: 16 x 16 button pictures with their lighter companions for
   // disabled buttons, and 22 x 22 report object pictures (also drawn by dialog
-  // components). The units that bring the artwork load it.
-  TImageList* ButtonImages() const { return FButtonImages.get(); }
-  TImageList* DisabledButtonImages() const { return FDisabledButtonImages.get(); }
-  TImageList* ObjectImages() const { return FObjectImages.get(); }
+  // components). An empty list is filled on first use with the library's own artwork
+  // (frxArtwork.h).
+  TImageList* ButtonImages() const;
+  TImageList* DisabledButtonImages() const;
+  TImageList* ObjectImages() const;
   // A strip of 16 x 16 tile pairs: first tiles to ButtonImages, second ones to the
   // companion list; with Clear both lists are emptied first.
   void LoadButtonImages(TBitmap* Bitmap, bool Clear = false);

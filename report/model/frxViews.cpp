@@ -870,8 +870,7 @@ void TfrxCustomMemoView::GetData() {
       FMemo->SetText(s);
     }
   }
-  if (report != nullptr && report->Script() != nullptr)
-    if (TfsCustomVariable* v = report->Script()->FindOwn("Value")) v->SetValue(FValue);
+  if (report != nullptr) report->SetScriptValue(FValue);
   FHighlight->SetActive(false);
   if (report != nullptr && !Trim(FHighlight->Condition()).empty()) {
     const Variant cond = report->Calc(FHighlight->Condition());

@@ -149,7 +149,8 @@ TEST(DialogControlTest, TheTypedTextReachesTheReportAndCancelStopsIt) {
     H.Then([&] { H.Click(r.At(pressOk ? r.ok : r.cancel)); });
     EXPECT_EQ(r.report.PrepareReport(), pressOk) << r.report.Errors()->Text();
     EXPECT_FALSE(H.Backend().HasSteps());
-    EXPECT_EQ(r.edit->Text(), "Hangzhou");
+    // The typed text served the run; the template keeps its own.
+    EXPECT_EQ(r.edit->Text(), "");
     if (pressOk)
       EXPECT_EQ(TextsOf(PrintedMemos(r.report), "CityM"), std::vector<String>{"城市: Hangzhou"});
     else
@@ -179,7 +180,6 @@ TEST(DialogControlTest, EventsRunTheirScriptProceduresWithTheObjectAsSender) {
   });
   H.Then([&] { H.Click(r.At(r.ok)); });
   ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
-  EXPECT_EQ(r.edit->Text(), "dAli");
   EXPECT_EQ(TextsOf(PrintedMemos(r.report), "CityM"), std::vector<String>{"城市: dAli"});
 }
 
@@ -204,7 +204,7 @@ TEST(DialogControlTest, ThePageSeesKeysFirst) {
   });
   H.Then([&] { H.Click(r.At(r.ok)); });
   ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
-  EXPECT_EQ(r.edit->Text(), "XiX");
+  EXPECT_EQ(TextsOf(PrintedMemos(r.report), "CityM"), std::vector<String>{"城市: XiX"});
 }
 
 TEST(DialogControlTest, TheScriptSetsControlsAndFocusBeforeTheDialogShows) {

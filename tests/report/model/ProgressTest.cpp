@@ -3,6 +3,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
+#include "report/model/frxEngine.h"
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxProgress.h"
 #include "tests/report/model/EngineFixtures.h"
@@ -122,6 +123,32 @@ TEST(ProgressTest, TheFirstOfTwoPassesSaysSoAndShowProgressOffShowsNoWindow) {
     ASSERT_TRUE(r.report.PrepareReport());
     EXPECT_EQ(r.Seen, std::vector<String>(3, "(none)"));
   }
+}
+
+// The data loop handles window messages each time it starts: a cancel pressed while a
+// record prints stops the run before that record's details, not only at the next page.
+TEST(ProgressTest, CancelStopsTheDataLoopWithinThePage) {
+  THarness H;
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  TfrxReportPage* page = AddPage(report);
+  auto* master = AddBand<TfrxMasterData>(page, "MasterData1", 0, 20);
+  master->SetRowCount(5);
+  AddMemo(master, "Master", "[Line]");
+  auto* detail = AddBand<TfrxDetailData>(page, "DetailData1", 40, 20);
+  detail->SetRowCount(3);
+  AddMemo(detail, "Detail", "[Line]");
+  report.OnBeforePrint = [&](TfrxReportComponent* Sender) {
+    if (Sender != master || report.Engine()->CurLine != 2) return;
+    ASSERT_NE(report.ProgressWindow(), nullptr);
+    H.Click(report.ProgressWindow()->CancelB()->ClientToScreen({10, 10}));
+  };
+  report.PrepareReport();
+  EXPECT_TRUE(report.Terminated());
+  const auto printed = PrintedMemos(report);
+  EXPECT_EQ(TextsOf(printed, "Master"), (std::vector<String>{"1", "2"}));
+  EXPECT_EQ(TextsOf(printed, "Detail"), (std::vector<String>{"1", "2", "3"}));
+  EXPECT_EQ(report.PreviewPages()->Count(), 1);
 }
 
 }  // namespace

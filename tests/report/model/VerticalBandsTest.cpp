@@ -133,4 +133,25 @@ TEST(VerticalBandsTest, RowsWithinThePageWidthLeaveThePageOpenForItsFooter) {
   EXPECT_GT(footerTop, lowestRow);
 }
 
+TEST(VerticalBandsTest, PagesOpenedByASpreadRowTotalTheRowsOnThem) {
+  // Rows 1 to 51 spread over pages 1 and 2, rows 52 to 60 over pages 3 and 4: each page's
+  // footer totals the rows it shows.
+  TCrossTab t;
+  auto* page = static_cast<TfrxReportPage*>(t.report.FindObject("MasterData1")->Parent());
+  auto* footer = AddBand<TfrxPageFooter>(page, "PageFooter1", 200, 20);
+  AddMemo(footer, "PageTotal", "[SUM(<d0.\"Id\">, MasterData1)]", 300, 0, 100, 20);
+  ASSERT_TRUE(t.report.PrepareReport()) << t.report.Errors()->Text();
+  const auto printed = PrintedMemos(t.report);
+  ASSERT_EQ(t.report.PreviewPages()->Count(), 4);
+  for (int p = 1; p <= 4; ++p) {
+    SCOPED_TRACE(p);
+    int total = 0;
+    for (const String& row : OnPage(printed, p, "RowCaption")) total += StrToInt(row.substr(String("线路").size()));
+    EXPECT_EQ(OnPage(printed, p, "PageTotal"), std::vector<String>{IntToStr(total)});
+  }
+  // Both halves of a row are on pages that share their rows.
+  EXPECT_EQ(OnPage(printed, 1, "RowCaption"), OnPage(printed, 2, "RowCaption"));
+  EXPECT_EQ(OnPage(printed, 3, "RowCaption"), OnPage(printed, 4, "RowCaption"));
+}
+
 }  // namespace

@@ -1,0 +1,410 @@
+#include "report/model/frxArtwork.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Colors.h"
+#include "platform/gfx/Graphics.h"
+
+namespace {
+
+// The transparent colour of every tile: the image lists take a tile's bottom-left pixel as
+// its key, and every tile leaves that pixel empty.
+constexpr TColor kKey = clFuchsia;
+
+constexpr TColor kPaper = clWhite, kInk = clBlack, kBlue = 0xC06000, kDarkBlue = clNavy, kRed = 0x2020D0,
+                 kGreen = 0x209020, kYellow = 0x40D0F0, kBrown = 0x2060A0, kGray = clGray, kLight = clSilver;
+
+// Pixel-exact drawing inside one tile: no smoothing, so that no edge mixes with the key.
+class TPainter {
+public:
+  TPainter(TCanvas* Canvas, int X0, int Y0) : C(Canvas), FX(X0), FY(Y0) {}
+  void Pixel(int X, int Y, TColor Color) { C->SetPixels(FX + X, FY + Y, Color); }
+  // Filled rectangle from (X1, Y1) to (X2, Y2), both included.
+  void Fill(int X1, int Y1, int X2, int Y2, TColor Color) {
+    for (int y = Y1; y <= Y2; ++y)
+      for (int x = X1; x <= X2; ++x) Pixel(x, y, Color);
+  }
+  // Rectangle outline, corners included.
+  void Frame(int X1, int Y1, int X2, int Y2, TColor Color) {
+    Line(X1, Y1, X2, Y1, Color);
+    Line(X1, Y2, X2, Y2, Color);
+    Line(X1, Y1, X1, Y2, Color);
+    Line(X2, Y1, X2, Y2, Color);
+  }
+  void Box(int X1, int Y1, int X2, int Y2, TColor Inside, TColor Edge) {
+    Fill(X1, Y1, X2, Y2, Inside);
+    Frame(X1, Y1, X2, Y2, Edge);
+  }
+  // A line with both end points (the canvas leaves out the last).
+  void Line(int X1, int Y1, int X2, int Y2, TColor Color) {
+    C->Pen()->SetColor(Color);
+    C->Pen()->SetWidth(1);
+    C->Pen()->SetStyle(psSolid);
+    C->MoveTo(FX + X1, FY + Y1);
+    C->LineTo(FX + X2, FY + Y2);
+    Pixel(X2, Y2, Color);
+  }
+  void Ellipse(int X1, int Y1, int X2, int Y2, TColor Inside, TColor Edge) {
+    const double cx = (X1 + X2) / 2.0, cy = (Y1 + Y2) / 2.0, rx = (X2 - X1) / 2.0 + 0.5, ry = (Y2 - Y1) / 2.0 + 0.5;
+    auto in = [&](int x, int y) {
+      const double u = (x - cx) / rx, v = (y - cy) / ry;
+      return u * u + v * v <= 1.0;
+    };
+    for (int y = Y1; y <= Y2; ++y)
+      for (int x = X1; x <= X2; ++x) {
+        if (!in(x, y)) continue;
+        const bool edge = !in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1);
+        Pixel(x, y, edge ? Edge : Inside);
+      }
+  }
+  // A convex polygon, filled, with its outline.
+  void Polygon(const std::vector<TPoint>& P, TColor Inside, TColor Edge) {
+    int top = P[0].Y, bottom = P[0].Y;
+    for (const TPoint& p : P) {
+      top = std::min(top, p.Y);
+      bottom = std::max(bottom, p.Y);
+    }
+    for (int y = top; y <= bottom; ++y) {
+      double lo = 1e9, hi = -1e9;
+      for (size_t i = 0; i < P.size(); ++i) {
+        const TPoint a = P[i], b = P[(i + 1) % P.size()];
+        if ((y < std::min(a.Y, b.Y)) || (y > std::max(a.Y, b.Y))) continue;
+        if (a.Y == b.Y) {
+          lo = std::min<double>(lo, std::min(a.X, b.X));
+          hi = std::max<double>(hi, std::max(a.X, b.X));
+          continue;
+        }
+        const double x = a.X + (b.X - a.X) * double(y - a.Y) / double(b.Y - a.Y);
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+      }
+      if (lo <= hi) Fill(static_cast<int>(std::lround(lo)), y, static_cast<int>(std::lround(hi)), y, Inside);
+    }
+    for (size_t i = 0; i < P.size(); ++i) {
+      const TPoint a = P[i], b = P[(i + 1) % P.size()];
+      Line(a.X, a.Y, b.X, b.Y, Edge);
+    }
+  }
+  // A small picture given as rows of characters: '#' is Color, anything else is left.
+  void Pattern(int X, int Y, std::initializer_list<const char*> Rows, TColor Color) {
+    int y = Y;
+    for (const char* row : Rows) {
+      for (int x = 0; row[x] != 0; ++x)
+        if (row[x] == '#') Pixel(X + x, y, Color);
+      ++y;
+    }
+  }
+
+private:
+  TCanvas* C;
+  int FX, FY;
+};
+
+// Shared motifs.
+void Page(TPainter& P, int X1, int Y1, int X2, int Y2) {
+  P.Box(X1, Y1, X2, Y2, kPaper, kInk);
+  P.Line(X2 - 3, Y1, X2, Y1 + 3, kInk);
+  P.Fill(X2 - 2, Y1, X2, Y1 + 1, kKey);
+  P.Pixel(X2 - 1, Y1 + 2, kKey);
+  P.Line(X2 - 3, Y1, X2 - 3, Y1 + 3, kInk);
+  P.Line(X2 - 3, Y1 + 3, X2, Y1 + 3, kInk);
+}
+
+void TextLines(TPainter& P, int X1, int Y1, int X2, int Rows, TColor Color) {
+  for (int i = 0; i < Rows; ++i) P.Line(X1, Y1 + 2 * i, i % 2 == 0 ? X2 : X2 - 2, Y1 + 2 * i, Color);
+}
+
+void Folder(TPainter& P) {
+  P.Polygon({{1, 4}, {5, 4}, {6, 5}, {13, 5}, {13, 13}, {1, 13}}, kYellow, kBrown);
+}
+
+void Cross(TPainter& P, int X, int Y, int Size, TColor Color) {
+  P.Line(X, Y, X + Size, Y + Size, Color);
+  P.Line(X + 1, Y, X + Size, Y + Size - 1, Color);
+  P.Line(X + Size, Y, X, Y + Size, Color);
+  P.Line(X + Size - 1, Y, X, Y + Size - 1, Color);
+}
+
+void Plus(TPainter& P, int X, int Y, TColor Color) {
+  P.Fill(X + 2, Y, X + 3, Y + 5, Color);
+  P.Fill(X, Y + 2, X + 5, Y + 3, Color);
+}
+
+void Sigma(TPainter& P, int X, int Y, TColor Color) {
+  P.Pattern(X, Y, {"#######", "##    #", " ##", "  ##", "   ##", "  ##", " ##", "##    #", "#######"}, Color);
+}
+
+void FrameButton(TPainter& P, bool Top, bool Bottom, bool Left, bool Right) {
+  for (int i = 2; i <= 13; i += 2) {
+    P.Pixel(i, 2, kGray);
+    P.Pixel(i, 13, kGray);
+    P.Pixel(2, i, kGray);
+    P.Pixel(13, i, kGray);
+  }
+  P.Pixel(7, 7, kGray);
+  if (Top) P.Fill(2, 2, 13, 3, kInk);
+  if (Bottom) P.Fill(2, 12, 13, 13, kInk);
+  if (Left) P.Fill(2, 2, 3, 13, kInk);
+  if (Right) P.Fill(12, 2, 13, 13, kInk);
+}
+
+using TDraw = std::function<void(TPainter&)>;
+
+// The 16 x 16 button pictures, by the index their users show.
+const std::map<int, TDraw>& ButtonArt() {
+  static const std::map<int, TDraw> art = {
+      {1, [](TPainter& P) {  // load: an open folder
+         Folder(P);
+         P.Polygon({{3, 7}, {15, 7}, {13, 13}, {1, 13}}, 0x60E8F8, kBrown);
+       }},
+      {2, [](TPainter& P) {  // save: a diskette
+         P.Box(1, 1, 14, 14, kDarkBlue, kInk);
+         P.Fill(4, 2, 11, 6, kPaper);
+         P.Fill(4, 9, 11, 13, kLight);
+         P.Fill(8, 10, 9, 12, kDarkBlue);
+       }},
+      {6, [](TPainter& P) {  // copy: two pages
+         Page(P, 1, 1, 9, 11);
+         TextLines(P, 3, 5, 7, 3, kGray);
+         Page(P, 6, 4, 14, 14);
+         TextLines(P, 8, 8, 12, 3, kGray);
+       }},
+      {7, [](TPainter& P) {  // paste: a clipboard and a page
+         P.Box(1, 2, 10, 14, kBrown, kInk);
+         P.Box(4, 1, 7, 3, kLight, kInk);
+         Page(P, 6, 6, 14, 14);
+         TextLines(P, 8, 9, 12, 3, kGray);
+       }},
+      {25, [](TPainter& P) {  // word wrap: lines and a returning arrow
+         P.Line(1, 3, 14, 3, kInk);
+         P.Line(1, 7, 11, 7, kInk);
+         P.Line(11, 7, 11, 11, kBlue);
+         P.Line(11, 11, 4, 11, kBlue);
+         P.Line(5, 10, 5, 12, kBlue);
+         P.Line(6, 9, 6, 13, kBlue);
+         P.Line(1, 14, 8, 14, kInk);
+       }},
+      {32, [](TPainter& P) { FrameButton(P, true, false, false, false); }},
+      {33, [](TPainter& P) { FrameButton(P, false, true, false, false); }},
+      {34, [](TPainter& P) { FrameButton(P, false, false, true, false); }},
+      {35, [](TPainter& P) { FrameButton(P, false, false, false, true); }},
+      {36, [](TPainter& P) { FrameButton(P, true, true, true, true); }},
+      {37, [](TPainter& P) { FrameButton(P, false, false, false, false); }},
+      {39, [](TPainter& P) {  // frame colour: a pen over a colour bar
+         P.Line(3, 10, 10, 3, kInk);
+         P.Line(4, 10, 11, 3, kBrown);
+         P.Line(4, 11, 11, 4, kInk);
+         P.Box(1, 12, 14, 14, kRed, kInk);
+       }},
+      {40, [](TPainter& P) {  // frame style: solid, dashed and dotted lines
+         P.Fill(1, 2, 14, 3, kInk);
+         for (int x = 1; x <= 14; x += 4) P.Fill(x, 7, x + 2, 8, kInk);
+         for (int x = 1; x <= 14; x += 2) P.Pixel(x, 12, kInk);
+       }},
+      {53, [](TPainter& P) {  // data band: rows of a list
+         P.Box(1, 1, 14, 4, kBlue, kDarkBlue);
+         for (int y = 6; y <= 12; y += 3) P.Box(1, y, 14, y + 2, kPaper, kGray);
+       }},
+      {54, [](TPainter& P) {  // field: a table cell
+         P.Box(1, 3, 14, 12, kPaper, kInk);
+         P.Line(5, 3, 5, 12, kInk);
+         P.Fill(6, 6, 13, 9, kBlue);
+       }},
+      {55, [](TPainter& P) { Cross(P, 3, 3, 9, kRed); }},  // cancel
+      {56, [](TPainter& P) {                               // OK: a tick
+         P.Line(2, 8, 6, 12, kGreen);
+         P.Line(2, 7, 6, 11, kGreen);
+         P.Line(6, 12, 13, 3, kGreen);
+         P.Line(6, 11, 13, 2, kGreen);
+       }},
+      {61, [](TPainter& P) {  // group header: a bracket over rows
+         P.Box(1, 1, 14, 4, kGreen, kInk);
+         P.Line(3, 6, 3, 14, kInk);
+         for (int y = 7; y <= 13; y += 3) P.Box(5, y, 14, y + 1, kPaper, kGray);
+       }},
+      {62, [](TPainter& P) {  // position: cross hairs
+         P.Line(7, 1, 7, 14, kInk);
+         P.Line(1, 7, 14, 7, kInk);
+         P.Ellipse(4, 4, 10, 10, kKey, kRed);
+       }},
+      {63, [](TPainter& P) {  // size: a box with its corner arrow
+         P.Frame(1, 1, 9, 9, kGray);
+         P.Line(5, 5, 14, 14, kInk);
+         P.Line(10, 14, 14, 14, kInk);
+         P.Line(14, 10, 14, 14, kInk);
+       }},
+      {65, [](TPainter& P) {  // new category
+         Folder(P);
+         Plus(P, 9, 0, kGreen);
+       }},
+      {66, [](TPainter& P) { Folder(P); }},  // category
+      {67, [](TPainter& P) {                 // new variable
+         P.Pattern(1, 6, {"#   #", " # #", "  #", " # #", "#   #"}, kDarkBlue);
+         Plus(P, 9, 1, kGreen);
+       }},
+      {68, [](TPainter& P) {  // edit: a pencil
+         P.Polygon({{10, 1}, {14, 5}, {5, 14}, {1, 14}, {1, 10}}, kYellow, kInk);
+         P.Line(1, 10, 5, 14, kInk);
+         P.Fill(1, 13, 2, 14, kInk);
+       }},
+      {69, [](TPainter& P) {  // list
+         for (int y = 2; y <= 12; y += 5) {
+           P.Fill(1, y, 3, y + 2, kBlue);
+           P.Line(5, y + 1, 14, y + 1, kInk);
+         }
+       }},
+      {70, [](TPainter& P) {  // expression: f(x)
+         P.Pattern(1, 2, {"   ##", "  #", "  #", "#####", "  #", "  #", "  #", "  #", "  #", " #", "#"}, kDarkBlue);
+         P.Pattern(7, 7, {"#   #", " # #", "  #", " # #", "#   #"}, kRed);
+       }},
+      {75, [](TPainter& P) { P.Box(2, 2, 13, 13, kLight, kInk); }},  // a report object
+      {76, [](TPainter& P) {                                         // the report
+         Page(P, 2, 1, 13, 14);
+         P.Fill(4, 4, 9, 5, kBlue);
+         TextLines(P, 4, 8, 11, 3, kGray);
+       }},
+      {77, [](TPainter& P) {  // a report page
+         Page(P, 2, 1, 13, 14);
+         TextLines(P, 4, 5, 11, 4, kGray);
+       }},
+      {78, [](TPainter& P) {  // a dialog page: a window
+         P.Box(1, 2, 14, 13, kLight, kInk);
+         P.Fill(2, 3, 13, 4, kDarkBlue);
+         P.Box(8, 10, 12, 11, kLight, kGray);
+       }},
+      {79, [](TPainter& P) {  // a band
+         P.Box(1, 5, 14, 10, kBlue, kDarkBlue);
+       }},
+      {80, [](TPainter& P) {  // a variable
+         P.Box(2, 3, 13, 12, kPaper, kGray);
+         P.Pattern(5, 5, {"#   #", " # #", "  #", " # #", "#   #"}, kDarkBlue);
+       }},
+      {81, [](TPainter& P) { Cross(P, 4, 4, 7, kRed); }},  // delete
+      {82, [](TPainter& P) {                               // clear: an eraser
+         P.Polygon({{7, 2}, {14, 9}, {9, 14}, {2, 7}}, kPaper, kInk);
+         P.Polygon({{2, 7}, {5, 4}, {12, 11}, {9, 14}}, kRed, kInk);
+       }},
+      {85, [](TPainter& P) { Sigma(P, 4, 3, kDarkBlue); }},  // aggregate
+      {86, [](TPainter& P) {                                 // format: a percent sign
+         P.Pattern(2, 2, {" ##      #", "#  #    #", "#  #   #", " ##   #", "     #", "    #  ##", "   #  #  #",
+                          "  #   #  #", " #     ##"},
+                   kDarkBlue);
+       }},
+      {88, [](TPainter& P) { P.Fill(3, 7, 12, 8, kRed); }},  // delete a style: minus
+      {89, [](TPainter& P) {                                 // add a style: plus
+         P.Fill(7, 3, 8, 12, kGreen);
+         P.Fill(3, 7, 12, 8, kGreen);
+       }},
+  };
+  return art;
+}
+
+// The 22 x 22 report object pictures, by the index the object palette shows.
+const std::map<int, TDraw>& ObjectArt() {
+  static const std::map<int, TDraw> art = {
+      {2, [](TPainter& P) {  // text object
+         P.Box(2, 3, 19, 18, kPaper, kInk);
+         P.Pattern(6, 6, {"   ##", "  #  #", "  #  #", " #    #", " ######", "#      #", "#      #"}, kDarkBlue);
+         P.Line(5, 15, 16, 15, kGray);
+       }},
+      {3, [](TPainter& P) {  // picture: hills under a sun
+         P.Box(2, 3, 19, 18, 0xF0D8A0, kInk);
+         P.Ellipse(12, 5, 16, 9, kYellow, kBrown);
+         P.Polygon({{3, 17}, {8, 10}, {13, 17}}, kGreen, kGreen);
+         P.Polygon({{9, 17}, {14, 12}, {18, 17}}, 0x108010, 0x108010);
+       }},
+      {4, [](TPainter& P) {  // subreport: a page inside a page
+         Page(P, 2, 1, 17, 20);
+         P.Box(6, 8, 19, 18, kLight, kDarkBlue);
+         TextLines(P, 8, 11, 16, 3, kGray);
+       }},
+      {5, [](TPainter& P) { P.Fill(2, 10, 19, 11, kInk); }},  // line
+      {6, [](TPainter& P) {                                   // drawing: a square and a circle
+         P.Box(2, 2, 12, 12, kBlue, kDarkBlue);
+         P.Ellipse(8, 8, 19, 19, kYellow, kBrown);
+       }},
+      {7, [](TPainter& P) {  // diagonal line
+         P.Line(3, 18, 18, 3, kInk);
+         P.Line(3, 17, 17, 3, kInk);
+       }},
+      {8, [](TPainter& P) { P.Box(2, 4, 19, 17, kPaper, kInk); }},  // rectangle
+      {9, [](TPainter& P) {                                         // rounded rectangle
+         P.Box(2, 4, 19, 17, kPaper, kInk);
+         for (auto [x, y, dx, dy] : {std::array<int, 4>{2, 4, 1, 1}, {19, 4, -1, 1}, {2, 17, 1, -1}, {19, 17, -1, -1}}) {
+           P.Pixel(x, y, kKey);
+           P.Pixel(x + dx, y, kKey);
+           P.Pixel(x, y + dy, kKey);
+           P.Pixel(x + dx, y + dy, kInk);
+         }
+       }},
+      {10, [](TPainter& P) { P.Ellipse(2, 4, 19, 17, kPaper, kInk); }},                   // ellipse
+      {11, [](TPainter& P) { P.Polygon({{10, 3}, {19, 18}, {2, 18}}, kPaper, kInk); }},  // triangle
+      {21, [](TPainter& P) {                                                              // other objects
+         for (int x : {3, 9, 15}) P.Box(x, 9, x + 3, 12, kBlue, kDarkBlue);
+       }},
+      {23, [](TPainter& P) {  // bar code
+         P.Fill(2, 3, 19, 18, kPaper);
+         int x = 3;
+         for (int w : {1, 2, 1, 1, 3, 1, 2, 1, 1, 2}) {
+           P.Fill(x, 4, x + w - 1, 17, kInk);
+           x += w + 1 + (w == 3 ? 0 : w % 2);
+           if (x > 18) break;
+         }
+       }},
+      {31, [](TPainter& P) { P.Polygon({{10, 2}, {19, 10}, {10, 19}, {2, 10}}, kPaper, kInk); }},  // diamond
+      {32, [](TPainter& P) {                                                                     // system text
+         P.Box(2, 3, 19, 18, kPaper, kInk);
+         Sigma(P, 7, 6, kRed);
+       }},
+  };
+  return art;
+}
+
+std::unique_ptr<TBitmap> Strip(const std::map<int, TDraw>& Art, int Size, bool Pairs) {
+  const int count = Art.rbegin()->first + 1;
+  const int tiles = Pairs ? count * 2 : count;
+  auto bitmap = std::make_unique<TBitmap>(tiles * Size, Size);
+  TCanvas* canvas = bitmap->Canvas();
+  canvas->Brush()->SetColor(kKey);
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->FillRect(Rect(0, 0, tiles * Size, Size));
+  for (const auto& [index, draw] : Art) {
+    const int x0 = (Pairs ? index * 2 : index) * Size;
+    TPainter painter(canvas, x0, 0);
+    draw(painter);
+    canvas->SetPixels(x0, Size - 1, kKey);
+    if (!Pairs) continue;
+    // The disabled rendering: the picture in greys, with a white relief below and to the
+    // right of it.
+    const int d0 = x0 + Size;
+    for (int y = 0; y < Size; ++y)
+      for (int x = 0; x < Size; ++x) {
+        const TColor c = canvas->Pixels(x0 + x, y);
+        if (c == kKey) continue;
+        const COLORREF rgb = ColorToRGB(c);
+        const int lum = (GetRValue(rgb) * 30 + GetGValue(rgb) * 59 + GetBValue(rgb) * 11) / 100;
+        const int grey = 0x80 + lum / 4;
+        if (x + 1 < Size && y + 1 < Size && canvas->Pixels(x0 + x + 1, y + 1) == kKey)
+          canvas->SetPixels(d0 + x + 1, y + 1, clWhite);
+        canvas->SetPixels(d0 + x, y, static_cast<TColor>(RGB(grey, grey, grey)));
+      }
+    canvas->SetPixels(d0, Size - 1, kKey);
+  }
+  return bitmap;
+}
+
+}  // namespace
+
+std::unique_ptr<TBitmap> frxButtonsBitmap() { return Strip(ButtonArt(), 16, true); }
+
+std::unique_ptr<TBitmap> frxObjectsBitmap() { return Strip(ObjectArt(), 22, false); }
+
+int frxButtonImageCount() { return ButtonArt().rbegin()->first + 1; }
+
+int frxObjectImageCount() { return ObjectArt().rbegin()->first + 1; }

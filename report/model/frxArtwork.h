@@ -1,0 +1,17 @@
+// The report library's own pictures, drawn by code: the strips that the resources cut into
+// the shared image lists on first use. Each picture sits at the index its users ask for;
+// indexes nobody uses hold an empty (fully transparent) tile.
+#pragma once
+
+#include <memory>
+
+class TBitmap;
+
+// "frxBUTTONS": pairs of 16 x 16 tiles side by side, the picture and its lighter disabled
+// rendering, one pair per button image index.
+std::unique_ptr<TBitmap> frxButtonsBitmap();
+// "frxOBJECTS": 22 x 22 tiles, one per report object image index.
+std::unique_ptr<TBitmap> frxObjectsBitmap();
+// Number of pictures in each strip.
+int frxButtonImageCount();
+int frxObjectImageCount();

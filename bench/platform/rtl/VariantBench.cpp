@@ -1,6 +1,12 @@
 // Comparing Variants beside comparing the plain C++ values, in one run. The workload is the
 // data controller's: sorting a list of record indexes by the records' values.
 // Goal: within 2x of the plain values.
+//
+// The Sort* pairs sort the same starting order in every iteration, so the processor's branch
+// predictor learns the whole sequence of comparison outcomes and the plain sort runs at about
+// two cycles per comparison: there every extra instruction of the Variant's type check shows
+// at full weight. The SortShuffled* pairs start each iteration from another of a fixed set of
+// shuffled orders, as a user's sort of fresh data does; both sides get the same orders.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -57,6 +63,32 @@ void SortIndexes(benchmark::State& state, const std::vector<T>& values, Less les
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
 }
 
+// The same sort, each iteration starting from the next of kStarts shuffled orders (copying
+// one in costs both sides the same).
+constexpr int kStarts = 64;
+
+template <class T, class Less>
+void SortShuffledIndexes(benchmark::State& state, const std::vector<T>& values, Less less) {
+  std::mt19937 random(45);
+  std::vector<std::vector<int>> starts(kStarts, std::vector<int>(values.size()));
+  for (std::vector<int>& start : starts) {
+    std::iota(start.begin(), start.end(), 0);
+    std::shuffle(start.begin(), start.end(), random);
+  }
+  std::vector<int> order(values.size());
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const std::vector<int>& start = starts[next++ % starts.size()];
+    std::copy(start.begin(), start.end(), order.begin());
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return less(values[a], values[b]); });
+    benchmark::DoNotOptimize(order.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
+}
+
+const auto kPlainLess = [](const auto& a, const auto& b) { return a < b; };
+const auto kVariantLess = [](const Variant& a, const Variant& b) { return a < b; };
+
 template <class T>
 void SortPlain(benchmark::State& state, const std::vector<T>& values) {
   SortIndexes(state, values, [](const T& a, const T& b) { return a < b; });
@@ -93,6 +125,19 @@ void BM_SortPlainStringAnsi(benchmark::State& state) {
 void BM_SortPlainStringBytes(benchmark::State& state) { SortPlain(state, Texts()); }
 void BM_SortVariantString(benchmark::State& state) { SortVariants(state, AsVariants(Texts())); }
 
+void BM_SortShuffledPlainInt(benchmark::State& state) { SortShuffledIndexes(state, Ints(), kPlainLess); }
+void BM_SortShuffledVariantInt(benchmark::State& state) { SortShuffledIndexes(state, AsVariants(Ints()), kVariantLess); }
+void BM_SortShuffledPlainDouble(benchmark::State& state) { SortShuffledIndexes(state, Doubles(), kPlainLess); }
+void BM_SortShuffledVariantDouble(benchmark::State& state) {
+  SortShuffledIndexes(state, AsVariants(Doubles()), kVariantLess);
+}
+void BM_SortShuffledPlainStringAnsi(benchmark::State& state) {
+  SortShuffledIndexes(state, Texts(), [](const String& a, const String& b) { return AnsiCompareStr(a, b) < 0; });
+}
+void BM_SortShuffledVariantString(benchmark::State& state) {
+  SortShuffledIndexes(state, AsVariants(Texts()), kVariantLess);
+}
+
 void BM_EqualPlainInt(benchmark::State& state) { CountEqual(state, Ints()); }
 void BM_EqualVariantInt(benchmark::State& state) { CountEqual(state, AsVariants(Ints())); }
 void BM_EqualPlainDouble(benchmark::State& state) { CountEqual(state, Doubles()); }
@@ -107,6 +152,12 @@ BENCHMARK(BM_SortVariantDouble);
 BENCHMARK(BM_SortPlainStringAnsi);
 BENCHMARK(BM_SortPlainStringBytes);
 BENCHMARK(BM_SortVariantString);
+BENCHMARK(BM_SortShuffledPlainInt);
+BENCHMARK(BM_SortShuffledVariantInt);
+BENCHMARK(BM_SortShuffledPlainDouble);
+BENCHMARK(BM_SortShuffledVariantDouble);
+BENCHMARK(BM_SortShuffledPlainStringAnsi);
+BENCHMARK(BM_SortShuffledVariantString);
 BENCHMARK(BM_EqualPlainInt);
 BENCHMARK(BM_EqualVariantInt);
 BENCHMARK(BM_EqualPlainDouble);

@@ -15,6 +15,23 @@
 
 namespace travel::gfx {
 
+// A drawing surface with its cairo context and the pango layout its text runs reuse; each
+// is released with the state.
+struct TCairoState {
+  cairo_surface_t* Surface = nullptr;
+  cairo_t* Cr = nullptr;
+  PangoLayout* Layout = nullptr;
+  std::optional<TLogFont> LayoutFont;
+  TCairoState() = default;
+  TCairoState(const TCairoState&) = delete;
+  TCairoState& operator=(const TCairoState&) = delete;
+  ~TCairoState() {
+    if (Layout) g_object_unref(Layout);
+    if (Cr) cairo_destroy(Cr);
+    if (Surface) cairo_surface_destroy(Surface);
+  }
+};
+
 // Dash patterns of one-pixel pens (on, off, on, off ...); empty for solid pens.
 const std::vector<int>& DashPattern(int PenStyle);
 // Whether a hatch style has a line at (X, Y) of its 8 x 8 cell.

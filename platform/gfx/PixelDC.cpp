@@ -14,17 +14,7 @@
 
 using namespace travel::gfx;
 
-struct TPixelDC::TCairo {
-  cairo_surface_t* Surface = nullptr;
-  cairo_t* Cr = nullptr;
-  PangoLayout* Layout = nullptr;
-  std::optional<TLogFont> LayoutFont;
-  ~TCairo() {
-    if (Layout) g_object_unref(Layout);
-    if (Cr) cairo_destroy(Cr);
-    if (Surface) cairo_surface_destroy(Surface);
-  }
-};
+struct TPixelDC::TCairo : TCairoState {};
 
 
 TPixelDC::TPixelDC(int Width, int Height, bool Monochrome) : FMonochrome(Monochrome) { SetSize(Width, Height); }

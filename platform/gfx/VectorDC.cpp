@@ -12,17 +12,7 @@
 
 using namespace travel::gfx;
 
-struct TVectorDC::TCairo {
-  cairo_surface_t* Surface = nullptr;
-  cairo_t* Cr = nullptr;
-  PangoLayout* Layout = nullptr;
-  std::optional<TLogFont> LayoutFont;
-  ~TCairo() {
-    if (Layout) g_object_unref(Layout);
-    if (Cr) cairo_destroy(Cr);
-    if (Surface) cairo_surface_destroy(Surface);
-  }
-};
+struct TVectorDC::TCairo : TCairoState {};
 
 namespace {
 

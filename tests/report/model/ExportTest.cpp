@@ -150,7 +150,8 @@ TEST(ExportTest, ExportsTheSelectedPagesOnly) {
     std::vector<int> Pages;
   } cases[] = {
       {"", false, {0, 1, 2, 3, 4, 5}},  {"1,3,5-", false, {0, 2, 4, 5}}, {"3-", false, {2, 3, 4, 5}},
-      {"2,2", false, {1}},              {" 6 - 4 ", false, {}},  // selects nothing: not every page          {" ", false, {0, 1, 2, 3, 4, 5}},
+      {"2,2", false, {1}},              {" 6 - 4 ", false, {}},  // selects nothing: not every page
+      {" ", false, {0, 1, 2, 3, 4, 5}},
       {"2-4", true, {0}},  // no preview: page 1
   };
   TPagesReport r(6);

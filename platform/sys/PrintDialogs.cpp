@@ -89,8 +89,8 @@ bool TPrintDialog::Execute() {
   auto* selection = AddDialogControl<TRadioButton>(form.get(), Bounds(16, 154, 120, 17), "选定范围(&S)");
   auto* from = AddDialogControl<TEdit>(form.get(), Bounds(176, 128, 40, 21));
   AddDialogLabel(form.get(), 140, 132, "从(&F):", from)->SetWidth(34);
-  auto* to = AddDialogControl<TEdit>(form.get(), Bounds(252, 128, 40, 21));
-  AddDialogLabel(form.get(), 224, 132, "到(&T):", to)->SetWidth(26);
+  auto* to = AddDialogControl<TEdit>(form.get(), Bounds(262, 128, 40, 21));
+  AddDialogLabel(form.get(), 226, 132, "到(&T):", to)->SetWidth(34);
   pages->SetEnabled(FOptions.Contains(poPageNums));
   from->SetEnabled(FOptions.Contains(poPageNums));
   to->SetEnabled(FOptions.Contains(poPageNums));

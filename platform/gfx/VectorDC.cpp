@@ -155,10 +155,11 @@ void TVectorDC::DoFillRect(const TRect& R, const TLogBrush& Brush, DWORD Rop) {
   // A pattern keeps its own colours only when copied as it is.
   bool patterned = Brush.Style == BS_HATCHED || Brush.Style == BS_PATTERN;
   if (!Begin(&R, t, color)) return;
+  const COLORREF fill = color;
   if (patterned && t == 0xF0)
-    SetBrushSource(Brush, color);
+    SetBrushSource(Brush, fill);
   else
-    SetColor(FCairo->Cr, color);
+    SetColor(FCairo->Cr, fill);
   cairo_rectangle(FCairo->Cr, R.Left, R.Top, R.Width(), R.Height());
   cairo_fill(FCairo->Cr);
   End();

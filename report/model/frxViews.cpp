@@ -42,7 +42,6 @@ TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxFormatKind, "fkText", "fkNumeric", "fkDateTim
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxShapeKind, "skRectangle", "skRoundRectangle", "skEllipse", "skTriangle",
                                "skDiamond", "skDiagonal1", "skDiagonal2")
 // The brush style is a property only of report objects.
-TRAVEL_DECLARE_TYPEINFO(TBrushStyle);
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TBrushStyle, "bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal",
                                "bsBDiagonal", "bsCross", "bsDiagCross")
 

@@ -33,6 +33,8 @@ TRAVEL_DECLARE_TYPEINFO(TfrxHAlign);
 TRAVEL_DECLARE_TYPEINFO(TfrxVAlign);
 TRAVEL_DECLARE_TYPEINFO(TfrxFormatKind);
 TRAVEL_DECLARE_TYPEINFO(TfrxShapeKind);
+// The brush style is published only by report objects.
+TRAVEL_DECLARE_TYPEINFO(TBrushStyle);
 
 // The base of every visual report object.
 class TfrxView : public TfrxReportComponent {

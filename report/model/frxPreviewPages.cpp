@@ -586,6 +586,26 @@ void TfrxPreviewPages::DrawPage(int Index, TCanvas* Canvas, double ScaleX, doubl
   }
 }
 
+namespace {
+
+// The pages a page-number text selects ("1,3,5-12"), for printing and exporting alike. Only
+// an empty text means every page: a text that names no page ("12-5") selects none.
+class TPageSelection {
+public:
+  TPageSelection(const String& Text, int PageCount) : FAll(Trim(Text).empty()) {
+    TStringList list;
+    frxExpandPageRanges(Text, &list, PageCount);
+    for (int i = 0; i < list.Count(); ++i) FPages.insert(StrToInt(list.Strings(i)));
+  }
+  bool Contains(int Number) const { return FAll || FPages.contains(Number); }
+
+private:
+  bool FAll;
+  std::set<int> FPages;
+};
+
+}  // namespace
+
 bool TfrxPreviewPages::Print() {
   TfrxPrintOptions* options = FReport->PrintOptions();
   TfrxPrintDialogValues v;
@@ -598,12 +618,7 @@ bool TfrxPreviewPages::Print() {
   if (FReport->OnPrintReport) FReport->OnPrintReport(FReport);
   if (FReport->Preview() != nullptr) FReport->Preview()->Lock();
 
-  TStringList list;
-  frxExpandPageRanges(v.PageNumbers, &list, Count());
-  std::set<int> listed;
-  for (int i = 0; i < list.Count(); ++i) listed.insert(StrToInt(list.Strings(i)));
-  // Only an empty text means every page: a list that names no page ("12-5") prints none.
-  const bool allPages = Trim(v.PageNumbers).empty();
+  const TPageSelection selected(v.PageNumbers, Count());
 
   FReport->SetTerminated(false);
   Progress(ptPrinting, -1);
@@ -620,7 +635,7 @@ bool TfrxPreviewPages::Print() {
       for (int k = 0; k < n; ++k) {
         const int index = v.Reverse ? n - 1 - k : k;
         const int number = index + 1;
-        if (!allPages && !listed.contains(number)) continue;
+        if (!selected.Contains(number)) continue;
         if ((v.PrintPages == ppOdd && number % 2 == 0) || (v.PrintPages == ppEven && number % 2 == 1)) continue;
         if (FReport->Terminated()) {
           // Aborting ends the document; it is not ended a second time.
@@ -688,8 +703,7 @@ bool TfrxPreviewPages::Export(TfrxCustomExportFilter* Filter) {
   TfrxCustomPreview* preview = FReport->Preview();
   if (Filter->CurPage) Filter->PageNumbers = IntToStr(preview != nullptr ? FCurPreviewPage : 1);
   FReport->SetTerminated(false);
-  TStringList pages;
-  frxExpandPageRanges(Filter->PageNumbers, &pages, Count());
+  const TPageSelection selected(Filter->PageNumbers, Count());
   if (!Filter->Start()) return true;
   if (preview != nullptr) {
     preview->Refresh();
@@ -711,10 +725,8 @@ bool TfrxPreviewPages::Export(TfrxCustomExportFilter* Filter) {
     }
   } finish(this, Filter, preview);
   Progress(ptExporting, -1);
-  // Only an empty range means every page: a range that selects none ("6-4") exports none.
-  const bool allPages = Trim(Filter->PageNumbers).empty();
   for (int i = 0; i < Count() && !FReport->Terminated(); ++i) {
-    if (!allPages && pages.IndexOf(IntToStr(i + 1)) < 0) continue;
+    if (!selected.Contains(i + 1)) continue;
     ExportPage(Filter, i);
     frxProcessMessages();
   }

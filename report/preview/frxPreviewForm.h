@@ -1,0 +1,103 @@
+// The preview window: a toolbar of commands over a preview control and a two-panel status
+// bar. The report opens it for its prepared pages when it has no preview control of its
+// own (this unit registers it with the report model).
+#pragma once
+
+#include "platform/ui/Forms.h"
+
+class TEdit;
+class TImage;
+class TImageList;
+class TMenuItem;
+class TPopupMenu;
+class TSpeedButton;
+class TStatusBar;
+class TToolBar;
+class TToolButton;
+class TfrxComboBox;
+class TfrxPreview;
+class TfrxTBPanel;
+class TfrxReport;
+
+class TfrxPreviewForm : public TForm {
+  TRAVEL_CLASS(TfrxPreviewForm, TForm)
+public:
+  explicit TfrxPreviewForm(TComponent* AOwner = nullptr);
+
+  TToolBar* ToolBar;
+  TImageList* MainImages;
+  TToolButton* PrintB;
+  TToolButton* OpenB;
+  TToolButton* SaveB;
+  TToolButton* ExportB;
+  TToolButton* FindB;
+  TToolButton* Sep1;
+  TToolButton* ZoomWholePageB;
+  TToolButton* ZoomPageWidthB;
+  TToolButton* Zoom100B;
+  TToolButton* Zoom50B;
+  TfrxTBPanel* Sep3;
+  TfrxComboBox* ZoomCB;
+  TToolButton* Sep2;
+  TToolButton* PageSettingsB;
+  TToolButton* OutlineB;
+  TToolButton* Sep5;
+  TToolButton* HandToolB;
+  TToolButton* ZoomToolB;
+  TToolButton* Sep7;
+  TToolButton* NewPageB;
+  TToolButton* DelPageB;
+  TToolButton* DesignerB;
+  TToolButton* Sep6;
+  TToolButton* FirstB;
+  TToolButton* PriorB;
+  TfrxTBPanel* Sep4;
+  TEdit* PageE;
+  TToolButton* NextB;
+  TToolButton* LastB;
+  TfrxTBPanel* frTBPanel1;
+  TSpeedButton* CancelB;
+  TStatusBar* StatusBar;
+  TImage* Image1;
+  TPopupMenu* ExportPopup;
+  TPopupMenu* HiddenMenu;
+  TMenuItem* Showtemplate1;
+
+  TfrxPreview* Preview() const { return FPreview; }
+  // The report's preview options: window state, outline, zoom, which commands show, the
+  // export menu and the caption; then the preview's Init.
+  void UpdateControls();
+  // The hyperlink under the mouse and other short messages: the second status panel.
+  void SetStatusText(const String& Text);
+  // The zoom box shows the zoom that applies.
+  void UpdateZoom();
+  // The file commands are off while the report is being prepared.
+  void UpdateControlsState();
+  // The first status panel and the page box follow the page number.
+  void OnPageChanged(TfrxPreview* Sender, int PageNo);
+  bool FreeOnClose() const { return FFreeOnClose; }
+  void SetFreeOnClose(bool Value) { FFreeOnClose = Value; }
+
+  void ZoomCBClick(TObject* Sender);
+  void PageEEnter();
+  void CancelBClick(TObject* Sender);
+  void PrintBClick(TObject* Sender);
+
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+
+private:
+  void FormCreate();
+  bool FFreeOnClose = false;
+  TfrxPreview* FPreview = nullptr;
+};
+
+// The window's private message: rewrite the zoom box.
+constexpr UINT WM_FRXUPDATEZOOM = 0x0400 + 1;
+
+// Opens a preview window over the report's prepared pages, as the report model does
+// when it has no preview control: preview bound to report and pages, options applied.
+TfrxPreviewForm* frxCreatePreviewForm(TfrxReport* Report);

@@ -1,0 +1,38 @@
+// The dialog that asks for a text to find in the prepared pages (and, for the designer's
+// code page, a replacement). The last text confirmed anywhere in the program is offered
+// the next time.
+#pragma once
+
+#include "platform/ui/Forms.h"
+
+class TButton;
+class TCheckBox;
+class TEdit;
+class TGroupBox;
+class TLabel;
+class TPanel;
+
+class TfrxSearchDialog : public TForm {
+  TRAVEL_CLASS(TfrxSearchDialog, TForm)
+public:
+  explicit TfrxSearchDialog(TComponent* AOwner = nullptr);
+
+  TPanel* ReplacePanel;
+  TLabel* ReplaceL;
+  TEdit* ReplaceE;
+  TPanel* Panel2;
+  TLabel* TextL;
+  TEdit* TextE;
+  TPanel* Panel3;
+  TButton* OkB;
+  TButton* CancelB;
+  TGroupBox* SearchL;
+  TCheckBox* CaseCB;
+  TCheckBox* TopCB;
+
+  void FormShow(TObject* Sender);
+  void FormHide(TObject* Sender);
+};
+
+// The last search text confirmed with OK.
+String& frxLastSearchText();

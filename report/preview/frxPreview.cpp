@@ -460,6 +460,16 @@ void TfrxPreview::Init() {
   FWorkspace->SetFindPage(0);
   FFindStarted = false;
   if (Report() != nullptr) FWorkspace->SetDoubleBuffered(Report()->PreviewOptions()->DoubleBuffered);
+  if (PreviewPages() != nullptr) {
+    // A link to a page ("@3") or an anchor on a page, followed from a click on a page.
+    TObjectRef alive(this);
+    PreviewPages()->OnGoToPage = [alive](int PageNo, int Top) {
+      auto* self = alive.As<TfrxPreview>();
+      if (self == nullptr) return;
+      if (Top == 0) self->SetPageNo(PageNo);
+      else self->SetPosition(PageNo, Top);
+    };
+  }
   UpdatePages();
   UpdateZoom();
   UpdateOutline();

@@ -223,6 +223,8 @@ TfrxPreviewForm::TfrxPreviewForm(TComponent* AOwner) : TForm(AOwner) {
   ZoomCB->SetText("100%");
   ZoomCB->SetHint("Zoom");
   ZoomCB->SetDropDownCount(8);
+  // A typed "10" means 10 %, not the "100%" of the list.
+  ZoomCB->SetAutoComplete(false);
   Sep2 = separator("Sep2");
   PageSettingsB = button("PageSettingsB", 7, "Margins");
   OutlineB = button("OutlineB", 5, "Outline");

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/WinApi.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TreeView.h"
 #include "report/model/frxBands.h"
@@ -16,6 +20,7 @@
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxViews.h"
 #include "report/preview/frxCtrls.h"
+#include "report/preview/frxDock.h"
 #include "report/preview/frxPreview.h"
 #include "report/preview/frxPreviewForm.h"
 #include "report/preview/frxSearchDialog.h"
@@ -328,4 +333,218 @@ TEST_F(PreviewWindowTest, TheOutlineJumpsToItsItem) {
   ClickOn(F->OutlineB);
   EXPECT_FALSE(P->OutlineVisible());
   EXPECT_FALSE(P->Splitter()->Visible());
+}
+
+namespace {
+
+// An export filter that notes the pages it is given.
+class TNotingFilter : public TfrxCustomExportFilter {
+public:
+  explicit TNotingFilter(const String& Description) : FDescription(Description) { SetShowDialog(false); }
+  String GetDescription() override { return FDescription; }
+  void StartPage(TfrxReportPage*, int Index) override { Pages.push_back(Index); }
+  void ExportObject(TfrxComponent* Obj) override {
+    if (auto* m = dynamic_cast<TfrxMemoView*>(Obj)) Texts.push_back(m->Memo()->Text());
+  }
+  std::vector<int> Pages;
+  std::vector<String> Texts;
+
+private:
+  String FDescription;
+};
+
+}  // namespace
+
+TEST_F(PreviewWindowTest, PrintButtonPrintsThePagesOrSaysThereIsNoPrinter) {
+  Open();
+  ClickOn(F->NextB);
+  ClickOn(F->PrintB);
+  TRecordingPrinter* printer = Printers[0];
+  ASSERT_EQ(printer->Pages.size(), 3u);
+  EXPECT_NE(printer->Pages[1].find("Row 4"), String::npos);
+  EXPECT_EQ(Report.PreviewPages()->CurPreviewPage(), 2);
+  // The preview is unlocked again and shows the page it showed.
+  EXPECT_FALSE(P->Locked());
+  // Ctrl+P does the same.
+  P->SetFocus();
+  H.Key('P', false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(printer->Pages.size(), 6u);
+
+  TTestPrinters none{{}};
+  TScriptedDialogService dialogs;
+  dialogs.Answer(IDOK);
+  ClickOn(F->PrintB);
+  ASSERT_EQ(dialogs.Calls().size(), 1u);
+  EXPECT_EQ(dialogs.Calls()[0].Text, "在你的系统没有安装打印机");
+  EXPECT_EQ(dialogs.Calls()[0].Caption, "错误");
+}
+
+TEST_F(PreviewWindowTest, ExportMenuListsTheRegisteredFiltersAndRunsTheChosenOne) {
+  TNotingFilter pdf("PDF file"), picture("JPEG picture");
+  Open();
+  TMenuItem* items = F->ExportPopup->Items();
+  ASSERT_GE(items->Count(), 2);
+  int index = -1;
+  for (int i = 0; i < items->Count(); ++i)
+    if (items->Items(i)->Caption() == "JPEG picture...") index = i;
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(RegisteredExportFilters()->Items(items->Items(index)->Tag())->Filter, &picture);
+  // The menu drops down from the button; the user picks the picture export.
+  H.Then([&] {
+    for (int i = 0; i <= index; ++i) H.Key(VK_DOWN);
+    H.Key(VK_RETURN);
+  });
+  ClickOn(F->ExportB);
+  EXPECT_TRUE(pdf.Pages.empty());
+  EXPECT_EQ(picture.Pages, (std::vector<int>{0, 1, 2}));
+  EXPECT_NE(std::find_if(picture.Texts.begin(), picture.Texts.end(),
+                         [](const String& T) { return T.find("Row 8") != String::npos; }),
+            picture.Texts.end());
+  EXPECT_FALSE(P->Locked());
+  // Only the shown page when the filter asks for the current page.
+  picture.Pages.clear();
+  picture.CurPage = true;
+  P->SetPageNo(3);
+  P->Export(&picture);
+  EXPECT_EQ(picture.Pages, (std::vector<int>{2}));
+}
+
+TEST_F(PreviewWindowTest, EscapeCancelsThePreparationThenClosesTheWindow) {
+  Report.PreviewPages()->Clear();
+  Report.PreviewOptions()->Modal = false;
+  TObjectRef form;
+  bool runningSeen = false, closeRefused = false;
+  String cancelCaption;
+  Report.OnProgress = [&](TfrxReport*, TfrxProgressType Type, int Progress) {
+    if (Type != ptRunning || Progress != 2) return;
+    auto* f = dynamic_cast<TfrxPreviewForm*>(Report.Preview()->Owner());
+    form = TObjectRef(f);
+    runningSeen = f->Preview()->Running();
+    cancelCaption = f->CancelB->Caption();
+    EXPECT_FALSE(f->PrintB->Enabled());
+    f->Close();
+    closeRefused = f->Visible();
+    H.Key(VK_ESCAPE);
+  };
+  Report.ShowReport(false);
+  H.Advance(60);
+  H.RunUntilIdle();
+  EXPECT_TRUE(runningSeen);
+  EXPECT_TRUE(closeRefused);
+  EXPECT_EQ(cancelCaption, "取消");
+  auto* f = form.As<TfrxPreviewForm>();
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->Visible());
+  EXPECT_FALSE(f->Preview()->Running());
+  EXPECT_TRUE(Report.Terminated());
+  EXPECT_EQ(f->CancelB->Caption(), "关闭(&X)");
+  EXPECT_TRUE(f->PrintB->Enabled());
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_EQ(form.Get(), nullptr);
+}
+
+TEST_F(PreviewWindowTest, TheButtonsSetDecidesWhatTheToolbarShows) {
+  TfrxPreviewButtons b{pbPrint, pbLoad, pbSave, pbExport, pbFind, pbTools, pbEdit, pbNavigator};
+  Report.PreviewOptions()->Buttons = b;
+  Report.PreviewOptions()->AllowEdit = false;
+  Report.PreviewOptions()->ShowCaptions = true;
+  Report.ReportOptions()->Name = "Tour bookings";
+  Open();
+  EXPECT_EQ(F->Caption(), "Tour bookings");
+  for (TControl* c : {static_cast<TControl*>(F->ZoomWholePageB), static_cast<TControl*>(F->ZoomPageWidthB),
+                      static_cast<TControl*>(F->Zoom100B), static_cast<TControl*>(F->Zoom50B),
+                      static_cast<TControl*>(F->Sep3), static_cast<TControl*>(F->PageSettingsB),
+                      static_cast<TControl*>(F->OutlineB)})
+    EXPECT_FALSE(c->Visible()) << c->Name();
+  EXPECT_FALSE(F->ZoomCB->IsShowing());
+  // The separators of the missing groups are gone for good.
+  EXPECT_EQ(F->Sep1, nullptr);
+  EXPECT_EQ(F->Sep2, nullptr);
+  EXPECT_EQ(F->FindComponent("Sep1"), nullptr);
+  EXPECT_NE(F->Sep5, nullptr);
+  EXPECT_TRUE(F->PrintB->Visible());
+  EXPECT_TRUE(F->FirstB->Visible());
+  EXPECT_FALSE(F->NewPageB->Enabled());
+  EXPECT_FALSE(F->DesignerB->Enabled());
+  EXPECT_TRUE(F->ToolBar->ShowCaptions());
+  EXPECT_EQ(F->PrintB->Caption(), "打印");
+  EXPECT_EQ(F->HandToolB->Hint(), "拖放工具");
+  // F3 finds nothing before a search was started.
+  P->SetFocus();
+  H.Key(VK_F3);
+  H.RunUntilIdle();
+  EXPECT_FALSE(P->FindStarted());
+  H.SaveScreen("/tmp/preview-captions.png");
+}
+
+TEST_F(PreviewWindowTest, PagesAreAddedAndDeleted) {
+  Open();
+  ClickOn(F->LastB);
+  ClickOn(F->DelPageB);
+  EXPECT_EQ(P->PageCount(), 2);
+  EXPECT_EQ(P->PageNo(), 2);
+  EXPECT_EQ(W->PageList()->Count(), 2);
+  EXPECT_EQ(Status(0), "第 2 页 共 2 页");
+  ClickOn(F->FirstB);
+  ClickOn(F->NewPageB);
+  EXPECT_EQ(P->PageCount(), 3);
+  EXPECT_EQ(P->PageNo(), 1);
+  EXPECT_EQ(W->PageList()->Count(), 3);
+  // The new empty page took the first place.
+  EXPECT_EQ(Report.PreviewPages()->GetPage(0)->AllObjects().size(), 0u);
+  // Deleting down to one page, then the last one stays.
+  ClickOn(F->DelPageB);
+  ClickOn(F->DelPageB);
+  ClickOn(F->DelPageB);
+  EXPECT_EQ(P->PageCount(), 1);
+  EXPECT_EQ(P->PageNo(), 1);
+}
+
+TEST_F(PreviewWindowTest, SavedPagesLoadBack) {
+  Open();
+  TScriptedDialogService dialogs;
+  String name = testing::TempDir() + "preview-saved.pages";
+  dialogs.AnswerFile(true, {name});
+  P->SetFocus();
+  H.Key('S', false, true);
+  H.RunUntilIdle();
+  ASSERT_EQ(dialogs.Calls().size(), 1u);
+  EXPECT_EQ(dialogs.Calls()[0].File.Filter, "报表文件 (*.fp3)|*.fp3");
+  String saved = testing::TempDir() + "preview-saved.fp3";
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  P->Clear();
+  EXPECT_EQ(P->PageCount(), 0);
+  EXPECT_EQ(P->PageNo(), 0);
+  EXPECT_EQ(W->VScrollMax(), 0);
+  dialogs.AnswerFile(true, {saved});
+  ClickOn(F->OpenB);
+  EXPECT_EQ(P->PageCount(), 3);
+  EXPECT_EQ(P->PageNo(), 1);
+  EXPECT_EQ(W->PageList()->Count(), 3);
+  EXPECT_EQ(P->OutlineTree()->Items()->Count(), 8);
+  EXPECT_FALSE(P->Locked());
+  EXPECT_FALSE(P->MessagePanel()->Visible());
+  // A file that is not there leaves an empty preview, unlocked.
+  P->LoadFromFile(testing::TempDir() + "missing.fp3");
+  EXPECT_FALSE(P->Locked());
+  std::remove(saved.c_str());
+}
+
+TEST_F(PreviewWindowTest, ALinkToAPageIsFollowedFromAClick) {
+  auto* memo = dynamic_cast<TfrxMemoView*>(Report.FindObject("Memo1"));
+  ASSERT_NE(memo, nullptr);
+  memo->SetURL("@3");
+  ASSERT_TRUE(Report.PrepareReport());
+  Open();
+  TRect page = W->PageList()->GetPageBounds(0, W->Width(), P->Zoom());
+  TPoint onLink = InWorkspace(page.Left + 60, page.Top + 108 + int(10 * 3.77953) - W->VScrollPos());
+  H.MoveTo(onLink);
+  H.RunUntilIdle();
+  EXPECT_EQ(W->Cursor(), crHandPoint);
+  EXPECT_EQ(Status(1), "@3");
+  H.Click(onLink);
+  H.RunUntilIdle();
+  EXPECT_EQ(P->PageNo(), 3);
 }

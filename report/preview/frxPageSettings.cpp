@@ -143,6 +143,7 @@ void TfrxPageSettingsForm::FormShow(TObject*) {
     ~TDone() { Flag = false; }
   } done{FUpdating};
   TfrxCustomPrinter* printer = PrinterList()->Printer();
+  printer->Init();
   SizeCB->Items()->Assign(printer->Papers());
   int index = 0;
   const std::vector<int>& numbers = printer->PaperNumbers();

@@ -22,6 +22,7 @@
 #include "report/preview/frxCtrls.h"
 #include "report/preview/frxDock.h"
 #include "report/preview/frxPreview.h"
+#include "report/preview/frxPageSettings.h"
 #include "report/preview/frxPreviewForm.h"
 #include "report/preview/frxSearchDialog.h"
 #include "tests/report/model/RecordingPrinter.h"
@@ -547,4 +548,42 @@ TEST_F(PreviewWindowTest, ALinkToAPageIsFollowedFromAClick) {
   H.Click(onLink);
   H.RunUntilIdle();
   EXPECT_EQ(P->PageNo(), 3);
+}
+
+TEST_F(PreviewWindowTest, PageSettingsChangeTheShownPageOrTheWholeReport) {
+  Open();
+  auto settings = [&](const String& Width, bool ToAll) {
+    H.Then([&, Width, ToAll] {
+      TfrxPageSettingsForm* d = nullptr;
+      for (int i = 0; i < Screen->FormCount(); ++i)
+        if (auto* s = dynamic_cast<TfrxPageSettingsForm*>(Screen->Forms(i)); s != nullptr && s->Visible()) d = s;
+      ASSERT_NE(d, nullptr);
+      ClickOn(d->WidthE);
+      d->WidthE->SelectAll();
+      H.Type(Width);
+      if (ToAll) ClickOn(d->ApplyToAllRB);
+      ClickOn(d->OKB);
+    });
+    ClickOn(F->PageSettingsB);
+  };
+  ClickOn(F->NextB);
+  settings("15", false);
+  int w = 0, h = 0;
+  Report.PreviewPages()->GetPageSize(1, w, h);
+  EXPECT_EQ(w, int(std::round(150 * 3.77953)));
+  EXPECT_EQ(W->PageList()->Items(1).Width, w);
+  Report.PreviewPages()->GetPageSize(0, w, h);
+  EXPECT_EQ(w, int(std::round(210 * 3.77953)));
+  EXPECT_FALSE(P->Locked());
+  // Every template page takes the settings and the report runs again.
+  settings("18", true);
+  auto* templ = dynamic_cast<TfrxReportPage*>(Report.GetPage(0));
+  ASSERT_NE(templ, nullptr);
+  EXPECT_DOUBLE_EQ(templ->PaperWidth(), 180);
+  ASSERT_EQ(Report.PreviewPages()->Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    Report.PreviewPages()->GetPageSize(i, w, h);
+    EXPECT_EQ(w, int(std::round(180 * 3.77953))) << i;
+  }
+  EXPECT_EQ(W->PageList()->Count(), 3);
 }

@@ -1,0 +1,182 @@
+// The search and page-settings dialogs of the preview.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/WinApi.h"
+#include "report/model/frxBands.h"
+#include "report/model/frxPages.h"
+#include "report/model/frxPreviewPages.h"
+#include "report/model/frxViews.h"
+#include "report/preview/frxPageSettings.h"
+#include "report/preview/frxPreview.h"
+#include "report/preview/frxPreviewForm.h"
+#include "report/preview/frxSearchDialog.h"
+#include "tests/report/model/RecordingPrinter.h"
+
+namespace {
+
+template <class T>
+T* Shown() {
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (auto* d = dynamic_cast<T*>(Screen->Forms(i)); d != nullptr && d->Visible()) return d;
+  return nullptr;
+}
+
+class DialogsTest : public ::testing::Test {
+protected:
+  THarness H;
+  TTestPrinters Printers{{"Office"}};
+
+  void ClickOn(TControl* Control) {
+    H.Click(Control->ClientToScreen({Control->Width() / 2, Control->Height() / 2}));
+    H.RunUntilIdle();
+  }
+  void TypeInto(TEdit* Edit, const String& Text) {
+    ClickOn(Edit);
+    Edit->SelectAll();
+    H.Type(Text);
+    H.RunUntilIdle();
+  }
+};
+
+}  // namespace
+
+TEST_F(DialogsTest, TheSearchTextConfirmedLastIsOfferedNextTime) {
+  frxLastSearchText() = "";
+  auto run = [&](const String& Typed, bool Ok, bool ShowReplace) {
+    TfrxSearchDialog d(nullptr);
+    d.ReplacePanel->SetVisible(ShowReplace);
+    String offered;
+    int height = 0;
+    H.Then([&] {
+      TfrxSearchDialog* s = Shown<TfrxSearchDialog>();
+      ASSERT_NE(s, nullptr);
+      offered = s->TextE->Text();
+      height = s->ClientHeight();
+      EXPECT_TRUE(s->TextE->Focused());
+      EXPECT_EQ(s->TextE->SelLength(), static_cast<int>(offered.size()));
+      H.Type(Typed);
+      H.Key(Ok ? VK_RETURN : VK_ESCAPE);
+    });
+    int result = d.ShowModal();
+    EXPECT_EQ(result, Ok ? mrOk : mrCancel);
+    return std::make_pair(offered, height);
+  };
+  EXPECT_EQ(run("Beijing", true, false).first, "");
+  EXPECT_EQ(frxLastSearchText(), "Beijing");
+  EXPECT_EQ(run("Xian", false, false).first, "Beijing");
+  EXPECT_EQ(frxLastSearchText(), "Beijing");
+  auto [offered, height] = run("Hangzhou", true, true);
+  EXPECT_EQ(offered, "Beijing");
+  EXPECT_EQ(frxLastSearchText(), "Hangzhou");
+  // The replace panel adds its height.
+  EXPECT_EQ(height, run("x", false, false).second + 44);
+
+  TfrxSearchDialog d(nullptr);
+  EXPECT_EQ(d.Caption(), "查找文本");
+  EXPECT_EQ(d.TextL->Caption(), "欲查找的文本:");
+  EXPECT_EQ(d.CaseCB->Caption(), "区分大小写");
+  EXPECT_EQ(d.TopCB->Caption(), "从头开始查找");
+}
+
+TEST_F(DialogsTest, PageSettingsShowAndWriteCentimetres) {
+  // A printer that turns a standard paper for landscape, as printer drivers do.
+  class TTurningPrinter : public TRecordingPrinter {
+  public:
+    using TRecordingPrinter::TRecordingPrinter;
+    void ApplyViewSettings(int APaperSize, double APaperWidth, double APaperHeight,
+                           TPrinterOrientation AOrientation) override {
+      if (APaperSize == 9) {
+        APaperWidth = 210;
+        APaperHeight = 297;
+        if (AOrientation == poLandscape) std::swap(APaperWidth, APaperHeight);
+      }
+      TRecordingPrinter::ApplyViewSettings(APaperSize, APaperWidth, APaperHeight, AOrientation);
+    }
+  };
+  std::vector<std::unique_ptr<TfrxCustomPrinter>> list;
+  list.push_back(std::make_unique<TTurningPrinter>("Front Desk"));
+  std::unique_ptr<TfrxPrinters> old = frxSetPrinterList(std::make_unique<TfrxPrinters>(std::move(list), String()));
+  struct TRestore {
+    std::unique_ptr<TfrxPrinters>& Old;
+    ~TRestore() { frxSetPrinterList(std::move(Old)); }
+  } restore{old};
+  TfrxReport report;
+  auto* page = new TfrxReportPage(&report);
+  page->SetPaperSize(9);  // A4
+  page->SetLeftMargin(10);
+  page->SetRightMargin(12.5);
+  page->SetTopMargin(15);
+  page->SetBottomMargin(20);
+  TfrxPageSettingsForm d(nullptr);
+  d.SetPage(page);
+  H.Then([&] {
+    TfrxPageSettingsForm* s = Shown<TfrxPageSettingsForm>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Caption(), "页面设置");
+    EXPECT_EQ(s->SizeCB->Text(), "A4");
+    EXPECT_EQ(s->WidthE->Text(), "21");
+    EXPECT_EQ(s->HeightE->Text(), "29.70");
+    EXPECT_EQ(s->MarginRightE->Text(), "1.25");
+    EXPECT_TRUE(s->PortraitRB->Checked());
+    EXPECT_TRUE(s->PortraitImg->Visible());
+    // A4 turned: the printer's view size for landscape.
+    ClickOn(s->LandscapeRB);
+    EXPECT_EQ(s->WidthE->Text(), "29.70");
+    EXPECT_EQ(s->HeightE->Text(), "21");
+    EXPECT_TRUE(s->LandscapeImg->Visible());
+    EXPECT_FALSE(s->PortraitImg->Visible());
+    ClickOn(s->PortraitRB);
+    EXPECT_EQ(s->WidthE->Text(), "21");
+    EXPECT_EQ(s->HeightE->Text(), "29.70");
+    // Typing a size makes it a custom one; a comma is a decimal point too.
+    TypeInto(s->WidthE, "18,5");
+    EXPECT_EQ(s->SizeCB->ItemIndex(), 0);
+    TypeInto(s->MarginLeftE, "2.5");
+    ClickOn(s->ApplyToAllRB);
+    ClickOn(s->OKB);
+  });
+  EXPECT_EQ(d.ShowModal(), mrOk);
+  EXPECT_TRUE(d.ApplyToAll());
+  EXPECT_EQ(page->PaperSize(), 256);
+  EXPECT_DOUBLE_EQ(page->PaperWidth(), 185);
+  EXPECT_DOUBLE_EQ(page->PaperHeight(), 297);
+  EXPECT_DOUBLE_EQ(page->LeftMargin(), 25);
+  EXPECT_DOUBLE_EQ(page->TopMargin(), 15);
+  // The page took its new size.
+  EXPECT_DOUBLE_EQ(page->Width(), std::round(185 * 3.77953));
+}
+
+TEST_F(DialogsTest, PageSettingsCancelOrABadNumberLeaveThePageAlone) {
+  TfrxReport report;
+  auto* page = new TfrxReportPage(&report);
+  page->SetPaperSize(9);
+  page->SetLeftMargin(10);
+  TfrxPageSettingsForm d(nullptr);
+  d.SetPage(page);
+  H.Then([&] {
+    TfrxPageSettingsForm* s = Shown<TfrxPageSettingsForm>();
+    ASSERT_NE(s, nullptr);
+    TypeInto(s->MarginLeftE, "3");
+    ClickOn(s->CancelB);
+  });
+  EXPECT_EQ(d.ShowModal(), mrCancel);
+  EXPECT_DOUBLE_EQ(page->LeftMargin(), 10);
+  // An unknown paper number opens with the custom entry.
+  page->SetPaperSize(70);
+  H.Then([&] {
+    TfrxPageSettingsForm* s = Shown<TfrxPageSettingsForm>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->SizeCB->ItemIndex(), 0);
+    TypeInto(s->MarginTopE, "abc");
+    ClickOn(s->OKB);
+  });
+  EXPECT_THROW(d.ShowModal(), EConvertError);
+  EXPECT_DOUBLE_EQ(page->LeftMargin(), 10);
+  EXPECT_DOUBLE_EQ(page->PaperWidth(), 210);
+}

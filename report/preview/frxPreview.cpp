@@ -440,20 +440,31 @@ TfrxPreview::TfrxPreview(TComponent* AOwner) : TfrxCustomPreview(AOwner) {
 TfrxPreview::~TfrxPreview() {
   // Destroyed before its report: the report forgets it.
   if (TfrxReport* report = Report(); report != nullptr && report->Preview() == this) report->SetPreview(nullptr);
+  if (FAttachedReport != nullptr) FAttachedReport->RemoveFreeNotification(this);
 }
 
 TfrxPreviewForm* TfrxPreview::Form() const { return dynamic_cast<TfrxPreviewForm*>(Owner()); }
 
 void TfrxPreview::Notification(TComponent* AComponent, TOperation Operation) {
   TfrxCustomPreview::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent != nullptr && AComponent == static_cast<TComponent*>(Report())) {
-    Clear();
+  if (Operation == opRemove && AComponent != nullptr && AComponent == FAttachedReport) {
+    // The report is gone (with its pages): nothing is left to show.
+    FAttachedReport = nullptr;
+    FRunning = false;
     SetReport(nullptr);
     SetPreviewPages(nullptr);
+    Clear();
   }
 }
 
 void TfrxPreview::Init() {
+  // A report that is freed only cuts its links to the control; a free notification lets
+  // the control empty itself then.
+  if (FAttachedReport != Report()) {
+    if (FAttachedReport != nullptr) FAttachedReport->RemoveFreeNotification(this);
+    FAttachedReport = Report();
+    if (FAttachedReport != nullptr) FAttachedReport->FreeNotification(this);
+  }
   TfrxSearchState& search = frxSearchState();
   search.Found = false;
   search.LastFoundRecord = -1;

@@ -217,6 +217,7 @@ private:
   // The preview window this control fills, when it is the owner.
   class TfrxPreviewForm* Form() const;
 
+  TComponent* FAttachedReport = nullptr;  // the report told to notify us when it goes
   bool FFindStarted = false;
   bool FLocked = false;
   TLabel* FMessageLabel = nullptr;

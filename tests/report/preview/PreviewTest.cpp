@@ -587,3 +587,84 @@ TEST_F(PreviewWindowTest, PageSettingsChangeTheShownPageOrTheWholeReport) {
   }
   EXPECT_EQ(W->PageList()->Count(), 3);
 }
+
+namespace {
+
+// A report with rows of 300 pixels, three to a page.
+std::unique_ptr<TfrxReport> MakeReport(int Rows) {
+  auto report = std::make_unique<TfrxReport>();
+  auto* page = new TfrxReportPage(report.get());
+  page->SetName("Page1");
+  auto* band = new TfrxMasterData(page);
+  band->SetName("MasterData1");
+  band->SetBounds(0, 0, 700, 300);
+  band->SetRowCount(Rows);
+  auto* memo = new TfrxMemoView(band);
+  memo->SetName("Memo1");
+  memo->SetBounds(20, 100, 200, 20);
+  memo->Memo()->SetText("Row [Line#]");
+  report->EngineOptions()->SilentMode = true;
+  return report;
+}
+
+}  // namespace
+
+TEST(PreviewControlTest, OnAFormItShowsTheRunAsItGoesAndForgetsAReportThatIsGone) {
+  THarness h;
+  TTestPrinters printers{{"Office"}};
+  TForm form;
+  form.SetBounds(0, 0, 600, 500);
+  auto* preview = new TfrxPreview(&form);
+  preview->SetParent(&form);
+  preview->SetAlign(alClient);
+  form.Show();
+  h.RunUntilIdle();
+  std::vector<int> changes;
+  preview->OnPageChanged = [&](TfrxPreview*, int PageNo) { changes.push_back(PageNo); };
+
+  // Nothing attached: no pages, a grey page area, nothing to scroll.
+  EXPECT_EQ(preview->PageCount(), 0);
+  TfrxPreviewWorkspace* w = preview->Workspace();
+  EXPECT_EQ(h.Pixel(w->ClientToScreen({100, 100})), 0x808080u);
+
+  auto report = MakeReport(60);
+  std::vector<int> pagesSeen;
+  report->OnProgress = [&](TfrxReport*, TfrxProgressType, int) {
+    pagesSeen.push_back(w->PageList()->Count());
+    EXPECT_TRUE(preview->Running());
+  };
+  report->SetPreview(preview);
+  EXPECT_EQ(preview->Report(), report.get());
+  report->ShowReport();
+  h.Advance(60);
+  h.RunUntilIdle();
+  EXPECT_FALSE(preview->Running());
+  EXPECT_EQ(preview->PageCount(), 20);
+  EXPECT_EQ(w->PageList()->Count(), 20);
+  // The page list grows page by page while the report runs.
+  ASSERT_FALSE(pagesSeen.empty());
+  EXPECT_LT(pagesSeen.front(), pagesSeen.back());
+  // The first page was quick: the display is refreshed every 50 pages.
+  EXPECT_EQ(preview->RefreshStep(), 50u);
+  EXPECT_EQ(preview->PageNo(), 1);
+  EXPECT_FALSE(changes.empty());
+  EXPECT_GT(w->VScrollMax(), 20 * 1000);
+
+  // The report goes first: the preview empties itself and forgets it.
+  report.reset();
+  EXPECT_EQ(preview->Report(), nullptr);
+  EXPECT_EQ(preview->PreviewPages(), nullptr);
+  EXPECT_EQ(preview->PageCount(), 0);
+  EXPECT_EQ(preview->PageNo(), 0);
+  preview->Next();
+  preview->Print();
+  EXPECT_EQ(preview->PageNo(), 0);
+
+  // A preview freed first leaves its report without a preview.
+  auto second = MakeReport(3);
+  auto* other = new TfrxPreview(&form);
+  other->SetParent(&form);
+  second->SetPreview(other);
+  delete other;
+  EXPECT_EQ(second->Preview(), nullptr);
+}

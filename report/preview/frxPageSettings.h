@@ -18,37 +18,37 @@ class TfrxPageSettingsForm : public TForm {
 public:
   explicit TfrxPageSettingsForm(TComponent* AOwner = nullptr);
 
-  TButton* OKB;
-  TButton* CancelB;
-  TGroupBox* SizeL;
-  TLabel* WidthL;
-  TLabel* HeightL;
-  TLabel* cmL1;
-  TLabel* cmL2;
-  TEdit* WidthE;
-  TEdit* HeightE;
-  TComboBox* SizeCB;
-  TGroupBox* OrientationL;
-  TImage* PortraitImg;
-  TImage* LandscapeImg;
-  TRadioButton* PortraitRB;
-  TRadioButton* LandscapeRB;
-  TGroupBox* MarginsL;
-  TLabel* LeftL;
-  TLabel* TopL;
-  TLabel* RightL;
-  TLabel* BottomL;
-  TLabel* cmL3;
-  TLabel* cmL4;
-  TLabel* cmL5;
-  TLabel* cmL6;
-  TEdit* MarginLeftE;
-  TEdit* MarginTopE;
-  TEdit* MarginRightE;
-  TEdit* MarginBottomE;
-  TGroupBox* OtherL;
-  TRadioButton* ApplyToCurRB;
-  TRadioButton* ApplyToAllRB;
+  TButton* OKB = nullptr;
+  TButton* CancelB = nullptr;
+  TGroupBox* SizeL = nullptr;
+  TLabel* WidthL = nullptr;
+  TLabel* HeightL = nullptr;
+  TLabel* cmL1 = nullptr;
+  TLabel* cmL2 = nullptr;
+  TEdit* WidthE = nullptr;
+  TEdit* HeightE = nullptr;
+  TComboBox* SizeCB = nullptr;
+  TGroupBox* OrientationL = nullptr;
+  TImage* PortraitImg = nullptr;
+  TImage* LandscapeImg = nullptr;
+  TRadioButton* PortraitRB = nullptr;
+  TRadioButton* LandscapeRB = nullptr;
+  TGroupBox* MarginsL = nullptr;
+  TLabel* LeftL = nullptr;
+  TLabel* TopL = nullptr;
+  TLabel* RightL = nullptr;
+  TLabel* BottomL = nullptr;
+  TLabel* cmL3 = nullptr;
+  TLabel* cmL4 = nullptr;
+  TLabel* cmL5 = nullptr;
+  TLabel* cmL6 = nullptr;
+  TEdit* MarginLeftE = nullptr;
+  TEdit* MarginTopE = nullptr;
+  TEdit* MarginRightE = nullptr;
+  TEdit* MarginBottomE = nullptr;
+  TGroupBox* OtherL = nullptr;
+  TRadioButton* ApplyToCurRB = nullptr;
+  TRadioButton* ApplyToAllRB = nullptr;
 
   // The page edited in place (not owned); set before ShowModal.
   TfrxReportPage* Page() const { return FPage; }

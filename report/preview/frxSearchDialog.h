@@ -17,18 +17,18 @@ class TfrxSearchDialog : public TForm {
 public:
   explicit TfrxSearchDialog(TComponent* AOwner = nullptr);
 
-  TPanel* ReplacePanel;
-  TLabel* ReplaceL;
-  TEdit* ReplaceE;
-  TPanel* Panel2;
-  TLabel* TextL;
-  TEdit* TextE;
-  TPanel* Panel3;
-  TButton* OkB;
-  TButton* CancelB;
-  TGroupBox* SearchL;
-  TCheckBox* CaseCB;
-  TCheckBox* TopCB;
+  TPanel* ReplacePanel = nullptr;
+  TLabel* ReplaceL = nullptr;
+  TEdit* ReplaceE = nullptr;
+  TPanel* Panel2 = nullptr;
+  TLabel* TextL = nullptr;
+  TEdit* TextE = nullptr;
+  TPanel* Panel3 = nullptr;
+  TButton* OkB = nullptr;
+  TButton* CancelB = nullptr;
+  TGroupBox* SearchL = nullptr;
+  TCheckBox* CaseCB = nullptr;
+  TCheckBox* TopCB = nullptr;
 
   void FormShow(TObject* Sender);
   void FormHide(TObject* Sender);

@@ -1,0 +1,246 @@
+// Docking toolbars: rows in docks, dragging within a dock and off it, floating windows
+// docking again, and the store of their placement.
+#include <gtest/gtest.h>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Docking.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Harness.h"
+#include "report/preview/frxDock.h"
+
+namespace {
+
+class DockTest : public ::testing::Test {
+protected:
+  THarness H;
+  TForm* Form = nullptr;
+  TfrxDock* TopDock = nullptr;
+  TfrxDock* LeftDock = nullptr;
+  TfrxDock* BottomDock = nullptr;
+
+  void SetUp() override {
+    Form = new TForm(Application);
+    Form->SetName("DesignerForm");
+    Form->SetBounds(50, 50, 700, 500);
+    BottomDock = MakeDock("BottomDock", alBottom);
+    LeftDock = MakeDock("LeftDock", alLeft);
+    TopDock = MakeDock("TopDock", alTop);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+  void TearDown() override { delete Form; }
+
+  TfrxDock* MakeDock(const char* Name, TAlign Align) {
+    auto* d = new TfrxDock(Form);
+    d->SetName(Name);
+    d->SetParent(Form);
+    d->SetAlign(Align);
+    d->AdjustBounds();
+    return d;
+  }
+
+  // A toolbar of three 23-pixel buttons.
+  TfrxToolBar* MakeBar(const char* Name) {
+    auto* t = new TfrxToolBar(Form);
+    t->SetName(Name);
+    t->SetCaption(Name);
+    for (int i = 0; i < 3; ++i) {
+      auto* b = new TSpeedButton(Form);
+      b->SetParent(t);
+      b->SetBounds(8 + i * 23, 0, 23, 22);
+    }
+    return t;
+  }
+
+  TPoint OnDragBox(TfrxToolBar* T) { return T->DragBox()->ClientToScreen({3, 3}); }
+};
+
+}  // namespace
+
+TEST_F(DockTest, ToolbarsTakeRowsAndEmptiedRowsClose) {
+  EXPECT_EQ(TopDock->Height(), 1);
+  TfrxToolBar* a = MakeBar("ToolBar1");
+  TfrxToolBar* b = MakeBar("ToolBar2");
+  a->DockTo(TopDock);
+  b->DockTo(TopDock);
+  EXPECT_EQ(a->Top(), 0);
+  EXPECT_EQ(b->Top(), 26);
+  EXPECT_EQ(TopDock->Height(), 53);
+  // Buttons laid along the toolbar behind its drag box: 8 + 3 x 23 + 4.
+  EXPECT_EQ(a->Width(), 81);
+  // The first row empties: the second moves in.
+  a->SetParent(nullptr);
+  TopDock->AdjustBounds();
+  EXPECT_EQ(b->Top(), 0);
+  EXPECT_EQ(TopDock->Height(), 27);
+  b->SetParent(nullptr);
+  TopDock->AdjustBounds();
+  EXPECT_EQ(TopDock->Height(), 1);
+  delete a;
+  delete b;
+
+  // A bottom dock grows upward and keeps its bottom edge.
+  int bottom = BottomDock->Top() + BottomDock->Height();
+  TfrxToolBar* c = MakeBar("ToolBar3");
+  c->DockTo(BottomDock);
+  EXPECT_EQ(BottomDock->Height(), 27);
+  EXPECT_EQ(BottomDock->Top() + BottomDock->Height(), bottom);
+  EXPECT_EQ(c->Top(), 1);
+  // A left dock stands the toolbar upright.
+  TfrxToolBar* d = MakeBar("ToolBar4");
+  d->DockTo(LeftDock);
+  EXPECT_GT(d->Height(), d->Width());
+  EXPECT_EQ(d->Height(), 8 + 3 * 22 + 4);
+  EXPECT_EQ(LeftDock->Width(), 27);
+  TfrxToolBar* e = MakeBar("ToolBar5");
+  e->MakeFloat(300, 250);
+  H.SaveScreen("/tmp/preview-docks.png");
+}
+
+TEST_F(DockTest, DraggingPastTheDockStartFloatsTheToolbar) {
+  struct TCase {
+    int Dx;
+    bool CanFloat, Floats;
+  };
+  const TCase cases[] = {{-20, true, false}, {-21, true, true}, {-21, false, false}, {-60, false, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Dx);
+    TfrxToolBar* t = MakeBar("Moving");
+    t->SetCanFloat(c.CanFloat);
+    t->DockTo(TopDock);
+    H.RunUntilIdle();
+    TPoint p = OnDragBox(t);
+    H.Drag(p, {p.X + c.Dx, p.Y}, 1);
+    H.RunUntilIdle();
+    EXPECT_EQ(t->Floating(), c.Floats);
+    EXPECT_EQ(t->FloatWindow() != nullptr, c.Floats);
+    if (c.Floats) {
+      EXPECT_TRUE(t->FloatWindow()->Visible());
+      EXPECT_EQ(t->Parent(), t->FloatWindow());
+      EXPECT_EQ(t->FloatWindow()->ClientWidth(), t->Width() + 6);
+      EXPECT_EQ(TopDock->Height(), 1);
+    } else {
+      EXPECT_EQ(t->Parent(), TopDock);
+      EXPECT_EQ(t->Left(), 0);
+    }
+    delete t;
+    TopDock->AdjustBounds();
+  }
+}
+
+TEST_F(DockTest, AToolbarIsPushedOutOfItsNeighbourAndMovesRowByRow) {
+  TfrxToolBar* a = MakeBar("ToolBar1");
+  TfrxToolBar* b = MakeBar("ToolBar2");
+  a->DockTo(TopDock);
+  b->DockTo(TopDock);
+  ASSERT_TRUE(b->MoveTo(200, 0));
+  EXPECT_EQ(b->Top(), 0);
+  EXPECT_EQ(TopDock->Height(), 27);
+  // Onto the other toolbar: pushed to its far end.
+  ASSERT_TRUE(b->MoveTo(60, 0));
+  EXPECT_EQ(b->Left(), a->Left() + a->Width());
+  // A drag down by less than a row does nothing; a whole row moves it.
+  H.RunUntilIdle();
+  TPoint p = OnDragBox(b);
+  H.Drag(p, {p.X, p.Y + 20}, 1);
+  H.RunUntilIdle();
+  EXPECT_EQ(b->Top(), 0);
+  p = OnDragBox(b);
+  H.Drag(p, {p.X, p.Y + 27}, 1);
+  H.RunUntilIdle();
+  EXPECT_EQ(b->Top(), 26);
+  EXPECT_EQ(TopDock->Height(), 53);
+}
+
+TEST_F(DockTest, AFloatingToolbarDocksWhereItsWindowIsDraggedIfItsOrientationAllows) {
+  for (TfrxOrientation o : {toHorzOnly, toAny}) {
+    SCOPED_TRACE(int(o));
+    TfrxToolBar* t = MakeBar("Floater");
+    t->SetOrientation(o);
+    t->MakeFloat(400, 300);
+    H.RunUntilIdle();
+    TfrxFloatWindow* w = t->FloatWindow();
+    ASSERT_NE(w, nullptr);
+    TPoint grip = w->ClientToScreen({20, 8});
+    TPoint target = LeftDock->ClientToScreen({0, 60});
+    H.Drag(grip, target, 6);
+    H.RunUntilIdle();
+    if (o == toHorzOnly) {
+      EXPECT_TRUE(t->Floating());
+      EXPECT_EQ(t->Parent(), w);
+    } else {
+      EXPECT_FALSE(t->Floating());
+      EXPECT_EQ(t->Parent(), LeftDock);
+      EXPECT_GT(t->Height(), t->Width());
+      EXPECT_EQ(LeftDock->Width(), 27);
+    }
+    delete t;
+    LeftDock->AdjustBounds();
+  }
+}
+
+TEST_F(DockTest, ThePlacementStoreKeepsToolbarsDockSitesAndForms) {
+  TMemIniFile ini(testing::TempDir() + "dock-placement-never-written.ini");
+  TfrxToolBar* a = MakeBar("ToolBar1");
+  a->DockTo(TopDock);
+  a->MoveTo(120, 0);
+  SaveToolBarState(&ini, a);
+  EXPECT_EQ(ini.ReadString("ToolBar.ToolBar1", "Dock", ""), "TopDock");
+  EXPECT_EQ(ini.ReadInteger("ToolBar.ToolBar1", "Left", -1), 120);
+  EXPECT_FALSE(ini.ReadBool("ToolBar.ToolBar1", "Float", true));
+  // Moved to another dock and back again by the store.
+  a->DockTo(LeftDock);
+  RestoreToolBarState(&ini, a);
+  EXPECT_EQ(a->Parent(), TopDock);
+  EXPECT_EQ(a->Left(), 120);
+  EXPECT_TRUE(a->Visible());
+  // Floating and hidden.
+  a->MakeFloat(300, 200);
+  a->SetVisibleState(false);
+  SaveToolBarState(&ini, a);
+  EXPECT_EQ(ini.ReadInteger("ToolBar.ToolBar1", "Left", -1), 300);
+  EXPECT_FALSE(ini.ReadBool("ToolBar.ToolBar1", "Visible", true));
+  a->DockTo(TopDock);
+  RestoreToolBarState(&ini, a);
+  EXPECT_TRUE(a->Floating());
+  EXPECT_EQ(a->FloatWindow()->Left(), 300);
+  EXPECT_FALSE(a->IsVisible());
+  // A dock that no longer exists: the toolbar stays in its dock, at the stored place.
+  TfrxToolBar* b = MakeBar("ToolBar2");
+  b->DockTo(TopDock);
+  ini.WriteString("ToolBar.ToolBar2", "Dock", "GoneDock");
+  ini.WriteInteger("ToolBar.ToolBar2", "Left", 200);
+  ini.WriteInteger("ToolBar.ToolBar2", "Top", 0);
+  RestoreToolBarState(&ini, b);
+  EXPECT_EQ(b->Parent(), TopDock);
+  EXPECT_EQ(b->Left(), 200);
+  // A name of something that is no dock is a wrong cast.
+  ini.WriteString("ToolBar.ToolBar2", "Dock", "ToolBar1");
+  EXPECT_THROW(RestoreToolBarState(&ini, b), EInvalidCast);
+
+  // Dock sites: their tree as hexadecimal text; nothing stored leaves the tree alone.
+  auto* site = new TfrxDockSite(Form);
+  site->SetName("LeftSite");
+  site->SetParent(Form);
+  SaveDockState(&ini, site);
+  String data = ini.ReadString("Dock.LeftSite", "Data", "");
+  EXPECT_EQ(data.find_first_not_of("0123456789ABCDEF"), String::npos);
+  ini.WriteString("Dock.LeftSite", "Data", "");
+  EXPECT_NO_THROW(RestoreDockState(&ini, site));
+
+  // Forms: bounds, or maximized with the bounds kept.
+  Form->SetBounds(10, 20, 640, 480);
+  SaveFormState(&ini, Form);
+  EXPECT_EQ(ini.ReadInteger("Form.TForm", "Width", 0), 640);
+  Form->SetBounds(0, 0, 300, 200);
+  RestoreFormState(&ini, Form);
+  EXPECT_EQ(Form->BoundsRect(), Rect(10, 20, 650, 500));
+  ini.WriteBool("Form.TForm", "Maximized", true);
+  ini.WriteInteger("Form.TForm", "Width", 100);
+  RestoreFormState(&ini, Form);
+  EXPECT_EQ(Form->WindowState(), wsMaximized);
+  Form->SetWindowState(wsNormal);
+  EXPECT_EQ(Form->Width(), 640);
+}

@@ -2,14 +2,24 @@
 
 #include <algorithm>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Registry.h"
+#include "platform/rtl/StringList.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxScrollWin, TCustomControl)
 TRAVEL_IMPLEMENT_CLASS(TfrxCustomComboBox, TCustomComboBox)
 TRAVEL_IMPLEMENT_CLASS(TfrxComboBox, TfrxCustomComboBox)
+TRAVEL_IMPLEMENT_CLASS(TfrxFontPreview, TWinControl)
+TRAVEL_IMPLEMENT_CLASS(TfrxFontComboBox, TfrxCustomComboBox)
+TRAVEL_IMPLEMENT_CLASS(TfrxComboEdit, TComboBox)
 
 TfrxScrollWin::TfrxScrollWin(TComponent* AOwner) : TCustomControl(AOwner) {
   SetTabStop(true);
@@ -179,11 +189,14 @@ void TfrxCustomComboBox::PaintWindow(const PAINTSTRUCT& PS) {
       dc->FillRect(button, SolidBrush(face));
     }
   }
-  if (!HasEdit()) {
-    TRect t = Rect(FTextIndent + 3, 3, button.Left - 1, h - 3);
-    dc->SetBkMode(TRANSPARENT);
-    dc->SetTextColor(ColorToRGB(Font()->Color()));
-    dc->DrawText(Text(), t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  if (!HasEdit() && Enabled()) {
+    // A picking box shows its item as the list draws it, the picture area included.
+    TRect t = Rect(3, 3, button.Left - 1, h - 3);
+    PaintOnCanvas(this, Canvas(), dc, [&] {
+      Canvas()->Font()->Assign(Font());
+      Canvas()->Brush()->SetColor(Color());
+      DrawItem(ItemIndex(), t, TOwnerDrawState{odComboBoxEdit});
+    });
   }
   // The arrow: three lines of 5, 3 and 1 pixels.
   int shift = DroppedDown() ? 1 : 0;
@@ -208,4 +221,265 @@ void TfrxCustomComboBox::Dispatch(TMessage& Message) {
     default: break;
   }
   TCustomComboBox::Dispatch(Message);
+}
+
+// ---------------------------------------------------------------------------------------
+// Font box
+
+const char* const frxDefaultMRUFontKey = "\\Software\\PageForge\\MRUFont";
+
+namespace {
+
+// "FRXTRUETYPE_FNT": the small double T that marks a TrueType font.
+std::unique_ptr<TBitmap> TrueTypePicture() {
+  auto b = std::make_unique<TBitmap>();
+  b->SetWidth(13);
+  b->SetHeight(10);
+  TCanvas* c = b->Canvas();
+  c->Brush()->SetColor(clOlive);
+  c->FillRect(Rect(0, 0, 13, 10));
+  for (int k = 0; k < 2; ++k) {
+    c->Pen()->SetColor(k == 0 ? clGray : clBlack);
+    int x = k * 4, y = k * 2;
+    c->MoveTo(x, y);
+    c->LineTo(x + 8, y);
+    c->MoveTo(x + 4, y);
+    c->LineTo(x + 4, y + 8);
+  }
+  b->SetTransparentColor(clOlive);
+  b->SetTransparent(true);
+  return b;
+}
+
+}  // namespace
+
+TfrxFontPreview::TfrxFontPreview(TComponent* AOwner) : TWinControl(AOwner) {
+  SetBounds(0, 0, 200, 50);
+  SetVisible(false);
+  if (auto* parent = dynamic_cast<TWinControl*>(AOwner)) SetParent(parent);
+  FPanel = new TPanel(this);
+  FPanel->SetParent(this);
+  FPanel->SetAlign(alClient);
+  FPanel->SetColor(clWindow);
+  // A single thin frame.
+  FPanel->SetBevelOuter(bvLowered);
+  FPanel->SetBevelWidth(1);
+  FPanel->SetBevelInner(bvNone);
+  FPanel->Font()->SetColor(clWindowText);
+  FPanel->Font()->SetSize(18);
+}
+
+void TfrxFontPreview::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  // A pop-up tool window: it never takes the focus from the list.
+  Params.Style = (Params.Style & ~WS_CHILD) | WS_POPUP;
+  Params.ExStyle |= WS_EX_TOOLWINDOW;
+  Params.WindowClassStyle |= CS_SAVEBITS;
+}
+
+TfrxFontComboBox::TfrxFontComboBox(TComponent* AOwner)
+    : TfrxCustomComboBox(AOwner), FMRURegKey(frxDefaultMRUFontKey), FTrueTypeBmp(TrueTypePicture()) {
+  SetStyle(csOwnerDrawFixed);
+  SetDropDownCount(12);
+  SetWidth(150);
+  SetTextIndent(16);
+  SetReadOnly(true);
+  FPreview = new TfrxFontPreview(this);
+}
+
+TfrxFontComboBox::~TfrxFontComboBox() = default;
+
+void TfrxFontComboBox::SetMRURegKey(const String& Value) {
+  FMRURegKey = Value.empty() ? String(frxDefaultMRUFontKey) : Value;
+}
+
+int TfrxFontComboBox::FontType(int Index) const {
+  return Index >= 0 && Index < static_cast<int>(FTypes.size()) ? FTypes[static_cast<size_t>(Index)] : 0;
+}
+
+void TfrxFontComboBox::InsertEntry(int Index, const String& Name, int Type) {
+  Items()->Insert(Index, Name);
+  FTypes.insert(FTypes.begin() + Index, Type);
+}
+
+void TfrxFontComboBox::DeleteEntry(int Index) {
+  Items()->Delete(Index);
+  FTypes.erase(FTypes.begin() + Index);
+}
+
+void TfrxFontComboBox::Loaded() {
+  TfrxCustomComboBox::Loaded();
+  ReloadFonts();
+}
+
+void TfrxFontComboBox::Click() {
+  if (FInternalReload || ComponentState().Contains(csLoading)) return;
+  TfrxCustomComboBox::Click();
+}
+
+void TfrxFontComboBox::ReloadFonts() {
+  FInternalReload = true;
+  struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } done{FInternalReload};
+  String text = Text();
+  FLastMRUIndex = -1;
+  Items()->Clear();
+  FTypes.clear();
+  // The installed families, each once (names of at most 32 characters), all scalable.
+  std::vector<String> names;
+  for (int i = 0; i < Screen->Fonts()->Count(); ++i) names.push_back(Screen->Fonts()->Strings(i).substr(0, 32));
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  for (const String& n : names) InsertEntry(Items()->Count(), n, 4);
+  if (FShowMRU) {
+    TRegistry reg;
+    if (reg.OpenKey(FMRURegKey, true)) {
+      for (int n = 4; n >= 0; --n) {
+        String name = reg.ReadString("Font" + IntToStr(n));
+        String typeName = "FontType" + IntToStr(n);
+        if (!name.empty() && Items()->IndexOf(name) >= 0) {
+          int type = reg.GetDataType(typeName) == rdInteger ? reg.ReadInteger(typeName) : 0;
+          InsertEntry(0, name, type);
+          ++FLastMRUIndex;
+        } else {
+          // A font no longer installed leaves the recent list.
+          reg.WriteString("Font" + IntToStr(n), "");
+          reg.WriteInteger(typeName, 0);
+        }
+      }
+    }
+  }
+  int index = Items()->IndexOf(text);
+  SetItemIndex(index >= 0 ? index : (Items()->Count() > 0 ? 0 : -1));
+}
+
+void TfrxFontComboBox::WriteMRU() {
+  TRegistry reg;
+  if (!reg.OpenKey(FMRURegKey, true)) return;
+  for (int n = 0; n <= 4; ++n) {
+    bool used = n <= FLastMRUIndex;
+    reg.WriteString("Font" + IntToStr(n), used ? Items()->Strings(n) : String());
+    reg.WriteInteger("FontType" + IntToStr(n), used ? FontType(n) : 0);
+  }
+}
+
+void TfrxFontComboBox::FontChosen() {
+  int chosen = ItemIndex();
+  if (!FShowMRU || chosen <= 0) return;
+  String name = Items()->Strings(chosen);
+  int first = Items()->IndexOf(name);
+  if (first > FLastMRUIndex) {
+    InsertEntry(0, name, FontType(first));
+    if (FLastMRUIndex >= 4) DeleteEntry(5);
+    else ++FLastMRUIndex;
+  } else {
+    int type = FontType(first);
+    DeleteEntry(first);
+    InsertEntry(0, name, type);
+  }
+  SetItemIndex(0);
+  WriteMRU();
+}
+
+void TfrxFontComboBox::DropDown() {
+  TfrxCustomComboBox::DropDown();
+  if (ItemIndex() >= 0 && ItemIndex() < 5 && ListBox() != nullptr) ListBox()->SetItemIndex(0);
+  if (FPreview == nullptr) return;
+  TPoint p = ClientToScreen({Width(), Height()});
+  int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  if (p.X + FPreview->Width() > screenWidth) p.X = ClientToScreen({0, 0}).X - FPreview->Width() - 1;
+  FPreview->SetBounds(p.X, p.Y, FPreview->Width(), FPreview->Height());
+  FPreview->Show();
+}
+
+void TfrxFontComboBox::CloseUp() {
+  if (FPreview != nullptr) FPreview->Hide();
+  TObjectRef alive(this);
+  TfrxCustomComboBox::CloseUp();
+  if (alive) FontChosen();
+}
+
+void TfrxFontComboBox::DrawItem(int Index, TRect R, TOwnerDrawState State) {
+  TCanvas* c = Canvas();
+  c->FillRect(R);
+  if (Index < 0 || Index >= Items()->Count()) return;
+  int pictureWidth = 15;
+  if ((FontType(Index) & 4) != 0 && FTrueTypeBmp) {
+    c->Draw(R.Left + 1, R.Top + (R.Height() - FTrueTypeBmp->Height()) / 2, FTrueTypeBmp.get());
+    pictureWidth = FTrueTypeBmp->Width();
+  }
+  TRect t = Rect(R.Left + pictureWidth + 2, R.Top, R.Right, R.Bottom);
+  c->TextRect(t, t.Left, t.Top + (t.Height() - c->TextHeight(Items()->Strings(Index))) / 2, Items()->Strings(Index));
+  // A line under the recent fonts.
+  if (Index == FLastMRUIndex || Index == FLastMRUIndex + 1) {
+    c->Pen()->SetColor(clBtnShadow);
+    int y = Index == FLastMRUIndex ? R.Bottom - 2 : R.Top;
+    c->MoveTo(R.Left, y);
+    c->LineTo(R.Right, y);
+  }
+  if (State.Contains(odSelected) && FPreview != nullptr && FPreview->Visible()) {
+    FPreview->Panel()->Font()->SetName(Items()->Strings(Index));
+    FPreview->Panel()->SetCaption(Items()->Strings(Index));
+  }
+}
+
+void TfrxFontComboBox::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_FONTCHANGE) {
+    TfrxCustomComboBox::Dispatch(Message);
+    ReloadFonts();
+    return;
+  }
+  TfrxCustomComboBox::Dispatch(Message);
+}
+
+// ---------------------------------------------------------------------------------------
+// Edit with a button
+
+TfrxComboEdit::TfrxComboEdit(TComponent* AOwner) : TComboBox(AOwner) {
+  SetStyle(csSimple);
+  SetHeight(21);
+  FPanel = new TPanel(this);
+  FPanel->SetParent(this);
+  FPanel->SetBevelOuter(bvNone);
+  FPanel->SetCaption("");
+  FButton = new TSpeedButton(this);
+  FButton->SetParent(FPanel);
+  FButton->SetAlign(alClient);
+  FButton->OnClick = [this](TObject*) {
+    if (CanFocus()) SetFocus();
+    if (OnButtonClick) OnButtonClick(this);
+  };
+  Place();
+}
+
+TBitmap* TfrxComboEdit::Glyph() const { return FButton->Glyph(); }
+const String& TfrxComboEdit::ButtonHint() const { return FButton->Hint(); }
+void TfrxComboEdit::SetButtonHint(const String& Value) { FButton->SetHint(Value); }
+bool TfrxComboEdit::ButtonEnabled() const { return FButton->Enabled(); }
+void TfrxComboEdit::SetButtonEnabled(bool Value) { FButton->SetEnabled(Value); }
+
+void TfrxComboEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  TComboBox::SetBounds(ALeft, ATop, AWidth, AHeight);
+  Place();
+}
+
+void TfrxComboEdit::CreateWnd() {
+  TComboBox::CreateWnd();
+  Place();
+  FPanel->BringToFront();
+}
+
+void TfrxComboEdit::Place() {
+  if (FPanel == nullptr) return;
+  int h = Height();
+  FPanel->SetBounds(Width() - h + 2, 2, h - 4, h - 4);
+  if (TCustomEdit* edit = EditControl(); edit != nullptr && edit->Parent() == this)
+    edit->SetBounds(edit->Left(), edit->Top(), Width() - h - 4, ItemHeight());
+}
+
+void TfrxComboEdit::Dispatch(TMessage& Message) {
+  if (Message.Msg == CM_ENABLEDCHANGED && FButton != nullptr) FButton->SetEnabled(Enabled());
+  TComboBox::Dispatch(Message);
 }

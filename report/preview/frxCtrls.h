@@ -3,6 +3,9 @@
 #pragma once
 
 #include "platform/ui/Controls.h"
+#include <memory>
+#include <vector>
+
 #include "platform/ui/StdCtrls.h"
 
 // A custom control that keeps its own horizontal and vertical scroll positions, in units
@@ -94,4 +97,95 @@ class TfrxComboBox : public TfrxCustomComboBox {
   TRAVEL_CLASS(TfrxComboBox, TfrxCustomComboBox)
 public:
   using TfrxCustomComboBox::TfrxCustomComboBox;
+};
+
+class TBitmap;
+class TPanel;
+class TSpeedButton;
+
+// The sample beside an open font list: the highlighted font's name in that font.
+class TfrxFontPreview : public TWinControl {
+  TRAVEL_CLASS(TfrxFontPreview, TWinControl)
+public:
+  explicit TfrxFontPreview(TComponent* AOwner = nullptr);
+  TPanel* Panel() const { return FPanel; }
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+
+private:
+  TPanel* FPanel = nullptr;
+};
+
+// The registry key of the recently used fonts when none is given.
+extern const char* const frxDefaultMRUFontKey;
+
+// A font-name box: the installed fonts, with up to five recently used ones at the top (kept
+// in the registry under MRURegKey) and a sample of the highlighted font while it is open.
+class TfrxFontComboBox : public TfrxCustomComboBox {
+  TRAVEL_CLASS(TfrxFontComboBox, TfrxCustomComboBox)
+public:
+  explicit TfrxFontComboBox(TComponent* AOwner = nullptr);
+  ~TfrxFontComboBox() override;
+
+  bool ShowMRU() const { return FShowMRU; }
+  void SetShowMRU(bool Value) { FShowMRU = Value; }
+  const String& MRURegKey() const { return FMRURegKey; }
+  // Empty restores the default key.
+  void SetMRURegKey(const String& Value);
+  // Index of the last recently used entry; -1 when there is none.
+  int LastMRUIndex() const { return FLastMRUIndex; }
+  // The font type bits of an entry (4: TrueType).
+  int FontType(int Index) const;
+  TfrxFontPreview* Sample() const { return FPreview; }
+  // Fills the list with the installed fonts and the recently used ones.
+  virtual void ReloadFonts();
+  // Called when the user's list choice is done: the choice becomes the most recent font.
+  void FontChosen();
+  void Loaded() override;
+  void Dispatch(TMessage& Message) override;
+  // The user's OnClick hears of clicks, not of the list being filled.
+  void Click() override;
+
+protected:
+  void DropDown() override;
+  void CloseUp() override;
+  void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+
+private:
+  void InsertEntry(int Index, const String& Name, int Type);
+  void DeleteEntry(int Index);
+  void WriteMRU();
+  TfrxFontPreview* FPreview = nullptr;
+  String FMRURegKey;
+  std::unique_ptr<TBitmap> FTrueTypeBmp;
+  bool FInternalReload = false;
+  bool FShowMRU = true;
+  int FLastMRUIndex = -1;
+  std::vector<int> FTypes;  // the font type of each entry
+};
+
+// A text box with a button at its right end (expression and condition boxes).
+class TfrxComboEdit : public TComboBox {
+  TRAVEL_CLASS(TfrxComboEdit, TComboBox)
+public:
+  explicit TfrxComboEdit(TComponent* AOwner = nullptr);
+  TSpeedButton* Button() const { return FButton; }
+  TBitmap* Glyph() const;
+  const String& ButtonHint() const;
+  void SetButtonHint(const String& Value);
+  bool ButtonEnabled() const;
+  void SetButtonEnabled(bool Value);
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void Dispatch(TMessage& Message) override;
+
+  TNotifyEvent OnButtonClick;
+
+protected:
+  void CreateWnd() override;
+
+private:
+  void Place();
+  TPanel* FPanel = nullptr;
+  TSpeedButton* FButton = nullptr;
 };

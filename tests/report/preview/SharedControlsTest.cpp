@@ -1,0 +1,194 @@
+// The report library's shared controls: the font box with its recently used fonts, the
+// flat combo box and the edit with a button.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Registry.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/WinApi.h"
+#include "report/preview/frxCtrls.h"
+
+namespace {
+
+class FontBoxTest : public ::testing::Test {
+protected:
+  THarness H;
+  TForm* Form = nullptr;
+  TfrxFontComboBox* Box = nullptr;
+  String Folder;
+
+  void SetUp() override {
+    Folder = testing::TempDir() + "fontbox-registry";
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder);
+    SetRegistryFolder(Folder);
+    Form = new TForm(Application);
+    Form->SetBounds(20, 20, 400, 300);
+    Box = new TfrxFontComboBox(Form);
+    Box->SetParent(Form);
+    Box->SetBounds(10, 10, 150, 21);
+    Form->Show();
+    Box->ReloadFonts();
+    H.RunUntilIdle();
+    ASSERT_GE(Screen->Fonts()->Count(), 7);
+  }
+  void TearDown() override {
+    delete Form;
+    SetRegistryFolder("");
+    std::filesystem::remove_all(Folder);
+  }
+
+  String Installed(int Index) { return Screen->Fonts()->Strings(Index); }
+  void Choose(const String& Name) {
+    // The last occurrence: the entry in the full list below the recent ones.
+    int index = -1;
+    for (int i = 0; i < Box->Items()->Count(); ++i)
+      if (Box->Items()->Strings(i) == Name) index = i;
+    ASSERT_GE(index, 0) << Name;
+    Box->SetItemIndex(index);
+    Box->FontChosen();
+  }
+  std::vector<String> Recent() {
+    std::vector<String> r;
+    for (int i = 0; i <= Box->LastMRUIndex(); ++i) r.push_back(Box->Items()->Strings(i));
+    return r;
+  }
+  String Stored(int N) {
+    TRegistry reg;
+    EXPECT_TRUE(reg.OpenKey(frxDefaultMRUFontKey, false));
+    return reg.ReadString("Font" + IntToStr(N));
+  }
+};
+
+}  // namespace
+
+TEST_F(FontBoxTest, ChosenFontsGoToTheTopFiveAtMostAndAreKept) {
+  EXPECT_EQ(Box->LastMRUIndex(), -1);
+  EXPECT_EQ(Box->Items()->Count(), Screen->Fonts()->Count());
+  EXPECT_EQ(Box->FontType(0), 4);
+  for (int i = 1; i <= 6; ++i) Choose(Installed(i));
+  // Six distinct fonts: the oldest has gone.
+  EXPECT_EQ(Recent(), (std::vector<String>{Installed(6), Installed(5), Installed(4), Installed(3), Installed(2)}));
+  EXPECT_EQ(Box->Items()->Count(), Screen->Fonts()->Count() + 5);
+  EXPECT_EQ(Box->ItemIndex(), 0);
+  for (int n = 0; n < 5; ++n) EXPECT_EQ(Stored(n), Installed(6 - n)) << n;
+  // A recent font chosen again moves to the top, nothing is added.
+  Choose(Installed(4));
+  EXPECT_EQ(Recent(), (std::vector<String>{Installed(4), Installed(6), Installed(5), Installed(3), Installed(2)}));
+  EXPECT_EQ(Box->Items()->Count(), Screen->Fonts()->Count() + 5);
+  // Reloading (as on a system font change), twice, gives the same five.
+  Box->Perform(WM_FONTCHANGE);
+  Box->ReloadFonts();
+  EXPECT_EQ(Recent(), (std::vector<String>{Installed(4), Installed(6), Installed(5), Installed(3), Installed(2)}));
+  EXPECT_EQ(Box->LastMRUIndex(), 4);
+}
+
+TEST_F(FontBoxTest, AFontNoLongerInstalledLeavesTheRecentList) {
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(frxDefaultMRUFontKey, true));
+    reg.WriteString("Font0", Installed(2));
+    reg.WriteInteger("FontType0", 4);
+    reg.WriteString("Font1", "Removed Font Family");
+    reg.WriteInteger("FontType1", 4);
+  }
+  Box->ReloadFonts();
+  EXPECT_EQ(Recent(), (std::vector<String>{Installed(2)}));
+  EXPECT_EQ(Stored(1), "");
+  EXPECT_EQ(Stored(0), Installed(2));
+  // An empty key name means the default key.
+  Box->SetMRURegKey("");
+  EXPECT_EQ(Box->MRURegKey(), "\\Software\\PageForge\\MRUFont");
+  Box->SetMRURegKey("\\Software\\Tours\\Fonts");
+  Box->ReloadFonts();
+  EXPECT_EQ(Box->LastMRUIndex(), -1);
+}
+
+TEST_F(FontBoxTest, PickingFromTheListShowsASampleAndRemembersTheFont) {
+  H.Click(Box->ClientToScreen({Box->Width() - 5, 10}));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Box->DroppedDown());
+  EXPECT_TRUE(Box->Sample()->Visible());
+  TPoint corner = Box->ClientToScreen({Box->Width(), Box->Height()});
+  EXPECT_EQ(Box->Sample()->Left(), corner.X);
+  H.SaveScreen("/tmp/preview-fontbox.png");
+  // The third row of the list.
+  TCustomListBox* list = Box->ListBox();
+  TRect row = list->ItemRect(2);
+  H.Click(list->ClientToScreen({row.Left + 20, row.Top + row.Height() / 2}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Box->DroppedDown());
+  EXPECT_FALSE(Box->Sample()->Visible());
+  EXPECT_EQ(Recent(), (std::vector<String>{Installed(2)}));
+  EXPECT_EQ(Box->Text(), Installed(2));
+  EXPECT_EQ(Stored(0), Installed(2));
+}
+
+TEST(ComboEditTest, TheButtonSitsAtTheRightEndAndFocusesTheBoxFirst) {
+  THarness h;
+  TForm form;
+  form.SetBounds(0, 0, 300, 200);
+  auto* e = new TfrxComboEdit(&form);
+  e->SetParent(&form);
+  e->SetBounds(10, 10, 200, 21);
+  auto* other = new TButton(&form);
+  other->SetParent(&form);
+  other->SetBounds(10, 60, 75, 25);
+  form.Show();
+  h.RunUntilIdle();
+  other->SetFocus();
+  TControl* panel = e->Button()->Parent();
+  EXPECT_EQ(panel->BoundsRect(), Rect(200 - 21 + 2, 2, 200 - 21 + 2 + 17, 19));
+  bool focusedAtClick = false;
+  int clicks = 0;
+  e->OnButtonClick = [&](TObject*) {
+    ++clicks;
+    focusedAtClick = e->Focused();
+  };
+  h.Click(e->Button()->ClientToScreen({5, 5}));
+  h.RunUntilIdle();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(focusedAtClick);
+  // Disabling the box disables its button.
+  e->SetEnabled(false);
+  EXPECT_FALSE(e->ButtonEnabled());
+  e->SetEnabled(true);
+  EXPECT_TRUE(e->ButtonEnabled());
+  e->SetButtonHint("Edit the expression");
+  EXPECT_EQ(e->Button()->Hint(), "Edit the expression");
+  e->SetBounds(10, 10, 260, 21);
+  EXPECT_EQ(panel->Left(), 260 - 21 + 2);
+}
+
+TEST(ComboEditTest, EnterAndEscapeInTheTextReachTheDialogButtons) {
+  THarness h;
+  for (auto [key, expect] : {std::pair<Word, int>{VK_RETURN, mrOk}, {VK_ESCAPE, mrCancel}}) {
+    TForm form;
+    form.SetBounds(0, 0, 300, 200);
+    auto* e = new TfrxComboEdit(&form);
+    e->SetParent(&form);
+    e->SetBounds(10, 10, 200, 21);
+    auto* ok = new TButton(&form);
+    ok->SetParent(&form);
+    ok->SetBounds(10, 60, 75, 25);
+    ok->SetDefault(true);
+    ok->SetModalResult(mrOk);
+    auto* cancel = new TButton(&form);
+    cancel->SetParent(&form);
+    cancel->SetBounds(90, 60, 75, 25);
+    cancel->SetCancel(true);
+    cancel->SetModalResult(mrCancel);
+    h.Then([&, key = key] {
+      e->SetFocus();
+      h.Type("[Price]");
+      h.Key(key);
+    });
+    EXPECT_EQ(form.ShowModal(), expect);
+    EXPECT_EQ(e->Text(), "[Price]");
+  }
+}

@@ -816,17 +816,20 @@ void TfrxPreview::EditPage() {
     if (dynamic_cast<TfrxBand*>(obj) != nullptr) continue;
     auto* view = dynamic_cast<TfrxReportComponent*>(obj);
     if (view == nullptr) continue;
-    TfrxComponent* dup = static_cast<TfrxComponent*>(view->ClassType()->Create(&temp));
+    // Made outside the report and renamed on the page: the prepared copies of one object
+    // share its name.
+    std::unique_ptr<TfrxComponent> dup(static_cast<TfrxComponent*>(view->ClassType()->Create(nullptr)));
     dup->Assign(view);
-    dup->SetName(view->Name());
+    dup->SetName(String());
     dup->SetLeft(view->AbsLeft());
     dup->SetTop(view->AbsTop());
     if (obj->Parent() != source) dup->SetParentFont(false);
-    if (auto* v = dynamic_cast<TfrxView*>(dup)) {
+    if (auto* v = dynamic_cast<TfrxView*>(dup.get())) {
       v->SetDataField(String());
       v->SetDataSet(nullptr);
     }
     dup->SetParent(copy);
+    dup.release()->CreateUniqueName();
   }
   if (!temp.DesignPreviewPage()) return;
   auto* edited = dynamic_cast<TfrxReportPage*>(temp.GetPage(0));

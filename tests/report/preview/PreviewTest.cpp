@@ -668,3 +668,110 @@ TEST(PreviewControlTest, OnAFormItShowsTheRunAsItGoesAndForgetsAReportThatIsGone
   delete other;
   EXPECT_EQ(second->Preview(), nullptr);
 }
+
+namespace {
+
+// A designer that does its work as soon as it shows, then closes.
+class TQuickDesigner : public TfrxCustomDesigner {
+public:
+  static constexpr UINT kWork = WM_USER + 77;
+  std::function<bool(TfrxReport*)> Work;  // true: the report was changed
+  TQuickDesigner(TfrxReport* R, bool PreviewDesigner, std::function<bool(TfrxReport*)> AWork)
+      : TfrxCustomDesigner(nullptr, R, PreviewDesigner), Work(std::move(AWork)) {
+    OnShow = [this](TObject*) { PostMessage(Handle(), kWork); };
+  }
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == kWork) {
+      if (Work && Work(Report())) MarkModified(true);
+      SetClosed(true);
+      return;
+    }
+    TfrxCustomDesigner::Dispatch(Message);
+  }
+  TStrings* ScriptLines() override { return nullptr; }
+  bool EditExpression(String&) override { return false; }
+  void LockViews() override {}
+  void RebuildPageTabs(int) override {}
+  void ReloadReportView() override {}
+  void RefreshDataTree() override {}
+  void RefreshPage() override {}
+};
+
+struct TDesignerScope {
+  explicit TDesignerScope(std::function<bool(TfrxReport*)> Work) {
+    frxSetDesignerMaker([Work](TfrxReport* R, bool PreviewDesigner) -> TfrxCustomDesigner* {
+      return new TQuickDesigner(R, PreviewDesigner, Work);
+    });
+  }
+  ~TDesignerScope() { frxSetDesignerMaker(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(PreviewWindowTest, EditingAPageInTheDesignerReplacesIt) {
+  Open();
+  ClickOn(F->NextB);
+  std::vector<String> seen;
+  std::vector<int> tops;
+  TDesignerScope designer([&](TfrxReport* R) {
+    auto* page = dynamic_cast<TfrxReportPage*>(R->GetPage(0));
+    if (page == nullptr) return false;
+    // The page holds its objects without bands, at their places on the page.
+    for (TfrxComponent* c : page->AllObjects()) {
+      if (auto* m = dynamic_cast<TfrxMemoView*>(c)) {
+        seen.push_back(m->Memo()->Text());
+        EXPECT_EQ(m->Parent(), page);
+        tops.push_back(int(m->Top()));
+      }
+      EXPECT_EQ(dynamic_cast<TfrxBand*>(c), nullptr);
+    }
+    auto* added = new TfrxMemoView(page);
+    added->SetName("Added");
+    added->SetBounds(10, 10, 200, 20);
+    added->Memo()->SetText("Checked by the agent");
+    return true;
+  });
+  ClickOn(F->DesignerB);
+  EXPECT_EQ(seen.size(), 3u);
+  std::sort(tops.begin(), tops.end());
+  EXPECT_EQ(tops, (std::vector<int>{100, 400, 700}));
+  TfrxReportPage* edited = Report.PreviewPages()->GetPage(1);
+  bool found = false;
+  for (TfrxComponent* c : edited->AllObjects())
+    if (auto* m = dynamic_cast<TfrxMemoView*>(c)) found = found || m->Memo()->Text().find("Checked by") != String::npos;
+  EXPECT_TRUE(found);
+  EXPECT_EQ(P->PageCount(), 3);
+  EXPECT_FALSE(P->Locked());
+  // Unchanged by the designer: the page stays as it was.
+  TDesignerScope idle([](TfrxReport*) { return false; });
+  ClickOn(F->FirstB);
+  size_t before = Report.PreviewPages()->GetPage(0)->AllObjects().size();
+  ClickOn(F->DesignerB);
+  EXPECT_EQ(Report.PreviewPages()->GetPage(0)->AllObjects().size(), before);
+}
+
+TEST_F(PreviewWindowTest, TheTemplateIsShownInTheDesignerAndStaysWithThePages) {
+  Open();
+  int pagesSeen = -1;
+  TfrxReportPage* source = Report.PreviewPages()->SourcePage(0);
+  TfrxReportPage* shown = nullptr;
+  TDesignerScope designer([&](TfrxReport* R) {
+    pagesSeen = R->PagesCount();
+    shown = dynamic_cast<TfrxReportPage*>(R->GetPage(0));
+    return false;
+  });
+  H.Then([&] {
+    H.Key(VK_DOWN);
+    H.Key(VK_RETURN);
+  });
+  H.Release(F->DesignerB->ClientToScreen({5, 5}), mbRight);
+  H.Press(F->DesignerB->ClientToScreen({5, 5}), mbRight);
+  H.Release(F->DesignerB->ClientToScreen({5, 5}), mbRight);
+  H.RunUntilIdle();
+  EXPECT_EQ(pagesSeen, 1);
+  EXPECT_EQ(shown, source);
+  // The source page is still the store's, and the pages still draw.
+  EXPECT_EQ(Report.PreviewPages()->SourcePage(0), source);
+  ClickOn(F->LastB);
+  EXPECT_EQ(P->PageNo(), 3);
+}

@@ -49,9 +49,8 @@ TfrxSearchState& frxSearchState() {
   return state;
 }
 
-std::int32_t frxOutlineNodeData(int PageIndex, int Top) {
-  std::uint32_t v = static_cast<std::uint32_t>(PageIndex + 1) + static_cast<std::uint32_t>(Top / 2) * (1u << 20);
-  return static_cast<std::int32_t>(v);
+std::int64_t frxOutlineNodeData(int PageIndex, int Top) {
+  return static_cast<std::int64_t>(PageIndex + 1) + static_cast<std::int64_t>(Top / 2) * (1 << 20);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -492,7 +491,7 @@ void TfrxPreview::Lock() { FLocked = true; }
 void TfrxPreview::Unlock() {
   HideProgress();
   FLocked = false;
-  FPageNo = std::min(1, PageCount());
+  // Back to the first page, without scrolling there or telling anyone.
   FPageNo = 1;
   UpdateZoom();
   FWorkspace->Repaint();
@@ -591,7 +590,7 @@ void TfrxPreview::UpdateOutline() {
         String text;
         int page = 0, top = 0;
         outline->GetItem(i, text, page, top);
-        std::intptr_t data = frxOutlineNodeData(page, top);
+        auto data = static_cast<std::intptr_t>(frxOutlineNodeData(page, top));
         TTreeNode* node = nodes->AddChildObject(Parent, text, reinterpret_cast<void*>(data));
         outline->LevelDown(i);
         addItems(node);
@@ -609,8 +608,8 @@ void TfrxPreview::UpdateOutline() {
 void TfrxPreview::OutlineClick(TObject*) {
   TTreeNode* node = FTree->Selected();
   if (node == nullptr) return;
-  auto data = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(node->Data()));
-  SetPosition(data % (1 << 20), data / (1 << 20) * 2);
+  auto data = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(node->Data()));
+  SetPosition(static_cast<int>(data % (1 << 20)), static_cast<int>(data / (1 << 20) * 2));
 }
 
 void TfrxPreview::SetPosition(int PageNo, int Top) {

@@ -233,6 +233,7 @@ private:
   TfrxZoomMode FZoomMode = zmDefault;
 };
 
-// The number an outline node carries: page number in the low 20 bits, half the position
-// in the high 12 (bits beyond 32 dropped).
-std::int32_t frxOutlineNodeData(int PageIndex, int Top);
+// The number an outline node carries: the page number in the low 20 bits, half the
+// position above them. It is kept in 64 bits, so that positions of 4096 page pixels and
+// more below the page top (which 32 bits would wrap onto a wrong page) come back too.
+std::int64_t frxOutlineNodeData(int PageIndex, int Top);

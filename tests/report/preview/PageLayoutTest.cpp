@@ -107,9 +107,12 @@ TEST(OutlineNodeTest, PageAndHalfThePositionShareOneNumber) {
       {0, 0, 1, 0},
       {4, 301, 5, 300},                   // to the even pixel below
       {(1 << 20) - 2, 4094, (1 << 20) - 1, 4094},
+      // Far down a long page: 32 bits would wrap this onto another page.
+      {2, 10000, 3, 10000},
+      {0, 1 << 20, 1, 1 << 20},
   };
   for (const TCase& c : cases) {
-    std::int32_t data = frxOutlineNodeData(c.PageIndex, c.Top);
+    std::int64_t data = frxOutlineNodeData(c.PageIndex, c.Top);
     EXPECT_EQ(data % (1 << 20), c.Page);
     EXPECT_EQ(data / (1 << 20) * 2, c.Position);
   }

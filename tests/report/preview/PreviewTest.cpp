@@ -488,6 +488,14 @@ TEST_F(PreviewWindowTest, PagesAreAddedAndDeleted) {
   EXPECT_EQ(P->PageNo(), 2);
   EXPECT_EQ(W->PageList()->Count(), 2);
   EXPECT_EQ(Status(0), "第 2 页 共 2 页");
+  // The next-to-last page deleted: the page number moves one back as well.
+  ClickOn(F->NewPageB);
+  ClickOn(F->LastB);
+  ClickOn(F->PriorB);
+  ASSERT_EQ(P->PageNo(), 2);
+  ClickOn(F->DelPageB);
+  EXPECT_EQ(P->PageCount(), 2);
+  EXPECT_EQ(P->PageNo(), 1);
   ClickOn(F->FirstB);
   ClickOn(F->NewPageB);
   EXPECT_EQ(P->PageCount(), 3);

@@ -147,6 +147,20 @@ void TfrxScrollWin::Dispatch(TMessage& Message) {
 
 TfrxCustomComboBox::TfrxCustomComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {
   SetWidth(100);
+  // The list takes ListWidth and as many rows as it shows when it is about to be placed.
+  TCustomListBox* list = ListBox();
+  TWndMethod former = list->WindowProc;
+  list->WindowProc = [this, former](TMessage& Message) {
+    if (Message.Msg == WM_WINDOWPOSCHANGING && DroppedDown()) {
+      auto* wp = reinterpret_cast<WINDOWPOS*>(Message.LParam);
+      if (wp != nullptr && (wp->flags & SWP_NOSIZE) == 0) {
+        int rows = std::min(DropDownCount(), Items()->Count());
+        wp->cx = DropListWidth();
+        wp->cy = rows > 0 ? ItemHeight() * rows + 4 : ItemHeight() + 4;
+      }
+    }
+    former(Message);
+  };
 }
 
 void TfrxCustomComboBox::SetReadOnly(bool Value) {

@@ -498,7 +498,8 @@ void TfrxPreviewForm::PrintBClick(TObject*) {
 }
 
 void TfrxPreviewForm::KeyDown(Word& Key, TShiftState Shift) {
-  if (Key == VK_ESCAPE) {
+  // Escape with the zoom list down only closes the list.
+  if (Key == VK_ESCAPE && !ZoomCB->DroppedDown()) {
     Key = 0;
     CancelBClick(CancelB);
     return;

@@ -205,6 +205,16 @@ TEST_F(PreviewWindowTest, ZoomButtonsAndTheZoomBox) {
     EXPECT_EQ(F->ZoomCB->Text(), c.Shown);
     EXPECT_TRUE(P->Focused());
   }
+  // The list drops down 100 pixels wide, all eight zooms in view.
+  H.Click(F->ZoomCB->ClientToScreen({F->ZoomCB->Width() - 4, 8}));
+  H.RunUntilIdle();
+  ASSERT_TRUE(F->ZoomCB->DroppedDown());
+  EXPECT_EQ(F->ZoomCB->ListBox()->Width(), 100);
+  EXPECT_EQ(F->ZoomCB->ListBox()->Height(), F->ZoomCB->ItemHeight() * 8 + 4);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(F->ZoomCB->DroppedDown());
+  EXPECT_TRUE(F->Visible());
   // Picking "页宽" from the list.
   F->ZoomCB->SetItemIndex(6);
   F->ZoomCBClick(F->ZoomCB);

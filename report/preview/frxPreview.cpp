@@ -174,11 +174,11 @@ void TfrxPreviewWorkspace::ClearCachedPage() {
 
 void TfrxPreviewWorkspace::ScrollToPage(int PageNo) {
   if (FScrollingFromPageNo) return;
-  SetVScrollPos(FPageList->GetPageBounds(PageNo - 1, Width(), FPreview->Zoom()).Top - 10);
+  SetVScrollPos(FPageList->GetPageBounds(PageNo - 1, ClientWidth(), FPreview->Zoom()).Top - 10);
 }
 
 void TfrxPreviewWorkspace::UpdateScrollBars() {
-  TPoint max = FPageList->GetMaxBounds(Width(), FPreview != nullptr ? FPreview->Zoom() : 1);
+  TPoint max = FPageList->GetMaxBounds(ClientWidth(), FPreview != nullptr ? FPreview->Zoom() : 1);
   SetHScrollMax(max.X + 10);
   SetVScrollMax(max.Y + 10);
 }
@@ -199,10 +199,12 @@ void TfrxPreviewWorkspace::Paint() {
     return;
   }
   double zoom = FPreview->Zoom();
+  // Pages are centred in the area inside the frame and the scroll bars, the width the
+  // page-width zoom is taken from, so that it leaves 10 pixels on either side.
   int p = FPageList->FindPage(FOffsetY, false, zoom);
   std::vector<std::pair<int, TRect>> visible;
   for (int i = std::max(p - 20, 0); i <= p + 20 && i < FPageList->Count(); ++i) {
-    TRect r = FPageList->GetPageBounds(i, Width(), zoom);
+    TRect r = FPageList->GetPageBounds(i, ClientWidth(), zoom);
     OffsetRect(r, -FOffsetX, -FOffsetY);
     if (r.Top > client.Height() || r.Bottom < 0) continue;
     TRect meet;
@@ -311,7 +313,7 @@ void TfrxPreviewWorkspace::MouseMove(TShiftState Shift, int X, int Y) {
   }
   double zoom = FPreview->Zoom();
   int page = FPageList->FindPage(Y + FOffsetY, true, zoom);
-  TRect r = FPageList->GetPageBounds(page, Width(), zoom);
+  TRect r = FPageList->GetPageBounds(page, ClientWidth(), zoom);
   std::int16_t cursor = FToolCursor;
   FPreview->PreviewPages()->HitTestObject(page, X, Y, false, zoom, r.Left - FOffsetX, r.Top - FOffsetY, 0, 0,
                                           &cursor);
@@ -333,7 +335,7 @@ void TfrxPreviewWorkspace::MouseUp(TMouseButton Button, TShiftState Shift, int X
   }
   double zoom = FPreview->Zoom();
   int page = FPageList->FindPage(Y + FOffsetY, true, zoom);
-  TRect r = FPageList->GetPageBounds(page, Width(), zoom);
+  TRect r = FPageList->GetPageBounds(page, ClientWidth(), zoom);
   std::int16_t cursor = FToolCursor;
   FPreview->PreviewPages()->HitTestObject(page, X, Y, true, zoom, r.Left - FOffsetX, r.Top - FOffsetY,
                                           static_cast<int>(Button), static_cast<int>(Shift.ToInt()), &cursor);
@@ -379,7 +381,7 @@ void TfrxPreviewWorkspace::FindNextMatch() {
     return;
   }
   double zoom = FPreview->Zoom();
-  TRect page = FPageList->GetPageBounds(FFindPage, Width(), zoom);
+  TRect page = FPageList->GetPageBounds(FFindPage, ClientWidth(), zoom);
   int top = page.Top + Nint(search.FoundRect.Top * zoom), bottom = page.Top + Nint(search.FoundRect.Bottom * zoom);
   int left = page.Left + Nint(search.FoundRect.Left * zoom), right = page.Left + Nint(search.FoundRect.Right * zoom);
   if (top < FOffsetY || bottom > FOffsetY + ClientHeight())
@@ -622,7 +624,7 @@ void TfrxPreview::SetPosition(int PageNo, int Top) {
       if (TfrxReportPage* page = PreviewPages()->GetPage(index)) margin = page->TopMargin();
     offset = Nint((Top + margin * 3.77953) * FZoom);
   }
-  FWorkspace->SetVScrollPos(FWorkspace->PageList()->GetPageBounds(index, FWorkspace->Width(), FZoom).Top + offset - 10);
+  FWorkspace->SetVScrollPos(FWorkspace->PageList()->GetPageBounds(index, FWorkspace->ClientWidth(), FZoom).Top + offset - 10);
 }
 
 void TfrxPreview::ShowProgress(const String& Text) {

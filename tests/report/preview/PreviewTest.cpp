@@ -86,7 +86,7 @@ protected:
   }
 
   // The top of a page in the workspace (before scrolling), at the current zoom.
-  int PageTop(int PageNo) { return W->PageList()->GetPageBounds(PageNo - 1, W->Width(), P->Zoom()).Top; }
+  int PageTop(int PageNo) { return W->PageList()->GetPageBounds(PageNo - 1, W->ClientWidth(), P->Zoom()).Top; }
   TPoint InWorkspace(int X, int Y) { return W->ClientToScreen({X, Y}); }
   String Status(int Panel) { return F->StatusBar->Panels()->Items(Panel)->Text(); }
 
@@ -295,7 +295,7 @@ TEST_F(PreviewWindowTest, FindsTextPageAfterPageAndHighlightsIt) {
   ASSERT_TRUE(s.Found);
   EXPECT_EQ(W->FindPage(), 1);
   // The found text lies below the window: it is scrolled so its bottom is 20 pixels in.
-  TRect page = W->PageList()->GetPageBounds(1, W->Width(), P->Zoom());
+  TRect page = W->PageList()->GetPageBounds(1, W->ClientWidth(), P->Zoom());
   EXPECT_EQ(W->VScrollPos(), page.Top + s.FoundRect.Bottom - W->ClientHeight() + 20);
   // The text is inverted on the screen: dark where the page is white.
   TPoint inside = InWorkspace(page.Left + (s.FoundRect.Left + s.FoundRect.Right) / 2 - W->HScrollPos(),
@@ -557,7 +557,7 @@ TEST_F(PreviewWindowTest, ALinkToAPageIsFollowedFromAClick) {
   memo->SetURL("@3");
   ASSERT_TRUE(Report.PrepareReport());
   Open();
-  TRect page = W->PageList()->GetPageBounds(0, W->Width(), P->Zoom());
+  TRect page = W->PageList()->GetPageBounds(0, W->ClientWidth(), P->Zoom());
   TPoint onLink = InWorkspace(page.Left + 60, page.Top + 108 + int(10 * 3.77953) - W->VScrollPos());
   H.MoveTo(onLink);
   H.RunUntilIdle();
@@ -792,4 +792,33 @@ TEST_F(PreviewWindowTest, TheTemplateIsShownInTheDesignerAndStaysWithThePages) {
   EXPECT_EQ(Report.PreviewPages()->SourcePage(0), source);
   ClickOn(F->LastB);
   EXPECT_EQ(P->PageNo(), 3);
+}
+
+TEST_F(PreviewWindowTest, AModalPreviewShowsUntilClosedAndIsFreed) {
+  Report.PreviewOptions()->Modal = true;
+  Report.PreviewOptions()->Maximized = true;
+  Report.PreviewOptions()->OutlineVisible = true;
+  Report.PreviewOptions()->ZoomMode = zmPageWidth;
+  TObjectRef shown;
+  H.Then([&] {
+    auto* f = dynamic_cast<TfrxPreviewForm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(f, nullptr);
+    shown = TObjectRef(f);
+    EXPECT_EQ(f->WindowState(), wsMaximized);
+    EXPECT_GE(f->Width(), 1024);
+    EXPECT_TRUE(f->Preview()->OutlineVisible());
+    EXPECT_TRUE(f->OutlineB->Down());
+    EXPECT_EQ(f->Preview()->ZoomMode(), zmPageWidth);
+    EXPECT_EQ(f->Preview()->PageCount(), 3);
+    H.SaveScreen("/tmp/preview-modal.png");
+    // The page fills the width of the page area less 10 pixels on either side.
+    auto* ws = f->Preview()->Workspace();
+    TRect b = ws->PageList()->GetPageBounds(0, ws->ClientWidth(), f->Preview()->Zoom());
+    EXPECT_EQ(b.Left, 10);
+    EXPECT_NEAR(b.Right, ws->ClientWidth() - 10, 1);
+    H.Key(VK_ESCAPE);
+  });
+  Report.ShowPages();
+  EXPECT_EQ(shown.Get(), nullptr);
+  EXPECT_EQ(Report.Preview(), nullptr);
 }

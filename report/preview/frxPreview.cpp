@@ -34,8 +34,16 @@ TRAVEL_IMPLEMENT_CLASS(TfrxPreview, TfrxCustomPreview)
 
 namespace {
 
-// To the nearest integer, halves to the even neighbour.
-int Nint(double V) { return static_cast<int>(std::nearbyint(V)); }
+// To the nearest integer, halves to the even neighbour; kept within the range of int.
+int Nint(double V) {
+  double r = std::nearbyint(V);
+  if (!(r > INT32_MIN)) return INT32_MIN;
+  if (r > INT32_MAX) return INT32_MAX;
+  return static_cast<int>(r);
+}
+
+// The largest zoom: beyond it the positions of a long report no longer fit the scroll bars.
+constexpr double kMaxZoom = 20;
 
 constexpr int kDefaultPageWidth = 794;
 constexpr int kDefaultPageHeight = 1123;
@@ -68,8 +76,9 @@ void TfrxPageList::Clear() {
 
 void TfrxPageList::AddPage(int Width, int Height) {
   TfrxPageItem item;
-  item.Width = static_cast<std::uint16_t>(Width);
-  item.Height = static_cast<std::uint16_t>(Height);
+  // Sizes beyond 16 bits are held at the largest, not wrapped to a small page.
+  item.Width = static_cast<std::uint16_t>(std::clamp(Width, 0, 65535));
+  item.Height = static_cast<std::uint16_t>(std::clamp(Height, 0, 65535));
   if (FItems.empty()) {
     item.Column = 0;
     item.Top = 10;
@@ -519,7 +528,7 @@ void TfrxPreview::Prior() { SetPageNo(FPageNo - 1); }
 void TfrxPreview::Last() { SetPageNo(PageCount()); }
 
 void TfrxPreview::SetZoom(double Value) {
-  FZoom = Value >= 0.25 ? Value : 0.25;
+  FZoom = Value >= 0.25 ? std::min(Value, kMaxZoom) : 0.25;
   if (FZoomMode == zmManyPages) SetZoomMode(zmDefault);
   FZoomMode = zmDefault;
   UpdateZoom();

@@ -26,6 +26,10 @@ TEST(PageListTest, RowsStartBelowTheTallestPageOfTheRowAbove) {
   }
   // The widest row counts each page with 10 pixels beside it.
   EXPECT_EQ(list.MaxRowWidth(), 1120);
+  // A page too long for 16 bits is held at the largest size.
+  TfrxPageList tall;
+  tall.AddPage(794, 70000);
+  EXPECT_EQ(tall.Items(0).Height, 65535);
   // Setting the columns clears the list.
   list.SetColumns(1);
   EXPECT_EQ(list.Count(), 0);

@@ -193,7 +193,9 @@ TEST_F(PreviewWindowTest, ZoomButtonsAndTheZoomBox) {
     double Zoom;
     const char* Shown;
   };
-  const TCase cases[] = {{"150 %", 1.5, "150%"}, {"150", 1.5, "150%"}, {"10", 0.25, "25%"}, {"62,5", 0.625, "62%"}};
+  const TCase cases[] = {{"150 %", 1.5, "150%"}, {"150", 1.5, "150%"}, {"10", 0.25, "25%"}, {"62,5", 0.625, "62%"},
+                        // A zoom too large for the scroll positions of a long report.
+                        {"99999999999", 20, "2000%"}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Typed);
     ClickOn(F->ZoomCB->EditControl());

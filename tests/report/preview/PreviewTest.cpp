@@ -182,6 +182,7 @@ TEST_F(PreviewWindowTest, ZoomButtonsAndTheZoomBox) {
   EXPECT_EQ(W->PageList()->Columns(), 2);
   EXPECT_DOUBLE_EQ(P->Zoom(), (width - 32) / (2.0 * pw));
   EXPECT_EQ(W->PageList()->Items(1).Top, W->PageList()->Items(0).Top);
+  H.SaveScreen("/tmp/preview-two-pages.png");
   ClickOn(F->Zoom100B);
   EXPECT_DOUBLE_EQ(P->Zoom(), 1);
   EXPECT_EQ(W->PageList()->Columns(), 1);

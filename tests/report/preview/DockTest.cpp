@@ -244,3 +244,44 @@ TEST_F(DockTest, ThePlacementStoreKeepsToolbarsDockSitesAndForms) {
   Form->SetWindowState(wsNormal);
   EXPECT_EQ(Form->Width(), 640);
 }
+
+TEST_F(DockTest, ADockSiteTakesAToolWindowAndItsStripSizesIt) {
+  auto* site = new TfrxDockSite(Form);
+  site->SetName("ToolSite");
+  site->SetParent(Form);
+  site->SetAlign(alLeft);
+  auto* tool = new TPanel(Form);
+  tool->SetName("Inspector");
+  tool->SetParent(Form);
+  tool->SetBounds(300, 150, 150, 200);
+  tool->SetDragKind(dkDock);
+  tool->SetDragMode(dmAutomatic);
+  H.RunUntilIdle();
+  TControl* strip = site->SizingStrip();
+  EXPECT_EQ(strip->Parent(), Form);
+  EXPECT_FALSE(strip->Visible());
+  EXPECT_EQ(site->Width(), 10);
+
+  TPoint from = tool->ClientToScreen({75, 100});
+  TPoint into = site->ClientToScreen({5, 100});
+  H.Drag(from, into, 8);
+  H.RunUntilIdle();
+  ASSERT_EQ(tool->HostDockSite(), site);
+  // The site widens to the tool window it took, and its strip shows beside it.
+  EXPECT_EQ(site->Width(), 150);
+  EXPECT_TRUE(strip->Visible());
+  EXPECT_EQ(strip->Align(), alLeft);
+  H.SaveScreen("/tmp/preview-docksite.png");
+
+  // Dragging the strip 30 pixels to the right widens the site by as much.
+  H.RunUntilIdle();
+  TPoint grip = strip->ClientToScreen({0, strip->Height() / 2});
+  H.Drag(grip, {grip.X + 30, grip.Y}, 1);
+  H.RunUntilIdle();
+  EXPECT_EQ(site->Width(), 180);
+
+  // Floating the only client again hides the strip.
+  tool->ManualFloat(Bounds(400, 200, 150, 200));
+  H.RunUntilIdle();
+  EXPECT_FALSE(strip->Visible());
+}

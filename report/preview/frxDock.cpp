@@ -8,6 +8,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Docking.h"
 #include "platform/ui/WinApi.h"
@@ -34,6 +35,15 @@ std::vector<TfrxToolBar*> VisibleToolBars(TWinControl* Dock) {
   for (int i = 0; i < Dock->ControlCount(); ++i)
     if (auto* t = dynamic_cast<TfrxToolBar*>(Dock->Controls(i)); t != nullptr && t->Visible()) list.push_back(t);
   return list;
+}
+
+// A form or another component of the application by its name (tool windows docked in a
+// site are the application's own).
+TComponent* FindGlobalComponent(const String& Name) {
+  if (Name.empty()) return nullptr;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (SameText(Screen->Forms(i)->Name(), Name)) return Screen->Forms(i);
+  return Application != nullptr ? Application->FindComponent(Name) : nullptr;
 }
 
 }  // namespace
@@ -689,7 +699,7 @@ bool TfrxDockSite::DoUnDock(TWinControl* NewTarget, TControl* Client) {
 }
 
 bool TfrxDockSite::ReloadDockedControl(const String& AControlName, TControl*& AControl) {
-  AControl = dynamic_cast<TControl*>(frxFindComponent(nullptr, AControlName));
+  AControl = dynamic_cast<TControl*>(FindGlobalComponent(AControlName));
   return AControl != nullptr;
 }
 
@@ -772,7 +782,9 @@ void RestoreFormState(TCustomIniFile* Ini, TForm* Form) {
   }
   String dock = Ini->ReadString(section, "Dock", "");
   if (!dock.empty()) {
-    if (TComponent* found = frxFindComponent(Form->Owner(), dock)) {
+    TComponent* found = Form->Owner() != nullptr ? frxFindComponent(Form->Owner(), dock) : nullptr;
+    if (found == nullptr) found = FindGlobalComponent(dock);
+    if (found != nullptr) {
       auto* site = dynamic_cast<TWinControl*>(found);
       if (site == nullptr) throw EInvalidCast("Invalid class typecast");
       Form->ManualDock(site, nullptr, alNone);

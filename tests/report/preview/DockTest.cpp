@@ -285,3 +285,33 @@ TEST_F(DockTest, ADockSiteTakesAToolWindowAndItsStripSizesIt) {
   H.RunUntilIdle();
   EXPECT_FALSE(strip->Visible());
 }
+
+TEST_F(DockTest, ADockSiteAndAToolWindowComeBackFromTheStore) {
+  TMemIniFile ini(testing::TempDir() + "dock-site-never-written.ini");
+  auto* site = new TfrxDockSite(Form);
+  site->SetName("ToolSite");
+  site->SetParent(Form);
+  // A tool window of the designer form, as the designer makes them.
+  auto* inspector = new TForm(Form);
+  inspector->SetName("ObjectInspector");
+  inspector->SetBounds(300, 100, 160, 300);
+  inspector->Show();
+  ASSERT_TRUE(inspector->ManualDock(site));
+  H.RunUntilIdle();
+  SaveDockState(&ini, site);
+  SaveFormState(&ini, inspector);
+  EXPECT_EQ(ini.ReadString("Form.TForm", "Dock", ""), "ToolSite");
+  EXPECT_FALSE(ini.ReadString("Dock.ToolSite", "Data", "").empty());
+
+  inspector->ManualFloat(Bounds(300, 100, 160, 300));
+  H.RunUntilIdle();
+  ASSERT_EQ(inspector->HostDockSite(), nullptr);
+  // The site's tree finds its client by name among the program's windows.
+  RestoreDockState(&ini, site);
+  H.RunUntilIdle();
+  EXPECT_EQ(inspector->HostDockSite(), site);
+  inspector->ManualFloat(Bounds(300, 100, 160, 300));
+  // The form's own store docks it too: the site is found through the form's owner.
+  RestoreFormState(&ini, inspector);
+  EXPECT_EQ(inspector->HostDockSite(), site);
+}

@@ -75,8 +75,6 @@ public:
   void UpdateControlsState();
   // The first status panel and the page box follow the page number.
   void OnPageChanged(TfrxPreview* Sender, int PageNo);
-  bool FreeOnClose() const { return FFreeOnClose; }
-  void SetFreeOnClose(bool Value) { FFreeOnClose = Value; }
 
   void ZoomCBClick(TObject* Sender);
   void PageEEnter();
@@ -91,7 +89,6 @@ protected:
 
 private:
   void FormCreate();
-  bool FFreeOnClose = false;
   TfrxPreview* FPreview = nullptr;
 };
 

@@ -825,3 +825,27 @@ TEST_F(PreviewWindowTest, AModalPreviewShowsUntilClosedAndIsFreed) {
   EXPECT_EQ(shown.Get(), nullptr);
   EXPECT_EQ(Report.Preview(), nullptr);
 }
+
+TEST_F(PreviewWindowTest, ADamagedPagesFileIsReportedAndThePreviewStaysUsable) {
+  Open();
+  String name = testing::TempDir() + "preview-damaged.fp3";
+  {
+    FILE* f = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("<?xml version=\"1.0\"?><preparedreport><previewpages><page0 <<<", f);
+    std::fclose(f);
+  }
+  TScriptedDialogService dialogs;
+  dialogs.AnswerFile(true, {name});
+  dialogs.Answer(mrOk);
+  ClickOn(F->OpenB);
+  ASSERT_EQ(dialogs.Calls().size(), 2u);
+  EXPECT_EQ(dialogs.Calls()[1].Kind, TDialogCallKind::MessageBox);
+  EXPECT_EQ(dialogs.Calls()[1].Text, "Invalid file format.");
+  EXPECT_FALSE(P->Locked());
+  EXPECT_FALSE(P->MessagePanel()->Visible());
+  EXPECT_EQ(P->PageCount(), W->PageList()->Count());
+  ClickOn(F->LastB);
+  EXPECT_EQ(P->PageNo(), P->PageCount());
+  std::remove(name.c_str());
+}

@@ -16,6 +16,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TreeView.h"
 #include "report/model/frxBands.h"
+#include "report/model/frxEngine.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxViews.h"
@@ -848,4 +849,25 @@ TEST_F(PreviewWindowTest, ADamagedPagesFileIsReportedAndThePreviewStaysUsable) {
   ClickOn(F->LastB);
   EXPECT_EQ(P->PageNo(), P->PageCount());
   std::remove(name.c_str());
+}
+
+TEST_F(PreviewWindowTest, TheStatusCountsPagesOfTheFirstPassThenShowsThePageNumber) {
+  Report.PreviewPages()->Clear();
+  Report.EngineOptions()->DoublePass = true;
+  std::vector<String> firstPass;
+  TfrxPreviewForm* f = nullptr;
+  Report.OnProgress = [&](TfrxReport*, TfrxProgressType Type, int) {
+    if (Type != ptRunning || Report.Engine()->FinalPass) return;
+    f = dynamic_cast<TfrxPreviewForm*>(Report.Preview()->Owner());
+    f->OnPageChanged(f->Preview(), 1);
+    firstPass.push_back(f->StatusBar->Panels()->Items(0)->Text());
+  };
+  Report.ShowReport(false);
+  H.Advance(60);
+  H.RunUntilIdle();
+  ASSERT_FALSE(firstPass.empty());
+  EXPECT_EQ(firstPass.front().rfind("第一次处理过程: 页 ", 0), 0u);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->StatusBar->Panels()->Items(0)->Text(), "第 1 页 共 3 页");
+  F = f;
 }

@@ -171,6 +171,7 @@ void TfrxCustomComboBox::SetReadOnly(bool Value) {
 
 void TfrxCustomComboBox::SetTextIndent(int Value) {
   FTextIndent = Value;
+  PlaceText();
   Invalidate();
 }
 
@@ -218,8 +219,24 @@ void TfrxCustomComboBox::PaintWindow(const PAINTSTRUCT& PS) {
   for (int i = 0; i < 3; ++i) dc->FillRect(Rect(x + i, y + i, x + 5 - i, y + i + 1), SolidBrush(RGB(0, 0, 0)));
 }
 
+void TfrxCustomComboBox::PlaceText() {
+  TCustomEdit* edit = EditControl();
+  if (edit == nullptr || !HasEdit() || Style() == csSimple || edit->Parent() != this) return;
+  edit->SetBounds(FTextIndent + 3, 3, std::max(0, Width() - FDropButtonWidth - FTextIndent - 7), std::max(0, Height() - 6));
+}
+
+void TfrxCustomComboBox::CreateWnd() {
+  TCustomComboBox::CreateWnd();
+  PlaceText();
+}
+
 void TfrxCustomComboBox::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_SIZE:
+      // The text part beside the picture area and the narrow button.
+      TCustomComboBox::Dispatch(Message);
+      PlaceText();
+      return;
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE:
       FMouseInControl = Message.Msg == CM_MOUSEENTER;

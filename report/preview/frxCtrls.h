@@ -84,8 +84,10 @@ public:
 
 protected:
   void PaintWindow(const PAINTSTRUCT& PS) override;
+  void CreateWnd() override;
 
 private:
+  void PlaceText();
   bool FMouseInControl = false;
   int FDropButtonWidth = 11;
   bool FReadOnly = false;

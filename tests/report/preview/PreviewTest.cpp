@@ -209,6 +209,8 @@ TEST_F(PreviewWindowTest, ZoomButtonsAndTheZoomBox) {
     EXPECT_EQ(F->ZoomCB->Text(), c.Shown);
     EXPECT_TRUE(P->Focused());
   }
+  // The text part of the flat box leaves room for its narrow button.
+  EXPECT_EQ(F->ZoomCB->EditControl()->BoundsRect(), Rect(3, 3, 49 - 11 - 4, F->ZoomCB->Height() - 3));
   // The list drops down 100 pixels wide, all eight zooms in view.
   H.Click(F->ZoomCB->ClientToScreen({F->ZoomCB->Width() - 4, 8}));
   H.RunUntilIdle();

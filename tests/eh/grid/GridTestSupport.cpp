@@ -1,0 +1,61 @@
+#include "GridTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace gridtest {
+
+namespace {
+std::filesystem::path RunFolder() {
+  static const std::filesystem::path folder = [] {
+    auto p = std::filesystem::temp_directory_path() / ("eh-grid-tests-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(p);
+    return p;
+  }();
+  return folder;
+}
+
+// Removes the run's folder when the test program ends.
+struct TRunFolderCleanup {
+  ~TRunFolderCleanup() {
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("eh-grid-tests-" + std::to_string(::getpid())), ec);
+  }
+} RunFolderCleanup;
+
+std::atomic<int> Counter{0};
+}  // namespace
+
+std::filesystem::path TempFile(const String& name) { return RunFolder() / name; }
+
+std::unique_ptr<TADOConnection> OpenFreshDatabase() {
+  auto file = TempFile("db" + std::to_string(++Counter) + ".mdb");
+  auto c = std::make_unique<TADOConnection>();
+  c->SetLoginPrompt(false);
+  c->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file.string() +
+                         ";Persist Security Info=False");
+  c->Open();
+  return c;
+}
+
+void Exec(TADOConnection& c, const String& sql) { c.Execute(sql); }
+
+std::unique_ptr<TADOQuery> OpenQuery(TADOConnection& c, const String& sql) {
+  auto q = std::make_unique<TADOQuery>();
+  q->SetConnection(&c);
+  q->SQL()->SetText(sql);
+  q->Open();
+  return q;
+}
+
+void CreateTours(TADOConnection& c) {
+  Exec(c, "create table tours (Id integer, Name varchar(30), Price money, Seats integer, Rating float)");
+  Exec(c, "insert into tours values (1, 'Beijing', 1200.50, 30, 4.5)");
+  Exec(c, "insert into tours values (2, 'Shanghai', 800, 20, null)");
+  Exec(c, "insert into tours values (3, 'Xi''an', null, 25, 3.0)");
+  Exec(c, "insert into tours values (4, 'Guilin', 450.25, null, 5.0)");
+}
+
+}  // namespace gridtest

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <vector>
 
 namespace gridtest {
 
@@ -56,6 +57,37 @@ void CreateTours(TADOConnection& c) {
   Exec(c, "insert into tours values (2, 'Shanghai', 800, 20, null)");
   Exec(c, "insert into tours values (3, 'Xi''an', null, 25, 3.0)");
   Exec(c, "insert into tours values (4, 'Guilin', 450.25, null, 5.0)");
+}
+
+TGridFixture::TGridFixture() {
+  Db = OpenFreshDatabase();
+  CreateTours(*Db);
+  Tours = OpenQuery(*Db, "select * from tours order by Id");
+  Source.SetDataSet(Tours.get());
+  Form = std::make_unique<TForm>(nullptr);
+  Form->SetBorderStyle(bsNone);
+  Form->SetPosition(poDesigned);
+  Form->SetBoundsRect(TRect{0, 0, 600, 400});
+  Grid = new TDBGridEh(Form.get());
+  Grid->SetParent(Form.get());
+  Grid->SetBounds(0, 0, 580, 380);
+  Grid->SetDataSource(&Source);
+}
+
+TGridFixture::~TGridFixture() {
+  Form.reset();
+  Source.SetDataSet(nullptr);
+}
+
+TBookmarkStr TGridFixture::Goto(int Id) {
+  EXPECT_TRUE(Tours->Locate("Id", Variant(Id), {}));
+  return Tours->GetBookmark();
+}
+
+std::vector<int> TGridFixture::Ids() {
+  std::vector<int> out;
+  for (Tours->First(); !Tours->Eof(); Tours->Next()) out.push_back(Tours->FieldByName("Id")->AsInteger());
+  return out;
 }
 
 }  // namespace gridtest

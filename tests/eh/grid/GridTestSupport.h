@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "eh/grid/DBGridEh.h"
 #include "platform/db/ADODB.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Harness.h"
 
 namespace gridtest {
 
@@ -25,5 +28,22 @@ std::filesystem::path TempFile(const String& name);
 //   3 'Xi''an'     null    25  3.0
 //   4 'Guilin'     450.25  null 5.0
 void CreateTours(TADOConnection& c);
+
+// A grid on a form over the tours table (sorted by Id), in the headless window system.
+class TGridFixture {
+public:
+  TGridFixture();
+  ~TGridFixture();
+  THarness H;
+  std::unique_ptr<TADOConnection> Db;
+  std::unique_ptr<TADOQuery> Tours;
+  TDataSource Source;
+  std::unique_ptr<TForm> Form;
+  TDBGridEh* Grid = nullptr;
+  // Moves the data set to the tour; its bookmark.
+  TBookmarkStr Goto(int Id);
+  // The Ids of the data set's records in order.
+  std::vector<int> Ids();
+};
 
 }  // namespace gridtest

@@ -308,6 +308,8 @@ void TCustomDBGridEh::InternalLayout() {
   FIndicatorCols = FOptions.Contains(dgoIndicator) ? 1 : 0;
   FHeaderRows = (FOptions.Contains(dgoTitles) ? 1 : 0) + (FSTFilter->Visible() ? 1 : 0);
   const int dataRows = d != nullptr ? std::max(1, d->RecordCount()) : 1;
+  // The record window holds every record: each has its own grid row.
+  FDataLink->SetBufferCount(dataRows);
   const int rows = FHeaderRows + dataRows + (FFooterRowCount > 0 ? 1 + FFooterRowCount : 0);
   const int cols = std::max(FColumns->Count() + FIndicatorCols, FIndicatorCols + 1);
   SetFixedCols(0);
@@ -487,15 +489,10 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
       background = Color();  // the filler row between data and footers
     } else if (ARow >= FHeaderRows && FDataLink->Active()) {
       const int record = ARow - FHeaderRows;
-      TDataSet* d = FDataLink->DataSet();
-      if (record < d->RecordCount()) {
-        const TBookmarkStr keep = d->GetBookmark();
-        d->DisableControls();
-        auto back = ScopeExit([d, &keep] {
-          if (!keep.empty() && d->BookmarkValid(keep)) d->GotoBookmark(keep);
-          d->EnableControls();
-        });
-        d->SetRecNo(record + 1);
+      if (record < FDataLink->RecordCount()) {
+        const int keep = FDataLink->ActiveRecord();
+        auto back = ScopeExit([this, keep] { FDataLink->SetActiveRecord(keep); });
+        FDataLink->SetActiveRecord(record);
         text = column->DisplayText();
         background = column->Color();
         font = column->Font();

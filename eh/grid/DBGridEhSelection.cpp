@@ -501,25 +501,39 @@ void TDBGridEhSelectionRect::SelectCell(int ColumnIndex, const TBookmarkStr& Boo
     if (within(b)) InvalidateRect(FGrid->Handle(), &b, false);
 }
 
+// The grid's record window holds every record (one grid row each), so a bookmark's row is
+// found by reading the window's rows, without scrolling the data set.
+namespace {
+template <class F>
+void ForEachWindowRow(TCustomDBGridEh* Grid, F Visit) {
+  TGridDataLinkEh* link = Grid->DataLink();
+  TDataSet* d = link->DataSet();
+  const int keep = link->ActiveRecord();
+  auto back = ScopeExit([link, keep] { link->SetActiveRecord(keep); });
+  for (int r = 0; r < link->RecordCount(); ++r) {
+    link->SetActiveRecord(r);
+    if (!Visit(r, d->GetBookmark())) break;
+  }
+}
+}  // namespace
+
 TRect TDBGridEhSelectionRect::ScreenBox(int Col1, const TBookmarkStr& Bm1, int Col2, const TBookmarkStr& Bm2) {
   TDataSet* d = FGrid->DataSource()->DataSet();
   const int left = std::min(Col1, Col2), right = std::max(Col1, Col2);
   TBookmarkStr top = Bm1, bottom = Bm2;
   if (d->CompareBookmarks(top, bottom) > 0) std::swap(top, bottom);
-  // Every record has its own grid row here: the row is the record's number.
-  const int keepRec = d->RecNo();
-  int topRow = 0, bottomRow = 0;
-  {
-    d->DisableControls();
-    auto back = ScopeExit([d, keepRec] {
-      if (keepRec > 0) d->SetRecNo(keepRec);
-      d->EnableControls();
-    });
-    d->GotoBookmark(top);
-    topRow = d->RecNo() - 1;
-    d->GotoBookmark(bottom);
-    bottomRow = d->RecNo() - 1;
-  }
+  const int activeRow = FGrid->DataLink()->ActiveRecord();
+  int first = -1, last = -1, topRow = -1, bottomRow = -1;
+  ForEachWindowRow(FGrid, [&](int r, const TBookmarkStr& bm) {
+    if (first < 0) first = r;
+    last = r;
+    if (topRow < 0 && d->CompareBookmarks(bm, top) == 0) topRow = r;
+    if (d->CompareBookmarks(bm, bottom) == 0) bottomRow = r;
+    return true;
+  });
+  if (first < 0) return TRect{0, 0, 0, 0};
+  if (topRow < 0) topRow = activeRow;
+  if (bottomRow < 0) bottomRow = last;
   return FGrid->BoxRect(FGrid->DataToRawColumn(left), topRow + FGrid->HeaderRows(), FGrid->DataToRawColumn(right),
                         bottomRow + FGrid->HeaderRows());
 }
@@ -529,21 +543,12 @@ TGridRect TDBGridEhSelectionRect::CoveredGridRect() {
   if (FAnchor.ColumnIndex < 0 || !FGrid->DataLink()->Active()) return r;
   TDataSet* d = FGrid->DataSource()->DataSet();
   const TBookmarkStr top = GetTopRow(), bottom = GetBottomRow();
-  const int keepRec = d->RecNo();
   int topRow = -1, bottomRow = -1;
-  {
-    d->DisableControls();
-    auto back = ScopeExit([d, keepRec] {
-      if (keepRec > 0) d->SetRecNo(keepRec);
-      d->EnableControls();
-    });
-    int row = 0;
-    for (d->First(); !d->Eof(); d->Next(), ++row) {
-      const TBookmarkStr bm = d->GetBookmark();
-      if (topRow < 0 && d->CompareBookmarks(bm, top) >= 0) topRow = row;
-      if (d->CompareBookmarks(bm, bottom) <= 0) bottomRow = row;
-    }
-  }
+  ForEachWindowRow(FGrid, [&](int row, const TBookmarkStr& bm) {
+    if (topRow < 0 && d->CompareBookmarks(bm, top) >= 0) topRow = row;
+    if (d->CompareBookmarks(bm, bottom) <= 0) bottomRow = row;
+    return true;
+  });
   if (topRow < 0 || bottomRow < 0) return r;
   return TGridRect{FGrid->DataToRawColumn(GetLeftCol()), topRow + FGrid->HeaderRows(),
                    FGrid->DataToRawColumn(GetRightCol()), bottomRow + FGrid->HeaderRows()};

@@ -469,7 +469,8 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
   TCanvas* canvas = Canvas();
   const int dataCol = RawToDataColumn(ACol);
   String text;
-  TColor background = clWindow;
+  TColor background = Color();
+  TAlignment alignment = taLeftJustify;
   TFont* font = Font();
   if (ACol < FIndicatorCols) {
     background = FixedColor();
@@ -479,11 +480,13 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
     if (FOptions.Contains(dgoTitles) && ARow == 0) {
       text = column->Title()->Caption();
       background = column->Title()->Color();
+      alignment = column->Title()->Alignment();
       font = column->Title()->Font();
     } else if (FFooterRowCount > 0 && ARow >= footerTop) {
       TColumnFooterEh* footer = column->FooterAt(ARow - footerTop);
       text = FooterCellText(dataCol, ARow - footerTop);
       background = footer->Color();
+      alignment = footer->Alignment();
       font = footer->Font();
     } else if (FFooterRowCount > 0 && ARow == footerTop - 1) {
       background = Color();  // the filler row between data and footers
@@ -495,11 +498,19 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
         FDataLink->SetActiveRecord(record);
         text = column->DisplayText();
         background = column->Color();
+        alignment = column->Alignment();
         font = column->Font();
       }
     }
   }
   canvas->Brush()->SetColor(background);
+  canvas->FillRect(ARect);
   canvas->Font()->Assign(font);
-  canvas->TextRect(ARect, ARect.Left + CellTextMargin() / 2, ARect.Top + 2, text);
+  const int width = canvas->TextWidth(text);
+  int x = ARect.Left + CellTextMargin() / 2;
+  if (alignment == taRightJustify) x = ARect.Right - CellTextMargin() / 2 - width;
+  else if (alignment == taCenter) x = (ARect.Left + ARect.Right - width) / 2;
+  canvas->Brush()->SetStyle(bsClear);
+  canvas->TextRect(ARect, x, ARect.Top + 2, text);
+  canvas->Brush()->SetStyle(bsSolid);
 }

@@ -877,6 +877,9 @@ public:
   void ApplyFilter();
   bool HasDataSet() const;
 
+  // A reader has set every property: the sum list starts and the layout is made.
+  void Loaded() override;
+
   // Data link notifications.
   virtual void DataLinkActivated(bool Active);
   virtual void DataChanged();
@@ -896,7 +899,6 @@ public:
 protected:
   void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  void Loaded() override;
   // Builds default columns, sizes the raw grid and the visible-column list.
   virtual void InternalLayout();
 

@@ -289,3 +289,76 @@ TEST_F(GridTest, FooterDefaultsComeFromTheGridUntilSet) {
 }
 
 }  // namespace
+
+namespace {
+
+using gridtest::TGridFixture;
+
+class GridLifecycleTest : public ::testing::Test, public TGridFixture {};
+
+TEST_F(GridLifecycleTest, FreedDataSourceAndFieldsLeaveNoDanglingLinks) {
+  auto* other = new TDataSource();
+  other->SetDataSet(Tours.get());
+  Grid->SetDataSource(other);
+  EXPECT_EQ(Grid->Columns()->Count(), 5);
+  delete other;
+  EXPECT_EQ(Grid->DataSource(), nullptr);
+  EXPECT_EQ(Grid->Columns()->Count(), 0);
+  // Persistent columns lose their fields when the data set closes and find them again.
+  Grid->SetDataSource(&Source);
+  Grid->Columns()->Clear();
+  TColumnEh* name = Grid->Columns()->Add();
+  name->SetFieldName("Name");
+  TField* before = name->BoundField();
+  ASSERT_NE(before, nullptr);
+  Tours->Close();
+  Tours->Open();
+  Tours->First();
+  EXPECT_EQ(name->BoundField(), Tours->FieldByName("Name"));
+  EXPECT_EQ(name->DisplayText(), "Beijing");
+}
+
+TEST_F(GridLifecycleTest, LoadingDefersTheSumListUntilLoaded) {
+  Grid->IncludeState(csLoading);
+  Grid->SumList()->SetActive(true);
+  EXPECT_FALSE(Grid->SumList()->EventsHooked());
+  Grid->Columns()->ColumnAt(2)->Footer()->SetValueType(fvtSum);
+  Grid->ExcludeState(csLoading);
+  Grid->Loaded();
+  EXPECT_TRUE(Grid->SumList()->EventsHooked());
+  EXPECT_DOUBLE_EQ(Grid->SumList()->SumCollection()->Items(0)->AggregateValue.ToDouble(), 2450.75);
+}
+
+TEST_F(GridLifecycleTest, DesigningGridKeepsTheDataSetsHandlers) {
+  int scrolls = 0;
+  Tours->AfterScroll = [&](TDataSet*) { ++scrolls; };
+  Grid->IncludeState(csDesigning);
+  Grid->SumList()->SetActive(true);
+  EXPECT_TRUE(Grid->SumList()->EventsHooked());
+  Tours->Next();
+  EXPECT_EQ(scrolls, 1);  // still the data set's own handler, not a chained one
+  Grid->SumList()->SetActive(false);
+  EXPECT_FALSE(Grid->SumList()->EventsHooked());
+  Tours->Next();
+  EXPECT_EQ(scrolls, 2);
+}
+
+TEST_F(GridLifecycleTest, SortMarkerWidthCountsTheSortNumberWithSeveralMarkers) {
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxMultiSortMarking});
+  TColumnEh* a = Grid->Columns()->ColumnAt(0);
+  TColumnEh* b = Grid->Columns()->ColumnAt(1);
+  a->SetWidth(40);
+  b->SetWidth(40);
+  a->Title()->SetSortMarker(smDownEh);
+  EXPECT_EQ(a->Title()->SortMarkerWidth(), 16);
+  b->Title()->SetSortMarker(smUpEh);
+  const int withNumber = b->Title()->SortMarkerWidth();
+  EXPECT_GT(withNumber, 16);
+  EXPECT_LT(withNumber, 36);
+  b->SetWidth(withNumber - 10);  // the marker shrinks first
+  EXPECT_EQ(b->Title()->SortMarkerWidth(), withNumber - 14);
+  b->SetWidth(5);  // then the number goes too
+  EXPECT_EQ(b->Title()->SortMarkerWidth(), 0);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/ui/WinApi.h"
 
 TRAVEL_IMPLEMENT_CLASS(TCustomDBGridEh, TCustomGrid)
 TRAVEL_IMPLEMENT_CLASS(TDBGridEh, TCustomDBGridEh)
@@ -272,6 +273,30 @@ void TCustomDBGridEh::RebuildLayout() {
   if (TryBeginUpdateLayout()) EndUpdateLayout();
 }
 
+namespace {
+// The grid's own message for a deferred layout.
+constexpr UINT WM_DEFERLAYOUT = WM_USER + 100;
+}  // namespace
+
+void TCustomDBGridEh::DeferLayout() {
+  if (HandleAllocated() && !FLayoutPosted) {
+    FLayoutPosted = true;
+    PostMessage(Handle(), WM_DEFERLAYOUT);
+  }
+  DropUpdateLayout();
+  EndLayoutLock();
+}
+
+void TCustomDBGridEh::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_DEFERLAYOUT) {
+    FLayoutPosted = false;
+    if (TryBeginUpdateLayout()) EndUpdateLayout();
+    else DeferLayout();
+    return;
+  }
+  TCustomGrid::Dispatch(Message);
+}
+
 void TCustomDBGridEh::RebuildVisibleColumns() {
   FVisibleColumns->Clear();
   for (int i = 0; i < FColumns->Count(); ++i)
@@ -349,6 +374,7 @@ void TCustomDBGridEh::Loaded() {
   RebuildSortList();
   if (DataSource() != nullptr) FSumList->OwnerLoaded();
   RebuildLayout();
+  DeferLayout();
 }
 
 // --- columns and records ---

@@ -854,6 +854,8 @@ public:
   void DropUpdateLayout();
   bool TryBeginUpdateLayout();
   virtual void RebuildLayout();
+  // A layout once the current message is done (a private message to the grid's window).
+  void DeferLayout();
   void RebuildSortList();
 
   // Columns and records.
@@ -879,6 +881,7 @@ public:
 
   // A reader has set every property: the sum list starts and the layout is made.
   void Loaded() override;
+  void Dispatch(TMessage& Message) override;
 
   // Data link notifications.
   virtual void DataLinkActivated(bool Active);
@@ -939,6 +942,7 @@ private:
   int FTitleTreeMargin = 10;
   TBookmarkStr FSavedTopBookmark;
   int FLayoutCount = 0;
+  bool FLayoutPosted = false;
 };
 
 class TDBGridEh : public TCustomDBGridEh {

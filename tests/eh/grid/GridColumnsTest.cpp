@@ -362,3 +362,29 @@ TEST_F(GridLifecycleTest, SortMarkerWidthCountsTheSortNumberWithSeveralMarkers) 
 }
 
 }  // namespace
+
+namespace {
+
+class GridDeferredLayoutTest : public ::testing::Test, public gridtest::TGridFixture {};
+
+TEST_F(GridDeferredLayoutTest, DeferredLayoutRunsOnceTheMessageComes) {
+  Form->Show();
+  H.RunUntilIdle();
+  const int before = Grid->LayoutCount();
+  Grid->BeginLayoutLock();
+  Grid->DeferLayout();  // releases the lock and posts the layout
+  Grid->DeferLayout();  // already queued: no second message
+  EXPECT_EQ(Grid->LayoutLockCount(), 0);
+  EXPECT_EQ(Grid->LayoutCount(), before);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->LayoutCount(), before + 1);
+  // While a layout is locked the message posts itself again until the lock is gone.
+  Grid->DeferLayout();
+  Grid->BeginLayoutLock();
+  Grid->BeginLayoutLock();
+  H.RunUntilIdle();  // the message releases one lock each time it finds one
+  EXPECT_EQ(Grid->LayoutLockCount(), 0);
+  EXPECT_EQ(Grid->LayoutCount(), before + 2);
+}
+
+}  // namespace

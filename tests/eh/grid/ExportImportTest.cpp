@@ -314,6 +314,17 @@ TEST_F(ImportTest, TextEmptyCellsClearAndTrailingTabsKeep) {
   EXPECT_DOUBLE_EQ(Tours->FieldByName("Price")->AsFloat(), 800);
 }
 
+TEST_F(ImportTest, PastingWhileInsertingInsertsEachLineInOrder) {
+  Goto(2);
+  Grid->SelectDataColumn(1);
+  Tours->Insert();
+  ImportText("Lhasa\t10\r\nDali\t20\r\n");
+  std::vector<String> names;
+  for (Tours->First(); !Tours->Eof(); Tours->Next()) names.push_back(Tours->FieldByName("Name")->AsString());
+  EXPECT_EQ(names, (std::vector<String>{"Beijing", "Lhasa", "Dali", "Shanghai", "Xi'an", "Guilin"}));
+  EXPECT_EQ(Tours->State(), dsBrowse);
+}
+
 TEST_F(ImportTest, BareCarriageReturnIsAFormatError) {
   Grid->Selection()->SelectWhole();
   try {

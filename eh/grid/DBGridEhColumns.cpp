@@ -868,6 +868,16 @@ void TColumnEh::SetPickList(TStrings* Value) {
 }
 
 void TColumnEh::SetIndex(int Value) {
+  // A default column follows its field: the field moves, and the columns are made again
+  // in the fields' new order.
+  TCustomDBGridEh* g = OwnerGrid();
+  if (IsDefaultColumn() && g != nullptr && g->DataLink()->Active() && BoundField() != nullptr) {
+    if (TField* target = g->DataLink()->MappedField(Value)) {
+      BoundField()->SetIndex(target->Index());
+      g->RebuildLayout();
+    }
+    return;
+  }
   TCollectionItem::SetIndex(Value);
 }
 

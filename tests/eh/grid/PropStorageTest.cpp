@@ -63,4 +63,17 @@ TEST_F(PropStorageTest, ColumnOrderAndWidthGoThroughTheGrid) {
   EXPECT_EQ(cols->ColumnAt(0)->Width(), 77);
 }
 
+TEST_F(PropStorageTest, DefaultColumnsAreOrderedThroughTheirFields) {
+  TDBGridColumnsEh* cols = Grid->Columns();
+  ASSERT_FALSE(cols->IsCustomized());
+  TColumnsEhPropertyInterceptor order(cols);
+  SetStrProp(&order, "ColumnsIndex", "Seats,Id");
+  std::vector<String> names, fields;
+  for (int i = 0; i < cols->Count(); ++i) names.push_back(cols->ColumnAt(i)->FieldName());
+  for (int i = 0; i < Tours->FieldCount(); ++i) fields.push_back(Tours->Fields().Fields(i)->FieldName());
+  EXPECT_EQ(names, (std::vector<String>{"Seats", "Id", "Name", "Price", "Rating"}));
+  EXPECT_EQ(fields, names);
+  EXPECT_FALSE(cols->IsCustomized());
+}
+
 }  // namespace

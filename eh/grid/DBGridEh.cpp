@@ -120,10 +120,15 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner) {
   FSortMarkedColumns = std::make_unique<TColumnsEhList>();
   FDataLink = std::make_unique<TGridDataLinkEh>(this);
   FDataLink->SetSparseMap(true);
+  SetRowCount(2);
+  SetColCount(2);
+  SetColor(clWindow);
+  SetParentColor(false);
+  SetSaveCellExtents(false);
   FTitleFont = std::make_unique<TFont>();
-  FTitleFont->SetOnChange([this](TObject*) { if (FOptions.Contains(dgoTitles)) RebuildLayout(); });
+  FTitleFont->SetOnChange([this](TObject*) { FontSettingChanged(true); });
   FFooterFont = std::make_unique<TFont>();
-  FFooterFont->SetOnChange([this](TObject*) { if (FFooterRowCount > 0) RebuildLayout(); });
+  FFooterFont->SetOnChange([this](TObject*) { FontSettingChanged(false); });
   FSelectedRows = std::make_unique<TBookmarkListEh>(this);
   FSelection = std::make_unique<TDBGridEhSelection>(this);
   FSTFilter = std::make_unique<TSTDBGridEhFilter>(this);
@@ -204,6 +209,29 @@ void TCustomDBGridEh::SetFlat(bool Value) {
   FFlat = Value;
   if (HandleAllocated()) RecreateWnd();
   RebuildLayout();
+}
+
+// A title or footer font changed by the user no longer follows the parent's font.
+void TCustomDBGridEh::FontSettingChanged(bool Titles) {
+  if (!ComponentState().Contains(csLoading)) SetParentFont(false);
+  if (Titles ? FOptions.Contains(dgoTitles) : FFooterRowCount > 0) RebuildLayout();
+}
+
+void TCustomDBGridEh::SetTitleTreeMargin(int Value) {
+  FTitleTreeMargin = Value;
+  RebuildLayout();
+}
+
+void TCustomDBGridEh::SetRowHeight(int Value) {
+  Value = std::max(0, Value);
+  if (Value == FRowHeight) return;
+  FRowHeight = Value;
+  RebuildLayout();
+}
+
+void TCustomDBGridEh::SetMemoAsText(bool Value) {
+  FMemoAsText = Value;
+  Invalidate();
 }
 
 void TCustomDBGridEh::SetTitleFont(TFont* Value) { FTitleFont->Assign(Value); }
@@ -483,7 +511,8 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
         FColumns->ColumnAt(i)->FField = nullptr;
         unbound = true;
       }
-    if (unbound) EndUpdateLayout();
+    if (unbound && !(HasDataSet() && DataSource()->DataSet()->ControlsDisabled())) EndUpdateLayout();
+    else if (unbound) DeferLayout();
     else DropUpdateLayout();
   }
 }

@@ -828,7 +828,11 @@ public:
   bool UseMultiTitle() const { return FUseMultiTitle; }
   void SetUseMultiTitle(bool Value);
   int TitleTreeMargin() const { return FTitleTreeMargin; }
-  void SetTitleTreeMargin(int Value) { FTitleTreeMargin = Value; }
+  void SetTitleTreeMargin(int Value);
+  int RowHeight() const { return FRowHeight; }
+  void SetRowHeight(int Value);
+  bool MemoAsText() const { return FMemoAsText; }
+  void SetMemoAsText(bool Value);
   bool AutoFitColWidths() const { return FAutoFitColWidths; }
   void SetAutoFitColWidths(bool Value);
   bool UpdateFieldDisplayWidth() const { return FUpdateFieldDisplayWidth; }
@@ -943,6 +947,9 @@ private:
   TBookmarkStr FSavedTopBookmark;
   int FLayoutCount = 0;
   bool FLayoutPosted = false;
+  int FRowHeight = 0;
+  bool FMemoAsText = false;
+  void FontSettingChanged(bool Titles);
 };
 
 class TDBGridEh : public TCustomDBGridEh {

@@ -388,3 +388,45 @@ TEST_F(GridDeferredLayoutTest, DeferredLayoutRunsOnceTheMessageComes) {
 }
 
 }  // namespace
+
+namespace {
+
+class GridSettingsTest : public ::testing::Test, public gridtest::TGridFixture {};
+
+TEST_F(GridSettingsTest, WritersThatDoMoreThanStore) {
+  EXPECT_EQ(Grid->Color(), clWindow);
+  EXPECT_FALSE(Grid->ParentColor());
+  EXPECT_TRUE(Grid->ParentFont());
+  Grid->TitleFont()->SetName("Arial");  // the user's own title font
+  EXPECT_FALSE(Grid->ParentFont());
+  Grid->SetRowHeight(-4);
+  EXPECT_EQ(Grid->RowHeight(), 0);
+  const int layouts = Grid->LayoutCount();
+  Grid->SetRowHeight(3);
+  Grid->SetTitleTreeMargin(Grid->TitleTreeMargin());  // lays out even when unchanged
+  EXPECT_EQ(Grid->LayoutCount(), layouts + 2);
+}
+
+}  // namespace
+
+namespace {
+
+class GridSumListEventsTest : public ::testing::Test, public gridtest::TGridFixture {};
+
+TEST_F(GridSumListEventsTest, RecalculationEventsAreForwardedAndSortingRecomputes) {
+  std::vector<std::string> log;
+  Grid->OnSumListRecalcAll = [&](TObject* s) { log.push_back(s == Grid->SumList() ? "recalc" : "?"); };
+  Grid->OnSumListAfterRecalcAll = [&](TObject*) { log.push_back("after"); };
+  Grid->Columns()->ColumnAt(3)->Footer()->SetValueType(fvtSum);
+  Grid->SumList()->SetActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"recalc", "after"}));
+  Grid->OnSortMarkingChanged = [&](TObject*) {
+    log.push_back("sort");
+    Tours->SetSort("Seats DESC");
+  };
+  Grid->ApplySorting();
+  EXPECT_EQ(log, (std::vector<std::string>{"recalc", "after", "sort", "recalc", "after"}));
+  EXPECT_EQ(Grid->FooterCellText(3, 0), "75");
+}
+
+}  // namespace

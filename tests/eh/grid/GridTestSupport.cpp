@@ -35,7 +35,7 @@ std::unique_ptr<TADOConnection> OpenFreshDatabase() {
   auto file = TempFile("db" + std::to_string(++Counter) + ".mdb");
   auto c = std::make_unique<TADOConnection>();
   c->SetLoginPrompt(false);
-  c->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file.string() +
+  c->SetConnectionString("Provider=SQLite;Data Source=" + file.string() +
                          ";Persist Security Info=False");
   c->Open();
   return c;

@@ -59,6 +59,9 @@ public:
   // 1-based position of the current row; -1 when there is none (or while inserting).
   int RecNo() const;
   void SetRecNo(int value);
+  // Whether RecNo and RecordCount number the records; a data set that cannot number them
+  // answers false, and its users number them by bookmarks.
+  virtual bool IsSequenced() const { return true; }
 
   // Editing of the cached rows.
   void Edit();

@@ -1,0 +1,571 @@
+#include "eh/grid/DBGridEh.h"
+
+#include <algorithm>
+
+#include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/ui/WinApi.h"
+
+TRAVEL_IMPLEMENT_CLASS(TCustomDBGridEh, TCustomGrid)
+TRAVEL_IMPLEMENT_CLASS(TDBGridEh, TCustomDBGridEh)
+TRAVEL_IMPLEMENT_CLASS(TDBGridEhSumList, TDBSumListProducer)
+TRAVEL_IMPLEMENT_CLASS(TSTDBGridEhFilter, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TDBGridEhDataService, TPersistent)
+
+bool SameFontDesign(const TFont& a, const TFont& b) {
+  return a.Name() == b.Name() && a.Height() == b.Height() && a.Style() == b.Style() &&
+         a.Charset() == b.Charset() && a.Pitch() == b.Pitch() && a.Orientation() == b.Orientation();
+}
+
+int TColumnsEhList::IndexOf(const TColumnEh* c) const {
+  auto it = std::find(FItems.begin(), FItems.end(), c);
+  return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+}
+
+bool TColumnsEhList::Remove(const TColumnEh* c) {
+  const int i = IndexOf(c);
+  if (i < 0) return false;
+  Delete(i);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// TDBGridEhSumList
+
+TDBGridEhSumList::TDBGridEhSumList(TCustomDBGridEh* Grid) : TDBSumListProducer(Grid) { SetWorksAtDesignTime(true); }
+
+void TDBGridEhSumList::HookDataSetEvents() {
+  // While the grid is being designed the data set's handlers are left alone.
+  if (Owner() != nullptr && Owner()->ComponentState().Contains(csDesigning)) {
+    SetEventsHooked(true);
+    return;
+  }
+  TDBSumListProducer::HookDataSetEvents();
+}
+
+void TDBGridEhSumList::UnhookDataSetEvents() {
+  if (Owner() != nullptr && Owner()->ComponentState().Contains(csDesigning)) {
+    SetEventsHooked(false);
+    return;
+  }
+  TDBSumListProducer::UnhookDataSetEvents();
+}
+
+// ---------------------------------------------------------------------------------------
+// Filter-row settings and the data service
+
+void TSTDBGridEhFilter::Assign(TPersistent* Source) {
+  if (auto* s = dynamic_cast<TSTDBGridEhFilter*>(Source)) {
+    SetVisible(s->FVisible);
+    SetLocal(s->FLocal);
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TSTDBGridEhFilter::SetVisible(bool Value) {
+  if (Value == FVisible) return;
+  FVisible = Value;
+  // The filter-row editor belongs to the grid control's window side; nothing else is open
+  // here while hiding.
+  if (FGrid != nullptr) {
+    FGrid->RebuildLayout();
+    FGrid->RefreshEditor();
+  }
+}
+
+void TDBGridEhDataService::ApplyFilter(TCustomDBGridEh* Grid) {
+  if (OnApplyFilter) OnApplyFilter(Grid);
+  else DefaultApplyFilter(Grid);
+}
+
+void TDBGridEhDataService::ApplySorting(TCustomDBGridEh* Grid) {
+  if (OnApplySorting) OnApplySorting(Grid);
+  else DefaultApplySorting(Grid);
+}
+
+void TDBGridEhDataService::DefaultApplyFilter(TCustomDBGridEh* Grid) {
+  if (Grid == nullptr || !Grid->HasDataSet()) return;
+  TDataSet* d = Grid->DataSource()->DataSet();
+  if (TDatasetFeaturesEh* f = DatasetFeaturesFor(d)) f->ApplyFilter(Grid, d, true);
+}
+
+void TDBGridEhDataService::DefaultApplySorting(TCustomDBGridEh* Grid) {
+  if (Grid == nullptr || !Grid->HasDataSet()) return;
+  TDataSet* d = Grid->DataSource()->DataSet();
+  if (TDatasetFeaturesEh* f = DatasetFeaturesFor(d)) f->ApplySorting(Grid, d, true);
+}
+
+TDBGridEhDataService* DBGridEhDataService() {
+  static TDBGridEhDataService service;
+  return &service;
+}
+
+// ---------------------------------------------------------------------------------------
+// TCustomDBGridEh
+
+TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner) {
+  FOptions = TDataGridOptions{dgoEditing, dgoTitles, dgoIndicator, dgoColumnResize, dgoColLines, dgoRowLines,
+                              dgoTabs, dgoConfirmDelete, dgoCancelOnExit};
+  FExtendedOptions = TDataGridOptionsEh{dgxFixed3D, dgxHighlightFocus, dgxClearSelection, dgxFindDialog};
+  TCustomGrid::SetDefaultDrawing(false);
+  SetVirtualView(true);
+  SetDesignOptionsBoost(TGridOptions{goColSizing});
+  SetScrollBars(ssHorizontal);
+  TCustomGrid::SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing,
+                                       goColMoving, goEditing, goTabs});
+  FColumnDefValues = std::make_unique<TDBGridEhColumnDefValuesEh>(this);
+  FColumns = std::make_unique<TDBGridColumnsEh>(this, TDBGridColumnEh::StaticClass());
+  FVisibleColumns = std::make_unique<TColumnsEhList>();
+  FSortMarkedColumns = std::make_unique<TColumnsEhList>();
+  FDataLink = std::make_unique<TGridDataLinkEh>(this);
+  FDataLink->SetSparseMap(true);
+  SetRowCount(2);
+  SetColCount(2);
+  SetColor(clWindow);
+  SetParentColor(false);
+  SetSaveCellExtents(false);
+  FTitleFont = std::make_unique<TFont>();
+  FTitleFont->SetOnChange([this](TObject*) { FontSettingChanged(true); });
+  FFooterFont = std::make_unique<TFont>();
+  FFooterFont->SetOnChange([this](TObject*) { FontSettingChanged(false); });
+  FSelectedRows = std::make_unique<TBookmarkListEh>(this);
+  FSelection = std::make_unique<TDBGridEhSelection>(this);
+  FSTFilter = std::make_unique<TSTDBGridEhFilter>(this);
+  FSumList = std::make_unique<TDBGridEhSumList>(this);
+  FSumList->SumListChanged = [this](TObject*) { InvalidateFooter(); };
+  FSumList->OnRecalcAll = [this](TObject* s) { if (OnSumListRecalcAll) OnSumListRecalcAll(s); };
+  FSumList->OnAfterRecalcAll = [this](TObject* s) { if (OnSumListAfterRecalcAll) OnSumListAfterRecalcAll(s); };
+  RebuildLayout();
+}
+
+TCustomDBGridEh::~TCustomDBGridEh() {
+  FDataLink->DetachGrid();
+  FDataLink->SetDataSource(nullptr);
+  FSumList->AttachDataSet(nullptr);
+  FSelection->Clear();
+  FSortMarkedColumns->Clear();
+  FVisibleColumns->Clear();
+  FColumns.reset();
+  FDataLink->SetDataSource(nullptr);
+  FSelection.reset();
+  FSelectedRows.reset();
+}
+
+bool TCustomDBGridEh::HasDataSet() const { return DataSource() != nullptr && DataSource()->DataSet() != nullptr; }
+
+void TCustomDBGridEh::SetDataSource(TDataSource* Value) {
+  if (Value == DataSource()) return;
+  FSelection->Clear();
+  FDataLink->SetDataSource(Value);
+  if (Value != nullptr) Value->FreeNotification(this);
+  DataLinkActivated(FDataLink->Active());
+  FSumList->AttachDataSet(Value != nullptr ? Value->DataSet() : nullptr);
+}
+
+void TCustomDBGridEh::SetOptions(TDataGridOptions V) {
+  const TDataGridOptions O = FOptions;
+  if (V == O) return;
+  TGridOptions g;
+  if (V.Contains(dgoColLines)) { g.Include(goFixedVertLine); g.Include(goVertLine); }
+  if (V.Contains(dgoRowLines)) { g.Include(goFixedHorzLine); g.Include(goHorzLine); }
+  if (V.Contains(dgoColumnResize)) { g.Include(goColSizing); g.Include(goColMoving); }
+  if (V.Contains(dgoTabs)) g.Include(goTabs);
+  if (V.Contains(dgoRowSelect)) {
+    g.Include(goRowSelect);
+    V.Exclude(dgoEditing);
+    V.Exclude(dgoAlwaysShowEditor);
+  }
+  if (V.Contains(dgoEditing)) g.Include(goEditing);
+  if (V.Contains(dgoAlwaysShowEditor)) g.Include(goAlwaysShowEditor);
+  TCustomGrid::SetOptions(g);
+  if (O.Contains(dgoMultiSelect) && !V.Contains(dgoMultiSelect)) FSelection->Clear();
+  FOptions = V;
+  const TDataGridOptions layoutBits{dgoEditing,  dgoAlwaysShowEditor, dgoTitles,    dgoIndicator,
+                                    dgoColLines, dgoRowLines,         dgoRowSelect, dgoAlwaysShowSelection};
+  const TDataGridOptions changed = (O - V) + (V - O);
+  if (!(changed * layoutBits).Empty()) RebuildLayout();
+  if (EditorMode()) InvalidateEditor();
+}
+
+void TCustomDBGridEh::SetExtendedOptions(TDataGridOptionsEh Value) {
+  if (FExtendedOptions.Contains(dgxMultiSortMarking) && !Value.Contains(dgxMultiSortMarking)) {
+    FExtendedOptions = Value;
+    for (int i = FSortMarkedColumns->Count() - 1; i >= 1; --i)
+      FSortMarkedColumns->ColumnAt(i)->Title()->SetSortMarker(smNoneEh);
+  }
+  FExtendedOptions = Value;
+  RebuildLayout();
+}
+
+void TCustomDBGridEh::SetReadOnly(bool Value) {
+  if (FReadOnly == Value) return;
+  FReadOnly = Value;
+  Invalidate();
+}
+
+void TCustomDBGridEh::SetFlat(bool Value) {
+  if (FFlat == Value) return;
+  FFlat = Value;
+  if (HandleAllocated()) RecreateWnd();
+  RebuildLayout();
+}
+
+// A title or footer font changed by the user no longer follows the parent's font.
+void TCustomDBGridEh::FontSettingChanged(bool Titles) {
+  if (!ComponentState().Contains(csLoading)) SetParentFont(false);
+  if (Titles ? FOptions.Contains(dgoTitles) : FFooterRowCount > 0) RebuildLayout();
+}
+
+void TCustomDBGridEh::SetTitleTreeMargin(int Value) {
+  FTitleTreeMargin = Value;
+  RebuildLayout();
+}
+
+void TCustomDBGridEh::SetRowHeight(int Value) {
+  Value = std::max(0, Value);
+  if (Value == FRowHeight) return;
+  FRowHeight = Value;
+  RebuildLayout();
+}
+
+void TCustomDBGridEh::SetMemoAsText(bool Value) {
+  FMemoAsText = Value;
+  Invalidate();
+}
+
+void TCustomDBGridEh::SetTitleFont(TFont* Value) { FTitleFont->Assign(Value); }
+void TCustomDBGridEh::SetFooterFont(TFont* Value) { FFooterFont->Assign(Value); }
+
+void TCustomDBGridEh::SetFooterColor(TColor Value) {
+  if (!ComponentState().Contains(csLoading)) SetParentColor(false);
+  FFooterColor = Value;
+  if (FFooterRowCount > 0) InvalidateFooter();
+}
+
+void TCustomDBGridEh::SetFooterRowCount(int Value) {
+  Value = std::max(0, Value);
+  if (Value == FFooterRowCount) return;
+  FFooterRowCount = Value;
+  RebuildLayout();
+}
+
+void TCustomDBGridEh::SetUseMultiTitle(bool Value) {
+  if (Value == FUseMultiTitle) return;
+  FUseMultiTitle = Value;
+  RebuildLayout();
+}
+
+void TCustomDBGridEh::SetAutoFitColWidths(bool Value) {
+  if (Value == FAutoFitColWidths) return;
+  FAutoFitColWidths = Value;
+  if (Value)
+    for (int i = 0; i < FColumns->Count(); ++i) FColumns->ColumnAt(i)->SetAutoFitWidth(FColumns->ColumnAt(i)->Width());
+  SetScrollBars(Value ? ssNone : ssHorizontal);
+  RebuildLayout();
+}
+
+// --- layout ---
+
+void TCustomDBGridEh::BeginUpdateLayout() {
+  BeginLayoutLock();
+  if (FUpdateLayoutCount == 0) FColumns->BeginUpdate();
+  ++FUpdateLayoutCount;
+}
+
+void TCustomDBGridEh::EndUpdateLayout() {
+  if (FUpdateLayoutCount <= 0) return;
+  auto done = ScopeExit([this] {
+    if (FUpdateLayoutCount == 1) FColumns->EndUpdate();
+    --FUpdateLayoutCount;
+    EndLayoutLock();
+  });
+  if (FUpdateLayoutCount == 1) InternalLayout();
+}
+
+void TCustomDBGridEh::DropUpdateLayout() {
+  if (FUpdateLayoutCount <= 0) return;
+  if (FUpdateLayoutCount == 1) FColumns->EndUpdate();
+  --FUpdateLayoutCount;
+  EndLayoutLock();
+}
+
+bool TCustomDBGridEh::TryBeginUpdateLayout() {
+  if (FLayoutLock != 0 || FUpdateLayoutCount != 0) return false;
+  BeginUpdateLayout();
+  return true;
+}
+
+void TCustomDBGridEh::RebuildLayout() {
+  if (FColumns == nullptr) return;  // still being built
+  if (TryBeginUpdateLayout()) EndUpdateLayout();
+}
+
+namespace {
+// The grid's own message for a deferred layout.
+constexpr UINT WM_DEFERLAYOUT = WM_USER + 100;
+}  // namespace
+
+void TCustomDBGridEh::DeferLayout() {
+  if (HandleAllocated() && !FLayoutPosted) {
+    FLayoutPosted = true;
+    PostMessage(Handle(), WM_DEFERLAYOUT);
+  }
+  DropUpdateLayout();
+  EndLayoutLock();
+}
+
+void TCustomDBGridEh::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_DEFERLAYOUT) {
+    FLayoutPosted = false;
+    if (TryBeginUpdateLayout()) EndUpdateLayout();
+    else DeferLayout();
+    return;
+  }
+  TCustomGrid::Dispatch(Message);
+}
+
+void TCustomDBGridEh::RebuildVisibleColumns() {
+  FVisibleColumns->Clear();
+  for (int i = 0; i < FColumns->Count(); ++i)
+    if (FColumns->ColumnAt(i)->Visible()) FVisibleColumns->Add(FColumns->ColumnAt(i));
+}
+
+void TCustomDBGridEh::InternalLayout() {
+  ++FLayoutCount;
+  TDataSet* d = FDataLink->Active() ? FDataLink->DataSet() : nullptr;
+  if (d != nullptr && !FColumns->IsCustomized()) {
+    // A default collection follows the data set's fields.
+    std::vector<TField*> fields;
+    for (int i = 0; i < d->FieldCount(); ++i)
+      if (d->Fields().Fields(i)->Visible()) fields.push_back(d->Fields().Fields(i));
+    bool same = static_cast<int>(fields.size()) == FColumns->Count();
+    for (int i = 0; same && i < FColumns->Count(); ++i) same = FColumns->ColumnAt(i)->FField == fields[i];
+    if (!same) {
+      FSortMarkedColumns->Clear();
+      FColumns->Clear();
+      for (TField* f : fields) FColumns->AddDefaultColumn()->SetField(f);
+    }
+  } else if (d == nullptr && !FColumns->IsCustomized() && FColumns->Count() > 0) {
+    FSortMarkedColumns->Clear();
+    FColumns->Clear();
+  }
+  FDataLink->ClearFieldMap();
+  for (int i = 0; i < FColumns->Count(); ++i) {
+    TColumnEh* c = FColumns->ColumnAt(i);
+    if (d != nullptr) {
+      c->BoundField();
+      FDataLink->MapField(c->FieldName());
+    }
+  }
+  FIndicatorCols = FOptions.Contains(dgoIndicator) ? 1 : 0;
+  FHeaderRows = (FOptions.Contains(dgoTitles) ? 1 : 0) + (FSTFilter->Visible() ? 1 : 0);
+  const int dataRows = d != nullptr ? std::max(1, d->RecordCount()) : 1;
+  // The record window holds every record: each has its own grid row.
+  FDataLink->SetBufferCount(dataRows);
+  const int rows = FHeaderRows + dataRows + (FFooterRowCount > 0 ? 1 + FFooterRowCount : 0);
+  const int cols = std::max(FColumns->Count() + FIndicatorCols, FIndicatorCols + 1);
+  SetFixedCols(0);
+  SetFixedRows(0);
+  SetColCount(cols);
+  SetRowCount(rows);
+  SetFixedCols(FIndicatorCols);
+  SetFixedRows(FHeaderRows);
+  if (FIndicatorCols > 0) SetColWidths(0, 11);
+  for (int i = 0; i < FColumns->Count(); ++i) {
+    TColumnEh* c = FColumns->ColumnAt(i);
+    SetColWidths(DataToRawColumn(i), c->Visible() ? c->Width() : (FOptions.Contains(dgoColLines) ? -1 : 0));
+  }
+  RebuildVisibleColumns();
+  RebuildSortList();
+}
+
+void TCustomDBGridEh::RebuildSortList() {
+  std::vector<TColumnEh*> marked;
+  for (int i = 0; i < FColumns->Count(); ++i)
+    if (FColumns->ColumnAt(i)->Title()->SortIndex() > 0) marked.push_back(FColumns->ColumnAt(i));
+  std::stable_sort(marked.begin(), marked.end(), [](TColumnEh* a, TColumnEh* b) {
+    return a->Title()->SortIndex() < b->Title()->SortIndex();
+  });
+  FSortMarkedColumns->Clear();
+  for (TColumnEh* c : marked) FSortMarkedColumns->Add(c);
+}
+
+void TCustomDBGridEh::Loaded() {
+  TCustomGrid::Loaded();
+  if (FColumns->Count() > 0 && FAutoFitColWidths && !ComponentState().Contains(csDesigning)) {
+    FColumns->BeginUpdate();
+    for (int i = 0; i < FColumns->Count(); ++i) FColumns->ColumnAt(i)->SetAutoFitWidth(FColumns->ColumnAt(i)->Width());
+    FColumns->EndUpdate();
+    SetScrollBars(ssNone);
+  }
+  RebuildSortList();
+  if (DataSource() != nullptr) FSumList->OwnerLoaded();
+  RebuildLayout();
+  DeferLayout();
+}
+
+// --- columns and records ---
+
+TField* TCustomDBGridEh::SelectedField() {
+  const int i = SelectedIndex();
+  return i >= 0 && i < FColumns->Count() ? FColumns->ColumnAt(i)->BoundField() : nullptr;
+}
+
+void TCustomDBGridEh::SelectDataColumn(int DataCol) {
+  if (DataCol < 0 || DataCol >= FColumns->Count()) return;
+  const int raw = DataToRawColumn(DataCol);
+  if (raw == Col() || raw >= ColCount()) return;
+  MoveColRow(raw, Row(), true, false);
+  if (OnColEnter) OnColEnter(this);
+}
+
+void TCustomDBGridEh::SelectColumnByField(TField* Field) {
+  for (int i = 0; i < FColumns->Count(); ++i)
+    if (FColumns->ColumnAt(i)->BoundField() == Field && FColumns->ColumnAt(i)->Visible()) {
+      SelectDataColumn(i);
+      return;
+    }
+}
+
+void TCustomDBGridEh::InvalidateColumn(TColumnEh* Column) {
+  if (Column == nullptr || Column->Index() + FIndicatorCols >= ColCount()) return;
+  InvalidateCol(DataToRawColumn(Column->Index()));
+}
+
+void TCustomDBGridEh::InvalidateFooter() {
+  if (FFooterRowCount <= 0) return;
+  for (int r = RowCount() - FFooterRowCount; r < RowCount(); ++r)
+    if (r >= 0) InvalidateRow(r);
+}
+
+void TCustomDBGridEh::SaveTopPosition() {
+  FSavedTopBookmark.clear();
+  if (FDataLink->Active() && !FDataLink->DataSet()->IsEmpty()) FSavedTopBookmark = FDataLink->DataSet()->GetBookmark();
+}
+
+void TCustomDBGridEh::RestoreTopPosition() {
+  if (!FDataLink->Active() || FSavedTopBookmark.empty()) return;
+  TDataSet* d = FDataLink->DataSet();
+  if (d->BookmarkValid(FSavedTopBookmark)) d->GotoBookmark(FSavedTopBookmark);
+}
+
+void TCustomDBGridEh::ApplySorting() {
+  if (OnSortMarkingChanged) OnSortMarkingChanged(this);
+  else DBGridEhDataService()->ApplySorting(this);
+  FSumList->RecomputeAll();
+}
+
+void TCustomDBGridEh::ApplyFilter() {
+  if (OnApplyFilter) OnApplyFilter(this);
+  else DBGridEhDataService()->ApplyFilter(this);
+  FSumList->RecomputeAll();
+}
+
+// --- data link notifications ---
+
+void TCustomDBGridEh::DataLinkActivated(bool Active) {
+  FSelection->DataLinkActivated(Active);
+  FSumList->AttachDataSet(HasDataSet() ? DataSource()->DataSet() : nullptr);
+  for (int i = 0; i < FColumns->Count(); ++i) FColumns->ColumnAt(i)->FField = nullptr;
+  RebuildLayout();
+}
+
+void TCustomDBGridEh::DataChanged() {
+  if (FDataLink->Active() && RowCount() != FHeaderRows + std::max(1, FDataLink->DataSet()->RecordCount()) +
+                                              (FFooterRowCount > 0 ? 1 + FFooterRowCount : 0))
+    RebuildLayout();
+  Invalidate();
+}
+
+void TCustomDBGridEh::RecordChanged(TField* Field) {
+  (void)Field;
+  Invalidate();
+}
+
+void TCustomDBGridEh::RecordWindowScrolled(int Distance) {
+  (void)Distance;
+  Invalidate();
+}
+
+void TCustomDBGridEh::EditingChangedIndicator() {
+  if (FIndicatorCols > 0) InvalidateCol(0);
+}
+
+void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomGrid::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (FColumns == nullptr) return;
+  if (AComponent == DataSource()) {
+    SetDataSource(nullptr);
+    return;
+  }
+  for (int i = 0; i < FColumns->Count(); ++i)
+    if (FColumns->ColumnAt(i)->STFilter()->ListSource() == AComponent)
+      FColumns->ColumnAt(i)->STFilter()->SetListSource(nullptr);
+  if (auto* f = dynamic_cast<TField*>(AComponent)) {
+    bool unbound = false;
+    BeginUpdateLayout();
+    for (int i = 0; i < FColumns->Count(); ++i)
+      if (FColumns->ColumnAt(i)->FField == f) {
+        FColumns->ColumnAt(i)->FField = nullptr;
+        unbound = true;
+      }
+    if (unbound && !(HasDataSet() && DataSource()->DataSet()->ControlsDisabled())) EndUpdateLayout();
+    else if (unbound) DeferLayout();
+    else DropUpdateLayout();
+  }
+}
+
+// --- painting ---
+
+void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
+  (void)AState;
+  TCanvas* canvas = Canvas();
+  const int dataCol = RawToDataColumn(ACol);
+  String text;
+  TColor background = Color();
+  TAlignment alignment = taLeftJustify;
+  TFont* font = Font();
+  if (ACol < FIndicatorCols) {
+    background = FixedColor();
+  } else if (dataCol < FColumns->Count()) {
+    TColumnEh* column = FColumns->ColumnAt(dataCol);
+    const int footerTop = RowCount() - FFooterRowCount;
+    if (FOptions.Contains(dgoTitles) && ARow == 0) {
+      text = column->Title()->Caption();
+      background = column->Title()->Color();
+      alignment = column->Title()->Alignment();
+      font = column->Title()->Font();
+    } else if (FFooterRowCount > 0 && ARow >= footerTop) {
+      TColumnFooterEh* footer = column->FooterAt(ARow - footerTop);
+      text = FooterCellText(dataCol, ARow - footerTop);
+      background = footer->Color();
+      alignment = footer->Alignment();
+      font = footer->Font();
+    } else if (FFooterRowCount > 0 && ARow == footerTop - 1) {
+      background = Color();  // the filler row between data and footers
+    } else if (ARow >= FHeaderRows && FDataLink->Active()) {
+      const int record = ARow - FHeaderRows;
+      if (record < FDataLink->RecordCount()) {
+        const int keep = FDataLink->ActiveRecord();
+        auto back = ScopeExit([this, keep] { FDataLink->SetActiveRecord(keep); });
+        FDataLink->SetActiveRecord(record);
+        text = column->DisplayText();
+        background = column->Color();
+        alignment = column->Alignment();
+        font = column->Font();
+      }
+    }
+  }
+  canvas->Brush()->SetColor(background);
+  canvas->FillRect(ARect);
+  canvas->Font()->Assign(font);
+  const int width = canvas->TextWidth(text);
+  int x = ARect.Left + CellTextMargin() / 2;
+  if (alignment == taRightJustify) x = ARect.Right - CellTextMargin() / 2 - width;
+  else if (alignment == taCenter) x = (ARect.Left + ARect.Right - width) / 2;
+  canvas->Brush()->SetStyle(bsClear);
+  canvas->TextRect(ARect, x, ARect.Top + 2, text);
+  canvas->Brush()->SetStyle(bsSolid);
+}

@@ -1,0 +1,959 @@
+// The multi-purpose data grid: a data-aware grid over one data set with typed columns
+// (explicit marks over defaults taken from the field, the grid and the grid's column
+// defaults), titles with sort markers, footer rows with running aggregates, filter-row
+// filters, one multi-cell selection (rows, columns, a rectangle or all) and the link and
+// bookmark list that connect it to its data set.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "eh/grid/DBSumLst.h"
+#include "eh/grid/FilterExpression.h"
+#include "platform/db/DataSet.h"
+#include "platform/dbctrls/DBCtrls.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/rtl/Collection.h"
+#include "platform/rtl/Set.h"
+#include "platform/ui/Grids.h"
+
+class TCustomDBGridEh;
+class TColumnEh;
+class TDBGridColumnsEh;
+class TColumnsEhList;
+
+// --- option sets ---
+
+enum TDataGridOption {
+  dgoEditing, dgoAlwaysShowEditor, dgoTitles, dgoIndicator, dgoColumnResize, dgoColLines, dgoRowLines,
+  dgoTabs, dgoRowSelect, dgoAlwaysShowSelection, dgoConfirmDelete, dgoCancelOnExit, dgoMultiSelect
+};
+using TDataGridOptions = TSet<TDataGridOption, 16>;
+
+enum TDataGridOptionEh {
+  dgxFixed3D, dgxFrozen3D, dgxFooter3D, dgxData3D, dgxAutoFitProportional, dgxHighlightFocus,
+  dgxClearSelection, dgxFitRowHeightToText, dgxAutoSortMarking, dgxMultiSortMarking, dgxEnterAsTab,
+  dgxLiveColumnResize, dgxIncSearch, dgxSearchOnTyping, dgxRowHighlight, dgxDblClickOptimizeWidth,
+  dgxFindDialog
+};
+using TDataGridOptionsEh = TSet<TDataGridOptionEh, 32>;
+
+enum TDBGridEhAllowedOperation { aoInsertEh, aoUpdateEh, aoDeleteEh, aoAppendEh };
+using TDBGridEhAllowedOperations = TSet<TDBGridEhAllowedOperation, 8>;
+
+enum TDBGridEhSelectionType : std::uint8_t {
+  SelectionNone, SelectionRows, SelectionRectangle, SelectionColumns, SelectionAll
+};
+using TDBGridEhAllowedSelections = TSet<TDBGridEhSelectionType, 8>;
+
+enum TEditActionEh { eaCutEh, eaCopyEh, eaPasteEh, eaDeleteEh, eaSelectAllEh };
+using TEditActionsEh = TSet<TEditActionEh, 8>;
+
+enum TSortMarkerEh { smNoneEh, smDownEh, smUpEh };
+enum TTextOrientationEh { tohHorizontal, tohVertical };
+enum TColumnButtonStyleEh { cbsAuto, cbsEllipsis, cbsNone, cbsUpDown, cbsDropDown, cbsAltDropDown, cbsAltUpDown };
+enum TFooterValueType { fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText };
+
+// The explicit marks of a column, its title's included.
+enum TColumnEhValue {
+  cvColor, cvWidth, cvFont, cvAlignment, cvReadOnly, cvTitleColor, cvTitleCaption, cvTitleAlignment,
+  cvTitleFont, cvTitleButton, cvTitleEndEllipsis, cvTitleToolTips, cvTitleOrientation, cvImeMode, cvImeName,
+  cvWordWrap, cvLookupDisplayFields, cvCheckboxes, cvAlwaysShowEditButton, cvEndEllipsis, cvAutoDropDown,
+  cvDblClickNextVal, cvToolTips, cvDropDownSizing, cvDropDownShowTitles, cvLayout, cvHighlightRequired
+};
+using TColumnEhValues = TSet<TColumnEhValue, 32>;
+
+enum TFooterEhValue { fvAlignment, fvFont, fvColor, fvToolTips };
+using TFooterEhValues = TSet<TFooterEhValue, 8>;
+
+enum TGridDrawStateEh { gdsSelected, gdsFocused, gdsFixed };
+using TGridDrawStateEhs = TSet<TGridDrawStateEh, 8>;
+
+// Whether two fonts draw alike (face, height, style, character set, pitch, rotation).
+bool SameFontDesign(const TFont& a, const TFont& b);
+
+// --- cell parameters ---
+
+// What a data cell shows; handlers may change it before it is painted or exported.
+class TColCellParamsEh {
+public:
+  int Row = -1, Col = -1;
+  TGridDrawStateEhs State;
+  TFont* Font = nullptr;
+  TColor Background = clWindow;
+  TAlignment Alignment = taLeftJustify;
+  int ImageIndex = -1;
+  String Text;
+  TCheckBoxState CheckState = cbUnchecked;
+  bool ReadOnly = false;
+};
+
+using TGetColCellParamsEventEh = std::function<void(TObject* Sender, bool EditMode, TColCellParamsEh& Params)>;
+using TGetCellEhParamsEvent =
+    std::function<void(TObject* Sender, TColumnEh* Column, TFont* AFont, TColor& Background, TGridDrawStateEhs State)>;
+using TGetFooterParamsEvent =
+    std::function<void(TObject* Sender, int DataCol, int Row, TColumnEh* Column, TFont* AFont, TColor& Background,
+                       TAlignment& Alignment, TGridDrawStateEhs State, String& Text)>;
+
+// --- lists of columns ---
+
+// An ordered list of columns that owns none of them.
+class TColumnsEhList {
+public:
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TColumnEh* ColumnAt(int Index) const { return FItems.at(Index); }
+  void Add(TColumnEh* c) { FItems.push_back(c); }
+  void Insert(int Index, TColumnEh* c) { FItems.insert(FItems.begin() + Index, c); }
+  void Delete(int Index) { FItems.erase(FItems.begin() + Index); }
+  int IndexOf(const TColumnEh* c) const;
+  bool Remove(const TColumnEh* c);
+  virtual void Clear() { FItems.clear(); }
+  virtual ~TColumnsEhList() = default;
+  std::vector<TColumnEh*>& Items() { return FItems; }
+
+private:
+  std::vector<TColumnEh*> FItems;
+};
+
+// --- title ---
+
+class TColumnTitleEh : public TPersistent {
+  TRAVEL_CLASS(TColumnTitleEh, TPersistent)
+public:
+  explicit TColumnTitleEh(TColumnEh* Column);
+  ~TColumnTitleEh() override;
+  void Assign(TPersistent* Source) override;
+  TColumnEh* Column() const { return FColumn; }
+
+  TAlignment Alignment() const;
+  void SetAlignment(TAlignment Value);
+  String Caption() const;
+  virtual void SetCaption(const String& Value);
+  TColor Color() const;
+  void SetColor(TColor Value);
+  bool EndEllipsis() const;
+  void SetEndEllipsis(bool Value);
+  TFont* Font();
+  void SetFont(TFont* Value);
+  const String& Hint() const { return FHint; }
+  void SetHint(const String& Value) { FHint = Value; }
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+  TTextOrientationEh Orientation() const;
+  void SetOrientation(TTextOrientationEh Value);
+  int SortIndex() const { return FSortIndex; }
+  void SetSortIndex(int Value);
+  TSortMarkerEh SortMarker() const { return FSortMarker; }
+  void SetSortMarker(TSortMarkerEh Value);
+  bool TitleButton() const;
+  void SetTitleButton(bool Value);
+  bool ToolTips() const;
+  void SetToolTips(bool Value);
+
+  virtual void RestoreDefaults();
+  void CycleSortMarker(bool KeepOthers);
+  int SortMarkerWidth();
+  TFont* DefaultFont() const;
+
+private:
+  friend class TColumnEh;
+  void FontChanged();
+  void RefreshDefaultFont();
+
+  TColumnEh* FColumn;
+  TAlignment FAlignment = taLeftJustify;
+  String FCaption;
+  TColor FColor = clBtnFace;
+  bool FEndEllipsis = false;
+  std::unique_ptr<TFont> FFont;
+  String FHint;
+  int FImageIndex = -1;
+  TTextOrientationEh FOrientation = tohHorizontal;
+  int FSortIndex = 0;
+  TSortMarkerEh FSortMarker = smNoneEh;
+  bool FTitleButton = false;
+  bool FToolTips = false;
+};
+
+// --- footers ---
+
+class TColumnFooterEh : public TCollectionItem {
+  TRAVEL_CLASS(TColumnFooterEh, TCollectionItem)
+public:
+  explicit TColumnFooterEh(TCollection* Collection);  // an item of a column's Footers
+  explicit TColumnFooterEh(TColumnEh* Column);        // the column's single Footer
+  ~TColumnFooterEh() override;
+  void Assign(TPersistent* Source) override;
+  TColumnEh* Column() const { return FColumn; }
+
+  TAlignment Alignment() const;
+  void SetAlignment(TAlignment Value);
+  TColor Color() const;
+  void SetColor(TColor Value);
+  const String& DisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const String& Value);
+  bool EndEllipsis() const { return FEndEllipsis; }
+  void SetEndEllipsis(bool Value);
+  const String& FieldName() const { return FFieldName; }
+  void SetFieldName(const String& Value);
+  TFont* Font();
+  void SetFont(TFont* Value);
+  bool ToolTips() const;
+  void SetToolTips(bool Value);
+  const String& Value() const { return FValue; }
+  void SetValue(const String& Value);
+  TFooterValueType ValueType() const { return FValueType; }
+  void SetValueType(TFooterValueType Value);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  TFooterEhValues ExplicitProperties() const { return FExplicit; }
+
+  TFont* DefaultFont() const;
+  TDBSum* Aggregate() const { return FAggregate; }
+  virtual void RestoreDefaults();
+  // Links the footer to the aggregate of the grid's sum list that its type asks for.
+  void SyncAggregate();
+
+private:
+  void Init();
+  void ColumnChanged(bool AllItems);
+  void FontChanged();
+
+  TAlignment FAlignment = taLeftJustify;
+  TFooterEhValues FExplicit;
+  TColor FColor = clWindow;
+  TColumnEh* FColumn = nullptr;
+  String FDisplayFormat;
+  bool FEndEllipsis = false;
+  String FFieldName;
+  std::unique_ptr<TFont> FFont;
+  bool FToolTips = false;
+  String FValue;
+  TFooterValueType FValueType = fvtNon;
+  bool FWordWrap = false;
+  TDBSum* FAggregate = nullptr;
+  bool FInFontCopy = false;
+};
+
+class TColumnFootersEh : public TCollection {
+  TRAVEL_CLASS(TColumnFootersEh, TCollection)
+public:
+  explicit TColumnFootersEh(TColumnEh* Column);
+  TColumnEh* Column() const { return FColumn; }
+  TColumnFooterEh* Items(int Index) const { return static_cast<TColumnFooterEh*>(TCollection::Items(Index)); }
+  TColumnFooterEh* Add() { return static_cast<TColumnFooterEh*>(TCollection::Add()); }
+  TPersistent* GetOwner() override;
+
+private:
+  TColumnEh* FColumn;
+};
+
+// --- filter-row filters ---
+
+class TSTColumnFilterEh : public TPersistent {
+  TRAVEL_CLASS(TSTColumnFilterEh, TPersistent)
+public:
+  explicit TSTColumnFilterEh(TColumnEh* Column);
+  ~TSTColumnFilterEh() override;
+  void Assign(TPersistent* Source) override;
+  TColumnEh* Column() const { return FColumn; }
+
+  const String& DataField() const { return FDataField; }
+  void SetDataField(const String& Value) { FDataField = Value; }
+  const String& KeyField() const { return FKeyField; }
+  void SetKeyField(const String& Value) { FKeyField = Value; }
+  const String& ListField() const { return FListField; }
+  void SetListField(const String& Value) { FListField = Value; }
+  TDataSource* ListSource() const { return FListLink->DataSource(); }
+  void SetListSource(TDataSource* Value) { FListLink->SetDataSource(Value); }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  TStringList* List() const { return FList.get(); }
+  TStringList* Keys() const { return FKeys.get(); }
+  const Variant& KeyValues() const { return FKeyValues; }
+  const TSTFilterExpressionEh& Expression() const { return FExpression; }
+  const String& ExpressionStr() const { return FExpressionStr; }
+  void SetExpressionStr(const String& Value);
+
+  void Clear();
+  TSTFilterExpressionEh CopyExpression() const { return FExpression; }
+  String KeyFieldName() const;
+  virtual String FilterFieldName() const;
+  String ListFieldName() const;
+  TDataSet* ListDataSet() const;
+  virtual bool HasDropDownButton() const;
+  virtual Variant FirstOperandValue() const;
+  virtual Variant SecondOperandValue() const;
+  virtual String ExpressionText() const;
+  String ParseExpressionText(const String& Text);
+
+private:
+  TField* LookupField() const;
+  void AssignExpressionStr(const String& Text);
+  void ListLinkChanged();
+
+  TColumnEh* FColumn;
+  String FDataField;
+  String FKeyCommaText;
+  String FKeyField;
+  std::unique_ptr<TStringList> FKeys;
+  Variant FKeyValues;
+  std::unique_ptr<TStringList> FList;
+  String FListField;
+  std::unique_ptr<TFieldDataLink> FListLink;
+  bool FVisible = true;
+  int FDropDownListWidth = 0, FDropDownListRows = 0;
+  TSTFilterExpressionEh FExpression;
+  String FExpressionStr;
+};
+
+class TSTDBGridEhFilter : public TPersistent {
+  TRAVEL_CLASS(TSTDBGridEhFilter, TPersistent)
+public:
+  explicit TSTDBGridEhFilter(TCustomDBGridEh* Grid) : FGrid(Grid) {}
+  void Assign(TPersistent* Source) override;
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate() { if (FUpdateCount > 0) --FUpdateCount; }
+  int UpdateCount() const { return FUpdateCount; }
+  bool Local() const { return FLocal; }
+  void SetLocal(bool Value) { FLocal = Value; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+
+private:
+  TCustomDBGridEh* FGrid;
+  bool FLocal = false;
+  int FUpdateCount = 0;
+  bool FVisible = false;
+};
+
+using TDBGridEhDataServiceEvent = std::function<void(TCustomDBGridEh* Grid)>;
+
+// Applies the filter row and the sort markers for every grid of the program.
+class TDBGridEhDataService : public TPersistent {
+  TRAVEL_CLASS(TDBGridEhDataService, TPersistent)
+public:
+  virtual void ApplyFilter(TCustomDBGridEh* Grid);
+  virtual void ApplySorting(TCustomDBGridEh* Grid);
+  virtual void DefaultApplyFilter(TCustomDBGridEh* Grid);
+  virtual void DefaultApplySorting(TCustomDBGridEh* Grid);
+  TDBGridEhDataServiceEvent OnApplyFilter;
+  TDBGridEhDataServiceEvent OnApplySorting;
+};
+TDBGridEhDataService* DBGridEhDataService();
+
+// --- columns ---
+
+class TColumnEh : public TCollectionItem {
+  TRAVEL_CLASS(TColumnEh, TCollectionItem)
+public:
+  explicit TColumnEh(TCollection* Collection);
+  ~TColumnEh() override;
+  void AfterConstruction() override;
+  void Assign(TPersistent* Source) override;
+  String DisplayName() override;
+  void SetIndex(int Value) override;
+
+  TCustomDBGridEh* OwnerGrid() const;
+  TField* BoundField();
+  TField* Field() { return BoundField(); }
+  virtual void SetField(TField* Value);
+  const String& FieldName() const { return FFieldName; }
+  void SetFieldName(const String& Value);
+  bool IsDefaultColumn() const { return !FPersistent; }
+  bool Persistent() const { return FPersistent; }
+  void SetPersistent(bool Value) { FPersistent = Value; }
+  TColumnEhValues AssignedValues() const { return FExplicit; }
+
+  virtual TAlignment Alignment();
+  virtual void SetAlignment(TAlignment Value);
+  bool AlwaysShowEditButton() const;
+  void SetAlwaysShowEditButton(bool Value);
+  bool AutoDropDown() const;
+  void SetAutoDropDown(bool Value);
+  bool AutoFitColWidth() const { return FAutoFitColWidth; }
+  virtual void SetAutoFitColWidth(bool Value);
+  int AutoFitWidth() const { return FAutoFitWidth; }
+  void SetAutoFitWidth(int Value) { FAutoFitWidth = Value; }
+  TColumnButtonStyleEh ButtonStyle() const { return FButtonStyle; }
+  void SetButtonStyle(TColumnButtonStyleEh Value);
+  bool Checkboxes();
+  void SetCheckboxes(bool Value);
+  TColor Color() const;
+  void SetColor(TColor Value);
+  bool DblClickNextVal() const;
+  void SetDblClickNextVal(bool Value);
+  const String& DisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const String& Value);
+  unsigned DropDownRows() const { return FDropDownRows; }
+  void SetDropDownRows(unsigned Value) { FDropDownRows = Value; }
+  bool DropDownShowTitles() const;
+  void SetDropDownShowTitles(bool Value);
+  bool DropDownSizing() const;
+  void SetDropDownSizing(bool Value);
+  int DropDownWidth() const { return FDropDownWidth; }
+  void SetDropDownWidth(int Value);
+  const String& EditMask() const { return FEditMask; }
+  void SetEditMask(const String& Value);
+  bool EndEllipsis() const;
+  void SetEndEllipsis(bool Value);
+  TFont* Font();
+  void SetFont(TFont* Value);
+  TColumnFooterEh* Footer() const { return FFooter.get(); }
+  TColumnFootersEh* Footers() const { return FFooters.get(); }
+  TColumnFooterEh* FooterAt(int Row) const;
+  bool HideDuplicates() const { return FHideDuplicates; }
+  virtual void SetHideDuplicates(bool Value);
+  bool HighlightRequired() const;
+  virtual void SetHighlightRequired(bool Value);
+  double Increment() const { return FIncrement; }
+  void SetIncrement(double Value) { FIncrement = Value; }
+  TStrings* KeyList();
+  void SetKeyList(TStrings* Value);
+  TTextLayout Layout() const;
+  void SetLayout(TTextLayout Value);
+  int MaxWidth() const { return FMaxWidth; }
+  void SetMaxWidth(int Value);
+  int MinWidth() const { return FMinWidth; }
+  void SetMinWidth(int Value);
+  int NotInKeyListIndex() const { return FNotInKeyListIndex; }
+  void SetNotInKeyListIndex(int Value);
+  TStrings* PickList();
+  void SetPickList(TStrings* Value);
+  bool HasPickList() const { return FPickList != nullptr; }
+  virtual bool ReadOnly();
+  virtual void SetReadOnly(bool Value);
+  bool ShowImageAndText() const { return FShowImageAndText; }
+  void SetShowImageAndText(bool Value);
+  TSTColumnFilterEh* STFilter() const { return FSTFilter.get(); }
+  int Tag() const { return FTag; }
+  void SetTag(int Value) { FTag = Value; }
+  TColumnTitleEh* Title() const { return FTitle.get(); }
+  bool ToolTips() const;
+  void SetToolTips(bool Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  int Width();
+  virtual void SetWidth(int Value);
+  int DefaultWidth();
+  bool WordWrap();
+  virtual void SetWordWrap(bool Value);
+
+  TFont* DefaultFont() const;
+  int ClampWidth(int Width) const;
+  virtual void RestoreDefaults();
+  virtual void FireGetCellParams(bool EditMode, TColCellParamsEh& Params);
+  // The text the cell of the current record shows.
+  String DisplayText();
+  // Whether the cell of the current record may be written through the grid.
+  bool CanModify(bool TryEdit);
+  // The footers' aggregates follow the column's field.
+  void SyncFooterAggregates();
+
+  TGetColCellParamsEventEh OnGetCellParams;
+
+protected:
+  virtual TColumnTitleEh* NewTitle() { return new TColumnTitleEh(this); }
+  virtual TColumnFooterEh* NewFooter() { return new TColumnFooterEh(this); }
+  virtual TColumnFootersEh* NewFooters() { return new TColumnFootersEh(this); }
+  virtual TSTColumnFilterEh* NewSTFilter() { return new TSTColumnFilterEh(this); }
+
+private:
+  friend class TColumnTitleEh;
+  friend class TColumnFooterEh;
+  friend class TDBGridColumnsEh;
+  friend class TCustomDBGridEh;
+  friend class TSTColumnFilterEh;
+  void ColumnChanged(bool AllItems) { Changed(AllItems); }
+  void FontChanged();
+  void RefreshDefaultFont();
+  void StoreMarked(TColumnEhValue Mark, bool Equal, const std::function<void()>& Store);
+
+  TAlignment FAlignment = taLeftJustify;
+  TColumnEhValues FExplicit;
+  TColumnButtonStyleEh FButtonStyle = cbsAuto;
+  bool FCheckboxes = false;
+  TColor FColor = clWindow;
+  bool FDblClickNextVal = false;
+  String FDisplayFormat;
+  unsigned FDropDownRows = 7;
+  bool FDropDownShowTitles = false, FDropDownSizing = false;
+  String FEditMask;
+  TField* FField = nullptr;
+  String FFieldName;
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TColumnFooterEh> FFooter;
+  std::unique_ptr<TColumnFootersEh> FFooters;
+  bool FHideDuplicates = false;
+  bool FHighlightRequired = false;
+  double FIncrement = 1;
+  TTextLayout FLayout = tlTop;
+  std::unique_ptr<TStringList> FKeyList;
+  int FMaxWidth = 0, FMinWidth = 0;
+  int FNotInKeyListIndex = -1;
+  std::unique_ptr<TStringList> FPickList;
+  bool FReadOnly = false;
+  bool FPersistent = true;
+  bool FShowImageAndText = false;
+  int FTag = 0;
+  std::unique_ptr<TColumnTitleEh> FTitle;
+  bool FToolTips = false;
+  bool FVisible = true;
+  int FWidth = 64;
+  std::unique_ptr<TSTColumnFilterEh> FSTFilter;
+  bool FAlwaysShowEditButton = false, FAutoDropDown = false;
+  bool FAutoFitColWidth = true;
+  int FDropDownWidth = 0;
+  bool FEndEllipsis = false;
+  int FAutoFitWidth = 0;
+  bool FWordWrap = false;
+  bool FInFontCopy = false;
+  TCollection* FPendingColumns = nullptr;
+};
+
+class TDBGridColumnEh : public TColumnEh {
+  TRAVEL_CLASS(TDBGridColumnEh, TColumnEh)
+public:
+  using TColumnEh::TColumnEh;
+};
+
+class TDBGridColumnsEh : public TCollection {
+  TRAVEL_CLASS(TDBGridColumnsEh, TCollection)
+public:
+  TDBGridColumnsEh(TCustomDBGridEh* Grid, TClass ColumnClass);
+  TCustomDBGridEh* Grid() const { return FGrid; }
+  TColumnEh* Add() { return static_cast<TColumnEh*>(TCollection::Add()); }
+  TColumnEh* AddDefaultColumn();
+  TColumnEh* ColumnAt(int Index) const { return static_cast<TColumnEh*>(Items(Index)); }
+  TColumnEh* Items(int Index) const { return static_cast<TColumnEh*>(TCollection::Items(Index)); }
+  bool IsCustomized() const { return Count() > 0 && ColumnAt(0)->Persistent(); }
+  TPersistent* GetOwner() override;
+  int UpdateCount() const { return TCollection::UpdateCount(); }
+
+protected:
+  void Update(TCollectionItem* Item) override;
+
+private:
+  friend class TColumnEh;
+  TCustomDBGridEh* FGrid;
+  bool FAddingDefault = false;
+};
+
+// --- column defaults ---
+
+class TColumnTitleDefValuesEh : public TPersistent {
+  TRAVEL_CLASS(TColumnTitleDefValuesEh, TPersistent)
+public:
+  explicit TColumnTitleDefValuesEh(TCustomDBGridEh* Grid) : FGrid(Grid) {}
+  void Assign(TPersistent* Source) override;
+  TAlignment Alignment() const;
+  void SetAlignment(TAlignment Value);
+  TColor Color() const;
+  void SetColor(TColor Value);
+  bool EndEllipsis() const { return FEndEllipsis; }
+  void SetEndEllipsis(bool Value);
+  TTextOrientationEh Orientation() const { return FOrientation; }
+  void SetOrientation(TTextOrientationEh Value);
+  bool TitleButton() const { return FTitleButton; }
+  void SetTitleButton(bool Value) { FTitleButton = Value; }
+  bool ToolTips() const { return FToolTips; }
+  void SetToolTips(bool Value) { FToolTips = Value; }
+  bool AlignmentMarked() const { return FAlignmentMarked; }
+  bool ColorMarked() const { return FColorMarked; }
+
+private:
+  TCustomDBGridEh* FGrid;
+  TAlignment FAlignment = taLeftJustify;
+  bool FAlignmentMarked = false;
+  TColor FColor = clBtnFace;
+  bool FColorMarked = false;
+  bool FEndEllipsis = false;
+  TTextOrientationEh FOrientation = tohHorizontal;
+  bool FTitleButton = false;
+  bool FToolTips = false;
+};
+
+class TColumnFooterDefValuesEh : public TPersistent {
+  TRAVEL_CLASS(TColumnFooterDefValuesEh, TPersistent)
+public:
+  void Assign(TPersistent* Source) override;
+  bool ToolTips() const { return FToolTips; }
+  void SetToolTips(bool Value) { FToolTips = Value; }
+
+private:
+  bool FToolTips = false;
+};
+
+class TColumnDefValuesEh : public TPersistent {
+  TRAVEL_CLASS(TColumnDefValuesEh, TPersistent)
+public:
+  explicit TColumnDefValuesEh(TCustomDBGridEh* Grid);
+  ~TColumnDefValuesEh() override;
+  void Assign(TPersistent* Source) override;
+  TCustomDBGridEh* Grid() const { return FGrid; }
+  bool AlwaysShowEditButton() const { return FAlwaysShowEditButton; }
+  void SetAlwaysShowEditButton(bool Value);
+  bool AutoDropDown() const { return FAutoDropDown; }
+  void SetAutoDropDown(bool Value) { FAutoDropDown = Value; }
+  bool DblClickNextVal() const { return FDblClickNextVal; }
+  void SetDblClickNextVal(bool Value) { FDblClickNextVal = Value; }
+  bool DropDownShowTitles() const { return FDropDownShowTitles; }
+  void SetDropDownShowTitles(bool Value) { FDropDownShowTitles = Value; }
+  bool DropDownSizing() const { return FDropDownSizing; }
+  void SetDropDownSizing(bool Value) { FDropDownSizing = Value; }
+  bool EndEllipsis() const { return FEndEllipsis; }
+  void SetEndEllipsis(bool Value);
+  bool HighlightRequired() const { return FHighlightRequired; }
+  void SetHighlightRequired(bool Value);
+  TTextLayout Layout() const { return FLayout; }
+  void SetLayout(TTextLayout Value);
+  bool ToolTips() const { return FToolTips; }
+  void SetToolTips(bool Value) { FToolTips = Value; }
+  TColumnTitleDefValuesEh* Title() const { return FTitle.get(); }
+  TColumnFooterDefValuesEh* Footer() const { return FFooter.get(); }
+
+private:
+  TCustomDBGridEh* FGrid;
+  bool FAlwaysShowEditButton = false, FAutoDropDown = false, FDblClickNextVal = false;
+  bool FDropDownShowTitles = false, FDropDownSizing = false, FEndEllipsis = false;
+  bool FHighlightRequired = false;
+  TTextLayout FLayout = tlTop;
+  bool FToolTips = false;
+  std::unique_ptr<TColumnTitleDefValuesEh> FTitle;
+  std::unique_ptr<TColumnFooterDefValuesEh> FFooter;
+};
+
+class TDBGridEhColumnDefValuesEh : public TColumnDefValuesEh {
+  TRAVEL_CLASS(TDBGridEhColumnDefValuesEh, TColumnDefValuesEh)
+public:
+  using TColumnDefValuesEh::TColumnDefValuesEh;
+};
+
+// --- data link and bookmarks ---
+
+class TGridDataLinkEh : public TDataLink {
+  TRAVEL_CLASS(TGridDataLinkEh, TDataLink)
+public:
+  explicit TGridDataLinkEh(TCustomDBGridEh* Grid) : FGrid(Grid) {}
+  TCustomDBGridEh* Grid() const { return FGrid; }
+  // The grid is going away: notifications no longer reach it.
+  void DetachGrid() { FGrid = nullptr; }
+  bool MapField(const String& FieldName);
+  void ClearFieldMap() { FFieldMap.clear(); }
+  TField* MappedField(int Index) const;
+  int MappedCount() const { return static_cast<int>(FFieldMap.size()); }
+  bool UsesDefaultFields() const;
+  void MarkModified() { FModified = true; }
+  bool Modified() const { return FModified; }
+  void ResetEdit();
+  bool SparseMap() const { return FSparseMap; }
+  void SetSparseMap(bool Value) { FSparseMap = Value; }
+
+  void ActiveChanged() override;
+  void DataSetChanged() override;
+  void DataSetScrolled(int Distance) override;
+  void EditingChanged() override;
+  void FocusControl(TField** Field) override;
+  void LayoutChanged() override;
+  void RecordChanged(TField* Field) override;
+  void UpdateData() override;
+
+private:
+  TCustomDBGridEh* FGrid;
+  std::vector<int> FFieldMap;
+  bool FModified = false;
+  bool FInUpdateData = false;
+  bool FSparseMap = false;
+};
+
+class TBookmarkListEh {
+public:
+  explicit TBookmarkListEh(TCustomDBGridEh* Grid);
+  ~TBookmarkListEh();
+  int Count() { return FList.Count(); }
+  TBookmarkStr BookmarkAt(int Index) { return FList.Strings(Index); }
+  int IndexOfBookmark(const TBookmarkStr& Bookmark);
+  bool FindBookmark(const TBookmarkStr& Bookmark, int& Index);
+  TBookmarkStr CurrentRowBookmark();
+  bool IsCurrentRowSelected();
+  void SelectCurrentRow(bool Selected);
+  void ClearBookmarks();
+  void DeleteSelected();
+  void LinkActiveChanged(bool Active);
+  TGridRect SelectionRowRange();
+  // Number of bisection searches made (the one-entry cache saves them).
+  int SearchCount() const { return FSearchCount; }
+
+private:
+  TDataSet* DataSet() const;
+  void InvalidateCache() { FCacheIndex = -1; }
+
+  TStringList FList;
+  TCustomDBGridEh* FGrid;
+  TBookmarkStr FCacheText;
+  int FCacheIndex = -1;
+  bool FCacheFound = false;
+  bool FLinkActive = false;
+  int FSearchCount = 0;
+};
+
+// --- selection ---
+
+struct TDBCell {
+  int ColumnIndex = -1;
+  TBookmarkStr Bookmark;
+};
+
+class TDBGridEhSelectionCols : public TColumnsEhList {
+public:
+  explicit TDBGridEhSelectionCols(TCustomDBGridEh* Grid) : FGrid(Grid) {}
+  void AddSorted(TColumnEh* Column);
+  void Clear() override;
+  void SelectColumn(TColumnEh* Column, bool KeepOthers);
+  void ToggleColumn(TColumnEh* Column);
+  void ExtendToColumn(TColumnEh* Column);
+  void DropVanished();
+  TGridRect CoveredGridRect();
+  TColumnEh* AnchorColumn() const { return FAnchor; }
+  TColumnEh* ShiftColumn() const { return FShift; }
+
+private:
+  TColumnEh* FAnchor = nullptr;
+  TColumnEh* FShift = nullptr;
+  TCustomDBGridEh* FGrid;
+  TColumnsEhList FShiftTouched;
+};
+
+class TDBGridEhSelectionRect {
+public:
+  explicit TDBGridEhSelectionRect(TCustomDBGridEh* Grid) : FGrid(Grid) {}
+  void SelectCell(int ColumnIndex, const TBookmarkStr& Bookmark, bool Extend);
+  TBookmarkStr GetTopRow();
+  TBookmarkStr GetBottomRow();
+  int GetLeftCol();
+  int GetRightCol();
+  bool IsCellSelected(int ColumnIndex, const TBookmarkStr& Bookmark);
+  void Clear();
+  TGridRect CoveredGridRect();
+  TRect ScreenBox(int Col1, const TBookmarkStr& Bm1, int Col2, const TBookmarkStr& Bm2);
+  const TDBCell& Anchor() const { return FAnchor; }
+  const TDBCell& ShiftCell() const { return FShiftCell; }
+
+private:
+  void Check(const char* Message) const;
+  TDBCell FAnchor;
+  TCustomDBGridEh* FGrid;
+  TDBCell FShiftCell;
+};
+
+class TDBGridEhSelection {
+public:
+  explicit TDBGridEhSelection(TCustomDBGridEh* Grid);
+  ~TDBGridEhSelection();
+  TDBGridEhSelectionType SelectionType() const { return FType; }
+  bool IsCellSelected(int ColumnIndex, const TBookmarkStr& Bookmark);
+  void Clear();
+  TBookmarkListEh* Rows() const;
+  TDBGridEhSelectionCols* Columns() const { return FColumns.get(); }
+  TDBGridEhSelectionRect* Rect() const { return FRect.get(); }
+  void DataLinkActivated(bool Active);
+  void SelectWhole();
+  void ChangeShape(TDBGridEhSelectionType Type);
+  void DropIfEmpty();
+  TGridRect CoveredGridRect();
+
+private:
+  friend class TDBGridEhSelectionCols;
+  friend class TDBGridEhSelectionRect;
+  friend class TBookmarkListEh;
+  TCustomDBGridEh* FGrid;
+  TDBGridEhSelectionType FType = SelectionNone;
+  std::unique_ptr<TDBGridEhSelectionCols> FColumns;
+  std::unique_ptr<TDBGridEhSelectionRect> FRect;
+};
+
+// --- the grid's sum list ---
+
+class TDBGridEhSumList : public TDBSumListProducer {
+  TRAVEL_CLASS(TDBGridEhSumList, TDBSumListProducer)
+public:
+  explicit TDBGridEhSumList(TCustomDBGridEh* Grid);
+
+protected:
+  void HookDataSetEvents() override;
+  void UnhookDataSetEvents() override;
+};
+
+// --- the grid ---
+
+class TCustomDBGridEh : public TCustomGrid {
+  TRAVEL_CLASS(TCustomDBGridEh, TCustomGrid)
+public:
+  explicit TCustomDBGridEh(TComponent* AOwner = nullptr);
+  ~TCustomDBGridEh() override;
+
+  TDataSource* DataSource() const { return FDataLink->DataSource(); }
+  void SetDataSource(TDataSource* Value);
+  TGridDataLinkEh* DataLink() const { return FDataLink.get(); }
+  TDBGridColumnsEh* Columns() const { return FColumns.get(); }
+  TDBGridEhColumnDefValuesEh* ColumnDefValues() const { return FColumnDefValues.get(); }
+  TColumnsEhList* VisibleColumns() const { return FVisibleColumns.get(); }
+  TColumnsEhList* SortMarkedColumns() const { return FSortMarkedColumns.get(); }
+
+  TDataGridOptions Options() const { return FOptions; }
+  void SetOptions(TDataGridOptions Value);
+  TDataGridOptionsEh ExtendedOptions() const { return FExtendedOptions; }
+  void SetExtendedOptions(TDataGridOptionsEh Value);
+  TDBGridEhAllowedOperations AllowedOperations() const { return FAllowedOperations; }
+  void SetAllowedOperations(TDBGridEhAllowedOperations Value) { FAllowedOperations = Value; }
+  TDBGridEhAllowedSelections AllowedSelections() const { return FAllowedSelections; }
+  void SetAllowedSelections(TDBGridEhAllowedSelections Value) { FAllowedSelections = Value; }
+  TEditActionsEh EditActions() const { return FEditActions; }
+  void SetEditActions(TEditActionsEh Value) { FEditActions = Value; }
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  bool Flat() const { return FFlat; }
+  void SetFlat(bool Value);
+  int CellTextMargin() const { return FFlat ? 2 : 4; }
+  TFont* TitleFont() const { return FTitleFont.get(); }
+  void SetTitleFont(TFont* Value);
+  TFont* FooterFont() const { return FFooterFont.get(); }
+  void SetFooterFont(TFont* Value);
+  TColor FooterColor() const { return FFooterColor; }
+  void SetFooterColor(TColor Value);
+  int FooterRowCount() const { return FFooterRowCount; }
+  void SetFooterRowCount(int Value);
+  bool UseMultiTitle() const { return FUseMultiTitle; }
+  void SetUseMultiTitle(bool Value);
+  int TitleTreeMargin() const { return FTitleTreeMargin; }
+  void SetTitleTreeMargin(int Value);
+  int RowHeight() const { return FRowHeight; }
+  void SetRowHeight(int Value);
+  bool MemoAsText() const { return FMemoAsText; }
+  void SetMemoAsText(bool Value);
+  bool AutoFitColWidths() const { return FAutoFitColWidths; }
+  void SetAutoFitColWidths(bool Value);
+  bool UpdateFieldDisplayWidth() const { return FUpdateFieldDisplayWidth; }
+  void SetUpdateFieldDisplayWidth(bool Value) { FUpdateFieldDisplayWidth = Value; }
+  bool InDataLinkLayout() const { return FInDataLinkLayout; }
+  TSTDBGridEhFilter* STFilter() const { return FSTFilter.get(); }
+  TDBGridEhSumList* SumList() const { return FSumList.get(); }
+  TDBGridEhSelection* Selection() const { return FSelection.get(); }
+  TBookmarkListEh* SelectedRows() const { return FSelectedRows.get(); }
+  int IndicatorCols() const { return FIndicatorCols; }
+  int HeaderRows() const { return FHeaderRows; }
+  int TitleRows() const { return FHeaderRows; }
+  int LayoutLockCount() const { return FLayoutLock; }
+  int LayoutUpdateCount() const { return FUpdateLayoutCount; }
+  // Number of layouts made so far.
+  int LayoutCount() const { return FLayoutCount; }
+
+  // Layout control.
+  void BeginLayoutLock() { ++FLayoutLock; }
+  void EndLayoutLock() { if (FLayoutLock > 0) --FLayoutLock; }
+  void BeginUpdateLayout();
+  void EndUpdateLayout();
+  void DropUpdateLayout();
+  bool TryBeginUpdateLayout();
+  virtual void RebuildLayout();
+  // A layout once the current message is done (a private message to the grid's window).
+  void DeferLayout();
+  void RebuildSortList();
+
+  // Columns and records.
+  int RawToDataColumn(int RawCol) const { return RawCol - FIndicatorCols; }
+  int DataToRawColumn(int DataCol) const { return DataCol + FIndicatorCols; }
+  int SelectedIndex() const { return RawToDataColumn(Col()); }
+  void SetSelectedIndex(int Value) { SelectDataColumn(Value); }
+  TField* SelectedField();
+  void SelectDataColumn(int DataCol);
+  void SelectColumnByField(TField* Field);
+  void InvalidateColumn(TColumnEh* Column);
+  void InvalidateFooter();
+  void RefreshEditor() { if (EditorMode()) InvalidateEditor(); }
+  bool CanShowEditorAlways() const { return false; }
+  void SaveTopPosition();
+  void RestoreTopPosition();
+  // The text a footer cell shows.
+  String FooterCellText(int DataCol, int Row);
+  // Sorting and the filter row through the data service (or the grid's own handlers).
+  void ApplySorting();
+  void ApplyFilter();
+  bool HasDataSet() const;
+
+  // A reader has set every property: the sum list starts and the layout is made.
+  void Loaded() override;
+  void Dispatch(TMessage& Message) override;
+
+  // Data link notifications.
+  virtual void DataLinkActivated(bool Active);
+  virtual void DataChanged();
+  virtual void RecordChanged(TField* Field);
+  virtual void RecordWindowScrolled(int Distance);
+  virtual void EditingChangedIndicator();
+  virtual void UpdateData() {}
+
+  TGetCellEhParamsEvent OnGetCellParams;
+  TGetFooterParamsEvent OnGetFooterParams;
+  TNotifyEvent OnApplyFilter;
+  TNotifyEvent OnSortMarkingChanged;
+  TNotifyEvent OnSumListRecalcAll;
+  TNotifyEvent OnSumListAfterRecalcAll;
+  TNotifyEvent OnColEnter;
+
+protected:
+  void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Builds default columns, sizes the raw grid and the visible-column list.
+  virtual void InternalLayout();
+
+private:
+  friend class TColumnEh;
+  friend class TDBGridColumnsEh;
+  friend class TGridDataLinkEh;
+  void RebuildVisibleColumns();
+
+  TDBGridEhAllowedOperations FAllowedOperations{aoInsertEh, aoUpdateEh, aoDeleteEh, aoAppendEh};
+  TDBGridEhAllowedSelections FAllowedSelections{SelectionRows, SelectionRectangle, SelectionColumns, SelectionAll};
+  std::unique_ptr<TBookmarkListEh> FSelectedRows;
+  std::unique_ptr<TDBGridEhColumnDefValuesEh> FColumnDefValues;
+  std::unique_ptr<TDBGridColumnsEh> FColumns;
+  std::unique_ptr<TGridDataLinkEh> FDataLink;
+  TEditActionsEh FEditActions;
+  bool FFlat = false;
+  TColor FFooterColor = clWindow;
+  std::unique_ptr<TFont> FFooterFont;
+  bool FInDataLinkLayout = false;
+  int FUpdateLayoutCount = 0;
+  TDataGridOptions FOptions;
+  TDataGridOptionsEh FExtendedOptions;
+  bool FReadOnly = false;
+  std::unique_ptr<TDBGridEhSelection> FSelection;
+  std::unique_ptr<TFont> FTitleFont;
+  int FIndicatorCols = 1;
+  int FHeaderRows = 1;
+  int FLayoutLock = 0;
+  std::unique_ptr<TSTDBGridEhFilter> FSTFilter;
+  bool FAutoFitColWidths = false;
+  int FFooterRowCount = 0;
+  std::unique_ptr<TColumnsEhList> FSortMarkedColumns;
+  std::unique_ptr<TDBGridEhSumList> FSumList;
+  bool FUpdateFieldDisplayWidth = true;
+  bool FUseMultiTitle = false;
+  std::unique_ptr<TColumnsEhList> FVisibleColumns;
+  int FTitleTreeMargin = 10;
+  TBookmarkStr FSavedTopBookmark;
+  int FLayoutCount = 0;
+  bool FLayoutPosted = false;
+  int FRowHeight = 0;
+  bool FMemoAsText = false;
+  void FontSettingChanged(bool Titles);
+};
+
+class TDBGridEh : public TCustomDBGridEh {
+  TRAVEL_CLASS(TDBGridEh, TCustomDBGridEh)
+public:
+  using TCustomDBGridEh::TCustomDBGridEh;
+};

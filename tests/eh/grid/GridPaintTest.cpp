@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "GridTestSupport.h"
+#include "eh/grid/DBGridEh.h"
+#include "platform/gfx/Colors.h"
+
+namespace {
+
+using gridtest::TGridFixture;
+
+class GridPaintTest : public ::testing::Test, public TGridFixture {};
+
+// The grid paints titles, every record's cells and the footer row with its aggregates.
+TEST_F(GridPaintTest, PaintsTitlesRecordsAndFooters) {
+  Grid->SetFooterRowCount(1);
+  Grid->SumList()->SetActive(true);
+  Grid->Columns()->ColumnAt(2)->Footer()->SetValueType(fvtSum);
+  Grid->SetFooterColor(clYellow);
+  Form->Show();
+  H.RunUntilIdle();
+  const String png = gridtest::TempFile("grid.png").string();
+  H.SaveScreen(png);
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(keep);
+  // The footer row is the last one: its price cell has the footer colour.
+  const TRect footer = Grid->CellRect(Grid->DataToRawColumn(2), Grid->RowCount() - 1);
+  ASSERT_FALSE(IsRectEmpty(footer));
+  const TPoint p = Grid->ClientToScreen({footer.Right - 3, footer.Bottom - 3});
+  EXPECT_EQ(H.Pixel(p), static_cast<std::uint32_t>(ColorToRGB(clYellow)));
+  // A data cell keeps the window colour.
+  const TRect data = Grid->CellRect(Grid->DataToRawColumn(2), 1);
+  EXPECT_EQ(H.Pixel(Grid->ClientToScreen({data.Right - 3, data.Bottom - 3})), static_cast<std::uint32_t>(ColorToRGB(clWindow)));
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// A small SQLite database for the grid tests: a table of tours with an integer, a money, a
+// float, a text and a date column, some of them null, opened through a query.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "eh/grid/DBGridEh.h"
+#include "platform/db/ADODB.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Harness.h"
+
+namespace gridtest {
+
+// A fresh SQLite database file in a temporary folder of this test run.
+std::unique_ptr<TADOConnection> OpenFreshDatabase();
+// Runs a statement on the connection.
+void Exec(TADOConnection& c, const String& sql);
+// A query over the connection, opened on the statement.
+std::unique_ptr<TADOQuery> OpenQuery(TADOConnection& c, const String& sql);
+// A file name in this run's temporary folder.
+std::filesystem::path TempFile(const String& name);
+
+// The tours table:
+//   Id integer, Name varchar(30), Price money, Seats integer, Rating float
+//   1 'Beijing'   1200.50  30  4.5
+//   2 'Shanghai'   800.00  20  null
+//   3 'Xi''an'     null    25  3.0
+//   4 'Guilin'     450.25  null 5.0
+void CreateTours(TADOConnection& c);
+
+// A grid on a form over the tours table (sorted by Id), in the headless window system.
+class TGridFixture {
+public:
+  TGridFixture();
+  ~TGridFixture();
+  THarness H;
+  std::unique_ptr<TADOConnection> Db;
+  std::unique_ptr<TADOQuery> Tours;
+  TDataSource Source;
+  std::unique_ptr<TForm> Form;
+  TDBGridEh* Grid = nullptr;
+  // Moves the data set to the tour; its bookmark.
+  TBookmarkStr Goto(int Id);
+  // The Ids of the data set's records in order.
+  std::vector<int> Ids();
+};
+
+}  // namespace gridtest

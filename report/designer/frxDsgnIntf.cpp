@@ -14,6 +14,9 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WinApi.h"
+#include "report/designer/frxBarcodeEditor.h"
+#include "report/designer/frxrcDesgn.h"
+#include "report/designer/frxrcInsp.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
@@ -744,6 +747,9 @@ struct TRegistries {
     PropertyEditors.Register(TypeInfoTModalResult(), nullptr, String(), TfrxModalResultProperty::StaticClass());
     PropertyEditors.Register(TypeInfoTShortCut(), nullptr, String(), TfrxShortCutProperty::StaticClass());
     PropertyEditors.Register(TypeInfoTCursor(), nullptr, String(), TfrxCursorProperty::StaticClass());
+    frxRegisterDesignerTexts();
+    frxRegisterPropertyHints();
+    frxRegisterBarcodeDesign(&Objects, &ComponentEditors, &PropertyEditors);
   }
 };
 

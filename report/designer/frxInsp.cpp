@@ -83,6 +83,7 @@ TfrxObjectInspector::TfrxObjectInspector(TComponent* AOwner) : TForm(AOwner) {
   ObjectsCB = new TComboBox(this);
   ObjectsCB->SetName("ObjectsCB");
   ObjectsCB->SetParent(this);
+  ObjectsCB->SetAlign(alTop);
   ObjectsCB->SetStyle(csOwnerDrawFixed);
   ObjectsCB->SetItemHeight(15);
   ObjectsCB->SetSorted(true);
@@ -97,6 +98,7 @@ TfrxObjectInspector::TfrxObjectInspector(TComponent* AOwner) : TForm(AOwner) {
   Tab = new TTabControl(this);
   Tab->SetName("Tab");
   Tab->SetParent(this);
+  Tab->SetAlign(alClient);
   Tab->Tabs()->Add("Properties");
   Tab->Tabs()->Add("Events");
   Tab->OnChange = [this](TObject*) { TabChange(); };
@@ -104,6 +106,7 @@ TfrxObjectInspector::TfrxObjectInspector(TComponent* AOwner) : TForm(AOwner) {
   BackPanel = new TPanel(this);
   BackPanel->SetName("BackPanel");
   BackPanel->SetParent(Tab);
+  BackPanel->SetAlign(alClient);
   BackPanel->SetBevelOuter(bvNone);
   BackPanel->SetCaption("");
 
@@ -132,6 +135,7 @@ TfrxObjectInspector::TfrxObjectInspector(TComponent* AOwner) : TForm(AOwner) {
   Splitter1->SetName("Splitter1");
   Splitter1->SetParent(BackPanel);
   Splitter1->SetAlign(alBottom);
+  Splitter1->SetHeight(3);
 
   Box = new TScrollBox(this);
   Box->SetName("Box");
@@ -140,6 +144,7 @@ TfrxObjectInspector::TfrxObjectInspector(TComponent* AOwner) : TForm(AOwner) {
   Box->SetColor(clWindow);
   Box->HorzScrollBar()->SetVisible(false);
   Box->SetAutoScroll(false);
+  Box->OnResize = [this](TObject*) { LayoutRows(); };
 
   GridPanel = new TInspPanel(this);
   GridPanel->SetParent(Box);
@@ -225,6 +230,7 @@ TfrxObjectInspector::TfrxObjectInspector(TComponent* AOwner) : TForm(AOwner) {
   Resize();
   FSplitterPos = PB->Width() / 2;
 
+  RegisteredPropertyEditors();  // the designer's texts and hints come with the registries
   frxGetResources()->ApplyToForm(this);
   Tab->Tabs()->SetStrings(0, frxResString("oiProp"));
   Tab->Tabs()->SetStrings(1, frxResString("oiEvent"));
@@ -751,11 +757,6 @@ void TfrxObjectInspector::ComboChange() {
 void TfrxObjectInspector::Resize() {
   TForm::Resize();
   if (Tab == nullptr || BackPanel == nullptr || Box == nullptr || GridPanel == nullptr || PB == nullptr || Edit1 == nullptr) return;
-  int cbHeight = ObjectsCB->Height();
-  ObjectsCB->SetBounds(0, 0, ClientWidth(), cbHeight);
-  Tab->SetBounds(0, cbHeight, ClientWidth(), std::max(0, ClientHeight() - cbHeight));
-  TRect r = Tab->DisplayRect();
-  BackPanel->SetBounds(r.Left, r.Top, r.Width(), r.Height());
   LayoutRows();
 }
 

@@ -233,3 +233,17 @@ TEST_F(InspectorTest, KeysMoveBetweenRowsAndEscapeUndoesTyping) {
   H.RunUntilIdle();
   EXPECT_DOUBLE_EQ(Memo1->Left(), 10) << "the typing was undone";
 }
+
+TEST_F(InspectorTest, HintsPreferTheTextOfTheRowsOwnClass) {
+  EXPECT_EQ(Insp->Caption(), "对象查看器");
+  EXPECT_EQ(Insp->Tab->Tabs()->Strings(1), "事件");
+  H.Click(NameCell(RowOf("Color")));
+  H.RunUntilIdle();
+  EXPECT_EQ(Insp->DescrL->Caption(), "对象的颜色。");
+  H.Click(ExpandBox(RowOf("Font")));
+  H.RunUntilIdle();
+  H.Click(NameCell(RowOf("Color", 1)));
+  H.RunUntilIdle();
+  EXPECT_EQ(Insp->PropL->Caption(), "Color");
+  EXPECT_EQ(Insp->DescrL->Caption(), "文本的颜色。") << "the font's own text";
+}

@@ -263,6 +263,37 @@ void TfrxDesignerWorkspace::Paint() {
       page->DrawBackground(c, FScale, FScale, -FMargins.Left * FScale, -FMargins.Top * FScale);
     DrawObjects(c);
   }
+  if (FInsertionPending && FInsertClass != nullptr) {
+    // Where the object will go: its rectangle, or for a line its start and end.
+    c->Pen()->SetColor(0xC0C0C0);
+    c->Pen()->SetStyle(psSolid);
+    c->Brush()->SetStyle(bsClear);
+    int x = Nearest(FInsertLeft * FScale), y = Nearest(FInsertTop * FScale);
+    if (FMode == dmInsertLine) {
+      auto cross = [&](int cx, int cy) {
+        c->MoveTo(cx - 4, cy);
+        c->LineTo(cx + 5, cy);
+        c->MoveTo(cx, cy - 4);
+        c->LineTo(cx, cy + 5);
+      };
+      cross(x, y);
+      if (FMouseIsDown) {
+        double ex = FInsertWidth, ey = FInsertHeight;
+        if (FInsertKind == 0) {
+          if (std::fabs(ex) > std::fabs(ey)) ey = 0;
+          else ex = 0;
+        }
+        int x2 = Nearest((FInsertLeft + ex) * FScale), y2 = Nearest((FInsertTop + ey) * FScale);
+        cross(x2, y2);
+        c->MoveTo(x, y);
+        c->LineTo(x2, y2);
+      }
+    } else {
+      int x2 = Nearest((FInsertLeft + FInsertWidth) * FScale), y2 = Nearest((FInsertTop + FInsertHeight) * FScale);
+      c->Rectangle(std::min(x, x2), std::min(y, y2), std::max(x, x2) + 1, std::max(y, y2) + 1);
+    }
+    c->Brush()->SetStyle(bsSolid);
+  }
   if (FMode == dmSelectionRect && FMouseIsDown) {
     c->Pen()->SetColor(0xC0C0C0);
     c->Pen()->SetStyle(psDot);
@@ -937,6 +968,13 @@ void TfrxDesignerWorkspace::Dispatch(TMessage& Message) {
     case WM_MOVE:
       TPanel::Dispatch(Message);
       if (OnMove) OnMove(this);
+      return;
+    case CM_MOUSELEAVE:
+      TPanel::Dispatch(Message);
+      if (!FMouseIsDown && FInsertionPending) {
+        ParkInsertion();
+        Invalidate();
+      }
       return;
     default: TPanel::Dispatch(Message);
   }

@@ -247,3 +247,21 @@ TEST_F(InspectorTest, HintsPreferTheTextOfTheRowsOwnClass) {
   EXPECT_EQ(Insp->PropL->Caption(), "Color");
   EXPECT_EQ(Insp->DescrL->Caption(), "文本的颜色。") << "the font's own text";
 }
+
+TEST_F(InspectorTest, ClippedValuesShowWholeInAHintExceptOnTheCurrentRow) {
+  Memo1->SetTagStr(String(80, 'x'));
+  int tag = RowOf("TagStr");
+  ASSERT_GE(tag, 0);
+  TPoint value = Insp->PB->ClientToScreen({Insp->SplitterPos() + 20, tag * Insp->ItemHeight() + 4});
+  H.MoveTo(value);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Insp->HintWindow()->IsHintShown());
+  H.MoveTo(Insp->PB->ClientToScreen({Insp->SplitterPos() + 20, RowOf("Top") * Insp->ItemHeight() + 4}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Insp->HintWindow()->IsHintShown()) << "a short value fits";
+  H.Click(NameCell(tag));
+  H.RunUntilIdle();
+  H.MoveTo(value);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Insp->HintWindow()->IsHintShown()) << "the edit box shows the current row";
+}

@@ -279,3 +279,31 @@ TEST_F(WorkspaceTest, PaintsBandsObjectsAndHandles) {
   H.RunUntilIdle();
   EXPECT_EQ(H.Pixel(corner) & 0xFFFFFF, ColorToRGB(0x808080) & 0xFFFFFF);
 }
+
+TEST_F(WorkspaceTest, AltTurnsSnappingOffForADrag) {
+  Click(40, Data->Top() + 15);
+  ASSERT_EQ(Selected, std::vector<TfrxComponent*>{A});
+  // Alt pressed once the drag has begun (Alt over a text object before a press arms the
+  // in-place editor instead).
+  auto altDrag = [&](double X1, double X2) {
+    double y = Data->Top() + 15;
+    H.Advance(1000);  // no double click with the press before
+    H.MoveTo(At(X1, y));
+    H.Press(At(X1, y));
+    H.RunUntilIdle();
+    H.KeyDown(VK_MENU);
+    H.MoveTo(At(X2, y));
+    H.Release(At(X2, y));
+    H.RunUntilIdle();
+    H.KeyUp(VK_MENU);
+    H.RunUntilIdle();
+  };
+  altDrag(40, 42);
+  EXPECT_DOUBLE_EQ(A->Left(), 22);
+  W->GridAlign = false;  // then Alt turns it on
+  altDrag(45, 47);
+  EXPECT_DOUBLE_EQ(A->Left(), 22);
+  H.Advance(1000);
+  Drag(45, Data->Top() + 15, 47, Data->Top() + 15);
+  EXPECT_DOUBLE_EQ(A->Left(), 24);
+}

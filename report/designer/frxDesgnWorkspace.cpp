@@ -19,6 +19,8 @@
 #include "report/model/frxViews.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxDesignerWorkspace, TPanel)
+TRAVEL_IMPLEMENT_CLASS(TInplaceMemo, TMemo)
+TRAVEL_IMPLEMENT_CLASS(TMarginsPanel, TPanel)
 
 namespace {
 
@@ -57,15 +59,165 @@ bool IsFooterBand(TfrxComponent* c) {
 
 }  // namespace
 
+// --- in-place memo ---
+
+TInplaceMemo::TInplaceMemo(TfrxDesignerWorkspace* AWorkspace) : TMemo(AWorkspace), FWorkspace(AWorkspace) {
+  SetParent(AWorkspace);
+  SetWordWrap(false);
+  SetBorderStyle(bsNone);
+  SetVisible(false);
+  OnChange = [this](TObject*) { Grow(); };
+}
+
+void TInplaceMemo::OpenOn(TfrxCustomMemoView* Memo) {
+  FMemo = Memo;
+  String text = Memo->Memo()->Text();
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
+  Lines()->SetText(text);
+  double scale = FWorkspace->Scale();
+  int w = static_cast<int>(std::nearbyint(Memo->Width() * scale + 1));
+  int h = static_cast<int>(std::nearbyint(Memo->Height() * scale + 1));
+  SetBounds(static_cast<int>(std::nearbyint(Memo->AbsLeft() * scale)), static_cast<int>(std::nearbyint(Memo->AbsTop() * scale)),
+            w, h);
+  FOpenWidth = w;
+  FOpenHeight = h;
+  Font()->Assign(Memo->Font());
+  Font()->SetHeight(static_cast<int>(std::nearbyint(Memo->Font()->Height() * scale)));
+  SetColor(Memo->Color() == clNone ? clWhite : Memo->Color());
+  SetModified(false);
+  Show();
+  if (CanFocus()) SetFocus();
+  SelectAll();
+}
+
+void TInplaceMemo::Commit() {
+  if (FMemo != nullptr && Modified()) {
+    FMemo->SetMemo(Lines());
+    double scale = FWorkspace->Scale();
+    if (Width() != FOpenWidth) FMemo->SetWidth((Width() + 5) / scale);
+    if (Height() != FOpenHeight) FMemo->SetHeight((Height() + 5) / scale);
+    FWorkspace->MarkModified();
+    FWorkspace->FlushModified();
+  }
+  SetModified(false);
+  Hide();
+  FMemo = nullptr;
+  FWorkspace->Invalidate();
+  FWorkspace->SetCursor(crDefault);
+}
+
+void TInplaceMemo::KeyPress(char32_t& Key) {
+  if (Key == 27) {
+    SetModified(false);
+    Commit();
+    Key = 0;
+    return;
+  }
+  TMemo::KeyPress(Key);
+}
+
+void TInplaceMemo::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TMemo::MouseDown(Button, Shift, X, Y);
+  Commit();
+}
+
+void TInplaceMemo::Grow() {
+  if (!Visible()) return;
+  int n = Lines()->Count();
+  int h = Font()->Height();
+  int needed = n * (3 - h) + 4;
+  if (Height() - h < needed) SetHeight(needed);
+  TBitmap measure;
+  measure.SetSize(1, 1);
+  measure.Canvas()->Font()->Assign(Font());
+  int widest = 0;
+  for (int i = 0; i < n; ++i) widest = std::max(widest, measure.Canvas()->TextWidth(Lines()->Strings(i)));
+  if (Width() < widest + 6) SetWidth(widest + 6);
+}
+
+// --- margins panel ---
+
+TMarginsPanel::TMarginsPanel(TComponent* AOwner, TfrxDesignerWorkspace* AWorkspace)
+    : TPanel(AOwner), FWorkspace(AWorkspace) {
+  SetBevelOuter(bvNone);
+  SetCaption("");
+  SetParentColor(false);
+  SetColor(clWindow);
+}
+
+void TMarginsPanel::Paint() {
+  TCanvas* c = Canvas();
+  int w = Width(), h = Height();
+  c->Brush()->SetColor(Color());
+  c->Pen()->SetColor(0x505050);
+  c->Pen()->SetStyle(psSolid);
+  c->Rectangle(0, 0, w - 1, h - 1);
+  c->MoveTo(1, h - 1);
+  c->LineTo(w - 1, h - 1);
+  c->LineTo(w - 1, 0);
+  c->SetPixels(0, h - 1, 0x808080);
+  c->SetPixels(w - 1, 0, 0x808080);
+  double scale = FWorkspace->Scale();
+  const TRect& m = FWorkspace->Margins();
+  int l = static_cast<int>(std::nearbyint(m.Left * scale)), t = static_cast<int>(std::nearbyint(m.Top * scale));
+  int r = w - static_cast<int>(std::nearbyint(m.Right * scale)), b = h - static_cast<int>(std::nearbyint(m.Bottom * scale));
+  c->Pen()->SetColor(0xC0C0C0);
+  c->Pen()->SetStyle(psDot);
+  c->MoveTo(l - 1, t - 1);
+  c->LineTo(l - 1, b);
+  c->LineTo(r, b);
+  c->LineTo(r, t - 1);
+  c->LineTo(l - 1, t - 1);
+  c->Pen()->SetStyle(psSolid);
+}
+
+void TMarginsPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TPanel::MouseDown(Button, Shift, X, Y);
+  FWorkspace->MouseDown(Button, Shift, X + Left() - FWorkspace->Left(), Y + Top() - FWorkspace->Top());
+}
+
+void TMarginsPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TPanel::MouseUp(Button, Shift, X, Y);
+  FWorkspace->MouseUp(Button, Shift, X + Left() - FWorkspace->Left(), Y + Top() - FWorkspace->Top());
+}
+
+void TMarginsPanel::MouseMove(TShiftState Shift, int X, int Y) {
+  TPanel::MouseMove(Shift, X, Y);
+  if (FWorkspace->InsertionPending()) {
+    FWorkspace->ParkInsertion();
+    FWorkspace->Invalidate();
+  } else {
+    FWorkspace->MouseMove(Shift, X + Left() - FWorkspace->Left(), Y + Top() - FWorkspace->Top());
+  }
+  SetCursor(FWorkspace->Cursor());
+}
+
+// --- workspace ---
+
 TfrxDesignerWorkspace::TfrxDesignerWorkspace(TComponent* AOwner) : TPanel(AOwner) {
   SetBevelOuter(bvNone);
   SetCaption("");
   SetDoubleBuffered(true);
   SetTabStop(true);
+  FMarginsPanel = new TMarginsPanel(AOwner, this);
+  FInplaceMemo = new TInplaceMemo(this);
   UpdateBandCaptionHeight();
 }
 
-TfrxDesignerWorkspace::~TfrxDesignerWorkspace() = default;
+TfrxDesignerWorkspace::~TfrxDesignerWorkspace() { FDestroying = true; }
+
+void TfrxDesignerWorkspace::SetParent(TWinControl* AParent) {
+  TPanel::SetParent(AParent);
+  if (!FDestroying && FMarginsPanel != nullptr) {
+    FMarginsPanel->SetParent(AParent);
+    FMarginsPanel->SendToBack();
+  }
+}
+
+void TfrxDesignerWorkspace::SetOrigin(TPoint Point) {
+  FMarginsPanel->SetBounds(Point.X, Point.Y, FMarginsPanel->Width(), FMarginsPanel->Height());
+  SetScale(FScale);
+}
 
 int TfrxDesignerWorkspace::Nearest(double V) const { return static_cast<int>(std::nearbyint(V)); }
 
@@ -128,9 +280,13 @@ void TfrxDesignerWorkspace::BeginInsertion(TClass Class, Word Kind, double Defau
 
 void TfrxDesignerWorkspace::SetScale(double Value) {
   FScale = Value;
-  int w = Nearest(FPageWidth * Value) - Nearest((FMargins.Left + FMargins.Right) * Value);
-  int h = Nearest(FPageHeight * Value) - Nearest((FMargins.Top + FMargins.Bottom) * Value);
-  SetBounds(Left(), Top(), std::max(w, 0), std::max(h, 0));
+  int pw = Nearest(FPageWidth * Value), ph = Nearest(FPageHeight * Value);
+  FMarginsPanel->SetBounds(FMarginsPanel->Left(), FMarginsPanel->Top(), pw, ph);
+  int w = pw - Nearest((FMargins.Left + FMargins.Right) * Value);
+  int h = ph - Nearest((FMargins.Top + FMargins.Bottom) * Value);
+  SetBounds(FMarginsPanel->Left() + Nearest(FMargins.Left * Value), FMarginsPanel->Top() + Nearest(FMargins.Top * Value),
+            std::max(w, 0), std::max(h, 0));
+  FMarginsPanel->Invalidate();
   Invalidate();
 }
 
@@ -168,6 +324,7 @@ void TfrxDesignerWorkspace::SetShowBandCaptions(bool Value) {
 
 void TfrxDesignerWorkspace::SetColor(TColor Value) {
   FColor = Value;
+  FMarginsPanel->SetColor(Value);
   Invalidate();
 }
 
@@ -593,6 +750,7 @@ void TfrxDesignerWorkspace::MouseDown(TMouseButton Button, TShiftState Shift, in
     FDblClicked = false;
     return;
   }
+  if (FInplaceMemo->Visible()) FInplaceMemo->Commit();
   std::vector<TfrxComponent*> before = *FSelectedObjects;
   if (CanFocus()) SetFocus();
   FMouseIsDown = true;
@@ -866,8 +1024,9 @@ void TfrxDesignerWorkspace::MouseUp(TMouseButton Button, TShiftState Shift, int 
     }
     if (FSelectedObjects->empty() && FPage != nullptr) FSelectedObjects->push_back(FPage);
   } else if (FMode == dmInplaceEdit && FInplaceObject != nullptr) {
-    selectionLooked = true;
     FSelectedObjects->assign(1, FInplaceObject);
+    ExpandSelectionByGroup();
+    if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(FInplaceObject)) FInplaceMemo->OpenOn(memo);
     FMode = dmIdle;
   } else if (FMode == dmMove || FMode == dmSize) {
     for (TfrxComponent* c : *FSelectedObjects)

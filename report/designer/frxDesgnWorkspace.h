@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
 
 class TfrxComponent;
 class TfrxPage;
 class TfrxBand;
+class TfrxCustomMemoView;
+class TfrxDesignerWorkspace;
 
 // A rectangle of report units: left, top, right, bottom (or left, top, width, height where
 // an operation says so).
@@ -36,6 +39,44 @@ enum TfrxDesignMode : Byte {
   dmSelectionRect, // 6 rubber band
   dmInsertObject,  // 7
   dmInsertLine     // 8
+};
+
+// Edits a text object's text on the page, at its place and zoom.
+class TInplaceMemo : public TMemo {
+  TRAVEL_CLASS(TInplaceMemo, TMemo)
+public:
+  explicit TInplaceMemo(TfrxDesignerWorkspace* AWorkspace);
+  void OpenOn(TfrxCustomMemoView* Memo);
+  // Writes a changed text (and a changed size) back, then closes.
+  void Commit();
+  TfrxCustomMemoView* Memo() const { return FMemo; }
+
+protected:
+  void KeyPress(char32_t& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+  void Grow();
+  TfrxDesignerWorkspace* FWorkspace;
+  TfrxCustomMemoView* FMemo = nullptr;
+  int FOpenWidth = 0, FOpenHeight = 0;
+};
+
+// The sheet of paper behind the workspace: the whole page at the zoom, with its shadow and
+// the dotted frame of the margins; presses and moves on the margins go to the workspace.
+class TMarginsPanel : public TPanel {
+  TRAVEL_CLASS(TMarginsPanel, TPanel)
+public:
+  TMarginsPanel(TComponent* AOwner, TfrxDesignerWorkspace* AWorkspace);
+
+protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+
+private:
+  TfrxDesignerWorkspace* FWorkspace;
 };
 
 class TfrxDesignerWorkspace : public TPanel {
@@ -106,6 +147,14 @@ public:
   TfrxFloatRect InsertRect() const { return {FInsertLeft, FInsertTop, FInsertWidth, FInsertHeight}; }
   Word InsertKind() const { return FInsertKind; }
   TColor PageColor() const { return FColor; }
+  TInplaceMemo* InplaceMemo() const { return FInplaceMemo; }
+  TMarginsPanel* MarginsPanel() const { return FMarginsPanel; }
+  const TRect& Margins() const { return FMargins; }
+  // Moves the sheet's top-left corner (the workspace follows).
+  void SetOrigin(TPoint Point);
+  void SetParent(TWinControl* AParent) override;
+  // Marks a change, as the editing companions do.
+  void MarkModified() { FModified = true; }
 
   TNotifyEvent OnModified;
   TNotifyEvent OnEditObject;
@@ -117,6 +166,7 @@ public:
   void Dispatch(TMessage& Message) override;
 
 protected:
+  friend class TMarginsPanel;
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -173,4 +223,7 @@ private:
   bool FShowGrid = true;
   TfrxComponent* FSizedBand = nullptr;
   TfrxComponent* FInplaceObject = nullptr;
+  TInplaceMemo* FInplaceMemo = nullptr;    // owned as a child component
+  TMarginsPanel* FMarginsPanel = nullptr;  // owned by the workspace's owner
+  bool FDestroying = false;
 };

@@ -307,3 +307,69 @@ TEST_F(WorkspaceTest, AltTurnsSnappingOffForADrag) {
   Drag(45, Data->Top() + 15, 47, Data->Top() + 15);
   EXPECT_DOUBLE_EQ(A->Left(), 24);
 }
+
+TEST_F(WorkspaceTest, AltClickEditsTheTextInPlace) {
+  A->Memo()->SetText("first\r\nsecond");
+  ASSERT_EQ(A->Memo()->Text(), "first\r\nsecond\r\n");
+  auto openOnA = [&] {
+    H.Advance(1000);
+    TPoint p = At(A->AbsLeft() + 10, A->AbsTop() + 5);
+    H.KeyDown(VK_MENU);
+    H.MoveTo(p);
+    H.RunUntilIdle();
+    EXPECT_EQ(W->Mode(), dmInplaceEdit);
+    H.Click(p);
+    H.RunUntilIdle();
+    H.KeyUp(VK_MENU);
+    H.RunUntilIdle();
+  };
+  openOnA();
+  TInplaceMemo* editor = W->InplaceMemo();
+  ASSERT_TRUE(editor->Visible());
+  EXPECT_EQ(editor->Memo(), A);
+  EXPECT_EQ(editor->Lines()->Count(), 2) << "no empty last line";
+  EXPECT_EQ(Selected, std::vector<TfrxComponent*>{A});
+  editor->Commit();
+  EXPECT_FALSE(editor->Visible());
+  EXPECT_EQ(Modifications, 0) << "nothing changed";
+
+  // Escape throws the typing away.
+  openOnA();
+  H.Type("gone");
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(editor->Visible());
+  EXPECT_EQ(A->Memo()->Text(), "first\r\nsecond\r\n");
+
+  // A long line widens the editor and then the object.
+  openOnA();
+  H.Key(VK_END, false, true);
+  H.Type(" and a much longer third line of text");
+  H.RunUntilIdle();
+  int width = editor->Width();
+  EXPECT_GT(width, 101);
+  editor->Commit();
+  EXPECT_NE(A->Memo()->Text().find("longer third line"), String::npos);
+  EXPECT_DOUBLE_EQ(A->Width(), (width + 5) / W->Scale());
+  EXPECT_EQ(Modifications, 1);
+}
+
+TEST_F(WorkspaceTest, TheSheetPassesClicksInTheMarginsToTheWorkspace) {
+  TMarginsPanel* sheet = W->MarginsPanel();
+  EXPECT_EQ(sheet->Parent(), &Form);
+  EXPECT_EQ(sheet->Width(), 794);
+  EXPECT_EQ(W->Left() - sheet->Left(), 38);
+  Selected = {A};
+  // A press in the left margin starts a rubber band as it would at x = -20 in the workspace.
+  TPoint from = sheet->ClientToScreen({18, 38 + static_cast<int>(Data->Top()) + 5});
+  TPoint to = W->ClientToScreen({150, static_cast<int>(Data->Top()) + 40});
+  H.Advance(1000);
+  H.KeyDown(VK_CONTROL);
+  H.Drag(from, to);
+  H.KeyUp(VK_CONTROL);
+  H.RunUntilIdle();
+  EXPECT_EQ(Selected, std::vector<TfrxComponent*>{A});
+  W->SetScale(2);
+  EXPECT_EQ(sheet->Width(), 1588);
+  EXPECT_EQ(W->Left() - sheet->Left(), 76);
+}

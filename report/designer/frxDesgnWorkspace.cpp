@@ -557,6 +557,18 @@ void TfrxDesignerWorkspace::DrawObject(TCanvas* Canvas, TfrxComponent* Obj) {
         Canvas->Brush()->SetStyle(bsSolid);
         Canvas->Brush()->SetColor(data ? 0xEEBB00 : clBtnFace);
         Canvas->FillRect(Rect(left + 1, 1, Nearest(band->Left() * FScale), Nearest(band->Height() * FScale)));
+        // Reading upwards: the name at the bottom, the kind above it.
+        Canvas->Brush()->SetStyle(bsClear);
+        setFont(false);
+        Canvas->Font()->SetOrientation(900);
+        String name = band->Name();
+        int nameWidth = Canvas->TextWidth(name);
+        Canvas->TextOut(left + 2, nameWidth + 4, name);
+        setFont(true);
+        Canvas->Font()->SetOrientation(900);
+        String kind = band->BandKindName() + ": ";
+        Canvas->TextOut(left + 2, nameWidth + 4 + Canvas->TextWidth(kind) + 2, kind);
+        Canvas->Font()->SetOrientation(0);
       }
     }
     Canvas->Brush()->SetStyle(bsSolid);

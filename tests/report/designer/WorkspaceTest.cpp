@@ -262,6 +262,11 @@ TEST_F(WorkspaceTest, RubberBandSelectsTheObjectsItTouches) {
 
 TEST_F(WorkspaceTest, PaintsBandsObjectsAndHandles) {
   A->Memo()->SetText("Hello");
+  auto* side = new TfrxMasterData(Page);
+  side->SetName("Side1");
+  side->SetVertical(true);
+  side->SetBounds(560, 40, 80, 300);
+  Objects.insert(Objects.begin(), side);
   Selected = {A};
   W->SetScale(1);
   W->Invalidate();
@@ -269,6 +274,10 @@ TEST_F(WorkspaceTest, PaintsBandsObjectsAndHandles) {
   // The data band's caption strip has its own colour.
   TPoint strip = W->ClientToScreen({300, static_cast<int>(Data->Top()) - 8});
   EXPECT_EQ(H.Pixel(strip) & 0xFFFFFF, ColorToRGB(0xEEBB00) & 0xFFFFFF);
+  // A vertical band stands from the top, its strip on its left.
+  EXPECT_DOUBLE_EQ(side->Top(), 0);
+  TPoint sideStrip = W->ClientToScreen({552, 290});
+  EXPECT_EQ(H.Pixel(sideStrip) & 0xFFFFFF, ColorToRGB(0xEEBB00) & 0xFFFFFF);
   // At half size the dot grid of 1 mm is not drawn.
   W->SetGridType(0);
   W->SetScale(0.5);

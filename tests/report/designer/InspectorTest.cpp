@@ -154,9 +154,10 @@ TEST_F(InspectorTest, SeveralObjectsShareRowsButNoName) {
 TEST_F(InspectorTest, EventsHaveTheirOwnTab) {
   EXPECT_EQ(RowOf("OnBeforePrint"), -1);
   EXPECT_EQ(Insp->Tab->Tabs()->Strings(0), frxResString("oiProp"));
-  Insp->Tab->SetTabIndex(1);
-  if (Insp->Tab->OnChange) Insp->Tab->OnChange(Insp->Tab);
+  TRect events = Insp->Tab->TabRect(1);
+  H.Click(Insp->Tab->ClientToScreen({(events.Left + events.Right) / 2, (events.Top + events.Bottom) / 2}));
   H.RunUntilIdle();
+  ASSERT_EQ(Insp->Tab->TabIndex(), 1);
   EXPECT_GE(RowOf("OnBeforePrint"), 0);
   EXPECT_EQ(RowOf("Left"), -1);
   TypeInto("OnBeforePrint", "Memo1OnBeforePrint");

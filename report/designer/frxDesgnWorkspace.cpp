@@ -1154,6 +1154,14 @@ void TfrxDesignerWorkspace::Dispatch(TMessage& Message) {
 void TfrxDesignerWorkspace::KeyDown(Word& Key, TShiftState Shift) {
   TPanel::KeyDown(Key, Shift);
   if (FObjectPaintSuspended) return;
+  if (Shift.Contains(ssAlt) && !FMouseIsDown) {
+    // Alt over a text object arms the in-place editor without a mouse move.
+    TPoint p;
+    if (GetCursorPos(p)) {
+      p = ScreenToClient(p);
+      Hover(Shift, p.X, p.Y);
+    }
+  }
   int dx = 0, dy = 0;
   switch (Key) {
     case VK_RETURN: EditSelected(); return;

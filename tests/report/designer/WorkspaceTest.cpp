@@ -320,11 +320,21 @@ TEST_F(WorkspaceTest, AltTurnsSnappingOffForADrag) {
 TEST_F(WorkspaceTest, AltClickEditsTheTextInPlace) {
   A->Memo()->SetText("first\r\nsecond");
   ASSERT_EQ(A->Memo()->Text(), "first\r\nsecond\r\n");
-  auto openOnA = [&] {
+  // Alt pressed over the object (the workspace has the focus), or held while the mouse
+  // comes over it.
+  auto openOnA = [&](bool KeyOverObject = false) {
     H.Advance(1000);
     TPoint p = At(A->AbsLeft() + 10, A->AbsTop() + 5);
-    H.KeyDown(VK_MENU);
-    H.MoveTo(p);
+    if (KeyOverObject) {
+      H.MoveTo(p);
+      H.RunUntilIdle();
+      H.KeyDown(VK_MENU);
+    } else {
+      H.MoveTo(At(600, 400));
+      H.RunUntilIdle();
+      H.KeyDown(VK_MENU);
+      H.MoveTo(p);
+    }
     H.RunUntilIdle();
     EXPECT_EQ(W->Mode(), dmInplaceEdit);
     H.Click(p);
@@ -332,7 +342,7 @@ TEST_F(WorkspaceTest, AltClickEditsTheTextInPlace) {
     H.KeyUp(VK_MENU);
     H.RunUntilIdle();
   };
-  openOnA();
+  openOnA(true);
   TInplaceMemo* editor = W->InplaceMemo();
   ASSERT_TRUE(editor->Visible());
   EXPECT_EQ(editor->Memo(), A);

@@ -30,7 +30,7 @@ const TTypeInfo* TypeInfoTColor() {
 // the size follows from the height and is not stored itself.
 TRAVEL_PUBLISHED(TFont) {
   P.Property("Charset", &TFont::Charset, &TFont::SetCharset);
-  P.Property("Color", &TFont::Color, &TFont::SetColor);
+  P.Property("Color", &TFont::Color, &TFont::SetColor).Type(TypeInfoTColor());
   P.Property("Height", &TFont::Height, &TFont::SetHeight);
   P.Property("Name", &TFont::Name, &TFont::SetName);
   P.Property("Pitch", &TFont::Pitch, &TFont::SetPitch).Default(fpDefault);

@@ -43,9 +43,9 @@ void PublishBandBase(TPublisher<C>& P) {
   P.Property("Vertical", &TfrxBand::Vertical, &TfrxBand::SetVertical).Default(false);
   P.Property("Visible", &TfrxComponent::Visible, &TfrxComponent::SetVisible).Default(true);
   P.Property("Width", &TfrxComponent::Width, &TfrxComponent::SetWidth);
-  P.Property("OnAfterCalcHeight", &TfrxBand::OnAfterCalcHeight, &TfrxBand::SetOnAfterCalcHeight);
-  P.Property("OnAfterPrint", &TfrxReportComponent::OnAfterPrint, &TfrxReportComponent::SetOnAfterPrint);
-  P.Property("OnBeforePrint", &TfrxReportComponent::OnBeforePrint, &TfrxReportComponent::SetOnBeforePrint);
+  P.Property("OnAfterCalcHeight", &TfrxBand::OnAfterCalcHeight, &TfrxBand::SetOnAfterCalcHeight).Type(TypeInfoTfrxNotifyEvent());
+  P.Property("OnAfterPrint", &TfrxReportComponent::OnAfterPrint, &TfrxReportComponent::SetOnAfterPrint).Type(TypeInfoTfrxNotifyEvent());
+  P.Property("OnBeforePrint", &TfrxReportComponent::OnBeforePrint, &TfrxReportComponent::SetOnBeforePrint).Type(TypeInfoTfrxNotifyEvent());
 }
 
 // The properties most printable bands add, each switched on by a flag.
@@ -85,7 +85,7 @@ void PublishDataBand(TPublisher<C>& P) {
   P.Property("KeepTogether", &D::KeepTogether, &D::SetKeepTogether).Default(false);
   P.Property("PrintIfDetailEmpty", &D::PrintIfDetailEmpty, &D::SetPrintIfDetailEmpty).Default(false);
   P.Property("RowCount", &D::RowCount, &D::SetRowCount);
-  P.Property("OnMasterDetail", &D::OnMasterDetail, &D::SetOnMasterDetail);
+  P.Property("OnMasterDetail", &D::OnMasterDetail, &D::SetOnMasterDetail).Type(TypeInfoTfrxNotifyEvent());
 }
 
 // The dot-matrix page class lives with the dot-matrix objects; it is known here by name.

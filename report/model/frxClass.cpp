@@ -65,10 +65,15 @@ TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxZoomMode, "zmDefault", "zmWholePage", "zmPage
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxRangeBegin, "rbFirst", "rbCurrent")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxRangeEnd, "reLast", "reCurrent", "reCount")
 
+PTypeInfo TypeInfoTfrxNotifyEvent() {
+  static const TTypeInfo info = NamedTypeInfo(tkString, "TfrxNotifyEvent");
+  return &info;
+}
+
 TRAVEL_PUBLISHED(TfrxFrame) {
-  P.Property("Color", &TfrxFrame::Color, &TfrxFrame::SetColor);
+  P.Property("Color", &TfrxFrame::Color, &TfrxFrame::SetColor).Type(TypeInfoTColor());
   P.Property("DropShadow", &TfrxFrame::DropShadow, &TfrxFrame::SetDropShadow);
-  P.Property("ShadowColor", &TfrxFrame::ShadowColor, &TfrxFrame::SetShadowColor);
+  P.Property("ShadowColor", &TfrxFrame::ShadowColor, &TfrxFrame::SetShadowColor).Type(TypeInfoTColor());
   P.Property("ShadowWidth", &TfrxFrame::ShadowWidth, &TfrxFrame::SetShadowWidth)
       .Stored([](TfrxFrame& f) { return frxFloatDiffers(f.ShadowWidth(), 4); });
   P.Property("Style", &TfrxFrame::Style, &TfrxFrame::SetStyle);
@@ -137,7 +142,7 @@ TRAVEL_PUBLISHED(TfrxDataSetItem) {
 
 TRAVEL_PUBLISHED(TfrxStyleItem) {
   P.Property("Name", &TfrxStyleItem::Name, &TfrxStyleItem::SetName);
-  P.Property("Color", &TfrxStyleItem::Color, &TfrxStyleItem::SetColor);
+  P.Property("Color", &TfrxStyleItem::Color, &TfrxStyleItem::SetColor).Type(TypeInfoTColor());
   P.Property("Font", &TfrxStyleItem::Font, &TfrxStyleItem::SetFont);
   P.Property("Frame", &TfrxStyleItem::Frame, &TfrxStyleItem::SetFrame);
 }
@@ -167,8 +172,8 @@ TRAVEL_PUBLISHED(TfrxReport) {
   P.Property("ScriptLanguage", &TfrxReport::ScriptLanguage, &TfrxReport::SetScriptLanguage);
   P.Property("ScriptText", &TfrxReport::ScriptText, &TfrxReport::SetScriptText);
   P.Property("ShowProgress", &TfrxReport::ShowProgress, &TfrxReport::SetShowProgress).Default(true);
-  P.Property("OnStartReport", &TfrxReport::OnStartReport, &TfrxReport::SetOnStartReport);
-  P.Property("OnStopReport", &TfrxReport::OnStopReport, &TfrxReport::SetOnStopReport);
+  P.Property("OnStartReport", &TfrxReport::OnStartReport, &TfrxReport::SetOnStartReport).Type(TypeInfoTfrxNotifyEvent());
+  P.Property("OnStopReport", &TfrxReport::OnStopReport, &TfrxReport::SetOnStopReport).Type(TypeInfoTfrxNotifyEvent());
 }
 
 namespace {

@@ -48,6 +48,10 @@ class TfrxView;
 
 // clNone (0x1FFFFFFF, no colour) comes with the colour constants.
 
+// The type of the properties that name a script procedure run on an event (OnBeforePrint
+// ...): a String; the object inspector lists them apart from the other properties.
+PTypeInfo TypeInfoTfrxNotifyEvent();
+
 enum TfrxRestriction { rfDontModify, rfDontSize, rfDontMove, rfDontDelete };
 using TfrxRestrictions = TSet<TfrxRestriction, 4>;
 TRAVEL_DECLARE_TYPEINFO(TfrxRestriction);

@@ -15,21 +15,21 @@ TRAVEL_IMPLEMENT_CLASS(TfrxDialogPage, TfrxPage)
 TRAVEL_PUBLISHED(TfrxDialogPage) {
   using D = TfrxDialogPage;
   P.Property("Caption", &D::Caption, &D::SetCaption);
-  P.Property("Color", &D::Color, &D::SetColor).Default(clBtnFace);
+  P.Property("Color", &D::Color, &D::SetColor).Type(TypeInfoTColor()).Default(clBtnFace);
   P.Property("Height", &TfrxComponent::Height, &D::SetHeight);
   P.Property("Left", &TfrxComponent::Left, &D::SetLeft);
   P.Property("Top", &TfrxComponent::Top, &D::SetTop);
   P.Property("Width", &TfrxComponent::Width, &D::SetWidth);
-  P.Property("OnActivate", &D::OnActivate, &D::OnActivate);
-  P.Property("OnClick", &D::OnClick, &D::OnClick);
-  P.Property("OnCloseQuery", &D::OnCloseQuery, &D::OnCloseQuery);
-  P.Property("OnDeactivate", &D::OnDeactivate, &D::OnDeactivate);
-  P.Property("OnHide", &D::OnHide, &D::OnHide);
-  P.Property("OnKeyDown", &D::OnKeyDown, &D::OnKeyDown);
-  P.Property("OnKeyPress", &D::OnKeyPress, &D::OnKeyPress);
-  P.Property("OnKeyUp", &D::OnKeyUp, &D::OnKeyUp);
-  P.Property("OnShow", &D::OnShow, &D::OnShow);
-  P.Property("OnResize", &D::OnResize, &D::OnResize);
+  P.Property("OnActivate", &D::OnActivate, &D::OnActivate).Type(TypeInfoTfrxNotifyEvent());
+  P.Property("OnClick", &D::OnClick, &D::OnClick).Type(TypeInfoTfrxNotifyEvent());
+  P.Property("OnCloseQuery", &D::OnCloseQuery, &D::OnCloseQuery).Type(TypeInfoTfrxNotifyEvent());
+  P.Property("OnDeactivate", &D::OnDeactivate, &D::OnDeactivate).Type(TypeInfoTfrxNotifyEvent());
+  P.Property("OnHide", &D::OnHide, &D::OnHide).Type(TypeInfoTfrxNotifyEvent());
+  P.Property("OnKeyDown", &D::OnKeyDown, &D::OnKeyDown).Type(TypeInfoTfrxNotifyEvent());
+  P.Property("OnKeyPress", &D::OnKeyPress, &D::OnKeyPress).Type(TypeInfoTfrxNotifyEvent());
+  P.Property("OnKeyUp", &D::OnKeyUp, &D::OnKeyUp).Type(TypeInfoTfrxNotifyEvent());
+  P.Property("OnShow", &D::OnShow, &D::OnShow).Type(TypeInfoTfrxNotifyEvent());
+  P.Property("OnResize", &D::OnResize, &D::OnResize).Type(TypeInfoTfrxNotifyEvent());
 }
 
 namespace {

@@ -31,7 +31,7 @@ TRAVEL_PUBLISHED(TfrxReportPage) {
   P.Property("ColumnPositions", &R::ColumnPositions, &R::SetColumnPositions);
   P.Property("Bin", &R::Bin, &R::SetBin).Default(7);
   P.Property("BinOtherPages", &R::BinOtherPages, &R::SetBinOtherPages).Default(7);
-  P.Property("Color", &R::Color, &R::SetColor).Default(clNone);
+  P.Property("Color", &R::Color, &R::SetColor).Type(TypeInfoTColor()).Default(clNone);
   P.Property("DataSet", &R::DataSet, &R::SetDataSet).Stored(false);
   P.Property("DataSetName", &R::DataSetName, &R::SetDataSetName);
   P.Property("Duplex", &R::Duplex, &R::SetDuplex).Default(dmNone);
@@ -43,9 +43,9 @@ TRAVEL_PUBLISHED(TfrxReportPage) {
   P.Property("PrintOnPreviousPage", &R::PrintOnPreviousPage, &R::SetPrintOnPreviousPage).Default(false);
   P.Property("TitleBeforeHeader", &R::TitleBeforeHeader, &R::SetTitleBeforeHeader).Default(true);
   P.Property("VGuides", &R::VGuides, &R::SetVGuides);
-  P.Property("OnAfterPrint", &R::OnAfterPrint, &R::SetOnAfterPrint);
-  P.Property("OnBeforePrint", &R::OnBeforePrint, &R::SetOnBeforePrint);
-  P.Property("OnManualBuild", &R::OnManualBuild, &R::SetOnManualBuild);
+  P.Property("OnAfterPrint", &R::OnAfterPrint, &R::SetOnAfterPrint).Type(TypeInfoTfrxNotifyEvent());
+  P.Property("OnBeforePrint", &R::OnBeforePrint, &R::SetOnBeforePrint).Type(TypeInfoTfrxNotifyEvent());
+  P.Property("OnManualBuild", &R::OnManualBuild, &R::SetOnManualBuild).Type(TypeInfoTfrxNotifyEvent());
 }
 
 TRAVEL_PUBLISHED(TfrxSubreport) {

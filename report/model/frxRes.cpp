@@ -10,6 +10,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "report/model/frxUtils.h"
 
 TfrxResources::TfrxResources()
@@ -80,6 +81,10 @@ void TfrxResources::ApplyToForm(TComponent* Form) const {
     if (auto* control = dynamic_cast<TControl*>(Target)) {
       if (SameText(Prop, "Caption")) control->SetCaption(Value);
       else if (SameText(Prop, "Hint")) control->SetHint(Value);
+    } else if (auto* item = dynamic_cast<TMenuItem*>(Target)) {
+      // And menu items theirs.
+      if (SameText(Prop, "Caption")) item->SetCaption(Value);
+      else if (SameText(Prop, "Hint")) item->SetHint(Value);
     } else if (auto* dialog = dynamic_cast<TOpenDialog*>(Target)) {
       // So do the file dialogs their file types.
       if (SameText(Prop, "Filter")) dialog->SetFilter(Value);

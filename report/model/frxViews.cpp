@@ -7,6 +7,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"
+#include "platform/ui/ControlTypeInfo.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
@@ -51,7 +52,7 @@ namespace {
 template <class C>
 void PublishViewBase(TPublisher<C>& P) {
   P.Property("Align", &TfrxView::Align, &TfrxView::SetAlign).Default(baNone);
-  P.Property("Cursor", &TfrxView::Cursor, &TfrxView::SetCursor).Default(0);
+  P.Property("Cursor", &TfrxView::Cursor, &TfrxView::SetCursor).Type(TypeInfoTCursor()).Default(0);
   P.Property("Printable", &TfrxView::Printable, &TfrxView::SetPrintable).Default(true);
   P.Property("ShiftMode", &TfrxView::ShiftMode, &TfrxView::SetShiftMode).Default(smAlways);
   P.Property("TagStr", &TfrxView::TagStr, &TfrxView::SetTagStr);
@@ -64,10 +65,10 @@ void PublishViewBase(TPublisher<C>& P) {
   P.Property("Restrictions", &TfrxComponent::Restrictions, &TfrxComponent::SetRestrictions)
       .Default(TfrxRestrictions{});
   P.Property("Visible", &TfrxComponent::Visible, &TfrxComponent::SetVisible).Default(true);
-  P.Property("OnAfterData", &TfrxReportComponent::OnAfterData, &TfrxReportComponent::SetOnAfterData);
-  P.Property("OnAfterPrint", &TfrxReportComponent::OnAfterPrint, &TfrxReportComponent::SetOnAfterPrint);
-  P.Property("OnBeforePrint", &TfrxReportComponent::OnBeforePrint, &TfrxReportComponent::SetOnBeforePrint);
-  P.Property("OnPreviewClick", &TfrxReportComponent::OnPreviewClick, &TfrxReportComponent::SetOnPreviewClick);
+  P.Property("OnAfterData", &TfrxReportComponent::OnAfterData, &TfrxReportComponent::SetOnAfterData).Type(TypeInfoTfrxNotifyEvent());
+  P.Property("OnAfterPrint", &TfrxReportComponent::OnAfterPrint, &TfrxReportComponent::SetOnAfterPrint).Type(TypeInfoTfrxNotifyEvent());
+  P.Property("OnBeforePrint", &TfrxReportComponent::OnBeforePrint, &TfrxReportComponent::SetOnBeforePrint).Type(TypeInfoTfrxNotifyEvent());
+  P.Property("OnPreviewClick", &TfrxReportComponent::OnPreviewClick, &TfrxReportComponent::SetOnPreviewClick).Type(TypeInfoTfrxNotifyEvent());
 }
 template <class C>
 void PublishBrushStyle(TPublisher<C>& P) {
@@ -75,7 +76,7 @@ void PublishBrushStyle(TPublisher<C>& P) {
 }
 template <class C>
 void PublishColor(TPublisher<C>& P) {
-  P.Property("Color", &TfrxView::Color, &TfrxView::SetColor).Default(clNone);
+  P.Property("Color", &TfrxView::Color, &TfrxView::SetColor).Type(TypeInfoTColor()).Default(clNone);
 }
 template <class C>
 void PublishFrame(TPublisher<C>& P) {
@@ -168,7 +169,7 @@ TRAVEL_PUBLISHED(TfrxStretcheable) { PublishStretchMode(P); }
 TRAVEL_PUBLISHED(TfrxHighlight) {
   P.Property("Active", &TfrxHighlight::Active, &TfrxHighlight::SetActive).Default(false);
   P.Property("Font", &TfrxHighlight::Font, &TfrxHighlight::SetFont);
-  P.Property("Color", &TfrxHighlight::Color, &TfrxHighlight::SetColor).Default(clNone);
+  P.Property("Color", &TfrxHighlight::Color, &TfrxHighlight::SetColor).Type(TypeInfoTColor()).Default(clNone);
   P.Property("Condition", &TfrxHighlight::Condition, &TfrxHighlight::SetCondition);
 }
 

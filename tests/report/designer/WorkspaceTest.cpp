@@ -1,0 +1,394 @@
+// The design surface: band layout, selecting, moving, sizing and inserting with the mouse,
+// the keyboard commands and grouping.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gfx/Colors.h"
+
+#include "platform/ui/Forms.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/WinApi.h"
+#include "report/designer/frxDesgnWorkspace.h"
+#include "report/model/frxBands.h"
+#include "report/model/frxDMPClass.h"
+#include "report/model/frxPages.h"
+#include "report/model/frxViews.h"
+
+namespace {
+
+class WorkspaceTest : public ::testing::Test {
+protected:
+  THarness H;
+  TForm Form;
+  TfrxReport Report;
+  TfrxReportPage* Page = nullptr;
+  TfrxMasterData* Data = nullptr;
+  TfrxReportTitle* Title = nullptr;
+  TfrxMemoView* A = nullptr;
+  TfrxMemoView* B = nullptr;
+  std::vector<TfrxComponent*> Objects, Selected;
+  TfrxDesignerWorkspace* W = new TfrxDesignerWorkspace(&Form);
+  int Modifications = 0, Inserts = 0;
+
+  void SetUp() override {
+    Page = new TfrxReportPage(&Report);
+    Page->SetName("Page1");
+    Data = new TfrxMasterData(Page);
+    Data->SetName("MasterData1");
+    Data->SetBounds(0, 60, 718, 60);
+    Title = new TfrxReportTitle(Page);  // placed below the data band
+    Title->SetName("ReportTitle1");
+    Title->SetBounds(0, 200, 718, 40);
+    A = new TfrxMemoView(Data);
+    A->SetName("A");
+    A->SetBounds(20, 10, 100, 20);
+    B = new TfrxMemoView(Data);
+    B->SetName("B");
+    B->SetBounds(300, 10, 100, 20);
+    Objects = Page->AllObjects();
+    Selected = {Page};
+    Form.SetBounds(0, 0, 900, 700);
+    W->SetParent(&Form);
+    W->SetLists(&Objects, &Selected);
+    W->SetPage(Page);
+    W->SetPageGeometry(794, 600, Rect(38, 38, 38, 38));
+    W->OnModified = [this](TObject*) { ++Modifications; };
+    W->OnInsertObject = [this](TObject*) { ++Inserts; };
+    Form.Show();
+    H.RunUntilIdle();
+    W->SetFocus();
+    H.RunUntilIdle();
+  }
+
+  TPoint At(double X, double Y) { return W->ClientToScreen({static_cast<int>(X * W->Scale()), static_cast<int>(Y * W->Scale())}); }
+  void Click(double X, double Y, bool Shift = false) {
+    if (Shift) H.KeyDown(VK_SHIFT);
+    H.Click(At(X, Y));
+    if (Shift) H.KeyUp(VK_SHIFT);
+    H.RunUntilIdle();
+  }
+  void Drag(double X1, double Y1, double X2, double Y2) {
+    H.MoveTo(At(X1, Y1));
+    H.RunUntilIdle();
+    H.Drag(At(X1, Y1), At(X2, Y2));
+    H.RunUntilIdle();
+  }
+  void Key(Word K, bool Shift = false, bool Ctrl = false, bool Alt = false) {
+    H.Key(K, Shift, Ctrl, Alt);
+    H.RunUntilIdle();
+  }
+};
+
+}  // namespace
+
+TEST_F(WorkspaceTest, BandsLineUpFromTheTopAndTakeTheObjectsUnderThem) {
+  // The title comes first however low it stood.
+  EXPECT_DOUBLE_EQ(Title->Top(), W->BandCaptionHeight());
+  double expected = std::nearbyint((Title->Top() + 40 + W->BandCaptionHeight()) / W->GridY) * W->GridY + 37.7953;
+  EXPECT_NEAR(Data->Top(), expected, 1e-7) << "a section gap after the header section";
+  EXPECT_EQ(A->Parent(), Data);
+  EXPECT_EQ(Objects[0]->ClassName(), "TfrxMasterData");
+  EXPECT_EQ(Objects[1]->ClassName(), "TfrxReportTitle");
+
+  // A memo lying in the title's strip joins the title.
+  auto* loose = new TfrxMemoView(Page);
+  loose->SetName("Loose");
+  loose->SetBounds(5, Title->Top() + 5, 50, 10);
+  Objects.push_back(loose);
+  W->LayoutBands();
+  EXPECT_EQ(loose->Parent(), Title);
+  EXPECT_DOUBLE_EQ(loose->Top(), 5);
+
+  // With free bands the bands stay, the objects still find their band.
+  W->FreeBands = true;
+  Data->SetTop(400);
+  A->SetTop(-1);  // hangs above its band: it goes to the page
+  W->LayoutBands();
+  EXPECT_DOUBLE_EQ(Data->Top(), 400);
+  EXPECT_EQ(A->Parent(), Page);
+  EXPECT_DOUBLE_EQ(A->Top(), 399);
+  EXPECT_EQ(B->Parent(), Data);
+}
+
+TEST_F(WorkspaceTest, WithoutTitleBeforeHeaderThePageHeaderLeads) {
+  auto* header = new TfrxPageHeader(Page);
+  header->SetName("PageHeader1");
+  header->SetBounds(0, 300, 718, 30);
+  Objects.push_back(header);
+  W->LayoutBands();
+  EXPECT_LT(Title->Top(), header->Top());
+  Page->SetTitleBeforeHeader(false);
+  W->LayoutBands();
+  EXPECT_LT(header->Top(), Title->Top());
+}
+
+TEST_F(WorkspaceTest, ClickingSelectsAndShiftTogglesAndDraggingMovesBySnappedSteps) {
+  double y = Data->Top() + 15;
+  Click(40, y);
+  EXPECT_EQ(Selected, std::vector<TfrxComponent*>{A});
+  Click(320, y, true);
+  EXPECT_EQ(Selected, (std::vector<TfrxComponent*>{A, B}));
+  // Dragging one of a multiple selection moves both, in whole grid steps.
+  Drag(40, y, 40 + 3.77953 * 5 + 1, y);
+  EXPECT_NEAR(A->Left(), 20 + 3.77953 * 5, 1e-6);
+  EXPECT_NEAR(B->Left(), 300 + 3.77953 * 5, 1e-6);
+  EXPECT_EQ(Selected.size(), 2u) << "the multiple selection stayed";
+  EXPECT_EQ(Modifications, 1);
+  // Less than a grid step changes nothing.
+  double left = A->Left();
+  Drag(A->Left() + 10, y, A->Left() + 12, y + 1);
+  EXPECT_DOUBLE_EQ(A->Left(), left);
+  // Clicking empty space selects the page.
+  Click(600, Data->Top() + Data->Height() + 300);
+  EXPECT_EQ(Selected, std::vector<TfrxComponent*>{Page});
+  EXPECT_EQ(W->SelectedCount(), 0);
+}
+
+TEST_F(WorkspaceTest, DraggingTheTopLeftHandlePastTheCornerFlipsTheObject) {
+  Click(40, Data->Top() + 15);
+  ASSERT_EQ(Selected, std::vector<TfrxComponent*>{A});
+  double x = A->AbsLeft(), y = A->AbsTop();
+  // Hover over the top-left handle, then drag it past the bottom-right corner.
+  H.MoveTo(At(x, y));
+  H.RunUntilIdle();
+  EXPECT_EQ(W->CursorType(), 1);
+  EXPECT_EQ(W->Mode(), dmSize);
+  H.Drag(At(x, y), At(x + 100 + 3.77953 * 10, y + 20 + 3.77953 * 5));
+  H.RunUntilIdle();
+  EXPECT_GT(A->Width(), 0);
+  EXPECT_GT(A->Height(), 0);
+  EXPECT_NEAR(A->Left(), 20 + 100, 1.0);
+  EXPECT_EQ(W->CursorType(), 2) << "the handle under the mouse is now the bottom-right one";
+}
+
+TEST_F(WorkspaceTest, AClickWithAnInsertionPendingPlacesTheDefaultSize) {
+  W->BeginInsertion(TfrxMemoView::StaticClass(), 0, 94.5, 18.9);
+  EXPECT_EQ(W->Mode(), dmInsertObject);
+  Click(100, 400);
+  ASSERT_EQ(Inserts, 1);
+  TfrxFloatRect r = W->InsertRect();
+  EXPECT_DOUBLE_EQ(r.Right, 94.5);
+  EXPECT_DOUBLE_EQ(r.Bottom, 18.9);
+  EXPECT_EQ(W->Mode(), dmInsertObject) << "stays until the designer clears it";
+
+  // A straight line takes its longer leg.
+  W->BeginInsertion(TfrxLineView::StaticClass(), 0, 0, 0);
+  EXPECT_EQ(W->Mode(), dmInsertLine);
+  H.Advance(1000);  // no double click with the click before
+  Drag(100, 400, 100 + 3.77953 * 20, 400 + 3.77953 * 3);
+  ASSERT_EQ(Inserts, 2);
+  r = W->InsertRect();
+  EXPECT_NEAR(r.Right, 3.77953 * 20, 1e-6);
+  EXPECT_DOUBLE_EQ(r.Bottom, 0);
+  W->BeginInsertion(nullptr, 0, 0, 0);
+  EXPECT_EQ(W->Mode(), dmIdle);
+  EXPECT_FALSE(W->InsertionPending());
+}
+
+TEST_F(WorkspaceTest, DeletingProtectedObjectsDeletesNothingButReportsTheChange) {
+  A->SetRestrictions(TfrxRestrictions{rfDontDelete});
+  Selected = {A};
+  Key(VK_DELETE);
+  EXPECT_EQ(A->Parent(), Data);
+  EXPECT_EQ(Modifications, 1);
+  Selected = {A, B};
+  W->DeleteSelected();
+  EXPECT_EQ(std::count(Objects.begin(), Objects.end(), B), 0);
+  EXPECT_EQ(Selected, std::vector<TfrxComponent*>{A});
+  EXPECT_EQ(Data->Objects().size(), 1u);
+}
+
+TEST_F(WorkspaceTest, ArrowsWalkToNeighboursAndCtrlMovesShiftSizes) {
+  Selected = {A};
+  Key(VK_RIGHT);
+  EXPECT_EQ(Selected, std::vector<TfrxComponent*>{B});
+  Key(VK_RIGHT);
+  EXPECT_EQ(Selected, std::vector<TfrxComponent*>{B}) << "nothing further right";
+  Key(VK_LEFT);
+  EXPECT_EQ(Selected, std::vector<TfrxComponent*>{A});
+  Key(VK_RIGHT, false, true);
+  EXPECT_DOUBLE_EQ(A->Left(), 21);
+  Key(VK_DOWN, true);
+  EXPECT_DOUBLE_EQ(A->Height(), 21);
+  Key(VK_LEFT, true);
+  EXPECT_DOUBLE_EQ(A->Width(), 99);
+  EXPECT_GE(Modifications, 1);
+  // Alt+Right puts A against B.
+  W->AttachToNeighbour(1, 0);
+  EXPECT_DOUBLE_EQ(A->Left() + A->Width(), B->Left());
+}
+
+TEST_F(WorkspaceTest, OnADotMatrixGridKeysMoveByCharacterCells) {
+  W->SetGridType(4);
+  Selected = {A};
+  Key(VK_RIGHT, false, true);
+  EXPECT_DOUBLE_EQ(A->Left(), 29.6);
+  Key(VK_DOWN, false, true);
+  EXPECT_DOUBLE_EQ(A->Top(), 27);
+}
+
+TEST_F(WorkspaceTest, GroupingTakesTheSmallestFreeNumberAndSelectsTogether) {
+  auto* c = new TfrxMemoView(Data);
+  c->SetName("C");
+  c->SetBounds(500, 10, 50, 20);
+  Objects.push_back(c);
+  A->SetGroupIndex(1);
+  c->SetGroupIndex(3);
+  Selected = {B};
+  W->GroupSelected();
+  EXPECT_EQ(B->GroupIndex(), 2);
+  // A click on one member selects the group.
+  B->SetGroupIndex(3);
+  Selected = {Page};
+  Click(320, Data->Top() + 15);
+  EXPECT_EQ(Selected, (std::vector<TfrxComponent*>{B, c}));
+  W->UngroupSelected();
+  EXPECT_EQ(B->GroupIndex(), 0);
+  EXPECT_EQ(c->GroupIndex(), 0);
+}
+
+TEST_F(WorkspaceTest, RubberBandSelectsTheObjectsItTouches) {
+  // Over a band the rubber band needs Ctrl.
+  H.KeyDown(VK_CONTROL);
+  Drag(10, Data->Top() + 2, 150, Data->Top() + 40);
+  H.KeyUp(VK_CONTROL);
+  H.RunUntilIdle();
+  EXPECT_EQ(Selected, std::vector<TfrxComponent*>{A});
+  Drag(600, 400, 650, 420);
+  EXPECT_EQ(Selected, std::vector<TfrxComponent*>{Page});
+}
+
+TEST_F(WorkspaceTest, PaintsBandsObjectsAndHandles) {
+  A->Memo()->SetText("Hello");
+  auto* side = new TfrxMasterData(Page);
+  side->SetName("Side1");
+  side->SetVertical(true);
+  side->SetBounds(560, 40, 80, 300);
+  Objects.insert(Objects.begin(), side);
+  Selected = {A};
+  W->SetScale(1);
+  W->Invalidate();
+  H.SaveScreen("workspace.png");
+  // The data band's caption strip has its own colour.
+  TPoint strip = W->ClientToScreen({300, static_cast<int>(Data->Top()) - 8});
+  EXPECT_EQ(H.Pixel(strip) & 0xFFFFFF, ColorToRGB(0xEEBB00) & 0xFFFFFF);
+  // A vertical band stands from the top, its strip on its left.
+  EXPECT_DOUBLE_EQ(side->Top(), 0);
+  TPoint sideStrip = W->ClientToScreen({552, 290});
+  EXPECT_EQ(H.Pixel(sideStrip) & 0xFFFFFF, ColorToRGB(0xEEBB00) & 0xFFFFFF);
+  // At half size the dot grid of 1 mm is not drawn.
+  W->SetGridType(0);
+  W->SetScale(0.5);
+  H.RunUntilIdle();
+  TPoint corner = W->ClientToScreen({38, 200});  // a grid dot at full size, below the bands
+  EXPECT_EQ(H.Pixel(corner) & 0xFFFFFF, 0xFFFFFFu);
+  W->SetScale(1);
+  H.RunUntilIdle();
+  EXPECT_EQ(H.Pixel(corner) & 0xFFFFFF, ColorToRGB(0x808080) & 0xFFFFFF);
+}
+
+TEST_F(WorkspaceTest, AltTurnsSnappingOffForADrag) {
+  Click(40, Data->Top() + 15);
+  ASSERT_EQ(Selected, std::vector<TfrxComponent*>{A});
+  // Alt pressed once the drag has begun (Alt over a text object before a press arms the
+  // in-place editor instead).
+  auto altDrag = [&](double X1, double X2) {
+    double y = Data->Top() + 15;
+    H.Advance(1000);  // no double click with the press before
+    H.MoveTo(At(X1, y));
+    H.Press(At(X1, y));
+    H.RunUntilIdle();
+    H.KeyDown(VK_MENU);
+    H.MoveTo(At(X2, y));
+    H.Release(At(X2, y));
+    H.RunUntilIdle();
+    H.KeyUp(VK_MENU);
+    H.RunUntilIdle();
+  };
+  altDrag(40, 42);
+  EXPECT_DOUBLE_EQ(A->Left(), 22);
+  W->GridAlign = false;  // then Alt turns it on
+  altDrag(45, 47);
+  EXPECT_DOUBLE_EQ(A->Left(), 22);
+  H.Advance(1000);
+  Drag(45, Data->Top() + 15, 47, Data->Top() + 15);
+  EXPECT_DOUBLE_EQ(A->Left(), 24);
+}
+
+TEST_F(WorkspaceTest, AltClickEditsTheTextInPlace) {
+  A->Memo()->SetText("first\r\nsecond");
+  ASSERT_EQ(A->Memo()->Text(), "first\r\nsecond\r\n");
+  // Alt pressed over the object (the workspace has the focus), or held while the mouse
+  // comes over it.
+  auto openOnA = [&](bool KeyOverObject = false) {
+    H.Advance(1000);
+    TPoint p = At(A->AbsLeft() + 10, A->AbsTop() + 5);
+    if (KeyOverObject) {
+      H.MoveTo(p);
+      H.RunUntilIdle();
+      H.KeyDown(VK_MENU);
+    } else {
+      H.MoveTo(At(600, 400));
+      H.RunUntilIdle();
+      H.KeyDown(VK_MENU);
+      H.MoveTo(p);
+    }
+    H.RunUntilIdle();
+    EXPECT_EQ(W->Mode(), dmInplaceEdit);
+    H.Click(p);
+    H.RunUntilIdle();
+    H.KeyUp(VK_MENU);
+    H.RunUntilIdle();
+  };
+  openOnA(true);
+  TInplaceMemo* editor = W->InplaceMemo();
+  ASSERT_TRUE(editor->Visible());
+  EXPECT_EQ(editor->Memo(), A);
+  EXPECT_EQ(editor->Lines()->Count(), 2) << "no empty last line";
+  EXPECT_EQ(Selected, std::vector<TfrxComponent*>{A});
+  editor->Commit();
+  EXPECT_FALSE(editor->Visible());
+  EXPECT_EQ(Modifications, 0) << "nothing changed";
+
+  // Escape throws the typing away.
+  openOnA();
+  H.Type("gone");
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(editor->Visible());
+  EXPECT_EQ(A->Memo()->Text(), "first\r\nsecond\r\n");
+
+  // A long line widens the editor and then the object.
+  openOnA();
+  H.Key(VK_END, false, true);
+  H.Type(" and a much longer third line of text");
+  H.RunUntilIdle();
+  int width = editor->Width();
+  EXPECT_GT(width, 101);
+  editor->Commit();
+  EXPECT_NE(A->Memo()->Text().find("longer third line"), String::npos);
+  EXPECT_DOUBLE_EQ(A->Width(), (width + 5) / W->Scale());
+  EXPECT_EQ(Modifications, 1);
+}
+
+TEST_F(WorkspaceTest, TheSheetPassesClicksInTheMarginsToTheWorkspace) {
+  TMarginsPanel* sheet = W->MarginsPanel();
+  EXPECT_EQ(sheet->Parent(), &Form);
+  EXPECT_EQ(sheet->Width(), 794);
+  EXPECT_EQ(W->Left() - sheet->Left(), 38);
+  Selected = {A};
+  // A press in the left margin starts a rubber band as it would at x = -20 in the workspace.
+  TPoint from = sheet->ClientToScreen({18, 38 + static_cast<int>(Data->Top()) + 5});
+  TPoint to = W->ClientToScreen({150, static_cast<int>(Data->Top()) + 40});
+  H.Advance(1000);
+  H.KeyDown(VK_CONTROL);
+  H.Drag(from, to);
+  H.KeyUp(VK_CONTROL);
+  H.RunUntilIdle();
+  EXPECT_EQ(Selected, std::vector<TfrxComponent*>{A});
+  W->SetScale(2);
+  EXPECT_EQ(sheet->Width(), 1588);
+  EXPECT_EQ(W->Left() - sheet->Left(), 76);
+}

@@ -49,7 +49,9 @@ bool Overlap(const TSheetRange& A, const TSheetRange& B) {
 // 0xRRGGBB of a colour value stored as 0x00BBGGRR.
 lxw_color_t Rgb(TColor Color) {
   const auto c = static_cast<std::uint32_t>(Color) & 0xFFFFFF;
-  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+  const lxw_color_t rgb = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+  // The library reads 0 as "no colour"; black has a value of its own.
+  return rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : rgb;
 }
 
 }  // namespace

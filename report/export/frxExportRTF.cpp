@@ -501,12 +501,12 @@ void TfrxRTFExport::ExportPage(TStream* Stream) {
 
 // ---------------- TfrxRTFExportDialog ----------------
 
-TfrxRTFExportDialog::TfrxRTFExportDialog(TComponent* AOwner) : TfrxExportDialog(AOwner, 270) {
+TfrxRTFExportDialog::TfrxRTFExportDialog(TComponent* AOwner) : TfrxExportDialog(AOwner, 276) {
   SetCaption("Export to RTF");
-  GroupQuality = AddControl<TGroupBox>(this, "GroupQuality", 4, OptionsTop, 253, 76, " Quality properties ");
+  GroupQuality = AddControl<TGroupBox>(this, "GroupQuality", 4, OptionsTop, 253, 82, " Quality properties ");
   WCB = AddControl<TCheckBox>(GroupQuality, "WCB", 12, 20, 229, 17, "WYSIWYG");
   PageBreaksCB = AddControl<TCheckBox>(GroupQuality, "PageBreaksCB", 12, 38, 229, 17, "Page breaks");
   PicturesCB = AddControl<TCheckBox>(GroupQuality, "PicturesCB", 12, 56, 229, 17, "Pictures");
-  OpenCB = AddControl<TCheckBox>(this, "OpenCB", 16, OptionsTop + 82, 229, 17, "Open after export");
+  OpenCB = AddControl<TCheckBox>(this, "OpenCB", 16, OptionsTop + 88, 229, 17, "Open after export");
   ApplyLocalization();
 }

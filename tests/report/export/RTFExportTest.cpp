@@ -24,6 +24,7 @@
 #include "report/export/frxExportMatrix.h"
 #include "report/export/frxExportRTF.h"
 #include "report/model/frxPages.h"
+#include "report/model/frxProgress.h"
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxViews.h"
 #include "tests/report/export/ExportFixtures.h"
@@ -404,6 +405,49 @@ TEST(RTFExportTest, WithProgressEveryRowIsWrittenAndTheWindowGoes) {
   EXPECT_EQ(Count(doc, "\\row}"), 5u);
   EXPECT_EQ(r.rtf.Progress(), nullptr);
   EXPECT_EQ(doc.substr(doc.size() - 3), "}\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RTFExportTest, CancellingTheProgressEndsTheRowsButClosesTheDocument) {
+  THarness H;
+  TRtfRun r;
+  r.rtf.SetShowProgress(true);
+  for (int i = 0; i < 5; ++i) r.Memo(0, i * 20.0, 100, 20, "row" + IntToStr(i));
+  // Where the row loop's progress window shows its Cancel button.
+  TPoint cancel;
+  {
+    TfrxProgress probe;
+    probe.Execute(1, "", true, true);
+    cancel = probe.CancelB()->ClientToScreen(TPoint{10, 10});
+  }
+  H.RunUntilIdle();
+  ASSERT_TRUE(r.rtf.Start());
+  r.rtf.Matrix()->ShowProgress = false;  // only the row loop's window shows
+  TfrxReportPage page(nullptr);
+  for (TfrxView* v : r.pages[0]) r.rtf.ExportObject(v);
+  r.rtf.FinishPage(&page, 0);
+  H.Click(cancel);  // taken by the window's first look at its messages
+  r.rtf.Finish();
+  const String doc = ReadFileBytes(r.rtf.FileName());
+  EXPECT_EQ(Count(doc, "\\row}"), 0u) << doc;
+  EXPECT_NE(doc.find("\\pgwsxn"), String::npos);
+  EXPECT_EQ(doc.substr(doc.size() - 3), "}\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RTFExportTest, OpenAfterExportHandsTheFileToTheDesktop) {
+  TOpenerProbe opener;
+  TRtfRun r;
+  r.rtf.SetOpenAfterExport(true);
+  r.Memo(0, 0, 50, 20, "x");
+  r.Run();
+  EXPECT_EQ(opener.Opened(), r.rtf.FileName());
 }
 
 }  // namespace

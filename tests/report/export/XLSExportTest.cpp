@@ -17,6 +17,7 @@
 #include "report/export/frxExportMatrix.h"
 #include "report/export/frxExportXLS.h"
 #include "report/model/frxPages.h"
+#include "report/model/frxProgress.h"
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxViews.h"
 #include "tests/report/export/ExportFixtures.h"
@@ -365,6 +366,50 @@ TEST(XLSExportTest, WithProgressTheSheetIsComplete) {
   for (int i = 0; i < 4; ++i) r.Memo(0, i * 20.0, 100, 20, "row" + std::to_string(i));
   const String out = r.Run();
   EXPECT_EQ(Lines(out, "value").size(), 4u) << out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XLSExportTest, CancellingTheProgressSkipsTheRestButStillSaves) {
+  THarness H;
+  TXlsRun r;
+  r.xls.SetShowProgress(true);
+  for (int i = 0; i < 3; ++i) r.Memo(0, i * 20.0, 100, 20, "row" + std::to_string(i));
+  TPoint cancel;
+  {
+    TfrxProgress probe;
+    probe.Execute(1, "", true, true);
+    cancel = probe.CancelB()->ClientToScreen(TPoint{10, 10});
+  }
+  H.RunUntilIdle();
+  ASSERT_TRUE(r.xls.Start());
+  r.xls.Matrix()->ShowProgress = false;  // only the sheet's own window shows
+  TfrxReportPage page(nullptr);
+  r.xls.StartPage(&page, 0);
+  for (TfrxView* v : r.pages[0]) r.xls.ExportObject(v);
+  r.xls.FinishPage(&page, 0);
+  H.Click(cancel);
+  r.xls.Finish();
+  const String out = ReadBack(r.out.Path, r.xls.FileName());
+  EXPECT_TRUE(Lines(out, "value").empty()) << out;
+  EXPECT_TRUE(Lines(out, "height").empty()) << out;
+  EXPECT_EQ(Field(out, "dims"), "1 1") << out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XLSExportTest, OpenExcelAfterExportShowsTheSavedWorkbook) {
+  TOpenerProbe opener;
+  TXlsRun r;
+  r.xls.SetOpenExcelAfterExport(true);
+  r.Memo(0, 0, 50, 20, "shown");
+  const String out = r.Run();
+  EXPECT_EQ(opener.Opened(), r.xls.FileName());
+  EXPECT_EQ(Field(out, "value A1"), "'shown'") << out;
 }
 
 }  // namespace

@@ -384,3 +384,32 @@ TEST(ExportMatrixTest, FramesOptimizationDropsSharedSides) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExportMatrixTest, TextsKeepTheirLinesOrLoseTheirTags) {
+  const struct {
+    bool Strip, AllowTags;
+    const char* Expected;
+  } cases[] = {{true, true, "bold and plain"}, {false, true, "<b>bold</b> and plain"}, {true, false,
+                                                                                        "<b>bold</b> and plain"}};
+  for (const auto& c : cases) {
+    TViews v;
+    TfrxIEMatrix m;
+    m.ShowProgress = false;
+    m.StripHTMLTags = c.Strip;
+    TfrxMemoView* memo = v.Memo(0, 0, 200, 20, "<b>bold</b> and plain");
+    memo->SetAllowHTMLTags(c.AllowTags);
+    memo->SetURL("http://tours.example/1");
+    m.AddObject(memo);
+    EXPECT_EQ(m.GetObject(0)->Memo->Text(), String(c.Expected) + "\r\n") << c.Strip << c.AllowTags;
+    EXPECT_EQ(m.GetObject(0)->URL, "http://tours.example/1");
+  }
+  TViews v;
+  TfrxIEMatrix m;
+  m.ShowProgress = false;
+  m.AddObject(v.Memo(0, 0, 200, 40, "one\r\ntwo"));
+  EXPECT_EQ(m.GetObject(0)->Memo->Count(), 2);
+}
+
+}  // namespace

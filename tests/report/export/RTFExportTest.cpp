@@ -451,3 +451,28 @@ TEST(RTFExportTest, OpenAfterExportHandsTheFileToTheDesktop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RTFExportTest, LongFontAndColourTablesAreWrittenInLinesOfAtMost254Characters) {
+  TRtfRun r;
+  for (int i = 0; i < 30; ++i) {
+    TfrxMemoView* m = r.Memo(i * 10.0, 0, 10, 20, "t");
+    m->Font()->SetName("Font Number " + IntToStr(i));
+    m->Font()->SetColor(static_cast<TColor>(i * 0x010203));
+  }
+  const String doc = r.Run();
+  const size_t fonts = doc.find("{\\fonttbl"), colors = doc.find("{\\colortbl;"), info = doc.find("{\\info");
+  ASSERT_TRUE(fonts < colors && colors < info) << doc.substr(0, 400);
+  for (const auto& [from, to] : {std::pair{fonts, colors}, std::pair{colors, info}}) {
+    const String table = doc.substr(from, to - from);
+    EXPECT_GT(Count(table, "\r\n"), 1u) << table;
+    for (size_t at = 0; at < table.size(); at = table.find("\r\n", at) + 2)
+      EXPECT_LE(table.find("\r\n", at) - at, 255u) << table.substr(at, 300);
+  }
+  // Every font of the table is there once, numbered in order.
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(Count(doc, " Font Number " + IntToStr(i) + "}"), 1u) << i;
+  EXPECT_EQ(Count(doc, "{"), Count(doc, "}"));
+}
+
+}  // namespace

@@ -274,10 +274,13 @@ void TfrxIEMatrix::Step() {
 void TfrxIEMatrix::OrderPositions(std::vector<TfrxIEMPos>& List, bool IsY) {
   std::stable_sort(List.begin(), List.end(), ByValue);
   Step();
-  for (size_t i = 0; i + 1 < List.size();) {
-    if (List[i + 1].Value - List[i].Value < Inaccuracy) List.erase(List.begin() + static_cast<std::ptrdiff_t>(i));
-    else ++i;
-  }
+  // A position closer than Inaccuracy to the next one goes; the later one stays. (Removing
+  // one never changes the next of the one before it, so one pass decides them all.)
+  std::vector<TfrxIEMPos> kept;
+  kept.reserve(List.size());
+  for (size_t i = 0; i < List.size(); ++i)
+    if (i + 1 == List.size() || !(List[i + 1].Value - List[i].Value < Inaccuracy)) kept.push_back(List[i]);
+  List = std::move(kept);
   Step();
   const double limit = IsY ? MaxCellHeight : MaxCellWidth;
   const size_t count = List.size();
@@ -300,8 +303,11 @@ void TfrxIEMatrix::CalcPositions() {
   OrderPositions(YPositions, true);
   auto place = [](const std::vector<TfrxIEMPos>& list, double start, double size, int& at, int& span) {
     const int last = static_cast<int>(list.size()) - 1;
-    int i = 0;
-    while (i < last && list[static_cast<size_t>(i)].Value < start) ++i;
+    // The first position not below start (the list is ordered), at most the last one.
+    int i = static_cast<int>(std::lower_bound(list.begin(), list.end(), start,
+                                              [](const TfrxIEMPos& p, double v) { return p.Value < v; }) -
+                             list.begin());
+    i = std::max(0, std::min(i, last));
     at = i;
     span = 0;
     while (i < last && list[static_cast<size_t>(i)].Value < start + size) {

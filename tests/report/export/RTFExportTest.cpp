@@ -476,3 +476,17 @@ TEST(RTFExportTest, LongFontAndColourTablesAreWrittenInLinesOfAtMost254Character
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RTFExportTest, APageWithoutObjectsGivesAnEmptyButWholeDocument) {
+  TRtfRun r;
+  const String doc = r.Run();
+  EXPECT_EQ(Count(doc, "\\trowd"), 0u);
+  EXPECT_NE(doc.find("\\pgwsxn"), String::npos);
+  EXPECT_EQ(Count(doc, "{"), Count(doc, "}"));
+  const String html = ToolOutput("unrtf --html '" + r.rtf.FileName() + "' 2>&1");
+  EXPECT_NE(html.find("</html>"), String::npos) << html;
+}
+
+}  // namespace

@@ -413,3 +413,14 @@ TEST(XLSExportTest, OpenExcelAfterExportShowsTheSavedWorkbook) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(XLSExportTest, APageWithoutObjectsGivesAnEmptyWorkbook) {
+  TXlsRun r;
+  const String out = r.Run();
+  EXPECT_EQ(Field(out, "dims"), "1 1") << out;
+  EXPECT_TRUE(Lines(out, "value").empty()) << out;
+}
+
+}  // namespace

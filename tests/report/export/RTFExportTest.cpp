@@ -490,3 +490,46 @@ TEST(RTFExportTest, APageWithoutObjectsGivesAnEmptyButWholeDocument) {
 }
 
 }  // namespace
+
+// A rich-text view as a report model that has one would define it: its content is RTF.
+class TfrxRichView : public TfrxView {
+  TRAVEL_CLASS(TfrxRichView, TfrxView)
+public:
+  explicit TfrxRichView(TComponent* AOwner) : TfrxView(AOwner) {}
+  String GetContentText() override { return Source; }
+  String Source;
+};
+TRAVEL_IMPLEMENT_CLASS(TfrxRichView, TfrxView)
+
+namespace {
+
+TEST(RTFExportTest, RichTextGoesInAsItsOwnRTFWithOurTables) {
+  TRtfRun r;
+  auto* rich = r.Add<TfrxRichView>(0, 0, 200, 30);
+  rich->Source = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Courier New;}}\r\n"
+                 "{\\colortbl ;\\red0\\green128\\blue0;}\r\n"
+                 "\\pard\\f0\\cf1\\b Green {bold}\\b0\\par\r\n}\r\n";
+  const String doc = r.Run();
+  const size_t fonts = doc.find("{\\fonttbl");
+  const String fontLine = doc.substr(fonts, doc.find("\r\n", fonts) - fonts);
+  const size_t courier = fontLine.find(" Courier New}");
+  ASSERT_NE(courier, String::npos) << doc;
+  const size_t no = fontLine.rfind("{\\f", courier) + 3;
+  const String font = fontLine.substr(no, courier - no);
+  const size_t colorsAt = doc.find("{\\colortbl;");
+  const String colorLine = doc.substr(colorsAt, doc.find("\r\n", colorsAt) - colorsAt);
+  // The green entry's number in our table.
+  const size_t green = colorLine.find("\\red0\\green128\\blue0;");
+  ASSERT_NE(green, String::npos) << colorLine;
+  // Entries before it, plus the automatic colour: its number.
+  const size_t entry = Count(colorLine.substr(0, green), ";");
+  // The source's own braces stay groups: the text is not escaped.
+  EXPECT_NE(doc.find(" \r\n\\f" + font + "\\cf" + std::to_string(entry) + "\\b Green {bold}\\b0\\par\r\n\\cell}"),
+            String::npos)
+      << doc;
+  EXPECT_EQ(Count(doc, "{"), Count(doc, "}"));
+  const String html = DecodeReferences(ToolOutput("unrtf --html '" + r.rtf.FileName() + "' 2>&1"));
+  EXPECT_NE(html.find("Green bold"), String::npos) << html;
+}
+
+}  // namespace

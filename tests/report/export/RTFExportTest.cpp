@@ -117,6 +117,12 @@ TEST(RTFExportTest, WordsForTextColoursAndEscapes) {
   EXPECT_EQ(TfrxRTFExport::EscapeRTF("旅游 A"), "\\u26053?\\u28216? A");
   EXPECT_EQ(TfrxRTFExport::EscapeRTF("€"), "\\u8364?");
   EXPECT_EQ(TfrxRTFExport::EscapeRTF("\xF0\x9F\x98\x80"), "\\u-10179?\\u-8704?");  // outside the BMP: a pair
+  // Broken UTF-8 still comes out as plain ASCII words, the text around it kept.
+  const String broken = TfrxRTFExport::EscapeRTF("a\xFF\xC3" "b");
+  EXPECT_TRUE(std::all_of(broken.begin(), broken.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      << broken;
+  EXPECT_EQ(broken.front(), 'a');
+  EXPECT_EQ(broken.back(), 'b');
   const struct {
     TColor Color;
     const char* Words;

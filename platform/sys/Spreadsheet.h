@@ -1,7 +1,7 @@
 // The spreadsheet program as the exports drive it: an application holding workbooks,
 // each with worksheets and named cell styles; sheets take cell texts, merges, fonts,
 // fills, borders, column widths, row heights, page breaks, pictures and page setup, and a
-// workbook saves itself as an Office Open XML workbook (.xlsx, written by libxlsxwriter).
+// workbook saves itself as an .xlsx file (written by libxlsxwriter).
 //
 // Rows and columns count from 1 as in the program's own interface; lengths are its units:
 // column widths in characters, row heights and picture sizes in points, margins in points.

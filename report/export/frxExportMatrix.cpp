@@ -358,8 +358,8 @@ void TfrxIEMatrix::FindRect(int X, int Y, int& DX, int& DY) const {
 
 void TfrxIEMatrix::CutObject(int Index, int X, int Y, int DX, int DY) {
   TfrxIEMObject* o = Objects[static_cast<size_t>(Index)].Obj.get();
-  auto piece = std::make_unique<TfrxIEMObject>();
-  TfrxIEMObject* n = piece.get();
+  auto fragment = std::make_unique<TfrxIEMObject>();
+  TfrxIEMObject* n = fragment.get();
   SetObjectStyle(n, o->StyleIndex);
   n->Left = GetXPosById(X);
   n->Top = GetYPosById(Y);
@@ -376,7 +376,7 @@ void TfrxIEMatrix::CutObject(int Index, int X, int Y, int DX, int DY) {
   }
   const int newIndex = static_cast<int>(Objects.size());
   TfrxIEMObjectList placement;
-  placement.Obj = std::move(piece);
+  placement.Obj = std::move(fragment);
   placement.X = X;
   placement.Y = Y;
   placement.DX = DX;
@@ -386,7 +386,7 @@ void TfrxIEMatrix::CutObject(int Index, int X, int Y, int DX, int DY) {
       int& cell = Cells[static_cast<size_t>(x + y * Width)];
       if (cell == Index) cell = newIndex;
     }
-  // The piece keeps only the frame sides that lie on the uncut object's outline.
+  // The fragment keeps only the frame sides that lie on the uncut object's outline.
   if (o->Style != nullptr) {
     TfrxFrameTypes sides;
     const TfrxFrameTypes old = o->Style->FrameTyp;

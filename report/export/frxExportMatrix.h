@@ -1,7 +1,7 @@
 // The layout grid of the table-like exports (RTF, spreadsheet). The views of all exported
 // pages are stacked into one tall sheet, the sheet is cut at every edge of every object,
 // each grid cell points at the object that covers it, partly covered objects are cut into
-// visible pieces, and the cell styles are kept once each.
+// visible fragments, and the cell styles are kept once each.
 #pragma once
 
 #include <memory>
@@ -56,7 +56,7 @@ public:
   bool IsRichText = false;
   double Left = 0, Top = 0, Width = 0, Height = 0;
   std::unique_ptr<TBitmap> Image;
-  // The object this piece was cut from.
+  // The object this fragment was cut from.
   TfrxIEMObject* Parent = nullptr;
   // Free for the exporters to mark objects as handled.
   int Counter = 0;

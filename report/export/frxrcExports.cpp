@@ -35,8 +35,7 @@ void AddTexts() {
                                             "MergeCB.Caption=合并单元格\n"
                                             "WCB.Caption=所见即所得\n"
                                             "OpenExcelCB.Caption=在导出后打开 Excel\n"
-                                            // The workbook is written in the Office Open
-                                            // XML format, whose files end in ".xlsx".
+                                            // The workbook is written as an .xlsx file.
                                             "SaveDialog1.Filter=Excel 文件 (*.xlsx)|*.xlsx\n"
                                             "SaveDialog1.DefaultExt=.xlsx");
   res->AddString("TfrxXMLExportDialog", String("Caption=导出到 Excel\n"

@@ -163,7 +163,7 @@ TEST(ExportMatrixTest, ATransparentMemoTakesTheColourUnderItUnlessItHidesTheText
   }
 }
 
-TEST(ExportMatrixTest, AHalfCoveredTextKeepsItsContentInThePieceOfItsFirstTwoThirds) {
+TEST(ExportMatrixTest, AHalfCoveredTextKeepsItsContentInTheFragmentOfItsFirstTwoThirds) {
   TViews v;
   TfrxIEMatrix m;
   m.ShowProgress = false;
@@ -172,7 +172,7 @@ TEST(ExportMatrixTest, AHalfCoveredTextKeepsItsContentInThePieceOfItsFirstTwoThi
   m.AddObject(big);
   m.AddObject(v.Memo(0, 0, 30, 30, "corner"));  // covers the top-left ninth
   m.Prepare();
-  // Pieces in scan order: the column right of the corner, then the cell below the corner.
+  // Fragments in scan order: the column right of the corner, then the cell below the corner.
   ASSERT_EQ(m.ObjectsCount(), 4);
   const TfrxIEMObject* right = m.GetObject(2);
   const TfrxIEMObject* below = m.GetObject(3);
@@ -335,7 +335,7 @@ TEST(ExportMatrixTest, TheBackgroundLiesUnderEverythingFromTheOriginOrTheFirstOb
     m.CropBackground = crop;
     m.AddObject(v.Memo(30, 40, 100, 20, "A"));
     m.Prepare();
-    // Uncropped, the background shows around the text as pieces of itself.
+    // Uncropped, the background shows around the text as fragments of itself.
     ASSERT_EQ(m.ObjectsCount(), crop ? 2 : 4);
     const TfrxIEMObject* bg = m.GetObject(0);
     EXPECT_EQ(bg->Style->Color, clWhite);

@@ -35,8 +35,9 @@ void AddTexts() {
                                             "MergeCB.Caption=合并单元格\n"
                                             "WCB.Caption=所见即所得\n"
                                             "OpenExcelCB.Caption=在导出后打开 Excel\n"
-                                            "SaveDialog1.Filter=Excel 文件 (*.xls)|*.xls\n"
-                                            "SaveDialog1.DefaultExt=.xls");
+                                            // The workbook is written as an .xlsx file.
+                                            "SaveDialog1.Filter=Excel 文件 (*.xlsx)|*.xlsx\n"
+                                            "SaveDialog1.DefaultExt=.xlsx");
   res->AddString("TfrxXMLExportDialog", String("Caption=导出到 Excel\n"
                                                "OkB.Caption=确定\n"
                                                "CancelB.Caption=取消\n") +

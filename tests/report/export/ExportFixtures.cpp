@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <thread>
 
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/Streams.h"
+#include "platform/sys/Shell.h"
 
 TTwoPages::TTwoPages() {
   report.EngineOptions()->SilentMode = true;
@@ -33,4 +38,24 @@ String ToolOutput(const String& Command) {
   char buf[256];
   while (pipe && fgets(buf, sizeof buf, pipe.get())) out += buf;
   return out;
+}
+
+TOpenerProbe::TOpenerProbe() {
+  const std::filesystem::path opener = Dir.Path / "opener.sh", opened = Dir.Path / "opened.txt";
+  {
+    std::ofstream script(opener);
+    script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened.string() << ".part' && mv '" << opened.string()
+           << ".part' '" << opened.string() << "'\n";
+  }
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  SetDesktopOpener(opener.string());
+}
+
+TOpenerProbe::~TOpenerProbe() { SetDesktopOpener(String()); }
+
+String TOpenerProbe::Opened() {
+  const std::filesystem::path opened = Dir.Path / "opened.txt";
+  for (int i = 0; i < 100 && !std::filesystem::exists(opened); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return std::filesystem::exists(opened) ? ReadFileBytes(opened.string()) : String();
 }

@@ -23,5 +23,14 @@ struct TOutDir {
   std::filesystem::path Path;
 };
 
+// Stands in for the desktop's opener while it lives: Opened() waits for the file the
+// opener was asked to open and gives its name (empty when none came).
+struct TOpenerProbe {
+  TOpenerProbe();
+  ~TOpenerProbe();
+  String Opened();
+  TOutDir Dir;
+};
+
 // What a shell command writes to its standard output.
 String ToolOutput(const String& Command);

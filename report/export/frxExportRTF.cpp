@@ -1,0 +1,512 @@
+#include "report/export/frxExportRTF.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Properties.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/StdCtrls.h"
+#include "report/export/frxExportMatrix.h"
+#include "report/export/frxExportPDF.h"
+#include "report/export/frxrcExports.h"
+#include "report/model/frxPages.h"
+#include "report/model/frxProgress.h"
+#include "report/model/frxRes.h"
+#include "report/model/frxViews.h"
+
+TRAVEL_IMPLEMENT_CLASS(TfrxRTFExport, TfrxCustomExportFilter)
+TRAVEL_IMPLEMENT_CLASS(TfrxRTFExportDialog, TfrxExportDialog)
+
+TRAVEL_PUBLISHED(TfrxRTFExport) {
+  using F = TfrxRTFExport;
+  P.Property("ExportPageBreaks", &F::ExportPageBreaks, &F::SetExportPageBreaks).Default(true);
+  P.Property("ExportPictures", &F::ExportPictures, &F::SetExportPictures).Default(true);
+  P.Property("FileName", &F::FileName, &F::SetFileName);
+  P.Property("OpenAfterExport", &F::OpenAfterExport, &F::SetOpenAfterExport).Default(false);
+  P.Property("ShowProgress", &F::ShowProgress, &F::SetShowProgress).Default(true);
+}
+
+namespace {
+
+// The author line names the report library and where it comes from.
+constexpr const char* kAuthor = "PageForge 3.0 https://pageforge.travel-office.local";
+// Longest line of the font and colour tables.
+constexpr size_t kTableLine = 254;
+
+// Lengths in twips and the other RTF units, to the nearest integer (halves to even).
+String Twips(double Value, double Factor) { return IntToStr(static_cast<Int64>(std::nearbyint(Value * Factor))); }
+Int64 Rounded(double Value) { return static_cast<Int64>(std::nearbyint(Value)); }
+
+void WriteText(TStream* Stream, const String& Text) {
+  if (!Text.empty()) Stream->Write(Text.data(), static_cast<Int64>(Text.size()));
+}
+
+// The text and CR LF; nothing at all for an empty text.
+void WriteLine(TStream* Stream, const String& Text) {
+  if (Text.empty()) return;
+  WriteText(Stream, Text + "\r\n");
+}
+
+String StyleWords(TFontStyles Style) {
+  String s;
+  if (Style.Contains(fsItalic)) s += "\\i";
+  if (Style.Contains(fsBold)) s += "\\b";
+  if (Style.Contains(fsUnderline)) s += "\\ul";
+  return s;
+}
+
+String HAlignWord(TfrxHAlign Align) {
+  switch (Align) {
+    case haRight: return "\\qr";
+    case haCenter: return "\\qc";
+    default: return "\\ql";
+  }
+}
+
+String VAlignWord(TfrxVAlign Align) {
+  switch (Align) {
+    case vaCenter: return "\\clvertalc";
+    case vaBottom: return "\\clvertalb";
+    default: return "\\clvertalt";
+  }
+}
+
+// Little-endian hexadecimal of a value of Bytes bytes, upper-case digits.
+String HexLE(std::uint32_t Value, int Bytes) {
+  String s;
+  char buf[3];
+  for (int i = 0; i < Bytes; ++i) {
+    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned>((Value >> (8 * i)) & 0xFF));
+    s += buf;
+  }
+  return s;
+}
+
+// Replaces every Old control word (not followed by a digit, so "\f1" leaves "\f10") in
+// Text from From on by the mapped new word, in one pass so that a replacement is never
+// replaced again.
+String ReplaceWords(const String& Text, size_t From, const std::vector<std::pair<String, String>>& Map) {
+  String out = Text.substr(0, From);
+  size_t i = From;
+  while (i < Text.size()) {
+    bool done = false;
+    if (Text[i] == '\\') {
+      for (const auto& [oldWord, newWord] : Map) {
+        if (oldWord.empty() || Text.compare(i, oldWord.size(), oldWord) != 0) continue;
+        const size_t end = i + oldWord.size();
+        if (end < Text.size() && std::isdigit(static_cast<unsigned char>(Text[end]))) continue;
+        out += newWord;
+        i = end;
+        done = true;
+        break;
+      }
+    }
+    if (!done) out += Text[i++];
+  }
+  return out;
+}
+
+}  // namespace
+
+TfrxRTFExport::TfrxRTFExport(TComponent* AOwner)
+    : TfrxCustomExportFilter(AOwner), ColorTable(std::make_unique<TStringList>()),
+      FontTable(std::make_unique<TStringList>()) {
+  frxAddExportTexts();
+}
+
+TfrxRTFExport::~TfrxRTFExport() = default;
+
+String TfrxRTFExport::GetDescription() { return frxResString("RTFexport"); }
+
+TModalResult TfrxRTFExport::ShowModal() {
+  TfrxRTFExportDialog dialog;
+  dialog.PicturesCB->SetChecked(FExportPictures);
+  dialog.PageBreaksCB->SetChecked(FExportPageBreaks);
+  dialog.WCB->SetChecked(FWysiwyg);
+  dialog.OpenCB->SetChecked(FOpenAfterExport);
+  return dialog.Execute(
+      this,
+      [&] {
+        FExportPictures = dialog.PicturesCB->Checked();
+        FExportPageBreaks = dialog.PageBreaksCB->Checked();
+        FWysiwyg = dialog.WCB->Checked();
+        FOpenAfterExport = dialog.OpenCB->Checked();
+      },
+      FFileName);
+}
+
+bool TfrxRTFExport::Start() {
+  if (FFileName.empty()) return false;
+  FMatrix = std::make_unique<TfrxIEMatrix>();
+  FMatrix->ShowProgress = FShowProgress;
+  FMatrix->Inaccuracy = FWysiwyg ? 0.5 : 10;
+  FMatrix->RotatedAsImage = true;
+  FMatrix->RichText = true;
+  FMatrix->FillBackground = true;
+  FMatrix->CropBackground = true;
+  FMatrix->StripHTMLTags = true;
+  FontTable->Clear();
+  ColorTable->Clear();
+  return true;
+}
+
+void TfrxRTFExport::ExportObject(TfrxComponent* Obj) {
+  auto* view = dynamic_cast<TfrxView*>(Obj);
+  if (view == nullptr || FMatrix == nullptr || Obj->Name() == "_pagebackground") return;
+  if (dynamic_cast<TfrxCustomMemoView*>(view) != nullptr || FExportPictures) FMatrix->AddObject(view);
+}
+
+void TfrxRTFExport::FinishPage(TfrxReportPage* Page, int Index) {
+  (void)Index;
+  if (FMatrix == nullptr || Page == nullptr) return;
+  FMatrix->AddPage(Page->Orientation(), Page->Width(), Page->Height(), Page->LeftMargin(), Page->TopMargin(),
+                   Page->RightMargin(), Page->BottomMargin());
+}
+
+void TfrxRTFExport::Finish() {
+  if (FMatrix == nullptr) return;
+  struct TRelease {
+    TfrxRTFExport* Self;
+    ~TRelease() {
+      Self->FMatrix.reset();
+      Self->FProgress.reset();
+    }
+  } release{this};
+  FMatrix->Prepare();
+  if (FShowProgress) FProgress = std::make_unique<TfrxProgress>();
+  {
+    TFileStream file(FFileName, fmCreate);
+    ExportPage(&file);
+  }
+  FMatrix->Clear();
+  if (FOpenAfterExport) frxOpenExportedFile(FFileName);
+}
+
+// ---------------- words and tables ----------------
+
+String TfrxRTFExport::TrimBreak(const String& Text) {
+  String s;
+  s.reserve(Text.size());
+  for (char c : Text)
+    if (c != '\x01') s += c;
+  if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\r\n") == 0) s.resize(s.size() - 2);
+  return s;
+}
+
+String TfrxRTFExport::EscapeRTF(const String& Text) {
+  String s;
+  s.reserve(Text.size() + 16);
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const char c = Text[i];
+    if (c == '\\') s += "\\\\";
+    else if (c == '{') s += "\\{";
+    else if (c == '}') s += "\\}";
+    else if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') {
+      s += "\\line\r\n";
+      ++i;
+    } else if (static_cast<unsigned char>(c) < 0x80) s += c;
+    else {
+      // A run of non-ASCII bytes: UTF-16 units as signed decimals, "?" for readers that
+      // cannot show them.
+      size_t end = i;
+      while (end < Text.size() && static_cast<unsigned char>(Text[end]) >= 0x80) ++end;
+      for (char16_t unit : Utf8ToUtf16(Text.substr(i, end - i)))
+        s += "\\u" + IntToStr(static_cast<std::int16_t>(unit)) + "?";
+      i = end - 1;
+    }
+  }
+  return s;
+}
+
+String TfrxRTFExport::RGBWords(TColor Color) {
+  const std::uint32_t c = Color == clNone ? 0xFFFFFFu : static_cast<std::uint32_t>(ColorToRGB(Color));
+  return "\\red" + IntToStr(c & 0xFF) + "\\green" + IntToStr((c >> 8) & 0xFF) + "\\blue" + IntToStr((c >> 16) & 0xFF) +
+         ";";
+}
+
+int TfrxRTFExport::ColorIndex(const String& Entry) {
+  int i = ColorTable->IndexOf(Entry);
+  if (i < 0) i = ColorTable->Add(Entry);
+  return i + 1;
+}
+
+int TfrxRTFExport::FontIndex(const String& Name) {
+  int i = FontTable->IndexOf(Name);
+  if (i < 0) i = FontTable->Add(Name);
+  return i;
+}
+
+String TfrxRTFExport::BorderWords(const TfrxIEMStyle& Style) {
+  const String w = "\\brdrs\\brdrw" + Twips(Style.FrameWidth, 20);
+  const String c = "\\brdrcf" + IntToStr(ColorIndex(RGBWords(Style.FrameColor)));
+  String d;
+  if (Style.FrameStyle == fsDouble) d = "\\brdrdashdd";
+  else if (Style.FrameStyle != fsSolid) d = "\\brdrdashsm";
+  String s;
+  const struct {
+    TfrxFrameType Side;
+    const char* Word;
+  } sides[] = {{ftTop, "\\clbrdrt"}, {ftLeft, "\\clbrdrl"}, {ftBottom, "\\clbrdrb"}, {ftRight, "\\clbrdrr"}};
+  for (const auto& side : sides)
+    if (Style.FrameTyp.Contains(side.Side)) s += side.Word + w + c + d;
+  return s;
+}
+
+String TfrxRTFExport::ReworkRichText(const String& Source) {
+  String d = Source;
+  // The font table: each of its fonts is entered into ours and its number in the text
+  // becomes ours.
+  size_t at = d.find("{\\fonttbl");
+  if (at != String::npos) {
+    d.erase(0, at + 9);
+    const size_t tableEnd = d.find("}}");
+    std::vector<std::pair<String, String>> fonts;
+    size_t cursor = 0;
+    while (tableEnd != String::npos && cursor < tableEnd) {
+      while (cursor < tableEnd && std::isspace(static_cast<unsigned char>(d[cursor]))) ++cursor;
+      if (cursor >= tableEnd || d[cursor] != '{') break;
+      const size_t close = d.find('}', cursor);
+      if (close == String::npos) break;
+      String entry = d.substr(cursor + 1, close - cursor - 1);
+      if (!entry.empty() && entry.back() == ';') entry.pop_back();
+      cursor = close + 1;
+      const size_t blank = entry.find(' ');
+      const String name = blank == String::npos ? String() : entry.substr(blank + 1);
+      const size_t tag = entry.find("\\f");
+      if (tag == String::npos) continue;
+      size_t tagEnd = tag + 2;
+      while (tagEnd < entry.size() && entry[tagEnd] != '\\' && entry[tagEnd] != ' ') ++tagEnd;
+      fonts.emplace_back(entry.substr(tag, tagEnd - tag), "\\f" + IntToStr(FontIndex(name)));
+    }
+    if (tableEnd != String::npos) {
+      d = ReplaceWords(d, tableEnd + 2, fonts);
+      d.erase(0, tableEnd + 2);
+    }
+  }
+  // The colour table: likewise for "\cfN".
+  at = d.find("{\\colortbl");
+  if (at != String::npos) {
+    d.erase(0, at + 10);
+    size_t cursor = 0;
+    while (cursor < d.size() && std::isspace(static_cast<unsigned char>(d[cursor]))) ++cursor;
+    if (cursor < d.size() && d[cursor] == ';') ++cursor;  // the automatic colour
+    const size_t tableEnd = d.find('}', cursor);
+    std::vector<std::pair<String, String>> colors;
+    for (int n = 1; tableEnd != String::npos; ++n) {
+      const size_t start = d.find('\\', cursor);
+      const size_t semi = d.find(';', cursor);
+      if (start == String::npos || semi == String::npos || start > tableEnd || semi > tableEnd) break;
+      colors.emplace_back("\\cf" + IntToStr(n), "\\cf" + IntToStr(ColorIndex(d.substr(start, semi - start + 1))));
+      cursor = semi + 1;
+    }
+    if (tableEnd != String::npos) {
+      d = ReplaceWords(d, tableEnd + 1, colors);
+      d.erase(0, tableEnd + 1);
+    }
+  }
+  // The style sheet goes whole.
+  at = d.find("{\\stylesheet");
+  if (at != String::npos) {
+    int depth = 0;
+    size_t end = at;
+    for (; end < d.size(); ++end) {
+      if (d[end] == '{') ++depth;
+      else if (d[end] == '}' && --depth == 0) break;
+    }
+    d.erase(0, std::min(end + 1, d.size()));
+  }
+  for (size_t p; (p = d.find("\\pard")) != String::npos;) d.erase(p, 5);
+  // The document's own closing brace: the cell closes the group itself.
+  while (!d.empty() && (std::isspace(static_cast<unsigned char>(d.back())) || d.back() == '\0')) d.pop_back();
+  if (!d.empty() && d.back() == '}') d.pop_back();
+  return d;
+}
+
+void TfrxRTFExport::PrepareTables() {
+  TfrxIEMatrix& m = *FMatrix;
+  for (int y = 0; y < m.Height; ++y)
+    for (int x = 0; x < m.Width; ++x) {
+      TfrxIEMObject* o = m.GetCellObject(x, y);
+      if (o == nullptr || o->Counter == -1) continue;
+      o->Counter = -1;
+      if (o->Style != nullptr) {
+        ColorIndex(RGBWords(o->Style->Color));
+        ColorIndex(RGBWords(o->Style->FrameColor));
+      }
+      if (o->IsRichText) o->Memo->SetText(ReworkRichText(o->Memo->Text()));
+      else if (o->IsText && o->Style != nullptr) {
+        ColorIndex(RGBWords(o->Style->Font->Color()));
+        FontIndex(o->Style->Font->Name());
+      }
+    }
+}
+
+void TfrxRTFExport::SectionHeader(TStream* Stream, int Page) {
+  const TfrxIEMatrix& m = *FMatrix;
+  WriteLine(Stream, "\\pgwsxn" + Twips(m.GetPageWidth(Page), 15.02) + "\\pghsxn" + Twips(m.GetPageHeight(Page), 15.02) +
+                        "\\marglsxn" + Twips(m.GetPageLeftMargin(Page), 56.7) + "\\margrsxn" +
+                        Twips(m.GetPageRightMargin(Page), 56.7) + "\\margtsxn" + Twips(m.GetPageTopMargin(Page), 56.7) +
+                        "\\margbsxn" + Twips(m.GetPageBottomMargin(Page), 56.7));
+  if (m.GetPageOrientation(Page) == poLandscape) WriteLine(Stream, "\\lndscpsxn");
+}
+
+void TfrxRTFExport::PictureCell(TStream* Row, TfrxIEMObject* Obj) {
+  // The picture as a metafile that stretches the bitmap over its cell.
+  const TBytes bmp = Obj->Image->SaveToBytes();
+  if (bmp.size() < 14) return;
+  const Int64 w = Rounded(Obj->Width), h = Rounded(Obj->Height);
+  const auto bw = static_cast<std::uint32_t>(Obj->Image->Width()), bh = static_cast<std::uint32_t>(Obj->Image->Height());
+  WriteText(Row, "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8\\picw" + Twips(static_cast<double>(w), 25.3) + "\\pich" +
+                     Twips(static_cast<double>(h), 25.3) + "\\picbmp\\picbpp4\r\n");
+  const std::uint32_t size = static_cast<std::uint32_t>(bmp[2]) | static_cast<std::uint32_t>(bmp[3]) << 8 |
+                             static_cast<std::uint32_t>(bmp[4]) << 16 | static_cast<std::uint32_t>(bmp[5]) << 24;
+  const std::uint32_t n = size / 2 + 7;
+  WriteText(Row, "010009000003" + HexLE(n + 36, 4) + "0000" + HexLE(n, 4) + "0000050000000b0200000000050000000c02" +
+                     HexLE(bh, 2) + HexLE(bw, 2) + "05000000090200000000050000000102ffffff000400000007010300" +
+                     HexLE(n, 4) + "430f2000cc000000" + HexLE(bh, 2) + HexLE(bw, 2) + "00000000" + HexLE(bh, 2) +
+                     HexLE(bw, 2) + "00000000\r\n");
+  static const char digits[] = "0123456789ABCDEF";
+  String line;
+  for (size_t i = 14; i < bmp.size(); ++i) {
+    line += digits[bmp[i] >> 4];
+    line += digits[bmp[i] & 0xF];
+    if (line.size() == 128) {
+      WriteText(Row, line + "\r\n");
+      line.clear();
+    }
+  }
+  if (!line.empty()) WriteText(Row, line + "\r\n");
+  WriteText(Row, "030000000000}\\cell}\r\n");
+}
+
+int TfrxRTFExport::FirstColumn() const {
+  // Column 0 is the strip left of everything (the background starts at the leftmost
+  // object); objects at the very left edge of the paper have no such strip before them.
+  return FMatrix->GetXPosById(0) < FMatrix->MinLeft ? 1 : 0;
+}
+
+bool TfrxRTFExport::RowHasContent(int Row) const {
+  const TfrxIEMatrix& m = *FMatrix;
+  const TfrxIEMObject* background = m.FillBackground ? m.GetObject(0) : nullptr;
+  for (int c = FirstColumn(); c <= m.Width - 2; ++c) {
+    const TfrxIEMObject* o = m.GetCellObject(c, Row);
+    if (o != nullptr && o != background && (background == nullptr || o->Parent != background)) return true;
+  }
+  return false;
+}
+
+void TfrxRTFExport::ExportPage(TStream* Stream) {
+  TfrxIEMatrix& m = *FMatrix;
+  PrepareTables();
+  WriteLine(Stream, "{\\rtf1\\ansi");
+
+  auto writeTable = [&](String line, const std::vector<String>& entries) {
+    for (const String& e : entries) {
+      if (line.size() + e.size() > kTableLine) {
+        WriteLine(Stream, line);
+        line = e;
+      } else {
+        line += e;
+      }
+    }
+    WriteLine(Stream, line + "}");
+  };
+  std::vector<String> fonts, colors;
+  for (int i = 0; i < FontTable->Count(); ++i)
+    fonts.push_back("{\\f" + IntToStr(i) + " " + EscapeRTF(FontTable->Strings(i)) + "}");
+  for (int i = 0; i < ColorTable->Count(); ++i) colors.push_back(ColorTable->Strings(i));
+  writeTable("{\\fonttbl", fonts);
+  writeTable("{\\colortbl;", colors);
+
+  Word year, month, day, hour, minute, second, msec;
+  DecodeDateTime(Now(), year, month, day, hour, minute, second, msec);
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "{\\creatim\\yr%04u\\mo%02u\\dy%02u\\hr%02u\\min%02u}}", unsigned{year},
+                unsigned{month}, unsigned{day}, unsigned{hour}, unsigned{minute});
+  const String title = Report != nullptr ? Report->ReportOptions()->Name : String();
+  WriteLine(Stream, "{\\info{\\title " + EscapeRTF(title) + "}{\\author " + kAuthor + "}" + stamp);
+
+  if (FProgress) FProgress->Execute(m.Height - 2, frxResString("ProgressWait"), true, true);
+  int k = 0;
+  SectionHeader(Stream, 0);
+  for (int r = 0; r <= m.Height - 2; ++r) {
+    if (FProgress) {
+      FProgress->Tick();
+      if (FProgress->Terminated()) break;
+    }
+    const double rowTop = m.GetYPosById(r);
+    if (FExportPageBreaks && k < m.PagesCount() && m.GetPageBreak(k) <= rowTop) {
+      WriteLine(Stream, "\\pard\\sect");
+      ++k;
+      if (k < m.PagesCount()) SectionHeader(Stream, k);
+      // The row that starts a page is normally its top margin, covered only by the
+      // background; a page whose objects start right at its top still shows them.
+      if (!RowHasContent(r)) continue;
+    }
+    const Int64 h = Rounded((m.GetYPosById(r + 1) - rowTop) * 14.2);
+    String rd = "\\trrh" + IntToStr(h) + "\\trgaph15";
+    const int first = FirstColumn();
+    const double x1 = static_cast<double>(Rounded(m.GetXPosById(first)));
+    const String emptySize = IntToStr(std::min<Int64>(h / 16, 20));
+    TMemoryStream cells;
+    for (int c = first; c <= m.Width - 2; ++c) {
+      const int index = m.GetCell(c, r);
+      TfrxIEMObject* o = m.GetObject(index);
+      if (o == nullptr || o->Style == nullptr) continue;
+      int ox = 0, oy = 0, dx = 0, dy = 0;
+      m.GetObjectPos(index, ox, oy, dx, dy);
+      const TfrxIEMStyle& s = *o->Style;
+      const String cellx = "\\cltxlrtb\\cellx" + Twips(o->Left + o->Width - x1, 14.9);
+      if (o->Counter == -1) {
+        if (dy > 1) rd += "\\clvmgf";
+        if (s.Color % 16777216 != 16777215) rd += "\\clcbpat" + IntToStr(ColorIndex(RGBWords(s.Color)));
+        rd += VAlignWord(s.VAlign) + BorderWords(s) + cellx;
+        if (o->IsText) {
+          const String text = o->Memo->Text();
+          const String f = "\\f" + IntToStr(FontIndex(s.Font->Name())) + "\\fs" +
+                           (text.empty() ? emptySize : IntToStr(2 * s.Font->Size())) + StyleWords(s.Font->Style()) +
+                           "\\cf" + IntToStr(ColorIndex(RGBWords(s.Font->Color())));
+          const String t = o->IsRichText ? text : EscapeRTF(TrimBreak(text));
+          String p;
+          if (!Trim(t).empty())
+            p = "\\sb" + Twips(s.GapY, 14.2) + "\\li" + Twips(s.GapX / 2, 14.9) + "\\sl" +
+                Twips(s.Font->Size() + s.LineSpacing, 14.2) + "\\slmult0";
+          WriteText(&cells, HAlignWord(s.HAlign) + "{" + f + p + " " + t + "\\cell}");
+        } else if (FExportPictures && o->Image != nullptr && o->Image->Width() > 0 && o->Image->Height() > 0) {
+          PictureCell(&cells, o);
+        }
+        o->Counter = r + 1;
+      } else if (dy > 1 && o->Counter != r + 1) {
+        rd += "\\clvmrg" + BorderWords(s) + cellx;
+        WriteText(&cells, "{\\fs" + emptySize + "\\cell}");
+        o->Counter = r + 1;
+      }
+    }
+    if (cells.Size() > 0) {
+      WriteLine(Stream, "\\trowd" + rd + "\\pard\\intbl");
+      Stream->Write(cells.Memory(), cells.Size());
+      WriteLine(Stream, "\\pard\\intbl{\\trowd" + rd + "\\row}");
+    }
+  }
+  WriteLine(Stream, "}");
+}
+
+// ---------------- TfrxRTFExportDialog ----------------
+
+TfrxRTFExportDialog::TfrxRTFExportDialog(TComponent* AOwner) : TfrxExportDialog(AOwner, 276) {
+  SetCaption("Export to RTF");
+  GroupQuality = AddControl<TGroupBox>(this, "GroupQuality", 4, OptionsTop, 253, 82, " Quality properties ");
+  WCB = AddControl<TCheckBox>(GroupQuality, "WCB", 12, 20, 229, 17, "WYSIWYG");
+  PageBreaksCB = AddControl<TCheckBox>(GroupQuality, "PageBreaksCB", 12, 38, 229, 17, "Page breaks");
+  PicturesCB = AddControl<TCheckBox>(GroupQuality, "PicturesCB", 12, 56, 229, 17, "Pictures");
+  OpenCB = AddControl<TCheckBox>(this, "OpenCB", 16, OptionsTop + 88, 229, 17, "Open after export");
+  ApplyLocalization();
+}

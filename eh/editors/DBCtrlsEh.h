@@ -1,0 +1,401 @@
+// The data-aware edits: the field link that also keeps an unbound control's own value, the
+// edit base with its in-edit buttons, image and most-recently-used list, and the date/time
+// edit with its edit-format language and drop-down month calendar.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "eh/editors/ToolCtrlsEh.h"
+#include "platform/db/DataSet.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/Mask.h"
+
+class TField;
+class TImageList;
+class TShape;
+class TPopupListboxEh;
+using TFieldsArrEh = std::vector<TField*>;
+
+using TUpdateDataEventEh = std::function<void(TObject* Sender, bool& Handled)>;
+using TGetImageIndexEventEh = std::function<void(TObject* Sender, int& ImageIndex)>;
+using TOnCheckDrawRequiredStateEventEh = std::function<void(TObject* Sender, bool& DrawState)>;
+
+// The link of a control to one field (or several, in multi-field mode) of a data set; with
+// neither a data source nor a field name it keeps the control's own value (unbound).
+class TFieldDataLinkEh : public TDataLink {
+  TRAVEL_CLASS(TFieldDataLinkEh, TDataLink)
+public:
+  TFieldDataLinkEh();
+
+  TDataSource* DataSource() const { return TDataLink::DataSource(); }
+  void SetDataSource(TDataSource* Value);
+  const String& FieldName() const { return FFieldName; }
+  void SetFieldName(const String& Value);
+  bool MultiFields() const { return FMultiFields; }
+  void SetMultiFields(bool Value);
+  TComponent* Control() const { return FControl; }
+  void SetControl(TComponent* Value) { FControl = Value; }
+
+  // Unbound: always active; bound: the link is active and the first field exists.
+  bool Active() const;
+  bool CanModify() const;
+  bool Editing() const { return FEditing; }
+  bool Unbound() const { return FUnbound; }
+  // Unbound: starts editing unless read-only; bound: the data set's edit when allowed.
+  bool Edit();
+  void Modified() { FModified = true; }
+  bool IsModified() const { return FModified; }
+  void Reset() { RecordChanged(nullptr); }
+  void SetText(const String& Text);
+  void SetValue(const Variant& Value);
+  // The own value of an unbound link.
+  const Variant& UnboundValue() const { return FUnboundValue; }
+  // Unbound: the pending value goes to the control's update slot; bound: the data set's.
+  void UpdateRecord();
+
+  TField* Field() const { return FFields.empty() ? nullptr : FFields[0]; }
+  int FieldsCount() const { return static_cast<int>(FFields.size()); }
+  TField* Fields(int Index) const { return FFields.at(static_cast<std::size_t>(Index)); }
+
+  TNotifyEvent OnDataChange;
+  TNotifyEvent OnEditingChange;
+  TNotifyEvent OnUpdateData;
+  TNotifyEvent OnActiveChange;
+
+  void ActiveChanged() override;
+  void EditingChanged() override;
+  void LayoutChanged() override;
+  void RecordChanged(TField* Field) override;
+  void UpdateData() override;
+  void FocusControl(TField** Field) override;
+
+protected:
+  void DataEvent(TDataEvent Event, std::intptr_t Info) override;
+
+private:
+  void UpdateUnbound();
+  void UpdateFields();
+  void SetEditing(bool Value);
+
+  TFieldsArrEh FFields;
+  String FFieldName;
+  TComponent* FControl = nullptr;
+  bool FMultiFields = false;
+  bool FUnbound = true;
+  bool FEditing = false;
+  bool FModified = false;
+  Variant FUnboundValue;
+};
+
+// Resolves a semicolon-separated list of field names; the first missing name raises
+// "Field '%s' not found".
+void GetFieldsList(std::vector<TField*>* List, TDataSet* DataSet, TComponent* Control, const String& Names);
+TFieldsArrEh GetFieldsArray(TDataSet* DataSet, TComponent* Control, const String& Names);
+// Null clears every named field; otherwise one value, or an array of one per field.
+void DataSetSetFieldValues(TDataSet* DataSet, const String& Names, const Variant& Value);
+
+// The image an edit shows at its left edge.
+class TEditImageEh : public TPersistent {
+  TRAVEL_CLASS(TEditImageEh, TPersistent)
+public:
+  explicit TEditImageEh(TWinControl* EditControl = nullptr) : FEditControl(EditControl) {}
+  void Assign(TPersistent* Source) override;
+
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+  TImageList* Images() const { return FImages; }
+  void SetImages(TImageList* Value);
+  bool UseImageHeight() const { return FUseImageHeight; }
+  void SetUseImageHeight(bool Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  int Width() const { return FWidth; }
+  void SetWidth(int Value);
+
+private:
+  void Changed();
+  TWinControl* FEditControl;
+  int FImageIndex = -1;
+  TImageList* FImages = nullptr;
+  bool FUseImageHeight = true;
+  bool FVisible = false;
+  int FWidth = 0;
+};
+
+// The single-line data-aware edit the date/time and combo edits derive from.
+class TCustomDBEditEh : public TCustomMaskEdit {
+  TRAVEL_CLASS(TCustomDBEditEh, TCustomMaskEdit)
+public:
+  explicit TCustomDBEditEh(TComponent* AOwner = nullptr);
+  ~TCustomDBEditEh() override;
+
+  TDataSource* DataSource() const { return FDataLink->DataSource(); }
+  void SetDataSource(TDataSource* Value);
+  const String& DataField() const { return FDataLink->FieldName(); }
+  void SetDataField(const String& Value);
+  TField* Field() const { return FDataLink->Field(); }
+  TFieldDataLinkEh* DataLink() const { return FDataLink.get(); }
+
+  bool AlwaysShowBorder() const { return FAlwaysShowBorder; }
+  void SetAlwaysShowBorder(bool Value);
+  TAlignment Alignment() const;
+  void SetAlignment(TAlignment Value);
+  bool Flat() const { return FFlat; }
+  void SetFlat(bool Value);
+  bool HighlightRequired() const { return FHighlightRequired; }
+  void SetHighlightRequired(bool Value) { FHighlightRequired = Value; }
+  // The edit's own read-only flag (the window is also read-only while the link does not edit).
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  // The mask: explicit once assigned; until then it follows the bound field.
+  void SetEditMask(const String& Value);
+
+  TEditButtonEh* EditButton() const { return FEditButton.get(); }
+  TEditButtonsEh* EditButtons() const { return FEditButtons.get(); }
+  TEditImageEh* EditImage() const { return FEditImage.get(); }
+  TMRUListEh* MRUList() const { return FMRUList.get(); }
+  // The button control of entry Index (0: the main button, i: EditButtons item i-1).
+  TEditButtonControlEh* ButtonControl(int Index) const;
+  TShape* ButtonSeparator(int Index) const;
+  int ButtonControlCount() const { return static_cast<int>(FButtons.size()); }
+  // The main button when its short cut matches, else the first matching extra button.
+  TEditButtonEh* ButtonForShortCut(TShortCut ShortCut) const;
+  // The area of the text: the client less the buttons and the image.
+  TRect TextEditRect() const;
+  TRect ButtonsRect() const;
+  TRect ImageRect() const;
+  bool BorderHot() const { return FBorderHot; }
+  // A drop-down of a descendant is open.
+  bool ListVisible() const { return FListVisible; }
+  bool MRUListVisible() const;
+  TPopupListboxEh* MRUPopup() const { return FMRUPopup; }
+
+  void LayoutEditButtons();
+  void RefreshEditButtonStates();
+  void UpdateImageIndex();
+  void Dispatch(TMessage& Message) override;
+
+  TButtonClickEventEh OnButtonClick;
+  TButtonDownEventEh OnButtonDown;
+  TUpdateDataEventEh OnUpdateData;
+  TOnCheckDrawRequiredStateEventEh OnCheckDrawRequiredState;
+  void SetOnGetImageIndex(TGetImageIndexEventEh Value);
+
+  // What the descendants override.
+  virtual bool IsDataActive() const;
+  virtual bool IsUnbound() const { return FDataLink->Unbound(); }
+  virtual Variant GetVariantValue() const { return Variant(Text()); }
+  virtual void ButtonDropDown(bool LowerHalf);
+  virtual void DropDown();
+  virtual void CloseUp(bool Accept);
+  virtual void RefreshFromData();
+  virtual void SetTextDirect(const String& Value);
+  virtual void SetValueDirect(const Variant& Value);
+  virtual void PostTextToField();
+  virtual void CommitEdit();
+  void CloseUpMRUList(bool Accept);
+
+protected:
+  virtual std::unique_ptr<TFieldDataLinkEh> CreateDataLink();
+  virtual std::unique_ptr<TEditButtonEh> CreateEditButton();
+  virtual TEditButtonControlEh* CreateEditButtonControl();
+  virtual TAlignment GetDefaultAlignment() const;
+  virtual String GetDefaultEditMask() const;
+  virtual int GetDefaultImageIndex() const { return -1; }
+  virtual bool IsValidChar(char32_t Key) const;
+  virtual void LinkActiveChanged();
+  virtual void EditButtonClick(TEditButtonControlEh* Control);
+  virtual void EditButtonDown(TEditButtonControlEh* Control, bool TopButton, bool& AutoRepeat, bool& Handled);
+  virtual void EditButtonMouseMoving(TEditButtonControlEh* Control, TShiftState Shift, int X, int Y);
+  virtual void EditButtonMouseUp(TEditButtonControlEh* Control, TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void LinkEditingChanged();
+  virtual bool MRUItemMatches(const String& Item);
+  virtual void DrawHighlightRequired(HDC DC);
+  virtual void ClearStaleMaxLength();
+  virtual void SetEditFocused(bool Value);
+  // The Value writer of the descendants: edit mode, show, commit; a failure resets the link.
+  virtual void AssignValue(const Variant& Value);
+  virtual void UpdateEditReadOnly();
+  virtual void UpdateHeight();
+  virtual void TextChangedByUser();
+  void DropDownMRUList();
+
+  void Change() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  void PaintWindow(const PAINTSTRUCT& PS) override;
+  void CreateWnd() override;
+  TAlignment TextAlignment() const override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void ApplyEditRect();
+  void EditButtonChanged();
+  void RefreshBorderHot();
+  int ImageWidth() const;
+  bool EditFocused() const { return FFocused; }
+  bool InsideOnUpdateData() const { return FInsideOnUpdateData; }
+  void SetListVisible(bool Value) { FListVisible = Value; }
+  bool DroppedByThisPress() const { return FDroppedByThisPress; }
+  void SetDroppedByThisPress(bool Value) { FDroppedByThisPress = Value; }
+  bool MaskExplicit() const { return FEditMaskAssigned; }
+  // Writes the text while the change is not the user's.
+  void WriteText(const String& Value);
+
+  std::unique_ptr<TFieldDataLinkEh> FDataLink;
+
+private:
+  struct TButtonEntry {
+    TEditButtonControlEh* Control = nullptr;
+    TShape* Separator = nullptr;
+  };
+  void ResetButtonControl(TButtonEntry& Entry, TEditButtonEh* Button, int Tag);
+  TEditButtonEh* ButtonOfControl(TEditButtonControlEh* Control) const;
+  void DataChange(TObject* Sender);
+  void PressButtonControl(TEditButtonControlEh* Control);
+
+  bool FAlwaysShowBorder = false;
+  bool FAlignmentAssigned = false;
+  bool FEditMaskAssigned = false;
+  TAlignment FAlignment = taLeftJustify;
+  std::unique_ptr<TEditButtonEh> FEditButton;
+  std::unique_ptr<TEditButtonsEh> FEditButtons;
+  std::unique_ptr<TEditImageEh> FEditImage;
+  std::unique_ptr<TMRUListEh> FMRUList;
+  TPopupListboxEh* FMRUPopup = nullptr;
+  bool FFlat = false;
+  bool FHighlightRequired = false;
+  bool FReadOnly = false;
+  bool FWordWrap = false;
+  bool FAutoSize = true;
+  bool FBorderHot = false;
+  std::vector<TButtonEntry> FButtons;
+  int FButtonsWidth = 0;
+  int FButtonHeight = 0;
+  bool FInsideOnUpdateData = false;
+  bool FListVisible = false;
+  bool FDroppedByThisPress = false;
+  bool FMouseAbove = false;
+  bool FChangeFromUser = false;
+  bool FWriting = false;
+  bool FFocused = false;
+  TGetImageIndexEventEh FOnGetImageIndex;
+};
+
+// The edit's date/time kinds: the locale's date, the time, both, or a free EditFormat.
+enum TDateTimeKindEh { dtkDateEh, dtkTimeEh, dtkDateTimeEh, dtkCustomEh };
+
+// An element of the edit format: its 1-based position in the edit text and its length.
+struct TDateEditElement {
+  int Pos = -1;
+  int Len = -1;
+  bool Present = false;
+};
+// Year, month, day, hour, minute, second.
+using TDateEditElements = std::array<TDateEditElement, 6>;
+
+// Six parts, -1 where a part is not given.
+struct TDateTimeParts {
+  int Year = -1, Month = -1, Day = -1, Hour = -1, Minute = -1, Second = -1;
+};
+
+// The free routines of the date/time edit (pure).
+int LocaleDateOrder(const String& ShortDateFormat);
+String DefaultDateEditFormat(bool FourDigitYear, const String& ShortDateFormat);
+// Two-digit years fall into the hundred years that begin 60 years before CurrentYear.
+int ExpandTwoDigitYear(int Year, int CurrentYear);
+int ExpandTwoDigitYear(int Year);
+void NormalizeDateParts(int& Year, int& Month, int& Day);
+void NormalizeTimeParts(int& Hour, int& Minute, int& Second);
+// Fills the elements and returns the edit mask; raises on a malformed format.
+String ParseEditFormat(const String& EditFormat, TDateEditElements& Elements);
+String EditFormatToDisplayFormat(const String& EditFormat);
+String EditFormatToPattern(const String& EditFormat);
+int ElementNumber(const String& Text);
+TDateTimeParts ParseElements(const String& Text, const TDateEditElements& Elements, bool* AllNumbers = nullptr);
+bool ComposeValue(TDateTimeParts Parts, const TDateEditElements& Elements, Variant& Value, bool Normalize);
+TDateTimeParts DecodeToParts(const Variant& Value);
+bool TryPartsToDateTime(const TDateTimeParts& Parts, TDateTime& Value);
+void CombineDateAndTime(TDateTime& Date, TDateTime Time);
+// Steps the element of Pattern at Pos (1-based) up or down; Pos and Len become the element's.
+String StepElementText(const String& Text, const String& Pattern, bool Up, int& Pos, int& Len);
+void DateElementSpan(int& Pos, int& Len, bool FourDigitYear);
+
+// The data-aware date/time edit.
+class TCustomDBDateTimeEditEh : public TCustomDBEditEh {
+  TRAVEL_CLASS(TCustomDBDateTimeEditEh, TCustomDBEditEh)
+public:
+  explicit TCustomDBDateTimeEditEh(TComponent* AOwner = nullptr);
+  ~TCustomDBDateTimeEditEh() override;
+
+  TDateTimeKindEh Kind() const { return FKind; }
+  void SetKind(TDateTimeKindEh Value);
+  const String& EditFormat() const { return FEditFormat; }
+  void SetEditFormat(const String& Value);
+  const String& DisplayFormat() const { return FDisplayFormat; }
+  const TDateEditElements& Elements() const { return FElements; }
+  // Null or a date-time.
+  const Variant& Value() const { return FValue; }
+  void SetValue(const Variant& Value) { AssignValue(Value); }
+  bool CalendarVisible() const { return FCalendarVisible; }
+  TPopupMonthCalendarEh* PopupCalendar();
+  TPopupMonthCalendarEh* Calendar() const { return FCalendar.get(); }
+
+  TCloseUpEventEh OnCloseUp;
+  TNotifyEvent OnDropDown;
+
+  Variant GetVariantValue() const override { return FValue; }
+  void SetTextDirect(const String& Value) override;
+  void SetValueDirect(const Variant& Value) override;
+  void RefreshFromData() override;
+  void PostTextToField() override;
+  void ValidateEdit() override;
+  void ButtonDropDown(bool LowerHalf) override;
+  void DropDown() override;
+  void CloseUp(bool Accept) override;
+  void StepElement(bool Up);
+  void Dispatch(TMessage& Message) override;
+  void WndProc(TMessage& Message) override;
+
+protected:
+  virtual void RefreshYearDigits();
+  virtual void ApplyEditFormat();
+  std::unique_ptr<TEditButtonEh> CreateEditButton() override;
+  void Change() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  bool MRUItemMatches(const String& Item) override;
+  void EditButtonMouseMoving(TEditButtonControlEh* Control, TShiftState Shift, int X, int Y) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+
+private:
+  void SyncValueFromText();
+  String FormatValue(const Variant& Value) const;
+  void SetTextWithFlag(const String& Value);
+  bool CanStep();
+
+  bool FCalendarVisible = false;
+  std::unique_ptr<TPopupMonthCalendarEh> FCalendar;
+  bool FValidating = false;
+  bool FSettingText = false;
+  TDateTimeKindEh FKind = dtkDateEh;
+  Variant FValue;
+  String FEditFormat;
+  String FDisplayFormat;
+  TDateEditElements FElements;
+  bool FFourDigitYear = true;
+  int FMouseFilter = 0;
+};
+
+class TDBDateTimeEditEh : public TCustomDBDateTimeEditEh {
+  TRAVEL_CLASS(TDBDateTimeEditEh, TCustomDBDateTimeEditEh)
+public:
+  using TCustomDBDateTimeEditEh::TCustomDBDateTimeEditEh;
+  TImageList* Images() const { return EditImage()->Images(); }
+  void SetImages(TImageList* Value);
+};

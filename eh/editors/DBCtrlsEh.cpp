@@ -597,6 +597,13 @@ void TCustomDBEditEh::UpdateImageIndex() {
 // Keys
 
 void TCustomDBEditEh::KeyDown(Word& Key, TShiftState Shift) {
+  // Delete and Shift+Insert change the text: the link starts editing before the edit acts.
+  if ((Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift))) && !FReadOnly) {
+    if (!FDataLink->Edit()) {
+      Key = 0;
+      return;
+    }
+  }
   TCustomMaskEdit::KeyDown(Key, Shift);
   if (Key == 0) return;
   if (TEditButtonEh* b = ButtonForShortCut(::ShortCut(Key, Shift))) {
@@ -610,10 +617,6 @@ void TCustomDBEditEh::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == 'A' && Shift == TShiftState{ssCtrl}) {
     SelectAll();
     Key = 0;
-    return;
-  }
-  if ((Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift))) && !FReadOnly) {
-    if (!FDataLink->Edit()) Key = 0;
   }
 }
 

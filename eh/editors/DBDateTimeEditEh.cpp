@@ -585,14 +585,17 @@ void TCustomDBDateTimeEditEh::KeyPress(char32_t& Key) {
     Key = 0;
     return;
   }
+  char32_t typed = Key;
   TCustomDBEditEh::KeyPress(Key);
-  if (Key == 0 || !IsMasked()) return;
+  if (!IsMasked()) return;
   char32_t dateSep = static_cast<char32_t>(FormatSettings.DateSeparator);
   char32_t timeSep = static_cast<char32_t>(FormatSettings.TimeSeparator);
-  if (Key != dateSep && Key != timeSep) return;
+  // The mask edit does not take a separator where a digit goes; it jumps instead.
+  if (typed != dateSep && typed != timeSep) return;
+  Key = typed;
   std::u32string text = Utf8ToUtf32(EditText());
   std::size_t from = static_cast<std::size_t>(std::min<int>(SelStart() + 1, static_cast<int>(text.size())));
-  std::size_t found = text.find(Key, from);
+  std::size_t found = text.find(typed, from);
   int pos = found == std::u32string::npos ? 1 : static_cast<int>(found) + 2;
   int len = 0;
   DateElementSpan(pos, len, FFourDigitYear);

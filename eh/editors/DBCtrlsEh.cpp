@@ -741,11 +741,12 @@ void TCustomDBEditEh::LayoutEditButtons() {
     TButtonEntry& e = FButtons[static_cast<std::size_t>(i)];
     int w = e.Control->Visible() ? e.Control->Width() : 0;
     int sw = e.Separator->Width();
-    // From the edge inward: the button, then its separator towards the text.
-    x -= w;
-    e.Control->SetBounds(x, border, w, FButtonHeight);
+    // From the edge inward: the separator, then its button; so each button has its
+    // separator on the side away from the text.
     x -= sw;
     e.Separator->SetBounds(x, border, sw, FButtonHeight);
+    x -= w;
+    e.Control->SetBounds(x, border, w, FButtonHeight);
     total += w + sw;
   }
   FButtonsWidth = total;

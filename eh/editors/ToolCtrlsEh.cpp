@@ -32,14 +32,8 @@ COLORREF Sys(TColor C) { return ColorToRGB(C); }
 
 // TEditButtonEh
 
-TEditButtonEh::TEditButtonEh(TCollection* Collection) : TCollectionItem(nullptr), FGlyph(std::make_unique<TBitmap>()) {
-  // The collection hears of the item only once it is complete.
-  if (Collection != nullptr) {
-    Collection->BeginUpdate();
-    SetCollection(Collection);
-    Collection->EndUpdate();
-  }
-}
+// The item joins its collection once it is complete (after construction).
+TEditButtonEh::TEditButtonEh(TCollection* Collection) : TCollectionItem(Collection), FGlyph(std::make_unique<TBitmap>()) {}
 
 TEditButtonEh::TEditButtonEh(TWinControl* EditControl)
     : TCollectionItem(nullptr), FEditControl(EditControl), FGlyph(std::make_unique<TBitmap>()) {}

@@ -48,6 +48,8 @@ public:
   bool Edit();
   void Modified() { FModified = true; }
   bool IsModified() const { return FModified; }
+  // Forgets the pending change without showing the data again.
+  void ClearModified() { FModified = false; }
   void Reset() { RecordChanged(nullptr); }
   void SetText(const String& Text);
   void SetValue(const Variant& Value);
@@ -398,4 +400,77 @@ public:
   using TCustomDBDateTimeEditEh::TCustomDBDateTimeEditEh;
   TImageList* Images() const { return EditImage()->Images(); }
   void SetImages(TImageList* Value);
+};
+
+// A data-aware, self-painted check box with three states: Boolean fields directly, other
+// fields through the texts of ValueChecked and ValueUnchecked (each may list several
+// accepted texts separated by semicolons), Null as the grayed state.
+class TCustomDBCheckBoxEh : public TButtonControl {
+  TRAVEL_CLASS(TCustomDBCheckBoxEh, TButtonControl)
+public:
+  explicit TCustomDBCheckBoxEh(TComponent* AOwner = nullptr);
+  ~TCustomDBCheckBoxEh() override;
+
+  TDataSource* DataSource() const { return FDataLink->DataSource(); }
+  void SetDataSource(TDataSource* Value);
+  const String& DataField() const { return FDataLink->FieldName(); }
+  void SetDataField(const String& Value) { FDataLink->SetFieldName(Value); }
+  TField* Field() const { return FDataLink->Field(); }
+  TFieldDataLinkEh* DataLink() const { return FDataLink.get(); }
+  bool ReadOnly() const { return FDataLink->ReadOnly(); }
+  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
+
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  bool AllowGrayed() const { return FAllowGrayed; }
+  void SetAllowGrayed(bool Value) { FAllowGrayed = Value; }
+  bool AlwaysShowBorder() const { return FAlwaysShowBorder; }
+  void SetAlwaysShowBorder(bool Value);
+  bool Flat() const { return FFlat; }
+  void SetFlat(bool Value);
+  TCheckBoxState State() const { return FState; }
+  void SetState(TCheckBoxState Value);
+  bool Checked() const { return FState == cbChecked; }
+  void SetChecked(bool Value) { SetState(Value ? cbChecked : cbUnchecked); }
+  const String& ValueChecked() const { return FValueChecked; }
+  void SetValueChecked(const String& Value);
+  const String& ValueUnchecked() const { return FValueUnchecked; }
+  void SetValueUnchecked(const String& Value);
+  bool MouseAbove() const { return FMouseAbove; }
+
+  // Unchecked, grayed (with AllowGrayed), checked; only while the link can edit.
+  virtual void Toggle();
+  void Dispatch(TMessage& Message) override;
+
+  TUpdateDataEventEh OnUpdateData;
+
+protected:
+  void Activate() override { Toggle(); }
+  void Paint() override;
+  virtual void InternalSetState(TCheckBoxState Value);
+  virtual void PostState();
+  virtual void UpdateData();
+  TCheckBoxState FieldState() const;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  void DataChange();
+
+  TAlignment FAlignment = taRightJustify;
+  bool FAllowGrayed = false;
+  bool FAlwaysShowBorder = false;
+  bool FClicksDisabled = false;
+  std::unique_ptr<TFieldDataLinkEh> FDataLink;
+  bool FFlat = false;
+  bool FMouseAbove = false;
+  TCheckBoxState FState = cbUnchecked;
+  String FValueChecked = "True";
+  String FValueUnchecked = "False";
+  bool FPosting = false;
+};
+
+class TDBCheckBoxEh : public TCustomDBCheckBoxEh {
+  TRAVEL_CLASS(TDBCheckBoxEh, TCustomDBCheckBoxEh)
+public:
+  using TCustomDBCheckBoxEh::TCustomDBCheckBoxEh;
 };

@@ -474,3 +474,114 @@ class TDBCheckBoxEh : public TCustomDBCheckBoxEh {
 public:
   using TCustomDBCheckBoxEh::TCustomDBCheckBoxEh;
 };
+
+enum TDropDownAlign { daLeft, daRight, daCenter };
+
+// The settings of a combo box edit's drop-down list.
+class TDropDownBoxEh : public TPersistent {
+  TRAVEL_CLASS(TDropDownBoxEh, TPersistent)
+public:
+  void Assign(TPersistent* Source) override;
+  TDropDownAlign Align() const { return FAlign; }
+  void SetAlign(TDropDownAlign Value) { FAlign = Value; }
+  bool AutoDrop() const { return FAutoDrop; }
+  void SetAutoDrop(bool Value) { FAutoDrop = Value; }
+  int Rows() const { return FRows; }
+  void SetRows(int Value) { FRows = Value; }
+  bool Sizable() const { return FSizable; }
+  void SetSizable(bool Value) { FSizable = Value; }
+  // 0: the edit's width; -1: the widest item's.
+  int Width() const { return FWidth; }
+  void SetWidth(int Value) { FWidth = Value; }
+
+private:
+  TDropDownAlign FAlign = daLeft;
+  bool FAutoDrop = false;
+  int FRows = 7;
+  bool FSizable = false;
+  int FWidth = 0;
+};
+
+using TNotInListEventEh = std::function<void(TObject* Sender, const String& NewText, bool& RecheckInList)>;
+using TListGetImageIndexEventEh = std::function<void(TObject* Sender, int ItemIndex, int& ImageIndex)>;
+
+// The combo box edit: display texts in Items shown in a drop-down list; with KeyItems the
+// field stores the key of the chosen item and the edit only chooses (key mode).
+class TCustomDBComboBoxEh : public TCustomDBEditEh {
+  TRAVEL_CLASS(TCustomDBComboBoxEh, TCustomDBEditEh)
+public:
+  explicit TCustomDBComboBoxEh(TComponent* AOwner = nullptr);
+  ~TCustomDBComboBoxEh() override;
+
+  TDropDownBoxEh* DropDownBox() const { return FDropDownBox.get(); }
+  TStringList* Items() const { return FItems.get(); }
+  TStringList* KeyItems() const { return FKeyItems.get(); }
+  int ItemIndex() const { return FItemIndex; }
+  // Selects and posts (the public writer the grid uses).
+  void SetItemIndex(int Index);
+  bool KeyMode() const { return FKeyBased; }
+  int ItemCount() const { return FItemCount; }
+  const Variant& KeyValue() const { return FKeyValue; }
+  void SetValue(const Variant& Value) { AssignValue(Value); }
+  // Sets the text as the user would have chosen it, and posts it.
+  void SetText(const String& Value);
+  bool ListVisible() const { return FListShown; }
+  TPopupListboxEh* PopupList();
+
+  TCloseUpEventEh OnCloseUp;
+  TNotifyEvent OnDropDown;
+  TNotInListEventEh OnNotInList;
+  TListGetImageIndexEventEh OnGetItemImageIndex;
+  std::function<void(TObject* Sender, bool& Accept)> OnCloseUpCheck;
+  TNotifyEvent OnItemsNeeded;
+
+  Variant GetVariantValue() const override;
+  void ButtonDropDown(bool LowerHalf) override;
+  void DropDown() override;
+  void CloseUp(bool Accept) override;
+  void RefreshFromData() override;
+  void SetTextDirect(const String& Value) override;
+  void SetValueDirect(const Variant& Value) override;
+  void PostTextToField() override;
+  void CommitEdit() override;
+  void Dispatch(TMessage& Message) override;
+
+  virtual bool LocateText(const String& Text, bool Partial);
+  virtual bool TypeAhead(const String& Chars);
+  virtual void ItemsNeeded();
+  void StepItem(bool Up);
+
+protected:
+  TAlignment GetDefaultAlignment() const override;
+  bool IsValidChar(char32_t) const override;
+  void UpdateEditReadOnly() override;
+  void ClearStaleMaxLength() override;
+  void Change() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void SelectItem(int Index);
+
+private:
+  void UpdateItemsState();
+  void SyncItemIndexFromText();
+  void ItemsChanged();
+  void KeyItemsChanged();
+  bool CanModifyNow();
+
+  std::unique_ptr<TDropDownBoxEh> FDropDownBox;
+  int FItemIndex = -1;
+  std::unique_ptr<TStringList> FItems;
+  std::unique_ptr<TStringList> FKeyItems;
+  bool FListShown = false;
+  TPopupListboxEh* FPopupList = nullptr;
+  int FItemCount = 0;
+  bool FKeyBased = false;
+  Variant FKeyValue;
+};
+
+class TDBComboBoxEh : public TCustomDBComboBoxEh {
+  TRAVEL_CLASS(TDBComboBoxEh, TCustomDBComboBoxEh)
+public:
+  using TCustomDBComboBoxEh::TCustomDBComboBoxEh;
+};

@@ -3,6 +3,7 @@
 
 #include "eh/editors/DBCtrlsEh.h"
 #include "eh/editors/PopupListboxEh.h"
+#include "eh/editors/SizeGripEh.h"
 #include "platform/db/Fields.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
@@ -418,6 +419,7 @@ void TCustomDBComboBoxEh::DropDown() {
   list->SetWidth(std::max(width, Width()));
   list->SetItemIndex(FItemIndex);
   TPoint p = PlaceDropDownWindow(this, list, static_cast<int>(FDropDownBox->Align()));
+  list->SizeGrip()->SetVisible(FDropDownBox->Sizable());
   list->ShowAt(p);
   FListShown = true;
   list->SetSizeGripResized(false);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "eh/editors/PopupListboxEh.h"
+#include "eh/editors/SizeGripEh.h"
 #include "platform/db/Fields.h"
 #include "platform/dbctrls/DBCtrls.h"
 #include "platform/gfx/Bitmap.h"
@@ -911,6 +912,12 @@ void TCustomDBEditEh::DropDownMRUList() {
   FMRUPopup->SetWidth(br.X - tl.X);
   TPoint p = PlaceDropDownRect(TRect(tl.X, tl.Y, br.X, br.Y), FMRUPopup, 0);
   FMRUPopup->ShowAt(p);
+  FMRUPopup->SizeGrip()->UpdatePosition();
+  FMRUPopup->SizeGrip()->OnParentResized = [this](TObject*) {
+    // The size the user gives the list is kept for the next time.
+    FMRUList->SetRows(FMRUPopup->RowCount());
+    FMRUList->SetWidth(FMRUPopup->Width());
+  };
   FMRUList->SetDroppedDown(true);
 }
 

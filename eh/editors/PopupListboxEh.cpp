@@ -1,5 +1,7 @@
 #include "eh/editors/PopupListboxEh.h"
 
+#include "eh/editors/SizeGripEh.h"
+
 #include <algorithm>
 
 #include "platform/gfx/Bitmap.h"
@@ -17,6 +19,9 @@ TPopupListboxEh::TPopupListboxEh(TComponent* AOwner) : TCustomListBox(AOwner) {
   SetStyle(lbOwnerDrawFixed);
   SetTabStop(false);
   FVisible = false;
+  FSizeGrip = new TSizeGripEh(this);
+  FSizeGrip->SetParent(this);
+  FSizeGrip->OnParentResized = [this](TObject*) { FSizeGripResized = true; };
 }
 
 void TPopupListboxEh::CreateParams(TCreateParams& Params) {
@@ -76,6 +81,10 @@ void TPopupListboxEh::ShowAt(TPoint P) {
   FLeft = P.X;
   FTop = P.Y;
   if (ItemIndex() >= 0) SetItemIndex(ItemIndex());
+  // The popup is shown around the usual showing rules: its grip's window follows by hand.
+  FSizeGrip->HandleNeeded();
+  FSizeGrip->UpdatePosition();
+  ShowWindow(FSizeGrip->Handle(), FSizeGrip->Visible() ? SW_SHOWNA : SW_HIDE);
   Invalidate();
 }
 
@@ -142,7 +151,11 @@ void TPopupListboxEh::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
 void TPopupListboxEh::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_MOUSEACTIVATE: Message.Result = MA_NOACTIVATE; return;
-    case WM_EH_SIZEGRIPPOSITION: return;
+    case WM_EH_SIZEGRIPPOSITION: FSizeGrip->ChangePosition(static_cast<int>(Message.WParam)); return;
+    case WM_SIZE:
+      TCustomListBox::Dispatch(Message);
+      FSizeGrip->UpdatePosition();
+      return;
     default: break;
   }
   TCustomListBox::Dispatch(Message);

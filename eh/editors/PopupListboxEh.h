@@ -8,6 +8,7 @@
 #include "platform/ui/StdCtrls.h"
 
 class TImageList;
+class TSizeGripEh;
 
 class TPopupListboxEh : public TCustomListBox {
   TRAVEL_CLASS(TPopupListboxEh, TCustomListBox)
@@ -32,6 +33,8 @@ public:
   void ShowAt(TPoint ScreenPos);
   void HidePopup();
   bool PopupShown() const;
+  // The grip in a corner; the popup's owner decides whether it shows.
+  TSizeGripEh* SizeGrip() const { return FSizeGrip; }
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void Dispatch(TMessage& Message) override;
@@ -56,4 +59,5 @@ private:
   std::uint32_t FSearchTickCount = 0;
   bool FSizeGripResized = false;
   TStrings* FExtItems = nullptr;
+  TSizeGripEh* FSizeGrip = nullptr;
 };

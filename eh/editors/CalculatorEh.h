@@ -9,13 +9,6 @@
 class TPanel;
 class TLabel;
 
-// The owner of a drop-down: told to close it, taking its value when Accept.
-class IDropDownOwnerEh {
-public:
-  virtual ~IDropDownOwnerEh() = default;
-  virtual void CloseUp(bool Accept) = 0;
-};
-
 class TCalculatorEh : public TCustomControl {
   TRAVEL_CLASS(TCalculatorEh, TCustomControl)
 public:

@@ -352,6 +352,11 @@ void TCustomDBEditEh::Notification(TComponent* AComponent, TOperation Operation)
   if (FDataLink && AComponent == FDataLink->DataSource()) SetDataSource(nullptr);
   if (FEditImage && AComponent == FEditImage->Images()) FEditImage->SetImages(nullptr);
   if (FEditButton && AComponent == FEditButton->DropdownMenu()) FEditButton->SetDropdownMenu(nullptr);
+  if (AComponent == FInplaceHolder) {
+    FInplaceHolder = nullptr;
+    FInplaceHolderIntf = nullptr;
+    FInplaceMode = false;
+  }
   if (FEditButtons)
     for (int i = 0; i < FEditButtons->Count(); ++i)
       if (FEditButtons->ButtonAt(i)->DropdownMenu() == AComponent) FEditButtons->ButtonAt(i)->SetDropdownMenu(nullptr);
@@ -371,6 +376,7 @@ TAlignment TCustomDBEditEh::Alignment() const { return FAlignmentAssigned ? FAli
 void TCustomDBEditEh::SetAlignment(TAlignment Value) {
   FAlignmentAssigned = true;
   FAlignment = Value;
+  InvalidateLayout();
   Invalidate();
 }
 
@@ -566,6 +572,7 @@ void TCustomDBEditEh::UpdateEditReadOnly() {
   bool ro = FReadOnly || (!FDataLink->Editing() && !OnUpdateData);
   // An unbound edit is always writable: it starts editing its own value on the first key.
   if (IsUnbound() && !FReadOnly) ro = false;
+  if (!ro && FInplaceHolderIntf != nullptr && !FInplaceHolderIntf->CanModify()) ro = true;
   TCustomMaskEdit::SetReadOnly(ro);
 }
 
@@ -574,8 +581,12 @@ void TCustomDBEditEh::LinkEditingChanged() { UpdateEditReadOnly(); }
 void TCustomDBEditEh::SetEditFocused(bool Value) {
   if (FFocused == Value) return;
   FFocused = Value;
-  // The field's edit text and display text differ: show the one that belongs.
-  FDataLink->Reset();
+  // The field's edit text and display text differ: show the one that belongs. An unbound
+  // edit has one text only, and it may hold what was set but not yet posted.
+  if (!IsUnbound()) FDataLink->Reset();
+  // The alignment of a right or centred text changes with the focus.
+  InvalidateLayout();
+  UpdateCaret();
   Invalidate();
 }
 
@@ -598,6 +609,10 @@ void TCustomDBEditEh::UpdateImageIndex() {
 // Keys
 
 void TCustomDBEditEh::KeyDown(Word& Key, TShiftState Shift) {
+  if (FInplaceHolderIntf != nullptr) {
+    FInplaceHolderIntf->KeyDown(Key, Shift);
+    if (Key == 0) return;
+  }
   // Delete and Shift+Insert change the text: the link starts editing before the edit acts.
   if ((Key == VK_DELETE || (Key == VK_INSERT && Shift.Contains(ssShift))) && !FReadOnly) {
     if (!FDataLink->Edit()) {
@@ -628,7 +643,19 @@ void TCustomDBEditEh::PressButtonControl(TEditButtonControlEh* Control) {
   if (alive) Control->Click();
 }
 
+void TCustomDBEditEh::KeyUp(Word& Key, TShiftState Shift) {
+  if (FInplaceHolderIntf != nullptr) {
+    FInplaceHolderIntf->KeyUp(Key, Shift);
+    if (Key == 0) return;
+  }
+  TCustomMaskEdit::KeyUp(Key, Shift);
+}
+
 void TCustomDBEditEh::KeyPress(char32_t& Key) {
+  if (FInplaceHolderIntf != nullptr) {
+    FInplaceHolderIntf->KeyPress(Key);
+    if (Key == 0) return;
+  }
   TWinControl::KeyPress(Key);
   if (Key == 0) return;
   if (Key == 27) {
@@ -1001,7 +1028,15 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
     case WM_GETDLGCODE:
       TCustomMaskEdit::Dispatch(Message);
       Message.Result |= DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTCHARS;
+      if (FInplaceMode) {
+        if (auto* holder = dynamic_cast<TControl*>(FInplaceHolder);
+            holder != nullptr && (holder->Perform(WM_GETDLGCODE) & DLGC_WANTTAB) != 0)
+          Message.Result |= DLGC_WANTTAB;
+      }
       return;
+    case CM_SHOWINGCHANGED:
+      if (FInplaceMode) return;
+      break;
     case CM_WANTSPECIALKEY:
       if ((Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE) && MRUListVisible() &&
           FMRUPopup->ItemIndex() >= 0) {
@@ -1109,4 +1144,98 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
   }
   TCustomMaskEdit::Dispatch(Message);
   // A mouse press on the buttons or the image never reaches the text.
+}
+
+// In place
+
+void TCustomDBEditEh::SetInplaceEditHolder(TComponent* Holder) {
+  if (Holder == FInplaceHolder) return;
+  FInplaceHolder = Holder;
+  FInplaceHolderIntf = nullptr;
+  if (Holder == nullptr) {
+    FInplaceMode = false;
+    return;
+  }
+  Holder->FreeNotification(this);
+  auto* intf = dynamic_cast<IInplaceEditHolderEh*>(Holder);
+  if (intf == nullptr) throw Exception("InplaceEditHolder have to support IInplaceEditHolderEh interface");
+  FInplaceHolderIntf = intf;
+  FInplaceMode = true;
+  UpdateEditReadOnly();
+}
+
+void TCustomDBEditEh::WndProc(TMessage& Message) {
+  if (FInplaceHolderIntf != nullptr) {
+    TObjectRef alive(this);
+    if (FInplaceHolderIntf->HandleMessage(Message)) return;
+    if (!alive) return;
+    if (Message.Msg == WM_LBUTTONDOWN) {
+      // A press that makes a double click with the holder's last press is one.
+      TPoint pos;
+      DWORD time = 0;
+      FInplaceHolderIntf->GetMouseDownInfo(pos, time);
+      TPoint now = ClientToScreen(Message.Pos());
+      if (IsDoubleClickPair(pos, now, GetMessageTime() - time)) Message.Msg = WM_LBUTTONDBLCLK;
+    }
+  }
+  TCustomMaskEdit::WndProc(Message);
+}
+
+void TCustomDBEditEh::PlaceAt(const TRect& Rect) {
+  if (FInplaceMode)
+    ShowInplaceAt(Rect, true);
+  else
+    SetBoundsRect(Rect);
+}
+
+void TCustomDBEditEh::ShowInplaceAt(const TRect& Rect, bool Redraw) {
+  if (IsRectEmpty(Rect)) {
+    HideInplace();
+    return;
+  }
+  HandleNeeded();
+  bool wasHidden = !IsWindowVisible(Handle());
+  Invalidate();
+  Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(FInplaceHolder));
+  FVisible = true;
+  SetBoundsRect(Rect);
+  SetWindowPos(Handle(), 0, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), SWP_SHOWWINDOW | SWP_NOREDRAW | SWP_NOZORDER);
+  if (Redraw || wasHidden) Invalidate();
+  if (auto* holder = dynamic_cast<TWinControl*>(FInplaceHolder); holder != nullptr && holder->Focused())
+    ::SetFocus(Handle());
+}
+
+void TCustomDBEditEh::HideInplace() {
+  if (!FInplaceMode) {
+    SetVisible(false);
+    return;
+  }
+  if (!HandleAllocated() || !IsWindowVisible(Handle())) return;
+  bool hadFocus = Focused();
+  Invalidate();
+  FVisible = false;
+  SetWindowPos(Handle(), 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOREDRAW | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+  if (hadFocus)
+    if (auto* holder = dynamic_cast<TWinControl*>(FInplaceHolder); holder != nullptr && holder->HandleAllocated())
+      ::SetFocus(holder->Handle());
+}
+
+bool TCustomDBEditEh::EditVisible() const {
+  if (FInplaceMode) return FHandle != 0 && IsWindowVisible(FHandle);
+  return Visible();
+}
+
+void TCustomDBEditEh::SetEditVisible(bool Value) {
+  if (FInplaceMode && !Value)
+    HideInplace();
+  else
+    SetVisible(Value);
+}
+
+void TCustomDBEditEh::SetFocus() {
+  if (FInplaceMode) {
+    if (HandleAllocated() && IsWindowVisible(Handle())) ::SetFocus(Handle());
+    return;
+  }
+  TCustomMaskEdit::SetFocus();
 }

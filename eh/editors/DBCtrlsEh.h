@@ -127,8 +127,36 @@ private:
   int FWidth = 0;
 };
 
+// The control that hosts an edit in place (the grid): it sees the edit's messages and keys
+// first and answers whether its cell may change.
+class IInplaceEditHolderEh {
+public:
+  virtual ~IInplaceEditHolderEh() = default;
+  virtual bool CanModify() = 0;
+  // The screen position and message time of the holder's last mouse press.
+  virtual void GetMouseDownInfo(TPoint& Pos, DWORD& Time) = 0;
+  // True: the holder handled the message and the edit does not.
+  virtual bool HandleMessage(TMessage& Message) = 0;
+  virtual void KeyDown(Word& Key, TShiftState Shift) = 0;
+  virtual void KeyPress(char32_t& Key) = 0;
+  virtual void KeyUp(Word& Key, TShiftState Shift) = 0;
+};
+
+// What a holder asks of an edit it hosts.
+class IInplaceEditorEh {
+public:
+  virtual ~IInplaceEditorEh() = default;
+  virtual TFont* GetFont() = 0;
+  virtual void SetInplaceEditHolder(TComponent* Holder) = 0;
+  virtual void SetBorderStyle(TBorderStyle Value) = 0;
+  virtual void SetFont(TFont* Value) = 0;
+  virtual void SetColor(TColor Value) = 0;
+  virtual void SetOnKeyPress(TKeyPressEvent Value) = 0;
+  virtual void SetOnExit(TNotifyEvent Value) = 0;
+};
+
 // The single-line data-aware edit the date/time and combo edits derive from.
-class TCustomDBEditEh : public TCustomMaskEdit {
+class TCustomDBEditEh : public TCustomMaskEdit, public IDropDownOwnerEh, public IInplaceEditorEh {
   TRAVEL_CLASS(TCustomDBEditEh, TCustomMaskEdit)
 public:
   explicit TCustomDBEditEh(TComponent* AOwner = nullptr);
@@ -183,6 +211,26 @@ public:
   void RefreshEditButtonStates();
   void UpdateImageIndex();
   void Dispatch(TMessage& Message) override;
+  void WndProc(TMessage& Message) override;
+
+  // In place: the holder (null: none); a holder without the holder interface raises.
+  void SetInplaceEditHolder(TComponent* Holder) override;
+  TComponent* InplaceEditHolder() const { return FInplaceHolder; }
+  bool InplaceMode() const { return FInplaceMode; }
+  TFont* GetFont() override { return Font(); }
+  void SetBorderStyle(TBorderStyle Value) override { TCustomMaskEdit::SetBorderStyle(Value); }
+  void SetFont(TFont* Value) override { TCustomMaskEdit::SetFont(Value); }
+  void SetColor(TColor Value) override { TCustomMaskEdit::SetColor(Value); }
+  void SetOnKeyPress(TKeyPressEvent Value) override { OnKeyPress = std::move(Value); }
+  void SetOnExit(TNotifyEvent Value) override { OnExit = std::move(Value); }
+  // In place: shown at Rect (an empty one hides); otherwise the bounds become Rect.
+  void PlaceAt(const TRect& Rect);
+  void ShowInplaceAt(const TRect& Rect, bool Redraw);
+  void HideInplace();
+  // In place: whether the window shows.
+  bool EditVisible() const;
+  void SetEditVisible(bool Value);
+  void SetFocus() override;
 
   TButtonClickEventEh OnButtonClick;
   TButtonDownEventEh OnButtonDown;
@@ -196,7 +244,7 @@ public:
   virtual Variant GetVariantValue() const { return Variant(Text()); }
   virtual void ButtonDropDown(bool LowerHalf);
   virtual void DropDown();
-  virtual void CloseUp(bool Accept);
+  void CloseUp(bool Accept) override;
   virtual void RefreshFromData();
   virtual void SetTextDirect(const String& Value);
   virtual void SetValueDirect(const Variant& Value);
@@ -232,6 +280,7 @@ protected:
   void Change() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
   void PaintWindow(const PAINTSTRUCT& PS) override;
   void CreateWnd() override;
   TAlignment TextAlignment() const override;
@@ -287,6 +336,9 @@ private:
   bool FWriting = false;
   bool FFocused = false;
   TGetImageIndexEventEh FOnGetImageIndex;
+  TComponent* FInplaceHolder = nullptr;
+  IInplaceEditHolderEh* FInplaceHolderIntf = nullptr;
+  bool FInplaceMode = false;
 };
 
 // The edit's date/time kinds: the locale's date, the time, both, or a free EditFormat.

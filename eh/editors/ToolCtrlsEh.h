@@ -28,6 +28,14 @@ using TButtonClickEventEh = std::function<void(TObject* Sender, bool& Handled)>;
 using TButtonDownEventEh = std::function<void(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled)>;
 using TCloseUpEventEh = std::function<void(TObject* Sender, bool Accept)>;
 
+// The owner of a drop-down (calendar, list, calculator): told to close it, taking its
+// value when Accept.
+class IDropDownOwnerEh {
+public:
+  virtual ~IDropDownOwnerEh() = default;
+  virtual void CloseUp(bool Accept) = 0;
+};
+
 // Alt+Down, the short cut of an edit's main button.
 constexpr TShortCut kAltDownShortCutEh = 32808;
 

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "eh/editors/DBCtrlsEh.h"
+#include "eh/editors/PopupListboxEh.h"
+#include "platform/rtl/Strings.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
@@ -342,6 +344,90 @@ TEST(SpecRow, CellsTextParsing) {
   row.EndUpdate();
   EXPECT_EQ(changes, 2);
   EXPECT_EQ(row.ShortCut(), 32814);
+}
+
+}  // namespace
+
+namespace {
+
+class PopupListTest : public ::testing::Test, public TControlTest {
+protected:
+  TPopupListboxEh* List = nullptr;
+  void SetUp() override {
+    List = new TPopupListboxEh(Form.get());
+    List->SetItemHeight(16);
+    List->HandleNeeded();
+    List->SetWidth(150);
+  }
+};
+
+TEST_F(PopupListTest, RowCountSnapsTheHeight) {
+  int frame = List->Height() - List->ClientHeight();
+  List->SetRowCount(0);
+  EXPECT_EQ(List->RowCount(), 1);
+  EXPECT_EQ(List->Height(), 16 + frame);
+  List->SetRowCount(5);
+  EXPECT_EQ(List->Height(), 5 * 16 + frame);
+  List->SetBounds(0, 0, 150, 3 * 16 + 7 + frame);
+  EXPECT_EQ(List->RowCount(), 3);
+  EXPECT_EQ(List->Height(), 3 * 16 + frame);
+  EXPECT_FALSE(List->CanFocus());
+}
+
+TEST_F(PopupListTest, ExternalItemsAreShownWithoutCopying) {
+  TStringList outside;
+  outside.SetText("\n杭州\n");
+  List->SetExtItems(&outside);
+  EXPECT_EQ(List->Count(), 2);
+  List->ShowAt({200, 200});
+  H.RunUntilIdle();
+  EXPECT_TRUE(List->PopupShown());
+  TPoint row0 = List->ClientToScreen({2, 1}), row1 = List->ClientToScreen({2, 17});
+  EXPECT_FALSE(AnyDarkPixel(Bounds(row0.X, row0.Y, 60, 14)));
+  EXPECT_TRUE(AnyDarkPixel(Bounds(row1.X, row1.Y, 60, 14)));
+  // The list reads the outside lines as it draws: a changed line shows at once.
+  outside.SetStrings(0, "苏州");
+  List->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_TRUE(AnyDarkPixel(Bounds(row0.X, row0.Y, 60, 14)));
+  List->HidePopup();
+  EXPECT_FALSE(List->PopupShown());
+}
+
+TEST_F(PopupListTest, TypingSearchesAndStartsAgainAfterAPause) {
+  List->Items()->SetText("apple\nbanana\nberry\ncherry\n");
+  List->ShowAt({200, 200});
+  H.RunUntilIdle();
+  char32_t k = U'b';
+  List->Perform(WM_CHAR, k);
+  k = U'e';
+  List->Perform(WM_CHAR, k);
+  EXPECT_EQ(List->SearchText(), "be");
+  EXPECT_EQ(List->ItemIndex(), 2);
+  H.Advance(2001);
+  List->Perform(WM_CHAR, U'c');
+  EXPECT_EQ(List->SearchText(), "c");
+  EXPECT_EQ(List->ItemIndex(), 3);
+  for (int i = 0; i < 40; ++i) List->Perform(WM_CHAR, U'z');
+  EXPECT_EQ(Utf8Length(List->SearchText()), 32);
+  List->Perform(WM_CHAR, 27);
+  EXPECT_EQ(List->SearchText(), "");
+}
+
+TEST(TreeLines, DottedLineDrawsEveryOtherPixelInOneBatch) {
+  TBitmap b(20, 4);
+  b.Canvas()->Brush()->SetColor(clWhite);
+  b.Canvas()->FillRect(TRect(0, 0, 20, 4));
+  b.Canvas()->Pen()->SetColor(clBlack);
+  DrawDottedLine(b.Canvas(), {0, 1}, 9, true, true);
+  String dots;
+  for (int x = 0; x < 12; ++x) dots += b.Canvas()->Pixels(x, 1) == clBlack ? '#' : '.';
+  // (0, 1): X and Y of different parity, as the phase asks: the dots start at once.
+  EXPECT_EQ(dots, "#.#.#.#.#...");
+  DrawDottedLine(b.Canvas(), {0, 2}, 9, true, true);
+  dots.clear();
+  for (int x = 0; x < 12; ++x) dots += b.Canvas()->Pixels(x, 2) == clBlack ? '#' : '.';
+  EXPECT_EQ(dots, ".#.#.#.#....");
 }
 
 }  // namespace

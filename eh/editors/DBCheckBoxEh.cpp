@@ -7,10 +7,53 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/PublishedControls.h"
 #include "platform/ui/WinApi.h"
 
 TRAVEL_IMPLEMENT_CLASS(TCustomDBCheckBoxEh, TButtonControl)
 TRAVEL_IMPLEMENT_CLASS(TDBCheckBoxEh, TCustomDBCheckBoxEh)
+TRAVEL_DECLARE_TYPEINFO(TCheckBoxState);
+
+namespace pub = travel::ui::published;
+
+// The state is stored only for an unbound check box that is not unchecked; the value texts
+// only when they differ from "True" and "False".
+TRAVEL_PUBLISHED(TDBCheckBoxEh) {
+  using E = TDBCheckBoxEh;
+  pub::Anchors(P);
+  P.Property("Alignment", &E::Alignment, &E::SetAlignment).Default(taRightJustify);
+  P.Property("AllowGrayed", &E::AllowGrayed, &E::SetAllowGrayed).Default(false);
+  P.Property("AlwaysShowBorder", &E::AlwaysShowBorder, &E::SetAlwaysShowBorder).Default(false);
+  pub::Caption(P);
+  P.Property("Checked", &E::Checked, &E::SetChecked).Stored(false);
+  pub::Color(P, clBtnFace);
+  P.Property("DataField", &E::DataField, &E::SetDataField);
+  P.Property("DataSource", &E::DataSource, &E::SetDataSource);
+  pub::DragAndEnabled(P);
+  P.Property("Flat", &E::Flat, &E::SetFlat).Default(false);
+  pub::Font(P);
+  pub::Parents(P, true, true);
+  P.Property("ReadOnly", &E::ReadOnly, &E::SetReadOnly).Default(false);
+  pub::HintAndTab(P, true);
+  P.Property("State", &E::State, &E::SetState).Default(cbUnchecked).Stored([](E& e) {
+    return e.DataLink()->Unbound();
+  });
+  P.Property("ValueChecked", &E::ValueChecked, &E::SetValueChecked).Stored([](E& e) {
+    return e.ValueChecked() != "True";
+  });
+  P.Property("ValueUnchecked", &E::ValueUnchecked, &E::SetValueUnchecked).Stored([](E& e) {
+    return e.ValueUnchecked() != "False";
+  });
+  pub::Visible(P);
+  pub::WinControlEvents(P);
+}
+
+namespace {
+const bool kCheckBoxRegistered = [] {
+  RegisterClasses({TDBCheckBoxEh::StaticClass()});
+  return true;
+}();
+}  // namespace
 
 namespace {
 

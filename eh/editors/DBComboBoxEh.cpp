@@ -10,6 +10,7 @@
 #include "platform/gfx/ImageList.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/PublishedControls.h"
 #include "platform/ui/WinApi.h"
 
 TRAVEL_IMPLEMENT_CLASS(TDropDownBoxEh, TPersistent)
@@ -23,6 +24,61 @@ bool IsStringField(const TField* F) {
 }  // namespace
 TRAVEL_IMPLEMENT_CLASS(TCustomDBComboBoxEh, TCustomDBEditEh)
 TRAVEL_IMPLEMENT_CLASS(TDBComboBoxEh, TCustomDBComboBoxEh)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TDropDownAlign, "daLeft", "daRight", "daCenter")
+
+namespace pub = travel::ui::published;
+
+TRAVEL_PUBLISHED(TDropDownBoxEh) {
+  P.Property("Align", &TDropDownBoxEh::Align, &TDropDownBoxEh::SetAlign).Default(daLeft);
+  P.Property("AutoDrop", &TDropDownBoxEh::AutoDrop, &TDropDownBoxEh::SetAutoDrop).Default(false);
+  P.Property("Rows", &TDropDownBoxEh::Rows, &TDropDownBoxEh::SetRows).Default(7);
+  P.Property("Sizable", &TDropDownBoxEh::Sizable, &TDropDownBoxEh::SetSizable).Default(false);
+  P.Property("Width", &TDropDownBoxEh::Width, &TDropDownBoxEh::SetWidth).Default(0);
+}
+
+// The text is stored only for an unbound combo that holds one.
+TRAVEL_PUBLISHED(TDBComboBoxEh) {
+  using E = TDBComboBoxEh;
+  pub::Anchors(P);
+  P.Property("Alignment", &E::Alignment, &E::SetAlignment).Stored(&E::AlignmentAssigned);
+  P.Property("AlwaysShowBorder", &E::AlwaysShowBorder, &E::SetAlwaysShowBorder).Default(false);
+  P.Property("AutoSelect", &E::AutoSelect, &E::SetAutoSelect).Default(true);
+  P.Property("AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
+  P.Property("BorderStyle", &E::BorderStyle, [](E& e, TBorderStyle v) { e.SetBorderStyle(v); }).Default(bsSingle);
+  pub::Color(P);
+  P.Property("DataField", &E::DataField, &E::SetDataField);
+  P.Property("DataSource", &E::DataSource, &E::SetDataSource);
+  P.Property("DropDownBox", &E::DropDownBox, &E::SetDropDownBox);
+  P.Property("EditButton", &E::EditButton, &E::SetEditButton);
+  P.Property("EditButtons", &E::EditButtons, &E::SetEditButtons);
+  pub::DragAndEnabled(P);
+  P.Property("Flat", &E::Flat, &E::SetFlat).Default(false);
+  pub::Font(P);
+  P.Property("HighlightRequired", &E::HighlightRequired, &E::SetHighlightRequired).Default(false);
+  P.Property("Items", &E::Items, &E::SetItems);
+  P.Property("KeyItems", &E::KeyItems, &E::SetKeyItems);
+  P.Property("MaxLength", &E::MaxLength, &E::SetMaxLength).Default(0);
+  P.Property("MRUList", &E::MRUList, &E::SetMRUList);
+  pub::Parents(P, true, false);
+  P.Property("ReadOnly", &E::ReadOnly, &E::SetReadOnly).Default(false);
+  pub::HintAndTab(P, true);
+  P.Property("Text", [](const E& e) { return e.Text(); }, [](E& e, const String& v) { e.SetText(v); })
+      .Stored([](E& e) { return e.DataLink()->Unbound() && !e.Text().empty(); });
+  pub::Visible(P);
+  P.Property("OnButtonClick", &E::OnButtonClick, &E::OnButtonClick);
+  P.Property("OnChange", &E::OnChange, &E::OnChange);
+  P.Property("OnCloseUp", &E::OnCloseUp, &E::OnCloseUp);
+  P.Property("OnDropDown", &E::OnDropDown, &E::OnDropDown);
+  P.Property("OnNotInList", &E::OnNotInList, &E::OnNotInList);
+  pub::WinControlEvents(P);
+}
+
+namespace {
+const bool kComboRegistered = [] {
+  RegisterClasses({TDBComboBoxEh::StaticClass()});
+  return true;
+}();
+}  // namespace
 
 void TDropDownBoxEh::Assign(TPersistent* Source) {
   if (auto* d = dynamic_cast<TDropDownBoxEh*>(Source)) {

@@ -188,9 +188,13 @@ public:
   void SetEditMask(const String& Value);
 
   TEditButtonEh* EditButton() const { return FEditButton.get(); }
+  void SetEditButton(TEditButtonEh* Value) { FEditButton->Assign(Value); }
   TEditButtonsEh* EditButtons() const { return FEditButtons.get(); }
+  void SetEditButtons(TEditButtonsEh* Value) { FEditButtons->Assign(Value); }
   TEditImageEh* EditImage() const { return FEditImage.get(); }
   TMRUListEh* MRUList() const { return FMRUList.get(); }
+  void SetMRUList(TMRUListEh* Value) { FMRUList->Assign(Value); }
+  bool AlignmentAssigned() const { return FAlignmentAssigned; }
   // The button control of entry Index (0: the main button, i: EditButtons item i-1).
   TEditButtonControlEh* ButtonControl(int Index) const;
   TShape* ButtonSeparator(int Index) const;
@@ -343,6 +347,7 @@ private:
 
 // The edit's date/time kinds: the locale's date, the time, both, or a free EditFormat.
 enum TDateTimeKindEh { dtkDateEh, dtkTimeEh, dtkDateTimeEh, dtkCustomEh };
+TRAVEL_DECLARE_TYPEINFO(TDateTimeKindEh);
 
 // An element of the edit format: its 1-based position in the edit text and its length.
 struct TDateEditElement {
@@ -396,6 +401,8 @@ public:
   // Null or a date-time.
   const Variant& Value() const { return FValue; }
   void SetValue(const Variant& Value) { AssignValue(Value); }
+  // The value as stored in a form: that of an unbound edit.
+  Variant StoredValue() const { return FValue; }
   bool CalendarVisible() const { return FCalendarVisible; }
   TPopupMonthCalendarEh* PopupCalendar();
   TPopupMonthCalendarEh* Calendar() const { return FCalendar.get(); }
@@ -528,6 +535,7 @@ public:
 };
 
 enum TDropDownAlign { daLeft, daRight, daCenter };
+TRAVEL_DECLARE_TYPEINFO(TDropDownAlign);
 
 // The settings of a combo box edit's drop-down list.
 class TDropDownBoxEh : public TPersistent {
@@ -566,8 +574,11 @@ public:
   ~TCustomDBComboBoxEh() override;
 
   TDropDownBoxEh* DropDownBox() const { return FDropDownBox.get(); }
+  void SetDropDownBox(TDropDownBoxEh* Value) { FDropDownBox->Assign(Value); }
   TStringList* Items() const { return FItems.get(); }
+  void SetItems(TStringList* Value) { FItems->Assign(Value); }
   TStringList* KeyItems() const { return FKeyItems.get(); }
+  void SetKeyItems(TStringList* Value) { FKeyItems->Assign(Value); }
   int ItemIndex() const { return FItemIndex; }
   // Selects and posts (the public writer the grid uses).
   void SetItemIndex(int Index);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eh/editors/DBCtrlsEh.h"
+#include "platform/ui/PublishedControls.h"
 #include "platform/db/Fields.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/DateTime.h"
@@ -13,8 +14,58 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowSystem.h"
 
+namespace pub = travel::ui::published;
+
 TRAVEL_IMPLEMENT_CLASS(TCustomDBDateTimeEditEh, TCustomDBEditEh)
 TRAVEL_IMPLEMENT_CLASS(TDBDateTimeEditEh, TCustomDBDateTimeEditEh)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TDateTimeKindEh, "dtkDateEh", "dtkTimeEh", "dtkDateTimeEh", "dtkCustomEh")
+
+// The stored form of the date edit. Kind is stored unless the format is a free one; then
+// EditFormat is stored instead (reading it makes the kind custom). The value is stored only
+// for an unbound edit.
+TRAVEL_PUBLISHED(TDBDateTimeEditEh) {
+  using E = TDBDateTimeEditEh;
+  pub::Anchors(P);
+  P.Property("Alignment", &E::Alignment, &E::SetAlignment).Stored(&E::AlignmentAssigned);
+  P.Property("AlwaysShowBorder", &E::AlwaysShowBorder, &E::SetAlwaysShowBorder).Default(false);
+  P.Property("AutoSelect", &E::AutoSelect, &E::SetAutoSelect).Default(true);
+  P.Property("AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
+  P.Property("BorderStyle", &E::BorderStyle, [](E& e, TBorderStyle v) { e.SetBorderStyle(v); }).Default(bsSingle);
+  pub::Color(P);
+  P.Property("DataField", &E::DataField, &E::SetDataField);
+  P.Property("DataSource", &E::DataSource, &E::SetDataSource);
+  P.Property("EditButton", &E::EditButton, &E::SetEditButton);
+  P.Property("EditButtons", &E::EditButtons, &E::SetEditButtons);
+  pub::DragAndEnabled(P);
+  P.Property("Flat", &E::Flat, &E::SetFlat).Default(false);
+  pub::Font(P);
+  P.Property("HighlightRequired", &E::HighlightRequired, &E::SetHighlightRequired).Default(false);
+  P.Property("Kind", &E::Kind, &E::SetKind).Default(dtkDateEh).Stored([](E& e) { return e.Kind() != dtkCustomEh; });
+  P.Property("EditFormat", &E::EditFormat, &E::SetEditFormat).Stored([](E& e) { return e.Kind() == dtkCustomEh; });
+  P.Property("MRUList", &E::MRUList, &E::SetMRUList);
+  pub::Parents(P, true, false);
+  P.Property("ReadOnly", &E::ReadOnly, &E::SetReadOnly).Default(false);
+  pub::HintAndTab(P, true);
+  P.Property("Value", &E::StoredValue, &E::SetValue).Stored([](E& e) {
+    return e.DataLink()->Unbound() && !e.Value().IsNull() && !e.Value().IsEmpty();
+  });
+  pub::Visible(P);
+  P.Property("OnButtonClick", &E::OnButtonClick, &E::OnButtonClick);
+  P.Property("OnButtonDown", &E::OnButtonDown, &E::OnButtonDown);
+  P.Property("OnChange", &E::OnChange, &E::OnChange);
+  P.Property("OnCloseUp", &E::OnCloseUp, &E::OnCloseUp);
+  P.Property("OnDropDown", &E::OnDropDown, &E::OnDropDown);
+  P.Property("OnUpdateData", &E::OnUpdateData, &E::OnUpdateData);
+  pub::WinControlEvents(P);
+}
+
+namespace {
+// A form read from a component stream makes its edits by their class names.
+const bool kDateEditRegistered = [] {
+  RegisterClasses({TDBDateTimeEditEh::StaticClass()});
+  return true;
+}();
+}  // namespace
 
 namespace {
 

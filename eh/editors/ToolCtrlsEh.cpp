@@ -10,6 +10,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/WinApi.h"
 
 TRAVEL_IMPLEMENT_CLASS(TEditButtonEh, TCollectionItem)
@@ -20,6 +21,35 @@ TRAVEL_IMPLEMENT_CLASS(TSpeedButtonEh, TEditButtonControlEh)
 TRAVEL_IMPLEMENT_CLASS(TMRUListEh, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TSpecRowEh, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TPopupMonthCalendarEh, TMonthCalendar)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TEditButtonStyleEh, "ebsDropDownEh", "ebsEllipsisEh", "ebsGlyphEh", "ebsUpDownEh",
+                               "ebsPlusEh", "ebsMinusEh")
+
+TRAVEL_PUBLISHED(TEditButtonEh) {
+  P.Property("DropdownMenu", &TEditButtonEh::DropdownMenu, &TEditButtonEh::SetDropdownMenu);
+  P.Property("Glyph", &TEditButtonEh::Glyph, &TEditButtonEh::SetGlyph);
+  P.Property("Hint", &TEditButtonEh::Hint, &TEditButtonEh::SetHint);
+  P.Property("NumGlyphs", &TEditButtonEh::NumGlyphs, &TEditButtonEh::SetNumGlyphs).Default(1);
+  P.Property("ShortCut", &TEditButtonEh::ShortCut, &TEditButtonEh::SetShortCut).Default(0);
+  P.Property("Style", &TEditButtonEh::Style, &TEditButtonEh::SetStyle).Default(ebsDropDownEh);
+  P.Property("Visible", &TEditButtonEh::Visible, &TEditButtonEh::SetVisible).Default(false);
+  P.Property("Width", &TEditButtonEh::Width, &TEditButtonEh::SetWidth).Default(0);
+  P.Property("OnClick", &TEditButtonEh::OnClick, &TEditButtonEh::OnClick);
+  P.Property("OnDown", &TEditButtonEh::OnDown, &TEditButtonEh::OnDown);
+}
+
+TRAVEL_PUBLISHED(TVisibleEditButtonEh) {
+  P.Inherited("ShortCut").Default(kAltDownShortCutEh);
+  P.Inherited("Visible").Default(true);
+}
+
+TRAVEL_PUBLISHED(TMRUListEh) {
+  P.Property("Active", &TMRUListEh::Active, &TMRUListEh::SetActive).Default(false);
+  P.Property("AutoAdd", &TMRUListEh::AutoAdd, &TMRUListEh::SetAutoAdd).Default(true);
+  P.Property("CaseSensitive", &TMRUListEh::CaseSensitive, &TMRUListEh::SetCaseSensitive).Default(false);
+  P.Property("Items", &TMRUListEh::Items, [](TMRUListEh& m, TStringList* v) { m.SetItems(v); });
+  P.Property("Limit", &TMRUListEh::Limit, &TMRUListEh::SetLimit).Default(100);
+  P.Property("Rows", &TMRUListEh::Rows, &TMRUListEh::SetRows).Default(7);
+}
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/rtl/Collection.h"
+#include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
 #include "platform/ui/Buttons.h"
@@ -20,6 +21,8 @@ class TTimer;
 class TDeviceContext;
 
 enum TEditButtonStyleEh { ebsDropDownEh, ebsEllipsisEh, ebsGlyphEh, ebsUpDownEh, ebsPlusEh, ebsMinusEh };
+
+TRAVEL_DECLARE_TYPEINFO(TEditButtonStyleEh);
 
 // The faces the drawing routines know (the face argument and a member of the cache key).
 enum : int { bfDropDownEh = 0, bfEllipsisEh = 1, bfUpDownEh = 2, bfCheckBoxEh = 3, bfPlusEh = 4, bfMinusEh = 5 };

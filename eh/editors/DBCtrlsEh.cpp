@@ -991,10 +991,8 @@ void TCustomDBEditEh::PaintWindow(const PAINTSTRUCT& PS) {
   if (FEditImage->Visible() && FEditImage->Images() != nullptr && FEditImage->ImageIndex() >= 0) {
     TRect ir = ImageRect();
     InflateRect(ir, -2, -1);
-    TImageList* il = FEditImage->Images();
     TCanvas c(dc);
-    il->Draw(&c, (ir.Left + ir.Right - il->Width()) / 2, (ir.Top + ir.Bottom - il->Height()) / 2,
-             FEditImage->ImageIndex(), Enabled());
+    DrawImageListItem(&c, ir, FEditImage->Images(), false, FEditImage->ImageIndex());
   }
   DrawHighlightRequired(dc);
 }

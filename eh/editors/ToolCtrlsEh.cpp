@@ -6,6 +6,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/gfx/Themes.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ExtCtrls.h"
@@ -704,6 +705,21 @@ void DrawDottedLine(TCanvas* Canvas, TPoint From, int Length, bool DotPhase, boo
   dc->PolyPolyline(pts.data(), counts.data(), static_cast<int>(counts.size()));
 }
 
+void DrawImageListItem(TCanvas* Canvas, const TRect& Rect, TImageList* Images, bool Selected, int ImageIndex) {
+  if (Images == nullptr || ImageIndex < 0 || ImageIndex >= Images->Count()) return;
+  int x = (Rect.Left + Rect.Right - Images->Width()) / 2;
+  int y = (Rect.Top + Rect.Bottom - Images->Height()) / 2;
+  HDC dc = Canvas->Handle();
+  bool clip = x < Rect.Left || y < Rect.Top || x + Images->Width() > Rect.Right || y + Images->Height() > Rect.Bottom;
+  if (clip) {
+    dc->SaveDC();
+    dc->IntersectClipRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+  }
+  if (Selected) dc->FillRect(Bounds(x, y, Images->Width(), Images->Height()), SolidBrush(Sys(clHighlight)));
+  Images->Draw(Canvas, x, y, ImageIndex, true);
+  if (clip) dc->RestoreDC(-1);
+}
+
 void DrawTreeElement(TCanvas* Canvas, const TRect& Rect, int Kind, double ScaleY, double ScaleX, bool DotPhase) {
   HDC dc = Canvas->Handle();
   int cx = (Rect.Left + Rect.Right) / 2, cy = (Rect.Top + Rect.Bottom) / 2;
@@ -857,9 +873,28 @@ std::vector<String> ParseSpecRowCells(const String& Text) {
   return cells;
 }
 
-TSpecRowEh::TSpecRowEh(TPersistent* Owner) : FCells(std::make_unique<TStringList>()), FColor(clWindow), FOwner(Owner) {
+TSpecRowEh::TSpecRowEh(TPersistent* Owner)
+    : FCells(std::make_unique<TStringList>()), FFont(std::make_unique<TFont>()), FColor(clWindow), FOwner(Owner) {
   FValue = Null();
+  FFont->SetOnChange([this](TObject*) {
+    if (FCopyingFont) return;
+    FFontAssigned = true;
+    Changed();
+  });
 }
+
+TFont* TSpecRowEh::Font() {
+  if (!FFontAssigned) {
+    // Follow the owner's font without counting as assigned.
+    auto* owner = dynamic_cast<TControl*>(FOwner);
+    FCopyingFont = true;
+    if (owner != nullptr) FFont->Assign(owner->Font());
+    FCopyingFont = false;
+  }
+  return FFont.get();
+}
+
+void TSpecRowEh::SetFont(TFont* Value) { FFont->Assign(Value); }
 
 TSpecRowEh::~TSpecRowEh() = default;
 
@@ -872,6 +907,7 @@ void TSpecRowEh::Assign(TPersistent* Source) {
   BeginUpdate();
   SetCellsText(s->FCellsText);
   SetColor(s->Color());
+  if (s->FFontAssigned) SetFont(s->FFont.get());
   FShortCut = s->FShortCut;
   SetShowIfNotInKeyList(s->FShowIfNotInKeyList);
   SetValue(s->FValue);

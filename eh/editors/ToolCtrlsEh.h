@@ -204,6 +204,11 @@ void DrawTreeElement(TCanvas* Canvas, const TRect& Rect, int ElementKind, double
                      bool DotPhase);
 void DrawDottedLine(TCanvas* Canvas, TPoint From, int Length, bool DotPhase, bool Horizontal);
 
+class TImageList;
+// An image of a list centred in Rect, clipped to it when it sticks out; a selected image is
+// drawn over the highlight colour. Nothing without images.
+void DrawImageListItem(TCanvas* Canvas, const TRect& Rect, TImageList* Images, bool Selected, int ImageIndex);
+
 // The most-recently-used texts of an edit; the most recent is the last line.
 class TMRUListEh : public TPersistent {
   TRAVEL_CLASS(TMRUListEh, TPersistent)
@@ -272,6 +277,10 @@ public:
   TColor Color() const;
   void SetColor(TColor Value);
   bool ColorAssigned() const { return FColorAssigned; }
+  // The own font once assigned; until then a copy of the owner's (a control's) font.
+  TFont* Font();
+  void SetFont(TFont* Value);
+  bool FontAssigned() const { return FFontAssigned; }
   TShortCut ShortCut() const { return FShortCut; }
   void SetShortCut(TShortCut Value) { FShortCut = Value; }
   bool ShowIfNotInKeyList() const { return FShowIfNotInKeyList; }
@@ -292,6 +301,9 @@ private:
 
   std::unique_ptr<TStringList> FCells;
   String FCellsText;
+  std::unique_ptr<TFont> FFont;
+  bool FFontAssigned = false;
+  bool FCopyingFont = false;
   TColor FColor;
   TPersistent* FOwner;
   bool FSelected = false;

@@ -292,6 +292,26 @@ TEST_F(EditBaseTest, MRUListOffersRememberedTextsWhileTyping) {
   H.RunUntilIdle();
   EXPECT_FALSE(Edit->MRUListVisible());
   EXPECT_EQ(Edit->Text(), "Suzhou");
+  // Many matches: as many rows as the list allows, and a scroll bar a page of them long.
+  Other->SetFocus();
+  H.RunUntilIdle();
+  for (int i = 0; i < 12; ++i) Edit->MRUList()->AddText("Wu" + std::to_string(i));
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  Edit->SelectAll();
+  H.Type("w");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Edit->MRUListVisible());
+  EXPECT_EQ(pop->Count(), 12);
+  EXPECT_EQ(pop->RowCount(), Edit->MRUList()->Rows());
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(pop->Handle(), SB_VERT, si));
+  EXPECT_EQ(si.nPage, 7u);
+  EXPECT_EQ(si.nMax - si.nMin + 1, 12);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Edit->MRUListVisible());
   // A text that nothing begins with closes the list.
   Edit->SelectAll();
   H.Type("b");

@@ -431,3 +431,55 @@ TEST(TreeLines, DottedLineDrawsEveryOtherPixelInOneBatch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpecRow, FollowsTheOwnersFontAndColourUntilAssigned) {
+  THarness h;
+  TPanel owner(nullptr);
+  owner.SetColor(clInfoBk);
+  owner.Font()->SetName("Arial");
+  TSpecRowEh row(&owner);
+  EXPECT_EQ(row.Color(), clInfoBk);
+  EXPECT_EQ(row.Font()->Name(), "Arial");
+  EXPECT_FALSE(row.FontAssigned());
+  owner.Font()->SetName("Tahoma");
+  owner.SetColor(clYellow);
+  EXPECT_EQ(row.Font()->Name(), "Tahoma");
+  EXPECT_EQ(row.Color(), clYellow);
+  row.Font()->SetSize(14);
+  EXPECT_TRUE(row.FontAssigned());
+  row.SetColor(clRed);
+  owner.Font()->SetName("Arial");
+  owner.SetColor(clWhite);
+  EXPECT_EQ(row.Font()->Name(), "Tahoma");
+  EXPECT_EQ(row.Color(), clRed);
+  TSpecRowEh copy(&owner);
+  copy.Assign(&row);
+  EXPECT_TRUE(copy.FontAssigned());
+  EXPECT_EQ(copy.Font()->Size(), 14);
+  EXPECT_EQ(copy.Color(), clRed);
+}
+
+TEST(ImageListItem, CentredAndClippedToTheRectangle) {
+  TImageList images;
+  images.SetWidth(16);
+  images.SetHeight(16);
+  AddColourImages(&images, {clRed, clBlue});
+  TBitmap b(40, 40);
+  b.Canvas()->Brush()->SetColor(clWhite);
+  b.Canvas()->FillRect(TRect(0, 0, 40, 40));
+  DrawImageListItem(b.Canvas(), TRect(0, 0, 40, 40), &images, false, 1);
+  EXPECT_EQ(b.Canvas()->Pixels(12, 12), clBlue);
+  EXPECT_EQ(b.Canvas()->Pixels(27, 27), clBlue);
+  EXPECT_EQ(b.Canvas()->Pixels(11, 12), clWhite);
+  EXPECT_EQ(b.Canvas()->Pixels(28, 28), clWhite);
+  // A rectangle smaller than the image: drawn inside it only.
+  DrawImageListItem(b.Canvas(), TRect(0, 0, 10, 10), &images, false, 0);
+  EXPECT_EQ(b.Canvas()->Pixels(5, 5), clRed);
+  EXPECT_EQ(b.Canvas()->Pixels(10, 10), clWhite);
+  DrawImageListItem(b.Canvas(), TRect(0, 0, 10, 10), nullptr, false, 0);
+  DrawImageListItem(b.Canvas(), TRect(0, 0, 10, 10), &images, false, 9);
+}
+
+}  // namespace

@@ -1057,8 +1057,12 @@ void TPopupMonthCalendarEh::MouseUp(TMouseButton Button, TShiftState Shift, int 
   TObjectRef alive(this);
   TMonthCalendar::MouseUp(Button, Shift, X, Y);
   if (!alive || Button != mbLeft || !PtInRect(TRect(0, 0, Width(), Height()), {X, Y})) return;
-  UINT hit = HitTest({X, Y});
+  TDateTime day = 0;
+  UINT hit = HitTest({X, Y}, &day);
   if ((hit & MCHT_CALENDARDATE) != 0 && hit != MCHT_CALENDARDAY && hit != MCHT_TITLEBTNNEXT &&
-      hit != MCHT_TITLEBTNPREV)
+      hit != MCHT_TITLEBTNPREV) {
+    // A press that began on the edit's button and was dragged here ends on this day.
+    if ((hit & MCHT_CALENDARDATE) == MCHT_CALENDARDATE && day != 0) SetDate(day);
     RequestClose(true);
+  }
 }

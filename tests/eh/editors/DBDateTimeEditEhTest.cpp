@@ -424,3 +424,22 @@ TEST(UnboundDateEdit, KeepsItsOwnValue) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DateEditTest, DraggingFromTheButtonOntoADayPicksIt) {
+  Focus();
+  TPoint b = ButtonCentre();
+  H.Press(b);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Edit->CalendarVisible());
+  TPoint day = DayPoint(At(2026, 3, 19));
+  H.MoveTo(day);
+  H.Release(day);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Edit->CalendarVisible());
+  EXPECT_TRUE(LastAccept);
+  EXPECT_EQ(Edit->EditText(), "2026-03-19");
+}
+
+}  // namespace

@@ -1114,6 +1114,18 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
       Invalidate();
       return;
     case WM_EH_IGNOREBUTTONPRESS: return;
+    case WM_SETCURSOR: {
+      // The arrow over the buttons and the image; the text's cursor elsewhere.
+      TPoint p;
+      GetCursorPos(p);
+      p = ScreenToClient(p);
+      if (PtInRect(ButtonsRect(), p) || PtInRect(ImageRect(), p)) {
+        ::SetCursor(LoadCursor(IDC_ARROW));
+        Message.Result = 1;
+        return;
+      }
+      break;
+    }
     case CM_CANCELMODE: {
       TCustomMaskEdit::Dispatch(Message);
       auto* sender = reinterpret_cast<TControl*>(Message.LParam);

@@ -323,3 +323,41 @@ TEST_F(EditBaseTest, MRUListOffersRememberedTextsWhileTyping) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditBaseTest, ImageAtTheLeftChosenPerValue) {
+  TImageList images;
+  images.SetWidth(16);
+  images.SetHeight(16);
+  AddColourImages(&images, {clRed, clLime, clBlue});
+  int asked = 0;
+  Edit->SetOnGetImageIndex([&](TObject*, int& Index) {
+    ++asked;
+    Index = Edit->Text() == "ok" ? 1 : 2;
+  });
+  Edit->EditImage()->SetImages(&images);
+  Edit->EditImage()->SetVisible(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->ImageRect().Width(), 20);
+  EXPECT_EQ(Edit->TextEditRect().Left, Edit->ImageRect().Right);
+  Edit->SetText("ok");
+  H.RunUntilIdle();
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(Edit->EditImage()->ImageIndex(), 1);
+  TRect ir = Edit->ImageRect();
+  TPoint o = Edit->ClientToScreen({0, 0});
+  EXPECT_TRUE(AnyPixel(Bounds(o.X + ir.Left, o.Y + ir.Top, ir.Width(), ir.Height()), ColorToRGB(clLime)));
+  Edit->SetText("no");
+  H.RunUntilIdle();
+  EXPECT_TRUE(AnyPixel(Bounds(o.X + ir.Left, o.Y + ir.Top, ir.Width(), ir.Height()), ColorToRGB(clBlue)));
+  // The cursor over the image is the arrow.
+  H.MoveTo({o.X + Edit->TextEditRect().Left + 30, o.Y + 8});
+  H.RunUntilIdle();
+  EXPECT_EQ(GetCursor(), LoadCursor(IDC_IBEAM));
+  H.MoveTo({o.X + ir.Left + 5, o.Y + 8});
+  H.RunUntilIdle();
+  EXPECT_EQ(GetCursor(), LoadCursor(IDC_ARROW));
+}
+
+}  // namespace

@@ -1114,6 +1114,19 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
       Invalidate();
       return;
     case WM_EH_IGNOREBUTTONPRESS: return;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      // A press on the image (or between the buttons) never reaches the text.
+      if (GetCapture() != Handle() && (PtInRect(ImageRect(), Message.Pos()) || PtInRect(ButtonsRect(), Message.Pos())))
+        return;
+      break;
     case WM_SETCURSOR: {
       // The arrow over the buttons and the image; the text's cursor elsewhere.
       TPoint p;

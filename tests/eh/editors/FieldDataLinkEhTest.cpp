@@ -351,6 +351,16 @@ TEST_F(EditBaseTest, ImageAtTheLeftChosenPerValue) {
   Edit->SetText("no");
   H.RunUntilIdle();
   EXPECT_TRUE(AnyPixel(Bounds(o.X + ir.Left, o.Y + ir.Top, ir.Width(), ir.Height()), ColorToRGB(clBlue)));
+  // A click on the image does not move the caret.
+  Edit->SetFocus();
+  Edit->SetSelStart(1);
+  H.RunUntilIdle();
+  H.Click({o.X + ir.Left + 5, o.Y + 8});
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->SelStart(), 1);
+  H.Click({o.X + Edit->TextEditRect().Left + 60, o.Y + 8});
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->SelStart(), 2);
   // The cursor over the image is the arrow.
   H.MoveTo({o.X + Edit->TextEditRect().Left + 30, o.Y + 8});
   H.RunUntilIdle();

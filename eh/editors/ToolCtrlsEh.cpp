@@ -96,6 +96,13 @@ void TEditButtonEh::Changed() {
     TCollectionItem::Changed(false);
 }
 
+void TEditButtonEh::SetDropdownMenu(TPopupMenu* Value) {
+  FDropdownMenu = Value;
+  TComponent* edit = FEditControl;
+  if (edit == nullptr && Collection() != nullptr) edit = dynamic_cast<TComponent*>(Collection()->Owner());
+  if (Value != nullptr && edit != nullptr) Value->FreeNotification(edit);
+}
+
 void TEditButtonEh::SetGlyph(TBitmap* Value) {
   FGlyph->Assign(Value);
   Changed();

@@ -55,7 +55,8 @@ public:
   void Assign(TPersistent* Source) override;
 
   TPopupMenu* DropdownMenu() const { return FDropdownMenu; }
-  void SetDropdownMenu(TPopupMenu* Value) { FDropdownMenu = Value; }
+  // The edit hears when the menu is freed, and forgets it.
+  void SetDropdownMenu(TPopupMenu* Value);
   TWinControl* EditControl() const { return FEditControl; }
   TBitmap* Glyph() const { return FGlyph.get(); }
   void SetGlyph(TBitmap* Value);

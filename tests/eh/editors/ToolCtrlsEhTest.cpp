@@ -12,6 +12,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
 namespace {
@@ -480,6 +481,41 @@ TEST(ImageListItem, CentredAndClippedToTheRectangle) {
   EXPECT_EQ(b.Canvas()->Pixels(10, 10), clWhite);
   DrawImageListItem(b.Canvas(), TRect(0, 0, 10, 10), nullptr, false, 0);
   DrawImageListItem(b.Canvas(), TRect(0, 0, 10, 10), &images, false, 9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditButtonsTest, AButtonWithAMenuPopsItUp) {
+  auto* owned = new TPopupMenu(nullptr);
+  TPopupMenu& menu = *owned;
+  std::vector<String> chosen;
+  auto* item = new TMenuItem(Form.get());
+  item->SetCaption("今天");
+  item->OnClick = [&](TObject*) { chosen.push_back("today"); };
+  menu.Items()->Add(item);
+  auto* extra = Edit->EditButtons()->AddButton();
+  extra->SetStyle(ebsEllipsisEh);
+  extra->SetDropdownMenu(&menu);
+  int extraDowns = 0;
+  extra->OnDown = [&](TObject*, bool, bool&, bool&) { ++extraDowns; };
+  H.RunUntilIdle();
+  TEditButtonControlEh* c = Edit->ButtonControl(1);
+  ASSERT_NE(c, nullptr);
+  H.Then([&] {
+    H.Key(VK_DOWN);
+    H.Key(VK_RETURN);
+  });
+  H.Click(Center(c));
+  H.RunUntilIdle();
+  EXPECT_EQ(extraDowns, 1);
+  EXPECT_EQ(chosen, std::vector<String>{"today"});
+  EXPECT_TRUE(Edit->Focused());
+  EXPECT_EQ(c->State(), bsUp);
+  // A freed menu is forgotten by its button.
+  delete owned;
+  EXPECT_EQ(extra->DropdownMenu(), nullptr);
 }
 
 }  // namespace

@@ -98,8 +98,7 @@ TCustomDBComboBoxEh::TCustomDBComboBoxEh(TComponent* AOwner)
       FKeyItems(std::make_unique<TStringList>()) {
   FKeyValue = Null();
   // The main button of a combo is visible and answers Alt+Down.
-  EditButton()->SetVisible(true);
-  EditButton()->SetShortCut(kAltDownShortCutEh);
+  ReplaceEditButton(std::make_unique<TVisibleEditButtonEh>(static_cast<TWinControl*>(this)));
   FItems->SetOnChange([this](TObject*) { ItemsChanged(); });
   FKeyItems->SetOnChange([this](TObject*) { KeyItemsChanged(); });
 }

@@ -331,6 +331,12 @@ TEditButtonControlEh* TCustomDBEditEh::CreateEditButtonControl() {
   return c;
 }
 
+void TCustomDBEditEh::ReplaceEditButton(std::unique_ptr<TEditButtonEh> Button) {
+  FEditButton = std::move(Button);
+  FEditButton->OnChangeNotify = [this](TObject*) { EditButtonChanged(); };
+  EditButtonChanged();
+}
+
 void TCustomDBEditEh::SetDataSource(TDataSource* Value) {
   FDataLink->SetDataSource(Value);
   if (Value != nullptr) Value->FreeNotification(this);

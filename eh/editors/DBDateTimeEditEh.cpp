@@ -427,10 +427,7 @@ TCustomDBDateTimeEditEh::TCustomDBDateTimeEditEh(TComponent* AOwner) : TCustomDB
   ControlStyle().Exclude(csSetCaption);
   FValue = Null();
   // The main button of a date edit is visible and answers Alt+Down.
-  auto button = CreateEditButton();
-  EditButton()->Assign(button.get());
-  EditButton()->SetVisible(true);
-  EditButton()->SetShortCut(kAltDownShortCutEh);
+  ReplaceEditButton(CreateEditButton());
   String sdf = AnsiUpperCase(FormatSettings.ShortDateFormat);
   FFourDigitYear = sdf.find("YYY") != String::npos;
   ApplyEditFormat();

@@ -32,6 +32,12 @@ TEST(StoredForm, DateEditStoresKindOrItsFreeFormat) {
   EXPECT_FALSE(Stores(bytes, "Kind"));
   EXPECT_FALSE(Stores(bytes, "EditFormat"));
   EXPECT_FALSE(Stores(bytes, "Value"));
+  // The main button of a date edit is visible with Alt+Down by default: nothing of it is stored.
+  EXPECT_TRUE(plain.EditButton()->InheritsFrom(TVisibleEditButtonEh::StaticClass()));
+  EXPECT_FALSE(Stores(bytes, "EditButton.Visible"));
+  EXPECT_FALSE(Stores(bytes, "EditButton.ShortCut"));
+  plain.EditButton()->SetStyle(ebsUpDownEh);
+  EXPECT_TRUE(Stores(StreamBytes(&plain), "EditButton.Style"));
   plain.SetKind(dtkTimeEh);
   EXPECT_TRUE(Stores(StreamBytes(&plain), "Kind"));
   EXPECT_FALSE(Stores(StreamBytes(&plain), "EditFormat"));

@@ -181,6 +181,20 @@ bool TCustomDBComboBoxEh::IsValidChar(char32_t Key) const { return FKeyBased || 
 
 Variant TCustomDBComboBoxEh::GetVariantValue() const { return FKeyBased ? FKeyValue : Variant(Text()); }
 
+void TCustomDBComboBoxEh::UpdateImageIndex() {
+  if (!FItems) return;
+  FItemImageIndex = FItemIndex;
+  if (OnGetItemImageIndex) OnGetItemImageIndex(this, FItemIndex, FItemImageIndex);
+  TCustomDBEditEh::UpdateImageIndex();
+}
+
+void TCustomDBComboBoxEh::Clear() {
+  if (FKeyBased)
+    AssignValue(Null());
+  else
+    TCustomDBEditEh::Clear();
+}
+
 bool TCustomDBComboBoxEh::CanModifyNow() { return !ReadOnly() && DataLink()->Edit(); }
 
 // Selecting

@@ -213,7 +213,7 @@ public:
 
   void LayoutEditButtons();
   void RefreshEditButtonStates();
-  void UpdateImageIndex();
+  virtual void UpdateImageIndex();
   void Dispatch(TMessage& Message) override;
   void WndProc(TMessage& Message) override;
 
@@ -611,6 +611,10 @@ public:
   void CommitEdit() override;
   void Dispatch(TMessage& Message) override;
 
+  // Key mode: the value becomes Null; otherwise the text is emptied.
+  void Clear();
+  void UpdateImageIndex() override;
+
   virtual bool LocateText(const String& Text, bool Partial);
   virtual bool TypeAhead(const String& Chars);
   virtual void ItemsNeeded();
@@ -619,6 +623,7 @@ public:
 protected:
   TAlignment GetDefaultAlignment() const override;
   bool IsValidChar(char32_t) const override;
+  int GetDefaultImageIndex() const override { return FItemImageIndex; }
   void UpdateEditReadOnly() override;
   void ClearStaleMaxLength() override;
   void Change() override;
@@ -643,6 +648,7 @@ private:
   int FItemCount = 0;
   bool FKeyBased = false;
   Variant FKeyValue;
+  int FItemImageIndex = -1;
 };
 
 class TDBComboBoxEh : public TCustomDBComboBoxEh {

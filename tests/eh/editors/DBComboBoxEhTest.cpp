@@ -9,6 +9,7 @@
 #include "eh/editors/PopupListboxEh.h"
 #include "platform/db/ADODB.h"
 #include "platform/db/Fields.h"
+#include "platform/gfx/ImageList.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
 namespace {
@@ -204,6 +205,33 @@ TEST_F(ComboTest, WidestItemWidthIsNeverNarrowerThanTheEdit) {
   H.RunUntilIdle();
   EXPECT_FALSE(Combo->ListVisible());
   EXPECT_EQ(Combo->Text(), "A");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComboTest, ItemImagesFollowTheItemAndClearEmptiesTheKey) {
+  KeyMode();
+  TImageList images;
+  images.SetWidth(16);
+  images.SetHeight(16);
+  AddColourImages(&images, {clRed, clLime, clBlue});
+  Combo->EditImage()->SetImages(&images);
+  Combo->EditImage()->SetVisible(true);
+  Combo->SetItemIndex(0);
+  EXPECT_EQ(Combo->EditImage()->ImageIndex(), 0);
+  Combo->OnGetItemImageIndex = [](TObject*, int Item, int& Image) { Image = Item + 1; };
+  Combo->SetItemIndex(1);
+  EXPECT_EQ(Combo->EditImage()->ImageIndex(), 2);
+  H.RunUntilIdle();
+  TRect ir = Combo->ImageRect();
+  TPoint o = Combo->ClientToScreen({ir.Left, ir.Top});
+  EXPECT_TRUE(AnyPixel(Bounds(o.X, o.Y, ir.Width(), ir.Height()), ColorToRGB(clBlue)));
+  EXPECT_EQ(Query.FieldByName("LeiBie")->AsString(), "O");
+  Combo->Clear();
+  EXPECT_TRUE(Query.FieldByName("LeiBie")->IsNull());
+  EXPECT_EQ(Combo->ItemIndex(), -1);
 }
 
 }  // namespace

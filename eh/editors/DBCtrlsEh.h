@@ -301,6 +301,7 @@ protected:
   bool MaskExplicit() const { return FEditMaskAssigned; }
   // Writes the text while the change is not the user's.
   void WriteText(const String& Value);
+  IInplaceEditHolderEh* InplaceHolderIntf() const { return FInplaceHolderIntf; }
   // A descendant's own main button (made by its CreateEditButton) takes the base's place.
   void ReplaceEditButton(std::unique_ptr<TEditButtonEh> Button);
 

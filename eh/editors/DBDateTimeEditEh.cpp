@@ -613,6 +613,7 @@ void TCustomDBDateTimeEditEh::StepElement(bool Up) {
 void TCustomDBDateTimeEditEh::KeyDown(Word& Key, TShiftState Shift) {
   if ((Key == VK_UP || Key == VK_DOWN) && Shift.Empty() && IsMasked() && !ReadOnly() && !FCalendarVisible) {
     if (OnKeyDown) OnKeyDown(this, Key, Shift);
+    if (Key != 0 && InplaceHolderIntf() != nullptr) InplaceHolderIntf()->KeyDown(Key, Shift);
     if (Key == 0) return;
     StepElement(Key == VK_UP);
     Key = 0;
@@ -620,6 +621,7 @@ void TCustomDBDateTimeEditEh::KeyDown(Word& Key, TShiftState Shift) {
   }
   if ((Key == VK_LEFT || Key == VK_RIGHT) && Shift.Empty() && SelLength() > 1) {
     if (OnKeyDown) OnKeyDown(this, Key, Shift);
+    if (Key != 0 && InplaceHolderIntf() != nullptr) InplaceHolderIntf()->KeyDown(Key, Shift);
     if (Key == 0) return;
     int caret = Key == VK_LEFT ? SelStart() + 1 : SelStart() + SelLength() - 1;
     SetSel(caret, caret);

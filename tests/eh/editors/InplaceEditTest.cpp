@@ -22,7 +22,10 @@ public:
     Time = LastTime;
   }
   bool HandleMessage(TMessage& M) override { return EatMessage != 0 && M.Msg == EatMessage; }
-  void KeyDown(Word&, TShiftState) override {}
+  Word SwallowKey = 0;
+  void KeyDown(Word& Key, TShiftState) override {
+    if (Key == SwallowKey) Key = 0;
+  }
   void KeyPress(char32_t& Key) override {
     if (Key == SwallowChar) Key = 0;
   }
@@ -153,6 +156,33 @@ TEST_F(AlignTest, WheelStepsTheDateElement) {
   H.Wheel(-WHEEL_DELTA);
   H.RunUntilIdle();
   EXPECT_EQ(e->EditText(), "2026-01-31");
+  FormatSettings = saved;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InplaceTest, TheHolderCanTakeTheDateEditsArrowKeys) {
+  TFormatSettings saved = FormatSettings;
+  FormatSettings.ShortDateFormat = "yyyy-mm-dd";
+  FormatSettings.DateSeparator = '-';
+  auto* e = new TDBDateTimeEditEh(Form.get());
+  e->SetParent(Holder);
+  e->SetInplaceEditHolder(Holder);
+  e->ShowInplaceAt(Bounds(20, 60, 120, 20), true);
+  e->SetValue(Variant::FromDateTime(EncodeDate(2026, 6, 10)));
+  e->SetFocus();
+  e->SetSelStart(9);
+  H.RunUntilIdle();
+  H.Key(VK_UP);
+  H.RunUntilIdle();
+  EXPECT_EQ(e->EditText(), "2026-06-11");
+  Holder->SwallowKey = VK_UP;  // the grid moves to the row above instead
+  e->SetSelStart(9);
+  H.Key(VK_UP);
+  H.RunUntilIdle();
+  EXPECT_EQ(e->EditText(), "2026-06-11");
   FormatSettings = saved;
 }
 

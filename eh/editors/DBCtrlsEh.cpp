@@ -1059,9 +1059,12 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
       if (AutoSelect() && GetKeyState(VK_LBUTTON) >= 0) SelectAll();
       return;
     case CM_EXIT: {
+      // Validate, tell OnExit, then post; a failed post keeps the focus here.
       TObjectRef alive(this);
+      if (IsMasked() && !ComponentState().Contains(csDesigning)) ValidateEdit();
+      TCustomMaskEdit::Dispatch(Message);
+      if (!alive) return;
       try {
-        if (IsMasked() && !ComponentState().Contains(csDesigning)) ValidateEdit();
         FDataLink->UpdateRecord();
       } catch (...) {
         if (alive) {
@@ -1073,7 +1076,6 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
       if (!alive) return;
       SetEditFocused(false);
       RefreshBorderHot();
-      TCustomMaskEdit::Dispatch(Message);
       return;
     }
     case WM_KILLFOCUS:

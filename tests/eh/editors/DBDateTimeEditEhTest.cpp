@@ -10,6 +10,7 @@
 #include "platform/db/ADODB.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/DialogService.h"
 #include "platform/rtl/FormatSettings.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
@@ -440,6 +441,57 @@ TEST_F(DateEditTest, DraggingFromTheButtonOntoADayPicksIt) {
   EXPECT_FALSE(Edit->CalendarVisible());
   EXPECT_TRUE(LastAccept);
   EXPECT_EQ(Edit->EditText(), "2026-03-19");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DateEditTest, ARefusedValueKeepsTheFocusAndPassesTheError) {
+  int exits = 0;
+  Edit->OnExit = [&](TObject*) { ++exits; };
+  Query.FieldByName("ChuFaRiQi")->OnValidate = [](TField* F) {
+    if (F->AsDateTime() < EncodeDate(2000, 1, 1)) throw Exception("出发日期太早");
+  };
+  Focus();
+  Edit->SelectAll();
+  H.Type("19990101");
+  H.RunUntilIdle();
+  // The application's exception box shows the field's message.
+  struct TRecorder : TDialogService {
+    std::vector<String> Shown;
+    void ShowMessage(const String& Msg) override { Shown.push_back(Msg); }
+    TModalResult MessageDlg(const String& Msg, TMsgDlgType, TMsgDlgButtons, int) override {
+      Shown.push_back(Msg);
+      return mrOk;
+    }
+    int MessageBox(const String& Text, const String&, int) override {
+      Shown.push_back(Text);
+      return 1;
+    }
+    bool InputQuery(const String&, const String&, String&) override { return false; }
+    bool FileDialog(TFileDialogParams&) override { return false; }
+  } recorder;
+  TDialogService* before = SetDialogService(&recorder);
+  try {
+    Other->SetFocus();
+  } catch (const Exception& e) {
+    recorder.Shown.push_back(e.what());
+  }
+  H.RunUntilIdle();
+  SetDialogService(before);
+  ASSERT_EQ(recorder.Shown.size(), 1u);
+  EXPECT_NE(recorder.Shown[0].find("出发日期太早"), String::npos);
+  EXPECT_EQ(exits, 1);  // OnExit comes before the value is posted
+  EXPECT_TRUE(Edit->Focused());
+  EXPECT_EQ(Edit->SelLength(), 10);
+  EXPECT_DOUBLE_EQ(Query.FieldByName("ChuFaRiQi")->AsDateTime(), At(2026, 3, 15, 10, 30));
+  // A value the field takes goes in on the next exit.
+  Edit->SelectAll();
+  H.Type("20260401");
+  H.RunUntilIdle();
+  LeaveEdit();
+  EXPECT_DOUBLE_EQ(Query.FieldByName("ChuFaRiQi")->AsDateTime(), At(2026, 4, 1, 10, 30));
 }
 
 }  // namespace

@@ -495,3 +495,26 @@ TEST_F(DateEditTest, ARefusedValueKeepsTheFocusAndPassesTheError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DateEditTest, WithoutAFormatThePlatformConversionsApply) {
+  Edit->SetEditFormat("");
+  EXPECT_EQ(Edit->Kind(), dtkCustomEh);
+  EXPECT_EQ(Edit->EditMask(), "");
+  EXPECT_EQ(Edit->EditText(), DateTimeToStr(At(2026, 3, 15, 10, 30)));
+  Focus();
+  Edit->SelectAll();
+  H.Type("2026-05-06");
+  H.RunUntilIdle();
+  EXPECT_DOUBLE_EQ(Edit->Value().AsDateTime(), At(2026, 5, 6));
+  H.Type("x");  // no longer a date: the value is Null while typing
+  H.RunUntilIdle();
+  EXPECT_TRUE(Edit->Value().IsNull());
+  EXPECT_THROW(Edit->SetTextDirect("not a date"), Exception);
+  Edit->SetTextDirect("2026-05-07");
+  LeaveEdit();
+  EXPECT_DOUBLE_EQ(Query.FieldByName("ChuFaRiQi")->AsDateTime(), At(2026, 5, 7));
+}
+
+}  // namespace

@@ -1200,6 +1200,14 @@ void TCustomDBEditEh::WndProc(TMessage& Message) {
     TObjectRef alive(this);
     if (FInplaceHolderIntf->HandleMessage(Message)) return;
     if (!alive) return;
+    if (Message.Msg == WM_SETFOCUS) {
+      // The form's focused control stays the holder while its edit has the window focus.
+      auto* holder = dynamic_cast<TWinControl*>(FInplaceHolder);
+      TCustomForm* form = GetParentForm(this);
+      if (form != nullptr && holder != nullptr && !form->SetFocusedControl(holder)) return;
+      Dispatch(Message);
+      return;
+    }
     if (Message.Msg == WM_LBUTTONDOWN) {
       // A press that makes a double click with the holder's last press is one.
       TPoint pos;

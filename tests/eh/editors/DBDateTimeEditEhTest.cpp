@@ -518,3 +518,48 @@ TEST_F(DateEditTest, WithoutAFormatThePlatformConversionsApply) {
 }
 
 }  // namespace
+
+namespace {
+
+// A search panel's criteria: one row without a connection, a date column starting empty.
+TEST(DateEditOnCriteria, AnEmptyDateFieldTakesTheTypedDate) {
+  TFormatSettings saved = FormatSettings;
+  FormatSettings.ShortDateFormat = "yyyy-mm-dd";
+  FormatSettings.DateSeparator = '-';
+  {
+    TControlTest t;
+    TADODataSet where;
+    where.FieldDefs().Add("ChuFaRiQi1", ftDate);
+    where.FieldDefs().Add("ChuFaRiQi2", ftDate);
+    where.CreateDataSet();
+    where.Append();
+    where.Post();
+    TDataSource source;
+    source.SetDataSet(&where);
+    auto* from = t.Add<TDBDateTimeEditEh>(t.Form.get(), Bounds(10, 10, 120, 21));
+    from->SetDataSource(&source);
+    from->SetDataField("ChuFaRiQi1");
+    auto* to = t.Add<TDBDateTimeEditEh>(t.Form.get(), Bounds(140, 10, 120, 21));
+    to->SetDataSource(&source);
+    to->SetDataField("ChuFaRiQi2");
+    t.ShowForm();
+    EXPECT_TRUE(from->Value().IsNull());
+    EXPECT_EQ(from->EditText(), "    -  -  ");
+    from->SetFocus();
+    t.H.RunUntilIdle();
+    t.H.Type("20261001");
+    t.H.RunUntilIdle();
+    to->SetFocus();
+    t.H.RunUntilIdle();
+    t.H.Type("20261007");
+    t.H.Key(VK_TAB);
+    t.H.RunUntilIdle();
+    where.CheckBrowseMode();
+    EXPECT_DOUBLE_EQ(where.FieldByName("ChuFaRiQi1")->AsDateTime(), EncodeDate(2026, 10, 1));
+    EXPECT_DOUBLE_EQ(where.FieldByName("ChuFaRiQi2")->AsDateTime(), EncodeDate(2026, 10, 7));
+    EXPECT_EQ(where.State(), dsBrowse);
+  }
+  FormatSettings = saved;
+}
+
+}  // namespace

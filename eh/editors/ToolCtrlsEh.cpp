@@ -43,6 +43,12 @@ TRAVEL_PUBLISHED(TVisibleEditButtonEh) {
   P.Inherited("Visible").Default(true);
 }
 
+// The keypad buttons of the calculator's form are stored with their look.
+TRAVEL_PUBLISHED(TSpeedButtonEh) {
+  P.Property("Active", &TSpeedButtonEh::Active, &TSpeedButtonEh::SetActive).NoDefault();
+  P.Property("Style", &TSpeedButtonEh::Style, &TSpeedButtonEh::SetStyle).Default(ebsDropDownEh);
+}
+
 TRAVEL_PUBLISHED(TMRUListEh) {
   P.Property("Active", &TMRUListEh::Active, &TMRUListEh::SetActive).Default(false);
   P.Property("AutoAdd", &TMRUListEh::AutoAdd, &TMRUListEh::SetAutoAdd).Default(true);

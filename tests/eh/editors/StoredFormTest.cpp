@@ -100,4 +100,24 @@ TEST(StoredForm, DateEditStoresKindOrItsFreeFormat) {
   FormatSettings = saved;
 }
 
+TEST(StoredForm, KeypadButtonsPublishActiveAndStyle) {
+  THarness h;
+  TSpeedButtonEh b(nullptr);
+  b.SetStyle(ebsGlyphEh);
+  String bytes = StreamBytes(&b);
+  EXPECT_TRUE(Stores(bytes, "Active"));  // no default: always stored
+  EXPECT_TRUE(Stores(bytes, "Style"));
+  b.SetStyle(ebsDropDownEh);
+  EXPECT_FALSE(Stores(StreamBytes(&b), "Style"));
+  TMemoryStream s;
+  b.SetActive(true);
+  b.SetStyle(ebsPlusEh);
+  s.WriteComponent(&b);
+  s.SetPosition(0);
+  TSpeedButtonEh c(nullptr);
+  s.ReadComponent(&c);
+  EXPECT_TRUE(c.Active());
+  EXPECT_EQ(c.Style(), ebsPlusEh);
+}
+
 }  // namespace

@@ -557,11 +557,10 @@ void DrawEditButtonFace(HDC DC, const TRect& Rect, TColor ParentColor, TCheckBox
     TRect lower(r.Left, r.Bottom - half, r.Right, r.Bottom);
     TRect middle(r.Left, upper.Bottom, r.Right, lower.Top);
     if (plain) {
-      InflateRect(upper, 0, -1);
-      OffsetRect(upper, 0, 0);
-      upper.Bottom = upper.Bottom;
-      InflateRect(lower, 0, -1);
-      middle = TRect(r.Left, upper.Bottom, r.Right, lower.Top);
+      // The gap between the halves widens by a pixel up and down; each half shrinks by one.
+      middle = TRect(r.Left, upper.Bottom - 1, r.Right, lower.Top + 1);
+      InflateRect(upper, -1, -1);
+      InflateRect(lower, -1, -1);
     }
     key.Width = upper.Width();
     key.Height = upper.Height();
@@ -614,7 +613,6 @@ int StandardEditButtonHeight(int ButtonWidth, bool Flat) {
 }
 
 int FlatButtonWidth() {
-  TCanvas c;
   TBitmap b(1, 1);
   int h = b.Canvas()->TextHeight("0");
   int v = RoundEven(h * 2 / 3.0);

@@ -152,6 +152,15 @@ TEST(ButtonFace, UpDownHalvesLeaveTheMiddleRowInTheParentColour) {
   EXPECT_EQ(ButtonBitmapCacheCount(), 3);
   FlushButtonBitmapCache();
   EXPECT_EQ(ButtonBitmapCacheCount(), 0);
+  // Flat and not lit: framed in the parent colour, the halves apart by a wider gap.
+  b.Canvas()->FillRect(TRect(0, 0, 17, 19));
+  DrawEditButtonFace(b.Canvas()->Handle(), TRect(0, 0, 17, 19), clRed, cbUnchecked, true, false, true, 0, bfUpDownEh);
+  EXPECT_TRUE(red(0));
+  EXPECT_TRUE(red(18));
+  EXPECT_TRUE(red(8) && red(9) && red(10));
+  EXPECT_FALSE(red(5));
+  EXPECT_FALSE(red(14));
+  EXPECT_EQ(b.Canvas()->Pixels(0, 5), clRed);
 }
 
 class EditButtonsTest : public ::testing::Test, public TControlTest {

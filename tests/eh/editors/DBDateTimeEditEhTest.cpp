@@ -12,6 +12,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Strings.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
 namespace {
@@ -560,6 +561,48 @@ TEST(DateEditOnCriteria, AnEmptyDateFieldTakesTheTypedDate) {
     EXPECT_EQ(where.State(), dsBrowse);
   }
   FormatSettings = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// Random typing never breaks the mask, and the value always agrees with the text: Null
+// unless the text is a whole date, else that date.
+TEST_F(DateEditTest, RandomKeysKeepTextAndValueInStep) {
+  Focus();
+  std::uint32_t seed = 12345;
+  auto next = [&](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  const Word keys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_BACK, VK_DELETE};
+  for (int step = 0; step < 400; ++step) {
+    switch (next(4)) {
+      case 0: H.Key(keys[next(8)]); break;
+      case 1: H.Type(String(1, static_cast<char>('0' + next(10)))); break;
+      case 2: H.Type(next(2) ? "-" : "/"); break;
+      default:
+        if (next(10) == 0) {
+          LeaveEdit();
+          Focus();
+        } else {
+          Edit->SetSelStart(static_cast<int>(next(11)));
+        }
+        break;
+    }
+    H.RunUntilIdle();
+    ASSERT_EQ(Utf8Length(Edit->EditText()), 10) << step;
+    String t = Edit->EditText();
+    TDateEditElements e = Edit->Elements();
+    Variant v = Edit->Value();
+    Variant strict = Null();
+    bool whole = ComposeValue(ParseElements(t, e), e, strict, false) && !strict.IsNull();
+    if (whole)
+      ASSERT_DOUBLE_EQ(DateOf(v.AsDateTime()), DateOf(strict.AsDateTime())) << step << " " << t;
+    else
+      ASSERT_TRUE(v.IsNull()) << step << " " << t;
+  }
 }
 
 }  // namespace

@@ -606,3 +606,21 @@ TEST_F(DateEditTest, RandomKeysKeepTextAndValueInStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DateEditTest, TheLocalesYearDigitsAreReadOnEachEntry) {
+  LeaveEdit();
+  FormatSettings.ShortDateFormat = "yy-mm-dd";
+  EXPECT_EQ(Edit->EditFormat(), "YYYY/MM/DD");  // not yet: the edit has not been entered
+  Focus();
+  EXPECT_EQ(Edit->EditFormat(), "YY/MM/DD");
+  EXPECT_EQ(Edit->EditMask(), "!99/99/99;1; ");
+  EXPECT_EQ(Edit->EditText(), "26-03-15");
+  LeaveEdit();
+  FormatSettings.ShortDateFormat = "yyyy-mm-dd";
+  Focus();
+  EXPECT_EQ(Edit->EditText(), "2026-03-15");
+}
+
+}  // namespace

@@ -279,9 +279,9 @@ TDateTimeParts ParseElements(const String& Text, const TDateEditElements& Elemen
   for (int s = 0; s < 6; ++s) {
     const TDateEditElement& e = Elements[static_cast<std::size_t>(s)];
     if (!e.Present) continue;
-    std::u32string piece;
-    if (e.Pos - 1 < static_cast<int>(t.size())) piece = t.substr(static_cast<std::size_t>(e.Pos - 1), static_cast<std::size_t>(e.Len));
-    int n = ElementNumber(Utf32ToUtf8(piece));
+    std::u32string chunk;
+    if (e.Pos - 1 < static_cast<int>(t.size())) chunk = t.substr(static_cast<std::size_t>(e.Pos - 1), static_cast<std::size_t>(e.Len));
+    int n = ElementNumber(Utf32ToUtf8(chunk));
     if (n == -1) all = false;
     if (s == 0 && n >= 0) n = ExpandTwoDigitYear(n);
     PartAt(parts, s) = n;
@@ -383,9 +383,9 @@ String StepElementText(const String& Text, const String& Pattern, bool Up, int& 
   std::size_t end = start;
   while (end < p.size() && p[end] == letter) ++end;
   int P = static_cast<int>(start) + 1, L = static_cast<int>(end - start);
-  std::u32string piece;
-  if (start < t.size()) piece = t.substr(start, static_cast<std::size_t>(L));
-  int n = ElementNumber(Utf32ToUtf8(piece));
+  std::u32string chunk;
+  if (start < t.size()) chunk = t.substr(start, static_cast<std::size_t>(L));
+  int n = ElementNumber(Utf32ToUtf8(chunk));
   if (n < 0) n = 0;
   switch (letter) {
     case U'D': n = Up ? (n <= 30 ? n + 1 : 1) : (n > 1 ? n - 1 : 31); break;

@@ -1,4 +1,4 @@
-// Pieces the drop-downs and the grid share: the resize grip in a corner of a drop-down
+// What the drop-downs and the grid share: the resize grip in a corner of a drop-down
 // window, a data link that forwards every data event, and the sorted distinct values of
 // one data-set field.
 #pragma once

@@ -1,0 +1,142 @@
+// The data-aware check box over a Boolean and a text column of an SQLite table.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "eh/editors/DBCtrlsEh.h"
+#include "platform/db/ADODB.h"
+#include "platform/db/Fields.h"
+#include "tests/platform/ui/ControlTestKit.h"
+
+namespace {
+
+class CheckBoxTest : public ::testing::Test, public TControlTest {
+protected:
+  std::filesystem::path File;
+  TADOConnection Conn;
+  TADOQuery Query;
+  TDataSource Source;
+  TDBCheckBoxEh* Box = nullptr;
+  TEdit* Other = nullptr;
+  int Clicks = 0;
+
+  void SetUp() override {
+    File = std::filesystem::temp_directory_path() /
+           ("ehcheck_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".mdb");
+    std::filesystem::remove(File);
+    Conn.SetLoginPrompt(false);
+    Conn.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File.string());
+    Conn.Open();
+    Conn.Execute("create table kehu (Id integer, VIP bit, ShiFou varchar(4))");
+    Conn.Execute("insert into kehu values (1, 1, '是')");
+    Conn.Execute("insert into kehu values (2, null, 'Y')");
+    Conn.Execute("insert into kehu values (3, 0, '?')");
+    Query.SetConnection(&Conn);
+    Query.SQL()->SetText("select * from kehu order by Id");
+    Query.Open();
+    Source.SetDataSet(&Query);
+    Box = Add<TDBCheckBoxEh>(Form.get(), Bounds(20, 20, 120, 17));
+    Box->SetCaption("贵宾");
+    Box->SetDataSource(&Source);
+    Box->SetDataField("VIP");
+    Box->OnClick = [this](TObject*) { ++Clicks; };
+    Other = Add<TEdit>(Form.get(), Bounds(20, 60, 100, 21));
+    ShowForm();
+  }
+  void TearDown() override {
+    Form.reset();
+    Query.Close();
+    Conn.Close();
+    std::filesystem::remove(File);
+  }
+  void ClickBox() {
+    H.Click(Box->ClientToScreen({6, Box->Height() / 2}));
+    H.RunUntilIdle();
+  }
+};
+
+TEST_F(CheckBoxTest, BooleanFieldStatesFollowTheRows) {
+  EXPECT_EQ(Box->State(), cbChecked);
+  Query.Next();
+  EXPECT_EQ(Box->State(), cbGrayed);  // Null
+  Query.Next();
+  EXPECT_EQ(Box->State(), cbUnchecked);
+  H.SaveScreen((std::filesystem::temp_directory_path() / "ehedit_checkbox.png").string());
+}
+
+TEST_F(CheckBoxTest, ClicksCycleAndPostOnExit) {
+  Query.Next();  // the Null row; a state change by the data also reports a click
+  EXPECT_EQ(Clicks, 1);
+  Clicks = 0;
+  ClickBox();
+  EXPECT_EQ(Box->State(), cbChecked);  // grayed becomes checked even without AllowGrayed
+  ClickBox();
+  EXPECT_EQ(Box->State(), cbUnchecked);
+  Other->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(Query.State(), dsEdit);
+  EXPECT_FALSE(Query.FieldByName("VIP")->IsNull());
+  EXPECT_FALSE(Query.FieldByName("VIP")->AsBoolean());
+  Box->SetAllowGrayed(true);
+  ClickBox();
+  EXPECT_EQ(Box->State(), cbGrayed);
+  ClickBox();
+  EXPECT_EQ(Box->State(), cbChecked);
+  ClickBox();
+  EXPECT_EQ(Box->State(), cbUnchecked);
+  EXPECT_EQ(Clicks, 5);
+  // Space toggles too.
+  H.Key(VK_SPACE);
+  H.RunUntilIdle();
+  EXPECT_EQ(Box->State(), cbGrayed);
+  Query.Post();
+  EXPECT_TRUE(Query.FieldByName("VIP")->IsNull());
+}
+
+TEST_F(CheckBoxTest, TextFieldMatchesValueListsAndPostsTheFirstPart) {
+  Box->SetDataField("ShiFou");
+  EXPECT_EQ(Box->State(), cbGrayed);  // "是" is not "True"
+  Box->SetValueChecked("是;Y");
+  Box->SetValueUnchecked("否;N");
+  EXPECT_EQ(Box->State(), cbChecked);  // re-evaluated at once
+  Query.Next();
+  EXPECT_EQ(Box->State(), cbChecked);  // the second part
+  Query.Next();
+  EXPECT_EQ(Box->State(), cbGrayed);  // matches neither list
+  ClickBox();
+  EXPECT_EQ(Box->State(), cbChecked);
+  Query.Post();
+  EXPECT_EQ(Query.FieldByName("ShiFou")->AsString(), "是");
+  Box->SetChecked(false);
+  EXPECT_EQ(Query.FieldByName("ShiFou")->AsString(), "否");
+}
+
+TEST_F(CheckBoxTest, ReadOnlyAndRefusedFocusDoNotToggle) {
+  Box->SetReadOnly(true);
+  ClickBox();
+  EXPECT_EQ(Box->State(), cbChecked);
+  EXPECT_EQ(Query.State(), dsBrowse);
+  Box->SetReadOnly(false);
+  Other->SetFocus();
+  H.RunUntilIdle();
+  Box->OnEnter = [this](TObject*) { Other->SetFocus(); };
+  ClickBox();
+  EXPECT_EQ(Box->State(), cbChecked);
+  EXPECT_EQ(Clicks, 0);
+}
+
+TEST(UnboundCheckBox, PostsTrueFalseAndNullIntoItsOwnValue) {
+  TControlTest t;
+  auto* b = t.Add<TDBCheckBoxEh>(t.Form.get(), Bounds(10, 10, 100, 17));
+  t.ShowForm();
+  EXPECT_EQ(b->State(), cbUnchecked);
+  EXPECT_TRUE(VariantsEqual(b->DataLink()->UnboundValue(), Variant(false)));
+  b->SetAllowGrayed(true);
+  b->SetState(cbGrayed);
+  EXPECT_TRUE(b->DataLink()->UnboundValue().IsNull());
+  b->SetChecked(true);
+  EXPECT_TRUE(VariantsEqual(b->DataLink()->UnboundValue(), Variant(true)));
+}
+
+}  // namespace

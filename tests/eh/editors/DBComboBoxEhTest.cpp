@@ -1,0 +1,237 @@
+// The combo box edit over an SQLite table: key items that store a code, free text with
+// completion, stepping and the drop-down list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "eh/editors/DBCtrlsEh.h"
+#include "eh/editors/PopupListboxEh.h"
+#include "platform/db/ADODB.h"
+#include "platform/db/Fields.h"
+#include "platform/gfx/ImageList.h"
+#include "tests/platform/ui/ControlTestKit.h"
+
+namespace {
+
+class ComboTest : public ::testing::Test, public TControlTest {
+protected:
+  std::filesystem::path File;
+  TADOConnection Conn;
+  TADOQuery Query;
+  TDataSource Source;
+  TDBComboBoxEh* Combo = nullptr;
+  TEdit* Other = nullptr;
+
+  void SetUp() override {
+    File = std::filesystem::temp_directory_path() /
+           ("ehcombo_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".mdb");
+    std::filesystem::remove(File);
+    Conn.SetLoginPrompt(false);
+    Conn.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File.string());
+    Conn.Open();
+    Conn.Execute("create table xianlu (Id integer, LeiBie varchar(4), ChengShi varchar(20))");
+    Conn.Execute("insert into xianlu values (1, 'O', 'Suzhou')");
+    Conn.Execute("insert into xianlu values (2, 'X', null)");
+    Query.SetConnection(&Conn);
+    Query.SQL()->SetText("select * from xianlu order by Id");
+    Query.Open();
+    Source.SetDataSet(&Query);
+    Combo = Add<TDBComboBoxEh>(Form.get(), Bounds(20, 20, 150, 21));
+    Other = Add<TEdit>(Form.get(), Bounds(20, 200, 100, 21));
+    ShowForm();
+  }
+  void TearDown() override {
+    Form.reset();
+    Query.Close();
+    Conn.Close();
+    std::filesystem::remove(File);
+  }
+  void KeyMode() {
+    Combo->Items()->SetText("Domestic\nOutbound\nNearby\n");
+    Combo->KeyItems()->SetText("D\nO\n");
+    Combo->SetDataSource(&Source);
+    Combo->SetDataField("LeiBie");
+  }
+  void TextMode() {
+    Combo->Items()->SetText("Shanghai\nShenzhen\nSuzhou\n");
+    Combo->SetDataSource(&Source);
+    Combo->SetDataField("ChengShi");
+  }
+  void Focus() {
+    Combo->SetFocus();
+    H.RunUntilIdle();
+  }
+  void Leave() {
+    Other->SetFocus();
+    H.RunUntilIdle();
+  }
+  TPoint ItemPoint(int Index) {
+    TPopupListboxEh* l = Combo->PopupList();
+    TRect r = l->ItemRect(Index);
+    return l->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  }
+};
+
+TEST_F(ComboTest, KeyItemsLimitTheItemsAndMapTheStoredCode) {
+  KeyMode();
+  EXPECT_TRUE(Combo->KeyMode());
+  EXPECT_EQ(Combo->ItemCount(), 2);
+  EXPECT_EQ(Combo->Text(), "Outbound");
+  EXPECT_EQ(Combo->ItemIndex(), 1);
+  EXPECT_TRUE(Combo->TCustomEdit::ReadOnly());
+  Query.Next();  // a code that is not a key: empty text, the key stays
+  EXPECT_EQ(Combo->Text(), "");
+  EXPECT_EQ(Combo->ItemIndex(), -1);
+  EXPECT_EQ(VarToStr(Combo->KeyValue()), "X");
+  Focus();
+  Leave();
+  EXPECT_EQ(Query.FieldByName("LeiBie")->AsString(), "X");
+}
+
+TEST_F(ComboTest, PickingFromTheListPostsTheKey) {
+  KeyMode();
+  Focus();
+  H.Click(Center(Combo->ButtonControl(0)));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->ListVisible());
+  TPopupListboxEh* l = Combo->PopupList();
+  EXPECT_EQ(l->Count(), 2);
+  EXPECT_EQ(l->RowCount(), 2);  // fewer items than rows
+  EXPECT_GE(l->Width(), Combo->Width());
+  EXPECT_EQ(l->Top(), Combo->ClientToScreen({0, Combo->Height()}).Y);
+  H.SaveScreen((std::filesystem::temp_directory_path() / "ehedit_combo.png").string());
+  H.Click(ItemPoint(0));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->ListVisible());
+  EXPECT_EQ(Combo->Text(), "Domestic");
+  Leave();
+  EXPECT_EQ(Query.FieldByName("LeiBie")->AsString(), "D");
+}
+
+TEST_F(ComboTest, KeyModeTypingSearchesAndBackspaceShortens) {
+  KeyMode();
+  Query.Next();
+  Focus();
+  H.Type("o");
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Outbound");
+  EXPECT_EQ(Combo->SelStart(), 1);
+  EXPECT_EQ(Combo->SelLength(), 7);
+  H.Type("x");  // no item begins with "ox": nothing changes
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Outbound");
+  H.Key(VK_BACK);
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->SelStart(), 0);
+  H.Type("d");
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Domestic");
+  Leave();
+  EXPECT_EQ(Query.FieldByName("LeiBie")->AsString(), "D");
+}
+
+TEST_F(ComboTest, UpDownStepAndDeleteClears) {
+  KeyMode();
+  Query.Next();  // no item selected
+  Focus();
+  H.Key(VK_UP);
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->ItemIndex(), 1);  // the last
+  H.Key(VK_UP);
+  H.Key(VK_UP);
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->ItemIndex(), 0);
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Outbound");
+  H.Key(VK_DELETE);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Query.FieldByName("LeiBie")->IsNull());
+  EXPECT_EQ(Combo->Text(), "");
+  Combo->SetItemIndex(5);
+  EXPECT_EQ(Combo->ItemIndex(), -1);
+  EXPECT_TRUE(Combo->KeyValue().IsNull());
+}
+
+TEST_F(ComboTest, FreeTextCompletesFromTheItems) {
+  TextMode();
+  int notInList = 0;
+  Combo->OnNotInList = [&](TObject*, const String&, bool&) { ++notInList; };
+  Focus();
+  Combo->SelectAll();
+  H.Type("Sh");
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Shanghai");
+  EXPECT_EQ(Combo->SelStart(), 2);
+  EXPECT_EQ(Combo->SelLength(), 6);
+  H.Type("e");
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Shenzhen");
+  EXPECT_EQ(Combo->ItemIndex(), 1);
+  Leave();
+  EXPECT_EQ(Query.FieldByName("ChengShi")->AsString(), "Shenzhen");
+  EXPECT_EQ(notInList, 0);
+  // A text that is no item stays as typed and is reported on commit.
+  Focus();
+  Combo->SelectAll();
+  H.Type("Xian");
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Xian");
+  EXPECT_EQ(Combo->ItemIndex(), -1);
+  Leave();
+  EXPECT_EQ(notInList, 1);
+  EXPECT_EQ(Query.FieldByName("ChengShi")->AsString(), "Xian");
+}
+
+TEST_F(ComboTest, WidestItemWidthIsNeverNarrowerThanTheEdit) {
+  Combo->Items()->SetText("A\nA rather long name of a tour route\n");
+  Combo->DropDownBox()->SetWidth(-1);
+  Focus();
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->ListVisible());
+  EXPECT_GT(Combo->PopupList()->Width(), Combo->Width());
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->ListVisible());
+  Combo->Items()->SetText("A\nB\n");
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->PopupList()->Width(), Combo->Width());
+  // Down moves in the open list; Enter takes it.
+  H.Key(VK_DOWN);
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->ListVisible());
+  EXPECT_EQ(Combo->Text(), "A");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComboTest, ItemImagesFollowTheItemAndClearEmptiesTheKey) {
+  KeyMode();
+  TImageList images;
+  images.SetWidth(16);
+  images.SetHeight(16);
+  AddColourImages(&images, {clRed, clLime, clBlue});
+  Combo->EditImage()->SetImages(&images);
+  Combo->EditImage()->SetVisible(true);
+  Combo->SetItemIndex(0);
+  EXPECT_EQ(Combo->EditImage()->ImageIndex(), 0);
+  Combo->OnGetItemImageIndex = [](TObject*, int Item, int& Image) { Image = Item + 1; };
+  Combo->SetItemIndex(1);
+  EXPECT_EQ(Combo->EditImage()->ImageIndex(), 2);
+  H.RunUntilIdle();
+  TRect ir = Combo->ImageRect();
+  TPoint o = Combo->ClientToScreen({ir.Left, ir.Top});
+  EXPECT_TRUE(AnyPixel(Bounds(o.X, o.Y, ir.Width(), ir.Height()), ColorToRGB(clBlue)));
+  EXPECT_EQ(Query.FieldByName("LeiBie")->AsString(), "O");
+  Combo->Clear();
+  EXPECT_TRUE(Query.FieldByName("LeiBie")->IsNull());
+  EXPECT_EQ(Combo->ItemIndex(), -1);
+}
+
+}  // namespace

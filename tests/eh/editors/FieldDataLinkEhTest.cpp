@@ -1,0 +1,373 @@
+// The field link (bound, unbound, several fields), the edit image, the field value list and
+// the size grip of the popup lists, and the edit base's MRU list and required-field mark.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "eh/editors/DBCtrlsEh.h"
+#include "eh/editors/PopupListboxEh.h"
+#include "eh/editors/SizeGripEh.h"
+#include "platform/db/ADODB.h"
+#include "platform/db/Fields.h"
+#include "platform/gfx/ImageList.h"
+#include "tests/platform/ui/ControlTestKit.h"
+
+namespace {
+
+class MemoryData {
+public:
+  TADODataSet Set;
+  TDataSource Source;
+  MemoryData() {
+    Set.FieldDefs().Add("Id", ftInteger);
+    Set.FieldDefs().Add("XingMing", ftString, 20);
+    Set.FieldDefs().Add("ChengShi", ftString, 10);
+    Set.CreateDataSet();
+    Set.AppendRecord({TDbValue::Integer(1), TDbValue::Text("张三"), TDbValue::Text("Suzhou")});
+    Set.AppendRecord({TDbValue::Integer(2), TDbValue::Text("李四"), TDbValue::Text("Hangzhou")});
+    Set.AppendRecord({TDbValue::Integer(3), TDbValue::Text("王五"), TDbValue::Text("Suzhou")});
+    Set.First();
+    Source.SetDataSet(&Set);
+  }
+};
+
+TEST(FieldDataLinkEh, BecomesUnboundWhenSourceAndFieldAreCleared) {
+  MemoryData d;
+  TFieldDataLinkEh link;
+  int changes = 0;
+  link.OnDataChange = [&](TObject*) { ++changes; };
+  EXPECT_TRUE(link.Unbound());
+  EXPECT_TRUE(link.Active());
+  link.SetDataSource(&d.Source);
+  EXPECT_FALSE(link.Unbound());
+  EXPECT_FALSE(link.Active());  // no field yet
+  link.SetFieldName("XingMing");
+  EXPECT_TRUE(link.Active());
+  EXPECT_EQ(link.Field()->AsString(), "张三");
+  EXPECT_THROW(link.SetFieldName("Missing"), EDatabaseError);
+  link.SetFieldName("XingMing");
+  changes = 0;
+  link.SetFieldName("");
+  link.SetDataSource(nullptr);
+  EXPECT_TRUE(link.Unbound());
+  EXPECT_TRUE(link.UnboundValue().IsNull());
+  EXPECT_GE(changes, 1);
+  // An unbound, read-only link refuses to edit.
+  link.SetReadOnly(true);
+  EXPECT_FALSE(link.Edit());
+  link.SetReadOnly(false);
+  EXPECT_TRUE(link.Edit());
+  link.SetText("abc");
+  EXPECT_EQ(link.UnboundValue().AsString(), "abc");
+}
+
+TEST(FieldDataLinkEh, SeveralFieldsTakeAnArrayOrNull) {
+  MemoryData d;
+  TFieldDataLinkEh link;
+  link.SetMultiFields(true);
+  link.SetDataSource(&d.Source);
+  link.SetFieldName("XingMing; ChengShi");
+  ASSERT_EQ(link.FieldsCount(), 2);
+  d.Set.Edit();
+  Variant v = VarArrayCreate({0, 1}, varVariant);
+  v.PutElement(0, Variant("赵六"));
+  v.PutElement(1, Variant("Wuxi"));
+  link.SetValue(v);
+  EXPECT_EQ(d.Set.FieldByName("XingMing")->AsString(), "赵六");
+  EXPECT_EQ(d.Set.FieldByName("ChengShi")->AsString(), "Wuxi");
+  link.SetValue(Null());
+  EXPECT_TRUE(d.Set.FieldByName("XingMing")->IsNull());
+  EXPECT_TRUE(d.Set.FieldByName("ChengShi")->IsNull());
+  d.Set.Cancel();
+  try {
+    link.SetFieldName("XingMing;Nope");
+    ADD_FAILURE() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(String(e.what()), "Field 'Nope' not found");
+  }
+}
+
+TEST(FieldDataLinkEh, DisabledStateChangeDropsAndResolvesTheFields) {
+  MemoryData d;
+  TFieldDataLinkEh link;
+  link.SetDataSource(&d.Source);
+  link.SetFieldName("Id");
+  ASSERT_NE(link.Field(), nullptr);
+  d.Set.DisableControls();
+  d.Set.EnableControls();
+  EXPECT_NE(link.Field(), nullptr);
+  struct TProbe : TFieldDataLinkEh {
+    void Send(TDataEvent E, std::intptr_t I) { DataEvent(E, I); }
+  } probe;
+  probe.SetDataSource(&d.Source);
+  probe.SetFieldName("Id");
+  probe.Send(deDisabledStateChange, 0);
+  EXPECT_EQ(probe.Field(), nullptr);
+  probe.Send(deDisabledStateChange, 1);
+  EXPECT_NE(probe.Field(), nullptr);
+}
+
+TEST(EditImageEh, AssignCopiesAllButUseImageHeight) {
+  TImageList images;
+  TEditImageEh a, b;
+  a.SetImages(&images);
+  a.SetImageIndex(3);
+  a.SetVisible(true);
+  a.SetWidth(20);
+  a.SetUseImageHeight(false);
+  b.Assign(&a);
+  EXPECT_EQ(b.Images(), &images);
+  EXPECT_EQ(b.ImageIndex(), 3);
+  EXPECT_TRUE(b.Visible());
+  EXPECT_EQ(b.Width(), 20);
+  EXPECT_TRUE(b.UseImageHeight());
+}
+
+TEST(DatasetFieldValueList, DistinctSortedAndRecomputedAfterReopen) {
+  auto file = std::filesystem::temp_directory_path() / ("ehvalues_" + std::to_string(::getpid()) + ".mdb");
+  std::filesystem::remove(file);
+  TADOConnection conn;
+  conn.SetLoginPrompt(false);
+  conn.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file.string());
+  conn.Open();
+  conn.Execute("create table kehu (Id integer, ChengShi varchar(10))");
+  conn.Execute("insert into kehu values (1, 'Suzhou'), (2, 'Hangzhou'), (3, 'Suzhou')");
+  TADOQuery q;
+  q.SetConnection(&conn);
+  q.SQL()->SetText("select * from kehu");
+  q.Open();
+  {
+    TDatasetFieldValueListEh list;
+    EXPECT_FALSE(list.Obsolete());
+    list.SetDataSet(&q);
+    list.SetFieldName("ChengShi");
+    EXPECT_EQ(list.GetValues()->CommaText(), "Hangzhou,Suzhou");
+    EXPECT_FALSE(list.Obsolete());
+    EXPECT_TRUE(q.Eof());  // the data set is left at its end
+    conn.Execute("insert into kehu values (4, 'Anji')");
+    // Reopening is a whole-data-set change: the next request recomputes.
+    q.Close();
+    q.Open();
+    EXPECT_TRUE(list.Obsolete());
+    EXPECT_EQ(list.GetValues()->CommaText(), "Anji,Hangzhou,Suzhou");
+    list.SetFieldName("Nope");
+    EXPECT_EQ(list.GetValues()->Count(), 0);
+    EXPECT_TRUE(list.Obsolete());
+  }
+  q.Close();
+  conn.Close();
+  std::filesystem::remove(file);
+}
+
+class GripTest : public ::testing::Test, public TControlTest {};
+
+TEST_F(GripTest, CornerChangesAndDraggingResizesTheList) {
+  auto* list = new TPopupListboxEh(Form.get());
+  list->Items()->SetText("a\nb\nc\nd\ne\nf\ng\nh\n");
+  list->SetItemHeight(16);
+  list->HandleNeeded();
+  list->SetBounds(0, 0, 120, 100);
+  list->SetRowCount(4);
+  list->ShowAt({300, 300});
+  H.RunUntilIdle();
+  TSizeGripEh* g = list->SizeGrip();
+  struct TCase {
+    int From, Side, To;
+  };
+  const TCase cases[] = {{2, 0, 3}, {3, 0, 3}, {3, 2, 0}, {0, 1, 1}, {1, 3, 2}, {2, 3, 2}};
+  for (const auto& c : cases) {
+    g->SetPosition(c.From);
+    g->ChangePosition(c.Side);
+    EXPECT_EQ(g->Position(), c.To) << c.From << " " << c.Side;
+  }
+  // Placement above the master tells the list to move its grip to the top.
+  list->Perform(WM_EH_SIZEGRIPPOSITION, 2);
+  EXPECT_EQ(g->Position(), 1);
+  list->Perform(WM_EH_SIZEGRIPPOSITION, 3);
+  EXPECT_EQ(g->Position(), 2);
+  g->UpdatePosition();
+  EXPECT_EQ(g->Left() + g->Width(), list->ClientWidth());
+  EXPECT_EQ(g->Top() + g->Height(), list->ClientHeight());
+  int w = list->Width(), rows = list->RowCount();
+  TPoint from = g->ClientToScreen({g->Width() - 2, g->Height() - 2});
+  H.Press(from);
+  H.RunUntilIdle();
+  EXPECT_EQ(GetCaptureControl(), g);
+  H.MoveTo({from.X + 30, from.Y + 40});
+  H.Release({from.X + 30, from.Y + 40});
+  H.RunUntilIdle();
+  EXPECT_EQ(list->Width(), w + 30);
+  EXPECT_GT(list->RowCount(), rows);
+  EXPECT_TRUE(list->SizeGripResized());
+  EXPECT_EQ(g->Left() + g->Width(), list->ClientWidth());
+}
+
+class EditBaseTest : public ::testing::Test, public TControlTest {
+protected:
+  MemoryData D;
+  TCustomDBEditEh* Edit = nullptr;
+  TEdit* Other = nullptr;
+  void SetUp() override {
+    Edit = Add<TCustomDBEditEh>(Form.get(), Bounds(20, 20, 160, 21));
+    Other = Add<TEdit>(Form.get(), Bounds(20, 250, 100, 21));
+    ShowForm();
+  }
+};
+
+TEST_F(EditBaseTest, BoundEditShowsPostsAndClearsStaleMaxLength) {
+  Edit->SetDataSource(&D.Source);
+  Edit->SetDataField("XingMing");
+  EXPECT_EQ(Edit->Text(), "张三");
+  EXPECT_EQ(Edit->MaxLength(), 20);
+  Edit->SetDataField("ChengShi");
+  EXPECT_EQ(Edit->MaxLength(), 10);
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  Edit->SelectAll();
+  H.Type("Ningbo");
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->Text(), "Ningbo");
+  EXPECT_EQ(D.Set.State(), dsEdit);
+  Other->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(D.Set.FieldByName("ChengShi")->AsString(), "Ningbo");
+  // Without a current field: empty, buttons disabled.
+  Edit->EditButton()->SetVisible(true);
+  Edit->SetDataField("");
+  EXPECT_EQ(Edit->Text(), "");
+  EXPECT_FALSE(Edit->IsDataActive());
+  EXPECT_FALSE(Edit->ButtonControl(0)->Enabled());
+}
+
+TEST_F(EditBaseTest, RequiredFieldIsMarkedWhileInserting) {
+  D.Set.FieldByName("XingMing")->SetRequired(true);
+  Edit->SetDataSource(&D.Source);
+  Edit->SetDataField("XingMing");
+  Edit->SetHighlightRequired(true);
+  TPoint mark = Edit->ClientToScreen({Edit->TextEditRect().Left + 2, Edit->Height() - 3});
+  EXPECT_FALSE(AnyPixel(Bounds(mark.X, mark.Y, 10, 1), ColorToRGB(clRed)));
+  D.Set.Append();
+  H.RunUntilIdle();
+  EXPECT_TRUE(AnyPixel(Bounds(mark.X, mark.Y, 10, 1), ColorToRGB(clRed)));
+  H.SaveScreen((std::filesystem::temp_directory_path() / "ehedit_required.png").string());
+  bool asked = false;
+  Edit->OnCheckDrawRequiredState = [&](TObject*, bool& Draw) {
+    asked = true;
+    Draw = false;
+  };
+  Edit->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(AnyPixel(Bounds(mark.X, mark.Y, 10, 1), ColorToRGB(clRed)));
+  D.Set.Cancel();
+}
+
+TEST_F(EditBaseTest, MRUListOffersRememberedTextsWhileTyping) {
+  Edit->MRUList()->SetActive(true);
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  for (const char* s : {"Suzhou", "Shanghai", "Beijing"}) {
+    Edit->SelectAll();
+    H.Type(s);
+    H.RunUntilIdle();
+    Other->SetFocus();
+    H.RunUntilIdle();
+    Edit->SetFocus();
+    H.RunUntilIdle();
+  }
+  EXPECT_EQ(Edit->MRUList()->Items()->CommaText(), "Suzhou,Shanghai,Beijing");
+  Edit->SelectAll();
+  H.Type("s");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Edit->MRUListVisible());
+  TPopupListboxEh* pop = Edit->MRUPopup();
+  EXPECT_EQ(pop->Items()->CommaText(), "Shanghai,Suzhou");
+  EXPECT_EQ(pop->RowCount(), 2);
+  EXPECT_EQ(pop->Top(), Edit->ClientToScreen({0, Edit->Height()}).Y);
+  EXPECT_TRUE(Edit->Focused());
+  H.Key(VK_DOWN);
+  H.Key(VK_DOWN);
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Edit->MRUListVisible());
+  EXPECT_EQ(Edit->Text(), "Suzhou");
+  // Many matches: as many rows as the list allows, and a scroll bar a page of them long.
+  Other->SetFocus();
+  H.RunUntilIdle();
+  for (int i = 0; i < 12; ++i) Edit->MRUList()->AddText("Wu" + std::to_string(i));
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  Edit->SelectAll();
+  H.Type("w");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Edit->MRUListVisible());
+  EXPECT_EQ(pop->Count(), 12);
+  EXPECT_EQ(pop->RowCount(), Edit->MRUList()->Rows());
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(pop->Handle(), SB_VERT, si));
+  EXPECT_EQ(si.nPage, 7u);
+  EXPECT_EQ(si.nMax - si.nMin + 1, 12);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Edit->MRUListVisible());
+  // A text that nothing begins with closes the list.
+  Edit->SelectAll();
+  H.Type("b");
+  H.RunUntilIdle();
+  EXPECT_TRUE(Edit->MRUListVisible());
+  H.Type("x");
+  H.RunUntilIdle();
+  EXPECT_FALSE(Edit->MRUListVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditBaseTest, ImageAtTheLeftChosenPerValue) {
+  TImageList images;
+  images.SetWidth(16);
+  images.SetHeight(16);
+  AddColourImages(&images, {clRed, clLime, clBlue});
+  int asked = 0;
+  Edit->SetOnGetImageIndex([&](TObject*, int& Index) {
+    ++asked;
+    Index = Edit->Text() == "ok" ? 1 : 2;
+  });
+  Edit->EditImage()->SetImages(&images);
+  Edit->EditImage()->SetVisible(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->ImageRect().Width(), 20);
+  EXPECT_EQ(Edit->TextEditRect().Left, Edit->ImageRect().Right);
+  Edit->SetText("ok");
+  H.RunUntilIdle();
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(Edit->EditImage()->ImageIndex(), 1);
+  TRect ir = Edit->ImageRect();
+  TPoint o = Edit->ClientToScreen({0, 0});
+  EXPECT_TRUE(AnyPixel(Bounds(o.X + ir.Left, o.Y + ir.Top, ir.Width(), ir.Height()), ColorToRGB(clLime)));
+  Edit->SetText("no");
+  H.RunUntilIdle();
+  EXPECT_TRUE(AnyPixel(Bounds(o.X + ir.Left, o.Y + ir.Top, ir.Width(), ir.Height()), ColorToRGB(clBlue)));
+  // A click on the image does not move the caret.
+  Edit->SetFocus();
+  Edit->SetSelStart(1);
+  H.RunUntilIdle();
+  H.Click({o.X + ir.Left + 5, o.Y + 8});
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->SelStart(), 1);
+  H.Click({o.X + Edit->TextEditRect().Left + 60, o.Y + 8});
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->SelStart(), 2);
+  // The cursor over the image is the arrow.
+  H.MoveTo({o.X + Edit->TextEditRect().Left + 30, o.Y + 8});
+  H.RunUntilIdle();
+  EXPECT_EQ(GetCursor(), LoadCursor(IDC_IBEAM));
+  H.MoveTo({o.X + ir.Left + 5, o.Y + 8});
+  H.RunUntilIdle();
+  EXPECT_EQ(GetCursor(), LoadCursor(IDC_ARROW));
+}
+
+}  // namespace

@@ -163,13 +163,15 @@ bool TcxRegExprStates::AnyFinal() const {
 
 TcxRegExprStates TcxRegExprStates::AcceptChar(char32_t& AChar, bool ACaseInsensitive) const {
   TcxRegExprStates result;
-  for (auto* state : FStates) result.MergeStates(state->AcceptBySuccessors(AChar, ACaseInsensitive));
+  const unsigned mark = TcxRegExprState::NewMark();
+  for (auto* state : FStates) state->CollectAcceptBySuccessors(AChar, ACaseInsensitive, mark, result);
   return result;
 }
 
 TcxRegExprStates TcxRegExprStates::NextEntryStates() const {
   TcxRegExprStates result;
-  for (auto* state : FStates) result.MergeStates(state->NextEntryStates());
+  const unsigned mark = TcxRegExprState::NewMark();
+  for (auto* state : FStates) state->CollectNextEntry(mark, result);
   return result;
 }
 
@@ -200,39 +202,62 @@ bool TcxRegExprStates::IsSingleLiteral(char32_t& AChar) const {
   return true;
 }
 
-TcxRegExprStates TcxRegExprState::AcceptChar(char32_t&, bool) { return {}; }
+unsigned TcxRegExprState::NewMark() {
+  static unsigned mark = 0;
+  if (++mark == 0) ++mark;  // 0 is the mark of a state no pass has seen
+  return mark;
+}
+
+void TcxRegExprState::Take(unsigned AMark, TcxRegExprStates& AResult) {
+  if (FMark == AMark) return;
+  FMark = AMark;
+  AResult.AddState(this);
+}
+
+TcxRegExprStates TcxRegExprState::AcceptChar(char32_t& AChar, bool ACaseInsensitive) {
+  TcxRegExprStates result;
+  CollectAccept(AChar, ACaseInsensitive, NewMark(), result);
+  return result;
+}
 
 std::unique_ptr<TcxRegExprState> TcxRegExprState::CopyState() const { return std::make_unique<TcxRegExprState>(); }
 
 TcxRegExprStates TcxRegExprState::EntryStates() {
   TcxRegExprStates result;
-  result.AddState(this);
+  CollectEntry(NewMark(), result);
   return result;
 }
 
 TcxRegExprStates TcxRegExprState::NextEntryStates() {
   TcxRegExprStates result;
-  if (FVisiting) return result;
-  FVisiting = true;
-  for (int i = 0; i < FSuccessors.StateCount(); ++i) result.MergeStates(FSuccessors.StateAt(i)->EntryStates());
-  FVisiting = false;
+  CollectNextEntry(NewMark(), result);
   return result;
 }
 
 TcxRegExprStates TcxRegExprState::AcceptBySuccessors(char32_t& AChar, bool ACaseInsensitive) {
   TcxRegExprStates result;
-  if (FVisiting) return result;
-  FVisiting = true;
-  for (int i = 0; i < FSuccessors.StateCount(); ++i)
-    result.MergeStates(FSuccessors.StateAt(i)->AcceptChar(AChar, ACaseInsensitive));
-  FVisiting = false;
+  CollectAcceptBySuccessors(AChar, ACaseInsensitive, NewMark(), result);
   return result;
 }
 
-TcxRegExprStates TcxRegExprSimpleState::AcceptChar(char32_t& AChar, bool ACaseInsensitive) {
-  TcxRegExprStates result;
-  if (FTest && FTest->TestChar(AChar, ACaseInsensitive)) result.AddState(this);
-  return result;
+void TcxRegExprState::CollectAccept(char32_t&, bool, unsigned, TcxRegExprStates&) {}
+
+void TcxRegExprState::CollectEntry(unsigned AMark, TcxRegExprStates& AResult) { Take(AMark, AResult); }
+
+void TcxRegExprState::CollectAcceptBySuccessors(char32_t& AChar, bool ACaseInsensitive, unsigned AMark,
+                                                TcxRegExprStates& AResult) {
+  for (int i = 0; i < FSuccessors.StateCount(); ++i)
+    FSuccessors.StateAt(i)->CollectAccept(AChar, ACaseInsensitive, AMark, AResult);
+}
+
+void TcxRegExprState::CollectNextEntry(unsigned AMark, TcxRegExprStates& AResult) {
+  for (int i = 0; i < FSuccessors.StateCount(); ++i) FSuccessors.StateAt(i)->CollectEntry(AMark, AResult);
+}
+
+void TcxRegExprSimpleState::CollectAccept(char32_t& AChar, bool ACaseInsensitive, unsigned AMark,
+                                          TcxRegExprStates& AResult) {
+  if (FMark == AMark) return;  // taken in this pass already
+  if (FTest && FTest->TestChar(AChar, ACaseInsensitive)) Take(AMark, AResult);
 }
 
 std::unique_ptr<TcxRegExprState> TcxRegExprSimpleState::CopyState() const {
@@ -241,15 +266,22 @@ std::unique_ptr<TcxRegExprState> TcxRegExprSimpleState::CopyState() const {
   return copy;
 }
 
-TcxRegExprStates TcxRegExprBlockState::AcceptChar(char32_t& AChar, bool ACaseInsensitive) {
-  return AcceptBySuccessors(AChar, ACaseInsensitive);
+void TcxRegExprBlockState::CollectAccept(char32_t& AChar, bool ACaseInsensitive, unsigned AMark,
+                                         TcxRegExprStates& AResult) {
+  if (FMark == AMark) return;
+  FMark = AMark;
+  CollectAcceptBySuccessors(AChar, ACaseInsensitive, AMark, AResult);
+}
+
+void TcxRegExprBlockState::CollectEntry(unsigned AMark, TcxRegExprStates& AResult) {
+  if (FMark == AMark) return;
+  FMark = AMark;
+  CollectNextEntry(AMark, AResult);
 }
 
 std::unique_ptr<TcxRegExprState> TcxRegExprBlockState::CopyState() const {
   return std::make_unique<TcxRegExprBlockState>();
 }
-
-TcxRegExprStates TcxRegExprBlockState::EntryStates() { return NextEntryStates(); }
 
 // ---------------------------------------------------------------------------------------
 // Parse tree.
@@ -730,6 +762,9 @@ struct TcxRegExpr::TParser {
   long SimpleItems = 0;
   bool TooBig = false;
   std::vector<TcxRegExprParserBlockItem*> Groups;
+  // Items replaced by their copies under a count; kept until the parse ends because a
+  // later reference may still copy a group among them.
+  std::vector<std::unique_ptr<TcxRegExprParserItem>> Replaced;
 
   TParser(TcxRegExpr& AEngine) : Engine(AEngine), Lexems(AEngine.FLexems) {}
 
@@ -929,6 +964,7 @@ struct TcxRegExpr::TParser {
       alt->AddItem(std::move(tail));
     }
     AAlt.AddItem(std::make_unique<TcxRegExprParserBlockItem>(nullptr, std::move(alts)));
+    Replaced.push_back(std::move(item));
   }
 
   std::unique_ptr<TcxRegExprParserItem> ParseClass() {

@@ -165,7 +165,7 @@ public:
 
 class TcxRegExprState;
 
-// An ordered list of state references; a state may appear more than once.
+// An ordered list of state references (the passes below take each state once).
 class TcxRegExprStates {
 public:
   void AddState(TcxRegExprState* AState) { FStates.push_back(AState); }
@@ -182,12 +182,15 @@ private:
   std::vector<TcxRegExprState*> FStates;
 };
 
+// A set is computed in one pass that looks through each block state once and takes each
+// simple state once, so that sets never hold a state twice and nested repetitions cannot
+// multiply the paths looked at (nor can a cycle of empty moves loop).
 class TcxRegExprState {
 public:
   virtual ~TcxRegExprState() = default;
-  virtual TcxRegExprStates AcceptChar(char32_t& AChar, bool ACaseInsensitive);
+  TcxRegExprStates AcceptChar(char32_t& AChar, bool ACaseInsensitive);
   virtual std::unique_ptr<TcxRegExprState> CopyState() const;
-  virtual TcxRegExprStates EntryStates();
+  TcxRegExprStates EntryStates();
 
   void AddSuccessor(TcxRegExprState* AState) { FSuccessors.AddState(AState); }
   void AddSuccessors(const TcxRegExprStates& AStates) { FSuccessors.MergeStates(AStates); }
@@ -195,18 +198,26 @@ public:
   TcxRegExprStates AcceptBySuccessors(char32_t& AChar, bool ACaseInsensitive);
   const TcxRegExprStates& Successors() const { return FSuccessors; }
 
+  // One pass (a fresh mark) of the computations above into AResult.
+  static unsigned NewMark();
+  virtual void CollectAccept(char32_t& AChar, bool ACaseInsensitive, unsigned AMark, TcxRegExprStates& AResult);
+  virtual void CollectEntry(unsigned AMark, TcxRegExprStates& AResult);
+  void CollectAcceptBySuccessors(char32_t& AChar, bool ACaseInsensitive, unsigned AMark, TcxRegExprStates& AResult);
+  void CollectNextEntry(unsigned AMark, TcxRegExprStates& AResult);
+
 protected:
+  // Adds the state unless this pass has taken it already.
+  void Take(unsigned AMark, TcxRegExprStates& AResult);
+
   TcxRegExprStates FSuccessors;
-  // Set while the state is being looked through, so that a cycle of empty moves (which
-  // the parser refuses) could never recurse without end.
-  bool FVisiting = false;
+  unsigned FMark = 0;
 };
 
 // The only states that consume a character and the only ones that can be final.
 class TcxRegExprSimpleState : public TcxRegExprState {
 public:
   explicit TcxRegExprSimpleState(std::unique_ptr<TcxRegExprItem> ATest) : FTest(std::move(ATest)) {}
-  TcxRegExprStates AcceptChar(char32_t& AChar, bool ACaseInsensitive) override;
+  void CollectAccept(char32_t& AChar, bool ACaseInsensitive, unsigned AMark, TcxRegExprStates& AResult) override;
   std::unique_ptr<TcxRegExprState> CopyState() const override;
   TcxRegExprItem* Test() const { return FTest.get(); }
   bool Final() const { return FFinal; }
@@ -220,9 +231,9 @@ private:
 // An empty move: the entry or exit of a group.
 class TcxRegExprBlockState : public TcxRegExprState {
 public:
-  TcxRegExprStates AcceptChar(char32_t& AChar, bool ACaseInsensitive) override;
+  void CollectAccept(char32_t& AChar, bool ACaseInsensitive, unsigned AMark, TcxRegExprStates& AResult) override;
+  void CollectEntry(unsigned AMark, TcxRegExprStates& AResult) override;
   std::unique_ptr<TcxRegExprState> CopyState() const override;
-  TcxRegExprStates EntryStates() override;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -122,6 +122,9 @@ TEST_F(RegExprTest, StepsAndCompletesByTable) {
       {"]}-^,", "]}-^,", 5, true},
       {"(a|b)(c|d)", "bd", 2, true},
       {"((a|b)c)+", "acbcac", 6, true},
+      {"(ab){2}\\1", "ababab", 6, true},   // a counted group can still be referenced
+      {"(a(b)){1,}\\2", "ababb", 5, true},
+      {"(x){0}\\1", "x", 1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(String(c.Expr) + " <- " + c.Input);
@@ -230,6 +233,25 @@ TEST_F(RegExprTest, OversizedExpressionsAreRefusedWithoutExhaustingTheMachine) {
   EXPECT_NE("<compiled>", CompileErrors(String(5000, '(') + "a" + String(5000, ')')));
   EXPECT_EQ("<compiled>", CompileErrors("(((a)))\\1\\2\\3"));
   EXPECT_EQ("<compiled>", CompileErrors("x{1000}"));
+}
+
+TEST_F(RegExprTest, NestedRepetitionsDoNotMultiplyTheStates) {
+  // Each further '+' wraps the item in one more repeated group: ((a+)+)+ ...
+  struct {
+    String Expr;
+    String Input;
+  } cases[] = {
+      {"a" + String(40, '+'), String(300, 'a')},
+      {"(\\d|\\w)" + String(30, '+') + "(x|x|x)*", String(200, '7') + String(100, 'x')},
+      {"(a|a|a|a)+(a|a|a|a)+(a|a|a|a)+", String(400, 'a')},
+  };
+  for (const auto& c : cases) {
+    TcxRegExpr engine;
+    engine.Compile(c.Expr);
+    const TStepResult r = Feed(engine, c.Input);
+    EXPECT_EQ(Utf8Length(c.Input), r.Accepted);
+    EXPECT_TRUE(r.Complete);
+  }
 }
 
 TEST_F(RegExprTest, CompileStateAndNotCompiledErrors) {

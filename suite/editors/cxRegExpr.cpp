@@ -1,5 +1,7 @@
 #include "suite/editors/cxRegExpr.h"
 
+#include <algorithm>
+
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ResourceStrings.h"
@@ -50,9 +52,11 @@ char32_t UpperChar(char32_t AChar) {
   return FirstChar(AnsiUpperCase(CharText(AChar)));
 }
 
-// Groups nest no deeper than this; a deeper expression is refused rather than
-// exhausting the stack of the recursive parser.
+// Groups nest no deeper than this, whether written as parentheses or made by quantifiers
+// and counts; a deeper expression is refused rather than exhausting the stack of the
+// recursive building and stepping.
 constexpr int MaxGroupDepth = 200;
+
 // Counts are expanded into copies; an expression whose copies would exceed this many
 // character tests is refused.
 constexpr long MaxSimpleItems = 100000;
@@ -778,6 +782,25 @@ struct TcxRegExpr::TParser {
       Engine.AddError(0, 0, AMessage);
   }
 
+  static int ItemDepth(const TcxRegExprParserItem& AItem) {
+    auto* block = dynamic_cast<const TcxRegExprParserBlockItem*>(&AItem);
+    if (!block) return 0;
+    int depth = 0;
+    for (int i = 0; i < block->Alts().AltCount(); ++i) {
+      TcxRegExprParserAlt* alt = block->Alts().AltAt(i);
+      for (int j = 0; j < alt->ItemCount(); ++j) depth = std::max(depth, ItemDepth(*alt->ItemAt(j)));
+    }
+    return depth + 1;
+  }
+
+  // False (with the error) when wrapping the item in ALevels more groups nests too deep.
+  bool CheckDepth(const TcxRegExprParserItem& AItem, int ALevels, const TcxLexem* AToken, const String& AMessage) {
+    if (ItemDepth(AItem) + ALevels + Depth <= MaxGroupDepth) return true;
+    Error(AToken, AMessage);
+    TooBig = true;
+    return false;
+  }
+
   static long CountSimple(const TcxRegExprParserItem& AItem) {
     auto* block = dynamic_cast<const TcxRegExprParserBlockItem*>(&AItem);
     if (!block) return 1;
@@ -852,6 +875,7 @@ struct TcxRegExpr::TParser {
       Error(L, Res(scxRegExprCantUseStarQuantifier));
       return;
     }
+    if (!last->HasNoQuantifier() && !CheckDepth(*last, 1, L, ResFmt(scxRegExprIllegalQuantifier, L->Text))) return;
     std::unique_ptr<TcxRegExprQuantifier> quantifier;
     if (q == '?')
       quantifier = std::make_unique<TcxRegExprQuestionQuantifier>();
@@ -943,6 +967,10 @@ struct TcxRegExpr::TParser {
       TooBig = true;
       return;
     }
+    // The optional tail of {n,m} nests m - n groups.
+    const long span = unbounded ? 1 : std::min<long>(m - n, MaxGroupDepth + 1);
+    const int levels = static_cast<int>(span) + 1;
+    if (!CheckDepth(*last, levels, ABrace, Res(scxRegExprIncorrectParameterQuantifier))) return;
     std::unique_ptr<TcxRegExprParserItem> item = AAlt.ExtractLastItem();
     auto alts = std::make_unique<TcxRegExprParserAlts>();
     TcxRegExprParserAlt* alt = alts->AddAlt();
@@ -1003,6 +1031,7 @@ struct TcxRegExpr::TParser {
   }
 
   std::unique_ptr<TcxRegExprParserBlockItem> ParseGroup(const TcxLexem* AParen) {
+    // Depth counts the open parentheses around the group being parsed.
     auto group = std::make_unique<TcxRegExprParserBlockItem>();
     Groups.push_back(group.get());
     if (Depth >= MaxGroupDepth) {

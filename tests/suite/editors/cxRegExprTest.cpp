@@ -90,6 +90,8 @@ TEST_F(RegExprTest, StepsAndCompletesByTable) {
       {"x{3}", "xxx", 3, true},
       {"x{2,}", "xxxxxx", 6, true},
       {"x{2,}", "x", 1, false},
+      {"x{1,40}", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", 40, true},
+      {"x{1,40}", "", 0, false},
       {"x{0}", "", 0, false},
       {"x{0}", "x", 0, false},
       {"a+{2}", "a", 1, false},
@@ -231,6 +233,12 @@ TEST_F(RegExprTest, OversizedExpressionsAreRefusedWithoutExhaustingTheMachine) {
   EXPECT_NE("<compiled>", CompileErrors("x{100000}{100000}"));
   EXPECT_NE("<compiled>", CompileErrors("x{99999999999999999999}"));
   EXPECT_NE("<compiled>", CompileErrors(String(5000, '(') + "a" + String(5000, ')')));
+  EXPECT_NE("<compiled>", CompileErrors("x{3,66666}"));  // an optional tail that deep
+  EXPECT_NE("<compiled>", CompileErrors("a" + String(5000, '+')));
+  EXPECT_NE("<compiled>", CompileErrors("a" + String(300, '?')));
+  String counts = "a";
+  for (int i = 0; i < 300; ++i) counts += "{1}";
+  EXPECT_NE("<compiled>", CompileErrors(counts));
   EXPECT_EQ("<compiled>", CompileErrors("(((a)))\\1\\2\\3"));
   EXPECT_EQ("<compiled>", CompileErrors("x{1000}"));
 }

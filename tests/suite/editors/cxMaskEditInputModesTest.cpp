@@ -549,6 +549,46 @@ TEST(RegExprExModeTest, AFixedPrefixIsTheEmptyValueAndCannotBeRemoved) {
   EXPECT_TRUE(edit.Mode->IsTextValid("ID-12"));
 }
 
+TEST(RegExprExModeTest, EditsReflowTheUnitsAfterTheSplitPoint) {
+  struct {
+    const char* Mask;
+    const char* Text;
+    int SelStart, SelLength;
+    const char* Action;  // "\b" Backspace, "\x7f" Delete, else typed
+    const char* Result;
+    int Caret;
+  } cases[] = {
+      {"\\d\\d/\\d\\d", "12/34", 3, 2, "5", "12/5", 4},
+      {"\\d\\d/\\d\\d", "12/34", 0, 5, "9", "9", 1},
+      {"\\d\\d/\\d\\d", "12/34", 1, 3, "\b", "14/", 1},   // 4 follows 1 and brings its separator
+      {"\\d\\d/\\d\\d", "12/34", 1, 3, "7", "17/4", 3},
+      {"\\d\\d/\\d\\d", "12/34", 3, 2, "\x7f", "12/", 3},
+      {"\\d\\d/\\d\\d", "12/34", 0, 2, "\x7f", "34/", 0},
+      {"\\d\\d/\\d\\d", "12/34", 4, 0, "\b", "12/4", 3},
+      {"\\d\\d/\\d\\d", "12/34", 2, 0, "\x7f", "1", 1},   // the caret goes to the unit's start
+      {"'ID-'\\d+", "ID-42", 0, 5, "7", "ID-7", 4},             // the prefix stays
+      {"'ID-'\\d+", "ID-42", 0, 5, "\b", "ID-", 3},
+      {"'ID-'\\d+", "ID-42", 3, 2, "\x7f", "ID-", 3},
+      {"'ID-'\\d+", "ID-42", 0, 4, "\x7f", "ID-2", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(String(c.Mask) + " " + c.Text + " [" + std::to_string(c.SelStart) + "," +
+                 std::to_string(c.SelLength) + "] " + c.Action);
+    TFakeMaskEdit edit(emkRegExprEx, c.Mask);
+    edit.SetText(c.Text);
+    edit.Select(c.SelStart, c.SelLength);
+    if (String(c.Action) == "\x7f")
+      edit.Key(cxMaskKeyDelete);
+    else
+      edit.Type(c.Action);
+    EXPECT_EQ(String(c.Result), edit.Text());
+    EXPECT_EQ(c.Caret, edit.SelStart());
+    EXPECT_EQ(0, edit.Beeps);
+    // The head always ends where the caret stands.
+    EXPECT_EQ(Utf8Length(static_cast<TcxMaskEditRegExprMode&>(*edit.Mode).Head()), edit.SelStart());
+  }
+}
+
 TEST(RegExprExModeTest, DisplayTextsEndWithTheForcedCharactersAndTheModeKeepsItsPendingValue) {
   TcxMaskEditRegExprExMode mode(nullptr, nullptr);
   mode.ApplyMask("'No.'\\d\\d'-'\\d");
@@ -561,3 +601,4 @@ TEST(RegExprExModeTest, DisplayTextsEndWithTheForcedCharactersAndTheModeKeepsIts
 }
 
 }  // namespace
+

@@ -277,6 +277,14 @@ TEST(StandardModeTest, ShiftArrowsExtendTheSelectionFromTheBlock) {
   edit.Key(cxMaskKeyLeft, true);
   EXPECT_EQ(2, edit.SelStart());
   EXPECT_EQ(2, edit.SelLength());
+  edit.Click(0);
+  edit.Key(cxMaskKeyRight, true);
+  EXPECT_EQ(0, edit.SelStart());
+  EXPECT_EQ(2, edit.SelLength());
+  edit.Click(3);
+  edit.Key(cxMaskKeyHome, true);  // Shift+Home is the native edit's: it extends from the block
+  EXPECT_EQ(0, edit.SelStart());
+  EXPECT_EQ(3, edit.SelLength());
   // A selection of several characters collapses on the arrow to an input position.
   edit.Select(1, 3);
   edit.Key(cxMaskKeyRight);

@@ -12,11 +12,14 @@
 
 namespace {
 TcxFormatController* GController = nullptr;
+bool GProgramEnding = false;
 
-// Frees the controller at program end.
+// Frees the controller at program end. The window system may be gone by then (its state
+// is another static), so the notification window is left to it.
 struct TControllerHolder {
   std::unique_ptr<TcxFormatController> Owned;
   ~TControllerHolder() {
+    GProgramEnding = true;
     Owned.reset();
     GController = nullptr;
   }
@@ -66,7 +69,7 @@ void TcxFormatController::CreateWindow() {
 }
 
 void TcxFormatController::DestroyWindow() {
-  if (FWindow && IsWindow(FWindow)) ::DestroyWindow(FWindow);
+  if (FWindow && !GProgramEnding && IsWindow(FWindow)) ::DestroyWindow(FWindow);
   FWindow = 0;
 }
 

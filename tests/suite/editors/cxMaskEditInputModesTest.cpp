@@ -99,11 +99,17 @@ public:
     }
   }
   void Backspace() { Type("\b"); }
+  // As the text editor pastes: the new text is set while the caret still stands at the
+  // start of the replaced selection, then the caret goes after the pasted text.
   void Paste(const String& AText) {
-    Mode->SetPasteLength(Utf8Length(AText));
+    const std::u32string pasted = Utf8ToUtf32(AText);
+    Mode->SetPasteLength(static_cast<int>(pasted.size()));
     Mode->PasteStarting();
-    Replace(Utf8ToUtf32(AText));
+    const int start = SelStart();
+    FText.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(SelLength()), pasted);
+    FAnchor = FCaret = start;
     Mode->TextWasSet(Text());
+    SetSelStart(start + static_cast<int>(pasted.size()));
     Mode->PasteFinished();
     Mode->SetPasteLength(0);
   }
@@ -454,8 +460,28 @@ TEST(RegExprModeTest, PastingPutsTheSplitPointAfterThePastedText) {
   edit.Paste("12");
   auto& mode = static_cast<TcxMaskEditRegExprMode&>(*edit.Mode);
   EXPECT_EQ("12", mode.Head());
+  EXPECT_EQ("", mode.Tail());
   edit.Type("-3");
   EXPECT_EQ("12-3", edit.Text());
+  EXPECT_EQ(0, edit.Beeps);
+
+  TFakeMaskEdit digits(emkRegExpr, "\\d+");
+  digits.SetText("1234");
+  digits.Click(1);
+  digits.Paste("9");
+  auto& digitsMode = static_cast<TcxMaskEditRegExprMode&>(*digits.Mode);
+  EXPECT_EQ("19", digitsMode.Head());
+  EXPECT_EQ("234", digitsMode.Tail());
+  digits.Type("5");
+  EXPECT_EQ("195234", digits.Text());
+}
+
+TEST(RegExprExModeTest, PastingThenTypingContinuesAfterThePastedText) {
+  TFakeMaskEdit edit(emkRegExprEx, "\\d\\d/\\d\\d");
+  edit.Paste("12/3");
+  EXPECT_EQ("12/3", edit.Text());
+  edit.Type("4");
+  EXPECT_EQ("12/34", edit.Text());
   EXPECT_EQ(0, edit.Beeps);
 }
 

@@ -59,7 +59,7 @@ constexpr int MaxGroupDepth = 200;
 
 // Counts are expanded into copies; an expression whose copies would exceed this many
 // character tests is refused.
-constexpr long MaxSimpleItems = 100000;
+constexpr long MaxSimpleItems = 10000;
 }  // namespace
 
 // ---------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "suite/editors/cxRegExpr.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Format.h"
@@ -475,10 +476,18 @@ bool TcxRegExprAutomat::AtStart() const {
 }
 
 void TcxRegExprAutomat::InsertForced() {
+  // A forced run that comes back to a state it passed can never reach a final state (each
+  // step had no choice), as with a+ followed by an empty count: it stops there instead of
+  // inserting for ever.
+  std::unordered_set<const TcxRegExprState*> passed;
   while (!FCurrent.AnyFinal()) {
     TcxRegExprStates next = NextStates();
     char32_t c;
     if (!next.IsSingleLiteral(c)) break;
+    bool again = false;
+    for (int i = 0; i < next.StateCount(); ++i)
+      if (!passed.insert(next.StateAt(i)).second) again = true;
+    if (again) break;
     FOwner->DoForcedCharAdded(c);
     FHistory.push_back(std::make_unique<TcxRegExprStates>(std::move(FCurrent)));
     FCurrent = std::move(next);

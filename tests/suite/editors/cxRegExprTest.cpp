@@ -387,6 +387,26 @@ TEST_F(RegExprTest, ForcedCharactersStopAtChoicesAndFinalStates) {
   }
 }
 
+TEST_F(RegExprTest, AForcedLoopThatNeverCompletesStopsInserting) {
+  struct {
+    const char* Expr;
+    const char* Forced;
+  } cases[] = {
+      {"a+x{0}", "a"},  // a is forced, and then a again: the loop is seen and left
+      {"(ab)+x{0}", "ab"},
+      {"'-'(ab)+x{0}", "-ab"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Expr);
+    TcxRegExpr engine;
+    ForcedChars forced(engine);
+    engine.SetAutoInsert(true);
+    engine.Compile(c.Expr);
+    EXPECT_EQ(String(c.Forced), forced.Added);
+    EXPECT_FALSE(engine.IsComplete());
+  }
+}
+
 TEST_F(RegExprTest, SetAutoInsertOnACompiledEngineInsertsAtOnce) {
   TcxRegExpr engine;
   ForcedChars forced(engine);

@@ -54,9 +54,10 @@ public:
       if (SelLength() == 0 && Caret < static_cast<int>(Text.size())) ++Caret;
       Replace(U"");
     } else if (key == cxMaskKeyLeft) {
-      Anchor = Caret = Clamp(Caret - 1);
+      // As the native edit: an arrow collapses a selection to its end on that side.
+      Anchor = Caret = SelLength() > 0 ? SelStart() : Clamp(Caret - 1);
     } else if (key == cxMaskKeyRight) {
-      Anchor = Caret = Clamp(Caret + 1);
+      Anchor = Caret = SelLength() > 0 ? SelStart() + SelLength() : Clamp(Caret + 1);
     }
   }
   void SendInternalChar(char32_t c) override {

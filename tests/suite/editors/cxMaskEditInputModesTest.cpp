@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
@@ -634,5 +635,60 @@ TEST(RegExprExModeTest, DisplayTextsEndWithTheForcedCharactersAndTheModeKeepsIts
   EXPECT_EQ(emkRegExpr, TcxMaskEditRegExprMode(nullptr, nullptr).GetModeKind());
 }
 
-}  // namespace
+// Whatever keys, clicks and selections come, the text of a regular-expression editor
+// stays the start of a match, and the mode's split keeps head and tail equal to the text.
+TEST(RegExprModesTest, RandomKeysNeverLeaveAnUnmatchableText) {
+  const char* const masks[] = {"\\d\\d/\\d\\d", "'ID-'\\d+", "\\d{3}-\\d{4}", "(\\d\\d?):\\d\\d",
+                               "[A-Z]+\\d*", "\\d+(\\.\\d\\d?)?", "'No.'\\d\\d'-'\\d", "(ab|cd)+'!'"};
+  const String keys = "0123456789/:.-AZabcd!x";
+  std::mt19937 random(20031210);
+  for (int round = 0; round < 3000; ++round) {
+    const char* mask = masks[random() % 8];
+    const TcxEditMaskKind kind = random() % 2 ? emkRegExpr : emkRegExprEx;
+    TFakeMaskEdit edit(kind, mask);
+    String done;
+    for (int step = 0; step < 12; ++step) {
+      const unsigned what = random() % 30;
+      const int length = Utf8Length(edit.Text());
+      switch (what) {
+        case 0: edit.Key(cxMaskKeyLeft); done += "<L>"; break;
+        case 1: edit.Key(cxMaskKeyRight); done += "<R>"; break;
+        case 2: edit.Key(cxMaskKeyHome); done += "<H>"; break;
+        case 3: edit.Key(cxMaskKeyEnd); done += "<E>"; break;
+        case 4: edit.Key(cxMaskKeyDelete); done += "<D>"; break;
+        case 5: edit.Backspace(); done += "<B>"; break;
+        case 6: {
+          const int p = static_cast<int>(random() % (length + 1));
+          edit.Click(p);
+          done += "<C" + std::to_string(p) + ">";
+          break;
+        }
+        case 7: {
+          const int a = static_cast<int>(random() % (length + 1)), b = static_cast<int>(random() % (length + 1));
+          edit.Select(std::min(a, b), std::abs(a - b));
+          done += "<S" + std::to_string(std::min(a, b)) + "," + std::to_string(std::abs(a - b)) + ">";
+          break;
+        }
+        default: {
+          const String c(1, keys[random() % keys.size()]);
+          edit.Type(c);
+          done += c;
+          break;
+        }
+      }
+      SCOPED_TRACE(String(mask) + (kind == emkRegExpr ? " " : " (forced) ") + done);
+      TcxRegExpr check;
+      check.Compile(mask);
+      bool matchable = true;
+      for (char32_t c : Utf8ToUtf32(edit.Text()))
+        if (!check.StepChar(c)) matchable = false;
+      ASSERT_TRUE(matchable) << edit.Text();
+      auto& mode = static_cast<TcxMaskEditRegExprMode&>(*edit.Mode);
+      if (!mode.Head().empty() || !mode.Tail().empty()) {
+        ASSERT_EQ(edit.Text(), mode.Head() + mode.Tail());
+      }
+    }
+  }
+}
 
+}  // namespace

@@ -100,14 +100,16 @@ public:
     }
   }
   void Backspace() { Type("\b"); }
-  // As the text editor pastes: the new text is set while the caret still stands at the
-  // start of the replaced selection, then the caret goes after the pasted text.
+  // As the text editor pastes: the new text goes in as a display value (formatted by the
+  // mode as for a focused editor) while the caret still stands at the start of the
+  // replaced selection, then the caret goes after the pasted text.
   void Paste(const String& AText) {
     const std::u32string pasted = Utf8ToUtf32(AText);
     Mode->SetPasteLength(static_cast<int>(pasted.size()));
     Mode->PasteStarting();
     const int start = SelStart();
     FText.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(SelLength()), pasted);
+    FText = Utf8ToUtf32(Mode->FormatDisplayText(Text()));
     FAnchor = FCaret = start;
     Mode->TextWasSet(Text());
     SetSelStart(start + static_cast<int>(pasted.size()));
@@ -337,6 +339,70 @@ TEST(StandardModeTest, ValidityAndValueText) {
   EXPECT_EQ("12 ", edit.Mode->DisplayToValueText("(12_)"));
   EXPECT_EQ("   ", edit.Mode->GetEmptyValue());
   EXPECT_EQ("(12_)", edit.Mode->FormatDisplayText("12"));
+}
+
+// Whatever keys come, a picture-mask text keeps one character per position, its literals
+// in place and in every input position a blank or a character the position accepts.
+TEST(StandardModeTest, RandomKeysKeepTheMaskShape) {
+  const char* const masks[] = {"(999) 000-0000", "99-99", ">LL<ll", "\\A\\B-9;0", "!00:00", "#9.99", "CcAa"};
+  const String keys = "0123456789aZ-+_ .:x";
+  std::mt19937 random(19991231);
+  for (int round = 0; round < 2000; ++round) {
+    const char* maskText = masks[random() % 7];
+    TFakeMaskEdit edit(emkStandard, maskText);
+    TcxStandardMask mask;
+    mask.SetMask(maskText);
+    String done;
+    for (int step = 0; step < 12; ++step) {
+      const unsigned what = random() % 24;
+      const int length = Utf8Length(edit.Text());
+      switch (what) {
+        case 0: edit.Key(cxMaskKeyLeft, random() % 3 == 0); done += "<L>"; break;
+        case 1: edit.Key(cxMaskKeyRight, random() % 3 == 0); done += "<R>"; break;
+        case 2: edit.Key(cxMaskKeyHome); done += "<H>"; break;
+        case 3: edit.Key(cxMaskKeyEnd); done += "<E>"; break;
+        case 4: edit.Key(cxMaskKeyDelete); done += "<D>"; break;
+        case 5: edit.Backspace(); done += "<B>"; break;
+        case 6: {
+          const int p = static_cast<int>(random() % (length + 1));
+          edit.Click(p);
+          done += "<C" + std::to_string(p) + ">";
+          break;
+        }
+        case 7: {
+          const int a = static_cast<int>(random() % (length + 1)), b = static_cast<int>(random() % (length + 1));
+          edit.Select(std::min(a, b), std::abs(a - b));
+          done += "<S" + std::to_string(std::min(a, b)) + "," + std::to_string(std::abs(a - b)) + ">";
+          break;
+        }
+        case 8: {
+          // A paste overwrites as many positions as it has characters: only what fits.
+          const int start = edit.SelStart();
+          const String text = start + 2 <= length ? String("12") : String();
+          if (!text.empty()) edit.Paste(text);
+          done += "<P" + text + ">";
+          break;
+        }
+        default: {
+          const String c(1, keys[random() % keys.size()]);
+          edit.Type(c);
+          done += c;
+          break;
+        }
+      }
+      SCOPED_TRACE(String(maskText) + " " + done);
+      const std::u32string text = Utf8ToUtf32(edit.Text());
+      ASSERT_EQ(mask.ItemCount(), static_cast<int>(text.size())) << edit.Text();
+      for (int p = 0; p < mask.ItemCount(); ++p) {
+        char32_t c = text[static_cast<std::size_t>(p)];
+        if (mask.IsLiteralAt(p)) {
+          ASSERT_TRUE(mask.ItemAt(p)->TestChar(c)) << edit.Text() << " at " << p;
+        } else if (c != mask.BlankChar()) {
+          ASSERT_TRUE(mask.ItemAt(p)->TestChar(c)) << edit.Text() << " at " << p;
+        }
+      }
+    }
+  }
 }
 
 TEST(StandardModeTest, AModeWithoutEditorKeepsTheEmptyValueForLater) {
@@ -667,6 +733,12 @@ TEST(RegExprModesTest, RandomKeysNeverLeaveAnUnmatchableText) {
           const int a = static_cast<int>(random() % (length + 1)), b = static_cast<int>(random() % (length + 1));
           edit.Select(std::min(a, b), std::abs(a - b));
           done += "<S" + std::to_string(std::min(a, b)) + "," + std::to_string(std::abs(a - b)) + ">";
+          break;
+        }
+        case 8: {
+          const String text = random() % 2 ? "12" : "A/";
+          edit.Paste(text);
+          done += "<P" + text + ">";
           break;
         }
         default: {

@@ -552,6 +552,25 @@ TEST(RegExprExModeTest, PastingThenTypingContinuesAfterThePastedText) {
   EXPECT_EQ(0, edit.Beeps);
 }
 
+TEST(RegExprModeTest, RefreshingTheDisplayShowsTheValueWithTheCaretAtItsEnd) {
+  TFakeMaskEdit edit(emkRegExpr, "\\d\\d-\\d\\d");
+  edit.EditValue = "12-3x";
+  edit.Mode->RefreshDisplay();
+  EXPECT_EQ("12-3", edit.Text());
+  EXPECT_EQ(4, edit.SelStart());
+  auto& mode = static_cast<TcxMaskEditRegExprMode&>(*edit.Mode);
+  EXPECT_EQ("12-3", mode.Head());
+  edit.Type("45");
+  EXPECT_EQ("12-34", edit.Text());
+  EXPECT_EQ(1, edit.Beeps);
+
+  TFakeMaskEdit picture(emkStandard, "(999)");
+  picture.EditValue = "7";
+  picture.Mode->RefreshDisplay();
+  EXPECT_EQ("(7__)", picture.Text());
+  EXPECT_EQ(1, picture.SelLength());  // the block caret again
+}
+
 TEST(RegExprModeTest, AnInvalidMaskRaisesTheJoinedErrors) {
   TcxMaskEditRegExprMode mode(nullptr, nullptr);
   try {

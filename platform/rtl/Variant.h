@@ -299,7 +299,7 @@ private:
     FData.Num = {value, value};
     FOrder = IsIntegerType(type) ? TOrderClass::Integer : TOrderClass::None;
   }
-  // A double or date value (FType is set by the caller for dates).
+  // The data and key of a double; a date is a double whose type code is changed after.
   void SetFloat(double value) noexcept {
     const auto bits = std::bit_cast<std::int64_t>(value);
     const std::int64_t key = value == 0 ? 0 : bits < 0 ? bits ^ INT64_MAX : bits;
@@ -331,7 +331,7 @@ private:
   std::int32_t AsIntegerSlow() const;
   bool AsBooleanSlow() const;
 
-  std::uint32_t FType;  // a TVarType; full width keeps the hot comparisons free of 16-bit operands
+  std::uint32_t FType;  // a TVarType; full width keeps comparisons of it free of 16-bit operands
   // Its own type, so that stores of plain ints (a sort's index array) cannot alias it and
   // the compiler keeps it in a register across them.
   TOrderClass FOrder = TOrderClass::None;

@@ -446,9 +446,8 @@ void TcxCustomCheckBox::UpdateCaption() {
     const String Text = GetCaption(true);
     if (RepositoryItem() == nullptr && !ActiveProperties()->IsCaptionAssigned()) ActiveProperties()->SetCaptionField(Text);
     if (CheckViewInfo()->Text != Text) {
-      FUpdatingCaption = false;
+      CheckViewInfo()->Text = Text;
       PropertiesChanged(static_cast<TObject*>(GetActiveProperties()));
-      FUpdatingCaption = true;
     }
   } catch (...) {
     FUpdatingCaption = false;

@@ -1685,7 +1685,7 @@ void TcxCustomEdit::RecalculateViewInfo() {
   auto VD = CreateViewData();
   InitializeViewData(VD.get());
   const TPoint P = HandleAllocated() ? ScreenToClient(GetMouseCursorPos()) : TPoint{-1, -1};
-  VD->Calculate(Canvas(), TRect{0, 0, Width(), Height()}, P, 0, {}, ViewInfo(), false);
+  VD->Calculate(cxEditMeasureCanvas(), TRect{0, 0, Width(), Height()}, P, 0, {}, ViewInfo(), false);
 }
 
 void TcxCustomEdit::CalculateViewInfo(TPoint P, bool AHotAllowed) {
@@ -1695,7 +1695,7 @@ void TcxCustomEdit::CalculateViewInfo(TPoint P, bool AHotAllowed) {
   }
   auto VD = CreateViewData();
   InitializeViewData(VD.get());
-  VD->Calculate(Canvas(), TRect{0, 0, Width(), Height()}, AHotAllowed ? P : TPoint{-10000, -10000}, 0, {}, ViewInfo(),
+  VD->Calculate(cxEditMeasureCanvas(), TRect{0, 0, Width(), Height()}, AHotAllowed ? P : TPoint{-10000, -10000}, 0, {}, ViewInfo(),
                 false);
 }
 
@@ -1717,7 +1717,7 @@ bool TcxCustomEdit::RefreshContainer(TPoint P, int AButton, TShiftState AShift, 
   {
     auto VD = CreateViewData();
     InitializeViewData(VD.get());
-    VD->Calculate(Canvas(), TRect{0, 0, Width(), Height()}, P, AButton, AShift, ViewInfo(), AIsMouseEvent);
+    VD->Calculate(cxEditMeasureCanvas(), TRect{0, 0, Width(), Height()}, P, AButton, AShift, ViewInfo(), AIsMouseEvent);
   }
   TRect InnerRect;
   if (FInnerEdit != nullptr && IsInnerEditShown()) InnerRect = FInnerEdit->InnerWindow()->BoundsRect();
@@ -1763,7 +1763,7 @@ void TcxCustomEdit::SetInnerControlBounds() {
     {
       auto VD = CreateViewData();
       InitializeViewData(VD.get());
-      VD->GetEditSize(Canvas(), GetEditValue(), SP, Size);
+      VD->GetEditSize(cxEditMeasureCanvas(), GetEditValue(), SP, Size);
     }
     if (FAutoSize && CanAutoSize()) {
       if (CanAutoWidth()) SetBounds(Left(), Top(), Size.cx, Size.cy);

@@ -49,6 +49,12 @@ TcxSolidBrushCache& cxSolidBrushCache() {
   return Cache;
 }
 
+TcxCanvas* cxEditMeasureCanvas() {
+  static TBitmap Bitmap(1, 1);
+  static TcxCanvas Canvas(Bitmap.Canvas());
+  return &Canvas;
+}
+
 const TLogBrush& cxGetSolidBrush(TColor AColor) { return cxSolidBrushCache().GetBrush(AColor); }
 
 void cxFillRect(TcxCanvas* ACanvas, const TRect& R, TColor AColor) {
@@ -680,7 +686,7 @@ void CalculateCheckBoxViewInfo(TcxCustomEditViewData* AViewData, TcxCustomCheckB
   if (V.Text.empty()) return;
   TRect F = V.TextRect;
   if (!V.FullFocusRect) {
-    TcxCanvas* C = cxScreenCanvas();
+    TcxCanvas* C = cxEditMeasureCanvas();
     if (V.Font != nullptr) C->SetFont(V.Font);
     TRect R = V.TextRect;
     C->CalcTextRect(V.Text, R, V.TextLayoutFlags);

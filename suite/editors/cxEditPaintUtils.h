@@ -37,6 +37,9 @@ private:
   int FMaxDepth;
 };
 TcxSolidBrushCache& cxSolidBrushCache();
+// A canvas to measure text on while no paint runs: a memory bitmap's, so that it does not
+// depend on the window system that happens to exist.
+TcxCanvas* cxEditMeasureCanvas();
 const TLogBrush& cxGetSolidBrush(TColor AColor);
 // Fills with the cached brush of the colour.
 void cxFillRect(TcxCanvas* ACanvas, const TRect& R, TColor AColor);

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/ui/Harness.h"
+#include "platform/ui/WindowSystem.h"
+#include "suite/editors/cxCheckBox.h"
+#include "suite/editors/cxTextEdit.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+template <class T>
+T* Make(TForm* AForm, int X, int Y, int W) {
+  auto* E = new T(AForm);
+  E->AfterConstruction();
+  E->SetParent(AForm);
+  E->SetBounds(X, Y, W, 21);
+  return E;
+}
+
+// A sheet of editors in their common states, written where TRAVEL_EDITOR_SHOTS points.
+TEST(EditorScreens, SheetOfEditorsDrawsFramesButtonsTextAndChecks) {
+  THarness H;
+  auto Form = MakeTestForm(Rect(0, 0, 420, 300));
+  Form->SetColor(clBtnFace);
+  auto* Plain = Make<TcxTextEdit>(Form.get(), 10, 10, 180);
+  Plain->SetText("Beijing");
+  auto* Right = Make<TcxTextEdit>(Form.get(), 10, 40, 180);
+  Right->Properties()->Alignment()->SetHorz(taRightJustify);
+  Right->SetText("1234.50");
+  auto* Buttons = Make<TcxTextEdit>(Form.get(), 10, 70, 180);
+  Buttons->Properties()->Buttons()->Add()->SetKind(bkEllipsis);
+  Buttons->Properties()->Buttons()->Add()->SetKind(bkDown);
+  Buttons->SetText("with buttons");
+  auto* Single = Make<TcxTextEdit>(Form.get(), 10, 100, 180);
+  Single->Style()->SetEditBorderStyle(ebsSingle);
+  Single->Style()->SetHotTrack(false);
+  Single->Properties()->Buttons()->Add()->SetKind(bkDown);
+  Single->SetText("single");
+  auto* Disabled = Make<TcxTextEdit>(Form.get(), 10, 130, 180);
+  Disabled->SetText("disabled");
+  Disabled->SetEnabled(false);
+  auto* Password = Make<TcxTextEdit>(Form.get(), 10, 160, 180);
+  Password->Properties()->SetEchoMode(eemPassword);
+  Password->SetText("secret");
+  TcxCheckBox* Checks[3];
+  const char* Captions[3] = {"&Unchecked", "&Checked", "&Grayed"};
+  for (int I = 0; I < 3; ++I) {
+    Checks[I] = Make<TcxCheckBox>(Form.get(), 220, 10 + I * 30, 150);
+    Checks[I]->Properties()->SetCaption(Captions[I]);
+    Checks[I]->Properties()->SetAllowGrayed(true);
+    Checks[I]->SetState(TcxCheckBoxState(I));
+  }
+  auto* DisabledCheck = Make<TcxCheckBox>(Form.get(), 220, 100, 150);
+  DisabledCheck->Properties()->SetCaption("Disabled");
+  DisabledCheck->SetChecked(true);
+  DisabledCheck->SetEnabled(false);
+  Form->Show();
+  H.RunUntilIdle();
+  Plain->SetFocus();
+  H.RunUntilIdle();
+  // A single border sits one pixel in (the transparent border's outer ring shows the form),
+  // the face inside is the window colour.
+  auto Rgb = [](TColor C) { return ColorToRGB(C) & 0xFFFFFF; };
+  EXPECT_EQ(H.Pixel(Single->ClientToScreen({60, 10})) & 0xFFFFFF, Rgb(clWindow));
+  EXPECT_EQ(H.Pixel(Single->ClientToScreen({1, 10})) & 0xFFFFFF, Rgb(clWindowFrame));
+  EXPECT_EQ(H.Pixel(Single->ClientToScreen({0, 10})) & 0xFFFFFF, Rgb(clBtnFace));
+  // A checked box shows its mark in the button text colour; an unchecked one has none.
+  auto MarkPixels = [&](TcxCheckBox* B) {
+    int N = 0;
+    const TRect R = B->CheckViewInfo()->CheckRect;
+    for (int Y = R.Top + 2; Y < R.Bottom - 2; ++Y)
+      for (int X = R.Left + 2; X < R.Right - 2; ++X)
+        if ((H.Pixel(B->ClientToScreen({X, Y})) & 0xFFFFFF) == Rgb(clBtnText)) ++N;
+    return N;
+  };
+  EXPECT_EQ(MarkPixels(Checks[0]), 0);
+  EXPECT_GT(MarkPixels(Checks[1]), 10);
+  if (const char* Dir = std::getenv("TRAVEL_EDITOR_SHOTS")) H.SaveScreen(String(Dir) + "/editors.png");
+}
+
+}  // namespace

@@ -1676,8 +1676,7 @@ void TcxCustomEdit::InternalPostEditValue(bool AValidateEdit) {
 
 void TcxCustomEdit::CheckHotTrack() {
   if (!HandleAllocated() || IsDestroying() || !FIsCreated) return;
-  RefreshContainer(ScreenToClient(GetMouseCursorPos()), 0, GetShiftState() - TShiftState{ssLeft, ssRight, ssMiddle},
-                   false);
+  RefreshContainer(ScreenToClient(GetMouseCursorPos()), 0, GetShiftState(), false);
 }
 
 void TcxCustomEdit::RecalculateViewInfo() {
@@ -1766,9 +1765,11 @@ void TcxCustomEdit::SetInnerControlBounds() {
       VD->GetEditSize(cxEditMeasureCanvas(), GetEditValue(), SP, Size);
     }
     if (FAutoSize && CanAutoSize()) {
-      if (CanAutoWidth()) SetBounds(Left(), Top(), Size.cx, Size.cy);
-      else if (Height() != Size.cy) SetBounds(Left(), Top(), Width(), Size.cy);
-      CalculateViewInfo(ScreenToClient(GetMouseCursorPos()), true);
+      const int W = CanAutoWidth() ? Size.cx : Width();
+      if (W != Width() || Size.cy != Height()) {
+        SetBounds(Left(), Top(), W, Size.cy);
+        CalculateViewInfo(ScreenToClient(GetMouseCursorPos()), true);
+      }
     }
     if (FInnerEdit != nullptr) {
       auto VD = CreateViewData();

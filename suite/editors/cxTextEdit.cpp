@@ -1147,14 +1147,6 @@ void TcxCustomTextEdit::InnerEditChanged(TObject* Sender) {
   LockChangeEvents(true, true);
   try {
     TcxCustomEdit::InnerEditChanged(Sender);
-    // Typing changes the value at once; a programmatic text update sets it itself.
-    if (Focused() && EditModified() && !IsPosting()) {
-      const Variant Old = FEditValue;
-      Variant V;
-      DisplayValueToEditValue(Variant(GetDisplayText()), V);
-      FEditValue = V;
-      if (!cxVarEqualsExact(Old, FEditValue)) DoEditValueChanged();
-    }
   } catch (...) {
     LockChangeEvents(false, true);
     throw;

@@ -44,17 +44,19 @@ TEST_F(TextEditTest, TypingChangesTextValueAndFiresChangeEvents) {
   ASSERT_TRUE(Edit->Focused());
   H.Type("abc");
   H.RunUntilIdle();
+  // Typing changes the text; the value follows when the text is validated.
   EXPECT_EQ(Edit->Text(), "abc");
-  EXPECT_EQ(Edit->EditValue(), Variant("abc"));
+  EXPECT_TRUE(Edit->EditValue().IsNull());
   EXPECT_TRUE(Edit->EditModified());
   EXPECT_TRUE(Edit->ModifiedAfterEnter());
   EXPECT_EQ(Changes, 3);
-  EXPECT_EQ(ValueChanges, 3);
+  EXPECT_EQ(ValueChanges, 0);
   H.Key(VK_TAB);
   H.RunUntilIdle();
   EXPECT_TRUE(Next->Focused());
   EXPECT_FALSE(Edit->EditModified());
   EXPECT_EQ(Edit->EditValue(), Variant("abc"));
+  EXPECT_EQ(ValueChanges, 1);
 }
 
 }  // namespace

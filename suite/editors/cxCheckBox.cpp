@@ -598,6 +598,8 @@ void TcxCustomCheckBox::Paint() {
 }
 
 void TcxCustomCheckBox::Dispatch(TMessage& Message) {
+  // The box fires Click when its state changes, not on every button release.
+  if (Message.Msg == WM_LBUTTONUP) ControlState().Exclude(csClicked);
   if (Message.Msg == CM_DIALOGCHAR) {
     if (IsAccel(char32_t(Message.WParam), ActiveProperties()->IsCaptionAssigned() ? ActiveProperties()->Caption()
                                                                                   : GetCaption(true)) &&

@@ -1676,7 +1676,11 @@ void TcxCustomEdit::InternalPostEditValue(bool AValidateEdit) {
 
 void TcxCustomEdit::CheckHotTrack() {
   if (!HandleAllocated() || IsDestroying() || !FIsCreated) return;
-  RefreshContainer(ScreenToClient(GetMouseCursorPos()), 0, GetShiftState(), false);
+  TShiftState Shift = GetShiftState();
+  // A left press on the editor goes on until its release, also where the window system has
+  // not yet recorded the button as down (the focus moves inside the press).
+  if (FLeftButtonHeld) Shift.Include(ssLeft);
+  RefreshContainer(ScreenToClient(GetMouseCursorPos()), 0, Shift, false);
 }
 
 void TcxCustomEdit::RecalculateViewInfo() {
@@ -1935,8 +1939,14 @@ void TcxCustomEdit::StopDoubleClickTimer() {
   if (FDblClickTimer != nullptr) FDblClickTimer->SetEnabled(false);
 }
 
+void TcxCustomEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == mbLeft) FLeftButtonHeld = false;
+  TcxContainer::MouseUp(Button, Shift, X, Y);
+}
+
 void TcxCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TObjectRef Alive(this);
+  if (Button == mbLeft) FLeftButtonHeld = true;
   if (Button == mbLeft && IsDoubleClickTimerRunning()) {
     StopDoubleClickTimer();
     if (!ViewInfo()->IsPointOnButton({X, Y})) {
@@ -1968,6 +1978,17 @@ void TcxCustomEdit::DblClick() {
     return;
   }
   TcxContainer::DblClick();
+}
+
+void TcxCustomEdit::DoMouseEnter(TControl* AControl) {
+  TcxControl::DoMouseEnter(AControl);
+  if (!HandleAllocated() || IsDestroying()) return;
+  TShiftState Shift = GetShiftState();
+  if (FLeftButtonHeld) Shift.Include(ssLeft);
+  RefreshContainer(ScreenToClient(GetMouseCursorPos()), 0, Shift, true);
+  TRect Area;
+  GetClientAreaRect(Area);
+  BeginMouseTracking(this, Area, MouseTrackingCaller());
 }
 
 void TcxCustomEdit::DoMouseLeave(TControl* AControl) {
@@ -2052,7 +2073,7 @@ void TcxCustomEdit::DoFocusChanged() {
   const bool Now = Focused();
   if (Now == FFocusedAndActive) return;
   FFocusedAndActive = Now;
-  TcxContainer::DoFocusChanged();
+  TcxControl::DoFocusChanged();  // OnFocusChanged; the refresh below keeps a held button
   RefreshTextViewInfo();
   CheckHotTrack();
 }

@@ -888,6 +888,8 @@ protected:
   void KeyPress(char32_t& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DoMouseEnter(TControl* AControl) override;
   void DoMouseLeave(TControl* AControl) override;
 
 private:
@@ -918,6 +920,7 @@ private:
   TcxEditRepositoryItem* FRepositoryItem = nullptr;
   bool FFocusingForError = false;
   bool FRegionSetting = false;
+  bool FLeftButtonHeld = false;
   bool FIsCreated = false;
   std::unique_ptr<TcxEditDataBinding> FDataBinding;
   std::unique_ptr<TcxCustomEditProperties> FProperties;

@@ -203,7 +203,9 @@ TEST(TextEditProperties, BoundsAndLengthKeepTheirAssignedFlags) {
 TEST_F(TextEditTest, ValidationHandlerOutcomes) {
   Edit->SetEditValue(Variant("shown"));
   struct Case {
-    const char* Returned;  // what the handler puts into the display value (null: leaves it)
+    // What the handler puts into the display value (null: leaves it); a text that differs only
+    // in case still counts as changed, one left alone is reset to the editor's shown text.
+    const char* Returned;
     bool ExpectChanged;
     const char* ExpectValue;
   } Cases[] = {{"other", true, "other"}, {"SHOWN", true, "SHOWN"}, {nullptr, false, "shown"}};
@@ -211,8 +213,6 @@ TEST_F(TextEditTest, ValidationHandlerOutcomes) {
     Edit->Properties()->OnValidate = [&](TObject*, Variant& V, String&, bool& Error) {
       Error = true;
       if (C.Returned != nullptr) V = Variant(C.Returned);
-      else V = Variant("typed");  // an unchanged text is told by its text; force a compare
-      if (C.Returned == nullptr) V = Variant("typed");
     };
     Variant D("typed");
     String Text = "e";

@@ -734,8 +734,8 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& Message) {
       const String PrevText = Text();
       const int PrevStart = SelStart(), PrevLen = SelLength();
       FEditorHandledKey = false;
-      TCustomEdit::Dispatch(Message);
       Word Key = Word(Message.WParam);
+      TCustomEdit::Dispatch(Message);
       if (E != nullptr && !FEditorHandledKey && Key != 0 && HandleAllocated() && SelStart() == PrevStart &&
           SelLength() == PrevLen && SameTextIgnoringCase(PrevText, Text()) && !E->IsDestroying()) {
         // Keys the edit ignores (Left at the start) reach the host.

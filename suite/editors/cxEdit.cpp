@@ -24,6 +24,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomEditViewData, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomEditData, TObject)
 TRAVEL_IMPLEMENT_CLASS(TcxEditDataBinding, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomEdit, TcxContainer)
+TRAVEL_IMPLEMENT_CLASS(TcxDataBinding, TcxCustomDataBinding)
 TRAVEL_IMPLEMENT_CLASS(TcxEditRepositoryItem, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TcxEditRepository, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TcxInplaceEditList, TObject)
@@ -300,7 +301,7 @@ TcxCustomEditProperties::~TcxCustomEditProperties() {
 
 std::unique_ptr<TcxCustomEditProperties> TcxCustomEditProperties::Create(TClass AClass, TPersistent* AOwner) {
   return std::unique_ptr<TcxCustomEditProperties>(
-      CreateAs<TcxCustomEditProperties>(AClass, reinterpret_cast<TObject*>(AOwner)));
+      CreateAs<TcxCustomEditProperties>(AClass, static_cast<TObject*>(AOwner)));
 }
 
 const std::vector<TcxCustomEditProperties*>& TcxCustomEditProperties::Instances() { return PropertiesList(); }
@@ -1195,7 +1196,7 @@ void TcxCustomEdit::AfterConstruction() {
     InitializeInnerEdit();
     SetInnerControl(Inner->InnerWindow());
   }
-  FDataBinding.reset(CreateAs<TcxEditDataBinding>(GetDataBindingClass(), reinterpret_cast<TObject*>(this)));
+  FDataBinding.reset(CreateAs<TcxEditDataBinding>(GetDataBindingClass(), static_cast<TObject*>(this)));
   FAutoSize = !FIsInplace;
   FCapturedButton = -1;
   FEditValue = Null();

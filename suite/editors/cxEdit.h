@@ -12,6 +12,7 @@
 #include "platform/rtl/Alignment.h"
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Variant.h"
+#include "suite/data/cxVariants.h"
 #include "suite/foundation/cxContainer.h"
 
 class TBitmap;
@@ -692,6 +693,15 @@ public:
 private:
   TcxCustomEdit* FEdit;
   std::unique_ptr<TcxCustomEditDefaultValuesProvider> FDefaultValuesProvider;
+};
+
+// The data binding of the list box: the neutral binding of the data library as it stands.
+class TcxDataBinding : public TcxCustomDataBinding {
+  TRAVEL_CLASS(TcxDataBinding, TcxCustomDataBinding)
+public:
+  using TCreateArg = TPersistent*;
+  // The control it belongs to is also its data component.
+  explicit TcxDataBinding(TPersistent* AOwner) : TcxCustomDataBinding(AOwner, AOwner) {}
 };
 
 class IcxEditRepositoryItemListener {

@@ -871,7 +871,7 @@ void TcxCustomTextEdit::AfterConstruction() {
   SetParentColor(false);
   SetBounds(Left(), Top(), 121, 21);
   if (TClass C = ActiveProperties()->GetLookupDataClass()) {
-    FLookupData.reset(CreateAs<TcxCustomTextEditLookupData>(C, reinterpret_cast<TObject*>(static_cast<TPersistent*>(this))));
+    FLookupData.reset(CreateAs<TcxCustomTextEditLookupData>(C, static_cast<TObject*>(static_cast<TPersistent*>(this))));
     FLookupData->SetOnSelectItem([this](TObject* Sender) { UpdateFromLookupData(Sender); });
   }
   PropertiesChanged(static_cast<TObject*>(GetActiveProperties()));

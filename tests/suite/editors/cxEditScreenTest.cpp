@@ -6,6 +6,7 @@
 #include "platform/ui/Harness.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/editors/cxCheckBox.h"
+#include "suite/editors/cxListBox.h"
 #include "suite/editors/cxTextEdit.h"
 #include "tests/platform/ui/TestForms.h"
 
@@ -57,6 +58,12 @@ TEST(EditorScreens, SheetOfEditorsDrawsFramesButtonsTextAndChecks) {
   DisabledCheck->Properties()->SetCaption("Disabled");
   DisabledCheck->SetChecked(true);
   DisabledCheck->SetEnabled(false);
+  auto* List = new TcxListBox(Form.get());
+  List->AfterConstruction();
+  List->SetParent(Form.get());
+  List->SetBounds(220, 140, 150, 90);
+  for (const char* City : {"北京", "上海", "Guangzhou", "Shenzhen", "Chengdu", "Xi'an", "Lhasa"}) List->Items()->Add(City);
+  List->SetItemIndex(1);
   Form->Show();
   H.RunUntilIdle();
   Plain->SetFocus();

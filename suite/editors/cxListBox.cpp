@@ -4,6 +4,7 @@
 
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowSystem.h"
+#include "suite/editors/cxEditPaintUtils.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxInnerListBox, TcxCustomInnerListBox)
 TRAVEL_IMPLEMENT_CLASS(TcxListBox, TcxContainer)
@@ -150,7 +151,7 @@ int TcxListBox::GetItemHeight(int AIndex) {
   switch (ListStyle()) {
     case lbStandard:
     case lbVirtual: {
-      TcxCanvas* C = FInnerListBox->cxCanvas();
+      TcxCanvas* C = cxEditMeasureCanvas();
       C->SetFont(Font());
       return C->TextHeight("Wg");
     }

@@ -11,6 +11,7 @@
 #include "suite/editors/cxEditPaintUtils.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxTextEditPropertiesValues, TcxCustomEditPropertiesValues)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomEditListBox, TcxCustomInnerListBox)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomTextEditLookupData, TcxInterfacedPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomTextEditProperties, TcxCustomEditProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxTextEditProperties, TcxCustomTextEditProperties)
@@ -160,12 +161,115 @@ void TcxCustomTextEditLookupData::Go(TcxLookupGoDirection ADirection, bool ACirc
       if (T >= N) T = (ACircular && R == N - 1) ? 0 : N - 1;
       break;
   }
-  SetCurrentItemKey(Variant(T));
+  // An open list only moves its highlight unless every move is to change the value.
+  if (FList != nullptr && FList->Visible() && E != nullptr && !E->ActiveProperties()->ImmediateUpdateText() &&
+      E->HasPopupWindow())
+    SetItemIndex(T);
+  else
+    SetCurrentItemKey(Variant(T));
 }
 
 void TcxCustomTextEditLookupData::SetItemIndex(int AIndex) {
   if (AIndex < -1 || AIndex >= GetItemCount() || (AIndex == FItemIndex && AIndex != -1)) return;
+  if (FList != nullptr && GetItemCount() > 0) {
+    if (AIndex == -1) FList->SetListItemIndex(0);
+    FList->SetListItemIndex(AIndex);
+  }
   FItemIndex = AIndex;
+}
+
+void TcxCustomTextEditLookupData::ListIndexChanged(TObject* Sender) {
+  (void)Sender;
+  if (FList != nullptr) FItemIndex = FList->ItemIndex();
+}
+
+void TcxCustomTextEditLookupData::SyncListItemCount() {
+  if (FList != nullptr) FList->SetItemCount(GetItemCount());
+}
+
+void TcxCustomTextEditLookupData::Initialize(TWinControl* AParent) {
+  if (FList == nullptr) {
+    TClass C = GetListBoxClass();
+    if (C == nullptr) return;
+    FList = CreateAs<TcxCustomEditListBox>(C, AParent);
+    FList->Edit = Edit();
+  }
+  TcxCustomTextEdit* E = Edit();
+  if (E != nullptr) {
+    FList->SetColor(E->Style()->Color());
+    FList->Font()->Assign(E->Style()->Font());
+  }
+  FList->SetParent(AParent);
+  FList->OnSelectItem = [this](TObject* Sender) { ListIndexChanged(Sender); };
+  FList->SetItemCount(GetItemCount());
+  FList->SetListItemIndex(FItemIndex);
+  FList->CheckItemHeights();
+  TextChanged();
+}
+
+void TcxCustomTextEditLookupData::PositionVisualArea(const TRect& ARect) {
+  if (FList != nullptr) FList->SetBoundsRect(ARect);
+}
+
+bool TcxCustomTextEditLookupData::IsMouseOverList(TPoint AScreenPoint) {
+  if (FList == nullptr || !FList->HandleAllocated()) return false;
+  const TPoint P = FList->ScreenToClient(AScreenPoint);
+  return PtInRect(TRect{0, 0, FList->Width(), FList->Height()}, P);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TcxCustomEditListBox
+
+TcxCustomEditListBox::TcxCustomEditListBox(TComponent* AOwner) : TcxCustomInnerListBox(AOwner) {
+  SetStyle(lbOwnerDrawVariable);
+  SetBorderStyle(bsNone);
+}
+
+int TcxCustomEditListBox::GetDefaultItemHeight() {
+  TcxCanvas* C = cxEditMeasureCanvas();
+  C->SetFont(Font());
+  return C->TextHeight("Wg");
+}
+
+void TcxCustomEditListBox::SetItemCount(int ACount) {
+  Items()->BeginUpdate();
+  try {
+    while (Items()->Count() < ACount) Items()->Add(String());
+    while (Items()->Count() > ACount) Items()->Delete(Items()->Count() - 1);
+  } catch (...) {
+    Items()->EndUpdate();
+    throw;
+  }
+  Items()->EndUpdate();
+}
+
+void TcxCustomEditListBox::SetListItemIndex(int AIndex) {
+  SetItemIndex(AIndex);
+  DoSelectItem();
+}
+
+void TcxCustomEditListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
+  if (DoDrawItem(Index, Rect, State)) return;
+  Canvas()->FillRect(Rect);
+  if (Index < 0 || Index >= Items()->Count()) return;
+  TRect R = Rect;
+  R.Left += 2;
+  Canvas()->Brush()->SetStyle(bsClear);
+  TcxCanvas C(Canvas());
+  C.DrawText(GetItem(Index), R, cxtfSingleLine | cxtfVCenter | cxtfLeft);
+  Canvas()->Brush()->SetStyle(bsSolid);
+}
+
+void TcxCustomEditListBox::Click() {
+  TcxCustomInnerListBox::Click();
+  DoSelectItem();
+}
+
+void TcxCustomEditListBox::MouseMove(TShiftState Shift, int X, int Y) {
+  TcxCustomInnerListBox::MouseMove(Shift, X, Y);
+  if (!HotTrack || (HandleAllocated() && GetCapture() == Handle())) return;
+  const int I = ItemAtPos({X, Y}, false);
+  if (I != -1 && I != ItemIndex()) SetListItemIndex(I < Items()->Count() ? I : -1);
 }
 
 void TcxCustomTextEditLookupData::SetCurrentItemKeyIndex(int AIndex) {

@@ -50,6 +50,40 @@ public:
   virtual void TextChanged() = 0;
 };
 
+// The owner-drawn list that shows lookup items in a popup.
+class TcxCustomEditListBox : public TcxCustomInnerListBox {
+  TRAVEL_CLASS(TcxCustomEditListBox, TcxCustomInnerListBox)
+public:
+  explicit TcxCustomEditListBox(TComponent* AOwner = nullptr);
+  virtual bool DoDrawItem(int AIndex, const TRect& ARect, TOwnerDrawState AState) {
+    (void)AIndex, (void)ARect, (void)AState;
+    return false;
+  }
+  virtual int GetHeight(int ARowCount) { return ARowCount * GetItemHeight(); }
+  virtual String GetItem(int AIndex) { return AIndex >= 0 && AIndex < Items()->Count() ? Items()->Strings(AIndex) : String(); }
+  virtual int GetItemHeight(int AIndex = -1) {
+    (void)AIndex;
+    return GetDefaultItemHeight();
+  }
+  virtual void CheckItemHeights() {}
+  virtual void SetListItemIndex(int AIndex);
+  int GetDefaultItemHeight();
+  void SetItemCount(int ACount);
+  void DoSelectItem() {
+    if (OnSelectItem) OnSelectItem(this);
+  }
+  bool HotTrack = true;
+  TNotifyEvent OnSelectItem;
+  // The editor whose lookup list this is.
+  class TcxCustomTextEdit* Edit = nullptr;
+
+protected:
+  void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+  void MeasureItem(int Index, int& Height) override { Height = GetItemHeight(Index); }
+  void Click() override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+};
+
 class TcxCustomTextEditLookupData : public TcxInterfacedPersistent, public IcxTextEditLookupData {
   TRAVEL_CLASS(TcxCustomTextEditLookupData, TcxInterfacedPersistent)
 public:
@@ -63,7 +97,7 @@ public:
   void Go(TcxLookupGoDirection ADirection, bool ACircular) override;
   bool IsEmpty() override { return GetItemCount() == 0; }
   bool Locate(String& AText, String& ATail, bool ANext) override { return InternalLocate(AText, ATail, ANext, false); }
-  void ListItemsChanged() override {}
+  void ListItemsChanged() override { SyncListItemCount(); }
   void SelectItem() override;
   void SetCurrentItemKey(const Variant& AKey) override;
   void SetOnSelectItem(TNotifyEvent AValue) override { FOnSelectItem = std::move(AValue); }
@@ -71,7 +105,29 @@ public:
 
   virtual String GetItem(int AIndex);
   virtual int GetItemCount();
+  virtual TClass GetListBoxClass() { return nullptr; }
+  virtual void ListIndexChanged(TObject* Sender);
   virtual bool InternalLocate(String& AText, String& ATail, bool ANext, bool AResetOnFailure);
+  virtual void SyncListItemCount();
+  // The list in a popup: size offered while the user resizes it (may be corrected), the
+  // size it would like, creation inside the popup and placement there.
+  virtual bool CanResizeVisualArea(TSize& ASize) {
+    (void)ASize;
+    return true;
+  }
+  virtual void DropDown() {}
+  virtual void DroppedDown(const String& AFindText) { (void)AFindText; }
+  virtual void Deinitialize() {}
+  virtual TSize GetVisualAreaPreferredSize(int AMaxHeight, int AWidth) {
+    (void)AMaxHeight, (void)AWidth;
+    return {0, 0};
+  }
+  virtual void Initialize(TWinControl* AParent);
+  virtual void PositionVisualArea(const TRect& ARect);
+  bool IsMouseOverList(TPoint AScreenPoint);
+  class TcxCustomEditListBox* GetList() const { return FList; }
+  // The popup that holds the list is going away.
+  void ForgetList() { FList = nullptr; }
 
   int CurrentItemKey() const { return FCurrentItemKey; }
   int ItemIndex() const { return FItemIndex; }
@@ -86,6 +142,7 @@ private:
   int FCurrentItemKey = -1;
   int FItemIndex = -1;
   TNotifyEvent FOnSelectItem;
+  class TcxCustomEditListBox* FList = nullptr;  // owned by its parent (the popup window)
 };
 
 class TcxCustomTextEditProperties : public TcxCustomEditProperties {

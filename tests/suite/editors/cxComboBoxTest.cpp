@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/Harness.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/WindowSystem.h"
+#include "suite/editors/cxDropDownEdit.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+class ComboBoxTest : public ::testing::Test {
+public:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 600, 500));
+  TcxComboBox* Combo = nullptr;
+  TEdit* Next = nullptr;
+  std::vector<String> Events;
+
+  void SetUp() override {
+    Combo = new TcxComboBox(Form.get());
+    Combo->AfterConstruction();
+    Combo->SetParent(Form.get());
+    Combo->SetBounds(10, 10, 150, 21);
+    for (const char* City : {"Beijing", "Chengdu", "Guangzhou"}) Combo->Properties()->Items()->Add(City);
+    Combo->Properties()->OnChange = [this](TObject*) { Events.push_back("change"); };
+    Combo->Properties()->OnCloseUp = [this](TObject*) { Events.push_back("closeup"); };
+    Combo->Properties()->OnInitPopup = [this](TObject*) { Events.push_back("init"); };
+    Combo->Properties()->OnPopup = [this](TObject*) { Events.push_back("popup"); };
+    Next = new TEdit(Form.get());
+    Next->SetParent(Form.get());
+    Next->SetBounds(10, 300, 100, 21);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+  void TearDown() override {
+    // The popup is a top-level window of its own: closed before the form goes.
+    if (Combo->PopupWindow() != nullptr) Combo->PopupWindow()->ClosePopup(false);
+  }
+  TPoint DropButton() {
+    const TRect R = Combo->ViewInfo()->Button(0)->Bounds;
+    return Combo->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  }
+  TcxCustomEditListBox* List() { return Combo->LookupData()->GetList(); }
+  TPoint Row(int I) {
+    const TRect R = List()->ItemRect(I);
+    return List()->ClientToScreen({R.Left + 10, (R.Top + R.Bottom) / 2});
+  }
+};
+
+TEST_F(ComboBoxTest, TheButtonOpensAListUnderTheEditorAndAClickChoosesARow) {
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(Events, (std::vector<String>{"init", "popup"}));
+  // Below the editor, at its left edge, at least as wide as the editor, three rows high.
+  const TRect P = Combo->PopupWindow()->BoundsRect();
+  const TRect Anchor = Combo->GetPopupOwnerBounds();
+  const TPoint AnchorScreen = Form->ClientToScreen({Anchor.Left, Anchor.Bottom});
+  EXPECT_EQ(P.Left, AnchorScreen.X);
+  EXPECT_EQ(P.Top, AnchorScreen.Y);
+  EXPECT_GE(P.Right - P.Left, Anchor.Right - Anchor.Left);
+  EXPECT_EQ(List()->Height(), 3 * List()->GetItemHeight(0));
+  Events.clear();
+  H.Click(Row(1));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->Text(), "Chengdu");
+  EXPECT_EQ(Combo->ItemIndex(), 1);
+  ASSERT_FALSE(Events.empty());
+  EXPECT_EQ(Events.back(), "closeup");  // the change is reported before the list closes
+  EXPECT_NE(std::find(Events.begin(), Events.end(), "change"), Events.end());
+}
+
+TEST_F(ComboBoxTest, KeysOpenMoveAcceptAndCancel) {
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  H.Key(VK_DOWN);
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->ItemIndex(), -1);  // an open list only moves its highlight
+  EXPECT_EQ(Combo->LookupData()->ItemIndex(), 1);
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->Text(), "Chengdu");
+  // Esc closes without taking the highlighted row.
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  H.Key(VK_DOWN);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->Text(), "Chengdu");
+  // F4 on an open list accepts.
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  H.Key(VK_DOWN);
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Guangzhou");
+  // With the list closed, Down steps the value itself.
+  H.Key(VK_UP);
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Chengdu");
+}
+
+TEST_F(ComboBoxTest, AnEmptyComboNeverOpensButAsksItsInitHandler) {
+  Combo->Properties()->Items()->Clear();
+  Combo->SetFocus();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Events, (std::vector<String>{"init"}));
+}
+
+TEST_F(ComboBoxTest, TypingOpensTheListAndLocatesTheItem) {
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  H.Type("g");
+  H.RunUntilIdle();
+  EXPECT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->Text(), "Guangzhou");
+  EXPECT_EQ(Combo->InnerTextEdit()->SelText(), "uangzhou");
+  EXPECT_EQ(Combo->LookupData()->ItemIndex(), 2);
+}
+
+TEST_F(ComboBoxTest, FixedListOpensOnATextClickAndRevertableCyclesOnDoubleClick) {
+  Combo->Properties()->SetDropDownListStyle(lsFixedList);
+  Combo->Properties()->SetRevertable(true);
+  Combo->SetItemIndex(2);
+  EXPECT_EQ(Combo->Text(), "Guangzhou");
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  H.Click(Combo->ClientToScreen({20, 10}));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Combo->DroppedDown());
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  // In the free style a double click on the closed editor steps to the next item, round.
+  Combo->Properties()->SetDropDownListStyle(lsEditList);
+  H.DoubleClick(Combo->ClientToScreen({20, 10}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->ItemIndex(), 0);  // from the last item round to the first
+  EXPECT_EQ(Combo->Text(), "Beijing");
+}
+
+TEST_F(ComboBoxTest, ItemIndexClicksOnlyOnAChange) {
+  int Clicks = 0;
+  Combo->OnClick = [&](TObject*) { ++Clicks; };
+  Combo->SetItemIndex(1);
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_FALSE(Combo->ModifiedAfterEnter());
+  Combo->SetItemIndex(1);
+  EXPECT_EQ(Clicks, 1);
+}
+
+TEST_F(ComboBoxTest, ManyItemsShowDropDownRowsAndAScrollBarsWidthMore) {
+  for (int I = 0; I < 20; ++I) Combo->Properties()->Items()->Add("City " + std::to_string(I));
+  Combo->Properties()->SetDropDownRows(5);
+  Combo->Properties()->SetDropDownRows(0);  // ignored
+  EXPECT_EQ(Combo->Properties()->DropDownRows(), 5);
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(List()->Height(), 5 * List()->GetItemHeight(0));
+}
+
+TEST_F(ComboBoxTest, PressingTheButtonOfAnOpenListClosesItWithoutReopening) {
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_NE(Combo->ViewInfo()->Button(0)->State, 2);
+}
+
+TEST_F(ComboBoxTest, AListWithNoRoomBelowOpensAbove) {
+  Combo->SetBounds(10, 370, 150, 21);  // near the bottom of a 768-pixel screen
+  Form->SetBounds(100, 380, 500, 400);
+  for (int I = 0; I < 20; ++I) Combo->Properties()->Items()->Add("City " + std::to_string(I));
+  H.RunUntilIdle();
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  const TRect P = Combo->PopupWindow()->BoundsRect();
+  const TRect Anchor = Combo->GetPopupOwnerBounds();
+  EXPECT_EQ(P.Bottom, Form->ClientToScreen({0, Anchor.Top}).Y);
+  EXPECT_LT(Combo->PopupWindow()->PopupViewInfo()->SizeGripCorner, 2);  // the grip goes on top
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "platform/ui/Harness.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/editors/cxCheckBox.h"
+#include "suite/editors/cxDropDownEdit.h"
 #include "suite/editors/cxListBox.h"
 #include "suite/editors/cxTextEdit.h"
 #include "tests/platform/ui/TestForms.h"
@@ -86,6 +87,23 @@ TEST(EditorScreens, SheetOfEditorsDrawsFramesButtonsTextAndChecks) {
   EXPECT_EQ(MarkPixels(Checks[0]), 0);
   EXPECT_GT(MarkPixels(Checks[1]), 10);
   if (const char* Dir = std::getenv("TRAVEL_EDITOR_SHOTS")) H.SaveScreen(String(Dir) + "/editors.png");
+  // A combo box with its list open over the form.
+  auto* Combo = Make<TcxComboBox>(Form.get(), 10, 200, 180);
+  for (const char* City : {"Beijing", "Chengdu", "Guangzhou", "Hangzhou", "Kunming"})
+    Combo->Properties()->Items()->Add(City);
+  Combo->Properties()->SetDropDownRows(4);
+  Combo->SetItemIndex(1);
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  // The highlighted row of the list is the current item.
+  TcxCustomEditListBox* Popup = Combo->LookupData()->GetList();
+  const TRect Row = Popup->ItemRect(1);
+  EXPECT_EQ(H.Pixel(Popup->ClientToScreen({Row.Left + 1, Row.Top + 1})) & 0xFFFFFF, Rgb(clHighlight));
+  if (const char* Dir = std::getenv("TRAVEL_EDITOR_SHOTS")) H.SaveScreen(String(Dir) + "/combo.png");
+  Combo->PopupWindow()->ClosePopup(false);
 }
 
 }  // namespace

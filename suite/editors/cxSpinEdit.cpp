@@ -276,14 +276,13 @@ void TcxSpinEditViewInfo::DrawButtonContent(TcxCanvas* ACanvas, int AButtonIndex
   auto Arrow = [&](int DX, int DY, TColor C) {
     for (int K = 0; K < N; ++K)
       for (int Row = 0; Row < Size; ++Row) {
-        const int W = Up || !Vertical ? Row : Size - 1 - Row;  // apex first for up and sideways
         if (Vertical) {
           const int Y = O.Y + DY + K * Size + Row;
           const int Half = Up ? Row : Size - 1 - Row;
-          (void)W;
           cxFillRect(ACanvas, TRect{O.X + DX + (Size - 1 - Half), Y, O.X + DX + Size + Half, Y + 1}, C);
         } else {
-          const int X = Up ? O.X + DX + K * Size + Row : O.X + DX + K * Size + (Size - 1 - Row);
+          // Right-pointing (up) arrows have their apex on the right, left-pointing on the left.
+          const int X = Up ? O.X + DX + K * Size + (Size - 1 - Row) : O.X + DX + K * Size + Row;
           const int Half = Row;
           cxFillRect(ACanvas, TRect{X, O.Y + DY + (Size - 1 - Half), X + 1, O.Y + DY + Size + Half}, C);
         }

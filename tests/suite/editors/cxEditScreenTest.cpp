@@ -8,6 +8,7 @@
 #include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxDropDownEdit.h"
 #include "suite/editors/cxListBox.h"
+#include "suite/editors/cxSpinEdit.h"
 #include "suite/editors/cxTextEdit.h"
 #include "tests/platform/ui/TestForms.h"
 
@@ -59,6 +60,12 @@ TEST(EditorScreens, SheetOfEditorsDrawsFramesButtonsTextAndChecks) {
   DisabledCheck->Properties()->SetCaption("Disabled");
   DisabledCheck->SetChecked(true);
   DisabledCheck->SetEnabled(false);
+  auto* Spin = Make<TcxSpinEdit>(Form.get(), 220, 240, 90);
+  Spin->SetValue(Variant(42));
+  auto* FastSpin = Make<TcxSpinEdit>(Form.get(), 320, 240, 90);
+  FastSpin->Properties()->SpinButtons()->SetShowFastButtons(true);
+  FastSpin->Properties()->SpinButtons()->SetPosition(sbpHorzLeftRight);
+  FastSpin->SetValue(Variant(7));
   auto* List = new TcxListBox(Form.get());
   List->AfterConstruction();
   List->SetParent(Form.get());

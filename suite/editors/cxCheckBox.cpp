@@ -612,3 +612,52 @@ void TcxCustomCheckBox::Dispatch(TMessage& Message) {
   }
   TcxCustomEdit::Dispatch(Message);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Published properties
+
+#include "platform/ui/ControlTypeInfo.h"
+
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxCheckBoxState, "cbsUnchecked", "cbsChecked", "cbsGrayed")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxCheckBoxNullValueShowingStyle, "nssUnchecked", "nssInactive", "nssGrayedChecked")
+
+TRAVEL_PUBLISHED(TcxCheckBoxProperties) {
+  using C = TcxCheckBoxProperties;
+  P.Property("Alignment", [](C& O) { return O.Alignment()->Horz(); },
+             [](C& O, TAlignment V) { O.Alignment()->SetHorz(V); })
+      .NoDefault()
+      .Stored([](const C& O) { return O.StoredAlignment()->IsHorzAssigned(); });
+  P.Property("AllowGrayed", &C::AllowGrayed, &C::SetAllowGrayed).Default(false);
+  // Written only when set on the properties (the control's name shows otherwise).
+  P.Property("Caption", &C::Caption, &C::SetCaption).Stored(&C::IsCaptionAssigned);
+  P.Property("DisplayChecked", &C::DisplayChecked, &C::SetDisplayChecked).Stored(&C::IsDisplayCheckedStored);
+  P.Property("DisplayGrayed", &C::DisplayGrayed, &C::SetDisplayGrayed).Stored(&C::IsDisplayGrayedStored);
+  P.Property("DisplayUnchecked", &C::DisplayUnchecked, &C::SetDisplayUnchecked).Stored(&C::IsDisplayUncheckedStored);
+  P.Property("FullFocusRect", &C::FullFocusRect, &C::SetFullFocusRect).Default(false);
+  P.Property("Glyph", [](C& O) { return O.GetGlyph(); }, &C::SetGlyph).Stored(&C::HasGlyph);
+  P.Property("GlyphCount", &C::GlyphCount, &C::SetGlyphCount).Default(6);
+  P.Property("ImmediatePost", &C::ImmediatePost, &C::SetImmediatePost).Default(false);
+  P.Property("MultiLine", &C::MultiLine, &C::SetMultiLine).Default(false);
+  P.Property("NullStyle", &C::NullStyle, &C::SetNullStyle).Default(nssGrayedChecked);
+  P.Property("ReadOnly", [](C& O) { return O.GetReadOnly(); }, [](C& O, bool V) { O.SetReadOnly(V); })
+      .NoDefault()
+      .Stored(&C::IsReadOnlyAssigned);
+  P.Property("ValueChecked", [](C& O) { return O.ValueChecked(); }, &C::SetValueChecked).Stored(&C::IsValueCheckedStored);
+  P.Property("ValueGrayed", [](C& O) { return O.ValueGrayed(); }, &C::SetValueGrayed).Stored(&C::IsValueGrayedStored);
+  P.Property("ValueUnchecked", [](C& O) { return O.ValueUnchecked(); }, &C::SetValueUnchecked)
+      .Stored(&C::IsValueUncheckedStored);
+  P.Property("OnChange", &C::OnChange);
+  P.Property("OnEditValueChanged", &C::OnEditValueChanged);
+}
+
+TRAVEL_PUBLISHED(TcxCheckBox) {
+  using B = TcxCheckBox;
+  P.Property("AutoSize", &B::AutoSize, &B::SetAutoSize).Default(true);
+  P.Property("Checked", [](B& O) { return O.Checked(); }, [](B& O, bool V) { O.SetChecked(V); }).Stored(false);
+  P.Property("Properties", &B::Properties, [](B& O, TcxCheckBoxProperties* V) { O.SetProperties(V); });
+  P.Property("State", [](B& O) { return O.State(); }, [](B& O, TcxCheckBoxState V) { O.SetState(V); })
+      .NoDefault()
+      .Stored([](const B& O) { return const_cast<B&>(O).State() != cbsUnchecked; });
+  P.Property("Style", [](B& O) { return static_cast<TcxCustomEditStyle*>(O.Style()); },
+             [](B& O, TcxCustomEditStyle* V) { O.SetStyle(V); });
+}

@@ -218,3 +218,6 @@ public:
   using TcxCustomCheckBox::TcxCustomCheckBox;
   TcxCheckBoxProperties* Properties() const { return static_cast<TcxCheckBoxProperties*>(TcxCustomEdit::Properties()); }
 };
+
+TRAVEL_DECLARE_TYPEINFO(TcxCheckBoxState);
+TRAVEL_DECLARE_TYPEINFO(TcxCheckBoxNullValueShowingStyle);

@@ -1056,3 +1056,35 @@ void TcxCustomComboBox::MouseMove(TShiftState Shift, int X, int Y) {
     SendMessage(L->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, LPARAM((P.X & 0xFFFF) | ((P.Y & 0xFFFF) << 16)));
   }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Published properties
+
+#include "platform/ui/ControlTypeInfo.h"
+
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxEditDropDownListStyle, "lsEditFixedList", "lsEditList", "lsFixedList")
+
+TRAVEL_PUBLISHED(TcxComboBoxProperties) {
+  using C = TcxComboBoxProperties;
+  P.Property("DropDownAutoWidth", &C::DropDownAutoWidth, &C::SetDropDownAutoWidth).Default(true);
+  P.Property("DropDownListStyle", &C::DropDownListStyle, &C::SetDropDownListStyle).Default(lsEditList);
+  P.Property("DropDownRows", &C::DropDownRows, &C::SetDropDownRows).Default(8);
+  P.Property("DropDownSizeable", &C::DropDownSizeable, &C::SetDropDownSizeable).Default(false);
+  P.Property("DropDownWidth", &C::DropDownWidth, &C::SetDropDownWidth).Default(0);
+  P.Property("ImmediateDropDown", &C::ImmediateDropDown, &C::SetImmediateDropDown).Default(true);
+  P.Property("ItemHeight", &C::ItemHeight, &C::SetItemHeight).Default(0);
+  P.Property("Items", [](C& O) { return static_cast<TStrings*>(O.Items()); }, &C::SetLookupItems);
+  P.Property("Revertable", &C::Revertable, &C::SetRevertable).Default(false);
+  P.Property("Sorted", &C::Sorted, &C::SetSorted).Default(false);
+  P.Property("OnChange", &C::OnChange);
+  P.Property("OnCloseUp", &C::OnCloseUp);
+  P.Property("OnEditValueChanged", &C::OnEditValueChanged);
+  P.Property("OnInitPopup", &C::OnInitPopup);
+  P.Property("OnPopup", &C::OnPopup);
+}
+
+TRAVEL_PUBLISHED(TcxComboBox) {
+  using E = TcxComboBox;
+  P.Property("Properties", &E::Properties, [](E& O, TcxComboBoxProperties* V) { O.SetProperties(V); });
+  P.Property("Text", [](E& O) { return O.Text(); }, [](E& O, const String& V) { O.SetText(V); });
+}

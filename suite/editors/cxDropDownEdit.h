@@ -377,3 +377,5 @@ public:
   using TcxCustomComboBox::TcxCustomComboBox;
   TcxComboBoxProperties* Properties() const { return static_cast<TcxComboBoxProperties*>(TcxCustomEdit::Properties()); }
 };
+
+TRAVEL_DECLARE_TYPEINFO(TcxEditDropDownListStyle);

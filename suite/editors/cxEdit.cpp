@@ -2326,3 +2326,62 @@ void TcxInplaceEditList::DisposeEdit(TcxCustomEditProperties* AProperties) {
   const int I = FindItem(AProperties);
   if (I >= 0) RemoveItem(I);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Published properties
+
+#include "platform/ui/ControlTypeInfo.h"
+#include "suite/foundation/cxTypeInfo.h"
+
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxEditBorderStyle, "ebsNone", "ebsSingle", "ebsThick", "ebsFlat", "ebs3D",
+                               "ebsUltraFlat")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxEditButtonKind, "bkEllipsis", "bkDown", "bkGlyph")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxEditButtonStyle, "btsDefault", "bts3D", "btsFlat", "btsSimple", "btsHotFlat",
+                               "btsUltraFlat")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxEditButtonTransparency, "ebtNone", "ebtInactive", "ebtAlways", "ebtHideInactive",
+                               "ebtHideUnselected")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxEditPopupBorderStyle, "epbsDefault", "epbsSingle", "epbsFrame3D", "epbsFlat")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxEditVertAlignment, "taTopJustify", "taBottomJustify", "taVCenter")
+
+TRAVEL_PUBLISHED(TcxEditAlignment) {
+  using A = TcxEditAlignment;
+  P.Property("Horz", &A::Horz, &A::SetHorz).NoDefault().Stored(&A::IsHorzAssigned);
+  P.Property("Vert", &A::Vert, &A::SetVert).Default(taTopJustify);
+}
+
+TRAVEL_PUBLISHED(TcxEditButton) {
+  using B = TcxEditButton;
+  P.Property("Default", &B::Default, &B::SetDefault).Default(false);
+  P.Property("Glyph", [](B& O) { return O.Glyph(); }, &B::SetGlyph).Stored(&B::HasGlyph);
+  P.Property("Kind", &B::Kind, &B::SetKind).Default(bkDown);
+  P.Property("LeftAlignment", &B::LeftAlignment, &B::SetLeftAlignment).Default(false);
+  P.Property("Visible", &B::Visible, &B::SetVisible).Default(true);
+  P.Property("Width", &B::Width, &B::SetWidth).Default(0);
+}
+
+TRAVEL_PUBLISHED(TcxCustomEditStyle) {
+  using S = TcxCustomEditStyle;
+  P.Property("BorderStyle", &S::EditBorderStyle, &S::SetEditBorderStyle)
+      .NoDefault()
+      .Stored([](const S& O) { return O.IsValueStored(csvBorderStyle); });
+  P.Property("ButtonStyle", &S::ButtonStyle, &S::SetButtonStyle)
+      .NoDefault()
+      .Stored([](const S& O) { return O.IsValueStored(svButtonStyle); });
+  P.Property("ButtonTransparency", &S::ButtonTransparency, &S::SetButtonTransparency)
+      .NoDefault()
+      .Stored([](const S& O) { return O.IsValueStored(svButtonTransparency); });
+  P.Property("PopupBorderStyle", &S::PopupBorderStyle, &S::SetPopupBorderStyle)
+      .NoDefault()
+      .Stored([](const S& O) { return O.IsValueStored(svPopupBorderStyle); });
+}
+
+TRAVEL_PUBLISHED(TcxEditStyleController) {
+  using C = TcxEditStyleController;
+  P.Property("Style", &C::EditStyle, &C::SetStyle);
+  P.Property("OnStyleChanged", &C::OnStyleChanged);
+}
+
+TRAVEL_PUBLISHED(TcxEditRepositoryItem) {
+  using I = TcxEditRepositoryItem;
+  P.Property("Properties", &I::Properties, &I::SetProperties);
+}

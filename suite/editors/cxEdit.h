@@ -1016,3 +1016,12 @@ TShiftState ButtonIndexToShift(int AIndex);
 WPARAM ShiftStateToMouseKeys(TShiftState AShift);
 void SendKeyDown(TWinControl* AControl, Word AKey);
 void SendChar(TWinControl* AControl, char32_t AChar);
+
+// Type descriptors for the published properties of the editors.
+#include "platform/rtl/Properties.h"
+TRAVEL_DECLARE_TYPEINFO(TcxEditBorderStyle);
+TRAVEL_DECLARE_TYPEINFO(TcxEditButtonKind);
+TRAVEL_DECLARE_TYPEINFO(TcxEditButtonStyle);
+TRAVEL_DECLARE_TYPEINFO(TcxEditButtonTransparency);
+TRAVEL_DECLARE_TYPEINFO(TcxEditPopupBorderStyle);
+TRAVEL_DECLARE_TYPEINFO(TcxEditVertAlignment);

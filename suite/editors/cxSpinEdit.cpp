@@ -733,3 +733,49 @@ void TcxCustomSpinEdit::UpdateEditValueFromText() {
   TcxCustomTextEdit::UpdateEditValueFromText();
   FNumericValue = SpinProperties()->ToNumber(FEditValue);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Published properties
+
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxSpinEditButtonsPosition, "sbpHorzLeftRight", "sbpHorzRight", "sbpVert")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxSpinEditValueType, "vtInt", "vtFloat")
+
+TRAVEL_PUBLISHED(TcxSpinEditButtons) {
+  using B = TcxSpinEditButtons;
+  P.Property("Position", &B::Position, &B::SetPosition).Default(sbpVert);
+  P.Property("ShowFastButtons", &B::ShowFastButtons, &B::SetShowFastButtons).Default(false);
+}
+
+TRAVEL_PUBLISHED(TcxSpinEditProperties) {
+  using S = TcxSpinEditProperties;
+  P.Property("CanEdit", &S::CanEdit, &S::SetCanEdit).Default(true);
+  P.Property("Increment", &S::Increment, &S::SetIncrement).Stored([](const S& O) { return O.Increment() != 1.0; });
+  P.Property("LargeIncrement", &S::LargeIncrement, &S::SetLargeIncrement)
+      .Stored([](const S& O) { return O.LargeIncrement() != 10.0; });
+  P.Property("MaxValue", [](S& O) { return O.GetMaxValue(); }, [](S& O, double V) { O.SetMaxValue(V); })
+      .Stored([](const S& O) { return O.GetAssignedValues()->MaxValue; });
+  P.Property("MinValue", [](S& O) { return O.GetMinValue(); }, [](S& O, double V) { O.SetMinValue(V); })
+      .Stored([](const S& O) { return O.GetAssignedValues()->MinValue; });
+  P.Property("SpinButtons", &S::SpinButtons, &S::SetSpinButtons);
+  P.Property("UseCtrlIncrement", &S::UseCtrlIncrement, &S::SetUseCtrlIncrement).Default(false);
+  P.Property("ValueType", [](S& O) { return O.ValueType(); }, [](S& O, TcxSpinEditValueType V) { O.SetValueType(V); })
+      .NoDefault()
+      .Stored(&S::IsValueTypeAssigned);
+  P.Property("ValidateOnEnter", &S::ValidateOnEnter, &S::SetValidateOnEnter).Default(true);
+  P.Property("OnChange", &S::OnChange);
+  P.Property("OnEditValueChanged", &S::OnEditValueChanged);
+}
+
+TRAVEL_PUBLISHED(TcxSpinEdit) {
+  using E = TcxSpinEdit;
+  P.Property("Properties", &E::Properties, [](E& O, TcxSpinEditProperties* V) { O.SetProperties(V); });
+  P.Property("Value", [](E& O) { return O.Value(); }, [](E& O, const Variant& V) { O.SetValue(V); })
+      .Stored([](const E& O) {
+        try {
+          const Variant V = const_cast<E&>(O).Value();
+          return V.VType() == varString || V.AsDouble() != 0;
+        } catch (const Exception&) {
+          return true;  // typed text that is no number yet: written as it stands
+        }
+      });
+}

@@ -196,3 +196,6 @@ public:
   TcxSpinEditProperties* Properties() const { return static_cast<TcxSpinEditProperties*>(TcxCustomEdit::Properties()); }
   Variant Value() { return GetValue(); }
 };
+
+TRAVEL_DECLARE_TYPEINFO(TcxSpinEditButtonsPosition);
+TRAVEL_DECLARE_TYPEINFO(TcxSpinEditValueType);

@@ -1699,3 +1699,53 @@ bool TcxCustomTextEdit::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint M
   LockChangeEvents(false, true);
   return true;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Published properties
+
+#include "platform/ui/ControlTypeInfo.h"
+
+TRAVEL_DECLARE_TYPEINFO(TEditCharCase);
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxEditEchoMode, "eemNormal", "eemPassword")
+
+TRAVEL_PUBLISHED(TcxTextEditProperties) {
+  using T = TcxTextEditProperties;
+  P.Property("Alignment", [](T& O) { return O.Alignment(); }, [](T& O, TcxEditAlignment* V) { O.SetAlignment(V); })
+      .Stored([](const T& O) { return O.StoredAlignment()->HasAssigned(); });
+  P.Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(true);
+  P.Property("BeepOnError", &T::BeepOnError, &T::SetBeepOnError).Default(false);
+  P.Property("CharCase", &T::CharCase, [](T& O, TEditCharCase V) { O.SetCharCase(V); }).Default(ecNormal);
+  P.Property("EchoMode", &T::EchoMode, &T::SetEchoMode).Default(eemNormal);
+  P.Property("HideSelection", &T::HideSelection, &T::SetHideSelection).Default(true);
+  P.Property("LookupItems", [](T& O) { return static_cast<TStrings*>(O.LookupItems()); }, &T::SetLookupItems);
+  P.Property("LookupItemsSorted", &T::LookupItemsSorted, &T::SetLookupItemsSorted).Default(false);
+  P.Property("MaxLength", [](T& O) { return O.GetMaxLength(); }, [](T& O, int V) { O.SetMaxLength(V); })
+      .NoDefault()
+      .Stored([](const T& O) { return O.GetAssignedValues()->MaxLength; });
+  P.Property("OEMConvert", &T::OEMConvert, &T::SetOEMConvert).Default(false);
+  P.Property("ReadOnly", [](T& O) { return O.GetReadOnly(); }, [](T& O, bool V) { O.SetReadOnly(V); })
+      .NoDefault()
+      .Stored(&T::IsReadOnlyAssigned);
+  P.Property("UseLeftAlignmentOnEditing", &T::UseLeftAlignmentOnEditing, &T::SetUseLeftAlignmentOnEditing)
+      .NoDefault()
+      .Stored([](const T& O) {
+        return O.UseLeftAlignmentOnEditing() != const_cast<T&>(O).DefaultUseLeftAlignmentOnEditing();
+      });
+  P.Property("ValidateOnEnter", &T::ValidateOnEnter, &T::SetValidateOnEnter).Default(false);
+  P.Property("OnChange", &T::OnChange);
+  P.Property("OnEditValueChanged", &T::OnEditValueChanged);
+  P.Property("OnNewLookupDisplayText", &T::OnNewLookupDisplayText);
+}
+
+TRAVEL_PUBLISHED(TcxTextEdit) {
+  using E = TcxTextEdit;
+  P.Property("AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
+  P.Property("BeepOnEnter", &E::BeepOnEnter, &E::SetBeepOnEnter).Default(true);
+  P.Property("Properties", &E::Properties, [](E& O, TcxTextEditProperties* V) {
+    if (O.RepositoryItem() == nullptr) O.SetProperties(V);
+  });
+  P.Property("RepositoryItem", &E::RepositoryItem, &E::SetRepositoryItem);
+  P.Property("Style", [](E& O) { return static_cast<TcxEditStyle*>(O.Style()); },
+             [](E& O, TcxEditStyle* V) { O.SetStyle(V); });
+  P.Property("Text", [](E& O) { return O.Text(); }, [](E& O, const String& V) { O.SetText(V); });
+}

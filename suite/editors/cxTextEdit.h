@@ -465,3 +465,5 @@ public:
   using TcxCustomTextEdit::TcxCustomTextEdit;
   TcxTextEditProperties* Properties() const { return static_cast<TcxTextEditProperties*>(TcxCustomEdit::Properties()); }
 };
+
+TRAVEL_DECLARE_TYPEINFO(TcxEditEchoMode);

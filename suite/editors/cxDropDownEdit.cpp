@@ -384,10 +384,10 @@ void TcxCustomDropDownEdit::CreatePopupWindow() {
 
 void TcxCustomDropDownEdit::PopupWindowShowing(TObject* Sender) {
   (void)Sender;
-  if (TcxCustomInnerTextEdit* I = InnerTextEdit()) {
-    FSavedSelStart = I->SelStart();
-    FSavedSelLength = I->SelLength();
-    FSavedAutoSelect = I->AutoSelect();
+  if (IcxInnerTextEdit* I = InnerTextEdit()) {
+    FSavedSelStart = I->GetSelStart();
+    FSavedSelLength = I->GetSelLength();
+    FSavedAutoSelect = I->GetAutoSelect();
     I->SetAutoSelect(false);
   }
 }
@@ -432,7 +432,7 @@ TWinControl* TcxCustomDropDownEdit::GetPopupFocusedControl() {
   if (P->UseLookupData() && P->PopupShowsLookupList() && P->PopupWindowCapturesFocus() && LookupData() != nullptr &&
       LookupData()->GetList() != nullptr)
     return LookupData()->GetList();
-  return InnerTextEdit();
+  return InnerTextEdit() != nullptr ? InnerTextEdit()->InnerWindow() : nullptr;
 }
 
 void TcxCustomDropDownEdit::InitializeLookupList() {
@@ -499,7 +499,7 @@ void TcxCustomDropDownEdit::DropDown() {
 
 void TcxCustomDropDownEdit::PopupWindowShowed(TObject* Sender) {
   (void)Sender;
-  if (TcxCustomInnerTextEdit* I = InnerTextEdit()) {
+  if (IcxInnerTextEdit* I = InnerTextEdit()) {
     I->SetAutoSelect(FSavedAutoSelect);
     I->SetSelStart(FSavedSelStart);
     I->SetSelLength(FSavedSelLength);

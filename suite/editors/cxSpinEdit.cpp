@@ -507,9 +507,9 @@ bool TcxCustomSpinEdit::DoSpin(int AKind) {
   try {
     Variant NewValue;
     if (CalculateNewValue(AKind, NewValue) && DoEditing()) {
-      TcxCustomInnerTextEdit* I = InnerTextEdit();
+      IcxInnerTextEdit* I = InnerTextEdit();
       const String Old = GetDisplayText();
-      const int SelStart = I != nullptr ? I->SelStart() : 0, SelLength = I != nullptr ? I->SelLength() : 0;
+      const int SelStart = I != nullptr ? I->GetSelStart() : 0, SelLength = I != nullptr ? I->GetSelLength() : 0;
       const String Text = GetValueDisplayText(NewValue);
       FNumericValue = SpinProperties()->ToNumber(NewValue);
       const bool Saved = UserChanging();

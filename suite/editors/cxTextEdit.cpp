@@ -971,7 +971,7 @@ void TcxCustomTextEdit::AfterConstruction() {
   TcxCustomEdit::AfterConstruction();
   FBeepOnEnter = true;
   FFindSelection = false;
-  if (InnerTextEdit() != nullptr) InnerTextEdit()->SetColor(clWindow);
+  if (InnerTextEdit() != nullptr) InnerTextEdit()->InnerWindow()->SetColor(clWindow);
   SetParentColor(false);
   SetBounds(Left(), Top(), 121, 21);
   if (TClass C = ActiveProperties()->GetLookupDataClass()) {
@@ -983,9 +983,7 @@ void TcxCustomTextEdit::AfterConstruction() {
 
 TcxCustomTextEdit::~TcxCustomTextEdit() { FLookupData.reset(); }
 
-TcxCustomInnerTextEdit* TcxCustomTextEdit::InnerTextEdit() const {
-  return InnerEdit() != nullptr ? dynamic_cast<TcxCustomInnerTextEdit*>(InnerEdit()->InnerWindow()) : nullptr;
-}
+IcxInnerTextEdit* TcxCustomTextEdit::InnerTextEdit() const { return dynamic_cast<IcxInnerTextEdit*>(InnerEdit()); }
 
 void TcxCustomTextEdit::FormatChanged() {
   ActiveProperties()->Changed();
@@ -993,13 +991,13 @@ void TcxCustomTextEdit::FormatChanged() {
 }
 
 void TcxCustomTextEdit::AdjustInnerEdit() {
-  TcxCustomInnerTextEdit* I = InnerTextEdit();
+  IcxInnerTextEdit* I = InnerTextEdit();
   if (I == nullptr || !ViewInfo()) return;
   LockAlignControls(true);
   try {
-    I->SetColor(ViewInfo()->BackColor);
-    I->Font()->Assign(Style()->Font());
-    I->Font()->SetColor(TextViewInfo()->TextColor);
+    I->InnerWindow()->SetColor(ViewInfo()->BackColor);
+    I->InnerWindow()->Font()->Assign(Style()->Font());
+    I->InnerWindow()->Font()->SetColor(TextViewInfo()->TextColor);
   } catch (...) {
     LockAlignControls(false);
     throw;
@@ -1060,13 +1058,13 @@ void TcxCustomTextEdit::SetText(const String& AText) {
 int TcxCustomTextEdit::GetSelStart() {
   const TcxTextEditingStyle S = ActiveProperties()->GetEditingStyle();
   if (S == tesNoEdit || (S == tesFixedList && !FFindSelection) || InnerTextEdit() == nullptr) return 0;
-  return InnerTextEdit()->SelStart();
+  return InnerTextEdit()->GetSelStart();
 }
 
 int TcxCustomTextEdit::GetSelLength() {
   const TcxTextEditingStyle S = ActiveProperties()->GetEditingStyle();
   if (S == tesNoEdit || (S == tesFixedList && !FFindSelection) || InnerTextEdit() == nullptr) return 0;
-  return InnerTextEdit()->SelLength();
+  return InnerTextEdit()->GetSelLength();
 }
 
 void TcxCustomTextEdit::SetSelLength(int AValue) {
@@ -1080,13 +1078,13 @@ void TcxCustomTextEdit::SetSelStart(int AValue) {
 }
 
 void TcxCustomTextEdit::SetSelText(const String& AText) {
-  TcxCustomInnerTextEdit* I = InnerTextEdit();
+  IcxInnerTextEdit* I = InnerTextEdit();
   if (I == nullptr) return;
   const TcxTextEditingStyle S = ActiveProperties()->GetEditingStyle();
   if (S == tesNoEdit && UserChanging()) return;
   if (S == tesFixedList || S == tesNoEdit) I->SelectAll();
   const String Text = GetDisplayText();
-  const int SelStart = I->SelStart(), SelLength = I->SelLength();
+  const int SelStart = I->GetSelStart(), SelLength = I->GetSelLength();
   const int Len = Utf8Length(Text);
   const String Before = Utf8Copy(Text, 1, SelStart);
   const String After = Utf8Copy(Text, SelStart + SelLength + 1, std::max(0, Len - SelStart - SelLength));
@@ -1109,11 +1107,11 @@ void TcxCustomTextEdit::SetSelText(const String& AText) {
 }
 
 void TcxCustomTextEdit::ClearSelection() {
-  TcxCustomInnerTextEdit* I = InnerTextEdit();
-  if (I == nullptr || I->SelLength() == 0) return;
-  const int Start = I->SelStart();
+  IcxInnerTextEdit* I = InnerTextEdit();
+  if (I == nullptr || I->GetSelLength() == 0) return;
+  const int Start = I->GetSelStart();
   const String Text = GetDisplayText();
-  const String NewText = Utf8Copy(Text, 1, Start) + Utf8Copy(Text, Start + I->SelLength() + 1, Utf8Length(Text));
+  const String NewText = Utf8Copy(Text, 1, Start) + Utf8Copy(Text, Start + I->GetSelLength() + 1, Utf8Length(Text));
   if (ApplyText(NewText)) {
     I->SetSelStart(Start);
     if (UserChanging()) SetEditModified(true);
@@ -1121,24 +1119,24 @@ void TcxCustomTextEdit::ClearSelection() {
 }
 
 void TcxCustomTextEdit::CopyToClipboard() {
-  TcxCustomInnerTextEdit* I = InnerTextEdit();
+  IcxInnerTextEdit* I = InnerTextEdit();
   if (I == nullptr) return;
   const TcxTextEditingStyle S = ActiveProperties()->GetEditingStyle();
   if (S == tesFixedList || S == tesNoEdit) I->SelectAll();
-  if (I->SelLength() > 0) I->CopyToClipboard();
+  if (I->GetSelLength() > 0) I->CopyToClipboard();
 }
 
 void TcxCustomTextEdit::CutToClipboard() {
-  TcxCustomInnerTextEdit* I = InnerTextEdit();
+  IcxInnerTextEdit* I = InnerTextEdit();
   if (I == nullptr) return;
   const TcxTextEditingStyle S = ActiveProperties()->GetEditingStyle();
   if (UserChanging() && S == tesNoEdit) return;
   if (S == tesFixedList || S == tesNoEdit) I->SelectAll();
-  if (I->SelLength() == 0) return;
+  if (I->GetSelLength() == 0) return;
   I->CopyToClipboard();
-  const int Start = I->SelStart();
+  const int Start = I->GetSelStart();
   const String Text = GetDisplayText();
-  const String NewText = Utf8Copy(Text, 1, Start) + Utf8Copy(Text, Start + I->SelLength() + 1, Utf8Length(Text));
+  const String NewText = Utf8Copy(Text, 1, Start) + Utf8Copy(Text, Start + I->GetSelLength() + 1, Utf8Length(Text));
   if (ApplyText(NewText)) {
     I->SetSelStart(Start);
     if (UserChanging()) SetEditModified(true);
@@ -1150,7 +1148,7 @@ void TcxCustomTextEdit::PasteFromClipboard() {
 }
 
 void TcxCustomTextEdit::SelectAll() {
-  if (InnerTextEdit() != nullptr && InnerTextEdit()->HandleAllocated()) InnerTextEdit()->SelectAll();
+  if (InnerTextEdit() != nullptr && InnerTextEdit()->InnerWindow()->HandleAllocated()) InnerTextEdit()->SelectAll();
 }
 
 String TcxCustomTextEdit::GetDisplayText() {
@@ -1274,12 +1272,12 @@ void TcxCustomTextEdit::RefreshTextViewInfo() {
     if (S == tesNoEdit || !FFindSelection || !ActiveProperties()->FindSelectionKept()) V->SelLength = 0;
     else if (V->DrawSelected) {
       V->SelStart = 0;
-      V->SelLength = Utf8Length(V->Text) - (InnerTextEdit() ? InnerTextEdit()->SelLength() : 0);
+      V->SelLength = Utf8Length(V->Text) - (InnerTextEdit() ? InnerTextEdit()->GetSelLength() : 0);
       V->SelBackgroundColor = clHighlightText;
       V->SelTextColor = clHighlight;
     } else if (InnerTextEdit() != nullptr) {
-      V->SelStart = InnerTextEdit()->SelStart();
-      V->SelLength = InnerTextEdit()->SelLength();
+      V->SelStart = InnerTextEdit()->GetSelStart();
+      V->SelLength = InnerTextEdit()->GetSelLength();
       V->SelBackgroundColor = clHighlight;
       V->SelTextColor = clHighlightText;
     }
@@ -1290,7 +1288,7 @@ void TcxCustomTextEdit::RefreshTextViewInfo() {
 void TcxCustomTextEdit::PropertiesChanged(TObject* Sender) {
   if (!ViewInfo() || IsDestroying()) return;
   TcxCustomTextEditProperties* P = ActiveProperties();
-  TcxCustomInnerTextEdit* I = InnerTextEdit();
+  IcxInnerTextEdit* I = InnerTextEdit();
   if (I != nullptr) I->SetAlignment(P->Alignment()->Horz());
   if (P->UseLookupData() && FLookupData) {
     FLookupData->ListItemsChanged();
@@ -1310,8 +1308,8 @@ void TcxCustomTextEdit::PropertiesChanged(TObject* Sender) {
   }
   TcxCustomEdit::PropertiesChanged(Sender);
   if (I != nullptr) {
-    I->SetVisible(IsInnerEditShown());
-    I->Invalidate();
+    I->InnerWindow()->SetVisible(IsInnerEditShown());
+    I->InnerWindow()->Invalidate();
   }
 }
 
@@ -1341,7 +1339,7 @@ void TcxCustomTextEdit::GetEditSizeProperties(TcxEditSizeProperties& AProperties
 }
 
 void TcxCustomTextEdit::AdjustInnerEditPosition(int AHeight) {
-  TcxCustomInnerTextEdit* I = InnerTextEdit();
+  IcxInnerTextEdit* I = InnerTextEdit();
   if (I == nullptr || FAdjustingInnerEditPosition) return;
   FAdjustingInnerEditPosition = true;
   try {
@@ -1360,7 +1358,7 @@ void TcxCustomTextEdit::AdjustInnerEditPosition(int AHeight) {
         break;
     }
     const TRect R{C.Left + 1, Y, C.Right, Y + std::max(0, AHeight)};
-    if (I->BoundsRect() != R) I->SetBoundsRect(R);
+    if (I->InnerWindow()->BoundsRect() != R) I->InnerWindow()->SetBoundsRect(R);
   } catch (...) {
     FAdjustingInnerEditPosition = false;
     throw;
@@ -1374,8 +1372,8 @@ bool TcxCustomTextEdit::RefreshContainer(TPoint P, int AButton, TShiftState AShi
   if (Result) AdjustInnerEdit();
   if (InnerTextEdit() != nullptr) {
     const bool Shown = IsInnerEditShown();
-    if (InnerTextEdit()->Visible() != Shown) {
-      InnerTextEdit()->SetVisible(Shown);
+    if (InnerTextEdit()->InnerWindow()->Visible() != Shown) {
+      InnerTextEdit()->InnerWindow()->SetVisible(Shown);
       Invalidate();
     }
   }
@@ -1467,10 +1465,10 @@ bool TcxCustomTextEdit::TypedLookup(String S) {
 bool TcxCustomTextEdit::TypingSearches() {
   const TcxTextEditingStyle S = ActiveProperties()->GetEditingStyle();
   if (S == tesEditList || S == tesFixedList) return true;
-  TcxCustomInnerTextEdit* I = InnerTextEdit();
+  IcxInnerTextEdit* I = InnerTextEdit();
   if (I == nullptr) return false;
-  if (FFindSelection || I->SelLength() > 0) return true;
-  return I->SelStart() == Utf8Length(GetDisplayText());
+  if (FFindSelection || I->GetSelLength() > 0) return true;
+  return I->GetSelStart() == Utf8Length(GetDisplayText());
 }
 
 void TcxCustomTextEdit::PostLookupChoice(bool ARestoreFindSelection) {
@@ -1487,7 +1485,7 @@ void TcxCustomTextEdit::PostLookupChoice(bool ARestoreFindSelection) {
 }
 
 void TcxCustomTextEdit::DoEditKeyPress(char32_t& Key) {
-  TcxCustomInnerTextEdit* I = InnerTextEdit();
+  IcxInnerTextEdit* I = InnerTextEdit();
   if (I != nullptr) I->SetEditorHandledKey(true);
   TcxCustomEdit::DoEditKeyPress(Key);
   if (Key == 0) return;
@@ -1509,13 +1507,13 @@ void TcxCustomTextEdit::DoEditKeyPress(char32_t& Key) {
     if (Key == 8 && Use) {
       const String Text = GetDisplayText();
       if (S == tesEditList && !Text.empty() && !FFindSelection) {
-        const int Start = I->SelStart();
+        const int Start = I->GetSelStart();
         I->SetSelStart(Start);
         I->SetSelLength(Utf8Length(Text) - Start);
         SetFindSelection(true);
       }
       if (FFindSelection) {
-        String Prefix = Utf8Copy(Text, 1, I->SelStart());
+        String Prefix = Utf8Copy(Text, 1, I->GetSelStart());
         Prefix = Utf8Copy(Prefix, 1, std::max(0, Utf8Length(Prefix) - 1));
         FLookupTextSyncLocked = true;
         Found = TypedLookup(Prefix);
@@ -1528,10 +1526,10 @@ void TcxCustomTextEdit::DoEditKeyPress(char32_t& Key) {
       const String Ch = Utf32ToUtf8(std::u32string(1, Key));
       String Prefix;
       bool Done = false;
-      if (I->SelLength() > 0) {
-        Prefix = Utf8Copy(Text, 1, I->SelStart()) + Ch;
+      if (I->GetSelLength() > 0) {
+        Prefix = Utf8Copy(Text, 1, I->GetSelStart()) + Ch;
       } else if (S != tesFixedList) {
-        Prefix = Utf8Copy(Text, 1, I->SelStart()) + Ch + Utf8Copy(Text, I->SelStart() + 1, Utf8Length(Text));
+        Prefix = Utf8Copy(Text, 1, I->GetSelStart()) + Ch + Utf8Copy(Text, I->GetSelStart() + 1, Utf8Length(Text));
       } else if (FFindSelection) {
         Found = TypedLookup(Text + Ch);
         if (!Found) Found = TypedLookup(Ch);
@@ -1590,7 +1588,7 @@ void TcxCustomTextEdit::DoEditKeyPress(char32_t& Key) {
 void TcxCustomTextEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
   TcxCustomTextEditProperties* P = ActiveProperties();
   const TcxTextEditingStyle S = P->GetEditingStyle();
-  TcxCustomInnerTextEdit* I = InnerTextEdit();
+  IcxInnerTextEdit* I = InnerTextEdit();
   if (S == tesFixedList && (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_DELETE)) {
     SetFindSelection(false);
     DoInplaceKeyDown(Key, Shift);
@@ -1608,8 +1606,8 @@ void TcxCustomTextEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     switch (Key) {
       case VK_LEFT:
       case VK_RIGHT:
-        if (!Shift.Contains(ssShift) && I != nullptr && I->SelLength() > 0) {
-          const int Pos = Key == VK_RIGHT ? I->SelStart() + I->SelLength() : I->SelStart();
+        if (!Shift.Contains(ssShift) && I != nullptr && I->GetSelLength() > 0) {
+          const int Pos = Key == VK_RIGHT ? I->GetSelStart() + I->GetSelLength() : I->GetSelStart();
           I->SetSelStart(Pos);
           I->SetSelLength(0);
           Key = 0;
@@ -1671,7 +1669,7 @@ void TcxCustomTextEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
       default: break;
     }
   }
-  if (Remembered == VK_END && S != tesFixedList && I != nullptr && I->SelLength() == 0) SetFindSelection(false);
+  if (Remembered == VK_END && S != tesFixedList && I != nullptr && I->GetSelLength() == 0) SetFindSelection(false);
   if (Key != 0 && I != nullptr) I->SetEditorHandledKey(false);
 }
 

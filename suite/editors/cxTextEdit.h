@@ -312,8 +312,31 @@ public:
   bool FieldFormatsValue = false;
 };
 
+// What a text editor needs of the edit it types into (single-line or multi-line).
+class IcxInnerTextEdit : public IcxCustomInnerEdit {
+public:
+  virtual int GetSelStart() = 0;
+  virtual void SetSelStart(int AValue) = 0;
+  virtual int GetSelLength() = 0;
+  virtual void SetSelLength(int AValue) = 0;
+  virtual String GetSelText() = 0;
+  virtual void SetSelText(const String& AValue) = 0;
+  virtual void SelectAll() = 0;
+  virtual void CopyToClipboard() = 0;
+  virtual bool GetEditorHandledKey() = 0;
+  virtual void SetEditorHandledKey(bool AValue) = 0;
+  virtual bool GetAutoSelect() = 0;
+  virtual void SetAutoSelect(bool AValue) = 0;
+  virtual void SetAlignment(TAlignment AValue) = 0;
+  virtual void SetCharCase(TEditCharCase AValue) = 0;
+  virtual void SetEchoMode(TcxEditEchoMode AValue) = 0;
+  virtual void SetHideSelection(bool AValue) = 0;
+  virtual void SetMaxLength(int AValue) = 0;
+  virtual bool IsMultiLine() = 0;
+};
+
 // The platform edit a text editor types into.
-class TcxCustomInnerTextEdit : public TCustomEdit, public IcxCustomInnerEdit {
+class TcxCustomInnerTextEdit : public TCustomEdit, public IcxInnerTextEdit {
   TRAVEL_CLASS(TcxCustomInnerTextEdit, TCustomEdit)
 public:
   explicit TcxCustomInnerTextEdit(TComponent* AOwner = nullptr);
@@ -332,13 +355,31 @@ public:
   void SetFocusWithoutSelect() override;
   void SetOnChange(TNotifyEvent AHandler) override { OnChange = std::move(AHandler); }
 
+  // IcxInnerTextEdit
+  int GetSelStart() override { return TCustomEdit::SelStart(); }
+  void SetSelStart(int AValue) override { TCustomEdit::SetSelStart(AValue); }
+  int GetSelLength() override { return TCustomEdit::SelLength(); }
+  void SetSelLength(int AValue) override { TCustomEdit::SetSelLength(AValue); }
+  String GetSelText() override { return TCustomEdit::SelText(); }
+  void SetSelText(const String& AValue) override { TCustomEdit::SetSelText(AValue); }
+  void SelectAll() override {
+    if (HandleAllocated()) TCustomEdit::SelectAll();
+  }
+  void CopyToClipboard() override { TCustomEdit::CopyToClipboard(); }
+  bool GetEditorHandledKey() override { return FEditorHandledKey; }
+  void SetEditorHandledKey(bool Value) override { FEditorHandledKey = Value; }
+  bool GetAutoSelect() override { return TCustomEdit::AutoSelect(); }
+  void SetAutoSelect(bool AValue) override { TCustomEdit::SetAutoSelect(AValue); }
+  void SetAlignment(TAlignment Value) override;
+  void SetCharCase(TEditCharCase AValue) override { TCustomEdit::SetCharCase(AValue); }
+  void SetEchoMode(TcxEditEchoMode Value) override;
+  void SetHideSelection(bool AValue) override { TCustomEdit::SetHideSelection(AValue); }
+  void SetMaxLength(int AValue) override { TCustomEdit::SetMaxLength(AValue); }
+  bool IsMultiLine() override { return false; }
+
   TcxCustomTextEdit* Container() const;
-  bool EditorHandledKey() const { return FEditorHandledKey; }
-  void SetEditorHandledKey(bool Value) { FEditorHandledKey = Value; }
   TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment Value);
   TcxEditEchoMode EchoMode() const { return FEchoMode; }
-  void SetEchoMode(TcxEditEchoMode Value);
 
 protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -414,7 +455,7 @@ public:
   void SelectAll() override;
   bool RefreshContainer(TPoint P, int AButton, TShiftState AShift, bool AIsMouseEvent) override;
 
-  TcxCustomInnerTextEdit* InnerTextEdit() const;
+  IcxInnerTextEdit* InnerTextEdit() const;
   IcxTextEditLookupData* GetLookupDataInterface() const { return FLookupData.get(); }
   TcxCustomTextEditLookupData* LookupData() const { return FLookupData.get(); }
   int GetSelStart();

@@ -127,7 +127,7 @@ TEST_F(ComboBoxTest, TypingOpensTheListAndLocatesTheItem) {
   H.RunUntilIdle();
   EXPECT_TRUE(Combo->DroppedDown());
   EXPECT_EQ(Combo->Text(), "Guangzhou");
-  EXPECT_EQ(Combo->InnerTextEdit()->SelText(), "uangzhou");
+  EXPECT_EQ(Combo->InnerTextEdit()->GetSelText(), "uangzhou");
   EXPECT_EQ(Combo->LookupData()->ItemIndex(), 2);
 }
 

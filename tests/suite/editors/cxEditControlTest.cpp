@@ -103,7 +103,7 @@ TEST_F(EditControlTest, InvalidInputKeepsTheFocusSelectsTheTextAndShowsTheMessag
   EXPECT_EQ(Errors, (std::vector<String>{"Not a city"}));
   EXPECT_TRUE(Edit->Focused());
   EXPECT_EQ(Exits, 0);
-  EXPECT_EQ(Edit->InnerTextEdit()->SelLength(), 3);
+  EXPECT_EQ(Edit->InnerTextEdit()->GetSelLength(), 3);
   EXPECT_TRUE(Edit->EditModified());
   // Without a message the focus still comes back, silently.
   Edit->Properties()->OnValidate = [](TObject*, Variant&, String& ErrorText, bool& Error) {

@@ -102,7 +102,7 @@ public:
   }
   String Selected(TcxCustomTextEdit* E) {
     auto* I = E->InnerTextEdit();
-    return I->SelText();
+    return I->GetSelText();
   }
 };
 
@@ -123,7 +123,7 @@ TEST_F(TextEditTest, PasteIsCutToMaxLength) {
     H.Key('V', false, true);
     H.RunUntilIdle();
     EXPECT_EQ(Edit->Text(), C.Result) << C.Text << " + " << C.Paste;
-    EXPECT_EQ(Edit->InnerTextEdit()->SelStart(), C.ResultCaret) << C.Text;
+    EXPECT_EQ(Edit->InnerTextEdit()->GetSelStart(), C.ResultCaret) << C.Text;
   }
 }
 
@@ -133,12 +133,12 @@ TEST_F(TextEditTest, RightAlignedTextIsDrawnUntilTheEditorHasTheFocus) {
   Next->SetFocus();
   H.RunUntilIdle();
   EXPECT_FALSE(Edit->IsInnerEditShown());
-  EXPECT_FALSE(Edit->InnerTextEdit()->Visible());
+  EXPECT_FALSE(Edit->InnerTextEdit()->InnerWindow()->Visible());
   EXPECT_EQ(Edit->TextViewInfo()->Text, "42");
   EXPECT_TRUE(Edit->TextViewInfo()->TextLayoutFlags & cxtfRight);
   Focus();
   EXPECT_TRUE(Edit->IsInnerEditShown());
-  EXPECT_TRUE(Edit->InnerTextEdit()->Visible());
+  EXPECT_TRUE(Edit->InnerTextEdit()->InnerWindow()->Visible());
 }
 
 TEST_F(TextEditTest, WindowTextMessagesGoThroughTheEditingText) {
@@ -278,13 +278,13 @@ TEST_F(TextEditTest, TypingCompletesFromLookupItems) {
   H.Type("b");
   H.RunUntilIdle();
   EXPECT_EQ(Edit->Text(), "Banana");
-  EXPECT_EQ(Edit->InnerTextEdit()->SelText(), "anana");
+  EXPECT_EQ(Edit->InnerTextEdit()->GetSelText(), "anana");
   EXPECT_EQ(Edit->LookupData()->CurrentItemKey(), 1);
   EXPECT_TRUE(Edit->FindSelection());
   H.Type("x");
   H.RunUntilIdle();
   EXPECT_EQ(Edit->Text(), "Bx");
-  EXPECT_EQ(Edit->InnerTextEdit()->SelLength(), 0);
+  EXPECT_EQ(Edit->InnerTextEdit()->GetSelLength(), 0);
   EXPECT_EQ(Edit->LookupData()->CurrentItemKey(), -1);
   // Up and Down do not step through the items of a plain text editor.
   Edit->SetText("");

@@ -905,6 +905,7 @@ protected:
 private:
   friend class TcxEditDataBinding;
   friend class TcxCustomInnerTextEdit;
+  friend class TcxCustomInnerMemo;
   void StartDoubleClickTimer();
   void StopDoubleClickTimer();
 

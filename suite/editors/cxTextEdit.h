@@ -482,6 +482,7 @@ public:
 
 protected:
   friend class TcxCustomInnerTextEdit;
+  friend class TcxCustomInnerMemo;
   void DoExit() override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/editors/cxEditPaintUtils.h"
@@ -1057,6 +1058,167 @@ void TcxCustomComboBox::MouseMove(TShiftState Shift, int X, int Y) {
   }
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// Popup editor
+
+TRAVEL_IMPLEMENT_CLASS(TcxCustomPopupEditProperties, TcxCustomDropDownEditProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxPopupEditProperties, TcxCustomPopupEditProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxPopupEditPopupWindowViewInfo, TcxCustomEditPopupWindowViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxPopupEditPopupWindow, TcxCustomEditPopupWindow)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomPopupEdit, TcxCustomDropDownEdit)
+TRAVEL_IMPLEMENT_CLASS(TcxPopupEdit, TcxCustomPopupEdit)
+
+inline constexpr TResStringRec scxSEditRepositoryPopupItem{64814, "PopupEdit|Represents an edit control with a dropdown list"};
+
+namespace {
+const bool GPopupRegistered = [] {
+  GetRegisteredEditProperties()->Register(TcxPopupEditProperties::StaticClass(),
+                                          cxLoadResourceString(&scxSEditRepositoryPopupItem));
+  return true;
+}();
+}  // namespace
+
+void TcxCustomPopupEditProperties::AfterConstruction() {
+  TcxCustomDropDownEditProperties::AfterConstruction();
+  FWatch = std::make_unique<TcxFreeNotificator>();
+  FWatch->OnComponentFreed = [this](TObject* Sender) { FreeNotification(static_cast<TComponent*>(Sender)); };
+  SetPopupAutoSize(true);
+  SetPopupMinHeight(100);
+  SetPopupMinWidth(100);
+  SetPopupHeight(200);
+  SetPopupWidth(250);
+  SetPopupSizeable(true);
+}
+
+TcxCustomPopupEditProperties::~TcxCustomPopupEditProperties() {
+  if (FPopupControl != nullptr && FWatch) FWatch->RemoveSender(FPopupControl);
+}
+
+void TcxPopupEditProperties::AfterConstruction() {
+  TcxCustomPopupEditProperties::AfterConstruction();
+  SetImmediateDropDown(true);
+  SetImmediatePopup(true);
+}
+
+TClass TcxCustomPopupEditProperties::GetEditClass() { return TcxPopupEdit::StaticClass(); }
+TClass TcxCustomPopupEditProperties::GetPopupWindowClass() { return TcxPopupEditPopupWindow::StaticClass(); }
+
+void TcxCustomPopupEditProperties::FreeNotification(TComponent* AComponent) {
+  if (AComponent == FPopupControl) FPopupControl = nullptr;
+}
+
+void TcxCustomPopupEditProperties::SetPopupControl(TControl* Value) {
+  if (FPopupControl == Value) return;
+  if (FPopupControl != nullptr) FWatch->RemoveSender(FPopupControl);
+  FPopupControl = Value;
+  if (FPopupControl != nullptr) FWatch->AddSender(FPopupControl);
+}
+
+void TcxCustomPopupEditProperties::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxCustomPopupEditProperties*>(Source);
+  if (S == nullptr) {
+    TcxCustomDropDownEditProperties::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  try {
+    TcxCustomDropDownEditProperties::Assign(Source);
+    SetPopupControl(S->FPopupControl);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TcxPopupEditPopupWindowViewInfo::DrawBorder(TcxCanvas* ACanvas, TRect& R) {
+  if (BorderStyle == epbsFrame3D && !NativeStyle) {
+    ACanvas->DrawEdge(R, false, true);
+    InflateRect(R, -1, -1);
+    ACanvas->DrawEdge(R, false, false);
+    InflateRect(R, -1, -1);
+    ACanvas->FrameRect(R, clInactiveBorder);
+    InflateRect(R, -1, -1);
+    ACanvas->FrameRect(R, clBtnFace);
+    InflateRect(R, -1, -1);
+    return;
+  }
+  TcxCustomEditPopupWindowViewInfo::DrawBorder(ACanvas, R);
+}
+
+TcxCustomPopupEdit::~TcxCustomPopupEdit() {
+  if (FBorrowed != nullptr) RestorePopupControl();
+}
+
+bool TcxCustomPopupEdit::CanDropDown() { return PopupProperties()->PopupControl() != nullptr; }
+
+void TcxCustomPopupEdit::DoInitPopup() {
+  TControl* C = PopupProperties()->PopupControl();
+  if (C != nullptr) {
+    bool Circular = C == PopupWindow() || C == this;
+    for (TWinControl* P = Parent(); P != nullptr && !Circular; P = P->Parent()) Circular = P == C;
+    if (Circular) throw Exception(cxLoadResourceString(&cxSEditPopupCircularReferencingError));
+  }
+  TcxCustomDropDownEdit::DoInitPopup();
+}
+
+TWinControl* TcxCustomPopupEdit::GetPopupFocusedControl() {
+  return dynamic_cast<TWinControl*>(PopupProperties()->PopupControl());
+}
+
+TSize TcxCustomPopupEdit::GetPopupClientPreferredSize() {
+  TControl* C = PopupProperties()->PopupControl();
+  return C != nullptr ? TSize{C->Width(), C->Height()} : TSize{0, 0};
+}
+
+void TcxCustomPopupEdit::SetPopupContentBounds(const TRect& AClientRect) {
+  if (TControl* C = PopupProperties()->PopupControl()) C->SetBoundsRect(AClientRect);
+}
+
+void TcxCustomPopupEdit::StorePopupControl() {
+  TControl* C = PopupProperties()->PopupControl();
+  if (C == nullptr) return;
+  FSaved.Align = C->Align();
+  FSaved.IsForm = false;
+  if (auto* F = dynamic_cast<TCustomForm*>(C)) {
+    FSaved.IsForm = true;
+    FSaved.BorderStyle = F->BorderStyle();
+    F->SetBorderStyle(bsNone);
+  }
+  FSaved.Bounds = C->BoundsRect();
+  FSaved.Parent = C->Parent();
+  FSaved.Visible = C->Visible();
+  FBorrowed = C;
+}
+
+void TcxCustomPopupEdit::RestorePopupControl() {
+  TControl* C = FBorrowed;
+  FBorrowed = nullptr;
+  if (C == nullptr || C != PopupProperties()->PopupControl()) return;
+  C->SetVisible(false);
+  C->SetAlign(FSaved.Align);
+  C->SetParent(FSaved.Parent);
+  C->SetBoundsRect(FSaved.Bounds);
+  if (FSaved.IsForm) static_cast<TCustomForm*>(C)->SetBorderStyle(FSaved.BorderStyle);
+  C->SetVisible(FSaved.Visible);
+}
+
+void TcxCustomPopupEdit::InitializePopupWindow() {
+  TControl* C = PopupProperties()->PopupControl();
+  if (C == nullptr || PopupWindow() == nullptr) return;
+  if (FBorrowed == nullptr) StorePopupControl();
+  C->SetParent(PopupWindow());
+  C->SetVisible(true);
+  TcxCustomDropDownEdit::InitializePopupWindow();
+  C->SetAlign(alClient);
+}
+
+void TcxCustomPopupEdit::PopupWindowClosed(TObject* Sender) {
+  RestorePopupControl();
+  TcxCustomDropDownEdit::PopupWindowClosed(Sender);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Published properties
 
@@ -1086,5 +1248,31 @@ TRAVEL_PUBLISHED(TcxComboBoxProperties) {
 TRAVEL_PUBLISHED(TcxComboBox) {
   using E = TcxComboBox;
   P.Property("Properties", &E::Properties, [](E& O, TcxComboBoxProperties* V) { O.SetProperties(V); });
+  P.Property("Text", [](E& O) { return O.Text(); }, [](E& O, const String& V) { O.SetText(V); });
+}
+
+TRAVEL_PUBLISHED(TcxPopupEditProperties) {
+  using C = TcxPopupEditProperties;
+  P.Property("ImmediateDropDown", &C::ImmediateDropDown, &C::SetImmediateDropDown).Default(true);
+  P.Property("ImmediatePopup", &C::ImmediatePopup, &C::SetImmediatePopup).Default(true);
+  P.Property("PopupAlignment", &C::PopupAlignment, &C::SetPopupAlignment).Default(taLeftJustify);
+  P.Property("PopupAutoSize", &C::PopupAutoSize, &C::SetPopupAutoSize).Default(true);
+  P.Property("PopupClientEdge", &C::PopupClientEdge, &C::SetPopupClientEdge).Default(false);
+  P.Property("PopupControl", &C::PopupControl, &C::SetPopupControl);
+  P.Property("PopupHeight", &C::PopupHeight, &C::SetPopupHeight).Default(200);
+  P.Property("PopupMinHeight", &C::PopupMinHeight, &C::SetPopupMinHeight).Default(100);
+  P.Property("PopupMinWidth", &C::PopupMinWidth, &C::SetPopupMinWidth).Default(100);
+  P.Property("PopupSizeable", &C::PopupSizeable, &C::SetPopupSizeable).Default(true);
+  P.Property("PopupSysPanelStyle", &C::PopupSysPanelStyle, &C::SetPopupSysPanelStyle).Default(false);
+  P.Property("PopupWidth", &C::PopupWidth, &C::SetPopupWidth).Default(250);
+  P.Property("OnCloseQuery", &C::OnCloseQuery);
+  P.Property("OnCloseUp", &C::OnCloseUp);
+  P.Property("OnInitPopup", &C::OnInitPopup);
+  P.Property("OnPopup", &C::OnPopup);
+}
+
+TRAVEL_PUBLISHED(TcxPopupEdit) {
+  using E = TcxPopupEdit;
+  P.Property("Properties", &E::Properties, [](E& O, TcxPopupEditProperties* V) { O.SetProperties(V); });
   P.Property("Text", [](E& O) { return O.Text(); }, [](E& O, const String& V) { O.SetText(V); });
 }

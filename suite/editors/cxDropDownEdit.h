@@ -379,3 +379,92 @@ public:
 };
 
 TRAVEL_DECLARE_TYPEINFO(TcxEditDropDownListStyle);
+
+// The popup editor: its popup hosts a control of the application.
+inline constexpr TResStringRec cxSEditPopupCircularReferencingError{64813, "Circular referencing is not allowed"};
+
+class TcxCustomPopupEditProperties : public TcxCustomDropDownEditProperties {
+  TRAVEL_CLASS(TcxCustomPopupEditProperties, TcxCustomDropDownEditProperties)
+public:
+  explicit TcxCustomPopupEditProperties(TPersistent* AOwner) : TcxCustomDropDownEditProperties(AOwner) {}
+  ~TcxCustomPopupEditProperties() override;
+  void AfterConstruction() override;
+  void Assign(TPersistent* Source) override;
+
+  TClass GetEditClass() override;
+  TClass GetLookupDataClass() override { return TcxCustomTextEditLookupData::StaticClass(); }
+  void FreeNotification(TComponent* AComponent) override;
+  TClass GetPopupWindowClass() override;
+  bool PopupShowsLookupList() override { return false; }
+  bool PopupWindowCapturesFocus() override { return true; }
+
+  TControl* PopupControl() const { return FPopupControl; }
+  void SetPopupControl(TControl* Value);
+
+private:
+  TControl* FPopupControl = nullptr;
+  std::unique_ptr<TcxFreeNotificator> FWatch;
+};
+
+class TcxPopupEditProperties : public TcxCustomPopupEditProperties {
+  TRAVEL_CLASS(TcxPopupEditProperties, TcxCustomPopupEditProperties)
+public:
+  using TcxCustomPopupEditProperties::TcxCustomPopupEditProperties;
+  void AfterConstruction() override;
+};
+
+class TcxPopupEditPopupWindowViewInfo : public TcxCustomEditPopupWindowViewInfo {
+  TRAVEL_CLASS(TcxPopupEditPopupWindowViewInfo, TcxCustomEditPopupWindowViewInfo)
+public:
+  TcxPopupEditPopupWindowViewInfo() = default;
+  void DrawBorder(TcxCanvas* ACanvas, TRect& R) override;
+};
+
+class TcxPopupEditPopupWindow : public TcxCustomEditPopupWindow {
+  TRAVEL_CLASS(TcxPopupEditPopupWindow, TcxCustomEditPopupWindow)
+public:
+  using TcxCustomEditPopupWindow::TcxCustomEditPopupWindow;
+  TClass GetViewInfoClass() const override { return TcxPopupEditPopupWindowViewInfo::StaticClass(); }
+};
+
+class TcxCustomPopupEdit : public TcxCustomDropDownEdit {
+  TRAVEL_CLASS(TcxCustomPopupEdit, TcxCustomDropDownEdit)
+public:
+  explicit TcxCustomPopupEdit(TComponent* AOwner = nullptr) : TcxCustomDropDownEdit(AOwner) {}
+  ~TcxCustomPopupEdit() override;
+
+  virtual void RestorePopupControl();
+  virtual void StorePopupControl();
+
+  TClass GetPropertiesClass() override { return TcxPopupEditProperties::StaticClass(); }
+  bool CanDropDown() override;
+  void DoInitPopup() override;
+  TWinControl* GetPopupFocusedControl() override;
+  TSize GetPopupClientPreferredSize() override;
+  void SetPopupContentBounds(const TRect& AClientRect) override;
+  void InitializePopupWindow() override;
+  void PopupWindowClosed(TObject* Sender) override;
+
+  TcxCustomPopupEditProperties* PopupProperties() {
+    return static_cast<TcxCustomPopupEditProperties*>(GetActiveProperties());
+  }
+
+private:
+  struct TSavedState {
+    TWinControl* Parent = nullptr;
+    TAlign Align = alNone;
+    TRect Bounds;
+    bool Visible = false;
+    bool IsForm = false;
+    TFormBorderStyle BorderStyle = bsSizeable;
+  };
+  TSavedState FSaved;
+  TControl* FBorrowed = nullptr;
+};
+
+class TcxPopupEdit : public TcxCustomPopupEdit {
+  TRAVEL_CLASS(TcxPopupEdit, TcxCustomPopupEdit)
+public:
+  using TcxCustomPopupEdit::TcxCustomPopupEdit;
+  TcxPopupEditProperties* Properties() const { return static_cast<TcxPopupEditProperties*>(TcxCustomEdit::Properties()); }
+};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ui/Harness.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/editors/cxDropDownEdit.h"
@@ -195,6 +196,80 @@ TEST_F(ComboBoxTest, AListWithNoRoomBelowOpensAbove) {
   const TRect Anchor = Combo->GetPopupOwnerBounds();
   EXPECT_EQ(P.Bottom, Form->ClientToScreen({0, Anchor.Top}).Y);
   EXPECT_LT(Combo->PopupWindow()->PopupViewInfo()->SizeGripCorner, 2);  // the grip goes on top
+}
+
+}  // namespace
+
+namespace {
+
+class PopupEditTest : public ::testing::Test {
+public:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 600, 500));
+  TcxPopupEdit* Edit = nullptr;
+  TPanel* Panel = nullptr;
+  std::vector<String> Errors;
+
+  void SetUp() override {
+    Application->SetOnException([this](TObject*, const Exception& E) { Errors.push_back(E.Message()); });
+    Edit = new TcxPopupEdit(Form.get());
+    Edit->AfterConstruction();
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(10, 10, 150, 21);
+    Panel = new TPanel(Form.get());
+    Panel->SetParent(Form.get());
+    Panel->SetBounds(200, 200, 300, 150);
+    Edit->Properties()->SetPopupControl(Panel);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+  void TearDown() override { Application->SetOnException(nullptr); }
+  TPoint DropButton() {
+    const TRect R = Edit->ViewInfo()->Button(0)->Bounds;
+    return Edit->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  }
+};
+
+TEST_F(PopupEditTest, TheControlIsBorrowedWhileThePopupShowsAndGivenBack) {
+  EXPECT_EQ(Edit->Properties()->PopupWidth(), 250);
+  EXPECT_TRUE(Edit->Properties()->PopupSizeable());
+  bool Checked = false;
+  H.Then([&] {
+    // Inside the popup's own message loop: the panel fills the popup's client area.
+    Checked = true;
+    EXPECT_TRUE(Edit->DroppedDown());
+    EXPECT_EQ(Panel->Parent(), Edit->PopupWindow());
+    EXPECT_TRUE(Panel->Visible());
+    const TRect E = Edit->PopupWindow()->PopupViewInfo()->GetClientExtent();
+    EXPECT_EQ(Edit->PopupWindow()->Width(), 300 + E.Left + E.Right);
+    EXPECT_EQ(Edit->PopupWindow()->Height(), 150 + E.Top + E.Bottom);
+    Edit->CloseUp(false);
+  });
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  EXPECT_TRUE(Checked);
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ(Panel->Parent(), Form.get());
+  EXPECT_EQ(Panel->BoundsRect(), Rect(200, 200, 500, 350));
+  EXPECT_TRUE(Panel->Visible());
+}
+
+TEST_F(PopupEditTest, ACircularControlIsRefusedAndAMissingOneKeepsThePopupClosed) {
+  Edit->Properties()->SetPopupControl(Form.get());
+  int Inits = 0;
+  Edit->Properties()->OnInitPopup = [&](TObject*) { ++Inits; };
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  EXPECT_EQ(Errors, (std::vector<String>{"Circular referencing is not allowed"}));
+  EXPECT_EQ(Inits, 0);
+  EXPECT_FALSE(Edit->DroppedDown());
+  Edit->Properties()->SetPopupControl(Panel);
+  delete Panel;  // the properties forget a control that goes away
+  EXPECT_EQ(Edit->Properties()->PopupControl(), nullptr);
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  EXPECT_EQ(Inits, 1);
+  EXPECT_FALSE(Edit->DroppedDown());
 }
 
 }  // namespace

@@ -257,3 +257,44 @@ TEST(EditPaintUtils, CheckGlyphFramesFallBackAndGrayedUncheckedLooksUnchecked) {
 }
 
 }  // namespace
+
+namespace {
+
+// Paints one button of a view info on a bitmap and measures what the content colour covers.
+TRect PaintedContentBox(TcxEditButtonKind Kind, int ContentWidth) {
+  TcxCustomEditViewInfo V;
+  V.SetButtonCount(1);
+  TcxEditButtonViewInfo* B = V.Button(0);
+  B->Kind = Kind;
+  B->State = 1;
+  B->Bounds = B->VisibleBounds = Rect(0, 0, ContentWidth, 16);
+  TBitmap Bitmap(ContentWidth, 16);
+  TcxCanvas Canvas(Bitmap.Canvas());
+  DrawEditButtonContent(&Canvas, &V, 0, clWhite, clBlack, Rect(0, 0, ContentWidth, 16));
+  TRect Box{ContentWidth, 16, -1, -1};
+  for (int Y = 0; Y < 16; ++Y)
+    for (int X = 0; X < ContentWidth; ++X)
+      if (Bitmap.Canvas()->Pixels(X, Y) == clBlack) {
+        Box.Left = std::min<int>(Box.Left, X);
+        Box.Top = std::min<int>(Box.Top, Y);
+        Box.Right = std::max<int>(Box.Right, X + 1);
+        Box.Bottom = std::max<int>(Box.Bottom, Y + 1);
+      }
+  return Box;
+}
+
+TEST(EditPaintUtils, EllipsisDotsGrowWithTheButton) {
+  const TRect Small = PaintedContentBox(bkEllipsis, 11);
+  EXPECT_EQ(Small.Right - Small.Left, 7);
+  EXPECT_EQ(Small.Bottom - Small.Top, 1);
+  const TRect Large = PaintedContentBox(bkEllipsis, 12);
+  EXPECT_EQ(Large.Right - Large.Left, 10);
+  EXPECT_EQ(Large.Bottom - Large.Top, 2);
+  // The down arrow is centred and as wide as its size says.
+  const TRect Arrow = PaintedContentBox(bkDown, 17);
+  const TSize A = CalcArrowSize({17, 16}, adrDown);
+  EXPECT_EQ(Arrow.Right - Arrow.Left, A.cx);
+  EXPECT_EQ(Arrow.Bottom - Arrow.Top, A.cy);
+}
+
+}  // namespace

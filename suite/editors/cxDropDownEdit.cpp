@@ -78,6 +78,34 @@ void TcxCustomEditPopupWindowViewInfo::Calculate() {
   DeflateRectByBorders(ClientRect, GetClientExtent());
   OuterRect = Bounds;
   ContentRect = ClientRect;
+  SizingRegion = Bounds;
+  const int W = GetBorderWidth(!SysPanelStyle);
+  InflateRect(SizingRegion, -W, -W);
+  if (Shadow) {
+    SizingRegion.Right -= 3;
+    SizingRegion.Bottom -= 3;
+  }
+  SizeGripSizingRect = TRect{};
+  SizingOffset = std::max(GetSystemMetrics(SM_CYHSCROLL), GetSystemMetrics(SM_CYSIZE));
+}
+
+bool TcxCustomEditPopupWindowViewInfo::IsSizingPlace(int X, int Y, int& ADX, int& ADY) {
+  ADX = ADY = 0;
+  const TPoint P{X, Y};
+  if (!Sizeable || !PtInRect(Bounds, P)) return false;
+  const bool GripLeft = SizeGripCorner == 0 || SizeGripCorner == 2;
+  const bool GripTop = SizeGripCorner == 0 || SizeGripCorner == 1;
+  if (PtInRect(SizeGripSizingRect, P)) {
+    ADX = GripLeft ? -1 : 1;
+    ADY = GripTop ? -1 : 1;
+    return true;
+  }
+  if (PtInRect(SizingRegion, P)) return false;
+  if (X < SizingOffset && GripLeft) ADX = -1;
+  else if (X >= Bounds.Right - SizingOffset && !GripLeft) ADX = 1;
+  if (Y < SizingOffset && GripTop) ADY = -1;
+  else if (Y >= Bounds.Bottom - SizingOffset && !GripTop) ADY = 1;
+  return true;
 }
 
 void TcxCustomEditPopupWindowViewInfo::DrawBorder(TcxCanvas* ACanvas, TRect& R) {
@@ -207,12 +235,85 @@ void TcxCustomEditPopupWindow::UpdateLayout() {
   Invalidate();
 }
 
+bool TcxCustomEditPopupWindow::CanResize(int& ANewWidth, int& ANewHeight) {
+  if (!Sizeable || (ANewWidth == Width() && ANewHeight == Height())) return true;
+  const TSize M = GetMinSize();
+  const int MinW = std::max(int(M.cx), MinWidth > 0 ? MinWidth : 0);
+  const int MinH = std::max(int(M.cy), MinHeight > 0 ? MinHeight : 0);
+  ANewWidth = std::max(ANewWidth, MinW);
+  ANewHeight = std::max(ANewHeight, MinH);
+  TcxCustomDropDownEdit* E = Edit();
+  if ((ANewWidth != Width() || ANewHeight != Height()) && E != nullptr && E->DropDownProperties()->UseLookupData() &&
+      E->DropDownProperties()->PopupShowsLookupList() && E->LookupData() != nullptr) {
+    const TRect X = PopupViewInfo()->GetClientExtent();
+    TSize Client{ANewWidth - X.Left - X.Right, ANewHeight - X.Top - X.Bottom};
+    if (E->LookupData()->CanResizeVisualArea(Client)) {
+      ANewWidth = std::max(int(Client.cx + X.Left + X.Right), int(M.cx));
+      ANewHeight = std::max(int(Client.cy + X.Top + X.Bottom), int(M.cy));
+    } else {
+      ANewWidth = Width();
+      ANewHeight = Height();
+    }
+  }
+  return true;
+}
+
+void TcxCustomEditPopupWindow::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TcxCustomPopupWindow::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  CalculateViewInfo();
+  int DX, DY;
+  if (!PopupViewInfo()->IsSizingPlace(X, Y, DX, DY) || (DX == 0 && DY == 0)) return;
+  FSizingDX = DX;
+  FSizingDY = DY;
+  FGrabX = DX == -1 ? X : Width() - X;
+  FGrabY = DY == -1 ? Y : Height() - Y;
+  FSizing = true;
+  SetCapture(Handle());
+}
+
+void TcxCustomEditPopupWindow::MouseMove(TShiftState Shift, int X, int Y) {
+  TcxCustomPopupWindow::MouseMove(Shift, X, Y);
+  if (!FSizing) return;
+  // The user drags an edge on the grip's sides; the opposite edges stay (live sizing).
+  const int GrabX = FSizingDX == -1 ? FGrabX : Width() - FGrabX;
+  const int GrabY = FSizingDY == -1 ? FGrabY : Height() - FGrabY;
+  const int CX = FSizingDX == 0 ? 0 : X - GrabX;
+  const int CY = FSizingDY == 0 ? 0 : Y - GrabY;
+  TRect R = BoundsRect();
+  if (FSizingDX == -1) R.Left += CX;
+  else if (FSizingDX == 1) R.Right += CX;
+  if (FSizingDY == -1) R.Top += CY;
+  else if (FSizingDY == 1) R.Bottom += CY;
+  int W = R.Right - R.Left, H = R.Bottom - R.Top;
+  if (!CanResize(W, H) || (W == Width() && H == Height())) return;
+  const TRect Old = BoundsRect();
+  R = TRect{FSizingDX == -1 ? Old.Right - W : Old.Left, FSizingDY == -1 ? Old.Bottom - H : Old.Top, 0, 0};
+  R.Right = R.Left + W;
+  R.Bottom = R.Top + H;
+  if (R == Old) return;
+  if (TcxCustomDropDownEdit* E = Edit()) E->SetPopupSizeChanged(true);
+  SetBoundsRect(R);
+  UpdateLayout();
+}
+
+void TcxCustomEditPopupWindow::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TcxCustomPopupWindow::MouseUp(Button, Shift, X, Y);
+  if (Button == mbLeft && FSizing) {
+    FSizing = false;
+    if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+  }
+}
+
 void TcxCustomEditPopupWindow::SendCharToFocus(char32_t AChar) {
   const HWND F = GetFocus();
   if (F != 0) SendMessage(F, WM_CHAR, WPARAM(AChar), 0);
 }
 
-void TcxCustomEditPopupWindow::DoClosed() { TcxCustomPopupWindow::DoClosed(); }
+void TcxCustomEditPopupWindow::DoClosed() {
+  FSizing = false;
+  TcxCustomPopupWindow::DoClosed();
+}
 
 void TcxCustomEditPopupWindow::Dispatch(TMessage& Message) {
   if (Message.Msg == DM_SENDCHARTOPOPUP) {
@@ -908,6 +1009,43 @@ TSize TcxComboBoxLookupData::GetVisualAreaPreferredSize(int AMaxHeight, int AWid
   if (N > C->ComboProperties()->DropDownRows()) S.cx += GetSystemMetrics(SM_CXVSCROLL);
   if (AWidth > 0 && AWidth < S.cx) S.cy += GetSystemMetrics(SM_CYHSCROLL);
   return S;
+}
+
+bool TcxComboBoxLookupData::CanResizeVisualArea(TSize& ASize) {
+  TcxCustomEditListBox* L = GetList();
+  if (L == nullptr) return true;
+  if (ASize.cx == L->Width() && ASize.cy == L->Height()) return true;
+  const int N = GetItemCount();
+  const int SBW = GetSystemMetrics(SM_CXVSCROLL), SBH = GetSystemMetrics(SM_CYHSCROLL);
+  const int W = int(ASize.cx), H = int(ASize.cy);
+  int S = 0, T = 0;
+  bool VBar = false;
+  auto Total = [&](int I) {
+    T = S;
+    VBar = I + 1 < N;
+    const int Available = VBar ? W - SBW : W;
+    if (L->ScrollWidth() > Available) T += SBH;
+  };
+  bool Stopped = false;
+  for (int I = 0; I < N && !Stopped; ++I) {
+    S += L->GetItemHeight(I);
+    Total(I);
+    if (H == T) {
+      Stopped = true;
+    } else if (H < T) {
+      if (H >= L->Height()) {
+        S -= L->GetItemHeight(I);
+        Total(I - 1);
+        VBar = I < N;
+      }
+      Stopped = true;
+    }
+  }
+  ASize.cy = T;
+  int MinW = VBar ? SBW : 0;
+  if (T > S) MinW += SBW;
+  ASize.cx = std::max(W, MinW);
+  return true;
 }
 
 void TcxComboBoxPopupWindow::CalculateSize() {

@@ -29,8 +29,14 @@ public:
   int GetBorderWidth(bool AWithClientEdge);
   void Paint(TcxCanvas* ACanvas) override;
 
+  // Whether the point resizes a sizeable popup, and in which directions (-1, 0 or 1 each).
+  virtual bool IsSizingPlace(int X, int Y, int& ADX, int& ADY);
+
   TRect Bounds;
   TRect ClientRect;
+  TRect SizingRegion;
+  TRect SizeGripSizingRect;
+  int SizingOffset = 0;
   TcxEditPopupBorderStyle BorderStyle = epbsSingle;
   bool ClientEdge = false;
   bool CloseButton = true;
@@ -61,6 +67,9 @@ public:
   }
   TcxCustomDropDownEdit* Edit() const;
   void UpdateLayout();
+  // Offers a new size; a sizeable popup keeps its minimum and lets a list snap to whole rows.
+  virtual bool CanResize(int& ANewWidth, int& ANewHeight);
+  bool IsSizing() const { return FSizing; }
 
   bool AutoSizeContent = true;
   TcxEditPopupBorderStyle BorderStyle = epbsSingle;
@@ -76,6 +85,14 @@ public:
 protected:
   void AdjustClientRect(TRect& R) const override;
   void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+  bool FSizing = false;
+  int FSizingDX = 0, FSizingDY = 0;
+  int FGrabX = 0, FGrabY = 0;
 };
 
 class TcxCustomDropDownEditProperties : public TcxCustomTextEditProperties {
@@ -276,6 +293,7 @@ public:
   using TcxCustomTextEditLookupData::TcxCustomTextEditLookupData;
   TClass GetListBoxClass() override { return TcxComboBoxListBox::StaticClass(); }
   TSize GetVisualAreaPreferredSize(int AMaxHeight, int AWidth) override;
+  bool CanResizeVisualArea(TSize& ASize) override;
 };
 
 class TcxCustomComboBoxProperties : public TcxCustomDropDownEditProperties {

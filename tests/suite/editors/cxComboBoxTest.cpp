@@ -6,6 +6,7 @@
 #include "platform/ui/Harness.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/WinApi.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/editors/cxDropDownEdit.h"
 #include "tests/platform/ui/TestForms.h"
@@ -270,6 +271,40 @@ TEST_F(PopupEditTest, ACircularControlIsRefusedAndAMissingOneKeepsThePopupClosed
   H.RunUntilIdle();
   EXPECT_EQ(Inits, 1);
   EXPECT_FALSE(Edit->DroppedDown());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComboBoxTest, ASizeableListSnapsToWholeRowsAndKeepsItsSize) {
+  for (int I = 0; I < 20; ++I) Combo->Properties()->Items()->Add("City " + std::to_string(I));
+  Combo->Properties()->SetDropDownSizeable(true);
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomEditPopupWindow* P = Combo->PopupWindow();
+  const int Row = List()->GetItemHeight(0);
+  const int Before = P->Height();
+  // Drag the bottom edge down by a row and a half: the list grows by one whole row.
+  const TPoint Edge = P->ClientToScreen({P->Width() / 2, P->Height() - 1});
+  H.Drag(Edge, {Edge.X, Edge.Y + Row + Row / 2}, 6);
+  H.RunUntilIdle();
+  EXPECT_EQ(P->Height(), Before + Row);
+  EXPECT_EQ(List()->Height() % Row, 0);
+  EXPECT_TRUE(Combo->PopupSizeChanged());
+  // The user's size is kept for the next opening.
+  Combo->CloseUp(false);
+  H.RunUntilIdle();
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(P->Height(), Before + Row);
+  // Dragged far taller than all rows, it stops at the rows' total height.
+  const TPoint Edge2 = P->ClientToScreen({P->Width() / 2, P->Height() - 1});
+  H.Drag(Edge2, {Edge2.X, Edge2.Y + 40 * Row}, 6);
+  H.RunUntilIdle();
+  EXPECT_LE(List()->Height(), 23 * Row + GetSystemMetrics(SM_CYHSCROLL));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/editors/cxEditPaintUtils.h"
+#include "suite/foundation/cxLookAndFeelPainters.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxCustomEditPopupWindowViewInfo, TcxContainerViewInfo)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomEditPopupWindow, TcxCustomPopupWindow)
@@ -63,6 +64,15 @@ int TcxCustomEditPopupWindowViewInfo::GetBorderWidth(bool AWithClientEdge) {
   return W;
 }
 
+int TcxCustomEditPopupWindowViewInfo::PanelButtonSize() {
+  return std::max(GetSystemMetrics(SM_CYHSCROLL), GetSystemMetrics(SM_CYSIZE));
+}
+
+int TcxCustomEditPopupWindowViewInfo::GetSysPanelHeight() {
+  if (!SysPanelStyle) return 0;
+  return std::max(PanelButtonSize(), MinSysPanelHeight);
+}
+
 TRect TcxCustomEditPopupWindowViewInfo::GetBorderExtent() {
   const int W = GetBorderWidth(true);
   TRect R{W, W, W, W};
@@ -70,6 +80,26 @@ TRect TcxCustomEditPopupWindowViewInfo::GetBorderExtent() {
     R.Right += 3;
     R.Bottom += 3;
   }
+  if (SysPanelStyle) {
+    const int H = GetSysPanelHeight() + (NativeStyle || BorderStyle == epbsSingle || BorderStyle == epbsDefault ? 1 : 0);
+    if (SizeGripCorner <= 1) R.Top += H;
+    else R.Bottom += H;
+  }
+  return R;
+}
+
+TRect TcxCustomEditPopupWindowViewInfo::SysPanelRect() {
+  if (!SysPanelStyle) return {};
+  const int W = GetBorderWidth(true);
+  TRect R = Bounds;
+  if (Shadow) {
+    R.Right -= 3;
+    R.Bottom -= 3;
+  }
+  InflateRect(R, -W, -W);
+  const int H = GetSysPanelHeight();
+  if (SizeGripCorner <= 1) R.Bottom = R.Top + H;
+  else R.Top = R.Bottom - H;
   return R;
 }
 
@@ -85,8 +115,35 @@ void TcxCustomEditPopupWindowViewInfo::Calculate() {
     SizingRegion.Right -= 3;
     SizingRegion.Bottom -= 3;
   }
-  SizeGripSizingRect = TRect{};
+  SizeGripRect = SizeGripSizingRect = CloseButtonRect = TRect{};
   SizingOffset = std::max(GetSystemMetrics(SM_CYHSCROLL), GetSystemMetrics(SM_CYSIZE));
+  if (!SysPanelStyle) return;
+  const TRect Panel = SysPanelRect();
+  const bool GripRight = SizeGripCorner == 1 || SizeGripCorner == 3;
+  const bool GripBottom = SizeGripCorner >= 2;
+  if (Sizeable) {
+    const int S = PanelButtonSize() - 2;
+    TRect G;
+    G.Left = GripRight ? SizingRegion.Right - S : SizingRegion.Left;
+    G.Right = G.Left + S;
+    G.Top = GripBottom ? SizingRegion.Bottom - S : SizingRegion.Top;
+    G.Bottom = G.Top + S;
+    SizeGripSizingRect = G;
+    SizeGripRect = G;
+    if (GripRight) SizeGripRect.Right -= 2;
+    else SizeGripRect.Left += 2;
+    if (GripBottom) SizeGripRect.Bottom -= 2;
+    else SizeGripRect.Top += 2;
+  }
+  if (CloseButton) {
+    const int S = PanelButtonSize() - 4;
+    TRect C;
+    C.Left = GripRight ? Panel.Left + 2 - 1 : Panel.Right - 2 + 1 - S;
+    C.Right = C.Left + S;
+    C.Top = GripBottom ? Panel.Bottom - 2 - S : Panel.Top + 2;
+    C.Bottom = C.Top + S;
+    CloseButtonRect = C;
+  }
 }
 
 bool TcxCustomEditPopupWindowViewInfo::IsSizingPlace(int X, int Y, int& ADX, int& ADY) {
@@ -142,6 +199,35 @@ void TcxCustomEditPopupWindowViewInfo::Paint(TcxCanvas* ACanvas) {
   }
   DrawBorder(ACanvas, R);
   cxFillRect(ACanvas, ClientRect, clBtnFace);
+  if (!SysPanelStyle) return;
+  const TRect Panel = SysPanelRect();
+  cxFillRect(ACanvas, Panel, clBtnFace);
+  if (NativeStyle || BorderStyle == epbsSingle || BorderStyle == epbsDefault) {
+    // One line between the panel and the client area.
+    const int Y = SizeGripCorner >= 2 ? Panel.Top - 1 : Panel.Bottom;
+    cxFillRect(ACanvas, TRect{Panel.Left, Y, Panel.Right, Y + 1}, clBtnText);
+  }
+  if (!IsRectEmpty(SizeGripRect)) {
+    // Diagonal lines from the grip's corner: shadow pairs with a highlight beside them.
+    const bool Right = SizeGripCorner == 1 || SizeGripCorner == 3;
+    const bool Bottom = SizeGripCorner >= 2;
+    const int N = SizeGripRect.Bottom - SizeGripRect.Top;
+    for (int I = 0; I < N; ++I) {
+      const int Phase = I % 4;
+      if (Phase == 3) continue;
+      const TColor C = Phase == 0 ? clBtnHighlight : clBtnShadow;
+      for (int K = 0; K <= I; ++K) {
+        const int X = Right ? SizeGripRect.Right - 1 - (I - K) : SizeGripRect.Left + (I - K);
+        const int Y = Bottom ? SizeGripRect.Bottom - 1 - K : SizeGripRect.Top + K;
+        cxFillRect(ACanvas, TRect{X, Y, X + 1, Y + 1}, C);
+      }
+    }
+  }
+  if (!IsRectEmpty(CloseButtonRect)) {
+    static const TcxButtonState States[4] = {cxbsNormal, cxbsNormal, cxbsHot, cxbsPressed};
+    TcxCustomLookAndFeelPainterClass Painter = TcxCustomLookAndFeelPainter::Class();
+    Painter->DrawCloseButton(ACanvas, CloseButtonRect, States[std::clamp(CloseButtonState, 0, 3)]);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -262,6 +348,15 @@ void TcxCustomEditPopupWindow::MouseDown(TMouseButton Button, TShiftState Shift,
   TcxCustomPopupWindow::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;
   CalculateViewInfo();
+  TcxCustomEditPopupWindowViewInfo* V = PopupViewInfo();
+  if (PtInRect(V->CloseButtonRect, TPoint{X, Y})) {
+    if (V->CloseButtonState != 3) {
+      V->CloseButtonState = 3;
+      InvalidateControlRect(this, V->CloseButtonRect, false);
+    }
+    SetCapture(Handle());
+    return;
+  }
   int DX, DY;
   if (!PopupViewInfo()->IsSizingPlace(X, Y, DX, DY) || (DX == 0 && DY == 0)) return;
   FSizingDX = DX;
@@ -274,7 +369,15 @@ void TcxCustomEditPopupWindow::MouseDown(TMouseButton Button, TShiftState Shift,
 
 void TcxCustomEditPopupWindow::MouseMove(TShiftState Shift, int X, int Y) {
   TcxCustomPopupWindow::MouseMove(Shift, X, Y);
-  if (!FSizing) return;
+  if (!FSizing) {
+    TcxCustomEditPopupWindowViewInfo* V = PopupViewInfo();
+    const bool Over = PtInRect(V->CloseButtonRect, TPoint{X, Y});
+    const int State = V->CloseButtonState;
+    if (State != 1 && !Over) V->CloseButtonState = 1;
+    else if (State == 1 && Over && !Shift.Contains(ssLeft)) V->CloseButtonState = 2;
+    if (V->CloseButtonState != State) InvalidateControlRect(this, V->CloseButtonRect, false);
+    return;
+  }
   // The user drags an edge on the grip's sides; the opposite edges stay (live sizing).
   const int GrabX = FSizingDX == -1 ? FGrabX : Width() - FGrabX;
   const int GrabY = FSizingDY == -1 ? FGrabY : Height() - FGrabY;
@@ -299,10 +402,26 @@ void TcxCustomEditPopupWindow::MouseMove(TShiftState Shift, int X, int Y) {
 
 void TcxCustomEditPopupWindow::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TcxCustomPopupWindow::MouseUp(Button, Shift, X, Y);
-  if (Button == mbLeft && FSizing) {
+  if (Button != mbLeft) return;
+  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+  if (FSizing) {
     FSizing = false;
-    if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+    return;
   }
+  TcxCustomEditPopupWindowViewInfo* V = PopupViewInfo();
+  if (V->CloseButtonState != 3) return;
+  if (PtInRect(V->CloseButtonRect, TPoint{X, Y})) {
+    bool CanClose = true;
+    TcxCustomDropDownEdit* E = Edit();
+    if (E != nullptr) E->PopupWindowCloseQuery(this, CanClose);
+    if (CanClose && E != nullptr) {
+      V->CloseButtonState = 1;
+      E->CloseUp(false);
+      return;
+    }
+  }
+  V->CloseButtonState = PtInRect(V->CloseButtonRect, TPoint{X, Y}) ? 2 : 1;
+  InvalidateControlRect(this, V->CloseButtonRect, false);
 }
 
 void TcxCustomEditPopupWindow::SendCharToFocus(char32_t AChar) {

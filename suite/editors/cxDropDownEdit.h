@@ -32,10 +32,20 @@ public:
   // Whether the point resizes a sizeable popup, and in which directions (-1, 0 or 1 each).
   virtual bool IsSizingPlace(int X, int Y, int& ADX, int& ADY);
 
+  // Height of the system panel (grip and close button) when shown, else 0.
+  virtual int GetSysPanelHeight();
+  int PanelButtonSize();
+  // The panel strip, in the popup's coordinates (empty without the panel).
+  TRect SysPanelRect();
+
   TRect Bounds;
   TRect ClientRect;
   TRect SizingRegion;
+  TRect SizeGripRect;
   TRect SizeGripSizingRect;
+  TRect CloseButtonRect;
+  int CloseButtonState = 1;  // 1 normal, 2 hot, 3 pressed
+  int MinSysPanelHeight = 0;
   int SizingOffset = 0;
   TcxEditPopupBorderStyle BorderStyle = epbsSingle;
   bool ClientEdge = false;

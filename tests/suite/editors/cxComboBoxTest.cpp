@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -305,6 +306,39 @@ TEST_F(ComboBoxTest, ASizeableListSnapsToWholeRowsAndKeepsItsSize) {
   H.Drag(Edge2, {Edge2.X, Edge2.Y + 40 * Row}, 6);
   H.RunUntilIdle();
   EXPECT_LE(List()->Height(), 23 * Row + GetSystemMetrics(SM_CYHSCROLL));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComboBoxTest, TheCloseButtonOfASizeableListClosesWithoutChoosing) {
+  Combo->Properties()->SetDropDownSizeable(true);
+  bool Allow = false;
+  Combo->Properties()->OnCloseQuery = [&](TObject*, bool& CanClose) { CanClose = Allow; };
+  Combo->SetFocus();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomEditPopupWindow* P = Combo->PopupWindow();
+  TcxCustomEditPopupWindowViewInfo* V = P->PopupViewInfo();
+  ASSERT_FALSE(IsRectEmpty(V->CloseButtonRect));
+  ASSERT_FALSE(IsRectEmpty(V->SizeGripRect));
+  // The panel sits below the list, on the grip's side; the list ends above it.
+  EXPECT_LE(List()->BoundsRect().Bottom, V->SysPanelRect().Top);
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  const TRect C = V->CloseButtonRect;
+  const TPoint At = P->ClientToScreen({(C.Left + C.Right) / 2, (C.Top + C.Bottom) / 2});
+  H.Click(At);  // the close query refuses
+  H.RunUntilIdle();
+  EXPECT_TRUE(Combo->DroppedDown());
+  Allow = true;
+  if (const char* Dir = std::getenv("TRAVEL_EDITOR_SHOTS")) H.SaveScreen(String(Dir) + "/sizeable.png");
+  H.Click(At);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->Text(), "");  // closed without taking the highlighted row
 }
 
 }  // namespace

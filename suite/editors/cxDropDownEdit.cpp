@@ -16,6 +16,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomDropDownEditViewData, TcxCustomTextEditViewData)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomDropDownEditData, TcxCustomEditData)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomDropDownInnerEdit, TcxCustomInnerTextEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomDropDownEdit, TcxCustomTextEdit)
+TRAVEL_IMPLEMENT_CLASS(TcxEditPopupControlLookAndFeel, TcxLookAndFeel)
 TRAVEL_IMPLEMENT_CLASS(TcxComboBoxListBox, TcxCustomEditListBox)
 TRAVEL_IMPLEMENT_CLASS(TcxComboBoxLookupData, TcxCustomTextEditLookupData)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomComboBoxProperties, TcxCustomDropDownEditProperties)
@@ -573,10 +574,50 @@ void TcxCustomDropDownInnerEdit::KeyUp(Word& Key, TShiftState Shift) {
 // ---------------------------------------------------------------------------------------------
 // The drop-down editor
 
+TcxCustomDropDownEdit* TcxEditPopupControlLookAndFeel::Edit() const {
+  return dynamic_cast<TcxCustomDropDownEdit*>(const_cast<TcxEditPopupControlLookAndFeel*>(this)->GetOwner());
+}
+
+TcxLookAndFeelKind TcxEditPopupControlLookAndFeel::InternalGetKind() const {
+  TcxCustomDropDownEdit* E = Edit();
+  if (E == nullptr || E->ViewInfo() == nullptr || AssignedValues().Contains(lfvKind))
+    return TcxLookAndFeel::InternalGetKind();
+  if (E->IsInplace()) return E->Style()->LookAndFeel()->Kind();
+  if (E->ViewInfo()->ButtonCount() == 0) return lfStandard;
+  switch (E->ViewInfo()->Button(0)->Style) {
+    case btsFlat:
+    case btsSimple:
+    case btsHotFlat: return lfFlat;
+    case btsUltraFlat: return lfUltraFlat;
+    default: return lfStandard;
+  }
+}
+
+bool TcxEditPopupControlLookAndFeel::InternalGetNativeStyle() const {
+  TcxCustomDropDownEdit* E = Edit();
+  if (E == nullptr || E->ViewInfo() == nullptr || AssignedValues().Contains(lfvNativeStyle))
+    return TcxLookAndFeel::InternalGetNativeStyle();
+  return E->ViewInfo()->NativeStyle;
+}
+
+void TcxEditPopupControlLookAndFeel::Refresh() {
+  if (InternalGetKind() == Kind() && InternalGetNativeStyle() == NativeStyle()) return;
+  TcxLookAndFeelValues V{lfvKind};
+  Changed(V - AssignedValues());
+}
+
+void TcxCustomDropDownEdit::StyleChanged(TObject* Sender) {
+  TcxCustomTextEdit::StyleChanged(Sender);
+  if (FPopupLookAndFeel) FPopupLookAndFeel->Refresh();
+}
+
 void TcxCustomDropDownEdit::AfterConstruction() {
   TcxCustomTextEdit::AfterConstruction();
   if (!IsDesigning()) CreatePopupWindow();
   FPopupSizeChanged = true;
+  FPopupLookAndFeel = std::make_unique<TcxEditPopupControlLookAndFeel>(this);
+  FPopupLookAndFeel->AfterConstruction();
+  FPopupLookAndFeel->Refresh();
 }
 
 void TcxCustomDropDownEdit::BeforeDestruction() {
@@ -585,6 +626,8 @@ void TcxCustomDropDownEdit::BeforeDestruction() {
 }
 
 TcxCustomDropDownEdit::~TcxCustomDropDownEdit() {
+  if (LookupData() != nullptr && LookupData()->GetList() != nullptr)
+    LookupData()->GetList()->LookAndFeel()->SetMasterLookAndFeel(nullptr);
   if (LookupData() != nullptr) LookupData()->ForgetList();
   if (FPopupWindow) {
     FPopupWindow->OnClosed = nullptr;
@@ -945,6 +988,7 @@ bool TcxCustomDropDownEdit::RefreshContainer(TPoint P, int AButton, TShiftState 
   if (AIsMouseEvent && !(AButton == 2 && AShift.Contains(ssRight)))
     FDropDownButtonHeld = HasPopupWindow() && ViewInfo()->ButtonPressed;
   if (!AShift.Contains(ssLeft)) FDropDownButtonHeld = FDropDownButtonHeld && HasPopupWindow();
+  if (FPopupLookAndFeel) FPopupLookAndFeel->Refresh();
   return Result;
 }
 
@@ -1107,6 +1151,13 @@ void TcxComboBoxListBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
   if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
   SetListItemIndex(Row);
   C->CloseUp(true);
+}
+
+void TcxComboBoxLookupData::Initialize(TWinControl* AParent) {
+  TcxCustomTextEditLookupData::Initialize(AParent);
+  auto* C = dynamic_cast<TcxCustomDropDownEdit*>(Edit());
+  if (GetList() != nullptr && C != nullptr && C->PopupLookAndFeel() != nullptr)
+    GetList()->LookAndFeel()->SetMasterLookAndFeel(C->PopupLookAndFeel());
 }
 
 TSize TcxComboBoxLookupData::GetVisualAreaPreferredSize(int AMaxHeight, int AWidth) {

@@ -195,6 +195,22 @@ protected:
   void KeyUp(Word& Key, TShiftState Shift) override;
 };
 
+// The look and feel the controls inside the popup take: it follows the editor's buttons.
+class TcxEditPopupControlLookAndFeel : public TcxLookAndFeel {
+  TRAVEL_CLASS(TcxEditPopupControlLookAndFeel, TcxLookAndFeel)
+public:
+  explicit TcxEditPopupControlLookAndFeel(TPersistent* AOwner) : TcxLookAndFeel(AOwner) {}
+  // Reports a change when the editor's look moved away from the values held.
+  void Refresh();
+
+protected:
+  TcxLookAndFeelKind InternalGetKind() const override;
+  bool InternalGetNativeStyle() const override;
+
+private:
+  TcxCustomDropDownEdit* Edit() const;
+};
+
 class TcxCustomDropDownEdit : public TcxCustomTextEdit {
   TRAVEL_CLASS(TcxCustomDropDownEdit, TcxCustomTextEdit)
 public:
@@ -249,6 +265,8 @@ public:
     return static_cast<TcxCustomDropDownEditProperties*>(GetActiveProperties());
   }
   bool DroppedDown() { return HasPopupWindow(); }
+  TcxEditPopupControlLookAndFeel* PopupLookAndFeel() const { return FPopupLookAndFeel.get(); }
+  void StyleChanged(TObject* Sender) override;
   bool PopupSizeChanged() const { return FPopupSizeChanged; }
   void SetPopupSizeChanged(bool Value) { FPopupSizeChanged = Value; }
 
@@ -260,6 +278,7 @@ protected:
 private:
   void SynchronizeLookupWithText();
   std::unique_ptr<TcxCustomEditPopupWindow> FPopupWindow;
+  std::unique_ptr<TcxEditPopupControlLookAndFeel> FPopupLookAndFeel;
   // The popup was closed by the press on the drop-down button that is being handled now:
   // that press must not open it again.
   bool FClosedByButtonPress = false;
@@ -304,6 +323,7 @@ public:
   TClass GetListBoxClass() override { return TcxComboBoxListBox::StaticClass(); }
   TSize GetVisualAreaPreferredSize(int AMaxHeight, int AWidth) override;
   bool CanResizeVisualArea(TSize& ASize) override;
+  void Initialize(TWinControl* AParent) override;
 };
 
 class TcxCustomComboBoxProperties : public TcxCustomDropDownEditProperties {

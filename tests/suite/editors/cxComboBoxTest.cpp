@@ -342,3 +342,24 @@ TEST_F(ComboBoxTest, TheCloseButtonOfASizeableListClosesWithoutChoosing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComboBoxTest, ThePopupLookFollowsTheEditorsButtons) {
+  struct Case {
+    TcxEditButtonStyle Style;
+    TcxLookAndFeelKind Kind;
+  } Cases[] = {{bts3D, lfStandard}, {btsFlat, lfFlat}, {btsHotFlat, lfFlat}, {btsUltraFlat, lfUltraFlat}};
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  Combo->CloseUp(false);
+  for (const Case& C : Cases) {
+    Combo->Style()->SetButtonStyle(C.Style);
+    H.RunUntilIdle();
+    EXPECT_EQ(Combo->PopupLookAndFeel()->Kind(), C.Kind) << C.Style;
+    EXPECT_EQ(List()->LookAndFeel()->Kind(), C.Kind) << C.Style;  // the list in the popup follows
+  }
+}
+
+}  // namespace

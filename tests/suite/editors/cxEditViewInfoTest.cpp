@@ -298,3 +298,77 @@ TEST(EditPaintUtils, EllipsisDotsGrowWithTheButton) {
 }
 
 }  // namespace
+
+#include "suite/editors/cxCheckBox.h"
+#include "suite/editors/cxTextEdit.h"
+
+namespace {
+
+// A cell painted the way a grid paints it: view data, value, calculation, paint on a bitmap.
+struct TPaintedCell {
+  std::unique_ptr<TcxCustomEditProperties> Properties;
+  std::unique_ptr<TcxContainerStyle> Style;
+  std::unique_ptr<TcxCustomEditViewInfo> ViewInfo;
+  TBitmap Bitmap{60, 20};
+  TPaintedCell(TClass APropertiesClass, TClass AStyleClass) {
+    Properties = TcxCustomEditProperties::Create(APropertiesClass, nullptr);
+    Style = TcxContainerStyle::Create(AStyleClass, nullptr, false);
+    ViewInfo.reset(CreateAs<TcxCustomEditViewInfo>(Properties->GetViewInfoClass()));
+  }
+  void Paint(const Variant& AValue, bool AInplace, TRect R = Rect(0, 0, 60, 20)) {
+    auto VD = Properties->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), AInplace);
+    VD->CalculateValueDependentInfo(cxEditMeasureCanvas(), AValue, ViewInfo.get());
+    VD->Calculate(cxEditMeasureCanvas(), R, {-1, -1}, 0, {}, ViewInfo.get(), false);
+    VD->CalculateValueDependentInfo(cxEditMeasureCanvas(), AValue, ViewInfo.get());
+    TcxCanvas C(Bitmap.Canvas());
+    ViewInfo->Paint(&C);
+  }
+  std::vector<TColor> Pixels() {
+    std::vector<TColor> R;
+    for (int Y = 0; Y < Bitmap.Height(); ++Y)
+      for (int X = 0; X < Bitmap.Width(); ++X) R.push_back(Bitmap.Canvas()->Pixels(X, Y));
+    return R;
+  }
+};
+
+TEST(EditCells, GrayedCheckWithUncheckedNullStyleLooksUnchecked) {
+  TPaintedCell Unchecked(TcxCheckBoxProperties::StaticClass(), TcxCheckBoxStyle::StaticClass());
+  TPaintedCell Grayed(TcxCheckBoxProperties::StaticClass(), TcxCheckBoxStyle::StaticClass());
+  static_cast<TcxCheckBoxProperties*>(Grayed.Properties.get())->SetNullStyle(nssUnchecked);
+  Unchecked.Paint(Variant(false), true);
+  Grayed.Paint(Null(), true);
+  EXPECT_EQ(static_cast<TcxCustomCheckBoxViewInfo*>(Grayed.ViewInfo.get())->State, cbsGrayed);
+  EXPECT_TRUE(Unchecked.Pixels() == Grayed.Pixels());
+  TPaintedCell Checked(TcxCheckBoxProperties::StaticClass(), TcxCheckBoxStyle::StaticClass());
+  Checked.Paint(Variant(true), true);
+  EXPECT_FALSE(Unchecked.Pixels() == Checked.Pixels());
+}
+
+TEST(EditCells, SingleBorderWithoutRightEdgeStillFramesAllSides) {
+  TPaintedCell Cell(TcxTextEditProperties::StaticClass(), TcxEditStyle::StaticClass());
+  auto* S = static_cast<TcxCustomEditStyle*>(Cell.Style.get());
+  S->SetEditBorderStyle(ebsSingle);
+  S->SetHotTrack(false);
+  S->SetTransparentBorder(false);
+  S->SetEdges({bLeft, bTop, bBottom});
+  S->SetBorderColor(clRed);
+  Cell.Paint(Variant("x"), false);
+  EXPECT_EQ(Cell.Bitmap.Canvas()->Pixels(0, 10), clRed);
+  EXPECT_EQ(Cell.Bitmap.Canvas()->Pixels(59, 10), clRed);
+  EXPECT_EQ(Cell.Bitmap.Canvas()->Pixels(30, 0), clRed);
+  EXPECT_EQ(Cell.Bitmap.Canvas()->Pixels(30, 19), clRed);
+}
+
+TEST(EditCells, ANarrowCellHintsItsFullText) {
+  TPaintedCell Cell(TcxTextEditProperties::StaticClass(), TcxEditStyle::StaticClass());
+  Cell.Paint(Variant("a rather long text for a narrow cell"), true);
+  String Text;
+  TRect Bounds;
+  EXPECT_TRUE(Cell.ViewInfo->GetHintTextAndBounds(cxEditMeasureCanvas(), {10, 10}, Text, Bounds));
+  EXPECT_EQ(Text, "a rather long text for a narrow cell");
+  Cell.Paint(Variant("ok"), true);
+  EXPECT_FALSE(Cell.ViewInfo->GetHintTextAndBounds(cxEditMeasureCanvas(), {10, 10}, Text, Bounds));
+  EXPECT_TRUE(Text.empty());
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/data/cxVariants.h"
@@ -433,10 +434,31 @@ void TcxCustomCheckBox::SetName(const String& Value) {
 }
 
 String TcxCustomCheckBox::GetCaption(bool AUseAction) {
-  (void)AUseAction;
   TcxCustomCheckBoxProperties* P = ActiveProperties();
   if (P->IsCaptionAssigned()) return P->Caption();
+  if (AUseAction)
+    if (auto* A = dynamic_cast<TCustomAction*>(Action())) return A->Caption();
   return Name();
+}
+
+void TcxCustomCheckBox::ActionChange(TBasicAction* Sender) {
+  TcxCustomEdit::ActionChange(Sender);
+  auto* A = dynamic_cast<TCustomAction*>(Sender);
+  if (A == nullptr) return;
+  if (!(FLoadedStateSet && ComponentState().Contains(csLoading))) {
+    LockClick(true);
+    LockChangeEvents(true, true);
+    try {
+      SetChecked(A->Checked());
+    } catch (...) {
+      LockChangeEvents(false, false);
+      LockClick(false);
+      throw;
+    }
+    LockChangeEvents(false, false);
+    LockClick(false);
+  }
+  UpdateCaption();
 }
 
 void TcxCustomCheckBox::UpdateCaption() {

@@ -203,6 +203,8 @@ public:
 protected:
   void DoExit() override;
   void Paint() override;
+  // The box takes an action's Checked silently, and its caption when it has none of its own.
+  void ActionChange(TBasicAction* Sender) override;
 
 private:
   bool FUpdatingCaption = false;

@@ -224,3 +224,30 @@ TEST(CheckBoxCell, InPlaceTheCheckIsCentredWithoutCaption) {
 }
 
 }  // namespace
+
+#include "platform/ui/ActnList.h"
+
+namespace {
+
+TEST_F(CheckBoxTest, AnActionGivesItsCheckedStateSilentlyAndItsCaption) {
+  auto* Named = new TcxCheckBox(Form.get());
+  Named->AfterConstruction();
+  Named->SetParent(Form.get());
+  int Events = 0;
+  Named->Properties()->OnChange = [&](TObject*) { ++Events; };
+  Named->OnClick = [&](TObject*) { ++Events; };
+  TAction Action(Form.get());
+  Action.SetCaption("&Smoker");
+  Action.SetChecked(true);
+  Named->SetAction(&Action);
+  EXPECT_TRUE(Named->Checked());
+  EXPECT_EQ(Events, 0);
+  EXPECT_EQ(Named->GetCaption(true), "&Smoker");
+  Action.SetChecked(false);
+  EXPECT_FALSE(Named->Checked());
+  // A caption of its own wins over the action's.
+  Named->Properties()->SetCaption("Own");
+  EXPECT_EQ(Named->GetCaption(true), "Own");
+}
+
+}  // namespace

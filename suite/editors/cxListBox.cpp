@@ -202,3 +202,23 @@ void TcxListBox::SetInnerControlBounds() {
   }
   TcxContainer::SetInnerControlBounds();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Published properties
+
+#include "suite/foundation/cxTypeInfo.h"
+
+TRAVEL_DECLARE_TYPEINFO(TListBoxStyle);
+
+TRAVEL_PUBLISHED(TcxListBox) {
+  using L = TcxListBox;
+  P.Property("Columns", &L::Columns, &L::SetColumns).Default(0);
+  P.Property("IntegralHeight", &L::IntegralHeight, &L::SetIntegralHeight).Default(false);
+  P.Property("ItemHeight", &L::ItemHeight, &L::SetItemHeight).NoDefault();
+  P.Property("Items", &L::Items, &L::SetItems);
+  P.Property("ListStyle", &L::ListStyle, &L::SetListStyle).Default(lbStandard);
+  P.Property("MultiSelect", &L::MultiSelect, &L::SetMultiSelect).Default(false);
+  P.Property("ScrollWidth", &L::ScrollWidth, &L::SetScrollWidth).Default(0);
+  P.Property("Sorted", &L::Sorted, &L::SetSorted).Default(false);
+  P.Property("Style", &L::Style, [](L& O, TcxContainerStyle* V) { O.SetStyle(V); });
+}

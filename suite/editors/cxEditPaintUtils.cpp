@@ -8,6 +8,7 @@
 #include "platform/ui/WinApi.h"
 #include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxTextEdit.h"
+#include "suite/editors/cxTextLayout.h"
 #include "suite/foundation/dxThemeManager.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -604,6 +605,33 @@ void CalculateTextContentSize(TcxCanvas* ACanvas, TcxCustomEditViewData* AViewDa
   }
 }
 
+int CanvasFlagsToTextLayoutFlags(int AFlags) {
+  int F = 0;
+  if (AFlags & cxtfHCenter) F |= cxtlCenter;
+  else if (AFlags & cxtfRight) F |= cxtlRight;
+  if (AFlags & cxtfVCenter) F |= cxtlVCenter;
+  else if (AFlags & cxtfBottom) F |= cxtlBottom;
+  if (AFlags & cxtfSingleLine) F |= cxtlSingleLine;
+  if (AFlags & cxtfWordBreak) F |= cxtlWordBreak;
+  if (AFlags & cxtfEndEllipsis) F |= cxtlEndEllipsis;
+  if (AFlags & cxtfNoClip) F |= cxtlNoClip;
+  if (AFlags & cxtfExpandTabs) F |= cxtlExpandTabs;
+  if (AFlags & cxtfCalcRect) F |= cxtlCalcRect;
+  return F;
+}
+
+namespace {
+// Byte offset of a character index in a UTF-8 text.
+int ByteOffset(const String& AText, int AChars) {
+  int Bytes = 0;
+  for (int I = 0; I < AChars && Bytes < int(AText.size()); ++I) {
+    const unsigned char C = static_cast<unsigned char>(AText[size_t(Bytes)]);
+    Bytes += C < 0x80 ? 1 : C < 0xE0 ? 2 : C < 0xF0 ? 3 : 4;
+  }
+  return std::min<int>(Bytes, int(AText.size()));
+}
+}  // namespace
+
 void DrawTextEditViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo) {
   if (AViewInfo->Text.empty()) return;
   if (AViewInfo->Font != nullptr) ACanvas->SetFont(AViewInfo->Font);
@@ -613,6 +641,20 @@ void DrawTextEditViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AVi
   ACanvas->Brush()->SetStyle(bsClear);
   TRect R = AViewInfo->TextRect;
   const int Flags = AViewInfo->TextLayoutFlags;
+  if (!(Flags & cxtfSingleLine)) {
+    // Several rows: the editors' own layout, whole rows only.
+    TDeviceContext* DC = ACanvas->Handle();
+    DC->SelectFont(ACanvas->Font()->LogFont());
+    DC->SetTextColor(ColorToRGB(Color));
+    const String& T = AViewInfo->Text;
+    const int SelStart = ByteOffset(T, AViewInfo->SelStart);
+    const int SelLength = ByteOffset(T, AViewInfo->SelStart + AViewInfo->SelLength) - SelStart;
+    DrawTextLayout(DC, T, R, CanvasFlagsToTextLayoutFlags(Flags) | cxtlWholeRows, SelStart, SelLength,
+                   ColorToRGB(AViewInfo->SelBackgroundColor), ColorToRGB(AViewInfo->SelTextColor),
+                   AViewInfo->MaxLineCount);
+    ACanvas->Brush()->SetStyle(bsSolid);
+    return;
+  }
   if (AViewInfo->SelLength > 0) {
     // The highlighted part: text before it, the part on its own colours, the rest.
     const String& T = AViewInfo->Text;

@@ -87,6 +87,8 @@ void CalculateTextContentSize(TcxCanvas* ACanvas, TcxCustomEditViewData* AViewDa
                               TSize& ASize, bool AAddMargins, const TcxEditSizeProperties& AEditSizeProperties,
                               int ATextFlags);
 void DrawTextEditViewInfo(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo);
+// The canvas text flags (cxtf...) as the text layout's flags.
+int CanvasFlagsToTextLayoutFlags(int AFlags);
 void DrawTextEditViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo);
 
 // Check boxes.

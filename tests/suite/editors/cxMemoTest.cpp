@@ -122,3 +122,44 @@ TEST(MemoProperties, ShortDisplayTextIsTheFirstLineOfAtMost250Characters) {
 }
 
 }  // namespace
+
+#include "platform/gfx/FontMetrics.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/RecordingDC.h"
+#include "suite/editors/cxEditPaintUtils.h"
+
+namespace {
+
+TEST(MemoCells, RowsOfAMemoCellAreLaidOutOneUnderAnother) {
+  TRecordingDC DC{200, 200};
+  DC.SetFontMetrics(std::make_shared<TFixedFontMetrics>(8, 16, 13));
+  TCanvas Canvas(&DC);
+  TcxCanvas C(&Canvas);
+  auto P = TcxCustomEditProperties::Create(TcxMemoProperties::StaticClass(), nullptr);
+  auto Style = TcxContainerStyle::Create(TcxEditStyle::StaticClass(), nullptr, false);
+  std::unique_ptr<TcxCustomEditViewInfo> V{CreateAs<TcxCustomEditViewInfo>(P->GetViewInfoClass())};
+  auto VD = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), true);
+  VD->Calculate(&C, Rect(0, 0, 120, 60), {-1, -1}, 0, {}, V.get(), false);
+  VD->CalculateValueDependentInfo(&C, Variant("first line\r\nsecond"), V.get());
+  V->Paint(&C);
+  std::vector<std::pair<String, int>> Runs;
+  for (auto& Op : DC.Operations())
+    if (Op.Kind == TRecordedOp::okText) Runs.emplace_back(Op.Text, Op.Bounds.Top);
+  ASSERT_EQ(Runs.size(), 2u);
+  EXPECT_EQ(Runs[0].first, "first line");
+  EXPECT_EQ(Runs[1].first, "second");
+  EXPECT_EQ(Runs[1].second - Runs[0].second, 16);
+  // A word-wrapped memo breaks a long line at the cell's width (13 characters fit in 110 pixels).
+  TRecordingDC DC2{200, 200};
+  DC2.SetFontMetrics(std::make_shared<TFixedFontMetrics>(8, 16, 13));
+  TCanvas Canvas2(&DC2);
+  TcxCanvas C2(&Canvas2);
+  VD->CalculateValueDependentInfo(&C2, Variant("alpha beta gamma delta"), V.get());
+  V->Paint(&C2);
+  int Count = 0;
+  for (auto& Op : DC2.Operations())
+    if (Op.Kind == TRecordedOp::okText) ++Count;
+  EXPECT_EQ(Count, 2);
+}
+
+}  // namespace

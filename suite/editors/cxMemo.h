@@ -103,6 +103,12 @@ public:
   TcxCustomMemo* Container() const;
 
 protected:
+  // The editor draws the frame: the memo's window has none of its own.
+  void CreateParams(TCreateParams& Params) override {
+    TCustomMemo::CreateParams(Params);
+    Params.ExStyle &= ~DWORD(WS_EX_CLIENTEDGE);
+    Params.Style &= ~DWORD(WS_BORDER);
+  }
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;

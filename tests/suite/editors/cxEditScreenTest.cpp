@@ -8,6 +8,7 @@
 #include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxDropDownEdit.h"
 #include "suite/editors/cxListBox.h"
+#include "suite/editors/cxMemo.h"
 #include "suite/editors/cxSpinEdit.h"
 #include "suite/editors/cxTextEdit.h"
 #include "tests/platform/ui/TestForms.h"
@@ -66,6 +67,11 @@ TEST(EditorScreens, SheetOfEditorsDrawsFramesButtonsTextAndChecks) {
   FastSpin->Properties()->SpinButtons()->SetShowFastButtons(true);
   FastSpin->Properties()->SpinButtons()->SetPosition(sbpHorzLeftRight);
   FastSpin->SetValue(Variant(7));
+  auto* Memo = new TcxMemo(Form.get());
+  Memo->AfterConstruction();
+  Memo->SetParent(Form.get());
+  Memo->SetBounds(10, 230, 180, 60);
+  Memo->SetEditValue(Variant("旅行社\r\nTravel agency notes that wrap at the edge"));
   auto* List = new TcxListBox(Form.get());
   List->AfterConstruction();
   List->SetParent(Form.get());
@@ -92,6 +98,8 @@ TEST(EditorScreens, SheetOfEditorsDrawsFramesButtonsTextAndChecks) {
     return N;
   };
   EXPECT_EQ(MarkPixels(Checks[0]), 0);
+  // The memo's inner window draws no frame of its own inside the editor's.
+  EXPECT_EQ(H.Pixel(Memo->ClientToScreen({3, 45})) & 0xFFFFFF, Rgb(clWindow));
   EXPECT_GT(MarkPixels(Checks[1]), 10);
   if (const char* Dir = std::getenv("TRAVEL_EDITOR_SHOTS")) H.SaveScreen(String(Dir) + "/editors.png");
   // A combo box with its list open over the form.

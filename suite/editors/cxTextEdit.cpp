@@ -456,6 +456,15 @@ void TcxCustomTextEditProperties::SetDisplayFormat(const String& Value) {
   Changed();
 }
 
+bool TcxCustomTextEditProperties::IsDisplayFormatAssignedEmpty() const {
+  return GetAssignedValues()->DisplayFormat && FDisplayFormat.empty();
+}
+
+void TcxCustomTextEditProperties::SetDisplayFormatAssigned(bool Value) {
+  GetAssignedValues()->DisplayFormat = Value;
+  Changed();
+}
+
 double TcxCustomTextEditProperties::GetMaxValue() {
   if (GetAssignedValues()->MaxValue) return FMaxValue;
   return GetDefaultValuesProvider() != nullptr ? GetDefaultValuesProvider()->DefaultMaxValue() : 0;
@@ -1720,6 +1729,9 @@ TRAVEL_PUBLISHED(TcxTextEditProperties) {
   P.Property("MaxLength", [](T& O) { return O.GetMaxLength(); }, [](T& O, int V) { O.SetMaxLength(V); })
       .NoDefault()
       .Stored([](const T& O) { return O.GetAssignedValues()->MaxLength; });
+  P.Property("IsDisplayFormatAssigned", &T::IsDisplayFormatAssignedEmpty, &T::SetDisplayFormatAssigned)
+      .NoDefault()
+      .Stored(&T::IsDisplayFormatAssignedEmpty);
   P.Property("OEMConvert", &T::OEMConvert, &T::SetOEMConvert).Default(false);
   P.Property("ReadOnly", [](T& O) { return O.GetReadOnly(); }, [](T& O, bool V) { O.SetReadOnly(V); })
       .NoDefault()

@@ -212,6 +212,9 @@ public:
   }
   String GetDisplayFormat();
   void SetDisplayFormat(const String& Value);
+  // Streams an explicitly empty display format: written (true) only then; reading sets the flag.
+  bool IsDisplayFormatAssignedEmpty() const;
+  void SetDisplayFormatAssigned(bool Value);
   int GetMaxLength();
   double GetMaxValue();
   void SetMaxValue(double Value);

@@ -372,3 +372,20 @@ TEST(EditCells, ANarrowCellHintsItsFullText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditButtons, TheFirstButtonMadeWhileDesigningIsTheDefault) {
+  TComponent Designed(nullptr);
+  Designed.SetDesigning(true);
+  TcxEditRepositoryItem Item(&Designed);
+  Item.AfterConstruction();
+  Item.SetDesigning(true);
+  TcxEditButtons* Buttons = Item.Properties()->Buttons();
+  TcxEditButton* First = Buttons->Add();
+  TcxEditButton* Second = Buttons->Add();
+  EXPECT_TRUE(First->Default());
+  EXPECT_FALSE(Second->Default());
+}
+
+}  // namespace

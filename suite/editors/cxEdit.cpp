@@ -2076,6 +2076,11 @@ void TcxCustomEdit::DoFocusChanged() {
   FFocusedAndActive = Now;
   TcxControl::DoFocusChanged();  // OnFocusChanged; the refresh below keeps a held button
   RefreshTextViewInfo();
+  // A modal form closing with a result other than cancel takes the text as it stands.
+  if (TCustomForm* F = GetParentForm(this); F != nullptr && !F->Visible() &&
+                                             F->FormState().Contains(fsModal) && F->ModalResult() != mrNone &&
+                                             F->ModalResult() != mrCancel)
+    ValidateEdit(false);
   CheckHotTrack();
 }
 

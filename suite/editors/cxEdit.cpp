@@ -2235,7 +2235,8 @@ void TcxEditRepositoryItem::RemoveListener(IcxEditRepositoryItemListener* AListe
 TComponent* TcxEditRepositoryItem::GetParentComponent() const { return FRepository; }
 
 void TcxEditRepositoryItem::SetParentComponent(TComponent* AParent) {
-  if (ComponentState().Contains(csLoading)) return;
+  // While a stream is read the reader names the parent here: the item joins that repository.
+  if (ComponentState().Contains(csLoading) && !ComponentState().Contains(csReading)) return;
   SetRepository(dynamic_cast<TcxEditRepository*>(AParent));
 }
 
@@ -2256,6 +2257,11 @@ TcxEditRepositoryItem* TcxEditRepository::CreateItemEx(TClass AItemClass, TCompo
   auto* Item = CreateAs<TcxEditRepositoryItem>(AItemClass, AOwner);
   Item->SetRepository(this);
   return Item;
+}
+
+void TcxEditRepository::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  for (TcxEditRepositoryItem* I : std::vector<TcxEditRepositoryItem*>(FItems))
+    if (I->Owner() == Root) Proc(I);
 }
 
 void TcxEditRepository::AddItem(TcxEditRepositoryItem* AItem) {

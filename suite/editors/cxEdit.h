@@ -976,6 +976,8 @@ public:
   virtual TcxEditRepositoryItem* CreateItemEx(TClass AItemClass, TComponent* AOwner);
   void RemoveItem(TcxEditRepositoryItem* AItem);
   void AddItem(TcxEditRepositoryItem* AItem);
+  // Items stream as children of their repository.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   int Count() const { return int(FItems.size()); }
   TcxEditRepositoryItem* Items(int Index) const { return FItems.at(size_t(Index)); }
   void Clear();

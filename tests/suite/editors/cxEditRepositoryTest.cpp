@@ -153,3 +153,38 @@ TEST_F(RepositoryTest, ActivationByMouseFollowedByASecondClickIsADoubleClick) {
 }
 
 }  // namespace
+
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Streams.h"
+
+namespace {
+
+TEST(RepositoryStreaming, ItemsAreWrittenAsChildrenAndJoinTheRepositoryTheyAreReadInto) {
+  RegisterClass(TTextRepositoryItem::StaticClass());
+  RegisterClass(TcxEditRepository::StaticClass());
+  TMemoryStream Stream;
+  {
+    TcxEditRepository Source(nullptr);
+    Source.SetName("Repository");
+    auto* Item = static_cast<TTextRepositoryItem*>(Source.CreateItem(TTextRepositoryItem::StaticClass()));
+    Item->SetName("CityItem");
+    static_cast<TcxTextEditProperties*>(Item->Properties())->SetMaxLength(12);
+    static_cast<TcxTextEditProperties*>(Item->Properties())->SetCharCase(ecUpperCase);
+    TWriter Writer(&Stream);
+    Writer.WriteRootComponent(&Source);
+  }
+  Stream.SetPosition(0);
+  TcxEditRepository Target(nullptr);
+  TReader Reader(&Stream);
+  Reader.ReadRootComponent(&Target);
+  ASSERT_EQ(Target.Count(), 1);
+  auto* Read = Target.Items(0);
+  EXPECT_EQ(Read->Name(), "CityItem");
+  auto* P = static_cast<TcxTextEditProperties*>(Read->Properties());
+  EXPECT_EQ(P->GetMaxLength(), 12);
+  EXPECT_TRUE(P->GetAssignedValues()->MaxLength);
+  EXPECT_EQ(P->CharCase(), ecUpperCase);
+  EXPECT_TRUE(P->AutoSelect());  // a default stays a default
+}
+
+}  // namespace

@@ -2372,6 +2372,8 @@ TRAVEL_PUBLISHED(TcxEditButton) {
 
 TRAVEL_PUBLISHED(TcxCustomEditStyle) {
   using S = TcxCustomEditStyle;
+  // Which values are set shows in the values written; the set itself is never written.
+  P.Inherited("AssignedValues").Stored(false);
   P.Property("BorderStyle", &S::EditBorderStyle, &S::SetEditBorderStyle)
       .NoDefault()
       .Stored([](const S& O) { return O.IsValueStored(csvBorderStyle); });

@@ -115,3 +115,52 @@ TEST_F(PublishedTest, SpinAndComboDefaults) {
 }
 
 }  // namespace
+
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Streams.h"
+
+namespace {
+
+TEST_F(PublishedTest, EditorsOnAFormSurviveWritingAndReading) {
+  RegisterClasses({TcxTextEdit::StaticClass(), TcxCheckBox::StaticClass(), TcxSpinEdit::StaticClass(),
+                   TForm::StaticClass()});
+  Form->SetName("CustomerForm");
+  auto* Edit = Make<TcxTextEdit>();
+  Edit->SetName("CityEdit");
+  Edit->Properties()->SetMaxLength(20);
+  Edit->Style()->SetEditBorderStyle(ebsFlat);
+  Edit->SetText("Xi'an");
+  auto* Box = Make<TcxCheckBox>();
+  Box->SetName("InsuredBox");
+  Box->Properties()->SetCaption("&Insured");
+  Box->Properties()->SetDisplayGrayed("unknown");
+  Box->SetChecked(true);
+  auto* Spin = Make<TcxSpinEdit>();
+  Spin->SetName("AgeSpin");
+  Spin->Properties()->SetMaxValue(120);
+  Spin->SetValue(Variant(42));
+  TMemoryStream Stream;
+  TWriter Writer(&Stream);
+  Writer.WriteRootComponent(Form.get());
+  Stream.SetPosition(0);
+  auto Copy = MakeTestForm(Rect(0, 0, 300, 200));
+  TReader Reader(&Stream);
+  Reader.ReadRootComponent(Copy.get());
+  auto* E = dynamic_cast<TcxTextEdit*>(Copy->FindComponent("CityEdit"));
+  auto* B = dynamic_cast<TcxCheckBox*>(Copy->FindComponent("InsuredBox"));
+  auto* S = dynamic_cast<TcxSpinEdit*>(Copy->FindComponent("AgeSpin"));
+  ASSERT_NE(E, nullptr);
+  ASSERT_NE(B, nullptr);
+  ASSERT_NE(S, nullptr);
+  EXPECT_EQ(E->Properties()->GetMaxLength(), 20);
+  EXPECT_EQ(E->Style()->EditBorderStyle(), ebsFlat);
+  EXPECT_EQ(E->Text(), "Xi'an");
+  EXPECT_EQ(B->Properties()->Caption(), "&Insured");
+  EXPECT_TRUE(B->Properties()->IsCaptionAssigned());
+  EXPECT_EQ(B->Properties()->DisplayGrayed(), "unknown");
+  EXPECT_TRUE(B->Checked());
+  EXPECT_EQ(S->Properties()->GetMaxValue(), 120);
+  EXPECT_EQ(S->Value(), Variant(Int64(42)));
+}
+
+}  // namespace

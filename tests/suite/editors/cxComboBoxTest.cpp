@@ -363,3 +363,28 @@ TEST_F(ComboBoxTest, ThePopupLookFollowsTheEditorsButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PopupEditTest, ACharacterTypedIntoTheClosedEditorGoesToThePopupsControl) {
+  auto* Field = new TEdit(Form.get());
+  Field->SetParent(Form.get());
+  Field->SetBounds(200, 50, 120, 21);
+  Edit->Properties()->SetPopupControl(Field);
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  String Seen;
+  H.Then([&] {
+    H.RunUntilIdle();
+    Seen = Field->Text();
+    EXPECT_TRUE(Field->Focused());
+    Edit->CloseUp(false);
+  });
+  H.Type("x");
+  H.RunUntilIdle();
+  EXPECT_EQ(Seen, "x");
+  EXPECT_EQ(Edit->Text(), "");  // the editor's own text did not get the character
+  EXPECT_EQ(Field->Parent(), Form.get());
+}
+
+}  // namespace

@@ -1,0 +1,1586 @@
+#include "suite/editors/cxDropDownEdit.h"
+
+#include <algorithm>
+
+#include "platform/rtl/Strings.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/WindowSystem.h"
+#include "suite/editors/cxEditPaintUtils.h"
+#include "suite/foundation/cxLookAndFeelPainters.h"
+
+TRAVEL_IMPLEMENT_CLASS(TcxCustomEditPopupWindowViewInfo, TcxContainerViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomEditPopupWindow, TcxCustomPopupWindow)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomDropDownEditProperties, TcxCustomTextEditProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomDropDownEditViewData, TcxCustomTextEditViewData)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomDropDownEditData, TcxCustomEditData)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomDropDownInnerEdit, TcxCustomInnerTextEdit)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomDropDownEdit, TcxCustomTextEdit)
+TRAVEL_IMPLEMENT_CLASS(TcxEditPopupControlLookAndFeel, TcxLookAndFeel)
+TRAVEL_IMPLEMENT_CLASS(TcxComboBoxListBox, TcxCustomEditListBox)
+TRAVEL_IMPLEMENT_CLASS(TcxComboBoxLookupData, TcxCustomTextEditLookupData)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomComboBoxProperties, TcxCustomDropDownEditProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxComboBoxProperties, TcxCustomComboBoxProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomComboBoxViewData, TcxCustomDropDownEditViewData)
+TRAVEL_IMPLEMENT_CLASS(TcxComboBoxPopupWindow, TcxCustomEditPopupWindow)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomComboBox, TcxCustomDropDownEdit)
+TRAVEL_IMPLEMENT_CLASS(TcxComboBox, TcxCustomComboBox)
+
+inline constexpr TResStringRec scxSEditRepositoryComboBoxItem{64809, "ComboBox|Represents the combo box editor"};
+
+namespace {
+const bool GRegistered = [] {
+  GetRegisteredEditProperties()->Register(TcxComboBoxProperties::StaticClass(),
+                                          cxLoadResourceString(&scxSEditRepositoryComboBoxItem));
+  return true;
+}();
+
+// Runs F with change events locked, unlocking (and firing what was deferred) also on failure.
+template <class F>
+void WithChangeEventsLocked(TcxCustomEdit* E, F&& Fn) {
+  E->LockChangeEvents(true);
+  try {
+    Fn();
+  } catch (...) {
+    E->LockChangeEvents(false);
+    throw;
+  }
+  E->LockChangeEvents(false);
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Popup window view info
+
+int TcxCustomEditPopupWindowViewInfo::GetBorderWidth(bool AWithClientEdge) {
+  int W = 1;
+  if (!NativeStyle) {
+    switch (BorderStyle) {
+      case epbsFlat: W = 2; break;
+      case epbsFrame3D: W = 4; break;
+      default: W = 1; break;
+    }
+  }
+  if (AWithClientEdge && ClientEdge) W += 2;
+  return W;
+}
+
+int TcxCustomEditPopupWindowViewInfo::PanelButtonSize() {
+  return std::max(GetSystemMetrics(SM_CYHSCROLL), GetSystemMetrics(SM_CYSIZE));
+}
+
+int TcxCustomEditPopupWindowViewInfo::GetSysPanelHeight() {
+  if (!SysPanelStyle) return 0;
+  return std::max(PanelButtonSize(), MinSysPanelHeight);
+}
+
+TRect TcxCustomEditPopupWindowViewInfo::GetBorderExtent() {
+  const int W = GetBorderWidth(true);
+  TRect R{W, W, W, W};
+  if (Shadow) {
+    R.Right += 3;
+    R.Bottom += 3;
+  }
+  if (SysPanelStyle) {
+    const int H = GetSysPanelHeight() + (NativeStyle || BorderStyle == epbsSingle || BorderStyle == epbsDefault ? 1 : 0);
+    if (SizeGripCorner <= 1) R.Top += H;
+    else R.Bottom += H;
+  }
+  return R;
+}
+
+TRect TcxCustomEditPopupWindowViewInfo::SysPanelRect() {
+  if (!SysPanelStyle) return {};
+  const int W = GetBorderWidth(true);
+  TRect R = Bounds;
+  if (Shadow) {
+    R.Right -= 3;
+    R.Bottom -= 3;
+  }
+  InflateRect(R, -W, -W);
+  const int H = GetSysPanelHeight();
+  if (SizeGripCorner <= 1) R.Bottom = R.Top + H;
+  else R.Top = R.Bottom - H;
+  return R;
+}
+
+void TcxCustomEditPopupWindowViewInfo::Calculate() {
+  ClientRect = Bounds;
+  DeflateRectByBorders(ClientRect, GetClientExtent());
+  OuterRect = Bounds;
+  ContentRect = ClientRect;
+  SizingRegion = Bounds;
+  const int W = GetBorderWidth(!SysPanelStyle);
+  InflateRect(SizingRegion, -W, -W);
+  if (Shadow) {
+    SizingRegion.Right -= 3;
+    SizingRegion.Bottom -= 3;
+  }
+  SizeGripRect = SizeGripSizingRect = CloseButtonRect = TRect{};
+  SizingOffset = std::max(GetSystemMetrics(SM_CYHSCROLL), GetSystemMetrics(SM_CYSIZE));
+  if (!SysPanelStyle) return;
+  const TRect Panel = SysPanelRect();
+  const bool GripRight = SizeGripCorner == 1 || SizeGripCorner == 3;
+  const bool GripBottom = SizeGripCorner >= 2;
+  if (Sizeable) {
+    const int S = PanelButtonSize() - 2;
+    TRect G;
+    G.Left = GripRight ? SizingRegion.Right - S : SizingRegion.Left;
+    G.Right = G.Left + S;
+    G.Top = GripBottom ? SizingRegion.Bottom - S : SizingRegion.Top;
+    G.Bottom = G.Top + S;
+    SizeGripSizingRect = G;
+    SizeGripRect = G;
+    if (GripRight) SizeGripRect.Right -= 2;
+    else SizeGripRect.Left += 2;
+    if (GripBottom) SizeGripRect.Bottom -= 2;
+    else SizeGripRect.Top += 2;
+  }
+  if (CloseButton) {
+    const int S = PanelButtonSize() - 4;
+    TRect C;
+    C.Left = GripRight ? Panel.Left + 2 - 1 : Panel.Right - 2 + 1 - S;
+    C.Right = C.Left + S;
+    C.Top = GripBottom ? Panel.Bottom - 2 - S : Panel.Top + 2;
+    C.Bottom = C.Top + S;
+    CloseButtonRect = C;
+  }
+}
+
+bool TcxCustomEditPopupWindowViewInfo::IsSizingPlace(int X, int Y, int& ADX, int& ADY) {
+  ADX = ADY = 0;
+  const TPoint P{X, Y};
+  if (!Sizeable || !PtInRect(Bounds, P)) return false;
+  const bool GripLeft = SizeGripCorner == 0 || SizeGripCorner == 2;
+  const bool GripTop = SizeGripCorner == 0 || SizeGripCorner == 1;
+  if (PtInRect(SizeGripSizingRect, P)) {
+    ADX = GripLeft ? -1 : 1;
+    ADY = GripTop ? -1 : 1;
+    return true;
+  }
+  if (PtInRect(SizingRegion, P)) return false;
+  if (X < SizingOffset && GripLeft) ADX = -1;
+  else if (X >= Bounds.Right - SizingOffset && !GripLeft) ADX = 1;
+  if (Y < SizingOffset && GripTop) ADY = -1;
+  else if (Y >= Bounds.Bottom - SizingOffset && !GripTop) ADY = 1;
+  return true;
+}
+
+void TcxCustomEditPopupWindowViewInfo::DrawBorder(TcxCanvas* ACanvas, TRect& R) {
+  if (NativeStyle || BorderStyle == epbsSingle || BorderStyle == epbsDefault) {
+    ACanvas->FrameRect(R, clBtnText);
+    InflateRect(R, -1, -1);
+  } else {
+    ACanvas->DrawEdge(R, false, true);
+    InflateRect(R, -1, -1);
+    ACanvas->DrawEdge(R, false, false);
+    InflateRect(R, -1, -1);
+    if (BorderStyle == epbsFrame3D) {
+      ACanvas->FrameRect(R, ClientEdge ? clInactiveBorder : clBtnFace);
+      InflateRect(R, -1, -1);
+      if (ClientEdge) ACanvas->FrameRect(R, clBtnFace);
+      else ACanvas->DrawEdge(R, true, true);
+      InflateRect(R, -1, -1);
+    }
+  }
+  if (ClientEdge) {
+    ACanvas->DrawEdge(R, true, true);
+    InflateRect(R, -1, -1);
+    ACanvas->DrawEdge(R, true, false);
+    InflateRect(R, -1, -1);
+  }
+}
+
+void TcxCustomEditPopupWindowViewInfo::Paint(TcxCanvas* ACanvas) {
+  TRect R = Bounds;
+  if (Shadow) {
+    R.Right -= 3;
+    R.Bottom -= 3;
+    DrawContainerShadow(ACanvas, R);
+  }
+  DrawBorder(ACanvas, R);
+  cxFillRect(ACanvas, ClientRect, clBtnFace);
+  if (!SysPanelStyle) return;
+  const TRect Panel = SysPanelRect();
+  cxFillRect(ACanvas, Panel, clBtnFace);
+  if (NativeStyle || BorderStyle == epbsSingle || BorderStyle == epbsDefault) {
+    // One line between the panel and the client area.
+    const int Y = SizeGripCorner >= 2 ? Panel.Top - 1 : Panel.Bottom;
+    cxFillRect(ACanvas, TRect{Panel.Left, Y, Panel.Right, Y + 1}, clBtnText);
+  }
+  if (!IsRectEmpty(SizeGripRect)) {
+    // Diagonal lines from the grip's corner: shadow pairs with a highlight beside them.
+    const bool Right = SizeGripCorner == 1 || SizeGripCorner == 3;
+    const bool Bottom = SizeGripCorner >= 2;
+    const int N = SizeGripRect.Bottom - SizeGripRect.Top;
+    for (int I = 0; I < N; ++I) {
+      const int Phase = I % 4;
+      if (Phase == 3) continue;
+      const TColor C = Phase == 0 ? clBtnHighlight : clBtnShadow;
+      for (int K = 0; K <= I; ++K) {
+        const int X = Right ? SizeGripRect.Right - 1 - (I - K) : SizeGripRect.Left + (I - K);
+        const int Y = Bottom ? SizeGripRect.Bottom - 1 - K : SizeGripRect.Top + K;
+        cxFillRect(ACanvas, TRect{X, Y, X + 1, Y + 1}, C);
+      }
+    }
+  }
+  if (!IsRectEmpty(CloseButtonRect)) {
+    static const TcxButtonState States[4] = {cxbsNormal, cxbsNormal, cxbsHot, cxbsPressed};
+    TcxCustomLookAndFeelPainterClass Painter = TcxCustomLookAndFeelPainter::Class();
+    Painter->DrawCloseButton(ACanvas, CloseButtonRect, States[std::clamp(CloseButtonState, 0, 3)]);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Popup window
+
+TcxCustomDropDownEdit* TcxCustomEditPopupWindow::Edit() const {
+  return dynamic_cast<TcxCustomDropDownEdit*>(OwnerControl());
+}
+
+void TcxCustomEditPopupWindow::CalculateViewInfo() {
+  TcxCustomEditPopupWindowViewInfo* V = PopupViewInfo();
+  V->BorderStyle = BorderStyle;
+  V->ClientEdge = ClientEdge;
+  V->CloseButton = CloseButton;
+  V->NativeStyle = NativeStyle;
+  V->Shadow = Shadow;
+  V->Sizeable = Sizeable;
+  V->SysPanelStyle = SysPanelStyle;
+  V->Bounds = TRect{0, 0, Width(), Height()};
+  V->Calculate();
+}
+
+void TcxCustomEditPopupWindow::AdjustClientRect(TRect& R) const {
+  TcxCustomEditPopupWindowViewInfo* V = PopupViewInfo();
+  R = TRect{0, 0, Width(), Height()};
+  if (V != nullptr) DeflateRectByBorders(R, V->GetClientExtent());
+}
+
+void TcxCustomEditPopupWindow::Paint() {
+  CalculateViewInfo();
+  PopupViewInfo()->Paint(WindowCanvas());
+}
+
+TSize TcxCustomEditPopupWindow::GetMinSize() {
+  CalculateViewInfo();
+  const TRect E = PopupViewInfo()->GetClientExtent();
+  return {E.Left + E.Right, E.Top + E.Bottom};
+}
+
+void TcxCustomEditPopupWindow::CalculateSize() {
+  TcxCustomDropDownEdit* E = Edit();
+  if (E == nullptr) return;
+  PopupViewInfo()->SizeGripCorner = 3;
+  const TRect Anchor = E->GetPopupOwnerBounds();
+  CalculateViewInfo();
+  const TRect X = PopupViewInfo()->GetClientExtent();
+  const TSize M = GetMinSize();
+  const TSize P = E->GetPopupClientPreferredSize();
+  int W, H;
+  if (AutoSizeContent) W = X.Left + X.Right + P.cx;
+  else W = PopupWidth != 0 ? PopupWidth : Anchor.Right - Anchor.Left;
+  if (Sizeable && MinWidth > 0) W = std::max(W, MinWidth);
+  if (AutoSizeContent) H = X.Top + X.Bottom + P.cy;
+  else H = PopupHeight > 0 ? PopupHeight : std::max(MinHeight, int(M.cy));
+  if (Sizeable && MinHeight > 0) H = std::max(H, MinHeight);
+  SetBounds(Left(), Top(), std::max(W, int(M.cx)), std::max(H, int(M.cy)));
+}
+
+void TcxCustomEditPopupWindow::CalculatePosition(TPoint& P) {
+  TcxCustomDropDownEdit* E = Edit();
+  if (E != nullptr) {
+    SetOwnerRect(E->GetPopupOwnerBounds());
+    SetOwnerRectControl(E->Parent());
+  }
+  SetOpenDirection(podVertical);
+  SetVertAnchor(pvaBottom);
+  TcxCustomPopupWindow::CalculatePosition(P);
+  // Where the grip goes: the side on which the popup may grow.
+  TRect A = OwnerRect();
+  if (OwnerRectControl() != nullptr) {
+    const TPoint TL = OwnerRectControl()->ClientToScreen({A.Left, A.Top});
+    A = TRect{TL.X, TL.Y, TL.X + (A.Right - A.Left), TL.Y + (A.Bottom - A.Top)};
+  }
+  const TRect Work = GetMonitorWorkArea(A);
+  const bool Below = P.Y > A.Top;
+  bool Right;
+  switch (HorzAnchor()) {
+    case phaLeft: Right = P.X == A.Left || A.Left <= Work.Left; break;
+    case phaRight: Right = P.X + Width() != A.Right || A.Left <= Work.Left; break;
+    default: Right = (A.Left - Work.Left) <= (Work.Right - A.Right) || A.Left <= Work.Left; break;
+  }
+  PopupViewInfo()->SizeGripCorner = Below ? (Right ? 3 : 2) : (Right ? 1 : 0);
+  if (Shadow && !Below) P.Y += 3;
+}
+
+void TcxCustomEditPopupWindow::UpdateLayout() {
+  TcxCustomDropDownEdit* E = Edit();
+  if (E != nullptr) SetOwnerRect(E->GetPopupOwnerBounds());
+  CalculateViewInfo();
+  if (E != nullptr) E->SetPopupContentBounds(PopupViewInfo()->ClientRect);
+  Invalidate();
+}
+
+bool TcxCustomEditPopupWindow::CanResize(int& ANewWidth, int& ANewHeight) {
+  if (!Sizeable || (ANewWidth == Width() && ANewHeight == Height())) return true;
+  const TSize M = GetMinSize();
+  const int MinW = std::max(int(M.cx), MinWidth > 0 ? MinWidth : 0);
+  const int MinH = std::max(int(M.cy), MinHeight > 0 ? MinHeight : 0);
+  ANewWidth = std::max(ANewWidth, MinW);
+  ANewHeight = std::max(ANewHeight, MinH);
+  TcxCustomDropDownEdit* E = Edit();
+  if ((ANewWidth != Width() || ANewHeight != Height()) && E != nullptr && E->DropDownProperties()->UseLookupData() &&
+      E->DropDownProperties()->PopupShowsLookupList() && E->LookupData() != nullptr) {
+    const TRect X = PopupViewInfo()->GetClientExtent();
+    TSize Client{ANewWidth - X.Left - X.Right, ANewHeight - X.Top - X.Bottom};
+    if (E->LookupData()->CanResizeVisualArea(Client)) {
+      ANewWidth = std::max(int(Client.cx + X.Left + X.Right), int(M.cx));
+      ANewHeight = std::max(int(Client.cy + X.Top + X.Bottom), int(M.cy));
+    } else {
+      ANewWidth = Width();
+      ANewHeight = Height();
+    }
+  }
+  return true;
+}
+
+void TcxCustomEditPopupWindow::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TcxCustomPopupWindow::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  CalculateViewInfo();
+  TcxCustomEditPopupWindowViewInfo* V = PopupViewInfo();
+  if (PtInRect(V->CloseButtonRect, TPoint{X, Y})) {
+    if (V->CloseButtonState != 3) {
+      V->CloseButtonState = 3;
+      InvalidateControlRect(this, V->CloseButtonRect, false);
+    }
+    SetCapture(Handle());
+    return;
+  }
+  int DX, DY;
+  if (!PopupViewInfo()->IsSizingPlace(X, Y, DX, DY) || (DX == 0 && DY == 0)) return;
+  FSizingDX = DX;
+  FSizingDY = DY;
+  FGrabX = DX == -1 ? X : Width() - X;
+  FGrabY = DY == -1 ? Y : Height() - Y;
+  FSizing = true;
+  SetCapture(Handle());
+}
+
+void TcxCustomEditPopupWindow::MouseMove(TShiftState Shift, int X, int Y) {
+  TcxCustomPopupWindow::MouseMove(Shift, X, Y);
+  if (!FSizing) {
+    TcxCustomEditPopupWindowViewInfo* V = PopupViewInfo();
+    const bool Over = PtInRect(V->CloseButtonRect, TPoint{X, Y});
+    const int State = V->CloseButtonState;
+    if (State != 1 && !Over) V->CloseButtonState = 1;
+    else if (State == 1 && Over && !Shift.Contains(ssLeft)) V->CloseButtonState = 2;
+    if (V->CloseButtonState != State) InvalidateControlRect(this, V->CloseButtonRect, false);
+    return;
+  }
+  // The user drags an edge on the grip's sides; the opposite edges stay (live sizing).
+  const int GrabX = FSizingDX == -1 ? FGrabX : Width() - FGrabX;
+  const int GrabY = FSizingDY == -1 ? FGrabY : Height() - FGrabY;
+  const int CX = FSizingDX == 0 ? 0 : X - GrabX;
+  const int CY = FSizingDY == 0 ? 0 : Y - GrabY;
+  TRect R = BoundsRect();
+  if (FSizingDX == -1) R.Left += CX;
+  else if (FSizingDX == 1) R.Right += CX;
+  if (FSizingDY == -1) R.Top += CY;
+  else if (FSizingDY == 1) R.Bottom += CY;
+  int W = R.Right - R.Left, H = R.Bottom - R.Top;
+  if (!CanResize(W, H) || (W == Width() && H == Height())) return;
+  const TRect Old = BoundsRect();
+  R = TRect{FSizingDX == -1 ? Old.Right - W : Old.Left, FSizingDY == -1 ? Old.Bottom - H : Old.Top, 0, 0};
+  R.Right = R.Left + W;
+  R.Bottom = R.Top + H;
+  if (R == Old) return;
+  if (TcxCustomDropDownEdit* E = Edit()) E->SetPopupSizeChanged(true);
+  SetBoundsRect(R);
+  UpdateLayout();
+}
+
+void TcxCustomEditPopupWindow::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TcxCustomPopupWindow::MouseUp(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+  if (FSizing) {
+    FSizing = false;
+    return;
+  }
+  TcxCustomEditPopupWindowViewInfo* V = PopupViewInfo();
+  if (V->CloseButtonState != 3) return;
+  if (PtInRect(V->CloseButtonRect, TPoint{X, Y})) {
+    bool CanClose = true;
+    TcxCustomDropDownEdit* E = Edit();
+    if (E != nullptr) E->PopupWindowCloseQuery(this, CanClose);
+    if (CanClose && E != nullptr) {
+      V->CloseButtonState = 1;
+      E->CloseUp(false);
+      return;
+    }
+  }
+  V->CloseButtonState = PtInRect(V->CloseButtonRect, TPoint{X, Y}) ? 2 : 1;
+  InvalidateControlRect(this, V->CloseButtonRect, false);
+}
+
+void TcxCustomEditPopupWindow::SendCharToFocus(char32_t AChar) {
+  const HWND F = GetFocus();
+  if (F != 0) SendMessage(F, WM_CHAR, WPARAM(AChar), 0);
+}
+
+void TcxCustomEditPopupWindow::DoClosed() {
+  FSizing = false;
+  TcxCustomPopupWindow::DoClosed();
+}
+
+void TcxCustomEditPopupWindow::Dispatch(TMessage& Message) {
+  if (Message.Msg == DM_SENDCHARTOPOPUP) {
+    if (IsVisible()) SendCharToFocus(char32_t(Message.WParam & 0xFF));
+    return;
+  }
+  TcxCustomPopupWindow::Dispatch(Message);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drop-down properties
+
+void TcxCustomDropDownEditProperties::AfterConstruction() {
+  TcxCustomTextEditProperties::AfterConstruction();
+  FImmediateDropDown = true;
+  Buttons()->Add()->SetKind(bkDown);
+  FPopupAlignment = taLeftJustify;
+  FPopupAutoSize = true;
+}
+
+TClass TcxCustomDropDownEditProperties::GetViewDataClass() { return TcxCustomDropDownEditViewData::StaticClass(); }
+TClass TcxCustomDropDownEditProperties::GetEditClass() { return TcxCustomDropDownEdit::StaticClass(); }
+
+void TcxCustomDropDownEditProperties::Changed() {
+  if (FChanging) return;
+  FChanging = true;
+  try {
+    TcxCustomTextEditProperties::Changed();
+  } catch (...) {
+    FChanging = false;
+    throw;
+  }
+  FChanging = false;
+}
+
+void TcxCustomDropDownEditProperties::SetPopupAlignment(TAlignment Value) {
+  if (FPopupAlignment == Value) return;
+  FPopupAlignment = Value;
+  Changed();
+}
+
+void TcxCustomDropDownEditProperties::SetPopupClientEdge(bool Value) {
+  if (FPopupClientEdge == Value) return;
+  FPopupClientEdge = Value;
+  Changed();
+}
+
+void TcxCustomDropDownEditProperties::SetPopupSizeable(bool Value) {
+  if (FPopupSizeable == Value) return;
+  FPopupSizeable = Value;
+  Changed();
+}
+
+void TcxCustomDropDownEditProperties::SetPopupSysPanelStyle(bool Value) {
+  if (FPopupSysPanelStyle == Value) return;
+  FPopupSysPanelStyle = Value;
+  Changed();
+}
+
+void TcxCustomDropDownEditProperties::SetPopupHeight(int Value) { FPopupHeight = std::max(Value, FPopupMinHeight); }
+
+void TcxCustomDropDownEditProperties::SetPopupWidth(int Value) {
+  if (Value < 0) Value = 0;
+  FPopupWidth = Value > 0 ? std::max(Value, FPopupMinWidth) : 0;
+}
+
+void TcxCustomDropDownEditProperties::SetPopupMinHeight(int Value) {
+  FPopupMinHeight = std::max(0, Value);
+  if (FPopupHeight < FPopupMinHeight) FPopupHeight = FPopupMinHeight;
+}
+
+void TcxCustomDropDownEditProperties::SetPopupMinWidth(int Value) {
+  FPopupMinWidth = std::max(0, Value);
+  if (FPopupWidth > 0 && FPopupWidth < FPopupMinWidth) FPopupWidth = FPopupMinWidth;
+  else if (FPopupWidth == 0 && FPopupMinWidth > 0) FPopupWidth = FPopupMinWidth;
+}
+
+void TcxCustomDropDownEditProperties::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxCustomDropDownEditProperties*>(Source);
+  if (S == nullptr) {
+    TcxCustomTextEditProperties::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  try {
+    TcxCustomTextEditProperties::Assign(Source);
+    SetImmediateDropDown(S->FImmediateDropDown);
+    SetImmediatePopup(S->FImmediatePopup);
+    SetPopupAlignment(S->FPopupAlignment);
+    SetPopupAutoSize(S->FPopupAutoSize);
+    SetPopupClientEdge(S->FPopupClientEdge);
+    SetPopupHeight(S->FPopupHeight);
+    SetPopupMinHeight(S->FPopupMinHeight);
+    SetPopupMinWidth(S->FPopupMinWidth);
+    SetPopupSizeable(S->FPopupSizeable);
+    SetPopupSysPanelStyle(S->FPopupSysPanelStyle);
+    SetPopupWidth(S->FPopupWidth);
+    OnCloseQuery = S->OnCloseQuery;
+    OnCloseUp = S->OnCloseUp;
+    OnInitPopup = S->OnInitPopup;
+    OnPopup = S->OnPopup;
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// View data, inner edit
+
+bool TcxCustomDropDownEditViewData::CanPressButton(TcxCustomEditViewInfo* AViewInfo, int AButtonIndex) {
+  auto* P = static_cast<TcxCustomDropDownEditProperties*>(Properties());
+  return !(DropDownButtonHeld && AViewInfo->Button(AButtonIndex)->ButtonIndex == P->GetDropDownButtonIndex());
+}
+
+void TcxCustomDropDownEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button,
+                                              TShiftState Shift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
+  TcxCustomTextEditViewData::Calculate(ACanvas, ABounds, P, Button, Shift, AViewInfo, AIsMouseEvent);
+  auto* V = static_cast<TcxCustomTextEditViewInfo*>(AViewInfo);
+  V->DrawSelected = V->EditingStyle == tesFixedList && V->Focused && V->SelLength == 0 && !PopupShown;
+  auto* E = dynamic_cast<TcxCustomTextEdit*>(Edit);
+  if (Edit == nullptr && IsInplace()) V->DrawSelected = false;
+  if (V->EditingStyle == tesFixedList && TextProperties()->FindSelectionKept() && E != nullptr && E->FindSelection())
+    V->DrawSelected = false;
+}
+
+void TcxCustomDropDownInnerEdit::KeyUp(Word& Key, TShiftState Shift) {
+  const Word Original = Key;
+  TcxCustomInnerTextEdit::KeyUp(Key, Shift);
+  if (Original == VK_MENU && !Shift.Contains(ssShift) && HandleAllocated()) {
+    MSG M;
+    while (PeekMessage(M, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE)) {
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The drop-down editor
+
+TcxCustomDropDownEdit* TcxEditPopupControlLookAndFeel::Edit() const {
+  return dynamic_cast<TcxCustomDropDownEdit*>(const_cast<TcxEditPopupControlLookAndFeel*>(this)->GetOwner());
+}
+
+TcxLookAndFeelKind TcxEditPopupControlLookAndFeel::InternalGetKind() const {
+  TcxCustomDropDownEdit* E = Edit();
+  if (E == nullptr || E->ViewInfo() == nullptr || AssignedValues().Contains(lfvKind))
+    return TcxLookAndFeel::InternalGetKind();
+  if (E->IsInplace()) return E->Style()->LookAndFeel()->Kind();
+  if (E->ViewInfo()->ButtonCount() == 0) return lfStandard;
+  switch (E->ViewInfo()->Button(0)->Style) {
+    case btsFlat:
+    case btsSimple:
+    case btsHotFlat: return lfFlat;
+    case btsUltraFlat: return lfUltraFlat;
+    default: return lfStandard;
+  }
+}
+
+bool TcxEditPopupControlLookAndFeel::InternalGetNativeStyle() const {
+  TcxCustomDropDownEdit* E = Edit();
+  if (E == nullptr || E->ViewInfo() == nullptr || AssignedValues().Contains(lfvNativeStyle))
+    return TcxLookAndFeel::InternalGetNativeStyle();
+  return E->ViewInfo()->NativeStyle;
+}
+
+void TcxEditPopupControlLookAndFeel::Refresh() {
+  if (InternalGetKind() == Kind() && InternalGetNativeStyle() == NativeStyle()) return;
+  TcxLookAndFeelValues V{lfvKind};
+  Changed(V - AssignedValues());
+}
+
+void TcxCustomDropDownEdit::StyleChanged(TObject* Sender) {
+  TcxCustomTextEdit::StyleChanged(Sender);
+  if (FPopupLookAndFeel) FPopupLookAndFeel->Refresh();
+}
+
+void TcxCustomDropDownEdit::AfterConstruction() {
+  TcxCustomTextEdit::AfterConstruction();
+  if (!IsDesigning()) CreatePopupWindow();
+  FPopupSizeChanged = true;
+  FPopupLookAndFeel = std::make_unique<TcxEditPopupControlLookAndFeel>(this);
+  FPopupLookAndFeel->AfterConstruction();
+  FPopupLookAndFeel->Refresh();
+}
+
+void TcxCustomDropDownEdit::BeforeDestruction() {
+  if (LookupData() != nullptr) LookupData()->Deinitialize();
+  TcxCustomTextEdit::BeforeDestruction();
+}
+
+TcxCustomDropDownEdit::~TcxCustomDropDownEdit() {
+  if (LookupData() != nullptr && LookupData()->GetList() != nullptr)
+    LookupData()->GetList()->LookAndFeel()->SetMasterLookAndFeel(nullptr);
+  if (LookupData() != nullptr) LookupData()->ForgetList();
+  if (FPopupWindow) {
+    FPopupWindow->OnClosed = nullptr;
+    FPopupWindow->OnShowed = nullptr;
+    FPopupWindow->ClosePopup(false);
+  }
+  FPopupWindow.reset();
+}
+
+void TcxCustomDropDownEdit::CreatePopupWindow() {
+  FPopupWindow.reset(CreateAs<TcxCustomEditPopupWindow>(DropDownProperties()->GetPopupWindowClass(), this));
+  FPopupWindow->SetCaptureFocus(DropDownProperties()->PopupWindowCapturesFocus());
+  FPopupWindow->SetTopMost(!IsInplace());
+  FPopupWindow->OnClosed = [this](TObject* Sender) { PopupWindowClosed(Sender); };
+  FPopupWindow->OnShowed = [this](TObject* Sender) { PopupWindowShowed(Sender); };
+  FPopupWindow->OnShowing = [this](TObject* Sender) { PopupWindowShowing(Sender); };
+}
+
+void TcxCustomDropDownEdit::PopupWindowShowing(TObject* Sender) {
+  (void)Sender;
+  if (IcxInnerTextEdit* I = InnerTextEdit()) {
+    FSavedSelStart = I->GetSelStart();
+    FSavedSelLength = I->GetSelLength();
+    FSavedAutoSelect = I->GetAutoSelect();
+    I->SetAutoSelect(false);
+  }
+}
+
+void TcxCustomDropDownEdit::DoInitPopup() {
+  if (DropDownProperties()->OnInitPopup) DropDownProperties()->OnInitPopup(this);
+}
+
+void TcxCustomDropDownEdit::DoPopup() {
+  if (DropDownProperties()->OnPopup) DropDownProperties()->OnPopup(this);
+}
+
+bool TcxCustomDropDownEdit::HasPopupWindow() { return FPopupWindow && FPopupWindow->IsVisible(); }
+
+bool TcxCustomDropDownEdit::Focused() const {
+  return TcxCustomTextEdit::Focused() || (FPopupWindow && FPopupWindow->IsVisible());
+}
+
+std::unique_ptr<TcxCustomEditViewData> TcxCustomDropDownEdit::CreateViewData() {
+  auto VD = TcxCustomTextEdit::CreateViewData();
+  if (auto* D = dynamic_cast<TcxCustomDropDownEditViewData*>(VD.get())) {
+    D->PopupShown = HasPopupWindow();
+    D->DropDownButtonHeld = FDropDownButtonHeld;
+  }
+  return VD;
+}
+
+void TcxCustomDropDownEdit::SetPopupVisible(bool Value) {
+  if (Value == HasPopupWindow()) return;
+  if (Value) DropDown();
+  else CloseUp(false);
+}
+
+TRect TcxCustomDropDownEdit::GetPopupOwnerBounds() {
+  TRect R = GetEditInnerFrameRect(ViewInfo());
+  OffsetRect(R, Left(), Top());
+  return R;
+}
+
+TWinControl* TcxCustomDropDownEdit::GetPopupFocusedControl() {
+  TcxCustomDropDownEditProperties* P = DropDownProperties();
+  if (P->UseLookupData() && P->PopupShowsLookupList() && P->PopupWindowCapturesFocus() && LookupData() != nullptr &&
+      LookupData()->GetList() != nullptr)
+    return LookupData()->GetList();
+  return InnerTextEdit() != nullptr ? InnerTextEdit()->InnerWindow() : nullptr;
+}
+
+void TcxCustomDropDownEdit::InitializeLookupList() {
+  TcxCustomDropDownEditProperties* P = DropDownProperties();
+  if (P->UseLookupData() && LookupData() != nullptr && !IsDesigning() && P->PopupShowsLookupList() && FPopupWindow)
+    LookupData()->Initialize(FPopupWindow.get());
+}
+
+void TcxCustomDropDownEdit::SetupPopupWindow() {
+  TcxCustomDropDownEditProperties* P = DropDownProperties();
+  TcxCustomEditPopupWindow& W = *FPopupWindow;
+  W.SetOwnerRectControl(Parent());
+  switch (P->PopupAlignment()) {
+    case taLeftJustify: W.SetHorzAnchor(phaLeft); break;
+    case taRightJustify: W.SetHorzAnchor(phaRight); break;
+    case taCenter: W.SetHorzAnchor(phaCenter); break;
+  }
+  W.ClientEdge = P->PopupClientEdge();
+  W.MinHeight = P->PopupMinHeight();
+  W.MinWidth = P->PopupMinWidth();
+  W.AutoSizeContent = P->PopupAutoSize();
+  W.Sizeable = P->PopupSizeable();
+  W.SysPanelStyle = P->PopupSysPanelStyle();
+  auto* Data = dynamic_cast<TcxCustomDropDownEditData*>(EditData());
+  if (IsInplace() && P->PopupSizeable() && Data != nullptr) {
+    W.PopupWidth = Data->PopupWidth;
+    W.PopupHeight = Data->PopupHeight;
+  } else {
+    W.PopupWidth = P->PopupWidth();
+    W.PopupHeight = P->PopupHeight();
+  }
+  W.CloseButton = Style()->PopupCloseButton();
+  W.BorderStyle = ViewInfo()->PopupBorderStyle;
+  W.NativeStyle = ViewInfo()->NativeStyle;
+  W.Shadow = ViewInfo()->ShadowOn;
+}
+
+void TcxCustomDropDownEdit::SetPopupContentBounds(const TRect& AClientRect) {
+  if (LookupData() != nullptr && DropDownProperties()->UseLookupData()) LookupData()->PositionVisualArea(AClientRect);
+}
+
+void TcxCustomDropDownEdit::InitializePopupWindow() {
+  if (!FPopupWindow) return;
+  FPopupWindow->SetCaptureFocus(DropDownProperties()->PopupWindowCapturesFocus());
+  InitializeLookupList();
+  SetupPopupWindow();
+  FPopupWindow->CalculateSize();
+  TPoint P;
+  FPopupWindow->CalculatePosition(P);
+  FPopupWindow->SetBounds(P.X, P.Y, FPopupWindow->Width(), FPopupWindow->Height());
+  FPopupWindow->UpdateLayout();
+  SetPopupContentBounds(FPopupWindow->PopupViewInfo()->ClientRect);
+}
+
+void TcxCustomDropDownEdit::DropDown() {
+  TObjectRef Alive(this);
+  DoInitPopup();
+  if (!Alive || !CanDropDown() || !FPopupWindow) return;
+  if (DropDownProperties()->UseLookupData() && LookupData() != nullptr) LookupData()->DropDown();
+  InitializePopupWindow();
+  FPopupWindow->HandleNeeded();
+  PostMessage(FPopupWindow->Handle(), WM_CX_SHOWPOPUP, WPARAM(GetPopupFocusedControl()), 0);
+}
+
+void TcxCustomDropDownEdit::PopupWindowShowed(TObject* Sender) {
+  (void)Sender;
+  if (IcxInnerTextEdit* I = InnerTextEdit()) {
+    I->SetAutoSelect(FSavedAutoSelect);
+    I->SetSelStart(FSavedSelStart);
+    I->SetSelLength(FSavedSelLength);
+  }
+  CheckHotTrack();
+  FPopupWindow->CalculateViewInfo();
+  SetPopupContentBounds(FPopupWindow->PopupViewInfo()->ClientRect);
+  DoPopup();
+  RefreshTextViewInfo();
+  TcxCustomDropDownEditProperties* P = DropDownProperties();
+  if (P->UseLookupData() && LookupData() != nullptr && FindSelection() && P->ImmediateDropDown() &&
+      P->PopupWindowCapturesFocus())
+    LookupData()->DroppedDown(Utf8Copy(GetDisplayText(), 1, GetSelStart()));
+}
+
+void TcxCustomDropDownEdit::CloseUp(bool AAccepted) {
+  if (!HasPopupWindow()) return;
+  TcxCustomDropDownEditProperties* P = DropDownProperties();
+  TObjectRef Alive(this);
+  WithChangeEventsLocked(this, [&] {
+    if (!AAccepted) return;
+    if (P->UseLookupData() && LookupData() != nullptr) {
+      const int OldKey = LookupData()->CurrentItemKey();
+      LockClick(true);
+      try {
+        LookupData()->SelectItem();
+      } catch (...) {
+        LockClick(false);
+        throw;
+      }
+      LockClick(false);
+      if (EditModified() && LookupData()->CurrentItemKey() != OldKey) SetModifiedAndClick();
+    }
+    if (!P->PostValueAfterCloseUp() && P->ImmediatePost() && CanPostEditValue()) InternalPostEditValue(true);
+  });
+  if (Alive && FPopupWindow) FPopupWindow->ClosePopup(false);
+}
+
+void TcxCustomDropDownEdit::PopupWindowClosed(TObject* Sender) {
+  (void)Sender;
+  TcxCustomDropDownEditProperties* P = DropDownProperties();
+  FClosedByButtonPress = false;
+  if (FPopupWindow->JustClosed() && HandleAllocated()) {
+    const TPoint M = ScreenToClient(GetMouseCursorPos());
+    for (auto& B : ViewInfo()->Buttons)
+      if (B->ButtonIndex == P->GetDropDownButtonIndex() && PtInRect(B->Bounds, M)) FClosedByButtonPress = true;
+  }
+  if (P->PopupSizeable() && FPopupSizeChanged) {
+    auto* Data = dynamic_cast<TcxCustomDropDownEditData*>(EditData());
+    if (IsInplace() && Data != nullptr) {
+      Data->SizeChanged = true;
+      Data->PopupWidth = FPopupWindow->Width();
+      Data->PopupHeight = FPopupWindow->Height();
+    } else {
+      P->SetPopupWidth(FPopupWindow->Width());
+      P->SetPopupHeight(FPopupWindow->Height());
+    }
+  }
+  if (P->UseLookupData() && LookupData() != nullptr) LookupData()->CloseUp();
+  if (P->GetEditingStyle() == tesFixedList) CheckHotTrack();
+  TObjectRef Alive(this);
+  if (P->OnCloseUp) P->OnCloseUp(this);
+  if (!Alive) return;
+  WithChangeEventsLocked(this, [&] {
+    if (P->PostValueAfterCloseUp() && P->ImmediatePost() && CanPostEditValue() && ValidateEdit(true))
+      InternalPostEditValue(false);
+  });
+}
+
+void TcxCustomDropDownEdit::PopupWindowCloseQuery(TObject* Sender, bool& CanClose) {
+  (void)Sender;
+  if (DropDownProperties()->OnCloseQuery) DropDownProperties()->OnCloseQuery(this, CanClose);
+}
+
+void TcxCustomDropDownEdit::InitializeEditData() {
+  auto* Data = dynamic_cast<TcxCustomDropDownEditData*>(EditData());
+  if (Data == nullptr) return;
+  Data->SizeChanged = false;
+  Data->PopupWidth = DropDownProperties()->PopupWidth();
+  Data->PopupHeight = DropDownProperties()->PopupHeight();
+}
+
+void TcxCustomDropDownEdit::DoButtonDown(int AIndex) {
+  TcxCustomTextEdit::DoButtonDown(AIndex);
+  if (FClosedByButtonPress) {
+    FClosedByButtonPress = false;
+    return;
+  }
+  if (AIndex >= 0 && AIndex < ViewInfo()->ButtonCount() &&
+      ViewInfo()->Button(AIndex)->ButtonIndex == DropDownProperties()->GetDropDownButtonIndex())
+    SetPopupVisible(true);
+}
+
+void TcxCustomDropDownEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
+  const bool Alt = Shift.Contains(ssAlt);
+  if (((Key == VK_UP || Key == VK_DOWN) && Alt) || (Key == VK_F4 && !Alt)) {
+    if (HasPopupWindow()) CloseUp(true);
+    else DropDown();
+    Key = 0;
+    return;
+  }
+  if ((Key == VK_RETURN || Key == VK_ESCAPE) && !Alt && HasPopupWindow()) {
+    SetKeyClosedPopup(true);
+    const bool Saved = UserChanging();
+    SetUserChanging(true);
+    TObjectRef Alive(this);
+    try {
+      CloseUp(Key == VK_RETURN && DoEditing());
+    } catch (...) {
+      if (Alive) SetUserChanging(Saved);
+      throw;
+    }
+    if (!Alive) return;
+    SetUserChanging(Saved);
+    if (!HasPopupWindow()) {
+      const bool Lookup = DropDownProperties()->UseLookupData() && LookupData() != nullptr;
+      if (!Lookup || LookupData()->ContainsText(GetDisplayText())) {
+        if (Key == VK_ESCAPE && HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+        Key = 0;
+        return;
+      }
+    }
+    if (Key == VK_ESCAPE) {
+      if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+      Key = 0;
+      return;
+    }
+  }
+  TcxCustomTextEdit::DoEditKeyDown(Key, Shift);
+}
+
+void TcxCustomDropDownEdit::DoEditKeyPress(char32_t& Key) {
+  TcxCustomDropDownEditProperties* P = DropDownProperties();
+  if (Key >= 32 && !HasPopupWindow() && P->ImmediateDropDown() && HandleAllocated()) {
+    SendMessage(Handle(), DM_DROPDOWN, 0, 0);
+    if (P->PopupWindowCapturesFocus() && Key != U'\r' && CanDropDown() && GetPopupFocusedControl() != nullptr &&
+        FPopupWindow) {
+      PostMessage(FPopupWindow->Handle(), DM_SENDCHARTOPOPUP, WPARAM(Key), 0);
+      Key = 0;
+      return;
+    }
+  }
+  TcxCustomTextEdit::DoEditKeyPress(Key);
+}
+
+bool TcxCustomDropDownEdit::PassesActivationKey(char32_t Key) {
+  TcxCustomDropDownEditProperties* P = DropDownProperties();
+  if (!P->ImmediateDropDown()) return true;
+  if (P->PopupWindowCapturesFocus() && Key != U'\r') return false;
+  return true;
+}
+
+bool TcxCustomDropDownEdit::IsButtonClickKey(Word Key, TShiftState Shift) {
+  if (TcxCustomTextEdit::IsButtonClickKey(Key, Shift)) return true;
+  if (IsInplace() && HasPopupWindow())
+    return Shift.Contains(ssAlt) || Shift.Contains(ssCtrl) || Key < 32 || Key >= 256;
+  return false;
+}
+
+void TcxCustomDropDownEdit::PropertiesChanged(TObject* Sender) {
+  if (!DropDownProperties()->PopupSizeable()) FPopupSizeChanged = false;
+  if (HasPopupWindow()) InitializePopupWindow();
+  TcxCustomTextEdit::PropertiesChanged(Sender);
+}
+
+void TcxCustomDropDownEdit::Activate(TcxCustomEditData*& AEditData) {
+  TcxCustomTextEdit::Activate(AEditData);
+  auto* Data = dynamic_cast<TcxCustomDropDownEditData*>(AEditData);
+  FPopupSizeChanged = Data != nullptr && Data->SizeChanged && DropDownProperties()->PopupSizeable();
+  if (DropDownProperties()->ImmediatePopup()) SetPopupVisible(true);
+}
+
+void TcxCustomDropDownEdit::ActivateByKey(char32_t Key, TcxCustomEditData*& AEditData) {
+  TcxCustomTextEdit::ActivateByKey(Key, AEditData);
+  TcxCustomDropDownEditProperties* P = DropDownProperties();
+  const bool Passes = PassesActivationKey(Key);
+  if (Key >= 32 && Key <= 255 && P->ImmediateDropDown() && !P->ImmediatePopup() && !Passes) SetPopupVisible(true);
+  if (!Passes && CanDropDown() && GetPopupFocusedControl() != nullptr && FPopupWindow)
+    PostMessage(FPopupWindow->Handle(), DM_SENDCHARTOPOPUP, WPARAM(Key), 0);
+}
+
+void TcxCustomDropDownEdit::ActivateByMouse(TShiftState Shift, int X, int Y, TcxCustomEditData*& AEditData) {
+  FActivatingByMouse = true;
+  try {
+    TcxCustomTextEdit::ActivateByMouse(Shift, X, Y, AEditData);
+  } catch (...) {
+    FActivatingByMouse = false;
+    throw;
+  }
+  FActivatingByMouse = false;
+}
+
+bool TcxCustomDropDownEdit::Deactivate() {
+  if (HasPopupWindow()) CloseUp(false);
+  if (auto* Data = dynamic_cast<TcxCustomDropDownEditData*>(EditData())) Data->SizeChanged = FPopupSizeChanged;
+  const bool Result = TcxCustomTextEdit::Deactivate();
+  if (FPopupWindow && FPopupWindow->HandleAllocated()) {
+    MSG M;
+    while (PeekMessage(M, FPopupWindow->Handle(), WM_CX_SHOWPOPUP, WM_CX_SHOWPOPUP, PM_REMOVE)) {
+    }
+  }
+  return Result;
+}
+
+bool TcxCustomDropDownEdit::CanHandlePopupKey(bool AFromWheel) {
+  if (IsInnerEditMissing()) return false;
+  if (IsInplace() && !HasPopupWindow() && !AFromWheel) return false;
+  return true;
+}
+
+void TcxCustomDropDownEdit::DoExit() {
+  CloseUp(false);
+  TcxCustomTextEdit::DoExit();
+}
+
+bool TcxCustomDropDownEdit::RefreshContainer(TPoint P, int AButton, TShiftState AShift, bool AIsMouseEvent) {
+  TObjectRef Alive(this);
+  const bool Result = TcxCustomTextEdit::RefreshContainer(P, AButton, AShift, AIsMouseEvent);
+  if (!Alive) return Result;
+  if (HasPopupWindow() && ViewInfo()->ButtonPressed && ViewInfo()->PressedButton < 0) CloseUp(false);
+  if (!Alive) return Result;
+  if (AIsMouseEvent && !(AButton == 2 && AShift.Contains(ssRight)))
+    FDropDownButtonHeld = HasPopupWindow() && ViewInfo()->ButtonPressed;
+  if (!AShift.Contains(ssLeft)) FDropDownButtonHeld = FDropDownButtonHeld && HasPopupWindow();
+  if (FPopupLookAndFeel) FPopupLookAndFeel->Refresh();
+  return Result;
+}
+
+void TcxCustomDropDownEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TObjectRef Alive(this);
+  TcxCustomTextEdit::MouseDown(Button, Shift, X, Y);
+  if (!Alive) return;
+  FClosedByButtonPress = false;
+  if (FActivatingByMouse) return;
+  if (DropDownProperties()->DropDownOnClick() && Button == mbLeft && PtInRect(ViewInfo()->ContentRect, TPoint{X, Y}) &&
+      !HasPopupWindow() && !FDropDownButtonHeld && Focused())
+    DropDown();
+}
+
+bool TcxCustomDropDownEdit::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (TcxCustomTextEdit::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  if (CanHandlePopupKey(true) && HasPopupWindow() && DropDownProperties()->UseLookupData() && LookupData() != nullptr &&
+      !LookupData()->IsEmpty() && LookupData()->GetList() != nullptr) {
+    LookupData()->GetList()->Perform(WM_MOUSEWHEEL, WPARAM(WheelDelta) << 16, 0);
+    return true;
+  }
+  return false;
+}
+
+void TcxCustomDropDownEdit::SynchronizeLookupWithText() {
+  if (!HasPopupWindow() || LookupData() == nullptr) return;
+  const int Old = LookupData()->CurrentItemKey();
+  LockClick(true);
+  try {
+    LookupData()->TextChanged();
+  } catch (...) {
+    LockClick(false);
+    throw;
+  }
+  LockClick(false);
+  if (LookupData()->CurrentItemKey() != Old) SetModifiedAndClick();
+  const TcxTextEditingStyle S = DropDownProperties()->GetEditingStyle();
+  if (S == tesEdit)
+    SetFindSelection(GetSelStart() == Utf8Length(GetDisplayText()) && LookupData()->ContainsText(GetDisplayText()));
+  else if (S == tesFixedList)
+    SetFindSelection(true);
+}
+
+void TcxCustomDropDownEdit::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case DM_DROPDOWN: DropDown(); return;
+    case DM_SYNCHRONIZELOOKUP: SynchronizeLookupWithText(); return;
+    default: break;
+  }
+  TcxCustomTextEdit::Dispatch(Message);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Combo box
+
+TcxTextEditingStyle TcxCustomComboBoxProperties::GetEditingStyle() {
+  switch (FDropDownListStyle) {
+    case lsEditFixedList: return tesEditList;
+    case lsFixedList: return tesFixedList;
+    default: return tesEdit;
+  }
+}
+
+TClass TcxCustomComboBoxProperties::GetEditClass() { return TcxComboBox::StaticClass(); }
+TClass TcxCustomComboBoxProperties::GetViewDataClass() { return TcxCustomComboBoxViewData::StaticClass(); }
+TClass TcxCustomComboBoxProperties::GetPopupWindowClass() { return TcxComboBoxPopupWindow::StaticClass(); }
+
+void TcxCustomComboBoxProperties::SetDropDownListStyle(TcxEditDropDownListStyle Value) {
+  if (FDropDownListStyle == Value) return;
+  FDropDownListStyle = Value;
+  Changed();
+}
+
+void TcxCustomComboBoxProperties::SetDropDownRows(int Value) {
+  if (Value <= 0 || FDropDownRows == Value) return;
+  FDropDownRows = Value;
+  Changed();
+}
+
+void TcxCustomComboBoxProperties::SetItemHeight(int Value) {
+  if (FItemHeight == Value) return;
+  FItemHeight = Value;
+  Changed();
+}
+
+void TcxCustomComboBoxProperties::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxCustomComboBoxProperties*>(Source);
+  if (S == nullptr) {
+    TcxCustomDropDownEditProperties::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  try {
+    TcxCustomDropDownEditProperties::Assign(Source);
+    SetDropDownListStyle(S->FDropDownListStyle);
+    SetDropDownRows(S->FDropDownRows);
+    SetItemHeight(S->FItemHeight);
+    FRevertable = S->FRevertable;
+    FDropDownAutoWidth = S->FDropDownAutoWidth;
+    OnDrawItem = S->OnDrawItem;
+    OnMeasureItem = S->OnMeasureItem;
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+TcxCustomComboBox* TcxComboBoxListBox::ComboBox() const { return dynamic_cast<TcxCustomComboBox*>(Edit); }
+
+bool TcxComboBoxListBox::DoDrawItem(int AIndex, const TRect& ARect, TOwnerDrawState AState) {
+  TcxCustomComboBox* C = ComboBox();
+  if (C == nullptr || !C->ComboProperties()->OnDrawItem) return false;
+  C->ComboProperties()->OnDrawItem(C, cxCanvas(), AIndex, ARect, AState);
+  return true;
+}
+
+int TcxComboBoxListBox::GetHeight(int ARowCount) {
+  int H = 0;
+  for (int I = 0; I < ARowCount; ++I) H += GetItemHeight(I);
+  return H;
+}
+
+String TcxComboBoxListBox::GetItem(int AIndex) {
+  TcxCustomComboBox* C = ComboBox();
+  return C != nullptr && C->LookupData() != nullptr ? C->LookupData()->GetDisplayText(AIndex)
+                                                    : TcxCustomEditListBox::GetItem(AIndex);
+}
+
+int TcxComboBoxListBox::GetItemHeight(int AIndex) {
+  TcxCustomComboBox* C = ComboBox();
+  int H = C != nullptr && C->ComboProperties()->ItemHeight() >= 1 ? C->ComboProperties()->ItemHeight()
+                                                                   : GetDefaultItemHeight();
+  if (C != nullptr && AIndex >= 0 && C->ComboProperties()->OnMeasureItem)
+    C->ComboProperties()->OnMeasureItem(C, AIndex, cxEditMeasureCanvas(), H);
+  return H;
+}
+
+void TcxComboBoxListBox::SetListItemIndex(int AIndex) {
+  if (TcxCustomComboBox* C = ComboBox()) C->PopupMouseMoveLocked = true;
+  TcxCustomEditListBox::SetListItemIndex(AIndex);
+}
+
+void TcxComboBoxListBox::MouseMove(TShiftState Shift, int X, int Y) {
+  TcxCustomComboBox* C = ComboBox();
+  if (C != nullptr && C->PopupMouseMoveLocked) {
+    C->PopupMouseMoveLocked = false;
+    return;
+  }
+  TcxCustomEditListBox::MouseMove(Shift, X, Y);
+}
+
+void TcxComboBoxListBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TObjectRef Alive(this);
+  TcxCustomEditListBox::MouseUp(Button, Shift, X, Y);
+  if (!Alive || Button != mbLeft) return;
+  const int Row = ItemAtPos({X, Y}, true);
+  TcxCustomComboBox* C = ComboBox();
+  if (Row < 0 || C == nullptr) return;
+  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+  SetListItemIndex(Row);
+  C->CloseUp(true);
+}
+
+void TcxComboBoxLookupData::Initialize(TWinControl* AParent) {
+  TcxCustomTextEditLookupData::Initialize(AParent);
+  auto* C = dynamic_cast<TcxCustomDropDownEdit*>(Edit());
+  if (GetList() != nullptr && C != nullptr && C->PopupLookAndFeel() != nullptr)
+    GetList()->LookAndFeel()->SetMasterLookAndFeel(C->PopupLookAndFeel());
+}
+
+TSize TcxComboBoxLookupData::GetVisualAreaPreferredSize(int AMaxHeight, int AWidth) {
+  (void)AMaxHeight;
+  auto* C = dynamic_cast<TcxCustomComboBox*>(Edit());
+  TcxCustomEditListBox* L = GetList();
+  if (C == nullptr || L == nullptr) return {0, 0};
+  const int N = GetItemCount();
+  const int Rows = std::min(N, C->ComboProperties()->DropDownRows());
+  TSize S{0, L->GetHeight(Rows)};
+  TcxCanvas* Measure = cxEditMeasureCanvas();
+  Measure->SetFont(L->Font());
+  int W = 0;
+  for (int I = 0; I < N; ++I) W = std::max(W, Measure->TextWidth(GetItem(I)));
+  W += 4;
+  L->SetScrollWidth(0);
+  L->SetScrollWidth(W);
+  S.cx = W;
+  if (N > C->ComboProperties()->DropDownRows()) S.cx += GetSystemMetrics(SM_CXVSCROLL);
+  if (AWidth > 0 && AWidth < S.cx) S.cy += GetSystemMetrics(SM_CYHSCROLL);
+  return S;
+}
+
+bool TcxComboBoxLookupData::CanResizeVisualArea(TSize& ASize) {
+  TcxCustomEditListBox* L = GetList();
+  if (L == nullptr) return true;
+  if (ASize.cx == L->Width() && ASize.cy == L->Height()) return true;
+  const int N = GetItemCount();
+  const int SBW = GetSystemMetrics(SM_CXVSCROLL), SBH = GetSystemMetrics(SM_CYHSCROLL);
+  const int W = int(ASize.cx), H = int(ASize.cy);
+  int S = 0, T = 0;
+  bool VBar = false;
+  auto Total = [&](int I) {
+    T = S;
+    VBar = I + 1 < N;
+    const int Available = VBar ? W - SBW : W;
+    if (L->ScrollWidth() > Available) T += SBH;
+  };
+  bool Stopped = false;
+  for (int I = 0; I < N && !Stopped; ++I) {
+    S += L->GetItemHeight(I);
+    Total(I);
+    if (H == T) {
+      Stopped = true;
+    } else if (H < T) {
+      if (H >= L->Height()) {
+        S -= L->GetItemHeight(I);
+        Total(I - 1);
+        VBar = I < N;
+      }
+      Stopped = true;
+    }
+  }
+  ASize.cy = T;
+  int MinW = VBar ? SBW : 0;
+  if (T > S) MinW += SBW;
+  ASize.cx = std::max(W, MinW);
+  return true;
+}
+
+void TcxComboBoxPopupWindow::CalculateSize() {
+  auto* C = dynamic_cast<TcxCustomComboBox*>(Edit());
+  if (C == nullptr) return;
+  PopupViewInfo()->SizeGripCorner = 3;
+  const TRect Anchor = C->GetPopupOwnerBounds();
+  CalculateViewInfo();
+  const TRect X = PopupViewInfo()->GetClientExtent();
+  const TSize M = GetMinSize();
+  const TSize P = C->GetPopupClientPreferredSize();
+  const bool SizeKept = C->ComboProperties()->DropDownSizeable() && C->PopupSizeChanged();
+  const TRect Client = PopupViewInfo()->ClientRect;
+  int W, H;
+  if (SizeKept) W = Client.Right - Client.Left + X.Left + X.Right;
+  else if (AutoSizeContent) W = std::max(int(P.cx + X.Left + X.Right), int(Anchor.Right - Anchor.Left));
+  else W = PopupWidth > 0 ? PopupWidth : Anchor.Right - Anchor.Left;
+  if (C->ComboProperties()->DropDownSizeable() && MinWidth > 0) W = std::max(W, MinWidth);
+  if (SizeKept) H = Client.Bottom - Client.Top + X.Top + X.Bottom;
+  else if (PopupHeight != 0 && (C->ComboProperties()->DropDownSizeable() || !AutoSizeContent)) H = PopupHeight;
+  else H = P.cy + X.Top + X.Bottom;
+  if (C->ComboProperties()->DropDownSizeable() && MinHeight > 0) H = std::max(H, MinHeight);
+  SetBounds(Left(), Top(), std::max(W, int(M.cx)), std::max(H, int(M.cy)));
+}
+
+void TcxCustomComboBox::AfterConstruction() {
+  TcxCustomDropDownEdit::AfterConstruction();
+  ControlStyle().Exclude(csClickEvents);
+}
+
+void TcxCustomComboBox::Dispatch(TMessage& Message) {
+  // The combo box fires Click when its item changes, not on every release.
+  if (Message.Msg == WM_LBUTTONUP) ControlState().Exclude(csClicked);
+  TcxCustomDropDownEdit::Dispatch(Message);
+}
+
+void TcxCustomComboBox::Activate(TcxCustomEditData*& AEditData) {
+  TcxCustomDropDownEdit::Activate(AEditData);
+  SynchronizeWithText();
+}
+
+bool TcxCustomComboBox::CanDropDown() { return LookupData() == nullptr || !LookupData()->IsEmpty(); }
+
+void TcxCustomComboBox::InnerEditChanged(TObject* Sender) {
+  const int Old = LookupData() != nullptr ? LookupData()->CurrentItemKey() : -1;
+  LockClick(true);
+  try {
+    TcxCustomDropDownEdit::InnerEditChanged(Sender);
+    const TcxTextEditingStyle S = ComboProperties()->GetEditingStyle();
+    if (LookupData() != nullptr && !LookupTextSyncLocked() &&
+        (HasPopupWindow() || S == tesEditList || S == tesFixedList))
+      LookupData()->TextChanged();
+  } catch (...) {
+    LockClick(false);
+    throw;
+  }
+  LockClick(false);
+  if (LookupData() != nullptr && LookupData()->CurrentItemKey() != Old) SetModifiedAndClick();
+}
+
+TSize TcxCustomComboBox::GetPopupClientPreferredSize() {
+  if (LookupData() == nullptr || PopupWindow() == nullptr) return {0, 0};
+  PopupWindow()->CalculateViewInfo();
+  const TRect E = PopupWindow()->PopupViewInfo()->GetClientExtent();
+  TRect A = GetPopupOwnerBounds();
+  if (Parent() != nullptr) {
+    const TPoint TL = Parent()->ClientToScreen({A.Left, A.Top});
+    A = TRect{TL.X, TL.Y, TL.X + (A.Right - A.Left), TL.Y + (A.Bottom - A.Top)};
+  }
+  const TRect WorkTop = GetMonitorWorkArea(TRect{A.Left, A.Top, A.Left, A.Top});
+  const TRect WorkBottom = GetMonitorWorkArea(TRect{A.Left, A.Bottom, A.Left, A.Bottom});
+  int Above = A.Top - WorkTop.Top - E.Top - E.Bottom;
+  if (PopupWindow()->Shadow) Above += 3;
+  const int Below = WorkBottom.Bottom - A.Bottom - E.Top - E.Bottom;
+  const int MaxHeight = std::max(Above, Below);
+  TcxCustomComboBoxProperties* P = ComboProperties();
+  int Hint;
+  if (P->DropDownSizeable() || P->DropDownAutoWidth()) Hint = 0;
+  else if (P->DropDownWidth() > 0) Hint = P->DropDownWidth() - E.Left - E.Right;
+  else Hint = (A.Right - A.Left) - E.Left - E.Right;
+  return LookupData()->GetVisualAreaPreferredSize(MaxHeight, Hint);
+}
+
+void TcxCustomComboBox::SetupPopupWindow() {
+  TcxCustomDropDownEdit::SetupPopupWindow();
+  PopupWindow()->SysPanelStyle = ComboProperties()->DropDownSizeable();
+}
+
+void TcxCustomComboBox::PopupWindowShowed(TObject* Sender) {
+  TcxCustomDropDownEdit::PopupWindowShowed(Sender);
+  if (LookupData() != nullptr && LookupData()->GetList() != nullptr &&
+      LookupData()->IsMouseOverList(GetMouseCursorPos()))
+    PopupMouseMoveLocked = true;
+}
+
+int TcxCustomComboBox::ItemIndex() { return LookupData() != nullptr ? LookupData()->CurrentItemKey() : -1; }
+
+void TcxCustomComboBox::SetItemIndex(int Value) {
+  if (LookupData() == nullptr) return;
+  const int Old = ItemIndex();
+  LockClick(true);
+  try {
+    LookupData()->SetCurrentItemKey(Variant(Value));
+  } catch (...) {
+    LockClick(false);
+    throw;
+  }
+  LockClick(false);
+  if (ItemIndex() != Old) {
+    SetModifiedAfterEnter(false);
+    Click();
+  }
+}
+
+void TcxCustomComboBox::ResetPopupHeight() {
+  auto* Data = dynamic_cast<TcxCustomDropDownEditData*>(EditData());
+  if (ComboProperties()->DropDownSizeable() && IsInplace() && Data != nullptr) Data->PopupHeight = 0;
+  else ComboProperties()->SetPopupHeight(0);
+}
+
+void TcxCustomComboBox::SynchronizeWithText() {
+  if (ComboProperties()->UseLookupData() && LookupData() != nullptr) LookupData()->TextChanged();
+}
+
+void TcxCustomComboBox::DblClick() {
+  TObjectRef Alive(this);
+  TcxCustomDropDownEdit::DblClick();
+  if (!Alive) return;
+  WithChangeEventsLocked(this, [&] {
+    if (HasPopupWindow() || !ComboProperties()->Revertable() || LookupData() == nullptr) return;
+    const int Old = LookupData()->CurrentItemKey();
+    LookupData()->Go(lgdNext, true);
+    if (LookupData()->CurrentItemKey() != Old && CanPostEditValue() && ComboProperties()->ImmediatePost() &&
+        ValidateEdit(true))
+      InternalPostEditValue(false);
+  });
+}
+
+void TcxCustomComboBox::MouseMove(TShiftState Shift, int X, int Y) {
+  TcxCustomDropDownEdit::MouseMove(Shift, X, Y);
+  if (!HasPopupWindow() || !HandleAllocated() || GetCapture() != Handle() || LookupData() == nullptr) return;
+  const TPoint Screen = ClientToScreen({X, Y});
+  TcxCustomEditListBox* L = LookupData()->GetList();
+  if (L != nullptr && LookupData()->IsMouseOverList(Screen)) {
+    const TPoint P = L->ScreenToClient(Screen);
+    ReleaseCapture();
+    SendMessage(L->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, LPARAM((P.X & 0xFFFF) | ((P.Y & 0xFFFF) << 16)));
+  }
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Popup editor
+
+TRAVEL_IMPLEMENT_CLASS(TcxCustomPopupEditProperties, TcxCustomDropDownEditProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxPopupEditProperties, TcxCustomPopupEditProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxPopupEditPopupWindowViewInfo, TcxCustomEditPopupWindowViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxPopupEditPopupWindow, TcxCustomEditPopupWindow)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomPopupEdit, TcxCustomDropDownEdit)
+TRAVEL_IMPLEMENT_CLASS(TcxPopupEdit, TcxCustomPopupEdit)
+
+inline constexpr TResStringRec scxSEditRepositoryPopupItem{64814, "PopupEdit|Represents an edit control with a dropdown list"};
+
+namespace {
+const bool GPopupRegistered = [] {
+  GetRegisteredEditProperties()->Register(TcxPopupEditProperties::StaticClass(),
+                                          cxLoadResourceString(&scxSEditRepositoryPopupItem));
+  return true;
+}();
+}  // namespace
+
+void TcxCustomPopupEditProperties::AfterConstruction() {
+  TcxCustomDropDownEditProperties::AfterConstruction();
+  FWatch = std::make_unique<TcxFreeNotificator>();
+  FWatch->OnComponentFreed = [this](TObject* Sender) { FreeNotification(static_cast<TComponent*>(Sender)); };
+  SetPopupAutoSize(true);
+  SetPopupMinHeight(100);
+  SetPopupMinWidth(100);
+  SetPopupHeight(200);
+  SetPopupWidth(250);
+  SetPopupSizeable(true);
+}
+
+TcxCustomPopupEditProperties::~TcxCustomPopupEditProperties() {
+  if (FPopupControl != nullptr && FWatch) FWatch->RemoveSender(FPopupControl);
+}
+
+void TcxPopupEditProperties::AfterConstruction() {
+  TcxCustomPopupEditProperties::AfterConstruction();
+  SetImmediateDropDown(true);
+  SetImmediatePopup(true);
+}
+
+TClass TcxCustomPopupEditProperties::GetEditClass() { return TcxPopupEdit::StaticClass(); }
+TClass TcxCustomPopupEditProperties::GetPopupWindowClass() { return TcxPopupEditPopupWindow::StaticClass(); }
+
+void TcxCustomPopupEditProperties::FreeNotification(TComponent* AComponent) {
+  if (AComponent == FPopupControl) FPopupControl = nullptr;
+}
+
+void TcxCustomPopupEditProperties::SetPopupControl(TControl* Value) {
+  if (FPopupControl == Value) return;
+  if (FPopupControl != nullptr) FWatch->RemoveSender(FPopupControl);
+  FPopupControl = Value;
+  if (FPopupControl != nullptr) FWatch->AddSender(FPopupControl);
+}
+
+void TcxCustomPopupEditProperties::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxCustomPopupEditProperties*>(Source);
+  if (S == nullptr) {
+    TcxCustomDropDownEditProperties::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  try {
+    TcxCustomDropDownEditProperties::Assign(Source);
+    SetPopupControl(S->FPopupControl);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TcxPopupEditPopupWindowViewInfo::DrawBorder(TcxCanvas* ACanvas, TRect& R) {
+  if (BorderStyle == epbsFrame3D && !NativeStyle) {
+    ACanvas->DrawEdge(R, false, true);
+    InflateRect(R, -1, -1);
+    ACanvas->DrawEdge(R, false, false);
+    InflateRect(R, -1, -1);
+    ACanvas->FrameRect(R, clInactiveBorder);
+    InflateRect(R, -1, -1);
+    ACanvas->FrameRect(R, clBtnFace);
+    InflateRect(R, -1, -1);
+    return;
+  }
+  TcxCustomEditPopupWindowViewInfo::DrawBorder(ACanvas, R);
+}
+
+TcxCustomPopupEdit::~TcxCustomPopupEdit() {
+  if (FBorrowed != nullptr) RestorePopupControl();
+}
+
+bool TcxCustomPopupEdit::CanDropDown() { return PopupProperties()->PopupControl() != nullptr; }
+
+void TcxCustomPopupEdit::DoInitPopup() {
+  TControl* C = PopupProperties()->PopupControl();
+  if (C != nullptr) {
+    bool Circular = C == PopupWindow() || C == this;
+    for (TWinControl* P = Parent(); P != nullptr && !Circular; P = P->Parent()) Circular = P == C;
+    if (Circular) throw Exception(cxLoadResourceString(&cxSEditPopupCircularReferencingError));
+  }
+  TcxCustomDropDownEdit::DoInitPopup();
+}
+
+TWinControl* TcxCustomPopupEdit::GetPopupFocusedControl() {
+  return dynamic_cast<TWinControl*>(PopupProperties()->PopupControl());
+}
+
+TSize TcxCustomPopupEdit::GetPopupClientPreferredSize() {
+  TControl* C = PopupProperties()->PopupControl();
+  return C != nullptr ? TSize{C->Width(), C->Height()} : TSize{0, 0};
+}
+
+void TcxCustomPopupEdit::SetPopupContentBounds(const TRect& AClientRect) {
+  if (TControl* C = PopupProperties()->PopupControl()) C->SetBoundsRect(AClientRect);
+}
+
+void TcxCustomPopupEdit::StorePopupControl() {
+  TControl* C = PopupProperties()->PopupControl();
+  if (C == nullptr) return;
+  FSaved.Align = C->Align();
+  FSaved.IsForm = false;
+  if (auto* F = dynamic_cast<TCustomForm*>(C)) {
+    FSaved.IsForm = true;
+    FSaved.BorderStyle = F->BorderStyle();
+    F->SetBorderStyle(bsNone);
+  }
+  FSaved.Bounds = C->BoundsRect();
+  FSaved.Parent = C->Parent();
+  FSaved.Visible = C->Visible();
+  FBorrowed = C;
+}
+
+void TcxCustomPopupEdit::RestorePopupControl() {
+  TControl* C = FBorrowed;
+  FBorrowed = nullptr;
+  if (C == nullptr || C != PopupProperties()->PopupControl()) return;
+  C->SetVisible(false);
+  C->SetAlign(FSaved.Align);
+  C->SetParent(FSaved.Parent);
+  C->SetBoundsRect(FSaved.Bounds);
+  if (FSaved.IsForm) static_cast<TCustomForm*>(C)->SetBorderStyle(FSaved.BorderStyle);
+  C->SetVisible(FSaved.Visible);
+}
+
+void TcxCustomPopupEdit::InitializePopupWindow() {
+  TControl* C = PopupProperties()->PopupControl();
+  if (C == nullptr || PopupWindow() == nullptr) return;
+  if (FBorrowed == nullptr) StorePopupControl();
+  C->SetParent(PopupWindow());
+  C->SetVisible(true);
+  TcxCustomDropDownEdit::InitializePopupWindow();
+  C->SetAlign(alClient);
+}
+
+void TcxCustomPopupEdit::PopupWindowClosed(TObject* Sender) {
+  RestorePopupControl();
+  TcxCustomDropDownEdit::PopupWindowClosed(Sender);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Published properties
+
+#include "platform/ui/ControlTypeInfo.h"
+
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxEditDropDownListStyle, "lsEditFixedList", "lsEditList", "lsFixedList")
+
+TRAVEL_PUBLISHED(TcxComboBoxProperties) {
+  using C = TcxComboBoxProperties;
+  P.Property("DropDownAutoWidth", &C::DropDownAutoWidth, &C::SetDropDownAutoWidth).Default(true);
+  P.Property("DropDownListStyle", &C::DropDownListStyle, &C::SetDropDownListStyle).Default(lsEditList);
+  P.Property("DropDownRows", &C::DropDownRows, &C::SetDropDownRows).Default(8);
+  P.Property("DropDownSizeable", &C::DropDownSizeable, &C::SetDropDownSizeable).Default(false);
+  P.Property("DropDownWidth", &C::DropDownWidth, &C::SetDropDownWidth).Default(0);
+  P.Property("ImmediateDropDown", &C::ImmediateDropDown, &C::SetImmediateDropDown).Default(true);
+  P.Property("ItemHeight", &C::ItemHeight, &C::SetItemHeight).Default(0);
+  P.Property("Items", [](C& O) { return static_cast<TStrings*>(O.Items()); }, &C::SetLookupItems);
+  P.Property("Revertable", &C::Revertable, &C::SetRevertable).Default(false);
+  P.Property("Sorted", &C::Sorted, &C::SetSorted).Default(false);
+  P.Property("OnChange", &C::OnChange);
+  P.Property("OnCloseUp", &C::OnCloseUp);
+  P.Property("OnEditValueChanged", &C::OnEditValueChanged);
+  P.Property("OnInitPopup", &C::OnInitPopup);
+  P.Property("OnPopup", &C::OnPopup);
+}
+
+TRAVEL_PUBLISHED(TcxComboBox) {
+  using E = TcxComboBox;
+  P.Property("Properties", &E::Properties, [](E& O, TcxComboBoxProperties* V) { O.SetProperties(V); });
+  P.Property("Text", [](E& O) { return O.Text(); }, [](E& O, const String& V) { O.SetText(V); });
+}
+
+TRAVEL_PUBLISHED(TcxPopupEditProperties) {
+  using C = TcxPopupEditProperties;
+  P.Property("ImmediateDropDown", &C::ImmediateDropDown, &C::SetImmediateDropDown).Default(true);
+  P.Property("ImmediatePopup", &C::ImmediatePopup, &C::SetImmediatePopup).Default(true);
+  P.Property("PopupAlignment", &C::PopupAlignment, &C::SetPopupAlignment).Default(taLeftJustify);
+  P.Property("PopupAutoSize", &C::PopupAutoSize, &C::SetPopupAutoSize).Default(true);
+  P.Property("PopupClientEdge", &C::PopupClientEdge, &C::SetPopupClientEdge).Default(false);
+  P.Property("PopupControl", &C::PopupControl, &C::SetPopupControl);
+  P.Property("PopupHeight", &C::PopupHeight, &C::SetPopupHeight).Default(200);
+  P.Property("PopupMinHeight", &C::PopupMinHeight, &C::SetPopupMinHeight).Default(100);
+  P.Property("PopupMinWidth", &C::PopupMinWidth, &C::SetPopupMinWidth).Default(100);
+  P.Property("PopupSizeable", &C::PopupSizeable, &C::SetPopupSizeable).Default(true);
+  P.Property("PopupSysPanelStyle", &C::PopupSysPanelStyle, &C::SetPopupSysPanelStyle).Default(false);
+  P.Property("PopupWidth", &C::PopupWidth, &C::SetPopupWidth).Default(250);
+  P.Property("OnCloseQuery", &C::OnCloseQuery);
+  P.Property("OnCloseUp", &C::OnCloseUp);
+  P.Property("OnInitPopup", &C::OnInitPopup);
+  P.Property("OnPopup", &C::OnPopup);
+}
+
+TRAVEL_PUBLISHED(TcxPopupEdit) {
+  using E = TcxPopupEdit;
+  P.Property("Properties", &E::Properties, [](E& O, TcxPopupEditProperties* V) { O.SetProperties(V); });
+  P.Property("Text", [](E& O) { return O.Text(); }, [](E& O, const String& V) { O.SetText(V); });
+}

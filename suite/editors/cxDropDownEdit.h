@@ -1,0 +1,518 @@
+// Drop-down editors: a text editor with a drop-down button and a popup window that opens
+// below (or above) it and hosts what the concrete editor shows there, the popup window
+// itself with its size and place, and the combo box whose popup is its list of strings.
+#pragma once
+
+#include <memory>
+
+#include "suite/editors/cxTextEdit.h"
+
+class TcxCustomDropDownEdit;
+
+// Messages between a drop-down editor and its popup window.
+enum : UINT {
+  DM_DROPDOWN = 0x8067,              // to the editor: open the popup
+  DM_SENDCHARTOPOPUP = 0x806B,       // to the popup: wParam low byte is a character for its focused control
+  DM_SYNCHRONIZELOOKUP = 0x806C,     // to the editor: re-locate the lookup item from the text
+};
+
+using TcxEditCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+class TcxCustomEditPopupWindowViewInfo : public TcxContainerViewInfo {
+  TRAVEL_CLASS(TcxCustomEditPopupWindowViewInfo, TcxContainerViewInfo)
+public:
+  TcxCustomEditPopupWindowViewInfo() = default;
+  virtual void Calculate();
+  virtual void DrawBorder(TcxCanvas* ACanvas, TRect& R);
+  virtual TRect GetBorderExtent();
+  virtual TRect GetClientExtent() { return GetBorderExtent(); }
+  int GetBorderWidth(bool AWithClientEdge);
+  void Paint(TcxCanvas* ACanvas) override;
+
+  // Whether the point resizes a sizeable popup, and in which directions (-1, 0 or 1 each).
+  virtual bool IsSizingPlace(int X, int Y, int& ADX, int& ADY);
+
+  // Height of the system panel (grip and close button) when shown, else 0.
+  virtual int GetSysPanelHeight();
+  int PanelButtonSize();
+  // The panel strip, in the popup's coordinates (empty without the panel).
+  TRect SysPanelRect();
+
+  TRect Bounds;
+  TRect ClientRect;
+  TRect SizingRegion;
+  TRect SizeGripRect;
+  TRect SizeGripSizingRect;
+  TRect CloseButtonRect;
+  int CloseButtonState = 1;  // 1 normal, 2 hot, 3 pressed
+  int MinSysPanelHeight = 0;
+  int SizingOffset = 0;
+  TcxEditPopupBorderStyle BorderStyle = epbsSingle;
+  bool ClientEdge = false;
+  bool CloseButton = true;
+  bool NativeStyle = false;
+  bool Shadow = false;
+  bool Sizeable = false;
+  bool SysPanelStyle = false;
+  int SizeGripCorner = 3;  // 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right
+};
+
+// The popup form every drop-down editor owns.
+class TcxCustomEditPopupWindow : public TcxCustomPopupWindow {
+  TRAVEL_CLASS(TcxCustomEditPopupWindow, TcxCustomPopupWindow)
+public:
+  using TCreateArg = TControl*;
+  explicit TcxCustomEditPopupWindow(TControl* AOwnerControl) : TcxCustomPopupWindow(AOwnerControl) {}
+  void Dispatch(TMessage& Message) override;
+
+  virtual void CalculateViewInfo();
+  virtual void SendCharToFocus(char32_t AChar);
+  virtual TSize GetMinSize();
+  void CalculatePosition(TPoint& P) override;
+  void CalculateSize() override;
+  void DoClosed() override;
+  TClass GetViewInfoClass() const override { return TcxCustomEditPopupWindowViewInfo::StaticClass(); }
+  TcxCustomEditPopupWindowViewInfo* PopupViewInfo() const {
+    return static_cast<TcxCustomEditPopupWindowViewInfo*>(ViewInfo());
+  }
+  TcxCustomDropDownEdit* Edit() const;
+  void UpdateLayout();
+  // Offers a new size; a sizeable popup keeps its minimum and lets a list snap to whole rows.
+  virtual bool CanResize(int& ANewWidth, int& ANewHeight);
+  bool IsSizing() const { return FSizing; }
+
+  bool AutoSizeContent = true;
+  TcxEditPopupBorderStyle BorderStyle = epbsSingle;
+  bool ClientEdge = false;
+  bool CloseButton = true;
+  int MinHeight = 0, MinWidth = 0;
+  bool NativeStyle = false;
+  bool Shadow = false;
+  int PopupWidth = 0, PopupHeight = 0;
+  bool Sizeable = false;
+  bool SysPanelStyle = false;
+
+protected:
+  void AdjustClientRect(TRect& R) const override;
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+  bool FSizing = false;
+  int FSizingDX = 0, FSizingDY = 0;
+  int FGrabX = 0, FGrabY = 0;
+};
+
+class TcxCustomDropDownEditProperties : public TcxCustomTextEditProperties {
+  TRAVEL_CLASS(TcxCustomDropDownEditProperties, TcxCustomTextEditProperties)
+public:
+  explicit TcxCustomDropDownEditProperties(TPersistent* AOwner) : TcxCustomTextEditProperties(AOwner) {}
+  void AfterConstruction() override;
+  void Assign(TPersistent* Source) override;
+  void Changed() override;
+
+  virtual int GetDropDownButtonIndex() { return 0; }
+  virtual bool DropDownOnClick() { return false; }
+  virtual bool PostValueAfterCloseUp() { return false; }
+  virtual TClass GetPopupWindowClass() { return TcxCustomEditPopupWindow::StaticClass(); }
+  virtual bool PopupWindowCapturesFocus() { return false; }
+
+  TClass GetViewDataClass() override;
+  TClass GetEditClass() override;
+  bool PopupShowsLookupList() override { return true; }
+
+  bool ImmediateDropDown() const { return FImmediateDropDown; }
+  void SetImmediateDropDown(bool Value) { FImmediateDropDown = Value; }
+  bool ImmediatePopup() const { return FImmediatePopup; }
+  void SetImmediatePopup(bool Value) { FImmediatePopup = Value; }
+  TAlignment PopupAlignment() const { return FPopupAlignment; }
+  void SetPopupAlignment(TAlignment Value);
+  bool PopupAutoSize() const { return FPopupAutoSize; }
+  void SetPopupAutoSize(bool Value) { FPopupAutoSize = Value; }
+  bool PopupClientEdge() const { return FPopupClientEdge; }
+  void SetPopupClientEdge(bool Value);
+  int PopupHeight() const { return FPopupHeight; }
+  void SetPopupHeight(int Value);
+  int PopupMinHeight() const { return FPopupMinHeight; }
+  void SetPopupMinHeight(int Value);
+  int PopupMinWidth() const { return FPopupMinWidth; }
+  void SetPopupMinWidth(int Value);
+  bool PopupSizeable() const { return FPopupSizeable; }
+  void SetPopupSizeable(bool Value);
+  bool PopupSysPanelStyle() const { return FPopupSysPanelStyle; }
+  void SetPopupSysPanelStyle(bool Value);
+  int PopupWidth() const { return FPopupWidth; }
+  void SetPopupWidth(int Value);
+
+  TcxEditCloseQueryEvent OnCloseQuery;
+  TNotifyEvent OnCloseUp;
+  TNotifyEvent OnInitPopup;
+  TNotifyEvent OnPopup;
+
+private:
+  bool FChanging = false;
+  bool FImmediateDropDown = true;
+  bool FImmediatePopup = false;
+  TAlignment FPopupAlignment = taLeftJustify;
+  bool FPopupAutoSize = true;
+  bool FPopupClientEdge = false;
+  int FPopupHeight = 0;
+  int FPopupMinHeight = 0;
+  int FPopupMinWidth = 0;
+  bool FPopupSizeable = false;
+  bool FPopupSysPanelStyle = false;
+  int FPopupWidth = 0;
+};
+
+class TcxCustomDropDownEditViewData : public TcxCustomTextEditViewData {
+  TRAVEL_CLASS(TcxCustomDropDownEditViewData, TcxCustomTextEditViewData)
+public:
+  using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
+  bool CanPressButton(TcxCustomEditViewInfo* AViewInfo, int AButtonIndex) override;
+  void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button, TShiftState Shift,
+                 TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  bool HasComboBoxLook() override { return true; }
+  bool PopupShown = false;
+  bool DropDownButtonHeld = false;
+};
+
+class TcxCustomDropDownEditData : public TcxCustomEditData {
+  TRAVEL_CLASS(TcxCustomDropDownEditData, TcxCustomEditData)
+public:
+  using TcxCustomEditData::TcxCustomEditData;
+  bool SizeChanged = false;
+  int PopupWidth = 0, PopupHeight = 0;
+};
+
+class TcxCustomDropDownInnerEdit : public TcxCustomInnerTextEdit {
+  TRAVEL_CLASS(TcxCustomDropDownInnerEdit, TcxCustomInnerTextEdit)
+public:
+  using TcxCustomInnerTextEdit::TcxCustomInnerTextEdit;
+
+protected:
+  void KeyUp(Word& Key, TShiftState Shift) override;
+};
+
+// The look and feel the controls inside the popup take: it follows the editor's buttons.
+class TcxEditPopupControlLookAndFeel : public TcxLookAndFeel {
+  TRAVEL_CLASS(TcxEditPopupControlLookAndFeel, TcxLookAndFeel)
+public:
+  explicit TcxEditPopupControlLookAndFeel(TPersistent* AOwner) : TcxLookAndFeel(AOwner) {}
+  // Reports a change when the editor's look moved away from the values held.
+  void Refresh();
+
+protected:
+  TcxLookAndFeelKind InternalGetKind() const override;
+  bool InternalGetNativeStyle() const override;
+
+private:
+  TcxCustomDropDownEdit* Edit() const;
+};
+
+class TcxCustomDropDownEdit : public TcxCustomTextEdit {
+  TRAVEL_CLASS(TcxCustomDropDownEdit, TcxCustomTextEdit)
+public:
+  explicit TcxCustomDropDownEdit(TComponent* AOwner = nullptr) : TcxCustomTextEdit(AOwner) {}
+  ~TcxCustomDropDownEdit() override;
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+  void Dispatch(TMessage& Message) override;
+
+  virtual bool CanDropDown() { return false; }
+  virtual void CloseUp(bool AAccepted);
+  virtual void CreatePopupWindow();
+  virtual void DoInitPopup();
+  virtual void DoPopup();
+  virtual void DropDown();
+  virtual TWinControl* GetPopupFocusedControl();
+  virtual TSize GetPopupClientPreferredSize() = 0;
+  virtual void InitializeLookupList();
+  virtual void SetupPopupWindow();
+  virtual void SetPopupContentBounds(const TRect& AClientRect);
+  virtual void InitializePopupWindow();
+  virtual void PopupWindowShowing(TObject* Sender);
+  virtual void PopupWindowShowed(TObject* Sender);
+  virtual void PopupWindowClosed(TObject* Sender);
+  virtual void PopupWindowCloseQuery(TObject* Sender, bool& CanClose);
+
+  TClass GetPropertiesClass() override { return TcxCustomDropDownEditProperties::StaticClass(); }
+  TClass GetInnerEditClass() override { return TcxCustomDropDownInnerEdit::StaticClass(); }
+  TClass GetEditDataClass() override { return TcxCustomDropDownEditData::StaticClass(); }
+  void InitializeEditData() override;
+  bool HasPopupWindow() override;
+  bool Focused() const override;
+  std::unique_ptr<TcxCustomEditViewData> CreateViewData() override;
+  void DoButtonDown(int AIndex) override;
+  void DoEditKeyDown(Word& Key, TShiftState Shift) override;
+  void DoEditKeyPress(char32_t& Key) override;
+  bool PassesActivationKey(char32_t Key) override;
+  bool IsButtonClickKey(Word Key, TShiftState Shift) override;
+  void PropertiesChanged(TObject* Sender) override;
+  void Activate(TcxCustomEditData*& AEditData) override;
+  void ActivateByKey(char32_t Key, TcxCustomEditData*& AEditData) override;
+  void ActivateByMouse(TShiftState Shift, int X, int Y, TcxCustomEditData*& AEditData) override;
+  bool Deactivate() override;
+  bool CanHandlePopupKey(bool AFromWheel) override;
+  bool RefreshContainer(TPoint P, int AButton, TShiftState AShift, bool AIsMouseEvent) override;
+  TcxContainerStyleValues GetNotStoredStyleValues() const override { return {}; }
+
+  void SetPopupVisible(bool Value);
+  TRect GetPopupOwnerBounds();
+  TcxCustomEditPopupWindow* PopupWindow() const { return FPopupWindow.get(); }
+  TcxCustomDropDownEditProperties* DropDownProperties() {
+    return static_cast<TcxCustomDropDownEditProperties*>(GetActiveProperties());
+  }
+  bool DroppedDown() { return HasPopupWindow(); }
+  TcxEditPopupControlLookAndFeel* PopupLookAndFeel() const { return FPopupLookAndFeel.get(); }
+  void StyleChanged(TObject* Sender) override;
+  bool PopupSizeChanged() const { return FPopupSizeChanged; }
+  void SetPopupSizeChanged(bool Value) { FPopupSizeChanged = Value; }
+
+protected:
+  void DoExit() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+
+private:
+  void SynchronizeLookupWithText();
+  std::unique_ptr<TcxCustomEditPopupWindow> FPopupWindow;
+  std::unique_ptr<TcxEditPopupControlLookAndFeel> FPopupLookAndFeel;
+  // The popup was closed by the press on the drop-down button that is being handled now:
+  // that press must not open it again.
+  bool FClosedByButtonPress = false;
+  // The text selection while the popup shows itself (showing may move the focus through
+  // the editor's form, and the inner edit would select all of its text).
+  int FSavedSelStart = 0, FSavedSelLength = 0;
+  bool FSavedAutoSelect = false;
+  bool FActivatingByMouse = false;
+  bool FDropDownButtonHeld = false;
+  bool FPopupSizeChanged = true;
+};
+
+// The combo box.
+enum TcxEditDropDownListStyle { lsEditFixedList, lsEditList, lsFixedList };
+
+class TcxCustomComboBox;
+using TcxComboBoxDrawItemEvent = std::function<void(TcxCustomComboBox* AControl, TcxCanvas* ACanvas, int AIndex,
+                                                    const TRect& ARect, TOwnerDrawState AState)>;
+using TcxComboBoxMeasureItemEvent =
+    std::function<void(TcxCustomComboBox* AControl, int AIndex, TcxCanvas* ACanvas, int& AHeight)>;
+
+class TcxComboBoxListBox : public TcxCustomEditListBox {
+  TRAVEL_CLASS(TcxComboBoxListBox, TcxCustomEditListBox)
+public:
+  using TcxCustomEditListBox::TcxCustomEditListBox;
+  bool DoDrawItem(int AIndex, const TRect& ARect, TOwnerDrawState AState) override;
+  int GetHeight(int ARowCount) override;
+  String GetItem(int AIndex) override;
+  int GetItemHeight(int AIndex = -1) override;
+  void SetListItemIndex(int AIndex) override;
+  TcxCustomComboBox* ComboBox() const;
+
+protected:
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+};
+
+class TcxComboBoxLookupData : public TcxCustomTextEditLookupData {
+  TRAVEL_CLASS(TcxComboBoxLookupData, TcxCustomTextEditLookupData)
+public:
+  using TcxCustomTextEditLookupData::TcxCustomTextEditLookupData;
+  TClass GetListBoxClass() override { return TcxComboBoxListBox::StaticClass(); }
+  TSize GetVisualAreaPreferredSize(int AMaxHeight, int AWidth) override;
+  bool CanResizeVisualArea(TSize& ASize) override;
+  void Initialize(TWinControl* AParent) override;
+};
+
+class TcxCustomComboBoxProperties : public TcxCustomDropDownEditProperties {
+  TRAVEL_CLASS(TcxCustomComboBoxProperties, TcxCustomDropDownEditProperties)
+public:
+  explicit TcxCustomComboBoxProperties(TPersistent* AOwner) : TcxCustomDropDownEditProperties(AOwner) {}
+  void Assign(TPersistent* Source) override;
+
+  TClass GetEditClass() override;
+  TClass GetViewDataClass() override;
+  TClass GetPopupWindowClass() override;
+  TClass GetLookupDataClass() override { return TcxComboBoxLookupData::StaticClass(); }
+  bool UseLookupData() override { return true; }
+  bool DropDownOnClick() override { return FDropDownListStyle == lsFixedList; }
+  int GetDropDownPageRowCount() override { return FDropDownRows; }
+  TcxTextEditingStyle GetEditingStyle() override;
+
+  TcxEditDropDownListStyle DropDownListStyle() const { return FDropDownListStyle; }
+  void SetDropDownListStyle(TcxEditDropDownListStyle Value);
+  int DropDownRows() const { return FDropDownRows; }
+  void SetDropDownRows(int Value);
+  int ItemHeight() const { return FItemHeight; }
+  void SetItemHeight(int Value);
+  bool Revertable() const { return FRevertable; }
+  void SetRevertable(bool Value) { FRevertable = Value; }
+  bool DropDownAutoWidth() const { return FDropDownAutoWidth; }
+  void SetDropDownAutoWidth(bool Value) { FDropDownAutoWidth = Value; }
+  bool DropDownSizeable() const { return PopupSizeable(); }
+  void SetDropDownSizeable(bool Value) { SetPopupSizeable(Value); }
+  int DropDownWidth() const { return PopupWidth(); }
+  void SetDropDownWidth(int Value) { SetPopupWidth(Value); }
+  TStringList* Items() const { return LookupItems(); }
+  bool Sorted() const { return LookupItemsSorted(); }
+  void SetSorted(bool Value) { SetLookupItemsSorted(Value); }
+
+  TcxComboBoxDrawItemEvent OnDrawItem;
+  TcxComboBoxMeasureItemEvent OnMeasureItem;
+
+private:
+  TcxEditDropDownListStyle FDropDownListStyle = lsEditList;
+  int FDropDownRows = 8;
+  int FItemHeight = 0;
+  bool FRevertable = false;
+  bool FDropDownAutoWidth = true;
+};
+
+class TcxComboBoxProperties : public TcxCustomComboBoxProperties {
+  TRAVEL_CLASS(TcxComboBoxProperties, TcxCustomComboBoxProperties)
+public:
+  using TcxCustomComboBoxProperties::TcxCustomComboBoxProperties;
+};
+
+class TcxCustomComboBoxViewData : public TcxCustomDropDownEditViewData {
+  TRAVEL_CLASS(TcxCustomComboBoxViewData, TcxCustomDropDownEditViewData)
+public:
+  using TcxCustomDropDownEditViewData::TcxCustomDropDownEditViewData;
+  bool IsComboBoxStyle() const { return true; }
+};
+
+class TcxComboBoxPopupWindow : public TcxCustomEditPopupWindow {
+  TRAVEL_CLASS(TcxComboBoxPopupWindow, TcxCustomEditPopupWindow)
+public:
+  using TcxCustomEditPopupWindow::TcxCustomEditPopupWindow;
+  void CalculateSize() override;
+};
+
+class TcxCustomComboBox : public TcxCustomDropDownEdit {
+  TRAVEL_CLASS(TcxCustomComboBox, TcxCustomDropDownEdit)
+public:
+  explicit TcxCustomComboBox(TComponent* AOwner = nullptr) : TcxCustomDropDownEdit(AOwner) {}
+  void AfterConstruction() override;
+  void Dispatch(TMessage& Message) override;
+
+  TClass GetPropertiesClass() override { return TcxComboBoxProperties::StaticClass(); }
+  void Activate(TcxCustomEditData*& AEditData) override;
+  bool CanDropDown() override;
+  void InnerEditChanged(TObject* Sender) override;
+  TSize GetPopupClientPreferredSize() override;
+  void SetupPopupWindow() override;
+  void PopupWindowShowed(TObject* Sender) override;
+
+  int ItemIndex();
+  void SetItemIndex(int Value);
+  void ResetPopupHeight();
+  void SynchronizeWithText();
+  TcxCustomComboBoxProperties* ComboProperties() {
+    return static_cast<TcxCustomComboBoxProperties*>(GetActiveProperties());
+  }
+  bool PopupMouseMoveLocked = false;
+
+protected:
+  void DblClick() override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+};
+
+class TcxComboBox : public TcxCustomComboBox {
+  TRAVEL_CLASS(TcxComboBox, TcxCustomComboBox)
+public:
+  using TcxCustomComboBox::TcxCustomComboBox;
+  TcxComboBoxProperties* Properties() const { return static_cast<TcxComboBoxProperties*>(TcxCustomEdit::Properties()); }
+};
+
+TRAVEL_DECLARE_TYPEINFO(TcxEditDropDownListStyle);
+
+// The popup editor: its popup hosts a control of the application.
+inline constexpr TResStringRec cxSEditPopupCircularReferencingError{64813, "Circular referencing is not allowed"};
+
+class TcxCustomPopupEditProperties : public TcxCustomDropDownEditProperties {
+  TRAVEL_CLASS(TcxCustomPopupEditProperties, TcxCustomDropDownEditProperties)
+public:
+  explicit TcxCustomPopupEditProperties(TPersistent* AOwner) : TcxCustomDropDownEditProperties(AOwner) {}
+  ~TcxCustomPopupEditProperties() override;
+  void AfterConstruction() override;
+  void Assign(TPersistent* Source) override;
+
+  TClass GetEditClass() override;
+  TClass GetLookupDataClass() override { return TcxCustomTextEditLookupData::StaticClass(); }
+  void FreeNotification(TComponent* AComponent) override;
+  TClass GetPopupWindowClass() override;
+  bool PopupShowsLookupList() override { return false; }
+  bool PopupWindowCapturesFocus() override { return true; }
+
+  TControl* PopupControl() const { return FPopupControl; }
+  void SetPopupControl(TControl* Value);
+
+private:
+  TControl* FPopupControl = nullptr;
+  std::unique_ptr<TcxFreeNotificator> FWatch;
+};
+
+class TcxPopupEditProperties : public TcxCustomPopupEditProperties {
+  TRAVEL_CLASS(TcxPopupEditProperties, TcxCustomPopupEditProperties)
+public:
+  using TcxCustomPopupEditProperties::TcxCustomPopupEditProperties;
+  void AfterConstruction() override;
+};
+
+class TcxPopupEditPopupWindowViewInfo : public TcxCustomEditPopupWindowViewInfo {
+  TRAVEL_CLASS(TcxPopupEditPopupWindowViewInfo, TcxCustomEditPopupWindowViewInfo)
+public:
+  TcxPopupEditPopupWindowViewInfo() = default;
+  void DrawBorder(TcxCanvas* ACanvas, TRect& R) override;
+};
+
+class TcxPopupEditPopupWindow : public TcxCustomEditPopupWindow {
+  TRAVEL_CLASS(TcxPopupEditPopupWindow, TcxCustomEditPopupWindow)
+public:
+  using TcxCustomEditPopupWindow::TcxCustomEditPopupWindow;
+  TClass GetViewInfoClass() const override { return TcxPopupEditPopupWindowViewInfo::StaticClass(); }
+};
+
+class TcxCustomPopupEdit : public TcxCustomDropDownEdit {
+  TRAVEL_CLASS(TcxCustomPopupEdit, TcxCustomDropDownEdit)
+public:
+  explicit TcxCustomPopupEdit(TComponent* AOwner = nullptr) : TcxCustomDropDownEdit(AOwner) {}
+  ~TcxCustomPopupEdit() override;
+
+  virtual void RestorePopupControl();
+  virtual void StorePopupControl();
+
+  TClass GetPropertiesClass() override { return TcxPopupEditProperties::StaticClass(); }
+  bool CanDropDown() override;
+  void DoInitPopup() override;
+  TWinControl* GetPopupFocusedControl() override;
+  TSize GetPopupClientPreferredSize() override;
+  void SetPopupContentBounds(const TRect& AClientRect) override;
+  void InitializePopupWindow() override;
+  void PopupWindowClosed(TObject* Sender) override;
+
+  TcxCustomPopupEditProperties* PopupProperties() {
+    return static_cast<TcxCustomPopupEditProperties*>(GetActiveProperties());
+  }
+
+private:
+  struct TSavedState {
+    TWinControl* Parent = nullptr;
+    TAlign Align = alNone;
+    TRect Bounds;
+    bool Visible = false;
+    bool IsForm = false;
+    TFormBorderStyle BorderStyle = bsSizeable;
+  };
+  TSavedState FSaved;
+  TControl* FBorrowed = nullptr;
+};
+
+class TcxPopupEdit : public TcxCustomPopupEdit {
+  TRAVEL_CLASS(TcxPopupEdit, TcxCustomPopupEdit)
+public:
+  using TcxCustomPopupEdit::TcxCustomPopupEdit;
+  TcxPopupEditProperties* Properties() const { return static_cast<TcxPopupEditProperties*>(TcxCustomEdit::Properties()); }
+};

@@ -1,0 +1,100 @@
+// The editors' frame metrics and painting routines: border extents and colours, the frame
+// and shadow, edit buttons of every button style with their contents, the text of text
+// editors, the check box, and the one cache of solid brushes the painting shares.
+#pragma once
+
+#include <vector>
+
+#include "platform/gfx/GdiTypes.h"
+#include "suite/editors/cxEdit.h"
+#include "suite/foundation/cxLookAndFeelPainters.h"
+
+class TcxCustomTextEditViewInfo;
+class TcxCustomCheckBoxViewInfo;
+class TcxCustomEditViewData;
+
+// Brushes of one colour asked for many times per paint: kept sorted by colour, the least
+// used entry gives way when the cache is full. System colours are answered from a table
+// of their own and never enter the cache.
+class TcxSolidBrushCache {
+public:
+  explicit TcxSolidBrushCache(int AMaxDepth) : FMaxDepth(AMaxDepth) {}
+  const TLogBrush& GetBrush(TColor AColor);
+  void Clear() { FEntries.clear(); }
+  int Depth() const { return int(FEntries.size()); }
+  int MaxDepth() const { return FMaxDepth; }
+  // The colour of an entry (sorted ascending as unsigned numbers) and its hit count.
+  TColor ColorAt(int Index) const { return TColor(FEntries.at(size_t(Index)).Color); }
+  unsigned UseCountAt(int Index) const { return FEntries.at(size_t(Index)).UseCount; }
+
+private:
+  struct TEntry {
+    std::uint32_t Color;
+    TLogBrush Brush;
+    unsigned UseCount;
+  };
+  std::vector<TEntry> FEntries;
+  int FMaxDepth;
+};
+TcxSolidBrushCache& cxSolidBrushCache();
+// A canvas to measure text on while no paint runs: a memory bitmap's, so that it does not
+// depend on the window system that happens to exist.
+TcxCanvas* cxEditMeasureCanvas();
+const TLogBrush& cxGetSolidBrush(TColor AColor);
+// Fills with the cached brush of the colour.
+void cxFillRect(TcxCanvas* ACanvas, const TRect& R, TColor AColor);
+
+bool IsNativeThemeUsed(bool ANativeStyle, TdxThemeClass AThemeClass);
+int GetBorderStyleWidth(TcxEditBorderStyle ABorderStyle);
+int GetEditNativeState(TcxCustomEditViewData* AViewData);
+TColor GetEditBorderColor(TcxCustomEditViewData* AViewData);
+void GetEditColors(TcxCustomEditViewData* AViewData, TcxCustomEditViewInfo* AViewInfo);
+TRect GetEditBorderExtent(TcxCustomEditViewData* AViewData);
+TRect GetEditContentExtent(TcxCanvas* ACanvas, TcxCustomEditViewData* AViewData);
+bool HasEditShadow(TcxCustomEditViewData* AViewData);
+void CalculateEditViewInfoFrame(TcxCustomEditViewData* AViewData, TcxCustomEditViewInfo* AViewInfo);
+int GetEditHotTrackRect(TcxCustomEditViewInfo* AViewInfo, TRect& R);
+TRect GetEditInnerFrameRect(TcxCustomEditViewInfo* AViewInfo);
+void SetEditWindowRegion(TcxCustomEditViewInfo* AViewInfo, TWinControl* AControl);
+
+// Content mode: 0 the theme's content rectangle, 1 up to the inner edit, 2 the inner edit.
+void DrawEditFrame(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, bool AFillClient, int AContentMode);
+void DrawEditBackgroundAndButtons(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, bool AFillClient,
+                                  int AContentMode);
+void DrawEditButtonFrame(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, int AButtonIndex);
+void DrawEditButtonBorder(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, int AButtonIndex,
+                          const TRect& ABounds, TcxEditButtonStyle AStyle);
+void DrawEditButtonContent(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, int AButtonIndex,
+                           TColor AFaceColor, TColor AContentColor, const TRect& AContentRect);
+int GetEditButtonWidth(TcxCanvas* ACanvas, TcxEditButtonViewInfo* AButton);
+int GetEditButtonVertExtent(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo);
+// Sum of the left and right (or top and bottom) frame widths of a button style.
+int GetEditButtonHorzExtent(TcxEditButtonStyle AStyle);
+int GetEditButtonVertExtentOfStyle(TcxEditButtonStyle AStyle);
+void SetEditButtonThemeState(TcxEditButtonViewInfo* AButton);
+TPoint GetCenteredOrigin(const TRect& R, TSize ASize, bool APressed);
+bool IsGlyphAssigned(TBitmap* AGlyph);
+void FillRectExcept(TcxCanvas* ACanvas, const TRect& AOuter, const TRect& AInner, TColor AColor);
+TSize CalcArrowSize(TSize AButtonSize, TcxArrowDirection ADirection);
+TColor GetUltraFlatButtonColor(bool APressed);
+String RemoveAccelChars(const String& AText);
+
+// Text editors.
+TRect GetTextEditTextMargins(TcxCustomEditViewData* AViewData);
+TRect CalculateTextRectFromEditRect(TcxCustomEditViewData* AViewData, const TRect& AEditRect);
+TRect GetTextContentMargins(TcxCustomEditViewData* AViewData);
+void CalculateTextContentSize(TcxCanvas* ACanvas, TcxCustomEditViewData* AViewData, const String& AText,
+                              TSize& ASize, bool AAddMargins, const TcxEditSizeProperties& AEditSizeProperties,
+                              int ATextFlags);
+void DrawTextEditViewInfo(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo);
+// The canvas text flags (cxtf...) as the text layout's flags.
+int CanvasFlagsToTextLayoutFlags(int AFlags);
+void DrawTextEditViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo);
+
+// Check boxes.
+TSize GetCheckGlyphSize(TcxCanvas* ACanvas, bool ANative, TBitmap* AGlyph, int AGlyphCount);
+void CalculateCheckBoxViewInfo(TcxCustomEditViewData* AViewData, TcxCustomCheckBoxViewInfo* AViewInfo);
+void DrawCheckBoxGlyph(TcxCanvas* ACanvas, TcxCustomCheckBoxViewInfo* AViewInfo);
+void DrawCheckBoxViewInfo(TcxCanvas* ACanvas, TcxCustomCheckBoxViewInfo* AViewInfo);
+// The frame index of a user glyph for a state (0 unchecked, 1 checked, 2 grayed, +3 pressed).
+int GetCheckGlyphFrameIndex(int AState, bool APressed, int AGlyphCount, int ANullStyle);

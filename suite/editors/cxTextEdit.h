@@ -1,0 +1,514 @@
+// The single-line text editor: its settings (character case, password echo, maximum length,
+// display format, value bounds, editing style, lookup items), the lookup data that completes
+// typed text from the items, the platform edit it types into, the view data and view info
+// that draw its text when that edit is hidden, and the control itself.
+#pragma once
+
+#include <memory>
+
+#include "platform/rtl/StringList.h"
+#include "platform/ui/StdCtrls.h"
+#include "suite/editors/cxEdit.h"
+
+class TcxCustomTextEdit;
+class TcxCustomInnerTextEdit;
+
+enum TcxTextEditingStyle { tesEdit, tesEditList, tesFixedList, tesNoEdit };
+enum TcxEditEchoMode { eemNormal, eemPassword };
+enum TcxLookupGoDirection { lgdFirst, lgdLast, lgdNext, lgdPrior, lgdPageUp, lgdPageDown };
+
+using TcxNewLookupDisplayTextEvent = std::function<void(TObject* Sender, const String& AText)>;
+
+class TcxTextEditPropertiesValues : public TcxCustomEditPropertiesValues {
+  TRAVEL_CLASS(TcxTextEditPropertiesValues, TcxCustomEditPropertiesValues)
+public:
+  using TcxCustomEditPropertiesValues::TcxCustomEditPropertiesValues;
+  void Assign(TPersistent* Source) override;
+  void RestoreDefaults() override;
+  bool DisplayFormat = false;
+  bool MaxLength = false;
+  bool MaxValue = false;
+  bool MinValue = false;
+};
+
+// Choosing the value among lookup items: the current key, the highlighted row and the
+// incremental search.
+class IcxTextEditLookupData {
+public:
+  virtual ~IcxTextEditLookupData() = default;
+  virtual void CloseUp() = 0;
+  virtual bool ContainsText(const String& AText) = 0;
+  virtual Variant GetCurrentItemKey() = 0;
+  virtual String GetDisplayText(int AKey) = 0;
+  virtual void Go(TcxLookupGoDirection ADirection, bool ACircular) = 0;
+  virtual bool IsEmpty() = 0;
+  virtual bool Locate(String& AText, String& ATail, bool ANext) = 0;
+  virtual void ListItemsChanged() = 0;
+  virtual void SelectItem() = 0;
+  virtual void SetCurrentItemKey(const Variant& AKey) = 0;
+  virtual void SetOnSelectItem(TNotifyEvent AValue) = 0;
+  virtual void TextChanged() = 0;
+};
+
+// The owner-drawn list that shows lookup items in a popup.
+class TcxCustomEditListBox : public TcxCustomInnerListBox {
+  TRAVEL_CLASS(TcxCustomEditListBox, TcxCustomInnerListBox)
+public:
+  explicit TcxCustomEditListBox(TComponent* AOwner = nullptr);
+  virtual bool DoDrawItem(int AIndex, const TRect& ARect, TOwnerDrawState AState) {
+    (void)AIndex, (void)ARect, (void)AState;
+    return false;
+  }
+  virtual int GetHeight(int ARowCount) { return ARowCount * GetItemHeight(); }
+  virtual String GetItem(int AIndex) { return AIndex >= 0 && AIndex < Items()->Count() ? Items()->Strings(AIndex) : String(); }
+  virtual int GetItemHeight(int AIndex = -1) {
+    (void)AIndex;
+    return GetDefaultItemHeight();
+  }
+  virtual void CheckItemHeights() {}
+  virtual void SetListItemIndex(int AIndex);
+  int GetDefaultItemHeight();
+  void SetItemCount(int ACount);
+  void DoSelectItem() {
+    if (OnSelectItem) OnSelectItem(this);
+  }
+  bool HotTrack = true;
+  TNotifyEvent OnSelectItem;
+  // The editor whose lookup list this is.
+  class TcxCustomTextEdit* Edit = nullptr;
+
+protected:
+  void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+  void MeasureItem(int Index, int& Height) override { Height = GetItemHeight(Index); }
+  void Click() override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+};
+
+class TcxCustomTextEditLookupData : public TcxInterfacedPersistent, public IcxTextEditLookupData {
+  TRAVEL_CLASS(TcxCustomTextEditLookupData, TcxInterfacedPersistent)
+public:
+  explicit TcxCustomTextEditLookupData(TPersistent* AOwner);
+
+  // IcxTextEditLookupData
+  void CloseUp() override { SetItemIndex(FCurrentItemKey); }
+  bool ContainsText(const String& AText) override;
+  Variant GetCurrentItemKey() override { return Variant(FCurrentItemKey); }
+  String GetDisplayText(int AKey) override;
+  void Go(TcxLookupGoDirection ADirection, bool ACircular) override;
+  bool IsEmpty() override { return GetItemCount() == 0; }
+  bool Locate(String& AText, String& ATail, bool ANext) override { return InternalLocate(AText, ATail, ANext, false); }
+  void ListItemsChanged() override { SyncListItemCount(); }
+  void SelectItem() override;
+  void SetCurrentItemKey(const Variant& AKey) override;
+  void SetOnSelectItem(TNotifyEvent AValue) override { FOnSelectItem = std::move(AValue); }
+  void TextChanged() override;
+
+  virtual String GetItem(int AIndex);
+  virtual int GetItemCount();
+  virtual TClass GetListBoxClass() { return nullptr; }
+  virtual void ListIndexChanged(TObject* Sender);
+  virtual bool InternalLocate(String& AText, String& ATail, bool ANext, bool AResetOnFailure);
+  virtual void SyncListItemCount();
+  // The list in a popup: size offered while the user resizes it (may be corrected), the
+  // size it would like, creation inside the popup and placement there.
+  virtual bool CanResizeVisualArea(TSize& ASize) {
+    (void)ASize;
+    return true;
+  }
+  virtual void DropDown() {}
+  virtual void DroppedDown(const String& AFindText) { (void)AFindText; }
+  virtual void Deinitialize() {}
+  virtual TSize GetVisualAreaPreferredSize(int AMaxHeight, int AWidth) {
+    (void)AMaxHeight, (void)AWidth;
+    return {0, 0};
+  }
+  virtual void Initialize(TWinControl* AParent);
+  virtual void PositionVisualArea(const TRect& ARect);
+  bool IsMouseOverList(TPoint AScreenPoint);
+  class TcxCustomEditListBox* GetList() const { return FList; }
+  // The popup that holds the list is going away.
+  void ForgetList() { FList = nullptr; }
+
+  int CurrentItemKey() const { return FCurrentItemKey; }
+  int ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(int AIndex);
+  void SetCurrentItemKeyIndex(int AIndex);
+  TcxCustomTextEdit* Edit() const;
+
+private:
+  void DoSelectItem() {
+    if (FOnSelectItem) FOnSelectItem(this);
+  }
+  int FCurrentItemKey = -1;
+  int FItemIndex = -1;
+  TNotifyEvent FOnSelectItem;
+  class TcxCustomEditListBox* FList = nullptr;  // owned by its parent (the popup window)
+};
+
+class TcxCustomTextEditProperties : public TcxCustomEditProperties {
+  TRAVEL_CLASS(TcxCustomTextEditProperties, TcxCustomEditProperties)
+public:
+  explicit TcxCustomTextEditProperties(TPersistent* AOwner);
+  ~TcxCustomTextEditProperties() override;
+  void AfterConstruction() override;
+  void Assign(TPersistent* Source) override;
+
+  virtual void FormatChanged();
+  virtual void ValidateDisplayValueBounds(const Variant& ADisplayValue, String& AErrorText, TcxCustomEdit* AEdit,
+                                          bool& AError);
+  virtual Variant GetEmptyDisplayValue() { return Variant(String()); }
+  virtual void PrepareDisplayText(String& AText);
+  virtual void DoNewLookupDisplayText(TObject* ASender, const String& AText) {
+    if (OnNewLookupDisplayText) OnNewLookupDisplayText(ASender, AText);
+  }
+  virtual bool FindLookupText(const String& AText);
+  virtual String GetDefaultDisplayFormat() { return {}; }
+  virtual int GetDefaultMaxLength();
+  virtual int GetDropDownPageRowCount() { return 8; }
+  virtual TcxTextEditingStyle GetEditingStyle() { return FHideCursor ? tesNoEdit : tesEdit; }
+  virtual TClass GetLookupDataClass() { return TcxCustomTextEditLookupData::StaticClass(); }
+  virtual bool SupportsValueBounds() { return false; }
+  virtual bool PopupShowsLookupList() { return false; }
+  virtual bool IsMultiLine() { return false; }
+  virtual bool IsLookupNavigationKey(Word AKey, TShiftState AShift) {
+    (void)AKey, (void)AShift;
+    return false;
+  }
+  virtual void LookupItemsChanged(TObject* Sender);
+  virtual void SetCharCase(TEditCharCase Value);
+  virtual void SetMaxLength(int Value);
+  virtual bool UseLookupData() { return GetLookupDataClass() != nullptr; }
+  virtual bool IsDisplayValueValid(Variant& ADisplayValue, bool AEditFocused);
+
+  bool CanValidate() override { return true; }
+  bool CanCompareEditValue() override { return true; }
+  TClass GetAssignedValuesClass() override { return TcxTextEditPropertiesValues::StaticClass(); }
+  int GetDisplayFormatOptions() override { return 1; }
+  void GetValidateErrorText(int AErrorKind, String& AText) override;
+  TClass GetViewDataClass() override;
+  TClass GetViewInfoClass() override;
+  TClass GetEditClass() override;
+  TClass GetStyleClass() override { return TcxEditStyle::StaticClass(); }
+  bool HasOwnChangeEvent() override { return true; }
+  bool CompareDisplayValues(const Variant& AEditValue1, TcxCustomEditProperties* AProperties2,
+                            const Variant& AEditValue2) override;
+  String GetDisplayText(const Variant& AEditValue, bool AFullText = false) override;
+  int GetSupportedOperations() override { return Buttons()->Count() > 0 ? 190 : 174; }
+  bool IsEditValueValid(Variant& AEditValue, bool AEditFocused) override;
+  bool SupportsRevert() override { return GetEditingStyle() != tesNoEdit; }
+  void EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditFocused) override;
+  void ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError, TcxCustomEdit* AEdit) override;
+  int UsesDisplayFormatting(bool AEditFocused) override {
+    (void)AEditFocused;
+    return 1;
+  }
+  void AlignmentChanged(TObject* Sender) override;
+  void SetAlignment(TcxEditAlignment* Value) override;
+
+  Variant PrepareDisplayValue(const Variant& AEditValue, bool AEditFocused);
+  Variant ClampToValueBounds(const Variant& AValue);
+  TcxTextEditPropertiesValues* GetAssignedValues() const {
+    return static_cast<TcxTextEditPropertiesValues*>(AssignedValues());
+  }
+  String GetDisplayFormat();
+  void SetDisplayFormat(const String& Value);
+  // Streams an explicitly empty display format: written (true) only then; reading sets the flag.
+  bool IsDisplayFormatAssignedEmpty() const;
+  void SetDisplayFormatAssigned(bool Value);
+  int GetMaxLength();
+  double GetMaxValue();
+  void SetMaxValue(double Value);
+  double GetMinValue();
+  void SetMinValue(double Value);
+
+  TEditCharCase CharCase() const { return FCharCase; }
+  TcxEditEchoMode EchoMode() const { return FEchoMode; }
+  void SetEchoMode(TcxEditEchoMode Value);
+  bool FindSelectionKept() const { return FFindSelectionKept; }
+  void SetFindSelectionKept(bool Value);
+  bool HideCursor() const { return FHideCursor; }
+  void SetHideCursor(bool Value);
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value);
+  bool ImmediateUpdateText() const { return FImmediateUpdateText; }
+  void SetImmediateUpdateText(bool Value) { FImmediateUpdateText = Value; }
+  TStringList* LookupItems() const { return FLookupItems.get(); }
+  void SetLookupItems(TStrings* Value) { FLookupItems->Assign(Value); }
+  bool LookupItemsSorted() const { return FLookupItems->Sorted(); }
+  void SetLookupItemsSorted(bool Value) { FLookupItems->SetSorted(Value); }
+  bool OEMConvert() const { return FOEMConvert; }
+  void SetOEMConvert(bool Value);
+  std::vector<bool>& AllowedChars() { return FAllowedChars; }
+  bool FormatChanging() const { return FFormatChanging; }
+
+  TcxNewLookupDisplayTextEvent OnNewLookupDisplayText;
+
+private:
+  TEditCharCase FCharCase = ecNormal;
+  String FDisplayFormat;
+  TcxEditEchoMode FEchoMode = eemNormal;
+  bool FFindSelectionKept = true;
+  bool FFormatChanging = false;
+  bool FHideCursor = false;
+  bool FHideSelection = true;
+  bool FImmediateUpdateText = false;
+  std::unique_ptr<TStringList> FLookupItems;
+  int FMaxLength = 0;
+  double FMaxValue = 0;
+  double FMinValue = 0;
+  std::vector<bool> FAllowedChars = std::vector<bool>(256, false);
+  bool FOEMConvert = false;
+};
+
+class TcxTextEditProperties : public TcxCustomTextEditProperties {
+  TRAVEL_CLASS(TcxTextEditProperties, TcxCustomTextEditProperties)
+public:
+  using TcxCustomTextEditProperties::TcxCustomTextEditProperties;
+};
+
+// Case of the Latin letters only: every other byte stays.
+String cxApplyCharCase(const String& AText, TEditCharCase ACase);
+
+class TcxCustomTextEditViewInfo : public TcxCustomEditViewInfo {
+  TRAVEL_CLASS(TcxCustomTextEditViewInfo, TcxCustomEditViewInfo)
+public:
+  TcxCustomTextEditViewInfo() = default;
+  void Paint(TcxCanvas* ACanvas) override;
+  void ShiftBy(int DX, int DY) override;
+  bool GetHintTextAndBounds(TcxCanvas* ACanvas, TPoint P, String& AText, TRect& ABounds) override;
+  virtual void DrawText(TcxCanvas* ACanvas);
+
+  bool ComboBoxLook = false;
+  bool DrawSelected = false;
+  // Canvas text flags (cxtf...).
+  int TextLayoutFlags = 0;
+  TcxTextEditingStyle EditingStyle = tesEdit;
+  bool HasPopupWindow = false;
+  int MaxLineCount = 0;
+  int SelStart = 0, SelLength = 0;
+  TColor SelTextColor = clHighlightText, SelBackgroundColor = clHighlight;
+  String Text;
+  TRect TextRect;
+  // Whether the editor draws a focus rectangle round its text (kinds that show no caret).
+  bool DrawsFocusRect = false;
+};
+
+class TcxCustomTextEditViewData : public TcxCustomEditViewData {
+  TRAVEL_CLASS(TcxCustomTextEditViewData, TcxCustomEditViewData)
+public:
+  using TcxCustomEditViewData::TcxCustomEditViewData;
+  virtual bool IsInnerEditVisible();
+  virtual bool HasComboBoxLook() { return false; }
+  virtual void CalculateTextFlags(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo);
+  virtual void SetViewInfoText(const Variant& AValue, TcxCustomTextEditViewInfo* AViewInfo);
+  virtual int GetDrawTextFlags();
+  void CacheSettings() override;
+  void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button, TShiftState Shift,
+                 TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  void GetEditContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
+                          const TcxEditSizeProperties& AEditSizeProperties, TSize& ASize) override;
+  void CalculateValueDependentInfo(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                   TcxCustomEditViewInfo* AViewInfo) override;
+  TcxCustomTextEditProperties* TextProperties() const {
+    return static_cast<TcxCustomTextEditProperties*>(Properties());
+  }
+  bool FieldFormatsValue = false;
+};
+
+// What a text editor needs of the edit it types into (single-line or multi-line).
+class IcxInnerTextEdit : public IcxCustomInnerEdit {
+public:
+  virtual int GetSelStart() = 0;
+  virtual void SetSelStart(int AValue) = 0;
+  virtual int GetSelLength() = 0;
+  virtual void SetSelLength(int AValue) = 0;
+  virtual String GetSelText() = 0;
+  virtual void SetSelText(const String& AValue) = 0;
+  virtual void SelectAll() = 0;
+  virtual void CopyToClipboard() = 0;
+  virtual bool GetEditorHandledKey() = 0;
+  virtual void SetEditorHandledKey(bool AValue) = 0;
+  virtual bool GetAutoSelect() = 0;
+  virtual void SetAutoSelect(bool AValue) = 0;
+  virtual void SetAlignment(TAlignment AValue) = 0;
+  virtual void SetCharCase(TEditCharCase AValue) = 0;
+  virtual void SetEchoMode(TcxEditEchoMode AValue) = 0;
+  virtual void SetHideSelection(bool AValue) = 0;
+  virtual void SetMaxLength(int AValue) = 0;
+  virtual bool IsMultiLine() = 0;
+};
+
+// The platform edit a text editor types into.
+class TcxCustomInnerTextEdit : public TCustomEdit, public IcxInnerTextEdit {
+  TRAVEL_CLASS(TcxCustomInnerTextEdit, TCustomEdit)
+public:
+  explicit TcxCustomInnerTextEdit(TComponent* AOwner = nullptr);
+  void Dispatch(TMessage& Message) override;
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  bool CanFocus() const override;
+
+  // IcxContainerInnerControl / IcxCustomInnerEdit
+  TWinControl* InnerWindow() override { return this; }
+  TcxContainer* OwnerContainer() override;
+  Variant GetEditValue() override { return Variant(Text()); }
+  void SetEditValue(const Variant& AValue) override;
+  bool GetReadOnly() override { return ReadOnly(); }
+  void SetReadOnly(bool AValue) override { TCustomEdit::SetReadOnly(AValue); }
+  void LockBounds(bool ALock) override;
+  void SetFocusWithoutSelect() override;
+  void SetOnChange(TNotifyEvent AHandler) override { OnChange = std::move(AHandler); }
+
+  // IcxInnerTextEdit
+  int GetSelStart() override { return TCustomEdit::SelStart(); }
+  void SetSelStart(int AValue) override { TCustomEdit::SetSelStart(AValue); }
+  int GetSelLength() override { return TCustomEdit::SelLength(); }
+  void SetSelLength(int AValue) override { TCustomEdit::SetSelLength(AValue); }
+  String GetSelText() override { return TCustomEdit::SelText(); }
+  void SetSelText(const String& AValue) override { TCustomEdit::SetSelText(AValue); }
+  void SelectAll() override {
+    if (HandleAllocated()) TCustomEdit::SelectAll();
+  }
+  void CopyToClipboard() override { TCustomEdit::CopyToClipboard(); }
+  bool GetEditorHandledKey() override { return FEditorHandledKey; }
+  void SetEditorHandledKey(bool Value) override { FEditorHandledKey = Value; }
+  bool GetAutoSelect() override { return TCustomEdit::AutoSelect(); }
+  void SetAutoSelect(bool AValue) override { TCustomEdit::SetAutoSelect(AValue); }
+  void SetAlignment(TAlignment Value) override;
+  void SetCharCase(TEditCharCase AValue) override { TCustomEdit::SetCharCase(AValue); }
+  void SetEchoMode(TcxEditEchoMode Value) override;
+  void SetHideSelection(bool AValue) override { TCustomEdit::SetHideSelection(AValue); }
+  void SetMaxLength(int AValue) override { TCustomEdit::SetMaxLength(AValue); }
+  bool IsMultiLine() override { return false; }
+
+  TcxCustomTextEdit* Container() const;
+  TAlignment Alignment() const { return FAlignment; }
+  TcxEditEchoMode EchoMode() const { return FEchoMode; }
+
+protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Click() override;
+  void DblClick() override;
+  TAlignment TextAlignment() const override { return FAlignment; }
+
+private:
+  TAlignment FAlignment = taLeftJustify;
+  int FBoundsLockCount = 0;
+  TcxEditEchoMode FEchoMode = eemNormal;
+  bool FEditorHandledKey = false;
+};
+
+class TcxCustomTextEdit : public TcxCustomEdit {
+  TRAVEL_CLASS(TcxCustomTextEdit, TcxCustomEdit)
+public:
+  explicit TcxCustomTextEdit(TComponent* AOwner = nullptr) : TcxCustomEdit(AOwner) {}
+  ~TcxCustomTextEdit() override;
+  void AfterConstruction() override;
+  void WndProc(TMessage& Message) override;
+
+  virtual void FormatChanged();
+  virtual void AdjustInnerEdit();
+  virtual bool CanHandlePopupKey(bool AFromWheel) {
+    (void)AFromWheel;
+    return false;
+  }
+  virtual void UpdateFromLookupData(TObject* Sender);
+  virtual String GetEditingText() { return GetDisplayText(); }
+  virtual bool SetEditingText(const String& AText) { return ApplyText(AText); }
+  virtual Variant LookupItemToEditValue(int AKey);
+  virtual void ResetFindSelection();
+  virtual void SetTextAsUserInput(const String& AText);
+  virtual void SetSelLength(int AValue);
+  virtual void SetSelStart(int AValue);
+  virtual void SetSelText(const String& AText);
+  virtual void RestoreTextAfterPropertiesChange();
+  virtual void ClearSelection();
+
+  void AdjustInnerEditPosition(int AHeight) override;
+  bool KeyDownChangesValue(Word Key, TShiftState Shift) override;
+  bool KeyPressChangesValue(char32_t Key) override;
+  void InnerEditChanged(TObject* Sender) override;
+  void DoEditKeyDown(Word& Key, TShiftState Shift) override;
+  void DoEditKeyPress(char32_t& Key) override;
+  void GetEditSizeProperties(TcxEditSizeProperties& AProperties) override;
+  String GetDisplayText() override;
+  TClass GetInnerEditClass() override { return TcxCustomInnerTextEdit::StaticClass(); }
+  bool CanEditText() override;
+  void ApplyDisplayValue(const Variant& AValue) override;
+  void SetDisplayValue(const Variant& AValue) override;
+  bool IsInnerEditShown() override;
+  bool IsValidChar(char32_t AChar) override;
+  void PropertiesChanged(TObject* Sender) override;
+  bool ApplyText(const String& AText) override;
+  void SetInnerEditValue(const Variant& AValue) override;
+  void UpdateTextFromEditValue() override;
+  void UpdateEditValueFromText() override;
+  void RefreshTextViewInfo() override;
+  bool InnerEditHandlesKeys() override { return true; }
+  void Activate(TcxCustomEditData*& AEditData) override;
+  void CopyToClipboard() override;
+  void CutToClipboard() override;
+  TClass GetPropertiesClass() override { return TcxTextEditProperties::StaticClass(); }
+  void PasteFromClipboard() override;
+  void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue) override { AEditValue = ADisplayValue; }
+  void SelectAll() override;
+  bool RefreshContainer(TPoint P, int AButton, TShiftState AShift, bool AIsMouseEvent) override;
+
+  IcxInnerTextEdit* InnerTextEdit() const;
+  IcxTextEditLookupData* GetLookupDataInterface() const { return FLookupData.get(); }
+  TcxCustomTextEditLookupData* LookupData() const { return FLookupData.get(); }
+  int GetSelStart();
+  int GetSelLength();
+  void SetSelection(int AStart, int ALength) {
+    SetSelStart(AStart);
+    SetSelLength(ALength);
+  }
+  bool FindSelection() const { return FFindSelection; }
+  void SetFindSelection(bool AValue);
+  TcxCustomTextEditProperties* ActiveProperties() {
+    return static_cast<TcxCustomTextEditProperties*>(GetActiveProperties());
+  }
+  TcxCustomTextEditViewInfo* TextViewInfo() const { return static_cast<TcxCustomTextEditViewInfo*>(ViewInfo()); }
+  String Text() { return GetDisplayText(); }
+  void SetText(const String& AText);
+  bool BeepOnEnter() const { return FBeepOnEnter; }
+  void SetBeepOnEnter(bool Value) { FBeepOnEnter = Value; }
+  bool KeyClosedPopup() const { return FKeyClosedPopup; }
+  void SetKeyClosedPopup(bool Value) { FKeyClosedPopup = Value; }
+  bool LookupTextSyncLocked() const { return FLookupTextSyncLocked; }
+  void SetLookupTextSyncLocked(bool Value) { FLookupTextSyncLocked = Value; }
+  bool PostingLookupChoice() const { return FPostingLookupChoice; }
+
+protected:
+  friend class TcxCustomInnerTextEdit;
+  friend class TcxCustomInnerMemo;
+  void DoExit() override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+
+private:
+  bool TypedLookup(String S);
+  bool TypingSearches();
+  void PostLookupChoice(bool ARestoreFindSelection);
+
+  bool FBeepOnEnter = true;
+  bool FFindSelection = false;
+  bool FPostingLookupChoice = false;
+  bool FSettingWindowText = false;
+  bool FAdjustingInnerEditPosition = false;
+  bool FKeyClosedPopup = false;
+  bool FLookupTextSyncLocked = false;
+  std::unique_ptr<TcxCustomTextEditLookupData> FLookupData;
+};
+
+class TcxTextEdit : public TcxCustomTextEdit {
+  TRAVEL_CLASS(TcxTextEdit, TcxCustomTextEdit)
+public:
+  using TcxCustomTextEdit::TcxCustomTextEdit;
+  TcxTextEditProperties* Properties() const { return static_cast<TcxTextEditProperties*>(TcxCustomEdit::Properties()); }
+};
+
+TRAVEL_DECLARE_TYPEINFO(TcxEditEchoMode);

@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/Harness.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/WinApi.h"
+#include "platform/ui/WindowSystem.h"
+#include "suite/editors/cxDropDownEdit.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+class ComboBoxTest : public ::testing::Test {
+public:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 600, 500));
+  TcxComboBox* Combo = nullptr;
+  TEdit* Next = nullptr;
+  std::vector<String> Events;
+
+  void SetUp() override {
+    Combo = new TcxComboBox(Form.get());
+    Combo->AfterConstruction();
+    Combo->SetParent(Form.get());
+    Combo->SetBounds(10, 10, 150, 21);
+    for (const char* City : {"Beijing", "Chengdu", "Guangzhou"}) Combo->Properties()->Items()->Add(City);
+    Combo->Properties()->OnChange = [this](TObject*) { Events.push_back("change"); };
+    Combo->Properties()->OnCloseUp = [this](TObject*) { Events.push_back("closeup"); };
+    Combo->Properties()->OnInitPopup = [this](TObject*) { Events.push_back("init"); };
+    Combo->Properties()->OnPopup = [this](TObject*) { Events.push_back("popup"); };
+    Next = new TEdit(Form.get());
+    Next->SetParent(Form.get());
+    Next->SetBounds(10, 300, 100, 21);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+  void TearDown() override {
+    // The popup is a top-level window of its own: closed before the form goes.
+    if (Combo->PopupWindow() != nullptr) Combo->PopupWindow()->ClosePopup(false);
+  }
+  TPoint DropButton() {
+    const TRect R = Combo->ViewInfo()->Button(0)->Bounds;
+    return Combo->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  }
+  TcxCustomEditListBox* List() { return Combo->LookupData()->GetList(); }
+  TPoint Row(int I) {
+    const TRect R = List()->ItemRect(I);
+    return List()->ClientToScreen({R.Left + 10, (R.Top + R.Bottom) / 2});
+  }
+};
+
+TEST_F(ComboBoxTest, TheButtonOpensAListUnderTheEditorAndAClickChoosesARow) {
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(Events, (std::vector<String>{"init", "popup"}));
+  // Below the editor, at its left edge, at least as wide as the editor, three rows high.
+  const TRect P = Combo->PopupWindow()->BoundsRect();
+  const TRect Anchor = Combo->GetPopupOwnerBounds();
+  const TPoint AnchorScreen = Form->ClientToScreen({Anchor.Left, Anchor.Bottom});
+  EXPECT_EQ(P.Left, AnchorScreen.X);
+  EXPECT_EQ(P.Top, AnchorScreen.Y);
+  EXPECT_GE(P.Right - P.Left, Anchor.Right - Anchor.Left);
+  EXPECT_EQ(List()->Height(), 3 * List()->GetItemHeight(0));
+  Events.clear();
+  H.Click(Row(1));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->Text(), "Chengdu");
+  EXPECT_EQ(Combo->ItemIndex(), 1);
+  ASSERT_FALSE(Events.empty());
+  EXPECT_EQ(Events.back(), "closeup");  // the change is reported before the list closes
+  EXPECT_NE(std::find(Events.begin(), Events.end(), "change"), Events.end());
+}
+
+TEST_F(ComboBoxTest, KeysOpenMoveAcceptAndCancel) {
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  H.Key(VK_DOWN);
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->ItemIndex(), -1);  // an open list only moves its highlight
+  EXPECT_EQ(Combo->LookupData()->ItemIndex(), 1);
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->Text(), "Chengdu");
+  // Esc closes without taking the highlighted row.
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  H.Key(VK_DOWN);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->Text(), "Chengdu");
+  // F4 on an open list accepts.
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  H.Key(VK_DOWN);
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Guangzhou");
+  // With the list closed, Down steps the value itself.
+  H.Key(VK_UP);
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Chengdu");
+}
+
+TEST_F(ComboBoxTest, AnEmptyComboNeverOpensButAsksItsInitHandler) {
+  Combo->Properties()->Items()->Clear();
+  Combo->SetFocus();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Events, (std::vector<String>{"init"}));
+}
+
+TEST_F(ComboBoxTest, TypingOpensTheListAndLocatesTheItem) {
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  H.Type("g");
+  H.RunUntilIdle();
+  EXPECT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->Text(), "Guangzhou");
+  EXPECT_EQ(Combo->InnerTextEdit()->GetSelText(), "uangzhou");
+  EXPECT_EQ(Combo->LookupData()->ItemIndex(), 2);
+}
+
+TEST_F(ComboBoxTest, FixedListOpensOnATextClickAndRevertableCyclesOnDoubleClick) {
+  Combo->Properties()->SetDropDownListStyle(lsFixedList);
+  Combo->Properties()->SetRevertable(true);
+  Combo->SetItemIndex(2);
+  EXPECT_EQ(Combo->Text(), "Guangzhou");
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  H.Click(Combo->ClientToScreen({20, 10}));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Combo->DroppedDown());
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  // In the free style a double click on the closed editor steps to the next item, round.
+  Combo->Properties()->SetDropDownListStyle(lsEditList);
+  H.DoubleClick(Combo->ClientToScreen({20, 10}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->ItemIndex(), 0);  // from the last item round to the first
+  EXPECT_EQ(Combo->Text(), "Beijing");
+}
+
+TEST_F(ComboBoxTest, ItemIndexClicksOnlyOnAChange) {
+  int Clicks = 0;
+  Combo->OnClick = [&](TObject*) { ++Clicks; };
+  Combo->SetItemIndex(1);
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_FALSE(Combo->ModifiedAfterEnter());
+  Combo->SetItemIndex(1);
+  EXPECT_EQ(Clicks, 1);
+}
+
+TEST_F(ComboBoxTest, ManyItemsShowDropDownRowsAndAScrollBarsWidthMore) {
+  for (int I = 0; I < 20; ++I) Combo->Properties()->Items()->Add("City " + std::to_string(I));
+  Combo->Properties()->SetDropDownRows(5);
+  Combo->Properties()->SetDropDownRows(0);  // ignored
+  EXPECT_EQ(Combo->Properties()->DropDownRows(), 5);
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(List()->Height(), 5 * List()->GetItemHeight(0));
+}
+
+TEST_F(ComboBoxTest, PressingTheButtonOfAnOpenListClosesItWithoutReopening) {
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_NE(Combo->ViewInfo()->Button(0)->State, 2);
+}
+
+TEST_F(ComboBoxTest, AListWithNoRoomBelowOpensAbove) {
+  Combo->SetBounds(10, 370, 150, 21);  // near the bottom of a 768-pixel screen
+  Form->SetBounds(100, 380, 500, 400);
+  for (int I = 0; I < 20; ++I) Combo->Properties()->Items()->Add("City " + std::to_string(I));
+  H.RunUntilIdle();
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  const TRect P = Combo->PopupWindow()->BoundsRect();
+  const TRect Anchor = Combo->GetPopupOwnerBounds();
+  EXPECT_EQ(P.Bottom, Form->ClientToScreen({0, Anchor.Top}).Y);
+  EXPECT_LT(Combo->PopupWindow()->PopupViewInfo()->SizeGripCorner, 2);  // the grip goes on top
+}
+
+}  // namespace
+
+namespace {
+
+class PopupEditTest : public ::testing::Test {
+public:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 600, 500));
+  TcxPopupEdit* Edit = nullptr;
+  TPanel* Panel = nullptr;
+  std::vector<String> Errors;
+
+  void SetUp() override {
+    Application->SetOnException([this](TObject*, const Exception& E) { Errors.push_back(E.Message()); });
+    Edit = new TcxPopupEdit(Form.get());
+    Edit->AfterConstruction();
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(10, 10, 150, 21);
+    Panel = new TPanel(Form.get());
+    Panel->SetParent(Form.get());
+    Panel->SetBounds(200, 200, 300, 150);
+    Edit->Properties()->SetPopupControl(Panel);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+  void TearDown() override { Application->SetOnException(nullptr); }
+  TPoint DropButton() {
+    const TRect R = Edit->ViewInfo()->Button(0)->Bounds;
+    return Edit->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  }
+};
+
+TEST_F(PopupEditTest, TheControlIsBorrowedWhileThePopupShowsAndGivenBack) {
+  EXPECT_EQ(Edit->Properties()->PopupWidth(), 250);
+  EXPECT_TRUE(Edit->Properties()->PopupSizeable());
+  bool Checked = false;
+  H.Then([&] {
+    // Inside the popup's own message loop: the panel fills the popup's client area.
+    Checked = true;
+    EXPECT_TRUE(Edit->DroppedDown());
+    EXPECT_EQ(Panel->Parent(), Edit->PopupWindow());
+    EXPECT_TRUE(Panel->Visible());
+    const TRect E = Edit->PopupWindow()->PopupViewInfo()->GetClientExtent();
+    EXPECT_EQ(Edit->PopupWindow()->Width(), 300 + E.Left + E.Right);
+    EXPECT_EQ(Edit->PopupWindow()->Height(), 150 + E.Top + E.Bottom);
+    Edit->CloseUp(false);
+  });
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  EXPECT_TRUE(Checked);
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ(Panel->Parent(), Form.get());
+  EXPECT_EQ(Panel->BoundsRect(), Rect(200, 200, 500, 350));
+  EXPECT_TRUE(Panel->Visible());
+}
+
+TEST_F(PopupEditTest, ACircularControlIsRefusedAndAMissingOneKeepsThePopupClosed) {
+  Edit->Properties()->SetPopupControl(Form.get());
+  int Inits = 0;
+  Edit->Properties()->OnInitPopup = [&](TObject*) { ++Inits; };
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  EXPECT_EQ(Errors, (std::vector<String>{"Circular referencing is not allowed"}));
+  EXPECT_EQ(Inits, 0);
+  EXPECT_FALSE(Edit->DroppedDown());
+  Edit->Properties()->SetPopupControl(Panel);
+  delete Panel;  // the properties forget a control that goes away
+  EXPECT_EQ(Edit->Properties()->PopupControl(), nullptr);
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  EXPECT_EQ(Inits, 1);
+  EXPECT_FALSE(Edit->DroppedDown());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComboBoxTest, ASizeableListSnapsToWholeRowsAndKeepsItsSize) {
+  for (int I = 0; I < 20; ++I) Combo->Properties()->Items()->Add("City " + std::to_string(I));
+  Combo->Properties()->SetDropDownSizeable(true);
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomEditPopupWindow* P = Combo->PopupWindow();
+  const int Row = List()->GetItemHeight(0);
+  const int Before = P->Height();
+  // Drag the bottom edge down by a row and a half: the list grows by one whole row.
+  const TPoint Edge = P->ClientToScreen({P->Width() / 2, P->Height() - 1});
+  H.Drag(Edge, {Edge.X, Edge.Y + Row + Row / 2}, 6);
+  H.RunUntilIdle();
+  EXPECT_EQ(P->Height(), Before + Row);
+  EXPECT_EQ(List()->Height() % Row, 0);
+  EXPECT_TRUE(Combo->PopupSizeChanged());
+  // The user's size is kept for the next opening.
+  Combo->CloseUp(false);
+  H.RunUntilIdle();
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(P->Height(), Before + Row);
+  // Dragged far taller than all rows, it stops at the rows' total height.
+  const TPoint Edge2 = P->ClientToScreen({P->Width() / 2, P->Height() - 1});
+  H.Drag(Edge2, {Edge2.X, Edge2.Y + 40 * Row}, 6);
+  H.RunUntilIdle();
+  EXPECT_LE(List()->Height(), 23 * Row + GetSystemMetrics(SM_CYHSCROLL));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComboBoxTest, TheCloseButtonOfASizeableListClosesWithoutChoosing) {
+  Combo->Properties()->SetDropDownSizeable(true);
+  bool Allow = false;
+  Combo->Properties()->OnCloseQuery = [&](TObject*, bool& CanClose) { CanClose = Allow; };
+  Combo->SetFocus();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomEditPopupWindow* P = Combo->PopupWindow();
+  TcxCustomEditPopupWindowViewInfo* V = P->PopupViewInfo();
+  ASSERT_FALSE(IsRectEmpty(V->CloseButtonRect));
+  ASSERT_FALSE(IsRectEmpty(V->SizeGripRect));
+  // The panel sits below the list, on the grip's side; the list ends above it.
+  EXPECT_LE(List()->BoundsRect().Bottom, V->SysPanelRect().Top);
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  const TRect C = V->CloseButtonRect;
+  const TPoint At = P->ClientToScreen({(C.Left + C.Right) / 2, (C.Top + C.Bottom) / 2});
+  H.Click(At);  // the close query refuses
+  H.RunUntilIdle();
+  EXPECT_TRUE(Combo->DroppedDown());
+  Allow = true;
+  if (const char* Dir = std::getenv("TRAVEL_EDITOR_SHOTS")) H.SaveScreen(String(Dir) + "/sizeable.png");
+  H.Click(At);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->Text(), "");  // closed without taking the highlighted row
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComboBoxTest, ThePopupLookFollowsTheEditorsButtons) {
+  struct Case {
+    TcxEditButtonStyle Style;
+    TcxLookAndFeelKind Kind;
+  } Cases[] = {{bts3D, lfStandard}, {btsFlat, lfFlat}, {btsHotFlat, lfFlat}, {btsUltraFlat, lfUltraFlat}};
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  Combo->CloseUp(false);
+  for (const Case& C : Cases) {
+    Combo->Style()->SetButtonStyle(C.Style);
+    H.RunUntilIdle();
+    EXPECT_EQ(Combo->PopupLookAndFeel()->Kind(), C.Kind) << C.Style;
+    EXPECT_EQ(List()->LookAndFeel()->Kind(), C.Kind) << C.Style;  // the list in the popup follows
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PopupEditTest, ACharacterTypedIntoTheClosedEditorGoesToThePopupsControl) {
+  auto* Field = new TEdit(Form.get());
+  Field->SetParent(Form.get());
+  Field->SetBounds(200, 50, 120, 21);
+  Edit->Properties()->SetPopupControl(Field);
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  String Seen;
+  H.Then([&] {
+    H.RunUntilIdle();
+    Seen = Field->Text();
+    EXPECT_TRUE(Field->Focused());
+    Edit->CloseUp(false);
+  });
+  H.Type("x");
+  H.RunUntilIdle();
+  EXPECT_EQ(Seen, "x");
+  EXPECT_EQ(Edit->Text(), "");  // the editor's own text did not get the character
+  EXPECT_EQ(Field->Parent(), Form.get());
+}
+
+}  // namespace

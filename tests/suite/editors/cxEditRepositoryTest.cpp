@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/Harness.h"
+#include "platform/ui/WindowSystem.h"
+#include "suite/editors/cxTextEdit.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+class TTextRepositoryItem : public TcxEditRepositoryItem {
+  TRAVEL_CLASS(TTextRepositoryItem, TcxEditRepositoryItem)
+public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TClass GetEditPropertiesClass() override { return TcxTextEditProperties::StaticClass(); }
+};
+TRAVEL_IMPLEMENT_CLASS(TTextRepositoryItem, TcxEditRepositoryItem)
+
+class RepositoryTest : public ::testing::Test {
+public:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(0, 0, 400, 300));
+  TcxTextEdit* MakeEdit(int Y) {
+    auto* E = new TcxTextEdit(Form.get());
+    E->AfterConstruction();
+    E->SetParent(Form.get());
+    E->SetBounds(10, Y, 150, 21);
+    return E;
+  }
+};
+
+TEST_F(RepositoryTest, EditorsShareTheItemsPropertiesUntilItGoes) {
+  TcxEditRepository Repository(nullptr);
+  auto* Item = static_cast<TTextRepositoryItem*>(Repository.CreateItemEx(TTextRepositoryItem::StaticClass(), nullptr));
+  EXPECT_EQ(Repository.Count(), 1);
+  EXPECT_EQ(Item->Repository(), &Repository);
+  auto* A = MakeEdit(10);
+  auto* B = MakeEdit(40);
+  A->SetRepositoryItem(Item);
+  B->SetRepositoryItem(Item);
+  EXPECT_EQ(Item->ListenerCount(), 2);
+  EXPECT_EQ(A->GetActiveProperties(), Item->Properties());
+  static_cast<TcxTextEditProperties*>(Item->Properties())->SetCharCase(ecUpperCase);
+  A->SetEditValue(Variant("oslo"));
+  EXPECT_EQ(A->Text(), "OSLO");  // the item's character case reached the editor
+  delete Item;
+  EXPECT_EQ(Repository.Count(), 0);
+  EXPECT_EQ(A->RepositoryItem(), nullptr);
+  EXPECT_EQ(B->RepositoryItem(), nullptr);
+  EXPECT_EQ(A->GetActiveProperties(), A->Properties());
+  // The editor's own properties work again.
+  A->Properties()->SetCharCase(ecLowerCase);
+  A->SetEditValue(Variant("OSLO"));
+  EXPECT_EQ(A->Text(), "oslo");
+}
+
+TEST_F(RepositoryTest, InplaceListReusesOneEditorPerPropertiesObject) {
+  TcxInplaceEditList List;
+  auto P1 = TcxCustomEditProperties::Create(TcxTextEditProperties::StaticClass(), nullptr);
+  auto P2 = TcxCustomEditProperties::Create(TcxTextEditProperties::StaticClass(), nullptr);
+  int Events = 0;
+  P1->OnChange = [&](TObject*) { ++Events; };
+  P1->OnEditValueChanged = [&](TObject*) { ++Events; };
+  static_cast<TcxTextEditProperties*>(P1.get())->SetMaxLength(7);
+  TcxCustomEdit* E1 = List.GetEdit(P1.get());
+  EXPECT_EQ(Events, 0);
+  EXPECT_TRUE(E1->IsInplace());
+  EXPECT_FALSE(E1->Visible());
+  EXPECT_FALSE(E1->AutoSize());
+  EXPECT_EQ(static_cast<TcxTextEditProperties*>(E1->Properties())->GetMaxLength(), 7);
+  EXPECT_EQ(List.GetEdit(P1.get()), E1);
+  TcxCustomEdit* E2 = List.GetEdit(P2.get());
+  EXPECT_NE(E2, E1);
+  EXPECT_EQ(List.Count(), 2);
+  // Settings are copied again on every request.
+  static_cast<TcxTextEditProperties*>(P1.get())->SetMaxLength(3);
+  EXPECT_EQ(static_cast<TcxTextEditProperties*>(List.GetEdit(P1.get())->Properties())->GetMaxLength(), 3);
+  auto Unused = TcxCustomEditProperties::Create(TcxTextEditProperties::StaticClass(), nullptr);
+  List.DisposeEdit(Unused.get());
+  EXPECT_EQ(List.Count(), 2);
+  List.DisposeEdit(P2.get());
+  EXPECT_EQ(List.Count(), 1);
+  TcxCustomEdit* ByClass = List.GetEditByPropertiesClass(TcxTextEditProperties::StaticClass());
+  EXPECT_EQ(ByClass, E1);
+}
+
+TEST_F(RepositoryTest, InplaceEditorHandsNavigationKeysToItsHost) {
+  TcxInplaceEditList List;
+  auto P = TcxCustomEditProperties::Create(TcxTextEditProperties::StaticClass(), nullptr);
+  TcxCustomEdit* E = List.GetEdit(P.get());
+  E->SetParent(Form.get());
+  E->SetBounds(10, 10, 120, 20);
+  std::vector<Word> HostKeys;
+  bool HostKeepsTab = false;
+  E->OnInplaceKeyDown = [&](TObject*, Word& Key, TShiftState) {
+    HostKeys.push_back(Key);
+    if (Key == VK_TAB && HostKeepsTab) Key = 0;
+  };
+  int Posts = 0;
+  E->OnInplacePost = [&](TObject*) { ++Posts; };
+  Form->Show();
+  H.RunUntilIdle();
+  TcxCustomEditData* Data = nullptr;
+  E->SetEditValue(Variant("cell"));
+  E->ActivateByKey(U'x', Data);
+  H.RunUntilIdle();
+  EXPECT_TRUE(E->Visible());
+  EXPECT_TRUE(E->Focused());
+  EXPECT_EQ(static_cast<TcxTextEdit*>(E)->Text(), "x");  // the activating key replaced the selection
+  EXPECT_TRUE(E->EditModified());
+  HostKeepsTab = true;
+  H.Key(VK_TAB);
+  H.Key(VK_UP);
+  H.Key(VK_NEXT);
+  H.RunUntilIdle();
+  EXPECT_EQ(HostKeys, (std::vector<Word>{VK_TAB, VK_UP, VK_NEXT}));
+  EXPECT_TRUE(E->Focused());  // the host kept the focus where it was
+  // Left at the start of the text is of no use to the edit: the host gets it.
+  static_cast<TcxTextEdit*>(E)->SetSelStart(0);
+  HostKeys.clear();
+  H.Key(VK_LEFT);
+  H.RunUntilIdle();
+  EXPECT_EQ(HostKeys, (std::vector<Word>{VK_LEFT}));
+  EXPECT_TRUE(E->Deactivate());
+  EXPECT_EQ(E->EditValue(), Variant("x"));
+  // AutoSize cannot be switched on in place.
+  E->SetAutoSize(true);
+  EXPECT_FALSE(E->AutoSize());
+  E->InternalPostEditValue(false);
+  EXPECT_EQ(Posts, 1);
+}
+
+TEST_F(RepositoryTest, ActivationByMouseFollowedByASecondClickIsADoubleClick) {
+  TcxInplaceEditList List;
+  auto P = TcxCustomEditProperties::Create(TcxTextEditProperties::StaticClass(), nullptr);
+  TcxCustomEdit* E = List.GetEdit(P.get());
+  E->SetParent(Form.get());
+  E->SetBounds(10, 10, 120, 20);
+  int DoubleClicks = 0;
+  E->OnDblClick = [&](TObject*) { ++DoubleClicks; };
+  Form->Show();
+  H.RunUntilIdle();
+  TcxCustomEditData* Data = nullptr;
+  E->ActivateByMouse({ssLeft}, 10 + 30, 10 + 5, Data);
+  EXPECT_TRUE(E->IsDoubleClickTimerRunning());
+  H.Press(E->ClientToScreen({30, 5}));
+  H.Release(E->ClientToScreen({30, 5}));
+  H.RunUntilIdle();
+  EXPECT_EQ(DoubleClicks, 1);
+  EXPECT_FALSE(E->IsDoubleClickTimerRunning());
+}
+
+}  // namespace
+
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Streams.h"
+
+namespace {
+
+TEST(RepositoryStreaming, ItemsAreWrittenAsChildrenAndJoinTheRepositoryTheyAreReadInto) {
+  RegisterClass(TTextRepositoryItem::StaticClass());
+  RegisterClass(TcxEditRepository::StaticClass());
+  TMemoryStream Stream;
+  {
+    TcxEditRepository Source(nullptr);
+    Source.SetName("Repository");
+    auto* Item = static_cast<TTextRepositoryItem*>(Source.CreateItem(TTextRepositoryItem::StaticClass()));
+    Item->SetName("CityItem");
+    static_cast<TcxTextEditProperties*>(Item->Properties())->SetMaxLength(12);
+    static_cast<TcxTextEditProperties*>(Item->Properties())->SetCharCase(ecUpperCase);
+    TWriter Writer(&Stream);
+    Writer.WriteRootComponent(&Source);
+  }
+  Stream.SetPosition(0);
+  TcxEditRepository Target(nullptr);
+  TReader Reader(&Stream);
+  Reader.ReadRootComponent(&Target);
+  ASSERT_EQ(Target.Count(), 1);
+  auto* Read = Target.Items(0);
+  EXPECT_EQ(Read->Name(), "CityItem");
+  auto* P = static_cast<TcxTextEditProperties*>(Read->Properties());
+  EXPECT_EQ(P->GetMaxLength(), 12);
+  EXPECT_TRUE(P->GetAssignedValues()->MaxLength);
+  EXPECT_EQ(P->CharCase(), ecUpperCase);
+  EXPECT_TRUE(P->AutoSelect());  // a default stays a default
+}
+
+}  // namespace

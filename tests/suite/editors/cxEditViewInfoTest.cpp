@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/ui/WinApi.h"
+#include "suite/editors/cxEdit.h"
+#include "suite/editors/cxEditPaintUtils.h"
+
+namespace {
+
+// Properties, a style and a view data/view info pair made the way a grid paints a cell.
+struct TCell {
+  std::unique_ptr<TcxCustomEditProperties> Properties =
+      TcxCustomEditProperties::Create(TcxCustomEditProperties::StaticClass(), nullptr);
+  std::unique_ptr<TcxContainerStyle> Style =
+      TcxContainerStyle::Create(TcxEditStyle::StaticClass(), nullptr, false);
+  std::unique_ptr<TcxCustomEditViewInfo> ViewInfo{
+      CreateAs<TcxCustomEditViewInfo>(TcxCustomEditViewInfo::StaticClass())};
+
+  TcxEditStyle* EditStyle() { return static_cast<TcxEditStyle*>(Style.get()); }
+  TcxEditButton* AddButton(TcxEditButtonKind Kind, bool Left = false, int Width = 0) {
+    TcxEditButton* B = Properties->Buttons()->Add();
+    B->SetKind(Kind);
+    B->SetLeftAlignment(Left);
+    B->SetWidth(Width);
+    return B;
+  }
+  void Calculate(bool AInplace, TRect R, TPoint P = {-1, -1}, int Button = 0, TShiftState Shift = {},
+                 bool Enabled = true, bool Focused = false) {
+    auto VD = Properties->CreateViewData(EditStyle(), AInplace);
+    VD->Enabled = Enabled;
+    VD->Focused = Focused;
+    VD->Calculate(cxEditMeasureCanvas(), R, P, Button, Shift, ViewInfo.get(), Button != 0);
+  }
+};
+
+TEST(EditButtons, DefaultIsExclusiveAndGlyphIsMadeOnFirstRead) {
+  TcxEditButtons Buttons(nullptr);
+  TcxEditButton* A = Buttons.Add();
+  TcxEditButton* B = Buttons.Add();
+  EXPECT_FALSE(A->Default());  // not designing: no default by itself
+  A->SetDefault(true);
+  B->SetDefault(true);
+  EXPECT_FALSE(A->Default());
+  EXPECT_TRUE(B->Default());
+  EXPECT_FALSE(A->HasGlyph());
+  EXPECT_TRUE(A->Glyph()->Empty());
+  EXPECT_TRUE(A->HasGlyph());
+  A->SetGlyph(nullptr);
+  EXPECT_FALSE(A->HasGlyph());
+  int Changes = 0;
+  Buttons.OnChange = [&](TObject*) { ++Changes; };
+  B->SetVisible(false);
+  B->SetVisible(false);
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(Buttons.VisibleCount(), 1);
+}
+
+TEST(EditStyle, ButtonValuesComeFromTheControllerAndReportOnlyRealChanges) {
+  auto Controller = std::make_unique<TcxEditStyleController>();
+  Controller->AfterConstruction();
+  TCell C;
+  EXPECT_EQ(C.EditStyle()->ButtonStyle(), btsDefault);
+  C.EditStyle()->SetStyleController(Controller.get());
+  Controller->EditStyle()->SetButtonStyle(bts3D);
+  EXPECT_EQ(C.EditStyle()->ButtonStyle(), bts3D);
+  EXPECT_TRUE(C.EditStyle()->IsValueAssigned(svButtonStyle));
+  EXPECT_FALSE(C.EditStyle()->AssignedValues().Contains(svButtonStyle));
+  int Changes = 0;
+  C.EditStyle()->OnChanged = [&](TObject*) { ++Changes; };
+  C.EditStyle()->SetButtonTransparency(ebtNone);  // the default, but unassigned: assigned now
+  EXPECT_EQ(Changes, 1);
+  EXPECT_TRUE(C.EditStyle()->AssignedValues().Contains(svButtonTransparency));
+  C.EditStyle()->SetButtonTransparency(ebtNone);
+  EXPECT_EQ(Changes, 1);
+  String Name;
+  EXPECT_TRUE(C.EditStyle()->GetStyleValueName(svPopupBorderStyle, Name));
+  EXPECT_EQ(Name, "PopupBorderStyle");
+  EXPECT_EQ(C.EditStyle()->GetStyleValueCount(), 11);
+  Controller.reset();
+  EXPECT_EQ(C.EditStyle()->ButtonStyle(), btsDefault);
+}
+
+TEST(EditButtonViewInfo, UpdateRegionFollowsStateNotBounds) {
+  TcxEditButtonViewInfo Old, New;
+  Old.Bounds = New.Bounds = Rect(0, 0, 10, 10);
+  New.State = 3;
+  EXPECT_FALSE(New.GetUpdateRegion(&Old)->IsEmpty());
+  New.State = Old.State;
+  New.Bounds = Rect(5, 5, 20, 20);
+  EXPECT_TRUE(New.GetUpdateRegion(&Old)->IsEmpty());
+}
+
+TEST(EditViewData, InplaceCellHasNoBorderAndTheContentOffsetsAsExtent) {
+  TCell C;
+  C.EditStyle()->SetEditBorderStyle(ebs3D);
+  C.AddButton(bkEllipsis);
+  C.Calculate(true, Rect(0, 0, 100, 20), {50, 10});
+  EXPECT_EQ(C.ViewInfo->BorderStyle, ebsNone);
+  EXPECT_EQ(C.ViewInfo->HotTrackState, 0);
+  EXPECT_EQ(C.ViewInfo->BorderExtent, Rect(0, 0, 0, 0));
+  ASSERT_EQ(C.ViewInfo->ButtonCount(), 1);
+  EXPECT_EQ(C.ViewInfo->Button(0)->Style, bts3D);  // from the style's own border
+  C.EditStyle()->SetEditBorderStyle(ebsUltraFlat);
+  C.Calculate(true, Rect(0, 0, 100, 20));
+  EXPECT_EQ(C.ViewInfo->Button(0)->Style, btsUltraFlat);
+}
+
+TEST(EditViewData, ButtonsArePlacedFromTheOuterEdgeInCollectionOrder) {
+  TCell C;
+  C.EditStyle()->SetHotTrack(false);
+  C.EditStyle()->SetTransparentBorder(false);
+  C.EditStyle()->SetEditBorderStyle(ebsSingle);
+  C.AddButton(bkEllipsis, false, 15);  // A
+  C.AddButton(bkDown, false, 17);      // B
+  C.AddButton(bkGlyph, true, 12);      // left A
+  C.AddButton(bkGlyph, true, 13);      // left B
+  C.Calculate(false, Rect(0, 0, 200, 21));
+  TcxCustomEditViewInfo& V = *C.ViewInfo;
+  ASSERT_EQ(V.ButtonCount(), 4);
+  // Right group: B at the right edge, A left of it (frame of 1 pixel).
+  EXPECT_EQ(V.Button(1)->Bounds.Right, 199);
+  EXPECT_EQ(V.Button(0)->Bounds.Right, V.Button(1)->Bounds.Left);
+  // Left group: B at the left edge, A right of it.
+  EXPECT_EQ(V.Button(3)->Bounds.Left, 1);
+  EXPECT_EQ(V.Button(2)->Bounds.Left, V.Button(3)->Bounds.Right);
+  EXPECT_EQ(V.ContentRect.Left, V.Button(2)->VisibleBounds.Right);
+  EXPECT_EQ(V.ContentRect.Right, V.Button(0)->VisibleBounds.Left);
+  for (int I = 0; I < 4; ++I) EXPECT_EQ(V.Button(I)->ButtonIndex, I);
+}
+
+TEST(EditViewData, AButtonWiderThanTheRoomLeftIsClippedAndTheNextGetsNothing) {
+  TCell C;
+  C.AddButton(bkEllipsis, false, 30);
+  C.AddButton(bkDown, false, 30);
+  C.Calculate(true, Rect(0, 0, 40, 20));
+  TcxCustomEditViewInfo& V = *C.ViewInfo;
+  EXPECT_EQ(V.Button(1)->VisibleBounds, Rect(10, 0, 40, 20));
+  EXPECT_EQ(V.Button(0)->Bounds, Rect(-20, 0, 10, 20));
+  EXPECT_EQ(V.Button(0)->VisibleBounds, Rect(0, 0, 10, 20));
+  C.Properties->Buttons()->GetItem(1)->SetWidth(50);
+  C.Calculate(true, Rect(0, 0, 40, 20));
+  EXPECT_EQ(V.Button(1)->VisibleBounds, Rect(0, 0, 40, 20));
+  EXPECT_TRUE(IsRectEmpty(V.Button(0)->VisibleBounds));
+}
+
+TEST(EditViewData, ButtonStatesFollowMouseAndEnabledState) {
+  TCell C;
+  C.AddButton(bkEllipsis, false, 20);
+  const TRect R = Rect(0, 0, 100, 20);
+  C.Calculate(true, R, {90, 10});
+  EXPECT_EQ(C.ViewInfo->Button(0)->State, 3);
+  EXPECT_EQ(C.ViewInfo->HotButton, 0);
+  C.Calculate(true, R, {90, 10}, 1, {ssLeft});
+  EXPECT_EQ(C.ViewInfo->Button(0)->State, 2);
+  EXPECT_EQ(C.ViewInfo->PressedButton, 0);
+  // Moving off while holding: normal; back on while held: pressed again.
+  C.Calculate(true, R, {10, 10}, 0, {ssLeft});
+  EXPECT_EQ(C.ViewInfo->Button(0)->State, 1);
+  C.Calculate(false, R, {50, 10}, 0, {}, false);
+  EXPECT_EQ(C.ViewInfo->StateFlags, evsDisabled);
+  EXPECT_EQ(C.ViewInfo->Button(0)->State, 0);
+}
+
+TEST(EditViewData, HiddenInactiveButtonsLeaveTheClientToTheBorder) {
+  TCell C;
+  C.AddButton(bkDown);
+  C.EditStyle()->SetButtonTransparency(ebtHideInactive);
+  C.Calculate(false, Rect(0, 0, 100, 21));
+  EXPECT_EQ(C.ViewInfo->ButtonCount(), 0);
+  EXPECT_EQ(C.ViewInfo->ContentRect, Rect(2, 2, 98, 19));
+  C.Calculate(false, Rect(0, 0, 100, 21), {-1, -1}, 0, {}, true, true);
+  EXPECT_EQ(C.ViewInfo->ButtonCount(), 1);
+}
+
+TEST(EditViewData, EffectiveBorderFollowsHotTrackingAndPopupBorderFollowsIt) {
+  TCell C;
+  struct Case {
+    TcxEditBorderStyle Style, Cold, Hot;
+    TcxEditPopupBorderStyle Popup;
+  } Cases[] = {{ebsNone, ebsNone, ebsFlat, epbsFlat},      {ebsSingle, ebsSingle, ebsThick, epbsSingle},
+               {ebsThick, ebsThick, ebsThick, epbsSingle}, {ebsFlat, ebsFlat, ebs3D, epbsFlat},
+               {ebs3D, ebs3D, ebs3D, epbsSingle},          {ebsUltraFlat, ebsSingle, ebsSingle, epbsSingle}};
+  for (const Case& K : Cases) {
+    C.EditStyle()->SetEditBorderStyle(K.Style);
+    C.Calculate(false, Rect(0, 0, 100, 21));
+    EXPECT_EQ(C.ViewInfo->BorderStyle, K.Cold) << K.Style;
+    EXPECT_EQ(C.ViewInfo->PopupBorderStyle, K.Popup) << K.Style;
+    C.Calculate(false, Rect(0, 0, 100, 21), {50, 10});
+    EXPECT_EQ(C.ViewInfo->BorderStyle, K.Hot) << K.Style;
+  }
+}
+
+TEST(EditViewData, EditSizeClampsToAGivenWidthAndGrowsForATallGlyph) {
+  TCell C;
+  auto VD = C.Properties->CreateViewData(C.EditStyle(), true);
+  TSize S;
+  VD->GetEditSize(cxEditMeasureCanvas(), Variant(), TcxEditSizeProperties{1, -1}, S);
+  EXPECT_EQ(S, (TSize{0, 0}));
+  TcxEditButton* B = C.AddButton(bkGlyph);
+  TBitmap Glyph(10, 30);
+  B->SetGlyph(&Glyph);
+  auto VD2 = C.Properties->CreateViewData(C.EditStyle(), true);
+  VD2->GetEditSize(cxEditMeasureCanvas(), Variant(), TcxEditSizeProperties{1, 5}, S);
+  EXPECT_EQ(S.cx, 5);  // narrower than the button: the given width
+  EXPECT_GE(S.cy, 30 + GetEditButtonVertExtentOfStyle(btsSimple));
+}
+
+TEST(EditPaintUtils, ButtonWidthsAndSmallRoutines) {
+  TcxEditButtonViewInfo B;
+  B.Style = bts3D;
+  B.Width = 5;
+  EXPECT_EQ(GetEditButtonWidth(cxEditMeasureCanvas(), &B), 5);
+  B.Width = 3;
+  EXPECT_EQ(GetEditButtonWidth(cxEditMeasureCanvas(), &B), 4);
+  B.Width = 0;
+  B.Kind = bkEllipsis;
+  EXPECT_EQ(GetEditButtonWidth(cxEditMeasureCanvas(), &B), GetSystemMetrics(SM_CYHSCROLL));
+  struct Case {
+    const char* In;
+    const char* Out;
+  } Cases[] = {{"&File", "File"}, {"a&&b", "a&b"}, {"end&", "end_"}, {"", ""}};
+  for (const Case& K : Cases) EXPECT_EQ(RemoveAccelChars(K.In), K.Out) << K.In;
+  EXPECT_EQ(GetCenteredOrigin(Rect(0, 0, 11, 11), {4, 4}, false), (TPoint{3, 3}));
+  EXPECT_EQ(GetCenteredOrigin(Rect(0, 0, 11, 11), {4, 4}, true), (TPoint{4, 4}));
+  EXPECT_EQ(CalcArrowSize({17, 17}, adrDown), (TSize{9, 5}));
+  EXPECT_EQ(CalcArrowSize({17, 17}, adrLeft), (TSize{5, 9}));
+}
+
+TEST(EditPaintUtils, SolidBrushCacheKeepsSortedColoursAndEvictsTheLeastUsed) {
+  TcxSolidBrushCache Cache(3);
+  Cache.GetBrush(clBtnFace);  // a system colour never enters the cache
+  EXPECT_EQ(Cache.Depth(), 0);
+  Cache.GetBrush(TColor(0x30));
+  Cache.GetBrush(TColor(0x10));
+  Cache.GetBrush(TColor(0x20));
+  Cache.GetBrush(TColor(0x10));
+  Cache.GetBrush(TColor(0x30));
+  ASSERT_EQ(Cache.Depth(), 3);
+  EXPECT_EQ(Cache.ColorAt(0), TColor(0x10));
+  EXPECT_EQ(Cache.ColorAt(2), TColor(0x30));
+  const TLogBrush B = Cache.GetBrush(TColor(0x05));  // 0x20 is used least and goes
+  EXPECT_EQ(B.Color, ColorToRGB(TColor(0x05)));
+  ASSERT_EQ(Cache.Depth(), 3);
+  EXPECT_EQ(Cache.ColorAt(0), TColor(0x05));
+  EXPECT_EQ(Cache.ColorAt(1), TColor(0x10));
+  EXPECT_EQ(Cache.ColorAt(2), TColor(0x30));
+  EXPECT_EQ(Cache.UseCountAt(1), 1u);
+}
+
+TEST(EditPaintUtils, CheckGlyphFramesFallBackAndGrayedUncheckedLooksUnchecked) {
+  EXPECT_EQ(GetCheckGlyphFrameIndex(2, false, 6, 0), 0);  // grayed shown as unchecked
+  EXPECT_EQ(GetCheckGlyphFrameIndex(2, true, 6, 0), 3);
+  EXPECT_EQ(GetCheckGlyphFrameIndex(1, true, 4, 2), 1);  // index 4 of 4 frames
+  EXPECT_EQ(GetCheckGlyphFrameIndex(1, true, 6, 2), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// Paints one button of a view info on a bitmap and measures what the content colour covers.
+TRect PaintedContentBox(TcxEditButtonKind Kind, int ContentWidth) {
+  TcxCustomEditViewInfo V;
+  V.SetButtonCount(1);
+  TcxEditButtonViewInfo* B = V.Button(0);
+  B->Kind = Kind;
+  B->State = 1;
+  B->Bounds = B->VisibleBounds = Rect(0, 0, ContentWidth, 16);
+  TBitmap Bitmap(ContentWidth, 16);
+  TcxCanvas Canvas(Bitmap.Canvas());
+  DrawEditButtonContent(&Canvas, &V, 0, clWhite, clBlack, Rect(0, 0, ContentWidth, 16));
+  TRect Box{ContentWidth, 16, -1, -1};
+  for (int Y = 0; Y < 16; ++Y)
+    for (int X = 0; X < ContentWidth; ++X)
+      if (Bitmap.Canvas()->Pixels(X, Y) == clBlack) {
+        Box.Left = std::min<int>(Box.Left, X);
+        Box.Top = std::min<int>(Box.Top, Y);
+        Box.Right = std::max<int>(Box.Right, X + 1);
+        Box.Bottom = std::max<int>(Box.Bottom, Y + 1);
+      }
+  return Box;
+}
+
+TEST(EditPaintUtils, EllipsisDotsGrowWithTheButton) {
+  const TRect Small = PaintedContentBox(bkEllipsis, 11);
+  EXPECT_EQ(Small.Right - Small.Left, 7);
+  EXPECT_EQ(Small.Bottom - Small.Top, 1);
+  const TRect Large = PaintedContentBox(bkEllipsis, 12);
+  EXPECT_EQ(Large.Right - Large.Left, 10);
+  EXPECT_EQ(Large.Bottom - Large.Top, 2);
+  // The down arrow is centred and as wide as its size says.
+  const TRect Arrow = PaintedContentBox(bkDown, 17);
+  const TSize A = CalcArrowSize({17, 16}, adrDown);
+  EXPECT_EQ(Arrow.Right - Arrow.Left, A.cx);
+  EXPECT_EQ(Arrow.Bottom - Arrow.Top, A.cy);
+}
+
+}  // namespace
+
+#include "suite/editors/cxCheckBox.h"
+#include "suite/editors/cxTextEdit.h"
+
+namespace {
+
+// A cell painted the way a grid paints it: view data, value, calculation, paint on a bitmap.
+struct TPaintedCell {
+  std::unique_ptr<TcxCustomEditProperties> Properties;
+  std::unique_ptr<TcxContainerStyle> Style;
+  std::unique_ptr<TcxCustomEditViewInfo> ViewInfo;
+  TBitmap Bitmap{60, 20};
+  TPaintedCell(TClass APropertiesClass, TClass AStyleClass) {
+    Properties = TcxCustomEditProperties::Create(APropertiesClass, nullptr);
+    Style = TcxContainerStyle::Create(AStyleClass, nullptr, false);
+    ViewInfo.reset(CreateAs<TcxCustomEditViewInfo>(Properties->GetViewInfoClass()));
+  }
+  void Paint(const Variant& AValue, bool AInplace, TRect R = Rect(0, 0, 60, 20)) {
+    auto VD = Properties->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), AInplace);
+    VD->CalculateValueDependentInfo(cxEditMeasureCanvas(), AValue, ViewInfo.get());
+    VD->Calculate(cxEditMeasureCanvas(), R, {-1, -1}, 0, {}, ViewInfo.get(), false);
+    VD->CalculateValueDependentInfo(cxEditMeasureCanvas(), AValue, ViewInfo.get());
+    TcxCanvas C(Bitmap.Canvas());
+    ViewInfo->Paint(&C);
+  }
+  std::vector<TColor> Pixels() {
+    std::vector<TColor> R;
+    for (int Y = 0; Y < Bitmap.Height(); ++Y)
+      for (int X = 0; X < Bitmap.Width(); ++X) R.push_back(Bitmap.Canvas()->Pixels(X, Y));
+    return R;
+  }
+};
+
+TEST(EditCells, GrayedCheckWithUncheckedNullStyleLooksUnchecked) {
+  TPaintedCell Unchecked(TcxCheckBoxProperties::StaticClass(), TcxCheckBoxStyle::StaticClass());
+  TPaintedCell Grayed(TcxCheckBoxProperties::StaticClass(), TcxCheckBoxStyle::StaticClass());
+  static_cast<TcxCheckBoxProperties*>(Grayed.Properties.get())->SetNullStyle(nssUnchecked);
+  Unchecked.Paint(Variant(false), true);
+  Grayed.Paint(Null(), true);
+  EXPECT_EQ(static_cast<TcxCustomCheckBoxViewInfo*>(Grayed.ViewInfo.get())->State, cbsGrayed);
+  EXPECT_TRUE(Unchecked.Pixels() == Grayed.Pixels());
+  TPaintedCell Checked(TcxCheckBoxProperties::StaticClass(), TcxCheckBoxStyle::StaticClass());
+  Checked.Paint(Variant(true), true);
+  EXPECT_FALSE(Unchecked.Pixels() == Checked.Pixels());
+}
+
+TEST(EditCells, SingleBorderWithoutRightEdgeStillFramesAllSides) {
+  TPaintedCell Cell(TcxTextEditProperties::StaticClass(), TcxEditStyle::StaticClass());
+  auto* S = static_cast<TcxCustomEditStyle*>(Cell.Style.get());
+  S->SetEditBorderStyle(ebsSingle);
+  S->SetHotTrack(false);
+  S->SetTransparentBorder(false);
+  S->SetEdges({bLeft, bTop, bBottom});
+  S->SetBorderColor(clRed);
+  Cell.Paint(Variant("x"), false);
+  EXPECT_EQ(Cell.Bitmap.Canvas()->Pixels(0, 10), clRed);
+  EXPECT_EQ(Cell.Bitmap.Canvas()->Pixels(59, 10), clRed);
+  EXPECT_EQ(Cell.Bitmap.Canvas()->Pixels(30, 0), clRed);
+  EXPECT_EQ(Cell.Bitmap.Canvas()->Pixels(30, 19), clRed);
+}
+
+TEST(EditCells, ANarrowCellHintsItsFullText) {
+  TPaintedCell Cell(TcxTextEditProperties::StaticClass(), TcxEditStyle::StaticClass());
+  Cell.Paint(Variant("a rather long text for a narrow cell"), true);
+  String Text;
+  TRect Bounds;
+  EXPECT_TRUE(Cell.ViewInfo->GetHintTextAndBounds(cxEditMeasureCanvas(), {10, 10}, Text, Bounds));
+  EXPECT_EQ(Text, "a rather long text for a narrow cell");
+  Cell.Paint(Variant("ok"), true);
+  EXPECT_FALSE(Cell.ViewInfo->GetHintTextAndBounds(cxEditMeasureCanvas(), {10, 10}, Text, Bounds));
+  EXPECT_TRUE(Text.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditButtons, TheFirstButtonMadeWhileDesigningIsTheDefault) {
+  TComponent Designed(nullptr);
+  Designed.SetDesigning(true);
+  TcxEditRepositoryItem Item(&Designed);
+  Item.AfterConstruction();
+  Item.SetDesigning(true);
+  TcxEditButtons* Buttons = Item.Properties()->Buttons();
+  TcxEditButton* First = Buttons->Add();
+  TcxEditButton* Second = Buttons->Add();
+  EXPECT_TRUE(First->Default());
+  EXPECT_FALSE(Second->Default());
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/ui/Harness.h"
+#include "platform/ui/WindowSystem.h"
+#include "suite/editors/cxListBox.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+// A binding over one value that a test sets, and that may refuse changes.
+String GBoundValue;
+bool GHasData = true;
+bool GCanEdit = true;
+class TValueBinding : public TcxDataBinding {
+  TRAVEL_CLASS(TValueBinding, TcxDataBinding)
+public:
+  using TcxDataBinding::TcxDataBinding;
+  bool CanReadValue() override { return GHasData; }
+  Variant GetBoundValue(bool, bool) override { return Variant(GBoundValue); }
+  void SetBoundValue(bool, const Variant& AValue) override { GBoundValue = VarToStr(AValue); }
+  bool CanEdit() override { return GCanEdit; }
+};
+class TBoundListBox : public TcxListBox {
+  TRAVEL_CLASS(TBoundListBox, TcxListBox)
+public:
+  using TcxListBox::TcxListBox;
+  TClass GetDataBindingClass() override { return TValueBinding::StaticClass(); }
+};
+TRAVEL_IMPLEMENT_CLASS(TValueBinding, TcxDataBinding)
+TRAVEL_IMPLEMENT_CLASS(TBoundListBox, TcxListBox)
+
+class ListBoxTest : public ::testing::Test {
+public:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(0, 0, 400, 400));
+  TBoundListBox* List = nullptr;
+  void SetUp() override {
+    GBoundValue.clear();
+    GHasData = true;
+    GCanEdit = true;
+    List = new TBoundListBox(Form.get());
+    List->AfterConstruction();
+    List->SetParent(Form.get());
+    List->SetBounds(10, 10, 150, 100);
+    for (const char* City : {"Beijing", "Shanghai", "Guangzhou", "Shenzhen", "Chengdu", "Xi'an"})
+      List->Items()->Add(City);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+};
+
+TEST_F(ListBoxTest, IntegralHeightKeepsWholeItems) {
+  List->Style()->SetBorderStyle(cbsSingle);  // borders of 2 and 2 (transparent border)
+  List->SetListStyle(lbOwnerDrawFixed);
+  List->SetItemHeight(16);
+  List->SetIntegralHeight(true);
+  struct Case {
+    int Requested, Result;
+  } Cases[] = {{70, 68}, {68, 68}, {10, 20}, {90, 84}};
+  for (const Case& C : Cases) {
+    List->SetBounds(10, 10, 150, C.Requested);
+    EXPECT_EQ(List->Height(), C.Result) << C.Requested;
+  }
+  List->SetAlign(alClient);
+  H.RunUntilIdle();
+  EXPECT_EQ(List->Height(), Form->ClientHeight());  // filling the parent, the height is not cut
+}
+
+TEST_F(ListBoxTest, BoundValueSelectsItsItemAndSelectionIsWrittenBack) {
+  GBoundValue = "Chengdu";
+  List->DataBinding()->NotifyFirst();
+  EXPECT_EQ(List->ItemIndex(), 4);
+  GBoundValue = "Lhasa";
+  List->DataBinding()->NotifyFirst();
+  EXPECT_EQ(List->ItemIndex(), -1);
+  GHasData = false;
+  List->SetItemIndex(2);
+  List->DataBinding()->NotifyFirst();
+  EXPECT_EQ(List->ItemIndex(), -1);
+  List->SetItemIndex(1);
+  List->UpdateData();
+  EXPECT_EQ(GBoundValue, "Shanghai");
+}
+
+TEST_F(ListBoxTest, ClicksSelectAndKeysMoveUnlessTheBindingRefuses) {
+  const TRect R = List->InnerListBox()->ItemRect(2);
+  H.Click(List->InnerListBox()->ClientToScreen({R.Left + 5, (R.Top + R.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(List->ItemIndex(), 2);
+  EXPECT_TRUE(List->Focused());
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(List->ItemIndex(), 3);
+  GCanEdit = false;
+  H.Key(VK_DOWN);
+  const TRect R0 = List->InnerListBox()->ItemRect(0);
+  H.Click(List->InnerListBox()->ClientToScreen({R0.Left + 5, (R0.Top + R0.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(List->ItemIndex(), 3);
+}
+
+TEST_F(ListBoxTest, DisabledListShowsItsItemsInShadowColour) {
+  EXPECT_EQ(List->InnerListBox()->Font()->Color(), List->Font()->Color());
+  List->SetEnabled(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(List->InnerListBox()->Font()->Color(), clBtnShadow);
+}
+
+TEST_F(ListBoxTest, OwnerDrawingGoesThroughTheListBoxEvent) {
+  int Drawn = 0;
+  List->SetListStyle(lbOwnerDrawFixed);
+  List->OnDrawItem = [&](TcxListBox* Sender, TcxCanvas* ACanvas, int, const TRect& ARect, TOwnerDrawState) {
+    EXPECT_EQ(Sender, List);
+    ACanvas->SetBrushColor(clRed);
+    ACanvas->FillRect(ARect);
+    ++Drawn;
+  };
+  List->InnerListBox()->Invalidate();
+  const TRect R = List->InnerListBox()->ItemRect(0);
+  EXPECT_EQ(H.Pixel(List->InnerListBox()->ClientToScreen({R.Left + 3, R.Top + 3})) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_GT(Drawn, 0);
+}
+
+}  // namespace

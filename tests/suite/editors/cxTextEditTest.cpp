@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/rtl/DialogService.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/WindowSystem.h"
+#include "platform/ui/Clipbrd.h"
+#include "suite/editors/cxTextEdit.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+class TextEditTest : public ::testing::Test {
+public:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 400));
+  TcxTextEdit* Edit = nullptr;
+  TEdit* Next = nullptr;
+
+  void SetUp() override {
+    Edit = new TcxTextEdit(Form.get());
+    Edit->AfterConstruction();
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(10, 10, 150, 21);
+    Next = new TEdit(Form.get());
+    Next->SetParent(Form.get());
+    Next->SetBounds(10, 100, 100, 21);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+  TPoint At(int X, int Y) { return Edit->ClientToScreen({X, Y}); }
+  void Focus() {
+    H.Click(At(20, 8));
+    H.RunUntilIdle();
+  }
+};
+
+TEST_F(TextEditTest, TypingChangesTextValueAndFiresChangeEvents) {
+  int Changes = 0, ValueChanges = 0;
+  Edit->Properties()->OnChange = [&](TObject*) { ++Changes; };
+  Edit->Properties()->OnEditValueChanged = [&](TObject*) { ++ValueChanges; };
+  Focus();
+  ASSERT_TRUE(Edit->Focused());
+  H.Type("abc");
+  H.RunUntilIdle();
+  // Typing changes the text; the value follows when the text is validated.
+  EXPECT_EQ(Edit->Text(), "abc");
+  EXPECT_TRUE(Edit->EditValue().IsNull());
+  EXPECT_TRUE(Edit->EditModified());
+  EXPECT_TRUE(Edit->ModifiedAfterEnter());
+  EXPECT_EQ(Changes, 3);
+  EXPECT_EQ(ValueChanges, 0);
+  H.Key(VK_TAB);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Next->Focused());
+  EXPECT_FALSE(Edit->EditModified());
+  EXPECT_EQ(Edit->EditValue(), Variant("abc"));
+  EXPECT_EQ(ValueChanges, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Text properties whose editing style a test chooses (the list styles belong to drop-down kinds).
+TcxTextEditingStyle GStyle = tesEdit;
+class TListProperties : public TcxTextEditProperties {
+  TRAVEL_CLASS(TListProperties, TcxTextEditProperties)
+public:
+  using TcxTextEditProperties::TcxTextEditProperties;
+  TcxTextEditingStyle GetEditingStyle() override { return GStyle; }
+};
+class TListEdit : public TcxTextEdit {
+  TRAVEL_CLASS(TListEdit, TcxTextEdit)
+public:
+  using TcxTextEdit::TcxTextEdit;
+  TClass GetPropertiesClass() override { return TListProperties::StaticClass(); }
+};
+TRAVEL_IMPLEMENT_CLASS(TListProperties, TcxTextEditProperties)
+TRAVEL_IMPLEMENT_CLASS(TListEdit, TcxTextEdit)
+
+class LookupTest : public TextEditTest {
+public:
+  TListEdit* List = nullptr;
+  void MakeList(TcxTextEditingStyle AStyle, std::initializer_list<const char*> Items, bool Kept = true) {
+    GStyle = AStyle;
+    List = new TListEdit(Form.get());
+    List->AfterConstruction();
+    List->SetParent(Form.get());
+    List->SetBounds(200, 10, 150, 21);
+    List->Properties()->SetFindSelectionKept(Kept);
+    for (const char* I : Items) List->Properties()->LookupItems()->Add(I);
+    H.RunUntilIdle();
+    H.Click(List->ClientToScreen({20, 8}));
+    H.RunUntilIdle();
+  }
+  void TearDown() override {
+    GStyle = tesEdit;
+    TextEditTest::TearDown();
+  }
+  String Selected(TcxCustomTextEdit* E) {
+    auto* I = E->InnerTextEdit();
+    return I->GetSelText();
+  }
+};
+
+TEST_F(TextEditTest, PasteIsCutToMaxLength) {
+  Edit->Properties()->SetMaxLength(5);
+  Focus();
+  struct Case {
+    const char* Text;
+    int Caret;
+    const char* Paste;
+    const char* Result;
+    int ResultCaret;
+  } Cases[] = {{"abcde", 5, "xy", "abcde", 5}, {"abc", 2, "xyz", "abxyz", 5}, {"", 0, "1234567", "12345", 5}};
+  for (const Case& C : Cases) {
+    Edit->SetText(C.Text);
+    Edit->InnerTextEdit()->SetSelStart(C.Caret);
+    Clipboard()->SetAsText(C.Paste);
+    H.Key('V', false, true);
+    H.RunUntilIdle();
+    EXPECT_EQ(Edit->Text(), C.Result) << C.Text << " + " << C.Paste;
+    EXPECT_EQ(Edit->InnerTextEdit()->GetSelStart(), C.ResultCaret) << C.Text;
+  }
+}
+
+TEST_F(TextEditTest, RightAlignedTextIsDrawnUntilTheEditorHasTheFocus) {
+  Edit->Properties()->Alignment()->SetHorz(taRightJustify);
+  Edit->SetText("42");
+  Next->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_FALSE(Edit->IsInnerEditShown());
+  EXPECT_FALSE(Edit->InnerTextEdit()->InnerWindow()->Visible());
+  EXPECT_EQ(Edit->TextViewInfo()->Text, "42");
+  EXPECT_TRUE(Edit->TextViewInfo()->TextLayoutFlags & cxtfRight);
+  Focus();
+  EXPECT_TRUE(Edit->IsInnerEditShown());
+  EXPECT_TRUE(Edit->InnerTextEdit()->InnerWindow()->Visible());
+}
+
+TEST_F(TextEditTest, WindowTextMessagesGoThroughTheEditingText) {
+  Edit->SetText("Tokyo");
+  char Buffer[8] = "zzzzzzz";
+  EXPECT_EQ(SendMessage(Edit->Handle(), WM_GETTEXT, 1, reinterpret_cast<LPARAM>(Buffer)), 0);
+  EXPECT_EQ(Buffer[0], '\0');
+  EXPECT_EQ(SendMessage(Edit->Handle(), WM_GETTEXT, 4, reinterpret_cast<LPARAM>(Buffer)), 3);
+  EXPECT_STREQ(Buffer, "Tok");
+  EXPECT_EQ(SendMessage(Edit->Handle(), WM_GETTEXTLENGTH, 0, 0), 5);
+  EXPECT_EQ(SendMessage(Edit->Handle(), WM_GETTEXT, 0, reinterpret_cast<LPARAM>(Buffer)), 0);
+  const char* NewText = "Kyoto";
+  EXPECT_EQ(SendMessage(Edit->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(NewText)), 1);
+  EXPECT_EQ(Edit->EditValue(), Variant("Kyoto"));
+}
+
+TEST(TextEditProperties, DisplayTextAppliesEchoModeAndLatinCase) {
+  auto P = TcxCustomEditProperties::Create(TcxTextEditProperties::StaticClass(), nullptr);
+  auto* T = static_cast<TcxTextEditProperties*>(P.get());
+  T->SetCharCase(ecUpperCase);
+  EXPECT_EQ(T->GetDisplayText(Variant("abc北京xyz")), "ABC北京XYZ");
+  T->SetCharCase(ecLowerCase);
+  EXPECT_EQ(T->GetDisplayText(Variant("ABC")), "abc");
+  EXPECT_EQ(T->GetDisplayText(Null()), "");
+  T->SetEchoMode(eemPassword);
+  EXPECT_EQ(T->GetDisplayText(Variant("abcd")), "****");
+  EXPECT_EQ(T->GetDisplayText(Variant("北京")), "****");  // two double-byte characters
+  EXPECT_EQ(T->GetSupportedOperations(), 174);
+  T->Buttons()->Add();
+  EXPECT_EQ(T->GetSupportedOperations(), 190);
+}
+
+TEST(TextEditProperties, BoundsAndLengthKeepTheirAssignedFlags) {
+  auto P = TcxCustomEditProperties::Create(TcxTextEditProperties::StaticClass(), nullptr);
+  auto* T = static_cast<TcxTextEditProperties*>(P.get());
+  class TSizedField : public TcxCustomEditDefaultValuesProvider {
+  public:
+    int DefaultMaxLength() override { return 30; }
+    double DefaultMaxValue() override { return 99; }
+  } Field;
+  T->SetDefaultValuesProvider(&Field);
+  EXPECT_EQ(T->GetMaxLength(), 30);  // follows the field while unassigned
+  EXPECT_EQ(T->GetMaxValue(), 99);
+  T->SetMaxLength(-5);
+  EXPECT_EQ(T->GetMaxLength(), 0);
+  EXPECT_TRUE(T->GetAssignedValues()->MaxLength);
+  T->SetMaxValue(5);
+  T->SetMinValue(10);
+  EXPECT_EQ(T->GetMinValue(), 5);
+  T->SetMaxValue(1);
+  EXPECT_EQ(T->GetMaxValue(), 5);
+  // A copy marks MaxLength assigned with the source's effective value.
+  auto Q = TcxCustomEditProperties::Create(TcxTextEditProperties::StaticClass(), nullptr);
+  auto* Source = static_cast<TcxTextEditProperties*>(Q.get());
+  Source->SetDefaultValuesProvider(&Field);
+  T->Assign(Source);
+  EXPECT_TRUE(T->GetAssignedValues()->MaxLength);
+  EXPECT_EQ(T->GetMaxLength(), 30);
+  EXPECT_FALSE(T->GetAssignedValues()->MaxValue);
+}
+
+TEST_F(TextEditTest, ValidationHandlerOutcomes) {
+  Edit->SetEditValue(Variant("shown"));
+  struct Case {
+    // What the handler puts into the display value (null: leaves it); a text that differs only
+    // in case still counts as changed, one left alone is reset to the editor's shown text.
+    const char* Returned;
+    bool ExpectChanged;
+    const char* ExpectValue;
+  } Cases[] = {{"other", true, "other"}, {"SHOWN", true, "SHOWN"}, {nullptr, false, "shown"}};
+  for (const Case& C : Cases) {
+    Edit->Properties()->OnValidate = [&](TObject*, Variant& V, String&, bool& Error) {
+      Error = true;
+      if (C.Returned != nullptr) V = Variant(C.Returned);
+    };
+    Variant D("typed");
+    String Text = "e";
+    bool Error = false;
+    const bool Changed = Edit->Properties()->DoValidate(D, Text, Edit, Error);
+    EXPECT_TRUE(Error);
+    EXPECT_EQ(Changed, C.ExpectChanged) << (C.Returned ? C.Returned : "(none)");
+    EXPECT_EQ(VarToStr(D), C.ExpectValue) << (C.Returned ? C.Returned : "(none)");
+  }
+}
+
+TEST(TextEditLookup, LocateTakesTheItemsCaseAndResetsByStyle) {
+  THarness H;
+  auto Form = MakeTestForm(Rect(0, 0, 300, 100));
+  struct Case {
+    TcxTextEditingStyle Style;
+    int KeyAfterMiss;
+  } Cases[] = {{tesEdit, -1}, {tesEditList, 1}, {tesFixedList, 1}};
+  for (const Case& C : Cases) {
+    GStyle = C.Style;
+    auto* E = new TListEdit(Form.get());
+    E->AfterConstruction();
+    E->Properties()->LookupItems()->Add("Apple");
+    E->Properties()->LookupItems()->Add("Banana");
+    String Text = "ban", Tail;
+    ASSERT_TRUE(E->LookupData()->Locate(Text, Tail, false));
+    EXPECT_EQ(Text, "Ban");
+    EXPECT_EQ(Tail, "ana");
+    EXPECT_EQ(E->LookupData()->CurrentItemKey(), 1);
+    Text = "x";
+    EXPECT_FALSE(E->LookupData()->Locate(Text, Tail, false));
+    EXPECT_EQ(E->LookupData()->CurrentItemKey(), C.KeyAfterMiss) << C.Style;
+    delete E;
+  }
+  GStyle = tesEdit;
+}
+
+TEST(TextEditLookup, GoMovesWithinTheItemsOrAroundThem) {
+  THarness H;
+  auto Form = MakeTestForm(Rect(0, 0, 300, 100));
+  auto* E = new TcxTextEdit(Form.get());
+  E->AfterConstruction();
+  for (int I = 0; I < 20; ++I) E->Properties()->LookupItems()->Add("Item" + std::to_string(I));
+  TcxCustomTextEditLookupData* L = E->LookupData();
+  L->Go(lgdPageDown, false);
+  EXPECT_EQ(L->CurrentItemKey(), 7);
+  L->Go(lgdLast, false);
+  L->Go(lgdNext, false);
+  EXPECT_EQ(L->CurrentItemKey(), 19);
+  L->Go(lgdNext, true);
+  EXPECT_EQ(L->CurrentItemKey(), 0);
+  L->Go(lgdPrior, false);
+  EXPECT_EQ(L->CurrentItemKey(), 0);
+  L->Go(lgdPageUp, true);
+  EXPECT_EQ(L->CurrentItemKey(), 19);
+  EXPECT_EQ(E->Text(), "Item19");  // choosing an item sets the value
+}
+
+TEST_F(TextEditTest, TypingCompletesFromLookupItems) {
+  Edit->Properties()->LookupItems()->Add("Apple");
+  Edit->Properties()->LookupItems()->Add("Banana");
+  Focus();
+  H.Type("b");
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->Text(), "Banana");
+  EXPECT_EQ(Edit->InnerTextEdit()->GetSelText(), "anana");
+  EXPECT_EQ(Edit->LookupData()->CurrentItemKey(), 1);
+  EXPECT_TRUE(Edit->FindSelection());
+  H.Type("x");
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->Text(), "Bx");
+  EXPECT_EQ(Edit->InnerTextEdit()->GetSelLength(), 0);
+  EXPECT_EQ(Edit->LookupData()->CurrentItemKey(), -1);
+  // Up and Down do not step through the items of a plain text editor.
+  Edit->SetText("");
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->Text(), "");
+}
+
+TEST_F(TextEditTest, BackspaceOnAOneCharacterPrefixClearsTheText) {
+  Edit->Properties()->LookupItems()->Add("Apple");
+  Focus();
+  H.Type("a");
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->Text(), "Apple");
+  H.Key(VK_BACK);
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->Text(), "");
+}
+
+TEST_F(LookupTest, FixedListSearchKeepsTheFindSelection) {
+  MakeList(tesFixedList, {"Apple", "Apricot"});
+  H.Type("apr");
+  H.RunUntilIdle();
+  EXPECT_EQ(List->Text(), "Apricot");
+  EXPECT_EQ(Selected(List), "icot");
+  EXPECT_EQ(List->GetSelStart(), 3);
+  H.Key(VK_BACK);
+  H.RunUntilIdle();
+  EXPECT_EQ(List->Text(), "Apple");
+  EXPECT_EQ(Selected(List), "ple");
+  // Without a find selection the fixed list reports no selection at all.
+  List->SetFindSelection(false);
+  EXPECT_EQ(List->GetSelStart(), 0);
+  EXPECT_EQ(List->GetSelLength(), 0);
+}
+
+TEST_F(LookupTest, FixedListWithoutKeptSelectionRestartsTheSearch) {
+  MakeList(tesFixedList, {"Avocado", "Peach"}, false);
+  H.Type("a");
+  H.RunUntilIdle();
+  EXPECT_EQ(List->Text(), "Avocado");
+  H.Type("p");
+  H.RunUntilIdle();
+  EXPECT_EQ(List->Text(), "Peach");
+  H.Key(VK_BACK);
+  H.RunUntilIdle();
+  EXPECT_EQ(List->Text(), "Peach");
+}
+
+TEST_F(LookupTest, EditListRefusesACharacterThatMatchesNothing) {
+  MakeList(tesEditList, {"Apple", "Banana"});
+  H.Type("b");
+  H.RunUntilIdle();
+  EXPECT_EQ(List->Text(), "Banana");
+  H.Type("q");
+  H.RunUntilIdle();
+  EXPECT_EQ(List->Text(), "Banana");
+  EXPECT_EQ(Selected(List), "anana");
+}
+
+}  // namespace

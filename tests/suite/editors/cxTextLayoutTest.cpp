@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/gfx/FontMetrics.h"
+#include "platform/gfx/RecordingDC.h"
+#include "suite/editors/cxTextLayout.h"
+
+namespace {
+
+// A recording surface with fixed metrics: 8 pixels a character, rows Height high.
+struct TSurface {
+  TRecordingDC DC{400, 400};
+  explicit TSurface(int Height = 16, int Ascent = 13) {
+    DC.SetFontMetrics(std::make_shared<TFixedFontMetrics>(8, Height, Ascent));
+  }
+  TcxTextRows Rows(const String& Text, int Width, int Flags, int MaxLines = 0) {
+    TcxTextParams P = InitTextParams(&DC, Flags);
+    TcxTextRows R;
+    MakeTextRows(&DC, Text, TRect{0, 0, Width, 400}, MaxLines, R, P);
+    return R;
+  }
+  std::vector<String> Texts(const String& Text, int Width, int Flags) {
+    std::vector<String> Out;
+    for (const TcxTextRow& Row : Rows(Text, Width, Flags)) Out.push_back(Text.substr(size_t(Row.Start), size_t(Row.Length)));
+    return Out;
+  }
+  std::vector<const TRecordedOp*> Drawn() const {
+    std::vector<const TRecordedOp*> R;
+    for (auto& Op : DC.Operations())
+      if (Op.Kind == TRecordedOp::okText) R.push_back(&Op);
+    return R;
+  }
+};
+
+TEST(TextLayout, WordsWrapAfterTheLastSpaceThatFits) {
+  TSurface S;
+  struct Case {
+    const char* Text;
+    int Width;
+    int Flags;
+    std::vector<String> Rows;
+  } Cases[] = {
+      {"aaa bbb ccc", 64, cxtlWordBreak, {"aaa bbb ", "ccc"}},
+      {"abcdefghij xy", 40, cxtlWordBreak, {"abcdefghij ", "xy"}},  // a long word stays whole
+      {"abcdefghij", 40, cxtlWordBreak | cxtlBreakInsideWords, {"abcde", "fghij"}},
+      {"one\r\ntwo", 400, cxtlWordBreak, {"one", "two"}},
+      {"one\r\ntwo", 400, cxtlSingleLine, {"one\r\ntwo"}},  // single line: line breaks are characters
+      {"aaa bbb ccc", 64, cxtlWordBreak | cxtlJustify, {"aaa bbb", "ccc"}},  // justified rows drop trailing spaces
+  };
+  for (const Case& C : Cases) EXPECT_EQ(S.Texts(C.Text, C.Width, C.Flags), C.Rows) << C.Text << " / " << C.Flags;
+  const TcxTextRows R = S.Rows("aaa bbb ccc", 64, cxtlWordBreak);
+  EXPECT_EQ(R[0].Width, 64);  // the space at the break counts in the width
+  EXPECT_EQ(R[0].BreakCount, 2);
+}
+
+TEST(TextLayout, RowsArePlacedByAlignmentAndDistribution) {
+  TSurface S(13, 10);
+  TcxTextParams P = InitTextParams(&S.DC, cxtlDistribute | cxtlWordBreak);
+  TcxTextRows Rows;
+  MakeTextRows(&S.DC, "a\r\nb\r\nc", TRect{0, 0, 100, 100}, 0, Rows, P);
+  ASSERT_EQ(Rows.size(), 3u);
+  PlaceTextRows(TRect{0, 0, 100, 100}, P, Rows);
+  EXPECT_EQ(Rows[0].Top, 0);
+  EXPECT_EQ(Rows[1].Top, 44);
+  EXPECT_EQ(Rows[2].Top, 87);
+  TSurface T;
+  TcxTextParams Q = InitTextParams(&T.DC, cxtlRight | cxtlBottom);
+  TcxTextRows One;
+  MakeTextRows(&T.DC, "abc", TRect{10, 10, 110, 110}, 0, One, Q);
+  PlaceTextRows(TRect{10, 10, 110, 110}, Q, One);
+  EXPECT_EQ(One[0].Left, 110 - 24);
+  EXPECT_EQ(One[0].Top, 110 - 16);
+}
+
+TEST(TextLayout, EndEllipsisCutsTheLastRowAndMeasuringGivesTheBounds) {
+  TSurface S;
+  TRect R{0, 0, 48, 16};
+  DrawTextLayout(&S.DC, "abcdefghij", R, cxtlSingleLine | cxtlEndEllipsis);
+  auto Texts = S.Drawn();
+  ASSERT_EQ(Texts.size(), 2u);
+  EXPECT_EQ(Texts[0]->Text, "abc");
+  EXPECT_EQ(Texts[1]->Text, "...");
+  EXPECT_EQ(Texts[1]->Bounds.Left, 24);
+  TSurface M;
+  TRect Calc{0, 0, 64, 0};
+  const int Rows = DrawTextLayout(&M.DC, "aaa bbb ccc", Calc, cxtlWordBreak | cxtlCalcRect | cxtlReturnRowCount);
+  EXPECT_EQ(Rows, 2);
+  EXPECT_EQ(Calc.Right - Calc.Left, 64);
+  EXPECT_EQ(Calc.Bottom - Calc.Top, 32);
+  TRect Empty{0, 0, 64, 16};
+  EXPECT_EQ(DrawTextLayout(&M.DC, "", Empty, 0), 0);
+}
+
+TEST(TextLayout, ASelectionIsDrawnOnItsOwnColours) {
+  TSurface S;
+  TRect R{0, 0, 200, 16};
+  DrawTextLayout(&S.DC, "Beijing", R, cxtlSingleLine, 1, 3, 0xFF0000, 0xFFFFFF);
+  bool Filled = false;
+  for (auto& Op : S.DC.Operations())
+    if (Op.Kind == TRecordedOp::okFill && Op.Brush.Color == 0xFF0000) {
+      Filled = true;
+      EXPECT_EQ(Op.Bounds.Left, 8);
+      EXPECT_EQ(Op.Bounds.Right, 32);
+    }
+  EXPECT_TRUE(Filled);
+  auto Texts = S.Drawn();
+  ASSERT_GE(Texts.size(), 2u);
+  EXPECT_EQ(Texts.back()->TextColor, 0xFFFFFFu);
+}
+
+}  // namespace

@@ -27,6 +27,7 @@ void TcxGridLayoutChange::Apply() {
     if (!IsRectEmpty(R)) {
       GridView->ViewInfo()->MainCalculate(R);
       Site->Invalidate();
+      GridView->Controller()->AfterLayoutCalculated();
     }
   }
   if (Grid) Grid->DoLayoutChanged(GridView);
@@ -134,7 +135,7 @@ void TcxGridViewInfo::Calculate() {
       Site->SetBoundsRect(R);
       TRect Client = Site->GetClientBounds();
       if (!IsRectEmpty(Client)) View->ViewInfo()->MainCalculate(Client);
-      View->Controller()->InitScrollBarsParameters();
+      View->Controller()->AfterLayoutCalculated();
     }
     Site->SetVisible(Shown);
   }

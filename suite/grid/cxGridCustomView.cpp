@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gfx/Bitmap.h"
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridLevel.h"
 
@@ -35,6 +36,10 @@ void TcxCustomGridController::MouseDown(TMouseButton Button, TShiftState Shift, 
   GridView()->SetFocused(true);
   TcxCustomGridHitTest* HitTest = ViewInfo()->GetHitTest(X, Y);
   if (HitTest && HitTest->ViewInfo) HitTest->ViewInfo->MouseDown(HitTest, Button, Shift);
+}
+
+void TcxCustomGridController::AfterLayoutCalculated() {
+  if (TcxGridSite* S = Site(); S && S->HandleAllocated()) S->UpdateScrollBars();
 }
 
 TCursor TcxCustomGridController::GetCursor(int X, int Y) {
@@ -88,16 +93,26 @@ void TcxGridSite::ReleaseMouseCaptureObject() {
   GridView()->Controller()->ReleaseMouseCaptureObject();
 }
 
+void TcxGridSite::CreateWnd() {
+  TcxControl::CreateWnd();
+  // The layout may have been calculated before the window existed; the bars follow it now.
+  GridView()->Controller()->AfterLayoutCalculated();
+}
+
 void TcxGridSite::Paint() {
   TcxControl::Paint();
-  if (!IsRectEmpty(FViewInfo->Bounds)) GridView()->Painter()->Paint();
+  FPainting = true;
+  try {
+    if (!IsRectEmpty(FViewInfo->Bounds)) GridView()->Painter()->Paint();
+  } catch (...) {
+    FPainting = false;
+    throw;
+  }
+  FPainting = false;
 }
 
 void TcxGridSite::WndProc(TMessage& Message) {
   if (Message.Msg == WM_KEYDOWN && Container()) Container()->NotifySubscribers(gnkKeyDown, &Message);
-  // A screen canvas made for measuring before the window existed shares the screen's
-  // drawing state; it is let go here, before painting, not in the middle of it.
-  if (Message.Msg == WM_PAINT) GetActiveCanvas();
   TcxControl::WndProc(Message);
 }
 
@@ -148,7 +163,10 @@ void TcxGridSite::DoFocusChanged() {
 
 // ---------------------------------------------------------------- view info
 
-TcxCustomGridViewInfo::TcxCustomGridViewInfo(TcxCustomGridView* AGridView) : TcxCustomGridViewHandler(AGridView) {}
+TcxCustomGridViewInfo::TcxCustomGridViewInfo(TcxCustomGridView* AGridView)
+    : TcxCustomGridViewHandler(AGridView), FMeasureBitmap(std::make_unique<TBitmap>(1, 1)) {
+  FMeasureCanvas = std::make_unique<TcxCanvas>(FMeasureBitmap->Canvas());
+}
 
 TcxCustomGridViewInfo::~TcxCustomGridViewInfo() { delete FSite; }
 
@@ -163,7 +181,11 @@ TcxGridSite* TcxCustomGridViewInfo::CreateSiteWindow() {
   return Site;
 }
 
-TcxCanvas* TcxCustomGridViewInfo::Canvas() const { return FSite->GetActiveCanvas(); }
+TcxCanvas* TcxCustomGridViewInfo::Canvas() const {
+  if (FSite && FSite->IsPainting()) return FSite->Canvas();
+  if (TcxCustomGrid* Grid = GridView()->Grid()) FMeasureCanvas->SetFont(Grid->Font());
+  return FMeasureCanvas.get();
+}
 
 void TcxCustomGridViewInfo::MainCalculate(const TRect& ABounds) {
   if (FCalculating) return;

@@ -10,6 +10,7 @@
 #include "suite/foundation/cxStyles.h"
 #include "suite/grid/cxGridCommon.h"
 
+class TBitmap;
 class TcxCustomGrid;
 class TcxGridLevel;
 class TcxCustomGridView;
@@ -71,6 +72,8 @@ public:
     (void)AScrollBarKind, (void)AScrollCode, (void)AScrollPos;
   }
   virtual void InitScrollBarsParameters() {}
+  // After every calculation of the view's layout: the scroll bars follow it.
+  virtual void AfterLayoutCalculated();
   virtual void ReleaseMouseCaptureObject() {}
 };
 
@@ -114,11 +117,14 @@ public:
   TCursor GetCursor(int X, int Y) override;
   void BoundsChanged() override;
   void InitScrollBarsParameters();
+  void CalcScrollBarsParameters() override { InitScrollBarsParameters(); }
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   void ReleaseMouseCaptureObject() override;
   void SetInternalCursor(TCursor Value) { FInternalCursor = Value; }
+  bool IsPainting() const { return FPainting; }
 
 protected:
+  void CreateWnd() override;
   void Paint() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
@@ -133,6 +139,7 @@ protected:
 private:
   TcxCustomGridViewInfo* FViewInfo;
   TCursor FInternalCursor = crDefault;
+  bool FPainting = false;
 };
 
 // Lays the view out on its site, before every paint and hit test.
@@ -143,6 +150,8 @@ public:
   // Makes the site window; a second step because the site class comes from a virtual.
   virtual void CreateSite();
   TcxGridSite* GetSite() const { return FSite; }
+  // The site's canvas while it paints; otherwise a canvas of its own for measuring, so
+  // that a layout never needs the window's drawing state.
   TcxCanvas* Canvas() const;
   TRect Bounds;
   TRect ClientBounds() const { return FClientBounds; }
@@ -166,6 +175,8 @@ protected:
 private:
   TcxGridSite* FSite = nullptr;
   bool FCalculating = false;
+  std::unique_ptr<TBitmap> FMeasureBitmap;
+  std::unique_ptr<TcxCanvas> FMeasureCanvas;
   TColor FBackgroundColor = clWindow;
 };
 

@@ -711,10 +711,14 @@ void TcxGridTableViewInfo::Calculate() {
   FClientBounds = Bounds;
   FClientBounds.Left += IndicatorWidth;
   FClientBounds.Top += HeaderHeight;
-  FHeaderViewInfo->Calculate(FClientBounds.Left, Bounds.Top, -1, HeaderHeight);
+  GridView()->Controller()->SetLeftPos(GridView()->Controller()->LeftPos());  // the columns may have narrowed
+  int Left = FClientBounds.Left - GridView()->Controller()->LeftPos();
+  FHeaderViewInfo->Calculate(Left, Bounds.Top, -1, HeaderHeight);
   FIndicatorViewInfo->Calculate(Bounds.Left, Bounds.Top, IndicatorWidth, Bounds.Height());
   FIndicatorViewInfo->CalculateHeader(Bounds.Top, HeaderHeight);
-  FRecordsViewInfo->Calculate(FClientBounds);
+  TRect RowsArea = FClientBounds;
+  RowsArea.Left = Left;
+  FRecordsViewInfo->Calculate(RowsArea);
 }
 
 TcxCustomGridHitTest* TcxGridTableViewInfo::GetHitTest(int X, int Y) {
@@ -795,6 +799,58 @@ int TcxGridTableController::VisibleRecordCount() {
   TcxGridRowsViewInfo* Rows = ViewInfo()->RecordsViewInfo();
   if (Rows && Rows->Count() > 0) return Rows->VisibleCount();
   return std::max(1, ViewInfo()->GetPageRecordCount());
+}
+
+void TcxGridTableController::SetLeftPos(int Value) {
+  TcxGridTableViewInfo* Info = ViewInfo();
+  int Max = 0;
+  if (Info->HeaderViewInfo() && !GridView()->OptionsView()->ColumnAutoWidth())
+    Max = std::max(0, Info->HeaderViewInfo()->CalculateWidth() - Info->ClientBounds().Width());
+  Value = std::clamp(Value, 0, Max);
+  if (FLeftPos == Value) return;
+  FLeftPos = Value;
+  if (!Info->IsCalculating()) GridView()->LayoutChanged();
+}
+
+void TcxGridTableController::InitScrollBarsParameters() {
+  TcxCustomGridTableController::InitScrollBarsParameters();
+  TcxGridTableViewInfo* Info = ViewInfo();
+  if (!Site() || !Info->HeaderViewInfo()) return;
+  int DataWidth = Info->HeaderViewInfo()->CalculateWidth();
+  Site()->SetScrollBarInfo(sbHorizontal, 0, DataWidth - 1, 1, std::max(1, Info->ClientBounds().Width()), FLeftPos,
+                           !GridView()->OptionsView()->ColumnAutoWidth(), true);
+}
+
+void TcxGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {
+  if (AScrollBarKind == sbVertical) {
+    TcxCustomGridTableController::Scroll(AScrollBarKind, AScrollCode, AScrollPos);
+    return;
+  }
+  int Page = std::max(1, ViewInfo()->ClientBounds().Width());
+  switch (AScrollCode) {
+    case scLineUp: SetLeftPos(FLeftPos - 20); break;
+    case scLineDown: SetLeftPos(FLeftPos + 20); break;
+    case scPageUp: SetLeftPos(FLeftPos - Page); break;
+    case scPageDown: SetLeftPos(FLeftPos + Page); break;
+    case scTrack:
+    case scPosition: SetLeftPos(AScrollPos); break;
+    default: break;
+  }
+  AScrollPos = FLeftPos;
+}
+
+void TcxGridTableController::KeyDown(Word& Key, TShiftState Shift) {
+  TcxCustomGridTableController::KeyDown(Key, Shift);
+  // A focused cell scrolled out of sight comes back into view.
+  if (Key == 0 && FocusedItem() && ViewInfo()->HeaderViewInfo()) {
+    if (TcxGridColumnHeaderViewInfo* Cell = ViewInfo()->HeaderViewInfo()->FindItem(static_cast<TcxGridColumn*>(FocusedItem()))) {
+      TRect C = ViewInfo()->ClientBounds();
+      if (Cell->Bounds.Left < C.Left)
+        SetLeftPos(FLeftPos - (C.Left - Cell->Bounds.Left));
+      else if (Cell->Bounds.Right > C.Right)
+        SetLeftPos(FLeftPos + std::min(Cell->Bounds.Right - C.Right, Cell->Bounds.Left - C.Left));
+    }
+  }
 }
 
 void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {

@@ -372,6 +372,12 @@ public:
   TcxGridColumn* PressedColumn() const { return FPressedColumn; }
   void SetPressedColumn(TcxGridColumn* Value);
   int VisibleRecordCount() override;
+  // The horizontal scroll position of the header and the rows, in pixels.
+  int LeftPos() const { return FLeftPos; }
+  void SetLeftPos(int Value);
+  void InitScrollBarsParameters() override;
+  void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void ReleaseMouseCaptureObject() override { SetPressedColumn(nullptr); }
@@ -380,6 +386,7 @@ public:
 
 private:
   TcxGridColumn* FPressedColumn = nullptr;
+  int FLeftPos = 0;
 };
 
 // ---------------------------------------------------------------- the view

@@ -116,6 +116,9 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridCellViewInfo::CreatePaint
 
 void TcxCustomGridCellViewInfo::Paint() {
   if (!Visible) return;
+  // The look follows the focus and selection at the time of painting, which change without
+  // a new layout.
+  CalculateParams();
   if (auto Painter = CreatePainter()) Painter->MainPaint();
 }
 

@@ -36,3 +36,189 @@ TEST_F(DBTableViewTest, ShowsTheRowsOfTheDataSetUnderTheirHeaders) {
 }
 
 }  // namespace
+
+namespace {
+
+using gridtest::GridFixture;
+
+class DBTableViewInputTest : public GridFixture {
+protected:
+  void SetUp() override { MakeGrid(40); }
+  void ClickCell(int ARowIndex, int AColumn, bool AShift = false) {
+    TcxGridDataRowViewInfo* Row = RowOf(ARowIndex);
+    ASSERT_NE(Row, nullptr) << "row " << ARowIndex << " is not on screen";
+    H.Advance(1000);  // a click, not the second half of a double click
+    if (AShift) H.KeyDown(VK_SHIFT);
+    H.Click(CenterOf(Row->Cells(AColumn)->Bounds));
+    if (AShift) H.KeyUp(VK_SHIFT);
+    H.RunUntilIdle();
+  }
+  void ClickHeader(int AColumn, bool AShift = false, bool ACtrl = false) {
+    H.Advance(1000);
+    if (AShift) H.KeyDown(VK_SHIFT);
+    if (ACtrl) H.KeyDown(VK_CONTROL);
+    H.Click(CenterOf(Info()->HeaderViewInfo()->Items(AColumn)->Bounds));
+    if (ACtrl) H.KeyUp(VK_CONTROL);
+    if (AShift) H.KeyUp(VK_SHIFT);
+    H.RunUntilIdle();
+  }
+  void Key(Word AKey, bool ACtrl = false) {
+    H.Key(AKey, false, ACtrl);
+    H.RunUntilIdle();
+  }
+  int Focused() const { return View->Controller()->FocusedRecordIndex(); }
+  String FocusedName() const { return Query->FieldByName("Name")->AsString(); }
+  std::vector<String> ShownColumn(int AColumn, int ACount) {
+    std::vector<String> Out;
+    for (int I = 0; I < ACount; ++I) Out.push_back(CellText(I, AColumn));
+    return Out;
+  }
+};
+
+TEST_F(DBTableViewInputTest, ClickFocusesTheRecordTheCellAndTheDataSetCursor) {
+  ClickCell(3, 2);
+  EXPECT_TRUE(Site()->Focused());
+  EXPECT_EQ(Focused(), 3);
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(2));
+  EXPECT_EQ(FocusedName(), "Tour 4");  // the data set follows the focused record
+  // Focused and with the keyboard focus, the row is painted in the selection colours.
+  TcxGridDataCellViewInfo* Cell = RowOf(3)->Cells(1);
+  EXPECT_EQ(Cell->Params.Color, View->LookAndFeelPainter()->DefaultSelectionColor());
+  EXPECT_EQ(H.Pixel(ScreenOf({Cell->Bounds.Right - 3, Cell->Bounds.Top + 2})) & 0xFFFFFF,
+            std::uint32_t(ColorToRGB(clHighlight)) & 0xFFFFFF);
+  EXPECT_EQ(RowOf(3)->IndicatorItem->GetIndicatorKind(), rikFocused);
+  // A click on the indicator focuses that row as well.
+  H.Advance(1000);
+  H.Click(CenterOf(RowOf(5)->IndicatorItem->Bounds));
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), 5);
+  SavePng("grid-focused");
+}
+
+TEST_F(DBTableViewInputTest, KeysMoveTheFocusAndScrollItIntoView) {
+  ClickCell(0, 1);
+  struct Step {
+    Word Key;
+    bool Ctrl;
+    int Expected;
+  } Steps[] = {
+      {VK_DOWN, false, 1}, {VK_DOWN, false, 2}, {VK_UP, false, 1}, {VK_UP, false, 0},
+      {VK_UP, false, 0},  // stays on the first record
+      {VK_END, true, 39}, {VK_DOWN, false, 39}, {VK_HOME, true, 0},
+  };
+  for (const Step& S : Steps) {
+    Key(S.Key, S.Ctrl);
+    EXPECT_EQ(Focused(), S.Expected) << "key " << S.Key;
+    // The focused record is always on screen, fully.
+    TcxGridDataRowViewInfo* Row = RowOf(Focused());
+    ASSERT_NE(Row, nullptr) << "key " << S.Key;
+    EXPECT_LE(Row->Bounds.Bottom, Info()->Bounds.Bottom);
+  }
+  Key(VK_END, true);
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), 40 - View->Controller()->VisibleRecordCount());
+  EXPECT_EQ(FocusedName(), "Tour 40");
+  // Page Down goes to the last visible row, then a page further.
+  Key(VK_HOME, true);
+  int Page = View->Controller()->VisibleRecordCount();
+  Key(VK_NEXT);
+  EXPECT_EQ(Focused(), Page - 1);
+  Key(VK_NEXT);
+  EXPECT_EQ(Focused(), 2 * Page - 1);
+  Key(VK_PRIOR);
+  EXPECT_EQ(Focused(), View->Controller()->TopRecordIndex());
+  // Left and Right move the focused cell.
+  Key(VK_RIGHT);
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(2));
+  Key(VK_LEFT);
+  Key(VK_LEFT);
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(0));
+  Key(VK_LEFT);
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(0));
+}
+
+TEST_F(DBTableViewInputTest, WheelAndScrollBarMoveTheTopRecord) {
+  ClickCell(0, 1);
+  EXPECT_TRUE(Site()->VScrollBar()->Visible());
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), 3);
+  EXPECT_EQ(Info()->RecordsViewInfo()->Items(0)->GridRecord()->Index(), 3);
+  EXPECT_EQ(Focused(), 0);  // scrolling leaves the focus where it was
+  H.Wheel(120);
+  H.Wheel(120);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), 0);
+  // The bar's down arrow scrolls one record; its track below the thumb one page.
+  TcxControlScrollBar* Bar = Site()->VScrollBar();
+  H.Click(Bar->ClientToScreen({Bar->Width() / 2, Bar->Height() - 3}));
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), 1);
+  EXPECT_EQ(Bar->Position(), 1);
+  // Scrolling cannot pass the last page.
+  View->Controller()->SetTopRecordIndex(1000);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), View->Controller()->GetMaxTopRecordIndex());
+  EXPECT_EQ(RowOf(39)->Bounds.Bottom <= Info()->Bounds.Bottom, true);
+  View->Controller()->SetTopRecordIndex(-3);
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), 0);
+  SavePng("grid-scrolled");
+}
+
+TEST_F(DBTableViewInputTest, HeaderClicksSortByColumns) {
+  // Plain click: this column alone, ascending, then descending.
+  ClickHeader(3);
+  EXPECT_EQ(View->Columns(3)->SortOrder(), soAscending);
+  ClickHeader(3);
+  EXPECT_EQ(View->Columns(3)->SortOrder(), soDescending);
+  EXPECT_EQ(CellText(0, 1), "Tour 40");
+  // Another plain click replaces the sorting.
+  ClickHeader(2);
+  EXPECT_EQ(View->Columns(3)->SortOrder(), soNone);
+  EXPECT_EQ(View->Columns(2)->SortOrder(), soAscending);
+  EXPECT_EQ(ShownColumn(2, 3), (std::vector<String>{"Beijing", "Beijing", "Beijing"}));
+  // Shift adds a column: within each city by price, descending after a second click.
+  ClickHeader(3, true);
+  ClickHeader(3, true);
+  EXPECT_EQ(View->Columns(2)->SortOrder(), soAscending);
+  EXPECT_EQ(View->Columns(3)->SortOrder(), soDescending);
+  EXPECT_EQ(View->Columns(3)->SortIndex(), 1);
+  EXPECT_EQ(ShownColumn(1, 3), (std::vector<String>{"Tour 40", "Tour 36", "Tour 32"}));
+  // Ctrl removes it again.
+  ClickHeader(3, false, true);
+  EXPECT_EQ(View->Columns(3)->SortOrder(), soNone);
+  EXPECT_EQ(View->Columns(2)->SortOrder(), soAscending);
+  SavePng("grid-sorted");
+  // The sorted column shows its mark; the text area ends before it.
+  TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->Items(2);
+  EXPECT_TRUE(Header->HasSortingMark());
+  EXPECT_LE(Header->TextAreaBounds().Right, Header->SortingMarkBounds().Left);
+  // Sorting switched off for the view or the column: a click changes nothing.
+  View->OptionsCustomize()->ColumnSorting = false;
+  ClickHeader(0);
+  EXPECT_EQ(View->Columns(0)->SortOrder(), soNone);
+  View->OptionsCustomize()->ColumnSorting = true;
+  View->Columns(0)->Options().Sorting = false;
+  ClickHeader(0);
+  EXPECT_EQ(View->Columns(0)->SortOrder(), soNone);
+}
+
+TEST_F(DBTableViewInputTest, AHeaderPressDraggedAwayDoesNotSort) {
+  TRect R = Info()->HeaderViewInfo()->Items(1)->Bounds;
+  TPoint From = CenterOf(R);
+  H.Drag(From, {From.X, From.Y + 100});
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Columns(1)->SortOrder(), soNone);
+  EXPECT_EQ(View->Controller()->PressedColumn(), nullptr);
+}
+
+TEST_F(DBTableViewInputTest, FocusStaysOnItsRecordAcrossSorting) {
+  ClickCell(4, 1);  // Tour 5
+  ClickHeader(3);
+  ClickHeader(3);  // descending: Tour 5 is now 36th
+  EXPECT_EQ(Focused(), 35);
+  EXPECT_EQ(CellText(Focused(), 1), "Tour 5");
+  EXPECT_EQ(FocusedName(), "Tour 5");
+  ASSERT_NE(RowOf(35), nullptr);  // scrolled into view
+}
+
+}  // namespace

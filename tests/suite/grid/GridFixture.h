@@ -65,6 +65,9 @@ protected:
     Level->SetGridView(View);
     View->DataController()->SetDataSource(&Source);
     for (const char* Name : {"Id", "Name", "City", "Price"}) View->CreateColumn()->DataBinding()->SetFieldName(Name);
+    // All four fit beside the indicator and the vertical scroll bar.
+    View->Columns(1)->SetWidth(100);
+    View->Columns(2)->SetWidth(80);
     View->OptionsData()->Editing = false;
     View->OptionsData()->Inserting = false;
     View->OptionsData()->Deleting = false;

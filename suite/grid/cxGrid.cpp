@@ -115,7 +115,7 @@ void TcxGridPainter::DrawBackground() {
 
 void TcxGridPainter::Invalidate(bool AInvalidateSites) {
   if (Control()->HandleAllocated()) Control()->Invalidate();
-  if (TcxCustomGridView* View = ActiveView()) View->LayoutChanged(true);
+  if (TcxCustomGridView* View = ActiveView()) View->ViewChanged();
   if (!AInvalidateSites) return;
   for (int I = 0; I < Control()->ControlCount(); ++I)
     if (auto* Site = dynamic_cast<TcxGridSite*>(Control()->Controls(I))) Site->Invalidate();

@@ -526,10 +526,12 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
     GridRecord()->SetFocused(true);
     if (Watch) FItem->SetFocused(true);
   }
-  if (Watch && View->OnCellClick && !AShift.Contains(ssDouble)) {
-    bool Handled = false;
-    View->OnCellClick(View, static_cast<TcxGridRecordCellHitTest*>(AHitTest), AButton, AShift, Handled);
-  }
+  auto* CellHitTest = static_cast<TcxGridRecordCellHitTest*>(AHitTest);
+  bool Handled = false;
+  if (Watch && AShift.Contains(ssDouble)) {
+    if (View->OnCellDblClick) View->OnCellDblClick(View, CellHitTest, AButton, AShift, Handled);
+  } else if (Watch && View->OnCellClick)
+    View->OnCellClick(View, CellHitTest, AButton, AShift, Handled);
   if (Watch) View->RemoveDestroyWatch(&Watch);
   return true;
 }

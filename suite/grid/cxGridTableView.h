@@ -335,6 +335,7 @@ public:
   int GetNonRecordsAreaHeight();
   // (bounds height − non-records area height) div data row height.
   int GetPageRecordCount();
+  using TcxCustomGridViewInfo::GetHitTest;
   TcxCustomGridHitTest* GetHitTest(int X, int Y) override;
 
 protected:

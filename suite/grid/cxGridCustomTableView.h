@@ -10,6 +10,7 @@
 #include "suite/data/cxCustomData.h"
 #include "suite/grid/cxGridCustomView.h"
 
+class TcxCustomEditProperties;
 class TcxCustomGridTableView;
 class TcxCustomGridTableItem;
 class TcxCustomGridRecord;
@@ -40,9 +41,9 @@ public:
   bool Grouping = true, HorzSizing = true, Moving = true, Sorting = true;
 };
 
-// One column of a record view. The cell values are drawn as their display texts; an
-// edit-properties kind (the editors) replaces that drawing when the editors are linked
-// (see GetPropertiesHeightHook).
+// One column of a record view. Its cells show their display texts; the editor kind of the
+// item (Properties) is where the edit controls come in: while it is null the cells draw and
+// measure the text themselves (TcxGridDataCellViewInfo, TcxGridRowsViewInfo).
 class TcxCustomGridTableItem : public TPersistent {
 public:
   explicit TcxCustomGridTableItem(TcxCustomGridTableView* AGridView);
@@ -76,6 +77,8 @@ public:
   TcxCustomGridTableItemOptions& Options() { return FOptions; }
   TcxStyle* ContentStyle() const { return FContentStyle; }
   void SetContentStyle(TcxStyle* Value);
+  // The edit properties the cells are drawn, measured and edited with; none yet.
+  TcxCustomEditProperties* Properties() const { return FProperties; }
   // The horizontal alignment of the cells: the binding's default (for a field, its
   // Alignment) until the editors supply theirs.
   virtual TAlignment GetCellAlignment() { return FDataBinding->DefaultAlignment(); }
@@ -100,6 +103,7 @@ private:
   TAlignment FHeaderAlignmentHorz = taLeftJustify;
   TcxCustomGridTableItemOptions FOptions;
   TcxStyle* FContentStyle = nullptr;
+  TcxCustomEditProperties* FProperties = nullptr;
 };
 
 // What the grid's data controllers share: captions and ids of the view's items.

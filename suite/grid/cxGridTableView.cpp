@@ -330,6 +330,8 @@ int TcxGridHeaderViewInfo::ItemHeight() {
   if (H == 0) {
     for (auto& Item : FItems) {
       Item->CalculateParams();
+      // A wrapped caption is measured in the width the cell will have.
+      Item->Bounds = Rect(0, 0, Item->CalculateWidth(), 1);
       H = std::max(H, Item->CalculateHeight());
     }
     if (FItems.empty()) {

@@ -53,6 +53,21 @@ TEST_F(TableLayoutTest, RowAndHeaderHeightsFollowTheFontsAndGridLines) {
   EXPECT_EQ(View->OptionsView()->HeaderHeight(), 0);
 }
 
+TEST_F(TableLayoutTest, HeaderAutoHeightWrapsLongCaptions) {
+  int Single = Info()->HeaderViewInfo()->Items(0)->Bounds.Height();
+  View->Columns(1)->SetCaption("A caption far too long for one line of this column");
+  View->OptionsView()->SetHeaderAutoHeight(true);
+  H.RunUntilIdle();
+  TcxGridHeaderViewInfo* Header = Info()->HeaderViewInfo();
+  EXPECT_GT(Header->Items(1)->Bounds.Height(), Single);
+  EXPECT_EQ(Header->Items(0)->Bounds.Height(), Header->Items(1)->Bounds.Height());  // one height for the strip
+  EXPECT_EQ(RowOf(0)->Bounds.Top, Header->Items(1)->Bounds.Bottom);
+  SavePng("grid-headerautoheight");
+  View->OptionsView()->SetHeaderAutoHeight(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(1)->Bounds.Height(), Single);
+}
+
 TEST_F(TableLayoutTest, RowsFillTheAreaAndTheLastMayBeCut) {
   // Rows area 100 pixels high, rows 18: six rows shown, five of them whole.
   View->OptionsView()->SetHeaderHeight(20);

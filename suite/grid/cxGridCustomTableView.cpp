@@ -384,8 +384,78 @@ void TcxCustomGridTableController::ScrollRecords(bool AForward, int ACount) {
   SetTopRecordIndex(FTopRecordIndex + (AForward ? ACount : -ACount));
 }
 
+bool TcxCustomGridTableController::IsMultiSelect() const {
+  return GridView()->OptionsSelection()->MultiSelect() && GridView()->GetFocused();
+}
+
+void TcxCustomGridTableController::MultiSelectMouseDown(int ARowIndex, TShiftState AShift) {
+  if (!IsMultiSelect() || ARowIndex < 0) return;
+  TcxCustomDataController* DC = DataController();
+  DC->BeginUpdate();
+  try {
+    if (AShift.Contains(ssShift) && DC->HasSelectionAnchor())
+      DC->SelectFromAnchor(ARowIndex, AShift.Contains(ssCtrl));
+    else if (AShift.Contains(ssCtrl)) {
+      DC->ChangeRowSelection(ARowIndex, !DC->IsRowSelected(ARowIndex));
+      DC->SetSelectionAnchor(ARowIndex);
+    } else {
+      DC->ClearSelection();
+      DC->ChangeRowSelection(ARowIndex, true);
+      DC->SetSelectionAnchor(ARowIndex);
+    }
+  } catch (...) {
+    DC->EndUpdate();
+    throw;
+  }
+  DC->EndUpdate();
+}
+
+void TcxCustomGridTableController::MultiSelectKeyDown(Word AKey, TShiftState AShift) {
+  int Row = FocusedRecordIndex();
+  if (!IsMultiSelect() || Row < 0) return;
+  TcxCustomDataController* DC = DataController();
+  if (AKey == VK_SPACE && AShift.Contains(ssCtrl)) {
+    DC->ChangeRowSelection(Row, !DC->IsRowSelected(Row));
+    FEatKeyPress = true;
+    return;
+  }
+  if (AShift.Contains(ssShift)) {
+    if (DC->HasSelectionAnchor()) DC->SelectFromAnchor(Row, false);
+    return;
+  }
+  DC->SetSelectionAnchor(Row);
+  if (AShift == TShiftState{ssCtrl}) return;
+  DC->BeginUpdate();
+  try {
+    DC->ClearSelection();
+    DC->ChangeRowSelection(Row, true);
+  } catch (...) {
+    DC->EndUpdate();
+    throw;
+  }
+  DC->EndUpdate();
+}
+
+void TcxCustomGridTableController::KeyPress(char32_t& Key) {
+  if (FEatKeyPress) {
+    FEatKeyPress = false;
+    Key = 0;
+  }
+}
+
 void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
   bool Ctrl = Shift.Contains(ssCtrl);
+  if (Key == VK_SPACE && Ctrl) {
+    MultiSelectKeyDown(Key, Shift);
+    Key = 0;
+    return;
+  }
+  if (Key == 'A' && Shift == TShiftState{ssCtrl} && IsMultiSelect()) {
+    DataController()->SelectAll();
+    Key = 0;
+    return;
+  }
+  int PrevFocused = FocusedRecordIndex();
   switch (Key) {
     case VK_UP: FocusNextRecord(FocusedRecordIndex(), false); break;
     case VK_DOWN: FocusNextRecord(FocusedRecordIndex(), true); break;
@@ -407,6 +477,7 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
     case VK_RIGHT: FocusNextItem(FocusedItemIndex(), true); break;
     default: return;
   }
+  if (FocusedRecordIndex() != PrevFocused) MultiSelectKeyDown(Key, Shift);
   Key = 0;
 }
 

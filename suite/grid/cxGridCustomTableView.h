@@ -245,7 +245,13 @@ public:
   void ScrollRecords(bool AForward, int ACount);
 
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
   bool MouseWheel(TShiftState Shift, int WheelDelta) override;
+  // Multi-select: a plain press or key makes the focused record the only selected one and
+  // the anchor; Shift selects from the anchor; Ctrl with a press (or Ctrl+Space) toggles.
+  bool IsMultiSelect() const;
+  void MultiSelectMouseDown(int ARowIndex, TShiftState AShift);
+  void MultiSelectKeyDown(Word AKey, TShiftState AShift);
   void InitScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   virtual void FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex);
@@ -256,6 +262,7 @@ private:
   TcxCustomGridTableItem* FFocusedItem = nullptr;
   int FTopRecordIndex = 0;
   bool FCheckingTop = false;
+  bool FEatKeyPress = false;
 };
 
 // ---------------------------------------------------------------- options

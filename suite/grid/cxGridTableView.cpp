@@ -435,8 +435,11 @@ TcxCustomGridHitTest* TcxGridIndicatorRowItemViewInfo::MakeHitTest(TPoint P) {
 }
 
 bool TcxGridIndicatorRowItemViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
-  (void)AHitTest, (void)AShift;
-  if (AButton == mbLeft) GetGridRecord()->SetFocused(true);
+  (void)AHitTest;
+  if (AButton != mbLeft) return true;
+  int Row = GetGridRecord()->Index();
+  GetGridRecord()->SetFocused(true);
+  if (!AShift.Contains(ssDouble)) GridView()->Controller()->MultiSelectMouseDown(Row, AShift);
   return true;
 }
 
@@ -525,8 +528,10 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
   TcxCustomGridView* Watch = View;
   View->AddDestroyWatch(&Watch);
   if (AButton == mbLeft || AButton == mbRight) {
+    int Row = GridRecord()->Index();
     GridRecord()->SetFocused(true);
     if (Watch) FItem->SetFocused(true);
+    if (Watch && AButton == mbLeft && !AShift.Contains(ssDouble)) View->Controller()->MultiSelectMouseDown(Row, AShift);
   }
   auto* CellHitTest = static_cast<TcxGridRecordCellHitTest*>(AHitTest);
   bool Handled = false;

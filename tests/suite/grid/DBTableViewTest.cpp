@@ -222,3 +222,63 @@ TEST_F(DBTableViewInputTest, FocusStaysOnItsRecordAcrossSorting) {
 }
 
 }  // namespace
+
+namespace {
+
+class MultiSelectTest : public gridtest::GridFixture {
+protected:
+  void SetUp() override {
+    MakeGrid(12);
+    View->OptionsSelection()->SetMultiSelect(true);
+    H.RunUntilIdle();
+  }
+  void ClickRow(int ARow, bool AShift = false, bool ACtrl = false) {
+    H.Advance(1000);
+    if (AShift) H.KeyDown(VK_SHIFT);
+    if (ACtrl) H.KeyDown(VK_CONTROL);
+    H.Click(CenterOf(RowOf(ARow)->Cells(1)->Bounds));
+    if (ACtrl) H.KeyUp(VK_CONTROL);
+    if (AShift) H.KeyUp(VK_SHIFT);
+    H.RunUntilIdle();
+  }
+  std::vector<int> Selected() {
+    std::vector<int> Out;
+    for (int I = 0; I < View->ViewData()->RecordCount(); ++I)
+      if (View->DataController()->IsRowSelected(I)) Out.push_back(I);
+    return Out;
+  }
+};
+
+TEST_F(MultiSelectTest, ClicksSelectTogglesAndRanges) {
+  ClickRow(1);
+  EXPECT_EQ(Selected(), std::vector<int>{1});
+  ClickRow(4, true);
+  EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 4);
+  ClickRow(2, false, true);
+  EXPECT_EQ(Selected(), (std::vector<int>{1, 3, 4}));
+  ClickRow(6);
+  EXPECT_EQ(Selected(), std::vector<int>{6});
+  EXPECT_EQ(RowOf(6)->IndicatorItem->GetIndicatorKind(), rikFocusedSelected);
+}
+
+TEST_F(MultiSelectTest, KeysMoveTheSelectionOrExtendItWithShift) {
+  ClickRow(2);
+  H.Key(VK_DOWN, true);
+  H.Key(VK_DOWN, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Selected(), (std::vector<int>{2, 3, 4}));
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Selected(), std::vector<int>{5});
+  // Ctrl moves the focus alone; Ctrl+Space toggles the focused record.
+  H.Key(VK_DOWN, false, true);
+  H.Key(VK_SPACE, false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Selected(), (std::vector<int>{5, 6}));
+  H.Key('A', false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Selected().size(), 12u);
+}
+
+}  // namespace

@@ -90,6 +90,8 @@ void TcxGridLevel::SetGridView(TcxCustomGridView* Value) {
     }
     Old->SetLevel(nullptr);
     if (FControl && !FControl->IsDestroying() && FControl->FocusedView() == Old) FControl->SetFocusedView(nullptr);
+    // A view made in code outlives a grid that goes first; it must not keep the grid.
+    if (FControl && FControl->IsDestroying() && Old->Control() == FControl) Old->SetControl(nullptr);
   }
   FGridView = Value;
   if (FGridView) {

@@ -240,6 +240,20 @@ TEST_F(GridControlTest, DestroyingAViewClearsItsWatchesAndItsPlace) {
   EXPECT_EQ(Grid->FocusedView(), nullptr);
 }
 
+TEST_F(GridControlTest, AViewOutlivingItsGridForgetsIt) {
+  TcxGridTableView* View = AddTopView();
+  Form->Show();
+  H.RunUntilIdle();
+  delete Grid;
+  Levels.clear();  // freed with the grid
+  EXPECT_EQ(View->Grid(), nullptr);
+  EXPECT_EQ(View->Level(), nullptr);
+  EXPECT_FALSE(View->GetFocused());
+  View->LayoutChanged();  // executes at once without a grid
+  View->SizeChanged();
+  H.RunUntilIdle();
+}
+
 class TRecordingSubscriber : public TcxGridNotificationSubscriber {
 public:
   std::vector<std::pair<int, int>> Seen;  // kind, data (−1 for none)

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Streams.h"
 #include "suite/grid/cxGrid.h"
+#include "suite/grid/cxGridStoredText.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridDataController, TcxCustomDataController)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableView, TcxCustomGridView)
@@ -658,4 +660,76 @@ void TcxCustomGridTableView::SelectionChanged(TcxSelectionChangedInfo* AInfo) {
   (void)AInfo;
   ViewChanged();
   if (OnSelectionChanged) OnSelectionChanged(this);
+}
+
+// ---------------------------------------------------------------- layout storage
+
+namespace {
+const std::vector<String>& FilterOptionNames() {
+  static const std::vector<String> Names{"fcoCaseInsensitive", "fcoShowOperatorDescription", "fcoSoftNull",
+                                         "fcoSoftCompare"};
+  return Names;
+}
+const std::vector<String>& FilterPropertyNames() {
+  static const std::vector<String> Names{"FilterActive",      "FilterDateTimeFormat",  "FilterMaxValueListCount",
+                                         "FilterOptions",     "FilterPercentWildcard", "FilterUnderscoreWildcard",
+                                         "Filter"};
+  return Names;
+}
+const String HexPrefix = "Hex:";
+}  // namespace
+
+bool TcxCustomGridTableView::GetStoredProperties(std::vector<String>& AList) {
+  if (StoredPropertyGroups() & spgFiltering)
+    AList.insert(AList.end(), FilterPropertyNames().begin(), FilterPropertyNames().end());
+  return TcxCustomGridView::GetStoredProperties(AList);
+}
+
+Variant TcxCustomGridTableView::GetStoredPropertyValue(const String& AName) {
+  TcxDataFilterCriteria* Filter = DataController()->Filter();
+  if (AName == "FilterActive") return Variant(Filter->Active());
+  if (AName == "FilterDateTimeFormat") return Variant(Filter->DateTimeFormat());
+  if (AName == "FilterMaxValueListCount") return Variant(std::int32_t(Filter->MaxValueListCount()));
+  if (AName == "FilterOptions") {
+    std::uint32_t Bits = std::uint32_t(Filter->Options().ToInt());
+    return Variant(SetToString(&Bits, 1, FilterOptionNames()));
+  }
+  if (AName == "FilterPercentWildcard") return Variant(String(1, Filter->PercentWildcard()));
+  if (AName == "FilterUnderscoreWildcard") return Variant(String(1, Filter->UnderscoreWildcard()));
+  if (AName == "Filter") {
+    TStringStream Stream;
+    Filter->WriteData(&Stream);
+    return Variant(HexPrefix + StringToHex(Stream.DataString()));
+  }
+  return TcxCustomGridView::GetStoredPropertyValue(AName);
+}
+
+void TcxCustomGridTableView::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  TcxDataFilterCriteria* Filter = DataController()->Filter();
+  if (AName == "FilterActive")
+    Filter->SetActive(AValue.AsBoolean());
+  else if (AName == "FilterDateTimeFormat")
+    Filter->SetDateTimeFormat(VarToStr(AValue));
+  else if (AName == "FilterMaxValueListCount")
+    Filter->SetMaxValueListCount(std::max(0, AValue.AsInteger()));
+  else if (AName == "FilterOptions") {
+    std::uint32_t Bits = 0;
+    StringToSet(VarToStr(AValue), &Bits, 1, FilterOptionNames());
+    Filter->SetOptions(TcxFilterCriteriaOptions::FromInt(Bits));
+  } else if (AName == "FilterPercentWildcard" || AName == "FilterUnderscoreWildcard") {
+    String Text = VarToStr(AValue);
+    bool Percent = AName == "FilterPercentWildcard";
+    char Ch = Text.empty() ? (Percent ? '%' : '_') : Text[0];
+    if (Percent)
+      Filter->SetPercentWildcard(Ch);
+    else
+      Filter->SetUnderscoreWildcard(Ch);
+  } else if (AName == "Filter") {
+    String Text = VarToStr(AValue);
+    if (Text.compare(0, HexPrefix.size(), HexPrefix) == 0) Text.erase(0, HexPrefix.size());
+    // Converted whole before the criteria change: a bad digit leaves the filter as it was.
+    TStringStream Stream(HexToString(Text));
+    Filter->ReadData(&Stream);
+  } else
+    TcxCustomGridView::SetStoredPropertyValue(AName, AValue);
 }

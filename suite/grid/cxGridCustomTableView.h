@@ -310,6 +310,13 @@ public:
   virtual void ItemVisibilityChanged(TcxCustomGridTableItem* AItem);
   virtual void ItemCaptionChanged(TcxCustomGridTableItem* AItem);
 
+  // With the filtering group stored: "FilterActive", "FilterDateTimeFormat",
+  // "FilterMaxValueListCount", "FilterOptions", "FilterPercentWildcard",
+  // "FilterUnderscoreWildcard" and "Filter" (the criteria stream as "Hex:" and hex digits).
+  bool GetStoredProperties(std::vector<String>& AList) override;
+  Variant GetStoredPropertyValue(const String& AName) override;
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
+
   void DataControllerChanged(TcxUpdateControlInfo* AInfo) override;
   virtual void DataChanged();
   virtual void RecordChanged(int ARecordIndex);

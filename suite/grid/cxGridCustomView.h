@@ -297,6 +297,21 @@ public:
   bool IsPattern() const;
   bool IsDetail() const;
 
+  // Layout storage: the view's settings as named values a property store reads and writes.
+  enum : int { spgFiltering = 1, spgSummary = 2 };
+  int StoredPropertyGroups() const { return FStoredPropertyGroups; }
+  void SetStoredPropertyGroups(int Value) { FStoredPropertyGroups = Value; }
+  virtual String GetStoredObjectName() { return Name(); }
+  virtual bool GetStoredProperties(std::vector<String>& AList) {
+    (void)AList;
+    return true;
+  }
+  virtual Variant GetStoredPropertyValue(const String& AName) {
+    (void)AName;
+    return Variant();
+  }
+  virtual void SetStoredPropertyValue(const String& AName, const Variant& AValue) { (void)AName, (void)AValue; }
+
   // Destroy watches: a watched variable is set to null when the view is destroyed.
   void AddDestroyWatch(TcxCustomGridView** AWatch);
   void RemoveDestroyWatch(TcxCustomGridView** AWatch);
@@ -338,4 +353,5 @@ private:
   TcxGridLevel* FLevel = nullptr;
   TcxControl* FParentGrid = nullptr;
   bool FDestroying = false;
+  int FStoredPropertyGroups = 0;
 };

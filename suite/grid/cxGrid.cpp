@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Strings.h"
+
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGrid, TcxControl)
 TRAVEL_IMPLEMENT_CLASS(TcxGrid, TcxCustomGrid)
 
@@ -448,4 +450,36 @@ void TcxCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
 void TcxCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TcxControl::MouseUp(Button, Shift, X, Y);
   FController->MouseUp(Button, Shift, X, Y);
+}
+
+void RenameSubcomponents(const std::vector<TComponent*>& AComponents, TComponent* AOwner, const String& AOldName,
+                         const String& ANewName) {
+  for (TComponent* C : AComponents) {
+    const String& Name = C->Name();
+    if (C->Owner() != AOwner || Name.size() <= AOldName.size() || !SameText(Name.substr(0, AOldName.size()), AOldName))
+      continue;
+    try {
+      C->SetName(ANewName + Name.substr(AOldName.size()));
+    } catch (const EComponentError&) {
+    }
+  }
+}
+
+namespace {
+void CollectNamedLevels(TcxGridLevel* ALevel, std::vector<TComponent*>& AList) {
+  for (int I = 0; I < ALevel->Count(); ++I) {
+    TcxGridLevel* Child = ALevel->Items(I);
+    if (!Child->Name().empty()) AList.push_back(Child);
+    CollectNamedLevels(Child, AList);
+  }
+}
+}  // namespace
+
+void TcxCustomGrid::SetName(const String& NewName) {
+  String OldName = Name();
+  TcxControl::SetName(NewName);
+  if (OldName == Name() || OldName.empty()) return;
+  std::vector<TComponent*> Candidates(FViews.begin(), FViews.end());
+  CollectNamedLevels(FRootLevel.get(), Candidates);
+  RenameSubcomponents(Candidates, Owner(), OldName, Name());
 }

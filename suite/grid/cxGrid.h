@@ -155,6 +155,8 @@ public:
   TCursor GetCursor(int X, int Y) override;
   void ExecuteChange(TcxCustomGridChange* AChange);
   void DoLayoutChanged(TcxCustomGridView* AGridView);
+  // A new name passes on to the views and levels named after the old one.
+  void SetName(const String& NewName) override;
 
   std::function<void(TcxCustomGrid* Sender, TcxGridLevel* ALevel)> OnActiveTabChanged;
   std::function<void(TcxCustomGrid* Sender, TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView)>
@@ -193,6 +195,12 @@ private:
   std::vector<TcxCustomGridView*> FViews;
   bool FDestroying = false;
 };
+
+// Renames the components of AOwner among AComponents whose names are longer than AOldName
+// and begin with it (without regard to case): that beginning becomes ANewName. A name the
+// component refuses is skipped.
+void RenameSubcomponents(const std::vector<TComponent*>& AComponents, TComponent* AOwner, const String& AOldName,
+                         const String& ANewName);
 
 class TcxGrid : public TcxCustomGrid {
   TRAVEL_CLASS(TcxGrid, TcxCustomGrid)

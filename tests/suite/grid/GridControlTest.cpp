@@ -254,6 +254,30 @@ TEST_F(GridControlTest, AViewOutlivingItsGridForgetsIt) {
   H.RunUntilIdle();
 }
 
+TEST_F(GridControlTest, RenamingTheGridRenamesItsViewsAndLevels) {
+  Grid->SetName("Grid1");
+  auto MakeView = [&](TComponent* AOwner, const char* AName) {
+    auto* View = TcxCustomGridView::Create<TcxGridTableView>(AOwner);
+    View->SetName(AName);
+    View->SetParentComponent(Grid);  // joins the grid's views, as when read from a form
+    return View;
+  };
+  TcxGridTableView* Named = MakeView(Form.get(), "Grid1DBTableView1");
+  TComponent Stranger;
+  TcxGridTableView* Foreign = MakeView(&Stranger, "Grid1TableView9");
+  EXPECT_EQ(Grid->ViewCount(), 2);
+  TcxGridLevel* Level = Grid->RootLevel()->Add();
+  Level->SetName("grid1level1");
+  TcxGridLevel* Deep = Level->Add();
+  Deep->SetName("Grid1Level2");
+  Grid->SetName("Grid2");
+  EXPECT_EQ(Named->Name(), "Grid2DBTableView1");
+  EXPECT_EQ(Level->Name(), "Grid2level1");
+  EXPECT_EQ(Deep->Name(), "Grid2Level2");
+  EXPECT_EQ(Foreign->Name(), "Grid1TableView9");  // owned by another component
+  delete Foreign;
+}
+
 class TRecordingSubscriber : public TcxGridNotificationSubscriber {
 public:
   std::vector<std::pair<int, int>> Seen;  // kind, data (−1 for none)

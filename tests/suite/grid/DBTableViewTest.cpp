@@ -2,6 +2,8 @@
 // headers and indicator, scrolling, focusing by click and keys, sorting by header clicks.
 #include "GridFixture.h"
 
+#include "platform/ui/StdCtrls.h"
+
 namespace {
 
 using gridtest::GridFixture;
@@ -279,6 +281,41 @@ TEST_F(MultiSelectTest, KeysMoveTheSelectionOrExtendItWithShift) {
   H.Key('A', false, true);
   H.RunUntilIdle();
   EXPECT_EQ(Selected().size(), 12u);
+}
+
+}  // namespace
+
+namespace {
+
+class GridFocusTest : public gridtest::GridFixture {};
+
+TEST_F(GridFocusTest, TabReachesTheViewSiteAndNotTheGridWindow) {
+  auto* Edit = new TEdit(Form.get());
+  Edit->SetParent(Form.get());
+  Edit->SetBounds(10, 295, 100, 20);
+  Edit->SetTabOrder(0);
+  MakeGrid(5);
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_TRUE(Edit->Focused());
+  EXPECT_FALSE(Grid->TabStop());
+  EXPECT_TRUE(Site()->TabStop());
+  H.Key(VK_TAB);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Site()->Focused());
+  EXPECT_TRUE(Grid->IsFocused());
+  EXPECT_TRUE(View->IsControlFocused());
+  // The focused row now shows the selection colours, not the inactive ones.
+  EXPECT_EQ(RowOf(0)->Cells(1)->Params.Color, View->LookAndFeelPainter()->DefaultSelectionColor());
+  // The grid's own tab stop setting passes to its sites.
+  Grid->SetGridTabStop(false);
+  EXPECT_FALSE(Site()->TabStop());
+  // Focusing the grid window hands the focus on to the focused view's site.
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_TRUE(Site()->Focused());
 }
 
 }  // namespace

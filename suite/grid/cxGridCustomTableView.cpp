@@ -650,8 +650,9 @@ void TcxCustomGridTableView::FocusedRecordChanged(int APrevFocusedRecordIndex, i
   if (OnFocusedRecordChanged) {
     TcxCustomGridView* Watch = this;
     AddDestroyWatch(&Watch);
-    OnFocusedRecordChanged(this, ViewData()->Records(APrevFocusedRecordIndex), ViewData()->Records(AFocusedRecordIndex),
-                           ANewItemRecordFocusingChanged);
+    auto Handler = OnFocusedRecordChanged;
+    Handler(this, ViewData()->Records(APrevFocusedRecordIndex), ViewData()->Records(AFocusedRecordIndex),
+            ANewItemRecordFocusingChanged);
     if (Watch) RemoveDestroyWatch(&Watch);
   }
 }

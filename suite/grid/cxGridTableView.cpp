@@ -300,8 +300,11 @@ bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
   View->Controller()->SetPressedColumn(FColumn);
   TcxCustomGridView* Watch = View;
   View->AddDestroyWatch(&Watch);
-  if (FColumn->OnHeaderClick) FColumn->OnHeaderClick(FColumn);
-  if (Watch && View->OnColumnHeaderClick) View->OnColumnHeaderClick(View, FColumn);
+  TcxGridColumn* Column = FColumn;  // this cell goes with a new layout
+  if (auto Handler = Column->OnHeaderClick) Handler(Column);
+  if (Watch) {
+    if (auto Handler = View->OnColumnHeaderClick) Handler(View, Column);
+  }
   if (Watch) View->RemoveDestroyWatch(&Watch);
   return true;
 }
@@ -535,10 +538,13 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
   }
   auto* CellHitTest = static_cast<TcxGridRecordCellHitTest*>(AHitTest);
   bool Handled = false;
+  // Handlers are called through copies: one that frees the view frees the view's copy.
   if (Watch && AShift.Contains(ssDouble)) {
-    if (View->OnCellDblClick) View->OnCellDblClick(View, CellHitTest, AButton, AShift, Handled);
-  } else if (Watch && View->OnCellClick)
-    View->OnCellClick(View, CellHitTest, AButton, AShift, Handled);
+    if (auto Handler = View->OnCellDblClick) Handler(View, CellHitTest, AButton, AShift, Handled);
+  } else if (Watch && View->OnCellClick) {
+    auto Handler = View->OnCellClick;
+    Handler(View, CellHitTest, AButton, AShift, Handled);
+  }
   if (Watch) View->RemoveDestroyWatch(&Watch);
   return true;
 }

@@ -186,6 +186,24 @@ TEST_F(TableLayoutTest, CellClicksAndDoubleClicksReachTheView) {
   View->OnCellDblClick = nullptr;
 }
 
+TEST_F(TableLayoutTest, AHandlerMayDestroyTheViewAndItsGrid) {
+  // A list window that closes on a double click frees its grid from the handler.
+  View->OnCellDblClick = [this](TcxCustomGridTableView*, TcxGridRecordCellHitTest*, TMouseButton, TShiftState,
+                                bool&) {
+    delete View;
+    View = nullptr;
+    delete Level;
+    Level = nullptr;
+    delete Grid;
+    Grid = nullptr;
+  };
+  H.DoubleClick(CenterOf(RowOf(1)->Cells(1)->Bounds));
+  H.RunUntilIdle();
+  EXPECT_EQ(View, nullptr);
+  EXPECT_EQ(Form->ControlCount(), 0);
+  EXPECT_EQ(Query->FieldByName("Name")->AsString(), "Tour 2");  // the first click focused the record
+}
+
 TEST_F(TableLayoutTest, HitTestsNameThePartUnderThePoint) {
   struct Case {
     TPoint P;

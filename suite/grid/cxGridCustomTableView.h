@@ -11,6 +11,7 @@
 #include "suite/grid/cxGridCustomView.h"
 
 class TcxCustomEditProperties;
+class TcxGridEditingController;
 class TcxCustomGridTableView;
 class TcxCustomGridTableItem;
 class TcxCustomGridRecord;
@@ -244,6 +245,11 @@ public:
   void ScrollPage(bool AForward);
   void ScrollRecords(bool AForward, int ACount);
 
+  // In-place editing: the controller that lends the focused cell the editor of its item's
+  // Properties. None until the editors are linked; KeyDown and the data cells' mouse-down
+  // then leave Enter, F2 and typing to it.
+  TcxGridEditingController* EditingController() const { return FEditingController; }
+
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   bool MouseWheel(TShiftState Shift, int WheelDelta) override;
@@ -263,6 +269,7 @@ private:
   int FTopRecordIndex = 0;
   bool FCheckingTop = false;
   bool FEatKeyPress = false;
+  TcxGridEditingController* FEditingController = nullptr;
 };
 
 // ---------------------------------------------------------------- options

@@ -168,14 +168,14 @@ TcxCustomGridViewInfo::TcxCustomGridViewInfo(TcxCustomGridView* AGridView)
   FMeasureCanvas = std::make_unique<TcxCanvas>(FMeasureBitmap->Canvas());
 }
 
-TcxCustomGridViewInfo::~TcxCustomGridViewInfo() { delete FSite; }
+TcxCustomGridViewInfo::~TcxCustomGridViewInfo() = default;
 
 void TcxCustomGridViewInfo::CreateSite() {
   if (!FSite) FSite = CreateSiteWindow();
 }
 
-TcxGridSite* TcxCustomGridViewInfo::CreateSiteWindow() {
-  auto* Site = new TcxGridSite(nullptr, this);
+std::unique_ptr<TcxGridSite> TcxCustomGridViewInfo::CreateSiteWindow() {
+  auto Site = std::make_unique<TcxGridSite>(nullptr, this);
   Site->AfterConstruction();
   Site->SetVisible(false);
   return Site;

@@ -149,7 +149,7 @@ public:
   ~TcxCustomGridViewInfo() override;
   // Makes the site window; a second step because the site class comes from a virtual.
   virtual void CreateSite();
-  TcxGridSite* GetSite() const { return FSite; }
+  TcxGridSite* GetSite() const { return FSite.get(); }
   // The site's canvas while it paints; otherwise a canvas of its own for measuring, so
   // that a layout never needs the window's drawing state.
   TcxCanvas* Canvas() const;
@@ -165,7 +165,7 @@ public:
   TColor BackgroundColor() const { return FBackgroundColor; }
 
 protected:
-  virtual TcxGridSite* CreateSiteWindow();
+  virtual std::unique_ptr<TcxGridSite> CreateSiteWindow();
   virtual void Calculate() { FClientBounds = Bounds; }
   virtual void BeforeCalculating() {}
   virtual void AfterCalculating() {}
@@ -173,7 +173,7 @@ protected:
   bool FIsInternalUse = false;
 
 private:
-  TcxGridSite* FSite = nullptr;
+  std::unique_ptr<TcxGridSite> FSite;
   bool FCalculating = false;
   std::unique_ptr<TBitmap> FMeasureBitmap;
   std::unique_ptr<TcxCanvas> FMeasureCanvas;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridStoredText.h"
 
@@ -267,11 +268,14 @@ void TcxCustomGridTableController::SetFocusedItemIndex(int Value) {
 }
 
 void TcxCustomGridTableController::FocusedItemChanged(TcxCustomGridTableItem* APrevFocusedItem) {
+  CancelIncSearching();
   GridView()->ViewChanged();
   if (GridView()->OnFocusedItemChanged) GridView()->OnFocusedItemChanged(GridView(), APrevFocusedItem, FFocusedItem);
 }
 
 void TcxCustomGridTableController::ItemRemoved(TcxCustomGridTableItem* AItem) {
+  if (GetIncSearchingItem() == AItem || GridView()->OptionsBehavior()->IncSearchItem == AItem) CancelIncSearching();
+  if (GridView()->OptionsBehavior()->IncSearchItem == AItem) GridView()->OptionsBehavior()->IncSearchItem = nullptr;
   if (FFocusedItem == AItem) FFocusedItem = nullptr;
 }
 
@@ -438,10 +442,49 @@ void TcxCustomGridTableController::MultiSelectKeyDown(Word AKey, TShiftState ASh
   DC->EndUpdate();
 }
 
+TcxCustomGridTableItem* TcxCustomGridTableController::GetIncSearchingItem() const {
+  TcxCustomGridTableView* View = GridView();
+  if (FFocusedItem && View->OptionsSelection()->CellSelect()) return FFocusedItem;
+  if (TcxCustomGridTableItem* Item = View->OptionsBehavior()->IncSearchItem) return Item;
+  return View->VisibleItemCount() > 0 ? View->VisibleItems(0) : nullptr;
+}
+
+bool TcxCustomGridTableController::IsIncSearching() const { return DataController()->Search()->GetSearching(); }
+
+String TcxCustomGridTableController::IncSearchingText() const { return DataController()->Search()->GetSearchText(); }
+
+void TcxCustomGridTableController::SetIncSearchingText(const String& Value) {
+  TcxCustomGridTableItem* Item = GetIncSearchingItem();
+  if (!Item || (IsIncSearching() && Value == IncSearchingText())) return;
+  if (Value.empty())
+    CancelIncSearching();
+  else
+    DataController()->Search()->Locate(Item->Index(), Value);
+  GridView()->ViewChanged();
+}
+
+void TcxCustomGridTableController::CancelIncSearching() {
+  if (!IsIncSearching()) return;
+  DataController()->Search()->Cancel();
+  GridView()->ViewChanged();
+}
+
 void TcxCustomGridTableController::KeyPress(char32_t& Key) {
   if (FEatKeyPress) {
     FEatKeyPress = false;
     Key = 0;
+    return;
+  }
+  TcxCustomGridTableItem* Item = GetIncSearchingItem();
+  if (!GridView()->OptionsBehavior()->IncSearch || !Item || !Item->Options().IncSearch || DataController()->IsEditing())
+    return;
+  if (Key == 8) {
+    Key = 0;  // Backspace was handled by KeyDown
+  } else if (Key >= 32) {
+    String Text = IsIncSearching() ? IncSearchingText() : String();
+    AppendUtf8(Text, Key);
+    Key = 0;
+    SetIncSearchingText(Text);
   }
 }
 
@@ -456,6 +499,32 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
     DataController()->SelectAll();
     Key = 0;
     return;
+  }
+  if (IsIncSearching()) {
+    switch (Key) {
+      case VK_BACK: {
+        String Text = IncSearchingText();
+        // Drop the last character (not byte).
+        size_t Cut = Text.size();
+        while (Cut > 0 && (static_cast<unsigned char>(Text[--Cut]) & 0xC0) == 0x80) {}
+        SetIncSearchingText(Text.substr(0, Cut));
+        Key = 0;
+        return;
+      }
+      case VK_ESCAPE:
+        CancelIncSearching();
+        Key = 0;
+        return;
+      case VK_UP:
+      case VK_DOWN:
+        if (Shift.Contains(ssCtrl)) {
+          DataController()->Search()->LocateNext(Key == VK_DOWN);
+          Key = 0;
+          return;
+        }
+        break;
+      default: break;
+    }
   }
   int PrevFocused = FocusedRecordIndex();
   switch (Key) {
@@ -610,6 +679,8 @@ void TcxCustomGridTableView::RefreshVisibleItemsList() {
 }
 
 void TcxCustomGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem) {
+  if (!AItem->IsVisible() && DataController()->Search()->GetItemIndex() == AItem->Index())
+    Controller()->CancelIncSearching();
   RefreshVisibleItemsList();
   if (!AItem->IsVisible() && Controller()->FocusedItem() == AItem) Controller()->SetFocusedItem(nullptr);
   SizeChanged();

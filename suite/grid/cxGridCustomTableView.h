@@ -253,6 +253,14 @@ public:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   bool MouseWheel(TShiftState Shift, int WheelDelta) override;
+  // Incremental search (OptionsBehavior.IncSearch): typed characters locate the first row,
+  // from the focused one on, whose display text in the search item begins with them.
+  TcxCustomGridTableItem* GetIncSearchingItem() const;
+  bool IsIncSearching() const;
+  String IncSearchingText() const;
+  void SetIncSearchingText(const String& Value);
+  void CancelIncSearching();
+
   // Multi-select: a plain press or key makes the focused record the only selected one and
   // the anchor; Shift selects from the anchor; Ctrl with a press (or Ctrl+Space) toggles.
   bool IsMultiSelect() const;
@@ -287,6 +295,8 @@ public:
   bool FocusCellOnCycle = false, FocusCellOnTab = false, FocusFirstCellOnNewRecord = false;
   bool GoToNextCellOnEnter = false, ImmediateEditor = true, IncSearch = false, PullFocusing = false;
   bool DragScrolling = true, DragOpening = true, CellHints = false;
+  // The item searched when no item is focused with CellSelect; none: the first visible one.
+  TcxCustomGridTableItem* IncSearchItem = nullptr;
 };
 
 // ---------------------------------------------------------------- the view

@@ -319,3 +319,64 @@ TEST_F(GridFocusTest, TabReachesTheViewSiteAndNotTheGridWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+class IncSearchTest : public gridtest::GridFixture {
+protected:
+  void SetUp() override {
+    MakeGrid(40);
+    View->OptionsBehavior()->IncSearch = true;
+    H.Click(CenterOf(RowOf(0)->Cells(1)->Bounds));  // focuses the Name column
+    H.RunUntilIdle();
+  }
+  int Focused() const { return View->Controller()->FocusedRecordIndex(); }
+};
+
+TEST_F(IncSearchTest, TypingLocatesRowsByTheBeginningOfTheirText) {
+  ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(1));
+  H.Type("tour 3");
+  H.RunUntilIdle();
+  EXPECT_TRUE(View->Controller()->IsIncSearching());
+  EXPECT_EQ(View->Controller()->IncSearchingText(), "tour 3");
+  EXPECT_EQ(Focused(), 2);  // "Tour 3", without regard to case
+  H.Type("4");
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), 33);  // "Tour 34", scrolled into view
+  EXPECT_NE(RowOf(33), nullptr);
+  H.Key(VK_BACK);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->IncSearchingText(), "tour 3");
+  H.Key(VK_DOWN, false, true);  // the next match
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), 34);
+  H.Key(VK_UP, false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), 33);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(View->Controller()->IsIncSearching());
+  EXPECT_EQ(Focused(), 33);
+  // Text that matches nothing leaves the focus where it is.
+  H.Type("zz");
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), 33);
+}
+
+TEST_F(IncSearchTest, MovingToAnotherColumnOrSwitchingOffEndsTheSearch) {
+  H.Type("tour 2");
+  H.RunUntilIdle();
+  ASSERT_TRUE(View->Controller()->IsIncSearching());
+  H.Key(VK_RIGHT);
+  H.RunUntilIdle();
+  EXPECT_FALSE(View->Controller()->IsIncSearching());
+  View->OptionsBehavior()->IncSearch = false;
+  int Before = Focused();
+  H.Type("tour 9");
+  H.RunUntilIdle();
+  EXPECT_FALSE(View->Controller()->IsIncSearching());
+  EXPECT_EQ(Focused(), Before);
+}
+
+}  // namespace
+

@@ -3,17 +3,11 @@
 #include <algorithm>
 
 #include "platform/rtl/Strings.h"
+#include "suite/grid/cxGridCustomTableView.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGrid, TcxControl)
 TRAVEL_IMPLEMENT_CLASS(TcxGrid, TcxCustomGrid)
 
-namespace {
-// True when AMaster is the view of AView's master chain (at any depth).
-bool IsMasterOf(TcxCustomGridView* AMaster, TcxCustomGridView* AView) {
-  (void)AMaster, (void)AView;
-  return false;  // details are not shown by the views built so far
-}
-}  // namespace
 
 // ---------------------------------------------------------------- changes
 
@@ -39,7 +33,7 @@ bool TcxGridLayoutChange::IsCoveredBy(TcxCustomGridChange* AChange) {
   auto* Later = dynamic_cast<TcxCustomGridViewChange*>(AChange);
   if (!Later || !(dynamic_cast<TcxGridLayoutChange*>(AChange) || dynamic_cast<TcxGridSizeChange*>(AChange)))
     return false;
-  return Later->GridView == nullptr || (GridView && IsMasterOf(Later->GridView, GridView));
+  return Later->GridView == nullptr || (GridView && GridView->IsDetailOf(Later->GridView));
 }
 
 void TcxGridSizeChange::Apply() {
@@ -57,15 +51,17 @@ void TcxGridSizeChange::Apply() {
     GridView->LayoutChanged(true);
     return;
   }
-  if (GridView->Grid())
+  if (TcxCustomGridView* Master = GridView->GetMasterGridView()) {
+    if (!Master->SizeChangedEx(false, PreserveMasterCache)) GridView->LayoutChanged(true);
+  } else if (GridView->Grid())
     GridView->Grid()->LayoutChanged();
   else
     GridView->LayoutChanged(true);
 }
 
 bool TcxGridSizeChange::IsCoveredBy(TcxCustomGridChange* AChange) {
-  (void)AChange;
-  return false;  // a later data change of the same view (table views) covers it; see there
+  auto* Data = dynamic_cast<TcxGridDataChange*>(AChange);
+  return Data && Data->GridView == GridView;
 }
 
 bool TcxGridSizeChange::SameAs(TcxCustomGridChange* AChange) {

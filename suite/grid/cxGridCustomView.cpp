@@ -474,6 +474,18 @@ void TcxCustomGridView::FocusChanged(bool AFocused) {
 bool TcxCustomGridView::IsPattern() const { return FDataController && FDataController->IsPattern(); }
 bool TcxCustomGridView::IsDetail() const { return FDataController && FDataController->IsDetailMode(); }
 
+TcxCustomGridView* TcxCustomGridView::GetMasterGridView() const {
+  if (!IsDetail()) return nullptr;
+  TcxCustomDataController* Master = FDataController->GetMasterDataController();
+  return Master ? dynamic_cast<TcxCustomGridView*>(Master->Owner()) : nullptr;
+}
+
+bool TcxCustomGridView::IsDetailOf(const TcxCustomGridView* AView) const {
+  for (TcxCustomGridView* M = GetMasterGridView(); M; M = M->GetMasterGridView())
+    if (M == AView) return true;
+  return false;
+}
+
 void TcxCustomGridView::AddDestroyWatch(TcxCustomGridView** AWatch) { FDestroyWatches.push_back(AWatch); }
 
 void TcxCustomGridView::RemoveDestroyWatch(TcxCustomGridView** AWatch) {

@@ -296,6 +296,10 @@ public:
   virtual void LookAndFeelChanged() {}
   bool IsPattern() const;
   bool IsDetail() const;
+  // The view that owns the master data controller of a detail view; none otherwise.
+  TcxCustomGridView* GetMasterGridView() const;
+  // AView is this view's master, or its master's master, and so on.
+  bool IsDetailOf(const TcxCustomGridView* AView) const;
 
   // Layout storage: the view's settings as named values a property store reads and writes.
   enum : int { spgFiltering = 1, spgSummary = 2 };

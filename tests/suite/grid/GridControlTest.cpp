@@ -176,7 +176,9 @@ TEST_F(GridControlTest, ChangeClassesMergeByTheirOwnRules) {
   EXPECT_TRUE(ViewLayout.IsCoveredBy(&GridSize));
   EXPECT_FALSE(ViewLayout.IsCoveredBy(&ViewSize));  // a later change of the same view does not cover it
   EXPECT_FALSE(GridLayout.IsCoveredBy(&ViewLayout));
-  EXPECT_FALSE(ViewSize.IsCoveredBy(&GridSize));  // size changes are covered by nothing here
+  EXPECT_FALSE(ViewSize.IsCoveredBy(&GridSize));  // only a data change of the same view covers it
+  EXPECT_TRUE(ViewSize.IsCoveredBy(&Data));
+  EXPECT_FALSE(ViewSize.IsCoveredBy(&ViewLayout));
   TcxGridSizeChange ViewSizePreserving(View, false, true);
   EXPECT_TRUE(ViewSize.SameAs(&ViewSizePreserving));  // the master-cache flag is not compared
   EXPECT_FALSE(ViewSize.SameAs(&ViewSizeOnly));

@@ -423,7 +423,7 @@ TcxCustomGridRecord* TcxGridIndicatorRowItemViewInfo::GetGridRecord() const { re
 
 TcxGridIndicatorKind TcxGridIndicatorRowItemViewInfo::GetIndicatorKind() {
   TcxCustomGridRecord* R = GetGridRecord();
-  if (R->IsEditing()) return R->IsNewItemRecord() || GridView()->DataController()->GetEditState() != 0 ? rikEditing : rikEditing;
+  if (R->IsEditing()) return (GridView()->DataController()->GetEditState() & dceInsert) ? rikInserting : rikEditing;
   bool Multi = GridView()->OptionsSelection()->MultiSelect();
   if (R->Focused()) return Multi && R->Selected() ? rikFocusedSelected : rikFocused;
   if (Multi && R->Selected()) return rikSelected;

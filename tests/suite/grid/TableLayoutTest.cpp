@@ -241,6 +241,20 @@ TEST_F(TableLayoutTest, SelectedAndFocusedRowsShowTheirIndicatorKinds) {
   View->OptionsSelection()->SetMultiSelect(false);
   H.RunUntilIdle();
   EXPECT_EQ(RowOf(1)->IndicatorItem->GetIndicatorKind(), rikFocused);
+  // A record being edited shows the pencil; one being inserted the insert mark.
+  View->DataController()->Edit();
+  H.RunUntilIdle();
+  EXPECT_EQ(RowOf(1)->IndicatorItem->GetIndicatorKind(), rikEditing);
+  View->DataController()->Cancel();
+  View->DataController()->Insert();
+  H.RunUntilIdle();
+  TcxCustomGridRecord* Inserted = View->Controller()->FocusedRecord();
+  ASSERT_NE(Inserted, nullptr);
+  ASSERT_NE(Info()->RecordsViewInfo()->FindRecord(Inserted), nullptr);
+  EXPECT_EQ(Info()->RecordsViewInfo()->FindRecord(Inserted)->IndicatorItem->GetIndicatorKind(), rikInserting);
+  View->DataController()->Cancel();
+  H.RunUntilIdle();
+  EXPECT_EQ(View->ViewData()->RecordCount(), 10);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ protected:
   THarness H;
   std::unique_ptr<TForm> Form = MakeTestForm(Rect(50, 50, 450, 350));
   std::unique_ptr<TADOConnection> Conn;
+  std::filesystem::path DatabaseFile;
   std::unique_ptr<TADOQuery> Query;
   TDataSource Source;
   TcxGrid* Grid = nullptr;
@@ -39,7 +40,8 @@ protected:
   void OpenTours(int ARows) {
     Conn = std::make_unique<TADOConnection>();
     Conn->SetLoginPrompt(false);
-    Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + TempDatabase().string());
+    DatabaseFile = TempDatabase();
+    Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + DatabaseFile.string());
     Conn->Open();
     Conn->Execute("create table tours (Id integer primary key, Name varchar(40), City varchar(20), Price float)");
     static const char* Cities[] = {"Beijing", "Xian", "Guilin", "Lhasa"};
@@ -84,6 +86,13 @@ protected:
     View = nullptr;
     delete Level;
     Level = nullptr;
+    if (Query) Query->Close();
+    if (Conn) Conn->Close();
+    if (!DatabaseFile.empty()) {
+      std::error_code Ignored;
+      std::filesystem::remove(DatabaseFile, Ignored);
+      std::filesystem::remove(DatabaseFile.parent_path(), Ignored);  // once empty
+    }
   }
 
   TcxGridSite* Site() const { return View->GetSite(); }

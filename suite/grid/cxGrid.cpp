@@ -1,0 +1,481 @@
+#include "suite/grid/cxGrid.h"
+
+#include <algorithm>
+
+#include "platform/rtl/Strings.h"
+#include "suite/grid/cxGridCustomTableView.h"
+
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGrid, TcxControl)
+TRAVEL_IMPLEMENT_CLASS(TcxGrid, TcxCustomGrid)
+
+
+// ---------------------------------------------------------------- changes
+
+void TcxGridLayoutChange::Apply() {
+  if (!GridView) {
+    if (Grid && Grid->ViewInfo()) {
+      Grid->ViewInfo()->Calculate();
+      Grid->Painter()->Invalidate(true);
+    }
+  } else if (GridView->IsReadyForChanges()) {
+    TcxGridSite* Site = GridView->GetSite();
+    TRect R = Site->GetClientBounds();
+    if (!IsRectEmpty(R)) {
+      GridView->ViewInfo()->MainCalculate(R);
+      Site->Invalidate();
+      GridView->Controller()->AfterLayoutCalculated();
+    }
+  }
+  if (Grid) Grid->DoLayoutChanged(GridView);
+}
+
+bool TcxGridLayoutChange::IsCoveredBy(TcxCustomGridChange* AChange) {
+  auto* Later = dynamic_cast<TcxCustomGridViewChange*>(AChange);
+  if (!Later || !(dynamic_cast<TcxGridLayoutChange*>(AChange) || dynamic_cast<TcxGridSizeChange*>(AChange)))
+    return false;
+  return Later->GridView == nullptr || (GridView && GridView->IsDetailOf(Later->GridView));
+}
+
+void TcxGridSizeChange::Apply() {
+  if (!GridView) {
+    if (!Grid) return;
+    if (TcxCustomGridView* View = Grid->GetActiveTabView())
+      View->SizeChanged(false, PreserveMasterCache);
+    else
+      Grid->LayoutChanged();
+    return;
+  }
+  if (!GridView->IsReadyForChanges()) return;
+  GridView->ViewInfoCache()->ForgetCachedSizes(PreserveMasterCache);
+  if (RecalculateViewOnly && PreserveMasterCache) {
+    GridView->LayoutChanged(true);
+    return;
+  }
+  if (TcxCustomGridView* Master = GridView->GetMasterGridView()) {
+    if (!Master->SizeChangedEx(false, PreserveMasterCache)) GridView->LayoutChanged(true);
+  } else if (GridView->Grid())
+    GridView->Grid()->LayoutChanged();
+  else
+    GridView->LayoutChanged(true);
+}
+
+bool TcxGridSizeChange::IsCoveredBy(TcxCustomGridChange* AChange) {
+  auto* Data = dynamic_cast<TcxGridDataChange*>(AChange);
+  return Data && Data->GridView == GridView;
+}
+
+bool TcxGridSizeChange::SameAs(TcxCustomGridChange* AChange) {
+  return TcxCustomGridViewChange::SameAs(AChange) &&
+         static_cast<TcxGridSizeChange*>(AChange)->RecalculateViewOnly == RecalculateViewOnly;
+}
+
+void TcxGridViewChange::Apply() {
+  if (!GridView) return;
+  TcxGridSite* Site = GridView->GetSite();
+  if (!Site || !Site->HandleAllocated()) return;
+  if (IsRectEmpty(InvalidRect))
+    Site->Invalidate();
+  else
+    Site->InvalidateRect(InvalidRect, false);
+}
+
+// ---------------------------------------------------------------- handlers
+
+TcxCustomGridView* TcxCustomGridHandler::ActiveView() const { return FControl->GetActiveTabView(); }
+
+void TcxGridController::FocusStateChanged() {
+  if (TcxCustomGridView* View = ActiveView()) Control()->AddChange(new TcxGridControlFocusChange(View));
+}
+
+void TcxGridController::KeyDown(Word& Key, TShiftState Shift) {
+  (void)Shift;
+  if (Key == 93) {
+    static const int FromKeyboard = 1;
+    Control()->NotifySubscribers(gnkContextMenu, &FromKeyboard);
+  }
+}
+
+void TcxGridController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TcxCustomGridHitTest* HitTest = Control()->ViewInfo()->GetHitTest(X, Y);
+  if (HitTest && HitTest->ViewInfo) HitTest->ViewInfo->MouseDown(HitTest, Button, Shift);
+}
+
+void TcxGridController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  (void)Shift, (void)X, (void)Y;
+  if (Button == mbRight) Control()->NotifySubscribers(gnkContextMenu, nullptr);
+}
+
+void TcxGridPainter::DrawBackground() {
+  TcxCanvas* Canvas = Control()->Canvas();
+  Canvas->SetBrushColor(Control()->Color());
+  Canvas->FillRect(Control()->GetClientBounds());
+}
+
+void TcxGridPainter::Invalidate(bool AInvalidateSites) {
+  if (Control()->HandleAllocated()) Control()->Invalidate();
+  if (TcxCustomGridView* View = ActiveView()) View->ViewChanged();
+  if (!AInvalidateSites) return;
+  for (int I = 0; I < Control()->ControlCount(); ++I)
+    if (auto* Site = dynamic_cast<TcxGridSite*>(Control()->Controls(I))) Site->Invalidate();
+}
+
+void TcxGridViewInfo::Calculate() {
+  TcxCustomGrid* Grid = Control();
+  TRect R = Grid->GetClientBounds();
+  for (int I = 0; I < Grid->RootLevel()->Count(); ++I) {
+    TcxGridLevel* Level = Grid->RootLevel()->Items(I);
+    TcxCustomGridView* View = Level->GridView();
+    if (!View || !View->GetSite()) continue;
+    TcxGridSite* Site = View->GetSite();
+    bool Shown = Level == Grid->ActiveTabLevel() && View->IsVisible();
+    if (Shown) {
+      if (Site->Parent() != Grid) Site->SetParent(Grid);
+      Site->SetBoundsRect(R);
+      TRect Client = Site->GetClientBounds();
+      if (!IsRectEmpty(Client)) View->ViewInfo()->MainCalculate(Client);
+      View->Controller()->AfterLayoutCalculated();
+    }
+    Site->SetVisible(Shown);
+  }
+}
+
+TcxCustomGridHitTest* TcxGridViewInfo::GetHitTest(int X, int Y) {
+  if (TcxCustomGridView* View = ActiveView()) {
+    TcxGridSite* Site = View->GetSite();
+    if (Site && Site->Visible() && PtInRect(Site->BoundsRect(), TPoint{X, Y}))
+      return View->ViewInfo()->GetHitTest(X - Site->Left(), Y - Site->Top());
+  }
+  return GridHitTests().Instance<TcxGridNoneHitTest>({X, Y});
+}
+
+// ---------------------------------------------------------------- the grid
+
+TcxCustomGrid::TcxCustomGrid(TComponent* AOwner) : TcxControl(AOwner) {}
+
+void TcxCustomGrid::AfterConstruction() {
+  TcxControl::AfterConstruction();
+  SetBorderStyle(cxcbsDefault);
+  FRootLevel = std::make_unique<TcxGridLevel>(nullptr);
+  FRootLevel->SetControl(this);
+  FRootLevel->Options().DetailFrameWidth = 0;
+  FRootLevel->Options().DetailTabsPosition = dtpNone;
+  CreateHandlers();
+  SetWidth(250);
+  SetHeight(200);
+}
+
+void TcxCustomGrid::BeforeDestruction() {
+  FDestroying = true;
+  TcxControl::BeforeDestruction();
+}
+
+TcxCustomGrid::~TcxCustomGrid() {
+  FDestroying = true;
+  for (int I = 0; I < FRootLevel->Count(); ++I)
+    if (TcxCustomGridView* View = FRootLevel->Items(I)->GridView())
+      if (TcxGridSite* Site = View->GetSite()) {
+        Site->SetVisible(false);
+        Site->SetParent(nullptr);
+      }
+  DestroyHandlers();
+  FRootLevel.reset();
+  while (!FViews.empty()) {
+    TcxCustomGridView* View = FViews.back();
+    FViews.pop_back();
+    View->SetControl(nullptr);
+    delete View;
+  }
+  for (TcxCustomGridChange* C : FChanges) delete C;
+  FChanges.clear();
+}
+
+std::unique_ptr<TcxGridController> TcxCustomGrid::CreateController() { return std::make_unique<TcxGridController>(this); }
+std::unique_ptr<TcxGridPainter> TcxCustomGrid::CreatePainter() { return std::make_unique<TcxGridPainter>(this); }
+std::unique_ptr<TcxGridViewInfo> TcxCustomGrid::CreateViewInfo() { return std::make_unique<TcxGridViewInfo>(this); }
+
+void TcxCustomGrid::CreateHandlers() {
+  FController = CreateController();
+  FPainter = CreatePainter();
+  FViewInfo = CreateViewInfo();
+}
+
+void TcxCustomGrid::DestroyHandlers() {
+  FViewInfo.reset();
+  FPainter.reset();
+  FController.reset();
+}
+
+void TcxCustomGrid::SetGridTabStop(bool Value) {
+  if (FTabStop == Value) return;
+  FTabStop = Value;
+  for (int I = 0; I < FRootLevel->Count(); ++I)
+    if (TcxCustomGridView* View = FRootLevel->Items(I)->GridView()) View->UpdateSiteTabStop(true);
+}
+
+TcxCustomGridView* TcxCustomGrid::GetActiveTabView() const {
+  return FActiveTabLevel ? FActiveTabLevel->GridView() : nullptr;
+}
+
+void TcxCustomGrid::SetActiveTabLevel(TcxGridLevel* Value) {
+  if (FActiveTabLevel == Value) return;
+  if (!Value && !FDestroying) Value = FRootLevel ? FRootLevel->VisibleItems(0) : nullptr;
+  if (FActiveTabLevel == Value) return;
+  FActiveTabLevel = Value;
+  SizeChanged();
+  if (!IsLoading() && FActiveTabLevel) DoActiveTabChanged(FActiveTabLevel);
+  SetFocusedView(FActiveTabLevel ? FActiveTabLevel->GridView() : nullptr);
+}
+
+void TcxCustomGrid::DoActiveTabChanged(TcxGridLevel* ALevel) {
+  if (OnActiveTabChanged) OnActiveTabChanged(this, ALevel);
+}
+
+void TcxCustomGrid::SetFocusedView(TcxCustomGridView* Value) {
+  if (Value && !Value->CanFocus()) return;
+  if (Value == FFocusedView) return;
+  if (!FDestroying && ((!Value && GetActiveTabView()) || (Value && Value->IsDestroying()))) {
+    Value = nullptr;
+    for (int I = 0; I < FRootLevel->Count(); ++I) {
+      TcxCustomGridView* V = FRootLevel->Items(I)->GridView();
+      if (V && !V->IsDestroying() && V != FFocusedView && V->CanFocus()) {
+        Value = V;
+        break;
+      }
+    }
+    if (Value == FFocusedView) return;
+  }
+  TcxCustomGridView* Prev = FFocusedView;
+  FFocusedView = Value;
+  if (Prev) {
+    bool WasFocused = IsFocused();
+    try {
+      Prev->FocusChanged(false);
+    } catch (...) {
+      FFocusedView = Prev;
+      throw;
+    }
+    if (WasFocused && !IsFocused() && CanFocusEx()) SetFocus();
+  }
+  if (FFocusedView) {
+    FFocusedView->FocusChanged(true);
+    if (FFocusedView->Level()) FFocusedView->Level()->SetActive(true);
+  }
+  DoFocusedViewChanged(Prev, FFocusedView);
+}
+
+void TcxCustomGrid::DoFocusedViewChanged(TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView) {
+  if (FDestroying) return;
+  NotifySubscribers(gnkFocusedViewChanged, nullptr);
+  if (OnFocusedViewChanged) OnFocusedViewChanged(this, APrevFocusedView, AFocusedView);
+}
+
+void TcxCustomGrid::CheckFocusedView() {
+  if (!FFocusedView || FFocusedView->CanFocus()) return;
+  TcxCustomGridView* Active = GetActiveTabView();
+  if (Active && Active->CanFocus())
+    Active->SetFocused(true);
+  else
+    SetFocusedView(nullptr);
+}
+
+// The change queue: see the class comment of TcxCustomGridChange.
+void TcxCustomGrid::BeginUpdate() { ++FUpdateLockCount; }
+
+void TcxCustomGrid::EndUpdate() {
+  if (FUpdateLockCount == 0) return;
+  if (--FUpdateLockCount == 0) ProcessChanges();
+}
+
+void TcxCustomGrid::CancelUpdate() {
+  if (FUpdateLockCount == 0) return;
+  if (--FUpdateLockCount == 0) {
+    for (TcxCustomGridChange* C : FChanges) delete C;
+    FChanges.clear();
+  }
+}
+
+void TcxCustomGrid::AddChange(TcxCustomGridChange* AChange) {
+  if (AChange->IsQueueable() && FUpdateLockCount > 0)
+    FChanges.push_back(AChange);
+  else
+    ExecuteChange(AChange);
+}
+
+void TcxCustomGrid::ExecuteChange(TcxCustomGridChange* AChange) {
+  std::unique_ptr<TcxCustomGridChange> Holder(AChange);
+  if (FDestroying) return;
+  Holder->Grid = this;
+  Holder->Apply();
+}
+
+void TcxCustomGrid::ProcessChanges() {
+  std::vector<std::unique_ptr<TcxCustomGridChange>> Kept;
+  std::vector<TcxCustomGridChange*> Queue;
+  Queue.swap(FChanges);
+  for (TcxCustomGridChange* C : Queue) {
+    bool Drop = C->IsDroppableDuplicate() &&
+                std::any_of(Kept.begin(), Kept.end(), [C](auto& K) { return K->SameAs(C); });
+    if (Drop)
+      delete C;
+    else
+      Kept.emplace_back(C);
+  }
+  for (size_t I = 0; I < Kept.size();) {
+    bool Covered = false;
+    for (size_t J = I + 1; J < Kept.size() && !Covered; ++J) Covered = Kept[I]->IsCoveredBy(Kept[J].get());
+    if (Covered)
+      Kept.erase(Kept.begin() + std::ptrdiff_t(I));
+    else
+      ++I;
+  }
+  for (size_t I = 0; I < Kept.size(); ++I) {
+    try {
+      ExecuteChange(Kept[I].release());
+    } catch (...) {
+      throw;  // the changes after it in this batch are freed with Kept
+    }
+  }
+}
+
+void TcxCustomGrid::RemoveViewChanges(TcxCustomGridView* AView) {
+  for (size_t I = FChanges.size(); I-- > 0;) {
+    auto* C = dynamic_cast<TcxCustomGridViewChange*>(FChanges[I]);
+    if (C && C->GridView == AView) {
+      delete C;
+      FChanges.erase(FChanges.begin() + std::ptrdiff_t(I));
+    }
+  }
+}
+
+void TcxCustomGrid::LayoutChanged() {
+  if (!IsLoading()) AddChange(new TcxGridLayoutChange(nullptr));
+}
+
+void TcxCustomGrid::SizeChanged() {
+  if (!IsLoading()) AddChange(new TcxGridSizeChange(nullptr, false, false));
+}
+
+void TcxCustomGrid::DoLayoutChanged(TcxCustomGridView* AGridView) {
+  if (OnLayoutChanged) OnLayoutChanged(this, AGridView);
+}
+
+void TcxCustomGrid::AddSubscriber(TcxGridNotificationSubscriber* ASubscriber) { FSubscribers.push_back(ASubscriber); }
+
+void TcxCustomGrid::RemoveSubscriber(TcxGridNotificationSubscriber* ASubscriber) {
+  FSubscribers.erase(std::remove(FSubscribers.begin(), FSubscribers.end(), ASubscriber), FSubscribers.end());
+}
+
+void TcxCustomGrid::NotifySubscribers(int AKind, const void* AData) {
+  std::vector<TcxGridNotificationSubscriber*> List = FSubscribers;
+  for (TcxGridNotificationSubscriber* S : List)
+    if (S->NotificationKinds().Contains(AKind)) S->Notify(AKind, AData);
+}
+
+bool TcxCustomGrid::IsFocused() {
+  if (Focused()) return true;
+  for (int I = 0; I < ControlCount(); ++I)
+    if (auto* Site = dynamic_cast<TcxGridSite*>(Controls(I)))
+      if (Site->Focused()) return true;
+  return false;
+}
+
+void TcxCustomGrid::FocusChanged(bool AFocused) {
+  if (FDestroying) return;
+  if ((AFocused && !FFocused) || (!AFocused && !IsFocused() && FFocused)) {
+    FFocused = AFocused;
+    FController->FocusStateChanged();
+  }
+}
+
+void TcxCustomGrid::DoFocusChanged() {
+  TcxControl::DoFocusChanged();
+  if (!FDestroying && Focused() && FFocusedView) FFocusedView->FocusChanged(true);
+  if (!FDestroying && Focused() && FFocusedView && FFocusedView->GetSite() && FFocusedView->GetSite()->CanFocusEx())
+    FFocusedView->GetSite()->SetFocus();
+}
+
+void TcxCustomGrid::AddChildComponent(TcxControlChildComponent* AComponent) {
+  TcxControl::AddChildComponent(AComponent);
+  if (auto* View = dynamic_cast<TcxCustomGridView*>(AComponent)) {
+    FViews.push_back(View);
+    if (View->DataController()) View->DataController()->SetMasterMode(nullptr, true);
+  }
+}
+
+void TcxCustomGrid::RemoveChildComponent(TcxControlChildComponent* AComponent) {
+  TcxControl::RemoveChildComponent(AComponent);
+  if (auto* View = dynamic_cast<TcxCustomGridView*>(AComponent)) {
+    FViews.erase(std::remove(FViews.begin(), FViews.end(), View), FViews.end());
+    RemoveViewChanges(View);
+    if (FFocusedView == View) FFocusedView = nullptr;
+  }
+}
+
+void TcxCustomGrid::BoundsChanged() {
+  if (FViewInfo) SizeChanged();
+  TcxControl::BoundsChanged();
+}
+
+void TcxCustomGrid::LookAndFeelChanged(TcxLookAndFeel* Sender, const TcxLookAndFeelValues& AChangedValues) {
+  TcxControl::LookAndFeelChanged(Sender, AChangedValues);
+  for (TcxCustomGridView* View : FViews) View->LookAndFeelChanged();
+  if (TcxCustomGridView* View = GetActiveTabView()) View->LookAndFeelChanged();
+  SizeChanged();
+}
+
+TCursor TcxCustomGrid::GetCursor(int X, int Y) {
+  TCursor C = FController ? FController->GetCursor(X, Y) : TCursor(crDefault);
+  return C == crDefault ? TcxControl::GetCursor(X, Y) : C;
+}
+
+void TcxCustomGrid::Paint() {
+  TcxControl::Paint();
+  FPainter->Paint();
+}
+
+void TcxCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
+  TcxControl::KeyDown(Key, Shift);
+  FController->KeyDown(Key, Shift);
+}
+
+void TcxCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TcxControl::MouseDown(Button, Shift, X, Y);
+  FController->MouseDown(Button, Shift, X, Y);
+}
+
+void TcxCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TcxControl::MouseUp(Button, Shift, X, Y);
+  FController->MouseUp(Button, Shift, X, Y);
+}
+
+void RenameSubcomponents(const std::vector<TComponent*>& AComponents, TComponent* AOwner, const String& AOldName,
+                         const String& ANewName) {
+  for (TComponent* C : AComponents) {
+    const String& Name = C->Name();
+    if (C->Owner() != AOwner || Name.size() <= AOldName.size() || !SameText(Name.substr(0, AOldName.size()), AOldName))
+      continue;
+    try {
+      C->SetName(ANewName + Name.substr(AOldName.size()));
+    } catch (const EComponentError&) {
+    }
+  }
+}
+
+namespace {
+void CollectNamedLevels(TcxGridLevel* ALevel, std::vector<TComponent*>& AList) {
+  for (int I = 0; I < ALevel->Count(); ++I) {
+    TcxGridLevel* Child = ALevel->Items(I);
+    if (!Child->Name().empty()) AList.push_back(Child);
+    CollectNamedLevels(Child, AList);
+  }
+}
+}  // namespace
+
+void TcxCustomGrid::SetName(const String& NewName) {
+  String OldName = Name();
+  TcxControl::SetName(NewName);
+  if (OldName == Name() || OldName.empty()) return;
+  std::vector<TComponent*> Candidates(FViews.begin(), FViews.end());
+  CollectNamedLevels(FRootLevel.get(), Candidates);
+  RenameSubcomponents(Candidates, Owner(), OldName, Name());
+}

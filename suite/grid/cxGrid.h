@@ -1,0 +1,209 @@
+// The data grid control: one window that owns the level tree, its views, the change queue
+// and three handlers. Each view is shown in a window of its own, its site.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "suite/grid/cxGridCustomView.h"
+#include "suite/grid/cxGridLevel.h"
+
+class TcxCustomGrid;
+
+class TcxGridLayoutChange : public TcxCustomGridViewChange {
+public:
+  using TcxCustomGridViewChange::TcxCustomGridViewChange;
+  void Apply() override;
+  bool IsCoveredBy(TcxCustomGridChange* AChange) override;
+};
+
+class TcxGridSizeChange : public TcxCustomGridViewChange {
+public:
+  TcxGridSizeChange(TcxCustomGridView* AGridView, bool ARecalculateViewOnly, bool APreserveMasterCache)
+      : TcxCustomGridViewChange(AGridView),
+        PreserveMasterCache(APreserveMasterCache),
+        RecalculateViewOnly(ARecalculateViewOnly) {}
+  bool PreserveMasterCache;
+  bool RecalculateViewOnly;
+  void Apply() override;
+  bool IsCoveredBy(TcxCustomGridChange* AChange) override;
+  bool SameAs(TcxCustomGridChange* AChange) override;
+};
+
+class TcxGridViewChange : public TcxCustomGridViewChange {
+public:
+  TcxGridViewChange(TcxCustomGridView* AGridView, const TRect& AInvalidRect = TRect())
+      : TcxCustomGridViewChange(AGridView), InvalidRect(AInvalidRect) {}
+  TRect InvalidRect;
+  void Apply() override;
+  bool IsDroppableDuplicate() override { return false; }
+};
+
+class TcxCustomGridHandler : public TObject {
+public:
+  explicit TcxCustomGridHandler(TcxCustomGrid* AControl) : FControl(AControl) {}
+  TcxCustomGrid* Control() const { return FControl; }
+  TcxCustomGridView* ActiveView() const;
+
+private:
+  TcxCustomGrid* FControl;
+};
+
+class TcxGridController : public TcxCustomGridHandler {
+public:
+  using TcxCustomGridHandler::TcxCustomGridHandler;
+  virtual void FocusStateChanged();
+  virtual void KeyDown(Word& Key, TShiftState Shift);
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual TCursor GetCursor(int X, int Y) {
+    (void)X, (void)Y;
+    return crDefault;
+  }
+};
+
+class TcxGridPainter : public TcxCustomGridHandler {
+public:
+  using TcxCustomGridHandler::TcxCustomGridHandler;
+  virtual void DrawBackground();
+  virtual void Invalidate(bool AInvalidateSites);
+  virtual void Paint() { DrawBackground(); }
+};
+
+class TcxGridViewInfo : public TcxCustomGridHandler {
+public:
+  using TcxCustomGridHandler::TcxCustomGridHandler;
+  virtual void Calculate();
+  virtual TcxCustomGridHitTest* GetHitTest(int X, int Y);
+};
+
+// Subscribers of the grid's notifications; kinds 0..7 (see NotifySubscribers).
+class TcxGridNotificationSubscriber {
+public:
+  virtual ~TcxGridNotificationSubscriber() = default;
+  virtual TSet<int, 8> NotificationKinds() const = 0;
+  virtual void Notify(int AKind, const void* AData) = 0;
+};
+
+enum : int {
+  gnkFocusedViewChanged = 0,
+  gnkFocusedRecordChanged = 1,
+  gnkRecordsChanged = 2,
+  gnkContextMenu = 3,
+  gnkCustomization = 4,
+  gnkKeyDown = 5
+};
+
+class TcxCustomGrid : public TcxControl {
+  TRAVEL_CLASS(TcxCustomGrid, TcxControl)
+public:
+  explicit TcxCustomGrid(TComponent* AOwner = nullptr);
+  ~TcxCustomGrid() override;
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+
+  TcxGridLevel* RootLevel() const { return FRootLevel.get(); }
+  TcxGridLevelOptions& RootLevelOptions() { return FRootLevel->Options(); }
+  TcxGridLevel* ActiveTabLevel() const { return FActiveTabLevel; }
+  void SetActiveTabLevel(TcxGridLevel* Value);
+  TcxCustomGridView* GetActiveTabView() const;
+  TcxCustomGridView* FocusedView() const { return FFocusedView; }
+  void SetFocusedView(TcxCustomGridView* Value);
+  void CheckFocusedView();
+  int ViewCount() const { return int(FViews.size()); }
+  TcxCustomGridView* Views(int Index) const { return FViews.at(size_t(Index)); }
+
+  bool DragOpening() const { return FDragOpening; }
+  void SetDragOpening(bool Value) { FDragOpening = Value; }
+  int DragOpeningWaitTime() const { return FDragOpeningWaitTime; }
+  void SetDragOpeningWaitTime(int Value) { FDragOpeningWaitTime = Value < 0 ? 0 : Value; }
+  bool GridTabStop() const { return FTabStop; }
+  void SetGridTabStop(bool Value);
+
+  TcxGridController* Controller() const { return FController.get(); }
+  TcxGridPainter* Painter() const { return FPainter.get(); }
+  TcxGridViewInfo* ViewInfo() const { return FViewInfo.get(); }
+
+  // The change queue.
+  void BeginUpdate();
+  void EndUpdate();
+  void CancelUpdate();
+  void AddChange(TcxCustomGridChange* AChange);
+  int UpdateLockCount() const { return FUpdateLockCount; }
+  bool IsUpdateLocked() const { return FUpdateLockCount > 0; }
+  int PendingChangeCount() const { return int(FChanges.size()); }
+  void RemoveViewChanges(TcxCustomGridView* AView);
+  virtual void LayoutChanged();
+  virtual void SizeChanged();
+
+  void AddSubscriber(TcxGridNotificationSubscriber* ASubscriber);
+  void RemoveSubscriber(TcxGridNotificationSubscriber* ASubscriber);
+  void NotifySubscribers(int AKind, const void* AData);
+  void StructureChanged() {}
+  bool IsDestroying() const { return FDestroying; }
+  bool IsLoading() const { return ComponentState().Contains(csLoading); }
+
+  // Focus of the grid as a whole: the grid window or one of its view sites.
+  bool IsFocused() override;
+  bool MayFocus() override { return false; }
+  void FocusChanged(bool AFocused);
+  void AddChildComponent(TcxControlChildComponent* AComponent) override;
+  void RemoveChildComponent(TcxControlChildComponent* AComponent) override;
+  void BoundsChanged() override;
+  void LookAndFeelChanged(TcxLookAndFeel* Sender, const TcxLookAndFeelValues& AChangedValues) override;
+  TCursor GetCursor(int X, int Y) override;
+  void ExecuteChange(TcxCustomGridChange* AChange);
+  void DoLayoutChanged(TcxCustomGridView* AGridView);
+  // A new name passes on to the views and levels named after the old one.
+  void SetName(const String& NewName) override;
+
+  std::function<void(TcxCustomGrid* Sender, TcxGridLevel* ALevel)> OnActiveTabChanged;
+  std::function<void(TcxCustomGrid* Sender, TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView)>
+      OnFocusedViewChanged;
+  std::function<void(TcxCustomGrid* Sender, TcxCustomGridView* AGridView)> OnLayoutChanged;
+
+protected:
+  virtual std::unique_ptr<TcxGridController> CreateController();
+  virtual std::unique_ptr<TcxGridPainter> CreatePainter();
+  virtual std::unique_ptr<TcxGridViewInfo> CreateViewInfo();
+  virtual void CreateHandlers();
+  virtual void DestroyHandlers();
+  virtual void DoActiveTabChanged(TcxGridLevel* ALevel);
+  virtual void DoFocusedViewChanged(TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView);
+  void Paint() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DoFocusChanged() override;
+
+private:
+  void ProcessChanges();
+  TcxGridLevel* FActiveTabLevel = nullptr;
+  std::vector<TcxCustomGridChange*> FChanges;  // owned
+  std::unique_ptr<TcxGridController> FController;
+  bool FDragOpening = true;
+  int FDragOpeningWaitTime = 500;
+  TcxCustomGridView* FFocusedView = nullptr;
+  bool FFocused = false;
+  std::unique_ptr<TcxGridLevel> FRootLevel;
+  std::vector<TcxGridNotificationSubscriber*> FSubscribers;
+  std::unique_ptr<TcxGridPainter> FPainter;
+  bool FTabStop = true;
+  int FUpdateLockCount = 0;
+  std::unique_ptr<TcxGridViewInfo> FViewInfo;
+  std::vector<TcxCustomGridView*> FViews;
+  bool FDestroying = false;
+};
+
+// Renames the components of AOwner among AComponents whose names are longer than AOldName
+// and begin with it (without regard to case): that beginning becomes ANewName. A name the
+// component refuses is skipped.
+void RenameSubcomponents(const std::vector<TComponent*>& AComponents, TComponent* AOwner, const String& AOldName,
+                         const String& ANewName);
+
+class TcxGrid : public TcxCustomGrid {
+  TRAVEL_CLASS(TcxGrid, TcxCustomGrid)
+public:
+  using TcxCustomGrid::TcxCustomGrid;
+};

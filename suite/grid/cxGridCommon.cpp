@@ -1,0 +1,169 @@
+#include "suite/grid/cxGridCommon.h"
+
+#include "platform/gfx/Bitmap.h"
+
+TGridHitTests& GridHitTests() {
+  static TGridHitTests Cache;
+  return Cache;
+}
+
+TcxButtonState GridCellStateToButtonState(TcxGridCellState AState) {
+  switch (AState) {
+    case gcsSelected: return cxbsHot;
+    case gcsPressed: return cxbsPressed;
+    default: return cxbsNormal;
+  }
+}
+
+int GetTextAlignFlags(TAlignment AHorz, TcxAlignmentVert AVert, bool AMultiLine, bool AEndEllipsis) {
+  int Flags = 0;
+  switch (AHorz) {
+    case taRightJustify: Flags |= cxtfRight; break;
+    case taCenter: Flags |= cxtfHCenter; break;
+    default: Flags |= cxtfLeft; break;
+  }
+  switch (AVert) {
+    case vaBottom: Flags |= cxtfBottom; break;
+    case vaCenter: Flags |= cxtfVCenter; break;
+    default: Flags |= cxtfTop; break;
+  }
+  Flags |= AMultiLine ? cxtfWordBreak : cxtfSingleLine;
+  if (AEndEllipsis) Flags |= cxtfEndEllipsis;
+  return Flags;
+}
+
+// ---------------------------------------------------------------- TcxCustomGridCellViewInfo
+
+TcxCustomGridCellViewInfo::~TcxCustomGridCellViewInfo() = default;
+
+void TcxCustomGridCellViewInfo::SetState(TcxGridCellState Value) {
+  if (FState == Value) return;
+  FState = Value;
+  StateChanged();
+  Invalidate();
+}
+
+void TcxCustomGridCellViewInfo::CalculateParams() {
+  AlignmentHorz = GetAlignmentHorz();
+  AlignmentVert = GetAlignmentVert();
+  Params = TcxViewParams();
+  GetViewParams(Params);
+  Borders = GetBorders();
+  Text = GetText();
+  MultiLine = GetMultiLine();
+}
+
+void TcxCustomGridCellViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  CalculateParams();
+  if (AWidth == -1) AWidth = CalculateWidth();
+  if (AHeight == -1) AHeight = CalculateHeight();
+  Bounds = Rect(ALeftBound, ATopBound, ALeftBound + AWidth, ATopBound + AHeight);
+  Calculated = true;
+}
+
+TRect TcxCustomGridCellViewInfo::ContentBounds() {
+  TRect R = Bounds;
+  if (Borders.Contains(bLeft)) R.Left += GetBorderWidth(bLeft);
+  if (Borders.Contains(bTop)) R.Top += GetBorderWidth(bTop);
+  if (Borders.Contains(bRight)) R.Right -= GetBorderWidth(bRight);
+  if (Borders.Contains(bBottom)) R.Bottom -= GetBorderWidth(bBottom);
+  return R;
+}
+
+TRect TcxCustomGridCellViewInfo::TextAreaBounds() {
+  TRect R = ContentBounds();
+  InflateRect(R, -2, -2);
+  return R;
+}
+
+int TcxCustomGridCellViewInfo::GetTextAlignFlags() {
+  return ::GetTextAlignFlags(AlignmentHorz, AlignmentVert, MultiLine, GetShowEndEllipsis());
+}
+
+int TcxCustomGridCellViewInfo::CalculateHeightByText() {
+  TcxCanvas* Canvas = GetCanvas();
+  TcxViewParams P;
+  GetViewParams(P);
+  int TextHeight;
+  if (GetMultiLine() && Bounds.Width() > 0) {
+    if (P.Font) Canvas->SetFont(P.Font);
+    TRect R = TextAreaBounds();
+    R.Bottom = R.Top + 1;
+    Canvas->CalcTextRect(GetText(), R, cxtfWordBreak);
+    TextHeight = R.Height();
+  } else {
+    TextHeight = P.Font ? Canvas->FontHeight(P.Font) : Canvas->TextHeight("Qq");
+  }
+  return GetHeightForTextHeight(TextHeight);
+}
+
+TcxCustomGridHitTest* TcxCustomGridCellViewInfo::GetHitTest(TPoint P) {
+  if (!Visible || !PtInRect(Bounds, P)) return nullptr;
+  TcxCustomGridHitTest* Result = MakeHitTest(P);
+  if (Result) InitHitTest(Result);
+  return Result;
+}
+
+bool TcxCustomGridCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+  (void)AHitTest, (void)AShift;
+  if (GetHotTrack() && AButton == mbLeft) SetState(gcsPressed);
+  return false;
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridCellViewInfo::CreatePainter() {
+  return std::make_unique<TcxCustomGridCellPainter>(GetCanvas(), this);
+}
+
+void TcxCustomGridCellViewInfo::Paint() {
+  if (!Visible) return;
+  // The look follows the focus and selection at the time of painting, which change without
+  // a new layout.
+  CalculateParams();
+  if (auto Painter = CreatePainter()) Painter->MainPaint();
+}
+
+// ---------------------------------------------------------------- TcxCustomGridCellPainter
+
+void TcxCustomGridCellPainter::MainPaint() {
+  if (!FCanvas->RectVisible(FViewInfo->Bounds)) return;
+  Paint();
+}
+
+void TcxCustomGridCellPainter::DrawBackground() {
+  const TcxViewParams& P = FViewInfo->Params;
+  if (P.Bitmap && !P.Bitmap->Empty())
+    FCanvas->FillRect(FViewInfo->ContentBounds(), P.Bitmap);
+  else {
+    FCanvas->SetBrushColor(P.Color == clDefault ? clWindow : P.Color);
+    FCanvas->FillRect(FViewInfo->ContentBounds());
+  }
+}
+
+void TcxCustomGridCellPainter::DrawBorders() {
+  for (TcxBorder Side : {bLeft, bTop, bRight, bBottom}) {
+    if (!FViewInfo->Borders.Contains(Side)) continue;
+    TRect C = FViewInfo->ContentBounds(), B = FViewInfo->Bounds, R;
+    switch (Side) {
+      case bLeft: R = Rect(B.Left, B.Top, C.Left, B.Bottom); break;
+      case bTop: R = Rect(C.Left, B.Top, C.Right, C.Top); break;
+      case bRight: R = Rect(C.Right, B.Top, B.Right, B.Bottom); break;
+      case bBottom: R = Rect(C.Left, C.Bottom, C.Right, B.Bottom); break;
+    }
+    FCanvas->SetBrushColor(FViewInfo->GetBorderColor(Side));
+    FCanvas->FillRect(R);
+  }
+}
+
+void TcxCustomGridCellPainter::DrawContent() {
+  DrawBackground();
+  DrawText();
+}
+
+void TcxCustomGridCellPainter::DrawText() {
+  const TcxViewParams& P = FViewInfo->Params;
+  if (P.Font) FCanvas->SetFont(P.Font);
+  FCanvas->Font()->SetColor(P.TextColor == clDefault ? clWindowText : P.TextColor);
+  FCanvas->Brush()->SetStyle(bsClear);
+  FCanvas->DrawText(FViewInfo->Text, FViewInfo->TextAreaBounds(), FViewInfo->GetTextAlignFlags());
+  FCanvas->Brush()->SetStyle(bsSolid);
+}

@@ -1,0 +1,202 @@
+// What every part of the grid shares: deferred change objects, hit tests and their cache,
+// the cursors, cell states, and the bases of the cell view infos and their painters.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/Object.h"
+#include "platform/rtl/Set.h"
+#include "suite/foundation/cxControls.h"
+#include "suite/foundation/cxGraphics.h"
+#include "suite/foundation/cxLookAndFeelPainters.h"
+
+class TcxCustomGrid;
+class TcxCustomGridCellViewInfo;
+class TcxCustomGridView;
+
+// ---------------------------------------------------------------- cursors
+
+enum : TCursor {
+  crcxGridRemove = 2108,
+  crcxGridVertSize = 2109,
+  crcxGridHorzSize = 2110,
+  crcxGridMultiDrag = 2111,
+  crcxGridNoDrop = 2112,
+  crcxGridDrag = 2113
+};
+
+// Kinds of column containers that column hit tests and drag objects carry.
+enum TcxGridColumnContainerKind { cckNone, cckHeader, cckGroupByBox, cckCustomizationForm, cckFooter };
+
+// ---------------------------------------------------------------- change objects
+
+// A change of what a grid shows; queued while the grid is locked, merged and applied at
+// the last EndUpdate (see TcxCustomGrid::ProcessChanges).
+class TcxCustomGridChange : public TObject {
+public:
+  TcxCustomGrid* Grid = nullptr;
+  virtual void Apply() = 0;
+  // True when the later AChange makes this one redundant.
+  virtual bool IsCoveredBy(TcxCustomGridChange* AChange) {
+    (void)AChange;
+    return false;
+  }
+  virtual bool IsDroppableDuplicate() { return true; }
+  virtual bool SameAs(TcxCustomGridChange* AChange) { return typeid(*AChange) == typeid(*this); }
+  virtual bool IsQueueable() { return true; }
+};
+
+// ---------------------------------------------------------------- hit tests
+
+class TcxCustomGridHitTest : public TObject {
+public:
+  TPoint Pos;
+  TcxCustomGridCellViewInfo* ViewInfo = nullptr;
+  virtual int GetHitTestCode() const { return -1; }
+  virtual TCursor Cursor() const { return crDefault; }
+  int HitTestCode() const { return GetHitTestCode(); }
+};
+
+class TcxGridNoneHitTest : public TcxCustomGridHitTest {
+public:
+  int GetHitTestCode() const override { return 0; }
+};
+
+class TcxCustomGridViewHitTest : public TcxCustomGridHitTest {
+public:
+  TcxCustomGridView* GridView = nullptr;
+};
+
+class TcxGridViewNoneHitTest : public TcxCustomGridViewHitTest {
+public:
+  int GetHitTestCode() const override { return 0; }
+};
+
+// Every hit-test class is made once; the cache hands out its single object, filled in
+// for the current point by the caller.
+class TGridHitTests {
+public:
+  template <class T>
+  T* Instance(TPoint APos) {
+    auto& Slot = FItems[&typeid(T)];
+    if (!Slot) Slot = std::make_unique<T>();
+    T* Result = static_cast<T*>(Slot.get());
+    Result->Pos = APos;
+    Result->ViewInfo = nullptr;
+    return Result;
+  }
+
+private:
+  std::map<const std::type_info*, std::unique_ptr<TcxCustomGridHitTest>> FItems;
+};
+TGridHitTests& GridHitTests();
+
+// ---------------------------------------------------------------- cells
+
+enum TcxGridCellState { gcsNone, gcsSelected, gcsPressed };
+TcxButtonState GridCellStateToButtonState(TcxGridCellState AState);
+
+// The colour value that means "the default colour".
+constexpr TColor clGridDefault = TColor(0x20000000);
+
+int GetTextAlignFlags(TAlignment AHorz, TcxAlignmentVert AVert, bool AMultiLine, bool AEndEllipsis);
+
+class TcxCustomGridCellPainter;
+
+// The layout and look of one drawn cell: bounds, text, alignment, borders, view
+// parameters and a mouse state. Calculated by its owner, drawn by its painter.
+class TcxCustomGridCellViewInfo : public TObject {
+public:
+  TcxCustomGridCellViewInfo() = default;
+  ~TcxCustomGridCellViewInfo() override;
+
+  TRect Bounds;
+  bool Visible = true;
+  TcxViewParams Params;
+  String Text;
+  TAlignment AlignmentHorz = taLeftJustify;
+  TcxAlignmentVert AlignmentVert = vaTop;
+  TcxBorders Borders;
+  bool MultiLine = false;
+  bool Calculated = false;
+
+  TcxGridCellState State() const { return FState; }
+  void SetState(TcxGridCellState Value);
+
+  // Left, top, width, height; -1 for width or height takes the cell's own calculation.
+  virtual void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1);
+  void Calculate(const TRect& R) { Calculate(R.Left, R.Top, R.Width(), R.Height()); }
+  virtual void CalculateParams();
+  virtual int CalculateHeight() { return 0; }
+  virtual int CalculateWidth() { return 0; }
+  virtual TRect ContentBounds();
+  virtual TRect TextAreaBounds();
+  virtual TAlignment GetAlignmentHorz() { return taLeftJustify; }
+  virtual TcxAlignmentVert GetAlignmentVert() { return vaTop; }
+  virtual TcxBorders GetBorders() { return {}; }
+  virtual int GetBorderWidth(TcxBorder ASide) {
+    (void)ASide;
+    return 1;
+  }
+  virtual TColor GetBorderColor(TcxBorder ASide) {
+    (void)ASide;
+    return clBtnShadow;
+  }
+  virtual TcxCanvas* GetCanvas() = 0;
+  virtual String GetText() { return String(); }
+  virtual void GetViewParams(TcxViewParams& AParams) { (void)AParams; }
+  virtual bool GetMultiLine() { return false; }
+  virtual bool GetShowEndEllipsis() { return false; }
+  virtual bool GetHotTrack() { return false; }
+  virtual std::unique_ptr<TcxCustomGridCellPainter> CreatePainter();
+  virtual int GetTextAlignFlags();
+  // Text height + 4.
+  virtual int GetHeightForTextHeight(int ATextHeight) { return ATextHeight + 4; }
+  int CalculateHeightByText();
+
+  // The hit test of the cell at a point, or null when the point lies outside it.
+  virtual TcxCustomGridHitTest* GetHitTest(TPoint P);
+  virtual TcxCustomGridHitTest* MakeHitTest(TPoint P) {
+    (void)P;
+    return nullptr;
+  }
+  virtual void InitHitTest(TcxCustomGridHitTest* AHitTest) { AHitTest->ViewInfo = this; }
+  virtual bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
+  virtual void Click() {}
+  virtual void StateChanged() {}
+  virtual void Invalidate() {}
+  void Paint();
+
+  int Height() const { return Bounds.Height(); }
+  int Width() const { return Bounds.Width(); }
+
+private:
+  TcxGridCellState FState = gcsNone;
+};
+
+class TcxCustomGridCellPainter {
+public:
+  TcxCustomGridCellPainter(TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo)
+      : FCanvas(ACanvas), FViewInfo(AViewInfo) {}
+  virtual ~TcxCustomGridCellPainter() = default;
+  TcxCanvas* Canvas() const { return FCanvas; }
+  TcxCustomGridCellViewInfo* ViewInfo() const { return FViewInfo; }
+  void MainPaint();
+
+protected:
+  virtual void DrawBackground();
+  virtual void DrawBorders();
+  virtual void DrawContent();
+  virtual void DrawText();
+  virtual bool ExcludeFromClipRect() { return false; }
+  virtual void Paint() {
+    DrawContent();
+    DrawBorders();
+  }
+
+private:
+  TcxCanvas* FCanvas;
+  TcxCustomGridCellViewInfo* FViewInfo;
+};

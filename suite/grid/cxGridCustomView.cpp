@@ -1,0 +1,494 @@
+#include "suite/grid/cxGridCustomView.h"
+
+#include <algorithm>
+
+#include "platform/gfx/Bitmap.h"
+#include "suite/grid/cxGrid.h"
+#include "suite/grid/cxGridLevel.h"
+
+TRAVEL_IMPLEMENT_CLASS(TcxGridSite, TcxControl)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridView, TcxControlChildComponent)
+
+// ---------------------------------------------------------------- changes
+
+bool TcxCustomGridViewChange::SameAs(TcxCustomGridChange* AChange) {
+  return TcxCustomGridChange::SameAs(AChange) && static_cast<TcxCustomGridViewChange*>(AChange)->GridView == GridView;
+}
+
+void TcxGridControlFocusChange::Apply() {
+  if (GridView && GridView->IsReadyForChanges()) GridView->Controller()->ControlFocusChanged();
+}
+
+// ---------------------------------------------------------------- handlers
+
+TcxCustomGrid* TcxCustomGridViewHandler::Control() const { return FGridView->Grid(); }
+TcxCustomLookAndFeelPainterClass TcxCustomGridViewHandler::LookAndFeelPainter() const {
+  return FGridView->LookAndFeelPainter();
+}
+TcxGridSite* TcxCustomGridViewHandler::Site() const { return FGridView->GetSite(); }
+TcxCustomGridViewInfo* TcxCustomGridViewHandler::ViewInfo() const { return FGridView->ViewInfo(); }
+
+void TcxCustomGridController::ControlFocusChanged() { GridView()->ViewChanged(); }
+void TcxCustomGridController::GridViewFocusChanged() { GridView()->ViewChanged(); }
+
+void TcxCustomGridController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Site() && Site()->CanFocusEx() && !Site()->Focused()) Site()->SetFocus();
+  GridView()->SetFocused(true);
+  TcxCustomGridHitTest* HitTest = ViewInfo()->GetHitTest(X, Y);
+  if (HitTest && HitTest->ViewInfo) HitTest->ViewInfo->MouseDown(HitTest, Button, Shift);
+}
+
+void TcxCustomGridController::AfterLayoutCalculated() {
+  if (TcxGridSite* S = Site(); S && S->HandleAllocated()) S->UpdateScrollBars();
+}
+
+TCursor TcxCustomGridController::GetCursor(int X, int Y) {
+  TcxCustomGridHitTest* HitTest = ViewInfo()->GetHitTest(X, Y);
+  return HitTest ? HitTest->Cursor() : TCursor(crDefault);
+}
+
+TcxCanvas* TcxCustomGridPainter::Canvas() const { return ViewInfo()->Canvas(); }
+
+void TcxCustomGridPainter::PaintBackground() {
+  Canvas()->SetBrushColor(ViewInfo()->BackgroundColor());
+  Canvas()->FillRect(ViewInfo()->Bounds);
+}
+
+// ---------------------------------------------------------------- site
+
+TcxGridSite::TcxGridSite(TComponent* AOwner, TcxCustomGridViewInfo* AViewInfo)
+    : TcxControl(AOwner), FViewInfo(AViewInfo) {
+  SetBorderStyle(cxcbsNone);
+  ControlStyle().Include(csOpaque);
+  SetWantedKeys(TcxDialogKeyKinds{dkkArrows, dkkChars});
+}
+
+TcxCustomGridView* TcxGridSite::GridView() const { return FViewInfo->GridView(); }
+TcxCustomGrid* TcxGridSite::Container() const { return GridView()->Grid(); }
+
+void TcxGridSite::UpdateTabStop(bool AAllowed) { SetTabStop(AAllowed && GridView()->GetTabStop()); }
+
+bool TcxGridSite::MayFocus() { return TcxControl::MayFocus() && GridView()->Controller()->MayFocus(); }
+
+bool TcxGridSite::IsFocused() { return Focused(); }
+
+TCursor TcxGridSite::GetCursor(int X, int Y) {
+  TCursor C = GridView()->Controller()->GetCursor(X, Y);
+  return C == crDefault ? TcxControl::GetCursor(X, Y) : C;
+}
+
+void TcxGridSite::BoundsChanged() {
+  TcxControl::BoundsChanged();
+  if (!GridView()->IsDestroying()) GridView()->RecalculateAfterResize(false, false);
+}
+
+void TcxGridSite::InitScrollBarsParameters() { GridView()->Controller()->InitScrollBarsParameters(); }
+
+void TcxGridSite::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {
+  GridView()->Controller()->Scroll(AScrollBarKind, AScrollCode, AScrollPos);
+}
+
+void TcxGridSite::ReleaseMouseCaptureObject() {
+  TcxControl::ReleaseMouseCaptureObject();
+  GridView()->Controller()->ReleaseMouseCaptureObject();
+}
+
+void TcxGridSite::CreateWnd() {
+  TcxControl::CreateWnd();
+  // The layout may have been calculated before the window existed; the bars follow it now.
+  GridView()->Controller()->AfterLayoutCalculated();
+}
+
+void TcxGridSite::Paint() {
+  TcxControl::Paint();
+  FPainting = true;
+  try {
+    if (!IsRectEmpty(FViewInfo->Bounds)) GridView()->Painter()->Paint();
+  } catch (...) {
+    FPainting = false;
+    throw;
+  }
+  FPainting = false;
+}
+
+void TcxGridSite::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_KEYDOWN && Container()) Container()->NotifySubscribers(gnkKeyDown, &Message);
+  TcxControl::WndProc(Message);
+}
+
+void TcxGridSite::KeyDown(Word& Key, TShiftState Shift) {
+  TcxControl::KeyDown(Key, Shift);
+  if (Key == 93 && Container()) {
+    static const int FromKeyboard = 1;
+    Container()->NotifySubscribers(gnkContextMenu, &FromKeyboard);
+  }
+  if (Key != 0) GridView()->Controller()->KeyDown(Key, Shift);
+}
+
+void TcxGridSite::KeyPress(char32_t& Key) {
+  TcxControl::KeyPress(Key);
+  if (Key != 0) GridView()->Controller()->KeyPress(Key);
+}
+
+void TcxGridSite::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TcxControl::MouseDown(Button, Shift, X, Y);
+  GridView()->Controller()->MouseDown(Button, Shift, X, Y);
+}
+
+void TcxGridSite::MouseMove(TShiftState Shift, int X, int Y) {
+  TcxControl::MouseMove(Shift, X, Y);
+  GridView()->Controller()->MouseMove(Shift, X, Y);
+}
+
+void TcxGridSite::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TcxControl::MouseUp(Button, Shift, X, Y);
+  GridView()->Controller()->MouseUp(Button, Shift, X, Y);
+  if (Button == mbRight && Container()) Container()->NotifySubscribers(gnkContextMenu, nullptr);
+}
+
+bool TcxGridSite::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (GridView()->Controller()->MouseWheel(Shift, WheelDelta)) return true;
+  return TcxControl::DoMouseWheel(Shift, WheelDelta, MousePos);
+}
+
+void TcxGridSite::DblClick() {
+  TcxControl::DblClick();
+  GridView()->Controller()->DoubleClick();
+}
+
+void TcxGridSite::DoFocusChanged() {
+  TcxControl::DoFocusChanged();
+  if (TcxCustomGrid* Grid = Container()) Grid->FocusChanged(Grid->IsFocused());
+}
+
+// ---------------------------------------------------------------- view info
+
+TcxCustomGridViewInfo::TcxCustomGridViewInfo(TcxCustomGridView* AGridView)
+    : TcxCustomGridViewHandler(AGridView), FMeasureBitmap(std::make_unique<TBitmap>(1, 1)) {
+  FMeasureCanvas = std::make_unique<TcxCanvas>(FMeasureBitmap->Canvas());
+}
+
+TcxCustomGridViewInfo::~TcxCustomGridViewInfo() = default;
+
+void TcxCustomGridViewInfo::CreateSite() {
+  if (!FSite) FSite = CreateSiteWindow();
+}
+
+std::unique_ptr<TcxGridSite> TcxCustomGridViewInfo::CreateSiteWindow() {
+  auto Site = std::make_unique<TcxGridSite>(nullptr, this);
+  Site->AfterConstruction();
+  Site->SetVisible(false);
+  return Site;
+}
+
+TcxCanvas* TcxCustomGridViewInfo::Canvas() const {
+  if (FSite && FSite->IsPainting()) return FSite->Canvas();
+  if (TcxCustomGrid* Grid = GridView()->Grid()) FMeasureCanvas->SetFont(Grid->Font());
+  return FMeasureCanvas.get();
+}
+
+void TcxCustomGridViewInfo::MainCalculate(const TRect& ABounds) {
+  if (FCalculating) return;
+  FCalculating = true;
+  try {
+    Bounds = ABounds;
+    BeforeCalculating();
+    Calculate();
+    AfterCalculating();
+  } catch (...) {
+    FCalculating = false;
+    throw;
+  }
+  FCalculating = false;
+}
+
+TcxCustomGridHitTest* TcxCustomGridViewInfo::GetHitTest(int X, int Y) {
+  auto* HitTest = GridHitTests().Instance<TcxGridViewNoneHitTest>({X, Y});
+  HitTest->GridView = GridView();
+  return HitTest;
+}
+
+// ---------------------------------------------------------------- options and styles
+
+TcxCustomGridOptions::TcxCustomGridOptions(TcxCustomGridView* AGridView) : FGridView(AGridView) {}
+
+void TcxCustomGridOptions::Changed(bool ASizeChange) {
+  if (ASizeChange)
+    FGridView->SizeChanged();
+  else
+    FGridView->LayoutChanged();
+}
+
+void TcxCustomGridOptionsSelection::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxCustomGridOptionsSelection*>(Source)) {
+    FCellSelect = S->FCellSelect;
+    FHideFocusRect = S->FHideFocusRect;
+    FHideSelection = S->FHideSelection;
+    FInvertSelect = S->FInvertSelect;
+    SetMultiSelect(S->FMultiSelect);
+    Changed(false);
+  } else
+    TPersistent::Assign(Source);
+}
+
+void TcxCustomGridOptionsSelection::SetCellSelect(bool Value) {
+  if (FCellSelect == Value) return;
+  FCellSelect = Value;
+  Changed(false);
+}
+void TcxCustomGridOptionsSelection::SetHideFocusRect(bool Value) {
+  if (FHideFocusRect == Value) return;
+  FHideFocusRect = Value;
+  GridView()->ViewChanged();
+}
+void TcxCustomGridOptionsSelection::SetHideSelection(bool Value) {
+  if (FHideSelection == Value) return;
+  FHideSelection = Value;
+  GridView()->ViewChanged();
+}
+void TcxCustomGridOptionsSelection::SetInvertSelect(bool Value) {
+  if (FInvertSelect == Value) return;
+  FInvertSelect = Value;
+  GridView()->ViewChanged();
+}
+void TcxCustomGridOptionsSelection::SetMultiSelect(bool Value) {
+  if (FMultiSelect == Value) return;
+  FMultiSelect = Value;
+  if (GridView()->DataController()) GridView()->DataController()->SetMultiSelect(Value);
+  GridView()->ViewChanged();
+}
+
+void TcxCustomGridOptionsView::Assign(TPersistent* Source) {
+  if (!dynamic_cast<TcxCustomGridOptionsView*>(Source)) TPersistent::Assign(Source);
+}
+
+TcxCustomGridViewStyles::TcxCustomGridViewStyles(TcxCustomGridView* AGridView)
+    : TcxStyles(AGridView), FGridView(AGridView) {}
+
+void TcxCustomGridViewStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
+  TcxStyles::GetDefaultViewParams(Index, AData, AParams);
+  TcxCustomGrid* Grid = FGridView->Grid();
+  AParams.Font = Grid ? Grid->Font() : nullptr;
+  AParams.Color = FGridView->LookAndFeelPainter()->DefaultContentColor();
+  AParams.TextColor = FGridView->LookAndFeelPainter()->DefaultContentTextColor();
+}
+
+void TcxCustomGridViewStyles::Changed(int Index) {
+  (void)Index;
+  FGridView->SizeChanged();
+}
+
+// ---------------------------------------------------------------- the view
+
+TcxCustomGridView::TcxCustomGridView(TComponent* AOwner) : TcxControlChildComponent(AOwner) {}
+
+void TcxCustomGridView::AfterConstruction() {
+  TcxControlChildComponent::AfterConstruction();
+  CreateOptions();
+  CreateHandlers();
+}
+
+void TcxCustomGridView::BeforeDestruction() {
+  FDestroying = true;
+  TcxControlChildComponent::BeforeDestruction();
+}
+
+TcxCustomGridView::~TcxCustomGridView() {
+  FDestroying = true;
+  if (Grid() && Grid()->FocusedView() == this) Grid()->SetFocusedView(nullptr);
+  if (FLevel && FLevel->GridView() == this) FLevel->SetGridView(nullptr);
+  if (Control()) Control()->RemoveChildComponent(this);
+  DestroyHandlers();
+  DestroyOptions();
+  for (auto It = FDestroyWatches.rbegin(); It != FDestroyWatches.rend(); ++It) **It = nullptr;
+  FDestroyWatches.clear();
+}
+
+void TcxCustomGridView::CreateOptions() {
+  FOptionsSelection = CreateOptionsSelection();
+  FOptionsView = CreateOptionsView();
+  FStyles = CreateStyles();
+}
+
+void TcxCustomGridView::DestroyOptions() {
+  FStyles.reset();
+  FOptionsView.reset();
+  FOptionsSelection.reset();
+}
+
+void TcxCustomGridView::CreateHandlers() {
+  FController = CreateController();
+  FDataController = CreateDataController();
+  ConnectDataController();
+  FPainter = CreatePainter();
+  FViewData = CreateViewData();
+  FViewInfo = CreateViewInfo();
+  FViewInfo->CreateSite();
+  FViewInfoCache = CreateViewInfoCache();
+}
+
+void TcxCustomGridView::DestroyHandlers() {
+  if (FDataController) FDataController->OnUpdateControl = nullptr;
+  FDataController.reset();
+  FViewInfoCache.reset();
+  FViewInfo.reset();
+  FViewData.reset();
+  FPainter.reset();
+  FController.reset();
+}
+
+void TcxCustomGridView::ConnectDataController() {
+  FDataController->OnUpdateControl = [this](TcxUpdateControlInfo* AInfo) {
+    if (!FDestroying) DataControllerChanged(AInfo);
+  };
+}
+
+std::unique_ptr<TcxCustomGridViewInfoCache> TcxCustomGridView::CreateViewInfoCache() {
+  return std::make_unique<TcxCustomGridViewInfoCache>(this);
+}
+std::unique_ptr<TcxCustomGridOptionsSelection> TcxCustomGridView::CreateOptionsSelection() {
+  return std::make_unique<TcxCustomGridOptionsSelection>(this);
+}
+std::unique_ptr<TcxCustomGridOptionsView> TcxCustomGridView::CreateOptionsView() {
+  return std::make_unique<TcxCustomGridOptionsView>(this);
+}
+std::unique_ptr<TcxCustomGridViewStyles> TcxCustomGridView::CreateStyles() {
+  return std::make_unique<TcxCustomGridViewStyles>(this);
+}
+
+TcxCustomGrid* TcxCustomGridView::Grid() const { return dynamic_cast<TcxCustomGrid*>(Control()); }
+
+TcxGridSite* TcxCustomGridView::GetSite() const { return FViewInfo ? FViewInfo->GetSite() : nullptr; }
+
+TcxCustomLookAndFeelPainterClass TcxCustomGridView::LookAndFeelPainter() const {
+  if (TcxCustomGrid* G = Grid()) return G->LookAndFeel()->GetPainterClass();
+  return TcxStandardLookAndFeelPainter::Class();
+}
+
+void TcxCustomGridView::SetControl(TcxControl* Value) {
+  if (Value == Control()) return;
+  if (TcxGridSite* Site = GetSite()) Site->SetParent(nullptr);
+  TcxControlChildComponent::SetControl(Value);
+  if (Value && !FParentGrid) FParentGrid = Value;
+}
+
+bool TcxCustomGridView::IsDestroying() const { return FDestroying || TcxControlChildComponent::IsDestroying(); }
+
+void TcxCustomGridView::SetLevel(TcxGridLevel* Value) {
+  if (FLevel == Value) return;
+  FLevel = Value;
+  if (GetSite() && GetSite()->Parent() && FLevel) UpdateSiteTabStop(FLevel->IsTop());
+}
+
+bool TcxCustomGridView::Changed(TcxCustomGridChange* AChange) {
+  std::unique_ptr<TcxCustomGridChange> Holder(AChange);
+  if (IsLoading() || IsDestroying() || (FViewInfo && FViewInfo->IsCalculating())) return false;
+  if (TcxCustomGrid* G = Grid()) {
+    G->AddChange(Holder.release());
+  } else {
+    Holder->Grid = nullptr;
+    Holder->Apply();
+  }
+  return true;
+}
+
+void TcxCustomGridView::LayoutChanged(bool AOwnLayoutOnly) {
+  Changed(new TcxGridLayoutChange(AOwnLayoutOnly ? this : nullptr));
+}
+
+void TcxCustomGridView::SizeChanged(bool ARecalculateViewOnly, bool APreserveMasterCache) {
+  SizeChangedEx(ARecalculateViewOnly, APreserveMasterCache);
+}
+
+bool TcxCustomGridView::SizeChangedEx(bool ARecalculateViewOnly, bool APreserveMasterCache) {
+  return Changed(new TcxGridSizeChange(this, ARecalculateViewOnly || !Grid(), APreserveMasterCache));
+}
+
+void TcxCustomGridView::ViewChanged() { Changed(new TcxGridViewChange(this)); }
+
+bool TcxCustomGridView::ViewChanged(const TRect& R) {
+  if (IsRectEmpty(R)) return false;
+  return Changed(new TcxGridViewChange(this, R));
+}
+
+void TcxCustomGridView::BeginUpdate() {
+  if (Grid()) Grid()->BeginUpdate();
+  if (FDataController) FDataController->BeginInfoUpdate();
+}
+
+void TcxCustomGridView::EndUpdate() {
+  try {
+    if (FDataController) FDataController->EndInfoUpdate();
+  } catch (...) {
+    if (Grid()) Grid()->EndUpdate();
+    throw;
+  }
+  if (Grid()) Grid()->EndUpdate();
+}
+
+void TcxCustomGridView::CancelUpdate() {
+  if (FDataController) FDataController->EndInfoUpdate();
+  if (Grid()) Grid()->CancelUpdate();
+}
+
+void TcxCustomGridView::RecalculateAfterResize(bool ARecalculateViewOnly, bool APreserveMasterCache) {
+  if (SizeDependsOnWidth())
+    SizeChanged(ARecalculateViewOnly, APreserveMasterCache);
+  else
+    LayoutChanged(ARecalculateViewOnly);
+}
+
+bool TcxCustomGridView::GetFocused() const { return Grid() && Grid()->FocusedView() == this; }
+
+void TcxCustomGridView::SetFocused(bool Value) {
+  if (GetFocused() == Value || !Grid()) return;
+  Grid()->SetFocusedView(Value ? this : nullptr);
+}
+
+bool TcxCustomGridView::CanFocus() { return CanBeShown(FLevel && FLevel->IsShown()); }
+
+bool TcxCustomGridView::CanBeShown(bool ALevelShown) { return ALevelShown && !IsPattern(); }
+
+bool TcxCustomGridView::IsVisible() { return !IsDestroying() && CanBeShown(FLevel && FLevel->IsShown()); }
+
+bool TcxCustomGridView::IsReadyForChanges() {
+  return (IsVisible() || (FDataController && FDataController->IsPattern())) && Grid() != nullptr;
+}
+
+bool TcxCustomGridView::IsControlFocused() { return Grid() && Grid()->IsFocused(); }
+
+bool TcxCustomGridView::GetTabStop() { return Grid() ? Grid()->GridTabStop() : true; }
+
+void TcxCustomGridView::UpdateSiteTabStop(bool AAllowed) {
+  if (TcxGridSite* Site = GetSite()) Site->UpdateTabStop(AAllowed);
+}
+
+void TcxCustomGridView::FocusChanged(bool AFocused) {
+  if (AFocused) {
+    if (FDataController) FDataController->ViewFocused();
+    FController->FocusGained();
+  } else
+    FController->FocusLost();
+}
+
+bool TcxCustomGridView::IsPattern() const { return FDataController && FDataController->IsPattern(); }
+bool TcxCustomGridView::IsDetail() const { return FDataController && FDataController->IsDetailMode(); }
+
+TcxCustomGridView* TcxCustomGridView::GetMasterGridView() const {
+  if (!IsDetail()) return nullptr;
+  TcxCustomDataController* Master = FDataController->GetMasterDataController();
+  return Master ? dynamic_cast<TcxCustomGridView*>(Master->Owner()) : nullptr;
+}
+
+bool TcxCustomGridView::IsDetailOf(const TcxCustomGridView* AView) const {
+  for (TcxCustomGridView* M = GetMasterGridView(); M; M = M->GetMasterGridView())
+    if (M == AView) return true;
+  return false;
+}
+
+void TcxCustomGridView::AddDestroyWatch(TcxCustomGridView** AWatch) { FDestroyWatches.push_back(AWatch); }
+
+void TcxCustomGridView::RemoveDestroyWatch(TcxCustomGridView** AWatch) {
+  auto It = std::find(FDestroyWatches.begin(), FDestroyWatches.end(), AWatch);
+  if (It != FDestroyWatches.end()) FDestroyWatches.erase(It);
+}

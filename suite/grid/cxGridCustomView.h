@@ -1,0 +1,361 @@
+// The base of every grid view: its handlers (controller, data controller, painter, view
+// data, view info and its cache), its site window, its option and style objects, and the
+// requests that report its changes to the grid's change queue.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "suite/data/cxCustomData.h"
+#include "suite/foundation/cxStyles.h"
+#include "suite/grid/cxGridCommon.h"
+
+class TBitmap;
+class TcxCustomGrid;
+class TcxGridLevel;
+class TcxCustomGridView;
+class TcxCustomGridViewInfo;
+class TcxGridSite;
+
+// ---------------------------------------------------------------- view changes
+
+class TcxCustomGridViewChange : public TcxCustomGridChange {
+public:
+  explicit TcxCustomGridViewChange(TcxCustomGridView* AGridView) : GridView(AGridView) {}
+  TcxCustomGridView* GridView;
+  bool SameAs(TcxCustomGridChange* AChange) override;
+};
+
+// Lets the view's controller redraw what depends on whether the grid has the focus.
+class TcxGridControlFocusChange : public TcxCustomGridViewChange {
+public:
+  using TcxCustomGridViewChange::TcxCustomGridViewChange;
+  void Apply() override;
+};
+
+// ---------------------------------------------------------------- handlers
+
+class TcxCustomGridViewHandler : public TObject {
+public:
+  explicit TcxCustomGridViewHandler(TcxCustomGridView* AGridView) : FGridView(AGridView) {}
+  TcxCustomGridView* GridView() const { return FGridView; }
+  TcxCustomGrid* Control() const;
+  TcxCustomLookAndFeelPainterClass LookAndFeelPainter() const;
+  TcxGridSite* Site() const;
+  TcxCustomGridViewInfo* ViewInfo() const;
+
+private:
+  TcxCustomGridView* FGridView;
+};
+
+// Mouse and keyboard of a view, passed on by its site.
+class TcxCustomGridController : public TcxCustomGridViewHandler {
+public:
+  using TcxCustomGridViewHandler::TcxCustomGridViewHandler;
+  virtual void FocusGained() { GridViewFocusChanged(); }
+  virtual void FocusLost() { GridViewFocusChanged(); }
+  virtual void ControlFocusChanged();
+  virtual void GridViewFocusChanged();
+  virtual bool MayFocus() { return true; }
+  virtual void KeyDown(Word& Key, TShiftState Shift) { (void)Key, (void)Shift; }
+  virtual void KeyPress(char32_t& Key) { (void)Key; }
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void MouseMove(TShiftState Shift, int X, int Y) { (void)Shift, (void)X, (void)Y; }
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
+  virtual void DoubleClick() {}
+  virtual bool MouseWheel(TShiftState Shift, int WheelDelta) {
+    (void)Shift, (void)WheelDelta;
+    return false;
+  }
+  virtual TCursor GetCursor(int X, int Y);
+  virtual void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {
+    (void)AScrollBarKind, (void)AScrollCode, (void)AScrollPos;
+  }
+  virtual void InitScrollBarsParameters() {}
+  // After every calculation of the view's layout: the scroll bars follow it.
+  virtual void AfterLayoutCalculated();
+  virtual void ReleaseMouseCaptureObject() {}
+};
+
+// Paints the view on its site.
+class TcxCustomGridPainter : public TcxCustomGridViewHandler {
+public:
+  using TcxCustomGridViewHandler::TcxCustomGridViewHandler;
+  TcxCanvas* Canvas() const;
+  void Paint() { PaintContent(); }
+
+protected:
+  virtual void PaintBackground();
+  virtual void PaintContent() { PaintBackground(); }
+};
+
+class TcxCustomGridViewData : public TcxCustomGridViewHandler {
+public:
+  using TcxCustomGridViewHandler::TcxCustomGridViewHandler;
+};
+
+// Measurements kept between calculations; the table views keep them per record.
+class TcxCustomGridViewInfoCache : public TcxCustomGridViewHandler {
+public:
+  using TcxCustomGridViewHandler::TcxCustomGridViewHandler;
+  virtual void ForgetCachedSizes(bool APreserveMasterCache) { (void)APreserveMasterCache; }
+};
+
+// The window in which a view is shown. Only sites take the keyboard focus.
+class TcxGridSite : public TcxControl {
+  TRAVEL_CLASS(TcxGridSite, TcxControl)
+public:
+  TcxGridSite(TComponent* AOwner, TcxCustomGridViewInfo* AViewInfo);
+  TcxCustomGridView* GridView() const;
+  TcxCustomGridViewInfo* ViewInfo() const { return FViewInfo; }
+  TcxCustomGrid* Container() const;
+  // The site's own tab stop and the view's: the site is reached by Tab only when both agree.
+  void UpdateTabStop(bool AAllowed);
+
+  bool MayFocus() override;
+  bool IsFocused() override;
+  TCursor GetCursor(int X, int Y) override;
+  void BoundsChanged() override;
+  void InitScrollBarsParameters();
+  void CalcScrollBarsParameters() override { InitScrollBarsParameters(); }
+  void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
+  void ReleaseMouseCaptureObject() override;
+  void SetInternalCursor(TCursor Value) { FInternalCursor = Value; }
+  bool IsPainting() const { return FPainting; }
+
+protected:
+  void CreateWnd() override;
+  void Paint() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void DblClick() override;
+  void DoFocusChanged() override;
+  void WndProc(TMessage& Message) override;
+
+private:
+  TcxCustomGridViewInfo* FViewInfo;
+  TCursor FInternalCursor = crDefault;
+  bool FPainting = false;
+};
+
+// Lays the view out on its site, before every paint and hit test.
+class TcxCustomGridViewInfo : public TcxCustomGridViewHandler {
+public:
+  explicit TcxCustomGridViewInfo(TcxCustomGridView* AGridView);
+  ~TcxCustomGridViewInfo() override;
+  // Makes the site window; a second step because the site class comes from a virtual.
+  virtual void CreateSite();
+  TcxGridSite* GetSite() const { return FSite.get(); }
+  // The site's canvas while it paints; otherwise a canvas of its own for measuring, so
+  // that a layout never needs the window's drawing state.
+  TcxCanvas* Canvas() const;
+  TRect Bounds;
+  TRect ClientBounds() const { return FClientBounds; }
+  bool IsCalculating() const { return FCalculating; }
+  bool IsInternalUse() const { return FIsInternalUse; }
+  // Lays the view out in ABounds (site coordinates).
+  void MainCalculate(const TRect& ABounds);
+  virtual TcxCustomGridHitTest* GetHitTest(int X, int Y);
+  TcxCustomGridHitTest* GetHitTest(TPoint P) { return GetHitTest(P.X, P.Y); }
+  virtual void SetBackgroundColor(TColor Value) { FBackgroundColor = Value; }
+  TColor BackgroundColor() const { return FBackgroundColor; }
+
+protected:
+  virtual std::unique_ptr<TcxGridSite> CreateSiteWindow();
+  virtual void Calculate() { FClientBounds = Bounds; }
+  virtual void BeforeCalculating() {}
+  virtual void AfterCalculating() {}
+  TRect FClientBounds;
+  bool FIsInternalUse = false;
+
+private:
+  std::unique_ptr<TcxGridSite> FSite;
+  bool FCalculating = false;
+  std::unique_ptr<TBitmap> FMeasureBitmap;
+  std::unique_ptr<TcxCanvas> FMeasureCanvas;
+  TColor FBackgroundColor = clWindow;
+};
+
+// ---------------------------------------------------------------- options and styles
+
+// Every options object of a view registers with its view; a changed setting asks the
+// view for a size or a layout change.
+class TcxCustomGridOptions : public TPersistent {
+public:
+  explicit TcxCustomGridOptions(TcxCustomGridView* AGridView);
+  TcxCustomGridView* GridView() const { return FGridView; }
+  void Changed(bool ASizeChange);
+  virtual void Notification(TComponent* AComponent, TOperation Operation) { (void)AComponent, (void)Operation; }
+
+private:
+  TcxCustomGridView* FGridView;
+};
+
+class TcxCustomGridOptionsSelection : public TcxCustomGridOptions {
+public:
+  using TcxCustomGridOptions::TcxCustomGridOptions;
+  void Assign(TPersistent* Source) override;
+  bool CellSelect() const { return FCellSelect; }
+  void SetCellSelect(bool Value);
+  bool HideFocusRect() const { return FHideFocusRect; }
+  void SetHideFocusRect(bool Value);
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value);
+  bool InvertSelect() const { return FInvertSelect; }
+  void SetInvertSelect(bool Value);
+  bool MultiSelect() const { return FMultiSelect; }
+  virtual void SetMultiSelect(bool Value);
+
+private:
+  bool FCellSelect = true, FHideFocusRect = true, FHideSelection = false, FInvertSelect = true, FMultiSelect = false;
+};
+
+class TcxCustomGridOptionsView : public TcxCustomGridOptions {
+public:
+  using TcxCustomGridOptions::TcxCustomGridOptions;
+  void Assign(TPersistent* Source) override;
+};
+
+class TcxCustomGridViewStyles : public TcxStyles {
+public:
+  explicit TcxCustomGridViewStyles(TcxCustomGridView* AGridView);
+  TcxCustomGridView* GridView() const { return FGridView; }
+  void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
+
+protected:
+  void Changed(int Index) override;
+
+private:
+  TcxCustomGridView* FGridView;
+};
+
+// ---------------------------------------------------------------- the view
+
+class TcxCustomGridView : public TcxControlChildComponent {
+  TRAVEL_CLASS(TcxCustomGridView, TcxControlChildComponent)
+public:
+  explicit TcxCustomGridView(TComponent* AOwner = nullptr);
+  ~TcxCustomGridView() override;
+  // Makes the options and the handlers (they come from overridden class functions).
+  void AfterConstruction() override;
+  // Constructs and finishes creation.
+  template <class T>
+  static T* Create(TComponent* AOwner = nullptr) {
+    T* View = new T(AOwner);
+    View->AfterConstruction();
+    return View;
+  }
+  void BeforeDestruction() override;
+
+  TcxCustomGridController* Controller() const { return FController.get(); }
+  TcxCustomDataController* DataController() const { return FDataController.get(); }
+  TcxCustomGridPainter* Painter() const { return FPainter.get(); }
+  TcxCustomGridViewData* ViewData() const { return FViewData.get(); }
+  TcxCustomGridViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  TcxCustomGridViewInfoCache* ViewInfoCache() const { return FViewInfoCache.get(); }
+  TcxCustomGridOptionsSelection* OptionsSelection() const { return FOptionsSelection.get(); }
+  TcxCustomGridOptionsView* OptionsView() const { return FOptionsView.get(); }
+  TcxCustomGridViewStyles* Styles() const { return FStyles.get(); }
+
+  TcxCustomGrid* Grid() const;
+  TcxGridLevel* Level() const { return FLevel; }
+  virtual void SetLevel(TcxGridLevel* Value);
+  TcxGridSite* GetSite() const;
+  // The look-and-feel painter of the grid; the standard one without a grid.
+  TcxCustomLookAndFeelPainterClass LookAndFeelPainter() const;
+  void SetControl(TcxControl* Value) override;
+  bool IsDestroying() const override;
+
+  // Change requests (deferred through the grid's queue).
+  bool Changed(TcxCustomGridChange* AChange);
+  void LayoutChanged(bool AOwnLayoutOnly = true);
+  void SizeChanged(bool ARecalculateViewOnly = false, bool APreserveMasterCache = false);
+  bool SizeChangedEx(bool ARecalculateViewOnly, bool APreserveMasterCache);
+  void ViewChanged();
+  bool ViewChanged(const TRect& R);
+  void BeginUpdate();
+  void EndUpdate();
+  void CancelUpdate();
+  virtual void RecalculateAfterResize(bool ARecalculateViewOnly, bool APreserveMasterCache);
+
+  bool GetFocused() const;
+  void SetFocused(bool Value);
+  virtual bool CanFocus();
+  virtual bool CanBeShown(bool ALevelShown);
+  virtual bool IsVisible();
+  virtual bool IsReadyForChanges();
+  virtual bool IsControlFocused();
+  virtual bool SizeDependsOnWidth() { return false; }
+  virtual bool GetTabStop();
+  virtual void UpdateSiteTabStop(bool AAllowed);
+  virtual void FocusChanged(bool AFocused);
+  virtual void LookAndFeelChanged() {}
+  bool IsPattern() const;
+  bool IsDetail() const;
+  // The view that owns the master data controller of a detail view; none otherwise.
+  TcxCustomGridView* GetMasterGridView() const;
+  // AView is this view's master, or its master's master, and so on.
+  bool IsDetailOf(const TcxCustomGridView* AView) const;
+
+  // Layout storage: the view's settings as named values a property store reads and writes.
+  enum : int { spgFiltering = 1, spgSummary = 2 };
+  int StoredPropertyGroups() const { return FStoredPropertyGroups; }
+  void SetStoredPropertyGroups(int Value) { FStoredPropertyGroups = Value; }
+  virtual String GetStoredObjectName() { return Name(); }
+  virtual bool GetStoredProperties(std::vector<String>& AList) {
+    (void)AList;
+    return true;
+  }
+  virtual Variant GetStoredPropertyValue(const String& AName) {
+    (void)AName;
+    return Variant();
+  }
+  virtual void SetStoredPropertyValue(const String& AName, const Variant& AValue) { (void)AName, (void)AValue; }
+
+  // Destroy watches: a watched variable is set to null when the view is destroyed.
+  void AddDestroyWatch(TcxCustomGridView** AWatch);
+  void RemoveDestroyWatch(TcxCustomGridView** AWatch);
+
+  // Notices of the data controller.
+  virtual void DataControllerChanged(TcxUpdateControlInfo* AInfo) { (void)AInfo; }
+
+protected:
+  // Class functions of the handlers and options.
+  virtual std::unique_ptr<TcxCustomGridController> CreateController() = 0;
+  virtual std::unique_ptr<TcxCustomDataController> CreateDataController() = 0;
+  virtual std::unique_ptr<TcxCustomGridPainter> CreatePainter() = 0;
+  virtual std::unique_ptr<TcxCustomGridViewData> CreateViewData() = 0;
+  virtual std::unique_ptr<TcxCustomGridViewInfo> CreateViewInfo() = 0;
+  virtual std::unique_ptr<TcxCustomGridViewInfoCache> CreateViewInfoCache();
+  virtual std::unique_ptr<TcxCustomGridOptionsSelection> CreateOptionsSelection();
+  virtual std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView();
+  virtual std::unique_ptr<TcxCustomGridViewStyles> CreateStyles();
+
+  virtual void CreateHandlers();
+  virtual void DestroyHandlers();
+  virtual void ConnectDataController();
+  virtual void CreateOptions();
+  virtual void DestroyOptions();
+
+private:
+  friend class TcxCustomGridOptions;
+  std::unique_ptr<TcxCustomGridController> FController;
+  std::unique_ptr<TcxCustomDataController> FDataController;
+  std::unique_ptr<TcxCustomGridPainter> FPainter;
+  std::unique_ptr<TcxCustomGridViewData> FViewData;
+  std::unique_ptr<TcxCustomGridViewInfo> FViewInfo;
+  std::unique_ptr<TcxCustomGridViewInfoCache> FViewInfoCache;
+  std::unique_ptr<TcxCustomGridOptionsSelection> FOptionsSelection;
+  std::unique_ptr<TcxCustomGridOptionsView> FOptionsView;
+  std::unique_ptr<TcxCustomGridViewStyles> FStyles;
+  std::vector<TcxCustomGridOptions*> FOptions;
+  std::vector<TcxCustomGridView**> FDestroyWatches;
+  TcxGridLevel* FLevel = nullptr;
+  TcxControl* FParentGrid = nullptr;
+  bool FDestroying = false;
+  int FStoredPropertyGroups = 0;
+};

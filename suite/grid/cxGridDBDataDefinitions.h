@@ -1,0 +1,35 @@
+// The database forms of the grid's data controller and item binding: items bound to the
+// data set's fields by name.
+#pragma once
+
+#include "suite/data/cxDBData.h"
+#include "suite/grid/cxGridCustomTableView.h"
+
+class TField;
+
+class TcxGridDBDataController : public TcxDBDataController, public IcxGridDataController {
+  TRAVEL_CLASS(TcxGridDBDataController, TcxDBDataController)
+public:
+  explicit TcxGridDBDataController(TComponent* AOwner);
+  TcxCustomGridTableView* GridView() const override;
+  TcxCustomGridTableController* GetController() const;
+  String GetItemCaption(TObject* AItem) override;
+  int GetItemID(TObject* AItem) override;
+  TObject* FindItemByID(int AID) override;
+};
+
+class TcxGridItemDBDataBinding : public TcxGridItemDataBinding {
+public:
+  using TcxGridItemDataBinding::TcxGridItemDataBinding;
+  void Assign(TPersistent* Source) override;
+  TcxDBDataController* DataController() const;
+  String FieldName() const;
+  void SetFieldName(const String& Value);
+  // The field of the data set with that name; null while the data set is closed or has none.
+  TField* Field() const;
+  // The field's display name, else the field name.
+  String DefaultCaption() override;
+  TAlignment DefaultAlignment() override;
+  // The width of "0" in the content font times the field's display width, plus 4.
+  int DefaultWidth() override;
+};

@@ -1,0 +1,109 @@
+#include "suite/grid/cxGridDBTableView.h"
+
+#include <algorithm>
+
+#include "platform/db/Fields.h"
+#include "platform/rtl/Strings.h"
+
+TRAVEL_IMPLEMENT_CLASS(TcxGridDBDataController, TcxDBDataController)
+TRAVEL_IMPLEMENT_CLASS(TcxGridDBTableView, TcxGridTableView)
+
+namespace {
+struct TDBViewRegistration {
+  TDBViewRegistration() { RegisterClass(TcxGridDBTableView::StaticClass()); }
+} DBViewRegistration;
+}  // namespace
+
+// ---------------------------------------------------------------- data controller
+
+TcxGridDBDataController::TcxGridDBDataController(TComponent* AOwner) : TcxDBDataController(AOwner) {}
+
+TcxCustomGridTableView* TcxGridDBDataController::GridView() const {
+  return dynamic_cast<TcxCustomGridTableView*>(Owner());
+}
+
+TcxCustomGridTableController* TcxGridDBDataController::GetController() const {
+  return GridView() ? GridView()->Controller() : nullptr;
+}
+
+String TcxGridDBDataController::GetItemCaption(TObject* AItem) {
+  auto* Item = dynamic_cast<TcxCustomGridTableItem*>(AItem);
+  return Item ? Item->Caption() : String();
+}
+
+int TcxGridDBDataController::GetItemID(TObject* AItem) {
+  auto* Item = dynamic_cast<TcxCustomGridTableItem*>(AItem);
+  return Item ? Item->ID() : -1;
+}
+
+TObject* TcxGridDBDataController::FindItemByID(int AID) { return GridView() ? GridView()->FindItemByID(AID) : nullptr; }
+
+// ---------------------------------------------------------------- binding
+
+TcxDBDataController* TcxGridItemDBDataBinding::DataController() const {
+  return static_cast<TcxDBDataController*>(TcxGridItemDataBinding::DataController());
+}
+
+void TcxGridItemDBDataBinding::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxGridItemDBDataBinding*>(Source))
+    SetFieldName(S->FieldName());
+  else
+    TcxGridItemDataBinding::Assign(Source);
+}
+
+String TcxGridItemDBDataBinding::FieldName() const { return DataController()->GetItemFieldName(Item()->Index()); }
+
+void TcxGridItemDBDataBinding::SetFieldName(const String& Value) {
+  if (FieldName() == Value) return;
+  DataController()->ChangeFieldName(Item()->Index(), Value);
+  Item()->GridView()->SizeChanged();
+}
+
+TField* TcxGridItemDBDataBinding::Field() const { return DataController()->GetItemField(Item()->Index()); }
+
+String TcxGridItemDBDataBinding::DefaultCaption() {
+  TField* F = Field();
+  return F ? F->DisplayName() : FieldName();
+}
+
+TAlignment TcxGridItemDBDataBinding::DefaultAlignment() {
+  TField* F = Field();
+  return F ? F->Alignment() : taLeftJustify;
+}
+
+int TcxGridItemDBDataBinding::DefaultWidth() {
+  TField* F = Field();
+  if (!F) return TcxGridItemDataBinding::DefaultWidth();
+  TcxCustomGridTableView* View = Item()->GridView();
+  TcxCanvas* Canvas = View->ViewInfo()->Canvas();
+  TcxViewParams P;
+  View->Styles()->GetViewParams(1, nullptr, Item()->ContentStyle(), P);
+  if (P.Font) Canvas->SetFont(P.Font);
+  return Canvas->TextWidth("0") * F->DisplayWidth() + 4;
+}
+
+// ---------------------------------------------------------------- column and view
+
+TcxGridItemDBDataBinding* TcxGridDBColumn::DataBinding() const {
+  return static_cast<TcxGridItemDBDataBinding*>(TcxGridColumn::DataBinding());
+}
+
+std::unique_ptr<TcxGridItemDataBinding> TcxGridDBColumn::CreateDataBinding() {
+  return std::make_unique<TcxGridItemDBDataBinding>(this);
+}
+
+TcxGridDBDataController* TcxGridDBTableView::DataController() const {
+  return static_cast<TcxGridDBDataController*>(TcxGridTableView::DataController());
+}
+
+TcxGridDBColumn* TcxGridDBTableView::GetColumnByFieldName(const String& AFieldName) const {
+  for (int I = 0; I < ColumnCount(); ++I)
+    if (SameText(Columns(I)->DataBinding()->FieldName(), AFieldName)) return Columns(I);
+  return nullptr;
+}
+
+std::unique_ptr<TcxCustomDataController> TcxGridDBTableView::CreateDataController() {
+  return TcxCustomDataController::New<TcxGridDBDataController>(this);
+}
+
+TcxCustomGridTableItem* TcxGridDBTableView::NewItem() { return new TcxGridDBColumn(this); }

@@ -1,0 +1,30 @@
+// The table view bound to a data set: the table view with the database data controller
+// and columns bound to fields by name.
+#pragma once
+
+#include "suite/grid/cxGridDBDataDefinitions.h"
+#include "suite/grid/cxGridTableView.h"
+
+class TcxGridDBColumn : public TcxGridColumn {
+public:
+  using TcxGridColumn::TcxGridColumn;
+  TcxGridItemDBDataBinding* DataBinding() const;
+
+protected:
+  std::unique_ptr<TcxGridItemDataBinding> CreateDataBinding() override;
+};
+
+class TcxGridDBTableView : public TcxGridTableView {
+  TRAVEL_CLASS(TcxGridDBTableView, TcxGridTableView)
+public:
+  using TcxGridTableView::TcxGridTableView;
+  TcxGridDBDataController* DataController() const;
+  TcxGridDBColumn* Columns(int Index) const { return static_cast<TcxGridDBColumn*>(Items(Index)); }
+  TcxGridDBColumn* CreateColumn() { return static_cast<TcxGridDBColumn*>(CreateItem()); }
+  // Finds a column by its field name (without regard to case); null when none is bound to it.
+  TcxGridDBColumn* GetColumnByFieldName(const String& AFieldName) const;
+
+protected:
+  std::unique_ptr<TcxCustomDataController> CreateDataController() override;
+  TcxCustomGridTableItem* NewItem() override;
+};

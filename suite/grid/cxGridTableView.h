@@ -1,0 +1,439 @@
+// The table view: columns side by side under a header, one row per record, an indicator
+// column at the left; its layout (parts stacked around the rows), painting, hit tests and
+// the controller that sorts by header clicks and moves the focus by keys and clicks.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "suite/grid/cxGridCustomTableView.h"
+
+class TcxGridTableView;
+class TcxGridTableViewInfo;
+class TcxGridColumn;
+class TcxGridDataRowViewInfo;
+
+// ---------------------------------------------------------------- hit tests
+
+class TcxGridRecordHitTest : public TcxCustomGridViewHitTest {
+public:
+  TcxCustomGridRecord* GridRecord = nullptr;
+  int GetHitTestCode() const override { return 101; }
+};
+
+class TcxGridRecordCellHitTest : public TcxGridRecordHitTest {
+public:
+  TcxCustomGridTableItem* Item = nullptr;
+  int GetHitTestCode() const override { return 102; }
+};
+
+class TcxCustomGridColumnHitTest : public TcxCustomGridViewHitTest {
+public:
+  TcxGridColumn* Column = nullptr;
+  TcxGridColumnContainerKind ColumnContainerKind = cckNone;
+};
+
+class TcxGridColumnHeaderHitTest : public TcxCustomGridColumnHitTest {
+public:
+  int GetHitTestCode() const override { return 202; }
+};
+
+class TcxGridRowIndicatorHitTest : public TcxGridRecordHitTest {
+public:
+  int GetHitTestCode() const override { return 213; }
+};
+
+class TcxGridIndicatorHitTest : public TcxCustomGridViewHitTest {
+public:
+  int GetHitTestCode() const override { return 215; }
+};
+
+class TcxGridHeaderHitTest : public TcxCustomGridViewHitTest {
+public:
+  int GetHitTestCode() const override { return 218; }
+};
+
+// ---------------------------------------------------------------- columns
+
+class TcxGridColumn : public TcxCustomGridTableItem {
+public:
+  using TcxCustomGridTableItem::TcxCustomGridTableItem;
+  TcxGridTableView* GridView() const;
+  TcxStyle* HeaderStyle() const { return FHeaderStyle; }
+  void SetHeaderStyle(TcxStyle* Value);
+  // A click on the header, before the view's OnColumnHeaderClick.
+  TNotifyEvent OnHeaderClick;
+
+private:
+  TcxStyle* FHeaderStyle = nullptr;
+};
+
+// ---------------------------------------------------------------- options
+
+// TcxGridLines (glBoth, glNone, glVertical, glHorizontal) comes from the suite's graphics.
+
+class TcxGridTableOptionsView : public TcxCustomGridOptionsView {
+public:
+  using TcxCustomGridOptionsView::TcxCustomGridOptionsView;
+  bool CellAutoHeight() const { return FCellAutoHeight; }
+  void SetCellAutoHeight(bool Value);
+  bool CellEndEllipsis() const { return FCellEndEllipsis; }
+  void SetCellEndEllipsis(bool Value);
+  bool ColumnAutoWidth() const { return FColumnAutoWidth; }
+  void SetColumnAutoWidth(bool Value);
+  int DataRowHeight() const { return FDataRowHeight; }
+  void SetDataRowHeight(int Value);
+  TColor GridLineColor() const { return FGridLineColor; }
+  void SetGridLineColor(TColor Value);
+  TcxGridLines GridLines() const { return FGridLines; }
+  void SetGridLines(TcxGridLines Value);
+  bool GroupByBox() const { return FGroupByBox; }
+  void SetGroupByBox(bool Value);
+  bool Header() const { return FHeader; }
+  void SetHeader(bool Value);
+  bool HeaderAutoHeight() const { return FHeaderAutoHeight; }
+  void SetHeaderAutoHeight(bool Value);
+  int HeaderHeight() const { return FHeaderHeight; }
+  void SetHeaderHeight(int Value);
+  bool Indicator() const { return FIndicator; }
+  void SetIndicator(bool Value);
+  int IndicatorWidth() const { return FIndicatorWidth; }
+  void SetIndicatorWidth(int Value);
+
+private:
+  bool FCellAutoHeight = false, FCellEndEllipsis = false, FColumnAutoWidth = false;
+  int FDataRowHeight = 0;
+  TColor FGridLineColor = clGridDefault;
+  TcxGridLines FGridLines = glBoth;
+  bool FGroupByBox = true, FHeader = true, FHeaderAutoHeight = false;
+  int FHeaderHeight = 0;
+  bool FIndicator = false;
+  int FIndicatorWidth = 12;
+};
+
+class TcxGridTableOptionsCustomize : public TcxCustomGridOptions {
+public:
+  using TcxCustomGridOptions::TcxCustomGridOptions;
+  bool ColumnFiltering = true, ColumnGrouping = true, ColumnHorzSizing = true, ColumnMoving = true;
+  bool ColumnSorting = true, ColumnHiding = false;
+};
+
+// Style slots of the table view.
+enum : int {
+  vsBackground = 0, vsContent = 1, vsContentEven = 2, vsContentOdd = 3, vsInactive = 4, vsIncSearch = 5,
+  vsSelection = 6, vsFilterBox = 7, vsFooter = 8, vsGroup = 9, vsGroupByBox = 10, vsHeader = 11,
+  vsNewItemRowInfoText = 12, vsIndicator = 13, vsPreview = 14
+};
+
+class TcxGridTableViewStyles : public TcxCustomGridViewStyles {
+public:
+  using TcxCustomGridViewStyles::TcxCustomGridViewStyles;
+  void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
+  // The look of a data cell: content, then selection or inactive for the focused or
+  // selected record.
+  void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
+  void GetHeaderParams(TcxGridColumn* AColumn, TcxViewParams& AParams);
+};
+
+// ---------------------------------------------------------------- view infos
+
+class TcxGridTableCellViewInfo : public TcxCustomGridCellViewInfo {
+public:
+  explicit TcxGridTableCellViewInfo(TcxGridTableViewInfo* AGridViewInfo) : FGridViewInfo(AGridViewInfo) {}
+  TcxGridTableViewInfo* GridViewInfo() const { return FGridViewInfo; }
+  TcxGridTableView* GridView() const;
+  TcxCanvas* GetCanvas() override;
+  void Invalidate() override;
+
+private:
+  TcxGridTableViewInfo* FGridViewInfo;
+};
+
+class TcxGridColumnHeaderViewInfo : public TcxGridTableCellViewInfo {
+public:
+  TcxGridColumnHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxGridColumn* AColumn, bool AFirst, bool ALast)
+      : TcxGridTableCellViewInfo(AGridViewInfo), FColumn(AColumn), FFirst(AFirst), FLast(ALast) {}
+  TcxGridColumn* Column() const { return FColumn; }
+  TcxHeaderNeighbors Neighbors() const;
+  bool HasSortingMark() const;
+  TRect SortingMarkBounds();
+  TRect TextAreaBounds() override;
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  TAlignment GetAlignmentHorz() override;
+  TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  TcxBorders GetBorders() override;
+  int GetBorderWidth(TcxBorder ASide) override;
+  String GetText() override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  bool GetMultiLine() override;
+  bool GetShowEndEllipsis() override { return true; }
+  bool GetHotTrack() override { return true; }
+  bool IsPressed();
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  int AssignedWidth = -1;
+
+private:
+  TcxGridColumn* FColumn;
+  bool FFirst, FLast;
+};
+
+// The column headers above the rows; scrolls horizontally with the rows.
+class TcxGridHeaderViewInfo : public TcxGridTableCellViewInfo {
+public:
+  explicit TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo);
+  int Count() const { return int(FItems.size()); }
+  TcxGridColumnHeaderViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+  TcxGridColumnHeaderViewInfo* FindItem(TcxGridColumn* AColumn) const;
+  bool IsVisible();
+  int ItemHeight();
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  TcxCustomGridHitTest* GetHitTest(TPoint P) override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  void CalculateAutoWidths();
+
+private:
+  std::vector<std::unique_ptr<TcxGridColumnHeaderViewInfo>> FItems;
+  int FItemHeight = -1;
+};
+
+enum TcxGridIndicatorKind { rikEmpty, rikFocused, rikEditing, rikInserting, rikSelected, rikFocusedSelected };
+
+class TcxGridIndicatorItemViewInfo : public TcxGridTableCellViewInfo {
+public:
+  using TcxGridTableCellViewInfo::TcxGridTableCellViewInfo;
+  void GetViewParams(TcxViewParams& AParams) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  virtual bool IsHeader() const { return false; }
+  virtual TcxGridIndicatorKind GetIndicatorKind() { return rikEmpty; }
+};
+
+class TcxGridIndicatorHeaderItemViewInfo : public TcxGridIndicatorItemViewInfo {
+public:
+  using TcxGridIndicatorItemViewInfo::TcxGridIndicatorItemViewInfo;
+  bool IsHeader() const override { return true; }
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+};
+
+class TcxGridIndicatorRowItemViewInfo : public TcxGridIndicatorItemViewInfo {
+public:
+  TcxGridIndicatorRowItemViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxGridDataRowViewInfo* ARowViewInfo)
+      : TcxGridIndicatorItemViewInfo(AGridViewInfo), FRowViewInfo(ARowViewInfo) {}
+  TcxGridDataRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
+  TcxCustomGridRecord* GetGridRecord() const;
+  TcxGridIndicatorKind GetIndicatorKind() override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+
+private:
+  TcxGridDataRowViewInfo* FRowViewInfo;
+};
+
+// The indicator column beside the rows: a header cell and one cell per shown row.
+class TcxGridIndicatorViewInfo : public TcxGridTableCellViewInfo {
+public:
+  using TcxGridTableCellViewInfo::TcxGridTableCellViewInfo;
+  bool IsVisible();
+  int CalculateWidth() override;
+  int Count() const { return int(FItems.size()); }
+  TcxGridIndicatorItemViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+  TcxGridIndicatorItemViewInfo* AddRowItem(TcxGridDataRowViewInfo* ARow);
+  void CalculateHeader(int ATop, int AHeight);
+  void GetViewParams(TcxViewParams& AParams) override;
+  TcxCustomGridHitTest* GetHitTest(TPoint P) override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+
+private:
+  std::vector<std::unique_ptr<TcxGridIndicatorItemViewInfo>> FItems;
+};
+
+class TcxGridDataCellViewInfo : public TcxGridTableCellViewInfo {
+public:
+  TcxGridDataCellViewInfo(TcxGridDataRowViewInfo* ARowViewInfo, TcxGridColumn* AColumn);
+  TcxGridColumn* Item() const { return FItem; }
+  TcxCustomGridRecord* GridRecord() const;
+  TcxGridDataRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
+  bool Focused();
+  TcxBorders GetBorders() override;
+  TColor GetBorderColor(TcxBorder ASide) override;
+  TAlignment GetAlignmentHorz() override;
+  TcxAlignmentVert GetAlignmentVert() override { return vaTop; }
+  String GetText() override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  bool GetMultiLine() override;
+  bool GetShowEndEllipsis() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+
+private:
+  TcxGridDataRowViewInfo* FRowViewInfo;
+  TcxGridColumn* FItem;
+};
+
+class TcxGridDataRowViewInfo : public TcxGridTableCellViewInfo {
+public:
+  TcxGridDataRowViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxCustomGridRecord* ARecord);
+  TcxCustomGridRecord* GridRecord() const { return FRecord; }
+  int CellCount() const { return int(FCells.size()); }
+  TcxGridDataCellViewInfo* Cells(int Index) const { return FCells.at(size_t(Index)).get(); }
+  TcxGridDataCellViewInfo* FindCell(TcxCustomGridTableItem* AItem) const;
+  TcxGridIndicatorRowItemViewInfo* IndicatorItem = nullptr;
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  TcxCustomGridHitTest* GetHitTest(TPoint P) override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  int CalculateHeight() override;
+
+private:
+  TcxCustomGridRecord* FRecord;
+  std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> FCells;
+};
+
+// The rows on screen, from the controller's top record down.
+class TcxGridRowsViewInfo {
+public:
+  explicit TcxGridRowsViewInfo(TcxGridTableViewInfo* AGridViewInfo) : FGridViewInfo(AGridViewInfo) {}
+  int Count() const { return int(FItems.size()); }
+  TcxGridDataRowViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+  TcxGridDataRowViewInfo* FindRecord(TcxCustomGridRecord* ARecord) const;
+  int VisibleCount() const { return FVisibleCount; }
+  int DataRowHeight() const { return FDataRowHeight; }
+  int CalculateDataRowHeight();
+  void Calculate(const TRect& ARowsArea);
+  TcxCustomGridHitTest* GetHitTest(TPoint P);
+  TRect Bounds;
+
+private:
+  TcxGridTableViewInfo* FGridViewInfo;
+  std::vector<std::unique_ptr<TcxGridDataRowViewInfo>> FItems;
+  int FVisibleCount = 0;
+  int FDataRowHeight = 0;
+};
+
+class TcxGridTableViewInfo : public TcxCustomGridViewInfo {
+public:
+  explicit TcxGridTableViewInfo(TcxCustomGridView* AGridView);
+  ~TcxGridTableViewInfo() override;
+  TcxGridTableView* GridView() const;
+  TcxGridHeaderViewInfo* HeaderViewInfo() const { return FHeaderViewInfo.get(); }
+  TcxGridIndicatorViewInfo* IndicatorViewInfo() const { return FIndicatorViewInfo.get(); }
+  TcxGridRowsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo.get(); }
+  int DataWidth();
+  int GetGridLineWidth() const { return 1; }
+  TColor GetGridLineColor();
+  TcxBorders GetCellBorders(bool AIsRight, bool AIsBottom);
+  int GetFirstColumnIndent() { return 0; }
+  int GetNonRecordsAreaHeight();
+  // (bounds height − non-records area height) div data row height.
+  int GetPageRecordCount();
+  using TcxCustomGridViewInfo::GetHitTest;
+  TcxCustomGridHitTest* GetHitTest(int X, int Y) override;
+
+protected:
+  void Calculate() override;
+  virtual void CreateViewInfos();
+  virtual void DestroyViewInfos();
+
+private:
+  std::unique_ptr<TcxGridHeaderViewInfo> FHeaderViewInfo;
+  std::unique_ptr<TcxGridIndicatorViewInfo> FIndicatorViewInfo;
+  std::unique_ptr<TcxGridRowsViewInfo> FRecordsViewInfo;
+  int FDataWidth = 0;
+};
+
+// ---------------------------------------------------------------- painter and controller
+
+class TcxGridTablePainter : public TcxCustomGridPainter {
+public:
+  using TcxCustomGridPainter::TcxCustomGridPainter;
+  TcxGridTableViewInfo* ViewInfo() const;
+
+protected:
+  void PaintContent() override;
+  virtual void DrawHeader();
+  virtual void DrawIndicator();
+  virtual void DrawRecords();
+  virtual void DrawFocusRect();
+};
+
+class TcxGridTableController : public TcxCustomGridTableController {
+public:
+  using TcxCustomGridTableController::TcxCustomGridTableController;
+  TcxGridTableView* GridView() const;
+  TcxGridTableViewInfo* ViewInfo() const;
+  TcxGridColumn* PressedColumn() const { return FPressedColumn; }
+  void SetPressedColumn(TcxGridColumn* Value);
+  int VisibleRecordCount() override;
+  // The horizontal scroll position of the header and the rows, in pixels.
+  int LeftPos() const { return FLeftPos; }
+  void SetLeftPos(int Value);
+  void InitScrollBarsParameters() override;
+  void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void ReleaseMouseCaptureObject() override { SetPressedColumn(nullptr); }
+  // A header click: alone sorts by this column only, Shift adds it, Ctrl removes it.
+  virtual void DoColumnHeaderClick(TcxGridColumn* AColumn, TShiftState AShift);
+
+private:
+  TcxGridColumn* FPressedColumn = nullptr;
+  int FLeftPos = 0;
+};
+
+// ---------------------------------------------------------------- the view
+
+class TcxGridTableView : public TcxCustomGridTableView {
+  TRAVEL_CLASS(TcxGridTableView, TcxCustomGridTableView)
+public:
+  explicit TcxGridTableView(TComponent* AOwner = nullptr);
+  void AfterConstruction() override;
+
+  TcxGridTableController* Controller() const;
+  TcxGridTableViewInfo* ViewInfo() const;
+  TcxGridTableOptionsView* OptionsView() const;
+  TcxGridTableViewStyles* Styles() const;
+  TcxGridTableOptionsCustomize* OptionsCustomize() const { return FOptionsCustomize.get(); }
+  int ColumnCount() const { return ItemCount(); }
+  TcxGridColumn* Columns(int Index) const;
+  int VisibleColumnCount() const { return VisibleItemCount(); }
+  TcxGridColumn* VisibleColumns(int Index) const;
+  TcxGridColumn* CreateColumn();
+  bool SizeDependsOnWidth() override;
+
+  std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)> OnColumnHeaderClick;
+  // Custom drawing of a data cell; set ADone to skip the default drawing.
+  std::function<void(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
+                     bool& ADone)>
+      OnCustomDrawCell;
+  std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo,
+                     bool& ADone)>
+      OnCustomDrawIndicatorCell;
+  std::function<void(TcxCustomGridTableView* Sender, TcxGridRecordCellHitTest* AHitTest, TMouseButton AButton,
+                     TShiftState AShift, bool& AHandled)>
+      OnCellClick;
+  std::function<void(TcxCustomGridTableView* Sender, TcxGridRecordCellHitTest* AHitTest, TMouseButton AButton,
+                     TShiftState AShift, bool& AHandled)>
+      OnCellDblClick;
+
+protected:
+  std::unique_ptr<TcxCustomGridController> CreateController() override;
+  std::unique_ptr<TcxCustomGridPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridViewInfo> CreateViewInfo() override;
+  std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
+  std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;
+  void CreateOptions() override;
+  TcxCustomGridTableItem* NewItem() override;
+
+private:
+  std::unique_ptr<TcxGridTableOptionsCustomize> FOptionsCustomize;
+};

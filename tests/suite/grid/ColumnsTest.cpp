@@ -1,0 +1,115 @@
+// Columns of the database table view: captions and widths from their fields, width limits,
+// hiding, automatic widths over the view's width, and horizontal scrolling.
+#include "GridFixture.h"
+
+#include "platform/db/Fields.h"
+
+namespace {
+
+using gridtest::GridFixture;
+
+class ColumnsTest : public GridFixture {
+protected:
+  void SetUp() override { MakeGrid(10); }
+  int HeaderWidthSum() {
+    int W = 0;
+    for (int I = 0; I < Info()->HeaderViewInfo()->Count(); ++I) W += Info()->HeaderViewInfo()->Items(I)->Bounds.Width();
+    return W;
+  }
+};
+
+TEST_F(ColumnsTest, CaptionsAndDefaultWidthsComeFromTheFields) {
+  TcxGridDBColumn* Id = View->Columns(0);
+  EXPECT_EQ(Id->DataBinding()->FieldName(), "Id");
+  ASSERT_NE(Id->DataBinding()->Field(), nullptr);
+  EXPECT_EQ(Id->Caption(), Id->DataBinding()->Field()->DisplayName());
+  Id->SetCaption("编号");
+  EXPECT_EQ(Id->Caption(), "编号");
+  EXPECT_FALSE(Id->IsWidthAssigned());
+  EXPECT_EQ(Id->Width(), std::max(Info()->Canvas()->TextWidth("0") * Id->DataBinding()->Field()->DisplayWidth() + 4,
+                                  Id->MinWidth()));
+  EXPECT_EQ(Id->GetCellAlignment(), Id->DataBinding()->Field()->Alignment());
+  EXPECT_EQ(View->GetColumnByFieldName("city"), View->Columns(2));
+  EXPECT_EQ(View->GetColumnByFieldName("Nothing"), nullptr);
+  // A name without a field: the caption is the name, the width the base's.
+  TcxGridDBColumn* Loose = View->CreateColumn();
+  Loose->DataBinding()->SetFieldName("Missing");
+  EXPECT_EQ(Loose->DataBinding()->Field(), nullptr);
+  EXPECT_EQ(Loose->Caption(), "Missing");
+  EXPECT_EQ(Loose->Width(), 64);
+  H.RunUntilIdle();
+  EXPECT_EQ(CellText(0, Loose->Index()), "");
+}
+
+TEST_F(ColumnsTest, WidthsHaveALowerLimitAndHiddenColumnsLeaveTheLayout) {
+  TcxGridDBColumn* Name = View->Columns(1);
+  EXPECT_EQ(Name->MinWidth(), 20);
+  Name->SetWidth(5);
+  EXPECT_EQ(Name->Width(), 20);
+  Name->SetMinWidth(-1);
+  EXPECT_EQ(Name->MinWidth(), 0);
+  Name->SetWidth(90);
+  H.RunUntilIdle();
+  EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(Name)->Bounds.Width(), 90);
+  // Hiding the focused column: it leaves the header and the rows, and the focus.
+  Name->SetFocused(true);
+  Name->SetVisible(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->VisibleColumnCount(), 3);
+  EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(Name), nullptr);
+  EXPECT_EQ(RowOf(0)->FindCell(Name), nullptr);
+  EXPECT_EQ(View->Controller()->FocusedItem(), nullptr);
+  EXPECT_EQ(RowOf(0)->Cells(1)->Item(), View->Columns(2));
+  Name->SetVisible(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(1)->Column(), Name);
+}
+
+TEST_F(ColumnsTest, AutoWidthSharesTheViewWidthAndHidesTheHorizontalBar) {
+  View->Columns(1)->SetWidth(400);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Site()->HScrollBar()->Visible());
+  View->OptionsView()->SetColumnAutoWidth(true);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Site()->HScrollBar()->Visible());
+  EXPECT_EQ(HeaderWidthSum(), Info()->ClientBounds().Width());
+  for (int I = 0; I < Info()->HeaderViewInfo()->Count(); ++I)
+    EXPECT_GE(Info()->HeaderViewInfo()->Items(I)->Bounds.Width(), View->Columns(I)->MinWidth());
+  // A fixed-width column keeps its width.
+  View->Columns(0)->Options().HorzSizing = false;
+  View->Columns(0)->SetWidth(50);
+  H.RunUntilIdle();
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Width(), 50);
+  EXPECT_EQ(HeaderWidthSum(), Info()->ClientBounds().Width());
+  SavePng("grid-autowidth");
+}
+
+TEST_F(ColumnsTest, WideColumnsScrollHorizontally) {
+  View->Columns(1)->SetWidth(400);
+  H.RunUntilIdle();
+  int ClientLeft = Info()->ClientBounds().Left;
+  ASSERT_TRUE(Site()->HScrollBar()->Visible());
+  View->Controller()->SetLeftPos(50);
+  H.RunUntilIdle();
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, ClientLeft - 50);
+  EXPECT_EQ(RowOf(0)->Cells(0)->Bounds.Left, ClientLeft - 50);
+  EXPECT_EQ(RowOf(0)->IndicatorItem->Bounds.Left, 0);  // the indicator stays
+  EXPECT_EQ(Site()->HScrollBar()->Position(), 50);
+  // Limited to what lies beyond the view.
+  View->Controller()->SetLeftPos(100000);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->LeftPos(), HeaderWidthSum() - Info()->ClientBounds().Width());
+  View->Controller()->SetLeftPos(-7);
+  EXPECT_EQ(View->Controller()->LeftPos(), 0);
+  // Moving the focused cell to the last column brings it into view.
+  H.Click(CenterOf(RowOf(0)->Cells(0)->Bounds));
+  H.Key(VK_END);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(3));
+  TRect Last = Info()->HeaderViewInfo()->Items(3)->Bounds;
+  EXPECT_LE(Last.Right, Info()->ClientBounds().Right);
+  EXPECT_GE(Last.Left, Info()->ClientBounds().Left);
+  SavePng("grid-hscrolled");
+}
+
+}  // namespace

@@ -1,0 +1,382 @@
+// The database table view as the list windows use it: rows of a real SQLite table with
+// headers and indicator, scrolling, focusing by click and keys, sorting by header clicks.
+#include "GridFixture.h"
+
+#include "platform/ui/StdCtrls.h"
+
+namespace {
+
+using gridtest::GridFixture;
+
+class DBTableViewTest : public GridFixture {};
+
+TEST_F(DBTableViewTest, ShowsTheRowsOfTheDataSetUnderTheirHeaders) {
+  MakeGrid(40);
+  SavePng("grid-rows");
+  ASSERT_EQ(View->ViewData()->RecordCount(), 40);
+  EXPECT_EQ(View->Columns(1)->Caption(), "Name");
+  EXPECT_EQ(CellText(0, 1), "Tour 1");
+  EXPECT_EQ(CellText(2, 2), "Lhasa");
+  TcxGridHeaderViewInfo* Header = Info()->HeaderViewInfo();
+  ASSERT_EQ(Header->Count(), 4);
+  // The header starts right of the 30-pixel indicator; columns follow one another.
+  EXPECT_EQ(Header->Items(0)->Bounds.Left, 30);
+  EXPECT_EQ(Header->Items(1)->Bounds.Left, Header->Items(0)->Bounds.Right);
+  // Rows start under the header and only those that fit are laid out.
+  TcxGridRowsViewInfo* Rows = Info()->RecordsViewInfo();
+  ASSERT_GT(Rows->Count(), 3);
+  EXPECT_LT(Rows->Count(), 40);
+  EXPECT_EQ(Rows->Items(0)->Bounds.Top, Header->Items(0)->Bounds.Bottom);
+  EXPECT_EQ(Rows->Items(1)->Bounds.Top, Rows->Items(0)->Bounds.Bottom);
+  EXPECT_LE(Rows->Items(Rows->VisibleCount() - 1)->Bounds.Bottom, Site()->ClientHeight());
+  // The first record is focused by the data set's position and the indicator shows it.
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 0);
+  ASSERT_NE(Rows->Items(0)->IndicatorItem, nullptr);
+  EXPECT_EQ(Rows->Items(0)->IndicatorItem->GetIndicatorKind(), rikFocused);
+  EXPECT_EQ(Rows->Items(1)->IndicatorItem->GetIndicatorKind(), rikEmpty);
+  EXPECT_EQ(Rows->Items(0)->IndicatorItem->Bounds.Width(), 30);
+}
+
+}  // namespace
+
+namespace {
+
+using gridtest::GridFixture;
+
+class DBTableViewInputTest : public GridFixture {
+protected:
+  void SetUp() override { MakeGrid(40); }
+  void ClickCell(int ARowIndex, int AColumn, bool AShift = false) {
+    TcxGridDataRowViewInfo* Row = RowOf(ARowIndex);
+    ASSERT_NE(Row, nullptr) << "row " << ARowIndex << " is not on screen";
+    H.Advance(1000);  // a click, not the second half of a double click
+    if (AShift) H.KeyDown(VK_SHIFT);
+    H.Click(CenterOf(Row->Cells(AColumn)->Bounds));
+    if (AShift) H.KeyUp(VK_SHIFT);
+    H.RunUntilIdle();
+  }
+  void ClickHeader(int AColumn, bool AShift = false, bool ACtrl = false) {
+    H.Advance(1000);
+    if (AShift) H.KeyDown(VK_SHIFT);
+    if (ACtrl) H.KeyDown(VK_CONTROL);
+    H.Click(CenterOf(Info()->HeaderViewInfo()->Items(AColumn)->Bounds));
+    if (ACtrl) H.KeyUp(VK_CONTROL);
+    if (AShift) H.KeyUp(VK_SHIFT);
+    H.RunUntilIdle();
+  }
+  void Key(Word AKey, bool ACtrl = false) {
+    H.Key(AKey, false, ACtrl);
+    H.RunUntilIdle();
+  }
+  int Focused() const { return View->Controller()->FocusedRecordIndex(); }
+  String FocusedName() const { return Query->FieldByName("Name")->AsString(); }
+  std::vector<String> ShownColumn(int AColumn, int ACount) {
+    std::vector<String> Out;
+    for (int I = 0; I < ACount; ++I) Out.push_back(CellText(I, AColumn));
+    return Out;
+  }
+};
+
+TEST_F(DBTableViewInputTest, ClickFocusesTheRecordTheCellAndTheDataSetCursor) {
+  ClickCell(3, 2);
+  EXPECT_TRUE(Site()->Focused());
+  EXPECT_EQ(Focused(), 3);
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(2));
+  EXPECT_EQ(FocusedName(), "Tour 4");  // the data set follows the focused record
+  // Focused and with the keyboard focus, the row is painted in the selection colours.
+  TcxGridDataCellViewInfo* Cell = RowOf(3)->Cells(1);
+  EXPECT_EQ(Cell->Params.Color, View->LookAndFeelPainter()->DefaultSelectionColor());
+  EXPECT_EQ(H.Pixel(ScreenOf({Cell->Bounds.Right - 3, Cell->Bounds.Top + 2})) & 0xFFFFFF,
+            std::uint32_t(ColorToRGB(clHighlight)) & 0xFFFFFF);
+  EXPECT_EQ(RowOf(3)->IndicatorItem->GetIndicatorKind(), rikFocused);
+  // A click on the indicator focuses that row as well.
+  H.Advance(1000);
+  H.Click(CenterOf(RowOf(5)->IndicatorItem->Bounds));
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), 5);
+  SavePng("grid-focused");
+}
+
+TEST_F(DBTableViewInputTest, KeysMoveTheFocusAndScrollItIntoView) {
+  ClickCell(0, 1);
+  struct Step {
+    Word Key;
+    bool Ctrl;
+    int Expected;
+  } Steps[] = {
+      {VK_DOWN, false, 1}, {VK_DOWN, false, 2}, {VK_UP, false, 1}, {VK_UP, false, 0},
+      {VK_UP, false, 0},  // stays on the first record
+      {VK_END, true, 39}, {VK_DOWN, false, 39}, {VK_HOME, true, 0},
+  };
+  for (const Step& S : Steps) {
+    Key(S.Key, S.Ctrl);
+    EXPECT_EQ(Focused(), S.Expected) << "key " << S.Key;
+    // The focused record is always on screen, fully.
+    TcxGridDataRowViewInfo* Row = RowOf(Focused());
+    ASSERT_NE(Row, nullptr) << "key " << S.Key;
+    EXPECT_LE(Row->Bounds.Bottom, Info()->Bounds.Bottom);
+  }
+  Key(VK_END, true);
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), 40 - View->Controller()->VisibleRecordCount());
+  EXPECT_EQ(FocusedName(), "Tour 40");
+  // Page Down goes to the last visible row, then a page further.
+  Key(VK_HOME, true);
+  int Page = View->Controller()->VisibleRecordCount();
+  Key(VK_NEXT);
+  EXPECT_EQ(Focused(), Page - 1);
+  Key(VK_NEXT);
+  EXPECT_EQ(Focused(), 2 * Page - 1);
+  Key(VK_PRIOR);
+  EXPECT_EQ(Focused(), View->Controller()->TopRecordIndex());
+  // Left and Right move the focused cell.
+  Key(VK_RIGHT);
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(2));
+  Key(VK_LEFT);
+  Key(VK_LEFT);
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(0));
+  Key(VK_LEFT);
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(0));
+}
+
+TEST_F(DBTableViewInputTest, WheelAndScrollBarMoveTheTopRecord) {
+  ClickCell(0, 1);
+  EXPECT_TRUE(Site()->VScrollBar()->Visible());
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), 3);
+  EXPECT_EQ(Info()->RecordsViewInfo()->Items(0)->GridRecord()->Index(), 3);
+  EXPECT_EQ(Focused(), 0);  // scrolling leaves the focus where it was
+  H.Wheel(120);
+  H.Wheel(120);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), 0);
+  // The bar's down arrow scrolls one record; its track below the thumb one page.
+  TcxControlScrollBar* Bar = Site()->VScrollBar();
+  H.Click(Bar->ClientToScreen({Bar->Width() / 2, Bar->Height() - 3}));
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), 1);
+  EXPECT_EQ(Bar->Position(), 1);
+  // Scrolling cannot pass the last page.
+  View->Controller()->SetTopRecordIndex(1000);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), View->Controller()->GetMaxTopRecordIndex());
+  EXPECT_EQ(RowOf(39)->Bounds.Bottom <= Info()->Bounds.Bottom, true);
+  View->Controller()->SetTopRecordIndex(-3);
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), 0);
+  SavePng("grid-scrolled");
+}
+
+TEST_F(DBTableViewInputTest, HeaderClicksSortByColumns) {
+  // Plain click: this column alone, ascending, then descending.
+  ClickHeader(3);
+  EXPECT_EQ(View->Columns(3)->SortOrder(), soAscending);
+  ClickHeader(3);
+  EXPECT_EQ(View->Columns(3)->SortOrder(), soDescending);
+  EXPECT_EQ(CellText(0, 1), "Tour 40");
+  // Another plain click replaces the sorting.
+  ClickHeader(2);
+  EXPECT_EQ(View->Columns(3)->SortOrder(), soNone);
+  EXPECT_EQ(View->Columns(2)->SortOrder(), soAscending);
+  EXPECT_EQ(ShownColumn(2, 3), (std::vector<String>{"Beijing", "Beijing", "Beijing"}));
+  // Shift adds a column: within each city by price, descending after a second click.
+  ClickHeader(3, true);
+  ClickHeader(3, true);
+  EXPECT_EQ(View->Columns(2)->SortOrder(), soAscending);
+  EXPECT_EQ(View->Columns(3)->SortOrder(), soDescending);
+  EXPECT_EQ(View->Columns(3)->SortIndex(), 1);
+  EXPECT_EQ(ShownColumn(1, 3), (std::vector<String>{"Tour 40", "Tour 36", "Tour 32"}));
+  // Ctrl removes it again.
+  ClickHeader(3, false, true);
+  EXPECT_EQ(View->Columns(3)->SortOrder(), soNone);
+  EXPECT_EQ(View->Columns(2)->SortOrder(), soAscending);
+  SavePng("grid-sorted");
+  // The sorted column shows its mark; the text area ends before it.
+  TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->Items(2);
+  EXPECT_TRUE(Header->HasSortingMark());
+  EXPECT_LE(Header->TextAreaBounds().Right, Header->SortingMarkBounds().Left);
+  // Sorting switched off for the view or the column: a click changes nothing.
+  View->OptionsCustomize()->ColumnSorting = false;
+  ClickHeader(0);
+  EXPECT_EQ(View->Columns(0)->SortOrder(), soNone);
+  View->OptionsCustomize()->ColumnSorting = true;
+  View->Columns(0)->Options().Sorting = false;
+  ClickHeader(0);
+  EXPECT_EQ(View->Columns(0)->SortOrder(), soNone);
+}
+
+TEST_F(DBTableViewInputTest, AHeaderPressDraggedAwayDoesNotSort) {
+  TRect R = Info()->HeaderViewInfo()->Items(1)->Bounds;
+  TPoint From = CenterOf(R);
+  H.Drag(From, {From.X, From.Y + 100});
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Columns(1)->SortOrder(), soNone);
+  EXPECT_EQ(View->Controller()->PressedColumn(), nullptr);
+}
+
+TEST_F(DBTableViewInputTest, FocusStaysOnItsRecordAcrossSorting) {
+  ClickCell(4, 1);  // Tour 5
+  ClickHeader(3);
+  ClickHeader(3);  // descending: Tour 5 is now 36th
+  EXPECT_EQ(Focused(), 35);
+  EXPECT_EQ(CellText(Focused(), 1), "Tour 5");
+  EXPECT_EQ(FocusedName(), "Tour 5");
+  ASSERT_NE(RowOf(35), nullptr);  // scrolled into view
+}
+
+}  // namespace
+
+namespace {
+
+class MultiSelectTest : public gridtest::GridFixture {
+protected:
+  void SetUp() override {
+    MakeGrid(12);
+    View->OptionsSelection()->SetMultiSelect(true);
+    H.RunUntilIdle();
+  }
+  void ClickRow(int ARow, bool AShift = false, bool ACtrl = false) {
+    H.Advance(1000);
+    if (AShift) H.KeyDown(VK_SHIFT);
+    if (ACtrl) H.KeyDown(VK_CONTROL);
+    H.Click(CenterOf(RowOf(ARow)->Cells(1)->Bounds));
+    if (ACtrl) H.KeyUp(VK_CONTROL);
+    if (AShift) H.KeyUp(VK_SHIFT);
+    H.RunUntilIdle();
+  }
+  std::vector<int> Selected() {
+    std::vector<int> Out;
+    for (int I = 0; I < View->ViewData()->RecordCount(); ++I)
+      if (View->DataController()->IsRowSelected(I)) Out.push_back(I);
+    return Out;
+  }
+};
+
+TEST_F(MultiSelectTest, ClicksSelectTogglesAndRanges) {
+  ClickRow(1);
+  EXPECT_EQ(Selected(), std::vector<int>{1});
+  ClickRow(4, true);
+  EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 4);
+  ClickRow(2, false, true);
+  EXPECT_EQ(Selected(), (std::vector<int>{1, 3, 4}));
+  ClickRow(6);
+  EXPECT_EQ(Selected(), std::vector<int>{6});
+  EXPECT_EQ(RowOf(6)->IndicatorItem->GetIndicatorKind(), rikFocusedSelected);
+}
+
+TEST_F(MultiSelectTest, KeysMoveTheSelectionOrExtendItWithShift) {
+  ClickRow(2);
+  H.Key(VK_DOWN, true);
+  H.Key(VK_DOWN, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Selected(), (std::vector<int>{2, 3, 4}));
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Selected(), std::vector<int>{5});
+  // Ctrl moves the focus alone; Ctrl+Space toggles the focused record.
+  H.Key(VK_DOWN, false, true);
+  H.Key(VK_SPACE, false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Selected(), (std::vector<int>{5, 6}));
+  H.Key('A', false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Selected().size(), 12u);
+}
+
+}  // namespace
+
+namespace {
+
+class GridFocusTest : public gridtest::GridFixture {};
+
+TEST_F(GridFocusTest, TabReachesTheViewSiteAndNotTheGridWindow) {
+  auto* Edit = new TEdit(Form.get());
+  Edit->SetParent(Form.get());
+  Edit->SetBounds(10, 295, 100, 20);
+  Edit->SetTabOrder(0);
+  MakeGrid(5);
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_TRUE(Edit->Focused());
+  EXPECT_FALSE(Grid->TabStop());
+  EXPECT_TRUE(Site()->TabStop());
+  H.Key(VK_TAB);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Site()->Focused());
+  EXPECT_TRUE(Grid->IsFocused());
+  EXPECT_TRUE(View->IsControlFocused());
+  // The focused row now shows the selection colours, not the inactive ones.
+  EXPECT_EQ(RowOf(0)->Cells(1)->Params.Color, View->LookAndFeelPainter()->DefaultSelectionColor());
+  // The grid's own tab stop setting passes to its sites.
+  Grid->SetGridTabStop(false);
+  EXPECT_FALSE(Site()->TabStop());
+  // Focusing the grid window hands the focus on to the focused view's site.
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_TRUE(Site()->Focused());
+}
+
+}  // namespace
+
+namespace {
+
+class IncSearchTest : public gridtest::GridFixture {
+protected:
+  void SetUp() override {
+    MakeGrid(40);
+    View->OptionsBehavior()->IncSearch = true;
+    H.Click(CenterOf(RowOf(0)->Cells(1)->Bounds));  // focuses the Name column
+    H.RunUntilIdle();
+  }
+  int Focused() const { return View->Controller()->FocusedRecordIndex(); }
+};
+
+TEST_F(IncSearchTest, TypingLocatesRowsByTheBeginningOfTheirText) {
+  ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(1));
+  H.Type("tour 3");
+  H.RunUntilIdle();
+  EXPECT_TRUE(View->Controller()->IsIncSearching());
+  EXPECT_EQ(View->Controller()->IncSearchingText(), "tour 3");
+  EXPECT_EQ(Focused(), 2);  // "Tour 3", without regard to case
+  H.Type("4");
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), 33);  // "Tour 34", scrolled into view
+  EXPECT_NE(RowOf(33), nullptr);
+  H.Key(VK_BACK);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->IncSearchingText(), "tour 3");
+  H.Key(VK_DOWN, false, true);  // the next match
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), 34);
+  H.Key(VK_UP, false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), 33);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(View->Controller()->IsIncSearching());
+  EXPECT_EQ(Focused(), 33);
+  // Text that matches nothing leaves the focus where it is.
+  H.Type("zz");
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), 33);
+}
+
+TEST_F(IncSearchTest, MovingToAnotherColumnOrSwitchingOffEndsTheSearch) {
+  H.Type("tour 2");
+  H.RunUntilIdle();
+  ASSERT_TRUE(View->Controller()->IsIncSearching());
+  H.Key(VK_RIGHT);
+  H.RunUntilIdle();
+  EXPECT_FALSE(View->Controller()->IsIncSearching());
+  View->OptionsBehavior()->IncSearch = false;
+  int Before = Focused();
+  H.Type("tour 9");
+  H.RunUntilIdle();
+  EXPECT_FALSE(View->Controller()->IsIncSearching());
+  EXPECT_EQ(Focused(), Before);
+}
+
+}  // namespace
+

@@ -1,0 +1,312 @@
+// The grid control, its change queue and its levels: defaults, the merging of queued
+// changes, focus hand-over between views, and the notifications of the grid.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/Harness.h"
+#include "suite/grid/cxGrid.h"
+#include "suite/grid/cxGridTableView.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+// A change that writes its name into a log when applied.
+class TLogChange : public TcxCustomGridChange {
+public:
+  TLogChange(std::vector<String>& ALog, String AName, String ACoveredBy = "", bool AQueueable = true)
+      : FLog(ALog), FName(std::move(AName)), FCoveredBy(std::move(ACoveredBy)), FQueueable(AQueueable) {}
+  void Apply() override { FLog.push_back(FName); }
+  bool SameAs(TcxCustomGridChange* AChange) override {
+    auto* C = dynamic_cast<TLogChange*>(AChange);
+    return C && C->FName == FName;
+  }
+  bool IsCoveredBy(TcxCustomGridChange* AChange) override {
+    auto* C = dynamic_cast<TLogChange*>(AChange);
+    return C && !FCoveredBy.empty() && C->FName == FCoveredBy;
+  }
+  bool IsQueueable() override { return FQueueable; }
+
+private:
+  std::vector<String>& FLog;
+  String FName, FCoveredBy;
+  bool FQueueable;
+};
+
+class GridControlTest : public ::testing::Test {
+protected:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(50, 50, 450, 350));
+  TcxGrid* Grid = nullptr;
+  std::vector<String> Log;
+  std::vector<TcxCustomGridView*> Views;  // freed before the grid, as the application does
+  std::vector<TcxGridLevel*> Levels;
+
+  void SetUp() override {
+    Grid = new TcxGrid(Form.get());
+    Grid->AfterConstruction();
+    Grid->SetParent(Form.get());
+  }
+  void TearDown() override {
+    for (TcxCustomGridView* V : Views) delete V;
+    for (TcxGridLevel* L : Levels) delete L;
+  }
+  TcxGridTableView* AddTopView() {
+    auto* View = TcxCustomGridView::Create<TcxGridTableView>();
+    TcxGridLevel* Level = Grid->RootLevel()->Add();
+    Level->SetGridView(View);
+    Views.push_back(View);
+    Levels.push_back(Level);
+    return View;
+  }
+};
+
+TEST_F(GridControlTest, ANewGridHasItsDefaults) {
+  EXPECT_EQ(Grid->Width(), 250);
+  EXPECT_EQ(Grid->Height(), 200);
+  EXPECT_EQ(Grid->BorderStyle(), cxcbsDefault);
+  EXPECT_TRUE(Grid->DragOpening());
+  EXPECT_EQ(Grid->DragOpeningWaitTime(), 500);
+  EXPECT_TRUE(Grid->GridTabStop());
+  EXPECT_FALSE(Grid->MayFocus());
+  ASSERT_NE(Grid->RootLevel(), nullptr);
+  EXPECT_EQ(Grid->RootLevel()->Options().DetailFrameWidth, 0);
+  EXPECT_EQ(Grid->RootLevel()->Options().DetailTabsPosition, dtpNone);
+  EXPECT_EQ(Grid->ActiveTabLevel(), nullptr);
+  EXPECT_EQ(Grid->FocusedView(), nullptr);
+  Grid->SetDragOpeningWaitTime(-5);
+  EXPECT_EQ(Grid->DragOpeningWaitTime(), 0);
+  // A level of its own gets the default detail frame of other levels.
+  TcxGridLevel Level;
+  EXPECT_EQ(Level.Options().DetailFrameWidth, 1);
+  Level.SetMaxDetailHeight(-3);
+  EXPECT_EQ(Level.MaxDetailHeight(), 0);
+}
+
+TEST_F(GridControlTest, QueuedChangesAreMergedAtTheLastEndUpdate) {
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<String, String>> Changes;  // name, covered by
+    std::vector<String> Expected;
+  } Cases[] = {
+      {"duplicates run once, at the first's place", {{"a", ""}, {"b", ""}, {"a", ""}, {"a", ""}}, {"a", "b"}},
+      {"a later change covers an earlier one", {{"view", "grid"}, {"grid", ""}}, {"grid"}},
+      {"an earlier change never covers a later one", {{"grid", ""}, {"view", "grid"}}, {"grid", "view"}},
+      {"covering reaches past other changes", {{"x", "z"}, {"y", ""}, {"z", ""}}, {"y", "z"}},
+  };
+  for (const Case& C : Cases) {
+    Log.clear();
+    Grid->BeginUpdate();
+    for (auto& [Name, CoveredBy] : C.Changes) Grid->AddChange(new TLogChange(Log, Name, CoveredBy));
+    EXPECT_TRUE(Log.empty()) << C.Name;
+    Grid->EndUpdate();
+    EXPECT_EQ(Log, C.Expected) << C.Name;
+    EXPECT_EQ(Grid->PendingChangeCount(), 0) << C.Name;
+  }
+}
+
+TEST_F(GridControlTest, LockCountingCancellingAndUnqueueableChanges) {
+  // Unlocked, a change runs at once.
+  Grid->AddChange(new TLogChange(Log, "now"));
+  EXPECT_EQ(Log, std::vector<String>{"now"});
+  // Nested: only the outermost EndUpdate runs the queue.
+  Log.clear();
+  Grid->BeginUpdate();
+  Grid->BeginUpdate();
+  Grid->AddChange(new TLogChange(Log, "a"));
+  Grid->AddChange(new TLogChange(Log, "data", "", false));  // never queued
+  EXPECT_EQ(Log, std::vector<String>{"data"});
+  Grid->EndUpdate();
+  EXPECT_EQ(Grid->PendingChangeCount(), 1);
+  Grid->EndUpdate();
+  EXPECT_EQ(Log, (std::vector<String>{"data", "a"}));
+  // EndUpdate without BeginUpdate does nothing.
+  Grid->EndUpdate();
+  EXPECT_EQ(Grid->UpdateLockCount(), 0);
+  // CancelUpdate reaching 0 drops the queue unexecuted.
+  Log.clear();
+  Grid->BeginUpdate();
+  Grid->AddChange(new TLogChange(Log, "dropped"));
+  Grid->CancelUpdate();
+  EXPECT_TRUE(Log.empty());
+  EXPECT_EQ(Grid->PendingChangeCount(), 0);
+}
+
+TEST_F(GridControlTest, LayoutRequestsOfViewsAreMergedBeforeTheyRun) {
+  TcxGridTableView* View = AddTopView();
+  Form->Show();
+  H.RunUntilIdle();
+  std::vector<TcxCustomGridView*> Layouts;
+  Grid->OnLayoutChanged = [&](TcxCustomGrid*, TcxCustomGridView* V) { Layouts.push_back(V); };
+  // Unlocked: at once, one notification.
+  View->LayoutChanged();
+  EXPECT_EQ(Layouts, std::vector<TcxCustomGridView*>{View});
+  // Three requests of one view: one layout.
+  Layouts.clear();
+  Grid->BeginUpdate();
+  for (int I = 0; I < 3; ++I) View->LayoutChanged();
+  EXPECT_TRUE(Layouts.empty());
+  Grid->EndUpdate();
+  EXPECT_EQ(Layouts, std::vector<TcxCustomGridView*>{View});
+  // A view's layout followed by the whole grid's: only the grid's.
+  Layouts.clear();
+  Grid->BeginUpdate();
+  View->LayoutChanged();
+  Grid->LayoutChanged();
+  Grid->EndUpdate();
+  EXPECT_EQ(Layouts, std::vector<TcxCustomGridView*>{nullptr});
+  // The whole grid's followed by a view's: both, in that order.
+  Layouts.clear();
+  Grid->BeginUpdate();
+  Grid->LayoutChanged();
+  View->LayoutChanged();
+  Grid->EndUpdate();
+  EXPECT_EQ(Layouts, (std::vector<TcxCustomGridView*>{nullptr, View}));
+  Grid->OnLayoutChanged = nullptr;
+}
+
+TEST_F(GridControlTest, ChangeClassesMergeByTheirOwnRules) {
+  TcxGridTableView* View = AddTopView();
+  TcxGridLayoutChange ViewLayout(View), GridLayout(nullptr);
+  TcxGridSizeChange ViewSize(View, false, false), ViewSizeOnly(View, true, false), GridSize(nullptr, false, false);
+  TcxGridViewChange Repaint(View, Rect(0, 0, 5, 5)), OtherRect(View, Rect(5, 5, 9, 9));
+  TcxGridDataChange Data(View);
+  EXPECT_TRUE(ViewLayout.IsCoveredBy(&GridLayout));
+  EXPECT_TRUE(ViewLayout.IsCoveredBy(&GridSize));
+  EXPECT_FALSE(ViewLayout.IsCoveredBy(&ViewSize));  // a later change of the same view does not cover it
+  EXPECT_FALSE(GridLayout.IsCoveredBy(&ViewLayout));
+  EXPECT_FALSE(ViewSize.IsCoveredBy(&GridSize));  // only a data change of the same view covers it
+  EXPECT_TRUE(ViewSize.IsCoveredBy(&Data));
+  EXPECT_FALSE(ViewSize.IsCoveredBy(&ViewLayout));
+  TcxGridSizeChange ViewSizePreserving(View, false, true);
+  EXPECT_TRUE(ViewSize.SameAs(&ViewSizePreserving));  // the master-cache flag is not compared
+  EXPECT_FALSE(ViewSize.SameAs(&ViewSizeOnly));
+  EXPECT_FALSE(Repaint.IsDroppableDuplicate());
+  EXPECT_TRUE(Repaint.SameAs(&OtherRect));  // equal, yet both run (not droppable)
+  EXPECT_FALSE(Data.IsQueueable());
+  TcxGridRecordChange Record(View, nullptr, 3);
+  EXPECT_TRUE(Record.IsCoveredBy(&Data));
+  EXPECT_TRUE(Record.IsCoveredBy(&ViewLayout));
+  EXPECT_FALSE(Record.IsCoveredBy(&GridLayout));  // only changes naming the same view
+  TcxGridRecordChange OtherRecord(View, nullptr, 4);
+  EXPECT_FALSE(Record.SameAs(&OtherRecord));
+}
+
+TEST_F(GridControlTest, TheFirstTopLevelIsActiveAndItsViewFocused) {
+  std::vector<std::pair<TcxCustomGridView*, TcxCustomGridView*>> FocusChanges;
+  Grid->OnFocusedViewChanged = [&](TcxCustomGrid*, TcxCustomGridView* P, TcxCustomGridView* N) {
+    FocusChanges.push_back({P, N});
+  };
+  TcxGridTableView* First = AddTopView();
+  EXPECT_EQ(Grid->ActiveTabLevel(), Levels[0]);
+  EXPECT_EQ(Grid->FocusedView(), First);
+  EXPECT_TRUE(First->GetFocused());
+  EXPECT_EQ(First->Grid(), Grid);
+  EXPECT_EQ(Grid->ViewCount(), 0);  // a view attached in code does not join Views
+  TcxGridTableView* Second = AddTopView();
+  EXPECT_EQ(Grid->ActiveTabLevel(), Levels[0]);
+  EXPECT_EQ(Grid->FocusedView(), First);
+  // A view whose level is hidden is never focused.
+  Levels[1]->SetVisible(false);
+  Second->SetFocused(true);
+  EXPECT_EQ(Grid->FocusedView(), First);
+  // Hiding the focused view's level hands the focus to the first view that can take it.
+  Levels[1]->SetVisible(true);
+  Levels[0]->SetVisible(false);
+  EXPECT_EQ(Grid->ActiveTabLevel(), Levels[1]);
+  EXPECT_EQ(Grid->FocusedView(), Second);
+  Levels[1]->SetVisible(false);
+  EXPECT_EQ(Grid->ActiveTabLevel(), nullptr);
+  EXPECT_EQ(Grid->FocusedView(), nullptr);
+  ASSERT_FALSE(FocusChanges.empty());
+  EXPECT_EQ(FocusChanges.front(), std::make_pair(static_cast<TcxCustomGridView*>(nullptr),
+                                                 static_cast<TcxCustomGridView*>(First)));
+  EXPECT_EQ(FocusChanges.back().second, nullptr);
+  Grid->OnFocusedViewChanged = nullptr;
+}
+
+TEST_F(GridControlTest, DestroyingAViewClearsItsWatchesAndItsPlace) {
+  TcxGridTableView* View = AddTopView();
+  TcxCustomGridView* Watch = View;
+  View->AddDestroyWatch(&Watch);
+  TcxCustomGridView* Unwatched = View;
+  TcxCustomGridView* Removed = View;
+  View->AddDestroyWatch(&Removed);
+  View->RemoveDestroyWatch(&Removed);
+  delete View;
+  Views.clear();
+  EXPECT_EQ(Watch, nullptr);
+  EXPECT_EQ(Removed, Unwatched);  // an unregistered watch is left alone
+  EXPECT_EQ(Levels[0]->GridView(), nullptr);
+  EXPECT_EQ(Grid->FocusedView(), nullptr);
+}
+
+TEST_F(GridControlTest, AViewOutlivingItsGridForgetsIt) {
+  TcxGridTableView* View = AddTopView();
+  Form->Show();
+  H.RunUntilIdle();
+  delete Grid;
+  Levels.clear();  // freed with the grid
+  EXPECT_EQ(View->Grid(), nullptr);
+  EXPECT_EQ(View->Level(), nullptr);
+  EXPECT_FALSE(View->GetFocused());
+  View->LayoutChanged();  // executes at once without a grid
+  View->SizeChanged();
+  H.RunUntilIdle();
+}
+
+TEST_F(GridControlTest, RenamingTheGridRenamesItsViewsAndLevels) {
+  Grid->SetName("Grid1");
+  auto MakeView = [&](TComponent* AOwner, const char* AName) {
+    auto* View = TcxCustomGridView::Create<TcxGridTableView>(AOwner);
+    View->SetName(AName);
+    View->SetParentComponent(Grid);  // joins the grid's views, as when read from a form
+    return View;
+  };
+  TcxGridTableView* Named = MakeView(Form.get(), "Grid1DBTableView1");
+  TComponent Stranger;
+  TcxGridTableView* Foreign = MakeView(&Stranger, "Grid1TableView9");
+  EXPECT_EQ(Grid->ViewCount(), 2);
+  TcxGridLevel* Level = Grid->RootLevel()->Add();
+  Level->SetName("grid1level1");
+  TcxGridLevel* Deep = Level->Add();
+  Deep->SetName("Grid1Level2");
+  Grid->SetName("Grid2");
+  EXPECT_EQ(Named->Name(), "Grid2DBTableView1");
+  EXPECT_EQ(Level->Name(), "Grid2level1");
+  EXPECT_EQ(Deep->Name(), "Grid2Level2");
+  EXPECT_EQ(Foreign->Name(), "Grid1TableView9");  // owned by another component
+  delete Foreign;
+}
+
+class TRecordingSubscriber : public TcxGridNotificationSubscriber {
+public:
+  std::vector<std::pair<int, int>> Seen;  // kind, data (−1 for none)
+  TSet<int, 8> NotificationKinds() const override { return TSet<int, 8>{gnkContextMenu, gnkFocusedRecordChanged}; }
+  void Notify(int AKind, const void* AData) override {
+    Seen.push_back({AKind, AData ? *static_cast<const int*>(AData) : -1});
+  }
+};
+
+TEST_F(GridControlTest, SubscribersHearContextMenuRequestsOfTheirKinds) {
+  TcxGridTableView* View = AddTopView();
+  Grid->SetBounds(10, 10, 300, 200);
+  Form->Show();
+  H.RunUntilIdle();
+  TRecordingSubscriber Subscriber;
+  Grid->AddSubscriber(&Subscriber);
+  TcxGridSite* Site = View->GetSite();
+  Site->SetFocus();
+  H.RunUntilIdle();
+  H.Key(93);  // the menu key
+  H.Click(Site->ClientToScreen({100, 100}), mbRight);
+  H.RunUntilIdle();
+  EXPECT_EQ(Subscriber.Seen, (std::vector<std::pair<int, int>>{{gnkContextMenu, 1}, {gnkContextMenu, -1}}));
+  Grid->RemoveSubscriber(&Subscriber);
+  H.Key(93);
+  H.RunUntilIdle();
+  EXPECT_EQ(Subscriber.Seen.size(), 2u);
+}
+
+}  // namespace

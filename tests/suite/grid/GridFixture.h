@@ -1,0 +1,117 @@
+// A grid on a form in the headless window system, with a database table view bound to a
+// small SQLite table of tours, set up as the list windows set up theirs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/db/ADODB.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/Harness.h"
+#include "suite/grid/cxGrid.h"
+#include "suite/grid/cxGridDBTableView.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace gridtest {
+
+inline std::filesystem::path TempDatabase() {
+  static int Counter = 0;
+  auto Dir = std::filesystem::temp_directory_path() / ("travel-grid-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(Dir);
+  return Dir / ("tours" + std::to_string(++Counter) + ".mdb");
+}
+
+class GridFixture : public ::testing::Test {
+protected:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(50, 50, 450, 350));
+  std::unique_ptr<TADOConnection> Conn;
+  std::filesystem::path DatabaseFile;
+  std::unique_ptr<TADOQuery> Query;
+  TDataSource Source;
+  TcxGrid* Grid = nullptr;
+  TcxGridDBTableView* View = nullptr;
+  TcxGridLevel* Level = nullptr;
+
+  // ARows tours: Id 1..ARows, Name "Tour <n>", City cycling through four cities, Price 100·n.
+  void OpenTours(int ARows) {
+    Conn = std::make_unique<TADOConnection>();
+    Conn->SetLoginPrompt(false);
+    DatabaseFile = TempDatabase();
+    Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + DatabaseFile.string());
+    Conn->Open();
+    Conn->Execute("create table tours (Id integer primary key, Name varchar(40), City varchar(20), Price float)");
+    static const char* Cities[] = {"Beijing", "Xian", "Guilin", "Lhasa"};
+    for (int I = 1; I <= ARows; ++I)
+      Conn->Execute("insert into tours values (" + std::to_string(I) + ", 'Tour " + std::to_string(I) + "', '" +
+                    Cities[I % 4] + "', " + std::to_string(100 * I) + ")");
+    Query = std::make_unique<TADOQuery>();
+    Query->SetConnection(Conn.get());
+    Query->SQL()->SetText("select * from tours order by Id");
+    Source.SetDataSet(Query.get());
+  }
+
+  // The list windows' grid: standard look, indicator 30 wide, editing switched off.
+  void MakeGrid(int ARows = 40) {
+    OpenTours(ARows);
+    Grid = new TcxGrid(Form.get());
+    Grid->AfterConstruction();
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(10, 10, 380, 280);
+    Grid->LookAndFeel()->SetKind(lfStandard);
+    View = TcxCustomGridView::Create<TcxGridDBTableView>();
+    Level = Grid->RootLevel()->Add();
+    Level->SetGridView(View);
+    View->DataController()->SetDataSource(&Source);
+    for (const char* Name : {"Id", "Name", "City", "Price"}) View->CreateColumn()->DataBinding()->SetFieldName(Name);
+    // All four fit beside the indicator and the vertical scroll bar.
+    View->Columns(1)->SetWidth(100);
+    View->Columns(2)->SetWidth(80);
+    View->OptionsData()->Editing = false;
+    View->OptionsData()->Inserting = false;
+    View->OptionsData()->Deleting = false;
+    View->OptionsView()->SetGroupByBox(false);
+    View->OptionsView()->SetIndicator(true);
+    View->OptionsView()->SetIndicatorWidth(30);
+    Query->Open();
+    Form->Show();
+    H.RunUntilIdle();
+  }
+
+  void TearDown() override {
+    delete View;
+    View = nullptr;
+    delete Level;
+    Level = nullptr;
+    if (Query) Query->Close();
+    if (Conn) Conn->Close();
+    if (!DatabaseFile.empty()) {
+      std::error_code Ignored;
+      std::filesystem::remove(DatabaseFile, Ignored);
+      std::filesystem::remove(DatabaseFile.parent_path(), Ignored);  // once empty
+    }
+  }
+
+  TcxGridSite* Site() const { return View->GetSite(); }
+  TcxGridTableViewInfo* Info() const { return View->ViewInfo(); }
+  TPoint ScreenOf(TPoint SitePoint) const { return Site()->ClientToScreen(SitePoint); }
+  TPoint CenterOf(const TRect& R) const { return ScreenOf({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}); }
+  // The visible row showing the record with that row index, or null.
+  TcxGridDataRowViewInfo* RowOf(int ARowIndex) const {
+    TcxGridRowsViewInfo* Rows = Info()->RecordsViewInfo();
+    for (int I = 0; I < Rows->Count(); ++I)
+      if (Rows->Items(I)->GridRecord()->Index() == ARowIndex) return Rows->Items(I);
+    return nullptr;
+  }
+  String CellText(int ARowIndex, int AColumn) const {
+    return View->ViewData()->Records(ARowIndex)->DisplayTexts(AColumn);
+  }
+  void SavePng(const char* AName) {
+    if (const char* Dir = std::getenv("GRID_PNG_DIR")) H.SaveScreen(String(Dir) + "/" + AName + ".png");
+  }
+};
+
+}  // namespace gridtest

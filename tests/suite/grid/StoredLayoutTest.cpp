@@ -1,0 +1,82 @@
+// A table view's filter settings as named values for a layout store, read back into a
+// view, and bad stored texts refused without touching the filter.
+#include "GridFixture.h"
+
+#include "suite/grid/cxGridStoredText.h"
+
+namespace {
+
+class StoredLayoutTest : public gridtest::GridFixture {
+protected:
+  void SetUp() override { MakeGrid(12); }
+  TcxDataFilterCriteria* Filter() const { return View->DataController()->Filter(); }
+};
+
+TEST_F(StoredLayoutTest, FilterSettingsAreListedOnlyWithTheirGroup) {
+  std::vector<String> Names;
+  EXPECT_TRUE(View->GetStoredProperties(Names));
+  EXPECT_TRUE(Names.empty());
+  View->SetStoredPropertyGroups(TcxCustomGridView::spgFiltering);
+  View->GetStoredProperties(Names);
+  EXPECT_EQ(Names, (std::vector<String>{"FilterActive", "FilterDateTimeFormat", "FilterMaxValueListCount",
+                                        "FilterOptions", "FilterPercentWildcard", "FilterUnderscoreWildcard",
+                                        "Filter"}));
+}
+
+TEST_F(StoredLayoutTest, AFilterSurvivesTheRoundTripThroughItsText) {
+  Filter()->AddItem(nullptr, View->Columns(2), fokEqual, Variant(String("Xian")), "Xian");
+  Filter()->SetActive(true);
+  Filter()->SetOptions(TcxFilterCriteriaOptions{fcoCaseInsensitive, fcoSoftNull});
+  H.RunUntilIdle();
+  ASSERT_EQ(View->ViewData()->RecordCount(), 3);
+  EXPECT_EQ(VarToStr(View->GetStoredPropertyValue("FilterOptions")), "[fcoCaseInsensitive,fcoSoftNull]");
+  EXPECT_TRUE(View->GetStoredPropertyValue("FilterActive").AsBoolean());
+  EXPECT_EQ(VarToStr(View->GetStoredPropertyValue("FilterPercentWildcard")), "%");
+  String Stored = VarToStr(View->GetStoredPropertyValue("Filter"));
+  ASSERT_EQ(Stored.substr(0, 4), "Hex:");
+  String Text = Filter()->FilterText();
+
+  Filter()->Clear();
+  View->SetStoredPropertyValue("FilterOptions", Variant(String("[]")));
+  H.RunUntilIdle();
+  EXPECT_EQ(View->ViewData()->RecordCount(), 12);
+  View->SetStoredPropertyValue("Filter", Variant(Stored));
+  View->SetStoredPropertyValue("FilterOptions", Variant(String("[fcosoftnull]")));
+  View->SetStoredPropertyValue("FilterPercentWildcard", Variant(String("")));  // the default
+  View->SetStoredPropertyValue("FilterUnderscoreWildcard", Variant(String("?")));
+  H.RunUntilIdle();
+  EXPECT_EQ(Filter()->FilterText(), Text);
+  EXPECT_EQ(View->ViewData()->RecordCount(), 3);
+  EXPECT_EQ(Filter()->Options(), TcxFilterCriteriaOptions{fcoSoftNull});
+  EXPECT_EQ(Filter()->PercentWildcard(), '%');
+  EXPECT_EQ(Filter()->UnderscoreWildcard(), '?');
+  View->SetStoredPropertyValue("FilterActive", Variant(false));
+  H.RunUntilIdle();
+  EXPECT_EQ(View->ViewData()->RecordCount(), 12);
+}
+
+TEST_F(StoredLayoutTest, BadStoredTextsAreRefusedAndLeaveTheFilterAlone) {
+  Filter()->AddItem(nullptr, View->Columns(2), fokEqual, Variant(String("Lhasa")), "Lhasa");
+  Filter()->SetActive(true);
+  String Text = Filter()->FilterText();
+  EXPECT_THROW(View->SetStoredPropertyValue("Filter", Variant(String("Hex:0G"))), EcxHexStringConvertError);
+  EXPECT_EQ(Filter()->FilterText(), Text);
+  EXPECT_THROW(View->SetStoredPropertyValue("FilterOptions", Variant(String("fcoSoftNull"))), EPropertyConvertError);
+  // Well-formed hexadecimal of a stream cut short or made up: refused or ignored, never a crash.
+  String Stored = VarToStr(View->GetStoredPropertyValue("Filter"));
+  for (const String& Bad : {Stored.substr(0, Stored.size() / 2), String("Hex:FFFFFFFF7F000000"), String("Hex:")}) {
+    try {
+      View->SetStoredPropertyValue("Filter", Variant(Bad));
+    } catch (const Exception&) {
+    }
+  }
+  View->SetStoredPropertyValue("Unknown", Variant(1));  // names outside the list are ignored
+  // The view goes on working: the good text still restores the filter.
+  View->SetStoredPropertyValue("Filter", Variant(Stored));
+  Filter()->SetActive(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Filter()->FilterText(), Text);
+  EXPECT_EQ(View->ViewData()->RecordCount(), 3);  // tours 3, 7 and 11
+}
+
+}  // namespace

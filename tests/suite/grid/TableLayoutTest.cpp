@@ -1,0 +1,260 @@
+// The table view's layout and look: row and header heights, how many rows fit, the
+// indicator's kinds, custom drawing, cell events and the view following its data set.
+#include "GridFixture.h"
+
+namespace {
+
+using gridtest::GridFixture;
+
+class TableLayoutTest : public GridFixture {
+protected:
+  void SetUp() override { MakeGrid(10); }
+  void Relayout() {
+    View->LayoutChanged();
+    H.RunUntilIdle();
+  }
+  int QqHeight(TFont* AFont) { return Info()->Canvas()->FontHeight(AFont); }
+};
+
+TEST_F(TableLayoutTest, RowAndHeaderHeightsFollowTheFontsAndGridLines) {
+  TFont* Font = Grid->Font();
+  int Qq = QqHeight(Font);
+  int Border = View->LookAndFeelPainter()->HeaderEdgeWidth();
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Height(), Qq + 4 + 2 * Border);
+  struct Case {
+    TcxGridLines Lines;
+    int DataRowHeight;
+    int Expected;
+  } Cases[] = {
+      {glBoth, 0, Qq + 4 + 1},  {glHorizontal, 0, Qq + 4 + 1}, {glVertical, 0, Qq + 4},
+      {glNone, 0, Qq + 4},      {glBoth, 20, 20},              {glVertical, 20, 20},
+  };
+  for (const Case& C : Cases) {
+    View->OptionsView()->SetGridLines(C.Lines);
+    View->OptionsView()->SetDataRowHeight(C.DataRowHeight);
+    H.RunUntilIdle();
+    EXPECT_EQ(Info()->RecordsViewInfo()->DataRowHeight(), C.Expected) << C.Lines << " " << C.DataRowHeight;
+    EXPECT_EQ(RowOf(0)->Bounds.Height(), C.Expected);
+  }
+  // Fixed header height; cells share the grid lines of their kind.
+  View->OptionsView()->SetHeaderHeight(30);
+  View->OptionsView()->SetGridLines(glVertical);
+  H.RunUntilIdle();
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Height(), 30);
+  EXPECT_EQ(RowOf(0)->Cells(0)->Borders, TcxBorders{bRight});
+  View->OptionsView()->SetHeader(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(RowOf(0)->Bounds.Top, 0);  // rows start at the top without a header
+  EXPECT_EQ(RowOf(0)->Cells(1)->Bounds.Left, 30 + View->Columns(0)->Width());  // still placed by the columns
+  // Negative sizes are clamped to 0.
+  View->OptionsView()->SetIndicatorWidth(-5);
+  View->OptionsView()->SetHeaderHeight(-1);
+  EXPECT_EQ(View->OptionsView()->IndicatorWidth(), 0);
+  EXPECT_EQ(View->OptionsView()->HeaderHeight(), 0);
+}
+
+TEST_F(TableLayoutTest, HeaderAutoHeightWrapsLongCaptions) {
+  int Single = Info()->HeaderViewInfo()->Items(0)->Bounds.Height();
+  View->Columns(1)->SetCaption("A caption far too long for one line of this column");
+  View->OptionsView()->SetHeaderAutoHeight(true);
+  H.RunUntilIdle();
+  TcxGridHeaderViewInfo* Header = Info()->HeaderViewInfo();
+  EXPECT_GT(Header->Items(1)->Bounds.Height(), Single);
+  EXPECT_EQ(Header->Items(0)->Bounds.Height(), Header->Items(1)->Bounds.Height());  // one height for the strip
+  EXPECT_EQ(RowOf(0)->Bounds.Top, Header->Items(1)->Bounds.Bottom);
+  SavePng("grid-headerautoheight");
+  View->OptionsView()->SetHeaderAutoHeight(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(1)->Bounds.Height(), Single);
+}
+
+TEST_F(TableLayoutTest, RowsFillTheAreaAndTheLastMayBeCut) {
+  // Rows area 100 pixels high, rows 18: six rows shown, five of them whole.
+  View->OptionsView()->SetHeaderHeight(20);
+  View->OptionsView()->SetDataRowHeight(18);
+  Grid->SetHeight(120 + 2 * 2);  // the grid's border takes two pixels on each side
+  H.RunUntilIdle();
+  ASSERT_EQ(Site()->ClientHeight(), 120);
+  EXPECT_EQ(Info()->RecordsViewInfo()->Count(), 6);
+  EXPECT_EQ(Info()->RecordsViewInfo()->VisibleCount(), 5);
+  EXPECT_EQ(View->Controller()->VisibleRecordCount(), 5);
+  EXPECT_EQ(View->Controller()->GetMaxTopRecordIndex(), 5);
+  // Lower than one row: one counts as visible.
+  Grid->SetHeight(20 + 10 + 4);
+  H.RunUntilIdle();
+  EXPECT_EQ(Info()->RecordsViewInfo()->VisibleCount(), 1);
+  // No records: nothing is visible.
+  Query->Close();
+  H.RunUntilIdle();
+  EXPECT_EQ(View->ViewData()->RecordCount(), 0);
+  EXPECT_EQ(Info()->RecordsViewInfo()->VisibleCount(), 0);
+  EXPECT_EQ(Info()->RecordsViewInfo()->Count(), 0);
+}
+
+TEST_F(TableLayoutTest, TheViewFollowsItsDataSet) {
+  std::vector<int> FocusChanges;
+  View->OnFocusedRecordChanged = [&](TcxCustomGridTableView*, TcxCustomGridRecord*, TcxCustomGridRecord* R, bool) {
+    FocusChanges.push_back(R ? R->Index() : -1);
+  };
+  Query->Close();
+  Query->SQL()->SetText("select * from tours where City = 'Xian' order by Id");
+  Query->Open();
+  H.RunUntilIdle();
+  ASSERT_EQ(View->ViewData()->RecordCount(), 3);  // tours 1, 5, 9
+  EXPECT_EQ(CellText(2, 1), "Tour 9");
+  EXPECT_EQ(Info()->RecordsViewInfo()->Count(), 3);
+  // Moving the data set moves the focus.
+  Query->Last();
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  ASSERT_FALSE(FocusChanges.empty());
+  EXPECT_EQ(FocusChanges.back(), 2);
+  View->OnFocusedRecordChanged = nullptr;
+}
+
+TEST_F(TableLayoutTest, LongTextsWrapUnderCellAutoHeightOrEndInEllipsis) {
+  Conn->Execute("update tours set Name = 'A tour along the river with a very long name indeed' where Id = 2");
+  Query->Close();
+  Query->Open();
+  View->OptionsView()->SetCellAutoHeight(true);
+  H.RunUntilIdle();
+  int Normal = Info()->RecordsViewInfo()->DataRowHeight();
+  EXPECT_EQ(RowOf(0)->Bounds.Height(), Normal);
+  EXPECT_GT(RowOf(1)->Bounds.Height(), Normal);  // the long name wraps
+  EXPECT_EQ(RowOf(2)->Bounds.Top, RowOf(1)->Bounds.Bottom);
+  EXPECT_TRUE(RowOf(1)->Cells(1)->MultiLine);
+  SavePng("grid-autoheight");
+  View->OptionsView()->SetCellAutoHeight(false);
+  View->OptionsView()->SetCellEndEllipsis(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(RowOf(1)->Bounds.Height(), Normal);
+  EXPECT_TRUE(RowOf(1)->Cells(1)->GetTextAlignFlags() & cxtfEndEllipsis);
+  EXPECT_TRUE(RowOf(1)->Cells(1)->GetTextAlignFlags() & cxtfSingleLine);
+}
+
+TEST_F(TableLayoutTest, CustomDrawingOfCellsAndIndicatorCells) {
+  int IndicatorCalls = 0;
+  TcxCustomGridRecord* SeenRecord = nullptr;
+  View->OnCustomDrawCell = [](TcxCustomGridTableView*, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
+                              bool& ADone) {
+    if (AViewInfo->Item()->Index() == 2 && AViewInfo->GridRecord()->Index() == 1)
+      ACanvas->SetBrushColor(clYellow);  // only a colour: the default drawing uses it
+    if (AViewInfo->Item()->Index() == 3 && AViewInfo->GridRecord()->Index() == 1) {
+      ACanvas->SetBrushColor(clRed);
+      ACanvas->FillRect(AViewInfo->Bounds);
+      ADone = true;
+    }
+  };
+  View->OnCustomDrawIndicatorCell = [&](TcxGridTableView*, TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo,
+                                        bool& ADone) {
+    ++IndicatorCalls;
+    if (auto* Row = dynamic_cast<TcxGridIndicatorRowItemViewInfo*>(AViewInfo); Row && Row->GetGridRecord()->Index() == 1) {
+      SeenRecord = Row->GetGridRecord();
+      ACanvas->SetBrushColor(clLime);
+      ACanvas->FillRect(AViewInfo->Bounds);
+      ADone = true;
+    }
+  };
+  Site()->Invalidate();
+  H.RunUntilIdle();
+  SavePng("grid-customdraw");
+  auto PixelIn = [&](const TRect& R) { return H.Pixel(ScreenOf({R.Left + 3, R.Bottom - 4})) & 0xFFFFFF; };
+  auto Rgb = [](TColor C) { return std::uint32_t(ColorToRGB(C)) & 0xFFFFFF; };
+  EXPECT_EQ(PixelIn(RowOf(1)->Cells(2)->Bounds), Rgb(clYellow));
+  EXPECT_EQ(PixelIn(RowOf(1)->Cells(3)->Bounds), Rgb(clRed));
+  EXPECT_EQ(PixelIn(RowOf(2)->Cells(3)->Bounds), Rgb(clWindow));  // others keep the defaults
+  EXPECT_EQ(PixelIn(RowOf(1)->IndicatorItem->Bounds), Rgb(clLime));
+  EXPECT_GE(IndicatorCalls, 2);
+  ASSERT_NE(SeenRecord, nullptr);
+  EXPECT_EQ(SeenRecord->RecordIndex(), View->ViewData()->Records(1)->RecordIndex());
+}
+
+TEST_F(TableLayoutTest, CellClicksAndDoubleClicksReachTheView) {
+  std::vector<std::pair<String, int>> Events;  // kind, row
+  View->OnCellClick = [&](TcxCustomGridTableView*, TcxGridRecordCellHitTest* AHitTest, TMouseButton, TShiftState,
+                          bool&) { Events.push_back({"click", AHitTest->GridRecord->Index()}); };
+  View->OnCellDblClick = [&](TcxCustomGridTableView*, TcxGridRecordCellHitTest* AHitTest, TMouseButton, TShiftState,
+                             bool&) {
+    EXPECT_EQ(AHitTest->HitTestCode(), 102);
+    Events.push_back({"double", AHitTest->GridRecord->Index()});
+  };
+  H.DoubleClick(CenterOf(RowOf(2)->Cells(1)->Bounds));
+  H.RunUntilIdle();
+  EXPECT_EQ(Events, (std::vector<std::pair<String, int>>{{"click", 2}, {"double", 2}}));
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  View->OnCellClick = nullptr;
+  View->OnCellDblClick = nullptr;
+}
+
+TEST_F(TableLayoutTest, AHandlerMayDestroyTheViewAndItsGrid) {
+  // A list window that closes on a double click frees its grid from the handler.
+  View->OnCellDblClick = [this](TcxCustomGridTableView*, TcxGridRecordCellHitTest*, TMouseButton, TShiftState,
+                                bool&) {
+    delete View;
+    View = nullptr;
+    delete Level;
+    Level = nullptr;
+    delete Grid;
+    Grid = nullptr;
+  };
+  H.DoubleClick(CenterOf(RowOf(1)->Cells(1)->Bounds));
+  H.RunUntilIdle();
+  EXPECT_EQ(View, nullptr);
+  EXPECT_EQ(Form->ControlCount(), 0);
+  EXPECT_EQ(Query->FieldByName("Name")->AsString(), "Tour 2");  // the first click focused the record
+}
+
+TEST_F(TableLayoutTest, HitTestsNameThePartUnderThePoint) {
+  struct Case {
+    TPoint P;
+    int Code;
+  } Cases[] = {
+      {{5, 5}, 215},                                                      // indicator header
+      {{5, RowOf(1)->Bounds.Top + 3}, 213},                               // row indicator
+      {{40, 5}, 202},                                                     // column header
+      {{40, RowOf(1)->Bounds.Top + 3}, 102},                              // data cell
+      {{40, Info()->RecordsViewInfo()->Items(9)->Bounds.Bottom + 5}, 0},  // below the rows
+  };
+  for (const Case& C : Cases) {
+    TcxCustomGridHitTest* Hit = Info()->GetHitTest(C.P);
+    ASSERT_NE(Hit, nullptr);
+    EXPECT_EQ(Hit->HitTestCode(), C.Code) << C.P.X << "," << C.P.Y;
+  }
+  auto* Header = dynamic_cast<TcxGridColumnHeaderHitTest*>(Info()->GetHitTest({40, 5}));
+  ASSERT_NE(Header, nullptr);
+  EXPECT_EQ(Header->Column, View->Columns(0));
+  EXPECT_EQ(Header->ColumnContainerKind, cckHeader);
+  // The grid asks its view with the point moved into the site.
+  TPoint InGrid{Site()->Left() + 40, Site()->Top() + RowOf(1)->Bounds.Top + 3};
+  EXPECT_EQ(Grid->ViewInfo()->GetHitTest(InGrid.X, InGrid.Y)->HitTestCode(), 102);
+}
+
+TEST_F(TableLayoutTest, SelectedAndFocusedRowsShowTheirIndicatorKinds) {
+  View->OptionsSelection()->SetMultiSelect(true);
+  View->DataController()->ChangeFocusedRowIndex(1);
+  View->DataController()->ChangeRowSelection(1, true);
+  View->DataController()->ChangeRowSelection(3, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(RowOf(1)->IndicatorItem->GetIndicatorKind(), rikFocusedSelected);
+  EXPECT_EQ(RowOf(3)->IndicatorItem->GetIndicatorKind(), rikSelected);
+  EXPECT_EQ(RowOf(2)->IndicatorItem->GetIndicatorKind(), rikEmpty);
+  View->OptionsSelection()->SetMultiSelect(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(RowOf(1)->IndicatorItem->GetIndicatorKind(), rikFocused);
+  // A record being edited shows the pencil; one being inserted the insert mark.
+  View->DataController()->Edit();
+  H.RunUntilIdle();
+  EXPECT_EQ(RowOf(1)->IndicatorItem->GetIndicatorKind(), rikEditing);
+  View->DataController()->Cancel();
+  View->DataController()->Insert();
+  H.RunUntilIdle();
+  TcxCustomGridRecord* Inserted = View->Controller()->FocusedRecord();
+  ASSERT_NE(Inserted, nullptr);
+  ASSERT_NE(Info()->RecordsViewInfo()->FindRecord(Inserted), nullptr);
+  EXPECT_EQ(Info()->RecordsViewInfo()->FindRecord(Inserted)->IndicatorItem->GetIndicatorKind(), rikInserting);
+  View->DataController()->Cancel();
+  H.RunUntilIdle();
+  EXPECT_EQ(View->ViewData()->RecordCount(), 10);
+}
+
+}  // namespace

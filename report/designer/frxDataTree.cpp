@@ -122,6 +122,7 @@ TfrxDataTreeForm::TfrxDataTreeForm(TComponent* AOwner, TfrxReport* AReport)
   Splitter1->SetName("Splitter1");
   Splitter1->SetParent(FunctionsTS);
   Splitter1->SetAlign(alBottom);
+  Splitter1->SetHeight(3);
   FunctionNameL = new TLabel(this);
   FunctionNameL->SetName("FunctionNameL");
   FunctionNameL->SetParent(HintPanel);

@@ -3,6 +3,8 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WinApi.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TabCtrls.h"
 #include "platform/ui/TreeView.h"
@@ -16,6 +18,8 @@
 TRAVEL_IMPLEMENT_CLASS(TfrxExprEditorForm, TForm)
 
 namespace {
+
+const UINT WM_FOCUSEXPRESSION = WM_USER + 0x301;
 
 TPanel* MakePanel(TComponent* Owner, TWinControl* Parent, const char* Name, int Height, TAlign Align) {
   auto* p = new TPanel(Owner);
@@ -73,6 +77,7 @@ TfrxExprEditorForm::TfrxExprEditorForm(TComponent* AOwner, TfrxReport* AReport) 
   Splitter1->SetName("Splitter1");
   Splitter1->SetParent(this);
   Splitter1->SetAlign(alBottom);
+  Splitter1->SetHeight(3);
 
   // The data tree's tabs move into this dialog; the tree form stays hidden.
   FDataTree = new TfrxDataTreeForm(this, FReport);
@@ -99,6 +104,16 @@ void TfrxExprEditorForm::InsertSelected() {
   String s = FDataTree->SelectedExpression();
   ExprMemo->SetSelText(s);
   if (ExprMemo->CanFocus()) ExprMemo->SetFocus();
+  // The tree takes the focus back when its double click ends: focus again after it.
+  if (HandleAllocated()) PostMessage(Handle(), WM_FOCUSEXPRESSION);
+}
+
+void TfrxExprEditorForm::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_FOCUSEXPRESSION) {
+    if (ExprMemo->CanFocus()) ExprMemo->SetFocus();
+    return;
+  }
+  TForm::Dispatch(Message);
 }
 
 void TfrxExprEditorForm::FormShow(TObject*) {

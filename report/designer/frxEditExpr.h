@@ -34,6 +34,7 @@ public:
   void FormHide(TObject* Sender);
   // Puts the selected tree node's expression in place of ExprMemo's selection.
   void InsertSelected();
+  void Dispatch(TMessage& Message) override;
 
 private:
   TfrxReport* FReport = nullptr;

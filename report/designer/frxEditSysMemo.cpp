@@ -66,10 +66,9 @@ TfrxSysMemoEditorForm::TfrxSysMemoEditorForm(TComponent* AOwner, TfrxCustomDesig
   CountInvisibleCB =
       Make<TCheckBox>(this, AggregatePanel, "CountInvisibleCB", 8, 164, 257, 17, "Count invisible bands");
   RunningTotalCB = Make<TCheckBox>(this, AggregatePanel, "RunningTotalCB", 8, 188, 257, 17, "Running total");
-  TextRB = Make<TRadioButton>(this, this, "TextRB", 8, 332, 150, 17, "Text");
-  GroupBox2 = Make<TGroupBox>(this, this, "GroupBox2", 8, 352, 274, 25);
-  TextE = Make<TEdit>(this, GroupBox2, "TextE", 8, 2, 257, 21);
-  GroupBox2->SetHeight(28);
+  TextRB = Make<TRadioButton>(this, this, "TextRB", 8, 330, 150, 17, "Text");
+  GroupBox2 = Make<TGroupBox>(this, this, "GroupBox2", 8, 346, 274, 36);
+  TextE = Make<TEdit>(this, GroupBox2, "TextE", 8, 10, 257, 21);
   OKB = Make<TButton>(this, this, "OKB", 124, 386, 75, 25, "OK");
   OKB->SetDefault(true);
   OKB->SetModalResult(mrOk);

@@ -15,6 +15,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WinApi.h"
 #include "report/designer/frxBarcodeEditor.h"
+#include "report/designer/frxCustomEditors.h"
 #include "report/designer/frxrcDesgn.h"
 #include "report/designer/frxrcInsp.h"
 #include "report/model/frxClass.h"
@@ -749,6 +750,7 @@ struct TRegistries {
     PropertyEditors.Register(TypeInfoTCursor(), nullptr, String(), TfrxCursorProperty::StaticClass());
     frxRegisterDesignerTexts();
     frxRegisterPropertyHints();
+    frxRegisterCustomEditors(&Objects, &ComponentEditors, &PropertyEditors);
     frxRegisterBarcodeDesign(&Objects, &ComponentEditors, &PropertyEditors);
   }
 };

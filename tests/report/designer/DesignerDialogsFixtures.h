@@ -44,6 +44,7 @@ public:
   void TypeInto(TWinControl* Edit, const String& Text) {
     ClickOn(Edit);
     if (auto* e = dynamic_cast<TCustomEdit*>(Edit)) e->SelectAll();
+    if (auto* c = dynamic_cast<TCustomComboBox*>(Edit)) c->SelectAll();
     H.Type(Text);
     H.RunUntilIdle();
   }

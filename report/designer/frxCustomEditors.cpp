@@ -17,6 +17,7 @@
 #include "report/designer/frxEditPicture.h"
 #include "report/designer/frxEditStrings.h"
 #include "report/designer/frxEditMemo.h"
+#include "report/designer/frxEditPage.h"
 #include "report/designer/frxEditSysMemo.h"
 #include "report/designer/frxrcDesgn.h"
 #include "report/model/frxBands.h"
@@ -94,6 +95,26 @@ TfrxDesignerUnits frxDesignerUnits(TfrxCustomDesigner* Designer) {
   return UnitsGetter() ? UnitsGetter()(Designer) : duPixels;
 }
 void frxSetDesignerUnitsGetter(TfrxDesignerUnitsGetter Getter) { UnitsGetter() = std::move(Getter); }
+
+double frxMmToUnits(double Mm, TfrxDesignerUnits Units, bool Horizontal) {
+  switch (Units) {
+    case duCM: return Mm / 10;
+    case duInches: return Mm / 25.4;
+    case duPixels: return Mm * 96 / 25.4;
+    case duChars: return Mm * 96 / 25.4 / (Horizontal ? 9.6 : 17);
+  }
+  return Mm;
+}
+
+double frxUnitsToMm(double Value, TfrxDesignerUnits Units, bool Horizontal) {
+  switch (Units) {
+    case duCM: return Value * 10;
+    case duInches: return Value * 25.4;
+    case duPixels: return Value * 25.4 / 96;
+    case duChars: return Value * 25.4 / 96 * (Horizontal ? 9.6 : 17);
+  }
+  return Value;
+}
 
 // --- views ---
 
@@ -254,6 +275,14 @@ bool TfrxPictureEditor::ApplyMenuItem(int Tag, bool Checked) {
     changed = true;
   }
   return changed;
+}
+
+bool TfrxPageEditor::Edit() {
+  auto* page = dynamic_cast<TfrxReportPage*>(Component());
+  if (page == nullptr || page->IsSubReport()) return false;
+  TfrxPageEditorForm f(Designer(), Designer());
+  f.Page = page;
+  return f.ShowModal() == mrOk;
 }
 
 // --- bands ---

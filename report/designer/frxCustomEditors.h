@@ -58,6 +58,10 @@ public:
 
 class TfrxPageEditor : public TfrxComponentEditor {
   TRAVEL_CLASS(TfrxPageEditor, TfrxComponentEditor)
+public:
+  // The page options of a report page that is not a subreport's.
+  bool Edit() override;
+  bool HasEditor() override { return true; }
 };
 
 class TfrxBandEditor : public TfrxComponentEditor {
@@ -266,6 +270,9 @@ enum TfrxDesignerUnits { duCM, duInches, duPixels, duChars };
 using TfrxDesignerUnitsGetter = std::function<TfrxDesignerUnits(TfrxCustomDesigner* Designer)>;
 void frxSetDesignerUnitsGetter(TfrxDesignerUnitsGetter Getter);
 TfrxDesignerUnits frxDesignerUnits(TfrxCustomDesigner* Designer);
+// Millimetres in a unit and back; a character cell is 9.6 pixels wide and 17 high.
+double frxMmToUnits(double Mm, TfrxDesignerUnits Units, bool Horizontal = true);
+double frxUnitsToMm(double Value, TfrxDesignerUnits Units, bool Horizontal = true);
 
 // The palette entries, component editors, property editors and hidden properties of the
 // basic objects; once per process.

@@ -11,6 +11,7 @@
 #include "platform/ui/Forms.h"
 #include "report/designer/frxrcDesgn.h"
 #include "report/model/frxRes.h"
+#include "report/model/frxUtils.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxPictureEditorForm, TForm)
 
@@ -103,7 +104,7 @@ void TfrxPictureEditorForm::LoadBClick(TObject*) {
   try {
     Image->Picture()->LoadFromFile(dlg.FileName());
   } catch (const Exception& e) {
-    Application->MessageBox(e.Message(), Caption(), MB_OK | MB_ICONERROR);
+    frxErrorMessage(e.Message());
   }
   UpdateImage();
 }

@@ -2,7 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/CheckLst.h"
+#include "platform/ui/TabCtrls.h"
+#include "platform/rtl/DialogService.h"
+#include "platform/ui/WinApi.h"
+#include "report/designer/frxEditReport.h"
 #include "report/designer/frxEditReportData.h"
+#include "report/model/frxPrinter.h"
+#include "report/model/frxRes.h"
+#include "tests/report/model/RecordingPrinter.h"
 #include "report/designer/frxEditTabOrder.h"
 #include "report/model/frxDialogControl.h"
 #include "report/model/frxDialogForm.h"
@@ -120,4 +127,72 @@ TEST_F(ReportDialogsTest, TabOrderMovesControlsPastOtherChildrenAndCancelRestore
   });
   EXPECT_EQ(d.ShowModal(), mrOk);
   EXPECT_EQ(NamesOf(page), (std::vector<String>{"Edit3", "Label1", "Edit1", "Edit2"}));
+}
+
+TEST_F(ReportDialogsTest, ReportSettingsEditThePrintEngineAndDescriptionOptions) {
+  TTestPrinters printers{{"Front Desk", "Back Office"}};
+  Report.PrintOptions()->Printer = "Gone";
+  Report.PrintOptions()->Copies = 2;
+  Report.ReportOptions()->Name = "Tours";
+  Report.ReportOptions()->VersionMajor = "1";
+  TfrxReportEditorForm d(nullptr);
+  d.Report = &Report;
+  H.Then([&] {
+    auto* f = Shown<TfrxReportEditorForm>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->PrintersLB->Items()->Strings(0), frxResString("prDefault"));
+    EXPECT_EQ(f->PrintersLB->ItemIndex(), -1) << "a printer that is not installed selects nothing";
+    EXPECT_EQ(f->CopiesE->Text(), "2");
+    EXPECT_EQ(f->NameE->Text(), "Tours");
+    TypeInto(f->CopiesE, "3");
+    ClickOn(f->DoublePassCB);
+    f->PageControl->SetActivePage(f->DescriptionTS);
+    H.RunUntilIdle();
+    TypeInto(f->AuthorE, "Li Wei");
+    TypeInto(f->MinorE, "4");
+    H.SaveScreen("/tmp/designer-report-settings.png");
+    ClickOn(f->OkB);
+  });
+  EXPECT_EQ(d.ShowModal(), mrOk);
+  EXPECT_EQ(Report.PrintOptions()->Printer, "Gone") << "no printer chosen: unchanged";
+  EXPECT_EQ(Report.PrintOptions()->Copies, 3);
+  EXPECT_TRUE(Report.EngineOptions()->DoublePass);
+  EXPECT_EQ(Report.ReportOptions()->Author, "Li Wei");
+  EXPECT_EQ(Report.ReportOptions()->VersionMinor, "4");
+
+  // Choosing a printer stores its name and makes it current; the default entry stores
+  // its text and changes no printer.
+  int backOffice = PrinterList()->IndexOf("Back Office");
+  for (const String& pick : {String("Back Office"), frxResString("prDefault")}) {
+    H.Then([&] {
+      auto* f = Shown<TfrxReportEditorForm>();
+      ASSERT_NE(f, nullptr);
+      f->PageControl->SetActivePage(f->GeneralTS);
+      H.RunUntilIdle();
+      ClickItem(f->PrintersLB, f->PrintersLB->Items()->IndexOf(pick));
+      ClickOn(f->OkB);
+    });
+    EXPECT_EQ(d.ShowModal(), mrOk);
+    EXPECT_EQ(Report.PrintOptions()->Printer, pick);
+    EXPECT_EQ(PrinterList()->PrinterIndex(), backOffice);
+  }
+  // Copies that are no number keep the dialog open with a message.
+  TScriptedDialogService dialogs;
+  dialogs.Answer(IDOK);
+  H.Then([&] {
+    auto* f = Shown<TfrxReportEditorForm>();
+    ASSERT_NE(f, nullptr);
+    f->PageControl->SetActivePage(f->GeneralTS);
+    H.RunUntilIdle();
+    TypeInto(f->CopiesE, "many");
+    ClickOn(f->OkB);
+    H.Then([&] {
+      auto* still = Shown<TfrxReportEditorForm>();
+      ASSERT_NE(still, nullptr);
+      EXPECT_EQ(dialogs.Calls().size(), 1u);
+      ClickOn(still->CancelB);
+    });
+  });
+  EXPECT_EQ(d.ShowModal(), mrCancel);
+  EXPECT_EQ(Report.PrintOptions()->Copies, 3);
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/WinApi.h"
 #include "report/designer/frxBarcodeEditor.h"
 #include "report/designer/frxCustomEditors.h"
+#include "report/designer/frxStdWizard.h"
 #include "report/designer/frxrcDesgn.h"
 #include "report/designer/frxrcInsp.h"
 #include "report/model/frxClass.h"
@@ -751,6 +752,7 @@ struct TRegistries {
     frxRegisterDesignerTexts();
     frxRegisterPropertyHints();
     frxRegisterCustomEditors(&Objects, &ComponentEditors, &PropertyEditors);
+    frxRegisterStdWizards(&Wizards);
     frxRegisterBarcodeDesign(&Objects, &ComponentEditors, &PropertyEditors);
   }
 };

@@ -200,9 +200,14 @@ void frxMakeEmptyReport(TfrxCustomDesigner* Designer, TfrxReport* Report, bool D
 
 void frxGenerateStdReport(TfrxCustomDesigner* Designer, TfrxReport* Report, const TfrxStdReportChoices& C) {
   TViewGuard guard(Designer);
-  Report->Clear();
-  Report->SetDotMatrixReport(C.DotMatrix);
   TfrxDataSet* ds = C.DataSet;
+  // A data set that is one of the report's own objects would be freed with them: it is
+  // kept out of the clearing and put back on the report.
+  bool own = ds != nullptr && ds->Parent() != nullptr && ds->Report() == Report;
+  if (own) ds->SetParent(nullptr);
+  Report->Clear();
+  if (own) ds->SetParent(Report);
+  Report->SetDotMatrixReport(C.DotMatrix);
   if (ds != nullptr) Report->DataSets()->Add(ds);
   TfrxReportPage* page = NewPage(Report, C.DotMatrix);
   page->SetOrientation(C.Portrait ? poPortrait : poLandscape);

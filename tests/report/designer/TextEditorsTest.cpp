@@ -20,16 +20,10 @@
 #include "report/model/frxRes.h"
 #include "report/model/frxViews.h"
 #include "report/preview/frxCtrls.h"
+#include "tests/report/designer/DesignerDialogsFixtures.h"
 #include "tests/report/designer/DesignerFixtures.h"
 
 namespace {
-
-template <class T>
-T* Shown() {
-  for (int i = 0; i < Screen->FormCount(); ++i)
-    if (auto* d = dynamic_cast<T*>(Screen->Forms(i)); d != nullptr && d->Visible()) return d;
-  return nullptr;
-}
 
 // A designer whose expression editor answers with a set text.
 class TExprDesigner : public TTestDesigner {
@@ -44,40 +38,10 @@ public:
   int ExprCalls = 0;
 };
 
-class TextEditorsTest : public ::testing::Test {
+class TextEditorsTest : public ::testing::Test, public TDialogInput {
 protected:
-  THarness H;
   TfrxReport Report;
   TExprDesigner Designer{&Report};
-
-  void ClickOn(TControl* Control) {
-    H.Click(Control->ClientToScreen({Control->Width() / 2, Control->Height() / 2}));
-    H.RunUntilIdle();
-  }
-  void TypeInto(TWinControl* Edit, const String& Text) {
-    ClickOn(Edit);
-    if (auto* e = dynamic_cast<TCustomEdit*>(Edit)) e->SelectAll();
-    H.Type(Text);
-    H.RunUntilIdle();
-  }
-  void ClickItem(TListBox* List, int Index) {
-    TRect r = List->ItemRect(Index);
-    H.Click(List->ClientToScreen({r.Left + 5, (r.Top + r.Bottom) / 2}));
-    H.RunUntilIdle();
-  }
-  void Pick(TComboBox* Box, const String& Text) {
-    int i = Box->Items()->IndexOf(Text);
-    ASSERT_GE(i, 0) << Text;
-    H.Click(Box->ClientToScreen({Box->Width() - 5, Box->Height() / 2}));
-    H.RunUntilIdle();
-    ASSERT_TRUE(Box->DroppedDown());
-    TCustomListBox* list = Box->ListBox();
-    list->SetTopIndex(i);
-    TRect row = list->ItemRect(i);
-    H.Click(list->ClientToScreen({row.Left + 10, row.Top + row.Height() / 2}));
-    H.RunUntilIdle();
-    ASSERT_FALSE(Box->DroppedDown());
-  }
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Picture.h"
+#include "platform/rtl/DialogService.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/ComCtrls.h"
@@ -353,4 +354,33 @@ TEST_F(ValueDialogsTest, PictureEditorShowsTheSizeStretchesLargePicturesAndClear
   EXPECT_EQ(TfrxPictureEditorForm::PictureFilter(),
             frxResString("ftPictures") + " (*.bmp *.jpg *.ico *.wmf *.emf)|*.bmp;*.jpg;*.ico;*.wmf;*.emf|" +
                 frxResString("ftAllFiles") + "|*.*");
+}
+
+TEST_F(ValueDialogsTest, PictureEditorLoadsAFileAndReportsOneItCannotRead) {
+  TPicture source;
+  TBitmap bmp;
+  bmp.SetWidth(30);
+  bmp.SetHeight(20);
+  source.SetGraphic(&bmp);
+  source.SaveToFile("/tmp/designer-picture-test.bmp");
+  TScriptedDialogService dialogs;
+  dialogs.AnswerFile(true, {"/tmp/designer-picture-test.bmp"});
+  dialogs.AnswerFile(true, {"/tmp/designer-picture-test.txt"});
+  dialogs.Answer(IDOK);
+  TfrxPictureEditorForm d(nullptr);
+  H.Then([&] {
+    auto* f = Shown<TfrxPictureEditorForm>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->StatusBar->Panels()->Items(0)->Text(), frxResString("piEmpty"));
+    ClickOn(f->LoadB);
+    EXPECT_EQ(f->StatusBar->Panels()->Items(0)->Text(), "30 x 20");
+    ClickOn(f->LoadB);  // no picture file: a message, the picture stays
+    EXPECT_EQ(f->StatusBar->Panels()->Items(0)->Text(), "30 x 20");
+    ClickOn(f->OkB);
+  });
+  EXPECT_EQ(d.ShowModal(), mrOk);
+  EXPECT_EQ(d.Image->Picture()->Width(), 30);
+  ASSERT_EQ(dialogs.Calls().size(), 3u);
+  EXPECT_EQ(dialogs.Calls()[0].Kind, TDialogCallKind::FileDialog);
+  EXPECT_EQ(dialogs.Calls()[2].Kind, TDialogCallKind::MessageBox);
 }

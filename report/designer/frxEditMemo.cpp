@@ -8,6 +8,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "report/designer/frxEditExpr.h"
 #include "report/designer/frxEditFormat.h"
+#include "report/designer/frxEditOptions.h"
 #include "report/designer/frxEditSysMemo.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxCustomBases.h"
@@ -100,6 +101,12 @@ void TfrxMemoEditorForm::FormShow(TObject*) {
     RestoreFormState(ini.get(), this);
   }
   WordWrapBClick(nullptr);
+  TfrxDesignerOptions options;
+  if (frxGetDesignerOptions(FDesigner, options)) {
+    UseObjectFont = options.UseObjectFont;
+    MemoFontName = options.MemoFontName;
+    MemoFontSize = options.MemoFontSize;
+  }
   if (UseObjectFont && MemoView != nullptr) {
     Memo->Font()->Assign(MemoView->Font());
     Memo->Font()->SetColor(clBlack);

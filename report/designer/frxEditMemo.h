@@ -19,7 +19,8 @@ public:
 
   // The edited object; set before showing.
   TfrxCustomMemoView* MemoView = nullptr;
-  // Where the text's font comes from: the object's (in black) or the name and size here.
+  // Where the text's font comes from: the object's (in black) or the name and size here;
+  // the designer's settings, when it answers them, replace these on show.
   bool UseObjectFont = false;
   String MemoFontName = "Courier New";
   int MemoFontSize = 10;

@@ -29,7 +29,18 @@ T* Make(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int 
 int IntOf(TComboBox* Box) { return StrToInt(Trim(Box->Text())); }
 int IntOf(TEdit* Edit) { return StrToInt(Trim(Edit->Text())); }
 
+TfrxDesignerOptionsGetter& OptionsGetter() {
+  static TfrxDesignerOptionsGetter getter;
+  return getter;
+}
+
 }  // namespace
+
+void frxSetDesignerOptionsGetter(TfrxDesignerOptionsGetter Getter) { OptionsGetter() = std::move(Getter); }
+
+bool frxGetDesignerOptions(TfrxCustomDesigner* Designer, TfrxDesignerOptions& Options) {
+  return OptionsGetter() && OptionsGetter()(Designer, Options);
+}
 
 TfrxOptionsEditor::TfrxOptionsEditor(TComponent* AOwner) : TForm(AOwner) {
   frxRegisterDesignerTexts();

@@ -38,6 +38,14 @@ struct TfrxDesignerOptions {
   TColor ToolsColor = clWindow;
 };
 
+class TfrxCustomDesigner;
+
+// The designer window answers its current settings to the parts that follow them (the
+// memo editor's font); without an answer those parts keep their own defaults.
+using TfrxDesignerOptionsGetter = std::function<bool(TfrxCustomDesigner* Designer, TfrxDesignerOptions& Options)>;
+void frxSetDesignerOptionsGetter(TfrxDesignerOptionsGetter Getter);
+bool frxGetDesignerOptions(TfrxCustomDesigner* Designer, TfrxDesignerOptions& Options);
+
 class TfrxOptionsEditor : public TForm {
   TRAVEL_CLASS(TfrxOptionsEditor, TForm)
 public:

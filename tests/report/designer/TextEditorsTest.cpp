@@ -13,6 +13,7 @@
 #include "report/designer/frxEditExpr.h"
 #include "report/designer/frxEditFormat.h"
 #include "report/designer/frxEditMemo.h"
+#include "report/designer/frxEditOptions.h"
 #include "report/designer/frxEditSysMemo.h"
 #include "report/model/frxBands.h"
 #include "report/model/frxClass.h"
@@ -172,8 +173,11 @@ TEST_F(TextEditorsTest, SystemTextDialogOpensOnTheKindOfTextAndBuildsTheResult) 
       ASSERT_NE(s, nullptr);
       EXPECT_EQ(s->TextRB->Checked(), o.OnText) << o.Input;
       EXPECT_EQ(s->SysVariableRB->Checked(), !o.OnText) << o.Input;
-      if (o.OnText) EXPECT_EQ(s->TextE->Text(), "Tours of [Date]");
-      else EXPECT_EQ(s->SysVariableCB->Text(), o.Input.substr(0, o.Input.size() >= 2 ? o.Input.size() - 2 : 0));
+      if (o.OnText) {
+        EXPECT_EQ(s->TextE->Text(), "Tours of [Date]");
+      } else {
+        EXPECT_EQ(s->SysVariableCB->Text(), o.Input.substr(0, o.Input.size() >= 2 ? o.Input.size() - 2 : 0));
+      }
       ClickOn(s->CancelB);
     });
     EXPECT_EQ(d.ShowModal(), mrCancel);
@@ -390,4 +394,43 @@ TEST_F(TextEditorsTest, ExpressionEditorInsertsTheTreesExpressionAtTheCaret) {
   });
   EXPECT_FALSE(frxEditExpression(&Designer, &Report, expr));
   EXPECT_EQ(expr, "1 + <Tours.\"Price\">");
+}
+
+TEST_F(TextEditorsTest, MemoEditorTakesItsFontFromTheDesignersSettings) {
+  auto* page = new TfrxReportPage(&Report);
+  auto* memo = new TfrxMemoView(page);
+  memo->Font()->SetName("Arial");
+  memo->Font()->SetSize(16);
+  memo->Font()->SetColor(clRed);
+  TfrxDesignerOptions options;
+  frxSetDesignerOptionsGetter([&](TfrxCustomDesigner* D, TfrxDesignerOptions& O) {
+    EXPECT_EQ(D, &Designer);
+    O = options;
+    return true;
+  });
+  struct {
+    bool ObjectFont;
+    const char* Name;
+    int Size;
+  } cases[] = {{true, "Arial", 16}, {false, "Courier New", 11}};
+  for (auto& c : cases) {
+    options.UseObjectFont = c.ObjectFont;
+    options.MemoFontName = "Courier New";
+    options.MemoFontSize = 11;
+    TfrxMemoEditorForm d(&Designer);
+    d.MemoView = memo;
+    H.Then([&] {
+      auto* s = Shown<TfrxMemoEditorForm>();
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(s->Memo->Font()->Name(), c.Name);
+      EXPECT_EQ(s->Memo->Font()->Size(), c.Size);
+      EXPECT_NE(s->Memo->Font()->Color(), clRed) << "the object's colour is not used";
+      if (c.ObjectFont) {
+        EXPECT_EQ(s->Memo->Font()->Color(), clBlack);
+      }
+      ClickOn(s->CancelB);
+    });
+    d.ShowModal();
+  }
+  frxSetDesignerOptionsGetter(nullptr);
 }

@@ -2,6 +2,7 @@
 // property editors and their registration.
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/ComCtrls.h"
@@ -391,4 +392,58 @@ TEST_F(CustomEditorsTest, HiddenPropertiesLeaveTheInspector) {
   auto pageList = MergeSelectionProperties({Page}, &Designer);
   for (int i = 0; i < pageList->Count(); ++i)
     EXPECT_NE(pageList->Items(i)->Editor()->DisplayName(), "PaperSize");
+}
+
+TEST_F(CustomEditorsTest, BooleanAndFrameStyleRowsDrawTheirSamples) {
+  auto* memo = new TfrxMemoView(Page);
+  memo->SetWordWrap(true);
+  memo->SetHideZeros(false);
+  memo->Frame()->SetStyle(fsDouble);
+  auto list = MergeSelectionProperties({memo}, &Designer);
+  auto row = [&](TfrxPropertyList* L, const String& Name) -> TfrxPropertyEditor* {
+    for (int i = 0; i < L->Count(); ++i)
+      if (L->Items(i)->Editor()->DisplayName() == Name) return L->Items(i)->Editor();
+    return nullptr;
+  };
+  TfrxPropertyEditor* wrap = row(list.get(), "WordWrap");
+  TfrxPropertyEditor* zeros = row(list.get(), "HideZeros");
+  ASSERT_NE(wrap, nullptr);
+  ASSERT_NE(zeros, nullptr);
+  EXPECT_EQ(wrap->ClassType(), TfrxBooleanProperty::StaticClass());
+  EXPECT_TRUE(wrap->Attributes().Contains(paOwnerDrawn));
+  // The check box: a tick inside for True, an empty box for False.
+  auto drawn = [](TfrxPropertyEditor* E) {
+    TBitmap b;
+    b.SetWidth(100);
+    b.SetHeight(16);
+    b.Canvas()->Brush()->SetColor(clWhite);
+    b.Canvas()->FillRect(TRect{0, 0, 100, 16});
+    E->DrawValue(b.Canvas(), TRect{0, 0, 100, 16});
+    int dark = 0;
+    for (int x = 2; x < 9; ++x)
+      for (int y = 4; y < 12; ++y)
+        if (b.Canvas()->Pixels(x, y) == clBlack) ++dark;
+    return dark;
+  };
+  EXPECT_GT(drawn(wrap), 4);
+  EXPECT_EQ(drawn(zeros), 0);
+
+  TfrxPropertyList* frame = nullptr;
+  for (int i = 0; i < list->Count(); ++i)
+    if (list->Items(i)->Editor()->DisplayName() == "Frame") frame = list->Items(i)->SubProperty();
+  ASSERT_NE(frame, nullptr);
+  TfrxPropertyEditor* style = row(frame, "Style");
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->ClassType(), TfrxFrameStyleProperty::StaticClass());
+  EXPECT_EQ(style->ExtraListWidth(), 36);
+  // A double line is two solid lines 2 pixels apart inside the sample box.
+  TBitmap b;
+  b.SetWidth(120);
+  b.SetHeight(16);
+  b.Canvas()->Brush()->SetColor(clWhite);
+  b.Canvas()->FillRect(TRect{0, 0, 120, 16});
+  style->DrawValue(b.Canvas(), TRect{0, 0, 120, 16});
+  EXPECT_EQ(b.Canvas()->Pixels(20, 7), clBlack);
+  EXPECT_EQ(b.Canvas()->Pixels(20, 9), clBlack);
+  EXPECT_NE(b.Canvas()->Pixels(20, 8), clBlack);
 }

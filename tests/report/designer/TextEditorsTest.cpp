@@ -434,3 +434,31 @@ TEST_F(TextEditorsTest, MemoEditorTakesItsFontFromTheDesignersSettings) {
   }
   frxSetDesignerOptionsGetter(nullptr);
 }
+
+TEST_F(TextEditorsTest, MemoEditorInsertsAnAggregateFromTheSystemTextDialog) {
+  auto* page = new TfrxReportPage(&Report);
+  auto* band = new TfrxMasterData(page);
+  band->SetName("MasterData1");
+  auto* memo = new TfrxMemoView(band);
+  Designer.Objects() = {page, band, memo};
+  TfrxMemoEditorForm d(&Designer);
+  d.MemoView = memo;
+  H.Then([&] {
+    auto* s = Shown<TfrxMemoEditorForm>();
+    ASSERT_NE(s, nullptr);
+    s->Memo->SetText("Total: ");
+    s->Memo->SetSelStart(7);
+    H.Then([&] {
+      auto* a = Shown<TfrxSysMemoEditorForm>();
+      ASSERT_NE(a, nullptr);
+      EXPECT_TRUE(a->AggregateOnly);
+      Pick(a->FunctionCB, "COUNT");
+      Pick(a->DataBandCB, "MasterData1");
+      ClickOn(a->OKB);
+    });
+    ClickOn(s->AggregateB);
+    EXPECT_EQ(s->Memo->Text(), "Total: [COUNT(MasterData1)]");
+    ClickOn(s->OkB);
+  });
+  EXPECT_EQ(d.ShowModal(), mrOk);
+}

@@ -183,3 +183,32 @@ TEST_F(VarEditorTest, CancelLeavesTheReportsVariables) {
   EXPECT_EQ(d.ShowModal(), mrCancel);
   EXPECT_EQ(Entries(Report.Variables()), (V{" Prices", "Rate", "Tax", " Texts", "Greeting"}));
 }
+
+TEST_F(VarEditorTest, VariablesGoToAFileAndComeBackFromIt) {
+  const String file = "/tmp/designer-variables-test.fd3";
+  TScriptedDialogService dialogs;
+  dialogs.AnswerFile(true, {file});
+  dialogs.AnswerFile(true, {file});
+  {
+    TfrxVarEditorForm d(&Designer);
+    H.Then([&] {
+      auto* f = Shown<TfrxVarEditorForm>();
+      ASSERT_NE(f, nullptr);
+      ClickOn(f->SaveB);
+      ClickOn(f->CancelB);
+    });
+    d.ShowModal();
+  }
+  Report.Variables()->Clear();
+  TfrxVarEditorForm d(&Designer);
+  H.Then([&] {
+    auto* f = Shown<TfrxVarEditorForm>();
+    ASSERT_NE(f, nullptr);
+    ClickOn(f->LoadB);
+    EXPECT_NE(Find(f->VarTree, "Greeting"), nullptr);
+    ClickOn(f->OkB);
+  });
+  EXPECT_EQ(d.ShowModal(), mrOk);
+  EXPECT_EQ(Entries(Report.Variables()), (V{" Prices", "Rate", "Tax", " Texts", "Greeting"}));
+  EXPECT_EQ(VarToStr(Report.Variables()->GetVariable("Greeting")), "'Hello'");
+}

@@ -384,3 +384,34 @@ TEST_F(ValueDialogsTest, PictureEditorLoadsAFileAndReportsOneItCannotRead) {
   EXPECT_EQ(dialogs.Calls()[0].Kind, TDialogCallKind::FileDialog);
   EXPECT_EQ(dialogs.Calls()[2].Kind, TDialogCallKind::MessageBox);
 }
+
+TEST_F(ValueDialogsTest, FrameColoursComeFromTheColourDialog) {
+  TfrxFrameEditorForm d(nullptr);
+  d.Frame()->SetColor(clBlack);
+  d.Frame()->SetShadowColor(clBlack);
+  // The colour dialog: one step to the right of the current colour, then Enter.
+  auto pickNext = [&] {
+    H.Then([&] {
+      TForm* colours = nullptr;
+      for (int i = 0; i < Screen->FormCount(); ++i)
+        if (Screen->Forms(i)->Visible() && Screen->Forms(i)->Caption() == "颜色") colours = Screen->Forms(i);
+      ASSERT_NE(colours, nullptr);
+      H.Key(VK_RIGHT);
+      H.Key(VK_RETURN);
+    });
+  };
+  H.Then([&] {
+    auto* f = Shown<TfrxFrameEditorForm>();
+    ASSERT_NE(f, nullptr);
+    pickNext();
+    ClickOn(f->FrameColorB);
+    EXPECT_NE(f->Frame()->Color(), clBlack);
+    EXPECT_EQ(f->Frame()->ShadowColor(), clBlack) << "the frame's colour only";
+    pickNext();
+    ClickOn(f->ShadowColorB);
+    EXPECT_NE(f->Frame()->ShadowColor(), clBlack);
+    ClickOn(f->OkB);
+  });
+  EXPECT_EQ(d.ShowModal(), mrOk);
+  EXPECT_NE(d.Frame()->Color(), clBlack);
+}

@@ -1,20 +1,42 @@
 #include "report/designer/frxBarcodeEditor.h"
 
+#include "platform/gfx/Graphics.h"
+#include "platform/rtl/Format.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/RangeCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "report/designer/frxEditExpr.h"
+#include "report/designer/frxrcDesgn.h"
+#include "report/export/Barcode.h"
 #include "report/export/frxBarcode.h"
 #include "report/model/frxCustomBases.h"
 #include "report/model/frxRes.h"
+#include "report/model/frxUtils.h"
+#include "report/preview/frxCtrls.h"
 
-TRAVEL_IMPLEMENT_CLASS(TfrxBarcodeEditor, TfrxComponentEditor)
+TRAVEL_IMPLEMENT_CLASS(TfrxBarcodeEditor, TfrxViewEditor)
+TRAVEL_IMPLEMENT_CLASS(TfrxBarcodeEditorForm, TForm)
+
+bool TfrxBarcodeEditor::Edit() {
+  auto* view = dynamic_cast<TfrxBarCodeView*>(Component());
+  if (view == nullptr) return false;
+  TfrxBarcodeEditorForm f(Designer(), Designer());
+  f.BarCode = view;
+  return f.ShowModal() == mrOk;
+}
 
 void TfrxBarcodeEditor::FillContextMenu() {
   auto* view = dynamic_cast<TfrxBarCodeView*>(Component());
   if (view == nullptr) return;
   AddMenuItem(frxResString("bcCalcChecksum"), 1, view->CalcCheckSum());
   AddMenuItem(frxResString("bcShowText"), 2, view->ShowText());
+  TfrxViewEditor::FillContextMenu();
 }
 
 bool TfrxBarcodeEditor::ApplyMenuItem(int Tag, bool Checked) {
-  if (Designer() == nullptr || (Tag != 1 && Tag != 2)) return false;
+  bool viewChanged = TfrxViewEditor::ApplyMenuItem(Tag, Checked);
+  if (Designer() == nullptr || (Tag != 1 && Tag != 2)) return viewChanged;
   bool changed = false;
   for (TfrxComponent* c : Designer()->SelectedObjects()) {
     auto* view = dynamic_cast<TfrxBarCodeView*>(c);
@@ -23,7 +45,159 @@ bool TfrxBarcodeEditor::ApplyMenuItem(int Tag, bool Checked) {
     else view->SetShowText(Checked);
     changed = true;
   }
-  return changed;
+  return changed || viewChanged;
+}
+
+namespace {
+
+template <class T>
+T* Make(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top, int Width, int Height,
+        const char* Caption = nullptr) {
+  auto* c = new T(Owner);
+  c->SetName(Name);
+  c->SetParent(Parent);
+  c->SetBounds(Left, Top, Width, Height);
+  if (Caption != nullptr) c->SetCaption(Caption);
+  return c;
+}
+
+}  // namespace
+
+TfrxBarcodeEditorForm::TfrxBarcodeEditorForm(TComponent* AOwner, TfrxCustomDesigner* ADesigner)
+    : TForm(AOwner), FDesigner(ADesigner) {
+  frxRegisterDesignerTexts();
+  if (FDesigner == nullptr) FDesigner = dynamic_cast<TfrxCustomDesigner*>(AOwner);
+  SetBorderStyle(bsDialog);
+  SetCaption("Barcode editor");
+  Font()->SetName("Tahoma");
+  Font()->SetHeight(-11);
+  SetPosition(poScreenCenter);
+
+  CodeLbl = Make<TLabel>(this, this, "CodeLbl", 8, 8, 100, 13, "Code");
+  CodeE = Make<TfrxComboEdit>(this, this, "CodeE", 8, 24, 201, 21);
+  CodeE->SetText("0");
+  TypeLbl = Make<TLabel>(this, this, "TypeLbl", 8, 52, 100, 13, "Type of Bar");
+  TypeCB = Make<TComboBox>(this, this, "TypeCB", 8, 68, 201, 21);
+  TypeCB->SetStyle(csDropDownList);
+  TypeCB->SetDropDownCount(12);
+  OptionsLbl = Make<TGroupBox>(this, this, "OptionsLbl", 8, 96, 201, 85, "Options");
+  CalcCheckSumCB = Make<TCheckBox>(this, OptionsLbl, "CalcCheckSumCB", 8, 16, 185, 17, "Calc Checksum ");
+  ViewTextCB = Make<TCheckBox>(this, OptionsLbl, "ViewTextCB", 8, 36, 185, 17, "Text");
+  ZoomLbl = Make<TLabel>(this, OptionsLbl, "ZoomLbl", 8, 60, 40, 13, "Zoom:");
+  ZoomE = Make<TEdit>(this, OptionsLbl, "ZoomE", 56, 56, 45, 21);
+  ZoomE->SetText("1");
+  UpDown1 = Make<TUpDown>(this, OptionsLbl, "UpDown1", 101, 56, 16, 21);
+  UpDown1->SetMin(0);
+  UpDown1->SetAssociate(ZoomE);
+  UpDown1->SetPosition(1);
+  RotationLbl = Make<TGroupBox>(this, this, "RotationLbl", 8, 186, 201, 61, "Rotation");
+  Rotation0RB = Make<TRadioButton>(this, RotationLbl, "Rotation0RB", 8, 16, 90, 17, "0°");
+  Rotation0RB->SetChecked(true);
+  Rotation90RB = Make<TRadioButton>(this, RotationLbl, "Rotation90RB", 8, 36, 90, 17, "90°");
+  Rotation180RB = Make<TRadioButton>(this, RotationLbl, "Rotation180RB", 104, 16, 90, 17, "180°");
+  Rotation270RB = Make<TRadioButton>(this, RotationLbl, "Rotation270RB", 104, 36, 90, 17, "270°");
+  ExampleBvl = Make<TBevel>(this, this, "ExampleBvl", 216, 8, 315, 209);
+  ExamplePB = Make<TPaintBox>(this, this, "ExamplePB", 218, 10, 311, 205);
+  OkB = Make<TButton>(this, this, "OkB", 376, 224, 75, 25, "OK");
+  OkB->SetDefault(true);
+  OkB->SetModalResult(mrOk);
+  CancelB = Make<TButton>(this, this, "CancelB", 456, 224, 75, 25, "Cancel");
+  CancelB->SetCancel(true);
+  CancelB->SetModalResult(mrCancel);
+  SetDialogClientSize(this, 539, 255);
+
+  CodeE->OnButtonClick = [this](TObject* Sender) { ExprBtnClick(Sender); };
+  auto repaint = [this](TObject*) { ExamplePB->Invalidate(); };
+  TypeCB->OnChange = repaint;
+  for (TButtonControl* c : std::initializer_list<TButtonControl*>{CalcCheckSumCB, ViewTextCB, Rotation0RB, Rotation90RB,
+                                                                  Rotation180RB, Rotation270RB})
+    c->OnClick = repaint;
+  ExamplePB->OnPaint = [this](TObject* Sender) { ExamplePBPaint(Sender); };
+  OnShow = [this](TObject* Sender) { FormShow(Sender); };
+  OnHide = [this](TObject* Sender) { FormHide(Sender); };
+  frxGetResources()->ApplyToForm(this);
+}
+
+int TfrxBarcodeEditorForm::ChosenRotation() const {
+  if (Rotation90RB->Checked()) return 90;
+  if (Rotation180RB->Checked()) return 180;
+  if (Rotation270RB->Checked()) return 270;
+  return 0;
+}
+
+void TfrxBarcodeEditorForm::FormShow(TObject*) {
+  TypeCB->Items()->Clear();
+  for (const TBCdata& d : BCdata) TypeCB->Items()->Add(d.Name);
+  if (BarCode == nullptr) return;
+  CodeE->SetText(BarCode->Expression());
+  TypeCB->SetItemIndex(static_cast<int>(BarCode->BarType()));
+  CalcCheckSumCB->SetChecked(BarCode->CalcCheckSum());
+  ViewTextCB->SetChecked(BarCode->ShowText());
+  ZoomE->SetText(FloatToStr(BarCode->Zoom()));
+  switch (BarCode->Rotation()) {
+    case 90: Rotation90RB->SetChecked(true); break;
+    case 180: Rotation180RB->SetChecked(true); break;
+    case 270: Rotation270RB->SetChecked(true); break;
+    default: Rotation0RB->SetChecked(true); break;
+  }
+  ExamplePB->Invalidate();
+}
+
+void TfrxBarcodeEditorForm::FormHide(TObject*) {
+  if (ModalResult() != mrOk || BarCode == nullptr) return;
+  BarCode->SetExpression(CodeE->Text());
+  if (TypeCB->ItemIndex() >= 0) BarCode->SetBarType(static_cast<TfrxBarcodeType>(TypeCB->ItemIndex()));
+  BarCode->SetCalcCheckSum(CalcCheckSumCB->Checked());
+  BarCode->SetShowText(ViewTextCB->Checked());
+  try {
+    BarCode->SetZoom(frxStrToFloat(ZoomE->Text()));
+  } catch (const Exception&) {
+    // A zoom that is no number leaves the zoom as it was.
+  }
+  BarCode->SetRotation(ChosenRotation());
+}
+
+void TfrxBarcodeEditorForm::ExprBtnClick(TObject*) {
+  String s = CodeE->Text();
+  TfrxReport* report = BarCode != nullptr ? BarCode->Report() : nullptr;
+  bool ok = FDesigner != nullptr ? FDesigner->EditExpression(s) : frxEditExpression(this, report, s);
+  if (ok && !s.empty()) CodeE->SetText(s);
+}
+
+void TfrxBarcodeEditorForm::ExamplePBPaint(TObject*) {
+  TCanvas* c = ExamplePB->Canvas();
+  c->Brush()->SetColor(clWhite);
+  c->FillRect(TRect{0, 0, ExamplePB->Width(), ExamplePB->Height()});
+  if (TypeCB->ItemIndex() < 0) return;
+  TfrxBarcode example;
+  example.Typ = static_cast<TfrxBarcodeType>(TypeCB->ItemIndex());
+  example.Text = "12345678";
+  example.Angle = ChosenRotation();
+  example.Checksum = CalcCheckSumCB->Checked();
+  try {
+    example.DrawBarcode(c, TRect{40, 20, ExamplePB->Width() - 40, 200}, ViewTextCB->Checked());
+  } catch (const Exception&) {
+    // A type that cannot encode the example text shows an empty example.
+  }
+}
+
+void TfrxBarcodeEditorForm::UpBClick(TObject*) {
+  double z = 1;
+  try {
+    z = frxStrToFloat(ZoomE->Text());
+  } catch (const Exception&) {
+  }
+  ZoomE->SetText(FloatToStr(z + 0.1));
+}
+
+void TfrxBarcodeEditorForm::DownBClick(TObject*) {
+  double z = 1;
+  try {
+    z = frxStrToFloat(ZoomE->Text());
+  } catch (const Exception&) {
+  }
+  z -= 0.1;
+  ZoomE->SetText(FloatToStr(z > 0 ? z : 1.0));
 }
 
 void frxRegisterBarcodeDesign(TfrxObjectCollection* Objects, TfrxComponentEditorCollection* Editors,

@@ -15,6 +15,8 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WinApi.h"
 #include "report/designer/frxBarcodeEditor.h"
+#include "report/designer/frxCustomEditors.h"
+#include "report/designer/frxStdWizard.h"
 #include "report/designer/frxrcDesgn.h"
 #include "report/designer/frxrcInsp.h"
 #include "report/model/frxClass.h"
@@ -749,6 +751,8 @@ struct TRegistries {
     PropertyEditors.Register(TypeInfoTCursor(), nullptr, String(), TfrxCursorProperty::StaticClass());
     frxRegisterDesignerTexts();
     frxRegisterPropertyHints();
+    frxRegisterCustomEditors(&Objects, &ComponentEditors, &PropertyEditors);
+    frxRegisterStdWizards(&Wizards);
     frxRegisterBarcodeDesign(&Objects, &ComponentEditors, &PropertyEditors);
   }
 };

@@ -101,7 +101,8 @@ TEST(BarcodeDesign, PaletteEntryAndContextMenuSwitches) {
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->ClassType(), TfrxBarcodeEditor::StaticClass());
   editor->FillContextMenu();
-  ASSERT_EQ(menu.Items()->Count(), 2);
+  ASSERT_EQ(menu.Items()->Count(), 6) << "its two switches, then the view's items";
+  EXPECT_EQ(menu.Items()->Items(2)->Tag(), 50);
   EXPECT_EQ(menu.Items()->Items(0)->Caption(), frxResString("bcCalcChecksum"));
   EXPECT_EQ(menu.Items()->Items(0)->Tag(), 1);
   EXPECT_FALSE(menu.Items()->Items(0)->Checked());

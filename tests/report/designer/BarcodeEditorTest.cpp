@@ -1,0 +1,97 @@
+// The barcode object's editor dialog, opened by a double click.
+#include <gtest/gtest.h>
+
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ExtCtrls.h"
+#include "report/designer/frxBarcodeEditor.h"
+#include "report/export/Barcode.h"
+#include "report/export/frxBarcode.h"
+#include "report/model/frxPages.h"
+#include "report/preview/frxCtrls.h"
+#include "tests/report/designer/DesignerDialogsFixtures.h"
+#include "tests/report/designer/DesignerFixtures.h"
+
+namespace {
+
+class TExprDesigner : public TTestDesigner {
+public:
+  using TTestDesigner::TTestDesigner;
+  bool EditExpression(String& Expr) override {
+    Seen = Expr;
+    Expr = "<Tours.\"Code\">";
+    return true;
+  }
+  String Seen;
+};
+
+class BarcodeEditorTest : public ::testing::Test, public TDialogInput {
+protected:
+  TfrxReport Report;
+  TExprDesigner Designer{&Report};
+  TfrxReportPage* Page = new TfrxReportPage(&Report);
+};
+
+}  // namespace
+
+TEST_F(BarcodeEditorTest, TheDialogShowsTheObjectAndStoresTheChoicesOnOk) {
+  auto* code = new TfrxBarCodeView(Page);
+  code->SetExpression("'A-1'");
+  code->SetRotation(180);
+  auto editor = RegisteredComponentEditors()->GetComponentEditor(code, &Designer, nullptr);
+  ASSERT_TRUE(editor->HasEditor());
+  H.Then([&] {
+    auto* f = Shown<TfrxBarcodeEditorForm>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Caption(), "条形码编辑器");
+    EXPECT_EQ(f->TypeCB->Items()->Count(), 23);
+    EXPECT_EQ(f->TypeCB->ItemIndex(), static_cast<int>(bcCode39));
+    EXPECT_EQ(f->CodeE->Text(), "'A-1'");
+    EXPECT_TRUE(f->Rotation180RB->Checked());
+    EXPECT_TRUE(f->ViewTextCB->Checked());
+    EXPECT_EQ(f->ZoomE->Text(), "1");
+    // The example: bars on white.
+    TPoint mid = f->ExamplePB->ClientToScreen({f->ExamplePB->Width() / 2, 100});
+    bool dark = false;
+    for (int dx = -20; dx <= 20 && !dark; ++dx) dark = H.Pixel({mid.X + dx, mid.Y}) == 0u;
+    EXPECT_TRUE(dark) << "the example shows bars";
+    H.SaveScreen("/tmp/designer-barcode.png");
+    ClickOn(f->CodeE->Button());
+    EXPECT_EQ(Designer.Seen, "'A-1'");
+    EXPECT_EQ(f->CodeE->Text(), "<Tours.\"Code\">");
+    Pick(f->TypeCB, BCdata[bcCodeEAN13].Name);
+    ClickOn(f->Rotation90RB);
+    ClickOn(f->CalcCheckSumCB);
+    TypeInto(f->ZoomE, "2,5");
+    ClickOn(f->OkB);
+  });
+  EXPECT_TRUE(editor->Edit());
+  EXPECT_EQ(code->Expression(), "<Tours.\"Code\">");
+  EXPECT_EQ(code->BarType(), bcCodeEAN13);
+  EXPECT_EQ(code->Rotation(), 90);
+  EXPECT_TRUE(code->CalcCheckSum());
+  EXPECT_DOUBLE_EQ(code->Zoom(), 2.5);
+
+  H.Then([&] {
+    auto* f = Shown<TfrxBarcodeEditorForm>();
+    ASSERT_NE(f, nullptr);
+    ClickOn(f->Rotation0RB);
+    ClickOn(f->CancelB);
+  });
+  EXPECT_FALSE(editor->Edit());
+  EXPECT_EQ(code->Rotation(), 90);
+}
+
+TEST_F(BarcodeEditorTest, ZoomStepsNeverReachZero) {
+  TfrxBarcodeEditorForm f(&Designer);
+  struct {
+    const char* Start;
+    bool Up;
+    const char* Result;
+  } cases[] = {{"1", true, "1.1"}, {"0,5", false, "0.4"}, {"0.1", false, "1"}, {"wide", true, "1.1"}};
+  for (auto& c : cases) {
+    f.ZoomE->SetText(c.Start);
+    if (c.Up) f.UpBClick(nullptr);
+    else f.DownBClick(nullptr);
+    EXPECT_EQ(f.ZoomE->Text(), c.Result) << c.Start;
+  }
+}

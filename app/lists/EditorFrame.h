@@ -41,7 +41,7 @@ public:
   // The client area that holds the data controls.
   TPanel* DataPanel = nullptr;
 
-  void NewAction1Execute(TObject* Sender);
+  virtual void NewAction1Execute(TObject* Sender);
   void SaveAction1Execute(TObject* Sender);
   void CancelAction1Execute(TObject* Sender);
   void DeleteAction1Execute(TObject* Sender);

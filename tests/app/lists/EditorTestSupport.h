@@ -77,6 +77,7 @@ protected:
     H.RunUntilIdle();
     if (auto* edit = dynamic_cast<TCustomEdit*>(Control)) edit->SelectAll();
     if (auto* box = dynamic_cast<TCustomComboBox*>(Control)) box->SelectAll();
+    H.Key(VK_DELETE);
     H.Type(Text);
     H.RunUntilIdle();
   }

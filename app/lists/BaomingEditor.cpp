@@ -38,7 +38,7 @@ TBaomingEditFrm::TBaomingEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
   ComboBox4 = AddComboBox("ComboBox4", "来源", ColRight, Row(6), FieldWidth);
   Edit8 = AddEdit("Edit8", "应收款", ColLeft, Row(7), FieldWidth);
   Edit9 = AddEdit("Edit9", "已付款", ColRight, Row(7), FieldWidth);
-  Memo1 = AddMemo("Memo1", "备注", ColLeft, Row(8), ColRight + FieldWidth - LabelWidth, 120);
+  Memo1 = AddMemo("Memo1", "备注", ColLeft, Row(8), WideWidth, 120);
 
   BindDate(DateTimePicker2, &RBaoming::BaomingRiqi);
   Bind(Edit10, &RBaoming::TuanduiHao);

@@ -20,7 +20,7 @@ TDanWeiKeHuEditFrm::TDanWeiKeHuEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwn
   Edit7 = AddEdit("Edit7", "账号", ColLeft, Row(4), FieldWidth);
   Edit8 = AddEdit("Edit8", "电子邮件", ColRight, Row(4), FieldWidth);
   ComboBox3 = AddComboBox("ComboBox3", "行业", ColLeft, Row(5), FieldWidth);
-  Memo1 = AddMemo("Memo1", "备注", ColLeft, Row(6), ColRight + FieldWidth - LabelWidth, 150);
+  Memo1 = AddMemo("Memo1", "备注", ColLeft, Row(6), WideWidth, 150);
   Bind(Edit1, &RDanWeiKeHu::MingCheng);
   Bind(ComboBox2, &RDanWeiKeHu::ChenShi);
   Bind(Edit2, &RDanWeiKeHu::DiZhi);

@@ -157,7 +157,13 @@ void TEditorFrm::LockControls(bool Locked) {
 
 void TEditorFrm::ShowEditorNotice(const String& Text, TMsgDlgType Kind, TWinControl* Control) {
   MessageDlg("\r" + Text + "\t", Kind, TMsgDlgButtons{mbOK});
-  if (Control != nullptr && Control->CanFocus()) Control->SetFocus();
+  if (Control != nullptr) FocusDataControl(Control);
+}
+
+void TEditorFrm::FocusDataControl(TWinControl* Control) {
+  if (!Control->CanFocus()) return;
+  if (IsShowing()) Control->SetFocus();
+  else SetActiveControl(Control);
 }
 
 void TEditorFrm::NewAction1Execute(TObject*) {

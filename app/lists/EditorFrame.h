@@ -59,6 +59,8 @@ public:
   // A box of the kind (mtInformation, mtError) with "\r" + Text + "\t" and one OK button;
   // then Control, when given, gets the focus.
   void ShowEditorNotice(const String& Text, TMsgDlgType Kind, TWinControl* Control = nullptr);
+  // Gives the control the focus, or makes it the one that gets it when the window shows.
+  void FocusDataControl(TWinControl* Control);
   // The data controls, in the order they were made.
   const std::vector<TControl*>& DataControls() const { return FDataControls; }
   bool Loading() const { return FLoading; }

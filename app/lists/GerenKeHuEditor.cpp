@@ -23,7 +23,7 @@ TGerenKeHuEditFrm::TGerenKeHuEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner
   ComboBox4 = AddComboBox("ComboBox4", "来源", ColRight, Row(5), FieldWidth);
   Edit8 = AddEdit("Edit8", "爱好", ColLeft, Row(6), FieldWidth);
   ComboBox6 = AddComboBox("ComboBox6", "月收入", ColRight, Row(6), FieldWidth);
-  Memo1 = AddMemo("Memo1", "备注", ColLeft, Row(7), ColRight + FieldWidth - LabelWidth, 150);
+  Memo1 = AddMemo("Memo1", "备注", ColLeft, Row(7), WideWidth, 150);
   Bind(Edit1, &RGeRenKeHu::XinMing);
   Bind(ComboBox2, &RGeRenKeHu::ChenShi);
   Bind(ComboBox1, &RGeRenKeHu::XinBei);

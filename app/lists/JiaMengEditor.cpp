@@ -17,7 +17,7 @@ TJiaMengEditFrm::TJiaMengEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
   Edit5 = AddEdit("Edit5", "负责人", ColRight, Row(2), FieldWidth);
   Edit8 = AddEdit("Edit8", "联系人", ColLeft, Row(3), FieldWidth);
   Edit7 = AddEdit("Edit7", "E-mail", ColRight, Row(3), FieldWidth);
-  Memo1 = AddMemo("Memo1", "备注", ColLeft, Row(4), ColRight + FieldWidth - LabelWidth, 150);
+  Memo1 = AddMemo("Memo1", "备注", ColLeft, Row(4), WideWidth, 150);
   Bind(Edit1, &RJiaMeng::MingChen);
   Bind(ComboBox2, &RJiaMeng::ChenShi);
   Bind(Edit2, &RJiaMeng::DiZhi);

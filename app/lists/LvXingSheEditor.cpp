@@ -18,7 +18,7 @@ TLvXingSheEditFrm::TLvXingSheEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner
   Edit5 = AddEdit("Edit5", "负责人", ColLeft, Row(3), FieldWidth);
   Edit4 = AddEdit("Edit4", "账号", ColRight, Row(3), FieldWidth);
   Edit7 = AddEdit("Edit7", "E-mail", ColLeft, Row(4), FieldWidth);
-  Memo1 = AddMemo("Memo1", "备注", ColLeft, Row(5), ColRight + FieldWidth - LabelWidth, 150);
+  Memo1 = AddMemo("Memo1", "备注", ColLeft, Row(5), WideWidth, 150);
   Bind(Edit1, &RLvXingShe::MingChen);
   Bind(ComboBox2, &RLvXingShe::ChenShi);
   Bind(Edit2, &RLvXingShe::DiZhi);

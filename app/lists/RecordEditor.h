@@ -100,8 +100,8 @@ protected:
     Edit->SetEditType(etInteger);
     FBindings.push_back({[=](const R& r) { Edit->SetAsInteger(r.*Field); }, [=](R& r) { r.*Field = Edit->AsInteger(); }});
   }
+  // Any text may be typed; one that is no number stops the save with the edit's error.
   void BindNumber(TzrEdit* Edit, double R::*Field) {
-    Edit->SetEditType(etNumber);
     FBindings.push_back({[=](const R& r) { Edit->SetAsDouble(r.*Field); }, [=](R& r) { r.*Field = Edit->AsDouble(); }});
   }
   void BindDate(TzrDateTimePicker* Picker, Variant R::*Field) {

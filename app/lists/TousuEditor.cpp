@@ -11,7 +11,7 @@ TTousuEditFrm::TTousuEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
   CaptionPrefix = "投诉:";
   SaveRight = 30;
   DeleteRight = 29;
-  constexpr int wide = ColRight + FieldWidth - LabelWidth;
+  constexpr int wide = WideWidth;
   DateTimePicker1 = AddDatePicker("DateTimePicker1", "投诉日期", ColLeft, Row(0), false);
   Edit1 = AddEdit("Edit1", "姓名", ColLeft, Row(1), FieldWidth);
   ComboBox1 = AddComboBox("ComboBox1", "投诉线路", ColRight, Row(1), FieldWidth);

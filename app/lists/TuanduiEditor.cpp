@@ -20,7 +20,7 @@ TTuanduiEditFrm::TTuanduiEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
   Edit3 = AddEdit("Edit3", "导游人数", ColLeft, Row(4), FieldWidth);
   Edit4 = AddEdit("Edit4", "最大报名数", ColRight, Row(4), FieldWidth);
   ComboBox5 = AddComboBox("ComboBox5", "业务员", ColLeft, Row(5), FieldWidth);
-  Memo1 = AddMemo("Memo1", "团队说明", ColLeft, Row(6), ColRight + FieldWidth - LabelWidth, 150);
+  Memo1 = AddMemo("Memo1", "团队说明", ColLeft, Row(6), WideWidth, 150);
 
   LoadRoutes();
   ComboBox1->Items()->SetText(TTuanDuiSet::DistinctXianluQvyv());

@@ -34,7 +34,7 @@ TXianluEditFrm::TXianluEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
   TabControl1 = new TTabControl(this);
   TabControl1->SetName("TabControl1");
   TabControl1->SetParent(DataPanel);
-  TabControl1->SetBounds(ColLeft, Row(6), 2 * (FieldWidth + LabelWidth) + ColGap, 250);
+  TabControl1->SetBounds(ColLeft, Row(6), LabelWidth + WideWidth, 250);
   TabControl1->SetTabHeight(25);
   auto page = [&](const String& Name, const String& MemoName, TzrMemo*& Memo) {
     auto* panel = new TPanel(this);

@@ -11,7 +11,7 @@ TYoukeZixunEditFrm::TYoukeZixunEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwn
   CaptionPrefix = "咨询:";
   SaveRight = 24;
   DeleteRight = 23;
-  constexpr int wide = ColRight + FieldWidth - LabelWidth;
+  constexpr int wide = WideWidth;
   DateTimePicker1 = AddDatePicker("DateTimePicker1", "日期", ColLeft, Row(0), false);
   Edit1 = AddEdit("Edit1", "称呼", ColLeft, Row(1), FieldWidth);
   Edit2 = AddEdit("Edit2", "联系方式", ColRight, Row(1), FieldWidth);
@@ -29,7 +29,7 @@ TYoukeZixunEditFrm::TYoukeZixunEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwn
 
 void TYoukeZixunEditFrm::NewAction1Execute(TObject* Sender) {
   TRecordEditFrm::NewAction1Execute(Sender);
-  if (Edit1->CanFocus()) Edit1->SetFocus();
+  FocusDataControl(Edit1);
 }
 
 TYoukeZixunAddFrm::TYoukeZixunAddFrm(TComponent* AOwner) : TYoukeZixunEditFrm(AOwner) {

@@ -19,8 +19,8 @@ TYuangongEditFrm::TYuangongEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) 
   Edit5 = AddEdit("Edit5", "证件", ColRight, Row(3), FieldWidth);
   Edit4 = AddEdit("Edit4", "证件号", ColLeft, Row(4), FieldWidth);
   Edit6 = AddEdit("Edit6", "联系电话", ColRight, Row(4), FieldWidth);
-  Edit2 = AddEdit("Edit2", "地址", ColLeft, Row(5), ColRight + FieldWidth - LabelWidth);
-  Memo1 = AddMemo("Memo1", "备注", ColLeft, Row(6), ColRight + FieldWidth - LabelWidth, 150);
+  Edit2 = AddEdit("Edit2", "地址", ColLeft, Row(5), WideWidth);
+  Memo1 = AddMemo("Memo1", "备注", ColLeft, Row(6), WideWidth, 150);
   Bind(Edit1, &RYuangong::XinMing);
   Bind(Edit3, &RYuangong::GongHao);
   Bind(ComboBox1, &RYuangong::XinBei);

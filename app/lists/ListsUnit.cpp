@@ -2,11 +2,14 @@
 
 #include <vector>
 
+#include "app/data/TableSet.h"
+
 #include "app/lists/BaomingEditor.h"
 #include "app/lists/DanWeiKeHuEditor.h"
 #include "app/lists/GerenKeHuEditor.h"
 #include "app/lists/JiaMengEditor.h"
 #include "app/lists/LvXingSheEditor.h"
+#include "app/lists/Reporter.h"
 #include "app/lists/TousuEditor.h"
 #include "app/lists/TuanduiEditor.h"
 #include "app/lists/XianluEditor.h"
@@ -23,8 +26,12 @@ std::vector<TClass> Windows() {
 }
 }  // namespace
 
-void InitializeListsUnit() { RegisterClasses(Windows()); }
+void InitializeListsUnit() {
+  RegisterClasses(Windows());
+  SetShowReporter(ShowProjReporter);
+}
 
 void FinalizeListsUnit() {
+  SetShowReporter(nullptr);
   for (TClass c : Windows()) UnRegisterClass(c);
 }

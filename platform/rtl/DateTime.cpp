@@ -378,13 +378,15 @@ public:
   void Blanks() {
     while (Pos < S.size() && (S[Pos] == ' ' || S[Pos] == '\t')) ++Pos;
   }
-  // Up to four digits after optional blanks; len receives how many.
+  // Up to four digits after optional blanks; len receives how many. A longer run of digits
+  // is no date or time part at all: splitting it would read "31.12.10000" as the year 1000
+  // followed by the hour 0.
   bool Number(Word& n, int& len) {
     Blanks();
     std::size_t i = Pos;
     unsigned v = 0;
     while (i < S.size() && S[i] >= '0' && S[i] <= '9' && i - Pos < 4) v = v * 10 + (S[i++] - '0');
-    if (i == Pos) return false;
+    if (i == Pos || (i < S.size() && S[i] >= '0' && S[i] <= '9')) return false;
     len = static_cast<int>(i - Pos);
     n = static_cast<Word>(v);
     Pos = i;

@@ -621,14 +621,14 @@ void Variant::Release() noexcept {
       default: break;
     }
   }
-  FType = varEmpty;
-  FData.I64 = 0;
+  SetEmptyPlain();
+  FData.Num = {0, 0};
 }
 
 void Variant::Clear() noexcept {
   if (NeedsRelease(FType)) Release();
-  FType = varEmpty;
-  FData.I64 = 0;
+  SetEmptyPlain();
+  FData.Num = {0, 0};
 }
 
 void Variant::CopyFrom(const Variant& other) {
@@ -642,19 +642,23 @@ void Variant::CopyFrom(const Variant& other) {
       case varFMTBcd: new (&FData.Bcd) std::shared_ptr<const TBcd>(other.FData.Bcd); break;
       case varObject: new (&FData.Obj) TObjectRef(other.FData.Obj); break;
       case varSQLTimeStamp: FData.TS = other.FData.TS; break;
-      default: FData.I64 = other.FData.I64; break;
+      default: FData.Num = other.FData.Num; break;
     }
   }
   FType = other.FType;
+  FOrder = other.FOrder;
 }
 
 void Variant::MoveFrom(Variant& other) noexcept {
   // `this` is Empty.
   if (!NeedsRelease(other.FType)) {
-    FType = other.FType;
-    if (FType == varSQLTimeStamp) FData.TS = other.FData.TS;
-    else FData.I64 = other.FData.I64;
-    other.FType = varEmpty;  // a moved-from Variant is Empty, whatever it held
+    if (other.FType == varSQLTimeStamp) {
+      FType = other.FType;
+      FData.TS = other.FData.TS;
+    } else {
+      CopyPlain(other);
+    }
+    other.SetEmptyPlain();  // a moved-from Variant is Empty, whatever it held
     return;
   }
   if ((other.FType & varArray) != 0) {
@@ -674,9 +678,13 @@ void Variant::MoveFrom(Variant& other) noexcept {
 Variant& Variant::AssignSlow(const Variant& other) {
   if (this == &other) return *this;
   if (!NeedsRelease(FType) && !NeedsRelease(other.FType)) {
-    FType = other.FType;
-    if (FType == varSQLTimeStamp) FData.TS = other.FData.TS;
-    else FData.I64 = other.FData.I64;
+    if (other.FType == varSQLTimeStamp) {
+      FType = other.FType;
+      FOrder = TOrderClass::None;
+      FData.TS = other.FData.TS;
+    } else {
+      CopyPlain(other);
+    }
     return *this;
   }
   Variant copy(other);  // `other` may live inside this value (an array element)
@@ -867,6 +875,8 @@ Variant operator~(const Variant& a) {
 
 bool Variant::EqualsSlow(const Variant& a, const Variant& b) {
   TVarType ta = VA::Type(a), tb = VA::Type(b);
+  // Two doubles without an order key (NaN) compare as IEEE doubles: NaN equals nothing.
+  if (ta == varDouble && tb == varDouble) return a.FData.Dbl == b.FData.Dbl;
   // The locale's case-sensitive order calls only identical texts equal.
   if (ta == varString && tb == varString) return AnsiSameStr(VA::Str(a), VA::Str(b));
   if (ta == varNull || tb == varNull) return ta == tb;
@@ -877,6 +887,7 @@ bool Variant::EqualsSlow(const Variant& a, const Variant& b) {
 
 bool Variant::LessSlow(const Variant& a, const Variant& b) {
   TVarType ta = VA::Type(a), tb = VA::Type(b);
+  if (ta == varDouble && tb == varDouble) return a.FData.Dbl < b.FData.Dbl;
   if (ta == varString && tb == varString) return AnsiCompareStr(VA::Str(a), VA::Str(b)) < 0;
   if (ta == varNull) return tb != varNull;
   if (tb == varNull) return false;

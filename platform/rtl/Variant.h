@@ -36,6 +36,7 @@
 // - Variant arrays are values: copying a Variant copies its array (copy on write).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
@@ -105,40 +106,35 @@ struct TVarArrayData;
 
 class Variant {
 public:
-  Variant() noexcept : FType(varEmpty) { FData.I64 = 0; }
+  Variant() noexcept : FType(varEmpty) {}
   // Numbers, Booleans, dates, Empty and Null are copied and moved in place; texts, arrays,
   // objects and the rest out of line (scripts and data sets copy the former all the time).
   Variant(const Variant& other) : FType(varEmpty) {
     if (IsPlain(other.FType)) {
-      FType = other.FType;
-      FData.I64 = other.FData.I64;
+      CopyPlain(other);
     } else {
       CopyFrom(other);
     }
   }
   Variant(Variant&& other) noexcept : FType(varEmpty) {
-    FData.I64 = 0;
     if (IsPlain(other.FType)) {
-      FType = other.FType;
-      FData.I64 = other.FData.I64;
-      other.FType = varEmpty;  // a moved-from Variant is Empty, whatever it held
+      CopyPlain(other);
+      other.SetEmptyPlain();  // a moved-from Variant is Empty, whatever it held
     } else {
       MoveFrom(other);
     }
   }
   Variant& operator=(const Variant& other) {
     if (IsPlain(FType) && IsPlain(other.FType)) {
-      FType = other.FType;
-      FData.I64 = other.FData.I64;
+      CopyPlain(other);
       return *this;
     }
     return AssignSlow(other);
   }
   Variant& operator=(Variant&& other) noexcept {
     if (this != &other && IsPlain(FType) && IsPlain(other.FType)) {
-      FType = other.FType;
-      FData.I64 = other.FData.I64;
-      other.FType = varEmpty;
+      CopyPlain(other);
+      other.SetEmptyPlain();
       return *this;
     }
     return MoveAssignSlow(other);
@@ -147,14 +143,13 @@ public:
     if (FType >= varString || FType == varOleStr) Release();
   }
 
-  Variant(bool value) noexcept : FType(varBoolean) { FData.I64 = 0; FData.Bool = value; }
+  Variant(bool value) noexcept : FType(varBoolean) { FData.Bool = value; }
   // Integers take the type code of their width: int8 varShortInt, uint8 varByte, int16
   // varSmallint, uint16 varWord, int32 varInteger, uint32 varLongWord, int64 varInt64.
   // Unsigned 64-bit values above the Int64 range raise EVariantOverflowError.
   template <class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
   Variant(T value) {  // NOLINT: implicit on purpose
-    FData.I64 = 0;
     if constexpr (std::is_signed_v<T>) {
       if constexpr (sizeof(T) == 1) SetRaw(varShortInt, static_cast<std::int64_t>(value));
       else if constexpr (sizeof(T) == 2) SetRaw(varSmallint, static_cast<std::int64_t>(value));
@@ -167,8 +162,8 @@ public:
       else SetUnsigned64(static_cast<std::uint64_t>(value));
     }
   }
-  Variant(float value) noexcept : FType(varSingle) { FData.I64 = 0; FData.Sgl = value; }
-  Variant(double value) noexcept : FType(varDouble) { FData.Dbl = value; }
+  Variant(float value) noexcept : FType(varSingle) { FData.Sgl = value; }
+  Variant(double value) noexcept : FType(varDouble) { SetFloat(value); }
   Variant(Currency value) noexcept : FType(varCurrency) { FData.I64 = value.Value; }
   // A single character becomes a one-character text.
   Variant(char value) : Variant(String(1, value)) {}
@@ -259,22 +254,16 @@ public:
 
   // Comparison with the original's loose Null rules: Null = Null, Null <> any other value,
   // Null < any other value. Values that cannot be compared raise EVariantError.
-  // Integers and doubles of the same kind take the inline path: sorting and filtering
-  // compare nothing else as often.
+  // Two integers, or two doubles or dates, compare by their order keys inline: sorting and
+  // filtering compare nothing else as often. One test of both order classes and one integer
+  // comparison serve every such pair, so the processor sees the same few instructions
+  // whichever kind the data holds.
   friend bool operator==(const Variant& a, const Variant& b) {
-    if (a.FType == b.FType) {
-      if (a.FType == varInteger || a.FType == varInt64) return a.FData.I64 == b.FData.I64;
-      if (a.FType == varDouble) return a.FData.Dbl == b.FData.Dbl;
-    }
+    if (SameOrderClass(a, b)) return a.FData.Num.Key == b.FData.Num.Key;
     return EqualsSlow(a, b);
   }
   friend bool operator<(const Variant& a, const Variant& b) {
-    const std::uint32_t type = a.FType;
-    if (type == b.FType) {
-      if (type == varInteger) return a.FData.I64 < b.FData.I64;
-      if (type == varDouble) return a.FData.Dbl < b.FData.Dbl;
-      if (type == varInt64) return a.FData.I64 < b.FData.I64;
-    }
+    if (SameOrderClass(a, b)) return a.FData.Num.Key < b.FData.Num.Key;
     return LessSlow(a, b);
   }
   friend bool operator<=(const Variant& a, const Variant& b) { return !(b < a); }
@@ -287,9 +276,46 @@ public:
 private:
   friend struct VariantAccess;
 
+  // Which values carry an order key (FData.Num.Key): a signed 64-bit integer that orders
+  // and equals exactly as the values do. The classes are single bits, so that two values
+  // share a class exactly when their classes have a bit in common.
+  //   Integer: every integer kind; the key is the value (the original compares any two
+  //            integer kinds as 64-bit integers).
+  //   Float:   Double and Date, NaN excepted; the key is the IEEE bit pattern turned into
+  //            a two's-complement order, with -0 read as 0 (doubles and dates compare as
+  //            doubles against each other).
+  // Every other value (NaN included) has None and compares on the slow path.
+  enum class TOrderClass : std::uint32_t { None = 0, Integer = 1, Float = 2 };
+
+  static bool SameOrderClass(const Variant& a, const Variant& b) noexcept {
+    return (static_cast<std::uint32_t>(a.FOrder) & static_cast<std::uint32_t>(b.FOrder)) != 0;
+  }
+  static constexpr bool IsIntegerType(TVarType t) noexcept {
+    return t == varInteger || t == varInt64 || t == varSmallint || t == varShortInt || t == varByte ||
+           t == varWord || t == varLongWord;
+  }
   void SetRaw(TVarType type, std::int64_t value) noexcept {
     FType = type;
-    FData.I64 = value;
+    FData.Num = {value, value};
+    FOrder = IsIntegerType(type) ? TOrderClass::Integer : TOrderClass::None;
+  }
+  // The data and key of a double; a date is a double whose type code is changed after.
+  void SetFloat(double value) noexcept {
+    const auto bits = std::bit_cast<std::int64_t>(value);
+    const std::int64_t key = value == 0 ? 0 : bits < 0 ? bits ^ INT64_MAX : bits;
+    FData.Num = {bits, key};
+    FOrder = value == value ? TOrderClass::Float : TOrderClass::None;
+  }
+  // Copies a value that owns nothing: the type, the eight data bytes and the order key.
+  void CopyPlain(const Variant& other) noexcept {
+    FType = other.FType;
+    FOrder = other.FOrder;
+    FData.Num = other.FData.Num;
+  }
+  // Empty, for a Variant that owns nothing.
+  void SetEmptyPlain() noexcept {
+    FType = varEmpty;
+    FOrder = TOrderClass::None;
   }
   void SetUnsigned64(std::uint64_t value);
   // Cold: kept out of line so that the inlined fast paths stay small inside sort loops.
@@ -305,10 +331,18 @@ private:
   std::int32_t AsIntegerSlow() const;
   bool AsBooleanSlow() const;
 
-  std::uint32_t FType;  // a TVarType; full width keeps the hot comparisons free of 16-bit operands
+  std::uint32_t FType;  // a TVarType; full width keeps comparisons of it free of 16-bit operands
+  // Its own type, so that stores of plain ints (a sort's index array) cannot alias it and
+  // the compiler keeps it in a register across them.
+  TOrderClass FOrder = TOrderClass::None;
   union Data {
-    Data() noexcept : I64(0) {}
+    Data() noexcept : Num{0, 0} {}
     ~Data() {}
+    // The eight data bytes of a plain value beside its order key.
+    struct TNumber {
+      std::int64_t Value;
+      std::int64_t Key;
+    } Num;
     std::int64_t I64;  // every integer kind, sign- or zero-extended; currency scaled
     double Dbl;        // double, date
     float Sgl;

@@ -371,6 +371,10 @@ public:
   void HookExceptions();
   int MessageBox(const String& Text, const String& Caption, int Flags = MB_OK);
   bool Active() const;
+  // Whether the program follows a change of the regional settings that the system
+  // broadcasts (the editors' format controller recomputes its formats); on by default.
+  bool UpdateFormatSettings() const { return FUpdateFormatSettings; }
+  void SetUpdateFormatSettings(bool Value) { FUpdateFormatSettings = Value; }
 
   bool ShowHint() const { return FShowHint; }
   void SetShowHint(bool Value);
@@ -425,6 +429,7 @@ private:
   int FHintHidePause = 2500;
   int FHintShortPause = 50;
   bool FTerminate = false;
+  bool FUpdateFormatSettings = true;
   bool FAppActive = true;
   bool FHooked = false;
   bool FShowHint = true;

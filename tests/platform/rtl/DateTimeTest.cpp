@@ -252,6 +252,20 @@ TEST(StrToDate, BadTextRaisesTheOriginalMessages) {
         << bad;
 }
 
+// A run of more than four digits is refused, not split into a short year and a time of day.
+TEST(StrToDateTime, OverlongNumbersAreRefused) {
+  TFormatSettings fs = ChineseShellSettings();
+  fs.DateSeparator = '.';
+  fs.ShortDateFormat = "dd.mm.yyyy";
+  for (const char* bad : {"31.12.10000", "31.12.20240", "00031.12.2024", "31.12.2024 100000"}) {
+    TDateTime v = 3;
+    EXPECT_FALSE(TryStrToDateTime(bad, v, fs)) << bad;
+    EXPECT_FALSE(TryStrToDate(bad, v, fs)) << bad;
+    EXPECT_EQ(v, 3) << bad;
+  }
+  EXPECT_EQ(StrToDateTime("31.12.9999", fs), EncodeDate(9999, 12, 31));
+}
+
 TEST(StrToTime, Forms) {
   TFormatSettings fs = ChineseShellSettings();
   fs.TimeAMString = "上午";

@@ -351,6 +351,25 @@ TEST_F(VariantTest, ComparisonFollowsTheOriginalRules) {
       {Variant(-1.5), Variant(0.25), Lt, "doubles across zero"},
       {Variant(-0.0), Variant(0.0), Eq, "negative zero equals zero"},
       {Variant(1.5), Variant(1), Gt, "double against integer"},
+      {Variant(-0.5), Variant(-1), Gt, "negative double against negative integer"},
+      {Variant(std::numeric_limits<double>::infinity()), Variant(1e308), Gt, "infinity"},
+      {Variant(-std::numeric_limits<double>::infinity()), Variant(-1e308), Lt, "negative infinity"},
+      {Variant(-1e-310), Variant(0.0), Lt, "a negative denormal orders before zero"},
+      {Variant(-0.0), Variant(1e-310), Lt, "negative zero orders before a positive denormal"},
+      {Variant(Int64(1) << 53), Variant((Int64(1) << 53) + 1.0), Eq, "Int64 against double compares as doubles"},
+      {Variant((Int64(1) << 53) + 1), Variant(std::ldexp(1.0, 53)), Eq, "Int64 beyond double precision against double"},
+      {Variant(std::numeric_limits<Int64>::min()), Variant(std::numeric_limits<Int64>::max()), Lt, "Int64 extremes"},
+      {Variant(std::uint8_t(200)), Variant(std::int16_t(-3)), Gt, "byte against negative smallint"},
+      {Variant(std::uint32_t(4000000000u)), Variant(-1), Gt, "long word beyond the integer range"},
+      {Variant(std::uint32_t(4000000000u)), Variant(Int64(4000000000)), Eq, "long word against Int64"},
+      {Variant(std::int8_t(-1)), Variant(std::uint16_t(65535)), Lt, "short int against word"},
+      {Variant(Currency::FromDouble(-2.5)), Variant(Currency::FromInt(1)), Lt, "negative currency"},
+      {Variant(), Variant(-0.5), Gt, "Empty acts as zero against a negative double"},
+      {Variant(), Variant(Int64(-1)), Gt, "Empty acts as zero against a negative Int64"},
+      {Null(), Variant(-1.5), Lt, "Null orders before negative doubles"},
+      {Variant(-3), Variant("-3"), Eq, "negative number against its text"},
+      {Variant("-10"), Variant(-9.5), Lt, "negative text against double"},
+      {Variant(2.5), Variant("abc"), Raises, "double against a text that is not a number"},
       {Variant(0.1f), Variant(0.1f), Eq, "singles"},
       {Variant(Currency::FromDouble(2.5)), Variant(2), Gt, "currency against integer"},
       {Variant(Currency::FromInt(2)), Variant(2), Eq, "currency against integer"},
@@ -372,6 +391,10 @@ TEST_F(VariantTest, ComparisonFollowsTheOriginalRules) {
       {VarFromDateTime(day), Variant("2024-03-05"), Eq, "date against date text"},
       {VarFromDateTime(day), Variant("2024-03-06"), Lt, "date against date text"},
       {VarFromDateTime(day), Variant(day + 1), Lt, "date against number"},
+      {VarFromDateTime(day), Variant(day), Eq, "date against the same number"},
+      {VarFromDateTime(day + 0.5), VarFromDateTime(day), Gt, "dates with times"},
+      {VarFromDateTime(-2.5), VarFromDateTime(-1.5), Lt, "dates before the epoch"},
+      {VarFromDateTime(day), Variant(45356), Eq, "date against the integer of its day"},
       {Variant(StrToBcd("0.3")), Variant(StrToBcd("0.30")), Eq, "BCD"},
       {Variant(StrToBcd("12345678901234567890.1")), Variant(StrToBcd("12345678901234567890.2")), Lt, "BCD exact"},
       {Variant(StrToBcd("2")), Variant(2), Eq, "BCD against integer"},
@@ -397,6 +420,79 @@ TEST_F(VariantTest, ComparisonFollowsTheOriginalRules) {
     // The same relation seen from the other side.
     EXPECT_EQ(c.b == c.a, c.expect == Eq);
     EXPECT_EQ(c.b < c.a, c.expect == Gt);
+  }
+}
+
+// A NaN double is unordered against another double and unequal even to itself.
+TEST_F(VariantTest, NaNDoublesAreUnordered) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const Variant& other : {Variant(nan), Variant(1.5), Variant(-1.5), Variant(0.0)}) {
+    SCOPED_TRACE(::testing::PrintToString(other));
+    Variant a(nan);
+    EXPECT_FALSE(a == other);
+    EXPECT_FALSE(other == a);
+    EXPECT_FALSE(a < other);
+    EXPECT_FALSE(other < a);
+  }
+}
+
+// Comparisons read the value a Variant holds now, whatever it held before.
+TEST_F(VariantTest, ComparisonFollowsTheCurrentValue) {
+  Variant five = 5;
+  Variant moved = 5;
+  Variant taken = std::move(moved);
+  EXPECT_TRUE(taken == five);
+  EXPECT_TRUE(moved == Variant(0));  // NOLINT: a moved-from Variant is Empty, which acts as zero
+  EXPECT_TRUE(moved < five);
+  Variant movedDouble = -2.5;
+  Variant takenDouble = std::move(movedDouble);
+  EXPECT_TRUE(movedDouble > takenDouble);  // NOLINT: Empty as zero against -2.5
+
+  Variant cleared = -4;
+  cleared.Clear();
+  EXPECT_TRUE(cleared == Variant(0));
+  EXPECT_TRUE(cleared > Variant(-4));
+
+  Variant changing = 7;
+  changing = "abc";
+  EXPECT_THROW((void)(changing < five), EVariantError);
+  EXPECT_THROW((void)(changing == five), EVariantError);
+  changing = 2.5;
+  EXPECT_TRUE(changing < five);
+  EXPECT_FALSE(changing == Variant(2));
+  changing = Variant("2.5");
+  EXPECT_TRUE(changing == Variant(2.5));
+  changing = Null();
+  EXPECT_TRUE(changing < Variant(-100));
+  EXPECT_FALSE(changing == Variant(0));
+  changing = Variant(true);
+  EXPECT_TRUE(changing == Variant(-1));  // True reads as -1 against integers
+  changing = Variant(Currency::FromDouble(2.5));
+  EXPECT_TRUE(changing == Variant(2.5));
+  EXPECT_TRUE(changing > Variant(2));
+  changing = VarFromDateTime(3.25);
+  EXPECT_TRUE(changing == Variant(3.25));
+  changing = Variant(TSQLTimeStamp{1900, 1, 1, 0, 0, 0, 0});
+  EXPECT_TRUE(changing == Variant(2));
+
+  // Copies, moves and array elements compare like the values they came from.
+  std::vector<Variant> values = {Variant(3), Variant(-2.5), Variant(Int64(-7)), Variant(std::uint8_t(9)), VarFromDateTime(1.5)};
+  Variant array = VarArrayOf(values);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    Variant copy = values[i];
+    Variant element = array[static_cast<int>(i)];
+    Variant assigned = "text";
+    assigned = copy;
+    for (std::size_t j = 0; j < values.size(); ++j) {
+      SCOPED_TRACE(::testing::PrintToString(values[i]) + " vs " + ::testing::PrintToString(values[j]));
+      const bool less = VarCompareValue(values[i], values[j]) == vrLessThan;
+      const bool equal = VarCompareValue(values[i], values[j]) == vrEqual;
+      EXPECT_EQ(copy < values[j], less);
+      EXPECT_EQ(element < values[j], less);
+      EXPECT_EQ(assigned < values[j], less);
+      EXPECT_EQ(copy == values[j], equal);
+      EXPECT_EQ(element == values[j], equal);
+    }
   }
 }
 

@@ -81,6 +81,7 @@ protected:
     H.Type(Text);
     H.RunUntilIdle();
   }
+  static void Exec(const String& Sql) { AppDatabase->ExecSQL(Sql, {}); }
   // The one value of a query ("(none)" without a row).
   static String Value(const String& Sql) {
     AppRecordSet->Open(Sql);

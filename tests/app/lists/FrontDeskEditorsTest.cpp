@@ -18,7 +18,6 @@ protected:
     SetTourGroupPicker(nullptr);
     EditorTest::TearDown();
   }
-  static void Exec(const String& Sql) { AppDatabase->ExecSQL(Sql, {}); }
   static void AddRoute(int Id, const String& Name, const String& Region) {
     AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, Quyv, TianShu, ChengRenJia, ErTongJia) values (:I, :M, :Q, 0, 0, 0)",
                          {DBParam("I", Id), DBParam("M", Name), DBParam("Q", Region)});

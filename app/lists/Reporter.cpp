@@ -8,8 +8,15 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WinApi.h"
+#include "report/preview/frxPreviewForm.h"
 
 TRAVEL_IMPLEMENT_CLASS(TReporterFrm, TaFrm)
+
+namespace {
+// The preview window registers itself with the report model when its unit is part of the
+// program: naming it here makes it so.
+[[maybe_unused]] const TClass PreviewWindowClass = TfrxPreviewForm::StaticClass();
+}  // namespace
 
 TReporterFrm::TReporterFrm(TComponent* AOwner) : TaFrm(AOwner) {
   SetCaption("打印");

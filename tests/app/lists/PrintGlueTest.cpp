@@ -5,12 +5,18 @@
 #include "app/lists/zrRep.h"
 #include "app/shell/Settings.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxCustomBases.h"
 #include "report/model/frxDBSet.h"
+#include "report/model/frxBands.h"
 #include "report/model/frxPages.h"
+#include "report/model/frxPreviewPages.h"
+#include "report/model/frxViews.h"
+#include "report/preview/frxPreview.h"
+#include "report/preview/frxPreviewForm.h"
 #include "tests/app/lists/EditorTestSupport.h"
 
 namespace {
@@ -247,6 +253,74 @@ TEST_F(ReporterTest, WithoutTheDesignRightTheToolButtonsAreOff) {
     EXPECT_TRUE(Dialogs.Calls().empty());
   });
   EXPECT_TRUE(ran);
+}
+
+TEST_F(ReporterTest, PreviewPrintsTheListRowsAndTheCompanyThroughTheChosenTemplate) {
+  AppCompany->CompanyName = "岫禾旅行社";
+  for (auto [id, name] : {std::pair<int, const char*>{1, "黄山"}, {2, "桂林"}})
+    AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, TianShu, ChengRenJia, ErTongJia) values (:I, :M, 0, 0, 0)",
+                         {DBParam("I", id), DBParam("M", name)});
+  TXianLuWhere where;
+  TXianLuSet set;
+  set.Query(where);
+  {
+    // The template A表 of group 4, as the designer makes it: it uses d0, a row per route,
+    // with the company in the title.
+    TRep rep;
+    rep.LoadTemplate(2);
+    rep.AddDataSets({set.Query()});
+    rep.Report()->DataSets()->Add(rep.ReportDataSets()[0]);
+    auto* page = new TfrxReportPage(rep.Report());
+    page->SetName("Page1");
+    auto* title = new TfrxReportTitle(page);
+    title->SetName("ReportTitle1");
+    title->SetBounds(0, 0, 718, 20);
+    auto* company = new TfrxMemoView(title);
+    company->SetName("Company");
+    company->SetBounds(0, 0, 300, 18);
+    company->Memo()->SetText("[u_Company]");
+    auto* band = new TfrxMasterData(page);
+    band->SetName("MasterData1");
+    band->SetBounds(0, 40, 718, 20);
+    band->SetDataSetName("d0");
+    auto* memo = new TfrxMemoView(band);
+    memo->SetName("Route");
+    memo->SetBounds(0, 0, 300, 18);
+    memo->Memo()->SetText("[d0.\"MingCheng\"]");
+    rep.SaveTemplate();
+  }
+  std::vector<String> printed;
+  bool previewed = false;
+  H.Then([&] {
+    auto* f = dynamic_cast<TReporterFrm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(f, nullptr);
+    H.Then([&] {
+      // The preview is up: its pages are prepared from the report's timer.
+      H.Advance(60);
+      H.RunUntilIdle();
+      TCustomForm* preview = Screen->ActiveCustomForm();
+      ASSERT_NE(preview, nullptr);
+      previewed = preview->ClassName() == "TfrxPreviewForm";
+      if (getenv("TRAVEL_SHOW")) H.SaveScreen("preview.png");
+      auto* pv = dynamic_cast<TfrxPreviewForm*>(preview);
+      ASSERT_NE(pv, nullptr);
+      TfrxPreviewPages* pages = pv->Preview()->PreviewPages();
+      ASSERT_NE(pages, nullptr);
+      for (int i = 0; i < pages->Count(); ++i)
+        for (TfrxComponent* c : pages->GetPage(i)->AllObjects())
+          if (auto* m = dynamic_cast<TfrxCustomMemoView*>(c)) printed.push_back(TrimRight(m->Text()));
+      preview->Close();
+      H.RunUntilIdle();
+    });
+    f->ListBox1->SetItemIndex(0);
+    H.Click(Centre(f->Button4));
+    H.RunUntilIdle();
+  });
+  ShowProjReporter({set.Query(), where.DataSet()}, 4);
+  EXPECT_TRUE(previewed);
+  EXPECT_EQ(printed, (std::vector<String>{"岫禾旅行社", "黄山", "桂林"}));
+  // The chooser closed after the preview and was released.
+  for (int i = 0; i < Screen->CustomFormCount(); ++i) EXPECT_NE(Screen->CustomForms(i)->ClassName(), "TReporterFrm");
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The tour-group editor's routes, the sign-up editor's tour group, and the three quick-add
 // windows that work without a list.
 #include "app/lists/BaomingEditor.h"
+#include "app/lists/Reporter.h"
+#include "app/lists/zrRep.h"
+#include "report/model/frxDBSet.h"
+#include "platform/ui/StdCtrls.h"
 #include "app/lists/ListsUnit.h"
 #include "app/lists/TousuEditor.h"
 #include "app/lists/TuanduiEditor.h"
@@ -222,6 +226,52 @@ TEST_F(FrontDeskEditorsTest, QuickAddSignupStartsWithoutAGroupAndSavesOneChosenL
   EXPECT_EQ(Texts().back(), Notice("保存成功, 郑十信息已保存."));
   EXPECT_EQ(Value("select TuanduiId || '/' || YoukeXinming from baoming"), "3/郑十");
   if (getenv("TRAVEL_SHOW")) H.SaveScreen("baoming-add.png");
+}
+
+TEST_F(FrontDeskEditorsTest, PrintOfATourGroupOffersItsRecordTemplatesOverThatOneRecord) {
+  InitializeListsUnit();
+  AppDatabase->ExecSQL("insert into tuandui (Id, TuanDuiBianHao, XianluMingCheng) values (1, 'G1', '黄山')", {});
+  AppDatabase->ExecSQL("insert into tuandui (Id, TuanDuiBianHao, XianluMingCheng) values (2, 'G2', '桂林')", {});
+  AppDatabase->ExecSQL("insert into report (Id, GrpId, Title) values (1, 5, '团队单'), (2, 4, '团队列表')", {});
+  TTuanDuiWhere where;
+  TTuanDuiSet set;
+  set.Query(where);
+  set.Query()->Last();
+  auto* f = MakeWindow<TTuanduiEditFrm>(Main.get());
+  f->WireTo(&set);
+  RTuanDui rec;
+  set.ReadRecord(rec);
+  f->ShowRecord(rec);
+  H.RunUntilIdle();
+  std::vector<String> lines;
+  String d0;
+  H.Then([&] {
+    auto* chooser = dynamic_cast<TReporterFrm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->GroupId(), 5);
+    for (int i = 0; i < chooser->ListBox1->Items()->Count(); ++i) lines.push_back(chooser->ListBox1->Items()->Strings(i));
+    // The templates see the shown group alone as d0.
+    auto* ds = dynamic_cast<TfrxDBDataset*>(chooser->Reper()->ReportDataSets().at(0));
+    ASSERT_NE(ds, nullptr);
+    d0 = std::to_string(ds->DataSet()->RecordCount()) + ":" + ds->DataSet()->FieldByName("TuanDuiBianHao")->AsString();
+    chooser->Close();
+    H.RunUntilIdle();
+  });
+  Press(f, f->PrintAction1);
+  EXPECT_EQ(lines, std::vector<String>{"团队单"});
+  EXPECT_EQ(d0, "1:G2");
+  FinalizeListsUnit();
+}
+
+TEST_F(FrontDeskEditorsTest, FindNamesTheListWindowThisVersionLacks) {
+  auto* f = MakeWindow<TTousuAddFrm>(Main.get());
+  H.RunUntilIdle();
+  Dialogs.Answer(mrOk);
+  Press(f, f->CancelAction1);
+  Dialogs.Answer(mrOk);
+  Press(f, f->FindAction1);
+  EXPECT_EQ(Texts().back(), "\r\n此版本未提供“投诉列表”窗口.\t");
+  EXPECT_EQ(Main->ActiveMDIChild(), f);
 }
 
 }  // namespace

@@ -155,6 +155,27 @@ TEST_F(PrintGlueTest, DesignWithoutADesignerFailsAndPutsStayOnTopWindowsBack) {
   EXPECT_EQ(onTop.FormStyle(), fsStayOnTop);
 }
 
+TEST_F(PrintGlueTest, ATemplateNeverDesignedPreviewsAsAnEmptyReport) {
+  TRep rep;
+  rep.NewReport("新表", 2);
+  int pages = -1;
+  bool shown = false;
+  H.Then([&] {
+    H.Advance(60);
+    H.RunUntilIdle();
+    auto* preview = dynamic_cast<TfrxPreviewForm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(preview, nullptr);
+    shown = true;
+    pages = preview->Preview()->PreviewPages()->Count();
+    preview->Close();
+    H.RunUntilIdle();
+  });
+  rep.Preview(1);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(pages, 0);
+  EXPECT_TRUE(Dialogs.Calls().empty());
+}
+
 class ReporterTest : public PrintGlueTest {
 protected:
   void SetUp() override {

@@ -73,22 +73,25 @@ void TReporterFrm::SetCanDesign(bool Value) {
 
 void TReporterFrm::LoadList() {
   ListBox1->Items()->Clear();
+  FIds.clear();
   TRepSet set;
   set.Query(FGroupId);
   TDataSet* ds = set.DataSet();
-  for (ds->First(); !ds->Eof(); ds->Next())
-    ListBox1->Items()->AddObject(set.TitleField()->AsString(), reinterpret_cast<TObject*>(static_cast<intptr_t>(set.IdField()->AsInteger())));
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    ListBox1->Items()->Add(set.TitleField()->AsString());
+    FIds.push_back(set.IdField()->AsInteger());
+  }
   if (ListBox1->Items()->Count() > 0) ListBox1->SetItemIndex(0);
 }
 
 bool TReporterFrm::GetSelected(String& Title, int& Id) {
   int index = ListBox1->ItemIndex();
-  if (index < 0) {
+  if (index < 0 || index >= static_cast<int>(FIds.size())) {
     ShowMessage("请先从左框列表中选中您要操作的项目.");
     return false;
   }
   Title = ListBox1->Items()->Strings(index);
-  Id = static_cast<int>(reinterpret_cast<intptr_t>(ListBox1->Items()->Objects(index)));
+  Id = FIds[static_cast<std::size_t>(index)];
   return true;
 }
 

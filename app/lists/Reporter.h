@@ -50,6 +50,8 @@ protected:
   void DoShow() override;
 
 private:
+  // The template id of each line of the list.
+  std::vector<int> FIds;
   int FGroupId = 0;
   TRep* FReper = nullptr;
 };

@@ -71,6 +71,7 @@ TEST_F(FrontDeskEditorsTest, TourGroupTakesTheChosenRoutesRegionAndNamesTheRoute
                   "coalesce(HuiTuanShiJian, 'none') from tuandui"),
             "九寨沟/西南/2/none");
   EXPECT_EQ(f->Caption(), "团队:T0801");
+  if (getenv("TRAVEL_SHOW")) H.SaveScreen("tuandui-editor.png");
 
   // A route added after the editor opened is not offered.
   AddRoute(3, "桂林", "华南");

@@ -7,7 +7,7 @@
 #include "app/data/MasterTables.h"
 #include "app/lists/RecordEditor.h"
 
-class TBaomingEditFrm : public TRecordEditFrm<RBaoming, TBaomingSet, TBaomingWhere> {
+class TBaomingEditFrm : public TRecordEditFrm<RBaoming, TBaomingSet> {
   TRAVEL_CLASS(TBaomingEditFrm, TEditorFrm)
 public:
   explicit TBaomingEditFrm(TComponent* AOwner = nullptr);

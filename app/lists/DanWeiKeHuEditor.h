@@ -4,7 +4,7 @@
 #include "app/data/MasterTables.h"
 #include "app/lists/RecordEditor.h"
 
-class TDanWeiKeHuEditFrm : public TRecordEditFrm<RDanWeiKeHu, TDanWeiKeHuSet, TDanWeiKeHuWhere> {
+class TDanWeiKeHuEditFrm : public TRecordEditFrm<RDanWeiKeHu, TDanWeiKeHuSet> {
   TRAVEL_CLASS(TDanWeiKeHuEditFrm, TEditorFrm)
 public:
   explicit TDanWeiKeHuEditFrm(TComponent* AOwner = nullptr);

@@ -19,7 +19,6 @@ class TzrEdit;
 class TzrComboBox;
 class TzrMemo;
 class TzrDateTimePicker;
-class TButton;
 
 class TEditorFrm : public TBasicFrm {
   TRAVEL_CLASS(TEditorFrm, TBasicFrm)
@@ -72,9 +71,9 @@ protected:
   virtual void ShowCurrent() = 0;          // ShowRecord with FRecord
   virtual void ShowEmptyRecord() = 0;
   virtual void NewRecordToControls() = 0;  // RecordToControls with a fresh cleared record
-  // ControlsToRecord into FRecord; the required texts checked (false: told, stop); the
-  // save callback. IsNew is taken before the callback.
-  virtual bool TakeControls() = 0;
+  // ControlsToRecord into FRecord (a control that cannot be read raises, FRecord unchanged).
+  virtual void TakeControls() = 0;
+  // The required texts of FRecord: false when one is empty (told, its control focused).
   virtual bool CheckRequired() = 0;
   virtual bool CallSave() = 0;
   virtual bool CallPrior() = 0;

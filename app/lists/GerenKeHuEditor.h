@@ -4,7 +4,7 @@
 #include "app/data/MasterTables.h"
 #include "app/lists/RecordEditor.h"
 
-class TGerenKeHuEditFrm : public TRecordEditFrm<RGeRenKeHu, TGeRenKeHuSet, TGeRenKeHuWhere> {
+class TGerenKeHuEditFrm : public TRecordEditFrm<RGeRenKeHu, TGeRenKeHuSet> {
   TRAVEL_CLASS(TGerenKeHuEditFrm, TEditorFrm)
 public:
   explicit TGerenKeHuEditFrm(TComponent* AOwner = nullptr);

@@ -4,7 +4,7 @@
 #include "app/data/MasterTables.h"
 #include "app/lists/RecordEditor.h"
 
-class TJiaMengEditFrm : public TRecordEditFrm<RJiaMeng, TJiaMengSet, TJiaMengWhere> {
+class TJiaMengEditFrm : public TRecordEditFrm<RJiaMeng, TJiaMengSet> {
   TRAVEL_CLASS(TJiaMengEditFrm, TEditorFrm)
 public:
   explicit TJiaMengEditFrm(TComponent* AOwner = nullptr);

@@ -4,7 +4,7 @@
 #include "app/data/MasterTables.h"
 #include "app/lists/RecordEditor.h"
 
-class TLvXingSheEditFrm : public TRecordEditFrm<RLvXingShe, TLvXingSheSet, TLvXingSheWhere> {
+class TLvXingSheEditFrm : public TRecordEditFrm<RLvXingShe, TLvXingSheSet> {
   TRAVEL_CLASS(TLvXingSheEditFrm, TEditorFrm)
 public:
   explicit TLvXingSheEditFrm(TComponent* AOwner = nullptr);

@@ -12,7 +12,7 @@
 #include "app/shell/zrCtrls.h"
 #include "platform/rtl/DateTime.h"
 
-template <class R, class TSet, class TWhere>
+template <class R, class TSet>
 class TRecordEditFrm : public TEditorFrm {
 public:
   using TRecordEvent = std::function<bool(R& Rec)>;
@@ -131,11 +131,10 @@ protected:
     ClearRecord(fresh);
     RecordToControls(fresh);
   }
-  bool TakeControls() override {
+  void TakeControls() override {
     R rec{};
     ControlsToRecord(rec);
     FRecord = rec;
-    return true;
   }
   bool CheckRequired() override {
     for (const auto& q : FRequired)

@@ -5,7 +5,7 @@
 #include "app/data/FrontDeskTables.h"
 #include "app/lists/RecordEditor.h"
 
-class TTousuEditFrm : public TRecordEditFrm<RTouSu, TTouSuSet, TTouSuWhere> {
+class TTousuEditFrm : public TRecordEditFrm<RTouSu, TTouSuSet> {
   TRAVEL_CLASS(TTousuEditFrm, TEditorFrm)
 public:
   explicit TTousuEditFrm(TComponent* AOwner = nullptr);

@@ -15,7 +15,7 @@ public:
   RXianLu Route;
 };
 
-class TTuanduiEditFrm : public TRecordEditFrm<RTuanDui, TTuanDuiSet, TTuanDuiWhere> {
+class TTuanduiEditFrm : public TRecordEditFrm<RTuanDui, TTuanDuiSet> {
   TRAVEL_CLASS(TTuanduiEditFrm, TEditorFrm)
 public:
   explicit TTuanduiEditFrm(TComponent* AOwner = nullptr);

@@ -7,7 +7,7 @@
 class TTabControl;
 class TPanel;
 
-class TXianluEditFrm : public TRecordEditFrm<RXianLu, TXianLuSet, TXianLuWhere> {
+class TXianluEditFrm : public TRecordEditFrm<RXianLu, TXianLuSet> {
   TRAVEL_CLASS(TXianluEditFrm, TEditorFrm)
 public:
   explicit TXianluEditFrm(TComponent* AOwner = nullptr);

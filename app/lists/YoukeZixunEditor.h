@@ -5,7 +5,7 @@
 #include "app/data/FrontDeskTables.h"
 #include "app/lists/RecordEditor.h"
 
-class TYoukeZixunEditFrm : public TRecordEditFrm<RYouKeZiXun, TYouKeZiXunSet, TYouKeZiXunWhere> {
+class TYoukeZixunEditFrm : public TRecordEditFrm<RYouKeZiXun, TYouKeZiXunSet> {
   TRAVEL_CLASS(TYoukeZixunEditFrm, TEditorFrm)
 public:
   explicit TYoukeZixunEditFrm(TComponent* AOwner = nullptr);

@@ -4,7 +4,7 @@
 #include "app/data/MasterTables.h"
 #include "app/lists/RecordEditor.h"
 
-class TYuangongEditFrm : public TRecordEditFrm<RYuangong, TYuangongSet, TYuangongWhere> {
+class TYuangongEditFrm : public TRecordEditFrm<RYuangong, TYuangongSet> {
   TRAVEL_CLASS(TYuangongEditFrm, TEditorFrm)
 public:
   explicit TYuangongEditFrm(TComponent* AOwner = nullptr);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/data/Database.h"
+#include "app/lists/ListsUnit.h"
 #include "app/shell/Program.h"
 #include "app/shell/zrProj.h"
 #include "platform/ui/Dialogs.h"
@@ -20,6 +21,7 @@ int main() {
   InstallBackend(std::move(backend));
   InitializeDatabaseUnit();
   InitializeProjectUnit();
+  InitializeListsUnit();
   int code = 0;
   {
     TWindowedDialogService dialogs;
@@ -31,6 +33,7 @@ int main() {
     }
   }
   delete Application->MainForm();
+  FinalizeListsUnit();
   FinalizeProjectUnit();
   FinalizeDatabaseUnit();
   InstallBackend(nullptr);

@@ -1,0 +1,162 @@
+// The edit panel of a directory window: one entry of the directory in plain controls, with
+// 保存 and 放弃. The panel itself holds the entry (its Id in an invisible label): every
+// command reads it into a fresh record. The directory window shows it in place of its
+// search panel while an entry is edited, and hosts it over its grid.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "app/shell/BaseForms.h"
+#include "app/shell/zrCtrls.h"
+#include "platform/rtl/DialogService.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+
+template <class R, class TSet>
+class TDirectoryEditPanel : public TPanel {
+public:
+  TDirectoryEditPanel(TComponent* AOwner, TWinControl* AParent) : TPanel(AOwner) {
+    SetName("EditPanel1");
+    SetCaption("");
+    SetParent(AParent);
+    SetAlign(alTop);
+    SetHeight(109);
+    SetVisible(false);
+    lblId1 = new TLabel(AOwner);
+    lblId1->SetName("lblId1");
+    lblId1->SetParent(this);
+    lblId1->SetCaption("0");
+    lblId1->SetVisible(false);
+    Button3 = MakeButton("Button3", "保存", [this](TObject* S) { Button3Click(S); });
+    Button4 = MakeButton("Button4", "放弃", [this](TObject* S) { Button4Click(S); });
+  }
+
+  TLabel* lblId1;
+  TButton* Button3;
+  TButton* Button4;
+  // The directory's table object (its query is the window's grid data set) and the
+  // search panel that the edit panel stands in for.
+  TSet* FSet = nullptr;
+  TWinControl* FindPanel1 = nullptr;
+  // The control that gets the focus after 新建.
+  TWinControl* FirstControl = nullptr;
+
+  // Three rows of up to three caption and control pairs; the buttons end the third row.
+  TzrEdit* AddEdit(const String& Name, const String& Caption, int Row, int Col, int Tab, String R::*Field) {
+    auto* edit = Place<TzrEdit>(Name, Caption, Row, Col, Tab);
+    FBindings.push_back({[=](const R& r) { edit->SetText(r.*Field); }, [=](R& r) { r.*Field = edit->Text(); }});
+    return edit;
+  }
+  TzrComboBox* AddComboBox(const String& Name, const String& Caption, int Row, int Col, int Tab, String R::*Field) {
+    auto* box = Place<TzrComboBox>(Name, Caption, Row, Col, Tab);
+    FBindings.push_back({[=](const R& r) { box->SetText(r.*Field); }, [=](R& r) { r.*Field = box->Text(); }});
+    return box;
+  }
+  // Read as a whole number: empty is 0 and 0 shows empty; other text stops the save.
+  TzrEdit* AddIntegerEdit(const String& Name, const String& Caption, int Row, int Col, int Tab, int R::*Field) {
+    auto* edit = Place<TzrEdit>(Name, Caption, Row, Col, Tab);
+    FBindings.push_back({[=](const R& r) { edit->SetAsInteger(r.*Field); }, [=](R& r) { r.*Field = edit->AsInteger(); }});
+    return edit;
+  }
+  // A time of day with a check box: cleared is Null.
+  TzrDateTimePicker* AddTimePicker(const String& Name, const String& Caption, int Row, int Col, int Tab,
+                                   Variant R::*Field) {
+    auto* picker = Place<TzrDateTimePicker>(Name, Caption, Row, Col, Tab);
+    picker->SetKind(dtkTime);
+    picker->SetShowCheckbox(true);
+    FTimes.push_back(Field);
+    FBindings.push_back({[=](const R& r) { picker->SetAsTime(r.*Field); }, [=](R& r) { r.*Field = picker->AsTime(); }});
+    return picker;
+  }
+  void SetButtonTabs(int SaveTab, int CancelTab) {
+    FTabs.push_back({Button3, SaveTab});
+    FTabs.push_back({Button4, CancelTab});
+    ApplyTabOrder();
+  }
+
+  void RecordToPanel(const R& Rec) {
+    lblId1->SetCaption(IntToStr(Rec.Id));
+    for (auto& b : FBindings) b.ToPanel(Rec);
+  }
+  void PanelToRecord(R& Rec) {
+    R out{};
+    out.Id = StrToInt(lblId1->Caption());
+    for (auto& b : FBindings) b.FromPanel(out);
+    Rec = out;
+  }
+
+  // 新建: an empty entry (no times), the panel in place of the search panel.
+  void NewEntry() {
+    R fresh{};
+    for (Variant R::*t : FTimes) fresh.*t = Null();
+    RecordToPanel(fresh);
+    ShowPanel(true);
+    if (FirstControl != nullptr && FirstControl->CanFocus()) FirstControl->SetFocus();
+  }
+  // 修改: the grid's current row (an empty entry on an empty result).
+  void EditEntry() {
+    ShowPanel(true);
+    R rec{};
+    for (Variant R::*t : FTimes) rec.*t = Null();
+    if (!FSet->Query()->IsEmpty()) FSet->ReadRecord(rec);
+    RecordToPanel(rec);
+  }
+  // 保存: stores the panel's entry; the panel stays open with the input when that fails.
+  void Button3Click(TObject*) {
+    R rec{};
+    PanelToRecord(rec);
+    if (FSet->SaveRecord(rec)) SetVisible(false);
+    else MessageDlg("\r\n保存失败,没有返回成功提示.", mtInformation, TMsgDlgButtons{mbOK});
+    if (FindPanel1 != nullptr) FindPanel1->SetVisible(!Visible());
+  }
+  // 放弃: nothing is written, nothing asked.
+  void Button4Click(TObject*) { ShowPanel(false); }
+  // 查询 hides the panel; the search panel is left as it is.
+  void HideForSearch() { SetVisible(false); }
+
+private:
+  struct TBinding {
+    std::function<void(const R&)> ToPanel;
+    std::function<void(R&)> FromPanel;
+  };
+  static constexpr int ColWidth = 200;
+
+  template <class T>
+  T* Place(const String& Name, const String& Caption, int Row, int Col, int Tab) {
+    auto* control = new T(Owner());
+    control->SetName(Name);
+    control->SetParent(this);
+    control->SetBounds(8 + (Col - 1) * ColWidth + 72, 8 + (Row - 1) * 32, 121, 21);
+    control->SetTabStop(true);
+    AddLabel(this, Caption, 8 + (Col - 1) * ColWidth, 11 + (Row - 1) * 32);
+    FTabs.push_back({control, Tab});
+    ApplyTabOrder();
+    return control;
+  }
+  TButton* MakeButton(const String& Name, const String& Caption, TNotifyEvent OnClick) {
+    auto* b = new TButton(Owner());
+    b->SetName(Name);
+    b->SetCaption(Caption);
+    b->SetParent(this);
+    b->SetBounds(8 + 3 * ColWidth + (Name == "Button3" ? 0 : 83), 8 + 2 * 32 - 2, 75, 25);
+    b->OnClick = std::move(OnClick);
+    return b;
+  }
+  void ApplyTabOrder() {
+    auto sorted = FTabs;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i].first->SetTabOrder(static_cast<int>(i));
+  }
+  void ShowPanel(bool Editing) {
+    SetVisible(Editing);
+    if (FindPanel1 != nullptr) FindPanel1->SetVisible(!Editing);
+  }
+
+  std::vector<TBinding> FBindings;
+  std::vector<Variant R::*> FTimes;
+  std::vector<std::pair<TWinControl*, int>> FTabs;
+};

@@ -1,0 +1,248 @@
+#include "app/lists/EditorFrame.h"
+
+#include "app/shell/ListWindows.h"
+#include "app/shell/Operators.h"
+#include "app/shell/zrCtrls.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+
+TRAVEL_IMPLEMENT_CLASS(TEditorFrm, TBasicFrm)
+
+TEditorFrm::TEditorFrm(TComponent* AOwner) : TBasicFrm(AOwner) {
+  SetClientWidth(760);
+  SetClientHeight(520);
+  ActionList1 = new TActionList(this);
+  ActionList1->SetName("ActionList1");
+  NewAction1 = MakeAction("NewAction1", " 新建 ", 23, &TEditorFrm::NewAction1Execute);
+  DeleteAction1 = MakeAction("DeleteAction1", "删除", 22, &TEditorFrm::DeleteAction1Execute);
+  SaveAction1 = MakeAction("SaveAction1", "保存", 12, &TEditorFrm::SaveAction1Execute);
+  CancelAction1 = MakeAction("CancelAction1", "放弃", 28, &TEditorFrm::CancelAction1Execute);
+  PrevAction1 = MakeAction("PrevAction1", "前一个", 27, &TEditorFrm::PrevAction1Execute);
+  NextAction1 = MakeAction("NextAction1", "后一个", 26, &TEditorFrm::NextAction1Execute);
+  PrintAction1 = MakeAction("PrintAction1", "打印", 20, &TEditorFrm::PrintAction1Execute);
+  FindAction1 = MakeAction("FindAction1", "查找", 14, &TEditorFrm::FindAction1Execute);
+  RefreshAction1 = MakeAction("RefreshAction1", "刷新", 18, &TEditorFrm::RefreshAction1Execute);
+  ExitAction1 = MakeAction("ExitAction1", "退出", 25, &TEditorFrm::ExitAction1Execute);
+
+  ToolBar1 = new TToolBar(this);
+  ToolBar1->SetName("ToolBar1");
+  ToolBar1->SetParent(this);
+  ToolBar1->SetAlign(alTop);
+  ToolBar1->SetFlat(true);
+  ToolBar1->SetShowCaptions(true);
+  ToolBar1->SetButtonWidth(43);
+  ToolBar1->SetButtonHeight(35);
+  AddToolButton(NewAction1);
+  AddToolButton(PrintAction1);
+  AddToolSeparator();
+  AddToolButton(DeleteAction1);
+  AddToolSeparator();
+  AddToolButton(SaveAction1);
+  AddToolButton(CancelAction1);
+  AddToolSeparator();
+  AddToolButton(FindAction1);
+  AddToolButton(PrevAction1);
+  AddToolButton(NextAction1);
+  AddToolButton(RefreshAction1);
+  AddToolSeparator();
+  AddToolButton(ExitAction1);
+
+  DataPanel = new TPanel(this);
+  DataPanel->SetName("DataPanel");
+  DataPanel->SetCaption("");
+  DataPanel->SetBevelOuter(bvNone);
+  DataPanel->SetParent(this);
+  DataPanel->SetAlign(alClient);
+}
+
+TAction* TEditorFrm::MakeAction(const String& Name, const String& Caption, int Image,
+                                void (TEditorFrm::*Handler)(TObject*)) {
+  auto* action = new TAction(this);
+  action->SetName(Name);
+  action->SetCaption(Caption);
+  action->SetImageIndex(Image);
+  action->SetActionList(ActionList1);
+  action->OnExecute = [this, Handler](TObject* Sender) { (this->*Handler)(Sender); };
+  return action;
+}
+
+void TEditorFrm::AddToolButton(TAction* Action) {
+  auto* button = new TToolButton(this);
+  button->SetName("Tool" + Action->Name());
+  button->SetParent(ToolBar1);
+  button->SetAction(Action);
+}
+
+void TEditorFrm::AddToolSeparator() {
+  auto* button = new TToolButton(this);
+  button->SetParent(ToolBar1);
+  button->SetStyle(tbsSeparator);
+  button->SetWidth(8);
+}
+
+void TEditorFrm::AddDataControl(TControl* Control) { FDataControls.push_back(Control); }
+
+namespace {
+template <class T>
+T* Place(TEditorFrm* Form, TWinControl* Parent, const String& Name, const String& Label, int X, int Y, int Width) {
+  auto* control = new T(Form);
+  control->SetName(Name);
+  control->SetParent(Parent);
+  control->SetBounds(X + 72, Y, Width, 21);
+  control->SetTabStop(true);
+  if (!Label.empty()) AddLabel(Parent, Label, X, Y + 3);
+  return control;
+}
+}  // namespace
+
+TzrEdit* TEditorFrm::AddEdit(const String& Name, const String& Label, int X, int Y, int Width) {
+  auto* edit = Place<TzrEdit>(this, DataPanel, Name, Label, X, Y, Width);
+  edit->SetText("");
+  edit->OnChange = [this](TObject* Sender) { DataChange(Sender); };
+  AddDataControl(edit);
+  return edit;
+}
+
+TzrComboBox* TEditorFrm::AddComboBox(const String& Name, const String& Label, int X, int Y, int Width) {
+  auto* box = Place<TzrComboBox>(this, DataPanel, Name, Label, X, Y, Width);
+  box->SetText("");
+  box->OnChange = [this](TObject* Sender) { DataChange(Sender); };
+  AddDataControl(box);
+  return box;
+}
+
+TzrMemo* TEditorFrm::AddMemo(const String& Name, const String& Label, int X, int Y, int Width, int Height) {
+  auto* memo = Place<TzrMemo>(this, DataPanel, Name, Label, X, Y, Width);
+  memo->SetHeight(Height);
+  memo->SetScrollBars(ssBoth);
+  memo->SetText("");
+  memo->OnChange = [this](TObject* Sender) { DataChange(Sender); };
+  AddDataControl(memo);
+  return memo;
+}
+
+TzrDateTimePicker* TEditorFrm::AddDatePicker(const String& Name, const String& Label, int X, int Y, bool CheckBox) {
+  auto* picker = Place<TzrDateTimePicker>(this, DataPanel, Name, Label, X, Y, 130);
+  picker->SetShowCheckbox(CheckBox);
+  picker->OnChange = [this](TObject* Sender) { DataChange(Sender); };
+  AddDataControl(picker);
+  return picker;
+}
+
+void TEditorFrm::UpdateCaption(const String& KeyText) {
+  SetCaption(CaptionPrefix + KeyText);
+  SetNavCaption(Caption());
+}
+
+void TEditorFrm::DataChange(TObject*) {
+  if (!FLoading) SetEditing(true);
+}
+
+void TEditorFrm::SetEditing(bool Editing) {
+  int id = RecordId();
+  SaveAction1->SetEnabled(Editing);
+  CancelAction1->SetEnabled(Editing);
+  for (TAction* a : {NewAction1, NextAction1, FindAction1, RefreshAction1}) a->SetEnabled(!Editing);
+  DeleteAction1->SetEnabled(!Editing && id > 0);
+  PrintAction1->SetEnabled(!Editing && id > 0);
+  PrevAction1->SetEnabled(!Editing && id > 1);
+}
+
+void TEditorFrm::LockControls(bool Locked) {
+  for (TControl* c : FDataControls) c->SetEnabled(!Locked);
+}
+
+void TEditorFrm::ShowEditorNotice(const String& Text, TMsgDlgType Kind, TWinControl* Control) {
+  MessageDlg("\r" + Text + "\t", Kind, TMsgDlgButtons{mbOK});
+  if (Control != nullptr) FocusDataControl(Control);
+}
+
+void TEditorFrm::FocusDataControl(TWinControl* Control) {
+  if (!Control->CanFocus()) return;
+  if (IsShowing()) Control->SetFocus();
+  else SetActiveControl(Control);
+}
+
+void TEditorFrm::NewAction1Execute(TObject*) {
+  NewRecordToControls();
+  LockControls(false);
+  SetEditing(true);
+}
+
+void TEditorFrm::SaveAction1Execute(TObject*) {
+  AppOperator->CheckRight(SaveRight);
+  TakeControls();
+  bool isNew = RecordId() <= 0;
+  if (!CheckRequired()) return;
+  String name = SaveName();
+  if (CallSave()) {
+    ShowEditorNotice(Format(isNew ? "保存成功, %s信息已保存." : "保存成功, %s信息已修改.", {name}), mtInformation);
+    ShowCurrent();
+  } else {
+    ShowEditorNotice("保存失败, 记录不存在或被删除", mtError);
+  }
+}
+
+void TEditorFrm::CancelAction1Execute(TObject*) {
+  if (MessageDlg("\r确定需要取消所做的修改吗?\t", mtWarning, mbOKCancel) != mrOk) return;
+  ShowCurrent();
+  LockControls(RecordId() < 1);
+}
+
+void TEditorFrm::DeleteAction1Execute(TObject*) {
+  AppOperator->CheckRight(DeleteRight);
+  if (MessageDlg("确定要撤消该记录吗?", mtConfirmation, mbOKCancel) != mrOk) return;
+  if (CallDelete()) ShowEmptyRecord();
+  else ShowMessage("没有成功撤消该记录");
+}
+
+void TEditorFrm::PrevAction1Execute(TObject*) {
+  if (CallPrior()) ShowCurrent();
+}
+
+void TEditorFrm::NextAction1Execute(TObject*) {
+  if (CallNext()) ShowCurrent();
+}
+
+void TEditorFrm::RefreshAction1Execute(TObject*) {
+  if (ReloadRecord()) ShowCurrent();
+}
+
+void TEditorFrm::PrintAction1Execute(TObject*) { PrintRecord(); }
+
+void TEditorFrm::FindAction1Execute(TObject*) { OpenListWindow(ListClassName(), ListCaption(), false); }
+
+void TEditorFrm::ExitAction1Execute(TObject*) { Close(); }
+
+bool TEditorFrm::CloseQuery() {
+  bool result = TBasicFrm::CloseQuery();
+  if (!result || FCloseConfirmed || !SaveAction1->Enabled()) {
+    FCloseConfirmed = result;
+    return result;
+  }
+  Show();
+  switch (MessageDlg("\r信息已修改, 是否保存?\t\t", mtConfirmation, mbYesNoCancel)) {
+    case mrCancel:
+      result = false;
+      break;
+    case mrYes:
+      try {
+        SaveAction1Execute(SaveAction1);
+      } catch (const EAbort&) {
+      } catch (...) {
+        Application->HandleException(this);
+      }
+      result = !SaveAction1->Enabled();
+      break;
+    case mrNo:
+      result = true;
+      break;
+    default:
+      break;
+  }
+  FCloseConfirmed = result;
+  return result;
+}

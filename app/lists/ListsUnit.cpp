@@ -1,0 +1,37 @@
+#include "app/lists/ListsUnit.h"
+
+#include <vector>
+
+#include "app/data/TableSet.h"
+
+#include "app/lists/BaomingEditor.h"
+#include "app/lists/DanWeiKeHuEditor.h"
+#include "app/lists/GerenKeHuEditor.h"
+#include "app/lists/JiaMengEditor.h"
+#include "app/lists/LvXingSheEditor.h"
+#include "app/lists/Reporter.h"
+#include "app/lists/TousuEditor.h"
+#include "app/lists/TuanduiEditor.h"
+#include "app/lists/XianluEditor.h"
+#include "app/lists/YoukeZixunEditor.h"
+#include "app/lists/YuangongEditor.h"
+
+namespace {
+std::vector<TClass> Windows() {
+  return {TXianluEditFrm::StaticClass(),     TTuanduiEditFrm::StaticClass(),   TDanWeiKeHuEditFrm::StaticClass(),
+          TGerenKeHuEditFrm::StaticClass(),  TLvXingSheEditFrm::StaticClass(), TJiaMengEditFrm::StaticClass(),
+          TYuangongEditFrm::StaticClass(),   TYoukeZixunEditFrm::StaticClass(), TYoukeZixunAddFrm::StaticClass(),
+          TBaomingEditFrm::StaticClass(),    TBaomingAddFrm::StaticClass(),    TTousuEditFrm::StaticClass(),
+          TTousuAddFrm::StaticClass()};
+}
+}  // namespace
+
+void InitializeListsUnit() {
+  RegisterClasses(Windows());
+  SetShowReporter(ShowProjReporter);
+}
+
+void FinalizeListsUnit() {
+  SetShowReporter(nullptr);
+  for (TClass c : Windows()) UnRegisterClass(c);
+}

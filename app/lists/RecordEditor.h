@@ -1,0 +1,161 @@
+// The record editor of one table: the record shown (FRecord), the bindings of its fields
+// to the data controls, and the four calls that reach the table, which the window that
+// opens the editor wires (a list window to its table object, a quick-add window to the
+// database itself).
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "app/data/TableSet.h"
+#include "app/lists/EditorFrame.h"
+#include "app/shell/zrCtrls.h"
+#include "platform/rtl/DateTime.h"
+
+template <class R, class TSet>
+class TRecordEditFrm : public TEditorFrm {
+public:
+  using TRecordEvent = std::function<bool(R& Rec)>;
+  explicit TRecordEditFrm(TComponent* AOwner) : TEditorFrm(AOwner) {}
+
+  TRecordEvent OnSaveRecord;
+  TRecordEvent OnPriorRecord;
+  TRecordEvent OnNextRecord;
+  TRecordEvent OnDeleteRecord;
+
+  const R& Record() const { return FRecord; }
+
+  void ShowRecord(const R& Rec) {
+    BeginLoading();
+    try {
+      RecordToControls(Rec);
+      SetEditing(false);
+      LockControls(false);
+    } catch (...) {
+      EndLoading();
+      throw;
+    }
+    EndLoading();
+  }
+
+  virtual void RecordToControls(const R& Rec) {
+    FRecord = Rec;
+    for (auto& b : FBindings) b.ToControl(FRecord);
+    UpdateCaption(FRecord.*FCaptionField);
+  }
+
+  // A copy of FRecord with every bound field taken from its control.
+  virtual void ControlsToRecord(R& Rec) {
+    R out = FRecord;
+    for (auto& b : FBindings) b.FromControl(out);
+    Rec = out;
+  }
+
+  // The new-record defaults; the table's dates come on top.
+  virtual void ClearRecord(R& Rec) {
+    Rec = R{};
+    Rec.Id = 0;
+  }
+
+  // The four calls to the list's table object.
+  void WireTo(TSet* Set) {
+    OnSaveRecord = [Set](R& Rec) { return Set->SaveRecord(Rec); };
+    OnPriorRecord = [Set](R& Rec) { return Set->Prior(Rec); };
+    OnNextRecord = [Set](R& Rec) { return Set->Next(Rec); };
+    OnDeleteRecord = [Set](R& Rec) { return Set->DeleteById(Rec.Id); };
+  }
+
+  // The four calls straight to the database, for a window that no list owns: a save
+  // through a private table object holding no rows (a stored record is updated by its
+  // Id), previous and next by Id, delete by Id.
+  void WireToDatabase(const String& Table) {
+    OnSaveRecord = [Table](R& Rec) {
+      TSet set;
+      set.Open(set.QueryStatement(" and " + Table + ".Id=:Id"), {DBParam("Id", -1)});
+      return set.SaveRecord(Rec);
+    };
+    OnPriorRecord = [](R& Rec) { return TSet::Navigate(Rec.Id, 2, Rec); };
+    OnNextRecord = [](R& Rec) { return TSet::Navigate(Rec.Id, 1, Rec); };
+    OnDeleteRecord = [Table](R& Rec) { return TSet::DeleteFromTableIn(Table, Rec.Id); };
+  }
+
+protected:
+  struct TRequired {
+    String R::*Field;
+    TWinControl* Control;
+    String Text;
+  };
+  struct TBinding {
+    std::function<void(const R&)> ToControl;
+    std::function<void(R&)> FromControl;
+  };
+
+  void Bind(TCustomEdit* Edit, String R::*Field) {
+    FBindings.push_back({[=](const R& r) { Edit->SetText(r.*Field); }, [=](R& r) { r.*Field = Edit->Text(); }});
+  }
+  void Bind(TzrComboBox* Box, String R::*Field) {
+    FBindings.push_back({[=](const R& r) { Box->SetText(r.*Field); }, [=](R& r) { r.*Field = Box->Text(); }});
+  }
+  void BindInteger(TzrEdit* Edit, int R::*Field) {
+    Edit->SetEditType(etInteger);
+    FBindings.push_back({[=](const R& r) { Edit->SetAsInteger(r.*Field); }, [=](R& r) { r.*Field = Edit->AsInteger(); }});
+  }
+  // Any text may be typed; one that is no number stops the save with the edit's error.
+  void BindNumber(TzrEdit* Edit, double R::*Field) {
+    FBindings.push_back({[=](const R& r) { Edit->SetAsDouble(r.*Field); }, [=](R& r) { r.*Field = Edit->AsDouble(); }});
+  }
+  void BindDate(TzrDateTimePicker* Picker, Variant R::*Field) {
+    FBindings.push_back({[=](const R& r) { Picker->SetAsDate(r.*Field); }, [=](R& r) { r.*Field = Picker->AsDate(); }});
+  }
+  void BindDate(TzrEdit* Edit, Variant R::*Field) {
+    FBindings.push_back({[=](const R& r) { Edit->SetAsDate(r.*Field); }, [=](R& r) { r.*Field = Edit->AsDate(); }});
+  }
+  // The required texts in the order they are checked; the first names the caption.
+  void Require(String R::*Field, TWinControl* Control, const String& Text) {
+    if (FRequired.empty()) FCaptionField = Field;
+    FRequired.push_back({Field, Control, Text});
+  }
+  static Variant Today() { return VarFromDateTime(Date()); }
+
+  int RecordId() const override { return FRecord.Id; }
+  void ShowCurrent() override { ShowRecord(FRecord); }
+  void ShowEmptyRecord() override {
+    R fresh{};
+    ClearRecord(fresh);
+    RecordToControls(fresh);
+    LockControls(true);
+    SetEditing(false);
+  }
+  void NewRecordToControls() override {
+    R fresh{};
+    ClearRecord(fresh);
+    RecordToControls(fresh);
+  }
+  void TakeControls() override {
+    R rec{};
+    ControlsToRecord(rec);
+    FRecord = rec;
+  }
+  bool CheckRequired() override {
+    for (const auto& q : FRequired)
+      if ((FRecord.*(q.Field)).empty()) {
+        ShowEditorNotice(q.Text, mtInformation, q.Control);
+        return false;
+      }
+    return true;
+  }
+  bool CallSave() override { return OnSaveRecord && OnSaveRecord(FRecord); }
+  bool CallPrior() override { return OnPriorRecord && OnPriorRecord(FRecord); }
+  bool CallNext() override { return OnNextRecord && OnNextRecord(FRecord); }
+  bool CallDelete() override { return OnDeleteRecord && OnDeleteRecord(FRecord); }
+  bool ReloadRecord() override { return TSet::Navigate(FRecord.Id, 0, FRecord); }
+  void PrintRecord() override { TSet::Print(FRecord); }
+  String SaveName() const override { return FRequired.empty() ? String() : FRequired.front().Control->Text(); }
+
+  R FRecord{};
+
+private:
+  std::vector<TBinding> FBindings;
+  std::vector<TRequired> FRequired;
+  String R::*FCaptionField = nullptr;
+};

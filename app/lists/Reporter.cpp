@@ -1,0 +1,167 @@
+#include "app/lists/Reporter.h"
+
+#include <memory>
+
+#include "app/lists/zrRep.h"
+#include "app/shell/Operators.h"
+#include "platform/rtl/DialogService.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/WinApi.h"
+#include "report/preview/frxPreviewForm.h"
+
+TRAVEL_IMPLEMENT_CLASS(TReporterFrm, TaFrm)
+
+namespace {
+// The preview window registers itself with the report model when its unit is part of the
+// program: naming it here makes it so.
+[[maybe_unused]] const TClass PreviewWindowClass = TfrxPreviewForm::StaticClass();
+}  // namespace
+
+TReporterFrm::TReporterFrm(TComponent* AOwner) : TaFrm(AOwner) {
+  SetCaption("打印");
+  SetBorderStyle(bsDialog);
+  SetFormClientSize(this, 330, 290);
+  ToolBar1 = new TToolBar(this);
+  ToolBar1->SetName("ToolBar1");
+  ToolBar1->SetParent(this);
+  ToolBar1->SetAlign(alTop);
+  ToolBar1->SetShowCaptions(true);
+  ToolBar1->SetFlat(true);
+  auto button = [&](const String& Name, const String& Caption, TNotifyEvent OnClick) {
+    auto* b = new TToolButton(this);
+    b->SetName(Name);
+    b->SetParent(ToolBar1);
+    b->SetCaption(Caption);
+    if (OnClick) b->OnClick = std::move(OnClick);
+    return b;
+  };
+  tbNew1 = button("tbNew1", "新建", [this](TObject* S) { Button1Click(S); });
+  button("ToolButton2", "", nullptr)->SetStyle(tbsSeparator);
+  tbDelete1 = button("tbDelete1", "删除", [this](TObject* S) { Button2Click(S); });
+  tbRename1 = button("tbRename1", "重命名", [this](TObject* S) { Button5Click(S); });
+  tbDesign1 = button("tbDesign1", "设计", [this](TObject* S) { Button3Click(S); });
+
+  Label1 = AddLabel(this, "请选择一种打印样式", 12, 44);
+  ListBox1 = new TListBox(this);
+  ListBox1->SetName("ListBox1");
+  ListBox1->SetParent(this);
+  ListBox1->SetBounds(12, 64, 220, 214);
+  ListBox1->OnDblClick = [this](TObject* S) { Button4Click(S); };
+  Button4 = new TButton(this);
+  Button4->SetName("Button4");
+  Button4->SetCaption("预览");
+  Button4->SetParent(this);
+  Button4->SetBounds(244, 64, 75, 25);
+  Button4->OnClick = [this](TObject* S) { Button4Click(S); };
+  Button6 = new TButton(this);
+  Button6->SetName("Button6");
+  Button6->SetCaption("打印");
+  Button6->SetParent(this);
+  Button6->SetBounds(244, 96, 75, 25);
+  Button6->SetVisible(false);
+}
+
+void TReporterFrm::SetGroupId(int Value) {
+  FGroupId = Value;
+  LoadList();
+}
+
+void TReporterFrm::SetCanDesign(bool Value) {
+  for (TToolButton* b : {tbNew1, tbDelete1, tbRename1, tbDesign1}) b->SetEnabled(Value);
+}
+
+void TReporterFrm::LoadList() {
+  ListBox1->Items()->Clear();
+  FIds.clear();
+  TRepSet set;
+  set.Query(FGroupId);
+  TDataSet* ds = set.DataSet();
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    ListBox1->Items()->Add(set.TitleField()->AsString());
+    FIds.push_back(set.IdField()->AsInteger());
+  }
+  if (ListBox1->Items()->Count() > 0) ListBox1->SetItemIndex(0);
+}
+
+bool TReporterFrm::GetSelected(String& Title, int& Id) {
+  int index = ListBox1->ItemIndex();
+  if (index < 0 || index >= static_cast<int>(FIds.size())) {
+    ShowMessage("请先从左框列表中选中您要操作的项目.");
+    return false;
+  }
+  Title = ListBox1->Items()->Strings(index);
+  Id = FIds[static_cast<std::size_t>(index)];
+  return true;
+}
+
+void TReporterFrm::Button4Click(TObject*) {
+  String title;
+  int id = 0;
+  if (!GetSelected(title, id)) return;
+  FReper->Preview(id);
+  Close();
+}
+
+void TReporterFrm::Button1Click(TObject*) {
+  String title;
+  if (!InputQuery("添加报表", "请输入报表名称:\t\t", title)) return;
+  FReper->NewReport(title, FGroupId);
+  LoadList();
+}
+
+void TReporterFrm::Button5Click(TObject*) {
+  String title;
+  int id = 0;
+  if (!GetSelected(title, id)) return;
+  if (!InputQuery("修改报表标题", "请输入新的报表名称:\t\t", title)) return;
+  FReper->RenameReport(id, title);
+  LoadList();
+}
+
+void TReporterFrm::Button2Click(TObject*) {
+  String title;
+  int id = 0;
+  if (!GetSelected(title, id)) return;
+  if (MessageDlg("确定要删除" + title + "吗?", mtWarning, mbOKCancel) != mrOk) return;
+  FReper->DeleteReport(id);
+  LoadList();
+}
+
+void TReporterFrm::Button3Click(TObject*) {
+  String title;
+  int id = 0;
+  if (GetSelected(title, id)) FReper->Design(id);
+}
+
+void TReporterFrm::DoShow() {
+  TaFrm::DoShow();
+  TPoint p{0, 0};
+  GetCursorPos(p);
+  int w = Width(), h = Height(), sw = Screen->Width(), sh = Screen->Height();
+  int top, centre;
+  if (p.Y + h > sh || p.X + w > sw) {
+    top = sh / 2 - h / 2;
+    centre = sw / 2;
+  } else {
+    top = p.Y - h / 4;
+    centre = p.X;
+  }
+  int left = centre - w / 2;
+  if (top < 0) top = 10;
+  else if (top > sh - h) top = sh - h;
+  if (left < 0) left = 10;
+  else if (left > sw - w) left = sw - w;
+  SetBounds(left, top, w, h);
+}
+
+void ShowProjReporter(const std::vector<TDataSet*>& DataSets, int ReportGroup) {
+  AppOperator->CheckRight(10002);
+  auto rep = std::make_unique<TProjRep>();
+  auto window = std::make_unique<TReporterFrm>(nullptr);
+  window->SetCanDesign(AppOperator->HasRight(10003));
+  rep->AddDataSets(DataSets);
+  window->SetGroupId(ReportGroup);
+  window->SetReper(rep.get());
+  window->ShowModal();
+}

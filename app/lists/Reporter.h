@@ -1,0 +1,61 @@
+// The report chooser of one print command: the templates of a report group by title, to
+// preview (the normal way to print) and, with the design right, to add, rename, delete
+// and design. Every action goes through the print object (Reper).
+#pragma once
+
+#include <vector>
+
+#include "app/shell/BaseForms.h"
+
+class TDataSet;
+class TRep;
+class TListBox;
+class TToolBar;
+class TToolButton;
+class TButton;
+class TLabel;
+
+class TReporterFrm : public TaFrm {
+  TRAVEL_CLASS(TReporterFrm, TaFrm)
+public:
+  explicit TReporterFrm(TComponent* AOwner = nullptr);
+
+  TLabel* Label1;
+  TListBox* ListBox1;
+  TButton* Button4;
+  TButton* Button6;
+  TToolBar* ToolBar1;
+  TToolButton* tbNew1;
+  TToolButton* tbDelete1;
+  TToolButton* tbRename1;
+  TToolButton* tbDesign1;
+
+  int GroupId() const { return FGroupId; }
+  void SetGroupId(int Value);
+  TRep* Reper() const { return FReper; }
+  void SetReper(TRep* Value) { FReper = Value; }
+  void SetCanDesign(bool Value);
+
+  void LoadList();
+  // The selected template; without one says so and answers false.
+  bool GetSelected(String& Title, int& Id);
+
+  void Button4Click(TObject* Sender);  // preview
+  void Button1Click(TObject* Sender);  // new template
+  void Button2Click(TObject* Sender);  // delete
+  void Button5Click(TObject* Sender);  // rename
+  void Button3Click(TObject* Sender);  // design
+
+protected:
+  void DoShow() override;
+
+private:
+  // The template id of each line of the list.
+  std::vector<int> FIds;
+  int FGroupId = 0;
+  TRep* FReper = nullptr;
+};
+
+// The print command of the lists and of the one-record prints: checks the print right,
+// then shows the chooser of the group over the data sets (d0, d1, …).
+void ShowProjReporter(const std::vector<TDataSet*>& DataSets, int ReportGroup);

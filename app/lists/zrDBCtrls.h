@@ -1,0 +1,45 @@
+// The controls of the search panels, one look for all: a control that can be typed into
+// turns aqua while it has the focus. They keep the names of the controls they extend, in
+// a namespace of their own, so that a search panel names them as it names the plain ones.
+#pragma once
+
+#include "eh/editors/DBCtrlsEh.h"
+#include "platform/dbctrls/DBCtrls.h"
+
+namespace zrDBCtrls {
+
+class TDBEdit : public ::TDBEdit {
+  TRAVEL_CLASS(TDBEdit, ::TDBEdit)
+public:
+  using ::TDBEdit::TDBEdit;
+
+protected:
+  void DoEnter() override;
+  void DoExit() override;
+  void WndProc(TMessage& Message) override { ::TDBEdit::WndProc(Message); }
+};
+
+// Typed letters are never completed from the items.
+class TDBComboBox : public ::TDBComboBox {
+  TRAVEL_CLASS(TDBComboBox, ::TDBComboBox)
+public:
+  explicit TDBComboBox(TComponent* AOwner = nullptr);
+
+protected:
+  void DoEnter() override;
+  void DoExit() override;
+  void WndProc(TMessage& Message) override { ::TDBComboBox::WndProc(Message); }
+};
+
+class TDBDateTimeEditEh : public ::TDBDateTimeEditEh {
+  TRAVEL_CLASS(TDBDateTimeEditEh, ::TDBDateTimeEditEh)
+public:
+  using ::TDBDateTimeEditEh::TDBDateTimeEditEh;
+
+protected:
+  void DoEnter() override;
+  void DoExit() override;
+  void WndProc(TMessage& Message) override { ::TDBDateTimeEditEh::WndProc(Message); }
+};
+
+}  // namespace zrDBCtrls

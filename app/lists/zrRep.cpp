@@ -1,0 +1,206 @@
+#include "app/lists/zrRep.h"
+
+#include "app/data/Database.h"
+#include "app/shell/Operators.h"
+#include "app/shell/Settings.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/Forms.h"
+#include "report/export/frxBarcode.h"
+#include "report/export/frxExportImage.h"
+#include "report/export/frxExportPDF.h"
+#include "report/export/frxExportRTF.h"
+#include "report/export/frxExportXLS.h"
+#include "report/model/frxClass.h"
+#include "report/model/frxDBSet.h"
+
+namespace {
+const char* const TemplateFilter = "Fr3文件|*.Fr3|所有文件|*.*";
+
+// The designer must not open behind a window that stays on top: such windows are made
+// normal while it runs and put back afterwards, also when it fails.
+class TTopMostsNormalized {
+public:
+  TTopMostsNormalized() {
+    for (int i = 0; i < Screen->CustomFormCount(); ++i) {
+      TCustomForm* form = Screen->CustomForms(i);
+      if (form->FormStyle() == fsStayOnTop) FForms.emplace_back(form);
+    }
+    for (TObjectRef& r : FForms) static_cast<TCustomForm*>(r.Get())->SetFormStyle(fsNormal);
+  }
+  ~TTopMostsNormalized() {
+    for (TObjectRef& r : FForms)
+      if (r) static_cast<TCustomForm*>(r.Get())->SetFormStyle(fsStayOnTop);
+  }
+  TTopMostsNormalized(const TTopMostsNormalized&) = delete;
+  TTopMostsNormalized& operator=(const TTopMostsNormalized&) = delete;
+
+private:
+  std::vector<TObjectRef> FForms;
+};
+}  // namespace
+
+TRep::TRep() {
+  FReport = std::make_unique<TfrxReport>(nullptr);
+  FReport->OnGetValue = [this](const String& VarName, Variant& Value) { ReportGetValue(VarName, Value); };
+  FReport->PreviewOptions()->Buttons.Exclude(pbEdit);
+  FXLSExport = std::make_unique<TfrxXLSExport>(nullptr);
+  FJPEGExport = std::make_unique<TfrxJPEGExport>(nullptr);
+  FRTFExport = std::make_unique<TfrxRTFExport>(nullptr);
+  FPDFExport = std::make_unique<TfrxPDFExport>(nullptr);
+  FUserDataSet = std::make_unique<TfrxUserDataSet>(nullptr);
+  FUserDataSet->SetUserName("u");
+  FUserDataSet->OnGetValue = [this](const String& VarName, Variant& Value) { UserGetValue(VarName, Value); };
+  FBarCodeObject = std::make_unique<TfrxBarCodeObject>(nullptr);
+}
+
+TRep::~TRep() {
+  ClearDataSets();
+  FReport.reset();
+  FXLSExport.reset();
+  FJPEGExport.reset();
+  FRTFExport.reset();
+  FPDFExport.reset();
+  FUserDataSet.reset();
+  FBarCodeObject.reset();
+}
+
+int TRep::IndexOfVariable(const String& Name) const {
+  TStrings* names = FUserDataSet->Fields();
+  for (int i = 0; i < names->Count(); ++i)
+    if (SameText(names->Strings(i), Name)) return i;
+  return -1;
+}
+
+void TRep::AddVariable(const String& Name, const String& Value) {
+  if (Name.empty()) return;
+  FValues.push_back(Value.empty() ? String(" ") : Value);
+  FUserDataSet->Fields()->Add(Name);
+}
+
+void TRep::ReportGetValue(const String& VarName, Variant& Value) {
+  int i = IndexOfVariable(VarName);
+  if (i >= 0 && i < static_cast<int>(FValues.size())) Value = Variant(FValues[i]);
+}
+
+void TRep::UserGetValue(const String& VarName, Variant& Value) {
+  int i = IndexOfVariable(VarName);
+  Value = i >= 0 && i < static_cast<int>(FValues.size()) ? Variant(FValues[i]) : Variant(VarName);
+}
+
+void TRep::AddDataSet(const String& Name, TDataSet* DataSet) {
+  auto* ds = new TfrxDBDataset(nullptr);
+  ds->SetName(Name);
+  ds->SetUserName(Name);
+  ds->SetDataSet(DataSet);
+  FReport->DataSets()->Add(ds);
+  FDataSets.push_back(ds);
+}
+
+void TRep::AddDataSets(const std::vector<TDataSet*>& DataSets) {
+  for (std::size_t i = 0; i < DataSets.size(); ++i) AddDataSet("d" + std::to_string(i), DataSets[i]);
+}
+
+void TRep::ClearDataSets() {
+  while (!FDataSets.empty()) {
+    delete FDataSets.back();
+    FDataSets.pop_back();
+  }
+}
+
+void TRep::LoadTemplate(int Id) {
+  FReport->Clear();
+  AppRecordSet->Open("select * from report where Id=:Id", {DBParam("Id", Id)});
+  TDataSet* ds = AppRecordSet->DataSet();
+  TMemoryStream stream;
+  if (!ds->IsEmpty())
+    if (auto* blob = dynamic_cast<TBlobField*>(ds->FieldByName("Fr3File"))) blob->SaveToStream(&stream);
+  ds->Close();
+  if (stream.Size() > 0) {
+    stream.SetPosition(0);
+    FReport->LoadFromStream(&stream);
+  }
+  FReport->SetTag(Id);
+}
+
+void TRep::SaveTemplate() {
+  TMemoryStream stream;
+  FReport->SaveToStream(&stream, true, false);
+  stream.SetPosition(0);
+  int id = FReport->Tag();
+  AppRecordSet->Open("select 1 from report where Id=:Id", {DBParam("Id", id)});
+  bool exists = !AppRecordSet->DataSet()->IsEmpty();
+  AppRecordSet->DataSet()->Close();
+  AppDatabase->Execute(exists ? "update report set Fr3File=:Fr3File where Id=:Id"
+                              : "insert into report (Fr3File,Id)values(:Fr3File,:Id)",
+                       {DBParam("Id", id)}, {TxDBParameter{"Fr3File", &stream}});
+}
+
+void TRep::NewReport(const String& Title, int GroupId) {
+  AppRecordSet->Open("select top 1 Id from report order by Id desc");
+  TDataSet* ds = AppRecordSet->DataSet();
+  int last = ds->IsEmpty() ? 0 : ds->Fields()[0]->AsInteger();
+  ds->Close();
+  AppDatabase->Execute("insert into report(Id,GrpId,Title)values(:Id,:GroupId,:Title)",
+                       {DBParam("Id", last + 1), DBParam("GroupId", GroupId), DBParam("Title", Title)});
+}
+
+void TRep::DeleteReport(int Id) { AppDatabase->Execute("delete from report where Id=:Id", {DBParam("Id", Id)}); }
+
+void TRep::RenameReport(int Id, const String& Title) {
+  AppDatabase->Execute("update report set Title=:Title where Id=:Id", {DBParam("Title", Title), DBParam("Id", Id)});
+}
+
+void TRep::Preview(int Id) {
+  LoadTemplate(Id);
+  FReport->ShowReport(true);
+}
+
+void TRep::Design(int Id) {
+  LoadTemplate(Id);
+  TTopMostsNormalized normal;
+  FReport->DesignReport();
+}
+
+bool TRep::DesignerLoadReport(TfrxReport* Report) {
+  int id = Report->Tag();
+  TOpenDialog dialog(nullptr);
+  dialog.SetFilter(TemplateFilter);
+  if (!dialog.Execute()) return false;
+  Report->LoadFromFile(dialog.FileName());
+  Report->SetTag(id);
+  return true;
+}
+
+bool TRep::DesignerSaveReport(TfrxReport* Report, bool SaveAs) {
+  if (SaveAs) {
+    TSaveDialog dialog(nullptr);
+    dialog.SetFilter(TemplateFilter);
+    dialog.SetDefaultExt("fr3");
+    if (dialog.Execute()) Report->SaveToFile(dialog.FileName());
+    return true;
+  }
+  SaveTemplate();
+  return true;
+}
+
+TProjRep::TProjRep() {
+  AddVariable("u_Company", AppCompany != nullptr ? AppCompany->CompanyName : String());
+  AddVariable("u_Tel", AppCompany != nullptr ? AppCompany->Tel : String());
+  AddVariable("u_Fax", AppCompany != nullptr ? AppCompany->Fax : String());
+  AddVariable("u_Address", AppCompany != nullptr ? AppCompany->Address : String());
+  AddVariable("u_Zip", AppCompany != nullptr ? AppCompany->Zip : String());
+  AddVariable("u_Operator", AppOperator != nullptr ? AppOperator->LoginId : String());
+}
+
+TRAVEL_IMPLEMENT_CLASS(TRepSet, TRecordSet)
+
+TRepSet::TRepSet(TComponent* AOwner) : TRecordSet(AOwner) {
+  FIdField = AddField(TIntegerField::StaticClass(), "Id", 0, true, "Id");
+  FTitleField = AddField(TWideStringField::StaticClass(), "Title", 100, true, "标题");
+}
+
+int TRepSet::Query(int GroupId) {
+  return Open("select Id,Title from report where GrpId=:GroupId order by Title", {DBParam("GroupId", GroupId)});
+}

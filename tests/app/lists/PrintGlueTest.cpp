@@ -1,0 +1,347 @@
+// Report templates in table report, the print object's data sets and variables, and the
+// report chooser window of a print command.
+#include "app/data/MasterTables.h"
+#include "app/lists/Reporter.h"
+#include "app/lists/zrRep.h"
+#include "app/shell/Settings.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "report/model/frxClass.h"
+#include "report/model/frxCustomBases.h"
+#include "report/model/frxDBSet.h"
+#include "report/model/frxBands.h"
+#include "report/model/frxPages.h"
+#include "report/model/frxPreviewPages.h"
+#include "report/model/frxViews.h"
+#include "report/preview/frxPreview.h"
+#include "report/preview/frxPreviewForm.h"
+#include "tests/app/lists/EditorTestSupport.h"
+
+namespace {
+
+class PrintGlueTest : public EditorTest {
+protected:
+  static std::vector<String> Titles(int Group) {
+    std::vector<String> titles;
+    TRepSet set;
+    set.Query(Group);
+    for (set.DataSet()->First(); !set.DataSet()->Eof(); set.DataSet()->Next())
+      titles.push_back(set.IdField()->AsString() + ":" + set.TitleField()->AsString());
+    return titles;
+  }
+  static String BlobOf(int Id) {
+    return Value("select coalesce(length(Fr3File), 0) from report where Id=" + std::to_string(Id));
+  }
+};
+
+TEST_F(PrintGlueTest, TemplatesAreNumberedFromOneListedByTitleRenamedAndDeleted) {
+  Exec("delete from report");
+  TRep rep;
+  rep.NewReport("B表", 2);
+  rep.NewReport("A表", 2);
+  rep.NewReport("", 5);  // an empty title is accepted
+  EXPECT_EQ(Titles(2), (std::vector<String>{"2:A表", "1:B表"}));
+  EXPECT_EQ(Titles(5), std::vector<String>{"3:"});
+  rep.RenameReport(3, "0表");
+  rep.DeleteReport(1);
+  EXPECT_EQ(Titles(2), std::vector<String>{"2:A表"});
+  EXPECT_EQ(Titles(5), std::vector<String>{"3:0表"});
+  rep.NewReport("D表", 2);
+  EXPECT_EQ(Titles(2).back(), "4:D表");
+}
+
+TEST_F(PrintGlueTest, TemplatesSeeTheDataSetsAsDnAndTheProfileAsVariables) {
+  AppCompany->CompanyName = "岫禾旅行社";
+  AppCompany->Tel = "";
+  AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, TianShu, ChengRenJia, ErTongJia) values (1, '黄山', 3, 0, 0)", {});
+  TXianLuWhere where;
+  TXianLuSet set;
+  set.Query(where);
+  TProjRep rep;
+  rep.AddDataSets({set.Query(), where.DataSet()});
+  ASSERT_EQ(rep.ReportDataSets().size(), 2u);
+  EXPECT_EQ(rep.ReportDataSets()[0]->UserName(), "d0");
+  EXPECT_EQ(rep.ReportDataSets()[1]->UserName(), "d1");
+  EXPECT_EQ(rep.Report()->GetDataset("d0"), rep.ReportDataSets()[0]);
+  EXPECT_EQ(rep.Report()->Calc("d0.\"MingCheng\"").AsString(), "黄山");
+  EXPECT_EQ(rep.Report()->Calc("u_company").AsString(), "岫禾旅行社");  // any letter case
+  EXPECT_EQ(rep.Report()->Calc("u_Operator").AsString(), "sa");
+  Variant v;
+  rep.ReportGetValue("u_Tel", v);
+  EXPECT_EQ(v.AsString(), " ");  // an empty value prints as one blank
+  v = Variant(7);
+  rep.ReportGetValue("other", v);
+  EXPECT_EQ(v.AsInteger(), 7);  // unknown names are left alone
+  rep.UserGetValue("u_Zip", v);
+  EXPECT_EQ(v.AsString(), " ");
+  rep.UserGetValue("nothing", v);
+  EXPECT_EQ(v.AsString(), "nothing");
+  rep.AddVariable("", "ignored");
+  EXPECT_EQ(rep.UserDataSet()->Fields()->Text(), "u_Company\r\nu_Tel\r\nu_Fax\r\nu_Address\r\nu_Zip\r\nu_Operator\r\n");
+  rep.ClearDataSets();
+  EXPECT_TRUE(rep.ReportDataSets().empty());
+  EXPECT_EQ(rep.Report()->GetDataset("d0"), nullptr);
+}
+
+TEST_F(PrintGlueTest, SavedTemplateLoadsBackUnderItsIdAndANeverDesignedOneIsEmpty) {
+  TRep rep;
+  rep.NewReport("名单", 2);
+  rep.LoadTemplate(1);
+  EXPECT_EQ(rep.Report()->Tag(), 1);
+  EXPECT_EQ(rep.Report()->PagesCount(), 0);
+  EXPECT_EQ(BlobOf(1), "0");
+  new TfrxReportPage(rep.Report());
+  rep.Report()->ReportOptions()->Name = "线路名单";
+  rep.SaveTemplate();
+  EXPECT_NE(BlobOf(1), "0");
+  EXPECT_EQ(Value("select count(*) from report"), "1");
+
+  TRep other;
+  other.LoadTemplate(1);
+  EXPECT_EQ(other.Report()->Tag(), 1);
+  EXPECT_EQ(other.Report()->PagesCount(), 1);
+  EXPECT_EQ(other.Report()->ReportOptions()->Name, "线路名单");
+  // A plain save of a row that is gone makes the row again under the same id.
+  rep.DeleteReport(1);
+  rep.SaveTemplate();
+  EXPECT_NE(BlobOf(1), "0");
+}
+
+TEST_F(PrintGlueTest, AFileOpenedInTheDesignerIsSavedIntoTheTemplateThatWasOpen) {
+  TRep rep;
+  rep.NewReport("甲", 2);
+  rep.NewReport("乙", 2);
+  String file = (Folder / "名单.fr3").string();
+  {
+    TfrxReport r;
+    new TfrxReportPage(&r);
+    new TfrxReportPage(&r);
+    r.SaveToFile(file);
+  }
+  rep.LoadTemplate(2);
+  Dialogs.AnswerFile(false);
+  EXPECT_FALSE(rep.DesignerLoadReport(rep.Report()));
+  Dialogs.AnswerFile(true, {file});
+  EXPECT_TRUE(rep.DesignerLoadReport(rep.Report()));
+  EXPECT_EQ(rep.Report()->PagesCount(), 2);
+  EXPECT_EQ(rep.Report()->Tag(), 2);
+  EXPECT_EQ(Dialogs.Calls().back().File.Filter, "Fr3文件|*.Fr3|所有文件|*.*");
+  EXPECT_TRUE(rep.DesignerSaveReport(rep.Report(), false));
+  EXPECT_EQ(BlobOf(1), "0");
+  EXPECT_NE(BlobOf(2), "0");
+  EXPECT_EQ(Value("select count(*) from report"), "2");
+  // Save as writes a file only; a cancelled dialog still answers true.
+  Dialogs.AnswerFile(false);
+  EXPECT_TRUE(rep.DesignerSaveReport(rep.Report(), true));
+  String copy = (Folder / "copy.fr3").string();
+  Dialogs.AnswerFile(true, {copy});
+  EXPECT_TRUE(rep.DesignerSaveReport(rep.Report(), true));
+  EXPECT_TRUE(std::filesystem::exists(copy));
+}
+
+TEST_F(PrintGlueTest, DesignWithoutADesignerFailsAndPutsStayOnTopWindowsBack) {
+  TRep rep;
+  rep.NewReport("甲", 2);
+  TForm onTop(nullptr);
+  onTop.SetFormStyle(fsStayOnTop);
+  onTop.Show();
+  H.RunUntilIdle();
+  if (!frxHasDesigner()) {
+    EXPECT_THROW(rep.Design(1), Exception);
+    EXPECT_EQ(rep.Report()->Tag(), 1);
+  }
+  EXPECT_EQ(onTop.FormStyle(), fsStayOnTop);
+}
+
+TEST_F(PrintGlueTest, ATemplateNeverDesignedPreviewsAsAnEmptyReport) {
+  TRep rep;
+  rep.NewReport("新表", 2);
+  int pages = -1;
+  bool shown = false;
+  H.Then([&] {
+    H.Advance(60);
+    H.RunUntilIdle();
+    auto* preview = dynamic_cast<TfrxPreviewForm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(preview, nullptr);
+    shown = true;
+    pages = preview->Preview()->PreviewPages()->Count();
+    preview->Close();
+    H.RunUntilIdle();
+  });
+  rep.Preview(1);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(pages, 0);
+  EXPECT_TRUE(Dialogs.Calls().empty());
+}
+
+class ReporterTest : public PrintGlueTest {
+protected:
+  void SetUp() override {
+    PrintGlueTest::SetUp();
+    TRep rep;
+    rep.NewReport("B表", 4);
+    rep.NewReport("A表", 4);
+    rep.NewReport("别组", 9);
+  }
+  // Runs the print command with Step done while the chooser is open.
+  void Print(std::function<void(TReporterFrm*)> Step) {
+    H.Then([this, Step] {
+      auto* f = dynamic_cast<TReporterFrm*>(Screen->ActiveCustomForm());
+      ASSERT_NE(f, nullptr);
+      Step(f);
+      if (f == Screen->ActiveCustomForm()) f->Close();
+      H.RunUntilIdle();
+    });
+    TXianLuWhere where;
+    TXianLuSet set;
+    set.Query(where);
+    ShowProjReporter({set.Query(), where.DataSet()}, 4);
+  }
+  static std::vector<String> Lines(TReporterFrm* F) {
+    std::vector<String> lines;
+    for (int i = 0; i < F->ListBox1->Items()->Count(); ++i) lines.push_back(F->ListBox1->Items()->Strings(i));
+    return lines;
+  }
+};
+
+TEST_F(ReporterTest, WithoutThePrintRightOnlyTheRightsMessageShows) {
+  AppOperator->LoginId = "wang";
+  AppOperator->Rights = ",10003,";
+  Dialogs.Answer(mrOk);
+  EXPECT_THROW(ShowProjReporter({}, 4), EAbort);
+  EXPECT_EQ(Texts(), std::vector<String>{"\r\n对不起,您没有该功能的操作权限,请与管理员联系(10002).\t"});
+}
+
+TEST_F(ReporterTest, ChooserListsTheGroupsTemplatesAndEditsThemWithTheDesignRight) {
+  bool ran = false;
+  Print([&](TReporterFrm* f) {
+    ran = true;
+    EXPECT_EQ(f->Caption(), "打印");
+    EXPECT_EQ(Lines(f), (std::vector<String>{"A表", "B表"}));
+    EXPECT_EQ(f->ListBox1->ItemIndex(), 0);
+    EXPECT_TRUE(f->tbNew1->Enabled());
+    EXPECT_FALSE(f->Button6->Visible());
+    if (getenv("TRAVEL_SHOW")) H.SaveScreen("reporter.png");
+
+    Dialogs.AnswerInput(true, "0表");
+    H.Click(Centre(f->tbNew1));
+    H.RunUntilIdle();
+    EXPECT_EQ(Dialogs.Calls().back().Caption, "添加报表");
+    EXPECT_EQ(Dialogs.Calls().back().Text, "请输入报表名称:\t\t");
+    EXPECT_EQ(Lines(f), (std::vector<String>{"0表", "A表", "B表"}));
+    EXPECT_EQ(f->ListBox1->ItemIndex(), 0);
+
+    f->ListBox1->SetItemIndex(2);
+    Dialogs.AnswerInput(true, "C表");
+    H.Click(Centre(f->tbRename1));
+    H.RunUntilIdle();
+    EXPECT_EQ(Dialogs.Calls().back().Value, "B表");
+    EXPECT_EQ(Lines(f), (std::vector<String>{"0表", "A表", "C表"}));
+
+    Dialogs.Answer(mrCancel);
+    H.Click(Centre(f->tbDelete1));
+    H.RunUntilIdle();
+    EXPECT_EQ(Dialogs.Calls().back().Text, "确定要删除0表吗?");
+    EXPECT_EQ(Lines(f).size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+      Dialogs.Answer(mrOk);
+      H.Click(Centre(f->tbDelete1));
+      H.RunUntilIdle();
+    }
+    EXPECT_TRUE(Lines(f).empty());
+    // Nothing selected: every command says so.
+    Dialogs.Answer(mrOk);
+    H.Click(Centre(f->Button4));
+    H.RunUntilIdle();
+    EXPECT_EQ(Texts().back(), "请先从左框列表中选中您要操作的项目.");
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(Titles(9), std::vector<String>{"3:别组"});
+}
+
+TEST_F(ReporterTest, WithoutTheDesignRightTheToolButtonsAreOff) {
+  AppOperator->LoginId = "wang";
+  AppOperator->Rights = ",10002,";
+  bool ran = false;
+  Print([&](TReporterFrm* f) {
+    ran = true;
+    for (TToolButton* b : {f->tbNew1, f->tbDelete1, f->tbRename1, f->tbDesign1}) EXPECT_FALSE(b->Enabled());
+    EXPECT_TRUE(f->Button4->Enabled());
+    H.Click(Centre(f->tbNew1));
+    H.RunUntilIdle();
+    EXPECT_TRUE(Dialogs.Calls().empty());
+  });
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(ReporterTest, PreviewPrintsTheListRowsAndTheCompanyThroughTheChosenTemplate) {
+  AppCompany->CompanyName = "岫禾旅行社";
+  for (auto [id, name] : {std::pair<int, const char*>{1, "黄山"}, {2, "桂林"}})
+    AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, TianShu, ChengRenJia, ErTongJia) values (:I, :M, 0, 0, 0)",
+                         {DBParam("I", id), DBParam("M", name)});
+  TXianLuWhere where;
+  TXianLuSet set;
+  set.Query(where);
+  {
+    // The template A表 of group 4, as the designer makes it: it uses d0, a row per route,
+    // with the company in the title.
+    TRep rep;
+    rep.LoadTemplate(2);
+    rep.AddDataSets({set.Query()});
+    rep.Report()->DataSets()->Add(rep.ReportDataSets()[0]);
+    auto* page = new TfrxReportPage(rep.Report());
+    page->SetName("Page1");
+    auto* title = new TfrxReportTitle(page);
+    title->SetName("ReportTitle1");
+    title->SetBounds(0, 0, 718, 20);
+    auto* company = new TfrxMemoView(title);
+    company->SetName("Company");
+    company->SetBounds(0, 0, 300, 18);
+    company->Memo()->SetText("[u_Company]");
+    auto* band = new TfrxMasterData(page);
+    band->SetName("MasterData1");
+    band->SetBounds(0, 40, 718, 20);
+    band->SetDataSetName("d0");
+    auto* memo = new TfrxMemoView(band);
+    memo->SetName("Route");
+    memo->SetBounds(0, 0, 300, 18);
+    memo->Memo()->SetText("[d0.\"MingCheng\"]");
+    rep.SaveTemplate();
+  }
+  std::vector<String> printed;
+  bool previewed = false;
+  H.Then([&] {
+    auto* f = dynamic_cast<TReporterFrm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(f, nullptr);
+    H.Then([&] {
+      // The preview is up: its pages are prepared from the report's timer.
+      H.Advance(60);
+      H.RunUntilIdle();
+      TCustomForm* preview = Screen->ActiveCustomForm();
+      ASSERT_NE(preview, nullptr);
+      previewed = preview->ClassName() == "TfrxPreviewForm";
+      if (getenv("TRAVEL_SHOW")) H.SaveScreen("preview.png");
+      auto* pv = dynamic_cast<TfrxPreviewForm*>(preview);
+      ASSERT_NE(pv, nullptr);
+      TfrxPreviewPages* pages = pv->Preview()->PreviewPages();
+      ASSERT_NE(pages, nullptr);
+      for (int i = 0; i < pages->Count(); ++i)
+        for (TfrxComponent* c : pages->GetPage(i)->AllObjects())
+          if (auto* m = dynamic_cast<TfrxCustomMemoView*>(c)) printed.push_back(TrimRight(m->Text()));
+      preview->Close();
+      H.RunUntilIdle();
+    });
+    f->ListBox1->SetItemIndex(0);
+    H.Click(Centre(f->Button4));
+    H.RunUntilIdle();
+  });
+  ShowProjReporter({set.Query(), where.DataSet()}, 4);
+  EXPECT_TRUE(previewed);
+  EXPECT_EQ(printed, (std::vector<String>{"岫禾旅行社", "黄山", "桂林"}));
+  // The chooser closed after the preview and was released.
+  for (int i = 0; i < Screen->CustomFormCount(); ++i) EXPECT_NE(Screen->CustomForms(i)->ClassName(), "TReporterFrm");
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+#include "app/lists/XianluEditor.h"
+
+#include "platform/ui/TabCtrls.h"
+#include "tests/app/lists/EditorTestSupport.h"
+
+namespace {
+
+class XianluEditorTest : public EditorTest {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    Where = std::make_unique<TXianLuWhere>();
+    Set = std::make_unique<TXianLuSet>();
+  }
+  void TearDown() override {
+    Main.reset();  // the editors first: they hold the table object
+    Set.reset();
+    Where.reset();
+    EditorTest::TearDown();
+  }
+  void AddRoute(const String& Name, const String& Region, int Days) {
+    AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, Quyv, TianShu, ChengRenJia, ErTongJia) values "
+                         "((select coalesce(max(Id),0)+1 from xianlu), :M, :Q, :T, 0, 0)",
+                         {DBParam("M", Name), DBParam("Q", Region), DBParam("T", Days)});
+  }
+  // An editor opened by the list on a new record, wired to the list's table object.
+  TXianluEditFrm* OpenNew() {
+    Set->Query(*Where);
+    auto* f = MakeWindow<TXianluEditFrm>(Main.get());
+    f->WireTo(Set.get());
+    f->NewAction1->Execute();
+    H.RunUntilIdle();
+    return f;
+  }
+  // An editor opened by the list on its current row.
+  TXianluEditFrm* OpenCurrent() {
+    auto* f = MakeWindow<TXianluEditFrm>(Main.get());
+    f->WireTo(Set.get());
+    RXianLu rec;
+    Set->ReadRecord(rec);
+    f->ShowRecord(rec);
+    H.RunUntilIdle();
+    return f;
+  }
+  std::unique_ptr<TXianLuWhere> Where;
+  std::unique_ptr<TXianLuSet> Set;
+};
+
+TEST_F(XianluEditorTest, NewRouteTypedAndSavedIsStoredAndReportedThenSavedAgainAsAChange) {
+  TXianluEditFrm* f = OpenNew();
+  EXPECT_EQ(f->Record().Id, 0);
+  EXPECT_EQ(Enabled(f), "SCX");
+  EXPECT_TRUE(AllControlsEnabled(f, true));
+  TypeInto(f->Edit1, "三峡五日游");
+  TypeInto(f->Edit2, "5x");  // the letter is refused by the integer edit
+  TypeInto(f->ComboBox1, "华中");
+  TypeInto(f->Memo1, "第一天 宜昌");
+  EXPECT_EQ(f->Edit2->Text(), "5");
+
+  Dialogs.Answer(mrOk);
+  Press(f, f->SaveAction1);
+  EXPECT_EQ(Texts(), std::vector<String>{Notice("保存成功, 三峡五日游信息已保存.")});
+  EXPECT_EQ(Value("select MingCheng || '/' || TianShu || '/' || Quyv || '/' || RiCheng from xianlu where Id=1"),
+            "三峡五日游/5/华中/第一天 宜昌");
+  EXPECT_EQ(f->Record().Id, 1);
+  EXPECT_EQ(f->Caption(), "线路:三峡五日游");
+  // Saved: browsing, 删除 and 打印 open since it has its Id; 前一个 stays shut for Id 1.
+  EXPECT_EQ(Enabled(f), "NPDF>RX");
+  EXPECT_EQ(Set->Query()->RecordCount(), 1);  // the list's rows hold it without a new query
+
+  TypeInto(f->Edit3, "1800");
+  EXPECT_EQ(Enabled(f), "SCX");
+  Dialogs.Answer(mrOk);
+  Press(f, f->SaveAction1);
+  EXPECT_EQ(Texts().back(), Notice("保存成功, 三峡五日游信息已修改."));
+  EXPECT_EQ(Value("select ChengRenJia from xianlu where Id=1"), "1800");
+  EXPECT_EQ(Value("select count(*) from xianlu"), "1");
+}
+
+TEST_F(XianluEditorTest, EmptyNameIsRefusedWithTheFocusOnTheNameAndNothingStored) {
+  TXianluEditFrm* f = OpenNew();
+  TypeInto(f->ComboBox2, "北京");
+  Dialogs.Answer(mrOk);
+  Press(f, f->SaveAction1);
+  EXPECT_EQ(Texts(), std::vector<String>{Notice("名称必须填写")});
+  EXPECT_EQ(Dialogs.Calls()[0].DlgType, mtInformation);
+  EXPECT_TRUE(f->Edit1->Focused());
+  EXPECT_EQ(Value("select count(*) from xianlu"), "0");
+  EXPECT_EQ(Enabled(f), "SCX");
+  // 放弃 returns to what was submitted, which FRecord already holds.
+  Dialogs.Answer(mrOk);
+  Press(f, f->CancelAction1);
+  EXPECT_EQ(f->ComboBox2->Text(), "北京");
+  // Never stored: the controls stay disabled until 新建.
+  EXPECT_TRUE(AllControlsEnabled(f, false));
+  Press(f, f->NewAction1);
+  EXPECT_TRUE(AllControlsEnabled(f, true));
+  EXPECT_EQ(f->ComboBox2->Text(), "");
+}
+
+TEST_F(XianluEditorTest, SaveWithoutTheRightShowsTheRightsMessageOnly) {
+  AppOperator->LoginId = "wang";
+  AppOperator->Rights = ",1,";
+  TXianluEditFrm* f = OpenNew();
+  TypeInto(f->Edit1, "线路甲");
+  Dialogs.Answer(mrOk);
+  Press(f, f->SaveAction1);
+  EXPECT_EQ(Texts(), std::vector<String>{"\r\n对不起,您没有该功能的操作权限,请与管理员联系(2).\t"});
+  EXPECT_EQ(Value("select count(*) from xianlu"), "0");
+  EXPECT_EQ(Enabled(f), "SCX");
+}
+
+TEST_F(XianluEditorTest, PreviousAndNextStepTheListRowsAndRefreshRereadsTheDatabase) {
+  for (auto name : {"甲线", "乙线", "丙线"}) AddRoute(name, "华东", 3);
+  Set->Query(*Where);
+  Set->Query()->First();
+  TXianluEditFrm* f = OpenCurrent();
+  EXPECT_EQ(f->Edit1->Text(), "甲线");
+  EXPECT_EQ(Enabled(f), "NPDF>RX");  // Id 1: no 前一个
+  Press(f, f->NextAction1);
+  EXPECT_EQ(f->Edit1->Text(), "乙线");
+  EXPECT_EQ(Enabled(f), "NPDF<>RX");
+  EXPECT_EQ(Set->IdField->AsInteger(), 2);
+  Press(f, f->NextAction1);
+  Press(f, f->PrevAction1);
+  EXPECT_EQ(f->Edit1->Text(), "乙线");
+  EXPECT_EQ(f->Caption(), "线路:乙线");
+
+  AppDatabase->ExecSQL("update xianlu set MingCheng='乙线新' where Id=2");
+  Press(f, f->RefreshAction1);
+  EXPECT_EQ(f->Edit1->Text(), "乙线新");
+  // Gone from the database: 刷新 changes nothing.
+  AppDatabase->ExecSQL("delete from xianlu where Id=2");
+  Press(f, f->RefreshAction1);
+  EXPECT_EQ(f->Edit1->Text(), "乙线新");
+  EXPECT_TRUE(Dialogs.Calls().empty());
+}
+
+TEST_F(XianluEditorTest, DeleteAsksThenEmptiesAndLocksAndAFailedDeleteSaysSo) {
+  AddRoute("甲线", "华东", 3);
+  AddRoute("乙线", "华东", 3);
+  Set->Query(*Where);
+  Set->Query()->Last();
+  TXianluEditFrm* f = OpenCurrent();
+  Dialogs.Answer(mrCancel);
+  Press(f, f->DeleteAction1);
+  EXPECT_EQ(Value("select count(*) from xianlu"), "2");
+  Dialogs.Answer(mrOk);
+  Press(f, f->DeleteAction1);
+  EXPECT_EQ(Dialogs.Calls().back().Text, "确定要撤消该记录吗?");
+  EXPECT_EQ(Value("select count(*) from xianlu"), "1");
+  EXPECT_EQ(Set->Query()->RecordCount(), 1);
+  EXPECT_TRUE(AllControlsEnabled(f, false));  // the memos too
+  EXPECT_EQ(f->Edit1->Text(), "");
+  EXPECT_EQ(Enabled(f), "NF>RX");
+
+  // A row that a new query took out of the list cannot be deleted from the editor.
+  Set->Query()->First();
+  TXianluEditFrm* g = OpenCurrent();
+  Where->Fld("MingCheng")->SetAsString("没有");
+  Set->Query(*Where);
+  Dialogs.Answer(mrOk);
+  Dialogs.Answer(mrOk);
+  Press(g, g->DeleteAction1);
+  EXPECT_EQ(Texts().back(), "没有成功撤消该记录");
+  EXPECT_EQ(g->Edit1->Text(), "甲线");
+  EXPECT_EQ(Value("select count(*) from xianlu"), "1");
+}
+
+TEST_F(XianluEditorTest, CombosOfferTheValuesInUseAndTheTabsSwapTheMemos) {
+  AddRoute("甲线", "华东", 3);
+  AddRoute("乙线", "西南", 3);
+  Set->Query(*Where);
+  TXianluEditFrm* f = OpenNew();
+  if (getenv("TRAVEL_SHOW")) H.SaveScreen("xianlu-editor.png");
+  EXPECT_EQ(f->ComboBox1->Items()->Text(), "华东\r\n西南\r\n");
+  AddRoute("丙线", "东北", 3);
+  EXPECT_EQ(f->ComboBox1->Items()->Count(), 2);  // read once, at construction
+  ASSERT_EQ(f->TabControl1->Tabs()->Count(), 2);
+  f->TabControl1->SetTabIndex(1);
+  f->TabControl1Change(f->TabControl1);
+  H.RunUntilIdle();
+  TypeInto(f->Memo2, "含门票");
+  TypeInto(f->Edit1, "丁线");
+  Dialogs.Answer(mrOk);
+  Press(f, f->SaveAction1);
+  // The click reached the memo of the chosen tab, in front of the other one.
+  EXPECT_EQ(Value("select ShuoMing || '/' || RiCheng from xianlu where MingCheng='丁线'"), "含门票/");
+  // An empty integer edit saves as 0 and shows empty again.
+  EXPECT_EQ(Value("select TianShu from xianlu where MingCheng='丁线'"), "0");
+  EXPECT_EQ(f->Edit2->Text(), "");
+}
+
+TEST_F(XianluEditorTest, ClosingWithChangesAsksAndYesWithoutANameStaysOpen) {
+  TXianluEditFrm* f = OpenNew();
+  TObjectRef ref(f);
+  TypeInto(f->Edit2, "4");
+  Dialogs.Answer(mrYes);  // save? yes
+  Dialogs.Answer(mrOk);   // 名称必须填写
+  f->Close();
+  H.RunUntilIdle();
+  EXPECT_TRUE(ref);
+  EXPECT_EQ(Texts(), (std::vector<String>{"\r信息已修改, 是否保存?\t\t", Notice("名称必须填写")}));
+  Dialogs.Answer(mrCancel);
+  f->Close();
+  H.RunUntilIdle();
+  EXPECT_TRUE(ref);
+  TypeInto(f->Edit1, "戊线");
+  Dialogs.Answer(mrYes);
+  Dialogs.Answer(mrOk);  // 保存成功
+  f->Close();
+  H.RunUntilIdle();
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(Value("select TianShu from xianlu where MingCheng='戊线'"), "4");
+}
+
+TEST_F(XianluEditorTest, ClosingAfterNoIsNotAskedAgain) {
+  TXianluEditFrm* f = OpenNew();
+  TypeInto(f->Edit1, "线路");
+  Dialogs.Answer(mrNo);
+  EXPECT_TRUE(f->CloseQuery());
+  EXPECT_TRUE(f->CloseQuery());  // no second question: no answer is queued
+  EXPECT_EQ(Dialogs.Calls().size(), 1u);
+  delete f;
+}
+
+}  // namespace

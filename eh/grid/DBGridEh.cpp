@@ -1,4 +1,5 @@
 #include "eh/grid/DBGridEh.h"
+#include "eh/grid/DBGridEhInternal.h"
 
 #include <algorithm>
 
@@ -114,6 +115,8 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner) {
   SetScrollBars(ssHorizontal);
   TCustomGrid::SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing,
                                        goColMoving, goEditing, goTabs});
+  FHorzScrollBar = std::make_unique<TDBGridEhScrollBar>(this, 0);
+  FVertScrollBar = std::make_unique<TDBGridEhScrollBar>(this, 1);
   FColumnDefValues = std::make_unique<TDBGridEhColumnDefValuesEh>(this);
   FColumns = std::make_unique<TDBGridColumnsEh>(this, TDBGridColumnEh::StaticClass());
   FVisibleColumns = std::make_unique<TColumnsEhList>();
@@ -316,6 +319,33 @@ void TCustomDBGridEh::DeferLayout() {
 }
 
 void TCustomDBGridEh::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_VSCROLL:
+      WMVScroll(static_cast<int>(LOWORD(Message.WParam)), static_cast<std::int16_t>(HIWORD(Message.WParam)));
+      Message.Result = 0;
+      return;
+    case WM_HSCROLL:
+      WMHScroll(static_cast<int>(LOWORD(Message.WParam)), static_cast<std::int16_t>(HIWORD(Message.WParam)));
+      Message.Result = 0;
+      return;
+    case WM_TIMER:
+      if (Message.WParam == kSearchTimer) {
+        StopIncrementalSearch();
+        return;
+      }
+      if (Message.WParam == kAutoScrollTimer) {
+        AutoScrollTick();
+        return;
+      }
+      break;
+    case WM_CANCELMODE:
+      FTracking = FCellTracking = false;
+      FTitlePressed = false;
+      StopAutoScroll();
+      FDragKind = 0;
+      break;
+    default: break;
+  }
   if (Message.Msg == WM_DEFERLAYOUT) {
     FLayoutPosted = false;
     if (TryBeginUpdateLayout()) EndUpdateLayout();
@@ -360,24 +390,52 @@ void TCustomDBGridEh::InternalLayout() {
   }
   FIndicatorCols = FOptions.Contains(dgoIndicator) ? 1 : 0;
   FHeaderRows = (FOptions.Contains(dgoTitles) ? 1 : 0) + (FSTFilter->Visible() ? 1 : 0);
-  const int dataRows = d != nullptr ? std::max(1, d->RecordCount()) : 1;
-  // The record window holds every record: each has its own grid row.
-  FDataLink->SetBufferCount(dataRows);
-  const int rows = FHeaderRows + dataRows + (FFooterRowCount > 0 ? 1 + FFooterRowCount : 0);
   const int cols = std::max(FColumns->Count() + FIndicatorCols, FIndicatorCols + 1);
+  if (RowCount() <= FHeaderRows) SetRowCount(FHeaderRows + 1);
   SetFixedCols(0);
-  SetFixedRows(0);
   SetColCount(cols);
-  SetRowCount(rows);
   SetFixedCols(FIndicatorCols);
   SetFixedRows(FHeaderRows);
+  {
+    // Row heights: "Wg" in the grid's font plus the cell's frame, or the RowHeight set.
+    TMeasureCanvas canvas(this);
+    canvas->Font()->Assign(Font());
+    const int line = FOptions.Contains(dgoRowLines) ? GridLineWidth() : 0;
+    const int base = (FFlat ? 1 : 3) + line;
+    const int textHeight = canvas->TextHeight("Wg");
+    const int titleRow = RowHeights(0);
+    SetDefaultRowHeight(FRowHeight > 0 ? FRowHeight : textHeight + base);
+    int title = titleRow;
+    if (FOptions.Contains(dgoTitles)) {
+      title = 0;
+      for (int i = 0; i < FColumns->Count(); ++i) {
+        canvas->Font()->Assign(FColumns->ColumnAt(i)->Title()->Font());
+        title = std::max(title, canvas->TextHeight("Wg") + CellTextMargin());
+      }
+      if (title == 0) {
+        canvas->Font()->Assign(FTitleFont.get());
+        title = canvas->TextHeight("Wg") + CellTextMargin();
+      }
+    }
+    SetRowHeights(0, title);
+  }
   if (FIndicatorCols > 0) SetColWidths(0, 11);
   for (int i = 0; i < FColumns->Count(); ++i) {
     TColumnEh* c = FColumns->ColumnAt(i);
     SetColWidths(DataToRawColumn(i), c->Visible() ? c->Width() : (FOptions.Contains(dgoColLines) ? -1 : 0));
   }
+  for (int i = 0; i < FColumns->Count(); ++i) {
+    TColumnEh* c = FColumns->ColumnAt(i);
+    TField* f = d != nullptr ? c->BoundField() : nullptr;
+    SetTabStops(DataToRawColumn(i), c->Visible() && !c->ReadOnly() && f != nullptr && !f->ReadOnly() &&
+                                        f->FieldKind() != fkCalculated);
+  }
   RebuildVisibleColumns();
   RebuildSortList();
+  SyncRowCount();
+  UpdateActive();
+  UpdateVertScrollBar();
+  Invalidate();
 }
 
 void TCustomDBGridEh::RebuildSortList() {
@@ -462,36 +520,6 @@ void TCustomDBGridEh::ApplyFilter() {
   FSumList->RecomputeAll();
 }
 
-// --- data link notifications ---
-
-void TCustomDBGridEh::DataLinkActivated(bool Active) {
-  FSelection->DataLinkActivated(Active);
-  FSumList->AttachDataSet(HasDataSet() ? DataSource()->DataSet() : nullptr);
-  for (int i = 0; i < FColumns->Count(); ++i) FColumns->ColumnAt(i)->FField = nullptr;
-  RebuildLayout();
-}
-
-void TCustomDBGridEh::DataChanged() {
-  if (FDataLink->Active() && RowCount() != FHeaderRows + std::max(1, FDataLink->DataSet()->RecordCount()) +
-                                              (FFooterRowCount > 0 ? 1 + FFooterRowCount : 0))
-    RebuildLayout();
-  Invalidate();
-}
-
-void TCustomDBGridEh::RecordChanged(TField* Field) {
-  (void)Field;
-  Invalidate();
-}
-
-void TCustomDBGridEh::RecordWindowScrolled(int Distance) {
-  (void)Distance;
-  Invalidate();
-}
-
-void TCustomDBGridEh::EditingChangedIndicator() {
-  if (FIndicatorCols > 0) InvalidateCol(0);
-}
-
 void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomGrid::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
@@ -517,55 +545,3 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
   }
 }
 
-// --- painting ---
-
-void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
-  (void)AState;
-  TCanvas* canvas = Canvas();
-  const int dataCol = RawToDataColumn(ACol);
-  String text;
-  TColor background = Color();
-  TAlignment alignment = taLeftJustify;
-  TFont* font = Font();
-  if (ACol < FIndicatorCols) {
-    background = FixedColor();
-  } else if (dataCol < FColumns->Count()) {
-    TColumnEh* column = FColumns->ColumnAt(dataCol);
-    const int footerTop = RowCount() - FFooterRowCount;
-    if (FOptions.Contains(dgoTitles) && ARow == 0) {
-      text = column->Title()->Caption();
-      background = column->Title()->Color();
-      alignment = column->Title()->Alignment();
-      font = column->Title()->Font();
-    } else if (FFooterRowCount > 0 && ARow >= footerTop) {
-      TColumnFooterEh* footer = column->FooterAt(ARow - footerTop);
-      text = FooterCellText(dataCol, ARow - footerTop);
-      background = footer->Color();
-      alignment = footer->Alignment();
-      font = footer->Font();
-    } else if (FFooterRowCount > 0 && ARow == footerTop - 1) {
-      background = Color();  // the filler row between data and footers
-    } else if (ARow >= FHeaderRows && FDataLink->Active()) {
-      const int record = ARow - FHeaderRows;
-      if (record < FDataLink->RecordCount()) {
-        const int keep = FDataLink->ActiveRecord();
-        auto back = ScopeExit([this, keep] { FDataLink->SetActiveRecord(keep); });
-        FDataLink->SetActiveRecord(record);
-        text = column->DisplayText();
-        background = column->Color();
-        alignment = column->Alignment();
-        font = column->Font();
-      }
-    }
-  }
-  canvas->Brush()->SetColor(background);
-  canvas->FillRect(ARect);
-  canvas->Font()->Assign(font);
-  const int width = canvas->TextWidth(text);
-  int x = ARect.Left + CellTextMargin() / 2;
-  if (alignment == taRightJustify) x = ARect.Right - CellTextMargin() / 2 - width;
-  else if (alignment == taCenter) x = (ARect.Left + ARect.Right - width) / 2;
-  canvas->Brush()->SetStyle(bsClear);
-  canvas->TextRect(ARect, x, ARect.Top + 2, text);
-  canvas->Brush()->SetStyle(bsSolid);
-}

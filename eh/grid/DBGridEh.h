@@ -18,6 +18,7 @@
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Set.h"
 #include "platform/ui/Grids.h"
+#include "platform/ui/WinApi.h"
 
 class TCustomDBGridEh;
 class TColumnEh;
@@ -786,6 +787,55 @@ protected:
   void UnhookDataSetEvents() override;
 };
 
+// --- scroll-bar settings ---
+
+enum TScrollBarVisibleModeEh { sbAlwaysShowEh, sbNeverShowEh, sbAutoShowEh };
+
+// The grid's horizontal (kind 0) or vertical (kind 1) scroll bar: whether it shows and
+// whether the grid follows the thumb while it is dragged.
+class TDBGridEhScrollBar : public TPersistent {
+  TRAVEL_CLASS(TDBGridEhScrollBar, TPersistent)
+public:
+  TDBGridEhScrollBar(TCustomDBGridEh* Grid, int Kind) : FGrid(Grid), FKind(Kind) {}
+  void Assign(TPersistent* Source) override;
+  bool Tracking() const { return FTracking; }
+  void SetTracking(bool Value) { FTracking = Value; }
+  TScrollBarVisibleModeEh VisibleMode() const { return FVisibleMode; }
+  void SetVisibleMode(TScrollBarVisibleModeEh Value);
+  bool Visible() const { return FVisibleMode != sbNeverShowEh; }
+  void SetVisible(bool Value) { SetVisibleMode(Value ? sbAutoShowEh : sbNeverShowEh); }
+  int Kind() const { return FKind; }
+  // Whether the bar shows on the grid's window now.
+  bool BarShown() const;
+
+private:
+  TCustomDBGridEh* FGrid;
+  int FKind;
+  bool FTracking = false;
+  TScrollBarVisibleModeEh FVisibleMode = sbAutoShowEh;
+};
+
+// Keys and colours every grid of the program reads each time it needs them.
+extern TShortCut GridIncSearchKey;
+extern TShortCut GridIncSearchNextKey;
+extern TShortCut GridIncSearchPriorKey;
+extern TShortCut GridCopyPreviousValueKey;
+extern TShortCut GridFindDialogKey;
+extern int GridIncSearchTimeout;
+extern TColor GridIncSearchColor;
+extern TColor GridIncSearchTextColor;
+
+// How a grid opens the find dialog: the grid, the text to find, a field name and a column
+// list (both unused by the dialog), and whether the dialog is modal. The find dialog's unit
+// fills it in when the program starts.
+using TGridFindDialogProc = std::function<void(TCustomDBGridEh* Grid, const String& Text, const String& FieldName,
+                                               TColumnsEhList* Columns, bool Modal)>;
+extern TGridFindDialogProc GridFindDialogHook;
+
+using TDBGridEhClickEvent = std::function<void(TColumnEh* Column)>;
+using TTitleEhClickEvent = std::function<void(TObject* Sender, int ACol, TColumnEh* Column)>;
+using TCheckTitleEhBtnEvent = std::function<void(TObject* Sender, int ACol, TColumnEh* Column, bool& Enabled)>;
+
 // --- the grid ---
 
 class TCustomDBGridEh : public TCustomGrid {
@@ -895,6 +945,54 @@ public:
   virtual void EditingChangedIndicator();
   virtual void UpdateData() {}
 
+  // The record window. Data row r shows buffer record r of the data link at raw row
+  // HeaderRows + r; scrolling moves the data set.
+  int VisibleDataRowCount();
+  int DataRowCount() const;
+  // Sizes the link's buffer to the rows that fit and the raw rows to the buffer.
+  void SyncRowCount();
+  // Makes the raw row of the link's active record current.
+  void UpdateActive();
+  void UpdateVertScrollBar();
+  // Makes another record of the window readable through the fields (EndRecordPeek puts
+  // the current one back).
+  void BeginRecordPeek(int DataRow);
+  void EndRecordPeek();
+  bool RowIsCurrent(int DataRow) const;
+  TDBGridEhScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }
+  TDBGridEhScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
+  // The scroll information last put on the vertical bar.
+  const SCROLLINFO& VertScrollInfo() const { return FVertInfo; }
+
+  // Selection gestures.
+  void SelectMove(bool Select, int Distance, bool RowsOnly, bool Jump);
+  void SelectColumn(int RawCol, int Step, bool Extend);
+  void ResetSelection();
+
+  // Incremental search in the current column.
+  void IncrementalSearch(const String& Text, int Timeout, int Mode);
+  void StopIncrementalSearch();
+  bool InIncSearch() const { return FInIncSearch; }
+  const String& IncSearchText() const { return FIncSearchText; }
+
+  // Sort markers changed by the user: the data set is sorted now.
+  void SortMarkingChanged();
+  bool CtrlSortPending() const { return FCtrlSortPending; }
+  // The column title pressed as a button now (nullptr when none).
+  TColumnEh* PressedTitle() const { return FTitlePressed && FPressedShown ? FPressedColumn : nullptr; }
+
+  // Clipboard commands on the selection.
+  bool CanCopy();
+  bool CanCut();
+  bool CanPaste();
+  bool CanDelete();
+  bool CanSelectAll();
+  void ShowFindDialog();
+  virtual bool FindDialogModal() const { return true; }
+
+  // Fits a column's width to its title, every record's text and its footers.
+  void OptimizeColumnWidth(TColumnEh* Column);
+
   TGetCellEhParamsEvent OnGetCellParams;
   TGetFooterParamsEvent OnGetFooterParams;
   TNotifyEvent OnApplyFilter;
@@ -902,12 +1000,48 @@ public:
   TNotifyEvent OnSumListRecalcAll;
   TNotifyEvent OnSumListAfterRecalcAll;
   TNotifyEvent OnColEnter;
+  TNotifyEvent OnColExit;
+  TTitleEhClickEvent OnTitleBtnClick;
+  TCheckTitleEhBtnEvent OnCheckButton;
+  TDBGridEhClickEvent OnTitleClick;
+  TDBGridEhClickEvent OnCellClick;
+  TNotifyEvent OnColWidthsChanged;
 
 protected:
   void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Builds default columns, sizes the raw grid and the visible-column list.
   virtual void InternalLayout();
+  void ColWidthsChanged() override;
+  void ColumnMoved(int FromIndex, int ToIndex) override;
+  void TopLeftChanged() override;
+  void TimedScroll(TGridScrollDirections Direction) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Resize() override;
+  void CreateWnd() override;
+  void DoExit() override;
+  bool CanEditShow() override;
+  void WMVScroll(int Code, int Pos);
+  void WMHScroll(int Code, int Pos);
+  void AutoScrollTick();
+  void StopAutoScroll();
+  // Cell painting pieces.
+  void DrawIndicatorCell(TRect ARect, int DataRow);
+  void DrawTitleCell(TRect ARect, int DataCol);
+  void DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridDrawState AState);
+  void DrawFooterCell(TRect ARect, int DataCol, int FooterRow);
+  bool DataCellColors(TColumnEh* Column, int DataCol, TFont* AFont, TColor& Background, TGridDrawStateEhs& State);
+  bool IsCellSelectedByGrid(int DataCol, const TBookmarkStr& Bookmark);
+  // The text of the column in the current record as the grid shows it.
+  String CellText(TColumnEh* Column);
+  int LineOfRows() const;
 
 private:
   friend class TColumnEh;
@@ -950,6 +1084,39 @@ private:
   int FRowHeight = 0;
   bool FMemoAsText = false;
   void FontSettingChanged(bool Titles);
+  // Record window and scrolling.
+  std::unique_ptr<TDBGridEhScrollBar> FHorzScrollBar;
+  std::unique_ptr<TDBGridEhScrollBar> FVertScrollBar;
+  SCROLLINFO FVertInfo{};
+  bool FVertInfoSet = false;
+  int FPeekSaved = -1;
+  bool FThumbTracking = false;
+  bool FSearchPositioning = false;
+  bool FInUpdateActive = false;
+  // Mouse gestures: 0 none, 1 rows, 2 columns, 3 rectangle.
+  int FDragKind = 0;
+  bool FTracking = false;
+  bool FCellTracking = false;
+  bool FRowRangeInProgress = false;
+  bool FRowRangeValue = false;
+  TBookmarkStr FRowRangeAnchor;
+  bool FToggleSelection = false;
+  TPoint FLastMouse{};
+  TShiftState FLastShift;
+  bool FAutoScrollTimer = false;
+  int FAutoScrollInterval = -1;
+  // Title buttons.
+  bool FTitlePressed = false;
+  bool FPressedShown = false;
+  TColumnEh* FPressedColumn = nullptr;
+  TPoint FPressPoint{};
+  bool FCtrlSortPending = false;
+  bool FPlatformMouse = false;
+  // Incremental search.
+  bool FInIncSearch = false;
+  String FIncSearchText;
+  int FIncSearchTimeout = -1;
+  bool FColChanging = false;
 };
 
 class TDBGridEh : public TCustomDBGridEh {

@@ -1,0 +1,367 @@
+// Painting the grid's cells: the row indicator, the titles with their sort markers, the
+// record cells with the selection and focus colours, and the footer rows.
+#include <algorithm>
+
+#include "eh/grid/DBGridEh.h"
+#include "eh/grid/DBGridEhInternal.h"
+#include "platform/gfx/Colors.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
+
+namespace {
+// The colour of a selected title or indicator cell and of its text.
+constexpr TColor kSelectedFixedColor = static_cast<TColor>(0x404040);
+
+// The indicator's pictures, drawn at the right of the cell and centred vertically.
+enum TIndicatorImage { iiArrow = 0, iiEdit = 1, iiInsert = 2, iiSelected = 3, iiArrowSelected = 4, iiSearch = 6 };
+
+void DrawIndicatorImage(TCanvas* c, const TRect& r, int image, int margin) {
+  const int w = 6, h = 11;
+  const int x = r.Right - w - margin;
+  const int y = r.Top + (r.Bottom - r.Top - h) / 2;
+  c->Pen()->SetColor(clBlack);
+  c->Brush()->SetStyle(bsSolid);
+  auto arrow = [&](TColor fill) {
+    c->Brush()->SetColor(fill);
+    c->Pen()->SetColor(fill);
+    c->Polygon({{x, y + 1}, {x + w - 1, y + h / 2}, {x, y + h - 1}});
+  };
+  switch (image) {
+    case iiArrow: arrow(clBlack); break;
+    case iiSearch:
+      c->Brush()->SetColor(GridIncSearchColor);
+      c->FillRect(TRect{x - 1, y, x + w + 1, y + h});
+      arrow(clBlack);
+      break;
+    case iiEdit:
+      // An I-beam.
+      c->Pen()->SetColor(clBlack);
+      c->MoveTo(x + 1, y + 1); c->LineTo(x + w, y + 1);
+      c->MoveTo(x + w / 2, y + 1); c->LineTo(x + w / 2, y + h - 1);
+      c->MoveTo(x + 1, y + h - 2); c->LineTo(x + w, y + h - 2);
+      break;
+    case iiInsert:
+      c->Pen()->SetColor(clBlack);
+      c->MoveTo(x, y + h / 2); c->LineTo(x + w, y + h / 2);
+      c->MoveTo(x + w / 2 - 0, y + 2); c->LineTo(x + w / 2, y + h - 2);
+      c->MoveTo(x + 1, y + 3); c->LineTo(x + w - 1, y + h - 3);
+      c->MoveTo(x + w - 1, y + 3); c->LineTo(x + 1, y + h - 3);
+      break;
+    case iiSelected:
+      c->Brush()->SetColor(clWhite);
+      c->Pen()->SetColor(clWhite);
+      c->Ellipse(x + 1, y + h / 2 - 2, x + 5, y + h / 2 + 2);
+      break;
+    case iiArrowSelected: arrow(clWhite); break;
+    default: break;
+  }
+}
+
+// A small triangle pointing down (smDownEh) or up, 10 by 9 pixels, its top left at (x, y).
+void DrawSortMarker(TCanvas* c, int x, int y, TSortMarkerEh marker, bool light) {
+  const TColor color = light ? clWhite : clBtnShadow;
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(color);
+  c->Pen()->SetColor(color);
+  if (marker == smDownEh) c->Polygon({{x + 1, y + 2}, {x + 9, y + 2}, {x + 5, y + 7}});
+  else c->Polygon({{x + 5, y + 1}, {x + 9, y + 6}, {x + 1, y + 6}});
+}
+
+void WriteText(TCanvas* c, const TRect& r, const String& text, TAlignment alignment, int dx, int dy, bool ellipsis) {
+  TRect t = r;
+  t.Left += dx;
+  t.Right -= dx;
+  t.Top += dy;
+  if (t.Right <= t.Left) return;
+  UINT flags = DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER;
+  if (alignment == taRightJustify) flags |= DT_RIGHT;
+  else if (alignment == taCenter) flags |= DT_CENTER;
+  if (ellipsis) flags |= DT_END_ELLIPSIS;
+  c->Brush()->SetStyle(bsClear);
+  c->Handle()->DrawText(text, t, flags);
+  c->Brush()->SetStyle(bsSolid);
+}
+}  // namespace
+
+String TCustomDBGridEh::CellText(TColumnEh* Column) {
+  TField* f = Column->BoundField();
+  if (f != nullptr && FMemoAsText && f->DataType() == ftMemo) return f->AsString();
+  return Column->DisplayText();
+}
+
+bool TCustomDBGridEh::IsCellSelectedByGrid(int DataCol, const TBookmarkStr& Bookmark) {
+  if (FSelection->SelectionType() == SelectionNone) return false;
+  return FSelection->IsCellSelected(DataCol, Bookmark);
+}
+
+void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
+  if (IsRectEmpty(ARect)) return;
+  auto endPeek = ScopeExit([this] { EndRecordPeek(); });
+  TCanvas* canvas = Canvas();
+  if (ComponentState().Contains(csLoading)) {
+    canvas->Brush()->SetColor(Color());
+    canvas->FillRect(ARect);
+    return;
+  }
+  const int dataCol = RawToDataColumn(ACol);
+  const int dataRow = ARow - FHeaderRows;
+  const int footerTop = FFooterRowCount > 0 ? RowCount() - FFooterRowCount : RowCount();
+  const bool fillerRow = FFooterRowCount > 0 && ARow == footerTop - 1;
+  const bool framed = AState.Contains(gdFixed) && FExtendedOptions.Contains(dgxFixed3D) && !fillerRow &&
+                      (dataCol < 0 || ARow < FHeaderRows);
+  bool highlight = false;
+  if (dataCol < 0) {
+    if (ARow < FHeaderRows) {
+      canvas->Brush()->SetColor(FixedColor());
+      canvas->FillRect(ARect);
+    } else {
+      DrawIndicatorCell(ARect, fillerRow || ARow >= footerTop ? -1 : dataRow);
+    }
+  } else if (dataCol >= FColumns->Count()) {
+    canvas->Brush()->SetColor(Color());
+    canvas->FillRect(ARect);
+  } else if (ARow == 0 && FOptions.Contains(dgoTitles)) {
+    DrawTitleCell(ARect, dataCol);
+    highlight = FSelection->SelectionType() == SelectionColumns &&
+                FSelection->Columns()->IndexOf(FColumns->ColumnAt(dataCol)) >= 0;
+  } else if (ARow < FHeaderRows) {
+    canvas->Brush()->SetColor(FColumns->ColumnAt(dataCol)->Title()->Color());
+    canvas->FillRect(ARect);
+  } else if (ARow >= footerTop) {
+    DrawFooterCell(ARect, dataCol, ARow - footerTop);
+  } else if (fillerRow || !FDataLink->Active() || dataRow >= FDataLink->RecordCount()) {
+    canvas->Brush()->SetColor(Color());
+    canvas->FillRect(ARect);
+  } else {
+    DrawDataCell(ARect, dataCol, dataRow, AState);
+  }
+  if (framed) {
+    TRect r = ARect;
+    const bool pressed = ARow == 0 && dataCol >= 0 && dataCol < FColumns->Count() &&
+                         PressedTitle() == FColumns->ColumnAt(dataCol);
+    canvas->Handle()->DrawEdge(r, pressed || highlight ? BDR_SUNKENINNER : BDR_RAISEDINNER, BF_RECT);
+  }
+}
+
+void TCustomDBGridEh::DrawIndicatorCell(TRect ARect, int DataRow) {
+  TCanvas* canvas = Canvas();
+  canvas->Brush()->SetColor(DataRow < 0 && !FExtendedOptions.Contains(dgxFrozen3D) ? Color() : FixedColor());
+  if (!FDataLink->Active() || DataRow < 0 || DataRow >= FDataLink->RecordCount()) {
+    canvas->FillRect(ARect);
+    return;
+  }
+  bool selected = FSelection->SelectionType() == SelectionAll;
+  if (!selected && FOptions.Contains(dgoMultiSelect) && FSelection->SelectionType() == SelectionRows) {
+    BeginRecordPeek(DataRow);
+    int index = -1;
+    selected = FSelection->Rows()->FindBookmark(FDataLink->DataSet()->GetBookmark(), index);
+    EndRecordPeek();
+  }
+  if (selected) canvas->Brush()->SetColor(kSelectedFixedColor);
+  canvas->FillRect(ARect);
+  const bool current = RowIsCurrent(DataRow);
+  if (!current && !selected) return;
+  int image = -1;
+  if (current) {
+    switch (FDataLink->DataSet()->State()) {
+      case dsBrowse: image = selected ? iiArrowSelected : FInIncSearch ? iiSearch : iiArrow; break;
+      case dsEdit: image = iiEdit; break;
+      case dsInsert: image = iiInsert; break;
+      default: image = iiArrow; break;
+    }
+  } else {
+    image = iiSelected;
+  }
+  DrawIndicatorImage(canvas, ARect, image, FFlat ? 1 : 2);
+}
+
+void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
+  TCanvas* canvas = Canvas();
+  TColumnEh* column = FColumns->ColumnAt(DataCol);
+  TColumnTitleEh* title = column->Title();
+  const bool pressed = PressedTitle() == column;
+  const bool highlight = FSelection->SelectionType() == SelectionColumns && FSelection->Columns()->IndexOf(column) >= 0;
+  TColor background = highlight ? kSelectedFixedColor : title->Color();
+  canvas->Brush()->SetColor(background);
+  canvas->FillRect(ARect);
+  canvas->Font()->Assign(title->Font());
+  if (highlight) canvas->Font()->SetColor(clWhite);
+  const int offset = pressed ? 1 : 0;
+  TRect text = ARect;
+  text.Left += offset;
+  text.Top += offset;
+  const TSortMarkerEh marker = title->SortMarker();
+  int numberWidth = 0;
+  String number;
+  if (marker != smNoneEh) {
+    text.Right -= 16;
+    if (FSortMarkedColumns->Count() >= 2 && title->SortIndex() > 0) {
+      number = IntToStr(title->SortIndex());
+      TFont small;
+      small.SetName("Arial");
+      small.SetHeight(-8);
+      canvas->Font()->Assign(&small);
+      numberWidth = canvas->TextWidth(number);
+      canvas->Font()->Assign(title->Font());
+      if (highlight) canvas->Font()->SetColor(clWhite);
+    }
+  }
+  bool drawMarker = marker != smNoneEh;
+  if (drawMarker && text.Right < text.Left) {
+    drawMarker = false;
+    text.Right = text.Right - numberWidth + 14;
+    if (text.Right < text.Left) {
+      text.Right += numberWidth + 2;
+      numberWidth = 0;
+      number.clear();
+    }
+  }
+  const int margin = FExtendedOptions.Contains(dgxFixed3D) ? 1 : 2;
+  WriteText(canvas, text, title->Caption(), title->Alignment(), margin + 1 - (FFlat ? 1 : 0), 0, title->EndEllipsis());
+  if (drawMarker) {
+    const int x = ARect.Right + offset - 10 - numberWidth - 2;
+    const int y = ARect.Top + (ARect.Bottom - ARect.Top - 9) / 2 + offset;
+    DrawSortMarker(canvas, x, y, marker, highlight);
+  }
+  if (!number.empty()) {
+    TFont small;
+    small.SetName("Arial");
+    small.SetHeight(-8);
+    small.SetColor(highlight ? clWhite : clWindowText);
+    canvas->Font()->Assign(&small);
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->TextOut(ARect.Right + offset - numberWidth - 2,
+                    ARect.Top + (ARect.Bottom - ARect.Top - canvas->TextHeight(number)) / 2 + offset, number);
+    canvas->Brush()->SetStyle(bsSolid);
+  }
+}
+
+bool TCustomDBGridEh::DataCellColors(TColumnEh* Column, int DataCol, TFont* AFont, TColor& Background,
+                                     TGridDrawStateEhs& State) {
+  (void)Column;
+  const bool selectionActive = Focused();
+  const bool selected = IsCellSelectedByGrid(DataCol, FDataLink->DataSet()->GetBookmark());
+  const bool currentRow = RowIsCurrent(FDataLink->ActiveRecord());
+  const bool currentCell = DataToRawColumn(DataCol) == Col();
+  bool highlighted = selected;
+  const bool focusHighlight = Focused() && FExtendedOptions.Contains(dgxHighlightFocus);
+  if (!selected) {
+    bool gdSel = State.Contains(gdsSelected);
+    if (FExtendedOptions.Contains(dgxRowHighlight) && currentRow && FSelection->SelectionType() == SelectionNone &&
+        !currentCell) {
+      gdSel = true;
+      State.Include(gdsSelected);
+    }
+    const bool candidate = gdSel || (FOptions.Contains(dgoRowSelect) && currentRow);
+    highlighted = candidate && (FOptions.Contains(dgoAlwaysShowSelection) || focusHighlight) &&
+                  (FLayoutLock == 0 || FOptions.Contains(dgoRowSelect));
+  }
+  if (!highlighted) return false;
+  if (selected ? selectionActive : Focused()) {
+    Background = clHighlight;
+    AFont->SetColor(clHighlightText);
+  } else if (currentRow && (currentCell || FOptions.Contains(dgoRowSelect)) &&
+             (focusHighlight || FOptions.Contains(dgoAlwaysShowSelection))) {
+    Background = clBtnShadow;
+    AFont->SetColor(clHighlightText);
+  } else {
+    Background = clBtnFace;
+  }
+  State.Include(gdsSelected);
+  return true;
+}
+
+void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridDrawState AState) {
+  TCanvas* canvas = Canvas();
+  TColumnEh* column = FColumns->ColumnAt(DataCol);
+  BeginRecordPeek(DataRow);
+  TFont font;
+  font.Assign(column->Font());
+  TColor background = column->Color();
+  TGridDrawStateEhs state;
+  const bool current = RowIsCurrent(DataRow) && DataToRawColumn(DataCol) == Col();
+  if (current && Focused()) state.Include(gdsFocused);
+  if (current) state.Include(gdsSelected);
+  if (AState.Contains(gdFixed)) state.Include(gdsFixed);
+  String text = CellText(column);
+  if (OnGetCellParams) OnGetCellParams(this, column, &font, background, state);
+  TColCellParamsEh params;
+  params.Row = DataRow + FHeaderRows;
+  params.Col = DataToRawColumn(DataCol);
+  params.State = state;
+  params.Font = &font;
+  params.Background = background;
+  params.Alignment = column->Alignment();
+  params.Text = text;
+  params.ReadOnly = column->ReadOnly();
+  column->FireGetCellParams(false, params);
+  background = params.Background;
+  text = params.Text;
+  DataCellColors(column, DataCol, &font, background, state);
+  if (column->HideDuplicates() && DataRow > 0) {
+    BeginRecordPeek(DataRow - 1);
+    const String above = CellText(column);
+    EndRecordPeek();
+    BeginRecordPeek(DataRow);
+    if (above == text) text.clear();
+  }
+  canvas->Brush()->SetColor(background);
+  canvas->FillRect(ARect);
+  canvas->Font()->Assign(&font);
+  if (column->Checkboxes()) {
+    const int size = std::min({13, ARect.Right - ARect.Left, ARect.Bottom - ARect.Top});
+    const int x = ARect.Right - ARect.Left < 13 ? ARect.Left : (ARect.Left + ARect.Right - size) / 2;
+    const TRect box{x, (ARect.Top + ARect.Bottom - size) / 2, x + size, (ARect.Top + ARect.Bottom + size) / 2};
+    canvas->Brush()->SetColor(clWindow);
+    canvas->Pen()->SetColor(clWindowText);
+    canvas->Rectangle(box);
+    TField* f = column->BoundField();
+    if (f != nullptr && !f->IsNull() && f->AsBoolean()) {
+      canvas->MoveTo(box.Left + 2, box.Top + size / 2);
+      canvas->LineTo(box.Left + size / 2 - 1, box.Bottom - 3);
+      canvas->LineTo(box.Right - 2, box.Top + 2);
+    }
+  } else {
+    const int margin = FFlat ? 1 : 2;
+    WriteText(canvas, ARect, text, params.Alignment, margin, 0, column->EndEllipsis());
+  }
+  if (FInIncSearch && current && !FIncSearchText.empty()) {
+    // The matched part of the text stands out.
+    TRect r = ARect;
+    r.Left += FFlat ? 1 : 2;
+    const String shown = Utf8Copy(text, 1, Utf8Length(FIncSearchText));
+    r.Right = std::min(ARect.Right, r.Left + canvas->TextWidth(shown));
+    canvas->Brush()->SetColor(GridIncSearchColor);
+    canvas->FillRect(r);
+    canvas->Font()->SetColor(GridIncSearchTextColor);
+    WriteText(canvas, r, shown, taLeftJustify, 0, 0, false);
+  }
+  if (state.Contains(gdsFocused) && !FOptions.Contains(dgoRowSelect) && FLayoutLock == 0) {
+    canvas->Brush()->SetColor(background);
+    canvas->Font()->SetColor(clWindowText);
+    canvas->DrawFocusRect(ARect);
+  }
+  EndRecordPeek();
+}
+
+void TCustomDBGridEh::DrawFooterCell(TRect ARect, int DataCol, int FooterRow) {
+  TCanvas* canvas = Canvas();
+  TColumnEh* column = FColumns->ColumnAt(DataCol);
+  TColumnFooterEh* footer = column->FooterAt(FooterRow);
+  TFont font;
+  font.Assign(footer->Font());
+  TColor background = footer->Color();
+  TAlignment alignment = footer->Alignment();
+  String text = FooterCellText(DataCol, FooterRow);
+  if (OnGetFooterParams)
+    OnGetFooterParams(this, DataCol, FooterRow, column, &font, background, alignment, TGridDrawStateEhs{gdsFixed}, text);
+  if (FSelection->SelectionType() == SelectionColumns && FSelection->Columns()->IndexOf(column) >= 0) {
+    background = Focused() ? clHighlight : clBtnFace;
+    if (Focused()) font.SetColor(clHighlightText);
+  }
+  canvas->Brush()->SetColor(background);
+  canvas->FillRect(ARect);
+  canvas->Font()->Assign(&font);
+  WriteText(canvas, ARect, text, alignment, FFlat ? 1 : 2, 0, footer->EndEllipsis());
+}

@@ -1,0 +1,332 @@
+// The grid's record window: the link's buffer holds the records that fit in the client
+// height, each shown on its own raw row, and scrolling (keys, wheel, scroll bar, dragging
+// outside the grid) moves the data set rather than a pixel offset.
+#include <algorithm>
+#include <cstdlib>
+
+#include "eh/grid/DBGridEh.h"
+#include "eh/grid/DBGridEhInternal.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/ui/Messages.h"
+
+TRAVEL_IMPLEMENT_CLASS(TDBGridEhScrollBar, TPersistent)
+
+TShortCut GridIncSearchKey = ShortCut('F', TShiftState{ssCtrl});
+TShortCut GridIncSearchNextKey = ShortCut(VK_RETURN, TShiftState{ssCtrl});
+TShortCut GridIncSearchPriorKey = ShortCut(VK_RETURN, TShiftState{ssCtrl, ssShift});
+TShortCut GridCopyPreviousValueKey = ShortCut(222, TShiftState{ssCtrl});
+TShortCut GridFindDialogKey = ShortCut('F', TShiftState{ssCtrl});
+int GridIncSearchTimeout = 1500;
+TColor GridIncSearchColor = static_cast<TColor>(0x00FFFF);  // yellow
+TColor GridIncSearchTextColor = static_cast<TColor>(0);
+TGridFindDialogProc GridFindDialogHook;
+
+// ---------------------------------------------------------------------------------------
+// TDBGridEhScrollBar
+
+void TDBGridEhScrollBar::Assign(TPersistent* Source) {
+  if (auto* s = dynamic_cast<TDBGridEhScrollBar*>(Source)) {
+    SetVisible(s->Visible());
+    SetTracking(s->Tracking());
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TDBGridEhScrollBar::SetVisibleMode(TScrollBarVisibleModeEh Value) {
+  if (Value == FVisibleMode) return;
+  FVisibleMode = Value;
+  if (FGrid == nullptr) return;
+  if (FKind == 1) FGrid->UpdateVertScrollBar();
+  FGrid->RebuildLayout();
+}
+
+bool TDBGridEhScrollBar::BarShown() const {
+  if (!Visible() || FGrid == nullptr || !FGrid->HandleAllocated()) return false;
+  SCROLLBARINFO info;
+  if (!GetScrollBarInfo(FGrid->Handle(), FKind == 1 ? OBJID_VSCROLL : OBJID_HSCROLL, info)) return false;
+  return (info.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Rows of the record window
+
+namespace {
+int LineOf(const TCustomDBGridEh* g) {
+  return g->Options().Contains(dgoRowLines) ? g->GridLineWidth() : 0;
+}
+}  // namespace
+
+int TCustomDBGridEh::VisibleDataRowCount() {
+  const int rows = VisibleRowCount();
+  if (FFooterRowCount > 0) return std::max(1, rows - FFooterRowCount - 1);
+  return rows;
+}
+
+int TCustomDBGridEh::DataRowCount() const {
+  if (FFooterRowCount > 0) return RowCount() - FFooterRowCount - FHeaderRows - 1;
+  return RowCount() - FHeaderRows;
+}
+
+void TCustomDBGridEh::SyncRowCount() {
+  if (FDataLink == nullptr) return;
+  const int oldRows = RowCount();
+  if (FHeaderRows >= RowCount()) SetRowCount(FHeaderRows + 1);
+  SetFixedRows(FHeaderRows);
+  const int line = LineOf(this);
+  const int pitch = DefaultRowHeight() + line;
+  const bool titles = FOptions.Contains(dgoTitles);
+  const int titleHeight = titles ? RowHeights(0) : 0;
+  int h = titles ? titleHeight + line : 0;
+  for (int r = titles ? 1 : 0; r < FHeaderRows; ++r) h += pitch;
+  if (FFooterRowCount > 0) h += pitch * FFooterRowCount + line;
+  // Every row back to the default height; the title row keeps its own.
+  SetDefaultRowHeight(DefaultRowHeight());
+  if (titles) SetRowHeights(0, titleHeight);
+  SetTopRow(FixedRows());
+  const int client = ClientHeight();
+  if (FDataLink->Active() && FDataLink->RecordCount() > 0 && HandleAllocated()) {
+    FDataLink->SetBufferCount(std::max(1, (client - h) / std::max(1, pitch)));
+    const int n = FDataLink->RecordCount();
+    h += n * pitch;
+    if (FFooterRowCount == 0) {
+      SetRowCount(n + FHeaderRows);
+    } else {
+      SetRowCount(n + FHeaderRows + FFooterRowCount + 1);
+      SetRowHeights(n + FHeaderRows, std::max(0, client - h));
+    }
+    UpdateActive();
+  } else {
+    SetRowCount(FHeaderRows + 1);
+    h += pitch;
+    if (FFooterRowCount > 0 && HandleAllocated()) {
+      SetRowCount(FHeaderRows + 1 + FFooterRowCount + 1);
+      SetRowHeights(FHeaderRows + 1, std::max(0, client - h));
+    }
+  }
+  if (RowCount() != oldRows) Invalidate();
+}
+
+void TCustomDBGridEh::UpdateActive() {
+  if (!FSearchPositioning) StopIncrementalSearch();
+  if (!FDataLink->Active() || !HandleAllocated() || ComponentState().Contains(csLoading)) return;
+  const int row = FDataLink->ActiveRecord() + FHeaderRows;
+  if (row >= RowCount() || row == Row()) return;
+  TFlagGuard g(FInUpdateActive, true);
+  if (!FOptions.Contains(dgoAlwaysShowEditor)) HideEditor();
+  MoveColRow(std::max(Col(), FixedCols()), row, false, false);
+  InvalidateEditor();
+}
+
+void TCustomDBGridEh::BeginRecordPeek(int DataRow) {
+  FPeekSaved = FDataLink->ActiveRecord();
+  FDataLink->SetActiveRecord(DataRow);
+}
+
+void TCustomDBGridEh::EndRecordPeek() {
+  if (FPeekSaved < 0) return;
+  FDataLink->SetActiveRecord(FPeekSaved);
+  FPeekSaved = -1;
+}
+
+bool TCustomDBGridEh::RowIsCurrent(int DataRow) const { return FDataLink->ActiveRecord() == DataRow; }
+
+// --- data link events ---
+
+void TCustomDBGridEh::DataLinkActivated(bool Active) {
+  if (!Active) HideEditor();
+  FSelection->DataLinkActivated(Active);
+  FSumList->AttachDataSet(HasDataSet() ? DataSource()->DataSet() : nullptr);
+  for (int i = 0; i < FColumns->Count(); ++i) FColumns->ColumnAt(i)->FField = nullptr;
+  RebuildLayout();
+  UpdateVertScrollBar();
+}
+
+void TCustomDBGridEh::DataChanged() {
+  if (!HandleAllocated()) return;
+  SyncRowCount();
+  UpdateVertScrollBar();
+  UpdateActive();
+  InvalidateEditor();
+  Invalidate();
+}
+
+void TCustomDBGridEh::RecordChanged(TField* Field) {
+  if (!HandleAllocated()) return;
+  if (Field == nullptr) {
+    Invalidate();
+    return;
+  }
+  for (int i = 0; i < FColumns->Count(); ++i)
+    if (FColumns->ColumnAt(i)->FField == Field) {
+      InvalidateRow(Row());
+      break;
+    }
+}
+
+void TCustomDBGridEh::RecordWindowScrolled(int Distance) {
+  if (!HandleAllocated()) return;
+  const int oldRow = Row();
+  if (FDataLink->ActiveRecord() >= RowCount() - FHeaderRows) SyncRowCount();
+  UpdateVertScrollBar();
+  UpdateActive();
+  InvalidateRow(oldRow);
+  InvalidateRow(Row());
+  if (Distance != 0) {
+    HideEditor();
+    // Every data row now shows another record.
+    for (int r = FHeaderRows; r < FHeaderRows + DataRowCount(); ++r) InvalidateRow(r);
+    if (FOptions.Contains(dgoAlwaysShowEditor)) ShowEditor();
+  }
+  InvalidateFooter();
+  if (FLayoutLock == 0) Update();
+}
+
+void TCustomDBGridEh::EditingChangedIndicator() {
+  if (FIndicatorCols > 0 && Row() < RowCount()) InvalidateCell(0, Row());
+}
+
+// --- scroll bars ---
+
+void TCustomDBGridEh::UpdateVertScrollBar() {
+  if (FDataLink == nullptr || !HandleAllocated() || FVertScrollBar == nullptr) return;
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  if (FVertScrollBar->VisibleMode() == sbAlwaysShowEh) si.fMask |= SIF_DISABLENOSCROLL;
+  si.nMin = 0;
+  si.nMax = 1;
+  si.nPage = 2;
+  si.nPos = 0;
+  if (FDataLink->Active()) {
+    TDataSet* d = FDataLink->DataSet();
+    if (d->IsSequenced()) {
+      si.nMin = 1;
+      si.nPage = static_cast<UINT>(std::max(1, VisibleDataRowCount()));
+      si.nMax = d->RecordCount() + static_cast<int>(si.nPage) - 1;
+      // While a record is being inserted the thumb stays where it was.
+      si.nPos = d->State() <= dsEdit ? std::max(1, d->RecNo()) : FVertInfo.nPos;
+    } else {
+      si.nMin = 0;
+      si.nPage = 0;
+      si.nMax = 4;
+      si.nPos = d->Bof() ? 0 : d->Eof() ? 4 : 2;
+    }
+  }
+  if (!FVertScrollBar->Visible()) si.nMax = si.nMin;
+  const bool changed = !FVertInfoSet || si.nMin != FVertInfo.nMin || si.nMax != FVertInfo.nMax ||
+                       si.nPage != FVertInfo.nPage || si.nPos != FVertInfo.nPos || si.fMask != FVertInfo.fMask;
+  if (!changed) return;
+  FVertInfo = si;
+  FVertInfoSet = true;
+  const bool nothingToScroll = si.nMax - si.nMin + 1 <= static_cast<int>(si.nPage) || si.nMax <= si.nMin;
+  SetScrollInfo(Handle(), SB_VERT, si, true);
+  if (FVertScrollBar->VisibleMode() == sbAlwaysShowEh) {
+    ShowScrollBar(Handle(), SB_VERT, true);
+    EnableScrollBar(Handle(), SB_VERT, nothingToScroll ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH);
+  } else if (!FVertScrollBar->Visible()) {
+    ShowScrollBar(Handle(), SB_VERT, false);
+  }
+}
+
+void TCustomDBGridEh::WMVScroll(int Code, int Pos) {
+  if (!FDataLink->Active()) return;
+  if (CanFocus() && !Focused()) SetFocus();
+  TDataSet* d = FDataLink->DataSet();
+  switch (Code) {
+    case SB_LINEUP: FDataLink->MoveBy(-FDataLink->ActiveRecord() - 1); break;
+    case SB_LINEDOWN: FDataLink->MoveBy(FDataLink->RecordCount() - FDataLink->ActiveRecord()); break;
+    case SB_PAGEUP: FDataLink->MoveBy(-VisibleDataRowCount()); break;
+    case SB_PAGEDOWN: FDataLink->MoveBy(VisibleDataRowCount()); break;
+    case SB_THUMBTRACK:
+      if (FVertScrollBar->Tracking() && d->IsSequenced()) {
+        FThumbTracking = true;
+        FDataLink->MoveBy(Pos - d->RecNo());
+      }
+      break;
+    case SB_THUMBPOSITION:
+      if (FThumbTracking) {
+        FThumbTracking = false;
+        break;
+      }
+      if (d->IsSequenced()) {
+        if (Pos > 1) {
+          if (Pos >= d->RecordCount()) d->Last();
+          else d->SetRecNo(Pos);
+        } else {
+          d->First();
+        }
+      } else {
+        switch (Pos) {
+          case 0: d->First(); break;
+          case 1: FDataLink->MoveBy(-VisibleDataRowCount()); break;
+          case 3: FDataLink->MoveBy(VisibleDataRowCount()); break;
+          case 4: d->Last(); break;
+          default: break;
+        }
+      }
+      break;
+    case SB_TOP: d->First(); break;
+    case SB_BOTTOM: d->Last(); break;
+    default: break;
+  }
+  UpdateVertScrollBar();
+}
+
+void TCustomDBGridEh::WMHScroll(int Code, int Pos) {
+  if (Code == SB_THUMBTRACK && FHorzScrollBar->Tracking()) Code = SB_THUMBPOSITION;
+  ModifyScrollBar(SB_HORZ, Code, Pos);
+}
+
+void TCustomDBGridEh::TopLeftChanged() {
+  TCustomGrid::TopLeftChanged();
+  if (FOptions.Contains(dgoTitles)) InvalidateRow(0);
+}
+
+void TCustomDBGridEh::TimedScroll(TGridScrollDirections Direction) {
+  if (FDataLink->Active()) {
+    if (Direction.Contains(sdUp)) FDataLink->MoveBy(-FDataLink->ActiveRecord() - 1);
+    if (Direction.Contains(sdDown)) FDataLink->MoveBy(FDataLink->RecordCount() - FDataLink->ActiveRecord());
+  }
+  TGridScrollDirections horz;
+  if (Direction.Contains(sdLeft)) horz.Include(sdLeft);
+  if (Direction.Contains(sdRight)) horz.Include(sdRight);
+  if (!horz.Empty()) TCustomGrid::TimedScroll(horz);
+}
+
+bool TCustomDBGridEh::DoMouseWheelDown(TShiftState, TPoint) {
+  if (FDataLink->Active()) FDataLink->MoveBy(1);
+  return true;
+}
+
+bool TCustomDBGridEh::DoMouseWheelUp(TShiftState, TPoint) {
+  if (FDataLink->Active()) FDataLink->MoveBy(-1);
+  return true;
+}
+
+void TCustomDBGridEh::Resize() {
+  TCustomGrid::Resize();
+  if (FLayoutLock > 0 || FColumns == nullptr) return;
+  if (!FAutoFitColWidths || ComponentState().Contains(csDesigning)) {
+    SyncRowCount();
+    UpdateVertScrollBar();
+  } else {
+    RebuildLayout();
+    InvalidateEditor();
+  }
+}
+
+void TCustomDBGridEh::CreateWnd() {
+  BeginLayoutLock();
+  auto unlock = ScopeExit([this] { EndLayoutLock(); });
+  TCustomGrid::CreateWnd();
+  FVertInfoSet = false;
+  if (FAutoFitColWidths) {
+    EndLayoutLock();
+    RebuildLayout();
+    BeginLayoutLock();
+  } else {
+    SyncRowCount();
+    UpdateActive();
+  }
+  UpdateVertScrollBar();
+}

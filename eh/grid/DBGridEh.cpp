@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/WinApi.h"
 
 TRAVEL_IMPLEMENT_CLASS(TCustomDBGridEh, TCustomGrid)
@@ -372,9 +373,31 @@ void TCustomDBGridEh::InternalLayout() {
     bool same = static_cast<int>(fields.size()) == FColumns->Count();
     for (int i = 0; same && i < FColumns->Count(); ++i) same = FColumns->ColumnAt(i)->FField == fields[i];
     if (!same) {
-      FSortMarkedColumns->Clear();
-      FColumns->Clear();
-      for (TField* f : fields) FColumns->AddDefaultColumn()->SetField(f);
+      // Columns whose field is still there are kept (with what the user set on them) and
+      // put in the fields' order; the others go.
+      auto fieldOf = [&](TColumnEh* c) -> TField* {
+        for (TField* f : fields)
+          if (SameText(f->FieldName(), c->FieldName())) return f;
+        return nullptr;
+      };
+      for (int i = FColumns->Count() - 1; i >= 0; --i) {
+        TColumnEh* c = FColumns->ColumnAt(i);
+        if (fieldOf(c) != nullptr) continue;
+        FSortMarkedColumns->Remove(c);
+        FSelection->Columns()->Remove(c);
+        if (FPressedColumn == c) FPressedColumn = nullptr;
+        delete c;
+      }
+      for (int j = 0; j < static_cast<int>(fields.size()); ++j) {
+        TColumnEh* match = nullptr;
+        for (int k = j; k < FColumns->Count() && match == nullptr; ++k)
+          if (SameText(FColumns->ColumnAt(k)->FieldName(), fields[j]->FieldName())) match = FColumns->ColumnAt(k);
+        if (match == nullptr) {
+          match = FColumns->AddDefaultColumn();
+          match->SetField(fields[j]);
+        }
+        if (match->Index() != j) match->TCollectionItem::SetIndex(j);
+      }
     }
   } else if (d == nullptr && !FColumns->IsCustomized() && FColumns->Count() > 0) {
     FSortMarkedColumns->Clear();

@@ -52,6 +52,7 @@ void TCustomDBGridEh::SelectMove(bool Select, int Distance, bool RowsOnly, bool 
       bool markNew = false;
       if (FOptions.Contains(dgoMultiSelect)) {
         if (!allowed) {
+          FRowRangeInProgress = false;
           ResetSelection();
         } else if (FRowRangeInProgress) {
           const int cmp = d->CompareBookmarks(d->GetBookmark(), FRowRangeAnchor);
@@ -74,7 +75,6 @@ void TCustomDBGridEh::SelectMove(bool Select, int Distance, bool RowsOnly, bool 
         rows->SelectCurrentRow(FToggleSelection ? !FRowRangeValue : true);
       Distance -= step;
     }
-    if (!FTracking) FRowRangeInProgress = false;
   } else {
     const bool allowed = Select && FAllowedSelections.Contains(SelectionRectangle) && FOptions.Contains(dgoMultiSelect);
     TLayoutLock lock(this);
@@ -581,6 +581,9 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
     return;
   }
   if (FTracking && (FDragKind == 1 || FDragKind == 3) && FDataLink->Active()) {
+    // A repeated report of the same point (the window system's own) is no move: the
+    // auto-scroll timer goes on at its pace.
+    if (TPoint{X, Y} == FLastMouse) return;
     TGridDrawInfo di;
     CalcDrawInfo(di);
     FLastMouse = {X, Y};

@@ -7,6 +7,7 @@
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInternal.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "eh/grid/DBGridEhFindDlg.h"
 #include "platform/ui/Messages.h"
 
 TRAVEL_IMPLEMENT_CLASS(TDBGridEhScrollBar, TPersistent)
@@ -19,7 +20,7 @@ TShortCut GridFindDialogKey = ShortCut('F', TShiftState{ssCtrl});
 int GridIncSearchTimeout = 1500;
 TColor GridIncSearchColor = static_cast<TColor>(0x00FFFF);  // yellow
 TColor GridIncSearchTextColor = static_cast<TColor>(0);
-TGridFindDialogProc GridFindDialogHook;
+TGridFindDialogProc GridFindDialogHook = ShowGridFindDialog;
 
 // ---------------------------------------------------------------------------------------
 // TDBGridEhScrollBar

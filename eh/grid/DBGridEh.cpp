@@ -458,6 +458,7 @@ void TCustomDBGridEh::InternalLayout() {
   SyncRowCount();
   UpdateActive();
   UpdateVertScrollBar();
+  UpdateHorzScrollBar();
   Invalidate();
 }
 

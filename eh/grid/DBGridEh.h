@@ -954,6 +954,7 @@ public:
   // Makes the raw row of the link's active record current.
   void UpdateActive();
   void UpdateVertScrollBar();
+  void UpdateHorzScrollBar();
   // Makes another record of the window readable through the fields (EndRecordPeek puts
   // the current one back).
   void BeginRecordPeek(int DataRow);

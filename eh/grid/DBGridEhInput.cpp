@@ -730,6 +730,7 @@ void TCustomDBGridEh::ColWidthsChanged() {
     TCustomGrid::ColWidthsChanged();
   }
   if (OnColWidthsChanged) OnColWidthsChanged(this);
+  UpdateHorzScrollBar();
 }
 
 void TCustomDBGridEh::ColumnMoved(int FromIndex, int ToIndex) {

@@ -68,18 +68,28 @@ void DrawSortMarker(TCanvas* c, int x, int y, TSortMarkerEh marker, bool light) 
   else c->Polygon({{x + 5, y + 1}, {x + 9, y + 6}, {x + 1, y + 6}});
 }
 
+// One line of text in the cell, aligned, vertically centred and clipped to the cell; with
+// ellipsis a text too wide ends in "...".
 void WriteText(TCanvas* c, const TRect& r, const String& text, TAlignment alignment, int dx, int dy, bool ellipsis) {
   TRect t = r;
   t.Left += dx;
   t.Right -= dx;
   t.Top += dy;
-  if (t.Right <= t.Left) return;
-  UINT flags = DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER;
-  if (alignment == taRightJustify) flags |= DT_RIGHT;
-  else if (alignment == taCenter) flags |= DT_CENTER;
-  if (ellipsis) flags |= DT_END_ELLIPSIS;
+  if (t.Right <= t.Left || text.empty()) return;
+  String shown = text;
+  int width = c->TextWidth(shown);
+  if (ellipsis && width > t.Right - t.Left) {
+    int n = Utf8Length(text);
+    while (n > 0 && c->TextWidth(Utf8Copy(text, 1, n) + "...") > t.Right - t.Left) --n;
+    shown = Utf8Copy(text, 1, n) + "...";
+    width = c->TextWidth(shown);
+  }
+  int x = t.Left;
+  if (alignment == taRightJustify) x = t.Right - width;
+  else if (alignment == taCenter) x = (t.Left + t.Right - width) / 2;
+  const int y = t.Top + (t.Bottom - t.Top - c->TextHeight("Wg")) / 2;
   c->Brush()->SetStyle(bsClear);
-  c->Handle()->DrawText(text, t, flags);
+  c->TextRect(r, x, y, shown);
   c->Brush()->SetStyle(bsSolid);
 }
 }  // namespace
@@ -141,6 +151,8 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
     const bool pressed = ARow == 0 && dataCol >= 0 && dataCol < FColumns->Count() &&
                          PressedTitle() == FColumns->ColumnAt(dataCol);
     canvas->Handle()->DrawEdge(r, pressed || highlight ? BDR_SUNKENINNER : BDR_RAISEDINNER, BF_RECT);
+    // The edge was drawn on the device context itself: the canvas selects its own objects again.
+    canvas->Refresh();
   }
 }
 
@@ -240,9 +252,10 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
 bool TCustomDBGridEh::DataCellColors(TColumnEh* Column, int DataCol, TFont* AFont, TColor& Background,
                                      TGridDrawStateEhs& State) {
   (void)Column;
+  const int dataRow = FDataLink->ActiveRecord();
   const bool selectionActive = Focused();
   const bool selected = IsCellSelectedByGrid(DataCol, FDataLink->DataSet()->GetBookmark());
-  const bool currentRow = RowIsCurrent(FDataLink->ActiveRecord());
+  const bool currentRow = RowIsCurrent(dataRow);
   const bool currentCell = DataToRawColumn(DataCol) == Col();
   bool highlighted = selected;
   const bool focusHighlight = Focused() && FExtendedOptions.Contains(dgxHighlightFocus);

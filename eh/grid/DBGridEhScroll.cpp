@@ -120,7 +120,7 @@ void TCustomDBGridEh::UpdateActive() {
 }
 
 void TCustomDBGridEh::BeginRecordPeek(int DataRow) {
-  FPeekSaved = FDataLink->ActiveRecord();
+  if (FPeekSaved < 0) FPeekSaved = FDataLink->ActiveRecord();
   FDataLink->SetActiveRecord(DataRow);
 }
 
@@ -130,7 +130,10 @@ void TCustomDBGridEh::EndRecordPeek() {
   FPeekSaved = -1;
 }
 
-bool TCustomDBGridEh::RowIsCurrent(int DataRow) const { return FDataLink->ActiveRecord() == DataRow; }
+bool TCustomDBGridEh::RowIsCurrent(int DataRow) const {
+  // While another record is peeked at, the current one is the record put aside.
+  return (FPeekSaved >= 0 ? FPeekSaved : FDataLink->ActiveRecord()) == DataRow;
+}
 
 // --- data link events ---
 
@@ -276,11 +279,26 @@ void TCustomDBGridEh::WMVScroll(int Code, int Pos) {
 void TCustomDBGridEh::WMHScroll(int Code, int Pos) {
   if (Code == SB_THUMBTRACK && FHorzScrollBar->Tracking()) Code = SB_THUMBPOSITION;
   ModifyScrollBar(SB_HORZ, Code, Pos);
+  UpdateHorzScrollBar();
+}
+
+void TCustomDBGridEh::UpdateHorzScrollBar() {
+  if (!HandleAllocated() || FHorzScrollBar == nullptr) return;
+  if (ScrollBars() != ssHorizontal && ScrollBars() != ssBoth) return;
+  // The scrolling columns: the bar hides itself when they all fit.
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = FHorzScrollBar->Visible() ? std::max(0, ColCount() - FixedCols() - 1) : 0;
+  si.nPage = static_cast<UINT>(std::max(1, VisibleColCount()));
+  si.nPos = LeftCol() - FixedCols();
+  SetScrollInfo(Handle(), SB_HORZ, si, true);
 }
 
 void TCustomDBGridEh::TopLeftChanged() {
   TCustomGrid::TopLeftChanged();
   if (FOptions.Contains(dgoTitles)) InvalidateRow(0);
+  UpdateHorzScrollBar();
 }
 
 void TCustomDBGridEh::TimedScroll(TGridScrollDirections Direction) {
@@ -314,6 +332,7 @@ void TCustomDBGridEh::Resize() {
     RebuildLayout();
     InvalidateEditor();
   }
+  UpdateHorzScrollBar();
 }
 
 void TCustomDBGridEh::CreateWnd() {

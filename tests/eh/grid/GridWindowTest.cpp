@@ -576,6 +576,12 @@ TEST_F(GridSortTest, PaintsTheWindowSortMarkersAndSelection) {
   H.RunUntilIdle();
   H.SaveScreen(TempFile("window.png").string());
   if (const char* keep = std::getenv("EH_GRID_WINDOW_PNG")) H.SaveScreen(keep);
+  // Every title keeps the face colour (a framed cell before it must not leak its edge
+  // colours into the next fill).
+  for (int c = 1; c <= 3; ++c) {
+    const TRect t = Grid->CellRect(c, 0);
+    EXPECT_EQ(H.Pixel(Grid->ClientToScreen({t.Left + 3, t.Top + 3})), static_cast<std::uint32_t>(ColorToRGB(clBtnFace))) << c;
+  }
   // A selected row's indicator is dark; the current data cell is highlighted.
   const TRect ind = Grid->CellRect(0, Grid->HeaderRows() + 2);
   EXPECT_EQ(H.Pixel(Grid->ClientToScreen({ind.Left + 2, ind.Top + 3})), 0x404040u);

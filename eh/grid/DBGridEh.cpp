@@ -339,6 +339,24 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
         return;
       }
       break;
+    case WM_SETCURSOR: {
+      TPoint p;
+      GetCursorPos(p);
+      p = ScreenToClient(p);
+      if (!ComponentState().Contains(csDesigning)) {
+        if (InRowSelectZone(p.X, p.Y)) {
+          ::SetCursor(LoadCursorByName("RIGHTCUREH"));
+          Message.Result = 1;
+          return;
+        }
+        if (InColumnSelectZone(p.X, p.Y)) {
+          ::SetCursor(LoadCursorByName("DOWNCUREH"));
+          Message.Result = 1;
+          return;
+        }
+      }
+      break;
+    }
     case WM_CANCELMODE:
       FTracking = FCellTracking = false;
       FTitlePressed = false;

@@ -832,6 +832,17 @@ using TGridFindDialogProc = std::function<void(TCustomDBGridEh* Grid, const Stri
                                                TColumnsEhList* Columns, bool Modal)>;
 extern TGridFindDialogProc GridFindDialogHook;
 
+// What the grid shows as a hint over a point: a title's hint text, or a cell's full text in a
+// tool tip laid exactly over the cell (screen coordinates).
+struct TGridHintInfoEh {
+  String HintStr;
+  TRect CursorRect;  // client coordinates: the hint stays while the mouse is inside
+  TPoint HintPos;
+  int HintMaxWidth = 0;
+  bool ToolTip = false;
+  TFont* Font = nullptr;  // the cell's font for the tool tip
+};
+
 using TDBGridEhClickEvent = std::function<void(TColumnEh* Column)>;
 using TTitleEhClickEvent = std::function<void(TObject* Sender, int ACol, TColumnEh* Column)>;
 using TCheckTitleEhBtnEvent = std::function<void(TObject* Sender, int ACol, TColumnEh* Column, bool& Enabled)>;
@@ -991,8 +1002,15 @@ public:
   void ShowFindDialog();
   virtual bool FindDialogModal() const { return true; }
 
+  // The hint over a client point; false when there is none.
+  bool CellHint(TPoint ClientPos, TGridHintInfoEh& Info);
+  // The delay before the hint over a client point shows: 0 over a cell that shows its tool
+  // tip at once, else DefaultPause.
+  int HintShowPause(TPoint ClientPos, int DefaultPause);
+
   // Fits a column's width to its title, every record's text and its footers.
   void OptimizeColumnWidth(TColumnEh* Column);
+  void OptimizeColsWidth(TColumnsEhList* Columns);
 
   TGetCellEhParamsEvent OnGetCellParams;
   TGetFooterParamsEvent OnGetFooterParams;
@@ -1043,6 +1061,9 @@ protected:
   // The text of the column in the current record as the grid shows it.
   String CellText(TColumnEh* Column);
   int LineOfRows() const;
+  // Where a press selects columns (the bottom of a title) or rows (the indicator).
+  bool InColumnSelectZone(int X, int Y);
+  bool InRowSelectZone(int X, int Y);
 
 private:
   friend class TColumnEh;
@@ -1118,6 +1139,7 @@ private:
   String FIncSearchText;
   int FIncSearchTimeout = -1;
   bool FColChanging = false;
+  std::unique_ptr<TFont> FToolTipsFont;
 };
 
 class TDBGridEh : public TCustomDBGridEh {

@@ -450,6 +450,29 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   if (CanFocus() && !Focused()) SetFocus();
   FToggleSelection = Shift.Contains(ssCtrl) || !FExtendedOptions.Contains(dgxClearSelection);
   if (Button == mbLeft && Sizing(X, Y)) {
+    if (Shift.Contains(ssDouble) && FExtendedOptions.Contains(dgxDblClickOptimizeWidth)) {
+      // A double click on a column's border fits the column (or the selected ones) to
+      // its content.
+      TGridDrawInfo di;
+      TGridState state;
+      int index = -1, pos = 0, ofs = 0;
+      CalcSizingState(X, Y, state, index, pos, ofs, di);
+      const int dataCol = RawToDataColumn(index);
+      if (state == gsColSizing && dataCol >= 0 && dataCol < FColumns->Count()) {
+        TColumnEh* clicked = FColumns->ColumnAt(dataCol);
+        TColumnsEhList list;
+        if (FSelection->SelectionType() == SelectionColumns) {
+          for (int i = 0; i < FSelection->Columns()->Count(); ++i) list.Add(FSelection->Columns()->ColumnAt(i));
+          if (list.IndexOf(clicked) < 0) list.Add(clicked);
+        } else if (FSelection->SelectionType() == SelectionAll) {
+          for (int i = 0; i < FColumns->Count(); ++i) list.Add(FColumns->ColumnAt(i));
+        } else {
+          list.Add(clicked);
+        }
+        OptimizeColsWidth(&list);
+        return;
+      }
+    }
     FPlatformMouse = true;
     TCustomGrid::MouseDown(Button, Shift, X, Y);
     return;
@@ -465,6 +488,21 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   const bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift);
   const bool multi = FOptions.Contains(dgoMultiSelect);
 
+  // Column selection from the bottom of the titles.
+  if (Button == mbLeft && InColumnSelectZone(X, Y)) {
+    TColumnEh* column = FColumns->ColumnAt(dataCol);
+    InvalidateColumn(column);
+    if (shift) FSelection->Columns()->ExtendToColumn(column);
+    else if (ctrl) FSelection->Columns()->ToggleColumn(column);
+    else {
+      Invalidate();
+      FSelection->Columns()->SelectColumn(column, false);
+    }
+    FDragKind = 2;
+    FTracking = true;
+    SetMouseCapture(true);
+    return;
+  }
   // Titles.
   if (cell.Y < FHeaderRows) {
     if (dataCol >= 0 && dataCol < FColumns->Count() && Button == mbLeft && FOptions.Contains(dgoTitles) &&
@@ -602,7 +640,35 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
     AutoScrollTick();
     return;
   }
+  if (FTracking && FDragKind == 2) {
+    // Dragging along the titles extends the column selection.
+    FLastMouse = {X, Y};
+    const TGridCoord cell = MouseCoord(std::clamp(X, 0, std::max(0, ClientWidth() - 1)), 0);
+    const int dataCol = RawToDataColumn(cell.X);
+    if (dataCol >= 0 && dataCol < FColumns->Count())
+      FSelection->Columns()->ExtendToColumn(FColumns->ColumnAt(dataCol));
+    return;
+  }
   TCustomGrid::MouseMove(Shift, X, Y);
+}
+
+bool TCustomDBGridEh::InColumnSelectZone(int X, int Y) {
+  if (!FOptions.Contains(dgoMultiSelect) || !FOptions.Contains(dgoTitles) || FOptions.Contains(dgoRowSelect) ||
+      !FAllowedSelections.Contains(SelectionColumns) || !FDataLink->Active() || Sizing(X, Y))
+    return false;
+  const TGridCoord cell = MouseCoord(X, Y);
+  const int dataCol = RawToDataColumn(cell.X);
+  if (cell.Y != 0 || dataCol < 0 || dataCol >= FColumns->Count()) return false;
+  const TRect r = CellRect(cell.X, 0);
+  return r.Bottom - r.Top < 7 || Y >= r.Bottom - 7;
+}
+
+bool TCustomDBGridEh::InRowSelectZone(int X, int Y) {
+  if (!FOptions.Contains(dgoMultiSelect) || !FAllowedSelections.Contains(SelectionRows) || !FDataLink->Active() ||
+      FDataLink->DataSet()->IsEmpty() || Sizing(X, Y))
+    return false;
+  const TGridCoord cell = MouseCoord(X, Y);
+  return cell.X >= 0 && cell.X < FIndicatorCols && cell.Y >= FHeaderRows && cell.Y < FHeaderRows + DataRowCount();
 }
 
 void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -378,3 +378,174 @@ void TCustomDBGridEh::DrawFooterCell(TRect ARect, int DataCol, int FooterRow) {
   canvas->Font()->Assign(&font);
   WriteText(canvas, ARect, text, alignment, FFlat ? 1 : 2, 0, footer->EndEllipsis());
 }
+
+// ---------------------------------------------------------------------------------------
+// Widths fitted to the content
+
+void TCustomDBGridEh::OptimizeColumnWidth(TColumnEh* Column) {
+  TColumnsEhList list;
+  list.Add(Column);
+  OptimizeColsWidth(&list);
+}
+
+void TCustomDBGridEh::OptimizeColsWidth(TColumnsEhList* Columns) {
+  const int n = Columns->Count();
+  if (n == 0) return;
+  std::vector<int> widths(static_cast<std::size_t>(n), 0);
+  TMeasureCanvas canvas(this);
+  // Titles.
+  for (int i = 0; i < n; ++i) {
+    TColumnTitleEh* t = Columns->ColumnAt(i)->Title();
+    int margin = 4;
+    const int marker = t->SortMarkerWidth();
+    if (marker >= 3) margin = marker + 2;
+    canvas->Font()->Assign(t->Font());
+    widths[i] = canvas->TextWidth(t->Caption()) + margin;
+  }
+  // Every record's text.
+  if (FDataLink->Active()) {
+    TDataSet* d = FDataLink->DataSet();
+    d->DisableControls();
+    auto enable = ScopeExit([d] { d->EnableControls(); });
+    SaveTopPosition();
+    auto restore = ScopeExit([this] { RestoreTopPosition(); });
+    for (d->First(); !d->Eof(); d->Next()) {
+      for (int i = 0; i < n; ++i) {
+        TColumnEh* c = Columns->ColumnAt(i);
+        TFont font;
+        font.Assign(c->Font());
+        TColor background = c->Color();
+        TColCellParamsEh params;
+        params.Font = &font;
+        params.Background = background;
+        params.Alignment = c->Alignment();
+        params.Text = CellText(c);
+        if (OnGetCellParams) OnGetCellParams(this, c, &font, background, params.State);
+        c->FireGetCellParams(false, params);
+        canvas->Font()->Assign(&font);
+        const int w = c->Checkboxes() ? 13 : canvas->TextWidth(params.Text);
+        widths[i] = std::max(widths[i], 4 + w);
+      }
+    }
+  }
+  // Footers.
+  for (int i = 0; i < n; ++i) {
+    TColumnEh* c = Columns->ColumnAt(i);
+    for (int f = 0; f < FFooterRowCount; ++f) {
+      canvas->Font()->Assign(c->FooterAt(f)->Font());
+      widths[i] = std::max(widths[i], 5 + canvas->TextWidth(FooterCellText(c->Index(), f)));
+    }
+  }
+  BeginUpdateLayout();
+  auto done = ScopeExit([this] { EndUpdateLayout(); });
+  if (!FAutoFitColWidths)
+    for (int i = 0; i < n; ++i) Columns->ColumnAt(i)->SetWidth(widths[i]);
+}
+
+// ---------------------------------------------------------------------------------------
+// Title hints and cell tool tips
+
+namespace {
+// Whether the text needs more room than the rectangle gives; the measured size comes back.
+bool TextDoesNotFit(TCanvas* c, const String& Text, const TRect& R, bool Wrap, int Allowance, int VMargin,
+                    TSize& Size) {
+  const int width = std::max(1, R.Right - R.Left - Allowance - 2);
+  TRect m{0, 0, width, 0};
+  UINT flags = DT_CALCRECT | DT_NOPREFIX;
+  if (Wrap) flags |= DT_WORDBREAK;
+  c->Handle()->DrawText(Text.empty() ? String(" ") : Text, m, flags);
+  c->Refresh();
+  Size = {m.Right - m.Left, m.Bottom - m.Top};
+  return Size.cx > width || Size.cy > R.Bottom - R.Top - VMargin + 1;
+}
+}  // namespace
+
+bool TCustomDBGridEh::CellHint(TPoint ClientPos, TGridHintInfoEh& Info) {
+  Info = TGridHintInfoEh();
+  const TGridCoord cell = MouseCoord(ClientPos.X, ClientPos.Y);
+  const int dataCol = RawToDataColumn(cell.X);
+  if (cell.Y < 0 || dataCol < 0 || dataCol >= FColumns->Count()) return false;
+  TColumnEh* column = FColumns->ColumnAt(dataCol);
+  const bool titleRow = FOptions.Contains(dgoTitles) && cell.Y == 0;
+  if (titleRow && !column->Title()->Hint().empty()) {
+    const String& hint = column->Title()->Hint();
+    Info.HintStr = hint.substr(0, hint.find('|'));
+    Info.CursorRect = CellRect(cell.X, cell.Y);
+    return true;
+  }
+  const bool wanted = titleRow ? column->Title()->ToolTips()
+                               : cell.Y >= FHeaderRows && FDataLink->Active() && column->ToolTips();
+  if (!wanted || MouseCapture() || GetKeyState(VK_CONTROL) < 0) return false;
+  TRect r = CellRect(cell.X, cell.Y);
+  int full = r.Left + column->Width();
+  if (!FToolTipsFont) FToolTipsFont = std::make_unique<TFont>();
+  String text;
+  TAlignment alignment = taLeftJustify;
+  bool wrap = false;
+  const int footerTop = FFooterRowCount > 0 ? RowCount() - FFooterRowCount : RowCount();
+  if (titleRow) {
+    const int marker = column->Title()->SortMarkerWidth();
+    if (marker > 2) {
+      r.Right -= marker - 2;
+      full -= marker - 2;
+    }
+    text = column->Title()->Caption();
+    alignment = column->Title()->Alignment();
+    FToolTipsFont->Assign(column->Title()->Font());
+  } else if (cell.Y >= footerTop) {
+    TColumnFooterEh* footer = column->FooterAt(cell.Y - footerTop);
+    text = FooterCellText(dataCol, cell.Y - footerTop);
+    alignment = footer->Alignment();
+    wrap = footer->WordWrap();
+    FToolTipsFont->Assign(footer->Font());
+  } else {
+    const int dataRow = cell.Y - FHeaderRows;
+    if (dataRow >= VisibleDataRowCount() || dataRow >= FDataLink->RecordCount()) return false;
+    BeginRecordPeek(dataRow);
+    auto end = ScopeExit([this] { EndRecordPeek(); });
+    FToolTipsFont->Assign(column->Font());
+    TColCellParamsEh params;
+    params.Col = cell.X;
+    params.Row = cell.Y;
+    params.Font = FToolTipsFont.get();
+    params.Background = column->Color();
+    params.Alignment = column->Checkboxes() ? taLeftJustify : column->Alignment();
+    params.Text = CellText(column);
+    TColor background = params.Background;
+    if (OnGetCellParams) OnGetCellParams(this, column, FToolTipsFont.get(), background, params.State);
+    column->FireGetCellParams(false, params);
+    text = params.Text;
+    alignment = params.Alignment;
+    wrap = column->WordWrap();
+  }
+  TMeasureCanvas canvas(this);
+  canvas->Font()->Assign(FToolTipsFont.get());
+  TSize size;
+  const bool cut = TextDoesNotFit(canvas.operator->(), text, r, wrap, wrap ? 2 : 0, CellTextMargin(), size);
+  if (!cut && !(alignment == taRightJustify && r.Right < full - 2)) return false;
+  const int m = FFlat ? 2 : 1;
+  TPoint pos{r.Left - 1, r.Top - m};
+  if (alignment == taRightJustify) pos.X = full - size.cx - 6;
+  else if (alignment == taCenter) pos.X = full - size.cx + size.cx / 2 - (full - r.Left - 4) / 2 - 5;
+  Info.HintStr = text;
+  Info.CursorRect = r;
+  Info.HintPos = ClientToScreen(pos);
+  Info.ToolTip = true;
+  Info.Font = FToolTipsFont.get();
+  if (wrap) Info.HintMaxWidth = r.Right - r.Left - 4;
+  return true;
+}
+
+int TCustomDBGridEh::HintShowPause(TPoint ClientPos, int DefaultPause) {
+  const TGridCoord cell = MouseCoord(ClientPos.X, ClientPos.Y);
+  const int dataCol = RawToDataColumn(cell.X);
+  if (cell.Y < 0 || dataCol < 0 || dataCol >= FColumns->Count()) return DefaultPause;
+  TColumnEh* column = FColumns->ColumnAt(dataCol);
+  const int footerTop = FFooterRowCount > 0 ? RowCount() - FFooterRowCount : RowCount();
+  if (FOptions.Contains(dgoTitles) && cell.Y == 0)
+    return column->Title()->ToolTips() && column->Title()->Hint().empty() ? 0 : DefaultPause;
+  if (cell.Y >= footerTop) return column->FooterAt(cell.Y - footerTop)->ToolTips() ? 0 : DefaultPause;
+  const int dataRow = cell.Y - FHeaderRows;
+  if (dataRow >= 0 && dataRow < VisibleDataRowCount() && FDataLink->Active() && column->ToolTips()) return 0;
+  return DefaultPause;
+}

@@ -7,6 +7,7 @@
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhFindDlg.h"
 #include "eh/grid/DBGridEhImpExp.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Clipbrd.h"
@@ -240,6 +241,68 @@ TEST_F(GridWindowTest, ClickOnARowMakesItsRecordAndColumnCurrent) {
   EXPECT_EQ(Grid->SelectedIndex(), 2);
   EXPECT_EQ(clicked, Grid->Columns()->ColumnAt(2));
   EXPECT_EQ(IdOnRow(0), top);  // the window did not move
+}
+
+
+TEST_F(GridWindowTest, DoubleClickOnATitleBorderFitsTheColumnToItsWidestText) {
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxDblClickOptimizeWidth});
+  TColumnEh* city = Grid->Columns()->ColumnAt(2);
+  city->SetWidth(20);
+  H.RunUntilIdle();
+  // The widest city among all 300 records, not only those in the window.
+  Trips->Last();
+  Trips->Edit();
+  Trips->FieldByName("City")->SetAsString("Urumqi and the Tianshan");
+  Trips->Post();
+  Trips->First();
+  H.RunUntilIdle();
+  const TRect title = Grid->CellRect(Grid->DataToRawColumn(2), 0);
+  H.DoubleClick(Grid->ClientToScreen({title.Right, (title.Top + title.Bottom) / 2}));
+  H.RunUntilIdle();
+  TBitmap probe;
+  probe.SetWidth(10);
+  probe.SetHeight(10);
+  probe.Canvas()->Font()->Assign(city->Font());
+  EXPECT_EQ(city->Width(), 4 + probe.Canvas()->TextWidth("Urumqi and the Tianshan"));
+  EXPECT_EQ(Id(), 1);  // the scan put the data set back
+}
+
+TEST_F(GridWindowTest, HintsAndToolTipsOverTitlesAndCells) {
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  TColumnEh* price = Grid->Columns()->ColumnAt(3);
+  name->Title()->SetHint("Trip name|The name the office gives the trip");
+  name->Title()->SetToolTips(true);
+  price->SetToolTips(true);
+  name->SetToolTips(true);
+  auto centre = [&](int DataCol, int Row) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(DataCol), Row);
+    return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  };
+  TGridHintInfoEh info;
+  // A title with a hint shows its short part, after the normal delay.
+  ASSERT_TRUE(Grid->CellHint(centre(1, 0), info));
+  EXPECT_EQ(info.HintStr, "Trip name");
+  EXPECT_FALSE(info.ToolTip);
+  EXPECT_EQ(Grid->HintShowPause(centre(1, 0), 500), 500);
+  // Text that fits shows nothing; cut text shows in full over the cell at once.
+  EXPECT_FALSE(Grid->CellHint(centre(3, 1), info));
+  EXPECT_EQ(Grid->HintShowPause(centre(3, 1), 500), 0);
+  price->SetWidth(12);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->CellHint(centre(3, 1), info));
+  EXPECT_EQ(info.HintStr, "9993");
+  EXPECT_TRUE(info.ToolTip);
+  EXPECT_EQ(info.CursorRect, Grid->CellRect(Grid->DataToRawColumn(3), 1));
+  // Holding Ctrl keeps tool tips away.
+  H.KeyDown(VK_CONTROL);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->CellHint(centre(3, 1), info));
+  H.KeyUp(VK_CONTROL);
+  H.RunUntilIdle();
+  // A column without tool tips never shows one.
+  Grid->Columns()->ColumnAt(2)->SetWidth(8);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->CellHint(centre(2, 1), info));
 }
 
 class GridSortTest : public GridWindowTest {
@@ -588,6 +651,29 @@ TEST_F(GridSortTest, PaintsTheWindowSortMarkersAndSelection) {
   const TRect cur = Grid->CellRect(Grid->Col(), Grid->Row());
   EXPECT_EQ(H.Pixel(Grid->ClientToScreen({cur.Right - 3, (cur.Top + cur.Bottom) / 2})),
             static_cast<std::uint32_t>(ColorToRGB(clHighlight)));
+}
+
+TEST_F(GridRowSelectTest, PressesAtTheFootOfTitlesSelectColumns) {
+  auto foot = [&](int DataCol) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(DataCol), 0);
+    return Grid->ClientToScreen({(r.Left + r.Right) / 2, r.Bottom - 2});
+  };
+  auto selected = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < Grid->Selection()->Columns()->Count(); ++i)
+      out.push_back(Grid->Selection()->Columns()->ColumnAt(i)->Index());
+    return out;
+  };
+  Click(foot(1));
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionColumns);
+  EXPECT_EQ(selected(), (std::vector<int>{1}));
+  Click(foot(3), true);
+  EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3}));
+  Click(foot(2), false, true);
+  EXPECT_EQ(selected(), (std::vector<int>{1, 3}));
+  // The upper part of a title is no column selection.
+  Click(CellPoint(Grid->DataToRawColumn(0), 0));
+  EXPECT_EQ(selected(), (std::vector<int>{1, 3}));
 }
 
 }  // namespace

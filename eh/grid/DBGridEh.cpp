@@ -473,6 +473,7 @@ void TCustomDBGridEh::InternalLayout() {
   }
   RebuildVisibleColumns();
   RebuildSortList();
+  if (FAutoFitColWidths && !ComponentState().Contains(csDesigning) && HandleAllocated()) AutoFitPass();
   SyncRowCount();
   UpdateActive();
   UpdateVertScrollBar();
@@ -587,3 +588,51 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
   }
 }
 
+
+// Spreads the client width over the visible columns that fit themselves, in proportion to
+// their AutoFitWidth; a column its width limits stop is fixed at its limit and the rest is
+// spread again.
+void TCustomDBGridEh::AutoFitPass() {
+  std::vector<TColumnEh*> visible;
+  for (int i = 0; i < FColumns->Count(); ++i)
+    if (FColumns->ColumnAt(i)->Visible()) visible.push_back(FColumns->ColumnAt(i));
+  std::vector<bool> fixed(visible.size(), false);
+  const bool lines = FOptions.Contains(dgoColLines);
+  for (std::size_t pass = 0; pass < visible.size(); ++pass) {
+    UpdateVertScrollBar();
+    int w = 0, rest = 0;
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+      if (visible[i]->AutoFitColWidth() && !fixed[i]) w += visible[i]->AutoFitWidth();
+      else rest += visible[i]->Width();
+    }
+    int available = std::max(FMinAutoFitWidth, ClientWidth()) - rest;
+    if (FIndicatorCols > 0) available -= ColWidths(0);
+    if (lines) available -= static_cast<int>(visible.size()) + (FIndicatorCols > 0 ? 1 : 0);
+    available = std::max(0, available);
+    if (w <= 0) break;
+    bool newlyFixed = false;
+    int sum = 0;
+    TColumnEh* last = nullptr;
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+      TColumnEh* c = visible[i];
+      if (!c->AutoFitColWidth() || fixed[i]) continue;
+      const int want = MulDiv(c->AutoFitWidth(), available, w);
+      c->SetWidth(want);
+      if (c->Width() != want) {
+        fixed[i] = true;
+        newlyFixed = true;
+      } else {
+        last = c;
+      }
+      sum += c->Width();
+    }
+    if (!newlyFixed) {
+      if (sum != available && last != nullptr) last->SetWidth(std::max(0, last->Width() + available - sum));
+      break;
+    }
+  }
+  for (int i = 0; i < FColumns->Count(); ++i) {
+    TColumnEh* c = FColumns->ColumnAt(i);
+    if (c->Visible()) SetColWidths(DataToRawColumn(i), c->Width());
+  }
+}

@@ -894,6 +894,8 @@ public:
   void SetRowHeight(int Value);
   bool MemoAsText() const { return FMemoAsText; }
   void SetMemoAsText(bool Value);
+  int MinAutoFitWidth() const { return FMinAutoFitWidth; }
+  void SetMinAutoFitWidth(int Value) { FMinAutoFitWidth = Value; RebuildLayout(); }
   bool AutoFitColWidths() const { return FAutoFitColWidths; }
   void SetAutoFitColWidths(bool Value);
   bool UpdateFieldDisplayWidth() const { return FUpdateFieldDisplayWidth; }
@@ -1140,6 +1142,8 @@ private:
   int FIncSearchTimeout = -1;
   bool FColChanging = false;
   std::unique_ptr<TFont> FToolTipsFont;
+  int FMinAutoFitWidth = 0;
+  void AutoFitPass();
 };
 
 class TDBGridEh : public TCustomDBGridEh {

@@ -305,6 +305,69 @@ TEST_F(GridWindowTest, HintsAndToolTipsOverTitlesAndCells) {
   EXPECT_FALSE(Grid->CellHint(centre(2, 1), info));
 }
 
+
+TEST_F(GridWindowTest, AutoFitSpreadsTheClientWidthAndHonoursWidthLimits) {
+  auto total = [&] {
+    int sum = Grid->ColWidths(0) + 1;  // the indicator and its line
+    for (int i = 0; i < Grid->Columns()->Count(); ++i) sum += Grid->Columns()->ColumnAt(i)->Width() + 1;
+    return sum;
+  };
+  Grid->Columns()->ColumnAt(2)->SetMaxWidth(50);
+  Grid->SetAutoFitColWidths(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(total(), Grid->ClientWidth());
+  EXPECT_EQ(Grid->Columns()->ColumnAt(2)->Width(), 50);  // held at its limit
+  EXPECT_GT(Grid->Columns()->ColumnAt(1)->Width(), Grid->Columns()->ColumnAt(1)->AutoFitWidth());
+  // A narrower grid spreads the narrower width.
+  Grid->SetWidth(Grid->Width() - 100);
+  H.RunUntilIdle();
+  EXPECT_EQ(total(), Grid->ClientWidth());
+  SCROLLBARINFO bar;
+  ASSERT_TRUE(GetScrollBarInfo(Grid->Handle(), OBJID_HSCROLL, bar));
+  EXPECT_NE(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE, 0u);
+}
+
+// A data set that cannot number its records.
+class TUnnumberedQuery : public TADOQuery {
+public:
+  bool IsSequenced() const override { return false; }
+};
+
+TEST_F(GridWindowTest, UnnumberedRecordsGetAThreePositionBar) {
+  TUnnumberedQuery q;
+  q.SetConnection(Db.get());
+  q.SQL()->SetText("select * from trips order by Id");
+  q.Open();
+  Source.SetDataSet(&q);
+  H.RunUntilIdle();
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  struct Case {
+    std::function<void()> Move;
+    int Pos;
+  } cases[] = {
+      {[&] { q.First(); }, 0},
+      {[&] { q.MoveBy(10); }, 2},
+      {[&] { q.Last(); q.Next(); }, 4},
+  };
+  for (const Case& c : cases) {
+    c.Move();
+    H.RunUntilIdle();
+    ASSERT_TRUE(GetScrollInfo(Grid->Handle(), SB_VERT, si));
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(si.nMax, 4);
+    EXPECT_EQ(si.nPos, c.Pos);
+  }
+  // Position 0 of the thumb goes to the first record, 4 to the last, 3 a page on.
+  Scroll(SB_THUMBPOSITION, 0);
+  EXPECT_EQ(q.FieldByName("Id")->AsInteger(), 1);
+  Scroll(SB_THUMBPOSITION, 3);
+  EXPECT_EQ(q.FieldByName("Id")->AsInteger(), 1 + Grid->VisibleDataRowCount());
+  Scroll(SB_THUMBPOSITION, 4);
+  EXPECT_EQ(q.FieldByName("Id")->AsInteger(), kTrips);
+  Source.SetDataSet(Trips.get());
+}
+
 class GridSortTest : public GridWindowTest {
 protected:
   GridSortTest() {

@@ -1,5 +1,6 @@
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInternal.h"
+#include "eh/grid/DBGridEhStyle.h"
 
 #include <algorithm>
 
@@ -137,6 +138,7 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner) {
   FSelection = std::make_unique<TDBGridEhSelection>(this);
   FSTFilter = std::make_unique<TSTDBGridEhFilter>(this);
   FSumList = std::make_unique<TDBGridEhSumList>(this);
+  SetStyle(DefaultGridStyle());
   FSumList->SumListChanged = [this](TObject*) { InvalidateFooter(); };
   FSumList->OnRecalcAll = [this](TObject* s) { if (OnSumListRecalcAll) OnSumListRecalcAll(s); };
   FSumList->OnAfterRecalcAll = [this](TObject* s) { if (OnSumListAfterRecalcAll) OnSumListAfterRecalcAll(s); };
@@ -144,6 +146,7 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner) {
 }
 
 TCustomDBGridEh::~TCustomDBGridEh() {
+  SetStyle(nullptr);
   FDataLink->DetachGrid();
   FDataLink->SetDataSource(nullptr);
   FSumList->AttachDataSet(nullptr);
@@ -200,6 +203,14 @@ void TCustomDBGridEh::SetExtendedOptions(TDataGridOptionsEh Value) {
   }
   FExtendedOptions = Value;
   RebuildLayout();
+}
+
+void TCustomDBGridEh::SetStyle(TDBGridEhStyle* Value) {
+  if (Value == FStyle) return;
+  if (FStyle != nullptr) FStyle->RemoveGrid(this);
+  FStyle = Value;
+  if (FStyle != nullptr) FStyle->AddGrid(this);
+  Invalidate();
 }
 
 void TCustomDBGridEh::SetReadOnly(bool Value) {

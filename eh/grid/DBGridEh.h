@@ -24,6 +24,7 @@ class TCustomDBGridEh;
 class TColumnEh;
 class TDBGridColumnsEh;
 class TColumnsEhList;
+class TDBGridEhStyle;
 
 // --- option sets ---
 
@@ -973,6 +974,9 @@ public:
   void BeginRecordPeek(int DataRow);
   void EndRecordPeek();
   bool RowIsCurrent(int DataRow) const;
+  // The style deciding selection colours (the default style unless another is set).
+  TDBGridEhStyle* Style() const { return FStyle; }
+  void SetStyle(TDBGridEhStyle* Value);
   TDBGridEhScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }
   TDBGridEhScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
   // The scroll information last put on the vertical bar.
@@ -1143,6 +1147,7 @@ private:
   bool FColChanging = false;
   std::unique_ptr<TFont> FToolTipsFont;
   int FMinAutoFitWidth = 0;
+  TDBGridEhStyle* FStyle = nullptr;
   void AutoFitPass();
 };
 

@@ -4,6 +4,7 @@
 
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInternal.h"
+#include "eh/grid/DBGridEhStyle.h"
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Format.h"
@@ -170,7 +171,12 @@ void TCustomDBGridEh::DrawIndicatorCell(TRect ARect, int DataRow) {
     selected = FSelection->Rows()->FindBookmark(FDataLink->DataSet()->GetBookmark(), index);
     EndRecordPeek();
   }
-  if (selected) canvas->Brush()->SetColor(kSelectedFixedColor);
+  if (selected) {
+    TColor color = canvas->Brush()->Color();
+    TFont font;
+    if (FStyle == nullptr || !FStyle->HighlightFixedCell(this, fckIndicator, true, &font, color)) color = kSelectedFixedColor;
+    canvas->Brush()->SetColor(color);
+  }
   canvas->FillRect(ARect);
   const bool current = RowIsCurrent(DataRow);
   if (!current && !selected) return;
@@ -253,6 +259,16 @@ bool TCustomDBGridEh::DataCellColors(TColumnEh* Column, int DataCol, TFont* AFon
                                      TGridDrawStateEhs& State) {
   (void)Column;
   const int dataRow = FDataLink->ActiveRecord();
+  if (FStyle != nullptr) {
+    TGridDrawState st;
+    if (State.Contains(gdsSelected)) st.Include(gdSelected);
+    if (State.Contains(gdsFocused)) st.Include(gdFocused);
+    if (State.Contains(gdsFixed)) st.Include(gdFixed);
+    const bool h = FStyle->HighlightDataCell(this, DataToRawColumn(DataCol), dataRow + FHeaderRows, DataCol, dataRow,
+                                             st, AFont, Background);
+    if (h || st.Contains(gdSelected)) State.Include(gdsSelected);
+    return h;
+  }
   const bool selectionActive = Focused();
   const bool selected = IsCellSelectedByGrid(DataCol, FDataLink->DataSet()->GetBookmark());
   const bool currentRow = RowIsCurrent(dataRow);
@@ -336,8 +352,8 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
       canvas->LineTo(box.Right - 2, box.Top + 2);
     }
   } else {
-    const int margin = FFlat ? 1 : 2;
-    WriteText(canvas, ARect, text, params.Alignment, margin, 0, column->EndEllipsis());
+    DrawCellText(canvas, ARect, false, FFlat ? 1 : 2, FFlat ? 0 : 1, text, params.Alignment, column->Layout(),
+                 false, column->EndEllipsis(), 0, 0, false);
   }
   if (FInIncSearch && current && !FIncSearchText.empty()) {
     // The matched part of the text stands out.
@@ -350,7 +366,8 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
     canvas->Font()->SetColor(GridIncSearchTextColor);
     WriteText(canvas, r, shown, taLeftJustify, 0, 0, false);
   }
-  if (state.Contains(gdsFocused) && !FOptions.Contains(dgoRowSelect) && FLayoutLock == 0) {
+  if (state.Contains(gdsFocused) && !FOptions.Contains(dgoRowSelect) && FLayoutLock == 0 &&
+      (FStyle == nullptr || FStyle->ShowFocusRect())) {
     canvas->Brush()->SetColor(background);
     canvas->Font()->SetColor(clWindowText);
     canvas->DrawFocusRect(ARect);

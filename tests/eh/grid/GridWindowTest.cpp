@@ -368,6 +368,83 @@ TEST_F(GridWindowTest, UnnumberedRecordsGetAThreePositionBar) {
   Source.SetDataSet(Trips.get());
 }
 
+
+TEST_F(GridWindowTest, ScrollBarVisibleModes) {
+  auto shown = [&] {
+    SCROLLBARINFO bar;
+    EXPECT_TRUE(GetScrollBarInfo(Grid->Handle(), OBJID_VSCROLL, bar));
+    return (bar.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0;
+  };
+  EXPECT_TRUE(shown());
+  Grid->VertScrollBar()->SetVisible(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->VertScrollBar()->VisibleMode(), sbNeverShowEh);
+  EXPECT_FALSE(shown());
+  Grid->VertScrollBar()->SetVisible(true);  // back to showing when needed, not always
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->VertScrollBar()->VisibleMode(), sbAutoShowEh);
+  EXPECT_TRUE(shown());
+  // Always shown: it stays, greyed, when there is nothing to scroll.
+  Trips->SQL()->SetText("select * from trips where Id < 0");
+  Trips->Open();
+  Grid->VertScrollBar()->SetVisibleMode(sbAlwaysShowEh);
+  H.RunUntilIdle();
+  EXPECT_TRUE(shown());
+  SCROLLBARINFO bar;
+  ASSERT_TRUE(GetScrollBarInfo(Grid->Handle(), OBJID_VSCROLL, bar));
+  EXPECT_NE(bar.rgstate[0] & STATE_SYSTEM_UNAVAILABLE, 0u);
+}
+
+TEST_F(GridWindowTest, TabStepsThroughTheColumnsAndOnToTheNextRecord) {
+  Grid->SelectDataColumn(2);
+  Key(VK_TAB);
+  EXPECT_EQ(Grid->SelectedIndex(), 3);
+  Key(VK_TAB);  // past the last column: the first one of the next record
+  EXPECT_EQ(Grid->SelectedIndex(), 0);
+  EXPECT_EQ(Id(), 2);
+  Key(VK_TAB, true);  // Shift+Tab goes back
+  EXPECT_EQ(Grid->SelectedIndex(), 3);
+  EXPECT_EQ(Id(), 1);
+}
+
+TEST_F(GridWindowTest, IndicatorShowsTheStateOfTheCurrentRecord) {
+  auto indicator = [&] {
+    const TRect r = Grid->CellRect(0, Grid->Row());
+    std::vector<std::uint32_t> px;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) px.push_back(H.Pixel(Grid->ClientToScreen({x, y})));
+    return px;
+  };
+  const auto browse = indicator();
+  Trips->Edit();
+  H.RunUntilIdle();
+  const auto edit = indicator();
+  Trips->Cancel();
+  Trips->Insert();
+  H.RunUntilIdle();
+  const auto insert = indicator();
+  Trips->Cancel();
+  H.RunUntilIdle();
+  EXPECT_NE(browse, edit);
+  EXPECT_NE(browse, insert);
+  EXPECT_NE(edit, insert);
+  EXPECT_EQ(indicator(), browse);
+}
+
+TEST_F(GridWindowTest, EscapeCancelsTheEditAndSelectAllSelectsEverything) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
+  Grid->SetEditActions(TEditActionsEh{eaSelectAllEh});
+  Key('A', false, true);
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionAll);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
+  Trips->Edit();
+  Trips->FieldByName("Name")->SetAsString("Changed");
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Trips->State(), dsBrowse);
+  EXPECT_EQ(Trips->FieldByName("Name")->AsString(), "Trip 001");
+}
+
 class GridSortTest : public GridWindowTest {
 protected:
   GridSortTest() {

@@ -455,6 +455,8 @@ public:
   void SyncFooterAggregates();
 
   TGetColCellParamsEventEh OnGetCellParams;
+  // May change whether an empty required field of a record being inserted is marked.
+  std::function<void(TObject* Sender, const String& Text, bool& DrawState)> OnCheckDrawRequiredState;
 
 protected:
   virtual TColumnTitleEh* NewTitle() { return new TColumnTitleEh(this); }
@@ -1053,6 +1055,7 @@ protected:
   void CreateWnd() override;
   void DoExit() override;
   bool CanEditShow() override;
+  void Paint() override;
   void WMVScroll(int Code, int Pos);
   void WMHScroll(int Code, int Pos);
   void AutoScrollTick();

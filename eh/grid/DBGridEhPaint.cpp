@@ -119,8 +119,20 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
   const int dataRow = ARow - FHeaderRows;
   const int footerTop = FFooterRowCount > 0 ? RowCount() - FFooterRowCount : RowCount();
   const bool fillerRow = FFooterRowCount > 0 && ARow == footerTop - 1;
-  const bool framed = AState.Contains(gdFixed) && FExtendedOptions.Contains(dgxFixed3D) && !fillerRow &&
-                      (dataCol < 0 || ARow < FHeaderRows);
+  const bool footerRow = ARow >= footerTop;
+  bool framed = (AState.Contains(gdFixed) && FExtendedOptions.Contains(dgxFixed3D) && !fillerRow &&
+                 (dataCol < 0 || ARow < FHeaderRows)) ||
+                (FExtendedOptions.Contains(dgxFooter3D) && footerRow) ||
+                (FExtendedOptions.Contains(dgxData3D) && !AState.Contains(gdFixed) && !footerRow) ||
+                (FExtendedOptions.Contains(dgxFixed3D) &&
+                 (FExtendedOptions.Contains(dgxData3D) || FExtendedOptions.Contains(dgxFrozen3D)) &&
+                 FFooterRowCount > 0 && dataCol < 0 && fillerRow) ||
+                (FExtendedOptions.Contains(dgxFrozen3D) && AState.Contains(gdFixed) && dataCol >= 0 &&
+                 ARow >= FHeaderRows);
+  // A filter cell of a column with a visible filter never has a frame.
+  if (FSTFilter->Visible() && ARow == FHeaderRows - 1 && dataCol >= 0 && dataCol < FColumns->Count() &&
+      FColumns->ColumnAt(dataCol)->STFilter()->Visible())
+    framed = false;
   bool highlight = false;
   if (dataCol < 0) {
     if (ARow < FHeaderRows) {
@@ -355,6 +367,22 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
     DrawCellText(canvas, ARect, false, FFlat ? 1 : 2, FFlat ? 0 : 1, text, params.Alignment, column->Layout(),
                  false, column->EndEllipsis(), 0, 0, false);
   }
+  // A required field still empty in a record being inserted is underlined in red.
+  if (column->HighlightRequired() && RowIsCurrent(DataRow) && FDataLink->DataSet()->State() == dsInsert) {
+    TField* f = column->BoundField();
+    bool draw = f != nullptr && f->Required() && f->IsNull();
+    if (column->OnCheckDrawRequiredState) column->OnCheckDrawRequiredState(this, text, draw);
+    if (draw) {
+      const TPenStyle style = canvas->Pen()->Style();
+      const TColor color = canvas->Pen()->Color();
+      canvas->Pen()->SetStyle(psDot);
+      canvas->Pen()->SetColor(static_cast<TColor>(0x0000FF));
+      canvas->MoveTo(ARect.Left + 2, ARect.Bottom - 1);
+      canvas->LineTo(ARect.Right - 3, ARect.Bottom - 1);
+      canvas->Pen()->SetStyle(style);
+      canvas->Pen()->SetColor(color);
+    }
+  }
   if (FInIncSearch && current && !FIncSearchText.empty()) {
     // The matched part of the text stands out.
     TRect r = ARect;
@@ -565,4 +593,18 @@ int TCustomDBGridEh::HintShowPause(TPoint ClientPos, int DefaultPause) {
   const int dataRow = cell.Y - FHeaderRows;
   if (dataRow >= 0 && dataRow < VisibleDataRowCount() && FDataLink->Active() && column->ToolTips()) return 0;
   return DefaultPause;
+}
+
+void TCustomDBGridEh::Paint() {
+  TCustomGrid::Paint();
+  // A focused grid selecting whole rows frames the current row.
+  if (FOptions.Contains(dgoRowSelect) && Focused() && !ComponentState().Contains(csDesigning) &&
+      (FStyle == nullptr || FStyle->ShowFocusRect()) && Row() >= FHeaderRows && Row() < RowCount()) {
+    const TRect r = BoxRect(FixedCols(), Row(), ColCount() - 1, Row());
+    if (!IsRectEmpty(r)) {
+      Canvas()->Font()->SetColor(clWindowText);
+      Canvas()->Brush()->SetColor(clWindow);
+      Canvas()->DrawFocusRect(r);
+    }
+  }
 }

@@ -31,4 +31,29 @@ TEST_F(GridPaintTest, PaintsTitlesRecordsAndFooters) {
   EXPECT_EQ(H.Pixel(Grid->ClientToScreen({data.Right - 3, data.Bottom - 3})), static_cast<std::uint32_t>(ColorToRGB(clWindow)));
 }
 
+// An empty required field of a record being inserted gets a red dotted underline, unless
+// the column's handler says otherwise.
+TEST_F(GridPaintTest, RequiredFieldsOfANewRecordAreUnderlined) {
+  Form->Show();
+  H.RunUntilIdle();
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  name->SetHighlightRequired(true);
+  Tours->FieldByName("Name")->SetRequired(true);
+  Tours->Append();
+  H.RunUntilIdle();
+  auto redOnBottom = [&] {
+    const TRect cell = Grid->CellRect(Grid->DataToRawColumn(1), Grid->Row());
+    int red = 0;
+    for (int x = cell.Left + 2; x < cell.Right - 3; ++x)
+      if (H.Pixel(Grid->ClientToScreen({x, cell.Bottom - 1})) == static_cast<std::uint32_t>(ColorToRGB(clRed))) ++red;
+    return red;
+  };
+  EXPECT_GT(redOnBottom(), 5);
+  name->OnCheckDrawRequiredState = [](TObject*, const String&, bool& draw) { draw = false; };
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_EQ(redOnBottom(), 0);
+  Tours->Cancel();
+}
+
 }  // namespace

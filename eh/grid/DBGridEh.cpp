@@ -484,6 +484,8 @@ void TCustomDBGridEh::InternalLayout() {
   }
   RebuildVisibleColumns();
   RebuildSortList();
+  if (FUseMultiTitle && FOptions.Contains(dgoTitles)) BuildTitleTree();
+  else FTitleLeaves.clear();
   if (FAutoFitColWidths && !ComponentState().Contains(csDesigning) && HandleAllocated()) AutoFitPass();
   SyncRowCount();
   UpdateActive();

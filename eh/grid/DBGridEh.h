@@ -790,6 +790,49 @@ protected:
   void UnhookDataSetEvents() override;
 };
 
+// --- multi-level titles ---
+
+// A node of the title tree: leaves are the columns' titles, inner nodes the captions that
+// adjacent columns share ("Group|Caption"). Siblings form a ring (the last one's Next is
+// the parent's first child; a node without siblings is its own Next). A node owns its
+// children.
+class THeadTreeNode {
+public:
+  THeadTreeNode() = default;
+  THeadTreeNode(const String& AText, int AWidth, int AHeight) : Text(AText), Height(AHeight), Width(AWidth) {}
+  ~THeadTreeNode();
+  THeadTreeNode(const THeadTreeNode&) = delete;
+  THeadTreeNode& operator=(const THeadTreeNode&) = delete;
+
+  // A new sibling following After (which must be in the tree below this node).
+  THeadTreeNode* InsertSibling(THeadTreeNode* After, const String& AText, int AWidth, int AHeight);
+  // A new last child of Node (which must be this node or in the tree below it).
+  THeadTreeNode* AppendChild(THeadTreeNode* Node, const String& AText, int AWidth, int AHeight);
+  void FreeDescendants();
+  // Whether Node is among this node's siblings or their descendants.
+  bool ContainsNode(const THeadTreeNode* Node) const;
+  int NodeDepth() const;
+  // Puts the siblings From .. To under a new node captioned AText, AHeight high.
+  THeadTreeNode* GroupSiblings(THeadTreeNode* From, THeadTreeNode* To, int AHeight, const String& AText);
+  void ForEachNode(const std::function<void(THeadTreeNode*)>& Proc);
+  // The children in ring order.
+  std::vector<THeadTreeNode*> Children() const;
+
+  THeadTreeNode* Child = nullptr;
+  TColumnEh* Column = nullptr;
+  bool Drawed = false;
+  String Text;
+  int Height = 0;
+  THeadTreeNode* Host = nullptr;
+  THeadTreeNode* Next = this;
+  int VLineWidth = 0;
+  int Width = 0;
+  int WIndent = 0;
+
+private:
+  bool InTree(const THeadTreeNode* Node) const { return Node == this || (Child != nullptr && Child->ContainsNode(Node)); }
+};
+
 // --- scroll-bar settings ---
 
 enum TScrollBarVisibleModeEh { sbAlwaysShowEh, sbNeverShowEh, sbAutoShowEh };
@@ -1016,6 +1059,14 @@ public:
   // tip at once, else DefaultPause.
   int HintShowPause(TPoint ClientPos, int DefaultPause);
 
+  // The title tree while multi-level titles are used (the root, "Root").
+  THeadTreeNode* HeadTree() const { return FHeadTree.get(); }
+  THeadTreeNode* TitleLeaf(int ColumnIndex) const {
+    return ColumnIndex >= 0 && ColumnIndex < static_cast<int>(FTitleLeaves.size()) ? FTitleLeaves[ColumnIndex] : nullptr;
+  }
+  // Sets the heights of the bands below the node; returns their total.
+  int SetTitleHeights(THeadTreeNode* Node);
+
   // Fits a column's width to its title, every record's text and its footers.
   void OptimizeColumnWidth(TColumnEh* Column);
   void OptimizeColsWidth(TColumnsEhList* Columns);
@@ -1150,6 +1201,10 @@ private:
   bool FColChanging = false;
   std::unique_ptr<TFont> FToolTipsFont;
   int FMinAutoFitWidth = 0;
+  std::unique_ptr<THeadTreeNode> FHeadTree;
+  std::vector<THeadTreeNode*> FTitleLeaves;
+  void BuildTitleTree();
+  void DrawTitleBands(TRect ARect, THeadTreeNode* Leaf, bool Highlight);
   TDBGridEhStyle* FStyle = nullptr;
   void AutoFitPass();
 };

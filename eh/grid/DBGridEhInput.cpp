@@ -509,6 +509,9 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
         cell.Y == 0 && !ComponentState().Contains(csDesigning)) {
       TColumnEh* column = FColumns->ColumnAt(dataCol);
       bool enabled = column->Title()->TitleButton();
+      // With multi-level titles only the leaf's own part of the cell is its button.
+      if (THeadTreeNode* leaf = FUseMultiTitle ? TitleLeaf(dataCol) : nullptr)
+        if (Y < CellRect(cell.X, 0).Bottom - leaf->Height) enabled = false;
       if (OnCheckButton) OnCheckButton(this, dataCol, column, enabled);
       if (enabled) {
         SetMouseCapture(true);

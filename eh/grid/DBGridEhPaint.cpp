@@ -167,6 +167,9 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
     // The edge was drawn on the device context itself: the canvas selects its own objects again.
     canvas->Refresh();
   }
+  if (ARow == 0 && FOptions.Contains(dgoTitles) && FUseMultiTitle && dataCol >= 0 && dataCol < FColumns->Count())
+    if (THeadTreeNode* leaf = TitleLeaf(dataCol); leaf != nullptr && leaf->Host != FHeadTree.get())
+      DrawTitleBands(ARect, leaf, highlight);
 }
 
 void TCustomDBGridEh::DrawIndicatorCell(TRect ARect, int DataRow) {
@@ -248,7 +251,15 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
     }
   }
   const int margin = FExtendedOptions.Contains(dgxFixed3D) ? 1 : 2;
-  WriteText(canvas, text, title->Caption(), title->Alignment(), margin + 1 - (FFlat ? 1 : 0), 0, title->EndEllipsis());
+  THeadTreeNode* leaf = FUseMultiTitle ? TitleLeaf(DataCol) : nullptr;
+  if (leaf != nullptr) {
+    // The leaf's caption in its part of the cell, under the group bands.
+    text.Top = std::max(text.Top, ARect.Bottom - leaf->Height + 3);
+    DrawCellText(canvas, text, false, margin, 0, leaf->Text, taCenter, tlCenter, true, title->EndEllipsis(), 0, 0,
+                 false);
+  } else {
+    WriteText(canvas, text, title->Caption(), title->Alignment(), margin + 1 - (FFlat ? 1 : 0), 0, title->EndEllipsis());
+  }
   if (drawMarker) {
     const int x = ARect.Right + offset - 10 - numberWidth - 2;
     const int y = ARect.Top + (ARect.Bottom - ARect.Top - 9) / 2 + offset;

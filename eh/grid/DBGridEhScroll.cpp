@@ -292,7 +292,13 @@ void TCustomDBGridEh::UpdateHorzScrollBar() {
   si.nMax = FHorzScrollBar->Visible() ? std::max(0, ColCount() - FixedCols() - 1) : 0;
   si.nPage = static_cast<UINT>(std::max(1, VisibleColCount()));
   si.nPos = LeftCol() - FixedCols();
+  const int height = ClientHeight();
   SetScrollInfo(Handle(), SB_HORZ, si, true);
+  // The bar came or went: the record window follows the new client height.
+  if (ClientHeight() != height && FDataLink != nullptr) {
+    SyncRowCount();
+    UpdateVertScrollBar();
+  }
 }
 
 void TCustomDBGridEh::TopLeftChanged() {
@@ -349,4 +355,5 @@ void TCustomDBGridEh::CreateWnd() {
     UpdateActive();
   }
   UpdateVertScrollBar();
+  UpdateHorzScrollBar();
 }

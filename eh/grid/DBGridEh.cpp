@@ -244,6 +244,61 @@ void TCustomDBGridEh::SetRowHeight(int Value) {
   RebuildLayout();
 }
 
+void TCustomDBGridEh::SetFrozenCols(int Value) {
+  Value = std::max(0, Value);
+  if (Value == FFrozenCols) return;
+  FFrozenCols = Value;
+  RebuildLayout();
+}
+
+void TCustomDBGridEh::SetRowLines(int Value) {
+  Value = std::max(0, Value);
+  if (Value == FRowLines) return;
+  FRowLines = Value;
+  RebuildLayout();
+}
+
+void TCustomDBGridEh::SetTitleHeight(int Value) {
+  Value = std::max(0, Value);
+  if (Value == FTitleHeight) return;
+  FTitleHeight = Value;
+  RebuildLayout();
+}
+
+void TCustomDBGridEh::SetTitleLines(int Value) {
+  Value = std::max(0, Value);
+  if (Value == FTitleLines) return;
+  FTitleLines = Value;
+  RebuildLayout();
+}
+
+void TCustomDBGridEh::ChangeScale(int M, int D) {
+  if (M != D && D != 0) {
+    auto scale = [&](TFont* f) { f->SetSize(MulDiv(f->Size(), M, D)); };
+    if (!ParentFont()) {
+      scale(FTitleFont.get());
+      scale(FFooterFont.get());
+    }
+    FColumns->BeginUpdate();
+    auto end = ScopeExit([this] { FColumns->EndUpdate(); });
+    // Widths scale on their running total, so that the sum scales exactly.
+    int total = 0;
+    for (int i = 0; i < FColumns->Count(); ++i) {
+      TColumnEh* c = FColumns->ColumnAt(i);
+      if (c->AssignedValues().Contains(cvFont)) scale(c->Font());
+      if (c->Title()->Font() != nullptr && c->AssignedValues().Contains(cvTitleFont)) scale(c->Title()->Font());
+      const int before = MulDiv(total, M, D);
+      total += c->Width();
+      c->SetWidth(MulDiv(total, M, D) - before);
+    }
+  }
+  // The raw widths come from the columns again: the grid's own scaling of them must not
+  // be written back into the columns a second time.
+  BeginUpdateLayout();
+  auto done = ScopeExit([this] { EndUpdateLayout(); });
+  TCustomGrid::ChangeScale(M, D);
+}
+
 void TCustomDBGridEh::SetMemoAsText(bool Value) {
   FMemoAsText = Value;
   Invalidate();
@@ -446,7 +501,19 @@ void TCustomDBGridEh::InternalLayout() {
   if (RowCount() <= FHeaderRows) SetRowCount(FHeaderRows + 1);
   SetFixedCols(0);
   SetColCount(cols);
-  SetFixedCols(FIndicatorCols);
+  {
+    // Frozen columns stay fixed; invisible columns within the frozen range (and right after
+    // it) do not count, so that FrozenCols columns show frozen.
+    int hidden = 0, visible = 0;
+    for (int i = 0; i < FColumns->Count(); ++i) {
+      if (FColumns->ColumnAt(i)->Visible()) ++visible;
+      else if (i < FFrozenCols + hidden) ++hidden;
+    }
+    for (int i = FFrozenCols + hidden; i < FColumns->Count() && !FColumns->ColumnAt(i)->Visible(); ++i) ++hidden;
+    int fixedCols = FIndicatorCols + hidden - (visible == 0 ? 1 : 0);
+    if (d != nullptr || FColumns->IsCustomized()) fixedCols += FFrozenCols;
+    SetFixedCols(std::clamp(fixedCols, 0, ColCount() - 1));
+  }
   SetFixedRows(FHeaderRows);
   {
     // Row heights: "Wg" in the grid's font plus the cell's frame, or the RowHeight set.
@@ -456,7 +523,14 @@ void TCustomDBGridEh::InternalLayout() {
     const int base = (FFlat ? 1 : 3) + line;
     const int textHeight = canvas->TextHeight("Wg");
     const int titleRow = RowHeights(0);
-    SetDefaultRowHeight(FRowHeight > 0 ? FRowHeight : textHeight + base);
+    int rowHeight = FRowHeight > 0 || FRowLines > 0 ? FRowHeight + textHeight * FRowLines : textHeight + base;
+    if (FExtendedOptions.Contains(dgxFitRowHeightToText) && textHeight > 0) {
+      const int lines = (rowHeight - base) / textHeight, rest = (rowHeight - base) % textHeight;
+      rowHeight = (rest <= textHeight / 2 && lines > 0 ? lines : lines + 1) * textHeight + base;
+      FRowLines = (rowHeight - base) / textHeight;
+      FRowHeight = base;
+    }
+    SetDefaultRowHeight(rowHeight);
     int title = titleRow;
     if (FOptions.Contains(dgoTitles)) {
       title = 0;
@@ -468,6 +542,18 @@ void TCustomDBGridEh::InternalLayout() {
         canvas->Font()->Assign(FTitleFont.get());
         title = canvas->TextHeight("Wg") + CellTextMargin();
       }
+    }
+    if (FOptions.Contains(dgoTitles) && (FTitleHeight > 0 || FTitleLines > 0)) {
+      int tallest = 0;
+      for (int i = 0; i < FColumns->Count(); ++i) {
+        canvas->Font()->Assign(FColumns->ColumnAt(i)->Title()->Font());
+        tallest = std::max(tallest, canvas->TextHeight("Wg"));
+      }
+      if (tallest == 0) {
+        canvas->Font()->Assign(FTitleFont.get());
+        tallest = canvas->TextHeight("Wg");
+      }
+      title = FTitleLines * tallest + FTitleHeight + 2 + (FOptions.Contains(dgoRowLines) ? 1 : 0);
     }
     SetRowHeights(0, title);
   }

@@ -936,6 +936,16 @@ public:
   void SetUseMultiTitle(bool Value);
   int TitleTreeMargin() const { return FTitleTreeMargin; }
   void SetTitleTreeMargin(int Value);
+  // Columns frozen at the left beside the indicator.
+  int FrozenCols() const { return FFrozenCols; }
+  void SetFrozenCols(int Value);
+  // Rows as lines of text (added to RowHeight); titles as lines of text plus pixels.
+  int RowLines() const { return FRowLines; }
+  void SetRowLines(int Value);
+  int TitleHeight() const { return FTitleHeight; }
+  void SetTitleHeight(int Value);
+  int TitleLines() const { return FTitleLines; }
+  void SetTitleLines(int Value);
   int RowHeight() const { return FRowHeight; }
   void SetRowHeight(int Value);
   bool MemoAsText() const { return FMemoAsText; }
@@ -1091,6 +1101,7 @@ protected:
   // Builds default columns, sizes the raw grid and the visible-column list.
   virtual void InternalLayout();
   void ColWidthsChanged() override;
+  void ChangeScale(int M, int D) override;
   void ColumnMoved(int FromIndex, int ToIndex) override;
   void TopLeftChanged() override;
   void TimedScroll(TGridScrollDirections Direction) override;
@@ -1201,6 +1212,7 @@ private:
   bool FColChanging = false;
   std::unique_ptr<TFont> FToolTipsFont;
   int FMinAutoFitWidth = 0;
+  int FFrozenCols = 0, FRowLines = 0, FTitleHeight = 0, FTitleLines = 0;
   std::unique_ptr<THeadTreeNode> FHeadTree;
   std::vector<THeadTreeNode*> FTitleLeaves;
   void BuildTitleTree();

@@ -316,6 +316,7 @@ void TCustomDBGridEh::SetFooterColor(TColor Value) {
 void TCustomDBGridEh::SetFooterRowCount(int Value) {
   Value = std::max(0, Value);
   if (Value == FFooterRowCount) return;
+  if (FMemPeek) EndRecordPeek();
   FFooterRowCount = Value;
   RebuildLayout();
 }
@@ -669,6 +670,10 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
   if (AComponent == DataSource()) {
     SetDataSource(nullptr);
     return;
+  }
+  if (FMemTable != nullptr && HasDataSet() && AComponent == DataSource()->DataSet()) {
+    FMemPeek = false;
+    FMemTable = nullptr;
   }
   for (int i = 0; i < FColumns->Count(); ++i)
     if (FColumns->ColumnAt(i)->STFilter()->ListSource() == AComponent)

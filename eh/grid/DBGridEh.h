@@ -790,6 +790,34 @@ protected:
   void UnhookDataSetEvents() override;
 };
 
+// --- the memory-table interface ---
+
+class IMemTableDataFieldValueListEh;
+
+// What a data set offers when it holds all its records in memory: with it (and no footer
+// rows) the grid shows one raw row per record of the whole data set, fetched on demand, and
+// scrolls its view without moving the current record.
+class IMemTableEh {
+public:
+  virtual ~IMemTableEh() = default;
+  // Makes Count more records available.
+  virtual void FetchRecords(int Count) = 0;
+  // The index of the current record among all (-1 none).
+  virtual int CurrentRow() = 0;
+  virtual bool CurNodeExpanded() = 0;
+  virtual bool CurNodeHasChildren() = 0;
+  virtual int CurNodeLevel() = 0;
+  virtual int RowCount() = 0;
+  virtual bool IsTree() = 0;
+  virtual bool LevelHasNextSibling(int Level) = 0;
+  // Returns the record number current afterwards (<= 0 when unchanged).
+  virtual int SetNodeExpanded(int RecNo, bool Expanded) = 0;
+  virtual IMemTableDataFieldValueListEh* FieldValueList(const String& FieldName) = 0;
+  // Makes the record readable through the fields without moving to it.
+  virtual void BeginRecordPeek(int RowIndex) = 0;
+  virtual void EndRecordPeek() = 0;
+};
+
 // --- multi-level titles ---
 
 // A node of the title tree: leaves are the columns' titles, inner nodes the captions that
@@ -1017,6 +1045,8 @@ public:
   // The record window. Data row r shows buffer record r of the data link at raw row
   // HeaderRows + r; scrolling moves the data set.
   int VisibleDataRowCount();
+  // The records the data rows show: the link's window, or every record in the whole view.
+  int WindowRecordCount() const;
   int DataRowCount() const;
   // Sizes the link's buffer to the rows that fit and the raw rows to the buffer.
   void SyncRowCount();
@@ -1032,6 +1062,13 @@ public:
   // The style deciding selection colours (the default style unless another is set).
   TDBGridEhStyle* Style() const { return FStyle; }
   void SetStyle(TDBGridEhStyle* Value);
+  // The whole-data-set view of a data set that offers the memory-table interface.
+  bool UseMemTable() const { return FUseMemTable; }
+  void SetUseMemTable(bool Value);
+  IMemTableEh* MemTable() const { return FMemTable; }
+  bool FullScrollView() const { return FMemTable != nullptr && FFooterRowCount == 0; }
+  // Scrolls the view to a top row kept within the rows.
+  void SetTopRowSafely(int Row);
   TDBGridEhScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }
   TDBGridEhScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
   // The scroll information last put on the vertical bar.
@@ -1212,6 +1249,15 @@ private:
   bool FColChanging = false;
   std::unique_ptr<TFont> FToolTipsFont;
   int FMinAutoFitWidth = 0;
+  bool FUseMemTable = false;
+  IMemTableEh* FMemTable = nullptr;
+  bool FMemPeek = false;
+  bool FFetching = false;
+  void LookupMemTable();
+  void FullScrollSyncRowCount();
+  void FullScrollUpdateActive();
+  void FetchRowsToFillView();
+  int MaxTopRow();
   int FFrozenCols = 0, FRowLines = 0, FTitleHeight = 0, FTitleLines = 0;
   std::unique_ptr<THeadTreeNode> FHeadTree;
   std::vector<THeadTreeNode*> FTitleLeaves;

@@ -537,7 +537,7 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   }
 
   const int dataRow = cell.Y - FHeaderRows;
-  if (!FDataLink->Active() || dataRow >= FDataLink->RecordCount() || dataRow >= DataRowCount()) {
+  if (!FDataLink->Active() || dataRow >= WindowRecordCount() || dataRow >= DataRowCount()) {
     if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
     return;
   }
@@ -743,7 +743,7 @@ void TCustomDBGridEh::AutoScrollTick() {
   TGridDrawInfo di;
   CalcDrawInfo(di);
   const int top = di.Vert.FixedBoundary;
-  const int bottom = top + (DefaultRowHeight() + LineOfRows()) * std::max(0, std::min(DataRowCount(), FDataLink->RecordCount()));
+  const int bottom = top + (DefaultRowHeight() + LineOfRows()) * std::max(0, std::min(DataRowCount(), WindowRecordCount()));
   const int left = di.Horz.FixedBoundary, right = di.Horz.GridBoundary;
   const int x = FLastMouse.X, y = FLastMouse.Y;
   int dv = 0, vdir = 0, dh = 0, hdir = 0;

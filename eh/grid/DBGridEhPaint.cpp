@@ -153,7 +153,7 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
     canvas->FillRect(ARect);
   } else if (ARow >= footerTop) {
     DrawFooterCell(ARect, dataCol, ARow - footerTop);
-  } else if (fillerRow || !FDataLink->Active() || dataRow >= FDataLink->RecordCount()) {
+  } else if (fillerRow || !FDataLink->Active() || dataRow >= WindowRecordCount()) {
     canvas->Brush()->SetColor(Color());
     canvas->FillRect(ARect);
   } else {
@@ -175,7 +175,7 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
 void TCustomDBGridEh::DrawIndicatorCell(TRect ARect, int DataRow) {
   TCanvas* canvas = Canvas();
   canvas->Brush()->SetColor(DataRow < 0 && !FExtendedOptions.Contains(dgxFrozen3D) ? Color() : FixedColor());
-  if (!FDataLink->Active() || DataRow < 0 || DataRow >= FDataLink->RecordCount()) {
+  if (!FDataLink->Active() || DataRow < 0 || DataRow >= WindowRecordCount()) {
     canvas->FillRect(ARect);
     return;
   }
@@ -556,7 +556,7 @@ bool TCustomDBGridEh::CellHint(TPoint ClientPos, TGridHintInfoEh& Info) {
     FToolTipsFont->Assign(footer->Font());
   } else {
     const int dataRow = cell.Y - FHeaderRows;
-    if (dataRow >= VisibleDataRowCount() || dataRow >= FDataLink->RecordCount()) return false;
+    if (dataRow >= VisibleDataRowCount() || dataRow >= WindowRecordCount()) return false;
     BeginRecordPeek(dataRow);
     auto end = ScopeExit([this] { EndRecordPeek(); });
     FToolTipsFont->Assign(column->Font());

@@ -64,6 +64,11 @@ int TCustomDBGridEh::VisibleDataRowCount() {
   return rows;
 }
 
+int TCustomDBGridEh::WindowRecordCount() const {
+  if (!FDataLink->Active()) return 0;
+  return FullScrollView() ? FMemTable->RowCount() : FDataLink->RecordCount();
+}
+
 int TCustomDBGridEh::DataRowCount() const {
   if (FFooterRowCount > 0) return RowCount() - FFooterRowCount - FHeaderRows - 1;
   return RowCount() - FHeaderRows;
@@ -84,6 +89,10 @@ void TCustomDBGridEh::SyncRowCount() {
   // Every row back to the default height; the title row keeps its own.
   SetDefaultRowHeight(DefaultRowHeight());
   if (titles) SetRowHeights(0, titleHeight);
+  if (FullScrollView()) {
+    FullScrollSyncRowCount();
+    return;
+  }
   SetTopRow(FixedRows());
   const int client = ClientHeight();
   if (FDataLink->Active() && FDataLink->RecordCount() > 0 && HandleAllocated()) {
@@ -109,6 +118,10 @@ void TCustomDBGridEh::SyncRowCount() {
 }
 
 void TCustomDBGridEh::UpdateActive() {
+  if (FullScrollView()) {
+    FullScrollUpdateActive();
+    return;
+  }
   if (!FSearchPositioning) StopIncrementalSearch();
   if (!FDataLink->Active() || !HandleAllocated() || ComponentState().Contains(csLoading)) return;
   const int row = FDataLink->ActiveRecord() + FHeaderRows;
@@ -120,17 +133,29 @@ void TCustomDBGridEh::UpdateActive() {
 }
 
 void TCustomDBGridEh::BeginRecordPeek(int DataRow) {
+  if (FullScrollView()) {
+    if (FMemPeek) FMemTable->EndRecordPeek();
+    FMemTable->BeginRecordPeek(DataRow);
+    FMemPeek = true;
+    return;
+  }
   if (FPeekSaved < 0) FPeekSaved = FDataLink->ActiveRecord();
   FDataLink->SetActiveRecord(DataRow);
 }
 
 void TCustomDBGridEh::EndRecordPeek() {
+  if (FMemPeek) {
+    FMemPeek = false;
+    if (FMemTable != nullptr) FMemTable->EndRecordPeek();
+    return;
+  }
   if (FPeekSaved < 0) return;
   FDataLink->SetActiveRecord(FPeekSaved);
   FPeekSaved = -1;
 }
 
 bool TCustomDBGridEh::RowIsCurrent(int DataRow) const {
+  if (FullScrollView()) return FMemTable->CurrentRow() == DataRow;
   // While another record is peeked at, the current one is the record put aside.
   return (FPeekSaved >= 0 ? FPeekSaved : FDataLink->ActiveRecord()) == DataRow;
 }
@@ -144,6 +169,7 @@ void TCustomDBGridEh::DataLinkActivated(bool Active) {
   for (int i = 0; i < FColumns->Count(); ++i) FColumns->ColumnAt(i)->FField = nullptr;
   RebuildLayout();
   UpdateVertScrollBar();
+  LookupMemTable();
 }
 
 void TCustomDBGridEh::DataChanged() {
@@ -170,6 +196,10 @@ void TCustomDBGridEh::RecordChanged(TField* Field) {
 
 void TCustomDBGridEh::RecordWindowScrolled(int Distance) {
   if (!HandleAllocated()) return;
+  if (FullScrollView()) {
+    FullScrollUpdateActive();
+    return;
+  }
   const int oldRow = Row();
   if (FDataLink->ActiveRecord() >= RowCount() - FHeaderRows) SyncRowCount();
   UpdateVertScrollBar();
@@ -201,7 +231,14 @@ void TCustomDBGridEh::UpdateVertScrollBar() {
   si.nMax = 1;
   si.nPage = 2;
   si.nPos = 0;
-  if (FDataLink->Active()) {
+  if (FullScrollView()) {
+    TGridDrawInfo di;
+    CalcDrawInfo(di);
+    si.nMin = 1;
+    si.nPage = static_cast<UINT>(std::max(1, di.Vert.LastFullVisibleCell - TopRow() + 1));
+    si.nMax = RowCount() - FixedRows();
+    si.nPos = TopRow() - FixedRows() + 1;
+  } else if (FDataLink->Active()) {
     TDataSet* d = FDataLink->DataSet();
     if (d->IsSequenced()) {
       si.nMin = 1;
@@ -236,6 +273,26 @@ void TCustomDBGridEh::WMVScroll(int Code, int Pos) {
   if (!FDataLink->Active()) return;
   if (CanFocus() && !Focused()) SetFocus();
   TDataSet* d = FDataLink->DataSet();
+  if (FullScrollView()) {
+    // The view scrolls; the current record stays.
+    TGridDrawInfo di;
+    CalcDrawInfo(di);
+    switch (Code) {
+      case SB_LINEUP: SetTopRowSafely(TopRow() - 1); break;
+      case SB_LINEDOWN: SetTopRowSafely(TopRow() + 1); break;
+      case SB_PAGEUP: SetTopRowSafely(TopRow() - std::max(1, VisibleRowCount())); break;
+      case SB_PAGEDOWN: SetTopRowSafely(TopRow() + std::max(1, di.Vert.LastFullVisibleCell - TopRow())); break;
+      case SB_TOP: SetTopRowSafely(FixedRows()); break;
+      case SB_BOTTOM: SetTopRowSafely(RowCount()); break;
+      case SB_THUMBTRACK:
+        if (!FVertScrollBar->Tracking()) break;
+        [[fallthrough]];
+      case SB_THUMBPOSITION: SetTopRowSafely(FixedRows() + Pos - 1); break;
+      default: break;
+    }
+    UpdateVertScrollBar();
+    return;
+  }
   switch (Code) {
     case SB_LINEUP: FDataLink->MoveBy(-FDataLink->ActiveRecord() - 1); break;
     case SB_LINEDOWN: FDataLink->MoveBy(FDataLink->RecordCount() - FDataLink->ActiveRecord()); break;
@@ -305,6 +362,10 @@ void TCustomDBGridEh::TopLeftChanged() {
   TCustomGrid::TopLeftChanged();
   if (FOptions.Contains(dgoTitles)) InvalidateRow(0);
   UpdateHorzScrollBar();
+  if (FullScrollView()) {
+    FetchRowsToFillView();
+    UpdateVertScrollBar();
+  }
 }
 
 void TCustomDBGridEh::TimedScroll(TGridScrollDirections Direction) {
@@ -318,14 +379,130 @@ void TCustomDBGridEh::TimedScroll(TGridScrollDirections Direction) {
   if (!horz.Empty()) TCustomGrid::TimedScroll(horz);
 }
 
-bool TCustomDBGridEh::DoMouseWheelDown(TShiftState, TPoint) {
-  if (FDataLink->Active()) FDataLink->MoveBy(1);
+namespace {
+// The wheel in the whole-data-set view: Shift moves the record (Ctrl: a page of them), Ctrl
+// pages the view, no key scrolls the view one row.
+void FullScrollWheel(TCustomDBGridEh* g, TShiftState Shift, int Step) {
+  TDataSet* d = g->DataLink()->DataSet();
+  const int page = std::max(1, g->VisibleRowCount());
+  if (Shift.Contains(ssShift)) {
+    if (Shift.Contains(ssCtrl)) d->MoveBy(Step * page);
+    else if (Step > 0) d->Next();
+    else d->Prior();
+  } else if (Shift.Contains(ssCtrl)) {
+    if (Step > 0 && g->RowCount() - (g->TopRow() + page) < page)
+      g->MemTable()->FetchRecords(g->TopRow() + 2 * page - g->RowCount());
+    g->SetTopRowSafely(g->TopRow() + Step * page);
+  } else {
+    g->SetTopRowSafely(g->TopRow() + Step);
+  }
+}
+}  // namespace
+
+bool TCustomDBGridEh::DoMouseWheelDown(TShiftState Shift, TPoint) {
+  if (!FDataLink->Active()) return true;
+  if (FullScrollView()) FullScrollWheel(this, Shift, 1);
+  else FDataLink->MoveBy(1);
   return true;
 }
 
-bool TCustomDBGridEh::DoMouseWheelUp(TShiftState, TPoint) {
-  if (FDataLink->Active()) FDataLink->MoveBy(-1);
+bool TCustomDBGridEh::DoMouseWheelUp(TShiftState Shift, TPoint) {
+  if (!FDataLink->Active()) return true;
+  if (FullScrollView()) FullScrollWheel(this, Shift, -1);
+  else FDataLink->MoveBy(-1);
   return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The whole-data-set view
+
+void TCustomDBGridEh::SetUseMemTable(bool Value) {
+  if (Value == FUseMemTable) return;
+  FUseMemTable = Value;
+  LookupMemTable();
+}
+
+void TCustomDBGridEh::LookupMemTable() {
+  IMemTableEh* found = nullptr;
+  if (FUseMemTable && FDataLink != nullptr && HasDataSet())
+    found = dynamic_cast<IMemTableEh*>(DataSource()->DataSet());
+  if (found == FMemTable) return;
+  if (FMemPeek) EndRecordPeek();
+  FMemTable = found;
+  if (HasDataSet()) DataSource()->DataSet()->FreeNotification(this);
+  RebuildLayout();
+}
+
+int TCustomDBGridEh::MaxTopRow() {
+  const int area = ClientHeight();
+  int used = 0;
+  for (int r = 0; r < FixedRows(); ++r) used += RowHeights(r) + GridLineWidth();
+  int top = RowCount() - 1;
+  int h = used + RowHeights(top) + GridLineWidth();
+  while (top > FixedRows() && h + RowHeights(top - 1) + GridLineWidth() <= area) {
+    --top;
+    h += RowHeights(top) + GridLineWidth();
+  }
+  return std::max(FixedRows(), top);
+}
+
+void TCustomDBGridEh::SetTopRowSafely(int Row) {
+  Row = std::clamp(Row, FixedRows(), std::max(FixedRows(), RowCount() - 1));
+  Row = std::min(Row, MaxTopRow());
+  SetTopRow(Row);
+  UpdateVertScrollBar();
+}
+
+void TCustomDBGridEh::FullScrollSyncRowCount() {
+  const bool active = FDataLink->Active();
+  const int count = active ? std::max(1, FMemTable->RowCount()) : 1;
+  if (Row() >= count + FHeaderRows) MoveColRow(std::max(Col(), FixedCols()), FHeaderRows, true, false);
+  SetRowCount(count + FHeaderRows);
+  if (HandleAllocated()) SetTopRow(std::min(TopRow(), MaxTopRow()));
+  if (active && HandleAllocated() && FMemTable->CurrentRow() != Row() - FHeaderRows) {
+    InvalidateRow(Row());
+    const int current = FMemTable->CurrentRow();
+    const int target = current < 0 ? FixedRows() : std::min(current + FHeaderRows, RowCount() - 1);
+    TFlagGuard g(FInUpdateActive, true);
+    MoveColRow(std::max(Col(), FixedCols()), target, true, true);
+    InvalidateRow(target);
+  }
+  FetchRowsToFillView();
+  Invalidate();
+}
+
+void TCustomDBGridEh::FullScrollUpdateActive() {
+  if (!FSearchPositioning) StopIncrementalSearch();
+  if (FMemTable == nullptr) return;
+  const int count = FDataLink->Active() ? std::max(1, FMemTable->RowCount()) : 1;
+  if (RowCount() != count + FHeaderRows) SetRowCount(count + FHeaderRows);
+  if (FDataLink->Active() && HandleAllocated() && !ComponentState().Contains(csLoading)) {
+    InvalidateRow(Row());
+    const int current = FMemTable->CurrentRow();
+    const int target = current < 0 ? FixedRows() : std::min(current + FHeaderRows, RowCount() - 1);
+    if (target != Row()) {
+      if (!FOptions.Contains(dgoAlwaysShowEditor)) HideEditor();
+      TFlagGuard g(FInUpdateActive, true);
+      MoveColRow(std::max(Col(), FixedCols()), target, true, true);
+      InvalidateEditor();
+      InvalidateRow(target);
+    }
+  }
+  UpdateVertScrollBar();
+}
+
+void TCustomDBGridEh::FetchRowsToFillView() {
+  if (FFetching || FMemTable == nullptr || !FDataLink->Active() || !HandleAllocated()) return;
+  TFlagGuard g(FFetching, true);
+  TGridDrawInfo di;
+  CalcDrawInfo(di);
+  if (di.Vert.GridBoundary < ClientHeight()) {
+    FMemTable->FetchRecords((ClientHeight() - di.Vert.GridBoundary) / std::max(1, DefaultRowHeight()) + 1);
+  } else if (di.Vert.LastFullVisibleCell == RowCount() - 1) {
+    FMemTable->FetchRecords(1);
+  }
+  const int count = std::max(1, FMemTable->RowCount());
+  if (RowCount() != count + FHeaderRows) SetRowCount(count + FHeaderRows);
 }
 
 void TCustomDBGridEh::Resize() {

@@ -445,6 +445,122 @@ TEST_F(GridWindowTest, EscapeCancelsTheEditAndSelectAllSelectsEverything) {
   EXPECT_EQ(Trips->FieldByName("Name")->AsString(), "Trip 001");
 }
 
+
+// A query that offers the memory-table interface: its records become available in
+// batches, and any record can be read without moving to it.
+class TMemTrips : public TADOQuery, public IMemTableEh {
+public:
+  TMemTrips() {
+    FPeekSource.SetDataSet(this);
+    FPeekLink.SetDataSource(&FPeekSource);
+    FPeekLink.SetBufferCount(100000);
+  }
+  ~TMemTrips() override { FPeekLink.SetDataSource(nullptr); }
+  void FetchRecords(int Count) override { Available = std::min(RecordCount(), Available + std::max(0, Count)); }
+  int CurrentRow() override { return RecNo() - 1; }
+  bool CurNodeExpanded() override { return false; }
+  bool CurNodeHasChildren() override { return false; }
+  int CurNodeLevel() override { return 1; }
+  // Records the data set went to stay available.
+  int RowCount() override { return Available = std::max(Available, RecNo()); }
+  bool IsTree() override { return false; }
+  bool LevelHasNextSibling(int) override { return false; }
+  int SetNodeExpanded(int, bool) override { return 0; }
+  IMemTableDataFieldValueListEh* FieldValueList(const String&) override { return nullptr; }
+  void BeginRecordPeek(int RowIndex) override {
+    FSaved = FPeekLink.ActiveRecord();
+    FPeekLink.SetActiveRecord(RowIndex);
+  }
+  void EndRecordPeek() override { FPeekLink.SetActiveRecord(FSaved); }
+  int Available = 10;
+
+private:
+  TDataSource FPeekSource;
+  TDataLink FPeekLink;
+  int FSaved = 0;
+};
+
+class GridFullScrollTest : public GridWindowTest {
+protected:
+  GridFullScrollTest() {
+    Mem.SetConnection(Db.get());
+    Mem.SQL()->SetText("select * from trips order by Id");
+    Mem.Open();
+    Source.SetDataSet(&Mem);
+    Grid->SetUseMemTable(true);
+    H.RunUntilIdle();
+  }
+  ~GridFullScrollTest() override { Source.SetDataSet(Trips.get()); }
+  int MemId() { return Mem.FieldByName("Id")->AsInteger(); }
+  // The Id painted on a raw row, read the way the grid reads it.
+  int IdOnRawRow(int RawRow) {
+    Grid->BeginRecordPeek(RawRow - Grid->HeaderRows());
+    const int id = Mem.FieldByName("Id")->AsInteger();
+    Grid->EndRecordPeek();
+    return id;
+  }
+  TMemTrips Mem;
+};
+
+TEST_F(GridFullScrollTest, EveryRecordHasItsRowFetchedAsTheViewNeedsIt) {
+  ASSERT_TRUE(Grid->FullScrollView());
+  const int visible = Grid->VisibleRowCount();
+  EXPECT_GT(Mem.Available, 10);  // fetched to fill the view
+  EXPECT_GE(Mem.Available, visible);
+  EXPECT_EQ(Grid->RowCount(), Grid->HeaderRows() + Mem.Available);
+  for (int r : {1, 5, visible}) EXPECT_EQ(IdOnRawRow(r), r) << r;
+  EXPECT_EQ(MemId(), 1);  // reading rows did not move the data set
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(Grid->Handle(), SB_VERT, si));
+  EXPECT_EQ(si.nMin, 1);
+  EXPECT_EQ(si.nMax, Grid->RowCount() - Grid->FixedRows());
+  EXPECT_EQ(si.nPos, 1);
+}
+
+TEST_F(GridFullScrollTest, TheWheelScrollsTheViewAndLeavesTheRecord) {
+  H.MoveTo(DataCell(1, 2));
+  for (int i = 0; i < 3; ++i) H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->TopRow(), Grid->FixedRows() + 3);
+  EXPECT_EQ(MemId(), 1);
+  // With Shift the wheel moves the record.
+  H.KeyDown(VK_SHIFT);
+  H.Wheel(-120);
+  H.KeyUp(VK_SHIFT);
+  H.RunUntilIdle();
+  EXPECT_EQ(MemId(), 2);
+  Scroll(SB_THUMBPOSITION, 5);
+  EXPECT_EQ(Grid->TopRow(), Grid->FixedRows() + 4);
+  EXPECT_EQ(MemId(), 2);
+}
+
+TEST_F(GridFullScrollTest, MovingTheRecordBringsItsRowIntoView) {
+  Key(VK_END, false, true);
+  EXPECT_EQ(MemId(), kTrips);
+  EXPECT_EQ(Grid->Row(), Grid->HeaderRows() + kTrips - 1);
+  EXPECT_GE(Grid->Row(), Grid->TopRow());
+  EXPECT_LT(Grid->Row(), Grid->TopRow() + Grid->VisibleRowCount() + 1);
+  const int top = Grid->TopRow();
+  Click(CellPoint(Grid->DataToRawColumn(1), top));
+  EXPECT_EQ(MemId(), top - Grid->HeaderRows() + 1);
+  EXPECT_EQ(Grid->TopRow(), top);  // the view stays where it was
+}
+
+TEST_F(GridFullScrollTest, FootersTurnTheWholeViewOff) {
+  Grid->SetFooterRowCount(1);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->FullScrollView());
+  EXPECT_EQ(Grid->DataLink()->BufferCount(), Grid->DataRowCount());
+  Grid->SetFooterRowCount(0);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Grid->FullScrollView());
+  Grid->SetUseMemTable(false);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->FullScrollView());
+  EXPECT_EQ(Grid->RowCount(), Grid->HeaderRows() + Grid->DataLink()->BufferCount());
+}
+
 class GridSortTest : public GridWindowTest {
 protected:
   GridSortTest() {

@@ -481,6 +481,8 @@ void TCustomDBGridEh::InternalLayout() {
           match = FColumns->AddDefaultColumn();
           match->SetField(fields[j]);
         }
+        // A column kept across a change of data set reads the new data set's field.
+        match->FField = fields[j];
         if (match->Index() != j) match->TCollectionItem::SetIndex(j);
       }
     }

@@ -1067,6 +1067,12 @@ public:
   void SetUseMemTable(bool Value);
   IMemTableEh* MemTable() const { return FMemTable; }
   bool FullScrollView() const { return FMemTable != nullptr && FFooterRowCount == 0; }
+  bool TreeView() const { return FullScrollView() && FMemTable->IsTree(); }
+  // Whether a client point lies in the tree part of a cell; Acting toggles the node when the
+  // point is on its button.
+  bool TreeButtonHit(int X, int Y, bool Acting);
+  // Expands (1), collapses (0) or toggles (-1) the current record's node.
+  void SetCurrentNodeExpanded(int Mode);
   // Scrolls the view to a top row kept within the rows.
   void SetTopRowSafely(int Row);
   TDBGridEhScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }
@@ -1257,6 +1263,8 @@ private:
   void FullScrollSyncRowCount();
   void FullScrollUpdateActive();
   void FetchRowsToFillView();
+  void ToggleNodeAt(int DataRow, int Mode);
+  void DrawTreeArea(TRect& ARect, int DataRow, TColor Background);
   int MaxTopRow();
   int FFrozenCols = 0, FRowLines = 0, FTitleHeight = 0, FTitleLines = 0;
   std::unique_ptr<THeadTreeNode> FHeadTree;

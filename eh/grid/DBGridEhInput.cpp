@@ -326,6 +326,12 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     case VK_DELETE:
       if (shift && FEditActions.Contains(eaCutEh) && CanCut()) GridCutToClipboard(this, false);
       return;
+    case VK_MULTIPLY:
+    case VK_ADD:
+    case VK_SUBTRACT:
+      if (!TreeView()) break;
+      SetCurrentNodeExpanded(Key == VK_MULTIPLY ? -1 : Key == VK_ADD ? 1 : 0);
+      return;
     default: break;
   }
   passOn = true;
@@ -335,6 +341,11 @@ void TCustomDBGridEh::KeyPress(char32_t& Key) {
   if (FExtendedOptions.Contains(dgxEnterAsTab) && Key == U'\r') Key = U'\t';
   TCustomControl::KeyPress(Key);
   if (Key == 0) return;
+  // In a tree the node keys neither search nor edit.
+  if (TreeView() && (Key == U'*' || Key == U'+' || Key == U'-')) {
+    Key = 0;
+    return;
+  }
   const bool searching = FInIncSearch || FExtendedOptions.Contains(dgxIncSearch) ||
                          (FExtendedOptions.Contains(dgxSearchOnTyping) && !FOptions.Contains(dgoAlwaysShowEditor));
   if (searching && Key > 31 && FDataLink->Active()) {
@@ -541,6 +552,8 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
     return;
   }
+  // A press in the tree part of a row is the tree's (its button toggles the node).
+  if (Button == mbLeft && TreeButtonHit(X, Y, true)) return;
   TDataSet* d = FDataLink->DataSet();
   {
     TLayoutLock lock(this);

@@ -358,6 +358,8 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
     BeginRecordPeek(DataRow);
     if (above == text) text.clear();
   }
+  if (TreeView() && FVisibleColumns->Count() > 0 && FVisibleColumns->ColumnAt(0) == column)
+    DrawTreeArea(ARect, DataRow, background);
   canvas->Brush()->SetColor(background);
   canvas->FillRect(ARect);
   canvas->Font()->Assign(&font);

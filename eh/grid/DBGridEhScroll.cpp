@@ -6,6 +6,7 @@
 
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInternal.h"
+#include "platform/gfx/Colors.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "eh/grid/DBGridEhFindDlg.h"
 #include "platform/ui/Messages.h"
@@ -533,4 +534,95 @@ void TCustomDBGridEh::CreateWnd() {
   }
   UpdateVertScrollBar();
   UpdateHorzScrollBar();
+}
+
+// ---------------------------------------------------------------------------------------
+// The tree of records
+
+namespace {
+constexpr int kTreeSlot = 18;
+}  // namespace
+
+void TCustomDBGridEh::ToggleNodeAt(int DataRow, int Mode) {
+  TDataSet* d = FDataLink->DataSet();
+  const int top = TopRow();
+  d->DisableControls();
+  {
+    auto enable = ScopeExit([d] { d->EnableControls(); });
+    const TBookmarkStr keep = d->GetBookmark();
+    BeginRecordPeek(DataRow);
+    const bool expanded = FMemTable->CurNodeExpanded();
+    EndRecordPeek();
+    const bool want = Mode < 0 ? !expanded : Mode == 1;
+    const int moved = FMemTable->SetNodeExpanded(DataRow + 1, want);
+    if (moved > 0 && moved != d->RecNo()) d->SetRecNo(moved);
+    else if (d->BookmarkValid(keep)) d->GotoBookmark(keep);
+  }
+  SetTopRowSafely(top);
+  Invalidate();
+  UpdateVertScrollBar();
+}
+
+void TCustomDBGridEh::SetCurrentNodeExpanded(int Mode) {
+  if (!TreeView() || !FDataLink->Active() || FMemTable->CurrentRow() < 0) return;
+  ToggleNodeAt(FMemTable->CurrentRow(), Mode);
+}
+
+bool TCustomDBGridEh::TreeButtonHit(int X, int Y, bool Acting) {
+  if (!TreeView() || !FDataLink->Active() || FVisibleColumns->Count() == 0) return false;
+  const TGridCoord cell = MouseCoord(X, Y);
+  const int first = DataToRawColumn(FVisibleColumns->ColumnAt(0)->Index());
+  if (cell.X != first || cell.Y < FHeaderRows) return false;
+  const int dataRow = cell.Y - FHeaderRows;
+  if (dataRow >= WindowRecordCount()) return false;
+  BeginRecordPeek(dataRow);
+  const int level = FMemTable->CurNodeLevel();
+  EndRecordPeek();
+  const TRect r = CellRect(cell.X, cell.Y);
+  const int area = level * kTreeSlot;
+  if (X >= r.Left + area) return false;
+  if (Acting && X >= r.Left + area - kTreeSlot) ToggleNodeAt(dataRow, -1);
+  return true;
+}
+
+void TCustomDBGridEh::DrawTreeArea(TRect& ARect, int DataRow, TColor Background) {
+  (void)DataRow;  // the record is peeked already
+  TCanvas* canvas = Canvas();
+  const int level = FMemTable->CurNodeLevel();
+  canvas->Brush()->SetColor(Background);
+  canvas->Pen()->SetColor(clBtnShadow);
+  const int midY = (ARect.Top + ARect.Bottom) / 2;
+  for (int l = 1; l <= level; ++l) {
+    const TRect slot{ARect.Left + (l - 1) * kTreeSlot, ARect.Top, ARect.Left + l * kTreeSlot, ARect.Bottom};
+    canvas->FillRect(slot);
+    const int midX = (slot.Left + slot.Right) / 2;
+    if (l < level) {
+      if (FMemTable->LevelHasNextSibling(l)) {
+        canvas->MoveTo(midX, slot.Top);
+        canvas->LineTo(midX, slot.Bottom);
+      }
+      continue;
+    }
+    // The node's own element: its line, and a box with + or - when it has children.
+    const bool next = FMemTable->LevelHasNextSibling(level);
+    canvas->MoveTo(midX, slot.Top);
+    canvas->LineTo(midX, next ? slot.Bottom : midY);
+    canvas->MoveTo(midX, midY);
+    canvas->LineTo(slot.Right, midY);
+    if (FMemTable->CurNodeHasChildren()) {
+      const TRect box{midX - 4, midY - 4, midX + 5, midY + 5};
+      canvas->Brush()->SetColor(clWindow);
+      canvas->Rectangle(box);
+      canvas->Pen()->SetColor(clWindowText);
+      canvas->MoveTo(box.Left + 2, midY);
+      canvas->LineTo(box.Right - 2, midY);
+      if (!FMemTable->CurNodeExpanded()) {
+        canvas->MoveTo(midX, box.Top + 2);
+        canvas->LineTo(midX, box.Bottom - 2);
+      }
+      canvas->Pen()->SetColor(clBtnShadow);
+      canvas->Brush()->SetColor(Background);
+    }
+  }
+  ARect.Left += level * kTreeSlot;
 }

@@ -3,6 +3,8 @@
 // searched and copied.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "GridTestSupport.h"
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhFindDlg.h"
@@ -559,6 +561,69 @@ TEST_F(GridFullScrollTest, FootersTurnTheWholeViewOff) {
   H.RunUntilIdle();
   EXPECT_FALSE(Grid->FullScrollView());
   EXPECT_EQ(Grid->RowCount(), Grid->HeaderRows() + Grid->DataLink()->BufferCount());
+}
+
+
+// Trips as a tree: every third one (1, 4, 7, ...) heads the two after it.
+class TTreeTrips : public TMemTrips {
+public:
+  int Id() { return FieldByName("Id")->AsInteger(); }
+  bool CurNodeExpanded() override { return !Collapsed.count(Id()); }
+  bool CurNodeHasChildren() override { return Id() % 3 == 1; }
+  int CurNodeLevel() override { return Id() % 3 == 1 ? 1 : 2; }
+  bool IsTree() override { return true; }
+  bool LevelHasNextSibling(int) override { return Id() < 298; }
+  int SetNodeExpanded(int RecNo, bool Expanded) override {
+    Calls.push_back({RecNo, Expanded});
+    if (Expanded) Collapsed.erase(RecNo);
+    else Collapsed.insert(RecNo);
+    return 0;
+  }
+  std::set<int> Collapsed;
+  std::vector<std::pair<int, bool>> Calls;
+};
+
+class GridTreeTest : public GridWindowTest {
+protected:
+  GridTreeTest() {
+    Tree.SetConnection(Db.get());
+    Tree.SQL()->SetText("select * from trips order by Id");
+    Tree.Open();
+    Source.SetDataSet(&Tree);
+    Grid->SetUseMemTable(true);
+    H.RunUntilIdle();
+  }
+  ~GridTreeTest() override { Source.SetDataSet(Trips.get()); }
+  TPoint InCell(int DataRow, int X) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(0), Grid->HeaderRows() + DataRow);
+    return Grid->ClientToScreen({r.Left + X, (r.Top + r.Bottom) / 2});
+  }
+  TTreeTrips Tree;
+};
+
+TEST_F(GridTreeTest, ButtonsAndKeysExpandAndCollapseNodes) {
+  ASSERT_TRUE(Grid->TreeView());
+  // The columns kept from the first data set read the tree's fields now.
+  for (int i = 0; i < Grid->Columns()->Count(); ++i)
+    EXPECT_EQ(Grid->Columns()->ColumnAt(i)->Field()->DataSet(), &Tree) << i;
+  using Calls = std::vector<std::pair<int, bool>>;
+  Click(InCell(3, 9));  // the button of record 4 (level 1)
+  EXPECT_EQ(Tree.Calls, (Calls{{4, false}}));
+  EXPECT_EQ(Tree.RecNo(), 1);  // the press on the tree does not move the record
+  Click(InCell(4, 5));  // the indent of record 5 (level 2): no button there
+  EXPECT_EQ(Tree.Calls.size(), 1u);
+  EXPECT_EQ(Tree.RecNo(), 1);
+  Click(InCell(4, 40));  // past the tree part: an ordinary click
+  EXPECT_EQ(Tree.RecNo(), 5);
+  Key(VK_UP);
+  Key(VK_SUBTRACT);
+  Key(VK_ADD);
+  Key(VK_MULTIPLY);
+  EXPECT_EQ(Tree.Calls, (Calls{{4, false}, {4, false}, {4, true}, {4, false}}));
+  H.Type("+");  // the typed character neither searches nor edits
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->InIncSearch());
+  if (const char* keep = std::getenv("EH_GRID_TREE_PNG")) H.SaveScreen(keep);
 }
 
 class GridSortTest : public GridWindowTest {

@@ -147,6 +147,8 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner) {
 
 TCustomDBGridEh::~TCustomDBGridEh() {
   SetStyle(nullptr);
+  FHorzScrollBar->SetExtScrollBar(nullptr);
+  FVertScrollBar->SetExtScrollBar(nullptr);
   FDataLink->DetachGrid();
   FDataLink->SetDataSource(nullptr);
   FSumList->AttachDataSet(nullptr);
@@ -673,6 +675,11 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
     SetDataSource(nullptr);
     return;
   }
+  for (TDBGridEhScrollBar* bar : {FHorzScrollBar.get(), FVertScrollBar.get()})
+    if (bar != nullptr && bar->ExtScrollBar() == AComponent) {
+      bar->FExtOwnProc = nullptr;  // the bar is going: nothing to give back
+      bar->SetExtScrollBar(nullptr);
+    }
   if (FMemTable != nullptr && HasDataSet() && AComponent == DataSource()->DataSet()) {
     FMemPeek = false;
     FMemTable = nullptr;

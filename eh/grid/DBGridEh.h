@@ -879,12 +879,20 @@ public:
   bool Visible() const { return FVisibleMode != sbNeverShowEh; }
   void SetVisible(bool Value) { SetVisibleMode(Value ? sbAutoShowEh : sbNeverShowEh); }
   int Kind() const { return FKind; }
-  // Whether the bar shows on the grid's window now.
+  // Whether the bar shows on the grid's window now (an external bar: whether it is visible).
   bool BarShown() const;
+  // A scroll-bar control that shows the grid's scrolling instead of the window's own bar.
+  TScrollBar* ExtScrollBar() const { return FExtScrollBar; }
+  void SetExtScrollBar(TScrollBar* Value);
+  ~TDBGridEhScrollBar() override;
 
 private:
+  friend class TCustomDBGridEh;
+  void ExternalBarWindowProc(TMessage& Message);
   TCustomDBGridEh* FGrid;
   int FKind;
+  TScrollBar* FExtScrollBar = nullptr;
+  TWndMethod FExtOwnProc;
   bool FTracking = false;
   TScrollBarVisibleModeEh FVisibleMode = sbAutoShowEh;
 };
@@ -1183,6 +1191,7 @@ private:
   friend class TColumnEh;
   friend class TDBGridColumnsEh;
   friend class TGridDataLinkEh;
+  friend class TDBGridEhScrollBar;
   void RebuildVisibleColumns();
 
   TDBGridEhAllowedOperations FAllowedOperations{aoInsertEh, aoUpdateEh, aoDeleteEh, aoAppendEh};
@@ -1266,6 +1275,7 @@ private:
   void ToggleNodeAt(int DataRow, int Mode);
   void DrawTreeArea(TRect& ARect, int DataRow, TColor Background);
   int MaxTopRow();
+  int MaxLeftCol();
   int FFrozenCols = 0, FRowLines = 0, FTitleHeight = 0, FTitleLines = 0;
   std::unique_ptr<THeadTreeNode> FHeadTree;
   std::vector<THeadTreeNode*> FTitleLeaves;

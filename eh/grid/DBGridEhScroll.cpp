@@ -2,11 +2,13 @@
 // height, each shown on its own raw row, and scrolling (keys, wheel, scroll bar, dragging
 // outside the grid) moves the data set rather than a pixel offset.
 #include <algorithm>
+#include <set>
 #include <cstdlib>
 
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInternal.h"
 #include "platform/gfx/Colors.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "eh/grid/DBGridEhFindDlg.h"
 #include "platform/ui/Messages.h"
@@ -36,6 +38,7 @@ void TDBGridEhScrollBar::Assign(TPersistent* Source) {
 }
 
 void TDBGridEhScrollBar::SetVisibleMode(TScrollBarVisibleModeEh Value) {
+  if (FExtScrollBar != nullptr) FExtScrollBar->SetVisible(Value != sbNeverShowEh);
   if (Value == FVisibleMode) return;
   FVisibleMode = Value;
   if (FGrid == nullptr) return;
@@ -43,7 +46,61 @@ void TDBGridEhScrollBar::SetVisibleMode(TScrollBarVisibleModeEh Value) {
   FGrid->RebuildLayout();
 }
 
+namespace {
+// The scroll-bar controls whose window procedure a grid has taken over.
+std::set<TScrollBar*>& HookedBars() {
+  static std::set<TScrollBar*> bars;
+  return bars;
+}
+}  // namespace
+
+TDBGridEhScrollBar::~TDBGridEhScrollBar() {
+  // The grid detaches its bars before it goes; this is for a bar object freed on its own.
+  if (FExtScrollBar != nullptr && HookedBars().erase(FExtScrollBar) != 0)
+    FExtScrollBar->WindowProc = std::move(FExtOwnProc);
+}
+
+void TDBGridEhScrollBar::SetExtScrollBar(TScrollBar* Value) {
+  if (Value == FExtScrollBar) return;
+  const bool designing = FGrid != nullptr && FGrid->ComponentState().Contains(csDesigning);
+  if (Value != nullptr && !designing && HookedBars().count(Value) != 0)
+    throw Exception("Possible " + Value->Name() + " already attached to the other control.");
+  if (FExtScrollBar != nullptr) {
+    if (!designing) {
+      FExtScrollBar->WindowProc = std::move(FExtOwnProc);
+      HookedBars().erase(FExtScrollBar);
+    }
+    if (FGrid != nullptr) FExtScrollBar->RemoveFreeNotification(FGrid);
+  }
+  FExtScrollBar = Value;
+  if (Value != nullptr) {
+    if (FGrid != nullptr) Value->FreeNotification(FGrid);
+    if (!designing) {
+      FExtOwnProc = Value->WindowProc;
+      Value->WindowProc = [this](TMessage& m) { ExternalBarWindowProc(m); };
+      HookedBars().insert(Value);
+    }
+    Value->SetVisible(Visible());
+  }
+  if (FGrid != nullptr && !FGrid->ComponentState().Contains(csDestroying) && FGrid->HandleAllocated()) {
+    FGrid->FVertInfoSet = false;
+    if (FKind == 1) FGrid->UpdateVertScrollBar();
+    FGrid->RebuildLayout();
+  }
+}
+
+void TDBGridEhScrollBar::ExternalBarWindowProc(TMessage& Message) {
+  // The bar's scroll notifications scroll the grid.
+  if (FGrid != nullptr && (Message.Msg == CN_HSCROLL || Message.Msg == CN_VSCROLL)) {
+    TMessage m = Message;
+    m.Msg = FKind == 1 ? WM_VSCROLL : WM_HSCROLL;
+    FGrid->Dispatch(m);
+  }
+  if (FExtOwnProc) FExtOwnProc(Message);
+}
+
 bool TDBGridEhScrollBar::BarShown() const {
+  if (FExtScrollBar != nullptr) return FExtScrollBar->Visible();
   if (!Visible() || FGrid == nullptr || !FGrid->HandleAllocated()) return false;
   SCROLLBARINFO info;
   if (!GetScrollBarInfo(FGrid->Handle(), FKind == 1 ? OBJID_VSCROLL : OBJID_HSCROLL, info)) return false;
@@ -254,7 +311,15 @@ void TCustomDBGridEh::UpdateVertScrollBar() {
       si.nPos = d->Bof() ? 0 : d->Eof() ? 4 : 2;
     }
   }
-  if (!FVertScrollBar->Visible()) si.nMax = si.nMin;
+  TScrollBar* ext = FVertScrollBar->ExtScrollBar();
+  if (ext != nullptr) {
+    // The external bar gets the real range; the window's own bar stays out of sight.
+    ext->SetPageSize(0);
+    const int max = std::max(si.nMin, si.nMax);
+    ext->SetParams(std::clamp(si.nPos, std::min(si.nMin, max), max), std::min(si.nMin, max), max);
+    ext->SetPageSize(std::min(static_cast<int>(si.nPage), max - std::min(si.nMin, max) + 1));
+  }
+  if (!FVertScrollBar->Visible() || ext != nullptr) si.nMax = si.nMin;
   const bool changed = !FVertInfoSet || si.nMin != FVertInfo.nMin || si.nMax != FVertInfo.nMax ||
                        si.nPage != FVertInfo.nPage || si.nPos != FVertInfo.nPos || si.fMask != FVertInfo.fMask;
   if (!changed) return;
@@ -341,7 +406,19 @@ void TCustomDBGridEh::WMHScroll(int Code, int Pos) {
 }
 
 void TCustomDBGridEh::UpdateHorzScrollBar() {
-  if (!HandleAllocated() || FHorzScrollBar == nullptr) return;
+  if (FHorzScrollBar == nullptr) return;
+  if (TScrollBar* ext = FHorzScrollBar->ExtScrollBar()) {
+    // 128 positions over the columns that can scroll.
+    const int maxLeft = MaxLeftCol();
+    const int max = maxLeft > FixedCols() ? 127 : 0;
+    const int pos = maxLeft > FixedCols() ? MulDiv(LeftCol() - FixedCols(), 127, maxLeft - FixedCols()) : 0;
+    if (ext->Max() != max || ext->Position() != pos) {
+      ext->SetPageSize(0);
+      ext->SetParams(std::clamp(pos, 0, max), 0, max);
+    }
+    return;
+  }
+  if (!HandleAllocated()) return;
   if (ScrollBars() != ssHorizontal && ScrollBars() != ssBoth) return;
   // The scrolling columns: the bar hides itself when they all fit.
   SCROLLINFO si;
@@ -432,6 +509,19 @@ void TCustomDBGridEh::LookupMemTable() {
   FMemTable = found;
   if (HasDataSet()) DataSource()->DataSet()->FreeNotification(this);
   RebuildLayout();
+}
+
+int TCustomDBGridEh::MaxLeftCol() {
+  const int area = ClientWidth();
+  int used = 0;
+  for (int c = 0; c < FixedCols(); ++c) used += ColWidths(c) + GridLineWidth();
+  int left = ColCount() - 1;
+  int w = used + ColWidths(left) + GridLineWidth();
+  while (left > FixedCols() && w + ColWidths(left - 1) + GridLineWidth() <= area) {
+    --left;
+    w += ColWidths(left) + GridLineWidth();
+  }
+  return std::max(FixedCols(), left);
 }
 
 int TCustomDBGridEh::MaxTopRow() {

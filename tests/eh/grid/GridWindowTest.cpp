@@ -626,6 +626,55 @@ TEST_F(GridTreeTest, ButtonsAndKeysExpandAndCollapseNodes) {
   if (const char* keep = std::getenv("EH_GRID_TREE_PNG")) H.SaveScreen(keep);
 }
 
+
+TEST_F(GridWindowTest, AnExternalScrollBarShowsAndScrollsTheRecords) {
+  auto* bar = new TScrollBar(Form.get());
+  bar->SetName("TripsBar");
+  bar->SetKind(sbVertical);
+  bar->SetParent(Form.get());
+  bar->SetBounds(622, 0, 16, 400);
+  Grid->VertScrollBar()->SetExtScrollBar(bar);
+  H.RunUntilIdle();
+  // The records' range goes to the external bar, the grid's own bar hides.
+  EXPECT_EQ(bar->Min(), 1);
+  EXPECT_EQ(bar->Max(), kTrips + Grid->VisibleDataRowCount() - 1);
+  EXPECT_EQ(bar->Position(), 1);
+  EXPECT_FALSE(Grid->VertScrollBar()->BarShown() && !bar->Visible());
+  SCROLLBARINFO own;
+  ASSERT_TRUE(GetScrollBarInfo(Grid->Handle(), OBJID_VSCROLL, own));
+  EXPECT_NE(own.rgstate[0] & STATE_SYSTEM_INVISIBLE, 0u);
+  // Clicking the external bar's down arrow scrolls the grid.
+  const TPoint down = bar->ClientToScreen({8, 392});
+  Click(down);
+  EXPECT_EQ(RecNo(), Grid->VisibleDataRowCount() + 1);
+  EXPECT_EQ(bar->Position(), RecNo());
+  // Another grid cannot take the same bar.
+  auto* other = new TDBGridEh(Form.get());
+  EXPECT_THROW(
+      try { other->VertScrollBar()->SetExtScrollBar(bar); } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Possible TripsBar already attached to the other control.");
+        throw;
+      },
+      Exception);
+  // Hiding the grid's bar hides the external one; showing it again uses the automatic mode.
+  Grid->VertScrollBar()->SetVisible(false);
+  EXPECT_FALSE(bar->Visible());
+  Grid->VertScrollBar()->SetVisible(true);
+  EXPECT_TRUE(bar->Visible());
+  EXPECT_EQ(Grid->VertScrollBar()->VisibleMode(), sbAutoShowEh);
+  // Detached, the bar works on its own again and the grid's bar comes back.
+  Grid->VertScrollBar()->SetExtScrollBar(nullptr);
+  H.RunUntilIdle();
+  const int before = RecNo();
+  const int pos = bar->Position();
+  Click(down);
+  EXPECT_EQ(RecNo(), before);
+  EXPECT_GT(bar->Position(), pos);
+  other->VertScrollBar()->SetExtScrollBar(bar);  // free now
+  delete bar;  // the grid hears of it and lets go
+  EXPECT_EQ(other->VertScrollBar()->ExtScrollBar(), nullptr);
+}
+
 class GridSortTest : public GridWindowTest {
 protected:
   GridSortTest() {

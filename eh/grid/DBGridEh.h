@@ -1257,6 +1257,7 @@ private:
   TPoint FPressPoint{};
   bool FCtrlSortPending = false;
   bool FPlatformMouse = false;
+  bool FRightTitlePress = false;
   // Incremental search.
   bool FInIncSearch = false;
   String FIncSearchText;

@@ -514,7 +514,12 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     SetMouseCapture(true);
     return;
   }
-  // Titles.
+  // Titles. With column resizing a right press on a title acts as a left one.
+  if (cell.Y < FHeaderRows && Button == mbRight && FOptions.Contains(dgoColumnResize) && dataCol >= 0 &&
+      dataCol < FColumns->Count() && !ComponentState().Contains(csDesigning)) {
+    FRightTitlePress = true;
+    Button = mbLeft;
+  }
   if (cell.Y < FHeaderRows) {
     if (dataCol >= 0 && dataCol < FColumns->Count() && Button == mbLeft && FOptions.Contains(dgoTitles) &&
         cell.Y == 0 && !ComponentState().Contains(csDesigning)) {
@@ -688,6 +693,11 @@ bool TCustomDBGridEh::InRowSelectZone(int X, int Y) {
 }
 
 void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FRightTitlePress && Button == mbRight) {
+    FRightTitlePress = false;
+    SetMouseCapture(false);
+    Button = mbLeft;
+  }
   const int dragKind = FDragKind;
   FDragKind = 0;
   FRowRangeInProgress = false;

@@ -1046,4 +1046,32 @@ TEST_F(GridRowSelectTest, PressesAtTheFootOfTitlesSelectColumns) {
   EXPECT_EQ(selected(), (std::vector<int>{1, 3}));
 }
 
+
+TEST_F(GridSortTest, ARightClickOnATitleActsAsALeftOne) {
+  H.Click(Title(3), mbRight);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->Columns()->ColumnAt(3)->Title()->SortMarker(), smDownEh);
+  EXPECT_EQ(Sorts, 1);
+}
+
+TEST_F(GridWindowTest, DoubleClickOnACellAndDeletingWithConfirmation) {
+  int doubles = 0;
+  Grid->OnDblClick = [&](TObject*) { ++doubles; };
+  H.DoubleClick(DataCell(1, 2));
+  H.RunUntilIdle();
+  EXPECT_EQ(doubles, 1);
+  EXPECT_EQ(Id(), 3);
+  Grid->SetEditActions(TEditActionsEh{eaDeleteEh});
+  TScriptedDialogService dialogs;
+  dialogs.Answer(mrCancel);
+  Key(VK_DELETE, false, true);
+  ASSERT_EQ(dialogs.Calls().size(), 1u);
+  EXPECT_EQ(dialogs.Calls()[0].Text, "Delete record?");
+  EXPECT_EQ(Trips->RecordCount(), kTrips);
+  dialogs.Answer(mrOk);
+  Key(VK_DELETE, false, true);
+  EXPECT_EQ(Trips->RecordCount(), kTrips - 1);
+  EXPECT_FALSE(Trips->Locate("Id", Variant(3), {}));
+}
+
 }  // namespace

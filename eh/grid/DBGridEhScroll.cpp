@@ -262,14 +262,34 @@ void TCustomDBGridEh::RecordWindowScrolled(int Distance) {
   if (FDataLink->ActiveRecord() >= RowCount() - FHeaderRows) SyncRowCount();
   UpdateVertScrollBar();
   UpdateActive();
-  InvalidateRow(oldRow);
-  InvalidateRow(Row());
   if (Distance != 0) {
     HideEditor();
-    // Every data row now shows another record.
-    for (int r = FHeaderRows; r < FHeaderRows + DataRowCount(); ++r) InvalidateRow(r);
-    if (FOptions.Contains(dgoAlwaysShowEditor)) ShowEditor();
+    auto showEditor = ScopeExit([this] {
+      if (FOptions.Contains(dgoAlwaysShowEditor)) ShowEditor();
+    });
+    if (VisibleDataRowCount() < std::abs(Distance)) {
+      Invalidate();
+      return;
+    }
+    // The rows that still show keep their pixels: they move by the records scrolled, and
+    // only the rows uncovered are painted.
+    const int pitch = DefaultRowHeight() + LineOfRows();
+    TGridDrawInfo di;
+    CalcDrawInfo(di);
+    TRect area{0, di.Vert.FixedBoundary, ClientWidth(), ClientHeight()};
+    if (FFooterRowCount > 0) area.Bottom = CellRect(0, RowCount() - FFooterRowCount - 2).Bottom + LineOfRows();
+    Update();  // what is pending is painted before the pixels move
+    ScrollWindowEx(Handle(), 0, -pitch * Distance, &area, &area, nullptr, SW_INVALIDATE);
+    // The row that was current moved with the pixels; both it and the new current row are
+    // painted again.
+    if (oldRow - Distance >= FHeaderRows && oldRow - Distance < RowCount()) InvalidateRow(oldRow - Distance);
+    bool duplicates = false;
+    for (int i = 0; i < FColumns->Count(); ++i) duplicates = duplicates || FColumns->ColumnAt(i)->HideDuplicates();
+    if (duplicates) InvalidateRow(FHeaderRows);
+  } else {
+    InvalidateRow(oldRow);
   }
+  InvalidateRow(Row());
   InvalidateFooter();
   if (FLayoutLock == 0) Update();
 }

@@ -675,6 +675,50 @@ TEST_F(GridWindowTest, AnExternalScrollBarShowsAndScrollsTheRecords) {
   EXPECT_EQ(other->VertScrollBar()->ExtScrollBar(), nullptr);
 }
 
+
+// Scrolling moves the pixels of the rows that stay: what shows afterwards is exactly what a
+// full repaint gives; a jump further than the window repaints everything.
+TEST_F(GridWindowTest, ScrolledPixelsMatchAFullRepaint) {
+  const int fit = Grid->VisibleDataRowCount();
+  auto snapshot = [&] {
+    std::vector<std::uint32_t> px;
+    const TRect r = Grid->ClientRect();
+    for (int y = r.Top; y < r.Bottom; y += 3)
+      for (int x = r.Left; x < r.Right; x += 7) px.push_back(H.Pixel(Grid->ClientToScreen({x, y})));
+    return px;
+  };
+  Key(VK_END, false, true);
+  Key(VK_HOME, false, true);
+  for (int i = 0; i < fit + 2; ++i) Key(VK_DOWN);  // scrolls two rows at the bottom
+  EXPECT_EQ(IdOnRow(0), 4);
+  const auto scrolled = snapshot();
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_EQ(snapshot(), scrolled);
+  Key(VK_UP, false, true);
+  Key(VK_UP);  // one row up at the top
+  EXPECT_EQ(IdOnRow(0), 3);
+  const auto up = snapshot();
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_EQ(snapshot(), up);
+  // A jump beyond the window: the whole grid waits for painting.
+  Grid->BeginLayoutLock();
+  Trips->MoveBy(fit * 3);
+  TRect update;
+  ASSERT_TRUE(GetUpdateRect(Grid->Handle(), &update, false));
+  EXPECT_EQ(update, Grid->ClientRect());
+  Grid->EndLayoutLock();
+  H.RunUntilIdle();
+  // One row further: only a strip is painted, not the whole grid.
+  Grid->BeginLayoutLock();
+  Trips->MoveBy(1);
+  ASSERT_TRUE(GetUpdateRect(Grid->Handle(), &update, false));
+  EXPECT_LT(update.Bottom - update.Top, Grid->ClientHeight() / 2);
+  Grid->EndLayoutLock();
+  H.RunUntilIdle();
+}
+
 class GridSortTest : public GridWindowTest {
 protected:
   GridSortTest() {

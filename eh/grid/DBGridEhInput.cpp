@@ -8,6 +8,7 @@
 #include "eh/grid/DBGridEhImpExp.h"
 #include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/GridResStrings.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/DialogService.h"
@@ -812,11 +813,36 @@ void TCustomDBGridEh::ColWidthsChanged() {
   if ((FDataLink->Active() || FColumns->IsCustomized()) && TryBeginUpdateLayout()) {
     auto done = ScopeExit([this] { EndUpdateLayout(); });
     TCustomGrid::ColWidthsChanged();
+    const bool autoFit = FAutoFitColWidths && !ComponentState().Contains(csDesigning);
     for (int i = 0; i < FColumns->Count(); ++i) {
       TColumnEh* c = FColumns->ColumnAt(i);
       const int raw = DataToRawColumn(i);
       if (raw >= ColCount() || !c->Visible()) continue;
-      if (ColWidths(raw) != c->Width()) c->SetWidth(ColWidths(raw));
+      const int width = ColWidths(raw);
+      if (width == c->Width()) continue;
+      if (!autoFit || c->Width() <= 0) {
+        c->SetWidth(width);
+        continue;
+      }
+      // Fitted columns keep their share: the sized one's share follows its new width, and
+      // the columns to its right give up or take the difference.
+      const int oldWidth = c->Width(), oldShare = c->AutoFitWidth();
+      if (c->AutoFitColWidth()) c->SetAutoFitWidth(std::max(1, MulDiv(oldShare, width, oldWidth)));
+      else c->SetWidth(width);
+      std::vector<TColumnEh*> right;
+      for (int k = i + 1; k < FColumns->Count(); ++k)
+        if (FColumns->ColumnAt(k)->Visible() && FColumns->ColumnAt(k)->AutoFitColWidth())
+          right.push_back(FColumns->ColumnAt(k));
+      if (FExtendedOptions.Contains(dgxAutoFitProportional)) {
+        int d = 0;
+        for (TColumnEh* r : right) d += r->Width();
+        if (d > 0)
+          for (TColumnEh* r : right)
+            r->SetAutoFitWidth(std::max(1, MulDiv(d + oldWidth - width, r->AutoFitWidth(), d)));
+      } else if (!right.empty() && c->AutoFitColWidth()) {
+        right.front()->SetAutoFitWidth(std::max(0, right.front()->AutoFitWidth() + oldShare - c->AutoFitWidth()));
+      }
+      break;  // one column is sized at a time
     }
   } else {
     TCustomGrid::ColWidthsChanged();

@@ -320,6 +320,19 @@ TEST_F(GridWindowTest, AutoFitSpreadsTheClientWidthAndHonoursWidthLimits) {
   EXPECT_EQ(total(), Grid->ClientWidth());
   EXPECT_EQ(Grid->Columns()->ColumnAt(2)->Width(), 50);  // held at its limit
   EXPECT_GT(Grid->Columns()->ColumnAt(1)->Width(), Grid->Columns()->ColumnAt(1)->AutoFitWidth());
+  // Dragging a column wider takes the width from its right neighbour; the total stays.
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  TColumnEh* city = Grid->Columns()->ColumnAt(2);
+  TColumnEh* price = Grid->Columns()->ColumnAt(3);
+  const int nameBefore = name->Width(), cityBefore = city->Width();
+  const TRect title = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+  const TPoint border = Grid->ClientToScreen({title.Right, (title.Top + title.Bottom) / 2});
+  H.Drag(border, {border.X + 30, border.Y}, 3);
+  H.RunUntilIdle();
+  EXPECT_NEAR(name->Width(), nameBefore + 30, 3);
+  EXPECT_LT(city->Width(), cityBefore);  // the neighbour gave up the width
+  EXPECT_GT(price->Width(), 0);
+  EXPECT_EQ(total(), Grid->ClientWidth());
   // A narrower grid spreads the narrower width.
   Grid->SetWidth(Grid->Width() - 100);
   H.RunUntilIdle();

@@ -1140,6 +1140,13 @@ public:
   TNotifyEvent OnSumListAfterRecalcAll;
   TNotifyEvent OnColEnter;
   TNotifyEvent OnColExit;
+  // After a data cell is drawn: the cell, its field (default columns only) or its column.
+  std::function<void(TObject* Sender, const TRect& Rect, TField* Field, TGridDrawStateEhs State)> OnDrawDataCell;
+  std::function<void(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawStateEhs State)>
+      OnDrawColumnCell;
+  std::function<void(TObject* Sender, int DataCol, int Row, TColumnEh* Column, const TRect& Rect,
+                     TGridDrawStateEhs State)>
+      OnDrawFooterCell;
   TTitleEhClickEvent OnTitleBtnClick;
   TCheckTitleEhBtnEvent OnCheckButton;
   TDBGridEhClickEvent OnTitleClick;

@@ -380,6 +380,8 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
     DrawCellText(canvas, ARect, false, FFlat ? 1 : 2, FFlat ? 0 : 1, text, params.Alignment, column->Layout(),
                  false, column->EndEllipsis(), 0, 0, false);
   }
+  if (OnDrawDataCell && !FColumns->IsCustomized()) OnDrawDataCell(this, ARect, column->BoundField(), state);
+  if (OnDrawColumnCell) OnDrawColumnCell(this, ARect, DataCol, column, state);
   // A required field still empty in a record being inserted is underlined in red.
   if (column->HighlightRequired() && RowIsCurrent(DataRow) && FDataLink->DataSet()->State() == dsInsert) {
     TField* f = column->BoundField();
@@ -434,7 +436,9 @@ void TCustomDBGridEh::DrawFooterCell(TRect ARect, int DataCol, int FooterRow) {
   canvas->Brush()->SetColor(background);
   canvas->FillRect(ARect);
   canvas->Font()->Assign(&font);
-  WriteText(canvas, ARect, text, alignment, FFlat ? 1 : 2, 0, footer->EndEllipsis());
+  DrawCellText(canvas, ARect, false, FFlat ? 1 : 2, 1, text, alignment, column->Layout(), false, footer->EndEllipsis(), 0,
+               0, false);
+  if (OnDrawFooterCell) OnDrawFooterCell(this, DataCol, FooterRow, column, ARect, TGridDrawStateEhs{gdsFixed});
 }
 
 // ---------------------------------------------------------------------------------------

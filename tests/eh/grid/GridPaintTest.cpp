@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "GridTestSupport.h"
 #include "eh/grid/DBGridEh.h"
 #include "platform/gfx/Colors.h"
@@ -54,6 +56,29 @@ TEST_F(GridPaintTest, RequiredFieldsOfANewRecordAreUnderlined) {
   H.RunUntilIdle();
   EXPECT_EQ(redOnBottom(), 0);
   Tours->Cancel();
+}
+
+// The drawing events see every data cell shown, with its own column, and the footers.
+TEST_F(GridPaintTest, DrawingEventsFollowTheDefaultDrawing) {
+  Grid->SetFooterRowCount(1);
+  std::vector<std::pair<int, int>> cells;  // data column, top of the cell
+  int fields = 0, footers = 0;
+  Grid->OnDrawColumnCell = [&](TObject*, const TRect& r, int DataCol, TColumnEh* Column, TGridDrawStateEhs) {
+    EXPECT_EQ(Column, Grid->Columns()->ColumnAt(DataCol));
+    cells.push_back({DataCol, r.Top});
+  };
+  Grid->OnDrawDataCell = [&](TObject*, const TRect&, TField* f, TGridDrawStateEhs) { fields += f != nullptr; };
+  Grid->OnDrawFooterCell = [&](TObject*, int, int Row, TColumnEh*, const TRect&, TGridDrawStateEhs) {
+    EXPECT_EQ(Row, 0);
+    ++footers;
+  };
+  Form->Show();
+  H.RunUntilIdle();
+  // Four records of five columns, each drawn once at least.
+  std::set<std::pair<int, int>> distinct(cells.begin(), cells.end());
+  EXPECT_EQ(distinct.size(), 20u);
+  EXPECT_GE(fields, 20);
+  EXPECT_GE(footers, 5);
 }
 
 }  // namespace

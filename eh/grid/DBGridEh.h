@@ -1112,6 +1112,8 @@ public:
   bool CanDelete();
   bool CanSelectAll();
   void ShowFindDialog();
+  // Whether the grid may edit the current record or insert one (asked by columns and editors).
+  bool CanEditOrInsert();
   virtual bool FindDialogModal() const { return true; }
 
   // The hint over a client point; false when there is none.
@@ -1179,6 +1181,7 @@ protected:
   void WMVScroll(int Code, int Pos);
   void WMHScroll(int Code, int Pos);
   void AutoScrollTick();
+  void PasteByKey();
   void StopAutoScroll();
   // Cell painting pieces.
   void DrawIndicatorCell(TRect ARect, int DataRow);

@@ -12,6 +12,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Messages.h"
 
 namespace {
@@ -215,7 +216,7 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
         if (FEditActions.Contains(eaCutEh) && CanCut()) GridCutToClipboard(this, false);
         return;
       case 'V':
-        if (FEditActions.Contains(eaPasteEh) && CanPaste()) GridPasteFromClipboard(this, false);
+        PasteByKey();
         return;
       case 'A':
         if (FEditActions.Contains(eaSelectAllEh) && CanSelectAll()) FSelection->SelectWhole();
@@ -317,7 +318,7 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
       return;
     case VK_INSERT:
       if (shift) {
-        if (FEditActions.Contains(eaPasteEh) && CanPaste()) GridPasteFromClipboard(this, false);
+        PasteByKey();
       } else if (d->CanModify() && !FReadOnly && FOptions.Contains(dgoEditing)) {
         ResetSelection();
         if (FAllowedOperations.Contains(aoInsertEh)) d->Insert();
@@ -336,6 +337,21 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     default: break;
   }
   passOn = true;
+}
+
+void TCustomDBGridEh::PasteByKey() {
+  // During a typed search the clipboard's text continues the search.
+  if (FInIncSearch) IncrementalSearch(Clipboard()->AsText(), FIncSearchTimeout, 0);
+  else if (FEditActions.Contains(eaPasteEh) && CanPaste()) GridPasteFromClipboard(this, false);
+}
+
+bool TCustomDBGridEh::CanEditOrInsert() {
+  if (!FDataLink->Active()) return false;
+  TDataSet* d = FDataLink->DataSet();
+  if (!FAllowedOperations.Contains(aoUpdateEh) && d->State() != dsInsert) return false;
+  if (d->IsEmpty() && !FAllowedOperations.Contains(aoInsertEh) && !FAllowedOperations.Contains(aoAppendEh))
+    return false;
+  return true;
 }
 
 void TCustomDBGridEh::KeyPress(char32_t& Key) {

@@ -732,6 +732,35 @@ TEST_F(GridWindowTest, ScrolledPixelsMatchAFullRepaint) {
   H.RunUntilIdle();
 }
 
+
+TEST_F(GridWindowTest, CanEditOrInsertFollowsTheAllowedOperations) {
+  using Ops = TDBGridEhAllowedOperations;
+  struct Case {
+    Ops Allowed;
+    bool Empty;
+    bool Expected;
+  } cases[] = {
+      {Ops{aoUpdateEh}, false, true},
+      {Ops{aoInsertEh, aoAppendEh}, false, false},
+      {Ops{aoUpdateEh}, true, false},  // nothing to edit and no new record allowed
+      {Ops{aoUpdateEh, aoAppendEh}, true, true},
+  };
+  for (const Case& c : cases) {
+    Trips->SQL()->SetText(c.Empty ? "select * from trips where Id < 0" : "select * from trips order by Id");
+    Trips->Open();
+    Grid->SetAllowedOperations(c.Allowed);
+    EXPECT_EQ(Grid->CanEditOrInsert(), c.Expected) << c.Empty;
+  }
+  // A record being inserted may be edited even where updating is not allowed.
+  Trips->SQL()->SetText("select * from trips order by Id");
+  Trips->Open();
+  Grid->SetAllowedOperations(Ops{aoInsertEh});
+  EXPECT_FALSE(Grid->CanEditOrInsert());
+  Trips->Insert();
+  EXPECT_TRUE(Grid->CanEditOrInsert());
+  Trips->Cancel();
+}
+
 class GridSortTest : public GridWindowTest {
 protected:
   GridSortTest() {
@@ -881,6 +910,10 @@ TEST_F(GridWindowTest, TypedSearchFindsTheRecordAndForgetsAfterTheTimeout) {
   EXPECT_EQ(Id(), 120);
   Key(VK_RETURN, false, true);  // the next match
   EXPECT_EQ(Id(), 121);
+  Clipboard()->SetAsText("5");  // pasted text continues the search
+  Key('V', false, true);
+  EXPECT_EQ(Grid->IncSearchText(), "trip 125");
+  EXPECT_EQ(Id(), 125);
   H.Advance(GridIncSearchTimeout + 1);
   H.RunUntilIdle();
   EXPECT_FALSE(Grid->InIncSearch());

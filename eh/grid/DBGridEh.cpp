@@ -186,6 +186,7 @@ void TCustomDBGridEh::SetOptions(TDataGridOptions V) {
     V.Exclude(dgoAlwaysShowEditor);
   }
   if (V.Contains(dgoEditing)) g.Include(goEditing);
+  if (FRowSizingAllowed) g.Include(goRowSizing);
   if (V.Contains(dgoAlwaysShowEditor)) g.Include(goAlwaysShowEditor);
   TCustomGrid::SetOptions(g);
   if (O.Contains(dgoMultiSelect) && !V.Contains(dgoMultiSelect)) FSelection->Clear();
@@ -244,6 +245,15 @@ void TCustomDBGridEh::SetRowHeight(int Value) {
   if (Value == FRowHeight) return;
   FRowHeight = Value;
   RebuildLayout();
+}
+
+void TCustomDBGridEh::SetRowSizingAllowed(bool Value) {
+  if (Value == FRowSizingAllowed) return;
+  FRowSizingAllowed = Value;
+  TGridOptions o = TCustomGrid::Options();
+  if (Value) o.Include(goRowSizing);
+  else o.Exclude(goRowSizing);
+  TCustomGrid::SetOptions(o);
 }
 
 void TCustomDBGridEh::SetFrozenCols(int Value) {

@@ -982,6 +982,9 @@ public:
   void SetTitleHeight(int Value);
   int TitleLines() const { return FTitleLines; }
   void SetTitleLines(int Value);
+  // Whether the user may size the rows by dragging a row border in the indicator.
+  bool RowSizingAllowed() const { return FRowSizingAllowed; }
+  void SetRowSizingAllowed(bool Value);
   int RowHeight() const { return FRowHeight; }
   void SetRowHeight(int Value);
   bool MemoAsText() const { return FMemoAsText; }
@@ -1161,6 +1164,8 @@ protected:
   // Builds default columns, sizes the raw grid and the visible-column list.
   virtual void InternalLayout();
   void ColWidthsChanged() override;
+  void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
+                       TGridDrawInfo& FixedInfo) override;
   void ChangeScale(int M, int D) override;
   void ColumnMoved(int FromIndex, int ToIndex) override;
   void TopLeftChanged() override;
@@ -1268,6 +1273,7 @@ private:
   bool FCtrlSortPending = false;
   bool FPlatformMouse = false;
   bool FRightTitlePress = false;
+  bool FRowSizingAllowed = false;
   // Incremental search.
   bool FInIncSearch = false;
   String FIncSearchText;

@@ -752,7 +752,20 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     FPlatformMouse = false;
     const TGridState state = GridState();
     TCustomGrid::MouseUp(Button, Shift, X, Y);
-    if (state == gsColSizing || state == gsRowSizing) return;
+    if (state == gsRowSizing) {
+      // The row the user sized gives every row its height.
+      for (int r = FHeaderRows; r < RowCount(); ++r)
+        if (RowHeights(r) != DefaultRowHeight()) {
+          FRowLines = 0;
+          const int h = RowHeights(r);
+          FRowHeight = -1;  // so that the same value still lays out again
+          SetRowHeight(h);
+          UpdateVertScrollBar();
+          break;
+        }
+      return;
+    }
+    if (state == gsColSizing) return;
     if (Button == mbLeft && cell.Y >= 0 && cell.Y < FHeaderRows && dataCol >= 0 && dataCol < FColumns->Count() &&
         OnTitleClick)
       OnTitleClick(FColumns->ColumnAt(dataCol));
@@ -865,6 +878,19 @@ void TCustomDBGridEh::ColWidthsChanged() {
   }
   if (OnColWidthsChanged) OnColWidthsChanged(this);
   UpdateHorzScrollBar();
+}
+
+void TCustomDBGridEh::CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
+                                      TGridDrawInfo& FixedInfo) {
+  TCustomGrid::CalcSizingState(X, Y, State, Index, SizingPos, SizingOfs, FixedInfo);
+  if (State == gsRowSizing) {
+    // Rows are sized only from the indicator, and only data rows.
+    int indicatorRight = 0;
+    for (int c = 0; c < FIndicatorCols; ++c) indicatorRight += ColWidths(c) + FixedInfo.Horz.EffectiveLineWidth;
+    if (X >= indicatorRight || Index < FHeaderRows) State = gsNormal;
+  } else if (State == gsColSizing && Index >= ColCount()) {
+    Index = ColCount() - 1;
+  }
 }
 
 void TCustomDBGridEh::ColumnMoved(int FromIndex, int ToIndex) {

@@ -761,6 +761,25 @@ TEST_F(GridWindowTest, CanEditOrInsertFollowsTheAllowedOperations) {
   Trips->Cancel();
 }
 
+
+TEST_F(GridWindowTest, DraggingARowBorderInTheIndicatorSizesEveryRow) {
+  Grid->SetRowSizingAllowed(true);
+  const int before = Grid->DefaultRowHeight();
+  const int buffer = Grid->DataLink()->BufferCount();
+  const TRect row = Grid->CellRect(0, Grid->HeaderRows() + 1);
+  // A border outside the indicator sizes nothing.
+  const TRect cell = Grid->CellRect(Grid->DataToRawColumn(1), Grid->HeaderRows() + 1);
+  H.Drag(Grid->ClientToScreen({cell.Left + 10, cell.Bottom}), Grid->ClientToScreen({cell.Left + 10, cell.Bottom + 12}), 3);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->DefaultRowHeight(), before);
+  H.Drag(Grid->ClientToScreen({row.Left + 5, row.Bottom}), Grid->ClientToScreen({row.Left + 5, row.Bottom + 12}), 3);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->RowHeight(), before + 12);
+  EXPECT_EQ(Grid->DefaultRowHeight(), before + 12);
+  EXPECT_EQ(Grid->RowHeights(Grid->HeaderRows()), before + 12);  // every row, not only the one dragged
+  EXPECT_LT(Grid->DataLink()->BufferCount(), buffer);  // fewer records fit
+}
+
 class GridSortTest : public GridWindowTest {
 protected:
   GridSortTest() {

@@ -1,9 +1,12 @@
 #include "eh/grid/DBGridEh.h"
+#include "eh/grid/DBGridEhInternal.h"
+#include "eh/grid/DBGridEhStyle.h"
 
 #include <algorithm>
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/WinApi.h"
 
 TRAVEL_IMPLEMENT_CLASS(TCustomDBGridEh, TCustomGrid)
@@ -114,6 +117,8 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner) {
   SetScrollBars(ssHorizontal);
   TCustomGrid::SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing,
                                        goColMoving, goEditing, goTabs});
+  FHorzScrollBar = std::make_unique<TDBGridEhScrollBar>(this, 0);
+  FVertScrollBar = std::make_unique<TDBGridEhScrollBar>(this, 1);
   FColumnDefValues = std::make_unique<TDBGridEhColumnDefValuesEh>(this);
   FColumns = std::make_unique<TDBGridColumnsEh>(this, TDBGridColumnEh::StaticClass());
   FVisibleColumns = std::make_unique<TColumnsEhList>();
@@ -133,6 +138,7 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner) {
   FSelection = std::make_unique<TDBGridEhSelection>(this);
   FSTFilter = std::make_unique<TSTDBGridEhFilter>(this);
   FSumList = std::make_unique<TDBGridEhSumList>(this);
+  SetStyle(DefaultGridStyle());
   FSumList->SumListChanged = [this](TObject*) { InvalidateFooter(); };
   FSumList->OnRecalcAll = [this](TObject* s) { if (OnSumListRecalcAll) OnSumListRecalcAll(s); };
   FSumList->OnAfterRecalcAll = [this](TObject* s) { if (OnSumListAfterRecalcAll) OnSumListAfterRecalcAll(s); };
@@ -140,6 +146,9 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner) {
 }
 
 TCustomDBGridEh::~TCustomDBGridEh() {
+  SetStyle(nullptr);
+  FHorzScrollBar->SetExtScrollBar(nullptr);
+  FVertScrollBar->SetExtScrollBar(nullptr);
   FDataLink->DetachGrid();
   FDataLink->SetDataSource(nullptr);
   FSumList->AttachDataSet(nullptr);
@@ -177,6 +186,7 @@ void TCustomDBGridEh::SetOptions(TDataGridOptions V) {
     V.Exclude(dgoAlwaysShowEditor);
   }
   if (V.Contains(dgoEditing)) g.Include(goEditing);
+  if (FRowSizingAllowed) g.Include(goRowSizing);
   if (V.Contains(dgoAlwaysShowEditor)) g.Include(goAlwaysShowEditor);
   TCustomGrid::SetOptions(g);
   if (O.Contains(dgoMultiSelect) && !V.Contains(dgoMultiSelect)) FSelection->Clear();
@@ -196,6 +206,14 @@ void TCustomDBGridEh::SetExtendedOptions(TDataGridOptionsEh Value) {
   }
   FExtendedOptions = Value;
   RebuildLayout();
+}
+
+void TCustomDBGridEh::SetStyle(TDBGridEhStyle* Value) {
+  if (Value == FStyle) return;
+  if (FStyle != nullptr) FStyle->RemoveGrid(this);
+  FStyle = Value;
+  if (FStyle != nullptr) FStyle->AddGrid(this);
+  Invalidate();
 }
 
 void TCustomDBGridEh::SetReadOnly(bool Value) {
@@ -229,6 +247,70 @@ void TCustomDBGridEh::SetRowHeight(int Value) {
   RebuildLayout();
 }
 
+void TCustomDBGridEh::SetRowSizingAllowed(bool Value) {
+  if (Value == FRowSizingAllowed) return;
+  FRowSizingAllowed = Value;
+  TGridOptions o = TCustomGrid::Options();
+  if (Value) o.Include(goRowSizing);
+  else o.Exclude(goRowSizing);
+  TCustomGrid::SetOptions(o);
+}
+
+void TCustomDBGridEh::SetFrozenCols(int Value) {
+  Value = std::max(0, Value);
+  if (Value == FFrozenCols) return;
+  FFrozenCols = Value;
+  RebuildLayout();
+}
+
+void TCustomDBGridEh::SetRowLines(int Value) {
+  Value = std::max(0, Value);
+  if (Value == FRowLines) return;
+  FRowLines = Value;
+  RebuildLayout();
+}
+
+void TCustomDBGridEh::SetTitleHeight(int Value) {
+  Value = std::max(0, Value);
+  if (Value == FTitleHeight) return;
+  FTitleHeight = Value;
+  RebuildLayout();
+}
+
+void TCustomDBGridEh::SetTitleLines(int Value) {
+  Value = std::max(0, Value);
+  if (Value == FTitleLines) return;
+  FTitleLines = Value;
+  RebuildLayout();
+}
+
+void TCustomDBGridEh::ChangeScale(int M, int D) {
+  if (M != D && D != 0) {
+    auto scale = [&](TFont* f) { f->SetSize(MulDiv(f->Size(), M, D)); };
+    if (!ParentFont()) {
+      scale(FTitleFont.get());
+      scale(FFooterFont.get());
+    }
+    FColumns->BeginUpdate();
+    auto end = ScopeExit([this] { FColumns->EndUpdate(); });
+    // Widths scale on their running total, so that the sum scales exactly.
+    int total = 0;
+    for (int i = 0; i < FColumns->Count(); ++i) {
+      TColumnEh* c = FColumns->ColumnAt(i);
+      if (c->AssignedValues().Contains(cvFont)) scale(c->Font());
+      if (c->Title()->Font() != nullptr && c->AssignedValues().Contains(cvTitleFont)) scale(c->Title()->Font());
+      const int before = MulDiv(total, M, D);
+      total += c->Width();
+      c->SetWidth(MulDiv(total, M, D) - before);
+    }
+  }
+  // The raw widths come from the columns again: the grid's own scaling of them must not
+  // be written back into the columns a second time.
+  BeginUpdateLayout();
+  auto done = ScopeExit([this] { EndUpdateLayout(); });
+  TCustomGrid::ChangeScale(M, D);
+}
+
 void TCustomDBGridEh::SetMemoAsText(bool Value) {
   FMemoAsText = Value;
   Invalidate();
@@ -246,6 +328,7 @@ void TCustomDBGridEh::SetFooterColor(TColor Value) {
 void TCustomDBGridEh::SetFooterRowCount(int Value) {
   Value = std::max(0, Value);
   if (Value == FFooterRowCount) return;
+  if (FMemPeek) EndRecordPeek();
   FFooterRowCount = Value;
   RebuildLayout();
 }
@@ -316,6 +399,51 @@ void TCustomDBGridEh::DeferLayout() {
 }
 
 void TCustomDBGridEh::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_VSCROLL:
+      WMVScroll(static_cast<int>(LOWORD(Message.WParam)), static_cast<std::int16_t>(HIWORD(Message.WParam)));
+      Message.Result = 0;
+      return;
+    case WM_HSCROLL:
+      WMHScroll(static_cast<int>(LOWORD(Message.WParam)), static_cast<std::int16_t>(HIWORD(Message.WParam)));
+      Message.Result = 0;
+      return;
+    case WM_TIMER:
+      if (Message.WParam == kSearchTimer) {
+        StopIncrementalSearch();
+        return;
+      }
+      if (Message.WParam == kAutoScrollTimer) {
+        AutoScrollTick();
+        return;
+      }
+      break;
+    case WM_SETCURSOR: {
+      TPoint p;
+      GetCursorPos(p);
+      p = ScreenToClient(p);
+      if (!ComponentState().Contains(csDesigning)) {
+        if (InRowSelectZone(p.X, p.Y)) {
+          ::SetCursor(LoadCursorByName("RIGHTCUREH"));
+          Message.Result = 1;
+          return;
+        }
+        if (InColumnSelectZone(p.X, p.Y)) {
+          ::SetCursor(LoadCursorByName("DOWNCUREH"));
+          Message.Result = 1;
+          return;
+        }
+      }
+      break;
+    }
+    case WM_CANCELMODE:
+      FTracking = FCellTracking = false;
+      FTitlePressed = false;
+      StopAutoScroll();
+      FDragKind = 0;
+      break;
+    default: break;
+  }
   if (Message.Msg == WM_DEFERLAYOUT) {
     FLayoutPosted = false;
     if (TryBeginUpdateLayout()) EndUpdateLayout();
@@ -342,9 +470,33 @@ void TCustomDBGridEh::InternalLayout() {
     bool same = static_cast<int>(fields.size()) == FColumns->Count();
     for (int i = 0; same && i < FColumns->Count(); ++i) same = FColumns->ColumnAt(i)->FField == fields[i];
     if (!same) {
-      FSortMarkedColumns->Clear();
-      FColumns->Clear();
-      for (TField* f : fields) FColumns->AddDefaultColumn()->SetField(f);
+      // Columns whose field is still there are kept (with what the user set on them) and
+      // put in the fields' order; the others go.
+      auto fieldOf = [&](TColumnEh* c) -> TField* {
+        for (TField* f : fields)
+          if (SameText(f->FieldName(), c->FieldName())) return f;
+        return nullptr;
+      };
+      for (int i = FColumns->Count() - 1; i >= 0; --i) {
+        TColumnEh* c = FColumns->ColumnAt(i);
+        if (fieldOf(c) != nullptr) continue;
+        FSortMarkedColumns->Remove(c);
+        FSelection->Columns()->Remove(c);
+        if (FPressedColumn == c) FPressedColumn = nullptr;
+        delete c;
+      }
+      for (int j = 0; j < static_cast<int>(fields.size()); ++j) {
+        TColumnEh* match = nullptr;
+        for (int k = j; k < FColumns->Count() && match == nullptr; ++k)
+          if (SameText(FColumns->ColumnAt(k)->FieldName(), fields[j]->FieldName())) match = FColumns->ColumnAt(k);
+        if (match == nullptr) {
+          match = FColumns->AddDefaultColumn();
+          match->SetField(fields[j]);
+        }
+        // A column kept across a change of data set reads the new data set's field.
+        match->FField = fields[j];
+        if (match->Index() != j) match->TCollectionItem::SetIndex(j);
+      }
     }
   } else if (d == nullptr && !FColumns->IsCustomized() && FColumns->Count() > 0) {
     FSortMarkedColumns->Clear();
@@ -360,24 +512,87 @@ void TCustomDBGridEh::InternalLayout() {
   }
   FIndicatorCols = FOptions.Contains(dgoIndicator) ? 1 : 0;
   FHeaderRows = (FOptions.Contains(dgoTitles) ? 1 : 0) + (FSTFilter->Visible() ? 1 : 0);
-  const int dataRows = d != nullptr ? std::max(1, d->RecordCount()) : 1;
-  // The record window holds every record: each has its own grid row.
-  FDataLink->SetBufferCount(dataRows);
-  const int rows = FHeaderRows + dataRows + (FFooterRowCount > 0 ? 1 + FFooterRowCount : 0);
   const int cols = std::max(FColumns->Count() + FIndicatorCols, FIndicatorCols + 1);
+  if (RowCount() <= FHeaderRows) SetRowCount(FHeaderRows + 1);
   SetFixedCols(0);
-  SetFixedRows(0);
   SetColCount(cols);
-  SetRowCount(rows);
-  SetFixedCols(FIndicatorCols);
+  {
+    // Frozen columns stay fixed; invisible columns within the frozen range (and right after
+    // it) do not count, so that FrozenCols columns show frozen.
+    int hidden = 0, visible = 0;
+    for (int i = 0; i < FColumns->Count(); ++i) {
+      if (FColumns->ColumnAt(i)->Visible()) ++visible;
+      else if (i < FFrozenCols + hidden) ++hidden;
+    }
+    for (int i = FFrozenCols + hidden; i < FColumns->Count() && !FColumns->ColumnAt(i)->Visible(); ++i) ++hidden;
+    int fixedCols = FIndicatorCols + hidden - (visible == 0 ? 1 : 0);
+    if (d != nullptr || FColumns->IsCustomized()) fixedCols += FFrozenCols;
+    SetFixedCols(std::clamp(fixedCols, 0, ColCount() - 1));
+  }
   SetFixedRows(FHeaderRows);
+  {
+    // Row heights: "Wg" in the grid's font plus the cell's frame, or the RowHeight set.
+    TMeasureCanvas canvas(this);
+    canvas->Font()->Assign(Font());
+    const int line = FOptions.Contains(dgoRowLines) ? GridLineWidth() : 0;
+    const int base = (FFlat ? 1 : 3) + line;
+    const int textHeight = canvas->TextHeight("Wg");
+    const int titleRow = RowHeights(0);
+    int rowHeight = FRowHeight > 0 || FRowLines > 0 ? FRowHeight + textHeight * FRowLines : textHeight + base;
+    if (FExtendedOptions.Contains(dgxFitRowHeightToText) && textHeight > 0) {
+      const int lines = (rowHeight - base) / textHeight, rest = (rowHeight - base) % textHeight;
+      rowHeight = (rest <= textHeight / 2 && lines > 0 ? lines : lines + 1) * textHeight + base;
+      FRowLines = (rowHeight - base) / textHeight;
+      FRowHeight = base;
+    }
+    SetDefaultRowHeight(rowHeight);
+    int title = titleRow;
+    if (FOptions.Contains(dgoTitles)) {
+      title = 0;
+      for (int i = 0; i < FColumns->Count(); ++i) {
+        canvas->Font()->Assign(FColumns->ColumnAt(i)->Title()->Font());
+        title = std::max(title, canvas->TextHeight("Wg") + CellTextMargin());
+      }
+      if (title == 0) {
+        canvas->Font()->Assign(FTitleFont.get());
+        title = canvas->TextHeight("Wg") + CellTextMargin();
+      }
+    }
+    if (FOptions.Contains(dgoTitles) && (FTitleHeight > 0 || FTitleLines > 0)) {
+      int tallest = 0;
+      for (int i = 0; i < FColumns->Count(); ++i) {
+        canvas->Font()->Assign(FColumns->ColumnAt(i)->Title()->Font());
+        tallest = std::max(tallest, canvas->TextHeight("Wg"));
+      }
+      if (tallest == 0) {
+        canvas->Font()->Assign(FTitleFont.get());
+        tallest = canvas->TextHeight("Wg");
+      }
+      title = FTitleLines * tallest + FTitleHeight + 2 + (FOptions.Contains(dgoRowLines) ? 1 : 0);
+    }
+    SetRowHeights(0, title);
+  }
   if (FIndicatorCols > 0) SetColWidths(0, 11);
   for (int i = 0; i < FColumns->Count(); ++i) {
     TColumnEh* c = FColumns->ColumnAt(i);
     SetColWidths(DataToRawColumn(i), c->Visible() ? c->Width() : (FOptions.Contains(dgoColLines) ? -1 : 0));
   }
+  for (int i = 0; i < FColumns->Count(); ++i) {
+    TColumnEh* c = FColumns->ColumnAt(i);
+    TField* f = d != nullptr ? c->BoundField() : nullptr;
+    SetTabStops(DataToRawColumn(i), c->Visible() && !c->ReadOnly() && f != nullptr && !f->ReadOnly() &&
+                                        f->FieldKind() != fkCalculated);
+  }
   RebuildVisibleColumns();
   RebuildSortList();
+  if (FUseMultiTitle && FOptions.Contains(dgoTitles)) BuildTitleTree();
+  else FTitleLeaves.clear();
+  if (FAutoFitColWidths && !ComponentState().Contains(csDesigning) && HandleAllocated()) AutoFitPass();
+  SyncRowCount();
+  UpdateActive();
+  UpdateVertScrollBar();
+  UpdateHorzScrollBar();
+  Invalidate();
 }
 
 void TCustomDBGridEh::RebuildSortList() {
@@ -462,36 +677,6 @@ void TCustomDBGridEh::ApplyFilter() {
   FSumList->RecomputeAll();
 }
 
-// --- data link notifications ---
-
-void TCustomDBGridEh::DataLinkActivated(bool Active) {
-  FSelection->DataLinkActivated(Active);
-  FSumList->AttachDataSet(HasDataSet() ? DataSource()->DataSet() : nullptr);
-  for (int i = 0; i < FColumns->Count(); ++i) FColumns->ColumnAt(i)->FField = nullptr;
-  RebuildLayout();
-}
-
-void TCustomDBGridEh::DataChanged() {
-  if (FDataLink->Active() && RowCount() != FHeaderRows + std::max(1, FDataLink->DataSet()->RecordCount()) +
-                                              (FFooterRowCount > 0 ? 1 + FFooterRowCount : 0))
-    RebuildLayout();
-  Invalidate();
-}
-
-void TCustomDBGridEh::RecordChanged(TField* Field) {
-  (void)Field;
-  Invalidate();
-}
-
-void TCustomDBGridEh::RecordWindowScrolled(int Distance) {
-  (void)Distance;
-  Invalidate();
-}
-
-void TCustomDBGridEh::EditingChangedIndicator() {
-  if (FIndicatorCols > 0) InvalidateCol(0);
-}
-
 void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomGrid::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
@@ -499,6 +684,15 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
   if (AComponent == DataSource()) {
     SetDataSource(nullptr);
     return;
+  }
+  for (TDBGridEhScrollBar* bar : {FHorzScrollBar.get(), FVertScrollBar.get()})
+    if (bar != nullptr && bar->ExtScrollBar() == AComponent) {
+      bar->FExtOwnProc = nullptr;  // the bar is going: nothing to give back
+      bar->SetExtScrollBar(nullptr);
+    }
+  if (FMemTable != nullptr && HasDataSet() && AComponent == DataSource()->DataSet()) {
+    FMemPeek = false;
+    FMemTable = nullptr;
   }
   for (int i = 0; i < FColumns->Count(); ++i)
     if (FColumns->ColumnAt(i)->STFilter()->ListSource() == AComponent)
@@ -517,55 +711,51 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
   }
 }
 
-// --- painting ---
 
-void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
-  (void)AState;
-  TCanvas* canvas = Canvas();
-  const int dataCol = RawToDataColumn(ACol);
-  String text;
-  TColor background = Color();
-  TAlignment alignment = taLeftJustify;
-  TFont* font = Font();
-  if (ACol < FIndicatorCols) {
-    background = FixedColor();
-  } else if (dataCol < FColumns->Count()) {
-    TColumnEh* column = FColumns->ColumnAt(dataCol);
-    const int footerTop = RowCount() - FFooterRowCount;
-    if (FOptions.Contains(dgoTitles) && ARow == 0) {
-      text = column->Title()->Caption();
-      background = column->Title()->Color();
-      alignment = column->Title()->Alignment();
-      font = column->Title()->Font();
-    } else if (FFooterRowCount > 0 && ARow >= footerTop) {
-      TColumnFooterEh* footer = column->FooterAt(ARow - footerTop);
-      text = FooterCellText(dataCol, ARow - footerTop);
-      background = footer->Color();
-      alignment = footer->Alignment();
-      font = footer->Font();
-    } else if (FFooterRowCount > 0 && ARow == footerTop - 1) {
-      background = Color();  // the filler row between data and footers
-    } else if (ARow >= FHeaderRows && FDataLink->Active()) {
-      const int record = ARow - FHeaderRows;
-      if (record < FDataLink->RecordCount()) {
-        const int keep = FDataLink->ActiveRecord();
-        auto back = ScopeExit([this, keep] { FDataLink->SetActiveRecord(keep); });
-        FDataLink->SetActiveRecord(record);
-        text = column->DisplayText();
-        background = column->Color();
-        alignment = column->Alignment();
-        font = column->Font();
+// Spreads the client width over the visible columns that fit themselves, in proportion to
+// their AutoFitWidth; a column its width limits stop is fixed at its limit and the rest is
+// spread again.
+void TCustomDBGridEh::AutoFitPass() {
+  std::vector<TColumnEh*> visible;
+  for (int i = 0; i < FColumns->Count(); ++i)
+    if (FColumns->ColumnAt(i)->Visible()) visible.push_back(FColumns->ColumnAt(i));
+  std::vector<bool> fixed(visible.size(), false);
+  const bool lines = FOptions.Contains(dgoColLines);
+  for (std::size_t pass = 0; pass < visible.size(); ++pass) {
+    UpdateVertScrollBar();
+    int w = 0, rest = 0;
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+      if (visible[i]->AutoFitColWidth() && !fixed[i]) w += visible[i]->AutoFitWidth();
+      else rest += visible[i]->Width();
+    }
+    int available = std::max(FMinAutoFitWidth, ClientWidth()) - rest;
+    if (FIndicatorCols > 0) available -= ColWidths(0);
+    if (lines) available -= static_cast<int>(visible.size()) + (FIndicatorCols > 0 ? 1 : 0);
+    available = std::max(0, available);
+    if (w <= 0) break;
+    bool newlyFixed = false;
+    int sum = 0;
+    TColumnEh* last = nullptr;
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+      TColumnEh* c = visible[i];
+      if (!c->AutoFitColWidth() || fixed[i]) continue;
+      const int want = MulDiv(c->AutoFitWidth(), available, w);
+      c->SetWidth(want);
+      if (c->Width() != want) {
+        fixed[i] = true;
+        newlyFixed = true;
+      } else {
+        last = c;
       }
+      sum += c->Width();
+    }
+    if (!newlyFixed) {
+      if (sum != available && last != nullptr) last->SetWidth(std::max(0, last->Width() + available - sum));
+      break;
     }
   }
-  canvas->Brush()->SetColor(background);
-  canvas->FillRect(ARect);
-  canvas->Font()->Assign(font);
-  const int width = canvas->TextWidth(text);
-  int x = ARect.Left + CellTextMargin() / 2;
-  if (alignment == taRightJustify) x = ARect.Right - CellTextMargin() / 2 - width;
-  else if (alignment == taCenter) x = (ARect.Left + ARect.Right - width) / 2;
-  canvas->Brush()->SetStyle(bsClear);
-  canvas->TextRect(ARect, x, ARect.Top + 2, text);
-  canvas->Brush()->SetStyle(bsSolid);
+  for (int i = 0; i < FColumns->Count(); ++i) {
+    TColumnEh* c = FColumns->ColumnAt(i);
+    if (c->Visible()) SetColWidths(DataToRawColumn(i), c->Width());
+  }
 }

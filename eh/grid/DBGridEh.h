@@ -18,11 +18,13 @@
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Set.h"
 #include "platform/ui/Grids.h"
+#include "platform/ui/WinApi.h"
 
 class TCustomDBGridEh;
 class TColumnEh;
 class TDBGridColumnsEh;
 class TColumnsEhList;
+class TDBGridEhStyle;
 
 // --- option sets ---
 
@@ -453,6 +455,8 @@ public:
   void SyncFooterAggregates();
 
   TGetColCellParamsEventEh OnGetCellParams;
+  // May change whether an empty required field of a record being inserted is marked.
+  std::function<void(TObject* Sender, const String& Text, bool& DrawState)> OnCheckDrawRequiredState;
 
 protected:
   virtual TColumnTitleEh* NewTitle() { return new TColumnTitleEh(this); }
@@ -786,6 +790,145 @@ protected:
   void UnhookDataSetEvents() override;
 };
 
+// --- the memory-table interface ---
+
+class IMemTableDataFieldValueListEh;
+
+// What a data set offers when it holds all its records in memory: with it (and no footer
+// rows) the grid shows one raw row per record of the whole data set, fetched on demand, and
+// scrolls its view without moving the current record.
+class IMemTableEh {
+public:
+  virtual ~IMemTableEh() = default;
+  // Makes Count more records available.
+  virtual void FetchRecords(int Count) = 0;
+  // The index of the current record among all (-1 none).
+  virtual int CurrentRow() = 0;
+  virtual bool CurNodeExpanded() = 0;
+  virtual bool CurNodeHasChildren() = 0;
+  virtual int CurNodeLevel() = 0;
+  virtual int RowCount() = 0;
+  virtual bool IsTree() = 0;
+  virtual bool LevelHasNextSibling(int Level) = 0;
+  // Returns the record number current afterwards (<= 0 when unchanged).
+  virtual int SetNodeExpanded(int RecNo, bool Expanded) = 0;
+  virtual IMemTableDataFieldValueListEh* FieldValueList(const String& FieldName) = 0;
+  // Makes the record readable through the fields without moving to it.
+  virtual void BeginRecordPeek(int RowIndex) = 0;
+  virtual void EndRecordPeek() = 0;
+};
+
+// --- multi-level titles ---
+
+// A node of the title tree: leaves are the columns' titles, inner nodes the captions that
+// adjacent columns share ("Group|Caption"). Siblings form a ring (the last one's Next is
+// the parent's first child; a node without siblings is its own Next). A node owns its
+// children.
+class THeadTreeNode {
+public:
+  THeadTreeNode() = default;
+  THeadTreeNode(const String& AText, int AWidth, int AHeight) : Text(AText), Height(AHeight), Width(AWidth) {}
+  ~THeadTreeNode();
+  THeadTreeNode(const THeadTreeNode&) = delete;
+  THeadTreeNode& operator=(const THeadTreeNode&) = delete;
+
+  // A new sibling following After (which must be in the tree below this node).
+  THeadTreeNode* InsertSibling(THeadTreeNode* After, const String& AText, int AWidth, int AHeight);
+  // A new last child of Node (which must be this node or in the tree below it).
+  THeadTreeNode* AppendChild(THeadTreeNode* Node, const String& AText, int AWidth, int AHeight);
+  void FreeDescendants();
+  // Whether Node is among this node's siblings or their descendants.
+  bool ContainsNode(const THeadTreeNode* Node) const;
+  int NodeDepth() const;
+  // Puts the siblings From .. To under a new node captioned AText, AHeight high.
+  THeadTreeNode* GroupSiblings(THeadTreeNode* From, THeadTreeNode* To, int AHeight, const String& AText);
+  void ForEachNode(const std::function<void(THeadTreeNode*)>& Proc);
+  // The children in ring order.
+  std::vector<THeadTreeNode*> Children() const;
+
+  THeadTreeNode* Child = nullptr;
+  TColumnEh* Column = nullptr;
+  bool Drawed = false;
+  String Text;
+  int Height = 0;
+  THeadTreeNode* Host = nullptr;
+  THeadTreeNode* Next = this;
+  int VLineWidth = 0;
+  int Width = 0;
+  int WIndent = 0;
+
+private:
+  bool InTree(const THeadTreeNode* Node) const { return Node == this || (Child != nullptr && Child->ContainsNode(Node)); }
+};
+
+// --- scroll-bar settings ---
+
+enum TScrollBarVisibleModeEh { sbAlwaysShowEh, sbNeverShowEh, sbAutoShowEh };
+
+// The grid's horizontal (kind 0) or vertical (kind 1) scroll bar: whether it shows and
+// whether the grid follows the thumb while it is dragged.
+class TDBGridEhScrollBar : public TPersistent {
+  TRAVEL_CLASS(TDBGridEhScrollBar, TPersistent)
+public:
+  TDBGridEhScrollBar(TCustomDBGridEh* Grid, int Kind) : FGrid(Grid), FKind(Kind) {}
+  void Assign(TPersistent* Source) override;
+  bool Tracking() const { return FTracking; }
+  void SetTracking(bool Value) { FTracking = Value; }
+  TScrollBarVisibleModeEh VisibleMode() const { return FVisibleMode; }
+  void SetVisibleMode(TScrollBarVisibleModeEh Value);
+  bool Visible() const { return FVisibleMode != sbNeverShowEh; }
+  void SetVisible(bool Value) { SetVisibleMode(Value ? sbAutoShowEh : sbNeverShowEh); }
+  int Kind() const { return FKind; }
+  // Whether the bar shows on the grid's window now (an external bar: whether it is visible).
+  bool BarShown() const;
+  // A scroll-bar control that shows the grid's scrolling instead of the window's own bar.
+  TScrollBar* ExtScrollBar() const { return FExtScrollBar; }
+  void SetExtScrollBar(TScrollBar* Value);
+  ~TDBGridEhScrollBar() override;
+
+private:
+  friend class TCustomDBGridEh;
+  void ExternalBarWindowProc(TMessage& Message);
+  TCustomDBGridEh* FGrid;
+  int FKind;
+  TScrollBar* FExtScrollBar = nullptr;
+  TWndMethod FExtOwnProc;
+  bool FTracking = false;
+  TScrollBarVisibleModeEh FVisibleMode = sbAutoShowEh;
+};
+
+// Keys and colours every grid of the program reads each time it needs them.
+extern TShortCut GridIncSearchKey;
+extern TShortCut GridIncSearchNextKey;
+extern TShortCut GridIncSearchPriorKey;
+extern TShortCut GridCopyPreviousValueKey;
+extern TShortCut GridFindDialogKey;
+extern int GridIncSearchTimeout;
+extern TColor GridIncSearchColor;
+extern TColor GridIncSearchTextColor;
+
+// How a grid opens the find dialog: the grid, the text to find, a field name and a column
+// list (both unused by the dialog), and whether the dialog is modal. The find dialog's unit
+// fills it in when the program starts.
+using TGridFindDialogProc = std::function<void(TCustomDBGridEh* Grid, const String& Text, const String& FieldName,
+                                               TColumnsEhList* Columns, bool Modal)>;
+extern TGridFindDialogProc GridFindDialogHook;
+
+// What the grid shows as a hint over a point: a title's hint text, or a cell's full text in a
+// tool tip laid exactly over the cell (screen coordinates).
+struct TGridHintInfoEh {
+  String HintStr;
+  TRect CursorRect;  // client coordinates: the hint stays while the mouse is inside
+  TPoint HintPos;
+  int HintMaxWidth = 0;
+  bool ToolTip = false;
+  TFont* Font = nullptr;  // the cell's font for the tool tip
+};
+
+using TDBGridEhClickEvent = std::function<void(TColumnEh* Column)>;
+using TTitleEhClickEvent = std::function<void(TObject* Sender, int ACol, TColumnEh* Column)>;
+using TCheckTitleEhBtnEvent = std::function<void(TObject* Sender, int ACol, TColumnEh* Column, bool& Enabled)>;
+
 // --- the grid ---
 
 class TCustomDBGridEh : public TCustomGrid {
@@ -829,10 +972,25 @@ public:
   void SetUseMultiTitle(bool Value);
   int TitleTreeMargin() const { return FTitleTreeMargin; }
   void SetTitleTreeMargin(int Value);
+  // Columns frozen at the left beside the indicator.
+  int FrozenCols() const { return FFrozenCols; }
+  void SetFrozenCols(int Value);
+  // Rows as lines of text (added to RowHeight); titles as lines of text plus pixels.
+  int RowLines() const { return FRowLines; }
+  void SetRowLines(int Value);
+  int TitleHeight() const { return FTitleHeight; }
+  void SetTitleHeight(int Value);
+  int TitleLines() const { return FTitleLines; }
+  void SetTitleLines(int Value);
+  // Whether the user may size the rows by dragging a row border in the indicator.
+  bool RowSizingAllowed() const { return FRowSizingAllowed; }
+  void SetRowSizingAllowed(bool Value);
   int RowHeight() const { return FRowHeight; }
   void SetRowHeight(int Value);
   bool MemoAsText() const { return FMemoAsText; }
   void SetMemoAsText(bool Value);
+  int MinAutoFitWidth() const { return FMinAutoFitWidth; }
+  void SetMinAutoFitWidth(int Value) { FMinAutoFitWidth = Value; RebuildLayout(); }
   bool AutoFitColWidths() const { return FAutoFitColWidths; }
   void SetAutoFitColWidths(bool Value);
   bool UpdateFieldDisplayWidth() const { return FUpdateFieldDisplayWidth; }
@@ -895,6 +1053,90 @@ public:
   virtual void EditingChangedIndicator();
   virtual void UpdateData() {}
 
+  // The record window. Data row r shows buffer record r of the data link at raw row
+  // HeaderRows + r; scrolling moves the data set.
+  int VisibleDataRowCount();
+  // The records the data rows show: the link's window, or every record in the whole view.
+  int WindowRecordCount() const;
+  int DataRowCount() const;
+  // Sizes the link's buffer to the rows that fit and the raw rows to the buffer.
+  void SyncRowCount();
+  // Makes the raw row of the link's active record current.
+  void UpdateActive();
+  void UpdateVertScrollBar();
+  void UpdateHorzScrollBar();
+  // Makes another record of the window readable through the fields (EndRecordPeek puts
+  // the current one back).
+  void BeginRecordPeek(int DataRow);
+  void EndRecordPeek();
+  bool RowIsCurrent(int DataRow) const;
+  // The style deciding selection colours (the default style unless another is set).
+  TDBGridEhStyle* Style() const { return FStyle; }
+  void SetStyle(TDBGridEhStyle* Value);
+  // The whole-data-set view of a data set that offers the memory-table interface.
+  bool UseMemTable() const { return FUseMemTable; }
+  void SetUseMemTable(bool Value);
+  IMemTableEh* MemTable() const { return FMemTable; }
+  bool FullScrollView() const { return FMemTable != nullptr && FFooterRowCount == 0; }
+  bool TreeView() const { return FullScrollView() && FMemTable->IsTree(); }
+  // Whether a client point lies in the tree part of a cell; Acting toggles the node when the
+  // point is on its button.
+  bool TreeButtonHit(int X, int Y, bool Acting);
+  // Expands (1), collapses (0) or toggles (-1) the current record's node.
+  void SetCurrentNodeExpanded(int Mode);
+  // Scrolls the view to a top row kept within the rows.
+  void SetTopRowSafely(int Row);
+  TDBGridEhScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }
+  TDBGridEhScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
+  // The scroll information last put on the vertical bar.
+  const SCROLLINFO& VertScrollInfo() const { return FVertInfo; }
+
+  // Selection gestures.
+  void SelectMove(bool Select, int Distance, bool RowsOnly, bool Jump);
+  void SelectColumn(int RawCol, int Step, bool Extend);
+  void ResetSelection();
+
+  // Incremental search in the current column.
+  void IncrementalSearch(const String& Text, int Timeout, int Mode);
+  void StopIncrementalSearch();
+  bool InIncSearch() const { return FInIncSearch; }
+  const String& IncSearchText() const { return FIncSearchText; }
+
+  // Sort markers changed by the user: the data set is sorted now.
+  void SortMarkingChanged();
+  bool CtrlSortPending() const { return FCtrlSortPending; }
+  // The column title pressed as a button now (nullptr when none).
+  TColumnEh* PressedTitle() const { return FTitlePressed && FPressedShown ? FPressedColumn : nullptr; }
+
+  // Clipboard commands on the selection.
+  bool CanCopy();
+  bool CanCut();
+  bool CanPaste();
+  bool CanDelete();
+  bool CanSelectAll();
+  void ShowFindDialog();
+  // Whether the grid may edit the current record or insert one (asked by columns and editors).
+  bool CanEditOrInsert();
+  virtual bool FindDialogModal() const { return true; }
+
+  // The hint over a client point; false when there is none.
+  bool CellHint(TPoint ClientPos, TGridHintInfoEh& Info);
+  // The delay before the hint over a client point shows: 0 over a cell that shows its tool
+  // tip at once, else DefaultPause.
+  int HintShowPause(TPoint ClientPos, int DefaultPause);
+
+  // The title tree while multi-level titles are used (the root, "Root").
+  THeadTreeNode* HeadTree() const { return FHeadTree.get(); }
+  THeadTreeNode* TitleLeaf(int ColumnIndex) const {
+    return ColumnIndex >= 0 && ColumnIndex < static_cast<int>(FTitleLeaves.size()) ? FTitleLeaves[ColumnIndex] : nullptr;
+  }
+  // Sets the heights of the bands below the node; returns their total.
+  int SetTitleHeights(THeadTreeNode* Node);
+
+  // Fits a column's width to its title, every record's text and its footers.
+  void OptimizeColumnWidth(TColumnEh* Column);
+  void OptimizeColsWidth(TColumnsEhList* Columns);
+
   TGetCellEhParamsEvent OnGetCellParams;
   TGetFooterParamsEvent OnGetFooterParams;
   TNotifyEvent OnApplyFilter;
@@ -902,17 +1144,69 @@ public:
   TNotifyEvent OnSumListRecalcAll;
   TNotifyEvent OnSumListAfterRecalcAll;
   TNotifyEvent OnColEnter;
+  TNotifyEvent OnColExit;
+  // After a data cell is drawn: the cell, its field (default columns only) or its column.
+  std::function<void(TObject* Sender, const TRect& Rect, TField* Field, TGridDrawStateEhs State)> OnDrawDataCell;
+  std::function<void(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawStateEhs State)>
+      OnDrawColumnCell;
+  std::function<void(TObject* Sender, int DataCol, int Row, TColumnEh* Column, const TRect& Rect,
+                     TGridDrawStateEhs State)>
+      OnDrawFooterCell;
+  TTitleEhClickEvent OnTitleBtnClick;
+  TCheckTitleEhBtnEvent OnCheckButton;
+  TDBGridEhClickEvent OnTitleClick;
+  TDBGridEhClickEvent OnCellClick;
+  TNotifyEvent OnColWidthsChanged;
 
 protected:
   void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Builds default columns, sizes the raw grid and the visible-column list.
   virtual void InternalLayout();
+  void ColWidthsChanged() override;
+  void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
+                       TGridDrawInfo& FixedInfo) override;
+  void ChangeScale(int M, int D) override;
+  void ColumnMoved(int FromIndex, int ToIndex) override;
+  void TopLeftChanged() override;
+  void TimedScroll(TGridScrollDirections Direction) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Resize() override;
+  void CreateWnd() override;
+  void DoExit() override;
+  bool CanEditShow() override;
+  void Paint() override;
+  void WMVScroll(int Code, int Pos);
+  void WMHScroll(int Code, int Pos);
+  void AutoScrollTick();
+  void PasteByKey();
+  void StopAutoScroll();
+  // Cell painting pieces.
+  void DrawIndicatorCell(TRect ARect, int DataRow);
+  void DrawTitleCell(TRect ARect, int DataCol);
+  void DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridDrawState AState);
+  void DrawFooterCell(TRect ARect, int DataCol, int FooterRow);
+  bool DataCellColors(TColumnEh* Column, int DataCol, TFont* AFont, TColor& Background, TGridDrawStateEhs& State);
+  bool IsCellSelectedByGrid(int DataCol, const TBookmarkStr& Bookmark);
+  // The text of the column in the current record as the grid shows it.
+  String CellText(TColumnEh* Column);
+  int LineOfRows() const;
+  // Where a press selects columns (the bottom of a title) or rows (the indicator).
+  bool InColumnSelectZone(int X, int Y);
+  bool InRowSelectZone(int X, int Y);
 
 private:
   friend class TColumnEh;
   friend class TDBGridColumnsEh;
   friend class TGridDataLinkEh;
+  friend class TDBGridEhScrollBar;
   void RebuildVisibleColumns();
 
   TDBGridEhAllowedOperations FAllowedOperations{aoInsertEh, aoUpdateEh, aoDeleteEh, aoAppendEh};
@@ -950,6 +1244,62 @@ private:
   int FRowHeight = 0;
   bool FMemoAsText = false;
   void FontSettingChanged(bool Titles);
+  // Record window and scrolling.
+  std::unique_ptr<TDBGridEhScrollBar> FHorzScrollBar;
+  std::unique_ptr<TDBGridEhScrollBar> FVertScrollBar;
+  SCROLLINFO FVertInfo{};
+  bool FVertInfoSet = false;
+  int FPeekSaved = -1;
+  bool FThumbTracking = false;
+  bool FSearchPositioning = false;
+  bool FInUpdateActive = false;
+  // Mouse gestures: 0 none, 1 rows, 2 columns, 3 rectangle.
+  int FDragKind = 0;
+  bool FTracking = false;
+  bool FCellTracking = false;
+  bool FRowRangeInProgress = false;
+  bool FRowRangeValue = false;
+  TBookmarkStr FRowRangeAnchor;
+  bool FToggleSelection = false;
+  TPoint FLastMouse{};
+  TShiftState FLastShift;
+  bool FAutoScrollTimer = false;
+  int FAutoScrollInterval = -1;
+  // Title buttons.
+  bool FTitlePressed = false;
+  bool FPressedShown = false;
+  TColumnEh* FPressedColumn = nullptr;
+  TPoint FPressPoint{};
+  bool FCtrlSortPending = false;
+  bool FPlatformMouse = false;
+  bool FRightTitlePress = false;
+  bool FRowSizingAllowed = false;
+  // Incremental search.
+  bool FInIncSearch = false;
+  String FIncSearchText;
+  int FIncSearchTimeout = -1;
+  bool FColChanging = false;
+  std::unique_ptr<TFont> FToolTipsFont;
+  int FMinAutoFitWidth = 0;
+  bool FUseMemTable = false;
+  IMemTableEh* FMemTable = nullptr;
+  bool FMemPeek = false;
+  bool FFetching = false;
+  void LookupMemTable();
+  void FullScrollSyncRowCount();
+  void FullScrollUpdateActive();
+  void FetchRowsToFillView();
+  void ToggleNodeAt(int DataRow, int Mode);
+  void DrawTreeArea(TRect& ARect, int DataRow, TColor Background);
+  int MaxTopRow();
+  int MaxLeftCol();
+  int FFrozenCols = 0, FRowLines = 0, FTitleHeight = 0, FTitleLines = 0;
+  std::unique_ptr<THeadTreeNode> FHeadTree;
+  std::vector<THeadTreeNode*> FTitleLeaves;
+  void BuildTitleTree();
+  void DrawTitleBands(TRect ARect, THeadTreeNode* Leaf, bool Highlight);
+  TDBGridEhStyle* FStyle = nullptr;
+  void AutoFitPass();
 };
 
 class TDBGridEh : public TCustomDBGridEh {

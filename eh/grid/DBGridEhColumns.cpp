@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "eh/grid/DBGridEh.h"
+#include "eh/grid/DBGridEhInternal.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
@@ -20,28 +21,6 @@ TRAVEL_IMPLEMENT_CLASS(TColumnDefValuesEh, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TDBGridEhColumnDefValuesEh, TColumnDefValuesEh)
 
 namespace {
-// The grid's canvas for measuring text; while the grid has no window the screen's device
-// context is lent to it.
-class TMeasureCanvas {
-public:
-  explicit TMeasureCanvas(TCustomDBGridEh* Grid) : FCanvas(Grid->Canvas()) {
-    if (!FCanvas->HandleAllocated()) {
-      FDC = GetDC(0);
-      FCanvas->SetHandle(FDC);
-    }
-  }
-  ~TMeasureCanvas() {
-    if (FDC != nullptr) {
-      FCanvas->SetHandle(nullptr);
-      ReleaseDC(0, FDC);
-    }
-  }
-  TCanvas* operator->() const { return FCanvas; }
-
-private:
-  TCanvas* FCanvas;
-  HDC FDC = nullptr;
-};
 
 // Copies a default font into an own font without raising the own font's change event.
 void CopyFontQuietly(TFont* own, const TFont* from, bool& guard) {

@@ -205,3 +205,19 @@ private:
 };
 
 void ImportGridFromStream(TClass ImporterClass, TCustomDBGridEh* Grid, TStream* Stream, bool ImportAll);
+
+// --- the clipboard ---
+
+// The clipboard formats of the grid: the interchange format, CSV and RTF.
+UINT GridClipboardFormatInterchange();
+UINT GridClipboardFormatCsv();
+UINT GridClipboardFormatRtf();
+// The selection (everything with WholeGrid) onto the clipboard as text, CSV, RTF and the
+// interchange format; the text, CSV and RTF data end with one 0 byte.
+void GridCopyToClipboard(TCustomDBGridEh* Grid, bool WholeGrid);
+void GridCutToClipboard(TCustomDBGridEh* Grid, bool WholeGrid);
+// Imports the interchange format when the clipboard has it, else its text.
+void GridPasteFromClipboard(TCustomDBGridEh* Grid, bool ImportAll);
+// Deletes the selected records (rows, everything) or clears the selected cells (rectangle,
+// columns), after asking when the grid's options say so.
+void GridDeleteSelection(TCustomDBGridEh* Grid, bool WholeGrid);

@@ -32,3 +32,9 @@ inline constexpr TResStringRec SIgnoreError{63723, "Ignore error?"};
 // Grid errors.
 inline constexpr TResStringRec STooManyColumns{63730, "Grid requested to display more than 256 columns"};
 inline constexpr TResStringRec SDataSetClosed{63731, "Cannot perform this operation on a closed dataset"};
+
+// Grid commands and the find dialog.
+inline constexpr TResStringRec SDeleteRecordQuestion{63740, "Delete record?"};
+inline constexpr TResStringRec SDeleteMultipleRecordsQuestion{63741, "Delete all selected records?"};
+inline constexpr TResStringRec SClearSelectedCellsEh{63742, "Clear selected cells?"};
+inline constexpr TResStringRec SFindDialogStringNotFound{63743, "String \"%s\" not found."};

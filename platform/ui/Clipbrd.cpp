@@ -36,7 +36,7 @@ void TClipboard::Clear() { SetAsText(String()); }
 bool TClipboard::FormatsCurrent() const {
   // The program's formats went with the text: a text copied since (by this or another
   // program) means they are no longer what the clipboard holds.
-  return !FFormats.empty() && AsText().empty();
+  return !FFormats.empty() && AsText() == FFormatsText;
 }
 
 bool TClipboard::HasFormat(UINT Format) const {
@@ -57,7 +57,20 @@ void TClipboard::SetAsFormat(UINT Format, const String& Bytes) {
     return;
   }
   SetAsText(String());
+  FFormatsText.clear();
   FFormats[Format] = Bytes;
+}
+
+void TClipboard::AddFormat(UINT Format, const String& Bytes) {
+  if (!FormatsCurrent()) FFormats.clear();
+  if (Format == CF_TEXT) {
+    auto kept = std::move(FFormats);
+    SetAsText(Bytes);
+    FFormats = std::move(kept);
+  } else {
+    FFormats[Format] = Bytes;
+  }
+  FFormatsText = AsText();
 }
 
 void TClipboard::Assign(TPicture* Picture) {

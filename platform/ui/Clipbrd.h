@@ -31,6 +31,9 @@ public:
   String AsFormat(UINT Format) const;
   // Replaces whatever the clipboard holds with the bytes of one format.
   void SetAsFormat(UINT Format, const String& Bytes);
+  // Adds one format beside what the clipboard holds, for a copy offered in several formats
+  // at once (CF_TEXT sets the text and keeps the formats added with it).
+  void AddFormat(UINT Format, const String& Bytes);
   // A picture goes onto the clipboard as the file bytes of its graphic (CF_PICTURE, and
   // CF_BITMAP when it is a bitmap); an empty picture empties it.
   void Assign(TPicture* Picture);
@@ -42,6 +45,8 @@ private:
 
   String FText;
   std::map<UINT, String> FFormats;
+  // The text the formats were put with: they are current while the clipboard holds it.
+  String FFormatsText;
 };
 
 TClipboard* Clipboard();

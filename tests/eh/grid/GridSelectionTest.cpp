@@ -69,6 +69,9 @@ TEST_F(SelectionTest, HiddenColumnsAreNeverAddedByARange) {
 }
 
 TEST_F(SelectionTest, RectangleOfOneCellIsNoSelection) {
+  // The covered rows are those of the record window, which needs the grid's window.
+  Form->Show();
+  H.RunUntilIdle();
   TDBGridEhSelectionRect* r = Sel()->Rect();
   r->SelectCell(1, Goto(2), false);
   EXPECT_EQ(Sel()->SelectionType(), SelectionNone);

@@ -1,0 +1,902 @@
+// The grid driven by the user: keys, typed search, title buttons and sort marking, mouse
+// selection gestures with auto-scrolling, and the column widths and order the user changes
+// through the grid underneath.
+#include <algorithm>
+#include <cstdlib>
+
+#include "eh/grid/DBGridEh.h"
+#include "eh/grid/DBGridEhImpExp.h"
+#include "eh/grid/DBGridEhInternal.h"
+#include "eh/grid/GridResStrings.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/DialogService.h"
+#include "platform/ui/Clipbrd.h"
+#include "platform/ui/Messages.h"
+
+namespace {
+TShiftState KeyShift(TShiftState Shift) {
+  TShiftState s;
+  for (TShiftStateItem i : {ssShift, ssCtrl, ssAlt})
+    if (Shift.Contains(i)) s.Include(i);
+  return s;
+}
+
+// Holds a layout lock for its lifetime.
+class TLayoutLock {
+public:
+  explicit TLayoutLock(TCustomDBGridEh* Grid) : FGrid(Grid) { FGrid->BeginLayoutLock(); }
+  ~TLayoutLock() { FGrid->EndLayoutLock(); }
+
+private:
+  TCustomDBGridEh* FGrid;
+};
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Selection gestures
+
+void TCustomDBGridEh::ResetSelection() {
+  if (FExtendedOptions.Contains(dgxClearSelection)) FSelection->Clear();
+}
+
+void TCustomDBGridEh::SelectMove(bool Select, int Distance, bool RowsOnly, bool Jump) {
+  if (!FDataLink->Active()) return;
+  TDataSet* d = FDataLink->DataSet();
+  if (Jump) Distance = Distance > 0 ? d->RecordCount() + 1 : -(d->RecordCount() + 1);
+  if (RowsOnly || FOptions.Contains(dgoRowSelect)) {
+    const bool allowed = Select && FAllowedSelections.Contains(SelectionRows);
+    TLayoutLock lock(this);
+    TBookmarkListEh* rows = FSelection->Rows();
+    while (Distance != 0) {
+      const int step = Distance > 0 ? 1 : -1;
+      bool markNew = false;
+      if (FOptions.Contains(dgoMultiSelect)) {
+        if (!allowed) {
+          FRowRangeInProgress = false;
+          ResetSelection();
+        } else if (FRowRangeInProgress) {
+          const int cmp = d->CompareBookmarks(d->GetBookmark(), FRowRangeAnchor);
+          if (cmp != 0 && (cmp > 0) != (step > 0)) {
+            // Moving back towards the anchor: the row left goes back.
+            rows->SelectCurrentRow(FToggleSelection ? FRowRangeValue : false);
+          } else {
+            markNew = true;
+          }
+        } else {
+          FRowRangeAnchor = d->GetBookmark();
+          FRowRangeValue = rows->IsCurrentRowSelected();
+          rows->SelectCurrentRow(FToggleSelection ? !FRowRangeValue : true);
+          FRowRangeInProgress = true;
+          markNew = true;
+        }
+      }
+      if (FDataLink->MoveBy(step) == 0) break;
+      if (allowed && markNew && FOptions.Contains(dgoMultiSelect))
+        rows->SelectCurrentRow(FToggleSelection ? !FRowRangeValue : true);
+      Distance -= step;
+    }
+  } else {
+    const bool allowed = Select && FAllowedSelections.Contains(SelectionRectangle) && FOptions.Contains(dgoMultiSelect);
+    TLayoutLock lock(this);
+    if (allowed) {
+      if (FSelection->SelectionType() != SelectionRectangle)
+        FSelection->Rect()->SelectCell(SelectedIndex(), d->GetBookmark(), false);
+      if (Jump) Distance > 0 ? d->Last() : d->First();
+      else FDataLink->MoveBy(Distance);
+      FSelection->Rect()->SelectCell(SelectedIndex(), d->GetBookmark(), true);
+    } else {
+      if (!Select) ResetSelection();
+      if (Jump) Distance > 0 ? d->Last() : d->First();
+      else FDataLink->MoveBy(Distance);
+    }
+  }
+  if (FLayoutLock == 0 && HandleAllocated()) Update();
+}
+
+void TCustomDBGridEh::SelectColumn(int RawCol, int Step, bool Extend) {
+  const bool rect = Extend && !FOptions.Contains(dgoRowSelect) && FAllowedSelections.Contains(SelectionRectangle) &&
+                    FOptions.Contains(dgoMultiSelect) && FDataLink->Active();
+  if (rect && FSelection->SelectionType() != SelectionRectangle)
+    FSelection->Rect()->SelectCell(SelectedIndex(), FDataLink->DataSet()->GetBookmark(), false);
+  RawCol = std::clamp(RawCol, FIndicatorCols, ColCount() - 1);
+  if (Step != 0)
+    while (RawCol >= FIndicatorCols && RawCol < ColCount() && ColWidths(RawCol) < 1) RawCol += Step;
+  if (RawCol < FIndicatorCols || RawCol >= ColCount()) return;
+  if (RawCol != Col()) {
+    if (!FColChanging) {
+      TFlagGuard g(FColChanging, true);
+      const int before = Col();
+      if (OnColExit) OnColExit(this);
+      if (Col() != before) return;
+    }
+    if (!FOptions.Contains(dgoAlwaysShowEditor)) HideEditor();
+    if (!FOptions.Contains(dgoRowSelect)) MoveColRow(RawCol, Row(), true, true);
+    if (OnColEnter) OnColEnter(this);
+  }
+  if (rect) FSelection->Rect()->SelectCell(SelectedIndex(), FDataLink->DataSet()->GetBookmark(), true);
+  StopIncrementalSearch();
+}
+
+// ---------------------------------------------------------------------------------------
+// Keyboard
+
+bool TCustomDBGridEh::CanEditShow() {
+  // The in-place cell editor is not part of this grid yet: cells are not edited in place.
+  return false;
+}
+
+void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
+  FToggleSelection = Shift.Contains(ssCtrl) || !FExtendedOptions.Contains(dgxClearSelection);
+  TCustomControl::KeyDown(Key, Shift);
+  if (Key == 0) return;
+  if (!FDataLink->Active()) {
+    TCustomGrid::KeyDown(Key, Shift);
+    return;
+  }
+  TDataSet* d = FDataLink->DataSet();
+  const TShortCut sc = ShortCut(Key, KeyShift(Shift));
+  const bool shift = Shift.Contains(ssShift), ctrl = Shift.Contains(ssCtrl);
+  const bool multi = FOptions.Contains(dgoMultiSelect);
+  TLayoutLock lock(this);
+  bool passOn = false;
+  auto consumed = ScopeExit([&Key, &passOn] {
+    if (!passOn) Key = 0;
+  });
+
+  if (sc == GridCopyPreviousValueKey) return;  // copying the value above needs the cell editor
+  if (sc == GridIncSearchKey && FExtendedOptions.Contains(dgxIncSearch)) {
+    if (FInIncSearch && FExtendedOptions.Contains(dgxFindDialog) && GridFindDialogKey == GridIncSearchKey) {
+      StopIncrementalSearch();
+      ShowFindDialog();
+    } else {
+      IncrementalSearch(String(), -1, 0);
+    }
+    return;
+  }
+  if (sc == GridFindDialogKey && FExtendedOptions.Contains(dgxFindDialog)) {
+    ShowFindDialog();
+    return;
+  }
+  if (FInIncSearch) {
+    const bool plain = KeyShift(Shift).Empty();
+    if (plain && (Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_F2)) {
+      StopIncrementalSearch();
+      return;
+    }
+    if (plain && Key == VK_BACK) {
+      if (!FIncSearchText.empty()) {
+        // The last character, whole (a UTF-8 sequence is removed as one).
+        std::size_t n = FIncSearchText.size() - 1;
+        while (n > 0 && (static_cast<unsigned char>(FIncSearchText[n]) & 0xC0) == 0x80) --n;
+        FIncSearchText.erase(n);
+      }
+      InvalidateRow(Row());
+      if (FIncSearchTimeout >= 0 && HandleAllocated()) SetTimer(Handle(), kSearchTimer, FIncSearchTimeout);
+      return;
+    }
+    if (sc == GridIncSearchNextKey) {
+      IncrementalSearch(String(), FIncSearchTimeout, 1);
+      return;
+    }
+    if (sc == GridIncSearchPriorKey) {
+      IncrementalSearch(String(), FIncSearchTimeout, 2);
+      return;
+    }
+  }
+
+  if (ctrl) {
+    if (!shift && (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || Key == VK_UP ||
+                   Key == VK_DOWN))
+      ResetSelection();
+    switch (Key) {
+      case VK_PRIOR:
+      case VK_UP:
+        if (shift && multi) SelectMove(true, -FDataLink->ActiveRecord(), false, false);
+        else FDataLink->MoveBy(-FDataLink->ActiveRecord());
+        return;
+      case VK_NEXT:
+      case VK_DOWN:
+        if (shift && multi) SelectMove(true, FDataLink->BufferCount() - FDataLink->ActiveRecord() - 1, false, false);
+        else FDataLink->MoveBy(FDataLink->BufferCount() - FDataLink->ActiveRecord() - 1);
+        return;
+      case VK_END:
+      case VK_HOME:
+        if (shift && multi) SelectMove(true, Key == VK_END ? 1 : -1, false, true);
+        else Key == VK_END ? d->Last() : d->First();
+        return;
+      case VK_LEFT: SelectColumn(FIndicatorCols, 1, false); return;
+      case VK_RIGHT: SelectColumn(ColCount() - 1, -1, false); return;
+      case VK_INSERT:
+      case 'C':
+        if (FEditActions.Contains(eaCopyEh) && CanCopy()) GridCopyToClipboard(this, false);
+        return;
+      case 'X':
+        if (FEditActions.Contains(eaCutEh) && CanCut()) GridCutToClipboard(this, false);
+        return;
+      case 'V':
+        PasteByKey();
+        return;
+      case 'A':
+        if (FEditActions.Contains(eaSelectAllEh) && CanSelectAll()) FSelection->SelectWhole();
+        return;
+      case VK_DELETE:
+        if (FEditActions.Contains(eaDeleteEh) && FSelection->SelectionType() != SelectionNone) {
+          if (CanDelete()) GridDeleteSelection(this, false);
+        } else if (!FReadOnly && !d->IsEmpty() && d->CanModify() && FAllowedOperations.Contains(aoDeleteEh)) {
+          const bool many = FSelection->SelectionType() == SelectionRows && FSelection->Rows()->Count() > 1;
+          if (FOptions.Contains(dgoConfirmDelete) &&
+              MessageDlg(LoadResString(many ? &SDeleteMultipleRecordsQuestion : &SDeleteRecordQuestion),
+                         mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}, 0) != mrOk)
+            return;
+          if (many) FSelection->Rows()->DeleteSelected();
+          else d->Delete();
+        }
+        return;
+      default: break;
+    }
+    passOn = true;
+    return;
+  }
+
+  switch (Key) {
+    case VK_TAB: {
+      if (Shift.Contains(ssAlt) || !FOptions.Contains(dgoTabs)) break;
+      ResetSelection();
+      const int step = shift ? -1 : 1;
+      int c = Col();
+      for (int guard = 0; guard <= ColCount(); ++guard) {
+        c += step;
+        if (c >= ColCount()) {
+          if (FDataLink->MoveBy(1) == 0) return;
+          c = FIndicatorCols;
+        } else if (c < FIndicatorCols) {
+          if (FDataLink->MoveBy(-1) == 0) return;
+          c = ColCount() - 1;
+        }
+        if (c == Col()) return;
+        if (TabStops(c) && ColWidths(c) > 0) break;
+      }
+      SelectColumn(c, 0, false);
+      return;
+    }
+    case VK_ESCAPE:
+      FDataLink->ResetEdit();
+      ResetSelection();
+      if (GridState() != gsNormal) SendMessage(Handle(), WM_CANCELMODE, 0, 0);
+      return;
+    case VK_PRIOR:
+    case VK_NEXT: {
+      const int distance = Key == VK_NEXT ? VisibleDataRowCount() : -VisibleDataRowCount();
+      if (shift && multi) SelectMove(true, distance, !FAllowedSelections.Contains(SelectionRectangle), false);
+      else {
+        ResetSelection();
+        FDataLink->MoveBy(distance);
+      }
+      return;
+    }
+    case VK_END:
+    case VK_HOME:
+      if (FVisibleColumns->Count() > 1 && !FOptions.Contains(dgoRowSelect)) {
+        SelectColumn(Key == VK_END ? ColCount() - 1 : FIndicatorCols, Key == VK_END ? -1 : 1, shift && multi);
+      } else if (shift && multi) {
+        SelectMove(true, Key == VK_END ? 1 : -1, false, true);
+      } else {
+        ResetSelection();
+        Key == VK_END ? d->Last() : d->First();
+      }
+      return;
+    case VK_LEFT:
+    case VK_RIGHT: {
+      const int step = Key == VK_RIGHT ? 1 : -1;
+      if (FOptions.Contains(dgoRowSelect)) {
+        const int left = std::clamp(LeftCol() + step, FixedCols(), ColCount() - 1);
+        SetLeftCol(left);
+      } else {
+        if (!(shift && multi)) ResetSelection();
+        SelectColumn(Col() + step, step, shift && multi);
+      }
+      return;
+    }
+    case VK_UP:
+      if (d->State() == dsInsert && !d->Modified() && !FDataLink->Modified() && FDataLink->Eof()) {
+        d->Cancel();
+        return;
+      }
+      SelectMove(shift, -1, !FAllowedSelections.Contains(SelectionRectangle), false);
+      return;
+    case VK_DOWN:
+      if (d->State() == dsInsert && !d->Modified() && !FDataLink->Modified()) {
+        if (!FDataLink->Eof()) d->Cancel();
+        return;
+      }
+      SelectMove(shift, 1, !FAllowedSelections.Contains(SelectionRectangle), false);
+      if (FDataLink->Eof() && d->CanModify() && !FReadOnly && FOptions.Contains(dgoEditing) &&
+          FAllowedOperations.Contains(aoAppendEh))
+        d->Append();
+      return;
+    case VK_INSERT:
+      if (shift) {
+        PasteByKey();
+      } else if (d->CanModify() && !FReadOnly && FOptions.Contains(dgoEditing)) {
+        ResetSelection();
+        if (FAllowedOperations.Contains(aoInsertEh)) d->Insert();
+        else if (FAllowedOperations.Contains(aoAppendEh)) d->Append();
+      }
+      return;
+    case VK_DELETE:
+      if (shift && FEditActions.Contains(eaCutEh) && CanCut()) GridCutToClipboard(this, false);
+      return;
+    case VK_MULTIPLY:
+    case VK_ADD:
+    case VK_SUBTRACT:
+      if (!TreeView()) break;
+      SetCurrentNodeExpanded(Key == VK_MULTIPLY ? -1 : Key == VK_ADD ? 1 : 0);
+      return;
+    default: break;
+  }
+  passOn = true;
+}
+
+void TCustomDBGridEh::PasteByKey() {
+  // During a typed search the clipboard's text continues the search.
+  if (FInIncSearch) IncrementalSearch(Clipboard()->AsText(), FIncSearchTimeout, 0);
+  else if (FEditActions.Contains(eaPasteEh) && CanPaste()) GridPasteFromClipboard(this, false);
+}
+
+bool TCustomDBGridEh::CanEditOrInsert() {
+  if (!FDataLink->Active()) return false;
+  TDataSet* d = FDataLink->DataSet();
+  if (!FAllowedOperations.Contains(aoUpdateEh) && d->State() != dsInsert) return false;
+  if (d->IsEmpty() && !FAllowedOperations.Contains(aoInsertEh) && !FAllowedOperations.Contains(aoAppendEh))
+    return false;
+  return true;
+}
+
+void TCustomDBGridEh::KeyPress(char32_t& Key) {
+  if (FExtendedOptions.Contains(dgxEnterAsTab) && Key == U'\r') Key = U'\t';
+  TCustomControl::KeyPress(Key);
+  if (Key == 0) return;
+  // In a tree the node keys neither search nor edit.
+  if (TreeView() && (Key == U'*' || Key == U'+' || Key == U'-')) {
+    Key = 0;
+    return;
+  }
+  const bool searching = FInIncSearch || FExtendedOptions.Contains(dgxIncSearch) ||
+                         (FExtendedOptions.Contains(dgxSearchOnTyping) && !FOptions.Contains(dgoAlwaysShowEditor));
+  if (searching && Key > 31 && FDataLink->Active()) {
+    const TDataSetState st = FDataLink->DataSet()->State();
+    if (st != dsEdit && st != dsInsert && st != dsSetKey) {
+      String ch;
+      AppendUtf8(ch, Key);
+      IncrementalSearch(ch, FInIncSearch ? FIncSearchTimeout : GridIncSearchTimeout, 0);
+      Key = 0;
+      return;
+    }
+  }
+  TCustomGrid::KeyPress(Key);
+}
+
+void TCustomDBGridEh::KeyUp(Word& Key, TShiftState Shift) {
+  TCustomGrid::KeyUp(Key, Shift);
+  if (Key == VK_CONTROL && FCtrlSortPending) {
+    FCtrlSortPending = false;
+    SortMarkingChanged();
+  }
+}
+
+void TCustomDBGridEh::DoExit() {
+  if (FCtrlSortPending) {
+    FCtrlSortPending = false;
+    SortMarkingChanged();
+  }
+  TCustomGrid::DoExit();
+}
+
+// --- typed search ---
+
+void TCustomDBGridEh::IncrementalSearch(const String& Text, int Timeout, int Mode) {
+  if (!FDataLink->Active()) return;
+  TDataSet* d = FDataLink->DataSet();
+  const String candidate = FIncSearchText + Text;
+  bool found = false;
+  TColumnEh* column = SelectedIndex() >= 0 && SelectedIndex() < FColumns->Count() ? FColumns->ColumnAt(SelectedIndex())
+                                                                                 : nullptr;
+  if (!candidate.empty() && column != nullptr) {
+    const String want = AnsiUpperCase(candidate);
+    auto matches = [&] { return AnsiUpperCase(CellText(column)).rfind(want, 0) == 0; };
+    if (Mode == 0 && matches()) {
+      found = true;
+    } else {
+      d->DisableControls();
+      {
+        auto enable = ScopeExit([&] {
+          TFlagGuard g(FSearchPositioning, true);
+          d->EnableControls();
+        });
+        SaveTopPosition();
+        if (Mode == 1) d->Next();
+        else if (Mode == 2) d->Prior();
+        else d->First();
+        while (Mode == 2 ? !d->Bof() || matches() : !d->Eof()) {
+          if (matches()) {
+            found = true;
+            break;
+          }
+          if (Mode == 2) {
+            if (d->Bof()) break;
+            d->Prior();
+          } else {
+            d->Next();
+          }
+        }
+        if (!found) RestoreTopPosition();
+      }
+    }
+  }
+  HideEditor();
+  FInIncSearch = true;
+  if (found) FIncSearchText = candidate;
+  InvalidateRow(Row());
+  FIncSearchTimeout = Timeout;
+  if (HandleAllocated()) {
+    KillTimer(Handle(), kSearchTimer);
+    if (Timeout >= 0) SetTimer(Handle(), kSearchTimer, static_cast<UINT>(Timeout));
+  }
+}
+
+void TCustomDBGridEh::StopIncrementalSearch() {
+  if (HandleAllocated()) KillTimer(Handle(), kSearchTimer);
+  if (!FInIncSearch && FIncSearchText.empty()) return;
+  FInIncSearch = false;
+  FIncSearchText.clear();
+  if (HandleAllocated() && Row() < RowCount()) InvalidateRow(Row());
+}
+
+void TCustomDBGridEh::ShowFindDialog() {
+  if (GridFindDialogHook) GridFindDialogHook(this, String(), String(), nullptr, FindDialogModal());
+}
+
+// ---------------------------------------------------------------------------------------
+// Sort marking
+
+void TCustomDBGridEh::SortMarkingChanged() {
+  if (!FExtendedOptions.Contains(dgxAutoSortMarking)) return;
+  ApplySorting();
+}
+
+// ---------------------------------------------------------------------------------------
+// Mouse
+
+void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  FPlatformMouse = false;
+  if (Button != mbLeft && Button != mbRight) {
+    TCustomGrid::MouseDown(Button, Shift, X, Y);
+    return;
+  }
+  if (CanFocus() && !Focused()) SetFocus();
+  FToggleSelection = Shift.Contains(ssCtrl) || !FExtendedOptions.Contains(dgxClearSelection);
+  if (Button == mbLeft && Sizing(X, Y)) {
+    if (Shift.Contains(ssDouble) && FExtendedOptions.Contains(dgxDblClickOptimizeWidth)) {
+      // A double click on a column's border fits the column (or the selected ones) to
+      // its content.
+      TGridDrawInfo di;
+      TGridState state;
+      int index = -1, pos = 0, ofs = 0;
+      CalcSizingState(X, Y, state, index, pos, ofs, di);
+      const int dataCol = RawToDataColumn(index);
+      if (state == gsColSizing && dataCol >= 0 && dataCol < FColumns->Count()) {
+        TColumnEh* clicked = FColumns->ColumnAt(dataCol);
+        TColumnsEhList list;
+        if (FSelection->SelectionType() == SelectionColumns) {
+          for (int i = 0; i < FSelection->Columns()->Count(); ++i) list.Add(FSelection->Columns()->ColumnAt(i));
+          if (list.IndexOf(clicked) < 0) list.Add(clicked);
+        } else if (FSelection->SelectionType() == SelectionAll) {
+          for (int i = 0; i < FColumns->Count(); ++i) list.Add(FColumns->ColumnAt(i));
+        } else {
+          list.Add(clicked);
+        }
+        OptimizeColsWidth(&list);
+        return;
+      }
+    }
+    FPlatformMouse = true;
+    TCustomGrid::MouseDown(Button, Shift, X, Y);
+    return;
+  }
+  const TGridCoord cell = MouseCoord(X, Y);
+  FLastMouse = {X, Y};
+  FLastShift = Shift;
+  if (cell.X < 0 || cell.Y < 0) {
+    TCustomGrid::MouseDown(Button, Shift, X, Y);
+    return;
+  }
+  const int dataCol = RawToDataColumn(cell.X);
+  const bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift);
+  const bool multi = FOptions.Contains(dgoMultiSelect);
+
+  // Column selection from the bottom of the titles.
+  if (Button == mbLeft && InColumnSelectZone(X, Y)) {
+    TColumnEh* column = FColumns->ColumnAt(dataCol);
+    InvalidateColumn(column);
+    if (shift) FSelection->Columns()->ExtendToColumn(column);
+    else if (ctrl) FSelection->Columns()->ToggleColumn(column);
+    else {
+      Invalidate();
+      FSelection->Columns()->SelectColumn(column, false);
+    }
+    FDragKind = 2;
+    FTracking = true;
+    SetMouseCapture(true);
+    return;
+  }
+  // Titles. With column resizing a right press on a title acts as a left one.
+  if (cell.Y < FHeaderRows && Button == mbRight && FOptions.Contains(dgoColumnResize) && dataCol >= 0 &&
+      dataCol < FColumns->Count() && !ComponentState().Contains(csDesigning)) {
+    FRightTitlePress = true;
+    Button = mbLeft;
+  }
+  if (cell.Y < FHeaderRows) {
+    if (dataCol >= 0 && dataCol < FColumns->Count() && Button == mbLeft && FOptions.Contains(dgoTitles) &&
+        cell.Y == 0 && !ComponentState().Contains(csDesigning)) {
+      TColumnEh* column = FColumns->ColumnAt(dataCol);
+      bool enabled = column->Title()->TitleButton();
+      // With multi-level titles only the leaf's own part of the cell is its button.
+      if (THeadTreeNode* leaf = FUseMultiTitle ? TitleLeaf(dataCol) : nullptr)
+        if (Y < CellRect(cell.X, 0).Bottom - leaf->Height) enabled = false;
+      if (OnCheckButton) OnCheckButton(this, dataCol, column, enabled);
+      if (enabled) {
+        SetMouseCapture(true);
+        FTitlePressed = true;
+        FPressedShown = true;
+        FPressedColumn = column;
+        FPressPoint = {X, Y};
+        InvalidateRow(0);
+        return;
+      }
+    }
+    if (dataCol < 0 && Button == mbLeft && multi && FDataLink->Active() &&
+        FAllowedSelections.Contains(SelectionAll)) {
+      if (FSelection->SelectionType() == SelectionAll) FSelection->Clear();
+      else FSelection->SelectWhole();
+      return;
+    }
+    if (Button == mbLeft && FOptions.Contains(dgoColumnResize)) {
+      FPlatformMouse = true;
+      TCustomGrid::MouseDown(Button, Shift, X, Y);
+    }
+    return;
+  }
+
+  const int dataRow = cell.Y - FHeaderRows;
+  if (!FDataLink->Active() || dataRow >= WindowRecordCount() || dataRow >= DataRowCount()) {
+    if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+    return;
+  }
+  // A press in the tree part of a row is the tree's (its button toggles the node).
+  if (Button == mbLeft && TreeButtonHit(X, Y, true)) return;
+  TDataSet* d = FDataLink->DataSet();
+  {
+    TLayoutLock lock(this);
+    HideEditor();
+    const int oldCol = Col();
+    const TBookmarkStr oldBookmark = d->GetBookmark();
+    const int distance = cell.Y - Row();
+    if (distance != 0 && (!(shift && multi) || (!FOptions.Contains(dgoRowSelect) && dataCol >= 0)))
+      FDataLink->MoveBy(distance);
+    if (dataCol >= 0) SelectColumn(cell.X, 0, false);
+
+    if (Button == mbLeft) SetMouseCapture(true);
+    if (multi) {
+      const bool rowGesture = FAllowedSelections.Contains(SelectionRows) &&
+                              (FOptions.Contains(dgoRowSelect) || dataCol < 0 ||
+                               !FAllowedSelections.Contains(SelectionRectangle));
+      if (!ctrl && !shift && FExtendedOptions.Contains(dgxClearSelection)) {
+        if (Button == mbLeft || !FSelection->IsCellSelected(dataCol, d->GetBookmark())) FSelection->Clear();
+      }
+      if (!rowGesture && dataCol >= 0 && FAllowedSelections.Contains(SelectionRectangle) && Button == mbLeft &&
+          !(d->Bof() && d->Eof())) {
+        FTracking = FCellTracking = true;
+        if (shift) {
+          if (FSelection->SelectionType() != SelectionRectangle)
+            FSelection->Rect()->SelectCell(RawToDataColumn(oldCol), oldBookmark, false);
+          FSelection->Rect()->SelectCell(dataCol, d->GetBookmark(), true);
+        } else {
+          FSelection->Rect()->SelectCell(dataCol, d->GetBookmark(), false);
+        }
+        FDragKind = 3;
+      } else if (rowGesture && Button == mbLeft) {
+        FRowRangeInProgress = false;
+        TBookmarkListEh* rows = FSelection->Rows();
+        if (shift && distance != 0) {
+          FRowRangeInProgress = true;
+          FToggleSelection = true;
+          FTracking = true;
+          SelectMove(true, distance, true, false);
+          FTracking = false;
+        } else if (ctrl || !FExtendedOptions.Contains(dgxClearSelection)) {
+          rows->SelectCurrentRow(!rows->IsCurrentRowSelected());
+        } else {
+          rows->SelectCurrentRow(true);
+        }
+        FTracking = true;
+        FRowRangeInProgress = true;
+        FRowRangeValue = !rows->IsCurrentRowSelected();
+        FRowRangeAnchor = d->GetBookmark();
+        FToggleSelection = ctrl || !FExtendedOptions.Contains(dgxClearSelection);
+        FDragKind = 1;
+      }
+    } else if (Button == mbLeft) {
+      FTracking = FCellTracking = true;
+      FDragKind = 3;
+    }
+  }
+  if (HandleAllocated()) Update();
+  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
+  if (FTitlePressed) {
+    const TGridCoord cell = MouseCoord(X, Y);
+    const bool over = cell.Y == 0 && cell.X == DataToRawColumn(FPressedColumn->Index()) && X >= 0 && Y >= 0 &&
+                      X < ClientWidth() && Y < ClientHeight();
+    if (over != FPressedShown) {
+      FPressedShown = over;
+      InvalidateRow(0);
+    }
+    if (std::abs(X - FPressPoint.X) > 3 && FOptions.Contains(dgoColumnResize)) {
+      // The press becomes a column move.
+      FTitlePressed = false;
+      FPressedShown = false;
+      InvalidateRow(0);
+      FPlatformMouse = true;
+      TCustomGrid::MouseDown(mbLeft, TShiftState{ssLeft}, FPressPoint.X, FPressPoint.Y);
+      TCustomGrid::MouseMove(Shift, X, Y);
+    }
+    return;
+  }
+  if (FTracking && (FDragKind == 1 || FDragKind == 3) && FDataLink->Active()) {
+    // A repeated report of the same point (the window system's own) is no move: the
+    // auto-scroll timer goes on at its pace.
+    if (TPoint{X, Y} == FLastMouse) return;
+    TGridDrawInfo di;
+    CalcDrawInfo(di);
+    FLastMouse = {X, Y};
+    FLastShift = Shift;
+    const int cx = std::clamp(X, 0, std::max(0, di.Horz.GridBoundary - 1));
+    const int cy = std::clamp(Y, 0, std::max(0, di.Vert.GridBoundary - 1));
+    const TGridCoord cell = MouseCoord(cx, cy);
+    const int dataBottom = di.Vert.FixedBoundary + (DefaultRowHeight() + LineOfRows()) * DataRowCount();
+    if (Y > di.Vert.FixedBoundary && Y < dataBottom && cell.Y >= FHeaderRows && cell.Y != Row())
+      SelectMove(true, cell.Y - Row(), FDragKind == 1, false);
+    if (FCellTracking && X > di.Horz.FixedBoundary && X < di.Horz.GridBoundary && cell.X >= FIndicatorCols &&
+        cell.X != Col()) {
+      SelectColumn(cell.X, cell.X > Col() ? 1 : -1, false);
+      if (FDragKind == 3) FSelection->Rect()->SelectCell(SelectedIndex(), FDataLink->DataSet()->GetBookmark(), true);
+    }
+    AutoScrollTick();
+    return;
+  }
+  if (FTracking && FDragKind == 2) {
+    // Dragging along the titles extends the column selection.
+    FLastMouse = {X, Y};
+    const TGridCoord cell = MouseCoord(std::clamp(X, 0, std::max(0, ClientWidth() - 1)), 0);
+    const int dataCol = RawToDataColumn(cell.X);
+    if (dataCol >= 0 && dataCol < FColumns->Count())
+      FSelection->Columns()->ExtendToColumn(FColumns->ColumnAt(dataCol));
+    return;
+  }
+  TCustomGrid::MouseMove(Shift, X, Y);
+}
+
+bool TCustomDBGridEh::InColumnSelectZone(int X, int Y) {
+  if (!FOptions.Contains(dgoMultiSelect) || !FOptions.Contains(dgoTitles) || FOptions.Contains(dgoRowSelect) ||
+      !FAllowedSelections.Contains(SelectionColumns) || !FDataLink->Active() || Sizing(X, Y))
+    return false;
+  const TGridCoord cell = MouseCoord(X, Y);
+  const int dataCol = RawToDataColumn(cell.X);
+  if (cell.Y != 0 || dataCol < 0 || dataCol >= FColumns->Count()) return false;
+  const TRect r = CellRect(cell.X, 0);
+  return r.Bottom - r.Top < 7 || Y >= r.Bottom - 7;
+}
+
+bool TCustomDBGridEh::InRowSelectZone(int X, int Y) {
+  if (!FOptions.Contains(dgoMultiSelect) || !FAllowedSelections.Contains(SelectionRows) || !FDataLink->Active() ||
+      FDataLink->DataSet()->IsEmpty() || Sizing(X, Y))
+    return false;
+  const TGridCoord cell = MouseCoord(X, Y);
+  return cell.X >= 0 && cell.X < FIndicatorCols && cell.Y >= FHeaderRows && cell.Y < FHeaderRows + DataRowCount();
+}
+
+void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FRightTitlePress && Button == mbRight) {
+    FRightTitlePress = false;
+    SetMouseCapture(false);
+    Button = mbLeft;
+  }
+  const int dragKind = FDragKind;
+  FDragKind = 0;
+  FRowRangeInProgress = false;
+  const TGridCoord cell = MouseCoord(X, Y);
+  const int dataCol = RawToDataColumn(cell.X);
+  if (FTitlePressed) {
+    FTitlePressed = false;
+    SetMouseCapture(false);
+    const bool shown = FPressedShown;
+    FPressedShown = false;
+    InvalidateRow(0);
+    TColumnEh* column = FPressedColumn;
+    FPressedColumn = nullptr;
+    if (shown && column != nullptr) {
+      const bool ctrl = Shift.Contains(ssCtrl);
+      if (OnTitleBtnClick) OnTitleBtnClick(this, column->Index(), column);
+      FCtrlSortPending = ctrl;
+      if (FExtendedOptions.Contains(dgxAutoSortMarking)) {
+        column->Title()->CycleSortMarker(ctrl);
+        RebuildSortList();
+        InvalidateRow(0);
+        if (!ctrl) SortMarkingChanged();
+      }
+    }
+    if (cell.Y >= 0 && cell.Y < FHeaderRows && dataCol >= 0 && dataCol < FColumns->Count() && OnTitleClick)
+      OnTitleClick(FColumns->ColumnAt(dataCol));
+    TCustomControl::MouseUp(Button, Shift, X, Y);
+    return;
+  }
+  const bool wasTracking = FTracking;
+  FTracking = FCellTracking = false;
+  if (dragKind != 0) StopAutoScroll();
+  if (wasTracking) SetMouseCapture(false);
+  if (FPlatformMouse) {
+    FPlatformMouse = false;
+    const TGridState state = GridState();
+    TCustomGrid::MouseUp(Button, Shift, X, Y);
+    if (state == gsRowSizing) {
+      // The row the user sized gives every row its height.
+      for (int r = FHeaderRows; r < RowCount(); ++r)
+        if (RowHeights(r) != DefaultRowHeight()) {
+          FRowLines = 0;
+          const int h = RowHeights(r);
+          FRowHeight = -1;  // so that the same value still lays out again
+          SetRowHeight(h);
+          UpdateVertScrollBar();
+          break;
+        }
+      return;
+    }
+    if (state == gsColSizing) return;
+    if (Button == mbLeft && cell.Y >= 0 && cell.Y < FHeaderRows && dataCol >= 0 && dataCol < FColumns->Count() &&
+        OnTitleClick)
+      OnTitleClick(FColumns->ColumnAt(dataCol));
+    return;
+  }
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (Button != mbLeft || dataCol < 0 || dataCol >= FColumns->Count() || cell.Y < 0) return;
+  if (cell.Y < FHeaderRows) {
+    if (OnTitleClick) OnTitleClick(FColumns->ColumnAt(dataCol));
+  } else if (cell.Y < FHeaderRows + VisibleDataRowCount()) {
+    if (OnCellClick) OnCellClick(FColumns->ColumnAt(dataCol));
+  }
+}
+
+int TCustomDBGridEh::LineOfRows() const { return FOptions.Contains(dgoRowLines) ? GridLineWidth() : 0; }
+
+void TCustomDBGridEh::StopAutoScroll() {
+  if (FAutoScrollTimer && HandleAllocated()) KillTimer(Handle(), kAutoScrollTimer);
+  FAutoScrollTimer = false;
+  FAutoScrollInterval = -1;
+}
+
+void TCustomDBGridEh::AutoScrollTick() {
+  if (!FTracking || !FDataLink->Active()) {
+    StopAutoScroll();
+    return;
+  }
+  TGridDrawInfo di;
+  CalcDrawInfo(di);
+  const int top = di.Vert.FixedBoundary;
+  const int bottom = top + (DefaultRowHeight() + LineOfRows()) * std::max(0, std::min(DataRowCount(), WindowRecordCount()));
+  const int left = di.Horz.FixedBoundary, right = di.Horz.GridBoundary;
+  const int x = FLastMouse.X, y = FLastMouse.Y;
+  int dv = 0, vdir = 0, dh = 0, hdir = 0;
+  if (y < top) { dv = top - y; vdir = -1; }
+  else if (y >= bottom) { dv = y - bottom + 1; vdir = 1; }
+  if (x < left) { dh = left - x; hdir = -1; }
+  else if (x >= right) { dh = x - right + 1; hdir = 1; }
+  const int D = std::max(dv, dh);
+  if (vdir == 0 && hdir == 0) {
+    StopAutoScroll();
+    return;
+  }
+  {
+    TLayoutLock lock(this);
+    const int steps = std::min(D / 6, 8);
+    if (vdir != 0 && FDragKind != 3 && steps > 0) SelectMove(true, vdir * steps, true, false);
+    if (hdir != 0) {
+      if (FCellTracking) {
+        if (hdir < 0 && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
+        else if (hdir > 0 && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
+      }
+      if (FDragKind != 1) SelectColumn(Col() + hdir, hdir, false);
+    }
+    if (vdir != 0 && FDragKind == 3) {
+      if (steps > 0) FDataLink->MoveBy(vdir * steps);
+      FSelection->Rect()->SelectCell(SelectedIndex(), FDataLink->DataSet()->GetBookmark(), true);
+    }
+  }
+  if (HandleAllocated()) {
+    Update();
+    FAutoScrollInterval = std::max(0, 200 - 15 * D);
+    SetTimer(Handle(), kAutoScrollTimer, static_cast<UINT>(FAutoScrollInterval));
+    FAutoScrollTimer = true;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Column widths and order changed through the grid underneath
+
+void TCustomDBGridEh::ColWidthsChanged() {
+  FSTFilter->BeginUpdate();
+  auto end = ScopeExit([this] { FSTFilter->EndUpdate(); });
+  if ((FDataLink->Active() || FColumns->IsCustomized()) && TryBeginUpdateLayout()) {
+    auto done = ScopeExit([this] { EndUpdateLayout(); });
+    TCustomGrid::ColWidthsChanged();
+    const bool autoFit = FAutoFitColWidths && !ComponentState().Contains(csDesigning);
+    for (int i = 0; i < FColumns->Count(); ++i) {
+      TColumnEh* c = FColumns->ColumnAt(i);
+      const int raw = DataToRawColumn(i);
+      if (raw >= ColCount() || !c->Visible()) continue;
+      const int width = ColWidths(raw);
+      if (width == c->Width()) continue;
+      if (!autoFit || c->Width() <= 0) {
+        c->SetWidth(width);
+        continue;
+      }
+      // Fitted columns keep their share: the sized one's share follows its new width, and
+      // the columns to its right give up or take the difference.
+      const int oldWidth = c->Width(), oldShare = c->AutoFitWidth();
+      if (c->AutoFitColWidth()) c->SetAutoFitWidth(std::max(1, MulDiv(oldShare, width, oldWidth)));
+      else c->SetWidth(width);
+      std::vector<TColumnEh*> right;
+      for (int k = i + 1; k < FColumns->Count(); ++k)
+        if (FColumns->ColumnAt(k)->Visible() && FColumns->ColumnAt(k)->AutoFitColWidth())
+          right.push_back(FColumns->ColumnAt(k));
+      if (FExtendedOptions.Contains(dgxAutoFitProportional)) {
+        int d = 0;
+        for (TColumnEh* r : right) d += r->Width();
+        if (d > 0)
+          for (TColumnEh* r : right)
+            r->SetAutoFitWidth(std::max(1, MulDiv(d + oldWidth - width, r->AutoFitWidth(), d)));
+      } else if (!right.empty() && c->AutoFitColWidth()) {
+        right.front()->SetAutoFitWidth(std::max(0, right.front()->AutoFitWidth() + oldShare - c->AutoFitWidth()));
+      }
+      break;  // one column is sized at a time
+    }
+  } else {
+    TCustomGrid::ColWidthsChanged();
+  }
+  if (OnColWidthsChanged) OnColWidthsChanged(this);
+  UpdateHorzScrollBar();
+}
+
+void TCustomDBGridEh::CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
+                                      TGridDrawInfo& FixedInfo) {
+  TCustomGrid::CalcSizingState(X, Y, State, Index, SizingPos, SizingOfs, FixedInfo);
+  if (State == gsRowSizing) {
+    // Rows are sized only from the indicator, and only data rows.
+    int indicatorRight = 0;
+    for (int c = 0; c < FIndicatorCols; ++c) indicatorRight += ColWidths(c) + FixedInfo.Horz.EffectiveLineWidth;
+    if (X >= indicatorRight || Index < FHeaderRows) State = gsNormal;
+  } else if (State == gsColSizing && Index >= ColCount()) {
+    Index = ColCount() - 1;
+  }
+}
+
+void TCustomDBGridEh::ColumnMoved(int FromIndex, int ToIndex) {
+  FSTFilter->BeginUpdate();
+  auto end = ScopeExit([this] { FSTFilter->EndUpdate(); });
+  const int from = RawToDataColumn(FromIndex), to = RawToDataColumn(ToIndex);
+  if (from >= 0 && to >= 0 && from < FColumns->Count() && to < FColumns->Count())
+    FColumns->ColumnAt(from)->SetIndex(to);
+}

@@ -1,0 +1,627 @@
+// Painting the grid's cells: the row indicator, the titles with their sort markers, the
+// record cells with the selection and focus colours, and the footer rows.
+#include <algorithm>
+
+#include "eh/grid/DBGridEh.h"
+#include "eh/grid/DBGridEhInternal.h"
+#include "eh/grid/DBGridEhStyle.h"
+#include "platform/gfx/Colors.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
+
+namespace {
+// The colour of a selected title or indicator cell and of its text.
+constexpr TColor kSelectedFixedColor = static_cast<TColor>(0x404040);
+
+// The indicator's pictures, drawn at the right of the cell and centred vertically.
+enum TIndicatorImage { iiArrow = 0, iiEdit = 1, iiInsert = 2, iiSelected = 3, iiArrowSelected = 4, iiSearch = 6 };
+
+void DrawIndicatorImage(TCanvas* c, const TRect& r, int image, int margin) {
+  const int w = 6, h = 11;
+  const int x = r.Right - w - margin;
+  const int y = r.Top + (r.Bottom - r.Top - h) / 2;
+  c->Pen()->SetColor(clBlack);
+  c->Brush()->SetStyle(bsSolid);
+  auto arrow = [&](TColor fill) {
+    c->Brush()->SetColor(fill);
+    c->Pen()->SetColor(fill);
+    c->Polygon({{x, y + 1}, {x + w - 1, y + h / 2}, {x, y + h - 1}});
+  };
+  switch (image) {
+    case iiArrow: arrow(clBlack); break;
+    case iiSearch:
+      c->Brush()->SetColor(GridIncSearchColor);
+      c->FillRect(TRect{x - 1, y, x + w + 1, y + h});
+      arrow(clBlack);
+      break;
+    case iiEdit:
+      // An I-beam.
+      c->Pen()->SetColor(clBlack);
+      c->MoveTo(x + 1, y + 1); c->LineTo(x + w, y + 1);
+      c->MoveTo(x + w / 2, y + 1); c->LineTo(x + w / 2, y + h - 1);
+      c->MoveTo(x + 1, y + h - 2); c->LineTo(x + w, y + h - 2);
+      break;
+    case iiInsert:
+      c->Pen()->SetColor(clBlack);
+      c->MoveTo(x, y + h / 2); c->LineTo(x + w, y + h / 2);
+      c->MoveTo(x + w / 2 - 0, y + 2); c->LineTo(x + w / 2, y + h - 2);
+      c->MoveTo(x + 1, y + 3); c->LineTo(x + w - 1, y + h - 3);
+      c->MoveTo(x + w - 1, y + 3); c->LineTo(x + 1, y + h - 3);
+      break;
+    case iiSelected:
+      c->Brush()->SetColor(clWhite);
+      c->Pen()->SetColor(clWhite);
+      c->Ellipse(x + 1, y + h / 2 - 2, x + 5, y + h / 2 + 2);
+      break;
+    case iiArrowSelected: arrow(clWhite); break;
+    default: break;
+  }
+}
+
+// A small triangle pointing down (smDownEh) or up, 10 by 9 pixels, its top left at (x, y).
+void DrawSortMarker(TCanvas* c, int x, int y, TSortMarkerEh marker, bool light) {
+  const TColor color = light ? clWhite : clBtnShadow;
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(color);
+  c->Pen()->SetColor(color);
+  if (marker == smDownEh) c->Polygon({{x + 1, y + 2}, {x + 9, y + 2}, {x + 5, y + 7}});
+  else c->Polygon({{x + 5, y + 1}, {x + 9, y + 6}, {x + 1, y + 6}});
+}
+
+// One line of text in the cell, aligned, vertically centred and clipped to the cell; with
+// ellipsis a text too wide ends in "...".
+void WriteText(TCanvas* c, const TRect& r, const String& text, TAlignment alignment, int dx, int dy, bool ellipsis) {
+  TRect t = r;
+  t.Left += dx;
+  t.Right -= dx;
+  t.Top += dy;
+  if (t.Right <= t.Left || text.empty()) return;
+  String shown = text;
+  int width = c->TextWidth(shown);
+  if (ellipsis && width > t.Right - t.Left) {
+    int n = Utf8Length(text);
+    while (n > 0 && c->TextWidth(Utf8Copy(text, 1, n) + "...") > t.Right - t.Left) --n;
+    shown = Utf8Copy(text, 1, n) + "...";
+    width = c->TextWidth(shown);
+  }
+  int x = t.Left;
+  if (alignment == taRightJustify) x = t.Right - width;
+  else if (alignment == taCenter) x = (t.Left + t.Right - width) / 2;
+  const int y = t.Top + (t.Bottom - t.Top - c->TextHeight("Wg")) / 2;
+  c->Brush()->SetStyle(bsClear);
+  c->TextRect(r, x, y, shown);
+  c->Brush()->SetStyle(bsSolid);
+}
+}  // namespace
+
+String TCustomDBGridEh::CellText(TColumnEh* Column) {
+  TField* f = Column->BoundField();
+  if (f != nullptr && FMemoAsText && f->DataType() == ftMemo) return f->AsString();
+  return Column->DisplayText();
+}
+
+bool TCustomDBGridEh::IsCellSelectedByGrid(int DataCol, const TBookmarkStr& Bookmark) {
+  if (FSelection->SelectionType() == SelectionNone) return false;
+  return FSelection->IsCellSelected(DataCol, Bookmark);
+}
+
+void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
+  if (IsRectEmpty(ARect)) return;
+  auto endPeek = ScopeExit([this] { EndRecordPeek(); });
+  TCanvas* canvas = Canvas();
+  if (ComponentState().Contains(csLoading)) {
+    canvas->Brush()->SetColor(Color());
+    canvas->FillRect(ARect);
+    return;
+  }
+  const int dataCol = RawToDataColumn(ACol);
+  const int dataRow = ARow - FHeaderRows;
+  const int footerTop = FFooterRowCount > 0 ? RowCount() - FFooterRowCount : RowCount();
+  const bool fillerRow = FFooterRowCount > 0 && ARow == footerTop - 1;
+  const bool footerRow = ARow >= footerTop;
+  bool framed = (AState.Contains(gdFixed) && FExtendedOptions.Contains(dgxFixed3D) && !fillerRow &&
+                 (dataCol < 0 || ARow < FHeaderRows)) ||
+                (FExtendedOptions.Contains(dgxFooter3D) && footerRow) ||
+                (FExtendedOptions.Contains(dgxData3D) && !AState.Contains(gdFixed) && !footerRow) ||
+                (FExtendedOptions.Contains(dgxFixed3D) &&
+                 (FExtendedOptions.Contains(dgxData3D) || FExtendedOptions.Contains(dgxFrozen3D)) &&
+                 FFooterRowCount > 0 && dataCol < 0 && fillerRow) ||
+                (FExtendedOptions.Contains(dgxFrozen3D) && AState.Contains(gdFixed) && dataCol >= 0 &&
+                 ARow >= FHeaderRows);
+  // A filter cell of a column with a visible filter never has a frame.
+  if (FSTFilter->Visible() && ARow == FHeaderRows - 1 && dataCol >= 0 && dataCol < FColumns->Count() &&
+      FColumns->ColumnAt(dataCol)->STFilter()->Visible())
+    framed = false;
+  bool highlight = false;
+  if (dataCol < 0) {
+    if (ARow < FHeaderRows) {
+      canvas->Brush()->SetColor(FixedColor());
+      canvas->FillRect(ARect);
+    } else {
+      DrawIndicatorCell(ARect, fillerRow || ARow >= footerTop ? -1 : dataRow);
+    }
+  } else if (dataCol >= FColumns->Count()) {
+    canvas->Brush()->SetColor(Color());
+    canvas->FillRect(ARect);
+  } else if (ARow == 0 && FOptions.Contains(dgoTitles)) {
+    DrawTitleCell(ARect, dataCol);
+    highlight = FSelection->SelectionType() == SelectionColumns &&
+                FSelection->Columns()->IndexOf(FColumns->ColumnAt(dataCol)) >= 0;
+  } else if (ARow < FHeaderRows) {
+    canvas->Brush()->SetColor(FColumns->ColumnAt(dataCol)->Title()->Color());
+    canvas->FillRect(ARect);
+  } else if (ARow >= footerTop) {
+    DrawFooterCell(ARect, dataCol, ARow - footerTop);
+  } else if (fillerRow || !FDataLink->Active() || dataRow >= WindowRecordCount()) {
+    canvas->Brush()->SetColor(Color());
+    canvas->FillRect(ARect);
+  } else {
+    DrawDataCell(ARect, dataCol, dataRow, AState);
+  }
+  if (framed) {
+    TRect r = ARect;
+    const bool pressed = ARow == 0 && dataCol >= 0 && dataCol < FColumns->Count() &&
+                         PressedTitle() == FColumns->ColumnAt(dataCol);
+    canvas->Handle()->DrawEdge(r, pressed || highlight ? BDR_SUNKENINNER : BDR_RAISEDINNER, BF_RECT);
+    // The edge was drawn on the device context itself: the canvas selects its own objects again.
+    canvas->Refresh();
+  }
+  if (ARow == 0 && FOptions.Contains(dgoTitles) && FUseMultiTitle && dataCol >= 0 && dataCol < FColumns->Count())
+    if (THeadTreeNode* leaf = TitleLeaf(dataCol); leaf != nullptr && leaf->Host != FHeadTree.get())
+      DrawTitleBands(ARect, leaf, highlight);
+}
+
+void TCustomDBGridEh::DrawIndicatorCell(TRect ARect, int DataRow) {
+  TCanvas* canvas = Canvas();
+  canvas->Brush()->SetColor(DataRow < 0 && !FExtendedOptions.Contains(dgxFrozen3D) ? Color() : FixedColor());
+  if (!FDataLink->Active() || DataRow < 0 || DataRow >= WindowRecordCount()) {
+    canvas->FillRect(ARect);
+    return;
+  }
+  bool selected = FSelection->SelectionType() == SelectionAll;
+  if (!selected && FOptions.Contains(dgoMultiSelect) && FSelection->SelectionType() == SelectionRows) {
+    BeginRecordPeek(DataRow);
+    int index = -1;
+    selected = FSelection->Rows()->FindBookmark(FDataLink->DataSet()->GetBookmark(), index);
+    EndRecordPeek();
+  }
+  if (selected) {
+    TColor color = canvas->Brush()->Color();
+    TFont font;
+    if (FStyle == nullptr || !FStyle->HighlightFixedCell(this, fckIndicator, true, &font, color)) color = kSelectedFixedColor;
+    canvas->Brush()->SetColor(color);
+  }
+  canvas->FillRect(ARect);
+  const bool current = RowIsCurrent(DataRow);
+  if (!current && !selected) return;
+  int image = -1;
+  if (current) {
+    switch (FDataLink->DataSet()->State()) {
+      case dsBrowse: image = selected ? iiArrowSelected : FInIncSearch ? iiSearch : iiArrow; break;
+      case dsEdit: image = iiEdit; break;
+      case dsInsert: image = iiInsert; break;
+      default: image = iiArrow; break;
+    }
+  } else {
+    image = iiSelected;
+  }
+  DrawIndicatorImage(canvas, ARect, image, FFlat ? 1 : 2);
+}
+
+void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
+  TCanvas* canvas = Canvas();
+  TColumnEh* column = FColumns->ColumnAt(DataCol);
+  TColumnTitleEh* title = column->Title();
+  const bool pressed = PressedTitle() == column;
+  const bool highlight = FSelection->SelectionType() == SelectionColumns && FSelection->Columns()->IndexOf(column) >= 0;
+  TColor background = highlight ? kSelectedFixedColor : title->Color();
+  canvas->Brush()->SetColor(background);
+  canvas->FillRect(ARect);
+  canvas->Font()->Assign(title->Font());
+  if (highlight) canvas->Font()->SetColor(clWhite);
+  const int offset = pressed ? 1 : 0;
+  TRect text = ARect;
+  text.Left += offset;
+  text.Top += offset;
+  const TSortMarkerEh marker = title->SortMarker();
+  int numberWidth = 0;
+  String number;
+  if (marker != smNoneEh) {
+    text.Right -= 16;
+    if (FSortMarkedColumns->Count() >= 2 && title->SortIndex() > 0) {
+      number = IntToStr(title->SortIndex());
+      TFont small;
+      small.SetName("Arial");
+      small.SetHeight(-8);
+      canvas->Font()->Assign(&small);
+      numberWidth = canvas->TextWidth(number);
+      canvas->Font()->Assign(title->Font());
+      if (highlight) canvas->Font()->SetColor(clWhite);
+    }
+  }
+  bool drawMarker = marker != smNoneEh;
+  if (drawMarker && text.Right < text.Left) {
+    drawMarker = false;
+    text.Right = text.Right - numberWidth + 14;
+    if (text.Right < text.Left) {
+      text.Right += numberWidth + 2;
+      numberWidth = 0;
+      number.clear();
+    }
+  }
+  const int margin = FExtendedOptions.Contains(dgxFixed3D) ? 1 : 2;
+  THeadTreeNode* leaf = FUseMultiTitle ? TitleLeaf(DataCol) : nullptr;
+  if (leaf != nullptr) {
+    // The leaf's caption in its part of the cell, under the group bands.
+    text.Top = std::max(text.Top, ARect.Bottom - leaf->Height + 3);
+    DrawCellText(canvas, text, false, margin, 0, leaf->Text, taCenter, tlCenter, true, title->EndEllipsis(), 0, 0,
+                 false);
+  } else {
+    WriteText(canvas, text, title->Caption(), title->Alignment(), margin + 1 - (FFlat ? 1 : 0), 0, title->EndEllipsis());
+  }
+  if (drawMarker) {
+    const int x = ARect.Right + offset - 10 - numberWidth - 2;
+    const int y = ARect.Top + (ARect.Bottom - ARect.Top - 9) / 2 + offset;
+    DrawSortMarker(canvas, x, y, marker, highlight);
+  }
+  if (!number.empty()) {
+    TFont small;
+    small.SetName("Arial");
+    small.SetHeight(-8);
+    small.SetColor(highlight ? clWhite : clWindowText);
+    canvas->Font()->Assign(&small);
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->TextOut(ARect.Right + offset - numberWidth - 2,
+                    ARect.Top + (ARect.Bottom - ARect.Top - canvas->TextHeight(number)) / 2 + offset, number);
+    canvas->Brush()->SetStyle(bsSolid);
+  }
+}
+
+bool TCustomDBGridEh::DataCellColors(TColumnEh* Column, int DataCol, TFont* AFont, TColor& Background,
+                                     TGridDrawStateEhs& State) {
+  (void)Column;
+  const int dataRow = FDataLink->ActiveRecord();
+  if (FStyle != nullptr) {
+    TGridDrawState st;
+    if (State.Contains(gdsSelected)) st.Include(gdSelected);
+    if (State.Contains(gdsFocused)) st.Include(gdFocused);
+    if (State.Contains(gdsFixed)) st.Include(gdFixed);
+    const bool h = FStyle->HighlightDataCell(this, DataToRawColumn(DataCol), dataRow + FHeaderRows, DataCol, dataRow,
+                                             st, AFont, Background);
+    if (h || st.Contains(gdSelected)) State.Include(gdsSelected);
+    return h;
+  }
+  const bool selectionActive = Focused();
+  const bool selected = IsCellSelectedByGrid(DataCol, FDataLink->DataSet()->GetBookmark());
+  const bool currentRow = RowIsCurrent(dataRow);
+  const bool currentCell = DataToRawColumn(DataCol) == Col();
+  bool highlighted = selected;
+  const bool focusHighlight = Focused() && FExtendedOptions.Contains(dgxHighlightFocus);
+  if (!selected) {
+    bool gdSel = State.Contains(gdsSelected);
+    if (FExtendedOptions.Contains(dgxRowHighlight) && currentRow && FSelection->SelectionType() == SelectionNone &&
+        !currentCell) {
+      gdSel = true;
+      State.Include(gdsSelected);
+    }
+    const bool candidate = gdSel || (FOptions.Contains(dgoRowSelect) && currentRow);
+    highlighted = candidate && (FOptions.Contains(dgoAlwaysShowSelection) || focusHighlight) &&
+                  (FLayoutLock == 0 || FOptions.Contains(dgoRowSelect));
+  }
+  if (!highlighted) return false;
+  if (selected ? selectionActive : Focused()) {
+    Background = clHighlight;
+    AFont->SetColor(clHighlightText);
+  } else if (currentRow && (currentCell || FOptions.Contains(dgoRowSelect)) &&
+             (focusHighlight || FOptions.Contains(dgoAlwaysShowSelection))) {
+    Background = clBtnShadow;
+    AFont->SetColor(clHighlightText);
+  } else {
+    Background = clBtnFace;
+  }
+  State.Include(gdsSelected);
+  return true;
+}
+
+void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridDrawState AState) {
+  TCanvas* canvas = Canvas();
+  TColumnEh* column = FColumns->ColumnAt(DataCol);
+  BeginRecordPeek(DataRow);
+  TFont font;
+  font.Assign(column->Font());
+  TColor background = column->Color();
+  TGridDrawStateEhs state;
+  const bool current = RowIsCurrent(DataRow) && DataToRawColumn(DataCol) == Col();
+  if (current && Focused()) state.Include(gdsFocused);
+  if (current) state.Include(gdsSelected);
+  if (AState.Contains(gdFixed)) state.Include(gdsFixed);
+  String text = CellText(column);
+  if (OnGetCellParams) OnGetCellParams(this, column, &font, background, state);
+  TColCellParamsEh params;
+  params.Row = DataRow + FHeaderRows;
+  params.Col = DataToRawColumn(DataCol);
+  params.State = state;
+  params.Font = &font;
+  params.Background = background;
+  params.Alignment = column->Alignment();
+  params.Text = text;
+  params.ReadOnly = column->ReadOnly();
+  column->FireGetCellParams(false, params);
+  background = params.Background;
+  text = params.Text;
+  DataCellColors(column, DataCol, &font, background, state);
+  if (column->HideDuplicates() && DataRow > 0) {
+    BeginRecordPeek(DataRow - 1);
+    const String above = CellText(column);
+    EndRecordPeek();
+    BeginRecordPeek(DataRow);
+    if (above == text) text.clear();
+  }
+  if (TreeView() && FVisibleColumns->Count() > 0 && FVisibleColumns->ColumnAt(0) == column)
+    DrawTreeArea(ARect, DataRow, background);
+  canvas->Brush()->SetColor(background);
+  canvas->FillRect(ARect);
+  canvas->Font()->Assign(&font);
+  if (column->Checkboxes()) {
+    const int size = std::min({13, ARect.Right - ARect.Left, ARect.Bottom - ARect.Top});
+    const int x = ARect.Right - ARect.Left < 13 ? ARect.Left : (ARect.Left + ARect.Right - size) / 2;
+    const TRect box{x, (ARect.Top + ARect.Bottom - size) / 2, x + size, (ARect.Top + ARect.Bottom + size) / 2};
+    canvas->Brush()->SetColor(clWindow);
+    canvas->Pen()->SetColor(clWindowText);
+    canvas->Rectangle(box);
+    TField* f = column->BoundField();
+    if (f != nullptr && !f->IsNull() && f->AsBoolean()) {
+      canvas->MoveTo(box.Left + 2, box.Top + size / 2);
+      canvas->LineTo(box.Left + size / 2 - 1, box.Bottom - 3);
+      canvas->LineTo(box.Right - 2, box.Top + 2);
+    }
+  } else {
+    DrawCellText(canvas, ARect, false, FFlat ? 1 : 2, FFlat ? 0 : 1, text, params.Alignment, column->Layout(),
+                 false, column->EndEllipsis(), 0, 0, false);
+  }
+  if (OnDrawDataCell && !FColumns->IsCustomized()) OnDrawDataCell(this, ARect, column->BoundField(), state);
+  if (OnDrawColumnCell) OnDrawColumnCell(this, ARect, DataCol, column, state);
+  // A required field still empty in a record being inserted is underlined in red.
+  if (column->HighlightRequired() && RowIsCurrent(DataRow) && FDataLink->DataSet()->State() == dsInsert) {
+    TField* f = column->BoundField();
+    bool draw = f != nullptr && f->Required() && f->IsNull();
+    if (column->OnCheckDrawRequiredState) column->OnCheckDrawRequiredState(this, text, draw);
+    if (draw) {
+      const TPenStyle style = canvas->Pen()->Style();
+      const TColor color = canvas->Pen()->Color();
+      canvas->Pen()->SetStyle(psDot);
+      canvas->Pen()->SetColor(static_cast<TColor>(0x0000FF));
+      canvas->MoveTo(ARect.Left + 2, ARect.Bottom - 1);
+      canvas->LineTo(ARect.Right - 3, ARect.Bottom - 1);
+      canvas->Pen()->SetStyle(style);
+      canvas->Pen()->SetColor(color);
+    }
+  }
+  if (FInIncSearch && current && !FIncSearchText.empty()) {
+    // The matched part of the text stands out.
+    TRect r = ARect;
+    r.Left += FFlat ? 1 : 2;
+    const String shown = Utf8Copy(text, 1, Utf8Length(FIncSearchText));
+    r.Right = std::min(ARect.Right, r.Left + canvas->TextWidth(shown));
+    canvas->Brush()->SetColor(GridIncSearchColor);
+    canvas->FillRect(r);
+    canvas->Font()->SetColor(GridIncSearchTextColor);
+    WriteText(canvas, r, shown, taLeftJustify, 0, 0, false);
+  }
+  if (state.Contains(gdsFocused) && !FOptions.Contains(dgoRowSelect) && FLayoutLock == 0 &&
+      (FStyle == nullptr || FStyle->ShowFocusRect())) {
+    canvas->Brush()->SetColor(background);
+    canvas->Font()->SetColor(clWindowText);
+    canvas->DrawFocusRect(ARect);
+  }
+  EndRecordPeek();
+}
+
+void TCustomDBGridEh::DrawFooterCell(TRect ARect, int DataCol, int FooterRow) {
+  TCanvas* canvas = Canvas();
+  TColumnEh* column = FColumns->ColumnAt(DataCol);
+  TColumnFooterEh* footer = column->FooterAt(FooterRow);
+  TFont font;
+  font.Assign(footer->Font());
+  TColor background = footer->Color();
+  TAlignment alignment = footer->Alignment();
+  String text = FooterCellText(DataCol, FooterRow);
+  if (OnGetFooterParams)
+    OnGetFooterParams(this, DataCol, FooterRow, column, &font, background, alignment, TGridDrawStateEhs{gdsFixed}, text);
+  if (FSelection->SelectionType() == SelectionColumns && FSelection->Columns()->IndexOf(column) >= 0) {
+    background = Focused() ? clHighlight : clBtnFace;
+    if (Focused()) font.SetColor(clHighlightText);
+  }
+  canvas->Brush()->SetColor(background);
+  canvas->FillRect(ARect);
+  canvas->Font()->Assign(&font);
+  DrawCellText(canvas, ARect, false, FFlat ? 1 : 2, 1, text, alignment, column->Layout(), false, footer->EndEllipsis(), 0,
+               0, false);
+  if (OnDrawFooterCell) OnDrawFooterCell(this, DataCol, FooterRow, column, ARect, TGridDrawStateEhs{gdsFixed});
+}
+
+// ---------------------------------------------------------------------------------------
+// Widths fitted to the content
+
+void TCustomDBGridEh::OptimizeColumnWidth(TColumnEh* Column) {
+  TColumnsEhList list;
+  list.Add(Column);
+  OptimizeColsWidth(&list);
+}
+
+void TCustomDBGridEh::OptimizeColsWidth(TColumnsEhList* Columns) {
+  const int n = Columns->Count();
+  if (n == 0) return;
+  std::vector<int> widths(static_cast<std::size_t>(n), 0);
+  TMeasureCanvas canvas(this);
+  // Titles.
+  for (int i = 0; i < n; ++i) {
+    TColumnTitleEh* t = Columns->ColumnAt(i)->Title();
+    int margin = 4;
+    const int marker = t->SortMarkerWidth();
+    if (marker >= 3) margin = marker + 2;
+    canvas->Font()->Assign(t->Font());
+    widths[i] = canvas->TextWidth(t->Caption()) + margin;
+  }
+  // Every record's text.
+  if (FDataLink->Active()) {
+    TDataSet* d = FDataLink->DataSet();
+    d->DisableControls();
+    auto enable = ScopeExit([d] { d->EnableControls(); });
+    SaveTopPosition();
+    auto restore = ScopeExit([this] { RestoreTopPosition(); });
+    for (d->First(); !d->Eof(); d->Next()) {
+      for (int i = 0; i < n; ++i) {
+        TColumnEh* c = Columns->ColumnAt(i);
+        TFont font;
+        font.Assign(c->Font());
+        TColor background = c->Color();
+        TColCellParamsEh params;
+        params.Font = &font;
+        params.Background = background;
+        params.Alignment = c->Alignment();
+        params.Text = CellText(c);
+        if (OnGetCellParams) OnGetCellParams(this, c, &font, background, params.State);
+        c->FireGetCellParams(false, params);
+        canvas->Font()->Assign(&font);
+        const int w = c->Checkboxes() ? 13 : canvas->TextWidth(params.Text);
+        widths[i] = std::max(widths[i], 4 + w);
+      }
+    }
+  }
+  // Footers.
+  for (int i = 0; i < n; ++i) {
+    TColumnEh* c = Columns->ColumnAt(i);
+    for (int f = 0; f < FFooterRowCount; ++f) {
+      canvas->Font()->Assign(c->FooterAt(f)->Font());
+      widths[i] = std::max(widths[i], 5 + canvas->TextWidth(FooterCellText(c->Index(), f)));
+    }
+  }
+  BeginUpdateLayout();
+  auto done = ScopeExit([this] { EndUpdateLayout(); });
+  if (!FAutoFitColWidths)
+    for (int i = 0; i < n; ++i) Columns->ColumnAt(i)->SetWidth(widths[i]);
+}
+
+// ---------------------------------------------------------------------------------------
+// Title hints and cell tool tips
+
+namespace {
+// Whether the text needs more room than the rectangle gives; the measured size comes back.
+bool TextDoesNotFit(TCanvas* c, const String& Text, const TRect& R, bool Wrap, int Allowance, int VMargin,
+                    TSize& Size) {
+  const int width = std::max(1, R.Right - R.Left - Allowance - 2);
+  TRect m{0, 0, width, 0};
+  UINT flags = DT_CALCRECT | DT_NOPREFIX;
+  if (Wrap) flags |= DT_WORDBREAK;
+  c->Handle()->DrawText(Text.empty() ? String(" ") : Text, m, flags);
+  c->Refresh();
+  Size = {m.Right - m.Left, m.Bottom - m.Top};
+  return Size.cx > width || Size.cy > R.Bottom - R.Top - VMargin + 1;
+}
+}  // namespace
+
+bool TCustomDBGridEh::CellHint(TPoint ClientPos, TGridHintInfoEh& Info) {
+  Info = TGridHintInfoEh();
+  const TGridCoord cell = MouseCoord(ClientPos.X, ClientPos.Y);
+  const int dataCol = RawToDataColumn(cell.X);
+  if (cell.Y < 0 || dataCol < 0 || dataCol >= FColumns->Count()) return false;
+  TColumnEh* column = FColumns->ColumnAt(dataCol);
+  const bool titleRow = FOptions.Contains(dgoTitles) && cell.Y == 0;
+  if (titleRow && !column->Title()->Hint().empty()) {
+    const String& hint = column->Title()->Hint();
+    Info.HintStr = hint.substr(0, hint.find('|'));
+    Info.CursorRect = CellRect(cell.X, cell.Y);
+    return true;
+  }
+  const bool wanted = titleRow ? column->Title()->ToolTips()
+                               : cell.Y >= FHeaderRows && FDataLink->Active() && column->ToolTips();
+  if (!wanted || MouseCapture() || GetKeyState(VK_CONTROL) < 0) return false;
+  TRect r = CellRect(cell.X, cell.Y);
+  int full = r.Left + column->Width();
+  if (!FToolTipsFont) FToolTipsFont = std::make_unique<TFont>();
+  String text;
+  TAlignment alignment = taLeftJustify;
+  bool wrap = false;
+  const int footerTop = FFooterRowCount > 0 ? RowCount() - FFooterRowCount : RowCount();
+  if (titleRow) {
+    const int marker = column->Title()->SortMarkerWidth();
+    if (marker > 2) {
+      r.Right -= marker - 2;
+      full -= marker - 2;
+    }
+    text = column->Title()->Caption();
+    alignment = column->Title()->Alignment();
+    FToolTipsFont->Assign(column->Title()->Font());
+  } else if (cell.Y >= footerTop) {
+    TColumnFooterEh* footer = column->FooterAt(cell.Y - footerTop);
+    text = FooterCellText(dataCol, cell.Y - footerTop);
+    alignment = footer->Alignment();
+    wrap = footer->WordWrap();
+    FToolTipsFont->Assign(footer->Font());
+  } else {
+    const int dataRow = cell.Y - FHeaderRows;
+    if (dataRow >= VisibleDataRowCount() || dataRow >= WindowRecordCount()) return false;
+    BeginRecordPeek(dataRow);
+    auto end = ScopeExit([this] { EndRecordPeek(); });
+    FToolTipsFont->Assign(column->Font());
+    TColCellParamsEh params;
+    params.Col = cell.X;
+    params.Row = cell.Y;
+    params.Font = FToolTipsFont.get();
+    params.Background = column->Color();
+    params.Alignment = column->Checkboxes() ? taLeftJustify : column->Alignment();
+    params.Text = CellText(column);
+    TColor background = params.Background;
+    if (OnGetCellParams) OnGetCellParams(this, column, FToolTipsFont.get(), background, params.State);
+    column->FireGetCellParams(false, params);
+    text = params.Text;
+    alignment = params.Alignment;
+    wrap = column->WordWrap();
+  }
+  TMeasureCanvas canvas(this);
+  canvas->Font()->Assign(FToolTipsFont.get());
+  TSize size;
+  const bool cut = TextDoesNotFit(canvas.operator->(), text, r, wrap, wrap ? 2 : 0, CellTextMargin(), size);
+  if (!cut && !(alignment == taRightJustify && r.Right < full - 2)) return false;
+  const int m = FFlat ? 2 : 1;
+  TPoint pos{r.Left - 1, r.Top - m};
+  if (alignment == taRightJustify) pos.X = full - size.cx - 6;
+  else if (alignment == taCenter) pos.X = full - size.cx + size.cx / 2 - (full - r.Left - 4) / 2 - 5;
+  Info.HintStr = text;
+  Info.CursorRect = r;
+  Info.HintPos = ClientToScreen(pos);
+  Info.ToolTip = true;
+  Info.Font = FToolTipsFont.get();
+  if (wrap) Info.HintMaxWidth = r.Right - r.Left - 4;
+  return true;
+}
+
+int TCustomDBGridEh::HintShowPause(TPoint ClientPos, int DefaultPause) {
+  const TGridCoord cell = MouseCoord(ClientPos.X, ClientPos.Y);
+  const int dataCol = RawToDataColumn(cell.X);
+  if (cell.Y < 0 || dataCol < 0 || dataCol >= FColumns->Count()) return DefaultPause;
+  TColumnEh* column = FColumns->ColumnAt(dataCol);
+  const int footerTop = FFooterRowCount > 0 ? RowCount() - FFooterRowCount : RowCount();
+  if (FOptions.Contains(dgoTitles) && cell.Y == 0)
+    return column->Title()->ToolTips() && column->Title()->Hint().empty() ? 0 : DefaultPause;
+  if (cell.Y >= footerTop) return column->FooterAt(cell.Y - footerTop)->ToolTips() ? 0 : DefaultPause;
+  const int dataRow = cell.Y - FHeaderRows;
+  if (dataRow >= 0 && dataRow < VisibleDataRowCount() && FDataLink->Active() && column->ToolTips()) return 0;
+  return DefaultPause;
+}
+
+void TCustomDBGridEh::Paint() {
+  TCustomGrid::Paint();
+  // A focused grid selecting whole rows frames the current row.
+  if (FOptions.Contains(dgoRowSelect) && Focused() && !ComponentState().Contains(csDesigning) &&
+      (FStyle == nullptr || FStyle->ShowFocusRect()) && Row() >= FHeaderRows && Row() < RowCount()) {
+    const TRect r = BoxRect(FixedCols(), Row(), ColCount() - 1, Row());
+    if (!IsRectEmpty(r)) {
+      Canvas()->Font()->SetColor(clWindowText);
+      Canvas()->Brush()->SetColor(clWindow);
+      Canvas()->DrawFocusRect(r);
+    }
+  }
+}

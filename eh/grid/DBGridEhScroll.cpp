@@ -1,0 +1,738 @@
+// The grid's record window: the link's buffer holds the records that fit in the client
+// height, each shown on its own raw row, and scrolling (keys, wheel, scroll bar, dragging
+// outside the grid) moves the data set rather than a pixel offset.
+#include <algorithm>
+#include <set>
+#include <cstdlib>
+
+#include "eh/grid/DBGridEh.h"
+#include "eh/grid/DBGridEhInternal.h"
+#include "platform/gfx/Colors.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "eh/grid/DBGridEhFindDlg.h"
+#include "platform/ui/Messages.h"
+
+TRAVEL_IMPLEMENT_CLASS(TDBGridEhScrollBar, TPersistent)
+
+TShortCut GridIncSearchKey = ShortCut('F', TShiftState{ssCtrl});
+TShortCut GridIncSearchNextKey = ShortCut(VK_RETURN, TShiftState{ssCtrl});
+TShortCut GridIncSearchPriorKey = ShortCut(VK_RETURN, TShiftState{ssCtrl, ssShift});
+TShortCut GridCopyPreviousValueKey = ShortCut(222, TShiftState{ssCtrl});
+TShortCut GridFindDialogKey = ShortCut('F', TShiftState{ssCtrl});
+int GridIncSearchTimeout = 1500;
+TColor GridIncSearchColor = static_cast<TColor>(0x00FFFF);  // yellow
+TColor GridIncSearchTextColor = static_cast<TColor>(0);
+TGridFindDialogProc GridFindDialogHook = ShowGridFindDialog;
+
+// ---------------------------------------------------------------------------------------
+// TDBGridEhScrollBar
+
+void TDBGridEhScrollBar::Assign(TPersistent* Source) {
+  if (auto* s = dynamic_cast<TDBGridEhScrollBar*>(Source)) {
+    SetVisible(s->Visible());
+    SetTracking(s->Tracking());
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TDBGridEhScrollBar::SetVisibleMode(TScrollBarVisibleModeEh Value) {
+  if (FExtScrollBar != nullptr) FExtScrollBar->SetVisible(Value != sbNeverShowEh);
+  if (Value == FVisibleMode) return;
+  FVisibleMode = Value;
+  if (FGrid == nullptr) return;
+  if (FKind == 1) FGrid->UpdateVertScrollBar();
+  FGrid->RebuildLayout();
+}
+
+namespace {
+// The scroll-bar controls whose window procedure a grid has taken over.
+std::set<TScrollBar*>& HookedBars() {
+  static std::set<TScrollBar*> bars;
+  return bars;
+}
+}  // namespace
+
+TDBGridEhScrollBar::~TDBGridEhScrollBar() {
+  // The grid detaches its bars before it goes; this is for a bar object freed on its own.
+  if (FExtScrollBar != nullptr && HookedBars().erase(FExtScrollBar) != 0)
+    FExtScrollBar->WindowProc = std::move(FExtOwnProc);
+}
+
+void TDBGridEhScrollBar::SetExtScrollBar(TScrollBar* Value) {
+  if (Value == FExtScrollBar) return;
+  const bool designing = FGrid != nullptr && FGrid->ComponentState().Contains(csDesigning);
+  if (Value != nullptr && !designing && HookedBars().count(Value) != 0)
+    throw Exception("Possible " + Value->Name() + " already attached to the other control.");
+  if (FExtScrollBar != nullptr) {
+    if (!designing) {
+      FExtScrollBar->WindowProc = std::move(FExtOwnProc);
+      HookedBars().erase(FExtScrollBar);
+    }
+    if (FGrid != nullptr) FExtScrollBar->RemoveFreeNotification(FGrid);
+  }
+  FExtScrollBar = Value;
+  if (Value != nullptr) {
+    if (FGrid != nullptr) Value->FreeNotification(FGrid);
+    if (!designing) {
+      FExtOwnProc = Value->WindowProc;
+      Value->WindowProc = [this](TMessage& m) { ExternalBarWindowProc(m); };
+      HookedBars().insert(Value);
+    }
+    Value->SetVisible(Visible());
+  }
+  if (FGrid != nullptr && !FGrid->ComponentState().Contains(csDestroying) && FGrid->HandleAllocated()) {
+    FGrid->FVertInfoSet = false;
+    if (FKind == 1) FGrid->UpdateVertScrollBar();
+    FGrid->RebuildLayout();
+  }
+}
+
+void TDBGridEhScrollBar::ExternalBarWindowProc(TMessage& Message) {
+  // The bar's scroll notifications scroll the grid.
+  if (FGrid != nullptr && (Message.Msg == CN_HSCROLL || Message.Msg == CN_VSCROLL)) {
+    TMessage m = Message;
+    m.Msg = FKind == 1 ? WM_VSCROLL : WM_HSCROLL;
+    FGrid->Dispatch(m);
+  }
+  if (FExtOwnProc) FExtOwnProc(Message);
+}
+
+bool TDBGridEhScrollBar::BarShown() const {
+  if (FExtScrollBar != nullptr) return FExtScrollBar->Visible();
+  if (!Visible() || FGrid == nullptr || !FGrid->HandleAllocated()) return false;
+  SCROLLBARINFO info;
+  if (!GetScrollBarInfo(FGrid->Handle(), FKind == 1 ? OBJID_VSCROLL : OBJID_HSCROLL, info)) return false;
+  return (info.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Rows of the record window
+
+namespace {
+int LineOf(const TCustomDBGridEh* g) {
+  return g->Options().Contains(dgoRowLines) ? g->GridLineWidth() : 0;
+}
+}  // namespace
+
+int TCustomDBGridEh::VisibleDataRowCount() {
+  const int rows = VisibleRowCount();
+  if (FFooterRowCount > 0) return std::max(1, rows - FFooterRowCount - 1);
+  return rows;
+}
+
+int TCustomDBGridEh::WindowRecordCount() const {
+  if (!FDataLink->Active()) return 0;
+  return FullScrollView() ? FMemTable->RowCount() : FDataLink->RecordCount();
+}
+
+int TCustomDBGridEh::DataRowCount() const {
+  if (FFooterRowCount > 0) return RowCount() - FFooterRowCount - FHeaderRows - 1;
+  return RowCount() - FHeaderRows;
+}
+
+void TCustomDBGridEh::SyncRowCount() {
+  if (FDataLink == nullptr) return;
+  const int oldRows = RowCount();
+  if (FHeaderRows >= RowCount()) SetRowCount(FHeaderRows + 1);
+  SetFixedRows(FHeaderRows);
+  const int line = LineOf(this);
+  const int pitch = DefaultRowHeight() + line;
+  const bool titles = FOptions.Contains(dgoTitles);
+  const int titleHeight = titles ? RowHeights(0) : 0;
+  int h = titles ? titleHeight + line : 0;
+  for (int r = titles ? 1 : 0; r < FHeaderRows; ++r) h += pitch;
+  if (FFooterRowCount > 0) h += pitch * FFooterRowCount + line;
+  // Every row back to the default height; the title row keeps its own.
+  SetDefaultRowHeight(DefaultRowHeight());
+  if (titles) SetRowHeights(0, titleHeight);
+  if (FullScrollView()) {
+    FullScrollSyncRowCount();
+    return;
+  }
+  SetTopRow(FixedRows());
+  const int client = ClientHeight();
+  if (FDataLink->Active() && FDataLink->RecordCount() > 0 && HandleAllocated()) {
+    FDataLink->SetBufferCount(std::max(1, (client - h) / std::max(1, pitch)));
+    const int n = FDataLink->RecordCount();
+    h += n * pitch;
+    if (FFooterRowCount == 0) {
+      SetRowCount(n + FHeaderRows);
+    } else {
+      SetRowCount(n + FHeaderRows + FFooterRowCount + 1);
+      SetRowHeights(n + FHeaderRows, std::max(0, client - h));
+    }
+    UpdateActive();
+  } else {
+    SetRowCount(FHeaderRows + 1);
+    h += pitch;
+    if (FFooterRowCount > 0 && HandleAllocated()) {
+      SetRowCount(FHeaderRows + 1 + FFooterRowCount + 1);
+      SetRowHeights(FHeaderRows + 1, std::max(0, client - h));
+    }
+  }
+  if (RowCount() != oldRows) Invalidate();
+}
+
+void TCustomDBGridEh::UpdateActive() {
+  if (FullScrollView()) {
+    FullScrollUpdateActive();
+    return;
+  }
+  if (!FSearchPositioning) StopIncrementalSearch();
+  if (!FDataLink->Active() || !HandleAllocated() || ComponentState().Contains(csLoading)) return;
+  const int row = FDataLink->ActiveRecord() + FHeaderRows;
+  if (row >= RowCount() || row == Row()) return;
+  TFlagGuard g(FInUpdateActive, true);
+  if (!FOptions.Contains(dgoAlwaysShowEditor)) HideEditor();
+  MoveColRow(std::max(Col(), FixedCols()), row, false, false);
+  InvalidateEditor();
+}
+
+void TCustomDBGridEh::BeginRecordPeek(int DataRow) {
+  if (FullScrollView()) {
+    if (FMemPeek) FMemTable->EndRecordPeek();
+    FMemTable->BeginRecordPeek(DataRow);
+    FMemPeek = true;
+    return;
+  }
+  if (FPeekSaved < 0) FPeekSaved = FDataLink->ActiveRecord();
+  FDataLink->SetActiveRecord(DataRow);
+}
+
+void TCustomDBGridEh::EndRecordPeek() {
+  if (FMemPeek) {
+    FMemPeek = false;
+    if (FMemTable != nullptr) FMemTable->EndRecordPeek();
+    return;
+  }
+  if (FPeekSaved < 0) return;
+  FDataLink->SetActiveRecord(FPeekSaved);
+  FPeekSaved = -1;
+}
+
+bool TCustomDBGridEh::RowIsCurrent(int DataRow) const {
+  if (FullScrollView()) return FMemTable->CurrentRow() == DataRow;
+  // While another record is peeked at, the current one is the record put aside.
+  return (FPeekSaved >= 0 ? FPeekSaved : FDataLink->ActiveRecord()) == DataRow;
+}
+
+// --- data link events ---
+
+void TCustomDBGridEh::DataLinkActivated(bool Active) {
+  if (!Active) HideEditor();
+  FSelection->DataLinkActivated(Active);
+  FSumList->AttachDataSet(HasDataSet() ? DataSource()->DataSet() : nullptr);
+  for (int i = 0; i < FColumns->Count(); ++i) FColumns->ColumnAt(i)->FField = nullptr;
+  RebuildLayout();
+  UpdateVertScrollBar();
+  LookupMemTable();
+}
+
+void TCustomDBGridEh::DataChanged() {
+  if (!HandleAllocated()) return;
+  SyncRowCount();
+  UpdateVertScrollBar();
+  UpdateActive();
+  InvalidateEditor();
+  Invalidate();
+}
+
+void TCustomDBGridEh::RecordChanged(TField* Field) {
+  if (!HandleAllocated()) return;
+  if (Field == nullptr) {
+    Invalidate();
+    return;
+  }
+  for (int i = 0; i < FColumns->Count(); ++i)
+    if (FColumns->ColumnAt(i)->FField == Field) {
+      InvalidateRow(Row());
+      break;
+    }
+}
+
+void TCustomDBGridEh::RecordWindowScrolled(int Distance) {
+  if (!HandleAllocated()) return;
+  if (FullScrollView()) {
+    FullScrollUpdateActive();
+    return;
+  }
+  const int oldRow = Row();
+  if (FDataLink->ActiveRecord() >= RowCount() - FHeaderRows) SyncRowCount();
+  UpdateVertScrollBar();
+  UpdateActive();
+  if (Distance != 0) {
+    HideEditor();
+    auto showEditor = ScopeExit([this] {
+      if (FOptions.Contains(dgoAlwaysShowEditor)) ShowEditor();
+    });
+    if (VisibleDataRowCount() < std::abs(Distance)) {
+      Invalidate();
+      return;
+    }
+    // The rows that still show keep their pixels: they move by the records scrolled, and
+    // only the rows uncovered are painted.
+    const int pitch = DefaultRowHeight() + LineOfRows();
+    TGridDrawInfo di;
+    CalcDrawInfo(di);
+    TRect area{0, di.Vert.FixedBoundary, ClientWidth(), ClientHeight()};
+    if (FFooterRowCount > 0) area.Bottom = CellRect(0, RowCount() - FFooterRowCount - 2).Bottom + LineOfRows();
+    Update();  // what is pending is painted before the pixels move
+    ScrollWindowEx(Handle(), 0, -pitch * Distance, &area, &area, nullptr, SW_INVALIDATE);
+    // The row that was current moved with the pixels; both it and the new current row are
+    // painted again.
+    if (oldRow - Distance >= FHeaderRows && oldRow - Distance < RowCount()) InvalidateRow(oldRow - Distance);
+    bool duplicates = false;
+    for (int i = 0; i < FColumns->Count(); ++i) duplicates = duplicates || FColumns->ColumnAt(i)->HideDuplicates();
+    if (duplicates) InvalidateRow(FHeaderRows);
+  } else {
+    InvalidateRow(oldRow);
+  }
+  InvalidateRow(Row());
+  InvalidateFooter();
+  if (FLayoutLock == 0) Update();
+}
+
+void TCustomDBGridEh::EditingChangedIndicator() {
+  if (FIndicatorCols > 0 && Row() < RowCount()) InvalidateCell(0, Row());
+}
+
+// --- scroll bars ---
+
+void TCustomDBGridEh::UpdateVertScrollBar() {
+  if (FDataLink == nullptr || !HandleAllocated() || FVertScrollBar == nullptr) return;
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  if (FVertScrollBar->VisibleMode() == sbAlwaysShowEh) si.fMask |= SIF_DISABLENOSCROLL;
+  si.nMin = 0;
+  si.nMax = 1;
+  si.nPage = 2;
+  si.nPos = 0;
+  if (FullScrollView()) {
+    TGridDrawInfo di;
+    CalcDrawInfo(di);
+    si.nMin = 1;
+    si.nPage = static_cast<UINT>(std::max(1, di.Vert.LastFullVisibleCell - TopRow() + 1));
+    si.nMax = RowCount() - FixedRows();
+    si.nPos = TopRow() - FixedRows() + 1;
+  } else if (FDataLink->Active()) {
+    TDataSet* d = FDataLink->DataSet();
+    if (d->IsSequenced()) {
+      si.nMin = 1;
+      si.nPage = static_cast<UINT>(std::max(1, VisibleDataRowCount()));
+      si.nMax = d->RecordCount() + static_cast<int>(si.nPage) - 1;
+      // While a record is being inserted the thumb stays where it was.
+      si.nPos = d->State() <= dsEdit ? std::max(1, d->RecNo()) : FVertInfo.nPos;
+    } else {
+      si.nMin = 0;
+      si.nPage = 0;
+      si.nMax = 4;
+      si.nPos = d->Bof() ? 0 : d->Eof() ? 4 : 2;
+    }
+  }
+  TScrollBar* ext = FVertScrollBar->ExtScrollBar();
+  if (ext != nullptr) {
+    // The external bar gets the real range; the window's own bar stays out of sight.
+    ext->SetPageSize(0);
+    const int max = std::max(si.nMin, si.nMax);
+    ext->SetParams(std::clamp(si.nPos, std::min(si.nMin, max), max), std::min(si.nMin, max), max);
+    ext->SetPageSize(std::min(static_cast<int>(si.nPage), max - std::min(si.nMin, max) + 1));
+  }
+  if (!FVertScrollBar->Visible() || ext != nullptr) si.nMax = si.nMin;
+  const bool changed = !FVertInfoSet || si.nMin != FVertInfo.nMin || si.nMax != FVertInfo.nMax ||
+                       si.nPage != FVertInfo.nPage || si.nPos != FVertInfo.nPos || si.fMask != FVertInfo.fMask;
+  if (!changed) return;
+  FVertInfo = si;
+  FVertInfoSet = true;
+  const bool nothingToScroll = si.nMax - si.nMin + 1 <= static_cast<int>(si.nPage) || si.nMax <= si.nMin;
+  SetScrollInfo(Handle(), SB_VERT, si, true);
+  if (FVertScrollBar->VisibleMode() == sbAlwaysShowEh) {
+    ShowScrollBar(Handle(), SB_VERT, true);
+    EnableScrollBar(Handle(), SB_VERT, nothingToScroll ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH);
+  } else if (!FVertScrollBar->Visible()) {
+    ShowScrollBar(Handle(), SB_VERT, false);
+  }
+}
+
+void TCustomDBGridEh::WMVScroll(int Code, int Pos) {
+  if (!FDataLink->Active()) return;
+  if (CanFocus() && !Focused()) SetFocus();
+  TDataSet* d = FDataLink->DataSet();
+  if (FullScrollView()) {
+    // The view scrolls; the current record stays.
+    TGridDrawInfo di;
+    CalcDrawInfo(di);
+    switch (Code) {
+      case SB_LINEUP: SetTopRowSafely(TopRow() - 1); break;
+      case SB_LINEDOWN: SetTopRowSafely(TopRow() + 1); break;
+      case SB_PAGEUP: SetTopRowSafely(TopRow() - std::max(1, VisibleRowCount())); break;
+      case SB_PAGEDOWN: SetTopRowSafely(TopRow() + std::max(1, di.Vert.LastFullVisibleCell - TopRow())); break;
+      case SB_TOP: SetTopRowSafely(FixedRows()); break;
+      case SB_BOTTOM: SetTopRowSafely(RowCount()); break;
+      case SB_THUMBTRACK:
+        if (!FVertScrollBar->Tracking()) break;
+        [[fallthrough]];
+      case SB_THUMBPOSITION: SetTopRowSafely(FixedRows() + Pos - 1); break;
+      default: break;
+    }
+    UpdateVertScrollBar();
+    return;
+  }
+  switch (Code) {
+    case SB_LINEUP: FDataLink->MoveBy(-FDataLink->ActiveRecord() - 1); break;
+    case SB_LINEDOWN: FDataLink->MoveBy(FDataLink->RecordCount() - FDataLink->ActiveRecord()); break;
+    case SB_PAGEUP: FDataLink->MoveBy(-VisibleDataRowCount()); break;
+    case SB_PAGEDOWN: FDataLink->MoveBy(VisibleDataRowCount()); break;
+    case SB_THUMBTRACK:
+      if (FVertScrollBar->Tracking() && d->IsSequenced()) {
+        FThumbTracking = true;
+        FDataLink->MoveBy(Pos - d->RecNo());
+      }
+      break;
+    case SB_THUMBPOSITION:
+      if (FThumbTracking) {
+        FThumbTracking = false;
+        break;
+      }
+      if (d->IsSequenced()) {
+        if (Pos > 1) {
+          if (Pos >= d->RecordCount()) d->Last();
+          else d->SetRecNo(Pos);
+        } else {
+          d->First();
+        }
+      } else {
+        switch (Pos) {
+          case 0: d->First(); break;
+          case 1: FDataLink->MoveBy(-VisibleDataRowCount()); break;
+          case 3: FDataLink->MoveBy(VisibleDataRowCount()); break;
+          case 4: d->Last(); break;
+          default: break;
+        }
+      }
+      break;
+    case SB_TOP: d->First(); break;
+    case SB_BOTTOM: d->Last(); break;
+    default: break;
+  }
+  UpdateVertScrollBar();
+}
+
+void TCustomDBGridEh::WMHScroll(int Code, int Pos) {
+  if (Code == SB_THUMBTRACK && FHorzScrollBar->Tracking()) Code = SB_THUMBPOSITION;
+  ModifyScrollBar(SB_HORZ, Code, Pos);
+  UpdateHorzScrollBar();
+}
+
+void TCustomDBGridEh::UpdateHorzScrollBar() {
+  if (FHorzScrollBar == nullptr) return;
+  if (TScrollBar* ext = FHorzScrollBar->ExtScrollBar()) {
+    // 128 positions over the columns that can scroll.
+    const int maxLeft = MaxLeftCol();
+    const int max = maxLeft > FixedCols() ? 127 : 0;
+    const int pos = maxLeft > FixedCols() ? MulDiv(LeftCol() - FixedCols(), 127, maxLeft - FixedCols()) : 0;
+    if (ext->Max() != max || ext->Position() != pos) {
+      ext->SetPageSize(0);
+      ext->SetParams(std::clamp(pos, 0, max), 0, max);
+    }
+    return;
+  }
+  if (!HandleAllocated()) return;
+  if (ScrollBars() != ssHorizontal && ScrollBars() != ssBoth) return;
+  // The scrolling columns: the bar hides itself when they all fit.
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = FHorzScrollBar->Visible() ? std::max(0, ColCount() - FixedCols() - 1) : 0;
+  si.nPage = static_cast<UINT>(std::max(1, VisibleColCount()));
+  si.nPos = LeftCol() - FixedCols();
+  const int height = ClientHeight();
+  SetScrollInfo(Handle(), SB_HORZ, si, true);
+  // The bar came or went: the record window follows the new client height.
+  if (ClientHeight() != height && FDataLink != nullptr) {
+    SyncRowCount();
+    UpdateVertScrollBar();
+  }
+}
+
+void TCustomDBGridEh::TopLeftChanged() {
+  TCustomGrid::TopLeftChanged();
+  if (FOptions.Contains(dgoTitles)) InvalidateRow(0);
+  UpdateHorzScrollBar();
+  if (FullScrollView()) {
+    FetchRowsToFillView();
+    UpdateVertScrollBar();
+  }
+}
+
+void TCustomDBGridEh::TimedScroll(TGridScrollDirections Direction) {
+  if (FDataLink->Active()) {
+    if (Direction.Contains(sdUp)) FDataLink->MoveBy(-FDataLink->ActiveRecord() - 1);
+    if (Direction.Contains(sdDown)) FDataLink->MoveBy(FDataLink->RecordCount() - FDataLink->ActiveRecord());
+  }
+  TGridScrollDirections horz;
+  if (Direction.Contains(sdLeft)) horz.Include(sdLeft);
+  if (Direction.Contains(sdRight)) horz.Include(sdRight);
+  if (!horz.Empty()) TCustomGrid::TimedScroll(horz);
+}
+
+namespace {
+// The wheel in the whole-data-set view: Shift moves the record (Ctrl: a page of them), Ctrl
+// pages the view, no key scrolls the view one row.
+void FullScrollWheel(TCustomDBGridEh* g, TShiftState Shift, int Step) {
+  TDataSet* d = g->DataLink()->DataSet();
+  const int page = std::max(1, g->VisibleRowCount());
+  if (Shift.Contains(ssShift)) {
+    if (Shift.Contains(ssCtrl)) d->MoveBy(Step * page);
+    else if (Step > 0) d->Next();
+    else d->Prior();
+  } else if (Shift.Contains(ssCtrl)) {
+    if (Step > 0 && g->RowCount() - (g->TopRow() + page) < page)
+      g->MemTable()->FetchRecords(g->TopRow() + 2 * page - g->RowCount());
+    g->SetTopRowSafely(g->TopRow() + Step * page);
+  } else {
+    g->SetTopRowSafely(g->TopRow() + Step);
+  }
+}
+}  // namespace
+
+bool TCustomDBGridEh::DoMouseWheelDown(TShiftState Shift, TPoint) {
+  if (!FDataLink->Active()) return true;
+  if (FullScrollView()) FullScrollWheel(this, Shift, 1);
+  else FDataLink->MoveBy(1);
+  return true;
+}
+
+bool TCustomDBGridEh::DoMouseWheelUp(TShiftState Shift, TPoint) {
+  if (!FDataLink->Active()) return true;
+  if (FullScrollView()) FullScrollWheel(this, Shift, -1);
+  else FDataLink->MoveBy(-1);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The whole-data-set view
+
+void TCustomDBGridEh::SetUseMemTable(bool Value) {
+  if (Value == FUseMemTable) return;
+  FUseMemTable = Value;
+  LookupMemTable();
+}
+
+void TCustomDBGridEh::LookupMemTable() {
+  IMemTableEh* found = nullptr;
+  if (FUseMemTable && FDataLink != nullptr && HasDataSet())
+    found = dynamic_cast<IMemTableEh*>(DataSource()->DataSet());
+  if (found == FMemTable) return;
+  if (FMemPeek) EndRecordPeek();
+  FMemTable = found;
+  if (HasDataSet()) DataSource()->DataSet()->FreeNotification(this);
+  RebuildLayout();
+}
+
+int TCustomDBGridEh::MaxLeftCol() {
+  const int area = ClientWidth();
+  int used = 0;
+  for (int c = 0; c < FixedCols(); ++c) used += ColWidths(c) + GridLineWidth();
+  int left = ColCount() - 1;
+  int w = used + ColWidths(left) + GridLineWidth();
+  while (left > FixedCols() && w + ColWidths(left - 1) + GridLineWidth() <= area) {
+    --left;
+    w += ColWidths(left) + GridLineWidth();
+  }
+  return std::max(FixedCols(), left);
+}
+
+int TCustomDBGridEh::MaxTopRow() {
+  const int area = ClientHeight();
+  int used = 0;
+  for (int r = 0; r < FixedRows(); ++r) used += RowHeights(r) + GridLineWidth();
+  int top = RowCount() - 1;
+  int h = used + RowHeights(top) + GridLineWidth();
+  while (top > FixedRows() && h + RowHeights(top - 1) + GridLineWidth() <= area) {
+    --top;
+    h += RowHeights(top) + GridLineWidth();
+  }
+  return std::max(FixedRows(), top);
+}
+
+void TCustomDBGridEh::SetTopRowSafely(int Row) {
+  Row = std::clamp(Row, FixedRows(), std::max(FixedRows(), RowCount() - 1));
+  Row = std::min(Row, MaxTopRow());
+  SetTopRow(Row);
+  UpdateVertScrollBar();
+}
+
+void TCustomDBGridEh::FullScrollSyncRowCount() {
+  const bool active = FDataLink->Active();
+  const int count = active ? std::max(1, FMemTable->RowCount()) : 1;
+  if (Row() >= count + FHeaderRows) MoveColRow(std::max(Col(), FixedCols()), FHeaderRows, true, false);
+  SetRowCount(count + FHeaderRows);
+  if (HandleAllocated()) SetTopRow(std::min(TopRow(), MaxTopRow()));
+  if (active && HandleAllocated() && FMemTable->CurrentRow() != Row() - FHeaderRows) {
+    InvalidateRow(Row());
+    const int current = FMemTable->CurrentRow();
+    const int target = current < 0 ? FixedRows() : std::min(current + FHeaderRows, RowCount() - 1);
+    TFlagGuard g(FInUpdateActive, true);
+    MoveColRow(std::max(Col(), FixedCols()), target, true, true);
+    InvalidateRow(target);
+  }
+  FetchRowsToFillView();
+  Invalidate();
+}
+
+void TCustomDBGridEh::FullScrollUpdateActive() {
+  if (!FSearchPositioning) StopIncrementalSearch();
+  if (FMemTable == nullptr) return;
+  const int count = FDataLink->Active() ? std::max(1, FMemTable->RowCount()) : 1;
+  if (RowCount() != count + FHeaderRows) SetRowCount(count + FHeaderRows);
+  if (FDataLink->Active() && HandleAllocated() && !ComponentState().Contains(csLoading)) {
+    InvalidateRow(Row());
+    const int current = FMemTable->CurrentRow();
+    const int target = current < 0 ? FixedRows() : std::min(current + FHeaderRows, RowCount() - 1);
+    if (target != Row()) {
+      if (!FOptions.Contains(dgoAlwaysShowEditor)) HideEditor();
+      TFlagGuard g(FInUpdateActive, true);
+      MoveColRow(std::max(Col(), FixedCols()), target, true, true);
+      InvalidateEditor();
+      InvalidateRow(target);
+    }
+  }
+  UpdateVertScrollBar();
+}
+
+void TCustomDBGridEh::FetchRowsToFillView() {
+  if (FFetching || FMemTable == nullptr || !FDataLink->Active() || !HandleAllocated()) return;
+  TFlagGuard g(FFetching, true);
+  TGridDrawInfo di;
+  CalcDrawInfo(di);
+  if (di.Vert.GridBoundary < ClientHeight()) {
+    FMemTable->FetchRecords((ClientHeight() - di.Vert.GridBoundary) / std::max(1, DefaultRowHeight()) + 1);
+  } else if (di.Vert.LastFullVisibleCell == RowCount() - 1) {
+    FMemTable->FetchRecords(1);
+  }
+  const int count = std::max(1, FMemTable->RowCount());
+  if (RowCount() != count + FHeaderRows) SetRowCount(count + FHeaderRows);
+}
+
+void TCustomDBGridEh::Resize() {
+  TCustomGrid::Resize();
+  if (FLayoutLock > 0 || FColumns == nullptr) return;
+  if (!FAutoFitColWidths || ComponentState().Contains(csDesigning)) {
+    SyncRowCount();
+    UpdateVertScrollBar();
+  } else {
+    RebuildLayout();
+    InvalidateEditor();
+  }
+  UpdateHorzScrollBar();
+}
+
+void TCustomDBGridEh::CreateWnd() {
+  BeginLayoutLock();
+  auto unlock = ScopeExit([this] { EndLayoutLock(); });
+  TCustomGrid::CreateWnd();
+  FVertInfoSet = false;
+  if (FAutoFitColWidths) {
+    EndLayoutLock();
+    RebuildLayout();
+    BeginLayoutLock();
+  } else {
+    SyncRowCount();
+    UpdateActive();
+  }
+  UpdateVertScrollBar();
+  UpdateHorzScrollBar();
+}
+
+// ---------------------------------------------------------------------------------------
+// The tree of records
+
+namespace {
+constexpr int kTreeSlot = 18;
+}  // namespace
+
+void TCustomDBGridEh::ToggleNodeAt(int DataRow, int Mode) {
+  TDataSet* d = FDataLink->DataSet();
+  const int top = TopRow();
+  d->DisableControls();
+  {
+    auto enable = ScopeExit([d] { d->EnableControls(); });
+    const TBookmarkStr keep = d->GetBookmark();
+    BeginRecordPeek(DataRow);
+    const bool expanded = FMemTable->CurNodeExpanded();
+    EndRecordPeek();
+    const bool want = Mode < 0 ? !expanded : Mode == 1;
+    const int moved = FMemTable->SetNodeExpanded(DataRow + 1, want);
+    if (moved > 0 && moved != d->RecNo()) d->SetRecNo(moved);
+    else if (d->BookmarkValid(keep)) d->GotoBookmark(keep);
+  }
+  SetTopRowSafely(top);
+  Invalidate();
+  UpdateVertScrollBar();
+}
+
+void TCustomDBGridEh::SetCurrentNodeExpanded(int Mode) {
+  if (!TreeView() || !FDataLink->Active() || FMemTable->CurrentRow() < 0) return;
+  ToggleNodeAt(FMemTable->CurrentRow(), Mode);
+}
+
+bool TCustomDBGridEh::TreeButtonHit(int X, int Y, bool Acting) {
+  if (!TreeView() || !FDataLink->Active() || FVisibleColumns->Count() == 0) return false;
+  const TGridCoord cell = MouseCoord(X, Y);
+  const int first = DataToRawColumn(FVisibleColumns->ColumnAt(0)->Index());
+  if (cell.X != first || cell.Y < FHeaderRows) return false;
+  const int dataRow = cell.Y - FHeaderRows;
+  if (dataRow >= WindowRecordCount()) return false;
+  BeginRecordPeek(dataRow);
+  const int level = FMemTable->CurNodeLevel();
+  EndRecordPeek();
+  const TRect r = CellRect(cell.X, cell.Y);
+  const int area = level * kTreeSlot;
+  if (X >= r.Left + area) return false;
+  if (Acting && X >= r.Left + area - kTreeSlot) ToggleNodeAt(dataRow, -1);
+  return true;
+}
+
+void TCustomDBGridEh::DrawTreeArea(TRect& ARect, int DataRow, TColor Background) {
+  (void)DataRow;  // the record is peeked already
+  TCanvas* canvas = Canvas();
+  const int level = FMemTable->CurNodeLevel();
+  canvas->Brush()->SetColor(Background);
+  canvas->Pen()->SetColor(clBtnShadow);
+  const int midY = (ARect.Top + ARect.Bottom) / 2;
+  for (int l = 1; l <= level; ++l) {
+    const TRect slot{ARect.Left + (l - 1) * kTreeSlot, ARect.Top, ARect.Left + l * kTreeSlot, ARect.Bottom};
+    canvas->FillRect(slot);
+    const int midX = (slot.Left + slot.Right) / 2;
+    if (l < level) {
+      if (FMemTable->LevelHasNextSibling(l)) {
+        canvas->MoveTo(midX, slot.Top);
+        canvas->LineTo(midX, slot.Bottom);
+      }
+      continue;
+    }
+    // The node's own element: its line, and a box with + or - when it has children.
+    const bool next = FMemTable->LevelHasNextSibling(level);
+    canvas->MoveTo(midX, slot.Top);
+    canvas->LineTo(midX, next ? slot.Bottom : midY);
+    canvas->MoveTo(midX, midY);
+    canvas->LineTo(slot.Right, midY);
+    if (FMemTable->CurNodeHasChildren()) {
+      const TRect box{midX - 4, midY - 4, midX + 5, midY + 5};
+      canvas->Brush()->SetColor(clWindow);
+      canvas->Rectangle(box);
+      canvas->Pen()->SetColor(clWindowText);
+      canvas->MoveTo(box.Left + 2, midY);
+      canvas->LineTo(box.Right - 2, midY);
+      if (!FMemTable->CurNodeExpanded()) {
+        canvas->MoveTo(midX, box.Top + 2);
+        canvas->LineTo(midX, box.Bottom - 2);
+      }
+      canvas->Pen()->SetColor(clBtnShadow);
+      canvas->Brush()->SetColor(Background);
+    }
+  }
+  ARect.Left += level * kTreeSlot;
+}

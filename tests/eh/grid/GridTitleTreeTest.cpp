@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "GridTestSupport.h"
+#include "eh/grid/DBGridEh.h"
+#include "platform/ui/WinApi.h"
+
+namespace {
+
+using gridtest::TGridFixture;
+
+class TitleTreeTest : public ::testing::Test, public TGridFixture {
+protected:
+  // Captions for the five columns (Id, Name, Price, Seats, Rating), then multi-level titles.
+  void Captions(std::vector<String> captions) {
+    for (std::size_t i = 0; i < captions.size(); ++i)
+      Grid->Columns()->ColumnAt(static_cast<int>(i))->Title()->SetCaption(captions[i]);
+    Grid->SetUseMultiTitle(true);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+  THeadTreeNode* Leaf(int i) { return Grid->TitleLeaf(i); }
+  // The captions from the leaf up to the root's child.
+  std::vector<String> Path(int i) {
+    std::vector<String> out;
+    for (THeadTreeNode* n = Leaf(i); n != nullptr && n != Grid->HeadTree(); n = n->Host) out.push_back(n->Text);
+    return out;
+  }
+};
+
+TEST_F(TitleTreeTest, AdjacentCaptionsShareTheirFirstWord) {
+  Captions({"A|B", "A|C", "D", "E|F|X", "E|F|Y"});
+  using V = std::vector<String>;
+  EXPECT_EQ(Path(0), (V{"B", "A"}));
+  EXPECT_EQ(Path(1), (V{"C", "A"}));
+  EXPECT_EQ(Path(2), (V{"D"}));
+  EXPECT_EQ(Path(3), (V{"X", "F", "E"}));
+  EXPECT_EQ(Path(4), (V{"Y", "F", "E"}));
+  EXPECT_EQ(Leaf(0)->Host, Leaf(1)->Host);
+  // The ungrouped leaf reaches down the whole title; grouped leaves stay under their bands.
+  EXPECT_EQ(Leaf(2)->Height, Grid->HeadTree()->Height);
+  EXPECT_EQ(Leaf(0)->Height + Leaf(0)->Host->Height, Grid->HeadTree()->Height);
+  EXPECT_EQ(Leaf(3)->Height + Leaf(3)->Host->Height + Leaf(3)->Host->Host->Height, Grid->HeadTree()->Height);
+  // A group spans its children and the line between them.
+  THeadTreeNode* a = Leaf(0)->Host;
+  EXPECT_EQ(a->Width, Leaf(0)->Width + 1 + Leaf(1)->Width);
+  EXPECT_EQ(Grid->RowHeights(0), Grid->HeadTree()->Height - 1);  // with 3D titles
+}
+
+TEST_F(TitleTreeTest, ALoneWordAndALoneColumn) {
+  Captions({"A|B", "A", "C|D", "E", "F"});
+  using V = std::vector<String>;
+  EXPECT_EQ(Path(0), (V{"B", "A"}));
+  EXPECT_EQ(Path(1), (V{"", "A"}));  // the leaf of a caption that was only the group's word
+  EXPECT_EQ(Path(2), (V{"D", "C"}));  // one column, a group of its own
+  EXPECT_EQ(Leaf(2)->Host->Children().size(), 1u);
+}
+
+TEST(HeadTreeNode, RingAndErrors) {
+  THeadTreeNode root("Root", 0, 10);
+  THeadTreeNode* a = root.AppendChild(&root, "a", 10, 20);
+  THeadTreeNode* b = root.AppendChild(&root, "b", 20, 20);
+  THeadTreeNode* c = root.InsertSibling(b, "c", 30, 20);
+  EXPECT_EQ(a->Next, b);
+  EXPECT_EQ(b->Next, c);
+  EXPECT_EQ(c->Next, a);  // the ring closes on the first child
+  EXPECT_EQ(c->Host, &root);
+  EXPECT_EQ(c->NodeDepth(), 1);
+  THeadTreeNode stranger;
+  try {
+    root.InsertSibling(&stranger, "x", 1, 1);
+    FAIL() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Node not in Tree");
+  }
+  try {
+    root.GroupSiblings(c, a, 5, "g");  // a does not follow c before the ring closes
+    FAIL() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "ATo not in level");
+  }
+  b->VLineWidth = c->VLineWidth = 1;
+  THeadTreeNode* g = root.GroupSiblings(b, c, 5, "g");
+  EXPECT_EQ(g->Width, 20 + 1 + 30);
+  EXPECT_EQ(b->Height, 15);
+  EXPECT_EQ(b->Host, g);
+  EXPECT_EQ(a->Next, g);
+  EXPECT_EQ(g->Next, a);
+  EXPECT_EQ(c->Next, b);
+  EXPECT_TRUE(root.Child->ContainsNode(c));
+  EXPECT_EQ(c->NodeDepth(), 2);
+  int count = 0;
+  root.ForEachNode([&](THeadTreeNode*) { ++count; });
+  EXPECT_EQ(count, 4);
+}
+
+TEST_F(TitleTreeTest, GroupBandsArePainted) {
+  Captions({"Tour|Id", "Tour|Name", "Money|Price", "Seats", "Rating"});
+  if (const char* keep = std::getenv("EH_GRID_TITLES_PNG")) H.SaveScreen(keep);
+  // The band over the first two columns is drawn in the face colour with its caption.
+  const TRect id = Grid->CellRect(Grid->DataToRawColumn(0), 0);
+  const int bandY = id.Top + Leaf(0)->Host->Height / 2;
+  bool ink = false;
+  for (int x = id.Left + 2; x < id.Right; ++x)
+    if (H.Pixel(Grid->ClientToScreen({x, bandY})) != H.Pixel(Grid->ClientToScreen({id.Left + 2, bandY}))) ink = true;
+  const TRect name = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+  for (int x = name.Left; x < name.Right - 2; ++x)
+    if (H.Pixel(Grid->ClientToScreen({x, bandY})) != H.Pixel(Grid->ClientToScreen({id.Left + 2, bandY}))) ink = true;
+  EXPECT_TRUE(ink) << "the caption \"Tour\" is written on the band";
+  // All columns fit: no horizontal bar.
+  SCROLLBARINFO bar;
+  ASSERT_TRUE(GetScrollBarInfo(Grid->Handle(), OBJID_HSCROLL, bar));
+  EXPECT_NE(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,1186 @@
+// The grid as a user works it: a few hundred trips in SQLite, scrolled by wheel, keys and
+// scroll bar, sorted by title clicks, sized by dragging, selected with Ctrl and Shift,
+// searched and copied.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "GridTestSupport.h"
+#include "eh/grid/DBGridEh.h"
+#include "eh/grid/DBGridEhFindDlg.h"
+#include "eh/grid/DBGridEhImpExp.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Colors.h"
+#include "platform/rtl/DialogService.h"
+#include "platform/ui/Clipbrd.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WinApi.h"
+
+namespace {
+
+using namespace gridtest;
+
+constexpr int kTrips = 300;
+
+class GridWindowTest : public ::testing::Test {
+protected:
+  GridWindowTest() {
+    Db = OpenFreshDatabase();
+    Exec(*Db, "create table trips (Id integer, Name varchar(30), City varchar(20), Price integer)");
+    // Names "Trip 001" .. "Trip 300"; cities cycle; prices fall as the Id grows.
+    Exec(*Db,
+         "insert into trips with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) "
+         "select i, 'Trip ' || substr('00' || i, -3, 3), "
+         "case i % 3 when 0 then 'Beijing' when 1 then 'Guilin' else 'Xi''an' end, 10000 - i * 7 from n");
+    Trips = OpenQuery(*Db, "select * from trips order by Id");
+    Source.SetDataSet(Trips.get());
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBorderStyle(bsNone);
+    Form->SetPosition(poDesigned);
+    Form->SetBoundsRect(TRect{0, 0, 640, 420});
+    Grid = new TDBGridEh(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 620, 400);
+    Grid->SetDataSource(&Source);
+    Form->Show();
+    H.RunUntilIdle();
+    Grid->SetFocus();
+    H.RunUntilIdle();
+  }
+  ~GridWindowTest() override {
+    Form.reset();
+    Source.SetDataSet(nullptr);
+  }
+
+  int RecNo() { return Trips->RecNo(); }
+  int Id() { return Trips->FieldByName("Id")->AsInteger(); }
+  // The Id shown on data row r of the window.
+  int IdOnRow(int r) {
+    Grid->BeginRecordPeek(r);
+    const int id = Trips->FieldByName("Id")->AsInteger();
+    Grid->EndRecordPeek();
+    return id;
+  }
+  // The screen point in the middle of a raw cell.
+  TPoint CellPoint(int RawCol, int RawRow) {
+    const TRect r = Grid->CellRect(RawCol, RawRow);
+    return Grid->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  }
+  TPoint DataCell(int DataCol, int DataRow) { return CellPoint(Grid->DataToRawColumn(DataCol), Grid->HeaderRows() + DataRow); }
+  void Click(TPoint P, bool Shift = false, bool Ctrl = false) {
+    if (Shift) H.KeyDown(VK_SHIFT);
+    if (Ctrl) H.KeyDown(VK_CONTROL);
+    H.Click(P);
+    if (Ctrl) H.KeyUp(VK_CONTROL);
+    if (Shift) H.KeyUp(VK_SHIFT);
+    H.RunUntilIdle();
+  }
+  void Key(Word K, bool Shift = false, bool Ctrl = false) {
+    H.Key(K, Shift, Ctrl);
+    H.RunUntilIdle();
+  }
+  void Scroll(int Code, int Pos = 0) {
+    SendMessage(Grid->Handle(), WM_VSCROLL, MAKEWPARAM(static_cast<Word>(Code), static_cast<Word>(Pos)), 0);
+    H.RunUntilIdle();
+  }
+  std::vector<int> SelectedIds() {
+    std::vector<int> out;
+    TBookmarkListEh* rows = Grid->Selection()->Rows();
+    const TBookmarkStr keep = Trips->GetBookmark();
+    for (int i = 0; i < rows->Count(); ++i) {
+      Trips->GotoBookmark(rows->BookmarkAt(i));
+      out.push_back(Id());
+    }
+    Trips->GotoBookmark(keep);
+    return out;
+  }
+
+  THarness H;
+  std::unique_ptr<TADOConnection> Db;
+  std::unique_ptr<TADOQuery> Trips;
+  TDataSource Source;
+  std::unique_ptr<TForm> Form;
+  TDBGridEh* Grid = nullptr;
+};
+
+TEST_F(GridWindowTest, RecordWindowHoldsTheRowsThatFit) {
+  const int pitch = Grid->DefaultRowHeight() + Grid->GridLineWidth();
+  const int fit = (Grid->ClientHeight() - (Grid->RowHeights(0) + Grid->GridLineWidth())) / pitch;
+  ASSERT_GT(fit, 5);
+  EXPECT_LT(fit, kTrips);
+  EXPECT_EQ(Grid->DataLink()->BufferCount(), fit);
+  EXPECT_EQ(Grid->RowCount(), Grid->HeaderRows() + fit);
+  EXPECT_EQ(Grid->VisibleDataRowCount(), fit);
+  for (int r : {0, fit / 2, fit - 1}) EXPECT_EQ(IdOnRow(r), r + 1) << r;
+  EXPECT_EQ(Grid->Row(), Grid->HeaderRows());  // the first record is current
+  // A lower grid holds fewer records.
+  Grid->SetHeight(Grid->Height() - 5 * pitch);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->DataLink()->BufferCount(), fit - 5);
+  EXPECT_EQ(Grid->RowCount(), Grid->HeaderRows() + fit - 5);
+}
+
+TEST_F(GridWindowTest, EmptyDataSetKeepsOneBlankRowAndTheFooters) {
+  Trips->SQL()->SetText("select * from trips where Id < 0");
+  Trips->Open();
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->RowCount(), Grid->HeaderRows() + 1);
+  Grid->SetFooterRowCount(2);
+  H.RunUntilIdle();
+  // The blank row, the filler that takes the rest of the height, the two footers.
+  EXPECT_EQ(Grid->RowCount(), Grid->HeaderRows() + 1 + 1 + 2);
+  EXPECT_GT(Grid->RowHeights(Grid->HeaderRows() + 1), Grid->DefaultRowHeight());
+}
+
+TEST_F(GridWindowTest, WheelAndKeysMoveTheDataSetAndTheWindowFollows) {
+  const int fit = Grid->VisibleDataRowCount();
+  H.MoveTo(DataCell(1, 2));
+  for (int i = 0; i < 3; ++i) H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(RecNo(), 4);
+  EXPECT_EQ(IdOnRow(0), 1);  // still within the window: it stays
+  EXPECT_EQ(Grid->Row(), Grid->HeaderRows() + 3);
+  H.Wheel(120);
+  H.RunUntilIdle();
+  EXPECT_EQ(RecNo(), 3);
+
+  struct Case {
+    Word K;
+    bool Shift, Ctrl;
+    int RecNo;
+  } cases[] = {
+      {VK_NEXT, false, false, 3 + fit},
+      {VK_DOWN, false, false, 4 + fit},
+      {VK_PRIOR, false, false, 4},
+      {VK_END, false, true, kTrips},
+      {VK_UP, false, false, kTrips - 1},
+      {VK_HOME, false, true, 1},
+  };
+  for (const Case& c : cases) {
+    Key(c.K, c.Shift, c.Ctrl);
+    EXPECT_EQ(RecNo(), c.RecNo) << c.K;
+    // The current record is on the window's row that the grid makes current.
+    EXPECT_EQ(IdOnRow(Grid->Row() - Grid->HeaderRows()), Id()) << c.K;
+  }
+  // At the end the window shows the last records, the last one on its last row.
+  Key(VK_END, false, true);
+  EXPECT_EQ(IdOnRow(fit - 1), kTrips);
+  EXPECT_EQ(Grid->Row(), Grid->HeaderRows() + fit - 1);
+  // Ctrl+Up goes to the first record of the window, Ctrl+Down to its last.
+  Key(VK_UP, false, true);
+  EXPECT_EQ(Id(), kTrips - fit + 1);
+  Key(VK_DOWN, false, true);
+  EXPECT_EQ(Id(), kTrips);
+}
+
+TEST_F(GridWindowTest, DownOnTheLastRecordAppendsAndUpTakesTheEmptyRecordBack) {
+  Key(VK_END, false, true);
+  Key(VK_DOWN);
+  EXPECT_EQ(Trips->State(), dsInsert);
+  // The new record shows in the window with the insert mark on its row.
+  EXPECT_EQ(Grid->Row() - Grid->HeaderRows(), Grid->DataLink()->ActiveRecord());
+  Key(VK_UP);
+  EXPECT_EQ(Trips->State(), dsBrowse);
+  EXPECT_EQ(Trips->RecordCount(), kTrips);
+  EXPECT_EQ(Id(), kTrips);
+}
+
+TEST_F(GridWindowTest, VerticalBarNumbersTheRecordsAndScrollsThem) {
+  const int fit = Grid->VisibleDataRowCount();
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(Grid->Handle(), SB_VERT, si));
+  EXPECT_EQ(si.nMin, 1);
+  EXPECT_EQ(static_cast<int>(si.nPage), fit);
+  EXPECT_EQ(si.nMax, kTrips + fit - 1);
+  EXPECT_EQ(si.nPos, 1);
+
+  struct Case {
+    int Code, Pos, RecNo, TopId;
+  } cases[] = {
+      {SB_LINEDOWN, 0, fit + 1, 2},  // to the record just below the window
+      {SB_LINEUP, 0, 1, 1},          // to the record just above the window
+      {SB_PAGEDOWN, 0, 1 + fit, 2},
+      {SB_THUMBPOSITION, 150, 150, -1},
+      {SB_BOTTOM, 0, kTrips, kTrips - fit + 1},
+      {SB_TOP, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    Scroll(c.Code, c.Pos);
+    EXPECT_EQ(RecNo(), c.RecNo) << c.Code;
+    if (c.TopId > 0) {
+      EXPECT_EQ(IdOnRow(0), c.TopId) << c.Code;
+    }
+    ASSERT_TRUE(GetScrollInfo(Grid->Handle(), SB_VERT, si));
+    EXPECT_EQ(si.nPos, c.RecNo) << c.Code;
+  }
+  // The user clicks the bar's down arrow.
+  SCROLLBARINFO bar;
+  ASSERT_TRUE(GetScrollBarInfo(Grid->Handle(), OBJID_VSCROLL, bar));
+  EXPECT_EQ(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE, 0u);
+  const TPoint down{(bar.rcScrollBar.Left + bar.rcScrollBar.Right) / 2, bar.rcScrollBar.Bottom - bar.dxyLineButton / 2};
+  Click(down);
+  EXPECT_EQ(RecNo(), fit + 1);
+}
+
+TEST_F(GridWindowTest, ThumbTrackingFollowsTheThumbOnlyWhenAsked) {
+  Scroll(SB_THUMBTRACK, 40);
+  EXPECT_EQ(RecNo(), 1);
+  Grid->VertScrollBar()->SetTracking(true);
+  Scroll(SB_THUMBTRACK, 40);
+  EXPECT_EQ(RecNo(), 40);
+  Scroll(SB_THUMBPOSITION, 40);  // the end of a tracked drag moves nothing more
+  EXPECT_EQ(RecNo(), 40);
+}
+
+TEST_F(GridWindowTest, ClickOnARowMakesItsRecordAndColumnCurrent) {
+  Scroll(SB_PAGEDOWN);
+  const int top = IdOnRow(0);
+  TColumnEh* clicked = nullptr;
+  Grid->OnCellClick = [&](TColumnEh* c) { clicked = c; };
+  Click(DataCell(2, 5));
+  EXPECT_EQ(Id(), top + 5);
+  EXPECT_EQ(Grid->SelectedIndex(), 2);
+  EXPECT_EQ(clicked, Grid->Columns()->ColumnAt(2));
+  EXPECT_EQ(IdOnRow(0), top);  // the window did not move
+}
+
+
+TEST_F(GridWindowTest, DoubleClickOnATitleBorderFitsTheColumnToItsWidestText) {
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxDblClickOptimizeWidth});
+  TColumnEh* city = Grid->Columns()->ColumnAt(2);
+  city->SetWidth(20);
+  H.RunUntilIdle();
+  // The widest city among all 300 records, not only those in the window.
+  Trips->Last();
+  Trips->Edit();
+  Trips->FieldByName("City")->SetAsString("Urumqi and the Tianshan");
+  Trips->Post();
+  Trips->First();
+  H.RunUntilIdle();
+  const TRect title = Grid->CellRect(Grid->DataToRawColumn(2), 0);
+  H.DoubleClick(Grid->ClientToScreen({title.Right, (title.Top + title.Bottom) / 2}));
+  H.RunUntilIdle();
+  TBitmap probe;
+  probe.SetWidth(10);
+  probe.SetHeight(10);
+  probe.Canvas()->Font()->Assign(city->Font());
+  EXPECT_EQ(city->Width(), 4 + probe.Canvas()->TextWidth("Urumqi and the Tianshan"));
+  EXPECT_EQ(Id(), 1);  // the scan put the data set back
+}
+
+TEST_F(GridWindowTest, HintsAndToolTipsOverTitlesAndCells) {
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  TColumnEh* price = Grid->Columns()->ColumnAt(3);
+  name->Title()->SetHint("Trip name|The name the office gives the trip");
+  name->Title()->SetToolTips(true);
+  price->SetToolTips(true);
+  name->SetToolTips(true);
+  auto centre = [&](int DataCol, int Row) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(DataCol), Row);
+    return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  };
+  TGridHintInfoEh info;
+  // A title with a hint shows its short part, after the normal delay.
+  ASSERT_TRUE(Grid->CellHint(centre(1, 0), info));
+  EXPECT_EQ(info.HintStr, "Trip name");
+  EXPECT_FALSE(info.ToolTip);
+  EXPECT_EQ(Grid->HintShowPause(centre(1, 0), 500), 500);
+  // Text that fits shows nothing; cut text shows in full over the cell at once.
+  EXPECT_FALSE(Grid->CellHint(centre(3, 1), info));
+  EXPECT_EQ(Grid->HintShowPause(centre(3, 1), 500), 0);
+  price->SetWidth(12);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->CellHint(centre(3, 1), info));
+  EXPECT_EQ(info.HintStr, "9993");
+  EXPECT_TRUE(info.ToolTip);
+  EXPECT_EQ(info.CursorRect, Grid->CellRect(Grid->DataToRawColumn(3), 1));
+  // Holding Ctrl keeps tool tips away.
+  H.KeyDown(VK_CONTROL);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->CellHint(centre(3, 1), info));
+  H.KeyUp(VK_CONTROL);
+  H.RunUntilIdle();
+  // A column without tool tips never shows one.
+  Grid->Columns()->ColumnAt(2)->SetWidth(8);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->CellHint(centre(2, 1), info));
+}
+
+
+TEST_F(GridWindowTest, AutoFitSpreadsTheClientWidthAndHonoursWidthLimits) {
+  auto total = [&] {
+    int sum = Grid->ColWidths(0) + 1;  // the indicator and its line
+    for (int i = 0; i < Grid->Columns()->Count(); ++i) sum += Grid->Columns()->ColumnAt(i)->Width() + 1;
+    return sum;
+  };
+  Grid->Columns()->ColumnAt(2)->SetMaxWidth(50);
+  Grid->SetAutoFitColWidths(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(total(), Grid->ClientWidth());
+  EXPECT_EQ(Grid->Columns()->ColumnAt(2)->Width(), 50);  // held at its limit
+  EXPECT_GT(Grid->Columns()->ColumnAt(1)->Width(), Grid->Columns()->ColumnAt(1)->AutoFitWidth());
+  // Dragging a column wider takes the width from its right neighbour; the total stays.
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  TColumnEh* city = Grid->Columns()->ColumnAt(2);
+  TColumnEh* price = Grid->Columns()->ColumnAt(3);
+  const int nameBefore = name->Width(), cityBefore = city->Width();
+  const TRect title = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+  const TPoint border = Grid->ClientToScreen({title.Right, (title.Top + title.Bottom) / 2});
+  H.Drag(border, {border.X + 30, border.Y}, 3);
+  H.RunUntilIdle();
+  EXPECT_NEAR(name->Width(), nameBefore + 30, 3);
+  EXPECT_LT(city->Width(), cityBefore);  // the neighbour gave up the width
+  EXPECT_GT(price->Width(), 0);
+  EXPECT_EQ(total(), Grid->ClientWidth());
+  // A narrower grid spreads the narrower width.
+  Grid->SetWidth(Grid->Width() - 100);
+  H.RunUntilIdle();
+  EXPECT_EQ(total(), Grid->ClientWidth());
+  SCROLLBARINFO bar;
+  ASSERT_TRUE(GetScrollBarInfo(Grid->Handle(), OBJID_HSCROLL, bar));
+  EXPECT_NE(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE, 0u);
+}
+
+// A data set that cannot number its records.
+class TUnnumberedQuery : public TADOQuery {
+public:
+  bool IsSequenced() const override { return false; }
+};
+
+TEST_F(GridWindowTest, UnnumberedRecordsGetAThreePositionBar) {
+  TUnnumberedQuery q;
+  q.SetConnection(Db.get());
+  q.SQL()->SetText("select * from trips order by Id");
+  q.Open();
+  Source.SetDataSet(&q);
+  H.RunUntilIdle();
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  struct Case {
+    std::function<void()> Move;
+    int Pos;
+  } cases[] = {
+      {[&] { q.First(); }, 0},
+      {[&] { q.MoveBy(10); }, 2},
+      {[&] { q.Last(); q.Next(); }, 4},
+  };
+  for (const Case& c : cases) {
+    c.Move();
+    H.RunUntilIdle();
+    ASSERT_TRUE(GetScrollInfo(Grid->Handle(), SB_VERT, si));
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(si.nMax, 4);
+    EXPECT_EQ(si.nPos, c.Pos);
+  }
+  // Position 0 of the thumb goes to the first record, 4 to the last, 3 a page on.
+  Scroll(SB_THUMBPOSITION, 0);
+  EXPECT_EQ(q.FieldByName("Id")->AsInteger(), 1);
+  Scroll(SB_THUMBPOSITION, 3);
+  EXPECT_EQ(q.FieldByName("Id")->AsInteger(), 1 + Grid->VisibleDataRowCount());
+  Scroll(SB_THUMBPOSITION, 4);
+  EXPECT_EQ(q.FieldByName("Id")->AsInteger(), kTrips);
+  Source.SetDataSet(Trips.get());
+}
+
+
+TEST_F(GridWindowTest, ScrollBarVisibleModes) {
+  auto shown = [&] {
+    SCROLLBARINFO bar;
+    EXPECT_TRUE(GetScrollBarInfo(Grid->Handle(), OBJID_VSCROLL, bar));
+    return (bar.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0;
+  };
+  EXPECT_TRUE(shown());
+  Grid->VertScrollBar()->SetVisible(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->VertScrollBar()->VisibleMode(), sbNeverShowEh);
+  EXPECT_FALSE(shown());
+  Grid->VertScrollBar()->SetVisible(true);  // back to showing when needed, not always
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->VertScrollBar()->VisibleMode(), sbAutoShowEh);
+  EXPECT_TRUE(shown());
+  // Always shown: it stays, greyed, when there is nothing to scroll.
+  Trips->SQL()->SetText("select * from trips where Id < 0");
+  Trips->Open();
+  Grid->VertScrollBar()->SetVisibleMode(sbAlwaysShowEh);
+  H.RunUntilIdle();
+  EXPECT_TRUE(shown());
+  SCROLLBARINFO bar;
+  ASSERT_TRUE(GetScrollBarInfo(Grid->Handle(), OBJID_VSCROLL, bar));
+  EXPECT_NE(bar.rgstate[0] & STATE_SYSTEM_UNAVAILABLE, 0u);
+}
+
+TEST_F(GridWindowTest, TabStepsThroughTheColumnsAndOnToTheNextRecord) {
+  Grid->SelectDataColumn(2);
+  Key(VK_TAB);
+  EXPECT_EQ(Grid->SelectedIndex(), 3);
+  Key(VK_TAB);  // past the last column: the first one of the next record
+  EXPECT_EQ(Grid->SelectedIndex(), 0);
+  EXPECT_EQ(Id(), 2);
+  Key(VK_TAB, true);  // Shift+Tab goes back
+  EXPECT_EQ(Grid->SelectedIndex(), 3);
+  EXPECT_EQ(Id(), 1);
+}
+
+TEST_F(GridWindowTest, IndicatorShowsTheStateOfTheCurrentRecord) {
+  auto indicator = [&] {
+    const TRect r = Grid->CellRect(0, Grid->Row());
+    std::vector<std::uint32_t> px;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) px.push_back(H.Pixel(Grid->ClientToScreen({x, y})));
+    return px;
+  };
+  const auto browse = indicator();
+  Trips->Edit();
+  H.RunUntilIdle();
+  const auto edit = indicator();
+  Trips->Cancel();
+  Trips->Insert();
+  H.RunUntilIdle();
+  const auto insert = indicator();
+  Trips->Cancel();
+  H.RunUntilIdle();
+  EXPECT_NE(browse, edit);
+  EXPECT_NE(browse, insert);
+  EXPECT_NE(edit, insert);
+  EXPECT_EQ(indicator(), browse);
+}
+
+TEST_F(GridWindowTest, EscapeCancelsTheEditAndSelectAllSelectsEverything) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
+  Grid->SetEditActions(TEditActionsEh{eaSelectAllEh});
+  Key('A', false, true);
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionAll);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
+  Trips->Edit();
+  Trips->FieldByName("Name")->SetAsString("Changed");
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Trips->State(), dsBrowse);
+  EXPECT_EQ(Trips->FieldByName("Name")->AsString(), "Trip 001");
+}
+
+
+// A query that offers the memory-table interface: its records become available in
+// batches, and any record can be read without moving to it.
+class TMemTrips : public TADOQuery, public IMemTableEh {
+public:
+  TMemTrips() {
+    FPeekSource.SetDataSet(this);
+    FPeekLink.SetDataSource(&FPeekSource);
+    FPeekLink.SetBufferCount(100000);
+  }
+  ~TMemTrips() override { FPeekLink.SetDataSource(nullptr); }
+  void FetchRecords(int Count) override { Available = std::min(RecordCount(), Available + std::max(0, Count)); }
+  int CurrentRow() override { return RecNo() - 1; }
+  bool CurNodeExpanded() override { return false; }
+  bool CurNodeHasChildren() override { return false; }
+  int CurNodeLevel() override { return 1; }
+  // Records the data set went to stay available.
+  int RowCount() override { return Available = std::max(Available, RecNo()); }
+  bool IsTree() override { return false; }
+  bool LevelHasNextSibling(int) override { return false; }
+  int SetNodeExpanded(int, bool) override { return 0; }
+  IMemTableDataFieldValueListEh* FieldValueList(const String&) override { return nullptr; }
+  void BeginRecordPeek(int RowIndex) override {
+    FSaved = FPeekLink.ActiveRecord();
+    FPeekLink.SetActiveRecord(RowIndex);
+  }
+  void EndRecordPeek() override { FPeekLink.SetActiveRecord(FSaved); }
+  int Available = 10;
+
+private:
+  TDataSource FPeekSource;
+  TDataLink FPeekLink;
+  int FSaved = 0;
+};
+
+class GridFullScrollTest : public GridWindowTest {
+protected:
+  GridFullScrollTest() {
+    Mem.SetConnection(Db.get());
+    Mem.SQL()->SetText("select * from trips order by Id");
+    Mem.Open();
+    Source.SetDataSet(&Mem);
+    Grid->SetUseMemTable(true);
+    H.RunUntilIdle();
+  }
+  ~GridFullScrollTest() override { Source.SetDataSet(Trips.get()); }
+  int MemId() { return Mem.FieldByName("Id")->AsInteger(); }
+  // The Id painted on a raw row, read the way the grid reads it.
+  int IdOnRawRow(int RawRow) {
+    Grid->BeginRecordPeek(RawRow - Grid->HeaderRows());
+    const int id = Mem.FieldByName("Id")->AsInteger();
+    Grid->EndRecordPeek();
+    return id;
+  }
+  TMemTrips Mem;
+};
+
+TEST_F(GridFullScrollTest, EveryRecordHasItsRowFetchedAsTheViewNeedsIt) {
+  ASSERT_TRUE(Grid->FullScrollView());
+  const int visible = Grid->VisibleRowCount();
+  EXPECT_GT(Mem.Available, 10);  // fetched to fill the view
+  EXPECT_GE(Mem.Available, visible);
+  EXPECT_EQ(Grid->RowCount(), Grid->HeaderRows() + Mem.Available);
+  for (int r : {1, 5, visible}) EXPECT_EQ(IdOnRawRow(r), r) << r;
+  EXPECT_EQ(MemId(), 1);  // reading rows did not move the data set
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(Grid->Handle(), SB_VERT, si));
+  EXPECT_EQ(si.nMin, 1);
+  EXPECT_EQ(si.nMax, Grid->RowCount() - Grid->FixedRows());
+  EXPECT_EQ(si.nPos, 1);
+}
+
+TEST_F(GridFullScrollTest, TheWheelScrollsTheViewAndLeavesTheRecord) {
+  H.MoveTo(DataCell(1, 2));
+  for (int i = 0; i < 3; ++i) H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->TopRow(), Grid->FixedRows() + 3);
+  EXPECT_EQ(MemId(), 1);
+  // With Shift the wheel moves the record.
+  H.KeyDown(VK_SHIFT);
+  H.Wheel(-120);
+  H.KeyUp(VK_SHIFT);
+  H.RunUntilIdle();
+  EXPECT_EQ(MemId(), 2);
+  Scroll(SB_THUMBPOSITION, 5);
+  EXPECT_EQ(Grid->TopRow(), Grid->FixedRows() + 4);
+  EXPECT_EQ(MemId(), 2);
+}
+
+TEST_F(GridFullScrollTest, MovingTheRecordBringsItsRowIntoView) {
+  Key(VK_END, false, true);
+  EXPECT_EQ(MemId(), kTrips);
+  EXPECT_EQ(Grid->Row(), Grid->HeaderRows() + kTrips - 1);
+  EXPECT_GE(Grid->Row(), Grid->TopRow());
+  EXPECT_LT(Grid->Row(), Grid->TopRow() + Grid->VisibleRowCount() + 1);
+  const int top = Grid->TopRow();
+  Click(CellPoint(Grid->DataToRawColumn(1), top));
+  EXPECT_EQ(MemId(), top - Grid->HeaderRows() + 1);
+  EXPECT_EQ(Grid->TopRow(), top);  // the view stays where it was
+}
+
+TEST_F(GridFullScrollTest, FootersTurnTheWholeViewOff) {
+  Grid->SetFooterRowCount(1);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->FullScrollView());
+  EXPECT_EQ(Grid->DataLink()->BufferCount(), Grid->DataRowCount());
+  Grid->SetFooterRowCount(0);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Grid->FullScrollView());
+  Grid->SetUseMemTable(false);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->FullScrollView());
+  EXPECT_EQ(Grid->RowCount(), Grid->HeaderRows() + Grid->DataLink()->BufferCount());
+}
+
+
+// Trips as a tree: every third one (1, 4, 7, ...) heads the two after it.
+class TTreeTrips : public TMemTrips {
+public:
+  int Id() { return FieldByName("Id")->AsInteger(); }
+  bool CurNodeExpanded() override { return !Collapsed.count(Id()); }
+  bool CurNodeHasChildren() override { return Id() % 3 == 1; }
+  int CurNodeLevel() override { return Id() % 3 == 1 ? 1 : 2; }
+  bool IsTree() override { return true; }
+  bool LevelHasNextSibling(int) override { return Id() < 298; }
+  int SetNodeExpanded(int RecNo, bool Expanded) override {
+    Calls.push_back({RecNo, Expanded});
+    if (Expanded) Collapsed.erase(RecNo);
+    else Collapsed.insert(RecNo);
+    return 0;
+  }
+  std::set<int> Collapsed;
+  std::vector<std::pair<int, bool>> Calls;
+};
+
+class GridTreeTest : public GridWindowTest {
+protected:
+  GridTreeTest() {
+    Tree.SetConnection(Db.get());
+    Tree.SQL()->SetText("select * from trips order by Id");
+    Tree.Open();
+    Source.SetDataSet(&Tree);
+    Grid->SetUseMemTable(true);
+    H.RunUntilIdle();
+  }
+  ~GridTreeTest() override { Source.SetDataSet(Trips.get()); }
+  TPoint InCell(int DataRow, int X) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(0), Grid->HeaderRows() + DataRow);
+    return Grid->ClientToScreen({r.Left + X, (r.Top + r.Bottom) / 2});
+  }
+  TTreeTrips Tree;
+};
+
+TEST_F(GridTreeTest, ButtonsAndKeysExpandAndCollapseNodes) {
+  ASSERT_TRUE(Grid->TreeView());
+  // The columns kept from the first data set read the tree's fields now.
+  for (int i = 0; i < Grid->Columns()->Count(); ++i)
+    EXPECT_EQ(Grid->Columns()->ColumnAt(i)->Field()->DataSet(), &Tree) << i;
+  using Calls = std::vector<std::pair<int, bool>>;
+  Click(InCell(3, 9));  // the button of record 4 (level 1)
+  EXPECT_EQ(Tree.Calls, (Calls{{4, false}}));
+  EXPECT_EQ(Tree.RecNo(), 1);  // the press on the tree does not move the record
+  Click(InCell(4, 5));  // the indent of record 5 (level 2): no button there
+  EXPECT_EQ(Tree.Calls.size(), 1u);
+  EXPECT_EQ(Tree.RecNo(), 1);
+  Click(InCell(4, 40));  // past the tree part: an ordinary click
+  EXPECT_EQ(Tree.RecNo(), 5);
+  Key(VK_UP);
+  Key(VK_SUBTRACT);
+  Key(VK_ADD);
+  Key(VK_MULTIPLY);
+  EXPECT_EQ(Tree.Calls, (Calls{{4, false}, {4, false}, {4, true}, {4, false}}));
+  H.Type("+");  // the typed character neither searches nor edits
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->InIncSearch());
+  if (const char* keep = std::getenv("EH_GRID_TREE_PNG")) H.SaveScreen(keep);
+}
+
+
+TEST_F(GridWindowTest, AnExternalScrollBarShowsAndScrollsTheRecords) {
+  auto* bar = new TScrollBar(Form.get());
+  bar->SetName("TripsBar");
+  bar->SetKind(sbVertical);
+  bar->SetParent(Form.get());
+  bar->SetBounds(622, 0, 16, 400);
+  Grid->VertScrollBar()->SetExtScrollBar(bar);
+  H.RunUntilIdle();
+  // The records' range goes to the external bar, the grid's own bar hides.
+  EXPECT_EQ(bar->Min(), 1);
+  EXPECT_EQ(bar->Max(), kTrips + Grid->VisibleDataRowCount() - 1);
+  EXPECT_EQ(bar->Position(), 1);
+  EXPECT_FALSE(Grid->VertScrollBar()->BarShown() && !bar->Visible());
+  SCROLLBARINFO own;
+  ASSERT_TRUE(GetScrollBarInfo(Grid->Handle(), OBJID_VSCROLL, own));
+  EXPECT_NE(own.rgstate[0] & STATE_SYSTEM_INVISIBLE, 0u);
+  // Clicking the external bar's down arrow scrolls the grid.
+  const TPoint down = bar->ClientToScreen({8, 392});
+  Click(down);
+  EXPECT_EQ(RecNo(), Grid->VisibleDataRowCount() + 1);
+  EXPECT_EQ(bar->Position(), RecNo());
+  // Another grid cannot take the same bar.
+  auto* other = new TDBGridEh(Form.get());
+  EXPECT_THROW(
+      try { other->VertScrollBar()->SetExtScrollBar(bar); } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Possible TripsBar already attached to the other control.");
+        throw;
+      },
+      Exception);
+  // Hiding the grid's bar hides the external one; showing it again uses the automatic mode.
+  Grid->VertScrollBar()->SetVisible(false);
+  EXPECT_FALSE(bar->Visible());
+  Grid->VertScrollBar()->SetVisible(true);
+  EXPECT_TRUE(bar->Visible());
+  EXPECT_EQ(Grid->VertScrollBar()->VisibleMode(), sbAutoShowEh);
+  // Detached, the bar works on its own again and the grid's bar comes back.
+  Grid->VertScrollBar()->SetExtScrollBar(nullptr);
+  H.RunUntilIdle();
+  const int before = RecNo();
+  const int pos = bar->Position();
+  Click(down);
+  EXPECT_EQ(RecNo(), before);
+  EXPECT_GT(bar->Position(), pos);
+  other->VertScrollBar()->SetExtScrollBar(bar);  // free now
+  delete bar;  // the grid hears of it and lets go
+  EXPECT_EQ(other->VertScrollBar()->ExtScrollBar(), nullptr);
+}
+
+
+// Scrolling moves the pixels of the rows that stay: what shows afterwards is exactly what a
+// full repaint gives; a jump further than the window repaints everything.
+TEST_F(GridWindowTest, ScrolledPixelsMatchAFullRepaint) {
+  const int fit = Grid->VisibleDataRowCount();
+  auto snapshot = [&] {
+    std::vector<std::uint32_t> px;
+    const TRect r = Grid->ClientRect();
+    for (int y = r.Top; y < r.Bottom; y += 3)
+      for (int x = r.Left; x < r.Right; x += 7) px.push_back(H.Pixel(Grid->ClientToScreen({x, y})));
+    return px;
+  };
+  Key(VK_END, false, true);
+  Key(VK_HOME, false, true);
+  for (int i = 0; i < fit + 2; ++i) Key(VK_DOWN);  // scrolls two rows at the bottom
+  EXPECT_EQ(IdOnRow(0), 4);
+  const auto scrolled = snapshot();
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_EQ(snapshot(), scrolled);
+  Key(VK_UP, false, true);
+  Key(VK_UP);  // one row up at the top
+  EXPECT_EQ(IdOnRow(0), 3);
+  const auto up = snapshot();
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_EQ(snapshot(), up);
+  // A jump beyond the window: the whole grid waits for painting.
+  Grid->BeginLayoutLock();
+  Trips->MoveBy(fit * 3);
+  TRect update;
+  ASSERT_TRUE(GetUpdateRect(Grid->Handle(), &update, false));
+  EXPECT_EQ(update, Grid->ClientRect());
+  Grid->EndLayoutLock();
+  H.RunUntilIdle();
+  // One row further: only a strip is painted, not the whole grid.
+  Grid->BeginLayoutLock();
+  Trips->MoveBy(1);
+  ASSERT_TRUE(GetUpdateRect(Grid->Handle(), &update, false));
+  EXPECT_LT(update.Bottom - update.Top, Grid->ClientHeight() / 2);
+  Grid->EndLayoutLock();
+  H.RunUntilIdle();
+}
+
+
+TEST_F(GridWindowTest, CanEditOrInsertFollowsTheAllowedOperations) {
+  using Ops = TDBGridEhAllowedOperations;
+  struct Case {
+    Ops Allowed;
+    bool Empty;
+    bool Expected;
+  } cases[] = {
+      {Ops{aoUpdateEh}, false, true},
+      {Ops{aoInsertEh, aoAppendEh}, false, false},
+      {Ops{aoUpdateEh}, true, false},  // nothing to edit and no new record allowed
+      {Ops{aoUpdateEh, aoAppendEh}, true, true},
+  };
+  for (const Case& c : cases) {
+    Trips->SQL()->SetText(c.Empty ? "select * from trips where Id < 0" : "select * from trips order by Id");
+    Trips->Open();
+    Grid->SetAllowedOperations(c.Allowed);
+    EXPECT_EQ(Grid->CanEditOrInsert(), c.Expected) << c.Empty;
+  }
+  // A record being inserted may be edited even where updating is not allowed.
+  Trips->SQL()->SetText("select * from trips order by Id");
+  Trips->Open();
+  Grid->SetAllowedOperations(Ops{aoInsertEh});
+  EXPECT_FALSE(Grid->CanEditOrInsert());
+  Trips->Insert();
+  EXPECT_TRUE(Grid->CanEditOrInsert());
+  Trips->Cancel();
+}
+
+
+TEST_F(GridWindowTest, DraggingARowBorderInTheIndicatorSizesEveryRow) {
+  Grid->SetRowSizingAllowed(true);
+  const int before = Grid->DefaultRowHeight();
+  const int buffer = Grid->DataLink()->BufferCount();
+  const TRect row = Grid->CellRect(0, Grid->HeaderRows() + 1);
+  // A border outside the indicator sizes nothing.
+  const TRect cell = Grid->CellRect(Grid->DataToRawColumn(1), Grid->HeaderRows() + 1);
+  H.Drag(Grid->ClientToScreen({cell.Left + 10, cell.Bottom}), Grid->ClientToScreen({cell.Left + 10, cell.Bottom + 12}), 3);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->DefaultRowHeight(), before);
+  H.Drag(Grid->ClientToScreen({row.Left + 5, row.Bottom}), Grid->ClientToScreen({row.Left + 5, row.Bottom + 12}), 3);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->RowHeight(), before + 12);
+  EXPECT_EQ(Grid->DefaultRowHeight(), before + 12);
+  EXPECT_EQ(Grid->RowHeights(Grid->HeaderRows()), before + 12);  // every row, not only the one dragged
+  EXPECT_LT(Grid->DataLink()->BufferCount(), buffer);  // fewer records fit
+}
+
+class GridSortTest : public GridWindowTest {
+protected:
+  GridSortTest() {
+    Grid->ColumnDefValues()->Title()->SetTitleButton(true);
+    Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxAutoSortMarking, dgxMultiSortMarking});
+    // The host sorts the query by the marked columns.
+    Grid->OnSortMarkingChanged = [this](TObject*) {
+      ++Sorts;
+      String sort;
+      for (int i = 0; i < Grid->SortMarkedColumns()->Count(); ++i) {
+        TColumnEh* c = Grid->SortMarkedColumns()->ColumnAt(i);
+        if (!sort.empty()) sort += ", ";
+        sort += c->FieldName() + (c->Title()->SortMarker() == smUpEh ? " DESC" : " ASC");
+      }
+      Trips->SetSort(sort);
+    };
+    H.RunUntilIdle();
+  }
+  TPoint Title(int DataCol) { return CellPoint(Grid->DataToRawColumn(DataCol), 0); }
+  int Sorts = 0;
+};
+
+TEST_F(GridSortTest, ClickingATitleSortsAndCyclesItsMarker) {
+  TColumnEh* price = Grid->Columns()->ColumnAt(3);
+  Click(Title(3));
+  EXPECT_EQ(price->Title()->SortMarker(), smDownEh);
+  EXPECT_EQ(Sorts, 1);
+  Trips->First();
+  EXPECT_EQ(Id(), kTrips);  // the cheapest trip first
+  EXPECT_EQ(IdOnRow(0), kTrips);
+  Click(Title(3));
+  EXPECT_EQ(price->Title()->SortMarker(), smUpEh);
+  Trips->First();
+  EXPECT_EQ(Id(), 1);
+  // Another title without Ctrl takes the others' markers away.
+  Click(Title(1));
+  EXPECT_EQ(price->Title()->SortMarker(), smNoneEh);
+  EXPECT_EQ(Grid->SortMarkedColumns()->Count(), 1);
+}
+
+TEST_F(GridSortTest, CtrlClickedTitlesSortOnceWhenCtrlIsReleased) {
+  H.KeyDown(VK_CONTROL);
+  for (int c : {2, 3, 1}) H.Click(Title(c));
+  H.RunUntilIdle();
+  EXPECT_EQ(Sorts, 0);
+  EXPECT_EQ(Grid->SortMarkedColumns()->Count(), 3);
+  H.KeyUp(VK_CONTROL);
+  H.RunUntilIdle();
+  EXPECT_EQ(Sorts, 1);
+  EXPECT_EQ(Trips->Sort(), "City ASC, Price ASC, Name ASC");
+  Trips->First();
+  EXPECT_EQ(Trips->FieldByName("City")->AsString(), "Beijing");
+  EXPECT_EQ(Id(), 300);
+}
+
+TEST_F(GridSortTest, ADragFromATitleMovesTheColumnInsteadOfSorting) {
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  H.Drag(Title(1), Title(3), 6);
+  H.RunUntilIdle();
+  EXPECT_EQ(Sorts, 0);
+  EXPECT_EQ(name->Title()->SortMarker(), smNoneEh);
+  EXPECT_EQ(name->Index(), 3);
+  EXPECT_EQ(Grid->Columns()->ColumnAt(1)->FieldName(), "City");
+}
+
+TEST_F(GridWindowTest, DraggingATitleBorderSizesTheColumn) {
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  const int before = name->Width();
+  const TRect title = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+  const TPoint border = Grid->ClientToScreen({title.Right, (title.Top + title.Bottom) / 2});
+  H.Drag(border, {border.X + 40, border.Y}, 4);
+  H.RunUntilIdle();
+  EXPECT_EQ(name->Width(), before + 40);
+  EXPECT_EQ(Grid->ColWidths(Grid->DataToRawColumn(1)), before + 40);
+  EXPECT_TRUE(name->AssignedValues().Contains(cvWidth));
+}
+
+class GridRowSelectTest : public GridWindowTest {
+protected:
+  GridRowSelectTest() { Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect}); }
+  TPoint Indicator(int DataRow) { return CellPoint(0, Grid->HeaderRows() + DataRow); }
+};
+
+TEST_F(GridRowSelectTest, CtrlAndShiftClicksOnTheIndicatorSelectRows) {
+  Click(Indicator(1), false, true);
+  Click(Indicator(4), false, true);
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionRows);
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{2, 5}));
+  Click(Indicator(7), true, false);  // Shift: the range from the last row clicked
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{2, 5, 6, 7, 8}));
+  Click(Indicator(4), false, true);  // Ctrl again takes a row out
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{2, 6, 7, 8}));
+  Click(DataCell(1, 9));  // a plain click drops the selection
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
+  EXPECT_EQ(Id(), 10);
+}
+
+TEST_F(GridRowSelectTest, ShiftWithArrowsSelectsRowsAndMovingBackUnselects) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoRowSelect});
+  Key(VK_DOWN, true);
+  Key(VK_DOWN, true);
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Id(), 3);
+  Key(VK_UP, true);
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{1, 2}));
+  Key(VK_DOWN);  // without Shift the selection goes
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
+}
+
+TEST_F(GridRowSelectTest, DraggingBelowTheRowsScrollsAndSelects) {
+  const int fit = Grid->VisibleDataRowCount();
+  H.Press(Indicator(fit - 2));
+  H.RunUntilIdle();
+  const TRect last = Grid->CellRect(0, Grid->HeaderRows() + fit - 1);
+  // 12 pixels below the data area: two records every 20 ms.
+  H.MoveTo(Grid->ClientToScreen({last.Left + 3, last.Bottom + 12}));
+  H.RunUntilIdle();
+  const int after = Id();
+  H.Advance(5);
+  H.RunUntilIdle();
+  EXPECT_EQ(Id(), after);
+  EXPECT_GE(after, fit);
+  H.Advance(20);
+  H.RunUntilIdle();
+  EXPECT_EQ(Id(), after + 2);
+  H.Release(Grid->ClientToScreen({last.Left + 3, last.Bottom + 12}));
+  H.RunUntilIdle();
+  H.Advance(100);
+  H.RunUntilIdle();
+  EXPECT_EQ(Id(), after + 2);  // the release stopped the scrolling
+  std::vector<int> expected;
+  for (int id = fit - 1; id <= after + 2; ++id) expected.push_back(id);
+  EXPECT_EQ(SelectedIds(), expected);
+}
+
+TEST_F(GridWindowTest, TypedSearchFindsTheRecordAndForgetsAfterTheTimeout) {
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxIncSearch});
+  Grid->SelectDataColumn(1);
+  H.Type("trip 12");
+  H.RunUntilIdle();
+  EXPECT_TRUE(Grid->InIncSearch());
+  EXPECT_EQ(Grid->IncSearchText(), "trip 12");
+  EXPECT_EQ(Id(), 120);
+  H.Type("x");  // matches nothing: dropped, the record stays
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->IncSearchText(), "trip 12");
+  EXPECT_EQ(Id(), 120);
+  Key(VK_RETURN, false, true);  // the next match
+  EXPECT_EQ(Id(), 121);
+  Clipboard()->SetAsText("5");  // pasted text continues the search
+  Key('V', false, true);
+  EXPECT_EQ(Grid->IncSearchText(), "trip 125");
+  EXPECT_EQ(Id(), 125);
+  H.Advance(GridIncSearchTimeout + 1);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->InIncSearch());
+  EXPECT_EQ(Grid->IncSearchText(), "");
+}
+
+class GridFindTest : public GridWindowTest {
+protected:
+  TDBGridEhFindDlg* Open(const String& Text) {
+    ShowGridFindDialog(Grid, Text, String(), nullptr, false);
+    H.RunUntilIdle();
+    return GridFindDialog();
+  }
+  void FindNext() {
+    TDBGridEhFindDlg* d = GridFindDialog();
+    H.Click(d->bFind->ClientToScreen({10, 10}));
+    H.RunUntilIdle();
+  }
+  ~GridFindTest() override { FreeGridFindDialog(); }
+};
+
+TEST_F(GridFindTest, FindNextStepsThroughEveryMatchingCell) {
+  TDBGridEhFindDlg* d = Open("trip 05");
+  EXPECT_TRUE(d->Visible());
+  // It starts on the grid's current column; the last entry searches them all.
+  EXPECT_EQ(d->cbFindIn->Text(), "Id");
+  EXPECT_EQ(d->FindColumns()->Count(), 1);
+  ASSERT_EQ(d->cbFindIn->Items()->Strings(d->cbFindIn->Items()->Count() - 1), "<All>");
+  d->cbFindIn->SetItemIndex(d->cbFindIn->Items()->Count() - 1);
+  d->RebuildFindColumns();
+  EXPECT_EQ(d->FindColumns()->Count(), 4);
+  d->cbMatchinType->SetItemIndex(2);  // from the beginning of the field
+  FindNext();
+  EXPECT_EQ(Id(), 50);
+  EXPECT_EQ(Grid->SelectedIndex(), 1);
+  FindNext();
+  EXPECT_EQ(Id(), 51);
+  // Ctrl held: the other way.
+  H.KeyDown(VK_CONTROL);
+  FindNext();
+  H.KeyUp(VK_CONTROL);
+  H.RunUntilIdle();
+  EXPECT_EQ(Id(), 50);
+}
+
+TEST_F(GridFindTest, MatchKindsAndCase) {
+  struct Case {
+    const char* Text;
+    int Match;
+    bool CharCase;
+    int Id;  // 0: not found
+  } cases[] = {
+      {"guilin", 1, false, 1},  // whole field, any case
+      {"guilin", 1, true, 0},   // whole field, exact case
+      {"ilin", 0, false, 1},    // any part
+      {"ilin", 2, false, 0},    // from the beginning
+      {"xi'AN", 1, false, 2},
+  };
+  for (const Case& c : cases) {
+    TScriptedDialogService dialogs;
+    if (c.Id == 0) dialogs.Answer(mrOk);
+    Trips->First();
+    TDBGridEhFindDlg* d = Open(c.Text);
+    d->cbMatchinType->SetItemIndex(c.Match);
+    d->cbCharCase->SetChecked(c.CharCase);
+    d->cbFindIn->SetItemIndex(2);  // City
+    d->RebuildFindColumns();
+    FindNext();
+    if (c.Id == 0) {
+      ASSERT_EQ(dialogs.Calls().size(), 1u) << c.Text;
+      EXPECT_EQ(dialogs.Calls()[0].Text, String("String \"") + c.Text + "\" not found.");
+      EXPECT_EQ(Id(), 1) << "the grid stays where it was";
+    } else {
+      EXPECT_TRUE(dialogs.Calls().empty()) << c.Text;
+      EXPECT_EQ(Id(), c.Id) << c.Text;
+      EXPECT_EQ(Grid->SelectedIndex(), 2);
+    }
+    d->cbCharCase->SetChecked(false);
+  }
+}
+
+TEST_F(GridFindTest, FindKeyOpensTheDialogWithTheCurrentColumn) {
+  Grid->SelectDataColumn(2);
+  H.Then([this] {
+    // The dialog is modal: it is up now, bound to the grid and on the current column.
+    TDBGridEhFindDlg* d = GridFindDialog();
+    EXPECT_EQ(d->Grid, Grid);
+    EXPECT_EQ(d->cbFindIn->Text(), "City");
+    d->SetModalResult(mrCancel);
+  });
+  Key('F', false, true);
+  EXPECT_FALSE(GridFindDialog()->Visible());
+  FreeGridFindDialog();
+}
+
+class GridClipboardTest : public GridRowSelectTest {};
+
+TEST_F(GridClipboardTest, CopyPutsTheSelectedRowsInEveryFormat) {
+  Grid->SetEditActions(TEditActionsEh{eaCopyEh, eaSelectAllEh, eaDeleteEh});
+  Click(Indicator(1), false, true);
+  Click(Indicator(3), false, true);
+  Key('C', false, true);
+  TClipboard* c = Clipboard();
+  const String text = c->AsText();
+  EXPECT_NE(text.find("Trip 002"), String::npos);
+  EXPECT_NE(text.find("Trip 004"), String::npos);
+  EXPECT_EQ(text.find("Trip 003"), String::npos);
+  for (UINT f : {GridClipboardFormatCsv(), GridClipboardFormatRtf()}) {
+    ASSERT_TRUE(c->HasFormat(f)) << f;
+    const String data = c->AsFormat(f);
+    ASSERT_FALSE(data.empty());
+    EXPECT_EQ(data.back(), '\0');
+    EXPECT_EQ(data.find('\0'), data.size() - 1);
+  }
+  EXPECT_NE(c->AsFormat(GridClipboardFormatCsv()).find("Trip 004"), String::npos);
+  EXPECT_TRUE(c->HasFormat(GridClipboardFormatInterchange()));
+  // Text copied afterwards by someone else takes the grid's formats with it.
+  c->SetAsText("other");
+  EXPECT_FALSE(c->HasFormat(GridClipboardFormatCsv()));
+}
+
+TEST_F(GridClipboardTest, PastedTextEndsAtItsZeroByte) {
+  Click(DataCell(1, 0));
+  Clipboard()->SetAsText(String("Pasted\0Junk", 11));
+  GridPasteFromClipboard(Grid, false);
+  H.RunUntilIdle();
+  Trips->First();
+  EXPECT_EQ(Trips->FieldByName("Name")->AsString(), "Pasted");
+}
+
+TEST_F(GridClipboardTest, DeletingRowsAsksAndDeletingTheWholeGridDoesNot) {
+  Click(Indicator(0), false, true);
+  Click(Indicator(1), false, true);
+  {
+    TScriptedDialogService dialogs;
+    dialogs.Answer(mrCancel);
+    GridDeleteSelection(Grid, false);
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].Text, "Delete all selected records?");
+    EXPECT_EQ(Trips->RecordCount(), kTrips);
+    dialogs.Answer(mrOk);
+    GridDeleteSelection(Grid, false);
+    EXPECT_EQ(Trips->RecordCount(), kTrips - 2);
+    EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
+  }
+  {
+    TScriptedDialogService dialogs;  // any question would fail here
+    GridDeleteSelection(Grid, true);
+    EXPECT_TRUE(dialogs.Calls().empty());
+    EXPECT_TRUE(Trips->IsEmpty());
+  }
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->RowCount(), Grid->HeaderRows() + 1);
+}
+
+TEST_F(GridClipboardTest, ClearingARectangleKeepsTheRecordsAndThePosition) {
+  Grid->SetOptions(Grid->Options() - TDataGridOptions{dgoConfirmDelete});
+  Click(DataCell(2, 1));
+  Click(DataCell(3, 2), true);
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionRectangle);
+  Scroll(SB_THUMBPOSITION, 100);
+  GridDeleteSelection(Grid, false);
+  EXPECT_EQ(Id(), 100);
+  EXPECT_EQ(Trips->RecordCount(), kTrips);
+  for (int id : {2, 3}) {
+    ASSERT_TRUE(Trips->Locate("Id", Variant(id), {}));
+    EXPECT_TRUE(Trips->FieldByName("City")->IsNull()) << id;
+    EXPECT_TRUE(Trips->FieldByName("Price")->IsNull()) << id;
+    EXPECT_FALSE(Trips->FieldByName("Name")->IsNull()) << id;
+  }
+  ASSERT_TRUE(Trips->Locate("Id", Variant(4), {}));
+  EXPECT_FALSE(Trips->FieldByName("City")->IsNull());
+}
+
+TEST_F(GridSortTest, PaintsTheWindowSortMarkersAndSelection) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
+  Click(Title(3));
+  Scroll(SB_THUMBPOSITION, 40);
+  H.KeyDown(VK_CONTROL);
+  H.Click(CellPoint(0, Grid->HeaderRows() + 2));
+  H.Click(CellPoint(0, Grid->HeaderRows() + 4));
+  H.KeyUp(VK_CONTROL);
+  H.RunUntilIdle();
+  H.SaveScreen(TempFile("window.png").string());
+  if (const char* keep = std::getenv("EH_GRID_WINDOW_PNG")) H.SaveScreen(keep);
+  // Every title keeps the face colour (a framed cell before it must not leak its edge
+  // colours into the next fill).
+  for (int c = 1; c <= 3; ++c) {
+    const TRect t = Grid->CellRect(c, 0);
+    EXPECT_EQ(H.Pixel(Grid->ClientToScreen({t.Left + 3, t.Top + 3})), static_cast<std::uint32_t>(ColorToRGB(clBtnFace))) << c;
+  }
+  // A selected row's indicator is dark; the current data cell is highlighted.
+  const TRect ind = Grid->CellRect(0, Grid->HeaderRows() + 2);
+  EXPECT_EQ(H.Pixel(Grid->ClientToScreen({ind.Left + 2, ind.Top + 3})), 0x404040u);
+  const TRect cur = Grid->CellRect(Grid->Col(), Grid->Row());
+  EXPECT_EQ(H.Pixel(Grid->ClientToScreen({cur.Right - 3, (cur.Top + cur.Bottom) / 2})),
+            static_cast<std::uint32_t>(ColorToRGB(clHighlight)));
+}
+
+TEST_F(GridRowSelectTest, PressesAtTheFootOfTitlesSelectColumns) {
+  auto foot = [&](int DataCol) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(DataCol), 0);
+    return Grid->ClientToScreen({(r.Left + r.Right) / 2, r.Bottom - 2});
+  };
+  auto selected = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < Grid->Selection()->Columns()->Count(); ++i)
+      out.push_back(Grid->Selection()->Columns()->ColumnAt(i)->Index());
+    return out;
+  };
+  Click(foot(1));
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionColumns);
+  EXPECT_EQ(selected(), (std::vector<int>{1}));
+  Click(foot(3), true);
+  EXPECT_EQ(selected(), (std::vector<int>{1, 2, 3}));
+  Click(foot(2), false, true);
+  EXPECT_EQ(selected(), (std::vector<int>{1, 3}));
+  // The upper part of a title is no column selection.
+  Click(CellPoint(Grid->DataToRawColumn(0), 0));
+  EXPECT_EQ(selected(), (std::vector<int>{1, 3}));
+}
+
+
+TEST_F(GridSortTest, ARightClickOnATitleActsAsALeftOne) {
+  H.Click(Title(3), mbRight);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->Columns()->ColumnAt(3)->Title()->SortMarker(), smDownEh);
+  EXPECT_EQ(Sorts, 1);
+}
+
+TEST_F(GridWindowTest, DoubleClickOnACellAndDeletingWithConfirmation) {
+  int doubles = 0;
+  Grid->OnDblClick = [&](TObject*) { ++doubles; };
+  H.DoubleClick(DataCell(1, 2));
+  H.RunUntilIdle();
+  EXPECT_EQ(doubles, 1);
+  EXPECT_EQ(Id(), 3);
+  Grid->SetEditActions(TEditActionsEh{eaDeleteEh});
+  TScriptedDialogService dialogs;
+  dialogs.Answer(mrCancel);
+  Key(VK_DELETE, false, true);
+  ASSERT_EQ(dialogs.Calls().size(), 1u);
+  EXPECT_EQ(dialogs.Calls()[0].Text, "Delete record?");
+  EXPECT_EQ(Trips->RecordCount(), kTrips);
+  dialogs.Answer(mrOk);
+  Key(VK_DELETE, false, true);
+  EXPECT_EQ(Trips->RecordCount(), kTrips - 1);
+  EXPECT_FALSE(Trips->Locate("Id", Variant(3), {}));
+}
+
+}  // namespace

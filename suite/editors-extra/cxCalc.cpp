@@ -470,7 +470,7 @@ void TcxCustomCalculator::Paint() {
     if (state == cxbsPressed) OffsetRect(r, painter->ButtonPressedShift(), painter->ButtonPressedShift());
     c->Brush()->SetStyle(bsClear);
     c->Font()->SetColor(state == cxbsDisabled ? TColor(clBtnShadow) : FButtons[i].FontColor);
-    c->DrawText(FButtons[i].Text, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE, state != cxbsDisabled);
+    c->DrawText(FButtons[i].Text, r, cxtfHCenter | cxtfVCenter | cxtfSingleLine, state != cxbsDisabled);
     c->Brush()->SetStyle(bsSolid);
   }
   if (Focused() && FShowFocusRect) {

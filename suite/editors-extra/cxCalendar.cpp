@@ -381,7 +381,7 @@ void TcxCustomCalendar::Paint() {
   if (!FFlat) OffsetRect(cap, 0, 1);
   c->Brush()->SetStyle(bsClear);
   c->Font()->SetColor(FHotCaption ? TColor(clHotLight) : TColor(clBtnText));
-  c->DrawText(MonthCaption(FFirstDate), cap, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  c->DrawText(MonthCaption(FFirstDate), cap, cxtfHCenter | cxtfVCenter | cxtfSingleLine);
   c->Brush()->SetStyle(bsSolid);
   if (FFlat) {
     c->Pen()->SetColor(clBtnText);
@@ -401,7 +401,7 @@ void TcxCustomCalendar::Paint() {
     const String& name = FormatSettings.ShortDayNames[(s + i) % 7];
     const String letter = name.empty() ? String() : name.substr(0, 1);
     TRect r = ::Bounds(FSideWidth + i * FColWidth, top, FColWidth - 3, FDaysOfWeekHeight);
-    c->DrawText(letter, r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+    c->DrawText(letter, r, cxtfRight | cxtfVCenter | cxtfSingleLine);
   }
   c->Brush()->SetStyle(bsSolid);
   const int etch = top + FDaysOfWeekHeight - 2;
@@ -434,7 +434,7 @@ void TcxCustomCalendar::Paint() {
       c->Brush()->SetStyle(bsClear);
       TRect t = r;
       t.Right -= 3;
-      c->DrawText(std::to_string(day), t, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+      c->DrawText(std::to_string(day), t, cxtfRight | cxtfVCenter | cxtfSingleLine);
       c->Brush()->SetStyle(bsSolid);
     }
   // The rest.
@@ -545,7 +545,7 @@ void TMonthListBox::Paint() {
     c->Font()->SetColor(hot ? TColor(clWindow) : TColor(clWindowText));
     c->Brush()->SetStyle(bsClear);
     TRect t = r;
-    c->Handle()->DrawText(MonthCaption(IncMonth(FTopDate, k)), t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    c->Handle()->DrawText(MonthCaption(IncMonth(FTopDate, k)), t, cxtfHCenter | cxtfVCenter | cxtfSingleLine);
     c->Brush()->SetStyle(bsSolid);
   }
   c->Brush()->SetColor(clBlack);

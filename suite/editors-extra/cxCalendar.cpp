@@ -43,6 +43,23 @@ TSize Measure(TFont* AFont, const String& AText) {
 const TColor clMaroonFrame = TColor(0x000080);
 }  // namespace
 
+String WeekdayLetter(const String& AShortDayName, Byte ACharset) {
+  if (AShortDayName.empty()) return String();
+  // Chinese and Arabic short names end in the distinguishing character ("星期日" -> "日").
+  // The default character set stands for the system's, which is the ANSI one here.
+  const Byte charset = ACharset == DEFAULT_CHARSET ? Byte(ANSI_CHARSET) : ACharset;
+  const bool last = charset == GB2312_CHARSET || charset == CHINESEBIG5_CHARSET || charset == 178;
+  // Whole UTF-8 characters: a lead byte and its continuation bytes.
+  if (!last) {
+    size_t n = 1;
+    while (n < AShortDayName.size() && (Byte(AShortDayName[n]) & 0xC0) == 0x80) ++n;
+    return AShortDayName.substr(0, n);
+  }
+  size_t start = AShortDayName.size() - 1;
+  while (start > 0 && (Byte(AShortDayName[start]) & 0xC0) == 0x80) --start;
+  return AShortDayName.substr(start);
+}
+
 // The calendar ------------------------------------------------------------------------------------
 
 TcxCustomCalendar::TcxCustomCalendar(TComponent* AOwner) : TcxControl(AOwner) {
@@ -398,8 +415,7 @@ void TcxCustomCalendar::Paint() {
   c->Font()->SetColor(clBtnText);
   c->Brush()->SetStyle(bsClear);
   for (int i = 0; i < 7; ++i) {
-    const String& name = FormatSettings.ShortDayNames[(s + i) % 7];
-    const String letter = name.empty() ? String() : name.substr(0, 1);
+    const String letter = WeekdayLetter(FormatSettings.ShortDayNames[(s + i) % 7], Font()->Charset());
     TRect r = ::Bounds(FSideWidth + i * FColWidth, top, FColWidth - 3, FDaysOfWeekHeight);
     c->DrawText(letter, r, cxtfRight | cxtfVCenter | cxtfSingleLine);
   }

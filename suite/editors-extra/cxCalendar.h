@@ -19,6 +19,10 @@ using TDateButtons = TSet<TDateButton, 2>;
 
 extern const TResStringRec cxSDateToday, cxSDateClear;
 
+// The weekday letter shown above a column: the first character of the short day name, or the
+// last one under the Chinese and Arabic character sets.
+String WeekdayLetter(const String& AShortDayName, Byte ACharset);
+
 class TMonthListBox : public TcxCustomPopupWindow {
   TRAVEL_CLASS(TMonthListBox, TcxCustomPopupWindow)
 public:

@@ -68,6 +68,20 @@ TEST_F(CalendarTest, GridHoldsFortyTwoDaysAndAWholeWeekBeforeAMonthStartingTheWe
   EXPECT_EQ(Cal->GetDateAtPoint({-5, 60}), NullDate);
 }
 
+TEST(CalendarWeekday, LetterByCharacterSet) {
+  struct Case {
+    const char* Name;
+    Byte Charset;
+    const char* Letter;
+  };
+  const Case cases[] = {{"Sun", DEFAULT_CHARSET, "S"},   {"Sun", ANSI_CHARSET, "S"}, {"星期日", GB2312_CHARSET, "日"},
+                        {"星期一", CHINESEBIG5_CHARSET, "一"}, {"星期二", ANSI_CHARSET, "星"}, {"", GB2312_CHARSET, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(WeekdayLetter(c.Name, c.Charset), c.Letter);
+  }
+}
+
 TEST_F(CalendarTest, KeysMoveTheSelectedDay) {
   struct Case {
     const char* Name;

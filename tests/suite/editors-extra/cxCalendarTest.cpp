@@ -172,6 +172,31 @@ TEST_F(CalendarTest, ArrowsScrollAndRepeatWhileHeld) {
   EXPECT_EQ(Cal->MonthStart(), EncodeDate(1, 1, 1));
 }
 
+TEST_F(CalendarTest, WheelOverTheCaptionAndItsHotLook) {
+  Cal->SetMonthStart(EncodeDate(2026, 5, 1));
+  const TPoint caption = Cal->ClientToScreen(Center(Cal->CaptionRect()));
+  H.MoveTo(caption);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Cal->HotCaption());
+  H.Wheel(120);
+  H.RunUntilIdle();
+  EXPECT_EQ(Cal->MonthStart(), EncodeDate(2026, 4, 1));
+  H.Wheel(-120);
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(Cal->MonthStart(), EncodeDate(2026, 6, 1));
+  H.MoveTo(CellAt(2, 2));  // the wheel over the days does not scroll
+  H.RunUntilIdle();
+  EXPECT_FALSE(Cal->HotCaption());
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(Cal->MonthStart(), EncodeDate(2026, 6, 1));
+  // No date selected: the month stays where it is.
+  Cal->SetSelectedDate(NullDate);
+  EXPECT_EQ(Cal->SelectedDate(), NullDate);
+  EXPECT_EQ(Cal->MonthStart(), EncodeDate(2026, 6, 1));
+}
+
 TEST_F(CalendarTest, TodayAndClearButtons) {
   Cal->SetSelectedDate(EncodeDate(2001, 3, 3));
   H.Click(Center(Cal->ClearButton()));

@@ -95,6 +95,11 @@ void TcxCustomNavigator::Dispatch(TMessage& Message) {
   }
 }
 
+void TcxCustomNavigator::Notification(TComponent* AComponent, TOperation Operation) {
+  TcxControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && FButtons && AComponent == FButtons->Images()) FButtons->SetImages(nullptr);
+}
+
 // The data navigator ------------------------------------------------------------------------
 
 // Tells the navigator of every change of the data set's state, position and contents.

@@ -47,6 +47,7 @@ protected:
   bool HasScrollBars() override { return false; }
   void LookAndFeelChanged(TcxLookAndFeel* Sender, const TcxLookAndFeelValues& AChangedValues) override;
   void Dispatch(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   std::unique_ptr<TcxNavigatorControlButtons> FButtons;

@@ -196,7 +196,10 @@ TSize TcxNavigatorButton::GetGlyphSize() const {
 
 TcxCustomNavigatorButtons::TcxCustomNavigatorButtons(IcxNavigatorOwner* AOwner) : FOwner(AOwner) {}
 
-TcxCustomNavigatorButtons::~TcxCustomNavigatorButtons() { DestroyButtons(); }
+TcxCustomNavigatorButtons::~TcxCustomNavigatorButtons() {
+  FImagesLink.reset();
+  DestroyButtons();
+}
 
 void TcxCustomNavigatorButtons::AfterConstruction() {
   TPersistent::AfterConstruction();
@@ -215,11 +218,17 @@ void TcxCustomNavigatorButtons::DestroyButtons() { FButtons.clear(); }
 
 void TcxCustomNavigatorButtons::SetImages(TImageList* Value) {
   if (FImages == Value) return;
-  if (FImages) FImages->SetOnChange(nullptr);
+  // The list's change callback is shared: ours is chained in front of the one that was there,
+  // and goes quiet (passing changes on) once this set lets the list go or is destroyed.
+  FImagesLink.reset();
   FImages = Value;
   if (FImages) {
-    FImages->SetOnChange([this](TObject*) {
-      if (FOwner) FOwner->ButtonsLayoutChanged();
+    FImagesLink = std::make_shared<int>(0);
+    std::weak_ptr<int> link = FImagesLink;
+    TNotifyEvent previous = FImages->OnChange();
+    FImages->SetOnChange([this, link, previous](TObject* Sender) {
+      if (!link.expired() && FOwner) FOwner->ButtonsLayoutChanged();
+      if (previous) previous(Sender);
     });
     if (FOwner && FOwner->QueryOwnerComponent()) FImages->FreeNotification(FOwner->QueryOwnerComponent());
   }

@@ -148,6 +148,7 @@ private:
   IcxNavigatorOwner* FOwner;
   std::vector<std::unique_ptr<TcxNavigatorButton>> FButtons;
   TImageList* FImages = nullptr;
+  std::shared_ptr<int> FImagesLink;
   bool FConfirmDelete = true;
 };
 

@@ -310,6 +310,29 @@ TEST_F(NavigatorTest, ImagesReplaceTheDefaultGlyphOnlyWithAnIndex) {
   Nav->Buttons()->SetImages(nullptr);
 }
 
+TEST_F(NavigatorTest, SharedImagesStayUsableAfterANavigatorGoes) {
+  auto* images = new TImageList(16, 16, Form.get());
+  AddColourImages(images, {clRed});
+  int own = 0;
+  images->SetOnChange([&](TObject*) { ++own; });
+  Nav->Buttons()->Next()->SetImageIndex(0);
+  Nav->Buttons()->SetImages(images);
+  {
+    TcxNavigator other(Form.get());
+    other.AfterConstruction();
+    other.Buttons()->SetImages(images);
+    AddColourImages(images, {clBlue});  // both navigators and the list's own callback hear it
+    EXPECT_EQ(own, 1);
+    EXPECT_TRUE(Nav->ViewInfo()->Dirty());
+  }
+  AddColourImages(images, {clLime});  // the destroyed navigator is not called
+  EXPECT_EQ(own, 2);
+  delete images;  // the navigator lets go of a list that is destroyed
+  EXPECT_EQ(Nav->Buttons()->Images(), nullptr);
+  H.RunUntilIdle();
+  EXPECT_EQ(Nav->Buttons()->Next()->GlyphImages(), NavigatorImages());
+}
+
 TEST(NavigatorButtons, ClickCallbacksAssignAndVisibleStoring) {
   THarness H;
   TcxNavigator nav;

@@ -56,8 +56,21 @@ void TcxCustomCalculator::SetAutoFontSize(bool Value) {
 }
 
 void TcxCustomCalculator::SetCalcBorderStyle(int Value) {
-  FCalcBorderStyle = Value == 1 ? 1 : 0;
-  Invalidate();
+  Value = Value == 1 ? 1 : 0;
+  if (FCalcBorderStyle == Value) return;
+  FCalcBorderStyle = Value;
+  if (HandleAllocated()) RecreateWnd();
+  CalculateSizes();
+}
+
+void TcxCustomCalculator::CreateParams(TCreateParams& Params) {
+  TcxControl::CreateParams(Params);
+  Params.Style |= WS_CLIPCHILDREN | WS_TABSTOP;
+  Params.WindowClassStyle &= ~CS_DBLCLKS;
+  Params.Style &= ~WS_BORDER;
+  Params.ExStyle &= ~WS_EX_CLIENTEDGE;
+  // A single border is the sunken client edge of the 3-D look every control here has.
+  if (!FPopupMode && FCalcBorderStyle == 1) Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
 void TcxCustomCalculator::SetShowFocusRect(bool Value) {

@@ -93,6 +93,7 @@ protected:
   void DoMouseLeave(TControl* AControl) override;
   bool HasScrollBars() override { return false; }
   void Dispatch(TMessage& Message) override;
+  void CreateParams(TCreateParams& Params) override;
   // The error beep; tests count it.
   virtual void Beep();
   bool PopupMode() const { return FPopupMode; }

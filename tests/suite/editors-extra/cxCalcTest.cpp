@@ -232,6 +232,17 @@ TEST_F(CalculatorTest, SizesFollowTheControlAndResetTheState) {
   EXPECT_EQ(Calc->CalcStatus(), csFirst);
   EXPECT_EQ(Calc->CalcFontSize(), MulDiv(Calc->ButtonHeight(), 8, 22));
 
+  // A single border goes around the keypad, which fits itself to the client area inside it.
+  EXPECT_EQ(Calc->Width(), Calc->ClientWidth());
+  Calc->SetCalcBorderStyle(1);
+  H.RunUntilIdle();
+  EXPECT_GT(Calc->Width(), Calc->ClientWidth());
+  EXPECT_EQ(Calc->ClientWidth(), Calc->CalcSize().cx);
+  EXPECT_EQ(Calc->ClientHeight(), Calc->CalcSize().cy);
+  Calc->SetCalcBorderStyle(0);
+  H.RunUntilIdle();
+  EXPECT_EQ(Calc->Width(), Calc->ClientWidth());
+
   Calc->SetAutoFontSize(false);
   H.RunUntilIdle();
   TBitmap measure(1, 1);

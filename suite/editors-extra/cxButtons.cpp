@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
@@ -325,6 +326,21 @@ void TcxCustomButton::SetDropDownMenu(TPopupMenu* Value) {
 void TcxCustomButton::Notification(TComponent* AComponent, TOperation Operation) {
   TButton::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FDropDownMenu) FDropDownMenu = nullptr;
+}
+
+void TcxCustomButton::ActionChange(TBasicAction* Sender) {
+  TButton::ActionChange(Sender);
+  // An action's image becomes the glyph of a button that has none.
+  auto* action = dynamic_cast<TCustomAction*>(Sender);
+  if (!action || !action->ActionList() || !Glyph()->Empty()) return;
+  TImageList* images = action->ActionList()->Images();
+  const int index = action->ImageIndex();
+  if (!images || index < 0 || index >= images->Count()) return;
+  TBitmap b(images->Width(), images->Height());
+  b.Canvas()->Brush()->SetColor(clFuchsia);
+  b.Canvas()->FillRect(Rect(0, 0, images->Width(), images->Height()));
+  images->Draw(b.Canvas(), 0, 0, index);
+  SetGlyph(&b);
 }
 
 void TcxCustomButton::SetLayout(TButtonLayout Value) {

@@ -167,6 +167,7 @@ protected:
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void ActionChange(TBasicAction* Sender) override;
 
 private:
   bool CanHotTrack() const;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Menus.h"
 #include "suite/editors-extra/cxButtons.h"
 #include "tests/platform/ui/ControlTestKit.h"
@@ -226,6 +227,33 @@ TEST_F(ButtonTest, WhoDrawsTheButtonAndWithWhichColour) {
   Button->SetGlyph(glyph.get());  // a glyph switches system painting off
   EXPECT_FALSE(Button->UseSystemPaint());
   EXPECT_FALSE(Button->IsSystemDrawn());
+  H.RunUntilIdle();
+  EXPECT_TRUE(AnyPixel(ScreenBounds(Button), ColorToRGB(clBlue)));
+}
+
+TEST_F(ButtonTest, AnActionsImageBecomesAnEmptyGlyph) {
+  auto* list = new TActionList(Form.get());
+  // Two images: red and blue squares whose olive frames are transparent.
+  auto* images = new TImageList(16, 16, Form.get());
+  images->AddMasked(Squares(32, 16, {clRed, clBlue}).get(), clOlive);
+  list->SetImages(images);
+  auto* action = new TAction(Form.get());
+  action->SetActionList(list);
+  action->SetCaption("Act");
+  action->SetImageIndex(1);
+  Button->SetAction(action);
+  ASSERT_FALSE(Button->Glyph()->Empty());
+  EXPECT_EQ(ColorToRGB(Button->Glyph()->Canvas()->Pixels(8, 8)), ColorToRGB(clBlue));
+  EXPECT_FALSE(Button->UseSystemPaint());
+  // A glyph already there stays; an index outside the list gives none.
+  action->SetImageIndex(0);
+  EXPECT_EQ(ColorToRGB(Button->Glyph()->Canvas()->Pixels(8, 8)), ColorToRGB(clBlue));
+  auto* other = Add<TcxButton>(Form.get(), Rect(140, 60, 240, 85));
+  auto* far = new TAction(Form.get());
+  far->SetActionList(list);
+  far->SetImageIndex(7);
+  other->SetAction(far);
+  EXPECT_TRUE(other->Glyph()->Empty());
   H.RunUntilIdle();
   EXPECT_TRUE(AnyPixel(ScreenBounds(Button), ColorToRGB(clBlue)));
 }

@@ -233,6 +233,26 @@ TEST_F(NavigatorTest, PressedAndHotStatesFollowTheMouse) {
   EXPECT_EQ(pressed.Top, normal.Top + 1);
 }
 
+TEST_F(NavigatorTest, UltraFlatFrameShowsWhenTheRowIsSelected) {
+  Nav->LookAndFeel()->SetKind(lfUltraFlat);
+  H.MoveTo({550, 400});
+  H.RunUntilIdle();
+  const TPoint corner = Nav->ClientToScreen({0, 0});
+  EXPECT_FALSE(Nav->ViewInfo()->Selected());
+  EXPECT_EQ(H.Pixel(corner), ColorToRGB(clBtnShadow));
+  H.MoveTo(ButtonAt(NBDI_NEXT));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Nav->ViewInfo()->Selected());
+  EXPECT_EQ(H.Pixel(corner), ColorToRGB(clHighlight));
+  // The standard look draws no frame and never selects.
+  Nav->LookAndFeel()->SetKind(lfStandard);
+  H.MoveTo({550, 400});
+  H.RunUntilIdle();
+  H.MoveTo(ButtonAt(NBDI_NEXT));
+  H.RunUntilIdle();
+  EXPECT_NE(H.Pixel(corner), ColorToRGB(clHighlight));
+}
+
 TEST_F(NavigatorTest, HintsShowTheShortTextOrTheDefault) {
   Nav->Buttons()->Next()->SetHint("Forward|Moves to the next record");
   Nav->ButtonsLayoutChanged();  // the records take the hints at the next paint

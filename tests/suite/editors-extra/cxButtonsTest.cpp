@@ -1,0 +1,352 @@
+// The button: glyph counts and state images, the layout of glyph and caption, the shared glyph
+// lists, the per-state colours, clicks by mouse and by Space, hot tracking, the two drop-down
+// kinds, and who draws the button.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/ui/ActnList.h"
+#include "platform/ui/Menus.h"
+#include "suite/editors-extra/cxButtons.h"
+#include "tests/platform/ui/ControlTestKit.h"
+
+namespace {
+
+// A bitmap of images side by side, each a square of its colour inside a two-pixel olive
+// frame (the bottom-left pixel is the transparent colour).
+std::unique_ptr<TBitmap> Squares(int Width, int Height, const std::vector<TColor>& Colours) {
+  auto b = std::make_unique<TBitmap>(Width, Height);
+  b->Canvas()->Brush()->SetColor(clOlive);
+  b->Canvas()->FillRect(Rect(0, 0, Width, Height));
+  const int w = Colours.empty() ? Width : Width / int(Colours.size());
+  for (int i = 0; i < int(Colours.size()); ++i) {
+    b->Canvas()->Brush()->SetColor(Colours[i]);
+    b->Canvas()->FillRect(Rect(i * w + 2, 2, (i + 1) * w - 2, Height - 2));
+  }
+  return b;
+}
+
+TEST(ButtonGlyph, NumGlyphsFollowsTheBitmapShape) {
+  struct Case {
+    int Width, Height, Before, Expected;
+  };
+  const Case cases[] = {{64, 16, 1, 4}, {80, 16, 2, 1}, {50, 16, 2, 2}, {32, 16, 3, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Width);
+    TcxButtonGlyph g;
+    g.SetNumGlyphs(c.Before);
+    auto b = Squares(c.Width, c.Height, {clRed});
+    g.SetGlyph(b.get());
+    EXPECT_EQ(g.NumGlyphs(), c.Expected);
+  }
+  TcxButtonGlyph g;
+  g.SetNumGlyphs(9);
+  EXPECT_EQ(g.NumGlyphs(), 4);
+  g.SetNumGlyphs(0);
+  EXPECT_EQ(g.NumGlyphs(), 4);
+}
+
+TEST(ButtonGlyph, StateImagesTakeTheirSourceImage) {
+  THarness H;
+  struct Case {
+    int NumGlyphs;
+    TcxButtonState State;
+    TColor Expected;
+  };
+  // Images: 0 red (up), 1 green (disabled), 2 blue (down), 3 yellow.
+  const Case cases[] = {
+      {2, cxbsPressed, clRed},   {3, cxbsPressed, clBlue},     {4, cxbsNormal, clRed},
+      {4, cxbsHot, clRed},       {2, cxbsDisabled, clLime},    {4, cxbsDefault, clRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.NumGlyphs << " " << int(c.State));
+    TcxButtonGlyph g;
+    std::vector<TColor> colours{clRed, clLime, clBlue, clYellow};
+    colours.resize(c.NumGlyphs);
+    auto b = Squares(16 * c.NumGlyphs, 16, colours);
+    g.SetGlyph(b.get());
+    const int index = g.MakeStateImage(c.State);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(g.MakeStateImage(c.State), index);  // cached
+    TBitmap out;
+    g.GlyphList()->GetBitmap(index, &out);
+    EXPECT_EQ(ColorToRGB(out.Canvas()->Pixels(8, 8)), ColorToRGB(c.Expected));
+  }
+  // A single image greys out by embossing: the shape in the shadow colour.
+  TcxButtonGlyph g;
+  auto b = Squares(16, 16, {});
+  b->Canvas()->Brush()->SetColor(clBlack);
+  b->Canvas()->FillRect(Rect(4, 4, 12, 12));
+  g.SetGlyph(b.get());
+  TBitmap out;
+  const int disabled = g.MakeStateImage(cxbsDisabled);
+  g.GlyphList()->GetBitmap(disabled, &out);
+  EXPECT_EQ(ColorToRGB(out.Canvas()->Pixels(6, 6)), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(ColorToRGB(out.Canvas()->Pixels(12, 12)), ColorToRGB(clBtnHighlight));
+  TcxButtonGlyph empty;
+  EXPECT_EQ(empty.MakeStateImage(cxbsNormal), -1);
+}
+
+TEST(ButtonGlyph, ButtonsOfOneGlyphSizeShareAListThatGoesWithTheLast) {
+  THarness H;
+  auto red = Squares(16, 16, {clRed});
+  auto blue = Squares(16, 16, {clBlue});
+  auto big = Squares(24, 24, {clBlue});
+  {
+    TcxButton a, b, c;
+    a.SetGlyph(red.get());
+    b.SetGlyph(blue.get());
+    c.SetGlyph(big.get());
+    a.GlyphObject()->MakeStateImage(cxbsNormal);
+    b.GlyphObject()->MakeStateImage(cxbsNormal);
+    c.GlyphObject()->MakeStateImage(cxbsNormal);
+    EXPECT_EQ(a.GlyphObject()->GlyphList(), b.GlyphObject()->GlyphList());
+    EXPECT_NE(a.GlyphObject()->GlyphList(), c.GlyphObject()->GlyphList());
+    ASSERT_NE(GlyphCache(), nullptr);
+    EXPECT_EQ(GlyphCache()->Count(), 2);
+    EXPECT_EQ(a.GlyphObject()->GlyphList()->UsedCount(), 2);
+    // A new bitmap releases the old images; their slot is reused.
+    const int old = a.GlyphObject()->MakeStateImage(cxbsNormal);
+    a.SetGlyph(blue.get());
+    EXPECT_EQ(a.GlyphObject()->MakeStateImage(cxbsNormal), old);
+  }
+  EXPECT_EQ(GlyphCache(), nullptr);
+}
+
+TEST(ButtonGlyph, LayoutOfGlyphAndCaption) {
+  THarness H;
+  TBitmap surface(200, 40);
+  TCanvas* c = surface.Canvas();
+  const TSize text = c->TextExtent("OK");
+  const TRect R = Rect(0, 0, 100, 30);
+  struct Case {
+    const char* Name;
+    int GlyphWidth;  // 0: no glyph
+    const char* Caption;
+    TButtonLayout Layout;
+    int Margin, Spacing;
+    int GlyphX, GlyphY, TextX;
+  };
+  const Case cases[] = {
+      {"caption only, centred", 0, "OK", blGlyphLeft, -1, -1, 50, 15, (100 - text.cx + 1) / 2},
+      {"caption only, default spacing", 0, "OK", blGlyphLeft, -1, 4, 50, 15, (100 - text.cx + 1) / 2},
+      {"glyph only: no spacing, centred", 16, "", blGlyphLeft, -1, 4, 42, 7, 58},
+      {"glyph left, margin 5", 16, "OK", blGlyphLeft, 5, 4, 5, 7, 25},
+      {"glyph right, margin 5", 16, "OK", blGlyphRight, 5, 4, 79, 7, 75 - text.cx},
+      {"glyph left, margin 5, spacing spread", 16, "OK", blGlyphLeft, 5, -1, 5, 7,
+       21 + (100 - 5 - 16 - text.cx) / 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TcxButtonGlyph g;
+    if (k.GlyphWidth) {
+      auto b = Squares(k.GlyphWidth, 16, {clRed});
+      g.SetGlyph(b.get());
+    }
+    TPoint gp{50, 15};
+    TRect tb;
+    g.ComputeLayout(c, R, k.Caption, k.Layout, k.Margin, k.Spacing, gp, tb, false);
+    if (k.GlyphWidth) {
+      EXPECT_EQ(gp.X, k.GlyphX);
+      EXPECT_EQ(gp.Y, k.GlyphY);
+    }
+    if (*k.Caption) {
+      EXPECT_EQ(tb.Left, k.TextX);
+    }
+  }
+  // Right-to-left reading swaps left and right.
+  TcxButtonGlyph g;
+  auto b = Squares(16, 16, {clRed});
+  g.SetGlyph(b.get());
+  TPoint gp;
+  TRect tb;
+  g.ComputeLayout(c, R, "OK", blGlyphLeft, 5, 4, gp, tb, true);
+  EXPECT_EQ(gp.X, 79);
+}
+
+TEST(ButtonColors, AssigningAndResetting) {
+  THarness H;
+  TcxButton b;
+  b.Colors()->SetHot(clRed);
+  EXPECT_TRUE(b.Colors()->AssignedColors().Contains(cxbsHot));
+  b.Colors()->SetHot(clNone);
+  EXPECT_EQ(b.Colors()->Hot(), clDefault);
+  EXPECT_FALSE(b.Colors()->AssignedColors().Contains(cxbsHot));
+  b.Colors()->SetNormal(clBlue);
+  b.Colors()->SetAssignedColors({});  // not designing: ignored
+  EXPECT_EQ(b.Colors()->Normal(), clBlue);
+  TcxButton other;
+  other.SetColors(b.Colors());
+  EXPECT_EQ(other.Colors()->Normal(), clBlue);
+  EXPECT_TRUE(other.Colors()->AssignedColors().Contains(cxbsNormal));
+}
+
+class ButtonTest : public ::testing::Test, public TControlTest {
+public:
+  TcxButton* Button = nullptr;
+  int Clicks = 0;
+  void SetUp() override {
+    Button = Add<TcxButton>(Form.get(), Rect(20, 20, 120, 45));
+    Button->SetCaption("Go");
+    Button->OnClick = [this](TObject*) { ++Clicks; };
+    auto* other = Add<TcxButton>(Form.get(), Rect(20, 60, 120, 85));
+    other->SetCaption("Other");
+    ShowForm();
+  }
+};
+
+TEST_F(ButtonTest, ClickByMouseAndBySpace) {
+  H.Click(Center(Button));
+  H.RunUntilIdle();
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_TRUE(Button->Focused());
+  H.Key(VK_SPACE);
+  H.RunUntilIdle();
+  EXPECT_EQ(Clicks, 2);
+  Button->SetEnabled(false);
+  H.Click(Center(Button));
+  H.RunUntilIdle();
+  EXPECT_EQ(Clicks, 2);
+  EXPECT_EQ(Button->DrawState(), cxbsDisabled);
+}
+
+TEST_F(ButtonTest, WhoDrawsTheButtonAndWithWhichColour) {
+  Button->LookAndFeel()->SetKind(lfStandard);
+  Button->Colors()->SetNormal(clRed);
+  Button->Colors()->SetDefault(clRed);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Button->IsSystemDrawn());
+  const TPoint inside = Button->ClientToScreen({8, 6});
+  EXPECT_NE(H.Pixel(inside), ColorToRGB(clRed));  // the platform draws: colours have no effect
+  Button->SetUseSystemPaint(false);
+  EXPECT_FALSE(Button->IsSystemDrawn());
+  H.RunUntilIdle();
+  EXPECT_EQ(H.Pixel(inside), ColorToRGB(clRed));
+  Button->SetUseSystemPaint(true);
+  auto glyph = Squares(16, 16, {clBlue});
+  Button->SetGlyph(glyph.get());  // a glyph switches system painting off
+  EXPECT_FALSE(Button->UseSystemPaint());
+  EXPECT_FALSE(Button->IsSystemDrawn());
+  H.RunUntilIdle();
+  EXPECT_TRUE(AnyPixel(ScreenBounds(Button), ColorToRGB(clBlue)));
+}
+
+TEST_F(ButtonTest, AnActionsImageBecomesAnEmptyGlyph) {
+  auto* list = new TActionList(Form.get());
+  // Two images: red and blue squares whose olive frames are transparent.
+  auto* images = new TImageList(16, 16, Form.get());
+  images->AddMasked(Squares(32, 16, {clRed, clBlue}).get(), clOlive);
+  list->SetImages(images);
+  auto* action = new TAction(Form.get());
+  action->SetActionList(list);
+  action->SetCaption("Act");
+  action->SetImageIndex(1);
+  Button->SetAction(action);
+  ASSERT_FALSE(Button->Glyph()->Empty());
+  EXPECT_EQ(ColorToRGB(Button->Glyph()->Canvas()->Pixels(8, 8)), ColorToRGB(clBlue));
+  EXPECT_FALSE(Button->UseSystemPaint());
+  // A glyph already there stays; an index outside the list gives none.
+  action->SetImageIndex(0);
+  EXPECT_EQ(ColorToRGB(Button->Glyph()->Canvas()->Pixels(8, 8)), ColorToRGB(clBlue));
+  auto* other = Add<TcxButton>(Form.get(), Rect(140, 60, 240, 85));
+  auto* far = new TAction(Form.get());
+  far->SetActionList(list);
+  far->SetImageIndex(7);
+  other->SetAction(far);
+  EXPECT_TRUE(other->Glyph()->Empty());
+  H.RunUntilIdle();
+  EXPECT_TRUE(AnyPixel(ScreenBounds(Button), ColorToRGB(clBlue)));
+}
+
+TEST_F(ButtonTest, HotTrackingUnderTheUltraFlatLook) {
+  Button->LookAndFeel()->SetKind(lfUltraFlat);
+  H.MoveTo(Center(Button));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Button->Hot());
+  EXPECT_EQ(Button->DrawState(), cxbsHot);
+  H.Press(Center(Button));
+  H.RunUntilIdle();
+  EXPECT_EQ(Button->DrawState(), cxbsPressed);
+  H.Release(Center(Button));
+  H.MoveTo({500, 400});
+  H.RunUntilIdle();
+  H.Advance(200);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Button->Hot());
+  EXPECT_EQ(Button->DrawState(), cxbsDefault);  // focused by the click
+  // The standard look does not track.
+  Button->LookAndFeel()->SetKind(lfStandard);
+  Button->SetUseSystemPaint(false);
+  H.MoveTo(Center(Button));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Button->Hot());
+}
+
+TEST_F(ButtonTest, DropDownKindOpensItsMenuAndNeverClicks) {
+  auto* menu = new TPopupMenu(Form.get());
+  auto* item = new TMenuItem(menu);
+  item->SetCaption("Item");
+  menu->Items()->Add(item);
+  int popups = 0;
+  menu->OnPopup = [&](TObject*) { ++popups; };
+  Button->SetDropDownMenu(menu);
+  Button->SetKind(cxbkDropDown);
+  H.Click(Center(Button));
+  H.Then([&] {
+    EXPECT_TRUE(Button->MenuShown());
+    EXPECT_EQ(Button->DrawState(), cxbsPressed);
+    H.Key(VK_ESCAPE);
+  });
+  H.RunUntilIdle();
+  EXPECT_EQ(popups, 1);
+  EXPECT_EQ(Clicks, 0);
+  EXPECT_FALSE(Button->MenuShown());
+  H.Key(VK_SPACE);  // the keyboard opens it too
+  H.Then([&] { H.Key(VK_ESCAPE); });
+  H.RunUntilIdle();
+  EXPECT_EQ(popups, 2);
+  EXPECT_EQ(Clicks, 0);
+}
+
+TEST_F(ButtonTest, DropDownButtonClicksLeftOfTheArrowAndOpensOnIt) {
+  auto* menu = new TPopupMenu(Form.get());
+  auto* item = new TMenuItem(menu);
+  item->SetCaption("Item");
+  menu->Items()->Add(item);
+  int popups = 0;
+  menu->OnPopup = [&](TObject*) { ++popups; };
+  Button->SetDropDownMenu(menu);
+  Button->SetKind(cxbkDropDownButton);
+  H.Click(Button->ClientToScreen({20, 12}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(popups, 0);
+  H.Click(Button->ClientToScreen({Button->Width() - 5, 12}));
+  H.Then([&] { H.Key(VK_ESCAPE); });
+  H.RunUntilIdle();
+  EXPECT_EQ(popups, 1);
+  EXPECT_EQ(Clicks, 1);
+  H.Key(VK_DOWN, false, false, true);  // Alt+Down
+  H.Then([&] { H.Key(VK_ESCAPE); });
+  H.RunUntilIdle();
+  EXPECT_EQ(popups, 2);
+  // The menu going away leaves no dangling reference.
+  delete menu;
+  EXPECT_EQ(Button->DropDownMenu(), nullptr);
+}
+
+TEST_F(ButtonTest, Renders) {
+  Button->LookAndFeel()->SetKind(lfFlat);
+  auto glyph = Squares(32, 16, {clGreen, clGray});
+  Button->SetGlyph(glyph.get());
+  auto* b2 = Add<TcxButton>(Form.get(), Rect(140, 20, 260, 45));
+  b2->SetCaption("Drop");
+  b2->SetKind(cxbkDropDownButton);
+  b2->LookAndFeel()->SetKind(lfUltraFlat);
+  H.RunUntilIdle();
+  H.SaveScreen("buttons.png");
+  EXPECT_TRUE(AnyDarkPixel(ScreenBounds(b2)));
+  EXPECT_TRUE(AnyPixel(ScreenBounds(Button), ColorToRGB(clGreen)));
+}
+
+}  // namespace

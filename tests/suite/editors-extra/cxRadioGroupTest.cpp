@@ -1,0 +1,105 @@
+// The radio button: checking by mouse, Space and focus, its hot and pressed states, the caption
+// insets and its painting.
+#include <gtest/gtest.h>
+
+#include "suite/editors-extra/cxRadioGroup.h"
+#include "tests/platform/ui/ControlTestKit.h"
+
+namespace {
+
+class RadioButtonTest : public ::testing::Test, public TControlTest {
+public:
+  TcxRadioButton* B[3] = {};
+  void SetUp() override {
+    const char* captions[3] = {"First", "Second", "Third"};
+    for (int i = 0; i < 3; ++i) {
+      B[i] = Add<TcxRadioButton>(Form.get(), Rect(20, 20 + 30 * i, 160, 40 + 30 * i));
+      B[i]->SetCaption(captions[i]);
+      B[i]->OnClick = [this, i](TObject*) { Log.push_back("click " + std::to_string(i)); };
+    }
+    ShowForm();
+  }
+};
+
+TEST_F(RadioButtonTest, ClickingAndSpaceCheckOneButton) {
+  H.Click(Center(B[1]));
+  H.RunUntilIdle();
+  EXPECT_TRUE(B[1]->Checked());
+  EXPECT_FALSE(B[0]->Checked());
+  H.Click(Center(B[2]));
+  H.RunUntilIdle();
+  EXPECT_TRUE(B[2]->Checked());
+  EXPECT_FALSE(B[1]->Checked());
+  B[0]->SetFocus();  // getting the focus checks the button
+  H.RunUntilIdle();
+  EXPECT_TRUE(B[0]->Checked());
+  EXPECT_FALSE(B[2]->Checked());
+  EXPECT_EQ(Log.back(), "click 0");
+  B[1]->SetEnabled(false);
+  H.Click(Center(B[1]));
+  H.RunUntilIdle();
+  EXPECT_FALSE(B[1]->Checked());
+  EXPECT_EQ(B[1]->ButtonState(), rbsDisabled);
+}
+
+TEST_F(RadioButtonTest, HotAndPressedFollowTheMouse) {
+  H.MoveTo(Center(B[0]));
+  H.RunUntilIdle();
+  EXPECT_EQ(B[0]->ButtonState(), rbsHot);
+  H.Press(Center(B[0]));
+  H.RunUntilIdle();
+  EXPECT_EQ(B[0]->ButtonState(), rbsPressed);
+  H.MoveTo({500, 400});  // still held: outside is hot
+  H.RunUntilIdle();
+  EXPECT_EQ(B[0]->ButtonState(), rbsHot);
+  H.Release({500, 400});
+  H.RunUntilIdle();
+  H.Advance(200);
+  H.RunUntilIdle();
+  EXPECT_EQ(B[0]->ButtonState(), rbsNormal);
+  // The press gave the button the focus, and the focus checked it.
+  EXPECT_TRUE(B[0]->Checked());
+}
+
+TEST_F(RadioButtonTest, CaptionInsetsByAlignmentAndWordWrap) {
+  struct Case {
+    TAlignment Alignment;
+    bool WordWrap, Native;
+    TRect Expected;
+  };
+  const Case cases[] = {
+      {taRightJustify, false, false, Rect(5, -1, 0, 0)}, {taLeftJustify, false, false, Rect(2, -1, 1, 0)},
+      {taRightJustify, true, false, Rect(5, -1, 2, 0)},  {taLeftJustify, true, false, Rect(2, -1, 6, 0)},
+      {taRightJustify, false, true, Rect(3, -1, 0, 0)},  {taLeftJustify, false, true, Rect(0, -1, 1, 0)},
+      {taLeftJustify, true, true, Rect(0, -1, 3, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.Alignment) << c.WordWrap << c.Native);
+    B[0]->SetAlignment(c.Alignment);
+    B[0]->SetWordWrap(c.WordWrap);
+    EXPECT_EQ(B[0]->AdjustCaptionRect(c.Native), c.Expected);
+  }
+}
+
+TEST_F(RadioButtonTest, GlyphSitsBesideTheCaption) {
+  B[1]->SetChecked(true);
+  B[2]->SetAlignment(taLeftJustify);
+  H.RunUntilIdle();
+  H.SaveScreen("radio.png");
+  EXPECT_EQ(B[0]->GlyphRect().Left, 1);
+  EXPECT_EQ(B[2]->GlyphRect().Right, B[2]->Width());
+  // The checked glyph has its dot: a dark pixel in the middle; the unchecked one has none.
+  auto middle = [&](TcxRadioButton* b) {
+    const TRect g = b->GlyphRect();
+    return H.Pixel(b->ClientToScreen(Center(g)));
+  };
+  EXPECT_LT(middle(B[1]) & 0xFF, 0x60u);
+  EXPECT_GT(middle(B[0]) & 0xFF, 0xA0u);
+  // The caption starts right beside the glyph, or at the left edge when the glyph is right.
+  const TPoint g0 = B[0]->ClientToScreen({B[0]->GlyphRect().Right, 0});
+  EXPECT_TRUE(AnyDarkPixel(Rect(g0.X + 2, g0.Y, g0.X + 20, g0.Y + B[0]->Height())));
+  const TPoint g2 = B[2]->ClientToScreen({0, 0});
+  EXPECT_TRUE(AnyDarkPixel(Rect(g2.X, g2.Y, g2.X + 20, g2.Y + B[2]->Height())));
+}
+
+}  // namespace

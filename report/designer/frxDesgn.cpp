@@ -1,0 +1,1706 @@
+#include "report/designer/frxDesgn.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gfx/Colors.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/DialogService.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/TabCtrls.h"
+#include "platform/ui/WinApi.h"
+#include "report/designer/frxDesgnWorkspace1.h"
+#include "report/designer/frxDsgnIntf.h"
+#include "report/designer/frxInsp.h"
+#include "report/designer/frxSynMemo.h"
+#include "report/designer/frxUndo.h"
+#include "report/designer/frxrcDesgn.h"
+#include "report/model/frxBands.h"
+#include "report/model/frxClass.h"
+#include "report/model/frxDMPClass.h"
+#include "report/model/frxDialogControl.h"
+#include "report/model/frxDialogForm.h"
+#include "report/model/frxPages.h"
+#include "report/model/frxRes.h"
+#include "report/model/frxUtils.h"
+#include "report/model/frxViews.h"
+#include "script/fs_iinterpreter.h"
+#include "script/fs_itools.h"
+
+TRAVEL_IMPLEMENT_CLASS(TfrxDesigner, TComponent)
+TRAVEL_IMPLEMENT_CLASS(TfrxDesignerForm, TfrxCustomDesigner)
+
+namespace {
+
+TfrxDesigner*& CurrentDesigner() {
+  static TfrxDesigner* current = nullptr;
+  return current;
+}
+
+TfrxDesignerToolMaker& DataTreeMaker() {
+  static TfrxDesignerToolMaker maker;
+  return maker;
+}
+
+TfrxDesignerToolMaker& ReportTreeMaker() {
+  static TfrxDesignerToolMaker maker;
+  return maker;
+}
+
+TfrxExpressionEditorMaker& ExpressionEditorMaker() {
+  static TfrxExpressionEditorMaker maker;
+  return maker;
+}
+
+// The report opens this window when it is asked to design.
+const bool kRegistered = [] {
+  frxSetDesignerMaker([](TfrxReport* Report, bool PreviewDesigner) -> TfrxCustomDesigner* {
+    return new TfrxDesignerForm(nullptr, Report, PreviewDesigner);
+  });
+  return true;
+}();
+
+const char* const kSection = "Form.TfrxDesignerForm";
+
+// The layout of a first run: the window maximized, editors open after insertion, the
+// alignment and extra tool bars hidden.
+const char* const kDefaultLayout =
+    "[Form.TfrxObjectInspector];Width=159;SplitPos=75;Split1Pos=65;Dock=LeftDockSite2;"
+    "[Form.TfrxDesignerForm];EditAfterInsert=1;Maximized=1;[Form.TfrxDataTreeForm];Width=143;"
+    "Dock=RightDockSite;[Form.TfrxReportTreeForm];Width=159;Dock=LeftDockSite2;"
+    "[ToolBar.AlignTB];Visible=0;[ToolBar.ExtraToolsTB];Visible=0";
+
+int RoundEven(double V) { return static_cast<int>(std::nearbyint(V)); }
+
+bool IsReportPage(TfrxPage* Page) { return dynamic_cast<TfrxReportPage*>(Page) != nullptr; }
+bool IsDMPPage(TfrxPage* Page) { return dynamic_cast<TfrxDMPPage*>(Page) != nullptr; }
+
+// A subreport object of the report that shows the page, or none.
+TfrxSubreport* SubreportOf(TfrxReport* Report, TfrxPage* Page) {
+  if (Page == nullptr) return nullptr;
+  for (TfrxComponent* c : Report->AllObjects())
+    if (auto* s = dynamic_cast<TfrxSubreport*>(c); s != nullptr && s->Page() == Page) return s;
+  return nullptr;
+}
+
+bool IsDialogObject(TfrxComponent* C) {
+  return dynamic_cast<TfrxDialogControl*>(C) != nullptr || dynamic_cast<TfrxDialogComponent*>(C) != nullptr;
+}
+
+bool ClassIsDialogItem(TClass C) {
+  return C != nullptr &&
+         (C->InheritsFrom(TfrxDialogControl::StaticClass()) || C->InheritsFrom(TfrxDialogComponent::StaticClass()));
+}
+
+String FileNamePart(const String& Name) {
+  size_t p = Name.find_last_of("/\\");
+  return p == String::npos ? Name : Name.substr(p + 1);
+}
+
+// The name with its extension (after the last dot of the file part) replaced.
+String ChangeFileExt(const String& Name, const String& Ext) {
+  size_t slash = Name.find_last_of("/\\");
+  size_t dot = Name.rfind('.');
+  if (dot == String::npos || (slash != String::npos && dot < slash)) return Name + Ext;
+  return Name.substr(0, dot) + Ext;
+}
+
+}  // namespace
+
+// --- designer component ---
+
+TfrxDesigner::TfrxDesigner(TComponent* AOwner) : TComponent(AOwner) { CurrentDesigner() = this; }
+
+TfrxDesigner::~TfrxDesigner() { CurrentDesigner() = nullptr; }
+
+TfrxDesigner* TfrxDesigner::Current() { return CurrentDesigner(); }
+
+void frxSetDataTreeMaker(TfrxDesignerToolMaker Maker) { DataTreeMaker() = std::move(Maker); }
+void frxSetReportTreeMaker(TfrxDesignerToolMaker Maker) { ReportTreeMaker() = std::move(Maker); }
+void frxSetExpressionEditorMaker(TfrxExpressionEditorMaker Maker) { ExpressionEditorMaker() = std::move(Maker); }
+
+// --- sample format ---
+
+TSampleFormat::TSampleFormat() : FMemo(std::make_unique<TfrxMemoView>(nullptr)) {}
+
+TSampleFormat::~TSampleFormat() = default;
+
+void TSampleFormat::ApplyTo(TfrxMemoView* Memo) const {
+  if (Memo == nullptr) return;
+  Memo->SetColor(FMemo->Color());
+  Memo->SetFont(FMemo->Font());
+  Memo->Frame()->Assign(FMemo->Frame());
+  Memo->SetBrushStyle(FMemo->BrushStyle());
+  Memo->SetHAlign(FMemo->HAlign());
+  Memo->SetVAlign(FMemo->VAlign());
+  Memo->SetLineSpacing(FMemo->LineSpacing());
+  Memo->SetParentFont(FMemo->ParentFont());
+}
+
+void TSampleFormat::TakeFrom(TObject* Object) {
+  auto* c = dynamic_cast<TfrxComponent*>(Object);
+  if (c == nullptr) return;
+  // Copying across classes reads only what the sample knows.
+  auto* memo = dynamic_cast<TfrxCustomMemoView*>(c);
+  if (memo != nullptr) {
+    FMemo->SetColor(memo->Color());
+    FMemo->SetFont(memo->Font());
+    FMemo->Frame()->Assign(memo->Frame());
+    FMemo->SetBrushStyle(memo->BrushStyle());
+    FMemo->SetHAlign(memo->HAlign());
+    FMemo->SetVAlign(memo->VAlign());
+    FMemo->SetLineSpacing(memo->LineSpacing());
+    FMemo->SetParentFont(memo->ParentFont());
+  } else {
+    FMemo->SetFont(c->Font());
+    FMemo->SetParentFont(c->ParentFont());
+  }
+  FMemo->SetFlowTo(nullptr);
+}
+
+// --- the window ---
+
+TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool APreviewDesigner)
+    : TfrxCustomDesigner(AOwner, AReport, APreviewDesigner) {
+  frxRegisterDesignerTexts();
+  SetCaption("Designer");
+  SetKeyPreview(true);
+  SetBounds(0, 0, 1000, 720);
+  FScrollPositions.assign(256, String());
+
+  CreateMenus();
+  CreateToolbars();
+
+  FStatusBar = new TStatusBar(this);
+  FStatusBar->SetName("StatusBar");
+  FStatusBar->SetParent(this);
+  FStatusBar->SetAlign(alBottom);
+  int widths[3] = {75, 230, 50};
+  for (int w : widths) FStatusBar->Panels()->Add()->SetWidth(w);
+  FStatusBar->Panels()->Items(1)->SetStyle(psOwnerDraw);
+  FStatusBar->Panels()->Items(2)->SetWidth(400);
+  FStatusBar->OnDrawPanel = [this](TStatusBar*, TStatusPanel* Panel, const TRect& R) { DrawStatusPanel(Panel, R); };
+
+  FObjectsTB = new TPanel(this);
+  FObjectsTB->SetName("ObjectsTB1");
+  FObjectsTB->SetParent(this);
+  FObjectsTB->SetAlign(alLeft);
+  FObjectsTB->SetWidth(31);
+  FObjectsTB->SetCaption("");
+
+  FLeftPanel = new TPanel(this);
+  FLeftPanel->SetName("LeftDockSite2");
+  FLeftPanel->SetParent(this);
+  FLeftPanel->SetAlign(alLeft);
+  FLeftPanel->SetWidth(200);
+  FLeftPanel->SetCaption("");
+
+  FRightPanel = new TPanel(this);
+  FRightPanel->SetName("RightDockSite");
+  FRightPanel->SetParent(this);
+  FRightPanel->SetAlign(alRight);
+  FRightPanel->SetWidth(150);
+  FRightPanel->SetCaption("");
+
+  FTab = new TTabControl(this);
+  FTab->SetName("Tab");
+  FTab->SetParent(this);
+  FTab->SetAlign(alClient);
+  FTab->SetMultiLine(true);
+  FTab->OnChanging = [this](TObject*, bool& Allow) { TabChanging(Allow); };
+  FTab->OnChange = [this](TObject*) { TabChange(); };
+
+  FScrollBoxPanel = new TPanel(this);
+  FScrollBoxPanel->SetName("ScrollBoxPanel");
+  FScrollBoxPanel->SetParent(FTab);
+  FScrollBoxPanel->SetAlign(alClient);
+  FScrollBoxPanel->SetBevelOuter(bvNone);
+  FScrollBoxPanel->SetCaption("");
+
+  FScrollBox = new TScrollBox(this);
+  FScrollBox->SetName("ScrollBox");
+  FScrollBox->SetParent(FScrollBoxPanel);
+  FScrollBox->SetAlign(alClient);
+  FScrollBox->SetColor(clGray);
+  FScrollBox->HorzScrollBar()->SetMargin(10);
+  FScrollBox->VertScrollBar()->SetMargin(10);
+  FScrollBox->OnMouseWheel = [this](TObject*, TShiftState, int Delta, TPoint, bool& Handled) {
+    TControlScrollBar* bar = FScrollBox->VertScrollBar();
+    bar->SetPosition(bar->Position() + (Delta > 0 ? -16 : 16));
+    Handled = true;
+  };
+
+  FCodePanel = new TPanel(this);
+  FCodePanel->SetName("CodePanel");
+  FCodePanel->SetParent(FTab);
+  FCodePanel->SetAlign(alClient);
+  FCodePanel->SetBevelOuter(bvNone);
+  FCodePanel->SetCaption("");
+  FCodePanel->SetVisible(false);
+  auto* codeTB = new TPanel(this);
+  codeTB->SetName("CodeTB");
+  codeTB->SetParent(FCodePanel);
+  codeTB->SetAlign(alTop);
+  codeTB->SetHeight(27);
+  codeTB->SetCaption("");
+  auto* langL = new TLabel(this);
+  langL->SetName("LangL");
+  langL->SetParent(codeTB);
+  langL->SetBounds(6, 6, 60, 16);
+  langL->SetCaption("Language:");
+  FLangCB = new TComboBox(this);
+  FLangCB->SetName("LangCB");
+  FLangCB->SetParent(codeTB);
+  FLangCB->SetBounds(70, 2, 120, 22);
+  FLangCB->SetStyle(csDropDownList);
+  GetScriptLanguages(FLangCB->Items());
+  FLangCB->OnChange = [this](TObject*) {
+    if (FLangCB->ItemIndex() < 0) return;
+    Report()->SetScriptLanguage(FLangCB->Items()->Strings(FLangCB->ItemIndex()));
+    FCodeWindow->SelectLanguage(Report()->ScriptLanguage());
+    MarkModified(true);
+  };
+  FCodeWindow = new TfrxSyntaxMemo(this);
+  FCodeWindow->SetName("CodeWindow");
+  FCodeWindow->SetParent(FCodePanel);
+  FCodeWindow->SetAlign(alClient);
+  FCodeWindow->SetColor(clWindow);
+  FCodeWindow->OnChangePos = [this](TObject*) {
+    if (Page() != nullptr) return;
+    FStatusPosText = Format("%d; %d", {FCodeWindow->CaretPosition().Y, FCodeWindow->CaretPosition().X});
+    FStatusSizeText.clear();
+    FStatusExtraText.clear();
+    FStatusBar->Invalidate();
+  };
+
+  BuildPalette();
+
+  FWorkspace = new TDesignerWorkspace(this);
+  FWorkspace->SetName("Workspace");
+  FWorkspace->SetParent(FScrollBox);
+  FWorkspace->SetLists(&Objects(), &SelectedObjects());
+  FWorkspace->OnModified = [this](TObject* S) { NotifyModified(S); };
+  FWorkspace->OnSelectionChange = [this](TObject* S) { NotifySelectionChanged(S); };
+  FWorkspace->OnInsertObject = [this](TObject*) { InsertObjectAt(); };
+  FWorkspace->OnEditObject = [this](TObject*) { EditSelectedObject(); };
+  FWorkspace->OnPositionChange = [this](TObject* S, const TfrxFloatRect& R) {
+    UpdatePositionText(S, R.Left, R.Top, R.Right, R.Bottom);
+  };
+
+  FInspector = new TfrxObjectInspector(this);
+  FInspector->SetName("ObjectInspector");
+  FInspector->SetParent(FLeftPanel);
+  FInspector->SetAlign(alClient);
+  FInspector->OnModified = [this](TObject* S) { NotifyModified(S); };
+  FInspector->OnSelectionChange = [this](TObject* S) { NotifySelectionChanged(S); };
+  FInspector->Show();
+
+  // The data tree and the report tree come from their own library when it is linked in.
+  if (DataTreeMaker()) FDataTree = DataTreeMaker()(this);
+  if (FDataTree != nullptr) {
+    FDataTree->SetParent(FRightPanel);
+    FDataTree->SetAlign(alClient);
+    FDataTree->Show();
+  }
+  if (ReportTreeMaker()) FReportTree = ReportTreeMaker()(this);
+  if (FReportTree != nullptr) {
+    FReportTree->SetParent(FLeftPanel);
+    FReportTree->SetAlign(alBottom);
+    FReportTree->SetHeight(200);
+    FReportTree->Show();
+  }
+
+  FUndoBuffer = std::make_unique<TfrxUndoBuffer>();
+  FClipboard = std::make_unique<TfrxClipboard>(this);
+  FSampleFormat = std::make_unique<TSampleFormat>();
+  FTimer = new TTimer(this);
+  FTimer->SetInterval(1000);
+  FTimer->SetOnTimer([this](TObject*) {
+    if (TMenuItem* paste = Command("PasteCmd")) paste->SetEnabled(FClipboard->HoldsObjects() || Page() == nullptr);
+  });
+  FTimer->SetEnabled(true);
+
+  if (IsPreviewDesigner()) {
+    FSavedDesigner = TfrxDesigner::Current();
+    FTempDesigner = std::make_unique<TfrxDesigner>();
+    FTempDesigner->Restrictions = TfrxDesignerRestrictions::FromInt(950);
+    FObjectBandB->SetEnabled(false);
+  }
+
+  frxGetResources()->ApplyToForm(this);
+  LoadSettings(false);
+  int lang = FLangCB->Items()->IndexOf(Report()->ScriptLanguage());
+  FLangCB->SetItemIndex(lang);
+  FCodeWindow->AssignLines(Report()->ScriptText());
+  FCodeWindow->SelectLanguage(Report()->ScriptLanguage());
+  FCodeWindow->SetModified(false);
+  ApplyRestrictions();
+  FUndoBuffer->PushUndoSnapshot(Report());
+  RebuildPageTabs(0);
+  UpdateCaption();
+  AddRecentFile(String());
+  if (TfrxDesigner* d = TfrxDesigner::Current(); d != nullptr && d->OnShow) d->OnShow(this);
+}
+
+TfrxDesignerForm::~TfrxDesignerForm() {
+  if (!IsPreviewDesigner()) {
+    try {
+      SaveSettings();
+    } catch (const Exception&) {
+      // A settings store that cannot be written must not keep the window from closing.
+    }
+  }
+  if (FTempDesigner) {
+    FTempDesigner.reset();
+    CurrentDesigner() = FSavedDesigner;
+  }
+  if (FTimer != nullptr) FTimer->SetEnabled(false);
+}
+
+// --- menus and tool bars ---
+
+namespace {
+
+struct TCommandDef {
+  const char* Name;
+  const char* Caption;
+  Word Key;
+  bool Ctrl;
+};
+
+}  // namespace
+
+TMenuItem* TfrxDesignerForm::Command(const String& Name) const {
+  return dynamic_cast<TMenuItem*>(const_cast<TfrxDesignerForm*>(this)->FindComponent(Name));
+}
+
+void TfrxDesignerForm::CreateMenus() {
+  FMainMenu = new TMainMenu(this);
+  FMainMenu->SetName("MainMenu");
+  auto top = [this](const char* Name, const char* Caption) {
+    auto* m = new TMenuItem(this);
+    m->SetName(Name);
+    m->SetCaption(Caption);
+    FMainMenu->Items()->Add(m);
+    return m;
+  };
+  auto add = [this](TMenuItem* Menu, const TCommandDef& D, std::function<void()> Run) {
+    auto* m = new TMenuItem(this);
+    if (D.Name[0] != 0) m->SetName(D.Name);
+    m->SetCaption(D.Caption);
+    if (D.Key != 0) m->SetShortCut(ShortCut(D.Key, D.Ctrl ? TShiftState{ssCtrl} : TShiftState{}));
+    if (Run) m->OnClick = [Run](TObject*) { Run(); };
+    Menu->Add(m);
+    return m;
+  };
+  auto sep = [this](TMenuItem* Menu, const char* Name = "") {
+    auto* m = new TMenuItem(this);
+    if (Name[0] != 0) m->SetName(Name);
+    m->SetCaption("-");
+    Menu->Add(m);
+    return m;
+  };
+
+  FFileMenu = top("FileMenu", "&File");
+  add(FFileMenu, {"NewItemCmd", "New...", 0, false}, [this] { NewReport(); });
+  add(FFileMenu, {"NewReportCmd", "New Report", 0, false}, [this] { NewReport(); });
+  add(FFileMenu, {"NewPageCmd", "New Page", 0, false}, [this] { NewPage(); });
+  add(FFileMenu, {"NewDialogCmd", "New Dialog", 0, false}, [this] { NewDialog(); });
+  sep(FFileMenu);
+  add(FFileMenu, {"OpenCmd", "Open...", 'O', true}, [this] { OpenReport(); });
+  add(FFileMenu, {"SaveCmd", "Save", 'S', true}, [this] { SaveReport(false); });
+  add(FFileMenu, {"SaveAsCmd", "Save As...", 0, false}, [this] { SaveReport(true); });
+  sep(FFileMenu);
+  add(FFileMenu, {"PreviewCmd", "Preview", 'P', true}, [this] { Preview(); });
+  add(FFileMenu, {"PageSettingsCmd", "Page Settings...", 0, false}, nullptr);
+  FSepMI11 = sep(FFileMenu, "SepMI11");
+  FSepMI4 = sep(FFileMenu, "SepMI4");
+  auto* exitItem = add(FFileMenu, {"ExitCmd", "Exit", 0, false}, [this] { Close(); });
+  exitItem->SetShortCut(ShortCut('X', TShiftState{ssAlt}));
+
+  TMenuItem* edit = top("EditMenu", "&Edit");
+  add(edit, {"UndoCmd", "Undo", 'Z', true}, [this] { Undo(); });
+  add(edit, {"RedoCmd", "Redo", 0, false}, [this] { Redo(); });
+  sep(edit);
+  add(edit, {"CutCmd", "Cut", 'X', true}, [this] { CutSelection(); });
+  add(edit, {"CopyCmd", "Copy", 'C', true}, [this] { CopySelection(); });
+  add(edit, {"PasteCmd", "Paste", 'V', true}, [this] { PasteObjects(); });
+  add(edit, {"DeleteCmd", "Delete", 0, false}, [this] { DeleteSelection(); });
+  add(edit, {"DeletePageCmd", "Delete Page", 0, false}, [this] { DeletePage(); });
+  add(edit, {"SelectAllCmd", "Select All", 'A', true}, [this] { SelectAll(); });
+  add(edit, {"GroupCmd", "Group", 0, false}, [this] { FWorkspace->GroupSelected(); });
+  add(edit, {"UngroupCmd", "Ungroup", 0, false}, [this] { FWorkspace->UngroupSelected(); });
+  add(edit, {"EditCmd", "Edit...", 0, false}, [this] { FWorkspace->EditSelected(); });
+  sep(edit);
+  add(edit, {"BringToFrontCmd", "Bring to Front", 0, false}, [this] { BringToFront(); });
+  add(edit, {"SendToBackCmd", "Send to Back", 0, false}, [this] { SendToBack(); });
+
+  TMenuItem* report = top("ReportMenu", "&Report");
+  add(report, {"ReportDataMI", "Data...", 0, false}, nullptr);
+  add(report, {"VariablesCmd", "Variables...", 0, false}, nullptr);
+  add(report, {"ReportStylesMI", "Styles...", 0, false}, nullptr);
+  add(report, {"ReportSettingsMI", "Options...", 0, false}, nullptr);
+
+  TMenuItem* view = top("ViewMenu", "&View");
+  add(view, {"ToolbarsMI", "Toolbars", 0, false}, nullptr);
+
+  TMenuItem* help = top("HelpMenu", "&Help");
+  add(help, {"HelpContentsMI", "Help Contents...", VK_F1, false}, nullptr);
+  sep(help);
+  add(help, {"AboutMI", "About PageForge...", 0, false}, nullptr);
+  SetMenu(FMainMenu);
+
+  FBandsPopup = new TPopupMenu(this);
+  FBandsPopup->SetName("BandsPopup");
+  static const char* const kBandItems[18][2] = {
+      {"ReportTitleMI", "Report Title"},   {"ReportSummaryMI", "Report Summary"}, {"PageHeaderMI", "Page Header"},
+      {"PageFooterMI", "Page Footer"},     {"HeaderMI", "Header"},                {"FooterMI", "Footer"},
+      {"MasterDataMI", "Master Data"},     {"DetailDataMI", "Detail Data"},       {"SubdetailDataMI", "Subdetail Data"},
+      {"Data4levelMI", "Data 4th level"},  {"Data5levelMI", "Data 5th level"},    {"Data6levelMI", "Data 6th level"},
+      {"GroupHeaderMI", "Group Header"},   {"GroupFooterMI", "Group Footer"},     {"ChildMI", "Child"},
+      {"ColumnHeaderMI", "Column Header"}, {"ColumnFooterMI", "Column Footer"},   {"OverlayMI", "Overlay"}};
+  for (int i = 0; i < 18; ++i) {
+    auto* m = new TMenuItem(this);
+    m->SetName(kBandItems[i][0]);
+    m->SetCaption(kBandItems[i][1]);
+    m->SetTag(i);
+    m->OnClick = [this, i](TObject*) { InsertBand(i); };
+    FBandsPopup->Items()->Add(m);
+  }
+  auto* bandSep = new TMenuItem(this);
+  bandSep->SetCaption("-");
+  FBandsPopup->Items()->Add(bandSep);
+  auto* vertical = new TMenuItem(this);
+  vertical->SetCaption("Vertical bands");
+  FBandsPopup->Items()->Add(vertical);
+  static const int kVertical[8] = {4, 5, 6, 7, 8, 12, 13, 14};
+  for (int k : kVertical) {
+    auto* m = new TMenuItem(this);
+    m->SetCaption(kBandItems[k][1]);
+    m->SetTag(100 + k);
+    m->OnClick = [this, k](TObject*) { InsertBand(100 + k); };
+    vertical->Add(m);
+  }
+  FObjectsPopup = new TPopupMenu(this);
+  FObjectsPopup->SetName("ObjectsPopup");
+}
+
+void TfrxDesignerForm::CreateToolbars() {
+  FStandardTB = new TPanel(this);
+  FStandardTB->SetName("StandardTB");
+  FStandardTB->SetParent(this);
+  FStandardTB->SetAlign(alTop);
+  FStandardTB->SetHeight(27);
+  FStandardTB->SetCaption("");
+  int x = 2;
+  auto button = [this, &x](const char* Name, const char* Text, const char* Cmd) {
+    auto* b = new TSpeedButton(this);
+    b->SetName(Name);
+    b->SetParent(FStandardTB);
+    b->SetBounds(x, 2, 23, 23);
+    b->SetCaption(Text);
+    b->SetFlat(true);
+    String cmd = Cmd;
+    b->OnClick = [this, cmd](TObject*) {
+      if (TMenuItem* m = Command(cmd); m != nullptr && m->Enabled()) m->Click();
+    };
+    x += 23;
+  };
+  button("NewB", "N", "NewReportCmd");
+  button("OpenB", "O", "OpenCmd");
+  button("SaveB", "S", "SaveCmd");
+  button("PreviewB", "P", "PreviewCmd");
+  x += 8;
+  button("NewPageB", "+", "NewPageCmd");
+  button("DeletePageB", "-", "DeletePageCmd");
+  x += 8;
+  button("CutB", "X", "CutCmd");
+  button("CopyB", "C", "CopyCmd");
+  button("PasteB", "V", "PasteCmd");
+  x += 8;
+  button("UndoB", "<", "UndoCmd");
+  button("RedoB", ">", "RedoCmd");
+  x += 8;
+  FScaleCB = new TComboBox(this);
+  FScaleCB->SetName("ScaleCB");
+  FScaleCB->SetParent(FStandardTB);
+  FScaleCB->SetBounds(x, 2, 90, 22);
+  for (const char* s : {"25%", "50%", "75%", "100%", "150%", "200%", "Page width", "Whole page"})
+    FScaleCB->Items()->Add(s);
+  FScaleCB->OnChange = [this](TObject*) {
+    int i = FScaleCB->ItemIndex();
+    auto* page = dynamic_cast<TfrxReportPage*>(Page());
+    if (i == 6 && page != nullptr) {
+      SetScale(RoundEven((FScrollBox->Width() - 40) / (page->PaperWidth() * 96 / 25.4) * 100) / 100.0);
+    } else if (i == 7 && page != nullptr) {
+      double w = FScrollBox->Width() - 20, h = FScrollBox->Height() - 20;
+      double pw = RoundEven(page->PaperWidth() * 96 / 25.4), ph = RoundEven(page->PaperHeight() * 96 / 25.4);
+      SetScale((h / ph > w / pw ? RoundEven(w / pw * 100) : RoundEven(h / ph * 100)) / 100.0);
+    } else if (i >= 0 && i < 6) {
+      ApplyScaleText(FScaleCB->Items()->Strings(i));
+    }
+  };
+}
+
+void TfrxDesignerForm::BuildPalette() {
+  int y = 2;
+  auto fixed = [this, &y](const char* Name, const char* Text, int Tag) {
+    auto* b = new TSpeedButton(this);
+    b->SetName(Name);
+    b->SetParent(FObjectsTB);
+    b->SetBounds(1, y, 29, 29);
+    b->SetCaption(Text);
+    b->SetGroupIndex(1);
+    b->SetFlat(true);
+    b->SetTag(Tag);
+    y += 29;
+    return b;
+  };
+  FToolButtons[0] = fixed("ObjectSelectB", "↖", 0);
+  FToolButtons[1] = fixed("HandToolB", "✋", 1000);
+  FToolButtons[2] = fixed("ZoomToolB", "🔍", 1000);
+  FToolButtons[3] = fixed("TextToolB", "A", 1000);
+  FToolButtons[4] = fixed("FormatToolB", "¶", 1000);
+  FToolButtons[0]->SetDown(true);
+  for (int i = 0; i < 5; ++i) FToolButtons[i]->OnClick = [this](TObject*) {
+    Byte tool = 0;
+    for (Byte t = 1; t < 5; ++t)
+      if (FToolButtons[t]->Down()) tool = t;
+    SelectTool(tool);
+  };
+  y += 6;
+  FObjectBandB = new TSpeedButton(this);
+  FObjectBandB->SetName("ObjectBandB");
+  FObjectBandB->SetParent(FObjectsTB);
+  FObjectBandB->SetBounds(1, y, 29, 29);
+  FObjectBandB->SetCaption("≡");
+  FObjectBandB->SetFlat(true);
+  FObjectBandB->SetTag(1000);
+  FObjectBandB->OnClick = [this](TObject*) {
+    if (Page() == nullptr) return;
+    // Bands that exist once per page are offered only while the page has none.
+    static const int kOnce[6] = {0, 1, 2, 3, 15, 16};
+    for (int k : kOnce) {
+      TClass c = frxBandClasses()[k];
+      bool present = std::any_of(Page()->Objects().begin(), Page()->Objects().end(),
+                                 [c](TfrxComponent* o) { return o->ClassType() == c; });
+      FBandsPopup->Items()->Items(k)->SetEnabled(!present);
+    }
+    TPoint p = FObjectBandB->ClientToScreen({FObjectBandB->Width(), 0});
+    FBandsPopup->Popup(p.X, p.Y);
+  };
+  y += 29;
+
+  TfrxObjectCollection* reg = RegisteredObjects();
+  auto addButton = [this, &y, reg](int Index) {
+    TfrxObjectItem* item = reg->Items(Index);
+    auto* b = new TSpeedButton(this);
+    b->SetParent(FObjectsTB);
+    b->SetBounds(1, y, 29, 29);
+    b->SetGroupIndex(1);
+    b->SetFlat(true);
+    b->SetTag(Index);
+    String hint = !item->HintKey.empty() ? frxResString(item->HintKey) : String();
+    if (hint.empty() && item->ObjectClass != nullptr) hint = item->ObjectClass->Name;
+    if (hint.empty()) hint = item->Category;
+    b->SetHint(hint);
+    b->SetShowHint(true);
+    b->SetCaption(hint.substr(0, std::min<size_t>(hint.size(), 3)));
+    b->OnClick = [this, Index](TObject*) { PaletteClick(Index); };
+    FPaletteButtons.push_back(b);
+    y += 29;
+  };
+  for (int i = 0; i < reg->Count(); ++i)
+    if (reg->Items(i)->ObjectClass != nullptr && reg->Items(i)->Category.empty()) addButton(i);
+  for (int i = 0; i < reg->Count(); ++i) {
+    TfrxObjectItem* item = reg->Items(i);
+    if (item->ObjectClass != nullptr) continue;
+    bool used = false;
+    for (int j = 0; j < reg->Count() && !used; ++j)
+      used = reg->Items(j)->ObjectClass != nullptr && reg->Items(j)->Category == item->Category;
+    if (used) addButton(i);
+  }
+}
+
+void TfrxDesignerForm::UpdatePalette() {
+  FToolButtons[0]->SetDown(true);
+  SelectTool(0);
+  TfrxObjectCollection* reg = RegisteredObjects();
+  bool dialog = Page() != nullptr && !IsReportPage(Page());
+  bool dmp = IsDMPPage(Page());
+  auto firstOfCategory = [reg](const String& Category) -> TClass {
+    for (int j = 0; j < reg->Count(); ++j)
+      if (reg->Items(j)->ObjectClass != nullptr && reg->Items(j)->Category == Category) return reg->Items(j)->ObjectClass;
+    return nullptr;
+  };
+  for (int t = 1; t < 5; ++t) FToolButtons[t]->SetVisible(!dialog);
+  FObjectBandB->SetVisible(!dialog);
+  for (TSpeedButton* b : FPaletteButtons) {
+    TfrxObjectItem* item = reg->Items(b->Tag());
+    TClass c = item->ObjectClass;
+    bool isDialogItem = c != nullptr ? c->InheritsFrom(TfrxDialogControl::StaticClass())
+                                     : ClassIsDialogItem(firstOfCategory(item->Category));
+    bool visible = dialog == isDialogItem;
+    if (dmp && (c == TfrxMemoView::StaticClass() || c == TfrxSysMemoView::StaticClass() ||
+                c == TfrxLineView::StaticClass() || c == TfrxPictureView::StaticClass() || item->Category == "Draw"))
+      visible = false;
+    if (!dmp && (c == TfrxDMPMemoView::StaticClass() || c == TfrxDMPLineView::StaticClass())) visible = false;
+    b->SetVisible(visible);
+  }
+  // The visible buttons close ranks under the fixed ones.
+  int y = FObjectBandB->Top() + 29;
+  for (TSpeedButton* b : FPaletteButtons)
+    if (b->Visible()) {
+      b->SetTop(y);
+      y += 29;
+    }
+}
+
+void TfrxDesignerForm::SelectTool(Byte Tool) {
+  FWorkspace->SetToolMode(Tool);
+  FWorkspace->BeginInsertion(nullptr, 0, 0, 0);
+}
+
+void TfrxDesignerForm::PaletteClick(int Index) {
+  SelectTool(0);
+  if (Page() == nullptr) return;
+  TfrxObjectCollection* reg = RegisteredObjects();
+  if (Index < 0 || Index >= reg->Count()) return;
+  TfrxObjectItem* item = reg->Items(Index);
+  if (item->ObjectClass != nullptr) {
+    double w = 28, h = 28;
+    if (!item->ObjectClass->InheritsFrom(TfrxDialogComponent::StaticClass())) {
+      std::unique_ptr<TObject> probe(item->ObjectClass->Create(nullptr));
+      auto* c = dynamic_cast<TfrxComponent*>(probe.get());
+      w = c != nullptr ? c->Width() : 0;
+      h = c != nullptr ? c->Height() : 0;
+      if (w == 0 && h == 0) DefaultInsertSize(w, h);
+    }
+    FWorkspace->BeginInsertion(item->ObjectClass, item->Kind, w, h);
+    return;
+  }
+  // A category: its objects in a menu beside the button.
+  FObjectsPopup->Items()->Clear();
+  for (int j = 0; j < reg->Count(); ++j) {
+    TfrxObjectItem* o = reg->Items(j);
+    if (o->ObjectClass == nullptr || o->Category != item->Category) continue;
+    if (IsDMPPage(Page()) && String(o->ObjectClass->Name) != "TfrxCrossView" &&
+        String(o->ObjectClass->Name) != "TfrxDBCrossView")
+      continue;
+    auto* m = new TMenuItem(FObjectsPopup);
+    String caption = !o->HintKey.empty() ? frxResString(o->HintKey) : String(o->ObjectClass->Name);
+    m->SetCaption(caption);
+    m->SetTag(j);
+    m->OnClick = [this, j](TObject*) { PaletteClick(j); };
+    FObjectsPopup->Items()->Add(m);
+  }
+  for (TSpeedButton* b : FPaletteButtons)
+    if (b->Tag() == Index) {
+      TPoint p = b->ClientToScreen({b->Width(), 0});
+      FObjectsPopup->Popup(p.X, p.Y);
+      break;
+    }
+}
+
+void TfrxDesignerForm::InsertObjectAt() {
+  TfrxFloatRect r = FWorkspace->InsertRect();
+  TClass cls = FWorkspace->InsertClass();
+  if (!IsAllowed(drDontInsertObject) || r.Top < 0) {
+    FWorkspace->BeginInsertion(nullptr, 0, 0, 0);
+    FToolButtons[0]->SetDown(true);
+    return;
+  }
+  if (cls == nullptr || (r.Right == 0 && r.Bottom == 0) || Page() == nullptr) return;
+  TfrxComponent* obj = TfrxComponent::CreateForDesign(cls, Page());
+  if (obj == nullptr) return;
+  obj->CreateUniqueName();
+  obj->SetBounds(r.Left, r.Top, r.Right, r.Bottom);
+  if (dynamic_cast<TfrxCustomLineView*>(obj) != nullptr) {
+    FWorkspace->BeginInsertion(cls, FWorkspace->InsertKind(), 0, 0);
+  } else if (!FToolButtons[3]->Down()) {
+    FWorkspace->BeginInsertion(nullptr, 0, 0, 0);
+    FToolButtons[0]->SetDown(true);
+  }
+  if (auto* memo = dynamic_cast<TfrxMemoView*>(obj)) FSampleFormat->ApplyTo(memo);
+  Objects().push_back(obj);
+  SelectedObjects().assign(1, obj);
+  if (auto* sub = dynamic_cast<TfrxSubreport*>(obj)) {
+    if (IsAllowed(drDontCreatePage) && !IsPreviewDesigner()) {
+      LockViews();
+      auto* page = new TfrxReportPage(Report());
+      page->CreateUniqueName();
+      page->ResetToDefaults();
+    }
+    sub->SetPage(dynamic_cast<TfrxReportPage*>(Report()->GetPage(Report()->PagesCount() - 1)));
+    RebuildPageTabs(Report()->PagesCount() - 1);
+    MarkModified(true);
+  } else {
+    MarkModified(true);
+    NotifySelectionChanged(this);
+    if (EditAfterInsert && !IsDialogObject(obj)) EditSelectedObject();
+  }
+  FWorkspace->BringToFront();
+}
+
+void TfrxDesignerForm::InsertBand(int Tag) {
+  if (Page() == nullptr) return;
+  const auto& classes = frxBandClasses();
+  int k = Tag % 100;
+  if (k < 0 || k >= static_cast<int>(classes.size())) return;
+  auto* band = dynamic_cast<TfrxBand*>(TfrxComponent::CreateForDesign(classes[k], Page()));
+  if (band == nullptr) return;
+  band->CreateUniqueName();
+  if (Tag >= 100) band->SetVertical(true);
+  double h = DefaultBandHeight();
+  if (!band->Vertical()) {
+    double top = 10000;
+    if (FWorkspace->FreeBands) {
+      double bottom = 0;
+      for (TfrxComponent* c : Page()->Objects())
+        if (auto* b = dynamic_cast<TfrxBand*>(c); b != nullptr && b != band)
+          bottom = std::max(bottom, b->Top() + b->Height());
+      double gy = FWorkspace->GridY;
+      top = std::round(std::round((bottom + FWorkspace->BandCaptionHeight() + 4) / gy) * gy * 1e8) / 1e8;
+    }
+    band->SetTop(top);
+    band->SetHeight(h);
+  } else {
+    band->SetLeft(h);
+    band->SetWidth(h);
+  }
+  Objects().push_back(band);
+  SelectedObjects().assign(1, band);
+  MarkModified(true);
+  NotifySelectionChanged(this);
+  FToolButtons[0]->SetDown(true);
+  SelectTool(0);
+  if (EditAfterInsert) EditSelectedObject();
+}
+
+// --- designer operations ---
+
+bool TfrxDesignerForm::IsAllowed(TfrxDesignerRestriction Restriction) const {
+  TfrxDesigner* d = TfrxDesigner::Current();
+  return d == nullptr || !d->Restrictions.Contains(Restriction);
+}
+
+void TfrxDesignerForm::ApplyRestrictions() {
+  struct TRule {
+    const char* Name;
+    TfrxDesignerRestriction R;
+  };
+  static const TRule kRules[] = {
+      {"NewItemCmd", drDontCreateReport},      {"NewReportCmd", drDontCreateReport},
+      {"NewPageCmd", drDontCreatePage},        {"NewDialogCmd", drDontCreatePage},
+      {"OpenCmd", drDontLoadReport},           {"SaveCmd", drDontSaveReport},
+      {"SaveAsCmd", drDontSaveReport},         {"PreviewCmd", drDontPreviewReport},
+      {"PageSettingsCmd", drDontChangePageOptions}, {"DeletePageCmd", drDontDeletePage},
+      {"VariablesCmd", drDontEditVariables},   {"ReportDataMI", drDontEditReportData},
+      {"ReportStylesMI", drDontChangeReportOptions}, {"ReportSettingsMI", drDontChangeReportOptions}};
+  for (const TRule& r : kRules)
+    if (TMenuItem* m = Command(r.Name)) m->SetEnabled(IsAllowed(r.R));
+}
+
+void TfrxDesignerForm::MarkModified(bool Value) {
+  TfrxCustomDesigner::MarkModified(Value);
+  Report()->ScriptText()->Assign(FCodeWindow->FlushLines());
+  FUndoBuffer->PushUndoSnapshot(Report());
+  FUndoBuffer->ClearRedoList();
+  if (TMenuItem* save = Command("SaveCmd")) save->SetEnabled(Modified() && IsAllowed(drDontSaveReport));
+  TObject* by = ModifiedBy;
+  if (by != this) UpdateControls();
+  if (by == FInspector && !SelectedObjects().empty() &&
+      (SelectedObjects().front() == Page() || dynamic_cast<TfrxSubreport*>(SelectedObjects().front()) != nullptr))
+    RebuildPageTabs(PageIndex(Page()));
+  if (by != FWorkspace && Page() != nullptr) {
+    FWorkspace->LayoutBands();
+    FWorkspace->Invalidate();
+  }
+  if (by != FInspector) FInspector->Refresh();
+  ModifiedBy = nullptr;
+}
+
+void TfrxDesignerForm::NotifyModified(TObject* Source) {
+  ModifiedBy = Source;
+  MarkModified(true);
+}
+
+void TfrxDesignerForm::NotifySelectionChanged(TObject* Source) {
+  if (Source != FWorkspace) {
+    FWorkspace->Invalidate();
+    FWorkspace->RefreshAndNotify();
+  }
+  if (Source != FInspector) FInspector->ShowObjects(Objects());
+  UpdateControls();
+}
+
+void TfrxDesignerForm::ReloadPageObjects() {
+  Objects() = Page()->AllObjects();
+  Objects().push_back(Report());
+  Objects().push_back(Page());
+  SelectedObjects().assign(1, Page());
+  FWorkspace->SetPage(Page());
+  FWorkspace->ResumeObjectPaint();
+  FWorkspace->LayoutBands();
+  FInspector->ShowObjects(Objects());
+  NotifySelectionChanged(this);
+}
+
+TStrings* TfrxDesignerForm::ScriptLines() {
+  TStrings* lines = FCodeWindow->FlushLines();
+  Report()->ScriptText()->Assign(lines);
+  return lines;
+}
+
+bool TfrxDesignerForm::EditExpression(String& Expr) {
+  if (!ExpressionEditorMaker()) {
+    Expr.clear();
+    return false;
+  }
+  String text = Expr;
+  bool ok = ExpressionEditorMaker()(this, text);
+  Expr = ok ? text : String();
+  return ok;
+}
+
+void TfrxDesignerForm::LockViews() {
+  Objects().clear();
+  SelectedObjects().clear();
+  FWorkspace->SuspendObjectPaint();
+  FWorkspace->BeginInsertion(nullptr, 0, 0, 0);
+  FInspector->ShowObjects({});
+}
+
+int TfrxDesignerForm::PageIndex(TfrxPage* APage) const {
+  for (int i = 0; i < Report()->PagesCount(); ++i)
+    if (Report()->GetPage(i) == APage) return i;
+  return -1;
+}
+
+void TfrxDesignerForm::RebuildPageTabs(int Index) {
+  FRebuildingTabs = true;
+  FTab->Tabs()->BeginUpdate();
+  FTab->Tabs()->Clear();
+  FTab->Tabs()->Add(frxResString("dsCode"));
+  for (int i = 0; i < Report()->PagesCount(); ++i) {
+    TfrxPage* p = Report()->GetPage(i);
+    String caption;
+    if (TfrxSubreport* s = SubreportOf(Report(), p)) caption = s->Name();
+    else if (!p->Name().empty()) caption = p->Name();
+    else caption = frxResString("dsPage") + IntToStr(i + 1);
+    FTab->Tabs()->Add(caption);
+  }
+  FTab->Tabs()->EndUpdate();
+  FRebuildingTabs = false;
+  if (Index == -1) SetPage(nullptr);
+  else if (Index >= 0 && Index < Report()->PagesCount()) SetPage(Report()->GetPage(Index));
+  else if (Report()->PagesCount() > 0) SetPage(Report()->GetPage(0));
+  else SetPage(nullptr);
+}
+
+void TfrxDesignerForm::SetPage(TfrxPage* Value) {
+  TfrxCustomDesigner::SetPage(Value);
+  int index = Value != nullptr ? PageIndex(Value) + 1 : 0;
+  FRebuildingTabs = true;
+  FTab->SetTabIndex(index);
+  FRebuildingTabs = false;
+  FScrollBoxPanel->SetVisible(Value != nullptr);
+  FCodePanel->SetVisible(Value == nullptr);
+  UpdatePalette();
+  if (Value == nullptr) {
+    Objects().clear();
+    SelectedObjects().clear();
+    FWorkspace->SetPage(nullptr);
+    UpdateControls();
+    if (Visible()) FCodeWindow->SetFocus();
+    return;
+  }
+  if (IsReportPage(Value)) {
+    FWorkspace->SetParent(FScrollBox);
+    FWorkspace->SetScale(FScale);
+    SetUnits(IsDMPPage(Value) ? 3 : PreferredUnits);
+    ApplyPageGeometry();
+  } else {
+    // A dialog page is designed at its form's size and in pixels.
+    SetUnits(2);
+    FWorkspace->SetParent(FScrollBox);
+    FWorkspace->SetGridType(3);
+    FWorkspace->GridX = FWorkspace->GridY = GridSizes[3];
+    FWorkspace->SetScale(1);
+    FWorkspace->SetPageGeometry(RoundEven(Value->Width()), RoundEven(Value->Height()), TRect());
+    FWorkspace->SetOrigin({10, 10});
+  }
+  ReloadPageObjects();
+  if (index >= 1 && index <= 254 && !FScrollPositions[index].empty()) {
+    const String& s = FScrollPositions[index];
+    size_t colon = s.find(':');
+    if (colon != String::npos) {
+      FScrollBox->VertScrollBar()->SetPosition(StrToIntDef(s.substr(colon + 1), 0));
+      FScrollBox->HorzScrollBar()->SetPosition(StrToIntDef(s.substr(0, colon), 0));
+    }
+  }
+}
+
+void TfrxDesignerForm::ApplyPageGeometry() {
+  auto* page = dynamic_cast<TfrxReportPage*>(Page());
+  if (page == nullptr) return;
+  FScrollBox->HorzScrollBar()->SetPosition(0);
+  FScrollBox->VertScrollBar()->SetPosition(0);
+  FWorkspace->SetOrigin({10, 10});
+  double h = page->PaperHeight() * (page->LargeDesignHeight() ? 5 : 1);
+  auto px = [](double Mm) { return RoundEven(Mm * 96 / 25.4); };
+  FWorkspace->SetPageGeometry(px(page->PaperWidth()), px(h),
+                              Rect(px(page->LeftMargin()), px(page->TopMargin()), px(page->RightMargin()),
+                                   px(page->BottomMargin())));
+}
+
+void TfrxDesignerForm::StoreScrollPosition() {
+  int i = FTab->TabIndex();
+  if (i >= 1 && i <= 254)
+    FScrollPositions[i] = IntToStr(FScrollBox->HorzScrollBar()->Position()) + ":" +
+                          IntToStr(FScrollBox->VertScrollBar()->Position());
+}
+
+void TfrxDesignerForm::TabChanging(bool& AllowChange) {
+  if (FRebuildingTabs) return;
+  if (IsPreviewDesigner()) {
+    AllowChange = false;
+    return;
+  }
+  if (FTab->TabIndex() == 0 && FCodeWindow->Modified()) {
+    MarkModified(true);
+    FCodeWindow->SetModified(false);
+  }
+  StoreScrollPosition();
+}
+
+void TfrxDesignerForm::TabChange() {
+  if (FRebuildingTabs) return;
+  int i = FTab->TabIndex();
+  SetPage(i <= 0 ? nullptr : Report()->GetPage(i - 1));
+}
+
+void TfrxDesignerForm::ReloadReportView() {
+  if (Report()->PagesCount() == 0) ClearToOnePage();
+  FLangCB->SetItemIndex(FLangCB->Items()->IndexOf(Report()->ScriptLanguage()));
+  FCodeWindow->AssignLines(Report()->ScriptText());
+  FCodeWindow->SelectLanguage(Report()->ScriptLanguage());
+  FCodeWindow->SetModified(false);
+  RebuildPageTabs(0);
+  AddRecentFile(Report()->FileName());
+  UpdateCaption();
+  FUndoBuffer->ClearUndoList();
+  MarkModified(false);
+}
+
+void TfrxDesignerForm::ClearToOnePage() {
+  Report()->Clear();
+  auto* page = new TfrxReportPage(Report());
+  page->ResetToDefaults();
+  page->SetName("Page1");
+}
+
+void TfrxDesignerForm::RefreshDataTree() {}
+
+void TfrxDesignerForm::RefreshPage() { FWorkspace->Invalidate(); }
+
+// --- units, zoom, status ---
+
+void TfrxDesignerForm::SetUnits(Byte Value) {
+  if (Value > 3) Value = 0;
+  FUnits = Value;
+  static const char* const kKeys[4] = {"dsCm", "dsInch", "dsPix", "dsChars"};
+  FStatusBar->Panels()->Items(0)->SetText(frxResString(kKeys[Value]));
+  switch (Value) {
+    case 0:
+      FWorkspace->SetGridType(1);
+      FWorkspace->GridX = FWorkspace->GridY = GridSizes[0] * 37.7953;
+      break;
+    case 1:
+      FWorkspace->SetGridType(2);
+      FWorkspace->GridX = FWorkspace->GridY = GridSizes[1] * 96;
+      break;
+    case 2:
+      FWorkspace->SetGridType(0);
+      FWorkspace->GridX = FWorkspace->GridY = GridSizes[2];
+      break;
+    default:
+      FWorkspace->SetGridType(4);
+      FWorkspace->GridX = 9.6;
+      FWorkspace->GridY = 17;
+  }
+  if (Page() != nullptr) FWorkspace->LayoutBands();
+  if (!SelectedObjects().empty()) NotifySelectionChanged(this);
+}
+
+void TfrxDesignerForm::SetScale(double Value) {
+  if (Value == 0) Value = 1;
+  if (Value > 20) Value = 20;
+  FScale = Value;
+  FWorkspace->SetScale(Value);
+  FScaleCB->SetText(IntToStr(RoundEven(Value * 100)) + "%");
+  ApplyPageGeometry();
+}
+
+void TfrxDesignerForm::ApplyScaleText(const String& Text) {
+  String s = Text;
+  size_t p = s.find('%');
+  if (p != String::npos) s[p] = ' ';
+  s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+  if (s.empty()) return;
+  double n = frxStrToFloat(s);
+  SetScale(n / 100);
+  FScaleCB->SetText(s + "%");
+}
+
+void TfrxDesignerForm::DefaultInsertSize(double& Width, double& Height) const {
+  static const double kSizes[4][2] = {{94.48825, 18.89765}, {96, 19.2}, {80, 16}, {96, 17}};
+  Width = kSizes[FUnits][0];
+  Height = kSizes[FUnits][1];
+}
+
+double TfrxDesignerForm::DefaultBandHeight() const {
+  static const double kHeights[4] = {22.67718, 28.8, 20, 17};
+  return kHeights[FUnits];
+}
+
+double TfrxDesignerForm::MmToUnits(double Value, bool Horizontal) const {
+  switch (FUnits) {
+    case 0: return Value / 10;
+    case 1: return Value / 25.4;
+    case 2: return Value * 96 / 25.4;
+    default: return std::nearbyint(Value * 3.77953 / (Horizontal ? 9.6 : 17));
+  }
+}
+
+double TfrxDesignerForm::UnitsToMm(double Value, bool Horizontal) const {
+  switch (FUnits) {
+    case 0: return Value * 10;
+    case 1: return Value * 25.4;
+    case 2: return Value / 96 * 25.4;
+    default: return std::nearbyint(Value) * (Horizontal ? 9.6 : 17) / 3.77953;
+  }
+}
+
+void TfrxDesignerForm::UpdatePositionText(TObject*, double Left, double Top, double Width, double Height) {
+  double fx = 1, fy = 1;
+  switch (FUnits) {
+    case 0: fx = fy = 2.54 / 96; break;
+    case 1: fx = fy = 1.0 / 96; break;
+    case 2: break;
+    default: fx = 1 / 9.6; fy = 1.0 / 17;
+  }
+  Byte mode = FWorkspace->Mode();
+  Left *= fx;
+  Top *= fy;
+  if (mode != dmScale) {
+    Width *= fx;
+    Height *= fy;
+  }
+  if (FUnits == 3) {
+    Left = std::trunc(Left);
+    Top = std::trunc(Top);
+    Width = std::trunc(Width);
+    Height = std::trunc(Height);
+  }
+  FStatusPosText.clear();
+  FStatusSizeText.clear();
+  FStatusExtraText.clear();
+  auto pair = [](double A, double B) { return FormatFloat("0.00", A) + "; " + FormatFloat("0.00", B); };
+  if (mode == dmInsertObject || mode == dmMove || mode == dmSize || mode == dmSizeBand || mode == dmInsertLine) {
+    FStatusPosText = pair(Left, Top);
+    FStatusSizeText = pair(Width, Height);
+  } else if (mode == dmScale) {
+    FStatusPosText = pair(Left, Top);
+    FStatusExtraText = "%" + FormatFloat("0.00", Width * 100) + "; %" + FormatFloat("0.00", Height * 100);
+  } else if (!SelectedObjects().empty() && SelectedObjects().front() == Page()) {
+    FStatusPosText = pair(Left, Top);
+  } else {
+    FStatusPosText = pair(Left, Top);
+    FStatusSizeText = pair(Width, Height);
+  }
+  FStatusBar->Invalidate();
+}
+
+void TfrxDesignerForm::DrawStatusPanel(TStatusPanel*, const TRect& R) {
+  TCanvas* c = FStatusBar->Canvas();
+  c->Brush()->SetColor(clBtnFace);
+  c->FillRect(R);
+  c->Font()->SetColor(clBlack);
+  if (!FStatusPosText.empty()) c->TextOut(R.Left + 20, R.Top + 1, FStatusPosText);
+  if (!FStatusSizeText.empty()) c->TextOut(R.Left + 130, R.Top + 1, FStatusSizeText);
+  if (!FStatusExtraText.empty()) c->TextOut(R.Left + 110, R.Top + 1, FStatusExtraText);
+}
+
+void TfrxDesignerForm::UpdateControls() {
+  FUpdatingControls = true;
+  int n = FWorkspace->SelectedCount();
+  TfrxComponent* first = SelectedObjects().empty() ? nullptr : SelectedObjects().front();
+  bool pageShown = Page() != nullptr;
+  bool objects = n > 0 && pageShown && first != Page();
+  auto enable = [this](const char* Name, bool On) {
+    if (TMenuItem* m = Command(Name)) m->SetEnabled(On);
+  };
+  enable("UndoCmd", Page() == nullptr || (FUndoBuffer->UndoSnapshotCount() > 1 && !IsPreviewDesigner()));
+  enable("RedoCmd", FUndoBuffer->RedoSnapshotCount() > 0 && pageShown);
+  enable("CutCmd", !pageShown || objects);
+  enable("CopyCmd", !pageShown || objects);
+  enable("PasteCmd", FClipboard->HoldsObjects() || !pageShown);
+  enable("PageSettingsCmd", IsReportPage(Page()) && IsAllowed(drDontChangePageOptions));
+  enable("DeletePageCmd", Report()->PagesCount() > 1 && pageShown && IsAllowed(drDontDeletePage));
+  enable("SaveCmd", Modified() && IsAllowed(drDontSaveReport));
+  enable("DeleteCmd", objects);
+  enable("BringToFrontCmd", objects);
+  enable("SendToBackCmd", objects);
+  enable("GroupCmd", objects && first != Report());
+  enable("UngroupCmd", objects && first != Report());
+  enable("SelectAllCmd", Objects().size() > 2 && pageShown);
+  enable("EditCmd", n == 1 && pageShown);
+  FScaleCB->SetEnabled(IsReportPage(Page()));
+  for (int t = 1; t < 4; ++t) FToolButtons[t]->SetEnabled(IsReportPage(Page()));
+  FToolButtons[4]->SetEnabled(n == 1 && pageShown && dynamic_cast<TfrxMemoView*>(first) != nullptr);
+
+  // The selected object described in the third panel.
+  String descr;
+  if (n == 1 && first != nullptr) {
+    descr = first->Name();
+    if (auto* view = dynamic_cast<TfrxView*>(first); view != nullptr && !view->DataField().empty()) {
+      descr += ": " + Report()->GetAlias(view->DataSet()) + ".\"" + view->DataField() + "\"";
+    } else if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(first)) {
+      descr += ": " + memo->Text().substr(0, 128);
+    } else if (auto* data = dynamic_cast<TfrxDataBand*>(first); data != nullptr && data->DataSet() != nullptr) {
+      descr += ": " + Report()->GetAlias(data->DataSet());
+    } else if (auto* group = dynamic_cast<TfrxGroupHeader*>(first)) {
+      descr += ": " + group->Condition();
+    }
+  }
+  FStatusBar->Panels()->Items(2)->SetText(descr);
+  FUpdatingControls = false;
+}
+
+// --- editing ---
+
+void TfrxDesignerForm::Undo() {
+  if (IsPreviewDesigner()) return;
+  if (Page() == nullptr) {
+    FCodeWindow->UndoEdit();
+    return;
+  }
+  if (FUndoBuffer->UndoSnapshotCount() < 2) return;
+  int index = PageIndex(Page());
+  LockViews();
+  ScriptLines();
+  FUndoBuffer->PushRedoSnapshot(Report());
+  FUndoBuffer->RestoreUndo(Report());
+  FCodeWindow->AssignLines(Report()->ScriptText());
+  RebuildPageTabs(index);
+}
+
+void TfrxDesignerForm::Redo() {
+  if (IsPreviewDesigner() || FUndoBuffer->RedoSnapshotCount() == 0) return;
+  int index = PageIndex(Page());
+  LockViews();
+  FUndoBuffer->RestoreRedo(Report());
+  FUndoBuffer->PushUndoSnapshot(Report());
+  FCodeWindow->AssignLines(Report()->ScriptText());
+  RebuildPageTabs(index);
+}
+
+void TfrxDesignerForm::CopySelection() {
+  if (Page() == nullptr) {
+    FCodeWindow->CopyToClipboard();
+    return;
+  }
+  if (FWorkspace->SelectedCount() == 0) return;
+  FClipboard->CopySelection();
+  UpdateControls();
+}
+
+void TfrxDesignerForm::CutSelection() {
+  if (Page() == nullptr) {
+    FCodeWindow->CutToClipboard();
+    return;
+  }
+  if (FWorkspace->SelectedCount() == 0) return;
+  FClipboard->CopySelection();
+  FWorkspace->DeleteSelected();
+  FInspector->ShowObjects(Objects());
+  MarkModified(true);
+}
+
+void TfrxDesignerForm::PasteObjects() {
+  if (Page() == nullptr) {
+    FCodeWindow->PasteFromClipboard();
+    return;
+  }
+  if (!FClipboard->HoldsObjects()) return;
+  FClipboard->PasteObjects();
+  FWorkspace->LayoutBands();
+  FWorkspace->BringToFront();
+  FInspector->ShowObjects(Objects());
+  MarkModified(true);
+  NotifySelectionChanged(this);
+}
+
+void TfrxDesignerForm::DeleteSelection() {
+  if (Page() == nullptr) return;
+  FWorkspace->DeleteSelected();
+}
+
+void TfrxDesignerForm::SelectAll() {
+  if (Page() == nullptr) return;
+  TfrxComponent* target = Page();
+  if (SelectedObjects().size() == 1) {
+    TfrxComponent* s = SelectedObjects().front();
+    if (dynamic_cast<TfrxBand*>(s) != nullptr) target = s;
+    else if (dynamic_cast<TfrxBand*>(s->Parent()) != nullptr) target = s->Parent();
+  }
+  if (!target->Objects().empty()) SelectedObjects().assign(target->Objects().begin(), target->Objects().end());
+  NotifySelectionChanged(this);
+}
+
+void TfrxDesignerForm::EditSelectedObject() {
+  if (SelectedObjects().empty()) return;
+  TfrxComponent* obj = SelectedObjects().front();
+  std::unique_ptr<TfrxComponentEditor> editor = RegisteredComponentEditors()->GetComponentEditor(obj, this, nullptr);
+  if (editor && editor->HasEditor() && editor->Edit()) {
+    MarkModified(true);
+    if (obj == Page()) ApplyPageGeometry();
+  }
+}
+
+void TfrxDesignerForm::BringToFront() {
+  if (Page() == nullptr) return;
+  std::vector<TfrxComponent*> sel = SelectedObjects();
+  bool moved = false;
+  for (TfrxComponent* c : sel) {
+    if (dynamic_cast<TfrxReportComponent*>(c) == nullptr || c->Restrictions().Contains(rfDontMove)) continue;
+    TfrxComponent* parent = c->Parent();
+    if (parent == nullptr) continue;
+    c->SetParent(nullptr);
+    c->SetParent(parent);
+    moved = true;
+  }
+  if (!moved) return;
+  ReloadPageObjects();
+  MarkModified(true);
+}
+
+void TfrxDesignerForm::SendToBack() {
+  if (Page() == nullptr) return;
+  std::vector<TfrxComponent*> sel = SelectedObjects();
+  std::vector<TfrxComponent*> moving;
+  for (TfrxComponent* c : sel)
+    if (dynamic_cast<TfrxReportComponent*>(c) != nullptr && !c->Restrictions().Contains(rfDontMove) &&
+        c->Parent() != nullptr)
+      moving.push_back(c);
+  if (moving.empty()) return;
+  // Moving every other child behind the chosen ones puts those first, in their order.
+  for (TfrxComponent* c : moving) {
+    TfrxComponent* parent = c->Parent();
+    std::vector<TfrxComponent*> rest;
+    for (TfrxComponent* o : parent->Objects())
+      if (std::find(moving.begin(), moving.end(), o) == moving.end()) rest.push_back(o);
+    for (TfrxComponent* o : rest) {
+      o->SetParent(nullptr);
+      o->SetParent(parent);
+    }
+  }
+  ReloadPageObjects();
+  MarkModified(true);
+}
+
+// --- pages ---
+
+void TfrxDesignerForm::NewPage() {
+  if (!IsAllowed(drDontCreatePage)) return;
+  LockViews();
+  TfrxReportPage* page = Report()->DotMatrixReport() ? new TfrxDMPPage(Report()) : new TfrxReportPage(Report());
+  page->CreateUniqueName();
+  page->ResetToDefaults();
+  RebuildPageTabs(Report()->PagesCount() - 1);
+  MarkModified(true);
+}
+
+void TfrxDesignerForm::NewDialog() {
+  if (!IsAllowed(drDontCreatePage)) return;
+  LockViews();
+  auto* page = new TfrxDialogPage(Report());
+  page->CreateUniqueName();
+  page->SetBounds(265, 150, 300, 200);
+  RebuildPageTabs(Report()->PagesCount() - 1);
+  MarkModified(true);
+}
+
+void TfrxDesignerForm::DeletePage() {
+  if (!IsAllowed(drDontDeletePage) || Page() == nullptr || Report()->PagesCount() <= 1) return;
+  TfrxPage* page = Page();
+  LockViews();
+  if (TfrxSubreport* s = SubreportOf(Report(), page)) delete s;
+  TfrxCustomDesigner::SetPage(nullptr);
+  delete page;
+  RebuildPageTabs(0);
+  MarkModified(true);
+}
+
+// --- files and preview ---
+
+void TfrxDesignerForm::UpdateCaption() {
+  String name = Report()->FileName().empty() ? String("Untitled.fr3") : FileNamePart(Report()->FileName());
+  SetCaption("PageForge - " + name);
+}
+
+void TfrxDesignerForm::AddRecentFile(const String& Name) {
+  if (!Name.empty()) {
+    FRecentFiles.erase(std::remove(FRecentFiles.begin(), FRecentFiles.end(), Name), FRecentFiles.end());
+    FRecentFiles.push_back(Name);
+    while (FRecentFiles.size() > 8) FRecentFiles.erase(FRecentFiles.begin());
+  }
+  for (TMenuItem* m : FRecentItems) {
+    FFileMenu->Remove(m);
+    delete m;
+  }
+  FRecentItems.clear();
+  for (auto it = FRecentFiles.rbegin(); it != FRecentFiles.rend(); ++it) {
+    auto* m = new TMenuItem(this);
+    m->SetCaption(*it);
+    String file = *it;
+    m->OnClick = [this, file](TObject*) {
+      if (IsAllowed(drDontLoadReport)) OpenReport(file, true);
+    };
+    FFileMenu->Insert(FFileMenu->IndexOf(FSepMI4), m);
+    FRecentItems.push_back(m);
+  }
+  FSepMI11->SetVisible(!FRecentFiles.empty());
+}
+
+bool TfrxDesignerForm::AskSaveChanges(int& Answer) {
+  String text = IsPreviewDesigner()
+                    ? frxResString("dsSavePreviewChanges")
+                    : frxResString("dsSaveChangesTo") +
+                          (Report()->FileName().empty() ? String("Untitled.fr3") : FileNamePart(Report()->FileName())) +
+                          "?";
+  Answer = MessageBox(text, frxResString("mbConfirm"), MB_YESNOCANCEL | MB_ICONQUESTION);
+  return Answer != IDCANCEL;
+}
+
+void TfrxDesignerForm::NewReport() {
+  if (!IsAllowed(drDontCreateReport)) return;
+  if (Modified()) {
+    int answer = 0;
+    if (!AskSaveChanges(answer)) return;
+    if (answer == IDYES) SaveReport(false, false);
+  }
+  FToolButtons[0]->SetDown(true);
+  SelectTool(0);
+  LockViews();
+  Report()->Clear();
+  Report()->SetFileName(String());
+  FCodeWindow->AssignLines(Report()->ScriptText());
+  auto* page = new TfrxReportPage(Report());
+  page->ResetToDefaults();
+  page->SetName("Page1");
+  double c = FWorkspace->BandCaptionHeight(), h = DefaultBandHeight();
+  auto* title = new TfrxReportTitle(page);
+  title->SetName("ReportTitle1");
+  title->SetBounds(0, c, 0, h);
+  auto* data = new TfrxMasterData(page);
+  data->SetName("MasterData1");
+  data->SetBounds(0, 2 * c + 2 * h, 0, h);
+  auto* footer = new TfrxPageFooter(page);
+  footer->SetName("PageFooter1");
+  footer->SetBounds(0, 3 * c + 4 * h, 0, h);
+  auto* memo = new TfrxMemoView(footer);
+  memo->SetName("Memo1");
+  memo->SetBounds((page->PaperWidth() - page->LeftMargin() - page->RightMargin() - 20) * 3.77953, 0, 75.5906,
+                  18.89765);
+  memo->SetHAlign(haRight);
+  memo->SetText("[Page#]");
+  RebuildPageTabs(0);
+  UpdateCaption();
+  FUndoBuffer->ClearUndoList();
+  MarkModified(false);
+}
+
+void TfrxDesignerForm::LoadFile(const String& FileName, bool ShowError) {
+  bool ok = false;
+  try {
+    ok = Report()->LoadFromFile(FileName);
+    if (!ok) frxErrorMessage(frxResString("dsCantLoad"));
+  } catch (const Exception&) {
+    if (ShowError) frxErrorMessage(frxResString("dsCantLoad"));
+    ClearToOnePage();
+  }
+}
+
+void TfrxDesignerForm::OpenReport(const String& FileName, bool FromCommand) {
+  if (!IsAllowed(drDontLoadReport)) return;
+  TfrxEngineOptions* eo = Report()->EngineOptions();
+  bool silent = eo->SilentMode;
+  eo->SilentMode = false;
+  struct TRestore {
+    TfrxEngineOptions* Options;
+    bool Value;
+    ~TRestore() { Options->SilentMode = Value; }
+  } restore{eo, silent};
+  auto askSave = [this, FromCommand] {
+    if (!Modified()) return;
+    int answer = 0;
+    AskSaveChanges(answer);
+    if (answer == IDYES) SaveReport(false, FromCommand);
+  };
+  if (!FileName.empty()) {
+    askSave();
+    LockViews();
+    LoadFile(FileName, false);
+    ReloadReportView();
+    return;
+  }
+  TfrxDesigner* d = TfrxDesigner::Current();
+  if (FromCommand && d != nullptr && d->OnLoadReport) {
+    LockViews();
+    if (d->OnLoadReport(Report())) ReloadReportView();
+    else RebuildPageTabs(0);
+    return;
+  }
+  TOpenDialog dialog(this);
+  dialog.SetFilter(frxResString("dsRepFilter"));
+  if (d != nullptr) dialog.SetInitialDir(d->OpenDir);
+  if (!dialog.Execute()) return;
+  askSave();
+  LockViews();
+  LoadFile(dialog.FileName(), true);
+  ReloadReportView();
+}
+
+bool TfrxDesignerForm::SaveReport(bool SaveAs, bool FromCommand) {
+  if (!IsAllowed(drDontSaveReport)) return false;
+  ScriptLines();
+  Report()->ReportOptions()->LastChange = Now();
+  TfrxDesigner* d = TfrxDesigner::Current();
+  if (FromCommand && d != nullptr && d->OnSaveReport) {
+    if (d->OnSaveReport(Report(), SaveAs)) {
+      AddRecentFile(Report()->FileName());
+      UpdateCaption();
+      MarkModified(false);
+      return true;
+    }
+    return false;
+  }
+  String name = Report()->FileName();
+  if (SaveAs || name.empty()) {
+    TSaveDialog dialog(this);
+    dialog.SetFilter(frxResString("dsRepFilter"));
+    dialog.SetFilterIndex(1);
+    if (d != nullptr) dialog.SetInitialDir(d->SaveDir);
+    if (!dialog.Execute()) return false;
+    name = ChangeFileExt(dialog.FileName(), ".fr3");
+  }
+  try {
+    Report()->SaveToFile(name);
+  } catch (const Exception& E) {
+    frxErrorMessage(E.Message());
+    return false;
+  }
+  Report()->SetFileName(name);
+  AddRecentFile(name);
+  UpdateCaption();
+  MarkModified(false);
+  return true;
+}
+
+void TfrxDesignerForm::Preview() {
+  if (!IsAllowed(drDontPreviewReport)) return;
+  StoreScrollPosition();
+  ScriptLines();
+  if (!Report()->PrepareScript()) {
+    TfsScript* script = Report()->Script();
+    String pos = script->ErrorPos;
+    int line = 1, col = 1;
+    size_t colon = pos.find(':');
+    if (colon != String::npos) {
+      line = StrToIntDef(pos.substr(0, colon), 1);
+      col = StrToIntDef(pos.substr(colon + 1), 1);
+    }
+    RebuildPageTabs(-1);
+    FCodeWindow->MoveCaret(col, line);
+    FCodeWindow->SetMessageBar(script->ErrorMsg);
+    return;
+  }
+  int index = Page() != nullptr ? PageIndex(Page()) : -1;
+  TfrxPreviewOptions* po = Report()->PreviewOptions();
+  bool modal = po->Modal;
+  LockViews();
+  TfrxCustomPreview* preview = Report()->Preview();
+  Report()->SetPreview(nullptr);
+  po->Modal = true;
+  try {
+    Report()->ShowReport(true);
+  } catch (const Exception&) {
+    // A failed run has shown its errors already; the designer carries on.
+  }
+  Report()->Script()->ClearProgram(Report());
+  if (preview != nullptr) Report()->SetPreview(preview);
+  po->Modal = modal;
+  RebuildPageTabs(index < 0 ? 0 : index);
+  if (index < 0) SetPage(nullptr);
+}
+
+// --- closing and keys ---
+
+bool TfrxDesignerForm::CloseQuery() {
+  ScriptLines();
+  TfrxDesigner* d = TfrxDesigner::Current();
+  if ((d != nullptr && !d->CloseQuery) || !Modified() || !IsAllowed(drDontSaveReport))
+    return TfrxCustomDesigner::CloseQuery();
+  int answer = 0;
+  if (!AskSaveChanges(answer)) return false;
+  if (IsPreviewDesigner()) {
+    if (answer == IDNO) MarkModified(false);
+  } else if (answer == IDYES) {
+    SaveReport(false, true);
+  }
+  return TfrxCustomDesigner::CloseQuery();
+}
+
+void TfrxDesignerForm::DoClose(TCloseAction& Action) {
+  TfrxCustomDesigner::DoClose(Action);
+  Action = caHide;
+  SetClosed(true);
+}
+
+void TfrxDesignerForm::KeyDown(Word& Key, TShiftState Shift) {
+  if (Page() != nullptr) {
+    if (Key == VK_INSERT && Shift.Contains(ssShift)) {
+      PasteObjects();
+      Key = 0;
+    } else if (Key == VK_INSERT && Shift.Contains(ssCtrl)) {
+      CopySelection();
+      Key = 0;
+    } else if (Key == VK_DELETE && Shift.Contains(ssShift)) {
+      CutSelection();
+      Key = 0;
+    }
+  }
+  if (Key == 'E' && Shift.Contains(ssCtrl)) {
+    RebuildPageTabs(-1);
+    Key = 0;
+  }
+  if (Key != 0) TfrxCustomDesigner::KeyDown(Key, Shift);
+}
+
+// --- settings ---
+
+bool TfrxDesignerForm::ShowGrid() const { return FWorkspace->ShowGrid(); }
+
+void TfrxDesignerForm::LoadSettings(bool ForceDefault) {
+  std::unique_ptr<TCustomIniFile> store;
+  auto useDefaults = [&store] {
+    auto ini = std::make_unique<TMemIniFile>(String());
+    String all = kDefaultLayout, section;
+    for (size_t start = 0; start <= all.size();) {
+      size_t end = all.find(';', start);
+      if (end == String::npos) end = all.size();
+      String l = all.substr(start, end - start);
+      start = end + 1;
+      if (!l.empty() && l.front() == '[') {
+        section = l.substr(1, l.size() - 2);
+      } else if (size_t eq = l.find('='); eq != String::npos) {
+        ini->WriteString(section, l.substr(0, eq), l.substr(eq + 1));
+      }
+    }
+    store = std::move(ini);
+  };
+  try {
+    store = Report()->GetIniFile();
+  } catch (const Exception&) {
+    store.reset();
+  }
+  if (!store || ForceDefault || store->ReadFloat(kSection, "Scale", 0) == 0) useDefaults();
+  auto read = [this](TCustomIniFile* S) {
+    int split = S->ReadInteger("Form.TfrxObjectInspector", "SplitPos", FInspector->Width() / 2);
+    FInspector->SetSplitterPos(split);
+    SetScale(S->ReadFloat(kSection, "Scale", 0.75));
+    FWorkspace->SetShowGrid(S->ReadBool(kSection, "ShowGrid", true));
+    GridAlign = S->ReadBool(kSection, "GridAlign", true);
+    FWorkspace->GridAlign = GridAlign;
+    ShowRulers = S->ReadBool(kSection, "ShowRulers", true);
+    ShowGuides = S->ReadBool(kSection, "ShowGuides", true);
+    static const double kGridDefaults[4] = {0.1, 0.1, 4, 4};
+    for (int i = 0; i < 4; ++i) {
+      double g = S->ReadFloat(kSection, "Grid" + IntToStr(i + 1), 0);
+      GridSizes[i] = g == 0 ? kGridDefaults[i] : g;
+    }
+    int units = S->ReadInteger(kSection, "Units", 0);
+    if (units < 0 || units > 3) units = 0;
+    PreferredUnits = static_cast<Byte>(units);
+    SetUnits(PreferredUnits);
+    ScriptFontName = S->ReadString(kSection, "ScriptFontName", "Courier New");
+    ScriptFontSize = S->ReadInteger(kSection, "ScriptFontSize", 10);
+    MemoFontName = S->ReadString(kSection, "MemoFontName", "Arial");
+    MemoFontSize = S->ReadInteger(kSection, "MemoFontSize", 10);
+    UseObjectFont = S->ReadBool(kSection, "UseObjectFont", true);
+    WorkspaceColor = static_cast<TColor>(S->ReadInteger(kSection, "WorkspaceColor", static_cast<int>(clWindow)));
+    ToolsColor = static_cast<TColor>(S->ReadInteger(kSection, "ToolsColor", static_cast<int>(clWindow)));
+    FInspector->SetColor(ToolsColor);
+    FWorkspace->GridLCD = S->ReadBool(kSection, "GridLCD", false);
+    EditAfterInsert = S->ReadBool(kSection, "EditAfterInsert", false);
+    TStringList recent;
+    recent.SetCommaText(S->ReadString(kSection, "RecentFiles", ""));
+    FRecentFiles.clear();
+    for (int i = 0; i < recent.Count(); ++i)
+      if (!recent.Strings(i).empty()) FRecentFiles.push_back(recent.Strings(i));
+    while (FRecentFiles.size() > 8) FRecentFiles.erase(FRecentFiles.begin());
+    FWorkspace->FreeBands = S->ReadBool(kSection, "FreeBands", false);
+    FWorkspace->BandsGap = S->ReadInteger(kSection, "BandsGap", 4);
+    FWorkspace->SetShowBandCaptions(S->ReadBool(kSection, "ShowBandCaptions", true));
+  };
+  try {
+    read(store.get());
+  } catch (const Exception&) {
+    useDefaults();
+    read(store.get());
+  }
+  if (!ForceDefault && store->ReadBool(kSection, "Maximized", false)) SetWindowState(wsMaximized);
+}
+
+void TfrxDesignerForm::SaveSettings() {
+  std::unique_ptr<TCustomIniFile> store = Report()->GetIniFile();
+  SetUnits(PreferredUnits);
+  store->WriteInteger("Form.TfrxObjectInspector", "SplitPos", FInspector->SplitterPos());
+  store->WriteFloat(kSection, "Scale", FScale);
+  store->WriteBool(kSection, "ShowGrid", FWorkspace->ShowGrid());
+  store->WriteBool(kSection, "GridAlign", GridAlign);
+  store->WriteBool(kSection, "ShowRulers", ShowRulers);
+  store->WriteBool(kSection, "ShowGuides", ShowGuides);
+  for (int i = 0; i < 4; ++i) store->WriteFloat(kSection, "Grid" + IntToStr(i + 1), GridSizes[i]);
+  store->WriteInteger(kSection, "Units", FUnits);
+  store->WriteString(kSection, "ScriptFontName", ScriptFontName);
+  store->WriteInteger(kSection, "ScriptFontSize", ScriptFontSize);
+  store->WriteString(kSection, "MemoFontName", MemoFontName);
+  store->WriteInteger(kSection, "MemoFontSize", MemoFontSize);
+  store->WriteBool(kSection, "UseObjectFont", UseObjectFont);
+  store->WriteInteger(kSection, "WorkspaceColor", static_cast<int>(WorkspaceColor));
+  store->WriteInteger(kSection, "ToolsColor", static_cast<int>(ToolsColor));
+  store->WriteBool(kSection, "GridLCD", FWorkspace->GridLCD);
+  store->WriteBool(kSection, "EditAfterInsert", EditAfterInsert);
+  store->WriteBool(kSection, "LocalizedOI", false);
+  TStringList recent;
+  for (const String& f : FRecentFiles) recent.Add(f);
+  store->WriteString(kSection, "RecentFiles", recent.CommaText());
+  store->WriteBool(kSection, "FreeBands", FWorkspace->FreeBands);
+  store->WriteInteger(kSection, "BandsGap", FWorkspace->BandsGap);
+  store->WriteBool(kSection, "ShowBandCaptions", FWorkspace->ShowBandCaptions());
+  store->WriteBool(kSection, "Maximized", WindowState() == wsMaximized);
+  store->UpdateFile();
+}

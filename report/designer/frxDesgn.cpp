@@ -338,6 +338,9 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   }
 
   frxGetResources()->ApplyToForm(this);
+  // A tool bar's name is its hint; the bar itself shows only its buttons.
+  FStandardTB->SetHint(FStandardTB->Caption());
+  FStandardTB->SetCaption("");
   LoadSettings(false);
   int lang = FLangCB->Items()->IndexOf(Report()->ScriptLanguage());
   FLangCB->SetItemIndex(lang);
@@ -566,9 +569,9 @@ void TfrxDesignerForm::BuildPalette() {
     y += 29;
     return b;
   };
-  FToolButtons[0] = fixed("ObjectSelectB", "↖", 0);
-  FToolButtons[1] = fixed("HandToolB", "✋", 1000);
-  FToolButtons[2] = fixed("ZoomToolB", "🔍", 1000);
+  FToolButtons[0] = fixed("ObjectSelectB", "S", 0);
+  FToolButtons[1] = fixed("HandToolB", "H", 1000);
+  FToolButtons[2] = fixed("ZoomToolB", "Z", 1000);
   FToolButtons[3] = fixed("TextToolB", "A", 1000);
   FToolButtons[4] = fixed("FormatToolB", "¶", 1000);
   FToolButtons[0]->SetDown(true);
@@ -583,7 +586,7 @@ void TfrxDesignerForm::BuildPalette() {
   FObjectBandB->SetName("ObjectBandB");
   FObjectBandB->SetParent(FObjectsTB);
   FObjectBandB->SetBounds(1, y, 29, 29);
-  FObjectBandB->SetCaption("≡");
+  FObjectBandB->SetCaption("B");
   FObjectBandB->SetFlat(true);
   FObjectBandB->SetTag(1000);
   FObjectBandB->OnClick = [this](TObject*) {
@@ -840,8 +843,13 @@ void TfrxDesignerForm::NotifySelectionChanged(TObject* Source) {
     FWorkspace->Invalidate();
     FWorkspace->RefreshAndNotify();
   }
-  if (Source != FInspector) FInspector->ShowObjects(Objects());
+  if (Source != FInspector) InspectSelection();
   UpdateControls();
+}
+
+void TfrxDesignerForm::InspectSelection() {
+  FInspector->FillObjectList(Objects());
+  FInspector->ShowObjects(SelectedObjects());
 }
 
 void TfrxDesignerForm::ReloadPageObjects() {
@@ -852,7 +860,7 @@ void TfrxDesignerForm::ReloadPageObjects() {
   FWorkspace->SetPage(Page());
   FWorkspace->ResumeObjectPaint();
   FWorkspace->LayoutBands();
-  FInspector->ShowObjects(Objects());
+  InspectSelection();
   NotifySelectionChanged(this);
 }
 
@@ -878,6 +886,8 @@ void TfrxDesignerForm::LockViews() {
   SelectedObjects().clear();
   FWorkspace->SuspendObjectPaint();
   FWorkspace->BeginInsertion(nullptr, 0, 0, 0);
+  // The page may go with what follows.
+  FWorkspace->SetPage(nullptr);
   FInspector->ShowObjects({});
 }
 
@@ -1234,7 +1244,7 @@ void TfrxDesignerForm::CutSelection() {
   if (FWorkspace->SelectedCount() == 0) return;
   FClipboard->CopySelection();
   FWorkspace->DeleteSelected();
-  FInspector->ShowObjects(Objects());
+  InspectSelection();
   MarkModified(true);
 }
 
@@ -1247,7 +1257,7 @@ void TfrxDesignerForm::PasteObjects() {
   FClipboard->PasteObjects();
   FWorkspace->LayoutBands();
   FWorkspace->BringToFront();
-  FInspector->ShowObjects(Objects());
+  InspectSelection();
   MarkModified(true);
   NotifySelectionChanged(this);
 }

@@ -115,6 +115,8 @@ public:
   void NotifySelectionChanged(TObject* Source);
   void NotifyModified(TObject* Source);
   void ReloadPageObjects();
+  // The inspector shows the selection and lists the page's objects.
+  void InspectSelection();
   void UpdateControls();
   void ApplyPageGeometry();
 

@@ -1,0 +1,636 @@
+// The designer window as a user drives it: inserting from the palette, moving, the
+// inspector, undo and redo, the code page, saving and loading, preview, settings, units,
+// zoom, pages, bands, restrictions and the close question.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/rtl/DialogService.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StringList.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/TabCtrls.h"
+#include "platform/ui/WinApi.h"
+#include "report/designer/frxDesgn.h"
+#include "report/designer/frxDesgnWorkspace1.h"
+#include "report/designer/frxDsgnIntf.h"
+#include "report/designer/frxInsp.h"
+#include "report/designer/frxSynMemo.h"
+#include "report/designer/frxUndo.h"
+#include "report/model/frxBands.h"
+#include "report/model/frxDialogForm.h"
+#include "report/model/frxPages.h"
+#include "report/model/frxPreviewPages.h"
+#include "report/model/frxViews.h"
+#include "report/preview/frxPreviewForm.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Answers message boxes through a function and file dialogs with a fixed name, while it
+// lives.
+class TScopedDialogAnswers : public TDialogService {
+public:
+  explicit TScopedDialogAnswers(std::function<int(const String& Text, int Flags)> Answer, String File = String())
+      : FAnswer(std::move(Answer)), FFile(std::move(File)), FPrevious(SetDialogService(this)) {}
+  ~TScopedDialogAnswers() override { SetDialogService(FPrevious); }
+  void ShowMessage(const String& Msg) override { FAnswer(Msg, MB_OK); }
+  TModalResult MessageDlg(const String& Msg, TMsgDlgType, TMsgDlgButtons, int) override {
+    return FAnswer(Msg, MB_OK);
+  }
+  int MessageBox(const String& Text, const String&, int Flags) override { return FAnswer(Text, Flags); }
+  bool InputQuery(const String&, const String&, String&) override { return false; }
+  bool FileDialog(TFileDialogParams& Params) override {
+    Dialogs.push_back(Params);
+    if (FFile.empty()) return false;
+    Params.FileName = FFile;
+    Params.Files = {FFile};
+    return true;
+  }
+  std::vector<TFileDialogParams> Dialogs;
+
+private:
+  std::function<int(const String&, int)> FAnswer;
+  String FFile;
+  TDialogService* FPrevious;
+};
+
+int MemoIndex() {
+  TfrxObjectCollection* reg = RegisteredObjects();
+  reg->RegisterObject(TfrxMemoView::StaticClass(), nullptr, String(), String(), 0, 2);
+  reg->RegisterObject(TfrxLineView::StaticClass(), nullptr, String(), String(), 0, 5);
+  for (int i = 0; i < reg->Count(); ++i)
+    if (reg->Items(i)->ObjectClass == TfrxMemoView::StaticClass() && reg->Items(i)->Category.empty()) return i;
+  return -1;
+}
+
+class DesignerFormTest : public ::testing::Test {
+protected:
+  THarness H;
+  fs::path Dir = fs::temp_directory_path() / ("dwin_" + std::to_string(::getpid()) + "_" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  TfrxReport Report;
+  TfrxReportPage* Page = nullptr;
+  TfrxMasterData* Data = nullptr;
+  TfrxDesignerForm* D = nullptr;
+  int Memo = MemoIndex();
+
+  void SetUp() override {
+    fs::create_directories(Dir);
+    Report.SetIniFile((Dir / "designer.ini").string());
+    Report.EngineOptions()->SilentMode = true;
+    Page = new TfrxReportPage(&Report);
+    Page->SetName("Page1");
+    Page->ResetToDefaults();
+    Data = new TfrxMasterData(Page);
+    Data->SetName("MasterData1");
+    Data->SetBounds(0, 40, 718, 60);
+    Data->SetRowCount(1);
+  }
+  void Open(bool PreviewDesigner = false) {
+    D = new TfrxDesignerForm(nullptr, &Report, PreviewDesigner);
+    D->SetWindowState(wsNormal);
+    D->SetBounds(0, 0, 1024, 768);
+    D->Show();
+    H.RunUntilIdle();
+  }
+  void TearDown() override {
+    delete D;
+    std::error_code ec;
+    fs::remove_all(Dir, ec);
+  }
+
+  TPoint At(double X, double Y) {
+    TDesignerWorkspace* w = D->Workspace();
+    return w->ClientToScreen({static_cast<int>(X * w->Scale()), static_cast<int>(Y * w->Scale())});
+  }
+  TPoint Center(TControl* C) { return C->ClientToScreen({C->Width() / 2, C->Height() / 2}); }
+  TSpeedButton* PaletteButton(int Index) {
+    for (TSpeedButton* b : D->PaletteButtons())
+      if (b->Tag() == Index) return b;
+    return nullptr;
+  }
+  void ClickAt(TPoint P) {
+    H.MoveTo(P);
+    H.RunUntilIdle();
+    H.Click(P);
+    H.RunUntilIdle();
+  }
+  TfrxMemoView* InsertMemoAt(double X, double Y) {
+    TSpeedButton* b = PaletteButton(Memo);
+    if (b == nullptr) return nullptr;
+    ClickAt(Center(b));
+    ClickAt(At(X, Y));
+    return D->SelectedObjects().empty() ? nullptr : dynamic_cast<TfrxMemoView*>(D->SelectedObjects().front());
+  }
+  int RowOf(const String& Name) {
+    TfrxObjectInspector* insp = D->Inspector();
+    for (int r = 0; r < insp->VisibleCount(); ++r)
+      if (insp->ItemAt(r)->Editor()->DisplayName() == Name && insp->LevelOf(r) == 0) return r;
+    return -1;
+  }
+  void TypeInto(const String& Name, const String& Text) {
+    TfrxObjectInspector* insp = D->Inspector();
+    int row = RowOf(Name);
+    ASSERT_GE(row, 0) << Name;
+    H.Click(insp->PB->ClientToScreen({40, row * insp->ItemHeight() + insp->ItemHeight() / 2}));
+    H.RunUntilIdle();
+    H.Type(Text);
+    H.Key(VK_RETURN);
+    H.RunUntilIdle();
+  }
+  void Key(Word K, bool Shift = false, bool Ctrl = false, bool Alt = false) {
+    H.Key(K, Shift, Ctrl, Alt);
+    H.RunUntilIdle();
+  }
+  TfrxMemoView* FindMemo(const String& Name) { return dynamic_cast<TfrxMemoView*>(Report.FindObject(Name)); }
+};
+
+TEST_F(DesignerFormTest, MainRoadInsertMoveEditUndoCodeSaveLoad) {
+  Open();
+  EXPECT_EQ(D->Caption(), "PageForge - Untitled.fr3");
+  ASSERT_EQ(D->Page(), Page);
+  EXPECT_EQ(D->Tab()->Tabs()->Count(), 2);
+  EXPECT_FALSE(D->Command("UndoCmd")->Enabled()) << "only the loaded state is there";
+
+  // Insert a memo by clicking on the band with the palette's text object.
+  TfrxMemoView* memo = InsertMemoAt(100, 50);
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->Parent(), Data) << "the layout puts it into the band under it";
+  EXPECT_EQ(memo->Name(), "Memo1");
+  EXPECT_NEAR(memo->Width(), 94.48825, 1e-6) << "the centimetre default size";
+  EXPECT_TRUE(D->Modified());
+  EXPECT_TRUE(D->Command("UndoCmd")->Enabled());
+  EXPECT_TRUE(D->Command("SaveCmd")->Enabled());
+  EXPECT_TRUE(D->ToolButton(0)->Down()) << "back to the select tool";
+  EXPECT_EQ(D->Workspace()->InsertClass(), nullptr);
+
+  // Drag it 40 pixels to the right.
+  double left = memo->Left();
+  H.MoveTo(At(memo->Left() + 10, memo->AbsTop() + 5));
+  H.RunUntilIdle();
+  H.Drag(At(memo->Left() + 10, memo->AbsTop() + 5), At(memo->Left() + 50, memo->AbsTop() + 5));
+  H.RunUntilIdle();
+  EXPECT_NEAR(memo->Left(), left + 40, 4) << "moved, within a grid step";
+  double moved = memo->Left();
+  EXPECT_NE(D->StatusPosText(), "");
+
+  // The inspector renames it; the text tool writes its text on the page.
+  TypeInto("Name", "Tour");
+  EXPECT_EQ(memo->Name(), "Tour");
+  EXPECT_EQ(D->StatusBar()->Panels()->Items(2)->Text(), "Tour: ");
+  H.Click(Center(D->ToolButton(3)));
+  H.RunUntilIdle();
+  ASSERT_EQ(D->Workspace()->ToolMode(), 3);
+  ClickAt(At(memo->Left() + 10, memo->AbsTop() + 5));
+  ASSERT_EQ(D->Workspace()->InplaceMemo()->Memo(), memo);
+  H.Type("北京一日游");
+  ClickAt(At(600, 300));  // elsewhere: the text goes into the object
+  ASSERT_EQ(memo->Memo()->Count(), 1);
+  EXPECT_EQ(memo->Memo()->Strings(0), "北京一日游");
+  EXPECT_EQ(D->StatusBar()->Panels()->Items(2)->Text(), "Tour: " + memo->Text());
+  H.Click(Center(D->ToolButton(0)));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Workspace()->ToolMode(), 0);
+
+  // Undo brings back the text before the edit, in new objects.
+  Key('Z', false, true);
+  TfrxMemoView* back = FindMemo("Tour");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Text(), "");
+  EXPECT_NEAR(back->Left(), moved, 1e-9);
+  EXPECT_EQ(D->Page(), Report.GetPage(0));
+  EXPECT_TRUE(D->Command("RedoCmd")->Enabled());
+  D->Command("RedoCmd")->Click();
+  H.RunUntilIdle();
+  ASSERT_NE(FindMemo("Tour"), nullptr);
+  EXPECT_EQ(FindMemo("Tour")->Memo()->Strings(0), "北京一日游");
+
+  // The code page: typing goes into the report's script.
+  H.Click(D->Tab()->ClientToScreen({D->Tab()->TabRect(0).Left + 5, D->Tab()->TabRect(0).Top + 5}));
+  H.RunUntilIdle();
+  ASSERT_EQ(D->Page(), nullptr);
+  EXPECT_TRUE(D->CodePanel()->Visible());
+  EXPECT_FALSE(D->ScrollBoxPanel()->Visible());
+  H.Click(Center(D->CodeWindow()));
+  H.RunUntilIdle();
+  Key(VK_HOME, false, true);
+  H.Type("var Count: Integer;");
+  Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_EQ(D->ScriptLines()->Strings(0), "var Count: Integer;");
+  EXPECT_EQ(Report.ScriptText()->Strings(0), "var Count: Integer;");
+
+  // Back on the page the code edits become one undo step.
+  H.Click(D->Tab()->ClientToScreen({D->Tab()->TabRect(1).Left + 5, D->Tab()->TabRect(1).Top + 5}));
+  H.RunUntilIdle();
+  ASSERT_EQ(D->Page(), Report.GetPage(0));
+
+  // Save through Save As's dialog is not needed: a report with a name saves at once.
+  String file = (Dir / "tour.fr3").string();
+  Report.SetFileName(file);
+  Key('S', false, true);
+  EXPECT_TRUE(fs::exists(file.c_str()));
+  EXPECT_FALSE(D->Modified());
+  EXPECT_EQ(D->Caption(), "PageForge - tour.fr3");
+  EXPECT_FALSE(D->Command("SaveCmd")->Enabled());
+
+  // New report, then the file back from the recent files.
+  D->NewReport();
+  EXPECT_EQ(Report.FindObject("Memo1")->Parent()->Name(), "PageFooter1");
+  EXPECT_EQ(Report.FindObject("Tour"), nullptr);
+  EXPECT_EQ(D->Caption(), "PageForge - Untitled.fr3");
+  D->OpenReport(file);
+  TfrxMemoView* loaded = FindMemo("Tour");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->Memo()->Strings(0), "北京一日游");
+  EXPECT_NEAR(loaded->Left(), moved, 1e-6);
+  EXPECT_EQ(Report.ScriptText()->Strings(0), "var Count: Integer;");
+  EXPECT_EQ(D->CodeWindow()->Lines()->Strings(0), "var Count: Integer;");
+  EXPECT_EQ(D->RecentFiles(), std::vector<String>{file});
+  EXPECT_FALSE(D->Modified());
+  EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), 1);
+  EXPECT_TRUE(Report.EngineOptions()->SilentMode) << "restored after loading";
+
+  H.SaveScreen((Dir.parent_path() / "designer_main.png").string());
+}
+
+TEST_F(DesignerFormTest, DesignReportOpensTheWindowAndReturnsWhenItCloses) {
+  TfrxDesigner component;
+  component.CloseQuery = false;
+  bool shown = false;
+  component.OnShow = [&](TfrxDesignerForm* F) { shown = F != nullptr; };
+  bool checked = false;
+  H.Then([&] {
+    auto* d = dynamic_cast<TfrxDesignerForm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(d, nullptr);
+    d->SetWindowState(wsNormal);
+    EXPECT_EQ(d->Report(), &Report);
+    EXPECT_EQ(d->Page(), Page);
+    d->NewPage();
+    EXPECT_TRUE(d->Modified());
+    checked = true;
+    H.Key('X', false, false, true);  // Alt+X closes without a question: the component says so
+  });
+  Report.DesignReport();
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Report.PagesCount(), 2);
+  // The settings were written when the window went.
+  TMemIniFile ini(Report.IniFile());
+  EXPECT_DOUBLE_EQ(ini.ReadFloat("Form.TfrxDesignerForm", "Scale", 0), 0.75);
+}
+
+TEST_F(DesignerFormTest, FirstRunTakesTheDefaultLayoutAndSettingsComeBack) {
+  Open();
+  EXPECT_DOUBLE_EQ(D->Scale(), 0.75);
+  EXPECT_EQ(D->Units(), 0);
+  EXPECT_TRUE(D->EditAfterInsert);
+  EXPECT_NEAR(D->Workspace()->GridX, 3.77953, 1e-9) << "0.1 cm";
+  D->SetScale(1.5);
+  D->PreferredUnits = 1;
+  D->EditAfterInsert = false;
+  D->AddRecentFile("/tmp/a.fr3");
+  // A dialog page forces pixels; the preferred unit is what gets stored.
+  D->NewDialog();
+  EXPECT_EQ(D->Units(), 2);
+  delete D;
+  D = nullptr;
+  Open();
+  EXPECT_DOUBLE_EQ(D->Scale(), 1.5);
+  EXPECT_EQ(D->PreferredUnits, 1);
+  EXPECT_EQ(D->Units(), 1);
+  EXPECT_NEAR(D->Workspace()->GridX, 9.6, 1e-9) << "0.1 inch";
+  EXPECT_FALSE(D->EditAfterInsert);
+  EXPECT_EQ(D->RecentFiles(), std::vector<String>{"/tmp/a.fr3"});
+
+  // Forcing the defaults restores the first-run values.
+  D->LoadSettings(true);
+  EXPECT_DOUBLE_EQ(D->Scale(), 0.75);
+  EXPECT_TRUE(D->EditAfterInsert);
+}
+
+TEST_F(DesignerFormTest, ZoomTextsAndUnitsShowInTheStatusBar) {
+  Open();
+  struct TCase {
+    const char* Text;
+    double Scale;
+  } cases[] = {{"0%", 1}, {"500%", 5}, {"3000", 20}, {" 150 % ", 1.5}};
+  for (const TCase& c : cases) {
+    D->ApplyScaleText(c.Text);
+    EXPECT_DOUBLE_EQ(D->Scale(), c.Scale) << c.Text;
+    EXPECT_DOUBLE_EQ(D->Workspace()->Scale(), c.Scale) << c.Text;
+  }
+  D->ApplyScaleText("");
+  EXPECT_DOUBLE_EQ(D->Scale(), 1.5) << "empty text changes nothing";
+
+  struct TUnit {
+    Byte Units;
+    const char* Name;
+    double GridX, Width, Band;
+  } units[] = {{0, "厘米", 3.77953, 94.48825, 22.67718},
+               {1, "英寸", 9.6, 96, 28.8},
+               {2, "像素", 4, 80, 20},
+               {3, "字符数", 9.6, 96, 17}};
+  for (const TUnit& u : units) {
+    D->SetUnits(u.Units);
+    EXPECT_EQ(D->StatusBar()->Panels()->Items(0)->Text(), u.Name);
+    EXPECT_NEAR(D->Workspace()->GridX, u.GridX, 1e-9);
+    double w = 0, h = 0;
+    D->DefaultInsertSize(w, h);
+    EXPECT_DOUBLE_EQ(w, u.Width);
+    EXPECT_DOUBLE_EQ(D->DefaultBandHeight(), u.Band);
+  }
+  // A selection 37.7953 pixels wide is one centimetre.
+  D->SetUnits(0);
+  TfrxMemoView* memo = new TfrxMemoView(Data);
+  memo->SetName("M");
+  memo->SetBounds(0, 0, 37.7953, 37.7953);
+  D->SelectedObjects().assign(1, memo);
+  D->UpdatePositionText(nullptr, 0, 0, 37.7953, 37.7953);
+  EXPECT_EQ(D->StatusSizeText(), "1.00; 1.00");
+  // Characters are whole numbers.
+  D->SetUnits(3);
+  D->UpdatePositionText(nullptr, 20, 40, 100, 30);
+  EXPECT_EQ(D->StatusPosText(), "2.00; 2.00");
+  EXPECT_EQ(D->StatusSizeText(), "10.00; 1.00");
+
+  struct TMm {
+    Byte Units;
+    double Mm, Value;
+  } mm[] = {{0, 25, 2.5}, {1, 25.4, 1}, {2, 25.4, 96}};
+  for (const TMm& m : mm) {
+    D->SetUnits(m.Units);
+    EXPECT_NEAR(D->MmToUnits(m.Mm), m.Value, 1e-9);
+    EXPECT_NEAR(D->UnitsToMm(m.Value), m.Mm, 1e-9);
+  }
+}
+
+TEST_F(DesignerFormTest, PagesTabsAndTheBandMenu) {
+  Open();
+  D->NewPage();
+  EXPECT_EQ(Report.PagesCount(), 2);
+  EXPECT_EQ(D->Page(), Report.GetPage(1));
+  EXPECT_EQ(D->Tab()->TabIndex(), 2);
+  EXPECT_EQ(D->Tab()->Tabs()->Strings(2), Report.GetPage(1)->Name());
+  EXPECT_NE(Report.GetPage(1)->Name(), "");
+  EXPECT_TRUE(D->Command("DeletePageCmd")->Enabled());
+
+  // Bands: a second report title is refused in the menu; inserting adds one band.
+  D->InsertBand(0);
+  auto* title = dynamic_cast<TfrxReportTitle*>(D->SelectedObjects().front());
+  ASSERT_NE(title, nullptr);
+  EXPECT_NEAR(title->Height(), 22.67718, 1e-9);
+  EXPECT_EQ(title->Parent(), D->Page());
+  D->InsertBand(106);
+  auto* vertical = dynamic_cast<TfrxMasterData*>(D->SelectedObjects().front());
+  ASSERT_NE(vertical, nullptr);
+  EXPECT_TRUE(vertical->Vertical());
+
+  // With free bands a new band lands under the lowest one, on the grid.
+  D->Workspace()->FreeBands = true;
+  title->SetTop(100);
+  D->InsertBand(6);
+  TfrxComponent* free = D->SelectedObjects().front();
+  double gy = D->Workspace()->GridY;
+  double expected = std::round((100 + 22.67718 + D->Workspace()->BandCaptionHeight() + 4) / gy) * gy;
+  EXPECT_NEAR(free->Top(), expected, 1e-6);
+
+  // The dialog page shows dialog items only and designs in pixels.
+  D->NewDialog();
+  auto* dialog = dynamic_cast<TfrxDialogPage*>(D->Page());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(D->Units(), 2);
+  EXPECT_FALSE(PaletteButton(Memo)->Visible());
+  EXPECT_FALSE(D->ToolButton(1)->Visible());
+  D->SetPage(Report.GetPage(0));
+  EXPECT_TRUE(PaletteButton(Memo)->Visible());
+  EXPECT_EQ(D->Units(), 0);
+
+  // Deleting the current page shows the first.
+  D->SetPage(Report.GetPage(1));
+  D->DeletePage();
+  EXPECT_EQ(Report.PagesCount(), 2);
+  EXPECT_EQ(D->Page(), Report.GetPage(0));
+  EXPECT_EQ(D->Tab()->Tabs()->Count(), 3);
+}
+
+TEST_F(DesignerFormTest, LinesKeepTheirToolOtherObjectsReturnToSelect) {
+  Open();
+  TfrxObjectCollection* reg = RegisteredObjects();
+  int line = -1;
+  for (int i = 0; i < reg->Count(); ++i)
+    if (reg->Items(i)->ObjectClass == TfrxLineView::StaticClass() && reg->Items(i)->Kind == 0) line = i;
+  ASSERT_GE(line, 0);
+  D->PaletteClick(line);
+  H.MoveTo(At(50, 60));
+  H.RunUntilIdle();
+  H.Drag(At(50, 60), At(150, 60));
+  H.RunUntilIdle();
+  auto* drawn = dynamic_cast<TfrxLineView*>(D->SelectedObjects().front());
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(D->Workspace()->InsertClass(), TfrxLineView::StaticClass()) << "ready for the next line";
+
+  // Not allowed: the insertion is cancelled and nothing is made.
+  TfrxDesigner component;
+  component.Restrictions.Include(drDontInsertObject);
+  size_t before = Report.AllObjects().size();
+  D->PaletteClick(Memo);
+  ClickAt(At(300, 60));
+  EXPECT_EQ(Report.AllObjects().size(), before);
+  EXPECT_EQ(D->Workspace()->InsertClass(), nullptr);
+  EXPECT_TRUE(D->ToolButton(0)->Down());
+}
+
+TEST_F(DesignerFormTest, RestrictionsDisableCommands) {
+  TfrxDesigner component;
+  component.Restrictions = TfrxDesignerRestrictions{drDontSaveReport, drDontDeletePage, drDontCreatePage,
+                                                    drDontPreviewReport};
+  Open();
+  D->NewPage();
+  EXPECT_EQ(Report.PagesCount(), 1);
+  for (const char* name : {"SaveCmd", "SaveAsCmd", "NewPageCmd", "NewDialogCmd", "PreviewCmd", "DeletePageCmd"})
+    EXPECT_FALSE(D->Command(name)->Enabled()) << name;
+  EXPECT_TRUE(D->Command("OpenCmd")->Enabled());
+  // Without save permission a modified report closes without a question.
+  D->MarkModified(true);
+  EXPECT_FALSE(D->SaveReport(true));
+  EXPECT_TRUE(D->CloseQuery());
+}
+
+TEST_F(DesignerFormTest, SaveEventsAndTheCloseQuestion) {
+  TfrxDesigner component;
+  int saves = 0;
+  bool answer = false;
+  component.OnSaveReport = [&](TfrxReport* R, bool SaveAs) {
+    EXPECT_EQ(R, &Report);
+    EXPECT_TRUE(SaveAs);
+    ++saves;
+    return answer;
+  };
+  Open();
+  D->MarkModified(true);
+  D->Command("SaveAsCmd")->Click();
+  EXPECT_EQ(saves, 1);
+  EXPECT_TRUE(D->Modified()) << "the event said no";
+  answer = true;
+  D->Command("SaveAsCmd")->Click();
+  EXPECT_FALSE(D->Modified());
+
+  // The close question: Cancel keeps the window, No closes without saving.
+  D->MarkModified(true);
+  std::vector<String> asked;
+  int reply = IDCANCEL;
+  TScopedDialogAnswers answers([&](const String& Text, int) {
+    asked.push_back(Text);
+    return reply;
+  });
+  EXPECT_FALSE(D->CloseQuery());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "保存修改至 Untitled.fr3?");
+  reply = IDNO;
+  EXPECT_TRUE(D->CloseQuery());
+  EXPECT_EQ(saves, 2) << "No does not save";
+}
+
+TEST_F(DesignerFormTest, PreviewDesignerAnswersTheCloseQuestionThroughModified) {
+  Open(true);
+  EXPECT_FALSE(D->Command("NewPageCmd")->Enabled());
+  EXPECT_FALSE(D->Command("PreviewCmd")->Enabled());
+  D->MarkModified(true);
+  int count = D->UndoBuffer()->UndoSnapshotCount();
+  D->Undo();
+  EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), count) << "undo does nothing here";
+  TScopedDialogAnswers answers([&](const String&, int) { return IDNO; });
+  EXPECT_TRUE(D->CloseQuery());
+  EXPECT_FALSE(D->Modified()) << "No tells the preview nothing changed";
+  delete D;
+  D = nullptr;
+  EXPECT_EQ(TfrxDesigner::Current(), nullptr) << "the window's own component went with it";
+}
+
+TEST_F(DesignerFormTest, RecentFilesKeepEightWithoutDuplicates) {
+  Open();
+  for (int i = 1; i <= 9; ++i) D->AddRecentFile("/r/" + std::to_string(i) + ".fr3");
+  ASSERT_EQ(D->RecentFiles().size(), 8u);
+  EXPECT_EQ(D->RecentFiles().front(), "/r/2.fr3");
+  D->AddRecentFile("/r/4.fr3");
+  EXPECT_EQ(D->RecentFiles().size(), 8u);
+  EXPECT_EQ(D->RecentFiles().back(), "/r/4.fr3");
+  // The newest stands topmost in the File menu, right after the separator above them.
+  TMenuItem* file = D->Command("FileMenu");
+  int sep = file->IndexOf(D->Command("SepMI4"));
+  EXPECT_EQ(file->Items(sep - 8)->Caption(), "/r/4.fr3");
+  EXPECT_EQ(file->Items(sep - 1)->Caption(), "/r/2.fr3");
+  EXPECT_TRUE(D->Command("SepMI11")->Visible());
+
+  // Opening a file that is not there says so and leaves one empty page.
+  std::vector<String> errors;
+  TScopedDialogAnswers answers([&](const String& Text, int) {
+    errors.push_back(Text);
+    return IDOK;
+  });
+  D->OpenReport((Dir / "missing.fr3").string());
+  EXPECT_EQ(errors.size(), 1u);
+  ASSERT_EQ(Report.PagesCount(), 1);
+  EXPECT_EQ(Report.GetPage(0)->Name(), "Page1");
+  EXPECT_EQ(D->Page(), Report.GetPage(0));
+}
+
+TEST_F(DesignerFormTest, PreviewShowsThePreparedReportAndComesBack) {
+  (void)TfrxPreviewForm::StaticClass();  // links the preview window in
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("Memo1");
+  memo->SetBounds(10, 10, 200, 20);
+  memo->SetText("杭州西湖");
+  Open();
+  int pages = -1;
+  H.Then([&] { H.Advance(100); });  // the pages are prepared from a timer while it shows
+  H.Then([&] {
+    TCustomForm* f = Screen->ActiveCustomForm();
+    ASSERT_NE(f, nullptr);
+    EXPECT_NE(f, D);
+    pages = Report.PreviewPages()->Count();
+    H.Key(VK_ESCAPE);
+  });
+  D->Command("PreviewCmd")->Click();
+  H.RunUntilIdle();
+  EXPECT_EQ(pages, 1);
+  EXPECT_EQ(D->Page(), Page) << "the designer shows its page again";
+  EXPECT_EQ(D->Objects().size(), Page->AllObjects().size() + 2);
+
+  // A script that does not compile opens the code page at the error.
+  Report.ScriptText()->SetText("begin\n  x := ;\nend.");
+  D->CodeWindow()->AssignLines(Report.ScriptText());
+  D->Preview();
+  EXPECT_EQ(D->Page(), nullptr);
+  EXPECT_EQ(D->CodeWindow()->CaretPosition().Y, 2);
+  EXPECT_NE(D->CodeWindow()->Message(), "");
+}
+
+TEST_F(DesignerFormTest, SelectAllBringToFrontAndClipboard) {
+  auto* a = new TfrxMemoView(Data);
+  a->SetName("A");
+  a->SetBounds(10, 10, 50, 20);
+  auto* b = new TfrxMemoView(Data);
+  b->SetName("B");
+  b->SetBounds(100, 10, 50, 20);
+  Open();
+  D->SelectedObjects().assign(1, a);
+  D->SelectAll();
+  EXPECT_EQ(D->SelectedObjects(), (std::vector<TfrxComponent*>{a, b})) << "the band's children";
+  D->SelectedObjects().assign(1, a);
+  D->BringToFront();
+  EXPECT_EQ(Data->Objects().back(), a);
+  D->SelectedObjects().assign(1, a);
+  D->SendToBack();
+  EXPECT_EQ(Data->Objects().front(), a);
+
+  // Copy and paste make a second object with a new name.
+  D->SelectedObjects().assign(1, b);
+  D->CopySelection();
+  EXPECT_TRUE(D->Clipboard()->HoldsObjects());
+  D->PasteObjects();
+  EXPECT_NE(Report.FindObject("Memo1"), nullptr);
+  D->SelectedObjects().assign(1, b);
+  D->CutSelection();
+  EXPECT_EQ(Report.FindObject("B"), nullptr);
+  EXPECT_TRUE(D->Modified());
+}
+
+TEST_F(DesignerFormTest, SampleFormatGoesOntoNewMemos) {
+  TSampleFormat sample;
+  TfrxMemoView source(nullptr);
+  source.SetColor(clYellow);
+  source.SetHAlign(haCenter);
+  source.Font()->SetSize(14);
+  sample.TakeFrom(&source);
+  sample.TakeFrom(nullptr);  // keeps what it has
+  TfrxMemoView target(nullptr);
+  sample.ApplyTo(&target);
+  EXPECT_EQ(target.Color(), clYellow);
+  EXPECT_EQ(target.HAlign(), haCenter);
+  EXPECT_EQ(target.Font()->Size(), 14);
+}
+
+TEST(DesignerComponentTest, TheLastCreatedIsCurrentUntilOneGoes) {
+  auto first = std::make_unique<TfrxDesigner>();
+  EXPECT_EQ(TfrxDesigner::Current(), first.get());
+  auto second = std::make_unique<TfrxDesigner>();
+  EXPECT_EQ(TfrxDesigner::Current(), second.get());
+  EXPECT_TRUE(second->CloseQuery);
+  first.reset();
+  EXPECT_EQ(TfrxDesigner::Current(), nullptr);
+}
+
+}  // namespace

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/IniFiles.h"
@@ -605,6 +607,13 @@ void TfrxDesignerForm::BuildPalette() {
   y += 29;
 
   TfrxObjectCollection* reg = RegisteredObjects();
+  // Pictures that come with an entry join the object images.
+  for (int i = 0; i < reg->Count(); ++i) {
+    TfrxObjectItem* item = reg->Items(i);
+    if (item->Bitmap == nullptr || item->ImageIndex != -1) continue;
+    frxGetResources()->LoadObjectImages(item->Bitmap);
+    item->ImageIndex = frxGetResources()->ObjectImages()->Count() - 1;
+  }
   auto addButton = [this, &y, reg](int Index) {
     TfrxObjectItem* item = reg->Items(Index);
     auto* b = new TSpeedButton(this);
@@ -618,7 +627,14 @@ void TfrxDesignerForm::BuildPalette() {
     if (hint.empty()) hint = item->Category;
     b->SetHint(hint);
     b->SetShowHint(true);
-    b->SetCaption(hint.substr(0, std::min<size_t>(hint.size(), 3)));
+    TImageList* images = frxGetResources()->ObjectImages();
+    if (item->ImageIndex >= 0 && item->ImageIndex < images->Count()) {
+      TBitmap glyph;
+      images->GetBitmap(item->ImageIndex, &glyph);
+      b->SetGlyph(&glyph);
+    } else {
+      b->SetCaption(hint.substr(0, std::min<size_t>(hint.size(), 3)));
+    }
     b->OnClick = [this, Index](TObject*) { PaletteClick(Index); };
     FPaletteButtons.push_back(b);
     y += 29;

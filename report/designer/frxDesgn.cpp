@@ -10,6 +10,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Buttons.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TabCtrls.h"
 #include "platform/ui/WinApi.h"
+#include "report/designer/frxCodeTemplates.h"
 #include "report/designer/frxDesgnWorkspace1.h"
 #include "report/designer/frxDsgnIntf.h"
 #include "report/designer/frxInsp.h"
@@ -267,16 +269,41 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FLangCB->SetStyle(csDropDownList);
   GetScriptLanguages(FLangCB->Items());
   FLangCB->OnChange = [this](TObject*) {
-    if (FLangCB->ItemIndex() < 0) return;
-    Report()->SetScriptLanguage(FLangCB->Items()->Strings(FLangCB->ItemIndex()));
-    FCodeWindow->SelectLanguage(Report()->ScriptLanguage());
-    MarkModified(true);
+    if (FLangCB->ItemIndex() >= 0) ChooseScriptLanguage(FLangCB->Items()->Strings(FLangCB->ItemIndex()));
   };
+  int cx = 196;
+  auto codeButton = [this, codeTB, &cx](const char* Name, const char* Text, std::function<void()> Run) {
+    auto* b = new TSpeedButton(this);
+    b->SetName(Name);
+    b->SetParent(codeTB);
+    b->SetBounds(cx, 2, 23, 23);
+    b->SetCaption(Text);
+    b->SetFlat(true);
+    b->OnClick = [Run](TObject*) { Run(); };
+    cx += 23;
+  };
+  codeButton("OpenScriptB", "O", [this] {
+    if (FOpenScriptDialog->Execute()) LoadScript(FOpenScriptDialog->FileName());
+  });
+  codeButton("SaveScriptB", "S", [this] {
+    if (FSaveScriptDialog->Execute()) SaveScript(FSaveScriptDialog->FileName());
+  });
+  cx += 8;
+  codeButton("RunScriptB", ">", [this] { RunScript(false); });
+  codeButton("StepScriptB", "|>", [this] { RunScript(true); });
+  codeButton("StopScriptB", "[]", [this] { StopScript(); });
+  codeButton("EvaluateB", "?", [this] { Evaluate(); });
   FCodeWindow = new TfrxSyntaxMemo(this);
   FCodeWindow->SetName("CodeWindow");
   FCodeWindow->SetParent(FCodePanel);
   FCodeWindow->SetAlign(alClient);
   FCodeWindow->SetColor(clWindow);
+  FCodeWindow->OnChange = [this](TObject*) {
+    // Code edits become one undo step when the code tab is left.
+    if (Page() != nullptr) return;
+    TfrxCustomDesigner::MarkModified(true);
+    if (TMenuItem* save = Command("SaveCmd")) save->SetEnabled(IsAllowed(drDontSaveReport));
+  };
   FCodeWindow->OnChangePos = [this](TObject*) {
     if (Page() != nullptr) return;
     FStatusPosText = Format("%d; %d", {FCodeWindow->CaretPosition().Y, FCodeWindow->CaretPosition().X});
@@ -284,6 +311,17 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
     FStatusExtraText.clear();
     FStatusBar->Invalidate();
   };
+
+  FOpenDialog = new TOpenDialog(this);
+  FOpenDialog->SetName("OpenDialog");
+  FSaveDialog = new TSaveDialog(this);
+  FSaveDialog->SetName("SaveDialog");
+  FSaveDialog->SetOptions(FSaveDialog->Options() + TOpenOptions{ofOverwritePrompt});
+  FOpenScriptDialog = new TOpenDialog(this);
+  FOpenScriptDialog->SetName("OpenScriptDialog");
+  FSaveScriptDialog = new TSaveDialog(this);
+  FSaveScriptDialog->SetName("SaveScriptDialog");
+  FSaveScriptDialog->SetOptions(FSaveScriptDialog->Options() + TOpenOptions{ofOverwritePrompt});
 
   BuildPalette();
 
@@ -347,7 +385,7 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   int lang = FLangCB->Items()->IndexOf(Report()->ScriptLanguage());
   FLangCB->SetItemIndex(lang);
   FCodeWindow->AssignLines(Report()->ScriptText());
-  FCodeWindow->SelectLanguage(Report()->ScriptLanguage());
+  UpdateScriptLanguage();
   FCodeWindow->SetModified(false);
   ApplyRestrictions();
   FUndoBuffer->PushUndoSnapshot(Report());
@@ -1020,7 +1058,7 @@ void TfrxDesignerForm::ReloadReportView() {
   if (Report()->PagesCount() == 0) ClearToOnePage();
   FLangCB->SetItemIndex(FLangCB->Items()->IndexOf(Report()->ScriptLanguage()));
   FCodeWindow->AssignLines(Report()->ScriptText());
-  FCodeWindow->SelectLanguage(Report()->ScriptLanguage());
+  UpdateScriptLanguage();
   FCodeWindow->SetModified(false);
   RebuildPageTabs(0);
   AddRecentFile(Report()->FileName());
@@ -1499,13 +1537,12 @@ void TfrxDesignerForm::OpenReport(const String& FileName, bool FromCommand) {
     else RebuildPageTabs(0);
     return;
   }
-  TOpenDialog dialog(this);
-  dialog.SetFilter(frxResString("dsRepFilter"));
-  if (d != nullptr) dialog.SetInitialDir(d->OpenDir);
-  if (!dialog.Execute()) return;
+  FOpenDialog->SetFilter(frxResString("dsRepFilter"));
+  FOpenDialog->SetInitialDir(d != nullptr ? d->OpenDir : String());
+  if (!FOpenDialog->Execute()) return;
   askSave();
   LockViews();
-  LoadFile(dialog.FileName(), true);
+  LoadFile(FOpenDialog->FileName(), true);
   ReloadReportView();
 }
 
@@ -1525,12 +1562,11 @@ bool TfrxDesignerForm::SaveReport(bool SaveAs, bool FromCommand) {
   }
   String name = Report()->FileName();
   if (SaveAs || name.empty()) {
-    TSaveDialog dialog(this);
-    dialog.SetFilter(frxResString("dsRepFilter"));
-    dialog.SetFilterIndex(1);
-    if (d != nullptr) dialog.SetInitialDir(d->SaveDir);
-    if (!dialog.Execute()) return false;
-    name = ChangeFileExt(dialog.FileName(), ".fr3");
+    FSaveDialog->SetFilter(frxResString("dsRepFilter"));
+    FSaveDialog->SetFilterIndex(1);
+    FSaveDialog->SetInitialDir(d != nullptr ? d->SaveDir : String());
+    if (!FSaveDialog->Execute()) return false;
+    name = ChangeFileExt(FSaveDialog->FileName(), ".fr3");
   }
   try {
     Report()->SaveToFile(name);
@@ -1585,6 +1621,7 @@ void TfrxDesignerForm::Preview() {
 // --- closing and keys ---
 
 bool TfrxDesignerForm::CloseQuery() {
+  if (FScriptRunning) return false;
   ScriptLines();
   TfrxDesigner* d = TfrxDesigner::Current();
   if ((d != nullptr && !d->CloseQuery) || !Modified() || !IsAllowed(drDontSaveReport))
@@ -1618,8 +1655,24 @@ void TfrxDesignerForm::KeyDown(Word& Key, TShiftState Shift) {
       Key = 0;
     }
   }
+  bool plain = !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt) && !Shift.Contains(ssShift);
   if (Key == 'E' && Shift.Contains(ssCtrl)) {
     RebuildPageTabs(-1);
+    Key = 0;
+  } else if (Key == VK_F9 && plain) {
+    RunScript(false);
+    Key = 0;
+  } else if ((Key == VK_F7 || Key == VK_F8) && plain) {
+    RunScript(true);
+    Key = 0;
+  } else if ((Key == VK_F4 || Key == VK_F5) && plain) {
+    RunToCaret();
+    Key = 0;
+  } else if (Key == VK_F2 && Shift.Contains(ssCtrl)) {
+    StopScript();
+    Key = 0;
+  } else if (Key == VK_F7 && Shift.Contains(ssCtrl)) {
+    Evaluate();
     Key = 0;
   }
   if (Key != 0) TfrxCustomDesigner::KeyDown(Key, Shift);
@@ -1730,3 +1783,111 @@ void TfrxDesignerForm::SaveSettings() {
   store->WriteBool(kSection, "Maximized", WindowState() == wsMaximized);
   store->UpdateFile();
 }
+
+// --- code page and debugger ---
+
+void TfrxDesignerForm::UpdateScriptLanguage() {
+  const String& lang = Report()->ScriptLanguage();
+  FCodeWindow->SelectLanguage(lang);
+  static const char* const kLanguages[4][2] = {
+      {"PascalScript", "pas"}, {"D++Edadiv", "cpp"}, {"JScript", "js"}, {"DivazAzozev", "vb"}};
+  int index = 5;
+  String ext;
+  for (int i = 0; i < 4; ++i)
+    if (SameText(lang, kLanguages[i][0])) {
+      index = i + 1;
+      ext = kLanguages[i][1];
+    }
+  for (TOpenDialog* d : {FOpenScriptDialog, static_cast<TOpenDialog*>(FSaveScriptDialog)}) {
+    d->SetFilterIndex(index);
+    d->SetDefaultExt(ext);
+  }
+}
+
+void TfrxDesignerForm::ChooseScriptLanguage(const String& Language) {
+  int answer = MessageBox(frxResString("dsClearScript"), frxResString("mbConfirm"), MB_YESNO | MB_ICONQUESTION);
+  if (answer != IDYES) {
+    FLangCB->SetItemIndex(FLangCB->Items()->IndexOf(Report()->ScriptLanguage()));
+    return;
+  }
+  Report()->SetScriptLanguage(Language);
+  TStringList script;
+  frxNewScriptText(&script, Language);
+  FCodeWindow->AssignLines(&script);
+  UpdateScriptLanguage();
+  MarkModified(true);
+  if (Visible() && FCodeWindow->CanFocus()) FCodeWindow->SetFocus();
+}
+
+void TfrxDesignerForm::LoadScript(const String& FileName) {
+  TStringList lines;
+  lines.LoadFromFile(FileName);
+  FCodeWindow->AssignLines(&lines);
+  MarkModified(true);
+}
+
+void TfrxDesignerForm::SaveScript(const String& FileName) { FCodeWindow->FlushLines()->SaveToFile(FileName); }
+
+void TfrxDesignerForm::RunScript(bool Step) {
+  TfsScript* script = Report()->Script();
+  if (FScriptRunning) {
+    if (!Step) script->OnRunLine = nullptr;
+    FPaused = false;
+    return;
+  }
+  if (!IsAllowed(drDontPreviewReport)) return;
+  if (Step) script->OnRunLine = [this](TfsScript*, const String&, const String& Pos) { StopOnLine(Pos); };
+  else script->OnRunLine = nullptr;
+  FScriptRunning = true;
+  FFirstStep = true;
+  struct TReset {
+    TfrxDesignerForm* Form;
+    ~TReset() {
+      Form->FScriptRunning = false;
+      Form->Report()->Script()->OnRunLine = nullptr;
+      Form->FCodeWindow->MarkStopLine(-1);
+    }
+  } reset{this};
+  try {
+    Preview();
+  } catch (const Exception&) {
+    // The run's own errors were shown; the debugger is back at rest.
+  }
+}
+
+void TfrxDesignerForm::RunToCaret() {
+  FCodeWindow->SetRunToLine(FCodeWindow->CaretPosition().Y);
+  RunScript(true);
+}
+
+void TfrxDesignerForm::StopOnLine(const String& Position) {
+  int line = 0, column = 0;
+  size_t colon = Position.find(':');
+  line = StrToIntDef(Position.substr(0, colon), 0);
+  if (colon != String::npos) column = StrToIntDef(Position.substr(colon + 1), 0);
+  if (FCodeWindow->RunToLine() >= 1 && FCodeWindow->RunToLine() != line) return;
+  FCodeWindow->SetRunToLine(0);
+  if (FFirstStep) {
+    for (int i = 1; i <= FCodeWindow->Lines()->Count(); ++i)
+      FCodeWindow->ToggleLineMark(i, Report()->Script()->IsExecutableLine(i));
+    FFirstStep = false;
+  }
+  TCustomForm* active = Screen != nullptr ? Screen->ActiveCustomForm() : nullptr;
+  TObjectRef activeRef(active);
+  SetEnabled(true);
+  if (Visible()) SetFocus();
+  FCodeWindow->MarkStopLine(line);
+  FCodeWindow->MoveCaret(column, line);
+  FPaused = true;
+  while (FPaused && !Application->Terminated()) Application->HandleMessage();
+  if (auto* f = activeRef.As<TCustomForm>(); f != nullptr && f != this && f->Visible()) f->SetFocus();
+}
+
+void TfrxDesignerForm::StopScript() {
+  Report()->Script()->OnRunLine = nullptr;
+  Report()->Script()->Terminate();
+  Report()->SetTerminated(true);
+  FPaused = false;
+}
+
+void TfrxDesignerForm::Evaluate() {}

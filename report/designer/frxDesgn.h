@@ -14,6 +14,8 @@
 
 class TComboBox;
 class TMainMenu;
+class TOpenDialog;
+class TSaveDialog;
 class TMenuItem;
 class TPanel;
 class TPopupMenu;
@@ -173,6 +175,23 @@ public:
 
   bool CloseQuery() override;
 
+  // The code page: the language switch (asks first), script files, and the debugger.
+  void ChooseScriptLanguage(const String& Language);
+  void UpdateScriptLanguage();
+  void LoadScript(const String& FileName);
+  void SaveScript(const String& FileName);
+  // Run (Step false) or step through the script while the report previews.
+  void RunScript(bool Step);
+  // Steps to the caret's line.
+  void RunToCaret();
+  void StopScript();
+  void Evaluate();
+  bool ScriptRunning() const { return FScriptRunning; }
+  bool Paused() const { return FPaused; }
+  TComboBox* LangCB() const { return FLangCB; }
+  TOpenDialog* OpenScriptDialog() const { return FOpenScriptDialog; }
+  TSaveDialog* SaveScriptDialog() const { return FSaveScriptDialog; }
+
   // The designer's settings in the report's settings store; ForceDefault restores the
   // first-run layout.
   void LoadSettings(bool ForceDefault);
@@ -260,6 +279,10 @@ private:
   TComboBox* FScaleCB = nullptr;
   TStatusBar* FStatusBar = nullptr;
   TTimer* FTimer = nullptr;
+  TOpenDialog* FOpenDialog = nullptr;
+  TSaveDialog* FSaveDialog = nullptr;
+  TOpenDialog* FOpenScriptDialog = nullptr;
+  TSaveDialog* FSaveScriptDialog = nullptr;
   TPopupMenu* FBandsPopup = nullptr;
   TPopupMenu* FObjectsPopup = nullptr;
   TSpeedButton* FToolButtons[5] = {};
@@ -270,6 +293,10 @@ private:
   String FStatusPosText, FStatusSizeText, FStatusExtraText;
   double FScale = 1;
   Byte FUnits = 0;
+  void StopOnLine(const String& Position);
+  bool FScriptRunning = false;
+  bool FFirstStep = false;
+  bool FPaused = false;
   bool FUpdatingControls = false;
   bool FRebuildingTabs = false;
 };

@@ -14,6 +14,7 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/Menus.h"
@@ -31,6 +32,7 @@
 #include "report/model/frxPages.h"
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxViews.h"
+#include "script/fs_iinterpreter.h"
 #include "report/preview/frxPreviewForm.h"
 
 namespace fs = std::filesystem;
@@ -631,6 +633,101 @@ TEST(DesignerComponentTest, TheLastCreatedIsCurrentUntilOneGoes) {
   EXPECT_TRUE(second->CloseQuery);
   first.reset();
   EXPECT_EQ(TfrxDesigner::Current(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, LanguageSwitchAsksAndReplacesTheScript) {
+  Open();
+  D->RebuildPageTabs(-1);
+  Report.ScriptText()->SetText("begin\n  ShowMessage('x');\nend.");
+  D->CodeWindow()->AssignLines(Report.ScriptText());
+  int reply = IDNO;
+  TScopedDialogAnswers answers([&](const String&, int) { return reply; });
+  D->ChooseScriptLanguage("JScript");
+  EXPECT_EQ(Report.ScriptLanguage(), "PascalScript");
+  EXPECT_EQ(D->LangCB()->Text(), "PascalScript");
+  EXPECT_EQ(D->ScriptLines()->Strings(1), "  ShowMessage('x');");
+
+  reply = IDYES;
+  D->ChooseScriptLanguage("JScript");
+  EXPECT_EQ(Report.ScriptLanguage(), "JScript");
+  EXPECT_EQ(D->ScriptLines()->Text(), D->CodeWindow()->Lines()->Text());
+  EXPECT_EQ(Report.ScriptText()->Text().find("ShowMessage"), String::npos) << "emptied";
+  EXPECT_EQ(D->OpenScriptDialog()->FilterIndex(), 3);
+  EXPECT_EQ(D->SaveScriptDialog()->DefaultExt(), "js");
+  EXPECT_TRUE(D->Modified());
+
+  D->ChooseScriptLanguage("PascalScript");
+  EXPECT_EQ(Report.ScriptText()->Strings(0), "begin");
+  EXPECT_EQ(Report.ScriptText()->Strings(2), "end.");
+  EXPECT_EQ(D->SaveScriptDialog()->DefaultExt(), "pas");
+
+  // A script file round trip.
+  String file = (Dir / "script.pas").string();
+  D->SaveScript(file);
+  D->CodeWindow()->AssignLines(std::make_unique<TStringList>().get());
+  D->LoadScript(file);
+  EXPECT_EQ(Report.ScriptText()->Strings(0), "begin");
+}
+
+TEST_F(DesignerFormTest, CodeEditsMarkModifiedAndBecomeOneUndoStep) {
+  Open();
+  int snapshots = D->UndoBuffer()->UndoSnapshotCount();
+  D->RebuildPageTabs(-1);
+  H.Click(Center(D->CodeWindow()));
+  H.RunUntilIdle();
+  H.Type("abc");
+  H.RunUntilIdle();
+  EXPECT_TRUE(D->Modified());
+  EXPECT_TRUE(D->Command("SaveCmd")->Enabled());
+  EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots) << "no snapshot per key";
+  H.Click(D->Tab()->ClientToScreen({D->Tab()->TabRect(1).Left + 5, D->Tab()->TabRect(1).Top + 5}));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots + 1);
+  // Leaving again without edits takes none.
+  D->RebuildPageTabs(-1);
+  H.Click(D->Tab()->ClientToScreen({D->Tab()->TabRect(1).Left + 5, D->Tab()->TabRect(1).Top + 5}));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots + 1);
+}
+
+TEST_F(DesignerFormTest, StepStopsOnEachLineUntilRun) {
+  (void)TfrxPreviewForm::StaticClass();
+  Report.ScriptText()->SetText("var x: Integer;\nbegin\n  x := 1;\n  x := 2;\n  x := 3;\nend.");
+  Open();
+  D->RebuildPageTabs(-1);
+  std::vector<int> stops;
+  bool closeRefused = false;
+  H.Then([&] { H.Advance(100); });
+  H.Then([&] {
+    ASSERT_TRUE(D->Paused());
+    stops.push_back(D->CodeWindow()->StopLine());
+    EXPECT_TRUE(D->CodeWindow()->LineMarked(3));
+    EXPECT_FALSE(D->CodeWindow()->LineMarked(1)) << "a declaration runs nothing";
+    closeRefused = !D->CloseQuery();
+    H.Key(VK_F7);
+  });
+  H.Then([&] {
+    stops.push_back(D->CodeWindow()->StopLine());
+    H.Key(VK_F9);  // runs to the end
+  });
+  H.Then([&] { H.Advance(100); });
+  H.Then([&] {
+    EXPECT_FALSE(D->Paused());
+    H.Key(VK_ESCAPE);  // the preview closes
+  });
+  D->RunScript(true);
+  H.RunUntilIdle();
+  ASSERT_GE(stops.size(), 2u);
+  EXPECT_EQ(stops[0], 3);
+  EXPECT_EQ(stops[1], 4);
+  EXPECT_TRUE(closeRefused);
+  EXPECT_FALSE(D->ScriptRunning());
+  EXPECT_EQ(D->CodeWindow()->StopLine(), -1);
+  EXPECT_EQ(Report.Script()->OnRunLine, nullptr);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/ui/TabCtrls.h"
 #include "platform/ui/WinApi.h"
 #include "report/designer/frxCodeTemplates.h"
+#include "report/designer/frxDesgnDialogs.h"
 #include "report/designer/frxDesgnWorkspace1.h"
 #include "report/designer/frxDsgnIntf.h"
 #include "report/designer/frxInsp.h"
@@ -455,7 +456,7 @@ void TfrxDesignerForm::CreateMenus() {
   };
 
   FFileMenu = top("FileMenu", "&File");
-  add(FFileMenu, {"NewItemCmd", "New...", 0, false}, [this] { NewReport(); });
+  add(FFileMenu, {"NewItemCmd", "New...", 0, false}, [this] { NewItem(); });
   add(FFileMenu, {"NewReportCmd", "New Report", 0, false}, [this] { NewReport(); });
   add(FFileMenu, {"NewPageCmd", "New Page", 0, false}, [this] { NewPage(); });
   add(FFileMenu, {"NewDialogCmd", "New Dialog", 0, false}, [this] { NewDialog(); });
@@ -500,7 +501,10 @@ void TfrxDesignerForm::CreateMenus() {
   TMenuItem* help = top("HelpMenu", "&Help");
   add(help, {"HelpContentsMI", "Help Contents...", VK_F1, false}, nullptr);
   sep(help);
-  add(help, {"AboutMI", "About PageForge...", 0, false}, nullptr);
+  add(help, {"AboutMI", "About PageForge...", 0, false}, [this] {
+    TfrxAboutForm about(this);
+    about.ShowModal();
+  });
   SetMenu(FMainMenu);
 
   FBandsPopup = new TPopupMenu(this);
@@ -1890,4 +1894,14 @@ void TfrxDesignerForm::StopScript() {
   FPaused = false;
 }
 
-void TfrxDesignerForm::Evaluate() {}
+void TfrxDesignerForm::Evaluate() {
+  TfrxEvaluateForm form(this);
+  form.Script = Report()->Script();
+  form.ShowModal();
+}
+
+void TfrxDesignerForm::NewItem() {
+  if (!IsAllowed(drDontCreateReport)) return;
+  auto form = std::make_unique<TfrxNewItemForm>(this);
+  form->ShowModal();
+}

@@ -140,6 +140,8 @@ public:
 
   // Files and preview.
   void NewReport();
+  // The New Items dialog: runs the chosen wizard.
+  void NewItem();
   // With no file name the open dialog (or the component's load event) decides.
   void OpenReport(const String& FileName = String(), bool FromCommand = true);
   // False when nothing was saved.

@@ -23,6 +23,7 @@
 #include "platform/ui/TabCtrls.h"
 #include "platform/ui/WinApi.h"
 #include "report/designer/frxCodeTemplates.h"
+#include "report/designer/frxDesgnCtrls.h"
 #include "report/designer/frxDesgnDialogs.h"
 #include "report/designer/frxDesgnWorkspace1.h"
 #include "report/designer/frxDsgnIntf.h"
@@ -232,7 +233,19 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FScrollBoxPanel->SetBevelOuter(bvNone);
   FScrollBoxPanel->SetCaption("");
 
-  FScrollBox = new TScrollBox(this);
+  FTopRuler = new TfrxRuler(this);
+  FTopRuler->SetName("TopRuler");
+  FTopRuler->SetParent(FScrollBoxPanel);
+  FTopRuler->SetAlign(alTop);
+  FTopRuler->SetHeight(22);
+  FTopRuler->SetCursor(crVSplit);
+  FLeftRuler = new TfrxRuler(this);
+  FLeftRuler->SetName("LeftRuler");
+  FLeftRuler->SetParent(FScrollBoxPanel);
+  FLeftRuler->SetAlign(alLeft);
+  FLeftRuler->SetWidth(21);
+  FLeftRuler->SetCursor(crHSplit);
+  FScrollBox = new TfrxScrollBox(this);
   FScrollBox->SetName("ScrollBox");
   FScrollBox->SetParent(FScrollBoxPanel);
   FScrollBox->SetAlign(alClient);
@@ -334,6 +347,8 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FWorkspace->OnSelectionChange = [this](TObject* S) { NotifySelectionChanged(S); };
   FWorkspace->OnInsertObject = [this](TObject*) { InsertObjectAt(); };
   FWorkspace->OnEditObject = [this](TObject*) { EditSelectedObject(); };
+  FWorkspace->OnMove = [this](TObject*) { AlignRulers(); };
+  FScrollBox->OnResize = [this](TObject*) { AlignRulers(); };
   FWorkspace->OnPositionChange = [this](TObject* S, const TfrxFloatRect& R) {
     UpdatePositionText(S, R.Left, R.Top, R.Right, R.Bottom);
   };
@@ -1089,6 +1104,9 @@ void TfrxDesignerForm::SetUnits(Byte Value) {
   FUnits = Value;
   static const char* const kKeys[4] = {"dsCm", "dsInch", "dsPix", "dsChars"};
   FStatusBar->Panels()->Items(0)->SetText(frxResString(kKeys[Value]));
+  static const TfrxRulerUnits kRulerUnits[4] = {ruCM, ruInches, ruPixels, ruChars};
+  FTopRuler->SetUnits(kRulerUnits[Value]);
+  FLeftRuler->SetUnits(kRulerUnits[Value]);
   switch (Value) {
     case 0:
       FWorkspace->SetGridType(1);
@@ -1115,6 +1133,8 @@ void TfrxDesignerForm::SetScale(double Value) {
   if (Value == 0) Value = 1;
   if (Value > 20) Value = 20;
   FScale = Value;
+  FTopRuler->SetScale(Value);
+  FLeftRuler->SetScale(Value);
   FWorkspace->SetScale(Value);
   FScaleCB->SetText(IntToStr(RoundEven(Value * 100)) + "%");
   ApplyPageGeometry();
@@ -1197,7 +1217,29 @@ void TfrxDesignerForm::UpdatePositionText(TObject*, double Left, double Top, dou
     FStatusPosText = pair(Left, Top);
     FStatusSizeText = pair(Width, Height);
   }
+  FLeftRuler->SetPosition(Top);
+  FTopRuler->SetPosition(Left);
   FStatusBar->Invalidate();
+}
+
+void TfrxDesignerForm::AlignRulers() {
+  if (FWorkspace == nullptr) return;
+  int l = FWorkspace->Left(), t = FWorkspace->Top();
+  int boxLeft = FScrollBox->Left();
+  if (l >= 0) {
+    FTopRuler->SetOffset(boxLeft + l + 2);
+    FTopRuler->SetStart(0);
+  } else {
+    FTopRuler->SetOffset(boxLeft + 2);
+    FTopRuler->SetStart(-l);
+  }
+  if (t >= 0) {
+    FLeftRuler->SetOffset(t + 2);
+    FLeftRuler->SetStart(0);
+  } else {
+    FLeftRuler->SetOffset(2);
+    FLeftRuler->SetStart(-t);
+  }
 }
 
 void TfrxDesignerForm::DrawStatusPanel(TStatusPanel*, const TRect& R) {
@@ -1718,6 +1760,8 @@ void TfrxDesignerForm::LoadSettings(bool ForceDefault) {
     GridAlign = S->ReadBool(kSection, "GridAlign", true);
     FWorkspace->GridAlign = GridAlign;
     ShowRulers = S->ReadBool(kSection, "ShowRulers", true);
+    FTopRuler->SetVisible(ShowRulers);
+    FLeftRuler->SetVisible(ShowRulers);
     ShowGuides = S->ReadBool(kSection, "ShowGuides", true);
     static const double kGridDefaults[4] = {0.1, 0.1, 4, 4};
     for (int i = 0; i < 4; ++i) {

@@ -19,9 +19,10 @@ class TSaveDialog;
 class TMenuItem;
 class TPanel;
 class TPopupMenu;
-class TScrollBox;
 class TSpeedButton;
 class TStatusBar;
+class TfrxRuler;
+class TfrxScrollBox;
 class TStatusPanel;
 class TStringList;
 class TTabControl;
@@ -218,7 +219,11 @@ public:
   TForm* DataTree() const { return FDataTree; }
   TForm* ReportTree() const { return FReportTree; }
   TTabControl* Tab() const { return FTab; }
-  TScrollBox* ScrollBox() const { return FScrollBox; }
+  TfrxScrollBox* ScrollBox() const { return FScrollBox; }
+  TfrxRuler* TopRuler() const { return FTopRuler; }
+  TfrxRuler* LeftRuler() const { return FLeftRuler; }
+  // The rulers follow the workspace's place in the scroll box.
+  void AlignRulers();
   TStatusBar* StatusBar() const { return FStatusBar; }
   TPanel* ObjectsTB1() const { return FObjectsTB; }
   TPanel* CodePanel() const { return FCodePanel; }
@@ -275,7 +280,9 @@ private:
   TPanel* FRightPanel = nullptr;
   TTabControl* FTab = nullptr;
   TPanel* FScrollBoxPanel = nullptr;
-  TScrollBox* FScrollBox = nullptr;
+  TfrxScrollBox* FScrollBox = nullptr;
+  TfrxRuler* FTopRuler = nullptr;
+  TfrxRuler* FLeftRuler = nullptr;
   TPanel* FCodePanel = nullptr;
   TComboBox* FLangCB = nullptr;
   TComboBox* FScaleCB = nullptr;

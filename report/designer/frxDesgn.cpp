@@ -186,6 +186,7 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
 
   CreateMenus();
   CreateToolbars();
+  CreateFormatToolbars();
 
   FStatusBar = new TStatusBar(this);
   FStatusBar->SetName("StatusBar");
@@ -395,8 +396,10 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
 
   frxGetResources()->ApplyToForm(this);
   // A tool bar's name is its hint; the bar itself shows only its buttons.
-  FStandardTB->SetHint(FStandardTB->Caption());
-  FStandardTB->SetCaption("");
+  for (TPanel* bar : {FStandardTB, FTextTB, FFrameTB, FAlignTB}) {
+    bar->SetHint(bar->Caption());
+    bar->SetCaption("");
+  }
   LoadSettings(false);
   int lang = FLangCB->Items()->IndexOf(Report()->ScriptLanguage());
   FLangCB->SetItemIndex(lang);
@@ -590,9 +593,44 @@ void TfrxDesignerForm::CreateToolbars() {
   button("CopyB", "C", "CopyCmd");
   button("PasteB", "V", "PasteCmd");
   x += 8;
+  auto* sample = new TSpeedButton(this);
+  sample->SetName("SampleFormatB");
+  sample->SetParent(FStandardTB);
+  sample->SetBounds(x, 2, 23, 23);
+  sample->SetCaption("f");
+  sample->SetFlat(true);
+  sample->OnClick = [this](TObject*) { TakeSampleFormat(); };
+  x += 31;
   button("UndoB", "<", "UndoCmd");
   button("RedoB", ">", "RedoCmd");
   x += 8;
+  auto toggle = [this, &x](const char* Name, const char* Text, int Group, bool Down, std::function<void(bool)> Set) {
+    auto* b = new TSpeedButton(this);
+    b->SetName(Name);
+    b->SetParent(FStandardTB);
+    b->SetBounds(x, 2, 23, 23);
+    b->SetCaption(Text);
+    b->SetFlat(true);
+    b->SetGroupIndex(Group);
+    b->SetAllowAllUp(true);
+    b->SetDown(Down);
+    b->OnClick = [b, Set](TObject*) { Set(b->Down()); };
+    x += 23;
+  };
+  toggle("ShowGridB", "#", 201, true, [this](bool On) { FWorkspace->SetShowGrid(On); });
+  toggle("AlignToGridB", "+", 202, true, [this](bool On) {
+    GridAlign = On;
+    FWorkspace->GridAlign = On;
+  });
+  auto* fit = new TSpeedButton(this);
+  fit->SetName("SetToGridB");
+  fit->SetParent(FStandardTB);
+  fit->SetBounds(x, 2, 23, 23);
+  fit->SetCaption("=");
+  fit->SetFlat(true);
+  fit->SetTag(31);
+  fit->OnClick = [this, fit](TObject*) { ToolButtonClick(fit); };
+  x += 31;
   FScaleCB = new TComboBox(this);
   FScaleCB->SetName("ScaleCB");
   FScaleCB->SetParent(FStandardTB);
@@ -612,6 +650,304 @@ void TfrxDesignerForm::CreateToolbars() {
       ApplyScaleText(FScaleCB->Items()->Strings(i));
     }
   };
+}
+
+TControl* TfrxDesignerForm::FormatControl(const String& Name) const {
+  return dynamic_cast<TControl*>(const_cast<TfrxDesignerForm*>(this)->FindComponent(Name));
+}
+
+void TfrxDesignerForm::CreateFormatToolbars() {
+  // The text and frame bars share the row under the standard bar; the alignment palette
+  // has a row of its own when shown.
+  auto* row = new TPanel(this);
+  row->SetName("DockTop");
+  row->SetParent(this);
+  row->SetAlign(alTop);
+  row->SetHeight(27);
+  row->SetCaption("");
+  row->SetBevelOuter(bvNone);
+  auto bar = [this, row](const char* Name) {
+    auto* p = new TPanel(this);
+    p->SetName(Name);
+    bool ownRow = String(Name) == "AlignTB";
+    p->SetParent(ownRow ? static_cast<TWinControl*>(this) : row);
+    p->SetAlign(ownRow ? alTop : alLeft);
+    p->SetHeight(27);
+    p->SetCaption("");
+    return p;
+  };
+  int x = 2;
+  TPanel* current = nullptr;
+  auto button = [this, &x, &current](const char* Name, const char* Text, int Tag, int Group, bool Check) {
+    auto* b = new TSpeedButton(this);
+    b->SetName(Name);
+    b->SetParent(current);
+    b->SetBounds(x, 2, 23, 23);
+    b->SetCaption(Text);
+    b->SetFlat(true);
+    b->SetTag(Tag);
+    if (Check) {
+      b->SetGroupIndex(Group);
+      b->SetAllowAllUp(true);
+    }
+    x += 23;
+    return b;
+  };
+  auto combo = [this, &x, &current](const char* Name, int Width, int Tag) {
+    auto* c = new TComboBox(this);
+    c->SetName(Name);
+    c->SetParent(current);
+    c->SetBounds(x, 2, Width, 22);
+    c->SetTag(Tag);
+    c->OnChange = [this, c](TObject*) { ToolButtonClick(c); };
+    x += Width + 2;
+    return c;
+  };
+  auto onClick = [this](TSpeedButton* B) { B->OnClick = [this, B](TObject*) { ToolButtonClick(B); }; };
+
+  FTextTB = current = bar("TextTB");
+  x = 2;
+  FFontNameCB = combo("FontNameCB", 120, 0);
+  if (Screen != nullptr) FFontNameCB->Items()->Assign(Screen->Fonts());
+  FFontSizeCB = combo("FontSizeCB", 44, 1);
+  for (int size : {5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
+    FFontSizeCB->Items()->Add(IntToStr(size));
+  onClick(button("BoldB", "B", 2, 102, true));
+  onClick(button("ItalicB", "I", 3, 103, true));
+  onClick(button("UnderlineB", "U", 4, 104, true));
+  x += 8;
+  auto* fontColor = button("FontColorB", "A", 5, 0, false);
+  fontColor->OnClick = [this, fontColor](TObject*) { OpenColorSelector(fontColor); };
+  x += 8;
+  onClick(button("TextAlignLeftB", "L", 7, 110, true));
+  onClick(button("TextAlignCenterB", "C", 8, 110, true));
+  onClick(button("TextAlignRightB", "R", 9, 110, true));
+  onClick(button("TextAlignBlockB", "J", 10, 110, true));
+  x += 8;
+  onClick(button("TextAlignTopB", "T", 11, 111, true));
+  onClick(button("TextAlignMiddleB", "M", 12, 111, true));
+  onClick(button("TextAlignBottomB", "D", 13, 111, true));
+  FTextTB->SetWidth(x + 4);
+
+  FFrameTB = current = bar("FrameTB");
+  x = 2;
+  onClick(button("FrameTopB", "¯", 20, 120, true));
+  onClick(button("FrameBottomB", "_", 21, 121, true));
+  onClick(button("FrameLeftB", "[", 22, 122, true));
+  onClick(button("FrameRightB", "]", 23, 123, true));
+  x += 8;
+  onClick(button("FrameAllB", "#", 24, 0, false));
+  onClick(button("FrameNoB", "o", 25, 0, false));
+  onClick(button("ShadowB", "S", 32, 132, true));
+  x += 8;
+  auto* fill = button("FillColorB", "F", 26, 0, false);
+  fill->OnClick = [this, fill](TObject*) { OpenColorSelector(fill); };
+  auto* frameColor = button("FrameColorB", "K", 27, 0, false);
+  frameColor->OnClick = [this, frameColor](TObject*) { OpenColorSelector(frameColor); };
+  auto* frameStyle = button("FrameStyleB", "-", 28, 0, false);
+  frameStyle->OnClick = [this, frameStyle](TObject*) {
+    auto* s = new TfrxLineSelector(frameStyle);
+    s->OnStyleChanged = [this](TObject* S) {
+      CurrentFrameStyle = static_cast<TfrxLineSelector*>(S)->Style();
+      ToolButtonClick(static_cast<TComponent*>(S));
+    };
+  };
+  FFrameWidthCB = combo("FrameWidthCB", 44, 29);
+  for (const char* w : {"0,1", "0,5", "1", "1,5", "2", "3", "4", "5", "6", "7", "8", "9", "10"})
+    FFrameWidthCB->Items()->Add(w);
+  FFrameTB->SetWidth(x + 4);
+
+  FAlignTB = current = bar("AlignTB");
+  x = 2;
+  struct TAlignButton {
+    const char* Name;
+    const char* Text;
+    TAlignKind Kind;
+  } aligns[] = {{"AlignLeftsB", "|<", akLefts},        {"AlignHorzCentersB", "|", akHorzCenters},
+                {"AlignRightsB", ">|", akRights},      {"AlignTopsB", "^", akTops},
+                {"AlignVertCentersB", "-", akVertCenters}, {"AlignBottomsB", "v", akBottoms},
+                {"SpaceHorzB", "<>", akSpaceHorz},     {"SpaceVertB", "^v", akSpaceVert},
+                {"CenterHorzB", "()", akCenterHorz},   {"CenterVertB", "8", akCenterVert},
+                {"SameWidthB", "W", akSameWidth},      {"SameHeightB", "H", akSameHeight}};
+  for (const TAlignButton& a : aligns) {
+    TSpeedButton* b = button(a.Name, a.Text, 0, 0, false);
+    TAlignKind kind = a.Kind;
+    b->OnClick = [this, kind](TObject*) { AlignSelected(kind); };
+  }
+  FAlignTB->SetVisible(false);
+}
+
+void TfrxDesignerForm::OpenColorSelector(TControl* Button) {
+  auto* s = new TfrxColorSelector(Button);
+  s->OnColorChanged = [this](TObject* S) {
+    CurrentColor = static_cast<TfrxColorSelector*>(S)->Color();
+    ToolButtonClick(static_cast<TComponent*>(S));
+  };
+}
+
+namespace {
+
+void ChangeFrame(TfrxFrame* F, int Tag, bool Down, TColor Color, Byte Style, double Width) {
+  TfrxFrameTypes typ = F->Typ();
+  static const TfrxFrameType kSides[4] = {ftTop, ftBottom, ftLeft, ftRight};
+  switch (Tag) {
+    case 20: case 21: case 22: case 23:
+      if (Down) typ.Include(kSides[Tag - 20]);
+      else typ.Exclude(kSides[Tag - 20]);
+      F->SetTyp(typ);
+      break;
+    case 24: F->SetTyp(TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom}); break;
+    case 25: F->SetTyp(TfrxFrameTypes{}); break;
+    case 27: F->SetColor(Color); break;
+    case 28: F->SetStyle(static_cast<TfrxFrameStyle>(Style)); break;
+    case 29: F->SetWidth(Width); break;
+    case 32: F->SetDropShadow(Down); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void TfrxDesignerForm::ToolButtonClick(TComponent* Sender) {
+  if (FUpdatingControls || Sender == nullptr) return;
+  int tag = Sender->Tag();
+  auto* button = dynamic_cast<TSpeedButton*>(Sender);
+  bool down = button != nullptr && button->Down();
+  auto isDown = [this](const char* Name) {
+    auto* b = dynamic_cast<TSpeedButton*>(FormatControl(Name));
+    return b != nullptr && b->Down();
+  };
+  String text;
+  if (auto* c = dynamic_cast<TComboBox*>(Sender)) {
+    text = c->ItemIndex() >= 0 ? c->Items()->Strings(c->ItemIndex()) : c->Text();
+    if (text.empty()) return;
+  }
+  double frameWidth = tag == 29 ? frxStrToFloat(text) : 0;
+  int processed = 0;
+  for (TfrxComponent* obj : SelectedObjects()) {
+    if (obj->Restrictions().Contains(rfDontModify)) continue;
+    auto* memo = dynamic_cast<TfrxCustomMemoView*>(obj);
+    auto* view = dynamic_cast<TfrxView*>(obj);
+    auto* page = dynamic_cast<TfrxReportPage*>(obj);
+    TfrxFrame* frame = view != nullptr ? view->Frame() : (page != nullptr ? page->Frame() : nullptr);
+    switch (tag) {
+      case 0: obj->Font()->SetName(text); break;
+      case 1: obj->Font()->SetSize(StrToIntDef(text, obj->Font()->Size())); break;
+      case 2: case 3: case 4: {
+        static const TFontStyle kStyles[3] = {fsBold, fsItalic, fsUnderline};
+        TFontStyles st = obj->Font()->Style();
+        if (down) st.Include(kStyles[tag - 2]);
+        else st.Exclude(kStyles[tag - 2]);
+        obj->Font()->SetStyle(st);
+        break;
+      }
+      case 5: obj->Font()->SetColor(CurrentColor); break;
+      case 7: case 8: case 9: case 10:
+        if (memo == nullptr) continue;
+        memo->SetHAlign(isDown("TextAlignLeftB") ? haLeft
+                        : isDown("TextAlignCenterB") ? haCenter
+                        : isDown("TextAlignRightB") ? haRight : haBlock);
+        break;
+      case 11: case 12: case 13:
+        if (memo == nullptr) continue;
+        memo->SetVAlign(isDown("TextAlignTopB") ? vaTop : isDown("TextAlignMiddleB") ? vaCenter : vaBottom);
+        break;
+      case 20: case 21: case 22: case 23: case 24: case 25: case 27: case 28: case 29: case 32:
+        if (frame == nullptr) continue;
+        ChangeFrame(frame, tag, down, CurrentColor, CurrentFrameStyle, frameWidth);
+        break;
+      case 26:
+        if (view != nullptr) view->SetColor(CurrentColor);
+        else if (page != nullptr) page->SetColor(CurrentColor);
+        else continue;
+        break;
+      case 31: {
+        double gx = FWorkspace->GridX, gy = FWorkspace->GridY;
+        auto snap = [](double V, double G) { return std::nearbyint(V / G) * G; };
+        double l = snap(obj->Left(), gx), t = snap(obj->Top(), gy);
+        double w = snap(obj->Width(), gx), h = snap(obj->Height(), gy);
+        obj->SetBounds(l, t, w == 0 ? gx : w, h == 0 ? gy : h);
+        break;
+      }
+      default: continue;
+    }
+    if (memo != nullptr && ((tag >= 0 && tag <= 5) || (tag >= 20 && tag <= 29) || tag == 32)) memo->SetStyle(String());
+    ++processed;
+  }
+  if (processed == 0) return;
+  ModifiedBy = this;
+  MarkModified(true);
+  if (tag == 24 || tag == 25) UpdateControls();
+}
+
+void TfrxDesignerForm::AlignSelected(TAlignKind Kind) {
+  std::vector<TfrxComponent*>& sel = SelectedObjects();
+  if (sel.empty() || sel.front() == Page()) return;
+  TfrxComponent* ref = sel.front();
+  bool changed = false;
+  auto movable = [](TfrxComponent* C) { return !C->Restrictions().Contains(rfDontMove); };
+  if (Kind == akCenterHorz || Kind == akCenterVert) {
+    if (sel.size() != 1 || dynamic_cast<TfrxView*>(ref) == nullptr || !movable(ref)) return;
+    auto* band = dynamic_cast<TfrxBand*>(ref->Parent());
+    if (Kind == akCenterHorz) {
+      double w = band != nullptr ? band->Width() : FWorkspace->Width() / FScale;
+      ref->SetLeft((w - ref->Width()) / 2);
+    } else {
+      double h = band != nullptr ? band->Height() : FWorkspace->Height() / FScale;
+      ref->SetTop((h - ref->Height()) / 2);
+    }
+    changed = true;
+  } else if (Kind == akSpaceHorz || Kind == akSpaceVert) {
+    if (sel.size() <= 2) return;
+    bool horz = Kind == akSpaceHorz;
+    // Sorted by position; a later object goes before earlier ones with the same key.
+    std::vector<TfrxComponent*> order;
+    for (TfrxComponent* c : sel) {
+      auto key = [horz](TfrxComponent* X) { return std::nearbyint(horz ? X->Left() : X->Top()); };
+      auto it = std::lower_bound(order.begin(), order.end(), c,
+                                 [&](TfrxComponent* A, TfrxComponent* B) { return key(A) < key(B); });
+      order.insert(it, c);
+    }
+    size_t n = order.size();
+    auto pos = [horz](TfrxComponent* X) { return horz ? X->Left() : X->Top(); };
+    double step = (pos(order.back()) - pos(order.front())) / static_cast<double>(n - 1);
+    for (size_t i = 1; i + 1 < n; ++i) {
+      if (!movable(order[i])) continue;
+      if (horz) order[i]->SetLeft(order[i - 1]->Left() + step);
+      else order[i]->SetTop(order[i - 1]->Top() + step);
+    }
+    changed = true;
+  } else {
+    if (sel.size() < 2) return;
+    for (size_t i = 1; i < sel.size(); ++i) {
+      TfrxComponent* c = sel[i];
+      bool sizing = Kind == akSameWidth || Kind == akSameHeight;
+      if (sizing ? c->Restrictions().Contains(rfDontSize) : !movable(c)) continue;
+      double at = c->AbsTop(), refAt = ref->AbsTop();
+      switch (Kind) {
+        case akLefts: c->SetLeft(ref->Left()); break;
+        case akRights: c->SetLeft(ref->Left() + ref->Width() - c->Width()); break;
+        case akHorzCenters: c->SetLeft(ref->Width() / 2 + ref->Left() - c->Width() / 2); break;
+        case akVertCenters: c->SetTop(ref->Height() / 2 + ref->Top() - c->Height() / 2); break;
+        case akTops:
+          c->SetTop(std::fabs(c->Top() - at) < 0.0001 ? refAt : refAt - at + c->Top());
+          break;
+        case akBottoms:
+          c->SetTop((std::fabs(c->Top() - at) < 0.0001 ? refAt : refAt - at + c->Top()) + ref->Height() - c->Height());
+          break;
+        case akSameWidth: c->SetWidth(ref->Width()); break;
+        case akSameHeight: c->SetHeight(ref->Height()); break;
+        default: break;
+      }
+      changed = true;
+    }
+  }
+  if (changed) MarkModified(true);
+}
+
+void TfrxDesignerForm::TakeSampleFormat() {
+  if (SelectedObjects().empty() || SelectedObjects().front() == Page()) return;
+  FSampleFormat->TakeFrom(SelectedObjects().front());
 }
 
 void TfrxDesignerForm::BuildPalette() {
@@ -1280,6 +1616,44 @@ void TfrxDesignerForm::UpdateControls() {
   for (int t = 1; t < 4; ++t) FToolButtons[t]->SetEnabled(IsReportPage(Page()));
   FToolButtons[4]->SetEnabled(n == 1 && pageShown && dynamic_cast<TfrxMemoView*>(first) != nullptr);
 
+  // The formatting controls show the single selected object's format.
+  auto setDown = [this](const char* Name, bool Down) {
+    if (auto* b = dynamic_cast<TSpeedButton*>(FormatControl(Name))) b->SetDown(Down);
+  };
+  static const char* const kChecks[] = {"BoldB", "ItalicB", "UnderlineB", "TextAlignLeftB", "TextAlignCenterB",
+                                        "TextAlignRightB", "TextAlignBlockB", "TextAlignTopB", "TextAlignMiddleB",
+                                        "TextAlignBottomB", "FrameTopB", "FrameBottomB", "FrameLeftB",
+                                        "FrameRightB", "ShadowB"};
+  for (const char* name : kChecks) setDown(name, false);
+  if (n == 1 && first != nullptr) {
+    FFontNameCB->SetText(first->Font()->Name());
+    FFontSizeCB->SetText(IntToStr(first->Font()->Size()));
+    TFontStyles st = first->Font()->Style();
+    setDown("BoldB", st.Contains(fsBold));
+    setDown("ItalicB", st.Contains(fsItalic));
+    setDown("UnderlineB", st.Contains(fsUnderline));
+    if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(first)) {
+      static const char* const kH[4] = {"TextAlignLeftB", "TextAlignRightB", "TextAlignCenterB", "TextAlignBlockB"};
+      static const char* const kV[3] = {"TextAlignTopB", "TextAlignBottomB", "TextAlignMiddleB"};
+      setDown(kH[memo->HAlign()], true);
+      setDown(kV[memo->VAlign()], true);
+    }
+    auto* view = dynamic_cast<TfrxView*>(first);
+    auto* page = dynamic_cast<TfrxReportPage*>(first);
+    if (TfrxFrame* f = view != nullptr ? view->Frame() : (page != nullptr ? page->Frame() : nullptr)) {
+      setDown("FrameTopB", f->Typ().Contains(ftTop));
+      setDown("FrameBottomB", f->Typ().Contains(ftBottom));
+      setDown("FrameLeftB", f->Typ().Contains(ftLeft));
+      setDown("FrameRightB", f->Typ().Contains(ftRight));
+      setDown("ShadowB", f->DropShadow());
+      FFrameWidthCB->SetText(FormatFloat("0.##", f->Width()));
+    }
+  } else {
+    FFontNameCB->SetText("");
+    FFontSizeCB->SetText("");
+    FFrameWidthCB->SetText("");
+  }
+
   // The selected object described in the third panel.
   String descr;
   if (n == 1 && first != nullptr) {
@@ -1758,6 +2132,8 @@ void TfrxDesignerForm::LoadSettings(bool ForceDefault) {
     SetScale(S->ReadFloat(kSection, "Scale", 0.75));
     FWorkspace->SetShowGrid(S->ReadBool(kSection, "ShowGrid", true));
     GridAlign = S->ReadBool(kSection, "GridAlign", true);
+    if (auto* b = dynamic_cast<TSpeedButton*>(FormatControl("ShowGridB"))) b->SetDown(FWorkspace->ShowGrid());
+    if (auto* b = dynamic_cast<TSpeedButton*>(FormatControl("AlignToGridB"))) b->SetDown(GridAlign);
     FWorkspace->GridAlign = GridAlign;
     ShowRulers = S->ReadBool(kSection, "ShowRulers", true);
     FTopRuler->SetVisible(ShowRulers);

@@ -164,6 +164,19 @@ public:
   void BringToFront();
   void SendToBack();
 
+  // Formatting: the change a formatting control's tag selects, on every selected object
+  // that may be modified.
+  void ToolButtonClick(TComponent* Sender);
+  // The alignment palette; Kind is one of the names below.
+  enum TAlignKind { akLefts, akRights, akHorzCenters, akTops, akBottoms, akVertCenters, akSameWidth, akSameHeight,
+                    akCenterHorz, akCenterVert, akSpaceHorz, akSpaceVert };
+  void AlignSelected(TAlignKind Kind);
+  void TakeSampleFormat();
+  TColor CurrentColor = clBlack;
+  Byte CurrentFrameStyle = 0;
+  // A formatting control by its component name ("BoldB", "FontSizeCB", ...).
+  TControl* FormatControl(const String& Name) const;
+
   // Pages and palette.
   void NewPage();
   void NewDialog();
@@ -275,6 +288,14 @@ private:
   TMenuItem* FSepMI11 = nullptr;
   std::vector<TMenuItem*> FRecentItems;
   TPanel* FStandardTB = nullptr;
+  TPanel* FTextTB = nullptr;
+  TPanel* FFrameTB = nullptr;
+  TPanel* FAlignTB = nullptr;
+  TComboBox* FFontNameCB = nullptr;
+  TComboBox* FFontSizeCB = nullptr;
+  TComboBox* FFrameWidthCB = nullptr;
+  void CreateFormatToolbars();
+  void OpenColorSelector(TControl* Button);
   TPanel* FObjectsTB = nullptr;
   TPanel* FLeftPanel = nullptr;
   TPanel* FRightPanel = nullptr;

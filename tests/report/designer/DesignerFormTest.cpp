@@ -14,6 +14,7 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/TabCtrls.h"
 #include "platform/ui/WinApi.h"
 #include "report/designer/frxDesgn.h"
+#include "report/designer/frxDesgnCtrls.h"
 #include "report/designer/frxDesgnWorkspace1.h"
 #include "report/designer/frxDsgnIntf.h"
 #include "report/designer/frxInsp.h"
@@ -145,6 +147,9 @@ protected:
     TfrxObjectInspector* insp = D->Inspector();
     int row = RowOf(Name);
     ASSERT_GE(row, 0) << Name;
+    // Scrolled to the row, as the user would with the scroll bar.
+    insp->Box->VertScrollBar()->SetPosition(std::max(0, row * insp->ItemHeight() - 40));
+    H.RunUntilIdle();
     H.Click(insp->PB->ClientToScreen({40, row * insp->ItemHeight() + insp->ItemHeight() / 2}));
     H.RunUntilIdle();
     H.Type(Text);
@@ -728,6 +733,133 @@ TEST_F(DesignerFormTest, StepStopsOnEachLineUntilRun) {
   EXPECT_FALSE(D->ScriptRunning());
   EXPECT_EQ(D->CodeWindow()->StopLine(), -1);
   EXPECT_EQ(Report.Script()->OnRunLine, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class FormattingTest : public DesignerFormTest {
+protected:
+  TfrxMemoView* A = nullptr;
+  TfrxMemoView* B = nullptr;
+  TfrxMemoView* C = nullptr;
+  void SetUp() override {
+    DesignerFormTest::SetUp();
+    auto memo = [this](const char* Name, double L, double T, double W) {
+      auto* m = new TfrxMemoView(Data);
+      m->SetName(Name);
+      m->SetBounds(L, T, W, 20);
+      return m;
+    };
+    A = memo("A", 10, 5, 100);
+    B = memo("B", 200, 15, 50);
+    C = memo("C", 500, 25, 80);
+    Open();
+  }
+  void Select(std::vector<TfrxComponent*> List) {
+    D->SelectedObjects() = List;
+    D->NotifySelectionChanged(nullptr);
+    H.RunUntilIdle();
+  }
+  void Press(const char* Name) {
+    TControl* c = D->FormatControl(Name);
+    ASSERT_NE(c, nullptr) << Name;
+    ASSERT_TRUE(c->Visible()) << Name;
+    H.Click(Center(c));
+    H.RunUntilIdle();
+  }
+};
+
+TEST_F(FormattingTest, TextAndFrameButtonsChangeTheSelection) {
+  Select({A, B});
+  Press("BoldB");
+  EXPECT_TRUE(A->Font()->Style().Contains(fsBold));
+  EXPECT_TRUE(B->Font()->Style().Contains(fsBold));
+  EXPECT_TRUE(D->Modified());
+  Press("TextAlignCenterB");
+  EXPECT_EQ(A->HAlign(), haCenter);
+  Press("TextAlignBottomB");
+  EXPECT_EQ(B->VAlign(), vaBottom);
+  Press("FrameAllB");
+  EXPECT_EQ(A->Frame()->Typ(), (TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom}));
+  Select({A});
+  EXPECT_TRUE(dynamic_cast<TSpeedButton*>(D->FormatControl("FrameTopB"))->Down()) << "the buttons follow";
+  Press("FrameTopB");
+  EXPECT_FALSE(A->Frame()->Typ().Contains(ftTop));
+  EXPECT_TRUE(A->Frame()->Typ().Contains(ftBottom));
+
+  // A protected object is left alone.
+  C->SetRestrictions(TfrxRestrictions{rfDontModify});
+  Select({C});
+  Press("ItalicB");
+  EXPECT_FALSE(C->Font()->Style().Contains(fsItalic));
+
+  // The colour picker under the font colour button.
+  Select({B});
+  Press("FontColorB");
+  auto* popup = dynamic_cast<TfrxPopupForm*>(Screen->ActiveCustomForm());
+  ASSERT_NE(popup, nullptr);
+  H.Click(popup->ClientToScreen({8 + 18 * 3 + 6, 8 + 18 * 1 + 6}));  // row 1, column 3: red
+  H.RunUntilIdle();
+  EXPECT_EQ(B->Font()->Color(), static_cast<TColor>(0x0000FF));
+
+  // Undo takes the colour back: one step per command.
+  D->Undo();
+  EXPECT_NE(dynamic_cast<TfrxMemoView*>(Report.FindObject("B"))->Font()->Color(), static_cast<TColor>(0x0000FF));
+}
+
+TEST_F(FormattingTest, AlignmentSpacingCentringAndGrid) {
+  struct TCase {
+    TfrxDesignerForm::TAlignKind Kind;
+    double BLeft, BTop, BWidth;
+  } cases[] = {{TfrxDesignerForm::akLefts, 10, 15, 50},
+               {TfrxDesignerForm::akRights, 60, 15, 50},
+               {TfrxDesignerForm::akHorzCenters, 35, 15, 50},
+               {TfrxDesignerForm::akTops, 200, 5, 50},
+               {TfrxDesignerForm::akSameWidth, 200, 15, 100}};
+  for (const TCase& c : cases) {
+    B->SetBounds(200, 15, 50, 20);
+    Select({A, B});
+    D->AlignSelected(c.Kind);
+    EXPECT_DOUBLE_EQ(B->Left(), c.BLeft) << c.Kind;
+    EXPECT_DOUBLE_EQ(B->Top(), c.BTop) << c.Kind;
+    EXPECT_DOUBLE_EQ(B->Width(), c.BWidth) << c.Kind;
+  }
+  // Spacing evens out the middle one between the outer two, whatever the selection order.
+  B->SetBounds(100, 15, 50, 20);
+  Select({C, A, B});
+  D->AlignSelected(TfrxDesignerForm::akSpaceHorz);
+  EXPECT_DOUBLE_EQ(B->Left(), 10 + (500 - 10) / 2.0);
+  EXPECT_DOUBLE_EQ(A->Left(), 10);
+  EXPECT_DOUBLE_EQ(C->Left(), 500);
+  // Centring inside the band.
+  Select({A});
+  D->AlignSelected(TfrxDesignerForm::akCenterHorz);
+  EXPECT_DOUBLE_EQ(A->Left(), (Data->Width() - 100) / 2);
+  // Fit to grid, with nothing shrinking to nothing.
+  A->SetBounds(5.5, 1, 1, 4);
+  Select({A});
+  Press("SetToGridB");
+  double g = D->Workspace()->GridX;
+  EXPECT_NEAR(A->Left(), std::nearbyint(5.5 / g) * g, 1e-9);
+  EXPECT_NEAR(A->Width(), g, 1e-9) << "a width that became 0 takes one step";
+  EXPECT_NEAR(A->Height(), g, 1e-9);
+}
+
+TEST_F(FormattingTest, SampleFormatComesFromTheSelectionAndGoesOntoNewMemos) {
+  A->SetColor(clYellow);
+  A->SetHAlign(haRight);
+  Select({A});
+  Press("SampleFormatB");
+  D->EditAfterInsert = false;
+  D->PaletteClick(Memo);
+  ClickAt(At(300, 80));
+  auto* made = dynamic_cast<TfrxMemoView*>(D->SelectedObjects().front());
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made, A);
+  EXPECT_EQ(made->Color(), clYellow);
+  EXPECT_EQ(made->HAlign(), haRight);
 }
 
 }  // namespace

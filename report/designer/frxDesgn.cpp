@@ -226,6 +226,37 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FTab->SetMultiLine(true);
   FTab->OnChanging = [this](TObject*, bool& Allow) { TabChanging(Allow); };
   FTab->OnChange = [this](TObject*) { TabChange(); };
+  FTabPopup = new TPopupMenu(this);
+  FTabPopup->SetName("TabPopup");
+  struct TTabItem {
+    const char* Caption;
+    std::function<void()> Run;
+  } tabItems[] = {{"New Page", [this] { NewPage(); }},
+                  {"New Dialog", [this] { NewDialog(); }},
+                  {"Delete Page", [this] { DeletePage(); }},
+                  {"Page Settings...", nullptr}};
+  for (const TTabItem& t : tabItems) {
+    auto* m = new TMenuItem(this);
+    m->SetCaption(t.Caption);
+    if (t.Run) m->OnClick = [run = t.Run](TObject*) { run(); };
+    FTabPopup->Items()->Add(m);
+  }
+  FTab->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+    if (Button == mbRight) {
+      TPoint p = FTab->ClientToScreen({X, Y});
+      FTabPopup->Popup(p.X, p.Y);
+    } else {
+      FTabDragArmed = true;
+    }
+  };
+  FTab->OnMouseMove = [this](TObject*, TShiftState Shift, int, int) {
+    if (FTabDragArmed && Shift.Contains(ssLeft) && !FTab->Dragging()) FTab->BeginDrag(false);
+  };
+  FTab->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { FTabDragArmed = false; };
+  FTab->OnDragOver = [this](TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
+    Accept = Source == FTab;
+  };
+  FTab->OnDragDrop = [this](TObject*, TObject*, int X, int Y) { MovePageTab(FTab->IndexOfTabAt(X, Y)); };
 
   FScrollBoxPanel = new TPanel(this);
   FScrollBoxPanel->SetName("ScrollBoxPanel");
@@ -407,6 +438,7 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   UpdateScriptLanguage();
   FCodeWindow->SetModified(false);
   ApplyRestrictions();
+  BuildWizardButtons();
   FUndoBuffer->PushUndoSnapshot(Report());
   RebuildPageTabs(0);
   UpdateCaption();
@@ -514,7 +546,45 @@ void TfrxDesignerForm::CreateMenus() {
   add(report, {"ReportSettingsMI", "Options...", 0, false}, nullptr);
 
   TMenuItem* view = top("ViewMenu", "&View");
-  add(view, {"ToolbarsMI", "Toolbars", 0, false}, nullptr);
+  TMenuItem* bars = add(view, {"ToolbarsMI", "Toolbars", 0, false}, nullptr);
+  static const char* const kBars[8][2] = {{"StandardMI", "Standard"},        {"TextMI", "Text"},
+                                          {"FrameMI", "Frame"},              {"AlignmentMI", "Alignment palette"},
+                                          {"ExtraMI", "Extra tools"},        {"InspectorMI", "Object Inspector"},
+                                          {"DataTreeMI", "Data Tree"},       {"ReportTreeMI", "Report Tree"}};
+  for (int i = 0; i < 8; ++i) {
+    TMenuItem* m = add(bars, {kBars[i][0], kBars[i][1], static_cast<Word>(i == 5 ? VK_F11 : 0), false},
+                       [this, i] { ToggleToolWindow(i); });
+    m->SetTag(i);
+  }
+  bars->OnClick = [this](TObject*) {
+    // The items show what is shown now.
+    for (int i = 0; i < 8; ++i)
+      if (TControl* c = ToolWindow(i)) Command(Command("ToolbarsMI")->Items(i)->Name())->SetChecked(c->Visible());
+  };
+  sep(view);
+  TMenuItem* rulers = add(view, {"ShowRulersMI", "Rulers", 0, false}, [this] {
+    ShowRulers = !ShowRulers;
+    FTopRuler->SetVisible(ShowRulers);
+    FLeftRuler->SetVisible(ShowRulers);
+    Command("ShowRulersMI")->SetChecked(ShowRulers);
+  });
+  rulers->SetChecked(true);
+  TMenuItem* guides = add(view, {"ShowGuidesMI", "Guides", 0, false}, [this] {
+    ShowGuides = !ShowGuides;
+    FWorkspace->SetShowGuides(ShowGuides);
+    Command("ShowGuidesMI")->SetChecked(ShowGuides);
+  });
+  guides->SetChecked(true);
+  add(view, {"DeleteGuidesMI", "Delete Guides", 0, false}, [this] {
+    auto* page = dynamic_cast<TfrxReportPage*>(Page());
+    if (page == nullptr) return;
+    page->HGuides()->Clear();
+    page->VGuides()->Clear();
+    FWorkspace->Invalidate();
+    MarkModified(true);
+  });
+  sep(view);
+  add(view, {"OptionsMI", "Options...", 0, false}, nullptr);
 
   TMenuItem* help = top("HelpMenu", "&Help");
   add(help, {"HelpContentsMI", "Help Contents...", VK_F1, false}, nullptr);
@@ -757,6 +827,9 @@ void TfrxDesignerForm::CreateFormatToolbars() {
     FFrameWidthCB->Items()->Add(w);
   FFrameTB->SetWidth(x + 4);
 
+  FExtraToolsTB = current = bar("ExtraToolsTB");
+  FExtraToolsTB->SetVisible(false);
+
   FAlignTB = current = bar("AlignTB");
   x = 2;
   struct TAlignButton {
@@ -775,6 +848,28 @@ void TfrxDesignerForm::CreateFormatToolbars() {
     b->OnClick = [this, kind](TObject*) { AlignSelected(kind); };
   }
   FAlignTB->SetVisible(false);
+}
+
+TControl* TfrxDesignerForm::ToolWindow(int Index) const {
+  switch (Index) {
+    case 0: return FStandardTB;
+    case 1: return FTextTB;
+    case 2: return FFrameTB;
+    case 3: return FAlignTB;
+    case 4: return FExtraToolsTB;
+    case 5: return FInspector;
+    case 6: return FDataTree != nullptr ? static_cast<TControl*>(FDataTree) : FRightPanel;
+    case 7: return FReportTree;
+    default: return nullptr;
+  }
+}
+
+void TfrxDesignerForm::ToggleToolWindow(int Index) {
+  TControl* c = ToolWindow(Index);
+  if (c == nullptr) return;
+  c->SetVisible(!c->Visible());
+  if (Index == 5 && FReportTree == nullptr) FLeftPanel->SetVisible(c->Visible());
+  Command(Command("ToolbarsMI")->Items(Index)->Name())->SetChecked(c->Visible());
 }
 
 void TfrxDesignerForm::OpenColorSelector(TControl* Button) {
@@ -943,6 +1038,45 @@ void TfrxDesignerForm::AlignSelected(TAlignKind Kind) {
     }
   }
   if (changed) MarkModified(true);
+}
+
+void TfrxDesignerForm::BuildWizardButtons() {
+  TfrxWizardCollection* wizards = RegisteredWizards();
+  int x = 2;
+  TImageList* images = frxGetResources()->ButtonImages();
+  for (int i = 0; i < wizards->Count(); ++i) {
+    TfrxWizardItem* item = wizards->Items(i);
+    if (!item->ShowOnToolbar) continue;
+    if (item->Bitmap != nullptr && item->ImageIndex == -1) {
+      frxGetResources()->LoadButtonImages(item->Bitmap);
+      item->ImageIndex = images->Count() - 1;
+    }
+    auto* b = new TSpeedButton(this);
+    b->SetParent(FExtraToolsTB);
+    b->SetBounds(x, 2, 22, 22);
+    b->SetFlat(true);
+    b->SetTag(i);
+    std::unique_ptr<TObject> probe(item->WizardClass->Create(nullptr));
+    if (auto* w = dynamic_cast<TfrxCustomWizard*>(probe.get())) b->SetHint(w->GetDescription());
+    if (item->ImageIndex >= 0 && item->ImageIndex < images->Count()) {
+      TBitmap glyph;
+      images->GetBitmap(item->ImageIndex, &glyph);
+      b->SetGlyph(&glyph);
+    } else {
+      b->SetCaption("W");
+    }
+    b->OnClick = [this, i](TObject*) { RunWizard(i); };
+    x += 22;
+  }
+  FExtraToolsTB->SetWidth(std::max(27, x + 4));
+}
+
+void TfrxDesignerForm::RunWizard(int Index) {
+  TfrxWizardCollection* wizards = RegisteredWizards();
+  if (Index < 0 || Index >= wizards->Count()) return;
+  std::unique_ptr<TObject> obj(wizards->Items(Index)->WizardClass->Create(this));
+  auto* wizard = dynamic_cast<TfrxCustomWizard*>(obj.get());
+  if (wizard != nullptr && wizard->Execute()) MarkModified(true);
 }
 
 void TfrxDesignerForm::TakeSampleFormat() {
@@ -1407,6 +1541,25 @@ void TfrxDesignerForm::TabChange() {
   if (FRebuildingTabs) return;
   int i = FTab->TabIndex();
   SetPage(i <= 0 ? nullptr : Report()->GetPage(i - 1));
+}
+
+void TfrxDesignerForm::MovePageTab(int Target) {
+  FTabDragArmed = false;
+  int current = FTab->TabIndex();
+  if (Target < 1 || current < 1 || Target == current || Target > Report()->PagesCount()) return;
+  std::vector<TfrxPage*> pages;
+  for (int i = 0; i < Report()->PagesCount(); ++i) pages.push_back(Report()->GetPage(i));
+  TfrxPage* moved = pages[current - 1];
+  pages.erase(pages.begin() + (current - 1));
+  pages.insert(pages.begin() + (Target - 1), moved);
+  // Re-appending every page in the new order gives the report that order.
+  for (TfrxPage* p : pages) {
+    p->SetParent(nullptr);
+    p->SetParent(Report());
+  }
+  LockViews();
+  RebuildPageTabs(Target - 1);
+  MarkModified(true);
 }
 
 void TfrxDesignerForm::ReloadReportView() {
@@ -2138,7 +2291,10 @@ void TfrxDesignerForm::LoadSettings(bool ForceDefault) {
     ShowRulers = S->ReadBool(kSection, "ShowRulers", true);
     FTopRuler->SetVisible(ShowRulers);
     FLeftRuler->SetVisible(ShowRulers);
+    Command("ShowRulersMI")->SetChecked(ShowRulers);
     ShowGuides = S->ReadBool(kSection, "ShowGuides", true);
+    FWorkspace->SetShowGuides(ShowGuides);
+    Command("ShowGuidesMI")->SetChecked(ShowGuides);
     static const double kGridDefaults[4] = {0.1, 0.1, 4, 4};
     for (int i = 0; i < 4; ++i) {
       double g = S->ReadFloat(kSection, "Grid" + IntToStr(i + 1), 0);

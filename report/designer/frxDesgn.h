@@ -176,18 +176,29 @@ public:
   Byte CurrentFrameStyle = 0;
   // A formatting control by its component name ("BoldB", "FontSizeCB", ...).
   TControl* FormatControl(const String& Name) const;
+  // Tool bars and tool windows by the Toolbars menu's order: standard, text, frame,
+  // alignment, extra tools, inspector, data tree, report tree.
+  TControl* ToolWindow(int Index) const;
+  void ToggleToolWindow(int Index);
 
   // Pages and palette.
   void NewPage();
   void NewDialog();
   void DeletePage();
   int PageIndex(TfrxPage* Page) const;
+  // Moves the current page's tab (and the page) to the tab at Target; the code tab and
+  // unknown places do nothing.
+  void MovePageTab(int Target);
+  TPopupMenu* TabPopup() const { return FTabPopup; }
   // Presses a palette button: the object registry's entry at Index.
   void PaletteClick(int Index);
   void SelectTool(Byte Tool);
   // Inserts a band of the band-class table entry Tag mod 100 (vertical from 100).
   void InsertBand(int Tag);
   void InsertObjectAt();
+  // Runs the wizard registry's entry at Index; a change marks the report modified.
+  void RunWizard(int Index);
+  TPanel* ExtraToolsTB() const { return FExtraToolsTB; }
 
   bool CloseQuery() override;
 
@@ -295,7 +306,9 @@ private:
   TComboBox* FFontSizeCB = nullptr;
   TComboBox* FFrameWidthCB = nullptr;
   void CreateFormatToolbars();
+  void BuildWizardButtons();
   void OpenColorSelector(TControl* Button);
+  TPanel* FExtraToolsTB = nullptr;
   TPanel* FObjectsTB = nullptr;
   TPanel* FLeftPanel = nullptr;
   TPanel* FRightPanel = nullptr;
@@ -315,6 +328,8 @@ private:
   TSaveDialog* FSaveScriptDialog = nullptr;
   TPopupMenu* FBandsPopup = nullptr;
   TPopupMenu* FObjectsPopup = nullptr;
+  TPopupMenu* FTabPopup = nullptr;
+  bool FTabDragArmed = false;
   TSpeedButton* FToolButtons[5] = {};
   TSpeedButton* FObjectBandB = nullptr;
   std::vector<TSpeedButton*> FPaletteButtons;

@@ -4,7 +4,12 @@
 #include <cmath>
 
 #include "platform/ui/Forms.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/StringList.h"
 #include "report/designer/frxDesgn.h"
+#include "report/designer/frxDesgnCtrls.h"
+#include "report/model/frxUtils.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxViews.h"
@@ -12,7 +17,132 @@
 TRAVEL_IMPLEMENT_CLASS(TDesignerWorkspace, TfrxDesignerWorkspace)
 
 TDesignerWorkspace::TDesignerWorkspace(TComponent* AOwner)
-    : TfrxDesignerWorkspace(AOwner), FDesigner(dynamic_cast<TfrxDesignerForm*>(AOwner)) {}
+    : TfrxDesignerWorkspace(AOwner), FDesigner(dynamic_cast<TfrxDesignerForm*>(AOwner)) {
+  // A ruler dragged onto a report page leaves a guide where it is dropped.
+  OnDragOver = [this](TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
+    Accept = dynamic_cast<TfrxRuler*>(Source) != nullptr && dynamic_cast<TfrxReportPage*>(Page()) != nullptr;
+  };
+}
+
+void TDesignerWorkspace::SetShowGuides(bool Value) {
+  FShowGuides = Value;
+  Invalidate();
+}
+
+namespace {
+
+String GuideText(double V) { return FloatToStr(std::round(V * 1e8) / 1e8); }
+
+}  // namespace
+
+void TDesignerWorkspace::DragDrop(TObject* Source, int X, int Y) {
+  auto* ruler = dynamic_cast<TfrxRuler*>(Source);
+  auto* page = dynamic_cast<TfrxReportPage*>(Page());
+  if (ruler == nullptr || page == nullptr) {
+    TfrxDesignerWorkspace::DragDrop(Source, X, Y);
+    return;
+  }
+  bool vertical = ruler->Align() == alLeft;
+  double v = (vertical ? X : Y) / Scale();
+  double g = vertical ? GridX : GridY;
+  if (GridAlign) v = std::trunc(v / g) * g;
+  // The left ruler gives a vertical line (an x position), the top ruler a horizontal one.
+  (vertical ? page->VGuides() : page->HGuides())->Add(GuideText(v));
+  MarkModified();
+  FlushModified();
+  Invalidate();
+}
+
+void TDesignerWorkspace::DrawObjects(TCanvas* Canvas) {
+  auto* page = dynamic_cast<TfrxReportPage*>(Page());
+  if (page != nullptr && page->Columns() > 1) {
+    Canvas->Pen()->SetColor(static_cast<TColor>(0xC0C0C0));
+    Canvas->Pen()->SetStyle(psSolid);
+    Canvas->Pen()->SetWidth(1);
+    for (int i = 0; i < page->Columns() && i < page->ColumnPositions()->Count(); ++i) {
+      int x = static_cast<int>(std::nearbyint(frxStrToFloat(page->ColumnPositions()->Strings(i)) * 3.77953 * Scale()));
+      if (x == 0) continue;
+      Canvas->MoveTo(x, 0);
+      Canvas->LineTo(x, Height());
+    }
+  }
+  if (FShowGuides && page != nullptr) {
+    Canvas->Pen()->SetColor(static_cast<TColor>(0xFFCC00));
+    Canvas->Pen()->SetStyle(psSolid);
+    Canvas->Pen()->SetWidth(1);
+    for (int i = 0; i < page->HGuides()->Count(); ++i) {
+      int y = static_cast<int>(std::nearbyint(frxStrToFloat(page->HGuides()->Strings(i)) * Scale()));
+      Canvas->MoveTo(0, y);
+      Canvas->LineTo(Width(), y);
+    }
+    for (int i = 0; i < page->VGuides()->Count(); ++i) {
+      int x = static_cast<int>(std::nearbyint(frxStrToFloat(page->VGuides()->Strings(i)) * Scale()));
+      Canvas->MoveTo(x, 0);
+      Canvas->LineTo(x, Height());
+    }
+  }
+  TfrxDesignerWorkspace::DrawObjects(Canvas);
+}
+
+void TDesignerWorkspace::CheckMove(double& DX, double& DY, bool& Skip) {
+  TfrxDesignerWorkspace::CheckMove(DX, DY, Skip);
+  auto* page = dynamic_cast<TfrxReportPage*>(Page());
+  if (!FShowGuides || page == nullptr) return;
+  auto snap = [](TStrings* Guides, double V, double& D) {
+    for (int i = 0; i < Guides->Count(); ++i) {
+      double g = frxStrToFloat(Guides->Strings(i));
+      if (std::fabs(V + D - g) < 6) {
+        D = g - V;
+        return;
+      }
+    }
+  };
+  auto vert = [&](double V) { snap(page->HGuides(), V, DY); };
+  auto horz = [&](double V) { snap(page->VGuides(), V, DX); };
+  TfrxDesignMode mode = Mode();
+  TfrxFloatRect ins = InsertRect();
+  if (mode == dmInsertObject || mode == dmInsertLine) {
+    horz(ins.Left);
+    vert(ins.Top);
+    horz(ins.Left + ins.Right);
+    vert(ins.Top + ins.Bottom);
+  } else if (mode == dmMove) {
+    for (TfrxComponent* c : SelectedObjects()) {
+      if (c == Page()) continue;
+      horz(c->Left());
+      vert(c->AbsTop());
+      horz(c->Left() + c->Width());
+      vert(c->AbsTop() + c->Height());
+    }
+  } else if (mode == dmSize && !SelectedObjects().empty()) {
+    TfrxComponent* c = SelectedObjects().front();
+    Byte t = CursorType();
+    if (t == 1 || t == 4 || t == 6) horz(c->Left());
+    if (t == 1 || t == 3 || t == 7) vert(c->AbsTop());
+    if (t == 2 || t == 3 || t == 5) horz(c->Left() + c->Width());
+    if (t == 2 || t == 4 || t == 8) vert(c->AbsTop() + c->Height());
+  }
+}
+
+bool TDesignerWorkspace::HoverGuide(int X, int Y) {
+  auto* page = dynamic_cast<TfrxReportPage*>(Page());
+  FGuideHover = false;
+  if (page == nullptr || !FShowGuides || InsertionPending() || Mode() != dmIdle) return false;
+  for (int i = 0; i < page->HGuides()->Count(); ++i)
+    if (std::fabs(Y / Scale() - frxStrToFloat(page->HGuides()->Strings(i))) < 5) {
+      FGuideHover = true;
+      FGuideVertical = false;
+      FGuideIndex = i;
+    }
+  for (int i = 0; i < page->VGuides()->Count(); ++i)
+    if (std::fabs(X / Scale() - frxStrToFloat(page->VGuides()->Strings(i))) < 5) {
+      FGuideHover = true;
+      FGuideVertical = true;
+      FGuideIndex = i;
+    }
+  if (FGuideHover) SetCursor(FGuideVertical ? crHSplit : crVSplit);
+  return FGuideHover;
+}
 
 namespace {
 
@@ -37,13 +167,36 @@ void TDesignerWorkspace::MouseDown(TMouseButton Button, TShiftState Shift, int X
     case 3:
       return;
     default:
+      if (Button == mbLeft && FGuideHover) {
+        FGuideDrag = true;
+        FGuideLast = (FGuideVertical ? X : Y) / Scale();
+        return;
+      }
       TfrxDesignerWorkspace::MouseDown(Button, Shift, X, Y);
   }
 }
 
 void TDesignerWorkspace::MouseMove(TShiftState Shift, int X, int Y) {
   if (FToolMode == 0) {
+    auto* page = dynamic_cast<TfrxReportPage*>(Page());
+    if (FGuideDrag && page != nullptr) {
+      TStrings* list = FGuideVertical ? page->VGuides() : page->HGuides();
+      if (FGuideIndex < 0 || FGuideIndex >= list->Count()) return;
+      double d = (FGuideVertical ? X : Y) / Scale() - FGuideLast;
+      double g = FGuideVertical ? GridX : GridY;
+      if (GridAlign) {
+        if (std::fabs(d) < g) return;
+        d = std::trunc(d / g) * g;
+      }
+      double v = frxStrToFloat(list->Strings(FGuideIndex)) + d;
+      list->SetStrings(FGuideIndex, GuideText(v));
+      FGuideLast += d;
+      MarkModified();
+      Invalidate();
+      return;
+    }
     TfrxDesignerWorkspace::MouseMove(Shift, X, Y);
+    if (!Shift.Contains(ssLeft)) HoverGuide(X, Y);
     return;
   }
   SetCursor(FToolMode == 3 ? crIBeam : crHandPoint);
@@ -74,6 +227,22 @@ void TDesignerWorkspace::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
       if (Button == mbLeft) FormatClick(X, Y);
       return;
     default:
+      if (FGuideDrag) {
+        FGuideDrag = false;
+        FGuideHover = false;
+        auto* page = dynamic_cast<TfrxReportPage*>(Page());
+        if (page == nullptr) return;
+        TStrings* list = FGuideVertical ? page->VGuides() : page->HGuides();
+        if (FGuideIndex >= 0 && FGuideIndex < list->Count()) {
+          double v = frxStrToFloat(list->Strings(FGuideIndex));
+          double limit = (FGuideVertical ? Width() : Height()) / Scale() - 3;
+          // Dragged off the page: the guide goes.
+          if (v < 3 || v > limit) list->Delete(FGuideIndex);
+        }
+        FlushModified();
+        Invalidate();
+        return;
+      }
       TfrxDesignerWorkspace::MouseUp(Button, Shift, X, Y);
   }
 }

@@ -17,19 +17,34 @@ public:
   Byte ToolMode() const { return FToolMode; }
   void SetToolMode(Byte Value) { FToolMode = Value; }
   void DeleteSelected() override;
+  // Guides: lines of the page the user drops from the rulers; objects moved or sized near
+  // one snap onto it.
+  bool ShowGuides() const { return FShowGuides; }
+  void SetShowGuides(bool Value);
+  bool DraggingGuide() const { return FGuideDrag; }
 
 protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void DblClick() override;
+  void CheckMove(double& DX, double& DY, bool& Skip) override;
+  void DrawObjects(TCanvas* Canvas) override;
+  void DragDrop(TObject* Source, int X, int Y) override;
 
 private:
   void ZoomClick(TMouseButton Button, int X, int Y);
   void TextClick(int X, int Y);
   void FormatClick(int X, int Y);
 
+  bool HoverGuide(int X, int Y);
   TfrxDesignerForm* FDesigner;
+  bool FShowGuides = true;
+  int FGuideIndex = -1;
+  bool FGuideVertical = false;
+  bool FGuideHover = false;
+  bool FGuideDrag = false;
+  double FGuideLast = 0;
   Byte FToolMode = 0;
   bool FHandDown = false;
   int FLastX = 0, FLastY = 0;

@@ -33,6 +33,7 @@
 #include "report/model/frxDialogForm.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxPreviewPages.h"
+#include "report/model/frxUtils.h"
 #include "report/model/frxViews.h"
 #include "script/fs_iinterpreter.h"
 #include "report/preview/frxPreviewForm.h"
@@ -860,6 +861,134 @@ TEST_F(FormattingTest, SampleFormatComesFromTheSelectionAndGoesOntoNewMemos) {
   EXPECT_NE(made, A);
   EXPECT_EQ(made->Color(), clYellow);
   EXPECT_EQ(made->HAlign(), haRight);
+}
+
+}  // namespace
+
+namespace {
+
+int ToolbarWizardRuns = 0;
+
+class TToolbarWizard : public TfrxCustomWizard {
+  TRAVEL_CLASS(TToolbarWizard, TfrxCustomWizard)
+public:
+  using TfrxCustomWizard::TfrxCustomWizard;
+  String GetDescription() override { return "标签向导"; }
+  bool Execute() override {
+    ++ToolbarWizardRuns;
+    return true;
+  }
+};
+
+}  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TToolbarWizard, TfrxCustomWizard)
+
+namespace {
+
+TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("M");
+  memo->SetBounds(100, 10, 80, 20);
+  Open();
+  D->SetScale(1);
+  D->GridAlign = false;
+  D->Workspace()->GridAlign = false;
+  H.RunUntilIdle();
+  // Drag from the top ruler down onto the page: a horizontal guide.
+  TPoint from = D->TopRuler()->ClientToScreen({200, 10});
+  H.MoveTo(from);
+  H.RunUntilIdle();
+  H.Drag(from, At(200, 150), 6);
+  H.RunUntilIdle();
+  ASSERT_EQ(Page->HGuides()->Count(), 1);
+  EXPECT_NEAR(frxStrToFloat(Page->HGuides()->Strings(0)), 150, 1.5);
+  // From the left ruler: a vertical guide.
+  from = D->LeftRuler()->ClientToScreen({10, 300});
+  H.MoveTo(from);
+  H.RunUntilIdle();
+  H.Drag(from, At(300, 300), 6);
+  H.RunUntilIdle();
+  ASSERT_EQ(Page->VGuides()->Count(), 1);
+  double vx = frxStrToFloat(Page->VGuides()->Strings(0));
+  EXPECT_NEAR(vx, 300, 1.5);
+
+  // Moving the memo so that its left edge comes within 6 units of the guide snaps it on.
+  H.MoveTo(At(110, memo->AbsTop() + 5));
+  H.RunUntilIdle();
+  H.Drag(At(110, memo->AbsTop() + 5), At(110 + (vx - 100) - 4, memo->AbsTop() + 5));
+  H.RunUntilIdle();
+  EXPECT_NEAR(memo->Left(), vx, 1e-6);
+
+  // Dragging the horizontal guide off the top deletes it.
+  double hy = frxStrToFloat(Page->HGuides()->Strings(0));
+  H.MoveTo(At(500, hy));
+  H.RunUntilIdle();
+  H.Drag(At(500, hy), At(500, 1), 6);
+  H.RunUntilIdle();
+  EXPECT_EQ(Page->HGuides()->Count(), 0);
+  EXPECT_EQ(Page->VGuides()->Count(), 1);
+
+  // The View menu: Delete Guides and the Guides switch.
+  D->Command("DeleteGuidesMI")->Click();
+  EXPECT_EQ(Page->VGuides()->Count(), 0);
+  D->Command("ShowGuidesMI")->Click();
+  EXPECT_FALSE(D->Workspace()->ShowGuides());
+  EXPECT_FALSE(D->Command("ShowGuidesMI")->Checked());
+  D->Command("ShowRulersMI")->Click();
+  EXPECT_FALSE(D->TopRuler()->Visible());
+}
+
+TEST_F(DesignerFormTest, ToolbarsMenuShowsAndHidesBars) {
+  Open();
+  TControl* align = D->ToolWindow(3);
+  EXPECT_FALSE(align->Visible()) << "hidden on a first run";
+  D->Command("AlignmentMI")->Click();
+  EXPECT_TRUE(align->Visible());
+  EXPECT_TRUE(D->Command("AlignmentMI")->Checked());
+  Key(VK_F11);
+  EXPECT_FALSE(D->Inspector()->Visible());
+}
+
+TEST_F(DesignerFormTest, DraggingAPageTabReordersThePages) {
+  Open();
+  D->NewPage();
+  D->NewPage();
+  TfrxPage* p1 = Report.GetPage(0);
+  TfrxPage* p3 = Report.GetPage(2);
+  ASSERT_EQ(D->Page(), p3);
+  TTabControl* tab = D->Tab();
+  TRect last = tab->TabRect(3), first = tab->TabRect(1);
+  TPoint start = tab->ClientToScreen({last.Left + 5, last.Top + 5});
+  H.MoveTo(start);
+  H.RunUntilIdle();
+  H.Drag(start, tab->ClientToScreen({first.Left + 5, first.Top + 5}), 8);
+  H.RunUntilIdle();
+  ASSERT_EQ(Report.GetPage(0), p3);
+  EXPECT_EQ(Report.GetPage(1), p1);
+  EXPECT_EQ(D->Page(), p3);
+  EXPECT_EQ(tab->TabIndex(), 1);
+  EXPECT_EQ(tab->Tabs()->Strings(1), p3->Name());
+  EXPECT_TRUE(D->Modified());
+  // Onto the code tab: nothing moves.
+  D->MovePageTab(0);
+  EXPECT_EQ(Report.GetPage(0), p3);
+}
+
+TEST_F(DesignerFormTest, WizardButtonsRunTheirWizard) {
+  RegisteredWizards()->Register(TToolbarWizard::StaticClass(), nullptr, true);
+  Open();
+  D->Command("ExtraMI")->Click();
+  ASSERT_TRUE(D->ExtraToolsTB()->Visible());
+  ASSERT_GE(D->ExtraToolsTB()->ControlCount(), 1);
+  TControl* b = D->ExtraToolsTB()->Controls(0);
+  EXPECT_EQ(b->Hint(), "标签向导");
+  ToolbarWizardRuns = 0;
+  H.Click(Center(b));
+  H.RunUntilIdle();
+  EXPECT_EQ(ToolbarWizardRuns, 1);
+  EXPECT_TRUE(D->Modified());
+  RegisteredWizards()->Unregister(TToolbarWizard::StaticClass());
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "report/designer/frxSynMemo.h"
 #include "report/designer/frxUndo.h"
 #include "report/designer/frxrcDesgn.h"
+#include "report/preview/frxSearchDialog.h"
 #include "report/model/frxBands.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxDMPClass.h"
@@ -535,6 +536,10 @@ void TfrxDesignerForm::CreateMenus() {
   add(edit, {"GroupCmd", "Group", 0, false}, [this] { FWorkspace->GroupSelected(); });
   add(edit, {"UngroupCmd", "Ungroup", 0, false}, [this] { FWorkspace->UngroupSelected(); });
   add(edit, {"EditCmd", "Edit...", 0, false}, [this] { FWorkspace->EditSelected(); });
+  sep(edit);
+  add(edit, {"FindMI", "Find...", 'F', true}, [this] { FindCommand(false); });
+  add(edit, {"ReplaceMI", "Replace...", 'R', true}, [this] { FindCommand(true); });
+  add(edit, {"FindNextMI", "Find Next", VK_F3, false}, [this] { FindNext(); })->SetEnabled(false);
   sep(edit);
   add(edit, {"BringToFrontCmd", "Bring to Front", 0, false}, [this] { BringToFront(); });
   add(edit, {"SendToBackCmd", "Send to Back", 0, false}, [this] { SendToBack(); });
@@ -1955,6 +1960,81 @@ void TfrxDesignerForm::SendToBack() {
   }
   ReloadPageObjects();
   MarkModified(true);
+}
+
+// --- find and replace ---
+
+void TfrxDesignerForm::FindCommand(bool Replace) {
+  TfrxSearchDialog dialog(nullptr);
+  ReplaceMode = Replace;
+  dialog.ReplacePanel->SetVisible(Replace);
+  if (Page() != nullptr) dialog.TopCB->SetEnabled(false);
+  if (dialog.ShowModal() != mrOk) return;
+  FindText = dialog.TextE->Text();
+  ReplaceText = dialog.ReplaceE->Text();
+  CaseSensitive = dialog.CaseCB->Checked();
+  FindPosition = 0;
+  if (Page() == nullptr && !dialog.TopCB->Checked()) FindPosition = FCodeWindow->CaretOffset();
+  Command("FindNextMI")->SetEnabled(true);
+  FindNext();
+}
+
+void TfrxDesignerForm::FindNext() {
+  if (FindText.empty()) return;
+  bool all = false, foundAny = false;
+  auto confirm = [this, &all]() {
+    if (all) return true;
+    TModalResult r = MessageDlg(Format(frxResString("dsReplace"), {FindText}), mtConfirmation,
+                                TMsgDlgButtons{mbYes, mbNo, mbCancel, mbAll});
+    if (r == mrAll) all = true;
+    return r == mrYes || r == mrAll;
+  };
+  auto contains = [this](const String& Text) {
+    return CaseSensitive ? Text.find(FindText) != String::npos
+                         : UpperCase(Text).find(UpperCase(FindText)) != String::npos;
+  };
+  auto replaceAll = [this](const String& Text) {
+    String result, upper = CaseSensitive ? Text : UpperCase(Text), needle = CaseSensitive ? FindText : UpperCase(FindText);
+    size_t from = 0;
+    for (size_t p = upper.find(needle); p != String::npos; p = upper.find(needle, p + needle.size())) {
+      result += Text.substr(from, p - from) + ReplaceText;
+      from = p + needle.size();
+    }
+    return result + Text.substr(from);
+  };
+  bool found;
+  do {
+    found = false;
+    if (Page() != nullptr) {
+      for (int i = std::max(0, FindPosition); i < static_cast<int>(Objects().size()); ++i) {
+        auto* memo = dynamic_cast<TfrxCustomMemoView*>(Objects()[i]);
+        if (memo == nullptr || !contains(memo->Text())) continue;
+        found = foundAny = true;
+        FindPosition = i + 1;
+        SelectedObjects().assign(1, memo);
+        NotifySelectionChanged(this);
+        if (ReplaceMode && confirm()) {
+          String text = memo->Text();
+          if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
+          memo->SetText(replaceAll(text));
+          MarkModified(true);
+        }
+        break;
+      }
+    } else {
+      int start = FindPosition;
+      if (FCodeWindow->FindText(FindText, CaseSensitive, start)) {
+        found = foundAny = true;
+        FindPosition = start;
+        if (ReplaceMode && confirm()) {
+          FCodeWindow->ReplaceSelection(ReplaceText);
+          MarkModified(true);
+        }
+      }
+    }
+  } while (all && found);
+  if (!foundAny)
+    MessageBox(Format(frxResString("dsTextNotFound"), {FindText}), frxResString("mbInfo"), MB_OK | MB_ICONINFORMATION);
 }
 
 // --- pages ---

@@ -163,6 +163,16 @@ public:
   void EditSelectedObject();
   void BringToFront();
   void SendToBack();
+  // Find (Replace true: and replace) through the search dialog, then FindNext.
+  void FindCommand(bool Replace);
+  // The next occurrence: a text object on a page, the script on the code page; in replace
+  // mode each replacement is confirmed (All confirms the rest).
+  void FindNext();
+  String FindText;
+  String ReplaceText;
+  bool CaseSensitive = false;
+  bool ReplaceMode = false;
+  int FindPosition = 0;
 
   // Formatting: the change a formatting control's tag selects, on every selected object
   // that may be modified.

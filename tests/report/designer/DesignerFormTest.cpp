@@ -992,3 +992,67 @@ TEST_F(DesignerFormTest, WizardButtonsRunTheirWizard) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, FindAndReplaceWalkTextObjectsAndTheScript) {
+  auto memo = [this](const char* Name, const char* Text, double L) {
+    auto* m = new TfrxMemoView(Data);
+    m->SetName(Name);
+    m->SetBounds(L, 5, 80, 20);
+    m->SetText(Text);
+    return m;
+  };
+  TfrxMemoView* a = memo("A", "杭州 Tour", 10);
+  memo("B", "nothing", 100);
+  TfrxMemoView* c = memo("C", "tour of 杭州", 200);
+  Open();
+
+  std::vector<String> messages;
+  std::vector<int> replies;
+  TScopedDialogAnswers answers([&](const String& Text, int) {
+    messages.push_back(Text);
+    int r = replies.empty() ? IDOK : replies.front();
+    if (!replies.empty()) replies.erase(replies.begin());
+    return r;
+  });
+  // Find: the search dialog, then the first text object with the text.
+  H.Then([&] {
+    H.Type("tour");
+    H.Key(VK_RETURN);
+  });
+  D->Command("FindMI")->Click();
+  H.RunUntilIdle();
+  EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{a}) << "case ignored";
+  EXPECT_TRUE(D->Command("FindNextMI")->Enabled());
+  Key(VK_F3);
+  EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{c});
+  messages.clear();
+  Key(VK_F3);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "文本 'tour' 找不到");
+
+  // Replace with All: every further occurrence without asking again.
+  D->FindText = "杭州";
+  D->ReplaceText = "西湖";
+  D->ReplaceMode = true;
+  D->FindPosition = 0;
+  messages.clear();
+  replies = {mrAll};
+  D->FindNext();
+  EXPECT_EQ(a->Memo()->Strings(0), "西湖 Tour");
+  EXPECT_EQ(c->Memo()->Strings(0), "tour of 西湖");
+  EXPECT_EQ(messages.front(), "替换文本 '杭州'?");
+  EXPECT_TRUE(D->Modified());
+
+  // On the code page the script is searched and replaced.
+  Report.ScriptText()->SetText("begin\n  ShowMessage('杭州');\nend.");
+  D->CodeWindow()->AssignLines(Report.ScriptText());
+  D->RebuildPageTabs(-1);
+  D->FindPosition = 0;
+  replies = {mrYes};
+  D->FindNext();
+  EXPECT_EQ(D->ScriptLines()->Strings(1), "  ShowMessage('西湖');");
+}
+
+}  // namespace

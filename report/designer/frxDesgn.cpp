@@ -198,6 +198,17 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FStatusBar->Panels()->Items(1)->SetStyle(psOwnerDraw);
   FStatusBar->Panels()->Items(2)->SetWidth(400);
   FStatusBar->OnDrawPanel = [this](TStatusBar*, TStatusPanel* Panel, const TRect& R) { DrawStatusPanel(Panel, R); };
+  FStatusBar->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int X, int) {
+    FUnitsPanelClicked = X < FStatusBar->Panels()->Items(0)->Width();
+  };
+  // A double click on the unit's name goes on to the next unit (centimetres, inches,
+  // pixels); dialog and dot-matrix pages keep theirs.
+  FStatusBar->OnDblClick = [this](TObject*) {
+    if (!FUnitsPanelClicked || FWorkspace->GridType() == 3 || FWorkspace->GridType() == 4) return;
+    Byte next = FUnits == 0 ? 1 : FUnits == 1 ? 2 : 0;
+    SetUnits(next);
+    PreferredUnits = next;
+  };
 
   FObjectsTB = new TPanel(this);
   FObjectsTB->SetName("ObjectsTB1");
@@ -713,6 +724,10 @@ void TfrxDesignerForm::CreateToolbars() {
   for (const char* s : {"25%", "50%", "75%", "100%", "150%", "200%", "Page width", "Whole page"})
     FScaleCB->Items()->Add(s);
   FScaleCB->OnChange = [this](TObject*) {
+    // A pick from the list applies at once; typed text waits for Enter.
+    if (FScaleCB->ItemIndex() < 0 || FUpdatingControls ||
+        FScaleCB->Text() != FScaleCB->Items()->Strings(FScaleCB->ItemIndex()))
+      return;
     int i = FScaleCB->ItemIndex();
     auto* page = dynamic_cast<TfrxReportPage*>(Page());
     if (i == 6 && page != nullptr) {
@@ -1630,7 +1645,10 @@ void TfrxDesignerForm::SetScale(double Value) {
   FTopRuler->SetScale(Value);
   FLeftRuler->SetScale(Value);
   FWorkspace->SetScale(Value);
+  bool updating = FUpdatingControls;
+  FUpdatingControls = true;
   FScaleCB->SetText(IntToStr(RoundEven(Value * 100)) + "%");
+  FUpdatingControls = updating;
   ApplyPageGeometry();
 }
 
@@ -1642,7 +1660,10 @@ void TfrxDesignerForm::ApplyScaleText(const String& Text) {
   if (s.empty()) return;
   double n = frxStrToFloat(s);
   SetScale(n / 100);
+  bool updating = FUpdatingControls;
+  FUpdatingControls = true;
   FScaleCB->SetText(s + "%");
+  FUpdatingControls = updating;
 }
 
 void TfrxDesignerForm::DefaultInsertSize(double& Width, double& Height) const {
@@ -2296,6 +2317,19 @@ void TfrxDesignerForm::DoClose(TCloseAction& Action) {
 }
 
 void TfrxDesignerForm::KeyDown(Word& Key, TShiftState Shift) {
+  TWinControl* active = ActiveControl();
+  auto inside = [active](TWinControl* C) { return active != nullptr && (active == C || active->Parent() == C); };
+  if (Key == VK_RETURN && inside(FScaleCB)) {
+    ApplyScaleText(FScaleCB->Text());
+    if (FScrollBox->CanFocus()) FScrollBox->SetFocus();
+    Key = 0;
+    return;
+  }
+  if (Key == VK_RETURN && inside(FFontSizeCB)) {
+    ToolButtonClick(FFontSizeCB);
+    Key = 0;
+    return;
+  }
   if (Page() != nullptr) {
     if (Key == VK_INSERT && Shift.Contains(ssShift)) {
       PasteObjects();

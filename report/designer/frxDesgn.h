@@ -340,6 +340,7 @@ private:
   TPopupMenu* FObjectsPopup = nullptr;
   TPopupMenu* FTabPopup = nullptr;
   bool FTabDragArmed = false;
+  bool FUnitsPanelClicked = false;
   TSpeedButton* FToolButtons[5] = {};
   TSpeedButton* FObjectBandB = nullptr;
   std::vector<TSpeedButton*> FPaletteButtons;

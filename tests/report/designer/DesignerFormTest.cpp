@@ -1056,3 +1056,41 @@ TEST_F(DesignerFormTest, FindAndReplaceWalkTextObjectsAndTheScript) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, StatusBarDoubleClickCyclesUnitsAndScaleTextTakesEnter) {
+  Open();
+  TPoint unitPanel = D->StatusBar()->ClientToScreen({20, 8});
+  std::vector<Byte> seen;
+  for (int i = 0; i < 3; ++i) {
+    H.DoubleClick(unitPanel);
+    H.RunUntilIdle();
+    seen.push_back(D->Units());
+  }
+  EXPECT_EQ(seen, (std::vector<Byte>{1, 2, 0}));
+  EXPECT_EQ(D->PreferredUnits, 0);
+  // Outside the first panel nothing changes.
+  H.DoubleClick(D->StatusBar()->ClientToScreen({200, 8}));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Units(), 0);
+  // On a dialog page the unit stays pixels.
+  D->NewDialog();
+  H.DoubleClick(unitPanel);
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Units(), 2);
+
+  D->SetPage(Page);
+  H.Click(Center(D->ScaleCB()));
+  H.RunUntilIdle();
+  H.RunUntilIdle();
+  Key(VK_END);
+  for (int i = 0; i < 6; ++i) Key(VK_BACK);
+  H.Type("150");
+  EXPECT_DOUBLE_EQ(D->Scale(), 0.75) << "typing alone changes nothing";
+  Key(VK_RETURN);
+  EXPECT_DOUBLE_EQ(D->Scale(), 1.5);
+  EXPECT_DOUBLE_EQ(D->Workspace()->Scale(), 1.5);
+}
+
+}  // namespace

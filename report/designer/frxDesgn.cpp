@@ -387,6 +387,7 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FWorkspace->SetName("Workspace");
   FWorkspace->SetParent(FScrollBox);
   FWorkspace->SetLists(&Objects(), &SelectedObjects());
+  FWorkspace->SetPopupMenu(FPagePopup);
   FWorkspace->OnModified = [this](TObject* S) { NotifyModified(S); };
   FWorkspace->OnSelectionChange = [this](TObject* S) { NotifySelectionChanged(S); };
   FWorkspace->OnInsertObject = [this](TObject*) { InsertObjectAt(); };
@@ -644,6 +645,30 @@ void TfrxDesignerForm::CreateMenus() {
   }
   FObjectsPopup = new TPopupMenu(this);
   FObjectsPopup->SetName("ObjectsPopup");
+
+  FPagePopup = new TPopupMenu(this);
+  FPagePopup->SetName("PagePopup");
+  auto popupItem = [this](const char* Name, const char* Caption, std::function<void()> Run) {
+    auto* m = new TMenuItem(this);
+    if (Name[0] != 0) m->SetName(Name);
+    m->SetCaption(Caption);
+    if (Run) m->OnClick = [Run](TObject*) { Run(); };
+    FPagePopup->Items()->Add(m);
+    return m;
+  };
+  popupItem("EditMI1", "Edit...", [this] { EditSelectedObject(); });
+  popupItem("SepMI12", "-", nullptr);
+  popupItem("SepMI8", "-", nullptr);
+  popupItem("CutMI1", "Cut", [this] { CutSelection(); });
+  popupItem("CopyMI1", "Copy", [this] { CopySelection(); });
+  popupItem("PasteMI1", "Paste", [this] { PasteObjects(); });
+  popupItem("DeleteMI1", "Delete", [this] { DeleteSelection(); });
+  popupItem("SelectAllMI1", "Select All", [this] { SelectAll(); });
+  popupItem("", "-", nullptr);
+  popupItem("BringToFrontMI1", "Bring to Front", [this] { BringToFront(); });
+  popupItem("SendToBackMI1", "Send to Back", [this] { SendToBack(); });
+  popupItem("TabOrderMI", "Tab Order...", nullptr);
+  FPagePopup->OnPopup = [this](TObject*) { PagePopupPopup(); };
 }
 
 void TfrxDesignerForm::CreateToolbars() {
@@ -1940,6 +1965,47 @@ void TfrxDesignerForm::EditSelectedObject() {
     MarkModified(true);
     if (obj == Page()) ApplyPageGeometry();
   }
+}
+
+void TfrxDesignerForm::PagePopupPopup() {
+  TMenuItem* root = FPagePopup->Items();
+  TMenuItem* sep12 = Command("SepMI12");
+  TMenuItem* sep8 = Command("SepMI8");
+  // The previous object's items go first.
+  while (root->IndexOf(sep8) - root->IndexOf(sep12) > 1) {
+    TMenuItem* old = root->Items(root->IndexOf(sep12) + 1);
+    root->Remove(old);
+    delete old;
+  }
+  TMenuItem* edit = Command("EditMI1");
+  TPopupMenu scratch(nullptr);
+  TfrxComponent* first = SelectedObjects().empty() ? nullptr : SelectedObjects().front();
+  std::unique_ptr<TfrxComponentEditor> editor = RegisteredComponentEditors()->GetComponentEditor(first, this, &scratch);
+  if (!editor) {
+    edit->SetEnabled(false);
+    sep12->SetVisible(false);
+  } else {
+    edit->SetEnabled(editor->HasEditor());
+    edit->SetDefault(editor->HasEditor());
+    editor->FillContextMenu();
+    sep12->SetVisible(scratch.Items()->Count() > 0);
+    int at = root->IndexOf(sep12) + 1;
+    for (int i = 0; i < scratch.Items()->Count(); ++i) {
+      TMenuItem* src = scratch.Items()->Items(i);
+      auto* copy = new TMenuItem(this);
+      copy->SetCaption(src->Caption());
+      copy->SetTag(src->Tag());
+      copy->SetChecked(src->Checked());
+      copy->OnClick = [this, copy](TObject*) {
+        TfrxComponent* target = SelectedObjects().empty() ? nullptr : SelectedObjects().front();
+        std::unique_ptr<TfrxComponentEditor> e = RegisteredComponentEditors()->GetComponentEditor(target, this, nullptr);
+        if (e && e->ApplyMenuItem(copy->Tag(), !copy->Checked())) MarkModified(true);
+      };
+      root->Insert(at++, copy);
+    }
+  }
+  Command("PasteMI1")->SetEnabled(FClipboard->HoldsObjects());
+  Command("TabOrderMI")->SetVisible(!IsReportPage(Page()));
 }
 
 void TfrxDesignerForm::BringToFront() {

@@ -163,6 +163,9 @@ public:
   void EditSelectedObject();
   void BringToFront();
   void SendToBack();
+  // The workspace's menu: the selected object's editor items, then the editing commands.
+  void PagePopupPopup();
+  TPopupMenu* PagePopup() const { return FPagePopup; }
   // Find (Replace true: and replace) through the search dialog, then FindNext.
   void FindCommand(bool Replace);
   // The next occurrence: a text object on a page, the script on the code page; in replace
@@ -339,6 +342,7 @@ private:
   TPopupMenu* FBandsPopup = nullptr;
   TPopupMenu* FObjectsPopup = nullptr;
   TPopupMenu* FTabPopup = nullptr;
+  TPopupMenu* FPagePopup = nullptr;
   bool FTabDragArmed = false;
   bool FUnitsPanelClicked = false;
   TSpeedButton* FToolButtons[5] = {};

@@ -1094,3 +1094,57 @@ TEST_F(DesignerFormTest, StatusBarDoubleClickCyclesUnitsAndScaleTextTakesEnter) 
 }
 
 }  // namespace
+
+namespace {
+
+int MemoEditorApplied = 0;
+
+class TTestMemoEditor : public TfrxComponentEditor {
+  TRAVEL_CLASS(TTestMemoEditor, TfrxComponentEditor)
+public:
+  bool HasEditor() override { return true; }
+  void FillContextMenu() override { AddMenuItem("自动宽度", 7, false); }
+  bool ApplyMenuItem(int Tag, bool Checked) override {
+    MemoEditorApplied = Checked ? Tag : -Tag;
+    return true;
+  }
+};
+
+}  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TTestMemoEditor, TfrxComponentEditor)
+
+namespace {
+
+TEST_F(DesignerFormTest, PagePopupCarriesTheSelectedObjectsEditorItems) {
+  RegisteredComponentEditors()->Register(TfrxMemoView::StaticClass(), TTestMemoEditor::StaticClass());
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("M");
+  memo->SetBounds(10, 10, 80, 20);
+  Open();
+  TMenuItem* root = D->PagePopup()->Items();
+  // The page has no editor: Edit is off and no items.
+  D->PagePopupPopup();
+  EXPECT_FALSE(D->Command("EditMI1")->Enabled());
+  int base = root->Count();
+  D->SelectedObjects().assign(1, memo);
+  D->PagePopupPopup();
+  EXPECT_TRUE(D->Command("EditMI1")->Enabled());
+  ASSERT_EQ(root->Count(), base + 1);
+  TMenuItem* item = root->Items(root->IndexOf(D->Command("SepMI12")) + 1);
+  EXPECT_EQ(item->Caption(), "自动宽度");
+  // Opening again does not pile the items up.
+  D->PagePopupPopup();
+  EXPECT_EQ(root->Count(), base + 1);
+  MemoEditorApplied = 0;
+  D->MarkModified(false);
+  root->Items(root->IndexOf(D->Command("SepMI12")) + 1)->Click();
+  EXPECT_EQ(MemoEditorApplied, 7) << "the unchecked item asks to check";
+  EXPECT_TRUE(D->Modified());
+  EXPECT_FALSE(D->Command("TabOrderMI")->Visible()) << "only for dialog pages";
+  TfrxComponentEditorCollection* editors = RegisteredComponentEditors();
+  for (int i = editors->Count() - 1; i >= 0; --i)
+    if (editors->Items(i)->EditorClass == TTestMemoEditor::StaticClass()) editors->Delete(i);
+}
+
+}  // namespace

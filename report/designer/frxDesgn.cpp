@@ -1476,6 +1476,7 @@ void TfrxDesignerForm::LockViews() {
   FWorkspace->BeginInsertion(nullptr, 0, 0, 0);
   // The page may go with what follows.
   FWorkspace->SetPage(nullptr);
+  FWorkspace->ForgetObjects();
   FInspector->ShowObjects({});
 }
 

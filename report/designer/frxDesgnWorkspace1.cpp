@@ -9,6 +9,8 @@
 #include "platform/rtl/StringList.h"
 #include "report/designer/frxDesgn.h"
 #include "report/designer/frxDesgnCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "report/model/frxBands.h"
 #include "report/model/frxUtils.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxPages.h"
@@ -18,6 +20,11 @@ TRAVEL_IMPLEMENT_CLASS(TDesignerWorkspace, TfrxDesignerWorkspace)
 
 TDesignerWorkspace::TDesignerWorkspace(TComponent* AOwner)
     : TfrxDesignerWorkspace(AOwner), FDesigner(dynamic_cast<TfrxDesignerForm*>(AOwner)) {
+  FFieldList = new TListBox(this);
+  FFieldList->SetParent(this);
+  FFieldList->SetVisible(false);
+  FFieldList->SetItemHeight(16);
+  FFieldList->OnClick = [this](TObject*) { FieldClick(); };
   // A ruler dragged onto a report page leaves a guide where it is dropped.
   OnDragOver = [this](TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
     Accept = dynamic_cast<TfrxRuler*>(Source) != nullptr && dynamic_cast<TfrxReportPage*>(Page()) != nullptr;
@@ -82,6 +89,96 @@ void TDesignerWorkspace::DrawObjects(TCanvas* Canvas) {
     }
   }
   TfrxDesignerWorkspace::DrawObjects(Canvas);
+  if (FDropDownMemo != nullptr) {
+    int left = static_cast<int>(std::nearbyint((FDropDownMemo->Left() + FDropDownMemo->Width()) * Scale())) - 16;
+    int top = static_cast<int>(std::nearbyint(FDropDownMemo->AbsTop() * Scale())) + 2;
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Brush()->SetColor(clBtnFace);
+    Canvas->FillRect(Rect(left, top, left + 16, top + 16));
+    Canvas->Pen()->SetColor(clBtnHighlight);
+    Canvas->MoveTo(left, top + 15);
+    Canvas->LineTo(left, top);
+    Canvas->LineTo(left + 15, top);
+    Canvas->Pen()->SetColor(clBtnShadow);
+    Canvas->LineTo(left + 15, top + 15);
+    Canvas->LineTo(left, top + 15);
+    Canvas->Pen()->SetColor(clBlack);
+    Canvas->Brush()->SetColor(clBlack);
+    Canvas->Polygon({{left + 4, top + 6}, {left + 7, top + 9}, {left + 10, top + 6}});
+  }
+}
+
+namespace {
+
+// The data band a memo sits in when its data set offers fields.
+TfrxDataBand* FieldBand(TfrxMemoView* Memo) {
+  auto* band = dynamic_cast<TfrxDataBand*>(Memo->Parent());
+  if (band == nullptr || band->DataSet() == nullptr) return nullptr;
+  TStringList fields;
+  band->DataSet()->GetFieldList(&fields);
+  return fields.Count() > 0 ? band : nullptr;
+}
+
+}  // namespace
+
+void TDesignerWorkspace::ForgetObjects() {
+  FDropDownMemo = nullptr;
+  FFieldList->SetVisible(false);
+}
+
+void TDesignerWorkspace::HoverMemo(int X, int Y) {
+  if (InsertionPending() || Mode() != dmIdle || FFieldList->Visible()) return;
+  double x = X / Scale(), y = Y / Scale();
+  TfrxMemoView* candidate = nullptr;
+  for (auto it = Objects().rbegin(); it != Objects().rend() && candidate == nullptr; ++it) {
+    auto* m = dynamic_cast<TfrxMemoView*>(*it);
+    if (m == nullptr || x < m->Left() || x > m->Left() + m->Width() - 4 || y < m->AbsTop() ||
+        y > m->AbsTop() + m->Height())
+      continue;
+    if (FieldBand(m) != nullptr) candidate = m;
+  }
+  if (candidate != FDropDownMemo) {
+    FDropDownMemo = candidate;
+    Invalidate();
+  }
+}
+
+bool TDesignerWorkspace::OpenFieldList(int X, int Y) {
+  if (InsertionPending() || FDropDownMemo == nullptr) return false;
+  TfrxMemoView* m = FDropDownMemo;
+  double x = X / Scale(), y = Y / Scale();
+  double right = m->Left() + m->Width();
+  if (x < right - 16 || x > right || y < m->AbsTop() || y > m->AbsTop() + 16) return false;
+  TfrxDataBand* band = FieldBand(m);
+  int top = static_cast<int>(std::nearbyint(m->AbsTop() * Scale())) + 18;
+  int r = static_cast<int>(std::nearbyint(right * Scale()));
+  int l = r - 140;
+  if (l < 0) {
+    l = 0;
+    r = 140;
+  }
+  FFieldList->SetBounds(l, top, r - l, 162);
+  FFieldList->Items()->Clear();
+  if (band != nullptr) {
+    band->DataSet()->GetFieldList(FFieldList->Items());
+    FFieldList->SetItemIndex(FFieldList->Items()->IndexOf(m->DataField()));
+    FFieldList->SetVisible(true);
+    FFieldList->BringToFront();
+  }
+  return true;
+}
+
+void TDesignerWorkspace::FieldClick() {
+  int i = FFieldList->ItemIndex();
+  TfrxMemoView* m = FDropDownMemo;
+  FFieldList->SetVisible(false);
+  if (i < 0 || m == nullptr) return;
+  auto* band = dynamic_cast<TfrxDataBand*>(m->Parent());
+  if (band != nullptr) m->SetDataSet(band->DataSet());
+  m->SetDataField(FFieldList->Items()->Strings(i));
+  MarkModified();
+  FlushModified();
+  Invalidate();
 }
 
 void TDesignerWorkspace::CheckMove(double& DX, double& DY, bool& Skip) {
@@ -155,6 +252,8 @@ bool Touches(TfrxComponent* C, double X, double Y) {
 }  // namespace
 
 void TDesignerWorkspace::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FFieldList->Visible()) FFieldList->SetVisible(false);
+  if (Button == mbLeft && FToolMode == 0 && OpenFieldList(X, Y)) return;
   switch (FToolMode) {
     case 1:
       FHandDown = true;
@@ -196,7 +295,7 @@ void TDesignerWorkspace::MouseMove(TShiftState Shift, int X, int Y) {
       return;
     }
     TfrxDesignerWorkspace::MouseMove(Shift, X, Y);
-    if (!Shift.Contains(ssLeft)) HoverGuide(X, Y);
+    if (!Shift.Contains(ssLeft) && !HoverGuide(X, Y)) HoverMemo(X, Y);
     return;
   }
   SetCursor(FToolMode == 3 ? crIBeam : crHandPoint);
@@ -303,6 +402,8 @@ void TDesignerWorkspace::FormatClick(int X, int Y) {
 }
 
 void TDesignerWorkspace::DeleteSelected() {
+  FDropDownMemo = nullptr;
+  FFieldList->SetVisible(false);
   bool subreport = std::any_of(SelectedObjects().begin(), SelectedObjects().end(),
                                [](TfrxComponent* c) { return dynamic_cast<TfrxSubreport*>(c) != nullptr; });
   TfrxDesignerWorkspace::DeleteSelected();

@@ -6,6 +6,8 @@
 #include "report/designer/frxDesgnWorkspace.h"
 
 class TfrxDesignerForm;
+class TfrxMemoView;
+class TListBox;
 
 class TDesignerWorkspace : public TfrxDesignerWorkspace {
   TRAVEL_CLASS(TDesignerWorkspace, TfrxDesignerWorkspace)
@@ -22,6 +24,12 @@ public:
   bool ShowGuides() const { return FShowGuides; }
   void SetShowGuides(bool Value);
   bool DraggingGuide() const { return FGuideDrag; }
+  // A memo in a data band whose data set has fields shows a button that drops down the
+  // field list; a click on a field binds the memo to it.
+  TfrxMemoView* DropDownMemo() const { return FDropDownMemo; }
+  TListBox* FieldList() const { return FFieldList; }
+  // Drops what points at the page's objects before they are replaced.
+  void ForgetObjects();
 
 protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -38,6 +46,11 @@ private:
   void FormatClick(int X, int Y);
 
   bool HoverGuide(int X, int Y);
+  void HoverMemo(int X, int Y);
+  bool OpenFieldList(int X, int Y);
+  void FieldClick();
+  TfrxMemoView* FDropDownMemo = nullptr;
+  TListBox* FFieldList = nullptr;
   TfrxDesignerForm* FDesigner;
   bool FShowGuides = true;
   int FGuideIndex = -1;

@@ -1148,3 +1148,55 @@ TEST_F(DesignerFormTest, PagePopupCarriesTheSelectedObjectsEditorItems) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, FieldDropDownBindsAMemoInADataBand) {
+  TfrxUserDataSet tours(nullptr);
+  tours.SetUserName("Tours");
+  tours.Fields()->Add("Name");
+  tours.Fields()->Add("City");
+  Data->SetDataSet(&tours);
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("M");
+  memo->SetBounds(50, 10, 120, 20);
+  auto* title = new TfrxReportTitle(Page);
+  title->SetName("Title");
+  title->SetBounds(0, 200, 718, 40);
+  auto* plain = new TfrxMemoView(title);
+  plain->SetName("P");
+  plain->SetBounds(50, 10, 120, 20);
+  Open();
+  D->SetScale(1);
+  H.RunUntilIdle();
+
+  // A memo outside a data band shows no button.
+  H.MoveTo(At(100, plain->AbsTop() + 5));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Workspace()->DropDownMemo(), nullptr);
+  H.MoveTo(At(100, memo->AbsTop() + 5));
+  H.RunUntilIdle();
+  ASSERT_EQ(D->Workspace()->DropDownMemo(), memo);
+
+  // The button at the memo's top right opens the field list under it.
+  H.Click(At(memo->Left() + memo->Width() - 8, memo->AbsTop() + 8));
+  H.RunUntilIdle();
+  TListBox* list = D->Workspace()->FieldList();
+  ASSERT_TRUE(list->Visible());
+  ASSERT_EQ(list->Items()->Count(), 2);
+  EXPECT_EQ(list->Width(), 140);
+  EXPECT_EQ(D->SelectedObjects().front(), Page) << "the press went to the button, not the memo";
+  H.Click(list->ClientToScreen({20, 16 + 8}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(memo->DataField(), "City");
+  EXPECT_EQ(memo->DataSet(), &tours);
+  EXPECT_TRUE(D->Modified());
+
+  // Undo replaces the objects; the workspace keeps no pointer to the old memo.
+  D->Undo();
+  EXPECT_EQ(D->Workspace()->DropDownMemo(), nullptr);
+  Data = nullptr;
+}
+
+}  // namespace

@@ -1200,3 +1200,54 @@ TEST_F(DesignerFormTest, FieldDropDownBindsAMemoInADataBand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, SaveAsAsksForANameAndOpenCanComeFromTheComponent) {
+  Open();
+  String chosen = (Dir / "plan.txt").string();
+  {
+    TScopedDialogAnswers answers([](const String&, int) { return IDOK; }, chosen);
+    D->MarkModified(true);
+    EXPECT_TRUE(D->SaveReport(true));
+    ASSERT_EQ(answers.Dialogs.size(), 1u);
+    EXPECT_TRUE(answers.Dialogs[0].Save);
+    EXPECT_TRUE(answers.Dialogs[0].OverwritePrompt);
+  }
+  String saved = (Dir / "plan.fr3").string();
+  EXPECT_TRUE(fs::exists(saved.c_str())) << "the extension becomes .fr3";
+  EXPECT_EQ(Report.FileName(), saved);
+  EXPECT_FALSE(D->Modified());
+  {
+    // Cancelling the dialog saves nothing and keeps the flag.
+    TScopedDialogAnswers answers([](const String&, int) { return IDOK; });
+    D->MarkModified(true);
+    EXPECT_FALSE(D->SaveReport(true));
+    EXPECT_TRUE(D->Modified());
+  }
+
+  // The component's load event replaces the open dialog.
+  TfrxDesigner component;
+  int loads = 0;
+  component.OnLoadReport = [&](TfrxReport* R) {
+    ++loads;
+    return R->LoadFromFile(saved);
+  };
+  D->MarkModified(false);
+  D->Command("OpenCmd")->Click();
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(Report.FileName(), saved);
+  EXPECT_EQ(D->RecentFiles().back(), saved);
+}
+
+TEST_F(DesignerFormTest, PreviewDesignerKeepsItsPageTab) {
+  new TfrxReportPage(&Report);
+  Open(true);
+  TTabControl* tab = D->Tab();
+  H.Click(tab->ClientToScreen({tab->TabRect(2).Left + 5, tab->TabRect(2).Top + 5}));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Page(), Page);
+  EXPECT_EQ(tab->TabIndex(), 1);
+}
+
+}  // namespace

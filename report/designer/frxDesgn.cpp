@@ -1939,6 +1939,7 @@ void TfrxDesignerForm::PasteObjects() {
   InspectSelection();
   MarkModified(true);
   NotifySelectionChanged(this);
+  if (!SelectedObjects().empty() && SelectedObjects().front() != Page()) FWorkspace->AttachSelectionToMouse();
 }
 
 void TfrxDesignerForm::DeleteSelection() {

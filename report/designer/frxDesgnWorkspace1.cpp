@@ -121,6 +121,12 @@ TfrxDataBand* FieldBand(TfrxMemoView* Memo) {
 
 }  // namespace
 
+void TDesignerWorkspace::AttachSelectionToMouse() {
+  TfrxFloatRect b = SelectionBounds();
+  TfrxDesignerWorkspace::MouseDown(mbLeft, TShiftState{}, static_cast<int>(std::nearbyint(b.Left * Scale())) + 20,
+                                   static_cast<int>(std::nearbyint(b.Top * Scale())) + 20);
+}
+
 void TDesignerWorkspace::ForgetObjects() {
   FDropDownMemo = nullptr;
   FFieldList->SetVisible(false);

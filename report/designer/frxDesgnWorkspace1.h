@@ -28,6 +28,9 @@ public:
   // field list; a click on a field binds the memo to it.
   TfrxMemoView* DropDownMemo() const { return FDropDownMemo; }
   TListBox* FieldList() const { return FFieldList; }
+  // Pasted objects follow the mouse until the next click: a press is made for the user
+  // 20 pixels inside the selection's top-left corner.
+  void AttachSelectionToMouse();
   // Drops what points at the page's objects before they are replaced.
   void ForgetObjects();
 

@@ -1251,3 +1251,37 @@ TEST_F(DesignerFormTest, PreviewDesignerKeepsItsPageTab) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, PastedObjectsFollowTheMouseUntilTheNextClick) {
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("A");
+  memo->SetBounds(100, 10, 80, 30);
+  Open();
+  D->SetScale(1);
+  D->GridAlign = false;
+  D->Workspace()->GridAlign = false;
+  D->SelectedObjects().assign(1, memo);
+  D->CopySelection();
+  Key('V', false, true);
+  ASSERT_EQ(D->SelectedObjects().size(), 1u);
+  TfrxComponent* pasted = D->SelectedObjects().front();
+  ASSERT_NE(pasted, memo);
+  EXPECT_EQ(D->Workspace()->Mode(), dmMove) << "carried by the mouse";
+  double left = pasted->Left();
+  H.MoveTo(At(left + 20 + 150, pasted->AbsTop() + 20 + 100));
+  H.RunUntilIdle();
+  H.MoveTo(At(left + 20 + 200, pasted->AbsTop() + 20 + 100));
+  H.RunUntilIdle();
+  EXPECT_GT(pasted->Left(), left + 100);
+  H.Click(At(pasted->Left() + 20, pasted->AbsTop() + 20));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Workspace()->Mode(), dmIdle);
+  double placed = pasted->Left();
+  H.MoveTo(At(10, 400));
+  H.RunUntilIdle();
+  EXPECT_DOUBLE_EQ(pasted->Left(), placed) << "put down";
+}
+
+}  // namespace

@@ -1343,6 +1343,22 @@ void TfrxDesignerForm::InsertObjectAt() {
   FWorkspace->BringToFront();
 }
 
+TfrxCustomMemoView* TfrxDesignerForm::InsertTextObject(double Left, double Top, double Width, double Height) {
+  if (Page() == nullptr || !IsAllowed(drDontInsertObject) || Top < 0) return nullptr;
+  TClass cls = IsDMPPage(Page()) ? TfrxDMPMemoView::StaticClass() : TfrxMemoView::StaticClass();
+  auto* memo = dynamic_cast<TfrxCustomMemoView*>(TfrxComponent::CreateForDesign(cls, Page()));
+  if (memo == nullptr) return nullptr;
+  memo->CreateUniqueName();
+  memo->SetBounds(Left, Top, Width, Height);
+  if (auto* m = dynamic_cast<TfrxMemoView*>(memo)) FSampleFormat->ApplyTo(m);
+  Objects().push_back(memo);
+  SelectedObjects().assign(1, memo);
+  FWorkspace->LayoutBands();
+  MarkModified(true);
+  NotifySelectionChanged(this);
+  return memo;
+}
+
 void TfrxDesignerForm::InsertBand(int Tag) {
   if (Page() == nullptr) return;
   const auto& classes = frxBandClasses();

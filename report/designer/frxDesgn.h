@@ -29,6 +29,7 @@ class TTabControl;
 class TTimer;
 class TfrxClipboard;
 class TfrxMemoView;
+class TfrxCustomMemoView;
 class TfrxObjectInspector;
 class TfrxSyntaxMemo;
 class TfrxUndoBuffer;
@@ -209,6 +210,9 @@ public:
   // Inserts a band of the band-class table entry Tag mod 100 (vertical from 100).
   void InsertBand(int Tag);
   void InsertObjectAt();
+  // A text object drawn with the text tool (a dot-matrix one on dot-matrix pages), in the
+  // sample format, the only one selected; none when insertion is not allowed.
+  TfrxCustomMemoView* InsertTextObject(double Left, double Top, double Width, double Height);
   // Runs the wizard registry's entry at Index; a change marks the report modified.
   void RunWizard(int Index);
   TPanel* ExtraToolsTB() const { return FExtraToolsTB; }

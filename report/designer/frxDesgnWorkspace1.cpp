@@ -25,6 +25,10 @@ TDesignerWorkspace::TDesignerWorkspace(TComponent* AOwner)
   FFieldList->SetVisible(false);
   FFieldList->SetItemHeight(16);
   FFieldList->OnClick = [this](TObject*) { FieldClick(); };
+  // The right button belongs to the zoom tool (zooming out) and the other tools.
+  OnContextPopup = [this](TObject*, TPoint, bool& Handled) {
+    if (FToolMode != 0) Handled = true;
+  };
   // A ruler dragged onto a report page leaves a guide where it is dropped.
   OnDragOver = [this](TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
     Accept = dynamic_cast<TfrxRuler*>(Source) != nullptr && dynamic_cast<TfrxReportPage*>(Page()) != nullptr;
@@ -267,10 +271,12 @@ void TDesignerWorkspace::MouseDown(TMouseButton Button, TShiftState Shift, int X
       FLastY = Y;
       return;
     case 2:
+    case 3:
+      FRectStart = {X, Y};  // a rectangle for zooming or for a new text object
+      FRectDown = true;
+      return;
     case 4:
       return;  // acts on release
-    case 3:
-      return;
     default:
       if (Button == mbLeft && FGuideHover) {
         FGuideDrag = true;
@@ -323,11 +329,20 @@ void TDesignerWorkspace::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
       FHandDown = false;
       return;
     case 2:
-      ZoomClick(Button, X, Y);
+    case 3: {
+      bool wasDown = FRectDown;
+      FRectDown = false;
+      TRect r = Rect(std::min(FRectStart.X, X), std::min(FRectStart.Y, Y), std::max(FRectStart.X, X),
+                     std::max(FRectStart.Y, Y));
+      if (FToolMode == 2) {
+        if (wasDown && r.Width() > 5 && r.Height() > 5) ZoomRect(r);
+        else ZoomClick(Button, X, Y);
+      } else if (Button == mbLeft && wasDown) {
+        if (r.Width() >= 5 && r.Height() >= 5) TextRect(r);
+        else TextClick(X, Y);
+      }
       return;
-    case 3:
-      if (Button == mbLeft) TextClick(X, Y);
-      return;
+    }
     case 4:
       if (Button == mbLeft) FormatClick(X, Y);
       return;
@@ -373,6 +388,34 @@ void TDesignerWorkspace::ZoomClick(TMouseButton Button, int X, int Y) {
     box->VertScrollBar()->SetPosition(
         static_cast<int>(std::nearbyint((Y / old + tm) * Scale())) - box->ClientHeight() / 2);
   }
+}
+
+void TDesignerWorkspace::ZoomRect(const TRect& R) {
+  TScrollBox* box = ScrollBoxOf(this);
+  if (FDesigner == nullptr || box == nullptr) return;
+  double old = Scale();
+  double w = box->ClientWidth() - 16, h = box->ClientHeight() - 16;
+  double s = R.Width() / w >= R.Height() / h ? w / R.Width() * old : h / R.Height() * old;
+  FDesigner->SetScale(s);
+  auto* page = dynamic_cast<TfrxReportPage*>(Page());
+  double lm = page != nullptr ? page->LeftMargin() * 3.77953 : 0;
+  double tm = page != nullptr ? page->TopMargin() * 3.77953 : 0;
+  box->HorzScrollBar()->SetPosition(static_cast<int>(std::nearbyint((R.Left / old + lm) * Scale())));
+  box->VertScrollBar()->SetPosition(static_cast<int>(std::nearbyint((R.Top / old + tm) * Scale())));
+}
+
+void TDesignerWorkspace::TextRect(TRect R) {
+  if (InplaceMemo() != nullptr && InplaceMemo()->Memo() != nullptr) InplaceMemo()->Commit();
+  if (FDesigner == nullptr || Page() == nullptr) return;
+  if (GridAlign) {
+    auto trunc = [](int V, double G) { return static_cast<int>(std::trunc(V / G) * G); };
+    R = Rect(trunc(R.Left, GridX), trunc(R.Top, GridY), trunc(R.Right, GridX), trunc(R.Bottom, GridY));
+  }
+  TfrxCustomMemoView* memo = FDesigner->InsertTextObject(R.Left / Scale(), R.Top / Scale(), R.Width() / Scale(),
+                                                         R.Height() / Scale());
+  if (memo == nullptr || InplaceMemo() == nullptr) return;
+  ExpandSelectionByGroup();
+  InplaceMemo()->OpenOn(memo);
 }
 
 void TDesignerWorkspace::TextClick(int X, int Y) {

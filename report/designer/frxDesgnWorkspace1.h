@@ -46,6 +46,10 @@ protected:
 private:
   void ZoomClick(TMouseButton Button, int X, int Y);
   void TextClick(int X, int Y);
+  void TextRect(TRect R);
+  void ZoomRect(const TRect& R);
+  TPoint FRectStart;
+  bool FRectDown = false;
   void FormatClick(int X, int Y);
 
   bool HoverGuide(int X, int Y);

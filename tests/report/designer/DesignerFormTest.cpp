@@ -1285,3 +1285,70 @@ TEST_F(DesignerFormTest, PastedObjectsFollowTheMouseUntilTheNextClick) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, ZoomTextAndFormatTools) {
+  auto* a = new TfrxMemoView(Data);
+  a->SetName("A");
+  a->SetBounds(20, 10, 100, 20);
+  a->SetColor(clYellow);
+  a->SetHAlign(haCenter);
+  auto* b = new TfrxMemoView(Data);
+  b->SetName("B");
+  b->SetBounds(300, 10, 100, 20);
+  Open();
+
+  // Zoom tool clicks: in with the left button, out with the right, never below 0.4 that way.
+  H.Click(Center(D->ToolButton(2)));
+  H.RunUntilIdle();
+  struct TCase {
+    double From;
+    TMouseButton Button;
+    double To;
+  } cases[] = {{1.5, mbLeft, 2.5}, {0.5, mbLeft, 0.75}, {2, mbRight, 1}, {0.75, mbRight, 0.5}, {0.4, mbRight, 0.4}};
+  for (const TCase& c : cases) {
+    D->SetScale(c.From);
+    H.RunUntilIdle();
+    H.Click(At(50, 50), c.Button);
+    H.RunUntilIdle();
+    EXPECT_DOUBLE_EQ(D->Scale(), c.To) << c.From;
+  }
+  // A rectangle fills the box with what it covers.
+  D->SetScale(1);
+  H.RunUntilIdle();
+  H.Drag(At(100, 100), At(300, 200));
+  H.RunUntilIdle();
+  EXPECT_GT(D->Scale(), 2);
+
+  // Text tool: a drawn rectangle makes a text object and opens it for typing.
+  D->SetScale(1);
+  H.Click(Center(D->ToolButton(3)));
+  H.RunUntilIdle();
+  size_t before = Report.AllObjects().size();
+  H.Drag(At(150, 60), At(250, 80));
+  H.RunUntilIdle();
+  ASSERT_EQ(Report.AllObjects().size(), before + 1);
+  auto* made = dynamic_cast<TfrxMemoView*>(D->SelectedObjects().front());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(D->Workspace()->InplaceMemo()->Memo(), made);
+  H.Type("Hello");
+  ClickAt(At(400, 150));  // elsewhere on the page
+  ASSERT_EQ(made->Memo()->Count(), 1);
+  EXPECT_EQ(made->Memo()->Strings(0), "Hello");
+
+  // Format painter: the first selected memo's format onto the clicked one.
+  H.Click(Center(D->ToolButton(0)));
+  H.RunUntilIdle();
+  D->SelectedObjects().assign(1, a);
+  D->NotifySelectionChanged(nullptr);
+  H.RunUntilIdle();
+  ASSERT_TRUE(D->ToolButton(4)->Enabled());
+  H.Click(Center(D->ToolButton(4)));
+  H.RunUntilIdle();
+  ClickAt(At(b->Left() + 10, b->AbsTop() + 5));
+  EXPECT_EQ(b->Color(), clYellow);
+  EXPECT_EQ(b->HAlign(), haCenter);
+}
+
+}  // namespace

@@ -1434,6 +1434,7 @@ void TfrxDesignerForm::MarkModified(bool Value) {
     FWorkspace->Invalidate();
   }
   if (by != FInspector) FInspector->Refresh();
+  if (auto* tree = dynamic_cast<IfrxDesignerToolWindow*>(FReportTree)) tree->UpdateItems();
   ModifiedBy = nullptr;
 }
 
@@ -1443,6 +1444,16 @@ void TfrxDesignerForm::NotifyModified(TObject* Source) {
 }
 
 void TfrxDesignerForm::NotifySelectionChanged(TObject* Source) {
+  // From the report tree, an object of another page brings that page up first.
+  if (Source != nullptr && Source == FReportTree && !SelectedObjects().empty()) {
+    TfrxComponent* first = SelectedObjects().front();
+    if (first != Report() && first->Page() != nullptr && first->Page() != Page()) {
+      SetPage(first->Page());
+      SelectedObjects().assign(1, first);
+    }
+  }
+  if (auto* tree = dynamic_cast<IfrxDesignerToolWindow*>(FReportTree); tree != nullptr && Source != FReportTree)
+    tree->UpdateSelection();
   if (Source != FWorkspace) {
     FWorkspace->Invalidate();
     FWorkspace->RefreshAndNotify();
@@ -1465,6 +1476,8 @@ void TfrxDesignerForm::ReloadPageObjects() {
   FWorkspace->ResumeObjectPaint();
   FWorkspace->LayoutBands();
   InspectSelection();
+  RefreshDataTree();
+  if (auto* tree = dynamic_cast<IfrxDesignerToolWindow*>(FReportTree)) tree->UpdateItems();
   NotifySelectionChanged(this);
 }
 
@@ -1644,7 +1657,9 @@ void TfrxDesignerForm::ClearToOnePage() {
   page->SetName("Page1");
 }
 
-void TfrxDesignerForm::RefreshDataTree() {}
+void TfrxDesignerForm::RefreshDataTree() {
+  if (auto* tree = dynamic_cast<IfrxDesignerToolWindow*>(FDataTree)) tree->UpdateItems();
+}
 
 void TfrxDesignerForm::RefreshPage() { FWorkspace->Invalidate(); }
 

@@ -1352,3 +1352,45 @@ TEST_F(DesignerFormTest, ZoomTextAndFormatTools) {
 }
 
 }  // namespace
+
+namespace {
+
+// A report tree as the tree library would give it: counts what the window asks of it.
+class TFakeReportTree : public TForm, public IfrxDesignerToolWindow {
+public:
+  explicit TFakeReportTree(TComponent* AOwner) : TForm(AOwner) {}
+  void UpdateItems() override { ++Updates; }
+  void UpdateSelection() override { ++Follows; }
+  int Updates = 0, Follows = 0;
+};
+
+TEST_F(DesignerFormTest, ToolWindowsComeFromTheirMakerAndFollowTheDesigner) {
+  TFakeReportTree* tree = nullptr;
+  frxSetReportTreeMaker([&](TfrxDesignerForm* Designer) {
+    tree = new TFakeReportTree(Designer);
+    return tree;
+  });
+  auto* second = new TfrxReportPage(&Report);
+  second->SetName("Page2");
+  auto* band = new TfrxMasterData(second);
+  band->SetName("MasterData2");
+  band->SetBounds(0, 20, 700, 40);
+  Open();
+  frxSetReportTreeMaker(nullptr);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(D->ReportTree(), tree);
+  EXPECT_EQ(D->DataTree(), nullptr) << "a plain panel stands where no data tree is linked in";
+  int updates = tree->Updates;
+  D->MarkModified(true);
+  EXPECT_GT(tree->Updates, updates);
+  // Choosing an object of another page in the tree brings that page up.
+  D->SelectedObjects().assign(1, band);
+  D->NotifySelectionChanged(tree);
+  EXPECT_EQ(D->Page(), second);
+  EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{band});
+  int follows = tree->Follows;
+  D->NotifySelectionChanged(D->Workspace());
+  EXPECT_EQ(tree->Follows, follows + 1);
+}
+
+}  // namespace

@@ -212,6 +212,7 @@ public:
   // unknown places do nothing.
   void MovePageTab(int Target);
   TPopupMenu* TabPopup() const { return FTabPopup; }
+  TPopupMenu* ObjectsPopup() const { return FObjectsPopup; }
   // Presses a palette button: the object registry's entry at Index.
   void PaletteClick(int Index);
   void SelectTool(Byte Tool);

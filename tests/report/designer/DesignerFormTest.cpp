@@ -1394,3 +1394,38 @@ TEST_F(DesignerFormTest, ToolWindowsComeFromTheirMakerAndFollowTheDesigner) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, CategoriesGetAButtonOnlyWithObjectsAndListThemInAMenu) {
+  TfrxObjectCollection* reg = RegisteredObjects();
+  reg->RegisterCategory("Draw", nullptr, "obCatDraw", 6);
+  reg->RegisterCategory("NoObjectsHere", nullptr, String(), 6);
+  reg->RegisterObject(TfrxShapeView::StaticClass(), nullptr, String(), "Draw", 0, 8);
+  reg->RegisterObject(TfrxShapeView::StaticClass(), nullptr, String(), "Draw", 2, 10);
+  int draw = -1, empty = -1;
+  for (int i = 0; i < reg->Count(); ++i) {
+    if (reg->Items(i)->ObjectClass == nullptr && reg->Items(i)->Category == "Draw") draw = i;
+    if (reg->Items(i)->ObjectClass == nullptr && reg->Items(i)->Category == "NoObjectsHere") empty = i;
+  }
+  Open();
+  EXPECT_EQ(PaletteButton(empty), nullptr);
+  TSpeedButton* b = PaletteButton(draw);
+  ASSERT_NE(b, nullptr);
+  int items = -1;
+  H.Then([&] {
+    items = D->ObjectsPopup()->Items()->Count();
+    H.Key(VK_ESCAPE);
+  });
+  H.Click(Center(b));
+  H.RunUntilIdle();
+  EXPECT_EQ(items, 2) << "both shapes of the category";
+  // Choosing one from the menu begins its insertion with the entry's kind.
+  D->ObjectsPopup()->Items()->Items(1)->Click();
+  EXPECT_EQ(D->Workspace()->InsertClass(), TfrxShapeView::StaticClass());
+  EXPECT_EQ(D->Workspace()->InsertKind(), 2);
+  // Palette entries stay for the rest of the process; the next designer window builds
+  // its palette from them again.
+}
+
+}  // namespace

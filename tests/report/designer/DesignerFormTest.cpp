@@ -693,8 +693,9 @@ TEST_F(DesignerFormTest, CodeEditsMarkModifiedAndBecomeOneUndoStep) {
   H.Click(D->Tab()->ClientToScreen({D->Tab()->TabRect(1).Left + 5, D->Tab()->TabRect(1).Top + 5}));
   H.RunUntilIdle();
   EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots + 1);
-  // Leaving again without edits takes none.
-  D->RebuildPageTabs(-1);
+  // Leaving again without edits takes none; Ctrl+E is the way back to the code.
+  Key('E', false, true);
+  ASSERT_EQ(D->Page(), nullptr);
   H.Click(D->Tab()->ClientToScreen({D->Tab()->TabRect(1).Left + 5, D->Tab()->TabRect(1).Top + 5}));
   H.RunUntilIdle();
   EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots + 1);

@@ -1430,3 +1430,51 @@ TEST_F(DesignerFormTest, CategoriesGetAButtonOnlyWithObjectsAndListThemInAMenu) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, ASubreportBringsItsOwnPageAndTab) {
+  TfrxObjectCollection* reg = RegisteredObjects();
+  reg->RegisterObject(TfrxSubreport::StaticClass(), nullptr, String(), String(), 0, 4);
+  int index = -1;
+  for (int i = 0; i < reg->Count(); ++i)
+    if (reg->Items(i)->ObjectClass == TfrxSubreport::StaticClass()) index = i;
+  Open();
+  D->EditAfterInsert = false;
+  D->PaletteClick(index);
+  ClickAt(At(100, 50));
+  ASSERT_EQ(Report.PagesCount(), 2);
+  auto* sub = dynamic_cast<TfrxSubreport*>(Report.FindObject("Subreport1"));
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->Page(), Report.GetPage(1));
+  EXPECT_EQ(D->Page(), Report.GetPage(1)) << "the new page is shown";
+  EXPECT_EQ(D->Tab()->Tabs()->Strings(2), "Subreport1") << "its tab bears the subreport's name";
+
+  // Deleting the subreport object gives the page its own name on the tab again.
+  D->SetPage(Page);
+  D->SelectedObjects().assign(1, Report.FindObject("Subreport1"));
+  D->Command("DeleteCmd")->SetEnabled(true);
+  D->Command("DeleteCmd")->Click();
+  EXPECT_EQ(Report.FindObject("Subreport1"), nullptr);
+  EXPECT_EQ(D->Tab()->Tabs()->Strings(2), Report.GetPage(1)->Name());
+}
+
+TEST_F(DesignerFormTest, AFileThatIsNoReportLeavesOneEmptyPage) {
+  Open();
+  String file = (Dir / "broken.fr3").string();
+  FILE* f = std::fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("<?xml version=\"1.0\"?><TfrxReport><TfrxReportPage Name=\"P\"><<<", f);
+  std::fclose(f);
+  std::vector<String> messages;
+  TScopedDialogAnswers answers([&](const String& Text, int) {
+    messages.push_back(Text);
+    return IDOK;
+  });
+  D->OpenReport(file);
+  EXPECT_GE(Report.PagesCount(), 1);
+  EXPECT_EQ(D->Page(), Report.GetPage(0));
+  EXPECT_FALSE(D->Modified());
+}
+
+}  // namespace

@@ -873,7 +873,6 @@ void TfrxDesignerForm::CreateFormatToolbars() {
   FFrameTB->SetWidth(x + 4);
 
   FExtraToolsTB = current = bar("ExtraToolsTB");
-  FExtraToolsTB->SetVisible(false);
 
   FAlignTB = current = bar("AlignTB");
   x = 2;
@@ -892,7 +891,6 @@ void TfrxDesignerForm::CreateFormatToolbars() {
     TAlignKind kind = a.Kind;
     b->OnClick = [this, kind](TObject*) { AlignSelected(kind); };
   }
-  FAlignTB->SetVisible(false);
 }
 
 TControl* TfrxDesignerForm::ToolWindow(int Index) const {
@@ -2544,6 +2542,11 @@ void TfrxDesignerForm::LoadSettings(bool ForceDefault) {
     read(store.get());
   }
   if (!ForceDefault && store->ReadBool(kSection, "Maximized", false)) SetWindowState(wsMaximized);
+  // Which tool bars show.
+  for (int i = 0; i < 5; ++i) {
+    TControl* bar = ToolWindow(i);
+    bar->SetVisible(store->ReadBool("ToolBar." + bar->Name(), "Visible", true));
+  }
 }
 
 void TfrxDesignerForm::SaveSettings() {
@@ -2574,6 +2577,10 @@ void TfrxDesignerForm::SaveSettings() {
   store->WriteInteger(kSection, "BandsGap", FWorkspace->BandsGap);
   store->WriteBool(kSection, "ShowBandCaptions", FWorkspace->ShowBandCaptions());
   store->WriteBool(kSection, "Maximized", WindowState() == wsMaximized);
+  for (int i = 0; i < 5; ++i) {
+    TControl* bar = ToolWindow(i);
+    store->WriteBool("ToolBar." + bar->Name(), "Visible", bar->Visible());
+  }
   store->UpdateFile();
 }
 

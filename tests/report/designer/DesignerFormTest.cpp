@@ -312,9 +312,15 @@ TEST_F(DesignerFormTest, FirstRunTakesTheDefaultLayoutAndSettingsComeBack) {
   // A dialog page forces pixels; the preferred unit is what gets stored.
   D->NewDialog();
   EXPECT_EQ(D->Units(), 2);
+  EXPECT_FALSE(D->ToolWindow(3)->Visible()) << "alignment palette hidden on a first run";
+  EXPECT_TRUE(D->ToolWindow(1)->Visible());
+  D->ToggleToolWindow(3);
+  D->ToggleToolWindow(1);
   delete D;
   D = nullptr;
   Open();
+  EXPECT_TRUE(D->ToolWindow(3)->Visible());
+  EXPECT_FALSE(D->ToolWindow(1)->Visible());
   EXPECT_DOUBLE_EQ(D->Scale(), 1.5);
   EXPECT_EQ(D->PreferredUnits, 1);
   EXPECT_EQ(D->Units(), 1);

@@ -451,6 +451,7 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   UpdateScriptLanguage();
   FCodeWindow->SetModified(false);
   ApplyRestrictions();
+  FillStyleList();
   BuildWizardButtons();
   FUndoBuffer->PushUndoSnapshot(Report());
   RebuildPageTabs(0);
@@ -822,6 +823,8 @@ void TfrxDesignerForm::CreateFormatToolbars() {
 
   FTextTB = current = bar("TextTB");
   x = 2;
+  FStyleCB = combo("StyleCB", 100, 33);
+  FStyleCB->SetStyle(csDropDownList);
   FFontNameCB = combo("FontNameCB", 120, 0);
   if (Screen != nullptr) FFontNameCB->Items()->Assign(Screen->Fonts());
   FFontSizeCB = combo("FontSizeCB", 44, 1);
@@ -999,6 +1002,10 @@ void TfrxDesignerForm::ToolButtonClick(TComponent* Sender) {
         else if (page != nullptr) page->SetColor(CurrentColor);
         else continue;
         break;
+      case 33:
+        if (memo == nullptr) continue;
+        memo->SetStyle(FStyleCB->ItemIndex() <= 0 ? String() : text);
+        break;
       case 31: {
         double gx = FWorkspace->GridX, gy = FWorkspace->GridY;
         auto snap = [](double V, double G) { return std::nearbyint(V / G) * G; };
@@ -1120,6 +1127,16 @@ void TfrxDesignerForm::RunWizard(int Index) {
   std::unique_ptr<TObject> obj(wizards->Items(Index)->WizardClass->Create(this));
   auto* wizard = dynamic_cast<TfrxCustomWizard*>(obj.get());
   if (wizard != nullptr && wizard->Execute()) MarkModified(true);
+}
+
+void TfrxDesignerForm::FillStyleList() {
+  bool updating = FUpdatingControls;
+  FUpdatingControls = true;
+  FStyleCB->Items()->Clear();
+  FStyleCB->Items()->Add(frxResString("dsNoStyle"));
+  TfrxStyles* styles = Report()->Styles();
+  for (int i = 0; i < styles->Count(); ++i) FStyleCB->Items()->Add(styles->Items(i)->Name());
+  FUpdatingControls = updating;
 }
 
 void TfrxDesignerForm::TakeSampleFormat() {
@@ -1641,6 +1658,7 @@ void TfrxDesignerForm::ReloadReportView() {
   FCodeWindow->AssignLines(Report()->ScriptText());
   UpdateScriptLanguage();
   FCodeWindow->SetModified(false);
+  FillStyleList();
   RebuildPageTabs(0);
   AddRecentFile(Report()->FileName());
   UpdateCaption();
@@ -1871,6 +1889,8 @@ void TfrxDesignerForm::UpdateControls() {
       static const char* const kV[3] = {"TextAlignTopB", "TextAlignBottomB", "TextAlignMiddleB"};
       setDown(kH[memo->HAlign()], true);
       setDown(kV[memo->VAlign()], true);
+      int style = FStyleCB->Items()->IndexOf(memo->Style());
+      FStyleCB->SetItemIndex(memo->Style().empty() || style < 0 ? 0 : style);
     }
     auto* view = dynamic_cast<TfrxView*>(first);
     auto* page = dynamic_cast<TfrxReportPage*>(first);

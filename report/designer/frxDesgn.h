@@ -194,6 +194,8 @@ public:
                     akCenterHorz, akCenterVert, akSpaceHorz, akSpaceVert };
   void AlignSelected(TAlignKind Kind);
   void TakeSampleFormat();
+  // The style box: "no style", then the report's styles.
+  void FillStyleList();
   TColor CurrentColor = clBlack;
   Byte CurrentFrameStyle = 0;
   // A formatting control by its component name ("BoldB", "FontSizeCB", ...).
@@ -331,6 +333,7 @@ private:
   TComboBox* FFontNameCB = nullptr;
   TComboBox* FFontSizeCB = nullptr;
   TComboBox* FFrameWidthCB = nullptr;
+  TComboBox* FStyleCB = nullptr;
   void CreateFormatToolbars();
   void BuildWizardButtons();
   void OpenColorSelector(TControl* Button);

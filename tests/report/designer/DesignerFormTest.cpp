@@ -1484,3 +1484,31 @@ TEST_F(DesignerFormTest, AFileThatIsNoReportLeavesOneEmptyPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormattingTest, StyleBoxAppliesAReportStyle) {
+  TfrxStyleItem* style = Report.Styles()->Add();
+  style->SetName("Heading");
+  style->SetColor(clAqua);
+  D->ReloadReportView();
+  TfrxMemoView* a = dynamic_cast<TfrxMemoView*>(Report.FindObject("A"));
+  ASSERT_NE(a, nullptr);
+  Select({a});
+  auto* box = dynamic_cast<TComboBox*>(D->FormatControl("StyleCB"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->Items()->Count(), 2);
+  EXPECT_EQ(box->Items()->Strings(0), "没有样式");
+  EXPECT_EQ(box->ItemIndex(), 0);
+  H.Click(Center(box));
+  H.RunUntilIdle();
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_EQ(a->Style(), "Heading");
+  EXPECT_EQ(a->Color(), clAqua);
+  // Direct formatting drops the style.
+  Press("BoldB");
+  EXPECT_EQ(a->Style(), "");
+}
+
+}  // namespace

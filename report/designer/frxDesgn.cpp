@@ -1564,6 +1564,8 @@ void TfrxDesignerForm::SetPage(TfrxPage* Value) {
     Objects().clear();
     SelectedObjects().clear();
     FWorkspace->SetPage(nullptr);
+    FWorkspace->ForgetObjects();
+    InspectSelection();
     UpdateControls();
     if (Visible()) FCodeWindow->SetFocus();
     return;

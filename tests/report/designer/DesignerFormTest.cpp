@@ -228,6 +228,7 @@ TEST_F(DesignerFormTest, MainRoadInsertMoveEditUndoCodeSaveLoad) {
   H.Click(D->Tab()->ClientToScreen({D->Tab()->TabRect(0).Left + 5, D->Tab()->TabRect(0).Top + 5}));
   H.RunUntilIdle();
   ASSERT_EQ(D->Page(), nullptr);
+  EXPECT_EQ(D->Inspector()->VisibleCount(), 0) << "nothing to inspect on the code page";
   EXPECT_TRUE(D->CodePanel()->Visible());
   EXPECT_FALSE(D->ScrollBoxPanel()->Visible());
   H.Click(Center(D->CodeWindow()));

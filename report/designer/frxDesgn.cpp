@@ -834,6 +834,7 @@ void TfrxDesignerForm::CreateFormatToolbars() {
   onClick(button("ItalicB", "I", 3, 103, true));
   onClick(button("UnderlineB", "U", 4, 104, true));
   x += 8;
+  onClick(button("FontB", "F", 43, 0, false));
   auto* fontColor = button("FontColorB", "A", 5, 0, false);
   fontColor->OnClick = [this, fontColor](TObject*) { OpenColorSelector(fontColor); };
   x += 8;
@@ -964,6 +965,16 @@ void TfrxDesignerForm::ToolButtonClick(TComponent* Sender) {
     if (text.empty()) return;
   }
   double frameWidth = tag == 29 ? frxStrToFloat(text) : 0;
+  // The font button asks first, starting from the first selected object's font.
+  std::unique_ptr<TFont> chosen;
+  if (tag == 43) {
+    if (SelectedObjects().empty()) return;
+    TFontDialog dialog(nullptr);
+    dialog.Font()->Assign(SelectedObjects().front()->Font());
+    if (!dialog.Execute()) return;
+    chosen = std::make_unique<TFont>();
+    chosen->Assign(dialog.Font());
+  }
   int processed = 0;
   for (TfrxComponent* obj : SelectedObjects()) {
     if (obj->Restrictions().Contains(rfDontModify)) continue;
@@ -1002,6 +1013,7 @@ void TfrxDesignerForm::ToolButtonClick(TComponent* Sender) {
         else if (page != nullptr) page->SetColor(CurrentColor);
         else continue;
         break;
+      case 43: obj->SetFont(chosen.get()); break;
       case 33:
         if (memo == nullptr) continue;
         memo->SetStyle(FStyleCB->ItemIndex() <= 0 ? String() : text);

@@ -1513,3 +1513,30 @@ TEST_F(FormattingTest, StyleBoxAppliesAReportStyle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormattingTest, FontButtonGivesEveryoneTheChosenFont) {
+  A->Font()->SetSize(14);
+  A->Font()->SetName("Arial");
+  B->Font()->SetSize(9);
+  Select({A, B});
+  bool asked = false;
+  H.Then([&] {
+    asked = Screen->ActiveCustomForm() != D;
+    H.Key(VK_RETURN);
+  });
+  Press("FontB");
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(B->Font()->Size(), 14);
+  EXPECT_EQ(B->Font()->Name(), "Arial");
+  EXPECT_TRUE(D->Modified());
+  // Cancelled: nothing changes.
+  C->Font()->SetSize(8);
+  Select({A, C});
+  H.Then([&] { H.Key(VK_ESCAPE); });
+  Press("FontB");
+  EXPECT_EQ(C->Font()->Size(), 8);
+}
+
+}  // namespace

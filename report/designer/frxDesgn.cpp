@@ -647,6 +647,21 @@ void TfrxDesignerForm::CreateMenus() {
   FObjectsPopup = new TPopupMenu(this);
   FObjectsPopup->SetName("ObjectsPopup");
 
+  FDMPPopup = new TPopupMenu(this);
+  FDMPPopup->SetName("DMPPopup");
+  static const char* const kDMPItems[9][2] = {
+      {"BoldMI", "Bold"},           {"ItalicMI", "Italic"},       {"UnderlineMI", "Underline"},
+      {"SuperScriptMI", "SuperScript"}, {"SubScriptMI", "SubScript"}, {"CondensedMI", "Condensed"},
+      {"WideMI", "Wide"},           {"N12cpiMI", "12 cpi"},        {"N15cpiMI", "15 cpi"}};
+  for (int i = 0; i < 9; ++i) {
+    auto* m = new TMenuItem(this);
+    m->SetName(kDMPItems[i][0]);
+    m->SetCaption(kDMPItems[i][1]);
+    m->SetTag(34 + i);
+    m->OnClick = [this, m](TObject*) { ToolButtonClick(m); };
+    FDMPPopup->Items()->Add(m);
+  }
+
   FPagePopup = new TPopupMenu(this);
   FPagePopup->SetName("PagePopup");
   auto popupItem = [this](const char* Name, const char* Caption, std::function<void()> Run) {
@@ -965,6 +980,16 @@ void TfrxDesignerForm::ToolButtonClick(TComponent* Sender) {
     if (text.empty()) return;
   }
   double frameWidth = tag == 29 ? frxStrToFloat(text) : 0;
+  // On a dot-matrix report the font button offers the printer's font styles instead.
+  if (tag == 43 && Report()->DotMatrixReport()) {
+    if (auto* b = dynamic_cast<TControl*>(Sender)) {
+      TPoint p = b->ClientToScreen({0, b->Height()});
+      FDMPPopup->Popup(p.X, p.Y);
+    }
+    return;
+  }
+  bool itemChecked = false;
+  if (auto* item = dynamic_cast<TMenuItem*>(Sender)) itemChecked = item->Checked();
   // The font button asks first, starting from the first selected object's font.
   std::unique_ptr<TFont> chosen;
   if (tag == 43) {
@@ -1014,6 +1039,19 @@ void TfrxDesignerForm::ToolButtonClick(TComponent* Sender) {
         else continue;
         break;
       case 43: obj->SetFont(chosen.get()); break;
+      case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 41: case 42: {
+        TfrxDMPFontStyle bit = static_cast<TfrxDMPFontStyle>(tag - 34);
+        auto change = [&](TfrxDMPFontStyles St) {
+          if (itemChecked) St.Exclude(bit);
+          else St.Include(bit);
+          return St;
+        };
+        if (auto* dm = dynamic_cast<TfrxDMPMemoView*>(obj)) dm->SetFontStyle(change(dm->FontStyle()));
+        else if (auto* dl = dynamic_cast<TfrxDMPLineView*>(obj)) dl->SetFontStyle(change(dl->FontStyle()));
+        else if (auto* dp = dynamic_cast<TfrxDMPPage*>(obj)) dp->SetFontStyle(change(dp->FontStyle()));
+        else continue;
+        break;
+      }
       case 33:
         if (memo == nullptr) continue;
         memo->SetStyle(FStyleCB->ItemIndex() <= 0 ? String() : text);
@@ -1034,7 +1072,7 @@ void TfrxDesignerForm::ToolButtonClick(TComponent* Sender) {
   if (processed == 0) return;
   ModifiedBy = this;
   MarkModified(true);
-  if (tag == 24 || tag == 25) UpdateControls();
+  if (tag == 24 || tag == 25 || (tag >= 34 && tag <= 42)) UpdateControls();
 }
 
 void TfrxDesignerForm::AlignSelected(TAlignKind Kind) {
@@ -1921,6 +1959,13 @@ void TfrxDesignerForm::UpdateControls() {
     FFontSizeCB->SetText("");
     FFrameWidthCB->SetText("");
   }
+
+  // The printer font styles of a dot-matrix object.
+  TfrxDMPFontStyles dmp;
+  if (auto* dm = dynamic_cast<TfrxDMPMemoView*>(first)) dmp = dm->FontStyle();
+  else if (auto* dl = dynamic_cast<TfrxDMPLineView*>(first)) dmp = dl->FontStyle();
+  else if (auto* dp = dynamic_cast<TfrxDMPPage*>(first)) dmp = dp->FontStyle();
+  for (int i = 0; i < 9; ++i) FDMPPopup->Items()->Items(i)->SetChecked(dmp.Contains(static_cast<TfrxDMPFontStyle>(i)));
 
   // The selected object described in the third panel.
   String descr;

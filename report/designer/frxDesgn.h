@@ -215,6 +215,7 @@ public:
   void MovePageTab(int Target);
   TPopupMenu* TabPopup() const { return FTabPopup; }
   TPopupMenu* ObjectsPopup() const { return FObjectsPopup; }
+  TPopupMenu* DMPPopup() const { return FDMPPopup; }
   // Presses a palette button: the object registry's entry at Index.
   void PaletteClick(int Index);
   void SelectTool(Byte Tool);
@@ -359,6 +360,7 @@ private:
   TPopupMenu* FObjectsPopup = nullptr;
   TPopupMenu* FTabPopup = nullptr;
   TPopupMenu* FPagePopup = nullptr;
+  TPopupMenu* FDMPPopup = nullptr;
   bool FTabDragArmed = false;
   bool FUnitsPanelClicked = false;
   TSpeedButton* FToolButtons[5] = {};

@@ -30,6 +30,7 @@
 #include "report/designer/frxSynMemo.h"
 #include "report/designer/frxUndo.h"
 #include "report/model/frxBands.h"
+#include "report/model/frxDMPClass.h"
 #include "report/model/frxDialogForm.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxPreviewPages.h"
@@ -1537,6 +1538,43 @@ TEST_F(FormattingTest, FontButtonGivesEveryoneTheChosenFont) {
   H.Then([&] { H.Key(VK_ESCAPE); });
   Press("FontB");
   EXPECT_EQ(C->Font()->Size(), 8);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DesignerDotMatrixTest, PrinterFontStylesToggleFromTheMenu) {
+  THarness H;
+  TfrxReport report;
+  report.SetIniFile((fs::temp_directory_path() / ("dwin_dmp_" + std::to_string(::getpid()) + ".ini")).string());
+  report.SetDotMatrixReport(true);
+  auto* page = new TfrxDMPPage(&report);
+  page->SetName("Page1");
+  auto* band = new TfrxMasterData(page);
+  band->SetName("MasterData1");
+  band->SetBounds(0, 20, 700, 40);
+  auto* memo = new TfrxDMPMemoView(band);
+  memo->SetName("M");
+  memo->SetBounds(0, 0, 96, 17);
+  auto d = std::make_unique<TfrxDesignerForm>(nullptr, &report);
+  d->Show();
+  H.RunUntilIdle();
+  EXPECT_EQ(d->Units(), 3) << "a dot-matrix page is designed in characters";
+  d->SelectedObjects().assign(1, memo);
+  d->NotifySelectionChanged(nullptr);
+  TMenuItem* bold = d->DMPPopup()->Items()->Items(0);
+  EXPECT_FALSE(bold->Checked());
+  bold->Click();
+  EXPECT_TRUE(memo->FontStyle().Contains(fsxBold));
+  EXPECT_TRUE(bold->Checked()) << "the menu follows";
+  bold->Click();
+  EXPECT_FALSE(memo->FontStyle().Contains(fsxBold));
+  d->DMPPopup()->Items()->Items(8)->Click();
+  EXPECT_TRUE(memo->FontStyle().Contains(fsx15cpi));
+  d.reset();
+  std::error_code ec;
+  fs::remove(report.IniFile(), ec);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -1575,6 +1576,42 @@ TEST(DesignerDotMatrixTest, PrinterFontStylesToggleFromTheMenu) {
   d.reset();
   std::error_code ec;
   fs::remove(report.IniFile(), ec);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, EachTabKeepsItsScrollPositionAndTheTimerWatchesTheClipboard) {
+  Open();
+  D->NewPage();
+  D->SetPage(Page);
+  D->SetScale(2);
+  H.RunUntilIdle();
+  TControlScrollBar* v = D->ScrollBox()->VertScrollBar();
+  v->SetPosition(300);
+  int kept = v->Position();
+  ASSERT_GT(kept, 0);
+  TTabControl* tab = D->Tab();
+  H.Click(tab->ClientToScreen({tab->TabRect(2).Left + 5, tab->TabRect(2).Top + 5}));
+  H.RunUntilIdle();
+  EXPECT_EQ(v->Position(), 0) << "the other page starts at its top";
+  H.Click(tab->ClientToScreen({tab->TabRect(1).Left + 5, tab->TabRect(1).Top + 5}));
+  H.RunUntilIdle();
+  EXPECT_EQ(v->Position(), kept);
+
+  // Text that is not a clipboard of report objects keeps Paste off on a page.
+  Clipboard()->SetAsText("plain text");
+  H.Advance(1100);
+  H.RunUntilIdle();
+  EXPECT_FALSE(D->Command("PasteCmd")->Enabled());
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("M");
+  D->SelectedObjects().assign(1, memo);
+  D->CopySelection();
+  H.Advance(1100);
+  H.RunUntilIdle();
+  EXPECT_TRUE(D->Command("PasteCmd")->Enabled());
 }
 
 }  // namespace

@@ -1615,3 +1615,25 @@ TEST_F(DesignerFormTest, EachTabKeepsItsScrollPositionAndTheTimerWatchesTheClipb
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, HandToolScrollsThePage) {
+  Open();
+  D->SetScale(2);
+  H.RunUntilIdle();
+  H.Click(Center(D->ToolButton(1)));
+  H.RunUntilIdle();
+  ASSERT_EQ(D->Workspace()->ToolMode(), 1);
+  TControlScrollBar* v = D->ScrollBox()->VertScrollBar();
+  v->SetPosition(400);
+  H.RunUntilIdle();
+  int before = v->Position();
+  TPoint p = D->ScrollBox()->ClientToScreen({300, 300});
+  H.Drag(p, {p.X, p.Y + 120}, 6);
+  H.RunUntilIdle();
+  EXPECT_LT(v->Position(), before) << "pulling the page down shows what is above";
+  EXPECT_EQ(Report.AllObjects().size(), Page->AllObjects().size() + 1) << "nothing was made or moved";
+}
+
+}  // namespace

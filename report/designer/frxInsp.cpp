@@ -89,9 +89,10 @@ TfrxObjectInspector::TfrxObjectInspector(TComponent* AOwner) : TForm(AOwner) {
   ObjectsCB->SetSorted(true);
   ObjectsCB->OnChange = [this](TObject*) { ComboChange(); };
   ObjectsCB->OnDrawItem = [this](TWinControl*, int Index, TRect R, TOwnerDrawState) {
-    if (FLocked) return;
     TCanvas* c = ObjectsCB->Canvas();
     c->FillRect(R);
+    // The edit part draws with no item chosen when nothing is selected.
+    if (FLocked || Index < 0 || Index >= ObjectsCB->Items()->Count()) return;
     c->TextOut(R.Left + 2, R.Top + 1, ObjectsCB->Items()->Strings(Index));
   };
 

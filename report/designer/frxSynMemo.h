@@ -37,6 +37,7 @@ public:
   void MarkErrorLine(int Line);
   int StopLine() const { return FStopLine; }
   int RunToLine() const { return FRunToLine; }
+  void SetRunToLine(int Line) { FRunToLine = Line; }
   // The executable-line dot of a 1-based line.
   void ToggleLineMark(int Line, bool On);
   bool LineMarked(int Line) const;

@@ -721,6 +721,7 @@ public:
   const String& CurObject() const { return FCurObject; }
   void SetCurObject(const String& Value) { FCurObject = Value; }
   const String& FileName() const { return FFileName; }
+  void SetFileName(const String& Value) { FFileName = Value; }
   bool Modified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }
   bool Terminated() const { return FTerminated; }

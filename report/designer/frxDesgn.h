@@ -1,0 +1,380 @@
+// The report designer window: the page tabs with the design surface (or the script on the
+// code tab), the object palette, the object inspector, the menus and tool bars, the status
+// bar; the designer component that configures it; and the sample format new text objects
+// take. Linking this library makes TfrxReport::DesignReport open this window.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/gfx/Colors.h"
+#include "platform/rtl/Set.h"
+#include "report/model/frxCustomBases.h"
+
+class TComboBox;
+class TMainMenu;
+class TOpenDialog;
+class TSaveDialog;
+class TMenuItem;
+class TPanel;
+class TPopupMenu;
+class TSpeedButton;
+class TStatusBar;
+class TfrxRuler;
+class TfrxScrollBox;
+class TStatusPanel;
+class TStringList;
+class TTabControl;
+class TTimer;
+class TfrxClipboard;
+class TfrxMemoView;
+class TfrxCustomMemoView;
+class TfrxObjectInspector;
+class TfrxSyntaxMemo;
+class TfrxUndoBuffer;
+class TDesignerWorkspace;
+class TfrxDesignerForm;
+
+enum TfrxDesignerRestriction {
+  drDontInsertObject,
+  drDontDeletePage,
+  drDontCreatePage,
+  drDontChangePageOptions,
+  drDontCreateReport,
+  drDontLoadReport,
+  drDontSaveReport,
+  drDontPreviewReport,
+  drDontEditVariables,
+  drDontChangeReportOptions,
+  drDontEditReportData
+};
+using TfrxDesignerRestrictions = TSet<TfrxDesignerRestriction, 16>;
+
+using TfrxLoadReportEvent = std::function<bool(TfrxReport* Report)>;
+using TfrxSaveReportEvent = std::function<bool(TfrxReport* Report, bool SaveAs)>;
+
+// Configures the designer windows of the process. The last one created is the current
+// one; destroying any of them leaves none current.
+class TfrxDesigner : public TComponent {
+  TRAVEL_CLASS(TfrxDesigner, TComponent)
+public:
+  explicit TfrxDesigner(TComponent* AOwner = nullptr);
+  ~TfrxDesigner() override;
+  static TfrxDesigner* Current();
+
+  bool CloseQuery = true;
+  String OpenDir;
+  String SaveDir;
+  TfrxDesignerRestrictions Restrictions;
+  TfrxLoadReportEvent OnLoadReport;
+  TfrxSaveReportEvent OnSaveReport;
+  std::function<void(TfrxDesignerForm* Sender)> OnShow;
+};
+
+// The format every newly inserted text object takes.
+class TSampleFormat {
+public:
+  TSampleFormat();
+  ~TSampleFormat();
+  void ApplyTo(TfrxMemoView* Memo) const;
+  // Copies the object's properties into the sample; nothing for none or a non-report object.
+  void TakeFrom(TObject* Object);
+  TfrxMemoView* Memo() const { return FMemo.get(); }
+
+private:
+  std::unique_ptr<TfrxMemoView> FMemo;
+};
+
+// The data tree and the report tree are separate windows; the window shows a plain panel
+// where none is linked in. A maker gets the designer (the owner) and returns the window.
+using TfrxDesignerToolMaker = std::function<TForm*(TfrxDesignerForm* Designer)>;
+// What the window asks of a data tree or report tree window that offers it: rebuild its
+// items (the report or its data changed) and follow the selection.
+class IfrxDesignerToolWindow {
+public:
+  virtual ~IfrxDesignerToolWindow() = default;
+  virtual void UpdateItems() = 0;
+  virtual void UpdateSelection() {}
+};
+void frxSetDataTreeMaker(TfrxDesignerToolMaker Maker);
+void frxSetReportTreeMaker(TfrxDesignerToolMaker Maker);
+// The expression editor: edits Expr in place, true on OK. Without one, EditExpression
+// answers an empty text.
+using TfrxExpressionEditorMaker = std::function<bool(TfrxDesignerForm* Designer, String& Expr)>;
+void frxSetExpressionEditorMaker(TfrxExpressionEditorMaker Maker);
+// The editor that opens on an object's "Edit..." when no component editor is registered.
+using TfrxObjectEditorMaker = std::function<bool(TfrxDesignerForm* Designer, TfrxComponent* Object)>;
+
+class TfrxDesignerForm : public TfrxCustomDesigner {
+  TRAVEL_CLASS(TfrxDesignerForm, TfrxCustomDesigner)
+public:
+  TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool APreviewDesigner = false);
+  ~TfrxDesignerForm() override;
+
+  // The designer operations.
+  void MarkModified(bool Value) override;
+  void SetPage(TfrxPage* Value) override;
+  TStrings* ScriptLines() override;
+  bool EditExpression(String& Expr) override;
+  void LockViews() override;
+  void RebuildPageTabs(int Index) override;
+  void ReloadReportView() override;
+  void RefreshDataTree() override;
+  void RefreshPage() override;
+
+  bool IsAllowed(TfrxDesignerRestriction Restriction) const;
+  void NotifySelectionChanged(TObject* Source);
+  void NotifyModified(TObject* Source);
+  void ReloadPageObjects();
+  // The inspector shows the selection and lists the page's objects.
+  void InspectSelection();
+  void UpdateControls();
+  void ApplyPageGeometry();
+
+  // Units and zoom.
+  void SetUnits(Byte Value);
+  Byte Units() const { return FUnits; }
+  void SetScale(double Value);
+  double Scale() const { return FScale; }
+  // Applies a zoom text such as "150%"; empty text changes nothing.
+  void ApplyScaleText(const String& Text);
+  void UpdatePositionText(TObject* Sender, double Left, double Top, double Width, double Height);
+  void DefaultInsertSize(double& Width, double& Height) const;
+  double DefaultBandHeight() const;
+  double MmToUnits(double Value, bool Horizontal = true) const;
+  double UnitsToMm(double Value, bool Horizontal = true) const;
+  const String& StatusPosText() const { return FStatusPosText; }
+  const String& StatusSizeText() const { return FStatusSizeText; }
+  const String& StatusExtraText() const { return FStatusExtraText; }
+
+  // Files and preview.
+  void NewReport();
+  // The New Items dialog: runs the chosen wizard.
+  void NewItem();
+  // With no file name the open dialog (or the component's load event) decides.
+  void OpenReport(const String& FileName = String(), bool FromCommand = true);
+  // False when nothing was saved.
+  bool SaveReport(bool SaveAs, bool FromCommand = true);
+  void AddRecentFile(const String& Name);
+  const std::vector<String>& RecentFiles() const { return FRecentFiles; }
+  void UpdateCaption();
+  void Preview();
+
+  // Editing.
+  void Undo();
+  void Redo();
+  void CopySelection();
+  void CutSelection();
+  void PasteObjects();
+  void DeleteSelection();
+  void SelectAll();
+  void EditSelectedObject();
+  void BringToFront();
+  void SendToBack();
+  // The workspace's menu: the selected object's editor items, then the editing commands.
+  void PagePopupPopup();
+  TPopupMenu* PagePopup() const { return FPagePopup; }
+  // Find (Replace true: and replace) through the search dialog, then FindNext.
+  void FindCommand(bool Replace);
+  // The next occurrence: a text object on a page, the script on the code page; in replace
+  // mode each replacement is confirmed (All confirms the rest).
+  void FindNext();
+  String FindText;
+  String ReplaceText;
+  bool CaseSensitive = false;
+  bool ReplaceMode = false;
+  int FindPosition = 0;
+
+  // Formatting: the change a formatting control's tag selects, on every selected object
+  // that may be modified.
+  void ToolButtonClick(TComponent* Sender);
+  // The alignment palette; Kind is one of the names below.
+  enum TAlignKind { akLefts, akRights, akHorzCenters, akTops, akBottoms, akVertCenters, akSameWidth, akSameHeight,
+                    akCenterHorz, akCenterVert, akSpaceHorz, akSpaceVert };
+  void AlignSelected(TAlignKind Kind);
+  void TakeSampleFormat();
+  // The style box: "no style", then the report's styles.
+  void FillStyleList();
+  TColor CurrentColor = clBlack;
+  Byte CurrentFrameStyle = 0;
+  // A formatting control by its component name ("BoldB", "FontSizeCB", ...).
+  TControl* FormatControl(const String& Name) const;
+  // Tool bars and tool windows by the Toolbars menu's order: standard, text, frame,
+  // alignment, extra tools, inspector, data tree, report tree.
+  TControl* ToolWindow(int Index) const;
+  void ToggleToolWindow(int Index);
+
+  // Pages and palette.
+  void NewPage();
+  void NewDialog();
+  void DeletePage();
+  int PageIndex(TfrxPage* Page) const;
+  // Moves the current page's tab (and the page) to the tab at Target; the code tab and
+  // unknown places do nothing.
+  void MovePageTab(int Target);
+  TPopupMenu* TabPopup() const { return FTabPopup; }
+  TPopupMenu* ObjectsPopup() const { return FObjectsPopup; }
+  TPopupMenu* DMPPopup() const { return FDMPPopup; }
+  // Presses a palette button: the object registry's entry at Index.
+  void PaletteClick(int Index);
+  void SelectTool(Byte Tool);
+  // Inserts a band of the band-class table entry Tag mod 100 (vertical from 100).
+  void InsertBand(int Tag);
+  void InsertObjectAt();
+  // A text object drawn with the text tool (a dot-matrix one on dot-matrix pages), in the
+  // sample format, the only one selected; none when insertion is not allowed.
+  TfrxCustomMemoView* InsertTextObject(double Left, double Top, double Width, double Height);
+  // Runs the wizard registry's entry at Index; a change marks the report modified.
+  void RunWizard(int Index);
+  TPanel* ExtraToolsTB() const { return FExtraToolsTB; }
+
+  bool CloseQuery() override;
+
+  // The code page: the language switch (asks first), script files, and the debugger.
+  void ChooseScriptLanguage(const String& Language);
+  void UpdateScriptLanguage();
+  void LoadScript(const String& FileName);
+  void SaveScript(const String& FileName);
+  // Run (Step false) or step through the script while the report previews.
+  void RunScript(bool Step);
+  // Steps to the caret's line.
+  void RunToCaret();
+  void StopScript();
+  void Evaluate();
+  bool ScriptRunning() const { return FScriptRunning; }
+  bool Paused() const { return FPaused; }
+  TComboBox* LangCB() const { return FLangCB; }
+  TOpenDialog* OpenScriptDialog() const { return FOpenScriptDialog; }
+  TSaveDialog* SaveScriptDialog() const { return FSaveScriptDialog; }
+
+  // The designer's settings in the report's settings store; ForceDefault restores the
+  // first-run layout.
+  void LoadSettings(bool ForceDefault);
+  void SaveSettings();
+  bool ShowGrid() const;
+  bool ShowRulers = true;
+  bool ShowGuides = true;
+  String ScriptFontName = "Courier New";
+  int ScriptFontSize = 10;
+  String MemoFontName = "Arial";
+  int MemoFontSize = 10;
+  bool UseObjectFont = true;
+  TColor WorkspaceColor = clWindow;
+  TColor ToolsColor = clWindow;
+
+  TfrxUndoBuffer* UndoBuffer() const { return FUndoBuffer.get(); }
+  TfrxClipboard* Clipboard() const { return FClipboard.get(); }
+  TfrxSyntaxMemo* CodeWindow() const { return FCodeWindow; }
+  TfrxObjectInspector* Inspector() const { return FInspector; }
+  TDesignerWorkspace* Workspace() const { return FWorkspace; }
+  TSampleFormat* SampleFormat() const { return FSampleFormat.get(); }
+  TForm* DataTree() const { return FDataTree; }
+  TForm* ReportTree() const { return FReportTree; }
+  TTabControl* Tab() const { return FTab; }
+  TfrxScrollBox* ScrollBox() const { return FScrollBox; }
+  TfrxRuler* TopRuler() const { return FTopRuler; }
+  TfrxRuler* LeftRuler() const { return FLeftRuler; }
+  // The rulers follow the workspace's place in the scroll box.
+  void AlignRulers();
+  TStatusBar* StatusBar() const { return FStatusBar; }
+  TPanel* ObjectsTB1() const { return FObjectsTB; }
+  TPanel* CodePanel() const { return FCodePanel; }
+  TPanel* ScrollBoxPanel() const { return FScrollBoxPanel; }
+  TComboBox* ScaleCB() const { return FScaleCB; }
+  // A command's menu item by its component name ("UndoCmd", "SaveCmd", ...).
+  TMenuItem* Command(const String& Name) const;
+  // Palette buttons after the fixed ones, with the registry index as Tag.
+  const std::vector<TSpeedButton*>& PaletteButtons() const { return FPaletteButtons; }
+  TSpeedButton* ToolButton(int Tool) const { return FToolButtons[Tool]; }
+
+  bool EditAfterInsert = false;
+  bool GridAlign = true;
+  double GridSizes[4] = {0.1, 0.1, 4, 4};
+  Byte PreferredUnits = 0;
+  TObject* ModifiedBy = nullptr;
+
+protected:
+  void DoClose(TCloseAction& Action) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+
+private:
+  void CreateMenus();
+  void CreateToolbars();
+  void BuildPalette();
+  void UpdatePalette();
+  void TabChanging(bool& AllowChange);
+  void TabChange();
+  void StoreScrollPosition();
+  void DrawStatusPanel(TStatusPanel* Panel, const TRect& Rect);
+  void ApplyRestrictions();
+  bool AskSaveChanges(int& Answer);
+  void LoadFile(const String& FileName, bool ShowError);
+  void ClearToOnePage();
+
+  std::unique_ptr<TfrxUndoBuffer> FUndoBuffer;
+  std::unique_ptr<TfrxClipboard> FClipboard;
+  std::unique_ptr<TSampleFormat> FSampleFormat;
+  std::unique_ptr<TfrxDesigner> FTempDesigner;
+  TfrxDesigner* FSavedDesigner = nullptr;
+  TfrxSyntaxMemo* FCodeWindow = nullptr;
+  TfrxObjectInspector* FInspector = nullptr;
+  TDesignerWorkspace* FWorkspace = nullptr;
+  TForm* FDataTree = nullptr;
+  TForm* FReportTree = nullptr;
+  TMainMenu* FMainMenu = nullptr;
+  TMenuItem* FFileMenu = nullptr;
+  TMenuItem* FSepMI4 = nullptr;
+  TMenuItem* FSepMI11 = nullptr;
+  std::vector<TMenuItem*> FRecentItems;
+  TPanel* FStandardTB = nullptr;
+  TPanel* FTextTB = nullptr;
+  TPanel* FFrameTB = nullptr;
+  TPanel* FAlignTB = nullptr;
+  TComboBox* FFontNameCB = nullptr;
+  TComboBox* FFontSizeCB = nullptr;
+  TComboBox* FFrameWidthCB = nullptr;
+  TComboBox* FStyleCB = nullptr;
+  void CreateFormatToolbars();
+  void BuildWizardButtons();
+  void OpenColorSelector(TControl* Button);
+  TPanel* FExtraToolsTB = nullptr;
+  TPanel* FObjectsTB = nullptr;
+  TPanel* FLeftPanel = nullptr;
+  TPanel* FRightPanel = nullptr;
+  TTabControl* FTab = nullptr;
+  TPanel* FScrollBoxPanel = nullptr;
+  TfrxScrollBox* FScrollBox = nullptr;
+  TfrxRuler* FTopRuler = nullptr;
+  TfrxRuler* FLeftRuler = nullptr;
+  TPanel* FCodePanel = nullptr;
+  TComboBox* FLangCB = nullptr;
+  TComboBox* FScaleCB = nullptr;
+  TStatusBar* FStatusBar = nullptr;
+  TTimer* FTimer = nullptr;
+  TOpenDialog* FOpenDialog = nullptr;
+  TSaveDialog* FSaveDialog = nullptr;
+  TOpenDialog* FOpenScriptDialog = nullptr;
+  TSaveDialog* FSaveScriptDialog = nullptr;
+  TPopupMenu* FBandsPopup = nullptr;
+  TPopupMenu* FObjectsPopup = nullptr;
+  TPopupMenu* FTabPopup = nullptr;
+  TPopupMenu* FPagePopup = nullptr;
+  TPopupMenu* FDMPPopup = nullptr;
+  bool FTabDragArmed = false;
+  bool FUnitsPanelClicked = false;
+  TSpeedButton* FToolButtons[5] = {};
+  TSpeedButton* FObjectBandB = nullptr;
+  std::vector<TSpeedButton*> FPaletteButtons;
+  std::vector<String> FRecentFiles;
+  std::vector<String> FScrollPositions;
+  String FStatusPosText, FStatusSizeText, FStatusExtraText;
+  double FScale = 1;
+  Byte FUnits = 0;
+  void StopOnLine(const String& Position);
+  bool FScriptRunning = false;
+  bool FFirstStep = false;
+  bool FPaused = false;
+  bool FUpdatingControls = false;
+  bool FRebuildingTabs = false;
+};

@@ -1,0 +1,146 @@
+// New Items runs the chosen wizard, Evaluate shows values in the script's terms, the about
+// box's links.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/rtl/DialogService.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/WinApi.h"
+#include "report/designer/frxDesgn.h"
+#include "report/designer/frxDesgnDialogs.h"
+#include "report/designer/frxDsgnIntf.h"
+#include "report/model/frxPages.h"
+#include "script/fs_iinterpreter.h"
+
+namespace {
+
+int WizardRuns = 0;
+
+class TTourWizard : public TfrxCustomWizard {
+  TRAVEL_CLASS(TTourWizard, TfrxCustomWizard)
+public:
+  using TfrxCustomWizard::TfrxCustomWizard;
+  String GetDescription() override { return "旅游线路报表"; }
+  bool Execute() override {
+    ++WizardRuns;
+    return Designer() != nullptr;
+  }
+};
+
+}  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TTourWizard, TfrxCustomWizard)
+
+namespace {
+
+class DesignerDialogsTest : public ::testing::Test {
+protected:
+  THarness H;
+  std::filesystem::path Ini = std::filesystem::temp_directory_path() / ("dwin_dialogs_" + std::to_string(::getpid()) + ".ini");
+  TfrxReport Report;
+  std::unique_ptr<TfrxDesignerForm> D;
+  void SetUp() override {
+    Report.SetIniFile(Ini.string());
+    auto* page = new TfrxReportPage(&Report);
+    page->SetName("Page1");
+    D = std::make_unique<TfrxDesignerForm>(nullptr, &Report);
+    D->SetWindowState(wsNormal);
+    D->Show();
+    H.RunUntilIdle();
+    WizardRuns = 0;
+  }
+  void TearDown() override {
+    D.reset();
+    RegisteredWizards()->Unregister(TTourWizard::StaticClass());
+    std::error_code ec;
+    std::filesystem::remove(Ini, ec);
+  }
+  TfrxNewItemForm* Shown() { return dynamic_cast<TfrxNewItemForm*>(Screen->ActiveCustomForm()); }
+};
+
+TEST_F(DesignerDialogsTest, NewItemsRunsTheChosenWizardOnlyOnOk) {
+  // Without wizards the list is empty and OK does nothing.
+  int items = -1;
+  H.Then([&] {
+    ASSERT_NE(Shown(), nullptr);
+    items = Shown()->ItemsLV->Items()->Count();
+    H.Key(VK_RETURN);
+  });
+  D->Command("NewItemCmd")->Click();
+  EXPECT_EQ(items, 0);
+  EXPECT_EQ(WizardRuns, 0);
+
+  RegisteredWizards()->Register(TTourWizard::StaticClass(), nullptr, false);
+  struct TCase {
+    bool DoubleClick;
+    Word Key;
+    int Runs;
+  } cases[] = {{false, VK_ESCAPE, 0}, {true, 0, 1}};
+  for (const TCase& c : cases) {
+    WizardRuns = 0;
+    D->MarkModified(false);
+    String caption;
+    H.Then([&] {
+      TfrxNewItemForm* f = Shown();
+      ASSERT_NE(f, nullptr);
+      ASSERT_EQ(f->ItemsLV->Items()->Count(), 1);
+      caption = f->ItemsLV->Items()->Item(0)->Caption();
+      TRect r = f->ItemsLV->Items()->Item(0)->DisplayRect(drBounds);
+      TPoint p = f->ItemsLV->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+      if (c.DoubleClick) {
+        H.DoubleClick(p);
+      } else {
+        H.Click(p);
+        H.Key(c.Key);
+      }
+    });
+    D->NewItem();
+    EXPECT_EQ(caption, "旅游线路报表");
+    EXPECT_EQ(WizardRuns, c.Runs);
+    EXPECT_EQ(D->Modified(), c.Runs > 0) << "a wizard that changed the report marks it";
+  }
+}
+
+TEST_F(DesignerDialogsTest, EvaluateShowsValuesInTheScriptsTerms) {
+  TfsScript* script = Report.Script();
+  struct TCase {
+    const char* Expr;
+    const char* Shown;
+  } cases[] = {{"1 = 1", "True"}, {"'abc'", "'abc'"}, {"2 + 3", "5"}, {"Null", "Null"}};
+  for (const TCase& c : cases) EXPECT_EQ(TfrxEvaluateForm::ResultText(script, c.Expr), c.Shown) << c.Expr;
+  String undeclared = TfrxEvaluateForm::ResultText(script, "NoSuchThing");
+  ASSERT_GE(undeclared.size(), 2u);
+  EXPECT_EQ(undeclared.front(), '\'') << "the compiler's message as a string: " << undeclared;
+
+  // Through the dialog: Enter shows the value and selects the expression again.
+  String result;
+  H.Then([&] {
+    auto* f = dynamic_cast<TfrxEvaluateForm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(f, nullptr);
+    H.Type("1 = 1");
+    H.Key(VK_RETURN);
+    H.Then([&, f] {
+      result = f->ResultM->Text();
+      EXPECT_EQ(f->ExpressionE->SelLength(), 5);
+      H.Key(VK_ESCAPE);
+    });
+  });
+  H.Key(VK_F7, false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(result.substr(0, 4), "True");
+}
+
+TEST_F(DesignerDialogsTest, AboutLinksOpenTheAddressOrAMail) {
+  TfrxAboutForm about(nullptr);
+  EXPECT_EQ(about.Caption(), "关于 PageForge");
+  EXPECT_EQ(TfrxAboutForm::LinkTarget(about.WebL), about.WebL->Caption());
+  EXPECT_EQ(TfrxAboutForm::LinkTarget(about.SalesL), "mailto:" + about.SalesL->Caption());
+  EXPECT_EQ(TfrxAboutForm::LinkTarget(about.SupportL), "mailto:" + about.SupportL->Caption());
+}
+
+}  // namespace

@@ -1,0 +1,1639 @@
+// The designer window as a user drives it: inserting from the palette, moving, the
+// inspector, undo and redo, the code page, saving and loading, preview, settings, units,
+// zoom, pages, bands, restrictions and the close question.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/rtl/DialogService.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StringList.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Clipbrd.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/TabCtrls.h"
+#include "platform/ui/WinApi.h"
+#include "report/designer/frxDesgn.h"
+#include "report/designer/frxDesgnCtrls.h"
+#include "report/designer/frxDesgnWorkspace1.h"
+#include "report/designer/frxDsgnIntf.h"
+#include "report/designer/frxInsp.h"
+#include "report/designer/frxSynMemo.h"
+#include "report/designer/frxUndo.h"
+#include "report/model/frxBands.h"
+#include "report/model/frxDMPClass.h"
+#include "report/model/frxDialogForm.h"
+#include "report/model/frxPages.h"
+#include "report/model/frxPreviewPages.h"
+#include "report/model/frxUtils.h"
+#include "report/model/frxViews.h"
+#include "script/fs_iinterpreter.h"
+#include "report/preview/frxPreviewForm.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Answers message boxes through a function and file dialogs with a fixed name, while it
+// lives.
+class TScopedDialogAnswers : public TDialogService {
+public:
+  explicit TScopedDialogAnswers(std::function<int(const String& Text, int Flags)> Answer, String File = String())
+      : FAnswer(std::move(Answer)), FFile(std::move(File)), FPrevious(SetDialogService(this)) {}
+  ~TScopedDialogAnswers() override { SetDialogService(FPrevious); }
+  void ShowMessage(const String& Msg) override { FAnswer(Msg, MB_OK); }
+  TModalResult MessageDlg(const String& Msg, TMsgDlgType, TMsgDlgButtons, int) override {
+    return FAnswer(Msg, MB_OK);
+  }
+  int MessageBox(const String& Text, const String&, int Flags) override { return FAnswer(Text, Flags); }
+  bool InputQuery(const String&, const String&, String&) override { return false; }
+  bool FileDialog(TFileDialogParams& Params) override {
+    Dialogs.push_back(Params);
+    if (FFile.empty()) return false;
+    Params.FileName = FFile;
+    Params.Files = {FFile};
+    return true;
+  }
+  std::vector<TFileDialogParams> Dialogs;
+
+private:
+  std::function<int(const String&, int)> FAnswer;
+  String FFile;
+  TDialogService* FPrevious;
+};
+
+int MemoIndex() {
+  TfrxObjectCollection* reg = RegisteredObjects();
+  reg->RegisterObject(TfrxMemoView::StaticClass(), nullptr, String(), String(), 0, 2);
+  reg->RegisterObject(TfrxLineView::StaticClass(), nullptr, String(), String(), 0, 5);
+  for (int i = 0; i < reg->Count(); ++i)
+    if (reg->Items(i)->ObjectClass == TfrxMemoView::StaticClass() && reg->Items(i)->Category.empty()) return i;
+  return -1;
+}
+
+class DesignerFormTest : public ::testing::Test {
+protected:
+  THarness H;
+  fs::path Dir = fs::temp_directory_path() / ("dwin_" + std::to_string(::getpid()) + "_" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  TfrxReport Report;
+  TfrxReportPage* Page = nullptr;
+  TfrxMasterData* Data = nullptr;
+  TfrxDesignerForm* D = nullptr;
+  int Memo = MemoIndex();
+
+  void SetUp() override {
+    fs::create_directories(Dir);
+    Report.SetIniFile((Dir / "designer.ini").string());
+    Report.EngineOptions()->SilentMode = true;
+    Page = new TfrxReportPage(&Report);
+    Page->SetName("Page1");
+    Page->ResetToDefaults();
+    Data = new TfrxMasterData(Page);
+    Data->SetName("MasterData1");
+    Data->SetBounds(0, 40, 718, 60);
+    Data->SetRowCount(1);
+  }
+  void Open(bool PreviewDesigner = false) {
+    D = new TfrxDesignerForm(nullptr, &Report, PreviewDesigner);
+    D->SetWindowState(wsNormal);
+    D->SetBounds(0, 0, 1024, 768);
+    D->Show();
+    H.RunUntilIdle();
+  }
+  void TearDown() override {
+    delete D;
+    std::error_code ec;
+    fs::remove_all(Dir, ec);
+  }
+
+  TPoint At(double X, double Y) {
+    TDesignerWorkspace* w = D->Workspace();
+    return w->ClientToScreen({static_cast<int>(X * w->Scale()), static_cast<int>(Y * w->Scale())});
+  }
+  TPoint Center(TControl* C) { return C->ClientToScreen({C->Width() / 2, C->Height() / 2}); }
+  TSpeedButton* PaletteButton(int Index) {
+    for (TSpeedButton* b : D->PaletteButtons())
+      if (b->Tag() == Index) return b;
+    return nullptr;
+  }
+  void ClickAt(TPoint P) {
+    H.MoveTo(P);
+    H.RunUntilIdle();
+    H.Click(P);
+    H.RunUntilIdle();
+  }
+  TfrxMemoView* InsertMemoAt(double X, double Y) {
+    TSpeedButton* b = PaletteButton(Memo);
+    if (b == nullptr) return nullptr;
+    ClickAt(Center(b));
+    ClickAt(At(X, Y));
+    return D->SelectedObjects().empty() ? nullptr : dynamic_cast<TfrxMemoView*>(D->SelectedObjects().front());
+  }
+  int RowOf(const String& Name) {
+    TfrxObjectInspector* insp = D->Inspector();
+    for (int r = 0; r < insp->VisibleCount(); ++r)
+      if (insp->ItemAt(r)->Editor()->DisplayName() == Name && insp->LevelOf(r) == 0) return r;
+    return -1;
+  }
+  void TypeInto(const String& Name, const String& Text) {
+    TfrxObjectInspector* insp = D->Inspector();
+    int row = RowOf(Name);
+    ASSERT_GE(row, 0) << Name;
+    // Scrolled to the row, as the user would with the scroll bar.
+    insp->Box->VertScrollBar()->SetPosition(std::max(0, row * insp->ItemHeight() - 40));
+    H.RunUntilIdle();
+    H.Click(insp->PB->ClientToScreen({40, row * insp->ItemHeight() + insp->ItemHeight() / 2}));
+    H.RunUntilIdle();
+    H.Type(Text);
+    H.Key(VK_RETURN);
+    H.RunUntilIdle();
+  }
+  void Key(Word K, bool Shift = false, bool Ctrl = false, bool Alt = false) {
+    H.Key(K, Shift, Ctrl, Alt);
+    H.RunUntilIdle();
+  }
+  TfrxMemoView* FindMemo(const String& Name) { return dynamic_cast<TfrxMemoView*>(Report.FindObject(Name)); }
+};
+
+TEST_F(DesignerFormTest, MainRoadInsertMoveEditUndoCodeSaveLoad) {
+  Open();
+  EXPECT_EQ(D->Caption(), "PageForge - Untitled.fr3");
+  ASSERT_EQ(D->Page(), Page);
+  EXPECT_EQ(D->Tab()->Tabs()->Count(), 2);
+  EXPECT_FALSE(D->Command("UndoCmd")->Enabled()) << "only the loaded state is there";
+
+  // Insert a memo by clicking on the band with the palette's text object.
+  TfrxMemoView* memo = InsertMemoAt(100, 50);
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->Parent(), Data) << "the layout puts it into the band under it";
+  EXPECT_EQ(memo->Name(), "Memo1");
+  EXPECT_NEAR(memo->Width(), 94.48825, 1e-6) << "the centimetre default size";
+  EXPECT_TRUE(D->Modified());
+  EXPECT_TRUE(D->Command("UndoCmd")->Enabled());
+  EXPECT_TRUE(D->Command("SaveCmd")->Enabled());
+  EXPECT_TRUE(D->ToolButton(0)->Down()) << "back to the select tool";
+  EXPECT_EQ(D->Workspace()->InsertClass(), nullptr);
+
+  // Drag it 40 pixels to the right.
+  double left = memo->Left();
+  H.MoveTo(At(memo->Left() + 10, memo->AbsTop() + 5));
+  H.RunUntilIdle();
+  H.Drag(At(memo->Left() + 10, memo->AbsTop() + 5), At(memo->Left() + 50, memo->AbsTop() + 5));
+  H.RunUntilIdle();
+  EXPECT_NEAR(memo->Left(), left + 40, 4) << "moved, within a grid step";
+  double moved = memo->Left();
+  EXPECT_NE(D->StatusPosText(), "");
+
+  // The inspector renames it; the text tool writes its text on the page.
+  TypeInto("Name", "Tour");
+  EXPECT_EQ(memo->Name(), "Tour");
+  EXPECT_EQ(D->StatusBar()->Panels()->Items(2)->Text(), "Tour: ");
+  H.Click(Center(D->ToolButton(3)));
+  H.RunUntilIdle();
+  ASSERT_EQ(D->Workspace()->ToolMode(), 3);
+  ClickAt(At(memo->Left() + 10, memo->AbsTop() + 5));
+  ASSERT_EQ(D->Workspace()->InplaceMemo()->Memo(), memo);
+  H.Type("北京一日游");
+  ClickAt(At(600, 300));  // elsewhere: the text goes into the object
+  ASSERT_EQ(memo->Memo()->Count(), 1);
+  EXPECT_EQ(memo->Memo()->Strings(0), "北京一日游");
+  EXPECT_EQ(D->StatusBar()->Panels()->Items(2)->Text(), "Tour: " + memo->Text());
+  H.Click(Center(D->ToolButton(0)));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Workspace()->ToolMode(), 0);
+
+  // Undo brings back the text before the edit, in new objects.
+  Key('Z', false, true);
+  TfrxMemoView* back = FindMemo("Tour");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Text(), "");
+  EXPECT_NEAR(back->Left(), moved, 1e-9);
+  EXPECT_EQ(D->Page(), Report.GetPage(0));
+  EXPECT_TRUE(D->Command("RedoCmd")->Enabled());
+  D->Command("RedoCmd")->Click();
+  H.RunUntilIdle();
+  ASSERT_NE(FindMemo("Tour"), nullptr);
+  EXPECT_EQ(FindMemo("Tour")->Memo()->Strings(0), "北京一日游");
+
+  // The code page: typing goes into the report's script.
+  H.Click(D->Tab()->ClientToScreen({D->Tab()->TabRect(0).Left + 5, D->Tab()->TabRect(0).Top + 5}));
+  H.RunUntilIdle();
+  ASSERT_EQ(D->Page(), nullptr);
+  EXPECT_EQ(D->Inspector()->VisibleCount(), 0) << "nothing to inspect on the code page";
+  EXPECT_TRUE(D->CodePanel()->Visible());
+  EXPECT_FALSE(D->ScrollBoxPanel()->Visible());
+  H.Click(Center(D->CodeWindow()));
+  H.RunUntilIdle();
+  Key(VK_HOME, false, true);
+  H.Type("var Count: Integer;");
+  Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_EQ(D->ScriptLines()->Strings(0), "var Count: Integer;");
+  EXPECT_EQ(Report.ScriptText()->Strings(0), "var Count: Integer;");
+
+  // Back on the page the code edits become one undo step.
+  H.Click(D->Tab()->ClientToScreen({D->Tab()->TabRect(1).Left + 5, D->Tab()->TabRect(1).Top + 5}));
+  H.RunUntilIdle();
+  ASSERT_EQ(D->Page(), Report.GetPage(0));
+
+  // Save through Save As's dialog is not needed: a report with a name saves at once.
+  String file = (Dir / "tour.fr3").string();
+  Report.SetFileName(file);
+  Key('S', false, true);
+  EXPECT_TRUE(fs::exists(file.c_str()));
+  EXPECT_FALSE(D->Modified());
+  EXPECT_EQ(D->Caption(), "PageForge - tour.fr3");
+  EXPECT_FALSE(D->Command("SaveCmd")->Enabled());
+
+  // New report, then the file back from the recent files.
+  D->NewReport();
+  EXPECT_EQ(Report.FindObject("Memo1")->Parent()->Name(), "PageFooter1");
+  EXPECT_EQ(Report.FindObject("Tour"), nullptr);
+  EXPECT_EQ(D->Caption(), "PageForge - Untitled.fr3");
+  D->OpenReport(file);
+  TfrxMemoView* loaded = FindMemo("Tour");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->Memo()->Strings(0), "北京一日游");
+  EXPECT_NEAR(loaded->Left(), moved, 1e-6);
+  EXPECT_EQ(Report.ScriptText()->Strings(0), "var Count: Integer;");
+  EXPECT_EQ(D->CodeWindow()->Lines()->Strings(0), "var Count: Integer;");
+  EXPECT_EQ(D->RecentFiles(), std::vector<String>{file});
+  EXPECT_FALSE(D->Modified());
+  EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), 1);
+  EXPECT_TRUE(Report.EngineOptions()->SilentMode) << "restored after loading";
+
+  H.SaveScreen((Dir.parent_path() / "designer_main.png").string());
+}
+
+TEST_F(DesignerFormTest, DesignReportOpensTheWindowAndReturnsWhenItCloses) {
+  TfrxDesigner component;
+  component.CloseQuery = false;
+  bool shown = false;
+  component.OnShow = [&](TfrxDesignerForm* F) { shown = F != nullptr; };
+  bool checked = false;
+  H.Then([&] {
+    auto* d = dynamic_cast<TfrxDesignerForm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(d, nullptr);
+    d->SetWindowState(wsNormal);
+    EXPECT_EQ(d->Report(), &Report);
+    EXPECT_EQ(d->Page(), Page);
+    d->NewPage();
+    EXPECT_TRUE(d->Modified());
+    checked = true;
+    H.Key('X', false, false, true);  // Alt+X closes without a question: the component says so
+  });
+  Report.DesignReport();
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Report.PagesCount(), 2);
+  // The settings were written when the window went.
+  TMemIniFile ini(Report.IniFile());
+  EXPECT_DOUBLE_EQ(ini.ReadFloat("Form.TfrxDesignerForm", "Scale", 0), 0.75);
+}
+
+TEST_F(DesignerFormTest, FirstRunTakesTheDefaultLayoutAndSettingsComeBack) {
+  Open();
+  EXPECT_DOUBLE_EQ(D->Scale(), 0.75);
+  EXPECT_EQ(D->Units(), 0);
+  EXPECT_TRUE(D->EditAfterInsert);
+  EXPECT_NEAR(D->Workspace()->GridX, 3.77953, 1e-9) << "0.1 cm";
+  D->SetScale(1.5);
+  D->PreferredUnits = 1;
+  D->EditAfterInsert = false;
+  D->AddRecentFile("/tmp/a.fr3");
+  // A dialog page forces pixels; the preferred unit is what gets stored.
+  D->NewDialog();
+  EXPECT_EQ(D->Units(), 2);
+  EXPECT_FALSE(D->ToolWindow(3)->Visible()) << "alignment palette hidden on a first run";
+  EXPECT_TRUE(D->ToolWindow(1)->Visible());
+  D->ToggleToolWindow(3);
+  D->ToggleToolWindow(1);
+  delete D;
+  D = nullptr;
+  Open();
+  EXPECT_TRUE(D->ToolWindow(3)->Visible());
+  EXPECT_FALSE(D->ToolWindow(1)->Visible());
+  EXPECT_DOUBLE_EQ(D->Scale(), 1.5);
+  EXPECT_EQ(D->PreferredUnits, 1);
+  EXPECT_EQ(D->Units(), 1);
+  EXPECT_NEAR(D->Workspace()->GridX, 9.6, 1e-9) << "0.1 inch";
+  EXPECT_FALSE(D->EditAfterInsert);
+  EXPECT_EQ(D->RecentFiles(), std::vector<String>{"/tmp/a.fr3"});
+
+  // Forcing the defaults restores the first-run values.
+  D->LoadSettings(true);
+  EXPECT_DOUBLE_EQ(D->Scale(), 0.75);
+  EXPECT_TRUE(D->EditAfterInsert);
+}
+
+TEST_F(DesignerFormTest, ZoomTextsAndUnitsShowInTheStatusBar) {
+  Open();
+  struct TCase {
+    const char* Text;
+    double Scale;
+  } cases[] = {{"0%", 1}, {"500%", 5}, {"3000", 20}, {" 150 % ", 1.5}};
+  for (const TCase& c : cases) {
+    D->ApplyScaleText(c.Text);
+    EXPECT_DOUBLE_EQ(D->Scale(), c.Scale) << c.Text;
+    EXPECT_DOUBLE_EQ(D->Workspace()->Scale(), c.Scale) << c.Text;
+  }
+  D->ApplyScaleText("");
+  EXPECT_DOUBLE_EQ(D->Scale(), 1.5) << "empty text changes nothing";
+
+  struct TUnit {
+    Byte Units;
+    const char* Name;
+    double GridX, Width, Band;
+  } units[] = {{0, "厘米", 3.77953, 94.48825, 22.67718},
+               {1, "英寸", 9.6, 96, 28.8},
+               {2, "像素", 4, 80, 20},
+               {3, "字符数", 9.6, 96, 17}};
+  for (const TUnit& u : units) {
+    D->SetUnits(u.Units);
+    EXPECT_EQ(D->StatusBar()->Panels()->Items(0)->Text(), u.Name);
+    EXPECT_NEAR(D->Workspace()->GridX, u.GridX, 1e-9);
+    double w = 0, h = 0;
+    D->DefaultInsertSize(w, h);
+    EXPECT_DOUBLE_EQ(w, u.Width);
+    EXPECT_DOUBLE_EQ(D->DefaultBandHeight(), u.Band);
+  }
+  // A selection 37.7953 pixels wide is one centimetre.
+  D->SetUnits(0);
+  TfrxMemoView* memo = new TfrxMemoView(Data);
+  memo->SetName("M");
+  memo->SetBounds(0, 0, 37.7953, 37.7953);
+  D->SelectedObjects().assign(1, memo);
+  D->UpdatePositionText(nullptr, 0, 0, 37.7953, 37.7953);
+  EXPECT_EQ(D->StatusSizeText(), "1.00; 1.00");
+  // Characters are whole numbers.
+  D->SetUnits(3);
+  D->UpdatePositionText(nullptr, 20, 40, 100, 30);
+  EXPECT_EQ(D->StatusPosText(), "2.00; 2.00");
+  EXPECT_EQ(D->StatusSizeText(), "10.00; 1.00");
+
+  struct TMm {
+    Byte Units;
+    double Mm, Value;
+  } mm[] = {{0, 25, 2.5}, {1, 25.4, 1}, {2, 25.4, 96}};
+  for (const TMm& m : mm) {
+    D->SetUnits(m.Units);
+    EXPECT_NEAR(D->MmToUnits(m.Mm), m.Value, 1e-9);
+    EXPECT_NEAR(D->UnitsToMm(m.Value), m.Mm, 1e-9);
+  }
+}
+
+TEST_F(DesignerFormTest, PagesTabsAndTheBandMenu) {
+  Open();
+  D->NewPage();
+  EXPECT_EQ(Report.PagesCount(), 2);
+  EXPECT_EQ(D->Page(), Report.GetPage(1));
+  EXPECT_EQ(D->Tab()->TabIndex(), 2);
+  EXPECT_EQ(D->Tab()->Tabs()->Strings(2), Report.GetPage(1)->Name());
+  EXPECT_NE(Report.GetPage(1)->Name(), "");
+  EXPECT_TRUE(D->Command("DeletePageCmd")->Enabled());
+
+  // Bands: a second report title is refused in the menu; inserting adds one band.
+  D->InsertBand(0);
+  auto* title = dynamic_cast<TfrxReportTitle*>(D->SelectedObjects().front());
+  ASSERT_NE(title, nullptr);
+  EXPECT_NEAR(title->Height(), 22.67718, 1e-9);
+  EXPECT_EQ(title->Parent(), D->Page());
+  D->InsertBand(106);
+  auto* vertical = dynamic_cast<TfrxMasterData*>(D->SelectedObjects().front());
+  ASSERT_NE(vertical, nullptr);
+  EXPECT_TRUE(vertical->Vertical());
+
+  // With free bands a new band lands under the lowest one, on the grid.
+  D->Workspace()->FreeBands = true;
+  title->SetTop(100);
+  D->InsertBand(6);
+  TfrxComponent* free = D->SelectedObjects().front();
+  double gy = D->Workspace()->GridY;
+  double expected = std::round((100 + 22.67718 + D->Workspace()->BandCaptionHeight() + 4) / gy) * gy;
+  EXPECT_NEAR(free->Top(), expected, 1e-6);
+
+  // The dialog page shows dialog items only and designs in pixels.
+  D->NewDialog();
+  auto* dialog = dynamic_cast<TfrxDialogPage*>(D->Page());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(D->Units(), 2);
+  EXPECT_FALSE(PaletteButton(Memo)->Visible());
+  EXPECT_FALSE(D->ToolButton(1)->Visible());
+  D->SetPage(Report.GetPage(0));
+  EXPECT_TRUE(PaletteButton(Memo)->Visible());
+  EXPECT_EQ(D->Units(), 0);
+
+  // Deleting the current page shows the first.
+  D->SetPage(Report.GetPage(1));
+  D->DeletePage();
+  EXPECT_EQ(Report.PagesCount(), 2);
+  EXPECT_EQ(D->Page(), Report.GetPage(0));
+  EXPECT_EQ(D->Tab()->Tabs()->Count(), 3);
+}
+
+TEST_F(DesignerFormTest, LinesKeepTheirToolOtherObjectsReturnToSelect) {
+  Open();
+  TfrxObjectCollection* reg = RegisteredObjects();
+  int line = -1;
+  for (int i = 0; i < reg->Count(); ++i)
+    if (reg->Items(i)->ObjectClass == TfrxLineView::StaticClass() && reg->Items(i)->Kind == 0) line = i;
+  ASSERT_GE(line, 0);
+  D->PaletteClick(line);
+  H.MoveTo(At(50, 60));
+  H.RunUntilIdle();
+  H.Drag(At(50, 60), At(150, 60));
+  H.RunUntilIdle();
+  auto* drawn = dynamic_cast<TfrxLineView*>(D->SelectedObjects().front());
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(D->Workspace()->InsertClass(), TfrxLineView::StaticClass()) << "ready for the next line";
+
+  // Not allowed: the insertion is cancelled and nothing is made.
+  TfrxDesigner component;
+  component.Restrictions.Include(drDontInsertObject);
+  size_t before = Report.AllObjects().size();
+  D->PaletteClick(Memo);
+  ClickAt(At(300, 60));
+  EXPECT_EQ(Report.AllObjects().size(), before);
+  EXPECT_EQ(D->Workspace()->InsertClass(), nullptr);
+  EXPECT_TRUE(D->ToolButton(0)->Down());
+}
+
+TEST_F(DesignerFormTest, RestrictionsDisableCommands) {
+  TfrxDesigner component;
+  component.Restrictions = TfrxDesignerRestrictions{drDontSaveReport, drDontDeletePage, drDontCreatePage,
+                                                    drDontPreviewReport};
+  Open();
+  D->NewPage();
+  EXPECT_EQ(Report.PagesCount(), 1);
+  for (const char* name : {"SaveCmd", "SaveAsCmd", "NewPageCmd", "NewDialogCmd", "PreviewCmd", "DeletePageCmd"})
+    EXPECT_FALSE(D->Command(name)->Enabled()) << name;
+  EXPECT_TRUE(D->Command("OpenCmd")->Enabled());
+  // Without save permission a modified report closes without a question.
+  D->MarkModified(true);
+  EXPECT_FALSE(D->SaveReport(true));
+  EXPECT_TRUE(D->CloseQuery());
+}
+
+TEST_F(DesignerFormTest, SaveEventsAndTheCloseQuestion) {
+  TfrxDesigner component;
+  int saves = 0;
+  bool answer = false;
+  component.OnSaveReport = [&](TfrxReport* R, bool SaveAs) {
+    EXPECT_EQ(R, &Report);
+    EXPECT_TRUE(SaveAs);
+    ++saves;
+    return answer;
+  };
+  Open();
+  D->MarkModified(true);
+  D->Command("SaveAsCmd")->Click();
+  EXPECT_EQ(saves, 1);
+  EXPECT_TRUE(D->Modified()) << "the event said no";
+  answer = true;
+  D->Command("SaveAsCmd")->Click();
+  EXPECT_FALSE(D->Modified());
+
+  // The close question: Cancel keeps the window, No closes without saving.
+  D->MarkModified(true);
+  std::vector<String> asked;
+  int reply = IDCANCEL;
+  TScopedDialogAnswers answers([&](const String& Text, int) {
+    asked.push_back(Text);
+    return reply;
+  });
+  EXPECT_FALSE(D->CloseQuery());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "保存修改至 Untitled.fr3?");
+  reply = IDNO;
+  EXPECT_TRUE(D->CloseQuery());
+  EXPECT_EQ(saves, 2) << "No does not save";
+}
+
+TEST_F(DesignerFormTest, PreviewDesignerAnswersTheCloseQuestionThroughModified) {
+  Open(true);
+  EXPECT_FALSE(D->Command("NewPageCmd")->Enabled());
+  EXPECT_FALSE(D->Command("PreviewCmd")->Enabled());
+  D->MarkModified(true);
+  int count = D->UndoBuffer()->UndoSnapshotCount();
+  D->Undo();
+  EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), count) << "undo does nothing here";
+  TScopedDialogAnswers answers([&](const String&, int) { return IDNO; });
+  EXPECT_TRUE(D->CloseQuery());
+  EXPECT_FALSE(D->Modified()) << "No tells the preview nothing changed";
+  delete D;
+  D = nullptr;
+  EXPECT_EQ(TfrxDesigner::Current(), nullptr) << "the window's own component went with it";
+}
+
+TEST_F(DesignerFormTest, RecentFilesKeepEightWithoutDuplicates) {
+  Open();
+  for (int i = 1; i <= 9; ++i) D->AddRecentFile("/r/" + std::to_string(i) + ".fr3");
+  ASSERT_EQ(D->RecentFiles().size(), 8u);
+  EXPECT_EQ(D->RecentFiles().front(), "/r/2.fr3");
+  D->AddRecentFile("/r/4.fr3");
+  EXPECT_EQ(D->RecentFiles().size(), 8u);
+  EXPECT_EQ(D->RecentFiles().back(), "/r/4.fr3");
+  // The newest stands topmost in the File menu, right after the separator above them.
+  TMenuItem* file = D->Command("FileMenu");
+  int sep = file->IndexOf(D->Command("SepMI4"));
+  EXPECT_EQ(file->Items(sep - 8)->Caption(), "/r/4.fr3");
+  EXPECT_EQ(file->Items(sep - 1)->Caption(), "/r/2.fr3");
+  EXPECT_TRUE(D->Command("SepMI11")->Visible());
+
+  // Opening a file that is not there says so and leaves one empty page.
+  std::vector<String> errors;
+  TScopedDialogAnswers answers([&](const String& Text, int) {
+    errors.push_back(Text);
+    return IDOK;
+  });
+  D->OpenReport((Dir / "missing.fr3").string());
+  EXPECT_EQ(errors.size(), 1u);
+  ASSERT_EQ(Report.PagesCount(), 1);
+  EXPECT_EQ(Report.GetPage(0)->Name(), "Page1");
+  EXPECT_EQ(D->Page(), Report.GetPage(0));
+}
+
+TEST_F(DesignerFormTest, PreviewShowsThePreparedReportAndComesBack) {
+  (void)TfrxPreviewForm::StaticClass();  // links the preview window in
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("Memo1");
+  memo->SetBounds(10, 10, 200, 20);
+  memo->SetText("杭州西湖");
+  Open();
+  int pages = -1;
+  H.Then([&] { H.Advance(100); });  // the pages are prepared from a timer while it shows
+  H.Then([&] {
+    TCustomForm* f = Screen->ActiveCustomForm();
+    ASSERT_NE(f, nullptr);
+    EXPECT_NE(f, D);
+    pages = Report.PreviewPages()->Count();
+    H.Key(VK_ESCAPE);
+  });
+  D->Command("PreviewCmd")->Click();
+  H.RunUntilIdle();
+  EXPECT_EQ(pages, 1);
+  EXPECT_EQ(D->Page(), Page) << "the designer shows its page again";
+  EXPECT_EQ(D->Objects().size(), Page->AllObjects().size() + 2);
+
+  // A script that does not compile opens the code page at the error.
+  Report.ScriptText()->SetText("begin\n  x := ;\nend.");
+  D->CodeWindow()->AssignLines(Report.ScriptText());
+  D->Preview();
+  EXPECT_EQ(D->Page(), nullptr);
+  EXPECT_EQ(D->CodeWindow()->CaretPosition().Y, 2);
+  EXPECT_NE(D->CodeWindow()->Message(), "");
+}
+
+TEST_F(DesignerFormTest, SelectAllBringToFrontAndClipboard) {
+  auto* a = new TfrxMemoView(Data);
+  a->SetName("A");
+  a->SetBounds(10, 10, 50, 20);
+  auto* b = new TfrxMemoView(Data);
+  b->SetName("B");
+  b->SetBounds(100, 10, 50, 20);
+  Open();
+  D->SelectedObjects().assign(1, a);
+  D->SelectAll();
+  EXPECT_EQ(D->SelectedObjects(), (std::vector<TfrxComponent*>{a, b})) << "the band's children";
+  D->SelectedObjects().assign(1, a);
+  D->BringToFront();
+  EXPECT_EQ(Data->Objects().back(), a);
+  D->SelectedObjects().assign(1, a);
+  D->SendToBack();
+  EXPECT_EQ(Data->Objects().front(), a);
+
+  // Copy and paste make a second object with a new name.
+  D->SelectedObjects().assign(1, b);
+  D->CopySelection();
+  EXPECT_TRUE(D->Clipboard()->HoldsObjects());
+  D->PasteObjects();
+  EXPECT_NE(Report.FindObject("Memo1"), nullptr);
+  D->SelectedObjects().assign(1, b);
+  D->CutSelection();
+  EXPECT_EQ(Report.FindObject("B"), nullptr);
+  EXPECT_TRUE(D->Modified());
+}
+
+TEST_F(DesignerFormTest, SampleFormatGoesOntoNewMemos) {
+  TSampleFormat sample;
+  TfrxMemoView source(nullptr);
+  source.SetColor(clYellow);
+  source.SetHAlign(haCenter);
+  source.Font()->SetSize(14);
+  sample.TakeFrom(&source);
+  sample.TakeFrom(nullptr);  // keeps what it has
+  TfrxMemoView target(nullptr);
+  sample.ApplyTo(&target);
+  EXPECT_EQ(target.Color(), clYellow);
+  EXPECT_EQ(target.HAlign(), haCenter);
+  EXPECT_EQ(target.Font()->Size(), 14);
+}
+
+TEST(DesignerComponentTest, TheLastCreatedIsCurrentUntilOneGoes) {
+  auto first = std::make_unique<TfrxDesigner>();
+  EXPECT_EQ(TfrxDesigner::Current(), first.get());
+  auto second = std::make_unique<TfrxDesigner>();
+  EXPECT_EQ(TfrxDesigner::Current(), second.get());
+  EXPECT_TRUE(second->CloseQuery);
+  first.reset();
+  EXPECT_EQ(TfrxDesigner::Current(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, LanguageSwitchAsksAndReplacesTheScript) {
+  Open();
+  D->RebuildPageTabs(-1);
+  Report.ScriptText()->SetText("begin\n  ShowMessage('x');\nend.");
+  D->CodeWindow()->AssignLines(Report.ScriptText());
+  int reply = IDNO;
+  TScopedDialogAnswers answers([&](const String&, int) { return reply; });
+  D->ChooseScriptLanguage("JScript");
+  EXPECT_EQ(Report.ScriptLanguage(), "PascalScript");
+  EXPECT_EQ(D->LangCB()->Text(), "PascalScript");
+  EXPECT_EQ(D->ScriptLines()->Strings(1), "  ShowMessage('x');");
+
+  reply = IDYES;
+  D->ChooseScriptLanguage("JScript");
+  EXPECT_EQ(Report.ScriptLanguage(), "JScript");
+  EXPECT_EQ(D->ScriptLines()->Text(), D->CodeWindow()->Lines()->Text());
+  EXPECT_EQ(Report.ScriptText()->Text().find("ShowMessage"), String::npos) << "emptied";
+  EXPECT_EQ(D->OpenScriptDialog()->FilterIndex(), 3);
+  EXPECT_EQ(D->SaveScriptDialog()->DefaultExt(), "js");
+  EXPECT_TRUE(D->Modified());
+
+  D->ChooseScriptLanguage("PascalScript");
+  EXPECT_EQ(Report.ScriptText()->Strings(0), "begin");
+  EXPECT_EQ(Report.ScriptText()->Strings(2), "end.");
+  EXPECT_EQ(D->SaveScriptDialog()->DefaultExt(), "pas");
+
+  // A script file round trip.
+  String file = (Dir / "script.pas").string();
+  D->SaveScript(file);
+  D->CodeWindow()->AssignLines(std::make_unique<TStringList>().get());
+  D->LoadScript(file);
+  EXPECT_EQ(Report.ScriptText()->Strings(0), "begin");
+}
+
+TEST_F(DesignerFormTest, CodeEditsMarkModifiedAndBecomeOneUndoStep) {
+  Open();
+  int snapshots = D->UndoBuffer()->UndoSnapshotCount();
+  D->RebuildPageTabs(-1);
+  H.Click(Center(D->CodeWindow()));
+  H.RunUntilIdle();
+  H.Type("abc");
+  H.RunUntilIdle();
+  EXPECT_TRUE(D->Modified());
+  EXPECT_TRUE(D->Command("SaveCmd")->Enabled());
+  EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots) << "no snapshot per key";
+  H.Click(D->Tab()->ClientToScreen({D->Tab()->TabRect(1).Left + 5, D->Tab()->TabRect(1).Top + 5}));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots + 1);
+  // Leaving again without edits takes none; Ctrl+E is the way back to the code.
+  Key('E', false, true);
+  ASSERT_EQ(D->Page(), nullptr);
+  H.Click(D->Tab()->ClientToScreen({D->Tab()->TabRect(1).Left + 5, D->Tab()->TabRect(1).Top + 5}));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots + 1);
+}
+
+TEST_F(DesignerFormTest, StepStopsOnEachLineUntilRun) {
+  (void)TfrxPreviewForm::StaticClass();
+  Report.ScriptText()->SetText("var x: Integer;\nbegin\n  x := 1;\n  x := 2;\n  x := 3;\nend.");
+  Open();
+  D->RebuildPageTabs(-1);
+  std::vector<int> stops;
+  bool closeRefused = false;
+  H.Then([&] { H.Advance(100); });
+  H.Then([&] {
+    ASSERT_TRUE(D->Paused());
+    stops.push_back(D->CodeWindow()->StopLine());
+    EXPECT_TRUE(D->CodeWindow()->LineMarked(3));
+    EXPECT_FALSE(D->CodeWindow()->LineMarked(1)) << "a declaration runs nothing";
+    closeRefused = !D->CloseQuery();
+    H.Key(VK_F7);
+  });
+  H.Then([&] {
+    stops.push_back(D->CodeWindow()->StopLine());
+    H.Key(VK_F9);  // runs to the end
+  });
+  H.Then([&] { H.Advance(100); });
+  H.Then([&] {
+    EXPECT_FALSE(D->Paused());
+    H.Key(VK_ESCAPE);  // the preview closes
+  });
+  D->RunScript(true);
+  H.RunUntilIdle();
+  ASSERT_GE(stops.size(), 2u);
+  EXPECT_EQ(stops[0], 3);
+  EXPECT_EQ(stops[1], 4);
+  EXPECT_TRUE(closeRefused);
+  EXPECT_FALSE(D->ScriptRunning());
+  EXPECT_EQ(D->CodeWindow()->StopLine(), -1);
+  EXPECT_EQ(Report.Script()->OnRunLine, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class FormattingTest : public DesignerFormTest {
+protected:
+  TfrxMemoView* A = nullptr;
+  TfrxMemoView* B = nullptr;
+  TfrxMemoView* C = nullptr;
+  void SetUp() override {
+    DesignerFormTest::SetUp();
+    auto memo = [this](const char* Name, double L, double T, double W) {
+      auto* m = new TfrxMemoView(Data);
+      m->SetName(Name);
+      m->SetBounds(L, T, W, 20);
+      return m;
+    };
+    A = memo("A", 10, 5, 100);
+    B = memo("B", 200, 15, 50);
+    C = memo("C", 500, 25, 80);
+    Open();
+  }
+  void Select(std::vector<TfrxComponent*> List) {
+    D->SelectedObjects() = List;
+    D->NotifySelectionChanged(nullptr);
+    H.RunUntilIdle();
+  }
+  void Press(const char* Name) {
+    TControl* c = D->FormatControl(Name);
+    ASSERT_NE(c, nullptr) << Name;
+    ASSERT_TRUE(c->Visible()) << Name;
+    H.Click(Center(c));
+    H.RunUntilIdle();
+  }
+};
+
+TEST_F(FormattingTest, TextAndFrameButtonsChangeTheSelection) {
+  Select({A, B});
+  Press("BoldB");
+  EXPECT_TRUE(A->Font()->Style().Contains(fsBold));
+  EXPECT_TRUE(B->Font()->Style().Contains(fsBold));
+  EXPECT_TRUE(D->Modified());
+  Press("TextAlignCenterB");
+  EXPECT_EQ(A->HAlign(), haCenter);
+  Press("TextAlignBottomB");
+  EXPECT_EQ(B->VAlign(), vaBottom);
+  Press("FrameAllB");
+  EXPECT_EQ(A->Frame()->Typ(), (TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom}));
+  Select({A});
+  EXPECT_TRUE(dynamic_cast<TSpeedButton*>(D->FormatControl("FrameTopB"))->Down()) << "the buttons follow";
+  Press("FrameTopB");
+  EXPECT_FALSE(A->Frame()->Typ().Contains(ftTop));
+  EXPECT_TRUE(A->Frame()->Typ().Contains(ftBottom));
+
+  // A protected object is left alone.
+  C->SetRestrictions(TfrxRestrictions{rfDontModify});
+  Select({C});
+  Press("ItalicB");
+  EXPECT_FALSE(C->Font()->Style().Contains(fsItalic));
+
+  // The colour picker under the font colour button.
+  Select({B});
+  Press("FontColorB");
+  auto* popup = dynamic_cast<TfrxPopupForm*>(Screen->ActiveCustomForm());
+  ASSERT_NE(popup, nullptr);
+  H.Click(popup->ClientToScreen({8 + 18 * 3 + 6, 8 + 18 * 1 + 6}));  // row 1, column 3: red
+  H.RunUntilIdle();
+  EXPECT_EQ(B->Font()->Color(), static_cast<TColor>(0x0000FF));
+
+  // Undo takes the colour back: one step per command.
+  D->Undo();
+  EXPECT_NE(dynamic_cast<TfrxMemoView*>(Report.FindObject("B"))->Font()->Color(), static_cast<TColor>(0x0000FF));
+}
+
+TEST_F(FormattingTest, AlignmentSpacingCentringAndGrid) {
+  struct TCase {
+    TfrxDesignerForm::TAlignKind Kind;
+    double BLeft, BTop, BWidth;
+  } cases[] = {{TfrxDesignerForm::akLefts, 10, 15, 50},
+               {TfrxDesignerForm::akRights, 60, 15, 50},
+               {TfrxDesignerForm::akHorzCenters, 35, 15, 50},
+               {TfrxDesignerForm::akTops, 200, 5, 50},
+               {TfrxDesignerForm::akSameWidth, 200, 15, 100}};
+  for (const TCase& c : cases) {
+    B->SetBounds(200, 15, 50, 20);
+    Select({A, B});
+    D->AlignSelected(c.Kind);
+    EXPECT_DOUBLE_EQ(B->Left(), c.BLeft) << c.Kind;
+    EXPECT_DOUBLE_EQ(B->Top(), c.BTop) << c.Kind;
+    EXPECT_DOUBLE_EQ(B->Width(), c.BWidth) << c.Kind;
+  }
+  // Spacing evens out the middle one between the outer two, whatever the selection order.
+  B->SetBounds(100, 15, 50, 20);
+  Select({C, A, B});
+  D->AlignSelected(TfrxDesignerForm::akSpaceHorz);
+  EXPECT_DOUBLE_EQ(B->Left(), 10 + (500 - 10) / 2.0);
+  EXPECT_DOUBLE_EQ(A->Left(), 10);
+  EXPECT_DOUBLE_EQ(C->Left(), 500);
+  // Centring inside the band.
+  Select({A});
+  D->AlignSelected(TfrxDesignerForm::akCenterHorz);
+  EXPECT_DOUBLE_EQ(A->Left(), (Data->Width() - 100) / 2);
+  // Fit to grid, with nothing shrinking to nothing.
+  A->SetBounds(5.5, 1, 1, 4);
+  Select({A});
+  Press("SetToGridB");
+  double g = D->Workspace()->GridX;
+  EXPECT_NEAR(A->Left(), std::nearbyint(5.5 / g) * g, 1e-9);
+  EXPECT_NEAR(A->Width(), g, 1e-9) << "a width that became 0 takes one step";
+  EXPECT_NEAR(A->Height(), g, 1e-9);
+}
+
+TEST_F(FormattingTest, SampleFormatComesFromTheSelectionAndGoesOntoNewMemos) {
+  A->SetColor(clYellow);
+  A->SetHAlign(haRight);
+  Select({A});
+  Press("SampleFormatB");
+  D->EditAfterInsert = false;
+  D->PaletteClick(Memo);
+  ClickAt(At(300, 80));
+  auto* made = dynamic_cast<TfrxMemoView*>(D->SelectedObjects().front());
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made, A);
+  EXPECT_EQ(made->Color(), clYellow);
+  EXPECT_EQ(made->HAlign(), haRight);
+}
+
+}  // namespace
+
+namespace {
+
+int ToolbarWizardRuns = 0;
+
+class TToolbarWizard : public TfrxCustomWizard {
+  TRAVEL_CLASS(TToolbarWizard, TfrxCustomWizard)
+public:
+  using TfrxCustomWizard::TfrxCustomWizard;
+  String GetDescription() override { return "标签向导"; }
+  bool Execute() override {
+    ++ToolbarWizardRuns;
+    return true;
+  }
+};
+
+}  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TToolbarWizard, TfrxCustomWizard)
+
+namespace {
+
+TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("M");
+  memo->SetBounds(100, 10, 80, 20);
+  Open();
+  D->SetScale(1);
+  D->GridAlign = false;
+  D->Workspace()->GridAlign = false;
+  H.RunUntilIdle();
+  // Drag from the top ruler down onto the page: a horizontal guide.
+  TPoint from = D->TopRuler()->ClientToScreen({200, 10});
+  H.MoveTo(from);
+  H.RunUntilIdle();
+  H.Drag(from, At(200, 150), 6);
+  H.RunUntilIdle();
+  ASSERT_EQ(Page->HGuides()->Count(), 1);
+  EXPECT_NEAR(frxStrToFloat(Page->HGuides()->Strings(0)), 150, 1.5);
+  // From the left ruler: a vertical guide.
+  from = D->LeftRuler()->ClientToScreen({10, 300});
+  H.MoveTo(from);
+  H.RunUntilIdle();
+  H.Drag(from, At(300, 300), 6);
+  H.RunUntilIdle();
+  ASSERT_EQ(Page->VGuides()->Count(), 1);
+  double vx = frxStrToFloat(Page->VGuides()->Strings(0));
+  EXPECT_NEAR(vx, 300, 1.5);
+
+  // Moving the memo so that its left edge comes within 6 units of the guide snaps it on.
+  H.MoveTo(At(110, memo->AbsTop() + 5));
+  H.RunUntilIdle();
+  H.Drag(At(110, memo->AbsTop() + 5), At(110 + (vx - 100) - 4, memo->AbsTop() + 5));
+  H.RunUntilIdle();
+  EXPECT_NEAR(memo->Left(), vx, 1e-6);
+
+  // Dragging the horizontal guide off the top deletes it.
+  double hy = frxStrToFloat(Page->HGuides()->Strings(0));
+  H.MoveTo(At(500, hy));
+  H.RunUntilIdle();
+  H.Drag(At(500, hy), At(500, 1), 6);
+  H.RunUntilIdle();
+  EXPECT_EQ(Page->HGuides()->Count(), 0);
+  EXPECT_EQ(Page->VGuides()->Count(), 1);
+
+  // The View menu: Delete Guides and the Guides switch.
+  D->Command("DeleteGuidesMI")->Click();
+  EXPECT_EQ(Page->VGuides()->Count(), 0);
+  D->Command("ShowGuidesMI")->Click();
+  EXPECT_FALSE(D->Workspace()->ShowGuides());
+  EXPECT_FALSE(D->Command("ShowGuidesMI")->Checked());
+  D->Command("ShowRulersMI")->Click();
+  EXPECT_FALSE(D->TopRuler()->Visible());
+}
+
+TEST_F(DesignerFormTest, ToolbarsMenuShowsAndHidesBars) {
+  Open();
+  TControl* align = D->ToolWindow(3);
+  EXPECT_FALSE(align->Visible()) << "hidden on a first run";
+  D->Command("AlignmentMI")->Click();
+  EXPECT_TRUE(align->Visible());
+  EXPECT_TRUE(D->Command("AlignmentMI")->Checked());
+  Key(VK_F11);
+  EXPECT_FALSE(D->Inspector()->Visible());
+}
+
+TEST_F(DesignerFormTest, DraggingAPageTabReordersThePages) {
+  Open();
+  D->NewPage();
+  D->NewPage();
+  TfrxPage* p1 = Report.GetPage(0);
+  TfrxPage* p3 = Report.GetPage(2);
+  ASSERT_EQ(D->Page(), p3);
+  TTabControl* tab = D->Tab();
+  TRect last = tab->TabRect(3), first = tab->TabRect(1);
+  TPoint start = tab->ClientToScreen({last.Left + 5, last.Top + 5});
+  H.MoveTo(start);
+  H.RunUntilIdle();
+  H.Drag(start, tab->ClientToScreen({first.Left + 5, first.Top + 5}), 8);
+  H.RunUntilIdle();
+  ASSERT_EQ(Report.GetPage(0), p3);
+  EXPECT_EQ(Report.GetPage(1), p1);
+  EXPECT_EQ(D->Page(), p3);
+  EXPECT_EQ(tab->TabIndex(), 1);
+  EXPECT_EQ(tab->Tabs()->Strings(1), p3->Name());
+  EXPECT_TRUE(D->Modified());
+  // Onto the code tab: nothing moves.
+  D->MovePageTab(0);
+  EXPECT_EQ(Report.GetPage(0), p3);
+}
+
+TEST_F(DesignerFormTest, WizardButtonsRunTheirWizard) {
+  RegisteredWizards()->Register(TToolbarWizard::StaticClass(), nullptr, true);
+  Open();
+  D->Command("ExtraMI")->Click();
+  ASSERT_TRUE(D->ExtraToolsTB()->Visible());
+  ASSERT_GE(D->ExtraToolsTB()->ControlCount(), 1);
+  TControl* b = D->ExtraToolsTB()->Controls(0);
+  EXPECT_EQ(b->Hint(), "标签向导");
+  ToolbarWizardRuns = 0;
+  H.Click(Center(b));
+  H.RunUntilIdle();
+  EXPECT_EQ(ToolbarWizardRuns, 1);
+  EXPECT_TRUE(D->Modified());
+  RegisteredWizards()->Unregister(TToolbarWizard::StaticClass());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, FindAndReplaceWalkTextObjectsAndTheScript) {
+  auto memo = [this](const char* Name, const char* Text, double L) {
+    auto* m = new TfrxMemoView(Data);
+    m->SetName(Name);
+    m->SetBounds(L, 5, 80, 20);
+    m->SetText(Text);
+    return m;
+  };
+  TfrxMemoView* a = memo("A", "杭州 Tour", 10);
+  memo("B", "nothing", 100);
+  TfrxMemoView* c = memo("C", "tour of 杭州", 200);
+  Open();
+
+  std::vector<String> messages;
+  std::vector<int> replies;
+  TScopedDialogAnswers answers([&](const String& Text, int) {
+    messages.push_back(Text);
+    int r = replies.empty() ? IDOK : replies.front();
+    if (!replies.empty()) replies.erase(replies.begin());
+    return r;
+  });
+  // Find: the search dialog, then the first text object with the text.
+  H.Then([&] {
+    H.Type("tour");
+    H.Key(VK_RETURN);
+  });
+  D->Command("FindMI")->Click();
+  H.RunUntilIdle();
+  EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{a}) << "case ignored";
+  EXPECT_TRUE(D->Command("FindNextMI")->Enabled());
+  Key(VK_F3);
+  EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{c});
+  messages.clear();
+  Key(VK_F3);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "文本 'tour' 找不到");
+
+  // Replace with All: every further occurrence without asking again.
+  D->FindText = "杭州";
+  D->ReplaceText = "西湖";
+  D->ReplaceMode = true;
+  D->FindPosition = 0;
+  messages.clear();
+  replies = {mrAll};
+  D->FindNext();
+  EXPECT_EQ(a->Memo()->Strings(0), "西湖 Tour");
+  EXPECT_EQ(c->Memo()->Strings(0), "tour of 西湖");
+  EXPECT_EQ(messages.front(), "替换文本 '杭州'?");
+  EXPECT_TRUE(D->Modified());
+
+  // On the code page the script is searched and replaced.
+  Report.ScriptText()->SetText("begin\n  ShowMessage('杭州');\nend.");
+  D->CodeWindow()->AssignLines(Report.ScriptText());
+  D->RebuildPageTabs(-1);
+  D->FindPosition = 0;
+  replies = {mrYes};
+  D->FindNext();
+  EXPECT_EQ(D->ScriptLines()->Strings(1), "  ShowMessage('西湖');");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, StatusBarDoubleClickCyclesUnitsAndScaleTextTakesEnter) {
+  Open();
+  TPoint unitPanel = D->StatusBar()->ClientToScreen({20, 8});
+  std::vector<Byte> seen;
+  for (int i = 0; i < 3; ++i) {
+    H.DoubleClick(unitPanel);
+    H.RunUntilIdle();
+    seen.push_back(D->Units());
+  }
+  EXPECT_EQ(seen, (std::vector<Byte>{1, 2, 0}));
+  EXPECT_EQ(D->PreferredUnits, 0);
+  // Outside the first panel nothing changes.
+  H.DoubleClick(D->StatusBar()->ClientToScreen({200, 8}));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Units(), 0);
+  // On a dialog page the unit stays pixels.
+  D->NewDialog();
+  H.DoubleClick(unitPanel);
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Units(), 2);
+
+  D->SetPage(Page);
+  H.Click(Center(D->ScaleCB()));
+  H.RunUntilIdle();
+  H.RunUntilIdle();
+  Key(VK_END);
+  for (int i = 0; i < 6; ++i) Key(VK_BACK);
+  H.Type("150");
+  EXPECT_DOUBLE_EQ(D->Scale(), 0.75) << "typing alone changes nothing";
+  Key(VK_RETURN);
+  EXPECT_DOUBLE_EQ(D->Scale(), 1.5);
+  EXPECT_DOUBLE_EQ(D->Workspace()->Scale(), 1.5);
+}
+
+}  // namespace
+
+namespace {
+
+int MemoEditorApplied = 0;
+
+class TTestMemoEditor : public TfrxComponentEditor {
+  TRAVEL_CLASS(TTestMemoEditor, TfrxComponentEditor)
+public:
+  bool HasEditor() override { return true; }
+  void FillContextMenu() override { AddMenuItem("自动宽度", 7, false); }
+  bool ApplyMenuItem(int Tag, bool Checked) override {
+    MemoEditorApplied = Checked ? Tag : -Tag;
+    return true;
+  }
+};
+
+}  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TTestMemoEditor, TfrxComponentEditor)
+
+namespace {
+
+TEST_F(DesignerFormTest, PagePopupCarriesTheSelectedObjectsEditorItems) {
+  RegisteredComponentEditors()->Register(TfrxMemoView::StaticClass(), TTestMemoEditor::StaticClass());
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("M");
+  memo->SetBounds(10, 10, 80, 20);
+  Open();
+  TMenuItem* root = D->PagePopup()->Items();
+  // The page has no editor: Edit is off and no items.
+  D->PagePopupPopup();
+  EXPECT_FALSE(D->Command("EditMI1")->Enabled());
+  int base = root->Count();
+  D->SelectedObjects().assign(1, memo);
+  D->PagePopupPopup();
+  EXPECT_TRUE(D->Command("EditMI1")->Enabled());
+  ASSERT_EQ(root->Count(), base + 1);
+  TMenuItem* item = root->Items(root->IndexOf(D->Command("SepMI12")) + 1);
+  EXPECT_EQ(item->Caption(), "自动宽度");
+  // Opening again does not pile the items up.
+  D->PagePopupPopup();
+  EXPECT_EQ(root->Count(), base + 1);
+  MemoEditorApplied = 0;
+  D->MarkModified(false);
+  root->Items(root->IndexOf(D->Command("SepMI12")) + 1)->Click();
+  EXPECT_EQ(MemoEditorApplied, 7) << "the unchecked item asks to check";
+  EXPECT_TRUE(D->Modified());
+  EXPECT_FALSE(D->Command("TabOrderMI")->Visible()) << "only for dialog pages";
+  TfrxComponentEditorCollection* editors = RegisteredComponentEditors();
+  for (int i = editors->Count() - 1; i >= 0; --i)
+    if (editors->Items(i)->EditorClass == TTestMemoEditor::StaticClass()) editors->Delete(i);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, FieldDropDownBindsAMemoInADataBand) {
+  TfrxUserDataSet tours(nullptr);
+  tours.SetUserName("Tours");
+  tours.Fields()->Add("Name");
+  tours.Fields()->Add("City");
+  Data->SetDataSet(&tours);
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("M");
+  memo->SetBounds(50, 10, 120, 20);
+  auto* title = new TfrxReportTitle(Page);
+  title->SetName("Title");
+  title->SetBounds(0, 200, 718, 40);
+  auto* plain = new TfrxMemoView(title);
+  plain->SetName("P");
+  plain->SetBounds(50, 10, 120, 20);
+  Open();
+  D->SetScale(1);
+  H.RunUntilIdle();
+
+  // A memo outside a data band shows no button.
+  H.MoveTo(At(100, plain->AbsTop() + 5));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Workspace()->DropDownMemo(), nullptr);
+  H.MoveTo(At(100, memo->AbsTop() + 5));
+  H.RunUntilIdle();
+  ASSERT_EQ(D->Workspace()->DropDownMemo(), memo);
+
+  // The button at the memo's top right opens the field list under it.
+  H.Click(At(memo->Left() + memo->Width() - 8, memo->AbsTop() + 8));
+  H.RunUntilIdle();
+  TListBox* list = D->Workspace()->FieldList();
+  ASSERT_TRUE(list->Visible());
+  ASSERT_EQ(list->Items()->Count(), 2);
+  EXPECT_EQ(list->Width(), 140);
+  EXPECT_EQ(D->SelectedObjects().front(), Page) << "the press went to the button, not the memo";
+  H.Click(list->ClientToScreen({20, 16 + 8}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(memo->DataField(), "City");
+  EXPECT_EQ(memo->DataSet(), &tours);
+  EXPECT_TRUE(D->Modified());
+
+  // Undo replaces the objects; the workspace keeps no pointer to the old memo.
+  D->Undo();
+  EXPECT_EQ(D->Workspace()->DropDownMemo(), nullptr);
+  Data = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, SaveAsAsksForANameAndOpenCanComeFromTheComponent) {
+  Open();
+  String chosen = (Dir / "plan.txt").string();
+  {
+    TScopedDialogAnswers answers([](const String&, int) { return IDOK; }, chosen);
+    D->MarkModified(true);
+    EXPECT_TRUE(D->SaveReport(true));
+    ASSERT_EQ(answers.Dialogs.size(), 1u);
+    EXPECT_TRUE(answers.Dialogs[0].Save);
+    EXPECT_TRUE(answers.Dialogs[0].OverwritePrompt);
+  }
+  String saved = (Dir / "plan.fr3").string();
+  EXPECT_TRUE(fs::exists(saved.c_str())) << "the extension becomes .fr3";
+  EXPECT_EQ(Report.FileName(), saved);
+  EXPECT_FALSE(D->Modified());
+  {
+    // Cancelling the dialog saves nothing and keeps the flag.
+    TScopedDialogAnswers answers([](const String&, int) { return IDOK; });
+    D->MarkModified(true);
+    EXPECT_FALSE(D->SaveReport(true));
+    EXPECT_TRUE(D->Modified());
+  }
+
+  // The component's load event replaces the open dialog.
+  TfrxDesigner component;
+  int loads = 0;
+  component.OnLoadReport = [&](TfrxReport* R) {
+    ++loads;
+    return R->LoadFromFile(saved);
+  };
+  D->MarkModified(false);
+  D->Command("OpenCmd")->Click();
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(Report.FileName(), saved);
+  EXPECT_EQ(D->RecentFiles().back(), saved);
+}
+
+TEST_F(DesignerFormTest, PreviewDesignerKeepsItsPageTab) {
+  new TfrxReportPage(&Report);
+  Open(true);
+  TTabControl* tab = D->Tab();
+  H.Click(tab->ClientToScreen({tab->TabRect(2).Left + 5, tab->TabRect(2).Top + 5}));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Page(), Page);
+  EXPECT_EQ(tab->TabIndex(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, PastedObjectsFollowTheMouseUntilTheNextClick) {
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("A");
+  memo->SetBounds(100, 10, 80, 30);
+  Open();
+  D->SetScale(1);
+  D->GridAlign = false;
+  D->Workspace()->GridAlign = false;
+  D->SelectedObjects().assign(1, memo);
+  D->CopySelection();
+  Key('V', false, true);
+  ASSERT_EQ(D->SelectedObjects().size(), 1u);
+  TfrxComponent* pasted = D->SelectedObjects().front();
+  ASSERT_NE(pasted, memo);
+  EXPECT_EQ(D->Workspace()->Mode(), dmMove) << "carried by the mouse";
+  double left = pasted->Left();
+  H.MoveTo(At(left + 20 + 150, pasted->AbsTop() + 20 + 100));
+  H.RunUntilIdle();
+  H.MoveTo(At(left + 20 + 200, pasted->AbsTop() + 20 + 100));
+  H.RunUntilIdle();
+  EXPECT_GT(pasted->Left(), left + 100);
+  H.Click(At(pasted->Left() + 20, pasted->AbsTop() + 20));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Workspace()->Mode(), dmIdle);
+  double placed = pasted->Left();
+  H.MoveTo(At(10, 400));
+  H.RunUntilIdle();
+  EXPECT_DOUBLE_EQ(pasted->Left(), placed) << "put down";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, ZoomTextAndFormatTools) {
+  auto* a = new TfrxMemoView(Data);
+  a->SetName("A");
+  a->SetBounds(20, 10, 100, 20);
+  a->SetColor(clYellow);
+  a->SetHAlign(haCenter);
+  auto* b = new TfrxMemoView(Data);
+  b->SetName("B");
+  b->SetBounds(300, 10, 100, 20);
+  Open();
+
+  // Zoom tool clicks: in with the left button, out with the right, never below 0.4 that way.
+  H.Click(Center(D->ToolButton(2)));
+  H.RunUntilIdle();
+  struct TCase {
+    double From;
+    TMouseButton Button;
+    double To;
+  } cases[] = {{1.5, mbLeft, 2.5}, {0.5, mbLeft, 0.75}, {2, mbRight, 1}, {0.75, mbRight, 0.5}, {0.4, mbRight, 0.4}};
+  for (const TCase& c : cases) {
+    D->SetScale(c.From);
+    H.RunUntilIdle();
+    H.Click(At(50, 50), c.Button);
+    H.RunUntilIdle();
+    EXPECT_DOUBLE_EQ(D->Scale(), c.To) << c.From;
+  }
+  // A rectangle fills the box with what it covers.
+  D->SetScale(1);
+  H.RunUntilIdle();
+  H.Drag(At(100, 100), At(300, 200));
+  H.RunUntilIdle();
+  EXPECT_GT(D->Scale(), 2);
+
+  // Text tool: a drawn rectangle makes a text object and opens it for typing.
+  D->SetScale(1);
+  H.Click(Center(D->ToolButton(3)));
+  H.RunUntilIdle();
+  size_t before = Report.AllObjects().size();
+  H.Drag(At(150, 60), At(250, 80));
+  H.RunUntilIdle();
+  ASSERT_EQ(Report.AllObjects().size(), before + 1);
+  auto* made = dynamic_cast<TfrxMemoView*>(D->SelectedObjects().front());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(D->Workspace()->InplaceMemo()->Memo(), made);
+  H.Type("Hello");
+  ClickAt(At(400, 150));  // elsewhere on the page
+  ASSERT_EQ(made->Memo()->Count(), 1);
+  EXPECT_EQ(made->Memo()->Strings(0), "Hello");
+
+  // Format painter: the first selected memo's format onto the clicked one.
+  H.Click(Center(D->ToolButton(0)));
+  H.RunUntilIdle();
+  D->SelectedObjects().assign(1, a);
+  D->NotifySelectionChanged(nullptr);
+  H.RunUntilIdle();
+  ASSERT_TRUE(D->ToolButton(4)->Enabled());
+  H.Click(Center(D->ToolButton(4)));
+  H.RunUntilIdle();
+  ClickAt(At(b->Left() + 10, b->AbsTop() + 5));
+  EXPECT_EQ(b->Color(), clYellow);
+  EXPECT_EQ(b->HAlign(), haCenter);
+}
+
+}  // namespace
+
+namespace {
+
+// A report tree as the tree library would give it: counts what the window asks of it.
+class TFakeReportTree : public TForm, public IfrxDesignerToolWindow {
+public:
+  explicit TFakeReportTree(TComponent* AOwner) : TForm(AOwner) {}
+  void UpdateItems() override { ++Updates; }
+  void UpdateSelection() override { ++Follows; }
+  int Updates = 0, Follows = 0;
+};
+
+TEST_F(DesignerFormTest, ToolWindowsComeFromTheirMakerAndFollowTheDesigner) {
+  TFakeReportTree* tree = nullptr;
+  frxSetReportTreeMaker([&](TfrxDesignerForm* Designer) {
+    tree = new TFakeReportTree(Designer);
+    return tree;
+  });
+  auto* second = new TfrxReportPage(&Report);
+  second->SetName("Page2");
+  auto* band = new TfrxMasterData(second);
+  band->SetName("MasterData2");
+  band->SetBounds(0, 20, 700, 40);
+  Open();
+  frxSetReportTreeMaker(nullptr);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(D->ReportTree(), tree);
+  EXPECT_EQ(D->DataTree(), nullptr) << "a plain panel stands where no data tree is linked in";
+  int updates = tree->Updates;
+  D->MarkModified(true);
+  EXPECT_GT(tree->Updates, updates);
+  // Choosing an object of another page in the tree brings that page up.
+  D->SelectedObjects().assign(1, band);
+  D->NotifySelectionChanged(tree);
+  EXPECT_EQ(D->Page(), second);
+  EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{band});
+  int follows = tree->Follows;
+  D->NotifySelectionChanged(D->Workspace());
+  EXPECT_EQ(tree->Follows, follows + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, CategoriesGetAButtonOnlyWithObjectsAndListThemInAMenu) {
+  TfrxObjectCollection* reg = RegisteredObjects();
+  reg->RegisterCategory("Draw", nullptr, "obCatDraw", 6);
+  reg->RegisterCategory("NoObjectsHere", nullptr, String(), 6);
+  reg->RegisterObject(TfrxShapeView::StaticClass(), nullptr, String(), "Draw", 0, 8);
+  reg->RegisterObject(TfrxShapeView::StaticClass(), nullptr, String(), "Draw", 2, 10);
+  int draw = -1, empty = -1;
+  for (int i = 0; i < reg->Count(); ++i) {
+    if (reg->Items(i)->ObjectClass == nullptr && reg->Items(i)->Category == "Draw") draw = i;
+    if (reg->Items(i)->ObjectClass == nullptr && reg->Items(i)->Category == "NoObjectsHere") empty = i;
+  }
+  Open();
+  EXPECT_EQ(PaletteButton(empty), nullptr);
+  TSpeedButton* b = PaletteButton(draw);
+  ASSERT_NE(b, nullptr);
+  int items = -1;
+  H.Then([&] {
+    items = D->ObjectsPopup()->Items()->Count();
+    H.Key(VK_ESCAPE);
+  });
+  H.Click(Center(b));
+  H.RunUntilIdle();
+  EXPECT_EQ(items, 2) << "both shapes of the category";
+  // Choosing one from the menu begins its insertion with the entry's kind.
+  D->ObjectsPopup()->Items()->Items(1)->Click();
+  EXPECT_EQ(D->Workspace()->InsertClass(), TfrxShapeView::StaticClass());
+  EXPECT_EQ(D->Workspace()->InsertKind(), 2);
+  // Palette entries stay for the rest of the process; the next designer window builds
+  // its palette from them again.
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, ASubreportBringsItsOwnPageAndTab) {
+  TfrxObjectCollection* reg = RegisteredObjects();
+  reg->RegisterObject(TfrxSubreport::StaticClass(), nullptr, String(), String(), 0, 4);
+  int index = -1;
+  for (int i = 0; i < reg->Count(); ++i)
+    if (reg->Items(i)->ObjectClass == TfrxSubreport::StaticClass()) index = i;
+  Open();
+  D->EditAfterInsert = false;
+  D->PaletteClick(index);
+  ClickAt(At(100, 50));
+  ASSERT_EQ(Report.PagesCount(), 2);
+  auto* sub = dynamic_cast<TfrxSubreport*>(Report.FindObject("Subreport1"));
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->Page(), Report.GetPage(1));
+  EXPECT_EQ(D->Page(), Report.GetPage(1)) << "the new page is shown";
+  EXPECT_EQ(D->Tab()->Tabs()->Strings(2), "Subreport1") << "its tab bears the subreport's name";
+
+  // Deleting the subreport object gives the page its own name on the tab again.
+  D->SetPage(Page);
+  D->SelectedObjects().assign(1, Report.FindObject("Subreport1"));
+  D->Command("DeleteCmd")->SetEnabled(true);
+  D->Command("DeleteCmd")->Click();
+  EXPECT_EQ(Report.FindObject("Subreport1"), nullptr);
+  EXPECT_EQ(D->Tab()->Tabs()->Strings(2), Report.GetPage(1)->Name());
+}
+
+TEST_F(DesignerFormTest, AFileThatIsNoReportLeavesOneEmptyPage) {
+  Open();
+  String file = (Dir / "broken.fr3").string();
+  FILE* f = std::fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("<?xml version=\"1.0\"?><TfrxReport><TfrxReportPage Name=\"P\"><<<", f);
+  std::fclose(f);
+  std::vector<String> messages;
+  TScopedDialogAnswers answers([&](const String& Text, int) {
+    messages.push_back(Text);
+    return IDOK;
+  });
+  D->OpenReport(file);
+  EXPECT_GE(Report.PagesCount(), 1);
+  EXPECT_EQ(D->Page(), Report.GetPage(0));
+  EXPECT_FALSE(D->Modified());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormattingTest, StyleBoxAppliesAReportStyle) {
+  TfrxStyleItem* style = Report.Styles()->Add();
+  style->SetName("Heading");
+  style->SetColor(clAqua);
+  D->ReloadReportView();
+  TfrxMemoView* a = dynamic_cast<TfrxMemoView*>(Report.FindObject("A"));
+  ASSERT_NE(a, nullptr);
+  Select({a});
+  auto* box = dynamic_cast<TComboBox*>(D->FormatControl("StyleCB"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->Items()->Count(), 2);
+  EXPECT_EQ(box->Items()->Strings(0), "没有样式");
+  EXPECT_EQ(box->ItemIndex(), 0);
+  H.Click(Center(box));
+  H.RunUntilIdle();
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_EQ(a->Style(), "Heading");
+  EXPECT_EQ(a->Color(), clAqua);
+  // Direct formatting drops the style.
+  Press("BoldB");
+  EXPECT_EQ(a->Style(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormattingTest, FontButtonGivesEveryoneTheChosenFont) {
+  A->Font()->SetSize(14);
+  A->Font()->SetName("Arial");
+  B->Font()->SetSize(9);
+  Select({A, B});
+  bool asked = false;
+  H.Then([&] {
+    asked = Screen->ActiveCustomForm() != D;
+    H.Key(VK_RETURN);
+  });
+  Press("FontB");
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(B->Font()->Size(), 14);
+  EXPECT_EQ(B->Font()->Name(), "Arial");
+  EXPECT_TRUE(D->Modified());
+  // Cancelled: nothing changes.
+  C->Font()->SetSize(8);
+  Select({A, C});
+  H.Then([&] { H.Key(VK_ESCAPE); });
+  Press("FontB");
+  EXPECT_EQ(C->Font()->Size(), 8);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DesignerDotMatrixTest, PrinterFontStylesToggleFromTheMenu) {
+  THarness H;
+  TfrxReport report;
+  report.SetIniFile((fs::temp_directory_path() / ("dwin_dmp_" + std::to_string(::getpid()) + ".ini")).string());
+  report.SetDotMatrixReport(true);
+  auto* page = new TfrxDMPPage(&report);
+  page->SetName("Page1");
+  auto* band = new TfrxMasterData(page);
+  band->SetName("MasterData1");
+  band->SetBounds(0, 20, 700, 40);
+  auto* memo = new TfrxDMPMemoView(band);
+  memo->SetName("M");
+  memo->SetBounds(0, 0, 96, 17);
+  auto d = std::make_unique<TfrxDesignerForm>(nullptr, &report);
+  d->Show();
+  H.RunUntilIdle();
+  EXPECT_EQ(d->Units(), 3) << "a dot-matrix page is designed in characters";
+  d->SelectedObjects().assign(1, memo);
+  d->NotifySelectionChanged(nullptr);
+  TMenuItem* bold = d->DMPPopup()->Items()->Items(0);
+  EXPECT_FALSE(bold->Checked());
+  bold->Click();
+  EXPECT_TRUE(memo->FontStyle().Contains(fsxBold));
+  EXPECT_TRUE(bold->Checked()) << "the menu follows";
+  bold->Click();
+  EXPECT_FALSE(memo->FontStyle().Contains(fsxBold));
+  d->DMPPopup()->Items()->Items(8)->Click();
+  EXPECT_TRUE(memo->FontStyle().Contains(fsx15cpi));
+  d.reset();
+  std::error_code ec;
+  fs::remove(report.IniFile(), ec);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, EachTabKeepsItsScrollPositionAndTheTimerWatchesTheClipboard) {
+  Open();
+  D->NewPage();
+  D->SetPage(Page);
+  D->SetScale(2);
+  H.RunUntilIdle();
+  TControlScrollBar* v = D->ScrollBox()->VertScrollBar();
+  v->SetPosition(300);
+  int kept = v->Position();
+  ASSERT_GT(kept, 0);
+  TTabControl* tab = D->Tab();
+  H.Click(tab->ClientToScreen({tab->TabRect(2).Left + 5, tab->TabRect(2).Top + 5}));
+  H.RunUntilIdle();
+  EXPECT_EQ(v->Position(), 0) << "the other page starts at its top";
+  H.Click(tab->ClientToScreen({tab->TabRect(1).Left + 5, tab->TabRect(1).Top + 5}));
+  H.RunUntilIdle();
+  EXPECT_EQ(v->Position(), kept);
+
+  // Text that is not a clipboard of report objects keeps Paste off on a page.
+  Clipboard()->SetAsText("plain text");
+  H.Advance(1100);
+  H.RunUntilIdle();
+  EXPECT_FALSE(D->Command("PasteCmd")->Enabled());
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("M");
+  D->SelectedObjects().assign(1, memo);
+  D->CopySelection();
+  H.Advance(1100);
+  H.RunUntilIdle();
+  EXPECT_TRUE(D->Command("PasteCmd")->Enabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, HandToolScrollsThePage) {
+  Open();
+  D->SetScale(2);
+  H.RunUntilIdle();
+  H.Click(Center(D->ToolButton(1)));
+  H.RunUntilIdle();
+  ASSERT_EQ(D->Workspace()->ToolMode(), 1);
+  TControlScrollBar* v = D->ScrollBox()->VertScrollBar();
+  v->SetPosition(400);
+  H.RunUntilIdle();
+  int before = v->Position();
+  TPoint p = D->ScrollBox()->ClientToScreen({300, 300});
+  H.Drag(p, {p.X, p.Y + 120}, 6);
+  H.RunUntilIdle();
+  EXPECT_LT(v->Position(), before) << "pulling the page down shows what is above";
+  EXPECT_EQ(Report.AllObjects().size(), Page->AllObjects().size() + 1) << "nothing was made or moved";
+}
+
+}  // namespace

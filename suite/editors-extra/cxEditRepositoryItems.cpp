@@ -1,6 +1,7 @@
 #include "suite/editors-extra/cxEditRepositoryItems.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "suite/editors-extra/cxHyperLinkEdit.h"
 #include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxDropDownEdit.h"
 #include "suite/editors/cxMemo.h"
@@ -29,13 +30,15 @@ CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryPopupItem, TcxPopupEditProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositorySpinItem, TcxSpinEditProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryMemoItem, TcxMemoProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryCheckBoxItem, TcxCheckBoxProperties)
+CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryHyperLinkItem, TcxHyperLinkEditProperties)
 
 void cxRegisterEditRepositoryItemClasses() {
   static const bool Done = [] {
     RegisterClasses({TcxEditRepositoryItem::StaticClass(), TcxEditRepository::StaticClass(),
                      TcxEditRepositoryTextItem::StaticClass(), TcxEditRepositoryComboBoxItem::StaticClass(),
                      TcxEditRepositoryPopupItem::StaticClass(), TcxEditRepositorySpinItem::StaticClass(),
-                     TcxEditRepositoryMemoItem::StaticClass(), TcxEditRepositoryCheckBoxItem::StaticClass()});
+                     TcxEditRepositoryMemoItem::StaticClass(), TcxEditRepositoryCheckBoxItem::StaticClass(),
+                     TcxEditRepositoryHyperLinkItem::StaticClass()});
     return true;
   }();
   (void)Done;

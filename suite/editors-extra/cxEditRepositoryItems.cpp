@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "suite/editors-extra/cxHyperLinkEdit.h"
+#include "suite/editors-extra/cxMRUEdit.h"
 #include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxDropDownEdit.h"
 #include "suite/editors/cxMemo.h"
@@ -31,6 +32,7 @@ CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositorySpinItem, TcxSpinEditProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryMemoItem, TcxMemoProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryCheckBoxItem, TcxCheckBoxProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryHyperLinkItem, TcxHyperLinkEditProperties)
+CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryMRUItem, TcxMRUEditProperties)
 
 void cxRegisterEditRepositoryItemClasses() {
   static const bool Done = [] {
@@ -38,7 +40,7 @@ void cxRegisterEditRepositoryItemClasses() {
                      TcxEditRepositoryTextItem::StaticClass(), TcxEditRepositoryComboBoxItem::StaticClass(),
                      TcxEditRepositoryPopupItem::StaticClass(), TcxEditRepositorySpinItem::StaticClass(),
                      TcxEditRepositoryMemoItem::StaticClass(), TcxEditRepositoryCheckBoxItem::StaticClass(),
-                     TcxEditRepositoryHyperLinkItem::StaticClass()});
+                     TcxEditRepositoryHyperLinkItem::StaticClass(), TcxEditRepositoryMRUItem::StaticClass()});
     return true;
   }();
   (void)Done;

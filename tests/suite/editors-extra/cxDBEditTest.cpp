@@ -148,3 +148,37 @@ TEST_F(DBEditDefaults, DestroyedFieldLeavesTheProviderUnbound) {
 }
 
 }  // namespace
+
+#include "suite/editors-extra/cxEditRegisteredRepositoryItems.h"
+#include "suite/editors/cxCheckBox.h"
+#include "suite/editors/cxMemo.h"
+#include "suite/editors/cxTextEdit.h"
+
+namespace {
+
+using FieldEditors = TourTable;
+
+// The editor kind each column of an opened table gets when nobody chose one.
+TEST_F(FieldEditors, EveryColumnOfAnOpenedTableGetsTheEditorOfItsType) {
+  Make<TStringField>("Name", 30);
+  Make<TMemoField>("Notes");
+  Make<TFloatField>("Price");
+  auto* Fee = Make<TCurrencyField>("Fee");
+  Make<TIntegerField>("Days");
+  Make<TBooleanField>("GuideId");
+  Query.Open();
+  auto* Registry = GetEditDBRegisteredRepositoryItems();
+  auto KindOf = [&](const char* Name) {
+    TcxEditRepositoryItem* Item = Registry->RepositoryItemForField(Query.FieldByName(Name));
+    return Item ? Item->Properties()->ClassType() : nullptr;
+  };
+  EXPECT_EQ(KindOf("Name"), TcxTextEditProperties::StaticClass());
+  EXPECT_EQ(KindOf("Notes"), TcxMemoProperties::StaticClass());
+  EXPECT_EQ(KindOf("Price"), TcxTextEditProperties::StaticClass());
+  EXPECT_EQ(KindOf("Days"), TcxTextEditProperties::StaticClass());
+  EXPECT_EQ(KindOf("GuideId"), TcxCheckBoxProperties::StaticClass());
+  // A currency field without a currency editor in the registry falls back to the default.
+  EXPECT_EQ(Registry->RepositoryItemForField(Fee), Registry->DefaultRepositoryItem());
+}
+
+}  // namespace

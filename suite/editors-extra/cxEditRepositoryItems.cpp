@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "suite/editors-extra/cxHyperLinkEdit.h"
+#include "suite/editors-extra/cxImageComboBox.h"
 #include "suite/editors-extra/cxMRUEdit.h"
 #include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxDropDownEdit.h"
@@ -33,6 +34,7 @@ CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryMemoItem, TcxMemoProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryCheckBoxItem, TcxCheckBoxProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryHyperLinkItem, TcxHyperLinkEditProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryMRUItem, TcxMRUEditProperties)
+CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryImageComboBoxItem, TcxImageComboBoxProperties)
 
 void cxRegisterEditRepositoryItemClasses() {
   static const bool Done = [] {
@@ -40,7 +42,8 @@ void cxRegisterEditRepositoryItemClasses() {
                      TcxEditRepositoryTextItem::StaticClass(), TcxEditRepositoryComboBoxItem::StaticClass(),
                      TcxEditRepositoryPopupItem::StaticClass(), TcxEditRepositorySpinItem::StaticClass(),
                      TcxEditRepositoryMemoItem::StaticClass(), TcxEditRepositoryCheckBoxItem::StaticClass(),
-                     TcxEditRepositoryHyperLinkItem::StaticClass(), TcxEditRepositoryMRUItem::StaticClass()});
+                     TcxEditRepositoryHyperLinkItem::StaticClass(), TcxEditRepositoryMRUItem::StaticClass(),
+                     TcxEditRepositoryImageComboBoxItem::StaticClass()});
     return true;
   }();
   (void)Done;

@@ -27,5 +27,8 @@ CX_DECLARE_REPOSITORY_ITEM(TcxEditRepositoryCheckBoxItem, TcxCheckBoxProperties)
 CX_DECLARE_REPOSITORY_ITEM(TcxEditRepositoryHyperLinkItem, TcxHyperLinkEditProperties)
 CX_DECLARE_REPOSITORY_ITEM(TcxEditRepositoryMRUItem, TcxMRUEditProperties)
 
+// Also clears the properties' Images or LargeImages when that image list goes away.
+CX_DECLARE_REPOSITORY_ITEM(TcxEditRepositoryImageComboBoxItem, TcxImageComboBoxProperties)
+
 // Registers the item kinds above and the repository classes for reading forms by class name.
 void cxRegisterEditRepositoryItemClasses();

@@ -185,3 +185,37 @@ void TcxCustomHyperLinkEdit::DoMouseLeave(TControl* AControl) {
   FHandShown = false;
   SetLinkCursor(FSavedCursor);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Published properties
+
+#include "platform/ui/ControlTypeInfo.h"
+
+TRAVEL_PUBLISHED(TcxHyperLinkEditProperties) {
+  using T = TcxHyperLinkEditProperties;
+  P.Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(false);
+  P.Property("LinkColor", &T::LinkColor, &T::SetLinkColor).Type(TypeInfoTColor()).Default(TColor(0xFF0000));
+  P.Property("LookupItems", [](T& O) { return static_cast<TStrings*>(O.LookupItems()); }, &T::SetLookupItems);
+  P.Property("LookupItemsSorted", &T::LookupItemsSorted, &T::SetLookupItemsSorted).Default(false);
+  P.Property("ReadOnly", [](T& O) { return O.GetReadOnly(); }, [](T& O, bool V) { O.SetReadOnly(V); })
+      .NoDefault()
+      .Stored(&T::IsReadOnlyAssigned);
+  P.Property("SingleClick", &T::SingleClick, &T::SetSingleClick).Default(false);
+  P.Property("StartKey", [](T& O) { return int(O.StartKey()); }, [](T& O, int V) { O.SetStartKey(TShortCut(V)); })
+      .Default(16397);
+  P.Property("ValidateOnEnter", &T::ValidateOnEnter, &T::SetValidateOnEnter).Default(false);
+  P.Property("OnChange", &T::OnChange);
+  P.Property("OnEditValueChanged", &T::OnEditValueChanged);
+  P.Property("OnStartClick", &T::OnStartClick);
+}
+
+TRAVEL_PUBLISHED(TcxHyperLinkEdit) {
+  using E = TcxHyperLinkEdit;
+  P.Property("AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
+  P.Property("BeepOnEnter", &E::BeepOnEnter, &E::SetBeepOnEnter).Default(true);
+  P.Property("Properties", [](E& O) { return static_cast<TcxHyperLinkEditProperties*>(O.Properties()); },
+             [](E& O, TcxHyperLinkEditProperties* V) { O.SetProperties(V); });
+  P.Property("Style", [](E& O) { return static_cast<TcxEditStyle*>(O.Style()); },
+             [](E& O, TcxEditStyle* V) { O.SetStyle(V); });
+  P.Property("Text", [](E& O) { return O.Text(); }, [](E& O, const String& V) { O.SetText(V); });
+}

@@ -422,7 +422,7 @@ void TcxImageComboBoxLookupData::TextChanged() {
 
 Variant TcxCustomImageComboBox::LookupItemToEditValue(int AKey) {
   TcxImageComboBoxItems* Items = ImageProperties()->Items();
-  return AKey >= 0 && AKey < Items->Count() ? Items->GetItem(AKey)->Value() : Variant();
+  return AKey >= 0 && AKey < Items->Count() ? Items->GetItem(AKey)->Value() : Null();
 }
 
 void TcxCustomImageComboBox::DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue) {
@@ -444,4 +444,45 @@ void TcxCustomImageComboBox::RefreshTextViewInfo() {
   auto* V = dynamic_cast<TcxImageComboBoxViewInfo*>(ViewInfo());
   if (V != nullptr && HandleAllocated() && !IsRectEmpty(V->ImageRect))
     ::InvalidateRect(Handle(), &V->ImageRect, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Published properties
+
+#include "platform/ui/ControlTypeInfo.h"
+
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxImageAlign, "iaLeft", "iaRight")
+
+TRAVEL_PUBLISHED(TcxImageComboBoxItem) {
+  using I = TcxImageComboBoxItem;
+  P.Property("Description", [](I& O) { return O.Description(); }, [](I& O, const String& V) { O.SetDescription(V); });
+  P.Property("ImageIndex", &I::ImageIndex, &I::SetImageIndex).Default(-1);
+  P.Property("Tag", [](I& O) { return O.Tag; }, [](I& O, int V) { O.Tag = V; }).Default(0);
+  P.Property("Value", [](I& O) { return O.Value(); }, [](I& O, const Variant& V) { O.SetValue(V); })
+      .Stored([](const I& O) { return !O.Value().IsNull() && !O.Value().IsEmpty(); });
+}
+
+TRAVEL_PUBLISHED(TcxImageComboBoxProperties) {
+  using C = TcxImageComboBoxProperties;
+  P.Property("DefaultDescription", [](C& O) { return O.DefaultDescription(); },
+             [](C& O, const String& V) { O.SetDefaultDescription(V); });
+  P.Property("DefaultImageIndex", &C::DefaultImageIndex, &C::SetDefaultImageIndex).Default(-1);
+  P.Property("ImageAlign", &C::ImageAlign, &C::SetImageAlign).Default(iaLeft);
+  P.Property("Images", &C::Images, &C::SetImages);
+  P.Property("Items", [](C& O) { return O.Items(); }, [](C& O, TcxImageComboBoxItems* V) { O.SetItems(V); });
+  P.Property("LargeImages", &C::LargeImages, &C::SetLargeImages);
+  P.Property("MultiLineText", &C::MultiLineText, &C::SetMultiLineText).Default(false);
+  P.Property("ShowDescriptions", &C::ShowDescriptions, &C::SetShowDescriptions).Default(true);
+  P.Property("DropDownRows", &C::DropDownRows, &C::SetDropDownRows).Default(8);
+  P.Property("OnChange", &C::OnChange);
+  P.Property("OnEditValueChanged", &C::OnEditValueChanged);
+}
+
+TRAVEL_PUBLISHED(TcxImageComboBox) {
+  using E = TcxImageComboBox;
+  P.Property("EditValue", [](E& O) { return O.GetEditValue(); }, [](E& O, const Variant& V) { O.SetEditValue(V); });
+  P.Property("Properties", [](E& O) { return static_cast<TcxImageComboBoxProperties*>(O.Properties()); },
+             [](E& O, TcxImageComboBoxProperties* V) { O.SetProperties(V); });
+  P.Property("Style", [](E& O) { return static_cast<TcxEditStyle*>(O.Style()); },
+             [](E& O, TcxEditStyle* V) { O.SetStyle(V); });
 }

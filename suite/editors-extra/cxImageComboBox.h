@@ -12,6 +12,7 @@ inline constexpr TResStringRec scxSEditRepositoryImageComboBoxItem{
     65012, "ImageComboBox|Represents an editor displaying the list of images and text strings within the dropdown window"};
 
 enum TcxImageAlign { iaLeft, iaRight };
+TRAVEL_DECLARE_TYPEINFO(TcxImageAlign);
 
 class TcxImageComboBoxItem : public TCollectionItem {
   TRAVEL_CLASS(TcxImageComboBoxItem, TCollectionItem)
@@ -31,7 +32,7 @@ public:
 private:
   String FDescription;
   int FImageIndex = -1;
-  Variant FValue;
+  Variant FValue = Null();
 };
 
 class TcxImageComboBoxItems : public TOwnedCollection {

@@ -121,3 +121,13 @@ void TcxCustomMRUEdit::DoButtonClick(int AIndex) {
   if (AIndex < 0 || ViewInfo() == nullptr || AIndex >= ViewInfo()->ButtonCount()) return;
   if (ViewInfo()->Button(AIndex)->ButtonIndex == 1 && Properties()->OnButtonClick) Properties()->OnButtonClick(this);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Published properties
+
+TRAVEL_PUBLISHED(TcxMRUEditProperties) {
+  using C = TcxMRUEditProperties;
+  P.Property("MaxItemCount", &C::MaxItemCount, &C::SetMaxItemCount).Default(0);
+  P.Property("ShowEllipsis", &C::ShowEllipsis, &C::SetShowEllipsis).Default(true);
+  P.Property("OnButtonClick", &C::OnButtonClick);
+}

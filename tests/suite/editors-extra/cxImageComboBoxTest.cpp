@@ -45,7 +45,7 @@ TEST(ImageComboBoxProperties, ValuesMapToTheFirstItemAndUnknownValuesToTheDefaul
   struct Case {
     Variant Value;
     const char* Shown;
-  } Cases[] = {{Variant(1), "Plane"}, {Variant(2), "Train"}, {Variant(), "(none)"}, {Variant(9), "unknown"}};
+  } Cases[] = {{Variant(1), "Plane"}, {Variant(2), "Train"}, {Null(), "(none)"}, {Variant(9), "unknown"}};
   for (const Case& C : Cases) EXPECT_EQ(P->GetDisplayText(C.Value), C.Shown) << C.Shown;
   EXPECT_EQ(P->FindItemByText("TRAIN"), P->Items()->GetItem(2));
   P->SetShowDescriptions(false);

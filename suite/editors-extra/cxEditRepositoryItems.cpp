@@ -1,6 +1,7 @@
 #include "suite/editors-extra/cxEditRepositoryItems.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "suite/editors-extra/cxButtonEdit.h"
 #include "suite/editors-extra/cxHyperLinkEdit.h"
 #include "suite/editors-extra/cxImageComboBox.h"
 #include "suite/editors-extra/cxMRUEdit.h"
@@ -32,6 +33,7 @@ CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryPopupItem, TcxPopupEditProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositorySpinItem, TcxSpinEditProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryMemoItem, TcxMemoProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryCheckBoxItem, TcxCheckBoxProperties)
+CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryButtonItem, TcxButtonEditProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryHyperLinkItem, TcxHyperLinkEditProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryMRUItem, TcxMRUEditProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryImageComboBoxItem, TcxImageComboBoxProperties)
@@ -42,7 +44,7 @@ void cxRegisterEditRepositoryItemClasses() {
                      TcxEditRepositoryTextItem::StaticClass(), TcxEditRepositoryComboBoxItem::StaticClass(),
                      TcxEditRepositoryPopupItem::StaticClass(), TcxEditRepositorySpinItem::StaticClass(),
                      TcxEditRepositoryMemoItem::StaticClass(), TcxEditRepositoryCheckBoxItem::StaticClass(),
-                     TcxEditRepositoryHyperLinkItem::StaticClass(), TcxEditRepositoryMRUItem::StaticClass(),
+                     TcxEditRepositoryButtonItem::StaticClass(), TcxEditRepositoryHyperLinkItem::StaticClass(), TcxEditRepositoryMRUItem::StaticClass(),
                      TcxEditRepositoryImageComboBoxItem::StaticClass()});
     return true;
   }();

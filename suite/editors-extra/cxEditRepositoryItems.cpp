@@ -44,8 +44,8 @@ void cxRegisterEditRepositoryItemClasses() {
                      TcxEditRepositoryTextItem::StaticClass(), TcxEditRepositoryComboBoxItem::StaticClass(),
                      TcxEditRepositoryPopupItem::StaticClass(), TcxEditRepositorySpinItem::StaticClass(),
                      TcxEditRepositoryMemoItem::StaticClass(), TcxEditRepositoryCheckBoxItem::StaticClass(),
-                     TcxEditRepositoryButtonItem::StaticClass(), TcxEditRepositoryHyperLinkItem::StaticClass(), TcxEditRepositoryMRUItem::StaticClass(),
-                     TcxEditRepositoryImageComboBoxItem::StaticClass()});
+                     TcxEditRepositoryButtonItem::StaticClass(), TcxEditRepositoryHyperLinkItem::StaticClass(),
+                     TcxEditRepositoryMRUItem::StaticClass(), TcxEditRepositoryImageComboBoxItem::StaticClass()});
     return true;
   }();
   (void)Done;

@@ -16,13 +16,14 @@ TRAVEL_IMPLEMENT_CLASS(TcxHyperLinkEdit, TcxCustomHyperLinkEdit)
 extern char** environ;
 
 namespace {
-// The desktop's opener, given the link as one argument: no shell ever parses the text.
+// The desktop's opener, given the link as one argument: no shell ever parses the text. The
+// opener hands the link on and returns, so waiting for it reaps it without holding the user.
 void DesktopOpen(const String& ALink) {
   char Program[] = "xdg-open";
   std::string Arg = ALink;
   char* Argv[] = {Program, Arg.data(), nullptr};
   pid_t Pid;
-  if (posix_spawnp(&Pid, Program, nullptr, nullptr, Argv, environ) == 0) waitpid(Pid, nullptr, WNOHANG);
+  if (posix_spawnp(&Pid, Program, nullptr, nullptr, Argv, environ) == 0) waitpid(Pid, nullptr, 0);
 }
 
 const bool GRegistered = [] {

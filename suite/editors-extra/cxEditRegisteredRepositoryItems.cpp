@@ -192,11 +192,12 @@ struct TFieldTypeRegistration {
   TClass (*ItemClass)();
 };
 
-// Field types with an editor of their own, in ascending order; the date, time, BLOB and image
+// Field types with an editor of their own, in ascending order; the date, time and BLOB
 // kinds join here as those editors come into the library.
 const TFieldTypeRegistration FieldTypeRegistrations[] = {
     {ftBoolean, &TcxEditRepositoryCheckBoxItem::StaticClass},
     {ftMemo, &TcxEditRepositoryMemoItem::StaticClass},
+    {ftGraphic, &TcxEditRepositoryImageItem::StaticClass},
 };
 }  // namespace
 

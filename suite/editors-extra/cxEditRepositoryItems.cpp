@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "suite/editors-extra/cxButtonEdit.h"
 #include "suite/editors-extra/cxHyperLinkEdit.h"
+#include "suite/editors-extra/cxImage.h"
 #include "suite/editors-extra/cxImageComboBox.h"
 #include "suite/editors-extra/cxMRUEdit.h"
 #include "suite/editors/cxCheckBox.h"
@@ -34,6 +35,7 @@ CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositorySpinItem, TcxSpinEditProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryMemoItem, TcxMemoProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryCheckBoxItem, TcxCheckBoxProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryButtonItem, TcxButtonEditProperties)
+CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryImageItem, TcxImageProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryHyperLinkItem, TcxHyperLinkEditProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryMRUItem, TcxMRUEditProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryImageComboBoxItem, TcxImageComboBoxProperties)
@@ -45,7 +47,8 @@ void cxRegisterEditRepositoryItemClasses() {
                      TcxEditRepositoryPopupItem::StaticClass(), TcxEditRepositorySpinItem::StaticClass(),
                      TcxEditRepositoryMemoItem::StaticClass(), TcxEditRepositoryCheckBoxItem::StaticClass(),
                      TcxEditRepositoryButtonItem::StaticClass(), TcxEditRepositoryHyperLinkItem::StaticClass(),
-                     TcxEditRepositoryMRUItem::StaticClass(), TcxEditRepositoryImageComboBoxItem::StaticClass()});
+                     TcxEditRepositoryMRUItem::StaticClass(), TcxEditRepositoryImageComboBoxItem::StaticClass(),
+                     TcxEditRepositoryImageItem::StaticClass()});
     return true;
   }();
   (void)Done;

@@ -3,6 +3,7 @@
 #include "platform/db/Fields.h"
 #include "suite/editors-extra/cxEditRegisteredRepositoryItems.h"
 #include "suite/editors-extra/cxEditRepositoryItems.h"
+#include "suite/editors-extra/cxImage.h"
 #include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxMemo.h"
 #include "suite/editors/cxTextEdit.h"
@@ -165,6 +166,7 @@ TEST(DefaultRegistrations, ValueTypesAndFieldTypesGetTheirEditorKinds) {
       {ftString, TcxTextEditProperties::StaticClass()},  {ftInteger, TcxTextEditProperties::StaticClass()},
       {ftAutoInc, TcxTextEditProperties::StaticClass()}, {ftBoolean, TcxCheckBoxProperties::StaticClass()},
       {ftMemo, TcxMemoProperties::StaticClass()},        {ftUnknown, TcxTextEditProperties::StaticClass()},
+      {ftGraphic, TcxImageProperties::StaticClass()},
   };
   for (const Case& C : Cases) EXPECT_EQ(KindOf(DB->RepositoryItemForFieldType(C.Type)), C.Kind) << int(C.Type);
   // Two keys of one kind get separate items.

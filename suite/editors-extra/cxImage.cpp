@@ -1,0 +1,308 @@
+#include "suite/editors-extra/cxImage.h"
+
+#include <cstring>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Metafile.h"
+#include "platform/gfx/Picture.h"
+#include "platform/rtl/Strings.h"
+#include "suite/editors/cxEditPaintUtils.h"
+#include "suite/foundation/cxGraphics.h"
+
+TRAVEL_IMPLEMENT_CLASS(TcxCustomImageProperties, TcxCustomEditProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxImageProperties, TcxCustomImageProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxImageViewInfo, TcxCustomEditViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxImageViewData, TcxCustomEditViewData)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomImage, TcxCustomEdit)
+TRAVEL_IMPLEMENT_CLASS(TcxImage, TcxCustomImage)
+
+namespace {
+const bool GRegistered = [] {
+  GetRegisteredEditProperties()->Register(TcxImageProperties::StaticClass(),
+                                          cxLoadResourceString(&scxSEditRepositoryImageItem));
+  return true;
+}();
+
+std::uint16_t Word16(const std::uint8_t* P) { return std::uint16_t(P[0] | (P[1] << 8)); }
+std::uint32_t Word32(const std::uint8_t* P) {
+  return std::uint32_t(P[0]) | (std::uint32_t(P[1]) << 8) | (std::uint32_t(P[2]) << 16) | (std::uint32_t(P[3]) << 24);
+}
+}  // namespace
+
+const std::vector<TClass>& GetRegisteredGraphicClasses() {
+  static const std::vector<TClass> Classes{TBitmap::StaticClass(), TIcon::StaticClass(), TMetafile::StaticClass(),
+                                           TJPEGImage::StaticClass()};
+  return Classes;
+}
+
+TClass GetGraphicClassByName(const String& AName) {
+  for (TClass C : GetRegisteredGraphicClasses())
+    if (AnsiCompareText(C->Name, AName) == 0) return C;
+  return nullptr;
+}
+
+void LoadPictureFromValue(TPicture* APicture, TClass AGraphicClass, const Variant& AValue) {
+  if (AValue.VType() != varString && AValue.VType() != varOleStr) {
+    APicture->SetGraphic(nullptr);
+    return;
+  }
+  const String Bytes = AValue.AsString();
+  if (Bytes.size() < 8) {
+    APicture->SetGraphic(nullptr);
+    return;
+  }
+  const auto* Data = reinterpret_cast<const std::uint8_t*>(Bytes.data());
+  size_t Size = Bytes.size();
+  // Values written by older programs lead the file bytes with a small header.
+  if (Word16(Data) == 1 && Word16(Data + 2) == 256 && Word32(Data + 4) == Size - 8) {
+    Data += 8;
+    Size -= 8;
+  }
+  try {
+    TClass Class = AGraphicClass;
+    if (Class == nullptr) Class = TBitmap::StaticClass();
+    std::unique_ptr<TGraphic> G(CreateAs<TGraphic>(Class));
+    G->LoadFromBytes(Data, Size);
+    APicture->SetGraphic(G.get());
+  } catch (const Exception&) {
+    // Bytes that are no picture of that kind show as no picture.
+    APicture->SetGraphic(nullptr);
+  }
+}
+
+String SavePictureToString(TPicture* APicture) {
+  TGraphic* G = APicture != nullptr ? APicture->Graphic() : nullptr;
+  if (G == nullptr || G->Empty()) return {};
+  const TBytes B = G->SaveToBytes();
+  return String(reinterpret_cast<const char*>(B.data()), B.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TcxCustomImageProperties
+
+void TcxCustomImageProperties::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxCustomImageProperties*>(Source);
+  if (S == nullptr) {
+    TcxCustomEditProperties::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  try {
+    TcxCustomEditProperties::Assign(Source);
+    SetCaption(S->FCaption);
+    SetCenter(S->FCenter);
+    FCustomFilter = S->FCustomFilter;
+    SetGraphicClass(S->FGraphicClass);
+    SetGraphicTransparency(S->FGraphicTransparency);
+    SetStretch(S->FStretch);
+    SetShowFocusRect(S->FShowFocusRect);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+TClass TcxCustomImageProperties::GetViewDataClass() { return TcxImageViewData::StaticClass(); }
+TClass TcxCustomImageProperties::GetEditClass() { return TcxCustomImage::StaticClass(); }
+TClass TcxCustomImageProperties::GetViewInfoClass() { return TcxImageViewInfo::StaticClass(); }
+
+String TcxCustomImageProperties::GetDisplayText(const Variant& AEditValue, bool AFullText) {
+  (void)AFullText;
+  return AEditValue.IsNull() || AEditValue.IsEmpty() ? String() : FCaption;
+}
+
+TClass TcxCustomImageProperties::GetDefaultGraphicClass() {
+  const auto& L = GetRegisteredGraphicClasses();
+  return L.empty() ? nullptr : L.front();
+}
+
+TClass TcxCustomImageProperties::GetRealGraphicClass(bool ABitmapWhenNone) {
+  if (FGraphicClass == nullptr && ABitmapWhenNone) return TBitmap::StaticClass();
+  return FGraphicClass;
+}
+
+void TcxCustomImageProperties::SetCaption(const String& Value) {
+  if (FCaption == Value) return;
+  FCaption = Value;
+  Changed();
+}
+
+void TcxCustomImageProperties::SetCenter(bool Value) {
+  if (FCenter == Value) return;
+  FCenter = Value;
+  Changed();
+}
+
+void TcxCustomImageProperties::SetStretch(bool Value) {
+  if (FStretch == Value) return;
+  FStretch = Value;
+  Changed();
+}
+
+void TcxCustomImageProperties::SetShowFocusRect(bool Value) {
+  if (FShowFocusRect == Value) return;
+  FShowFocusRect = Value;
+  Changed();
+}
+
+void TcxCustomImageProperties::SetGraphicClass(TClass Value) {
+  if (FGraphicClass == Value) return;
+  FGraphicClass = Value;
+  Changed();
+}
+
+String TcxCustomImageProperties::GraphicClassName() const {
+  return FGraphicClass != nullptr ? String(FGraphicClass->Name) : String();
+}
+
+void TcxCustomImageProperties::SetGraphicClassName(const String& Value) {
+  if (Value.empty()) {
+    SetGraphicClass(nullptr);
+    return;
+  }
+  if (TClass C = GetGraphicClassByName(Value)) SetGraphicClass(C);
+}
+
+void TcxCustomImageProperties::SetGraphicTransparency(TcxImageTransparency Value) {
+  if (FGraphicTransparency == Value) return;
+  FGraphicTransparency = Value;
+  Changed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// View info and view data
+
+TcxImageViewInfo::TcxImageViewInfo() = default;
+TcxImageViewInfo::~TcxImageViewInfo() = default;
+
+TPicture* TcxImageViewInfo::OwnPicture() {
+  if (!FOwnPicture) FOwnPicture = std::make_unique<TPicture>();
+  return FOwnPicture.get();
+}
+
+TRect TcxImageViewInfo::PictureRect(const TRect& R) const {
+  const int W = Picture->Width(), H = Picture->Height();
+  TRect P;
+  if (Stretch) {
+    P = R;
+    if (!IsRectEmpty(R) && W > 0 && H > 0) {
+      // Fitted proportionally, anchored at the top-left.
+      if (std::int64_t(R.Width()) * H >= std::int64_t(R.Height()) * W)
+        P.Right = P.Left + int(std::int64_t(R.Height()) * W / H);
+      else
+        P.Bottom = P.Top + int(std::int64_t(R.Width()) * H / W);
+    }
+    if (Center) OffsetRect(P, (R.Width() - P.Width()) / 2, (R.Height() - P.Height()) / 2);
+  } else {
+    P = TRect{R.Left, R.Top, R.Left + W, R.Top + H};
+    if (Center)
+      OffsetRect(P, (R.Width() - W) / 2, (R.Height() - H) / 2);
+    else
+      OffsetRect(P, -ScrollX, -ScrollY);
+  }
+  return P;
+}
+
+void TcxImageViewInfo::Paint(TcxCanvas* ACanvas) {
+  TcxCustomEditViewInfo::Paint(ACanvas);
+  const TRect R = ClientRect();
+  TGraphic* G = Picture != nullptr ? Picture->Graphic() : nullptr;
+  if (G == nullptr || G->Empty()) {
+    if (!Caption.empty()) {
+      if (Font != nullptr) ACanvas->SetFont(Font);
+      ACanvas->Font()->SetColor(TextColor);
+      ACanvas->Brush()->SetStyle(bsClear);
+      ACanvas->DrawText(Caption, R, cxtfSingleLine | cxtfHCenter | cxtfVCenter, Enabled);
+      ACanvas->Brush()->SetStyle(bsSolid);
+    }
+  } else {
+    // A picture larger than the client area stays inside it.
+    TDeviceContext* DC = ACanvas->Handle();
+    const int Saved = DC->SaveDC();
+    ACanvas->IntersectClipRect(R);
+    G->Draw(ACanvas->Canvas(), PictureRect(R));
+    DC->RestoreDC(Saved);
+  }
+  if (ShowFocusRect) {
+    TRect F = R;
+    InflateRect(F, -1, -1);
+    ACanvas->DrawFocusRect(F);
+  }
+}
+
+void TcxImageViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button, TShiftState Shift,
+                                 TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
+  TcxCustomEditViewData::Calculate(ACanvas, ABounds, P, Button, Shift, AViewInfo, AIsMouseEvent);
+  auto* V = dynamic_cast<TcxImageViewInfo*>(AViewInfo);
+  if (V == nullptr || IsRectEmpty(ABounds)) return;
+  auto* Props = static_cast<TcxCustomImageProperties*>(Properties());
+  V->Caption = Props->Caption();
+  V->Center = Props->Center();
+  V->Stretch = Props->Stretch();
+  V->ShowFocusRect = Props->ShowFocusRect() && Edit != nullptr && Edit->Focused() && !IsInplace();
+  if (V->Center || V->Stretch) V->ScrollX = V->ScrollY = 0;
+  if (auto* Image = dynamic_cast<TcxCustomImage*>(Edit)) V->Picture = Image->Picture();
+}
+
+void TcxImageViewData::CalculateValueDependentInfo(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                                   TcxCustomEditViewInfo* AViewInfo) {
+  TcxCustomEditViewData::CalculateValueDependentInfo(ACanvas, AEditValue, AViewInfo);
+  auto* V = dynamic_cast<TcxImageViewInfo*>(AViewInfo);
+  if (V == nullptr || dynamic_cast<TcxCustomImage*>(Edit) != nullptr) return;
+  auto* Props = static_cast<TcxCustomImageProperties*>(Properties());
+  V->Picture = V->OwnPicture();
+  LoadPictureFromValue(V->Picture, Props->GraphicClass(), AEditValue);
+  if (TGraphic* G = V->Picture->Graphic(); G != nullptr && Props->GraphicTransparency() != gtDefault)
+    G->SetTransparent(Props->GraphicTransparency() == gtTransparent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TcxCustomImage
+
+TcxCustomImage::TcxCustomImage(TComponent* AOwner) : TcxCustomEdit(AOwner), FPicture(std::make_unique<TPicture>()) {
+  FPicture->SetOnChange([this](TObject* Sender) { PictureChanged(Sender); });
+}
+
+void TcxCustomImage::AfterConstruction() {
+  TcxCustomEdit::AfterConstruction();
+  // A picture box: its size is the user's, never the text's.
+  SetAutoSize(false);
+  SetBounds(Left(), Top(), 140, 100);
+}
+
+TcxCustomImage::~TcxCustomImage() { FPicture->SetOnChange(nullptr); }
+
+TClass TcxCustomImage::GetGraphicClass(bool ABitmapWhenNone) {
+  return ImageProperties()->GetRealGraphicClass(ABitmapWhenNone);
+}
+
+Variant TcxCustomImage::GetEditValue() {
+  const String Bytes = SavePictureToString(FPicture.get());
+  return Bytes.empty() ? Null() : Variant(Bytes);
+}
+
+void TcxCustomImage::InternalSetEditValue(const Variant& AValue, bool AFlag) {
+  FSettingValue = true;
+  try {
+    LoadPictureFromValue(FPicture.get(), GetGraphicClass(false), AValue);
+    TcxCustomEdit::InternalSetEditValue(AValue, AFlag);
+  } catch (...) {
+    FSettingValue = false;
+    throw;
+  }
+  FSettingValue = false;
+  SetModifiedAfterEnter(false);
+  if (HandleAllocated()) Invalidate();
+}
+
+void TcxCustomImage::SetPicture(TPicture* Value) { FPicture->Assign(Value); }
+
+void TcxCustomImage::PictureChanged(TObject* Sender) {
+  (void)Sender;
+  if (FSettingValue) return;
+  // A picture given in code becomes the value, as if the user had chosen it.
+  TcxCustomEdit::InternalSetEditValue(GetEditValue(), true);
+  if (HandleAllocated()) Invalidate();
+}

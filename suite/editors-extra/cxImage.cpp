@@ -306,3 +306,41 @@ void TcxCustomImage::PictureChanged(TObject* Sender) {
   TcxCustomEdit::InternalSetEditValue(GetEditValue(), true);
   if (HandleAllocated()) Invalidate();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Published properties
+
+#include "platform/ui/ControlTypeInfo.h"
+
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxImageTransparency, "gtDefault", "gtOpaque", "gtTransparent")
+
+TRAVEL_PUBLISHED(TcxImageProperties) {
+  using T = TcxImageProperties;
+  P.Property("Caption", [](T& O) { return O.Caption(); }, [](T& O, const String& V) { O.SetCaption(V); });
+  P.Property("Center", &T::Center, &T::SetCenter).Default(true);
+  P.Property("CustomFilter", [](T& O) { return O.CustomFilter(); },
+             [](T& O, const String& V) { O.SetCustomFilter(V); });
+  P.Property("GraphicClassName", [](T& O) { return O.GraphicClassName(); },
+             [](T& O, const String& V) { O.SetGraphicClassName(V); })
+      .Stored([](const T& O) { return O.GraphicClass() != TBitmap::StaticClass() && O.GraphicClass() != nullptr; });
+  // An empty class name is no default either, yet streams as nothing: this flag carries it.
+  P.Property("IsGraphicClassNameEmpty", [](T& O) { return O.GraphicClass() == nullptr; },
+             [](T& O, bool V) {
+               if (V) O.SetGraphicClass(nullptr);
+             })
+      .Default(false);
+  P.Property("GraphicTransparency", &T::GraphicTransparency, &T::SetGraphicTransparency).Default(gtDefault);
+  P.Property("ShowFocusRect", &T::ShowFocusRect, &T::SetShowFocusRect).Default(true);
+  P.Property("Stretch", &T::Stretch, &T::SetStretch).Default(false);
+  P.Property("OnChange", &T::OnChange);
+  P.Property("OnEditValueChanged", &T::OnEditValueChanged);
+}
+
+TRAVEL_PUBLISHED(TcxImage) {
+  using E = TcxImage;
+  P.Property("AutoSize", &E::AutoSize, &E::SetAutoSize).Default(false);
+  P.Property("Properties", [](E& O) { return static_cast<TcxImageProperties*>(O.Properties()); },
+             [](E& O, TcxImageProperties* V) { O.SetProperties(V); });
+  P.Property("Style", [](E& O) { return static_cast<TcxEditStyle*>(O.Style()); },
+             [](E& O, TcxEditStyle* V) { O.SetStyle(V); });
+}

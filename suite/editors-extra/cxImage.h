@@ -12,6 +12,7 @@ class TPicture;
 inline constexpr TResStringRec scxSEditRepositoryImageItem{65014, "Image|Represents an image"};
 
 enum TcxImageTransparency { gtDefault, gtOpaque, gtTransparent };
+TRAVEL_DECLARE_TYPEINFO(TcxImageTransparency);
 
 // The graphic classes a picture value may hold, first the bitmap.
 const std::vector<TClass>& GetRegisteredGraphicClasses();

@@ -8,7 +8,9 @@
 #include "platform/ui/WindowSystem.h"
 #include "suite/data/cxVariants.h"
 #include "suite/editors-extra/cxHyperLinkEdit.h"
+#include "suite/editors-extra/cxImage.h"
 #include "suite/editors-extra/cxImageComboBox.h"
+#include "platform/gfx/Picture.h"
 #include "suite/editors-extra/cxMRUEdit.h"
 #include "tests/platform/ui/TestForms.h"
 
@@ -27,6 +29,8 @@ TEST(ExtraEditorsPublished, DefaultsAreNotWrittenAndChangedValuesAre) {
   auto* L = static_cast<TcxHyperLinkEditProperties*>(Link.get());
   auto* M = static_cast<TcxMRUEditProperties*>(Mru.get());
   auto* I = static_cast<TcxImageComboBoxProperties*>(Image.get());
+  auto Picture = TcxCustomEditProperties::Create(TcxImageProperties::StaticClass(), nullptr);
+  auto* G = static_cast<TcxImageProperties*>(Picture.get());
   struct Case {
     TObject* Object;
     const char* Name;
@@ -41,6 +45,9 @@ TEST(ExtraEditorsPublished, DefaultsAreNotWrittenAndChangedValuesAre) {
       {I, "ImageAlign", [&] { I->SetImageAlign(iaRight); }},
       {I, "ShowDescriptions", [&] { I->SetShowDescriptions(false); }},
       {I, "DefaultImageIndex", [&] { I->SetDefaultImageIndex(3); }},
+      {G, "GraphicClassName", [&] { G->SetGraphicClassName("TJPEGImage"); }},
+      {G, "Center", [&] { G->SetCenter(false); }},
+      {G, "GraphicTransparency", [&] { G->SetGraphicTransparency(gtOpaque); }},
   };
   for (const Case& C : Cases) {
     EXPECT_FALSE(Stored(C.Object, C.Name)) << C.Name;
@@ -51,7 +58,7 @@ TEST(ExtraEditorsPublished, DefaultsAreNotWrittenAndChangedValuesAre) {
 
 TEST(ExtraEditorsPublished, EditorsOnAFormSurviveWritingAndReading) {
   THarness H;
-  RegisterClasses({TcxHyperLinkEdit::StaticClass(), TcxImageComboBox::StaticClass(), TImageList::StaticClass(),
+  RegisterClasses({TcxHyperLinkEdit::StaticClass(), TcxImageComboBox::StaticClass(), TcxImage::StaticClass(), TImageList::StaticClass(),
                    TForm::StaticClass()});
   auto Form = MakeTestForm(Rect(0, 0, 300, 200));
   Form->SetName("TourForm");
@@ -75,6 +82,13 @@ TEST(ExtraEditorsPublished, EditorsOnAFormSurviveWritingAndReading) {
   Item->SetValue(Variant(2));
   Combo->Properties()->Items()->Add()->SetDescription("none");
   Combo->SetEditValue(Variant(2));
+  auto* Photo = new TcxImage(Form.get());
+  Photo->AfterConstruction();
+  Photo->SetParent(Form.get());
+  Photo->SetName("GuidePhoto");
+  Photo->Properties()->SetGraphicClassName("");  // a class name that streams as nothing
+  Photo->Properties()->SetStretch(true);
+  Photo->Properties()->SetCaption("无照片");
 
   TMemoryStream Stream;
   TWriter Writer(&Stream);
@@ -98,6 +112,12 @@ TEST(ExtraEditorsPublished, EditorsOnAFormSurviveWritingAndReading) {
   EXPECT_TRUE(cxVarEquals(C->Properties()->Items()->GetItem(0)->Value(), Variant(2)));
   EXPECT_TRUE(C->Properties()->Items()->GetItem(1)->Value().IsNull());
   EXPECT_TRUE(cxVarEquals(C->GetEditValue(), Variant(2)));
+  auto* ReadPhoto = dynamic_cast<TcxImage*>(Copy->FindComponent("GuidePhoto"));
+  ASSERT_NE(ReadPhoto, nullptr);
+  EXPECT_EQ(ReadPhoto->Properties()->GraphicClass(), nullptr);
+  EXPECT_TRUE(ReadPhoto->Properties()->Stretch());
+  EXPECT_EQ(ReadPhoto->Properties()->Caption(), "无照片");
+  EXPECT_EQ(ReadPhoto->Height(), 100);
   EXPECT_EQ(C->Text(), "火车");
 }
 

@@ -7,6 +7,7 @@
 #include "platform/gfx/Metafile.h"
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Clipbrd.h"
 #include "suite/editors/cxEditPaintUtils.h"
 #include "suite/foundation/cxGraphics.h"
 
@@ -302,9 +303,98 @@ void TcxCustomImage::SetPicture(TPicture* Value) { FPicture->Assign(Value); }
 void TcxCustomImage::PictureChanged(TObject* Sender) {
   (void)Sender;
   if (FSettingValue) return;
-  // A picture given in code becomes the value, as if the user had chosen it.
+  // A picture given in code, or by a command of the user, becomes the value.
   TcxCustomEdit::InternalSetEditValue(GetEditValue(), true);
+  if (FUserAction) SetEditModified(true);
   if (HandleAllocated()) Invalidate();
+}
+
+template <class F>
+void TcxCustomImage::UserAction(F&& AAction) {
+  const bool Saved = FUserAction;
+  FUserAction = true;
+  try {
+    AAction();
+  } catch (...) {
+    FUserAction = Saved;
+    throw;
+  }
+  FUserAction = Saved;
+}
+
+bool TcxCustomImage::CanPasteFromClipboard() {
+  TClass C = ImageProperties()->GraphicClass();
+  if (C == TIcon::StaticClass()) return false;
+  if (C == TBitmap::StaticClass() || C == TJPEGImage::StaticClass()) return Clipboard()->HasFormat(CF_BITMAP);
+  return Clipboard()->HasFormat(CF_PICTURE);
+}
+
+void TcxCustomImage::Clear() {
+  // A read-only editor keeps its picture, whatever the editing callback says.
+  if (!CanModifyValue() || !DoEditing()) return;
+  UserAction([&] { FPicture->SetGraphic(nullptr); });
+}
+
+void TcxCustomImage::CopyToClipboard() {
+  if (FPicture->Graphic() != nullptr && !FPicture->Graphic()->Empty()) Clipboard()->Assign(FPicture.get());
+}
+
+void TcxCustomImage::CutToClipboard() {
+  CopyToClipboard();
+  Clear();
+}
+
+void TcxCustomImage::PasteFromClipboard() {
+  if (!CanPasteFromClipboard() || !CanModifyValue() || !DoEditing()) return;
+  TPicture Pasted;
+  Clipboard()->AssignTo(&Pasted);
+  UserAction([&] {
+    // An editor that keeps JPEG values stores the pasted bitmap compressed.
+    if (Clipboard()->HasFormat(CF_BITMAP) && GetGraphicClass(true) == TJPEGImage::StaticClass() &&
+        dynamic_cast<TBitmap*>(Pasted.Graphic()) != nullptr) {
+      TJPEGImage Jpeg;
+      Jpeg.Assign(Pasted.Graphic());
+      FPicture->SetGraphic(&Jpeg);
+    } else {
+      FPicture->SetGraphic(Pasted.Graphic());
+    }
+  });
+}
+
+void TcxCustomImage::KeyDown(Word& Key, TShiftState Shift) {
+  TcxCustomEdit::KeyDown(Key, Shift);
+  const bool ShiftOnly = Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt);
+  const bool CtrlOnly = Shift.Contains(ssCtrl) && !Shift.Contains(ssShift) && !Shift.Contains(ssAlt);
+  if (Key == VK_INSERT && ShiftOnly) {
+    PasteFromClipboard();
+    Key = 0;
+  } else if (Key == VK_INSERT && CtrlOnly) {
+    CopyToClipboard();
+    Key = 0;
+  } else if (Key == VK_DELETE && ShiftOnly) {
+    CutToClipboard();
+    Key = 0;
+  }
+}
+
+void TcxCustomImage::KeyPress(char32_t& Key) {
+  TcxCustomEdit::KeyPress(Key);
+  switch (Key) {
+    case 3:  // Ctrl+C
+      CopyToClipboard();
+      Key = 0;
+      break;
+    case 22:  // Ctrl+V
+      PasteFromClipboard();
+      Key = 0;
+      break;
+    case 24:  // Ctrl+X
+      CutToClipboard();
+      Key = 0;
+      break;
+    default:
+      break;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

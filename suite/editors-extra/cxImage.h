@@ -9,7 +9,7 @@
 
 class TPicture;
 
-inline constexpr TResStringRec scxSEditRepositoryImageItem{65014, "Image|Represents an image"};
+inline constexpr TResStringRec scxSEditRepositoryImageItem{65014, "Image|Represents an image editor"};
 
 enum TcxImageTransparency { gtDefault, gtOpaque, gtTransparent };
 TRAVEL_DECLARE_TYPEINFO(TcxImageTransparency);
@@ -131,10 +131,25 @@ public:
   TPicture* Picture() const { return FPicture.get(); }
   void SetPicture(TPicture* Value);
 
+  virtual bool CanPasteFromClipboard();
+  // The Delete command: the picture goes when editing is allowed.
+  void Clear() override;
+  void CopyToClipboard() override;
+  void CutToClipboard() override;
+  void PasteFromClipboard() override;
+
+protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+
 private:
   void PictureChanged(TObject* Sender);
+  // Runs a command of the user: the change it makes marks the editor modified.
+  template <class F>
+  void UserAction(F&& AAction);
   std::unique_ptr<TPicture> FPicture;
   bool FSettingValue = false;
+  bool FUserAction = false;
 };
 
 class TcxImage : public TcxCustomImage {

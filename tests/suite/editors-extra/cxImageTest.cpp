@@ -136,3 +136,81 @@ TEST(ImageControl, ShowsTheValueStretchedAndTheCaptionWithoutOne) {
 }
 
 }  // namespace
+
+#include "platform/ui/Clipbrd.h"
+
+namespace {
+
+// A focused image editor with a clipboard of its own.
+struct ImageClipboard : ::testing::Test {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(0, 0, 300, 200));
+  TcxImage* Image = nullptr;
+  void SetUp() override {
+    SetClipboard(std::make_unique<TClipboard>());
+    Image = new TcxImage(Form.get());
+    Image->AfterConstruction();
+    Image->SetParent(Form.get());
+    Form->Show();
+    Image->SetFocus();
+    H.RunUntilIdle();
+  }
+  void TearDown() override { SetClipboard(nullptr); }
+  void PutBitmapOnClipboard(int W, int H) {
+    TPicture P;
+    LoadPictureFromValue(&P, TBitmap::StaticClass(), Variant(BitmapBytes(W, H, clBlue)));
+    Clipboard()->Assign(&P);
+  }
+};
+
+TEST_F(ImageClipboard, KeysPasteCopyAndCutThePicture) {
+  PutBitmapOnClipboard(12, 6);
+  H.Key(VK_INSERT, true);  // Shift+Insert
+  H.RunUntilIdle();
+  EXPECT_EQ(Image->Picture()->Width(), 12);
+  EXPECT_TRUE(Image->EditModified());
+  EXPECT_FALSE(Image->GetEditValue().IsNull());
+
+  Clipboard()->Clear();
+  H.Key(VK_INSERT, false, true);  // Ctrl+Insert
+  H.RunUntilIdle();
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
+
+  Clipboard()->Clear();
+  H.Key(VK_DELETE, true);  // Shift+Delete
+  H.RunUntilIdle();
+  EXPECT_EQ(Image->Picture()->Graphic(), nullptr);
+  EXPECT_TRUE(Image->GetEditValue().IsNull());
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_PICTURE));
+}
+
+TEST_F(ImageClipboard, PastingFollowsTheGraphicClassAndTheReadOnlySetting) {
+  PutBitmapOnClipboard(8, 8);
+  Image->Properties()->SetGraphicClass(TIcon::StaticClass());
+  EXPECT_FALSE(Image->CanPasteFromClipboard());
+  Image->PasteFromClipboard();
+  EXPECT_EQ(Image->Picture()->Graphic(), nullptr);
+
+  // A JPEG editor stores the pasted bitmap as JPEG bytes.
+  Image->Properties()->SetGraphicClass(TJPEGImage::StaticClass());
+  Image->PasteFromClipboard();
+  const String Value = Image->GetEditValue().AsString();
+  ASSERT_GE(Value.size(), 2u);
+  EXPECT_EQ(std::uint8_t(Value[0]), 0xFF);
+  EXPECT_EQ(std::uint8_t(Value[1]), 0xD8);
+
+  Image->Clear();
+  EXPECT_EQ(Image->Picture()->Graphic(), nullptr);
+  Image->Properties()->SetGraphicClass(TBitmap::StaticClass());
+  Image->Properties()->SetReadOnly(true);
+  Image->PasteFromClipboard();
+  EXPECT_EQ(Image->Picture()->Graphic(), nullptr);
+  // Nor does a read-only editor give its picture up.
+  Image->Properties()->SetReadOnly(false);
+  Image->PasteFromClipboard();
+  Image->Properties()->SetReadOnly(true);
+  Image->Clear();
+  EXPECT_NE(Image->Picture()->Graphic(), nullptr);
+}
+
+}  // namespace

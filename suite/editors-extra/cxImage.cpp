@@ -8,9 +8,12 @@
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/Menus.h"
 #include "suite/editors/cxEditPaintUtils.h"
 #include "suite/foundation/cxGraphics.h"
 
+TRAVEL_IMPLEMENT_CLASS(TcxPopupMenuLayout, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomImageProperties, TcxCustomEditProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxImageProperties, TcxCustomImageProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxImageViewInfo, TcxCustomEditViewInfo)
@@ -80,7 +83,16 @@ String SavePictureToString(TPicture* APicture) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// TcxCustomImageProperties
+// TcxPopupMenuLayout and TcxCustomImageProperties
+
+void TcxPopupMenuLayout::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxPopupMenuLayout*>(Source)) {
+    MenuItems = S->MenuItems;
+    CustomMenuItemCaption = S->CustomMenuItemCaption;
+    return;
+  }
+  TPersistent::Assign(Source);
+}
 
 void TcxCustomImageProperties::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TcxCustomImageProperties*>(Source);
@@ -94,6 +106,8 @@ void TcxCustomImageProperties::Assign(TPersistent* Source) {
     SetCaption(S->FCaption);
     SetCenter(S->FCenter);
     FCustomFilter = S->FCustomFilter;
+    FPopupMenuLayout.Assign(&S->FPopupMenuLayout);
+    OnCustomClick = S->OnCustomClick;
     SetGraphicClass(S->FGraphicClass);
     SetGraphicTransparency(S->FGraphicTransparency);
     SetStretch(S->FStretch);
@@ -433,4 +447,112 @@ TRAVEL_PUBLISHED(TcxImage) {
              [](E& O, TcxImageProperties* V) { O.SetProperties(V); });
   P.Property("Style", [](E& O) { return static_cast<TcxEditStyle*>(O.Style()); },
              [](E& O, TcxEditStyle* V) { O.SetStyle(V); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The context menu and the file commands
+
+namespace {
+enum { miCut, miCopy, miPaste, miDelete, miLine1, miLoad, miSave, miLine2, miCustom, miCount };
+
+// The dialog filter of a graphic class, or of every registered class.
+String GraphicFilter(TClass AClass) {
+  if (AClass == TBitmap::StaticClass()) return "Bitmaps (*.bmp)|*.bmp";
+  if (AClass == TJPEGImage::StaticClass()) return "JPEG images (*.jpg;*.jpeg)|*.jpg;*.jpeg";
+  if (AClass == TIcon::StaticClass()) return "Icons (*.ico)|*.ico";
+  if (AClass == TMetafile::StaticClass()) return "Metafiles (*.wmf;*.emf)|*.wmf;*.emf";
+  return "All pictures (*.bmp;*.jpg;*.jpeg;*.ico;*.wmf;*.emf)|*.bmp;*.jpg;*.jpeg;*.ico;*.wmf;*.emf";
+}
+}  // namespace
+
+void TcxCustomImage::CustomClick() {
+  if (ImageProperties()->OnCustomClick) ImageProperties()->OnCustomClick(this);
+}
+
+TPopupMenu* TcxCustomImage::ContextMenu() {
+  if (FContextMenu == nullptr) {
+    FContextMenu = new TPopupMenu(this);
+    for (int I = 0; I < miCount; ++I) {
+      auto* Item = new TMenuItem(FContextMenu);
+      Item->OnClick = [this, I](TObject*) {
+        UserAction([&] {
+          switch (I) {
+            case miCut: CutToClipboard(); break;
+            case miCopy: CopyToClipboard(); break;
+            case miPaste: PasteFromClipboard(); break;
+            case miDelete: Clear(); break;
+            case miLoad: LoadFromFileDialog(); break;
+            case miSave: SaveToFileDialog(); break;
+            case miCustom: CustomClick(); break;
+            default: break;
+          }
+        });
+      };
+      FContextMenu->Items()->Add(Item);
+    }
+  }
+  UpdateContextMenu();
+  return FContextMenu;
+}
+
+void TcxCustomImage::UpdateContextMenu() {
+  TcxCustomImageProperties* P = ImageProperties();
+  const TcxPopupMenuItems& M = P->PopupMenuLayout()->MenuItems;
+  const bool HasPicture = FPicture->Graphic() != nullptr && !FPicture->Graphic()->Empty();
+  const bool MayChange = CanModifyValue();
+  const bool Icon = P->GraphicClass() == TIcon::StaticClass();
+  struct TState {
+    String Caption;
+    bool Visible, Enabled;
+  } States[miCount] = {
+      {cxLoadResourceString(&cxSMenuItemCaptionCut), M.Contains(pmiCut), MayChange && HasPicture && !Icon},
+      {cxLoadResourceString(&cxSMenuItemCaptionCopy), M.Contains(pmiCopy), HasPicture && !Icon},
+      {cxLoadResourceString(&cxSMenuItemCaptionPaste), M.Contains(pmiPaste), MayChange && CanPasteFromClipboard()},
+      {cxLoadResourceString(&cxSMenuItemCaptionDelete), M.Contains(pmiDelete), MayChange && HasPicture},
+      {"-", M.Contains(pmiLoad) || M.Contains(pmiSave), true},
+      {cxLoadResourceString(&cxSMenuItemCaptionLoad), M.Contains(pmiLoad), MayChange},
+      {cxLoadResourceString(&cxSMenuItemCaptionSave), M.Contains(pmiSave), HasPicture},
+      {"-", M.Contains(pmiCustom), true},
+      {P->PopupMenuLayout()->CustomMenuItemCaption, M.Contains(pmiCustom), true},
+  };
+  for (int I = 0; I < miCount; ++I) {
+    TMenuItem* Item = FContextMenu->Items()->Items(I);
+    Item->SetCaption(States[I].Caption);
+    Item->SetVisible(States[I].Visible);
+    Item->SetEnabled(States[I].Enabled);
+  }
+}
+
+void TcxCustomImage::DoContextPopup(TPoint MousePos, bool& Handled) {
+  if (PopupMenu() != nullptr || ImageProperties()->PopupMenuLayout()->MenuItems.Empty()) {
+    TcxCustomEdit::DoContextPopup(MousePos, Handled);
+    return;
+  }
+  // A request from the keyboard comes without a position.
+  if (MousePos.X == -1 && MousePos.Y == -1) MousePos = TPoint{10, 10};
+  const TPoint Screen = ClientToScreen(MousePos);
+  ContextMenu()->Popup(Screen.X, Screen.Y);
+  Handled = true;
+}
+
+void TcxCustomImage::LoadFromFileDialog() {
+  if (!CanModifyValue()) return;
+  TcxCustomImageProperties* P = ImageProperties();
+  TOpenDialog Dialog;
+  Dialog.SetFilter(!P->CustomFilter().empty() ? P->CustomFilter() : GraphicFilter(P->GraphicClass()));
+  if (!Dialog.Execute() || !DoEditing()) return;
+  UserAction([&] { FPicture->LoadFromFile(Dialog.FileName()); });
+}
+
+void TcxCustomImage::SaveToFileDialog() {
+  TGraphic* G = FPicture->Graphic();
+  if (G == nullptr || G->Empty()) return;
+  TcxCustomImageProperties* P = ImageProperties();
+  TSaveDialog Dialog;
+  Dialog.SetFilter(!P->CustomFilter().empty() ? P->CustomFilter() : GraphicFilter(G->ClassType()));
+  Dialog.SetDefaultExt(G->ClassType() == TJPEGImage::StaticClass() ? "jpg"
+                       : G->ClassType() == TIcon::StaticClass()    ? "ico"
+                       : G->ClassType() == TMetafile::StaticClass() ? "emf"
+                                                                    : "bmp");
+  if (Dialog.Execute()) FPicture->SaveToFile(Dialog.FileName());
 }

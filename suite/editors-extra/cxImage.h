@@ -8,10 +8,30 @@
 #include "suite/editors/cxEdit.h"
 
 class TPicture;
+class TPopupMenu;
 
 inline constexpr TResStringRec scxSEditRepositoryImageItem{65014, "Image|Represents an image editor"};
 
 enum TcxImageTransparency { gtDefault, gtOpaque, gtTransparent };
+enum TcxPopupMenuItem { pmiCut, pmiCopy, pmiPaste, pmiDelete, pmiLoad, pmiSave, pmiCustom };
+using TcxPopupMenuItems = TSet<TcxPopupMenuItem, 8>;
+
+inline constexpr TResStringRec cxSMenuItemCaptionCut{65015, "Cu&t"};
+inline constexpr TResStringRec cxSMenuItemCaptionCopy{65016, "&Copy"};
+inline constexpr TResStringRec cxSMenuItemCaptionPaste{65017, "&Paste"};
+inline constexpr TResStringRec cxSMenuItemCaptionDelete{65018, "&Delete"};
+inline constexpr TResStringRec cxSMenuItemCaptionLoad{65019, "&Load..."};
+inline constexpr TResStringRec cxSMenuItemCaptionSave{65020, "Save &As..."};
+
+// Which commands the image editor's own context menu offers.
+class TcxPopupMenuLayout : public TPersistent {
+  TRAVEL_CLASS(TcxPopupMenuLayout, TPersistent)
+public:
+  TcxPopupMenuLayout() = default;
+  void Assign(TPersistent* Source) override;
+  TcxPopupMenuItems MenuItems{pmiCut, pmiCopy, pmiPaste, pmiDelete, pmiLoad, pmiSave};
+  String CustomMenuItemCaption;
+};
 TRAVEL_DECLARE_TYPEINFO(TcxImageTransparency);
 
 // The graphic classes a picture value may hold, first the bitmap.
@@ -63,6 +83,9 @@ public:
   void SetGraphicTransparency(TcxImageTransparency Value);
   const String& CustomFilter() const { return FCustomFilter; }
   void SetCustomFilter(const String& Value) { FCustomFilter = Value; }
+  TcxPopupMenuLayout* PopupMenuLayout() { return &FPopupMenuLayout; }
+  void SetPopupMenuLayout(TcxPopupMenuLayout* Value) { FPopupMenuLayout.Assign(Value); }
+  TNotifyEvent OnCustomClick;
 
 private:
   String FCaption;
@@ -72,6 +95,7 @@ private:
   TClass FGraphicClass = GetRegisteredGraphicClasses().front();
   TcxImageTransparency FGraphicTransparency = gtDefault;
   String FCustomFilter;
+  TcxPopupMenuLayout FPopupMenuLayout;
 };
 
 class TcxImageProperties : public TcxCustomImageProperties {
@@ -137,8 +161,15 @@ public:
   void CopyToClipboard() override;
   void CutToClipboard() override;
   void PasteFromClipboard() override;
+  virtual void CustomClick();
+  // The built-in menu, made on its first use (for tests and hosts that show it themselves).
+  TPopupMenu* ContextMenu();
+  // Asks for a picture file and loads it; saves the picture to a file the user names.
+  void LoadFromFileDialog();
+  void SaveToFileDialog();
 
 protected:
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
 
@@ -147,7 +178,9 @@ private:
   // Runs a command of the user: the change it makes marks the editor modified.
   template <class F>
   void UserAction(F&& AAction);
+  void UpdateContextMenu();
   std::unique_ptr<TPicture> FPicture;
+  TPopupMenu* FContextMenu = nullptr;  // owned by the control
   bool FSettingValue = false;
   bool FUserAction = false;
 };

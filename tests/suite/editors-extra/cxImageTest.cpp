@@ -214,3 +214,47 @@ TEST_F(ImageClipboard, PastingFollowsTheGraphicClassAndTheReadOnlySetting) {
 }
 
 }  // namespace
+
+#include "platform/ui/Menus.h"
+
+namespace {
+
+// The visible and enabled state of the context menu's items, as "Caption+" (enabled) or
+// "Caption-" (disabled), separated by spaces.
+String MenuState(TPopupMenu* M) {
+  String R;
+  for (int I = 0; I < M->Items()->Count(); ++I) {
+    TMenuItem* Item = M->Items()->Items(I);
+    if (!Item->Visible()) continue;
+    R += (R.empty() ? "" : " ") + Item->Caption() + (Item->Enabled() ? "+" : "-");
+  }
+  return R;
+}
+
+TEST_F(ImageClipboard, ContextMenuOffersTheCommandsThatApply) {
+  EXPECT_EQ(MenuState(Image->ContextMenu()), "Cu&t- &Copy- &Paste- &Delete- -+ &Load...+ Save &As...-");
+  PutBitmapOnClipboard(5, 5);
+  Image->PasteFromClipboard();
+  EXPECT_EQ(MenuState(Image->ContextMenu()), "Cu&t+ &Copy+ &Paste+ &Delete+ -+ &Load...+ Save &As...+");
+  Image->Properties()->SetReadOnly(true);
+  EXPECT_EQ(MenuState(Image->ContextMenu()), "Cu&t- &Copy+ &Paste- &Delete- -+ &Load...- Save &As...+");
+  Image->Properties()->SetReadOnly(false);
+
+  int Custom = 0;
+  Image->Properties()->OnCustomClick = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, Image);
+    ++Custom;
+  };
+  auto* Layout = Image->Properties()->PopupMenuLayout();
+  Layout->MenuItems = TcxPopupMenuItems{pmiDelete, pmiCustom};
+  Layout->CustomMenuItemCaption = "&Scan...";
+  EXPECT_EQ(MenuState(Image->ContextMenu()), "&Delete+ -+ &Scan...+");
+  // Choosing Delete removes the picture and marks the editor changed; the custom item calls back.
+  Image->ContextMenu()->Items()->Items(3)->Click();
+  EXPECT_EQ(Image->Picture()->Graphic(), nullptr);
+  EXPECT_TRUE(Image->EditModified());
+  Image->ContextMenu()->Items()->Items(8)->Click();
+  EXPECT_EQ(Custom, 1);
+}
+
+}  // namespace

@@ -258,3 +258,23 @@ TEST_F(ImageClipboard, ContextMenuOffersTheCommandsThatApply) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImageClipboard, RightClickShowsTheMenuAndDeleteRemovesThePicture) {
+  PutBitmapOnClipboard(5, 5);
+  Image->PasteFromClipboard();
+  ASSERT_NE(Image->Picture()->Graphic(), nullptr);
+  bool Shown = false;
+  H.Click(Image->ClientToScreen({30, 30}), mbRight);
+  H.Then([&] {
+    Shown = true;
+    for (int I = 0; I < 4; ++I) H.Key(VK_DOWN);  // Cut, Copy, Paste, Delete
+    H.Key(VK_RETURN);
+  });
+  H.RunUntilIdle();
+  EXPECT_TRUE(Shown);
+  EXPECT_EQ(Image->Picture()->Graphic(), nullptr);
+}
+
+}  // namespace

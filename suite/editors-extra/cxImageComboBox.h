@@ -1,0 +1,179 @@
+// The image combo box: a fixed-list combo box whose items pair a stored value with an image
+// and a description; the editor shows the item of its value, the list every item.
+#pragma once
+
+#include "platform/rtl/Collection.h"
+#include "suite/editors/cxDropDownEdit.h"
+
+class TImageList;
+class TcxFreeNotificator;
+
+inline constexpr TResStringRec scxSEditRepositoryImageComboBoxItem{
+    65012, "ImageComboBox|Represents an editor displaying the list of images and text strings within the dropdown window"};
+
+enum TcxImageAlign { iaLeft, iaRight };
+TRAVEL_DECLARE_TYPEINFO(TcxImageAlign);
+
+class TcxImageComboBoxItem : public TCollectionItem {
+  TRAVEL_CLASS(TcxImageComboBoxItem, TCollectionItem)
+public:
+  explicit TcxImageComboBoxItem(TCollection* Collection);
+  void AfterConstruction() override;
+  void Assign(TPersistent* Source) override;
+
+  const String& Description() const { return FDescription; }
+  void SetDescription(const String& Value);
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+  int Tag = 0;
+  const Variant& Value() const { return FValue; }
+  void SetValue(const Variant& Value);
+
+private:
+  String FDescription;
+  int FImageIndex = -1;
+  Variant FValue = Null();
+};
+
+class TcxImageComboBoxItems : public TOwnedCollection {
+  TRAVEL_CLASS(TcxImageComboBoxItems, TOwnedCollection)
+public:
+  explicit TcxImageComboBoxItems(TPersistent* AOwner);
+  TcxImageComboBoxItem* GetItem(int Index) const { return static_cast<TcxImageComboBoxItem*>(Items(Index)); }
+  TcxImageComboBoxItem* Add() { return static_cast<TcxImageComboBoxItem*>(TCollection::Add()); }
+
+protected:
+  void Update(TCollectionItem* Item) override;
+};
+
+class TcxCustomImageComboBoxProperties : public TcxCustomComboBoxProperties {
+  TRAVEL_CLASS(TcxCustomImageComboBoxProperties, TcxCustomComboBoxProperties)
+public:
+  explicit TcxCustomImageComboBoxProperties(TPersistent* AOwner = nullptr);
+  ~TcxCustomImageComboBoxProperties() override;
+  void AfterConstruction() override;
+  void Assign(TPersistent* Source) override;
+
+  TClass GetEditClass() override;
+  TClass GetViewDataClass() override;
+  TClass GetViewInfoClass() override;
+  TClass GetLookupDataClass() override;
+  int GetDisplayFormatOptions() override { return 0; }
+  int GetSupportedOperations() override;
+  bool IsEditValueValid(Variant& AEditValue, bool AEditFocused) override;
+  void EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditFocused) override;
+  String GetDisplayText(const Variant& AEditValue, bool AFullText = false) override;
+  int UsesDisplayFormatting(bool AEditFocused) override;
+
+  // The first item whose value equals AValue (null only equals null); none when no item has it.
+  TcxImageComboBoxItem* FindItemByValue(const Variant& AValue) const;
+  // The first item whose description equals AText ignoring case; none without descriptions.
+  TcxImageComboBoxItem* FindItemByText(const String& AText) const;
+
+  TcxImageComboBoxItems* Items() const { return FItems.get(); }
+  void SetItems(TcxImageComboBoxItems* Value);
+  TImageList* Images() const { return FImages; }
+  void SetImages(TImageList* Value);
+  TImageList* LargeImages() const { return FLargeImages; }
+  void SetLargeImages(TImageList* Value);
+  // The list's images: the large ones when assigned.
+  TImageList* ListImages() const { return FLargeImages != nullptr ? FLargeImages : FImages; }
+  TcxImageAlign ImageAlign() const { return FImageAlign; }
+  void SetImageAlign(TcxImageAlign Value);
+  bool ShowDescriptions() const { return FShowDescriptions; }
+  void SetShowDescriptions(bool Value);
+  const String& DefaultDescription() const { return FDefaultDescription; }
+  void SetDefaultDescription(const String& Value);
+  int DefaultImageIndex() const { return FDefaultImageIndex; }
+  void SetDefaultImageIndex(int Value);
+  bool MultiLineText() const { return FMultiLineText; }
+  void SetMultiLineText(bool Value);
+
+  void FreeNotification(TComponent* AComponent) override;
+
+private:
+  std::unique_ptr<TcxImageComboBoxItems> FItems;
+  std::unique_ptr<TcxFreeNotificator> FWatch;
+  TImageList* FImages = nullptr;
+  TImageList* FLargeImages = nullptr;
+  TcxImageAlign FImageAlign = iaLeft;
+  bool FShowDescriptions = true;
+  String FDefaultDescription;
+  int FDefaultImageIndex = -1;
+  bool FMultiLineText = false;
+};
+
+class TcxImageComboBoxProperties : public TcxCustomImageComboBoxProperties {
+  TRAVEL_CLASS(TcxImageComboBoxProperties, TcxCustomImageComboBoxProperties)
+public:
+  using TcxCustomImageComboBoxProperties::TcxCustomImageComboBoxProperties;
+};
+
+class TcxImageComboBoxViewInfo : public TcxCustomTextEditViewInfo {
+  TRAVEL_CLASS(TcxImageComboBoxViewInfo, TcxCustomTextEditViewInfo)
+public:
+  TcxImageComboBoxViewInfo() = default;
+  void Paint(TcxCanvas* ACanvas) override;
+  void ShiftBy(int DX, int DY) override;
+  bool RepaintChanges(TWinControl* AControl, TcxCustomEditViewInfo* AOldViewInfo, const TRect& AInnerEditRect) override;
+  TRect ImageRect;
+  int ImageIndex = -1;
+  TImageList* Images = nullptr;
+  TcxImageAlign ImageAlign = iaLeft;
+  bool ShowDescriptions = true;
+};
+
+class TcxImageComboBoxViewData : public TcxCustomComboBoxViewData {
+  TRAVEL_CLASS(TcxImageComboBoxViewData, TcxCustomComboBoxViewData)
+public:
+  using TcxCustomComboBoxViewData::TcxCustomComboBoxViewData;
+  void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button, TShiftState Shift,
+                 TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  void CalculateValueDependentInfo(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                   TcxCustomEditViewInfo* AViewInfo) override;
+  void CalculateEditContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                const TcxEditSizeProperties& AEditSizeProperties, TSize& ASize) override;
+  void SetViewInfoText(const Variant& AValue, TcxCustomTextEditViewInfo* AViewInfo) override;
+};
+
+class TcxImageComboBoxListBox : public TcxComboBoxListBox {
+  TRAVEL_CLASS(TcxImageComboBoxListBox, TcxComboBoxListBox)
+public:
+  using TcxComboBoxListBox::TcxComboBoxListBox;
+  bool DoDrawItem(int AIndex, const TRect& ARect, TOwnerDrawState AState) override;
+  int GetItemHeight(int AIndex = -1) override;
+};
+
+class TcxImageComboBoxLookupData : public TcxComboBoxLookupData {
+  TRAVEL_CLASS(TcxImageComboBoxLookupData, TcxComboBoxLookupData)
+public:
+  using TcxComboBoxLookupData::TcxComboBoxLookupData;
+  TClass GetListBoxClass() override { return TcxImageComboBoxListBox::StaticClass(); }
+  String GetItem(int AIndex) override;
+  int GetItemCount() override;
+  // The current key follows the editor's value: the index of its item, or -1.
+  void TextChanged() override;
+};
+
+class TcxCustomImageComboBox : public TcxCustomComboBox {
+  TRAVEL_CLASS(TcxCustomImageComboBox, TcxCustomComboBox)
+public:
+  explicit TcxCustomImageComboBox(TComponent* AOwner = nullptr) : TcxCustomComboBox(AOwner) {}
+  TClass GetPropertiesClass() override { return TcxImageComboBoxProperties::StaticClass(); }
+  TcxCustomImageComboBoxProperties* Properties() const {
+    return static_cast<TcxCustomImageComboBoxProperties*>(TcxCustomEdit::Properties());
+  }
+  TcxCustomImageComboBoxProperties* ImageProperties() {
+    return static_cast<TcxCustomImageComboBoxProperties*>(GetActiveProperties());
+  }
+  Variant LookupItemToEditValue(int AKey) override;
+  void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue) override;
+  bool IsValidChar(char32_t AChar) override { return AChar >= 32; }
+  void RefreshTextViewInfo() override;
+};
+
+class TcxImageComboBox : public TcxCustomImageComboBox {
+  TRAVEL_CLASS(TcxImageComboBox, TcxCustomImageComboBox)
+public:
+  using TcxCustomImageComboBox::TcxCustomImageComboBox;
+};

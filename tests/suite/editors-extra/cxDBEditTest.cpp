@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/db/ADODB.h"
+#include "platform/db/Fields.h"
+#include "suite/editors-extra/cxDBEdit.h"
+
+namespace {
+
+// A fresh SQLite file with a tour table: name, notes, price, fee, days, guide id.
+struct TourTable : ::testing::Test {
+  std::filesystem::path File = std::filesystem::temp_directory_path() /
+                               ("extra2-dbedit-" + std::to_string(::getpid()) + ".db");
+  TADOConnection Conn;
+  TADOQuery Query;
+
+  void SetUp() override {
+    std::filesystem::remove(File);
+    Conn.SetConnectionString("Provider=SQLite;Data Source=" + File.string());
+    Conn.Open();
+    Conn.Execute("create table tour (Name varchar(30), Notes text, Price double, Fee double, Days integer, "
+                 "GuideId integer)");
+    Conn.Execute("insert into tour values ('桂林山水', 'river', 1200.5, 30, 5, 1)");
+    Query.SetConnection(&Conn);
+    Query.SQL()->SetText("select * from tour");
+  }
+  void TearDown() override {
+    Query.Close();
+    Conn.Close();
+    std::filesystem::remove(File);
+  }
+  template <class T>
+  T* Make(const char* Name, int Size = -1) {
+    return static_cast<T*>(Query.CreateField(T::StaticClass(), Name, Size));
+  }
+};
+
+using DBEditDefaults = TourTable;
+
+TEST_F(DBEditDefaults, AnswersFromTheFieldOnlyWhileTheDatasetIsOpen) {
+  auto* Name = Make<TStringField>("Name", 30);
+  auto* Notes = Make<TMemoField>("Notes");
+  auto* Price = Make<TFloatField>("Price");
+  Price->SetMaxValue(1234.5678);
+  Price->SetMinValue(-9.87654);
+  Price->SetPrecision(5);
+  Price->SetAlignment(taRightJustify);
+  TcxCustomDBEditDefaultValuesProvider P;
+  P.SetField(Price);
+  // Closed: the no-data answers, but the precision is the field's all the same.
+  EXPECT_FALSE(P.IsDataAvailable());
+  EXPECT_TRUE(P.DefaultReadOnly());
+  EXPECT_FALSE(P.DefaultCanModify());
+  EXPECT_EQ(P.DefaultAlignment(), taLeftJustify);
+  EXPECT_EQ(P.DefaultMaxValue(), 0);
+  EXPECT_EQ(P.DefaultPrecision(), 5);
+  EXPECT_FALSE(P.IsValidChar(U'1'));
+
+  Query.Open();
+  EXPECT_TRUE(P.IsDataAvailable());
+  EXPECT_FALSE(P.DefaultReadOnly());
+  EXPECT_TRUE(P.DefaultCanModify());
+  EXPECT_EQ(P.DefaultAlignment(), taRightJustify);
+  EXPECT_DOUBLE_EQ(P.DefaultMaxValue(), 1234.6);
+  EXPECT_DOUBLE_EQ(P.DefaultMinValue(), -9.8765);
+  EXPECT_TRUE(P.DefaultIsFloatValue());
+  EXPECT_EQ(P.DefaultMaxLength(), 0);
+  EXPECT_TRUE(P.IsValidChar(U'7'));
+  EXPECT_FALSE(P.IsValidChar(U'x'));
+  EXPECT_TRUE(P.IsDataStorage());
+
+  P.SetField(Name);
+  EXPECT_EQ(P.DefaultMaxLength(), 30);
+  EXPECT_EQ(P.DefaultBlobKind(), 0);
+  EXPECT_FALSE(P.IsBlob());
+  EXPECT_TRUE(P.IsValidChar(U'桂'));
+  EXPECT_EQ(P.DefaultPrecision(), 15);
+  P.SetField(Notes);
+  EXPECT_EQ(P.DefaultMaxLength(), 0);
+  EXPECT_EQ(P.DefaultBlobKind(), 3);
+  EXPECT_TRUE(P.IsBlob());
+
+  Name->SetReadOnly(true);
+  Name->SetRequired(true);
+  P.SetField(Name);
+  EXPECT_TRUE(P.DefaultReadOnly());
+  EXPECT_FALSE(P.DefaultCanModify());
+  EXPECT_TRUE(P.DefaultRequired());
+}
+
+TEST_F(DBEditDefaults, DisplayFormatIsDefinedByCurrencyFormatOrTextCallback) {
+  auto* Fee = Make<TCurrencyField>("Fee");
+  auto* Days = Make<TIntegerField>("Days");
+  Days->SetMaxValue(30);
+  Days->SetMinValue(1);
+  Query.Open();
+  TcxCustomDBEditDefaultValuesProvider P;
+  P.SetField(Fee);
+  EXPECT_TRUE(P.IsDisplayFormatDefined(true));
+  EXPECT_FALSE(P.IsDisplayFormatDefined(false));
+  Fee->SetDisplayFormat("¥0.00");
+  EXPECT_TRUE(P.IsDisplayFormatDefined(false));
+  EXPECT_EQ(P.DefaultDisplayFormat(), "¥0.00");
+
+  P.SetField(Days);
+  EXPECT_EQ(P.DefaultMaxValue(), 30);
+  EXPECT_EQ(P.DefaultMinValue(), 1);
+  EXPECT_FALSE(P.IsDisplayFormatDefined(true));
+  EXPECT_FALSE(P.IsValidChar(U'.'));
+  Days->OnGetText = [](TField*, String& Text, bool) { Text = "days"; };
+  EXPECT_TRUE(P.IsOnGetTextAssigned());
+  EXPECT_TRUE(P.IsDisplayFormatDefined(false));
+  EXPECT_TRUE(P.IsValidChar(U'.'));  // the callback decides what the text means
+}
+
+TEST_F(DBEditDefaults, LookupFieldIsModifiableThroughItsKeyFields) {
+  Make<TStringField>("Name", 30);
+  auto* GuideId = Make<TIntegerField>("GuideId");
+  auto* Guide = Make<TStringField>("Guide", 20);
+  Guide->SetFieldKind(fkLookup);
+  Guide->SetKeyFields("GuideId");
+  Query.Open();
+  TcxCustomDBEditDefaultValuesProvider P;
+  P.SetField(Guide);
+  EXPECT_TRUE(P.DefaultCanModify());
+  GuideId->SetReadOnly(true);
+  EXPECT_FALSE(P.DefaultCanModify());
+  GuideId->SetReadOnly(false);
+  Guide->SetKeyFields("GuideId;Missing");
+  EXPECT_FALSE(P.DefaultCanModify());
+  Guide->SetKeyFields("");
+  EXPECT_FALSE(P.DefaultCanModify());
+}
+
+TEST_F(DBEditDefaults, DestroyedFieldLeavesTheProviderUnbound) {
+  auto* Name = Make<TStringField>("Name", 30);
+  Query.Open();
+  TcxCustomDBEditDefaultValuesProvider P;
+  P.SetField(Name);
+  EXPECT_EQ(P.DefaultMaxLength(), 30);
+  Query.Close();
+  delete Name;
+  EXPECT_EQ(P.Field(), nullptr);
+  EXPECT_TRUE(P.DefaultReadOnly());
+  EXPECT_EQ(P.DefaultMaxLength(), 0);
+}
+
+}  // namespace
+
+#include "suite/editors-extra/cxEditRegisteredRepositoryItems.h"
+#include "suite/editors/cxCheckBox.h"
+#include "suite/editors/cxMemo.h"
+#include "suite/editors/cxTextEdit.h"
+
+namespace {
+
+using FieldEditors = TourTable;
+
+// The editor kind each column of an opened table gets when nobody chose one.
+TEST_F(FieldEditors, EveryColumnOfAnOpenedTableGetsTheEditorOfItsType) {
+  Make<TStringField>("Name", 30);
+  Make<TMemoField>("Notes");
+  Make<TFloatField>("Price");
+  auto* Fee = Make<TCurrencyField>("Fee");
+  Make<TIntegerField>("Days");
+  Make<TBooleanField>("GuideId");
+  Query.Open();
+  auto* Registry = GetEditDBRegisteredRepositoryItems();
+  auto KindOf = [&](const char* Name) {
+    TcxEditRepositoryItem* Item = Registry->RepositoryItemForField(Query.FieldByName(Name));
+    return Item ? Item->Properties()->ClassType() : nullptr;
+  };
+  EXPECT_EQ(KindOf("Name"), TcxTextEditProperties::StaticClass());
+  EXPECT_EQ(KindOf("Notes"), TcxMemoProperties::StaticClass());
+  EXPECT_EQ(KindOf("Price"), TcxTextEditProperties::StaticClass());
+  EXPECT_EQ(KindOf("Days"), TcxTextEditProperties::StaticClass());
+  EXPECT_EQ(KindOf("GuideId"), TcxCheckBoxProperties::StaticClass());
+  // A currency field without a currency editor in the registry falls back to the default.
+  EXPECT_EQ(Registry->RepositoryItemForField(Fee), Registry->DefaultRepositoryItem());
+}
+
+}  // namespace

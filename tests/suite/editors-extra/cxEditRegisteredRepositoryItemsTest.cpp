@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "platform/db/Fields.h"
+#include "suite/editors-extra/cxEditRegisteredRepositoryItems.h"
+#include "suite/editors-extra/cxEditRepositoryItems.h"
+#include "suite/editors-extra/cxImage.h"
+#include "suite/editors/cxCheckBox.h"
+#include "suite/editors/cxMemo.h"
+#include "suite/editors/cxTextEdit.h"
+
+namespace {
+
+// A registry with its own repository, so that the tests never touch the process-wide ones.
+struct RegistryFixture : ::testing::Test {
+  TcxEditRepository Repository;
+  TcxEditRepositoryItem* NewItem() { return Repository.CreateItem(TcxEditRepositoryTextItem::StaticClass()); }
+};
+
+using RegisteredItems = RegistryFixture;
+
+TEST_F(RegisteredItems, KeepsEntriesSortedDescendingAndFindsWithTheWildcardVersion) {
+  TcxEditRegisteredRepositoryItems R;
+  auto* A = NewItem();
+  auto* B = NewItem();
+  auto* C = NewItem();
+  auto* D = NewItem();
+  R.RegisterForType(5, -1, A);
+  R.RegisterForType(9, -1, B);
+  R.RegisterForType(5, 3, C);
+  R.RegisterForType(-2, -1, D);
+  std::vector<std::pair<TcxRegisteredItemKey, int>> Order;
+  for (const auto& E : R.TypedEntries()) Order.emplace_back(E->Key, E->Version);
+  EXPECT_EQ(Order, (std::vector<std::pair<TcxRegisteredItemKey, int>>{{9, -1}, {5, 3}, {5, -1}, {-2, -1}}));
+
+  EXPECT_EQ(R.RepositoryItemForType(9), B);
+  // Any version of key 5 answers; the search halves the list, so either entry of the key is right.
+  EXPECT_TRUE(R.RepositoryItemForType(5) == A || R.RepositoryItemForType(5) == C);
+  EXPECT_EQ(R.RepositoryItemForType(-2), D);
+  int Index = -1;
+  EXPECT_TRUE(TcxEditRegisteredRepositoryItems::FindEntry(R.TypedEntries(), 5, -1, Index));
+  EXPECT_EQ(Index, 2);
+  EXPECT_FALSE(TcxEditRegisteredRepositoryItems::FindEntry(R.TypedEntries(), 7, -1, Index));
+  EXPECT_EQ(Index, 1);  // the insertion position between keys 9 and 5
+}
+
+TEST_F(RegisteredItems, FirstRegistrationOfAPairStaysAndUnknownKeysAnswerTheDefault) {
+  TcxEditRegisteredRepositoryItems R;
+  auto* First = NewItem();
+  auto* Second = NewItem();
+  auto* Default = NewItem();
+  // An empty registry answers none for everything.
+  EXPECT_EQ(R.DefaultRepositoryItem(), nullptr);
+  EXPECT_EQ(R.RepositoryItemForType(4), nullptr);
+
+  EXPECT_EQ(R.RegisterForType(4, -1, First), 0);
+  EXPECT_EQ(R.RegisterForType(4, -1, Second), 0);
+  EXPECT_EQ(R.TypedEntries().size(), 1u);
+  EXPECT_EQ(R.RepositoryItemForType(4), First);
+  EXPECT_EQ(Second->ListenerCount(), 0);
+
+  R.RegisterDefault(-1, Default);
+  EXPECT_EQ(R.RepositoryItemForType(6), Default);
+  EXPECT_EQ(R.RepositoryItemForType(0), Default);  // a null key never reaches the typed list
+
+  R.UnregisterForType(4, 7);  // not present: nothing happens
+  EXPECT_EQ(R.RepositoryItemForType(4), First);
+  R.UnregisterForType(4, -1);
+  EXPECT_EQ(R.RepositoryItemForType(4), Default);
+  EXPECT_EQ(First->ListenerCount(), 0);
+  R.UnregisterDefault(-1);
+  EXPECT_EQ(R.RepositoryItemForType(4), nullptr);
+}
+
+TEST_F(RegisteredItems, DestroyedItemLeavesEveryListAndLookupsFallBack) {
+  TcxEditDBRegisteredRepositoryItems R;
+  auto* Default = NewItem();
+  auto* Shared = NewItem();
+  R.RegisterDefault(-1, Default);
+  R.RegisterForFieldType(ftDate, -1, Shared);
+  R.RegisterForFieldType(ftTime, -1, Shared);
+  R.RegisterLookup(-1, Shared);
+  R.RegisterCurrency(-1, Shared);
+  EXPECT_EQ(R.RepositoryItemForFieldType(ftTime), Shared);
+  EXPECT_EQ(R.LookupRepositoryItem(), Shared);
+
+  // Removing one of its entries keeps the registry listening for the others.
+  R.UnregisterForFieldType(ftDate, -1);
+  EXPECT_EQ(Shared->ListenerCount(), 1);
+  delete Shared;
+  EXPECT_TRUE(R.LookupEntries().empty());
+  EXPECT_TRUE(R.CurrencyEntries().empty());
+  EXPECT_EQ(R.RepositoryItemForFieldType(ftTime), Default);
+  EXPECT_EQ(R.LookupRepositoryItem(), Default);
+  EXPECT_EQ(R.CurrencyRepositoryItem(), Default);
+
+  delete Default;
+  EXPECT_EQ(R.RepositoryItemForFieldType(ftTime), nullptr);
+  EXPECT_EQ(R.RepositoryItemForField(nullptr), nullptr);
+}
+
+TEST_F(RegisteredItems, RegistryLeavesItemsItOutlivesAlone) {
+  auto* Item = NewItem();
+  {
+    TcxEditDBRegisteredRepositoryItems R;
+    R.RegisterDefault(-1, Item);
+    R.RegisterLookup(-1, Item);
+    EXPECT_EQ(Item->ListenerCount(), 1);
+  }
+  // A freed registry is no longer told about the item (it would be a dangling listener).
+  EXPECT_EQ(Item->ListenerCount(), 0);
+  delete Item;
+}
+
+TEST_F(RegisteredItems, FieldsAreAnsweredByLookupThenCurrencyThenType) {
+  TcxEditDBRegisteredRepositoryItems R;
+  auto* Default = NewItem();
+  auto* Lookup = NewItem();
+  auto* Money = NewItem();
+  auto* DateItem = NewItem();
+  R.RegisterDefault(-1, Default);
+  R.RegisterForFieldType(ftDate, -1, DateItem);
+
+  TDateField LookupDate;
+  LookupDate.SetFieldKind(fkLookup);
+  TFloatField Price;
+  Price.SetCurrency(true);
+  TCurrencyField Fee;
+  TStringField Name;
+  TDateField Day;
+  // Empty lookup and currency lists fall back to the default item.
+  EXPECT_EQ(R.RepositoryItemForField(&LookupDate), Default);
+  EXPECT_EQ(R.RepositoryItemForField(&Price), Default);
+
+  R.RegisterLookup(-1, Lookup);
+  R.RegisterCurrency(-1, Money);
+  struct Case {
+    const char* Name;
+    TField* Field;
+    TcxEditRepositoryItem* Expected;
+  } Cases[] = {
+      {"lookup of a date type", &LookupDate, Lookup},
+      {"float with currency", &Price, Money},
+      {"currency field", &Fee, Money},
+      {"string", &Name, Default},
+      {"date", &Day, DateItem},
+      {"none", nullptr, Default},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(R.RepositoryItemForField(C.Field), C.Expected) << C.Name;
+  Price.SetCurrency(false);
+  EXPECT_EQ(R.RepositoryItemForField(&Price), Default);
+}
+
+TEST(DefaultRegistrations, ValueTypesAndFieldTypesGetTheirEditorKinds) {
+  auto* Data = GetEditDataRegisteredRepositoryItems();
+  EXPECT_EQ(Data, GetEditDataRegisteredRepositoryItems());
+  auto KindOf = [](TcxEditRepositoryItem* Item) { return Item ? Item->Properties()->ClassType() : nullptr; };
+  EXPECT_EQ(KindOf(Data->RepositoryItemForValueType(TcxBooleanValueType)), TcxCheckBoxProperties::StaticClass());
+  EXPECT_EQ(KindOf(Data->RepositoryItemForValueType(TcxIntegerValueType)), TcxTextEditProperties::StaticClass());
+  EXPECT_EQ(KindOf(Data->RepositoryItemForValueType(nullptr)), TcxTextEditProperties::StaticClass());
+
+  auto* DB = GetEditDBRegisteredRepositoryItems();
+  struct Case {
+    TFieldType Type;
+    TClass Kind;
+  } Cases[] = {
+      {ftString, TcxTextEditProperties::StaticClass()},  {ftInteger, TcxTextEditProperties::StaticClass()},
+      {ftAutoInc, TcxTextEditProperties::StaticClass()}, {ftBoolean, TcxCheckBoxProperties::StaticClass()},
+      {ftMemo, TcxMemoProperties::StaticClass()},        {ftUnknown, TcxTextEditProperties::StaticClass()},
+      {ftGraphic, TcxImageProperties::StaticClass()},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(KindOf(DB->RepositoryItemForFieldType(C.Type)), C.Kind) << int(C.Type);
+  // Two keys of one kind get separate items.
+  EXPECT_NE(DB->RepositoryItemForFieldType(ftBoolean), Data->RepositoryItemForValueType(TcxBooleanValueType));
+  // The items live in the default repository.
+  EXPECT_EQ(DB->RepositoryItemForFieldType(ftMemo)->Repository(), cxDefaultEditRepository());
+
+  // Destroying the Boolean item makes Boolean values fall back to the text item.
+  delete Data->RepositoryItemForValueType(TcxBooleanValueType);
+  EXPECT_EQ(KindOf(Data->RepositoryItemForValueType(TcxBooleanValueType)), TcxTextEditProperties::StaticClass());
+  // Freed and asked again: a fresh registry with fresh registrations.
+  FreeEditDataRegisteredRepositoryItems();
+  EXPECT_EQ(KindOf(GetEditDataRegisteredRepositoryItems()->RepositoryItemForValueType(TcxBooleanValueType)),
+            TcxCheckBoxProperties::StaticClass());
+}
+
+TEST(RepositoryItemKinds, PropertiesAreOfTheKindAndWritingCopiesIntoThem) {
+  TcxEditRepository Repository;
+  auto* Item = static_cast<TcxEditRepositoryMemoItem*>(Repository.CreateItem(TcxEditRepositoryMemoItem::StaticClass()));
+  TcxMemoProperties* Stored = Item->Properties();
+  ASSERT_NE(Stored, nullptr);
+  auto Source = TcxCustomEditProperties::Create(TcxMemoProperties::StaticClass(), nullptr);
+  static_cast<TcxMemoProperties*>(Source.get())->SetWordWrap(false);
+  Item->SetProperties(Source.get());
+  EXPECT_EQ(Item->Properties(), Stored);
+  EXPECT_FALSE(Stored->WordWrap());
+  // Items can be made by class name, as a form reader does.
+  TClass Found = GetClass("TcxEditRepositoryCheckBoxItem");
+  ASSERT_NE(Found, nullptr);
+  auto* Check = Repository.CreateItem(Found);
+  EXPECT_EQ(Check->Properties()->ClassType(), TcxCheckBoxProperties::StaticClass());
+}
+
+}  // namespace

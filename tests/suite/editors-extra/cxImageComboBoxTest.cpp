@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/WindowSystem.h"
+#include "suite/editors-extra/cxImageComboBox.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+// An image list of Count solid 16x16 squares, image i in Colors[i % 3].
+std::unique_ptr<TImageList> SolidImages(int Count) {
+  auto L = std::make_unique<TImageList>(16, 16);
+  const TColor Colors[3] = {clRed, clGreen, clBlue};
+  for (int I = 0; I < Count; ++I) {
+    TBitmap B(16, 16);
+    B.Canvas()->Brush()->SetColor(Colors[I % 3]);
+    B.Canvas()->FillRect(Rect(0, 0, 16, 16));
+    L->Add(&B, nullptr);
+  }
+  return L;
+}
+
+TcxCustomImageComboBoxProperties* AsImage(const std::unique_ptr<TcxCustomEditProperties>& P) {
+  return static_cast<TcxCustomImageComboBoxProperties*>(P.get());
+}
+
+TEST(ImageComboBoxProperties, ValuesMapToTheFirstItemAndUnknownValuesToTheDefault) {
+  auto Holder = TcxCustomEditProperties::Create(TcxImageComboBoxProperties::StaticClass(), nullptr);
+  auto* P = AsImage(Holder);
+  EXPECT_EQ(P->DropDownListStyle(), lsFixedList);
+  auto* Empty = P->Items()->Add();  // items start with a null value
+  Empty->SetDescription("(none)");
+  const char* Names[3] = {"Plane", "Train", "Coach"};
+  const int Values[3] = {1, 2, 2};
+  for (int I = 0; I < 3; ++I) {
+    auto* Item = P->Items()->Add();
+    Item->SetDescription(Names[I]);
+    Item->SetValue(Variant(Values[I]));
+  }
+  P->SetDefaultDescription("unknown");
+  struct Case {
+    Variant Value;
+    const char* Shown;
+  } Cases[] = {{Variant(1), "Plane"}, {Variant(2), "Train"}, {Null(), "(none)"}, {Variant(9), "unknown"}};
+  for (const Case& C : Cases) EXPECT_EQ(P->GetDisplayText(C.Value), C.Shown) << C.Shown;
+  EXPECT_EQ(P->FindItemByText("TRAIN"), P->Items()->GetItem(2));
+  P->SetShowDescriptions(false);
+  EXPECT_EQ(P->FindItemByText("Train"), nullptr);
+
+  int Changes = 0;
+  P->OnPropertiesChanged = [&](TObject*) { ++Changes; };
+  P->Items()->GetItem(1)->SetValue(Variant(1));  // same value and type: no change
+  EXPECT_EQ(Changes, 0);
+  P->Items()->GetItem(1)->SetValue(Variant(1.0));  // another type counts as a change
+  EXPECT_EQ(Changes, 1);
+  auto CopyHolder = TcxCustomEditProperties::Create(TcxImageComboBoxProperties::StaticClass(), nullptr);
+  AsImage(CopyHolder)->Assign(P);
+  EXPECT_EQ(AsImage(CopyHolder)->Items()->Count(), 4);
+  EXPECT_EQ(AsImage(CopyHolder)->DefaultDescription(), "unknown");
+  EXPECT_FALSE(AsImage(CopyHolder)->ShowDescriptions());
+}
+
+TEST(ImageComboBoxProperties, NewItemsTakeTheirOwnImageWhileThereAreImagesAndFreedListsAreForgotten) {
+  auto Holder = TcxCustomEditProperties::Create(TcxImageComboBoxProperties::StaticClass(), nullptr);
+  auto* P = AsImage(Holder);
+  auto Images = SolidImages(10);
+  P->SetImages(Images.get());
+  for (int I = 0; I < 11; ++I) P->Items()->Add();
+  for (int I = 0; I < 10; ++I) EXPECT_EQ(P->Items()->GetItem(I)->ImageIndex(), I);
+  EXPECT_EQ(P->Items()->GetItem(10)->ImageIndex(), -1);
+  auto Large = SolidImages(2);
+  P->SetLargeImages(Large.get());
+  EXPECT_EQ(P->ListImages(), Large.get());
+  Large.reset();
+  EXPECT_EQ(P->LargeImages(), nullptr);
+  EXPECT_EQ(P->ListImages(), Images.get());
+  Images.reset();
+  EXPECT_EQ(P->Images(), nullptr);
+}
+
+// A form with an image combo box of three transport kinds, values 1, 2, 2.
+struct ImageComboForm : ::testing::Test {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(0, 0, 300, 200));
+  std::unique_ptr<TImageList> Images = SolidImages(3);
+  TcxImageComboBox* Combo = nullptr;
+  void SetUp() override {
+    Form->SetColor(clBtnFace);
+    Combo = new TcxImageComboBox(Form.get());
+    Combo->AfterConstruction();
+    Combo->SetParent(Form.get());
+    Combo->SetBounds(10, 10, 180, 21);
+    auto* P = Combo->Properties();
+    P->SetImages(Images.get());
+    const char* Names[3] = {"Plane", "Train", "Coach"};
+    const int Values[3] = {1, 2, 2};
+    for (int I = 0; I < 3; ++I) {
+      auto* Item = P->Items()->Add();
+      Item->SetDescription(Names[I]);
+      Item->SetValue(Variant(Values[I]));
+    }
+    Form->Show();
+    H.RunUntilIdle();
+  }
+  void TearDown() override {
+    if (Combo->PopupWindow() != nullptr) Combo->PopupWindow()->ClosePopup(false);
+  }
+  std::uint32_t PixelAt(TPoint P) { return H.Pixel(Combo->ClientToScreen(P)) & 0xFFFFFF; }
+};
+
+TEST_F(ImageComboForm, ChoosingARowStoresItsValueAndTheEditorShowsItsImageAndText) {
+  Combo->SetEditValue(Variant(1));
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Plane");
+  // The image sits at the left, 2 pixels into the client area, in the first image's colour.
+  auto* V = static_cast<TcxImageComboBoxViewInfo*>(Combo->ViewInfo());
+  const TPoint Centre{(V->ImageRect.Left + V->ImageRect.Right) / 2, (V->ImageRect.Top + V->ImageRect.Bottom) / 2};
+  if (const char* Dir = std::getenv("TRAVEL_EDITOR_SHOTS")) H.SaveScreen(String(Dir) + "/imagecombo-closed.png");
+  EXPECT_EQ(PixelAt(Centre), ColorToRGB(clRed) & 0xFFFFFF);
+  EXPECT_GE(V->TextRect.Left, V->ImageRect.Right);
+
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomEditListBox* List = Combo->LookupData()->GetList();
+  if (const char* Dir = std::getenv("TRAVEL_EDITOR_SHOTS")) H.SaveScreen(String(Dir) + "/imagecombo.png");
+  const TRect Row = List->ItemRect(2);
+  H.Click(List->ClientToScreen({Row.Left + 40, (Row.Top + Row.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(2)));
+  // The value 2 is shown by its first item wherever the text is made from the value alone.
+  EXPECT_EQ(Combo->Properties()->GetDisplayText(Combo->GetEditValue()), "Train");
+  Combo->SetEditValue(Variant(2));
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Train");
+  EXPECT_EQ(PixelAt(Centre), ColorToRGB(clGreen) & 0xFFFFFF);
+}
+
+TEST_F(ImageComboForm, WithoutDescriptionsTheImageIsCentredAndNoTextIsDrawn) {
+  Combo->Properties()->SetShowDescriptions(false);
+  Combo->SetEditValue(Variant(1));
+  H.RunUntilIdle();
+  auto* V = static_cast<TcxImageComboBoxViewInfo*>(Combo->ViewInfo());
+  const TRect C = V->ClientRect();
+  // Centred in the client rectangle as it was before the image was placed (the editor's own).
+  EXPECT_NEAR((V->ImageRect.Left + V->ImageRect.Right) / 2, (C.Left + C.Right) / 2, 1);
+  EXPECT_TRUE(V->Text.empty());
+  Combo->Properties()->SetShowDescriptions(true);
+  Combo->Properties()->SetImageAlign(iaRight);
+  H.RunUntilIdle();
+  V = static_cast<TcxImageComboBoxViewInfo*>(Combo->ViewInfo());
+  EXPECT_LE(V->TextRect.Right, V->ImageRect.Left);
+  EXPECT_EQ(V->Text, "Plane");
+}
+
+}  // namespace
+
+#include "suite/editors-extra/cxEditRepositoryItems.h"
+
+namespace {
+
+TEST(ImageComboBoxRepositoryItem, FreeingItsImageListClearsTheReference) {
+  TcxEditRepository Repository;
+  auto* Item = static_cast<TcxEditRepositoryImageComboBoxItem*>(
+      Repository.CreateItem(TcxEditRepositoryImageComboBoxItem::StaticClass()));
+  auto Images = SolidImages(2);
+  Item->Properties()->SetImages(Images.get());
+  Item->Properties()->SetLargeImages(Images.get());
+  Images.reset();
+  EXPECT_EQ(Item->Properties()->Images(), nullptr);
+  EXPECT_EQ(Item->Properties()->LargeImages(), nullptr);
+}
+
+}  // namespace

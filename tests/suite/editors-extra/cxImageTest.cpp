@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Picture.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/WindowSystem.h"
+#include "suite/editors-extra/cxImage.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+// The file bytes of a W x H bitmap in one colour.
+String BitmapBytes(int W, int H, TColor Color) {
+  TBitmap B(W, H);
+  B.Canvas()->Brush()->SetColor(Color);
+  B.Canvas()->FillRect(Rect(0, 0, W, H));
+  const TBytes Bytes = B.SaveToBytes();
+  return String(reinterpret_cast<const char*>(Bytes.data()), Bytes.size());
+}
+
+String WithHeader(const String& Bytes) {
+  const std::uint32_t N = std::uint32_t(Bytes.size());
+  const char Header[8] = {1, 0, 0, 1, char(N & 255), char((N >> 8) & 255), char((N >> 16) & 255), char(N >> 24)};
+  return String(Header, 8) + Bytes;
+}
+
+TEST(ImageValues, PicturesLoadWithOrWithoutTheHeaderAndAnythingElseClears) {
+  const String Bytes = BitmapBytes(20, 10, clRed);
+  struct Case {
+    const char* Name;
+    Variant Value;
+    int Width;
+  } Cases[] = {
+      {"file bytes", Variant(Bytes), 20},
+      {"with header", Variant(WithHeader(Bytes)), 20},
+      {"short string", Variant(String("BM12")), 0},
+      {"no picture", Variant(String("not a picture at all")), 0},
+      {"a number", Variant(42), 0},
+      {"null", Null(), 0},
+  };
+  for (const Case& C : Cases) {
+    TPicture P;
+    LoadPictureFromValue(&P, TBitmap::StaticClass(), Variant(Bytes));  // something to clear
+    LoadPictureFromValue(&P, TBitmap::StaticClass(), C.Value);
+    EXPECT_EQ(P.Width(), C.Width) << C.Name;
+  }
+  TPicture P;
+  LoadPictureFromValue(&P, nullptr, Variant(Bytes));  // no class: read as a bitmap
+  EXPECT_EQ(P.Height(), 10);
+  TPicture Copy;
+  LoadPictureFromValue(&Copy, TBitmap::StaticClass(), Variant(SavePictureToString(&P)));
+  EXPECT_EQ(Copy.Width(), 20);
+  EXPECT_TRUE(SavePictureToString(nullptr).empty());
+}
+
+TEST(ImageProperties, GraphicClassByNameAndCaption) {
+  auto Holder = TcxCustomEditProperties::Create(TcxImageProperties::StaticClass(), nullptr);
+  auto* P = static_cast<TcxImageProperties*>(Holder.get());
+  EXPECT_EQ(P->GraphicClass(), TBitmap::StaticClass());
+  P->SetGraphicClassName("tjpegimage");
+  EXPECT_EQ(P->GraphicClass(), TJPEGImage::StaticClass());
+  P->SetGraphicClassName("TNoSuchGraphic");
+  EXPECT_EQ(P->GraphicClass(), TJPEGImage::StaticClass());
+  P->SetGraphicClassName("");
+  EXPECT_EQ(P->GraphicClass(), nullptr);
+  EXPECT_EQ(P->GetRealGraphicClass(true), TBitmap::StaticClass());
+  EXPECT_EQ(P->GetRealGraphicClass(false), nullptr);
+  P->SetCaption("(photo)");
+  EXPECT_EQ(P->GetDisplayText(Null()), "");
+  EXPECT_EQ(P->GetDisplayText(Variant(String("bytes"))), "(photo)");
+}
+
+TEST(ImageLayout, StretchFitsProportionallyAndCentres) {
+  TcxImageViewInfo V;
+  TPicture Tall;
+  LoadPictureFromValue(&Tall, TBitmap::StaticClass(), Variant(BitmapBytes(10, 20, clRed)));
+  V.Picture = &Tall;
+  const TRect R{0, 0, 100, 50};
+  struct Case {
+    bool Stretch, Center;
+    TRect Expected;
+  } Cases[] = {
+      {true, true, TRect{37, 0, 62, 50}},    // height fills, width 50 * 10 / 20
+      {true, false, TRect{0, 0, 25, 50}},    // anchored at the top-left
+      {false, true, TRect{45, 15, 55, 35}},  // own size in the middle
+      {false, false, TRect{0, 0, 10, 20}},
+  };
+  for (const Case& C : Cases) {
+    V.Stretch = C.Stretch;
+    V.Center = C.Center;
+    EXPECT_EQ(V.PictureRect(R), C.Expected) << C.Stretch << C.Center;
+  }
+}
+
+TEST(ImageControl, ShowsTheValueStretchedAndTheCaptionWithoutOne) {
+  THarness H;
+  auto Form = MakeTestForm(Rect(0, 0, 300, 200));
+  Form->SetColor(clBtnFace);
+  auto* Image = new TcxImage(Form.get());
+  Image->AfterConstruction();
+  Image->SetParent(Form.get());
+  Image->SetBounds(10, 10, 140, 100);
+  Image->Properties()->SetStretch(true);
+  Image->Properties()->SetCaption("无照片");
+  Form->Show();
+  H.RunUntilIdle();
+  EXPECT_TRUE(Image->GetEditValue().IsNull());
+
+  const String Bytes = BitmapBytes(40, 20, clRed);
+  Image->SetEditValue(Variant(Bytes));
+  H.RunUntilIdle();
+  EXPECT_EQ(Image->Picture()->Width(), 40);
+  EXPECT_EQ(Image->GetEditValue().AsString().size(), Bytes.size());
+  // Stretched over the full width of the client area and centred vertically.
+  const TRect C = Image->ViewInfo()->ClientRect();
+  auto Red = [&](int X, int Y) {
+    return (H.Pixel(Image->ClientToScreen({X, Y})) & 0xFFFFFF) == (ColorToRGB(clRed) & 0xFFFFFF);
+  };
+  const int MidY = (C.Top + C.Bottom) / 2;
+  EXPECT_TRUE(Red(C.Left + 2, MidY));
+  EXPECT_TRUE(Red(C.Right - 3, MidY));
+  EXPECT_FALSE(Red(C.Left + 2, C.Top + 2));
+  if (const char* Dir = std::getenv("TRAVEL_EDITOR_SHOTS")) H.SaveScreen(String(Dir) + "/image.png");
+
+  // A picture given in code becomes the value.
+  TPicture Other;
+  LoadPictureFromValue(&Other, TBitmap::StaticClass(), Variant(BitmapBytes(8, 8, clBlue)));
+  Image->SetPicture(&Other);
+  EXPECT_EQ(Image->GetEditValue().AsString(), SavePictureToString(&Other));
+  Image->SetEditValue(Null());
+  H.RunUntilIdle();
+  EXPECT_EQ(Image->Picture()->Graphic(), nullptr);
+  EXPECT_FALSE(Red(C.Left + 2, MidY));
+}
+
+}  // namespace
+
+#include "platform/ui/Clipbrd.h"
+
+namespace {
+
+// A focused image editor with a clipboard of its own.
+struct ImageClipboard : ::testing::Test {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(0, 0, 300, 200));
+  TcxImage* Image = nullptr;
+  void SetUp() override {
+    SetClipboard(std::make_unique<TClipboard>());
+    Image = new TcxImage(Form.get());
+    Image->AfterConstruction();
+    Image->SetParent(Form.get());
+    Form->Show();
+    Image->SetFocus();
+    H.RunUntilIdle();
+  }
+  void TearDown() override { SetClipboard(nullptr); }
+  void PutBitmapOnClipboard(int W, int H) {
+    TPicture P;
+    LoadPictureFromValue(&P, TBitmap::StaticClass(), Variant(BitmapBytes(W, H, clBlue)));
+    Clipboard()->Assign(&P);
+  }
+};
+
+TEST_F(ImageClipboard, KeysPasteCopyAndCutThePicture) {
+  PutBitmapOnClipboard(12, 6);
+  H.Key(VK_INSERT, true);  // Shift+Insert
+  H.RunUntilIdle();
+  EXPECT_EQ(Image->Picture()->Width(), 12);
+  EXPECT_TRUE(Image->EditModified());
+  EXPECT_FALSE(Image->GetEditValue().IsNull());
+
+  Clipboard()->Clear();
+  H.Key(VK_INSERT, false, true);  // Ctrl+Insert
+  H.RunUntilIdle();
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
+
+  Clipboard()->Clear();
+  H.Key(VK_DELETE, true);  // Shift+Delete
+  H.RunUntilIdle();
+  EXPECT_EQ(Image->Picture()->Graphic(), nullptr);
+  EXPECT_TRUE(Image->GetEditValue().IsNull());
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_PICTURE));
+}
+
+TEST_F(ImageClipboard, PastingFollowsTheGraphicClassAndTheReadOnlySetting) {
+  PutBitmapOnClipboard(8, 8);
+  Image->Properties()->SetGraphicClass(TIcon::StaticClass());
+  EXPECT_FALSE(Image->CanPasteFromClipboard());
+  Image->PasteFromClipboard();
+  EXPECT_EQ(Image->Picture()->Graphic(), nullptr);
+
+  // A JPEG editor stores the pasted bitmap as JPEG bytes.
+  Image->Properties()->SetGraphicClass(TJPEGImage::StaticClass());
+  Image->PasteFromClipboard();
+  const String Value = Image->GetEditValue().AsString();
+  ASSERT_GE(Value.size(), 2u);
+  EXPECT_EQ(std::uint8_t(Value[0]), 0xFF);
+  EXPECT_EQ(std::uint8_t(Value[1]), 0xD8);
+
+  Image->Clear();
+  EXPECT_EQ(Image->Picture()->Graphic(), nullptr);
+  Image->Properties()->SetGraphicClass(TBitmap::StaticClass());
+  Image->Properties()->SetReadOnly(true);
+  Image->PasteFromClipboard();
+  EXPECT_EQ(Image->Picture()->Graphic(), nullptr);
+  // Nor does a read-only editor give its picture up.
+  Image->Properties()->SetReadOnly(false);
+  Image->PasteFromClipboard();
+  Image->Properties()->SetReadOnly(true);
+  Image->Clear();
+  EXPECT_NE(Image->Picture()->Graphic(), nullptr);
+}
+
+}  // namespace
+
+#include "platform/ui/Menus.h"
+
+namespace {
+
+// The visible and enabled state of the context menu's items, as "Caption+" (enabled) or
+// "Caption-" (disabled), separated by spaces.
+String MenuState(TPopupMenu* M) {
+  String R;
+  for (int I = 0; I < M->Items()->Count(); ++I) {
+    TMenuItem* Item = M->Items()->Items(I);
+    if (!Item->Visible()) continue;
+    R += (R.empty() ? "" : " ") + Item->Caption() + (Item->Enabled() ? "+" : "-");
+  }
+  return R;
+}
+
+TEST_F(ImageClipboard, ContextMenuOffersTheCommandsThatApply) {
+  EXPECT_EQ(MenuState(Image->ContextMenu()), "Cu&t- &Copy- &Paste- &Delete- -+ &Load...+ Save &As...-");
+  PutBitmapOnClipboard(5, 5);
+  Image->PasteFromClipboard();
+  EXPECT_EQ(MenuState(Image->ContextMenu()), "Cu&t+ &Copy+ &Paste+ &Delete+ -+ &Load...+ Save &As...+");
+  Image->Properties()->SetReadOnly(true);
+  EXPECT_EQ(MenuState(Image->ContextMenu()), "Cu&t- &Copy+ &Paste- &Delete- -+ &Load...- Save &As...+");
+  Image->Properties()->SetReadOnly(false);
+
+  int Custom = 0;
+  Image->Properties()->OnCustomClick = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, Image);
+    ++Custom;
+  };
+  auto* Layout = Image->Properties()->PopupMenuLayout();
+  Layout->MenuItems = TcxPopupMenuItems{pmiDelete, pmiCustom};
+  Layout->CustomMenuItemCaption = "&Scan...";
+  EXPECT_EQ(MenuState(Image->ContextMenu()), "&Delete+ -+ &Scan...+");
+  // Choosing Delete removes the picture and marks the editor changed; the custom item calls back.
+  Image->ContextMenu()->Items()->Items(3)->Click();
+  EXPECT_EQ(Image->Picture()->Graphic(), nullptr);
+  EXPECT_TRUE(Image->EditModified());
+  Image->ContextMenu()->Items()->Items(8)->Click();
+  EXPECT_EQ(Custom, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageClipboard, RightClickShowsTheMenuAndDeleteRemovesThePicture) {
+  PutBitmapOnClipboard(5, 5);
+  Image->PasteFromClipboard();
+  ASSERT_NE(Image->Picture()->Graphic(), nullptr);
+  bool Shown = false;
+  H.Click(Image->ClientToScreen({30, 30}), mbRight);
+  H.Then([&] {
+    Shown = true;
+    for (int I = 0; I < 4; ++I) H.Key(VK_DOWN);  // Cut, Copy, Paste, Delete
+    H.Key(VK_RETURN);
+  });
+  H.RunUntilIdle();
+  EXPECT_TRUE(Shown);
+  EXPECT_EQ(Image->Picture()->Graphic(), nullptr);
+}
+
+}  // namespace

@@ -216,6 +216,8 @@ TEST_F(GroupBoxTest, TheCaptionSideTakesTheCaptionHeight) {
   EXPECT_EQ(R.Right, 200 - 8);
   Box->SetCaptionAlignment(alLeftBottom);
   EXPECT_EQ(Box->CaptionRect().Bottom, 150 - 8);
+  H.RunUntilIdle();
+  H.SaveScreen("group_box_left.png");
 }
 
 TEST_F(GroupBoxTest, TheAcceleratorFocusesTheFirstChild) {

@@ -301,6 +301,47 @@ TEST_F(DateEditTest, KeysInThePopupMoveChooseAndClose) {
   EXPECT_TRUE(Edit->EditValue().IsNull());
 }
 
+TEST_F(DateEditTest, DraggingOutOfTheCalendarShowsTheEditorsDateAgain) {
+  Edit->Properties()->SetSaveTime(false);
+  Edit->SetDate(At(2003, 3, 3));
+  OpenPopup();
+  const TPoint From = DayCell(At(2003, 3, 12));
+  H.Press(From);
+  H.MoveTo(DayCell(At(2003, 3, 13)));
+  H.RunUntilIdle();
+  EXPECT_EQ(Cal()->SelectedDate(), At(2003, 3, 13));
+  H.MoveTo(Cal()->ClientToScreen({Cal()->Width() + 30, Cal()->Height() / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Cal()->SelectedDate(), At(2003, 3, 3));
+  H.Release(Cal()->ClientToScreen({Cal()->Width() + 30, Cal()->Height() / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->Date(), At(2003, 3, 3));
+  // Alt+Up closes the popup.
+  if (!Edit->DroppedDown()) OpenPopup();
+  H.Key(VK_UP, false, false, true);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Edit->DroppedDown());
+}
+
+TEST_F(DateEditTest, AValidateHandlerMayCorrectTheTextOrKeepTheError) {
+  Edit->Properties()->SetSaveTime(false);
+  Edit->Properties()->OnValidate = [](TObject*, Variant& DisplayValue, String& ErrorText, bool& Error) {
+    if (VarToStr(DisplayValue).empty() && Error) {
+      DisplayValue = Variant(String("2001-01-01"));  // an unreadable text becomes a fixed day
+      Error = false;
+    } else if (VarToStr(DisplayValue) == "2002-02-02") {
+      ErrorText = "Not that day";
+      Error = true;
+    }
+  };
+  TypeAndLeave("rubbish");
+  EXPECT_EQ(Edit->Date(), At(2001, 1, 1));
+  EXPECT_TRUE(Errors.empty());
+  TypeAndLeave("2002-02-02");
+  EXPECT_EQ(Errors, std::vector<String>{"Not that day"});
+  EXPECT_EQ(Edit->Date(), At(2001, 1, 1));
+}
+
 TEST_F(DateEditTest, ClearGivesNoDateAndTheKindIsRegistered) {
   Edit->SetDate(At(2003, 3, 3, 9, 0));
   Edit->Clear();

@@ -16,6 +16,12 @@
 
 TRAVEL_IMPLEMENT_CLASS(TcxCustomCalculator, TcxControl)
 TRAVEL_IMPLEMENT_CLASS(TcxCalculator, TcxCustomCalculator)
+TRAVEL_IMPLEMENT_CLASS(TcxPopupCalculator, TcxCustomCalculator)
+TRAVEL_IMPLEMENT_CLASS(TcxCalcEditPropertiesValues, TcxTextEditPropertiesValues)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomCalcEditProperties, TcxCustomPopupEditProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxCalcEditProperties, TcxCustomCalcEditProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomCalcEdit, TcxCustomPopupEdit)
+TRAVEL_IMPLEMENT_CLASS(TcxCalcEdit, TcxCustomCalcEdit)
 
 const TResStringRec scxSCalcError{62620, "Error"};
 
@@ -491,4 +497,301 @@ void TcxCustomCalculator::Paint() {
     InflateRect(f, -3, -3);
     c->DrawFocusRect(f);
   }
+}
+
+// The calculator of the calc editor's popup -------------------------------------------------------
+
+namespace {
+const bool GCalcRegistered = [] {
+  GetRegisteredEditProperties()->Register(TcxCalcEditProperties::StaticClass(),
+                                          cxLoadResourceString(&cxSEditRepositoryCalcItem));
+  return true;
+}();
+
+bool IsPlainNumber(const Variant& V) {
+  switch (V.VType()) {
+    case varSmallint: case varInteger: case varSingle: case varDouble: case varCurrency: case varDate:
+    case varShortInt: case varByte: case varWord: case varLongWord: case varInt64:
+      return true;
+    default: return false;
+  }
+}
+
+bool IsBlankValue(const Variant& V) {
+  return V.IsNull() || V.IsEmpty() || (V.VType() == varString && V.AsString().empty());
+}
+}  // namespace
+
+TcxCustomLookAndFeelPainterClass TcxPopupCalculator::GetButtonPainter() {
+  if (Edit != nullptr && Edit->PopupLookAndFeel() != nullptr) return Edit->PopupLookAndFeel()->GetPainterClass();
+  return TcxCustomCalculator::GetButtonPainter();
+}
+
+String TcxPopupCalculator::GetDisplayText() { return Edit != nullptr ? Edit->Text() : String(); }
+
+void TcxPopupCalculator::SetDisplayText(const String& Value) {
+  if (Edit == nullptr || !Edit->DoEditing()) return;
+  Edit->SetInnerEditValue(Variant(Value));
+  Edit->SetEditModified(true);
+}
+
+void TcxPopupCalculator::KeyDown(Word& Key, TShiftState Shift) {
+  const bool alt = Shift.Contains(ssAlt);
+  if (Key == VK_ESCAPE) {
+    RequestClose();
+    Key = 0;
+    return;
+  }
+  if (Key == VK_INSERT && Shift.Contains(ssShift)) {
+    PasteFromClipboard();
+    Key = 0;
+    return;
+  }
+  if (Key == VK_INSERT && Shift.Contains(ssCtrl)) {
+    CopyToClipboard();
+    Key = 0;
+    return;
+  }
+  if (Key == VK_F4 || (alt && (Key == VK_UP || Key == VK_DOWN))) {
+    RequestClose();
+    Key = 0;
+    return;
+  }
+  TcxCustomCalculator::KeyDown(Key, Shift);
+}
+
+void TcxPopupCalculator::KeyPress(char32_t& Key) {
+  const char32_t typed = Key;
+  TcxCustomCalculator::KeyPress(Key);
+  if (typed == U'\r' || (typed == U'=' && Edit != nullptr && Edit->CalcProperties()->QuickClose())) RequestClose();
+}
+
+// Calc editor properties --------------------------------------------------------------------------
+
+void TcxCalcEditPropertiesValues::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxCalcEditPropertiesValues*>(Source)) Precision = S->Precision;
+  TcxTextEditPropertiesValues::Assign(Source);
+}
+
+void TcxCalcEditPropertiesValues::RestoreDefaults() {
+  TcxTextEditPropertiesValues::RestoreDefaults();
+  Precision = false;
+}
+
+void TcxCustomCalcEditProperties::AfterConstruction() {
+  TcxCustomPopupEditProperties::AfterConstruction();
+  SetBeepOnError(true);
+  SetPopupSizeable(false);
+  SetImmediateDropDown(false);
+}
+
+TClass TcxCustomCalcEditProperties::GetEditClass() { return TcxCalcEdit::StaticClass(); }
+
+void TcxCustomCalcEditProperties::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxCustomCalcEditProperties*>(Source);
+  if (S == nullptr) {
+    TcxCustomPopupEditProperties::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  try {
+    TcxCustomPopupEditProperties::Assign(Source);
+    SetBeepOnError(S->BeepOnError());
+    if (S->IsPrecisionStored()) SetPrecision(S->FPrecision);
+    SetQuickClose(S->FQuickClose);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+bool TcxCustomCalcEditProperties::IsPrecisionStored() const {
+  return static_cast<TcxCalcEditPropertiesValues*>(AssignedValues())->Precision;
+}
+
+int TcxCustomCalcEditProperties::Precision() {
+  if (IsPrecisionStored()) return FPrecision;
+  IcxEditDefaultValuesProvider* P = GetDefaultValuesProvider();
+  return P != nullptr ? std::min(P->DefaultPrecision(), 15) : 15;
+}
+
+void TcxCustomCalcEditProperties::SetPrecision(int Value) {
+  Value = std::clamp(Value, 1, 15);
+  static_cast<TcxCalcEditPropertiesValues*>(AssignedValues())->Precision = true;
+  if (FPrecision == Value) return;
+  FPrecision = Value;
+  Changed();
+}
+
+bool TcxCustomCalcEditProperties::TextToNumber(const String& AText, double& AValue) {
+  double v = 0;
+  if (!TryStrToFloat(AText, v)) return false;
+  const double a = std::fabs(v);
+  if (v != 0 && !(a >= 5e-324 && a <= 1.7e308)) return false;
+  AValue = v;
+  return true;
+}
+
+String TcxCustomCalcEditProperties::NumberText(double AValue) { return FloatToStrF(AValue, ffGeneral, Precision(), 0); }
+
+String TcxCustomCalcEditProperties::GetDisplayText(const Variant& AEditValue, bool AFullText) {
+  (void)AFullText;
+  Variant D;
+  EditValueToDisplayValue(AEditValue, D, false);
+  return VarToStr(D);
+}
+
+bool TcxCustomCalcEditProperties::IsEditValueValid(Variant& AEditValue, bool AEditFocused) {
+  (void)AEditFocused;
+  if (IsBlankValue(AEditValue) || IsPlainNumber(AEditValue)) return true;
+  double v;
+  return AEditValue.VType() == varString && TryStrToFloat(AEditValue.AsString(), v);
+}
+
+void TcxCustomCalcEditProperties::EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue,
+                                                          bool AEditFocused) {
+  (void)AEditFocused;
+  if (IsBlankValue(AEditValue)) {
+    ADisplayValue = Variant(String());
+    return;
+  }
+  double v = 0;
+  if (IsPlainNumber(AEditValue)) v = AEditValue.AsDouble();
+  else if (!TryStrToFloat(VarToStr(AEditValue), v)) {
+    ADisplayValue = Variant(VarToStr(AEditValue));
+    return;
+  }
+  ADisplayValue = Variant(NumberText(v));
+}
+
+void TcxCustomCalcEditProperties::ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError,
+                                                       TcxCustomEdit* AEdit) {
+  AError = false;
+  TcxCustomEditProperties::ValidateDisplayValue(ADisplayValue, AErrorText, AError, AEdit);
+}
+
+// The calc editor ----------------------------------------------------------------------------------
+
+TcxCustomCalcEdit::~TcxCustomCalcEdit() {
+  if (FCalculator) FCalculator->OnCloseRequest = nullptr;
+  FCalculator.reset();
+}
+
+void TcxCustomCalcEdit::AfterConstruction() {
+  TcxCustomPopupEdit::AfterConstruction();
+  FCalculator = std::make_unique<TcxPopupCalculator>(nullptr);
+  FCalculator->AfterConstruction();
+  FCalculator->SetAutoFontSize(false);
+  FCalculator->Edit = this;
+  FCalculator->OnCloseRequest = [this](TObject*) {
+    if (PopupWindow() != nullptr) PopupWindow()->ClosePopup();
+  };
+  CalcProperties()->SetPopupControl(FCalculator.get());
+  PropertiesChanged(Properties());
+  SetEditValue(Variant(0.0));
+}
+
+void TcxCustomCalcEdit::Beep() { MessageBeep(0); }
+
+double TcxCustomCalcEdit::Value() {
+  const Variant V = EditValue();
+  if (IsBlankValue(V)) return 0;
+  if (IsPlainNumber(V)) return V.AsDouble();
+  double d = 0;
+  return TryStrToFloat(VarToStr(V), d) ? d : 0;
+}
+
+void TcxCustomCalcEdit::SetValue(double AValue) { SetEditValue(Variant(AValue)); }
+
+bool TcxCustomCalcEdit::CanDropDown() {
+  return !CalcProperties()->GetReadOnly() && TcxCustomPopupEdit::CanDropDown();
+}
+
+void TcxCustomCalcEdit::CreatePopupWindow() {
+  TcxCustomPopupEdit::CreatePopupWindow();
+  PopupWindow()->SetModalMode(false);
+}
+
+void TcxCustomCalcEdit::DoInitPopup() {
+  CalcProperties()->SetPopupControl(FCalculator.get());
+  FCalculator->Font()->Assign(Style()->Font());
+  FCalculator->SetBounds(0, 0, FCalculator->Width(), FCalculator->Height());  // lays the keypad out again
+  TcxCustomPopupEdit::DoInitPopup();
+}
+
+void TcxCustomCalcEdit::PopupWindowClosed(TObject* Sender) {
+  TcxCustomPopupEdit::PopupWindowClosed(Sender);
+  if (Text() == cxLoadResourceString(&scxSCalcError)) SetValue(0);
+  else if (EditModified()) ValidateEdit(true);  // the result becomes the value
+  if (CalcProperties()->AutoSelect()) SelectAll();
+  else SetSelection(int(Text().size()), 0);
+}
+
+void TcxCustomCalcEdit::PropertiesChanged(TObject* Sender) {
+  TcxCustomPopupEdit::PropertiesChanged(Sender);
+  if (FCalculator) {
+    FCalculator->SetBeepOnError(CalcProperties()->BeepOnError());
+    FCalculator->SetPrecision(CalcProperties()->Precision());
+  }
+}
+
+void TcxCustomCalcEdit::DoEditKeyPress(char32_t& Key) {
+  const char sep = FormatSettings.DecimalSeparator;
+  if (Key == U',' || Key == U'.') Key = char32_t(sep);
+  if (Key >= 32 && Key != 127) {
+    const bool allowed = Key == U'+' || Key == U'-' || (Key >= U'0' && Key <= U'9') || Key == U'E' || Key == U'e' ||
+                         Key == char32_t(sep);
+    bool ok = false;
+    if (allowed) {
+      String s = Text();
+      const int start = GetSelStart();
+      const int len = GetSelLength();
+      s.replace(size_t(start), size_t(len), 1, char(Key));
+      double v;
+      ok = (Key == U'-' && s == "-") || TcxCustomCalcEditProperties::TextToNumber(s, v);
+    }
+    if (!ok) {
+      if (CalcProperties()->BeepOnError()) Beep();
+      Key = 0;
+      return;
+    }
+  }
+  TcxCustomPopupEdit::DoEditKeyPress(Key);
+}
+
+void TcxCustomCalcEdit::DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue) {
+  const String s = Trim(VarToStr(ADisplayValue));
+  double v = 0;
+  if (s.empty() || !TryStrToFloat(s, v)) AEditValue = Null();
+  else AEditValue = Variant(v);
+}
+
+void TcxCustomCalcEdit::PasteFromClipboard() {
+  if (DoEditing()) FCalculator->PasteFromClipboard();
+}
+
+// Published properties ---------------------------------------------------------------------------
+
+#include "platform/ui/ControlTypeInfo.h"
+
+TRAVEL_PUBLISHED(TcxCalcEditProperties) {
+  using S = TcxCalcEditProperties;
+  P.Property("BeepOnError", &S::BeepOnError, &S::SetBeepOnError).Default(true);
+  P.Property("Precision", [](S& O) { return O.Precision(); }, [](S& O, int V) { O.SetPrecision(V); })
+      .NoDefault()
+      .Stored(&S::IsPrecisionStored);
+  P.Property("QuickClose", &S::QuickClose, &S::SetQuickClose).Default(false);
+  P.Property("ImmediatePost", &S::ImmediatePost, &S::SetImmediatePost).Default(false);
+  P.Property("ValidateOnEnter", &S::ValidateOnEnter, &S::SetValidateOnEnter).Default(true);
+  P.Property("OnChange", &S::OnChange);
+  P.Property("OnCloseUp", &S::OnCloseUp);
+  P.Property("OnEditValueChanged", &S::OnEditValueChanged);
+  P.Property("OnInitPopup", &S::OnInitPopup);
+  P.Property("OnPopup", &S::OnPopup);
+}
+
+TRAVEL_PUBLISHED(TcxCalcEdit) {
+  using E = TcxCalcEdit;
+  P.Property("Properties", &E::Properties, [](E& O, TcxCalcEditProperties* V) { O.SetProperties(V); });
 }

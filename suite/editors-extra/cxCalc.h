@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/rtl/ResourceStrings.h"
+#include "suite/editors/cxDropDownEdit.h"
 #include "suite/foundation/cxControls.h"
 
 enum TcxCalcButton {
@@ -79,6 +80,8 @@ public:
     if (OnCloseRequest) OnCloseRequest(this);
   }
 
+  bool PopupMode() const { return FPopupMode; }
+
 protected:
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -96,7 +99,6 @@ protected:
   void CreateParams(TCreateParams& Params) override;
   // The error beep; tests count it.
   virtual void Beep();
-  bool PopupMode() const { return FPopupMode; }
   void SetPopupMode(bool Value) { FPopupMode = Value; }
 
 private:
@@ -141,4 +143,112 @@ public:
 
 private:
   String FText;
+};
+
+// The calc editor: a popup editor for a number whose drop-down is a calculator writing
+// straight into the editor's text.
+inline constexpr TResStringRec cxSEditRepositoryCalcItem{64816,
+                                                         "CalcEdit|Represents an edit control with a dropdown calculator window"};
+
+class TcxCustomCalcEdit;
+
+class TcxPopupCalculator : public TcxCustomCalculator {
+  TRAVEL_CLASS(TcxPopupCalculator, TcxCustomCalculator)
+public:
+  explicit TcxPopupCalculator(TComponent* AOwner = nullptr) : TcxCustomCalculator(AOwner) { SetPopupMode(true); }
+  TcxCustomCalcEdit* Edit = nullptr;
+  TcxCustomLookAndFeelPainterClass GetButtonPainter() override;
+  String GetDisplayText() override;
+  void SetDisplayText(const String& Value) override;
+
+protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+};
+
+class TcxCalcEditPropertiesValues : public TcxTextEditPropertiesValues {
+  TRAVEL_CLASS(TcxCalcEditPropertiesValues, TcxTextEditPropertiesValues)
+public:
+  using TcxTextEditPropertiesValues::TcxTextEditPropertiesValues;
+  void Assign(TPersistent* Source) override;
+  void RestoreDefaults() override;
+  bool Precision = false;
+};
+
+class TcxCustomCalcEditProperties : public TcxCustomPopupEditProperties {
+  TRAVEL_CLASS(TcxCustomCalcEditProperties, TcxCustomPopupEditProperties)
+public:
+  explicit TcxCustomCalcEditProperties(TPersistent* AOwner) : TcxCustomPopupEditProperties(AOwner) {}
+  void AfterConstruction() override;
+  void Assign(TPersistent* Source) override;
+
+  TClass GetAssignedValuesClass() override { return TcxCalcEditPropertiesValues::StaticClass(); }
+  TClass GetEditClass() override;
+  String GetDisplayText(const Variant& AEditValue, bool AFullText = false) override;
+  bool IsEditValueValid(Variant& AEditValue, bool AEditFocused) override;
+  bool IsDisplayValueValid(Variant& ADisplayValue, bool AEditFocused) override {
+    (void)ADisplayValue, (void)AEditFocused;
+    return true;
+  }
+  void EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditFocused) override;
+  void ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError, TcxCustomEdit* AEdit) override;
+  int UsesDisplayFormatting(bool AEditFocused) override { return IsDefaultDisplayFormatDefined(AEditFocused) ? 1 : 0; }
+  bool PostValueAfterCloseUp() override { return true; }
+
+  // The runtime's conversion, held to the range of a double.
+  static bool TextToNumber(const String& AText, double& AValue);
+  String NumberText(double AValue);
+
+  int Precision();
+  void SetPrecision(int Value);
+  bool IsPrecisionStored() const;
+  bool QuickClose() const { return FQuickClose; }
+  void SetQuickClose(bool Value) { FQuickClose = Value; }
+
+private:
+  int FPrecision = 15;
+  bool FQuickClose = false;
+};
+
+class TcxCalcEditProperties : public TcxCustomCalcEditProperties {
+  TRAVEL_CLASS(TcxCalcEditProperties, TcxCustomCalcEditProperties)
+public:
+  using TcxCustomCalcEditProperties::TcxCustomCalcEditProperties;
+};
+
+class TcxCustomCalcEdit : public TcxCustomPopupEdit {
+  TRAVEL_CLASS(TcxCustomCalcEdit, TcxCustomPopupEdit)
+public:
+  explicit TcxCustomCalcEdit(TComponent* AOwner = nullptr) : TcxCustomPopupEdit(AOwner) {}
+  ~TcxCustomCalcEdit() override;
+  void AfterConstruction() override;
+
+  TClass GetPropertiesClass() override { return TcxCalcEditProperties::StaticClass(); }
+  bool CanDropDown() override;
+  void CreatePopupWindow() override;
+  void DoInitPopup() override;
+  void PopupWindowClosed(TObject* Sender) override;
+  void DoEditKeyPress(char32_t& Key) override;
+  void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue) override;
+  void PasteFromClipboard() override;
+  void PropertiesChanged(TObject* Sender) override;
+
+  double Value();
+  void SetValue(double AValue);
+  TcxPopupCalculator* Calculator() const { return FCalculator.get(); }
+  TcxCustomCalcEditProperties* CalcProperties() {
+    return static_cast<TcxCustomCalcEditProperties*>(GetActiveProperties());
+  }
+  // The beep of a refused character; tests count it.
+  virtual void Beep();
+
+private:
+  std::unique_ptr<TcxPopupCalculator> FCalculator;
+};
+
+class TcxCalcEdit : public TcxCustomCalcEdit {
+  TRAVEL_CLASS(TcxCalcEdit, TcxCustomCalcEdit)
+public:
+  using TcxCustomCalcEdit::TcxCustomCalcEdit;
+  TcxCalcEditProperties* Properties() const { return static_cast<TcxCalcEditProperties*>(TcxCustomEdit::Properties()); }
 };

@@ -9,6 +9,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/WinApi.h"
 #include "suite/editors-extra/cxButtons.h"
+#include "suite/editors-extra/cxDateEdit.h"
 #include "suite/editors/cxDateUtils.h"
 #include "suite/editors/cxFormats.h"
 #include "suite/foundation/cxClasses.h"
@@ -17,6 +18,7 @@
 TRAVEL_IMPLEMENT_CLASS(TMonthListBox, TcxCustomPopupWindow)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomCalendar, TcxControl)
 TRAVEL_IMPLEMENT_CLASS(TcxCalendar, TcxCustomCalendar)
+TRAVEL_IMPLEMENT_CLASS(TcxPopupCalendar, TcxCustomCalendar)
 
 const TResStringRec cxSDateToday{62630, "Today"};
 const TResStringRec cxSDateClear{62631, "Clear"};
@@ -566,4 +568,45 @@ void TMonthListBox::Paint() {
   }
   c->Brush()->SetColor(clBlack);
   c->FrameRect(client);
+}
+
+// The calendar of the date editor's popup ---------------------------------------------------------
+
+void TcxPopupCalendar::RequestClose() {
+  TcxCustomCalendar::RequestClose();
+  if (OnCloseRequest) OnCloseRequest(this);
+}
+
+void TcxPopupCalendar::KeyDown(Word& Key, TShiftState Shift) {
+  TcxCustomCalendar::KeyDown(Key, Shift);
+  const bool onlyAlt = Shift.Contains(ssAlt) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssShift);
+  switch (Key) {
+    case VK_RETURN:
+      if (MonthList() == nullptr || !MonthList()->IsVisible()) {
+        RequestClose();
+        DoDateChosen();
+      }
+      break;
+    case VK_ESCAPE: RequestClose(); break;
+    case VK_UP:
+    case VK_DOWN:
+      if (onlyAlt) RequestClose();
+      break;
+    case VK_F4:
+      if (!Shift.Contains(ssAlt)) RequestClose();
+      break;
+    default: break;
+  }
+}
+
+void TcxPopupCalendar::MouseMove(TShiftState Shift, int X, int Y) {
+  TcxCustomCalendar::MouseMove(Shift, X, Y);
+  if (Shift.Contains(ssLeft) && !PtInRect(ClientRect(), {X, Y}) && Edit != nullptr && !ArrowTimer()->Enabled()) {
+    TDateTime d = Edit->Date();
+    if (d != NullDate) d = cxTruncDate(d);
+    if (d != SelectedDate()) {
+      SetSelectedDate(d);
+      InvalidateDays();
+    }
+  }
 }

@@ -117,11 +117,11 @@ protected:
   void DoDateChosen() {
     if (OnDateChosen) OnDateChosen(this);
   }
+  void InvalidateDays();
+  void UpdateHotCaption();
 
 private:
-  void UpdateHotCaption();
   void ArrowTimerTick();
-  void InvalidateDays();
   bool PtInCaption(TPoint P) const;
 
   TDateTime FFirstDate = 0;
@@ -144,4 +144,22 @@ class TcxCalendar : public TcxCustomCalendar {
   TRAVEL_CLASS(TcxCalendar, TcxCustomCalendar)
 public:
   using TcxCustomCalendar::TcxCustomCalendar;
+};
+
+class TcxCustomDateEdit;
+
+// The calendar inside the date editor's drop-down window: Enter chooses, Esc, Alt+Up/Down and
+// F4 ask the popup to close, and dragging out of it shows the editor's date again.
+class TcxPopupCalendar : public TcxCustomCalendar {
+  TRAVEL_CLASS(TcxPopupCalendar, TcxCustomCalendar)
+  friend class TcxCustomDateEdit;
+public:
+  using TcxCustomCalendar::TcxCustomCalendar;
+  TcxCustomDateEdit* Edit = nullptr;
+  TNotifyEvent OnCloseRequest;
+  void RequestClose() override;
+
+protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
 };

@@ -9,6 +9,13 @@
 #include "suite/foundation/dxThemeManager.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxRadioButton, TRadioButton)
+TRAVEL_IMPLEMENT_CLASS(TcxRadioGroupItem, TcxButtonGroupItem)
+TRAVEL_IMPLEMENT_CLASS(TcxRadioGroupItems, TcxButtonGroupItems)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomRadioGroupProperties, TcxCustomButtonGroupProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxRadioGroupProperties, TcxCustomRadioGroupProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomRadioGroupButton, TcxRadioButton)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomRadioGroup, TcxCustomButtonGroup)
+TRAVEL_IMPLEMENT_CLASS(TcxRadioGroup, TcxCustomRadioGroup)
 
 TcxRadioButton::TcxRadioButton(TComponent* AOwner)
     : TRadioButton(AOwner), FLookAndFeel(std::make_unique<TcxLookAndFeel>(this)) {
@@ -147,4 +154,292 @@ void TcxRadioButton::Paint() {
     c.Brush()->SetColor(Color());
     c.DrawFocusRect(f);
   }
+}
+
+// The radio group ---------------------------------------------------------------------------------
+
+#include "suite/data/cxVariants.h"
+
+namespace {
+const bool GRadioGroupRegistered = [] {
+  GetRegisteredEditProperties()->Register(TcxRadioGroupProperties::StaticClass(),
+                                          cxLoadResourceString(&scxSEditRepositoryRadioGroupItem));
+  return true;
+}();
+
+bool SameValue(const Variant& A, const Variant& B) {
+  if (A.VType() == varBoolean || B.VType() == varBoolean) {
+    try {
+      return A.AsBoolean() == B.AsBoolean();
+    } catch (const Exception&) {
+      return false;
+    }
+  }
+  try {
+    return cxVarEquals(A, B);
+  } catch (const Exception&) {
+    return false;
+  }
+}
+}  // namespace
+
+void TcxRadioGroupItem::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxRadioGroupItem*>(Source)) SetValue(S->FValue);
+  TcxButtonGroupItem::Assign(Source);
+}
+
+void TcxRadioGroupItem::SetValue(const Variant& AValue) {
+  if (cxVarEqualsExact(FValue, AValue)) return;
+  FValue = AValue;
+  Changed(false);
+}
+
+void TcxCustomRadioGroupProperties::AfterConstruction() {
+  TcxCustomButtonGroupProperties::AfterConstruction();
+  FDefaultCaption = cxLoadResourceString(&cxSRadioGroupDefaultCaption);
+}
+
+TClass TcxCustomRadioGroupProperties::GetEditClass() { return TcxRadioGroup::StaticClass(); }
+
+std::unique_ptr<TcxButtonGroupItems> TcxCustomRadioGroupProperties::CreateItems() {
+  return std::make_unique<TcxRadioGroupItems>(this);
+}
+
+void TcxCustomRadioGroupProperties::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxCustomRadioGroupProperties*>(Source);
+  if (S == nullptr) {
+    TcxCustomButtonGroupProperties::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  try {
+    TcxCustomButtonGroupProperties::Assign(Source);
+    SetDefaultValue(S->FDefaultValue);
+    SetWordWrap(S->WordWrap());
+    SetDefaultCaption(S->FDefaultCaption);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TcxCustomRadioGroupProperties::SetDefaultCaption(const String& Value) {
+  if (FDefaultCaption == Value) return;
+  FDefaultCaption = Value;
+  Changed();
+}
+
+void TcxCustomRadioGroupProperties::SetDefaultValue(const Variant& Value) {
+  if (cxVarEqualsExact(FDefaultValue, Value)) return;
+  FDefaultValue = Value;
+  Changed();
+}
+
+int TcxCustomRadioGroupProperties::IndexOfValue(const Variant& AEditValue) {
+  TcxRadioGroupItems* L = RadioItems();
+  for (int I = 0; I < L->Count(); ++I) {
+    TcxRadioGroupItem* It = L->Items(I);
+    if (It->Value().IsNull() || It->Value().IsEmpty()) {
+      if (!AEditValue.IsNull() && !AEditValue.IsEmpty() && VarToStr(AEditValue) == It->Caption()) return I;
+    } else if (SameValue(It->Value(), AEditValue)) {
+      return I;
+    }
+  }
+  return -1;
+}
+
+void TcxCustomRadioGroupProperties::EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue,
+                                                            bool AEditFocused) {
+  (void)AEditFocused;
+  ADisplayValue = Variant(IndexOfValue(AEditValue));
+}
+
+String TcxCustomRadioGroupProperties::GetDisplayText(const Variant& AEditValue, bool AFullText) {
+  (void)AFullText;
+  const int I = IndexOfValue(AEditValue);
+  return I < 0 ? FDefaultCaption : RadioItems()->Items(I)->Caption();
+}
+
+// A button of the group.
+
+TcxCustomRadioGroupButton::TcxCustomRadioGroupButton(TcxCustomRadioGroup* AGroup)
+    : TcxRadioButton(AGroup), FGroup(AGroup) {
+  LookAndFeel()->SetMasterLookAndFeel(AGroup->Style()->LookAndFeel());
+  OnClick = [this](TObject*) { FGroup->ButtonClicked(this); };
+}
+
+void TcxCustomRadioGroupButton::Activate() {
+  if (FInCommand) return;
+  if (!Checked() && !(FGroup->RadioProperties()->CanModify() && FGroup->DoEditing())) return;
+  FInCommand = true;
+  try {
+    TcxRadioButton::Activate();
+  } catch (const Exception&) {
+    // The application reports it; the button's handler goes on.
+    FInCommand = false;
+    if (Application != nullptr) Application->HandleException(this);
+    return;
+  }
+  FInCommand = false;
+}
+
+void TcxCustomRadioGroupButton::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_SETFOCUS:
+      // The group decides whether the focus checks the button.
+      TButtonControl::Dispatch(Message);
+      FGroup->ButtonFocused(this);
+      return;
+    case WM_GETDLGCODE:
+      // The arrows move within the group's columns, not along the form's tab order.
+      TcxRadioButton::Dispatch(Message);
+      Message.Result |= DLGC_WANTARROWS;
+      return;
+    default: break;
+  }
+  TcxRadioButton::Dispatch(Message);
+}
+
+// The group.
+
+void TcxCustomRadioGroup::AfterConstruction() {
+  TcxCustomButtonGroup::AfterConstruction();
+  ControlStyle().Include(csDoubleClicks);
+  ControlStyle().Exclude(csAcceptsControls);
+  SetAutoSize(false);
+  SetBounds(Left(), Top(), 185, 105);
+  SetParentColor(!IsInplace());
+  FItemIndex = -1;
+}
+
+TWinControl* TcxCustomRadioGroup::CreateButton() { return new TcxCustomRadioGroupButton(this); }
+
+void TcxCustomRadioGroup::CheckButton(int AIndex) {
+  FInternalUpdating = true;
+  for (int I = 0; I < ButtonCount(); ++I)
+    if (RadioButton(I)->Checked() != (I == AIndex)) {
+      if (I == AIndex) RadioButton(I)->SetChecked(true);
+      else RadioButton(I)->SetChecked(false);
+    }
+  FInternalUpdating = false;
+}
+
+void TcxCustomRadioGroup::UpdateButtons() {
+  TcxCustomButtonGroup::UpdateButtons();
+  TcxCustomRadioGroupProperties* P = RadioProperties();
+  TcxLookAndFeelKind Kind = lfStandard;
+  if (Style()->ButtonStyle() == btsFlat) Kind = lfFlat;
+  else if (Style()->ButtonStyle() == btsUltraFlat) Kind = lfUltraFlat;
+  for (int I = 0; I < ButtonCount() && I < P->Items()->Count(); ++I) {
+    TcxCustomRadioGroupButton* B = RadioButton(I);
+    B->SetCaption(P->Items()->Items(I)->Caption());
+    B->LookAndFeel()->SetKind(Kind);
+    B->SetWordWrap(P->WordWrap());
+  }
+  if (FItemIndex >= 0 && FItemIndex < ButtonCount()) CheckButton(FItemIndex);
+}
+
+void TcxCustomRadioGroup::Loaded() {
+  TcxCustomButtonGroup::Loaded();
+  if (FLoadedItemIndex != -1) SetItemIndex(FLoadedItemIndex);
+}
+
+void TcxCustomRadioGroup::SetItemIndex(int Value) {
+  if (ComponentState().Contains(csReading)) {
+    FLoadedItemIndex = Value;
+    return;
+  }
+  Value = std::clamp(Value, -1, ButtonCount() - 1);
+  if (Value == FItemIndex) {
+    SetModifiedAfterEnter(false);
+    return;
+  }
+  Variant V;
+  DisplayValueToEditValue(Variant(Value), V);
+  AssignEditValue(V);
+}
+
+void TcxCustomRadioGroup::DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue) {
+  TcxCustomRadioGroupProperties* P = RadioProperties();
+  const int I = ADisplayValue.IsNull() ? -1 : ADisplayValue.AsInteger();
+  if (I < 0 || I >= P->Items()->Count()) {
+    AEditValue = P->DefaultValue();
+    return;
+  }
+  TcxRadioGroupItem* It = P->RadioItems()->Items(I);
+  AEditValue = It->Value().IsNull() || It->Value().IsEmpty() ? Variant(It->Caption()) : It->Value();
+}
+
+void TcxCustomRadioGroup::InternalSetEditValue(const Variant& AValue, bool AFlag) {
+  TcxCustomButtonGroup::InternalSetEditValue(AValue, AFlag);
+  const int I = RadioProperties()->IndexOfValue(FEditValue);
+  if (I != FItemIndex) {
+    FItemIndex = I;
+    CheckButton(I);
+    if (I != -1) Click();
+  }
+  CheckHotTrack();
+}
+
+void TcxCustomRadioGroup::ButtonClicked(TcxCustomRadioGroupButton* AButton) {
+  if (FInternalUpdating || !AButton->Checked()) return;
+  const int I = IndexOfButton(AButton);
+  if (I == FItemIndex) return;
+  LockChangeEvents(true);
+  SetUserChanging(true);
+  try {
+    SetItemIndex(I);
+  } catch (...) {
+    SetUserChanging(false);
+    LockChangeEvents(false);
+    throw;
+  }
+  SetUserChanging(false);
+  LockChangeEvents(false);
+  // A refused change leaves the old button checked.
+  if (FItemIndex != I) CheckButton(FItemIndex);
+}
+
+void TcxCustomRadioGroup::ButtonFocused(TcxCustomRadioGroupButton* AButton) {
+  const int I = IndexOfButton(AButton);
+  if (I == FItemIndex || FInternalUpdating || GetKeyState(VK_LBUTTON) < 0) return;
+  if (!RadioProperties()->CanModify()) return;
+  AButton->SetChecked(true);  // reported through the button's click
+  if (FItemIndex == I && RadioProperties()->ImmediatePost() && CanPostEditValue()) InternalPostEditValue(true);
+}
+
+void TcxCustomRadioGroup::Activate(TcxCustomEditData*& AEditData) {
+  TcxCustomButtonGroup::Activate(AEditData);
+  const int I = FItemIndex >= 0 ? FItemIndex : 0;
+  if (I < ButtonCount() && Buttons(I)->CanFocus()) Buttons(I)->SetFocus();
+}
+
+void TcxCustomRadioGroup::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_CX_FOCUSITEM) {
+    const int I = int(Message.WParam);
+    if (I >= 0 && I < ButtonCount() && Buttons(I)->CanFocus()) Buttons(I)->SetFocus();
+    return;
+  }
+  TcxCustomButtonGroup::Dispatch(Message);
+}
+
+#include "platform/ui/ControlTypeInfo.h"
+
+TRAVEL_PUBLISHED(TcxRadioGroupProperties) {
+  using S = TcxRadioGroupProperties;
+  P.Property("Columns", &S::Columns, &S::SetColumns).Default(1);
+  P.Property("DefaultCaption", &S::DefaultCaption, &S::SetDefaultCaption)
+      .Stored([](const S& O) { return O.DefaultCaption() != cxLoadResourceString(&cxSRadioGroupDefaultCaption); });
+  P.Property("ImmediatePost", &S::ImmediatePost, &S::SetImmediatePost).Default(false);
+  P.Property("WordWrap", &S::WordWrap, &S::SetWordWrap).Default(false);
+  P.Property("OnChange", &S::OnChange);
+  P.Property("OnEditValueChanged", &S::OnEditValueChanged);
+}
+
+TRAVEL_PUBLISHED(TcxRadioGroup) {
+  using E = TcxRadioGroup;
+  P.Property("Alignment", &E::Alignment, &E::SetAlignment).Default(alTopLeft);
+  P.Property("ItemIndex", &E::ItemIndex, &E::SetItemIndex).Default(-1);
+  P.Property("Properties", &E::Properties, [](E& O, TcxRadioGroupProperties* V) { O.SetProperties(V); });
 }

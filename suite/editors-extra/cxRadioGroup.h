@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/ui/StdCtrls.h"
+#include "suite/editors-extra/cxGroupBox.h"
 #include "suite/foundation/cxControls.h"
 #include "suite/foundation/cxLookAndFeels.h"
 
@@ -42,4 +43,129 @@ private:
   bool FWordWrap = false;
   TcxRadioButtonState FButtonState = rbsNormal;
   TRect FGlyphRect;
+};
+
+// The radio group editor: one radio button per item; its edit value is the Value of the
+// checked item (or its caption when the item has no value).
+inline constexpr TResStringRec scxSEditRepositoryRadioGroupItem{64817, "RadioGroup|Represents a group of radio buttons"};
+inline constexpr TResStringRec cxSRadioGroupDefaultCaption{64818, ""};
+
+class TcxRadioGroupItem : public TcxButtonGroupItem {
+  TRAVEL_CLASS(TcxRadioGroupItem, TcxButtonGroupItem)
+public:
+  using TcxButtonGroupItem::TcxButtonGroupItem;
+  void Assign(TPersistent* Source) override;
+  const Variant& Value() const { return FValue; }
+  void SetValue(const Variant& AValue);
+
+private:
+  Variant FValue = Null();
+};
+
+class TcxRadioGroupItems : public TcxButtonGroupItems {
+  TRAVEL_CLASS(TcxRadioGroupItems, TcxButtonGroupItems)
+public:
+  explicit TcxRadioGroupItems(TPersistent* AOwner) : TcxButtonGroupItems(AOwner, TcxRadioGroupItem::StaticClass()) {}
+  TcxRadioGroupItem* Items(int Index) const { return static_cast<TcxRadioGroupItem*>(TCollection::Items(Index)); }
+  TcxRadioGroupItem* Add() { return static_cast<TcxRadioGroupItem*>(TCollection::Add()); }
+};
+
+class TcxCustomRadioGroupProperties : public TcxCustomButtonGroupProperties {
+  TRAVEL_CLASS(TcxCustomRadioGroupProperties, TcxCustomButtonGroupProperties)
+public:
+  explicit TcxCustomRadioGroupProperties(TPersistent* AOwner) : TcxCustomButtonGroupProperties(AOwner) {}
+  void AfterConstruction() override;
+  void Assign(TPersistent* Source) override;
+  TClass GetEditClass() override;
+  std::unique_ptr<TcxButtonGroupItems> CreateItems() override;
+  int GetColumnCount() override { return std::max(1, TcxCustomButtonGroupProperties::GetColumnCount()); }
+  bool CanCompareEditValue() override { return true; }
+  bool SupportsRevert() override { return true; }
+  bool HasOwnChangeEvent() override { return true; }
+  int GetSupportedOperations() override { return Items()->Count() > 0 ? 415 : 399; }
+  String GetDisplayText(const Variant& AEditValue, bool AFullText = false) override;
+  void EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditFocused) override;
+  // The index of the item that holds the value, or -1.
+  int IndexOfValue(const Variant& AEditValue);
+
+  TcxRadioGroupItems* RadioItems() const { return static_cast<TcxRadioGroupItems*>(Items()); }
+  const String& DefaultCaption() const { return FDefaultCaption; }
+  void SetDefaultCaption(const String& Value);
+  const Variant& DefaultValue() const { return FDefaultValue; }
+  void SetDefaultValue(const Variant& Value);
+
+private:
+  String FDefaultCaption;
+  Variant FDefaultValue = Null();
+};
+
+class TcxRadioGroupProperties : public TcxCustomRadioGroupProperties {
+  TRAVEL_CLASS(TcxRadioGroupProperties, TcxCustomRadioGroupProperties)
+public:
+  using TcxCustomRadioGroupProperties::TcxCustomRadioGroupProperties;
+};
+
+class TcxCustomRadioGroup;
+
+class TcxCustomRadioGroupButton : public TcxRadioButton {
+  TRAVEL_CLASS(TcxCustomRadioGroupButton, TcxRadioButton)
+public:
+  explicit TcxCustomRadioGroupButton(TcxCustomRadioGroup* AGroup);
+  TcxCustomRadioGroup* Group() const { return FGroup; }
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  // A press checks the button only when the group may change.
+  void Activate() override;
+
+private:
+  TcxCustomRadioGroup* FGroup;
+  bool FInCommand = false;
+};
+
+class TcxCustomRadioGroup : public TcxCustomButtonGroup {
+  TRAVEL_CLASS(TcxCustomRadioGroup, TcxCustomButtonGroup)
+public:
+  explicit TcxCustomRadioGroup(TComponent* AOwner = nullptr) : TcxCustomButtonGroup(AOwner) {}
+  void AfterConstruction() override;
+  void Loaded() override;
+  void Dispatch(TMessage& Message) override;
+
+  TClass GetPropertiesClass() override { return TcxRadioGroupProperties::StaticClass(); }
+  TWinControl* CreateButton() override;
+  void UpdateButtons() override;
+  void InternalSetEditValue(const Variant& AValue, bool AFlag) override;
+  void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue) override;
+  void Activate(TcxCustomEditData*& AEditData) override;
+  void Clear() override { SetItemIndex(-1); }
+
+  int ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(int Value);
+  TcxCustomRadioGroupButton* RadioButton(int Index) const {
+    return static_cast<TcxCustomRadioGroupButton*>(Buttons(Index));
+  }
+  TcxCustomRadioGroupProperties* RadioProperties() {
+    return static_cast<TcxCustomRadioGroupProperties*>(GetActiveProperties());
+  }
+  // A button of the group took the focus, or was clicked.
+  void ButtonFocused(TcxCustomRadioGroupButton* AButton);
+  void ButtonClicked(TcxCustomRadioGroupButton* AButton);
+  bool InternalUpdating() const { return FInternalUpdating; }
+
+private:
+  void CheckButton(int AIndex);
+  int FItemIndex = -1;
+  int FLoadedItemIndex = -1;
+  bool FInternalUpdating = false;
+};
+
+class TcxRadioGroup : public TcxCustomRadioGroup {
+  TRAVEL_CLASS(TcxRadioGroup, TcxCustomRadioGroup)
+public:
+  using TcxCustomRadioGroup::TcxCustomRadioGroup;
+  TcxRadioGroupProperties* Properties() const {
+    return static_cast<TcxRadioGroupProperties*>(TcxCustomEdit::Properties());
+  }
+  TcxCaptionAlignment Alignment() const { return CaptionAlignment(); }
+  void SetAlignment(TcxCaptionAlignment Value) { SetCaptionAlignment(Value); }
 };

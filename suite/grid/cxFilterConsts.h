@@ -1,0 +1,15 @@
+// The texts of the filter builder and the custom filter dialog, as resource strings: each is
+// loaded when it is shown, so a registered localizer can replace it.
+#pragma once
+
+#include "platform/rtl/ResourceStrings.h"
+
+inline constexpr TResStringRec cxSFilterErrorBuilding{64700, "Can't build filter from source"};
+inline constexpr TResStringRec cxSFilterControlInvalidValue{64701, "Invalid value"};
+inline constexpr TResStringRec cxSFilterBoolOperatorAnd{64702, "AND"};
+inline constexpr TResStringRec cxSFilterBoolOperatorOr{64703, "OR"};
+inline constexpr TResStringRec cxSFilterBoolOperatorNotAnd{64704, "NOT AND"};
+inline constexpr TResStringRec cxSFilterBoolOperatorNotOr{64705, "NOT OR"};
+inline constexpr TResStringRec cxSFilterRootButtonCaption{64706, "Filter"};
+inline constexpr TResStringRec cxSFilterRootGroupCaption{64707, "<root>"};
+inline constexpr TResStringRec cxSFilterGroupCaption{64708, "applies to the following conditions"};

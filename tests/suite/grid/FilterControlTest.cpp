@@ -1,0 +1,323 @@
+// The filter builder against a grid view over a SQLite table of tours: rows built from the
+// view's filter, editing the row tree, applying it to the view's data, .flt files.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+
+#include "GridFixture.h"
+#include "platform/rtl/Streams.h"
+#include "suite/data/cxDataStorage.h"
+#include "suite/grid/cxFilterControl.h"
+
+namespace {
+
+using gridtest::GridFixture;
+
+// The link a grid view offers the builder: its columns, its data controller's filter, and
+// the column IDs as item links.
+class TViewFilterLink : public TComponent, public IcxFilterControl {
+public:
+  explicit TViewFilterLink(TcxGridDBTableView* AView) : FView(AView) {}
+  String ItemCaption(int AIndex) override { return FView->Items(AIndex)->Caption(); }
+  int ItemCount() override { return FView->ItemCount(); }
+  TcxFilterCriteria* FilterCriteria() override { return FView->DataController()->Filter(); }
+  TObject* ItemLinkOf(int AIndex) override {
+    return reinterpret_cast<TObject*>(std::intptr_t(FView->Items(AIndex)->ID()));
+  }
+  String ItemFieldName(int AIndex) override { return FView->Columns(AIndex)->DataBinding()->FieldName(); }
+  TcxCustomEditProperties* ItemProperties(int AIndex) override { return FView->Items(AIndex)->Properties(); }
+  TcxValueTypeClass ItemValueType(int AIndex) override {
+    return FView->DataController()->GetItemValueTypeClass(AIndex);
+  }
+
+private:
+  TcxGridDBTableView* FView;
+};
+
+enum { cId, cName, cCity, cPrice };
+
+class FilterControlTest : public GridFixture {
+protected:
+  std::unique_ptr<TViewFilterLink> Link;
+  std::unique_ptr<TcxFilterControl> Builder;
+
+  void SetUp() override {
+    MakeGrid(12);
+    View->DataController()->Filter()->SetActive(true);
+    Link = std::make_unique<TViewFilterLink>(View);
+    Builder = MakeBuilder();
+  }
+  void TearDown() override {
+    Builder.reset();
+    Link.reset();
+    GridFixture::TearDown();
+  }
+  std::unique_ptr<TcxFilterControl> MakeBuilder() {
+    auto B = std::make_unique<TcxFilterControl>(Form.get());
+    B->AfterConstruction();
+    B->SetParent(Form.get());
+    B->SetLinkComponent(Link.get());
+    return B;
+  }
+  // A new condition on the column, with the operator and one value per text.
+  TcxConditionViewInfo* AddCondition(int AColumn, int AOperator, std::initializer_list<Variant> AValues,
+                                     TcxCustomRowViewInfo* AGroup = nullptr) {
+    Builder->AddCondition(AGroup);
+    auto* C = dynamic_cast<TcxConditionViewInfo*>(Builder->FocusedRow());
+    EXPECT_NE(C, nullptr);
+    Builder->SelectItem(C, AColumn);
+    Builder->SelectOperator(C, AOperator);
+    int I = 0;
+    for (const Variant& V : AValues) {
+      while (C->ValueCount() <= I) {
+        Builder->SetFocusedRow(C);
+        Builder->AddValue();
+      }
+      C->SetValue(I++, V, V.AsString());
+    }
+    return C;
+  }
+  int Rows() { return View->DataController()->GetRowCount(); }
+  String TempFile(const char* AName) { return (DatabaseFile.parent_path() / AName).string(); }
+};
+
+TEST_F(FilterControlTest, EmptyFilterShowsTheRootOnly) {
+  ASSERT_EQ(Builder->RowCount(), 1);
+  TcxGroupViewInfo* Root = Builder->Root();
+  EXPECT_EQ(Root->ButtonText(), "Filter");
+  EXPECT_EQ(Root->Caption(), "<root>");
+  EXPECT_EQ(Root->BoolOperatorText(), "AND");
+  EXPECT_EQ(Builder->FilterDisplayText(), "");
+  // "NOT OR" is the fourth group operator.
+  Builder->SelectBoolOperator(Root, fbkNotOr);
+  EXPECT_EQ(Root->BoolOperatorText(), "NOT OR");
+}
+
+TEST_F(FilterControlTest, NewConditionDefaultsFromItsColumn) {
+  Builder->AddCondition(nullptr);
+  auto* C = dynamic_cast<TcxConditionViewInfo*>(Builder->FocusedRow());
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(C->ButtonText(), "...");
+  // The first column, an integer: no like, so the lowest offered operator.
+  EXPECT_EQ(C->ItemCaption(), View->Items(cId)->Caption());
+  EXPECT_EQ(C->Operator(), fcoEqual);
+  EXPECT_FALSE(cxFilterOperatorIn(fcoLike, C->SupportedOperators()));
+  EXPECT_TRUE(cxFilterOperatorIn(fcoInList, C->SupportedOperators()));
+  EXPECT_EQ(C->ValueCount(), 1);
+  EXPECT_TRUE(C->Values(0).Value.IsNull());
+  // A text column starts with "like".
+  Builder->SelectItem(C, cCity);
+  EXPECT_EQ(C->Operator(), fcoLike);
+  EXPECT_EQ(C->OperatorText(), "like");
+  // Without LIKE support in the criteria the text column does not offer it.
+  Builder->Criteria()->SetSupportedLike(false);
+  Builder->SelectItem(C, cName);
+  EXPECT_FALSE(cxFilterOperatorIn(fcoLike, C->SupportedOperators()));
+  EXPECT_EQ(C->Operator(), fcoEqual);
+}
+
+TEST_F(FilterControlTest, OperatorChangeKeepsWhatValuesItCan) {
+  TcxConditionViewInfo* C = AddCondition(cPrice, fcoInList, {Variant(100.0), Variant(200.0), Variant(300.0)});
+  ASSERT_EQ(C->ValueCount(), 3);
+  EXPECT_EQ(C->ValuesSeparator(), ", ");
+  Builder->SelectOperator(C, fcoBetween);
+  ASSERT_EQ(C->ValueCount(), 2);
+  EXPECT_EQ(C->Values(1).Value.AsDouble(), 200.0);
+  EXPECT_EQ(C->ValuesSeparator(), "and");
+  Builder->SelectOperator(C, fcoEqual);
+  ASSERT_EQ(C->ValueCount(), 1);
+  EXPECT_EQ(C->Values(0).Value.AsDouble(), 100.0);
+  Builder->SelectOperator(C, fcoBlanks);
+  ASSERT_EQ(C->ValueCount(), 1);
+  EXPECT_TRUE(C->Values(0).Value.IsNull());
+  EXPECT_FALSE(C->HasValues());
+  // Removing the second of three list values focuses the first; the last one stays.
+  Builder->SelectOperator(C, fcoInList);
+  Builder->SetFocusedRow(C);
+  Builder->AddValue();
+  Builder->AddValue();
+  ASSERT_EQ(C->ValueCount(), 3);
+  Builder->SetFocusedValue(1);
+  Builder->RemoveValue();
+  EXPECT_EQ(C->ValueCount(), 2);
+  EXPECT_EQ(Builder->FocusedValue(), 0);
+  Builder->RemoveValue();
+  Builder->RemoveValue();
+  EXPECT_EQ(C->ValueCount(), 1);
+}
+
+TEST_F(FilterControlTest, ApplyFiltersTheViewsRows) {
+  ASSERT_EQ(Rows(), 12);
+  // Cities cycle Xian, Guilin, Lhasa, Beijing from the first tour: Xian are tours 1, 5, 9.
+  AddCondition(cCity, fcoEqual, {Variant(String("Xian"))});
+  Builder->ApplyFilter();
+  EXPECT_EQ(Rows(), 3);
+  SavePng("filter-applied");
+  EXPECT_EQ(Builder->FilterDisplayText(), "(" + View->Items(cCity)->Caption() + " = Xian)");
+
+  // OR with a price range given high to low: stored low to high.
+  Builder->SelectBoolOperator(Builder->Root(), fbkOr);
+  TcxConditionViewInfo* Range = AddCondition(cPrice, fcoBetween, {Variant(500.0), Variant(200.0)});
+  (void)Range;
+  Builder->ApplyFilter();
+  // Prices 200..500 are tours 2..5; tour 5 is also in Xian; with 1 and 9: 2, 3, 4, 5, 1, 9.
+  EXPECT_EQ(Rows(), 6);
+  TcxFilterCriteriaItemList* LinkRoot = View->DataController()->Filter()->Root();
+  ASSERT_EQ(LinkRoot->GetCount(), 2);
+  EXPECT_EQ(LinkRoot->BoolOperatorKind(), fbkOr);
+  auto* Item = static_cast<TcxFilterCriteriaItem*>(LinkRoot->GetItem(1));
+  EXPECT_EQ(Item->OperatorKind(), fokBetween);
+  ASSERT_TRUE(Item->Value().IsArray());
+  EXPECT_EQ(Item->Value()[0].AsDouble(), 200.0);
+  EXPECT_EQ(Item->Value()[1].AsDouble(), 500.0);
+  EXPECT_EQ(Item->DisplayValue(), "200;500");
+
+  // Applying again gives the same; the rows were rebuilt from the view's filter.
+  const String Text = View->DataController()->Filter()->FilterCaption();
+  Builder->ApplyFilter();
+  EXPECT_EQ(View->DataController()->Filter()->FilterCaption(), Text);
+  EXPECT_EQ(Rows(), 6);
+  ASSERT_EQ(Builder->RowCount(), 3);
+  auto* Rebuilt = dynamic_cast<TcxConditionViewInfo*>(Builder->Rows(2));
+  ASSERT_NE(Rebuilt, nullptr);
+  EXPECT_EQ(Rebuilt->Operator(), fcoBetween);
+  EXPECT_EQ(Rebuilt->Values(0).DisplayText, "200");
+  EXPECT_EQ(Rebuilt->Values(1).DisplayText, "500");
+}
+
+TEST_F(FilterControlTest, ApplyHandlerChangesAreShownAfterwards) {
+  AddCondition(cCity, fcoEqual, {Variant(String("Xian"))});
+  Builder->OnApplyFilter = [&](TObject*) {
+    TcxFilterCriteria* F = View->DataController()->Filter();
+    F->AddItem(F->Root(), F->Root()->GetCount() > 0
+                              ? static_cast<TcxFilterCriteriaItem*>(F->Root()->GetItem(0))->ItemLink()
+                              : nullptr,
+               fokNotEqual, Variant(String("Guilin")), "Guilin");
+  };
+  Builder->ApplyFilter();
+  ASSERT_EQ(Builder->RowCount(), 3);
+  auto* Added = dynamic_cast<TcxConditionViewInfo*>(Builder->Rows(2));
+  ASSERT_NE(Added, nullptr);
+  EXPECT_EQ(Added->Operator(), fcoNotEqual);
+  EXPECT_EQ(Added->Values(0).DisplayText, "Guilin");
+}
+
+TEST_F(FilterControlTest, RemovingTheOnlyConditionRemovesItsGroups) {
+  AddCondition(cId, fcoEqual, {Variant(1)});
+  Builder->AddGroup();  // group under the root, with a condition
+  auto* Inner = dynamic_cast<TcxConditionViewInfo*>(Builder->FocusedRow());
+  ASSERT_NE(Inner, nullptr);
+  TcxGroupViewInfo* Outer = Inner->Parent();
+  Builder->AddGroup();  // nested group inside the first
+  auto* Deep = dynamic_cast<TcxConditionViewInfo*>(Builder->FocusedRow());
+  ASSERT_NE(Deep, nullptr);
+  EXPECT_EQ(Deep->Level(), 3);
+  // Leave the nested group as the outer group's only child.
+  Builder->SetFocusedRow(Inner);
+  Builder->RemoveRow();
+  ASSERT_EQ(Outer->RowCount(), 1);
+  EXPECT_EQ(Builder->RowCount(), 5);  // root, condition, outer, nested, deep
+  Builder->SetFocusedRow(Deep);
+  Builder->RemoveRow();
+  EXPECT_EQ(Builder->RowCount(), 2);
+  EXPECT_EQ(Builder->Root()->RowCount(), 1);
+  EXPECT_EQ(Builder->FocusedRow(), Builder->Rows(1));
+  // The root stays.
+  Builder->SetFocusedRow(Builder->Root());
+  Builder->RemoveRow();
+  EXPECT_EQ(Builder->RowCount(), 2);
+}
+
+TEST_F(FilterControlTest, FilterFileRoundTrip) {
+  AddCondition(cCity, fcoInList, {Variant(String("Xian")), Variant(String("Lhasa"))});
+  Builder->AddGroup();
+  auto* G = dynamic_cast<TcxConditionViewInfo*>(Builder->FocusedRow());
+  ASSERT_NE(G, nullptr);
+  Builder->SelectBoolOperator(G->Parent(), fbkNotAnd);
+  Builder->SelectItem(G, cPrice);
+  Builder->SelectOperator(G, fcoGreater);
+  G->SetValue(0, Variant(800.0), "800");
+  const String Expression = Builder->FilterExpressionText();
+  const String File = TempFile("tours.flt");
+  Builder->SaveToFile(File);
+
+  auto Other = MakeBuilder();
+  Other->LoadFromFile(File);
+  EXPECT_EQ(Other->RowCount(), Builder->RowCount());
+  EXPECT_EQ(Other->FilterExpressionText(), Expression);
+  auto* Group = dynamic_cast<TcxGroupViewInfo*>(Other->Rows(2));
+  ASSERT_NE(Group, nullptr);
+  EXPECT_EQ(Group->BoolOperator(), fbkNotAnd);
+  Other->ApplyFilter();
+  // Xian or Lhasa (1, 3, 5, 7, 9, 11) and not above 800: 1, 3, 5, 7.
+  EXPECT_EQ(Rows(), 4);
+  std::remove(File.c_str());
+}
+
+TEST_F(FilterControlTest, BadFilterFilesFailClearlyAndChangeNothing) {
+  AddCondition(cId, fcoEqual, {Variant(3)});
+  Builder->BuildCriteria();
+  const String Before = Builder->FilterExpressionText();
+  TMemoryStream Good;
+  Builder->SaveToStream(&Good);
+
+  struct Case { const char* Name; std::string Bytes; };
+  std::string Whole(static_cast<const char*>(Good.Memory()), size_t(Good.Size()));
+  // An item link no column has.
+  std::string Foreign = Whole;
+  TMemoryStream ForeignStream;
+  {
+    auto Stray = MakeBuilder();
+    TcxFilterControlCriteria* C = Stray->Criteria();
+    C->AddItem(C->Root(), reinterpret_cast<TObject*>(std::intptr_t(9999)), fokEqual, Variant(1), "1");
+    C->WriteData(&ForeignStream);
+    Foreign.assign(static_cast<const char*>(ForeignStream.Memory()), size_t(ForeignStream.Size()));
+  }
+  const Case Cases[] = {
+      {"truncated", Whole.substr(0, Whole.size() / 2)},
+      {"empty", ""},
+      {"garbage", std::string("\x07\x00\x00\x00not a filter at all", 23)},
+      {"unknown item", Foreign},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    const String File = TempFile("bad.flt");
+    std::ofstream(File, std::ios::binary).write(K.Bytes.data(), std::streamsize(K.Bytes.size()));
+    try {
+      Builder->LoadFromFile(File);
+      ADD_FAILURE() << "loaded";
+    } catch (const EcxFilterControlError& E) {
+      EXPECT_EQ(E.Message(), "Can't build filter from source");
+    }
+    EXPECT_EQ(Builder->FilterExpressionText(), Before);
+    EXPECT_EQ(Builder->RowCount(), 2);
+    std::remove(File.c_str());
+  }
+  // A missing file names itself.
+  try {
+    Builder->LoadFromFile(TempFile("missing.flt"));
+    ADD_FAILURE() << "loaded";
+  } catch (const Exception& E) {
+    EXPECT_NE(E.Message().find("missing.flt"), String::npos);
+  }
+  // Without a link nothing can be loaded.
+  Builder->SetLinkComponent(nullptr);
+  Good.SetPosition(0);
+  EXPECT_THROW(Builder->LoadFromStream(&Good), EcxFilterControlError);
+  EXPECT_EQ(Builder->RowCount(), 1);
+}
+
+TEST_F(FilterControlTest, IncompleteRowsKeepThePreviousCriteria) {
+  AddCondition(cId, fcoEqual, {Variant(2)});
+  Builder->ApplyFilter();
+  EXPECT_EQ(Rows(), 1);
+  auto* C = AddCondition(cId, fcoEqual, {Variant(3)});
+  Builder->SelectOperator(C, fcoNone);  // no operator text: incomplete
+  EXPECT_FALSE(C->IsComplete());
+  Builder->ApplyFilter();
+  EXPECT_EQ(Rows(), 1);
+  EXPECT_EQ(View->DataController()->Filter()->Root()->GetCount(), 1);
+}
+
+}  // namespace

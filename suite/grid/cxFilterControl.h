@@ -9,6 +9,7 @@
 
 #include "suite/data/cxFilter.h"
 #include "suite/foundation/cxControls.h"
+#include "suite/foundation/cxLookAndFeelPainters.h"
 #include "suite/grid/cxFilterControlUtils.h"
 
 class TcxCustomEditProperties;
@@ -16,6 +17,33 @@ class TcxCustomFilterControl;
 class TcxGroupViewInfo;
 class TcxConditionViewInfo;
 class TStream;
+class TcxComboBox;
+class TcxCustomEdit;
+class TcxInplaceEditList;
+class TcxCustomEditData;
+class TFont;
+class TBitmap;
+class TPopupMenu;
+class TcxCustomRowViewInfo;
+
+// The parts of a row a position can fall on.
+enum TcxFilterControlHitTest : Byte {
+  fhtNone, fhtButton, fhtBoolOperator, fhtItem, fhtOperator, fhtValue, fhtAddCondition, fhtAddValue
+};
+
+// A position in the builder: what the keyboard works on, or what lies under the mouse.
+struct TcxFilterControlHitTestInfo {
+  Byte HitTest = fhtNone;
+  TPoint Mouse{0, 0};
+  TShiftState Shift;
+  TcxCustomRowViewInfo* Row = nullptr;
+  int ValueIndex = -1;
+};
+
+// What is open over the builder.
+enum TcxFilterControlDropDown : Byte {
+  fddNone, fddRowMenu, fddItemList, fddBoolOperatorList, fddOperatorList, fddValueEditing
+};
 
 // What a link component offers the builder.
 class IcxFilterControl {
@@ -73,7 +101,15 @@ public:
   // Leaves the parent's rows.
   ~TcxCustomRowViewInfo() override;
   virtual bool IsComplete() { return true; }
+  // The width the row needs.
+  virtual int RowWidth();
+  virtual void Calculate(const TRect& ARowRect);
+  virtual void HitTest(TPoint P, TcxFilterControlHitTestInfo& AInfo);
 
+  const TRect& ButtonRect() const { return FButtonRect; }
+  TcxButtonState ButtonState() const { return FButtonState; }
+  int Indent() const { return FIndent; }
+  const TRect& RowRect() const { return FRowRect; }
   const String& ButtonText() const { return FButtonText; }
   TcxCustomFilterControl* Control() const { return FControl; }
   TcxCustomFilterCriteriaItem* CriteriaItem() const { return FCriteriaItem; }
@@ -81,6 +117,10 @@ public:
   TcxGroupViewInfo* Parent() const { return FParent; }
 
 protected:
+  TRect FButtonRect{};
+  TcxButtonState FButtonState = cxbsNormal;
+  int FIndent = 0;
+  TRect FRowRect{};
   String FButtonText;
   TcxCustomFilterControl* FControl;
   TcxCustomFilterCriteriaItem* FCriteriaItem;
@@ -102,9 +142,16 @@ public:
   void SetCaption(const String& Value) { FCaption = Value; }
   int RowCount() const { return int(FRows.size()); }
   TcxCustomRowViewInfo* Rows(int Index) const { return FRows.at(size_t(Index)); }
+  int RowWidth() override;
+  void Calculate(const TRect& ARowRect) override;
+  void HitTest(TPoint P, TcxFilterControlHitTestInfo& AInfo) override;
+  const TRect& BoolOperatorRect() const { return FBoolOperatorRect; }
+  const TRect& CaptionRect() const { return FCaptionRect; }
 
 private:
   friend class TcxCustomRowViewInfo;
+  TRect FBoolOperatorRect{};
+  TRect FCaptionRect{};
   TcxFilterBoolOperatorKind FBoolOperator = fbkAnd;
   String FCaption;
   std::vector<TcxCustomRowViewInfo*> FRows;  // owned
@@ -114,6 +161,7 @@ private:
 struct TcxValueInfo {
   Variant Value = Variant::NullValue();
   String DisplayText;
+  TRect Rect{};
 };
 
 class TcxConditionViewInfo : public TcxCustomRowViewInfo {
@@ -123,6 +171,15 @@ public:
   ~TcxConditionViewInfo() override;
 
   bool IsComplete() override { return !FItemCaption.empty() && !OperatorText().empty(); }
+  int RowWidth() override;
+  void Calculate(const TRect& ARowRect) override;
+  void HitTest(TPoint P, TcxFilterControlHitTestInfo& AInfo) override;
+  const TRect& ItemRect() const { return FItemRect; }
+  const TRect& OperatorRect() const { return FOperatorRect; }
+  const TRect& AddValueRect() const { return FAddValueRect; }
+  TcxButtonState AddValueState() const { return FAddValueState; }
+  // The text a value is shown with.
+  String ValueText(int AIndex) const;
   // The operator takes values.
   virtual bool HasValues() const;
   // The value editor and the operators offered, from the item's properties.
@@ -149,6 +206,11 @@ private:
   void InitFromCriteriaItem(TcxFilterCriteriaItem* AItem);
   void ResetValues();
 
+  void CalculateValues();
+  TRect FItemRect{};
+  TRect FOperatorRect{};
+  TRect FAddValueRect{};
+  TcxButtonState FAddValueState = cxbsNormal;
   int FOperator = fcoNone;
   int FItemIndex = -1;
   TObject* FItemLink = nullptr;
@@ -192,6 +254,49 @@ public:
   String FilterDisplayText();
   String FilterExpressionText();
 
+  // Layout, scrolling and what lies where.
+  void LayoutChanged();
+  TcxFilterControlHitTestInfo HitTestAt(TPoint P, TShiftState AShift = {});
+  bool HotTrackAllowed();
+  void MoveLeft(bool AWrap = false);
+  void MoveRight(bool AWrap = false);
+  void MoveUp(bool AWrap = false);
+  void MoveDown(bool AWrap = false);
+  void MakeFocusedVisible();
+  void ShowRowMenu();
+  void ShowItemList();
+  void ShowOperatorList();
+  void ShowBoolOperatorList();
+  void StartValueEditing(char32_t AKey = 0);
+  // Ends value editing, storing the editor's value when accepted.
+  void EndValueEditing(bool AAccept);
+
+  const TcxFilterControlHitTestInfo& FocusInfo() const { return FFocus; }
+  const TcxFilterControlHitTestInfo& HotInfo() const { return FHot; }
+  void SetFocusedPart(TcxCustomRowViewInfo* ARow, Byte APart, int AValueIndex = -1);
+  Byte DropDownState() const { return FDropDownState; }
+  TcxComboBox* ListBox() const { return FListBox; }
+  TPopupMenu* RowMenu() const { return FRowMenu; }
+  TcxCustomEdit* ValueEditor() const { return FValueEditor; }
+  TFont* PartFont(int AIndex) const { return FFonts[AIndex].get(); }
+  int RowHeight() const { return FRowHeight; }
+  int TopRow() const { return FTopRow; }
+  int LeftOffset() const { return FLeftOffset; }
+  int MaxRowWidth() const { return FMaxRowWidth; }
+  int MinValueWidthForLayout() const;
+  // The off-screen canvas the builder lays out and draws on.
+  TcxCanvas* ViewCanvas();
+  const TRect& AddConditionRect() const { return FAddConditionRect; }
+  TcxButtonState AddConditionState() const { return FAddConditionState; }
+  const String& NullString() const { return FNullString; }
+  void SetNullString(const String& Value);
+  bool HotTrackOnUnfocused() const { return FHotTrackOnUnfocused; }
+  void SetHotTrackOnUnfocused(bool Value) { FHotTrackOnUnfocused = Value; }
+  bool ShowLevelLines() const { return FShowLevelLines; }
+  void SetShowLevelLines(bool Value);
+  bool WantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool Value);
+
   IcxFilterControl* Link() const { return FLink; }
   TcxFilterControlCriteria* Criteria() const { return FCriteria.get(); }
   TcxGroupViewInfo* Root() const { return FRoot.get(); }
@@ -206,6 +311,14 @@ public:
   std::function<void(TObject* Sender)> OnApplyFilter;
 
 protected:
+  void Paint() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void BoundsChanged() override;
+  void FontChanged() override;
+  void DoMouseLeave(TControl* AControl) override;
   void SetLink(IcxFilterControl* ALink) { FLink = ALink; }
   // Narrows the operators offered for a condition.
   virtual void NarrowOperators(TcxConditionViewInfo* ACondition, TcxFilterControlOperators& AOperators);
@@ -223,6 +336,18 @@ private:
   bool AllRowsComplete();
   void RebuildFromLinkCriteria();
   static TcxGroupViewInfo* GroupOf(TcxCustomRowViewInfo* ARow);
+  void Calculate();
+  void DrawRow(TcxCustomRowViewInfo* ARow);
+  void DrawLevelLines(TcxCustomRowViewInfo* ARow);
+  void DrawText(const String& AText, int X, int Y, TFont* AFont, bool AOpaque);
+  TRect FocusedPartRect();
+  void ShowList(TcxFilterControlDropDown AState, TFont* AFont, const std::vector<std::pair<String, int>>& AItems,
+                const String& AText, const TRect& ABounds);
+  void ListCloseUp();
+  void RowMenuClick(int ATag);
+  void EditorKeyDown(Word& Key, TShiftState Shift);
+  bool IsFocusedInside();
+  TcxConditionViewInfo* FocusedCondition() const;
 
   std::unique_ptr<TcxFilterControlCriteria> FCriteria;
   std::unique_ptr<TcxCustomEditProperties> FDefaultProperties;
@@ -231,6 +356,30 @@ private:
   TcxCustomRowViewInfo* FFocusedRow = nullptr;
   int FFocusedValue = 0;
   IcxFilterControl* FLink = nullptr;
+
+  TcxFilterControlHitTestInfo FFocus;  // Row and ValueIndex mirror FFocusedRow/FFocusedValue
+  TcxFilterControlHitTestInfo FHot;
+  std::unique_ptr<TFont> FFonts[4];
+  std::unique_ptr<TBitmap> FBitmap;
+  std::unique_ptr<TcxCanvas> FBitmapCanvas;
+  TcxComboBox* FListBox = nullptr;      // owned by the control as a component
+  TPopupMenu* FRowMenu = nullptr;       // owned by the control as a component
+  std::unique_ptr<TcxInplaceEditList> FEditList;
+  TcxCustomEdit* FValueEditor = nullptr;
+  TcxCustomEditData* FEditData = nullptr;
+  Byte FDropDownState = fddNone;
+  int FLeftOffset = 0;
+  int FTopRow = 0;
+  int FRowHeight = 0;
+  int FMinValueWidth = 0;
+  int FMaxRowWidth = 0;
+  TRect FAddConditionRect{};
+  TcxButtonState FAddConditionState = cxbsNormal;
+  String FNullString;
+  bool FHotTrackOnUnfocused = true;
+  bool FShowLevelLines = true;
+  bool FWantTabs = false;
+  bool FCalculating = false;
 };
 
 class TcxFilterControl : public TcxCustomFilterControl {

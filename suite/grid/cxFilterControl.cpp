@@ -1104,6 +1104,24 @@ void TcxCustomFilterControl::MoveUp(bool AWrap) {
 void TcxCustomFilterControl::KeyDown(Word& Key, TShiftState Shift) {
   TcxControl::KeyDown(Key, Shift);
   if (!HasItems()) return;
+  if (FDropDownState == fddItemList || FDropDownState == fddOperatorList || FDropDownState == fddBoolOperatorList) {
+    // The open list stays with the builder's focus: it takes the keys that choose in it.
+    const int Count = FListBox->Properties()->Items()->Count();
+    switch (Key) {
+      case VK_UP: FListBox->SetItemIndex(std::max(0, FListBox->ItemIndex() - 1)); break;
+      case VK_DOWN: FListBox->SetItemIndex(std::min(Count - 1, FListBox->ItemIndex() + 1)); break;
+      case VK_RETURN:
+      case VK_SPACE: FListBox->CloseUp(true); break;
+      case VK_ESCAPE:
+        FListCancelled = true;
+        FListBox->CloseUp(false);
+        break;
+      default: return;
+    }
+    Key = 0;
+    FSwallowChar = true;
+    return;
+  }
   switch (Key) {
     case VK_TAB:
       if (Shift.Contains(ssCtrl)) break;
@@ -1134,6 +1152,11 @@ void TcxCustomFilterControl::KeyDown(Word& Key, TShiftState Shift) {
 
 void TcxCustomFilterControl::KeyPress(char32_t& Key) {
   TcxControl::KeyPress(Key);
+  if (FSwallowChar) {
+    FSwallowChar = false;
+    Key = 0;
+    return;
+  }
   if (!HasItems() || Key == 0) return;
   if (Key == U'\r' || Key == U' ') {
     switch (FFocus.HitTest) {
@@ -1241,18 +1264,15 @@ void TcxCustomFilterControl::ShowList(TcxFilterControlDropDown AState, TFont* AF
     FListBox->Properties()->SetDropDownListStyle(lsFixedList);
     FListBox->Properties()->Buttons()->Clear();
     FListBox->Properties()->OnCloseUp = [this](TObject*) { ListCloseUp(); };
+    // The builder keeps the keyboard while its list is open and passes the choosing keys on.
+    FListBox->Properties()->OnPopup = [this](TObject*) {
+      if (CanFocus()) SetFocus();
+    };
     FListBox->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
       if (Key == VK_ESCAPE && !FListBox->DroppedDown()) {
         FListBox->SetVisible(false);
         FDropDownState = fddNone;
         SetFocus();
-      }
-    };
-    FListBox->OnExit = [this](TObject*) {
-      if (FDropDownState == fddItemList || FDropDownState == fddOperatorList ||
-          FDropDownState == fddBoolOperatorList) {
-        FDropDownState = fddNone;
-        FListBox->SetVisible(false);
       }
     };
   }
@@ -1267,7 +1287,6 @@ void TcxCustomFilterControl::ShowList(TcxFilterControlDropDown AState, TFont* AF
   FDropDownState = AState;
   FListBox->SetVisible(true);
   FListBox->SetItemIndex(Items->IndexOf(AText));
-  FListBox->SetFocus();
   FListBox->DropDown();
 }
 
@@ -1310,7 +1329,8 @@ void TcxCustomFilterControl::ListCloseUp() {
   const int Index = FListBox->ItemIndex();
   TStringList* Items = FListBox->Properties()->Items();
   // A list closed with no entry chosen leaves the row as it was.
-  const bool Chosen = Index >= 0 && Index < Items->Count();
+  const bool Chosen = !FListCancelled && Index >= 0 && Index < Items->Count();
+  FListCancelled = false;
   const int Tag = Chosen ? int(reinterpret_cast<std::intptr_t>(Items->Objects(Index))) : -1;
   FDropDownState = fddNone;
   auto* Cond = FocusedCondition();

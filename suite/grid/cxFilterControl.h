@@ -380,6 +380,8 @@ private:
   bool FShowLevelLines = true;
   bool FWantTabs = false;
   bool FCalculating = false;
+  bool FListCancelled = false;
+  bool FSwallowChar = false;
 };
 
 class TcxFilterControl : public TcxCustomFilterControl {

@@ -8,6 +8,7 @@
 #include "GridFixture.h"
 #include "platform/rtl/Streams.h"
 #include "suite/data/cxDataStorage.h"
+#include "suite/editors/cxDropDownEdit.h"
 #include "suite/grid/cxFilterControl.h"
 
 namespace {
@@ -318,6 +319,150 @@ TEST_F(FilterControlTest, IncompleteRowsKeepThePreviousCriteria) {
   Builder->ApplyFilter();
   EXPECT_EQ(Rows(), 1);
   EXPECT_EQ(View->DataController()->Filter()->Root()->GetCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The builder beside the grid, worked with the mouse and the keyboard.
+class FilterControlUserTest : public FilterControlTest {
+protected:
+  void SetUp() override {
+    FilterControlTest::SetUp();
+    Form->SetBounds(50, 50, 940, 300);
+    Builder->SetBounds(400, 10, 530, 280);
+    SetActiveWindow(Form->Handle());
+    H.RunUntilIdle();
+    Builder->SetFocus();
+    H.RunUntilIdle();
+  }
+  void ClickAt(const TRect& R) {
+    H.Click(Builder->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}));
+    H.RunUntilIdle();
+  }
+  void Press(Word AKey, int ATimes = 1) {
+    for (int I = 0; I < ATimes; ++I) H.Key(AKey);
+    H.RunUntilIdle();
+  }
+  void SaveBuilderPng(const char* AName) {
+    if (const char* Dir = std::getenv("GRID_PNG_DIR")) H.SaveScreen(String(Dir) + "/" + AName + ".png");
+  }
+};
+
+TEST_F(FilterControlUserTest, BuildAConditionByClickingAndTyping) {
+  ClickAt(Builder->AddConditionRect());
+  ASSERT_EQ(Builder->Root()->RowCount(), 1);
+  auto* C = dynamic_cast<TcxConditionViewInfo*>(Builder->FocusedRow());
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(Builder->FocusInfo().HitTest, fhtItem);
+
+  // The item word opens the list of columns; two down from "Id" is "City".
+  ClickAt(C->ItemRect());
+  ASSERT_EQ(Builder->DropDownState(), fddItemList);
+  Press(VK_DOWN, 2);
+  Press(VK_RETURN);
+  EXPECT_EQ(Builder->DropDownState(), fddNone);
+  EXPECT_EQ(C->ItemCaption(), View->Items(cCity)->Caption());
+  EXPECT_EQ(C->Operator(), fcoLike);
+  EXPECT_EQ(Builder->FocusInfo().HitTest, fhtOperator);
+
+  // Enter on the operator opens its list; "equals" is six above "like".
+  Press(VK_RETURN);
+  ASSERT_EQ(Builder->DropDownState(), fddOperatorList);
+  Press(VK_UP, 6);
+  Press(VK_RETURN);
+  EXPECT_EQ(C->Operator(), fcoEqual);
+  EXPECT_EQ(Builder->FocusInfo().HitTest, fhtValue);
+
+  // Typing on the focused value edits it; Enter keeps the text.
+  H.Type("Xian");
+  H.RunUntilIdle();
+  ASSERT_NE(Builder->ValueEditor(), nullptr);
+  Press(VK_RETURN);
+  EXPECT_EQ(Builder->ValueEditor(), nullptr);
+  EXPECT_EQ(C->Values(0).Value.AsString(), "Xian");
+  SaveBuilderPng("filter-builder");
+
+  Builder->ApplyFilter();
+  EXPECT_EQ(Rows(), 3);
+}
+
+TEST_F(FilterControlUserTest, EscDropsTheTypedValue) {
+  TcxConditionViewInfo* C = AddCondition(cName, fcoEqual, {Variant(String("Tour 1"))});
+  ClickAt(C->Values(0).Rect);
+  ASSERT_NE(Builder->ValueEditor(), nullptr);
+  H.Type("zzz");
+  Press(VK_ESCAPE);
+  EXPECT_EQ(Builder->ValueEditor(), nullptr);
+  EXPECT_EQ(C->Values(0).Value.AsString(), "Tour 1");
+}
+
+TEST_F(FilterControlUserTest, KeysMoveAndEditTheTree) {
+  TcxConditionViewInfo* C = AddCondition(cPrice, fcoInList, {Variant(100.0), Variant(200.0), Variant(300.0)});
+  // Down on the last row reaches the add-condition button; Enter there adds a condition.
+  Builder->SetFocusedPart(C, fhtItem);
+  Press(VK_DOWN);
+  EXPECT_EQ(Builder->FocusInfo().HitTest, fhtAddCondition);
+  Press(VK_RETURN);
+  ASSERT_EQ(Builder->Root()->RowCount(), 2);
+  EXPECT_EQ(Builder->FocusInfo().HitTest, fhtItem);
+  EXPECT_NE(Builder->FocusedRow(), C);
+  // Ctrl+Delete on the second of three values removes it and focuses the first.
+  Builder->SetFocusedPart(C, fhtValue, 1);
+  H.Key(VK_DELETE, false, true);
+  H.RunUntilIdle();
+  ASSERT_EQ(C->ValueCount(), 2);
+  EXPECT_EQ(Builder->FocusedValue(), 0);
+  EXPECT_EQ(C->Values(1).Value.AsDouble(), 300.0);
+  // Right walks item, operator, the values, then the "+" button.
+  Builder->SetFocusedPart(C, fhtItem);
+  const Byte Expected[] = {fhtOperator, fhtValue, fhtValue, fhtAddValue};
+  for (Byte Part : Expected) {
+    Press(VK_RIGHT);
+    EXPECT_EQ(Builder->FocusInfo().HitTest, Part);
+  }
+  Press(VK_RETURN);  // "+" adds a value
+  EXPECT_EQ(C->ValueCount(), 3);
+  // Ctrl+Delete on a condition's item removes the row.
+  Builder->SetFocusedPart(C, fhtItem);
+  H.Key(VK_DELETE, false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Builder->Root()->RowCount(), 1);
+}
+
+TEST_F(FilterControlUserTest, LayoutOfRows) {
+  TcxConditionViewInfo* C = AddCondition(cPrice, fcoInList, {Variant(100.0), Variant(200.0), Variant(300.0)});
+  Builder->AddGroup();
+  H.RunUntilIdle();
+  // The root button reads "Filter" and is wider than the "..." of the others.
+  EXPECT_GT(Builder->Root()->ButtonRect().Width(), C->ButtonRect().Width());
+  // Words follow each other left to right on the row, values in order, then "+".
+  EXPECT_LT(C->ButtonRect().Right, C->ItemRect().Left);
+  EXPECT_LT(C->ItemRect().Right, C->OperatorRect().Left);
+  EXPECT_LT(C->OperatorRect().Right, C->Values(0).Rect.Left);
+  EXPECT_LT(C->Values(0).Rect.Right, C->Values(1).Rect.Left);
+  EXPECT_LT(C->Values(2).Rect.Right, C->AddValueRect().Left);
+  // Rows are one row height apart, indented by level.
+  auto* Group = dynamic_cast<TcxGroupViewInfo*>(Builder->Rows(2));
+  ASSERT_NE(Group, nullptr);
+  auto* Inner = Builder->Rows(3);
+  EXPECT_EQ(Inner->RowRect().Top - Group->RowRect().Top, Builder->RowHeight());
+  EXPECT_EQ(Inner->Indent(), 2 * Builder->RowHeight());
+  // Hit tests find each part.
+  struct Case { TRect R; Byte Part; };
+  const Case Cases[] = {{C->ButtonRect(), fhtButton},    {C->ItemRect(), fhtItem},
+                        {C->OperatorRect(), fhtOperator}, {C->Values(1).Rect, fhtValue},
+                        {C->AddValueRect(), fhtAddValue}, {Group->BoolOperatorRect(), fhtBoolOperator},
+                        {Builder->AddConditionRect(), fhtAddCondition}};
+  for (const Case& K : Cases) {
+    TcxFilterControlHitTestInfo Info = Builder->HitTestAt({(K.R.Left + K.R.Right) / 2, (K.R.Top + K.R.Bottom) / 2});
+    EXPECT_EQ(Info.HitTest, K.Part);
+  }
+  EXPECT_EQ(Builder->HitTestAt({(C->Values(1).Rect.Left + C->Values(1).Rect.Right) / 2, C->Values(1).Rect.Top + 2})
+                .ValueIndex,
+            1);
+  SaveBuilderPng("filter-builder-layout");
 }
 
 }  // namespace

@@ -466,3 +466,87 @@ TEST_F(FilterControlUserTest, LayoutOfRows) {
 }
 
 }  // namespace
+
+#include "platform/rtl/DialogService.h"
+#include "platform/ui/StdCtrls.h"
+#include "suite/grid/cxFilterControlDialog.h"
+
+namespace {
+
+TfmFilterControlDialog* ShownBuilderDialog() {
+  for (int I = 0; I < Screen->FormCount(); ++I)
+    if (auto* D = dynamic_cast<TfmFilterControlDialog*>(Screen->Forms(I)); D != nullptr && D->Visible()) return D;
+  return nullptr;
+}
+
+class FilterDialogTest : public FilterControlTest {
+protected:
+  void ClickOn(TControl* AControl, TPoint AAt = {-1, -1}) {
+    if (AAt.X < 0) AAt = {AControl->Width() / 2, AControl->Height() / 2};
+    H.Click(AControl->ClientToScreen(AAt));
+    H.RunUntilIdle();
+  }
+};
+
+TEST_F(FilterDialogTest, ApplyThenCancelKeepsTheAppliedFilterAndSaveWritesAFile) {
+  TScriptedDialogService Answers;
+  const String File = TempFile("dialog.flt");
+  Answers.AnswerFile(true, {File});
+  int Applied = 0;
+  bool Checked = false;
+  H.Then([&] {
+    TfmFilterControlDialog* D = ShownBuilderDialog();
+    ASSERT_NE(D, nullptr);
+    EXPECT_EQ(D->Caption(), "Filter builder - [untitled.flt]");
+    EXPECT_EQ(D->btSave->Caption(), "&Save As...");
+    TcxFilterControl* B = D->FilterControl();
+    H.RunUntilIdle();
+    const TRect R = B->AddConditionRect();
+    ClickOn(B, {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+    auto* C = dynamic_cast<TcxConditionViewInfo*>(B->FocusedRow());
+    ASSERT_NE(C, nullptr);
+    B->SelectItem(C, cPrice);
+    B->SelectOperator(C, fcoLessEqual);
+    C->SetValue(0, Variant(300.0), "300");
+    ClickOn(D->btApply);
+    EXPECT_EQ(Rows(), 3);
+    ClickOn(D->btSave);
+    EXPECT_EQ(D->Caption(), "Filter builder - [" + File + "]");
+    Checked = true;
+    ClickOn(D->btCancel);
+  });
+  EXPECT_FALSE(ExecuteFilterControlDialog(Link.get(), nullptr, clDefault, "", nullptr,
+                                          [&](TObject*) { ++Applied; }));
+  EXPECT_TRUE(Checked);
+  EXPECT_EQ(Applied, 1);
+  EXPECT_EQ(Rows(), 3);
+  EXPECT_TRUE(std::filesystem::exists(File));
+  EXPECT_EQ(Answers.Pending(), 0u);
+
+  // Opening the saved file in a new dialog and pressing OK applies it again; Esc would cancel.
+  View->DataController()->Filter()->Clear();
+  EXPECT_EQ(Rows(), 12);
+  Answers.AnswerFile(true, {File});
+  H.Then([&] {
+    TfmFilterControlDialog* D = ShownBuilderDialog();
+    ASSERT_NE(D, nullptr);
+    ClickOn(D->btOpen);
+    EXPECT_EQ(D->FilterControl()->RowCount(), 2);
+    ClickOn(D->btOk);
+  });
+  EXPECT_TRUE(ExecuteFilterControlDialog(Link.get()));
+  EXPECT_EQ(Rows(), 3);
+
+  H.Then([&] {
+    TfmFilterControlDialog* D = ShownBuilderDialog();
+    ASSERT_NE(D, nullptr);
+    D->FilterControl()->SetFocus();
+    H.RunUntilIdle();
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+  });
+  EXPECT_FALSE(ExecuteFilterControlDialog(Link.get()));
+  std::remove(File.c_str());
+}
+
+}  // namespace

@@ -31,3 +31,8 @@ inline constexpr TResStringRec cxSFilterDialogOk{64723, "OK"};
 inline constexpr TResStringRec cxSFilterDialogCancel{64724, "Cancel"};
 inline constexpr TResStringRec cxSFilterDialogOpenHint{64725, "Open|Opens an existing filter"};
 inline constexpr TResStringRec cxSFilterDialogSaveHint{64726, "Save As|Saves the active filter with a new name"};
+inline constexpr TResStringRec cxSFilterDialogCaption{64727, "Custom Filter"};
+inline constexpr TResStringRec cxSFilterDialogRows{64728, "Show rows where:"};
+inline constexpr TResStringRec cxSFilterDialogUse{64729, "Use"};
+inline constexpr TResStringRec cxSFilterDialogSingleCharacter{64730, "to represent any single character"};
+inline constexpr TResStringRec cxSFilterDialogCharactersSeries{64731, "to represent any series of characters"};

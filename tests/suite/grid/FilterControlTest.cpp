@@ -550,3 +550,140 @@ TEST_F(FilterDialogTest, ApplyThenCancelKeepsTheAppliedFilterAndSaveWritesAFile)
 }
 
 }  // namespace
+
+#include "suite/editors/cxTextEdit.h"
+#include "suite/grid/cxFilterDialog.h"
+
+namespace {
+
+TcxFilterDialog* ShownCustomDialog() {
+  for (int I = 0; I < Screen->FormCount(); ++I)
+    if (auto* D = dynamic_cast<TcxFilterDialog*>(Screen->Forms(I)); D != nullptr && D->Visible()) return D;
+  return nullptr;
+}
+
+class CustomFilterDialogTest : public FilterDialogTest {
+protected:
+  std::unique_ptr<TcxCustomEditProperties> TextProperties =
+      TcxCustomEditProperties::Create(TcxTextEditProperties::StaticClass(), nullptr);
+  TcxFilterCriteria* Filter() { return View->DataController()->Filter(); }
+  TObject* ColumnLink(int AColumn) { return View->DataController()->GetItem(AColumn); }
+  TcxValueTypeClass TypeOf(int AColumn) { return View->DataController()->GetItemValueTypeClass(AColumn); }
+  bool Run(int AColumn, const std::function<void(TcxFilterDialog*)>& AUser) {
+    H.Then([&] {
+      TcxFilterDialog* D = ShownCustomDialog();
+      ASSERT_NE(D, nullptr);
+      AUser(D);
+    });
+    return ExecuteFilterDialog(Filter(), ColumnLink(AColumn), TextProperties.get(), View->Items(AColumn)->Caption(),
+                               TypeOf(AColumn));
+  }
+  void TypeInto(TcxCustomEdit* AEdit, const String& AText) {
+    ClickOn(AEdit);
+    static_cast<TcxCustomTextEdit*>(AEdit)->SelectAll();
+    H.Type(AText);
+    H.RunUntilIdle();
+  }
+};
+
+TEST_F(CustomFilterDialogTest, TwoConditionsOnOneColumnRoundTrip) {
+  EXPECT_TRUE(Run(cId, [&](TcxFilterDialog* D) {
+    EXPECT_EQ(D->Caption(), "Custom Filter");
+    // An integer column opens with "equals" and no wildcard hints.
+    EXPECT_EQ(D->OperatorCode(D->cbOperator1), fcoEqual);
+    EXPECT_FALSE(D->lblSingle->Visible());
+    TypeInto(D->ValueEditor1(), "5");
+    D->SelectOperator(D->cbOperator2, fcoEqual);
+    TypeInto(D->ValueEditor2(), "7");
+    ClickOn(D->rbOr);
+    ClickOn(D->btnOK);
+  }));
+  EXPECT_EQ(Rows(), 2);
+  ASSERT_EQ(Filter()->Root()->GetCount(), 1);
+  auto* List = dynamic_cast<TcxFilterCriteriaItemList*>(Filter()->Root()->GetItem(0));
+  ASSERT_NE(List, nullptr);
+  EXPECT_EQ(List->BoolOperatorKind(), fbkOr);
+  EXPECT_FALSE(IsComplexFilterCriteria(Filter()));
+
+  // Reopened, it shows both conditions with OR; OK writes them back the same.
+  const String Before = Filter()->FilterText();
+  EXPECT_TRUE(Run(cId, [&](TcxFilterDialog* D) {
+    EXPECT_EQ(D->OperatorCode(D->cbOperator2), fcoEqual);
+    EXPECT_TRUE(D->rbOr->Checked());
+    EXPECT_EQ(D->ValueEditor2()->EditValue().AsString(), "7");
+    ClickOn(D->btnOK);
+  }));
+  EXPECT_EQ(Filter()->FilterText(), Before);
+}
+
+TEST_F(CustomFilterDialogTest, TextColumnLikeBlankAndCancel) {
+  // A string column opens with "like" and the hints, which name the criteria's wildcards.
+  EXPECT_FALSE(Run(cCity, [&](TcxFilterDialog* D) {
+    EXPECT_EQ(D->OperatorCode(D->cbOperator1), fcoLike);
+    EXPECT_TRUE(D->lblSingle->Visible());
+    EXPECT_EQ(D->lblSingle->Caption(), "Use _ to represent any single character");
+    EXPECT_EQ(D->lblSeries->Caption(), "Use % to represent any series of characters");
+    TypeInto(D->ValueEditor1(), "X%");
+    // Switching to "equals" takes the wildcards out of the text and hides the hints.
+    D->SelectOperator(D->cbOperator1, fcoEqual);
+    H.RunUntilIdle();
+    EXPECT_EQ(D->ValueEditor1()->EditValue().AsString(), "X");
+    EXPECT_FALSE(D->lblSingle->Visible());
+    ClickOn(D->btnCancel);
+  }));
+  EXPECT_TRUE(Filter()->IsEmpty());
+  // "is blank" is stored as equals Null with the text "blank".
+  EXPECT_TRUE(Run(cCity, [&](TcxFilterDialog* D) {
+    D->SelectOperator(D->cbOperator1, fcoBlanks);
+    ClickOn(D->btnOK);
+  }));
+  ASSERT_EQ(Filter()->Root()->GetCount(), 1);
+  auto* Item = static_cast<TcxFilterCriteriaItem*>(Filter()->Root()->GetItem(0));
+  EXPECT_EQ(Item->OperatorKind(), fokEqual);
+  EXPECT_TRUE(Item->Value().IsNull());
+  EXPECT_EQ(Item->DisplayValue(), "blank");
+}
+
+TEST_F(CustomFilterDialogTest, ComplexFilters) {
+  TcxFilterCriteria* F = Filter();
+  // Conditions on two columns are simple.
+  F->AddItem(F->Root(), ColumnLink(cId), fokEqual, Variant(1), "1");
+  F->AddItem(F->Root(), ColumnLink(cCity), fokLike, Variant(String("X%")), "X%");
+  EXPECT_FALSE(IsComplexFilterCriteria(F));
+  // A second root condition on the same column is not.
+  F->AddItem(F->Root(), ColumnLink(cId), fokEqual, Variant(2), "2");
+  EXPECT_TRUE(IsComplexFilterCriteria(F));
+  F->Clear();
+  F->AddItem(F->Root(), ColumnLink(cPrice), fokToday, Variant::NullValue(), "");
+  EXPECT_TRUE(IsComplexFilterCriteria(F));
+  F->Clear();
+  F->Root()->SetBoolOperatorKind(fbkOr);
+  EXPECT_TRUE(IsComplexFilterCriteria(F));
+}
+
+TEST_F(CustomFilterDialogTest, InvalidValueKeepsTheDialogOpen) {
+  std::vector<String> Errors;
+  TExceptionEvent Previous = SetOnException([&](TObject*, const Exception& E) { Errors.push_back(E.Message()); });
+  int Attempts = 0;
+  EXPECT_TRUE(Run(cId, [&](TcxFilterDialog* D) {
+    TypeInto(D->ValueEditor1(), "abc");
+    // Leftover text in the unused second editor does not count.
+    TypeInto(D->ValueEditor2(), "zzz");
+    ClickOn(D->btnOK);
+    // Once the refused close has run, the dialog is still there to correct the value.
+    H.Then([&, D] {
+      ++Attempts;
+      EXPECT_EQ(ShownCustomDialog(), D);
+      EXPECT_EQ(Errors.size(), 1u);
+      TypeInto(D->ValueEditor1(), "4");
+      ClickOn(D->btnOK);
+    });
+  }));
+  EXPECT_EQ(Attempts, 1);
+  EXPECT_EQ(Rows(), 1);
+  SetOnException(Previous);
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(Errors[0], "Invalid value");
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "platform/rtl/Streams.h"
 #include "suite/data/cxDataStorage.h"
 #include "suite/editors/cxDropDownEdit.h"
+#include "platform/ui/Menus.h"
 #include "suite/grid/cxFilterControl.h"
 
 namespace {
@@ -684,6 +685,56 @@ TEST_F(CustomFilterDialogTest, InvalidValueKeepsTheDialogOpen) {
   SetOnException(Previous);
   ASSERT_EQ(Errors.size(), 1u);
   EXPECT_EQ(Errors[0], "Invalid value");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FilterControlUserTest, RowMenuAddsAndRemovesRows) {
+  // The root's menu: Enter on its button, then the first entry.
+  Builder->SetFocusedPart(Builder->Root(), fhtButton);
+  String Fourth;
+  bool FourthVisible = true;
+  H.Then([&] {
+    TMenuItem* Items = Builder->RowMenu()->Items();
+    FourthVisible = Items->Items(3)->Visible();
+    H.Key(VK_DOWN);
+    H.Key(VK_RETURN);
+  });
+  Press(VK_RETURN);
+  EXPECT_FALSE(FourthVisible);  // nothing to clear yet
+  ASSERT_EQ(Builder->Root()->RowCount(), 1);
+  EXPECT_EQ(Builder->DropDownState(), fddNone);
+
+  // A condition's menu offers "&Remove Row" as its fourth entry.
+  auto* C = Builder->Root()->Rows(0);
+  Builder->SetFocusedPart(C, fhtButton);
+  H.Then([&] {
+    Fourth = Builder->RowMenu()->Items()->Items(3)->Caption();
+    Builder->RowMenu()->Items()->Items(3)->Click();
+    H.Key(VK_ESCAPE);
+  });
+  Press(VK_RETURN);
+  EXPECT_EQ(Fourth, "&Remove Row");
+  EXPECT_EQ(Builder->Root()->RowCount(), 0);
+}
+
+TEST_F(FilterControlUserTest, HotTrackingFollowsTheMouse) {
+  TcxConditionViewInfo* C = AddCondition(cName, fcoEqual, {Variant(String("Tour 1"))});
+  H.RunUntilIdle();
+  const TRect V = C->Values(0).Rect;
+  const TPoint At{(V.Left + V.Right) / 2, (V.Top + V.Bottom) / 2};
+  Builder->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(At.X, At.Y));
+  EXPECT_EQ(Builder->HotInfo().HitTest, fhtValue);
+  EXPECT_EQ(Builder->Cursor(), crHandPoint);
+  // Unfocused and without hot tracking for unfocused builders: nothing is hot-looking.
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  Builder->SetHotTrackOnUnfocused(false);
+  Builder->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(At.X + 1, At.Y));
+  EXPECT_EQ(Builder->Cursor(), crDefault);
+  EXPECT_FALSE(Builder->HotTrackAllowed());
 }
 
 }  // namespace

@@ -52,7 +52,9 @@ public:
   virtual String ItemCaption(int AIndex) = 0;
   virtual int ItemCount() = 0;
   virtual TcxFilterCriteria* FilterCriteria() = 0;
-  // Identifies the item inside criteria items; compared by identity.
+  // Identifies the item inside criteria items; compared by identity. The builder's filter
+  // files hold it as an int32, so a link returns a value that survives that (a grid view
+  // returns its item's ID carried in the pointer).
   virtual TObject* ItemLinkOf(int AIndex) = 0;
   virtual String ItemFieldName(int AIndex) = 0;
   virtual TcxCustomEditProperties* ItemProperties(int AIndex) = 0;

@@ -738,3 +738,45 @@ TEST_F(FilterControlUserTest, HotTrackingFollowsTheMouse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FilterDialogTest, NextDialogOpensWhereTheLastOneClosed) {
+  H.Then([&] {
+    TfmFilterControlDialog* D = ShownBuilderDialog();
+    ASSERT_NE(D, nullptr);
+    D->SetBounds(120, 90, 600, 400);
+    ClickOn(D->btCancel);
+  });
+  EXPECT_FALSE(ExecuteFilterControlDialog(Link.get()));
+  TRect Seen{};
+  H.Then([&] {
+    TfmFilterControlDialog* D = ShownBuilderDialog();
+    ASSERT_NE(D, nullptr);
+    Seen = TRect{D->Left(), D->Top(), D->Left() + D->Width(), D->Top() + D->Height()};
+    ClickOn(D->btCancel);
+  });
+  EXPECT_FALSE(ExecuteFilterControlDialog(Link.get()));
+  EXPECT_EQ(Seen.Left, 120);
+  EXPECT_EQ(Seen.Top, 90);
+  EXPECT_EQ(Seen.Right - Seen.Left, 600);
+  EXPECT_EQ(Seen.Bottom - Seen.Top, 400);
+}
+
+TEST_F(FilterControlUserTest, TabWalksThePartsOnlyWhenWanted) {
+  TcxConditionViewInfo* C = AddCondition(cName, fcoEqual, {Variant(String("Tour 1"))});
+  Builder->SetFocusedPart(C, fhtItem);
+  Builder->SetWantTabs(true);
+  Press(VK_TAB);
+  EXPECT_EQ(Builder->FocusInfo().HitTest, fhtOperator);
+  H.Key(VK_TAB, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Builder->FocusInfo().HitTest, fhtItem);
+  // Without WantTabs the key leaves the builder.
+  Builder->SetWantTabs(false);
+  Press(VK_TAB);
+  EXPECT_EQ(Builder->FocusInfo().HitTest, fhtItem);
+  EXPECT_FALSE(Builder->Focused());
+}
+
+}  // namespace

@@ -231,6 +231,13 @@ TcxCustomFilterControl::TcxCustomFilterControl(TComponent* AOwner) : TcxControl(
 }
 
 TcxCustomFilterControl::~TcxCustomFilterControl() {
+  if (FListBox != nullptr) {
+    // An open list must not call back into a builder that is going away.
+    FListBox->Properties()->OnCloseUp = nullptr;
+    FListBox->Properties()->OnPopup = nullptr;
+    delete FListBox;
+    FListBox = nullptr;
+  }
   if (FValueEditor != nullptr) FValueEditor->SetParent(nullptr);
   FValueEditor = nullptr;
   FEditList.reset();

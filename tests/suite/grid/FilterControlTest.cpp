@@ -780,3 +780,24 @@ TEST_F(FilterControlUserTest, TabWalksThePartsOnlyWhenWanted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FilterControlUserTest, ClosingWithAListOrEditorOpenIsSafe) {
+  TcxConditionViewInfo* C = AddCondition(cName, fcoEqual, {Variant(String("Tour 1"))});
+  ClickAt(C->ItemRect());
+  ASSERT_EQ(Builder->DropDownState(), fddItemList);
+  Builder.reset();
+  H.RunUntilIdle();
+  Builder = MakeBuilder();
+  C = AddCondition(cName, fcoEqual, {Variant(String("Tour 1"))});
+  Builder->SetBounds(400, 10, 530, 280);
+  H.RunUntilIdle();
+  ClickAt(C->Values(0).Rect);
+  ASSERT_NE(Builder->ValueEditor(), nullptr);
+  Builder.reset();
+  H.RunUntilIdle();
+  EXPECT_EQ(Rows(), 12);
+}
+
+}  // namespace

@@ -1,0 +1,402 @@
+// The filter builder: edits a whole filter criteria tree as an indented list of rows - groups
+// joining their children with AND, OR, NOT AND or NOT OR, and conditions item - operator -
+// value(s) - against a link component that names the items and holds the criteria to edit.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "suite/data/cxFilter.h"
+#include "suite/foundation/cxControls.h"
+#include "suite/foundation/cxLookAndFeelPainters.h"
+#include "suite/grid/cxFilterControlUtils.h"
+
+class TcxCustomEditProperties;
+class TcxCustomFilterControl;
+class TcxGroupViewInfo;
+class TcxConditionViewInfo;
+class TStream;
+class TcxComboBox;
+class TcxCustomEdit;
+class TcxInplaceEditList;
+class TcxCustomEditData;
+class TFont;
+class TBitmap;
+class TPopupMenu;
+class TcxCustomRowViewInfo;
+
+// The parts of a row a position can fall on.
+enum TcxFilterControlHitTest : Byte {
+  fhtNone, fhtButton, fhtBoolOperator, fhtItem, fhtOperator, fhtValue, fhtAddCondition, fhtAddValue
+};
+
+// A position in the builder: what the keyboard works on, or what lies under the mouse.
+struct TcxFilterControlHitTestInfo {
+  Byte HitTest = fhtNone;
+  TPoint Mouse{0, 0};
+  TShiftState Shift;
+  TcxCustomRowViewInfo* Row = nullptr;
+  int ValueIndex = -1;
+};
+
+// What is open over the builder.
+enum TcxFilterControlDropDown : Byte {
+  fddNone, fddRowMenu, fddItemList, fddBoolOperatorList, fddOperatorList, fddValueEditing
+};
+
+// What a link component offers the builder.
+class IcxFilterControl {
+public:
+  virtual ~IcxFilterControl() = default;
+  virtual String ItemCaption(int AIndex) = 0;
+  virtual int ItemCount() = 0;
+  virtual TcxFilterCriteria* FilterCriteria() = 0;
+  // Identifies the item inside criteria items; compared by identity. The builder's filter
+  // files hold it as an int32, so a link returns a value that survives that (a grid view
+  // returns its item's ID carried in the pointer).
+  virtual TObject* ItemLinkOf(int AIndex) = 0;
+  virtual String ItemFieldName(int AIndex) = 0;
+  virtual TcxCustomEditProperties* ItemProperties(int AIndex) = 0;
+  virtual TcxValueTypeClass ItemValueType(int AIndex) = 0;
+};
+
+// The builder's own criteria: the item link itself is what its item stream holds, and it
+// never takes over another criteria's change handler.
+class TcxFilterControlCriteria : public TcxFilterCriteria {
+  TRAVEL_CLASS(TcxFilterControlCriteria, TcxFilterCriteria)
+public:
+  explicit TcxFilterControlCriteria(TcxCustomFilterControl* AControl = nullptr) : FControl(AControl) {}
+  TcxCustomFilterControl* Control() const { return FControl; }
+
+protected:
+  int GetIDByItemLink(TObject* AItemLink) override;
+  TObject* GetItemLinkByID(int AID) override;
+  TcxFilterCriteriaItem* CreateItem(TcxFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                    TcxFilterOperatorKind AOperatorKind, const Variant& AValue,
+                                    const String& ADisplayValue) override;
+  void CopyEvents(TcxFilterCriteria* ASource) override { (void)ASource; }
+
+private:
+  TcxCustomFilterControl* FControl;
+};
+
+class TcxFilterControlCriteriaItem : public TcxFilterCriteriaItem {
+public:
+  using TcxFilterCriteriaItem::TcxFilterCriteriaItem;
+  Variant GetRecordValue(int ARecordIndex) override { (void)ARecordIndex; return Variant::NullValue(); }
+  String GetFieldCaption() override;
+  String GetFieldName() override;
+
+private:
+  // The position the item link names in the link's items, or -1.
+  int LinkIndex();
+};
+
+// ---------------------------------------------------------------- rows
+
+class TcxCustomRowViewInfo : public TObject {
+public:
+  // Appends itself to the parent's rows.
+  TcxCustomRowViewInfo(TcxCustomFilterControl* AControl, TcxCustomFilterCriteriaItem* ACriteriaItem,
+                       TcxGroupViewInfo* AParent);
+  // Leaves the parent's rows.
+  ~TcxCustomRowViewInfo() override;
+  virtual bool IsComplete() { return true; }
+  // The width the row needs.
+  virtual int RowWidth();
+  virtual void Calculate(const TRect& ARowRect);
+  virtual void HitTest(TPoint P, TcxFilterControlHitTestInfo& AInfo);
+
+  const TRect& ButtonRect() const { return FButtonRect; }
+  TcxButtonState ButtonState() const { return FButtonState; }
+  int Indent() const { return FIndent; }
+  const TRect& RowRect() const { return FRowRect; }
+  const String& ButtonText() const { return FButtonText; }
+  TcxCustomFilterControl* Control() const { return FControl; }
+  TcxCustomFilterCriteriaItem* CriteriaItem() const { return FCriteriaItem; }
+  int Level() const { return FLevel; }
+  TcxGroupViewInfo* Parent() const { return FParent; }
+
+protected:
+  TRect FButtonRect{};
+  TcxButtonState FButtonState = cxbsNormal;
+  int FIndent = 0;
+  TRect FRowRect{};
+  String FButtonText;
+  TcxCustomFilterControl* FControl;
+  TcxCustomFilterCriteriaItem* FCriteriaItem;
+  int FLevel = 0;
+  TcxGroupViewInfo* FParent;
+};
+
+class TcxGroupViewInfo : public TcxCustomRowViewInfo {
+public:
+  TcxGroupViewInfo(TcxCustomFilterControl* AControl, TcxFilterCriteriaItemList* ACriteriaList,
+                   TcxGroupViewInfo* AParent);
+  // Frees the child rows first.
+  ~TcxGroupViewInfo() override;
+
+  TcxFilterBoolOperatorKind BoolOperator() const { return FBoolOperator; }
+  void SetBoolOperator(TcxFilterBoolOperatorKind Value) { FBoolOperator = Value; }
+  String BoolOperatorText() const;
+  const String& Caption() const { return FCaption; }
+  void SetCaption(const String& Value) { FCaption = Value; }
+  int RowCount() const { return int(FRows.size()); }
+  TcxCustomRowViewInfo* Rows(int Index) const { return FRows.at(size_t(Index)); }
+  int RowWidth() override;
+  void Calculate(const TRect& ARowRect) override;
+  void HitTest(TPoint P, TcxFilterControlHitTestInfo& AInfo) override;
+  const TRect& BoolOperatorRect() const { return FBoolOperatorRect; }
+  const TRect& CaptionRect() const { return FCaptionRect; }
+
+private:
+  friend class TcxCustomRowViewInfo;
+  TRect FBoolOperatorRect{};
+  TRect FCaptionRect{};
+  TcxFilterBoolOperatorKind FBoolOperator = fbkAnd;
+  String FCaption;
+  std::vector<TcxCustomRowViewInfo*> FRows;  // owned
+};
+
+// One value of a condition.
+struct TcxValueInfo {
+  Variant Value = Variant::NullValue();
+  String DisplayText;
+  TRect Rect{};
+};
+
+class TcxConditionViewInfo : public TcxCustomRowViewInfo {
+public:
+  TcxConditionViewInfo(TcxCustomFilterControl* AControl, TcxFilterCriteriaItem* ACriteriaItem,
+                       TcxGroupViewInfo* AParent);
+  ~TcxConditionViewInfo() override;
+
+  bool IsComplete() override { return !FItemCaption.empty() && !OperatorText().empty(); }
+  int RowWidth() override;
+  void Calculate(const TRect& ARowRect) override;
+  void HitTest(TPoint P, TcxFilterControlHitTestInfo& AInfo) override;
+  const TRect& ItemRect() const { return FItemRect; }
+  const TRect& OperatorRect() const { return FOperatorRect; }
+  const TRect& AddValueRect() const { return FAddValueRect; }
+  TcxButtonState AddValueState() const { return FAddValueState; }
+  // The text a value is shown with.
+  String ValueText(int AIndex) const;
+  // The operator takes values.
+  virtual bool HasValues() const;
+  // The value editor and the operators offered, from the item's properties.
+  virtual void UpdateEditorProperties();
+
+  int Operator() const { return FOperator; }
+  String OperatorText() const { return GetFilterOperatorDisplayText(FOperator); }
+  int ItemIndex() const { return FItemIndex; }
+  TObject* ItemLink() const { return FItemLink; }
+  const String& ItemCaption() const { return FItemCaption; }
+  TcxCustomFilterEditHelperClass FilterHelper() const { return FFilterHelper; }
+  TcxCustomEditProperties* EditorProperties() const { return FEditorProperties.get(); }
+  TcxFilterControlOperators SupportedOperators() const { return FSupportedOperators; }
+  TcxValueTypeClass ValueType() const { return FValueType; }
+  // The separator shown between the values.
+  String ValuesSeparator() const;
+
+  int ValueCount() const { return int(FValues.size()); }
+  const TcxValueInfo& Values(int Index) const { return FValues.at(size_t(Index)); }
+  void SetValue(int AIndex, const Variant& AValue, const String& ADisplayText);
+
+private:
+  friend class TcxCustomFilterControl;
+  void InitFromCriteriaItem(TcxFilterCriteriaItem* AItem);
+  void ResetValues();
+
+  void CalculateValues();
+  TRect FItemRect{};
+  TRect FOperatorRect{};
+  TRect FAddValueRect{};
+  TcxButtonState FAddValueState = cxbsNormal;
+  int FOperator = fcoNone;
+  int FItemIndex = -1;
+  TObject* FItemLink = nullptr;
+  String FItemCaption;
+  TcxCustomFilterEditHelperClass FFilterHelper = nullptr;
+  std::unique_ptr<TcxCustomEditProperties> FEditorProperties;
+  TcxFilterControlOperators FSupportedOperators = 0;
+  TcxValueTypeClass FValueType = nullptr;
+  std::vector<TcxValueInfo> FValues;
+};
+
+// ---------------------------------------------------------------- the control
+
+class TcxCustomFilterControl : public TcxControl {
+  TRAVEL_CLASS(TcxCustomFilterControl, TcxControl)
+public:
+  explicit TcxCustomFilterControl(TComponent* AOwner = nullptr);
+  ~TcxCustomFilterControl() override;
+
+  // A link is set and offers items; every editing operation needs this.
+  bool HasItems();
+  void Clear();
+  void RebuildRows();
+  // When every row is complete, the builder's criteria are made from the rows.
+  void BuildCriteria();
+  void ApplyFilter();
+  void LoadFromFile(const String& AFileName);
+  void LoadFromStream(TStream* AStream);
+  void SaveToFile(const String& AFileName);
+  void SaveToStream(TStream* AStream);
+
+  void AddCondition(TcxCustomRowViewInfo* ARow);
+  void AddGroup();
+  void RemoveRow();
+  void AddValue();
+  void RemoveValue();
+  void SelectItem(TcxConditionViewInfo* ACondition, int AIndex);
+  void SelectOperator(TcxConditionViewInfo* ACondition, int ACode);
+  void SelectBoolOperator(TcxGroupViewInfo* AGroup, TcxFilterBoolOperatorKind AKind);
+
+  String FilterDisplayText();
+  String FilterExpressionText();
+
+  // Layout, scrolling and what lies where.
+  void LayoutChanged();
+  TcxFilterControlHitTestInfo HitTestAt(TPoint P, TShiftState AShift = {});
+  bool HotTrackAllowed();
+  void MoveLeft(bool AWrap = false);
+  void MoveRight(bool AWrap = false);
+  void MoveUp(bool AWrap = false);
+  void MoveDown(bool AWrap = false);
+  void MakeFocusedVisible();
+  void ShowRowMenu();
+  void ShowItemList();
+  void ShowOperatorList();
+  void ShowBoolOperatorList();
+  void StartValueEditing(char32_t AKey = 0);
+  // Ends value editing, storing the editor's value when accepted.
+  void EndValueEditing(bool AAccept);
+
+  const TcxFilterControlHitTestInfo& FocusInfo() const { return FFocus; }
+  const TcxFilterControlHitTestInfo& HotInfo() const { return FHot; }
+  void SetFocusedPart(TcxCustomRowViewInfo* ARow, Byte APart, int AValueIndex = -1);
+  Byte DropDownState() const { return FDropDownState; }
+  TcxComboBox* ListBox() const { return FListBox; }
+  TPopupMenu* RowMenu() const { return FRowMenu; }
+  TcxCustomEdit* ValueEditor() const { return FValueEditor; }
+  TFont* PartFont(int AIndex) const { return FFonts[AIndex].get(); }
+  int RowHeight() const { return FRowHeight; }
+  int TopRow() const { return FTopRow; }
+  int LeftOffset() const { return FLeftOffset; }
+  int MaxRowWidth() const { return FMaxRowWidth; }
+  int MinValueWidthForLayout() const;
+  // The off-screen canvas the builder lays out and draws on.
+  TcxCanvas* ViewCanvas();
+  const TRect& AddConditionRect() const { return FAddConditionRect; }
+  TcxButtonState AddConditionState() const { return FAddConditionState; }
+  const String& NullString() const { return FNullString; }
+  void SetNullString(const String& Value);
+  bool HotTrackOnUnfocused() const { return FHotTrackOnUnfocused; }
+  void SetHotTrackOnUnfocused(bool Value) { FHotTrackOnUnfocused = Value; }
+  bool ShowLevelLines() const { return FShowLevelLines; }
+  void SetShowLevelLines(bool Value);
+  bool WantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool Value);
+
+  IcxFilterControl* Link() const { return FLink; }
+  TcxFilterControlCriteria* Criteria() const { return FCriteria.get(); }
+  TcxGroupViewInfo* Root() const { return FRoot.get(); }
+  int RowCount() const { return int(FRows.size()); }
+  TcxCustomRowViewInfo* Rows(int Index) const { return FRows.at(size_t(Index)); }
+  TcxCustomRowViewInfo* FocusedRow() const { return FFocusedRow; }
+  void SetFocusedRow(TcxCustomRowViewInfo* Value) { FFocusedRow = Value; }
+  int FocusedValue() const { return FFocusedValue; }
+  void SetFocusedValue(int Value) { FFocusedValue = Value; }
+  TcxCustomEditProperties* DefaultProperties() const { return FDefaultProperties.get(); }
+
+  std::function<void(TObject* Sender)> OnApplyFilter;
+
+protected:
+  void Paint() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void BoundsChanged() override;
+  void FontChanged() override;
+  void DoMouseLeave(TControl* AControl) override;
+  void SetLink(IcxFilterControl* ALink) { FLink = ALink; }
+  // Narrows the operators offered for a condition.
+  virtual void NarrowOperators(TcxConditionViewInfo* ACondition, TcxFilterControlOperators& AOperators);
+  virtual TcxValueTypeClass AdjustValueType(TcxValueTypeClass AType) { return AType; }
+
+private:
+  friend class TcxFilterControlCriteriaItem;
+  friend class TcxConditionViewInfo;
+  void RemoveRows();
+  void BuildGroupRows(TcxGroupViewInfo* AGroup, TcxFilterCriteriaItemList* AList);
+  void BuildFlatList();
+  void AddGroupToFlatList(TcxGroupViewInfo* AGroup);
+  void FillCriteriaList(TcxFilterCriteriaItemList* AList, TcxGroupViewInfo* AGroup);
+  void AddCriteriaItem(TcxFilterCriteriaItemList* AList, TcxConditionViewInfo* ACondition);
+  bool AllRowsComplete();
+  void RebuildFromLinkCriteria();
+  static TcxGroupViewInfo* GroupOf(TcxCustomRowViewInfo* ARow);
+  void Calculate();
+  void DrawRow(TcxCustomRowViewInfo* ARow);
+  void DrawLevelLines(TcxCustomRowViewInfo* ARow);
+  void DrawText(const String& AText, int X, int Y, TFont* AFont, bool AOpaque);
+  TRect FocusedPartRect();
+  void ShowList(TcxFilterControlDropDown AState, TFont* AFont, const std::vector<std::pair<String, int>>& AItems,
+                const String& AText, const TRect& ABounds);
+  void ListCloseUp();
+  void RowMenuClick(int ATag);
+  void EditorKeyDown(Word& Key, TShiftState Shift);
+  bool IsFocusedInside();
+  TcxConditionViewInfo* FocusedCondition() const;
+
+  std::unique_ptr<TcxFilterControlCriteria> FCriteria;
+  std::unique_ptr<TcxCustomEditProperties> FDefaultProperties;
+  std::unique_ptr<TcxGroupViewInfo> FRoot;
+  std::vector<TcxCustomRowViewInfo*> FRows;  // display order, not owned
+  TcxCustomRowViewInfo* FFocusedRow = nullptr;
+  int FFocusedValue = 0;
+  IcxFilterControl* FLink = nullptr;
+
+  TcxFilterControlHitTestInfo FFocus;  // Row and ValueIndex mirror FFocusedRow/FFocusedValue
+  TcxFilterControlHitTestInfo FHot;
+  std::unique_ptr<TFont> FFonts[4];
+  std::unique_ptr<TBitmap> FBitmap;
+  std::unique_ptr<TcxCanvas> FBitmapCanvas;
+  TcxComboBox* FListBox = nullptr;      // owned by the control as a component
+  TPopupMenu* FRowMenu = nullptr;       // owned by the control as a component
+  std::unique_ptr<TcxInplaceEditList> FEditList;
+  TcxCustomEdit* FValueEditor = nullptr;
+  TcxCustomEditData* FEditData = nullptr;
+  Byte FDropDownState = fddNone;
+  int FLeftOffset = 0;
+  int FTopRow = 0;
+  int FRowHeight = 0;
+  int FMinValueWidth = 0;
+  int FMaxRowWidth = 0;
+  TRect FAddConditionRect{};
+  TcxButtonState FAddConditionState = cxbsNormal;
+  String FNullString;
+  bool FHotTrackOnUnfocused = true;
+  bool FShowLevelLines = true;
+  bool FWantTabs = false;
+  bool FCalculating = false;
+  bool FListCancelled = false;
+  bool FSwallowChar = false;
+};
+
+class TcxFilterControl : public TcxCustomFilterControl {
+  TRAVEL_CLASS(TcxFilterControl, TcxCustomFilterControl)
+public:
+  using TcxCustomFilterControl::TcxCustomFilterControl;
+  ~TcxFilterControl() override;
+  TComponent* LinkComponent() const { return FLinkComponent; }
+  // A component implementing IcxFilterControl becomes the link (and the builder loads its
+  // filter); null clears the link; any other component changes nothing.
+  void SetLinkComponent(TComponent* Value);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  TComponent* FLinkComponent = nullptr;
+};

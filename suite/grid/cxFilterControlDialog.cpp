@@ -1,0 +1,157 @@
+#include "suite/grid/cxFilterControlDialog.h"
+
+#include "platform/rtl/Format.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/StdCtrls.h"
+#include "suite/foundation/cxLookAndFeels.h"
+#include "suite/grid/cxFilterConsts.h"
+#include "suite/grid/cxFilterControl.h"
+
+TRAVEL_IMPLEMENT_CLASS(TfmFilterControlDialog, TForm)
+
+namespace {
+
+// Where the last builder dialog of this run stood: -1 until one has closed.
+struct TPlacement {
+  int Left = -1, Top = -1, Width = -1, Height = -1;
+};
+TPlacement& Placement() {
+  static TPlacement P;
+  return P;
+}
+
+String ResText(const TResStringRec& ARec) { return cxLoadResourceString(&ARec); }
+
+template <class T>
+T* Make(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft, int ATop, int AWidth, int AHeight) {
+  auto* C = new T(AOwner);
+  C->SetName(AName);
+  C->SetParent(AParent);
+  C->SetBounds(ALeft, ATop, AWidth, AHeight);
+  return C;
+}
+
+}  // namespace
+
+TfmFilterControlDialog::TfmFilterControlDialog(TComponent* AOwner) : TForm(AOwner) {
+  SetBorderStyle(bsSizeable);
+  SetBorderIcons(TBorderIcons{biSystemMenu});
+  SetPosition(poDefaultPosOnly);
+  Font()->SetName("MS Sans Serif");
+  Font()->SetHeight(-11);
+  SetBounds(Left(), Top(), 526, 363);
+  Constraints().MinHeight = 165;
+  Constraints().MinWidth = 520;
+
+  pnlBottom = Make<TPanel>(this, this, "pnlBottom", 0, 0, 518, 38);
+  pnlBottom->SetAlign(alBottom);
+  pnlBottom->SetBevelOuter(bvNone);
+  pnlBottom->SetCaption("");
+  btOpen = Make<TButton>(this, pnlBottom, "btOpen", 6, 8, 74, 23);
+  btOpen->SetHint(ResText(cxSFilterDialogOpenHint));
+  btOpen->OnClick = [this](TObject* Sender) { acOpenExecute(Sender); };
+  btSave = Make<TButton>(this, pnlBottom, "btSave", 85, 8, 76, 23);
+  btSave->SetHint(ResText(cxSFilterDialogSaveHint));
+  btSave->OnClick = [this](TObject* Sender) { acSaveExecute(Sender); };
+  pnlBottomRight = Make<TPanel>(this, pnlBottom, "pnlBottomRight", 270, 0, 248, 38);
+  pnlBottomRight->SetAlign(alRight);
+  pnlBottomRight->SetBevelOuter(bvNone);
+  pnlBottomRight->SetCaption("");
+  btOk = Make<TButton>(this, pnlBottomRight, "btOk", 7, 8, 74, 23);
+  btOk->SetModalResult(mrOk);
+  btOk->OnClick = [this](TObject* Sender) { acOkExecute(Sender); };
+  btCancel = Make<TButton>(this, pnlBottomRight, "btCancel", 88, 8, 75, 23);
+  btCancel->SetCancel(true);
+  btCancel->SetModalResult(mrCancel);
+  btApply = Make<TButton>(this, pnlBottomRight, "btApply", 167, 8, 75, 23);
+  btApply->OnClick = [this](TObject* Sender) { acApplyExecute(Sender); };
+  OpenDialog = new TOpenDialog(this);
+  SaveDialog = new TSaveDialog(this);
+  SaveDialog->SetOptions(TOpenOptions{ofOverwritePrompt, ofHideReadOnly, ofEnableSizing});
+  OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+}
+
+void TfmFilterControlDialog::SetFileName(const String& AName) {
+  SaveDialog->SetFileName(AName);
+  SetCaption(Format("%s - [%s]", {ResText(cxSFilterControlDialogCaption), AName}));
+}
+
+void TfmFilterControlDialog::acOpenExecute(TObject*) {
+  OpenDialog->SetFileName(String());
+  if (!OpenDialog->Execute()) return;
+  FFilterControl->LoadFromFile(OpenDialog->FileName());
+  SetFileName(OpenDialog->FileName());
+}
+
+void TfmFilterControlDialog::acSaveExecute(TObject*) {
+  if (!SaveDialog->Execute()) return;
+  FFilterControl->SaveToFile(SaveDialog->FileName());
+  SetFileName(SaveDialog->FileName());
+}
+
+void TfmFilterControlDialog::acApplyExecute(TObject*) { FFilterControl->ApplyFilter(); }
+
+void TfmFilterControlDialog::acOkExecute(TObject*) {
+  // A filter that cannot be applied keeps the dialog open.
+  try {
+    FFilterControl->ApplyFilter();
+  } catch (...) {
+    SetModalResult(mrNone);
+    throw;
+  }
+}
+
+void TfmFilterControlDialog::FormClose(TObject*, TCloseAction&) {
+  Placement() = {Left(), Top(), Width(), Height()};
+}
+
+bool ExecuteFilterControlDialog(TComponent* ALinkComponent, TcxLookAndFeel* ALookAndFeel, TColor AColor,
+                                const String& AInitialDir, TNotifyEvent AOnShow, TNotifyEvent AOnApply) {
+  auto Dialog = std::make_unique<TfmFilterControlDialog>(Application);
+  auto Control = std::make_unique<TcxFilterControl>(nullptr);
+  Control->AfterConstruction();
+  Dialog->SetFilterControl(Control.get());
+  if (ALookAndFeel != nullptr) Control->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
+  Control->SetLinkComponent(ALinkComponent);
+  if (AColor != clDefault) Control->SetColor(AColor);
+  Control->OnApplyFilter = AOnApply;
+
+  Dialog->SetFileName(ResText(cxSFilterDialogDefaultFileName));
+  for (TOpenDialog* D : {Dialog->OpenDialog, static_cast<TOpenDialog*>(Dialog->SaveDialog)}) {
+    D->SetInitialDir(AInitialDir);
+    D->SetDefaultExt("flt");
+    D->SetFilter(ResText(cxSFilterDialogFilesFilter));
+  }
+  Dialog->OpenDialog->SetTitle(ResText(cxSFilterDialogOpenTitle));
+  Dialog->SaveDialog->SetTitle(ResText(cxSFilterDialogSaveTitle));
+  Dialog->btSave->SetCaption(ResText(cxSFilterDialogSaveAs));
+  Dialog->btOpen->SetCaption(ResText(cxSFilterDialogOpen));
+  Dialog->btApply->SetCaption(ResText(cxSFilterDialogApply));
+  Dialog->btOk->SetCaption(ResText(cxSFilterDialogOk));
+  Dialog->btCancel->SetCaption(ResText(cxSFilterDialogCancel));
+  Control->SetAlign(alClient);
+  Control->SetParent(Dialog.get());
+  TfmFilterControlDialog* D = Dialog.get();
+  Control->OnKeyPress = [D](TObject*, char32_t& Key) {
+    if (Key == 27) {
+      Key = 0;
+      D->SetModalResult(mrCancel);
+    }
+  };
+  const TPlacement& P = Placement();
+  if (P.Left == -1 || P.Top == -1) {
+    Dialog->SetPosition(poScreenCenter);
+  } else {
+    Dialog->SetPosition(poDesigned);
+    Dialog->SetLeft(P.Left);
+    Dialog->SetTop(P.Top);
+  }
+  if (P.Width > 0) Dialog->SetWidth(P.Width);
+  if (P.Height > 0) Dialog->SetHeight(P.Height);
+  Dialog->OnShow = AOnShow;
+  const bool Result = Dialog->ShowModal() == mrOk;
+  Control.reset();
+  Dialog.reset();
+  return Result;
+}

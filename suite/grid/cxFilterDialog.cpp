@@ -1,0 +1,305 @@
+#include "suite/grid/cxFilterDialog.h"
+
+#include <set>
+
+#include "platform/rtl/DialogService.h"
+#include "platform/rtl/StringList.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "suite/data/cxDataStorage.h"
+#include "suite/editors/cxDropDownEdit.h"
+#include "suite/editors/cxEdit.h"
+#include "suite/editors/cxTextEdit.h"
+#include "suite/foundation/cxLookAndFeels.h"
+#include "suite/grid/cxFilterConsts.h"
+
+TRAVEL_IMPLEMENT_CLASS(TcxFilterDialog, TForm)
+
+namespace {
+
+String ResText(const TResStringRec& ARec) { return cxLoadResourceString(&ARec); }
+
+template <class T>
+T* Make(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft, int ATop, int AWidth, int AHeight) {
+  auto* C = new T(AOwner);
+  C->SetName(AName);
+  C->SetParent(AParent);
+  C->SetBounds(ALeft, ATop, AWidth, AHeight);
+  return C;
+}
+
+TcxComboBox* MakeList(TComponent* AOwner, TWinControl* AParent, const char* AName, int ATop) {
+  auto* L = static_cast<TcxComboBox*>(TcxCustomEdit::CreateInplace(TcxComboBox::StaticClass(), AOwner, false));
+  L->SetName(AName);
+  L->SetParent(AParent);
+  L->SetBounds(8, ATop, 193, 21);
+  L->Properties()->SetDropDownListStyle(lsFixedList);
+  return L;
+}
+
+bool IsLike(int ACode) { return ACode == fcoLike || ACode == fcoNotLike; }
+
+// A condition the dialog can hold: one of the comparisons and LIKE tests.
+bool IsSimpleItem(TcxCustomFilterCriteriaItem* ANode) {
+  if (ANode->IsItemList()) return false;
+  const TcxFilterOperatorKind K = static_cast<TcxFilterCriteriaItem*>(ANode)->OperatorKind();
+  return K <= fokNotLike;
+}
+
+}  // namespace
+
+bool IsComplexFilterCriteria(TcxFilterCriteria* ACriteria) {
+  TcxFilterCriteriaItemList* Root = ACriteria->Root();
+  if (Root->BoolOperatorKind() != fbkAnd) return true;
+  std::set<TObject*> Seen;
+  for (int I = 0; I < Root->GetCount(); ++I) {
+    TcxCustomFilterCriteriaItem* Node = Root->GetItem(I);
+    TObject* Link;
+    if (!Node->IsItemList()) {
+      if (!IsSimpleItem(Node)) return true;
+      Link = static_cast<TcxFilterCriteriaItem*>(Node)->ItemLink();
+    } else {
+      auto* List = static_cast<TcxFilterCriteriaItemList*>(Node);
+      if (List->GetCount() != 2 || (List->BoolOperatorKind() != fbkAnd && List->BoolOperatorKind() != fbkOr))
+        return true;
+      if (!IsSimpleItem(List->GetItem(0)) || !IsSimpleItem(List->GetItem(1))) return true;
+      Link = static_cast<TcxFilterCriteriaItem*>(List->GetItem(0))->ItemLink();
+      if (static_cast<TcxFilterCriteriaItem*>(List->GetItem(1))->ItemLink() != Link) return true;
+    }
+    if (!Seen.insert(Link).second) return true;
+  }
+  return false;
+}
+
+TcxFilterDialog::TcxFilterDialog(TComponent* AOwner) : TForm(AOwner) {
+  SetBorderStyle(bsDialog);
+  SetBorderIcons(TBorderIcons{biSystemMenu});
+  SetPosition(poScreenCenter);
+  Font()->SetName("MS Sans Serif");
+  Font()->SetHeight(-11);
+  SetClientWidth(414);
+  SetClientHeight(175);
+  lblTitle = Make<TLabel>(this, this, "lblTitle", 8, 8, 87, 13);
+  bvlLine = Make<TBevel>(this, this, "bvlLine", 8, 34, 396, 4);
+  bvlLine->SetShape(bsTopLine);
+  lblColumnCaption = Make<TLabel>(this, this, "lblColumnCaption", 8, 27, 71, 13);
+  lblSingle = Make<TLabel>(this, this, "lblSingle", 8, 134, 185, 13);
+  lblSeries = Make<TLabel>(this, this, "lblSeries", 8, 153, 200, 13);
+  lblEdit1PlaceHolder = Make<TLabel>(this, this, "lblEdit1PlaceHolder", 208, 46, 193, 21);
+  lblEdit1PlaceHolder->SetVisible(false);
+  lblEdit2PlaceHolder = Make<TLabel>(this, this, "lblEdit2PlaceHolder", 208, 96, 193, 21);
+  lblEdit2PlaceHolder->SetVisible(false);
+  cbOperator1 = MakeList(this, this, "cbOperator1", 46);
+  cbOperator1->Properties()->OnChange = [this](TObject* Sender) { cbOperator1Click(Sender); };
+  cbOperator2 = MakeList(this, this, "cbOperator2", 96);
+  cbOperator2->Properties()->OnChange = [this](TObject* Sender) { cbOperator2PropertiesChange(Sender); };
+  btnOK = Make<TButton>(this, this, "btnOK", 248, 144, 75, 23);
+  btnOK->SetDefault(true);
+  btnOK->SetModalResult(mrOk);
+  btnCancel = Make<TButton>(this, this, "btnCancel", 330, 144, 75, 23);
+  btnCancel->SetCancel(true);
+  btnCancel->SetModalResult(mrCancel);
+  rbAnd = Make<TRadioButton>(this, this, "rbAnd", 56, 74, 60, 17);
+  rbAnd->SetChecked(true);
+  rbAnd->SetTag(1);
+  rbOr = Make<TRadioButton>(this, this, "rbOr", 120, 74, 65, 17);
+  rbOr->SetTag(1);
+  SetActiveControl(cbOperator1);
+  OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
+}
+
+TcxFilterDialog::~TcxFilterDialog() {
+  delete FEdit1;
+  delete FEdit2;
+}
+
+int TcxFilterDialog::OperatorCode(TcxComboBox* AList) const {
+  const int I = AList->ItemIndex();
+  TStringList* Items = AList->Properties()->Items();
+  if (I < 0 || I >= Items->Count()) return fcoNone;
+  return int(reinterpret_cast<std::intptr_t>(Items->Objects(I)));
+}
+
+void TcxFilterDialog::SelectOperator(TcxComboBox* AList, int ACode) {
+  TStringList* Items = AList->Properties()->Items();
+  int Index = -1;
+  for (int I = 0; I < Items->Count(); ++I)
+    if (int(reinterpret_cast<std::intptr_t>(Items->Objects(I))) == ACode) Index = I;
+  AList->SetItemIndex(Index);
+}
+
+void TcxFilterDialog::ApplyWildcardRule(TcxComboBox* AList, TcxCustomEdit* AEdit) {
+  auto* Text = dynamic_cast<TcxCustomTextEdit*>(AEdit);
+  if (Text == nullptr || FCriteria == nullptr || IsLike(OperatorCode(AList))) return;
+  // Outside LIKE tests the wildcards mean nothing: they leave the typed text.
+  String S = Text->Text();
+  String Cleaned;
+  for (char Ch : S)
+    if (Ch != FCriteria->PercentWildcard() && Ch != FCriteria->UnderscoreWildcard()) Cleaned += Ch;
+  if (Cleaned != S) Text->SetEditValue(Variant(Cleaned));
+}
+
+void TcxFilterDialog::UpdateHints() {
+  const bool Show = IsLike(OperatorCode(cbOperator1)) || IsLike(OperatorCode(cbOperator2));
+  lblSingle->SetVisible(Show);
+  lblSeries->SetVisible(Show);
+}
+
+void TcxFilterDialog::cbOperator1Click(TObject*) {
+  if (FEdit1 != nullptr) ApplyWildcardRule(cbOperator1, FEdit1);
+  UpdateHints();
+}
+
+void TcxFilterDialog::cbOperator2PropertiesChange(TObject*) {
+  if (FEdit2 != nullptr) ApplyWildcardRule(cbOperator2, FEdit2);
+  UpdateHints();
+}
+
+void TcxFilterDialog::FormCloseQuery(TObject*, bool& CanClose) {
+  if (ModalResult() != mrOk) return;
+  CanClose = false;
+  // A refused value is reported here and the dialog stays open on it, with nothing written.
+  try {
+    FEdit1->ValidateEdit(true);
+    FEdit2->ValidateEdit(true);
+    if (btnOK->CanFocus()) btnOK->SetFocus();
+    FValue1 = Variant::NullValue();
+    FDisplayText1.clear();
+    FHelper->ReadFilterValue(FEdit1, FProperties, FValue1, FDisplayText1);
+    ValidateFilterValue(FEdit1, FValue1, OperatorCode(cbOperator1), FHelper, FValueType);
+    FValue2 = Variant::NullValue();
+    FDisplayText2.clear();
+    // The second editor counts only with a second operator: its leftover text is not checked.
+    if (OperatorCode(cbOperator2) != fcoNone) {
+      FHelper->ReadFilterValue(FEdit2, FProperties, FValue2, FDisplayText2);
+      ValidateFilterValue(FEdit2, FValue2, OperatorCode(cbOperator2), FHelper, FValueType);
+    }
+  } catch (...) {
+    SetModalResult(mrNone);
+    HandleException(this);
+    return;
+  }
+  CanClose = true;
+}
+
+namespace {
+
+void AddCondition(TcxFilterCriteria* ACriteria, TcxFilterCriteriaItemList* AList, TObject* ALink, int ACode,
+                  Variant AValue, String AText) {
+  if (ACode == fcoNone) return;
+  if (ACode == fcoBlanks || ACode == fcoNonBlanks) {
+    ACode = ACode == fcoBlanks ? int(fcoEqual) : int(fcoNotEqual);
+    AValue = Variant::NullValue();
+  }
+  if (AValue.IsNull() || (VarIsStr(AValue) && AValue.AsString().empty()))
+    AText = cxLoadResourceString(&cxSFilterBlankCaption);
+  ACriteria->AddItem(AList, ALink, FilterOperatorToKind(ACode), AValue, AText);
+}
+
+void FillCondition(TcxFilterDialog* ADialog, TcxComboBox* AList, TcxCustomEdit* AEdit,
+                   TcxCustomFilterEditHelperClass AHelper, TcxCustomEditProperties* AProperties,
+                   TcxFilterCriteriaItem* AItem) {
+  ADialog->SelectOperator(AList, FilterOperatorFromKind(AItem->OperatorKind(), AItem->IsNullValue(AItem->Value())));
+  AHelper->WriteFilterValue(AEdit, AProperties, AItem->Value());
+}
+
+}  // namespace
+
+bool ExecuteFilterDialog(TcxFilterCriteria* ACriteria, TObject* AItemLink, TcxCustomEditProperties* AProperties,
+                         const String& AColumnCaption, TcxValueTypeClass AValueType, TcxLookAndFeel* ALookAndFeel) {
+  if (ACriteria == nullptr || AProperties == nullptr) return false;
+  TcxCustomFilterEditHelperClass Helper = FilterEditsController()->FindHelper(AProperties->ClassType());
+  if (Helper == nullptr) return false;
+  auto D = std::make_unique<TcxFilterDialog>(Application);
+  D->FCriteria = ACriteria;
+  D->FHelper = Helper;
+  D->FProperties = AProperties;
+  D->FValueType = AValueType;
+  D->FOperators = Helper->OfferedOperators(AProperties, false);
+
+  D->SetCaption(ResText(cxSFilterDialogCaption));
+  D->lblTitle->SetCaption(ResText(cxSFilterDialogRows));
+  D->btnOK->SetCaption(ResText(cxSFilterDialogOk));
+  D->btnCancel->SetCaption(ResText(cxSFilterDialogCancel));
+  D->lblSingle->SetCaption(ResText(cxSFilterDialogUse) + " " + String(1, ACriteria->UnderscoreWildcard()) + " " +
+                           ResText(cxSFilterDialogSingleCharacter));
+  D->lblSeries->SetCaption(ResText(cxSFilterDialogUse) + " " + String(1, ACriteria->PercentWildcard()) + " " +
+                           ResText(cxSFilterDialogCharactersSeries));
+  D->rbAnd->SetCaption(ResText(cxSFilterBoolOperatorAnd));
+  D->rbOr->SetCaption(ResText(cxSFilterBoolOperatorOr));
+
+  TStringList* Items1 = D->cbOperator1->Properties()->Items();
+  TStringList* Items2 = D->cbOperator2->Properties()->Items();
+  Items2->AddObject("", nullptr);
+  for (int C = 1; C <= cxFilterControlOperatorLast; ++C)
+    if (cxFilterOperatorIn(C, D->FOperators)) {
+      Items1->AddObject(GetFilterOperatorDisplayText(C), reinterpret_cast<TObject*>(std::intptr_t(C)));
+      Items2->AddObject(GetFilterOperatorDisplayText(C), reinterpret_cast<TObject*>(std::intptr_t(C)));
+    }
+  D->cbOperator1->Properties()->SetDropDownRows(Items1->Count());
+  D->cbOperator2->Properties()->SetDropDownRows(Items2->Count());
+  const bool Text = AValueType != nullptr && AValueType->IsText();
+  if (cxFilterOperatorIn(fcoLike, D->FOperators) && Text) D->SelectOperator(D->cbOperator1, fcoLike);
+  else if (cxFilterOperatorIn(fcoEqual, D->FOperators)) D->SelectOperator(D->cbOperator1, fcoEqual);
+  else D->cbOperator1->SetItemIndex(0);
+  D->cbOperator2->SetItemIndex(0);
+
+  auto PlaceEditor = [&](TLabel* APlace) {
+    TcxCustomEdit* E = CreateFilterEditor(Helper, AProperties);
+    E->SetParent(D.get());
+    E->SetBounds(APlace->Left(), APlace->Top(), APlace->Width(), APlace->Height());
+    return E;
+  };
+  D->FEdit1 = PlaceEditor(D->lblEdit1PlaceHolder);
+  D->FEdit2 = PlaceEditor(D->lblEdit2PlaceHolder);
+  D->cbOperator1->SetTabOrder(0);
+  D->FEdit1->SetTabOrder(1);
+  D->rbAnd->SetTabOrder(2);
+  D->rbOr->SetTabOrder(3);
+  D->cbOperator2->SetTabOrder(4);
+  D->FEdit2->SetTabOrder(5);
+  D->btnOK->SetTabOrder(6);
+  D->btnCancel->SetTabOrder(7);
+  D->lblColumnCaption->SetTransparent(false);
+  D->lblColumnCaption->SetCaption(AColumnCaption + " ");
+
+  if (TcxFilterCriteriaItem* Item = ACriteria->FindItemByItemLink(AItemLink)) {
+    FillCondition(D.get(), D->cbOperator1, D->FEdit1, Helper, AProperties, Item);
+    TcxFilterCriteriaItemList* List = Item->Parent();
+    if (List != ACriteria->Root() && List->GetCount() > 1) {
+      D->rbAnd->SetChecked(List->BoolOperatorKind() == fbkAnd);
+      D->rbOr->SetChecked(List->BoolOperatorKind() != fbkAnd);
+      if (auto* Second = dynamic_cast<TcxFilterCriteriaItem*>(List->GetItem(1)))
+        FillCondition(D.get(), D->cbOperator2, D->FEdit2, Helper, AProperties, Second);
+    }
+  }
+  D->cbOperator1Click(nullptr);
+  D->cbOperator2PropertiesChange(nullptr);
+  if (ALookAndFeel != nullptr) {
+    D->cbOperator1->Style()->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
+    D->cbOperator2->Style()->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
+    D->FEdit1->Style()->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
+    D->FEdit2->Style()->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
+  }
+
+  if (D->ShowModal() != mrOk) return false;
+  ACriteria->BeginUpdate();
+  try {
+    ACriteria->Root()->SetBoolOperatorKind(fbkAnd);
+    ACriteria->RemoveItemByItemLink(AItemLink);
+    const int Code2 = D->OperatorCode(D->cbOperator2);
+    if (Code2 != fcoNone) {
+      TcxFilterCriteriaItemList* List = ACriteria->Root()->AddItemList(D->rbOr->Checked() ? fbkOr : fbkAnd);
+      AddCondition(ACriteria, List, AItemLink, D->OperatorCode(D->cbOperator1), D->FValue1, D->FDisplayText1);
+      AddCondition(ACriteria, List, AItemLink, Code2, D->FValue2, D->FDisplayText2);
+    } else {
+      AddCondition(ACriteria, ACriteria->Root(), AItemLink, D->OperatorCode(D->cbOperator1), D->FValue1,
+                   D->FDisplayText1);
+    }
+  } catch (...) {
+    ACriteria->EndUpdate();
+    throw;
+  }
+  ACriteria->EndUpdate();
+  return true;
+}

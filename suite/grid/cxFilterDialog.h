@@ -1,0 +1,71 @@
+// The custom filter dialog: filters one column by at most two conditions joined by AND or
+// OR, each an operator from a list and a value typed in an editor of the column's kind.
+#pragma once
+
+#include "platform/ui/Forms.h"
+#include "suite/grid/cxFilterControlUtils.h"
+
+class TBevel;
+class TButton;
+class TLabel;
+class TRadioButton;
+class TcxComboBox;
+class TcxCustomEdit;
+class TcxCustomEditProperties;
+class TcxFilterCriteria;
+class TcxLookAndFeel;
+
+class TcxFilterDialog : public TForm {
+  TRAVEL_CLASS(TcxFilterDialog, TForm)
+public:
+  explicit TcxFilterDialog(TComponent* AOwner = nullptr);
+  ~TcxFilterDialog() override;
+
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void cbOperator1Click(TObject* Sender);
+  void cbOperator2PropertiesChange(TObject* Sender);
+
+  // The operator code a list has selected (0 for none or the empty entry).
+  int OperatorCode(TcxComboBox* AList) const;
+  void SelectOperator(TcxComboBox* AList, int ACode);
+  TcxCustomEdit* ValueEditor1() const { return FEdit1; }
+  TcxCustomEdit* ValueEditor2() const { return FEdit2; }
+
+  TLabel* lblTitle;
+  TBevel* bvlLine;
+  TLabel* lblColumnCaption;
+  TLabel* lblSingle;
+  TLabel* lblSeries;
+  TLabel* lblEdit1PlaceHolder;
+  TLabel* lblEdit2PlaceHolder;
+  TcxComboBox* cbOperator1;
+  TcxComboBox* cbOperator2;
+  TButton* btnOK;
+  TButton* btnCancel;
+  TRadioButton* rbAnd;
+  TRadioButton* rbOr;
+
+private:
+  friend bool ExecuteFilterDialog(TcxFilterCriteria*, TObject*, TcxCustomEditProperties*, const String&,
+                                  TcxValueTypeClass, TcxLookAndFeel*);
+  void ApplyWildcardRule(TcxComboBox* AList, TcxCustomEdit* AEdit);
+  void UpdateHints();
+
+  TcxFilterCriteria* FCriteria = nullptr;
+  String FDisplayText1, FDisplayText2;
+  TcxCustomEdit* FEdit1 = nullptr;  // owned
+  TcxCustomEdit* FEdit2 = nullptr;  // owned
+  TcxCustomFilterEditHelperClass FHelper = nullptr;
+  TcxCustomEditProperties* FProperties = nullptr;
+  TcxFilterControlOperators FOperators = 0;
+  Variant FValue1, FValue2;
+  TcxValueTypeClass FValueType = nullptr;
+};
+
+// True when the filter cannot be shown in the custom filter dialog.
+bool IsComplexFilterCriteria(TcxFilterCriteria* ACriteria);
+
+// Runs the dialog for one column; true when OK was pressed (the criteria were then changed).
+bool ExecuteFilterDialog(TcxFilterCriteria* ACriteria, TObject* AItemLink, TcxCustomEditProperties* AProperties,
+                         const String& AColumnCaption, TcxValueTypeClass AValueType = nullptr,
+                         TcxLookAndFeel* ALookAndFeel = nullptr);

@@ -1,0 +1,803 @@
+// The filter builder against a grid view over a SQLite table of tours: rows built from the
+// view's filter, editing the row tree, applying it to the view's data, .flt files.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+
+#include "GridFixture.h"
+#include "platform/rtl/Streams.h"
+#include "suite/data/cxDataStorage.h"
+#include "suite/editors/cxDropDownEdit.h"
+#include "platform/ui/Menus.h"
+#include "suite/grid/cxFilterControl.h"
+
+namespace {
+
+using gridtest::GridFixture;
+
+// The link a grid view offers the builder: its columns, its data controller's filter, and
+// the column IDs as item links.
+class TViewFilterLink : public TComponent, public IcxFilterControl {
+public:
+  explicit TViewFilterLink(TcxGridDBTableView* AView) : FView(AView) {}
+  String ItemCaption(int AIndex) override { return FView->Items(AIndex)->Caption(); }
+  int ItemCount() override { return FView->ItemCount(); }
+  TcxFilterCriteria* FilterCriteria() override { return FView->DataController()->Filter(); }
+  TObject* ItemLinkOf(int AIndex) override {
+    return reinterpret_cast<TObject*>(std::intptr_t(FView->Items(AIndex)->ID()));
+  }
+  String ItemFieldName(int AIndex) override { return FView->Columns(AIndex)->DataBinding()->FieldName(); }
+  TcxCustomEditProperties* ItemProperties(int AIndex) override { return FView->Items(AIndex)->Properties(); }
+  TcxValueTypeClass ItemValueType(int AIndex) override {
+    return FView->DataController()->GetItemValueTypeClass(AIndex);
+  }
+
+private:
+  TcxGridDBTableView* FView;
+};
+
+enum { cId, cName, cCity, cPrice };
+
+class FilterControlTest : public GridFixture {
+protected:
+  std::unique_ptr<TViewFilterLink> Link;
+  std::unique_ptr<TcxFilterControl> Builder;
+
+  void SetUp() override {
+    MakeGrid(12);
+    View->DataController()->Filter()->SetActive(true);
+    Link = std::make_unique<TViewFilterLink>(View);
+    Builder = MakeBuilder();
+  }
+  void TearDown() override {
+    Builder.reset();
+    Link.reset();
+    GridFixture::TearDown();
+  }
+  std::unique_ptr<TcxFilterControl> MakeBuilder() {
+    auto B = std::make_unique<TcxFilterControl>(Form.get());
+    B->AfterConstruction();
+    B->SetParent(Form.get());
+    B->SetLinkComponent(Link.get());
+    return B;
+  }
+  // A new condition on the column, with the operator and one value per text.
+  TcxConditionViewInfo* AddCondition(int AColumn, int AOperator, std::initializer_list<Variant> AValues,
+                                     TcxCustomRowViewInfo* AGroup = nullptr) {
+    Builder->AddCondition(AGroup);
+    auto* C = dynamic_cast<TcxConditionViewInfo*>(Builder->FocusedRow());
+    EXPECT_NE(C, nullptr);
+    Builder->SelectItem(C, AColumn);
+    Builder->SelectOperator(C, AOperator);
+    int I = 0;
+    for (const Variant& V : AValues) {
+      while (C->ValueCount() <= I) {
+        Builder->SetFocusedRow(C);
+        Builder->AddValue();
+      }
+      C->SetValue(I++, V, V.AsString());
+    }
+    return C;
+  }
+  int Rows() { return View->DataController()->GetRowCount(); }
+  String TempFile(const char* AName) { return (DatabaseFile.parent_path() / AName).string(); }
+};
+
+TEST_F(FilterControlTest, EmptyFilterShowsTheRootOnly) {
+  ASSERT_EQ(Builder->RowCount(), 1);
+  TcxGroupViewInfo* Root = Builder->Root();
+  EXPECT_EQ(Root->ButtonText(), "Filter");
+  EXPECT_EQ(Root->Caption(), "<root>");
+  EXPECT_EQ(Root->BoolOperatorText(), "AND");
+  EXPECT_EQ(Builder->FilterDisplayText(), "");
+  // "NOT OR" is the fourth group operator.
+  Builder->SelectBoolOperator(Root, fbkNotOr);
+  EXPECT_EQ(Root->BoolOperatorText(), "NOT OR");
+}
+
+TEST_F(FilterControlTest, NewConditionDefaultsFromItsColumn) {
+  Builder->AddCondition(nullptr);
+  auto* C = dynamic_cast<TcxConditionViewInfo*>(Builder->FocusedRow());
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(C->ButtonText(), "...");
+  // The first column, an integer: no like, so the lowest offered operator.
+  EXPECT_EQ(C->ItemCaption(), View->Items(cId)->Caption());
+  EXPECT_EQ(C->Operator(), fcoEqual);
+  EXPECT_FALSE(cxFilterOperatorIn(fcoLike, C->SupportedOperators()));
+  EXPECT_TRUE(cxFilterOperatorIn(fcoInList, C->SupportedOperators()));
+  EXPECT_EQ(C->ValueCount(), 1);
+  EXPECT_TRUE(C->Values(0).Value.IsNull());
+  // A text column starts with "like".
+  Builder->SelectItem(C, cCity);
+  EXPECT_EQ(C->Operator(), fcoLike);
+  EXPECT_EQ(C->OperatorText(), "like");
+  // Without LIKE support in the criteria the text column does not offer it.
+  Builder->Criteria()->SetSupportedLike(false);
+  Builder->SelectItem(C, cName);
+  EXPECT_FALSE(cxFilterOperatorIn(fcoLike, C->SupportedOperators()));
+  EXPECT_EQ(C->Operator(), fcoEqual);
+}
+
+TEST_F(FilterControlTest, OperatorChangeKeepsWhatValuesItCan) {
+  TcxConditionViewInfo* C = AddCondition(cPrice, fcoInList, {Variant(100.0), Variant(200.0), Variant(300.0)});
+  ASSERT_EQ(C->ValueCount(), 3);
+  EXPECT_EQ(C->ValuesSeparator(), ", ");
+  Builder->SelectOperator(C, fcoBetween);
+  ASSERT_EQ(C->ValueCount(), 2);
+  EXPECT_EQ(C->Values(1).Value.AsDouble(), 200.0);
+  EXPECT_EQ(C->ValuesSeparator(), "and");
+  Builder->SelectOperator(C, fcoEqual);
+  ASSERT_EQ(C->ValueCount(), 1);
+  EXPECT_EQ(C->Values(0).Value.AsDouble(), 100.0);
+  Builder->SelectOperator(C, fcoBlanks);
+  ASSERT_EQ(C->ValueCount(), 1);
+  EXPECT_TRUE(C->Values(0).Value.IsNull());
+  EXPECT_FALSE(C->HasValues());
+  // Removing the second of three list values focuses the first; the last one stays.
+  Builder->SelectOperator(C, fcoInList);
+  Builder->SetFocusedRow(C);
+  Builder->AddValue();
+  Builder->AddValue();
+  ASSERT_EQ(C->ValueCount(), 3);
+  Builder->SetFocusedValue(1);
+  Builder->RemoveValue();
+  EXPECT_EQ(C->ValueCount(), 2);
+  EXPECT_EQ(Builder->FocusedValue(), 0);
+  Builder->RemoveValue();
+  Builder->RemoveValue();
+  EXPECT_EQ(C->ValueCount(), 1);
+}
+
+TEST_F(FilterControlTest, ApplyFiltersTheViewsRows) {
+  ASSERT_EQ(Rows(), 12);
+  // Cities cycle Xian, Guilin, Lhasa, Beijing from the first tour: Xian are tours 1, 5, 9.
+  AddCondition(cCity, fcoEqual, {Variant(String("Xian"))});
+  Builder->ApplyFilter();
+  EXPECT_EQ(Rows(), 3);
+  SavePng("filter-applied");
+  EXPECT_EQ(Builder->FilterDisplayText(), "(" + View->Items(cCity)->Caption() + " = Xian)");
+
+  // OR with a price range given high to low: stored low to high.
+  Builder->SelectBoolOperator(Builder->Root(), fbkOr);
+  TcxConditionViewInfo* Range = AddCondition(cPrice, fcoBetween, {Variant(500.0), Variant(200.0)});
+  (void)Range;
+  Builder->ApplyFilter();
+  // Prices 200..500 are tours 2..5; tour 5 is also in Xian; with 1 and 9: 2, 3, 4, 5, 1, 9.
+  EXPECT_EQ(Rows(), 6);
+  TcxFilterCriteriaItemList* LinkRoot = View->DataController()->Filter()->Root();
+  ASSERT_EQ(LinkRoot->GetCount(), 2);
+  EXPECT_EQ(LinkRoot->BoolOperatorKind(), fbkOr);
+  auto* Item = static_cast<TcxFilterCriteriaItem*>(LinkRoot->GetItem(1));
+  EXPECT_EQ(Item->OperatorKind(), fokBetween);
+  ASSERT_TRUE(Item->Value().IsArray());
+  EXPECT_EQ(Item->Value()[0].AsDouble(), 200.0);
+  EXPECT_EQ(Item->Value()[1].AsDouble(), 500.0);
+  EXPECT_EQ(Item->DisplayValue(), "200;500");
+
+  // Applying again gives the same; the rows were rebuilt from the view's filter.
+  const String Text = View->DataController()->Filter()->FilterCaption();
+  Builder->ApplyFilter();
+  EXPECT_EQ(View->DataController()->Filter()->FilterCaption(), Text);
+  EXPECT_EQ(Rows(), 6);
+  ASSERT_EQ(Builder->RowCount(), 3);
+  auto* Rebuilt = dynamic_cast<TcxConditionViewInfo*>(Builder->Rows(2));
+  ASSERT_NE(Rebuilt, nullptr);
+  EXPECT_EQ(Rebuilt->Operator(), fcoBetween);
+  EXPECT_EQ(Rebuilt->Values(0).DisplayText, "200");
+  EXPECT_EQ(Rebuilt->Values(1).DisplayText, "500");
+}
+
+TEST_F(FilterControlTest, ApplyHandlerChangesAreShownAfterwards) {
+  AddCondition(cCity, fcoEqual, {Variant(String("Xian"))});
+  Builder->OnApplyFilter = [&](TObject*) {
+    TcxFilterCriteria* F = View->DataController()->Filter();
+    F->AddItem(F->Root(), F->Root()->GetCount() > 0
+                              ? static_cast<TcxFilterCriteriaItem*>(F->Root()->GetItem(0))->ItemLink()
+                              : nullptr,
+               fokNotEqual, Variant(String("Guilin")), "Guilin");
+  };
+  Builder->ApplyFilter();
+  ASSERT_EQ(Builder->RowCount(), 3);
+  auto* Added = dynamic_cast<TcxConditionViewInfo*>(Builder->Rows(2));
+  ASSERT_NE(Added, nullptr);
+  EXPECT_EQ(Added->Operator(), fcoNotEqual);
+  EXPECT_EQ(Added->Values(0).DisplayText, "Guilin");
+}
+
+TEST_F(FilterControlTest, RemovingTheOnlyConditionRemovesItsGroups) {
+  AddCondition(cId, fcoEqual, {Variant(1)});
+  Builder->AddGroup();  // group under the root, with a condition
+  auto* Inner = dynamic_cast<TcxConditionViewInfo*>(Builder->FocusedRow());
+  ASSERT_NE(Inner, nullptr);
+  TcxGroupViewInfo* Outer = Inner->Parent();
+  Builder->AddGroup();  // nested group inside the first
+  auto* Deep = dynamic_cast<TcxConditionViewInfo*>(Builder->FocusedRow());
+  ASSERT_NE(Deep, nullptr);
+  EXPECT_EQ(Deep->Level(), 3);
+  // Leave the nested group as the outer group's only child.
+  Builder->SetFocusedRow(Inner);
+  Builder->RemoveRow();
+  ASSERT_EQ(Outer->RowCount(), 1);
+  EXPECT_EQ(Builder->RowCount(), 5);  // root, condition, outer, nested, deep
+  Builder->SetFocusedRow(Deep);
+  Builder->RemoveRow();
+  EXPECT_EQ(Builder->RowCount(), 2);
+  EXPECT_EQ(Builder->Root()->RowCount(), 1);
+  EXPECT_EQ(Builder->FocusedRow(), Builder->Rows(1));
+  // The root stays.
+  Builder->SetFocusedRow(Builder->Root());
+  Builder->RemoveRow();
+  EXPECT_EQ(Builder->RowCount(), 2);
+}
+
+TEST_F(FilterControlTest, FilterFileRoundTrip) {
+  AddCondition(cCity, fcoInList, {Variant(String("Xian")), Variant(String("Lhasa"))});
+  Builder->AddGroup();
+  auto* G = dynamic_cast<TcxConditionViewInfo*>(Builder->FocusedRow());
+  ASSERT_NE(G, nullptr);
+  Builder->SelectBoolOperator(G->Parent(), fbkNotAnd);
+  Builder->SelectItem(G, cPrice);
+  Builder->SelectOperator(G, fcoGreater);
+  G->SetValue(0, Variant(800.0), "800");
+  const String Expression = Builder->FilterExpressionText();
+  const String File = TempFile("tours.flt");
+  Builder->SaveToFile(File);
+
+  auto Other = MakeBuilder();
+  Other->LoadFromFile(File);
+  EXPECT_EQ(Other->RowCount(), Builder->RowCount());
+  EXPECT_EQ(Other->FilterExpressionText(), Expression);
+  auto* Group = dynamic_cast<TcxGroupViewInfo*>(Other->Rows(2));
+  ASSERT_NE(Group, nullptr);
+  EXPECT_EQ(Group->BoolOperator(), fbkNotAnd);
+  Other->ApplyFilter();
+  // Xian or Lhasa (1, 3, 5, 7, 9, 11) and not above 800: 1, 3, 5, 7.
+  EXPECT_EQ(Rows(), 4);
+  std::remove(File.c_str());
+}
+
+TEST_F(FilterControlTest, BadFilterFilesFailClearlyAndChangeNothing) {
+  AddCondition(cId, fcoEqual, {Variant(3)});
+  Builder->BuildCriteria();
+  const String Before = Builder->FilterExpressionText();
+  TMemoryStream Good;
+  Builder->SaveToStream(&Good);
+
+  struct Case { const char* Name; std::string Bytes; };
+  std::string Whole(static_cast<const char*>(Good.Memory()), size_t(Good.Size()));
+  // An item link no column has.
+  std::string Foreign = Whole;
+  TMemoryStream ForeignStream;
+  {
+    auto Stray = MakeBuilder();
+    TcxFilterControlCriteria* C = Stray->Criteria();
+    C->AddItem(C->Root(), reinterpret_cast<TObject*>(std::intptr_t(9999)), fokEqual, Variant(1), "1");
+    C->WriteData(&ForeignStream);
+    Foreign.assign(static_cast<const char*>(ForeignStream.Memory()), size_t(ForeignStream.Size()));
+  }
+  const Case Cases[] = {
+      {"truncated", Whole.substr(0, Whole.size() / 2)},
+      {"empty", ""},
+      {"garbage", std::string("\x07\x00\x00\x00not a filter at all", 23)},
+      {"unknown item", Foreign},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    const String File = TempFile("bad.flt");
+    std::ofstream(File, std::ios::binary).write(K.Bytes.data(), std::streamsize(K.Bytes.size()));
+    try {
+      Builder->LoadFromFile(File);
+      ADD_FAILURE() << "loaded";
+    } catch (const EcxFilterControlError& E) {
+      EXPECT_EQ(E.Message(), "Can't build filter from source");
+    }
+    EXPECT_EQ(Builder->FilterExpressionText(), Before);
+    EXPECT_EQ(Builder->RowCount(), 2);
+    std::remove(File.c_str());
+  }
+  // A missing file names itself.
+  try {
+    Builder->LoadFromFile(TempFile("missing.flt"));
+    ADD_FAILURE() << "loaded";
+  } catch (const Exception& E) {
+    EXPECT_NE(E.Message().find("missing.flt"), String::npos);
+  }
+  // Without a link nothing can be loaded.
+  Builder->SetLinkComponent(nullptr);
+  Good.SetPosition(0);
+  EXPECT_THROW(Builder->LoadFromStream(&Good), EcxFilterControlError);
+  EXPECT_EQ(Builder->RowCount(), 1);
+}
+
+TEST_F(FilterControlTest, IncompleteRowsKeepThePreviousCriteria) {
+  AddCondition(cId, fcoEqual, {Variant(2)});
+  Builder->ApplyFilter();
+  EXPECT_EQ(Rows(), 1);
+  auto* C = AddCondition(cId, fcoEqual, {Variant(3)});
+  Builder->SelectOperator(C, fcoNone);  // no operator text: incomplete
+  EXPECT_FALSE(C->IsComplete());
+  Builder->ApplyFilter();
+  EXPECT_EQ(Rows(), 1);
+  EXPECT_EQ(View->DataController()->Filter()->Root()->GetCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The builder beside the grid, worked with the mouse and the keyboard.
+class FilterControlUserTest : public FilterControlTest {
+protected:
+  void SetUp() override {
+    FilterControlTest::SetUp();
+    Form->SetBounds(50, 50, 940, 300);
+    Builder->SetBounds(400, 10, 530, 280);
+    SetActiveWindow(Form->Handle());
+    H.RunUntilIdle();
+    Builder->SetFocus();
+    H.RunUntilIdle();
+  }
+  void ClickAt(const TRect& R) {
+    H.Click(Builder->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}));
+    H.RunUntilIdle();
+  }
+  void Press(Word AKey, int ATimes = 1) {
+    for (int I = 0; I < ATimes; ++I) H.Key(AKey);
+    H.RunUntilIdle();
+  }
+  void SaveBuilderPng(const char* AName) {
+    if (const char* Dir = std::getenv("GRID_PNG_DIR")) H.SaveScreen(String(Dir) + "/" + AName + ".png");
+  }
+};
+
+TEST_F(FilterControlUserTest, BuildAConditionByClickingAndTyping) {
+  ClickAt(Builder->AddConditionRect());
+  ASSERT_EQ(Builder->Root()->RowCount(), 1);
+  auto* C = dynamic_cast<TcxConditionViewInfo*>(Builder->FocusedRow());
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(Builder->FocusInfo().HitTest, fhtItem);
+
+  // The item word opens the list of columns; two down from "Id" is "City".
+  ClickAt(C->ItemRect());
+  ASSERT_EQ(Builder->DropDownState(), fddItemList);
+  Press(VK_DOWN, 2);
+  Press(VK_RETURN);
+  EXPECT_EQ(Builder->DropDownState(), fddNone);
+  EXPECT_EQ(C->ItemCaption(), View->Items(cCity)->Caption());
+  EXPECT_EQ(C->Operator(), fcoLike);
+  EXPECT_EQ(Builder->FocusInfo().HitTest, fhtOperator);
+
+  // Enter on the operator opens its list; "equals" is six above "like".
+  Press(VK_RETURN);
+  ASSERT_EQ(Builder->DropDownState(), fddOperatorList);
+  Press(VK_UP, 6);
+  Press(VK_RETURN);
+  EXPECT_EQ(C->Operator(), fcoEqual);
+  EXPECT_EQ(Builder->FocusInfo().HitTest, fhtValue);
+
+  // Typing on the focused value edits it; Enter keeps the text.
+  H.Type("Xian");
+  H.RunUntilIdle();
+  ASSERT_NE(Builder->ValueEditor(), nullptr);
+  Press(VK_RETURN);
+  EXPECT_EQ(Builder->ValueEditor(), nullptr);
+  EXPECT_EQ(C->Values(0).Value.AsString(), "Xian");
+  SaveBuilderPng("filter-builder");
+
+  Builder->ApplyFilter();
+  EXPECT_EQ(Rows(), 3);
+}
+
+TEST_F(FilterControlUserTest, EscDropsTheTypedValue) {
+  TcxConditionViewInfo* C = AddCondition(cName, fcoEqual, {Variant(String("Tour 1"))});
+  ClickAt(C->Values(0).Rect);
+  ASSERT_NE(Builder->ValueEditor(), nullptr);
+  H.Type("zzz");
+  Press(VK_ESCAPE);
+  EXPECT_EQ(Builder->ValueEditor(), nullptr);
+  EXPECT_EQ(C->Values(0).Value.AsString(), "Tour 1");
+}
+
+TEST_F(FilterControlUserTest, KeysMoveAndEditTheTree) {
+  TcxConditionViewInfo* C = AddCondition(cPrice, fcoInList, {Variant(100.0), Variant(200.0), Variant(300.0)});
+  // Down on the last row reaches the add-condition button; Enter there adds a condition.
+  Builder->SetFocusedPart(C, fhtItem);
+  Press(VK_DOWN);
+  EXPECT_EQ(Builder->FocusInfo().HitTest, fhtAddCondition);
+  Press(VK_RETURN);
+  ASSERT_EQ(Builder->Root()->RowCount(), 2);
+  EXPECT_EQ(Builder->FocusInfo().HitTest, fhtItem);
+  EXPECT_NE(Builder->FocusedRow(), C);
+  // Ctrl+Delete on the second of three values removes it and focuses the first.
+  Builder->SetFocusedPart(C, fhtValue, 1);
+  H.Key(VK_DELETE, false, true);
+  H.RunUntilIdle();
+  ASSERT_EQ(C->ValueCount(), 2);
+  EXPECT_EQ(Builder->FocusedValue(), 0);
+  EXPECT_EQ(C->Values(1).Value.AsDouble(), 300.0);
+  // Right walks item, operator, the values, then the "+" button.
+  Builder->SetFocusedPart(C, fhtItem);
+  const Byte Expected[] = {fhtOperator, fhtValue, fhtValue, fhtAddValue};
+  for (Byte Part : Expected) {
+    Press(VK_RIGHT);
+    EXPECT_EQ(Builder->FocusInfo().HitTest, Part);
+  }
+  Press(VK_RETURN);  // "+" adds a value
+  EXPECT_EQ(C->ValueCount(), 3);
+  // Ctrl+Delete on a condition's item removes the row.
+  Builder->SetFocusedPart(C, fhtItem);
+  H.Key(VK_DELETE, false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Builder->Root()->RowCount(), 1);
+}
+
+TEST_F(FilterControlUserTest, LayoutOfRows) {
+  TcxConditionViewInfo* C = AddCondition(cPrice, fcoInList, {Variant(100.0), Variant(200.0), Variant(300.0)});
+  Builder->AddGroup();
+  H.RunUntilIdle();
+  // The root button reads "Filter" and is wider than the "..." of the others.
+  EXPECT_GT(Builder->Root()->ButtonRect().Width(), C->ButtonRect().Width());
+  // Words follow each other left to right on the row, values in order, then "+".
+  EXPECT_LT(C->ButtonRect().Right, C->ItemRect().Left);
+  EXPECT_LT(C->ItemRect().Right, C->OperatorRect().Left);
+  EXPECT_LT(C->OperatorRect().Right, C->Values(0).Rect.Left);
+  EXPECT_LT(C->Values(0).Rect.Right, C->Values(1).Rect.Left);
+  EXPECT_LT(C->Values(2).Rect.Right, C->AddValueRect().Left);
+  // Rows are one row height apart, indented by level.
+  auto* Group = dynamic_cast<TcxGroupViewInfo*>(Builder->Rows(2));
+  ASSERT_NE(Group, nullptr);
+  auto* Inner = Builder->Rows(3);
+  EXPECT_EQ(Inner->RowRect().Top - Group->RowRect().Top, Builder->RowHeight());
+  EXPECT_EQ(Inner->Indent(), 2 * Builder->RowHeight());
+  // Hit tests find each part.
+  struct Case { TRect R; Byte Part; };
+  const Case Cases[] = {{C->ButtonRect(), fhtButton},    {C->ItemRect(), fhtItem},
+                        {C->OperatorRect(), fhtOperator}, {C->Values(1).Rect, fhtValue},
+                        {C->AddValueRect(), fhtAddValue}, {Group->BoolOperatorRect(), fhtBoolOperator},
+                        {Builder->AddConditionRect(), fhtAddCondition}};
+  for (const Case& K : Cases) {
+    TcxFilterControlHitTestInfo Info = Builder->HitTestAt({(K.R.Left + K.R.Right) / 2, (K.R.Top + K.R.Bottom) / 2});
+    EXPECT_EQ(Info.HitTest, K.Part);
+  }
+  EXPECT_EQ(Builder->HitTestAt({(C->Values(1).Rect.Left + C->Values(1).Rect.Right) / 2, C->Values(1).Rect.Top + 2})
+                .ValueIndex,
+            1);
+  SaveBuilderPng("filter-builder-layout");
+}
+
+}  // namespace
+
+#include "platform/rtl/DialogService.h"
+#include "platform/ui/StdCtrls.h"
+#include "suite/grid/cxFilterControlDialog.h"
+
+namespace {
+
+TfmFilterControlDialog* ShownBuilderDialog() {
+  for (int I = 0; I < Screen->FormCount(); ++I)
+    if (auto* D = dynamic_cast<TfmFilterControlDialog*>(Screen->Forms(I)); D != nullptr && D->Visible()) return D;
+  return nullptr;
+}
+
+class FilterDialogTest : public FilterControlTest {
+protected:
+  void ClickOn(TControl* AControl, TPoint AAt = {-1, -1}) {
+    if (AAt.X < 0) AAt = {AControl->Width() / 2, AControl->Height() / 2};
+    H.Click(AControl->ClientToScreen(AAt));
+    H.RunUntilIdle();
+  }
+};
+
+TEST_F(FilterDialogTest, ApplyThenCancelKeepsTheAppliedFilterAndSaveWritesAFile) {
+  TScriptedDialogService Answers;
+  const String File = TempFile("dialog.flt");
+  Answers.AnswerFile(true, {File});
+  int Applied = 0;
+  bool Checked = false;
+  H.Then([&] {
+    TfmFilterControlDialog* D = ShownBuilderDialog();
+    ASSERT_NE(D, nullptr);
+    EXPECT_EQ(D->Caption(), "Filter builder - [untitled.flt]");
+    EXPECT_EQ(D->btSave->Caption(), "&Save As...");
+    TcxFilterControl* B = D->FilterControl();
+    H.RunUntilIdle();
+    const TRect R = B->AddConditionRect();
+    ClickOn(B, {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+    auto* C = dynamic_cast<TcxConditionViewInfo*>(B->FocusedRow());
+    ASSERT_NE(C, nullptr);
+    B->SelectItem(C, cPrice);
+    B->SelectOperator(C, fcoLessEqual);
+    C->SetValue(0, Variant(300.0), "300");
+    ClickOn(D->btApply);
+    EXPECT_EQ(Rows(), 3);
+    ClickOn(D->btSave);
+    EXPECT_EQ(D->Caption(), "Filter builder - [" + File + "]");
+    Checked = true;
+    ClickOn(D->btCancel);
+  });
+  EXPECT_FALSE(ExecuteFilterControlDialog(Link.get(), nullptr, clDefault, "", nullptr,
+                                          [&](TObject*) { ++Applied; }));
+  EXPECT_TRUE(Checked);
+  EXPECT_EQ(Applied, 1);
+  EXPECT_EQ(Rows(), 3);
+  EXPECT_TRUE(std::filesystem::exists(File));
+  EXPECT_EQ(Answers.Pending(), 0u);
+
+  // Opening the saved file in a new dialog and pressing OK applies it again; Esc would cancel.
+  View->DataController()->Filter()->Clear();
+  EXPECT_EQ(Rows(), 12);
+  Answers.AnswerFile(true, {File});
+  H.Then([&] {
+    TfmFilterControlDialog* D = ShownBuilderDialog();
+    ASSERT_NE(D, nullptr);
+    ClickOn(D->btOpen);
+    EXPECT_EQ(D->FilterControl()->RowCount(), 2);
+    ClickOn(D->btOk);
+  });
+  EXPECT_TRUE(ExecuteFilterControlDialog(Link.get()));
+  EXPECT_EQ(Rows(), 3);
+
+  H.Then([&] {
+    TfmFilterControlDialog* D = ShownBuilderDialog();
+    ASSERT_NE(D, nullptr);
+    D->FilterControl()->SetFocus();
+    H.RunUntilIdle();
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+  });
+  EXPECT_FALSE(ExecuteFilterControlDialog(Link.get()));
+  std::remove(File.c_str());
+}
+
+}  // namespace
+
+#include "suite/editors/cxTextEdit.h"
+#include "suite/grid/cxFilterDialog.h"
+
+namespace {
+
+TcxFilterDialog* ShownCustomDialog() {
+  for (int I = 0; I < Screen->FormCount(); ++I)
+    if (auto* D = dynamic_cast<TcxFilterDialog*>(Screen->Forms(I)); D != nullptr && D->Visible()) return D;
+  return nullptr;
+}
+
+class CustomFilterDialogTest : public FilterDialogTest {
+protected:
+  std::unique_ptr<TcxCustomEditProperties> TextProperties =
+      TcxCustomEditProperties::Create(TcxTextEditProperties::StaticClass(), nullptr);
+  TcxFilterCriteria* Filter() { return View->DataController()->Filter(); }
+  TObject* ColumnLink(int AColumn) { return View->DataController()->GetItem(AColumn); }
+  TcxValueTypeClass TypeOf(int AColumn) { return View->DataController()->GetItemValueTypeClass(AColumn); }
+  bool Run(int AColumn, const std::function<void(TcxFilterDialog*)>& AUser) {
+    H.Then([&] {
+      TcxFilterDialog* D = ShownCustomDialog();
+      ASSERT_NE(D, nullptr);
+      AUser(D);
+    });
+    return ExecuteFilterDialog(Filter(), ColumnLink(AColumn), TextProperties.get(), View->Items(AColumn)->Caption(),
+                               TypeOf(AColumn));
+  }
+  void TypeInto(TcxCustomEdit* AEdit, const String& AText) {
+    ClickOn(AEdit);
+    static_cast<TcxCustomTextEdit*>(AEdit)->SelectAll();
+    H.Type(AText);
+    H.RunUntilIdle();
+  }
+};
+
+TEST_F(CustomFilterDialogTest, TwoConditionsOnOneColumnRoundTrip) {
+  EXPECT_TRUE(Run(cId, [&](TcxFilterDialog* D) {
+    EXPECT_EQ(D->Caption(), "Custom Filter");
+    // An integer column opens with "equals" and no wildcard hints.
+    EXPECT_EQ(D->OperatorCode(D->cbOperator1), fcoEqual);
+    EXPECT_FALSE(D->lblSingle->Visible());
+    TypeInto(D->ValueEditor1(), "5");
+    D->SelectOperator(D->cbOperator2, fcoEqual);
+    TypeInto(D->ValueEditor2(), "7");
+    ClickOn(D->rbOr);
+    ClickOn(D->btnOK);
+  }));
+  EXPECT_EQ(Rows(), 2);
+  ASSERT_EQ(Filter()->Root()->GetCount(), 1);
+  auto* List = dynamic_cast<TcxFilterCriteriaItemList*>(Filter()->Root()->GetItem(0));
+  ASSERT_NE(List, nullptr);
+  EXPECT_EQ(List->BoolOperatorKind(), fbkOr);
+  EXPECT_FALSE(IsComplexFilterCriteria(Filter()));
+
+  // Reopened, it shows both conditions with OR; OK writes them back the same.
+  const String Before = Filter()->FilterText();
+  EXPECT_TRUE(Run(cId, [&](TcxFilterDialog* D) {
+    EXPECT_EQ(D->OperatorCode(D->cbOperator2), fcoEqual);
+    EXPECT_TRUE(D->rbOr->Checked());
+    EXPECT_EQ(D->ValueEditor2()->EditValue().AsString(), "7");
+    ClickOn(D->btnOK);
+  }));
+  EXPECT_EQ(Filter()->FilterText(), Before);
+}
+
+TEST_F(CustomFilterDialogTest, TextColumnLikeBlankAndCancel) {
+  // A string column opens with "like" and the hints, which name the criteria's wildcards.
+  EXPECT_FALSE(Run(cCity, [&](TcxFilterDialog* D) {
+    EXPECT_EQ(D->OperatorCode(D->cbOperator1), fcoLike);
+    EXPECT_TRUE(D->lblSingle->Visible());
+    EXPECT_EQ(D->lblSingle->Caption(), "Use _ to represent any single character");
+    EXPECT_EQ(D->lblSeries->Caption(), "Use % to represent any series of characters");
+    TypeInto(D->ValueEditor1(), "X%");
+    // Switching to "equals" takes the wildcards out of the text and hides the hints.
+    D->SelectOperator(D->cbOperator1, fcoEqual);
+    H.RunUntilIdle();
+    EXPECT_EQ(D->ValueEditor1()->EditValue().AsString(), "X");
+    EXPECT_FALSE(D->lblSingle->Visible());
+    ClickOn(D->btnCancel);
+  }));
+  EXPECT_TRUE(Filter()->IsEmpty());
+  // "is blank" is stored as equals Null with the text "blank".
+  EXPECT_TRUE(Run(cCity, [&](TcxFilterDialog* D) {
+    D->SelectOperator(D->cbOperator1, fcoBlanks);
+    ClickOn(D->btnOK);
+  }));
+  ASSERT_EQ(Filter()->Root()->GetCount(), 1);
+  auto* Item = static_cast<TcxFilterCriteriaItem*>(Filter()->Root()->GetItem(0));
+  EXPECT_EQ(Item->OperatorKind(), fokEqual);
+  EXPECT_TRUE(Item->Value().IsNull());
+  EXPECT_EQ(Item->DisplayValue(), "blank");
+}
+
+TEST_F(CustomFilterDialogTest, ComplexFilters) {
+  TcxFilterCriteria* F = Filter();
+  // Conditions on two columns are simple.
+  F->AddItem(F->Root(), ColumnLink(cId), fokEqual, Variant(1), "1");
+  F->AddItem(F->Root(), ColumnLink(cCity), fokLike, Variant(String("X%")), "X%");
+  EXPECT_FALSE(IsComplexFilterCriteria(F));
+  // A second root condition on the same column is not.
+  F->AddItem(F->Root(), ColumnLink(cId), fokEqual, Variant(2), "2");
+  EXPECT_TRUE(IsComplexFilterCriteria(F));
+  F->Clear();
+  F->AddItem(F->Root(), ColumnLink(cPrice), fokToday, Variant::NullValue(), "");
+  EXPECT_TRUE(IsComplexFilterCriteria(F));
+  F->Clear();
+  F->Root()->SetBoolOperatorKind(fbkOr);
+  EXPECT_TRUE(IsComplexFilterCriteria(F));
+}
+
+TEST_F(CustomFilterDialogTest, InvalidValueKeepsTheDialogOpen) {
+  std::vector<String> Errors;
+  TExceptionEvent Previous = SetOnException([&](TObject*, const Exception& E) { Errors.push_back(E.Message()); });
+  int Attempts = 0;
+  EXPECT_TRUE(Run(cId, [&](TcxFilterDialog* D) {
+    TypeInto(D->ValueEditor1(), "abc");
+    // Leftover text in the unused second editor does not count.
+    TypeInto(D->ValueEditor2(), "zzz");
+    ClickOn(D->btnOK);
+    // Once the refused close has run, the dialog is still there to correct the value.
+    H.Then([&, D] {
+      ++Attempts;
+      EXPECT_EQ(ShownCustomDialog(), D);
+      EXPECT_EQ(Errors.size(), 1u);
+      TypeInto(D->ValueEditor1(), "4");
+      ClickOn(D->btnOK);
+    });
+  }));
+  EXPECT_EQ(Attempts, 1);
+  EXPECT_EQ(Rows(), 1);
+  SetOnException(Previous);
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(Errors[0], "Invalid value");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FilterControlUserTest, RowMenuAddsAndRemovesRows) {
+  // The root's menu: Enter on its button, then the first entry.
+  Builder->SetFocusedPart(Builder->Root(), fhtButton);
+  String Fourth;
+  bool FourthVisible = true;
+  H.Then([&] {
+    TMenuItem* Items = Builder->RowMenu()->Items();
+    FourthVisible = Items->Items(3)->Visible();
+    H.Key(VK_DOWN);
+    H.Key(VK_RETURN);
+  });
+  Press(VK_RETURN);
+  EXPECT_FALSE(FourthVisible);  // nothing to clear yet
+  ASSERT_EQ(Builder->Root()->RowCount(), 1);
+  EXPECT_EQ(Builder->DropDownState(), fddNone);
+
+  // A condition's menu offers "&Remove Row" as its fourth entry.
+  auto* C = Builder->Root()->Rows(0);
+  Builder->SetFocusedPart(C, fhtButton);
+  H.Then([&] {
+    Fourth = Builder->RowMenu()->Items()->Items(3)->Caption();
+    Builder->RowMenu()->Items()->Items(3)->Click();
+    H.Key(VK_ESCAPE);
+  });
+  Press(VK_RETURN);
+  EXPECT_EQ(Fourth, "&Remove Row");
+  EXPECT_EQ(Builder->Root()->RowCount(), 0);
+}
+
+TEST_F(FilterControlUserTest, HotTrackingFollowsTheMouse) {
+  TcxConditionViewInfo* C = AddCondition(cName, fcoEqual, {Variant(String("Tour 1"))});
+  H.RunUntilIdle();
+  const TRect V = C->Values(0).Rect;
+  const TPoint At{(V.Left + V.Right) / 2, (V.Top + V.Bottom) / 2};
+  Builder->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(At.X, At.Y));
+  EXPECT_EQ(Builder->HotInfo().HitTest, fhtValue);
+  EXPECT_EQ(Builder->Cursor(), crHandPoint);
+  // Unfocused and without hot tracking for unfocused builders: nothing is hot-looking.
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  Builder->SetHotTrackOnUnfocused(false);
+  Builder->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(At.X + 1, At.Y));
+  EXPECT_EQ(Builder->Cursor(), crDefault);
+  EXPECT_FALSE(Builder->HotTrackAllowed());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FilterDialogTest, NextDialogOpensWhereTheLastOneClosed) {
+  H.Then([&] {
+    TfmFilterControlDialog* D = ShownBuilderDialog();
+    ASSERT_NE(D, nullptr);
+    D->SetBounds(120, 90, 600, 400);
+    ClickOn(D->btCancel);
+  });
+  EXPECT_FALSE(ExecuteFilterControlDialog(Link.get()));
+  TRect Seen{};
+  H.Then([&] {
+    TfmFilterControlDialog* D = ShownBuilderDialog();
+    ASSERT_NE(D, nullptr);
+    Seen = TRect{D->Left(), D->Top(), D->Left() + D->Width(), D->Top() + D->Height()};
+    ClickOn(D->btCancel);
+  });
+  EXPECT_FALSE(ExecuteFilterControlDialog(Link.get()));
+  EXPECT_EQ(Seen.Left, 120);
+  EXPECT_EQ(Seen.Top, 90);
+  EXPECT_EQ(Seen.Right - Seen.Left, 600);
+  EXPECT_EQ(Seen.Bottom - Seen.Top, 400);
+}
+
+TEST_F(FilterControlUserTest, TabWalksThePartsOnlyWhenWanted) {
+  TcxConditionViewInfo* C = AddCondition(cName, fcoEqual, {Variant(String("Tour 1"))});
+  Builder->SetFocusedPart(C, fhtItem);
+  Builder->SetWantTabs(true);
+  Press(VK_TAB);
+  EXPECT_EQ(Builder->FocusInfo().HitTest, fhtOperator);
+  H.Key(VK_TAB, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Builder->FocusInfo().HitTest, fhtItem);
+  // Without WantTabs the key leaves the builder.
+  Builder->SetWantTabs(false);
+  Press(VK_TAB);
+  EXPECT_EQ(Builder->FocusInfo().HitTest, fhtItem);
+  EXPECT_FALSE(Builder->Focused());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FilterControlUserTest, ClosingWithAListOrEditorOpenIsSafe) {
+  TcxConditionViewInfo* C = AddCondition(cName, fcoEqual, {Variant(String("Tour 1"))});
+  ClickAt(C->ItemRect());
+  ASSERT_EQ(Builder->DropDownState(), fddItemList);
+  Builder.reset();
+  H.RunUntilIdle();
+  Builder = MakeBuilder();
+  C = AddCondition(cName, fcoEqual, {Variant(String("Tour 1"))});
+  Builder->SetBounds(400, 10, 530, 280);
+  H.RunUntilIdle();
+  ClickAt(C->Values(0).Rect);
+  ASSERT_NE(Builder->ValueEditor(), nullptr);
+  Builder.reset();
+  H.RunUntilIdle();
+  EXPECT_EQ(Rows(), 12);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowSystem.h"
@@ -9,6 +10,12 @@
 #include "tests/platform/ui/TestForms.h"
 
 namespace {
+
+// The edit mask of a bound field.
+class TFieldMaskProvider : public TcxCustomEditDefaultValuesProvider {
+public:
+  String DefaultEditMask() override { return "00-00"; }
+};
 
 class MaskEditTest : public ::testing::Test {
 public:
@@ -181,6 +188,33 @@ TEST_F(MaskEditTest, RegisteredAsMaskEdit) {
       EXPECT_EQ(GetRegisteredEditProperties()->Descriptions(I), "MaskEdit|Represents a generic masked edit control.");
     }
   EXPECT_TRUE(Found);
+}
+
+TEST_F(MaskEditTest, BoundFieldMaskServesABlankStandardMask) {
+  TFieldMaskProvider Provider;
+  TcxMaskEditProperties* P = Edit->Properties();
+  P->SetDefaultValuesProvider(&Provider);
+  EXPECT_EQ(P->EditMask(), "00-00");
+  EXPECT_TRUE(P->IsMasked());
+  // An own mask wins; an expression kind never takes the field's picture mask.
+  P->SetEditMask("999");
+  EXPECT_EQ(P->EditMask(), "999");
+  P->SetEditMask("");
+  P->SetMaskKind(emkRegExpr);
+  EXPECT_EQ(P->EditMask(), "");
+  EXPECT_FALSE(P->IsMasked());
+  P->SetDefaultValuesProvider(nullptr);
+}
+
+TEST_F(MaskEditTest, ClipboardCharactersGoThroughThePaste) {
+  Edit->Properties()->SetEditMask("00-00;1;_");
+  Focus();
+  Clipboard()->SetAsText("1234");
+  Key('V', false, true);
+  EXPECT_EQ(Edit->Text(), "12-34");
+  Edit->SelectAll();
+  Key('C', false, true);
+  EXPECT_EQ(Clipboard()->AsText(), "12-34");
 }
 
 }  // namespace

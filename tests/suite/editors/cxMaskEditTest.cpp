@@ -217,4 +217,21 @@ TEST_F(MaskEditTest, ClipboardCharactersGoThroughThePaste) {
   EXPECT_EQ(Clipboard()->AsText(), "12-34");
 }
 
+// The forced characters of an expression are typed for the user through the native edit;
+// Backspace takes a typed character back together with them.
+TEST_F(MaskEditTest, ForcedCharactersAreTypedForTheUser) {
+  Edit->Properties()->SetMaskKind(emkRegExprEx);
+  Edit->Properties()->SetEditMask("\\d\\d/\\d\\d");
+  Focus();
+  Type("12");
+  EXPECT_EQ(Edit->Text(), "12/");
+  Type("x34");
+  EXPECT_EQ(Edit->Text(), "12/34");
+  Key(VK_BACK);
+  Key(VK_BACK);
+  EXPECT_EQ(Edit->Text(), "12/");
+  Key(VK_BACK);
+  EXPECT_EQ(Edit->Text(), "1");
+}
+
 }  // namespace

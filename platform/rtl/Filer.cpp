@@ -325,7 +325,8 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Info) {
       const Int64 mask = GetOrdProp(Instance, Info);
       PTypeInfo comp = Info->PropType->CompType;
       for (Int64 i = comp->MinValue; i <= comp->MaxValue && i < 64; ++i)
-        if ((mask & (Int64{1} << i)) != 0) WriteStr(comp->EnumName(i));
+        // Integer elements go as their numbers: an element without a name would end the list.
+        if ((mask & (Int64{1} << i)) != 0) WriteStr(comp->Kind == tkInteger ? IntToStr(i) : comp->EnumName(i));
       WriteStr(String());
       break;
     }
@@ -767,7 +768,12 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Info) {
         PTypeInfo comp = Info->PropType->CompType;
         Int64 mask = 0;
         for (String element = ReadStr(); !element.empty(); element = ReadStr()) {
-          const int value = comp->EnumValue(element);
+          Int64 value = -1;
+          if (comp->Kind == tkInteger) {
+            if (!TryStrToInt64(element, value) || value < comp->MinValue || value > comp->MaxValue) value = -1;
+          } else {
+            value = comp->EnumValue(element);
+          }
           if (value < 0 || value >= 64) InvalidPropertyValue();
           mask |= Int64{1} << value;
         }

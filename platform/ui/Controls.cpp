@@ -1272,8 +1272,14 @@ void TWinControl::Dispatch(TMessage& Message) {
       return;
     case CN_KEYDOWN:
     case CN_SYSKEYDOWN: CNKeyDown(Message); return;
-    case CN_CHAR:
-    case CN_SYSCHAR: CNChar(Message); return;
+    case CN_CHAR: CNChar(Message); return;
+    case CN_SYSCHAR: {
+      // Alt+letter is an accelerator even for a control that takes characters (an edit).
+      Message.Result = 0;
+      TCustomForm* form = GetParentForm(this);
+      if (form != nullptr && form->Perform(CM_DIALOGCHAR, Message.WParam, Message.LParam) != 0) Message.Result = 1;
+      return;
+    }
     case CM_ENTER: DoEnter(); return;
     case CM_EXIT: DoExit(); return;
     case CM_DIALOGKEY:

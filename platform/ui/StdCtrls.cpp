@@ -594,6 +594,8 @@ String TCustomEdit::SelText() const { return Utf32ToUtf8(Chars().substr(SelStart
 void TCustomEdit::SetBorderStyle(TBorderStyle Value) {
   if (FBorderStyle == Value) return;
   FBorderStyle = Value;
+  // A memo's border is its window's client edge.
+  if (MultiLine() && HandleAllocated()) RecreateWnd();
   InvalidateLayout();
   UpdateCaret();
   Invalidate();
@@ -1365,7 +1367,7 @@ TCustomMemo::~TCustomMemo() = default;
 
 void TCustomMemo::CreateParams(TCreateParams& Params) {
   TCustomEdit::CreateParams(Params);
-  Params.ExStyle |= WS_EX_CLIENTEDGE;
+  if (BorderStyle() == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
   if (FScrollBars == ssVertical || FScrollBars == ssBoth) Params.Style |= WS_VSCROLL;
   if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) Params.Style |= WS_HSCROLL;
 }

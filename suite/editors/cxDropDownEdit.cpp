@@ -11,11 +11,11 @@
 
 TRAVEL_IMPLEMENT_CLASS(TcxCustomEditPopupWindowViewInfo, TcxContainerViewInfo)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomEditPopupWindow, TcxCustomPopupWindow)
-TRAVEL_IMPLEMENT_CLASS(TcxCustomDropDownEditProperties, TcxCustomTextEditProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomDropDownEditProperties, TcxCustomMaskEditProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomDropDownEditViewData, TcxCustomTextEditViewData)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomDropDownEditData, TcxCustomEditData)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomDropDownInnerEdit, TcxCustomInnerTextEdit)
-TRAVEL_IMPLEMENT_CLASS(TcxCustomDropDownEdit, TcxCustomTextEdit)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomDropDownEdit, TcxCustomMaskEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxEditPopupControlLookAndFeel, TcxLookAndFeel)
 TRAVEL_IMPLEMENT_CLASS(TcxComboBoxListBox, TcxCustomEditListBox)
 TRAVEL_IMPLEMENT_CLASS(TcxComboBoxLookupData, TcxCustomTextEditLookupData)
@@ -447,7 +447,7 @@ void TcxCustomEditPopupWindow::Dispatch(TMessage& Message) {
 // Drop-down properties
 
 void TcxCustomDropDownEditProperties::AfterConstruction() {
-  TcxCustomTextEditProperties::AfterConstruction();
+  TcxCustomMaskEditProperties::AfterConstruction();
   FImmediateDropDown = true;
   Buttons()->Add()->SetKind(bkDown);
   FPopupAlignment = taLeftJustify;
@@ -461,7 +461,7 @@ void TcxCustomDropDownEditProperties::Changed() {
   if (FChanging) return;
   FChanging = true;
   try {
-    TcxCustomTextEditProperties::Changed();
+    TcxCustomMaskEditProperties::Changed();
   } catch (...) {
     FChanging = false;
     throw;
@@ -514,12 +514,12 @@ void TcxCustomDropDownEditProperties::SetPopupMinWidth(int Value) {
 void TcxCustomDropDownEditProperties::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TcxCustomDropDownEditProperties*>(Source);
   if (S == nullptr) {
-    TcxCustomTextEditProperties::Assign(Source);
+    TcxCustomMaskEditProperties::Assign(Source);
     return;
   }
   BeginUpdate();
   try {
-    TcxCustomTextEditProperties::Assign(Source);
+    TcxCustomMaskEditProperties::Assign(Source);
     SetImmediateDropDown(S->FImmediateDropDown);
     SetImmediatePopup(S->FImmediatePopup);
     SetPopupAlignment(S->FPopupAlignment);
@@ -607,12 +607,12 @@ void TcxEditPopupControlLookAndFeel::Refresh() {
 }
 
 void TcxCustomDropDownEdit::StyleChanged(TObject* Sender) {
-  TcxCustomTextEdit::StyleChanged(Sender);
+  TcxCustomMaskEdit::StyleChanged(Sender);
   if (FPopupLookAndFeel) FPopupLookAndFeel->Refresh();
 }
 
 void TcxCustomDropDownEdit::AfterConstruction() {
-  TcxCustomTextEdit::AfterConstruction();
+  TcxCustomMaskEdit::AfterConstruction();
   if (!IsDesigning()) CreatePopupWindow();
   FPopupSizeChanged = true;
   FPopupLookAndFeel = std::make_unique<TcxEditPopupControlLookAndFeel>(this);
@@ -622,7 +622,7 @@ void TcxCustomDropDownEdit::AfterConstruction() {
 
 void TcxCustomDropDownEdit::BeforeDestruction() {
   if (LookupData() != nullptr) LookupData()->Deinitialize();
-  TcxCustomTextEdit::BeforeDestruction();
+  TcxCustomMaskEdit::BeforeDestruction();
 }
 
 TcxCustomDropDownEdit::~TcxCustomDropDownEdit() {
@@ -667,11 +667,11 @@ void TcxCustomDropDownEdit::DoPopup() {
 bool TcxCustomDropDownEdit::HasPopupWindow() { return FPopupWindow && FPopupWindow->IsVisible(); }
 
 bool TcxCustomDropDownEdit::Focused() const {
-  return TcxCustomTextEdit::Focused() || (FPopupWindow && FPopupWindow->IsVisible());
+  return TcxCustomMaskEdit::Focused() || (FPopupWindow && FPopupWindow->IsVisible());
 }
 
 std::unique_ptr<TcxCustomEditViewData> TcxCustomDropDownEdit::CreateViewData() {
-  auto VD = TcxCustomTextEdit::CreateViewData();
+  auto VD = TcxCustomMaskEdit::CreateViewData();
   if (auto* D = dynamic_cast<TcxCustomDropDownEditViewData*>(VD.get())) {
     D->PopupShown = HasPopupWindow();
     D->DropDownButtonHeld = FDropDownButtonHeld;
@@ -847,7 +847,7 @@ void TcxCustomDropDownEdit::InitializeEditData() {
 }
 
 void TcxCustomDropDownEdit::DoButtonDown(int AIndex) {
-  TcxCustomTextEdit::DoButtonDown(AIndex);
+  TcxCustomMaskEdit::DoButtonDown(AIndex);
   if (FClosedByButtonPress) {
     FClosedByButtonPress = false;
     return;
@@ -892,7 +892,7 @@ void TcxCustomDropDownEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
       return;
     }
   }
-  TcxCustomTextEdit::DoEditKeyDown(Key, Shift);
+  TcxCustomMaskEdit::DoEditKeyDown(Key, Shift);
 }
 
 void TcxCustomDropDownEdit::DoEditKeyPress(char32_t& Key) {
@@ -906,7 +906,7 @@ void TcxCustomDropDownEdit::DoEditKeyPress(char32_t& Key) {
       return;
     }
   }
-  TcxCustomTextEdit::DoEditKeyPress(Key);
+  TcxCustomMaskEdit::DoEditKeyPress(Key);
 }
 
 bool TcxCustomDropDownEdit::PassesActivationKey(char32_t Key) {
@@ -917,7 +917,7 @@ bool TcxCustomDropDownEdit::PassesActivationKey(char32_t Key) {
 }
 
 bool TcxCustomDropDownEdit::IsButtonClickKey(Word Key, TShiftState Shift) {
-  if (TcxCustomTextEdit::IsButtonClickKey(Key, Shift)) return true;
+  if (TcxCustomMaskEdit::IsButtonClickKey(Key, Shift)) return true;
   if (IsInplace() && HasPopupWindow())
     return Shift.Contains(ssAlt) || Shift.Contains(ssCtrl) || Key < 32 || Key >= 256;
   return false;
@@ -926,18 +926,18 @@ bool TcxCustomDropDownEdit::IsButtonClickKey(Word Key, TShiftState Shift) {
 void TcxCustomDropDownEdit::PropertiesChanged(TObject* Sender) {
   if (!DropDownProperties()->PopupSizeable()) FPopupSizeChanged = false;
   if (HasPopupWindow()) InitializePopupWindow();
-  TcxCustomTextEdit::PropertiesChanged(Sender);
+  TcxCustomMaskEdit::PropertiesChanged(Sender);
 }
 
 void TcxCustomDropDownEdit::Activate(TcxCustomEditData*& AEditData) {
-  TcxCustomTextEdit::Activate(AEditData);
+  TcxCustomMaskEdit::Activate(AEditData);
   auto* Data = dynamic_cast<TcxCustomDropDownEditData*>(AEditData);
   FPopupSizeChanged = Data != nullptr && Data->SizeChanged && DropDownProperties()->PopupSizeable();
   if (DropDownProperties()->ImmediatePopup()) SetPopupVisible(true);
 }
 
 void TcxCustomDropDownEdit::ActivateByKey(char32_t Key, TcxCustomEditData*& AEditData) {
-  TcxCustomTextEdit::ActivateByKey(Key, AEditData);
+  TcxCustomMaskEdit::ActivateByKey(Key, AEditData);
   TcxCustomDropDownEditProperties* P = DropDownProperties();
   const bool Passes = PassesActivationKey(Key);
   if (Key >= 32 && Key <= 255 && P->ImmediateDropDown() && !P->ImmediatePopup() && !Passes) SetPopupVisible(true);
@@ -948,7 +948,7 @@ void TcxCustomDropDownEdit::ActivateByKey(char32_t Key, TcxCustomEditData*& AEdi
 void TcxCustomDropDownEdit::ActivateByMouse(TShiftState Shift, int X, int Y, TcxCustomEditData*& AEditData) {
   FActivatingByMouse = true;
   try {
-    TcxCustomTextEdit::ActivateByMouse(Shift, X, Y, AEditData);
+    TcxCustomMaskEdit::ActivateByMouse(Shift, X, Y, AEditData);
   } catch (...) {
     FActivatingByMouse = false;
     throw;
@@ -959,7 +959,7 @@ void TcxCustomDropDownEdit::ActivateByMouse(TShiftState Shift, int X, int Y, Tcx
 bool TcxCustomDropDownEdit::Deactivate() {
   if (HasPopupWindow()) CloseUp(false);
   if (auto* Data = dynamic_cast<TcxCustomDropDownEditData*>(EditData())) Data->SizeChanged = FPopupSizeChanged;
-  const bool Result = TcxCustomTextEdit::Deactivate();
+  const bool Result = TcxCustomMaskEdit::Deactivate();
   if (FPopupWindow && FPopupWindow->HandleAllocated()) {
     MSG M;
     while (PeekMessage(M, FPopupWindow->Handle(), WM_CX_SHOWPOPUP, WM_CX_SHOWPOPUP, PM_REMOVE)) {
@@ -976,12 +976,12 @@ bool TcxCustomDropDownEdit::CanHandlePopupKey(bool AFromWheel) {
 
 void TcxCustomDropDownEdit::DoExit() {
   CloseUp(false);
-  TcxCustomTextEdit::DoExit();
+  TcxCustomMaskEdit::DoExit();
 }
 
 bool TcxCustomDropDownEdit::RefreshContainer(TPoint P, int AButton, TShiftState AShift, bool AIsMouseEvent) {
   TObjectRef Alive(this);
-  const bool Result = TcxCustomTextEdit::RefreshContainer(P, AButton, AShift, AIsMouseEvent);
+  const bool Result = TcxCustomMaskEdit::RefreshContainer(P, AButton, AShift, AIsMouseEvent);
   if (!Alive) return Result;
   if (HasPopupWindow() && ViewInfo()->ButtonPressed && ViewInfo()->PressedButton < 0) CloseUp(false);
   if (!Alive) return Result;
@@ -994,7 +994,7 @@ bool TcxCustomDropDownEdit::RefreshContainer(TPoint P, int AButton, TShiftState 
 
 void TcxCustomDropDownEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TObjectRef Alive(this);
-  TcxCustomTextEdit::MouseDown(Button, Shift, X, Y);
+  TcxCustomMaskEdit::MouseDown(Button, Shift, X, Y);
   if (!Alive) return;
   FClosedByButtonPress = false;
   if (FActivatingByMouse) return;
@@ -1004,7 +1004,7 @@ void TcxCustomDropDownEdit::MouseDown(TMouseButton Button, TShiftState Shift, in
 }
 
 bool TcxCustomDropDownEdit::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
-  if (TcxCustomTextEdit::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  if (TcxCustomMaskEdit::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
   if (CanHandlePopupKey(true) && HasPopupWindow() && DropDownProperties()->UseLookupData() && LookupData() != nullptr &&
       !LookupData()->IsEmpty() && LookupData()->GetList() != nullptr) {
     LookupData()->GetList()->Perform(WM_MOUSEWHEEL, WPARAM(WheelDelta) << 16, 0);
@@ -1038,7 +1038,7 @@ void TcxCustomDropDownEdit::Dispatch(TMessage& Message) {
     case DM_SYNCHRONIZELOOKUP: SynchronizeLookupWithText(); return;
     default: break;
   }
-  TcxCustomTextEdit::Dispatch(Message);
+  TcxCustomMaskEdit::Dispatch(Message);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "suite/editors/cxTextEdit.h"
+#include "suite/editors/cxMaskEdit.h"
 
 class TcxCustomDropDownEdit;
 
@@ -105,10 +105,10 @@ private:
   int FGrabX = 0, FGrabY = 0;
 };
 
-class TcxCustomDropDownEditProperties : public TcxCustomTextEditProperties {
-  TRAVEL_CLASS(TcxCustomDropDownEditProperties, TcxCustomTextEditProperties)
+class TcxCustomDropDownEditProperties : public TcxCustomMaskEditProperties {
+  TRAVEL_CLASS(TcxCustomDropDownEditProperties, TcxCustomMaskEditProperties)
 public:
-  explicit TcxCustomDropDownEditProperties(TPersistent* AOwner) : TcxCustomTextEditProperties(AOwner) {}
+  explicit TcxCustomDropDownEditProperties(TPersistent* AOwner) : TcxCustomMaskEditProperties(AOwner) {}
   void AfterConstruction() override;
   void Assign(TPersistent* Source) override;
   void Changed() override;
@@ -211,10 +211,10 @@ private:
   TcxCustomDropDownEdit* Edit() const;
 };
 
-class TcxCustomDropDownEdit : public TcxCustomTextEdit {
-  TRAVEL_CLASS(TcxCustomDropDownEdit, TcxCustomTextEdit)
+class TcxCustomDropDownEdit : public TcxCustomMaskEdit {
+  TRAVEL_CLASS(TcxCustomDropDownEdit, TcxCustomMaskEdit)
 public:
-  explicit TcxCustomDropDownEdit(TComponent* AOwner = nullptr) : TcxCustomTextEdit(AOwner) {}
+  explicit TcxCustomDropDownEdit(TComponent* AOwner = nullptr) : TcxCustomMaskEdit(AOwner) {}
   ~TcxCustomDropDownEdit() override;
   void AfterConstruction() override;
   void BeforeDestruction() override;

@@ -43,6 +43,8 @@ TcxFormatController* cxFormatController() {
   return GController;
 }
 
+TcxFormatController* cxExistingFormatController() { return GController; }
+
 TcxFormatController::TcxFormatController() { UpdateFormats(); }
 
 TcxFormatController::~TcxFormatController() {
@@ -93,7 +95,9 @@ void TcxFormatController::WndProc(TMessage& AMessage) {
 
 void TcxFormatController::AddListener(IcxFormatChangeListener* AListener) {
   if (!AListener || std::find(FListeners.begin(), FListeners.end(), AListener) != FListeners.end()) return;
-  if (FListeners.empty()) CreateWindow();
+  // The window went with the window system it was made in: the next one gets a new window.
+  if (FWindow && !IsWindow(FWindow)) FWindow = 0;
+  if (FListeners.empty() || !FWindow) CreateWindow();
   FListeners.push_back(AListener);
 }
 

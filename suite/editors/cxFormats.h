@@ -69,3 +69,6 @@ private:
 
 // The single controller, created on first call and freed at program end.
 TcxFormatController* cxFormatController();
+// The controller when it exists, without creating it (null once program end freed it):
+// for listeners that leave it as they are destroyed.
+TcxFormatController* cxExistingFormatController();

@@ -14,11 +14,11 @@
 
 TRAVEL_IMPLEMENT_CLASS(TcxSpinEditButtons, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxSpinEditPropertiesValues, TcxTextEditPropertiesValues)
-TRAVEL_IMPLEMENT_CLASS(TcxCustomSpinEditProperties, TcxCustomTextEditProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomSpinEditProperties, TcxCustomMaskEditProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxSpinEditProperties, TcxCustomSpinEditProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxSpinEditViewInfo, TcxCustomTextEditViewInfo)
 TRAVEL_IMPLEMENT_CLASS(TcxSpinEditViewData, TcxCustomTextEditViewData)
-TRAVEL_IMPLEMENT_CLASS(TcxCustomSpinEdit, TcxCustomTextEdit)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomSpinEdit, TcxCustomMaskEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxSpinEdit, TcxCustomSpinEdit)
 
 inline constexpr TResStringRec scxSEditRepositorySpinItem{64811, "SpinEdit|Represents a spin editor"};
@@ -86,7 +86,7 @@ void TcxSpinEditPropertiesValues::RestoreDefaults() {
 }
 
 void TcxCustomSpinEditProperties::AfterConstruction() {
-  TcxCustomTextEditProperties::AfterConstruction();
+  TcxCustomMaskEditProperties::AfterConstruction();
   FSpinButtons = std::make_unique<TcxSpinEditButtons>(this);
   Buttons()->Add();  // down
   Buttons()->Add();  // up
@@ -116,7 +116,7 @@ void TcxCustomSpinEditProperties::Changed() {
         Buttons()->Delete(2);
       }
     }
-    TcxCustomTextEditProperties::Changed();
+    TcxCustomMaskEditProperties::Changed();
   } catch (...) {
     FChanging = false;
     throw;
@@ -150,7 +150,7 @@ void TcxCustomSpinEditProperties::SetCanEdit(bool Value) {
 void TcxCustomSpinEditProperties::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TcxCustomSpinEditProperties*>(Source);
   if (S == nullptr) {
-    TcxCustomTextEditProperties::Assign(Source);
+    TcxCustomMaskEditProperties::Assign(Source);
     return;
   }
   BeginUpdate();
@@ -159,7 +159,7 @@ void TcxCustomSpinEditProperties::Assign(TPersistent* Source) {
     if (S->IsValueTypeAssigned()) SetValueType(S->FValueType);
     const bool VT = IsValueTypeAssigned();
     const TcxSpinEditValueType T = FValueType;
-    TcxCustomTextEditProperties::Assign(Source);
+    TcxCustomMaskEditProperties::Assign(Source);
     static_cast<TcxSpinEditPropertiesValues*>(AssignedValues())->ValueType = VT;
     FValueType = T;
     SetCanEdit(S->FCanEdit);
@@ -195,7 +195,7 @@ String TcxCustomSpinEditProperties::NumberText(const Variant& V) {
 
 void TcxCustomSpinEditProperties::GetValidateErrorText(int AErrorKind, String& AText) {
   if (AErrorKind == 2) AText = cxLoadResourceString(&cxSEditInvalidNumericValue);
-  else TcxCustomTextEditProperties::GetValidateErrorText(AErrorKind, AText);
+  else TcxCustomMaskEditProperties::GetValidateErrorText(AErrorKind, AText);
 }
 
 Variant TcxCustomSpinEditProperties::GetEmptyDisplayValue() {
@@ -221,7 +221,7 @@ bool TcxCustomSpinEditProperties::IsEditValueValid(Variant& AEditValue, bool AEd
 }
 
 bool TcxCustomSpinEditProperties::IsDisplayValueValid(Variant& ADisplayValue, bool AEditFocused) {
-  if (!TcxCustomTextEditProperties::IsDisplayValueValid(ADisplayValue, AEditFocused)) return false;
+  if (!TcxCustomMaskEditProperties::IsDisplayValueValid(ADisplayValue, AEditFocused)) return false;
   if (!ValidatesNumericText()) return true;
   const String Text = VarToStr(ADisplayValue);
   if (Text.empty()) return true;
@@ -385,7 +385,7 @@ void TcxSpinEditViewData::CalculateButtonBounds(TcxCanvas* ACanvas, TcxCustomEdi
 // The spin editor
 
 void TcxCustomSpinEdit::AfterConstruction() {
-  TcxCustomTextEdit::AfterConstruction();
+  TcxCustomMaskEdit::AfterConstruction();
   Variant Zero(0.0);
   SpinProperties()->ConvertToValueType(Zero);
   AssignEditValue(Zero);
@@ -395,7 +395,7 @@ void TcxCustomSpinEdit::AfterConstruction() {
 TcxCustomSpinEdit::~TcxCustomSpinEdit() = default;
 
 std::unique_ptr<TcxCustomEditViewData> TcxCustomSpinEdit::CreateViewData() {
-  auto VD = TcxCustomTextEdit::CreateViewData();
+  auto VD = TcxCustomMaskEdit::CreateViewData();
   if (auto* S = dynamic_cast<TcxSpinEditViewData*>(VD.get())) S->KeySpinButton = FKeySpinButton;
   return VD;
 }
@@ -585,7 +585,7 @@ void TcxCustomSpinEdit::StopSpinning() {
 }
 
 void TcxCustomSpinEdit::DoButtonDown(int AIndex) {
-  TcxCustomTextEdit::DoButtonDown(AIndex);
+  TcxCustomMaskEdit::DoButtonDown(AIndex);
   if (FKeySpinButton != 0 || AIndex < 0 || AIndex >= ViewInfo()->ButtonCount()) return;
   TObjectRef Alive(this);
   DoSpin(ViewInfo()->Button(AIndex)->ButtonIndex);
@@ -594,23 +594,23 @@ void TcxCustomSpinEdit::DoButtonDown(int AIndex) {
 
 void TcxCustomSpinEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TObjectRef Alive(this);
-  TcxCustomTextEdit::MouseUp(Button, Shift, X, Y);
+  TcxCustomMaskEdit::MouseUp(Button, Shift, X, Y);
   if (Alive) StopSpinning();
 }
 
 void TcxCustomSpinEdit::DoFocusChanged() {
-  TcxCustomTextEdit::DoFocusChanged();
+  TcxCustomMaskEdit::DoFocusChanged();
   if (FRepeatTimer != nullptr || FKeySpinButton != 0) StopSpinning();
 }
 
 void TcxCustomSpinEdit::DblClick() {
   const TPoint P = HandleAllocated() ? ScreenToClient(GetMouseCursorPos()) : TPoint{-1, -1};
   if (!ViewInfo()->IsPointOnButton(P)) StopSpinning();
-  TcxCustomTextEdit::DblClick();
+  TcxCustomMaskEdit::DblClick();
 }
 
 bool TcxCustomSpinEdit::RefreshContainer(TPoint P, int AButton, TShiftState AShift, bool AIsMouseEvent) {
-  const bool Result = TcxCustomTextEdit::RefreshContainer(P, AButton, AShift, AIsMouseEvent);
+  const bool Result = TcxCustomMaskEdit::RefreshContainer(P, AButton, AShift, AIsMouseEvent);
   if (FRepeatTimer != nullptr && ViewInfo()->PressedButton < 0 && CapturedButton() < 0) StopSpinning();
   return Result;
 }
@@ -644,13 +644,13 @@ void TcxCustomSpinEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  TcxCustomTextEdit::DoEditKeyDown(Key, Shift);
+  TcxCustomMaskEdit::DoEditKeyDown(Key, Shift);
 }
 
 void TcxCustomSpinEdit::DoEditKeyUp(Word& Key, TShiftState Shift) {
   FKeyTyped = false;
   const int Kind = SpinKind(Key, Shift);
-  TcxCustomTextEdit::DoEditKeyUp(Key, Shift);
+  TcxCustomMaskEdit::DoEditKeyUp(Key, Shift);
   if (Key != 0 && Kind >= 0 && FKeySpinButton != 0) StopSpinning();
 }
 
@@ -661,7 +661,7 @@ void TcxCustomSpinEdit::DoEditKeyPress(char32_t& Key) {
     MessageBeep(0);
     return;
   }
-  TcxCustomTextEdit::DoEditKeyPress(Key);
+  TcxCustomMaskEdit::DoEditKeyPress(Key);
   // A character that arrives without a key (an input method) is typed text too.
   if (Key == 8 || Key >= 32) FKeyTyped = true;
 }
@@ -678,18 +678,18 @@ bool TcxCustomSpinEdit::IsValidChar(char32_t AChar) {
 
 void TcxCustomSpinEdit::InnerEditChanged(TObject* Sender) {
   FTextTyped = FKeyTyped;
-  TcxCustomTextEdit::InnerEditChanged(Sender);
+  TcxCustomMaskEdit::InnerEditChanged(Sender);
   FKeyTyped = false;
 }
 
 void TcxCustomSpinEdit::CutToClipboard() {
   if (UserChanging() && !SpinProperties()->CanEdit()) return;
-  TcxCustomTextEdit::CutToClipboard();
+  TcxCustomMaskEdit::CutToClipboard();
 }
 
 void TcxCustomSpinEdit::PasteFromClipboard() {
   if (UserChanging() && !SpinProperties()->CanEdit()) return;
-  TcxCustomTextEdit::PasteFromClipboard();
+  TcxCustomMaskEdit::PasteFromClipboard();
 }
 
 bool TcxCustomSpinEdit::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
@@ -716,7 +716,7 @@ void TcxCustomSpinEdit::ApplyValueBounds() {
 }
 
 void TcxCustomSpinEdit::PropertiesChanged(TObject* Sender) {
-  TcxCustomTextEdit::PropertiesChanged(Sender);
+  TcxCustomMaskEdit::PropertiesChanged(Sender);
   if (DataBinding() != nullptr && !DataBinding()->CanCheckEditValue() && EditModified()) ApplyValueBounds();
 }
 
@@ -726,11 +726,11 @@ void TcxCustomSpinEdit::UpdateTextFromEditValue() {
   FNumericValue = P->IsEditValueValid(Copy, IsEditFocused()) ? P->ToNumber(Copy)
                                                              : P->ToNumber(P->ClampToValueBounds(Variant(0.0)));
   FTextTyped = false;
-  TcxCustomTextEdit::UpdateTextFromEditValue();
+  TcxCustomMaskEdit::UpdateTextFromEditValue();
 }
 
 void TcxCustomSpinEdit::UpdateEditValueFromText() {
-  TcxCustomTextEdit::UpdateEditValueFromText();
+  TcxCustomMaskEdit::UpdateEditValueFromText();
   FNumericValue = SpinProperties()->ToNumber(FEditValue);
 }
 

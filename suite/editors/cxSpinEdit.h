@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "suite/editors/cxTextEdit.h"
+#include "suite/editors/cxMaskEdit.h"
 
 class TTimer;
 
@@ -41,10 +41,10 @@ public:
   bool ValueType = false;
 };
 
-class TcxCustomSpinEditProperties : public TcxCustomTextEditProperties {
-  TRAVEL_CLASS(TcxCustomSpinEditProperties, TcxCustomTextEditProperties)
+class TcxCustomSpinEditProperties : public TcxCustomMaskEditProperties {
+  TRAVEL_CLASS(TcxCustomSpinEditProperties, TcxCustomMaskEditProperties)
 public:
-  explicit TcxCustomSpinEditProperties(TPersistent* AOwner) : TcxCustomTextEditProperties(AOwner) {}
+  explicit TcxCustomSpinEditProperties(TPersistent* AOwner) : TcxCustomMaskEditProperties(AOwner) {}
   ~TcxCustomSpinEditProperties() override;
   void AfterConstruction() override;
   void Assign(TPersistent* Source) override;
@@ -129,10 +129,10 @@ private:
   TRect FButtonArea;
 };
 
-class TcxCustomSpinEdit : public TcxCustomTextEdit {
-  TRAVEL_CLASS(TcxCustomSpinEdit, TcxCustomTextEdit)
+class TcxCustomSpinEdit : public TcxCustomMaskEdit {
+  TRAVEL_CLASS(TcxCustomSpinEdit, TcxCustomMaskEdit)
 public:
-  explicit TcxCustomSpinEdit(TComponent* AOwner = nullptr) : TcxCustomTextEdit(AOwner) {}
+  explicit TcxCustomSpinEdit(TComponent* AOwner = nullptr) : TcxCustomMaskEdit(AOwner) {}
   ~TcxCustomSpinEdit() override;
   void AfterConstruction() override;
 

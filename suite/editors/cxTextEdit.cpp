@@ -308,7 +308,9 @@ void TcxCustomTextEditLookupData::SelectItem() {
 // ---------------------------------------------------------------------------------------------
 // TcxCustomTextEditProperties
 
-TcxCustomTextEditProperties::TcxCustomTextEditProperties(TPersistent* AOwner) : TcxCustomEditProperties(AOwner) {}
+TcxCustomTextEditProperties::TcxCustomTextEditProperties(TPersistent* AOwner) : TcxCustomEditProperties(AOwner) {
+  cxFormatController()->AddListener(this);
+}
 
 void TcxCustomTextEditProperties::AfterConstruction() {
   TcxCustomEditProperties::AfterConstruction();
@@ -316,7 +318,9 @@ void TcxCustomTextEditProperties::AfterConstruction() {
   FLookupItems->SetOnChange([this](TObject* Sender) { LookupItemsChanged(Sender); });
 }
 
-TcxCustomTextEditProperties::~TcxCustomTextEditProperties() = default;
+TcxCustomTextEditProperties::~TcxCustomTextEditProperties() {
+  if (TcxFormatController* C = cxExistingFormatController()) C->RemoveListener(this);
+}
 
 void TcxCustomTextEditProperties::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TcxCustomTextEditProperties*>(Source);
@@ -990,7 +994,14 @@ void TcxCustomTextEdit::AfterConstruction() {
   PropertiesChanged(static_cast<TObject*>(GetActiveProperties()));
 }
 
-TcxCustomTextEdit::~TcxCustomTextEdit() { FLookupData.reset(); }
+TcxCustomTextEdit::TcxCustomTextEdit(TComponent* AOwner) : TcxCustomEdit(AOwner) {
+  cxFormatController()->AddListener(this);
+}
+
+TcxCustomTextEdit::~TcxCustomTextEdit() {
+  if (TcxFormatController* C = cxExistingFormatController()) C->RemoveListener(this);
+  FLookupData.reset();
+}
 
 IcxInnerTextEdit* TcxCustomTextEdit::InnerTextEdit() const { return dynamic_cast<IcxInnerTextEdit*>(InnerEdit()); }
 

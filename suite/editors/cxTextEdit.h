@@ -9,6 +9,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/ui/StdCtrls.h"
 #include "suite/editors/cxEdit.h"
+#include "suite/editors/cxFormats.h"
 
 class TcxCustomTextEdit;
 class TcxCustomInnerTextEdit;
@@ -145,9 +146,12 @@ private:
   class TcxCustomEditListBox* FList = nullptr;  // owned by its parent (the popup window)
 };
 
-class TcxCustomTextEditProperties : public TcxCustomEditProperties {
+// Registered with the format controller for its whole life: a change of the regional
+// settings reaches FormatChanged.
+class TcxCustomTextEditProperties : public TcxCustomEditProperties, public IcxFormatChangeListener {
   TRAVEL_CLASS(TcxCustomTextEditProperties, TcxCustomEditProperties)
 public:
+  void FormatSettingsChanged() override { FormatChanged(); }
   explicit TcxCustomTextEditProperties(TPersistent* AOwner);
   ~TcxCustomTextEditProperties() override;
   void AfterConstruction() override;
@@ -402,10 +406,12 @@ private:
   bool FEditorHandledKey = false;
 };
 
-class TcxCustomTextEdit : public TcxCustomEdit {
+// Registered with the format controller for its whole life, like its properties.
+class TcxCustomTextEdit : public TcxCustomEdit, public IcxFormatChangeListener {
   TRAVEL_CLASS(TcxCustomTextEdit, TcxCustomEdit)
 public:
-  explicit TcxCustomTextEdit(TComponent* AOwner = nullptr) : TcxCustomEdit(AOwner) {}
+  explicit TcxCustomTextEdit(TComponent* AOwner = nullptr);
+  void FormatSettingsChanged() override { FormatChanged(); }
   ~TcxCustomTextEdit() override;
   void AfterConstruction() override;
   void WndProc(TMessage& Message) override;

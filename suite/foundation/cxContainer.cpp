@@ -574,8 +574,17 @@ TPoint GetMouseCursorPos() {
 }
 HWND HandleToWnd(HWND AHandle) { return AHandle; }
 TcxCanvas* cxScreenCanvas() {
-  static TcxScreenCanvas* Canvas = new TcxScreenCanvas();  // lives for the process
-  return Canvas;
+  // The canvas holds the screen's device context of one window system; a new window system
+  // (its desktop handle is never reused) gets a new canvas, the old one is let go.
+  static std::unique_ptr<TcxScreenCanvas> Canvas;
+  static HWND Desktop = 0;
+  const HWND Current = GetDesktopWindow();
+  if (!Canvas || Desktop != Current) {
+    Canvas.reset();
+    Canvas = std::make_unique<TcxScreenCanvas>();
+    Desktop = Current;
+  }
+  return Canvas.get();
 }
 
 // ---------------------------------------------------------------------------------------------

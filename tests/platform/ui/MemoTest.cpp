@@ -62,6 +62,27 @@ protected:
   }
 };
 
+// The client edge follows BorderStyle, also when it changes on a shown memo.
+TEST_F(MemoTest, ClientEdgeFollowsBorderStyle) {
+  auto edge = [this] { return (GetWindowLong(Memo->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0; };
+  EXPECT_TRUE(edge());
+  const int framed = Memo->ClientWidth();
+  Memo->SetBorderStyle(bsNone);
+  H.RunUntilIdle();
+  EXPECT_FALSE(edge());
+  EXPECT_GT(Memo->ClientWidth(), framed);
+  Memo->SetBorderStyle(bsSingle);
+  H.RunUntilIdle();
+  EXPECT_TRUE(edge());
+  EXPECT_EQ(Memo->ClientWidth(), framed);
+  // Made without border from the start.
+  auto* bare = new TMemo(Form.get());
+  bare->SetBorderStyle(bsNone);
+  bare->SetParent(Form.get());
+  H.RunUntilIdle();
+  EXPECT_FALSE(GetWindowLong(bare->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+}
+
 TEST_F(MemoTest, TypedChineseAndLatinWrapAtTheRightEdge) {
   String text = "旅行社的客户信息 travel agency customers 北京上海广州深圳成都重庆";
   Type(text);

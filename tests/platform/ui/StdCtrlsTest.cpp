@@ -334,6 +334,30 @@ TEST_F(StdCtrlsTest, GroupBoxPlacesChildrenBelowItsCaption) {
   EXPECT_TRUE(inner->Focused());
 }
 
+// Alt+letter fires an accelerator while a control that takes characters has the focus;
+// the letter typed without Alt still goes into that control.
+TEST_F(StdCtrlsTest, AltLetterAcceleratorFiresWhileAnEditHasTheFocus) {
+  auto* edit = Add<TEdit>(Form.get(), Bounds(10, 10, 120, 21));
+  auto* memo = Add<TMemo>(Form.get(), Bounds(10, 40, 120, 60));
+  auto* save = Add<TButton>(Form.get(), Bounds(200, 10, 75, 25), "&Save");
+  int clicks = 0;
+  save->OnClick = [&](TObject*) { ++clicks; };
+  Form->Show();
+  H.RunUntilIdle();
+  int expected = 0;
+  for (TCustomEdit* c : {static_cast<TCustomEdit*>(edit), static_cast<TCustomEdit*>(memo)}) {
+    c->SetFocus();
+    H.RunUntilIdle();
+    AltType("s");
+    EXPECT_EQ(clicks, ++expected) << c->ClassName();
+    EXPECT_EQ(c->Text(), "") << c->ClassName();
+    H.Type("s");
+    H.RunUntilIdle();
+    EXPECT_EQ(c->Text(), "s") << c->ClassName();
+    EXPECT_EQ(clicks, expected) << c->ClassName();
+  }
+}
+
 TEST_F(StdCtrlsTest, ClassicFormRendersToPng) {
   auto form = MakeTestForm(Rect(40, 40, 420, 300), bsDialog);
   form->SetCaption("订单");

@@ -9,6 +9,9 @@
 #include "suite/data/cxVariants.h"
 #include "suite/editors/cxDateUtils.h"
 #include "suite/editors/cxRegExpr.h"
+#include "platform/ui/StdCtrls.h"
+#include "suite/editors/cxSpinEdit.h"
+#include "tests/platform/ui/TestForms.h"
 
 namespace {
 
@@ -210,6 +213,48 @@ TEST_F(FormatsTest, ListenersWorkWithoutAWindowSystem) {
   EXPECT_EQ(1u, log.size());
   controller.RemoveListener(&listener);
   EXPECT_EQ(0, controller.ListenerCount());
+}
+
+// Text editors and their properties listen for their whole life: a change of the regional
+// settings shows at once in an editor's formatted text, and a destroyed editor is no longer
+// told.
+TEST_F(FormatsTest, TextEditorsFollowARegionalSettingsChange) {
+  THarness harness;
+  TcxFormatController* controller = cxFormatController();
+  const int before = controller->ListenerCount();
+  std::unique_ptr<TForm> form = MakeTestForm(Rect(100, 100, 400, 300));
+  // A spin editor formats its numbers with the display format.
+  auto* edit = new TcxSpinEdit(form.get());
+  edit->AfterConstruction();
+  edit->SetParent(form.get());
+  // The editor and its properties.
+  EXPECT_EQ(before + 2, controller->ListenerCount());
+  FormatSettings.DecimalSeparator = '.';
+  edit->Properties()->SetValueType(vtFloat);
+  edit->Properties()->SetDisplayFormat("0.00");
+  edit->SetEditValue(Variant(1.5));
+  auto* other = new TEdit(form.get());
+  other->SetParent(form.get());
+  other->SetBounds(10, 100, 80, 21);
+  form->Show();
+  other->SetFocus();
+  harness.RunUntilIdle();
+  ASSERT_EQ("1.50", edit->Text());
+  int changes = 0;
+  edit->Properties()->OnPropertiesChanged = [&, inner = edit->Properties()->OnPropertiesChanged](TObject* s) {
+    ++changes;
+    if (inner) inner(s);
+  };
+
+  FormatSettings.DecimalSeparator = ',';
+  ASSERT_NE(0, controller->NotificationWindow());
+  SendMessage(controller->NotificationWindow(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>("intl"));
+  harness.RunUntilIdle();
+  EXPECT_EQ("1,50", edit->Text());
+  EXPECT_GE(changes, 1);
+
+  form.reset();
+  EXPECT_EQ(before, controller->ListenerCount());
 }
 
 }  // namespace

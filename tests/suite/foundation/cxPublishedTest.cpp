@@ -264,6 +264,50 @@ TEST(PublishedTables, ContainerOwnedStyleLeavesOutWhatTheEditorSetsItself) {
   EXPECT_TRUE(IsStoredProp(Box->Style(), GetPropInfo(Box->Style(), "Shadow")));
 }
 
+// A container that publishes its style, as the editors do.
+class TStyledBox : public TcxContainer {
+  TRAVEL_CLASS(TStyledBox, TcxContainer)
+public:
+  using TcxContainer::TcxContainer;
+};
+
+}  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TStyledBox, TcxContainer)
+TRAVEL_PUBLISHED(TStyledBox) {
+  P.Property("Style", [](TStyledBox& O) { return O.Style(); }, [](TStyledBox& O, TcxContainerStyle* V) {
+    O.Style()->Assign(V);
+  });
+}
+
+namespace {
+
+// The assigned-values set (integer elements) is written in the stream and read back with the
+// values after it.
+TEST(PublishedTables, ContainerStyleSurvivesWritingAndReading) {
+  THarness H;
+  TComponent Owner(nullptr);
+  auto* Box = new TStyledBox(&Owner);
+  Box->AfterConstruction();
+  Box->SetName("Box1");
+  Box->Style()->SetBorderStyle(cbsThick);
+  Box->Style()->SetColor(clYellow);
+  Box->Style()->SetShadow(true);
+  const TcxContainerStyleValues Assigned = Box->Style()->AssignedValues();
+  ASSERT_TRUE(Assigned.Contains(csvBorderStyle));
+  TMemoryStream Stream;
+  Stream.WriteComponent(Box);
+  TComponent Other(nullptr);
+  auto* Copy = new TStyledBox(&Other);
+  Copy->AfterConstruction();
+  Stream.SetPosition(0);
+  Stream.ReadComponent(Copy);
+  EXPECT_TRUE(Copy->Style()->AssignedValues() == Assigned);
+  EXPECT_EQ(Copy->Style()->BorderStyle(), cbsThick);
+  EXPECT_EQ(Copy->Style()->Color(), clYellow);
+  EXPECT_TRUE(Copy->Style()->Shadow());
+}
+
 TEST(PublishedTables, LookAndFeelStoresAssignedSettingsAndTheControllerSetsTheRoot) {
   TcxLookAndFeel L(nullptr);
   L.AfterConstruction();

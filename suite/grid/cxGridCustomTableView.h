@@ -8,9 +8,15 @@
 #include <vector>
 
 #include "suite/data/cxCustomData.h"
+#include "suite/editors/cxEdit.h"
 #include "suite/grid/cxGridCustomView.h"
 
+class TcxCustomEdit;
+class TcxCustomEditData;
 class TcxCustomEditProperties;
+class TcxEditRepositoryItem;
+class TcxInplaceEditList;
+class TTimer;
 class TcxGridEditingController;
 class TcxCustomGridTableView;
 class TcxCustomGridTableItem;
@@ -42,10 +48,10 @@ public:
   bool Grouping = true, HorzSizing = true, Moving = true, Sorting = true;
 };
 
-// One column of a record view. Its cells show their display texts; the editor kind of the
-// item (Properties) is where the edit controls come in: while it is null the cells draw and
-// measure the text themselves (TcxGridDataCellViewInfo, TcxGridRowsViewInfo).
-class TcxCustomGridTableItem : public TPersistent {
+// One column of a record view. Its cells are edited with the editor kind of the item: its
+// repository item's properties, else its own Properties, else the default editor of the
+// value type of its field.
+class TcxCustomGridTableItem : public TPersistent, public IcxEditRepositoryItemListener {
 public:
   explicit TcxCustomGridTableItem(TcxCustomGridTableView* AGridView);
   ~TcxCustomGridTableItem() override;
@@ -78,8 +84,31 @@ public:
   TcxCustomGridTableItemOptions& Options() { return FOptions; }
   TcxStyle* ContentStyle() const { return FContentStyle; }
   void SetContentStyle(TcxStyle* Value);
-  // The edit properties the cells are drawn, measured and edited with; none yet.
-  TcxCustomEditProperties* Properties() const { return FProperties; }
+  // The item's own editor kind; none until PropertiesClassName names a registered class.
+  TcxCustomEditProperties* Properties() const { return FProperties.get(); }
+  // Copies the settings into the own properties (nothing when there are none).
+  void SetProperties(TcxCustomEditProperties* Value);
+  String PropertiesClassName() const;
+  void SetPropertiesClassName(const String& Value);
+  TcxEditRepositoryItem* RepositoryItem() const { return FRepositoryItem; }
+  void SetRepositoryItem(TcxEditRepositoryItem* Value);
+  // The properties the cells are edited with (see the class comment); none outside a view.
+  TcxCustomEditProperties* GetProperties();
+  // Whether the editing controller edits this item; setting starts or ends editing.
+  bool Editing() const;
+  void SetEditing(bool Value);
+  virtual bool CanEdit();
+  bool CanInitEditing();
+  // The item's value in the record being edited; Null when no record is focused.
+  Variant GetEditValue();
+  void SetEditValue(const Variant& Value);
+  // Where the in-place editor of the focused cell goes, in site coordinates; empty when the
+  // focused record shows no cell of this item.
+  virtual TRect GetFocusedCellEditBounds() { return TRect(); }
+  // The edit data the in-place editor keeps for this item between edits.
+  TcxCustomEditData*& EditData() { return FEditData; }
+  void ItemRemoved(TcxEditRepositoryItem* AItem) override;
+  void PropertiesChanged(TcxEditRepositoryItem* AItem) override;
   // The horizontal alignment of the cells: the binding's default (for a field, its
   // Alignment) until the editors supply theirs.
   virtual TAlignment GetCellAlignment() { return FDataBinding->DefaultAlignment(); }
@@ -104,7 +133,10 @@ private:
   TAlignment FHeaderAlignmentHorz = taLeftJustify;
   TcxCustomGridTableItemOptions FOptions;
   TcxStyle* FContentStyle = nullptr;
-  TcxCustomEditProperties* FProperties = nullptr;
+  std::unique_ptr<TcxCustomEditProperties> FProperties;
+  TcxEditRepositoryItem* FRepositoryItem = nullptr;
+  TcxCustomEditData* FEditData = nullptr;
+  void EditPropertiesChanged();
 };
 
 // What the grid's data controllers share: captions and ids of the view's items.
@@ -122,6 +154,7 @@ public:
   String GetItemCaption(TObject* AItem) override;
   int GetItemID(TObject* AItem) override;
   TObject* FindItemByID(int AID) override;
+  void UpdateData() override;
 };
 
 // ---------------------------------------------------------------- records and view data
@@ -214,7 +247,8 @@ public:
 
 class TcxCustomGridTableController : public TcxCustomGridController {
 public:
-  using TcxCustomGridController::TcxCustomGridController;
+  explicit TcxCustomGridTableController(TcxCustomGridView* AGridView);
+  ~TcxCustomGridTableController() override;
   TcxCustomGridTableView* GridView() const;
   TcxCustomGridTableViewData* ViewData() const;
   TcxCustomDataController* DataController() const;
@@ -245,10 +279,17 @@ public:
   void ScrollPage(bool AForward);
   void ScrollRecords(bool AForward, int ACount);
 
-  // In-place editing: the controller that lends the focused cell the editor of its item's
-  // Properties. None until the editors are linked; KeyDown and the data cells' mouse-down
-  // then leave Enter, F2 and typing to it.
-  TcxGridEditingController* EditingController() const { return FEditingController; }
+  // In-place editing: lends the focused cell the editor of its item's properties.
+  TcxGridEditingController* EditingController() const { return FEditingController.get(); }
+  // Keys an in-place editor leaves to the controller: Tab, Esc, Page Up/Down, Up, Down, Insert.
+  virtual bool IsKeyForController(Word AKey, TShiftState AShift);
+  // Set while the editor passes Enter on to move to the next cell.
+  bool EnterPassThrough() const { return FEnterPassThrough; }
+  void SetEnterPassThrough(bool Value) { FEnterPassThrough = Value; }
+  // Tab and Enter moving along the cells of the focused record, on to the next record.
+  bool FocusNextCell(bool AGoForward);
+  // Also lets the editor follow its cell.
+  void AfterLayoutCalculated() override;
 
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
@@ -277,7 +318,72 @@ private:
   int FTopRecordIndex = 0;
   bool FCheckingTop = false;
   bool FEatKeyPress = false;
-  TcxGridEditingController* FEditingController = nullptr;
+  bool FEnterPassThrough = false;
+  std::unique_ptr<TcxGridEditingController> FEditingController;
+};
+
+// ---------------------------------------------------------------- in-place editing
+
+// Puts one editor over the focused cell. The editors come from an in-place edit list, one
+// per properties object, and are only borrowed: parented to the view's site while editing,
+// unparented again when it ends.
+class TcxGridEditingController : public TObject {
+public:
+  explicit TcxGridEditingController(TcxCustomGridTableController* AController);
+  ~TcxGridEditingController() override;
+  TcxCustomGridTableController* Controller() const { return FController; }
+  TcxCustomEdit* Edit() const { return FEdit; }
+  TcxInplaceEditList* EditList() const { return FEditList.get(); }
+  TcxCustomGridTableItem* EditingItem() const { return FEditingItem; }
+  void SetEditingItem(TcxCustomGridTableItem* Value);
+  bool IsEditing() const { return FEditingItem != nullptr; }
+  TcxCustomEditProperties* EditingProperties() const;
+  bool IsClickTimerRunning() const;
+  // Unparents the borrowed editor and forgets it, its value dropped (the view is going).
+  void ReleaseEdit();
+
+  void ShowEdit(TcxCustomGridTableItem* AItem = nullptr);
+  void ShowEditByKey(TcxCustomGridTableItem* AItem, char32_t AKey);
+  void ShowEditByMouse(TcxCustomGridTableItem* AItem, TShiftState AShift, int X, int Y);
+  // Ends editing; accepting validates the editor first and, when that fails, stops with a
+  // silent abort and leaves the editor open.
+  void HideEdit(bool AAccept);
+  void StartEditByTimer(TcxCustomGridTableItem* AItem);
+  void StopEditTimer();
+  void UpdateEditValue();
+  void UpdateValue();
+  void UpdateEditPosition();
+  void PlaceEdit();
+  void PlaceEditIfNeeded();
+  void EditPropertiesRemoved(TcxCustomEditProperties* AProperties);
+
+  virtual bool CanViewTakeFocus();
+  virtual bool HidesEditOnExit() { return true; }
+
+protected:
+  virtual bool PrepareEdit(TcxCustomGridTableItem* AItem, bool AIsMouseEvent);
+  virtual void InitEdit();
+  virtual void EditAfterKeyDown(Word& Key, TShiftState Shift);
+  virtual void EditKeyDown(Word& Key, TShiftState Shift);
+  virtual void EditExit();
+  virtual void EditChanged();
+  virtual void EditValueChanged();
+
+private:
+  TcxCustomGridTableController* FController;
+  TcxCustomEdit* FEdit = nullptr;
+  bool FHiding = false;
+  TcxCustomGridTableItem* FEditingItem = nullptr;
+  bool FSettingItem = false;
+  std::unique_ptr<TcxInplaceEditList> FEditList;
+  bool FPreparing = false;
+  std::unique_ptr<TTimer> FClickTimer;
+  TcxCustomGridTableItem* FClickTimerItem = nullptr;
+  bool FUpdateNeeded = false;
+  bool FInitiating = false;
+  bool FPlaced = false;
+  bool FErrorOnExit = false;
+  TNotifyEvent FPrevChange, FPrevEditValueChanged;
 };
 
 // ---------------------------------------------------------------- options
@@ -348,6 +454,14 @@ public:
       OnFocusedItemChanged;
   TNotifyEvent OnTopRecordIndexChanged;
   TNotifyEvent OnSelectionChanged;
+  // Editing: OnEditing may refuse to start it; OnInitEdit sees the editor before it shows.
+  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, bool& AAllow)> OnEditing;
+  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)> OnInitEdit;
+  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)> OnEditChanged;
+  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)>
+      OnEditValueChanged;
+  // Called by the view's data controller when the data set wants pending editor data.
+  void UpdateData();
 
 protected:
   std::unique_ptr<TcxCustomDataController> CreateDataController() override;

@@ -31,6 +31,20 @@ TcxGridTableView* TcxGridColumn::GridView() const {
   return static_cast<TcxGridTableView*>(TcxCustomGridTableItem::GridView());
 }
 
+TRect TcxGridColumn::GetFocusedCellEditBounds() {
+  TcxGridTableView* View = GridView();
+  if (!View->ViewInfo() || !View->ViewInfo()->RecordsViewInfo() || View->Controller()->FocusedRecordIndex() < 0)
+    return TRect();
+  TcxGridDataRowViewInfo* Row = View->ViewInfo()->RecordsViewInfo()->FindRecord(View->Controller()->FocusedRecord());
+  TcxGridDataCellViewInfo* Cell = Row ? Row->FindCell(this) : nullptr;
+  if (!Cell) return TRect();
+  TRect R = Cell->ContentBounds();
+  // A cell cut by the right edge of the rows keeps the editor inside them.
+  const TRect& Area = View->ViewInfo()->RecordsViewInfo()->Bounds;
+  if (R.Right > Area.Right) R.Right = Area.Right;
+  return R;
+}
+
 void TcxGridColumn::SetHeaderStyle(TcxStyle* Value) {
   if (FHeaderStyle == Value) return;
   FHeaderStyle = Value;
@@ -530,11 +544,27 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
   TcxGridTableView* View = GridView();
   TcxCustomGridView* Watch = View;
   View->AddDestroyWatch(&Watch);
+  bool WasFocusedCell = Focused();
+  bool RecordWasFocused = GridRecord()->Focused();
   if (AButton == mbLeft || AButton == mbRight) {
     int Row = GridRecord()->Index();
     GridRecord()->SetFocused(true);
     if (Watch) FItem->SetFocused(true);
     if (Watch && AButton == mbLeft && !AShift.Contains(ssDouble)) View->Controller()->MultiSelectMouseDown(Row, AShift);
+  }
+  // A plain click on the focused cell of a record already focused edits it: at once with
+  // ImmediateEditor, else once the double-click time has passed without a second click.
+  if (Watch && AButton == mbLeft && WasFocusedCell && RecordWasFocused && !AShift.Contains(ssShift) &&
+      !AShift.Contains(ssCtrl) && FItem->Focused()) {
+    TcxGridEditingController* EC = View->Controller()->EditingController();
+    if (View->OptionsBehavior()->ImmediateEditor) {
+      TPoint P = View->GetSite()->ClientToScreen(AHitTest->Pos);
+      EC->ShowEditByMouse(FItem, AShift, P.X, P.Y);
+    } else if (!AShift.Contains(ssDouble)) {
+      EC->StartEditByTimer(FItem);
+    } else {
+      EC->StopEditTimer();
+    }
   }
   auto* CellHitTest = static_cast<TcxGridRecordCellHitTest*>(AHitTest);
   bool Handled = false;

@@ -60,6 +60,7 @@ class TcxGridColumn : public TcxCustomGridTableItem {
 public:
   using TcxCustomGridTableItem::TcxCustomGridTableItem;
   TcxGridTableView* GridView() const;
+  TRect GetFocusedCellEditBounds() override;
   TcxStyle* HeaderStyle() const { return FHeaderStyle; }
   void SetHeaderStyle(TcxStyle* Value);
   // A click on the header, before the view's OnColumnHeaderClick.

@@ -1,0 +1,240 @@
+// In-place editing of the database table view: a user types into a cell, confirms or
+// cancels, and the data set row follows.
+#include <memory>
+
+#include "GridFixture.h"
+#include "platform/rtl/Exceptions.h"
+#include "suite/editors/cxSpinEdit.h"
+#include "suite/editors/cxTextEdit.h"
+
+namespace {
+
+using gridtest::GridFixture;
+
+class EditingTest : public GridFixture {
+protected:
+  void SetUp() override {
+    MakeGrid(8);
+    View->OptionsData()->Editing = true;
+  }
+  TcxGridEditingController* EC() const { return View->Controller()->EditingController(); }
+  void ClickCell(int ARowIndex, int AColumn) {
+    TcxGridDataRowViewInfo* Row = RowOf(ARowIndex);
+    ASSERT_NE(Row, nullptr);
+    H.Advance(1000);  // not the second half of a double click
+    H.Click(CenterOf(Row->Cells(AColumn)->Bounds));
+    H.RunUntilIdle();
+  }
+  void Key(Word AKey, bool AShift = false) {
+    H.Key(AKey, AShift);
+    H.RunUntilIdle();
+  }
+  void Type(const String& AText) {
+    H.Type(AText);
+    H.RunUntilIdle();
+  }
+  // The Name of a tour as the data set holds it once no edit is pending: the row is posted.
+  String PostedName(int AId) {
+    EXPECT_EQ(Query->State(), dsBrowse);
+    EXPECT_FALSE(View->DataController()->IsEditing());
+    return CellText(AId - 1, 1);
+  }
+  String EditorText() const { return static_cast<TcxCustomTextEdit*>(EC()->Edit())->Text(); }
+};
+
+TEST_F(EditingTest, TypingIntoACellOpensTheEditorOverItAndEnterAndMovingOnPostTheRow) {
+  ClickCell(1, 1);
+  ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(1));
+  Type("Lijiang");
+  ASSERT_TRUE(EC()->IsEditing());
+  TcxCustomEdit* Edit = EC()->Edit();
+  ASSERT_NE(Edit, nullptr);
+  EXPECT_EQ(EC()->EditingItem(), View->Columns(1));
+  EXPECT_EQ(Edit->Parent(), Site());
+  EXPECT_TRUE(Edit->Visible());
+  EXPECT_TRUE(Edit->Focused());
+  // The editor lies inside the focused cell.
+  TRect Cell = RowOf(1)->Cells(1)->Bounds;
+  EXPECT_GE(Edit->Left(), Cell.Left);
+  EXPECT_GE(Edit->Top(), Cell.Top);
+  EXPECT_LE(Edit->Left() + Edit->Width(), Cell.Right);
+  EXPECT_LE(Edit->Top() + Edit->Height(), Cell.Bottom);
+  // The first character replaced the cell's text rather than being appended to it.
+  EXPECT_EQ(EditorText(), "Lijiang");
+  SavePng("editing-typing");
+  Key(VK_RETURN);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(Edit->Parent(), nullptr);  // given back, not freed: the edit list keeps it
+  EXPECT_TRUE(Site()->Focused());
+  EXPECT_TRUE(View->DataController()->IsEditing());  // the record now carries the value
+  EXPECT_EQ(CellText(1, 1), "Lijiang");
+  EXPECT_EQ(Query->State(), dsEdit);  // not posted yet
+  Key(VK_DOWN);
+  EXPECT_FALSE(View->DataController()->IsEditing());
+  EXPECT_EQ(PostedName(2), "Lijiang");
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  // Enter and F2 open the editor with the cell's value, all of it selected.
+  for (Word K : {Word(VK_RETURN), Word(VK_F2)}) {
+    Key(K);
+    ASSERT_TRUE(EC()->IsEditing()) << K;
+    EXPECT_EQ(EditorText(), "Tour 3");
+    EXPECT_EQ(static_cast<TcxCustomTextEdit*>(EC()->Edit())->GetSelLength(), 6);
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(EC()->IsEditing());
+  }
+  EXPECT_EQ(PostedName(3), "Tour 3");
+}
+
+TEST_F(EditingTest, EscDiscardsTheEditorFirstAndTheRecordEditNext) {
+  ClickCell(0, 1);
+  Type("Dali");
+  ASSERT_TRUE(EC()->IsEditing());
+  // A modified editor: Esc only drops what was typed into it.
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(CellText(0, 1), "Tour 1");
+  // A value accepted into the record, then an unmodified editor: Esc closes it and
+  // cancels the record edit.
+  Type("Dali");
+  Key(VK_RETURN);
+  ASSERT_TRUE(View->DataController()->IsEditing());
+  Key(VK_F2);
+  ASSERT_TRUE(EC()->IsEditing());
+  EXPECT_EQ(EditorText(), "Dali");
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_FALSE(View->DataController()->IsEditing());
+  EXPECT_EQ(CellText(0, 1), "Tour 1");
+  EXPECT_EQ(PostedName(1), "Tour 1");
+}
+
+TEST_F(EditingTest, MovingToAnotherCellOrRecordWritesTheEditorsValueFirst) {
+  ClickCell(2, 1);
+  Type("Kunming");
+  // Down leaves the editor to the controller: the value goes to the record it was typed
+  // for, which is posted before the focus moves.
+  Key(VK_DOWN);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 3);
+  EXPECT_EQ(PostedName(3), "Kunming");
+  EXPECT_EQ(PostedName(4), "Tour 4");
+  // A click on another cell of the record ends the edit with the value kept.
+  Type("Harbin");
+  ClickCell(3, 2);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(2));
+  EXPECT_EQ(CellText(3, 1), "Harbin");
+}
+
+TEST_F(EditingTest, GoToNextCellOnEnterOpensTheEditorOnTheNextCell) {
+  View->OptionsBehavior()->GoToNextCellOnEnter = true;
+  ClickCell(0, 1);
+  Type("Xining");
+  Key(VK_RETURN);
+  ASSERT_TRUE(EC()->IsEditing());
+  EXPECT_EQ(EC()->EditingItem(), View->Columns(2));
+  EXPECT_EQ(EditorText(), CellText(0, 2));
+  EXPECT_EQ(CellText(0, 1), "Xining");
+  // Past the last column: the first cell of the next record, the previous one posted.
+  Key(VK_RETURN);
+  Key(VK_RETURN);
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 1);
+  EXPECT_EQ(EC()->EditingItem(), View->Columns(0));
+  EXPECT_EQ(PostedName(1), "Xining");
+}
+
+TEST_F(EditingTest, AClickOnTheFocusedCellEditsAtOnceOrAfterTheDoubleClickTime) {
+  ClickCell(1, 1);
+  EXPECT_FALSE(EC()->IsEditing());  // the first click only focuses
+  ClickCell(1, 1);
+  EXPECT_TRUE(EC()->IsEditing());
+  Key(VK_ESCAPE);
+  View->OptionsBehavior()->ImmediateEditor = false;
+  ClickCell(1, 1);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_TRUE(EC()->IsClickTimerRunning());
+  H.Advance(GetDoubleClickTime() + 50);
+  H.RunUntilIdle();
+  EXPECT_TRUE(EC()->IsEditing());
+  Key(VK_ESCAPE);
+  // A double click does not start editing through the timer.
+  H.Advance(1000);
+  H.DoubleClick(CenterOf(RowOf(1)->Cells(1)->Bounds));
+  H.RunUntilIdle();
+  H.Advance(GetDoubleClickTime() + 50);
+  H.RunUntilIdle();
+  EXPECT_FALSE(EC()->IsEditing());
+}
+
+TEST_F(EditingTest, EditingIsRefusedWhereTheOptionsOrTheApplicationSaySo) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Refuse;
+  };
+  const Case Cases[] = {
+      {"view OptionsData.Editing", [&] { View->OptionsData()->Editing = false; }},
+      {"column Options.Editing", [&] { View->Columns(1)->Options().Editing = false; }},
+      {"OnEditing", [&] { View->OnEditing = [](TcxCustomGridTableView*, TcxCustomGridTableItem*, bool& A) { A = false; }; }},
+  };
+  ClickCell(0, 1);
+  for (const Case& C : Cases) {
+    View->OptionsData()->Editing = true;
+    View->Columns(1)->Options().Editing = true;
+    View->OnEditing = nullptr;
+    C.Refuse();
+    Key(VK_RETURN);
+    EXPECT_FALSE(EC()->IsEditing()) << C.Name;
+    EXPECT_FALSE(View->Columns(1)->Editing()) << C.Name;
+    Type("x");
+    EXPECT_FALSE(EC()->IsEditing()) << C.Name;
+    EXPECT_EQ(CellText(0, 1), "Tour 1") << C.Name;
+  }
+  View->OnEditing = nullptr;
+  View->Columns(1)->Options().Editing = true;
+  View->OptionsData()->Editing = true;
+  TcxCustomEdit* Seen = nullptr;
+  View->OnInitEdit = [&](TcxCustomGridTableView*, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit) {
+    EXPECT_EQ(AItem, View->Columns(1));
+    Seen = AEdit;
+  };
+  View->Columns(1)->SetEditing(true);
+  EXPECT_TRUE(View->Columns(1)->Editing());
+  EXPECT_EQ(Seen, EC()->Edit());
+  View->Columns(1)->SetEditing(false);
+  EXPECT_FALSE(EC()->IsEditing());
+}
+
+TEST_F(EditingTest, TheEditorKindComesFromTheRepositoryItemTheOwnPropertiesOrTheFieldType) {
+  TcxGridColumn* Name = View->Columns(1);
+  // No editor named: the field type's default, shared by the text columns.
+  TcxCustomEditProperties* Default = Name->GetProperties();
+  ASSERT_NE(Default, nullptr);
+  EXPECT_TRUE(Default->InheritsFrom(TcxTextEditProperties::StaticClass()));
+  EXPECT_EQ(View->Columns(2)->GetProperties(), Default);
+  EXPECT_EQ(Name->Properties(), nullptr);
+  Name->SetPropertiesClassName("TcxSpinEditProperties");
+  ASSERT_NE(Name->Properties(), nullptr);
+  EXPECT_EQ(Name->PropertiesClassName(), "TcxSpinEditProperties");
+  EXPECT_EQ(Name->GetProperties(), Name->Properties());
+  Name->SetPropertiesClassName("NoSuchProperties");
+  EXPECT_EQ(Name->Properties(), nullptr);
+  Name->SetPropertiesClassName("TcxTextEditProperties");
+  static_cast<TcxTextEditProperties*>(Name->Properties())->SetCharCase(ecUpperCase);
+  ClickCell(0, 1);
+  Type("abc");
+  EXPECT_EQ(EditorText(), "ABC");  // the editor took the column's own settings
+  // Changing the editor kind of the edited column ends editing first.
+  Name->SetPropertiesClassName("TcxSpinEditProperties");
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(EC()->EditList()->Count(), 0);
+  // A repository item wins over the own properties; removing it falls back to them.
+  auto* Item = new TcxEditRepositoryItem(nullptr);
+  Item->AfterConstruction();
+  Name->SetRepositoryItem(Item);
+  EXPECT_EQ(Name->GetProperties(), Item->Properties());
+  delete Item;
+  EXPECT_EQ(Name->RepositoryItem(), nullptr);
+  EXPECT_EQ(Name->GetProperties(), Name->Properties());
+}
+
+}  // namespace

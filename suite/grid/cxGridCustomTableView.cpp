@@ -9,6 +9,7 @@
 #include "platform/ui/WinApi.h"
 #include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxDropDownEdit.h"
+#include "suite/editors/cxEditPaintUtils.h"
 #include "suite/editors/cxMemo.h"
 #include "suite/editors/cxSpinEdit.h"
 #include "suite/editors/cxTextEdit.h"
@@ -120,6 +121,77 @@ TcxCustomEditProperties* TcxCustomGridTableItem::GetProperties() {
   int I = Index();
   TcxValueTypeClass Type = I >= 0 && I < DC->GetItemCount() ? DC->GetItemValueTypeClass(I) : nullptr;
   return DefaultRepositoryItem(Type)->Properties();
+}
+
+namespace {
+std::unique_ptr<TcxContainerStyle> MeasuringStyle(TcxCustomEditProperties* AProperties, const TcxViewParams& AParams) {
+  auto Style = TcxContainerStyle::Create(AProperties->GetStyleClass(), nullptr, false);
+  if (AParams.Font) Style->SetFont(AParams.Font);
+  return Style;
+}
+}  // namespace
+
+int TcxCustomGridTableItem::CalculateBestFitWidth() {
+  TcxCustomEditProperties* P = GetProperties();
+  if (!P || !FGridView) return 0;
+  TcxCustomDataController* DC = FGridView->DataController();
+  TcxCustomGridTableViewData* Data = FGridView->ViewData();
+  int First = 0, Last = Data->RecordCount() - 1;
+  if (int Max = FGridView->OptionsBehavior()->BestFitMaxRecordCount; Max > 0) {
+    First = std::max(0, FGridView->Controller()->TopRecordIndex());
+    Last = std::min(Last, First + Max - 1);
+  }
+  TcxCanvas* Canvas = cxEditMeasureCanvas();
+  TcxEditSizeProperties SizeProperties;
+  int Widest = 0;
+  for (int I = First; I <= Last; ++I) {
+    TcxCustomGridRecord* Record = Data->Records(I);
+    TcxViewParams Params;
+    GetCellParams(Record, Params);
+    auto Style = MeasuringStyle(P, Params);
+    auto ViewData = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), true);
+    Variant Value = P->UsesDisplayFormatting(false) == 0 ? DC->GetValue(Record->RecordIndex(), Index())
+                                                           : Variant(DC->GetDisplayText(Record->RecordIndex(), Index()));
+    TSize Size{0, 0};
+    ViewData->CalculateEditContentSize(Canvas, Value, SizeProperties, Size);
+    Widest = std::max(Widest, int(Size.cx));
+  }
+  TcxViewParams Params;
+  GetCellParams(nullptr, Params);
+  auto Style = MeasuringStyle(P, Params);
+  auto ViewData = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), true);
+  std::unique_ptr<TcxCustomEditViewInfo> Info{CreateAs<TcxCustomEditViewInfo>(P->GetViewInfoClass())};
+  TSize Constant{0, 0}, MinContent{0, 0};
+  ViewData->GetEditConstantPartSize(Canvas, SizeProperties, Constant, Info.get(), MinContent);
+  int Result = std::max(Widest, int(MinContent.cx)) + int(Constant.cx);
+  return Result != 0 ? Result + 2 : 0;
+}
+
+void TcxCustomGridTableItem::ApplyBestFit() {
+  if (!FGridView || FGridView->DataController()->IsLoading()) return;
+  ShowHourglassCursor();
+  int W;
+  try {
+    W = CalculateBestFitWidth();
+  } catch (...) {
+    HideHourglassCursor();
+    throw;
+  }
+  HideHourglassCursor();
+  SetWidth(W);
+  Changed(true);
+}
+
+int TcxCustomGridTableItem::CalculateDefaultCellHeight(TcxCanvas* ACanvas, TFont* AFont) {
+  TcxCustomEditProperties* P = GetProperties();
+  if (!P) return 0;
+  TcxViewParams Params;
+  Params.Font = AFont;
+  auto Style = MeasuringStyle(P, Params);
+  TcxEditSizeProperties SizeProperties;
+  TSize Size{0, 0};
+  P->GetEditSize(ACanvas, static_cast<TcxCustomEditStyle*>(Style.get()), true, Null(), SizeProperties, Size);
+  return Size.cy != 0 ? int(Size.cy) + 2 : 0;
 }
 
 bool TcxCustomGridTableItem::Editing() const {

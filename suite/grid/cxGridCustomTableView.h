@@ -105,6 +105,15 @@ public:
   // Where the in-place editor of the focused cell goes, in site coordinates; empty when the
   // focused record shows no cell of this item.
   virtual TRect GetFocusedCellEditBounds() { return TRect(); }
+  // Best fit: the width that shows the widest value of the records in range (all, or
+  // OptionsBehavior.BestFitMaxRecordCount from the top record) with the editor's border and
+  // buttons, plus 2; 0 when nothing is measured. ApplyBestFit sets it as the width.
+  int CalculateBestFitWidth();
+  void ApplyBestFit();
+  // The colours and font of the item's cells in a record (none: of the item itself).
+  virtual void GetCellParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams) { (void)ARecord, (void)AParams; }
+  // The height of a cell whose editor shows one line in that font: the editor's own height plus 2.
+  int CalculateDefaultCellHeight(TcxCanvas* ACanvas, TFont* AFont);
   // The edit data the in-place editor keeps for this item between edits.
   TcxCustomEditData*& EditData() { return FEditData; }
   void ItemRemoved(TcxEditRepositoryItem* AItem) override;
@@ -401,6 +410,8 @@ public:
   bool FocusCellOnCycle = false, FocusCellOnTab = false, FocusFirstCellOnNewRecord = false;
   bool GoToNextCellOnEnter = false, ImmediateEditor = true, IncSearch = false, PullFocusing = false;
   bool DragScrolling = true, DragOpening = true, CellHints = false;
+  // How many records best fit measures from the top record; 0: all of them.
+  int BestFitMaxRecordCount = 0;
   // The item searched when no item is focused with CellSelect; none: the first visible one.
   TcxCustomGridTableItem* IncSearchItem = nullptr;
 };

@@ -31,6 +31,10 @@ TcxGridTableView* TcxGridColumn::GridView() const {
   return static_cast<TcxGridTableView*>(TcxCustomGridTableItem::GridView());
 }
 
+void TcxGridColumn::GetCellParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams) {
+  GridView()->Styles()->GetDataCellParams(ARecord, this, AParams);
+}
+
 TRect TcxGridColumn::GetFocusedCellEditBounds() {
   TcxGridTableView* View = GridView();
   if (!View->ViewInfo() || !View->ViewInfo()->RecordsViewInfo() || View->Controller()->FocusedRecordIndex() < 0)
@@ -657,9 +661,11 @@ int TcxGridRowsViewInfo::CalculateDataRowHeight() {
   TcxViewParams P;
   View->Styles()->GetViewParams(vsContent, nullptr, nullptr, P);
   TcxCanvas* Canvas = FGridViewInfo->Canvas();
-  // The height of a text editor for the content font; the editors' own heights replace it
-  // once they are linked.
-  H = Canvas->FontHeight(P.Font ? P.Font : Canvas->Font()) + 4;
+  // The tallest editor of the visible columns in the content font.
+  H = 0;
+  for (int I = 0; I < View->VisibleColumnCount(); ++I)
+    H = std::max(H, View->VisibleColumns(I)->CalculateDefaultCellHeight(Canvas, P.Font ? P.Font : Canvas->Font()));
+  if (H == 0) H = Canvas->FontHeight(P.Font ? P.Font : Canvas->Font()) + 4;
   TcxGridLines Lines = View->OptionsView()->GridLines();
   if (Lines == glBoth || Lines == glHorizontal) H += FGridViewInfo->GetGridLineWidth();
   return H;

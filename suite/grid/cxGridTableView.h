@@ -61,6 +61,7 @@ public:
   using TcxCustomGridTableItem::TcxCustomGridTableItem;
   TcxGridTableView* GridView() const;
   TRect GetFocusedCellEditBounds() override;
+  void GetCellParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams) override;
   TcxStyle* HeaderStyle() const { return FHeaderStyle; }
   void SetHeaderStyle(TcxStyle* Value);
   // A click on the header, before the view's OnColumnHeaderClick.

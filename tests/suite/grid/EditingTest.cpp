@@ -4,6 +4,7 @@
 
 #include "GridFixture.h"
 #include "platform/rtl/Exceptions.h"
+#include "suite/editors/cxEditPaintUtils.h"
 #include "suite/editors/cxSpinEdit.h"
 #include "suite/editors/cxTextEdit.h"
 
@@ -235,6 +236,48 @@ TEST_F(EditingTest, TheEditorKindComesFromTheRepositoryItemTheOwnPropertiesOrThe
   delete Item;
   EXPECT_EQ(Name->RepositoryItem(), nullptr);
   EXPECT_EQ(Name->GetProperties(), Name->Properties());
+}
+
+}  // namespace
+
+namespace {
+
+class BestFitTest : public gridtest::GridFixture {
+protected:
+  void SetUp() override { MakeGrid(8); }
+  int TextWidth(const String& AText) {
+    TcxViewParams P;
+    View->Columns(1)->GetCellParams(nullptr, P);
+    TcxCanvas* Canvas = cxEditMeasureCanvas();
+    if (P.Font) Canvas->SetFont(P.Font);
+    return Canvas->TextWidth(AText);
+  }
+  void Rename(int AId, const String& AName) {
+    Query->Locate("Id", Variant(AId), {});
+    Query->Edit();
+    Query->FieldByName("Name")->SetAsString(AName);
+    Query->Post();
+    H.RunUntilIdle();
+  }
+};
+
+TEST_F(BestFitTest, TheWidthFollowsTheWidestValueInRange) {
+  TcxGridColumn* Name = View->Columns(1);
+  int Fit = Name->CalculateBestFitWidth();
+  EXPECT_GT(Fit, TextWidth("Tour 8") + 2);
+  EXPECT_LT(Fit, 100);
+  // A longer name widens the fit by exactly the extra text width.
+  const String Long = "Grand tour of the Silk Road";
+  Rename(8, Long);
+  EXPECT_EQ(Name->CalculateBestFitWidth(), Fit + TextWidth(Long) - TextWidth("Tour 8"));
+  // Only the records in range count.
+  View->OptionsBehavior()->BestFitMaxRecordCount = 3;
+  EXPECT_EQ(Name->CalculateBestFitWidth(), Fit);
+  View->OptionsBehavior()->BestFitMaxRecordCount = 0;
+  Name->ApplyBestFit();
+  H.RunUntilIdle();
+  EXPECT_EQ(Name->Width(), Fit + TextWidth(Long) - TextWidth("Tour 8"));
+  EXPECT_EQ(RowOf(0)->Cells(1)->Bounds.Width(), Name->Width());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gfx/Graphics.h"
+#include "suite/data/cxDataSummary.h"
 #include "suite/foundation/cxClasses.h"
 #include "suite/grid/cxGrid.h"
 
@@ -29,6 +30,23 @@ TcxIndicatorImage IndicatorImageOf(TcxGridIndicatorKind AKind) {
 
 TcxGridTableView* TcxGridColumn::GridView() const {
   return static_cast<TcxGridTableView*>(TcxCustomGridTableItem::GridView());
+}
+
+TAlignment TcxGridColumn::FooterAlignmentHorz() {
+  return FFooterAlignmentHorzAssigned ? FFooterAlignmentHorz : GetCellAlignment();
+}
+
+void TcxGridColumn::SetFooterAlignmentHorz(TAlignment Value) {
+  if (FFooterAlignmentHorzAssigned && FFooterAlignmentHorz == Value) return;
+  FFooterAlignmentHorz = Value;
+  FFooterAlignmentHorzAssigned = true;
+  Changed(false);
+}
+
+void TcxGridColumn::SetFooterStyle(TcxStyle* Value) {
+  if (FFooterStyle == Value) return;
+  FFooterStyle = Value;
+  Changed(false);
 }
 
 void TcxGridColumn::GetCellParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams) {
@@ -107,6 +125,11 @@ void TcxGridTableOptionsView::SetHeaderHeight(int Value) {
   FHeaderHeight = Value;
   Changed(true);
 }
+void TcxGridTableOptionsView::SetFooter(bool Value) {
+  if (FFooter == Value) return;
+  FFooter = Value;
+  Changed(true);
+}
 void TcxGridTableOptionsView::SetIndicator(bool Value) {
   if (FIndicator == Value) return;
   FIndicator = Value;
@@ -129,6 +152,10 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, 
     case vsIndicator:
       AParams.Color = P->DefaultHeaderColor();
       AParams.TextColor = P->DefaultHeaderTextColor();
+      break;
+    case vsFooter:
+      AParams.Color = P->DefaultFooterColor();
+      AParams.TextColor = P->DefaultFooterTextColor();
       break;
     case vsSelection:
       AParams.Color = P->DefaultSelectionColor();
@@ -156,6 +183,10 @@ void TcxGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, Tcx
 
 void TcxGridTableViewStyles::GetHeaderParams(TcxGridColumn* AColumn, TcxViewParams& AParams) {
   GetViewParams(vsHeader, AColumn, AColumn ? AColumn->HeaderStyle() : nullptr, AParams);
+}
+
+void TcxGridTableViewStyles::GetFooterParams(TcxGridColumn* AColumn, TcxViewParams& AParams) {
+  GetViewParams(vsFooter, AColumn, AColumn ? AColumn->FooterStyle() : nullptr, AParams);
 }
 
 // ---------------------------------------------------------------- cells
@@ -419,6 +450,152 @@ TcxCustomGridHitTest* TcxGridHeaderViewInfo::MakeHitTest(TPoint P) {
 
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridHeaderViewInfo::CreatePainter() {
   return std::make_unique<TcxGridNoPainter>(GetCanvas(), this);
+}
+
+// ---------------------------------------------------------------- footer
+
+namespace {
+class TcxGridFooterCellPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void Paint() override {
+    auto* V = static_cast<TcxGridFooterCellViewInfo*>(ViewInfo());
+    if (!V->HasSummary()) return;
+    TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
+    P->DrawFooterCell(Canvas(), V->Bounds, V->AlignmentHorz, V->AlignmentVert, false, V->Text, V->Params.Font,
+                      V->Params.TextColor, V->Params.Color);
+    P->DrawFooterCellBorder(Canvas(), V->Bounds);
+  }
+};
+
+class TcxGridFooterPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void Paint() override {
+    auto* V = static_cast<TcxGridFooterViewInfo*>(ViewInfo());
+    TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
+    TRect Body = V->Bounds;
+    Body.Top += V->SeparatorWidth();
+    Canvas()->SetBrushColor(V->Params.Color);
+    Canvas()->FillRect(Body);
+    P->DrawFooterSeparator(Canvas(), V->SeparatorBounds());
+    P->DrawFooterPanelBorder(Canvas(), Body);
+    for (int I = 0; I < V->Count(); ++I) V->Items(I)->Paint();
+  }
+};
+}  // namespace
+
+int TcxGridFooterCellViewInfo::GetSummaryItemIndex() {
+  TcxCustomDataController* DC = GridView()->DataController();
+  return DC->Summary()->FooterSummaryItems()->IndexOfItemLink(FColumn);
+}
+
+void TcxGridFooterCellViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  TcxGridTableCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  int Offset = GridView()->LookAndFeelPainter()->FooterCellOffset();
+  Bounds = Rect(Bounds.Left + Offset, Bounds.Top + Offset, Bounds.Right - Offset, Bounds.Bottom - Offset);
+}
+
+int TcxGridFooterCellViewInfo::CalculateHeight() {
+  // Footer cells never wrap: the height of one line of "Qq".
+  TcxViewParams P;
+  GetViewParams(P);
+  TcxCanvas* Canvas = GetCanvas();
+  if (P.Font) Canvas->SetFont(P.Font);
+  return Canvas->TextHeight("Qq") + 4 + 2 * GridView()->LookAndFeelPainter()->FooterCellBorderWidth();
+}
+
+String TcxGridFooterCellViewInfo::GetText() {
+  int Index = GetSummaryItemIndex();
+  return Index < 0 ? String() : GridView()->DataController()->Summary()->GetFooterSummaryText(Index);
+}
+
+void TcxGridFooterCellViewInfo::GetViewParams(TcxViewParams& AParams) {
+  GridView()->Styles()->GetFooterParams(FColumn, AParams);
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridFooterCellViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridFooterCellPainter>(GetCanvas(), this);
+}
+
+TcxCustomGridHitTest* TcxGridFooterCellViewInfo::MakeHitTest(TPoint P) {
+  auto* H = GridHitTests().Instance<TcxGridFooterCellHitTest>(P);
+  H->GridView = GridView();
+  H->Column = FColumn;
+  return H;
+}
+
+TcxGridFooterViewInfo::TcxGridFooterViewInfo(TcxGridTableViewInfo* AGridViewInfo)
+    : TcxGridTableCellViewInfo(AGridViewInfo) {
+  TcxGridTableView* View = GridView();
+  for (int I = 0; I < View->VisibleColumnCount(); ++I)
+    FItems.push_back(std::make_unique<TcxGridFooterCellViewInfo>(AGridViewInfo, View->VisibleColumns(I)));
+}
+
+bool TcxGridFooterViewInfo::IsVisible() { return GridView()->OptionsView()->Footer(); }
+
+TRect TcxGridFooterViewInfo::SeparatorBounds() const {
+  return Rect(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Top + SeparatorWidth());
+}
+
+int TcxGridFooterViewInfo::ItemHeight() {
+  if (FItemHeight >= 0) return FItemHeight;
+  int H = 0;
+  for (auto& Item : FItems)
+    if (Item->HasSummary()) H = std::max(H, Item->CalculateHeight());
+  if (H == 0) {
+    // No summaries: the height one line of the footer's font would take.
+    TcxViewParams P;
+    GetViewParams(P);
+    TcxCanvas* Canvas = GetCanvas();
+    if (P.Font) Canvas->SetFont(P.Font);
+    H = Canvas->TextHeight("Qq") + 4 + 2 * GridView()->LookAndFeelPainter()->FooterCellBorderWidth();
+  }
+  FItemHeight = H + 2 * GridView()->LookAndFeelPainter()->FooterCellOffset();
+  return FItemHeight;
+}
+
+int TcxGridFooterViewInfo::CalculateHeight() {
+  if (!IsVisible()) return 0;
+  int Border = GridView()->LookAndFeelPainter()->FooterPanelBorderWidth();
+  return ItemHeight() + 2 * Border + SeparatorWidth();
+}
+
+void TcxGridFooterViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  int Border = GridView()->LookAndFeelPainter()->FooterPanelBorderWidth();
+  TRect Items = Rect(Bounds.Left + Border, Bounds.Top + SeparatorWidth() + Border, Bounds.Right - Border,
+                     Bounds.Bottom - Border);
+  TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
+  for (int I = 0; I < Count(); ++I) {
+    // Each cell lies under its header cell, inside the footer's borders at the outer columns.
+    TRect R = Header->Items(I)->Bounds;
+    int Left = std::max(R.Left, Items.Left), Right = std::min(R.Right, Items.Right);
+    FItems[size_t(I)]->Calculate(Left, Items.Top, std::max(0, Right - Left), Items.Height());
+  }
+}
+
+void TcxGridFooterViewInfo::GetViewParams(TcxViewParams& AParams) { GridView()->Styles()->GetFooterParams(nullptr, AParams); }
+
+TcxCustomGridHitTest* TcxGridFooterViewInfo::GetHitTest(TPoint P) {
+  if (!IsVisible()) return nullptr;
+  for (auto& Item : FItems)
+    if (TcxCustomGridHitTest* H = Item->GetHitTest(P)) return H;
+  return TcxCustomGridCellViewInfo::GetHitTest(P);
+}
+
+TcxCustomGridHitTest* TcxGridFooterViewInfo::MakeHitTest(TPoint P) {
+  auto* H = GridHitTests().Instance<TcxGridFooterHitTest>(P);
+  H->GridView = GridView();
+  return H;
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridFooterViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridFooterPainter>(GetCanvas(), this);
 }
 
 // ---------------------------------------------------------------- indicator
@@ -714,9 +891,11 @@ void TcxGridTableViewInfo::CreateViewInfos() {
   FHeaderViewInfo = std::make_unique<TcxGridHeaderViewInfo>(this);
   FIndicatorViewInfo = std::make_unique<TcxGridIndicatorViewInfo>(this);
   FRecordsViewInfo = std::make_unique<TcxGridRowsViewInfo>(this);
+  FFooterViewInfo = std::make_unique<TcxGridFooterViewInfo>(this);
 }
 
 void TcxGridTableViewInfo::DestroyViewInfos() {
+  FFooterViewInfo.reset();
   FRecordsViewInfo.reset();
   FIndicatorViewInfo.reset();
   FHeaderViewInfo.reset();
@@ -746,7 +925,10 @@ TcxBorders TcxGridTableViewInfo::GetCellBorders(bool AIsRight, bool AIsBottom) {
   }
 }
 
-int TcxGridTableViewInfo::GetNonRecordsAreaHeight() { return FHeaderViewInfo ? FHeaderViewInfo->CalculateHeight() : 0; }
+int TcxGridTableViewInfo::GetNonRecordsAreaHeight() {
+  return (FHeaderViewInfo ? FHeaderViewInfo->CalculateHeight() : 0) +
+         (FFooterViewInfo ? FFooterViewInfo->CalculateHeight() : 0);
+}
 
 int TcxGridTableViewInfo::GetPageRecordCount() {
   int RowHeight = FRecordsViewInfo ? FRecordsViewInfo->DataRowHeight() : 0;
@@ -769,6 +951,13 @@ void TcxGridTableViewInfo::Calculate() {
   FIndicatorViewInfo->CalculateHeader(Bounds.Top, HeaderHeight);
   TRect RowsArea = FClientBounds;
   RowsArea.Left = Left;
+  // The footer keeps the bottom of the view; the rows take what is above it.
+  int FooterHeight = FFooterViewInfo->CalculateHeight();
+  RowsArea.Bottom -= FooterHeight;
+  if (FooterHeight > 0) {
+    TRect HeaderBounds = FHeaderViewInfo->Bounds;
+    FFooterViewInfo->Calculate(HeaderBounds.Left, RowsArea.Bottom, HeaderBounds.Width(), FooterHeight);
+  }
   FRecordsViewInfo->Calculate(RowsArea);
 }
 
@@ -777,6 +966,7 @@ TcxCustomGridHitTest* TcxGridTableViewInfo::GetHitTest(int X, int Y) {
   if (FIndicatorViewInfo && PtInRect(Bounds, P)) {
     if (TcxCustomGridHitTest* H = FIndicatorViewInfo->GetHitTest(P)) return H;
     if (TcxCustomGridHitTest* H = FHeaderViewInfo->GetHitTest(P)) return H;
+    if (TcxCustomGridHitTest* H = FFooterViewInfo->GetHitTest(P)) return H;
     if (TcxCustomGridHitTest* H = FRecordsViewInfo->GetHitTest(P)) return H;
   }
   return TcxCustomGridViewInfo::GetHitTest(X, Y);
@@ -796,6 +986,7 @@ void TcxGridTablePainter::PaintContent() {
   PaintBackground();
   DrawHeader();
   DrawRecords();
+  DrawFooter();
   DrawIndicator();
   DrawFocusRect();
 }
@@ -818,6 +1009,11 @@ void TcxGridTablePainter::DrawRecords() {
     TcxGridDataRowViewInfo* Row = Rows->Items(I);
     for (int C = 0; C < Row->CellCount(); ++C) Row->Cells(C)->Paint();
   }
+}
+
+void TcxGridTablePainter::DrawFooter() {
+  TcxGridFooterViewInfo* Footer = ViewInfo()->FooterViewInfo();
+  if (Footer->IsVisible()) Footer->Paint();
 }
 
 void TcxGridTablePainter::DrawFocusRect() {

@@ -49,6 +49,16 @@ public:
   int GetHitTestCode() const override { return 215; }
 };
 
+class TcxGridFooterHitTest : public TcxCustomGridViewHitTest {
+public:
+  int GetHitTestCode() const override { return 205; }
+};
+
+class TcxGridFooterCellHitTest : public TcxCustomGridColumnHitTest {
+public:
+  int GetHitTestCode() const override { return 206; }
+};
+
 class TcxGridHeaderHitTest : public TcxCustomGridViewHitTest {
 public:
   int GetHitTestCode() const override { return 218; }
@@ -62,6 +72,11 @@ public:
   TcxGridTableView* GridView() const;
   TRect GetFocusedCellEditBounds() override;
   void GetCellParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams) override;
+  // The alignment of the footer text: the cells' alignment until assigned.
+  TAlignment FooterAlignmentHorz();
+  void SetFooterAlignmentHorz(TAlignment Value);
+  TcxStyle* FooterStyle() const { return FFooterStyle; }
+  void SetFooterStyle(TcxStyle* Value);
   TcxStyle* HeaderStyle() const { return FHeaderStyle; }
   void SetHeaderStyle(TcxStyle* Value);
   // A click on the header, before the view's OnColumnHeaderClick.
@@ -69,6 +84,9 @@ public:
 
 private:
   TcxStyle* FHeaderStyle = nullptr;
+  TcxStyle* FFooterStyle = nullptr;
+  TAlignment FFooterAlignmentHorz = taLeftJustify;
+  bool FFooterAlignmentHorzAssigned = false;
 };
 
 // ---------------------------------------------------------------- options
@@ -90,6 +108,8 @@ public:
   void SetGridLineColor(TColor Value);
   TcxGridLines GridLines() const { return FGridLines; }
   void SetGridLines(TcxGridLines Value);
+  bool Footer() const { return FFooter; }
+  void SetFooter(bool Value);
   bool GroupByBox() const { return FGroupByBox; }
   void SetGroupByBox(bool Value);
   bool Header() const { return FHeader; }
@@ -108,7 +128,7 @@ private:
   int FDataRowHeight = 0;
   TColor FGridLineColor = clGridDefault;
   TcxGridLines FGridLines = glBoth;
-  bool FGroupByBox = true, FHeader = true, FHeaderAutoHeight = false;
+  bool FFooter = false, FGroupByBox = true, FHeader = true, FHeaderAutoHeight = false;
   int FHeaderHeight = 0;
   bool FIndicator = false;
   int FIndicatorWidth = 12;
@@ -136,6 +156,7 @@ public:
   // selected record.
   void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
   void GetHeaderParams(TcxGridColumn* AColumn, TcxViewParams& AParams);
+  void GetFooterParams(TcxGridColumn* AColumn, TcxViewParams& AParams);
 };
 
 // ---------------------------------------------------------------- view infos
@@ -238,6 +259,52 @@ private:
   TcxGridDataRowViewInfo* FRowViewInfo;
 };
 
+// One cell of the footer, under its column's header cell: the text of the column's footer
+// summary item. A column without one has an empty cell that is not drawn.
+class TcxGridFooterCellViewInfo : public TcxGridTableCellViewInfo {
+public:
+  TcxGridFooterCellViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxGridColumn* AColumn)
+      : TcxGridTableCellViewInfo(AGridViewInfo), FColumn(AColumn) {}
+  TcxGridColumn* Column() const { return FColumn; }
+  // The index of the column's item among the footer summary items; -1 without one.
+  virtual int GetSummaryItemIndex();
+  bool HasSummary() { return GetSummaryItemIndex() >= 0; }
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  int CalculateHeight() override;
+  TAlignment GetAlignmentHorz() override { return FColumn->FooterAlignmentHorz(); }
+  TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  String GetText() override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+
+private:
+  TcxGridColumn* FColumn;
+};
+
+// The strip below the rows with the footer summaries, shown with OptionsView.Footer; a
+// one-pixel separator on top, its cells lined up with the header cells.
+class TcxGridFooterViewInfo : public TcxGridTableCellViewInfo {
+public:
+  explicit TcxGridFooterViewInfo(TcxGridTableViewInfo* AGridViewInfo);
+  int Count() const { return int(FItems.size()); }
+  TcxGridFooterCellViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+  bool IsVisible();
+  int SeparatorWidth() const { return 1; }
+  TRect SeparatorBounds() const;
+  int ItemHeight();
+  int CalculateHeight() override;
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  TcxCustomGridHitTest* GetHitTest(TPoint P) override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+
+private:
+  std::vector<std::unique_ptr<TcxGridFooterCellViewInfo>> FItems;
+  int FItemHeight = -1;
+};
+
 // The indicator column beside the rows: a header cell and one cell per shown row.
 class TcxGridIndicatorViewInfo : public TcxGridTableCellViewInfo {
 public:
@@ -329,6 +396,7 @@ public:
   TcxGridHeaderViewInfo* HeaderViewInfo() const { return FHeaderViewInfo.get(); }
   TcxGridIndicatorViewInfo* IndicatorViewInfo() const { return FIndicatorViewInfo.get(); }
   TcxGridRowsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo.get(); }
+  TcxGridFooterViewInfo* FooterViewInfo() const { return FFooterViewInfo.get(); }
   int DataWidth();
   int GetGridLineWidth() const { return 1; }
   TColor GetGridLineColor();
@@ -349,6 +417,7 @@ private:
   std::unique_ptr<TcxGridHeaderViewInfo> FHeaderViewInfo;
   std::unique_ptr<TcxGridIndicatorViewInfo> FIndicatorViewInfo;
   std::unique_ptr<TcxGridRowsViewInfo> FRecordsViewInfo;
+  std::unique_ptr<TcxGridFooterViewInfo> FFooterViewInfo;
   int FDataWidth = 0;
 };
 
@@ -364,6 +433,7 @@ protected:
   virtual void DrawHeader();
   virtual void DrawIndicator();
   virtual void DrawRecords();
+  virtual void DrawFooter();
   virtual void DrawFocusRect();
 };
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/rtl/DialogService.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/WinApi.h"
 #include "suite/editors/cxCheckBox.h"
+#include "suite/foundation/cxClasses.h"
 #include "suite/editors/cxDropDownEdit.h"
 #include "suite/editors/cxEditPaintUtils.h"
 #include "suite/editors/cxMemo.h"
@@ -791,6 +793,16 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
+  if (Key == VK_INSERT && Shift.Empty() && CanInsert(true)) {
+    CreateNewRecord(false);
+    Key = 0;
+    return;
+  }
+  if (Key == VK_DELETE && (Shift.Empty() || Shift == TShiftState{ssCtrl}) && CanDelete(true)) {
+    DeleteSelection();
+    Key = 0;
+    return;
+  }
   if (Key == VK_ESCAPE && DataController()->IsEditing()) {
     DataController()->Cancel();
     Key = 0;
@@ -820,6 +832,61 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
   }
   if (FocusedRecordIndex() != PrevFocused) MultiSelectKeyDown(Key, Shift);
   Key = 0;
+}
+
+bool TcxCustomGridTableController::CanAppend(bool AOption) {
+  TcxCustomDataController* DC = DataController();
+  return (DC->GetEditOperations() & dceopAppend) && !(DC->GetEditState() & dceInsert) &&
+         (!AOption || GridView()->OptionsData()->Appending);
+}
+
+bool TcxCustomGridTableController::CanDelete(bool AOption) {
+  return (DataController()->GetEditOperations() & dceopDelete) && (!AOption || GridView()->OptionsData()->Deleting);
+}
+
+bool TcxCustomGridTableController::CanInsert(bool AOption) {
+  return (DataController()->GetEditOperations() & dceopInsert) && (!AOption || GridView()->OptionsData()->Inserting);
+}
+
+void TcxCustomGridTableController::CreateNewRecord(bool AAppend) {
+  TcxCustomDataController* DC = DataController();
+  bool WasEditing = FEditingController->IsEditing();
+  if (AAppend) {
+    if (!CanAppend(false)) return;
+    DC->Append();
+  } else {
+    if (!CanInsert(false)) return;
+    DC->Insert();
+    if (IsMultiSelect() && DC->GetFocusedRowIndex() >= 0) {
+      DC->ClearSelection();
+      DC->ChangeRowSelection(DC->GetFocusedRowIndex(), true);
+    }
+  }
+  if ((DC->GetEditState() & dceInsert) && GridView()->OptionsBehavior()->FocusFirstCellOnNewRecord) {
+    FocusNextItem(-1, true);
+    if (WasEditing) FEditingController->ShowEdit();
+  }
+}
+
+void TcxCustomGridTableController::DeleteSelection() {
+  if (!CanDelete(false)) return;
+  TcxCustomDataController* DC = DataController();
+  if (DC->GetFocusedRowIndex() < 0 && DC->GetSelectedCount() == 0) return;
+  bool Several = IsMultiSelect() &&
+                 (DC->GetSelectedCount() > 1 || (DC->GetSelectedCount() == 1 && !DC->IsRowSelected(DC->GetFocusedRowIndex())));
+  if (GridView()->OptionsData()->DeletingConfirmation) {
+    String Text = cxLoadResourceString(Several ? &scxGridDeletingSelectedConfirmationText
+                                               : &scxGridDeletingFocusedConfirmationText);
+    if (MessageBox(Text, cxLoadResourceString(&scxGridDeletingConfirmationCaption), MB_OKCANCEL | MB_ICONQUESTION) !=
+        IDOK)
+      return;
+  }
+  // The editor's record may be the one going: it closes without writing.
+  if (FEditingController->IsEditing()) FEditingController->HideEdit(false);
+  if (Several)
+    DC->DeleteSelection();
+  else
+    DC->DeleteFocused();
 }
 
 bool TcxCustomGridTableController::IsKeyForController(Word AKey, TShiftState AShift) {

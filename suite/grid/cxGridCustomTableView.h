@@ -295,6 +295,16 @@ public:
   // Set while the editor passes Enter on to move to the next cell.
   bool EnterPassThrough() const { return FEnterPassThrough; }
   void SetEnterPassThrough(bool Value) { FEnterPassThrough = Value; }
+  // Whether records may be appended, deleted or inserted; with AOption the view's
+  // OptionsData must allow it too.
+  virtual bool CanAppend(bool AOption);
+  virtual bool CanDelete(bool AOption);
+  virtual bool CanInsert(bool AOption);
+  // A new record inserted at the focused one, or appended at the end.
+  virtual void CreateNewRecord(bool AAppend);
+  // Deletes the selected records (the focused one without multi-select) after asking
+  // "Delete record?" or "Delete all selected records?" when DeletingConfirmation is on.
+  virtual void DeleteSelection();
   // Tab and Enter moving along the cells of the focused record, on to the next record.
   bool FocusNextCell(bool AGoForward);
   // Also lets the editor follow its cell.

@@ -281,3 +281,95 @@ TEST_F(BestFitTest, TheWidthFollowsTheWidestValueInRange) {
 }
 
 }  // namespace
+
+#include "platform/rtl/DialogService.h"
+
+namespace {
+
+class DeleteInsertTest : public EditingTest {
+protected:
+  void SetUp() override {
+    EditingTest::SetUp();
+    View->OptionsData()->Deleting = true;
+    View->OptionsData()->Inserting = true;
+  }
+  int Rows() const { return View->ViewData()->RecordCount(); }
+};
+
+TEST_F(DeleteInsertTest, DeleteAsksFirstAndDeletesOnlyOnOk) {
+  struct Case {
+    const char* Name;
+    bool Deleting, Confirmation;
+    int Answer;  // 0: no box expected
+    bool Deleted;
+  };
+  const Case Cases[] = {
+      {"confirmed", true, true, IDOK, true},
+      {"cancelled", true, true, IDCANCEL, false},
+      {"without confirmation", true, false, 0, true},
+      {"deleting off", false, true, 0, false},
+  };
+  ClickCell(0, 1);
+  for (const Case& C : Cases) {
+    View->OptionsData()->Deleting = C.Deleting;
+    View->OptionsData()->DeletingConfirmation = C.Confirmation;
+    View->Controller()->SetFocusedRecordIndex(1);
+    H.RunUntilIdle();
+    ASSERT_FALSE(EC()->IsEditing());
+    String Victim = CellText(1, 1);
+    int Before = Rows();
+    TScriptedDialogService Dialogs;
+    if (C.Answer) Dialogs.Answer(C.Answer);
+    Key(VK_DELETE);
+    EXPECT_TRUE(Dialogs.Failures().empty()) << C.Name;
+    ASSERT_EQ(Dialogs.Calls().size(), C.Answer ? 1u : 0u) << C.Name;
+    if (C.Answer) {
+      EXPECT_EQ(Dialogs.Calls()[0].Caption, "Confirm");
+      EXPECT_EQ(Dialogs.Calls()[0].Text, "Delete record?");
+      EXPECT_EQ(Dialogs.Calls()[0].Flags, MB_OKCANCEL | MB_ICONQUESTION);
+    }
+    EXPECT_EQ(Rows(), C.Deleted ? Before - 1 : Before) << C.Name;
+    EXPECT_EQ(CellText(1, 1) != Victim, C.Deleted) << C.Name;
+  }
+}
+
+TEST_F(DeleteInsertTest, SeveralSelectedRecordsAreAskedForTogether) {
+  View->OptionsSelection()->SetMultiSelect(true);
+  ClickCell(1, 1);
+  H.KeyDown(VK_SHIFT);
+  H.Click(CenterOf(RowOf(3)->Cells(1)->Bounds));
+  H.KeyUp(VK_SHIFT);
+  H.RunUntilIdle();
+  ASSERT_EQ(View->DataController()->GetSelectedCount(), 3);
+  TScriptedDialogService Dialogs;
+  Dialogs.Answer(IDOK);
+  Key(VK_DELETE);
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].Text, "Delete all selected records?");
+  EXPECT_EQ(Rows(), 5);
+  EXPECT_EQ(CellText(0, 1), "Tour 1");
+  EXPECT_EQ(CellText(1, 1), "Tour 5");
+}
+
+TEST_F(DeleteInsertTest, InsertStartsANewRecordThatTypingFillsAndEscDrops) {
+  ClickCell(2, 1);
+  Key(VK_INSERT);
+  ASSERT_TRUE(View->DataController()->IsEditing());
+  EXPECT_EQ(Rows(), 9);
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  EXPECT_EQ(CellText(2, 1), "");
+  Type("New tour");
+  Key(VK_RETURN);
+  EXPECT_EQ(CellText(2, 1), "New tour");
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(View->DataController()->IsEditing());
+  EXPECT_EQ(Rows(), 8);
+  EXPECT_EQ(CellText(2, 1), "Tour 3");
+  // With inserting off the key does nothing.
+  View->OptionsData()->Inserting = false;
+  Key(VK_INSERT);
+  EXPECT_FALSE(View->DataController()->IsEditing());
+  EXPECT_EQ(Rows(), 8);
+}
+
+}  // namespace

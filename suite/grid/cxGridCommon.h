@@ -17,6 +17,7 @@
 inline constexpr TResStringRec scxGridDeletingConfirmationCaption{64600, "Confirm"};
 inline constexpr TResStringRec scxGridDeletingFocusedConfirmationText{64601, "Delete record?"};
 inline constexpr TResStringRec scxGridDeletingSelectedConfirmationText{64602, "Delete all selected records?"};
+inline constexpr TResStringRec scxGridGroupByBoxCaption{64603, "Drag a column header here to group by that column"};
 
 class TcxCustomGrid;
 class TcxCustomGridCellViewInfo;

@@ -312,6 +312,25 @@ void TcxCustomGridTableItem::SetSortOrder(TcxDataSortOrder Value) {
   HideHourglassCursor();
 }
 
+int TcxCustomGridTableItem::GroupIndex() const {
+  return FGridView->DataController()->Groups()->GetItemGroupIndex(Index());
+}
+
+void TcxCustomGridTableItem::SetGroupIndex(int Value) {
+  if (Value < -1) Value = -1;
+  if (GroupIndex() == Value) return;
+  if (GroupIndex() == -1) FVisibleBeforeGrouping = FVisible;
+  ShowHourglassCursor();
+  try {
+    FGridView->DataController()->Groups()->ChangeGrouping(Index(), Value);
+  } catch (...) {
+    HideHourglassCursor();
+    throw;
+  }
+  HideHourglassCursor();
+  FGridView->SizeChanged();
+}
+
 int TcxCustomGridTableItem::SortIndex() const { return FGridView->DataController()->GetItemSortingIndex(Index()); }
 
 bool TcxCustomGridTableItem::Focused() const { return FGridView->Controller()->FocusedItem() == this; }
@@ -374,6 +393,27 @@ bool TcxCustomGridRecord::Selected() const { return FViewData->DataController()-
 bool TcxCustomGridRecord::IsEditing() const {
   return FViewData->DataController()->IsEditing() &&
          FViewData->DataController()->GetEditingRecordIndex() == RecordIndex();
+}
+
+bool TcxCustomGridRecord::IsData() const {
+  return FRecordInfo.Level >= FViewData->DataController()->Groups()->GetLevelCount();
+}
+
+void TcxCustomGridRecord::SetExpanded(bool Value) {
+  if (IsData() || Expanded() == Value) return;
+  FViewData->DataController()->Groups()->ChangeExpanding(FIndex, Value, false);
+}
+
+TcxCustomGridTableItem* TcxCustomGridRecord::GroupedItem() const {
+  if (IsData()) return nullptr;
+  int Index = FViewData->DataController()->Groups()->GetGroupingItemIndex(FRecordInfo.Level);
+  return Index >= 0 && Index < GridView()->ItemCount() ? GridView()->Items(Index) : nullptr;
+}
+
+String TcxCustomGridRecord::GroupText() const {
+  TcxCustomGridTableItem* Item = GroupedItem();
+  if (!Item) return String();
+  return Item->Caption() + " : " + FViewData->DataController()->GetDisplayText(RecordIndex(), Item->Index());
 }
 
 String TcxCustomGridRecord::DisplayTexts(int AItemIndex) const {
@@ -807,6 +847,15 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
     DataController()->Cancel();
     Key = 0;
     return;
+  }
+  // A focused group row opens with Right or "+" and closes with Left or "-".
+  if (TcxCustomGridRecord* Record = FocusedRecordIndex() >= 0 ? FocusedRecord() : nullptr; Record && !Record->IsData()) {
+    bool Open = Key == VK_RIGHT || Key == VK_ADD, Close = Key == VK_LEFT || Key == VK_SUBTRACT;
+    if (Open || Close) {
+      Record->SetExpanded(Open);
+      Key = 0;
+      return;
+    }
   }
   int PrevFocused = FocusedRecordIndex();
   switch (Key) {

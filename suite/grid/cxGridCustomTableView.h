@@ -76,6 +76,11 @@ public:
   void SetMinWidth(int Value);
   TAlignment HeaderAlignmentHorz() const { return FHeaderAlignmentHorz; }
   void SetHeaderAlignmentHorz(TAlignment Value);
+  // The place of the item among the grouping items; -1 when not grouped.
+  int GroupIndex() const;
+  void SetGroupIndex(int Value);
+  // Visible as it was when the item got grouped.
+  bool VisibleBeforeGrouping() const { return FVisibleBeforeGrouping; }
   TcxDataSortOrder SortOrder() const;
   void SetSortOrder(TcxDataSortOrder Value);
   int SortIndex() const;
@@ -145,6 +150,7 @@ private:
   std::unique_ptr<TcxCustomEditProperties> FProperties;
   TcxEditRepositoryItem* FRepositoryItem = nullptr;
   TcxCustomEditData* FEditData = nullptr;
+  bool FVisibleBeforeGrouping = true;
   void EditPropertiesChanged();
 };
 
@@ -181,7 +187,14 @@ public:
   bool Focused() const;
   void SetFocused(bool Value);
   bool Selected() const;
-  bool IsData() const { return true; }
+  // A data row, or a group row heading the records with one value of a grouping item.
+  bool IsData() const;
+  bool Expanded() const { return FRecordInfo.Expanded; }
+  void SetExpanded(bool Value);
+  // The item a group row groups by; none for a data row.
+  TcxCustomGridTableItem* GroupedItem() const;
+  // A group row's text: the item's caption, " : " and the group's value.
+  String GroupText() const;
   bool IsNewItemRecord() const { return false; }
   bool IsEditing() const;
   String DisplayTexts(int AItemIndex) const;

@@ -157,6 +157,14 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, 
       AParams.Color = P->DefaultFooterColor();
       AParams.TextColor = P->DefaultFooterTextColor();
       break;
+    case vsGroup:
+      AParams.Color = P->DefaultGroupColor();
+      AParams.TextColor = P->DefaultGroupTextColor();
+      break;
+    case vsGroupByBox:
+      AParams.Color = P->DefaultGroupByBoxColor();
+      AParams.TextColor = P->DefaultGroupByBoxTextColor();
+      break;
     case vsSelection:
       AParams.Color = P->DefaultSelectionColor();
       AParams.TextColor = P->DefaultSelectionTextColor();
@@ -338,7 +346,7 @@ TcxCustomGridHitTest* TcxGridColumnHeaderViewInfo::MakeHitTest(TPoint P) {
   auto* H = GridHitTests().Instance<TcxGridColumnHeaderHitTest>(P);
   H->GridView = GridView();
   H->Column = FColumn;
-  H->ColumnContainerKind = cckHeader;
+  H->ColumnContainerKind = ContainerKind();
   return H;
 }
 
@@ -414,7 +422,7 @@ void TcxGridHeaderViewInfo::CalculateAutoWidths() {
     A->PreferredWidth = Item->Column()->Width();
     A->KeepWidth = !Item->Column()->Options().HorzSizing;
   }
-  Calculator.TotalWidth = GridViewInfo()->ClientBounds().Width();
+  Calculator.TotalWidth = GridViewInfo()->ClientBounds().Width() - GridViewInfo()->GroupIndent();
   Calculator.Calculate();
   for (size_t I = 0; I < FItems.size(); ++I) FItems[I]->AssignedWidth = Calculator.ItemAt(int(I))->ComputedWidth;
 }
@@ -450,6 +458,92 @@ TcxCustomGridHitTest* TcxGridHeaderViewInfo::MakeHitTest(TPoint P) {
 
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridHeaderViewInfo::CreatePainter() {
   return std::make_unique<TcxGridNoPainter>(GetCanvas(), this);
+}
+
+// ---------------------------------------------------------------- group-by box
+
+namespace {
+class TcxGridGroupByBoxPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void Paint() override {
+    auto* V = static_cast<TcxGridGroupByBoxViewInfo*>(ViewInfo());
+    Canvas()->SetBrushColor(V->Params.Color);
+    Canvas()->FillRect(V->Bounds);
+    if (V->Count() == 0) {
+      TRect R = V->Bounds;
+      R.Left += 8;
+      Canvas()->Brush()->SetStyle(bsClear);
+      if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
+      Canvas()->Font()->SetColor(V->Params.TextColor);
+      Canvas()->DrawText(V->Text, R, cxtfLeft | cxtfVCenter | cxtfSingleLine);
+      Canvas()->Brush()->SetStyle(bsSolid);
+    }
+    for (int I = 0; I < V->Count(); ++I) V->Items(I)->Paint();
+  }
+};
+}  // namespace
+
+int TcxGridGroupByBoxColumnHeaderViewInfo::CalculateWidth() {
+  CalculateParams();
+  TcxCanvas* Canvas = GetCanvas();
+  if (Params.Font) Canvas->SetFont(Params.Font);
+  return Canvas->TextWidth(Column()->Caption()) + 2 * 6 + (HasSortingMark() ? SortingMarkBounds().Width() : 0);
+}
+
+TcxGridGroupByBoxViewInfo::TcxGridGroupByBoxViewInfo(TcxGridTableViewInfo* AGridViewInfo)
+    : TcxGridTableCellViewInfo(AGridViewInfo) {
+  TcxGridTableView* View = GridView();
+  TcxDataControllerGroups* Groups = View->DataController()->Groups();
+  for (int L = 0; L < Groups->GetLevelCount(); ++L) {
+    int Index = Groups->GetGroupingItemIndex(L);
+    if (Index >= 0 && Index < View->ColumnCount())
+      FItems.push_back(std::make_unique<TcxGridGroupByBoxColumnHeaderViewInfo>(AGridViewInfo, View->Columns(Index)));
+  }
+}
+
+bool TcxGridGroupByBoxViewInfo::IsVisible() { return GridView()->OptionsView()->GroupByBox(); }
+
+int TcxGridGroupByBoxViewInfo::CalculateHeight() {
+  if (!IsVisible()) return 0;
+  return GridViewInfo()->HeaderViewInfo()->ItemHeight() + 2 * 6;
+}
+
+void TcxGridGroupByBoxViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  int X = Bounds.Left + 6, H = GridViewInfo()->HeaderViewInfo()->ItemHeight();
+  for (auto& Item : FItems) {
+    int W = Item->CalculateWidth();
+    Item->Calculate(X, Bounds.Top + 6, W, H);
+    X += W + 6;
+  }
+}
+
+String TcxGridGroupByBoxViewInfo::GetText() {
+  return FItems.empty() ? cxLoadResourceString(&scxGridGroupByBoxCaption) : String();
+}
+
+void TcxGridGroupByBoxViewInfo::GetViewParams(TcxViewParams& AParams) {
+  GridView()->Styles()->GetViewParams(vsGroupByBox, nullptr, nullptr, AParams);
+}
+
+TcxCustomGridHitTest* TcxGridGroupByBoxViewInfo::GetHitTest(TPoint P) {
+  if (!IsVisible()) return nullptr;
+  for (auto& Item : FItems)
+    if (TcxCustomGridHitTest* H = Item->GetHitTest(P)) return H;
+  return TcxCustomGridCellViewInfo::GetHitTest(P);
+}
+
+TcxCustomGridHitTest* TcxGridGroupByBoxViewInfo::MakeHitTest(TPoint P) {
+  auto* H = GridHitTests().Instance<TcxGridGroupByBoxHitTest>(P);
+  H->GridView = GridView();
+  return H;
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupByBoxViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridGroupByBoxPainter>(GetCanvas(), this);
 }
 
 // ---------------------------------------------------------------- footer
@@ -763,6 +857,7 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
 TcxGridDataRowViewInfo::TcxGridDataRowViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxCustomGridRecord* ARecord)
     : TcxGridTableCellViewInfo(AGridViewInfo), FRecord(ARecord) {
   TcxGridTableView* View = GridView();
+  if (!ARecord->IsData()) return;  // a group row has no cells
   for (int I = 0; I < View->VisibleColumnCount(); ++I)
     FCells.push_back(std::make_unique<TcxGridDataCellViewInfo>(this, View->VisibleColumns(I)));
 }
@@ -794,7 +889,37 @@ int TcxGridDataRowViewInfo::CalculateHeight() {
   return H;
 }
 
+TRect TcxGridDataRowViewInfo::ExpandButtonBounds() {
+  if (!IsGroup()) return TRect();
+  int Indent = GridViewInfo()->LevelIndent(), Size = 9;
+  int Left = Bounds.Left + (Indent - Size) / 2, Top = Bounds.Top + (Bounds.Height() - Size) / 2;
+  return Rect(Left, Top, Left + Size, Top + Size);
+}
+
+String TcxGridDataRowViewInfo::GetText() { return IsGroup() ? FRecord->GroupText() : String(); }
+
+void TcxGridDataRowViewInfo::GetViewParams(TcxViewParams& AParams) {
+  if (!IsGroup()) return;
+  bool Marked = FRecord->Focused() && GridView()->IsControlFocused();
+  GridView()->Styles()->GetViewParams(Marked ? vsSelection : vsGroup, FRecord, nullptr, AParams);
+}
+
+bool TcxGridDataRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+  if (!IsGroup() || AButton != mbLeft) return false;
+  TcxCustomGridRecord* Record = FRecord;  // this row goes with a new layout
+  bool OnButton = PtInRect(ExpandButtonBounds(), AHitTest->Pos);
+  Record->SetFocused(true);
+  if (OnButton || AShift.Contains(ssDouble)) Record->SetExpanded(!Record->Expanded());
+  return true;
+}
+
 void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  if (IsGroup()) {
+    // A group row starts in the indent of its level and reaches the right of the data.
+    int Shift = FRecord->Level() * GridViewInfo()->LevelIndent();
+    ALeftBound += Shift;
+    if (AWidth >= 0) AWidth -= Shift;
+  }
   TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
   TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
   for (auto& Cell : FCells) {
@@ -821,7 +946,35 @@ TcxCustomGridHitTest* TcxGridDataRowViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
+namespace {
+class TcxGridGroupRowPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void Paint() override {
+    auto* V = static_cast<TcxGridDataRowViewInfo*>(ViewInfo());
+    Canvas()->SetBrushColor(V->Params.Color);
+    Canvas()->FillRect(V->Bounds);
+    TRect Button = V->ExpandButtonBounds();
+    V->GridView()->LookAndFeelPainter()->DrawSmallExpandBox(Canvas(), Button, V->GridRecord()->Expanded(),
+                                                            V->GridViewInfo()->GetGridLineColor());
+    TRect Text = V->Bounds;
+    Text.Left = Button.Right + 6;
+    Canvas()->Brush()->SetStyle(bsClear);
+    if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
+    Canvas()->Font()->SetColor(V->Params.TextColor);
+    Canvas()->DrawText(V->Text, Text, cxtfLeft | cxtfVCenter | cxtfSingleLine);
+    Canvas()->Brush()->SetStyle(bsSolid);
+    // The line under the group row.
+    Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
+    Canvas()->FillRect(Rect(V->Bounds.Left, V->Bounds.Bottom - 1, V->Bounds.Right, V->Bounds.Bottom));
+  }
+};
+}  // namespace
+
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataRowViewInfo::CreatePainter() {
+  if (IsGroup()) return std::make_unique<TcxGridGroupRowPainter>(GetCanvas(), this);
   return std::make_unique<TcxGridNoPainter>(GetCanvas(), this);
 }
 
@@ -856,7 +1009,7 @@ void TcxGridRowsViewInfo::Calculate(const TRect& ARowsArea) {
   TcxGridTableView* View = FGridViewInfo->GridView();
   TcxCustomGridTableViewData* Data = View->ViewData();
   int Top = ARowsArea.Top;
-  int Width = FGridViewInfo->DataWidth();
+  int Width = FGridViewInfo->DataWidth() + FGridViewInfo->GroupIndent();
   for (int I = View->Controller()->TopRecordIndex(); I < Data->RecordCount() && Top < ARowsArea.Bottom; ++I) {
     auto Row = std::make_unique<TcxGridDataRowViewInfo>(FGridViewInfo, Data->Records(I));
     if (FGridViewInfo->IndicatorViewInfo()->IsVisible())
@@ -892,9 +1045,17 @@ void TcxGridTableViewInfo::CreateViewInfos() {
   FIndicatorViewInfo = std::make_unique<TcxGridIndicatorViewInfo>(this);
   FRecordsViewInfo = std::make_unique<TcxGridRowsViewInfo>(this);
   FFooterViewInfo = std::make_unique<TcxGridFooterViewInfo>(this);
+  FGroupByBoxViewInfo = std::make_unique<TcxGridGroupByBoxViewInfo>(this);
+}
+
+int TcxGridTableViewInfo::LevelIndent() { return 16; }
+
+int TcxGridTableViewInfo::GroupIndent() {
+  return GridView()->DataController()->Groups()->GetLevelCount() * LevelIndent();
 }
 
 void TcxGridTableViewInfo::DestroyViewInfos() {
+  FGroupByBoxViewInfo.reset();
   FFooterViewInfo.reset();
   FRecordsViewInfo.reset();
   FIndicatorViewInfo.reset();
@@ -926,7 +1087,8 @@ TcxBorders TcxGridTableViewInfo::GetCellBorders(bool AIsRight, bool AIsBottom) {
 }
 
 int TcxGridTableViewInfo::GetNonRecordsAreaHeight() {
-  return (FHeaderViewInfo ? FHeaderViewInfo->CalculateHeight() : 0) +
+  return (FGroupByBoxViewInfo ? FGroupByBoxViewInfo->CalculateHeight() : 0) +
+         (FHeaderViewInfo ? FHeaderViewInfo->CalculateHeight() : 0) +
          (FFooterViewInfo ? FFooterViewInfo->CalculateHeight() : 0);
 }
 
@@ -941,16 +1103,21 @@ void TcxGridTableViewInfo::Calculate() {
   CreateViewInfos();
   int IndicatorWidth = FIndicatorViewInfo->CalculateWidth();
   int HeaderHeight = FHeaderViewInfo->CalculateHeight();
+  int BoxHeight = FGroupByBoxViewInfo->CalculateHeight();
   FClientBounds = Bounds;
   FClientBounds.Left += IndicatorWidth;
-  FClientBounds.Top += HeaderHeight;
+  FClientBounds.Top += BoxHeight + HeaderHeight;
+  if (BoxHeight > 0) FGroupByBoxViewInfo->Calculate(Bounds.Left, Bounds.Top, Bounds.Width(), BoxHeight);
   GridView()->Controller()->SetLeftPos(GridView()->Controller()->LeftPos());  // the columns may have narrowed
-  int Left = FClientBounds.Left - GridView()->Controller()->LeftPos();
-  FHeaderViewInfo->Calculate(Left, Bounds.Top, -1, HeaderHeight);
-  FIndicatorViewInfo->Calculate(Bounds.Left, Bounds.Top, IndicatorWidth, Bounds.Height());
-  FIndicatorViewInfo->CalculateHeader(Bounds.Top, HeaderHeight);
+  // The data cells start right of one indent per grouping level.
+  int RowsLeft = FClientBounds.Left - GridView()->Controller()->LeftPos();
+  int Left = RowsLeft + GroupIndent();
+  int Top = Bounds.Top + BoxHeight;
+  FHeaderViewInfo->Calculate(Left, Top, -1, HeaderHeight);
+  FIndicatorViewInfo->Calculate(Bounds.Left, Top, IndicatorWidth, Bounds.Bottom - Top);
+  FIndicatorViewInfo->CalculateHeader(Top, HeaderHeight);
   TRect RowsArea = FClientBounds;
-  RowsArea.Left = Left;
+  RowsArea.Left = RowsLeft;
   // The footer keeps the bottom of the view; the rows take what is above it.
   int FooterHeight = FFooterViewInfo->CalculateHeight();
   RowsArea.Bottom -= FooterHeight;
@@ -965,6 +1132,7 @@ TcxCustomGridHitTest* TcxGridTableViewInfo::GetHitTest(int X, int Y) {
   TPoint P{X, Y};
   if (FIndicatorViewInfo && PtInRect(Bounds, P)) {
     if (TcxCustomGridHitTest* H = FIndicatorViewInfo->GetHitTest(P)) return H;
+    if (TcxCustomGridHitTest* H = FGroupByBoxViewInfo->GetHitTest(P)) return H;
     if (TcxCustomGridHitTest* H = FHeaderViewInfo->GetHitTest(P)) return H;
     if (TcxCustomGridHitTest* H = FFooterViewInfo->GetHitTest(P)) return H;
     if (TcxCustomGridHitTest* H = FRecordsViewInfo->GetHitTest(P)) return H;
@@ -984,6 +1152,7 @@ void TcxGridTablePainter::PaintContent() {
   static_cast<TcxGridTableView*>(GridView())->Styles()->GetViewParams(vsBackground, nullptr, nullptr, P);
   ViewInfo()->SetBackgroundColor(P.Color);
   PaintBackground();
+  DrawGroupByBox();
   DrawHeader();
   DrawRecords();
   DrawFooter();
@@ -1007,8 +1176,14 @@ void TcxGridTablePainter::DrawRecords() {
   TcxGridRowsViewInfo* Rows = ViewInfo()->RecordsViewInfo();
   for (int I = 0; I < Rows->Count(); ++I) {
     TcxGridDataRowViewInfo* Row = Rows->Items(I);
+    if (Row->IsGroup()) Row->Paint();
     for (int C = 0; C < Row->CellCount(); ++C) Row->Cells(C)->Paint();
   }
+}
+
+void TcxGridTablePainter::DrawGroupByBox() {
+  TcxGridGroupByBoxViewInfo* Box = ViewInfo()->GroupByBoxViewInfo();
+  if (Box->IsVisible()) Box->Paint();
 }
 
 void TcxGridTablePainter::DrawFooter() {
@@ -1105,14 +1280,39 @@ void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
   if (FPressedColumn && Site() && !PointInDragThreshold(Site()->MouseDownPos(), X, Y)) {
     // Beyond the threshold a press becomes a column drag (not a click).
     auto* H = dynamic_cast<TcxGridColumnHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y));
-    if (!H || H->Column != FPressedColumn) SetPressedColumn(nullptr);
+    if (!H || H->Column != FPressedColumn) {
+      FDragColumn = FPressedColumn;
+      SetPressedColumn(nullptr);
+    }
   }
 }
 
 void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TcxCustomGridTableController::MouseUp(Button, Shift, X, Y);
   TcxGridColumn* Pressed = FPressedColumn;
+  TcxGridColumn* Dragged = FDragColumn;
+  FDragColumn = nullptr;
   SetPressedColumn(nullptr);
+  if (Dragged && Button == mbLeft) {
+    TcxGridGroupByBoxViewInfo* Box = ViewInfo()->GroupByBoxViewInfo();
+    bool InBox = Box && Box->IsVisible() && PtInRect(Box->Bounds, TPoint{X, Y});
+    int Group = Dragged->GroupIndex();
+    if (InBox && Group < 0 && GridView()->OptionsCustomize()->ColumnGrouping && Dragged->Options().Grouping) {
+      // Dropped into the box: grouped after the others, its header leaves the header row.
+      GridView()->BeginUpdate();
+      Dragged->SetGroupIndex(DataController()->Groups()->GetLevelCount());
+      Dragged->SetVisible(false);
+      GridView()->EndUpdate();
+    } else if (!InBox && Group >= 0) {
+      // Dragged out of the box: no longer grouped, shown again where it was shown before.
+      GridView()->BeginUpdate();
+      bool Show = Dragged->VisibleBeforeGrouping();
+      Dragged->SetGroupIndex(-1);
+      if (Show) Dragged->SetVisible(true);
+      GridView()->EndUpdate();
+    }
+    return;
+  }
   if (!Pressed || Button != mbLeft) return;
   auto* H = dynamic_cast<TcxGridColumnHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y));
   if (H && H->Column == Pressed) DoColumnHeaderClick(Pressed, Shift);

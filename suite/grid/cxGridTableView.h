@@ -199,6 +199,9 @@ public:
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   int AssignedWidth = -1;
 
+protected:
+  virtual TcxGridColumnContainerKind ContainerKind() const { return cckHeader; }
+
 private:
   TcxGridColumn* FColumn;
   bool FFirst, FLast;
@@ -257,6 +260,47 @@ public:
 
 private:
   TcxGridDataRowViewInfo* FRowViewInfo;
+};
+
+// A grouping column's header in the group-by box: as wide as its caption.
+class TcxGridGroupByBoxColumnHeaderViewInfo : public TcxGridColumnHeaderViewInfo {
+public:
+  TcxGridGroupByBoxColumnHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxGridColumn* AColumn)
+      : TcxGridColumnHeaderViewInfo(AGridViewInfo, AColumn, true, true) {}
+  int CalculateWidth() override;
+
+protected:
+  TcxGridColumnContainerKind ContainerKind() const override { return cckGroupByBox; }
+};
+
+// The box above the headers with the headers of the grouping columns, in grouping order; a
+// header dragged into it groups by its column. Empty, it says how.
+class TcxGridGroupByBoxViewInfo : public TcxGridTableCellViewInfo {
+public:
+  explicit TcxGridGroupByBoxViewInfo(TcxGridTableViewInfo* AGridViewInfo);
+  int Count() const { return int(FItems.size()); }
+  TcxGridGroupByBoxColumnHeaderViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+  bool IsVisible();
+  int CalculateHeight() override;
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  String GetText() override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  TcxCustomGridHitTest* GetHitTest(TPoint P) override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+
+private:
+  std::vector<std::unique_ptr<TcxGridGroupByBoxColumnHeaderViewInfo>> FItems;
+};
+
+class TcxGridGroupByBoxHitTest : public TcxCustomGridViewHitTest {
+public:
+  int GetHitTestCode() const override { return 203; }
+};
+
+class TcxGridGroupExpandButtonHitTest : public TcxGridRecordHitTest {
+public:
+  int GetHitTestCode() const override { return 105; }
 };
 
 // One cell of the footer, under its column's header cell: the text of the column's footer
@@ -356,6 +400,12 @@ public:
   TcxGridDataCellViewInfo* Cells(int Index) const { return FCells.at(size_t(Index)).get(); }
   TcxGridDataCellViewInfo* FindCell(TcxCustomGridTableItem* AItem) const;
   TcxGridIndicatorRowItemViewInfo* IndicatorItem = nullptr;
+  // A group row: the box that opens and closes it, left in its level's indent.
+  bool IsGroup() const { return !FRecord->IsData(); }
+  TRect ExpandButtonBounds();
+  String GetText() override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
@@ -397,6 +447,10 @@ public:
   TcxGridIndicatorViewInfo* IndicatorViewInfo() const { return FIndicatorViewInfo.get(); }
   TcxGridRowsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo.get(); }
   TcxGridFooterViewInfo* FooterViewInfo() const { return FFooterViewInfo.get(); }
+  TcxGridGroupByBoxViewInfo* GroupByBoxViewInfo() const { return FGroupByBoxViewInfo.get(); }
+  // The width of one grouping level's indent, and of all of them left of the data cells.
+  int LevelIndent();
+  int GroupIndent();
   int DataWidth();
   int GetGridLineWidth() const { return 1; }
   TColor GetGridLineColor();
@@ -418,6 +472,7 @@ private:
   std::unique_ptr<TcxGridIndicatorViewInfo> FIndicatorViewInfo;
   std::unique_ptr<TcxGridRowsViewInfo> FRecordsViewInfo;
   std::unique_ptr<TcxGridFooterViewInfo> FFooterViewInfo;
+  std::unique_ptr<TcxGridGroupByBoxViewInfo> FGroupByBoxViewInfo;
   int FDataWidth = 0;
 };
 
@@ -434,6 +489,7 @@ protected:
   virtual void DrawIndicator();
   virtual void DrawRecords();
   virtual void DrawFooter();
+  virtual void DrawGroupByBox();
   virtual void DrawFocusRect();
 };
 
@@ -443,6 +499,7 @@ public:
   TcxGridTableView* GridView() const;
   TcxGridTableViewInfo* ViewInfo() const;
   TcxGridColumn* PressedColumn() const { return FPressedColumn; }
+  TcxGridColumn* DragColumn() const { return FDragColumn; }
   void SetPressedColumn(TcxGridColumn* Value);
   int VisibleRecordCount() override;
   // The horizontal scroll position of the header and the rows, in pixels.
@@ -459,6 +516,9 @@ public:
 
 private:
   TcxGridColumn* FPressedColumn = nullptr;
+  // A header pressed and moved beyond the drag threshold: dropped on the group-by box it
+  // groups by its column, dragged out of the box it ungroups.
+  TcxGridColumn* FDragColumn = nullptr;
   int FLeftPos = 0;
 };
 

@@ -18,6 +18,8 @@ inline constexpr TResStringRec scxGridDeletingConfirmationCaption{64600, "Confir
 inline constexpr TResStringRec scxGridDeletingFocusedConfirmationText{64601, "Delete record?"};
 inline constexpr TResStringRec scxGridDeletingSelectedConfirmationText{64602, "Delete all selected records?"};
 inline constexpr TResStringRec scxGridGroupByBoxCaption{64603, "Drag a column header here to group by that column"};
+inline constexpr TResStringRec scxGridFilterIsEmpty{64604, "<Filter is Empty>"};
+inline constexpr TResStringRec scxGridFilterCustomizeButtonCaption{64605, "Customize..."};
 
 class TcxCustomGrid;
 class TcxCustomGridCellViewInfo;

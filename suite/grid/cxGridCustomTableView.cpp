@@ -1295,6 +1295,36 @@ void TcxGridEditingController::EditValueChanged() {
   if (View->OnEditValueChanged) View->OnEditValueChanged(View, FEditingItem, FEdit);
 }
 
+// ---------------------------------------------------------------- filtering
+
+namespace {
+TcxGridFilterCustomizeDialogProc& FilterCustomizeDialogProc() {
+  static TcxGridFilterCustomizeDialogProc Proc;
+  return Proc;
+}
+}  // namespace
+
+void SetGridFilterCustomizeDialogProc(TcxGridFilterCustomizeDialogProc AProc) {
+  FilterCustomizeDialogProc() = std::move(AProc);
+}
+
+void TcxCustomGridTableFiltering::SetVisible(TcxGridFilterVisible Value) {
+  if (FVisible == Value) return;
+  FVisible = Value;
+  Changed(true);
+}
+
+void TcxCustomGridTableFiltering::SetCustomizeDialog(bool Value) {
+  if (FCustomizeDialog == Value) return;
+  FCustomizeDialog = Value;
+  Changed(false);
+}
+
+bool TcxCustomGridTableFiltering::RunCustomizeDialog(TcxCustomGridTableItem* AItem) {
+  auto Proc = FilterCustomizeDialogProc();
+  return Proc && Proc(static_cast<TcxCustomGridTableView*>(GridView()), AItem);
+}
+
 // ---------------------------------------------------------------- the view
 
 TcxCustomGridTableView::TcxCustomGridTableView(TComponent* AOwner) : TcxCustomGridView(AOwner) {}
@@ -1312,6 +1342,7 @@ void TcxCustomGridTableView::CreateOptions() {
   TcxCustomGridView::CreateOptions();
   FOptionsData = std::make_unique<TcxCustomGridTableOptionsData>(this);
   FOptionsBehavior = std::make_unique<TcxCustomGridTableOptionsBehavior>(this);
+  FFiltering = std::make_unique<TcxCustomGridTableFiltering>(this);
 }
 
 void TcxCustomGridTableView::DestroyHandlers() {

@@ -439,6 +439,32 @@ public:
   TcxCustomGridTableItem* IncSearchItem = nullptr;
 };
 
+// Filtering settings of a view: when the filter box shows, whether it offers the filter
+// builder, and the size of a column's filter drop-down.
+enum TcxGridFilterVisible { fvNever, fvNonEmpty, fvAlways };
+
+class TcxCustomGridTableFiltering : public TcxCustomGridOptions {
+public:
+  using TcxCustomGridOptions::TcxCustomGridOptions;
+  TcxGridFilterVisible Visible() const { return FVisible; }
+  void SetVisible(TcxGridFilterVisible Value);
+  bool CustomizeDialog() const { return FCustomizeDialog; }
+  void SetCustomizeDialog(bool Value);
+  int MaxDropDownCount = 15, DropDownWidth = 0;
+  // Opens the filter builder for the view (AItem none) or the custom filter of one item,
+  // through the dialog procedure installed below; false when none is installed.
+  bool RunCustomizeDialog(TcxCustomGridTableItem* AItem = nullptr);
+
+private:
+  TcxGridFilterVisible FVisible = fvNonEmpty;
+  bool FCustomizeDialog = true;
+};
+
+// The filter dialogs live with the filter builder; they make themselves known here.
+using TcxGridFilterCustomizeDialogProc =
+    std::function<bool(TcxCustomGridTableView* AView, TcxCustomGridTableItem* AItem)>;
+void SetGridFilterCustomizeDialogProc(TcxGridFilterCustomizeDialogProc AProc);
+
 // ---------------------------------------------------------------- the view
 
 class TcxCustomGridTableView : public TcxCustomGridView {
@@ -451,6 +477,7 @@ public:
   TcxCustomGridTableViewData* ViewData() const;
   TcxCustomGridTableOptionsData* OptionsData() const { return FOptionsData.get(); }
   TcxCustomGridTableOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
+  TcxCustomGridTableFiltering* Filtering() const { return FFiltering.get(); }
 
   int ItemCount() const { return int(FItems.size()); }
   TcxCustomGridTableItem* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
@@ -509,6 +536,7 @@ private:
   std::vector<TcxCustomGridTableItem*> FVisibleItems;
   std::unique_ptr<TcxCustomGridTableOptionsData> FOptionsData;
   std::unique_ptr<TcxCustomGridTableOptionsBehavior> FOptionsBehavior;
+  std::unique_ptr<TcxCustomGridTableFiltering> FFiltering;
   int FNextID = 0;
   int FPrevFocusedRecordIndex = -1;
 };

@@ -157,6 +157,10 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, 
       AParams.Color = P->DefaultFooterColor();
       AParams.TextColor = P->DefaultFooterTextColor();
       break;
+    case vsFilterBox:
+      AParams.Color = P->DefaultFilterBoxColor();
+      AParams.TextColor = P->DefaultFilterBoxTextColor();
+      break;
     case vsGroup:
       AParams.Color = P->DefaultGroupColor();
       AParams.TextColor = P->DefaultGroupTextColor();
@@ -544,6 +548,201 @@ TcxCustomGridHitTest* TcxGridGroupByBoxViewInfo::MakeHitTest(TPoint P) {
 
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupByBoxViewInfo::CreatePainter() {
   return std::make_unique<TcxGridGroupByBoxPainter>(GetCanvas(), this);
+}
+
+// ---------------------------------------------------------------- filter box
+
+namespace {
+class TcxGridFilterButtonPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void Paint() override {
+    auto* V = static_cast<TcxGridFilterButtonViewInfo*>(ViewInfo());
+    TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
+    TcxButtonState State = V->IsPressed() ? cxbsPressed : cxbsNormal;
+    switch (V->Kind()) {
+      case fbkClose: P->DrawCloseButton(Canvas(), V->Bounds, State); break;
+      case fbkActivate:
+        P->DrawCheckButton(Canvas(), V->Bounds, State, V->GridView()->DataController()->Filter()->Active());
+        break;
+      case fbkCustomize: P->DrawButton(Canvas(), V->Bounds, V->Text, State); break;
+    }
+  }
+};
+
+class TcxGridFilterPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void Paint() override {
+    auto* V = static_cast<TcxGridFilterViewInfo*>(ViewInfo());
+    Canvas()->SetBrushColor(V->Params.Color);
+    Canvas()->FillRect(V->Bounds);
+    Canvas()->Brush()->SetStyle(bsClear);
+    if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
+    Canvas()->Font()->SetColor(V->Params.TextColor);
+    Canvas()->DrawText(V->Text, V->TextAreaBounds(), cxtfLeft | cxtfVCenter | cxtfSingleLine | cxtfEndEllipsis);
+    Canvas()->Brush()->SetStyle(bsSolid);
+    for (int I = 0; I < V->Count(); ++I)
+      if (V->Buttons(I)->IsVisible()) V->Buttons(I)->Paint();
+  }
+};
+}  // namespace
+
+TcxGridFilterButtonViewInfo::TcxGridFilterButtonViewInfo(TcxGridFilterViewInfo* AFilterViewInfo,
+                                                         TcxGridFilterButtonKind AKind)
+    : TcxGridTableCellViewInfo(AFilterViewInfo->GridViewInfo()), FFilterViewInfo(AFilterViewInfo), FKind(AKind) {}
+
+bool TcxGridFilterButtonViewInfo::IsVisible() {
+  if (FKind == fbkCustomize) return GridView()->Filtering()->CustomizeDialog();
+  return !GridView()->DataController()->Filter()->IsEmpty();
+}
+
+int TcxGridFilterButtonViewInfo::CalculateHeight() {
+  TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
+  switch (FKind) {
+    case fbkClose: return P->CloseButtonSize().cy;
+    case fbkActivate: return P->CheckButtonSize().cy;
+    default: {
+      TcxViewParams Params;
+      FFilterViewInfo->GetViewParams(Params);
+      if (Params.Font) GetCanvas()->SetFont(Params.Font);
+      return 2 * P->ButtonBorderWidth(cxbsNormal) + GetCanvas()->TextHeight(GetText()) + 4 + 2 * P->ButtonTextMargin();
+    }
+  }
+}
+
+int TcxGridFilterButtonViewInfo::CalculateWidth() {
+  TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
+  switch (FKind) {
+    case fbkClose: return P->CloseButtonSize().cx;
+    case fbkActivate: return P->CheckButtonSize().cx;
+    default: {
+      TcxViewParams Params;
+      FFilterViewInfo->GetViewParams(Params);
+      if (Params.Font) GetCanvas()->SetFont(Params.Font);
+      return 2 * P->ButtonBorderWidth(cxbsNormal) + GetCanvas()->TextWidth(GetText()) + 4 + 2 * P->ButtonTextMargin();
+    }
+  }
+}
+
+String TcxGridFilterButtonViewInfo::GetText() {
+  return FKind == fbkCustomize ? cxLoadResourceString(&scxGridFilterCustomizeButtonCaption) : String();
+}
+
+bool TcxGridFilterButtonViewInfo::IsPressed() { return GridView()->Controller()->IsFilterButtonPressed(FKind); }
+
+void TcxGridFilterButtonViewInfo::Click() {
+  TcxGridTableView* View = GridView();
+  TcxDataFilterCriteria* Filter = View->DataController()->Filter();
+  switch (FKind) {
+    case fbkClose: Filter->Clear(); break;
+    case fbkActivate: Filter->SetActive(!Filter->Active()); break;
+    case fbkCustomize: View->Filtering()->RunCustomizeDialog(); break;
+  }
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterButtonViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridFilterButtonPainter>(GetCanvas(), this);
+}
+
+TcxCustomGridHitTest* TcxGridFilterButtonViewInfo::MakeHitTest(TPoint P) {
+  auto* H = GridHitTests().Instance<TcxGridFilterButtonHitTest>(P);
+  H->GridView = GridView();
+  H->Kind = FKind;
+  return H;
+}
+
+bool TcxGridFilterButtonViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+  (void)AHitTest, (void)AShift;
+  if (AButton != mbLeft) return false;
+  GridView()->Controller()->SetPressedFilterButton(true, FKind);
+  return true;
+}
+
+TcxGridFilterViewInfo::TcxGridFilterViewInfo(TcxGridTableViewInfo* AGridViewInfo)
+    : TcxGridTableCellViewInfo(AGridViewInfo) {
+  for (TcxGridFilterButtonKind K : {fbkClose, fbkActivate, fbkCustomize})
+    FButtons.push_back(std::make_unique<TcxGridFilterButtonViewInfo>(this, K));
+}
+
+bool TcxGridFilterViewInfo::IsVisible() {
+  switch (GridView()->Filtering()->Visible()) {
+    case fvAlways: return true;
+    case fvNonEmpty: return !GridView()->DataController()->Filter()->IsEmpty();
+    default: return false;
+  }
+}
+
+int TcxGridFilterViewInfo::ButtonsWidth(bool ARight) {
+  int W = 0;
+  for (auto& B : FButtons)
+    if (B->IsVisible() && B->AlignRight() == ARight) W += B->CalculateWidth() + 4;
+  return W != 0 ? W + 4 : 0;
+}
+
+int TcxGridFilterViewInfo::CalculateHeight() {
+  if (!IsVisible()) return 0;
+  TcxViewParams P;
+  GetViewParams(P);
+  if (P.Font) GetCanvas()->SetFont(P.Font);
+  int Buttons = 0;
+  for (auto& B : FButtons)
+    if (B->IsVisible()) Buttons = std::max(Buttons, B->CalculateHeight());
+  if (Buttons) Buttons += 8;
+  return std::max(GetCanvas()->TextHeight("Qq") + 4 + 6, Buttons);
+}
+
+void TcxGridFilterViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  int Left = Bounds.Left + 4, Right = Bounds.Right - 4;
+  for (auto& B : FButtons) {
+    if (!B->IsVisible()) continue;
+    int W = B->CalculateWidth(), H = B->CalculateHeight();
+    int X = B->AlignRight() ? Right - W : Left;
+    int Top = (Bounds.Top + Bounds.Bottom - H + 1) / 2;
+    B->Calculate(X, Top, W, H);
+    if (B->AlignRight())
+      Right = X - 4;
+    else
+      Left = X + W + 4;
+  }
+}
+
+TRect TcxGridFilterViewInfo::TextAreaBounds() {
+  TRect R = ContentBounds();
+  R = Rect(R.Left + 2 + ButtonsWidth(false) + 3, R.Top + 2, R.Right - 2 - ButtonsWidth(true) - 3, R.Bottom - 2);
+  return R;
+}
+
+String TcxGridFilterViewInfo::GetText() {
+  String Text = GridView()->DataController()->Filter()->FilterText();
+  return Text.empty() ? cxLoadResourceString(&scxGridFilterIsEmpty) : Text;
+}
+
+void TcxGridFilterViewInfo::GetViewParams(TcxViewParams& AParams) {
+  GridView()->Styles()->GetViewParams(vsFilterBox, nullptr, nullptr, AParams);
+}
+
+TcxCustomGridHitTest* TcxGridFilterViewInfo::GetHitTest(TPoint P) {
+  if (!IsVisible()) return nullptr;
+  for (auto& B : FButtons)
+    if (B->IsVisible())
+      if (TcxCustomGridHitTest* H = B->GetHitTest(P)) return H;
+  return TcxCustomGridCellViewInfo::GetHitTest(P);
+}
+
+TcxCustomGridHitTest* TcxGridFilterViewInfo::MakeHitTest(TPoint P) {
+  auto* H = GridHitTests().Instance<TcxGridFilterHitTest>(P);
+  H->GridView = GridView();
+  return H;
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridFilterPainter>(GetCanvas(), this);
 }
 
 // ---------------------------------------------------------------- footer
@@ -1046,6 +1245,7 @@ void TcxGridTableViewInfo::CreateViewInfos() {
   FRecordsViewInfo = std::make_unique<TcxGridRowsViewInfo>(this);
   FFooterViewInfo = std::make_unique<TcxGridFooterViewInfo>(this);
   FGroupByBoxViewInfo = std::make_unique<TcxGridGroupByBoxViewInfo>(this);
+  FFilterViewInfo = std::make_unique<TcxGridFilterViewInfo>(this);
 }
 
 int TcxGridTableViewInfo::LevelIndent() { return 16; }
@@ -1055,6 +1255,7 @@ int TcxGridTableViewInfo::GroupIndent() {
 }
 
 void TcxGridTableViewInfo::DestroyViewInfos() {
+  FFilterViewInfo.reset();
   FGroupByBoxViewInfo.reset();
   FFooterViewInfo.reset();
   FRecordsViewInfo.reset();
@@ -1088,6 +1289,7 @@ TcxBorders TcxGridTableViewInfo::GetCellBorders(bool AIsRight, bool AIsBottom) {
 
 int TcxGridTableViewInfo::GetNonRecordsAreaHeight() {
   return (FGroupByBoxViewInfo ? FGroupByBoxViewInfo->CalculateHeight() : 0) +
+         (FFilterViewInfo ? FFilterViewInfo->CalculateHeight() : 0) +
          (FHeaderViewInfo ? FHeaderViewInfo->CalculateHeight() : 0) +
          (FFooterViewInfo ? FFooterViewInfo->CalculateHeight() : 0);
 }
@@ -1114,11 +1316,17 @@ void TcxGridTableViewInfo::Calculate() {
   int Left = RowsLeft + GroupIndent();
   int Top = Bounds.Top + BoxHeight;
   FHeaderViewInfo->Calculate(Left, Top, -1, HeaderHeight);
-  FIndicatorViewInfo->Calculate(Bounds.Left, Top, IndicatorWidth, Bounds.Bottom - Top);
+  int FilterHeight = FFilterViewInfo->CalculateHeight();
+  FIndicatorViewInfo->Calculate(Bounds.Left, Top, IndicatorWidth, Bounds.Bottom - FilterHeight - Top);
   FIndicatorViewInfo->CalculateHeader(Top, HeaderHeight);
   TRect RowsArea = FClientBounds;
   RowsArea.Left = RowsLeft;
-  // The footer keeps the bottom of the view; the rows take what is above it.
+  // The filter box keeps the bottom of the view, the footer the strip above it; the rows
+  // take what is left.
+  if (FilterHeight > 0) {
+    FFilterViewInfo->Calculate(Bounds.Left, Bounds.Bottom - FilterHeight, Bounds.Width(), FilterHeight);
+    RowsArea.Bottom -= FilterHeight;
+  }
   int FooterHeight = FFooterViewInfo->CalculateHeight();
   RowsArea.Bottom -= FooterHeight;
   if (FooterHeight > 0) {
@@ -1131,8 +1339,10 @@ void TcxGridTableViewInfo::Calculate() {
 TcxCustomGridHitTest* TcxGridTableViewInfo::GetHitTest(int X, int Y) {
   TPoint P{X, Y};
   if (FIndicatorViewInfo && PtInRect(Bounds, P)) {
-    if (TcxCustomGridHitTest* H = FIndicatorViewInfo->GetHitTest(P)) return H;
+    // The boxes span the view's width, over the indicator's column.
+    if (TcxCustomGridHitTest* H = FFilterViewInfo->GetHitTest(P)) return H;
     if (TcxCustomGridHitTest* H = FGroupByBoxViewInfo->GetHitTest(P)) return H;
+    if (TcxCustomGridHitTest* H = FIndicatorViewInfo->GetHitTest(P)) return H;
     if (TcxCustomGridHitTest* H = FHeaderViewInfo->GetHitTest(P)) return H;
     if (TcxCustomGridHitTest* H = FFooterViewInfo->GetHitTest(P)) return H;
     if (TcxCustomGridHitTest* H = FRecordsViewInfo->GetHitTest(P)) return H;
@@ -1157,6 +1367,7 @@ void TcxGridTablePainter::PaintContent() {
   DrawRecords();
   DrawFooter();
   DrawIndicator();
+  DrawFilterBox();
   DrawFocusRect();
 }
 
@@ -1179,6 +1390,11 @@ void TcxGridTablePainter::DrawRecords() {
     if (Row->IsGroup()) Row->Paint();
     for (int C = 0; C < Row->CellCount(); ++C) Row->Cells(C)->Paint();
   }
+}
+
+void TcxGridTablePainter::DrawFilterBox() {
+  TcxGridFilterViewInfo* Filter = ViewInfo()->FilterViewInfo();
+  if (Filter->IsVisible()) Filter->Paint();
 }
 
 void TcxGridTablePainter::DrawGroupByBox() {
@@ -1275,6 +1491,13 @@ void TcxGridTableController::KeyDown(Word& Key, TShiftState Shift) {
   }
 }
 
+void TcxGridTableController::SetPressedFilterButton(bool APressed, TcxGridFilterButtonKind AKind) {
+  if (FFilterButtonPressed == APressed && FPressedFilterButton == AKind) return;
+  FFilterButtonPressed = APressed;
+  FPressedFilterButton = AKind;
+  GridView()->ViewChanged();
+}
+
 void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
   TcxCustomGridTableController::MouseMove(Shift, X, Y);
   if (FPressedColumn && Site() && !PointInDragThreshold(Site()->MouseDownPos(), X, Y)) {
@@ -1289,6 +1512,18 @@ void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
 
 void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TcxCustomGridTableController::MouseUp(Button, Shift, X, Y);
+  if (FFilterButtonPressed) {
+    TcxGridFilterButtonKind Kind = FPressedFilterButton;
+    SetPressedFilterButton(false);
+    auto* H = dynamic_cast<TcxGridFilterButtonHitTest*>(ViewInfo()->GetHitTest(X, Y));
+    if (Button == mbLeft && H && H->Kind == Kind)
+      for (int I = 0; I < ViewInfo()->FilterViewInfo()->Count(); ++I)
+        if (ViewInfo()->FilterViewInfo()->Buttons(I)->Kind() == Kind) {
+          ViewInfo()->FilterViewInfo()->Buttons(I)->Click();
+          break;
+        }
+    return;
+  }
   TcxGridColumn* Pressed = FPressedColumn;
   TcxGridColumn* Dragged = FDragColumn;
   FDragColumn = nullptr;

@@ -59,6 +59,19 @@ public:
   int GetHitTestCode() const override { return 206; }
 };
 
+class TcxGridFilterHitTest : public TcxCustomGridViewHitTest {
+public:
+  int GetHitTestCode() const override { return 209; }
+};
+
+enum TcxGridFilterButtonKind { fbkClose, fbkActivate, fbkCustomize };
+
+class TcxGridFilterButtonHitTest : public TcxCustomGridViewHitTest {
+public:
+  TcxGridFilterButtonKind Kind = fbkClose;
+  int GetHitTestCode() const override { return Kind == fbkClose ? 211 : Kind == fbkActivate ? 210 : 212; }
+};
+
 class TcxGridHeaderHitTest : public TcxCustomGridViewHitTest {
 public:
   int GetHitTestCode() const override { return 218; }
@@ -303,6 +316,54 @@ public:
   int GetHitTestCode() const override { return 105; }
 };
 
+class TcxGridFilterViewInfo;
+
+// A button of the filter box: close (clears the filter), activate (switches it on and
+// off), customize ("Customize...", opens the filter builder). A click is a release over
+// the button that was pressed.
+class TcxGridFilterButtonViewInfo : public TcxGridTableCellViewInfo {
+public:
+  TcxGridFilterButtonViewInfo(TcxGridFilterViewInfo* AFilterViewInfo, TcxGridFilterButtonKind AKind);
+  TcxGridFilterButtonKind Kind() const { return FKind; }
+  bool AlignRight() const { return FKind == fbkCustomize; }
+  bool IsVisible();
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  String GetText() override;
+  bool IsPressed();
+  void Click();
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+
+private:
+  TcxGridFilterViewInfo* FFilterViewInfo;
+  TcxGridFilterButtonKind FKind;
+};
+
+// The band at the bottom of the view with the filter as text, shown with
+// Filtering.Visible (fvNonEmpty: while there is a filter).
+class TcxGridFilterViewInfo : public TcxGridTableCellViewInfo {
+public:
+  explicit TcxGridFilterViewInfo(TcxGridTableViewInfo* AGridViewInfo);
+  bool IsVisible();
+  int Count() const { return int(FButtons.size()); }
+  TcxGridFilterButtonViewInfo* Buttons(int Index) const { return FButtons.at(size_t(Index)).get(); }
+  int CalculateHeight() override;
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  TRect TextAreaBounds() override;
+  TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  String GetText() override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  TcxCustomGridHitTest* GetHitTest(TPoint P) override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+
+private:
+  int ButtonsWidth(bool ARight);
+  std::vector<std::unique_ptr<TcxGridFilterButtonViewInfo>> FButtons;
+};
+
 // One cell of the footer, under its column's header cell: the text of the column's footer
 // summary item. A column without one has an empty cell that is not drawn.
 class TcxGridFooterCellViewInfo : public TcxGridTableCellViewInfo {
@@ -448,6 +509,7 @@ public:
   TcxGridRowsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo.get(); }
   TcxGridFooterViewInfo* FooterViewInfo() const { return FFooterViewInfo.get(); }
   TcxGridGroupByBoxViewInfo* GroupByBoxViewInfo() const { return FGroupByBoxViewInfo.get(); }
+  TcxGridFilterViewInfo* FilterViewInfo() const { return FFilterViewInfo.get(); }
   // The width of one grouping level's indent, and of all of them left of the data cells.
   int LevelIndent();
   int GroupIndent();
@@ -473,6 +535,7 @@ private:
   std::unique_ptr<TcxGridRowsViewInfo> FRecordsViewInfo;
   std::unique_ptr<TcxGridFooterViewInfo> FFooterViewInfo;
   std::unique_ptr<TcxGridGroupByBoxViewInfo> FGroupByBoxViewInfo;
+  std::unique_ptr<TcxGridFilterViewInfo> FFilterViewInfo;
   int FDataWidth = 0;
 };
 
@@ -490,6 +553,7 @@ protected:
   virtual void DrawRecords();
   virtual void DrawFooter();
   virtual void DrawGroupByBox();
+  virtual void DrawFilterBox();
   virtual void DrawFocusRect();
 };
 
@@ -500,6 +564,11 @@ public:
   TcxGridTableViewInfo* ViewInfo() const;
   TcxGridColumn* PressedColumn() const { return FPressedColumn; }
   TcxGridColumn* DragColumn() const { return FDragColumn; }
+  // The filter box button being pressed, if any.
+  bool IsFilterButtonPressed(TcxGridFilterButtonKind AKind) const {
+    return FFilterButtonPressed && FPressedFilterButton == AKind;
+  }
+  void SetPressedFilterButton(bool APressed, TcxGridFilterButtonKind AKind = fbkClose);
   void SetPressedColumn(TcxGridColumn* Value);
   int VisibleRecordCount() override;
   // The horizontal scroll position of the header and the rows, in pixels.
@@ -519,6 +588,8 @@ private:
   // A header pressed and moved beyond the drag threshold: dropped on the group-by box it
   // groups by its column, dragged out of the box it ungroups.
   TcxGridColumn* FDragColumn = nullptr;
+  bool FFilterButtonPressed = false;
+  TcxGridFilterButtonKind FPressedFilterButton = fbkClose;
   int FLeftPos = 0;
 };
 

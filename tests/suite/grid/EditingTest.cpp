@@ -373,3 +373,34 @@ TEST_F(DeleteInsertTest, InsertStartsANewRecordThatTypingFillsAndEscDrops) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditingTest, AValueThatFailsValidationKeepsTheEditorOpenWithItsText) {
+  TcxGridColumn* Name = View->Columns(1);
+  Name->SetPropertiesClassName("TcxTextEditProperties");
+  Name->Properties()->OnValidate = [](TObject*, Variant& AValue, String& AErrorText, bool& AError) {
+    if (VarToStr(AValue).find('!') != String::npos) {
+      AError = true;
+      AErrorText = "No exclamation marks";
+    }
+  };
+  ClickCell(0, 1);
+  TScriptedDialogService Dialogs;
+  Dialogs.Answer(mrOk);
+  Type("Wow!");
+  Key(VK_RETURN);
+  EXPECT_TRUE(Dialogs.Failures().empty());
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_NE(Dialogs.Calls()[0].Text.find("No exclamation marks"), String::npos) << Dialogs.Calls()[0].Text;
+  ASSERT_TRUE(EC()->IsEditing());
+  EXPECT_EQ(EditorText(), "Wow!");
+  EXPECT_EQ(CellText(0, 1), "Tour 1");
+  // The error selected the text: typing replaces it, and a corrected value goes through.
+  Type("Wow");
+  Key(VK_RETURN);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(CellText(0, 1), "Wow");
+}
+
+}  // namespace

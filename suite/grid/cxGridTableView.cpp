@@ -4,6 +4,8 @@
 
 #include "platform/gfx/Graphics.h"
 #include "suite/data/cxDataSummary.h"
+#include "suite/editors/cxEditPaintUtils.h"
+#include "suite/editors/cxListBox.h"
 #include "suite/foundation/cxClasses.h"
 #include "suite/grid/cxGrid.h"
 
@@ -224,6 +226,12 @@ protected:
                   V->Params.TextColor, V->Params.Color);
     if (V->HasSortingMark())
       P->DrawSortArrow(Canvas(), V->SortingMarkBounds(), V->Column()->SortOrder() == soAscending);
+    if (V->HasFilterButton()) {
+      TcxGridTableController* C = V->GridView()->Controller();
+      bool Open = C->HasFilterPopup() && C->FilterPopup()->IsVisible() && C->FilterPopup()->Column() == V->Column();
+      bool Filtered = V->GridView()->DataController()->Filter()->FindItemByItemLink(V->Column()) != nullptr;
+      P->DrawFilterDropDownButton(Canvas(), V->FilterButtonBounds(), Open ? cxbsPressed : cxbsNormal, Filtered);
+    }
   }
 };
 
@@ -289,11 +297,22 @@ TcxHeaderNeighbors TcxGridColumnHeaderViewInfo::Neighbors() const {
 
 bool TcxGridColumnHeaderViewInfo::HasSortingMark() const { return FColumn->SortOrder() != soNone; }
 
+bool TcxGridColumnHeaderViewInfo::HasFilterButton() const {
+  return FColumn->GridView()->OptionsCustomize()->ColumnFiltering && FColumn->Options().Filtering;
+}
+
+TRect TcxGridColumnHeaderViewInfo::FilterButtonBounds() {
+  if (!HasFilterButton()) return TRect();
+  TRect Content = ContentBounds();
+  int W = GridView()->LookAndFeelPainter()->FilterButtonSize().cx;
+  return Rect(std::max(Content.Left, Content.Right - W), Content.Top, Content.Right, Content.Bottom);
+}
+
 TRect TcxGridColumnHeaderViewInfo::SortingMarkBounds() {
   TSize S = GridView()->LookAndFeelPainter()->SortArrowSize();
   TRect Content = TcxCustomGridCellViewInfo::TextAreaBounds();
   TRect R;
-  R.Right = Content.Right;
+  R.Right = HasFilterButton() ? FilterButtonBounds().Left - 2 : Content.Right;
   R.Left = R.Right - S.cx;
   R.Top = Content.Top + (Content.Height() - S.cy) / 2;
   R.Bottom = R.Top + S.cy;
@@ -302,7 +321,10 @@ TRect TcxGridColumnHeaderViewInfo::SortingMarkBounds() {
 
 TRect TcxGridColumnHeaderViewInfo::TextAreaBounds() {
   TRect R = TcxCustomGridCellViewInfo::TextAreaBounds();
-  if (HasSortingMark()) R.Right = SortingMarkBounds().Left - 2;
+  if (HasSortingMark())
+    R.Right = SortingMarkBounds().Left - 2;
+  else if (HasFilterButton())
+    R.Right = FilterButtonBounds().Left - 2;
   return R;
 }
 
@@ -347,6 +369,13 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderViewInfo::CreatePai
 }
 
 TcxCustomGridHitTest* TcxGridColumnHeaderViewInfo::MakeHitTest(TPoint P) {
+  if (ContainerKind() == cckHeader && PtInRect(FilterButtonBounds(), P)) {
+    auto* H = GridHitTests().Instance<TcxGridColumnHeaderFilterButtonHitTest>(P);
+    H->GridView = GridView();
+    H->Column = FColumn;
+    H->ColumnContainerKind = cckHeader;
+    return H;
+  }
   auto* H = GridHitTests().Instance<TcxGridColumnHeaderHitTest>(P);
   H->GridView = GridView();
   H->Column = FColumn;
@@ -355,9 +384,12 @@ TcxCustomGridHitTest* TcxGridColumnHeaderViewInfo::MakeHitTest(TPoint P) {
 }
 
 bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
-  (void)AHitTest;
   if (AButton != mbLeft || AShift.Contains(ssDouble)) return false;
   TcxGridTableView* View = GridView();
+  if (dynamic_cast<TcxGridColumnHeaderFilterButtonHitTest*>(AHitTest)) {
+    View->Controller()->FilterPopup()->PopupFor(FColumn);
+    return true;
+  }
   View->Controller()->SetPressedColumn(FColumn);
   TcxCustomGridView* Watch = View;
   View->AddDestroyWatch(&Watch);
@@ -1489,6 +1521,145 @@ void TcxGridTableController::KeyDown(Word& Key, TShiftState Shift) {
         SetLeftPos(FLeftPos + std::min(Cell->Bounds.Right - C.Right, Cell->Bounds.Left - C.Left));
     }
   }
+}
+
+TcxGridTableController::~TcxGridTableController() { delete FFilterPopup; }
+
+TcxGridFilterPopup* TcxGridTableController::FilterPopup() {
+  if (!FFilterPopup) {
+    FFilterPopup = new TcxGridFilterPopup(GridView());
+    FFilterPopup->AfterConstruction();
+  }
+  return FFilterPopup;
+}
+
+// ---------------------------------------------------------------- column filter drop-down
+
+TcxGridFilterPopup::TcxGridFilterPopup(TcxGridTableView* AGridView)
+    : TcxCustomPopupWindow(AGridView->GetSite()), FGridView(AGridView) {
+  SetHorzAnchor(phaRight);
+  SetCaptureFocus(true);
+  SetTopMost(true);
+  SetBorderStyle(AGridView->LookAndFeelPainter()->FilterPopupFrameStyle());
+  FValueList = AGridView->DataController()->Filter()->CreateDataValueList();
+  FListBox = new TcxListBox(this);
+  FListBox->AfterConstruction();
+  FListBox->SetParent(this);
+  FListBox->Style()->SetBorderStyle(cbsNone);
+  FListBox->Style()->SetHotTrack(false);
+  FListBox->Style()->SetTransparentBorder(false);
+  FListBox->LookAndFeel()->SetMasterLookAndFeel(AGridView->Grid() ? AGridView->Grid()->LookAndFeel() : nullptr);
+  FListBox->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
+    if (Key == VK_RETURN) {
+      Key = 0;
+      ApplyValue(FListBox->ItemIndex());
+    } else if (Key == VK_ESCAPE) {
+      Key = 0;
+      ApplyValue(-1);
+    }
+  };
+  FListBox->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+    if (Button != mbLeft) return;
+    ApplyValue(FListBox->ItemAtPos({X, Y}, true));
+  };
+}
+
+TcxGridFilterPopup::~TcxGridFilterPopup() = default;
+
+void TcxGridFilterPopup::PopupFor(TcxGridColumn* AColumn) {
+  if (IsVisible()) ClosePopup();
+  FColumn = AColumn;
+  TcxGridColumnHeaderViewInfo* Header = FGridView->ViewInfo()->HeaderViewInfo()->FindItem(AColumn);
+  if (!Header) return;
+  TRect Button = Header->FilterButtonBounds();
+  SetOwnerRect(Rect(Header->Bounds.Left, Button.Top, Header->Bounds.Right, Button.Bottom));
+  SetOwnerRectControl(FGridView->GetSite());
+  ShowHourglassCursor();
+  try {
+    LoadValues();
+    AdjustListBoxSize();
+  } catch (...) {
+    HideHourglassCursor();
+    throw;
+  }
+  HideHourglassCursor();
+  FListBox->SetItemIndex(CurrentIndex());
+  Popup(FListBox);
+  FGridView->ViewChanged();
+}
+
+void TcxGridFilterPopup::LoadValues() {
+  FValueList->Load(FColumn->Index());
+  FListBox->Items()->Clear();
+  for (int I = 0; I < FValueList->Count(); ++I) FListBox->Items()->Add(FValueList->Items(I).DisplayText);
+}
+
+void TcxGridFilterPopup::AdjustListBoxSize() {
+  int Rows = FValueList->Count();
+  int Max = FGridView->Filtering()->MaxDropDownCount;
+  if (Max > 0) Rows = std::min(Rows, Max);
+  TcxCanvas* Canvas = cxEditMeasureCanvas();
+  int ItemHeight = Canvas->TextHeight("Qq");
+  int Width = FGridView->Filtering()->DropDownWidth;
+  if (Width == 0) {
+    for (int I = 0; I < FValueList->Count(); ++I)
+      Width = std::max(Width, Canvas->TextWidth(FValueList->Items(I).DisplayText) + 4);
+    if (Rows < FValueList->Count()) Width += GetSystemMetrics(SM_CXVSCROLL);
+  }
+  TcxGridColumnHeaderViewInfo* Header = FGridView->ViewInfo()->HeaderViewInfo()->FindItem(FColumn);
+  int Frame = GetHorzBorderWidth();
+  if (Header && Frame + Width < Header->Bounds.Width()) Width = Header->Bounds.Width() - Frame;
+  FListBox->InnerListBox()->SetItemHeight(ItemHeight);
+  // The list has no border of its own: its size is its client area, the drop-down frames it.
+  FListBox->SetBounds(GetBorderWidth(bLeft), GetBorderWidth(bTop), Width, ItemHeight * std::max(Rows, 1));
+}
+
+int TcxGridFilterPopup::CurrentIndex() {
+  TcxDataFilterCriteria* Filter = FGridView->DataController()->Filter();
+  TcxFilterCriteriaItem* Item = Filter->FindItemByItemLink(FColumn);
+  if (!Item) return -1;
+  bool Blank = Item->Value().IsNull() || Item->Value().IsEmpty();
+  if (Blank && (Item->OperatorKind() == fokEqual || Item->OperatorKind() == fokNotEqual))
+    return FValueList->IndexOfKind(Item->OperatorKind() == fokEqual ? fvkBlanks : fvkNonBlanks);
+  if (Item->OperatorKind() != fokEqual || Item->Parent() != Filter->Root()) return FValueList->IndexOfKind(fvkCustom);
+  int Index;
+  if (FValueList->Find(Item->Value(), Item->DisplayValue(), Index)) return Index;
+  return FValueList->IndexOfKind(fvkAll);
+}
+
+void TcxGridFilterPopup::ApplyValue(int AIndex) {
+  ClosePopup();
+  if (AIndex < 0 || AIndex >= FValueList->Count() || !FColumn) return;
+  TcxFilterValueItem Entry = FValueList->Items(AIndex);
+  TcxDataFilterCriteria* Filter = FGridView->DataController()->Filter();
+  TcxGridColumn* Column = FColumn;
+  Filter->BeginUpdate();
+  try {
+    if (Entry.Kind > fvkCustom) Filter->SetActive(true);
+    // The conditions are kept for the column's data field.
+    TcxCustomDataField* Field = FGridView->DataController()->GetItemField(Column->Index());
+    auto SetCondition = [&](TcxFilterOperatorKind AOperator, const Variant& AValue, const String& AText) {
+      Filter->RemoveFieldConditions(Field);
+      Filter->AddItem(nullptr, Column, AOperator, AValue, AText);
+    };
+    switch (Entry.Kind) {
+      case fvkAll: Filter->RemoveFieldConditions(Field); break;
+      case fvkCustom: FGridView->Filtering()->RunCustomizeDialog(Column); break;
+      case fvkBlanks: SetCondition(fokEqual, Null(), "blank"); break;
+      case fvkNonBlanks: SetCondition(fokNotEqual, Null(), "blank"); break;
+      case fvkValue: SetCondition(fokEqual, Entry.Value, Entry.DisplayText); break;
+      default: break;
+    }
+  } catch (...) {
+    Filter->EndUpdate();
+    throw;
+  }
+  Filter->EndUpdate();
+}
+
+void TcxGridFilterPopup::CloseUp() {
+  TcxCustomPopupWindow::CloseUp();
+  FGridView->ViewChanged();
 }
 
 void TcxGridTableController::SetPressedFilterButton(bool APressed, TcxGridFilterButtonKind AKind) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "suite/foundation/cxContainer.h"
 #include "suite/grid/cxGridCustomTableView.h"
 
 class TcxGridTableView;
@@ -70,6 +71,11 @@ class TcxGridFilterButtonHitTest : public TcxCustomGridViewHitTest {
 public:
   TcxGridFilterButtonKind Kind = fbkClose;
   int GetHitTestCode() const override { return Kind == fbkClose ? 211 : Kind == fbkActivate ? 210 : 212; }
+};
+
+class TcxGridColumnHeaderFilterButtonHitTest : public TcxCustomGridColumnHitTest {
+public:
+  int GetHitTestCode() const override { return 204; }
 };
 
 class TcxGridHeaderHitTest : public TcxCustomGridViewHitTest {
@@ -194,6 +200,9 @@ public:
   TcxHeaderNeighbors Neighbors() const;
   bool HasSortingMark() const;
   TRect SortingMarkBounds();
+  // The button at the right of the header that drops the column's filter list.
+  bool HasFilterButton() const;
+  TRect FilterButtonBounds();
   TRect TextAreaBounds() override;
   int CalculateHeight() override;
   int CalculateWidth() override;
@@ -557,6 +566,37 @@ protected:
   virtual void DrawFocusRect();
 };
 
+class TcxListBox;
+
+// The list that drops from a column header's filter button: "(All)", "(Custom...)",
+// "(Blanks)", "(NonBlanks)" and the column's values; the entry chosen becomes the column's
+// condition in the view's filter.
+class TcxGridFilterPopup : public TcxCustomPopupWindow {
+public:
+  explicit TcxGridFilterPopup(TcxGridTableView* AGridView);
+  ~TcxGridFilterPopup() override;
+  TcxGridTableView* GridView() const { return FGridView; }
+  TcxListBox* ListBox() const { return FListBox; }
+  TcxGridColumn* Column() const { return FColumn; }
+  TcxDataFilterValueList* ValueList() const { return FValueList.get(); }
+  void PopupFor(TcxGridColumn* AColumn);
+  // Applies the entry at that index of the value list and closes; -1 only closes.
+  virtual void ApplyValue(int AIndex);
+  void CloseUp() override;
+
+protected:
+  virtual void LoadValues();
+  virtual void AdjustListBoxSize();
+  // The index of the entry that stands for the column's present condition; -1 for none.
+  int CurrentIndex();
+
+private:
+  TcxGridTableView* FGridView;
+  TcxListBox* FListBox = nullptr;
+  TcxGridColumn* FColumn = nullptr;
+  std::unique_ptr<TcxDataFilterValueList> FValueList;
+};
+
 class TcxGridTableController : public TcxCustomGridTableController {
 public:
   using TcxCustomGridTableController::TcxCustomGridTableController;
@@ -569,6 +609,10 @@ public:
     return FFilterButtonPressed && FPressedFilterButton == AKind;
   }
   void SetPressedFilterButton(bool APressed, TcxGridFilterButtonKind AKind = fbkClose);
+  // The column filter drop-down, made on first use.
+  TcxGridFilterPopup* FilterPopup();
+  bool HasFilterPopup() const { return FFilterPopup != nullptr; }
+  ~TcxGridTableController() override;
   void SetPressedColumn(TcxGridColumn* Value);
   int VisibleRecordCount() override;
   // The horizontal scroll position of the header and the rows, in pixels.
@@ -589,6 +633,7 @@ private:
   // groups by its column, dragged out of the box it ungroups.
   TcxGridColumn* FDragColumn = nullptr;
   bool FFilterButtonPressed = false;
+  TcxGridFilterPopup* FFilterPopup = nullptr;
   TcxGridFilterButtonKind FPressedFilterButton = fbkClose;
   int FLeftPos = 0;
 };

@@ -102,3 +102,117 @@ TEST_F(FilterBoxTest, AlwaysShownItSaysTheFilterIsEmptyAndOffersOnlyTheBuilder) 
 }
 
 }  // namespace
+
+#include "platform/ui/StdCtrls.h"
+#include "suite/editors/cxListBox.h"
+
+namespace {
+
+class FilterDropDownTest : public FilterBoxTest {
+protected:
+  TcxGridColumnHeaderViewInfo* Header(int AColumn) const {
+    return Info()->HeaderViewInfo()->FindItem(View->Columns(AColumn));
+  }
+  TcxGridFilterPopup* Popup() const { return View->Controller()->FilterPopup(); }
+  void OpenDropDown(int AColumn) {
+    TcxGridColumnHeaderViewInfo* H0 = Header(AColumn);
+    ASSERT_NE(H0, nullptr);
+    ASSERT_TRUE(H0->HasFilterButton());
+    H.Advance(1000);
+    H.Click(CenterOf(H0->FilterButtonBounds()));
+    H.RunUntilIdle();
+    ASSERT_TRUE(Popup()->IsVisible());
+  }
+  std::vector<String> Entries() const {
+    std::vector<String> Out;
+    for (int I = 0; I < Popup()->ListBox()->Count(); ++I) Out.push_back(Popup()->ListBox()->Items()->Strings(I));
+    return Out;
+  }
+  void ClickEntry(const String& AText) {
+    for (int I = 0; I < Popup()->ListBox()->Count(); ++I)
+      if (Popup()->ListBox()->Items()->Strings(I) == AText) {
+        TcxInnerListBox* Inner = Popup()->ListBox()->InnerListBox();
+        TRect R = Inner->ItemRect(I);
+        H.Click(Inner->ClientToScreen({R.Left + 10, (R.Top + R.Bottom) / 2}));
+        H.RunUntilIdle();
+        return;
+      }
+    FAIL() << "no entry " << AText;
+  }
+};
+
+TEST_F(FilterDropDownTest, TheHeaderButtonDropsTheValuesAndAClickFiltersByOne) {
+  OpenDropDown(2);
+  EXPECT_EQ(Popup()->Column(), View->Columns(2));
+  EXPECT_EQ(Entries(), (std::vector<String>{"(All)", "(Custom...)", "Beijing", "Guilin", "Lhasa", "Xian"}));
+  EXPECT_EQ(Popup()->ListBox()->ItemIndex(), -1);  // no condition on the column yet
+  // Its right edge at the header cell's right edge, at least as wide as the cell.
+  TRect Cell = Header(2)->Bounds;
+  TRect P = Popup()->BoundsRect();
+  EXPECT_EQ(P.Right, ScreenOf({Cell.Right, 0}).X);
+  EXPECT_GE(P.Width(), Cell.Width());
+  SavePng("filter-dropdown");
+  ClickEntry("Lhasa");
+  EXPECT_FALSE(Popup()->IsVisible());
+  EXPECT_TRUE(Filter()->Active());
+  EXPECT_EQ(View->ViewData()->RecordCount(), 2);
+  EXPECT_EQ(CellText(0, 2), "Lhasa");
+  EXPECT_TRUE(Box()->IsVisible());
+  // Opened again, the list marks the value; a different value replaces the condition.
+  OpenDropDown(2);
+  EXPECT_EQ(Entries()[size_t(Popup()->ListBox()->ItemIndex())], "Lhasa");
+  ClickEntry("Xian");
+  EXPECT_EQ(View->ViewData()->RecordCount(), 2);
+  EXPECT_EQ(CellText(0, 2), "Xian");
+  // "(All)" drops the column's condition.
+  OpenDropDown(2);
+  ClickEntry("(All)");
+  EXPECT_TRUE(Filter()->IsEmpty());
+  EXPECT_EQ(View->ViewData()->RecordCount(), 8);
+}
+
+TEST_F(FilterDropDownTest, KeysChooseOrCloseAndCustomAsksTheFilterDialog) {
+  OpenDropDown(2);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Popup()->IsVisible());
+  EXPECT_TRUE(Filter()->IsEmpty());
+  OpenDropDown(2);
+  Popup()->ListBox()->SetItemIndex(2);  // Beijing
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Popup()->IsVisible());
+  EXPECT_EQ(View->ViewData()->RecordCount(), 2);
+  EXPECT_EQ(CellText(1, 2), "Beijing");
+  TcxCustomGridTableItem* Asked = nullptr;
+  SetGridFilterCustomizeDialogProc([&](TcxCustomGridTableView*, TcxCustomGridTableItem* AItem) {
+    Asked = AItem;
+    return true;
+  });
+  OpenDropDown(2);
+  ClickEntry("(Custom...)");
+  SetGridFilterCustomizeDialogProc(nullptr);
+  EXPECT_EQ(Asked, View->Columns(2));
+  // A column that may not filter has no button.
+  View->Columns(1)->Options().Filtering = false;
+  View->LayoutChanged();
+  H.RunUntilIdle();
+  EXPECT_FALSE(Header(1)->HasFilterButton());
+  EXPECT_TRUE(IsRectEmpty(Header(1)->FilterButtonBounds()));
+}
+
+TEST_F(FilterDropDownTest, ALongListShowsMaxDropDownCountRowsAndScrolls) {
+  View->Filtering()->MaxDropDownCount = 3;
+  OpenDropDown(1);  // eight names
+  EXPECT_EQ(Popup()->ListBox()->Count(), 10);
+  int ItemHeight = Popup()->ListBox()->InnerListBox()->ItemHeight();
+  EXPECT_EQ(Popup()->ListBox()->Height(), 3 * ItemHeight);
+  EXPECT_GE(Popup()->ListBox()->Width() + Popup()->GetHorzBorderWidth(), Header(1)->Bounds.Width());
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  View->Filtering()->MaxDropDownCount = 0;  // no limit
+  OpenDropDown(1);
+  EXPECT_EQ(Popup()->ListBox()->Height(), 10 * ItemHeight);
+}
+
+}  // namespace

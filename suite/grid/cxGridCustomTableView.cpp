@@ -196,6 +196,12 @@ int TcxCustomGridTableItem::CalculateDefaultCellHeight(TcxCanvas* ACanvas, TFont
   return Size.cy != 0 ? int(Size.cy) + 2 : 0;
 }
 
+TAlignment TcxCustomGridTableItem::GetCellAlignment() {
+  if (TcxCustomEditProperties* P = GetProperties(); P && P->StoredAlignment()->IsHorzAssigned())
+    return P->StoredAlignment()->Horz();
+  return FDataBinding->DefaultAlignment();
+}
+
 bool TcxCustomGridTableItem::Editing() const {
   return FGridView->Controller() && FGridView->Controller()->EditingController()->EditingItem() == this;
 }

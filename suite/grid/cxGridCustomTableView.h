@@ -123,9 +123,9 @@ public:
   TcxCustomEditData*& EditData() { return FEditData; }
   void ItemRemoved(TcxEditRepositoryItem* AItem) override;
   void PropertiesChanged(TcxEditRepositoryItem* AItem) override;
-  // The horizontal alignment of the cells: the binding's default (for a field, its
-  // Alignment) until the editors supply theirs.
-  virtual TAlignment GetCellAlignment() { return FDataBinding->DefaultAlignment(); }
+  // The horizontal alignment of the cells: the one set on the editor's properties, else the
+  // binding's default (for a field, its Alignment).
+  virtual TAlignment GetCellAlignment();
   virtual bool CanSort() { return FOptions.Sorting; }
   virtual bool CanFocus() { return IsVisible() && FOptions.Focusing; }
 

@@ -404,3 +404,24 @@ TEST_F(EditingTest, AValueThatFailsValidationKeepsTheEditorOpenWithItsText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditingTest, CellsAlignAsTheirEditorSaysOrAsTheirField) {
+  // Unset: the field's own alignment (numbers right, text left).
+  EXPECT_EQ(View->Columns(3)->GetCellAlignment(), taRightJustify);
+  EXPECT_EQ(View->Columns(1)->GetCellAlignment(), taLeftJustify);
+  TcxGridColumn* Name = View->Columns(1);
+  Name->SetPropertiesClassName("TcxTextEditProperties");
+  EXPECT_EQ(Name->GetCellAlignment(), taLeftJustify);
+  Name->Properties()->StoredAlignment()->SetHorz(taCenter);
+  H.RunUntilIdle();
+  EXPECT_EQ(Name->GetCellAlignment(), taCenter);
+  ASSERT_NE(RowOf(0), nullptr);
+  RowOf(0)->Cells(1)->CalculateParams();
+  EXPECT_EQ(RowOf(0)->Cells(1)->GetAlignmentHorz(), taCenter);
+  // The shared default editor of the other text columns is untouched.
+  EXPECT_EQ(View->Columns(2)->GetCellAlignment(), taLeftJustify);
+}
+
+}  // namespace

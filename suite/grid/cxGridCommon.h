@@ -7,10 +7,19 @@
 #include <vector>
 
 #include "platform/rtl/Object.h"
+#include "platform/rtl/ResourceStrings.h"
 #include "platform/rtl/Set.h"
 #include "suite/foundation/cxControls.h"
 #include "suite/foundation/cxGraphics.h"
 #include "suite/foundation/cxLookAndFeelPainters.h"
+
+// The grid's user texts (identifiers 64600 .. 64609), loaded with cxLoadResourceString.
+inline constexpr TResStringRec scxGridDeletingConfirmationCaption{64600, "Confirm"};
+inline constexpr TResStringRec scxGridDeletingFocusedConfirmationText{64601, "Delete record?"};
+inline constexpr TResStringRec scxGridDeletingSelectedConfirmationText{64602, "Delete all selected records?"};
+inline constexpr TResStringRec scxGridGroupByBoxCaption{64603, "Drag a column header here to group by that column"};
+inline constexpr TResStringRec scxGridFilterIsEmpty{64604, "<Filter is Empty>"};
+inline constexpr TResStringRec scxGridFilterCustomizeButtonCaption{64605, "Customize..."};
 
 class TcxCustomGrid;
 class TcxCustomGridCellViewInfo;

@@ -2,8 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/rtl/DialogService.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/WinApi.h"
+#include "suite/editors/cxCheckBox.h"
+#include "suite/foundation/cxClasses.h"
+#include "suite/editors/cxDropDownEdit.h"
+#include "suite/editors/cxEditPaintUtils.h"
+#include "suite/editors/cxMemo.h"
+#include "suite/editors/cxSpinEdit.h"
+#include "suite/editors/cxTextEdit.h"
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridStoredText.h"
 
@@ -16,7 +27,217 @@ TcxCustomDataController* TcxGridItemDataBinding::DataController() const { return
 
 TcxCustomGridTableItem::TcxCustomGridTableItem(TcxCustomGridTableView* AGridView) : FGridView(AGridView) {}
 
-TcxCustomGridTableItem::~TcxCustomGridTableItem() = default;
+TcxCustomGridTableItem::~TcxCustomGridTableItem() {
+  if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
+  delete FEditData;
+}
+
+namespace {
+
+// The editor a field gets when its item names none: a check box for Boolean values, a text
+// editor for everything else. One shared repository item per editor kind.
+class TcxGridDefaultRepositoryItem : public TcxEditRepositoryItem {
+  TRAVEL_CLASS(TcxGridDefaultRepositoryItem, TcxEditRepositoryItem)
+public:
+  TcxGridDefaultRepositoryItem(TComponent* AOwner, TClass APropertiesClass)
+      : TcxEditRepositoryItem(AOwner), FPropertiesClass(APropertiesClass) {}
+  TClass GetEditPropertiesClass() override { return FPropertiesClass; }
+
+private:
+  TClass FPropertiesClass;
+};
+
+TcxEditRepositoryItem* DefaultRepositoryItem(TcxValueTypeClass AValueType) {
+  TClass Class =
+      AValueType == TcxBooleanValueType ? TcxCheckBoxProperties::StaticClass() : TcxTextEditProperties::StaticClass();
+  static std::vector<std::pair<TClass, TcxEditRepositoryItem*>> Items;
+  for (auto& [C, Item] : Items)
+    if (C == Class) return Item;
+  auto* Item = new TcxGridDefaultRepositoryItem(nullptr, Class);
+  Item->AfterConstruction();
+  Items.emplace_back(Class, Item);
+  return Item;
+}
+
+}  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TcxGridDefaultRepositoryItem, TcxEditRepositoryItem)
+
+void TcxCustomGridTableItem::SetProperties(TcxCustomEditProperties* Value) {
+  if (FProperties && Value) FProperties->Assign(Value);
+}
+
+String TcxCustomGridTableItem::PropertiesClassName() const {
+  return FProperties ? String(FProperties->ClassName()) : String();
+}
+
+void TcxCustomGridTableItem::SetPropertiesClassName(const String& Value) {
+  // The editor kinds a column may name are linked with the grid, so that their names are
+  // registered wherever a grid is.
+  static const TClass Kinds[] = {TcxTextEditProperties::StaticClass(), TcxCheckBoxProperties::StaticClass(),
+                                 TcxSpinEditProperties::StaticClass(), TcxMemoProperties::StaticClass(),
+                                 TcxComboBoxProperties::StaticClass()};
+  (void)Kinds;
+  TClass Class = Value.empty() ? nullptr : GetRegisteredEditProperties()->FindByClassName(Value);
+  if ((FProperties ? FProperties->ClassType() : nullptr) == Class) return;
+  // The editor borrowed for the old properties must not outlive them.
+  if (FProperties && FGridView && FGridView->Controller())
+    FGridView->Controller()->EditingController()->EditPropertiesRemoved(FProperties.get());
+  FProperties.reset();
+  if (Class) FProperties = TcxCustomEditProperties::Create(Class, nullptr);
+  EditPropertiesChanged();
+}
+
+void TcxCustomGridTableItem::SetRepositoryItem(TcxEditRepositoryItem* Value) {
+  if (FRepositoryItem == Value) return;
+  if (FRepositoryItem) {
+    FRepositoryItem->RemoveListener(this);
+    if (FGridView && FGridView->Controller())
+      FGridView->Controller()->EditingController()->EditPropertiesRemoved(FRepositoryItem->Properties());
+  }
+  FRepositoryItem = Value;
+  if (FRepositoryItem) FRepositoryItem->AddListener(this);
+  EditPropertiesChanged();
+}
+
+void TcxCustomGridTableItem::ItemRemoved(TcxEditRepositoryItem* AItem) {
+  if (AItem == FRepositoryItem) SetRepositoryItem(nullptr);
+}
+
+void TcxCustomGridTableItem::PropertiesChanged(TcxEditRepositoryItem* AItem) {
+  (void)AItem;
+  EditPropertiesChanged();
+}
+
+void TcxCustomGridTableItem::EditPropertiesChanged() {
+  delete FEditData;
+  FEditData = nullptr;
+  if (FGridView) Changed(true);
+}
+
+TcxCustomEditProperties* TcxCustomGridTableItem::GetProperties() {
+  if (!FGridView) return nullptr;
+  if (FRepositoryItem) return FRepositoryItem->Properties();
+  if (FProperties) return FProperties.get();
+  TcxCustomDataController* DC = FGridView->DataController();
+  int I = Index();
+  TcxValueTypeClass Type = I >= 0 && I < DC->GetItemCount() ? DC->GetItemValueTypeClass(I) : nullptr;
+  return DefaultRepositoryItem(Type)->Properties();
+}
+
+namespace {
+std::unique_ptr<TcxContainerStyle> MeasuringStyle(TcxCustomEditProperties* AProperties, const TcxViewParams& AParams) {
+  auto Style = TcxContainerStyle::Create(AProperties->GetStyleClass(), nullptr, false);
+  if (AParams.Font) Style->SetFont(AParams.Font);
+  return Style;
+}
+}  // namespace
+
+int TcxCustomGridTableItem::CalculateBestFitWidth() {
+  TcxCustomEditProperties* P = GetProperties();
+  if (!P || !FGridView) return 0;
+  TcxCustomDataController* DC = FGridView->DataController();
+  TcxCustomGridTableViewData* Data = FGridView->ViewData();
+  int First = 0, Last = Data->RecordCount() - 1;
+  if (int Max = FGridView->OptionsBehavior()->BestFitMaxRecordCount; Max > 0) {
+    First = std::max(0, FGridView->Controller()->TopRecordIndex());
+    Last = std::min(Last, First + Max - 1);
+  }
+  TcxCanvas* Canvas = cxEditMeasureCanvas();
+  TcxEditSizeProperties SizeProperties;
+  int Widest = 0;
+  for (int I = First; I <= Last; ++I) {
+    TcxCustomGridRecord* Record = Data->Records(I);
+    TcxViewParams Params;
+    GetCellParams(Record, Params);
+    auto Style = MeasuringStyle(P, Params);
+    auto ViewData = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), true);
+    Variant Value = P->UsesDisplayFormatting(false) == 0 ? DC->GetValue(Record->RecordIndex(), Index())
+                                                           : Variant(DC->GetDisplayText(Record->RecordIndex(), Index()));
+    TSize Size{0, 0};
+    ViewData->CalculateEditContentSize(Canvas, Value, SizeProperties, Size);
+    Widest = std::max(Widest, int(Size.cx));
+  }
+  TcxViewParams Params;
+  GetCellParams(nullptr, Params);
+  auto Style = MeasuringStyle(P, Params);
+  auto ViewData = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), true);
+  std::unique_ptr<TcxCustomEditViewInfo> Info{CreateAs<TcxCustomEditViewInfo>(P->GetViewInfoClass())};
+  TSize Constant{0, 0}, MinContent{0, 0};
+  ViewData->GetEditConstantPartSize(Canvas, SizeProperties, Constant, Info.get(), MinContent);
+  int Result = std::max(Widest, int(MinContent.cx)) + int(Constant.cx);
+  return Result != 0 ? Result + 2 : 0;
+}
+
+void TcxCustomGridTableItem::ApplyBestFit() {
+  if (!FGridView || FGridView->DataController()->IsLoading()) return;
+  ShowHourglassCursor();
+  int W;
+  try {
+    W = CalculateBestFitWidth();
+  } catch (...) {
+    HideHourglassCursor();
+    throw;
+  }
+  HideHourglassCursor();
+  SetWidth(W);
+  Changed(true);
+}
+
+int TcxCustomGridTableItem::CalculateDefaultCellHeight(TcxCanvas* ACanvas, TFont* AFont) {
+  TcxCustomEditProperties* P = GetProperties();
+  if (!P) return 0;
+  TcxViewParams Params;
+  Params.Font = AFont;
+  auto Style = MeasuringStyle(P, Params);
+  TcxEditSizeProperties SizeProperties;
+  TSize Size{0, 0};
+  P->GetEditSize(ACanvas, static_cast<TcxCustomEditStyle*>(Style.get()), true, Null(), SizeProperties, Size);
+  return Size.cy != 0 ? int(Size.cy) + 2 : 0;
+}
+
+TAlignment TcxCustomGridTableItem::GetCellAlignment() {
+  if (TcxCustomEditProperties* P = GetProperties(); P && P->StoredAlignment()->IsHorzAssigned())
+    return P->StoredAlignment()->Horz();
+  return FDataBinding->DefaultAlignment();
+}
+
+bool TcxCustomGridTableItem::Editing() const {
+  return FGridView->Controller() && FGridView->Controller()->EditingController()->EditingItem() == this;
+}
+
+void TcxCustomGridTableItem::SetEditing(bool Value) {
+  TcxGridEditingController* EC = FGridView->Controller()->EditingController();
+  if (Value)
+    EC->SetEditingItem(this);
+  else if (Editing())
+    EC->SetEditingItem(nullptr);
+}
+
+bool TcxCustomGridTableItem::CanEdit() {
+  TcxCustomGridTableController* C = FGridView->Controller();
+  return CanFocus() && FGridView->OptionsData()->Editing && FOptions.Editing && C->FocusedRecordIndex() >= 0 &&
+         !IsRectEmpty(GetFocusedCellEditBounds()) &&
+         (FGridView->DataController()->GetEditOperations() & dceopItemsEditing) != 0;
+}
+
+bool TcxCustomGridTableItem::CanInitEditing() { return FGridView->DataController()->CanInitEditing(Index()); }
+
+namespace {
+int ValueSourceOf(TcxCustomGridTableItem* AItem) {
+  TcxCustomEditProperties* P = AItem->GetProperties();
+  return P ? P->UsesDisplayFormatting(true) : evsValue;
+}
+}  // namespace
+
+Variant TcxCustomGridTableItem::GetEditValue() {
+  if (FGridView->Controller()->FocusedRecordIndex() < 0) return Variant();
+  return FGridView->DataController()->GetEditValue(Index(), ValueSourceOf(this));
+}
+
+void TcxCustomGridTableItem::SetEditValue(const Variant& Value) {
+  FGridView->DataController()->SetEditValue(Index(), Value, ValueSourceOf(this));
+}
 
 void TcxCustomGridTableItem::Init() {
   FDataBinding = CreateDataBinding();
@@ -97,6 +318,25 @@ void TcxCustomGridTableItem::SetSortOrder(TcxDataSortOrder Value) {
   HideHourglassCursor();
 }
 
+int TcxCustomGridTableItem::GroupIndex() const {
+  return FGridView->DataController()->Groups()->GetItemGroupIndex(Index());
+}
+
+void TcxCustomGridTableItem::SetGroupIndex(int Value) {
+  if (Value < -1) Value = -1;
+  if (GroupIndex() == Value) return;
+  if (GroupIndex() == -1) FVisibleBeforeGrouping = FVisible;
+  ShowHourglassCursor();
+  try {
+    FGridView->DataController()->Groups()->ChangeGrouping(Index(), Value);
+  } catch (...) {
+    HideHourglassCursor();
+    throw;
+  }
+  HideHourglassCursor();
+  FGridView->SizeChanged();
+}
+
 int TcxCustomGridTableItem::SortIndex() const { return FGridView->DataController()->GetItemSortingIndex(Index()); }
 
 bool TcxCustomGridTableItem::Focused() const { return FGridView->Controller()->FocusedItem() == this; }
@@ -117,6 +357,10 @@ void TcxCustomGridTableItem::SetContentStyle(TcxStyle* Value) {
 // ---------------------------------------------------------------- data controller
 
 TcxGridDataController::TcxGridDataController(TComponent* AOwner) : TcxCustomDataController(AOwner) {}
+
+void TcxGridDataController::UpdateData() {
+  if (GridView()) GridView()->UpdateData();
+}
 
 TcxCustomGridTableView* TcxGridDataController::GridView() const {
   return dynamic_cast<TcxCustomGridTableView*>(Owner());
@@ -155,6 +399,27 @@ bool TcxCustomGridRecord::Selected() const { return FViewData->DataController()-
 bool TcxCustomGridRecord::IsEditing() const {
   return FViewData->DataController()->IsEditing() &&
          FViewData->DataController()->GetEditingRecordIndex() == RecordIndex();
+}
+
+bool TcxCustomGridRecord::IsData() const {
+  return FRecordInfo.Level >= FViewData->DataController()->Groups()->GetLevelCount();
+}
+
+void TcxCustomGridRecord::SetExpanded(bool Value) {
+  if (IsData() || Expanded() == Value) return;
+  FViewData->DataController()->Groups()->ChangeExpanding(FIndex, Value, false);
+}
+
+TcxCustomGridTableItem* TcxCustomGridRecord::GroupedItem() const {
+  if (IsData()) return nullptr;
+  int Index = FViewData->DataController()->Groups()->GetGroupingItemIndex(FRecordInfo.Level);
+  return Index >= 0 && Index < GridView()->ItemCount() ? GridView()->Items(Index) : nullptr;
+}
+
+String TcxCustomGridRecord::GroupText() const {
+  TcxCustomGridTableItem* Item = GroupedItem();
+  if (!Item) return String();
+  return Item->Caption() + " : " + FViewData->DataController()->GetDisplayText(RecordIndex(), Item->Index());
 }
 
 String TcxCustomGridRecord::DisplayTexts(int AItemIndex) const {
@@ -246,8 +511,26 @@ TcxCustomDataController* TcxCustomGridTableController::DataController() const { 
 
 int TcxCustomGridTableController::FocusedRecordIndex() const { return DataController()->GetFocusedRowIndex(); }
 
+TcxCustomGridTableController::TcxCustomGridTableController(TcxCustomGridView* AGridView)
+    : TcxCustomGridController(AGridView), FEditingController(std::make_unique<TcxGridEditingController>(this)) {}
+
+TcxCustomGridTableController::~TcxCustomGridTableController() = default;
+
 void TcxCustomGridTableController::SetFocusedRecordIndex(int Value) {
   if (Value < -1 || Value >= ViewData()->RecordCount()) return;
+  // The editor's value belongs to the record it was opened on.
+  if (Value != FocusedRecordIndex()) {
+    if (FEditingController->IsEditing()) FEditingController->HideEdit(true);
+    // A record left with changes is posted before another one takes the focus.
+    TcxCustomDataController* DC = DataController();
+    if (DC->IsEditing()) {
+      DC->PostEditingData();
+      if (DC->GetEditState() & dceModified)
+        DC->Post();
+      else if (DC->GetEditState() & dceInsert)
+        DC->Cancel();
+    }
+  }
   DataController()->ChangeFocusedRowIndex(Value);
 }
 
@@ -256,6 +539,7 @@ TcxCustomGridRecord* TcxCustomGridTableController::FocusedRecord() const { retur
 void TcxCustomGridTableController::SetFocusedItem(TcxCustomGridTableItem* Value) {
   if (Value && !Value->CanFocus()) return;
   if (FFocusedItem == Value) return;
+  if (FEditingController->IsEditing() && FEditingController->EditingItem() != Value) FEditingController->HideEdit(true);
   TcxCustomGridTableItem* Prev = FFocusedItem;
   FFocusedItem = Value;
   FocusedItemChanged(Prev);
@@ -475,6 +759,15 @@ void TcxCustomGridTableController::KeyPress(char32_t& Key) {
     Key = 0;
     return;
   }
+  // Typing into a cell opens its editor with the character typed; incremental search keeps
+  // the characters while it is on.
+  if ((Key == 8 || Key == 22 || Key == 24 || Key >= 32) && FFocusedItem && FocusedRecordIndex() >= 0 &&
+      !(GridView()->OptionsBehavior()->IncSearch && FFocusedItem->Options().IncSearch && !DataController()->IsEditing())) {
+    char32_t Typed = Key;
+    Key = 0;
+    FEditingController->ShowEditByKey(FFocusedItem, Typed);
+    return;
+  }
   TcxCustomGridTableItem* Item = GetIncSearchingItem();
   if (!GridView()->OptionsBehavior()->IncSearch || !Item || !Item->Options().IncSearch || DataController()->IsEditing())
     return;
@@ -526,6 +819,50 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
       default: break;
     }
   }
+  // The focused record's editing keys: Enter (alone or with Shift) and F2 open the editor.
+  if (((Key == VK_RETURN && (Shift.Empty() || Shift == TShiftState{ssShift})) || (Key == VK_F2 && Shift.Empty())) &&
+      !FEnterPassThrough && FFocusedItem && FocusedRecordIndex() >= 0) {
+    FFocusedItem->SetEditing(true);
+    if (FFocusedItem && FFocusedItem->Editing()) {
+      Key = 0;
+      return;
+    }
+  }
+  if (Key == VK_RETURN && GridView()->OptionsBehavior()->GoToNextCellOnEnter &&
+      (Shift.Empty() || Shift == TShiftState{ssShift})) {
+    FocusNextCell(!Shift.Contains(ssShift));
+    Key = 0;
+    return;
+  }
+  if (Key == VK_TAB && GridView()->OptionsBehavior()->FocusCellOnTab && (Shift.Empty() || Shift == TShiftState{ssShift})) {
+    FocusNextCell(!Shift.Contains(ssShift));
+    Key = 0;
+    return;
+  }
+  if (Key == VK_INSERT && Shift.Empty() && CanInsert(true)) {
+    CreateNewRecord(false);
+    Key = 0;
+    return;
+  }
+  if (Key == VK_DELETE && (Shift.Empty() || Shift == TShiftState{ssCtrl}) && CanDelete(true)) {
+    DeleteSelection();
+    Key = 0;
+    return;
+  }
+  if (Key == VK_ESCAPE && DataController()->IsEditing()) {
+    DataController()->Cancel();
+    Key = 0;
+    return;
+  }
+  // A focused group row opens with Right or "+" and closes with Left or "-".
+  if (TcxCustomGridRecord* Record = FocusedRecordIndex() >= 0 ? FocusedRecord() : nullptr; Record && !Record->IsData()) {
+    bool Open = Key == VK_RIGHT || Key == VK_ADD, Close = Key == VK_LEFT || Key == VK_SUBTRACT;
+    if (Open || Close) {
+      Record->SetExpanded(Open);
+      Key = 0;
+      return;
+    }
+  }
   int PrevFocused = FocusedRecordIndex();
   switch (Key) {
     case VK_UP: FocusNextRecord(FocusedRecordIndex(), false); break;
@@ -550,6 +887,88 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
   }
   if (FocusedRecordIndex() != PrevFocused) MultiSelectKeyDown(Key, Shift);
   Key = 0;
+}
+
+bool TcxCustomGridTableController::CanAppend(bool AOption) {
+  TcxCustomDataController* DC = DataController();
+  return (DC->GetEditOperations() & dceopAppend) && !(DC->GetEditState() & dceInsert) &&
+         (!AOption || GridView()->OptionsData()->Appending);
+}
+
+bool TcxCustomGridTableController::CanDelete(bool AOption) {
+  return (DataController()->GetEditOperations() & dceopDelete) && (!AOption || GridView()->OptionsData()->Deleting);
+}
+
+bool TcxCustomGridTableController::CanInsert(bool AOption) {
+  return (DataController()->GetEditOperations() & dceopInsert) && (!AOption || GridView()->OptionsData()->Inserting);
+}
+
+void TcxCustomGridTableController::CreateNewRecord(bool AAppend) {
+  TcxCustomDataController* DC = DataController();
+  bool WasEditing = FEditingController->IsEditing();
+  if (AAppend) {
+    if (!CanAppend(false)) return;
+    DC->Append();
+  } else {
+    if (!CanInsert(false)) return;
+    DC->Insert();
+    if (IsMultiSelect() && DC->GetFocusedRowIndex() >= 0) {
+      DC->ClearSelection();
+      DC->ChangeRowSelection(DC->GetFocusedRowIndex(), true);
+    }
+  }
+  if ((DC->GetEditState() & dceInsert) && GridView()->OptionsBehavior()->FocusFirstCellOnNewRecord) {
+    FocusNextItem(-1, true);
+    if (WasEditing) FEditingController->ShowEdit();
+  }
+}
+
+void TcxCustomGridTableController::DeleteSelection() {
+  if (!CanDelete(false)) return;
+  TcxCustomDataController* DC = DataController();
+  if (DC->GetFocusedRowIndex() < 0 && DC->GetSelectedCount() == 0) return;
+  bool Several = IsMultiSelect() &&
+                 (DC->GetSelectedCount() > 1 || (DC->GetSelectedCount() == 1 && !DC->IsRowSelected(DC->GetFocusedRowIndex())));
+  if (GridView()->OptionsData()->DeletingConfirmation) {
+    String Text = cxLoadResourceString(Several ? &scxGridDeletingSelectedConfirmationText
+                                               : &scxGridDeletingFocusedConfirmationText);
+    if (MessageBox(Text, cxLoadResourceString(&scxGridDeletingConfirmationCaption), MB_OKCANCEL | MB_ICONQUESTION) !=
+        IDOK)
+      return;
+  }
+  // The editor's record may be the one going: it closes without writing.
+  if (FEditingController->IsEditing()) FEditingController->HideEdit(false);
+  if (Several)
+    DC->DeleteSelection();
+  else
+    DC->DeleteFocused();
+}
+
+bool TcxCustomGridTableController::IsKeyForController(Word AKey, TShiftState AShift) {
+  (void)AShift;
+  switch (AKey) {
+    case VK_TAB:
+    case VK_ESCAPE:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_INSERT: return true;
+    default: return false;
+  }
+}
+
+bool TcxCustomGridTableController::FocusNextCell(bool AGoForward) {
+  if (FocusNextItem(FocusedItemIndex(), AGoForward)) return true;
+  // Past the last cell: on to the first cell of the next record (or the last of the previous).
+  if (!FocusNextRecord(FocusedRecordIndex(), AGoForward)) return false;
+  FocusNextItem(-1, AGoForward);
+  return true;
+}
+
+void TcxCustomGridTableController::AfterLayoutCalculated() {
+  TcxCustomGridController::AfterLayoutCalculated();
+  FEditingController->UpdateEditPosition();
 }
 
 bool TcxCustomGridTableController::MouseWheel(TShiftState Shift, int WheelDelta) {
@@ -587,16 +1006,349 @@ void TcxCustomGridTableController::FocusedRecordChanged(int APrevFocusedRecordIn
   GridView()->ViewChanged();
 }
 
+// ---------------------------------------------------------------- editing controller
+
+TcxGridEditingController::TcxGridEditingController(TcxCustomGridTableController* AController)
+    : FController(AController), FEditList(std::make_unique<TcxInplaceEditList>()) {}
+
+TcxGridEditingController::~TcxGridEditingController() {
+  StopEditTimer();
+  ReleaseEdit();
+}
+
+void TcxGridEditingController::ReleaseEdit() {
+  if (!FEdit) return;
+  FEdit->OnKeyDown = nullptr;
+  FEdit->OnExit = nullptr;
+  FEdit->OnFocusChanged = nullptr;
+  FEdit->OnInplaceKeyDown = nullptr;
+  FEdit->OnInplacePost = nullptr;
+  FEdit->OnEditing = nullptr;
+  FEdit->SetParent(nullptr);
+  FEdit = nullptr;
+}
+
+TcxCustomEditProperties* TcxGridEditingController::EditingProperties() const {
+  return FEditingItem ? FEditingItem->GetProperties() : nullptr;
+}
+
+void TcxGridEditingController::SetEditingItem(TcxCustomGridTableItem* Value) {
+  if (Value == FEditingItem || FSettingItem) return;
+  FSettingItem = true;
+  try {
+    TcxCustomGridTableView* View = FController->GridView();
+    if (Value) {
+      bool Allow = Value->CanEdit();
+      if (Allow && View->OnEditing) View->OnEditing(View, Value, Allow);
+      if (!Allow) {
+        FSettingItem = false;
+        return;
+      }
+      FController->SetFocusedItem(Value);
+    }
+    HideEdit(false);
+    FEditingItem = Value;
+    if (Value) {
+      try {
+        ShowEdit(Value);
+      } catch (...) {
+        FEditingItem = nullptr;
+        throw;
+      }
+      if (!FPreparing && !FEdit) FEditingItem = nullptr;
+    }
+  } catch (...) {
+    FSettingItem = false;
+    throw;
+  }
+  FSettingItem = false;
+}
+
+bool TcxGridEditingController::PrepareEdit(TcxCustomGridTableItem* AItem, bool AIsMouseEvent) {
+  if (FPreparing || FHiding || !AItem) return false;
+  TcxGridSite* Site = FController->Site();
+  if (AItem == FEditingItem && !FSettingItem)
+    return FEdit && (AIsMouseEvent || (Site && Site->Focused() && !FEdit->Focused()));
+  FPreparing = true;
+  bool Result = false;
+  try {
+    if (Site && Site->CanFocusEx() && !Site->Focused()) Site->SetFocus();
+    if (Site && Site->Focused()) {
+      AItem->SetEditing(true);
+      if (FEditingItem == AItem) {
+        try {
+          FEdit = FEditList->GetEdit(EditingProperties());
+        } catch (...) {
+          FPreparing = false;
+          AItem->SetEditing(false);
+          throw;
+        }
+        InitEdit();
+        Result = true;
+      }
+    }
+  } catch (...) {
+    FPreparing = false;
+    throw;
+  }
+  FPreparing = false;
+  if (Result && Site) Site->SetTabStop(false);
+  return Result;
+}
+
+void TcxGridEditingController::InitEdit() {
+  TcxCustomEditProperties* P = FEdit->GetActiveProperties();
+  FPrevChange = P->OnChange;
+  FPrevEditValueChanged = P->OnEditValueChanged;
+  P->OnChange = nullptr;
+  P->OnEditValueChanged = nullptr;
+  FEdit->SetParent(FController->Site());
+  FPlaced = false;
+  UpdateEditPosition();
+  UpdateEditValue();
+  FEdit->OnInplaceKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { EditAfterKeyDown(Key, Shift); };
+  FEdit->OnEditing = [this](TObject*, bool& Allow) {
+    FInitiating = true;
+    Allow = FEditingItem && FEditingItem->CanInitEditing();
+    FInitiating = false;
+  };
+  FEdit->OnInplacePost = [this](TObject*) { UpdateValue(); };
+  P->OnChange = [this](TObject*) { EditChanged(); };
+  P->OnEditValueChanged = [this](TObject*) { EditValueChanged(); };
+  FEdit->OnExit = [this](TObject*) { EditExit(); };
+  FEdit->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { EditKeyDown(Key, Shift); };
+  TcxCustomGridTableView* View = FController->GridView();
+  if (View->OnInitEdit) View->OnInitEdit(View, FEditingItem, FEdit);
+}
+
+void TcxGridEditingController::ShowEdit(TcxCustomGridTableItem* AItem) {
+  if (!AItem) AItem = FController->FocusedItem();
+  if (PrepareEdit(AItem, false)) FEdit->Activate(AItem->EditData());
+}
+
+void TcxGridEditingController::ShowEditByKey(TcxCustomGridTableItem* AItem, char32_t AKey) {
+  if (PrepareEdit(AItem, false)) FEdit->ActivateByKey(AKey, AItem->EditData());
+}
+
+void TcxGridEditingController::ShowEditByMouse(TcxCustomGridTableItem* AItem, TShiftState AShift, int X, int Y) {
+  if (!PrepareEdit(AItem, true)) return;
+  // The press is replayed in the editor's parent's coordinates.
+  TPoint P = FController->Site()->ScreenToClient({X, Y});
+  FEdit->ActivateByMouse(AShift, P.X, P.Y, AItem->EditData());
+}
+
+void TcxGridEditingController::HideEdit(bool AAccept) {
+  FUpdateNeeded = false;
+  StopEditTimer();
+  if (FHiding || !FEditingItem) return;
+  FHiding = true;
+  try {
+    if (AAccept && FEdit) {
+      if (!FEdit->Deactivate()) {
+        FHiding = false;
+        throw EAbort();
+      }
+      FController->DataController()->PostEditingData();
+      // The text may have been written without a data set asking for it (no data link).
+      if (FEdit && FEdit->EditModified()) UpdateValue();
+      if (FEdit && FEditingItem && FEditingItem->GetProperties())
+        FEdit->GetActiveProperties()->CopyRuntimeDataTo(FEditingItem->GetProperties());
+    }
+    TcxCustomGridTableItem* Item = FEditingItem;
+    (void)Item;
+    FSettingItem = true;
+    FEditingItem = nullptr;
+    FSettingItem = false;
+    TcxCustomGridTableView* View = FController->GridView();
+    TcxGridSite* Site = FController->Site();
+    if (Site && View->GetFocused()) Site->SetTabStop(true);
+    if (FEdit) {
+      TcxCustomEditProperties* P = FEdit->GetActiveProperties();
+      P->OnChange = FPrevChange;
+      P->OnEditValueChanged = FPrevEditValueChanged;
+      bool HadFocus = FEdit->Focused();
+      FEdit->SetModifiedAfterEnter(false);
+      FEdit->SetEditModified(false);
+      ReleaseEdit();
+      if (HadFocus && Site && Site->CanFocusEx()) Site->SetFocus();
+      View->ViewChanged();
+    }
+  } catch (...) {
+    FHiding = false;
+    throw;
+  }
+  FHiding = false;
+  FErrorOnExit = false;
+}
+
+void TcxGridEditingController::StartEditByTimer(TcxCustomGridTableItem* AItem) {
+  StopEditTimer();
+  FClickTimerItem = AItem;
+  if (!FClickTimer) {
+    FClickTimer = std::make_unique<TTimer>(nullptr);
+    FClickTimer->SetOnTimer([this](TObject*) {
+      TcxCustomGridTableItem* Item = FClickTimerItem;
+      StopEditTimer();
+      if (Item) Item->SetEditing(true);
+    });
+  }
+  FClickTimer->SetInterval(GetDoubleClickTime());
+  FClickTimer->SetEnabled(true);
+}
+
+void TcxGridEditingController::StopEditTimer() {
+  if (FClickTimer) FClickTimer->SetEnabled(false);
+  FClickTimerItem = nullptr;
+}
+
+void TcxGridEditingController::UpdateEditValue() {
+  if (!FEditingItem || FHiding || FInitiating || !FEdit || FEdit->IsPosting()) return;
+  FEdit->SetEditValue(FEditingItem->GetEditValue());
+  FEdit->SetEditModified(false);
+  FEdit->SelectAll();
+}
+
+void TcxGridEditingController::UpdateValue() {
+  if (!FEditingItem || !FEdit || !FEdit->EditModified()) return;
+  FEdit->ValidateEdit(true);
+  FEditingItem->SetEditValue(FEdit->EditValue());
+  FEdit->SetEditModified(false);
+}
+
+void TcxGridEditingController::UpdateEditPosition() {
+  if (!FEdit || !FEditingItem) return;
+  if (IsRectEmpty(FEditingItem->GetFocusedCellEditBounds())) return;
+  if (!FInitiating) PlaceEdit();
+  FPlaced = true;
+}
+
+void TcxGridEditingController::PlaceEdit() {
+  FUpdateNeeded = false;
+  if (!FEdit || !FEditingItem) return;
+  TRect R = FEditingItem->GetFocusedCellEditBounds();
+  if (IsRectEmpty(R)) return;
+  FEdit->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+}
+
+void TcxGridEditingController::PlaceEditIfNeeded() {
+  if (FUpdateNeeded) PlaceEdit();
+}
+
+void TcxGridEditingController::EditPropertiesRemoved(TcxCustomEditProperties* AProperties) {
+  if (FEditingItem && EditingProperties() == AProperties) HideEdit(false);
+  FEditList->DisposeEdit(AProperties);
+}
+
+bool TcxGridEditingController::CanViewTakeFocus() {
+  return !IsEditing() || !FEdit || !FEdit->Focused() || FHiding;
+}
+
+void TcxGridEditingController::EditAfterKeyDown(Word& Key, TShiftState Shift) {
+  if (FController->IsKeyForController(Key, Shift)) FController->KeyDown(Key, Shift);
+}
+
+void TcxGridEditingController::EditKeyDown(Word& Key, TShiftState Shift) {
+  TcxCustomGridTableView* View = FController->GridView();
+  if (Key == VK_RETURN && (Shift.Empty() || Shift == TShiftState{ssShift})) {
+    HideEdit(true);
+    if (View->OptionsBehavior()->GoToNextCellOnEnter) {
+      Word Enter = VK_RETURN;
+      FController->SetEnterPassThrough(true);
+      try {
+        FController->KeyDown(Enter, Shift);
+      } catch (...) {
+        FController->SetEnterPassThrough(false);
+        throw;
+      }
+      FController->SetEnterPassThrough(false);
+      ShowEdit();
+    }
+    Key = 0;
+  } else if (Key == VK_ESCAPE && Shift.Empty()) {
+    bool Modified = FEdit && FEdit->EditModified();
+    HideEdit(false);
+    if (Modified) Key = 0;
+    // Unmodified: the key goes on to the controller, which cancels the record edit.
+    else {
+      FController->KeyDown(Key, Shift);
+      Key = 0;
+    }
+  } else if (Key == VK_DELETE && Shift == TShiftState{ssCtrl}) {
+    FController->KeyDown(Key, Shift);
+  }
+}
+
+void TcxGridEditingController::EditExit() {
+  if (!HidesEditOnExit() || FHiding || !FEdit) return;
+  try {
+    HideEdit(true);
+  } catch (...) {
+    if (FEdit && FEdit->CanFocus()) FEdit->SetFocus();
+    FErrorOnExit = true;
+    throw;
+  }
+}
+
+void TcxGridEditingController::EditChanged() {
+  if (FPrevChange) FPrevChange(FEdit);
+  TcxCustomGridTableView* View = FController->GridView();
+  if (View->OnEditChanged) View->OnEditChanged(View, FEditingItem, FEdit);
+}
+
+void TcxGridEditingController::EditValueChanged() {
+  if (FPrevEditValueChanged) FPrevEditValueChanged(FEdit);
+  TcxCustomGridTableView* View = FController->GridView();
+  if (View->OnEditValueChanged) View->OnEditValueChanged(View, FEditingItem, FEdit);
+}
+
+// ---------------------------------------------------------------- filtering
+
+namespace {
+TcxGridFilterCustomizeDialogProc& FilterCustomizeDialogProc() {
+  static TcxGridFilterCustomizeDialogProc Proc;
+  return Proc;
+}
+}  // namespace
+
+void SetGridFilterCustomizeDialogProc(TcxGridFilterCustomizeDialogProc AProc) {
+  FilterCustomizeDialogProc() = std::move(AProc);
+}
+
+void TcxCustomGridTableFiltering::SetVisible(TcxGridFilterVisible Value) {
+  if (FVisible == Value) return;
+  FVisible = Value;
+  Changed(true);
+}
+
+void TcxCustomGridTableFiltering::SetCustomizeDialog(bool Value) {
+  if (FCustomizeDialog == Value) return;
+  FCustomizeDialog = Value;
+  Changed(false);
+}
+
+bool TcxCustomGridTableFiltering::RunCustomizeDialog(TcxCustomGridTableItem* AItem) {
+  auto Proc = FilterCustomizeDialogProc();
+  return Proc && Proc(static_cast<TcxCustomGridTableView*>(GridView()), AItem);
+}
+
 // ---------------------------------------------------------------- the view
 
 TcxCustomGridTableView::TcxCustomGridTableView(TComponent* AOwner) : TcxCustomGridView(AOwner) {}
 
-TcxCustomGridTableView::~TcxCustomGridTableView() = default;
+TcxCustomGridTableView::~TcxCustomGridTableView() {
+  // The borrowed editor is unparented before the site goes; its value is dropped.
+  if (Controller()) Controller()->EditingController()->ReleaseEdit();
+}
+
+void TcxCustomGridTableView::UpdateData() {
+  if (Controller()) Controller()->EditingController()->UpdateValue();
+}
 
 void TcxCustomGridTableView::CreateOptions() {
   TcxCustomGridView::CreateOptions();
   FOptionsData = std::make_unique<TcxCustomGridTableOptionsData>(this);
   FOptionsBehavior = std::make_unique<TcxCustomGridTableOptionsBehavior>(this);
+  FFiltering = std::make_unique<TcxCustomGridTableFiltering>(this);
 }
 
 void TcxCustomGridTableView::DestroyHandlers() {
@@ -805,3 +1557,5 @@ void TcxCustomGridTableView::SetStoredPropertyValue(const String& AName, const V
   } else
     TcxCustomGridView::SetStoredPropertyValue(AName, AValue);
 }
+
+bool TcxGridEditingController::IsClickTimerRunning() const { return FClickTimer && FClickTimer->Enabled(); }

@@ -8,9 +8,15 @@
 #include <vector>
 
 #include "suite/data/cxCustomData.h"
+#include "suite/editors/cxEdit.h"
 #include "suite/grid/cxGridCustomView.h"
 
+class TcxCustomEdit;
+class TcxCustomEditData;
 class TcxCustomEditProperties;
+class TcxEditRepositoryItem;
+class TcxInplaceEditList;
+class TTimer;
 class TcxGridEditingController;
 class TcxCustomGridTableView;
 class TcxCustomGridTableItem;
@@ -42,10 +48,10 @@ public:
   bool Grouping = true, HorzSizing = true, Moving = true, Sorting = true;
 };
 
-// One column of a record view. Its cells show their display texts; the editor kind of the
-// item (Properties) is where the edit controls come in: while it is null the cells draw and
-// measure the text themselves (TcxGridDataCellViewInfo, TcxGridRowsViewInfo).
-class TcxCustomGridTableItem : public TPersistent {
+// One column of a record view. Its cells are edited with the editor kind of the item: its
+// repository item's properties, else its own Properties, else the default editor of the
+// value type of its field.
+class TcxCustomGridTableItem : public TPersistent, public IcxEditRepositoryItemListener {
 public:
   explicit TcxCustomGridTableItem(TcxCustomGridTableView* AGridView);
   ~TcxCustomGridTableItem() override;
@@ -70,6 +76,11 @@ public:
   void SetMinWidth(int Value);
   TAlignment HeaderAlignmentHorz() const { return FHeaderAlignmentHorz; }
   void SetHeaderAlignmentHorz(TAlignment Value);
+  // The place of the item among the grouping items; -1 when not grouped.
+  int GroupIndex() const;
+  void SetGroupIndex(int Value);
+  // Visible as it was when the item got grouped.
+  bool VisibleBeforeGrouping() const { return FVisibleBeforeGrouping; }
   TcxDataSortOrder SortOrder() const;
   void SetSortOrder(TcxDataSortOrder Value);
   int SortIndex() const;
@@ -78,11 +89,43 @@ public:
   TcxCustomGridTableItemOptions& Options() { return FOptions; }
   TcxStyle* ContentStyle() const { return FContentStyle; }
   void SetContentStyle(TcxStyle* Value);
-  // The edit properties the cells are drawn, measured and edited with; none yet.
-  TcxCustomEditProperties* Properties() const { return FProperties; }
-  // The horizontal alignment of the cells: the binding's default (for a field, its
-  // Alignment) until the editors supply theirs.
-  virtual TAlignment GetCellAlignment() { return FDataBinding->DefaultAlignment(); }
+  // The item's own editor kind; none until PropertiesClassName names a registered class.
+  TcxCustomEditProperties* Properties() const { return FProperties.get(); }
+  // Copies the settings into the own properties (nothing when there are none).
+  void SetProperties(TcxCustomEditProperties* Value);
+  String PropertiesClassName() const;
+  void SetPropertiesClassName(const String& Value);
+  TcxEditRepositoryItem* RepositoryItem() const { return FRepositoryItem; }
+  void SetRepositoryItem(TcxEditRepositoryItem* Value);
+  // The properties the cells are edited with (see the class comment); none outside a view.
+  TcxCustomEditProperties* GetProperties();
+  // Whether the editing controller edits this item; setting starts or ends editing.
+  bool Editing() const;
+  void SetEditing(bool Value);
+  virtual bool CanEdit();
+  bool CanInitEditing();
+  // The item's value in the record being edited; Null when no record is focused.
+  Variant GetEditValue();
+  void SetEditValue(const Variant& Value);
+  // Where the in-place editor of the focused cell goes, in site coordinates; empty when the
+  // focused record shows no cell of this item.
+  virtual TRect GetFocusedCellEditBounds() { return TRect(); }
+  // Best fit: the width that shows the widest value of the records in range (all, or
+  // OptionsBehavior.BestFitMaxRecordCount from the top record) with the editor's border and
+  // buttons, plus 2; 0 when nothing is measured. ApplyBestFit sets it as the width.
+  int CalculateBestFitWidth();
+  void ApplyBestFit();
+  // The colours and font of the item's cells in a record (none: of the item itself).
+  virtual void GetCellParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams) { (void)ARecord, (void)AParams; }
+  // The height of a cell whose editor shows one line in that font: the editor's own height plus 2.
+  int CalculateDefaultCellHeight(TcxCanvas* ACanvas, TFont* AFont);
+  // The edit data the in-place editor keeps for this item between edits.
+  TcxCustomEditData*& EditData() { return FEditData; }
+  void ItemRemoved(TcxEditRepositoryItem* AItem) override;
+  void PropertiesChanged(TcxEditRepositoryItem* AItem) override;
+  // The horizontal alignment of the cells: the one set on the editor's properties, else the
+  // binding's default (for a field, its Alignment).
+  virtual TAlignment GetCellAlignment();
   virtual bool CanSort() { return FOptions.Sorting; }
   virtual bool CanFocus() { return IsVisible() && FOptions.Focusing; }
 
@@ -104,7 +147,11 @@ private:
   TAlignment FHeaderAlignmentHorz = taLeftJustify;
   TcxCustomGridTableItemOptions FOptions;
   TcxStyle* FContentStyle = nullptr;
-  TcxCustomEditProperties* FProperties = nullptr;
+  std::unique_ptr<TcxCustomEditProperties> FProperties;
+  TcxEditRepositoryItem* FRepositoryItem = nullptr;
+  TcxCustomEditData* FEditData = nullptr;
+  bool FVisibleBeforeGrouping = true;
+  void EditPropertiesChanged();
 };
 
 // What the grid's data controllers share: captions and ids of the view's items.
@@ -122,6 +169,7 @@ public:
   String GetItemCaption(TObject* AItem) override;
   int GetItemID(TObject* AItem) override;
   TObject* FindItemByID(int AID) override;
+  void UpdateData() override;
 };
 
 // ---------------------------------------------------------------- records and view data
@@ -139,7 +187,14 @@ public:
   bool Focused() const;
   void SetFocused(bool Value);
   bool Selected() const;
-  bool IsData() const { return true; }
+  // A data row, or a group row heading the records with one value of a grouping item.
+  bool IsData() const;
+  bool Expanded() const { return FRecordInfo.Expanded; }
+  void SetExpanded(bool Value);
+  // The item a group row groups by; none for a data row.
+  TcxCustomGridTableItem* GroupedItem() const;
+  // A group row's text: the item's caption, " : " and the group's value.
+  String GroupText() const;
   bool IsNewItemRecord() const { return false; }
   bool IsEditing() const;
   String DisplayTexts(int AItemIndex) const;
@@ -214,7 +269,8 @@ public:
 
 class TcxCustomGridTableController : public TcxCustomGridController {
 public:
-  using TcxCustomGridController::TcxCustomGridController;
+  explicit TcxCustomGridTableController(TcxCustomGridView* AGridView);
+  ~TcxCustomGridTableController() override;
   TcxCustomGridTableView* GridView() const;
   TcxCustomGridTableViewData* ViewData() const;
   TcxCustomDataController* DataController() const;
@@ -245,10 +301,27 @@ public:
   void ScrollPage(bool AForward);
   void ScrollRecords(bool AForward, int ACount);
 
-  // In-place editing: the controller that lends the focused cell the editor of its item's
-  // Properties. None until the editors are linked; KeyDown and the data cells' mouse-down
-  // then leave Enter, F2 and typing to it.
-  TcxGridEditingController* EditingController() const { return FEditingController; }
+  // In-place editing: lends the focused cell the editor of its item's properties.
+  TcxGridEditingController* EditingController() const { return FEditingController.get(); }
+  // Keys an in-place editor leaves to the controller: Tab, Esc, Page Up/Down, Up, Down, Insert.
+  virtual bool IsKeyForController(Word AKey, TShiftState AShift);
+  // Set while the editor passes Enter on to move to the next cell.
+  bool EnterPassThrough() const { return FEnterPassThrough; }
+  void SetEnterPassThrough(bool Value) { FEnterPassThrough = Value; }
+  // Whether records may be appended, deleted or inserted; with AOption the view's
+  // OptionsData must allow it too.
+  virtual bool CanAppend(bool AOption);
+  virtual bool CanDelete(bool AOption);
+  virtual bool CanInsert(bool AOption);
+  // A new record inserted at the focused one, or appended at the end.
+  virtual void CreateNewRecord(bool AAppend);
+  // Deletes the selected records (the focused one without multi-select) after asking
+  // "Delete record?" or "Delete all selected records?" when DeletingConfirmation is on.
+  virtual void DeleteSelection();
+  // Tab and Enter moving along the cells of the focused record, on to the next record.
+  bool FocusNextCell(bool AGoForward);
+  // Also lets the editor follow its cell.
+  void AfterLayoutCalculated() override;
 
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
@@ -277,7 +350,72 @@ private:
   int FTopRecordIndex = 0;
   bool FCheckingTop = false;
   bool FEatKeyPress = false;
-  TcxGridEditingController* FEditingController = nullptr;
+  bool FEnterPassThrough = false;
+  std::unique_ptr<TcxGridEditingController> FEditingController;
+};
+
+// ---------------------------------------------------------------- in-place editing
+
+// Puts one editor over the focused cell. The editors come from an in-place edit list, one
+// per properties object, and are only borrowed: parented to the view's site while editing,
+// unparented again when it ends.
+class TcxGridEditingController : public TObject {
+public:
+  explicit TcxGridEditingController(TcxCustomGridTableController* AController);
+  ~TcxGridEditingController() override;
+  TcxCustomGridTableController* Controller() const { return FController; }
+  TcxCustomEdit* Edit() const { return FEdit; }
+  TcxInplaceEditList* EditList() const { return FEditList.get(); }
+  TcxCustomGridTableItem* EditingItem() const { return FEditingItem; }
+  void SetEditingItem(TcxCustomGridTableItem* Value);
+  bool IsEditing() const { return FEditingItem != nullptr; }
+  TcxCustomEditProperties* EditingProperties() const;
+  bool IsClickTimerRunning() const;
+  // Unparents the borrowed editor and forgets it, its value dropped (the view is going).
+  void ReleaseEdit();
+
+  void ShowEdit(TcxCustomGridTableItem* AItem = nullptr);
+  void ShowEditByKey(TcxCustomGridTableItem* AItem, char32_t AKey);
+  void ShowEditByMouse(TcxCustomGridTableItem* AItem, TShiftState AShift, int X, int Y);
+  // Ends editing; accepting validates the editor first and, when that fails, stops with a
+  // silent abort and leaves the editor open.
+  void HideEdit(bool AAccept);
+  void StartEditByTimer(TcxCustomGridTableItem* AItem);
+  void StopEditTimer();
+  void UpdateEditValue();
+  void UpdateValue();
+  void UpdateEditPosition();
+  void PlaceEdit();
+  void PlaceEditIfNeeded();
+  void EditPropertiesRemoved(TcxCustomEditProperties* AProperties);
+
+  virtual bool CanViewTakeFocus();
+  virtual bool HidesEditOnExit() { return true; }
+
+protected:
+  virtual bool PrepareEdit(TcxCustomGridTableItem* AItem, bool AIsMouseEvent);
+  virtual void InitEdit();
+  virtual void EditAfterKeyDown(Word& Key, TShiftState Shift);
+  virtual void EditKeyDown(Word& Key, TShiftState Shift);
+  virtual void EditExit();
+  virtual void EditChanged();
+  virtual void EditValueChanged();
+
+private:
+  TcxCustomGridTableController* FController;
+  TcxCustomEdit* FEdit = nullptr;
+  bool FHiding = false;
+  TcxCustomGridTableItem* FEditingItem = nullptr;
+  bool FSettingItem = false;
+  std::unique_ptr<TcxInplaceEditList> FEditList;
+  bool FPreparing = false;
+  std::unique_ptr<TTimer> FClickTimer;
+  TcxCustomGridTableItem* FClickTimerItem = nullptr;
+  bool FUpdateNeeded = false;
+  bool FInitiating = false;
+  bool FPlaced = false;
+  bool FErrorOnExit = false;
+  TNotifyEvent FPrevChange, FPrevEditValueChanged;
 };
 
 // ---------------------------------------------------------------- options
@@ -295,9 +433,37 @@ public:
   bool FocusCellOnCycle = false, FocusCellOnTab = false, FocusFirstCellOnNewRecord = false;
   bool GoToNextCellOnEnter = false, ImmediateEditor = true, IncSearch = false, PullFocusing = false;
   bool DragScrolling = true, DragOpening = true, CellHints = false;
+  // How many records best fit measures from the top record; 0: all of them.
+  int BestFitMaxRecordCount = 0;
   // The item searched when no item is focused with CellSelect; none: the first visible one.
   TcxCustomGridTableItem* IncSearchItem = nullptr;
 };
+
+// Filtering settings of a view: when the filter box shows, whether it offers the filter
+// builder, and the size of a column's filter drop-down.
+enum TcxGridFilterVisible { fvNever, fvNonEmpty, fvAlways };
+
+class TcxCustomGridTableFiltering : public TcxCustomGridOptions {
+public:
+  using TcxCustomGridOptions::TcxCustomGridOptions;
+  TcxGridFilterVisible Visible() const { return FVisible; }
+  void SetVisible(TcxGridFilterVisible Value);
+  bool CustomizeDialog() const { return FCustomizeDialog; }
+  void SetCustomizeDialog(bool Value);
+  int MaxDropDownCount = 15, DropDownWidth = 0;
+  // Opens the filter builder for the view (AItem none) or the custom filter of one item,
+  // through the dialog procedure installed below; false when none is installed.
+  bool RunCustomizeDialog(TcxCustomGridTableItem* AItem = nullptr);
+
+private:
+  TcxGridFilterVisible FVisible = fvNonEmpty;
+  bool FCustomizeDialog = true;
+};
+
+// The filter dialogs live with the filter builder; they make themselves known here.
+using TcxGridFilterCustomizeDialogProc =
+    std::function<bool(TcxCustomGridTableView* AView, TcxCustomGridTableItem* AItem)>;
+void SetGridFilterCustomizeDialogProc(TcxGridFilterCustomizeDialogProc AProc);
 
 // ---------------------------------------------------------------- the view
 
@@ -311,6 +477,7 @@ public:
   TcxCustomGridTableViewData* ViewData() const;
   TcxCustomGridTableOptionsData* OptionsData() const { return FOptionsData.get(); }
   TcxCustomGridTableOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
+  TcxCustomGridTableFiltering* Filtering() const { return FFiltering.get(); }
 
   int ItemCount() const { return int(FItems.size()); }
   TcxCustomGridTableItem* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
@@ -348,6 +515,14 @@ public:
       OnFocusedItemChanged;
   TNotifyEvent OnTopRecordIndexChanged;
   TNotifyEvent OnSelectionChanged;
+  // Editing: OnEditing may refuse to start it; OnInitEdit sees the editor before it shows.
+  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, bool& AAllow)> OnEditing;
+  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)> OnInitEdit;
+  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)> OnEditChanged;
+  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)>
+      OnEditValueChanged;
+  // Called by the view's data controller when the data set wants pending editor data.
+  void UpdateData();
 
 protected:
   std::unique_ptr<TcxCustomDataController> CreateDataController() override;
@@ -361,6 +536,7 @@ private:
   std::vector<TcxCustomGridTableItem*> FVisibleItems;
   std::unique_ptr<TcxCustomGridTableOptionsData> FOptionsData;
   std::unique_ptr<TcxCustomGridTableOptionsBehavior> FOptionsBehavior;
+  std::unique_ptr<TcxCustomGridTableFiltering> FFiltering;
   int FNextID = 0;
   int FPrevFocusedRecordIndex = -1;
 };

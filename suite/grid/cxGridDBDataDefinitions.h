@@ -16,6 +16,8 @@ public:
   String GetItemCaption(TObject* AItem) override;
   int GetItemID(TObject* AItem) override;
   TObject* FindItemByID(int AID) override;
+  // The data set asks for what the in-place editor holds before it posts.
+  void UpdateData() override;
 };
 
 class TcxGridItemDBDataBinding : public TcxGridItemDataBinding {

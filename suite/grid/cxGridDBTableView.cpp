@@ -18,6 +18,10 @@ struct TDBViewRegistration {
 
 TcxGridDBDataController::TcxGridDBDataController(TComponent* AOwner) : TcxDBDataController(AOwner) {}
 
+void TcxGridDBDataController::UpdateData() {
+  if (GridView()) GridView()->UpdateData();
+}
+
 TcxCustomGridTableView* TcxGridDBDataController::GridView() const {
   return dynamic_cast<TcxCustomGridTableView*>(Owner());
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "suite/foundation/cxContainer.h"
 #include "suite/grid/cxGridCustomTableView.h"
 
 class TcxGridTableView;
@@ -49,6 +50,34 @@ public:
   int GetHitTestCode() const override { return 215; }
 };
 
+class TcxGridFooterHitTest : public TcxCustomGridViewHitTest {
+public:
+  int GetHitTestCode() const override { return 205; }
+};
+
+class TcxGridFooterCellHitTest : public TcxCustomGridColumnHitTest {
+public:
+  int GetHitTestCode() const override { return 206; }
+};
+
+class TcxGridFilterHitTest : public TcxCustomGridViewHitTest {
+public:
+  int GetHitTestCode() const override { return 209; }
+};
+
+enum TcxGridFilterButtonKind { fbkClose, fbkActivate, fbkCustomize };
+
+class TcxGridFilterButtonHitTest : public TcxCustomGridViewHitTest {
+public:
+  TcxGridFilterButtonKind Kind = fbkClose;
+  int GetHitTestCode() const override { return Kind == fbkClose ? 211 : Kind == fbkActivate ? 210 : 212; }
+};
+
+class TcxGridColumnHeaderFilterButtonHitTest : public TcxCustomGridColumnHitTest {
+public:
+  int GetHitTestCode() const override { return 204; }
+};
+
 class TcxGridHeaderHitTest : public TcxCustomGridViewHitTest {
 public:
   int GetHitTestCode() const override { return 218; }
@@ -60,6 +89,13 @@ class TcxGridColumn : public TcxCustomGridTableItem {
 public:
   using TcxCustomGridTableItem::TcxCustomGridTableItem;
   TcxGridTableView* GridView() const;
+  TRect GetFocusedCellEditBounds() override;
+  void GetCellParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams) override;
+  // The alignment of the footer text: the cells' alignment until assigned.
+  TAlignment FooterAlignmentHorz();
+  void SetFooterAlignmentHorz(TAlignment Value);
+  TcxStyle* FooterStyle() const { return FFooterStyle; }
+  void SetFooterStyle(TcxStyle* Value);
   TcxStyle* HeaderStyle() const { return FHeaderStyle; }
   void SetHeaderStyle(TcxStyle* Value);
   // A click on the header, before the view's OnColumnHeaderClick.
@@ -67,6 +103,9 @@ public:
 
 private:
   TcxStyle* FHeaderStyle = nullptr;
+  TcxStyle* FFooterStyle = nullptr;
+  TAlignment FFooterAlignmentHorz = taLeftJustify;
+  bool FFooterAlignmentHorzAssigned = false;
 };
 
 // ---------------------------------------------------------------- options
@@ -88,6 +127,8 @@ public:
   void SetGridLineColor(TColor Value);
   TcxGridLines GridLines() const { return FGridLines; }
   void SetGridLines(TcxGridLines Value);
+  bool Footer() const { return FFooter; }
+  void SetFooter(bool Value);
   bool GroupByBox() const { return FGroupByBox; }
   void SetGroupByBox(bool Value);
   bool Header() const { return FHeader; }
@@ -106,7 +147,7 @@ private:
   int FDataRowHeight = 0;
   TColor FGridLineColor = clGridDefault;
   TcxGridLines FGridLines = glBoth;
-  bool FGroupByBox = true, FHeader = true, FHeaderAutoHeight = false;
+  bool FFooter = false, FGroupByBox = true, FHeader = true, FHeaderAutoHeight = false;
   int FHeaderHeight = 0;
   bool FIndicator = false;
   int FIndicatorWidth = 12;
@@ -134,6 +175,7 @@ public:
   // selected record.
   void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
   void GetHeaderParams(TcxGridColumn* AColumn, TcxViewParams& AParams);
+  void GetFooterParams(TcxGridColumn* AColumn, TcxViewParams& AParams);
 };
 
 // ---------------------------------------------------------------- view infos
@@ -158,6 +200,9 @@ public:
   TcxHeaderNeighbors Neighbors() const;
   bool HasSortingMark() const;
   TRect SortingMarkBounds();
+  // The button at the right of the header that drops the column's filter list.
+  bool HasFilterButton() const;
+  TRect FilterButtonBounds();
   TRect TextAreaBounds() override;
   int CalculateHeight() override;
   int CalculateWidth() override;
@@ -175,6 +220,9 @@ public:
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   int AssignedWidth = -1;
+
+protected:
+  virtual TcxGridColumnContainerKind ContainerKind() const { return cckHeader; }
 
 private:
   TcxGridColumn* FColumn;
@@ -236,6 +284,141 @@ private:
   TcxGridDataRowViewInfo* FRowViewInfo;
 };
 
+// A grouping column's header in the group-by box: as wide as its caption.
+class TcxGridGroupByBoxColumnHeaderViewInfo : public TcxGridColumnHeaderViewInfo {
+public:
+  TcxGridGroupByBoxColumnHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxGridColumn* AColumn)
+      : TcxGridColumnHeaderViewInfo(AGridViewInfo, AColumn, true, true) {}
+  int CalculateWidth() override;
+
+protected:
+  TcxGridColumnContainerKind ContainerKind() const override { return cckGroupByBox; }
+};
+
+// The box above the headers with the headers of the grouping columns, in grouping order; a
+// header dragged into it groups by its column. Empty, it says how.
+class TcxGridGroupByBoxViewInfo : public TcxGridTableCellViewInfo {
+public:
+  explicit TcxGridGroupByBoxViewInfo(TcxGridTableViewInfo* AGridViewInfo);
+  int Count() const { return int(FItems.size()); }
+  TcxGridGroupByBoxColumnHeaderViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+  bool IsVisible();
+  int CalculateHeight() override;
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  String GetText() override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  TcxCustomGridHitTest* GetHitTest(TPoint P) override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+
+private:
+  std::vector<std::unique_ptr<TcxGridGroupByBoxColumnHeaderViewInfo>> FItems;
+};
+
+class TcxGridGroupByBoxHitTest : public TcxCustomGridViewHitTest {
+public:
+  int GetHitTestCode() const override { return 203; }
+};
+
+class TcxGridGroupExpandButtonHitTest : public TcxGridRecordHitTest {
+public:
+  int GetHitTestCode() const override { return 105; }
+};
+
+class TcxGridFilterViewInfo;
+
+// A button of the filter box: close (clears the filter), activate (switches it on and
+// off), customize ("Customize...", opens the filter builder). A click is a release over
+// the button that was pressed.
+class TcxGridFilterButtonViewInfo : public TcxGridTableCellViewInfo {
+public:
+  TcxGridFilterButtonViewInfo(TcxGridFilterViewInfo* AFilterViewInfo, TcxGridFilterButtonKind AKind);
+  TcxGridFilterButtonKind Kind() const { return FKind; }
+  bool AlignRight() const { return FKind == fbkCustomize; }
+  bool IsVisible();
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  String GetText() override;
+  bool IsPressed();
+  void Click();
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+
+private:
+  TcxGridFilterViewInfo* FFilterViewInfo;
+  TcxGridFilterButtonKind FKind;
+};
+
+// The band at the bottom of the view with the filter as text, shown with
+// Filtering.Visible (fvNonEmpty: while there is a filter).
+class TcxGridFilterViewInfo : public TcxGridTableCellViewInfo {
+public:
+  explicit TcxGridFilterViewInfo(TcxGridTableViewInfo* AGridViewInfo);
+  bool IsVisible();
+  int Count() const { return int(FButtons.size()); }
+  TcxGridFilterButtonViewInfo* Buttons(int Index) const { return FButtons.at(size_t(Index)).get(); }
+  int CalculateHeight() override;
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  TRect TextAreaBounds() override;
+  TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  String GetText() override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  TcxCustomGridHitTest* GetHitTest(TPoint P) override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+
+private:
+  int ButtonsWidth(bool ARight);
+  std::vector<std::unique_ptr<TcxGridFilterButtonViewInfo>> FButtons;
+};
+
+// One cell of the footer, under its column's header cell: the text of the column's footer
+// summary item. A column without one has an empty cell that is not drawn.
+class TcxGridFooterCellViewInfo : public TcxGridTableCellViewInfo {
+public:
+  TcxGridFooterCellViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxGridColumn* AColumn)
+      : TcxGridTableCellViewInfo(AGridViewInfo), FColumn(AColumn) {}
+  TcxGridColumn* Column() const { return FColumn; }
+  // The index of the column's item among the footer summary items; -1 without one.
+  virtual int GetSummaryItemIndex();
+  bool HasSummary() { return GetSummaryItemIndex() >= 0; }
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  int CalculateHeight() override;
+  TAlignment GetAlignmentHorz() override { return FColumn->FooterAlignmentHorz(); }
+  TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  String GetText() override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+
+private:
+  TcxGridColumn* FColumn;
+};
+
+// The strip below the rows with the footer summaries, shown with OptionsView.Footer; a
+// one-pixel separator on top, its cells lined up with the header cells.
+class TcxGridFooterViewInfo : public TcxGridTableCellViewInfo {
+public:
+  explicit TcxGridFooterViewInfo(TcxGridTableViewInfo* AGridViewInfo);
+  int Count() const { return int(FItems.size()); }
+  TcxGridFooterCellViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+  bool IsVisible();
+  int SeparatorWidth() const { return 1; }
+  TRect SeparatorBounds() const;
+  int ItemHeight();
+  int CalculateHeight() override;
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  TcxCustomGridHitTest* GetHitTest(TPoint P) override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+
+private:
+  std::vector<std::unique_ptr<TcxGridFooterCellViewInfo>> FItems;
+  int FItemHeight = -1;
+};
+
 // The indicator column beside the rows: a header cell and one cell per shown row.
 class TcxGridIndicatorViewInfo : public TcxGridTableCellViewInfo {
 public:
@@ -287,6 +470,12 @@ public:
   TcxGridDataCellViewInfo* Cells(int Index) const { return FCells.at(size_t(Index)).get(); }
   TcxGridDataCellViewInfo* FindCell(TcxCustomGridTableItem* AItem) const;
   TcxGridIndicatorRowItemViewInfo* IndicatorItem = nullptr;
+  // A group row: the box that opens and closes it, left in its level's indent.
+  bool IsGroup() const { return !FRecord->IsData(); }
+  TRect ExpandButtonBounds();
+  String GetText() override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
@@ -327,6 +516,12 @@ public:
   TcxGridHeaderViewInfo* HeaderViewInfo() const { return FHeaderViewInfo.get(); }
   TcxGridIndicatorViewInfo* IndicatorViewInfo() const { return FIndicatorViewInfo.get(); }
   TcxGridRowsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo.get(); }
+  TcxGridFooterViewInfo* FooterViewInfo() const { return FFooterViewInfo.get(); }
+  TcxGridGroupByBoxViewInfo* GroupByBoxViewInfo() const { return FGroupByBoxViewInfo.get(); }
+  TcxGridFilterViewInfo* FilterViewInfo() const { return FFilterViewInfo.get(); }
+  // The width of one grouping level's indent, and of all of them left of the data cells.
+  int LevelIndent();
+  int GroupIndent();
   int DataWidth();
   int GetGridLineWidth() const { return 1; }
   TColor GetGridLineColor();
@@ -347,6 +542,9 @@ private:
   std::unique_ptr<TcxGridHeaderViewInfo> FHeaderViewInfo;
   std::unique_ptr<TcxGridIndicatorViewInfo> FIndicatorViewInfo;
   std::unique_ptr<TcxGridRowsViewInfo> FRecordsViewInfo;
+  std::unique_ptr<TcxGridFooterViewInfo> FFooterViewInfo;
+  std::unique_ptr<TcxGridGroupByBoxViewInfo> FGroupByBoxViewInfo;
+  std::unique_ptr<TcxGridFilterViewInfo> FFilterViewInfo;
   int FDataWidth = 0;
 };
 
@@ -362,7 +560,41 @@ protected:
   virtual void DrawHeader();
   virtual void DrawIndicator();
   virtual void DrawRecords();
+  virtual void DrawFooter();
+  virtual void DrawGroupByBox();
+  virtual void DrawFilterBox();
   virtual void DrawFocusRect();
+};
+
+class TcxListBox;
+
+// The list that drops from a column header's filter button: "(All)", "(Custom...)",
+// "(Blanks)", "(NonBlanks)" and the column's values; the entry chosen becomes the column's
+// condition in the view's filter.
+class TcxGridFilterPopup : public TcxCustomPopupWindow {
+public:
+  explicit TcxGridFilterPopup(TcxGridTableView* AGridView);
+  ~TcxGridFilterPopup() override;
+  TcxGridTableView* GridView() const { return FGridView; }
+  TcxListBox* ListBox() const { return FListBox; }
+  TcxGridColumn* Column() const { return FColumn; }
+  TcxDataFilterValueList* ValueList() const { return FValueList.get(); }
+  void PopupFor(TcxGridColumn* AColumn);
+  // Applies the entry at that index of the value list and closes; -1 only closes.
+  virtual void ApplyValue(int AIndex);
+  void CloseUp() override;
+
+protected:
+  virtual void LoadValues();
+  virtual void AdjustListBoxSize();
+  // The index of the entry that stands for the column's present condition; -1 for none.
+  int CurrentIndex();
+
+private:
+  TcxGridTableView* FGridView;
+  TcxListBox* FListBox = nullptr;
+  TcxGridColumn* FColumn = nullptr;
+  std::unique_ptr<TcxDataFilterValueList> FValueList;
 };
 
 class TcxGridTableController : public TcxCustomGridTableController {
@@ -371,6 +603,16 @@ public:
   TcxGridTableView* GridView() const;
   TcxGridTableViewInfo* ViewInfo() const;
   TcxGridColumn* PressedColumn() const { return FPressedColumn; }
+  TcxGridColumn* DragColumn() const { return FDragColumn; }
+  // The filter box button being pressed, if any.
+  bool IsFilterButtonPressed(TcxGridFilterButtonKind AKind) const {
+    return FFilterButtonPressed && FPressedFilterButton == AKind;
+  }
+  void SetPressedFilterButton(bool APressed, TcxGridFilterButtonKind AKind = fbkClose);
+  // The column filter drop-down, made on first use.
+  TcxGridFilterPopup* FilterPopup();
+  bool HasFilterPopup() const { return FFilterPopup != nullptr; }
+  ~TcxGridTableController() override;
   void SetPressedColumn(TcxGridColumn* Value);
   int VisibleRecordCount() override;
   // The horizontal scroll position of the header and the rows, in pixels.
@@ -387,6 +629,12 @@ public:
 
 private:
   TcxGridColumn* FPressedColumn = nullptr;
+  // A header pressed and moved beyond the drag threshold: dropped on the group-by box it
+  // groups by its column, dragged out of the box it ungroups.
+  TcxGridColumn* FDragColumn = nullptr;
+  bool FFilterButtonPressed = false;
+  TcxGridFilterPopup* FFilterPopup = nullptr;
+  TcxGridFilterButtonKind FPressedFilterButton = fbkClose;
   int FLeftPos = 0;
 };
 

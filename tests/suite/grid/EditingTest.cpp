@@ -1,0 +1,427 @@
+// In-place editing of the database table view: a user types into a cell, confirms or
+// cancels, and the data set row follows.
+#include <memory>
+
+#include "GridFixture.h"
+#include "platform/rtl/Exceptions.h"
+#include "suite/editors/cxEditPaintUtils.h"
+#include "suite/editors/cxSpinEdit.h"
+#include "suite/editors/cxTextEdit.h"
+
+namespace {
+
+using gridtest::GridFixture;
+
+class EditingTest : public GridFixture {
+protected:
+  void SetUp() override {
+    MakeGrid(8);
+    View->OptionsData()->Editing = true;
+  }
+  TcxGridEditingController* EC() const { return View->Controller()->EditingController(); }
+  void ClickCell(int ARowIndex, int AColumn) {
+    TcxGridDataRowViewInfo* Row = RowOf(ARowIndex);
+    ASSERT_NE(Row, nullptr);
+    H.Advance(1000);  // not the second half of a double click
+    H.Click(CenterOf(Row->Cells(AColumn)->Bounds));
+    H.RunUntilIdle();
+  }
+  void Key(Word AKey, bool AShift = false) {
+    H.Key(AKey, AShift);
+    H.RunUntilIdle();
+  }
+  void Type(const String& AText) {
+    H.Type(AText);
+    H.RunUntilIdle();
+  }
+  // The Name of a tour as the data set holds it once no edit is pending: the row is posted.
+  String PostedName(int AId) {
+    EXPECT_EQ(Query->State(), dsBrowse);
+    EXPECT_FALSE(View->DataController()->IsEditing());
+    return CellText(AId - 1, 1);
+  }
+  String EditorText() const { return static_cast<TcxCustomTextEdit*>(EC()->Edit())->Text(); }
+};
+
+TEST_F(EditingTest, TypingIntoACellOpensTheEditorOverItAndEnterAndMovingOnPostTheRow) {
+  ClickCell(1, 1);
+  ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(1));
+  Type("Lijiang");
+  ASSERT_TRUE(EC()->IsEditing());
+  TcxCustomEdit* Edit = EC()->Edit();
+  ASSERT_NE(Edit, nullptr);
+  EXPECT_EQ(EC()->EditingItem(), View->Columns(1));
+  EXPECT_EQ(Edit->Parent(), Site());
+  EXPECT_TRUE(Edit->Visible());
+  EXPECT_TRUE(Edit->Focused());
+  // The editor lies inside the focused cell.
+  TRect Cell = RowOf(1)->Cells(1)->Bounds;
+  EXPECT_GE(Edit->Left(), Cell.Left);
+  EXPECT_GE(Edit->Top(), Cell.Top);
+  EXPECT_LE(Edit->Left() + Edit->Width(), Cell.Right);
+  EXPECT_LE(Edit->Top() + Edit->Height(), Cell.Bottom);
+  // The first character replaced the cell's text rather than being appended to it.
+  EXPECT_EQ(EditorText(), "Lijiang");
+  SavePng("editing-typing");
+  Key(VK_RETURN);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(Edit->Parent(), nullptr);  // given back, not freed: the edit list keeps it
+  EXPECT_TRUE(Site()->Focused());
+  EXPECT_TRUE(View->DataController()->IsEditing());  // the record now carries the value
+  EXPECT_EQ(CellText(1, 1), "Lijiang");
+  EXPECT_EQ(Query->State(), dsEdit);  // not posted yet
+  Key(VK_DOWN);
+  EXPECT_FALSE(View->DataController()->IsEditing());
+  EXPECT_EQ(PostedName(2), "Lijiang");
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  // Enter and F2 open the editor with the cell's value, all of it selected.
+  for (Word K : {Word(VK_RETURN), Word(VK_F2)}) {
+    Key(K);
+    ASSERT_TRUE(EC()->IsEditing()) << K;
+    EXPECT_EQ(EditorText(), "Tour 3");
+    EXPECT_EQ(static_cast<TcxCustomTextEdit*>(EC()->Edit())->GetSelLength(), 6);
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(EC()->IsEditing());
+  }
+  EXPECT_EQ(PostedName(3), "Tour 3");
+}
+
+TEST_F(EditingTest, EscDiscardsTheEditorFirstAndTheRecordEditNext) {
+  ClickCell(0, 1);
+  Type("Dali");
+  ASSERT_TRUE(EC()->IsEditing());
+  // A modified editor: Esc only drops what was typed into it.
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(CellText(0, 1), "Tour 1");
+  // A value accepted into the record, then an unmodified editor: Esc closes it and
+  // cancels the record edit.
+  Type("Dali");
+  Key(VK_RETURN);
+  ASSERT_TRUE(View->DataController()->IsEditing());
+  Key(VK_F2);
+  ASSERT_TRUE(EC()->IsEditing());
+  EXPECT_EQ(EditorText(), "Dali");
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_FALSE(View->DataController()->IsEditing());
+  EXPECT_EQ(CellText(0, 1), "Tour 1");
+  EXPECT_EQ(PostedName(1), "Tour 1");
+}
+
+TEST_F(EditingTest, MovingToAnotherCellOrRecordWritesTheEditorsValueFirst) {
+  ClickCell(2, 1);
+  Type("Kunming");
+  // Down leaves the editor to the controller: the value goes to the record it was typed
+  // for, which is posted before the focus moves.
+  Key(VK_DOWN);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 3);
+  EXPECT_EQ(PostedName(3), "Kunming");
+  EXPECT_EQ(PostedName(4), "Tour 4");
+  // A click on another cell of the record ends the edit with the value kept.
+  Type("Harbin");
+  ClickCell(3, 2);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(2));
+  EXPECT_EQ(CellText(3, 1), "Harbin");
+}
+
+TEST_F(EditingTest, GoToNextCellOnEnterOpensTheEditorOnTheNextCell) {
+  View->OptionsBehavior()->GoToNextCellOnEnter = true;
+  ClickCell(0, 1);
+  Type("Xining");
+  Key(VK_RETURN);
+  ASSERT_TRUE(EC()->IsEditing());
+  EXPECT_EQ(EC()->EditingItem(), View->Columns(2));
+  EXPECT_EQ(EditorText(), CellText(0, 2));
+  EXPECT_EQ(CellText(0, 1), "Xining");
+  // Past the last column: the first cell of the next record, the previous one posted.
+  Key(VK_RETURN);
+  Key(VK_RETURN);
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 1);
+  EXPECT_EQ(EC()->EditingItem(), View->Columns(0));
+  EXPECT_EQ(PostedName(1), "Xining");
+}
+
+TEST_F(EditingTest, AClickOnTheFocusedCellEditsAtOnceOrAfterTheDoubleClickTime) {
+  ClickCell(1, 1);
+  EXPECT_FALSE(EC()->IsEditing());  // the first click only focuses
+  ClickCell(1, 1);
+  EXPECT_TRUE(EC()->IsEditing());
+  Key(VK_ESCAPE);
+  View->OptionsBehavior()->ImmediateEditor = false;
+  ClickCell(1, 1);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_TRUE(EC()->IsClickTimerRunning());
+  H.Advance(GetDoubleClickTime() + 50);
+  H.RunUntilIdle();
+  EXPECT_TRUE(EC()->IsEditing());
+  Key(VK_ESCAPE);
+  // A double click does not start editing through the timer.
+  H.Advance(1000);
+  H.DoubleClick(CenterOf(RowOf(1)->Cells(1)->Bounds));
+  H.RunUntilIdle();
+  H.Advance(GetDoubleClickTime() + 50);
+  H.RunUntilIdle();
+  EXPECT_FALSE(EC()->IsEditing());
+}
+
+TEST_F(EditingTest, EditingIsRefusedWhereTheOptionsOrTheApplicationSaySo) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Refuse;
+  };
+  const Case Cases[] = {
+      {"view OptionsData.Editing", [&] { View->OptionsData()->Editing = false; }},
+      {"column Options.Editing", [&] { View->Columns(1)->Options().Editing = false; }},
+      {"OnEditing", [&] { View->OnEditing = [](TcxCustomGridTableView*, TcxCustomGridTableItem*, bool& A) { A = false; }; }},
+  };
+  ClickCell(0, 1);
+  for (const Case& C : Cases) {
+    View->OptionsData()->Editing = true;
+    View->Columns(1)->Options().Editing = true;
+    View->OnEditing = nullptr;
+    C.Refuse();
+    Key(VK_RETURN);
+    EXPECT_FALSE(EC()->IsEditing()) << C.Name;
+    EXPECT_FALSE(View->Columns(1)->Editing()) << C.Name;
+    Type("x");
+    EXPECT_FALSE(EC()->IsEditing()) << C.Name;
+    EXPECT_EQ(CellText(0, 1), "Tour 1") << C.Name;
+  }
+  View->OnEditing = nullptr;
+  View->Columns(1)->Options().Editing = true;
+  View->OptionsData()->Editing = true;
+  TcxCustomEdit* Seen = nullptr;
+  View->OnInitEdit = [&](TcxCustomGridTableView*, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit) {
+    EXPECT_EQ(AItem, View->Columns(1));
+    Seen = AEdit;
+  };
+  View->Columns(1)->SetEditing(true);
+  EXPECT_TRUE(View->Columns(1)->Editing());
+  EXPECT_EQ(Seen, EC()->Edit());
+  View->Columns(1)->SetEditing(false);
+  EXPECT_FALSE(EC()->IsEditing());
+}
+
+TEST_F(EditingTest, TheEditorKindComesFromTheRepositoryItemTheOwnPropertiesOrTheFieldType) {
+  TcxGridColumn* Name = View->Columns(1);
+  // No editor named: the field type's default, shared by the text columns.
+  TcxCustomEditProperties* Default = Name->GetProperties();
+  ASSERT_NE(Default, nullptr);
+  EXPECT_TRUE(Default->InheritsFrom(TcxTextEditProperties::StaticClass()));
+  EXPECT_EQ(View->Columns(2)->GetProperties(), Default);
+  EXPECT_EQ(Name->Properties(), nullptr);
+  Name->SetPropertiesClassName("TcxSpinEditProperties");
+  ASSERT_NE(Name->Properties(), nullptr);
+  EXPECT_EQ(Name->PropertiesClassName(), "TcxSpinEditProperties");
+  EXPECT_EQ(Name->GetProperties(), Name->Properties());
+  Name->SetPropertiesClassName("NoSuchProperties");
+  EXPECT_EQ(Name->Properties(), nullptr);
+  Name->SetPropertiesClassName("TcxTextEditProperties");
+  static_cast<TcxTextEditProperties*>(Name->Properties())->SetCharCase(ecUpperCase);
+  ClickCell(0, 1);
+  Type("abc");
+  EXPECT_EQ(EditorText(), "ABC");  // the editor took the column's own settings
+  // Changing the editor kind of the edited column ends editing first.
+  Name->SetPropertiesClassName("TcxSpinEditProperties");
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(EC()->EditList()->Count(), 0);
+  // A repository item wins over the own properties; removing it falls back to them.
+  auto* Item = new TcxEditRepositoryItem(nullptr);
+  Item->AfterConstruction();
+  Name->SetRepositoryItem(Item);
+  EXPECT_EQ(Name->GetProperties(), Item->Properties());
+  delete Item;
+  EXPECT_EQ(Name->RepositoryItem(), nullptr);
+  EXPECT_EQ(Name->GetProperties(), Name->Properties());
+}
+
+}  // namespace
+
+namespace {
+
+class BestFitTest : public gridtest::GridFixture {
+protected:
+  void SetUp() override { MakeGrid(8); }
+  int TextWidth(const String& AText) {
+    TcxViewParams P;
+    View->Columns(1)->GetCellParams(nullptr, P);
+    TcxCanvas* Canvas = cxEditMeasureCanvas();
+    if (P.Font) Canvas->SetFont(P.Font);
+    return Canvas->TextWidth(AText);
+  }
+  void Rename(int AId, const String& AName) {
+    Query->Locate("Id", Variant(AId), {});
+    Query->Edit();
+    Query->FieldByName("Name")->SetAsString(AName);
+    Query->Post();
+    H.RunUntilIdle();
+  }
+};
+
+TEST_F(BestFitTest, TheWidthFollowsTheWidestValueInRange) {
+  TcxGridColumn* Name = View->Columns(1);
+  int Fit = Name->CalculateBestFitWidth();
+  EXPECT_GT(Fit, TextWidth("Tour 8") + 2);
+  EXPECT_LT(Fit, 100);
+  // A longer name widens the fit by exactly the extra text width.
+  const String Long = "Grand tour of the Silk Road";
+  Rename(8, Long);
+  EXPECT_EQ(Name->CalculateBestFitWidth(), Fit + TextWidth(Long) - TextWidth("Tour 8"));
+  // Only the records in range count.
+  View->OptionsBehavior()->BestFitMaxRecordCount = 3;
+  EXPECT_EQ(Name->CalculateBestFitWidth(), Fit);
+  View->OptionsBehavior()->BestFitMaxRecordCount = 0;
+  Name->ApplyBestFit();
+  H.RunUntilIdle();
+  EXPECT_EQ(Name->Width(), Fit + TextWidth(Long) - TextWidth("Tour 8"));
+  EXPECT_EQ(RowOf(0)->Cells(1)->Bounds.Width(), Name->Width());
+}
+
+}  // namespace
+
+#include "platform/rtl/DialogService.h"
+
+namespace {
+
+class DeleteInsertTest : public EditingTest {
+protected:
+  void SetUp() override {
+    EditingTest::SetUp();
+    View->OptionsData()->Deleting = true;
+    View->OptionsData()->Inserting = true;
+  }
+  int Rows() const { return View->ViewData()->RecordCount(); }
+};
+
+TEST_F(DeleteInsertTest, DeleteAsksFirstAndDeletesOnlyOnOk) {
+  struct Case {
+    const char* Name;
+    bool Deleting, Confirmation;
+    int Answer;  // 0: no box expected
+    bool Deleted;
+  };
+  const Case Cases[] = {
+      {"confirmed", true, true, IDOK, true},
+      {"cancelled", true, true, IDCANCEL, false},
+      {"without confirmation", true, false, 0, true},
+      {"deleting off", false, true, 0, false},
+  };
+  ClickCell(0, 1);
+  for (const Case& C : Cases) {
+    View->OptionsData()->Deleting = C.Deleting;
+    View->OptionsData()->DeletingConfirmation = C.Confirmation;
+    View->Controller()->SetFocusedRecordIndex(1);
+    H.RunUntilIdle();
+    ASSERT_FALSE(EC()->IsEditing());
+    String Victim = CellText(1, 1);
+    int Before = Rows();
+    TScriptedDialogService Dialogs;
+    if (C.Answer) Dialogs.Answer(C.Answer);
+    Key(VK_DELETE);
+    EXPECT_TRUE(Dialogs.Failures().empty()) << C.Name;
+    ASSERT_EQ(Dialogs.Calls().size(), C.Answer ? 1u : 0u) << C.Name;
+    if (C.Answer) {
+      EXPECT_EQ(Dialogs.Calls()[0].Caption, "Confirm");
+      EXPECT_EQ(Dialogs.Calls()[0].Text, "Delete record?");
+      EXPECT_EQ(Dialogs.Calls()[0].Flags, MB_OKCANCEL | MB_ICONQUESTION);
+    }
+    EXPECT_EQ(Rows(), C.Deleted ? Before - 1 : Before) << C.Name;
+    EXPECT_EQ(CellText(1, 1) != Victim, C.Deleted) << C.Name;
+  }
+}
+
+TEST_F(DeleteInsertTest, SeveralSelectedRecordsAreAskedForTogether) {
+  View->OptionsSelection()->SetMultiSelect(true);
+  ClickCell(1, 1);
+  H.KeyDown(VK_SHIFT);
+  H.Click(CenterOf(RowOf(3)->Cells(1)->Bounds));
+  H.KeyUp(VK_SHIFT);
+  H.RunUntilIdle();
+  ASSERT_EQ(View->DataController()->GetSelectedCount(), 3);
+  TScriptedDialogService Dialogs;
+  Dialogs.Answer(IDOK);
+  Key(VK_DELETE);
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].Text, "Delete all selected records?");
+  EXPECT_EQ(Rows(), 5);
+  EXPECT_EQ(CellText(0, 1), "Tour 1");
+  EXPECT_EQ(CellText(1, 1), "Tour 5");
+}
+
+TEST_F(DeleteInsertTest, InsertStartsANewRecordThatTypingFillsAndEscDrops) {
+  ClickCell(2, 1);
+  Key(VK_INSERT);
+  ASSERT_TRUE(View->DataController()->IsEditing());
+  EXPECT_EQ(Rows(), 9);
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  EXPECT_EQ(CellText(2, 1), "");
+  Type("New tour");
+  Key(VK_RETURN);
+  EXPECT_EQ(CellText(2, 1), "New tour");
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(View->DataController()->IsEditing());
+  EXPECT_EQ(Rows(), 8);
+  EXPECT_EQ(CellText(2, 1), "Tour 3");
+  // With inserting off the key does nothing.
+  View->OptionsData()->Inserting = false;
+  Key(VK_INSERT);
+  EXPECT_FALSE(View->DataController()->IsEditing());
+  EXPECT_EQ(Rows(), 8);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditingTest, AValueThatFailsValidationKeepsTheEditorOpenWithItsText) {
+  TcxGridColumn* Name = View->Columns(1);
+  Name->SetPropertiesClassName("TcxTextEditProperties");
+  Name->Properties()->OnValidate = [](TObject*, Variant& AValue, String& AErrorText, bool& AError) {
+    if (VarToStr(AValue).find('!') != String::npos) {
+      AError = true;
+      AErrorText = "No exclamation marks";
+    }
+  };
+  ClickCell(0, 1);
+  TScriptedDialogService Dialogs;
+  Dialogs.Answer(mrOk);
+  Type("Wow!");
+  Key(VK_RETURN);
+  EXPECT_TRUE(Dialogs.Failures().empty());
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_NE(Dialogs.Calls()[0].Text.find("No exclamation marks"), String::npos) << Dialogs.Calls()[0].Text;
+  ASSERT_TRUE(EC()->IsEditing());
+  EXPECT_EQ(EditorText(), "Wow!");
+  EXPECT_EQ(CellText(0, 1), "Tour 1");
+  // The error selected the text: typing replaces it, and a corrected value goes through.
+  Type("Wow");
+  Key(VK_RETURN);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(CellText(0, 1), "Wow");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditingTest, CellsAlignAsTheirEditorSaysOrAsTheirField) {
+  // Unset: the field's own alignment (numbers right, text left).
+  EXPECT_EQ(View->Columns(3)->GetCellAlignment(), taRightJustify);
+  EXPECT_EQ(View->Columns(1)->GetCellAlignment(), taLeftJustify);
+  TcxGridColumn* Name = View->Columns(1);
+  Name->SetPropertiesClassName("TcxTextEditProperties");
+  EXPECT_EQ(Name->GetCellAlignment(), taLeftJustify);
+  Name->Properties()->StoredAlignment()->SetHorz(taCenter);
+  H.RunUntilIdle();
+  EXPECT_EQ(Name->GetCellAlignment(), taCenter);
+  ASSERT_NE(RowOf(0), nullptr);
+  RowOf(0)->Cells(1)->CalculateParams();
+  EXPECT_EQ(RowOf(0)->Cells(1)->GetAlignmentHorz(), taCenter);
+  // The shared default editor of the other text columns is untouched.
+  EXPECT_EQ(View->Columns(2)->GetCellAlignment(), taLeftJustify);
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// The filter box at the bottom of the view: the filter as text, and the buttons that clear
+// it, switch it off and on, and open the filter builder.
+#include "GridFixture.h"
+
+namespace {
+
+using gridtest::GridFixture;
+
+class FilterBoxTest : public GridFixture {
+protected:
+  void SetUp() override { MakeGrid(8); }
+  TcxDataFilterCriteria* Filter() const { return View->DataController()->Filter(); }
+  TcxGridFilterViewInfo* Box() const { return Info()->FilterViewInfo(); }
+  TcxGridFilterButtonViewInfo* Button(TcxGridFilterButtonKind AKind) const {
+    for (int I = 0; I < Box()->Count(); ++I)
+      if (Box()->Buttons(I)->Kind() == AKind) return Box()->Buttons(I);
+    return nullptr;
+  }
+  void FilterCity(const String& ACity) {
+    Filter()->AddItem(nullptr, View->Columns(2), fokEqual, Variant(ACity), ACity);
+    Filter()->SetActive(true);
+    H.RunUntilIdle();
+  }
+  void ClickButton(TcxGridFilterButtonKind AKind) {
+    TcxGridFilterButtonViewInfo* B = Button(AKind);
+    ASSERT_NE(B, nullptr);
+    ASSERT_TRUE(B->IsVisible());
+    H.Advance(1000);
+    H.Click(CenterOf(B->Bounds));
+    H.RunUntilIdle();
+  }
+};
+
+TEST_F(FilterBoxTest, TheBoxShowsTheFilterAndItsButtonsActOnIt) {
+  EXPECT_FALSE(Box()->IsVisible());  // no filter, shown only when there is one
+  EXPECT_EQ(Info()->RecordsViewInfo()->Bounds.Bottom, Info()->Bounds.Bottom);
+  FilterCity("Xian");
+  ASSERT_TRUE(Box()->IsVisible());
+  EXPECT_EQ(View->ViewData()->RecordCount(), 2);
+  EXPECT_EQ(Box()->Bounds.Bottom, Info()->Bounds.Bottom);
+  EXPECT_EQ(Info()->RecordsViewInfo()->Bounds.Bottom, Box()->Bounds.Top);
+  EXPECT_EQ(Box()->GetText(), Filter()->FilterText());
+  EXPECT_NE(Box()->GetText().find("Xian"), String::npos) << Box()->GetText();
+  // Close and activate on the left, 4 pixels apart; customize 4 pixels from the right.
+  TcxGridFilterButtonViewInfo* Close = Button(fbkClose);
+  TcxGridFilterButtonViewInfo* Activate = Button(fbkActivate);
+  TcxGridFilterButtonViewInfo* Customize = Button(fbkCustomize);
+  EXPECT_EQ(Close->Bounds.Left, Box()->Bounds.Left + 4);
+  EXPECT_EQ(Activate->Bounds.Left, Close->Bounds.Right + 4);
+  EXPECT_EQ(Customize->Bounds.Right, Box()->Bounds.Right - 4);
+  EXPECT_EQ(Customize->GetText(), "Customize...");
+  EXPECT_GT(Box()->TextAreaBounds().Left, Activate->Bounds.Right);
+  EXPECT_LT(Box()->TextAreaBounds().Right, Customize->Bounds.Left);
+  SavePng("filter-box");
+  // The check box switches the filter off and on; the rows follow.
+  ClickButton(fbkActivate);
+  EXPECT_FALSE(Filter()->Active());
+  EXPECT_EQ(View->ViewData()->RecordCount(), 8);
+  ClickButton(fbkActivate);
+  EXPECT_TRUE(Filter()->Active());
+  EXPECT_EQ(View->ViewData()->RecordCount(), 2);
+  // A press released away from the button is no click.
+  H.Advance(1000);
+  H.Press(CenterOf(Button(fbkClose)->Bounds));
+  H.Release(CenterOf(Box()->TextAreaBounds()));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Filter()->IsEmpty());
+  // The close button drops the filter, and the box goes with it.
+  ClickButton(fbkClose);
+  EXPECT_TRUE(Filter()->IsEmpty());
+  EXPECT_EQ(View->ViewData()->RecordCount(), 8);
+  EXPECT_FALSE(Box()->IsVisible());
+}
+
+TEST_F(FilterBoxTest, AlwaysShownItSaysTheFilterIsEmptyAndOffersOnlyTheBuilder) {
+  View->Filtering()->SetVisible(fvAlways);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Box()->IsVisible());
+  EXPECT_EQ(Box()->GetText(), "<Filter is Empty>");
+  EXPECT_FALSE(Button(fbkClose)->IsVisible());
+  EXPECT_FALSE(Button(fbkActivate)->IsVisible());
+  EXPECT_TRUE(Button(fbkCustomize)->IsVisible());
+  // The builder is reached through the procedure the filter dialogs install.
+  TcxCustomGridTableView* Asked = nullptr;
+  int Calls = 0;
+  SetGridFilterCustomizeDialogProc([&](TcxCustomGridTableView* AView, TcxCustomGridTableItem* AItem) {
+    Asked = AView;
+    EXPECT_EQ(AItem, nullptr);
+    ++Calls;
+    return true;
+  });
+  ClickButton(fbkCustomize);
+  SetGridFilterCustomizeDialogProc(nullptr);
+  EXPECT_EQ(Calls, 1);
+  EXPECT_EQ(Asked, View);
+  EXPECT_FALSE(View->Filtering()->RunCustomizeDialog());  // none installed: nothing opens
+  View->Filtering()->SetCustomizeDialog(false);
+  View->Filtering()->SetVisible(fvNever);
+  FilterCity("Lhasa");
+  EXPECT_FALSE(Box()->IsVisible());
+  EXPECT_EQ(View->ViewData()->RecordCount(), 2);
+}
+
+}  // namespace
+
+#include "platform/ui/StdCtrls.h"
+#include "suite/editors/cxListBox.h"
+
+namespace {
+
+class FilterDropDownTest : public FilterBoxTest {
+protected:
+  TcxGridColumnHeaderViewInfo* Header(int AColumn) const {
+    return Info()->HeaderViewInfo()->FindItem(View->Columns(AColumn));
+  }
+  TcxGridFilterPopup* Popup() const { return View->Controller()->FilterPopup(); }
+  void OpenDropDown(int AColumn) {
+    TcxGridColumnHeaderViewInfo* H0 = Header(AColumn);
+    ASSERT_NE(H0, nullptr);
+    ASSERT_TRUE(H0->HasFilterButton());
+    H.Advance(1000);
+    H.Click(CenterOf(H0->FilterButtonBounds()));
+    H.RunUntilIdle();
+    ASSERT_TRUE(Popup()->IsVisible());
+  }
+  std::vector<String> Entries() const {
+    std::vector<String> Out;
+    for (int I = 0; I < Popup()->ListBox()->Count(); ++I) Out.push_back(Popup()->ListBox()->Items()->Strings(I));
+    return Out;
+  }
+  void ClickEntry(const String& AText) {
+    for (int I = 0; I < Popup()->ListBox()->Count(); ++I)
+      if (Popup()->ListBox()->Items()->Strings(I) == AText) {
+        TcxInnerListBox* Inner = Popup()->ListBox()->InnerListBox();
+        TRect R = Inner->ItemRect(I);
+        H.Click(Inner->ClientToScreen({R.Left + 10, (R.Top + R.Bottom) / 2}));
+        H.RunUntilIdle();
+        return;
+      }
+    FAIL() << "no entry " << AText;
+  }
+};
+
+TEST_F(FilterDropDownTest, TheHeaderButtonDropsTheValuesAndAClickFiltersByOne) {
+  OpenDropDown(2);
+  EXPECT_EQ(Popup()->Column(), View->Columns(2));
+  EXPECT_EQ(Entries(), (std::vector<String>{"(All)", "(Custom...)", "Beijing", "Guilin", "Lhasa", "Xian"}));
+  EXPECT_EQ(Popup()->ListBox()->ItemIndex(), -1);  // no condition on the column yet
+  // Its right edge at the header cell's right edge, at least as wide as the cell.
+  TRect Cell = Header(2)->Bounds;
+  TRect P = Popup()->BoundsRect();
+  EXPECT_EQ(P.Right, ScreenOf({Cell.Right, 0}).X);
+  EXPECT_GE(P.Width(), Cell.Width());
+  SavePng("filter-dropdown");
+  ClickEntry("Lhasa");
+  EXPECT_FALSE(Popup()->IsVisible());
+  EXPECT_TRUE(Filter()->Active());
+  EXPECT_EQ(View->ViewData()->RecordCount(), 2);
+  EXPECT_EQ(CellText(0, 2), "Lhasa");
+  EXPECT_TRUE(Box()->IsVisible());
+  // Opened again, the list marks the value; a different value replaces the condition.
+  OpenDropDown(2);
+  EXPECT_EQ(Entries()[size_t(Popup()->ListBox()->ItemIndex())], "Lhasa");
+  ClickEntry("Xian");
+  EXPECT_EQ(View->ViewData()->RecordCount(), 2);
+  EXPECT_EQ(CellText(0, 2), "Xian");
+  // "(All)" drops the column's condition.
+  OpenDropDown(2);
+  ClickEntry("(All)");
+  EXPECT_TRUE(Filter()->IsEmpty());
+  EXPECT_EQ(View->ViewData()->RecordCount(), 8);
+}
+
+TEST_F(FilterDropDownTest, KeysChooseOrCloseAndCustomAsksTheFilterDialog) {
+  OpenDropDown(2);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Popup()->IsVisible());
+  EXPECT_TRUE(Filter()->IsEmpty());
+  OpenDropDown(2);
+  Popup()->ListBox()->SetItemIndex(2);  // Beijing
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Popup()->IsVisible());
+  EXPECT_EQ(View->ViewData()->RecordCount(), 2);
+  EXPECT_EQ(CellText(1, 2), "Beijing");
+  TcxCustomGridTableItem* Asked = nullptr;
+  SetGridFilterCustomizeDialogProc([&](TcxCustomGridTableView*, TcxCustomGridTableItem* AItem) {
+    Asked = AItem;
+    return true;
+  });
+  OpenDropDown(2);
+  ClickEntry("(Custom...)");
+  SetGridFilterCustomizeDialogProc(nullptr);
+  EXPECT_EQ(Asked, View->Columns(2));
+  // A column that may not filter has no button.
+  View->Columns(1)->Options().Filtering = false;
+  View->LayoutChanged();
+  H.RunUntilIdle();
+  EXPECT_FALSE(Header(1)->HasFilterButton());
+  EXPECT_TRUE(IsRectEmpty(Header(1)->FilterButtonBounds()));
+}
+
+TEST_F(FilterDropDownTest, ALongListShowsMaxDropDownCountRowsAndScrolls) {
+  View->Filtering()->MaxDropDownCount = 3;
+  OpenDropDown(1);  // eight names
+  EXPECT_EQ(Popup()->ListBox()->Count(), 10);
+  int ItemHeight = Popup()->ListBox()->InnerListBox()->ItemHeight();
+  EXPECT_EQ(Popup()->ListBox()->Height(), 3 * ItemHeight);
+  EXPECT_GE(Popup()->ListBox()->Width() + Popup()->GetHorzBorderWidth(), Header(1)->Bounds.Width());
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  View->Filtering()->MaxDropDownCount = 0;  // no limit
+  OpenDropDown(1);
+  EXPECT_EQ(Popup()->ListBox()->Height(), 10 * ItemHeight);
+}
+
+}  // namespace

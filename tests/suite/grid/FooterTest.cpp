@@ -1,0 +1,91 @@
+// The footer under the rows: the column's footer summary (a sum of the prices) under its
+// header cell, following the data as it changes.
+#include "GridFixture.h"
+#include "suite/data/cxDataSummary.h"
+
+namespace {
+
+using gridtest::GridFixture;
+
+class FooterTest : public GridFixture {
+protected:
+  void SetUp() override { MakeGrid(8); }
+  TcxGridFooterViewInfo* Footer() const { return Info()->FooterViewInfo(); }
+  TcxDataSummaryItem* AddFooterSummary(TcxGridColumn* AColumn, TcxSummaryKind AKind) {
+    TcxDataSummaryItem* Item = View->DataController()->Summary()->FooterSummaryItems()->Add();
+    Item->SetItemLink(AColumn);
+    Item->SetKind(AKind);
+    H.RunUntilIdle();
+    return Item;
+  }
+};
+
+TEST_F(FooterTest, TheFooterShowsTheSummaryUnderItsColumnAndKeepsTheBottomOfTheView) {
+  int RowsBottomWithout = Info()->RecordsViewInfo()->Bounds.Bottom;
+  int PageWithout = Info()->GetPageRecordCount();
+  View->OptionsView()->SetFooter(true);
+  AddFooterSummary(View->Columns(3), skSum);
+  AddFooterSummary(View->Columns(0), skCount);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Footer()->IsVisible());
+  ASSERT_EQ(Footer()->Count(), 4);
+  // At the bottom of the view, the rows end above it.
+  EXPECT_EQ(Footer()->Bounds.Bottom, Info()->Bounds.Bottom);
+  EXPECT_EQ(Info()->RecordsViewInfo()->Bounds.Bottom, Footer()->Bounds.Top);
+  EXPECT_EQ(RowsBottomWithout - Footer()->Bounds.Top, Footer()->CalculateHeight());
+  EXPECT_LE(Info()->GetPageRecordCount(), PageWithout);
+  // 100 + 200 + ... + 800, under the Price header; the count under Id; nothing elsewhere.
+  TcxGridFooterCellViewInfo* Price = Footer()->Items(3);
+  EXPECT_EQ(Price->Column(), View->Columns(3));
+  EXPECT_NE(Price->GetText().find("3600"), String::npos) << Price->GetText();
+  EXPECT_NE(Footer()->Items(0)->GetText().find("8"), String::npos) << Footer()->Items(0)->GetText();
+  EXPECT_FALSE(Footer()->Items(1)->HasSummary());
+  EXPECT_EQ(Footer()->Items(1)->GetText(), "");
+  for (int I = 0; I < 4; ++I) {
+    TRect Header = Info()->HeaderViewInfo()->Items(I)->Bounds;
+    TRect Cell = Footer()->Items(I)->Bounds;
+    EXPECT_GE(Cell.Left, Header.Left) << I;
+    EXPECT_LE(Cell.Right, Header.Right) << I;
+    EXPECT_GT(Cell.Top, Footer()->SeparatorBounds().Top) << I;
+    EXPECT_LE(Cell.Bottom, Footer()->Bounds.Bottom) << I;
+  }
+  // Numbers stand to the right like the cells above them.
+  EXPECT_EQ(Price->AlignmentHorz, taRightJustify);
+  // A hit on the price cell names its column.
+  TPoint Mid{(Price->Bounds.Left + Price->Bounds.Right) / 2, (Price->Bounds.Top + Price->Bounds.Bottom) / 2};
+  auto* Hit = dynamic_cast<TcxGridFooterCellHitTest*>(Info()->GetHitTest(Mid.X, Mid.Y));
+  ASSERT_NE(Hit, nullptr);
+  EXPECT_EQ(Hit->Column, View->Columns(3));
+  SavePng("footer-sum");
+}
+
+TEST_F(FooterTest, TheSumFollowsAnEditPostedInTheGrid) {
+  View->OptionsView()->SetFooter(true);
+  View->OptionsData()->Editing = true;
+  AddFooterSummary(View->Columns(3), skSum);
+  TcxGridDataRowViewInfo* Row = RowOf(0);
+  ASSERT_NE(Row, nullptr);
+  H.Click(CenterOf(Row->Cells(3)->Bounds));
+  H.RunUntilIdle();
+  H.Type("1100");
+  H.Key(VK_RETURN);
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_NE(Footer()->Items(3)->GetText().find("4600"), String::npos) << Footer()->Items(3)->GetText();
+}
+
+TEST_F(FooterTest, AFooterWithoutSummariesKeepsTheDefaultHeightAndItsSeparator) {
+  View->OptionsView()->SetFooter(true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Footer()->IsVisible());
+  EXPECT_GT(Footer()->ItemHeight(), 0);
+  EXPECT_EQ(Footer()->SeparatorBounds().Height(), 1);
+  EXPECT_EQ(Footer()->SeparatorBounds().Top, Footer()->Bounds.Top);
+  for (int I = 0; I < Footer()->Count(); ++I) EXPECT_FALSE(Footer()->Items(I)->HasSummary());
+  View->OptionsView()->SetFooter(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Footer()->CalculateHeight(), 0);
+  EXPECT_EQ(Info()->RecordsViewInfo()->Bounds.Bottom, Info()->Bounds.Bottom);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// Grouping as a user does it: a column header dragged into the group-by box groups the
+// rows by that column; group rows open and close; dragged back out, the rows are flat again.
+#include "GridFixture.h"
+
+namespace {
+
+using gridtest::GridFixture;
+
+class GroupingTest : public GridFixture {
+protected:
+  void SetUp() override {
+    MakeGrid(8);
+    View->OptionsView()->SetGroupByBox(true);
+    H.RunUntilIdle();
+  }
+  TcxGridGroupByBoxViewInfo* Box() const { return Info()->GroupByBoxViewInfo(); }
+  void DragHeaderToBox(int AColumn) {
+    TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->FindItem(View->Columns(AColumn));
+    ASSERT_NE(Header, nullptr);
+    TRect B = Box()->Bounds;
+    H.Advance(1000);
+    H.Drag(CenterOf(Header->Bounds), ScreenOf({B.Right - 20, (B.Top + B.Bottom) / 2}));
+    H.RunUntilIdle();
+  }
+  std::vector<String> RowTexts() {
+    std::vector<String> Out;
+    for (int I = 0; I < View->ViewData()->RecordCount(); ++I) {
+      TcxCustomGridRecord* R = View->ViewData()->Records(I);
+      Out.push_back(R->IsData() ? R->DisplayTexts(1) : R->GroupText());
+    }
+    return Out;
+  }
+};
+
+TEST_F(GroupingTest, ADraggedHeaderGroupsTheRowsAndDraggedBackUngroupsThem) {
+  ASSERT_TRUE(Box()->IsVisible());
+  EXPECT_EQ(Box()->Count(), 0);
+  EXPECT_EQ(Box()->GetText(), "Drag a column header here to group by that column");
+  int HeaderTopWithout = Info()->HeaderViewInfo()->Bounds.Top;
+  EXPECT_EQ(HeaderTopWithout, Box()->Bounds.Bottom);
+  DragHeaderToBox(2);
+  TcxGridColumn* City = View->Columns(2);
+  EXPECT_EQ(City->GroupIndex(), 0);
+  EXPECT_FALSE(City->Visible());  // its header left the header row for the box
+  ASSERT_EQ(Box()->Count(), 1);
+  EXPECT_EQ(Box()->Items(0)->Column(), City);
+  EXPECT_EQ(Box()->GetText(), "");
+  // Four collapsed group rows, one per city, in order.
+  EXPECT_EQ(RowTexts(), (std::vector<String>{"City : Beijing", "City : Guilin", "City : Lhasa", "City : Xian"}));
+  // The data cells move right by one level indent; a group row starts at the rows' left.
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left,
+            Info()->RecordsViewInfo()->Bounds.Left + Info()->LevelIndent());
+  TcxGridDataRowViewInfo* Beijing = RowOf(0);
+  ASSERT_NE(Beijing, nullptr);
+  EXPECT_TRUE(Beijing->IsGroup());
+  EXPECT_EQ(Beijing->CellCount(), 0);
+  EXPECT_EQ(Beijing->Bounds.Left, Info()->RecordsViewInfo()->Bounds.Left);
+  // A click on the expand box opens the group: its records follow it, indented.
+  H.Advance(1000);
+  H.Click(CenterOf(Beijing->ExpandButtonBounds()));
+  H.RunUntilIdle();
+  EXPECT_EQ(RowTexts(),
+            (std::vector<String>{"City : Beijing", "Tour 4", "Tour 8", "City : Guilin", "City : Lhasa", "City : Xian"}));
+  ASSERT_NE(RowOf(1), nullptr);
+  EXPECT_EQ(RowOf(1)->Cells(0)->Bounds.Left, Info()->HeaderViewInfo()->Items(0)->Bounds.Left);
+  SavePng("grouped-by-city");
+  // Keys on a focused group row: Left closes it, Right opens it.
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 0);
+  H.Key(VK_LEFT);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->ViewData()->RecordCount(), 4);
+  H.Key(VK_DOWN);
+  H.Key(VK_RIGHT);
+  H.RunUntilIdle();
+  EXPECT_EQ(RowTexts(),
+            (std::vector<String>{"City : Beijing", "City : Guilin", "Tour 2", "Tour 6", "City : Lhasa", "City : Xian"}));
+  // Enter on a group row starts no editor.
+  View->OptionsData()->Editing = true;
+  H.Key(VK_UP);
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_FALSE(View->Controller()->EditingController()->IsEditing());
+  // Dragged from the box back onto the headers: flat rows and the column shown again.
+  TRect Header = Info()->HeaderViewInfo()->Bounds;
+  H.Advance(1000);
+  H.Drag(CenterOf(Box()->Items(0)->Bounds), ScreenOf({Header.Left + 20, (Header.Top + Header.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(City->GroupIndex(), -1);
+  EXPECT_TRUE(City->Visible());
+  EXPECT_EQ(Box()->Count(), 0);
+  EXPECT_EQ(View->ViewData()->RecordCount(), 8);
+  EXPECT_TRUE(View->ViewData()->Records(0)->IsData());
+}
+
+TEST_F(GroupingTest, AColumnThatMayNotGroupStaysInTheHeaderRow) {
+  View->Columns(2)->Options().Grouping = false;
+  DragHeaderToBox(2);
+  EXPECT_EQ(View->Columns(2)->GroupIndex(), -1);
+  EXPECT_TRUE(View->Columns(2)->Visible());
+  View->Columns(2)->Options().Grouping = true;
+  View->OptionsCustomize()->ColumnGrouping = false;
+  DragHeaderToBox(2);
+  EXPECT_EQ(View->Columns(2)->GroupIndex(), -1);
+  EXPECT_EQ(View->ViewData()->RecordCount(), 8);
+}
+
+TEST_F(GroupingTest, TwoLevelsNestTheirIndents) {
+  View->Columns(2)->SetGroupIndex(0);
+  View->Columns(1)->SetGroupIndex(1);
+  H.RunUntilIdle();
+  EXPECT_EQ(Box()->Count(), 2);
+  EXPECT_LT(Box()->Items(0)->Bounds.Right, Box()->Items(1)->Bounds.Left);
+  EXPECT_EQ(Info()->GroupIndent(), 2 * Info()->LevelIndent());
+  View->ViewData()->Records(0)->SetExpanded(true);
+  H.RunUntilIdle();
+  TcxCustomGridRecord* Inner = View->ViewData()->Records(1);
+  ASSERT_FALSE(Inner->IsData());
+  EXPECT_EQ(Inner->Level(), 1);
+  EXPECT_EQ(Inner->GroupText(), "Name : Tour 4");
+  ASSERT_NE(RowOf(1), nullptr);
+  EXPECT_EQ(RowOf(1)->Bounds.Left, RowOf(0)->Bounds.Left + Info()->LevelIndent());
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
 #include "tests/eh/editors/DBTableFixture.h"
+#include "tests/eh/editors/IsoDateFormat.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
 namespace {
@@ -385,9 +386,7 @@ TEST_F(DateEditTest, ARemovedFieldDisablesTheButton) {
 }
 
 TEST(UnboundDateEdit, KeepsItsOwnValue) {
-  TFormatSettings saved = FormatSettings;
-  FormatSettings.ShortDateFormat = "yyyy-mm-dd";
-  FormatSettings.DateSeparator = '-';
+  const TIsoDateFormat iso;
   {
     TControlTest t;
     auto* e = t.Add<TDBDateTimeEditEh>(t.Form.get(), Bounds(10, 10, 140, 21));
@@ -408,7 +407,6 @@ TEST(UnboundDateEdit, KeepsItsOwnValue) {
     EXPECT_EQ(e->EditText(), "2001-02-03");
     EXPECT_DOUBLE_EQ(e->DataLink()->UnboundValue().AsDateTime(), At(2001, 2, 3));
   }
-  FormatSettings = saved;
 }
 
 }  // namespace
@@ -510,9 +508,7 @@ namespace {
 
 // A search panel's criteria: one row without a connection, a date column starting empty.
 TEST(DateEditOnCriteria, AnEmptyDateFieldTakesTheTypedDate) {
-  TFormatSettings saved = FormatSettings;
-  FormatSettings.ShortDateFormat = "yyyy-mm-dd";
-  FormatSettings.DateSeparator = '-';
+  const TIsoDateFormat iso;
   {
     TControlTest t;
     TADODataSet where;
@@ -546,7 +542,6 @@ TEST(DateEditOnCriteria, AnEmptyDateFieldTakesTheTypedDate) {
     EXPECT_DOUBLE_EQ(where.FieldByName("ChuFaRiQi2")->AsDateTime(), EncodeDate(2026, 10, 7));
     EXPECT_EQ(where.State(), dsBrowse);
   }
-  FormatSettings = saved;
 }
 
 }  // namespace

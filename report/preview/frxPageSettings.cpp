@@ -10,19 +10,13 @@
 #include "report/model/frxPrinter.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
+#include "report/preview/frxMakeControl.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxPageSettingsForm, TForm)
 
 namespace {
 
-template <class T>
-T* Make(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top, int Width, int Height) {
-  auto* c = new T(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  c->SetBounds(Left, Top, Width, Height);
-  return c;
-}
+using travel::preview::Make;
 
 TLabel* MakeLabel(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top, const char* Text) {
   auto* l = Make<TLabel>(Owner, Parent, Name, Left, Top, 40, 13);

@@ -20,25 +20,19 @@
 #include "report/model/frxPrinter.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
+#include "report/preview/frxMakeControl.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxPrintDialog, TForm)
 
 namespace {
+
+using travel::preview::Make;
 
 // The program's print dialog, for every print run of the prepared pages.
 const bool kRegistered = [] {
   frxSetPrintDialogMaker(frxExecutePrintDialog);
   return true;
 }();
-
-template <class T>
-T* Make(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top, int Width, int Height) {
-  auto* c = new T(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  c->SetBounds(Left, Top, Width, Height);
-  return c;
-}
 
 // A sheet of paper with its page number, the way the copies picture stacks them.
 void DrawSheet(TCanvas* C, int X, int Y, int Number) {

@@ -5,19 +5,13 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "report/model/frxRes.h"
+#include "report/preview/frxMakeControl.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxSearchDialog, TForm)
 
 namespace {
 
-template <class T>
-T* Make(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top, int Width, int Height) {
-  auto* c = new T(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  c->SetBounds(Left, Top, Width, Height);
-  return c;
-}
+using travel::preview::Make;
 
 TPanel* MakePanel(TComponent* Owner, TWinControl* Parent, const char* Name, int Height) {
   auto* p = Make<TPanel>(Owner, Parent, Name, 0, 0, 297, Height);

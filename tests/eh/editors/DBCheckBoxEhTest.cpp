@@ -2,40 +2,26 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "eh/editors/DBCtrlsEh.h"
-#include "platform/db/ADODB.h"
-#include "platform/db/Fields.h"
+#include "tests/eh/editors/DBTableFixture.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
 namespace {
 
-class CheckBoxTest : public ::testing::Test, public TControlTest {
+class CheckBoxTest : public ::testing::Test, public TControlTest, public TDBTableFixture {
 protected:
-  std::filesystem::path File;
-  TADOConnection Conn;
-  TADOQuery Query;
-  TDataSource Source;
   TDBCheckBoxEh* Box = nullptr;
   TEdit* Other = nullptr;
   int Clicks = 0;
 
   void SetUp() override {
-    File = std::filesystem::temp_directory_path() /
-           ("ehcheck_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".mdb");
-    std::filesystem::remove(File);
-    Conn.SetLoginPrompt(false);
-    Conn.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File.string());
-    Conn.Open();
+    OpenDatabase("ehcheck_");
     Conn.Execute("create table kehu (Id integer, VIP bit, ShiFou varchar(4))");
     Conn.Execute("insert into kehu values (1, 1, '是')");
     Conn.Execute("insert into kehu values (2, null, 'Y')");
     Conn.Execute("insert into kehu values (3, 0, '?')");
-    Query.SetConnection(&Conn);
-    Query.SQL()->SetText("select * from kehu order by Id");
-    Query.Open();
-    Source.SetDataSet(&Query);
+    OpenQuery("select * from kehu order by Id");
     Box = Add<TDBCheckBoxEh>(Form.get(), Bounds(20, 20, 120, 17));
     Box->SetCaption("贵宾");
     Box->SetDataSource(&Source);
@@ -46,9 +32,7 @@ protected:
   }
   void TearDown() override {
     Form.reset();
-    Query.Close();
-    Conn.Close();
-    std::filesystem::remove(File);
+    CloseDatabase();
   }
   void ClickBox() {
     H.Click(Box->ClientToScreen({6, Box->Height() / 2}));

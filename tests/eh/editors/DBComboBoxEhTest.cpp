@@ -3,49 +3,33 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "eh/editors/DBCtrlsEh.h"
 #include "eh/editors/PopupListboxEh.h"
-#include "platform/db/ADODB.h"
-#include "platform/db/Fields.h"
 #include "platform/gfx/ImageList.h"
+#include "tests/eh/editors/DBTableFixture.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
 namespace {
 
-class ComboTest : public ::testing::Test, public TControlTest {
+class ComboTest : public ::testing::Test, public TControlTest, public TDBTableFixture {
 protected:
-  std::filesystem::path File;
-  TADOConnection Conn;
-  TADOQuery Query;
-  TDataSource Source;
   TDBComboBoxEh* Combo = nullptr;
   TEdit* Other = nullptr;
 
   void SetUp() override {
-    File = std::filesystem::temp_directory_path() /
-           ("ehcombo_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".mdb");
-    std::filesystem::remove(File);
-    Conn.SetLoginPrompt(false);
-    Conn.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File.string());
-    Conn.Open();
+    OpenDatabase("ehcombo_");
     Conn.Execute("create table xianlu (Id integer, LeiBie varchar(4), ChengShi varchar(20))");
     Conn.Execute("insert into xianlu values (1, 'O', 'Suzhou')");
     Conn.Execute("insert into xianlu values (2, 'X', null)");
-    Query.SetConnection(&Conn);
-    Query.SQL()->SetText("select * from xianlu order by Id");
-    Query.Open();
-    Source.SetDataSet(&Query);
+    OpenQuery("select * from xianlu order by Id");
     Combo = Add<TDBComboBoxEh>(Form.get(), Bounds(20, 20, 150, 21));
     Other = Add<TEdit>(Form.get(), Bounds(20, 200, 100, 21));
     ShowForm();
   }
   void TearDown() override {
     Form.reset();
-    Query.Close();
-    Conn.Close();
-    std::filesystem::remove(File);
+    CloseDatabase();
   }
   void KeyMode() {
     Combo->Items()->SetText("Domestic\nOutbound\nNearby\n");

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 #include "eh/editors/DBCtrlsEh.h"
 #include "platform/db/ADODB.h"
@@ -13,6 +12,8 @@
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
+#include "tests/eh/editors/DBTableFixture.h"
+#include "tests/eh/editors/IsoDateFormat.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
 namespace {
@@ -22,13 +23,9 @@ const char* const kBlank = "    -  -  ";
 
 TDateTime At(int Y, int M, int D, int h = 0, int n = 0, int s = 0) { return EncodeDateTime(Y, M, D, h, n, s, 0); }
 
-class DateEditTest : public ::testing::Test, public TControlTest {
+class DateEditTest : public ::testing::Test, public TControlTest, public TDBTableFixture {
 protected:
   TFormatSettings Saved = FormatSettings;
-  std::filesystem::path File;
-  TADOConnection Conn;
-  TADOQuery Query;
-  TDataSource Source;
   TDBDateTimeEditEh* Edit = nullptr;
   TEdit* Other = nullptr;
   int CloseUps = 0, DropDowns = 0;
@@ -38,12 +35,7 @@ protected:
     FormatSettings.ShortDateFormat = "yyyy-mm-dd";
     FormatSettings.DateSeparator = '-';
     FormatSettings.TimeSeparator = ':';
-    File = std::filesystem::temp_directory_path() /
-           ("ehedit_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".mdb");
-    std::filesystem::remove(File);
-    Conn.SetLoginPrompt(false);
-    Conn.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File.string());
-    Conn.Open();
+    OpenDatabase("ehedit_");
     Conn.Execute("create table tuandui (Id integer, ChuFaRiQi datetime, MingCheng varchar(20))");
     TADOCommand ins;
     ins.SetConnection(&Conn);
@@ -52,10 +44,7 @@ protected:
     ins.Parameters().ParamByName("D").SetValue(Variant::FromDateTime(At(2026, 3, 15, 10, 30)));
     ins.Parameters().ParamByName("N").SetValue(Variant("华东五日游"));
     ins.Execute();
-    Query.SetConnection(&Conn);
-    Query.SQL()->SetText("select * from tuandui");
-    Query.Open();
-    Source.SetDataSet(&Query);
+    OpenQuery("select * from tuandui");
 
     Edit = Add<TDBDateTimeEditEh>(Form.get(), Bounds(20, 20, 150, 21));
     Edit->SetDataSource(&Source);
@@ -70,9 +59,7 @@ protected:
   }
   void TearDown() override {
     Form.reset();
-    Query.Close();
-    Conn.Close();
-    std::filesystem::remove(File);
+    CloseDatabase();
     FormatSettings = Saved;
   }
   void Focus() {
@@ -399,9 +386,7 @@ TEST_F(DateEditTest, ARemovedFieldDisablesTheButton) {
 }
 
 TEST(UnboundDateEdit, KeepsItsOwnValue) {
-  TFormatSettings saved = FormatSettings;
-  FormatSettings.ShortDateFormat = "yyyy-mm-dd";
-  FormatSettings.DateSeparator = '-';
+  const TIsoDateFormat iso;
   {
     TControlTest t;
     auto* e = t.Add<TDBDateTimeEditEh>(t.Form.get(), Bounds(10, 10, 140, 21));
@@ -422,7 +407,6 @@ TEST(UnboundDateEdit, KeepsItsOwnValue) {
     EXPECT_EQ(e->EditText(), "2001-02-03");
     EXPECT_DOUBLE_EQ(e->DataLink()->UnboundValue().AsDateTime(), At(2001, 2, 3));
   }
-  FormatSettings = saved;
 }
 
 }  // namespace
@@ -524,9 +508,7 @@ namespace {
 
 // A search panel's criteria: one row without a connection, a date column starting empty.
 TEST(DateEditOnCriteria, AnEmptyDateFieldTakesTheTypedDate) {
-  TFormatSettings saved = FormatSettings;
-  FormatSettings.ShortDateFormat = "yyyy-mm-dd";
-  FormatSettings.DateSeparator = '-';
+  const TIsoDateFormat iso;
   {
     TControlTest t;
     TADODataSet where;
@@ -560,7 +542,6 @@ TEST(DateEditOnCriteria, AnEmptyDateFieldTakesTheTypedDate) {
     EXPECT_DOUBLE_EQ(where.FieldByName("ChuFaRiQi2")->AsDateTime(), EncodeDate(2026, 10, 7));
     EXPECT_EQ(where.State(), dsBrowse);
   }
-  FormatSettings = saved;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "eh/editors/DBCtrlsEh.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
+#include "tests/eh/editors/IsoDateFormat.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
 namespace {
@@ -141,9 +142,7 @@ TEST_F(AlignTest, RightAlignedTextMovesLeftWhileFocused) {
 }
 
 TEST_F(AlignTest, WheelStepsTheDateElement) {
-  TFormatSettings saved = FormatSettings;
-  FormatSettings.ShortDateFormat = "yyyy-mm-dd";
-  FormatSettings.DateSeparator = '-';
+  const TIsoDateFormat iso;
   auto* e = Add<TDBDateTimeEditEh>(Form.get(), Bounds(20, 20, 150, 21));
   ShowForm();
   e->SetValue(Variant::FromDateTime(EncodeDate(2026, 1, 31)));
@@ -157,7 +156,6 @@ TEST_F(AlignTest, WheelStepsTheDateElement) {
   H.Wheel(-WHEEL_DELTA);
   H.RunUntilIdle();
   EXPECT_EQ(e->EditText(), "2026-01-31");
-  FormatSettings = saved;
 }
 
 }  // namespace
@@ -165,9 +163,7 @@ TEST_F(AlignTest, WheelStepsTheDateElement) {
 namespace {
 
 TEST_F(InplaceTest, TheHolderCanTakeTheDateEditsArrowKeys) {
-  TFormatSettings saved = FormatSettings;
-  FormatSettings.ShortDateFormat = "yyyy-mm-dd";
-  FormatSettings.DateSeparator = '-';
+  const TIsoDateFormat iso;
   auto* e = new TDBDateTimeEditEh(Form.get());
   e->SetParent(Holder);
   e->SetInplaceEditHolder(Holder);
@@ -184,7 +180,6 @@ TEST_F(InplaceTest, TheHolderCanTakeTheDateEditsArrowKeys) {
   H.Key(VK_UP);
   H.RunUntilIdle();
   EXPECT_EQ(e->EditText(), "2026-06-11");
-  FormatSettings = saved;
 }
 
 }  // namespace

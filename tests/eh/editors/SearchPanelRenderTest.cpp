@@ -7,14 +7,13 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/eh/editors/IsoDateFormat.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
 namespace {
 
 TEST(SearchPanel, RendersEveryEditWithItsButtons) {
-  TFormatSettings saved = FormatSettings;
-  FormatSettings.ShortDateFormat = "yyyy-mm-dd";
-  FormatSettings.DateSeparator = '-';
+  const TIsoDateFormat iso;
   {
     TControlTest t;
     auto label = [&](int Top, const char* Text) {
@@ -63,7 +62,6 @@ TEST(SearchPanel, RendersEveryEditWithItsButtons) {
     }
     EXPECT_TRUE(t.AnyDarkPixel(Bounds(check->ClientToScreen({0, 0}).X, check->ClientToScreen({0, 0}).Y, 14, 17)));
   }
-  FormatSettings = saved;
 }
 
 }  // namespace

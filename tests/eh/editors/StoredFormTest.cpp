@@ -5,6 +5,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Streams.h"
+#include "tests/eh/editors/IsoDateFormat.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
 namespace {
@@ -24,9 +25,7 @@ bool Stores(const String& Bytes, const String& Name) {
 
 TEST(StoredForm, DateEditStoresKindOrItsFreeFormat) {
   THarness h;
-  TFormatSettings saved = FormatSettings;
-  FormatSettings.ShortDateFormat = "yyyy-mm-dd";
-  FormatSettings.DateSeparator = '-';
+  const TIsoDateFormat iso;
   TDBDateTimeEditEh plain(nullptr);
   String bytes = StreamBytes(&plain);
   EXPECT_FALSE(Stores(bytes, "Kind"));
@@ -97,7 +96,6 @@ TEST(StoredForm, DateEditStoresKindOrItsFreeFormat) {
   EXPECT_EQ(check->ValueChecked(), "是;Y");
   EXPECT_EQ(check->ValueUnchecked(), "False");
   EXPECT_EQ(check->Caption(), "贵宾");
-  FormatSettings = saved;
 }
 
 TEST(StoredForm, KeypadButtonsPublishActiveAndStyle) {

@@ -55,52 +55,25 @@ String DecodeReferences(const String& Html) {
   return out;
 }
 
-// Drives the filter as the export driver does, over views made in the test: each page is
-// a list of views; the document written is returned.
-struct TRtfRun {
-  TOutDir out;
-  TfrxRTFExport rtf;
-  std::vector<std::unique_ptr<TfrxComponent>> owned;
-  std::vector<std::vector<TfrxView*>> pages{1};
+// The RTF filter over views made in the test; a new page may turn the paper.
+struct TRtfRun : TFilterRun<TfrxRTFExport> {
+  TfrxRTFExport& rtf = filter;
   std::vector<TPrinterOrientation> orientations{poPortrait};
 
-  TRtfRun() {
-    rtf.SetShowDialog(false);
-    rtf.SetShowProgress(false);
-    rtf.SetFileName((out.Path / "out.rtf").string());
-  }
-  template <class V>
-  V* Add(double L, double T, double W, double H) {
-    auto* v = new V(nullptr);
-    v->SetBounds(L, T, W, H);
-    owned.emplace_back(v);
-    pages.back().push_back(v);
-    return v;
-  }
-  TfrxMemoView* Memo(double L, double T, double W, double H, const String& Text) {
-    auto* m = Add<TfrxMemoView>(L, T, W, H);
-    m->SetText(Text);
-    return m;
-  }
+  TRtfRun() : TFilterRun("out.rtf") {}
   void NewPage(TPrinterOrientation Orientation) {
     pages.emplace_back();
     orientations.push_back(Orientation);
   }
   String Run() {
-    if (!rtf.Start()) return String();
-    for (size_t i = 0; i < pages.size(); ++i) {
-      TfrxReportPage page(nullptr);
+    const bool started = Export([&](TfrxReportPage& page, size_t i) {
       page.SetOrientation(orientations[i]);
       page.SetLeftMargin(10 + static_cast<double>(i));
       page.SetRightMargin(10);
       page.SetTopMargin(10);
       page.SetBottomMargin(10);
-      rtf.StartPage(&page, static_cast<int>(i));
-      for (TfrxView* v : pages[i]) rtf.ExportObject(v);
-      rtf.FinishPage(&page, static_cast<int>(i));
-    }
-    rtf.Finish();
-    return ReadFileBytes(rtf.FileName());
+    });
+    return started ? ReadFileBytes(rtf.FileName()) : String();
   }
   // The row definitions ("\trowd..." lines) written before each row's cells.
   std::vector<String> Rows(const String& Doc) {

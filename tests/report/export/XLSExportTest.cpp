@@ -80,44 +80,18 @@ std::vector<String> Lines(const String& Out, const String& Key) {
   return r;
 }
 
-// Drives the filter as the export driver does, over views made in the test.
-struct TXlsRun {
-  TOutDir out;
-  TfrxXLSExport xls;
-  std::vector<std::unique_ptr<TfrxComponent>> owned;
-  std::vector<std::vector<TfrxView*>> pages{1};
+// The spreadsheet filter over views made in the test.
+struct TXlsRun : TFilterRun<TfrxXLSExport> {
+  TfrxXLSExport& xls = filter;
 
-  TXlsRun() {
-    xls.SetShowDialog(false);
-    xls.SetShowProgress(false);
-    xls.SetFileName((out.Path / "out.xlsx").string());
-  }
-  template <class V>
-  V* Add(double L, double T, double W, double H) {
-    auto* v = new V(nullptr);
-    v->SetBounds(L, T, W, H);
-    owned.emplace_back(v);
-    pages.back().push_back(v);
-    return v;
-  }
-  TfrxMemoView* Memo(double L, double T, double W, double H, const String& Text) {
-    auto* m = Add<TfrxMemoView>(L, T, W, H);
-    m->SetText(Text);
-    return m;
-  }
+  TXlsRun() : TFilterRun("out.xlsx") {}
   // Exports and reads the workbook back.
   String Run(TPrinterOrientation Orientation = poPortrait) {
-    EXPECT_TRUE(xls.Start());
-    for (size_t i = 0; i < pages.size(); ++i) {
-      TfrxReportPage page(nullptr);
+    EXPECT_TRUE(Export([&](TfrxReportPage& page, size_t i) {
       page.SetOrientation(Orientation);
       page.SetLeftMargin(10 + static_cast<double>(i));
       page.SetTopMargin(5);
-      xls.StartPage(&page, static_cast<int>(i));
-      for (TfrxView* v : pages[i]) xls.ExportObject(v);
-      xls.FinishPage(&page, static_cast<int>(i));
-    }
-    xls.Finish();
+    }));
     return ReadBack(out.Path, xls.FileName());
   }
 };

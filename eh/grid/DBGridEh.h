@@ -78,6 +78,16 @@ bool SameFontDesign(const TFont& a, const TFont& b);
 
 // --- cell parameters ---
 
+// What a column's cell is: decides how it shows and how its value steps.
+enum TColumnCellKindEh : std::uint8_t {
+  cckCommon = 0, cckPickList = 1, cckLookup = 2, cckKeyPickList = 3, cckImage = 4, cckCheckbox = 5
+};
+
+// The edit style the in-place cell editor takes for a column.
+enum TInplaceEditStyleEh : std::uint8_t {
+  iesSimple = 0, iesEllipsis = 1, iesPickList = 2, iesDataList = 3, iesDateCalendar = 4, iesUpDown = 5, iesDropDown = 6
+};
+
 // What a data cell shows; handlers may change it before it is painted or exported.
 class TColCellParamsEh {
 public:
@@ -454,6 +464,25 @@ public:
   // The footers' aggregates follow the column's field.
   void SyncFooterAggregates();
 
+  // Cell values and editing of the current record.
+  TColumnCellKindEh CellKind();
+  // Whether the cell may be written; TryEdit puts the data set into edit mode.
+  bool IsModifiable(bool TryEdit);
+  TCheckBoxState CheckboxState();
+  void ApplyCheckboxState(TCheckBoxState Value);
+  // Writes an edited text (UseText) or a value into the field.
+  void StoreCellValue(const String& Text, const Variant& Value, bool UseText);
+  // Moves the value on by Step: a check box toggles, lists step and wrap, numbers add Step.
+  void StepValue(double Step);
+  // The style of the in-place editor over this column's cells.
+  TInplaceEditStyleEh EditStyle();
+  // Whether the text equals one of the ';'-separated values of the list (case-insensitive).
+  static bool MatchesValueList(const String& List, const String& Text);
+
+  // Before an edited cell is written: the handler may change the text or value, or write it
+  // itself and set Handled.
+  std::function<void(TColumnEh* Sender, String& Text, Variant& Value, bool& UseText, bool& Handled)> OnUpdateData;
+
   TGetColCellParamsEventEh OnGetCellParams;
   // May change whether an empty required field of a record being inserted is marked.
   std::function<void(TObject* Sender, const String& Text, bool& DrawState)> OnCheckDrawRequiredState;
@@ -653,6 +682,8 @@ public:
   bool Modified() const { return FModified; }
   void ResetEdit();
   bool SparseMap() const { return FSparseMap; }
+  // The grid's edit is being written into the record now.
+  bool InUpdateData() const { return FInUpdateData; }
   void SetSparseMap(bool Value) { FSparseMap = Value; }
 
   void ActiveChanged() override;
@@ -1031,7 +1062,11 @@ public:
   void InvalidateColumn(TColumnEh* Column);
   void InvalidateFooter();
   void RefreshEditor() { if (EditorMode()) InvalidateEditor(); }
-  bool CanShowEditorAlways() const { return false; }
+  bool CanShowEditorAlways() const;
+  // The column the current cell belongs to (nullptr when none).
+  TColumnEh* CurrentColumn() const;
+  // The text the in-place editor keeps for the current cell.
+  const String& EditText() const { return FEditText; }
   void SaveTopPosition();
   void RestoreTopPosition();
   // The text a footer cell shows.
@@ -1051,7 +1086,7 @@ public:
   virtual void RecordChanged(TField* Field);
   virtual void RecordWindowScrolled(int Distance);
   virtual void EditingChangedIndicator();
-  virtual void UpdateData() {}
+  virtual void UpdateData();
 
   // The record window. Data row r shows buffer record r of the data link at raw row
   // HeaderRows + r; scrolling moves the data set.
@@ -1182,6 +1217,15 @@ protected:
   void CreateWnd() override;
   void DoExit() override;
   bool CanEditShow() override;
+  bool CanEditAcceptKey(char32_t Key) override;
+  bool CanEditModify() override;
+  String GetEditMask(int ACol, int ARow) override;
+  String GetEditText(int ACol, int ARow) override;
+  int GetEditLimit() override;
+  void SetEditText(int ACol, int ARow, const String& Value) override;
+  TInplaceEdit* CreateEditor() override;
+  // Copies the value of the record above into the current cell.
+  void CopyPreviousValue();
   void Paint() override;
   void WMVScroll(int Code, int Pos);
   void WMHScroll(int Code, int Pos);
@@ -1206,6 +1250,7 @@ private:
   friend class TColumnEh;
   friend class TDBGridColumnsEh;
   friend class TGridDataLinkEh;
+  friend class TDBGridInplaceEdit;
   friend class TDBGridEhScrollBar;
   void RebuildVisibleColumns();
 
@@ -1279,6 +1324,11 @@ private:
   String FIncSearchText;
   int FIncSearchTimeout = -1;
   bool FColChanging = false;
+  String FEditText;
+  // The data cell a press on a check box or image started in (-1, -1 when none), and
+  // whether that press was a double click.
+  TGridCoord FCheckClickCell{-1, -1};
+  bool FCheckClickDouble = false;
   std::unique_ptr<TFont> FToolTipsFont;
   int FMinAutoFitWidth = 0;
   bool FUseMemTable = false;

@@ -122,11 +122,6 @@ void TCustomDBGridEh::SelectColumn(int RawCol, int Step, bool Extend) {
 // ---------------------------------------------------------------------------------------
 // Keyboard
 
-bool TCustomDBGridEh::CanEditShow() {
-  // The in-place cell editor is not part of this grid yet: cells are not edited in place.
-  return false;
-}
-
 void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
   FToggleSelection = Shift.Contains(ssCtrl) || !FExtendedOptions.Contains(dgxClearSelection);
   TCustomControl::KeyDown(Key, Shift);
@@ -145,7 +140,10 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     if (!passOn) Key = 0;
   });
 
-  if (sc == GridCopyPreviousValueKey) return;  // copying the value above needs the cell editor
+  if (sc == GridCopyPreviousValueKey) {
+    CopyPreviousValue();
+    return;
+  }
   if (sc == GridIncSearchKey && FExtendedOptions.Contains(dgxIncSearch)) {
     if (FInIncSearch && FExtendedOptions.Contains(dgxFindDialog) && GridFindDialogKey == GridIncSearchKey) {
       StopIncrementalSearch();
@@ -264,6 +262,11 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     case VK_ESCAPE:
       FDataLink->ResetEdit();
       ResetSelection();
+      if (!FOptions.Contains(dgoAlwaysShowEditor)) HideEditor();
+      else if (EditorMode() && InplaceEditor() != nullptr) {
+        InplaceEditor()->UpdateContents();
+        InplaceEditor()->SelectAll();
+      }
       if (GridState() != gsNormal) SendMessage(Handle(), WM_CANCELMODE, 0, 0);
       return;
     case VK_PRIOR:
@@ -325,8 +328,22 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
         else if (FAllowedOperations.Contains(aoAppendEh)) d->Append();
       }
       return;
-    case VK_DELETE:
-      if (shift && FEditActions.Contains(eaCutEh) && CanCut()) GridCutToClipboard(this, false);
+    case VK_DELETE: {
+      if (shift && FEditActions.Contains(eaCutEh) && CanCut()) {
+        GridCutToClipboard(this, false);
+        return;
+      }
+      // A check box or an image without a required value is cleared.
+      TColumnEh* c = CurrentColumn();
+      if (!shift && c != nullptr && !FOptions.Contains(dgoRowSelect) && c->BoundField() != nullptr &&
+          (c->CellKind() == cckCheckbox || c->CellKind() == cckImage) && !c->BoundField()->Required() &&
+          c->IsModifiable(true))
+        c->StoreCellValue(String(), Null(), false);
+      return;
+    }
+    case VK_F2:
+      if (!KeyShift(Shift).Empty() || !FOptions.Contains(dgoEditing)) break;
+      if (!EditorMode()) ShowEditor();
       return;
     case VK_MULTIPLY:
     case VK_ADD:
@@ -362,6 +379,14 @@ void TCustomDBGridEh::KeyPress(char32_t& Key) {
   if (TreeView() && (Key == U'*' || Key == U'+' || Key == U'-')) {
     Key = 0;
     return;
+  }
+  if (Key == U' ' && !FOptions.Contains(dgoRowSelect) && FDataLink->Active()) {
+    TColumnEh* c = CurrentColumn();
+    if (c != nullptr && (c->CellKind() == cckCheckbox || c->CellKind() == cckImage)) {
+      c->StepValue(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+      Key = 0;
+      return;
+    }
   }
   const bool searching = FInIncSearch || FExtendedOptions.Contains(dgxIncSearch) ||
                          (FExtendedOptions.Contains(dgxSearchOnTyping) && !FOptions.Contains(dgoAlwaysShowEditor));
@@ -577,8 +602,12 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   // A press in the tree part of a row is the tree's (its button toggles the node).
   if (Button == mbLeft && TreeButtonHit(X, Y, true)) return;
   TDataSet* d = FDataLink->DataSet();
+  const bool sameCell = cell.X == Col() && cell.Y == Row();
+  FCheckClickCell = {-1, -1};
   {
     TLayoutLock lock(this);
+    // What was typed goes with the record before the press moves away from it.
+    UpdateText();
     HideEditor();
     const int oldCol = Col();
     const TBookmarkStr oldBookmark = d->GetBookmark();
@@ -630,6 +659,17 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     } else if (Button == mbLeft) {
       FTracking = FCellTracking = true;
       FDragKind = 3;
+    }
+  }
+  if (Button == mbLeft && dataCol >= 0 && dataCol < FColumns->Count() && !ctrl && !shift) {
+    TColumnEh* column = FColumns->ColumnAt(dataCol);
+    const TColumnCellKindEh kind = column->CellKind();
+    if (kind == cckCheckbox || kind == cckImage) {
+      FCheckClickCell = cell;
+      FCheckClickDouble = Shift.Contains(ssDouble);
+      if (FCheckClickDouble && column->DblClickNextVal()) column->StepValue(Shift.Contains(ssShift) ? -1 : 1);
+    } else if (FOptions.Contains(dgoAlwaysShowEditor) || sameCell) {
+      ShowEditor();
     }
   }
   if (HandleAllocated()) Update();
@@ -776,7 +816,13 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
   if (cell.Y < FHeaderRows) {
     if (OnTitleClick) OnTitleClick(FColumns->ColumnAt(dataCol));
   } else if (cell.Y < FHeaderRows + VisibleDataRowCount()) {
-    if (OnCellClick) OnCellClick(FColumns->ColumnAt(dataCol));
+    TColumnEh* column = FColumns->ColumnAt(dataCol);
+    const TGridCoord pressed = FCheckClickCell;
+    FCheckClickCell = {-1, -1};
+    // A click on a check box steps it, once: a double click's second press does not.
+    if (pressed == cell && !FCheckClickDouble && !column->DblClickNextVal() && column->IsModifiable(false))
+      column->StepValue(Shift.Contains(ssShift) ? -1 : 1);
+    if (OnCellClick) OnCellClick(column);
   }
 }
 

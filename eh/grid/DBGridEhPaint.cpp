@@ -370,8 +370,13 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
     canvas->Brush()->SetColor(clWindow);
     canvas->Pen()->SetColor(clWindowText);
     canvas->Rectangle(box);
-    TField* f = column->BoundField();
-    if (f != nullptr && !f->IsNull() && f->AsBoolean()) {
+    const TCheckBoxState check = column->CheckboxState();
+    if (check == cbGrayed) {
+      canvas->Brush()->SetColor(clBtnFace);
+      canvas->FillRect(TRect{box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1});
+    }
+    if (check != cbUnchecked) {
+      canvas->Pen()->SetColor(check == cbGrayed ? clGrayText : clWindowText);
       canvas->MoveTo(box.Left + 2, box.Top + size / 2);
       canvas->LineTo(box.Left + size / 2 - 1, box.Bottom - 3);
       canvas->LineTo(box.Right - 2, box.Top + 2);

@@ -1,0 +1,353 @@
+// Editing cells as a user does: F2 or typing opens the cell editor, Enter writes the text
+// into the record, Esc takes it back, check boxes toggle by click, Space and Delete; and the
+// column rules behind it (cell kinds, check states, stepping through lists and numbers).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "GridTestSupport.h"
+#include "eh/grid/DBGridEh.h"
+#include "eh/grid/DBGridEhInplace.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WinApi.h"
+
+namespace {
+
+using namespace gridtest;
+
+// trips: Id, Name, Seats, Paid (boolean), Status (text 'Y'/'N'/other)
+class GridEditingTest : public ::testing::Test {
+protected:
+  GridEditingTest() {
+    Db = OpenFreshDatabase();
+    Exec(*Db, "create table trips (Id integer primary key, Name varchar(20), Seats integer, Paid boolean, Status varchar(5))");
+    Exec(*Db, "insert into trips values (1, 'Beijing', 30, 1, 'Y')");
+    Exec(*Db, "insert into trips values (2, 'Shanghai', null, 0, 'n')");
+    Exec(*Db, "insert into trips values (3, 'Guilin', 12, null, 'x')");
+    Trips = OpenQuery(*Db, "select * from trips order by Id");
+    Source.SetDataSet(Trips.get());
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBorderStyle(bsNone);
+    Form->SetPosition(poDesigned);
+    Form->SetBoundsRect(TRect{0, 0, 520, 200});
+    Grid = new TDBGridEh(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 500, 180);
+    Grid->SetDataSource(&Source);
+    Form->Show();
+    H.RunUntilIdle();
+    Grid->SetFocus();
+    H.RunUntilIdle();
+  }
+  ~GridEditingTest() override {
+    Form.reset();
+    Source.SetDataSet(nullptr);
+  }
+
+  TField* F(const char* Name) { return Trips->FieldByName(Name); }
+  TColumnEh* Column(const char* FieldName) {
+    for (int i = 0; i < Grid->Columns()->Count(); ++i)
+      if (Grid->Columns()->ColumnAt(i)->FieldName() == FieldName) return Grid->Columns()->ColumnAt(i);
+    ADD_FAILURE() << "no column " << FieldName;
+    return nullptr;
+  }
+  void SelectField(const char* FieldName) { Grid->SetSelectedIndex(Column(FieldName)->Index()); }
+  TPoint DataCell(int DataCol, int DataRow) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(DataCol), Grid->HeaderRows() + DataRow);
+    return Grid->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  }
+  void Key(Word K, bool Shift = false, bool Ctrl = false) {
+    H.Key(K, Shift, Ctrl);
+    H.RunUntilIdle();
+  }
+  void Type(const String& Text) {
+    H.Type(Text);
+    H.RunUntilIdle();
+  }
+  bool EditorShown() {
+    return Grid->EditorMode() && Grid->InplaceEditor() != nullptr && Grid->InplaceEditor()->Visible();
+  }
+  // The value a trip holds in the data set once its edit is over (the query keeps posted
+  // records in memory; it does not write them back to the file).
+  String Stored(const char* FieldName, int Id) {
+    EXPECT_EQ(Trips->State(), dsBrowse);
+    const TBookmarkStr here = Trips->GetBookmark();
+    EXPECT_TRUE(Trips->Locate("Id", Variant(Id), {}));
+    const String value = F(FieldName)->AsString();
+    Trips->GotoBookmark(here);
+    return value;
+  }
+
+  THarness H;
+  std::unique_ptr<TADOConnection> Db;
+  std::unique_ptr<TADOQuery> Trips;
+  TDataSource Source;
+  std::unique_ptr<TForm> Form;
+  TDBGridEh* Grid = nullptr;
+};
+
+TEST_F(GridEditingTest, F2OpensTheEditorAndEnterWritesTheTextIntoTheRecord) {
+  SelectField("Name");
+  ASSERT_FALSE(EditorShown());
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Beijing");
+  EXPECT_EQ(Trips->State(), dsEdit);
+  // The whole text is selected: typing replaces it.
+  Type("Lhasa");
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Lhasa");
+  EXPECT_EQ(F("Name")->AsString(), "Beijing");
+  Key(VK_RETURN);
+  EXPECT_FALSE(EditorShown());
+  EXPECT_EQ(F("Name")->AsString(), "Lhasa");
+  // Moving to the next record posts it.
+  Key(VK_DOWN);
+  EXPECT_EQ(Trips->State(), dsBrowse);
+  EXPECT_EQ(Stored("Name", 1), "Lhasa");
+  EXPECT_EQ(F("Id")->AsInteger(), 2);
+}
+
+TEST_F(GridEditingTest, TypingOpensTheEditorWithTheTypedCharacter) {
+  SelectField("Name");
+  Key(VK_DOWN);
+  Type("W");
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "W");
+  Type("uhan");
+  // Leaving the row by the keyboard from inside the editor writes and posts the text.
+  Key(VK_UP);
+  EXPECT_FALSE(EditorShown());
+  EXPECT_EQ(Stored("Name", 2), "Wuhan");
+  EXPECT_EQ(F("Id")->AsInteger(), 1);
+}
+
+TEST_F(GridEditingTest, EscTakesTheTextBackAndASecondEscCancelsTheEdit) {
+  SelectField("Name");
+  Key(VK_F2);
+  Type("Nowhere");
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(EditorShown());
+  EXPECT_EQ(F("Name")->AsString(), "Beijing");
+  EXPECT_EQ(Trips->State(), dsEdit);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Trips->State(), dsBrowse);
+  EXPECT_EQ(Stored("Name", 1), "Beijing");
+  // F2 opens again on the unchanged text.
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Beijing");
+}
+
+TEST_F(GridEditingTest, ANumberCellTakesOnlyNumberCharacters) {
+  SelectField("Seats");
+  Type("a");
+  EXPECT_FALSE(EditorShown());
+  Type("4");
+  ASSERT_TRUE(EditorShown());
+  Type("x2");
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "42");
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Seats")->AsInteger(), 42);
+}
+
+TEST_F(GridEditingTest, NothingIsWrittenThroughAReadOnlyGridOrColumn) {
+  SelectField("Name");
+  Grid->SetReadOnly(true);
+  Type("Q");
+  if (EditorShown()) {
+    EXPECT_TRUE(Grid->InplaceEditor()->ReadOnly());
+    Key(VK_RETURN);
+  }
+  EXPECT_EQ(F("Name")->AsString(), "Beijing");
+  EXPECT_EQ(Trips->State(), dsBrowse);
+
+  Grid->SetReadOnly(false);
+  Column("Name")->SetReadOnly(true);
+  Key(VK_F2);
+  if (EditorShown()) {
+    EXPECT_TRUE(Grid->InplaceEditor()->ReadOnly());
+    Type("Q");
+    Key(VK_RETURN);
+  }
+  EXPECT_EQ(F("Name")->AsString(), "Beijing");
+  EXPECT_FALSE(Column("Name")->IsModifiable(false));
+  EXPECT_TRUE(Column("Seats")->IsModifiable(false));
+}
+
+TEST_F(GridEditingTest, CtrlQuoteCopiesTheValueOfTheRecordAbove) {
+  SelectField("Seats");
+  Key(VK_DOWN);
+  ASSERT_EQ(F("Id")->AsInteger(), 2);
+  ASSERT_TRUE(F("Seats")->IsNull());
+  Key(222, false, true);
+  EXPECT_EQ(F("Seats")->AsInteger(), 30);
+  Key(VK_DOWN);
+  EXPECT_EQ(Stored("Seats", 2), "30");
+}
+
+TEST_F(GridEditingTest, ACheckBoxCellTogglesByClickSpaceAndClearsByDelete) {
+  TColumnEh* paid = Column("Paid");
+  ASSERT_EQ(paid->CellKind(), cckCheckbox);
+  const int col = paid->Index();
+  // Record 1 is paid. A click on its box (not current yet) steps it.
+  H.Click(DataCell(col, 0));
+  H.RunUntilIdle();
+  EXPECT_FALSE(EditorShown());
+  EXPECT_FALSE(F("Paid")->AsBoolean());
+  EXPECT_EQ(paid->CheckboxState(), cbUnchecked);
+  Type(" ");
+  EXPECT_TRUE(F("Paid")->AsBoolean());
+  // A double click steps once only.
+  H.DoubleClick(DataCell(col, 0));
+  H.RunUntilIdle();
+  EXPECT_FALSE(F("Paid")->AsBoolean());
+  // Delete clears a check box whose field is not required.
+  Key(VK_DELETE);
+  EXPECT_TRUE(F("Paid")->IsNull());
+  EXPECT_EQ(paid->CheckboxState(), cbGrayed);
+  // A grayed box steps to checked.
+  Type(" ");
+  EXPECT_EQ(paid->CheckboxState(), cbChecked);
+  Key(VK_DOWN);
+  EXPECT_EQ(Stored("Paid", 1), "True");
+  // The box of another record: a click moves there and steps it.
+  H.Click(DataCell(col, 2));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Id")->AsInteger(), 3);
+  EXPECT_TRUE(F("Paid")->AsBoolean());
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-checks.png");
+}
+
+TEST_F(GridEditingTest, TheEditorSitsOverTheCellItEdits) {
+  SelectField("Name");
+  Key(VK_DOWN);
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  const TRect cell = Grid->CellRect(Grid->Col(), Grid->Row());
+  const TRect bounds = Grid->InplaceEditor()->BoundsRect();
+  EXPECT_EQ(bounds.Left, cell.Left);
+  EXPECT_EQ(bounds.Top, cell.Top);
+  Type("Harbin");
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-editor.png");
+  // A click on another record writes and posts the typed text first.
+  H.Click(DataCell(Column("Seats")->Index(), 0));
+  H.RunUntilIdle();
+  EXPECT_FALSE(EditorShown());
+  EXPECT_EQ(Stored("Name", 2), "Harbin");
+}
+
+// --- column rules on their own ---
+
+TEST_F(GridEditingTest, CheckStatesOfATextFieldFollowTheKeyList) {
+  TColumnEh* status = Column("Status");
+  status->SetCheckboxes(true);
+  status->KeyList()->SetText("Y;Yes\nN");
+  struct Case {
+    const char* text;
+    TCheckBoxState state;
+  };
+  for (const Case& c : {Case{"yes", cbChecked}, Case{"Y", cbChecked}, Case{"n", cbUnchecked}, Case{"maybe", cbGrayed}}) {
+    Trips->Edit();
+    F("Status")->SetAsString(c.text);
+    EXPECT_EQ(status->CheckboxState(), c.state) << c.text;
+    Trips->Cancel();
+  }
+  Trips->Edit();
+  F("Status")->SetAsString("n");
+  status->ApplyCheckboxState(cbChecked);
+  EXPECT_EQ(F("Status")->AsString(), "Y");
+  status->ApplyCheckboxState(cbUnchecked);
+  EXPECT_EQ(F("Status")->AsString(), "N");
+  status->ApplyCheckboxState(cbGrayed);
+  EXPECT_TRUE(F("Status")->IsNull());
+  Trips->Cancel();
+  // With one key line a text that is not checked is grayed.
+  status->KeyList()->SetText("Y");
+  EXPECT_EQ(status->CheckboxState(), cbChecked);
+  Trips->Next();
+  EXPECT_EQ(status->CheckboxState(), cbGrayed);
+}
+
+TEST_F(GridEditingTest, CellKindsFollowTheColumnSettings) {
+  TColumnEh* name = Column("Name");
+  EXPECT_EQ(name->CellKind(), cckCommon);
+  name->PickList()->SetText("Beijing\nGuilin");
+  EXPECT_EQ(name->CellKind(), cckPickList);
+  EXPECT_EQ(name->EditStyle(), iesPickList);
+  name->KeyList()->SetText("B\nG");
+  EXPECT_EQ(name->CellKind(), cckKeyPickList);
+  name->SetCheckboxes(true);
+  EXPECT_EQ(name->CellKind(), cckCheckbox);
+  EXPECT_EQ(Column("Seats")->EditStyle(), iesSimple);
+  Column("Seats")->SetButtonStyle(cbsUpDown);
+  EXPECT_EQ(Column("Seats")->EditStyle(), iesUpDown);
+}
+
+TEST_F(GridEditingTest, SteppingWrapsThroughListsAndAddsToNumbers) {
+  TColumnEh* name = Column("Name");
+  name->PickList()->SetText("Beijing\nGuilin\nShanghai");
+  // Record 1 holds Beijing: forward to Guilin, back twice wraps to the last entry.
+  name->StepValue(1);
+  EXPECT_EQ(F("Name")->AsString(), "Guilin");
+  name->StepValue(-1);
+  name->StepValue(-1);
+  EXPECT_EQ(F("Name")->AsString(), "Shanghai");
+  name->StepValue(1);
+  EXPECT_EQ(F("Name")->AsString(), "Beijing");
+  Trips->Cancel();
+
+  // A Null number steps to 0, then by the step.
+  Trips->Next();
+  TColumnEh* seats = Column("Seats");
+  seats->StepValue(1);
+  EXPECT_EQ(F("Seats")->AsInteger(), 0);
+  seats->StepValue(5);
+  EXPECT_EQ(F("Seats")->AsInteger(), 5);
+  Trips->Cancel();
+
+  // Keys behind pick texts: the key steps and wraps.
+  TColumnEh* status = Column("Status");
+  status->KeyList()->SetText("Y\nN");
+  status->PickList()->SetText("Yes\nNo");
+  Trips->First();
+  EXPECT_EQ(status->DisplayText(), "Yes");
+  status->StepValue(1);
+  EXPECT_EQ(F("Status")->AsString(), "N");
+  EXPECT_EQ(status->DisplayText(), "No");
+  status->StepValue(1);
+  EXPECT_EQ(F("Status")->AsString(), "Y");
+  Trips->Cancel();
+}
+
+TEST_F(GridEditingTest, AnUpdateHandlerMayChangeOrTakeOverTheWrite) {
+  TColumnEh* name = Column("Name");
+  name->OnUpdateData = [](TColumnEh*, String& Text, Variant&, bool&, bool& Handled) {
+    if (Text == "skip") Handled = true;
+    else Text = AnsiUpperCase(Text);
+  };
+  SelectField("Name");
+  Key(VK_F2);
+  Type("skip");
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Name")->AsString(), "Beijing");
+  Key(VK_F2);
+  Type("dali");
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Name")->AsString(), "DALI");
+}
+
+TEST_F(GridEditingTest, AKeyPickCellEditsByPickTextAndStoresTheKey) {
+  TColumnEh* status = Column("Status");
+  status->KeyList()->SetText("Y\nN");
+  status->PickList()->SetText("Yes\nNo");
+  SelectField("Status");
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Yes");
+  Type("No");
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Status")->AsString(), "N");
+}
+
+}  // namespace

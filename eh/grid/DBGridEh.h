@@ -1063,6 +1063,8 @@ public:
   void InvalidateFooter();
   void RefreshEditor() { if (EditorMode()) InvalidateEditor(); }
   bool CanShowEditorAlways() const;
+  // An open drop-down of the editor closes with it.
+  void HideEditor() override;
   // The column the current cell belongs to (nullptr when none).
   TColumnEh* CurrentColumn() const;
   // The text the in-place editor keeps for the current cell.

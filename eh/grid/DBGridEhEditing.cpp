@@ -6,10 +6,14 @@
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhInternal.h"
+#include "eh/editors/PopupListboxEh.h"
+#include "eh/editors/ToolCtrlsEh.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Messages.h"
 
 namespace {
 
@@ -355,6 +359,11 @@ void TCustomDBGridEh::UpdateData() {
 
 TInplaceEdit* TCustomDBGridEh::CreateEditor() { return new TDBGridInplaceEdit(this); }
 
+void TCustomDBGridEh::HideEditor() {
+  if (auto* e = dynamic_cast<TDBGridInplaceEdit*>(InplaceEditor())) e->CloseDropDown(false);
+  TCustomGrid::HideEditor();
+}
+
 void TCustomDBGridEh::CopyPreviousValue() {
   TColumnEh* c = CurrentColumn();
   if (c == nullptr || c->BoundField() == nullptr || !FDataLink->Active()) return;
@@ -378,7 +387,185 @@ TRAVEL_IMPLEMENT_CLASS(TDBGridInplaceEdit, TInplaceEdit)
 
 TDBGridInplaceEdit::TDBGridInplaceEdit(TCustomDBGridEh* Grid) : TInplaceEdit(Grid), FDBGrid(Grid) {}
 
+TDBGridInplaceEdit::~TDBGridInplaceEdit() = default;
+
+TInplaceEditStyleEh TDBGridInplaceEdit::EditStyle() const {
+  TColumnEh* c = FDBGrid->CurrentColumn();
+  return c != nullptr ? c->EditStyle() : iesSimple;
+}
+
+void TDBGridInplaceEdit::OpenDropDown() {
+  if (FListVisible || !HandleAllocated()) return;
+  TColumnEh* column = FDBGrid->CurrentColumn();
+  if (column == nullptr || column->BoundField() == nullptr) return;
+  const TInplaceEditStyleEh style = column->EditStyle();
+  TWinControl* list = nullptr;
+  if (style == iesDateCalendar) {
+    if (!FCalendar) FCalendar = std::make_unique<TPopupMonthCalendarEh>(nullptr, [this](bool Accept) { CloseDropDown(Accept); });
+    TPopupMonthCalendarEh* cal = FCalendar.get();
+    cal->Font()->Assign(Font());
+    // A text that is no date falls back to the field's date, or today.
+    TDateTime when = 0;
+    TField* f = column->BoundField();
+    if (Text().empty()) when = Date();
+    else if (!TryStrToDate(Text(), when)) when = !f->IsNull() && f->AsDateTime() != 0 ? f->AsDateTime() : Date();
+    cal->SetDateTime(DateOf(when));
+    cal->HandleNeeded();
+    const TSize size = cal->PopupSize();
+    cal->SetBounds(cal->Left(), cal->Top(), size.cx, size.cy);
+    list = cal;
+  } else if (style == iesPickList) {
+    if (!FPickList) {
+      FPickList = std::make_unique<TPopupListboxEh>(nullptr);
+      FPickList->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+        if (Button == mbLeft) CloseDropDown(PtInRect(FPickList->ClientRect(), TPoint{X, Y}));
+      };
+    }
+    TPopupListboxEh* pick = FPickList.get();
+    pick->SetColor(Color());
+    pick->Font()->Assign(Font());
+    pick->Items()->Clear();
+    TStrings* picks = column->PickList();
+    TStrings* keys = column->KeyList();
+    const int count = keys->Count() > 0 ? std::min(keys->Count(), picks->Count()) : picks->Count();
+    for (int i = 0; i < count; ++i) pick->Items()->Add(picks->Strings(i));
+    pick->SetWidth(Width());
+    pick->HandleNeeded();
+    pick->SetItemHeight(pick->FontTextHeight());
+    pick->SetRowCount(std::max(1, std::min<int>(count, static_cast<int>(column->DropDownRows()))));
+    pick->SetItemIndex(column->BoundField()->IsNull() ? -1 : IndexOfText(pick->Items(), Text()));
+    int widest = pick->ClientWidth();
+    {
+      TMeasureCanvas measure(FDBGrid);
+      measure->Font()->Assign(Font());
+      for (int i = 0; i < count; ++i) widest = std::max(widest, measure->TextWidth(pick->Items()->Strings(i)) + 4);
+    }
+    pick->SetBounds(pick->Left(), pick->Top(), pick->Width() - pick->ClientWidth() + widest, pick->Height());
+    list = pick;
+  } else {
+    return;
+  }
+  const TPoint p = PlaceDropDownWindow(this, list, 0);
+  list->SetBounds(p.X, p.Y, list->Width(), list->Height());
+  SetWindowPos(list->Handle(), HWND_TOPMOST, p.X, p.Y, list->Width(), list->Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  list->Invalidate();
+  FListStyle = style;
+  FListVisible = true;
+}
+
+void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
+  if (!FListVisible) return;
+  FListVisible = false;
+  if (GetCapture() != 0) SendMessage(GetCapture(), WM_CANCELMODE);
+  TWinControl* list = FListStyle == iesDateCalendar ? static_cast<TWinControl*>(FCalendar.get())
+                                                     : static_cast<TWinControl*>(FPickList.get());
+  if (list != nullptr && list->HandleAllocated()) {
+    if (GetFocus() == list->Handle() || IsChild(list->Handle(), GetFocus())) SetFocus();
+    SetWindowPos(list->Handle(), 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  TColumnEh* column = FDBGrid->CurrentColumn();
+  if (column == nullptr) return;
+  if (FListStyle == iesPickList) {
+    TPopupListboxEh* pick = FPickList.get();
+    if (pick->SizeGripResized()) {
+      column->SetDropDownRows(static_cast<unsigned>(std::max(1, pick->ClientHeight() / std::max(1, pick->ItemHeight()))));
+      column->SetDropDownWidth(pick->Width());
+    }
+    const int i = pick->ItemIndex();
+    if (!Accept || i < 0 || i >= pick->Items()->Count()) {
+      if (!Accept) SetText(FDBGrid->EditText());
+      return;
+    }
+    if (!column->IsModifiable(true)) return;
+    SetText(pick->Items()->Strings(i));
+    SetModified(true);
+    FDBGrid->SetEditText(FDBGrid->Col(), FDBGrid->Row(), Text());
+    SelectAll();
+    return;
+  }
+  if (Accept && column->IsModifiable(true)) {
+    const TDateTime d = FCalendar->Date();
+    column->StoreCellValue(DateToStr(d), Variant::FromDateTime(d), false);
+    SetText(FDBGrid->GetEditText(FDBGrid->Col(), FDBGrid->Row()));
+    SelectAll();
+  }
+}
+
+bool TDBGridInplaceEdit::HandleDropDownKeys(Word& Key, TShiftState Shift) {
+  const TInplaceEditStyleEh style = FListVisible ? FListStyle : EditStyle();
+  if (style != iesPickList && style != iesDateCalendar) return false;
+  const bool alt = Shift.Contains(ssAlt), ctrl = Shift.Contains(ssCtrl);
+  if ((Key == VK_RETURN || Key == VK_ESCAPE) && FListVisible && !alt) {
+    CloseDropDown(Key == VK_RETURN);
+    return true;
+  }
+  if (Key == VK_RETURN && ctrl && !FListVisible) {
+    OpenDropDown();
+    return true;
+  }
+  if ((Key == VK_UP || Key == VK_DOWN) && alt) {
+    if (FListVisible) CloseDropDown(true);
+    else OpenDropDown();
+    return true;
+  }
+  if (!FListVisible || Shift.Contains(ssShift)) return false;
+  const bool paging = Key == VK_PRIOR || Key == VK_NEXT || Key == VK_UP || Key == VK_DOWN ||
+                      ((Key == VK_HOME || Key == VK_END) && ctrl);
+  const bool sideways = style == iesDateCalendar && (Key == VK_LEFT || Key == VK_RIGHT);
+  if (!paging && !sideways) return false;
+  if (style == iesDateCalendar) {
+    FCalendar->CalendarKey(Key, Shift);
+  } else {
+    TPopupListboxEh* pick = FPickList.get();
+    const int n = pick->Items()->Count();
+    int i = pick->ItemIndex();
+    const int page = std::max(1, pick->RowCount());
+    if (Key == VK_UP) i = std::max(0, i - 1);
+    else if (Key == VK_DOWN) i = std::min(n - 1, i + 1);
+    else if (Key == VK_PRIOR) i = std::max(0, i - page);
+    else if (Key == VK_NEXT) i = std::min(n - 1, i + page);
+    else if (Key == VK_HOME) i = 0;
+    else if (Key == VK_END) i = n - 1;
+    pick->SetItemIndex(i);
+    if (i >= 0 && i < n && Text() != pick->Items()->Strings(i)) {
+      SetText(pick->Items()->Strings(i));
+      SetModified(true);
+      SelectAll();
+    }
+  }
+  return true;
+}
+
+void TDBGridInplaceEdit::KeyPress(char32_t& Key) {
+  // With AutoDropDown a typed character opens the list.
+  if (Key >= 32 && !FListVisible) {
+    TColumnEh* c = FDBGrid->CurrentColumn();
+    if (c != nullptr && c->AutoDropDown()) OpenDropDown();
+  }
+  TInplaceEdit::KeyPress(Key);
+}
+
+void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_KILLFOCUS:
+      CloseDropDown(false);
+      break;
+    case CM_WANTSPECIALKEY:
+      if (FListVisible && (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE)) {
+        Message.Result = 1;
+        return;
+      }
+      break;
+    default: break;
+  }
+  TInplaceEdit::Dispatch(Message);
+}
+
 void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
+  if (HandleDropDownKeys(Key, Shift)) {
+    Key = 0;
+    return;
+  }
   TCustomDBGridEh* g = FDBGrid;
   const TShortCut sc = ShortCut(Key, KeyShift(Shift));
   auto toGrid = [&] {

@@ -8,6 +8,9 @@
 #include "GridTestSupport.h"
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInplace.h"
+#include "eh/editors/PopupListboxEh.h"
+#include "eh/editors/ToolCtrlsEh.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
@@ -16,15 +19,15 @@ namespace {
 
 using namespace gridtest;
 
-// trips: Id, Name, Seats, Paid (boolean), Status (text 'Y'/'N'/other)
+// trips: Id, Name, Seats, Paid (boolean), Status (text 'Y'/'N'/other), Start (date)
 class GridEditingTest : public ::testing::Test {
 protected:
   GridEditingTest() {
     Db = OpenFreshDatabase();
-    Exec(*Db, "create table trips (Id integer primary key, Name varchar(20), Seats integer, Paid boolean, Status varchar(5))");
-    Exec(*Db, "insert into trips values (1, 'Beijing', 30, 1, 'Y')");
-    Exec(*Db, "insert into trips values (2, 'Shanghai', null, 0, 'n')");
-    Exec(*Db, "insert into trips values (3, 'Guilin', 12, null, 'x')");
+    Exec(*Db, "create table trips (Id integer primary key, Name varchar(20), Seats integer, Paid boolean, Status varchar(5), Start date)");
+    Exec(*Db, "insert into trips values (1, 'Beijing', 30, 1, 'Y', '2026-05-01')");
+    Exec(*Db, "insert into trips values (2, 'Shanghai', null, 0, 'n', null)");
+    Exec(*Db, "insert into trips values (3, 'Guilin', 12, null, 'x', '2026-07-15')");
     Trips = OpenQuery(*Db, "select * from trips order by Id");
     Source.SetDataSet(Trips.get());
     Form = std::make_unique<TForm>(nullptr);
@@ -346,6 +349,111 @@ TEST_F(GridEditingTest, AKeyPickCellEditsByPickTextAndStoresTheKey) {
   ASSERT_TRUE(EditorShown());
   EXPECT_EQ(Grid->InplaceEditor()->Text(), "Yes");
   Type("No");
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Status")->AsString(), "N");
+}
+
+TEST_F(GridEditingTest, ADateCellDropsItsCalendarAndTheChosenDayIsWritten) {
+  SelectField("Start");
+  ASSERT_EQ(Column("Start")->EditStyle(), iesDateCalendar);
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(editor->ListVisible());
+  ASSERT_NE(editor->Calendar(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(editor->Calendar()->Handle()));
+  EXPECT_EQ(editor->Calendar()->Date(), EncodeDate(2026, 5, 1));
+  // The calendar sits under the cell.
+  const TPoint below = Grid->ClientToScreen({Grid->CellRect(Grid->Col(), Grid->Row()).Left,
+                                             Grid->CellRect(Grid->Col(), Grid->Row()).Bottom});
+  EXPECT_EQ(editor->Calendar()->Top(), below.Y);
+  // Keys go to the calendar while it is open: a day on, a week on.
+  Key(VK_RIGHT);
+  Key(VK_DOWN);
+  EXPECT_EQ(editor->Calendar()->Date(), EncodeDate(2026, 5, 9));
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-calendar.png");
+  Key(VK_RETURN);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_FALSE(IsWindowVisible(editor->Calendar()->Handle()));
+  EXPECT_EQ(F("Start")->AsDateTime(), EncodeDate(2026, 5, 9));
+  EXPECT_EQ(editor->Text(), F("Start")->Text());
+  // Esc closes it without a change; an empty date opens on today.
+  Key(VK_DOWN);
+  Key(VK_F2);
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(editor->ListVisible());
+  EXPECT_EQ(editor->Calendar()->Date(), Date());
+  Key(VK_RIGHT);
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_TRUE(F("Start")->IsNull());
+  EXPECT_TRUE(EditorShown());
+}
+
+TEST_F(GridEditingTest, APickListDropsDownUnderTheCellAndTheChosenEntryIsTyped) {
+  TColumnEh* name = Column("Name");
+  name->PickList()->SetText("Beijing\nGuilin\nShanghai");
+  SelectField("Name");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(editor->ListVisible());
+  TPopupListboxEh* pick = editor->PickList();
+  ASSERT_NE(pick, nullptr);
+  // Three entries with seven rows allowed: the list is three rows high.
+  EXPECT_EQ(pick->Items()->Count(), 3);
+  EXPECT_EQ(pick->RowCount(), 3);
+  EXPECT_EQ(pick->ItemIndex(), 0);
+  // Down walks the list and shows the entry in the editor; Enter takes it.
+  Key(VK_DOWN);
+  EXPECT_EQ(pick->ItemIndex(), 1);
+  EXPECT_EQ(editor->Text(), "Guilin");
+  Key(VK_RETURN);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(editor->Text(), "Guilin");
+  EXPECT_EQ(F("Name")->AsString(), "Beijing");
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Name")->AsString(), "Guilin");
+
+  // A click on an entry takes it; Esc closes without taking.
+  Key(VK_F2);
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(editor->ListVisible());
+  const TRect item2 = pick->ItemRect(2);
+  H.Click(pick->ClientToScreen({(item2.Left + item2.Right) / 2, (item2.Top + item2.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(editor->Text(), "Shanghai");
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  Key(VK_UP);
+  EXPECT_EQ(editor->Text(), "Guilin");
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(editor->Text(), "Shanghai");
+}
+
+TEST_F(GridEditingTest, AKeyPickListShowsOnlyTheEntriesThatHaveKeys) {
+  TColumnEh* status = Column("Status");
+  status->KeyList()->SetText("Y\nN");
+  status->PickList()->SetText("Yes\nNo\nMaybe\nLater\nNever");
+  SelectField("Status");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(editor->ListVisible());
+  EXPECT_EQ(editor->PickList()->Items()->Count(), 2);
+  Key(VK_DOWN);
+  Key(VK_RETURN);
   Key(VK_RETURN);
   EXPECT_EQ(F("Status")->AsString(), "N");
 }

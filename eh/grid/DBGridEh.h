@@ -25,6 +25,8 @@ class TColumnEh;
 class TDBGridColumnsEh;
 class TColumnsEhList;
 class TDBGridEhStyle;
+class TInplaceFilterEditEh;
+class TFilterEditHolderEh;
 
 // --- option sets ---
 
@@ -1063,6 +1065,22 @@ public:
   void InvalidateFooter();
   void RefreshEditor() { if (EditorMode()) InvalidateEditor(); }
   bool CanShowEditorAlways() const;
+  // The filter row's editor: over one filter cell at a time.
+  void StartFilterEdit(int DataCol);
+  void StopFilterEdit();
+  bool FilterEditing() const { return FFilterEditing; }
+  // The data column whose filter is (or was last) edited.
+  int FilterColumn() const { return FFilterCol; }
+  TInplaceFilterEditEh* FilterEditor() const { return FFilterEdit; }
+  // Whether the column shows a filter cell in the filter row.
+  bool HasFilterCell(int DataCol) const;
+  // The background of the filter cells and their editor.
+  TColor FilterCellColor() const;
+  // Clears every column's filter (and stops editing one).
+  void ClearFilter();
+  // The editor's text becomes the column's filter expression.
+  virtual void StoreFilterText(int DataCol);
+  void ShowEditor() override;
   // An open drop-down of the editor closes with it.
   void HideEditor() override;
   // The column the current cell belongs to (nullptr when none).
@@ -1327,6 +1345,20 @@ private:
   int FIncSearchTimeout = -1;
   bool FColChanging = false;
   String FEditText;
+  // Filter row editing.
+  int FFilterCol = -1;
+  bool FFilterEditing = false;
+  bool FFilterPreparing = false;
+  TInplaceFilterEditEh* FFilterEdit = nullptr;  // a child control, owned by the grid
+  std::unique_ptr<TFilterEditHolderEh> FFilterHolder;
+  TPoint FFilterPressPoint{};
+  DWORD FFilterClickTime = 0;
+  void PositionFilterEditor(bool Refocus);
+  void FilterEditKeyDown(Word& Key, TShiftState Shift);
+  // The next column with a filter cell from DataCol in Step's direction (-1 when none).
+  int NextFilterColumn(int DataCol, int Step, bool Wrap) const;
+  friend class TFilterEditHolderEh;
+  friend class TInplaceFilterEditEh;
   // The data cell a press on a check box or image started in (-1, -1 when none), and
   // whether that press was a double click.
   TGridCoord FCheckClickCell{-1, -1};

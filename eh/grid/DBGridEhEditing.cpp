@@ -601,3 +601,234 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   }
   TInplaceEdit::KeyDown(Key, Shift);
 }
+
+// ---------------------------------------------------------------------------------------
+// The filter row
+
+TRAVEL_IMPLEMENT_CLASS(TInplaceFilterEditEh, TCustomDBComboBoxEh)
+TRAVEL_IMPLEMENT_CLASS(TFilterEditHolderEh, TComponent)
+
+TInplaceFilterEditEh::TInplaceFilterEditEh(TCustomDBGridEh* Grid) : TCustomDBComboBoxEh(Grid), FGrid(Grid) {}
+
+void TInplaceFilterEditEh::Change() {
+  TCustomDBComboBoxEh::Change();
+  // What is typed becomes the column's filter at once; it is applied by Enter.
+  const int c = FGrid->FFilterCol;
+  if (!FGrid->FFilterEditing || FGrid->FFilterPreparing || c < 0 || c >= FGrid->Columns()->Count()) return;
+  if (Text() == FGrid->Columns()->ColumnAt(c)->STFilter()->ExpressionStr()) return;
+  try {
+    FGrid->StoreFilterText(c);
+  } catch (const Exception&) {
+    // A half-typed expression is no error yet: it is reported when the filter is applied.
+  }
+}
+
+void TInplaceFilterEditEh::Dispatch(TMessage& Message) {
+  TCustomDBComboBoxEh::Dispatch(Message);
+  // The grid moves between filter cells with Tab and the arrows.
+  if (Message.Msg == WM_GETDLGCODE) {
+    Message.Result |= DLGC_WANTARROWS | DLGC_WANTCHARS;
+    if (FGrid->Options().Contains(dgoTabs)) Message.Result |= DLGC_WANTTAB;
+  }
+}
+
+void TFilterEditHolderEh::GetMouseDownInfo(TPoint& Pos, DWORD& Time) {
+  Pos = FGrid->ClientToScreen(FGrid->FFilterPressPoint);
+  Time = FGrid->FFilterClickTime;
+  FGrid->FFilterClickTime = 0;
+}
+
+void TFilterEditHolderEh::KeyDown(Word& Key, TShiftState Shift) { FGrid->FilterEditKeyDown(Key, Shift); }
+
+TColor TCustomDBGridEh::FilterCellColor() const {
+  // The fixed colour lightened by an eighth.
+  const std::uint32_t rgb = static_cast<std::uint32_t>(ColorToRGB(FixedColor()));
+  auto up = [](std::uint32_t c) { return std::min<std::uint32_t>(255, c + c / 8); };
+  const std::uint32_t r = up(rgb & 0xFF), g = up((rgb >> 8) & 0xFF), b = up((rgb >> 16) & 0xFF);
+  return static_cast<TColor>(r | (g << 8) | (b << 16));
+}
+
+bool TCustomDBGridEh::HasFilterCell(int DataCol) const {
+  if (!FSTFilter->Visible() || DataCol < 0 || DataCol >= FColumns->Count()) return false;
+  TColumnEh* c = FColumns->ColumnAt(DataCol);
+  return c->Visible() && c->STFilter()->Visible();
+}
+
+int TCustomDBGridEh::NextFilterColumn(int DataCol, int Step, bool Wrap) const {
+  const int n = FColumns->Count();
+  int c = DataCol;
+  for (int guard = 0; guard < n; ++guard) {
+    c += Step;
+    if (c >= n || c < 0) {
+      if (!Wrap) return -1;
+      c = c >= n ? 0 : n - 1;
+    }
+    if (HasFilterCell(c)) return c;
+  }
+  return -1;
+}
+
+void TCustomDBGridEh::StoreFilterText(int DataCol) {
+  if (FFilterEdit == nullptr || DataCol < 0 || DataCol >= FColumns->Count()) return;
+  TColumnEh* c = FColumns->ColumnAt(DataCol);
+  if (c->FieldName().empty()) return;
+  c->STFilter()->SetExpressionStr(FFilterEdit->Text());
+}
+
+void TCustomDBGridEh::StartFilterEdit(int DataCol) {
+  if (!HasFilterCell(DataCol)) return;
+  if (FDataLink->Active()) FDataLink->DataSet()->CheckBrowseMode();
+  if (FFilterEdit == nullptr) {
+    FFilterHolder = std::make_unique<TFilterEditHolderEh>(this);
+    FFilterEdit = new TInplaceFilterEditEh(this);
+    FFilterEdit->HideInplace();
+    FFilterEdit->SetParent(this);
+    FFilterEdit->SetInplaceEditHolder(FFilterHolder.get());
+    FFilterEdit->SetBorderStyle(bsNone);
+    FFilterEdit->SetFont(Font());
+    FFilterEdit->Font()->SetColor(clBlue);
+    FFilterEdit->SetColor(FilterCellColor());
+    FFilterEdit->SetOnKeyPress([this](TObject*, char32_t& Key) {
+      if (Key != U'\r') return;
+      Key = 0;
+      ApplyFilter();
+    });
+    FFilterEdit->SetOnExit([](TObject*) {});
+    FFilterEdit->SetFlat(FFlat);
+  }
+  const int previous = FFilterCol;
+  if (FFilterEditing && previous >= 0 && previous != DataCol && FFilterEdit->EditVisible()) {
+    // The text typed in the cell being left is kept.
+    StoreFilterText(previous);
+    FFilterEdit->HideInplace();
+  }
+  FFilterCol = DataCol;
+  FFilterEditing = true;
+  TCustomGrid::HideEditor();
+  {
+    BeginLayoutLock();
+    auto unlock = ScopeExit([this] { EndLayoutLock(); });
+    if (FOptions.Contains(dgoRowSelect)) {
+      const int raw = DataToRawColumn(DataCol);
+      if (raw < LeftCol()) SetLeftCol(std::max(raw, FixedCols()));
+      else if (raw >= LeftCol() + VisibleColCount()) SetLeftCol(std::max(FixedCols(), raw - VisibleColCount() + 1));
+    } else {
+      SelectColumn(DataToRawColumn(DataCol), 0, false);
+    }
+  }
+  if (FHeaderRows > 0) {
+    InvalidateCell(DataToRawColumn(DataCol), FHeaderRows - 1);
+    if (previous >= 0) InvalidateCell(DataToRawColumn(previous), FHeaderRows - 1);
+  }
+  PositionFilterEditor(true);
+}
+
+void TCustomDBGridEh::PositionFilterEditor(bool Refocus) {
+  if (FFilterEdit == nullptr || FSTFilter->UpdateCount() > 0) return;
+  if (!FFilterEditing) return;
+  if (!HasFilterCell(FFilterCol) || FHeaderRows < 1) {
+    StopFilterEdit();
+    return;
+  }
+  TRect r = CellRect(DataToRawColumn(FFilterCol), FHeaderRows - 1);
+  if (IsRectEmpty(r) || FSelection->SelectionType() != SelectionNone) {
+    FFilterEdit->HideInplace();
+    return;
+  }
+  r.Left += 1;
+  TColumnEh* c = FColumns->ColumnAt(FFilterCol);
+  if (Refocus) {
+    // Without a list of the column's values the editor is a plain line.
+    TFlagGuard preparing(FFilterPreparing, true);
+    FFilterEdit->Items()->Clear();
+    FFilterEdit->SetValue(Null());
+    FFilterEdit->EditButton()->SetVisible(false);
+    FFilterEdit->SetTextDirect(c->FieldName().empty() ? String() : c->STFilter()->ExpressionStr());
+  }
+  FFilterEdit->ShowInplaceAt(r, Refocus);
+  if (Refocus) {
+    if (Focused() || FFilterEdit->Focused() || (InplaceEditor() != nullptr && InplaceEditor()->Focused()))
+      FFilterEdit->SetFocus();
+    FFilterEdit->SelectAll();
+  }
+}
+
+void TCustomDBGridEh::StopFilterEdit() {
+  if (FSTFilter->UpdateCount() > 0 || !FFilterEditing) return;
+  if (FFilterEdit != nullptr) {
+    if (Visible() && CanFocus() && FFilterEdit->Focused()) {
+      SetFocus();
+      if (HandleAllocated() && !Focused()) ::SetFocus(Handle());
+    }
+    FFilterEdit->HideInplace();
+    FFilterEditing = false;
+    StoreFilterText(FFilterCol);
+    if (FHeaderRows > 0 && FFilterCol >= 0) InvalidateCell(DataToRawColumn(FFilterCol), FHeaderRows - 1);
+  }
+  FFilterEditing = false;
+  if (CanShowEditorAlways()) ShowEditor();
+  else TCustomGrid::HideEditor();
+}
+
+void TCustomDBGridEh::ShowEditor() {
+  StopFilterEdit();
+  TCustomGrid::ShowEditor();
+}
+
+void TCustomDBGridEh::ClearFilter() {
+  StopFilterEdit();
+  for (int i = 0; i < FColumns->Count(); ++i) FColumns->ColumnAt(i)->STFilter()->Clear();
+  Invalidate();
+}
+
+void TCustomDBGridEh::FilterEditKeyDown(Word& Key, TShiftState Shift) {
+  if (FFilterEdit == nullptr || FFilterEdit->ListVisible()) return;
+  const bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift);
+  const int len = static_cast<int>(Utf8ToUtf32(FFilterEdit->Text()).size());
+  const int selStart = FFilterEdit->SelStart(), selLen = FFilterEdit->SelLength();
+  const bool whole = selLen == 0 || selLen >= len;
+  auto moveTo = [&](int c) {
+    Key = 0;
+    if (c >= 0) StartFilterEdit(c);
+  };
+  switch (Key) {
+    case VK_TAB:
+      if (FOptions.Contains(dgoTabs)) moveTo(NextFilterColumn(FFilterCol, shift ? -1 : 1, true));
+      return;
+    case VK_END:
+      if (ctrl || (whole && selStart + selLen >= len && (selLen == 0 ? selStart == len : true)))
+        moveTo(NextFilterColumn(FColumns->Count(), -1, false));
+      return;
+    case VK_HOME:
+      if (ctrl || (whole && selStart == 0 && (selLen == 0 || selLen >= len))) moveTo(NextFilterColumn(-1, 1, false));
+      return;
+    case VK_LEFT:
+      if (ctrl) moveTo(NextFilterColumn(-1, 1, false));
+      else if (selLen == 0 && selStart == 0) moveTo(NextFilterColumn(FFilterCol, -1, true));
+      return;
+    case VK_RIGHT:
+      if (ctrl) moveTo(NextFilterColumn(FColumns->Count(), -1, false));
+      else if (selLen == 0 && selStart == len) moveTo(NextFilterColumn(FFilterCol, 1, true));
+      return;
+    case VK_UP:
+      if (!shift) Key = 0;
+      return;
+    case VK_DOWN:
+      if (!shift && (!ctrl || Shift == TShiftState{ssCtrl})) {
+        Key = 0;
+        if (FDataLink->Active()) {
+          SelectColumn(DataToRawColumn(FFilterCol), 0, false);
+          FDataLink->DataSet()->First();
+        }
+        StopFilterEdit();
+      }
+      return;
+    case VK_F2:
+      FFilterEdit->SetSelStart(len);
+      FFilterEdit->SetSelLength(0);
+      Key = 0;
+      return;
+    default:
+      return;
+  }
+}

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "eh/editors/DBCtrlsEh.h"
 #include "eh/grid/DBGridEh.h"
 
 class TPopupListboxEh;
@@ -42,4 +43,35 @@ private:
   std::unique_ptr<TPopupMonthCalendarEh> FCalendar;
   TInplaceEditStyleEh FListStyle = iesSimple;
   bool FListVisible = false;
+};
+
+// The editor of the filter row: a combo box over one filter cell at a time.
+class TInplaceFilterEditEh : public TCustomDBComboBoxEh {
+  TRAVEL_CLASS(TInplaceFilterEditEh, TCustomDBComboBoxEh)
+public:
+  explicit TInplaceFilterEditEh(TCustomDBGridEh* Grid);
+  TCustomDBGridEh* Grid() const { return FGrid; }
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  void Change() override;
+
+private:
+  TCustomDBGridEh* FGrid;
+};
+
+// The grid's side of the filter editor: the editor hands it its keys first.
+class TFilterEditHolderEh : public TComponent, public IInplaceEditHolderEh {
+  TRAVEL_CLASS(TFilterEditHolderEh, TComponent)
+public:
+  explicit TFilterEditHolderEh(TCustomDBGridEh* Grid) : TComponent(nullptr), FGrid(Grid) {}
+  bool CanModify() override { return true; }
+  void GetMouseDownInfo(TPoint& Pos, DWORD& Time) override;
+  bool HandleMessage(TMessage&) override { return false; }
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t&) override {}
+  void KeyUp(Word&, TShiftState) override {}
+
+private:
+  TCustomDBGridEh* FGrid;
 };

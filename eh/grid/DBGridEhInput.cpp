@@ -6,6 +6,7 @@
 
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhImpExp.h"
+#include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/GridResStrings.h"
 #include "platform/rtl/Format.h"
@@ -191,6 +192,13 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     switch (Key) {
       case VK_PRIOR:
       case VK_UP:
+        if (Key == VK_UP && !shift && FSTFilter->Visible()) {
+          const int c = HasFilterCell(SelectedIndex()) ? SelectedIndex() : NextFilterColumn(-1, 1, false);
+          if (c >= 0) {
+            StartFilterEdit(c);
+            return;
+          }
+        }
         if (shift && multi) SelectMove(true, -FDataLink->ActiveRecord(), false, false);
         else FDataLink->MoveBy(-FDataLink->ActiveRecord());
         return;
@@ -306,6 +314,14 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
       if (d->State() == dsInsert && !d->Modified() && !FDataLink->Modified() && FDataLink->Eof()) {
         d->Cancel();
         return;
+      }
+      // Up at the first record goes on into the filter row.
+      if (FSTFilter->Visible() && !shift && FDataLink->Bof()) {
+        const int c = HasFilterCell(SelectedIndex()) ? SelectedIndex() : NextFilterColumn(-1, 1, false);
+        if (c >= 0) {
+          StartFilterEdit(c);
+          return;
+        }
       }
       SelectMove(shift, -1, !FAllowedSelections.Contains(SelectionRectangle), false);
       return;
@@ -562,6 +578,21 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     FRightTitlePress = true;
     Button = mbLeft;
   }
+  // A press on a filter cell edits that filter; the press goes on to the editor.
+  if (cell.Y == FHeaderRows - 1 && HasFilterCell(dataCol) && !ComponentState().Contains(csDesigning)) {
+    ResetSelection();
+    StartFilterEdit(dataCol);
+    FFilterPressPoint = {X, Y};
+    FFilterClickTime = GetMessageTime();
+    if (Button == mbLeft && FFilterEdit != nullptr && FFilterEdit->EditVisible()) {
+      const TPoint p = FFilterEdit->ScreenToClient(ClientToScreen({X, Y}));
+      WPARAM keys = MK_LBUTTON;
+      if (shift) keys |= MK_SHIFT;
+      if (ctrl) keys |= MK_CONTROL;
+      FFilterEdit->Perform(WM_LBUTTONDOWN, keys, PointToLParam(p));
+    }
+    return;
+  }
   if (cell.Y < FHeaderRows) {
     if (dataCol >= 0 && dataCol < FColumns->Count() && Button == mbLeft && FOptions.Contains(dgoTitles) &&
         cell.Y == 0 && !ComponentState().Contains(csDesigning)) {
@@ -603,6 +634,8 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   if (Button == mbLeft && TreeButtonHit(X, Y, true)) return;
   TDataSet* d = FDataLink->DataSet();
   const bool sameCell = cell.X == Col() && cell.Y == Row();
+  // A press in the data area ends the filter row's editing.
+  StopFilterEdit();
   FCheckClickCell = {-1, -1};
   {
     TLayoutLock lock(this);
@@ -884,7 +917,10 @@ void TCustomDBGridEh::AutoScrollTick() {
 
 void TCustomDBGridEh::ColWidthsChanged() {
   FSTFilter->BeginUpdate();
-  auto end = ScopeExit([this] { FSTFilter->EndUpdate(); });
+  auto end = ScopeExit([this] {
+    FSTFilter->EndUpdate();
+    PositionFilterEditor(false);
+  });
   if ((FDataLink->Active() || FColumns->IsCustomized()) && TryBeginUpdateLayout()) {
     auto done = ScopeExit([this] { EndUpdateLayout(); });
     TCustomGrid::ColWidthsChanged();

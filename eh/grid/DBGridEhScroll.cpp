@@ -466,6 +466,7 @@ void TCustomDBGridEh::UpdateHorzScrollBar() {
 
 void TCustomDBGridEh::TopLeftChanged() {
   TCustomGrid::TopLeftChanged();
+  PositionFilterEditor(false);
   if (FOptions.Contains(dgoTitles)) InvalidateRow(0);
   UpdateHorzScrollBar();
   if (FullScrollView()) {

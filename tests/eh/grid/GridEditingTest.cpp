@@ -458,4 +458,136 @@ TEST_F(GridEditingTest, AKeyPickListShowsOnlyTheEntriesThatHaveKeys) {
   EXPECT_EQ(F("Status")->AsString(), "N");
 }
 
+// --- the filter row ---
+
+class GridFilterRowTest : public GridEditingTest {
+protected:
+  GridFilterRowTest() {
+    Grid->STFilter()->SetVisible(true);
+    // The program's own filtering: a name filter keeps the names that contain the text, a
+    // number filter compares.
+    Grid->OnApplyFilter = [this](TObject*) {
+      ++Applied;
+      String filter;
+      for (int i = 0; i < Grid->Columns()->Count(); ++i) {
+        TColumnEh* c = Grid->Columns()->ColumnAt(i);
+        const TSTFilterExpressionEh& e = c->STFilter()->Expression();
+        String one;
+        if (e.FirstOperator == focLike) one = c->FieldName() + " LIKE '%" + VarToStr(e.FirstOperand) + "%'";
+        else if (e.FirstOperator == focEqual) one = c->FieldName() + " = " + VarToStr(e.FirstOperand);
+        else if (e.FirstOperator == focGreater) one = c->FieldName() + " > " + VarToStr(e.FirstOperand);
+        if (one.empty()) continue;
+        filter += (filter.empty() ? "" : " AND ") + one;
+      }
+      Trips->SetFilter(filter);
+      Trips->SetFiltered(!filter.empty());
+    };
+    H.RunUntilIdle();
+  }
+  int RecordCount() {
+    int n = 0;
+    for (Trips->First(); !Trips->Eof(); Trips->Next()) ++n;
+    Trips->First();
+    return n;
+  }
+  bool FilterEditorShown() { return Grid->FilterEditor() != nullptr && Grid->FilterEditor()->EditVisible(); }
+  int Applied = 0;
+};
+
+TEST_F(GridFilterRowTest, UpAtTheFirstRecordEntersTheFilterRowAndEnterFilters) {
+  SelectField("Name");
+  ASSERT_TRUE(Trips->Bof());
+  Key(VK_UP);
+  ASSERT_TRUE(Grid->FilterEditing());
+  ASSERT_TRUE(FilterEditorShown());
+  EXPECT_EQ(Grid->FilterColumn(), Column("Name")->Index());
+  EXPECT_TRUE(Grid->FilterEditor()->Focused());
+  // The editor lies over the filter cell, under the titles.
+  const TRect cell = Grid->CellRect(Grid->Col(), Grid->HeaderRows() - 1);
+  EXPECT_EQ(Grid->FilterEditor()->BoundsRect().Top, cell.Top);
+  EXPECT_EQ(Grid->FilterEditor()->BoundsRect().Left, cell.Left + 1);
+  Type("ai");
+  // The typed text is the column's filter at once; Enter applies it.
+  EXPECT_EQ(Column("Name")->STFilter()->ExpressionStr(), "ai");
+  EXPECT_EQ(Applied, 0);
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-filter-typing.png");
+  Key(VK_RETURN);
+  EXPECT_EQ(Applied, 1);
+  EXPECT_EQ(RecordCount(), 1);
+  EXPECT_EQ(F("Name")->AsString(), "Shanghai");
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-filter.png");
+  // Down leaves the filter row for the first record.
+  Key(VK_DOWN);
+  EXPECT_FALSE(Grid->FilterEditing());
+  EXPECT_FALSE(FilterEditorShown());
+  EXPECT_TRUE(Grid->Focused());
+  EXPECT_EQ(Column("Name")->STFilter()->ExpressionStr(), "ai");
+}
+
+TEST_F(GridFilterRowTest, TabAndArrowsMoveBetweenFilterCellsKeepingTheirTexts) {
+  SelectField("Name");
+  Key(VK_UP);
+  ASSERT_TRUE(Grid->FilterEditing());
+  Type("ei");
+  Key(VK_TAB);
+  EXPECT_EQ(Grid->FilterColumn(), Column("Seats")->Index());
+  EXPECT_EQ(Column("Name")->STFilter()->ExpressionStr(), "ei");
+  Type("> 20");
+  // Right with the caret at the end goes on; Left at the start comes back.
+  Key(VK_RIGHT);
+  EXPECT_EQ(Grid->FilterColumn(), Column("Paid")->Index());
+  Key(VK_LEFT);
+  EXPECT_EQ(Grid->FilterColumn(), Column("Seats")->Index());
+  EXPECT_EQ(Grid->FilterEditor()->Text(), "> 20");
+  // Shift+Tab from the first filter cell wraps to the last.
+  Key(VK_TAB, true);
+  Key(VK_TAB, true);
+  EXPECT_EQ(Grid->FilterColumn(), Column("Id")->Index());
+  Key(VK_TAB, true);
+  EXPECT_EQ(Grid->FilterColumn(), Column("Start")->Index());
+  Key(VK_RETURN);
+  EXPECT_EQ(RecordCount(), 1);
+  EXPECT_EQ(F("Name")->AsString(), "Beijing");
+}
+
+TEST_F(GridFilterRowTest, AClickOnAFilterCellEditsItAndAClickOnDataEndsIt) {
+  const int seats = Column("Seats")->Index();
+  const TRect r = Grid->CellRect(Grid->DataToRawColumn(seats), Grid->HeaderRows() - 1);
+  H.Click(Grid->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->FilterEditing());
+  EXPECT_EQ(Grid->FilterColumn(), seats);
+  Type("12");
+  H.Click(DataCell(Column("Name")->Index(), 1));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->FilterEditing());
+  EXPECT_FALSE(FilterEditorShown());
+  EXPECT_EQ(Column("Seats")->STFilter()->ExpressionStr(), "12");
+  // Not applied yet: all three trips are there.
+  EXPECT_EQ(RecordCount(), 3);
+  Grid->ApplyFilter();
+  EXPECT_EQ(RecordCount(), 1);
+  Grid->ClearFilter();
+  EXPECT_EQ(Column("Seats")->STFilter()->ExpressionStr(), "");
+}
+
+TEST_F(GridFilterRowTest, AMalformedFilterIsReportedWhenAppliedAndTypingGoesOn) {
+  SelectField("Seats");
+  Key(VK_UP);
+  ASSERT_TRUE(Grid->FilterEditing());
+  // A half-typed operator is no error while typing.
+  Type(">");
+  EXPECT_TRUE(FilterEditorShown());
+  EXPECT_EQ(Grid->FilterEditor()->Text(), ">");
+  EXPECT_THROW(Grid->ApplyFilter(), Exception);
+  EXPECT_EQ(Applied, 0);
+  // The editor is back over its cell with the text.
+  EXPECT_TRUE(FilterEditorShown());
+  EXPECT_EQ(Grid->FilterEditor()->Text(), ">");
+  Type(" 20");
+  Key(VK_RETURN);
+  EXPECT_EQ(Applied, 1);
+  EXPECT_EQ(RecordCount(), 1);
+}
+
 }  // namespace

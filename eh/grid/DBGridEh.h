@@ -1083,6 +1083,9 @@ public:
   void ShowEditor() override;
   // An open drop-down of the editor closes with it.
   void HideEditor() override;
+  // The cell editor's ellipsis button (or Ctrl+Enter on it) was pressed.
+  virtual void EditButtonClick();
+  TNotifyEvent OnEditButtonClick;
   // The column the current cell belongs to (nullptr when none).
   TColumnEh* CurrentColumn() const;
   // The text the in-place editor keeps for the current cell.

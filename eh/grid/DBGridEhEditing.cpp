@@ -359,6 +359,10 @@ void TCustomDBGridEh::UpdateData() {
 
 TInplaceEdit* TCustomDBGridEh::CreateEditor() { return new TDBGridInplaceEdit(this); }
 
+void TCustomDBGridEh::EditButtonClick() {
+  if (OnEditButtonClick) OnEditButtonClick(this);
+}
+
 void TCustomDBGridEh::HideEditor() {
   if (auto* e = dynamic_cast<TDBGridInplaceEdit*>(InplaceEditor())) e->CloseDropDown(false);
   TCustomGrid::HideEditor();
@@ -392,6 +396,54 @@ TDBGridInplaceEdit::~TDBGridInplaceEdit() = default;
 TInplaceEditStyleEh TDBGridInplaceEdit::EditStyle() const {
   TColumnEh* c = FDBGrid->CurrentColumn();
   return c != nullptr ? c->EditStyle() : iesSimple;
+}
+
+void TDBGridInplaceEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  TInplaceEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
+  LayoutButtons();
+}
+
+void TDBGridInplaceEdit::LayoutButtons() {
+  const TInplaceEditStyleEh style = EditStyle();
+  if (FButton == nullptr) {
+    if (style == iesSimple) return;
+    FButton = new TEditButtonControlEh(this);
+    FButton->SetParent(this);
+    // A press opens or closes the list (or steps the value); a click of an ellipsis button
+    // is the grid's edit-button click.
+    FButton->OnDown = [this](TObject*, bool TopButton, bool&, bool& Handled) {
+      Handled = true;
+      const TInplaceEditStyleEh now = EditStyle();
+      if (now == iesUpDown) {
+        if (TColumnEh* c = FDBGrid->CurrentColumn()) {
+          c->StepValue(TopButton ? c->Increment() : -c->Increment());
+          SetText(FDBGrid->GetEditText(FDBGrid->Col(), FDBGrid->Row()));
+        }
+      } else if (now == iesPickList || now == iesDateCalendar) {
+        if (FListVisible) CloseDropDown(false);
+        else OpenDropDown();
+      }
+    };
+    FButton->OnClick = [this](TObject*) {
+      if (EditStyle() == iesEllipsis || EditStyle() == iesDropDown) FDBGrid->EditButtonClick();
+    };
+  }
+  const bool shown = style != iesSimple;
+  const int width = !shown ? 0 : FDBGrid->Flat() ? FlatButtonWidth() : GetSystemMetrics(SM_CXVSCROLL);
+  FButton->SetStyle(style == iesEllipsis ? ebsEllipsisEh : style == iesUpDown ? ebsUpDownEh : ebsDropDownEh);
+  FButton->SetFlat(FDBGrid->Flat());
+  const int client = ClientHeight();
+  const int standard = StandardEditButtonHeight(width, FDBGrid->Flat());
+  const int height = (width * 3 + 1) / 2 < client ? std::min(standard, client) : client;
+  FButton->SetBounds(ClientWidth() - width, 0, width, height);
+  FButton->SetVisible(shown);
+  FButton->SetEnabled(true);
+  FButton->SetActive(true);
+  FButtonsWidth = width;
+  if (HandleAllocated()) {
+    SendMessage(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1 + width));
+    SendMessage(Handle(), EM_SCROLLCARET, 0, 0);
+  }
 }
 
 void TDBGridInplaceEdit::OpenDropDown() {
@@ -451,11 +503,13 @@ void TDBGridInplaceEdit::OpenDropDown() {
   list->Invalidate();
   FListStyle = style;
   FListVisible = true;
+  if (FButton != nullptr) FButton->SetAlwaysDown(true);
 }
 
 void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
   if (!FListVisible) return;
   FListVisible = false;
+  if (FButton != nullptr) FButton->SetAlwaysDown(false);
   if (GetCapture() != 0) SendMessage(GetCapture(), WM_CANCELMODE);
   TWinControl* list = FListStyle == iesDateCalendar ? static_cast<TWinControl*>(FCalendar.get())
                                                      : static_cast<TWinControl*>(FPickList.get());
@@ -575,6 +629,14 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   if (sc == GridCopyPreviousValueKey) {
     toGrid();
     return;
+  }
+  if (Key == VK_RETURN && KeyShift(Shift) == TShiftState{ssCtrl}) {
+    const TInplaceEditStyleEh style = EditStyle();
+    if (style == iesEllipsis || style == iesDropDown) {
+      Key = 0;
+      g->EditButtonClick();
+      return;
+    }
   }
   if (Key == VK_DELETE && Shift.Contains(ssCtrl)) {
     // Ctrl+Delete deletes the record (or the selection), as in the grid itself.

@@ -10,6 +10,7 @@
 
 class TPopupListboxEh;
 class TPopupMonthCalendarEh;
+class TEditButtonControlEh;
 
 class TDBGridInplaceEdit : public TInplaceEdit {
   TRAVEL_CLASS(TDBGridInplaceEdit, TInplaceEdit)
@@ -30,12 +31,22 @@ public:
   TPopupMonthCalendarEh* Calendar() const { return FCalendar.get(); }
 
   void Dispatch(TMessage& Message) override;
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  // The button at the editor's right edge (drop-down, ellipsis or up-down), once laid out.
+  TEditButtonControlEh* MainButton() const { return FButton; }
+  // The width the buttons take from the text.
+  int ButtonsWidth() const { return FButtonsWidth; }
+  // Lays the main button out for the current column's style.
+  void LayoutButtons();
 
 protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
 
 private:
+  TEditButtonControlEh* FButton = nullptr;  // a child control
+  int FButtonsWidth = 0;
+  bool FNoClickCloseUp = false;
   // The drop-down keys; true when the key was taken.
   bool HandleDropDownKeys(Word& Key, TShiftState Shift);
   TCustomDBGridEh* FDBGrid;

@@ -458,6 +458,66 @@ TEST_F(GridEditingTest, AKeyPickListShowsOnlyTheEntriesThatHaveKeys) {
   EXPECT_EQ(F("Status")->AsString(), "N");
 }
 
+TEST_F(GridEditingTest, TheEditorShowsTheButtonOfItsColumnAndAPressActsOnIt) {
+  SelectField("Start");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  TEditButtonControlEh* button = editor->MainButton();
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->Visible());
+  EXPECT_EQ(button->Style(), ebsDropDownEh);
+  EXPECT_EQ(button->Width(), GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(button->Left() + button->Width(), editor->ClientWidth());
+  auto buttonPoint = [&](bool Lower) {
+    return button->ClientToScreen({button->Width() / 2, Lower ? button->Height() * 3 / 4 : button->Height() / 4});
+  };
+  // A press on the drop-down button opens the calendar, a second one closes it.
+  H.Click(buttonPoint(false));
+  H.RunUntilIdle();
+  EXPECT_TRUE(editor->ListVisible());
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-button.png");
+  H.Click(buttonPoint(false));
+  H.RunUntilIdle();
+  EXPECT_FALSE(editor->ListVisible());
+  Key(VK_ESCAPE);
+
+  // A plain text cell has no button.
+  SelectField("Name");
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  EXPECT_FALSE(button->Visible());
+  Key(VK_ESCAPE);
+
+  // An ellipsis button reports its click, by mouse or by Ctrl+Enter.
+  int clicks = 0;
+  Grid->OnEditButtonClick = [&](TObject*) { ++clicks; };
+  Column("Name")->SetButtonStyle(cbsEllipsis);
+  Key(VK_F2);
+  EXPECT_TRUE(button->Visible());
+  EXPECT_EQ(button->Style(), ebsEllipsisEh);
+  H.Click(buttonPoint(false));
+  H.RunUntilIdle();
+  Key(VK_RETURN, false, true);
+  EXPECT_EQ(clicks, 2);
+  Key(VK_ESCAPE);
+
+  // Up-down halves step the number by the column's increment.
+  Column("Seats")->SetButtonStyle(cbsUpDown);
+  Column("Seats")->SetIncrement(5);
+  SelectField("Seats");
+  Key(VK_F2);
+  EXPECT_EQ(button->Style(), ebsUpDownEh);
+  H.Click(buttonPoint(false));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Seats")->AsInteger(), 35);
+  EXPECT_EQ(editor->Text(), "35");
+  H.Click(buttonPoint(true));
+  H.Click(buttonPoint(true));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Seats")->AsInteger(), 25);
+}
+
 // --- the filter row ---
 
 class GridFilterRowTest : public GridEditingTest {

@@ -591,12 +591,48 @@ bool TDBGridInplaceEdit::HandleDropDownKeys(Word& Key, TShiftState Shift) {
 }
 
 void TDBGridInplaceEdit::KeyPress(char32_t& Key) {
+  TColumnEh* c = FDBGrid->CurrentColumn();
   // With AutoDropDown a typed character opens the list.
-  if (Key >= 32 && !FListVisible) {
-    TColumnEh* c = FDBGrid->CurrentColumn();
-    if (c != nullptr && c->AutoDropDown()) OpenDropDown();
+  if (Key >= 32 && !FListVisible && c != nullptr && c->AutoDropDown()) OpenDropDown();
+  if (c != nullptr && (Key >= 32 || Key == 8) && !ReadOnly()) {
+    const TColumnCellKindEh kind = c->CellKind();
+    const bool keyPick = kind == cckKeyPickList;
+    if ((keyPick || EditStyle() == iesPickList) && c->IsModifiable(false)) {
+      if (Key == 8) {
+        // Only listed texts stand in a key-pick cell: Backspace does not cut one down.
+        if (keyPick) Key = 0;
+      } else {
+        TypeText(c, Key, keyPick);
+      }
+    }
   }
+  if (Key == 0) return;
   TInplaceEdit::KeyPress(Key);
+}
+
+void TDBGridInplaceEdit::TypeText(TColumnEh* Column, char32_t& Key, bool KeyPick) {
+  // The text before the caret plus the typed character completes to a list entry.
+  const std::u32string text = Utf8ToUtf32(Text());
+  std::u32string typed = text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(SelStart())));
+  typed.push_back(Key);
+  const String prefix = Utf32ToUtf8(typed);
+  TStrings* picks = Column->PickList();
+  int found = -1;
+  for (int i = 0; i < picks->Count() && found < 0; ++i) {
+    const std::u32string entry = Utf8ToUtf32(picks->Strings(i));
+    if (entry.size() >= typed.size() && AnsiSameText(Utf32ToUtf8(entry.substr(0, typed.size())), prefix)) found = i;
+  }
+  if (found >= 0) {
+    const String entry = picks->Strings(found);
+    SetText(entry);
+    SetSel(static_cast<int>(typed.size()), static_cast<int>(Utf8ToUtf32(entry).size()));
+    SetModified(true);
+    if (FListVisible && FPickList) FPickList->SetItemIndex(found);
+    Key = 0;
+  } else if (KeyPick) {
+    // A key-pick cell takes only the listed texts.
+    Key = 0;
+  }
 }
 
 void TDBGridInplaceEdit::Dispatch(TMessage& Message) {

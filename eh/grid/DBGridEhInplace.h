@@ -47,6 +47,8 @@ private:
   TEditButtonControlEh* FButton = nullptr;  // a child control
   int FButtonsWidth = 0;
   bool FNoClickCloseUp = false;
+  // Completes the typed character to a pick-list entry (KeyPick: only entries are typed).
+  void TypeText(TColumnEh* Column, char32_t& Key, bool KeyPick);
   // The drop-down keys; true when the key was taken.
   bool HandleDropDownKeys(Word& Key, TShiftState Shift);
   TCustomDBGridEh* FDBGrid;

@@ -518,6 +518,32 @@ TEST_F(GridEditingTest, TheEditorShowsTheButtonOfItsColumnAndAPressActsOnIt) {
   EXPECT_EQ(F("Seats")->AsInteger(), 25);
 }
 
+TEST_F(GridEditingTest, TypingCompletesToPickEntriesAndAKeyPickCellTakesOnlyThem) {
+  Column("Name")->PickList()->SetText("Beijing\nGuilin\nShanghai");
+  SelectField("Name");
+  Type("g");
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Guilin");
+  EXPECT_EQ(Grid->InplaceEditor()->SelText(), "uilin");
+  // A plain pick list lets an unlisted character through.
+  Type("x");
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Gx");
+  Key(VK_ESCAPE);
+
+  Column("Status")->KeyList()->SetText("Y\nN");
+  Column("Status")->PickList()->SetText("Yes\nNo");
+  SelectField("Status");
+  Type("n");
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "No");
+  // Neither an unlisted character nor Backspace changes a key-pick cell.
+  Type("z");
+  Key(VK_BACK);
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "No");
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Status")->AsString(), "N");
+}
+
 // --- the filter row ---
 
 class GridFilterRowTest : public GridEditingTest {

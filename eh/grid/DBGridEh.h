@@ -26,6 +26,7 @@ class TDBGridColumnsEh;
 class TColumnsEhList;
 class TDBGridEhStyle;
 class TInplaceFilterEditEh;
+class TMRUListEh;
 class TFilterEditHolderEh;
 
 // --- option sets ---
@@ -466,6 +467,10 @@ public:
   // The footers' aggregates follow the column's field.
   void SyncFooterAggregates();
 
+  // The texts recently typed into this column's cells.
+  TMRUListEh* MRUList() const { return FMRUList.get(); }
+  void SetMRUList(TMRUListEh* Value);
+
   // Cell values and editing of the current record.
   TColumnCellKindEh CellKind();
   // Whether the cell may be written; TryEdit puts the data set into edit mode.
@@ -538,6 +543,7 @@ private:
   bool FVisible = true;
   int FWidth = 64;
   std::unique_ptr<TSTColumnFilterEh> FSTFilter;
+  std::unique_ptr<TMRUListEh> FMRUList;
   bool FAlwaysShowEditButton = false, FAutoDropDown = false;
   bool FAutoFitColWidth = true;
   int FDropDownWidth = 0;

@@ -166,6 +166,11 @@ void TColumnEh::StoreCellValue(const String& Text, const Variant& Value, bool Us
   } else {
     f->SetValue(value);
   }
+  // A text typed into the showing editor joins the column's recent texts.
+  TInplaceEdit* editor = g->InplaceEditor();
+  if (FMRUList->Active() && FMRUList->AutoAdd() && editor != nullptr && g->EditorMode() && editor->Visible() &&
+      editor->IsShowing())
+    FMRUList->AddText(text);
 }
 
 void TColumnEh::StepValue(double Step) {
@@ -692,9 +697,10 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       Key = 0;
       return;
     }
-    TInplaceEdit::KeyDown(Key, Shift);
-    // Enter writes the typed text into the record.
+    // Enter writes the typed text into the record, while the editor still shows it.
+    g->UpdateText();
     if (g->DataLink()->Active() && g->DataLink()->Editing()) g->DataLink()->UpdateRecord();
+    TInplaceEdit::KeyDown(Key, Shift);
     return;
   }
   TInplaceEdit::KeyDown(Key, Shift);

@@ -544,6 +544,25 @@ TEST_F(GridEditingTest, TypingCompletesToPickEntriesAndAKeyPickCellTakesOnlyThem
   EXPECT_EQ(F("Status")->AsString(), "N");
 }
 
+TEST_F(GridEditingTest, TextsTypedIntoTheEditorJoinAnActiveRecentList) {
+  TMRUListEh* recent = Column("Name")->MRUList();
+  SelectField("Name");
+  Key(VK_F2);
+  Type("Dali");
+  Key(VK_RETURN);
+  EXPECT_EQ(recent->Items()->Count(), 0);  // not active yet
+  recent->SetActive(true);
+  Key(VK_F2);
+  Type("Lijiang");
+  Key(VK_RETURN);
+  ASSERT_EQ(recent->Items()->Count(), 1);
+  EXPECT_EQ(recent->Items()->Strings(0), "Lijiang");
+  // A value written without the editor is not typed text.
+  Column("Name")->StoreCellValue("Kunming", Variant("Kunming"), true);
+  EXPECT_EQ(F("Name")->AsString(), "Kunming");
+  EXPECT_EQ(recent->Items()->Count(), 1);
+}
+
 // --- the filter row ---
 
 class GridFilterRowTest : public GridEditingTest {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "eh/grid/DBGridEh.h"
+#include "eh/editors/ToolCtrlsEh.h"
 #include "eh/grid/DBGridEhImpExp.h"
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhInternal.h"
@@ -701,8 +702,21 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       FCheckClickCell = cell;
       FCheckClickDouble = Shift.Contains(ssDouble);
       if (FCheckClickDouble && column->DblClickNextVal()) column->StepValue(Shift.Contains(ssShift) ? -1 : 1);
-    } else if (FOptions.Contains(dgoAlwaysShowEditor) || sameCell) {
-      ShowEditor();
+    } else {
+      // The cell's button area: a press there shows the editor and presses its button.
+      const TRect cellRect = CellRect(cell.X, cell.Y);
+      const TInplaceEditStyleEh style = column->EditStyle();
+      const int buttonWidth = style == iesSimple ? 0 : FFlat ? FlatButtonWidth() : GetSystemMetrics(SM_CXVSCROLL);
+      const bool onButton = buttonWidth > 0 && X >= cellRect.Right - buttonWidth && X < cellRect.Right;
+      if (FOptions.Contains(dgoAlwaysShowEditor) || sameCell || onButton) ShowEditor();
+      auto* editor = dynamic_cast<TDBGridInplaceEdit*>(InplaceEditor());
+      if (onButton && EditorMode() && editor != nullptr && editor->Visible()) {
+        FTracking = FCellTracking = false;
+        FDragKind = 0;
+        SetMouseCapture(false);
+        const TPoint p = editor->ScreenToClient(ClientToScreen({X, Y}));
+        editor->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(p));
+      }
     }
   }
   if (HandleAllocated()) Update();

@@ -563,6 +563,28 @@ TEST_F(GridEditingTest, TextsTypedIntoTheEditorJoinAnActiveRecentList) {
   EXPECT_EQ(recent->Items()->Count(), 1);
 }
 
+TEST_F(GridEditingTest, APressOnTheButtonAreaOfACellOpensItsList) {
+  const int start = Column("Start")->Index();
+  const TRect cell = Grid->CellRect(Grid->DataToRawColumn(start), Grid->HeaderRows() + 2);
+  const int buttonWidth = GetSystemMetrics(SM_CXVSCROLL);
+  H.Click(Grid->ClientToScreen({cell.Right - buttonWidth / 2, (cell.Top + cell.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Id")->AsInteger(), 3);
+  ASSERT_TRUE(EditorShown());
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->ListVisible());
+  EXPECT_EQ(editor->Calendar()->Date(), EncodeDate(2026, 7, 15));
+  // A press on the text part of another cell only moves there.
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  const TRect other = Grid->CellRect(Grid->DataToRawColumn(start), Grid->HeaderRows());
+  H.Click(Grid->ClientToScreen({other.Left + 4, (other.Top + other.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Id")->AsInteger(), 1);
+  EXPECT_FALSE(EditorShown());
+}
+
 // --- the filter row ---
 
 class GridFilterRowTest : public GridEditingTest {

@@ -679,6 +679,19 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       return;
     }
   }
+  if (Key == VK_DELETE && KeyShift(Shift).Empty()) {
+    // A key-pick cell holds a listed text or nothing: only a whole selection is deleted.
+    TColumnEh* c = g->CurrentColumn();
+    if (c != nullptr && c->CellKind() == cckKeyPickList && c->IsModifiable(false)) {
+      const int len = static_cast<int>(Utf8ToUtf32(Text()).size());
+      if (SelStart() == 0 && SelLength() == len && len > 0 && c->IsModifiable(true)) {
+        SetText(String());
+        SetModified(true);
+      }
+      Key = 0;
+      return;
+    }
+  }
   if (Key == VK_DELETE && Shift.Contains(ssCtrl)) {
     // Ctrl+Delete deletes the record (or the selection), as in the grid itself.
     toGrid();

@@ -542,6 +542,16 @@ TEST_F(GridEditingTest, TypingCompletesToPickEntriesAndAKeyPickCellTakesOnlyThem
   EXPECT_EQ(Grid->InplaceEditor()->Text(), "No");
   Key(VK_RETURN);
   EXPECT_EQ(F("Status")->AsString(), "N");
+  // Delete empties it only when the whole text is selected.
+  Key(VK_F2);
+  Key(VK_END);
+  Key(VK_DELETE);
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "No");
+  Key(VK_HOME, true);
+  Key(VK_DELETE);
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "");
+  Key(VK_RETURN);
+  EXPECT_TRUE(F("Status")->IsNull());
 }
 
 TEST_F(GridEditingTest, TextsTypedIntoTheEditorJoinAnActiveRecentList) {

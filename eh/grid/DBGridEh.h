@@ -1362,7 +1362,11 @@ private:
   std::unique_ptr<TFilterEditHolderEh> FFilterHolder;
   TPoint FFilterPressPoint{};
   DWORD FFilterClickTime = 0;
+  // The codes of the filter editor's list entries (0 for a value of the column).
+  std::vector<int> FFilterItemCodes;
   void PositionFilterEditor(bool Refocus);
+  void FillFilterList(int DataCol);
+  void FilterItemChosen(bool& Accept);
   void FilterEditKeyDown(Word& Key, TShiftState Shift);
   // The next column with a filter cell from DataCol in Step's direction (-1 when none).
   int NextFilterColumn(int DataCol, int Step, bool Wrap) const;

@@ -6,6 +6,8 @@
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhInternal.h"
+#include "eh/grid/DBGridEhStyle.h"
+#include "eh/grid/GridResStrings.h"
 #include "eh/editors/PopupListboxEh.h"
 #include "eh/editors/ToolCtrlsEh.h"
 #include "platform/rtl/DateTime.h"
@@ -859,7 +861,11 @@ void TCustomDBGridEh::PositionFilterEditor(bool Refocus) {
     TFlagGuard preparing(FFilterPreparing, true);
     FFilterEdit->Items()->Clear();
     FFilterEdit->SetValue(Null());
-    FFilterEdit->EditButton()->SetVisible(false);
+    // With a list of the column's values the editor drops it down with the special entries.
+    const bool hasList = c->STFilter()->ListSource() != nullptr && c->STFilter()->ListDataSet() != nullptr;
+    FFilterEdit->EditButton()->SetVisible(hasList);
+    FFilterItemCodes.clear();
+    if (hasList) FillFilterList(FFilterCol);
     FFilterEdit->SetTextDirect(c->FieldName().empty() ? String() : c->STFilter()->ExpressionStr());
   }
   FFilterEdit->ShowInplaceAt(r, Refocus);
@@ -867,6 +873,74 @@ void TCustomDBGridEh::PositionFilterEditor(bool Refocus) {
     if (Focused() || FFilterEdit->Focused() || (InplaceEditor() != nullptr && InplaceEditor()->Focused()))
       FFilterEdit->SetFocus();
     FFilterEdit->SelectAll();
+  }
+}
+
+void TCustomDBGridEh::FillFilterList(int DataCol) {
+  TColumnEh* c = FColumns->ColumnAt(DataCol);
+  TDataSet* list = c->STFilter()->ListDataSet();
+  TStringList* items = FFilterEdit->Items();
+  items->Clear();
+  FFilterItemCodes.clear();
+  TField* shown = list != nullptr && list->Active() ? list->FindField(c->STFilter()->ListFieldName()) : nullptr;
+  if (shown != nullptr) {
+    const TBookmarkStr here = list->GetBookmark();
+    list->DisableControls();
+    auto back = ScopeExit([&] {
+      if (!here.empty()) list->GotoBookmark(here);
+      list->EnableControls();
+    });
+    for (list->First(); !list->Eof(); list->Next()) {
+      items->Add(shown->DisplayText());
+      FFilterItemCodes.push_back(0);
+    }
+  }
+  auto special = [&](const String& Text, int Code) {
+    items->Add(Text);
+    FFilterItemCodes.push_back(Code);
+  };
+  special(LoadResString(&SFilterEmpty), 1);
+  special(LoadResString(&SFilterNotEmpty), 2);
+  special(LoadResString(&SFilterAll), 3);
+  special(LoadResString(&SFilterClear), 4);
+  if (FExtendedOptions.Contains(dgxAutoSortMarking) && c->Title()->TitleButton()) {
+    special("-", 5);
+    special(LoadResString(&SFilterSortAscending), 6);
+    special(LoadResString(&SFilterSortDescending), 7);
+  }
+  FFilterEdit->OnCloseUpCheck = [this](TObject*, bool& Accept) { FilterItemChosen(Accept); };
+  FFilterEdit->OnCloseUp = [this](TObject*, bool Accept) {
+    if (Accept && Style() != nullptr && Style()->FilterApplyOnCloseUp()) ApplyFilter();
+  };
+}
+
+void TCustomDBGridEh::FilterItemChosen(bool& Accept) {
+  if (!Accept || FFilterEdit == nullptr || FFilterEdit->PopupList() == nullptr) return;
+  const int i = FFilterEdit->PopupList()->ItemIndex();
+  const int code = i >= 0 && i < static_cast<int>(FFilterItemCodes.size()) ? FFilterItemCodes[static_cast<std::size_t>(i)] : 0;
+  if (code < 1) return;
+  // A special entry acts; its text never becomes the filter.
+  Accept = false;
+  TColumnEh* c = FColumns->ColumnAt(FFilterCol);
+  const bool applyNow = Style() != nullptr && Style()->FilterApplyOnCloseUp();
+  if (code > 5) {
+    for (int k = 0; k < FColumns->Count(); ++k) FColumns->ColumnAt(k)->Title()->SetSortMarker(smNoneEh);
+    RebuildSortList();
+  }
+  switch (code) {
+    case 1: FFilterEdit->SetTextDirect("=Null"); break;
+    case 2: FFilterEdit->SetTextDirect("<>Null"); break;
+    case 3: FFilterEdit->SetTextDirect(String()); break;
+    case 4: ClearFilter(); break;
+    case 6: c->Title()->SetSortMarker(smDownEh); break;
+    case 7: c->Title()->SetSortMarker(smUpEh); break;
+    default: break;
+  }
+  if (code >= 1 && code <= 3) StoreFilterText(FFilterCol);
+  if (code == 4 || (code <= 3 && applyNow)) ApplyFilter();
+  if (code == 6 || code == 7) {
+    RebuildSortList();
+    SortMarkingChanged();
   }
 }
 
@@ -928,10 +1002,11 @@ void TCustomDBGridEh::FilterEditKeyDown(Word& Key, TShiftState Shift) {
       else if (selLen == 0 && selStart == len) moveTo(NextFilterColumn(FFilterCol, 1, true));
       return;
     case VK_UP:
-      if (!shift) Key = 0;
+      if (KeyShift(Shift).Empty()) Key = 0;
       return;
     case VK_DOWN:
-      if (!shift && (!ctrl || Shift == TShiftState{ssCtrl})) {
+      // Alt+Down is the editor's own: it drops the list.
+      if (KeyShift(Shift).Empty() || KeyShift(Shift) == TShiftState{ssCtrl}) {
         Key = 0;
         if (FDataLink->Active()) {
           SelectColumn(DataToRawColumn(FFilterCol), 0, false);

@@ -727,4 +727,47 @@ TEST_F(GridFilterRowTest, AMalformedFilterIsReportedWhenAppliedAndTypingGoesOn) 
   EXPECT_EQ(RecordCount(), 1);
 }
 
+TEST_F(GridFilterRowTest, AFilterCellWithAListOffersTheValuesAndSpecialEntries) {
+  auto names = OpenQuery(*Db, "select distinct Name from trips order by Name");
+  TDataSource namesSource;
+  namesSource.SetDataSet(names.get());
+  TColumnEh* name = Column("Name");
+  name->STFilter()->SetListSource(&namesSource);
+  name->STFilter()->SetListField("Name");
+  SelectField("Name");
+  Key(VK_UP);
+  ASSERT_TRUE(Grid->FilterEditing());
+  TInplaceFilterEditEh* edit = Grid->FilterEditor();
+  EXPECT_TRUE(edit->EditButton()->Visible());
+  std::vector<String> items;
+  for (int i = 0; i < edit->Items()->Count(); ++i) items.push_back(edit->Items()->Strings(i));
+  EXPECT_EQ(items, (std::vector<String>{"Beijing", "Guilin", "Shanghai", "(Empty)", "(Not empty)", "(All)",
+                                        "(Clear filter)"}));
+  auto choose = [&](int Index) {
+    H.Key(VK_DOWN, false, false, true);
+    H.RunUntilIdle();
+    ASSERT_TRUE(edit->ListVisible());
+    const TRect r = edit->PopupList()->ItemRect(Index);
+    H.Click(edit->PopupList()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    H.RunUntilIdle();
+    EXPECT_FALSE(edit->ListVisible());
+  };
+  // A value becomes the text; Enter filters by it.
+  choose(1);
+  EXPECT_EQ(edit->Text(), "Guilin");
+  Key(VK_RETURN);
+  EXPECT_EQ(RecordCount(), 1);
+  // "(Not empty)" writes its expression, not its own text.
+  choose(4);
+  EXPECT_EQ(edit->Text(), "<>Null");
+  EXPECT_EQ(name->STFilter()->ExpressionStr(), "<>Null");
+  EXPECT_EQ(name->STFilter()->Expression().FirstOperator, focIsNotNull);
+  // "(Clear filter)" clears every filter and applies at once.
+  const int before = Applied;
+  choose(6);
+  EXPECT_EQ(name->STFilter()->ExpressionStr(), "");
+  EXPECT_EQ(Applied, before + 1);
+  EXPECT_EQ(RecordCount(), 3);
+}
+
 }  // namespace

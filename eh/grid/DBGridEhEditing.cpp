@@ -865,7 +865,12 @@ void TCustomDBGridEh::PositionFilterEditor(bool Refocus) {
     const bool hasList = c->STFilter()->ListSource() != nullptr && c->STFilter()->ListDataSet() != nullptr;
     FFilterEdit->EditButton()->SetVisible(hasList);
     FFilterItemCodes.clear();
-    if (hasList) FillFilterList(FFilterCol);
+    if (hasList) {
+      FillFilterList(FFilterCol);
+      FFilterEdit->DropDownBox()->SetSizable(true);
+      FFilterEdit->DropDownBox()->SetWidth(100);
+      FFilterEdit->DropDownBox()->SetRows(17);
+    }
     FFilterEdit->SetTextDirect(c->FieldName().empty() ? String() : c->STFilter()->ExpressionStr());
   }
   FFilterEdit->ShowInplaceAt(r, Refocus);

@@ -770,4 +770,36 @@ TEST_F(GridFilterRowTest, AFilterCellWithAListOffersTheValuesAndSpecialEntries) 
   EXPECT_EQ(RecordCount(), 3);
 }
 
+TEST_F(GridFilterRowTest, ASortEntryLeavesOnlyThisColumnSorted) {
+  auto names = OpenQuery(*Db, "select distinct Name from trips order by Name");
+  TDataSource namesSource;
+  namesSource.SetDataSet(names.get());
+  TDataGridOptionsEh options = Grid->ExtendedOptions();
+  options.Include(dgxAutoSortMarking);
+  Grid->SetExtendedOptions(options);
+  for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->ColumnAt(i)->Title()->SetTitleButton(true);
+  Column("Seats")->Title()->SetSortMarker(smUpEh);
+  TColumnEh* name = Column("Name");
+  name->STFilter()->SetListSource(&namesSource);
+  name->STFilter()->SetListField("Name");
+  int sorted = 0;
+  Grid->OnSortMarkingChanged = [&](TObject*) { ++sorted; };
+  SelectField("Name");
+  Key(VK_UP);
+  TInplaceFilterEditEh* edit = Grid->FilterEditor();
+  ASSERT_EQ(edit->Items()->Count(), 10);
+  EXPECT_EQ(edit->Items()->Strings(7), "-");
+  EXPECT_EQ(edit->Items()->Strings(8), "(Order by ascending)");
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(edit->ListVisible());
+  const TRect r = edit->PopupList()->ItemRect(8);
+  H.Click(edit->PopupList()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(name->Title()->SortMarker(), smDownEh);
+  EXPECT_EQ(Column("Seats")->Title()->SortMarker(), smNoneEh);
+  EXPECT_EQ(sorted, 1);
+  EXPECT_EQ(edit->Text(), "");
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include "eh/grid/DBGridEh.h"
+#include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/DBGridEhStyle.h"
 
@@ -672,9 +673,17 @@ void TCustomDBGridEh::ApplySorting() {
 }
 
 void TCustomDBGridEh::ApplyFilter() {
+  if (FFilterEditing && FFilterEdit != nullptr && FFilterEdit->EditVisible()) StoreFilterText(FFilterCol);
+  const int left = LeftCol();
+  // The grid comes back the same way whether the filtering worked or raised.
+  auto restore = ScopeExit([this, left] {
+    if (left >= FixedCols() && left < ColCount()) SetLeftCol(left);
+    PositionFilterEditor(true);
+    FSumList->RecomputeAll();
+    Invalidate();
+  });
   if (OnApplyFilter) OnApplyFilter(this);
   else DBGridEhDataService()->ApplyFilter(this);
-  FSumList->RecomputeAll();
 }
 
 void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation) {

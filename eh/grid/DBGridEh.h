@@ -25,6 +25,9 @@ class TColumnEh;
 class TDBGridColumnsEh;
 class TColumnsEhList;
 class TDBGridEhStyle;
+class TInplaceFilterEditEh;
+class TMRUListEh;
+class TFilterEditHolderEh;
 
 // --- option sets ---
 
@@ -77,6 +80,16 @@ using TGridDrawStateEhs = TSet<TGridDrawStateEh, 8>;
 bool SameFontDesign(const TFont& a, const TFont& b);
 
 // --- cell parameters ---
+
+// What a column's cell is: decides how it shows and how its value steps.
+enum TColumnCellKindEh : std::uint8_t {
+  cckCommon = 0, cckPickList = 1, cckLookup = 2, cckKeyPickList = 3, cckImage = 4, cckCheckbox = 5
+};
+
+// The edit style the in-place cell editor takes for a column.
+enum TInplaceEditStyleEh : std::uint8_t {
+  iesSimple = 0, iesEllipsis = 1, iesPickList = 2, iesDataList = 3, iesDateCalendar = 4, iesUpDown = 5, iesDropDown = 6
+};
 
 // What a data cell shows; handlers may change it before it is painted or exported.
 class TColCellParamsEh {
@@ -454,6 +467,29 @@ public:
   // The footers' aggregates follow the column's field.
   void SyncFooterAggregates();
 
+  // The texts recently typed into this column's cells.
+  TMRUListEh* MRUList() const { return FMRUList.get(); }
+  void SetMRUList(TMRUListEh* Value);
+
+  // Cell values and editing of the current record.
+  TColumnCellKindEh CellKind();
+  // Whether the cell may be written; TryEdit puts the data set into edit mode.
+  bool IsModifiable(bool TryEdit);
+  TCheckBoxState CheckboxState();
+  void ApplyCheckboxState(TCheckBoxState Value);
+  // Writes an edited text (UseText) or a value into the field.
+  void StoreCellValue(const String& Text, const Variant& Value, bool UseText);
+  // Moves the value on by Step: a check box toggles, lists step and wrap, numbers add Step.
+  void StepValue(double Step);
+  // The style of the in-place editor over this column's cells.
+  TInplaceEditStyleEh EditStyle();
+  // Whether the text equals one of the ';'-separated values of the list (case-insensitive).
+  static bool MatchesValueList(const String& List, const String& Text);
+
+  // Before an edited cell is written: the handler may change the text or value, or write it
+  // itself and set Handled.
+  std::function<void(TColumnEh* Sender, String& Text, Variant& Value, bool& UseText, bool& Handled)> OnUpdateData;
+
   TGetColCellParamsEventEh OnGetCellParams;
   // May change whether an empty required field of a record being inserted is marked.
   std::function<void(TObject* Sender, const String& Text, bool& DrawState)> OnCheckDrawRequiredState;
@@ -507,6 +543,7 @@ private:
   bool FVisible = true;
   int FWidth = 64;
   std::unique_ptr<TSTColumnFilterEh> FSTFilter;
+  std::unique_ptr<TMRUListEh> FMRUList;
   bool FAlwaysShowEditButton = false, FAutoDropDown = false;
   bool FAutoFitColWidth = true;
   int FDropDownWidth = 0;
@@ -653,6 +690,8 @@ public:
   bool Modified() const { return FModified; }
   void ResetEdit();
   bool SparseMap() const { return FSparseMap; }
+  // The grid's edit is being written into the record now.
+  bool InUpdateData() const { return FInUpdateData; }
   void SetSparseMap(bool Value) { FSparseMap = Value; }
 
   void ActiveChanged() override;
@@ -1031,7 +1070,32 @@ public:
   void InvalidateColumn(TColumnEh* Column);
   void InvalidateFooter();
   void RefreshEditor() { if (EditorMode()) InvalidateEditor(); }
-  bool CanShowEditorAlways() const { return false; }
+  bool CanShowEditorAlways() const;
+  // The filter row's editor: over one filter cell at a time.
+  void StartFilterEdit(int DataCol);
+  void StopFilterEdit();
+  bool FilterEditing() const { return FFilterEditing; }
+  // The data column whose filter is (or was last) edited.
+  int FilterColumn() const { return FFilterCol; }
+  TInplaceFilterEditEh* FilterEditor() const { return FFilterEdit; }
+  // Whether the column shows a filter cell in the filter row.
+  bool HasFilterCell(int DataCol) const;
+  // The background of the filter cells and their editor.
+  TColor FilterCellColor() const;
+  // Clears every column's filter (and stops editing one).
+  void ClearFilter();
+  // The editor's text becomes the column's filter expression.
+  virtual void StoreFilterText(int DataCol);
+  void ShowEditor() override;
+  // An open drop-down of the editor closes with it.
+  void HideEditor() override;
+  // The cell editor's ellipsis button (or Ctrl+Enter on it) was pressed.
+  virtual void EditButtonClick();
+  TNotifyEvent OnEditButtonClick;
+  // The column the current cell belongs to (nullptr when none).
+  TColumnEh* CurrentColumn() const;
+  // The text the in-place editor keeps for the current cell.
+  const String& EditText() const { return FEditText; }
   void SaveTopPosition();
   void RestoreTopPosition();
   // The text a footer cell shows.
@@ -1051,7 +1115,7 @@ public:
   virtual void RecordChanged(TField* Field);
   virtual void RecordWindowScrolled(int Distance);
   virtual void EditingChangedIndicator();
-  virtual void UpdateData() {}
+  virtual void UpdateData();
 
   // The record window. Data row r shows buffer record r of the data link at raw row
   // HeaderRows + r; scrolling moves the data set.
@@ -1182,6 +1246,15 @@ protected:
   void CreateWnd() override;
   void DoExit() override;
   bool CanEditShow() override;
+  bool CanEditAcceptKey(char32_t Key) override;
+  bool CanEditModify() override;
+  String GetEditMask(int ACol, int ARow) override;
+  String GetEditText(int ACol, int ARow) override;
+  int GetEditLimit() override;
+  void SetEditText(int ACol, int ARow, const String& Value) override;
+  TInplaceEdit* CreateEditor() override;
+  // Copies the value of the record above into the current cell.
+  void CopyPreviousValue();
   void Paint() override;
   void WMVScroll(int Code, int Pos);
   void WMHScroll(int Code, int Pos);
@@ -1206,6 +1279,7 @@ private:
   friend class TColumnEh;
   friend class TDBGridColumnsEh;
   friend class TGridDataLinkEh;
+  friend class TDBGridInplaceEdit;
   friend class TDBGridEhScrollBar;
   void RebuildVisibleColumns();
 
@@ -1279,6 +1353,29 @@ private:
   String FIncSearchText;
   int FIncSearchTimeout = -1;
   bool FColChanging = false;
+  String FEditText;
+  // Filter row editing.
+  int FFilterCol = -1;
+  bool FFilterEditing = false;
+  bool FFilterPreparing = false;
+  TInplaceFilterEditEh* FFilterEdit = nullptr;  // a child control, owned by the grid
+  std::unique_ptr<TFilterEditHolderEh> FFilterHolder;
+  TPoint FFilterPressPoint{};
+  DWORD FFilterClickTime = 0;
+  // The codes of the filter editor's list entries (0 for a value of the column).
+  std::vector<int> FFilterItemCodes;
+  void PositionFilterEditor(bool Refocus);
+  void FillFilterList(int DataCol);
+  void FilterItemChosen(bool& Accept);
+  void FilterEditKeyDown(Word& Key, TShiftState Shift);
+  // The next column with a filter cell from DataCol in Step's direction (-1 when none).
+  int NextFilterColumn(int DataCol, int Step, bool Wrap) const;
+  friend class TFilterEditHolderEh;
+  friend class TInplaceFilterEditEh;
+  // The data cell a press on a check box or image started in (-1, -1 when none), and
+  // whether that press was a double click.
+  TGridCoord FCheckClickCell{-1, -1};
+  bool FCheckClickDouble = false;
   std::unique_ptr<TFont> FToolTipsFont;
   int FMinAutoFitWidth = 0;
   bool FUseMemTable = false;

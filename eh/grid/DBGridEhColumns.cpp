@@ -2,6 +2,7 @@
 
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInternal.h"
+#include "eh/editors/ToolCtrlsEh.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
@@ -448,7 +449,11 @@ void TColumnFooterEh::Assign(TPersistent* Source) {
 // TColumnEh
 
 TColumnEh::TColumnEh(TCollection* Collection)
-    : TCollectionItem(Collection), FFont(std::make_unique<TFont>()), FPendingColumns(Collection) {}
+    : TCollectionItem(Collection), FFont(std::make_unique<TFont>()), FPendingColumns(Collection) {
+  FMRUList = std::make_unique<TMRUListEh>(this);
+}
+
+void TColumnEh::SetMRUList(TMRUListEh* Value) { FMRUList->Assign(Value); }
 
 void TColumnEh::AfterConstruction() {
   auto* columns = dynamic_cast<TDBGridColumnsEh*>(FPendingColumns);
@@ -888,6 +893,7 @@ void TColumnEh::Assign(TPersistent* Source) {
   if (m.Contains(cvAlignment)) SetAlignment(s->Alignment());
   if (m.Contains(cvReadOnly)) SetReadOnly(s->ReadOnly());
   FTitle->Assign(s->Title());
+  FMRUList->Assign(s->MRUList());
   FDropDownRows = s->FDropDownRows;
   SetButtonStyle(s->FButtonStyle);
   SetPickList(s->FPickList.get());

@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "eh/grid/DBGridEh.h"
+#include "eh/editors/ToolCtrlsEh.h"
 #include "eh/grid/DBGridEhImpExp.h"
+#include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/GridResStrings.h"
 #include "platform/rtl/Format.h"
@@ -122,11 +124,6 @@ void TCustomDBGridEh::SelectColumn(int RawCol, int Step, bool Extend) {
 // ---------------------------------------------------------------------------------------
 // Keyboard
 
-bool TCustomDBGridEh::CanEditShow() {
-  // The in-place cell editor is not part of this grid yet: cells are not edited in place.
-  return false;
-}
-
 void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
   FToggleSelection = Shift.Contains(ssCtrl) || !FExtendedOptions.Contains(dgxClearSelection);
   TCustomControl::KeyDown(Key, Shift);
@@ -145,7 +142,10 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     if (!passOn) Key = 0;
   });
 
-  if (sc == GridCopyPreviousValueKey) return;  // copying the value above needs the cell editor
+  if (sc == GridCopyPreviousValueKey) {
+    CopyPreviousValue();
+    return;
+  }
   if (sc == GridIncSearchKey && FExtendedOptions.Contains(dgxIncSearch)) {
     if (FInIncSearch && FExtendedOptions.Contains(dgxFindDialog) && GridFindDialogKey == GridIncSearchKey) {
       StopIncrementalSearch();
@@ -193,6 +193,13 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     switch (Key) {
       case VK_PRIOR:
       case VK_UP:
+        if (Key == VK_UP && !shift && FSTFilter->Visible()) {
+          const int c = HasFilterCell(SelectedIndex()) ? SelectedIndex() : NextFilterColumn(-1, 1, false);
+          if (c >= 0) {
+            StartFilterEdit(c);
+            return;
+          }
+        }
         if (shift && multi) SelectMove(true, -FDataLink->ActiveRecord(), false, false);
         else FDataLink->MoveBy(-FDataLink->ActiveRecord());
         return;
@@ -264,6 +271,11 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     case VK_ESCAPE:
       FDataLink->ResetEdit();
       ResetSelection();
+      if (!FOptions.Contains(dgoAlwaysShowEditor)) HideEditor();
+      else if (EditorMode() && InplaceEditor() != nullptr) {
+        InplaceEditor()->UpdateContents();
+        InplaceEditor()->SelectAll();
+      }
       if (GridState() != gsNormal) SendMessage(Handle(), WM_CANCELMODE, 0, 0);
       return;
     case VK_PRIOR:
@@ -304,6 +316,14 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
         d->Cancel();
         return;
       }
+      // Up at the first record goes on into the filter row.
+      if (FSTFilter->Visible() && !shift && FDataLink->Bof()) {
+        const int c = HasFilterCell(SelectedIndex()) ? SelectedIndex() : NextFilterColumn(-1, 1, false);
+        if (c >= 0) {
+          StartFilterEdit(c);
+          return;
+        }
+      }
       SelectMove(shift, -1, !FAllowedSelections.Contains(SelectionRectangle), false);
       return;
     case VK_DOWN:
@@ -325,8 +345,22 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
         else if (FAllowedOperations.Contains(aoAppendEh)) d->Append();
       }
       return;
-    case VK_DELETE:
-      if (shift && FEditActions.Contains(eaCutEh) && CanCut()) GridCutToClipboard(this, false);
+    case VK_DELETE: {
+      if (shift && FEditActions.Contains(eaCutEh) && CanCut()) {
+        GridCutToClipboard(this, false);
+        return;
+      }
+      // A check box or an image without a required value is cleared.
+      TColumnEh* c = CurrentColumn();
+      if (!shift && c != nullptr && !FOptions.Contains(dgoRowSelect) && c->BoundField() != nullptr &&
+          (c->CellKind() == cckCheckbox || c->CellKind() == cckImage) && !c->BoundField()->Required() &&
+          c->IsModifiable(true))
+        c->StoreCellValue(String(), Null(), false);
+      return;
+    }
+    case VK_F2:
+      if (!KeyShift(Shift).Empty() || !FOptions.Contains(dgoEditing)) break;
+      if (!EditorMode()) ShowEditor();
       return;
     case VK_MULTIPLY:
     case VK_ADD:
@@ -362,6 +396,14 @@ void TCustomDBGridEh::KeyPress(char32_t& Key) {
   if (TreeView() && (Key == U'*' || Key == U'+' || Key == U'-')) {
     Key = 0;
     return;
+  }
+  if (Key == U' ' && !FOptions.Contains(dgoRowSelect) && FDataLink->Active()) {
+    TColumnEh* c = CurrentColumn();
+    if (c != nullptr && (c->CellKind() == cckCheckbox || c->CellKind() == cckImage)) {
+      c->StepValue(GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+      Key = 0;
+      return;
+    }
   }
   const bool searching = FInIncSearch || FExtendedOptions.Contains(dgxIncSearch) ||
                          (FExtendedOptions.Contains(dgxSearchOnTyping) && !FOptions.Contains(dgoAlwaysShowEditor));
@@ -537,6 +579,21 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     FRightTitlePress = true;
     Button = mbLeft;
   }
+  // A press on a filter cell edits that filter; the press goes on to the editor.
+  if (cell.Y == FHeaderRows - 1 && HasFilterCell(dataCol) && !ComponentState().Contains(csDesigning)) {
+    ResetSelection();
+    StartFilterEdit(dataCol);
+    FFilterPressPoint = {X, Y};
+    FFilterClickTime = GetMessageTime();
+    if (Button == mbLeft && FFilterEdit != nullptr && FFilterEdit->EditVisible()) {
+      const TPoint p = FFilterEdit->ScreenToClient(ClientToScreen({X, Y}));
+      WPARAM keys = MK_LBUTTON;
+      if (shift) keys |= MK_SHIFT;
+      if (ctrl) keys |= MK_CONTROL;
+      FFilterEdit->Perform(WM_LBUTTONDOWN, keys, PointToLParam(p));
+    }
+    return;
+  }
   if (cell.Y < FHeaderRows) {
     if (dataCol >= 0 && dataCol < FColumns->Count() && Button == mbLeft && FOptions.Contains(dgoTitles) &&
         cell.Y == 0 && !ComponentState().Contains(csDesigning)) {
@@ -577,8 +634,14 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   // A press in the tree part of a row is the tree's (its button toggles the node).
   if (Button == mbLeft && TreeButtonHit(X, Y, true)) return;
   TDataSet* d = FDataLink->DataSet();
+  const bool sameCell = cell.X == Col() && cell.Y == Row();
+  // A press in the data area ends the filter row's editing.
+  StopFilterEdit();
+  FCheckClickCell = {-1, -1};
   {
     TLayoutLock lock(this);
+    // What was typed goes with the record before the press moves away from it.
+    UpdateText();
     HideEditor();
     const int oldCol = Col();
     const TBookmarkStr oldBookmark = d->GetBookmark();
@@ -630,6 +693,30 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     } else if (Button == mbLeft) {
       FTracking = FCellTracking = true;
       FDragKind = 3;
+    }
+  }
+  if (Button == mbLeft && dataCol >= 0 && dataCol < FColumns->Count() && !ctrl && !shift) {
+    TColumnEh* column = FColumns->ColumnAt(dataCol);
+    const TColumnCellKindEh kind = column->CellKind();
+    if (kind == cckCheckbox || kind == cckImage) {
+      FCheckClickCell = cell;
+      FCheckClickDouble = Shift.Contains(ssDouble);
+      if (FCheckClickDouble && column->DblClickNextVal()) column->StepValue(Shift.Contains(ssShift) ? -1 : 1);
+    } else {
+      // The cell's button area: a press there shows the editor and presses its button.
+      const TRect cellRect = CellRect(cell.X, cell.Y);
+      const TInplaceEditStyleEh style = column->EditStyle();
+      const int buttonWidth = style == iesSimple ? 0 : FFlat ? FlatButtonWidth() : GetSystemMetrics(SM_CXVSCROLL);
+      const bool onButton = buttonWidth > 0 && X >= cellRect.Right - buttonWidth && X < cellRect.Right;
+      if (FOptions.Contains(dgoAlwaysShowEditor) || sameCell || onButton) ShowEditor();
+      auto* editor = dynamic_cast<TDBGridInplaceEdit*>(InplaceEditor());
+      if (onButton && EditorMode() && editor != nullptr && editor->Visible()) {
+        FTracking = FCellTracking = false;
+        FDragKind = 0;
+        SetMouseCapture(false);
+        const TPoint p = editor->ScreenToClient(ClientToScreen({X, Y}));
+        editor->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(p));
+      }
     }
   }
   if (HandleAllocated()) Update();
@@ -776,7 +863,13 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
   if (cell.Y < FHeaderRows) {
     if (OnTitleClick) OnTitleClick(FColumns->ColumnAt(dataCol));
   } else if (cell.Y < FHeaderRows + VisibleDataRowCount()) {
-    if (OnCellClick) OnCellClick(FColumns->ColumnAt(dataCol));
+    TColumnEh* column = FColumns->ColumnAt(dataCol);
+    const TGridCoord pressed = FCheckClickCell;
+    FCheckClickCell = {-1, -1};
+    // A click on a check box steps it, once: a double click's second press does not.
+    if (pressed == cell && !FCheckClickDouble && !column->DblClickNextVal() && column->IsModifiable(false))
+      column->StepValue(Shift.Contains(ssShift) ? -1 : 1);
+    if (OnCellClick) OnCellClick(column);
   }
 }
 
@@ -838,7 +931,10 @@ void TCustomDBGridEh::AutoScrollTick() {
 
 void TCustomDBGridEh::ColWidthsChanged() {
   FSTFilter->BeginUpdate();
-  auto end = ScopeExit([this] { FSTFilter->EndUpdate(); });
+  auto end = ScopeExit([this] {
+    FSTFilter->EndUpdate();
+    PositionFilterEditor(false);
+  });
   if ((FDataLink->Active() || FColumns->IsCustomized()) && TryBeginUpdateLayout()) {
     auto done = ScopeExit([this] { EndUpdateLayout(); });
     TCustomGrid::ColWidthsChanged();

@@ -148,9 +148,15 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
     DrawTitleCell(ARect, dataCol);
     highlight = FSelection->SelectionType() == SelectionColumns &&
                 FSelection->Columns()->IndexOf(FColumns->ColumnAt(dataCol)) >= 0;
-  } else if (ARow < FHeaderRows) {
-    canvas->Brush()->SetColor(FColumns->ColumnAt(dataCol)->Title()->Color());
+  } else if (ARow == FHeaderRows - 1 && HasFilterCell(dataCol)) {
+    // A filter cell: the column's filter text in blue on the lightened fixed colour.
+    TColumnEh* column = FColumns->ColumnAt(dataCol);
+    canvas->Font()->Assign(Font());
+    canvas->Font()->SetColor(clBlue);
+    canvas->Brush()->SetColor(FilterCellColor());
     canvas->FillRect(ARect);
+    const String text = column->FieldName().empty() ? String() : column->STFilter()->ExpressionStr();
+    DrawCellText(canvas, ARect, true, 1, 1, text, taLeftJustify, column->Layout(), false, false, 0, 0, false);
   } else if (ARow >= footerTop) {
     DrawFooterCell(ARect, dataCol, ARow - footerTop);
   } else if (fillerRow || !FDataLink->Active() || dataRow >= WindowRecordCount()) {
@@ -370,8 +376,13 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
     canvas->Brush()->SetColor(clWindow);
     canvas->Pen()->SetColor(clWindowText);
     canvas->Rectangle(box);
-    TField* f = column->BoundField();
-    if (f != nullptr && !f->IsNull() && f->AsBoolean()) {
+    const TCheckBoxState check = column->CheckboxState();
+    if (check == cbGrayed) {
+      canvas->Brush()->SetColor(clBtnFace);
+      canvas->FillRect(TRect{box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1});
+    }
+    if (check != cbUnchecked) {
+      canvas->Pen()->SetColor(check == cbGrayed ? clGrayText : clWindowText);
       canvas->MoveTo(box.Left + 2, box.Top + size / 2);
       canvas->LineTo(box.Left + size / 2 - 1, box.Bottom - 3);
       canvas->LineTo(box.Right - 2, box.Top + 2);

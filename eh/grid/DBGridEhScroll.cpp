@@ -241,6 +241,14 @@ void TCustomDBGridEh::DataChanged() {
 
 void TCustomDBGridEh::RecordChanged(TField* Field) {
   if (!HandleAllocated()) return;
+  // The editor shows the field again when it changed under it (or the edit was reset).
+  if (EditorMode() && InplaceEditor() != nullptr && !FDataLink->InUpdateData()) {
+    TColumnEh* c = CurrentColumn();
+    if (Field == nullptr || (c != nullptr && c->BoundField() == Field)) {
+      InplaceEditor()->UpdateContents();
+      InplaceEditor()->SelectAll();
+    }
+  }
   if (Field == nullptr) {
     Invalidate();
     return;
@@ -458,6 +466,7 @@ void TCustomDBGridEh::UpdateHorzScrollBar() {
 
 void TCustomDBGridEh::TopLeftChanged() {
   TCustomGrid::TopLeftChanged();
+  PositionFilterEditor(false);
   if (FOptions.Contains(dgoTitles)) InvalidateRow(0);
   UpdateHorzScrollBar();
   if (FullScrollView()) {

@@ -38,3 +38,11 @@ inline constexpr TResStringRec SDeleteRecordQuestion{63740, "Delete record?"};
 inline constexpr TResStringRec SDeleteMultipleRecordsQuestion{63741, "Delete all selected records?"};
 inline constexpr TResStringRec SClearSelectedCellsEh{63742, "Clear selected cells?"};
 inline constexpr TResStringRec SFindDialogStringNotFound{63743, "String \"%s\" not found."};
+
+// Special entries of a filter cell's drop-down list.
+inline constexpr TResStringRec SFilterEmpty{63750, "(Empty)"};
+inline constexpr TResStringRec SFilterNotEmpty{63751, "(Not empty)"};
+inline constexpr TResStringRec SFilterAll{63752, "(All)"};
+inline constexpr TResStringRec SFilterClear{63753, "(Clear filter)"};
+inline constexpr TResStringRec SFilterSortAscending{63754, "(Order by ascending)"};
+inline constexpr TResStringRec SFilterSortDescending{63755, "(Order by descending)"};

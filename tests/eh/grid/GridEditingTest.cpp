@@ -1,0 +1,805 @@
+// Editing cells as a user does: F2 or typing opens the cell editor, Enter writes the text
+// into the record, Esc takes it back, check boxes toggle by click, Space and Delete; and the
+// column rules behind it (cell kinds, check states, stepping through lists and numbers).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "GridTestSupport.h"
+#include "eh/grid/DBGridEh.h"
+#include "eh/grid/DBGridEhInplace.h"
+#include "eh/editors/PopupListboxEh.h"
+#include "eh/editors/ToolCtrlsEh.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WinApi.h"
+
+namespace {
+
+using namespace gridtest;
+
+// trips: Id, Name, Seats, Paid (boolean), Status (text 'Y'/'N'/other), Start (date)
+class GridEditingTest : public ::testing::Test {
+protected:
+  GridEditingTest() {
+    Db = OpenFreshDatabase();
+    Exec(*Db, "create table trips (Id integer primary key, Name varchar(20), Seats integer, Paid boolean, Status varchar(5), Start date)");
+    Exec(*Db, "insert into trips values (1, 'Beijing', 30, 1, 'Y', '2026-05-01')");
+    Exec(*Db, "insert into trips values (2, 'Shanghai', null, 0, 'n', null)");
+    Exec(*Db, "insert into trips values (3, 'Guilin', 12, null, 'x', '2026-07-15')");
+    Trips = OpenQuery(*Db, "select * from trips order by Id");
+    Source.SetDataSet(Trips.get());
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBorderStyle(bsNone);
+    Form->SetPosition(poDesigned);
+    Form->SetBoundsRect(TRect{0, 0, 520, 200});
+    Grid = new TDBGridEh(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 500, 180);
+    Grid->SetDataSource(&Source);
+    Form->Show();
+    H.RunUntilIdle();
+    Grid->SetFocus();
+    H.RunUntilIdle();
+  }
+  ~GridEditingTest() override {
+    Form.reset();
+    Source.SetDataSet(nullptr);
+  }
+
+  TField* F(const char* Name) { return Trips->FieldByName(Name); }
+  TColumnEh* Column(const char* FieldName) {
+    for (int i = 0; i < Grid->Columns()->Count(); ++i)
+      if (Grid->Columns()->ColumnAt(i)->FieldName() == FieldName) return Grid->Columns()->ColumnAt(i);
+    ADD_FAILURE() << "no column " << FieldName;
+    return nullptr;
+  }
+  void SelectField(const char* FieldName) { Grid->SetSelectedIndex(Column(FieldName)->Index()); }
+  TPoint DataCell(int DataCol, int DataRow) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(DataCol), Grid->HeaderRows() + DataRow);
+    return Grid->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  }
+  void Key(Word K, bool Shift = false, bool Ctrl = false) {
+    H.Key(K, Shift, Ctrl);
+    H.RunUntilIdle();
+  }
+  void Type(const String& Text) {
+    H.Type(Text);
+    H.RunUntilIdle();
+  }
+  bool EditorShown() {
+    return Grid->EditorMode() && Grid->InplaceEditor() != nullptr && Grid->InplaceEditor()->Visible();
+  }
+  // The value a trip holds in the data set once its edit is over (the query keeps posted
+  // records in memory; it does not write them back to the file).
+  String Stored(const char* FieldName, int Id) {
+    EXPECT_EQ(Trips->State(), dsBrowse);
+    const TBookmarkStr here = Trips->GetBookmark();
+    EXPECT_TRUE(Trips->Locate("Id", Variant(Id), {}));
+    const String value = F(FieldName)->AsString();
+    Trips->GotoBookmark(here);
+    return value;
+  }
+
+  THarness H;
+  std::unique_ptr<TADOConnection> Db;
+  std::unique_ptr<TADOQuery> Trips;
+  TDataSource Source;
+  std::unique_ptr<TForm> Form;
+  TDBGridEh* Grid = nullptr;
+};
+
+TEST_F(GridEditingTest, F2OpensTheEditorAndEnterWritesTheTextIntoTheRecord) {
+  SelectField("Name");
+  ASSERT_FALSE(EditorShown());
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Beijing");
+  EXPECT_EQ(Trips->State(), dsEdit);
+  // The whole text is selected: typing replaces it.
+  Type("Lhasa");
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Lhasa");
+  EXPECT_EQ(F("Name")->AsString(), "Beijing");
+  Key(VK_RETURN);
+  EXPECT_FALSE(EditorShown());
+  EXPECT_EQ(F("Name")->AsString(), "Lhasa");
+  // Moving to the next record posts it.
+  Key(VK_DOWN);
+  EXPECT_EQ(Trips->State(), dsBrowse);
+  EXPECT_EQ(Stored("Name", 1), "Lhasa");
+  EXPECT_EQ(F("Id")->AsInteger(), 2);
+}
+
+TEST_F(GridEditingTest, TypingOpensTheEditorWithTheTypedCharacter) {
+  SelectField("Name");
+  Key(VK_DOWN);
+  Type("W");
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "W");
+  Type("uhan");
+  // Leaving the row by the keyboard from inside the editor writes and posts the text.
+  Key(VK_UP);
+  EXPECT_FALSE(EditorShown());
+  EXPECT_EQ(Stored("Name", 2), "Wuhan");
+  EXPECT_EQ(F("Id")->AsInteger(), 1);
+}
+
+TEST_F(GridEditingTest, EscTakesTheTextBackAndASecondEscCancelsTheEdit) {
+  SelectField("Name");
+  Key(VK_F2);
+  Type("Nowhere");
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(EditorShown());
+  EXPECT_EQ(F("Name")->AsString(), "Beijing");
+  EXPECT_EQ(Trips->State(), dsEdit);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Trips->State(), dsBrowse);
+  EXPECT_EQ(Stored("Name", 1), "Beijing");
+  // F2 opens again on the unchanged text.
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Beijing");
+}
+
+TEST_F(GridEditingTest, ANumberCellTakesOnlyNumberCharacters) {
+  SelectField("Seats");
+  Type("a");
+  EXPECT_FALSE(EditorShown());
+  Type("4");
+  ASSERT_TRUE(EditorShown());
+  Type("x2");
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "42");
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Seats")->AsInteger(), 42);
+}
+
+TEST_F(GridEditingTest, NothingIsWrittenThroughAReadOnlyGridOrColumn) {
+  SelectField("Name");
+  Grid->SetReadOnly(true);
+  Type("Q");
+  if (EditorShown()) {
+    EXPECT_TRUE(Grid->InplaceEditor()->ReadOnly());
+    Key(VK_RETURN);
+  }
+  EXPECT_EQ(F("Name")->AsString(), "Beijing");
+  EXPECT_EQ(Trips->State(), dsBrowse);
+
+  Grid->SetReadOnly(false);
+  Column("Name")->SetReadOnly(true);
+  Key(VK_F2);
+  if (EditorShown()) {
+    EXPECT_TRUE(Grid->InplaceEditor()->ReadOnly());
+    Type("Q");
+    Key(VK_RETURN);
+  }
+  EXPECT_EQ(F("Name")->AsString(), "Beijing");
+  EXPECT_FALSE(Column("Name")->IsModifiable(false));
+  EXPECT_TRUE(Column("Seats")->IsModifiable(false));
+}
+
+TEST_F(GridEditingTest, CtrlQuoteCopiesTheValueOfTheRecordAbove) {
+  SelectField("Seats");
+  Key(VK_DOWN);
+  ASSERT_EQ(F("Id")->AsInteger(), 2);
+  ASSERT_TRUE(F("Seats")->IsNull());
+  Key(222, false, true);
+  EXPECT_EQ(F("Seats")->AsInteger(), 30);
+  Key(VK_DOWN);
+  EXPECT_EQ(Stored("Seats", 2), "30");
+}
+
+TEST_F(GridEditingTest, ACheckBoxCellTogglesByClickSpaceAndClearsByDelete) {
+  TColumnEh* paid = Column("Paid");
+  ASSERT_EQ(paid->CellKind(), cckCheckbox);
+  const int col = paid->Index();
+  // Record 1 is paid. A click on its box (not current yet) steps it.
+  H.Click(DataCell(col, 0));
+  H.RunUntilIdle();
+  EXPECT_FALSE(EditorShown());
+  EXPECT_FALSE(F("Paid")->AsBoolean());
+  EXPECT_EQ(paid->CheckboxState(), cbUnchecked);
+  Type(" ");
+  EXPECT_TRUE(F("Paid")->AsBoolean());
+  // A double click steps once only.
+  H.DoubleClick(DataCell(col, 0));
+  H.RunUntilIdle();
+  EXPECT_FALSE(F("Paid")->AsBoolean());
+  // Delete clears a check box whose field is not required.
+  Key(VK_DELETE);
+  EXPECT_TRUE(F("Paid")->IsNull());
+  EXPECT_EQ(paid->CheckboxState(), cbGrayed);
+  // A grayed box steps to checked.
+  Type(" ");
+  EXPECT_EQ(paid->CheckboxState(), cbChecked);
+  Key(VK_DOWN);
+  EXPECT_EQ(Stored("Paid", 1), "True");
+  // The box of another record: a click moves there and steps it.
+  H.Click(DataCell(col, 2));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Id")->AsInteger(), 3);
+  EXPECT_TRUE(F("Paid")->AsBoolean());
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-checks.png");
+}
+
+TEST_F(GridEditingTest, TheEditorSitsOverTheCellItEdits) {
+  SelectField("Name");
+  Key(VK_DOWN);
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  const TRect cell = Grid->CellRect(Grid->Col(), Grid->Row());
+  const TRect bounds = Grid->InplaceEditor()->BoundsRect();
+  EXPECT_EQ(bounds.Left, cell.Left);
+  EXPECT_EQ(bounds.Top, cell.Top);
+  Type("Harbin");
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-editor.png");
+  // A click on another record writes and posts the typed text first.
+  H.Click(DataCell(Column("Seats")->Index(), 0));
+  H.RunUntilIdle();
+  EXPECT_FALSE(EditorShown());
+  EXPECT_EQ(Stored("Name", 2), "Harbin");
+}
+
+// --- column rules on their own ---
+
+TEST_F(GridEditingTest, CheckStatesOfATextFieldFollowTheKeyList) {
+  TColumnEh* status = Column("Status");
+  status->SetCheckboxes(true);
+  status->KeyList()->SetText("Y;Yes\nN");
+  struct Case {
+    const char* text;
+    TCheckBoxState state;
+  };
+  for (const Case& c : {Case{"yes", cbChecked}, Case{"Y", cbChecked}, Case{"n", cbUnchecked}, Case{"maybe", cbGrayed}}) {
+    Trips->Edit();
+    F("Status")->SetAsString(c.text);
+    EXPECT_EQ(status->CheckboxState(), c.state) << c.text;
+    Trips->Cancel();
+  }
+  Trips->Edit();
+  F("Status")->SetAsString("n");
+  status->ApplyCheckboxState(cbChecked);
+  EXPECT_EQ(F("Status")->AsString(), "Y");
+  status->ApplyCheckboxState(cbUnchecked);
+  EXPECT_EQ(F("Status")->AsString(), "N");
+  status->ApplyCheckboxState(cbGrayed);
+  EXPECT_TRUE(F("Status")->IsNull());
+  Trips->Cancel();
+  // With one key line a text that is not checked is grayed.
+  status->KeyList()->SetText("Y");
+  EXPECT_EQ(status->CheckboxState(), cbChecked);
+  Trips->Next();
+  EXPECT_EQ(status->CheckboxState(), cbGrayed);
+}
+
+TEST_F(GridEditingTest, CellKindsFollowTheColumnSettings) {
+  TColumnEh* name = Column("Name");
+  EXPECT_EQ(name->CellKind(), cckCommon);
+  name->PickList()->SetText("Beijing\nGuilin");
+  EXPECT_EQ(name->CellKind(), cckPickList);
+  EXPECT_EQ(name->EditStyle(), iesPickList);
+  name->KeyList()->SetText("B\nG");
+  EXPECT_EQ(name->CellKind(), cckKeyPickList);
+  name->SetCheckboxes(true);
+  EXPECT_EQ(name->CellKind(), cckCheckbox);
+  EXPECT_EQ(Column("Seats")->EditStyle(), iesSimple);
+  Column("Seats")->SetButtonStyle(cbsUpDown);
+  EXPECT_EQ(Column("Seats")->EditStyle(), iesUpDown);
+}
+
+TEST_F(GridEditingTest, SteppingWrapsThroughListsAndAddsToNumbers) {
+  TColumnEh* name = Column("Name");
+  name->PickList()->SetText("Beijing\nGuilin\nShanghai");
+  // Record 1 holds Beijing: forward to Guilin, back twice wraps to the last entry.
+  name->StepValue(1);
+  EXPECT_EQ(F("Name")->AsString(), "Guilin");
+  name->StepValue(-1);
+  name->StepValue(-1);
+  EXPECT_EQ(F("Name")->AsString(), "Shanghai");
+  name->StepValue(1);
+  EXPECT_EQ(F("Name")->AsString(), "Beijing");
+  Trips->Cancel();
+
+  // A Null number steps to 0, then by the step.
+  Trips->Next();
+  TColumnEh* seats = Column("Seats");
+  seats->StepValue(1);
+  EXPECT_EQ(F("Seats")->AsInteger(), 0);
+  seats->StepValue(5);
+  EXPECT_EQ(F("Seats")->AsInteger(), 5);
+  Trips->Cancel();
+
+  // Keys behind pick texts: the key steps and wraps.
+  TColumnEh* status = Column("Status");
+  status->KeyList()->SetText("Y\nN");
+  status->PickList()->SetText("Yes\nNo");
+  Trips->First();
+  EXPECT_EQ(status->DisplayText(), "Yes");
+  status->StepValue(1);
+  EXPECT_EQ(F("Status")->AsString(), "N");
+  EXPECT_EQ(status->DisplayText(), "No");
+  status->StepValue(1);
+  EXPECT_EQ(F("Status")->AsString(), "Y");
+  Trips->Cancel();
+}
+
+TEST_F(GridEditingTest, AnUpdateHandlerMayChangeOrTakeOverTheWrite) {
+  TColumnEh* name = Column("Name");
+  name->OnUpdateData = [](TColumnEh*, String& Text, Variant&, bool&, bool& Handled) {
+    if (Text == "skip") Handled = true;
+    else Text = AnsiUpperCase(Text);
+  };
+  SelectField("Name");
+  Key(VK_F2);
+  Type("skip");
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Name")->AsString(), "Beijing");
+  Key(VK_F2);
+  Type("dali");
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Name")->AsString(), "DALI");
+}
+
+TEST_F(GridEditingTest, AKeyPickCellEditsByPickTextAndStoresTheKey) {
+  TColumnEh* status = Column("Status");
+  status->KeyList()->SetText("Y\nN");
+  status->PickList()->SetText("Yes\nNo");
+  SelectField("Status");
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Yes");
+  Type("No");
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Status")->AsString(), "N");
+}
+
+TEST_F(GridEditingTest, ADateCellDropsItsCalendarAndTheChosenDayIsWritten) {
+  SelectField("Start");
+  ASSERT_EQ(Column("Start")->EditStyle(), iesDateCalendar);
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(editor->ListVisible());
+  ASSERT_NE(editor->Calendar(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(editor->Calendar()->Handle()));
+  EXPECT_EQ(editor->Calendar()->Date(), EncodeDate(2026, 5, 1));
+  // The calendar sits under the cell.
+  const TPoint below = Grid->ClientToScreen({Grid->CellRect(Grid->Col(), Grid->Row()).Left,
+                                             Grid->CellRect(Grid->Col(), Grid->Row()).Bottom});
+  EXPECT_EQ(editor->Calendar()->Top(), below.Y);
+  // Keys go to the calendar while it is open: a day on, a week on.
+  Key(VK_RIGHT);
+  Key(VK_DOWN);
+  EXPECT_EQ(editor->Calendar()->Date(), EncodeDate(2026, 5, 9));
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-calendar.png");
+  Key(VK_RETURN);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_FALSE(IsWindowVisible(editor->Calendar()->Handle()));
+  EXPECT_EQ(F("Start")->AsDateTime(), EncodeDate(2026, 5, 9));
+  EXPECT_EQ(editor->Text(), F("Start")->Text());
+  // Esc closes it without a change; an empty date opens on today.
+  Key(VK_DOWN);
+  Key(VK_F2);
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(editor->ListVisible());
+  EXPECT_EQ(editor->Calendar()->Date(), Date());
+  Key(VK_RIGHT);
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_TRUE(F("Start")->IsNull());
+  EXPECT_TRUE(EditorShown());
+}
+
+TEST_F(GridEditingTest, APickListDropsDownUnderTheCellAndTheChosenEntryIsTyped) {
+  TColumnEh* name = Column("Name");
+  name->PickList()->SetText("Beijing\nGuilin\nShanghai");
+  SelectField("Name");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(editor->ListVisible());
+  TPopupListboxEh* pick = editor->PickList();
+  ASSERT_NE(pick, nullptr);
+  // Three entries with seven rows allowed: the list is three rows high.
+  EXPECT_EQ(pick->Items()->Count(), 3);
+  EXPECT_EQ(pick->RowCount(), 3);
+  EXPECT_EQ(pick->ItemIndex(), 0);
+  // Down walks the list and shows the entry in the editor; Enter takes it.
+  Key(VK_DOWN);
+  EXPECT_EQ(pick->ItemIndex(), 1);
+  EXPECT_EQ(editor->Text(), "Guilin");
+  Key(VK_RETURN);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(editor->Text(), "Guilin");
+  EXPECT_EQ(F("Name")->AsString(), "Beijing");
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Name")->AsString(), "Guilin");
+
+  // A click on an entry takes it; Esc closes without taking.
+  Key(VK_F2);
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(editor->ListVisible());
+  const TRect item2 = pick->ItemRect(2);
+  H.Click(pick->ClientToScreen({(item2.Left + item2.Right) / 2, (item2.Top + item2.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(editor->Text(), "Shanghai");
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  Key(VK_UP);
+  EXPECT_EQ(editor->Text(), "Guilin");
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(editor->Text(), "Shanghai");
+}
+
+TEST_F(GridEditingTest, AKeyPickListShowsOnlyTheEntriesThatHaveKeys) {
+  TColumnEh* status = Column("Status");
+  status->KeyList()->SetText("Y\nN");
+  status->PickList()->SetText("Yes\nNo\nMaybe\nLater\nNever");
+  SelectField("Status");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(editor->ListVisible());
+  EXPECT_EQ(editor->PickList()->Items()->Count(), 2);
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Status")->AsString(), "N");
+}
+
+TEST_F(GridEditingTest, TheEditorShowsTheButtonOfItsColumnAndAPressActsOnIt) {
+  SelectField("Start");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  TEditButtonControlEh* button = editor->MainButton();
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->Visible());
+  EXPECT_EQ(button->Style(), ebsDropDownEh);
+  EXPECT_EQ(button->Width(), GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(button->Left() + button->Width(), editor->ClientWidth());
+  auto buttonPoint = [&](bool Lower) {
+    return button->ClientToScreen({button->Width() / 2, Lower ? button->Height() * 3 / 4 : button->Height() / 4});
+  };
+  // A press on the drop-down button opens the calendar, a second one closes it.
+  H.Click(buttonPoint(false));
+  H.RunUntilIdle();
+  EXPECT_TRUE(editor->ListVisible());
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-button.png");
+  H.Click(buttonPoint(false));
+  H.RunUntilIdle();
+  EXPECT_FALSE(editor->ListVisible());
+  Key(VK_ESCAPE);
+
+  // A plain text cell has no button.
+  SelectField("Name");
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  EXPECT_FALSE(button->Visible());
+  Key(VK_ESCAPE);
+
+  // An ellipsis button reports its click, by mouse or by Ctrl+Enter.
+  int clicks = 0;
+  Grid->OnEditButtonClick = [&](TObject*) { ++clicks; };
+  Column("Name")->SetButtonStyle(cbsEllipsis);
+  Key(VK_F2);
+  EXPECT_TRUE(button->Visible());
+  EXPECT_EQ(button->Style(), ebsEllipsisEh);
+  H.Click(buttonPoint(false));
+  H.RunUntilIdle();
+  Key(VK_RETURN, false, true);
+  EXPECT_EQ(clicks, 2);
+  Key(VK_ESCAPE);
+
+  // Up-down halves step the number by the column's increment.
+  Column("Seats")->SetButtonStyle(cbsUpDown);
+  Column("Seats")->SetIncrement(5);
+  SelectField("Seats");
+  Key(VK_F2);
+  EXPECT_EQ(button->Style(), ebsUpDownEh);
+  H.Click(buttonPoint(false));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Seats")->AsInteger(), 35);
+  EXPECT_EQ(editor->Text(), "35");
+  H.Click(buttonPoint(true));
+  H.Click(buttonPoint(true));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Seats")->AsInteger(), 25);
+}
+
+TEST_F(GridEditingTest, TypingCompletesToPickEntriesAndAKeyPickCellTakesOnlyThem) {
+  Column("Name")->PickList()->SetText("Beijing\nGuilin\nShanghai");
+  SelectField("Name");
+  Type("g");
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Guilin");
+  EXPECT_EQ(Grid->InplaceEditor()->SelText(), "uilin");
+  // A plain pick list lets an unlisted character through.
+  Type("x");
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Gx");
+  Key(VK_ESCAPE);
+
+  Column("Status")->KeyList()->SetText("Y\nN");
+  Column("Status")->PickList()->SetText("Yes\nNo");
+  SelectField("Status");
+  Type("n");
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "No");
+  // Neither an unlisted character nor Backspace changes a key-pick cell.
+  Type("z");
+  Key(VK_BACK);
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "No");
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Status")->AsString(), "N");
+  // Delete empties it only when the whole text is selected.
+  Key(VK_F2);
+  Key(VK_END);
+  Key(VK_DELETE);
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "No");
+  Key(VK_HOME, true);
+  Key(VK_DELETE);
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "");
+  Key(VK_RETURN);
+  EXPECT_TRUE(F("Status")->IsNull());
+}
+
+TEST_F(GridEditingTest, TextsTypedIntoTheEditorJoinAnActiveRecentList) {
+  TMRUListEh* recent = Column("Name")->MRUList();
+  SelectField("Name");
+  Key(VK_F2);
+  Type("Dali");
+  Key(VK_RETURN);
+  EXPECT_EQ(recent->Items()->Count(), 0);  // not active yet
+  recent->SetActive(true);
+  Key(VK_F2);
+  Type("Lijiang");
+  Key(VK_RETURN);
+  ASSERT_EQ(recent->Items()->Count(), 1);
+  EXPECT_EQ(recent->Items()->Strings(0), "Lijiang");
+  // A value written without the editor is not typed text.
+  Column("Name")->StoreCellValue("Kunming", Variant("Kunming"), true);
+  EXPECT_EQ(F("Name")->AsString(), "Kunming");
+  EXPECT_EQ(recent->Items()->Count(), 1);
+}
+
+TEST_F(GridEditingTest, APressOnTheButtonAreaOfACellOpensItsList) {
+  const int start = Column("Start")->Index();
+  const TRect cell = Grid->CellRect(Grid->DataToRawColumn(start), Grid->HeaderRows() + 2);
+  const int buttonWidth = GetSystemMetrics(SM_CXVSCROLL);
+  H.Click(Grid->ClientToScreen({cell.Right - buttonWidth / 2, (cell.Top + cell.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Id")->AsInteger(), 3);
+  ASSERT_TRUE(EditorShown());
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->ListVisible());
+  EXPECT_EQ(editor->Calendar()->Date(), EncodeDate(2026, 7, 15));
+  // A press on the text part of another cell only moves there.
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  const TRect other = Grid->CellRect(Grid->DataToRawColumn(start), Grid->HeaderRows());
+  H.Click(Grid->ClientToScreen({other.Left + 4, (other.Top + other.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Id")->AsInteger(), 1);
+  EXPECT_FALSE(EditorShown());
+}
+
+// --- the filter row ---
+
+class GridFilterRowTest : public GridEditingTest {
+protected:
+  GridFilterRowTest() {
+    Grid->STFilter()->SetVisible(true);
+    // The program's own filtering: a name filter keeps the names that contain the text, a
+    // number filter compares.
+    Grid->OnApplyFilter = [this](TObject*) {
+      ++Applied;
+      String filter;
+      for (int i = 0; i < Grid->Columns()->Count(); ++i) {
+        TColumnEh* c = Grid->Columns()->ColumnAt(i);
+        const TSTFilterExpressionEh& e = c->STFilter()->Expression();
+        String one;
+        if (e.FirstOperator == focLike) one = c->FieldName() + " LIKE '%" + VarToStr(e.FirstOperand) + "%'";
+        else if (e.FirstOperator == focEqual) one = c->FieldName() + " = " + VarToStr(e.FirstOperand);
+        else if (e.FirstOperator == focGreater) one = c->FieldName() + " > " + VarToStr(e.FirstOperand);
+        if (one.empty()) continue;
+        filter += (filter.empty() ? "" : " AND ") + one;
+      }
+      Trips->SetFilter(filter);
+      Trips->SetFiltered(!filter.empty());
+    };
+    H.RunUntilIdle();
+  }
+  int RecordCount() {
+    int n = 0;
+    for (Trips->First(); !Trips->Eof(); Trips->Next()) ++n;
+    Trips->First();
+    return n;
+  }
+  bool FilterEditorShown() { return Grid->FilterEditor() != nullptr && Grid->FilterEditor()->EditVisible(); }
+  int Applied = 0;
+};
+
+TEST_F(GridFilterRowTest, UpAtTheFirstRecordEntersTheFilterRowAndEnterFilters) {
+  SelectField("Name");
+  ASSERT_TRUE(Trips->Bof());
+  Key(VK_UP);
+  ASSERT_TRUE(Grid->FilterEditing());
+  ASSERT_TRUE(FilterEditorShown());
+  EXPECT_EQ(Grid->FilterColumn(), Column("Name")->Index());
+  EXPECT_TRUE(Grid->FilterEditor()->Focused());
+  // The editor lies over the filter cell, under the titles.
+  const TRect cell = Grid->CellRect(Grid->Col(), Grid->HeaderRows() - 1);
+  EXPECT_EQ(Grid->FilterEditor()->BoundsRect().Top, cell.Top);
+  EXPECT_EQ(Grid->FilterEditor()->BoundsRect().Left, cell.Left + 1);
+  Type("ai");
+  // The typed text is the column's filter at once; Enter applies it.
+  EXPECT_EQ(Column("Name")->STFilter()->ExpressionStr(), "ai");
+  EXPECT_EQ(Applied, 0);
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-filter-typing.png");
+  Key(VK_RETURN);
+  EXPECT_EQ(Applied, 1);
+  EXPECT_EQ(RecordCount(), 1);
+  EXPECT_EQ(F("Name")->AsString(), "Shanghai");
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-filter.png");
+  // Down leaves the filter row for the first record.
+  Key(VK_DOWN);
+  EXPECT_FALSE(Grid->FilterEditing());
+  EXPECT_FALSE(FilterEditorShown());
+  EXPECT_TRUE(Grid->Focused());
+  EXPECT_EQ(Column("Name")->STFilter()->ExpressionStr(), "ai");
+}
+
+TEST_F(GridFilterRowTest, TabAndArrowsMoveBetweenFilterCellsKeepingTheirTexts) {
+  SelectField("Name");
+  Key(VK_UP);
+  ASSERT_TRUE(Grid->FilterEditing());
+  Type("ei");
+  Key(VK_TAB);
+  EXPECT_EQ(Grid->FilterColumn(), Column("Seats")->Index());
+  EXPECT_EQ(Column("Name")->STFilter()->ExpressionStr(), "ei");
+  Type("> 20");
+  // Right with the caret at the end goes on; Left at the start comes back.
+  Key(VK_RIGHT);
+  EXPECT_EQ(Grid->FilterColumn(), Column("Paid")->Index());
+  Key(VK_LEFT);
+  EXPECT_EQ(Grid->FilterColumn(), Column("Seats")->Index());
+  EXPECT_EQ(Grid->FilterEditor()->Text(), "> 20");
+  // Shift+Tab from the first filter cell wraps to the last.
+  Key(VK_TAB, true);
+  Key(VK_TAB, true);
+  EXPECT_EQ(Grid->FilterColumn(), Column("Id")->Index());
+  Key(VK_TAB, true);
+  EXPECT_EQ(Grid->FilterColumn(), Column("Start")->Index());
+  Key(VK_RETURN);
+  EXPECT_EQ(RecordCount(), 1);
+  EXPECT_EQ(F("Name")->AsString(), "Beijing");
+}
+
+TEST_F(GridFilterRowTest, AClickOnAFilterCellEditsItAndAClickOnDataEndsIt) {
+  const int seats = Column("Seats")->Index();
+  const TRect r = Grid->CellRect(Grid->DataToRawColumn(seats), Grid->HeaderRows() - 1);
+  H.Click(Grid->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->FilterEditing());
+  EXPECT_EQ(Grid->FilterColumn(), seats);
+  Type("12");
+  H.Click(DataCell(Column("Name")->Index(), 1));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->FilterEditing());
+  EXPECT_FALSE(FilterEditorShown());
+  EXPECT_EQ(Column("Seats")->STFilter()->ExpressionStr(), "12");
+  // Not applied yet: all three trips are there.
+  EXPECT_EQ(RecordCount(), 3);
+  Grid->ApplyFilter();
+  EXPECT_EQ(RecordCount(), 1);
+  Grid->ClearFilter();
+  EXPECT_EQ(Column("Seats")->STFilter()->ExpressionStr(), "");
+}
+
+TEST_F(GridFilterRowTest, AMalformedFilterIsReportedWhenAppliedAndTypingGoesOn) {
+  SelectField("Seats");
+  Key(VK_UP);
+  ASSERT_TRUE(Grid->FilterEditing());
+  // A half-typed operator is no error while typing.
+  Type(">");
+  EXPECT_TRUE(FilterEditorShown());
+  EXPECT_EQ(Grid->FilterEditor()->Text(), ">");
+  EXPECT_THROW(Grid->ApplyFilter(), Exception);
+  EXPECT_EQ(Applied, 0);
+  // The editor is back over its cell with the text.
+  EXPECT_TRUE(FilterEditorShown());
+  EXPECT_EQ(Grid->FilterEditor()->Text(), ">");
+  Type(" 20");
+  Key(VK_RETURN);
+  EXPECT_EQ(Applied, 1);
+  EXPECT_EQ(RecordCount(), 1);
+}
+
+TEST_F(GridFilterRowTest, AFilterCellWithAListOffersTheValuesAndSpecialEntries) {
+  auto names = OpenQuery(*Db, "select distinct Name from trips order by Name");
+  TDataSource namesSource;
+  namesSource.SetDataSet(names.get());
+  TColumnEh* name = Column("Name");
+  name->STFilter()->SetListSource(&namesSource);
+  name->STFilter()->SetListField("Name");
+  SelectField("Name");
+  Key(VK_UP);
+  ASSERT_TRUE(Grid->FilterEditing());
+  TInplaceFilterEditEh* edit = Grid->FilterEditor();
+  EXPECT_TRUE(edit->EditButton()->Visible());
+  std::vector<String> items;
+  for (int i = 0; i < edit->Items()->Count(); ++i) items.push_back(edit->Items()->Strings(i));
+  EXPECT_EQ(items, (std::vector<String>{"Beijing", "Guilin", "Shanghai", "(Empty)", "(Not empty)", "(All)",
+                                        "(Clear filter)"}));
+  auto choose = [&](int Index) {
+    H.Key(VK_DOWN, false, false, true);
+    H.RunUntilIdle();
+    ASSERT_TRUE(edit->ListVisible());
+    const TRect r = edit->PopupList()->ItemRect(Index);
+    H.Click(edit->PopupList()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    H.RunUntilIdle();
+    EXPECT_FALSE(edit->ListVisible());
+  };
+  // A value becomes the text; Enter filters by it.
+  choose(1);
+  EXPECT_EQ(edit->Text(), "Guilin");
+  Key(VK_RETURN);
+  EXPECT_EQ(RecordCount(), 1);
+  // "(Not empty)" writes its expression, not its own text.
+  choose(4);
+  EXPECT_EQ(edit->Text(), "<>Null");
+  EXPECT_EQ(name->STFilter()->ExpressionStr(), "<>Null");
+  EXPECT_EQ(name->STFilter()->Expression().FirstOperator, focIsNotNull);
+  // "(Clear filter)" clears every filter and applies at once.
+  const int before = Applied;
+  choose(6);
+  EXPECT_EQ(name->STFilter()->ExpressionStr(), "");
+  EXPECT_EQ(Applied, before + 1);
+  EXPECT_EQ(RecordCount(), 3);
+}
+
+TEST_F(GridFilterRowTest, ASortEntryLeavesOnlyThisColumnSorted) {
+  auto names = OpenQuery(*Db, "select distinct Name from trips order by Name");
+  TDataSource namesSource;
+  namesSource.SetDataSet(names.get());
+  TDataGridOptionsEh options = Grid->ExtendedOptions();
+  options.Include(dgxAutoSortMarking);
+  Grid->SetExtendedOptions(options);
+  for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->ColumnAt(i)->Title()->SetTitleButton(true);
+  Column("Seats")->Title()->SetSortMarker(smUpEh);
+  TColumnEh* name = Column("Name");
+  name->STFilter()->SetListSource(&namesSource);
+  name->STFilter()->SetListField("Name");
+  int sorted = 0;
+  Grid->OnSortMarkingChanged = [&](TObject*) { ++sorted; };
+  SelectField("Name");
+  Key(VK_UP);
+  TInplaceFilterEditEh* edit = Grid->FilterEditor();
+  ASSERT_EQ(edit->Items()->Count(), 10);
+  EXPECT_EQ(edit->Items()->Strings(7), "-");
+  EXPECT_EQ(edit->Items()->Strings(8), "(Order by ascending)");
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(edit->ListVisible());
+  const TRect r = edit->PopupList()->ItemRect(8);
+  H.Click(edit->PopupList()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(name->Title()->SortMarker(), smDownEh);
+  EXPECT_EQ(Column("Seats")->Title()->SortMarker(), smNoneEh);
+  EXPECT_EQ(sorted, 1);
+  EXPECT_EQ(edit->Text(), "");
+}
+
+}  // namespace

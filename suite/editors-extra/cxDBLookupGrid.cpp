@@ -4,6 +4,10 @@
 #include "platform/rtl/StringList.h"
 #include "suite/data/cxTryFinally.h"
 
+TRAVEL_IMPLEMENT_CLASS(TcxDBLookupGridColumn, TcxLookupGridColumn)
+TRAVEL_IMPLEMENT_CLASS(TcxDBLookupGridDataController, TcxDBDataController)
+TRAVEL_IMPLEMENT_CLASS(TcxDBLookupGrid, TcxCustomLookupGrid)
+
 namespace {
 TcxDBLookupGrid* DBGrid(const TcxLookupGridColumn* C) { return static_cast<TcxDBLookupGrid*>(C->Grid()); }
 }  // namespace

@@ -8,6 +8,10 @@
 #include "suite/data/cxVariants.h"
 #include "suite/editors-extra/cxLookupGrid.h"
 
+TRAVEL_IMPLEMENT_CLASS(TcxCustomLookupEditLookupData, TcxCustomTextEditLookupData)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomLookupEditProperties, TcxCustomComboBoxProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomLookupEdit, TcxCustomComboBox)
+
 // ---------------------------------------------------------------------------------------------
 // TcxCustomLookupEditLookupData
 

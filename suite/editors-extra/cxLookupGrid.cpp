@@ -4,6 +4,10 @@
 
 #include "suite/data/cxTryFinally.h"
 
+TRAVEL_IMPLEMENT_CLASS(TcxLookupGridColumn, TObject)
+TRAVEL_IMPLEMENT_CLASS(TcxLookupGridOptions, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomLookupGrid, TcxControl)
+
 namespace {
 constexpr int LineWidth = 1;
 }

@@ -1,0 +1,193 @@
+#include "suite/editors-extra/cxDBLookupComboBox.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
+#include "suite/data/cxDBData.h"
+#include "suite/data/cxTryFinally.h"
+#include "suite/editors-extra/cxDBLookupGrid.h"
+
+TRAVEL_IMPLEMENT_CLASS(TcxLookupComboBoxLookupData, TcxCustomLookupEditLookupData)
+TRAVEL_IMPLEMENT_CLASS(TcxLookupComboBoxProperties, TcxCustomLookupEditProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomLookupComboBox, TcxCustomLookupEdit)
+TRAVEL_IMPLEMENT_CLASS(TcxLookupComboBox, TcxCustomLookupComboBox)
+
+// ---------------------------------------------------------------------------------------------
+// TcxLookupComboBoxLookupData
+
+void TcxLookupComboBoxLookupData::SetCurrentItemKeyFromRecord(int ARecordIndex) {
+  auto* P = static_cast<TcxLookupComboBoxProperties*>(Properties());
+  TcxDBDataController* DC = P != nullptr ? P->ListDBDataController() : nullptr;
+  if (ARecordIndex != -1 && DC != nullptr) StoreKey(DC->GetRecordKeyValues(ARecordIndex), ARecordIndex);
+  else StoreKey(Null(), -1);
+}
+
+void TcxLookupComboBoxLookupData::SyncListFocus() {
+  auto* P = static_cast<TcxLookupComboBoxProperties*>(Properties());
+  TcxDBDataController* DC = P != nullptr ? P->ListDBDataController() : nullptr;
+  if (DC == nullptr) return;
+  P->BeginListLocate();
+  cxTryFinally([&] {
+    try {
+      const int R = GetCurrentItemKey().IsNull() ? -1 : DC->FindRecordIndexByKey(GetCurrentItemKey());
+      if (R != -1) DC->ChangeFocusedRecordIndex(R);
+      SetCurrentItemKeyIndex(R);
+    } catch (const EVariantError&) {
+    } catch (const EDatabaseError&) {
+    }
+  }, [&] { P->EndListLocate(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// TcxLookupComboBoxProperties
+
+TcxLookupComboBoxProperties::TcxLookupComboBoxProperties(TPersistent* AOwner)
+    : TcxCustomLookupEditProperties(AOwner), FGrid(std::make_unique<TcxDBLookupGrid>()) {
+  FGrid->PopupControl = true;
+  FGrid->SetBorderStyle(cxcbsNone);
+  FGrid->Options()->OnChanged = [this](TObject*) { Changed(); };
+  FDataChangedToken = FGrid->DataController()->AddDataChangedListener([this](TObject* S) { ListDataChanged(S); });
+}
+
+TcxLookupComboBoxProperties::~TcxLookupComboBoxProperties() {
+  if (FDataChangedToken != -1) FGrid->DataController()->RemoveDataChangedListener(FDataChangedToken);
+  FGrid.reset();
+}
+
+TClass TcxLookupComboBoxProperties::GetEditClass() { return TcxLookupComboBox::StaticClass(); }
+
+void TcxLookupComboBoxProperties::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxLookupComboBoxProperties*>(Source);
+  if (S == nullptr) {
+    TcxCustomLookupEditProperties::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  cxTryFinally([&] {
+    FGrid->Options()->Assign(S->FGrid->Options());
+    SetListSource(S->ListSource());
+    SetListFieldNames(S->ListFieldNames());
+    SetKeyFieldNames(S->KeyFieldNames());
+    TcxCustomLookupEditProperties::Assign(Source);
+  }, [&] { EndUpdate(); });
+}
+
+TcxCustomLookupGrid* TcxLookupComboBoxProperties::GetLookupGrid() { return FGrid.get(); }
+TcxCustomDataController* TcxLookupComboBoxProperties::GetListDataController() { return FGrid->DataController(); }
+TcxDBDataController* TcxLookupComboBoxProperties::ListDBDataController() const { return FGrid->DBDataController(); }
+int TcxLookupComboBoxProperties::GetListColumnCount() { return FGrid->ColumnCount(); }
+
+int TcxLookupComboBoxProperties::GetListPreferredWidth() {
+  int W = 0;
+  for (int I = 0; I < FGrid->ColumnCount(); ++I) W += FGrid->Column(I)->Width();
+  return W;
+}
+
+int TcxLookupComboBoxProperties::AdjustListHeight(int AHeight) { return FGrid->FitHeight(AHeight); }
+int TcxLookupComboBoxProperties::GetListHeightForRows(int ARowCount) { return FGrid->HeightForRows(ARowCount); }
+bool TcxLookupComboBoxProperties::IsListRowAtPoint(TPoint P) { return FGrid->IsRowAtPoint(P); }
+
+void TcxLookupComboBoxProperties::SetListEvents(TNotifyEvent AClick, TNotifyEvent AFocusedRowChanged,
+                                                std::function<void(TObject*, bool)> ACloseUp) {
+  FGrid->OnClick = std::move(AClick);
+  FGrid->OnFocusedRowChanged = std::move(AFocusedRowChanged);
+  FGrid->OnCloseUp = std::move(ACloseUp);
+}
+
+void TcxLookupComboBoxProperties::SetListStyle(TColor AColor, TFont* AFont) {
+  FGrid->SetColor(AColor);
+  if (AFont != nullptr) FGrid->Font()->Assign(AFont);
+}
+
+void TcxLookupComboBoxProperties::LockListMouseMove() { FGrid->PopupMouseMoveLocked = true; }
+void TcxLookupComboBoxProperties::MakeListFocusedRowVisible() { FGrid->MakeFocusedRowVisible(); }
+
+void TcxLookupComboBoxProperties::UnlockListMouse() {
+  if (FGrid->MouseCapture()) FGrid->SetMouseCapture(false);
+  FGrid->PopupMouseMoveLocked = false;
+}
+
+void TcxLookupComboBoxProperties::DetachList() {
+  if (FGrid->Parent() != nullptr) FGrid->SetParent(nullptr);
+}
+
+void TcxLookupComboBoxProperties::GetKeyDisplayText(const Variant& AKey, String& AText) {
+  AText.clear();
+  const int L = GetListIndex();
+  TcxDBDataController* DC = ListDBDataController();
+  if (L == -1 || DC == nullptr || AKey.IsNull() || AKey.IsEmpty() || KeyFieldNames().empty()) return;
+  try {
+    const int R = DC->FindRecordIndexByKey(AKey);
+    if (R != -1) AText = DC->GetDisplayText(R, L);
+  } catch (const EVariantError&) {
+  }
+}
+
+void TcxLookupComboBoxProperties::GetNullKey(Variant& AKey) {
+  const int N = GetFieldNamesCount(KeyFieldNames());
+  if (N > 1) {
+    std::vector<Variant> Nulls(size_t(N), Null());
+    AKey = VarArrayOf(Nulls);
+  } else
+    AKey = Null();
+}
+
+TField* TcxLookupComboBoxProperties::GetListField() {
+  const int L = GetListIndex();
+  return L == -1 ? nullptr : FGrid->DBColumn(L)->Field();
+}
+
+bool TcxLookupComboBoxProperties::IsKeyListField() {
+  const String Keys = KeyFieldNames();
+  if (Keys.empty() || IsMultipleFieldNames(Keys)) return false;
+  TDataSet* DS = ListSource() != nullptr ? ListSource()->DataSet() : nullptr;
+  if (DS == nullptr) return false;
+  TField* List = GetListField();
+  return List != nullptr && DS->FindField(Keys) == List;
+}
+
+String TcxLookupComboBoxProperties::KeyFieldNames() const { return ListDBDataController()->KeyFieldNames(); }
+
+void TcxLookupComboBoxProperties::SetKeyFieldNames(const String& Value) {
+  if (Value == KeyFieldNames()) return;
+  ListDBDataController()->SetKeyFieldNames(Value);
+  Changed();
+}
+
+String TcxLookupComboBoxProperties::ListFieldNames() const {
+  String Result;
+  for (int I = 0; I < FGrid->ColumnCount(); ++I) {
+    if (I > 0) Result += ";";
+    Result += FGrid->DBColumn(I)->FieldName();
+  }
+  return Result;
+}
+
+void TcxLookupComboBoxProperties::SetListFieldNames(const String& Value) {
+  const String Old = ListFieldNames();
+  FGrid->BeginUpdate();
+  cxTryFinally([&] {
+    FGrid->CreateColumnsByFieldNames(Value);
+    const int Count = GetListColumnCount();
+    if (FListFieldIndex >= Count) FListFieldIndex = std::max(0, Count - 1);
+  }, [&] { FGrid->EndUpdate(); });
+  if (ListFieldNames() != Old) Changed();
+}
+
+TDataSource* TcxLookupComboBoxProperties::ListSource() const { return ListDBDataController()->GetDataSource(); }
+
+void TcxLookupComboBoxProperties::SetListSource(TDataSource* Value) {
+  if (Value == ListSource()) return;
+  ListDBDataController()->SetDataSource(Value);
+  Changed();
+}
+
+TcxLookupGridOptions* TcxLookupComboBoxProperties::ListOptions() const { return FGrid->Options(); }
+void TcxLookupComboBoxProperties::SetListOptions(TcxLookupGridOptions* Value) { FGrid->Options()->Assign(Value); }
+
+namespace {
+const bool GRegistered = [] {
+  GetRegisteredEditProperties()->Register(TcxLookupComboBoxProperties::StaticClass(),
+                                          "LookupComboBox|Represents a lookup combo box control");
+  return true;
+}();
+}  // namespace

@@ -1,0 +1,83 @@
+// The lookup combo box over a data source: the key field(s) give the edit value, the list
+// field(s) the columns of the drop-down grid and the shown text.
+#pragma once
+
+#include <memory>
+
+#include "suite/editors-extra/cxLookupEdit.h"
+
+class TDataSource;
+class TField;
+class TcxDBLookupGrid;
+class TcxDBDataController;
+class TcxLookupGridOptions;
+
+class TcxLookupComboBoxLookupData : public TcxCustomLookupEditLookupData {
+  TRAVEL_CLASS(TcxLookupComboBoxLookupData, TcxCustomLookupEditLookupData)
+public:
+  using TcxCustomLookupEditLookupData::TcxCustomLookupEditLookupData;
+  void SetCurrentItemKeyFromRecord(int ARecordIndex) override;
+  void SyncListFocus() override;
+};
+
+class TcxLookupComboBoxProperties : public TcxCustomLookupEditProperties {
+  TRAVEL_CLASS(TcxLookupComboBoxProperties, TcxCustomLookupEditProperties)
+public:
+  explicit TcxLookupComboBoxProperties(TPersistent* AOwner);
+  ~TcxLookupComboBoxProperties() override;
+  void Assign(TPersistent* Source) override;
+  TClass GetEditClass() override;
+  TClass GetLookupDataClass() override { return TcxLookupComboBoxLookupData::StaticClass(); }
+
+  TcxCustomLookupGrid* GetLookupGrid() override;
+  TcxCustomDataController* GetListDataController() override;
+  int GetListColumnCount() override;
+  int GetListPreferredWidth() override;
+  int AdjustListHeight(int AHeight) override;
+  int GetListHeightForRows(int ARowCount) override;
+  bool IsListRowAtPoint(TPoint P) override;
+  void SetListEvents(TNotifyEvent AClick, TNotifyEvent AFocusedRowChanged,
+                     std::function<void(TObject*, bool)> ACloseUp) override;
+  void SetListStyle(TColor AColor, TFont* AFont) override;
+  void LockListMouseMove() override;
+  void MakeListFocusedRowVisible() override;
+  void UnlockListMouse() override;
+  void GetKeyDisplayText(const Variant& AKey, String& AText) override;
+  void GetNullKey(Variant& AKey) override;
+  bool IsKeyListField() override;
+  void DetachList() override;
+
+  TcxDBLookupGrid* Grid() const { return FGrid.get(); }
+  TcxDBDataController* ListDBDataController() const;
+  String KeyFieldNames() const;
+  void SetKeyFieldNames(const String& Value);
+  String ListFieldNames() const;
+  void SetListFieldNames(const String& Value);
+  int ListFieldIndex() const { return StoredListFieldIndex(); }
+  TDataSource* ListSource() const;
+  void SetListSource(TDataSource* Value);
+  TcxLookupGridOptions* ListOptions() const;
+  void SetListOptions(TcxLookupGridOptions* Value);
+  // The field of the list column at the list index, or none.
+  TField* GetListField();
+
+private:
+  std::unique_ptr<TcxDBLookupGrid> FGrid;
+  int FDataChangedToken = -1;
+};
+
+class TcxCustomLookupComboBox : public TcxCustomLookupEdit {
+  TRAVEL_CLASS(TcxCustomLookupComboBox, TcxCustomLookupEdit)
+public:
+  using TcxCustomLookupEdit::TcxCustomLookupEdit;
+  TClass GetPropertiesClass() override { return TcxLookupComboBoxProperties::StaticClass(); }
+};
+
+class TcxLookupComboBox : public TcxCustomLookupComboBox {
+  TRAVEL_CLASS(TcxLookupComboBox, TcxCustomLookupComboBox)
+public:
+  using TcxCustomLookupComboBox::TcxCustomLookupComboBox;
+  TcxLookupComboBoxProperties* Properties() const {
+    return static_cast<TcxLookupComboBoxProperties*>(TcxCustomEdit::Properties());
+  }
+};

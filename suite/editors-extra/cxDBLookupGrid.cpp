@@ -35,7 +35,7 @@ String TcxDBLookupGridColumn::GetDefaultCaption() const {
 int TcxDBLookupGridColumn::GetDefaultWidth() const {
   TField* F = Field();
   if (F == nullptr) return 64;
-  TcxCanvas* C = Grid()->Canvas();
+  TcxCanvas* C = Grid()->MeasureCanvas();
   C->Font()->Assign(Grid()->Font());
   int W = C->TextWidth("0") * F->DisplayWidth() + 4;
   if (Grid()->Options()->ShowHeader()) W = std::max(W, C->TextWidth(Caption()) + 2 * 1 + 6);

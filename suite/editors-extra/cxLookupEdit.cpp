@@ -449,6 +449,10 @@ TcxCustomLookupEdit::TcxCustomLookupEdit(TComponent* AOwner) : TcxCustomComboBox
   SetBounds(Left(), Top(), 145, Height());
 }
 
+TcxCustomLookupEdit::~TcxCustomLookupEdit() {
+  if (LookupEditData() != nullptr) LookupEditData()->Deinitialize();
+}
+
 void TcxCustomLookupEdit::PropertiesChanged(TObject* Sender) {
   if (!Focused() || !ModifiedAfterEnter()) UpdateTextFromEditValue();
   TcxCustomComboBox::PropertiesChanged(Sender);

@@ -140,6 +140,8 @@ class TcxCustomLookupEdit : public TcxCustomComboBox {
   TRAVEL_CLASS(TcxCustomLookupEdit, TcxCustomComboBox)
 public:
   explicit TcxCustomLookupEdit(TComponent* AOwner = nullptr);
+  // The list belongs to the properties: it leaves the popup before the popup goes.
+  ~TcxCustomLookupEdit() override;
   TClass GetPropertiesClass() override { return TcxCustomLookupEditProperties::StaticClass(); }
   bool IsEditFocused() override { return true; }
   void PropertiesChanged(TObject* Sender) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "suite/data/cxTryFinally.h"
+#include "suite/foundation/cxScreenCanvas.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxLookupGridColumn, TObject)
 TRAVEL_IMPLEMENT_CLASS(TcxLookupGridOptions, TPersistent)
@@ -146,15 +147,15 @@ void TcxCustomLookupGrid::LayoutChanged() {
 
 int TcxCustomLookupGrid::HeaderHeight() {
   if (FColumns.empty() || !FOptions->ShowHeader()) return 0;
-  Canvas()->Font()->Assign(Font());
-  return 2 * 1 + Canvas()->TextHeight("Qq") + 4;
+  MeasureCanvas()->Font()->Assign(Font());
+  return 2 * 1 + MeasureCanvas()->TextHeight("Qq") + 4;
 }
 
 int TcxCustomLookupGrid::RowMinHeight() {
   if (FColumns.empty()) return 0;
-  Canvas()->Font()->Assign(Font());
+  MeasureCanvas()->Font()->Assign(Font());
   // An editor's height for one line of text (its frame of one pixel each side) plus 2.
-  return Canvas()->TextHeight("Qq") + 2 + 2;
+  return MeasureCanvas()->TextHeight("Qq") + 2 + 2;
 }
 
 int TcxCustomLookupGrid::RowPitch() {
@@ -214,6 +215,11 @@ void TcxCustomLookupGrid::MakeFocusedRowVisible() {
   if (F < 0) return;
   if (F < FFirstVisibleRow) SetFirstVisibleRow(F);
   else if (F >= FFirstVisibleRow + VisibleRowCount()) SetFirstVisibleRow(F - VisibleRowCount() + 1);
+}
+
+TcxCanvas* TcxCustomLookupGrid::MeasureCanvas() {
+  if (!FMeasureCanvas) FMeasureCanvas = std::make_unique<TcxScreenCanvas>();
+  return FMeasureCanvas.get();
 }
 
 void TcxCustomLookupGrid::SetFocusedSelected(bool ASelected) {

@@ -96,6 +96,8 @@ public:
   int ColumnLeft(int AColumnIndex);
   void MakeFocusedRowVisible();
   void SetFocusedSelected(bool ASelected);
+  // A canvas for measuring text in the grid's font, painting or not.
+  TcxCanvas* MeasureCanvas();
 
   bool PopupControl = false;
   bool PopupMouseMoveLocked = false;
@@ -120,6 +122,7 @@ private:
   std::unique_ptr<TcxLookupGridOptions> FOptions;
   std::vector<std::unique_ptr<TcxLookupGridColumn>> FColumns;
   std::unique_ptr<TcxCustomDataController> FDataController;
+  std::unique_ptr<TcxCanvas> FMeasureCanvas;
   int FFirstVisibleRow = 0;
   int FLockCount = 0;
   bool FChangePending = false;

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/db/ADODB.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/WindowSystem.h"
+#include "suite/data/cxVariants.h"
+#include "suite/editors-extra/cxDBLookupComboBox.h"
+#include "suite/editors-extra/cxDBLookupGrid.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+// A guide table in a fresh SQLite file, shown by a lookup combo box keyed by Id over Name;City.
+struct LookupComboForm : ::testing::Test {
+  std::filesystem::path File =
+      std::filesystem::temp_directory_path() / ("lookup-combo-" + std::to_string(::getpid()) + ".db");
+  TADOConnection Conn;
+  TADOQuery Query;
+  TDataSource Source;
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(0, 0, 400, 300));
+  TcxLookupComboBox* Combo = nullptr;
+
+  void SetUp() override {
+    std::filesystem::remove(File);
+    Conn.SetConnectionString("Provider=SQLite;Data Source=" + File.string());
+    Conn.Open();
+    Conn.Execute("create table guide (Id integer primary key, Name varchar(20), City varchar(20))");
+    const char* Rows[] = {"(1, 'Abcd', '北京')", "(2, 'Bao', '上海')", "(3, 'Chen', '桂林')", "(4, 'Abel', '西安')",
+                          "(5, 'Du', '成都')",   "(6, 'Fang', '杭州')", "(7, 'Gao', '昆明')", "(8, 'Hu', '拉萨')",
+                          "(9, 'Jin', '厦门')",  "(10, 'Kong', '青岛')"};
+    for (const char* R : Rows) Conn.Execute(String("insert into guide values ") + R);
+    Query.SetConnection(&Conn);
+    Query.SQL()->SetText("select * from guide order by Id");
+    Source.SetDataSet(&Query);
+    Query.Open();
+    Form->SetColor(clBtnFace);
+    Combo = new TcxLookupComboBox(Form.get());
+    Combo->AfterConstruction();
+    Combo->SetParent(Form.get());
+    Combo->SetBounds(10, 10, 180, 21);
+    auto* P = Combo->Properties();
+    P->SetKeyFieldNames("Id");
+    P->SetListFieldNames("Name;City");
+    P->SetListSource(&Source);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+  void TearDown() override {
+    if (Combo->PopupWindow() != nullptr) Combo->PopupWindow()->ClosePopup(false);
+    Form.reset();
+    Query.Close();
+    Conn.Close();
+    std::filesystem::remove(File);
+  }
+  void Shot(const char* Name) {
+    if (const char* Dir = std::getenv("TRAVEL_EDITOR_SHOTS")) H.SaveScreen(String(Dir) + "/" + Name);
+  }
+  void Focus() {
+    Combo->SetFocus();
+    H.RunUntilIdle();
+  }
+};
+
+TEST_F(LookupComboForm, TheKeyShowsItsRecordTextInTheListColumn) {
+  auto* P = Combo->Properties();
+  EXPECT_EQ(P->GetListColumnCount(), 2);
+  EXPECT_EQ(P->ListFieldNames(), "Name;City");
+  struct Case {
+    int ListFieldIndex;
+    Variant Key;
+    const char* Shown;
+  } Cases[] = {{0, Variant(3), "Chen"}, {1, Variant(3), "桂林"}, {0, Variant(99), ""}, {0, Null(), ""}};
+  for (const Case& C : Cases) {
+    P->SetListFieldIndex(C.ListFieldIndex);
+    Combo->SetEditValue(C.Key);
+    H.RunUntilIdle();
+    EXPECT_EQ(Combo->Text(), C.Shown) << C.Shown;
+  }
+  // The index is bounded to the columns.
+  P->SetListFieldIndex(5);
+  EXPECT_EQ(P->ListFieldIndex(), 1);
+  P->SetListFieldIndex(-3);
+  EXPECT_EQ(P->ListFieldIndex(), 0);
+}
+
+TEST_F(LookupComboForm, ClickingARowPicksItsKey) {
+  Focus();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomLookupGrid* Grid = Combo->Properties()->Grid();
+  ASSERT_TRUE(Grid->HandleAllocated());
+  // A header row, then as many rows as DropDownRows allows.
+  EXPECT_EQ(Grid->ClientHeight(), Grid->HeightForRows(8));
+  Shot("lookup-dropped.png");
+  const TRect Row = Grid->RowBounds(2);
+  const TPoint At = Grid->ClientToScreen({Row.Left + 20, (Row.Top + Row.Bottom) / 2});
+  H.MoveTo(At);
+  H.RunUntilIdle();
+  H.Click(At);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(3))) << Combo->GetEditValue().AsString();
+  EXPECT_EQ(Combo->Text(), "Chen");
+  Shot("lookup-picked.png");
+}
+
+TEST_F(LookupComboForm, TypingCompletesTheTextAndTakesTheKey) {
+  Combo->Properties()->SetIncrementalFiltering(false);
+  Focus();
+  H.Type("ab");
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Abcd");
+  EXPECT_EQ(Combo->GetSelStart(), 2);
+  EXPECT_EQ(Combo->GetSelLength(), 2);
+  // A letter that no record text continues with keeps the key.
+  H.Type("z");
+  H.RunUntilIdle();
+  Combo->ValidateEdit(true);
+  H.RunUntilIdle();
+  EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(1))) << Combo->GetEditValue().AsString();
+  EXPECT_EQ(Combo->Text(), "Abcd");
+}
+
+TEST_F(LookupComboForm, LeavingWithATextInAnotherCaseOrNoMatchGivesKeyOrNull) {
+  Combo->SetEditValue(Variant(2));
+  struct Case {
+    const char* Typed;
+    Variant Key;
+  } Cases[] = {{"KONG", Variant(10)}, {"nobody", Null()}};
+  for (const Case& C : Cases) {
+    Variant V;
+    Combo->DisplayValueToEditValue(Variant(String(C.Typed)), V);
+    EXPECT_TRUE(cxVarEqualsExact(V, C.Key)) << C.Typed;
+  }
+  // Several key fields: the null key is an array of Nulls.
+  Combo->Properties()->SetKeyFieldNames("Id;Name");
+  Variant V;
+  Combo->DisplayValueToEditValue(Variant(String("nobody")), V);
+  ASSERT_TRUE(V.IsArray());
+  EXPECT_EQ(VarArrayHighBound(V, 1), 1);
+  EXPECT_TRUE(V[0].IsNull());
+  EXPECT_TRUE(V[1].IsNull());
+}
+
+TEST_F(LookupComboForm, WithTheListOpenTypingNarrowsTheListAndKeysMoveCircularly) {
+  Focus();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomLookupGrid* Grid = Combo->Properties()->Grid();
+  H.Type("ab");
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->RowCount(), 2);  // Abcd and Abel
+  EXPECT_EQ(Grid->ClientHeight(), Grid->HeightForRows(2));
+  Shot("lookup-filtered.png");
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->RowCount(), 10);  // the filter goes with the list
+
+  auto* Data = Combo->LookupEditData();
+  struct Step {
+    TcxLookupGoDirection Direction;
+    bool Circular;
+    int Key;
+  } Steps[] = {{lgdLast, false, 10}, {lgdNext, true, 1}, {lgdPageDown, false, 9}, {lgdPrior, false, 8},
+               {lgdFirst, false, 1}, {lgdPrior, true, 10}};
+  for (const Step& S : Steps) {
+    Data->Go(S.Direction, S.Circular);
+    EXPECT_TRUE(cxVarEqualsExact(Data->GetCurrentItemKey(), Variant(S.Key))) << int(S.Direction) << " " << S.Key;
+  }
+}
+
+TEST_F(LookupComboForm, KeyListFieldEditsTheTextItself) {
+  auto* P = Combo->Properties();
+  P->SetKeyFieldNames("Name");
+  EXPECT_TRUE(P->IsKeyListField());
+  Variant V;
+  Combo->DisplayValueToEditValue(Variant(String("Zed")), V);
+  EXPECT_EQ(V.AsString(), "Zed");
+  P->SetKeyFieldNames("Id");
+  EXPECT_FALSE(P->IsKeyListField());
+}
+
+TEST(LookupGrid, RowPitchAndFitHeightFollowGridLinesAndHeader) {
+  THarness H;
+  TcxDBLookupGrid Grid;
+  EXPECT_EQ(Grid.HeaderHeight(), 0);  // no columns: nothing to show
+  EXPECT_EQ(Grid.RowMinHeight(), 0);
+  Grid.CreateColumnsByFieldNames("A;B");
+  const int Row = Grid.RowMinHeight();
+  const int Header = Grid.HeaderHeight();
+  ASSERT_GT(Row, 0);
+  ASSERT_GT(Header, 0);
+  EXPECT_EQ(Grid.RowPitch(), Row + 1);
+  Grid.Options()->SetGridLines(glVertical);
+  EXPECT_EQ(Grid.RowPitch(), Row);
+  Grid.Options()->SetShowHeader(false);
+  EXPECT_EQ(Grid.HeaderHeight(), 0);
+  EXPECT_EQ(Grid.HeightForRows(3), 3 * Row);
+  // No rows: the fit is still one row high.
+  EXPECT_EQ(Grid.FitHeight(10 * Row), Row);
+}
+
+}  // namespace

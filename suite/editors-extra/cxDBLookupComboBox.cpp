@@ -4,6 +4,7 @@
 #include "platform/db/Fields.h"
 #include "suite/data/cxDBData.h"
 #include "suite/data/cxTryFinally.h"
+#include "suite/editors-extra/cxDBEdit.h"
 #include "suite/editors-extra/cxDBLookupGrid.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxLookupComboBoxLookupData, TcxCustomLookupEditLookupData)
@@ -49,6 +50,7 @@ TcxLookupComboBoxProperties::TcxLookupComboBoxProperties(TPersistent* AOwner)
 }
 
 TcxLookupComboBoxProperties::~TcxLookupComboBoxProperties() {
+  FLookupField = nullptr;
   if (FDataChangedToken != -1) FGrid->DataController()->RemoveDataChangedListener(FDataChangedToken);
   FGrid.reset();
 }
@@ -139,7 +141,8 @@ TField* TcxLookupComboBoxProperties::GetListField() {
 bool TcxLookupComboBoxProperties::IsKeyListField() {
   const String Keys = KeyFieldNames();
   if (Keys.empty() || IsMultipleFieldNames(Keys)) return false;
-  TDataSet* DS = ListSource() != nullptr ? ListSource()->DataSet() : nullptr;
+  TDataSource* Source = ListDBDataController()->GetDataSource();
+  TDataSet* DS = Source != nullptr ? Source->DataSet() : nullptr;
   if (DS == nullptr) return false;
   TField* List = GetListField();
   return List != nullptr && DS->FindField(Keys) == List;
@@ -148,6 +151,7 @@ bool TcxLookupComboBoxProperties::IsKeyListField() {
 String TcxLookupComboBoxProperties::KeyFieldNames() const { return ListDBDataController()->KeyFieldNames(); }
 
 void TcxLookupComboBoxProperties::SetKeyFieldNames(const String& Value) {
+  CheckNotDefinedByLookup();
   if (Value == KeyFieldNames()) return;
   ListDBDataController()->SetKeyFieldNames(Value);
   Changed();
@@ -173,16 +177,96 @@ void TcxLookupComboBoxProperties::SetListFieldNames(const String& Value) {
   if (ListFieldNames() != Old) Changed();
 }
 
-TDataSource* TcxLookupComboBoxProperties::ListSource() const { return ListDBDataController()->GetDataSource(); }
+TDataSource* TcxLookupComboBoxProperties::ListSource() const {
+  return FLookupField != nullptr ? nullptr : ListDBDataController()->GetDataSource();
+}
 
 void TcxLookupComboBoxProperties::SetListSource(TDataSource* Value) {
+  CheckNotDefinedByLookup();
   if (Value == ListSource()) return;
+  if (Value != nullptr) CheckCircularLinks(Value);
   ListDBDataController()->SetDataSource(Value);
   Changed();
 }
 
 TcxLookupGridOptions* TcxLookupComboBoxProperties::ListOptions() const { return FGrid->Options(); }
 void TcxLookupComboBoxProperties::SetListOptions(TcxLookupGridOptions* Value) { FGrid->Options()->Assign(Value); }
+
+// ---- the list defined by a lookup field of the edited data set
+
+TField* TcxLookupComboBoxProperties::DataField() {
+  auto* P = dynamic_cast<TcxCustomDBEditDefaultValuesProvider*>(GetDefaultValuesProvider());
+  return P != nullptr ? P->Field() : nullptr;
+}
+
+void TcxLookupComboBoxProperties::Changed() {
+  if (!FBinding) {
+    FBinding = true;
+    cxTryFinally([&] {
+      BindLookupField();
+      EnsureListFieldColumn();
+    }, [&] { FBinding = false; });
+  }
+  TcxCustomLookupEditProperties::Changed();
+}
+
+void TcxLookupComboBoxProperties::BindLookupField() {
+  TField* F = DataField();
+  SetLookupField(F != nullptr && F->FieldKind() == fkLookup ? F : nullptr);
+  if (TDataSource* S = ListDBDataController()->GetDataSource()) CheckCircularLinks(S);
+}
+
+void TcxLookupComboBoxProperties::SetLookupField(TField* AField) {
+  if (AField == FLookupField) return;
+  FLookupField = AField;
+  if (AField == nullptr) {
+    if (ListDBDataController()->GetDataSource() == FInternalSource.get()) ListDBDataController()->SetDataSource(nullptr);
+    FInternalSource.reset();
+    return;
+  }
+  if (!FInternalSource) FInternalSource = std::make_unique<TDataSource>();
+  FInternalSource->SetDataSet(AField->LookupDataSet());
+  FInternalAssign = true;
+  cxTryFinally([&] {
+    ListDBDataController()->SetDataSource(FInternalSource.get());
+    if (FGrid->ColumnIndexByFieldName(AField->LookupResultField()) == -1) SetListFieldNames(AField->LookupResultField());
+    SetKeyFieldNames(AField->LookupKeyFields());
+    SetListFieldIndex(0);
+  }, [&] { FInternalAssign = false; });
+}
+
+void TcxLookupComboBoxProperties::EnsureListFieldColumn() {
+  if (FLookupField != nullptr && !FLookupField->LookupResultField().empty())
+    AddListColumnByFieldName(FLookupField->LookupResultField());
+}
+
+void TcxLookupComboBoxProperties::AddListColumnByFieldName(const String& AFieldName) {
+  if (AFieldName.empty() || FGrid->ColumnIndexByFieldName(AFieldName) != -1) return;
+  // The result column goes first: the rest keep their order behind it.
+  const String Rest = ListFieldNames();
+  FGrid->CreateColumnsByFieldNames(Rest.empty() ? AFieldName : AFieldName + ";" + Rest);
+}
+
+int TcxLookupComboBoxProperties::GetListFieldIndex() {
+  if (FLookupField != nullptr && !FLookupField->LookupResultField().empty())
+    return FGrid->ColumnIndexByFieldName(FLookupField->LookupResultField());
+  return TcxCustomLookupEditProperties::GetListFieldIndex();
+}
+
+void TcxLookupComboBoxProperties::SetListFieldIndex(int AIndex) {
+  CheckNotDefinedByLookup();
+  TcxCustomLookupEditProperties::SetListFieldIndex(AIndex);
+}
+
+void TcxLookupComboBoxProperties::CheckNotDefinedByLookup() {
+  if (FLookupField != nullptr && !FInternalAssign) DatabaseError("Property already defined by lookup field");
+}
+
+void TcxLookupComboBoxProperties::CheckCircularLinks(TDataSource* ASource) {
+  TField* F = DataField();
+  if (F == nullptr || ASource == nullptr || ASource->DataSet() == nullptr) return;
+  if (ASource->DataSet() == F->DataSet()) DatabaseError("Circular datalinks are not allowed");
+}
 
 namespace {
 const bool GRegistered = [] {

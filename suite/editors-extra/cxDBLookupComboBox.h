@@ -47,6 +47,14 @@ public:
   bool IsKeyListField() override;
   void DetachList() override;
 
+  void Changed() override;
+  bool HasLookupField() override { return FLookupField != nullptr; }
+  int GetListFieldIndex() override;
+  void SetListFieldIndex(int AIndex) override;
+  // The edited field: the field of the editor's data-set defaults provider, when it has one.
+  TField* DataField();
+  TField* LookupField() const { return FLookupField; }
+
   TcxDBLookupGrid* Grid() const { return FGrid.get(); }
   TcxDBDataController* ListDBDataController() const;
   String KeyFieldNames() const;
@@ -62,7 +70,18 @@ public:
   TField* GetListField();
 
 private:
+  void BindLookupField();
+  void SetLookupField(TField* AField);
+  void EnsureListFieldColumn();
+  void CheckCircularLinks(TDataSource* ASource);
+  void CheckNotDefinedByLookup();
+  void AddListColumnByFieldName(const String& AFieldName);
+
   std::unique_ptr<TcxDBLookupGrid> FGrid;
+  TField* FLookupField = nullptr;
+  std::unique_ptr<TDataSource> FInternalSource;
+  bool FInternalAssign = false;
+  bool FBinding = false;
   int FDataChangedToken = -1;
 };
 

@@ -118,7 +118,7 @@ public:
   bool IsLookupDataLocked() const { return FLockCount > 0; }
   bool IsListLocating() const { return FListLocateCount > 0; }
   int GetListIndex();
-  void SetListFieldIndex(int AIndex);
+  virtual void SetListFieldIndex(int AIndex);
   int StoredListFieldIndex() const { return FListFieldIndex; }
   bool IncrementalFiltering() const { return FIncrementalFiltering; }
   void SetIncrementalFiltering(bool Value) { FIncrementalFiltering = Value; }

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include "platform/db/ADODB.h"
+#include "platform/db/Fields.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/data/cxVariants.h"
+#include "suite/editors-extra/cxDBEdit.h"
 #include "suite/editors-extra/cxDBLookupComboBox.h"
 #include "suite/editors-extra/cxDBLookupGrid.h"
 #include "tests/platform/ui/TestForms.h"
@@ -185,6 +187,66 @@ TEST_F(LookupComboForm, KeyListFieldEditsTheTextItself) {
   EXPECT_EQ(V.AsString(), "Zed");
   P->SetKeyFieldNames("Id");
   EXPECT_FALSE(P->IsKeyListField());
+}
+
+TEST_F(LookupComboForm, ALookupFieldDefinesTheListAndGuardsItsProperties) {
+  // A tour table whose guide name is a lookup field into the guide table.
+  Conn.Execute("create table tour (Name varchar(20), GuideId integer)");
+  Conn.Execute("insert into tour values ('漓江', 3)");
+  TADOQuery Tours;
+  Tours.SetConnection(&Conn);
+  Tours.SQL()->SetText("select * from tour");
+  Tours.CreateField(TStringField::StaticClass(), "Name", 20);
+  Tours.CreateField(TIntegerField::StaticClass(), "GuideId", -1);
+  auto* Guide = static_cast<TStringField*>(Tours.CreateField(TStringField::StaticClass(), "GuideName", 20));
+  Guide->SetFieldKind(fkLookup);
+  Guide->SetLookupDataSet(&Query);
+  Guide->SetKeyFields("GuideId");
+  Guide->SetLookupKeyFields("Id");
+  Guide->SetLookupResultField("City");
+  Tours.Open();
+  TDataSource TourSource;
+  TourSource.SetDataSet(&Tours);
+
+  auto* P = Combo->Properties();
+  P->SetListFieldIndex(0);  // Name;City, showing Name
+  TcxCustomDBEditDefaultValuesProvider Provider;
+  Provider.SetField(Guide);
+  P->SetDefaultValuesProvider(&Provider);
+  P->Changed();
+  EXPECT_EQ(P->LookupField(), Guide);
+  EXPECT_EQ(P->KeyFieldNames(), "Id");
+  EXPECT_EQ(P->ListSource(), nullptr);  // the list source is the field's own
+  // The result field is already a column: the list index points at it whatever was set.
+  EXPECT_EQ(P->ListFieldNames(), "Name;City");
+  EXPECT_EQ(P->GetListIndex(), 1);
+  String Text;
+  P->GetKeyDisplayText(Variant(3), Text);
+  EXPECT_EQ(Text, "桂林");
+  for (auto Write : std::initializer_list<std::function<void()>>{
+           [&] { P->SetKeyFieldNames("Name"); }, [&] { P->SetListFieldIndex(0); }, [&] { P->SetListSource(&Source); }}) {
+    try {
+      Write();
+      ADD_FAILURE() << "a property defined by the lookup field was written";
+    } catch (const EDatabaseError& E) {
+      EXPECT_STREQ(E.what(), "Property already defined by lookup field");
+    }
+  }
+  EXPECT_EQ(P->KeyFieldNames(), "Id");
+
+  // Another field of the edited table: the list is the combo's own again, and it may not be
+  // the edited table itself.
+  Provider.SetField(Tours.FieldByName("GuideId"));
+  P->Changed();
+  EXPECT_EQ(P->LookupField(), nullptr);
+  try {
+    P->SetListSource(&TourSource);
+    ADD_FAILURE() << "a list over the edited table was accepted";
+  } catch (const EDatabaseError& E) {
+    EXPECT_STREQ(E.what(), "Circular datalinks are not allowed");
+  }
+  P->SetDefaultValuesProvider(nullptr);
+  Tours.Close();
 }
 
 TEST(LookupGrid, RowPitchAndFitHeightFollowGridLinesAndHeader) {

@@ -42,6 +42,16 @@ void TcxLookupGridColumn::SetMinWidth(int Value) {
 
 int TcxLookupGridColumn::Index() const { return FGrid->ColumnIndexOf(this); }
 
+TcxDataSortOrder TcxLookupGridColumn::SortOrder() const {
+  TcxCustomDataController* DC = FGrid->DataController();
+  return DC != nullptr && Index() >= 0 ? DC->GetItemSortOrder(Index()) : soNone;
+}
+
+void TcxLookupGridColumn::SetSortOrder(TcxDataSortOrder Value) {
+  if (TcxCustomDataController* DC = FGrid->DataController()) DC->ChangeSorting(Index(), Value);
+  FGrid->Changed();
+}
+
 // ---------------------------------------------------------------------------------------------
 // TcxLookupGridOptions
 
@@ -54,6 +64,7 @@ void TcxLookupGridOptions::Assign(TPersistent* Source) {
   FGrid->BeginUpdate();
   cxTryFinally([&] {
     FRowSelect = S->FRowSelect;
+    FColumnSorting = S->FColumnSorting;
     SetGridLines(S->FGridLines);
     SetShowHeader(S->FShowHeader);
   }, [&] { FGrid->EndUpdate(); });
@@ -209,6 +220,26 @@ int TcxCustomLookupGrid::RowAtPoint(TPoint P) {
   return Row < RowCount() ? Row : -1;
 }
 
+int TcxCustomLookupGrid::HeaderAtPoint(TPoint P) {
+  if (P.Y < 0 || P.Y >= HeaderHeight() || P.X < 0) return -1;
+  for (int I = 0; I < ColumnCount(); ++I)
+    if (P.X < ColumnLeft(I + 1)) return I;
+  return -1;
+}
+
+void TcxCustomLookupGrid::HeaderClick(int AColumnIndex, TShiftState AShift) {
+  TcxLookupGridColumn* C = Column(AColumnIndex);
+  if (!FOptions->ColumnSorting() || !C->Sorting()) return;
+  const TcxDataSortOrder Next = C->SortOrder() == soAscending ? soDescending : soAscending;
+  BeginUpdate();
+  cxTryFinally([&] {
+    // Shift adds the column to the sort; a plain click sorts by it alone.
+    if (!AShift.Contains(ssShift)) FDataController->ClearSorting(false);
+    C->SetSortOrder(Next);
+  }, [&] { EndUpdate(); });
+  MakeFocusedRowVisible();
+}
+
 void TcxCustomLookupGrid::MakeFocusedRowVisible() {
   if (!FDataController) return;
   const int F = FDataController->GetFocusedRowIndex();
@@ -255,8 +286,22 @@ void TcxCustomLookupGrid::Paint() {
       C->FillRect(R);
       C->FrameRect(R, clBtnShadow);
       C->Font()->SetColor(clBtnText);
+      TRect Text{R.Left + 3, R.Top + 1, R.Right - 3, R.Bottom - 1};
+      const TcxDataSortOrder Order = Column(I)->SortOrder();
+      if (Order != soNone) {
+        // The sort mark: a small triangle at the right end, pointing up when ascending.
+        const int MarkLeft = std::max(Text.Left, Text.Right - 16);
+        const int Cx = MarkLeft + 8, Cy = (R.Top + R.Bottom) / 2;
+        C->Pen()->SetColor(clBtnShadow);
+        for (int D = 0; D < 4; ++D) {
+          const int Y = Order == soAscending ? Cy - 2 + D : Cy + 1 - D;
+          C->MoveTo(Cx - D, Y);
+          C->LineTo(Cx + D + 1, Y);
+        }
+        Text.Right = MarkLeft;
+      }
       C->Brush()->SetStyle(bsClear);
-      C->DrawText(Column(I)->Caption(), TRect{R.Left + 3, R.Top + 1, R.Right - 3, R.Bottom - 1},
+      C->DrawText(Column(I)->Caption(), Text,
                   cxtfSingleLine | cxtfVCenter | cxtfLeft);
       C->Brush()->SetStyle(bsSolid);
     }
@@ -290,6 +335,13 @@ void TcxCustomLookupGrid::Paint() {
 
 void TcxCustomLookupGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TcxControl::MouseDown(Button, Shift, X, Y);
+  if (Button == mbLeft) {
+    const int Header = HeaderAtPoint({X, Y});
+    if (Header != -1) {
+      HeaderClick(Header, Shift);
+      return;
+    }
+  }
   const int Row = RowAtPoint({X, Y});
   FRowPressed = Row != -1;
   if (FRowPressed) FocusRow(Row);

@@ -23,6 +23,11 @@ public:
   int MinWidth() const { return FMinWidth; }
   void SetMinWidth(int Value);
   int Index() const;
+  // Whether a header click may sort by the column; the order lives in the data controller.
+  bool Sorting() const { return FSorting; }
+  void SetSorting(bool Value) { FSorting = Value; }
+  TcxDataSortOrder SortOrder() const;
+  void SetSortOrder(TcxDataSortOrder Value);
   TcxCustomLookupGrid* Grid() const { return FGrid; }
   virtual String GetDefaultCaption() const { return String(); }
   virtual int GetDefaultWidth() const { return 64; }
@@ -35,6 +40,7 @@ private:
   int FWidth = 0;
   bool FWidthAssigned = false;
   int FMinWidth = 20;
+  bool FSorting = true;
 };
 
 class TcxLookupGridOptions : public TPersistent {
@@ -46,6 +52,8 @@ public:
   void SetGridLines(TcxGridLines Value);
   bool ShowHeader() const { return FShowHeader; }
   void SetShowHeader(bool Value);
+  bool ColumnSorting() const { return FColumnSorting; }
+  void SetColumnSorting(bool Value) { FColumnSorting = Value; }
   bool RowSelect() const { return FRowSelect; }
   void SetRowSelect(bool Value) { FRowSelect = Value; }
   TNotifyEvent OnChanged;
@@ -56,6 +64,7 @@ private:
   TcxGridLines FGridLines = glBoth;
   bool FShowHeader = true;
   bool FRowSelect = true;
+  bool FColumnSorting = true;
 };
 
 class TcxCustomLookupGrid : public TcxControl {
@@ -91,6 +100,8 @@ public:
   int VisibleRowCount();
   // The row under a client point, or -1.
   int RowAtPoint(TPoint P);
+  // The column whose header holds a client point, or -1.
+  int HeaderAtPoint(TPoint P);
   bool IsRowAtPoint(TPoint P) { return RowAtPoint(P) != -1; }
   TRect RowBounds(int ARowIndex);
   int ColumnLeft(int AColumnIndex);
@@ -117,6 +128,7 @@ protected:
     if (OnCloseUp) OnCloseUp(this, AAccept);
   }
   void FocusRow(int ARowIndex);
+  virtual void HeaderClick(int AColumnIndex, TShiftState AShift);
 
 private:
   std::unique_ptr<TcxLookupGridOptions> FOptions;

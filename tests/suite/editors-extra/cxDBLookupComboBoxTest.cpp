@@ -112,6 +112,43 @@ TEST_F(LookupComboForm, ClickingARowPicksItsKey) {
   Shot("lookup-picked.png");
 }
 
+TEST_F(LookupComboForm, HeaderClicksSortTheListAndTheKeyStays) {
+  Combo->SetEditValue(Variant(3));
+  Focus();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomLookupGrid* Grid = Combo->Properties()->Grid();
+  auto FirstName = [&] {
+    TcxCustomDataController* DC = Grid->DataController();
+    return DC->GetDisplayText(DC->GetRowInfo(0).RecordIndex, 0);
+  };
+  const TPoint Header = Grid->ClientToScreen({20, Grid->HeaderHeight() / 2});
+  struct Step {
+    TcxDataSortOrder Order;
+    const char* First;
+  } Steps[] = {{soAscending, "Abcd"}, {soDescending, "Kong"}};
+  for (const Step& S : Steps) {
+    H.Click(Header);
+    H.RunUntilIdle();
+    EXPECT_TRUE(Combo->DroppedDown());  // a header click picks nothing
+    EXPECT_EQ(Grid->Column(0)->SortOrder(), S.Order);
+    EXPECT_EQ(FirstName(), S.First);
+  }
+  Shot("lookup-sorted.png");
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(3)));
+  // Without column sorting a click leaves the order alone.
+  Grid->Options()->SetColumnSorting(false);
+  Grid->Column(0)->SetSortOrder(soNone);
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  H.Click(Header);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->Column(0)->SortOrder(), soNone);
+}
+
 TEST_F(LookupComboForm, TypingCompletesTheTextAndTakesTheKey) {
   Combo->Properties()->SetIncrementalFiltering(false);
   Focus();

@@ -282,6 +282,16 @@ TEST_F(LookupComboForm, ALookupFieldDefinesTheListAndGuardsItsProperties) {
   } catch (const EDatabaseError& E) {
     EXPECT_STREQ(E.what(), "Circular datalinks are not allowed");
   }
+
+  // Bound to a list without the result field, the list becomes that field alone; columns
+  // written later get the result field in front, and the list index follows it.
+  P->SetListFieldNames("Name");
+  Provider.SetField(Guide);
+  P->Changed();
+  EXPECT_EQ(P->ListFieldNames(), "City");
+  P->SetListFieldNames("Name");
+  EXPECT_EQ(P->ListFieldNames(), "City;Name");
+  EXPECT_EQ(P->GetListIndex(), 0);
   P->SetDefaultValuesProvider(nullptr);
   Tours.Close();
 }

@@ -4,6 +4,7 @@
 #include "platform/db/Fields.h"
 #include "suite/data/cxDBData.h"
 #include "suite/data/cxTryFinally.h"
+#include "suite/data/cxVariants.h"
 #include "suite/editors-extra/cxDBEdit.h"
 #include "suite/editors-extra/cxDBLookupGrid.h"
 
@@ -117,6 +118,29 @@ void TcxLookupComboBoxProperties::GetKeyDisplayText(const Variant& AKey, String&
   const int L = GetListIndex();
   TcxDBDataController* DC = ListDBDataController();
   if (L == -1 || DC == nullptr || AKey.IsNull() || AKey.IsEmpty() || KeyFieldNames().empty()) return;
+  if (FGridMode && FTextCache) {
+    auto& Cache = *FTextCache;
+    auto It = std::lower_bound(Cache.begin(), Cache.end(), AKey,
+                               [](const auto& E, const Variant& K) { return cxVarCompare(E.first, K) < 0; });
+    if (It != Cache.end() && cxVarCompare(It->first, AKey) == 0) {
+      AText = It->second;
+      return;
+    }
+    TDataSource* S = DC->GetDataSource();
+    TDataSet* DS = S != nullptr ? S->DataSet() : nullptr;
+    TField* F = GetListField();
+    BeginListLocate();
+    cxTryFinally([&] {
+      try {
+        if (DS != nullptr && DS->Active() && F != nullptr && DS->Locate(KeyFieldNames(), AKey, TLocateOptions()))
+          AText = F->AsString();
+      } catch (const EVariantError&) {
+      } catch (const EDatabaseError&) {
+      }
+    }, [&] { EndListLocate(); });
+    Cache.insert(It, {AKey, AText});
+    return;
+  }
   try {
     const int R = DC->FindRecordIndexByKey(AKey);
     if (R != -1) AText = DC->GetDisplayText(R, L);
@@ -192,6 +216,61 @@ void TcxLookupComboBoxProperties::SetListSource(TDataSource* Value) {
 TcxLookupGridOptions* TcxLookupComboBoxProperties::ListOptions() const { return FGrid->Options(); }
 void TcxLookupComboBoxProperties::SetListOptions(TcxLookupGridOptions* Value) { FGrid->Options()->Assign(Value); }
 
+// ---- grid mode
+
+void TcxLookupComboBoxProperties::SetGridMode(bool Value) {
+  if (Value == FGridMode) return;
+  FGridMode = Value;
+  if (Value) FTextCache = std::make_unique<std::vector<std::pair<Variant, String>>>();
+  else FTextCache.reset();
+  Changed();
+}
+
+void TcxLookupComboBoxProperties::RefreshGridMode() {
+  if (FTextCache) FTextCache->clear();
+  ListDBDataController()->DataModeController()->SetGridMode(FGridMode);
+}
+
+bool TcxLookupComboBoxProperties::IsListGridMode() { return ListDBDataController()->IsGridMode(); }
+
+bool TcxLookupComboBoxProperties::GetIncrementalFiltering() {
+  return !FGridMode && TcxCustomLookupEditProperties::GetIncrementalFiltering();
+}
+
+int TcxLookupComboBoxProperties::FindRecordByText(int AItemIndex, const String& AText, bool APartial) {
+  if (!FGridMode) return TcxCustomLookupEditProperties::FindRecordByText(AItemIndex, AText, APartial);
+  TcxDBDataController* DC = ListDBDataController();
+  TDataSource* S = DC->GetDataSource();
+  TDataSet* DS = S != nullptr ? S->DataSet() : nullptr;
+  int Result = -1;
+  BeginListLocate();
+  cxTryFinally([&] {
+    try {
+      if (DS == nullptr || !DS->Active() || AItemIndex < 0 || AItemIndex >= FGrid->ColumnCount()) return;
+      TLocateOptions Options;
+      Options.Include(loCaseInsensitive);
+      if (APartial) Options.Include(loPartialKey);
+      if (DS->Locate(FGrid->DBColumn(AItemIndex)->FieldName(), Variant(AText), Options)) {
+        DC->UpdateFocused();
+        Result = DC->GetFocusedRecordIndex();
+      }
+    } catch (const EVariantError&) {
+    } catch (const EDatabaseError&) {
+    }
+  }, [&] { EndListLocate(); });
+  return Result;
+}
+
+void TcxLookupComboBoxProperties::BeginListLocate() {
+  TcxCustomLookupEditProperties::BeginListLocate();
+  if (IsListGridMode()) ++FGridModeLocateDepth;
+}
+
+void TcxLookupComboBoxProperties::EndListLocate() {
+  if (FGridModeLocateDepth > 0) --FGridModeLocateDepth;
+  TcxCustomLookupEditProperties::EndListLocate();
+}
+
 // ---- the list defined by a lookup field of the edited data set
 
 TField* TcxLookupComboBoxProperties::DataField() {
@@ -203,6 +282,7 @@ void TcxLookupComboBoxProperties::Changed() {
   if (!FBinding) {
     FBinding = true;
     cxTryFinally([&] {
+      RefreshGridMode();
       BindLookupField();
       EnsureListFieldColumn();
     }, [&] { FBinding = false; });

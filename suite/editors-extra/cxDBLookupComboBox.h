@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "suite/editors-extra/cxLookupEdit.h"
 
@@ -48,6 +50,14 @@ public:
   void DetachList() override;
 
   void Changed() override;
+  int FindRecordByText(int AItemIndex, const String& AText, bool APartial) override;
+  bool GetIncrementalFiltering() override;
+  void BeginListLocate() override;
+  void EndListLocate() override;
+  // Grid mode: the list holds only a window of the data set, so texts of keys and searches go
+  // to the data set, and the texts found are kept until the properties change.
+  bool GridMode() const { return FGridMode; }
+  void SetGridMode(bool Value);
   bool HasLookupField() override { return FLookupField != nullptr; }
   int GetListFieldIndex() override;
   void SetListFieldIndex(int AIndex) override;
@@ -76,12 +86,18 @@ private:
   void CheckCircularLinks(TDataSource* ASource);
   void CheckNotDefinedByLookup();
   void AddListColumnByFieldName(const String& AFieldName);
+  void RefreshGridMode();
+  bool IsListGridMode();
 
   std::unique_ptr<TcxDBLookupGrid> FGrid;
   TField* FLookupField = nullptr;
   std::unique_ptr<TDataSource> FInternalSource;
   bool FInternalAssign = false;
   bool FBinding = false;
+  bool FGridMode = false;
+  int FGridModeLocateDepth = 0;
+  // Key texts sorted by key while in grid mode.
+  std::unique_ptr<std::vector<std::pair<Variant, String>>> FTextCache;
   int FDataChangedToken = -1;
 };
 

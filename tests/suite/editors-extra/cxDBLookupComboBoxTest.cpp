@@ -296,6 +296,38 @@ TEST_F(LookupComboForm, ALookupFieldDefinesTheListAndGuardsItsProperties) {
   Tours.Close();
 }
 
+TEST_F(LookupComboForm, InGridModeKeyTextsComeFromTheDataSetOnceUntilAChange) {
+  auto* P = Combo->Properties();
+  P->SetGridMode(true);
+  EXPECT_FALSE(P->GetIncrementalFiltering());
+  String Text;
+  P->GetKeyDisplayText(Variant(5), Text);
+  EXPECT_EQ(Text, "Du");
+  EXPECT_EQ(Query.RecNo(), 5);  // located in the data set
+  P->GetKeyDisplayText(Variant(2), Text);
+  EXPECT_EQ(Text, "Bao");
+  EXPECT_EQ(Query.RecNo(), 2);
+  P->GetKeyDisplayText(Variant(5), Text);
+  EXPECT_EQ(Text, "Du");
+  EXPECT_EQ(Query.RecNo(), 2);  // the second time from the cache
+  P->GetKeyDisplayText(Variant(99), Text);
+  EXPECT_EQ(Text, "");
+  P->Changed();  // empties the cache
+  P->GetKeyDisplayText(Variant(5), Text);
+  EXPECT_EQ(Query.RecNo(), 5);
+  // Searches by text go to the data set too, ignoring case.
+  const int R = P->FindRecordByText(0, "KON", true);
+  ASSERT_NE(R, -1);
+  EXPECT_EQ(Query.FieldByName("Name")->AsString(), "Kong");
+  EXPECT_EQ(P->FindRecordByText(0, "KON", false), -1);
+  // A closed list data set: empty texts, no finds.
+  P->Changed();
+  Query.Close();
+  P->GetKeyDisplayText(Variant(3), Text);
+  EXPECT_EQ(Text, "");
+  EXPECT_EQ(P->FindRecordByText(0, "Chen", false), -1);
+}
+
 TEST(LookupGrid, RowPitchAndFitHeightFollowGridLinesAndHeader) {
   THarness H;
   TcxDBLookupGrid Grid;

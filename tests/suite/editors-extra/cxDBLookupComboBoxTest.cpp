@@ -215,6 +215,30 @@ TEST_F(LookupComboForm, WithTheListOpenTypingNarrowsTheListAndKeysMoveCircularly
   }
 }
 
+TEST_F(LookupComboForm, AnUnmatchedFilterKeepsTheRowsOfAFixedListAndEmptiesAnEditList) {
+  struct Case {
+    TcxEditDropDownListStyle Style;
+    int Rows;
+  } Cases[] = {{lsEditFixedList, 2}, {lsEditList, 0}};
+  for (const Case& C : Cases) {
+    Combo->Properties()->SetDropDownListStyle(C.Style);
+    Focus();
+    H.Key(VK_F4);
+    H.RunUntilIdle();
+    ASSERT_TRUE(Combo->DroppedDown());
+    auto* Data = Combo->LookupEditData();
+    String Text = "ab", Tail;
+    EXPECT_TRUE(Data->Locate(Text, Tail, false));
+    EXPECT_EQ(Text + Tail, "Abcd");
+    Text = "abz";
+    EXPECT_FALSE(Data->Locate(Text, Tail, false));
+    EXPECT_EQ(Combo->Properties()->Grid()->RowCount(), C.Rows) << int(C.Style);
+    EXPECT_FALSE(Data->IsFocusedRowSelected());
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(LookupComboForm, KeyListFieldEditsTheTextItself) {
   auto* P = Combo->Properties();
   P->SetKeyFieldNames("Name");

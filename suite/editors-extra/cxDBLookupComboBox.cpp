@@ -355,3 +355,33 @@ const bool GRegistered = [] {
   return true;
 }();
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Published properties
+
+#include "platform/ui/ControlTypeInfo.h"
+
+TRAVEL_PUBLISHED(TcxLookupComboBoxProperties) {
+  using C = TcxLookupComboBoxProperties;
+  P.Property("DropDownListStyle", &C::DropDownListStyle, &C::SetDropDownListStyle).Default(lsEditFixedList);
+  P.Property("DropDownRows", &C::DropDownRows, &C::SetDropDownRows).Default(8);
+  P.Property("GridMode", &C::GridMode, &C::SetGridMode).Default(false);
+  P.Property("IncrementalFiltering", &C::IncrementalFiltering, &C::SetIncrementalFiltering).Default(true);
+  P.Property("KeyFieldNames", [](C& O) { return O.KeyFieldNames(); }, [](C& O, const String& V) { O.SetKeyFieldNames(V); });
+  P.Property("ListFieldNames", [](C& O) { return O.ListFieldNames(); },
+             [](C& O, const String& V) { O.SetListFieldNames(V); });
+  P.Property("ListFieldIndex", [](C& O) { return O.ListFieldIndex(); }, [](C& O, int V) { O.SetListFieldIndex(V); })
+      .Default(0);
+  P.Property("ListOptions", [](C& O) { return O.ListOptions(); },
+             [](C& O, TcxLookupGridOptions* V) { O.SetListOptions(V); });
+  P.Property("ListSource", &C::ListSource, &C::SetListSource);
+  P.Property("OnChange", &C::OnChange);
+  P.Property("OnCloseUp", &C::OnCloseUp);
+  P.Property("OnEditValueChanged", &C::OnEditValueChanged);
+}
+
+TRAVEL_PUBLISHED(TcxLookupComboBox) {
+  using E = TcxLookupComboBox;
+  P.Property("EditValue", [](E& O) { return O.GetEditValue(); }, [](E& O, const Variant& V) { O.SetEditValue(V); });
+  P.Property("Properties", &E::Properties, [](E& O, TcxLookupComboBoxProperties* V) { O.SetProperties(V); });
+}

@@ -379,3 +379,16 @@ void TcxCustomLookupGrid::KeyDown(Word& Key, TShiftState Shift) {
     default: break;
   }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Published properties
+
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridLines, "glBoth", "glNone", "glVertical", "glHorizontal")
+
+TRAVEL_PUBLISHED(TcxLookupGridOptions) {
+  using O = TcxLookupGridOptions;
+  P.Property("ColumnSorting", &O::ColumnSorting, &O::SetColumnSorting).Default(true);
+  P.Property("GridLines", &O::GridLines, &O::SetGridLines).Default(glBoth);
+  P.Property("RowSelect", &O::RowSelect, &O::SetRowSelect).Default(true);
+  P.Property("ShowHeader", &O::ShowHeader, &O::SetShowHeader).Default(true);
+}

@@ -6,10 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/Properties.h"
 #include "suite/data/cxCustomData.h"
 #include "suite/foundation/cxControls.h"
 
 class TcxCustomLookupGrid;
+
+TRAVEL_DECLARE_TYPEINFO(TcxGridLines);
 
 
 class TcxLookupGridColumn : public TObject {

@@ -6,6 +6,7 @@
 
 #include "platform/db/ADODB.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/Properties.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/data/cxVariants.h"
@@ -350,6 +351,26 @@ TEST_F(LookupComboForm, InGridModeKeyTextsComeFromTheDataSetOnceUntilAChange) {
   P->GetKeyDisplayText(Variant(3), Text);
   EXPECT_EQ(Text, "");
   EXPECT_EQ(P->FindRecordByText(0, "Chen", false), -1);
+}
+
+TEST(LookupComboBoxPublished, DefaultsAreNotWrittenAndChangedValuesAre) {
+  auto Holder = TcxCustomEditProperties::Create(TcxLookupComboBoxProperties::StaticClass(), nullptr);
+  auto* P = static_cast<TcxLookupComboBoxProperties*>(Holder.get());
+  auto Written = [](TObject* O, const char* Name) {
+    PPropInfo Info = GetPropInfo(O, Name);
+    EXPECT_NE(Info, nullptr) << Name;
+    return Info != nullptr && IsStoredProp(O, Info) && !IsDefaultPropValue(O, Info);
+  };
+  for (const char* Name : {"DropDownListStyle", "GridMode", "IncrementalFiltering", "ListFieldIndex"})
+    EXPECT_FALSE(Written(P, Name)) << Name;
+  for (const char* Name : {"GridLines", "ShowHeader", "ColumnSorting"}) EXPECT_FALSE(Written(P->ListOptions(), Name)) << Name;
+  P->SetIncrementalFiltering(false);
+  P->SetGridMode(true);
+  P->ListOptions()->SetGridLines(glNone);
+  EXPECT_TRUE(Written(P, "IncrementalFiltering"));
+  EXPECT_TRUE(Written(P, "GridMode"));
+  EXPECT_TRUE(Written(P->ListOptions(), "GridLines"));
+  EXPECT_EQ(GetEnumProp(P->ListOptions(), "GridLines"), "glNone");
 }
 
 TEST(LookupGrid, RowPitchAndFitHeightFollowGridLinesAndHeader) {

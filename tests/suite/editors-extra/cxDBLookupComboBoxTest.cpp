@@ -91,6 +91,23 @@ TEST_F(LookupComboForm, TheKeyShowsItsRecordTextInTheListColumn) {
   EXPECT_EQ(P->ListFieldIndex(), 0);
 }
 
+TEST_F(LookupComboForm, ColumnsAreAsWideAsTheFieldsDisplayWidthOrTheirCaption) {
+  TcxDBLookupGrid* Grid = Combo->Properties()->Grid();
+  Query.FieldByName("Name")->SetDisplayWidth(10);
+  Query.FieldByName("City")->SetDisplayWidth(1);
+  Query.FieldByName("City")->SetDisplayLabel("Destination city");
+  TcxCanvas* C = Grid->MeasureCanvas();
+  C->Font()->Assign(Grid->Font());
+  const int Digit = C->TextWidth("0");
+  EXPECT_EQ(Grid->Column(0)->Width(), std::max(Digit * 10 + 4, C->TextWidth("Name") + 8));
+  EXPECT_GT(Grid->Column(1)->Width(), Digit * 1 + 4);  // the caption needs more
+  EXPECT_GE(Grid->Column(1)->Width(), C->TextWidth("Destination city"));
+  // Without headers the caption no longer counts, but the minimum width does.
+  Grid->Options()->SetShowHeader(false);
+  EXPECT_EQ(Grid->Column(1)->Width(), 20);
+  EXPECT_EQ(Combo->Properties()->GetListPreferredWidth(), Grid->Column(0)->Width() + 20);
+}
+
 TEST_F(LookupComboForm, ClickingARowPicksItsKey) {
   Focus();
   H.Key(VK_F4);

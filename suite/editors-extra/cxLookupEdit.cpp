@@ -453,6 +453,18 @@ TcxCustomLookupEdit::~TcxCustomLookupEdit() {
   if (LookupEditData() != nullptr) LookupEditData()->Deinitialize();
 }
 
+void TcxCustomLookupEdit::BeginPostEditValue() {
+  LookupProperties()->LockLookupData();
+  TcxCustomComboBox::BeginPostEditValue();
+}
+
+void TcxCustomLookupEdit::EndPostEditValue() {
+  TcxCustomComboBox::EndPostEditValue();
+  LookupProperties()->UnlockLookupData();
+}
+
+void TcxCustomLookupEdit::RepositoryItemChanging() { LookupProperties()->DetachList(); }
+
 void TcxCustomLookupEdit::PropertiesChanged(TObject* Sender) {
   if (!Focused() || !ModifiedAfterEnter()) UpdateTextFromEditValue();
   TcxCustomComboBox::PropertiesChanged(Sender);

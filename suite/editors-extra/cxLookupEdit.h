@@ -144,6 +144,10 @@ public:
   ~TcxCustomLookupEdit() override;
   TClass GetPropertiesClass() override { return TcxCustomLookupEditProperties::StaticClass(); }
   bool IsEditFocused() override { return true; }
+  // Posting raises the lookup lock, so the list's data changes it causes stay quiet.
+  void BeginPostEditValue() override;
+  void EndPostEditValue() override;
+  void RepositoryItemChanging() override;
   void PropertiesChanged(TObject* Sender) override;
   void UpdateTextFromEditValue() override;
   void DropDown() override;

@@ -13,6 +13,7 @@
 #include "suite/editors-extra/cxDBEdit.h"
 #include "suite/editors-extra/cxDBLookupComboBox.h"
 #include "suite/editors-extra/cxDBLookupGrid.h"
+#include "suite/editors-extra/cxEditRepositoryItems.h"
 #include "tests/platform/ui/TestForms.h"
 
 namespace {
@@ -165,6 +166,31 @@ TEST_F(LookupComboForm, HeaderClicksSortTheListAndTheKeyStays) {
   H.Click(Header);
   H.RunUntilIdle();
   EXPECT_EQ(Grid->Column(0)->SortOrder(), soNone);
+}
+
+TEST_F(LookupComboForm, ARepositoryItemLendsItsListAndTakesItBackOnChange) {
+  TcxEditRepository Repository;
+  auto* Item = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
+      Repository.CreateItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
+  auto* P = Item->Properties();
+  P->SetKeyFieldNames("Id");
+  P->SetListFieldNames("City");
+  P->SetListSource(&Source);
+  Combo->SetRepositoryItem(Item);
+  Combo->SetEditValue(Variant(4));
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "西安");
+  Focus();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(P->Grid()->Parent(), Combo->PopupWindow());
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  Combo->SetRepositoryItem(nullptr);
+  H.RunUntilIdle();
+  EXPECT_EQ(P->Grid()->Parent(), nullptr);
+  EXPECT_EQ(Combo->Text(), "Abel");  // the combo's own list shows Name
 }
 
 TEST_F(LookupComboForm, TypingCompletesTheTextAndTakesTheKey) {

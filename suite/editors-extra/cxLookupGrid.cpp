@@ -328,6 +328,11 @@ void TcxCustomLookupGrid::Paint() {
       if (Cell.Bottom < RB.Bottom) C->FillRect(TRect{Cell.Left, Cell.Bottom, ColumnLeft(I + 1), RB.Bottom});
     }
     if (Row == FocusedRow && (Focused() || PopupControl)) C->DrawFocusRect(RB);
+    // Vertical lines only: the last row is closed by a line unless it ends at the client bottom.
+    if (Lines == glVertical && Row == RowCount() - 1 && RB.Bottom < ClientHeight()) {
+      C->SetBrushColor(clBtnFace);
+      C->FillRect(TRect{RB.Left, RB.Bottom, RB.Right, RB.Bottom + LineWidth});
+    }
   }
 }
 

@@ -193,6 +193,42 @@ TEST_F(LookupComboForm, ARepositoryItemLendsItsListAndTakesItBackOnChange) {
   EXPECT_EQ(Combo->Text(), "Abel");  // the combo's own list shows Name
 }
 
+TEST_F(LookupComboForm, GridLinesArePaintedAsTheOptionsSay) {
+  TcxDBLookupGrid Grid;
+  Grid.SetParent(Form.get());
+  Grid.SetBounds(200, 10, 190, 280);
+  Grid.CreateColumnsByFieldNames("Name");
+  Grid.Column(0)->SetWidth(100);
+  Grid.DBDataController()->SetDataSource(&Source);
+  Grid.Options()->SetShowHeader(false);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid.RowCount(), 10);
+  const std::uint32_t Line = ColorToRGB(clBtnFace) & 0xFFFFFF;
+  auto PixelAt = [&](int X, int Y) { return H.Pixel(Grid.ClientToScreen({X, Y})) & 0xFFFFFF; };
+  struct Case {
+    TcxGridLines Lines;
+    bool BetweenRows, BelowLast, RightOfCell;
+  } Cases[] = {{glBoth, true, true, true},
+               {glNone, false, false, false},
+               {glVertical, false, true, true},
+               {glHorizontal, true, true, true}};
+  for (const Case& C : Cases) {
+    Grid.Options()->SetGridLines(C.Lines);
+    Grid.Invalidate();
+    H.RunUntilIdle();
+    const int Pitch = Grid.RowPitch();
+    const TRect First = Grid.RowBounds(0), Last = Grid.RowBounds(9);
+    // A line takes the last pixel of a row; without one that pixel is the row's own colour.
+    EXPECT_EQ(PixelAt(50, First.Bottom - 1) == Line, C.BetweenRows) << int(C.Lines);
+    EXPECT_EQ(PixelAt(50, Last.Bottom - (C.Lines == glVertical ? 0 : 1)) == Line, C.BelowLast) << int(C.Lines);
+    EXPECT_EQ(PixelAt(99, First.Top + Pitch / 2) == Line, C.RightOfCell) << int(C.Lines);
+    // Right of the columns and below the rows: the grid's colour.
+    EXPECT_EQ(PixelAt(150, First.Top + Pitch / 2), ColorToRGB(clWindow) & 0xFFFFFF);
+    EXPECT_EQ(PixelAt(50, Last.Bottom + 5), ColorToRGB(clWindow) & 0xFFFFFF);
+  }
+  Shot("lookup-grid-lines.png");
+}
+
 TEST_F(LookupComboForm, TypingCompletesTheTextAndTakesTheKey) {
   Combo->Properties()->SetIncrementalFiltering(false);
   Focus();

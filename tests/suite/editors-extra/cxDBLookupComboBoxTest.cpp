@@ -109,6 +109,21 @@ TEST_F(LookupComboForm, ColumnsAreAsWideAsTheFieldsDisplayWidthOrTheirCaption) {
   EXPECT_EQ(Combo->Properties()->GetListPreferredWidth(), Grid->Column(0)->Width() + 20);
 }
 
+TEST_F(LookupComboForm, ChangedListDataRefreshesTheShownText) {
+  Combo->SetEditValue(Variant(3));
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Chen");
+  Conn.Execute("update guide set Name = '陈' where Id = 3");
+  Query.Close();
+  Query.Open();
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "陈");
+  Query.Close();  // no list data: no text, the key stays
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "");
+  EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(3)));
+}
+
 TEST_F(LookupComboForm, ClickingARowPicksItsKey) {
   Focus();
   H.Key(VK_F4);

@@ -157,6 +157,12 @@ void TcxLookupComboBoxProperties::GetNullKey(Variant& AKey) {
     AKey = Null();
 }
 
+int TcxLookupComboBoxProperties::UsesDisplayFormatting(bool AEditFocused) {
+  TField* F = DataField();
+  if (F != nullptr && F->FieldKind() == fkLookup) return AEditFocused ? 2 : 1;
+  return TcxCustomLookupEditProperties::UsesDisplayFormatting(AEditFocused);
+}
+
 TField* TcxLookupComboBoxProperties::GetListField() {
   const int L = GetListIndex();
   return L == -1 ? nullptr : FGrid->DBColumn(L)->Field();

@@ -48,6 +48,7 @@ public:
   void GetNullKey(Variant& AKey) override;
   bool IsKeyListField() override;
   void DetachList() override;
+  int UsesDisplayFormatting(bool AEditFocused) override;
 
   void Changed() override;
   int FindRecordByText(int AItemIndex, const String& AText, bool APartial) override;

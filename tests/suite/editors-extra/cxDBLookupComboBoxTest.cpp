@@ -371,6 +371,8 @@ TEST_F(LookupComboForm, ALookupFieldDefinesTheListAndGuardsItsProperties) {
   P->SetDefaultValuesProvider(&Provider);
   P->Changed();
   EXPECT_EQ(P->LookupField(), Guide);
+  EXPECT_EQ(P->UsesDisplayFormatting(true), 2);
+  EXPECT_EQ(P->UsesDisplayFormatting(false), 1);
   EXPECT_EQ(P->KeyFieldNames(), "Id");
   EXPECT_EQ(P->ListSource(), nullptr);  // the list source is the field's own
   // The result field is already a column: the list index points at it whatever was set.
@@ -395,6 +397,7 @@ TEST_F(LookupComboForm, ALookupFieldDefinesTheListAndGuardsItsProperties) {
   Provider.SetField(Tours.FieldByName("GuideId"));
   P->Changed();
   EXPECT_EQ(P->LookupField(), nullptr);
+  EXPECT_EQ(P->UsesDisplayFormatting(false), 0);  // a key, not the text, is edited
   try {
     P->SetListSource(&TourSource);
     ADD_FAILURE() << "a list over the edited table was accepted";

@@ -1,5 +1,10 @@
 #include "suite/editors-extra/cxEditRegisteredRepositoryItems.h"
 
+#include <cstdlib>
+
+#include "suite/editors-extra/cxDBLookupComboBox.h"
+#include "suite/editors-extra/cxLookupGrid.h"
+
 #include "platform/db/Fields.h"
 #include "suite/editors-extra/cxEditRepositoryItems.h"
 
@@ -220,9 +225,22 @@ void FreeEditDataRegisteredRepositoryItems() {
 TcxEditDBRegisteredRepositoryItems* GetEditDBRegisteredRepositoryItems() {
   if (!GDBItems) {
     GDBItems = std::make_unique<TcxEditDBRegisteredRepositoryItems>();
-    // The mask, currency and lookup combo box kinds take the default, currency and lookup
-    // places as they come into the library; until then those fields get the text item.
+    // The mask and currency kinds take the default and currency places as they come into the
+    // library; until then those fields get the text item.
     GDBItems->RegisterDefault(-1, NewItem(TcxEditRepositoryTextItem::StaticClass()));
+    auto* Lookup = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
+        NewItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
+    Lookup->Properties()->ListOptions()->SetGridLines(glNone);
+    Lookup->Properties()->SetDropDownListStyle(lsEditFixedList);
+    Lookup->Properties()->ListOptions()->SetShowHeader(false);
+    GDBItems->RegisterLookup(-1, Lookup);
+    // The item's list keeps a data-set link whose bookkeeping is a static made on first use,
+    // that is while the item was being made: an exit handler registered now runs before
+    // that static goes, and frees the item (if nobody did) while the bookkeeping is there.
+    static TObjectRef GLookupItem;
+    static const bool ExitHandler = [] { return std::atexit([] { delete GLookupItem.Get(); }) == 0; }();
+    (void)ExitHandler;
+    GLookupItem = Lookup;
     for (const auto& R : FieldTypeRegistrations) GDBItems->RegisterForFieldType(R.FieldType, -1, NewItem(R.ItemClass()));
   }
   return GDBItems.get();

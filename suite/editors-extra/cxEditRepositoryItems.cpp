@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "suite/editors-extra/cxButtonEdit.h"
+#include "suite/editors-extra/cxDBLookupComboBox.h"
 #include "suite/editors-extra/cxHyperLinkEdit.h"
 #include "suite/editors-extra/cxImage.h"
 #include "suite/editors-extra/cxImageComboBox.h"
@@ -39,6 +40,7 @@ CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryImageItem, TcxImageProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryHyperLinkItem, TcxHyperLinkEditProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryMRUItem, TcxMRUEditProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryImageComboBoxItem, TcxImageComboBoxProperties)
+CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryLookupComboBoxItem, TcxLookupComboBoxProperties)
 
 void cxRegisterEditRepositoryItemClasses() {
   static const bool Done = [] {
@@ -48,7 +50,7 @@ void cxRegisterEditRepositoryItemClasses() {
                      TcxEditRepositoryMemoItem::StaticClass(), TcxEditRepositoryCheckBoxItem::StaticClass(),
                      TcxEditRepositoryButtonItem::StaticClass(), TcxEditRepositoryHyperLinkItem::StaticClass(),
                      TcxEditRepositoryMRUItem::StaticClass(), TcxEditRepositoryImageComboBoxItem::StaticClass(),
-                     TcxEditRepositoryImageItem::StaticClass()});
+                     TcxEditRepositoryImageItem::StaticClass(), TcxEditRepositoryLookupComboBoxItem::StaticClass()});
     return true;
   }();
   (void)Done;

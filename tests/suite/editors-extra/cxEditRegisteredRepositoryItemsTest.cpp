@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/Fields.h"
+#include "suite/editors-extra/cxDBLookupComboBox.h"
 #include "suite/editors-extra/cxEditRegisteredRepositoryItems.h"
+#include "suite/editors-extra/cxLookupGrid.h"
 #include "suite/editors-extra/cxEditRepositoryItems.h"
 #include "suite/editors-extra/cxImage.h"
 #include "suite/editors/cxCheckBox.h"
@@ -173,6 +175,15 @@ TEST(DefaultRegistrations, ValueTypesAndFieldTypesGetTheirEditorKinds) {
   EXPECT_NE(DB->RepositoryItemForFieldType(ftBoolean), Data->RepositoryItemForValueType(TcxBooleanValueType));
   // The items live in the default repository.
   EXPECT_EQ(DB->RepositoryItemForFieldType(ftMemo)->Repository(), cxDefaultEditRepository());
+  // A lookup field of a date type gets the lookup combo box: a headerless list without lines.
+  TDateField LookupDate;
+  LookupDate.SetFieldKind(fkLookup);
+  auto* Lookup = DB->RepositoryItemForField(&LookupDate);
+  ASSERT_EQ(KindOf(Lookup), TcxLookupComboBoxProperties::StaticClass());
+  auto* LP = static_cast<TcxLookupComboBoxProperties*>(Lookup->Properties());
+  EXPECT_EQ(LP->ListOptions()->GridLines(), glNone);
+  EXPECT_FALSE(LP->ListOptions()->ShowHeader());
+  EXPECT_EQ(LP->DropDownListStyle(), lsEditFixedList);
 
   // Destroying the Boolean item makes Boolean values fall back to the text item.
   delete Data->RepositoryItemForValueType(TcxBooleanValueType);

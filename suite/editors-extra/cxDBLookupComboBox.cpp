@@ -1,0 +1,393 @@
+#include "suite/editors-extra/cxDBLookupComboBox.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
+#include "suite/data/cxDBData.h"
+#include "suite/data/cxTryFinally.h"
+#include "suite/data/cxVariants.h"
+#include "suite/editors-extra/cxDBEdit.h"
+#include "suite/editors-extra/cxDBLookupGrid.h"
+
+TRAVEL_IMPLEMENT_CLASS(TcxLookupComboBoxLookupData, TcxCustomLookupEditLookupData)
+TRAVEL_IMPLEMENT_CLASS(TcxLookupComboBoxProperties, TcxCustomLookupEditProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomLookupComboBox, TcxCustomLookupEdit)
+TRAVEL_IMPLEMENT_CLASS(TcxLookupComboBox, TcxCustomLookupComboBox)
+
+// ---------------------------------------------------------------------------------------------
+// TcxLookupComboBoxLookupData
+
+void TcxLookupComboBoxLookupData::SetCurrentItemKeyFromRecord(int ARecordIndex) {
+  auto* P = static_cast<TcxLookupComboBoxProperties*>(Properties());
+  TcxDBDataController* DC = P != nullptr ? P->ListDBDataController() : nullptr;
+  if (ARecordIndex != -1 && DC != nullptr) StoreKey(DC->GetRecordKeyValues(ARecordIndex), ARecordIndex);
+  else StoreKey(Null(), -1);
+}
+
+void TcxLookupComboBoxLookupData::SyncListFocus() {
+  auto* P = static_cast<TcxLookupComboBoxProperties*>(Properties());
+  TcxDBDataController* DC = P != nullptr ? P->ListDBDataController() : nullptr;
+  if (DC == nullptr) return;
+  P->BeginListLocate();
+  cxTryFinally([&] {
+    try {
+      const int R = GetCurrentItemKey().IsNull() ? -1 : DC->FindRecordIndexByKey(GetCurrentItemKey());
+      if (R != -1) DC->ChangeFocusedRecordIndex(R);
+      SetCurrentItemKeyIndex(R);
+    } catch (const EVariantError&) {
+    } catch (const EDatabaseError&) {
+    }
+  }, [&] { P->EndListLocate(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// TcxLookupComboBoxProperties
+
+TcxLookupComboBoxProperties::TcxLookupComboBoxProperties(TPersistent* AOwner)
+    : TcxCustomLookupEditProperties(AOwner), FGrid(std::make_unique<TcxDBLookupGrid>()) {
+  FGrid->PopupControl = true;
+  FGrid->SetBorderStyle(cxcbsNone);
+  FGrid->Options()->OnChanged = [this](TObject*) { Changed(); };
+  FDataChangedToken = FGrid->DataController()->AddDataChangedListener([this](TObject* S) { ListDataChanged(S); });
+}
+
+TcxLookupComboBoxProperties::~TcxLookupComboBoxProperties() {
+  FLookupField = nullptr;
+  if (FDataChangedToken != -1) FGrid->DataController()->RemoveDataChangedListener(FDataChangedToken);
+  FGrid.reset();
+}
+
+TClass TcxLookupComboBoxProperties::GetEditClass() { return TcxLookupComboBox::StaticClass(); }
+
+void TcxLookupComboBoxProperties::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxLookupComboBoxProperties*>(Source);
+  if (S == nullptr) {
+    TcxCustomLookupEditProperties::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  cxTryFinally([&] {
+    FGrid->Options()->Assign(S->FGrid->Options());
+    SetListSource(S->ListSource());
+    SetListFieldNames(S->ListFieldNames());
+    SetKeyFieldNames(S->KeyFieldNames());
+    TcxCustomLookupEditProperties::Assign(Source);
+  }, [&] { EndUpdate(); });
+}
+
+TcxCustomLookupGrid* TcxLookupComboBoxProperties::GetLookupGrid() { return FGrid.get(); }
+TcxCustomDataController* TcxLookupComboBoxProperties::GetListDataController() { return FGrid->DataController(); }
+TcxDBDataController* TcxLookupComboBoxProperties::ListDBDataController() const { return FGrid->DBDataController(); }
+int TcxLookupComboBoxProperties::GetListColumnCount() { return FGrid->ColumnCount(); }
+
+int TcxLookupComboBoxProperties::GetListPreferredWidth() {
+  int W = 0;
+  for (int I = 0; I < FGrid->ColumnCount(); ++I) W += FGrid->Column(I)->Width();
+  return W;
+}
+
+int TcxLookupComboBoxProperties::AdjustListHeight(int AHeight) { return FGrid->FitHeight(AHeight); }
+int TcxLookupComboBoxProperties::GetListHeightForRows(int ARowCount) { return FGrid->HeightForRows(ARowCount); }
+bool TcxLookupComboBoxProperties::IsListRowAtPoint(TPoint P) { return FGrid->IsRowAtPoint(P); }
+
+void TcxLookupComboBoxProperties::SetListEvents(TNotifyEvent AClick, TNotifyEvent AFocusedRowChanged,
+                                                std::function<void(TObject*, bool)> ACloseUp) {
+  FGrid->OnClick = std::move(AClick);
+  FGrid->OnFocusedRowChanged = std::move(AFocusedRowChanged);
+  FGrid->OnCloseUp = std::move(ACloseUp);
+}
+
+void TcxLookupComboBoxProperties::SetListStyle(TColor AColor, TFont* AFont) {
+  FGrid->SetColor(AColor);
+  if (AFont != nullptr) FGrid->Font()->Assign(AFont);
+}
+
+void TcxLookupComboBoxProperties::LockListMouseMove() { FGrid->PopupMouseMoveLocked = true; }
+void TcxLookupComboBoxProperties::MakeListFocusedRowVisible() { FGrid->MakeFocusedRowVisible(); }
+
+void TcxLookupComboBoxProperties::UnlockListMouse() {
+  if (FGrid->MouseCapture()) FGrid->SetMouseCapture(false);
+  FGrid->PopupMouseMoveLocked = false;
+}
+
+void TcxLookupComboBoxProperties::DetachList() {
+  if (FGrid->Parent() != nullptr) FGrid->SetParent(nullptr);
+}
+
+void TcxLookupComboBoxProperties::GetKeyDisplayText(const Variant& AKey, String& AText) {
+  AText.clear();
+  const int L = GetListIndex();
+  TcxDBDataController* DC = ListDBDataController();
+  if (L == -1 || DC == nullptr || AKey.IsNull() || AKey.IsEmpty() || KeyFieldNames().empty()) return;
+  if (FGridMode && FTextCache) {
+    auto& Cache = *FTextCache;
+    auto It = std::lower_bound(Cache.begin(), Cache.end(), AKey,
+                               [](const auto& E, const Variant& K) { return cxVarCompare(E.first, K) < 0; });
+    if (It != Cache.end() && cxVarCompare(It->first, AKey) == 0) {
+      AText = It->second;
+      return;
+    }
+    TDataSource* S = DC->GetDataSource();
+    TDataSet* DS = S != nullptr ? S->DataSet() : nullptr;
+    TField* F = GetListField();
+    BeginListLocate();
+    cxTryFinally([&] {
+      try {
+        if (DS != nullptr && DS->Active() && F != nullptr && DS->Locate(KeyFieldNames(), AKey, TLocateOptions()))
+          AText = F->AsString();
+      } catch (const EVariantError&) {
+      } catch (const EDatabaseError&) {
+      }
+    }, [&] { EndListLocate(); });
+    Cache.insert(It, {AKey, AText});
+    return;
+  }
+  try {
+    const int R = DC->FindRecordIndexByKey(AKey);
+    if (R != -1) AText = DC->GetDisplayText(R, L);
+  } catch (const EVariantError&) {
+  }
+}
+
+void TcxLookupComboBoxProperties::GetNullKey(Variant& AKey) {
+  const int N = GetFieldNamesCount(KeyFieldNames());
+  if (N > 1) {
+    std::vector<Variant> Nulls(size_t(N), Null());
+    AKey = VarArrayOf(Nulls);
+  } else
+    AKey = Null();
+}
+
+int TcxLookupComboBoxProperties::UsesDisplayFormatting(bool AEditFocused) {
+  TField* F = DataField();
+  if (F != nullptr && F->FieldKind() == fkLookup) return AEditFocused ? 2 : 1;
+  return TcxCustomLookupEditProperties::UsesDisplayFormatting(AEditFocused);
+}
+
+TField* TcxLookupComboBoxProperties::GetListField() {
+  const int L = GetListIndex();
+  return L == -1 ? nullptr : FGrid->DBColumn(L)->Field();
+}
+
+bool TcxLookupComboBoxProperties::IsKeyListField() {
+  const String Keys = KeyFieldNames();
+  if (Keys.empty() || IsMultipleFieldNames(Keys)) return false;
+  TDataSource* Source = ListDBDataController()->GetDataSource();
+  TDataSet* DS = Source != nullptr ? Source->DataSet() : nullptr;
+  if (DS == nullptr) return false;
+  TField* List = GetListField();
+  return List != nullptr && DS->FindField(Keys) == List;
+}
+
+String TcxLookupComboBoxProperties::KeyFieldNames() const { return ListDBDataController()->KeyFieldNames(); }
+
+void TcxLookupComboBoxProperties::SetKeyFieldNames(const String& Value) {
+  CheckNotDefinedByLookup();
+  if (Value == KeyFieldNames()) return;
+  ListDBDataController()->SetKeyFieldNames(Value);
+  Changed();
+}
+
+String TcxLookupComboBoxProperties::ListFieldNames() const {
+  String Result;
+  for (int I = 0; I < FGrid->ColumnCount(); ++I) {
+    if (I > 0) Result += ";";
+    Result += FGrid->DBColumn(I)->FieldName();
+  }
+  return Result;
+}
+
+void TcxLookupComboBoxProperties::SetListFieldNames(const String& Value) {
+  const String Old = ListFieldNames();
+  FGrid->BeginUpdate();
+  cxTryFinally([&] {
+    FGrid->CreateColumnsByFieldNames(Value);
+    const int Count = GetListColumnCount();
+    if (FListFieldIndex >= Count) FListFieldIndex = std::max(0, Count - 1);
+  }, [&] { FGrid->EndUpdate(); });
+  if (ListFieldNames() != Old) Changed();
+}
+
+TDataSource* TcxLookupComboBoxProperties::ListSource() const {
+  return FLookupField != nullptr ? nullptr : ListDBDataController()->GetDataSource();
+}
+
+void TcxLookupComboBoxProperties::SetListSource(TDataSource* Value) {
+  CheckNotDefinedByLookup();
+  if (Value == ListSource()) return;
+  if (Value != nullptr) CheckCircularLinks(Value);
+  ListDBDataController()->SetDataSource(Value);
+  Changed();
+}
+
+TcxLookupGridOptions* TcxLookupComboBoxProperties::ListOptions() const { return FGrid->Options(); }
+void TcxLookupComboBoxProperties::SetListOptions(TcxLookupGridOptions* Value) { FGrid->Options()->Assign(Value); }
+
+// ---- grid mode
+
+void TcxLookupComboBoxProperties::SetGridMode(bool Value) {
+  if (Value == FGridMode) return;
+  FGridMode = Value;
+  if (Value) FTextCache = std::make_unique<std::vector<std::pair<Variant, String>>>();
+  else FTextCache.reset();
+  Changed();
+}
+
+void TcxLookupComboBoxProperties::RefreshGridMode() {
+  if (FTextCache) FTextCache->clear();
+  ListDBDataController()->DataModeController()->SetGridMode(FGridMode);
+}
+
+bool TcxLookupComboBoxProperties::IsListGridMode() { return ListDBDataController()->IsGridMode(); }
+
+bool TcxLookupComboBoxProperties::GetIncrementalFiltering() {
+  return !FGridMode && TcxCustomLookupEditProperties::GetIncrementalFiltering();
+}
+
+int TcxLookupComboBoxProperties::FindRecordByText(int AItemIndex, const String& AText, bool APartial) {
+  if (!FGridMode) return TcxCustomLookupEditProperties::FindRecordByText(AItemIndex, AText, APartial);
+  TcxDBDataController* DC = ListDBDataController();
+  TDataSource* S = DC->GetDataSource();
+  TDataSet* DS = S != nullptr ? S->DataSet() : nullptr;
+  int Result = -1;
+  BeginListLocate();
+  cxTryFinally([&] {
+    try {
+      if (DS == nullptr || !DS->Active() || AItemIndex < 0 || AItemIndex >= FGrid->ColumnCount()) return;
+      TLocateOptions Options;
+      Options.Include(loCaseInsensitive);
+      if (APartial) Options.Include(loPartialKey);
+      if (DS->Locate(FGrid->DBColumn(AItemIndex)->FieldName(), Variant(AText), Options)) {
+        DC->UpdateFocused();
+        Result = DC->GetFocusedRecordIndex();
+      }
+    } catch (const EVariantError&) {
+    } catch (const EDatabaseError&) {
+    }
+  }, [&] { EndListLocate(); });
+  return Result;
+}
+
+void TcxLookupComboBoxProperties::BeginListLocate() {
+  TcxCustomLookupEditProperties::BeginListLocate();
+  if (IsListGridMode()) ++FGridModeLocateDepth;
+}
+
+void TcxLookupComboBoxProperties::EndListLocate() {
+  if (FGridModeLocateDepth > 0) --FGridModeLocateDepth;
+  TcxCustomLookupEditProperties::EndListLocate();
+}
+
+// ---- the list defined by a lookup field of the edited data set
+
+TField* TcxLookupComboBoxProperties::DataField() {
+  auto* P = dynamic_cast<TcxCustomDBEditDefaultValuesProvider*>(GetDefaultValuesProvider());
+  return P != nullptr ? P->Field() : nullptr;
+}
+
+void TcxLookupComboBoxProperties::Changed() {
+  if (!FBinding) {
+    FBinding = true;
+    cxTryFinally([&] {
+      RefreshGridMode();
+      BindLookupField();
+      EnsureListFieldColumn();
+    }, [&] { FBinding = false; });
+  }
+  TcxCustomLookupEditProperties::Changed();
+}
+
+void TcxLookupComboBoxProperties::BindLookupField() {
+  TField* F = DataField();
+  SetLookupField(F != nullptr && F->FieldKind() == fkLookup ? F : nullptr);
+  if (TDataSource* S = ListDBDataController()->GetDataSource()) CheckCircularLinks(S);
+}
+
+void TcxLookupComboBoxProperties::SetLookupField(TField* AField) {
+  if (AField == FLookupField) return;
+  FLookupField = AField;
+  if (AField == nullptr) {
+    if (ListDBDataController()->GetDataSource() == FInternalSource.get()) ListDBDataController()->SetDataSource(nullptr);
+    FInternalSource.reset();
+    return;
+  }
+  if (!FInternalSource) FInternalSource = std::make_unique<TDataSource>();
+  FInternalSource->SetDataSet(AField->LookupDataSet());
+  FInternalAssign = true;
+  cxTryFinally([&] {
+    ListDBDataController()->SetDataSource(FInternalSource.get());
+    if (FGrid->ColumnIndexByFieldName(AField->LookupResultField()) == -1) SetListFieldNames(AField->LookupResultField());
+    SetKeyFieldNames(AField->LookupKeyFields());
+    SetListFieldIndex(0);
+  }, [&] { FInternalAssign = false; });
+}
+
+void TcxLookupComboBoxProperties::EnsureListFieldColumn() {
+  if (FLookupField != nullptr && !FLookupField->LookupResultField().empty())
+    AddListColumnByFieldName(FLookupField->LookupResultField());
+}
+
+void TcxLookupComboBoxProperties::AddListColumnByFieldName(const String& AFieldName) {
+  if (AFieldName.empty() || FGrid->ColumnIndexByFieldName(AFieldName) != -1) return;
+  // The result column goes first: the rest keep their order behind it.
+  const String Rest = ListFieldNames();
+  FGrid->CreateColumnsByFieldNames(Rest.empty() ? AFieldName : AFieldName + ";" + Rest);
+}
+
+int TcxLookupComboBoxProperties::GetListFieldIndex() {
+  if (FLookupField != nullptr && !FLookupField->LookupResultField().empty())
+    return FGrid->ColumnIndexByFieldName(FLookupField->LookupResultField());
+  return TcxCustomLookupEditProperties::GetListFieldIndex();
+}
+
+void TcxLookupComboBoxProperties::SetListFieldIndex(int AIndex) {
+  CheckNotDefinedByLookup();
+  TcxCustomLookupEditProperties::SetListFieldIndex(AIndex);
+}
+
+void TcxLookupComboBoxProperties::CheckNotDefinedByLookup() {
+  if (FLookupField != nullptr && !FInternalAssign) DatabaseError("Property already defined by lookup field");
+}
+
+void TcxLookupComboBoxProperties::CheckCircularLinks(TDataSource* ASource) {
+  TField* F = DataField();
+  if (F == nullptr || ASource == nullptr || ASource->DataSet() == nullptr) return;
+  if (ASource->DataSet() == F->DataSet()) DatabaseError("Circular datalinks are not allowed");
+}
+
+namespace {
+const bool GRegistered = [] {
+  GetRegisteredEditProperties()->Register(TcxLookupComboBoxProperties::StaticClass(),
+                                          "LookupComboBox|Represents a lookup combo box control");
+  return true;
+}();
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Published properties
+
+#include "platform/ui/ControlTypeInfo.h"
+
+TRAVEL_PUBLISHED(TcxLookupComboBoxProperties) {
+  using C = TcxLookupComboBoxProperties;
+  P.Property("DropDownListStyle", &C::DropDownListStyle, &C::SetDropDownListStyle).Default(lsEditFixedList);
+  P.Property("DropDownRows", &C::DropDownRows, &C::SetDropDownRows).Default(8);
+  P.Property("GridMode", &C::GridMode, &C::SetGridMode).Default(false);
+  P.Property("IncrementalFiltering", &C::IncrementalFiltering, &C::SetIncrementalFiltering).Default(true);
+  P.Property("KeyFieldNames", [](C& O) { return O.KeyFieldNames(); }, [](C& O, const String& V) { O.SetKeyFieldNames(V); });
+  P.Property("ListFieldNames", [](C& O) { return O.ListFieldNames(); },
+             [](C& O, const String& V) { O.SetListFieldNames(V); });
+  P.Property("ListFieldIndex", [](C& O) { return O.ListFieldIndex(); }, [](C& O, int V) { O.SetListFieldIndex(V); })
+      .Default(0);
+  P.Property("ListOptions", [](C& O) { return O.ListOptions(); },
+             [](C& O, TcxLookupGridOptions* V) { O.SetListOptions(V); });
+  P.Property("ListSource", &C::ListSource, &C::SetListSource);
+  P.Property("OnChange", &C::OnChange);
+  P.Property("OnCloseUp", &C::OnCloseUp);
+  P.Property("OnEditValueChanged", &C::OnEditValueChanged);
+}
+
+TRAVEL_PUBLISHED(TcxLookupComboBox) {
+  using E = TcxLookupComboBox;
+  P.Property("EditValue", [](E& O) { return O.GetEditValue(); }, [](E& O, const Variant& V) { O.SetEditValue(V); });
+  P.Property("Properties", &E::Properties, [](E& O, TcxLookupComboBoxProperties* V) { O.SetProperties(V); });
+}

@@ -1,0 +1,493 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/db/ADODB.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/Properties.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/WindowSystem.h"
+#include "suite/data/cxVariants.h"
+#include "suite/editors-extra/cxDBEdit.h"
+#include "suite/editors-extra/cxDBLookupComboBox.h"
+#include "suite/editors-extra/cxDBLookupGrid.h"
+#include "suite/editors-extra/cxEditRepositoryItems.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+// A guide table in a fresh SQLite file, shown by a lookup combo box keyed by Id over Name;City.
+struct LookupComboForm : ::testing::Test {
+  std::filesystem::path File =
+      std::filesystem::temp_directory_path() / ("lookup-combo-" + std::to_string(::getpid()) + ".db");
+  TADOConnection Conn;
+  TADOQuery Query;
+  TDataSource Source;
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(0, 0, 400, 300));
+  TcxLookupComboBox* Combo = nullptr;
+
+  void SetUp() override {
+    std::filesystem::remove(File);
+    Conn.SetConnectionString("Provider=SQLite;Data Source=" + File.string());
+    Conn.Open();
+    Conn.Execute("create table guide (Id integer primary key, Name varchar(20), City varchar(20))");
+    const char* Rows[] = {"(1, 'Abcd', '北京')", "(2, 'Bao', '上海')", "(3, 'Chen', '桂林')", "(4, 'Abel', '西安')",
+                          "(5, 'Du', '成都')",   "(6, 'Fang', '杭州')", "(7, 'Gao', '昆明')", "(8, 'Hu', '拉萨')",
+                          "(9, 'Jin', '厦门')",  "(10, 'Kong', '青岛')"};
+    for (const char* R : Rows) Conn.Execute(String("insert into guide values ") + R);
+    Query.SetConnection(&Conn);
+    Query.SQL()->SetText("select * from guide order by Id");
+    Source.SetDataSet(&Query);
+    Query.Open();
+    Form->SetColor(clBtnFace);
+    Combo = new TcxLookupComboBox(Form.get());
+    Combo->AfterConstruction();
+    Combo->SetParent(Form.get());
+    Combo->SetBounds(10, 10, 180, 21);
+    auto* P = Combo->Properties();
+    P->SetKeyFieldNames("Id");
+    P->SetListFieldNames("Name;City");
+    P->SetListSource(&Source);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+  void TearDown() override {
+    if (Combo->PopupWindow() != nullptr) Combo->PopupWindow()->ClosePopup(false);
+    Form.reset();
+    Query.Close();
+    Conn.Close();
+    std::filesystem::remove(File);
+  }
+  void Shot(const char* Name) {
+    if (const char* Dir = std::getenv("TRAVEL_EDITOR_SHOTS")) H.SaveScreen(String(Dir) + "/" + Name);
+  }
+  void Focus() {
+    Combo->SetFocus();
+    H.RunUntilIdle();
+  }
+};
+
+TEST_F(LookupComboForm, TheKeyShowsItsRecordTextInTheListColumn) {
+  auto* P = Combo->Properties();
+  EXPECT_EQ(P->GetListColumnCount(), 2);
+  EXPECT_EQ(P->ListFieldNames(), "Name;City");
+  struct Case {
+    int ListFieldIndex;
+    Variant Key;
+    const char* Shown;
+  } Cases[] = {{0, Variant(3), "Chen"}, {1, Variant(3), "桂林"}, {0, Variant(99), ""}, {0, Null(), ""}};
+  for (const Case& C : Cases) {
+    P->SetListFieldIndex(C.ListFieldIndex);
+    Combo->SetEditValue(C.Key);
+    H.RunUntilIdle();
+    EXPECT_EQ(Combo->Text(), C.Shown) << C.Shown;
+  }
+  // The index is bounded to the columns.
+  P->SetListFieldIndex(5);
+  EXPECT_EQ(P->ListFieldIndex(), 1);
+  P->SetListFieldIndex(-3);
+  EXPECT_EQ(P->ListFieldIndex(), 0);
+}
+
+TEST_F(LookupComboForm, ColumnsAreAsWideAsTheFieldsDisplayWidthOrTheirCaption) {
+  TcxDBLookupGrid* Grid = Combo->Properties()->Grid();
+  Query.FieldByName("Name")->SetDisplayWidth(10);
+  Query.FieldByName("City")->SetDisplayWidth(1);
+  Query.FieldByName("City")->SetDisplayLabel("Destination city");
+  TcxCanvas* C = Grid->MeasureCanvas();
+  C->Font()->Assign(Grid->Font());
+  const int Digit = C->TextWidth("0");
+  EXPECT_EQ(Grid->Column(0)->Width(), std::max(Digit * 10 + 4, C->TextWidth("Name") + 8));
+  EXPECT_GT(Grid->Column(1)->Width(), Digit * 1 + 4);  // the caption needs more
+  EXPECT_GE(Grid->Column(1)->Width(), C->TextWidth("Destination city"));
+  // Without headers the caption no longer counts, but the minimum width does.
+  Grid->Options()->SetShowHeader(false);
+  EXPECT_EQ(Grid->Column(1)->Width(), 20);
+  EXPECT_EQ(Combo->Properties()->GetListPreferredWidth(), Grid->Column(0)->Width() + 20);
+}
+
+TEST_F(LookupComboForm, ChangedListDataRefreshesTheShownText) {
+  Combo->SetEditValue(Variant(3));
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Chen");
+  Conn.Execute("update guide set Name = '陈' where Id = 3");
+  Query.Close();
+  Query.Open();
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "陈");
+  Query.Close();  // no list data: no text, the key stays
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "");
+  EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(3)));
+}
+
+TEST_F(LookupComboForm, ClickingARowPicksItsKey) {
+  Focus();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomLookupGrid* Grid = Combo->Properties()->Grid();
+  ASSERT_TRUE(Grid->HandleAllocated());
+  // A header row, then as many rows as DropDownRows allows.
+  EXPECT_EQ(Grid->ClientHeight(), Grid->HeightForRows(8));
+  Shot("lookup-dropped.png");
+  const TRect Row = Grid->RowBounds(2);
+  const TPoint At = Grid->ClientToScreen({Row.Left + 20, (Row.Top + Row.Bottom) / 2});
+  H.MoveTo(At);
+  H.RunUntilIdle();
+  H.Click(At);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(3))) << Combo->GetEditValue().AsString();
+  EXPECT_EQ(Combo->Text(), "Chen");
+  Shot("lookup-picked.png");
+}
+
+TEST_F(LookupComboForm, HeaderClicksSortTheListAndTheKeyStays) {
+  Combo->SetEditValue(Variant(3));
+  Focus();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomLookupGrid* Grid = Combo->Properties()->Grid();
+  auto FirstName = [&] {
+    TcxCustomDataController* DC = Grid->DataController();
+    return DC->GetDisplayText(DC->GetRowInfo(0).RecordIndex, 0);
+  };
+  const TPoint Header = Grid->ClientToScreen({20, Grid->HeaderHeight() / 2});
+  struct Step {
+    TcxDataSortOrder Order;
+    const char* First;
+  } Steps[] = {{soAscending, "Abcd"}, {soDescending, "Kong"}};
+  for (const Step& S : Steps) {
+    H.Click(Header);
+    H.RunUntilIdle();
+    EXPECT_TRUE(Combo->DroppedDown());  // a header click picks nothing
+    EXPECT_EQ(Grid->Column(0)->SortOrder(), S.Order);
+    EXPECT_EQ(FirstName(), S.First);
+  }
+  Shot("lookup-sorted.png");
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(3)));
+  // Without column sorting a click leaves the order alone.
+  Grid->Options()->SetColumnSorting(false);
+  Grid->Column(0)->SetSortOrder(soNone);
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  H.Click(Header);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->Column(0)->SortOrder(), soNone);
+}
+
+TEST_F(LookupComboForm, ARepositoryItemLendsItsListAndTakesItBackOnChange) {
+  TcxEditRepository Repository;
+  auto* Item = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
+      Repository.CreateItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
+  auto* P = Item->Properties();
+  P->SetKeyFieldNames("Id");
+  P->SetListFieldNames("City");
+  P->SetListSource(&Source);
+  Combo->SetRepositoryItem(Item);
+  Combo->SetEditValue(Variant(4));
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "西安");
+  Focus();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(P->Grid()->Parent(), Combo->PopupWindow());
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  Combo->SetRepositoryItem(nullptr);
+  H.RunUntilIdle();
+  EXPECT_EQ(P->Grid()->Parent(), nullptr);
+  EXPECT_EQ(Combo->Text(), "Abel");  // the combo's own list shows Name
+}
+
+TEST_F(LookupComboForm, GridLinesArePaintedAsTheOptionsSay) {
+  TcxDBLookupGrid Grid;
+  Grid.SetParent(Form.get());
+  Grid.SetBounds(200, 10, 190, 280);
+  Grid.CreateColumnsByFieldNames("Name");
+  Grid.Column(0)->SetWidth(100);
+  Grid.DBDataController()->SetDataSource(&Source);
+  Grid.Options()->SetShowHeader(false);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid.RowCount(), 10);
+  const std::uint32_t Line = ColorToRGB(clBtnFace) & 0xFFFFFF;
+  auto PixelAt = [&](int X, int Y) { return H.Pixel(Grid.ClientToScreen({X, Y})) & 0xFFFFFF; };
+  struct Case {
+    TcxGridLines Lines;
+    bool BetweenRows, BelowLast, RightOfCell;
+  } Cases[] = {{glBoth, true, true, true},
+               {glNone, false, false, false},
+               {glVertical, false, true, true},
+               {glHorizontal, true, true, true}};
+  for (const Case& C : Cases) {
+    Grid.Options()->SetGridLines(C.Lines);
+    Grid.Invalidate();
+    H.RunUntilIdle();
+    const int Pitch = Grid.RowPitch();
+    const TRect First = Grid.RowBounds(0), Last = Grid.RowBounds(9);
+    // A line takes the last pixel of a row; without one that pixel is the row's own colour.
+    EXPECT_EQ(PixelAt(50, First.Bottom - 1) == Line, C.BetweenRows) << int(C.Lines);
+    EXPECT_EQ(PixelAt(50, Last.Bottom - (C.Lines == glVertical ? 0 : 1)) == Line, C.BelowLast) << int(C.Lines);
+    EXPECT_EQ(PixelAt(99, First.Top + Pitch / 2) == Line, C.RightOfCell) << int(C.Lines);
+    // Right of the columns and below the rows: the grid's colour.
+    EXPECT_EQ(PixelAt(150, First.Top + Pitch / 2), ColorToRGB(clWindow) & 0xFFFFFF);
+    EXPECT_EQ(PixelAt(50, Last.Bottom + 5), ColorToRGB(clWindow) & 0xFFFFFF);
+  }
+  Shot("lookup-grid-lines.png");
+}
+
+TEST_F(LookupComboForm, TypingCompletesTheTextAndTakesTheKey) {
+  Combo->Properties()->SetIncrementalFiltering(false);
+  Focus();
+  H.Type("ab");
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Abcd");
+  EXPECT_EQ(Combo->GetSelStart(), 2);
+  EXPECT_EQ(Combo->GetSelLength(), 2);
+  // A letter that no record text continues with keeps the key.
+  H.Type("z");
+  H.RunUntilIdle();
+  Combo->ValidateEdit(true);
+  H.RunUntilIdle();
+  EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(1))) << Combo->GetEditValue().AsString();
+  EXPECT_EQ(Combo->Text(), "Abcd");
+}
+
+TEST_F(LookupComboForm, LeavingWithATextInAnotherCaseOrNoMatchGivesKeyOrNull) {
+  Combo->SetEditValue(Variant(2));
+  struct Case {
+    const char* Typed;
+    Variant Key;
+  } Cases[] = {{"KONG", Variant(10)}, {"nobody", Null()}};
+  for (const Case& C : Cases) {
+    Variant V;
+    Combo->DisplayValueToEditValue(Variant(String(C.Typed)), V);
+    EXPECT_TRUE(cxVarEqualsExact(V, C.Key)) << C.Typed;
+  }
+  // Several key fields: the null key is an array of Nulls.
+  Combo->Properties()->SetKeyFieldNames("Id;Name");
+  Variant V;
+  Combo->DisplayValueToEditValue(Variant(String("nobody")), V);
+  ASSERT_TRUE(V.IsArray());
+  EXPECT_EQ(VarArrayHighBound(V, 1), 1);
+  EXPECT_TRUE(V[0].IsNull());
+  EXPECT_TRUE(V[1].IsNull());
+}
+
+TEST_F(LookupComboForm, WithTheListOpenTypingNarrowsTheListAndKeysMoveCircularly) {
+  Focus();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomLookupGrid* Grid = Combo->Properties()->Grid();
+  H.Type("ab");
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->RowCount(), 2);  // Abcd and Abel
+  EXPECT_EQ(Grid->ClientHeight(), Grid->HeightForRows(2));
+  Shot("lookup-filtered.png");
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->RowCount(), 10);  // the filter goes with the list
+
+  auto* Data = Combo->LookupEditData();
+  struct Step {
+    TcxLookupGoDirection Direction;
+    bool Circular;
+    int Key;
+  } Steps[] = {{lgdLast, false, 10}, {lgdNext, true, 1}, {lgdPageDown, false, 9}, {lgdPrior, false, 8},
+               {lgdFirst, false, 1}, {lgdPrior, true, 10}};
+  for (const Step& S : Steps) {
+    Data->Go(S.Direction, S.Circular);
+    EXPECT_TRUE(cxVarEqualsExact(Data->GetCurrentItemKey(), Variant(S.Key))) << int(S.Direction) << " " << S.Key;
+  }
+}
+
+TEST_F(LookupComboForm, AnUnmatchedFilterKeepsTheRowsOfAFixedListAndEmptiesAnEditList) {
+  struct Case {
+    TcxEditDropDownListStyle Style;
+    int Rows;
+  } Cases[] = {{lsEditFixedList, 2}, {lsEditList, 0}};
+  for (const Case& C : Cases) {
+    Combo->Properties()->SetDropDownListStyle(C.Style);
+    Focus();
+    H.Key(VK_F4);
+    H.RunUntilIdle();
+    ASSERT_TRUE(Combo->DroppedDown());
+    auto* Data = Combo->LookupEditData();
+    String Text = "ab", Tail;
+    EXPECT_TRUE(Data->Locate(Text, Tail, false));
+    EXPECT_EQ(Text + Tail, "Abcd");
+    Text = "abz";
+    EXPECT_FALSE(Data->Locate(Text, Tail, false));
+    EXPECT_EQ(Combo->Properties()->Grid()->RowCount(), C.Rows) << int(C.Style);
+    EXPECT_FALSE(Data->IsFocusedRowSelected());
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+  }
+}
+
+TEST_F(LookupComboForm, KeyListFieldEditsTheTextItself) {
+  auto* P = Combo->Properties();
+  P->SetKeyFieldNames("Name");
+  EXPECT_TRUE(P->IsKeyListField());
+  Variant V;
+  Combo->DisplayValueToEditValue(Variant(String("Zed")), V);
+  EXPECT_EQ(V.AsString(), "Zed");
+  P->SetKeyFieldNames("Id");
+  EXPECT_FALSE(P->IsKeyListField());
+}
+
+TEST_F(LookupComboForm, ALookupFieldDefinesTheListAndGuardsItsProperties) {
+  // A tour table whose guide name is a lookup field into the guide table.
+  Conn.Execute("create table tour (Name varchar(20), GuideId integer)");
+  Conn.Execute("insert into tour values ('漓江', 3)");
+  TADOQuery Tours;
+  Tours.SetConnection(&Conn);
+  Tours.SQL()->SetText("select * from tour");
+  Tours.CreateField(TStringField::StaticClass(), "Name", 20);
+  Tours.CreateField(TIntegerField::StaticClass(), "GuideId", -1);
+  auto* Guide = static_cast<TStringField*>(Tours.CreateField(TStringField::StaticClass(), "GuideName", 20));
+  Guide->SetFieldKind(fkLookup);
+  Guide->SetLookupDataSet(&Query);
+  Guide->SetKeyFields("GuideId");
+  Guide->SetLookupKeyFields("Id");
+  Guide->SetLookupResultField("City");
+  Tours.Open();
+  TDataSource TourSource;
+  TourSource.SetDataSet(&Tours);
+
+  auto* P = Combo->Properties();
+  P->SetListFieldIndex(0);  // Name;City, showing Name
+  TcxCustomDBEditDefaultValuesProvider Provider;
+  Provider.SetField(Guide);
+  P->SetDefaultValuesProvider(&Provider);
+  P->Changed();
+  EXPECT_EQ(P->LookupField(), Guide);
+  EXPECT_EQ(P->UsesDisplayFormatting(true), 2);
+  EXPECT_EQ(P->UsesDisplayFormatting(false), 1);
+  EXPECT_EQ(P->KeyFieldNames(), "Id");
+  EXPECT_EQ(P->ListSource(), nullptr);  // the list source is the field's own
+  // The result field is already a column: the list index points at it whatever was set.
+  EXPECT_EQ(P->ListFieldNames(), "Name;City");
+  EXPECT_EQ(P->GetListIndex(), 1);
+  String Text;
+  P->GetKeyDisplayText(Variant(3), Text);
+  EXPECT_EQ(Text, "桂林");
+  for (auto Write : std::initializer_list<std::function<void()>>{
+           [&] { P->SetKeyFieldNames("Name"); }, [&] { P->SetListFieldIndex(0); }, [&] { P->SetListSource(&Source); }}) {
+    try {
+      Write();
+      ADD_FAILURE() << "a property defined by the lookup field was written";
+    } catch (const EDatabaseError& E) {
+      EXPECT_STREQ(E.what(), "Property already defined by lookup field");
+    }
+  }
+  EXPECT_EQ(P->KeyFieldNames(), "Id");
+
+  // Another field of the edited table: the list is the combo's own again, and it may not be
+  // the edited table itself.
+  Provider.SetField(Tours.FieldByName("GuideId"));
+  P->Changed();
+  EXPECT_EQ(P->LookupField(), nullptr);
+  EXPECT_EQ(P->UsesDisplayFormatting(false), 0);  // a key, not the text, is edited
+  try {
+    P->SetListSource(&TourSource);
+    ADD_FAILURE() << "a list over the edited table was accepted";
+  } catch (const EDatabaseError& E) {
+    EXPECT_STREQ(E.what(), "Circular datalinks are not allowed");
+  }
+
+  // Bound to a list without the result field, the list becomes that field alone; columns
+  // written later get the result field in front, and the list index follows it.
+  P->SetListFieldNames("Name");
+  Provider.SetField(Guide);
+  P->Changed();
+  EXPECT_EQ(P->ListFieldNames(), "City");
+  P->SetListFieldNames("Name");
+  EXPECT_EQ(P->ListFieldNames(), "City;Name");
+  EXPECT_EQ(P->GetListIndex(), 0);
+  P->SetDefaultValuesProvider(nullptr);
+  Tours.Close();
+}
+
+TEST_F(LookupComboForm, InGridModeKeyTextsComeFromTheDataSetOnceUntilAChange) {
+  auto* P = Combo->Properties();
+  P->SetGridMode(true);
+  EXPECT_FALSE(P->GetIncrementalFiltering());
+  String Text;
+  P->GetKeyDisplayText(Variant(5), Text);
+  EXPECT_EQ(Text, "Du");
+  EXPECT_EQ(Query.RecNo(), 5);  // located in the data set
+  P->GetKeyDisplayText(Variant(2), Text);
+  EXPECT_EQ(Text, "Bao");
+  EXPECT_EQ(Query.RecNo(), 2);
+  P->GetKeyDisplayText(Variant(5), Text);
+  EXPECT_EQ(Text, "Du");
+  EXPECT_EQ(Query.RecNo(), 2);  // the second time from the cache
+  P->GetKeyDisplayText(Variant(99), Text);
+  EXPECT_EQ(Text, "");
+  P->Changed();  // empties the cache
+  P->GetKeyDisplayText(Variant(5), Text);
+  EXPECT_EQ(Query.RecNo(), 5);
+  // Searches by text go to the data set too, ignoring case.
+  const int R = P->FindRecordByText(0, "KON", true);
+  ASSERT_NE(R, -1);
+  EXPECT_EQ(Query.FieldByName("Name")->AsString(), "Kong");
+  EXPECT_EQ(P->FindRecordByText(0, "KON", false), -1);
+  // A closed list data set: empty texts, no finds.
+  P->Changed();
+  Query.Close();
+  P->GetKeyDisplayText(Variant(3), Text);
+  EXPECT_EQ(Text, "");
+  EXPECT_EQ(P->FindRecordByText(0, "Chen", false), -1);
+}
+
+TEST(LookupComboBoxPublished, DefaultsAreNotWrittenAndChangedValuesAre) {
+  auto Holder = TcxCustomEditProperties::Create(TcxLookupComboBoxProperties::StaticClass(), nullptr);
+  auto* P = static_cast<TcxLookupComboBoxProperties*>(Holder.get());
+  auto Written = [](TObject* O, const char* Name) {
+    PPropInfo Info = GetPropInfo(O, Name);
+    EXPECT_NE(Info, nullptr) << Name;
+    return Info != nullptr && IsStoredProp(O, Info) && !IsDefaultPropValue(O, Info);
+  };
+  for (const char* Name : {"DropDownListStyle", "GridMode", "IncrementalFiltering", "ListFieldIndex"})
+    EXPECT_FALSE(Written(P, Name)) << Name;
+  for (const char* Name : {"GridLines", "ShowHeader", "ColumnSorting"}) EXPECT_FALSE(Written(P->ListOptions(), Name)) << Name;
+  P->SetIncrementalFiltering(false);
+  P->SetGridMode(true);
+  P->ListOptions()->SetGridLines(glNone);
+  EXPECT_TRUE(Written(P, "IncrementalFiltering"));
+  EXPECT_TRUE(Written(P, "GridMode"));
+  EXPECT_TRUE(Written(P->ListOptions(), "GridLines"));
+  EXPECT_EQ(GetEnumProp(P->ListOptions(), "GridLines"), "glNone");
+}
+
+TEST(LookupGrid, RowPitchAndFitHeightFollowGridLinesAndHeader) {
+  THarness H;
+  TcxDBLookupGrid Grid;
+  EXPECT_EQ(Grid.HeaderHeight(), 0);  // no columns: nothing to show
+  EXPECT_EQ(Grid.RowMinHeight(), 0);
+  Grid.CreateColumnsByFieldNames("A;B");
+  const int Row = Grid.RowMinHeight();
+  const int Header = Grid.HeaderHeight();
+  ASSERT_GT(Row, 0);
+  ASSERT_GT(Header, 0);
+  EXPECT_EQ(Grid.RowPitch(), Row + 1);
+  Grid.Options()->SetGridLines(glVertical);
+  EXPECT_EQ(Grid.RowPitch(), Row);
+  Grid.Options()->SetShowHeader(false);
+  EXPECT_EQ(Grid.HeaderHeight(), 0);
+  EXPECT_EQ(Grid.HeightForRows(3), 3 * Row);
+  // No rows: the fit is still one row high.
+  EXPECT_EQ(Grid.FitHeight(10 * Row), Row);
+}
+
+}  // namespace

@@ -32,9 +32,12 @@ String ExtractFieldName(const String& AFields, size_t& APos) {
 }
 
 
+// Never destroyed: a controller that lives until the program ends (a registered repository
+// item's lookup list, say) unregisters itself from its destructor, which may run after the
+// statics of this file are gone.
 std::vector<TcxDBDataProvider*>& ProviderList() {
-  static std::vector<TcxDBDataProvider*> list;
-  return list;
+  static auto* list = new std::vector<TcxDBDataProvider*>;
+  return *list;
 }
 
 bool IsEditingState(TDataSetState AState) { return AState == dsEdit || AState == dsInsert || AState == dsSetKey; }

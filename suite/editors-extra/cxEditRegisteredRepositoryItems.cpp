@@ -1,6 +1,5 @@
 #include "suite/editors-extra/cxEditRegisteredRepositoryItems.h"
 
-#include <cstdlib>
 
 #include "suite/editors-extra/cxDBLookupComboBox.h"
 #include "suite/editors-extra/cxLookupGrid.h"
@@ -234,13 +233,6 @@ TcxEditDBRegisteredRepositoryItems* GetEditDBRegisteredRepositoryItems() {
     Lookup->Properties()->SetDropDownListStyle(lsEditFixedList);
     Lookup->Properties()->ListOptions()->SetShowHeader(false);
     GDBItems->RegisterLookup(-1, Lookup);
-    // The item's list keeps a data-set link whose bookkeeping is a static made on first use,
-    // that is while the item was being made: an exit handler registered now runs before
-    // that static goes, and frees the item (if nobody did) while the bookkeeping is there.
-    static TObjectRef GLookupItem;
-    static const bool ExitHandler = [] { return std::atexit([] { delete GLookupItem.Get(); }) == 0; }();
-    (void)ExitHandler;
-    GLookupItem = Lookup;
     for (const auto& R : FieldTypeRegistrations) GDBItems->RegisterForFieldType(R.FieldType, -1, NewItem(R.ItemClass()));
   }
   return GDBItems.get();

@@ -677,7 +677,11 @@ TcxGridTableView* TcxGridTableViewInfo::GridView() const {
 void TcxGridTableViewInfo::CreateViewInfos() {
   FHeaderViewInfo = std::make_unique<TcxGridHeaderViewInfo>(this);
   FIndicatorViewInfo = std::make_unique<TcxGridIndicatorViewInfo>(this);
-  FRecordsViewInfo = std::make_unique<TcxGridRowsViewInfo>(this);
+  FRecordsViewInfo = CreateRecordsViewInfo();
+}
+
+std::unique_ptr<TcxGridRowsViewInfo> TcxGridTableViewInfo::CreateRecordsViewInfo() {
+  return std::make_unique<TcxGridRowsViewInfo>(this);
 }
 
 void TcxGridTableViewInfo::DestroyViewInfos() {

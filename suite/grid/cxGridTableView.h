@@ -307,7 +307,8 @@ public:
   TcxGridDataRowViewInfo* FindRecord(TcxCustomGridRecord* ARecord) const;
   int VisibleCount() const { return FVisibleCount; }
   int DataRowHeight() const { return FDataRowHeight; }
-  int CalculateDataRowHeight();
+  virtual ~TcxGridRowsViewInfo() = default;
+  virtual int CalculateDataRowHeight();
   void Calculate(const TRect& ARowsArea);
   TcxCustomGridHitTest* GetHitTest(TPoint P);
   TRect Bounds;
@@ -341,6 +342,7 @@ public:
 protected:
   void Calculate() override;
   virtual void CreateViewInfos();
+  virtual std::unique_ptr<TcxGridRowsViewInfo> CreateRecordsViewInfo();
   virtual void DestroyViewInfos();
 
 private:

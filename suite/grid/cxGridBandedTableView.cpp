@@ -1,0 +1,831 @@
+#include "suite/grid/cxGridBandedTableView.h"
+
+#include <algorithm>
+
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableView, TcxGridTableView)
+
+namespace {
+struct TBandedViewRegistration {
+  TBandedViewRegistration() { RegisterClass(TcxGridBandedTableView::StaticClass()); }
+} BandedViewRegistration;
+}  // namespace
+
+#include "suite/foundation/cxLookAndFeelPainters.h"
+#include "suite/grid/cxGridCustomView.h"
+
+// ---------------------------------------------------------------- band row
+
+int TcxGridBandRow::Index() const { return FRows->IndexOf(this); }
+int TcxGridBandRow::VisibleIndex() const { return FRows->VisibleIndexOf(this); }
+bool TcxGridBandRow::IsLast() const { return VisibleIndex() + 1 == FRows->VisibleCount(); }
+
+int TcxGridBandRow::LineCount() const {
+  int Result = 1;
+  for (TcxGridBandedColumn* C : FVisibleItems) Result = std::max(Result, C->Position()->LineCount());
+  return Result;
+}
+
+int TcxGridBandRow::LineOffset() const { return FRows->GetLineOffset(VisibleIndex()); }
+
+int TcxGridBandRow::IndexOf(const TcxGridBandedColumn* AColumn) const {
+  auto It = std::find(FItems.begin(), FItems.end(), AColumn);
+  return It == FItems.end() ? -1 : int(It - FItems.begin());
+}
+
+int TcxGridBandRow::VisibleIndexOf(const TcxGridBandedColumn* AColumn) const {
+  auto It = std::find(FVisibleItems.begin(), FVisibleItems.end(), AColumn);
+  return It == FVisibleItems.end() ? -1 : int(It - FVisibleItems.begin());
+}
+
+void TcxGridBandRow::Insert(int Index, TcxGridBandedColumn* AColumn) {
+  Index = std::clamp(Index, 0, Count());
+  FItems.insert(FItems.begin() + Index, AColumn);
+  RefreshVisibleItems();
+}
+
+void TcxGridBandRow::Move(int ACurIndex, int ANewIndex) {
+  if (ACurIndex < 0 || ACurIndex >= Count()) return;
+  if (ACurIndex < ANewIndex) --ANewIndex;
+  ANewIndex = std::clamp(ANewIndex, 0, Count() - 1);
+  if (ANewIndex == ACurIndex) return;
+  TcxGridBandedColumn* C = FItems[size_t(ACurIndex)];
+  FItems.erase(FItems.begin() + ACurIndex);
+  FItems.insert(FItems.begin() + ANewIndex, C);
+  RefreshVisibleItems();
+}
+
+void TcxGridBandRow::Delete(int Index) {
+  FItems.erase(FItems.begin() + Index);
+  if (FItems.empty())
+    FRows->RemoveRow(this);  // frees this row
+  else
+    RefreshVisibleItems();
+}
+
+void TcxGridBandRow::RefreshVisibleItems() {
+  FVisibleItems.clear();
+  for (TcxGridBandedColumn* C : FItems)
+    if (C->IsVisible()) FVisibleItems.push_back(C);
+  FRows->RefreshVisibleItems();
+}
+
+// ---------------------------------------------------------------- band rows
+
+TcxGridBandRows::~TcxGridBandRows() { FItems.clear(); }
+
+int TcxGridBandRows::IndexOf(const TcxGridBandRow* ARow) const {
+  for (size_t I = 0; I < FItems.size(); ++I)
+    if (FItems[I].get() == ARow) return int(I);
+  return -1;
+}
+
+int TcxGridBandRows::VisibleIndexOf(const TcxGridBandRow* ARow) const {
+  auto It = std::find(FVisibleItems.begin(), FVisibleItems.end(), ARow);
+  return It == FVisibleItems.end() ? -1 : int(It - FVisibleItems.begin());
+}
+
+void TcxGridBandRows::SetCount(int Value) {
+  Value = std::max(Value, 0);
+  while (Count() < Value) FItems.push_back(std::make_unique<TcxGridBandRow>(this));
+  while (Count() > Value) FItems.pop_back();
+  RefreshVisibleItems();
+}
+
+TcxGridBandRow* TcxGridBandRows::InsertRow(int Index) {
+  Index = std::clamp(Index, 0, Count());
+  auto* Row = new TcxGridBandRow(this);
+  FItems.insert(FItems.begin() + Index, std::unique_ptr<TcxGridBandRow>(Row));
+  RefreshVisibleItems();
+  return Row;
+}
+
+int TcxGridBandRows::GetColumnRowIndex(const TcxGridBandedColumn* AColumn) const {
+  for (size_t I = 0; I < FItems.size(); ++I)
+    if (FItems[I]->IndexOf(AColumn) >= 0) return int(I);
+  return -1;
+}
+
+int TcxGridBandRows::GetLineOffset(int AVisibleRowIndex) const {
+  int Result = 0;
+  for (int I = 0; I < AVisibleRowIndex && I < VisibleCount(); ++I) Result += FVisibleItems[size_t(I)]->LineCount();
+  return Result;
+}
+
+int TcxGridBandRows::GetVisibleRowIndexAtLine(int ALine) const {
+  int Offset = 0;
+  for (int I = 0; I < VisibleCount(); ++I) {
+    int Lines = FVisibleItems[size_t(I)]->LineCount();
+    if (ALine >= Offset && ALine < Offset + Lines) return I;
+    Offset += Lines;
+  }
+  return -1;
+}
+
+int TcxGridBandRows::LineCount() const { return GetLineOffset(VisibleCount()); }
+
+void TcxGridBandRows::MoveColumn(TcxGridBandedColumn* AColumn, int ARowIndex, int AColIndex) {
+  int R = GetColumnRowIndex(AColumn);
+  int C = R >= 0 ? FItems[size_t(R)]->IndexOf(AColumn) : -1;
+  if (ARowIndex == R) {
+    if (ARowIndex == -1 || AColIndex == C) return;
+    if (C != -1) {
+      if (AColIndex == -1)
+        FItems[size_t(R)]->Delete(C);
+      else
+        FItems[size_t(R)]->Move(C, AColIndex);
+    }
+    return;
+  }
+  if (R != -1) {
+    int Before = Count();
+    FItems[size_t(R)]->Delete(C);
+    if (Count() < Before && R < ARowIndex) --ARowIndex;
+  }
+  if (ARowIndex == -1) return;
+  ARowIndex = std::min(ARowIndex, Count());
+  if (ARowIndex == Count()) SetCount(ARowIndex + 1);
+  TcxGridBandRow* Row = Items(ARowIndex);
+  if (AColIndex == -1) AColIndex = Row->Count();
+  Row->Insert(AColIndex, AColumn);
+}
+
+void TcxGridBandRows::RefreshVisibleItems() {
+  FVisibleItems.clear();
+  for (auto& Row : FItems)
+    if (Row->VisibleCount() > 0 || Row->Count() == 0) FVisibleItems.push_back(Row.get());
+}
+
+void TcxGridBandRows::RemoveRow(TcxGridBandRow* ARow) {
+  int Index = IndexOf(ARow);
+  if (Index < 0) return;
+  FItems.erase(FItems.begin() + Index);
+  RefreshVisibleItems();
+}
+
+// ---------------------------------------------------------------- band
+
+TcxGridBand::TcxGridBand(TcxGridBands* ABands) : FBands(ABands), FRows(std::make_unique<TcxGridBandRows>(this)) {}
+
+TcxGridBand::~TcxGridBand() = default;
+
+TcxGridBandedTableView* TcxGridBand::GridView() const { return FBands->GridView(); }
+int TcxGridBand::Index() const { return FBands->IndexOf(this); }
+
+void TcxGridBand::SetIndex(int Value) {
+  int Cur = Index();
+  Value = std::clamp(Value, 0, FBands->Count() - 1);
+  if (Value == Cur) return;
+  FBands->Move(Cur, Value);
+}
+
+int TcxGridBand::VisibleIndex() const { return FBands->VisibleIndexOf(this); }
+bool TcxGridBand::IsLast() const { return VisibleIndex() >= 0 && VisibleIndex() + 1 == FBands->VisibleCount(); }
+
+void TcxGridBand::SetCaption(const String& Value) {
+  if (Value == FCaption) return;
+  FCaption = Value;
+  GridView()->LayoutChanged();
+}
+
+void TcxGridBand::SetFixedKind(TcxGridBandFixedKind Value) {
+  if (Value == FFixedKind) return;
+  FFixedKind = Value;
+  FBands->RefreshVisibleItems();
+}
+
+void TcxGridBand::SetHeaderAlignmentHorz(TAlignment Value) {
+  if (Value == FHeaderAlignmentHorz) return;
+  FHeaderAlignmentHorz = Value;
+  GridView()->LayoutChanged();
+}
+
+void TcxGridBand::SetVisible(bool Value) {
+  if (Value == FVisible) return;
+  FVisible = Value;
+  FBands->RefreshVisibleItems();
+}
+
+void TcxGridBand::SetWidth(int Value) {
+  Value = std::max(Value, 0);
+  if (Value == FWidth) return;
+  FWidth = Value;
+  GridView()->SizeChanged();
+}
+
+void TcxGridBand::AddColumn(TcxGridBandedColumn* AColumn) {
+  FColumns.push_back(AColumn);
+  AColumn->Position()->FBand = this;
+  AColumn->Position()->SetRowIndex(0);
+}
+
+void TcxGridBand::RemoveColumn(TcxGridBandedColumn* AColumn) {
+  FRows->MoveColumn(AColumn, -1, -1);
+  AColumn->Position()->FBand = nullptr;
+  FColumns.erase(std::remove(FColumns.begin(), FColumns.end(), AColumn), FColumns.end());
+}
+
+void TcxGridBand::MoveColumn(TcxGridBandedColumn* AColumn, int ARowIndex, int AColIndex) {
+  AColumn->Position()->SetBandIndex(Index());
+  FRows->MoveColumn(AColumn, ARowIndex, AColIndex);
+  GridView()->RefreshVisibleItemsList();
+  GridView()->SizeChanged();
+}
+
+String TcxGridBand::GetStoredObjectName() const { return "Band" + std::to_string(Index()); }
+bool TcxGridBand::CanHide() const { return FBands->VisibleCount() > 1; }
+bool TcxGridBand::CanMove() const { return GridView()->OptionsCustomize()->BandMoving && FOptions.Moving; }
+bool TcxGridBand::CanSize() const { return GridView()->OptionsCustomize()->BandSizing && FOptions.Sizing; }
+
+void TcxGridBand::DoHeaderClick() {
+  if (OnHeaderClick) OnHeaderClick(reinterpret_cast<TObject*>(this));
+}
+
+// ---------------------------------------------------------------- bands
+
+TcxGridBands::~TcxGridBands() {
+  FDestroying = true;
+  FItems.clear();
+}
+
+TcxGridBand* TcxGridBands::Add() {
+  FItems.push_back(std::make_unique<TcxGridBand>(this));
+  RefreshVisibleItems();
+  return FItems.back().get();
+}
+
+void TcxGridBands::Delete(int Index) {
+  TcxGridBand* Band = Items(Index);
+  if (!FGridView->IsDestroying()) {
+    FGridView->BeginUpdate();
+    for (int I = Band->ColumnCount() - 1; I >= 0; --I) Band->Columns(I)->Position()->SetBandIndex(-1);
+    FGridView->EndUpdate();
+  }
+  FItems.erase(FItems.begin() + Index);
+  RefreshVisibleItems();
+}
+
+void TcxGridBands::Clear() {
+  while (Count() > 0) Delete(Count() - 1);
+}
+
+int TcxGridBands::IndexOf(const TcxGridBand* ABand) const {
+  for (size_t I = 0; I < FItems.size(); ++I)
+    if (FItems[I].get() == ABand) return int(I);
+  return -1;
+}
+
+void TcxGridBands::Move(int ACurIndex, int ANewIndex) {
+  auto Band = std::move(FItems[size_t(ACurIndex)]);
+  FItems.erase(FItems.begin() + ACurIndex);
+  FItems.insert(FItems.begin() + ANewIndex, std::move(Band));
+  RefreshVisibleItems();
+}
+
+int TcxGridBands::VisibleIndexOf(const TcxGridBand* ABand) const {
+  auto It = std::find(FVisibleItems.begin(), FVisibleItems.end(), ABand);
+  return It == FVisibleItems.end() ? -1 : int(It - FVisibleItems.begin());
+}
+
+int TcxGridBands::GetFirstVisibleIndex(TcxGridBandFixedKind AKind) const {
+  switch (AKind) {
+    case fkNone: return FLeftFixedCount;
+    case fkLeft: return 0;
+    default: return VisibleCount() - FRightFixedCount;
+  }
+}
+
+int TcxGridBands::GetLastVisibleIndex(TcxGridBandFixedKind AKind) const {
+  switch (AKind) {
+    case fkNone: return GetFirstVisibleIndex(fkRight) - 1;
+    case fkLeft: return GetFirstVisibleIndex(fkNone) - 1;
+    default: return VisibleCount() - 1;
+  }
+}
+
+int TcxGridBands::GetFixedKinds() const { return (FLeftFixedCount > 0 ? 1 : 0) | (FRightFixedCount > 0 ? 2 : 0); }
+
+int TcxGridBands::MaxRowCount() const {
+  int Result = 0;
+  for (TcxGridBand* B : FVisibleItems) Result = std::max(Result, B->Rows()->VisibleCount());
+  return Result;
+}
+
+TcxGridBand* TcxGridBands::FirstNonEmptyBand() const {
+  for (TcxGridBand* B : FVisibleItems)
+    if (B->Rows()->VisibleCount() > 0) return B;
+  return nullptr;
+}
+
+TcxGridBand* TcxGridBands::LastNonEmptyBand() const {
+  for (auto It = FVisibleItems.rbegin(); It != FVisibleItems.rend(); ++It)
+    if ((*It)->Rows()->VisibleCount() > 0) return *It;
+  return nullptr;
+}
+
+void TcxGridBands::RefreshVisibleItems() {
+  if (FDestroying) return;
+  FVisibleItems.clear();
+  FLeftFixedCount = FRightFixedCount = 0;
+  for (auto& Band : FItems) {
+    if (!Band->Visible()) continue;
+    TcxGridBand* B = Band.get();
+    switch (B->FixedKind()) {
+      case fkLeft: FVisibleItems.insert(FVisibleItems.begin() + FLeftFixedCount++, B); break;
+      case fkNone: FVisibleItems.insert(FVisibleItems.end() - FRightFixedCount, B); break;
+      case fkRight: FVisibleItems.push_back(B); ++FRightFixedCount; break;
+    }
+  }
+  if (!FGridView->IsDestroying()) {
+    FGridView->RefreshVisibleItemsList();
+    FGridView->SizeChanged();
+  }
+}
+
+// ---------------------------------------------------------------- column position
+
+int TcxGridBandedColumnPosition::BandIndex() const { return FBand ? FBand->Index() : -1; }
+
+void TcxGridBandedColumnPosition::SetBandIndex(int Value) {
+  if (Value == BandIndex()) return;
+  TcxGridBandedTableView* View = FColumn->GridView();
+  View->BeginUpdate();
+  if (FBand) FBand->RemoveColumn(FColumn);
+  if (Value >= 0 && Value < View->Bands()->Count()) View->Bands()->Items(Value)->AddColumn(FColumn);
+  View->RefreshVisibleItemsList();
+  View->SizeChanged();
+  View->EndUpdate();
+}
+
+TcxGridBandRow* TcxGridBandedColumnPosition::Row() const {
+  int R = RowIndex();
+  return R >= 0 ? FBand->Rows()->Items(R) : nullptr;
+}
+
+int TcxGridBandedColumnPosition::RowIndex() const { return FBand ? FBand->Rows()->GetColumnRowIndex(FColumn) : -1; }
+
+void TcxGridBandedColumnPosition::SetRowIndex(int Value) {
+  if (!FBand || Value < 0 || Value == RowIndex()) return;
+  FBand->MoveColumn(FColumn, Value, -1);
+}
+
+int TcxGridBandedColumnPosition::ColIndex() const {
+  TcxGridBandRow* R = Row();
+  return R ? R->IndexOf(FColumn) : -1;
+}
+
+void TcxGridBandedColumnPosition::SetColIndex(int Value) {
+  if (!FBand || Value < 0) return;
+  FBand->MoveColumn(FColumn, RowIndex(), Value);
+}
+
+void TcxGridBandedColumnPosition::SetLineCount(int Value) {
+  Value = std::max(Value, 1);
+  if (Value == FLineCount) return;
+  FLineCount = Value;
+  FColumn->GridView()->SizeChanged();
+}
+
+int TcxGridBandedColumnPosition::VisibleRowIndex() const {
+  TcxGridBandRow* R = Row();
+  return R ? R->VisibleIndex() : -1;
+}
+
+int TcxGridBandedColumnPosition::VisibleColIndex() const {
+  TcxGridBandRow* R = Row();
+  return R ? R->VisibleIndexOf(FColumn) : -1;
+}
+
+// ---------------------------------------------------------------- column
+
+TcxGridBandedColumn::TcxGridBandedColumn(TcxCustomGridTableView* AGridView)
+    : TcxGridColumn(AGridView), FPosition(std::make_unique<TcxGridBandedColumnPosition>(this)) {}
+
+TcxGridBandedColumn::~TcxGridBandedColumn() {
+  if (FPosition->Band() && !GridView()->IsDestroying()) FPosition->SetBandIndex(-1);
+}
+
+void TcxGridBandedColumn::Init() {
+  TcxGridColumn::Init();
+  TcxGridBands* Bands = GridView()->Bands();
+  if (Bands->VisibleCount() > 0) FPosition->SetBandIndex(Bands->VisibleItems(0)->Index());
+}
+
+TcxGridBandedTableView* TcxGridBandedColumn::GridView() const {
+  return static_cast<TcxGridBandedTableView*>(TcxGridColumn::GridView());
+}
+
+void TcxGridBandedColumn::AddStoredPositionNames(std::vector<String>& AList) {
+  for (const char* Name : {"BandIndex", "ColIndex", "RowIndex", "LineCount"}) AList.push_back(Name);
+}
+
+// ---------------------------------------------------------------- options
+
+void TcxGridBandedTableOptionsView::SetBandHeaders(bool Value) {
+  if (Value == FBandHeaders) return;
+  FBandHeaders = Value;
+  GridView()->SizeChanged();
+}
+
+void TcxGridBandedTableOptionsView::SetBandHeaderHeight(int Value) {
+  Value = std::max(Value, 0);
+  if (Value == FBandHeaderHeight) return;
+  FBandHeaderHeight = Value;
+  GridView()->SizeChanged();
+}
+
+void TcxGridBandedTableOptionsView::SetBandHeaderLineCount(int Value) {
+  Value = std::max(Value, 1);
+  if (Value == FBandHeaderLineCount) return;
+  FBandHeaderLineCount = Value;
+  GridView()->SizeChanged();
+}
+
+void TcxGridBandedTableOptionsView::SetFixedBandSeparatorColor(TColor Value) {
+  if (Value == FFixedBandSeparatorColor) return;
+  FFixedBandSeparatorColor = Value;
+  GridView()->LayoutChanged();
+}
+
+void TcxGridBandedTableOptionsView::SetFixedBandSeparatorWidth(int Value) {
+  Value = std::max(Value, 0);
+  if (Value == FFixedBandSeparatorWidth) return;
+  FFixedBandSeparatorWidth = Value;
+  GridView()->SizeChanged();
+}
+
+// ---------------------------------------------------------------- band header
+
+namespace {
+class TcxGridBandHeaderPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void Paint() override {
+    auto* V = static_cast<TcxGridBandHeaderViewInfo*>(ViewInfo());
+    TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
+    TcxButtonState State = V->IsPressed() ? cxbsPressed : cxbsNormal;
+    TcxHeaderNeighbors None;
+    P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), None, cxBordersAll, State, V->AlignmentHorz,
+                  V->AlignmentVert, V->MultiLine, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
+                  V->Params.TextColor, V->Params.Color);
+  }
+};
+}  // namespace
+
+TcxGridBandHeaderViewInfo::TcxGridBandHeaderViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo, TcxGridBand* ABand)
+    : TcxGridTableCellViewInfo(AGridViewInfo), FBand(ABand) {}
+
+TAlignment TcxGridBandHeaderViewInfo::GetAlignmentHorz() { return FBand->HeaderAlignmentHorz(); }
+String TcxGridBandHeaderViewInfo::GetText() { return FBand->Caption(); }
+
+void TcxGridBandHeaderViewInfo::GetViewParams(TcxViewParams& AParams) {
+  GridView()->Styles()->GetHeaderParams(nullptr, AParams);
+}
+
+bool TcxGridBandHeaderViewInfo::GetMultiLine() {
+  return static_cast<TcxGridBandedTableView*>(GridView())->OptionsView()->BandHeaderLineCount() > 1;
+}
+
+bool TcxGridBandHeaderViewInfo::IsPressed() const {
+  auto* View = static_cast<TcxGridBandedTableView*>(FBand->GridView());
+  return View->Controller()->PressedBand() == FBand;
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandHeaderViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridBandHeaderPainter>(GetCanvas(), this);
+}
+
+TcxCustomGridHitTest* TcxGridBandHeaderViewInfo::MakeHitTest(TPoint P) {
+  auto* H = GridHitTests().Instance<TcxGridBandHeaderHitTest>(P);
+  H->GridView = GridView();
+  H->Band = FBand;
+  return H;
+}
+
+// ---------------------------------------------------------------- rows
+
+TcxGridBandedRowsViewInfo::TcxGridBandedRowsViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo)
+    : TcxGridRowsViewInfo(AGridViewInfo), FBandedViewInfo(AGridViewInfo) {}
+
+int TcxGridBandedRowsViewInfo::CalculateDataRowHeight() {
+  FLineHeight = TcxGridRowsViewInfo::CalculateDataRowHeight();
+  int Lines = FBandedViewInfo->LineCount();
+  return Lines > 0 ? FLineHeight * Lines : FLineHeight;
+}
+
+// ---------------------------------------------------------------- view info
+
+TcxGridBandedTableView* TcxGridBandedTableViewInfo::GridView() const {
+  return static_cast<TcxGridBandedTableView*>(TcxGridTableViewInfo::GridView());
+}
+
+TcxGridBandViewInfo* TcxGridBandedTableViewInfo::FindBand(TcxGridBand* ABand) {
+  for (auto& B : FBands)
+    if (B.Band == ABand) return &B;
+  return nullptr;
+}
+
+int TcxGridBandedTableViewInfo::LineCount() const {
+  int Result = 0;
+  TcxGridBands* Bands = GridView()->Bands();
+  for (int I = 0; I < Bands->VisibleCount(); ++I) Result = std::max(Result, Bands->VisibleItems(I)->Rows()->LineCount());
+  return Result;
+}
+
+int TcxGridBandedTableViewInfo::BandHeaderHeight() {
+  TcxGridBandedTableOptionsView* Options = GridView()->OptionsView();
+  if (!Options->BandHeaders()) return 0;
+  if (Options->BandHeaderHeight() > 0) return Options->BandHeaderHeight();
+  TcxViewParams P;
+  GridView()->Styles()->GetHeaderParams(nullptr, P);
+  int Text = Canvas()->FontHeight(P.Font ? P.Font : Canvas()->Font());
+  return Text * Options->BandHeaderLineCount() + 4 + 2 * GridView()->LookAndFeelPainter()->HeaderEdgeWidth();
+}
+
+int TcxGridBandedTableViewInfo::BandWidth(TcxGridBand* ABand) const {
+  if (ABand->Width() > 0) return ABand->Width();
+  int Result = 0;
+  TcxGridBandRows* Rows = ABand->Rows();
+  for (int R = 0; R < Rows->VisibleCount(); ++R) {
+    int W = 0;
+    for (int C = 0; C < Rows->VisibleItems(R)->VisibleCount(); ++C) W += Rows->VisibleItems(R)->VisibleItems(C)->Width();
+    Result = std::max(Result, W);
+  }
+  // A band without columns still shows its header.
+  return Result > 0 ? Result : 64;
+}
+
+std::unique_ptr<TcxGridRowsViewInfo> TcxGridBandedTableViewInfo::CreateRecordsViewInfo() {
+  return std::make_unique<TcxGridBandedRowsViewInfo>(this);
+}
+
+void TcxGridBandedTableViewInfo::Calculate() {
+  FBands.clear();
+  DestroyViewInfos();
+  CreateViewInfos();
+  TcxGridHeaderViewInfo* Header = HeaderViewInfo();
+  int IndicatorWidth = IndicatorViewInfo()->CalculateWidth();
+  FColumnLineHeight = Header->IsVisible() ? Header->ItemHeight() : 0;
+  int HeaderHeight = BandHeaderHeight() + FColumnLineHeight * LineCount();
+  FClientBounds = Bounds;
+  FClientBounds.Left += IndicatorWidth;
+  FClientBounds.Top += HeaderHeight;
+  TcxGridBandedTableController* C = GridView()->Controller();
+  C->SetLeftPos(C->LeftPos());
+  Header->Calculate(FClientBounds.Left - C->LeftPos(), Bounds.Top, -1, HeaderHeight);
+  CalculateBands(Bounds.Top, FClientBounds.Left);
+  IndicatorViewInfo()->Calculate(Bounds.Left, Bounds.Top, IndicatorWidth, Bounds.Height());
+  IndicatorViewInfo()->CalculateHeader(Bounds.Top, HeaderHeight);
+  TRect RowsArea = FClientBounds;
+  RowsArea.Left = FClientBounds.Left - C->LeftPos();
+  RecordsViewInfo()->Calculate(RowsArea);
+  CalculateCells();
+}
+
+void TcxGridBandedTableViewInfo::CalculateBands(int ATop, int ALeft) {
+  TcxGridBands* Bands = GridView()->Bands();
+  int BandHeaderH = BandHeaderHeight();
+  int LeftPos = GridView()->Controller()->LeftPos();
+  // Left-fixed bands stay at the left edge, right-fixed ones at the right edge of the
+  // client area (or right after the unfixed ones when those end earlier); the rest scroll.
+  int FixedLeftWidth = 0, UnfixedWidth = 0, FixedRightWidth = 0;
+  for (int I = 0; I < Bands->VisibleCount(); ++I) {
+    TcxGridBand* B = Bands->VisibleItems(I);
+    int W = BandWidth(B);
+    (B->FixedKind() == fkLeft ? FixedLeftWidth : B->FixedKind() == fkRight ? FixedRightWidth : UnfixedWidth) += W;
+  }
+  int XLeft = ALeft, XNone = ALeft + FixedLeftWidth - LeftPos;
+  int XRight = std::min(FClientBounds.Right - FixedRightWidth, ALeft + FixedLeftWidth + UnfixedWidth);
+  XRight = std::max(XRight, ALeft + FixedLeftWidth);
+  int ColumnsTop = ATop + BandHeaderH;
+  for (int I = 0; I < Bands->VisibleCount(); ++I) {
+    TcxGridBand* B = Bands->VisibleItems(I);
+    int W = BandWidth(B);
+    int& X = B->FixedKind() == fkLeft ? XLeft : B->FixedKind() == fkRight ? XRight : XNone;
+    TcxGridBandViewInfo Info;
+    Info.Band = B;
+    Info.Bounds = Rect(X, ATop, X + W, ColumnsTop + FColumnLineHeight * LineCount());
+    Info.Header = std::make_unique<TcxGridBandHeaderViewInfo>(this, B);
+    Info.Header->Calculate(X, ATop, W, BandHeaderH);
+    Info.Header->Visible = BandHeaderH > 0;
+    TcxGridBandRows* Rows = B->Rows();
+    for (int R = 0; R < Rows->VisibleCount(); ++R) {
+      TcxGridBandRow* Row = Rows->VisibleItems(R);
+      int CX = X;
+      int Top = ColumnsTop + FColumnLineHeight * Row->LineOffset();
+      for (int CI = 0; CI < Row->VisibleCount(); ++CI) {
+        TcxGridBandedColumn* Column = Row->VisibleItems(CI);
+        TcxGridColumnHeaderViewInfo* Cell = HeaderViewInfo()->FindItem(Column);
+        if (!Cell) continue;
+        // The last column of a row takes what is left of the band.
+        int CW = CI + 1 == Row->VisibleCount() ? std::max(X + W - CX, 0) : Column->Width();
+        Cell->AssignedWidth = CW;
+        Cell->Calculate(CX, Top, CW, FColumnLineHeight * Column->Position()->LineCount());
+        CX += CW;
+      }
+    }
+    X += W;
+    FBands.push_back(std::move(Info));
+  }
+}
+
+void TcxGridBandedTableViewInfo::CalculateCells() {
+  auto* Rows = static_cast<TcxGridBandedRowsViewInfo*>(RecordsViewInfo());
+  int LineH = Rows->LineHeight();
+  int ColumnsTop = Bounds.Top + BandHeaderHeight();
+  for (int I = 0; I < Rows->Count(); ++I) {
+    TcxGridDataRowViewInfo* Row = Rows->Items(I);
+    for (int C = 0; C < Row->CellCount(); ++C) {
+      TcxGridDataCellViewInfo* Cell = Row->Cells(C);
+      auto* Column = static_cast<TcxGridBandedColumn*>(Cell->Item());
+      TcxGridBandRow* BandRow = Column->Position()->Row();
+      TcxGridColumnHeaderViewInfo* HeaderCell = HeaderViewInfo()->FindItem(Column);
+      if (!BandRow || !HeaderCell) {
+        Cell->Visible = false;
+        continue;
+      }
+      (void)ColumnsTop;
+      int Top = Row->Bounds.Top + LineH * BandRow->LineOffset();
+      Cell->Calculate(HeaderCell->Bounds.Left, Top, HeaderCell->Bounds.Width(), LineH * Column->Position()->LineCount());
+    }
+  }
+}
+
+TcxCustomGridHitTest* TcxGridBandedTableViewInfo::GetHitTest(int X, int Y) {
+  TPoint P{X, Y};
+  if (IndicatorViewInfo() && PtInRect(Bounds, P)) {
+    if (TcxCustomGridHitTest* H = IndicatorViewInfo()->GetHitTest(P)) return H;
+    // Fixed bands lie over the unfixed ones that scroll beneath them: they are asked first.
+    for (TcxGridBandFixedKind Kind : {fkLeft, fkRight, fkNone})
+      for (auto& B : FBands)
+        if (B.Band->FixedKind() == Kind && B.Header->Visible)
+          if (TcxCustomGridHitTest* H = B.Header->GetHitTest(P)) return H;
+  }
+  return TcxGridTableViewInfo::GetHitTest(X, Y);
+}
+
+// ---------------------------------------------------------------- painter
+
+void TcxGridBandedTablePainter::DrawHeader() {
+  auto* Info = static_cast<TcxGridBandedTableViewInfo*>(ViewInfo());
+  TcxGridTablePainter::DrawHeader();
+  for (int I = 0; I < Info->BandCount(); ++I)
+    if (Info->Bands(I)->Header->Visible) Info->Bands(I)->Header->Paint();
+}
+
+// ---------------------------------------------------------------- controller
+
+TcxGridBandedTableView* TcxGridBandedTableController::GridView() const {
+  return static_cast<TcxGridBandedTableView*>(TcxGridTableController::GridView());
+}
+
+TcxGridBandedTableViewInfo* TcxGridBandedTableController::ViewInfo() const {
+  return static_cast<TcxGridBandedTableViewInfo*>(TcxGridTableController::ViewInfo());
+}
+
+TcxGridBandedColumn* TcxGridBandedTableController::ColumnSizingEdgeAt(int X, int Y) {
+  if (!GridView()->OptionsCustomize()->ColumnHorzSizing) return nullptr;
+  TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
+  if (!Header || !Header->IsVisible()) return nullptr;
+  for (int I = 0; I < Header->Count(); ++I) {
+    TcxGridColumnHeaderViewInfo* Cell = Header->Items(I);
+    const TRect& R = Cell->Bounds;
+    if (Y >= R.Top && Y < R.Bottom && X >= R.Right - 3 && X <= R.Right + 2 && Cell->Column()->Options().HorzSizing)
+      return static_cast<TcxGridBandedColumn*>(Cell->Column());
+  }
+  return nullptr;
+}
+
+void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == mbLeft) {
+    if (TcxGridBandedColumn* Column = ColumnSizingEdgeAt(X, Y)) {
+      FSizeColumn = Column;
+      FSizeStartX = X;
+      FSizeStartWidth = ViewInfo()->HeaderViewInfo()->FindItem(Column)->Bounds.Width();
+      return;
+    }
+    if (auto* H = dynamic_cast<TcxGridBandHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
+      if (Site() && Site()->CanFocusEx() && !Site()->Focused()) Site()->SetFocus();
+      FPressedBand = H->Band;
+      if (H->Band->CanMove()) FDragBand = H->Band;
+      GridView()->LayoutChanged();
+      return;
+    }
+  }
+  TcxGridTableController::MouseDown(Button, Shift, X, Y);
+}
+
+void TcxGridBandedTableController::MouseMove(TShiftState Shift, int X, int Y) {
+  if (FSizeColumn || FPressedBand) return;
+  TcxGridTableController::MouseMove(Shift, X, Y);
+}
+
+void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FSizeColumn) {
+    TcxGridBandedColumn* Column = FSizeColumn;
+    FSizeColumn = nullptr;
+    Column->SetWidth(std::max(FSizeStartWidth + X - FSizeStartX, Column->MinWidth()));
+    return;
+  }
+  if (FPressedBand) {
+    TcxGridBand* Pressed = FPressedBand;
+    TcxGridBand* Dragged = FDragBand;
+    FPressedBand = FDragBand = nullptr;
+    auto* H = dynamic_cast<TcxGridBandHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y));
+    if (H && H->Band == Pressed) {
+      GridView()->LayoutChanged();
+      Pressed->DoHeaderClick();
+    } else if (Dragged && H && H->Band->FixedKind() == Dragged->FixedKind()) {
+      // Dropped on another band of the same kind: the dragged band takes its place.
+      Dragged->SetIndex(H->Band->Index());
+      GridView()->DoBandPosChanged(Dragged);
+    } else {
+      GridView()->LayoutChanged();
+    }
+    return;
+  }
+  TcxGridTableController::MouseUp(Button, Shift, X, Y);
+}
+
+TCursor TcxGridBandedTableController::GetCursor(int X, int Y) {
+  if (FSizeColumn || ColumnSizingEdgeAt(X, Y)) return crcxGridHorzSize;
+  return TcxGridTableController::GetCursor(X, Y);
+}
+
+void TcxGridBandedTableController::ReleaseMouseCaptureObject() {
+  FPressedBand = FDragBand = nullptr;
+  FSizeColumn = nullptr;
+  TcxGridTableController::ReleaseMouseCaptureObject();
+}
+
+// ---------------------------------------------------------------- view
+
+TcxGridBandedTableView::TcxGridBandedTableView(TComponent* AOwner)
+    : TcxGridTableView(AOwner),
+      FBands(std::make_unique<TcxGridBands>(this)),
+      FBandedOptionsCustomize(std::make_unique<TcxGridBandedTableOptionsCustomize>(this)) {}
+
+TcxGridBandedTableView::~TcxGridBandedTableView() {
+  // The columns go with the base view, after the bands: they forget their bands first.
+  FDestroying = true;
+  FBands.reset();
+}
+
+TcxGridBandedTableController* TcxGridBandedTableView::Controller() const {
+  return static_cast<TcxGridBandedTableController*>(TcxGridTableView::Controller());
+}
+TcxGridBandedTableViewInfo* TcxGridBandedTableView::ViewInfo() const {
+  return static_cast<TcxGridBandedTableViewInfo*>(TcxGridTableView::ViewInfo());
+}
+TcxGridBandedTableOptionsView* TcxGridBandedTableView::OptionsView() const {
+  return static_cast<TcxGridBandedTableOptionsView*>(TcxGridTableView::OptionsView());
+}
+TcxGridBandedTableOptionsCustomize* TcxGridBandedTableView::OptionsCustomize() const {
+  return FBandedOptionsCustomize.get();
+}
+
+void TcxGridBandedTableView::DoBandPosChanged(TcxGridBand* ABand) {
+  if (auto Handler = OnBandPosChanged) Handler(this, ABand);
+}
+
+void TcxGridBandedTableView::DoBandSizeChanged(TcxGridBand* ABand) {
+  if (auto Handler = OnBandSizeChanged) Handler(this, ABand);
+}
+
+void TcxGridBandedTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem) {
+  if (auto* Column = dynamic_cast<TcxGridBandedColumn*>(AItem))
+    if (TcxGridBandRow* Row = Column->Position()->Row()) Row->RefreshVisibleItems();
+  TcxGridTableView::ItemVisibilityChanged(AItem);
+}
+
+std::unique_ptr<TcxCustomGridController> TcxGridBandedTableView::CreateController() {
+  return std::make_unique<TcxGridBandedTableController>(this);
+}
+std::unique_ptr<TcxCustomGridPainter> TcxGridBandedTableView::CreatePainter() {
+  return std::make_unique<TcxGridBandedTablePainter>(this);
+}
+std::unique_ptr<TcxCustomGridViewInfo> TcxGridBandedTableView::CreateViewInfo() {
+  return std::make_unique<TcxGridBandedTableViewInfo>(this);
+}
+std::unique_ptr<TcxCustomGridOptionsView> TcxGridBandedTableView::CreateOptionsView() {
+  return std::make_unique<TcxGridBandedTableOptionsView>(this);
+}
+
+TcxCustomGridTableItem* TcxGridBandedTableView::NewItem() { return new TcxGridBandedColumn(this); }
+
+void TcxGridBandedTableView::SortVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) {
+  if (!FBands) return;  // still under construction
+  auto Rank = [](TcxGridBandFixedKind K) { return K == fkLeft ? 0 : K == fkRight ? 1 : 2; };
+  std::stable_sort(AItems.begin(), AItems.end(), [&](TcxCustomGridTableItem* A, TcxCustomGridTableItem* B) {
+    auto* P = static_cast<TcxGridBandedColumn*>(A)->Position();
+    auto* Q = static_cast<TcxGridBandedColumn*>(B)->Position();
+    // Columns without a band come last; they show nowhere.
+    if (!P->Band() || !Q->Band()) return P->Band() && !Q->Band();
+    int KP = Rank(P->Band()->FixedKind()), KQ = Rank(Q->Band()->FixedKind());
+    if (KP != KQ) return KP < KQ;
+    if (P->VisibleBandIndex() != Q->VisibleBandIndex()) return P->VisibleBandIndex() < Q->VisibleBandIndex();
+    if (P->VisibleRowIndex() != Q->VisibleRowIndex()) return P->VisibleRowIndex() < Q->VisibleRowIndex();
+    return P->VisibleColIndex() < Q->VisibleColIndex();
+  });
+}

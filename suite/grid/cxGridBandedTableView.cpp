@@ -215,7 +215,8 @@ void TcxGridBand::SetWidth(int Value) {
 void TcxGridBand::AddColumn(TcxGridBandedColumn* AColumn) {
   FColumns.push_back(AColumn);
   AColumn->Position()->FBand = this;
-  AColumn->Position()->SetRowIndex(0);
+  // Joins the end of the first row; whoever adds the column tells the view.
+  FRows->MoveColumn(AColumn, 0, -1);
 }
 
 void TcxGridBand::RemoveColumn(TcxGridBandedColumn* AColumn) {
@@ -401,13 +402,14 @@ TcxGridBandedColumn::TcxGridBandedColumn(TcxCustomGridTableView* AGridView)
     : TcxGridColumn(AGridView), FPosition(std::make_unique<TcxGridBandedColumnPosition>(this)) {}
 
 TcxGridBandedColumn::~TcxGridBandedColumn() {
-  if (FPosition->Band() && !GridView()->IsDestroying()) FPosition->SetBandIndex(-1);
+  if (FPosition->Band()) FPosition->SetBandIndex(-1);
 }
 
 void TcxGridBandedColumn::Init() {
   TcxGridColumn::Init();
   TcxGridBands* Bands = GridView()->Bands();
-  if (Bands->VisibleCount() > 0) FPosition->SetBandIndex(Bands->VisibleItems(0)->Index());
+  // The view lists and lays out the new column once it is fully added.
+  if (Bands->VisibleCount() > 0) Bands->VisibleItems(0)->AddColumn(this);
 }
 
 TcxGridBandedTableView* TcxGridBandedColumn::GridView() const {
@@ -596,8 +598,9 @@ void TcxGridBandedTableViewInfo::CalculateBands(int ATop, int ALeft) {
     (B->FixedKind() == fkLeft ? FixedLeftWidth : B->FixedKind() == fkRight ? FixedRightWidth : UnfixedWidth) += W;
   }
   int XLeft = ALeft, XNone = ALeft + FixedLeftWidth - LeftPos;
-  int XRight = std::min(FClientBounds.Right - FixedRightWidth, ALeft + FixedLeftWidth + UnfixedWidth);
-  XRight = std::max(XRight, ALeft + FixedLeftWidth);
+  // Unfixed bands may run under the right-fixed ones.
+  int XRight = FClientBounds.Right - FixedRightWidth;
+  (void)UnfixedWidth;
   int ColumnsTop = ATop + BandHeaderH;
   for (int I = 0; I < Bands->VisibleCount(); ++I) {
     TcxGridBand* B = Bands->VisibleItems(I);
@@ -709,7 +712,7 @@ void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Sh
       if (Site() && Site()->CanFocusEx() && !Site()->Focused()) Site()->SetFocus();
       FPressedBand = H->Band;
       if (H->Band->CanMove()) FDragBand = H->Band;
-      GridView()->LayoutChanged();
+      GridView()->ViewChanged();
       return;
     }
   }
@@ -769,6 +772,7 @@ TcxGridBandedTableView::TcxGridBandedTableView(TComponent* AOwner)
 TcxGridBandedTableView::~TcxGridBandedTableView() {
   // The columns go with the base view, after the bands: they forget their bands first.
   FDestroying = true;
+  for (int I = 0; I < ColumnCount(); ++I) Columns(I)->Position()->FBand = nullptr;
   FBands.reset();
 }
 

@@ -194,6 +194,7 @@ public:
 
 private:
   friend class TcxGridBand;
+  friend class TcxGridBandedTableView;
   TcxGridBandedColumn* FColumn;
   TcxGridBand* FBand = nullptr;
   int FLineCount = 1;

@@ -558,6 +558,13 @@ int TcxGridBandedTableViewInfo::BandWidth(TcxGridBand* ABand) const {
   return Result > 0 ? Result : 64;
 }
 
+int TcxGridBandedTableViewInfo::GetScrollableWidth() {
+  int Result = 0;
+  TcxGridBands* Bands = GridView()->Bands();
+  for (int I = 0; I < Bands->VisibleCount(); ++I) Result += BandWidth(Bands->VisibleItems(I));
+  return Result;
+}
+
 std::unique_ptr<TcxGridRowsViewInfo> TcxGridBandedTableViewInfo::CreateRecordsViewInfo() {
   return std::make_unique<TcxGridBandedRowsViewInfo>(this);
 }

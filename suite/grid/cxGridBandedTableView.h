@@ -306,6 +306,8 @@ public:
   int LineCount() const;
   int BandHeaderHeight();
   int ColumnHeaderLineHeight() const { return FColumnLineHeight; }
+  // The widths of the visible bands together.
+  int GetScrollableWidth() override;
   using TcxCustomGridViewInfo::GetHitTest;
   TcxCustomGridHitTest* GetHitTest(int X, int Y) override;
 

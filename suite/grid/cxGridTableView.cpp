@@ -824,7 +824,7 @@ void TcxGridTableController::SetLeftPos(int Value) {
   TcxGridTableViewInfo* Info = ViewInfo();
   int Max = 0;
   if (Info->HeaderViewInfo() && !GridView()->OptionsView()->ColumnAutoWidth())
-    Max = std::max(0, Info->HeaderViewInfo()->CalculateWidth() - Info->ClientBounds().Width());
+    Max = std::max(0, Info->GetScrollableWidth() - Info->ClientBounds().Width());
   Value = std::clamp(Value, 0, Max);
   if (FLeftPos == Value) return;
   FLeftPos = Value;
@@ -835,7 +835,7 @@ void TcxGridTableController::InitScrollBarsParameters() {
   TcxCustomGridTableController::InitScrollBarsParameters();
   TcxGridTableViewInfo* Info = ViewInfo();
   if (!Site() || !Info->HeaderViewInfo()) return;
-  int DataWidth = Info->HeaderViewInfo()->CalculateWidth();
+  int DataWidth = Info->GetScrollableWidth();
   Site()->SetScrollBarInfo(sbHorizontal, 0, DataWidth - 1, 1, std::max(1, Info->ClientBounds().Width()), FLeftPos,
                            !GridView()->OptionsView()->ColumnAutoWidth(), true);
 }

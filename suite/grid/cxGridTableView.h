@@ -329,6 +329,8 @@ public:
   TcxGridIndicatorViewInfo* IndicatorViewInfo() const { return FIndicatorViewInfo.get(); }
   TcxGridRowsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo.get(); }
   int DataWidth();
+  // The width the header and rows scroll over horizontally.
+  virtual int GetScrollableWidth() { return FHeaderViewInfo ? FHeaderViewInfo->CalculateWidth() : 0; }
   int GetGridLineWidth() const { return 1; }
   TColor GetGridLineColor();
   TcxBorders GetCellBorders(bool AIsRight, bool AIsBottom);

@@ -294,6 +294,9 @@ TEST_F(BandedGridTest, DraggingAColumnHeaderEdgeSizesTheColumn) {
   EXPECT_EQ(HeaderOf(1).Left, Id.Right + 30);
   EXPECT_EQ(BInfo()->FindBand(TourBand)->Header->Bounds.Width(), Id.Width() + 30 + 90);
   EXPECT_EQ(CellOf(0, 1)->Bounds.Left, HeaderOf(1).Left);
+  // The bands still fit: nothing to scroll horizontally.
+  Banded->Controller()->SetLeftPos(50);
+  EXPECT_EQ(Banded->Controller()->LeftPos(), 0);
   // Never narrower than the column's minimum.
   Id = HeaderOf(0);
   Edge = Screen({Id.Right - 1, (Id.Top + Id.Bottom) / 2});

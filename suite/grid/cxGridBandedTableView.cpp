@@ -677,11 +677,88 @@ TcxCustomGridHitTest* TcxGridBandedTableViewInfo::GetHitTest(int X, int Y) {
 
 // ---------------------------------------------------------------- painter
 
+namespace {
+const TcxGridBandFixedKind PaintPasses[] = {fkLeft, fkRight, fkNone};
+}
+
+TColor TcxGridBandedTablePainter::SeparatorColor(TcxGridBandedTableView* AView) {
+  TColor C = AView->OptionsView()->FixedBandSeparatorColor();
+  return C == clDefault ? TColor(clBtnText) : C;
+}
+
+TRect TcxGridBandedTablePainter::SeparatorBounds(TcxGridBandedTableView* AView, TcxGridBand* ABand,
+                                                 const TRect& ABandBounds) {
+  int W = AView->OptionsView()->FixedBandSeparatorWidth();
+  TcxGridBands* Bands = AView->Bands();
+  int Index = ABand->VisibleIndex();
+  TRect R = ABandBounds;
+  if (W > 0 && ABand->FixedKind() == fkLeft && Index == Bands->GetLastVisibleIndex(fkLeft)) {
+    R.Left = std::max(R.Left, R.Right - W);
+    return R;
+  }
+  if (W > 0 && ABand->FixedKind() == fkRight && Index == Bands->GetFirstVisibleIndex(fkRight)) {
+    R.Right = std::min(R.Right, R.Left + W);
+    return R;
+  }
+  return TRect{};
+}
+
 void TcxGridBandedTablePainter::DrawHeader() {
   auto* Info = static_cast<TcxGridBandedTableViewInfo*>(ViewInfo());
-  TcxGridTablePainter::DrawHeader();
-  for (int I = 0; I < Info->BandCount(); ++I)
-    if (Info->Bands(I)->Header->Visible) Info->Bands(I)->Header->Paint();
+  auto* View = Info->GridView();
+  TcxGridHeaderViewInfo* Header = Info->HeaderViewInfo();
+  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
+  for (TcxGridBandFixedKind Kind : PaintPasses)
+    for (int I = 0; I < Info->BandCount(); ++I) {
+      TcxGridBandViewInfo* Band = Info->Bands(I);
+      if (Band->Band->FixedKind() != Kind) continue;
+      if (Band->Header->Visible) Band->Header->Paint();
+      if (Header->IsVisible())
+        for (int C = 0; C < Header->Count(); ++C) {
+          auto* Column = static_cast<TcxGridBandedColumn*>(Header->Items(C)->Column());
+          if (Column->Position()->Band() == Band->Band) Header->Items(C)->Paint();
+        }
+      TRect Separator = SeparatorBounds(View, Band->Band, Band->Bounds);
+      if (!IsRectEmpty(Separator)) {
+        Canvas()->SetBrushColor(SeparatorColor(View));
+        Canvas()->FillRect(Separator);
+      }
+      Canvas()->ExcludeClipRect(Band->Bounds);
+    }
+  Canvas()->SetClipRegion(*Saved, rcmCopy);
+}
+
+void TcxGridBandedTablePainter::DrawRecords() {
+  auto* Info = static_cast<TcxGridBandedTableViewInfo*>(ViewInfo());
+  auto* View = Info->GridView();
+  TcxGridRowsViewInfo* Rows = Info->RecordsViewInfo();
+  for (int I = 0; I < Rows->Count(); ++I) {
+    TcxGridDataRowViewInfo* Row = Rows->Items(I);
+    std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
+    Canvas()->IntersectClipRect(Row->Bounds);
+    for (TcxGridBandFixedKind Kind : PaintPasses)
+      for (int B = 0; B < Info->BandCount(); ++B) {
+        TcxGridBandViewInfo* Band = Info->Bands(B);
+        if (Band->Band->FixedKind() != Kind) continue;
+        TRect Area{Band->Bounds.Left, Row->Bounds.Top, Band->Bounds.Right, Row->Bounds.Bottom};
+        // What the cells leave free in the band shows the content background of the record.
+        TcxViewParams P;
+        View->Styles()->GetDataCellParams(Row->GridRecord(), nullptr, P);
+        Canvas()->SetBrushColor(P.Color);
+        Canvas()->FillRect(Area);
+        for (int C = 0; C < Row->CellCount(); ++C) {
+          auto* Column = static_cast<TcxGridBandedColumn*>(Row->Cells(C)->Item());
+          if (Column->Position()->Band() == Band->Band && Row->Cells(C)->Visible) Row->Cells(C)->Paint();
+        }
+        TRect Separator = SeparatorBounds(View, Band->Band, Area);
+        if (!IsRectEmpty(Separator)) {
+          Canvas()->SetBrushColor(SeparatorColor(View));
+          Canvas()->FillRect(Separator);
+        }
+        Canvas()->ExcludeClipRect(Area);
+      }
+    Canvas()->SetClipRegion(*Saved, rcmCopy);
+  }
 }
 
 // ---------------------------------------------------------------- controller

@@ -329,8 +329,16 @@ class TcxGridBandedTablePainter : public TcxGridTablePainter {
 public:
   using TcxGridTablePainter::TcxGridTablePainter;
 
+  // The effective colour of the strip beside a fixed band.
+  static TColor SeparatorColor(TcxGridBandedTableView* AView);
+  // The strip on the inner side of the last left-fixed and the first right-fixed band.
+  static TRect SeparatorBounds(TcxGridBandedTableView* AView, TcxGridBand* ABand, const TRect& ABandBounds);
+
 protected:
+  // Fixed bands are painted first and then kept out of the clip region, so what scrolls
+  // beneath them never draws over them.
   void DrawHeader() override;
+  void DrawRecords() override;
 };
 
 class TcxGridBandedTableController : public TcxGridTableController {

@@ -313,3 +313,48 @@ TEST_F(BandedGridTest, DraggingAColumnHeaderEdgeSizesTheColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+class BandedFixedTest : public BandedGridTest {};
+
+TEST_F(BandedFixedTest, ALeftFixedBandStaysWhileTheRestScrollsBeneathIt) {
+  TourBand->SetFixedKind(fkLeft);
+  Banded->Columns(2)->SetWidth(400);  // more than the grid shows
+  H.RunUntilIdle();
+  TRect Tour = BInfo()->FindBand(TourBand)->Bounds;
+  TRect City = HeaderOf(2);
+  EXPECT_EQ(City.Left, Tour.Right);
+  Banded->Controller()->SetLeftPos(60);
+  H.RunUntilIdle();
+  Save("banded-fixed-scrolled");
+  EXPECT_EQ(Banded->Controller()->LeftPos(), 60);
+  EXPECT_EQ(BInfo()->FindBand(TourBand)->Bounds, Tour);
+  EXPECT_EQ(HeaderOf(2).Left, City.Left - 60);
+  EXPECT_EQ(CellOf(0, 2)->Bounds.Left, City.Left - 60);
+  // The separator: a 2-pixel strip in the button text colour inside the fixed band, in the
+  // header and in the rows.
+  const std::uint32_t Black = 0x000000;
+  TcxGridDataCellViewInfo* Id = CellOf(1, 0);
+  int RowY = (Id->Bounds.Top + Id->Bounds.Bottom) / 2;
+  int HeaderY = (Tour.Top + Tour.Bottom) / 2;
+  for (int Y : {HeaderY, RowY}) {
+    EXPECT_EQ(H.Pixel(Screen({Tour.Right - 1, Y})) & 0xFFFFFF, Black) << Y;
+    EXPECT_EQ(H.Pixel(Screen({Tour.Right - 2, Y})) & 0xFFFFFF, Black) << Y;
+    EXPECT_NE(H.Pixel(Screen({Tour.Right - 3, Y})) & 0xFFFFFF, Black) << Y;
+  }
+  // The City cell that now starts under the fixed band does not draw over it: the Name cell
+  // of the fixed band keeps its own background there (the second line is the band's).
+  TcxGridDataCellViewInfo* Name = CellOf(1, 1);
+  std::uint32_t NameBackground = H.Pixel(Screen({Name->Bounds.Right - 4, Name->Bounds.Top + 2}));
+  ASSERT_LT(CellOf(1, 2)->Bounds.Left, Name->Bounds.Right - 4);
+  TcxViewParams P;
+  Banded->Styles()->GetViewParams(vsContent, nullptr, nullptr, P);
+  EXPECT_EQ(NameBackground & 0xFFFFFF, ColorToRGB(P.Color) & 0xFFFFFF);
+  // No separator when its width is 0.
+  Banded->OptionsView()->SetFixedBandSeparatorWidth(0);
+  H.RunUntilIdle();
+  EXPECT_NE(H.Pixel(Screen({Tour.Right - 1, RowY})) & 0xFFFFFF, Black);
+}
+
+}  // namespace

@@ -624,12 +624,17 @@ void TcxGridBandedTableViewInfo::CalculateBands(int ATop, int ALeft) {
       TcxGridBandRow* Row = Rows->VisibleItems(R);
       int CX = X;
       int Top = ColumnsTop + FColumnLineHeight * Row->LineOffset();
+      int RowWidth = 0;
+      for (int CI = 0; CI < Row->VisibleCount(); ++CI) RowWidth += Row->VisibleItems(CI)->Width();
       for (int CI = 0; CI < Row->VisibleCount(); ++CI) {
         TcxGridBandedColumn* Column = Row->VisibleItems(CI);
         TcxGridColumnHeaderViewInfo* Cell = HeaderViewInfo()->FindItem(Column);
         if (!Cell) continue;
-        // The last column of a row takes what is left of the band.
-        int CW = CI + 1 == Row->VisibleCount() ? std::max(X + W - CX, 0) : Column->Width();
+        // Every row is stretched or squeezed to the band's width in proportion to its
+        // columns' widths; the last column takes what is left.
+        int CW = CI + 1 == Row->VisibleCount() ? std::max(X + W - CX, 0)
+                 : RowWidth > 0                ? Column->Width() * W / RowWidth
+                                               : 0;
         Cell->AssignedWidth = CW;
         Cell->Calculate(CX, Top, CW, FColumnLineHeight * Column->Position()->LineCount());
         CX += CW;
@@ -784,8 +789,25 @@ TcxGridBandedColumn* TcxGridBandedTableController::ColumnSizingEdgeAt(int X, int
   return nullptr;
 }
 
+TcxGridBand* TcxGridBandedTableController::BandSizingEdgeAt(int X, int Y) {
+  for (int I = 0; I < ViewInfo()->BandCount(); ++I) {
+    TcxGridBandViewInfo* Band = ViewInfo()->Bands(I);
+    const TRect& R = Band->Header->Bounds;
+    if (Band->Header->Visible && Y >= R.Top && Y < R.Bottom && X >= R.Right - 3 && X <= R.Right + 2 &&
+        Band->Band->CanSize())
+      return Band->Band;
+  }
+  return nullptr;
+}
+
 void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button == mbLeft) {
+    if (TcxGridBand* Band = BandSizingEdgeAt(X, Y)) {
+      FSizeBand = Band;
+      FSizeStartX = X;
+      FSizeStartWidth = ViewInfo()->FindBand(Band)->Bounds.Width();
+      return;
+    }
     if (TcxGridBandedColumn* Column = ColumnSizingEdgeAt(X, Y)) {
       FSizeColumn = Column;
       FSizeStartX = X;
@@ -804,11 +826,22 @@ void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Sh
 }
 
 void TcxGridBandedTableController::MouseMove(TShiftState Shift, int X, int Y) {
-  if (FSizeColumn || FPressedBand) return;
+  if (FSizeColumn || FSizeBand || FPressedBand) return;
   TcxGridTableController::MouseMove(Shift, X, Y);
 }
 
 void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FSizeBand) {
+    TcxGridBand* Band = FSizeBand;
+    FSizeBand = nullptr;
+    // Never narrower than a few pixels per column of its widest row.
+    int MinWidth = 20;
+    for (int R = 0; R < Band->Rows()->VisibleCount(); ++R)
+      MinWidth = std::max(MinWidth, 20 * Band->Rows()->VisibleItems(R)->VisibleCount());
+    Band->SetWidth(std::max(FSizeStartWidth + X - FSizeStartX, MinWidth));
+    GridView()->DoBandSizeChanged(Band);
+    return;
+  }
   if (FSizeColumn) {
     TcxGridBandedColumn* Column = FSizeColumn;
     FSizeColumn = nullptr;
@@ -836,13 +869,14 @@ void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shif
 }
 
 TCursor TcxGridBandedTableController::GetCursor(int X, int Y) {
-  if (FSizeColumn || ColumnSizingEdgeAt(X, Y)) return crcxGridHorzSize;
+  if (FSizeColumn || FSizeBand || ColumnSizingEdgeAt(X, Y) || BandSizingEdgeAt(X, Y)) return crcxGridHorzSize;
   return TcxGridTableController::GetCursor(X, Y);
 }
 
 void TcxGridBandedTableController::ReleaseMouseCaptureObject() {
   FPressedBand = FDragBand = nullptr;
   FSizeColumn = nullptr;
+  FSizeBand = nullptr;
   TcxGridTableController::ReleaseMouseCaptureObject();
 }
 

@@ -349,6 +349,7 @@ public:
   TcxGridBand* PressedBand() const { return FPressedBand; }
   TcxGridBand* DraggedBand() const { return FDragBand; }
   TcxGridBandedColumn* SizedColumn() const { return FSizeColumn; }
+  TcxGridBand* SizedBand() const { return FSizeBand; }
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -358,7 +359,10 @@ public:
 private:
   // The column whose header's right edge lies within a few pixels of the point.
   TcxGridBandedColumn* ColumnSizingEdgeAt(int X, int Y);
+  // The band whose header's right edge lies within a few pixels of the point.
+  TcxGridBand* BandSizingEdgeAt(int X, int Y);
   TcxGridBand* FPressedBand = nullptr;
+  TcxGridBand* FSizeBand = nullptr;
   TcxGridBand* FDragBand = nullptr;
   TcxGridBandedColumn* FSizeColumn = nullptr;
   int FSizeStartX = 0, FSizeStartWidth = 0;

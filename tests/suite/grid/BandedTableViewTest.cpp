@@ -358,3 +358,41 @@ TEST_F(BandedFixedTest, ALeftFixedBandStaysWhileTheRestScrollsBeneathIt) {
 }
 
 }  // namespace
+
+namespace {
+
+class BandedSizingTest : public BandedGridTest {};
+
+TEST_F(BandedSizingTest, DraggingABandHeaderEdgeSizesTheBandAndItsRows) {
+  std::vector<TcxGridBand*> Sized;
+  Banded->OnBandSizeChanged = [&](TcxGridBandedTableView*, TcxGridBand* B) { Sized.push_back(B); };
+  TRect Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
+  ASSERT_EQ(Tour.Width(), 130);  // Id 40 + Name 90
+  TPoint Edge = Screen({Tour.Right - 1, (Tour.Top + Tour.Bottom) / 2});
+  H.Drag(Edge, {Edge.X + 130, Edge.Y});
+  H.RunUntilIdle();
+  Save("banded-band-sized");
+  EXPECT_EQ(TourBand->Width(), 260);
+  EXPECT_EQ(Sized, std::vector<TcxGridBand*>{TourBand});
+  // Its columns keep their proportions; the next band follows.
+  EXPECT_EQ(HeaderOf(0).Width(), 80);
+  EXPECT_EQ(HeaderOf(1).Width(), 180);
+  EXPECT_EQ(BInfo()->FindBand(WhereBand)->Bounds.Left, Tour.Left + 260);
+  EXPECT_EQ(CellOf(0, 1)->Bounds.Width(), 180);
+  // Narrowing stops at a width its columns still fit into.
+  Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
+  Edge = Screen({Tour.Right - 1, (Tour.Top + Tour.Bottom) / 2});
+  H.Drag(Edge, {Edge.X - 300, Edge.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(TourBand->Width(), 40);
+  // A band that may not be sized keeps its width.
+  TourBand->Options().Sizing = false;
+  Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
+  Edge = Screen({Tour.Right - 1, (Tour.Top + Tour.Bottom) / 2});
+  H.Drag(Edge, {Edge.X + 50, Edge.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(TourBand->Width(), 40);
+  EXPECT_EQ(Sized.size(), 2u);
+}
+
+}  // namespace

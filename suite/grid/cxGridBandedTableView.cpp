@@ -233,6 +233,29 @@ void TcxGridBand::MoveColumn(TcxGridBandedColumn* AColumn, int ARowIndex, int AC
 }
 
 String TcxGridBand::GetStoredObjectName() const { return "Band" + std::to_string(Index()); }
+bool TcxGridBand::GetStoredProperties(std::vector<String>& AList) const {
+  for (const char* Name : {"Caption", "Width", "Visible", "Hidden", "Index"}) AList.push_back(Name);
+  return true;
+}
+
+Variant TcxGridBand::GetStoredPropertyValue(const String& AName) const {
+  if (AName == "Width") return Variant(std::int32_t(FWidth));
+  if (AName == "Index") return Variant(std::int32_t(Index()));
+  if (AName == "Visible") return Variant(FVisible);
+  if (AName == "Hidden") return Variant(FHidden);
+  if (AName == "Caption") return Variant(FCaption);
+  return Null();
+}
+
+void TcxGridBand::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  if (AValue.IsNull()) return;
+  if (AName == "Width") SetWidth(AValue.AsInteger());
+  else if (AName == "Visible") SetVisible(AValue.AsBoolean());
+  else if (AName == "Hidden") SetHidden(AValue.AsBoolean());
+  else if (AName == "Index") SetIndex(AValue.AsInteger());
+  else if (AName == "Caption") SetCaption(AValue.AsString());
+}
+
 bool TcxGridBand::CanHide() const { return FBands->VisibleCount() > 1; }
 bool TcxGridBand::CanMove() const { return GridView()->OptionsCustomize()->BandMoving && FOptions.Moving; }
 bool TcxGridBand::CanSize() const { return GridView()->OptionsCustomize()->BandSizing && FOptions.Sizing; }
@@ -416,8 +439,25 @@ TcxGridBandedTableView* TcxGridBandedColumn::GridView() const {
   return static_cast<TcxGridBandedTableView*>(TcxGridColumn::GridView());
 }
 
-void TcxGridBandedColumn::AddStoredPositionNames(std::vector<String>& AList) {
+bool TcxGridBandedColumn::GetStoredProperties(std::vector<String>& AList) {
   for (const char* Name : {"BandIndex", "ColIndex", "RowIndex", "LineCount"}) AList.push_back(Name);
+  return true;
+}
+
+Variant TcxGridBandedColumn::GetStoredPropertyValue(const String& AName) {
+  if (AName == "BandIndex") return Variant(std::int32_t(FPosition->BandIndex()));
+  if (AName == "ColIndex") return Variant(std::int32_t(FPosition->ColIndex()));
+  if (AName == "RowIndex") return Variant(std::int32_t(FPosition->RowIndex()));
+  if (AName == "LineCount") return Variant(std::int32_t(FPosition->LineCount()));
+  return Null();
+}
+
+void TcxGridBandedColumn::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  if (AValue.IsNull()) return;
+  if (AName == "BandIndex") FPosition->SetBandIndex(AValue.AsInteger());
+  else if (AName == "ColIndex") FPosition->SetColIndex(AValue.AsInteger());
+  else if (AName == "RowIndex") FPosition->SetRowIndex(AValue.AsInteger());
+  else if (AName == "LineCount") FPosition->SetLineCount(AValue.AsInteger());
 }
 
 // ---------------------------------------------------------------- options
@@ -936,14 +976,17 @@ std::unique_ptr<TcxCustomGridOptionsView> TcxGridBandedTableView::CreateOptionsV
 
 TcxCustomGridTableItem* TcxGridBandedTableView::NewItem() { return new TcxGridBandedColumn(this); }
 
-void TcxGridBandedTableView::SortVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) {
+void TcxGridBandedTableView::ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) {
   if (!FBands) return;  // still under construction
+  // A column shows only inside a visible band.
+  std::erase_if(AItems, [](TcxCustomGridTableItem* AItem) {
+    TcxGridBand* Band = static_cast<TcxGridBandedColumn*>(AItem)->Position()->Band();
+    return !Band || !Band->Visible();
+  });
   auto Rank = [](TcxGridBandFixedKind K) { return K == fkLeft ? 0 : K == fkRight ? 1 : 2; };
   std::stable_sort(AItems.begin(), AItems.end(), [&](TcxCustomGridTableItem* A, TcxCustomGridTableItem* B) {
     auto* P = static_cast<TcxGridBandedColumn*>(A)->Position();
     auto* Q = static_cast<TcxGridBandedColumn*>(B)->Position();
-    // Columns without a band come last; they show nowhere.
-    if (!P->Band() || !Q->Band()) return P->Band() && !Q->Band();
     int KP = Rank(P->Band()->FixedKind()), KQ = Rank(Q->Band()->FixedKind());
     if (KP != KQ) return KP < KQ;
     if (P->VisibleBandIndex() != Q->VisibleBandIndex()) return P->VisibleBandIndex() < Q->VisibleBandIndex();

@@ -121,7 +121,11 @@ public:
   void RemoveColumn(TcxGridBandedColumn* AColumn);
   void MoveColumn(TcxGridBandedColumn* AColumn, int ARowIndex, int AColIndex);
 
+  // Layout storage: "Band<index>" with "Caption", "Width", "Visible", "Hidden", "Index".
   String GetStoredObjectName() const;
+  bool GetStoredProperties(std::vector<String>& AList) const;
+  Variant GetStoredPropertyValue(const String& AName) const;
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue);
   bool CanHide() const;
   bool CanMove() const;
   bool CanSize() const;
@@ -208,8 +212,10 @@ public:
   void Init() override;
   TcxGridBandedTableView* GridView() const;
   TcxGridBandedColumnPosition* Position() const { return FPosition.get(); }
-  // "BandIndex", "ColIndex", "RowIndex" and "LineCount" after the column's names.
-  static void AddStoredPositionNames(std::vector<String>& AList);
+  // Layout storage of the column's place: "BandIndex", "ColIndex", "RowIndex", "LineCount".
+  virtual bool GetStoredProperties(std::vector<String>& AList);
+  virtual Variant GetStoredPropertyValue(const String& AName);
+  virtual void SetStoredPropertyValue(const String& AName, const Variant& AValue);
 
 private:
   std::unique_ptr<TcxGridBandedColumnPosition> FPosition;
@@ -401,9 +407,9 @@ protected:
   std::unique_ptr<TcxCustomGridViewInfo> CreateViewInfo() override;
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
   TcxCustomGridTableItem* NewItem() override;
-  // Left-fixed bands' columns first, then right-fixed, then unfixed; band by band, row by
-  // row, left to right.
-  void SortVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) override;
+  // Only the columns of visible bands; left-fixed bands' columns first, then right-fixed,
+  // then unfixed; band by band, row by row, left to right.
+  void ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) override;
 
 private:
   std::unique_ptr<TcxGridBands> FBands;

@@ -676,7 +676,7 @@ void TcxCustomGridTableView::RefreshVisibleItemsList() {
   FVisibleItems.clear();
   for (auto& Item : FItems)
     if (Item->IsVisible()) FVisibleItems.push_back(Item.get());
-  SortVisibleItems(FVisibleItems);
+  ArrangeVisibleItems(FVisibleItems);
 }
 
 void TcxCustomGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem) {

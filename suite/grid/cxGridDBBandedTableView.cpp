@@ -14,6 +14,25 @@ TcxGridItemDBDataBinding* TcxGridDBBandedColumn::DataBinding() const {
   return static_cast<TcxGridItemDBDataBinding*>(TcxGridBandedColumn::DataBinding());
 }
 
+bool TcxGridDBBandedColumn::GetStoredProperties(std::vector<String>& AList) {
+  TcxGridBandedColumn::GetStoredProperties(AList);
+  AList.push_back("FieldName");
+  return true;
+}
+
+Variant TcxGridDBBandedColumn::GetStoredPropertyValue(const String& AName) {
+  if (AName == "FieldName") return Variant(DataBinding()->FieldName());
+  return TcxGridBandedColumn::GetStoredPropertyValue(AName);
+}
+
+void TcxGridDBBandedColumn::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  if (AName == "FieldName") {
+    if (!AValue.IsNull()) DataBinding()->SetFieldName(AValue.AsString());
+    return;
+  }
+  TcxGridBandedColumn::SetStoredPropertyValue(AName, AValue);
+}
+
 std::unique_ptr<TcxGridItemDataBinding> TcxGridDBBandedColumn::CreateDataBinding() {
   return std::make_unique<TcxGridItemDBDataBinding>(this);
 }

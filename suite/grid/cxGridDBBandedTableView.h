@@ -9,6 +9,10 @@ class TcxGridDBBandedColumn : public TcxGridBandedColumn {
 public:
   using TcxGridBandedColumn::TcxGridBandedColumn;
   TcxGridItemDBDataBinding* DataBinding() const;
+  // The banded column's names, then "FieldName".
+  bool GetStoredProperties(std::vector<String>& AList) override;
+  Variant GetStoredPropertyValue(const String& AName) override;
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
 
 protected:
   std::unique_ptr<TcxGridItemDataBinding> CreateDataBinding() override;

@@ -396,3 +396,55 @@ TEST_F(BandedSizingTest, DraggingABandHeaderEdgeSizesTheBandAndItsRows) {
 }
 
 }  // namespace
+
+namespace {
+
+class BandedStoredTest : public BandedGridTest {};
+
+TEST_F(BandedStoredTest, BandsAndColumnsReadAndWriteTheirStoredValues) {
+  std::vector<String> Names;
+  Banded->Columns(3)->GetStoredProperties(Names);
+  EXPECT_EQ(Names, (std::vector<String>{"BandIndex", "ColIndex", "RowIndex", "LineCount", "FieldName"}));
+  struct Case {
+    const char* Name;
+    Variant Value;
+  };
+  for (const Case& C : {Case{"BandIndex", Variant(std::int32_t(1))}, Case{"ColIndex", Variant(std::int32_t(0))},
+                        Case{"RowIndex", Variant(std::int32_t(1))}, Case{"LineCount", Variant(std::int32_t(1))},
+                        Case{"FieldName", Variant(String("Price"))}})
+    EXPECT_EQ(Banded->Columns(3)->GetStoredPropertyValue(C.Name).AsString(), C.Value.AsString()) << C.Name;
+  EXPECT_TRUE(Banded->Columns(3)->GetStoredPropertyValue("Nothing").IsNull());
+  // Writing moves the column: Name goes to the second band's top row, in front of City.
+  TcxGridDBBandedColumn* Name = Banded->Columns(1);
+  Name->SetStoredPropertyValue("BandIndex", Variant(std::int32_t(1)));
+  Name->SetStoredPropertyValue("ColIndex", Variant(std::int32_t(0)));
+  Name->SetStoredPropertyValue("LineCount", Variant(std::int32_t(2)));
+  Name->SetStoredPropertyValue("Width", Variant(std::int32_t(5)));  // not one of its names: ignored
+  EXPECT_EQ(Name->Position()->Band(), WhereBand);
+  EXPECT_EQ(Name->Position()->ColIndex(), 0);
+  EXPECT_EQ(Banded->Columns(2)->Position()->ColIndex(), 1);
+  EXPECT_EQ(Name->Position()->LineCount(), 2);
+  EXPECT_EQ(Name->Width(), 90);
+  H.RunUntilIdle();
+  EXPECT_EQ(HeaderOf(1).Left, BInfo()->FindBand(WhereBand)->Bounds.Left);
+
+  Names.clear();
+  WhereBand->GetStoredProperties(Names);
+  EXPECT_EQ(Names, (std::vector<String>{"Caption", "Width", "Visible", "Hidden", "Index"}));
+  EXPECT_EQ(WhereBand->GetStoredObjectName(), "Band1");
+  EXPECT_EQ(WhereBand->GetStoredPropertyValue("Caption").AsString(), "Where");
+  WhereBand->SetStoredPropertyValue("Index", Variant(std::int32_t(0)));
+  WhereBand->SetStoredPropertyValue("Width", Variant(std::int32_t(-7)));
+  WhereBand->SetStoredPropertyValue("Caption", Variant(String("去哪里")));
+  EXPECT_EQ(WhereBand->Index(), 0);
+  EXPECT_EQ(WhereBand->Width(), 0);
+  EXPECT_EQ(WhereBand->GetStoredObjectName(), "Band0");
+  H.RunUntilIdle();
+  EXPECT_EQ(BInfo()->FindBand(WhereBand)->Header->Text, "去哪里");
+  WhereBand->SetStoredPropertyValue("Visible", Variant(false));
+  H.RunUntilIdle();
+  EXPECT_EQ(BInfo()->FindBand(WhereBand), nullptr);
+  EXPECT_EQ(Banded->VisibleColumnCount(), 1);  // only Id remains shown
+}
+
+}  // namespace

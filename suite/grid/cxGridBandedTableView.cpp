@@ -840,8 +840,77 @@ TcxGridBand* TcxGridBandedTableController::BandSizingEdgeAt(int X, int Y) {
   return nullptr;
 }
 
+TcxGridBandedColumn* TcxGridBandedTableController::ColumnVertSizingEdgeAt(int X, int Y) {
+  if (!GridView()->OptionsCustomize()->ColumnVertSizing) return nullptr;
+  TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
+  if (!Header || !Header->IsVisible()) return nullptr;
+  for (int I = 0; I < Header->Count(); ++I) {
+    const TRect& R = Header->Items(I)->Bounds;
+    if (X >= R.Left && X < R.Right - 3 && Y >= R.Bottom - 4 && Y < R.Bottom + 4)
+      return static_cast<TcxGridBandedColumn*>(Header->Items(I)->Column());
+  }
+  return nullptr;
+}
+
+bool TcxGridBandedTableController::DropColumn(TcxGridBandedColumn* AColumn, int X, int Y) {
+  TcxGridBandedTableViewInfo* Info = ViewInfo();
+  TcxGridBand* Band = nullptr;
+  int RowIndex = -1, ColIndex = 0;
+  if (auto* H = dynamic_cast<TcxGridColumnHeaderHitTest*>(Info->GetHitTest(X, Y))) {
+    auto* Target = static_cast<TcxGridBandedColumn*>(H->Column);
+    if (Target == AColumn) return false;
+    TRect R = Info->HeaderViewInfo()->FindItem(Target)->Bounds;
+    Band = Target->Position()->Band();
+    RowIndex = Target->Position()->RowIndex();
+    ColIndex = Target->Position()->ColIndex() + (X >= (R.Left + R.Right) / 2 ? 1 : 0);
+    // Within its own row a column leaves its old place first.
+    if (AColumn->Position()->Row() == Target->Position()->Row() && AColumn->Position()->ColIndex() < ColIndex)
+      --ColIndex;
+  } else {
+    // The empty part of a band's rows: a new row right below the row pointed at.
+    for (int I = 0; I < Info->BandCount() && !Band; ++I) {
+      TcxGridBandViewInfo* B = Info->Bands(I);
+      TRect Rows = B->Bounds;
+      Rows.Top = B->Header->Bounds.Bottom;
+      Rows.Bottom += 20;
+      if (!PtInRect(Rows, {X, Y})) continue;
+      int LineH = std::max(Info->ColumnHeaderLineHeight(), 1);
+      TcxGridBandRows* BandRows = B->Band->Rows();
+      int Line = (Y - Rows.Top) / LineH;
+      int Visible = BandRows->GetVisibleRowIndexAtLine(Line);
+      TcxGridBandRow* Under = Visible >= 0 ? BandRows->VisibleItems(Visible) : nullptr;
+      int NewRow = Under ? Under->Index() + 1 : BandRows->Count();
+      // A column alone in its row, dropped right above or onto that row, stays where it is.
+      TcxGridBandRow* Own = AColumn->Position()->Row();
+      if (Own && Own->Count() == 1 && B->Band == AColumn->Position()->Band() &&
+          (Under == Own || NewRow == Own->Index() || (!Under && NewRow == Own->Index() + 1)))
+        return false;
+      Band = B->Band;
+      RowIndex = NewRow;
+      BandRows->InsertRow(RowIndex);
+      ColIndex = 0;
+    }
+  }
+  if (!Band) return false;
+  TcxGridBand* From = AColumn->Position()->Band();
+  if (From != Band && (Band->Options().HoldOwnColumnsOnly || (From && From->Options().HoldOwnColumnsOnly))) {
+    // The empty row asked for stays unused: take it away again.
+    if (RowIndex >= 0 && RowIndex < Band->Rows()->Count() && Band->Rows()->Items(RowIndex)->Count() == 0)
+      Band->Rows()->RemoveRow(Band->Rows()->Items(RowIndex));
+    return false;
+  }
+  Band->MoveColumn(AColumn, RowIndex, ColIndex);
+  return true;
+}
+
 void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button == mbLeft) {
+    if (TcxGridBandedColumn* Column = ColumnVertSizingEdgeAt(X, Y)) {
+      FVertSizeColumn = Column;
+      FSizeStartY = Y;
+      FSizeStartHeight = ViewInfo()->HeaderViewInfo()->FindItem(Column)->Bounds.Height();
+      return;
+    }
     if (TcxGridBand* Band = BandSizingEdgeAt(X, Y)) {
       FSizeBand = Band;
       FSizeStartX = X;
@@ -854,7 +923,12 @@ void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Sh
       FSizeStartWidth = ViewInfo()->HeaderViewInfo()->FindItem(Column)->Bounds.Width();
       return;
     }
-    if (auto* H = dynamic_cast<TcxGridBandHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
+    if (auto* C = dynamic_cast<TcxGridColumnHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
+      if (GridView()->OptionsCustomize()->ColumnMoving && C->Column->Options().Moving) {
+        FDragColumn = static_cast<TcxGridBandedColumn*>(C->Column);
+        FDragStart = {X, Y};
+      }
+    } else if (auto* H = dynamic_cast<TcxGridBandHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
       if (Site() && Site()->CanFocusEx() && !Site()->Focused()) Site()->SetFocus();
       FPressedBand = H->Band;
       if (H->Band->CanMove()) FDragBand = H->Band;
@@ -866,11 +940,27 @@ void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Sh
 }
 
 void TcxGridBandedTableController::MouseMove(TShiftState Shift, int X, int Y) {
-  if (FSizeColumn || FSizeBand || FPressedBand) return;
+  if (FSizeColumn || FSizeBand || FPressedBand || FVertSizeColumn) return;
   TcxGridTableController::MouseMove(Shift, X, Y);
 }
 
 void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FVertSizeColumn) {
+    TcxGridBandedColumn* Column = FVertSizeColumn;
+    FVertSizeColumn = nullptr;
+    // The nearest whole number of lines, at least one.
+    int LineH = std::max(ViewInfo()->ColumnHeaderLineHeight(), 1);
+    int Height = FSizeStartHeight + Y - FSizeStartY;
+    Column->Position()->SetLineCount((2 * Height + LineH) / (2 * LineH));
+    return;
+  }
+  TcxGridBandedColumn* Dragged = FDragColumn;
+  FDragColumn = nullptr;
+  if (Dragged && Button == mbLeft && !PointInDragThreshold(FDragStart, X, Y)) {
+    TcxGridTableController::MouseUp(Button, Shift, X, Y);  // not a click: no sorting
+    DropColumn(Dragged, X, Y);
+    return;
+  }
   if (FSizeBand) {
     TcxGridBand* Band = FSizeBand;
     FSizeBand = nullptr;
@@ -910,6 +1000,7 @@ void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shif
 
 TCursor TcxGridBandedTableController::GetCursor(int X, int Y) {
   if (FSizeColumn || FSizeBand || ColumnSizingEdgeAt(X, Y) || BandSizingEdgeAt(X, Y)) return crcxGridHorzSize;
+  if (FVertSizeColumn || ColumnVertSizingEdgeAt(X, Y)) return crcxGridVertSize;
   return TcxGridTableController::GetCursor(X, Y);
 }
 
@@ -917,6 +1008,8 @@ void TcxGridBandedTableController::ReleaseMouseCaptureObject() {
   FPressedBand = FDragBand = nullptr;
   FSizeColumn = nullptr;
   FSizeBand = nullptr;
+  FVertSizeColumn = nullptr;
+  FDragColumn = nullptr;
   TcxGridTableController::ReleaseMouseCaptureObject();
 }
 

@@ -367,7 +367,15 @@ private:
   TcxGridBandedColumn* ColumnSizingEdgeAt(int X, int Y);
   // The band whose header's right edge lies within a few pixels of the point.
   TcxGridBand* BandSizingEdgeAt(int X, int Y);
+  // The column whose header's bottom edge lies within a few pixels of the point.
+  TcxGridBandedColumn* ColumnVertSizingEdgeAt(int X, int Y);
+  // Drops the dragged column where the point asks for it; false when the point names no place.
+  bool DropColumn(TcxGridBandedColumn* AColumn, int X, int Y);
   TcxGridBand* FPressedBand = nullptr;
+  TcxGridBandedColumn* FVertSizeColumn = nullptr;
+  TcxGridBandedColumn* FDragColumn = nullptr;
+  TPoint FDragStart;
+  int FSizeStartY = 0, FSizeStartHeight = 0;
   TcxGridBand* FSizeBand = nullptr;
   TcxGridBand* FDragBand = nullptr;
   TcxGridBandedColumn* FSizeColumn = nullptr;

@@ -448,3 +448,80 @@ TEST_F(BandedStoredTest, BandsAndColumnsReadAndWriteTheirStoredValues) {
 }
 
 }  // namespace
+
+namespace {
+
+class BandedColumnDragTest : public BandedGridTest {
+protected:
+  void DragTo(int AColumn, TPoint ASitePoint) {
+    H.Drag(Center(HeaderOf(AColumn)), Screen(ASitePoint));
+    H.RunUntilIdle();
+  }
+};
+
+TEST_F(BandedColumnDragTest, AColumnDraggedOntoAnotherGoesBesideIt) {
+  // Id onto the right half of City: into the other band, after City.
+  TRect City = HeaderOf(2);
+  DragTo(0, {City.Right - 5, (City.Top + City.Bottom) / 2});
+  Save("banded-column-moved");
+  EXPECT_EQ(Banded->Columns(0)->Position()->Band(), WhereBand);
+  EXPECT_EQ(Banded->Columns(0)->Position()->RowIndex(), 0);
+  EXPECT_EQ(Banded->Columns(0)->Position()->ColIndex(), 1);
+  EXPECT_EQ(HeaderOf(0).Left, HeaderOf(2).Right);
+  EXPECT_EQ(Banded->Columns(0)->SortOrder(), soNone);  // a drag is no header click
+  // Back onto the left half of Name: in front of it.
+  TRect Name = HeaderOf(1);
+  DragTo(0, {Name.Left + 5, (Name.Top + Name.Bottom) / 2});
+  EXPECT_EQ(Banded->Columns(0)->Position()->Band(), TourBand);
+  EXPECT_EQ(Banded->Columns(0)->Position()->ColIndex(), 0);
+  // A band holding its own columns accepts none from elsewhere.
+  WhereBand->Options().HoldOwnColumnsOnly = true;
+  City = HeaderOf(2);
+  DragTo(1, {City.Left + 5, (City.Top + City.Bottom) / 2});
+  EXPECT_EQ(Banded->Columns(1)->Position()->Band(), TourBand);
+  EXPECT_EQ(WhereBand->Rows()->Count(), 2);
+}
+
+TEST_F(BandedColumnDragTest, TheEmptyPartOfABandAsksForANewRow) {
+  // Below Name in the one-row band: Name gets a row of its own under Id.
+  TRect Tour = BInfo()->FindBand(TourBand)->Bounds;
+  TRect Id = HeaderOf(0);
+  DragTo(1, {Tour.Left + 10, Id.Bottom + 5});
+  EXPECT_EQ(TourBand->Rows()->Count(), 2);
+  EXPECT_EQ(Banded->Columns(1)->Position()->RowIndex(), 1);
+  EXPECT_EQ(HeaderOf(1).Top, HeaderOf(0).Bottom);
+  // The band is as wide as its widest row now, Name; Id is stretched to it.
+  EXPECT_EQ(HeaderOf(1).Width(), 90);
+  EXPECT_EQ(HeaderOf(0).Width(), 90);
+  // Alone in its row, dropped on the empty space right below the row above: nothing changes.
+  TRect Price = HeaderOf(3);
+  DragTo(3, {Price.Left + 10, Price.Bottom + 5});
+  EXPECT_EQ(WhereBand->Rows()->Count(), 2);
+  EXPECT_EQ(Banded->Columns(3)->Position()->RowIndex(), 1);
+}
+
+TEST_F(BandedColumnDragTest, DraggingAHeaderBottomEdgeSetsTheLineCount) {
+  int LineH = BInfo()->ColumnHeaderLineHeight();
+  ASSERT_GT(LineH, 10);
+  struct Case {
+    int Tenths;  // the height dragged to, in tenths of a line
+    int Lines;
+  };
+  for (Case C : {Case{14, 1}, Case{15, 2}, Case{26, 3}, Case{2, 1}}) {
+    Banded->Columns(1)->Position()->SetLineCount(1);
+    H.RunUntilIdle();
+    TRect Name = HeaderOf(1);
+    TPoint Edge = Screen({(Name.Left + Name.Right) / 2, Name.Bottom - 1});
+    H.Drag(Edge, {Edge.X, Edge.Y + (C.Tenths * LineH + 9) / 10 - LineH});
+    H.RunUntilIdle();
+    EXPECT_EQ(Banded->Columns(1)->Position()->LineCount(), C.Lines) << C.Tenths;
+  }
+  Banded->OptionsCustomize()->ColumnVertSizing = false;
+  TRect Name = HeaderOf(1);
+  TPoint Edge = Screen({(Name.Left + Name.Right) / 2, Name.Bottom - 1});
+  H.Drag(Edge, {Edge.X, Edge.Y + 2 * LineH});
+  H.RunUntilIdle();
+  EXPECT_EQ(Banded->Columns(1)->Position()->LineCount(), 1);
+}
+
+}  // namespace

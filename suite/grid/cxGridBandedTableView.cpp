@@ -758,6 +758,11 @@ void TcxGridBandedTablePainter::DrawHeader() {
       TcxGridBandViewInfo* Band = Info->Bands(I);
       if (Band->Band->FixedKind() != Kind) continue;
       if (Band->Header->Visible) Band->Header->Paint();
+      // The band's background shows where its column headers leave room.
+      TRect Rows = Band->Bounds;
+      Rows.Top = Band->Header->Bounds.Bottom;
+      Canvas()->SetBrushColor(clBtnShadow);
+      Canvas()->FillRect(Rows);
       if (Header->IsVisible())
         for (int C = 0; C < Header->Count(); ++C) {
           auto* Column = static_cast<TcxGridBandedColumn*>(Header->Items(C)->Column());

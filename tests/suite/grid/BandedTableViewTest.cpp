@@ -239,6 +239,10 @@ TEST_F(BandedGridTest, BandHeadersStandAboveTheirColumnsAndRecordsTakeTwoLines) 
   H.RunUntilIdle();
   EXPECT_EQ(Banded->Controller()->FocusedRecordIndex(), 2);
   EXPECT_EQ(Banded->Controller()->FocusedItem(), Banded->Columns(3));
+  // Under the one-line Id header the band's background shows.
+  TRect Id = HeaderOf(0);
+  EXPECT_EQ(H.Pixel(Screen({(Id.Left + Id.Right) / 2, Id.Bottom + 5})) & 0xFFFFFF,
+            ColorToRGB(clBtnShadow) & 0xFFFFFF);
   // Switching band headers off gives their height back to the rows.
   int Top = HeaderOf(0).Top;
   Banded->OptionsView()->SetBandHeaders(false);

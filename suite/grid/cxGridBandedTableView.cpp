@@ -261,7 +261,7 @@ bool TcxGridBand::CanMove() const { return GridView()->OptionsCustomize()->BandM
 bool TcxGridBand::CanSize() const { return GridView()->OptionsCustomize()->BandSizing && FOptions.Sizing; }
 
 void TcxGridBand::DoHeaderClick() {
-  if (OnHeaderClick) OnHeaderClick(reinterpret_cast<TObject*>(this));
+  if (auto Handler = OnHeaderClick) Handler(this);
 }
 
 // ---------------------------------------------------------------- bands
@@ -1007,6 +1007,43 @@ TCursor TcxGridBandedTableController::GetCursor(int X, int Y) {
   if (FSizeColumn || FSizeBand || ColumnSizingEdgeAt(X, Y) || BandSizingEdgeAt(X, Y)) return crcxGridHorzSize;
   if (FVertSizeColumn || ColumnVertSizingEdgeAt(X, Y)) return crcxGridVertSize;
   return TcxGridTableController::GetCursor(X, Y);
+}
+
+TcxGridBandedColumn* TcxGridBandedTableController::ColumnBelowOrAbove(TcxGridBandedColumn* AColumn,
+                                                                     TcxGridBandRow* ARow) {
+  TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
+  TcxGridColumnHeaderViewInfo* From = Header ? Header->FindItem(AColumn) : nullptr;
+  if (!From || ARow->VisibleCount() == 0) return nullptr;
+  int X = (From->Bounds.Left + From->Bounds.Right) / 2;
+  for (int I = 0; I < ARow->VisibleCount(); ++I) {
+    TcxGridColumnHeaderViewInfo* Cell = Header->FindItem(ARow->VisibleItems(I));
+    if (Cell && X >= Cell->Bounds.Left && X < Cell->Bounds.Right) return ARow->VisibleItems(I);
+  }
+  return ARow->VisibleItems(ARow->VisibleCount() - 1);
+}
+
+void TcxGridBandedTableController::KeyDown(Word& Key, TShiftState Shift) {
+  auto* Column = dynamic_cast<TcxGridBandedColumn*>(FocusedItem());
+  TcxGridBandRow* Row = Column ? Column->Position()->Row() : nullptr;
+  if ((Key != VK_DOWN && Key != VK_UP) || Shift.Contains(ssCtrl) || !Row ||
+      !GridView()->OptionsSelection()->CellSelect()) {
+    TcxGridTableController::KeyDown(Key, Shift);
+    return;
+  }
+  TcxGridBandRows* Rows = Column->Position()->Band()->Rows();
+  int Visible = Row->VisibleIndex();
+  int Next = Key == VK_DOWN ? Visible + 1 : Visible - 1;
+  if (Next >= 0 && Next < Rows->VisibleCount()) {
+    if (TcxGridBandedColumn* Target = ColumnBelowOrAbove(Column, Rows->VisibleItems(Next))) SetFocusedItem(Target);
+    Key = 0;
+    return;
+  }
+  // Leaving the record: the next record is entered at the band's first (or last) row.
+  int Record = FocusedRecordIndex();
+  TcxGridTableController::KeyDown(Key, Shift);
+  if (FocusedRecordIndex() == Record || Rows->VisibleCount() < 2) return;
+  TcxGridBandRow* Entry = Next < 0 ? Rows->LastVisible() : Rows->FirstVisible();
+  if (TcxGridBandedColumn* Target = ColumnBelowOrAbove(Column, Entry)) SetFocusedItem(Target);
 }
 
 void TcxGridBandedTableController::ReleaseMouseCaptureObject() {

@@ -86,10 +86,10 @@ public:
   bool HoldOwnColumnsOnly = false, Moving = true, Sizing = true;
 };
 
-class TcxGridBand {
+class TcxGridBand : public TObject {
 public:
   explicit TcxGridBand(TcxGridBands* ABands);
-  ~TcxGridBand();
+  ~TcxGridBand() override;
   TcxGridBands* Collection() const { return FBands; }
   TcxGridBandedTableView* GridView() const;
   int Index() const;
@@ -113,6 +113,7 @@ public:
   void SetWidth(int Value);
   TcxGridBandOptions& Options() { return FOptions; }
   TcxGridBandRows* Rows() const { return FRows.get(); }
+  // Fired with the band as Sender.
   TNotifyEvent OnHeaderClick;
 
   int ColumnCount() const { return int(FColumns.size()); }
@@ -361,8 +362,13 @@ public:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   TCursor GetCursor(int X, int Y) override;
   void ReleaseMouseCaptureObject() override;
+  // With cell selection, Up and Down go through the rows of a band before they leave the
+  // record.
+  void KeyDown(Word& Key, TShiftState Shift) override;
 
 private:
+  // The visible column of the band row that lies under the middle of AColumn's header.
+  TcxGridBandedColumn* ColumnBelowOrAbove(TcxGridBandedColumn* AColumn, TcxGridBandRow* ARow);
   // The column whose header's right edge lies within a few pixels of the point.
   TcxGridBandedColumn* ColumnSizingEdgeAt(int X, int Y);
   // The band whose header's right edge lies within a few pixels of the point.

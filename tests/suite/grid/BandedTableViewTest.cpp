@@ -267,7 +267,10 @@ TEST_F(BandedGridTest, DraggingABandHeaderMovesTheBandWithItsColumns) {
   EXPECT_EQ(Banded->VisibleColumns(0), Banded->Columns(2));
   // A band that may not move stays; a plain click on a header is a click, not a move.
   int Clicks = 0;
-  TourBand->OnHeaderClick = [&](TObject*) { ++Clicks; };
+  TourBand->OnHeaderClick = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, TourBand);
+    ++Clicks;
+  };
   TourBand->Options().Moving = false;
   H.Drag(Center(BInfo()->FindBand(TourBand)->Header->Bounds), Center(BInfo()->FindBand(WhereBand)->Header->Bounds));
   H.RunUntilIdle();
@@ -526,6 +529,37 @@ TEST_F(BandedColumnDragTest, DraggingAHeaderBottomEdgeSetsTheLineCount) {
   H.Drag(Edge, {Edge.X, Edge.Y + 2 * LineH});
   H.RunUntilIdle();
   EXPECT_EQ(Banded->Columns(1)->Position()->LineCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class BandedKeysTest : public BandedGridTest {};
+
+TEST_F(BandedKeysTest, UpAndDownGoThroughTheRowsOfABandFirst) {
+  // Click City of the first record, then walk down and back up.
+  H.Click(Center(CellOf(0, 2)->Bounds));
+  H.RunUntilIdle();
+  ASSERT_EQ(Banded->Controller()->FocusedItem(), Banded->Columns(2));
+  struct Step {
+    Word Key;
+    int Record;
+    int Column;
+  };
+  for (Step S : {Step{VK_DOWN, 0, 3}, Step{VK_DOWN, 1, 2}, Step{VK_DOWN, 1, 3}, Step{VK_UP, 1, 2},
+                 Step{VK_UP, 0, 3}, Step{VK_UP, 0, 2}}) {
+    H.Key(S.Key);
+    H.RunUntilIdle();
+    EXPECT_EQ(Banded->Controller()->FocusedRecordIndex(), S.Record);
+    EXPECT_EQ(Banded->Controller()->FocusedItem(), Banded->Columns(S.Column)) << S.Record << "/" << S.Column;
+  }
+  // In a one-row band Down goes straight to the next record.
+  H.Click(Center(CellOf(0, 1)->Bounds));
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Banded->Controller()->FocusedRecordIndex(), 1);
+  EXPECT_EQ(Banded->Controller()->FocusedItem(), Banded->Columns(1));
 }
 
 }  // namespace

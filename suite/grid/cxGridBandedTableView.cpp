@@ -505,6 +505,10 @@ public:
 protected:
   void Paint() override {
     auto* V = static_cast<TcxGridBandHeaderViewInfo*>(ViewInfo());
+    auto* View = static_cast<TcxGridBandedTableView*>(V->GridView());
+    bool Done = false;
+    if (View->HasCustomDrawBandHeader()) View->DoCustomDrawBandHeader(Canvas(), V, Done);
+    if (Done) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     TcxButtonState State = V->IsPressed() ? cxbsPressed : cxbsNormal;
     TcxHeaderNeighbors None;
@@ -1084,6 +1088,11 @@ TcxGridBandedTableOptionsCustomize* TcxGridBandedTableView::OptionsCustomize() c
 
 void TcxGridBandedTableView::DoBandPosChanged(TcxGridBand* ABand) {
   if (auto Handler = OnBandPosChanged) Handler(this, ABand);
+}
+
+void TcxGridBandedTableView::DoCustomDrawBandHeader(TcxCanvas* ACanvas, TcxGridBandHeaderViewInfo* AViewInfo,
+                                                    bool& ADone) {
+  if (auto Handler = OnCustomDrawBandHeader) Handler(this, ACanvas, AViewInfo, ADone);
 }
 
 void TcxGridBandedTableView::DoBandSizeChanged(TcxGridBand* ABand) {

@@ -410,10 +410,16 @@ public:
 
   virtual void DoBandPosChanged(TcxGridBand* ABand);
   virtual void DoBandSizeChanged(TcxGridBand* ABand);
+  virtual void DoCustomDrawBandHeader(TcxCanvas* ACanvas, TcxGridBandHeaderViewInfo* AViewInfo, bool& ADone);
+  bool HasCustomDrawBandHeader() const { return bool(OnCustomDrawBandHeader); }
   void ItemVisibilityChanged(TcxCustomGridTableItem* AItem) override;
 
   std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand)> OnBandPosChanged;
   std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand)> OnBandSizeChanged;
+  // Custom drawing of a band header; set ADone to skip the default drawing.
+  std::function<void(TcxGridBandedTableView* Sender, TcxCanvas* ACanvas, TcxGridBandHeaderViewInfo* AViewInfo,
+                     bool& ADone)>
+      OnCustomDrawBandHeader;
 
 protected:
   std::unique_ptr<TcxCustomGridController> CreateController() override;

@@ -243,6 +243,24 @@ TEST_F(BandedGridTest, BandHeadersStandAboveTheirColumnsAndRecordsTakeTwoLines) 
   TRect Id = HeaderOf(0);
   EXPECT_EQ(H.Pixel(Screen({(Id.Left + Id.Right) / 2, Id.Bottom + 5})) & 0xFFFFFF,
             ColorToRGB(clBtnShadow) & 0xFFFFFF);
+  // A custom-drawn band header: the handler paints it, the default drawing is skipped.
+  std::vector<TcxGridBand*> Drawn;
+  Banded->OnCustomDrawBandHeader = [&](TcxGridBandedTableView*, TcxCanvas* ACanvas, TcxGridBandHeaderViewInfo* V,
+                                       bool& ADone) {
+    Drawn.push_back(V->Band());
+    if (V->Band() != WhereBand) return;
+    ACanvas->SetBrushColor(clRed);
+    ACanvas->FillRect(V->Bounds);
+    ADone = true;
+  };
+  Banded->LayoutChanged();
+  H.RunUntilIdle();
+  EXPECT_NE(std::find(Drawn.begin(), Drawn.end(), TourBand), Drawn.end());
+  EXPECT_NE(std::find(Drawn.begin(), Drawn.end(), WhereBand), Drawn.end());
+  TRect WhereHeader = BInfo()->FindBand(WhereBand)->Header->Bounds;
+  EXPECT_EQ(H.Pixel(Center(WhereHeader)) & 0xFFFFFF, ColorToRGB(clRed) & 0xFFFFFF);
+  EXPECT_NE(H.Pixel(Center(BInfo()->FindBand(TourBand)->Header->Bounds)) & 0xFFFFFF, ColorToRGB(clRed) & 0xFFFFFF);
+  Banded->OnCustomDrawBandHeader = nullptr;
   // Switching band headers off gives their height back to the rows.
   int Top = HeaderOf(0).Top;
   Banded->OptionsView()->SetBandHeaders(false);

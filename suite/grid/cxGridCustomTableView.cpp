@@ -1428,6 +1428,7 @@ void TcxCustomGridTableView::RefreshVisibleItemsList() {
   FVisibleItems.clear();
   for (auto& Item : FItems)
     if (Item->IsVisible()) FVisibleItems.push_back(Item.get());
+  ArrangeVisibleItems(FVisibleItems);
 }
 
 void TcxCustomGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem) {

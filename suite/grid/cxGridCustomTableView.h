@@ -528,6 +528,9 @@ protected:
   std::unique_ptr<TcxCustomDataController> CreateDataController() override;
   std::unique_ptr<TcxCustomGridViewData> CreateViewData() override;
   virtual TcxCustomGridTableItem* NewItem() = 0;
+  // Puts the freshly listed visible items into the order the view shows them in, leaving
+  // out any that the view's own arrangement does not show.
+  virtual void ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) { (void)AItems; }
   void CreateOptions() override;
   void DestroyHandlers() override;
 

@@ -1274,10 +1274,14 @@ TcxGridTableView* TcxGridTableViewInfo::GridView() const {
 void TcxGridTableViewInfo::CreateViewInfos() {
   FHeaderViewInfo = std::make_unique<TcxGridHeaderViewInfo>(this);
   FIndicatorViewInfo = std::make_unique<TcxGridIndicatorViewInfo>(this);
-  FRecordsViewInfo = std::make_unique<TcxGridRowsViewInfo>(this);
+  FRecordsViewInfo = CreateRecordsViewInfo();
   FFooterViewInfo = std::make_unique<TcxGridFooterViewInfo>(this);
   FGroupByBoxViewInfo = std::make_unique<TcxGridGroupByBoxViewInfo>(this);
   FFilterViewInfo = std::make_unique<TcxGridFilterViewInfo>(this);
+}
+
+std::unique_ptr<TcxGridRowsViewInfo> TcxGridTableViewInfo::CreateRecordsViewInfo() {
+  return std::make_unique<TcxGridRowsViewInfo>(this);
 }
 
 int TcxGridTableViewInfo::LevelIndent() { return 16; }
@@ -1475,7 +1479,7 @@ void TcxGridTableController::SetLeftPos(int Value) {
   TcxGridTableViewInfo* Info = ViewInfo();
   int Max = 0;
   if (Info->HeaderViewInfo() && !GridView()->OptionsView()->ColumnAutoWidth())
-    Max = std::max(0, Info->HeaderViewInfo()->CalculateWidth() - Info->ClientBounds().Width());
+    Max = std::max(0, Info->GetScrollableWidth() - Info->ClientBounds().Width());
   Value = std::clamp(Value, 0, Max);
   if (FLeftPos == Value) return;
   FLeftPos = Value;
@@ -1486,7 +1490,7 @@ void TcxGridTableController::InitScrollBarsParameters() {
   TcxCustomGridTableController::InitScrollBarsParameters();
   TcxGridTableViewInfo* Info = ViewInfo();
   if (!Site() || !Info->HeaderViewInfo()) return;
-  int DataWidth = Info->HeaderViewInfo()->CalculateWidth();
+  int DataWidth = Info->GetScrollableWidth();
   Site()->SetScrollBarInfo(sbHorizontal, 0, DataWidth - 1, 1, std::max(1, Info->ClientBounds().Width()), FLeftPos,
                            !GridView()->OptionsView()->ColumnAutoWidth(), true);
 }

@@ -496,7 +496,8 @@ public:
   TcxGridDataRowViewInfo* FindRecord(TcxCustomGridRecord* ARecord) const;
   int VisibleCount() const { return FVisibleCount; }
   int DataRowHeight() const { return FDataRowHeight; }
-  int CalculateDataRowHeight();
+  virtual ~TcxGridRowsViewInfo() = default;
+  virtual int CalculateDataRowHeight();
   void Calculate(const TRect& ARowsArea);
   TcxCustomGridHitTest* GetHitTest(TPoint P);
   TRect Bounds;
@@ -523,6 +524,8 @@ public:
   int LevelIndent();
   int GroupIndent();
   int DataWidth();
+  // The width the header and rows scroll over horizontally.
+  virtual int GetScrollableWidth() { return FHeaderViewInfo ? FHeaderViewInfo->CalculateWidth() : 0; }
   int GetGridLineWidth() const { return 1; }
   TColor GetGridLineColor();
   TcxBorders GetCellBorders(bool AIsRight, bool AIsBottom);
@@ -536,6 +539,7 @@ public:
 protected:
   void Calculate() override;
   virtual void CreateViewInfos();
+  virtual std::unique_ptr<TcxGridRowsViewInfo> CreateRecordsViewInfo();
   virtual void DestroyViewInfos();
 
 private:

@@ -1,0 +1,1140 @@
+#include "suite/grid/cxGridBandedTableView.h"
+
+#include <algorithm>
+
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableView, TcxGridTableView)
+
+namespace {
+struct TBandedViewRegistration {
+  TBandedViewRegistration() { RegisterClass(TcxGridBandedTableView::StaticClass()); }
+} BandedViewRegistration;
+}  // namespace
+
+#include "suite/foundation/cxLookAndFeelPainters.h"
+#include "suite/grid/cxGridCustomView.h"
+
+// ---------------------------------------------------------------- band row
+
+int TcxGridBandRow::Index() const { return FRows->IndexOf(this); }
+int TcxGridBandRow::VisibleIndex() const { return FRows->VisibleIndexOf(this); }
+bool TcxGridBandRow::IsLast() const { return VisibleIndex() + 1 == FRows->VisibleCount(); }
+
+int TcxGridBandRow::LineCount() const {
+  int Result = 1;
+  for (TcxGridBandedColumn* C : FVisibleItems) Result = std::max(Result, C->Position()->LineCount());
+  return Result;
+}
+
+int TcxGridBandRow::LineOffset() const { return FRows->GetLineOffset(VisibleIndex()); }
+
+int TcxGridBandRow::IndexOf(const TcxGridBandedColumn* AColumn) const {
+  auto It = std::find(FItems.begin(), FItems.end(), AColumn);
+  return It == FItems.end() ? -1 : int(It - FItems.begin());
+}
+
+int TcxGridBandRow::VisibleIndexOf(const TcxGridBandedColumn* AColumn) const {
+  auto It = std::find(FVisibleItems.begin(), FVisibleItems.end(), AColumn);
+  return It == FVisibleItems.end() ? -1 : int(It - FVisibleItems.begin());
+}
+
+void TcxGridBandRow::Insert(int Index, TcxGridBandedColumn* AColumn) {
+  Index = std::clamp(Index, 0, Count());
+  FItems.insert(FItems.begin() + Index, AColumn);
+  RefreshVisibleItems();
+}
+
+void TcxGridBandRow::Move(int ACurIndex, int ANewIndex) {
+  if (ACurIndex < 0 || ACurIndex >= Count()) return;
+  if (ACurIndex < ANewIndex) --ANewIndex;
+  ANewIndex = std::clamp(ANewIndex, 0, Count() - 1);
+  if (ANewIndex == ACurIndex) return;
+  TcxGridBandedColumn* C = FItems[size_t(ACurIndex)];
+  FItems.erase(FItems.begin() + ACurIndex);
+  FItems.insert(FItems.begin() + ANewIndex, C);
+  RefreshVisibleItems();
+}
+
+void TcxGridBandRow::Delete(int Index) {
+  FItems.erase(FItems.begin() + Index);
+  if (FItems.empty())
+    FRows->RemoveRow(this);  // frees this row
+  else
+    RefreshVisibleItems();
+}
+
+void TcxGridBandRow::RefreshVisibleItems() {
+  FVisibleItems.clear();
+  for (TcxGridBandedColumn* C : FItems)
+    if (C->IsVisible()) FVisibleItems.push_back(C);
+  FRows->RefreshVisibleItems();
+}
+
+// ---------------------------------------------------------------- band rows
+
+TcxGridBandRows::~TcxGridBandRows() { FItems.clear(); }
+
+int TcxGridBandRows::IndexOf(const TcxGridBandRow* ARow) const {
+  for (size_t I = 0; I < FItems.size(); ++I)
+    if (FItems[I].get() == ARow) return int(I);
+  return -1;
+}
+
+int TcxGridBandRows::VisibleIndexOf(const TcxGridBandRow* ARow) const {
+  auto It = std::find(FVisibleItems.begin(), FVisibleItems.end(), ARow);
+  return It == FVisibleItems.end() ? -1 : int(It - FVisibleItems.begin());
+}
+
+void TcxGridBandRows::SetCount(int Value) {
+  Value = std::max(Value, 0);
+  while (Count() < Value) FItems.push_back(std::make_unique<TcxGridBandRow>(this));
+  while (Count() > Value) FItems.pop_back();
+  RefreshVisibleItems();
+}
+
+TcxGridBandRow* TcxGridBandRows::InsertRow(int Index) {
+  Index = std::clamp(Index, 0, Count());
+  auto* Row = new TcxGridBandRow(this);
+  FItems.insert(FItems.begin() + Index, std::unique_ptr<TcxGridBandRow>(Row));
+  RefreshVisibleItems();
+  return Row;
+}
+
+int TcxGridBandRows::GetColumnRowIndex(const TcxGridBandedColumn* AColumn) const {
+  for (size_t I = 0; I < FItems.size(); ++I)
+    if (FItems[I]->IndexOf(AColumn) >= 0) return int(I);
+  return -1;
+}
+
+int TcxGridBandRows::GetLineOffset(int AVisibleRowIndex) const {
+  int Result = 0;
+  for (int I = 0; I < AVisibleRowIndex && I < VisibleCount(); ++I) Result += FVisibleItems[size_t(I)]->LineCount();
+  return Result;
+}
+
+int TcxGridBandRows::GetVisibleRowIndexAtLine(int ALine) const {
+  int Offset = 0;
+  for (int I = 0; I < VisibleCount(); ++I) {
+    int Lines = FVisibleItems[size_t(I)]->LineCount();
+    if (ALine >= Offset && ALine < Offset + Lines) return I;
+    Offset += Lines;
+  }
+  return -1;
+}
+
+int TcxGridBandRows::LineCount() const { return GetLineOffset(VisibleCount()); }
+
+void TcxGridBandRows::MoveColumn(TcxGridBandedColumn* AColumn, int ARowIndex, int AColIndex) {
+  int R = GetColumnRowIndex(AColumn);
+  int C = R >= 0 ? FItems[size_t(R)]->IndexOf(AColumn) : -1;
+  if (ARowIndex == R) {
+    if (ARowIndex == -1 || AColIndex == C) return;
+    if (C != -1) {
+      if (AColIndex == -1)
+        FItems[size_t(R)]->Delete(C);
+      else
+        FItems[size_t(R)]->Move(C, AColIndex);
+    }
+    return;
+  }
+  if (R != -1) {
+    int Before = Count();
+    FItems[size_t(R)]->Delete(C);
+    if (Count() < Before && R < ARowIndex) --ARowIndex;
+  }
+  if (ARowIndex == -1) return;
+  ARowIndex = std::min(ARowIndex, Count());
+  if (ARowIndex == Count()) SetCount(ARowIndex + 1);
+  TcxGridBandRow* Row = Items(ARowIndex);
+  if (AColIndex == -1) AColIndex = Row->Count();
+  Row->Insert(AColIndex, AColumn);
+}
+
+void TcxGridBandRows::RefreshVisibleItems() {
+  FVisibleItems.clear();
+  for (auto& Row : FItems)
+    if (Row->VisibleCount() > 0 || Row->Count() == 0) FVisibleItems.push_back(Row.get());
+}
+
+void TcxGridBandRows::RemoveRow(TcxGridBandRow* ARow) {
+  int Index = IndexOf(ARow);
+  if (Index < 0) return;
+  FItems.erase(FItems.begin() + Index);
+  RefreshVisibleItems();
+}
+
+// ---------------------------------------------------------------- band
+
+TcxGridBand::TcxGridBand(TcxGridBands* ABands) : FBands(ABands), FRows(std::make_unique<TcxGridBandRows>(this)) {}
+
+TcxGridBand::~TcxGridBand() = default;
+
+TcxGridBandedTableView* TcxGridBand::GridView() const { return FBands->GridView(); }
+int TcxGridBand::Index() const { return FBands->IndexOf(this); }
+
+void TcxGridBand::SetIndex(int Value) {
+  int Cur = Index();
+  Value = std::clamp(Value, 0, FBands->Count() - 1);
+  if (Value == Cur) return;
+  FBands->Move(Cur, Value);
+}
+
+int TcxGridBand::VisibleIndex() const { return FBands->VisibleIndexOf(this); }
+bool TcxGridBand::IsLast() const { return VisibleIndex() >= 0 && VisibleIndex() + 1 == FBands->VisibleCount(); }
+
+void TcxGridBand::SetCaption(const String& Value) {
+  if (Value == FCaption) return;
+  FCaption = Value;
+  GridView()->LayoutChanged();
+}
+
+void TcxGridBand::SetFixedKind(TcxGridBandFixedKind Value) {
+  if (Value == FFixedKind) return;
+  FFixedKind = Value;
+  FBands->RefreshVisibleItems();
+}
+
+void TcxGridBand::SetHeaderAlignmentHorz(TAlignment Value) {
+  if (Value == FHeaderAlignmentHorz) return;
+  FHeaderAlignmentHorz = Value;
+  GridView()->LayoutChanged();
+}
+
+void TcxGridBand::SetVisible(bool Value) {
+  if (Value == FVisible) return;
+  FVisible = Value;
+  FBands->RefreshVisibleItems();
+}
+
+void TcxGridBand::SetWidth(int Value) {
+  Value = std::max(Value, 0);
+  if (Value == FWidth) return;
+  FWidth = Value;
+  GridView()->SizeChanged();
+}
+
+void TcxGridBand::AddColumn(TcxGridBandedColumn* AColumn) {
+  FColumns.push_back(AColumn);
+  AColumn->Position()->FBand = this;
+  // Joins the end of the first row; whoever adds the column tells the view.
+  FRows->MoveColumn(AColumn, 0, -1);
+}
+
+void TcxGridBand::RemoveColumn(TcxGridBandedColumn* AColumn) {
+  FRows->MoveColumn(AColumn, -1, -1);
+  AColumn->Position()->FBand = nullptr;
+  FColumns.erase(std::remove(FColumns.begin(), FColumns.end(), AColumn), FColumns.end());
+}
+
+void TcxGridBand::MoveColumn(TcxGridBandedColumn* AColumn, int ARowIndex, int AColIndex) {
+  AColumn->Position()->SetBandIndex(Index());
+  FRows->MoveColumn(AColumn, ARowIndex, AColIndex);
+  GridView()->RefreshVisibleItemsList();
+  GridView()->SizeChanged();
+}
+
+String TcxGridBand::GetStoredObjectName() const { return "Band" + std::to_string(Index()); }
+bool TcxGridBand::GetStoredProperties(std::vector<String>& AList) const {
+  for (const char* Name : {"Caption", "Width", "Visible", "Hidden", "Index"}) AList.push_back(Name);
+  return true;
+}
+
+Variant TcxGridBand::GetStoredPropertyValue(const String& AName) const {
+  if (AName == "Width") return Variant(std::int32_t(FWidth));
+  if (AName == "Index") return Variant(std::int32_t(Index()));
+  if (AName == "Visible") return Variant(FVisible);
+  if (AName == "Hidden") return Variant(FHidden);
+  if (AName == "Caption") return Variant(FCaption);
+  return Null();
+}
+
+void TcxGridBand::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  if (AValue.IsNull()) return;
+  if (AName == "Width") SetWidth(AValue.AsInteger());
+  else if (AName == "Visible") SetVisible(AValue.AsBoolean());
+  else if (AName == "Hidden") SetHidden(AValue.AsBoolean());
+  else if (AName == "Index") SetIndex(AValue.AsInteger());
+  else if (AName == "Caption") SetCaption(AValue.AsString());
+}
+
+bool TcxGridBand::CanHide() const { return FBands->VisibleCount() > 1; }
+bool TcxGridBand::CanMove() const { return GridView()->OptionsCustomize()->BandMoving && FOptions.Moving; }
+bool TcxGridBand::CanSize() const { return GridView()->OptionsCustomize()->BandSizing && FOptions.Sizing; }
+
+void TcxGridBand::DoHeaderClick() {
+  if (auto Handler = OnHeaderClick) Handler(this);
+}
+
+// ---------------------------------------------------------------- bands
+
+TcxGridBands::~TcxGridBands() {
+  FDestroying = true;
+  FItems.clear();
+}
+
+TcxGridBand* TcxGridBands::Add() {
+  FItems.push_back(std::make_unique<TcxGridBand>(this));
+  RefreshVisibleItems();
+  return FItems.back().get();
+}
+
+void TcxGridBands::Delete(int Index) {
+  TcxGridBand* Band = Items(Index);
+  if (!FGridView->IsDestroying()) {
+    FGridView->BeginUpdate();
+    for (int I = Band->ColumnCount() - 1; I >= 0; --I) Band->Columns(I)->Position()->SetBandIndex(-1);
+    FGridView->EndUpdate();
+  }
+  FItems.erase(FItems.begin() + Index);
+  RefreshVisibleItems();
+}
+
+void TcxGridBands::Clear() {
+  while (Count() > 0) Delete(Count() - 1);
+}
+
+int TcxGridBands::IndexOf(const TcxGridBand* ABand) const {
+  for (size_t I = 0; I < FItems.size(); ++I)
+    if (FItems[I].get() == ABand) return int(I);
+  return -1;
+}
+
+void TcxGridBands::Move(int ACurIndex, int ANewIndex) {
+  auto Band = std::move(FItems[size_t(ACurIndex)]);
+  FItems.erase(FItems.begin() + ACurIndex);
+  FItems.insert(FItems.begin() + ANewIndex, std::move(Band));
+  RefreshVisibleItems();
+}
+
+int TcxGridBands::VisibleIndexOf(const TcxGridBand* ABand) const {
+  auto It = std::find(FVisibleItems.begin(), FVisibleItems.end(), ABand);
+  return It == FVisibleItems.end() ? -1 : int(It - FVisibleItems.begin());
+}
+
+int TcxGridBands::GetFirstVisibleIndex(TcxGridBandFixedKind AKind) const {
+  switch (AKind) {
+    case fkNone: return FLeftFixedCount;
+    case fkLeft: return 0;
+    default: return VisibleCount() - FRightFixedCount;
+  }
+}
+
+int TcxGridBands::GetLastVisibleIndex(TcxGridBandFixedKind AKind) const {
+  switch (AKind) {
+    case fkNone: return GetFirstVisibleIndex(fkRight) - 1;
+    case fkLeft: return GetFirstVisibleIndex(fkNone) - 1;
+    default: return VisibleCount() - 1;
+  }
+}
+
+int TcxGridBands::GetFixedKinds() const { return (FLeftFixedCount > 0 ? 1 : 0) | (FRightFixedCount > 0 ? 2 : 0); }
+
+int TcxGridBands::MaxRowCount() const {
+  int Result = 0;
+  for (TcxGridBand* B : FVisibleItems) Result = std::max(Result, B->Rows()->VisibleCount());
+  return Result;
+}
+
+TcxGridBand* TcxGridBands::FirstNonEmptyBand() const {
+  for (TcxGridBand* B : FVisibleItems)
+    if (B->Rows()->VisibleCount() > 0) return B;
+  return nullptr;
+}
+
+TcxGridBand* TcxGridBands::LastNonEmptyBand() const {
+  for (auto It = FVisibleItems.rbegin(); It != FVisibleItems.rend(); ++It)
+    if ((*It)->Rows()->VisibleCount() > 0) return *It;
+  return nullptr;
+}
+
+void TcxGridBands::RefreshVisibleItems() {
+  if (FDestroying) return;
+  FVisibleItems.clear();
+  FLeftFixedCount = FRightFixedCount = 0;
+  for (auto& Band : FItems) {
+    if (!Band->Visible()) continue;
+    TcxGridBand* B = Band.get();
+    switch (B->FixedKind()) {
+      case fkLeft: FVisibleItems.insert(FVisibleItems.begin() + FLeftFixedCount++, B); break;
+      case fkNone: FVisibleItems.insert(FVisibleItems.end() - FRightFixedCount, B); break;
+      case fkRight: FVisibleItems.push_back(B); ++FRightFixedCount; break;
+    }
+  }
+  if (!FGridView->IsDestroying()) {
+    FGridView->RefreshVisibleItemsList();
+    FGridView->SizeChanged();
+  }
+}
+
+// ---------------------------------------------------------------- column position
+
+int TcxGridBandedColumnPosition::BandIndex() const { return FBand ? FBand->Index() : -1; }
+
+void TcxGridBandedColumnPosition::SetBandIndex(int Value) {
+  if (Value == BandIndex()) return;
+  TcxGridBandedTableView* View = FColumn->GridView();
+  View->BeginUpdate();
+  if (FBand) FBand->RemoveColumn(FColumn);
+  if (Value >= 0 && Value < View->Bands()->Count()) View->Bands()->Items(Value)->AddColumn(FColumn);
+  View->RefreshVisibleItemsList();
+  View->SizeChanged();
+  View->EndUpdate();
+}
+
+TcxGridBandRow* TcxGridBandedColumnPosition::Row() const {
+  int R = RowIndex();
+  return R >= 0 ? FBand->Rows()->Items(R) : nullptr;
+}
+
+int TcxGridBandedColumnPosition::RowIndex() const { return FBand ? FBand->Rows()->GetColumnRowIndex(FColumn) : -1; }
+
+void TcxGridBandedColumnPosition::SetRowIndex(int Value) {
+  if (!FBand || Value < 0 || Value == RowIndex()) return;
+  FBand->MoveColumn(FColumn, Value, -1);
+}
+
+int TcxGridBandedColumnPosition::ColIndex() const {
+  TcxGridBandRow* R = Row();
+  return R ? R->IndexOf(FColumn) : -1;
+}
+
+void TcxGridBandedColumnPosition::SetColIndex(int Value) {
+  if (!FBand || Value < 0) return;
+  FBand->MoveColumn(FColumn, RowIndex(), Value);
+}
+
+void TcxGridBandedColumnPosition::SetLineCount(int Value) {
+  Value = std::max(Value, 1);
+  if (Value == FLineCount) return;
+  FLineCount = Value;
+  FColumn->GridView()->SizeChanged();
+}
+
+int TcxGridBandedColumnPosition::VisibleRowIndex() const {
+  TcxGridBandRow* R = Row();
+  return R ? R->VisibleIndex() : -1;
+}
+
+int TcxGridBandedColumnPosition::VisibleColIndex() const {
+  TcxGridBandRow* R = Row();
+  return R ? R->VisibleIndexOf(FColumn) : -1;
+}
+
+// ---------------------------------------------------------------- column
+
+TcxGridBandedColumn::TcxGridBandedColumn(TcxCustomGridTableView* AGridView)
+    : TcxGridColumn(AGridView), FPosition(std::make_unique<TcxGridBandedColumnPosition>(this)) {}
+
+TcxGridBandedColumn::~TcxGridBandedColumn() {
+  if (FPosition->Band()) FPosition->SetBandIndex(-1);
+}
+
+void TcxGridBandedColumn::Init() {
+  TcxGridColumn::Init();
+  TcxGridBands* Bands = GridView()->Bands();
+  // The view lists and lays out the new column once it is fully added.
+  if (Bands->VisibleCount() > 0) Bands->VisibleItems(0)->AddColumn(this);
+}
+
+TcxGridBandedTableView* TcxGridBandedColumn::GridView() const {
+  return static_cast<TcxGridBandedTableView*>(TcxGridColumn::GridView());
+}
+
+bool TcxGridBandedColumn::GetStoredProperties(std::vector<String>& AList) {
+  for (const char* Name : {"BandIndex", "ColIndex", "RowIndex", "LineCount"}) AList.push_back(Name);
+  return true;
+}
+
+Variant TcxGridBandedColumn::GetStoredPropertyValue(const String& AName) {
+  if (AName == "BandIndex") return Variant(std::int32_t(FPosition->BandIndex()));
+  if (AName == "ColIndex") return Variant(std::int32_t(FPosition->ColIndex()));
+  if (AName == "RowIndex") return Variant(std::int32_t(FPosition->RowIndex()));
+  if (AName == "LineCount") return Variant(std::int32_t(FPosition->LineCount()));
+  return Null();
+}
+
+void TcxGridBandedColumn::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  if (AValue.IsNull()) return;
+  if (AName == "BandIndex") FPosition->SetBandIndex(AValue.AsInteger());
+  else if (AName == "ColIndex") FPosition->SetColIndex(AValue.AsInteger());
+  else if (AName == "RowIndex") FPosition->SetRowIndex(AValue.AsInteger());
+  else if (AName == "LineCount") FPosition->SetLineCount(AValue.AsInteger());
+}
+
+// ---------------------------------------------------------------- options
+
+void TcxGridBandedTableOptionsView::SetBandHeaders(bool Value) {
+  if (Value == FBandHeaders) return;
+  FBandHeaders = Value;
+  GridView()->SizeChanged();
+}
+
+void TcxGridBandedTableOptionsView::SetBandHeaderHeight(int Value) {
+  Value = std::max(Value, 0);
+  if (Value == FBandHeaderHeight) return;
+  FBandHeaderHeight = Value;
+  GridView()->SizeChanged();
+}
+
+void TcxGridBandedTableOptionsView::SetBandHeaderLineCount(int Value) {
+  Value = std::max(Value, 1);
+  if (Value == FBandHeaderLineCount) return;
+  FBandHeaderLineCount = Value;
+  GridView()->SizeChanged();
+}
+
+void TcxGridBandedTableOptionsView::SetFixedBandSeparatorColor(TColor Value) {
+  if (Value == FFixedBandSeparatorColor) return;
+  FFixedBandSeparatorColor = Value;
+  GridView()->LayoutChanged();
+}
+
+void TcxGridBandedTableOptionsView::SetFixedBandSeparatorWidth(int Value) {
+  Value = std::max(Value, 0);
+  if (Value == FFixedBandSeparatorWidth) return;
+  FFixedBandSeparatorWidth = Value;
+  GridView()->SizeChanged();
+}
+
+// ---------------------------------------------------------------- band header
+
+namespace {
+class TcxGridBandHeaderPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void Paint() override {
+    auto* V = static_cast<TcxGridBandHeaderViewInfo*>(ViewInfo());
+    auto* View = static_cast<TcxGridBandedTableView*>(V->GridView());
+    bool Done = false;
+    if (View->HasCustomDrawBandHeader()) View->DoCustomDrawBandHeader(Canvas(), V, Done);
+    if (Done) return;
+    TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
+    TcxButtonState State = V->IsPressed() ? cxbsPressed : cxbsNormal;
+    TcxHeaderNeighbors None;
+    P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), None, cxBordersAll, State, V->AlignmentHorz,
+                  V->AlignmentVert, V->MultiLine, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
+                  V->Params.TextColor, V->Params.Color);
+  }
+};
+}  // namespace
+
+TcxGridBandHeaderViewInfo::TcxGridBandHeaderViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo, TcxGridBand* ABand)
+    : TcxGridTableCellViewInfo(AGridViewInfo), FBand(ABand) {}
+
+TAlignment TcxGridBandHeaderViewInfo::GetAlignmentHorz() { return FBand->HeaderAlignmentHorz(); }
+String TcxGridBandHeaderViewInfo::GetText() { return FBand->Caption(); }
+
+void TcxGridBandHeaderViewInfo::GetViewParams(TcxViewParams& AParams) {
+  GridView()->Styles()->GetHeaderParams(nullptr, AParams);
+}
+
+bool TcxGridBandHeaderViewInfo::GetMultiLine() {
+  return static_cast<TcxGridBandedTableView*>(GridView())->OptionsView()->BandHeaderLineCount() > 1;
+}
+
+bool TcxGridBandHeaderViewInfo::IsPressed() const {
+  auto* View = static_cast<TcxGridBandedTableView*>(FBand->GridView());
+  return View->Controller()->PressedBand() == FBand;
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandHeaderViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridBandHeaderPainter>(GetCanvas(), this);
+}
+
+TcxCustomGridHitTest* TcxGridBandHeaderViewInfo::MakeHitTest(TPoint P) {
+  auto* H = GridHitTests().Instance<TcxGridBandHeaderHitTest>(P);
+  H->GridView = GridView();
+  H->Band = FBand;
+  return H;
+}
+
+// ---------------------------------------------------------------- rows
+
+TcxGridBandedRowsViewInfo::TcxGridBandedRowsViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo)
+    : TcxGridRowsViewInfo(AGridViewInfo), FBandedViewInfo(AGridViewInfo) {}
+
+int TcxGridBandedRowsViewInfo::CalculateDataRowHeight() {
+  FLineHeight = TcxGridRowsViewInfo::CalculateDataRowHeight();
+  int Lines = FBandedViewInfo->LineCount();
+  return Lines > 0 ? FLineHeight * Lines : FLineHeight;
+}
+
+// ---------------------------------------------------------------- view info
+
+TcxGridBandedTableView* TcxGridBandedTableViewInfo::GridView() const {
+  return static_cast<TcxGridBandedTableView*>(TcxGridTableViewInfo::GridView());
+}
+
+TcxGridBandViewInfo* TcxGridBandedTableViewInfo::FindBand(TcxGridBand* ABand) {
+  for (auto& B : FBands)
+    if (B.Band == ABand) return &B;
+  return nullptr;
+}
+
+int TcxGridBandedTableViewInfo::LineCount() const {
+  int Result = 0;
+  TcxGridBands* Bands = GridView()->Bands();
+  for (int I = 0; I < Bands->VisibleCount(); ++I) Result = std::max(Result, Bands->VisibleItems(I)->Rows()->LineCount());
+  return Result;
+}
+
+int TcxGridBandedTableViewInfo::BandHeaderHeight() {
+  TcxGridBandedTableOptionsView* Options = GridView()->OptionsView();
+  if (!Options->BandHeaders()) return 0;
+  if (Options->BandHeaderHeight() > 0) return Options->BandHeaderHeight();
+  TcxViewParams P;
+  GridView()->Styles()->GetHeaderParams(nullptr, P);
+  int Text = Canvas()->FontHeight(P.Font ? P.Font : Canvas()->Font());
+  return Text * Options->BandHeaderLineCount() + 4 + 2 * GridView()->LookAndFeelPainter()->HeaderEdgeWidth();
+}
+
+int TcxGridBandedTableViewInfo::BandWidth(TcxGridBand* ABand) const {
+  if (ABand->Width() > 0) return ABand->Width();
+  int Result = 0;
+  TcxGridBandRows* Rows = ABand->Rows();
+  for (int R = 0; R < Rows->VisibleCount(); ++R) {
+    int W = 0;
+    for (int C = 0; C < Rows->VisibleItems(R)->VisibleCount(); ++C) W += Rows->VisibleItems(R)->VisibleItems(C)->Width();
+    Result = std::max(Result, W);
+  }
+  // A band without columns still shows its header.
+  return Result > 0 ? Result : 64;
+}
+
+int TcxGridBandedTableViewInfo::GetScrollableWidth() {
+  int Result = 0;
+  TcxGridBands* Bands = GridView()->Bands();
+  for (int I = 0; I < Bands->VisibleCount(); ++I) Result += BandWidth(Bands->VisibleItems(I));
+  return Result;
+}
+
+std::unique_ptr<TcxGridRowsViewInfo> TcxGridBandedTableViewInfo::CreateRecordsViewInfo() {
+  return std::make_unique<TcxGridBandedRowsViewInfo>(this);
+}
+
+void TcxGridBandedTableViewInfo::Calculate() {
+  FBands.clear();
+  DestroyViewInfos();
+  CreateViewInfos();
+  TcxGridHeaderViewInfo* Header = HeaderViewInfo();
+  int IndicatorWidth = IndicatorViewInfo()->CalculateWidth();
+  FColumnLineHeight = Header->IsVisible() ? Header->ItemHeight() : 0;
+  int HeaderHeight = BandHeaderHeight() + FColumnLineHeight * LineCount();
+  FClientBounds = Bounds;
+  FClientBounds.Left += IndicatorWidth;
+  FClientBounds.Top += HeaderHeight;
+  TcxGridBandedTableController* C = GridView()->Controller();
+  C->SetLeftPos(C->LeftPos());
+  Header->Calculate(FClientBounds.Left - C->LeftPos(), Bounds.Top, -1, HeaderHeight);
+  CalculateBands(Bounds.Top, FClientBounds.Left);
+  IndicatorViewInfo()->Calculate(Bounds.Left, Bounds.Top, IndicatorWidth, Bounds.Height());
+  IndicatorViewInfo()->CalculateHeader(Bounds.Top, HeaderHeight);
+  TRect RowsArea = FClientBounds;
+  RowsArea.Left = FClientBounds.Left - C->LeftPos();
+  RecordsViewInfo()->Calculate(RowsArea);
+  CalculateCells();
+}
+
+void TcxGridBandedTableViewInfo::CalculateBands(int ATop, int ALeft) {
+  TcxGridBands* Bands = GridView()->Bands();
+  int BandHeaderH = BandHeaderHeight();
+  int LeftPos = GridView()->Controller()->LeftPos();
+  // Left-fixed bands stay at the left edge, right-fixed ones at the right edge of the
+  // client area (or right after the unfixed ones when those end earlier); the rest scroll.
+  int FixedLeftWidth = 0, UnfixedWidth = 0, FixedRightWidth = 0;
+  for (int I = 0; I < Bands->VisibleCount(); ++I) {
+    TcxGridBand* B = Bands->VisibleItems(I);
+    int W = BandWidth(B);
+    (B->FixedKind() == fkLeft ? FixedLeftWidth : B->FixedKind() == fkRight ? FixedRightWidth : UnfixedWidth) += W;
+  }
+  int XLeft = ALeft, XNone = ALeft + FixedLeftWidth - LeftPos;
+  // Unfixed bands may run under the right-fixed ones.
+  int XRight = FClientBounds.Right - FixedRightWidth;
+  (void)UnfixedWidth;
+  int ColumnsTop = ATop + BandHeaderH;
+  for (int I = 0; I < Bands->VisibleCount(); ++I) {
+    TcxGridBand* B = Bands->VisibleItems(I);
+    int W = BandWidth(B);
+    int& X = B->FixedKind() == fkLeft ? XLeft : B->FixedKind() == fkRight ? XRight : XNone;
+    TcxGridBandViewInfo Info;
+    Info.Band = B;
+    Info.Bounds = Rect(X, ATop, X + W, ColumnsTop + FColumnLineHeight * LineCount());
+    Info.Header = std::make_unique<TcxGridBandHeaderViewInfo>(this, B);
+    Info.Header->Calculate(X, ATop, W, BandHeaderH);
+    Info.Header->Visible = BandHeaderH > 0;
+    TcxGridBandRows* Rows = B->Rows();
+    for (int R = 0; R < Rows->VisibleCount(); ++R) {
+      TcxGridBandRow* Row = Rows->VisibleItems(R);
+      int CX = X;
+      int Top = ColumnsTop + FColumnLineHeight * Row->LineOffset();
+      int RowWidth = 0;
+      for (int CI = 0; CI < Row->VisibleCount(); ++CI) RowWidth += Row->VisibleItems(CI)->Width();
+      for (int CI = 0; CI < Row->VisibleCount(); ++CI) {
+        TcxGridBandedColumn* Column = Row->VisibleItems(CI);
+        TcxGridColumnHeaderViewInfo* Cell = HeaderViewInfo()->FindItem(Column);
+        if (!Cell) continue;
+        // Every row is stretched or squeezed to the band's width in proportion to its
+        // columns' widths; the last column takes what is left.
+        int CW = CI + 1 == Row->VisibleCount() ? std::max(X + W - CX, 0)
+                 : RowWidth > 0                ? Column->Width() * W / RowWidth
+                                               : 0;
+        Cell->AssignedWidth = CW;
+        Cell->Calculate(CX, Top, CW, FColumnLineHeight * Column->Position()->LineCount());
+        CX += CW;
+      }
+    }
+    X += W;
+    FBands.push_back(std::move(Info));
+  }
+}
+
+void TcxGridBandedTableViewInfo::CalculateCells() {
+  auto* Rows = static_cast<TcxGridBandedRowsViewInfo*>(RecordsViewInfo());
+  int LineH = Rows->LineHeight();
+  int ColumnsTop = Bounds.Top + BandHeaderHeight();
+  for (int I = 0; I < Rows->Count(); ++I) {
+    TcxGridDataRowViewInfo* Row = Rows->Items(I);
+    for (int C = 0; C < Row->CellCount(); ++C) {
+      TcxGridDataCellViewInfo* Cell = Row->Cells(C);
+      auto* Column = static_cast<TcxGridBandedColumn*>(Cell->Item());
+      TcxGridBandRow* BandRow = Column->Position()->Row();
+      TcxGridColumnHeaderViewInfo* HeaderCell = HeaderViewInfo()->FindItem(Column);
+      if (!BandRow || !HeaderCell) {
+        Cell->Visible = false;
+        continue;
+      }
+      (void)ColumnsTop;
+      int Top = Row->Bounds.Top + LineH * BandRow->LineOffset();
+      Cell->Calculate(HeaderCell->Bounds.Left, Top, HeaderCell->Bounds.Width(), LineH * Column->Position()->LineCount());
+    }
+  }
+}
+
+TcxCustomGridHitTest* TcxGridBandedTableViewInfo::GetHitTest(int X, int Y) {
+  TPoint P{X, Y};
+  if (IndicatorViewInfo() && PtInRect(Bounds, P)) {
+    if (TcxCustomGridHitTest* H = IndicatorViewInfo()->GetHitTest(P)) return H;
+    // Fixed bands lie over the unfixed ones that scroll beneath them: they are asked first.
+    for (TcxGridBandFixedKind Kind : {fkLeft, fkRight, fkNone})
+      for (auto& B : FBands)
+        if (B.Band->FixedKind() == Kind && B.Header->Visible)
+          if (TcxCustomGridHitTest* H = B.Header->GetHitTest(P)) return H;
+  }
+  return TcxGridTableViewInfo::GetHitTest(X, Y);
+}
+
+// ---------------------------------------------------------------- painter
+
+namespace {
+const TcxGridBandFixedKind PaintPasses[] = {fkLeft, fkRight, fkNone};
+}
+
+TColor TcxGridBandedTablePainter::SeparatorColor(TcxGridBandedTableView* AView) {
+  TColor C = AView->OptionsView()->FixedBandSeparatorColor();
+  return C == clDefault ? TColor(clBtnText) : C;
+}
+
+TRect TcxGridBandedTablePainter::SeparatorBounds(TcxGridBandedTableView* AView, TcxGridBand* ABand,
+                                                 const TRect& ABandBounds) {
+  int W = AView->OptionsView()->FixedBandSeparatorWidth();
+  TcxGridBands* Bands = AView->Bands();
+  int Index = ABand->VisibleIndex();
+  TRect R = ABandBounds;
+  if (W > 0 && ABand->FixedKind() == fkLeft && Index == Bands->GetLastVisibleIndex(fkLeft)) {
+    R.Left = std::max(R.Left, R.Right - W);
+    return R;
+  }
+  if (W > 0 && ABand->FixedKind() == fkRight && Index == Bands->GetFirstVisibleIndex(fkRight)) {
+    R.Right = std::min(R.Right, R.Left + W);
+    return R;
+  }
+  return TRect{};
+}
+
+void TcxGridBandedTablePainter::DrawHeader() {
+  auto* Info = static_cast<TcxGridBandedTableViewInfo*>(ViewInfo());
+  auto* View = Info->GridView();
+  TcxGridHeaderViewInfo* Header = Info->HeaderViewInfo();
+  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
+  for (TcxGridBandFixedKind Kind : PaintPasses)
+    for (int I = 0; I < Info->BandCount(); ++I) {
+      TcxGridBandViewInfo* Band = Info->Bands(I);
+      if (Band->Band->FixedKind() != Kind) continue;
+      if (Band->Header->Visible) Band->Header->Paint();
+      // The band's background shows where its column headers leave room.
+      TRect Rows = Band->Bounds;
+      Rows.Top = Band->Header->Bounds.Bottom;
+      Canvas()->SetBrushColor(clBtnShadow);
+      Canvas()->FillRect(Rows);
+      if (Header->IsVisible())
+        for (int C = 0; C < Header->Count(); ++C) {
+          auto* Column = static_cast<TcxGridBandedColumn*>(Header->Items(C)->Column());
+          if (Column->Position()->Band() == Band->Band) Header->Items(C)->Paint();
+        }
+      TRect Separator = SeparatorBounds(View, Band->Band, Band->Bounds);
+      if (!IsRectEmpty(Separator)) {
+        Canvas()->SetBrushColor(SeparatorColor(View));
+        Canvas()->FillRect(Separator);
+      }
+      Canvas()->ExcludeClipRect(Band->Bounds);
+    }
+  Canvas()->SetClipRegion(*Saved, rcmCopy);
+}
+
+void TcxGridBandedTablePainter::DrawRecords() {
+  auto* Info = static_cast<TcxGridBandedTableViewInfo*>(ViewInfo());
+  auto* View = Info->GridView();
+  TcxGridRowsViewInfo* Rows = Info->RecordsViewInfo();
+  for (int I = 0; I < Rows->Count(); ++I) {
+    TcxGridDataRowViewInfo* Row = Rows->Items(I);
+    std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
+    Canvas()->IntersectClipRect(Row->Bounds);
+    for (TcxGridBandFixedKind Kind : PaintPasses)
+      for (int B = 0; B < Info->BandCount(); ++B) {
+        TcxGridBandViewInfo* Band = Info->Bands(B);
+        if (Band->Band->FixedKind() != Kind) continue;
+        TRect Area{Band->Bounds.Left, Row->Bounds.Top, Band->Bounds.Right, Row->Bounds.Bottom};
+        // What the cells leave free in the band shows the content background of the record.
+        TcxViewParams P;
+        View->Styles()->GetDataCellParams(Row->GridRecord(), nullptr, P);
+        Canvas()->SetBrushColor(P.Color);
+        Canvas()->FillRect(Area);
+        for (int C = 0; C < Row->CellCount(); ++C) {
+          auto* Column = static_cast<TcxGridBandedColumn*>(Row->Cells(C)->Item());
+          if (Column->Position()->Band() == Band->Band && Row->Cells(C)->Visible) Row->Cells(C)->Paint();
+        }
+        TRect Separator = SeparatorBounds(View, Band->Band, Area);
+        if (!IsRectEmpty(Separator)) {
+          Canvas()->SetBrushColor(SeparatorColor(View));
+          Canvas()->FillRect(Separator);
+        }
+        Canvas()->ExcludeClipRect(Area);
+      }
+    Canvas()->SetClipRegion(*Saved, rcmCopy);
+  }
+}
+
+// ---------------------------------------------------------------- controller
+
+TcxGridBandedTableView* TcxGridBandedTableController::GridView() const {
+  return static_cast<TcxGridBandedTableView*>(TcxGridTableController::GridView());
+}
+
+TcxGridBandedTableViewInfo* TcxGridBandedTableController::ViewInfo() const {
+  return static_cast<TcxGridBandedTableViewInfo*>(TcxGridTableController::ViewInfo());
+}
+
+TcxGridBandedColumn* TcxGridBandedTableController::ColumnSizingEdgeAt(int X, int Y) {
+  if (!GridView()->OptionsCustomize()->ColumnHorzSizing) return nullptr;
+  TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
+  if (!Header || !Header->IsVisible()) return nullptr;
+  for (int I = 0; I < Header->Count(); ++I) {
+    TcxGridColumnHeaderViewInfo* Cell = Header->Items(I);
+    const TRect& R = Cell->Bounds;
+    if (Y >= R.Top && Y < R.Bottom && X >= R.Right - 3 && X <= R.Right + 2 && Cell->Column()->Options().HorzSizing)
+      return static_cast<TcxGridBandedColumn*>(Cell->Column());
+  }
+  return nullptr;
+}
+
+TcxGridBand* TcxGridBandedTableController::BandSizingEdgeAt(int X, int Y) {
+  for (int I = 0; I < ViewInfo()->BandCount(); ++I) {
+    TcxGridBandViewInfo* Band = ViewInfo()->Bands(I);
+    const TRect& R = Band->Header->Bounds;
+    if (Band->Header->Visible && Y >= R.Top && Y < R.Bottom && X >= R.Right - 3 && X <= R.Right + 2 &&
+        Band->Band->CanSize())
+      return Band->Band;
+  }
+  return nullptr;
+}
+
+TcxGridBandedColumn* TcxGridBandedTableController::ColumnVertSizingEdgeAt(int X, int Y) {
+  if (!GridView()->OptionsCustomize()->ColumnVertSizing) return nullptr;
+  TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
+  if (!Header || !Header->IsVisible()) return nullptr;
+  for (int I = 0; I < Header->Count(); ++I) {
+    const TRect& R = Header->Items(I)->Bounds;
+    if (X >= R.Left && X < R.Right - 3 && Y >= R.Bottom - 4 && Y < R.Bottom + 4)
+      return static_cast<TcxGridBandedColumn*>(Header->Items(I)->Column());
+  }
+  return nullptr;
+}
+
+bool TcxGridBandedTableController::DropColumn(TcxGridBandedColumn* AColumn, int X, int Y) {
+  TcxGridBandedTableViewInfo* Info = ViewInfo();
+  TcxGridBand* Band = nullptr;
+  int RowIndex = -1, ColIndex = 0;
+  if (auto* H = dynamic_cast<TcxGridColumnHeaderHitTest*>(Info->GetHitTest(X, Y))) {
+    auto* Target = static_cast<TcxGridBandedColumn*>(H->Column);
+    if (Target == AColumn) return false;
+    TRect R = Info->HeaderViewInfo()->FindItem(Target)->Bounds;
+    Band = Target->Position()->Band();
+    RowIndex = Target->Position()->RowIndex();
+    ColIndex = Target->Position()->ColIndex() + (X >= (R.Left + R.Right) / 2 ? 1 : 0);
+    // Within its own row a column leaves its old place first.
+    if (AColumn->Position()->Row() == Target->Position()->Row() && AColumn->Position()->ColIndex() < ColIndex)
+      --ColIndex;
+  } else {
+    // The empty part of a band's rows: a new row right below the row pointed at.
+    for (int I = 0; I < Info->BandCount() && !Band; ++I) {
+      TcxGridBandViewInfo* B = Info->Bands(I);
+      TRect Rows = B->Bounds;
+      Rows.Top = B->Header->Bounds.Bottom;
+      Rows.Bottom += 20;
+      if (!PtInRect(Rows, {X, Y})) continue;
+      int LineH = std::max(Info->ColumnHeaderLineHeight(), 1);
+      TcxGridBandRows* BandRows = B->Band->Rows();
+      int Line = (Y - Rows.Top) / LineH;
+      int Visible = BandRows->GetVisibleRowIndexAtLine(Line);
+      TcxGridBandRow* Under = Visible >= 0 ? BandRows->VisibleItems(Visible) : nullptr;
+      int NewRow = Under ? Under->Index() + 1 : BandRows->Count();
+      // A column alone in its row, dropped right above or onto that row, stays where it is.
+      TcxGridBandRow* Own = AColumn->Position()->Row();
+      if (Own && Own->Count() == 1 && B->Band == AColumn->Position()->Band() &&
+          (Under == Own || NewRow == Own->Index() || (!Under && NewRow == Own->Index() + 1)))
+        return false;
+      Band = B->Band;
+      RowIndex = NewRow;
+      BandRows->InsertRow(RowIndex);
+      ColIndex = 0;
+    }
+  }
+  if (!Band) return false;
+  TcxGridBand* From = AColumn->Position()->Band();
+  if (From != Band && (Band->Options().HoldOwnColumnsOnly || (From && From->Options().HoldOwnColumnsOnly))) {
+    // The empty row asked for stays unused: take it away again.
+    if (RowIndex >= 0 && RowIndex < Band->Rows()->Count() && Band->Rows()->Items(RowIndex)->Count() == 0)
+      Band->Rows()->RemoveRow(Band->Rows()->Items(RowIndex));
+    return false;
+  }
+  Band->MoveColumn(AColumn, RowIndex, ColIndex);
+  return true;
+}
+
+void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == mbLeft) {
+    if (TcxGridBandedColumn* Column = ColumnVertSizingEdgeAt(X, Y)) {
+      FVertSizeColumn = Column;
+      FSizeStartY = Y;
+      FSizeStartHeight = ViewInfo()->HeaderViewInfo()->FindItem(Column)->Bounds.Height();
+      return;
+    }
+    if (TcxGridBand* Band = BandSizingEdgeAt(X, Y)) {
+      FSizeBand = Band;
+      FSizeStartX = X;
+      FSizeStartWidth = ViewInfo()->FindBand(Band)->Bounds.Width();
+      return;
+    }
+    if (TcxGridBandedColumn* Column = ColumnSizingEdgeAt(X, Y)) {
+      FSizeColumn = Column;
+      FSizeStartX = X;
+      FSizeStartWidth = ViewInfo()->HeaderViewInfo()->FindItem(Column)->Bounds.Width();
+      return;
+    }
+    if (auto* C = dynamic_cast<TcxGridColumnHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
+      if (GridView()->OptionsCustomize()->ColumnMoving && C->Column->Options().Moving) {
+        FDragColumn = static_cast<TcxGridBandedColumn*>(C->Column);
+        FDragStart = {X, Y};
+      }
+    } else if (auto* H = dynamic_cast<TcxGridBandHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
+      if (Site() && Site()->CanFocusEx() && !Site()->Focused()) Site()->SetFocus();
+      FPressedBand = H->Band;
+      if (H->Band->CanMove()) FDragBand = H->Band;
+      GridView()->ViewChanged();
+      return;
+    }
+  }
+  TcxGridTableController::MouseDown(Button, Shift, X, Y);
+}
+
+void TcxGridBandedTableController::MouseMove(TShiftState Shift, int X, int Y) {
+  if (FSizeColumn || FSizeBand || FPressedBand || FVertSizeColumn) return;
+  TcxGridTableController::MouseMove(Shift, X, Y);
+}
+
+void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FVertSizeColumn) {
+    TcxGridBandedColumn* Column = FVertSizeColumn;
+    FVertSizeColumn = nullptr;
+    // The nearest whole number of lines, at least one.
+    int LineH = std::max(ViewInfo()->ColumnHeaderLineHeight(), 1);
+    int Height = FSizeStartHeight + Y - FSizeStartY;
+    Column->Position()->SetLineCount((2 * Height + LineH) / (2 * LineH));
+    return;
+  }
+  TcxGridBandedColumn* Dragged = FDragColumn;
+  FDragColumn = nullptr;
+  if (Dragged && Button == mbLeft && !PointInDragThreshold(FDragStart, X, Y)) {
+    TcxGridTableController::MouseUp(Button, Shift, X, Y);  // not a click: no sorting
+    DropColumn(Dragged, X, Y);
+    return;
+  }
+  if (FSizeBand) {
+    TcxGridBand* Band = FSizeBand;
+    FSizeBand = nullptr;
+    // Never narrower than a few pixels per column of its widest row.
+    int MinWidth = 20;
+    for (int R = 0; R < Band->Rows()->VisibleCount(); ++R)
+      MinWidth = std::max(MinWidth, 20 * Band->Rows()->VisibleItems(R)->VisibleCount());
+    Band->SetWidth(std::max(FSizeStartWidth + X - FSizeStartX, MinWidth));
+    GridView()->DoBandSizeChanged(Band);
+    return;
+  }
+  if (FSizeColumn) {
+    TcxGridBandedColumn* Column = FSizeColumn;
+    FSizeColumn = nullptr;
+    Column->SetWidth(std::max(FSizeStartWidth + X - FSizeStartX, Column->MinWidth()));
+    return;
+  }
+  if (FPressedBand) {
+    TcxGridBand* Pressed = FPressedBand;
+    TcxGridBand* Dragged = FDragBand;
+    FPressedBand = FDragBand = nullptr;
+    auto* H = dynamic_cast<TcxGridBandHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y));
+    if (H && H->Band == Pressed) {
+      GridView()->LayoutChanged();
+      Pressed->DoHeaderClick();
+    } else if (Dragged && H && H->Band->FixedKind() == Dragged->FixedKind()) {
+      // Dropped on another band of the same kind: the dragged band takes its place.
+      Dragged->SetIndex(H->Band->Index());
+      GridView()->DoBandPosChanged(Dragged);
+    } else {
+      GridView()->LayoutChanged();
+    }
+    return;
+  }
+  TcxGridTableController::MouseUp(Button, Shift, X, Y);
+}
+
+TCursor TcxGridBandedTableController::GetCursor(int X, int Y) {
+  if (FSizeColumn || FSizeBand || ColumnSizingEdgeAt(X, Y) || BandSizingEdgeAt(X, Y)) return crcxGridHorzSize;
+  if (FVertSizeColumn || ColumnVertSizingEdgeAt(X, Y)) return crcxGridVertSize;
+  return TcxGridTableController::GetCursor(X, Y);
+}
+
+TcxGridBandedColumn* TcxGridBandedTableController::ColumnBelowOrAbove(TcxGridBandedColumn* AColumn,
+                                                                     TcxGridBandRow* ARow) {
+  TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
+  TcxGridColumnHeaderViewInfo* From = Header ? Header->FindItem(AColumn) : nullptr;
+  if (!From || ARow->VisibleCount() == 0) return nullptr;
+  int X = (From->Bounds.Left + From->Bounds.Right) / 2;
+  for (int I = 0; I < ARow->VisibleCount(); ++I) {
+    TcxGridColumnHeaderViewInfo* Cell = Header->FindItem(ARow->VisibleItems(I));
+    if (Cell && X >= Cell->Bounds.Left && X < Cell->Bounds.Right) return ARow->VisibleItems(I);
+  }
+  return ARow->VisibleItems(ARow->VisibleCount() - 1);
+}
+
+void TcxGridBandedTableController::KeyDown(Word& Key, TShiftState Shift) {
+  auto* Column = dynamic_cast<TcxGridBandedColumn*>(FocusedItem());
+  TcxGridBandRow* Row = Column ? Column->Position()->Row() : nullptr;
+  if ((Key != VK_DOWN && Key != VK_UP) || Shift.Contains(ssCtrl) || !Row ||
+      !GridView()->OptionsSelection()->CellSelect()) {
+    TcxGridTableController::KeyDown(Key, Shift);
+    return;
+  }
+  TcxGridBandRows* Rows = Column->Position()->Band()->Rows();
+  int Visible = Row->VisibleIndex();
+  int Next = Key == VK_DOWN ? Visible + 1 : Visible - 1;
+  if (Next >= 0 && Next < Rows->VisibleCount()) {
+    if (TcxGridBandedColumn* Target = ColumnBelowOrAbove(Column, Rows->VisibleItems(Next))) SetFocusedItem(Target);
+    Key = 0;
+    return;
+  }
+  // Leaving the record: the next record is entered at the band's first (or last) row.
+  int Record = FocusedRecordIndex();
+  TcxGridTableController::KeyDown(Key, Shift);
+  if (FocusedRecordIndex() == Record || Rows->VisibleCount() < 2) return;
+  TcxGridBandRow* Entry = Next < 0 ? Rows->LastVisible() : Rows->FirstVisible();
+  if (TcxGridBandedColumn* Target = ColumnBelowOrAbove(Column, Entry)) SetFocusedItem(Target);
+}
+
+void TcxGridBandedTableController::ReleaseMouseCaptureObject() {
+  FPressedBand = FDragBand = nullptr;
+  FSizeColumn = nullptr;
+  FSizeBand = nullptr;
+  FVertSizeColumn = nullptr;
+  FDragColumn = nullptr;
+  TcxGridTableController::ReleaseMouseCaptureObject();
+}
+
+// ---------------------------------------------------------------- view
+
+TcxGridBandedTableView::TcxGridBandedTableView(TComponent* AOwner)
+    : TcxGridTableView(AOwner),
+      FBands(std::make_unique<TcxGridBands>(this)),
+      FBandedOptionsCustomize(std::make_unique<TcxGridBandedTableOptionsCustomize>(this)) {}
+
+TcxGridBandedTableView::~TcxGridBandedTableView() {
+  // The columns go with the base view, after the bands: they forget their bands first.
+  FDestroying = true;
+  for (int I = 0; I < ColumnCount(); ++I) Columns(I)->Position()->FBand = nullptr;
+  FBands.reset();
+}
+
+TcxGridBandedTableController* TcxGridBandedTableView::Controller() const {
+  return static_cast<TcxGridBandedTableController*>(TcxGridTableView::Controller());
+}
+TcxGridBandedTableViewInfo* TcxGridBandedTableView::ViewInfo() const {
+  return static_cast<TcxGridBandedTableViewInfo*>(TcxGridTableView::ViewInfo());
+}
+TcxGridBandedTableOptionsView* TcxGridBandedTableView::OptionsView() const {
+  return static_cast<TcxGridBandedTableOptionsView*>(TcxGridTableView::OptionsView());
+}
+TcxGridBandedTableOptionsCustomize* TcxGridBandedTableView::OptionsCustomize() const {
+  return FBandedOptionsCustomize.get();
+}
+
+void TcxGridBandedTableView::DoBandPosChanged(TcxGridBand* ABand) {
+  if (auto Handler = OnBandPosChanged) Handler(this, ABand);
+}
+
+void TcxGridBandedTableView::DoCustomDrawBandHeader(TcxCanvas* ACanvas, TcxGridBandHeaderViewInfo* AViewInfo,
+                                                    bool& ADone) {
+  if (auto Handler = OnCustomDrawBandHeader) Handler(this, ACanvas, AViewInfo, ADone);
+}
+
+void TcxGridBandedTableView::DoBandSizeChanged(TcxGridBand* ABand) {
+  if (auto Handler = OnBandSizeChanged) Handler(this, ABand);
+}
+
+void TcxGridBandedTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem) {
+  if (auto* Column = dynamic_cast<TcxGridBandedColumn*>(AItem))
+    if (TcxGridBandRow* Row = Column->Position()->Row()) Row->RefreshVisibleItems();
+  TcxGridTableView::ItemVisibilityChanged(AItem);
+}
+
+std::unique_ptr<TcxCustomGridController> TcxGridBandedTableView::CreateController() {
+  return std::make_unique<TcxGridBandedTableController>(this);
+}
+std::unique_ptr<TcxCustomGridPainter> TcxGridBandedTableView::CreatePainter() {
+  return std::make_unique<TcxGridBandedTablePainter>(this);
+}
+std::unique_ptr<TcxCustomGridViewInfo> TcxGridBandedTableView::CreateViewInfo() {
+  return std::make_unique<TcxGridBandedTableViewInfo>(this);
+}
+std::unique_ptr<TcxCustomGridOptionsView> TcxGridBandedTableView::CreateOptionsView() {
+  return std::make_unique<TcxGridBandedTableOptionsView>(this);
+}
+
+TcxCustomGridTableItem* TcxGridBandedTableView::NewItem() { return new TcxGridBandedColumn(this); }
+
+void TcxGridBandedTableView::ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) {
+  if (!FBands) return;  // still under construction
+  // A column shows only inside a visible band.
+  std::erase_if(AItems, [](TcxCustomGridTableItem* AItem) {
+    TcxGridBand* Band = static_cast<TcxGridBandedColumn*>(AItem)->Position()->Band();
+    return !Band || !Band->Visible();
+  });
+  auto Rank = [](TcxGridBandFixedKind K) { return K == fkLeft ? 0 : K == fkRight ? 1 : 2; };
+  std::stable_sort(AItems.begin(), AItems.end(), [&](TcxCustomGridTableItem* A, TcxCustomGridTableItem* B) {
+    auto* P = static_cast<TcxGridBandedColumn*>(A)->Position();
+    auto* Q = static_cast<TcxGridBandedColumn*>(B)->Position();
+    int KP = Rank(P->Band()->FixedKind()), KQ = Rank(Q->Band()->FixedKind());
+    if (KP != KQ) return KP < KQ;
+    if (P->VisibleBandIndex() != Q->VisibleBandIndex()) return P->VisibleBandIndex() < Q->VisibleBandIndex();
+    if (P->VisibleRowIndex() != Q->VisibleRowIndex()) return P->VisibleRowIndex() < Q->VisibleRowIndex();
+    return P->VisibleColIndex() < Q->VisibleColIndex();
+  });
+}

@@ -1,0 +1,438 @@
+// The banded table view: a table view whose columns stand under bands. A band has a header
+// of its own above its columns; inside a band the columns stand in rows stacked from top to
+// bottom, and a column may be several lines high, so one record shows on several lines.
+// Bands can be fixed to the left or right edge and stay in place while the rest scrolls.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "suite/grid/cxGridTableView.h"
+
+class TcxGridBandedTableView;
+class TcxGridBandedColumn;
+class TcxGridBand;
+class TcxGridBands;
+class TcxGridBandRows;
+
+enum TcxGridBandFixedKind { fkNone, fkLeft, fkRight };
+
+// ---------------------------------------------------------------- band rows
+
+// One row of columns inside a band, left to right. A row left without columns frees itself.
+class TcxGridBandRow {
+public:
+  explicit TcxGridBandRow(TcxGridBandRows* ARows) : FRows(ARows) {}
+  int Count() const { return int(FItems.size()); }
+  TcxGridBandedColumn* Items(int Index) const { return FItems.at(size_t(Index)); }
+  int VisibleCount() const { return int(FVisibleItems.size()); }
+  TcxGridBandedColumn* VisibleItems(int Index) const { return FVisibleItems.at(size_t(Index)); }
+  int Index() const;
+  int VisibleIndex() const;
+  bool IsLast() const;
+  // The largest LineCount of its visible columns, at least 1.
+  int LineCount() const;
+  // The lines of the visible rows above it.
+  int LineOffset() const;
+  int IndexOf(const TcxGridBandedColumn* AColumn) const;
+  int VisibleIndexOf(const TcxGridBandedColumn* AColumn) const;
+  void Insert(int Index, TcxGridBandedColumn* AColumn);
+  void Move(int ACurIndex, int ANewIndex);
+  // Removes the column; the row is freed when that was its last one, so do not use it after.
+  void Delete(int Index);
+  void RefreshVisibleItems();
+
+private:
+  TcxGridBandRows* FRows;
+  std::vector<TcxGridBandedColumn*> FItems, FVisibleItems;
+};
+
+class TcxGridBandRows {
+public:
+  explicit TcxGridBandRows(TcxGridBand* ABand) : FBand(ABand) {}
+  ~TcxGridBandRows();
+  TcxGridBand* Band() const { return FBand; }
+  int Count() const { return int(FItems.size()); }
+  TcxGridBandRow* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+  int VisibleCount() const { return int(FVisibleItems.size()); }
+  TcxGridBandRow* VisibleItems(int Index) const { return FVisibleItems.at(size_t(Index)); }
+  TcxGridBandRow* FirstVisible() const { return FVisibleItems.empty() ? nullptr : FVisibleItems.front(); }
+  TcxGridBandRow* LastVisible() const { return FVisibleItems.empty() ? nullptr : FVisibleItems.back(); }
+  int IndexOf(const TcxGridBandRow* ARow) const;
+  int VisibleIndexOf(const TcxGridBandRow* ARow) const;
+  void SetCount(int Value);
+  TcxGridBandRow* InsertRow(int Index);
+  int GetColumnRowIndex(const TcxGridBandedColumn* AColumn) const;
+  int GetLineOffset(int AVisibleRowIndex) const;
+  int GetVisibleRowIndexAtLine(int ALine) const;
+  // The lines of all visible rows.
+  int LineCount() const;
+  // Moves the column to row ARowIndex at AColIndex; -1 for the row takes it out of its row,
+  // -1 for the index appends it.
+  void MoveColumn(TcxGridBandedColumn* AColumn, int ARowIndex, int AColIndex);
+  void RefreshVisibleItems();
+  void RemoveRow(TcxGridBandRow* ARow);
+
+private:
+  TcxGridBand* FBand;
+  std::vector<std::unique_ptr<TcxGridBandRow>> FItems;
+  std::vector<TcxGridBandRow*> FVisibleItems;
+};
+
+// ---------------------------------------------------------------- bands
+
+class TcxGridBandOptions {
+public:
+  bool HoldOwnColumnsOnly = false, Moving = true, Sizing = true;
+};
+
+class TcxGridBand : public TObject {
+public:
+  explicit TcxGridBand(TcxGridBands* ABands);
+  ~TcxGridBand() override;
+  TcxGridBands* Collection() const { return FBands; }
+  TcxGridBandedTableView* GridView() const;
+  int Index() const;
+  void SetIndex(int Value);
+  int VisibleIndex() const;
+  bool IsFirst() const { return VisibleIndex() == 0; }
+  bool IsLast() const;
+
+  String Caption() const { return FCaption; }
+  void SetCaption(const String& Value);
+  TcxGridBandFixedKind FixedKind() const { return FFixedKind; }
+  void SetFixedKind(TcxGridBandFixedKind Value);
+  TAlignment HeaderAlignmentHorz() const { return FHeaderAlignmentHorz; }
+  void SetHeaderAlignmentHorz(TAlignment Value);
+  bool Hidden() const { return FHidden; }
+  void SetHidden(bool Value) { FHidden = Value; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  // 0: the width of the widest row.
+  int Width() const { return FWidth; }
+  void SetWidth(int Value);
+  TcxGridBandOptions& Options() { return FOptions; }
+  TcxGridBandRows* Rows() const { return FRows.get(); }
+  // Fired with the band as Sender.
+  TNotifyEvent OnHeaderClick;
+
+  int ColumnCount() const { return int(FColumns.size()); }
+  TcxGridBandedColumn* Columns(int Index) const { return FColumns.at(size_t(Index)); }
+  void AddColumn(TcxGridBandedColumn* AColumn);
+  void RemoveColumn(TcxGridBandedColumn* AColumn);
+  void MoveColumn(TcxGridBandedColumn* AColumn, int ARowIndex, int AColIndex);
+
+  // Layout storage: "Band<index>" with "Caption", "Width", "Visible", "Hidden", "Index".
+  String GetStoredObjectName() const;
+  bool GetStoredProperties(std::vector<String>& AList) const;
+  Variant GetStoredPropertyValue(const String& AName) const;
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue);
+  bool CanHide() const;
+  bool CanMove() const;
+  bool CanSize() const;
+  void DoHeaderClick();
+
+private:
+  TcxGridBands* FBands;
+  String FCaption;
+  TcxGridBandFixedKind FFixedKind = fkNone;
+  TAlignment FHeaderAlignmentHorz = taCenter;
+  bool FHidden = false, FVisible = true;
+  int FWidth = 0;
+  std::vector<TcxGridBandedColumn*> FColumns;
+  TcxGridBandOptions FOptions;
+  std::unique_ptr<TcxGridBandRows> FRows;
+};
+
+class TcxGridBands {
+public:
+  explicit TcxGridBands(TcxGridBandedTableView* AGridView) : FGridView(AGridView) {}
+  ~TcxGridBands();
+  TcxGridBandedTableView* GridView() const { return FGridView; }
+  int Count() const { return int(FItems.size()); }
+  TcxGridBand* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+  TcxGridBand* Add();
+  void Delete(int Index);
+  void Clear();
+  int IndexOf(const TcxGridBand* ABand) const;
+  void Move(int ACurIndex, int ANewIndex);
+  int VisibleCount() const { return int(FVisibleItems.size()); }
+  TcxGridBand* VisibleItems(int Index) const { return FVisibleItems.at(size_t(Index)); }
+  int VisibleIndexOf(const TcxGridBand* ABand) const;
+  int GetFirstVisibleIndex(TcxGridBandFixedKind AKind) const;
+  int GetLastVisibleIndex(TcxGridBandFixedKind AKind) const;
+  // 0 no visible fixed band, 1 left-fixed only, 2 right-fixed only, 3 both.
+  int GetFixedKinds() const;
+  int MaxRowCount() const;
+  TcxGridBand* FirstNonEmptyBand() const;
+  TcxGridBand* LastNonEmptyBand() const;
+  void RefreshVisibleItems();
+
+private:
+  TcxGridBandedTableView* FGridView;
+  std::vector<std::unique_ptr<TcxGridBand>> FItems;
+  std::vector<TcxGridBand*> FVisibleItems;
+  int FLeftFixedCount = 0, FRightFixedCount = 0;
+  bool FDestroying = false;
+};
+
+// ---------------------------------------------------------------- columns
+
+class TcxGridBandedColumnPosition {
+public:
+  explicit TcxGridBandedColumnPosition(TcxGridBandedColumn* AColumn) : FColumn(AColumn) {}
+  TcxGridBandedColumn* Column() const { return FColumn; }
+  TcxGridBand* Band() const { return FBand; }
+  int BandIndex() const;
+  // Outside 0..Bands.Count-1 the column leaves every band.
+  void SetBandIndex(int Value);
+  int RowIndex() const;
+  void SetRowIndex(int Value);
+  int ColIndex() const;
+  void SetColIndex(int Value);
+  int LineCount() const { return FLineCount; }
+  void SetLineCount(int Value);
+  TcxGridBandRow* Row() const;
+  int VisibleBandIndex() const { return FBand ? FBand->VisibleIndex() : -1; }
+  int VisibleRowIndex() const;
+  int VisibleColIndex() const;
+
+private:
+  friend class TcxGridBand;
+  friend class TcxGridBandedTableView;
+  TcxGridBandedColumn* FColumn;
+  TcxGridBand* FBand = nullptr;
+  int FLineCount = 1;
+};
+
+class TcxGridBandedColumn : public TcxGridColumn {
+public:
+  explicit TcxGridBandedColumn(TcxCustomGridTableView* AGridView);
+  ~TcxGridBandedColumn() override;
+  // A column added to a view with visible bands joins the first of them.
+  void Init() override;
+  TcxGridBandedTableView* GridView() const;
+  TcxGridBandedColumnPosition* Position() const { return FPosition.get(); }
+  // Layout storage of the column's place: "BandIndex", "ColIndex", "RowIndex", "LineCount".
+  virtual bool GetStoredProperties(std::vector<String>& AList);
+  virtual Variant GetStoredPropertyValue(const String& AName);
+  virtual void SetStoredPropertyValue(const String& AName, const Variant& AValue);
+
+private:
+  std::unique_ptr<TcxGridBandedColumnPosition> FPosition;
+};
+
+// ---------------------------------------------------------------- options
+
+class TcxGridBandedTableOptionsView : public TcxGridTableOptionsView {
+public:
+  using TcxGridTableOptionsView::TcxGridTableOptionsView;
+  bool BandHeaders() const { return FBandHeaders; }
+  void SetBandHeaders(bool Value);
+  int BandHeaderHeight() const { return FBandHeaderHeight; }
+  void SetBandHeaderHeight(int Value);
+  int BandHeaderLineCount() const { return FBandHeaderLineCount; }
+  void SetBandHeaderLineCount(int Value);
+  TColor FixedBandSeparatorColor() const { return FFixedBandSeparatorColor; }
+  void SetFixedBandSeparatorColor(TColor Value);
+  int FixedBandSeparatorWidth() const { return FFixedBandSeparatorWidth; }
+  void SetFixedBandSeparatorWidth(int Value);
+
+private:
+  bool FBandHeaders = true;
+  int FBandHeaderHeight = 0, FBandHeaderLineCount = 1;
+  TColor FFixedBandSeparatorColor = clDefault;
+  int FFixedBandSeparatorWidth = 2;
+};
+
+class TcxGridBandedTableOptionsCustomize : public TcxGridTableOptionsCustomize {
+public:
+  using TcxGridTableOptionsCustomize::TcxGridTableOptionsCustomize;
+  bool BandHiding = false, BandMoving = true, BandSizing = true, ColumnVertSizing = true;
+};
+
+// ---------------------------------------------------------------- view infos
+
+class TcxGridBandedTableViewInfo;
+
+class TcxGridBandHitTest : public TcxCustomGridViewHitTest {
+public:
+  TcxGridBand* Band = nullptr;
+};
+
+class TcxGridBandHeaderHitTest : public TcxGridBandHitTest {
+public:
+  int GetHitTestCode() const override { return 401; }
+};
+
+// The band header cell above the band's columns.
+class TcxGridBandHeaderViewInfo : public TcxGridTableCellViewInfo {
+public:
+  TcxGridBandHeaderViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo, TcxGridBand* ABand);
+  TcxGridBand* Band() const { return FBand; }
+  TAlignment GetAlignmentHorz() override;
+  TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  String GetText() override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  bool GetMultiLine() override;
+  bool IsPressed() const;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+
+private:
+  TcxGridBand* FBand;
+};
+
+// A band on screen: its header and the area of its column headers.
+struct TcxGridBandViewInfo {
+  TcxGridBand* Band = nullptr;
+  TRect Bounds;
+  std::unique_ptr<TcxGridBandHeaderViewInfo> Header;
+};
+
+class TcxGridBandedRowsViewInfo : public TcxGridRowsViewInfo {
+public:
+  explicit TcxGridBandedRowsViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo);
+  // The height of one line times the most lines any band shows.
+  int CalculateDataRowHeight() override;
+  int LineHeight() const { return FLineHeight; }
+
+private:
+  TcxGridBandedTableViewInfo* FBandedViewInfo;
+  int FLineHeight = 0;
+};
+
+class TcxGridBandedTableViewInfo : public TcxGridTableViewInfo {
+public:
+  using TcxGridTableViewInfo::TcxGridTableViewInfo;
+  TcxGridBandedTableView* GridView() const;
+  int BandCount() const { return int(FBands.size()); }
+  TcxGridBandViewInfo* Bands(int Index) { return &FBands.at(size_t(Index)); }
+  TcxGridBandViewInfo* FindBand(TcxGridBand* ABand);
+  // The most lines of any visible band.
+  int LineCount() const;
+  int BandHeaderHeight();
+  int ColumnHeaderLineHeight() const { return FColumnLineHeight; }
+  // The widths of the visible bands together.
+  int GetScrollableWidth() override;
+  using TcxCustomGridViewInfo::GetHitTest;
+  TcxCustomGridHitTest* GetHitTest(int X, int Y) override;
+
+protected:
+  void Calculate() override;
+  std::unique_ptr<TcxGridRowsViewInfo> CreateRecordsViewInfo() override;
+
+private:
+  void CalculateBands(int ATop, int ALeft);
+  void CalculateCells();
+  int BandWidth(TcxGridBand* ABand) const;
+  std::vector<TcxGridBandViewInfo> FBands;
+  int FColumnLineHeight = 0;
+};
+
+// ---------------------------------------------------------------- painter and controller
+
+class TcxGridBandedTablePainter : public TcxGridTablePainter {
+public:
+  using TcxGridTablePainter::TcxGridTablePainter;
+
+  // The effective colour of the strip beside a fixed band.
+  static TColor SeparatorColor(TcxGridBandedTableView* AView);
+  // The strip on the inner side of the last left-fixed and the first right-fixed band.
+  static TRect SeparatorBounds(TcxGridBandedTableView* AView, TcxGridBand* ABand, const TRect& ABandBounds);
+
+protected:
+  // Fixed bands are painted first and then kept out of the clip region, so what scrolls
+  // beneath them never draws over them.
+  void DrawHeader() override;
+  void DrawRecords() override;
+};
+
+class TcxGridBandedTableController : public TcxGridTableController {
+public:
+  using TcxGridTableController::TcxGridTableController;
+  TcxGridBandedTableView* GridView() const;
+  TcxGridBandedTableViewInfo* ViewInfo() const;
+  TcxGridBand* PressedBand() const { return FPressedBand; }
+  TcxGridBand* DraggedBand() const { return FDragBand; }
+  TcxGridBandedColumn* SizedColumn() const { return FSizeColumn; }
+  TcxGridBand* SizedBand() const { return FSizeBand; }
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  TCursor GetCursor(int X, int Y) override;
+  void ReleaseMouseCaptureObject() override;
+  // With cell selection, Up and Down go through the rows of a band before they leave the
+  // record.
+  void KeyDown(Word& Key, TShiftState Shift) override;
+
+private:
+  // The visible column of the band row that lies under the middle of AColumn's header.
+  TcxGridBandedColumn* ColumnBelowOrAbove(TcxGridBandedColumn* AColumn, TcxGridBandRow* ARow);
+  // The column whose header's right edge lies within a few pixels of the point.
+  TcxGridBandedColumn* ColumnSizingEdgeAt(int X, int Y);
+  // The band whose header's right edge lies within a few pixels of the point.
+  TcxGridBand* BandSizingEdgeAt(int X, int Y);
+  // The column whose header's bottom edge lies within a few pixels of the point.
+  TcxGridBandedColumn* ColumnVertSizingEdgeAt(int X, int Y);
+  // Drops the dragged column where the point asks for it; false when the point names no place.
+  bool DropColumn(TcxGridBandedColumn* AColumn, int X, int Y);
+  TcxGridBand* FPressedBand = nullptr;
+  TcxGridBandedColumn* FVertSizeColumn = nullptr;
+  TcxGridBandedColumn* FDragColumn = nullptr;
+  TPoint FDragStart;
+  int FSizeStartY = 0, FSizeStartHeight = 0;
+  TcxGridBand* FSizeBand = nullptr;
+  TcxGridBand* FDragBand = nullptr;
+  TcxGridBandedColumn* FSizeColumn = nullptr;
+  int FSizeStartX = 0, FSizeStartWidth = 0;
+};
+
+// ---------------------------------------------------------------- the view
+
+class TcxGridBandedTableView : public TcxGridTableView {
+  TRAVEL_CLASS(TcxGridBandedTableView, TcxGridTableView)
+public:
+  explicit TcxGridBandedTableView(TComponent* AOwner = nullptr);
+  ~TcxGridBandedTableView() override;
+
+  TcxGridBands* Bands() const { return FBands.get(); }
+  TcxGridBandedTableController* Controller() const;
+  TcxGridBandedTableViewInfo* ViewInfo() const;
+  TcxGridBandedTableOptionsView* OptionsView() const;
+  TcxGridBandedTableOptionsCustomize* OptionsCustomize() const;
+  TcxGridBandedColumn* Columns(int Index) const { return static_cast<TcxGridBandedColumn*>(Items(Index)); }
+  TcxGridBandedColumn* VisibleColumns(int Index) const {
+    return static_cast<TcxGridBandedColumn*>(VisibleItems(Index));
+  }
+  TcxGridBandedColumn* CreateColumn() { return static_cast<TcxGridBandedColumn*>(CreateItem()); }
+  bool IsDestroying() const { return FDestroying; }
+
+  virtual void DoBandPosChanged(TcxGridBand* ABand);
+  virtual void DoBandSizeChanged(TcxGridBand* ABand);
+  virtual void DoCustomDrawBandHeader(TcxCanvas* ACanvas, TcxGridBandHeaderViewInfo* AViewInfo, bool& ADone);
+  bool HasCustomDrawBandHeader() const { return bool(OnCustomDrawBandHeader); }
+  void ItemVisibilityChanged(TcxCustomGridTableItem* AItem) override;
+
+  std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand)> OnBandPosChanged;
+  std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand)> OnBandSizeChanged;
+  // Custom drawing of a band header; set ADone to skip the default drawing.
+  std::function<void(TcxGridBandedTableView* Sender, TcxCanvas* ACanvas, TcxGridBandHeaderViewInfo* AViewInfo,
+                     bool& ADone)>
+      OnCustomDrawBandHeader;
+
+protected:
+  std::unique_ptr<TcxCustomGridController> CreateController() override;
+  std::unique_ptr<TcxCustomGridPainter> CreatePainter() override;
+  std::unique_ptr<TcxCustomGridViewInfo> CreateViewInfo() override;
+  std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
+  TcxCustomGridTableItem* NewItem() override;
+  // Only the columns of visible bands; left-fixed bands' columns first, then right-fixed,
+  // then unfixed; band by band, row by row, left to right.
+  void ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) override;
+
+private:
+  std::unique_ptr<TcxGridBands> FBands;
+  std::unique_ptr<TcxGridBandedTableOptionsCustomize> FBandedOptionsCustomize;
+  bool FDestroying = false;
+};

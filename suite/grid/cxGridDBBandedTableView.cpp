@@ -1,0 +1,54 @@
+#include "suite/grid/cxGridDBBandedTableView.h"
+
+#include "platform/rtl/Strings.h"
+
+TRAVEL_IMPLEMENT_CLASS(TcxGridDBBandedTableView, TcxGridBandedTableView)
+
+namespace {
+struct TDBBandedViewRegistration {
+  TDBBandedViewRegistration() { RegisterClass(TcxGridDBBandedTableView::StaticClass()); }
+} DBBandedViewRegistration;
+}  // namespace
+
+TcxGridItemDBDataBinding* TcxGridDBBandedColumn::DataBinding() const {
+  return static_cast<TcxGridItemDBDataBinding*>(TcxGridBandedColumn::DataBinding());
+}
+
+bool TcxGridDBBandedColumn::GetStoredProperties(std::vector<String>& AList) {
+  TcxGridBandedColumn::GetStoredProperties(AList);
+  AList.push_back("FieldName");
+  return true;
+}
+
+Variant TcxGridDBBandedColumn::GetStoredPropertyValue(const String& AName) {
+  if (AName == "FieldName") return Variant(DataBinding()->FieldName());
+  return TcxGridBandedColumn::GetStoredPropertyValue(AName);
+}
+
+void TcxGridDBBandedColumn::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  if (AName == "FieldName") {
+    if (!AValue.IsNull()) DataBinding()->SetFieldName(AValue.AsString());
+    return;
+  }
+  TcxGridBandedColumn::SetStoredPropertyValue(AName, AValue);
+}
+
+std::unique_ptr<TcxGridItemDataBinding> TcxGridDBBandedColumn::CreateDataBinding() {
+  return std::make_unique<TcxGridItemDBDataBinding>(this);
+}
+
+TcxGridDBDataController* TcxGridDBBandedTableView::DataController() const {
+  return static_cast<TcxGridDBDataController*>(TcxGridBandedTableView::DataController());
+}
+
+TcxGridDBBandedColumn* TcxGridDBBandedTableView::GetColumnByFieldName(const String& AFieldName) const {
+  for (int I = 0; I < ColumnCount(); ++I)
+    if (SameText(Columns(I)->DataBinding()->FieldName(), AFieldName)) return Columns(I);
+  return nullptr;
+}
+
+std::unique_ptr<TcxCustomDataController> TcxGridDBBandedTableView::CreateDataController() {
+  return TcxCustomDataController::New<TcxGridDBDataController>(this);
+}
+
+TcxCustomGridTableItem* TcxGridDBBandedTableView::NewItem() { return new TcxGridDBBandedColumn(this); }

@@ -1,0 +1,34 @@
+// The banded table view bound to a data set: the banded view with the database data
+// controller and columns bound to fields by name, as the database table view binds its own.
+#pragma once
+
+#include "suite/grid/cxGridBandedTableView.h"
+#include "suite/grid/cxGridDBDataDefinitions.h"
+
+class TcxGridDBBandedColumn : public TcxGridBandedColumn {
+public:
+  using TcxGridBandedColumn::TcxGridBandedColumn;
+  TcxGridItemDBDataBinding* DataBinding() const;
+  // The banded column's names, then "FieldName".
+  bool GetStoredProperties(std::vector<String>& AList) override;
+  Variant GetStoredPropertyValue(const String& AName) override;
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
+
+protected:
+  std::unique_ptr<TcxGridItemDataBinding> CreateDataBinding() override;
+};
+
+class TcxGridDBBandedTableView : public TcxGridBandedTableView {
+  TRAVEL_CLASS(TcxGridDBBandedTableView, TcxGridBandedTableView)
+public:
+  using TcxGridBandedTableView::TcxGridBandedTableView;
+  TcxGridDBDataController* DataController() const;
+  TcxGridDBBandedColumn* Columns(int Index) const { return static_cast<TcxGridDBBandedColumn*>(Items(Index)); }
+  TcxGridDBBandedColumn* CreateColumn() { return static_cast<TcxGridDBBandedColumn*>(CreateItem()); }
+  // The column bound to that field (without regard to case); null when none is.
+  TcxGridDBBandedColumn* GetColumnByFieldName(const String& AFieldName) const;
+
+protected:
+  std::unique_ptr<TcxCustomDataController> CreateDataController() override;
+  TcxCustomGridTableItem* NewItem() override;
+};

@@ -1,0 +1,584 @@
+// The banded table view: bands over their columns, columns in rows and lines inside a band,
+// the order of the visible columns, and what a user does with the mouse on a real data set:
+// moving a band by its header and sizing a column by its header's edge.
+#include "GridFixture.h"
+
+#include "suite/grid/cxGridDBBandedTableView.h"
+
+namespace {
+
+using gridtest::GridFixture;
+
+// ---------------------------------------------------------------- the model alone
+
+class BandedModelTest : public ::testing::Test {
+protected:
+  THarness H;
+  std::unique_ptr<TcxGridBandedTableView> View{TcxCustomGridView::Create<TcxGridBandedTableView>()};
+  TcxGridBandedColumn* AddColumn(int ABand, int ARow) {
+    TcxGridBandedColumn* C = View->CreateColumn();
+    C->Position()->SetBandIndex(ABand);
+    C->Position()->SetRowIndex(ARow);
+    return C;
+  }
+  std::vector<TcxGridBandedColumn*> VisibleOrder() const {
+    std::vector<TcxGridBandedColumn*> Result;
+    for (int I = 0; I < View->VisibleColumnCount(); ++I) Result.push_back(View->VisibleColumns(I));
+    return Result;
+  }
+};
+
+TEST_F(BandedModelTest, FixedBandsOrderTheBandsAndTheVisibleColumns) {
+  TcxGridBand* Right = View->Bands()->Add();
+  TcxGridBand* None = View->Bands()->Add();
+  TcxGridBand* Left = View->Bands()->Add();
+  Right->SetFixedKind(fkRight);
+  Left->SetFixedKind(fkLeft);
+  ASSERT_EQ(View->Bands()->VisibleCount(), 3);
+  EXPECT_EQ(View->Bands()->VisibleItems(0), Left);
+  EXPECT_EQ(View->Bands()->VisibleItems(1), None);
+  EXPECT_EQ(View->Bands()->VisibleItems(2), Right);
+  EXPECT_EQ(View->Bands()->GetFixedKinds(), 3);
+  EXPECT_EQ(View->Bands()->GetFirstVisibleIndex(fkNone), 1);
+  EXPECT_EQ(View->Bands()->GetLastVisibleIndex(fkNone), 1);
+  EXPECT_EQ(View->Bands()->GetFirstVisibleIndex(fkRight), 2);
+  TcxGridBandedColumn* InNone = AddColumn(1, 0);
+  TcxGridBandedColumn* InRight = AddColumn(0, 0);
+  TcxGridBandedColumn* InLeft = AddColumn(2, 0);
+  // Fixed columns come first so that they are drawn before what scrolls beneath them.
+  EXPECT_EQ(VisibleOrder(), (std::vector<TcxGridBandedColumn*>{InLeft, InRight, InNone}));
+  // Within one band: row by row, left to right.
+  TcxGridBandedColumn* Below = AddColumn(2, 1);
+  TcxGridBandedColumn* Beside = AddColumn(2, 0);
+  EXPECT_EQ(VisibleOrder(), (std::vector<TcxGridBandedColumn*>{InLeft, Beside, Below, InRight, InNone}));
+  Left->SetVisible(false);
+  EXPECT_EQ(View->Bands()->VisibleCount(), 2);
+  EXPECT_EQ(Left->VisibleIndex(), -1);
+  EXPECT_EQ(View->Bands()->GetFixedKinds(), 2);
+  EXPECT_EQ(View->Bands()->Items(2)->GetStoredObjectName(), "Band2");
+}
+
+TEST_F(BandedModelTest, RowsFollowTheirColumns) {
+  View->Bands()->Add();
+  TcxGridBandedColumn* A = AddColumn(0, 0);
+  TcxGridBandRows* Rows = View->Bands()->Items(0)->Rows();
+  // Asking for a row far below gives one new row after the old one went with its last column.
+  A->Position()->SetRowIndex(5);
+  EXPECT_EQ(Rows->Count(), 1);
+  EXPECT_EQ(A->Position()->RowIndex(), 0);
+
+  TcxGridBandedColumn* B = AddColumn(0, 1);
+  TcxGridBandedColumn* C = AddColumn(0, 2);
+  ASSERT_EQ(Rows->Count(), 3);
+  B->Position()->SetBandIndex(-1);  // the middle row loses its only column
+  EXPECT_EQ(Rows->Count(), 2);
+  EXPECT_EQ(C->Position()->RowIndex(), 1);
+  EXPECT_EQ(B->Position()->Band(), nullptr);
+  EXPECT_EQ(B->Position()->RowIndex(), -1);
+
+  // Column order inside a row, and out-of-range or negative indexes.
+  TcxGridBandedColumn* D = AddColumn(0, 0);
+  D->Position()->SetColIndex(0);
+  EXPECT_EQ(D->Position()->ColIndex(), 0);
+  EXPECT_EQ(A->Position()->ColIndex(), 1);
+  D->Position()->SetColIndex(-3);
+  EXPECT_EQ(D->Position()->ColIndex(), 0);
+  D->Position()->SetRowIndex(-1);
+  EXPECT_EQ(D->Position()->RowIndex(), 0);
+  D->Position()->SetBandIndex(7);
+  EXPECT_EQ(D->Position()->Band(), nullptr);
+  EXPECT_EQ(View->Bands()->Items(0)->ColumnCount(), 2);
+}
+
+TEST_F(BandedModelTest, LinesAndVisibilityOfRows) {
+  View->Bands()->Add();
+  TcxGridBandedColumn* Top = AddColumn(0, 0);
+  TcxGridBandedColumn* Tall = AddColumn(0, 0);
+  TcxGridBandedColumn* Bottom = AddColumn(0, 1);
+  TcxGridBandRows* Rows = View->Bands()->Items(0)->Rows();
+  Tall->Position()->SetLineCount(0);
+  EXPECT_EQ(Tall->Position()->LineCount(), 1);
+  Tall->Position()->SetLineCount(3);
+  EXPECT_EQ(Rows->Items(0)->LineCount(), 3);
+  EXPECT_EQ(Rows->Items(1)->LineOffset(), 3);
+  EXPECT_EQ(Rows->GetVisibleRowIndexAtLine(2), 0);
+  EXPECT_EQ(Rows->GetVisibleRowIndexAtLine(3), 1);
+  EXPECT_EQ(Rows->GetVisibleRowIndexAtLine(4), -1);
+  // A hidden column takes no lines; a row of hidden columns is not visible.
+  Tall->SetVisible(false);
+  EXPECT_EQ(Rows->Items(0)->LineCount(), 1);
+  Top->SetVisible(false);
+  EXPECT_EQ(Rows->VisibleCount(), 1);
+  EXPECT_EQ(Rows->FirstVisible(), Rows->Items(1));
+  EXPECT_EQ(Bottom->Position()->VisibleRowIndex(), 0);
+  // An empty row counts as visible.
+  Rows->InsertRow(9);
+  EXPECT_EQ(Rows->Count(), 3);
+  EXPECT_EQ(Rows->VisibleCount(), 2);
+  EXPECT_EQ(View->Bands()->MaxRowCount(), 2);
+}
+
+TEST_F(BandedModelTest, NewColumnsJoinTheFirstVisibleBandAndDeletedBandsReleaseTheirs) {
+  TcxGridBandedColumn* Loose = View->CreateColumn();
+  EXPECT_EQ(Loose->Position()->Band(), nullptr);  // no band yet
+  View->Bands()->Add();
+  TcxGridBand* Fixed = View->Bands()->Add();
+  Fixed->SetFixedKind(fkLeft);
+  TcxGridBandedColumn* First = View->CreateColumn();
+  TcxGridBandedColumn* Second = View->CreateColumn();
+  EXPECT_EQ(First->Position()->Band(), Fixed);
+  EXPECT_EQ(Second->Position()->RowIndex(), 0);
+  EXPECT_EQ(Second->Position()->ColIndex(), 1);
+  View->Bands()->Delete(1);
+  EXPECT_EQ(First->Position()->Band(), nullptr);
+  EXPECT_EQ(Second->Position()->Band(), nullptr);
+  // A column freed while in a band leaves the band's lists.
+  TcxGridBandedColumn* Gone = AddColumn(0, 0);
+  View->RemoveItem(Gone);
+  EXPECT_EQ(View->Bands()->Items(0)->ColumnCount(), 0);
+  EXPECT_EQ(View->Bands()->Items(0)->Rows()->Count(), 0);
+}
+
+// ---------------------------------------------------------------- on screen, with data
+
+class BandedGridTest : public GridFixture {
+protected:
+  TcxGridDBBandedTableView* Banded = nullptr;
+  TcxGridBand *TourBand = nullptr, *WhereBand = nullptr;
+
+  // Band "旅游" holds Id and Name side by side; band "Where" holds City above Price.
+  void SetUp() override {
+    OpenTours(12);
+    Grid = new TcxGrid(Form.get());
+    Grid->AfterConstruction();
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(10, 10, 380, 280);
+    Grid->LookAndFeel()->SetKind(lfStandard);
+    Banded = TcxCustomGridView::Create<TcxGridDBBandedTableView>();
+    Level = Grid->RootLevel()->Add();
+    Level->SetGridView(Banded);
+    Banded->DataController()->SetDataSource(&Source);
+    TourBand = Banded->Bands()->Add();
+    TourBand->SetCaption("旅游");
+    WhereBand = Banded->Bands()->Add();
+    WhereBand->SetCaption("Where");
+    for (const char* Name : {"Id", "Name", "City", "Price"}) Banded->CreateColumn()->DataBinding()->SetFieldName(Name);
+    Banded->Columns(0)->SetWidth(40);
+    Banded->Columns(1)->SetWidth(90);
+    Banded->Columns(2)->SetWidth(100);
+    Banded->Columns(2)->Position()->SetBandIndex(1);
+    Banded->Columns(3)->Position()->SetBandIndex(1);
+    Banded->Columns(3)->Position()->SetRowIndex(1);
+    Banded->OptionsData()->Editing = false;
+    Banded->OptionsView()->SetGroupByBox(false);
+    Banded->OptionsView()->SetIndicator(true);
+    Query->Open();
+    Form->Show();
+    H.RunUntilIdle();
+  }
+  void TearDown() override {
+    delete Banded;
+    Banded = nullptr;
+    GridFixture::TearDown();
+  }
+  TcxGridBandedTableViewInfo* BInfo() const { return Banded->ViewInfo(); }
+  TcxGridSite* BSite() const { return Banded->GetSite(); }
+  TPoint Screen(TPoint P) const { return BSite()->ClientToScreen(P); }
+  TPoint Center(const TRect& R) const { return Screen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}); }
+  TRect HeaderOf(int AColumn) const {
+    return BInfo()->HeaderViewInfo()->FindItem(Banded->Columns(AColumn))->Bounds;
+  }
+  TcxGridDataCellViewInfo* CellOf(int ARow, int AColumn) const {
+    return BInfo()->RecordsViewInfo()->Items(ARow)->FindCell(Banded->Columns(AColumn));
+  }
+  void Save(const char* AName) {
+    if (const char* Dir = std::getenv("GRID_PNG_DIR")) H.SaveScreen(String(Dir) + "/" + AName + ".png");
+  }
+};
+
+TEST_F(BandedGridTest, BandHeadersStandAboveTheirColumnsAndRecordsTakeTwoLines) {
+  Save("banded-layout");
+  ASSERT_EQ(BInfo()->BandCount(), 2);
+  TRect Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
+  TRect Where = BInfo()->FindBand(WhereBand)->Header->Bounds;
+  EXPECT_EQ(BInfo()->FindBand(TourBand)->Header->Text, "旅游");
+  // Each band header spans exactly its columns and stands right above them.
+  EXPECT_EQ(Tour.Left, HeaderOf(0).Left);
+  EXPECT_EQ(Tour.Right, HeaderOf(1).Right);
+  EXPECT_EQ(Tour.Bottom, HeaderOf(0).Top);
+  EXPECT_EQ(Where.Left, Tour.Right);
+  EXPECT_EQ(Where.Width(), 100);  // the widest row: City
+  // Price stands under City, as wide as the band.
+  EXPECT_EQ(HeaderOf(3).Top, HeaderOf(2).Bottom);
+  EXPECT_EQ(HeaderOf(3).Left, HeaderOf(2).Left);
+  EXPECT_EQ(HeaderOf(3).Right, Where.Right);
+  // A column is as tall as its own lines: the one-row band leaves its second line empty.
+  EXPECT_EQ(HeaderOf(0).Height(), HeaderOf(2).Height());
+  EXPECT_EQ(BInfo()->FindBand(TourBand)->Bounds.Bottom, HeaderOf(3).Bottom);
+  // The data cells repeat the arrangement; a record is two lines high.
+  TcxGridDataCellViewInfo* City = CellOf(0, 2);
+  TcxGridDataCellViewInfo* Price = CellOf(0, 3);
+  TcxGridDataCellViewInfo* Name = CellOf(0, 1);
+  EXPECT_EQ(City->Bounds.Left, HeaderOf(2).Left);
+  EXPECT_EQ(Price->Bounds.Top, City->Bounds.Bottom);
+  EXPECT_EQ(Name->Bounds.Height(), City->Bounds.Height());
+  EXPECT_EQ(CellOf(1, 2)->Bounds.Top, Price->Bounds.Bottom);
+  EXPECT_EQ(Price->GetText(), Banded->ViewData()->Records(0)->DisplayTexts(3));
+  EXPECT_EQ(City->GetText(), "Xian");  // Id 1
+  // A taller column fills both lines of its band's row.
+  Banded->Columns(1)->Position()->SetLineCount(2);
+  H.RunUntilIdle();
+  EXPECT_EQ(CellOf(0, 1)->Bounds.Height(), CellOf(0, 2)->Bounds.Height() * 2);
+  EXPECT_EQ(HeaderOf(1).Bottom, HeaderOf(3).Bottom);
+  // A click on the lower line focuses that record's Price.
+  TRect Target = CellOf(2, 3)->Bounds;
+  auto* Hit = dynamic_cast<TcxGridRecordCellHitTest*>(BInfo()->GetHitTest(Target.Left + 5, Target.Top + 5));
+  ASSERT_NE(Hit, nullptr);
+  EXPECT_EQ(Hit->Item, Banded->Columns(3));
+  H.Click(Center(Target));
+  H.RunUntilIdle();
+  EXPECT_EQ(Banded->Controller()->FocusedRecordIndex(), 2);
+  EXPECT_EQ(Banded->Controller()->FocusedItem(), Banded->Columns(3));
+  // Under the one-line Id header the band's background shows.
+  TRect Id = HeaderOf(0);
+  EXPECT_EQ(H.Pixel(Screen({(Id.Left + Id.Right) / 2, Id.Bottom + 5})) & 0xFFFFFF,
+            ColorToRGB(clBtnShadow) & 0xFFFFFF);
+  // A custom-drawn band header: the handler paints it, the default drawing is skipped.
+  std::vector<TcxGridBand*> Drawn;
+  Banded->OnCustomDrawBandHeader = [&](TcxGridBandedTableView*, TcxCanvas* ACanvas, TcxGridBandHeaderViewInfo* V,
+                                       bool& ADone) {
+    Drawn.push_back(V->Band());
+    if (V->Band() != WhereBand) return;
+    ACanvas->SetBrushColor(clRed);
+    ACanvas->FillRect(V->Bounds);
+    ADone = true;
+  };
+  Banded->LayoutChanged();
+  H.RunUntilIdle();
+  EXPECT_NE(std::find(Drawn.begin(), Drawn.end(), TourBand), Drawn.end());
+  EXPECT_NE(std::find(Drawn.begin(), Drawn.end(), WhereBand), Drawn.end());
+  TRect WhereHeader = BInfo()->FindBand(WhereBand)->Header->Bounds;
+  EXPECT_EQ(H.Pixel(Center(WhereHeader)) & 0xFFFFFF, ColorToRGB(clRed) & 0xFFFFFF);
+  EXPECT_NE(H.Pixel(Center(BInfo()->FindBand(TourBand)->Header->Bounds)) & 0xFFFFFF, ColorToRGB(clRed) & 0xFFFFFF);
+  Banded->OnCustomDrawBandHeader = nullptr;
+  // Switching band headers off gives their height back to the rows.
+  int Top = HeaderOf(0).Top;
+  Banded->OptionsView()->SetBandHeaders(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(HeaderOf(0).Top, Top - Tour.Height());
+}
+
+TEST_F(BandedGridTest, DraggingABandHeaderMovesTheBandWithItsColumns) {
+  std::vector<TcxGridBand*> Moved;
+  Banded->OnBandPosChanged = [&](TcxGridBandedTableView*, TcxGridBand* B) { Moved.push_back(B); };
+  TRect Where = BInfo()->FindBand(WhereBand)->Header->Bounds;
+  TRect Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
+  H.Drag(Center(Where), Center(Tour));
+  H.RunUntilIdle();
+  Save("banded-band-moved");
+  EXPECT_EQ(WhereBand->Index(), 0);
+  EXPECT_EQ(Banded->Bands()->VisibleItems(0), WhereBand);
+  EXPECT_EQ(Moved, std::vector<TcxGridBand*>{WhereBand});
+  EXPECT_EQ(BInfo()->FindBand(WhereBand)->Header->Bounds.Left, Tour.Left);
+  EXPECT_EQ(HeaderOf(2).Left, Tour.Left);
+  EXPECT_EQ(CellOf(0, 2)->Bounds.Left, Tour.Left);
+  EXPECT_EQ(Banded->VisibleColumns(0), Banded->Columns(2));
+  // A band that may not move stays; a plain click on a header is a click, not a move.
+  int Clicks = 0;
+  TourBand->OnHeaderClick = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, TourBand);
+    ++Clicks;
+  };
+  TourBand->Options().Moving = false;
+  H.Drag(Center(BInfo()->FindBand(TourBand)->Header->Bounds), Center(BInfo()->FindBand(WhereBand)->Header->Bounds));
+  H.RunUntilIdle();
+  EXPECT_EQ(TourBand->Index(), 1);
+  H.Click(Center(BInfo()->FindBand(TourBand)->Header->Bounds));
+  H.RunUntilIdle();
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(Moved.size(), 1u);
+  // A left-fixed band cannot be dropped among the unfixed ones.
+  TourBand->SetFixedKind(fkLeft);
+  TourBand->Options().Moving = true;
+  H.RunUntilIdle();
+  EXPECT_EQ(Banded->Bands()->VisibleItems(0), TourBand);
+  H.Drag(Center(BInfo()->FindBand(TourBand)->Header->Bounds), Center(BInfo()->FindBand(WhereBand)->Header->Bounds));
+  H.RunUntilIdle();
+  EXPECT_EQ(Banded->Bands()->VisibleItems(0), TourBand);
+}
+
+TEST_F(BandedGridTest, DraggingAColumnHeaderEdgeSizesTheColumn) {
+  TRect Id = HeaderOf(0);
+  TPoint Edge = Screen({Id.Right - 1, (Id.Top + Id.Bottom) / 2});
+  EXPECT_EQ(Banded->Controller()->GetCursor(Id.Right - 1, (Id.Top + Id.Bottom) / 2), crcxGridHorzSize);
+  H.Drag(Edge, {Edge.X + 30, Edge.Y});
+  H.RunUntilIdle();
+  Save("banded-column-sized");
+  EXPECT_EQ(Banded->Columns(0)->Width(), Id.Width() + 30);
+  EXPECT_EQ(HeaderOf(0).Width(), Id.Width() + 30);
+  EXPECT_EQ(HeaderOf(1).Left, Id.Right + 30);
+  EXPECT_EQ(BInfo()->FindBand(TourBand)->Header->Bounds.Width(), Id.Width() + 30 + 90);
+  EXPECT_EQ(CellOf(0, 1)->Bounds.Left, HeaderOf(1).Left);
+  // The bands still fit: nothing to scroll horizontally.
+  Banded->Controller()->SetLeftPos(50);
+  EXPECT_EQ(Banded->Controller()->LeftPos(), 0);
+  // Never narrower than the column's minimum.
+  Id = HeaderOf(0);
+  Edge = Screen({Id.Right - 1, (Id.Top + Id.Bottom) / 2});
+  H.Drag(Edge, {Edge.X - 200, Edge.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(Banded->Columns(0)->Width(), Banded->Columns(0)->MinWidth());
+  // Nothing sizes where sizing is off.
+  Banded->OptionsCustomize()->ColumnHorzSizing = false;
+  Id = HeaderOf(0);
+  Edge = Screen({Id.Right - 1, (Id.Top + Id.Bottom) / 2});
+  H.Drag(Edge, {Edge.X + 40, Edge.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(Banded->Columns(0)->Width(), Banded->Columns(0)->MinWidth());
+}
+
+}  // namespace
+
+namespace {
+
+class BandedFixedTest : public BandedGridTest {};
+
+TEST_F(BandedFixedTest, ALeftFixedBandStaysWhileTheRestScrollsBeneathIt) {
+  TourBand->SetFixedKind(fkLeft);
+  Banded->Columns(2)->SetWidth(400);  // more than the grid shows
+  H.RunUntilIdle();
+  TRect Tour = BInfo()->FindBand(TourBand)->Bounds;
+  TRect City = HeaderOf(2);
+  EXPECT_EQ(City.Left, Tour.Right);
+  Banded->Controller()->SetLeftPos(60);
+  H.RunUntilIdle();
+  Save("banded-fixed-scrolled");
+  EXPECT_EQ(Banded->Controller()->LeftPos(), 60);
+  EXPECT_EQ(BInfo()->FindBand(TourBand)->Bounds, Tour);
+  EXPECT_EQ(HeaderOf(2).Left, City.Left - 60);
+  EXPECT_EQ(CellOf(0, 2)->Bounds.Left, City.Left - 60);
+  // The separator: a 2-pixel strip in the button text colour inside the fixed band, in the
+  // header and in the rows.
+  const std::uint32_t Black = 0x000000;
+  TcxGridDataCellViewInfo* Id = CellOf(1, 0);
+  int RowY = (Id->Bounds.Top + Id->Bounds.Bottom) / 2;
+  int HeaderY = (Tour.Top + Tour.Bottom) / 2;
+  for (int Y : {HeaderY, RowY}) {
+    EXPECT_EQ(H.Pixel(Screen({Tour.Right - 1, Y})) & 0xFFFFFF, Black) << Y;
+    EXPECT_EQ(H.Pixel(Screen({Tour.Right - 2, Y})) & 0xFFFFFF, Black) << Y;
+    EXPECT_NE(H.Pixel(Screen({Tour.Right - 3, Y})) & 0xFFFFFF, Black) << Y;
+  }
+  // The City cell that now starts under the fixed band does not draw over it: the Name cell
+  // of the fixed band keeps its own background there (the second line is the band's).
+  TcxGridDataCellViewInfo* Name = CellOf(1, 1);
+  std::uint32_t NameBackground = H.Pixel(Screen({Name->Bounds.Right - 4, Name->Bounds.Top + 2}));
+  ASSERT_LT(CellOf(1, 2)->Bounds.Left, Name->Bounds.Right - 4);
+  TcxViewParams P;
+  Banded->Styles()->GetViewParams(vsContent, nullptr, nullptr, P);
+  EXPECT_EQ(NameBackground & 0xFFFFFF, ColorToRGB(P.Color) & 0xFFFFFF);
+  // No separator when its width is 0.
+  Banded->OptionsView()->SetFixedBandSeparatorWidth(0);
+  H.RunUntilIdle();
+  EXPECT_NE(H.Pixel(Screen({Tour.Right - 1, RowY})) & 0xFFFFFF, Black);
+}
+
+}  // namespace
+
+namespace {
+
+class BandedSizingTest : public BandedGridTest {};
+
+TEST_F(BandedSizingTest, DraggingABandHeaderEdgeSizesTheBandAndItsRows) {
+  std::vector<TcxGridBand*> Sized;
+  Banded->OnBandSizeChanged = [&](TcxGridBandedTableView*, TcxGridBand* B) { Sized.push_back(B); };
+  TRect Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
+  ASSERT_EQ(Tour.Width(), 130);  // Id 40 + Name 90
+  TPoint Edge = Screen({Tour.Right - 1, (Tour.Top + Tour.Bottom) / 2});
+  H.Drag(Edge, {Edge.X + 130, Edge.Y});
+  H.RunUntilIdle();
+  Save("banded-band-sized");
+  EXPECT_EQ(TourBand->Width(), 260);
+  EXPECT_EQ(Sized, std::vector<TcxGridBand*>{TourBand});
+  // Its columns keep their proportions; the next band follows.
+  EXPECT_EQ(HeaderOf(0).Width(), 80);
+  EXPECT_EQ(HeaderOf(1).Width(), 180);
+  EXPECT_EQ(BInfo()->FindBand(WhereBand)->Bounds.Left, Tour.Left + 260);
+  EXPECT_EQ(CellOf(0, 1)->Bounds.Width(), 180);
+  // Narrowing stops at a width its columns still fit into.
+  Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
+  Edge = Screen({Tour.Right - 1, (Tour.Top + Tour.Bottom) / 2});
+  H.Drag(Edge, {Edge.X - 300, Edge.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(TourBand->Width(), 40);
+  // A band that may not be sized keeps its width.
+  TourBand->Options().Sizing = false;
+  Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
+  Edge = Screen({Tour.Right - 1, (Tour.Top + Tour.Bottom) / 2});
+  H.Drag(Edge, {Edge.X + 50, Edge.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(TourBand->Width(), 40);
+  EXPECT_EQ(Sized.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+class BandedStoredTest : public BandedGridTest {};
+
+TEST_F(BandedStoredTest, BandsAndColumnsReadAndWriteTheirStoredValues) {
+  std::vector<String> Names;
+  Banded->Columns(3)->GetStoredProperties(Names);
+  EXPECT_EQ(Names, (std::vector<String>{"BandIndex", "ColIndex", "RowIndex", "LineCount", "FieldName"}));
+  struct Case {
+    const char* Name;
+    Variant Value;
+  };
+  for (const Case& C : {Case{"BandIndex", Variant(std::int32_t(1))}, Case{"ColIndex", Variant(std::int32_t(0))},
+                        Case{"RowIndex", Variant(std::int32_t(1))}, Case{"LineCount", Variant(std::int32_t(1))},
+                        Case{"FieldName", Variant(String("Price"))}})
+    EXPECT_EQ(Banded->Columns(3)->GetStoredPropertyValue(C.Name).AsString(), C.Value.AsString()) << C.Name;
+  EXPECT_TRUE(Banded->Columns(3)->GetStoredPropertyValue("Nothing").IsNull());
+  // Writing moves the column: Name goes to the second band's top row, in front of City.
+  TcxGridDBBandedColumn* Name = Banded->Columns(1);
+  Name->SetStoredPropertyValue("BandIndex", Variant(std::int32_t(1)));
+  Name->SetStoredPropertyValue("ColIndex", Variant(std::int32_t(0)));
+  Name->SetStoredPropertyValue("LineCount", Variant(std::int32_t(2)));
+  Name->SetStoredPropertyValue("Width", Variant(std::int32_t(5)));  // not one of its names: ignored
+  EXPECT_EQ(Name->Position()->Band(), WhereBand);
+  EXPECT_EQ(Name->Position()->ColIndex(), 0);
+  EXPECT_EQ(Banded->Columns(2)->Position()->ColIndex(), 1);
+  EXPECT_EQ(Name->Position()->LineCount(), 2);
+  EXPECT_EQ(Name->Width(), 90);
+  H.RunUntilIdle();
+  EXPECT_EQ(HeaderOf(1).Left, BInfo()->FindBand(WhereBand)->Bounds.Left);
+
+  Names.clear();
+  WhereBand->GetStoredProperties(Names);
+  EXPECT_EQ(Names, (std::vector<String>{"Caption", "Width", "Visible", "Hidden", "Index"}));
+  EXPECT_EQ(WhereBand->GetStoredObjectName(), "Band1");
+  EXPECT_EQ(WhereBand->GetStoredPropertyValue("Caption").AsString(), "Where");
+  WhereBand->SetStoredPropertyValue("Index", Variant(std::int32_t(0)));
+  WhereBand->SetStoredPropertyValue("Width", Variant(std::int32_t(-7)));
+  WhereBand->SetStoredPropertyValue("Caption", Variant(String("去哪里")));
+  EXPECT_EQ(WhereBand->Index(), 0);
+  EXPECT_EQ(WhereBand->Width(), 0);
+  EXPECT_EQ(WhereBand->GetStoredObjectName(), "Band0");
+  H.RunUntilIdle();
+  EXPECT_EQ(BInfo()->FindBand(WhereBand)->Header->Text, "去哪里");
+  WhereBand->SetStoredPropertyValue("Visible", Variant(false));
+  H.RunUntilIdle();
+  EXPECT_EQ(BInfo()->FindBand(WhereBand), nullptr);
+  EXPECT_EQ(Banded->VisibleColumnCount(), 1);  // only Id remains shown
+}
+
+}  // namespace
+
+namespace {
+
+class BandedColumnDragTest : public BandedGridTest {
+protected:
+  void DragTo(int AColumn, TPoint ASitePoint) {
+    H.Drag(Center(HeaderOf(AColumn)), Screen(ASitePoint));
+    H.RunUntilIdle();
+  }
+};
+
+TEST_F(BandedColumnDragTest, AColumnDraggedOntoAnotherGoesBesideIt) {
+  // Id onto the right half of City: into the other band, after City.
+  TRect City = HeaderOf(2);
+  // (Left of the header's filter button, which is a target of its own.)
+  DragTo(0, {City.Right - 25, (City.Top + City.Bottom) / 2});
+  Save("banded-column-moved");
+  EXPECT_EQ(Banded->Columns(0)->Position()->Band(), WhereBand);
+  EXPECT_EQ(Banded->Columns(0)->Position()->RowIndex(), 0);
+  EXPECT_EQ(Banded->Columns(0)->Position()->ColIndex(), 1);
+  EXPECT_EQ(HeaderOf(0).Left, HeaderOf(2).Right);
+  EXPECT_EQ(Banded->Columns(0)->SortOrder(), soNone);  // a drag is no header click
+  // Back onto the left half of Name: in front of it.
+  TRect Name = HeaderOf(1);
+  DragTo(0, {Name.Left + 5, (Name.Top + Name.Bottom) / 2});
+  EXPECT_EQ(Banded->Columns(0)->Position()->Band(), TourBand);
+  EXPECT_EQ(Banded->Columns(0)->Position()->ColIndex(), 0);
+  // A band holding its own columns accepts none from elsewhere.
+  WhereBand->Options().HoldOwnColumnsOnly = true;
+  City = HeaderOf(2);
+  DragTo(1, {City.Left + 5, (City.Top + City.Bottom) / 2});
+  EXPECT_EQ(Banded->Columns(1)->Position()->Band(), TourBand);
+  EXPECT_EQ(WhereBand->Rows()->Count(), 2);
+}
+
+TEST_F(BandedColumnDragTest, TheEmptyPartOfABandAsksForANewRow) {
+  // Below Name in the one-row band: Name gets a row of its own under Id.
+  TRect Tour = BInfo()->FindBand(TourBand)->Bounds;
+  TRect Id = HeaderOf(0);
+  DragTo(1, {Tour.Left + 10, Id.Bottom + 5});
+  EXPECT_EQ(TourBand->Rows()->Count(), 2);
+  EXPECT_EQ(Banded->Columns(1)->Position()->RowIndex(), 1);
+  EXPECT_EQ(HeaderOf(1).Top, HeaderOf(0).Bottom);
+  // The band is as wide as its widest row now, Name; Id is stretched to it.
+  EXPECT_EQ(HeaderOf(1).Width(), 90);
+  EXPECT_EQ(HeaderOf(0).Width(), 90);
+  // Alone in its row, dropped on the empty space right below the row above: nothing changes.
+  TRect Price = HeaderOf(3);
+  DragTo(3, {Price.Left + 10, Price.Bottom + 5});
+  EXPECT_EQ(WhereBand->Rows()->Count(), 2);
+  EXPECT_EQ(Banded->Columns(3)->Position()->RowIndex(), 1);
+}
+
+TEST_F(BandedColumnDragTest, DraggingAHeaderBottomEdgeSetsTheLineCount) {
+  int LineH = BInfo()->ColumnHeaderLineHeight();
+  ASSERT_GT(LineH, 10);
+  struct Case {
+    int Tenths;  // the height dragged to, in tenths of a line
+    int Lines;
+  };
+  for (Case C : {Case{14, 1}, Case{15, 2}, Case{26, 3}, Case{2, 1}}) {
+    Banded->Columns(1)->Position()->SetLineCount(1);
+    H.RunUntilIdle();
+    TRect Name = HeaderOf(1);
+    TPoint Edge = Screen({(Name.Left + Name.Right) / 2, Name.Bottom - 1});
+    H.Drag(Edge, {Edge.X, Edge.Y + (C.Tenths * LineH + 9) / 10 - LineH});
+    H.RunUntilIdle();
+    EXPECT_EQ(Banded->Columns(1)->Position()->LineCount(), C.Lines) << C.Tenths;
+  }
+  Banded->OptionsCustomize()->ColumnVertSizing = false;
+  TRect Name = HeaderOf(1);
+  TPoint Edge = Screen({(Name.Left + Name.Right) / 2, Name.Bottom - 1});
+  H.Drag(Edge, {Edge.X, Edge.Y + 2 * LineH});
+  H.RunUntilIdle();
+  EXPECT_EQ(Banded->Columns(1)->Position()->LineCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class BandedKeysTest : public BandedGridTest {};
+
+TEST_F(BandedKeysTest, UpAndDownGoThroughTheRowsOfABandFirst) {
+  // Click City of the first record, then walk down and back up.
+  H.Click(Center(CellOf(0, 2)->Bounds));
+  H.RunUntilIdle();
+  ASSERT_EQ(Banded->Controller()->FocusedItem(), Banded->Columns(2));
+  struct Step {
+    Word Key;
+    int Record;
+    int Column;
+  };
+  for (Step S : {Step{VK_DOWN, 0, 3}, Step{VK_DOWN, 1, 2}, Step{VK_DOWN, 1, 3}, Step{VK_UP, 1, 2},
+                 Step{VK_UP, 0, 3}, Step{VK_UP, 0, 2}}) {
+    H.Key(S.Key);
+    H.RunUntilIdle();
+    EXPECT_EQ(Banded->Controller()->FocusedRecordIndex(), S.Record);
+    EXPECT_EQ(Banded->Controller()->FocusedItem(), Banded->Columns(S.Column)) << S.Record << "/" << S.Column;
+  }
+  // In a one-row band Down goes straight to the next record.
+  H.Click(Center(CellOf(0, 1)->Bounds));
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Banded->Controller()->FocusedRecordIndex(), 1);
+  EXPECT_EQ(Banded->Controller()->FocusedItem(), Banded->Columns(1));
+}
+
+}  // namespace

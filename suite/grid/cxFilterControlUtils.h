@@ -18,6 +18,22 @@ class TcxInplaceEditList;
 class TcxValueType;
 using TcxValueTypeClass = const TcxValueType*;
 
+// What a link component offers the filter builder (a grid view is one).
+class IcxFilterControl {
+public:
+  virtual ~IcxFilterControl() = default;
+  virtual String ItemCaption(int AIndex) = 0;
+  virtual int ItemCount() = 0;
+  virtual TcxFilterCriteria* FilterCriteria() = 0;
+  // Identifies the item inside criteria items; compared by identity. The builder's filter
+  // files hold it as an int32, so a link returns a value that survives that (a grid view
+  // returns its item's ID carried in the pointer).
+  virtual TObject* ItemLinkOf(int AIndex) = 0;
+  virtual String ItemFieldName(int AIndex) = 0;
+  virtual TcxCustomEditProperties* ItemProperties(int AIndex) = 0;
+  virtual TcxValueTypeClass ItemValueType(int AIndex) = 0;
+};
+
 // The operators of the filter dialogs; 0 means none.
 enum TcxFilterControlOperator : int {
   fcoNone, fcoEqual, fcoNotEqual, fcoLess, fcoLessEqual, fcoGreater, fcoGreaterEqual, fcoLike,

@@ -15,7 +15,10 @@
 #include "suite/editors/cxMemo.h"
 #include "suite/editors/cxSpinEdit.h"
 #include "suite/editors/cxTextEdit.h"
+#include <cstdint>
+
 #include "suite/grid/cxGrid.h"
+#include "suite/grid/cxGridDBDataDefinitions.h"
 #include "suite/grid/cxGridStoredText.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridDataController, TcxCustomDataController)
@@ -1314,6 +1317,8 @@ void SetGridFilterCustomizeDialogProc(TcxGridFilterCustomizeDialogProc AProc) {
   FilterCustomizeDialogProc() = std::move(AProc);
 }
 
+TcxGridFilterCustomizeDialogProc GetGridFilterCustomizeDialogProc() { return FilterCustomizeDialogProc(); }
+
 void TcxCustomGridTableFiltering::SetVisible(TcxGridFilterVisible Value) {
   if (FVisible == Value) return;
   FVisible = Value;
@@ -1338,6 +1343,35 @@ TcxCustomGridTableView::TcxCustomGridTableView(TComponent* AOwner) : TcxCustomGr
 TcxCustomGridTableView::~TcxCustomGridTableView() {
   // The borrowed editor is unparented before the site goes; its value is dropped.
   if (Controller()) Controller()->EditingController()->ReleaseEdit();
+}
+
+String TcxCustomGridTableView::ItemCaption(int AIndex) {
+  return AIndex >= 0 && AIndex < ItemCount() ? Items(AIndex)->Caption() : String();
+}
+
+TcxFilterCriteria* TcxCustomGridTableView::FilterCriteria() {
+  return DataController() ? DataController()->Filter() : nullptr;
+}
+
+TObject* TcxCustomGridTableView::ItemLinkOf(int AIndex) {
+  // The ID survives the builder's int32 filter files, which a pointer would not.
+  if (AIndex < 0 || AIndex >= ItemCount()) return nullptr;
+  return reinterpret_cast<TObject*>(std::intptr_t(Items(AIndex)->ID()));
+}
+
+String TcxCustomGridTableView::ItemFieldName(int AIndex) {
+  if (AIndex < 0 || AIndex >= ItemCount()) return String();
+  auto* Binding = dynamic_cast<TcxGridItemDBDataBinding*>(Items(AIndex)->DataBinding());
+  return Binding ? Binding->FieldName() : String();
+}
+
+TcxCustomEditProperties* TcxCustomGridTableView::ItemProperties(int AIndex) {
+  return AIndex >= 0 && AIndex < ItemCount() ? Items(AIndex)->GetProperties() : nullptr;
+}
+
+TcxValueTypeClass TcxCustomGridTableView::ItemValueType(int AIndex) {
+  TcxCustomDataController* DC = DataController();
+  return DC && AIndex >= 0 && AIndex < DC->GetItemCount() ? DC->GetItemValueTypeClass(AIndex) : nullptr;
 }
 
 void TcxCustomGridTableView::UpdateData() {

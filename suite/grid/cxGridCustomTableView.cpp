@@ -9,6 +9,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/WinApi.h"
 #include "suite/editors/cxCheckBox.h"
+#include "suite/editors/cxCurrencyEdit.h"
 #include "suite/foundation/cxClasses.h"
 #include "suite/editors/cxDropDownEdit.h"
 #include "suite/editors/cxEditPaintUtils.h"
@@ -79,7 +80,7 @@ void TcxCustomGridTableItem::SetPropertiesClassName(const String& Value) {
   // registered wherever a grid is.
   static const TClass Kinds[] = {TcxTextEditProperties::StaticClass(), TcxCheckBoxProperties::StaticClass(),
                                  TcxSpinEditProperties::StaticClass(), TcxMemoProperties::StaticClass(),
-                                 TcxComboBoxProperties::StaticClass()};
+                                 TcxComboBoxProperties::StaticClass(), TcxCurrencyEditProperties::StaticClass()};
   (void)Kinds;
   TClass Class = Value.empty() ? nullptr : GetRegisteredEditProperties()->FindByClassName(Value);
   if ((FProperties ? FProperties->ClassType() : nullptr) == Class) return;

@@ -111,6 +111,8 @@ TEST_F(GridFilterDialogsTest, CustomizeButtonOpensTheBuilderOnTheView) {
     B->SelectItem(C, cPrice);
     B->SelectOperator(C, fcoLessEqual);
     C->SetValue(0, Variant(300.0), "300");
+    H.RunUntilIdle();
+    SavePng("filter-builder-from-box");
     Checked = true;
     ClickOn(D->btOk);
   });

@@ -45,22 +45,6 @@ enum TcxFilterControlDropDown : Byte {
   fddNone, fddRowMenu, fddItemList, fddBoolOperatorList, fddOperatorList, fddValueEditing
 };
 
-// What a link component offers the builder.
-class IcxFilterControl {
-public:
-  virtual ~IcxFilterControl() = default;
-  virtual String ItemCaption(int AIndex) = 0;
-  virtual int ItemCount() = 0;
-  virtual TcxFilterCriteria* FilterCriteria() = 0;
-  // Identifies the item inside criteria items; compared by identity. The builder's filter
-  // files hold it as an int32, so a link returns a value that survives that (a grid view
-  // returns its item's ID carried in the pointer).
-  virtual TObject* ItemLinkOf(int AIndex) = 0;
-  virtual String ItemFieldName(int AIndex) = 0;
-  virtual TcxCustomEditProperties* ItemProperties(int AIndex) = 0;
-  virtual TcxValueTypeClass ItemValueType(int AIndex) = 0;
-};
-
 // The builder's own criteria: the item link itself is what its item stream holds, and it
 // never takes over another criteria's change handler.
 class TcxFilterControlCriteria : public TcxFilterCriteria {

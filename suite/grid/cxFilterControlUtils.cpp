@@ -3,7 +3,15 @@
 #include <memory>
 
 #include "suite/data/cxDataStorage.h"
+#include "suite/editors-extra/cxCalc.h"
+#include "suite/editors-extra/cxDateEdit.h"
+#include "suite/editors-extra/cxHyperLinkEdit.h"
+#include "suite/editors-extra/cxImageComboBox.h"
+#include "suite/editors-extra/cxMRUEdit.h"
+#include "suite/editors-extra/cxRadioGroup.h"
 #include "suite/editors/cxCheckBox.h"
+#include "suite/editors/cxCurrencyEdit.h"
+#include "suite/editors/cxMaskEdit.h"
 #include "suite/editors/cxDropDownEdit.h"
 #include "suite/editors/cxEdit.h"
 #include "suite/editors/cxMemo.h"
@@ -171,6 +179,25 @@ TcxCustomFilterEditHelperClass TcxFilterMaskEditHelper::Class() {
   return &Instance;
 }
 
+TClass TcxFilterMaskEditHelper::FilterEditorClass() const { return TcxMaskEdit::StaticClass(); }
+
+void TcxFilterMaskEditHelper::AdjustEditorProperties(TcxCustomEditProperties* ADest,
+                                                     TcxCustomEditProperties* ASource,
+                                                     bool AKeepButtons) const {
+  TcxFilterTextEditHelper::AdjustEditorProperties(ADest, ASource, AKeepButtons);
+  // A typed pattern must be able to stop part way: the extended regular expression allows it.
+  auto* Source = dynamic_cast<TcxCustomMaskEditProperties*>(ASource);
+  if (auto* P = dynamic_cast<TcxCustomMaskEditProperties*>(ADest); P != nullptr && Source != nullptr &&
+                                                                   Source->MaskKind() == emkRegExpr)
+    P->SetMaskKind(emkRegExprEx);
+  ADest->SetAutoSelect(!IsMasked(ASource));
+}
+
+bool TcxFilterMaskEditHelper::IsMasked(TcxCustomEditProperties* AProperties) const {
+  auto* P = dynamic_cast<TcxCustomMaskEditProperties*>(AProperties);
+  return P != nullptr && P->IsMasked();
+}
+
 TcxFilterControlOperators TcxFilterMaskEditHelper::OfferedOperators(TcxCustomEditProperties* AProperties,
                                                                     bool AExtended) const {
   const TcxFilterControlOperators Basic =
@@ -282,6 +309,176 @@ TcxFilterControlOperators TcxFilterCheckBoxHelper::OfferedOperators(TcxCustomEdi
 }
 
 // ---------------------------------------------------------------------------------------------
+// Calculator, date, currency, image combo box, MRU, hyperlink and radio group editors
+
+TcxCustomFilterEditHelperClass TcxFilterCalcEditHelper::Class() {
+  static const TcxFilterCalcEditHelper Instance;
+  return &Instance;
+}
+
+TClass TcxFilterCalcEditHelper::FilterEditorClass() const { return TcxCalcEdit::StaticClass(); }
+
+void TcxFilterCalcEditHelper::AdjustEditorProperties(TcxCustomEditProperties* ADest,
+                                                     TcxCustomEditProperties* ASource,
+                                                     bool AKeepButtons) const {
+  TcxFilterMaskEditHelper::AdjustEditorProperties(ADest, ASource, AKeepButtons);
+  if (auto* P = dynamic_cast<TcxCustomCalcEditProperties*>(ADest)) P->SetQuickClose(true);
+}
+
+TcxFilterControlOperators TcxFilterCalcEditHelper::OfferedOperators(TcxCustomEditProperties* AProperties,
+                                                                    bool AExtended) const {
+  (void)AProperties;
+  return AExtended ? NumericBasic | RangeAndListOperators : NumericBasic;
+}
+
+TcxCustomFilterEditHelperClass TcxFilterDateEditHelper::Class() {
+  static const TcxFilterDateEditHelper Instance;
+  return &Instance;
+}
+
+TClass TcxFilterDateEditHelper::FilterEditorClass() const { return TcxDateEdit::StaticClass(); }
+
+void TcxFilterDateEditHelper::AdjustEditorProperties(TcxCustomEditProperties* ADest,
+                                                     TcxCustomEditProperties* ASource,
+                                                     bool AKeepButtons) const {
+  TcxFilterMaskEditHelper::AdjustEditorProperties(ADest, ASource, AKeepButtons);
+  if (auto* P = dynamic_cast<TcxCustomDateEditProperties*>(ADest)) {
+    P->SetDateButtons(TDateButtons{btnClear, btnToday});
+    P->SetDateOnError(deNull);
+    P->SetInputKind(ikRegExpr);
+    P->SetSaveTime(true);
+  }
+}
+
+TcxFilterControlOperators TcxFilterDateEditHelper::OfferedOperators(TcxCustomEditProperties* AProperties,
+                                                                    bool AExtended) const {
+  (void)AProperties;
+  return AExtended ? NumericBasic | cxFilterOperatorRange(fcoBetween, fcoNextYear) : NumericBasic;
+}
+
+TcxCustomFilterEditHelperClass TcxFilterCurrencyEditHelper::Class() {
+  static const TcxFilterCurrencyEditHelper Instance;
+  return &Instance;
+}
+
+TClass TcxFilterCurrencyEditHelper::FilterEditorClass() const { return TcxCurrencyEdit::StaticClass(); }
+
+void TcxFilterCurrencyEditHelper::AdjustEditorProperties(TcxCustomEditProperties* ADest,
+                                                         TcxCustomEditProperties* ASource,
+                                                         bool AKeepButtons) const {
+  TcxFilterTextEditHelper::AdjustEditorProperties(ADest, ASource, AKeepButtons);
+  if (auto* P = dynamic_cast<TcxCustomCurrencyEditProperties*>(ADest)) {
+    P->SetMinValue(0);  // 0 and 0: no limits
+    P->SetMaxValue(0);
+    P->SetNullable(true);
+    P->SetNullString(String());
+  }
+}
+
+TcxFilterControlOperators TcxFilterCurrencyEditHelper::OfferedOperators(TcxCustomEditProperties* AProperties,
+                                                                        bool AExtended) const {
+  (void)AProperties;
+  return AExtended ? NumericBasic | RangeAndListOperators : NumericBasic;
+}
+
+TcxCustomFilterEditHelperClass TcxFilterImageComboBoxHelper::Class() {
+  static const TcxFilterImageComboBoxHelper Instance;
+  return &Instance;
+}
+
+TClass TcxFilterImageComboBoxHelper::FilterEditorClass() const { return TcxImageComboBox::StaticClass(); }
+
+void TcxFilterImageComboBoxHelper::AdjustEditorProperties(TcxCustomEditProperties* ADest,
+                                                          TcxCustomEditProperties* ASource,
+                                                          bool AKeepButtons) const {
+  TcxFilterComboBoxHelper::AdjustEditorProperties(ADest, ASource, AKeepButtons);
+  if (auto* P = dynamic_cast<TcxCustomImageComboBoxProperties*>(ADest)) {
+    P->SetDropDownListStyle(lsFixedList);
+    P->SetImmediateDropDown(true);
+    P->SetShowDescriptions(true);
+  }
+}
+
+TcxFilterControlOperators TcxFilterImageComboBoxHelper::OfferedOperators(TcxCustomEditProperties* AProperties,
+                                                                         bool AExtended) const {
+  (void)AProperties;
+  return AExtended ? EqualityAndBlanks | cxFilterOperatorRange(fcoInList, fcoNotInList) : EqualityAndBlanks;
+}
+
+TcxCustomFilterEditHelperClass TcxFilterMRUEditHelper::Class() {
+  static const TcxFilterMRUEditHelper Instance;
+  return &Instance;
+}
+
+bool TcxFilterMRUEditHelper::KeepsEditButtons(TcxCustomEditProperties* AProperties) const {
+  (void)AProperties;
+  return false;
+}
+
+TcxCustomFilterEditHelperClass TcxFilterHyperLinkEditHelper::Class() {
+  static const TcxFilterHyperLinkEditHelper Instance;
+  return &Instance;
+}
+
+TClass TcxFilterHyperLinkEditHelper::FilterEditorClass() const { return TcxHyperLinkEdit::StaticClass(); }
+
+TcxCustomFilterEditHelperClass TcxFilterRadioGroupHelper::Class() {
+  static const TcxFilterRadioGroupHelper Instance;
+  return &Instance;
+}
+
+TClass TcxFilterRadioGroupHelper::FilterEditorClass() const { return TcxComboBox::StaticClass(); }
+
+void TcxFilterRadioGroupHelper::AdjustEditorProperties(TcxCustomEditProperties* ADest,
+                                                       TcxCustomEditProperties* ASource,
+                                                       bool AKeepButtons) const {
+  (void)AKeepButtons;
+  auto* Combo = dynamic_cast<TcxCustomComboBoxProperties*>(ADest);
+  auto* Radio = dynamic_cast<TcxCustomRadioGroupProperties*>(ASource);
+  if (Combo != nullptr && Radio != nullptr) {
+    Combo->Items()->Clear();
+    for (int I = 0; I < Radio->RadioItems()->Count(); ++I) Combo->Items()->Add(Radio->RadioItems()->Items(I)->Caption());
+    Combo->SetDropDownListStyle(lsFixedList);
+  }
+  ADest->SetDefaultValuesProvider(nullptr);
+  ResetEditorEvents(ADest);
+}
+
+void TcxFilterRadioGroupHelper::ReadFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
+                                                Variant& AValue, String& ADisplayText) const {
+  auto* Combo = dynamic_cast<TcxCustomComboBox*>(AEdit);
+  auto* Radio = dynamic_cast<TcxCustomRadioGroupProperties*>(AProperties);
+  if (Radio == nullptr) {
+    AValue = Variant::NullValue();
+    ADisplayText.clear();
+    return;
+  }
+  const int Index = Combo != nullptr ? Combo->ItemIndex() : -1;
+  if (Index < 0 || Index >= Radio->RadioItems()->Count()) {
+    AValue = Radio->DefaultValue();
+    ADisplayText = Radio->DefaultCaption();
+    return;
+  }
+  AValue = Radio->RadioItems()->Items(Index)->Value();
+  ADisplayText = Radio->RadioItems()->Items(Index)->Caption();
+}
+
+void TcxFilterRadioGroupHelper::WriteFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
+                                                 const Variant& AValue) const {
+  auto* Combo = dynamic_cast<TcxCustomComboBox*>(AEdit);
+  if (Combo == nullptr || AProperties == nullptr) return;
+  Variant Index;
+  AProperties->EditValueToDisplayValue(AValue, Index, false);
+  Combo->SetItemIndex(Index.IsNull() ? -1 : Index.AsInteger());
+}
+
+TcxFilterControlOperators TcxFilterRadioGroupHelper::OfferedOperators(TcxCustomEditProperties* AProperties,
+                                                                      bool AExtended) const {
+  (void)AProperties;
+  return AExtended ? EqualityAndBlanks | cxFilterOperatorRange(fcoInList, fcoNotInList) : EqualityAndBlanks;
+}
+
+// ---------------------------------------------------------------------------------------------
 // TcxFilterEditsController
 
 void TcxFilterEditsController::Register(TClass APropertiesClass, const void* AHelper) {
@@ -302,9 +499,17 @@ TcxCustomFilterEditHelperClass TcxFilterEditsController::FindHelper(TClass AProp
 TcxFilterEditsController* FilterEditsController() {
   static const std::unique_ptr<TcxFilterEditsController> Controller = [] {
     auto C = std::make_unique<TcxFilterEditsController>();
+    C->Register(TcxCalcEditProperties::StaticClass(), TcxFilterCalcEditHelper::Class());
     C->Register(TcxCheckBoxProperties::StaticClass(), TcxFilterCheckBoxHelper::Class());
     C->Register(TcxComboBoxProperties::StaticClass(), TcxFilterComboBoxHelper::Class());
+    C->Register(TcxCurrencyEditProperties::StaticClass(), TcxFilterCurrencyEditHelper::Class());
+    C->Register(TcxDateEditProperties::StaticClass(), TcxFilterDateEditHelper::Class());
+    C->Register(TcxHyperLinkEditProperties::StaticClass(), TcxFilterHyperLinkEditHelper::Class());
+    C->Register(TcxImageComboBoxProperties::StaticClass(), TcxFilterImageComboBoxHelper::Class());
+    C->Register(TcxMaskEditProperties::StaticClass(), TcxFilterMaskEditHelper::Class());
     C->Register(TcxMemoProperties::StaticClass(), TcxFilterMemoHelper::Class());
+    C->Register(TcxMRUEditProperties::StaticClass(), TcxFilterMRUEditHelper::Class());
+    C->Register(TcxRadioGroupProperties::StaticClass(), TcxFilterRadioGroupHelper::Class());
     C->Register(TcxSpinEditProperties::StaticClass(), TcxFilterSpinEditHelper::Class());
     C->Register(TcxTextEditProperties::StaticClass(), TcxFilterTextEditHelper::Class());
     return C;

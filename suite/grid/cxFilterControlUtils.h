@@ -18,6 +18,22 @@ class TcxInplaceEditList;
 class TcxValueType;
 using TcxValueTypeClass = const TcxValueType*;
 
+// What a link component offers the filter builder (a grid view is one).
+class IcxFilterControl {
+public:
+  virtual ~IcxFilterControl() = default;
+  virtual String ItemCaption(int AIndex) = 0;
+  virtual int ItemCount() = 0;
+  virtual TcxFilterCriteria* FilterCriteria() = 0;
+  // Identifies the item inside criteria items; compared by identity. The builder's filter
+  // files hold it as an int32, so a link returns a value that survives that (a grid view
+  // returns its item's ID carried in the pointer).
+  virtual TObject* ItemLinkOf(int AIndex) = 0;
+  virtual String ItemFieldName(int AIndex) = 0;
+  virtual TcxCustomEditProperties* ItemProperties(int AIndex) = 0;
+  virtual TcxValueTypeClass ItemValueType(int AIndex) = 0;
+};
+
 // The operators of the filter dialogs; 0 means none.
 enum TcxFilterControlOperator : int {
   fcoNone, fcoEqual, fcoNotEqual, fcoLess, fcoLessEqual, fcoGreater, fcoGreaterEqual, fcoLike,
@@ -102,15 +118,17 @@ public:
                                              bool AExtended) const override;
 };
 
-// The masked-editor helper: this program's text editors carry no edit mask, so an editor is
-// masked only through a helper that says so (none does yet); unmasked it offers what a text
-// editor offers.
+// The masked-editor helper: a masked editor (its mask holds more than blanks) is offered the
+// comparisons and blanks only, as a numeric one is.
 class TcxFilterMaskEditHelper : public TcxFilterTextEditHelper {
 public:
   static TcxCustomFilterEditHelperClass Class();
+  TClass FilterEditorClass() const override;
+  void AdjustEditorProperties(TcxCustomEditProperties* ADest, TcxCustomEditProperties* ASource,
+                              bool AKeepButtons) const override;
   TcxFilterControlOperators OfferedOperators(TcxCustomEditProperties* AProperties,
                                              bool AExtended) const override;
-  virtual bool IsMasked(TcxCustomEditProperties* AProperties) const { (void)AProperties; return false; }
+  virtual bool IsMasked(TcxCustomEditProperties* AProperties) const;
 };
 
 class TcxFilterComboBoxHelper : public TcxFilterMaskEditHelper {
@@ -133,6 +151,76 @@ public:
 
 // A check box column is filtered through a fixed list of its two values, checked first.
 class TcxFilterCheckBoxHelper : public TcxCustomFilterEditHelper {
+public:
+  static TcxCustomFilterEditHelperClass Class();
+  TClass FilterEditorClass() const override;
+  void AdjustEditorProperties(TcxCustomEditProperties* ADest, TcxCustomEditProperties* ASource,
+                              bool AKeepButtons) const override;
+  void ReadFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties, Variant& AValue,
+                       String& ADisplayText) const override;
+  void WriteFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
+                        const Variant& AValue) const override;
+  TcxFilterControlOperators OfferedOperators(TcxCustomEditProperties* AProperties,
+                                             bool AExtended) const override;
+  bool ShowsDisplayText() const override { return true; }
+};
+
+class TcxFilterCalcEditHelper : public TcxFilterMaskEditHelper {
+public:
+  static TcxCustomFilterEditHelperClass Class();
+  TClass FilterEditorClass() const override;
+  void AdjustEditorProperties(TcxCustomEditProperties* ADest, TcxCustomEditProperties* ASource,
+                              bool AKeepButtons) const override;
+  TcxFilterControlOperators OfferedOperators(TcxCustomEditProperties* AProperties,
+                                             bool AExtended) const override;
+};
+
+// Dates also offer the relative-date operators (yesterday ... next year) in the builder.
+class TcxFilterDateEditHelper : public TcxFilterMaskEditHelper {
+public:
+  static TcxCustomFilterEditHelperClass Class();
+  TClass FilterEditorClass() const override;
+  void AdjustEditorProperties(TcxCustomEditProperties* ADest, TcxCustomEditProperties* ASource,
+                              bool AKeepButtons) const override;
+  TcxFilterControlOperators OfferedOperators(TcxCustomEditProperties* AProperties,
+                                             bool AExtended) const override;
+};
+
+class TcxFilterCurrencyEditHelper : public TcxFilterTextEditHelper {
+public:
+  static TcxCustomFilterEditHelperClass Class();
+  TClass FilterEditorClass() const override;
+  void AdjustEditorProperties(TcxCustomEditProperties* ADest, TcxCustomEditProperties* ASource,
+                              bool AKeepButtons) const override;
+  TcxFilterControlOperators OfferedOperators(TcxCustomEditProperties* AProperties,
+                                             bool AExtended) const override;
+};
+
+class TcxFilterImageComboBoxHelper : public TcxFilterComboBoxHelper {
+public:
+  static TcxCustomFilterEditHelperClass Class();
+  TClass FilterEditorClass() const override;
+  void AdjustEditorProperties(TcxCustomEditProperties* ADest, TcxCustomEditProperties* ASource,
+                              bool AKeepButtons) const override;
+  TcxFilterControlOperators OfferedOperators(TcxCustomEditProperties* AProperties,
+                                             bool AExtended) const override;
+};
+
+// The MRU button has no use while filtering: it is always removed.
+class TcxFilterMRUEditHelper : public TcxFilterTextEditHelper {
+public:
+  static TcxCustomFilterEditHelperClass Class();
+  bool KeepsEditButtons(TcxCustomEditProperties* AProperties) const override;
+};
+
+class TcxFilterHyperLinkEditHelper : public TcxFilterTextEditHelper {
+public:
+  static TcxCustomFilterEditHelperClass Class();
+  TClass FilterEditorClass() const override;
+};
+
+// A radio group column is filtered through a fixed list of its item captions.
+class TcxFilterRadioGroupHelper : public TcxCustomFilterEditHelper {
 public:
   static TcxCustomFilterEditHelperClass Class();
   TClass FilterEditorClass() const override;

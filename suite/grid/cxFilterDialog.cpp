@@ -12,6 +12,9 @@
 #include "suite/editors/cxTextEdit.h"
 #include "suite/foundation/cxLookAndFeels.h"
 #include "suite/grid/cxFilterConsts.h"
+#include "suite/grid/cxFilterControlDialog.h"
+#include "suite/grid/cxGrid.h"
+#include "suite/grid/cxGridCustomTableView.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxFilterDialog, TForm)
 
@@ -303,3 +306,28 @@ bool ExecuteFilterDialog(TcxFilterCriteria* ACriteria, TObject* AItemLink, TcxCu
   ACriteria->EndUpdate();
   return true;
 }
+
+namespace {
+
+// The grid's filter box "Customize..." button opens the filter builder on the view; a
+// column drop-down's "(Custom...)" entry opens the custom filter dialog on that column.
+bool RunGridFilterCustomizeDialog(TcxCustomGridTableView* AView, TcxCustomGridTableItem* AItem) {
+  if (AView == nullptr) return false;
+  auto* Control = dynamic_cast<TcxControl*>(AView->Control());
+  TcxLookAndFeel* LookAndFeel = Control ? Control->LookAndFeel() : nullptr;
+  const bool Done = AItem == nullptr
+                       ? ExecuteFilterControlDialog(AView, LookAndFeel)
+                       : ExecuteFilterDialog(AView->FilterCriteria(), AItem, AItem->GetProperties(), AItem->Caption(),
+                                             AView->ItemValueType(AItem->Index()), LookAndFeel);
+  // A filter the user has just built is meant to act: a switched-off filter is switched on.
+  TcxDataFilterCriteria* Criteria = AView->DataController() ? AView->DataController()->Filter() : nullptr;
+  if (Done && Criteria != nullptr && !Criteria->IsEmpty()) Criteria->SetActive(true);
+  return Done;
+}
+
+[[maybe_unused]] const bool GridFilterDialogInstalled = [] {
+  SetGridFilterCustomizeDialogProc(RunGridFilterCustomizeDialog);
+  return true;
+}();
+
+}  // namespace

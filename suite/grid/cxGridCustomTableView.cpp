@@ -9,13 +9,17 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/WinApi.h"
 #include "suite/editors/cxCheckBox.h"
+#include "suite/editors/cxCurrencyEdit.h"
 #include "suite/foundation/cxClasses.h"
 #include "suite/editors/cxDropDownEdit.h"
 #include "suite/editors/cxEditPaintUtils.h"
 #include "suite/editors/cxMemo.h"
 #include "suite/editors/cxSpinEdit.h"
 #include "suite/editors/cxTextEdit.h"
+#include <cstdint>
+
 #include "suite/grid/cxGrid.h"
+#include "suite/grid/cxGridDBDataDefinitions.h"
 #include "suite/grid/cxGridStoredText.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridDataController, TcxCustomDataController)
@@ -76,7 +80,7 @@ void TcxCustomGridTableItem::SetPropertiesClassName(const String& Value) {
   // registered wherever a grid is.
   static const TClass Kinds[] = {TcxTextEditProperties::StaticClass(), TcxCheckBoxProperties::StaticClass(),
                                  TcxSpinEditProperties::StaticClass(), TcxMemoProperties::StaticClass(),
-                                 TcxComboBoxProperties::StaticClass()};
+                                 TcxComboBoxProperties::StaticClass(), TcxCurrencyEditProperties::StaticClass()};
   (void)Kinds;
   TClass Class = Value.empty() ? nullptr : GetRegisteredEditProperties()->FindByClassName(Value);
   if ((FProperties ? FProperties->ClassType() : nullptr) == Class) return;
@@ -1314,6 +1318,8 @@ void SetGridFilterCustomizeDialogProc(TcxGridFilterCustomizeDialogProc AProc) {
   FilterCustomizeDialogProc() = std::move(AProc);
 }
 
+TcxGridFilterCustomizeDialogProc GetGridFilterCustomizeDialogProc() { return FilterCustomizeDialogProc(); }
+
 void TcxCustomGridTableFiltering::SetVisible(TcxGridFilterVisible Value) {
   if (FVisible == Value) return;
   FVisible = Value;
@@ -1338,6 +1344,35 @@ TcxCustomGridTableView::TcxCustomGridTableView(TComponent* AOwner) : TcxCustomGr
 TcxCustomGridTableView::~TcxCustomGridTableView() {
   // The borrowed editor is unparented before the site goes; its value is dropped.
   if (Controller()) Controller()->EditingController()->ReleaseEdit();
+}
+
+String TcxCustomGridTableView::ItemCaption(int AIndex) {
+  return AIndex >= 0 && AIndex < ItemCount() ? Items(AIndex)->Caption() : String();
+}
+
+TcxFilterCriteria* TcxCustomGridTableView::FilterCriteria() {
+  return DataController() ? DataController()->Filter() : nullptr;
+}
+
+TObject* TcxCustomGridTableView::ItemLinkOf(int AIndex) {
+  // The ID survives the builder's int32 filter files, which a pointer would not.
+  if (AIndex < 0 || AIndex >= ItemCount()) return nullptr;
+  return reinterpret_cast<TObject*>(std::intptr_t(Items(AIndex)->ID()));
+}
+
+String TcxCustomGridTableView::ItemFieldName(int AIndex) {
+  if (AIndex < 0 || AIndex >= ItemCount()) return String();
+  auto* Binding = dynamic_cast<TcxGridItemDBDataBinding*>(Items(AIndex)->DataBinding());
+  return Binding ? Binding->FieldName() : String();
+}
+
+TcxCustomEditProperties* TcxCustomGridTableView::ItemProperties(int AIndex) {
+  return AIndex >= 0 && AIndex < ItemCount() ? Items(AIndex)->GetProperties() : nullptr;
+}
+
+TcxValueTypeClass TcxCustomGridTableView::ItemValueType(int AIndex) {
+  TcxCustomDataController* DC = DataController();
+  return DC && AIndex >= 0 && AIndex < DC->GetItemCount() ? DC->GetItemValueTypeClass(AIndex) : nullptr;
 }
 
 void TcxCustomGridTableView::UpdateData() {

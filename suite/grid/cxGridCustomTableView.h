@@ -9,6 +9,7 @@
 
 #include "suite/data/cxCustomData.h"
 #include "suite/editors/cxEdit.h"
+#include "suite/grid/cxFilterControlUtils.h"
 #include "suite/grid/cxGridCustomView.h"
 
 class TcxCustomEdit;
@@ -464,10 +465,13 @@ private:
 using TcxGridFilterCustomizeDialogProc =
     std::function<bool(TcxCustomGridTableView* AView, TcxCustomGridTableItem* AItem)>;
 void SetGridFilterCustomizeDialogProc(TcxGridFilterCustomizeDialogProc AProc);
+TcxGridFilterCustomizeDialogProc GetGridFilterCustomizeDialogProc();
 
 // ---------------------------------------------------------------- the view
 
-class TcxCustomGridTableView : public TcxCustomGridView {
+// The view is the filter builder's link to its items: its items in order, its data
+// controller's filter, and the item IDs as item links.
+class TcxCustomGridTableView : public TcxCustomGridView, public IcxFilterControl {
   TRAVEL_CLASS(TcxCustomGridTableView, TcxCustomGridView)
 public:
   explicit TcxCustomGridTableView(TComponent* AOwner = nullptr);
@@ -480,6 +484,14 @@ public:
   TcxCustomGridTableFiltering* Filtering() const { return FFiltering.get(); }
 
   int ItemCount() const { return int(FItems.size()); }
+  int ItemCount() override { return int(FItems.size()); }
+  String ItemCaption(int AIndex) override;
+  TcxFilterCriteria* FilterCriteria() override;
+  TObject* ItemLinkOf(int AIndex) override;
+  // The field of a database item; empty for other items.
+  String ItemFieldName(int AIndex) override;
+  TcxCustomEditProperties* ItemProperties(int AIndex) override;
+  TcxValueTypeClass ItemValueType(int AIndex) override;
   TcxCustomGridTableItem* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
   int IndexOfItem(const TcxCustomGridTableItem* AItem) const;
   int VisibleItemCount() const { return int(FVisibleItems.size()); }

@@ -4,6 +4,7 @@
 
 #include "platform/gfx/Graphics.h"
 #include "suite/data/cxDataSummary.h"
+#include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxEditPaintUtils.h"
 #include "suite/editors/cxListBox.h"
 #include "suite/foundation/cxClasses.h"
@@ -272,8 +273,26 @@ protected:
         V->Params.TextColor = Canvas()->Font()->Color();
       }
     }
-    if (!Done) DrawContent();
+    if (!Done && !DrawThroughEditor(V)) DrawContent();
     DrawBorders();
+  }
+
+private:
+  // Editors that show the value as something other than text (a check box) paint it the
+  // way their in-place editor would, in the cell's colours.
+  bool DrawThroughEditor(TcxGridDataCellViewInfo* V) {
+    TcxCustomEditProperties* P = V->Item()->GetProperties();
+    if (dynamic_cast<TcxCustomCheckBoxProperties*>(P) == nullptr) return false;
+    DrawBackground();
+    auto Style = TcxContainerStyle::Create(P->GetStyleClass(), nullptr, false);
+    if (V->Params.Font) Style->SetFont(V->Params.Font);
+    Style->SetColor(V->Params.Color);
+    auto ViewData = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), true);
+    std::unique_ptr<TcxCustomEditViewInfo> Info{CreateAs<TcxCustomEditViewInfo>(P->GetViewInfoClass())};
+    ViewData->Calculate(Canvas(), V->ContentBounds(), TPoint{-10000, -10000}, 0, {}, Info.get(), false);
+    ViewData->CalculateValueDependentInfo(Canvas(), V->GridRecord()->Values(V->Item()->Index()), Info.get());
+    Info->Paint(Canvas());
+    return true;
   }
 };
 
@@ -1024,7 +1043,14 @@ TColor TcxGridDataCellViewInfo::GetBorderColor(TcxBorder ASide) {
 
 TAlignment TcxGridDataCellViewInfo::GetAlignmentHorz() { return FItem->GetCellAlignment(); }
 
-String TcxGridDataCellViewInfo::GetText() { return GridRecord()->DisplayTexts(FItem->Index()); }
+String TcxGridDataCellViewInfo::GetText() {
+  // An editor that formats the value itself (a currency editor with its display format)
+  // gives the text; otherwise the bound field's own text is shown.
+  TcxCustomEditProperties* P = FItem->GetProperties();
+  if (P != nullptr && P->UsesDisplayFormatting(false) == 0 && dynamic_cast<TcxCustomCheckBoxProperties*>(P) == nullptr)
+    return P->GetDisplayText(GridRecord()->Values(FItem->Index()));
+  return GridRecord()->DisplayTexts(FItem->Index());
+}
 
 void TcxGridDataCellViewInfo::GetViewParams(TcxViewParams& AParams) {
   GridView()->Styles()->GetDataCellParams(GridRecord(), FItem, AParams);

@@ -83,6 +83,7 @@ TEST_F(FilterBoxTest, AlwaysShownItSaysTheFilterIsEmptyAndOffersOnlyTheBuilder) 
   // The builder is reached through the procedure the filter dialogs install.
   TcxCustomGridTableView* Asked = nullptr;
   int Calls = 0;
+  const TcxGridFilterCustomizeDialogProc Installed = GetGridFilterCustomizeDialogProc();
   SetGridFilterCustomizeDialogProc([&](TcxCustomGridTableView* AView, TcxCustomGridTableItem* AItem) {
     Asked = AView;
     EXPECT_EQ(AItem, nullptr);
@@ -94,6 +95,7 @@ TEST_F(FilterBoxTest, AlwaysShownItSaysTheFilterIsEmptyAndOffersOnlyTheBuilder) 
   EXPECT_EQ(Calls, 1);
   EXPECT_EQ(Asked, View);
   EXPECT_FALSE(View->Filtering()->RunCustomizeDialog());  // none installed: nothing opens
+  SetGridFilterCustomizeDialogProc(Installed);
   View->Filtering()->SetCustomizeDialog(false);
   View->Filtering()->SetVisible(fvNever);
   FilterCity("Lhasa");
@@ -185,13 +187,14 @@ TEST_F(FilterDropDownTest, KeysChooseOrCloseAndCustomAsksTheFilterDialog) {
   EXPECT_EQ(View->ViewData()->RecordCount(), 2);
   EXPECT_EQ(CellText(1, 2), "Beijing");
   TcxCustomGridTableItem* Asked = nullptr;
+  const TcxGridFilterCustomizeDialogProc Installed = GetGridFilterCustomizeDialogProc();
   SetGridFilterCustomizeDialogProc([&](TcxCustomGridTableView*, TcxCustomGridTableItem* AItem) {
     Asked = AItem;
     return true;
   });
   OpenDropDown(2);
   ClickEntry("(Custom...)");
-  SetGridFilterCustomizeDialogProc(nullptr);
+  SetGridFilterCustomizeDialogProc(Installed);
   EXPECT_EQ(Asked, View->Columns(2));
   // A column that may not filter has no button.
   View->Columns(1)->Options().Filtering = false;

@@ -16,50 +16,26 @@ namespace {
 
 using gridtest::GridFixture;
 
-// The link a grid view offers the builder: its columns, its data controller's filter, and
-// the column IDs as item links.
-class TViewFilterLink : public TComponent, public IcxFilterControl {
-public:
-  explicit TViewFilterLink(TcxGridDBTableView* AView) : FView(AView) {}
-  String ItemCaption(int AIndex) override { return FView->Items(AIndex)->Caption(); }
-  int ItemCount() override { return FView->ItemCount(); }
-  TcxFilterCriteria* FilterCriteria() override { return FView->DataController()->Filter(); }
-  TObject* ItemLinkOf(int AIndex) override {
-    return reinterpret_cast<TObject*>(std::intptr_t(FView->Items(AIndex)->ID()));
-  }
-  String ItemFieldName(int AIndex) override { return FView->Columns(AIndex)->DataBinding()->FieldName(); }
-  TcxCustomEditProperties* ItemProperties(int AIndex) override { return FView->Items(AIndex)->Properties(); }
-  TcxValueTypeClass ItemValueType(int AIndex) override {
-    return FView->DataController()->GetItemValueTypeClass(AIndex);
-  }
-
-private:
-  TcxGridDBTableView* FView;
-};
-
 enum { cId, cName, cCity, cPrice };
 
 class FilterControlTest : public GridFixture {
 protected:
-  std::unique_ptr<TViewFilterLink> Link;
   std::unique_ptr<TcxFilterControl> Builder;
 
   void SetUp() override {
     MakeGrid(12);
     View->DataController()->Filter()->SetActive(true);
-    Link = std::make_unique<TViewFilterLink>(View);
     Builder = MakeBuilder();
   }
   void TearDown() override {
     Builder.reset();
-    Link.reset();
     GridFixture::TearDown();
   }
   std::unique_ptr<TcxFilterControl> MakeBuilder() {
     auto B = std::make_unique<TcxFilterControl>(Form.get());
     B->AfterConstruction();
     B->SetParent(Form.get());
-    B->SetLinkComponent(Link.get());
+    B->SetLinkComponent(View);
     return B;
   }
   // A new condition on the column, with the operator and one value per text.
@@ -516,7 +492,7 @@ TEST_F(FilterDialogTest, ApplyThenCancelKeepsTheAppliedFilterAndSaveWritesAFile)
     Checked = true;
     ClickOn(D->btCancel);
   });
-  EXPECT_FALSE(ExecuteFilterControlDialog(Link.get(), nullptr, clDefault, "", nullptr,
+  EXPECT_FALSE(ExecuteFilterControlDialog(View, nullptr, clDefault, "", nullptr,
                                           [&](TObject*) { ++Applied; }));
   EXPECT_TRUE(Checked);
   EXPECT_EQ(Applied, 1);
@@ -535,7 +511,7 @@ TEST_F(FilterDialogTest, ApplyThenCancelKeepsTheAppliedFilterAndSaveWritesAFile)
     EXPECT_EQ(D->FilterControl()->RowCount(), 2);
     ClickOn(D->btOk);
   });
-  EXPECT_TRUE(ExecuteFilterControlDialog(Link.get()));
+  EXPECT_TRUE(ExecuteFilterControlDialog(View));
   EXPECT_EQ(Rows(), 3);
 
   H.Then([&] {
@@ -546,7 +522,7 @@ TEST_F(FilterDialogTest, ApplyThenCancelKeepsTheAppliedFilterAndSaveWritesAFile)
     H.Key(VK_ESCAPE);
     H.RunUntilIdle();
   });
-  EXPECT_FALSE(ExecuteFilterControlDialog(Link.get()));
+  EXPECT_FALSE(ExecuteFilterControlDialog(View));
   std::remove(File.c_str());
 }
 
@@ -748,7 +724,7 @@ TEST_F(FilterDialogTest, NextDialogOpensWhereTheLastOneClosed) {
     D->SetBounds(120, 90, 600, 400);
     ClickOn(D->btCancel);
   });
-  EXPECT_FALSE(ExecuteFilterControlDialog(Link.get()));
+  EXPECT_FALSE(ExecuteFilterControlDialog(View));
   TRect Seen{};
   H.Then([&] {
     TfmFilterControlDialog* D = ShownBuilderDialog();
@@ -756,7 +732,7 @@ TEST_F(FilterDialogTest, NextDialogOpensWhereTheLastOneClosed) {
     Seen = TRect{D->Left(), D->Top(), D->Left() + D->Width(), D->Top() + D->Height()};
     ClickOn(D->btCancel);
   });
-  EXPECT_FALSE(ExecuteFilterControlDialog(Link.get()));
+  EXPECT_FALSE(ExecuteFilterControlDialog(View));
   EXPECT_EQ(Seen.Left, 120);
   EXPECT_EQ(Seen.Top, 90);
   EXPECT_EQ(Seen.Right - Seen.Left, 600);

@@ -5,7 +5,15 @@
 
 #include "platform/ui/Harness.h"
 #include "suite/data/cxDataStorage.h"
+#include "suite/editors-extra/cxCalc.h"
+#include "suite/editors-extra/cxDateEdit.h"
+#include "suite/editors-extra/cxHyperLinkEdit.h"
+#include "suite/editors-extra/cxImageComboBox.h"
+#include "suite/editors-extra/cxMRUEdit.h"
+#include "suite/editors-extra/cxRadioGroup.h"
 #include "suite/editors/cxCheckBox.h"
+#include "suite/editors/cxCurrencyEdit.h"
+#include "suite/editors/cxMaskEdit.h"
 #include "suite/editors/cxDropDownEdit.h"
 #include "suite/editors/cxMemo.h"
 #include "suite/editors/cxSpinEdit.h"
@@ -62,14 +70,22 @@ TEST(FilterEditHelpers, RegistryFindsHelperThroughParentClass) {
       {TcxComboBoxProperties::StaticClass(), TcxFilterComboBoxHelper::Class()},
       {TcxSpinEditProperties::StaticClass(), TcxFilterSpinEditHelper::Class()},
       {TcxCheckBoxProperties::StaticClass(), TcxFilterCheckBoxHelper::Class()},
+      {TcxCalcEditProperties::StaticClass(), TcxFilterCalcEditHelper::Class()},
+      {TcxCurrencyEditProperties::StaticClass(), TcxFilterCurrencyEditHelper::Class()},
+      {TcxDateEditProperties::StaticClass(), TcxFilterDateEditHelper::Class()},
+      {TcxHyperLinkEditProperties::StaticClass(), TcxFilterHyperLinkEditHelper::Class()},
+      {TcxImageComboBoxProperties::StaticClass(), TcxFilterImageComboBoxHelper::Class()},
+      {TcxMaskEditProperties::StaticClass(), TcxFilterMaskEditHelper::Class()},
+      {TcxMRUEditProperties::StaticClass(), TcxFilterMRUEditHelper::Class()},
+      {TcxRadioGroupProperties::StaticClass(), TcxFilterRadioGroupHelper::Class()},
   };
   for (const Case& K : Cases) {
     SCOPED_TRACE(K.Properties->Name);
     EXPECT_EQ(C->FindHelper(K.Properties), K.Helper);
   }
   // The popup editor has no helper of its own: it finds the one of its nearest registered
-  // ancestor of its parent (the text editor's).
-  EXPECT_EQ(C->FindHelper(TcxPopupEditProperties::StaticClass()), TcxFilterTextEditHelper::Class());
+  // ancestor of its parent (the masked editor's).
+  EXPECT_EQ(C->FindHelper(TcxPopupEditProperties::StaticClass()), TcxFilterMaskEditHelper::Class());
   // A class whose parent has no registered ancestor finds none.
   EXPECT_EQ(C->FindHelper(TcxCustomEditProperties::StaticClass()), nullptr);
   EXPECT_EQ(C->FindHelper(nullptr), nullptr);
@@ -86,6 +102,20 @@ TEST(FilterEditHelpers, OfferedOperatorSets) {
   TcxCheckBoxProperties& Check = *CheckOwned;
   auto ComboOwned = Make<TcxComboBoxProperties>();
   TcxComboBoxProperties& Combo = *ComboOwned;
+  auto Mask = Make<TcxMaskEditProperties>();
+  auto Masked = Make<TcxMaskEditProperties>();
+  Masked->SetEditMask("(999) 000-0000;1;_");
+  auto MaskedCombo = Make<TcxComboBoxProperties>();
+  MaskedCombo->SetEditMask("000;1;_");
+  auto Calc = Make<TcxCalcEditProperties>();
+  auto Currency = Make<TcxCurrencyEditProperties>();
+  auto Date = Make<TcxDateEditProperties>();
+  auto Image = Make<TcxImageComboBoxProperties>();
+  auto Radio = Make<TcxRadioGroupProperties>();
+  auto Mru = Make<TcxMRUEditProperties>();
+  auto Link = Make<TcxHyperLinkEditProperties>();
+  const TcxFilterControlOperators Numeric = Codes({1, 2, 3, 4, 5, 6, 9, 10});
+  const TcxFilterControlOperators NumericExtended = Codes({1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14});
   struct Case {
     const char* Name;
     TcxCustomFilterEditHelperClass Helper;
@@ -101,6 +131,21 @@ TEST(FilterEditHelpers, OfferedOperatorSets) {
       {"spin", TcxFilterSpinEditHelper::Class(), &Spin, Codes({1, 2, 3, 4, 5, 6, 9, 10}),
        Codes({1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14})},
       {"check", TcxFilterCheckBoxHelper::Class(), &Check, Codes({1, 2, 9, 10}), Codes({1, 2, 9, 10})},
+      {"mask, no mask", TcxFilterMaskEditHelper::Class(), Mask.get(), cxFilterOperatorRange(1, 10),
+       cxFilterOperatorRange(1, 14)},
+      {"mask, masked", TcxFilterMaskEditHelper::Class(), Masked.get(), Numeric, NumericExtended},
+      {"combo, masked", TcxFilterComboBoxHelper::Class(), MaskedCombo.get(), Numeric, NumericExtended},
+      {"calc", TcxFilterCalcEditHelper::Class(), Calc.get(), Numeric, NumericExtended},
+      {"currency", TcxFilterCurrencyEditHelper::Class(), Currency.get(), Numeric, NumericExtended},
+      {"date", TcxFilterDateEditHelper::Class(), Date.get(), Numeric,
+       Numeric | cxFilterOperatorRange(11, 26)},
+      {"image combo", TcxFilterImageComboBoxHelper::Class(), Image.get(), Codes({1, 2, 9, 10}),
+       Codes({1, 2, 9, 10, 13, 14})},
+      {"radio group", TcxFilterRadioGroupHelper::Class(), Radio.get(), Codes({1, 2, 9, 10}),
+       Codes({1, 2, 9, 10, 13, 14})},
+      {"mru", TcxFilterMRUEditHelper::Class(), Mru.get(), cxFilterOperatorRange(1, 10), cxFilterOperatorRange(1, 14)},
+      {"hyperlink", TcxFilterHyperLinkEditHelper::Class(), Link.get(), cxFilterOperatorRange(1, 10),
+       cxFilterOperatorRange(1, 14)},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -144,6 +189,107 @@ TEST(FilterEditHelpers, CheckBoxColumnIsAFixedListCheckedFirst) {
     EXPECT_TRUE(cxVarEqualsExact(V, C.Read));
     EXPECT_EQ(T, C.Text);
   }
+}
+
+TEST(FilterEditHelpers, RadioGroupColumnIsAFixedListOfItsCaptions) {
+  THarness H;
+  auto Radio = Make<TcxRadioGroupProperties>();
+  const char* Captions[] = {"单人间", "双人间", "套房"};
+  for (int I = 0; I < 3; ++I) {
+    TcxRadioGroupItem* Item = Radio->RadioItems()->Add();
+    Item->SetCaption(Captions[I]);
+    Item->SetValue(Variant(10 * (I + 1)));
+  }
+  Radio->SetDefaultValue(Variant(0));
+  Radio->SetDefaultCaption("未定");
+  TcxCustomFilterEditHelperClass Helper = TcxFilterRadioGroupHelper::Class();
+  std::unique_ptr<TcxCustomEdit> Edit(CreateFilterEditor(Helper, Radio.get()));
+  auto* Combo = dynamic_cast<TcxComboBox*>(Edit.get());
+  ASSERT_NE(Combo, nullptr);
+  auto* P = static_cast<TcxCustomComboBoxProperties*>(Combo->Properties());
+  ASSERT_EQ(P->Items()->Count(), 3);
+  for (int I = 0; I < 3; ++I) EXPECT_EQ(P->Items()->Strings(I), Captions[I]);
+  EXPECT_EQ(P->DropDownListStyle(), lsFixedList);
+  EXPECT_TRUE(Helper->ShowsDisplayText());
+  struct Case { Variant Written; int Index; int Read; const char* Text; };
+  const Case Cases[] = {
+      {Variant(20), 1, 20, "双人间"},
+      {Variant(30), 2, 30, "套房"},
+      {Variant(99), -1, 0, "未定"},  // no such item: the default value and caption
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Index);
+    Helper->WriteFilterValue(Edit.get(), Radio.get(), C.Written);
+    EXPECT_EQ(Combo->ItemIndex(), C.Index);
+    Variant V;
+    String T;
+    Helper->ReadFilterValue(Edit.get(), Radio.get(), V, T);
+    EXPECT_EQ(V.AsInteger(), C.Read);
+    EXPECT_EQ(T, C.Text);
+  }
+}
+
+TEST(FilterEditHelpers, EditorKindsAreSetUpForFiltering) {
+  THarness H;
+  // Date: clear and today buttons, a wrong date becomes Null, times are kept.
+  auto Date = Make<TcxDateEditProperties>();
+  Date->SetDateOnError(deToday);
+  Date->SetSaveTime(false);
+  std::unique_ptr<TcxCustomEdit> DateEdit(CreateFilterEditor(TcxFilterDateEditHelper::Class(), Date.get()));
+  auto* D = dynamic_cast<TcxDateEditProperties*>(DateEdit->Properties());
+  ASSERT_NE(dynamic_cast<TcxDateEdit*>(DateEdit.get()), nullptr);
+  ASSERT_NE(D, nullptr);
+  EXPECT_EQ(D->DateOnError(), deNull);
+  EXPECT_EQ(D->InputKind(), ikRegExpr);
+  EXPECT_TRUE(D->SaveTime());
+  EXPECT_TRUE(D->DateButtons() == (TDateButtons{btnClear, btnToday}));
+  EXPECT_EQ(Date->DateOnError(), deToday);  // the column's own are left alone
+  // Currency: no limits, empty allowed.
+  auto Currency = Make<TcxCurrencyEditProperties>();
+  Currency->SetMinValue(10);
+  Currency->SetMaxValue(20);
+  Currency->SetNullable(false);
+  Currency->SetNullString("-");
+  std::unique_ptr<TcxCustomEdit> CurrencyEdit(CreateFilterEditor(TcxFilterCurrencyEditHelper::Class(), Currency.get()));
+  auto* C = dynamic_cast<TcxCurrencyEditProperties*>(CurrencyEdit->Properties());
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(C->GetMinValue(), 0);
+  EXPECT_EQ(C->GetMaxValue(), 0);
+  EXPECT_TRUE(C->Nullable());
+  EXPECT_EQ(C->NullString(), "");
+  // Calculator closes at once; image combo is a fixed list that drops at once with descriptions.
+  auto Calc = Make<TcxCalcEditProperties>();
+  std::unique_ptr<TcxCustomEdit> CalcEdit(CreateFilterEditor(TcxFilterCalcEditHelper::Class(), Calc.get()));
+  ASSERT_NE(dynamic_cast<TcxCalcEdit*>(CalcEdit.get()), nullptr);
+  EXPECT_TRUE(static_cast<TcxCalcEditProperties*>(CalcEdit->Properties())->QuickClose());
+  auto Image = Make<TcxImageComboBoxProperties>();
+  Image->SetShowDescriptions(false);
+  Image->SetImmediateDropDown(false);
+  std::unique_ptr<TcxCustomEdit> ImageEdit(CreateFilterEditor(TcxFilterImageComboBoxHelper::Class(), Image.get()));
+  auto* I = dynamic_cast<TcxImageComboBoxProperties*>(ImageEdit->Properties());
+  ASSERT_NE(dynamic_cast<TcxImageComboBox*>(ImageEdit.get()), nullptr);
+  ASSERT_NE(I, nullptr);
+  EXPECT_EQ(I->DropDownListStyle(), lsFixedList);
+  EXPECT_TRUE(I->ImmediateDropDown());
+  EXPECT_TRUE(I->ShowDescriptions());
+  // A regular-expression mask becomes the extended kind; a masked editor does not auto-select.
+  auto Mask = Make<TcxMaskEditProperties>();
+  Mask->SetMaskKind(emkRegExpr);
+  Mask->SetEditMask("[A-Z]{3}");
+  std::unique_ptr<TcxCustomEdit> MaskEdit(CreateFilterEditor(TcxFilterMaskEditHelper::Class(), Mask.get()));
+  auto* M = dynamic_cast<TcxMaskEditProperties*>(MaskEdit->Properties());
+  ASSERT_NE(dynamic_cast<TcxMaskEdit*>(MaskEdit.get()), nullptr);
+  ASSERT_NE(M, nullptr);
+  EXPECT_EQ(M->MaskKind(), emkRegExprEx);
+  EXPECT_FALSE(M->AutoSelect());
+  EXPECT_EQ(Mask->MaskKind(), emkRegExpr);
+  // The MRU button goes; the hyperlink column gets a hyperlink editor.
+  auto Mru = Make<TcxMRUEditProperties>();
+  EXPECT_FALSE(TcxFilterMRUEditHelper::Class()->KeepsEditButtons(Mru.get()));
+  EXPECT_TRUE(TcxFilterComboBoxHelper::Class()->KeepsEditButtons(Mru.get()));
+  auto Link = Make<TcxHyperLinkEditProperties>();
+  std::unique_ptr<TcxCustomEdit> LinkEdit(CreateFilterEditor(TcxFilterHyperLinkEditHelper::Class(), Link.get()));
+  EXPECT_NE(dynamic_cast<TcxHyperLinkEdit*>(LinkEdit.get()), nullptr);
 }
 
 TEST(FilterEditHelpers, EditorPreparedForFiltering) {

@@ -1,0 +1,170 @@
+// The grid view as the filter builder's link, and the dialogs the filter box's
+// "Customize..." button and a column drop-down's "(Custom...)" entry open on it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "GridFixture.h"
+#include "platform/ui/Forms.h"
+#include "suite/data/cxDataStorage.h"
+#include "suite/editors/cxListBox.h"
+#include "suite/editors/cxTextEdit.h"
+#include "suite/grid/cxFilterControl.h"
+#include "suite/grid/cxFilterControlDialog.h"
+#include "suite/grid/cxFilterDialog.h"
+
+namespace {
+
+using gridtest::GridFixture;
+
+enum { cId, cName, cCity, cPrice };
+
+template <class T>
+T* ShownForm() {
+  for (int I = 0; I < Screen->FormCount(); ++I)
+    if (auto* D = dynamic_cast<T*>(Screen->Forms(I)); D != nullptr && D->Visible()) return D;
+  return nullptr;
+}
+
+class GridFilterDialogsTest : public GridFixture {
+protected:
+  void SetUp() override {
+    MakeGrid(12);
+    View->Filtering()->SetVisible(fvAlways);
+    H.RunUntilIdle();
+  }
+  int Rows() { return View->DataController()->GetRowCount(); }
+  void ClickOn(TControl* AControl, TPoint AAt = {-1, -1}) {
+    if (AAt.X < 0) AAt = {AControl->Width() / 2, AControl->Height() / 2};
+    H.Click(AControl->ClientToScreen(AAt));
+    H.RunUntilIdle();
+  }
+  void ClickCustomize() {
+    TcxGridFilterViewInfo* Box = Info()->FilterViewInfo();
+    ASSERT_TRUE(Box->IsVisible());
+    for (int I = 0; I < Box->Count(); ++I)
+      if (Box->Buttons(I)->Kind() == fbkCustomize) {
+        ASSERT_TRUE(Box->Buttons(I)->IsVisible());
+        H.Advance(1000);
+        H.Click(CenterOf(Box->Buttons(I)->Bounds));
+        H.RunUntilIdle();
+        return;
+      }
+    FAIL() << "no Customize button";
+  }
+};
+
+TEST_F(GridFilterDialogsTest, TheViewOffersItsItemsToTheBuilder) {
+  IcxFilterControl* Link = View;
+  ASSERT_EQ(Link->ItemCount(), 4);
+  const char* Fields[] = {"Id", "Name", "City", "Price"};
+  for (int I = 0; I < 4; ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(Link->ItemCaption(I), View->Items(I)->Caption());
+    EXPECT_EQ(Link->ItemFieldName(I), Fields[I]);
+    EXPECT_EQ(Link->ItemLinkOf(I), reinterpret_cast<TObject*>(std::intptr_t(View->Items(I)->ID())));
+    EXPECT_EQ(Link->ItemProperties(I), View->Items(I)->GetProperties());
+    EXPECT_NE(Link->ItemProperties(I), nullptr);
+  }
+  EXPECT_EQ(Link->ItemValueType(cName), TcxStringValueType);
+  EXPECT_NE(Link->ItemValueType(cPrice), Link->ItemValueType(cName));
+  EXPECT_EQ(Link->FilterCriteria(), View->DataController()->Filter());
+  // Out-of-range indexes answer nothing rather than fail.
+  for (int Bad : {-1, 4}) {
+    EXPECT_EQ(Link->ItemCaption(Bad), "");
+    EXPECT_EQ(Link->ItemLinkOf(Bad), nullptr);
+    EXPECT_EQ(Link->ItemFieldName(Bad), "");
+    EXPECT_EQ(Link->ItemProperties(Bad), nullptr);
+    EXPECT_EQ(Link->ItemValueType(Bad), nullptr);
+  }
+  // A builder linked straight to the view loads its filter and applies back to it.
+  View->DataController()->Filter()->AddItem(nullptr, View->Columns(cCity), fokEqual, Variant(String("Xian")), "Xian");
+  View->DataController()->Filter()->SetActive(true);
+  auto B = std::make_unique<TcxFilterControl>(Form.get());
+  B->AfterConstruction();
+  B->SetParent(Form.get());
+  B->SetLinkComponent(View);
+  ASSERT_EQ(B->RowCount(), 2);
+  auto* C = dynamic_cast<TcxConditionViewInfo*>(B->Rows(1));
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(C->ItemCaption(), View->Columns(cCity)->Caption());
+  B->SelectItem(C, cPrice);
+  B->SelectOperator(C, fcoLessEqual);
+  C->SetValue(0, Variant(300.0), "300");
+  B->ApplyFilter();
+  EXPECT_EQ(Rows(), 3);
+}
+
+TEST_F(GridFilterDialogsTest, CustomizeButtonOpensTheBuilderOnTheView) {
+  bool Checked = false;
+  H.Then([&] {
+    auto* D = ShownForm<TfmFilterControlDialog>();
+    ASSERT_NE(D, nullptr);
+    TcxFilterControl* B = D->FilterControl();
+    EXPECT_EQ(B->Link(), static_cast<IcxFilterControl*>(View));
+    H.RunUntilIdle();
+    const TRect R = B->AddConditionRect();
+    ClickOn(B, {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+    auto* C = dynamic_cast<TcxConditionViewInfo*>(B->FocusedRow());
+    ASSERT_NE(C, nullptr);
+    EXPECT_EQ(C->ItemCaption(), View->Columns(cId)->Caption());
+    B->SelectItem(C, cPrice);
+    B->SelectOperator(C, fcoLessEqual);
+    C->SetValue(0, Variant(300.0), "300");
+    H.RunUntilIdle();
+    SavePng("filter-builder-from-box");
+    Checked = true;
+    ClickOn(D->btOk);
+  });
+  ClickCustomize();
+  EXPECT_TRUE(Checked);
+  EXPECT_EQ(ShownForm<TfmFilterControlDialog>(), nullptr);
+  EXPECT_EQ(Rows(), 3);
+  EXPECT_NE(Info()->FilterViewInfo()->GetText().find("300"), String::npos) << Info()->FilterViewInfo()->GetText();
+
+  // Cancelled, the builder leaves the view's filter as it was.
+  H.Then([&] {
+    auto* D = ShownForm<TfmFilterControlDialog>();
+    ASSERT_NE(D, nullptr);
+    EXPECT_EQ(D->FilterControl()->RowCount(), 2);
+    D->FilterControl()->Clear();
+    ClickOn(D->btCancel);
+  });
+  ClickCustomize();
+  EXPECT_EQ(Rows(), 3);
+}
+
+TEST_F(GridFilterDialogsTest, CustomEntryOpensTheCustomFilterOnTheColumn) {
+  TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->FindItem(View->Columns(cCity));
+  ASSERT_NE(Header, nullptr);
+  ASSERT_TRUE(Header->HasFilterButton());
+  H.Advance(1000);
+  H.Click(CenterOf(Header->FilterButtonBounds()));
+  H.RunUntilIdle();
+  TcxGridFilterPopup* Popup = View->Controller()->FilterPopup();
+  ASSERT_TRUE(Popup->IsVisible());
+  TcxInnerListBox* Inner = Popup->ListBox()->InnerListBox();
+  ASSERT_EQ(Popup->ListBox()->Items()->Strings(1), "(Custom...)");
+  TRect R = Inner->ItemRect(1);
+  bool Checked = false;
+  H.Then([&] {
+    auto* D = ShownForm<TcxFilterDialog>();
+    ASSERT_NE(D, nullptr);
+    EXPECT_EQ(D->Caption(), "Custom Filter");
+    D->SelectOperator(D->cbOperator1, fcoEqual);
+    ClickOn(D->ValueEditor1());
+    static_cast<TcxCustomTextEdit*>(D->ValueEditor1())->SelectAll();
+    H.Type("Lhasa");
+    H.RunUntilIdle();
+    Checked = true;
+    ClickOn(D->btnOK);
+  });
+  H.Click(Inner->ClientToScreen({R.Left + 10, (R.Top + R.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Checked);
+  EXPECT_EQ(Rows(), 3);
+  // The condition is the column's own, so the drop-down finds it again.
+  EXPECT_NE(View->DataController()->Filter()->FindItemByItemLink(View->Columns(cCity)), nullptr);
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "app/lists/TousuEditor.h"
 #include "app/lists/TuanduiEditor.h"
 #include "app/lists/XianluEditor.h"
+#include "app/lists/XianluList.h"
 #include "app/lists/YoukeZixunEditor.h"
 #include "app/lists/YuangongEditor.h"
 
@@ -22,7 +23,8 @@ std::vector<TClass> Windows() {
           TGerenKeHuEditFrm::StaticClass(),  TLvXingSheEditFrm::StaticClass(), TJiaMengEditFrm::StaticClass(),
           TYuangongEditFrm::StaticClass(),   TYoukeZixunEditFrm::StaticClass(), TYoukeZixunAddFrm::StaticClass(),
           TBaomingEditFrm::StaticClass(),    TBaomingAddFrm::StaticClass(),    TTousuEditFrm::StaticClass(),
-          TTousuAddFrm::StaticClass()};
+          TTousuAddFrm::StaticClass(),
+          TXianluList_Frm::StaticClass(),    TXianluListFrm::StaticClass()};
 }
 }  // namespace
 

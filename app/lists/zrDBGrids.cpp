@@ -1,0 +1,191 @@
+#include "app/lists/zrDBGrids.h"
+
+#include "app/data/Notices.h"
+#include "app/shell/zrCtrls.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/ActnList.h"
+#include "suite/grid/cxGridDBTableView.h"
+
+TRAVEL_IMPLEMENT_CLASS(TzrGridcx, TcxGrid)
+
+namespace {
+// Every other record, beginning with the first, is drawn on this light cream.
+constexpr TColor EvenRecordColor = TColor(0xF0FBFF);
+}  // namespace
+
+TzrGridcx::TzrGridcx(TComponent* AOwner) : TcxGrid(AOwner) {}
+
+// The level tree exists once the grid is constructed through; the view, its level, the
+// data source, the menu and the actions are made then.
+void TzrGridcx::AfterConstruction() {
+  TcxGrid::AfterConstruction();
+  LookAndFeel()->SetKind(lfStandard);
+  FView = TcxCustomGridView::Create<TcxGridDBTableView>();
+  FView->OptionsCustomize()->ColumnFiltering = false;
+  FView->OptionsData()->Deleting = false;
+  FView->OptionsData()->Inserting = false;
+  FView->OptionsData()->Editing = false;
+  FView->OptionsSelection()->SetMultiSelect(false);
+  FView->OptionsView()->SetCellAutoHeight(true);
+  FView->OptionsView()->SetCellEndEllipsis(true);
+  FView->OptionsView()->SetGroupByBox(false);
+  FView->OptionsView()->SetHeaderAutoHeight(true);
+
+  FView->OnCellClick = [this](TcxCustomGridTableView*, TcxGridRecordCellHitTest* AHitTest, TMouseButton, TShiftState,
+                              bool& AHandled) {
+    if (!OnCellClick) return;
+    auto* column = dynamic_cast<TcxGridDBColumn*>(AHitTest ? AHitTest->Item : nullptr);
+    OnCellClick(column ? column->DataBinding()->Field() : nullptr);
+    AHandled = true;
+  };
+  FView->OnFocusedRecordChanged = [this](TcxCustomGridTableView*, TcxCustomGridRecord*,
+                                         TcxCustomGridRecord* AFocusedRecord, bool) {
+    if (!OnSelectChanged) return;
+    bool valid = AFocusedRecord != nullptr && AFocusedRecord->RecordIndex() >= 0 &&
+                 AFocusedRecord->RecordIndex() < FView->DataController()->GetRecordCount();
+    OnSelectChanged(valid);
+  };
+  FView->OptionsView()->SetIndicatorWidth(30);
+  FView->OnCustomDrawIndicatorCell = [this](TcxGridTableView*, TcxCanvas* ACanvas,
+                                            TcxGridIndicatorItemViewInfo* AViewInfo,
+                                            bool& ADone) { DrawIndicatorCell(ACanvas, AViewInfo, ADone); };
+  FView->OnCustomDrawCell = [this](TcxCustomGridTableView* Sender, TcxCanvas* ACanvas,
+                                   TcxGridDataCellViewInfo* AViewInfo,
+                                   bool& ADone) { CustomDrawCell(Sender, ACanvas, AViewInfo, ADone); };
+
+  // The grid frees its level itself, after the view: the owner must not free it first.
+  FLevel = RootLevel()->Add();
+  if (TComponent* owner = FLevel->Owner()) owner->RemoveComponent(FLevel);
+  FLevel->SetGridView(FView);
+  HookSite();
+
+  FDataSource = new TDataSource();
+  FView->DataController()->SetDataSource(FDataSource);
+
+  FPopupMenuZr = new TzrPopupMenu();
+  SetPopupMenu(FPopupMenuZr);
+  BuildPopupMenu();
+
+  auto make = [this](const String& Caption, std::function<void()> Run) {
+    auto* action = new TAction(this);
+    action->SetCaption(Caption);
+    if (Run) action->OnExecute = [Run](TObject*) { Run(); };
+    return action;
+  };
+  ActionExport = make("导出", nullptr);
+  ActionSort = make("排序", nullptr);
+  ActionExport2Excel = make("导出到Excel文档", nullptr);
+  ActionExport2Html = make("导出到Html网页文件", nullptr);
+  ActionColVisible = make("列选择", nullptr);
+  ActionTableStyleSave = make("保存表格样式", nullptr);
+}
+
+TzrGridcx::~TzrGridcx() {
+  SetPopupMenu(nullptr);
+  delete FView;
+  FView = nullptr;
+  delete FLevel;
+  FLevel = nullptr;
+  delete FDataSource;
+  delete FPopupMenuZr;
+}
+
+void TzrGridcx::HookSite() {
+  if (TcxGridSite* site = FView->GetSite()) site->OnDblClick = [this](TObject* Sender) { ViewDblClick(Sender); };
+}
+
+TDataSet* TzrGridcx::DataSet() const { return FDataSource->DataSet(); }
+void TzrGridcx::SetDataSet(TDataSet* Value) { FDataSource->SetDataSet(Value); }
+
+int TzrGridcx::GetRowCount() const { return FView->ViewData()->RecordCount(); }
+
+int TzrGridcx::GetSelectedCount() const {
+  int count = 0;
+  TcxCustomGridTableViewData* data = FView->ViewData();
+  for (int i = 0; i < data->RecordCount(); ++i)
+    if (data->Records(i)->Selected()) ++count;
+  return count;
+}
+
+void TzrGridcx::BuildPopupMenu() {
+  // The grid's own commands (sort, columns, layout, exports) are not part of this build;
+  // the hosts' record commands are the menu.
+  FPopupMenuZr->ClearItems();
+}
+
+void TzrGridcx::ShowFunctionMenu(TObject* Sender) {
+  auto* control = dynamic_cast<TWinControl*>(Sender);
+  if (!control) return;
+  TPoint p = control->ClientToScreen(TPoint{0, control->ClientHeight()});
+  FPopupMenuZr->Popup(p.X, p.Y);
+}
+
+bool TzrGridcx::CheckDataOpen() {
+  if (!DataSet()) {
+    ShowInfo("系统错误: 没有为TzrGridcx.DataSource指定DataSet对象,请与作者联系!");
+    return false;
+  }
+  if (!DataSet()->Active()) {
+    ShowInfo("系统提示: 请先打开数据再操作!");
+    return false;
+  }
+  return true;
+}
+
+void TzrGridcx::BuildColumns() {
+  FView->ClearItems();
+  TDataSet* set = DataSet();
+  if (!set) return;
+  for (int i = 0; i < set->FieldCount(); ++i) {
+    TField* field = set->Fields()[i];
+    if (!field->Visible()) continue;
+    TcxGridDBColumn* column = FView->CreateColumn();
+    column->DataBinding()->SetFieldName(field->FieldName());
+    column->SetCaption(field->DisplayLabel());
+  }
+}
+
+void TzrGridcx::LoadLayout(int) {
+  if (FView->ColumnCount() == 0) BuildColumns();
+  HookSite();
+}
+
+void TzrGridcx::CustomDrawCell(TcxCustomGridTableView*, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
+                               bool&) {
+  TcxCustomGridRecord* record = AViewInfo->GridRecord();
+  if (!record || record->Selected()) return;
+  if (record->RecordIndex() % 2 == 0) ACanvas->SetBrushColor(EvenRecordColor);
+}
+
+void TzrGridcx::ViewDblClick(TObject*) {
+  if (OnDblClick) OnDblClick(this);
+  if (!OnCellDblClick) return;
+  auto* column = dynamic_cast<TcxGridDBColumn*>(FView->Controller()->FocusedItem());
+  if (!column) return;  // no focused column: no field to name
+  OnCellDblClick(column->DataBinding()->Field());
+}
+
+void TzrGridcx::DrawIndicatorCell(TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo, bool& ADone) {
+  String text;
+  TcxBorders borders;
+  if (AViewInfo->IsHeader()) {
+    text = "NO";
+    borders = {bLeft, bTop, bRight, bBottom};
+  } else {
+    auto* row = dynamic_cast<TcxGridIndicatorRowItemViewInfo*>(AViewInfo);
+    TcxCustomGridRecord* record = row ? row->GetGridRecord() : nullptr;
+    if (!record) return;
+    text = std::to_string(record->Index() + 1);
+    TFontStyles style = ACanvas->Font()->Style();
+    if (record->Selected()) style.Include(fsBold);
+    else style.Exclude(fsBold);
+    ACanvas->Font()->SetStyle(style);
+    borders = {bLeft, bRight, bBottom};
+  }
+  TRect bounds = AViewInfo->Bounds;
+  TRect textArea{bounds.Left + 1, bounds.Top + 1, bounds.Right - 1, bounds.Bottom - 1};
+  FView->LookAndFeelPainter()->DrawHeader(ACanvas, bounds, textArea, TcxHeaderNeighbors(), borders, cxbsNormal,
+                                          taCenter, vaCenter, false, false, text, ACanvas->Font(), clWindowText,
+                                          clBtnFace);
+  ADone = true;
+}

@@ -1,0 +1,86 @@
+// The one data grid of the application: a read-only browsing grid over a data set, with
+// its own table view, data source and popup menu. It numbers the rows in the indicator,
+// shades every other record and shows the current row's number in bold, and forwards the
+// view's clicks and focus changes to a few simple events, so that the windows that host
+// it never meet the view's own event signatures.
+#pragma once
+
+#include <functional>
+
+#include "suite/grid/cxGrid.h"
+
+class TAction;
+class TDataSet;
+class TDataSource;
+class TField;
+class TzrPopupMenu;
+class TcxGridDBTableView;
+class TcxCanvas;
+class TcxGridDataCellViewInfo;
+class TcxGridIndicatorItemViewInfo;
+class TcxCustomGridTableView;
+
+using TGridSelectEvent = std::function<void(bool Selected)>;
+using TGridCellClickEvent = std::function<void(TField* Field)>;
+
+class TzrGridcx : public TcxGrid {
+  TRAVEL_CLASS(TzrGridcx, TcxGrid)
+public:
+  explicit TzrGridcx(TComponent* AOwner = nullptr);
+  ~TzrGridcx() override;
+  // Builds the view, its level, the data source, the popup menu and the actions.
+  void AfterConstruction() override;
+
+  TAction* ActionExport = nullptr;
+  TAction* ActionSort = nullptr;
+  TAction* ActionExport2Excel = nullptr;
+  TAction* ActionExport2Html = nullptr;
+  TAction* ActionColVisible = nullptr;
+  TAction* ActionTableStyleSave = nullptr;
+
+  TGridSelectEvent OnSelectChanged;
+  TNotifyEvent OnEditChanged;
+  TGridCellClickEvent OnCellClick;
+  TGridCellClickEvent OnCellDblClick;
+  TGridCellClickEvent OnEditButtonClick;  // kept for hosts; the grid never raises it
+  TNotifyEvent OnDblClick;
+  // Called after each row of a batch update.
+  std::function<void()> BatchUpdateProc;
+
+  TDataSet* DataSet() const;
+  void SetDataSet(TDataSet* Value);
+  TDataSource* DataSource() const { return FDataSource; }
+  TzrPopupMenu* PopupMenuZr() const { return FPopupMenuZr; }
+  TcxGridDBTableView* View() const { return FView; }
+  int SelectedCount() const { return GetSelectedCount(); }
+  int RowCount() const { return GetRowCount(); }
+  int GetRowCount() const;
+  int GetSelectedCount() const;
+
+  // Pops the grid's menu up under the bottom-left corner of Sender (a windowed control);
+  // anything else is ignored.
+  void ShowFunctionMenu(TObject* Sender);
+  // The guard of the commands that need open data: tells what is missing and answers false.
+  bool CheckDataOpen();
+  // One column per visible field of the data set, in field order, captioned by the
+  // field's display label; the view's previous columns go first.
+  void BuildColumns();
+  // Builds the columns when the view has none (a grid without a stored layout shows all
+  // visible fields).
+  void LoadLayout(int Key);
+
+  virtual void CustomDrawCell(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
+                              bool& ADone);
+
+  // The view's handlers.
+  void ViewDblClick(TObject* Sender);
+  void DrawIndicatorCell(TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo, bool& ADone);
+
+private:
+  void BuildPopupMenu();
+  void HookSite();
+  TcxGridLevel* FLevel = nullptr;
+  TcxGridDBTableView* FView = nullptr;
+  TDataSource* FDataSource = nullptr;
+  TzrPopupMenu* FPopupMenuZr = nullptr;
+};

@@ -1,0 +1,237 @@
+// The routes list as the user meets it: opened from the shell by class name and filled at
+// once, search by example, the editor opened with 新建 and 修改, deletion with its right
+// and confirmation, the grid's menu and the view menu.
+#include <algorithm>
+#include <tuple>
+
+#include "app/lists/ListsUnit.h"
+#include "app/lists/XianluList.h"
+#include "app/lists/zrDBCtrls.h"
+#include "app/shell/ListWindows.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/Menus.h"
+#include "suite/grid/cxGridDBTableView.h"
+#include "tests/app/lists/EditorTestSupport.h"
+
+namespace {
+
+class ListWindowTest : public EditorTest {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    InitializeListsUnit();
+    const std::vector<std::tuple<String, String, int>> routes = {
+        {"长城一日游", "华北", 1}, {"三峡五日游", "华中", 5}, {"长江夜游", "华中", 1}, {"桂林山水", "华南", 4}};
+    for (const auto& [name, region, days] : routes) AddRoute(name, region, days);
+  }
+  void TearDown() override {
+    Main.reset();
+    FinalizeListsUnit();
+    EditorTest::TearDown();
+  }
+  void AddRoute(const String& Name, const String& Region, int Days) {
+    AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, Quyv, TianShu, ChengRenJia, ErTongJia) values "
+                         "((select coalesce(max(Id),0)+1 from xianlu), :M, :Q, :T, 0, 0)",
+                         {DBParam("M", Name), DBParam("Q", Region), DBParam("T", Days)});
+  }
+  TXianluListFrm* Open() {
+    auto* f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+    H.RunUntilIdle();
+    return f;
+  }
+  void Click(TControl* C) {
+    H.Advance(1000);
+    H.Click(Centre(C));
+    H.RunUntilIdle();
+  }
+  // The tool button of the action, pressed as the user does.
+  void Press(TListFrm* F, TAction* Action) {
+    for (int i = 0; i < F->ToolBar1->ButtonCount(); ++i)
+      if (F->ToolBar1->Buttons(i)->Action() == Action) {
+        Click(F->ToolBar1->Buttons(i));
+        return;
+      }
+    ADD_FAILURE() << "no tool button for " << Action->Caption();
+  }
+  // The route names the grid shows, top to bottom.
+  static std::vector<String> Shown(TListFrm* F) {
+    std::vector<String> names;
+    TcxGridDBTableView* view = F->Grid()->View();
+    TcxGridDBColumn* column = view->GetColumnByFieldName("MingCheng");
+    if (!column) return {"(no MingCheng column)"};
+    for (int i = 0; i < F->Grid()->RowCount(); ++i)
+      names.push_back(view->ViewData()->Records(i)->DisplayTexts(column->Index()));
+    return names;
+  }
+  static std::vector<String> Captions(TMenuItem* Item) {
+    std::vector<String> out;
+    for (int i = 0; i < Item->Count(); ++i) out.push_back(Item->Items(i)->Caption());
+    return out;
+  }
+  TEditorFrm* NewestEditor() {
+    for (int i = Main->MDIChildCount() - 1; i >= 0; --i)
+      if (auto* e = dynamic_cast<TXianluEditFrm*>(Main->MDIChildren(i))) return e;
+    return nullptr;
+  }
+  void SavePng(const char* Name) {
+    if (const char* dir = std::getenv("LISTS_PNG_DIR")) H.SaveScreen(String(dir) + "/" + Name + ".png");
+  }
+};
+
+TEST_F(ListWindowTest, OpensFromTheShellFilledWithEveryRouteAndOnlyOnce) {
+  TXianluListFrm* f = Open();
+  ASSERT_NE(f, nullptr);
+  SavePng("route-list");
+  EXPECT_EQ(f->Caption(), "线路查询");
+  EXPECT_EQ(Shown(f), (std::vector<String>{"长城一日游", "三峡五日游", "长江夜游", "桂林山水"}));
+  // The columns come from the table object's visible fields, captioned by their labels.
+  TcxGridDBColumn* days = f->Grid()->View()->GetColumnByFieldName("TianShu");
+  ASSERT_NE(days, nullptr);
+  EXPECT_EQ(days->Caption(), "行程天数");
+  EXPECT_TRUE(f->Grid()->View()->OptionsView()->Indicator());
+  // The region box offers the regions already used.
+  EXPECT_EQ(f->ComboBox1->Items()->Text(), "华中\r\n华北\r\n华南\r\n");
+
+  // Opened again: the same window, with its criteria and rows untouched.
+  f->Where()->Fld("Quyv")->SetAsString("华南");
+  AddRoute("新线", "华东", 2);
+  EXPECT_EQ(Open(), f);
+  EXPECT_EQ(f->Where()->Fld("Quyv")->AsString(), "华南");
+  EXPECT_EQ(Shown(f).size(), 4u);
+}
+
+TEST_F(ListWindowTest, SearchByExampleQueriesAndResetKeepsTheRowsUntilTheNextQuery) {
+  TXianluListFrm* f = Open();
+  TypeInto(f->Edit1, "长");  // name contains
+  Click(f->Button1);
+  EXPECT_EQ(Shown(f), (std::vector<String>{"长城一日游", "长江夜游"}));
+  TypeInto(f->Edit4, "2");  // at least two days
+  Click(f->Button1);
+  EXPECT_EQ(Shown(f), std::vector<String>{});
+  // An empty result moves the focus onto no record.
+  std::vector<bool> selects;
+  f->Grid()->OnSelectChanged = [&](bool Selected) { selects.push_back(Selected); };
+
+  Click(f->btnClear1);
+  EXPECT_EQ(f->Edit1->Text(), "");
+  EXPECT_EQ(f->Edit4->Text(), "");
+  EXPECT_EQ(f->Grid()->RowCount(), 0);  // not re-queried
+  Click(f->Button1);
+  EXPECT_EQ(Shown(f).size(), 4u);
+  ASSERT_FALSE(selects.empty());
+  EXPECT_TRUE(selects.back());
+  TypeInto(f->Edit1, "没有这条");
+  Click(f->Button1);
+  ASSERT_FALSE(selects.empty());
+  EXPECT_FALSE(selects.back());
+}
+
+TEST_F(ListWindowTest, NewOpensAnEditorWhoseSaveShowsTheRowInTheGridWithoutANewQuery) {
+  TXianluListFrm* f = Open();
+  Press(f, f->NewAction1);
+  auto* e = dynamic_cast<TXianluEditFrm*>(NewestEditor());
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->Owner(), f);
+  EXPECT_EQ(e->Record().Id, 0);
+  TypeInto(e->Edit1, "黄山三日游");
+  Dialogs.Answer(mrOk);
+  e->SaveAction1->Execute();
+  H.RunUntilIdle();
+  EXPECT_EQ(Value("select count(*) from xianlu where MingCheng='黄山三日游'"), "1");
+  std::vector<String> shown = Shown(f);
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "黄山三日游"), shown.end());
+
+  // 修改 opens another editor on the grid's current row, in browse state.
+  f->Set()->Query()->First();
+  Press(f, f->EditAction1);
+  auto* e2 = dynamic_cast<TXianluEditFrm*>(NewestEditor());
+  ASSERT_NE(e2, nullptr);
+  EXPECT_NE(e2, e);
+  EXPECT_EQ(e2->Edit1->Text(), "长城一日游");
+  EXPECT_FALSE(e2->SaveAction1->Enabled());
+
+  // Closing the list frees the editors it opened.
+  int before = Main->MDIChildCount();
+  f->ExitAction1->Execute();
+  H.RunUntilIdle();
+  EXPECT_EQ(Main->MDIChildCount(), before - 3);
+}
+
+TEST_F(ListWindowTest, DeleteAsksFirstAndNeedsTheRight) {
+  TXianluListFrm* f = Open();
+  f->Set()->Query()->First();  // 长城一日游
+  Dialogs.Answer(mrCancel);
+  Press(f, f->DeleteAction1);
+  EXPECT_EQ(Texts(), std::vector<String>{"\r您确定要删除 当前记录 吗?\t\t"});
+  EXPECT_EQ(Shown(f).size(), 4u);
+
+  Dialogs.Answer(mrOk);
+  Press(f, f->DeleteAction1);
+  EXPECT_EQ(Shown(f), (std::vector<String>{"三峡五日游", "长江夜游", "桂林山水"}));
+  EXPECT_EQ(Value("select count(*) from xianlu where MingCheng='长城一日游'"), "0");
+
+  // Without the delete right: the rights message only.
+  AppOperator->LoginId = "wang";
+  AppOperator->Rights = ",2,";
+  Dialogs.Answer(mrOk);
+  Press(f, f->DeleteAction1);
+  EXPECT_EQ(Texts().back(), "\r\n对不起,您没有该功能的操作权限,请与管理员联系(1).\t");
+  EXPECT_EQ(Shown(f).size(), 3u);
+
+  // On an empty grid nothing at all happens, not even the rights check.
+  TypeInto(f->Edit1, "没有这条");
+  Click(f->Button1);
+  size_t calls = Dialogs.Calls().size();
+  Press(f, f->DeleteAction1);
+  EXPECT_EQ(Dialogs.Calls().size(), calls);
+  EXPECT_EQ(Dialogs.Pending(), 0u);
+}
+
+TEST_F(ListWindowTest, GridMenuLeadsWithTheRecordCommandsAndItsDeleteAsksTheSame) {
+  TXianluListFrm* f = Open();
+  TMenuItem* items = f->Grid()->PopupMenuZr()->Items();
+  ASSERT_GE(items->Count(), 4);
+  EXPECT_EQ((std::vector<String>{items->Items(0)->Caption(), items->Items(1)->Caption(), items->Items(2)->Caption(),
+                                 items->Items(3)->Caption()}),
+            (std::vector<String>{"添加", "修改", "删除...", "-"}));
+  Dialogs.Answer(mrCancel);
+  items->Items(2)->Click();
+  EXPECT_EQ(Texts(), std::vector<String>{"\r您确定要删除 当前记录 吗?\t\t"});
+  // Even with the toolbar's action disabled the menu item works.
+  f->NewAction1->SetEnabled(false);
+  items->Items(0)->Click();
+  H.RunUntilIdle();
+  EXPECT_NE(NewestEditor(), nullptr);
+}
+
+TEST_F(ListWindowTest, DoubleClickOnARowOpensItsEditor) {
+  TXianluListFrm* f = Open();
+  TcxGridDataRowViewInfo* row = f->Grid()->View()->ViewInfo()->RecordsViewInfo()->Items(1);
+  TcxGridSite* site = f->Grid()->View()->GetSite();
+  TRect r = row->Cells(1)->Bounds;
+  H.Advance(1000);
+  H.DoubleClick(site->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  H.RunUntilIdle();
+  auto* e = dynamic_cast<TXianluEditFrm*>(NewestEditor());
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->Edit1->Text(), "三峡五日游");
+}
+
+TEST_F(ListWindowTest, ViewMenuTogglesTheBarsAndChecksWhatIsShown) {
+  TXianluListFrm* f = Open();
+  EXPECT_EQ(Captions(f->miView1), (std::vector<String>{"工具栏", "查找栏", "-", "刷新"}));
+  f->miView1->Click();
+  EXPECT_TRUE(f->miToolbar1->Checked());
+  EXPECT_TRUE(f->miFindPanel1->Checked());
+  f->miFindPanel1->Click();
+  EXPECT_FALSE(f->FindPanel1->Visible());
+  f->miView1->Click();
+  EXPECT_FALSE(f->miFindPanel1->Checked());
+  f->miFindPanel1->Click();
+  EXPECT_TRUE(f->FindPanel1->Visible());
+  f->miToolbar1->Click();
+  EXPECT_FALSE(f->ToolBar1->Visible());
+}
+
+}  // namespace

@@ -9,6 +9,44 @@
 TRAVEL_IMPLEMENT_CLASS(TzrGridcx, TcxGrid)
 
 namespace {
+// The grid's view tells the grid of double-clicks on its rows through its controller,
+// which every double-click on the view's window reaches.
+class TzrGridTableController : public TcxGridTableController {
+public:
+  using TcxGridTableController::TcxGridTableController;
+  void DoubleClick() override;
+  // The press that completes a double-click comes after it; when the double-click was
+  // forwarded it must not take the focus back from the window the host opened.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+    bool forwarded = FForwarded;
+    FForwarded = false;
+    if (forwarded && Shift.Contains(ssDouble)) return;
+    TcxGridTableController::MouseDown(Button, Shift, X, Y);
+  }
+
+private:
+  bool FForwarded = false;
+};
+
+class TzrGridDBTableView : public TcxGridDBTableView {
+public:
+  using TcxGridDBTableView::TcxGridDBTableView;
+  TNotifyEvent OnDblClick;
+
+protected:
+  std::unique_ptr<TcxCustomGridController> CreateController() override {
+    return std::make_unique<TzrGridTableController>(this);
+  }
+};
+
+void TzrGridTableController::DoubleClick() {
+  TcxGridTableController::DoubleClick();
+  auto* view = static_cast<TzrGridDBTableView*>(GridView());
+  if (!view->OnDblClick) return;
+  FForwarded = true;
+  view->OnDblClick(view);
+}
+
 // Every other record, beginning with the first, is drawn on this light cream.
 constexpr TColor EvenRecordColor = TColor(0xF0FBFF);
 }  // namespace
@@ -20,7 +58,9 @@ TzrGridcx::TzrGridcx(TComponent* AOwner) : TcxGrid(AOwner) {}
 void TzrGridcx::AfterConstruction() {
   TcxGrid::AfterConstruction();
   LookAndFeel()->SetKind(lfStandard);
-  FView = TcxCustomGridView::Create<TcxGridDBTableView>();
+  auto* view = TcxCustomGridView::Create<TzrGridDBTableView>();
+  view->OnDblClick = [this](TObject* Sender) { ViewDblClick(Sender); };
+  FView = view;
   FView->OptionsCustomize()->ColumnFiltering = false;
   FView->OptionsData()->Deleting = false;
   FView->OptionsData()->Inserting = false;
@@ -57,7 +97,6 @@ void TzrGridcx::AfterConstruction() {
   FLevel = RootLevel()->Add();
   if (TComponent* owner = FLevel->Owner()) owner->RemoveComponent(FLevel);
   FLevel->SetGridView(FView);
-  HookSite();
 
   FDataSource = new TDataSource();
   FView->DataController()->SetDataSource(FDataSource);
@@ -88,10 +127,6 @@ TzrGridcx::~TzrGridcx() {
   FLevel = nullptr;
   delete FDataSource;
   delete FPopupMenuZr;
-}
-
-void TzrGridcx::HookSite() {
-  if (TcxGridSite* site = FView->GetSite()) site->OnDblClick = [this](TObject* Sender) { ViewDblClick(Sender); };
 }
 
 TDataSet* TzrGridcx::DataSet() const { return FDataSource->DataSet(); }
@@ -147,7 +182,6 @@ void TzrGridcx::BuildColumns() {
 
 void TzrGridcx::LoadLayout(int) {
   if (FView->ColumnCount() == 0) BuildColumns();
-  HookSite();
 }
 
 void TzrGridcx::CustomDrawCell(TcxCustomGridTableView*, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,

@@ -78,7 +78,6 @@ public:
 
 private:
   void BuildPopupMenu();
-  void HookSite();
   TcxGridLevel* FLevel = nullptr;
   TcxGridDBTableView* FView = nullptr;
   TDataSource* FDataSource = nullptr;

@@ -46,6 +46,8 @@ protected:
   }
   // The tool button of the action, pressed as the user does.
   void Press(TListFrm* F, TAction* Action) {
+    F->Show();  // the user brings the list back over the editors first
+    H.RunUntilIdle();
     for (int i = 0; i < F->ToolBar1->ButtonCount(); ++i)
       if (F->ToolBar1->Buttons(i)->Action() == Action) {
         Click(F->ToolBar1->Buttons(i));
@@ -68,11 +70,8 @@ protected:
     for (int i = 0; i < Item->Count(); ++i) out.push_back(Item->Items(i)->Caption());
     return out;
   }
-  TEditorFrm* NewestEditor() {
-    for (int i = Main->MDIChildCount() - 1; i >= 0; --i)
-      if (auto* e = dynamic_cast<TXianluEditFrm*>(Main->MDIChildren(i))) return e;
-    return nullptr;
-  }
+  // The editor just opened: the active child window.
+  TEditorFrm* NewestEditor() { return dynamic_cast<TXianluEditFrm*>(Main->ActiveMDIChild()); }
   void SavePng(const char* Name) {
     if (const char* dir = std::getenv("LISTS_PNG_DIR")) H.SaveScreen(String(dir) + "/" + Name + ".png");
   }

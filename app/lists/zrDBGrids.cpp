@@ -1,6 +1,15 @@
 #include "app/lists/zrDBGrids.h"
 
+#include <algorithm>
+
+#include "app/data/DataSets.h"
+#include "app/data/Database.h"
 #include "app/data/Notices.h"
+#include "app/shell/Operators.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Strings.h"
 #include "app/shell/zrCtrls.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/ActnList.h"
@@ -116,7 +125,7 @@ void TzrGridcx::AfterConstruction() {
   ActionExport2Excel = make("导出到Excel文档", nullptr);
   ActionExport2Html = make("导出到Html网页文件", nullptr);
   ActionColVisible = make("列选择", nullptr);
-  ActionTableStyleSave = make("保存表格样式", nullptr);
+  ActionTableStyleSave = make("保存表格样式", [this] { SaveTableStyle(); });
 }
 
 TzrGridcx::~TzrGridcx() {
@@ -146,6 +155,7 @@ void TzrGridcx::BuildPopupMenu() {
   // The grid's own commands (sort, columns, layout, exports) are not part of this build;
   // the hosts' record commands are the menu.
   FPopupMenuZr->ClearItems();
+  FPopupMenuZr->AddItem("保存表格样式", false, [this](TObject*) { SaveTableStyle(); });
 }
 
 void TzrGridcx::ShowFunctionMenu(TObject* Sender) {
@@ -167,7 +177,7 @@ bool TzrGridcx::CheckDataOpen() {
   return true;
 }
 
-void TzrGridcx::BuildColumns() {
+void TzrGridcx::BuildColumns(bool Visible) {
   FView->ClearItems();
   TDataSet* set = DataSet();
   if (!set) return;
@@ -177,11 +187,119 @@ void TzrGridcx::BuildColumns() {
     TcxGridDBColumn* column = FView->CreateColumn();
     column->DataBinding()->SetFieldName(field->FieldName());
     column->SetCaption(field->DisplayLabel());
+    column->SetWidth(field->DisplayWidth());
+    column->SetVisible(Visible);
   }
 }
 
-void TzrGridcx::LoadLayout(int) {
-  if (FView->ColumnCount() == 0) BuildColumns();
+String TzrGridcx::Layout() const {
+  TStringList lines;
+  for (int i = 0; i < FView->ColumnCount(); ++i) {
+    TcxGridDBColumn* column = FView->Columns(i);
+    String value = String(column->Visible() ? "True" : "False") + std::to_string(column->Width());
+    String name = column->DataBinding()->FieldName();
+    int at = lines.IndexOfName(name);
+    if (at >= 0) lines.SetStrings(at, name + "=" + value);
+    else lines.Add(name + "=" + value);
+  }
+  return lines.Text();
+}
+
+TcxGridDBColumn* TzrGridcx::FindColumnByFieldName(const String& Name) const {
+  for (int i = 0; i < FView->ColumnCount(); ++i)
+    if (FView->Columns(i)->DataBinding()->FieldName() == Name) return FView->Columns(i);
+  return nullptr;
+}
+
+void TzrGridcx::SetLayout(const String& Text) {
+  BuildColumns(Text.empty());
+  if (Text.empty()) return;
+  TStringList lines;
+  lines.SetText(Text);
+  // Visibility and width of each column that has a line; a width that is no number stops
+  // the layout there, and the columns stay in field order.
+  bool complete = true;
+  for (int i = 0; i < FView->ColumnCount(); ++i) {
+    TcxGridDBColumn* column = FView->Columns(i);
+    int at = lines.IndexOfName(column->DataBinding()->FieldName());
+    if (at < 0) continue;
+    String value = lines.ValueFromIndex(at);
+    String digits = StringReplace(StringReplace(value, "True", "", {rfReplaceAll, rfIgnoreCase}), "False", "",
+                                  {rfReplaceAll, rfIgnoreCase});
+    int width = 0;
+    if (!TryStrToInt(digits, width)) {
+      complete = false;
+      break;
+    }
+    column->SetVisible(value.find("True") != String::npos);
+    column->SetWidth(width);
+  }
+  if (!complete) return;
+  // The lines' order, from the last line up: each line's column moves to the line's
+  // position (or last). The view keeps its columns where they were made, so the columns
+  // are made again in the resulting order with what the lines gave them.
+  struct TShape {
+    String Field;
+    bool Visible;
+    int Width;
+  };
+  std::vector<TShape> order;
+  for (int i = 0; i < FView->ColumnCount(); ++i) {
+    TcxGridDBColumn* c = FView->Columns(i);
+    order.push_back({c->DataBinding()->FieldName(), c->Visible(), c->Width()});
+  }
+  for (int line = lines.Count() - 1; line >= 0; --line) {
+    String name = lines.Names(line);
+    auto it = std::find_if(order.begin(), order.end(), [&](const TShape& s) { return s.Field == name; });
+    if (it == order.end()) continue;
+    TShape shape = *it;
+    order.erase(it);
+    order.insert(order.begin() + std::min<std::ptrdiff_t>(line, std::ptrdiff_t(order.size())), shape);
+  }
+  TDataSet* set = DataSet();
+  FView->ClearItems();
+  for (const TShape& shape : order) {
+    TcxGridDBColumn* column = FView->CreateColumn();
+    column->DataBinding()->SetFieldName(shape.Field);
+    column->SetCaption(set->FieldByName(shape.Field)->DisplayLabel());
+    column->SetWidth(shape.Width);
+    column->SetVisible(shape.Visible);
+  }
+}
+
+bool TzrGridcx::LoadLayout(int Key) {
+  String text;
+  bool found = false;
+  try {
+    AppRecordSet->Open("select F06 from syscols where F02=:KeyId", {DBParam("KeyId", Key)});
+    TDataSet* rows = AppRecordSet->DataSet();
+    if (rows->Active() && !rows->IsEmpty()) {
+      found = true;
+      text = rows->Fields()[0]->AsString();
+    }
+    rows->Close();
+  } catch (const EAbort&) {
+    // The failing statement was shown; the layout counts as missing.
+  }
+  SetLayout(text);
+  return found;
+}
+
+bool TzrGridcx::SaveLayout(int Key) {
+  AppRecordSet->Open("select 1 from syscols where F02=:Id", {DBParam("Id", Key)});
+  TDataSet* rows = AppRecordSet->DataSet();
+  bool one = rows->Active() && rows->RecordCount() == 1;
+  rows->Close();
+  int affected = one ? AppDatabase->ExecSQL("update syscols set F06=:Value where F02=:KeyId",
+                                            {DBParam("Value", Layout()), DBParam("KeyId", Key)})
+                     : AppDatabase->ExecSQL("insert into syscols (F02,F06) values (:Id, :S)",
+                                            {DBParam("Id", Key), DBParam("S", Layout())});
+  return affected == 1;
+}
+
+void TzrGridcx::SaveTableStyle() {
+  if (!AppOperator->CheckRight(10006, false)) return;
+  if (SaveLayout(Tag())) ShowInfo("列样式保存成功.");
 }
 
 void TzrGridcx::CustomDrawCell(TcxCustomGridTableView*, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,

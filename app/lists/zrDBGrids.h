@@ -15,6 +15,7 @@ class TDataSource;
 class TField;
 class TzrPopupMenu;
 class TcxGridDBTableView;
+class TcxGridDBColumn;
 class TcxCanvas;
 class TcxGridDataCellViewInfo;
 class TcxGridIndicatorItemViewInfo;
@@ -62,12 +63,26 @@ public:
   void ShowFunctionMenu(TObject* Sender);
   // The guard of the commands that need open data: tells what is missing and answers false.
   bool CheckDataOpen();
-  // One column per visible field of the data set, in field order, captioned by the
-  // field's display label; the view's previous columns go first.
-  void BuildColumns();
-  // Builds the columns when the view has none (a grid without a stored layout shows all
-  // visible fields).
-  void LoadLayout(int Key);
+  // One column per visible field of the data set, in field order: captioned by the
+  // field's display label, as wide as its display width in pixels, shown when Visible.
+  // The view's previous columns go first.
+  void BuildColumns(bool Visible);
+  // The layout text: one line per column, in column order, "Field=True120" (visibility and
+  // width); a field named twice keeps its first line with the last values.
+  String Layout() const;
+  // Rebuilds the columns from the fields and shapes them by the text: the columns of its
+  // lines stand in its order, fields it does not name get hidden columns. An empty text
+  // shows every visible field. A width that is no number stops at that column.
+  void SetLayout(const String& Text);
+  // The first column bound to the field of exactly that name (null: none).
+  TcxGridDBColumn* FindColumnByFieldName(const String& Name) const;
+  // Applies the layout stored under the key (none stored: all visible fields); true when
+  // one was stored.
+  bool LoadLayout(int Key);
+  // Stores the current layout under the key; true when one row was written.
+  virtual bool SaveLayout(int Key);
+  // The command "保存表格样式": with the right, stores the layout under the grid's Tag.
+  virtual void SaveTableStyle();
 
   virtual void CustomDrawCell(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
                               bool& ADone);

@@ -1,0 +1,170 @@
+// The column layouts of the list grid: the text that shapes the columns, its storage per
+// key in syscols, and the command that saves it; a saved layout comes back when the list
+// window is opened again.
+#include "app/data/MasterTables.h"
+#include "app/lists/ListsUnit.h"
+#include "app/lists/XianluList.h"
+#include "app/lists/zrDBGrids.h"
+#include "app/shell/ListWindows.h"
+#include "app/shell/zrCtrls.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/Menus.h"
+#include "suite/grid/cxGridDBTableView.h"
+#include "tests/app/lists/EditorTestSupport.h"
+
+namespace {
+
+class GridLayoutTest : public EditorTest {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    Set = std::make_unique<TXianLuSet>();
+    Grid = new TzrGridcx(Main.get());
+    Grid->AfterConstruction();
+    Grid->SetTag(2);
+    Grid->SetDataSet(Set->Query());
+    TXianLuWhere where;
+    Set->Query(where);
+  }
+  void TearDown() override {
+    delete Grid;
+    Set.reset();
+    EditorTest::TearDown();
+  }
+  // The columns as "Field:v120" (v shown, h hidden), in column order.
+  std::vector<String> Columns() const {
+    std::vector<String> out;
+    for (int i = 0; i < Grid->View()->ColumnCount(); ++i) {
+      TcxGridDBColumn* c = Grid->View()->Columns(i);
+      out.push_back(c->DataBinding()->FieldName() + ":" + (c->Visible() ? "v" : "h") + std::to_string(c->Width()));
+    }
+    return out;
+  }
+  std::vector<String> FirstColumns(size_t N) const {
+    std::vector<String> all = Columns();
+    all.resize(std::min(N, all.size()));
+    return all;
+  }
+  std::unique_ptr<TXianLuSet> Set;
+  TzrGridcx* Grid = nullptr;
+};
+
+TEST_F(GridLayoutTest, TextShapesTheColumns) {
+  struct TCase {
+    const char* Name;
+    String Text;
+    std::vector<String> First;  // the first columns afterwards
+  };
+  const TCase cases[] = {
+      {"no text: every visible field, shown, at its display width",
+       "",
+       {"Id:v75", "Quyv:v75", "MingCheng:v75"}},
+      // From the last line up each named column moves to its line's position, so the first
+      // line's column leads; unnamed fields are hidden.
+      {"lines give order, visibility and width",
+       "MingCheng=True120\r\nQuyv=False60\r\n",
+       {"MingCheng:v120", "Id:h75", "Quyv:h60", "ShiFaDi:h75"}},
+      {"only the exact True shows; the flag in any case is taken off the width",
+       "Quyv=FALSE120\r\nId=true40\r\n",
+       {"Quyv:h120", "Id:h40", "MingCheng:h75"}},
+      {"a line of a field the data set lacks is skipped",
+       "Gone=True50\r\nMingCheng=True90\r\n",
+       {"Id:h75", "MingCheng:v90", "Quyv:h75"}},
+      {"a width that is no number stops there, in field order",
+       "Id=True30\r\nQuyv=Truexx\r\nMingCheng=True90\r\n",
+       {"Id:v30", "Quyv:h75", "MingCheng:h75"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetLayout(c.Text);
+    EXPECT_EQ(FirstColumns(c.First.size()), c.First);
+  }
+}
+
+TEST_F(GridLayoutTest, LayoutTextListsEveryColumnOnceInColumnOrder) {
+  Grid->SetLayout("MingCheng=True120\r\nQuyv=False60\r\n");
+  String text = Grid->Layout();
+  EXPECT_EQ(text.substr(0, 45), "MingCheng=True120\r\nId=False75\r\nQuyv=False60\r\n");
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  // The text read back gives the same columns.
+  std::vector<String> before = Columns();
+  Grid->SetLayout(text);
+  EXPECT_EQ(Columns(), before);
+  // A field bound twice keeps the first position with the last values.
+  TcxGridDBColumn* twin = Grid->View()->CreateColumn();
+  twin->DataBinding()->SetFieldName("MingCheng");
+  twin->SetWidth(33);
+  EXPECT_EQ(Grid->Layout().substr(0, 19), "MingCheng=True33\r\nI");
+}
+
+TEST_F(GridLayoutTest, StoredPerKeyAndLoadedBack) {
+  EXPECT_FALSE(Grid->LoadLayout(2));
+  EXPECT_EQ(Columns().size(), size_t(Set->Query()->FieldCount()));
+  Grid->SetLayout("TianShu=True50\r\nMingCheng=True150\r\n");
+  EXPECT_TRUE(Grid->SaveLayout(2));
+  EXPECT_EQ(Value("select F06 from syscols where F02=2"), Grid->Layout());
+  Grid->SetLayout("");
+  EXPECT_TRUE(Grid->LoadLayout(2));
+  // The stored text names every column, so they come back in exactly its order.
+  EXPECT_EQ(FirstColumns(3), (std::vector<String>{"TianShu:v50", "Id:h75", "MingCheng:v150"}));
+  // A second save updates the one row.
+  Grid->View()->Columns(0)->SetWidth(44);
+  EXPECT_TRUE(Grid->SaveLayout(2));
+  EXPECT_EQ(Value("select count(*) from syscols where F02=2"), "1");
+  EXPECT_FALSE(Grid->LoadLayout(3));  // another key has none
+}
+
+TEST_F(GridLayoutTest, SaveTableStyleNeedsItsRight) {
+  Grid->SetLayout("MingCheng=True150\r\n");
+  AppOperator->LoginId = "wang";
+  AppOperator->Rights = ",1,";
+  Dialogs.Answer(mrOk);
+  Grid->ActionTableStyleSave->Execute();
+  EXPECT_EQ(Texts(), std::vector<String>{"\r\n对不起,您没有该功能的操作权限,请与管理员联系(10006).\t"});
+  EXPECT_EQ(Value("select count(*) from syscols"), "0");
+
+  AppOperator->Rights = ",1,10006,";
+  Dialogs.Answer(mrOk);
+  Grid->ActionTableStyleSave->Execute();
+  EXPECT_EQ(Texts().back().find("列样式保存成功.") != String::npos, true);
+  EXPECT_EQ(Value("select count(*) from syscols where F02=2"), "1");
+}
+
+// As the user: narrow a column of the routes list, hide another, save the style from the
+// grid's menu, close the window and open it again.
+class ListLayoutTest : public EditorTest {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    InitializeListsUnit();
+  }
+  void TearDown() override {
+    Main.reset();
+    FinalizeListsUnit();
+    EditorTest::TearDown();
+  }
+};
+
+TEST_F(ListLayoutTest, SavedStyleIsThereWhenTheListOpensAgain) {
+  auto* f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  ASSERT_NE(f, nullptr);
+  TzrGridcx* grid = f->Grid();
+  grid->FindColumnByFieldName("Id")->SetVisible(false);
+  grid->FindColumnByFieldName("MingCheng")->SetWidth(160);
+  TMenuItem* items = grid->PopupMenuZr()->Items();
+  TMenuItem* save = items->Find("保存表格样式");
+  ASSERT_NE(save, nullptr);
+  Dialogs.Answer(mrOk);
+  save->Click();
+  H.RunUntilIdle();
+  f->ExitAction1->Execute();
+  H.RunUntilIdle();
+
+  f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  ASSERT_NE(f, nullptr);
+  EXPECT_FALSE(f->Grid()->FindColumnByFieldName("Id")->Visible());
+  EXPECT_EQ(f->Grid()->FindColumnByFieldName("MingCheng")->Width(), 160);
+  EXPECT_TRUE(f->Grid()->FindColumnByFieldName("Quyv")->Visible());
+}
+
+}  // namespace

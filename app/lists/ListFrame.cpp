@@ -189,11 +189,21 @@ void TListFrm::SetupGrid(int LayoutKey) {
   menu->AddItem("添加", true, [this](TObject* Sender) { NewAction1Execute(Sender); });
 
   FGrid->View()->OptionsView()->SetIndicator(true);
+  auto* exports = static_cast<TzrPopupMenu*>(PopupMenu1);
+  exports->AddActionItem(FGrid->ActionExport2Excel);
+  exports->AddActionItem(FGrid->ActionExport2Html);
+  exports->AddActionItem(FGrid->ActionExport);  // the wizard: chosen fields, text, HTML or CSV
+  auto* settings = static_cast<TzrPopupMenu*>(PopupMenu2);
+  settings->AddActionItem(FGrid->ActionTableStyleSave);
+  settings->AddSeparator();
+  settings->AddActionItem(OptionAction1);
   FGrid->OnDblClick = [this](TObject* Sender) { EditAction1Execute(Sender); };
   Button2->OnClick = [this](TObject* Sender) { FGrid->ShowFunctionMenu(Sender); };
 
   AddMenuItem(miView1, "-");
   AddMenuItem(miView1, "")->SetAction(RefreshAction1);
+  AddMenuItem(miView1, "-");
+  AddMenuItem(miView1, "")->SetAction(FGrid->ActionTableStyleSave);
 }
 
 void TListFrm::Button1Click(TObject*) {

@@ -5,11 +5,17 @@
 #include "app/data/DataSets.h"
 #include "app/data/Database.h"
 #include "app/data/Notices.h"
+#include "app/lists/DataExport.h"
+#include "app/lists/DataExporter.h"
 #include "app/shell/Operators.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/DialogService.h"
+#include "platform/sys/Shell.h"
+#include "platform/sys/Spreadsheet.h"
+#include "platform/ui/FileDialogs.h"
 #include "app/shell/zrCtrls.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/ActnList.h"
@@ -120,10 +126,10 @@ void TzrGridcx::AfterConstruction() {
     if (Run) action->OnExecute = [Run](TObject*) { Run(); };
     return action;
   };
-  ActionExport = make("导出", nullptr);
+  ActionExport = make("导出", [this] { ExportClick(this); });
   ActionSort = make("排序", nullptr);
-  ActionExport2Excel = make("导出到Excel文档", nullptr);
-  ActionExport2Html = make("导出到Html网页文件", nullptr);
+  ActionExport2Excel = make("导出到Excel文档", [this] { ExportToExcel(); });
+  ActionExport2Html = make("导出到Html网页文件", [this] { ExportToHtml(); });
   ActionColVisible = make("列选择", nullptr);
   ActionTableStyleSave = make("保存表格样式", [this] { SaveTableStyle(); });
 }
@@ -156,6 +162,9 @@ void TzrGridcx::BuildPopupMenu() {
   // the hosts' record commands are the menu.
   FPopupMenuZr->ClearItems();
   FPopupMenuZr->AddItem("保存表格样式", false, [this](TObject*) { SaveTableStyle(); });
+  FPopupMenuZr->AddItem("-", false, nullptr);
+  FPopupMenuZr->AddItem("导出到Excel文档", false, [this](TObject*) { ExportToExcel(); });
+  FPopupMenuZr->AddItem("导出到Html网页文件", false, [this](TObject*) { ExportToHtml(); });
 }
 
 void TzrGridcx::ShowFunctionMenu(TObject* Sender) {
@@ -340,4 +349,65 @@ void TzrGridcx::DrawIndicatorCell(TcxCanvas* ACanvas, TcxGridIndicatorItemViewIn
                                           taCenter, vaCenter, false, false, text, ACanvas->Font(), clWindowText,
                                           clBtnFace);
   ADone = true;
+}
+
+namespace {
+// The save dialog of an export; empty when cancelled.
+String AskExportFile(const String& Filter, const String& Ext) {
+  TSaveDialog dialog;
+  dialog.SetFilter(Filter);
+  dialog.SetDefaultExt(Ext);
+  return dialog.Execute() ? dialog.FileName() : String();
+}
+
+void OfferToOpen(const String& FileName, int Count) {
+  if (MessageDlg("\r\n导出成功, 共 " + std::to_string(Count) + " 条记录,是否现在就打开?    ", mtConfirmation,
+                 {mbOK, mbCancel}) == mrOk)
+    ShellOpen(FileName);
+}
+}  // namespace
+
+std::vector<TExportColumn> TzrGridcx::ExportColumns() const {
+  std::vector<TExportColumn> columns;
+  for (int i = 0; i < FView->ColumnCount(); ++i) {
+    TcxGridDBColumn* column = FView->Columns(i);
+    TField* field = column->DataBinding()->Field();
+    if (column->Visible() && field) columns.push_back({column->Caption(), field});
+  }
+  return columns;
+}
+
+void TzrGridcx::ExportToExcel() {
+  if (!AppOperator->CheckRight(10004, false)) return;
+  TDataSet* set = DataSet();
+  if (!set || !set->Active()) return;
+  String file = AskExportFile("Microsoft Excel 电子表格 (*.xlsx)|*.xlsx", "xlsx");
+  if (file.empty()) return;
+  std::vector<TExportColumn> columns = ExportColumns();
+  TSpreadsheetWorkbook book;
+  TSpreadsheetWorksheet* sheet = book.Worksheets(1);
+  for (std::size_t c = 0; c < columns.size(); ++c) sheet->SetValue(int(c) + 1, 1, columns[c].Heading);
+  int count = ForEachRecord(set, [&](int k) {
+    for (std::size_t c = 0; c < columns.size(); ++c) sheet->SetValue(int(c) + 1, k + 2, columns[c].Field->AsString());
+  });
+  book.SaveAs(file);
+  OfferToOpen(file, count);
+}
+
+void TzrGridcx::ExportToHtml() {
+  if (!AppOperator->CheckRight(10004, false)) return;
+  TDataSet* set = DataSet();
+  if (!set || !set->Active()) return;
+  String file = AskExportFile("网页文件(*.htm;*.html)|*.htm;*.html", "html");
+  if (file.empty()) return;
+  OfferToOpen(file, WriteHtmlTable(file, set, ExportColumns()));
+}
+
+void TzrGridcx::ExportClick(TObject*) {
+  if (!AppOperator->CheckRight(10004, false)) return;
+  TDataSet* set = DataSet();
+  if (!set || !set->Active()) return;
+  TDataExporterFrm wizard(nullptr, set);
+  wizard.AfterConstruction();
+  wizard.ShowModal();
 }

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
+#include "app/lists/DataExport.h"
 #include "suite/grid/cxGrid.h"
 
 class TAction;
@@ -83,6 +85,14 @@ public:
   virtual bool SaveLayout(int Key);
   // The command "保存表格样式": with the right, stores the layout under the grid's Tag.
   virtual void SaveTableStyle();
+  // The visible columns, in column order, to a spreadsheet file (.xlsx) or an HTML table
+  // file chosen in a save dialog: every record of the data set, headed by the captions,
+  // cells holding the fields' texts; then the offer to open the file. Need right 10004.
+  virtual void ExportToExcel();
+  virtual void ExportToHtml();
+  // The export wizard over the data set, shown modally (right 10004; nothing without open
+  // data).
+  void ExportClick(TObject* Sender);
 
   virtual void CustomDrawCell(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
                               bool& ADone);
@@ -93,6 +103,7 @@ public:
 
 private:
   void BuildPopupMenu();
+  std::vector<TExportColumn> ExportColumns() const;
   TcxGridLevel* FLevel = nullptr;
   TcxGridDBTableView* FView = nullptr;
   TDataSource* FDataSource = nullptr;

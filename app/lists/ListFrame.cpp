@@ -10,6 +10,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/StdCtrls.h"
 #include "suite/grid/cxGridDBTableView.h"
 
@@ -250,3 +251,45 @@ void TListFrm::miView1Click(TObject*) {
 void TListFrm::miToolbar1Click(TObject*) { ToolBar1->SetVisible(!miToolbar1->Checked()); }
 
 void TListFrm::miFindPanel1Click(TObject*) { FindPanel1->SetVisible(!miFindPanel1->Checked()); }
+
+TWinControl* TListFrm::CriterionControl(const String& Field) const {
+  for (const auto& [field, control] : FCriterionControls)
+    if (SameText(field, Field)) return control;
+  return nullptr;
+}
+
+void TListFrm::FillCombo(const String& Field, const String& Items) {
+  if (auto* box = dynamic_cast<zrDBCtrls::TDBComboBox*>(CriterionControl(Field))) box->Items()->SetText(Items);
+}
+
+void TListFrm::BuildFindPanel(const std::vector<TCriterionSpec>& Specs, int Height) {
+  SetFindPanelHeight(Height);
+  const int columns[] = {8, 240, 472};
+  const int wide = 150, half = 70;
+  auto bind = [this](auto* control, const String& Field, int X, int Y, int W) {
+    control->SetName("Crit" + Field);
+    control->SetParent(FindPanel1);
+    control->SetBounds(X, Y, W, 21);
+    control->SetDataSource(DataSource1);
+    control->SetDataField(Field);
+    FCriterionControls.push_back({Field, control});
+  };
+  for (std::size_t i = 0; i < Specs.size(); ++i) {
+    const TCriterionSpec& spec = Specs[i];
+    int x = columns[i % 3], y = 10 + int(i / 3) * 32;
+    AddLabel(FindPanel1, spec.Label, x, y + 3);
+    x += 64;
+    switch (spec.Kind) {
+      case ccEdit: bind(new zrDBCtrls::TDBEdit(this), spec.Field, x, y, wide); break;
+      case ccCombo: bind(new zrDBCtrls::TDBComboBox(this), spec.Field, x, y, wide); break;
+      case ccRange:
+        bind(new zrDBCtrls::TDBEdit(this), spec.Field, x, y, half);
+        bind(new zrDBCtrls::TDBEdit(this), spec.Field2, x + 80, y, half);
+        break;
+      case ccDateRange:
+        bind(new zrDBCtrls::TDBDateTimeEditEh(this), spec.Field, x, y, half + 5);
+        bind(new zrDBCtrls::TDBDateTimeEditEh(this), spec.Field2, x + 80, y, half + 5);
+        break;
+    }
+  }
+}

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/data/TableSet.h"
 #include "app/lists/zrDBGrids.h"
@@ -28,6 +30,16 @@ namespace zrDBCtrls {
 class TDBEdit;
 class TDBComboBox;
 }  // namespace zrDBCtrls
+
+// One entry of a search panel: a label and the control (or the two controls of a range)
+// bound to the criteria field(s).
+enum TCriterionControl { ccEdit, ccCombo, ccRange, ccDateRange };
+struct TCriterionSpec {
+  const char* Label;
+  const char* Field;
+  TCriterionControl Kind;
+  const char* Field2 = nullptr;  // the "to" field of a range
+};
 
 class TListFrm : public TBasicFrm {
   TRAVEL_CLASS(TListFrm, TBasicFrm)
@@ -60,6 +72,10 @@ public:
   TButton* Button2 = nullptr;    // 功能▼
 
   TzrGridcx* Grid() const { return FGrid; }
+  // The search-panel control bound to the criteria field (null: none).
+  TWinControl* CriterionControl(const String& Field) const;
+  // The criteria row the search panel edits.
+  TCustomWhere* CriteriaSet() const { return WhereSet(); }
 
   void Button1Click(TObject* Sender);
   void btnClear1Click(TObject* Sender);
@@ -96,9 +112,16 @@ protected:
   zrDBCtrls::TDBComboBox* AddCriterionCombo(const String& Field, const String& Label, int X, int Y, int Width,
                                            const String& Items);
 
+  // Lays the entries out in three columns, left to right then down, over a panel of the
+  // height given.
+  void BuildFindPanel(const std::vector<TCriterionSpec>& Specs, int Height);
+  // A combo box's drop-down list from the table's distinct column values.
+  void FillCombo(const String& Field, const String& Items);
+
   TzrGridcx* FGrid = nullptr;
 
 private:
+  std::vector<std::pair<String, TWinControl*>> FCriterionControls;
   TAction* MakeAction(const String& Name, const String& Caption, int Image, void (TListFrm::*Handler)(TObject*));
   TToolButton* AddToolButton(TAction* Action);
   void AddToolSeparator();

@@ -14,6 +14,7 @@
 #include "app/lists/TuanduiEditor.h"
 #include "app/lists/XianluEditor.h"
 #include "app/lists/XianluList.h"
+#include "app/lists/BusinessLists.h"
 #include "app/lists/YoukeZixunEditor.h"
 #include "app/lists/YuangongEditor.h"
 
@@ -24,7 +25,7 @@ std::vector<TClass> Windows() {
           TYuangongEditFrm::StaticClass(),   TYoukeZixunEditFrm::StaticClass(), TYoukeZixunAddFrm::StaticClass(),
           TBaomingEditFrm::StaticClass(),    TBaomingAddFrm::StaticClass(),    TTousuEditFrm::StaticClass(),
           TTousuAddFrm::StaticClass(),
-          TXianluList_Frm::StaticClass(),    TXianluListFrm::StaticClass()};
+          TXianluList_Frm::StaticClass(),    TXianluListFrm::StaticClass(), TTuanduiList_Frm::StaticClass(), TTuanduiListFrm::StaticClass(), TDanWeiKeHuList_Frm::StaticClass(), TDanWeiKeHuListFrm::StaticClass(), TGerenKeHuList_Frm::StaticClass(), TGerenKeHuListFrm::StaticClass(), TLvXingSheList_Frm::StaticClass(), TLvXingSheListFrm::StaticClass(), TJiaMengList_Frm::StaticClass(), TJiaMengListFrm::StaticClass(), TYuangongList_Frm::StaticClass(), TYuangongListFrm::StaticClass(), TYoukeZixunList_Frm::StaticClass(), TYoukeZixunListFrm::StaticClass(), TBaomingList_Frm::StaticClass(), TBaomingListFrm::StaticClass(), TTousuList_Frm::StaticClass(), TTousuListFrm::StaticClass()};
 }
 }  // namespace
 

@@ -234,3 +234,49 @@ TEST_F(ListWindowTest, ViewMenuTogglesTheBarsAndChecksWhatIsShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every table's list opens from the shell by its class name, already queried, with its
+// search panel bound to the table's criteria, its grid columns built from the table's
+// fields and its constants in place.
+TEST_F(ListWindowTest, EveryTableListOpensByNameQueriedWithItsCriteriaBound) {
+  struct TCase {
+    const char* Class;
+    const char* Caption;
+    int Key;
+    const char* Criterion;  // one search-panel field
+  };
+  const TCase cases[] = {
+      {"TXianluListFrm", "线路查询", 2, "MingCheng"},     {"TTuanduiListFrm", "团队查询", 3, "TuanDuiBianHao"},
+      {"TDanWeiKeHuListFrm", "单位客户", 4, "MingCheng"}, {"TGerenKeHuListFrm", "个人客户", 5, "XinMing"},
+      {"TLvXingSheListFrm", "旅行社", 6, "MingChen"},     {"TJiaMengListFrm", "加盟客户", 23, "ChenShi"},
+      {"TYuangongListFrm", "员工列表", 21, "GongHao"},    {"TYoukeZixunListFrm", "游客咨询", 19, "Keyword"},
+      {"TBaomingListFrm", "游客报名", 20, "YoukeXinming"}, {"TTousuListFrm", "投诉列表", 22, "LeiRong"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Class);
+    auto* f = dynamic_cast<TListFrm*>(OpenListWindow(c.Class, c.Caption, false));
+    H.RunUntilIdle();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Caption(), c.Caption);
+    EXPECT_EQ(f->Grid()->Tag(), c.Key);
+    EXPECT_TRUE(f->Grid()->DataSet()->Active());  // queried at once
+    EXPECT_GT(f->Grid()->View()->ColumnCount(), 0);
+    auto* criterion = dynamic_cast<TWinControl*>(f->CriterionControl(c.Criterion));
+    if (String(c.Class) != "TXianluListFrm") {
+      ASSERT_NE(criterion, nullptr);
+      // Typing into it lands in the criteria row.
+      TypeInto(criterion, "7");
+      f->CriteriaSet()->PostEdits();
+      EXPECT_EQ(f->CriteriaSet()->DataSet()->FieldByName(c.Criterion)->AsString(), "7");
+    }
+    f->Button1->Click();  // the query with the criterion runs without complaint
+    H.RunUntilIdle();
+    EXPECT_EQ(Texts(), std::vector<String>{});
+    f->Close();
+    H.RunUntilIdle();
+  }
+}
+
+}  // namespace

@@ -195,6 +195,7 @@ void TListFrm::SetupGrid(int LayoutKey) {
   exports->AddActionItem(FGrid->ActionExport2Html);
   exports->AddActionItem(FGrid->ActionExport);  // the wizard: chosen fields, text, HTML or CSV
   auto* settings = static_cast<TzrPopupMenu*>(PopupMenu2);
+  settings->AddActionItem(FGrid->ActionColVisible);
   settings->AddActionItem(FGrid->ActionTableStyleSave);
   settings->AddSeparator();
   settings->AddActionItem(OptionAction1);
@@ -204,6 +205,7 @@ void TListFrm::SetupGrid(int LayoutKey) {
   AddMenuItem(miView1, "-");
   AddMenuItem(miView1, "")->SetAction(RefreshAction1);
   AddMenuItem(miView1, "-");
+  AddMenuItem(miView1, "")->SetAction(FGrid->ActionColVisible);
   AddMenuItem(miView1, "")->SetAction(FGrid->ActionTableStyleSave);
 }
 

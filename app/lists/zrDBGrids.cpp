@@ -7,6 +7,7 @@
 #include "app/data/Notices.h"
 #include "app/lists/DataExport.h"
 #include "app/lists/DataExporter.h"
+#include "app/lists/xVisible.h"
 #include "app/shell/Operators.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -130,7 +131,7 @@ void TzrGridcx::AfterConstruction() {
   ActionSort = make("排序", nullptr);
   ActionExport2Excel = make("导出到Excel文档", [this] { ExportToExcel(); });
   ActionExport2Html = make("导出到Html网页文件", [this] { ExportToHtml(); });
-  ActionColVisible = make("列选择", nullptr);
+  ActionColVisible = make("列选择", [this] { ChooseColumns(); });
   ActionTableStyleSave = make("保存表格样式", [this] { SaveTableStyle(); });
 }
 
@@ -161,6 +162,7 @@ void TzrGridcx::BuildPopupMenu() {
   // The grid's own commands (sort, columns, layout, exports) are not part of this build;
   // the hosts' record commands are the menu.
   FPopupMenuZr->ClearItems();
+  FPopupMenuZr->AddItem("列选择", false, [this](TObject*) { ChooseColumns(); });
   FPopupMenuZr->AddItem("保存表格样式", false, [this](TObject*) { SaveTableStyle(); });
   FPopupMenuZr->AddItem("-", false, nullptr);
   FPopupMenuZr->AddItem("导出到Excel文档", false, [this](TObject*) { ExportToExcel(); });
@@ -410,4 +412,17 @@ void TzrGridcx::ExportClick(TObject*) {
   TDataExporterFrm wizard(nullptr, set);
   wizard.AfterConstruction();
   wizard.ShowModal();
+}
+
+void TzrGridcx::ChooseColumns() {
+  if (!AppOperator->CheckRight(10008, false)) return;
+  RColItems items;
+  for (int i = 0; i < FView->ColumnCount(); ++i)
+    items.push_back({i, FView->Columns(i)->Caption(), FView->Columns(i)->Visible()});
+  TxVisibleFrm dialog(this);
+  dialog.AfterConstruction();
+  dialog.SetItems(&items);
+  if (dialog.ShowModal() != mrOk) return;
+  for (const RColItem& item : items)
+    if (item.Index < FView->ColumnCount()) FView->Columns(item.Index)->SetVisible(item.Visible);
 }

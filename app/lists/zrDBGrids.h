@@ -93,6 +93,8 @@ public:
   // The export wizard over the data set, shown modally (right 10004; nothing without open
   // data).
   void ExportClick(TObject* Sender);
+  // The column chooser (right 10008): the columns ticked there are shown, the others hidden.
+  virtual void ChooseColumns();
 
   virtual void CustomDrawCell(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
                               bool& ADone);

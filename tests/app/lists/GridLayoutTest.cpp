@@ -4,7 +4,9 @@
 #include "app/data/MasterTables.h"
 #include "app/lists/ListsUnit.h"
 #include "app/lists/XianluList.h"
+#include "app/lists/xVisible.h"
 #include "app/lists/zrDBGrids.h"
+#include "platform/ui/Grids.h"
 #include "app/shell/ListWindows.h"
 #include "app/shell/zrCtrls.h"
 #include "platform/db/DataSet.h"
@@ -165,6 +167,66 @@ TEST_F(ListLayoutTest, SavedStyleIsThereWhenTheListOpensAgain) {
   EXPECT_FALSE(f->Grid()->FindColumnByFieldName("Id")->Visible());
   EXPECT_EQ(f->Grid()->FindColumnByFieldName("MingCheng")->Width(), 160);
   EXPECT_TRUE(f->Grid()->FindColumnByFieldName("Quyv")->Visible());
+}
+
+TEST_F(ListLayoutTest, ColumnsChosenInTheChooserAreKeptBySavingTheStyle) {
+  auto* f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  ASSERT_NE(f, nullptr);
+  TzrGridcx* grid = f->Grid();
+  int idRow = grid->FindColumnByFieldName("Id")->Index();
+  int regionRow = grid->FindColumnByFieldName("Quyv")->Index();
+  std::vector<String> shown;
+  H.Then([&] {
+    auto* chooser = dynamic_cast<TxVisibleFrm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(chooser, nullptr);
+    TStringGrid* rows = chooser->StringGrid1;
+    for (int r = 0; r < rows->RowCount(); ++r) shown.push_back(rows->Cells(0, r) + ":" + rows->Cells(1, r));
+    for (int r : {idRow, regionRow, regionRow}) {  // Id off; 线路区域 off and on again
+      TRect cell = rows->CellRect(0, r);
+      H.Advance(1000);
+      H.Click(rows->ClientToScreen({cell.Left + 5, (cell.Top + cell.Bottom) / 2}));
+      H.RunUntilIdle();
+    }
+    H.Click(Centre(chooser->Button3));
+  });
+  f->Grid()->ActionColVisible->Execute();
+  H.RunUntilIdle();
+  ASSERT_GT(shown.size(), 3u);
+  EXPECT_EQ(shown[size_t(regionRow)], "线路区域:√");
+  EXPECT_FALSE(grid->FindColumnByFieldName("Id")->Visible());
+  EXPECT_TRUE(grid->FindColumnByFieldName("Quyv")->Visible());
+
+  Dialogs.Answer(mrOk);
+  grid->ActionTableStyleSave->Execute();
+  f->ExitAction1->Execute();
+  H.RunUntilIdle();
+  f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  ASSERT_NE(f, nullptr);
+  EXPECT_FALSE(f->Grid()->FindColumnByFieldName("Id")->Visible());
+  EXPECT_TRUE(f->Grid()->FindColumnByFieldName("MingCheng")->Visible());
+}
+
+TEST_F(ListLayoutTest, ChooserNeedsItsRightAndCancelChangesNothing) {
+  auto* f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  ASSERT_NE(f, nullptr);
+  String before = f->Grid()->Layout();
+  H.Then([&] {
+    auto* chooser = dynamic_cast<TxVisibleFrm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(chooser, nullptr);
+    TRect cell = chooser->StringGrid1->CellRect(0, 0);
+    H.Click(chooser->StringGrid1->ClientToScreen({cell.Left + 5, cell.Top + 5}));
+    H.RunUntilIdle();
+    H.Click(Centre(chooser->Button4));
+  });
+  f->Grid()->ChooseColumns();
+  H.RunUntilIdle();
+  EXPECT_EQ(f->Grid()->Layout(), before);
+
+  AppOperator->LoginId = "wang";
+  AppOperator->Rights = ",1,";
+  Dialogs.Answer(mrOk);
+  f->Grid()->ChooseColumns();
+  EXPECT_EQ(Texts(), std::vector<String>{"\r\n对不起,您没有该功能的操作权限,请与管理员联系(10008).\t"});
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/lists/XianluEditor.h"
 #include "app/lists/XianluList.h"
 #include "app/lists/BusinessLists.h"
+#include "app/lists/TuanduiPickFrm.h"
 #include "app/lists/YoukeZixunEditor.h"
 #include "app/lists/YuangongEditor.h"
 
@@ -32,9 +33,11 @@ std::vector<TClass> Windows() {
 void InitializeListsUnit() {
   RegisterClasses(Windows());
   SetShowReporter(ShowProjReporter);
+  SetTourGroupPicker(ShowTourGroupPicker);
 }
 
 void FinalizeListsUnit() {
   SetShowReporter(nullptr);
+  SetTourGroupPicker(nullptr);
   for (TClass c : Windows()) UnRegisterClass(c);
 }

@@ -280,3 +280,81 @@ TEST_F(ListWindowTest, EveryTableListOpensByNameQueriedWithItsCriteriaBound) {
 }
 
 }  // namespace
+
+#include "app/lists/DirectoryLists.h"
+
+namespace {
+
+TEST_F(ListWindowTest, EveryDirectoryOpensByNameListingWithItsPanelHidden) {
+  struct TCase {
+    const char* Class;
+    const char* Caption;
+    int Key;
+    const char* Criterion;
+  };
+  const TCase cases[] = {
+      {"THuoCheListFrm", "火车时刻表", 7, "CheChi"},      {"TQiCheListFrm", "汽车时刻表", 8, "ShiFaZhan"},
+      {"TLunChuanListFrm", "轮船时刻表", 9, "ChuanChi"},  {"TFeijiListFrm", "飞机时刻表", 10, "HangBanHao"},
+      {"TJingdianListFrm", "景点列表", 11, "ChengShi"},   {"TJiudianListFrm", "酒店列表", 12, "JiuDianMingChen"},
+      {"TCanyinListFrm", "特色餐饮", 13, "MingChen"},     {"TGuowuListFrm", "购物场所", 14, "ChengShi"},
+      {"TDingpiaoListFrm", "各订票点", 15, "MingChen"},   {"TQianzhengListFrm", "签证公司", 16, "ChengShi"},
+      {"TDaoyouListFrm", "导游公司", 17, "MingChen"},     {"TCheduiListFrm", "旅游车队", 18, "ChengShi"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Class);
+    auto* f = dynamic_cast<TListFrm*>(OpenListWindow(c.Class, c.Caption, false));
+    H.RunUntilIdle();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Caption(), c.Caption);
+    EXPECT_EQ(f->Grid()->Tag(), c.Key);
+    EXPECT_TRUE(f->Grid()->DataSet()->Active());
+    EXPECT_TRUE(f->FindPanel1->Visible());
+    auto* criterion = f->CriterionControl(c.Criterion);
+    ASSERT_NE(criterion, nullptr);
+    TypeInto(criterion, "x");
+    f->Button1->Click();
+    H.RunUntilIdle();
+    EXPECT_EQ(Texts(), std::vector<String>{});
+    f->Close();
+    H.RunUntilIdle();
+  }
+}
+
+TEST_F(ListWindowTest, DirectoryEditsInItsPanelAndTheGridShowsTheSavedEntry) {
+  auto* f = dynamic_cast<THuoCheListFrm*>(OpenListWindow("THuoCheListFrm", "火车时刻表", false));
+  H.RunUntilIdle();
+  ASSERT_NE(f, nullptr);
+  EXPECT_FALSE(f->EditPanel1->Visible());
+  Press(f, f->NewAction1);
+  EXPECT_TRUE(f->EditPanel1->Visible());
+  EXPECT_FALSE(f->FindPanel1->Visible());
+  EXPECT_EQ(Main->ActiveMDIChild(), f);  // no editor window
+  SavePng("train-directory-editing");
+  auto* number = dynamic_cast<TWinControl*>(f->FindComponent("Edit1"));
+  ASSERT_NE(number, nullptr);
+  TypeInto(number, "T27");
+  Click(f->EditPanel1->Button3);
+  EXPECT_FALSE(f->EditPanel1->Visible());
+  EXPECT_TRUE(f->FindPanel1->Visible());
+  EXPECT_EQ(Value("select CheChi from huoche"), "T27");
+  EXPECT_EQ(f->Grid()->RowCount(), 1);
+
+  // 修改 shows the row; 查询, reached by showing the search panel from the view menu,
+  // hides the edit panel again.
+  Press(f, f->EditAction1);
+  EXPECT_TRUE(f->EditPanel1->Visible());
+  EXPECT_EQ(number->Text(), "T27");
+  f->miView1->Click();
+  f->miFindPanel1->Click();
+  H.RunUntilIdle();
+  ASSERT_TRUE(f->FindPanel1->Visible());
+  Click(f->Button1);
+  EXPECT_FALSE(f->EditPanel1->Visible());
+  // 删除 asks, then deletes.
+  Dialogs.Answer(mrOk);
+  Press(f, f->DeleteAction1);
+  EXPECT_EQ(Value("select count(*) from huoche"), "0");
+  EXPECT_EQ(f->Grid()->RowCount(), 0);
+}
+
+}  // namespace

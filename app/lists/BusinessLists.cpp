@@ -1,5 +1,6 @@
 #include "app/lists/BusinessLists.h"
 
+#include "app/shell/ListWindows.h"
 #include "platform/ui/StdCtrls.h"
 
 TRAVEL_IMPLEMENT_CLASS(TTuanduiList_Frm, TListFrm)
@@ -229,3 +230,24 @@ TTousuListFrm::TTousuListFrm(TComponent* AOwner) : TTousuList_Frm(AOwner) {
   Button1->Click();
 }
 
+
+TRAVEL_IMPLEMENT_CLASS(TGerenKeHuBirthdayHintFrm, TGerenKeHuList_Frm)
+TRAVEL_IMPLEMENT_CLASS(TYuangongBirthdayHintFrm, TYuangongList_Frm)
+
+TGerenKeHuBirthdayHintFrm::TGerenKeHuBirthdayHintFrm(TComponent* AOwner) : TGerenKeHuList_Frm(AOwner) {
+  SetCaption("客户生日");
+}
+
+TYuangongBirthdayHintFrm::TYuangongBirthdayHintFrm(TComponent* AOwner) : TYuangongList_Frm(AOwner) {
+  SetCaption("生日提醒");
+}
+
+void InstallBirthdayListQueries() {
+  // The window's table runs the given criteria instead of its own search panel's.
+  SetYuangongListQuery([](TCustomForm* Form, TYuangongWhere& Where) {
+    if (auto* list = dynamic_cast<TYuangongList_Frm*>(Form)) list->Set()->Query(Where);
+  });
+  SetGerenKeHuListQuery([](TCustomForm* Form, TGeRenKeHuWhere& Where) {
+    if (auto* list = dynamic_cast<TGerenKeHuList_Frm*>(Form)) list->Set()->Query(Where);
+  });
+}

@@ -122,3 +122,20 @@ public:
   explicit TTousuListFrm(TComponent* AOwner = nullptr);
 };
 
+
+// The birthday lists the desktop's reminders open: the list design without the first
+// query; the desktop runs the month's query through the installed list queries.
+class TGerenKeHuBirthdayHintFrm : public TGerenKeHuList_Frm {
+  TRAVEL_CLASS(TGerenKeHuBirthdayHintFrm, TGerenKeHuList_Frm)
+public:
+  explicit TGerenKeHuBirthdayHintFrm(TComponent* AOwner = nullptr);
+};
+
+class TYuangongBirthdayHintFrm : public TYuangongList_Frm {
+  TRAVEL_CLASS(TYuangongBirthdayHintFrm, TYuangongList_Frm)
+public:
+  explicit TYuangongBirthdayHintFrm(TComponent* AOwner = nullptr);
+};
+
+// Installs the shell's list queries of the staff and customer lists.
+void InstallBirthdayListQueries();

@@ -15,6 +15,7 @@
 #include "app/lists/XianluEditor.h"
 #include "app/lists/XianluList.h"
 #include "app/lists/BusinessLists.h"
+#include "app/shell/ListWindows.h"
 #include "app/lists/DirectoryLists.h"
 #include "app/lists/TuanduiPickFrm.h"
 #include "app/lists/YoukeZixunEditor.h"
@@ -40,7 +41,8 @@ std::vector<TClass> Windows() {
       TYuangongListFrm::StaticClass(), TYoukeZixunList_Frm::StaticClass(),
       TYoukeZixunListFrm::StaticClass(), TBaomingList_Frm::StaticClass(),
       TBaomingListFrm::StaticClass(), TTousuList_Frm::StaticClass(),
-      TTousuListFrm::StaticClass()
+      TTousuListFrm::StaticClass(),
+      TGerenKeHuBirthdayHintFrm::StaticClass(), TYuangongBirthdayHintFrm::StaticClass()
   };
   windows.insert(windows.end(), others.begin(), others.end());
   return windows;
@@ -51,10 +53,13 @@ void InitializeListsUnit() {
   RegisterClasses(Windows());
   SetShowReporter(ShowProjReporter);
   SetTourGroupPicker(ShowTourGroupPicker);
+  InstallBirthdayListQueries();
 }
 
 void FinalizeListsUnit() {
   SetShowReporter(nullptr);
   SetTourGroupPicker(nullptr);
+  SetYuangongListQuery(nullptr);
+  SetGerenKeHuListQuery(nullptr);
   for (TClass c : Windows()) UnRegisterClass(c);
 }

@@ -358,3 +358,32 @@ TEST_F(ListWindowTest, DirectoryEditsInItsPanelAndTheGridShowsTheSavedEntry) {
 }
 
 }  // namespace
+
+#include "app/lists/BusinessLists.h"
+#include "app/shell/Desktop.h"
+
+namespace {
+
+// The desktop's birthday reminders open the birthday lists with the month's query; their
+// own 查询 searches with their empty search panel, so all rows.
+TEST_F(ListWindowTest, BirthdayReminderListsThisMonthsBirthdaysOnly) {
+  TDateTime today = Date();
+  AppDatabase->ExecSQL("insert into yuangong(Id, XinMing, ShengRi) values (1, '本月', :D)",
+                       {DBParam("D", VarFromDateTime(today))});
+  AppDatabase->ExecSQL("insert into yuangong(Id, XinMing, ShengRi) values (2, '别月', :D)",
+                       {DBParam("D", VarFromDateTime(IncMonth(today, 6)))});
+  TYuangongBirthdayHint hint;
+  ASSERT_TRUE(hint.HasHint());
+  hint.Open();
+  H.RunUntilIdle();
+  auto* f = dynamic_cast<TYuangongBirthdayHintFrm*>(Main->ActiveMDIChild());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Caption(), "生日提醒");
+  ASSERT_EQ(f->Grid()->RowCount(), 1);
+  EXPECT_EQ(f->Set()->Query()->FieldByName("XinMing")->AsString(), "本月");
+  f->Button1->Click();
+  H.RunUntilIdle();
+  EXPECT_EQ(f->Grid()->RowCount(), 2);
+}
+
+}  // namespace

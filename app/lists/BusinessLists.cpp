@@ -1,5 +1,6 @@
 #include "app/lists/BusinessLists.h"
 
+#include "app/lists/TuanduiPick.h"
 #include "app/shell/ListWindows.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -250,4 +251,16 @@ void InstallBirthdayListQueries() {
   SetGerenKeHuListQuery([](TCustomForm* Form, TGeRenKeHuWhere& Where) {
     if (auto* list = dynamic_cast<TGerenKeHuList_Frm*>(Form)) list->Set()->Query(Where);
   });
+}
+
+void TBaomingList_Frm::NewAction1Execute(TObject*) {
+  SelectTourGroup([this](RTuanDui& Group) { return SignupForGroup(Group); });
+}
+
+int TBaomingList_Frm::SignupForGroup(RTuanDui& Group) {
+  auto* editor = MakeWindow<TBaomingEditFrm>(this);
+  editor->WireTo(Set());
+  editor->StartSignup(Group);
+  RegisterInNavList(editor);
+  return mrOk;
 }

@@ -102,6 +102,10 @@ class TBaomingList_Frm : public TTableListFrm<RBaoming, TBaomingSet, TBaomingWhe
   TRAVEL_CLASS(TBaomingList_Frm, TListFrm)
 public:
   explicit TBaomingList_Frm(TComponent* AOwner = nullptr);
+  // 新建: the group is chosen in the picker first; cancelling it opens nothing.
+  void NewAction1Execute(TObject* Sender) override;
+  // The picker's callback: an editor on a new sign-up for the group.
+  int SignupForGroup(RTuanDui& Group);
 };
 
 class TBaomingListFrm : public TBaomingList_Frm {

@@ -106,3 +106,41 @@ TEST_F(TourGroupPickerTest, WithoutGroupsOrCallbackOnlyCancelCloses) {
 }
 
 }  // namespace
+
+#include "app/lists/BusinessLists.h"
+#include "app/shell/ListWindows.h"
+
+namespace {
+
+// 新建 in the sign-up list asks for the group first; the editor opens on a new sign-up
+// for the group chosen, and cancelling the picker opens nothing.
+TEST_F(TourGroupPickerTest, SignupListStartsANewSignupForThePickedGroup) {
+  AddGroups();
+  auto* list = dynamic_cast<TBaomingListFrm*>(OpenListWindow("TBaomingListFrm", "游客报名", false));
+  ASSERT_NE(list, nullptr);
+  H.RunUntilIdle();
+  H.Then([&] {
+    TTuanduiPickFrm* p = Picker();
+    ASSERT_NE(p, nullptr);
+    Click(p->Button2);
+  });
+  list->NewAction1->Execute();
+  H.RunUntilIdle();
+  EXPECT_EQ(Main->ActiveMDIChild(), list);
+
+  H.Then([&] {
+    TTuanduiPickFrm* p = Picker();
+    ASSERT_NE(p, nullptr);
+    p->Set()->Query()->Last();  // G3
+    Click(p->btnOk1);
+  });
+  list->NewAction1->Execute();
+  H.RunUntilIdle();
+  auto* editor = dynamic_cast<TBaomingEditFrm*>(Main->ActiveMDIChild());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Owner(), list);
+  EXPECT_EQ(editor->Edit10->Text(), "G3");
+  EXPECT_TRUE(editor->SaveAction1->Enabled());  // editing a new sign-up
+}
+
+}  // namespace

@@ -205,6 +205,7 @@ void TListFrm::SetupGrid(int LayoutKey) {
   AddMenuItem(miView1, "-");
   AddMenuItem(miView1, "")->SetAction(RefreshAction1);
   AddMenuItem(miView1, "-");
+  AddMenuItem(miView1, "")->SetAction(FGrid->ActionSort);
   AddMenuItem(miView1, "")->SetAction(FGrid->ActionColVisible);
   AddMenuItem(miView1, "")->SetAction(FGrid->ActionTableStyleSave);
 }

@@ -7,6 +7,7 @@
 #include "app/data/Notices.h"
 #include "app/lists/DataExport.h"
 #include "app/lists/DataExporter.h"
+#include "app/lists/SortDlg.h"
 #include "app/lists/xVisible.h"
 #include "app/shell/Operators.h"
 #include "platform/rtl/Exceptions.h"
@@ -128,7 +129,7 @@ void TzrGridcx::AfterConstruction() {
     return action;
   };
   ActionExport = make("导出", [this] { ExportClick(this); });
-  ActionSort = make("排序", nullptr);
+  ActionSort = make("排序", [this] { SortDialog(); });
   ActionExport2Excel = make("导出到Excel文档", [this] { ExportToExcel(); });
   ActionExport2Html = make("导出到Html网页文件", [this] { ExportToHtml(); });
   ActionColVisible = make("列选择", [this] { ChooseColumns(); });
@@ -159,9 +160,9 @@ int TzrGridcx::GetSelectedCount() const {
 }
 
 void TzrGridcx::BuildPopupMenu() {
-  // The grid's own commands (sort, columns, layout, exports) are not part of this build;
-  // the hosts' record commands are the menu.
   FPopupMenuZr->ClearItems();
+  FPopupMenuZr->AddItem("排序", false, [this](TObject*) { SortDialog(); });
+  FPopupMenuZr->AddItem("-", false, nullptr);
   FPopupMenuZr->AddItem("列选择", false, [this](TObject*) { ChooseColumns(); });
   FPopupMenuZr->AddItem("保存表格样式", false, [this](TObject*) { SaveTableStyle(); });
   FPopupMenuZr->AddItem("-", false, nullptr);
@@ -425,4 +426,17 @@ void TzrGridcx::ChooseColumns() {
   if (dialog.ShowModal() != mrOk) return;
   for (const RColItem& item : items)
     if (item.Index < FView->ColumnCount()) FView->Columns(item.Index)->SetVisible(item.Visible);
+}
+
+void TzrGridcx::SortDialog() {
+  if (!CheckDataOpen()) return;
+  TDataSet* set = DataSet();
+  TSortFrm dialog(nullptr);
+  dialog.AfterConstruction();
+  dialog.LoadFields(set, true);
+  dialog.SetSortString(set->Sort());
+  if (dialog.ShowModal() != mrOk) return;
+  set->SetSort(dialog.SortString());
+  FView->DataController()->ClearSorting(false);
+  FView->LayoutChanged();
 }

@@ -95,6 +95,8 @@ public:
   void ExportClick(TObject* Sender);
   // The column chooser (right 10008): the columns ticked there are shown, the others hidden.
   virtual void ChooseColumns();
+  // The sort dialog over every field of the open data set; OK sorts the data set.
+  void SortDialog();
 
   virtual void CustomDrawCell(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
                               bool& ADone);

@@ -4,6 +4,9 @@
 #include "app/data/MasterTables.h"
 #include "app/lists/ListsUnit.h"
 #include "app/lists/XianluList.h"
+#include <algorithm>
+#include <tuple>
+
 #include "app/lists/xVisible.h"
 #include "app/lists/zrDBGrids.h"
 #include "platform/ui/Grids.h"
@@ -227,6 +230,77 @@ TEST_F(ListLayoutTest, ChooserNeedsItsRightAndCancelChangesNothing) {
   Dialogs.Answer(mrOk);
   f->Grid()->ChooseColumns();
   EXPECT_EQ(Texts(), std::vector<String>{"\r\n对不起,您没有该功能的操作权限,请与管理员联系(10008).\t"});
+}
+
+}  // namespace
+
+#include "app/lists/SortDlg.h"
+
+namespace {
+
+TEST_F(GridLayoutTest, SortDialogListsSortableFieldsAndReadsASortText) {
+  TSortFrm dialog(nullptr);
+  dialog.AfterConstruction();
+  dialog.LoadFields(Set->Query(), true);
+  std::vector<String> labels;
+  for (int r = 0; r < dialog.StringGrid1->RowCount(); ++r) labels.push_back(dialog.StringGrid1->Cells(0, r));
+  // The two long texts (itinerary, remarks) cannot be sorted on.
+  EXPECT_EQ(std::find(labels.begin(), labels.end(), "日程安排"), labels.end());
+  EXPECT_EQ(labels.front(), "Id");
+  EXPECT_EQ(dialog.SortString(), "");
+
+  dialog.SetSortString("MingCheng DESC,Quyv ASC");
+  EXPECT_EQ(dialog.StringGrid1->Cells(0, 0) + dialog.StringGrid1->Cells(1, 0), "线路名称降序");
+  EXPECT_EQ(dialog.StringGrid1->Cells(0, 1) + dialog.StringGrid1->Cells(1, 1), "线路区域升序");
+  EXPECT_EQ(dialog.StringGrid1->Cells(0, 2), "Id");  // the rest follow in field order
+  EXPECT_EQ(dialog.SortString(), "MingCheng DESC,Quyv ASC");
+  EXPECT_EQ(dialog.SortLabels(), "线路名称 降序,线路区域 升序");
+  // A double-click cycles 降序 to none; the move buttons change the priority.
+  dialog.StringGrid1->SetRow(0);
+  dialog.StringGrid1DblClick(nullptr);
+  EXPECT_EQ(dialog.SortString(), "Quyv ASC");
+  dialog.StringGrid1->SetRow(2);
+  dialog.StringGrid1DblClick(nullptr);  // Id ascending
+  dialog.UpBtn1Click(nullptr);
+  dialog.UpBtn1Click(nullptr);
+  EXPECT_EQ(dialog.SortString(), "Id ASC,Quyv ASC");
+  EXPECT_FALSE(dialog.upBtn1->Enabled());
+}
+
+TEST_F(ListLayoutTest, SortDialogSortsTheListRows) {
+  for (auto [id, name, days] : {std::tuple{1, "甲", 3}, std::tuple{2, "乙", 9}, std::tuple{3, "丙", 5}})
+    AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, TianShu) values (:I, :M, :T)",
+                         {DBParam("I", id), DBParam("M", String(name)), DBParam("T", days)});
+  auto* f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  ASSERT_NE(f, nullptr);
+  H.Then([&] {
+    auto* dialog = dynamic_cast<TSortFrm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(dialog, nullptr);
+    TStringGrid* rows = dialog->StringGrid1;
+    int days = -1;
+    for (int r = 0; r < rows->RowCount(); ++r)
+      if (rows->Cells(0, r) == "行程天数") days = r;
+    ASSERT_GE(days, 0);
+    TRect cell = rows->CellRect(1, days);
+    TPoint at = rows->ClientToScreen({(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
+    std::vector<String> marks;
+    for (int i = 0; i < 2; ++i) {  // 升序, then 降序
+      H.Advance(1000);
+      H.DoubleClick(at);
+      H.RunUntilIdle();
+      marks.push_back(rows->Cells(1, days));
+    }
+    EXPECT_EQ(marks, (std::vector<String>{"升序", "降序"}));
+    H.Click(Centre(dialog->Button3));
+  });
+  f->Grid()->ActionSort->Execute();
+  H.RunUntilIdle();
+  EXPECT_EQ(f->Set()->Query()->Sort(), "TianShu DESC");
+  TcxGridDBTableView* view = f->Grid()->View();
+  int name = f->Grid()->FindColumnByFieldName("MingCheng")->Index();
+  std::vector<String> shown;
+  for (int i = 0; i < f->Grid()->RowCount(); ++i) shown.push_back(view->ViewData()->Records(i)->DisplayTexts(name));
+  EXPECT_EQ(shown, (std::vector<String>{"乙", "丙", "甲"}));
 }
 
 }  // namespace

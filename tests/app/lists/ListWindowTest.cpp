@@ -219,7 +219,7 @@ TEST_F(ListWindowTest, DoubleClickOnARowOpensItsEditor) {
 
 TEST_F(ListWindowTest, ViewMenuTogglesTheBarsAndChecksWhatIsShown) {
   TXianluListFrm* f = Open();
-  EXPECT_EQ(Captions(f->miView1), (std::vector<String>{"工具栏", "查找栏", "-", "刷新", "-", "列选择", "保存表格样式"}));
+  EXPECT_EQ(Captions(f->miView1), (std::vector<String>{"工具栏", "查找栏", "-", "刷新", "-", "排序", "列选择", "保存表格样式"}));
   f->miView1->Click();
   EXPECT_TRUE(f->miToolbar1->Checked());
   EXPECT_TRUE(f->miFindPanel1->Checked());

@@ -7,6 +7,7 @@
 #include "app/data/Notices.h"
 #include "app/lists/DataExport.h"
 #include "app/lists/DataExporter.h"
+#include "app/lists/BatchUpdate.h"
 #include "app/lists/SortDlg.h"
 #include "app/lists/xVisible.h"
 #include "app/shell/Operators.h"
@@ -439,4 +440,34 @@ void TzrGridcx::SortDialog() {
   set->SetSort(dialog.SortString());
   FView->DataController()->ClearSorting(false);
   FView->LayoutChanged();
+}
+
+void TzrGridcx::BatchUpdateClick(TObject*) {
+  if (!CheckDataOpen()) return;
+  if (!BatchUpdateProc) {
+    ShowInfo("没有指定BatchUpdate更新过程, 操作被取消.");
+    return;
+  }
+  TBatchUpdateFrm dialog(nullptr);
+  dialog.AfterConstruction();
+  for (int i = 0; i < FView->ColumnCount(); ++i) {
+    TField* field = FView->Columns(i)->DataBinding()->Field();
+    if (field && field->Visible() && field->CanModify()) dialog.AddItem(field->DisplayLabel(), field->FieldName());
+  }
+  if (dialog.ShowModal() != mrOk) return;
+  ApplyBatchValue(DataSet()->FieldByName(dialog.ItemFieldName()), dialog.Value());
+}
+
+void TzrGridcx::ApplyBatchValue(TField* Field, const String& Value) {
+  TDataSet* set = DataSet();
+  TcxCustomGridTableViewData* data = FView->ViewData();
+  for (int i = 0; i < data->RecordCount(); ++i) {
+    TcxCustomGridRecord* record = data->Records(i);
+    if (!record->Selected()) continue;
+    set->SetRecNo(record->RecordIndex() + 1);
+    set->Edit();
+    Field->SetAsVariant(Variant(Value));
+    set->Post();
+    if (BatchUpdateProc) BatchUpdateProc();
+  }
 }

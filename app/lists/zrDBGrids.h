@@ -97,6 +97,10 @@ public:
   virtual void ChooseColumns();
   // The sort dialog over every field of the open data set; OK sorts the data set.
   void SortDialog();
+  // Batch update: one modifiable column and a value for every selected record; needs a
+  // BatchUpdateProc, called after each record.
+  void BatchUpdateClick(TObject* Sender);
+  void ApplyBatchValue(TField* Field, const String& Value);
 
   virtual void CustomDrawCell(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
                               bool& ADone);

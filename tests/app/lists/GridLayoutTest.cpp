@@ -304,3 +304,49 @@ TEST_F(ListLayoutTest, SortDialogSortsTheListRows) {
 }
 
 }  // namespace
+
+#include "app/lists/BatchUpdate.h"
+
+namespace {
+
+TEST_F(ListLayoutTest, BatchUpdateWritesTheValueIntoTheSelectedRecordAndCallsTheProcedure) {
+  for (int id : {1, 2})
+    AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, Quyv) values (:I, :M, '华北')",
+                         {DBParam("I", id), DBParam("M", "线" + std::to_string(id))});
+  auto* f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  ASSERT_NE(f, nullptr);
+  TzrGridcx* grid = f->Grid();
+  // Without a procedure the command says so and writes nothing.
+  Dialogs.Answer(mrOk);
+  grid->BatchUpdateClick(nullptr);
+  EXPECT_EQ(Texts().back().find("没有指定BatchUpdate更新过程, 操作被取消.") != String::npos, true);
+
+  int calls = 0;
+  grid->BatchUpdateProc = [&] { ++calls; };
+  grid->FindColumnByFieldName("MingCheng")->SetVisible(true);
+  f->Set()->Query()->Last();  // the second route is the selected one
+  H.RunUntilIdle();
+  std::vector<String> offered;
+  H.Then([&] {
+    auto* dialog = dynamic_cast<TBatchUpdateFrm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(dialog, nullptr);
+    for (int i = 0; i < dialog->ComboBox1->Items()->Count(); ++i) offered.push_back(dialog->ComboBox1->Items()->Strings(i));
+    H.Click(Centre(dialog->Button1));  // no item yet: stays open
+    H.RunUntilIdle();
+    ASSERT_EQ(Screen->ActiveCustomForm(), dialog);
+    dialog->ComboBox1->SetItemIndex(dialog->ComboBox1->Items()->IndexOf("线路区域"));
+    TypeInto(dialog->Edit1, "西南");
+    H.Click(Centre(dialog->Button1));
+  });
+  grid->BatchUpdateClick(nullptr);
+  H.RunUntilIdle();
+  EXPECT_NE(std::find(offered.begin(), offered.end(), "线路名称"), offered.end());
+  EXPECT_EQ(calls, 1);
+  TDataSet* set = f->Set()->Query();
+  set->First();
+  EXPECT_EQ(set->FieldByName("Quyv")->AsString(), "华北");
+  set->Next();
+  EXPECT_EQ(set->FieldByName("Quyv")->AsString(), "西南");
+}
+
+}  // namespace

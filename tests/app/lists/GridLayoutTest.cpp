@@ -350,3 +350,27 @@ TEST_F(ListLayoutTest, BatchUpdateWritesTheValueIntoTheSelectedRecordAndCallsThe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridLayoutTest, CommandsNeedingDataSayWhatIsMissing) {
+  struct TCase {
+    bool HasDataSet, Open;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {false, false, "系统错误: 没有为TzrGridcx.DataSource指定DataSet对象,请与作者联系!"},
+      {true, false, "系统提示: 请先打开数据再操作!"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Grid->SetDataSet(c.HasDataSet ? Set->Query() : nullptr);
+    if (!c.Open) Set->Query()->Close();
+    Dialogs.Answer(mrOk);
+    Grid->SortDialog();  // stops at the check: no dialog shown
+    ASSERT_FALSE(Texts().empty());
+    EXPECT_NE(Texts().back().find(c.Text), String::npos);
+  }
+}
+
+}  // namespace

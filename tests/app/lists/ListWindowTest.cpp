@@ -387,3 +387,27 @@ TEST_F(ListWindowTest, BirthdayReminderListsThisMonthsBirthdaysOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A click on a cell focuses its row and, when the host listens, names the cell's field.
+TEST_F(ListWindowTest, CellClickNamesTheFieldOrFocusesTheRow) {
+  TXianluListFrm* f = Open();
+  TzrGridcx* grid = f->Grid();
+  TcxGridDBTableView* view = grid->View();
+  int column = grid->FindColumnByFieldName("MingCheng")->Index();
+  auto clickRow = [&](int Row) {
+    TRect r = view->ViewInfo()->RecordsViewInfo()->Items(Row)->Cells(column)->Bounds;
+    H.Advance(1000);
+    H.Click(view->GetSite()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    H.RunUntilIdle();
+  };
+  clickRow(2);
+  EXPECT_EQ(view->Controller()->FocusedRecordIndex(), 2);
+  std::vector<String> fields;
+  grid->OnCellClick = [&](TField* Field) { fields.push_back(Field ? Field->FieldName() : "(none)"); };
+  clickRow(0);
+  EXPECT_EQ(fields, std::vector<String>{"MingCheng"});
+}
+
+}  // namespace

@@ -265,7 +265,7 @@ void TListFrm::FillCombo(const String& Field, const String& Items) {
   if (auto* box = dynamic_cast<zrDBCtrls::TDBComboBox*>(CriterionControl(Field))) box->Items()->SetText(Items);
 }
 
-void TListFrm::BuildFindPanel(const std::vector<TCriterionSpec>& Specs, int Height) {
+void TListFrm::BuildFindPanel(const std::vector<TCriterionEntry>& Entries, int Height) {
   SetFindPanelHeight(Height);
   const int columns[] = {8, 240, 472};
   const int wide = 150, half = 70;
@@ -277,21 +277,21 @@ void TListFrm::BuildFindPanel(const std::vector<TCriterionSpec>& Specs, int Heig
     control->SetDataField(Field);
     FCriterionControls.push_back({Field, control});
   };
-  for (std::size_t i = 0; i < Specs.size(); ++i) {
-    const TCriterionSpec& spec = Specs[i];
+  for (std::size_t i = 0; i < Entries.size(); ++i) {
+    const TCriterionEntry& entry = Entries[i];
     int x = columns[i % 3], y = 10 + int(i / 3) * 32;
-    AddLabel(FindPanel1, spec.Label, x, y + 3);
+    AddLabel(FindPanel1, entry.Label, x, y + 3);
     x += 64;
-    switch (spec.Kind) {
-      case ccEdit: bind(new zrDBCtrls::TDBEdit(this), spec.Field, x, y, wide); break;
-      case ccCombo: bind(new zrDBCtrls::TDBComboBox(this), spec.Field, x, y, wide); break;
+    switch (entry.Kind) {
+      case ccEdit: bind(new zrDBCtrls::TDBEdit(this), entry.Field, x, y, wide); break;
+      case ccCombo: bind(new zrDBCtrls::TDBComboBox(this), entry.Field, x, y, wide); break;
       case ccRange:
-        bind(new zrDBCtrls::TDBEdit(this), spec.Field, x, y, half);
-        bind(new zrDBCtrls::TDBEdit(this), spec.Field2, x + 80, y, half);
+        bind(new zrDBCtrls::TDBEdit(this), entry.Field, x, y, half);
+        bind(new zrDBCtrls::TDBEdit(this), entry.Field2, x + 80, y, half);
         break;
       case ccDateRange:
-        bind(new zrDBCtrls::TDBDateTimeEditEh(this), spec.Field, x, y, half + 5);
-        bind(new zrDBCtrls::TDBDateTimeEditEh(this), spec.Field2, x + 80, y, half + 5);
+        bind(new zrDBCtrls::TDBDateTimeEditEh(this), entry.Field, x, y, half + 5);
+        bind(new zrDBCtrls::TDBDateTimeEditEh(this), entry.Field2, x + 80, y, half + 5);
         break;
     }
   }

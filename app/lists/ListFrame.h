@@ -34,7 +34,7 @@ class TDBComboBox;
 // One entry of a search panel: a label and the control (or the two controls of a range)
 // bound to the criteria field(s).
 enum TCriterionControl { ccEdit, ccCombo, ccRange, ccDateRange };
-struct TCriterionSpec {
+struct TCriterionEntry {
   const char* Label;
   const char* Field;
   TCriterionControl Kind;
@@ -114,7 +114,7 @@ protected:
 
   // Lays the entries out in three columns, left to right then down, over a panel of the
   // height given.
-  void BuildFindPanel(const std::vector<TCriterionSpec>& Specs, int Height);
+  void BuildFindPanel(const std::vector<TCriterionEntry>& Entries, int Height);
   // A combo box's drop-down list from the table's distinct column values.
   void FillCombo(const String& Field, const String& Items);
 

@@ -13,25 +13,53 @@
 #include "app/lists/TousuEditor.h"
 #include "app/lists/TuanduiEditor.h"
 #include "app/lists/XianluEditor.h"
+#include "app/lists/XianluList.h"
+#include "app/lists/BusinessLists.h"
+#include "app/shell/ListWindows.h"
+#include "app/lists/DirectoryLists.h"
+#include "app/lists/TuanduiPickFrm.h"
 #include "app/lists/YoukeZixunEditor.h"
 #include "app/lists/YuangongEditor.h"
 
 namespace {
 std::vector<TClass> Windows() {
-  return {TXianluEditFrm::StaticClass(),     TTuanduiEditFrm::StaticClass(),   TDanWeiKeHuEditFrm::StaticClass(),
-          TGerenKeHuEditFrm::StaticClass(),  TLvXingSheEditFrm::StaticClass(), TJiaMengEditFrm::StaticClass(),
-          TYuangongEditFrm::StaticClass(),   TYoukeZixunEditFrm::StaticClass(), TYoukeZixunAddFrm::StaticClass(),
-          TBaomingEditFrm::StaticClass(),    TBaomingAddFrm::StaticClass(),    TTousuEditFrm::StaticClass(),
-          TTousuAddFrm::StaticClass()};
+  std::vector<TClass> windows = DirectoryWindowClasses();
+  std::vector<TClass> others = {
+      TXianluEditFrm::StaticClass(), TTuanduiEditFrm::StaticClass(),
+      TDanWeiKeHuEditFrm::StaticClass(), TGerenKeHuEditFrm::StaticClass(),
+      TLvXingSheEditFrm::StaticClass(), TJiaMengEditFrm::StaticClass(),
+      TYuangongEditFrm::StaticClass(), TYoukeZixunEditFrm::StaticClass(),
+      TYoukeZixunAddFrm::StaticClass(), TBaomingEditFrm::StaticClass(),
+      TBaomingAddFrm::StaticClass(), TTousuEditFrm::StaticClass(),
+      TTousuAddFrm::StaticClass(), TXianluList_Frm::StaticClass(),
+      TXianluListFrm::StaticClass(), TTuanduiList_Frm::StaticClass(),
+      TTuanduiListFrm::StaticClass(), TDanWeiKeHuList_Frm::StaticClass(),
+      TDanWeiKeHuListFrm::StaticClass(), TGerenKeHuList_Frm::StaticClass(),
+      TGerenKeHuListFrm::StaticClass(), TLvXingSheList_Frm::StaticClass(),
+      TLvXingSheListFrm::StaticClass(), TJiaMengList_Frm::StaticClass(),
+      TJiaMengListFrm::StaticClass(), TYuangongList_Frm::StaticClass(),
+      TYuangongListFrm::StaticClass(), TYoukeZixunList_Frm::StaticClass(),
+      TYoukeZixunListFrm::StaticClass(), TBaomingList_Frm::StaticClass(),
+      TBaomingListFrm::StaticClass(), TTousuList_Frm::StaticClass(),
+      TTousuListFrm::StaticClass(),
+      TGerenKeHuBirthdayHintFrm::StaticClass(), TYuangongBirthdayHintFrm::StaticClass()
+  };
+  windows.insert(windows.end(), others.begin(), others.end());
+  return windows;
 }
 }  // namespace
 
 void InitializeListsUnit() {
   RegisterClasses(Windows());
   SetShowReporter(ShowProjReporter);
+  SetTourGroupPicker(ShowTourGroupPicker);
+  InstallBirthdayListQueries();
 }
 
 void FinalizeListsUnit() {
   SetShowReporter(nullptr);
+  SetTourGroupPicker(nullptr);
+  SetYuangongListQuery(nullptr);
+  SetGerenKeHuListQuery(nullptr);
   for (TClass c : Windows()) UnRegisterClass(c);
 }

@@ -214,7 +214,12 @@ void TCustomForm::BeforeDestruction() {
   if (OnDestroy) OnDestroy(this);
   // MDI children belong to the MDI form's window: they go with it.
   if (FFormStyle == fsMDIForm) {
-    for (TCustomForm* child : VisibleMDIChildren()) delete child;
+    // A child may own others (a list window the editors it opened): each is deleted only
+    // while it is still there.
+    for (TCustomForm* child : VisibleMDIChildren()) {
+      std::vector<TCustomForm*> now = VisibleMDIChildren();
+      if (std::find(now.begin(), now.end(), child) != now.end()) delete child;
+    }
   }
   TScrollingWinControl::BeforeDestruction();
 }

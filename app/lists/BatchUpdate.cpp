@@ -1,0 +1,64 @@
+#include "app/lists/BatchUpdate.h"
+
+#include "platform/ui/StdCtrls.h"
+
+TRAVEL_IMPLEMENT_CLASS(TBatchUpdateFrm, TaFrm)
+
+TBatchUpdateFrm::TBatchUpdateFrm(TComponent* AOwner) : TaFrm(AOwner) {
+  SetCaption("修改");
+  SetBorderStyle(bsDialog);
+  SetClientWidth(300);
+  SetClientHeight(150);
+  GroupBox1 = new TGroupBox(this);
+  GroupBox1->SetParent(this);
+  GroupBox1->SetCaption("批量更新");
+  GroupBox1->SetBounds(8, 8, 284, 96);
+  AddLabel(GroupBox1, "项目", 12, 28);
+  ComboBox1 = new TComboBox(this);
+  ComboBox1->SetName("ComboBox1");
+  ComboBox1->SetParent(GroupBox1);
+  ComboBox1->SetStyle(csDropDownList);
+  ComboBox1->SetBounds(56, 24, 210, 21);
+  AddLabel(GroupBox1, "值为", 12, 62);
+  Edit1 = new TEdit(this);
+  Edit1->SetName("Edit1");
+  Edit1->SetParent(GroupBox1);
+  Edit1->SetBounds(56, 58, 210, 21);
+  Edit1->SetText("");
+  Button1 = new TButton(this);
+  Button1->SetName("Button1");
+  Button1->SetParent(this);
+  Button1->SetCaption("确定");
+  Button1->SetBounds(136, 116, 75, 25);
+  Button1->SetModalResult(mrOk);
+  Button2 = new TButton(this);
+  Button2->SetName("Button2");
+  Button2->SetParent(this);
+  Button2->SetCaption("取消");
+  Button2->SetBounds(217, 116, 75, 25);
+  Button2->SetCancel(true);
+  Button2->SetModalResult(mrCancel);
+}
+
+void TBatchUpdateFrm::AddItem(const String& Text, const String& FieldName) {
+  ComboBox1->Items()->Add(Text);
+  FFieldNames.push_back(FieldName);
+}
+
+int TBatchUpdateFrm::ItemIndex() const { return ComboBox1->ItemIndex(); }
+
+String TBatchUpdateFrm::ItemFieldName() const {
+  int i = ItemIndex();
+  return i >= 0 && i < int(FFieldNames.size()) ? FFieldNames[size_t(i)] : String();
+}
+
+String TBatchUpdateFrm::Value() const { return Edit1->Text(); }
+void TBatchUpdateFrm::SetValue(const String& Text) { Edit1->SetText(Text); }
+
+bool TBatchUpdateFrm::CloseQuery() {
+  if (ModalResult() == mrOk && ItemIndex() < 0) {
+    SetModalResult(mrNone);
+    return false;
+  }
+  return TaFrm::CloseQuery();
+}

@@ -1,0 +1,35 @@
+// The batch-update prompt: one modifiable column of the grid and the value to write into
+// it for every selected record.
+#pragma once
+
+#include <vector>
+
+#include "app/shell/BaseForms.h"
+
+class TComboBox;
+class TEdit;
+class TButton;
+class TGroupBox;
+
+class TBatchUpdateFrm : public TaFrm {
+  TRAVEL_CLASS(TBatchUpdateFrm, TaFrm)
+public:
+  explicit TBatchUpdateFrm(TComponent* AOwner = nullptr);
+
+  TGroupBox* GroupBox1;
+  TComboBox* ComboBox1;
+  TEdit* Edit1;
+  TButton *Button1, *Button2;
+
+  // An item: its text and the field name it stands for.
+  void AddItem(const String& Text, const String& FieldName);
+  int ItemIndex() const;
+  String ItemFieldName() const;
+  String Value() const;
+  void SetValue(const String& Text);
+  // OK without a chosen item keeps the dialog open.
+  bool CloseQuery() override;
+
+private:
+  std::vector<String> FFieldNames;
+};

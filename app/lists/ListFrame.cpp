@@ -1,0 +1,298 @@
+#include "app/lists/ListFrame.h"
+
+#include "app/data/DataSets.h"
+#include "app/data/Notices.h"
+#include "app/lists/zrDBCtrls.h"
+#include "app/shell/Operators.h"
+#include "app/shell/zrCtrls.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/StdCtrls.h"
+#include "suite/grid/cxGridDBTableView.h"
+
+TRAVEL_IMPLEMENT_CLASS(TListFrm, TBasicFrm)
+
+void BindListDataSource(TDataSource* Source, TCustomWhere* Where) { Source->SetDataSet(Where->DataSet()); }
+
+TListFrm::TListFrm(TComponent* AOwner) : TBasicFrm(AOwner) {
+  SetClientWidth(800);
+  SetClientHeight(560);
+  ActionList1 = new TActionList(this);
+  ActionList1->SetName("ActionList1");
+  NewAction1 = MakeAction("NewAction1", "新建", 23, &TListFrm::NewAction1Execute);
+  EditAction1 = MakeAction("EditAction1", "修改", 21, &TListFrm::EditAction1Execute);
+  DeleteAction1 = MakeAction("DeleteAction1", "删除", 22, &TListFrm::DeleteAction1Execute);
+  PrintAction1 = MakeAction("PrintAction1", "打印", 20, &TListFrm::PrintAction1Execute);
+  RefreshAction1 = MakeAction("RefreshAction1", "刷新", 18, &TListFrm::RefreshAction1Execute);
+  ExitAction1 = MakeAction("ExitAction1", "退出", 25, &TListFrm::ExitAction1Execute);
+  OptionAction1 = MakeAction("OptionAction1", "选项", -1, &TListFrm::OptionAction1Execute);
+
+  DataSource1 = new TDataSource(this);
+  DataSource1->SetName("DataSource1");
+  PopupMenu1 = new TzrPopupMenu(this);
+  PopupMenu1->SetName("PopupMenu1");
+  PopupMenu2 = new TzrPopupMenu(this);
+  PopupMenu2->SetName("PopupMenu2");
+
+  ToolBar1 = new TToolBar(this);
+  ToolBar1->SetName("ToolBar1");
+  ToolBar1->SetParent(this);
+  ToolBar1->SetAlign(alTop);
+  ToolBar1->SetHeight(48);
+  ToolBar1->SetFlat(true);
+  ToolBar1->SetShowCaptions(true);
+  ToolBar1->SetButtonWidth(43);
+  ToolBar1->SetButtonHeight(35);
+  AddToolButton(NewAction1);
+  AddToolButton(EditAction1);
+  AddToolButton(DeleteAction1);
+  AddToolSeparator();
+  AddToolButton(RefreshAction1);
+  AddToolSeparator();
+  ToolButton8 = new TToolButton(this);
+  ToolButton8->SetName("ToolButton8");
+  ToolButton8->SetParent(ToolBar1);
+  ToolButton8->SetCaption("导出");
+  ToolButton8->SetImageIndex(10);
+  ToolButton8->SetDropdownMenu(PopupMenu1);
+  ToolButton8->OnClick = [this](TObject* Sender) { ToolButton8Click(Sender); };
+  AddToolButton(PrintAction1);
+  ToolButton17 = new TToolButton(this);
+  ToolButton17->SetName("ToolButton17");
+  ToolButton17->SetParent(ToolBar1);
+  ToolButton17->SetCaption("设置");
+  ToolButton17->SetImageIndex(6);
+  ToolButton17->SetDropdownMenu(PopupMenu2);
+  ToolButton17->OnClick = [this](TObject* Sender) { ToolButton17Click(Sender); };
+  AddToolSeparator();
+  AddToolButton(ExitAction1)->SetCaption(" 退出 ");
+
+  FindPanel1 = new TPanel(this);
+  FindPanel1->SetName("FindPanel1");
+  FindPanel1->SetCaption("");
+  FindPanel1->SetParent(this);
+  FindPanel1->SetAlign(alTop);
+  FindPanel1->SetTop(ToolBar1->Height());
+  FindPanel1->SetHeight(120);
+  auto button = [this](const String& Name, const String& Caption, int Y, TNotifyEvent Click) {
+    auto* b = new TButton(this);
+    b->SetName(Name);
+    b->SetParent(FindPanel1);
+    b->SetCaption(Caption);
+    b->SetBounds(FindPanel1->ClientWidth() - 88, Y, 75, 25);
+    b->SetAnchors({akTop, akRight});
+    b->OnClick = Click;
+    return b;
+  };
+  Button1 = button("Button1", "查询", 8, [this](TObject* Sender) { Button1Click(Sender); });
+  btnClear1 = button("btnClear1", "重置", 40, [this](TObject* Sender) { btnClear1Click(Sender); });
+  Button2 = button("Button2", "功能▼", 72, nullptr);
+
+  MainMenu1 = new TMainMenu(this);
+  MainMenu1->SetName("MainMenu1");
+  miEdit1 = AddMenuItem(MainMenu1->Items(), "编辑(&E)");
+  miEdit1->SetGroupIndex(1);
+  for (TAction* a : {NewAction1, EditAction1, DeleteAction1}) AddMenuItem(miEdit1, "")->SetAction(a);
+  miView1 = AddMenuItem(MainMenu1->Items(), "视图(&V)");
+  miView1->SetName("miView1");
+  miView1->SetGroupIndex(1);
+  miView1->OnClick = [this](TObject* Sender) { miView1Click(Sender); };
+  miToolbar1 = AddMenuItem(miView1, "工具栏");
+  miToolbar1->SetName("miToolbar1");
+  miToolbar1->OnClick = [this](TObject* Sender) { miToolbar1Click(Sender); };
+  miFindPanel1 = AddMenuItem(miView1, "查找栏");
+  miFindPanel1->SetName("miFindPanel1");
+  miFindPanel1->OnClick = [this](TObject* Sender) { miFindPanel1Click(Sender); };
+  SetMenu(MainMenu1);
+}
+
+TListFrm::~TListFrm() = default;
+
+TAction* TListFrm::MakeAction(const String& Name, const String& Caption, int Image,
+                              void (TListFrm::*Handler)(TObject*)) {
+  auto* action = new TAction(this);
+  action->SetName(Name);
+  action->SetCaption(Caption);
+  action->SetImageIndex(Image);
+  action->SetActionList(ActionList1);
+  action->OnExecute = [this, Handler](TObject* Sender) { (this->*Handler)(Sender); };
+  return action;
+}
+
+TToolButton* TListFrm::AddToolButton(TAction* Action) {
+  auto* button = new TToolButton(this);
+  button->SetName("Tool" + Action->Name());
+  button->SetParent(ToolBar1);
+  button->SetAction(Action);
+  return button;
+}
+
+void TListFrm::AddToolSeparator() {
+  auto* button = new TToolButton(this);
+  button->SetParent(ToolBar1);
+  button->SetStyle(tbsSeparator);
+  button->SetWidth(8);
+}
+
+TMenuItem* TListFrm::AddMenuItem(TMenuItem* Parent, const String& Caption) {
+  auto* item = new TMenuItem(this);
+  if (!Caption.empty()) item->SetCaption(Caption);
+  Parent->Add(item);
+  return item;
+}
+
+void TListFrm::SetFindPanelHeight(int Height) { FindPanel1->SetHeight(Height); }
+
+zrDBCtrls::TDBEdit* TListFrm::AddCriterionEdit(const String& Field, const String& Label, int X, int Y, int Width) {
+  auto* edit = new zrDBCtrls::TDBEdit(this);
+  edit->SetName("Edit" + Field);
+  edit->SetParent(FindPanel1);
+  edit->SetBounds(X + 64, Y, Width, 21);
+  edit->SetDataSource(DataSource1);
+  edit->SetDataField(Field);
+  if (!Label.empty()) AddLabel(FindPanel1, Label, X, Y + 3);
+  return edit;
+}
+
+zrDBCtrls::TDBComboBox* TListFrm::AddCriterionCombo(const String& Field, const String& Label, int X, int Y, int Width,
+                                                   const String& Items) {
+  auto* box = new zrDBCtrls::TDBComboBox(this);
+  box->SetName("Combo" + Field);
+  box->SetParent(FindPanel1);
+  box->SetBounds(X + 64, Y, Width, 21);
+  box->SetDataSource(DataSource1);
+  box->SetDataField(Field);
+  box->Items()->SetText(Items);
+  if (!Label.empty()) AddLabel(FindPanel1, Label, X, Y + 3);
+  return box;
+}
+
+void TListFrm::SetupGrid(int LayoutKey) {
+  FGrid = new TzrGridcx(this);
+  FGrid->AfterConstruction();
+  FGrid->SetName("FGrid");
+  FGrid->SetParent(this);
+  FGrid->SetAlign(alClient);
+  FGrid->SetTag(LayoutKey);
+  FGrid->SetDataSet(TableSet()->Query());
+  FGrid->LoadLayout(FGrid->Tag());
+
+  // The host's record commands above the grid's own; they call the handlers, not the
+  // actions, so they are never disabled.
+  TzrPopupMenu* menu = FGrid->PopupMenuZr();
+  menu->AddItem("-", true, nullptr);
+  menu->AddItem("删除...", true, [this](TObject* Sender) { DeleteAction1Execute(Sender); });
+  menu->AddItem("修改", true, [this](TObject* Sender) { EditAction1Execute(Sender); });
+  menu->AddItem("添加", true, [this](TObject* Sender) { NewAction1Execute(Sender); });
+
+  FGrid->View()->OptionsView()->SetIndicator(true);
+  auto* exports = static_cast<TzrPopupMenu*>(PopupMenu1);
+  exports->AddActionItem(FGrid->ActionExport2Excel);
+  exports->AddActionItem(FGrid->ActionExport2Html);
+  exports->AddActionItem(FGrid->ActionExport);  // the wizard: chosen fields, text, HTML or CSV
+  auto* settings = static_cast<TzrPopupMenu*>(PopupMenu2);
+  settings->AddActionItem(FGrid->ActionColVisible);
+  settings->AddActionItem(FGrid->ActionTableStyleSave);
+  settings->AddSeparator();
+  settings->AddActionItem(OptionAction1);
+  FGrid->OnDblClick = [this](TObject* Sender) { EditAction1Execute(Sender); };
+  Button2->OnClick = [this](TObject* Sender) { FGrid->ShowFunctionMenu(Sender); };
+
+  AddMenuItem(miView1, "-");
+  AddMenuItem(miView1, "")->SetAction(RefreshAction1);
+  AddMenuItem(miView1, "-");
+  AddMenuItem(miView1, "")->SetAction(FGrid->ActionSort);
+  AddMenuItem(miView1, "")->SetAction(FGrid->ActionColVisible);
+  AddMenuItem(miView1, "")->SetAction(FGrid->ActionTableStyleSave);
+}
+
+void TListFrm::Button1Click(TObject*) {
+  WhereSet()->PostEdits();
+  RunQuery();
+}
+
+void TListFrm::btnClear1Click(TObject*) { WhereSet()->Clear(); }
+
+void TListFrm::NewAction1Execute(TObject*) { OpenEditor(true); }
+
+void TListFrm::EditAction1Execute(TObject*) { OpenEditor(false); }
+
+void TListFrm::DeleteAction1Execute(TObject*) {
+  if (TableSet()->Query()->IsEmpty()) return;
+  if (!AppOperator->CheckRight(DeleteRight, false)) return;
+  if (!ConfirmDelete("")) return;
+  DeleteCurrentRow();
+}
+
+void TListFrm::PrintAction1Execute(TObject*) { ShowReporter({TableSet()->Query(), WhereSet()->DataSet()}, ReportGroup); }
+
+void TListFrm::RefreshAction1Execute(TObject*) { TableSet()->Refresh(KeyField()); }
+
+void TListFrm::ExitAction1Execute(TObject*) { Close(); }
+
+void TListFrm::ToolButton8Click(TObject* Sender) {
+  auto* b = static_cast<TToolButton*>(Sender);
+  TPoint p = b->ClientToScreen(TPoint{0, b->Height()});
+  PopupMenu1->Popup(p.X, p.Y);
+}
+
+void TListFrm::ToolButton17Click(TObject* Sender) {
+  auto* b = static_cast<TToolButton*>(Sender);
+  TPoint p = b->ClientToScreen(TPoint{0, b->Height()});
+  PopupMenu2->Popup(p.X, p.Y);
+}
+
+void TListFrm::miView1Click(TObject*) {
+  miToolbar1->SetChecked(ToolBar1->Visible());
+  miFindPanel1->SetChecked(FindPanel1->Visible());
+}
+
+void TListFrm::miToolbar1Click(TObject*) { ToolBar1->SetVisible(!miToolbar1->Checked()); }
+
+void TListFrm::miFindPanel1Click(TObject*) { FindPanel1->SetVisible(!miFindPanel1->Checked()); }
+
+TWinControl* TListFrm::CriterionControl(const String& Field) const {
+  for (const auto& [field, control] : FCriterionControls)
+    if (SameText(field, Field)) return control;
+  return nullptr;
+}
+
+void TListFrm::FillCombo(const String& Field, const String& Items) {
+  if (auto* box = dynamic_cast<zrDBCtrls::TDBComboBox*>(CriterionControl(Field))) box->Items()->SetText(Items);
+}
+
+void TListFrm::BuildFindPanel(const std::vector<TCriterionEntry>& Entries, int Height) {
+  SetFindPanelHeight(Height);
+  const int columns[] = {8, 240, 472};
+  const int wide = 150, half = 70;
+  auto bind = [this](auto* control, const String& Field, int X, int Y, int W) {
+    control->SetName("Crit" + Field);
+    control->SetParent(FindPanel1);
+    control->SetBounds(X, Y, W, 21);
+    control->SetDataSource(DataSource1);
+    control->SetDataField(Field);
+    FCriterionControls.push_back({Field, control});
+  };
+  for (std::size_t i = 0; i < Entries.size(); ++i) {
+    const TCriterionEntry& entry = Entries[i];
+    int x = columns[i % 3], y = 10 + int(i / 3) * 32;
+    AddLabel(FindPanel1, entry.Label, x, y + 3);
+    x += 64;
+    switch (entry.Kind) {
+      case ccEdit: bind(new zrDBCtrls::TDBEdit(this), entry.Field, x, y, wide); break;
+      case ccCombo: bind(new zrDBCtrls::TDBComboBox(this), entry.Field, x, y, wide); break;
+      case ccRange:
+        bind(new zrDBCtrls::TDBEdit(this), entry.Field, x, y, half);
+        bind(new zrDBCtrls::TDBEdit(this), entry.Field2, x + 80, y, half);
+        break;
+      case ccDateRange:
+        bind(new zrDBCtrls::TDBDateTimeEditEh(this), entry.Field, x, y, half + 5);
+        bind(new zrDBCtrls::TDBDateTimeEditEh(this), entry.Field2, x + 80, y, half + 5);
+        break;
+    }
+  }
+}

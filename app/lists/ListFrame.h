@@ -1,0 +1,176 @@
+// The list window every business table shares: a child window with a tool bar, a search
+// panel of criteria over the table's grid, and a menu that merges into the main window's.
+// 查询 runs the table's query with the criteria, 新建 and 修改 open the table's editor
+// wired to the table object, 删除 deletes the current row after the right check and a
+// confirmation. TListFrm holds what does not depend on the table; TTableListFrm binds the
+// criteria, the table object and the editor class.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/data/TableSet.h"
+#include "app/lists/zrDBGrids.h"
+#include "app/shell/BaseForms.h"
+
+class TAction;
+class TActionList;
+class TButton;
+class TDataSource;
+class TMainMenu;
+class TMenuItem;
+class TPanel;
+class TPopupMenu;
+class TToolBar;
+class TToolButton;
+class TQuerySet;
+class TCustomWhere;
+namespace zrDBCtrls {
+class TDBEdit;
+class TDBComboBox;
+}  // namespace zrDBCtrls
+
+// One entry of a search panel: a label and the control (or the two controls of a range)
+// bound to the criteria field(s).
+enum TCriterionControl { ccEdit, ccCombo, ccRange, ccDateRange };
+struct TCriterionEntry {
+  const char* Label;
+  const char* Field;
+  TCriterionControl Kind;
+  const char* Field2 = nullptr;  // the "to" field of a range
+};
+
+class TListFrm : public TBasicFrm {
+  TRAVEL_CLASS(TListFrm, TBasicFrm)
+public:
+  explicit TListFrm(TComponent* AOwner = nullptr);
+  ~TListFrm() override;
+
+  TToolBar* ToolBar1 = nullptr;
+  TPanel* FindPanel1 = nullptr;
+  TDataSource* DataSource1 = nullptr;
+  TActionList* ActionList1 = nullptr;
+  TAction* NewAction1 = nullptr;
+  TAction* EditAction1 = nullptr;
+  TAction* DeleteAction1 = nullptr;
+  TAction* PrintAction1 = nullptr;
+  TAction* RefreshAction1 = nullptr;
+  TAction* ExitAction1 = nullptr;
+  TAction* OptionAction1 = nullptr;
+  TToolButton* ToolButton8 = nullptr;   // 导出
+  TToolButton* ToolButton17 = nullptr;  // 设置
+  TPopupMenu* PopupMenu1 = nullptr;
+  TPopupMenu* PopupMenu2 = nullptr;
+  TMainMenu* MainMenu1 = nullptr;
+  TMenuItem* miEdit1 = nullptr;
+  TMenuItem* miView1 = nullptr;
+  TMenuItem* miToolbar1 = nullptr;
+  TMenuItem* miFindPanel1 = nullptr;
+  TButton* Button1 = nullptr;    // 查询
+  TButton* btnClear1 = nullptr;  // 重置
+  TButton* Button2 = nullptr;    // 功能▼
+
+  TzrGridcx* Grid() const { return FGrid; }
+  // The search-panel control bound to the criteria field (null: none).
+  TWinControl* CriterionControl(const String& Field) const;
+  // The criteria row the search panel edits.
+  TCustomWhere* CriteriaSet() const { return WhereSet(); }
+
+  void Button1Click(TObject* Sender);
+  void btnClear1Click(TObject* Sender);
+  virtual void NewAction1Execute(TObject* Sender);
+  virtual void EditAction1Execute(TObject* Sender);
+  void DeleteAction1Execute(TObject* Sender);
+  void PrintAction1Execute(TObject* Sender);
+  void RefreshAction1Execute(TObject* Sender);
+  void ExitAction1Execute(TObject* Sender);
+  void ToolButton8Click(TObject* Sender);
+  void ToolButton17Click(TObject* Sender);
+  void miView1Click(TObject* Sender);
+  void miToolbar1Click(TObject* Sender);
+  void miFindPanel1Click(TObject* Sender);
+  void OptionAction1Execute(TObject* Sender) { (void)Sender; }
+
+protected:
+  // What the table supplies.
+  virtual TCustomWhere* WhereSet() const = 0;
+  virtual TQuerySet* TableSet() const = 0;
+  virtual TField* KeyField() const = 0;
+  virtual void RunQuery() = 0;
+  virtual void OpenEditor(bool NewRecord) = 0;
+  virtual bool DeleteCurrentRow() = 0;
+  int DeleteRight = 0;
+  int ReportGroup = 0;
+
+  // Makes the grid over the table object's query, with the layout of the key, and wires
+  // its menus and events; called once the table object exists.
+  void SetupGrid(int LayoutKey);
+  void SetFindPanelHeight(int Height);
+  // Search-panel controls bound to a criteria field, with their label at the left.
+  zrDBCtrls::TDBEdit* AddCriterionEdit(const String& Field, const String& Label, int X, int Y, int Width);
+  zrDBCtrls::TDBComboBox* AddCriterionCombo(const String& Field, const String& Label, int X, int Y, int Width,
+                                           const String& Items);
+
+  // Lays the entries out in three columns, left to right then down, over a panel of the
+  // height given.
+  void BuildFindPanel(const std::vector<TCriterionEntry>& Entries, int Height);
+  // A combo box's drop-down list from the table's distinct column values.
+  void FillCombo(const String& Field, const String& Items);
+
+  TzrGridcx* FGrid = nullptr;
+
+private:
+  std::vector<std::pair<String, TWinControl*>> FCriterionControls;
+  TAction* MakeAction(const String& Name, const String& Caption, int Image, void (TListFrm::*Handler)(TObject*));
+  TToolButton* AddToolButton(TAction* Action);
+  void AddToolSeparator();
+  TMenuItem* AddMenuItem(TMenuItem* Parent, const String& Caption);
+};
+
+template <class R, class TSet, class TWhere, class TEdit>
+class TTableListFrm : public TListFrm {
+public:
+  explicit TTableListFrm(TComponent* AOwner) : TListFrm(AOwner), FWhere(std::make_unique<TWhere>()) {
+    DataSource1Bind();
+    FSet = std::make_unique<TSet>();
+  }
+  ~TTableListFrm() override {
+    // The grid and the editors go with the window; the criteria and the table object after.
+    DestroyComponents();
+  }
+
+  TWhere* Where() const { return FWhere.get(); }
+  TSet* Set() const { return FSet.get(); }
+
+protected:
+  TCustomWhere* WhereSet() const override { return FWhere.get(); }
+  TQuerySet* TableSet() const override { return FSet.get(); }
+  TField* KeyField() const override { return FSet->IdField; }
+  void RunQuery() override { FSet->Query(*FWhere); }
+  void OpenEditor(bool NewRecord) override {
+    TEdit* editor = MakeWindow<TEdit>(this);
+    editor->WireTo(FSet.get());
+    if (NewRecord) {
+      editor->NewAction1Execute(editor);
+    } else {
+      R rec{};
+      if (!FSet->Query()->IsEmpty()) FSet->ReadRecord(rec);
+      editor->ShowRecord(rec);
+    }
+    RegisterInNavList(editor);
+  }
+  bool DeleteCurrentRow() override { return FSet->DeleteCurrent(); }
+
+private:
+  void DataSource1Bind();
+  std::unique_ptr<TWhere> FWhere;
+  std::unique_ptr<TSet> FSet;
+};
+
+void BindListDataSource(TDataSource* Source, TCustomWhere* Where);
+
+template <class R, class TSet, class TWhere, class TEdit>
+void TTableListFrm<R, TSet, TWhere, TEdit>::DataSource1Bind() {
+  BindListDataSource(DataSource1, FWhere.get());
+}

@@ -1,0 +1,44 @@
+// The sort dialog: the data set's fields in a two-column list, a double-click cycling a
+// row through 升序, 降序 and none, the move buttons setting the priority; the result is a
+// sort text "Field ASC,Field DESC" for the data set.
+#pragma once
+
+#include <vector>
+
+#include "platform/ui/Forms.h"
+
+class TDataSet;
+class TStringGrid;
+class TButton;
+class TLabel;
+
+class TSortFrm : public TForm {
+  TRAVEL_CLASS(TSortFrm, TForm)
+public:
+  explicit TSortFrm(TComponent* AOwner = nullptr);
+
+  TStringGrid* StringGrid1;
+  TButton *upBtn1, *downBtn1, *Button3, *Button4;
+  TLabel* Label1;
+
+  // The sortable fields (no calculated, lookup, blob or memo ones), hidden ones too when
+  // AllFields.
+  void LoadFields(TDataSet* DataSet, bool AllFields);
+  // The marked rows in row order, "Field ASC,Field DESC"; empty when none is marked.
+  String SortString() const;
+  // Marks the fields of the text and moves them to the top in its order.
+  void SetSortString(const String& Value);
+  // The same with the labels and 升序 / 降序.
+  String SortLabels() const;
+
+  void StringGrid1DblClick(TObject* Sender);
+  void StringGrid1SelectCell(int ARow);
+  void UpBtn1Click(TObject* Sender);
+  void DownBtn1Click(TObject* Sender);
+  void MoveItem(int From, int To);
+
+private:
+  void SelectRow(int Row);
+  std::vector<String> FFields, FDirections;
+  bool FCycledThisPress = false;
+};

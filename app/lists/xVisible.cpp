@@ -1,0 +1,68 @@
+#include "app/lists/xVisible.h"
+
+#include "platform/ui/Grids.h"
+#include "platform/ui/StdCtrls.h"
+
+TRAVEL_IMPLEMENT_CLASS(TxVisibleFrm, TForm)
+
+namespace {
+const char* const Tick = "√";
+}
+
+TxVisibleFrm::TxVisibleFrm(TComponent* AOwner) : TForm(AOwner) {
+  SetCaption("列选择");
+  SetBorderStyle(bsDialog);
+  SetClientWidth(340);
+  SetClientHeight(320);
+  StringGrid1 = new TStringGrid(this);
+  StringGrid1->SetName("StringGrid1");
+  StringGrid1->SetParent(this);
+  StringGrid1->SetBounds(8, 8, 240, 304);
+  StringGrid1->SetColCount(2);
+  StringGrid1->SetFixedCols(0);
+  StringGrid1->SetFixedRows(0);
+  StringGrid1->SetDefaultColWidth(110);
+  StringGrid1->SetDefaultRowHeight(22);
+  // Rows are not dragged here: the ticks are read back by row against the items' order.
+  StringGrid1->SetOptions({goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing, goRowSelect});
+  StringGrid1->SetHint("双击可改变当前值");
+  StringGrid1->OnClick = [this](TObject* S) { StringGrid1Click(S); };
+  auto button = [this](const String& Name, const String& Caption, int Y) {
+    auto* b = new TButton(this);
+    b->SetName(Name);
+    b->SetParent(this);
+    b->SetCaption(Caption);
+    b->SetBounds(258, Y, 75, 25);
+    return b;
+  };
+  upBtn1 = button("upBtn1", "上移(&U)", 8);
+  downBtn1 = button("downBtn1", "下移(&D)", 40);
+  upBtn1->SetVisible(false);
+  downBtn1->SetVisible(false);
+  Button3 = button("Button3", "确定(&Y)", 248);
+  Button3->OnClick = [this](TObject* S) { Button3Click(S); };
+  Button4 = button("Button4", "取消(&Q)", 280);
+  Button4->SetCancel(true);
+  Button4->SetModalResult(mrCancel);
+}
+
+void TxVisibleFrm::SetItems(RColItems* Items) {
+  FItems = Items;
+  StringGrid1->SetRowCount(std::max<int>(1, int(Items->size())));
+  for (std::size_t r = 0; r < Items->size(); ++r) {
+    StringGrid1->SetCells(0, int(r), (*Items)[r].Caption);
+    StringGrid1->SetCells(1, int(r), (*Items)[r].Visible ? Tick : "");
+  }
+}
+
+void TxVisibleFrm::StringGrid1Click(TObject*) {
+  if (!FItems || FItems->empty()) return;
+  int r = StringGrid1->Row();
+  StringGrid1->SetCells(1, r, StringGrid1->Cells(1, r) == Tick ? "" : Tick);
+}
+
+void TxVisibleFrm::Button3Click(TObject*) {
+  if (FItems)
+    for (std::size_t r = 0; r < FItems->size(); ++r) (*FItems)[r].Visible = StringGrid1->Cells(1, int(r)) == Tick;
+  SetModalResult(mrOk);
+}

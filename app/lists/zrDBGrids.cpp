@@ -1,0 +1,473 @@
+#include "app/lists/zrDBGrids.h"
+
+#include <algorithm>
+
+#include "app/data/DataSets.h"
+#include "app/data/Database.h"
+#include "app/data/Notices.h"
+#include "app/lists/DataExport.h"
+#include "app/lists/DataExporter.h"
+#include "app/lists/BatchUpdate.h"
+#include "app/lists/SortDlg.h"
+#include "app/lists/xVisible.h"
+#include "app/shell/Operators.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/DialogService.h"
+#include "platform/sys/Shell.h"
+#include "platform/sys/Spreadsheet.h"
+#include "platform/ui/FileDialogs.h"
+#include "app/shell/zrCtrls.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/ActnList.h"
+#include "suite/grid/cxGridDBTableView.h"
+
+TRAVEL_IMPLEMENT_CLASS(TzrGridcx, TcxGrid)
+
+namespace {
+// The grid's view tells the grid of double-clicks on its rows through its controller,
+// which every double-click on the view's window reaches.
+class TzrGridTableController : public TcxGridTableController {
+public:
+  using TcxGridTableController::TcxGridTableController;
+  void DoubleClick() override;
+  // The press that completes a double-click comes after it; when the double-click was
+  // forwarded it must not take the focus back from the window the host opened.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+    bool forwarded = FForwarded;
+    FForwarded = false;
+    if (forwarded && Shift.Contains(ssDouble)) return;
+    TcxGridTableController::MouseDown(Button, Shift, X, Y);
+  }
+
+private:
+  bool FForwarded = false;
+};
+
+class TzrGridDBTableView : public TcxGridDBTableView {
+public:
+  using TcxGridDBTableView::TcxGridDBTableView;
+  TNotifyEvent OnDblClick;
+
+protected:
+  std::unique_ptr<TcxCustomGridController> CreateController() override {
+    return std::make_unique<TzrGridTableController>(this);
+  }
+};
+
+void TzrGridTableController::DoubleClick() {
+  TcxGridTableController::DoubleClick();
+  auto* view = static_cast<TzrGridDBTableView*>(GridView());
+  if (!view->OnDblClick) return;
+  FForwarded = true;
+  view->OnDblClick(view);
+}
+
+// Every other record, beginning with the first, is drawn on this light cream.
+constexpr TColor EvenRecordColor = TColor(0xF0FBFF);
+}  // namespace
+
+TzrGridcx::TzrGridcx(TComponent* AOwner) : TcxGrid(AOwner) {}
+
+// The level tree exists once the grid is constructed through; the view, its level, the
+// data source, the menu and the actions are made then.
+void TzrGridcx::AfterConstruction() {
+  TcxGrid::AfterConstruction();
+  LookAndFeel()->SetKind(lfStandard);
+  auto* view = TcxCustomGridView::Create<TzrGridDBTableView>();
+  view->OnDblClick = [this](TObject* Sender) { ViewDblClick(Sender); };
+  FView = view;
+  FView->OptionsCustomize()->ColumnFiltering = false;
+  FView->OptionsData()->Deleting = false;
+  FView->OptionsData()->Inserting = false;
+  FView->OptionsData()->Editing = false;
+  FView->OptionsSelection()->SetMultiSelect(false);
+  FView->OptionsView()->SetCellAutoHeight(true);
+  FView->OptionsView()->SetCellEndEllipsis(true);
+  FView->OptionsView()->SetGroupByBox(false);
+  FView->OptionsView()->SetHeaderAutoHeight(true);
+
+  FView->OnCellClick = [this](TcxCustomGridTableView*, TcxGridRecordCellHitTest* AHitTest, TMouseButton, TShiftState,
+                              bool& AHandled) {
+    if (!OnCellClick) return;
+    auto* column = dynamic_cast<TcxGridDBColumn*>(AHitTest ? AHitTest->Item : nullptr);
+    OnCellClick(column ? column->DataBinding()->Field() : nullptr);
+    AHandled = true;
+  };
+  FView->OnFocusedRecordChanged = [this](TcxCustomGridTableView*, TcxCustomGridRecord*,
+                                         TcxCustomGridRecord* AFocusedRecord, bool) {
+    if (!OnSelectChanged) return;
+    bool valid = AFocusedRecord != nullptr && AFocusedRecord->RecordIndex() >= 0 &&
+                 AFocusedRecord->RecordIndex() < FView->DataController()->GetRecordCount();
+    OnSelectChanged(valid);
+  };
+  FView->OptionsView()->SetIndicatorWidth(30);
+  FView->OnCustomDrawIndicatorCell = [this](TcxGridTableView*, TcxCanvas* ACanvas,
+                                            TcxGridIndicatorItemViewInfo* AViewInfo,
+                                            bool& ADone) { DrawIndicatorCell(ACanvas, AViewInfo, ADone); };
+  FView->OnCustomDrawCell = [this](TcxCustomGridTableView* Sender, TcxCanvas* ACanvas,
+                                   TcxGridDataCellViewInfo* AViewInfo,
+                                   bool& ADone) { CustomDrawCell(Sender, ACanvas, AViewInfo, ADone); };
+
+  // The grid frees its level itself, after the view: the owner must not free it first.
+  FLevel = RootLevel()->Add();
+  if (TComponent* owner = FLevel->Owner()) owner->RemoveComponent(FLevel);
+  FLevel->SetGridView(FView);
+
+  FDataSource = new TDataSource();
+  FView->DataController()->SetDataSource(FDataSource);
+
+  FPopupMenuZr = new TzrPopupMenu();
+  SetPopupMenu(FPopupMenuZr);
+  BuildPopupMenu();
+
+  auto make = [this](const String& Caption, std::function<void()> Run) {
+    auto* action = new TAction(this);
+    action->SetCaption(Caption);
+    if (Run) action->OnExecute = [Run](TObject*) { Run(); };
+    return action;
+  };
+  ActionExport = make("导出", [this] { ExportClick(this); });
+  ActionSort = make("排序", [this] { SortDialog(); });
+  ActionExport2Excel = make("导出到Excel文档", [this] { ExportToExcel(); });
+  ActionExport2Html = make("导出到Html网页文件", [this] { ExportToHtml(); });
+  ActionColVisible = make("列选择", [this] { ChooseColumns(); });
+  ActionTableStyleSave = make("保存表格样式", [this] { SaveTableStyle(); });
+}
+
+TzrGridcx::~TzrGridcx() {
+  SetPopupMenu(nullptr);
+  delete FView;
+  FView = nullptr;
+  delete FLevel;
+  FLevel = nullptr;
+  delete FDataSource;
+  delete FPopupMenuZr;
+}
+
+TDataSet* TzrGridcx::DataSet() const { return FDataSource->DataSet(); }
+void TzrGridcx::SetDataSet(TDataSet* Value) { FDataSource->SetDataSet(Value); }
+
+int TzrGridcx::GetRowCount() const { return FView->ViewData()->RecordCount(); }
+
+int TzrGridcx::GetSelectedCount() const {
+  int count = 0;
+  TcxCustomGridTableViewData* data = FView->ViewData();
+  for (int i = 0; i < data->RecordCount(); ++i)
+    if (data->Records(i)->Selected()) ++count;
+  return count;
+}
+
+void TzrGridcx::BuildPopupMenu() {
+  FPopupMenuZr->ClearItems();
+  FPopupMenuZr->AddItem("排序", false, [this](TObject*) { SortDialog(); });
+  FPopupMenuZr->AddItem("-", false, nullptr);
+  FPopupMenuZr->AddItem("列选择", false, [this](TObject*) { ChooseColumns(); });
+  FPopupMenuZr->AddItem("保存表格样式", false, [this](TObject*) { SaveTableStyle(); });
+  FPopupMenuZr->AddItem("-", false, nullptr);
+  FPopupMenuZr->AddItem("导出到Excel文档", false, [this](TObject*) { ExportToExcel(); });
+  FPopupMenuZr->AddItem("导出到Html网页文件", false, [this](TObject*) { ExportToHtml(); });
+}
+
+void TzrGridcx::ShowFunctionMenu(TObject* Sender) {
+  auto* control = dynamic_cast<TWinControl*>(Sender);
+  if (!control) return;
+  TPoint p = control->ClientToScreen(TPoint{0, control->ClientHeight()});
+  FPopupMenuZr->Popup(p.X, p.Y);
+}
+
+bool TzrGridcx::CheckDataOpen() {
+  if (!DataSet()) {
+    ShowInfo("系统错误: 没有为TzrGridcx.DataSource指定DataSet对象,请与作者联系!");
+    return false;
+  }
+  if (!DataSet()->Active()) {
+    ShowInfo("系统提示: 请先打开数据再操作!");
+    return false;
+  }
+  return true;
+}
+
+void TzrGridcx::BuildColumns(bool Visible) {
+  FView->ClearItems();
+  TDataSet* set = DataSet();
+  if (!set) return;
+  for (int i = 0; i < set->FieldCount(); ++i) {
+    TField* field = set->Fields()[i];
+    if (!field->Visible()) continue;
+    TcxGridDBColumn* column = FView->CreateColumn();
+    column->DataBinding()->SetFieldName(field->FieldName());
+    column->SetCaption(field->DisplayLabel());
+    column->SetWidth(field->DisplayWidth());
+    column->SetVisible(Visible);
+  }
+}
+
+String TzrGridcx::Layout() const {
+  TStringList lines;
+  for (int i = 0; i < FView->ColumnCount(); ++i) {
+    TcxGridDBColumn* column = FView->Columns(i);
+    String value = String(column->Visible() ? "True" : "False") + std::to_string(column->Width());
+    String name = column->DataBinding()->FieldName();
+    int at = lines.IndexOfName(name);
+    if (at >= 0) lines.SetStrings(at, name + "=" + value);
+    else lines.Add(name + "=" + value);
+  }
+  return lines.Text();
+}
+
+TcxGridDBColumn* TzrGridcx::FindColumnByFieldName(const String& Name) const {
+  for (int i = 0; i < FView->ColumnCount(); ++i)
+    if (FView->Columns(i)->DataBinding()->FieldName() == Name) return FView->Columns(i);
+  return nullptr;
+}
+
+void TzrGridcx::SetLayout(const String& Text) {
+  BuildColumns(Text.empty());
+  if (Text.empty()) return;
+  TStringList lines;
+  lines.SetText(Text);
+  // Visibility and width of each column that has a line; a width that is no number stops
+  // the layout there, and the columns stay in field order.
+  bool complete = true;
+  for (int i = 0; i < FView->ColumnCount(); ++i) {
+    TcxGridDBColumn* column = FView->Columns(i);
+    int at = lines.IndexOfName(column->DataBinding()->FieldName());
+    if (at < 0) continue;
+    String value = lines.ValueFromIndex(at);
+    String digits = StringReplace(StringReplace(value, "True", "", {rfReplaceAll, rfIgnoreCase}), "False", "",
+                                  {rfReplaceAll, rfIgnoreCase});
+    int width = 0;
+    if (!TryStrToInt(digits, width)) {
+      complete = false;
+      break;
+    }
+    column->SetVisible(value.find("True") != String::npos);
+    column->SetWidth(width);
+  }
+  if (!complete) return;
+  // The lines' order, from the last line up: each line's column moves to the line's
+  // position (or last). The view keeps its columns where they were made, so the columns
+  // are made again in the resulting order with what the lines gave them.
+  struct TShape {
+    String Field;
+    bool Visible;
+    int Width;
+  };
+  std::vector<TShape> order;
+  for (int i = 0; i < FView->ColumnCount(); ++i) {
+    TcxGridDBColumn* c = FView->Columns(i);
+    order.push_back({c->DataBinding()->FieldName(), c->Visible(), c->Width()});
+  }
+  for (int line = lines.Count() - 1; line >= 0; --line) {
+    String name = lines.Names(line);
+    auto it = std::find_if(order.begin(), order.end(), [&](const TShape& s) { return s.Field == name; });
+    if (it == order.end()) continue;
+    TShape shape = *it;
+    order.erase(it);
+    order.insert(order.begin() + std::min<std::ptrdiff_t>(line, std::ptrdiff_t(order.size())), shape);
+  }
+  TDataSet* set = DataSet();
+  FView->ClearItems();
+  for (const TShape& shape : order) {
+    TcxGridDBColumn* column = FView->CreateColumn();
+    column->DataBinding()->SetFieldName(shape.Field);
+    column->SetCaption(set->FieldByName(shape.Field)->DisplayLabel());
+    column->SetWidth(shape.Width);
+    column->SetVisible(shape.Visible);
+  }
+}
+
+bool TzrGridcx::LoadLayout(int Key) {
+  String text;
+  bool found = false;
+  try {
+    AppRecordSet->Open("select F06 from syscols where F02=:KeyId", {DBParam("KeyId", Key)});
+    TDataSet* rows = AppRecordSet->DataSet();
+    if (rows->Active() && !rows->IsEmpty()) {
+      found = true;
+      text = rows->Fields()[0]->AsString();
+    }
+    rows->Close();
+  } catch (const EAbort&) {
+    // The failing statement was shown; the layout counts as missing.
+  }
+  SetLayout(text);
+  return found;
+}
+
+bool TzrGridcx::SaveLayout(int Key) {
+  AppRecordSet->Open("select 1 from syscols where F02=:Id", {DBParam("Id", Key)});
+  TDataSet* rows = AppRecordSet->DataSet();
+  bool one = rows->Active() && rows->RecordCount() == 1;
+  rows->Close();
+  int affected = one ? AppDatabase->ExecSQL("update syscols set F06=:Value where F02=:KeyId",
+                                            {DBParam("Value", Layout()), DBParam("KeyId", Key)})
+                     : AppDatabase->ExecSQL("insert into syscols (F02,F06) values (:Id, :S)",
+                                            {DBParam("Id", Key), DBParam("S", Layout())});
+  return affected == 1;
+}
+
+void TzrGridcx::SaveTableStyle() {
+  if (!AppOperator->CheckRight(10006, false)) return;
+  if (SaveLayout(Tag())) ShowInfo("列样式保存成功.");
+}
+
+void TzrGridcx::CustomDrawCell(TcxCustomGridTableView*, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
+                               bool&) {
+  TcxCustomGridRecord* record = AViewInfo->GridRecord();
+  if (!record || record->Selected()) return;
+  if (record->RecordIndex() % 2 == 0) ACanvas->SetBrushColor(EvenRecordColor);
+}
+
+void TzrGridcx::ViewDblClick(TObject*) {
+  if (OnDblClick) OnDblClick(this);
+  if (!OnCellDblClick) return;
+  auto* column = dynamic_cast<TcxGridDBColumn*>(FView->Controller()->FocusedItem());
+  if (!column) return;  // no focused column: no field to name
+  OnCellDblClick(column->DataBinding()->Field());
+}
+
+void TzrGridcx::DrawIndicatorCell(TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo, bool& ADone) {
+  String text;
+  TcxBorders borders;
+  if (AViewInfo->IsHeader()) {
+    text = "NO";
+    borders = {bLeft, bTop, bRight, bBottom};
+  } else {
+    auto* row = dynamic_cast<TcxGridIndicatorRowItemViewInfo*>(AViewInfo);
+    TcxCustomGridRecord* record = row ? row->GetGridRecord() : nullptr;
+    if (!record) return;
+    text = std::to_string(record->Index() + 1);
+    TFontStyles style = ACanvas->Font()->Style();
+    if (record->Selected()) style.Include(fsBold);
+    else style.Exclude(fsBold);
+    ACanvas->Font()->SetStyle(style);
+    borders = {bLeft, bRight, bBottom};
+  }
+  TRect bounds = AViewInfo->Bounds;
+  TRect textArea{bounds.Left + 1, bounds.Top + 1, bounds.Right - 1, bounds.Bottom - 1};
+  FView->LookAndFeelPainter()->DrawHeader(ACanvas, bounds, textArea, TcxHeaderNeighbors(), borders, cxbsNormal,
+                                          taCenter, vaCenter, false, false, text, ACanvas->Font(), clWindowText,
+                                          clBtnFace);
+  ADone = true;
+}
+
+namespace {
+// The save dialog of an export; empty when cancelled.
+String AskExportFile(const String& Filter, const String& Ext) {
+  TSaveDialog dialog;
+  dialog.SetFilter(Filter);
+  dialog.SetDefaultExt(Ext);
+  return dialog.Execute() ? dialog.FileName() : String();
+}
+
+void OfferToOpen(const String& FileName, int Count) {
+  if (MessageDlg("\r\n导出成功, 共 " + std::to_string(Count) + " 条记录,是否现在就打开?    ", mtConfirmation,
+                 {mbOK, mbCancel}) == mrOk)
+    ShellOpen(FileName);
+}
+}  // namespace
+
+std::vector<TExportColumn> TzrGridcx::ExportColumns() const {
+  std::vector<TExportColumn> columns;
+  for (int i = 0; i < FView->ColumnCount(); ++i) {
+    TcxGridDBColumn* column = FView->Columns(i);
+    TField* field = column->DataBinding()->Field();
+    if (column->Visible() && field) columns.push_back({column->Caption(), field});
+  }
+  return columns;
+}
+
+void TzrGridcx::ExportToExcel() {
+  if (!AppOperator->CheckRight(10004, false)) return;
+  TDataSet* set = DataSet();
+  if (!set || !set->Active()) return;
+  String file = AskExportFile("Microsoft Excel 电子表格 (*.xlsx)|*.xlsx", "xlsx");
+  if (file.empty()) return;
+  std::vector<TExportColumn> columns = ExportColumns();
+  TSpreadsheetWorkbook book;
+  TSpreadsheetWorksheet* sheet = book.Worksheets(1);
+  for (std::size_t c = 0; c < columns.size(); ++c) sheet->SetValue(int(c) + 1, 1, columns[c].Heading);
+  int count = ForEachRecord(set, [&](int k) {
+    for (std::size_t c = 0; c < columns.size(); ++c) sheet->SetValue(int(c) + 1, k + 2, columns[c].Field->AsString());
+  });
+  book.SaveAs(file);
+  OfferToOpen(file, count);
+}
+
+void TzrGridcx::ExportToHtml() {
+  if (!AppOperator->CheckRight(10004, false)) return;
+  TDataSet* set = DataSet();
+  if (!set || !set->Active()) return;
+  String file = AskExportFile("网页文件(*.htm;*.html)|*.htm;*.html", "html");
+  if (file.empty()) return;
+  OfferToOpen(file, WriteHtmlTable(file, set, ExportColumns()));
+}
+
+void TzrGridcx::ExportClick(TObject*) {
+  if (!AppOperator->CheckRight(10004, false)) return;
+  TDataSet* set = DataSet();
+  if (!set || !set->Active()) return;
+  TDataExporterFrm wizard(nullptr, set);
+  wizard.AfterConstruction();
+  wizard.ShowModal();
+}
+
+void TzrGridcx::ChooseColumns() {
+  if (!AppOperator->CheckRight(10008, false)) return;
+  RColItems items;
+  for (int i = 0; i < FView->ColumnCount(); ++i)
+    items.push_back({i, FView->Columns(i)->Caption(), FView->Columns(i)->Visible()});
+  TxVisibleFrm dialog(this);
+  dialog.AfterConstruction();
+  dialog.SetItems(&items);
+  if (dialog.ShowModal() != mrOk) return;
+  for (const RColItem& item : items)
+    if (item.Index < FView->ColumnCount()) FView->Columns(item.Index)->SetVisible(item.Visible);
+}
+
+void TzrGridcx::SortDialog() {
+  if (!CheckDataOpen()) return;
+  TDataSet* set = DataSet();
+  TSortFrm dialog(nullptr);
+  dialog.AfterConstruction();
+  dialog.LoadFields(set, true);
+  dialog.SetSortString(set->Sort());
+  if (dialog.ShowModal() != mrOk) return;
+  set->SetSort(dialog.SortString());
+  FView->DataController()->ClearSorting(false);
+  FView->LayoutChanged();
+}
+
+void TzrGridcx::BatchUpdateClick(TObject*) {
+  if (!CheckDataOpen()) return;
+  if (!BatchUpdateProc) {
+    ShowInfo("没有指定BatchUpdate更新过程, 操作被取消.");
+    return;
+  }
+  TBatchUpdateFrm dialog(nullptr);
+  dialog.AfterConstruction();
+  for (int i = 0; i < FView->ColumnCount(); ++i) {
+    TField* field = FView->Columns(i)->DataBinding()->Field();
+    if (field && field->Visible() && field->CanModify()) dialog.AddItem(field->DisplayLabel(), field->FieldName());
+  }
+  if (dialog.ShowModal() != mrOk) return;
+  ApplyBatchValue(DataSet()->FieldByName(dialog.ItemFieldName()), dialog.Value());
+}
+
+void TzrGridcx::ApplyBatchValue(TField* Field, const String& Value) {
+  TDataSet* set = DataSet();
+  TcxCustomGridTableViewData* data = FView->ViewData();
+  for (int i = 0; i < data->RecordCount(); ++i) {
+    TcxCustomGridRecord* record = data->Records(i);
+    if (!record->Selected()) continue;
+    set->SetRecNo(record->RecordIndex() + 1);
+    set->Edit();
+    Field->SetAsVariant(Variant(Value));
+    set->Post();
+    if (BatchUpdateProc) BatchUpdateProc();
+  }
+}

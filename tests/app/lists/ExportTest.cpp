@@ -1,0 +1,210 @@
+// Exports of the list rows: the writers' formats and their safety with awkward texts, the
+// grid's HTML export over its visible columns, and the export wizard driven as the user
+// drives it, ending in a CSV file that is read back.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/data/MasterTables.h"
+#include "app/lists/DataExport.h"
+#include "app/lists/DataExporter.h"
+#include "app/lists/ListsUnit.h"
+#include "app/lists/XianluList.h"
+#include "app/shell/ListWindows.h"
+#include "app/shell/zrCtrls.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/TabCtrls.h"
+#include "suite/grid/cxGridDBTableView.h"
+#include "tests/app/lists/EditorTestSupport.h"
+
+namespace {
+
+String ReadFile(const std::filesystem::path& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(ExportTextTest, AwkwardTextsCannotBreakTheFile) {
+  struct TCase {
+    String Text, Csv, Tab, Html;
+  };
+  const TCase cases[] = {
+      {"plain", "plain", "plain", "plain"},
+      {"a,b", "\"a,b\"", "a,b", "a,b"},
+      {"a\tb", "a\tb", "\"a\tb\"", "a\tb"},
+      {"say \"hi\"", "\"say \"\"hi\"\"\"", "\"say \"\"hi\"\"\"", "say &quot;hi&quot;"},
+      {"two\r\nlines", "\"two\r\nlines\"", "\"two\r\nlines\"", "two\r\nlines"},
+      {"<b>&amp;</b>", "<b>&amp;</b>", "<b>&amp;</b>", "&lt;b&gt;&amp;amp;&lt;/b&gt;"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(DelimitedValue(c.Text, ','), c.Csv);
+    EXPECT_EQ(DelimitedValue(c.Text, '\t'), c.Tab);
+    EXPECT_EQ(HtmlText(c.Text), c.Html);
+  }
+}
+
+class ExportTest : public EditorTest {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    InitializeListsUnit();
+    AddRoute("长城一日游", "华北", 1);
+    AddRoute("三峡, 五日游", "华中", 5);
+    AddRoute("桂林山水", "华南", 4);
+  }
+  void TearDown() override {
+    Main.reset();
+    FinalizeListsUnit();
+    EditorTest::TearDown();
+  }
+  void AddRoute(const String& Name, const String& Region, int Days) {
+    AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, Quyv, TianShu, ChengRenJia, ErTongJia) values "
+                         "((select coalesce(max(Id),0)+1 from xianlu), :M, :Q, :T, 0, 0)",
+                         {DBParam("M", Name), DBParam("Q", Region), DBParam("T", Days)});
+  }
+  TXianluListFrm* Open() {
+    auto* f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+    H.RunUntilIdle();
+    return f;
+  }
+  void Click(TControl* C) {
+    H.Advance(1000);
+    H.Click(Centre(C));
+    H.RunUntilIdle();
+  }
+  void DoubleClickItem(TListBox* Box, int Index) {
+    TRect r = Box->ItemRect(Index);
+    H.Advance(1000);
+    H.DoubleClick(Box->ClientToScreen({r.Left + 5, (r.Top + r.Bottom) / 2}));
+    H.RunUntilIdle();
+  }
+  std::filesystem::path File(const char* Name) const { return Folder / Name; }
+};
+
+TEST_F(ExportTest, GridHtmlExportWritesTheVisibleColumnsOfEveryRowAndKeepsThePlace) {
+  TXianluListFrm* f = Open();
+  f->Grid()->SetLayout("MingCheng=True100\r\nTianShu=True50\r\n");  // the rest hidden
+  f->Set()->Query()->Last();
+  Dialogs.AnswerFile(true, {File("routes.html").string()});
+  Dialogs.Answer(mrCancel);  // not opened
+  f->Grid()->ExportToHtml();
+  EXPECT_EQ(ReadFile(File("routes.html")),
+            "<html>\r\n<head>\r\n<title></title>\r\n</head>\r\n<body>\r\n<table>\r\n<tr>\r\n"
+            "<td nowrap>线路名称&nbsp;</td>\r\n<td nowrap>行程天数&nbsp;</td>\r\n</tr>\r\n"
+            "<tr>\r\n<td nowrap>长城一日游&nbsp;</td>\r\n<td nowrap>1&nbsp;</td>\r\n</tr>\r\n"
+            "<tr>\r\n<td nowrap>三峡, 五日游&nbsp;</td>\r\n<td nowrap>5&nbsp;</td>\r\n</tr>\r\n"
+            "<tr>\r\n<td nowrap>桂林山水&nbsp;</td>\r\n<td nowrap>4&nbsp;</td>\r\n</tr>\r\n"
+            "</table>\r\n</body>\r\n</html>\r\n");
+  EXPECT_EQ(Texts().back(), "\r\n导出成功, 共 3 条记录,是否现在就打开?    ");
+  EXPECT_EQ(f->Set()->Query()->FieldByName("MingCheng")->AsString(), "桂林山水");
+
+  // Without right 10004: the rights message, no file dialog.
+  AppOperator->LoginId = "wang";
+  AppOperator->Rights = ",1,";
+  Dialogs.Answer(mrOk);
+  size_t calls = Dialogs.Calls().size();
+  f->Grid()->ExportToHtml();
+  ASSERT_EQ(Dialogs.Calls().size(), calls + 1);
+  EXPECT_EQ(Texts().back(), "\r\n对不起,您没有该功能的操作权限,请与管理员联系(10004).\t");
+}
+
+TEST_F(ExportTest, SpreadsheetExportSavesAWorkbookFile) {
+  TXianluListFrm* f = Open();
+  Dialogs.AnswerFile(true, {File("routes.xlsx").string()});
+  Dialogs.Answer(mrCancel);
+  TMenuItem* items = f->PopupMenu1->Items();
+  ASSERT_GE(items->Count(), 3);
+  EXPECT_EQ(items->Items(0)->Action(), f->Grid()->ActionExport2Excel);
+  items->Items(0)->Click();
+  H.RunUntilIdle();
+  ASSERT_TRUE(std::filesystem::exists(File("routes.xlsx")));
+  EXPECT_EQ(ReadFile(File("routes.xlsx")).substr(0, 2), "PK");  // an .xlsx is a zip package
+  EXPECT_EQ(Texts().back(), "\r\n导出成功, 共 3 条记录,是否现在就打开?    ");
+}
+
+TEST_F(ExportTest, WizardChoosesOrdersAndWritesCsvThatReadsBack) {
+  TXianluListFrm* f = Open();
+  TDataSet* set = f->Set()->Query();
+  TDataExporterFrm w(Main.get(), set);
+  w.AfterConstruction();
+  w.Show();
+  H.RunUntilIdle();
+  // Every field is offered, hidden ones too, by its label.
+  ASSERT_EQ(w.ListBox1->Items()->Count(), set->FieldCount());
+  EXPECT_FALSE(w.AddBtn1->Enabled());
+  int name = w.ListBox1->Items()->IndexOf("线路名称");
+  int days = w.ListBox1->Items()->IndexOf("行程天数");
+  ASSERT_GE(name, 0);
+  ASSERT_GE(days, 0);
+  DoubleClickItem(w.ListBox1, days);
+  DoubleClickItem(w.ListBox1, w.ListBox1->Items()->IndexOf("线路名称"));
+  EXPECT_EQ(w.SelectedFields(), "行程天数\r\n线路名称\r\n");
+  // 线路名称 first: select it and move it up.
+  w.ListBox2->SetItemIndex(1);
+  w.ListBox2Click(w.ListBox2);
+  Click(w.upBtn1);
+  EXPECT_EQ(w.SelectedFields(), "线路名称\r\n行程天数\r\n");
+  // A field taken back goes to the end of the offered list.
+  w.SetSelectedFields("线路区域");
+  w.ListBox2->SetItemIndex(2);
+  Click(w.RemoveBtn1);
+  EXPECT_EQ(w.ListBox1->Items()->Strings(w.ListBox1->Items()->Count() - 1), "线路区域");
+
+  Click(w.NxtBtn1);
+  EXPECT_EQ(w.PageControl1->ActivePage(), w.TabSheet2);
+  EXPECT_EQ(w.NxtBtn1->Caption(), "确定(&N)");
+  EXPECT_TRUE(w.PriBtn1->Enabled());
+
+  // Finishing without a format or a file says what is missing and stays open.
+  Dialogs.Answer(mrOk);
+  w.SetModalResult(mrOk);
+  EXPECT_FALSE(w.CloseQuery());
+  EXPECT_EQ(Texts().back(), "必须指定要导出的格式.");
+  w.edtFileName1->SetText(File("routes.txt").string());
+  w.RadioGroup1->SetItemIndex(3);
+  w.RadioGroup1Click(w.RadioGroup1);
+  EXPECT_EQ(w.edtFileName1->Text(), File("routes.csv").string());  // the extension follows the format
+
+  Dialogs.Answer(mrCancel);  // not opened afterwards
+  w.SetModalResult(mrOk);
+  EXPECT_TRUE(w.CloseQuery());
+  EXPECT_EQ(Texts().back(), "\r\n数据导出成功,共 3条记录,是否现在就打开?    ");
+  EXPECT_EQ(ReadFile(File("routes.csv")),
+            "线路名称,行程天数,\r\n长城一日游,1,\r\n\"三峡, 五日游\",5,\r\n桂林山水,4,\r\n");
+
+  // The file is there now: overwriting asks first, and No keeps the window open.
+  Dialogs.Answer(mrNo);
+  w.SetModalResult(mrOk);
+  EXPECT_FALSE(w.CloseQuery());
+  EXPECT_EQ(Texts().back(), "\r\n该文件已经存在,是否继续执行并覆盖文件?");
+}
+
+TEST_F(ExportTest, WizardWithNothingChosenSaysSo) {
+  TXianluListFrm* f = Open();
+  TDataExporterFrm w(Main.get(), f->Set()->Query());
+  w.AfterConstruction();
+  Dialogs.Answer(mrOk);
+  w.SetModalResult(mrOk);
+  EXPECT_FALSE(w.CloseQuery());
+  EXPECT_EQ(Texts().back(), "没有选择任何要导出的列,请返回上一步并选择.");
+  // Cancel always closes.
+  w.SetModalResult(mrCancel);
+  EXPECT_TRUE(w.CloseQuery());
+}
+
+TEST_F(ExportTest, EmptyResultWritesTheHeadingOnly) {
+  TXianluListFrm* f = Open();
+  f->Where()->Fld("MingCheng")->SetAsString("没有这条");
+  f->Button1Click(nullptr);
+  ASSERT_TRUE(f->Set()->Query()->IsEmpty());
+  std::vector<TExportColumn> columns = {{"线路名称", f->Set()->Query()->FieldByName("MingCheng")}};
+  EXPECT_EQ(WriteDelimitedText(File("none.txt").string(), f->Set()->Query(), columns, '\t'), 0);
+  EXPECT_EQ(ReadFile(File("none.txt")), "线路名称\t\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,376 @@
+// The column layouts of the list grid: the text that shapes the columns, its storage per
+// key in syscols, and the command that saves it; a saved layout comes back when the list
+// window is opened again.
+#include "app/data/MasterTables.h"
+#include "app/lists/ListsUnit.h"
+#include "app/lists/XianluList.h"
+#include <algorithm>
+#include <tuple>
+
+#include "app/lists/xVisible.h"
+#include "app/lists/zrDBGrids.h"
+#include "platform/ui/Grids.h"
+#include "app/shell/ListWindows.h"
+#include "app/shell/zrCtrls.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/Menus.h"
+#include "suite/grid/cxGridDBTableView.h"
+#include "tests/app/lists/EditorTestSupport.h"
+
+namespace {
+
+class GridLayoutTest : public EditorTest {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    Set = std::make_unique<TXianLuSet>();
+    Grid = new TzrGridcx(Main.get());
+    Grid->AfterConstruction();
+    Grid->SetTag(2);
+    Grid->SetDataSet(Set->Query());
+    TXianLuWhere where;
+    Set->Query(where);
+  }
+  void TearDown() override {
+    delete Grid;
+    Set.reset();
+    EditorTest::TearDown();
+  }
+  // The columns as "Field:v120" (v shown, h hidden), in column order.
+  std::vector<String> Columns() const {
+    std::vector<String> out;
+    for (int i = 0; i < Grid->View()->ColumnCount(); ++i) {
+      TcxGridDBColumn* c = Grid->View()->Columns(i);
+      out.push_back(c->DataBinding()->FieldName() + ":" + (c->Visible() ? "v" : "h") + std::to_string(c->Width()));
+    }
+    return out;
+  }
+  std::vector<String> FirstColumns(size_t N) const {
+    std::vector<String> all = Columns();
+    all.resize(std::min(N, all.size()));
+    return all;
+  }
+  std::unique_ptr<TXianLuSet> Set;
+  TzrGridcx* Grid = nullptr;
+};
+
+TEST_F(GridLayoutTest, TextShapesTheColumns) {
+  struct TCase {
+    const char* Name;
+    String Text;
+    std::vector<String> First;  // the first columns afterwards
+  };
+  const TCase cases[] = {
+      {"no text: every visible field, shown, at its display width",
+       "",
+       {"Id:v75", "Quyv:v75", "MingCheng:v75"}},
+      // From the last line up each named column moves to its line's position, so the first
+      // line's column leads; unnamed fields are hidden.
+      {"lines give order, visibility and width",
+       "MingCheng=True120\r\nQuyv=False60\r\n",
+       {"MingCheng:v120", "Id:h75", "Quyv:h60", "ShiFaDi:h75"}},
+      {"only the exact True shows; the flag in any case is taken off the width",
+       "Quyv=FALSE120\r\nId=true40\r\n",
+       {"Quyv:h120", "Id:h40", "MingCheng:h75"}},
+      {"a line of a field the data set lacks is skipped",
+       "Gone=True50\r\nMingCheng=True90\r\n",
+       {"Id:h75", "MingCheng:v90", "Quyv:h75"}},
+      {"a width that is no number stops there, in field order",
+       "Id=True30\r\nQuyv=Truexx\r\nMingCheng=True90\r\n",
+       {"Id:v30", "Quyv:h75", "MingCheng:h75"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetLayout(c.Text);
+    EXPECT_EQ(FirstColumns(c.First.size()), c.First);
+  }
+}
+
+TEST_F(GridLayoutTest, LayoutTextListsEveryColumnOnceInColumnOrder) {
+  Grid->SetLayout("MingCheng=True120\r\nQuyv=False60\r\n");
+  String text = Grid->Layout();
+  EXPECT_EQ(text.substr(0, 45), "MingCheng=True120\r\nId=False75\r\nQuyv=False60\r\n");
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  // The text read back gives the same columns.
+  std::vector<String> before = Columns();
+  Grid->SetLayout(text);
+  EXPECT_EQ(Columns(), before);
+  // A field bound twice keeps the first position with the last values.
+  TcxGridDBColumn* twin = Grid->View()->CreateColumn();
+  twin->DataBinding()->SetFieldName("MingCheng");
+  twin->SetWidth(33);
+  EXPECT_EQ(Grid->Layout().substr(0, 19), "MingCheng=True33\r\nI");
+}
+
+TEST_F(GridLayoutTest, StoredPerKeyAndLoadedBack) {
+  EXPECT_FALSE(Grid->LoadLayout(2));
+  EXPECT_EQ(Columns().size(), size_t(Set->Query()->FieldCount()));
+  Grid->SetLayout("TianShu=True50\r\nMingCheng=True150\r\n");
+  EXPECT_TRUE(Grid->SaveLayout(2));
+  EXPECT_EQ(Value("select F06 from syscols where F02=2"), Grid->Layout());
+  Grid->SetLayout("");
+  EXPECT_TRUE(Grid->LoadLayout(2));
+  // The stored text names every column, so they come back in exactly its order.
+  EXPECT_EQ(FirstColumns(3), (std::vector<String>{"TianShu:v50", "Id:h75", "MingCheng:v150"}));
+  // A second save updates the one row.
+  Grid->View()->Columns(0)->SetWidth(44);
+  EXPECT_TRUE(Grid->SaveLayout(2));
+  EXPECT_EQ(Value("select count(*) from syscols where F02=2"), "1");
+  EXPECT_FALSE(Grid->LoadLayout(3));  // another key has none
+}
+
+TEST_F(GridLayoutTest, SaveTableStyleNeedsItsRight) {
+  Grid->SetLayout("MingCheng=True150\r\n");
+  AppOperator->LoginId = "wang";
+  AppOperator->Rights = ",1,";
+  Dialogs.Answer(mrOk);
+  Grid->ActionTableStyleSave->Execute();
+  EXPECT_EQ(Texts(), std::vector<String>{"\r\n对不起,您没有该功能的操作权限,请与管理员联系(10006).\t"});
+  EXPECT_EQ(Value("select count(*) from syscols"), "0");
+
+  AppOperator->Rights = ",1,10006,";
+  Dialogs.Answer(mrOk);
+  Grid->ActionTableStyleSave->Execute();
+  EXPECT_EQ(Texts().back().find("列样式保存成功.") != String::npos, true);
+  EXPECT_EQ(Value("select count(*) from syscols where F02=2"), "1");
+}
+
+// As the user: narrow a column of the routes list, hide another, save the style from the
+// grid's menu, close the window and open it again.
+class ListLayoutTest : public EditorTest {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    InitializeListsUnit();
+  }
+  void TearDown() override {
+    Main.reset();
+    FinalizeListsUnit();
+    EditorTest::TearDown();
+  }
+};
+
+TEST_F(ListLayoutTest, SavedStyleIsThereWhenTheListOpensAgain) {
+  auto* f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  ASSERT_NE(f, nullptr);
+  TzrGridcx* grid = f->Grid();
+  grid->FindColumnByFieldName("Id")->SetVisible(false);
+  grid->FindColumnByFieldName("MingCheng")->SetWidth(160);
+  TMenuItem* items = grid->PopupMenuZr()->Items();
+  TMenuItem* save = items->Find("保存表格样式");
+  ASSERT_NE(save, nullptr);
+  Dialogs.Answer(mrOk);
+  save->Click();
+  H.RunUntilIdle();
+  f->ExitAction1->Execute();
+  H.RunUntilIdle();
+
+  f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  ASSERT_NE(f, nullptr);
+  EXPECT_FALSE(f->Grid()->FindColumnByFieldName("Id")->Visible());
+  EXPECT_EQ(f->Grid()->FindColumnByFieldName("MingCheng")->Width(), 160);
+  EXPECT_TRUE(f->Grid()->FindColumnByFieldName("Quyv")->Visible());
+}
+
+TEST_F(ListLayoutTest, ColumnsChosenInTheChooserAreKeptBySavingTheStyle) {
+  auto* f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  ASSERT_NE(f, nullptr);
+  TzrGridcx* grid = f->Grid();
+  int idRow = grid->FindColumnByFieldName("Id")->Index();
+  int regionRow = grid->FindColumnByFieldName("Quyv")->Index();
+  std::vector<String> shown;
+  H.Then([&] {
+    auto* chooser = dynamic_cast<TxVisibleFrm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(chooser, nullptr);
+    TStringGrid* rows = chooser->StringGrid1;
+    for (int r = 0; r < rows->RowCount(); ++r) shown.push_back(rows->Cells(0, r) + ":" + rows->Cells(1, r));
+    for (int r : {idRow, regionRow, regionRow}) {  // Id off; 线路区域 off and on again
+      TRect cell = rows->CellRect(0, r);
+      H.Advance(1000);
+      H.Click(rows->ClientToScreen({cell.Left + 5, (cell.Top + cell.Bottom) / 2}));
+      H.RunUntilIdle();
+    }
+    H.Click(Centre(chooser->Button3));
+  });
+  f->Grid()->ActionColVisible->Execute();
+  H.RunUntilIdle();
+  ASSERT_GT(shown.size(), 3u);
+  EXPECT_EQ(shown[size_t(regionRow)], "线路区域:√");
+  EXPECT_FALSE(grid->FindColumnByFieldName("Id")->Visible());
+  EXPECT_TRUE(grid->FindColumnByFieldName("Quyv")->Visible());
+
+  Dialogs.Answer(mrOk);
+  grid->ActionTableStyleSave->Execute();
+  f->ExitAction1->Execute();
+  H.RunUntilIdle();
+  f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  ASSERT_NE(f, nullptr);
+  EXPECT_FALSE(f->Grid()->FindColumnByFieldName("Id")->Visible());
+  EXPECT_TRUE(f->Grid()->FindColumnByFieldName("MingCheng")->Visible());
+}
+
+TEST_F(ListLayoutTest, ChooserNeedsItsRightAndCancelChangesNothing) {
+  auto* f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  ASSERT_NE(f, nullptr);
+  String before = f->Grid()->Layout();
+  H.Then([&] {
+    auto* chooser = dynamic_cast<TxVisibleFrm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(chooser, nullptr);
+    TRect cell = chooser->StringGrid1->CellRect(0, 0);
+    H.Click(chooser->StringGrid1->ClientToScreen({cell.Left + 5, cell.Top + 5}));
+    H.RunUntilIdle();
+    H.Click(Centre(chooser->Button4));
+  });
+  f->Grid()->ChooseColumns();
+  H.RunUntilIdle();
+  EXPECT_EQ(f->Grid()->Layout(), before);
+
+  AppOperator->LoginId = "wang";
+  AppOperator->Rights = ",1,";
+  Dialogs.Answer(mrOk);
+  f->Grid()->ChooseColumns();
+  EXPECT_EQ(Texts(), std::vector<String>{"\r\n对不起,您没有该功能的操作权限,请与管理员联系(10008).\t"});
+}
+
+}  // namespace
+
+#include "app/lists/SortDlg.h"
+
+namespace {
+
+TEST_F(GridLayoutTest, SortDialogListsSortableFieldsAndReadsASortText) {
+  TSortFrm dialog(nullptr);
+  dialog.AfterConstruction();
+  dialog.LoadFields(Set->Query(), true);
+  std::vector<String> labels;
+  for (int r = 0; r < dialog.StringGrid1->RowCount(); ++r) labels.push_back(dialog.StringGrid1->Cells(0, r));
+  // The two long texts (itinerary, remarks) cannot be sorted on.
+  EXPECT_EQ(std::find(labels.begin(), labels.end(), "日程安排"), labels.end());
+  EXPECT_EQ(labels.front(), "Id");
+  EXPECT_EQ(dialog.SortString(), "");
+
+  dialog.SetSortString("MingCheng DESC,Quyv ASC");
+  EXPECT_EQ(dialog.StringGrid1->Cells(0, 0) + dialog.StringGrid1->Cells(1, 0), "线路名称降序");
+  EXPECT_EQ(dialog.StringGrid1->Cells(0, 1) + dialog.StringGrid1->Cells(1, 1), "线路区域升序");
+  EXPECT_EQ(dialog.StringGrid1->Cells(0, 2), "Id");  // the rest follow in field order
+  EXPECT_EQ(dialog.SortString(), "MingCheng DESC,Quyv ASC");
+  EXPECT_EQ(dialog.SortLabels(), "线路名称 降序,线路区域 升序");
+  // A double-click cycles 降序 to none; the move buttons change the priority.
+  dialog.StringGrid1->SetRow(0);
+  dialog.StringGrid1DblClick(nullptr);
+  EXPECT_EQ(dialog.SortString(), "Quyv ASC");
+  dialog.StringGrid1->SetRow(2);
+  dialog.StringGrid1DblClick(nullptr);  // Id ascending
+  dialog.UpBtn1Click(nullptr);
+  dialog.UpBtn1Click(nullptr);
+  EXPECT_EQ(dialog.SortString(), "Id ASC,Quyv ASC");
+  EXPECT_FALSE(dialog.upBtn1->Enabled());
+}
+
+TEST_F(ListLayoutTest, SortDialogSortsTheListRows) {
+  for (auto [id, name, days] : {std::tuple{1, "甲", 3}, std::tuple{2, "乙", 9}, std::tuple{3, "丙", 5}})
+    AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, TianShu) values (:I, :M, :T)",
+                         {DBParam("I", id), DBParam("M", String(name)), DBParam("T", days)});
+  auto* f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  ASSERT_NE(f, nullptr);
+  H.Then([&] {
+    auto* dialog = dynamic_cast<TSortFrm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(dialog, nullptr);
+    TStringGrid* rows = dialog->StringGrid1;
+    int days = -1;
+    for (int r = 0; r < rows->RowCount(); ++r)
+      if (rows->Cells(0, r) == "行程天数") days = r;
+    ASSERT_GE(days, 0);
+    TRect cell = rows->CellRect(1, days);
+    TPoint at = rows->ClientToScreen({(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
+    std::vector<String> marks;
+    for (int i = 0; i < 2; ++i) {  // 升序, then 降序
+      H.Advance(1000);
+      H.DoubleClick(at);
+      H.RunUntilIdle();
+      marks.push_back(rows->Cells(1, days));
+    }
+    EXPECT_EQ(marks, (std::vector<String>{"升序", "降序"}));
+    H.Click(Centre(dialog->Button3));
+  });
+  f->Grid()->ActionSort->Execute();
+  H.RunUntilIdle();
+  EXPECT_EQ(f->Set()->Query()->Sort(), "TianShu DESC");
+  TcxGridDBTableView* view = f->Grid()->View();
+  int name = f->Grid()->FindColumnByFieldName("MingCheng")->Index();
+  std::vector<String> shown;
+  for (int i = 0; i < f->Grid()->RowCount(); ++i) shown.push_back(view->ViewData()->Records(i)->DisplayTexts(name));
+  EXPECT_EQ(shown, (std::vector<String>{"乙", "丙", "甲"}));
+}
+
+}  // namespace
+
+#include "app/lists/BatchUpdate.h"
+
+namespace {
+
+TEST_F(ListLayoutTest, BatchUpdateWritesTheValueIntoTheSelectedRecordAndCallsTheProcedure) {
+  for (int id : {1, 2})
+    AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, Quyv) values (:I, :M, '华北')",
+                         {DBParam("I", id), DBParam("M", "线" + std::to_string(id))});
+  auto* f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  ASSERT_NE(f, nullptr);
+  TzrGridcx* grid = f->Grid();
+  // Without a procedure the command says so and writes nothing.
+  Dialogs.Answer(mrOk);
+  grid->BatchUpdateClick(nullptr);
+  EXPECT_EQ(Texts().back().find("没有指定BatchUpdate更新过程, 操作被取消.") != String::npos, true);
+
+  int calls = 0;
+  grid->BatchUpdateProc = [&] { ++calls; };
+  grid->FindColumnByFieldName("MingCheng")->SetVisible(true);
+  f->Set()->Query()->Last();  // the second route is the selected one
+  H.RunUntilIdle();
+  std::vector<String> offered;
+  H.Then([&] {
+    auto* dialog = dynamic_cast<TBatchUpdateFrm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(dialog, nullptr);
+    for (int i = 0; i < dialog->ComboBox1->Items()->Count(); ++i) offered.push_back(dialog->ComboBox1->Items()->Strings(i));
+    H.Click(Centre(dialog->Button1));  // no item yet: stays open
+    H.RunUntilIdle();
+    ASSERT_EQ(Screen->ActiveCustomForm(), dialog);
+    dialog->ComboBox1->SetItemIndex(dialog->ComboBox1->Items()->IndexOf("线路区域"));
+    TypeInto(dialog->Edit1, "西南");
+    H.Click(Centre(dialog->Button1));
+  });
+  grid->BatchUpdateClick(nullptr);
+  H.RunUntilIdle();
+  EXPECT_NE(std::find(offered.begin(), offered.end(), "线路名称"), offered.end());
+  EXPECT_EQ(calls, 1);
+  TDataSet* set = f->Set()->Query();
+  set->First();
+  EXPECT_EQ(set->FieldByName("Quyv")->AsString(), "华北");
+  set->Next();
+  EXPECT_EQ(set->FieldByName("Quyv")->AsString(), "西南");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridLayoutTest, CommandsNeedingDataSayWhatIsMissing) {
+  struct TCase {
+    bool HasDataSet, Open;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {false, false, "系统错误: 没有为TzrGridcx.DataSource指定DataSet对象,请与作者联系!"},
+      {true, false, "系统提示: 请先打开数据再操作!"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Grid->SetDataSet(c.HasDataSet ? Set->Query() : nullptr);
+    if (!c.Open) Set->Query()->Close();
+    Dialogs.Answer(mrOk);
+    Grid->SortDialog();  // stops at the check: no dialog shown
+    ASSERT_FALSE(Texts().empty());
+    EXPECT_NE(Texts().back().find(c.Text), String::npos);
+  }
+}
+
+}  // namespace

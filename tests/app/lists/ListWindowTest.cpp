@@ -1,0 +1,413 @@
+// The routes list as the user meets it: opened from the shell by class name and filled at
+// once, search by example, the editor opened with 新建 and 修改, deletion with its right
+// and confirmation, the grid's menu and the view menu.
+#include <algorithm>
+#include <tuple>
+
+#include "app/lists/ListsUnit.h"
+#include "app/lists/XianluList.h"
+#include "app/lists/zrDBCtrls.h"
+#include "app/shell/ListWindows.h"
+#include "platform/db/DataSet.h"
+#include "platform/ui/Menus.h"
+#include "suite/grid/cxGridDBTableView.h"
+#include "tests/app/lists/EditorTestSupport.h"
+
+namespace {
+
+class ListWindowTest : public EditorTest {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    InitializeListsUnit();
+    const std::vector<std::tuple<String, String, int>> routes = {
+        {"长城一日游", "华北", 1}, {"三峡五日游", "华中", 5}, {"长江夜游", "华中", 1}, {"桂林山水", "华南", 4}};
+    for (const auto& [name, region, days] : routes) AddRoute(name, region, days);
+  }
+  void TearDown() override {
+    Main.reset();
+    FinalizeListsUnit();
+    EditorTest::TearDown();
+  }
+  void AddRoute(const String& Name, const String& Region, int Days) {
+    AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, Quyv, TianShu, ChengRenJia, ErTongJia) values "
+                         "((select coalesce(max(Id),0)+1 from xianlu), :M, :Q, :T, 0, 0)",
+                         {DBParam("M", Name), DBParam("Q", Region), DBParam("T", Days)});
+  }
+  TXianluListFrm* Open() {
+    auto* f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+    H.RunUntilIdle();
+    return f;
+  }
+  void Click(TControl* C) {
+    H.Advance(1000);
+    H.Click(Centre(C));
+    H.RunUntilIdle();
+  }
+  // The tool button of the action, pressed as the user does.
+  void Press(TListFrm* F, TAction* Action) {
+    F->Show();  // the user brings the list back over the editors first
+    H.RunUntilIdle();
+    for (int i = 0; i < F->ToolBar1->ButtonCount(); ++i)
+      if (F->ToolBar1->Buttons(i)->Action() == Action) {
+        Click(F->ToolBar1->Buttons(i));
+        return;
+      }
+    ADD_FAILURE() << "no tool button for " << Action->Caption();
+  }
+  // The route names the grid shows, top to bottom.
+  static std::vector<String> Shown(TListFrm* F) {
+    std::vector<String> names;
+    TcxGridDBTableView* view = F->Grid()->View();
+    TcxGridDBColumn* column = view->GetColumnByFieldName("MingCheng");
+    if (!column) return {"(no MingCheng column)"};
+    for (int i = 0; i < F->Grid()->RowCount(); ++i)
+      names.push_back(view->ViewData()->Records(i)->DisplayTexts(column->Index()));
+    return names;
+  }
+  static std::vector<String> Captions(TMenuItem* Item) {
+    std::vector<String> out;
+    for (int i = 0; i < Item->Count(); ++i) out.push_back(Item->Items(i)->Caption());
+    return out;
+  }
+  // The editor just opened: the active child window.
+  TEditorFrm* NewestEditor() { return dynamic_cast<TXianluEditFrm*>(Main->ActiveMDIChild()); }
+  void SavePng(const char* Name) {
+    if (const char* dir = std::getenv("LISTS_PNG_DIR")) H.SaveScreen(String(dir) + "/" + Name + ".png");
+  }
+};
+
+TEST_F(ListWindowTest, OpensFromTheShellFilledWithEveryRouteAndOnlyOnce) {
+  TXianluListFrm* f = Open();
+  ASSERT_NE(f, nullptr);
+  SavePng("route-list");
+  EXPECT_EQ(f->Caption(), "线路查询");
+  EXPECT_EQ(Shown(f), (std::vector<String>{"长城一日游", "三峡五日游", "长江夜游", "桂林山水"}));
+  // The columns come from the table object's visible fields, captioned by their labels.
+  TcxGridDBColumn* days = f->Grid()->View()->GetColumnByFieldName("TianShu");
+  ASSERT_NE(days, nullptr);
+  EXPECT_EQ(days->Caption(), "行程天数");
+  EXPECT_TRUE(f->Grid()->View()->OptionsView()->Indicator());
+  // The region box offers the regions already used.
+  EXPECT_EQ(f->ComboBox1->Items()->Text(), "华中\r\n华北\r\n华南\r\n");
+
+  // Opened again: the same window, with its criteria and rows untouched.
+  f->Where()->Fld("Quyv")->SetAsString("华南");
+  AddRoute("新线", "华东", 2);
+  EXPECT_EQ(Open(), f);
+  EXPECT_EQ(f->Where()->Fld("Quyv")->AsString(), "华南");
+  EXPECT_EQ(Shown(f).size(), 4u);
+}
+
+TEST_F(ListWindowTest, SearchByExampleQueriesAndResetKeepsTheRowsUntilTheNextQuery) {
+  TXianluListFrm* f = Open();
+  TypeInto(f->Edit1, "长");  // name contains
+  Click(f->Button1);
+  EXPECT_EQ(Shown(f), (std::vector<String>{"长城一日游", "长江夜游"}));
+  TypeInto(f->Edit4, "2");  // at least two days
+  Click(f->Button1);
+  EXPECT_EQ(Shown(f), std::vector<String>{});
+  // An empty result moves the focus onto no record.
+  std::vector<bool> selects;
+  f->Grid()->OnSelectChanged = [&](bool Selected) { selects.push_back(Selected); };
+
+  Click(f->btnClear1);
+  EXPECT_EQ(f->Edit1->Text(), "");
+  EXPECT_EQ(f->Edit4->Text(), "");
+  EXPECT_EQ(f->Grid()->RowCount(), 0);  // not re-queried
+  Click(f->Button1);
+  EXPECT_EQ(Shown(f).size(), 4u);
+  ASSERT_FALSE(selects.empty());
+  EXPECT_TRUE(selects.back());
+  TypeInto(f->Edit1, "没有这条");
+  Click(f->Button1);
+  ASSERT_FALSE(selects.empty());
+  EXPECT_FALSE(selects.back());
+}
+
+TEST_F(ListWindowTest, NewOpensAnEditorWhoseSaveShowsTheRowInTheGridWithoutANewQuery) {
+  TXianluListFrm* f = Open();
+  Press(f, f->NewAction1);
+  auto* e = dynamic_cast<TXianluEditFrm*>(NewestEditor());
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->Owner(), f);
+  EXPECT_EQ(e->Record().Id, 0);
+  TypeInto(e->Edit1, "黄山三日游");
+  Dialogs.Answer(mrOk);
+  e->SaveAction1->Execute();
+  H.RunUntilIdle();
+  EXPECT_EQ(Value("select count(*) from xianlu where MingCheng='黄山三日游'"), "1");
+  std::vector<String> shown = Shown(f);
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "黄山三日游"), shown.end());
+
+  // 修改 opens another editor on the grid's current row, in browse state.
+  f->Set()->Query()->First();
+  Press(f, f->EditAction1);
+  auto* e2 = dynamic_cast<TXianluEditFrm*>(NewestEditor());
+  ASSERT_NE(e2, nullptr);
+  EXPECT_NE(e2, e);
+  EXPECT_EQ(e2->Edit1->Text(), "长城一日游");
+  EXPECT_FALSE(e2->SaveAction1->Enabled());
+
+  // Closing the list frees the editors it opened.
+  int before = Main->MDIChildCount();
+  f->ExitAction1->Execute();
+  H.RunUntilIdle();
+  EXPECT_EQ(Main->MDIChildCount(), before - 3);
+}
+
+TEST_F(ListWindowTest, DeleteAsksFirstAndNeedsTheRight) {
+  TXianluListFrm* f = Open();
+  f->Set()->Query()->First();  // 长城一日游
+  Dialogs.Answer(mrCancel);
+  Press(f, f->DeleteAction1);
+  EXPECT_EQ(Texts(), std::vector<String>{"\r您确定要删除 当前记录 吗?\t\t"});
+  EXPECT_EQ(Shown(f).size(), 4u);
+
+  Dialogs.Answer(mrOk);
+  Press(f, f->DeleteAction1);
+  EXPECT_EQ(Shown(f), (std::vector<String>{"三峡五日游", "长江夜游", "桂林山水"}));
+  EXPECT_EQ(Value("select count(*) from xianlu where MingCheng='长城一日游'"), "0");
+
+  // Without the delete right: the rights message only.
+  AppOperator->LoginId = "wang";
+  AppOperator->Rights = ",2,";
+  Dialogs.Answer(mrOk);
+  Press(f, f->DeleteAction1);
+  EXPECT_EQ(Texts().back(), "\r\n对不起,您没有该功能的操作权限,请与管理员联系(1).\t");
+  EXPECT_EQ(Shown(f).size(), 3u);
+
+  // On an empty grid nothing at all happens, not even the rights check.
+  TypeInto(f->Edit1, "没有这条");
+  Click(f->Button1);
+  size_t calls = Dialogs.Calls().size();
+  Press(f, f->DeleteAction1);
+  EXPECT_EQ(Dialogs.Calls().size(), calls);
+  EXPECT_EQ(Dialogs.Pending(), 0u);
+}
+
+TEST_F(ListWindowTest, GridMenuLeadsWithTheRecordCommandsAndItsDeleteAsksTheSame) {
+  TXianluListFrm* f = Open();
+  TMenuItem* items = f->Grid()->PopupMenuZr()->Items();
+  ASSERT_GE(items->Count(), 4);
+  EXPECT_EQ((std::vector<String>{items->Items(0)->Caption(), items->Items(1)->Caption(), items->Items(2)->Caption(),
+                                 items->Items(3)->Caption()}),
+            (std::vector<String>{"添加", "修改", "删除...", "-"}));
+  Dialogs.Answer(mrCancel);
+  items->Items(2)->Click();
+  EXPECT_EQ(Texts(), std::vector<String>{"\r您确定要删除 当前记录 吗?\t\t"});
+  // Even with the toolbar's action disabled the menu item works.
+  f->NewAction1->SetEnabled(false);
+  items->Items(0)->Click();
+  H.RunUntilIdle();
+  EXPECT_NE(NewestEditor(), nullptr);
+}
+
+TEST_F(ListWindowTest, DoubleClickOnARowOpensItsEditor) {
+  TXianluListFrm* f = Open();
+  TcxGridDataRowViewInfo* row = f->Grid()->View()->ViewInfo()->RecordsViewInfo()->Items(1);
+  TcxGridSite* site = f->Grid()->View()->GetSite();
+  TRect r = row->Cells(1)->Bounds;
+  H.Advance(1000);
+  H.DoubleClick(site->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  H.RunUntilIdle();
+  auto* e = dynamic_cast<TXianluEditFrm*>(NewestEditor());
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->Edit1->Text(), "三峡五日游");
+}
+
+TEST_F(ListWindowTest, ViewMenuTogglesTheBarsAndChecksWhatIsShown) {
+  TXianluListFrm* f = Open();
+  EXPECT_EQ(Captions(f->miView1), (std::vector<String>{"工具栏", "查找栏", "-", "刷新", "-", "排序", "列选择", "保存表格样式"}));
+  f->miView1->Click();
+  EXPECT_TRUE(f->miToolbar1->Checked());
+  EXPECT_TRUE(f->miFindPanel1->Checked());
+  f->miFindPanel1->Click();
+  EXPECT_FALSE(f->FindPanel1->Visible());
+  f->miView1->Click();
+  EXPECT_FALSE(f->miFindPanel1->Checked());
+  f->miFindPanel1->Click();
+  EXPECT_TRUE(f->FindPanel1->Visible());
+  f->miToolbar1->Click();
+  EXPECT_FALSE(f->ToolBar1->Visible());
+}
+
+}  // namespace
+
+namespace {
+
+// Every table's list opens from the shell by its class name, already queried, with its
+// search panel bound to the table's criteria, its grid columns built from the table's
+// fields and its constants in place.
+TEST_F(ListWindowTest, EveryTableListOpensByNameQueriedWithItsCriteriaBound) {
+  struct TCase {
+    const char* Class;
+    const char* Caption;
+    int Key;
+    const char* Criterion;  // one search-panel field
+  };
+  const TCase cases[] = {
+      {"TXianluListFrm", "线路查询", 2, "MingCheng"},     {"TTuanduiListFrm", "团队查询", 3, "TuanDuiBianHao"},
+      {"TDanWeiKeHuListFrm", "单位客户", 4, "MingCheng"}, {"TGerenKeHuListFrm", "个人客户", 5, "XinMing"},
+      {"TLvXingSheListFrm", "旅行社", 6, "MingChen"},     {"TJiaMengListFrm", "加盟客户", 23, "ChenShi"},
+      {"TYuangongListFrm", "员工列表", 21, "GongHao"},    {"TYoukeZixunListFrm", "游客咨询", 19, "Keyword"},
+      {"TBaomingListFrm", "游客报名", 20, "YoukeXinming"}, {"TTousuListFrm", "投诉列表", 22, "LeiRong"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Class);
+    auto* f = dynamic_cast<TListFrm*>(OpenListWindow(c.Class, c.Caption, false));
+    H.RunUntilIdle();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Caption(), c.Caption);
+    EXPECT_EQ(f->Grid()->Tag(), c.Key);
+    EXPECT_TRUE(f->Grid()->DataSet()->Active());  // queried at once
+    EXPECT_GT(f->Grid()->View()->ColumnCount(), 0);
+    auto* criterion = dynamic_cast<TWinControl*>(f->CriterionControl(c.Criterion));
+    if (String(c.Class) != "TXianluListFrm") {
+      ASSERT_NE(criterion, nullptr);
+      // Typing into it lands in the criteria row.
+      TypeInto(criterion, "7");
+      f->CriteriaSet()->PostEdits();
+      EXPECT_EQ(f->CriteriaSet()->DataSet()->FieldByName(c.Criterion)->AsString(), "7");
+    }
+    f->Button1->Click();  // the query with the criterion runs without complaint
+    H.RunUntilIdle();
+    EXPECT_EQ(Texts(), std::vector<String>{});
+    f->Close();
+    H.RunUntilIdle();
+  }
+}
+
+}  // namespace
+
+#include "app/lists/DirectoryLists.h"
+
+namespace {
+
+TEST_F(ListWindowTest, EveryDirectoryOpensByNameListingWithItsPanelHidden) {
+  struct TCase {
+    const char* Class;
+    const char* Caption;
+    int Key;
+    const char* Criterion;
+  };
+  const TCase cases[] = {
+      {"THuoCheListFrm", "火车时刻表", 7, "CheChi"},      {"TQiCheListFrm", "汽车时刻表", 8, "ShiFaZhan"},
+      {"TLunChuanListFrm", "轮船时刻表", 9, "ChuanChi"},  {"TFeijiListFrm", "飞机时刻表", 10, "HangBanHao"},
+      {"TJingdianListFrm", "景点列表", 11, "ChengShi"},   {"TJiudianListFrm", "酒店列表", 12, "JiuDianMingChen"},
+      {"TCanyinListFrm", "特色餐饮", 13, "MingChen"},     {"TGuowuListFrm", "购物场所", 14, "ChengShi"},
+      {"TDingpiaoListFrm", "各订票点", 15, "MingChen"},   {"TQianzhengListFrm", "签证公司", 16, "ChengShi"},
+      {"TDaoyouListFrm", "导游公司", 17, "MingChen"},     {"TCheduiListFrm", "旅游车队", 18, "ChengShi"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Class);
+    auto* f = dynamic_cast<TListFrm*>(OpenListWindow(c.Class, c.Caption, false));
+    H.RunUntilIdle();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Caption(), c.Caption);
+    EXPECT_EQ(f->Grid()->Tag(), c.Key);
+    EXPECT_TRUE(f->Grid()->DataSet()->Active());
+    EXPECT_TRUE(f->FindPanel1->Visible());
+    auto* criterion = f->CriterionControl(c.Criterion);
+    ASSERT_NE(criterion, nullptr);
+    TypeInto(criterion, "x");
+    f->Button1->Click();
+    H.RunUntilIdle();
+    EXPECT_EQ(Texts(), std::vector<String>{});
+    f->Close();
+    H.RunUntilIdle();
+  }
+}
+
+TEST_F(ListWindowTest, DirectoryEditsInItsPanelAndTheGridShowsTheSavedEntry) {
+  auto* f = dynamic_cast<THuoCheListFrm*>(OpenListWindow("THuoCheListFrm", "火车时刻表", false));
+  H.RunUntilIdle();
+  ASSERT_NE(f, nullptr);
+  EXPECT_FALSE(f->EditPanel1->Visible());
+  Press(f, f->NewAction1);
+  EXPECT_TRUE(f->EditPanel1->Visible());
+  EXPECT_FALSE(f->FindPanel1->Visible());
+  EXPECT_EQ(Main->ActiveMDIChild(), f);  // no editor window
+  SavePng("train-directory-editing");
+  auto* number = dynamic_cast<TWinControl*>(f->FindComponent("Edit1"));
+  ASSERT_NE(number, nullptr);
+  TypeInto(number, "T27");
+  Click(f->EditPanel1->Button3);
+  EXPECT_FALSE(f->EditPanel1->Visible());
+  EXPECT_TRUE(f->FindPanel1->Visible());
+  EXPECT_EQ(Value("select CheChi from huoche"), "T27");
+  EXPECT_EQ(f->Grid()->RowCount(), 1);
+
+  // 修改 shows the row; 查询, reached by showing the search panel from the view menu,
+  // hides the edit panel again.
+  Press(f, f->EditAction1);
+  EXPECT_TRUE(f->EditPanel1->Visible());
+  EXPECT_EQ(number->Text(), "T27");
+  f->miView1->Click();
+  f->miFindPanel1->Click();
+  H.RunUntilIdle();
+  ASSERT_TRUE(f->FindPanel1->Visible());
+  Click(f->Button1);
+  EXPECT_FALSE(f->EditPanel1->Visible());
+  // 删除 asks, then deletes.
+  Dialogs.Answer(mrOk);
+  Press(f, f->DeleteAction1);
+  EXPECT_EQ(Value("select count(*) from huoche"), "0");
+  EXPECT_EQ(f->Grid()->RowCount(), 0);
+}
+
+}  // namespace
+
+#include "app/lists/BusinessLists.h"
+#include "app/shell/Desktop.h"
+
+namespace {
+
+// The desktop's birthday reminders open the birthday lists with the month's query; their
+// own 查询 searches with their empty search panel, so all rows.
+TEST_F(ListWindowTest, BirthdayReminderListsThisMonthsBirthdaysOnly) {
+  TDateTime today = Date();
+  AppDatabase->ExecSQL("insert into yuangong(Id, XinMing, ShengRi) values (1, '本月', :D)",
+                       {DBParam("D", VarFromDateTime(today))});
+  AppDatabase->ExecSQL("insert into yuangong(Id, XinMing, ShengRi) values (2, '别月', :D)",
+                       {DBParam("D", VarFromDateTime(IncMonth(today, 6)))});
+  TYuangongBirthdayHint hint;
+  ASSERT_TRUE(hint.HasHint());
+  hint.Open();
+  H.RunUntilIdle();
+  auto* f = dynamic_cast<TYuangongBirthdayHintFrm*>(Main->ActiveMDIChild());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Caption(), "生日提醒");
+  ASSERT_EQ(f->Grid()->RowCount(), 1);
+  EXPECT_EQ(f->Set()->Query()->FieldByName("XinMing")->AsString(), "本月");
+  f->Button1->Click();
+  H.RunUntilIdle();
+  EXPECT_EQ(f->Grid()->RowCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A click on a cell focuses its row and, when the host listens, names the cell's field.
+TEST_F(ListWindowTest, CellClickNamesTheFieldOrFocusesTheRow) {
+  TXianluListFrm* f = Open();
+  TzrGridcx* grid = f->Grid();
+  TcxGridDBTableView* view = grid->View();
+  int column = grid->FindColumnByFieldName("MingCheng")->Index();
+  auto clickRow = [&](int Row) {
+    TRect r = view->ViewInfo()->RecordsViewInfo()->Items(Row)->Cells(column)->Bounds;
+    H.Advance(1000);
+    H.Click(view->GetSite()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    H.RunUntilIdle();
+  };
+  clickRow(2);
+  EXPECT_EQ(view->Controller()->FocusedRecordIndex(), 2);
+  std::vector<String> fields;
+  grid->OnCellClick = [&](TField* Field) { fields.push_back(Field ? Field->FieldName() : "(none)"); };
+  clickRow(0);
+  EXPECT_EQ(fields, std::vector<String>{"MingCheng"});
+}
+
+}  // namespace

@@ -1439,7 +1439,8 @@ void TfrxDesignerForm::InsertBand(int Tag) {
     if (FWorkspace->FreeBands) {
       double bottom = 0;
       for (TfrxComponent* c : Page()->Objects())
-        if (auto* b = dynamic_cast<TfrxBand*>(c); b != nullptr && b != band)
+        // Vertical bands span the page's height once laid out: only horizontal ones stack.
+        if (auto* b = dynamic_cast<TfrxBand*>(c); b != nullptr && b != band && !b->Vertical())
           bottom = std::max(bottom, b->Top() + b->Height());
       double gy = FWorkspace->GridY;
       top = std::round(std::round((bottom + FWorkspace->BandCaptionHeight() + 4) / gy) * gy * 1e8) / 1e8;

@@ -27,6 +27,7 @@
 #include "report/designer/frxDesgnCtrls.h"
 #include "report/designer/frxDesgnWorkspace1.h"
 #include "report/designer/frxDsgnIntf.h"
+#include "report/designer/frxEditDataBand.h"
 #include "report/designer/frxInsp.h"
 #include "report/designer/frxSynMemo.h"
 #include "report/designer/frxUndo.h"
@@ -409,7 +410,21 @@ TEST_F(DesignerFormTest, PagesTabsAndTheBandMenu) {
   ASSERT_NE(title, nullptr);
   EXPECT_NEAR(title->Height(), 22.67718, 1e-9);
   EXPECT_EQ(title->Parent(), D->Page());
-  D->InsertBand(106);
+  // A new data band opens its data set dialog at once; the user closes it with Escape.
+  auto insertDataBand = [&](int Tag) {
+    TfrxDataBand* edited = nullptr;
+    H.Then([&] {
+      auto* f = dynamic_cast<TfrxDataBandEditorForm*>(Screen->ActiveCustomForm());
+      ASSERT_NE(f, nullptr) << "the data band dialog";
+      edited = f->DataBand;
+      H.Key(VK_ESCAPE);
+    });
+    D->InsertBand(Tag);
+    H.RunUntilIdle();
+    ASSERT_FALSE(D->SelectedObjects().empty());
+    EXPECT_EQ(edited, D->SelectedObjects().front()) << "the dialog edits the new band";
+  };
+  insertDataBand(106);
   auto* vertical = dynamic_cast<TfrxMasterData*>(D->SelectedObjects().front());
   ASSERT_NE(vertical, nullptr);
   EXPECT_TRUE(vertical->Vertical());
@@ -417,7 +432,7 @@ TEST_F(DesignerFormTest, PagesTabsAndTheBandMenu) {
   // With free bands a new band lands under the lowest one, on the grid.
   D->Workspace()->FreeBands = true;
   title->SetTop(100);
-  D->InsertBand(6);
+  insertDataBand(6);
   TfrxComponent* free = D->SelectedObjects().front();
   double gy = D->Workspace()->GridY;
   double expected = std::round((100 + 22.67718 + D->Workspace()->BandCaptionHeight() + 4) / gy) * gy;
@@ -1107,37 +1122,39 @@ TEST_F(DesignerFormTest, StatusBarDoubleClickCyclesUnitsAndScaleTextTakesEnter) 
 
 namespace {
 
-int MemoEditorApplied = 0;
+int ShapeEditorApplied = 0;
 
-class TTestMemoEditor : public TfrxComponentEditor {
-  TRAVEL_CLASS(TTestMemoEditor, TfrxComponentEditor)
+// Shapes have no editor of their own (they fall back to the general view editor), so an
+// exact registration for them is the one the popup asks.
+class TTestShapeEditor : public TfrxComponentEditor {
+  TRAVEL_CLASS(TTestShapeEditor, TfrxComponentEditor)
 public:
   bool HasEditor() override { return true; }
   void FillContextMenu() override { AddMenuItem("自动宽度", 7, false); }
   bool ApplyMenuItem(int Tag, bool Checked) override {
-    MemoEditorApplied = Checked ? Tag : -Tag;
+    ShapeEditorApplied = Checked ? Tag : -Tag;
     return true;
   }
 };
 
 }  // namespace
 
-TRAVEL_IMPLEMENT_CLASS(TTestMemoEditor, TfrxComponentEditor)
+TRAVEL_IMPLEMENT_CLASS(TTestShapeEditor, TfrxComponentEditor)
 
 namespace {
 
 TEST_F(DesignerFormTest, PagePopupCarriesTheSelectedObjectsEditorItems) {
-  RegisteredComponentEditors()->Register(TfrxMemoView::StaticClass(), TTestMemoEditor::StaticClass());
-  auto* memo = new TfrxMemoView(Data);
-  memo->SetName("M");
-  memo->SetBounds(10, 10, 80, 20);
+  RegisteredComponentEditors()->Register(TfrxShapeView::StaticClass(), TTestShapeEditor::StaticClass());
+  auto* shape = new TfrxShapeView(Data);
+  shape->SetName("S");
+  shape->SetBounds(10, 10, 80, 20);
   Open();
   TMenuItem* root = D->PagePopup()->Items();
-  // The page has no editor: Edit is off and no items.
+  // The page's editor opens the page settings but adds no items of its own.
   D->PagePopupPopup();
-  EXPECT_FALSE(D->Command("EditMI1")->Enabled());
+  EXPECT_TRUE(D->Command("EditMI1")->Enabled());
   int base = root->Count();
-  D->SelectedObjects().assign(1, memo);
+  D->SelectedObjects().assign(1, shape);
   D->PagePopupPopup();
   EXPECT_TRUE(D->Command("EditMI1")->Enabled());
   ASSERT_EQ(root->Count(), base + 1);
@@ -1146,15 +1163,15 @@ TEST_F(DesignerFormTest, PagePopupCarriesTheSelectedObjectsEditorItems) {
   // Opening again does not pile the items up.
   D->PagePopupPopup();
   EXPECT_EQ(root->Count(), base + 1);
-  MemoEditorApplied = 0;
+  ShapeEditorApplied = 0;
   D->MarkModified(false);
   root->Items(root->IndexOf(D->Command("SepMI12")) + 1)->Click();
-  EXPECT_EQ(MemoEditorApplied, 7) << "the unchecked item asks to check";
+  EXPECT_EQ(ShapeEditorApplied, 7) << "the unchecked item asks to check";
   EXPECT_TRUE(D->Modified());
   EXPECT_FALSE(D->Command("TabOrderMI")->Visible()) << "only for dialog pages";
   TfrxComponentEditorCollection* editors = RegisteredComponentEditors();
   for (int i = editors->Count() - 1; i >= 0; --i)
-    if (editors->Items(i)->EditorClass == TTestMemoEditor::StaticClass()) editors->Delete(i);
+    if (editors->Items(i)->EditorClass == TTestShapeEditor::StaticClass()) editors->Delete(i);
 }
 
 }  // namespace
@@ -1409,15 +1426,20 @@ namespace {
 
 TEST_F(DesignerFormTest, CategoriesGetAButtonOnlyWithObjectsAndListThemInAMenu) {
   TfrxObjectCollection* reg = RegisteredObjects();
-  reg->RegisterCategory("Draw", nullptr, "obCatDraw", 6);
+  // The drawing category registered at start-up holds the diagonal line and the shapes; an
+  // entry of the menu stands for each, in the order they were registered.
   reg->RegisterCategory("NoObjectsHere", nullptr, String(), 6);
-  reg->RegisterObject(TfrxShapeView::StaticClass(), nullptr, String(), "Draw", 0, 8);
-  reg->RegisterObject(TfrxShapeView::StaticClass(), nullptr, String(), "Draw", 2, 10);
-  int draw = -1, empty = -1;
+  int draw = -1, empty = -1, inDraw = 0, ellipse = -1;
   for (int i = 0; i < reg->Count(); ++i) {
-    if (reg->Items(i)->ObjectClass == nullptr && reg->Items(i)->Category == "Draw") draw = i;
-    if (reg->Items(i)->ObjectClass == nullptr && reg->Items(i)->Category == "NoObjectsHere") empty = i;
+    TfrxObjectItem* item = reg->Items(i);
+    if (item->ObjectClass == nullptr && item->Category == "Draw") draw = i;
+    if (item->ObjectClass == nullptr && item->Category == "NoObjectsHere") empty = i;
+    if (item->ObjectClass != nullptr && item->Category == "Draw") {
+      if (item->ObjectClass == TfrxShapeView::StaticClass() && item->Kind == 2) ellipse = inDraw;
+      ++inDraw;
+    }
   }
+  ASSERT_GE(ellipse, 0);
   Open();
   EXPECT_EQ(PaletteButton(empty), nullptr);
   TSpeedButton* b = PaletteButton(draw);
@@ -1429,9 +1451,10 @@ TEST_F(DesignerFormTest, CategoriesGetAButtonOnlyWithObjectsAndListThemInAMenu) 
   });
   H.Click(Center(b));
   H.RunUntilIdle();
-  EXPECT_EQ(items, 2) << "both shapes of the category";
+  EXPECT_EQ(items, inDraw) << "every object of the category";
+  EXPECT_GE(items, 2);
   // Choosing one from the menu begins its insertion with the entry's kind.
-  D->ObjectsPopup()->Items()->Items(1)->Click();
+  D->ObjectsPopup()->Items()->Items(ellipse)->Click();
   EXPECT_EQ(D->Workspace()->InsertClass(), TfrxShapeView::StaticClass());
   EXPECT_EQ(D->Workspace()->InsertKind(), 2);
   // Palette entries stay for the rest of the process; the next designer window builds

@@ -127,6 +127,17 @@ public:
   void NotifySelectionChanged(TObject* Source);
   void NotifyModified(TObject* Source);
   void ReloadPageObjects();
+  // The report's dialogs of the Report and View menus, the page settings, the tab order of a
+  // dialog page and the highlight of the one selected memo. Each marks the report modified
+  // after OK only.
+  void EditReportData();
+  void EditVariables();
+  void EditStyles();
+  void EditReportOptions();
+  void EditPageSettings();
+  void EditDesignerOptions();
+  void EditTabOrder();
+  void EditHighlight();
   // The inspector shows the selection and lists the page's objects.
   void InspectSelection();
   void UpdateControls();

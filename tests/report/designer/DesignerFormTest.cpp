@@ -28,6 +28,15 @@
 #include "report/designer/frxDesgnWorkspace1.h"
 #include "report/designer/frxDsgnIntf.h"
 #include "report/designer/frxEditDataBand.h"
+#include "report/designer/frxCustomEditors.h"
+#include "report/designer/frxEditHighlight.h"
+#include "report/designer/frxEditOptions.h"
+#include "report/designer/frxEditPage.h"
+#include "report/designer/frxEditReport.h"
+#include "report/designer/frxEditReportData.h"
+#include "report/designer/frxEditStyle.h"
+#include "report/designer/frxEditTabOrder.h"
+#include "report/designer/frxEditVar.h"
 #include "report/designer/frxInsp.h"
 #include "report/designer/frxSynMemo.h"
 #include "report/designer/frxUndo.h"
@@ -1657,6 +1666,111 @@ TEST_F(DesignerFormTest, HandToolScrollsThePage) {
   H.RunUntilIdle();
   EXPECT_LT(v->Position(), before) << "pulling the page down shows what is above";
   EXPECT_EQ(Report.AllObjects().size(), Page->AllObjects().size() + 1) << "nothing was made or moved";
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog's OK or Cancel control: a button or a tool button, whichever the dialog has.
+TControl* CloseControlOf(TForm* F, bool Ok) {
+  // Names are matched without regard to case: "OKB" finds "OkB" too.
+  return dynamic_cast<TControl*>(F->FindComponent(Ok ? "OKB" : "CancelB"));
+}
+
+TEST_F(DesignerFormTest, ReportPageAndViewMenusOpenTheirDialogs) {
+  Open();
+  struct TCase {
+    const char* Item;
+    bool (*IsTheDialog)(TForm*);
+  } cases[] = {
+      {"ReportDataMI", [](TForm* F) { return dynamic_cast<TfrxReportDataForm*>(F) != nullptr; }},
+      {"VariablesCmd", [](TForm* F) { return dynamic_cast<TfrxVarEditorForm*>(F) != nullptr; }},
+      {"ReportStylesMI", [](TForm* F) { return dynamic_cast<TfrxStyleEditorForm*>(F) != nullptr; }},
+      {"ReportSettingsMI", [](TForm* F) { return dynamic_cast<TfrxReportEditorForm*>(F) != nullptr; }},
+      {"PageSettingsCmd", [](TForm* F) { return dynamic_cast<TfrxPageEditorForm*>(F) != nullptr; }},
+      {"OptionsMI", [](TForm* F) { return dynamic_cast<TfrxOptionsEditor*>(F) != nullptr; }},
+  };
+  for (const TCase& c : cases) {
+    for (bool ok : {false, true}) {
+      D->MarkModified(false);
+      bool shown = false;
+      H.Then([&] {
+        auto* f = dynamic_cast<TForm*>(Screen->ActiveCustomForm());
+        ASSERT_NE(f, nullptr);
+        shown = f != D && c.IsTheDialog(f);
+        TControl* close = CloseControlOf(f, ok);
+        ASSERT_NE(close, nullptr) << c.Item;
+        H.Click(Center(close));
+      });
+      D->Command(c.Item)->Click();
+      H.RunUntilIdle();
+      EXPECT_TRUE(shown) << c.Item;
+      EXPECT_EQ(Screen->ActiveCustomForm(), D) << c.Item << ": back in the designer";
+      bool changesReport = String(c.Item) != "OptionsMI";
+      EXPECT_EQ(D->Modified(), ok && changesReport) << c.Item << (ok ? " OK" : " Escape");
+    }
+  }
+}
+
+TEST_F(DesignerFormTest, OptionsDialogChangesTheUnitsTheEditorsFollow) {
+  Open();
+  EXPECT_EQ(frxDesignerUnits(D), duCM) << "the default layout shows centimetres";
+  TfrxDesignerOptions shown;
+  H.Then([&] {
+    auto* f = dynamic_cast<TfrxOptionsEditor*>(Screen->ActiveCustomForm());
+    ASSERT_NE(f, nullptr);
+    shown = f->Options;
+    H.Click(Center(f->InchesRB));
+    H.Then([&, f] { H.Click(Center(f->OKB)); });
+  });
+  D->Command("OptionsMI")->Click();
+  H.RunUntilIdle();
+  EXPECT_EQ(shown.Units, 0);
+  EXPECT_EQ(D->Units(), 1);
+  EXPECT_EQ(frxDesignerUnits(D), duInches);
+  EXPECT_DOUBLE_EQ(D->Workspace()->GridX, D->GridSizes[1] * 96);
+  TfrxDesignerOptions now;
+  ASSERT_TRUE(frxGetDesignerOptions(D, now));
+  EXPECT_EQ(now.Units, 1);
+  EXPECT_FALSE(frxGetDesignerOptions(nullptr, now)) << "no designer, no settings";
+}
+
+TEST_F(DesignerFormTest, HighlightButtonAndTabOrderEditTheSelection) {
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("Price");
+  memo->SetBounds(10, 10, 80, 20);
+  Open();
+  auto* highlight = dynamic_cast<TSpeedButton*>(D->FormatControl("HighlightB"));
+  ASSERT_NE(highlight, nullptr);
+  // Nothing selected: the button opens nothing (no dialog waits for input).
+  D->SelectedObjects().clear();
+  H.Click(Center(highlight));
+  H.RunUntilIdle();
+  EXPECT_EQ(Screen->ActiveCustomForm(), D);
+
+  D->SelectedObjects().assign(1, memo);
+  TfrxCustomMemoView* edited = nullptr;
+  H.Then([&] {
+    auto* f = dynamic_cast<TfrxHighlightEditorForm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(f, nullptr);
+    edited = f->MemoView;
+    H.Key(VK_ESCAPE);
+  });
+  H.Click(Center(highlight));
+  H.RunUntilIdle();
+  EXPECT_EQ(edited, memo);
+
+  // Tab order is for dialog pages.
+  D->NewDialog();
+  bool tabOrder = false;
+  H.Then([&] {
+    tabOrder = dynamic_cast<TfrxTabOrderEditorForm*>(Screen->ActiveCustomForm()) != nullptr;
+    H.Key(VK_ESCAPE);
+  });
+  D->Command("TabOrderMI")->Click();
+  H.RunUntilIdle();
+  EXPECT_TRUE(tabOrder);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "report/designer/frxDesgn.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 #include "platform/gfx/Bitmap.h"
@@ -27,6 +28,9 @@
 #include "report/designer/frxDesgnDialogs.h"
 #include "report/designer/frxDesgnWorkspace1.h"
 #include "report/designer/frxCustomEditors.h"
+#include "report/designer/frxDataTree.h"
+#include "report/designer/frxEditExpr.h"
+#include "report/designer/frxReportTree.h"
 #include "report/designer/frxDsgnIntf.h"
 #include "report/designer/frxEditHighlight.h"
 #include "report/designer/frxEditOptions.h"
@@ -141,8 +145,30 @@ TfrxDesigner::~TfrxDesigner() { CurrentDesigner() = nullptr; }
 
 TfrxDesigner* TfrxDesigner::Current() { return CurrentDesigner(); }
 
-void frxSetDataTreeMaker(TfrxDesignerToolMaker Maker) { DataTreeMaker() = std::move(Maker); }
-void frxSetReportTreeMaker(TfrxDesignerToolMaker Maker) { ReportTreeMaker() = std::move(Maker); }
+TfrxDesignerToolMaker frxSetDataTreeMaker(TfrxDesignerToolMaker Maker) {
+  return std::exchange(DataTreeMaker(), std::move(Maker));
+}
+TfrxDesignerToolMaker frxSetReportTreeMaker(TfrxDesignerToolMaker Maker) {
+  return std::exchange(ReportTreeMaker(), std::move(Maker));
+}
+
+namespace {
+
+// The data tree, the report tree and the expression editor of this library are the
+// designer's own from the start; an application may put others in their place.
+const bool kDesignerToolsLinked = [] {
+  frxSetDataTreeMaker([](TfrxDesignerForm* Designer) -> TForm* { return new TfrxDataTreeForm(Designer, Designer->Report()); });
+  frxSetReportTreeMaker([](TfrxDesignerForm* Designer) -> TForm* {
+    auto* tree = new TfrxReportTreeForm(Designer, Designer);
+    tree->OnSelectionChanged = [Designer, tree](TObject*) { Designer->NotifySelectionChanged(tree); };
+    return tree;
+  });
+  frxSetExpressionEditorMaker(
+      [](TfrxDesignerForm* Designer, String& Expr) { return frxEditExpression(Designer, Designer->Report(), Expr); });
+  return true;
+}();
+
+}  // namespace
 void frxSetExpressionEditorMaker(TfrxExpressionEditorMaker Maker) { ExpressionEditorMaker() = std::move(Maker); }
 
 // --- sample format ---

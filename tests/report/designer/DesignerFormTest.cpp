@@ -22,6 +22,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TabCtrls.h"
+#include "platform/ui/TreeView.h"
 #include "platform/ui/WinApi.h"
 #include "report/designer/frxDesgn.h"
 #include "report/designer/frxDesgnCtrls.h"
@@ -29,6 +30,9 @@
 #include "report/designer/frxDsgnIntf.h"
 #include "report/designer/frxEditDataBand.h"
 #include "report/designer/frxCustomEditors.h"
+#include "report/designer/frxDataTree.h"
+#include "report/designer/frxEditExpr.h"
+#include "report/designer/frxReportTree.h"
 #include "report/designer/frxEditHighlight.h"
 #include "report/designer/frxEditOptions.h"
 #include "report/designer/frxEditPage.h"
@@ -1402,7 +1406,7 @@ public:
 
 TEST_F(DesignerFormTest, ToolWindowsComeFromTheirMakerAndFollowTheDesigner) {
   TFakeReportTree* tree = nullptr;
-  frxSetReportTreeMaker([&](TfrxDesignerForm* Designer) {
+  TfrxDesignerToolMaker standard = frxSetReportTreeMaker([&](TfrxDesignerForm* Designer) {
     tree = new TFakeReportTree(Designer);
     return tree;
   });
@@ -1412,10 +1416,10 @@ TEST_F(DesignerFormTest, ToolWindowsComeFromTheirMakerAndFollowTheDesigner) {
   band->SetName("MasterData2");
   band->SetBounds(0, 20, 700, 40);
   Open();
-  frxSetReportTreeMaker(nullptr);
+  frxSetReportTreeMaker(standard);
   ASSERT_NE(tree, nullptr);
   EXPECT_EQ(D->ReportTree(), tree);
-  EXPECT_EQ(D->DataTree(), nullptr) << "a plain panel stands where no data tree is linked in";
+  EXPECT_NE(dynamic_cast<TfrxDataTreeForm*>(D->DataTree()), nullptr) << "the standard data tree stays";
   int updates = tree->Updates;
   D->MarkModified(true);
   EXPECT_GT(tree->Updates, updates);
@@ -1771,6 +1775,50 @@ TEST_F(DesignerFormTest, HighlightButtonAndTabOrderEditTheSelection) {
   D->Command("TabOrderMI")->Click();
   H.RunUntilIdle();
   EXPECT_TRUE(tabOrder);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, StandardTreesFollowTheDesignerAndTheExpressionEditorOpens) {
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("Price");
+  memo->SetBounds(10, 10, 80, 20);
+  Open();
+  auto* tree = dynamic_cast<TfrxReportTreeForm*>(D->ReportTree());
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(dynamic_cast<TfrxDataTreeForm*>(D->DataTree()), nullptr);
+  H.SaveScreen("/tmp/dglue-designer-trees.png");
+
+  // Choosing the memo's node in the report tree selects it in the designer.
+  TTreeNode* node = nullptr;
+  for (int i = 0; i < tree->Tree->Items()->Count(); ++i)
+    if (tree->Tree->Items()->Item(i)->Text() == "Price") node = tree->Tree->Items()->Item(i);
+  ASSERT_NE(node, nullptr) << "the report tree lists the page's objects";
+  tree->Tree->SetSelected(node);
+  H.RunUntilIdle();
+  EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{memo});
+
+  // A memo added in the designer shows in the tree.
+  TfrxMemoView* added = InsertMemoAt(200, 60);
+  ASSERT_NE(added, nullptr);
+  bool listed = false;
+  for (int i = 0; i < tree->Tree->Items()->Count(); ++i) listed |= tree->Tree->Items()->Item(i)->Text() == added->Name();
+  EXPECT_TRUE(listed);
+
+  // The expression editor edits the text in place; Cancel hands back nothing.
+  for (bool ok : {true, false}) {
+    H.Then([&] {
+      auto* f = dynamic_cast<TfrxExprEditorForm*>(Screen->ActiveCustomForm());
+      ASSERT_NE(f, nullptr);
+      f->ExprMemo->SetText("[Price] * 2");
+      H.Click(Center(ok ? f->OkB : f->CancelB));
+    });
+    String expr = "[Price]";
+    EXPECT_EQ(D->EditExpression(expr), ok);
+    EXPECT_EQ(expr, ok ? "[Price] * 2" : "");
+  }
 }
 
 }  // namespace

@@ -157,7 +157,12 @@ namespace {
 // The data tree, the report tree and the expression editor of this library are the
 // designer's own from the start; an application may put others in their place.
 const bool kDesignerToolsLinked = [] {
-  frxSetDataTreeMaker([](TfrxDesignerForm* Designer) -> TForm* { return new TfrxDataTreeForm(Designer, Designer->Report()); });
+  frxSetDataTreeMaker([](TfrxDesignerForm* Designer) -> TForm* {
+    auto* tree = new TfrxDataTreeForm(Designer, Designer->Report());
+    // In the designer the tree offers inserting the field, its caption or both.
+    tree->CBPanel->SetVisible(true);
+    return tree;
+  });
   frxSetReportTreeMaker([](TfrxDesignerForm* Designer) -> TForm* {
     auto* tree = new TfrxReportTreeForm(Designer, Designer);
     tree->OnSelectionChanged = [Designer, tree](TObject*) { Designer->NotifySelectionChanged(tree); };

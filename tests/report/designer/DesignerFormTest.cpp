@@ -1822,3 +1822,79 @@ TEST_F(DesignerFormTest, StandardTreesFollowTheDesignerAndTheExpressionEditorOpe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, DraggingAFieldFromTheDataTreeLeavesABoundMemo) {
+  // The data set lives beside the report, as one on a data module would.
+  auto owned = std::make_unique<TfrxUserDataSet>(nullptr);
+  TfrxUserDataSet* tours = owned.get();
+  tours->SetUserName("Tours");
+  tours->Fields()->Add("Code");
+  tours->Fields()->Add("Price");
+  Report.DataSets()->Add(tours);
+  Open();
+  D->SetScale(1);
+  H.RunUntilIdle();
+  auto* dataTree = dynamic_cast<TfrxDataTreeForm*>(D->DataTree());
+  ASSERT_NE(dataTree, nullptr);
+  D->RefreshDataTree();
+  H.RunUntilIdle();
+  auto dragField = [&](const String& Field, double X, double Y) {
+    TTreeNode* node = nullptr;
+    for (int i = 0; i < dataTree->DataTree->Items()->Count(); ++i)
+      if (dataTree->DataTree->Items()->Item(i)->Text() == Field) node = dataTree->DataTree->Items()->Item(i);
+    ASSERT_NE(node, nullptr) << Field;
+    node->MakeVisible();
+    TRect r = node->DisplayRect(true);
+    TPoint from = dataTree->DataTree->ClientToScreen({r.Left + 3, (r.Top + r.Bottom) / 2});
+    H.Click(from);
+    H.RunUntilIdle();
+    ASSERT_EQ(dataTree->SelectedExpression(), "<Tours.\"" + Field + "\">");
+    H.Advance(1000);  // past the double-click time: the next press starts a drag
+    H.MoveTo(from);
+    H.RunUntilIdle();
+    H.Drag(from, At(X, Y), 6);
+    H.RunUntilIdle();
+  };
+
+  // Into the data band: one memo bound to the field.
+  size_t before = Report.AllObjects().size();
+  dragField("Price", 100, Data->Top() + 10);
+  ASSERT_EQ(Report.AllObjects().size(), before + 1);
+  ASSERT_EQ(D->SelectedObjects().size(), 1u);
+  auto* memo = dynamic_cast<TfrxMemoView*>(D->SelectedObjects().front());
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->DataSet(), tours);
+  EXPECT_EQ(memo->DataField(), "Price");
+  EXPECT_EQ(memo->Parent(), Data) << "the memo lands in the band it was dropped on";
+  EXPECT_TRUE(D->Modified());
+
+  // With "Insert caption" on, the field's name sits one memo height above it.
+  // The check box sits below the visible part of the tree's panel on a 768-pixel screen,
+  // so it is set directly here.
+  dataTree->InsCaptionCB->SetChecked(true);
+  ASSERT_TRUE(dataTree->InsCaptionCB->Checked());
+  before = Report.AllObjects().size();
+  dragField("Code", 300, Data->Top() + 40);
+  ASSERT_EQ(Report.AllObjects().size(), before + 2);
+  ASSERT_EQ(D->SelectedObjects().size(), 2u);
+  auto* field = dynamic_cast<TfrxMemoView*>(D->SelectedObjects()[0]);
+  auto* caption = dynamic_cast<TfrxMemoView*>(D->SelectedObjects()[1]);
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(field->DataField(), "Code");
+  ASSERT_EQ(caption->Memo()->Count(), 1);
+  EXPECT_EQ(caption->Memo()->Strings(0), "Code");
+  EXPECT_TRUE(caption->DataField().empty());
+  EXPECT_NEAR(field->AbsTop() - caption->AbsTop(), field->Height(), 1e-6);
+  EXPECT_DOUBLE_EQ(caption->Left(), field->Left());
+  H.SaveScreen("/tmp/dglue-designer-drop.png");
+  delete D;
+  D = nullptr;
+  for (TfrxComponent* c : Report.AllObjects())
+    if (auto* v = dynamic_cast<TfrxView*>(c)) v->SetDataSet(nullptr);
+  Report.DataSets()->Clear();
+}
+
+}  // namespace

@@ -161,6 +161,7 @@ const bool kDesignerToolsLinked = [] {
     auto* tree = new TfrxDataTreeForm(Designer, Designer->Report());
     // In the designer the tree offers inserting the field, its caption or both.
     tree->CBPanel->SetVisible(true);
+    tree->OnDblClick = [Designer](TObject*) { Designer->DataTreeDoubleClick(); };
     return tree;
   });
   frxSetReportTreeMaker([](TfrxDesignerForm* Designer) -> TForm* {
@@ -2965,4 +2966,17 @@ void TfrxDesignerForm::EditHighlight() {
   f.MemoView = memo;
   if (f.ShowModal() != mrOk) return;
   MarkModified(true);
+}
+
+void TfrxDesignerForm::DataTreeDoubleClick() {
+  auto* tree = dynamic_cast<TfrxDataTreeForm*>(FDataTree);
+  if (tree == nullptr) return;
+  if (Page() == nullptr) {
+    String expr = tree->SelectedExpression();
+    if (expr.empty()) return;
+    FCodeWindow->ReplaceSelection(expr);
+    if (FCodeWindow->CanFocus()) FCodeWindow->SetFocus();
+    return;
+  }
+  if (tree->DataTabActive() && Report()->DataSets()->Count() == 0) EditReportData();
 }

@@ -132,6 +132,9 @@ public:
   void EditDesignerOptions();
   void EditTabOrder();
   void EditHighlight();
+  // A double click in the data tree: on the code page the selected expression goes in at
+  // the caret; on a page whose report has no data sets yet the report data dialog opens.
+  void DataTreeDoubleClick();
   // The inspector shows the selection and lists the page's objects.
   void InspectSelection();
   void UpdateControls();

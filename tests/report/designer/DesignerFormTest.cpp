@@ -1898,3 +1898,46 @@ TEST_F(DesignerFormTest, DraggingAFieldFromTheDataTreeLeavesABoundMemo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, DoubleClickInTheDataTreeFillsTheCodeOrAsksForData) {
+  Open();
+  auto* dataTree = dynamic_cast<TfrxDataTreeForm*>(D->DataTree());
+  ASSERT_NE(dataTree, nullptr);
+  auto doubleClick = [&](TTreeView* Tree, TTreeNode* Node) {
+    Node->MakeVisible();
+    TRect r = Node->DisplayRect(true);
+    H.Advance(1000);
+    H.DoubleClick(Tree->ClientToScreen({r.Left + 3, (r.Top + r.Bottom) / 2}));
+  };
+  // No data sets: the data tab's only node asks for the report's data.
+  ASSERT_GT(dataTree->DataTree->Items()->Count(), 0);
+  bool asked = false;
+  H.Then([&] {
+    asked = dynamic_cast<TfrxReportDataForm*>(Screen->ActiveCustomForm()) != nullptr;
+    if (auto* f = dynamic_cast<TForm*>(Screen->ActiveCustomForm())) H.Click(Center(dynamic_cast<TControl*>(f->FindComponent("CancelB"))));
+  });
+  doubleClick(dataTree->DataTree, dataTree->DataTree->Items()->Item(0));
+  H.RunUntilIdle();
+  EXPECT_TRUE(asked);
+
+  // On the code page a variable goes in at the caret.
+  H.Click(D->Tab()->ClientToScreen({D->Tab()->TabRect(0).Left + 5, D->Tab()->TabRect(0).Top + 5}));
+  H.RunUntilIdle();
+  ASSERT_EQ(D->Page(), nullptr);
+  dataTree->Tabs->SetActivePage(dataTree->VariablesTS);
+  H.RunUntilIdle();
+  TTreeNode* leaf = nullptr;
+  for (int i = 0; i < dataTree->VariablesTree->Items()->Count() && leaf == nullptr; ++i)
+    if (dataTree->VariablesTree->Items()->Item(i)->Count() == 0) leaf = dataTree->VariablesTree->Items()->Item(i);
+  ASSERT_NE(leaf, nullptr) << "the system variables at least";
+  dataTree->VariablesTree->SetSelected(leaf);
+  String expr = dataTree->SelectedExpression();
+  ASSERT_FALSE(expr.empty());
+  doubleClick(dataTree->VariablesTree, leaf);
+  H.RunUntilIdle();
+  EXPECT_NE(D->CodeWindow()->Lines()->Text().find(expr), String::npos) << expr;
+}
+
+}  // namespace

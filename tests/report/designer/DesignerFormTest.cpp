@@ -30,6 +30,7 @@
 #include "report/designer/frxDsgnIntf.h"
 #include "report/designer/frxEditDataBand.h"
 #include "report/designer/frxCustomEditors.h"
+#include "report/designer/frxCodeTemplates.h"
 #include "report/designer/frxDataTree.h"
 #include "report/designer/frxEditExpr.h"
 #include "report/designer/frxReportTree.h"
@@ -1938,6 +1939,55 @@ TEST_F(DesignerFormTest, DoubleClickInTheDataTreeFillsTheCodeOrAsksForData) {
   doubleClick(dataTree->VariablesTree, leaf);
   H.RunUntilIdle();
   EXPECT_NE(D->CodeWindow()->Lines()->Text().find(expr), String::npos) << expr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, DoubleClickOnAnEventMakesItsHandlerThenOpensIt) {
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("Price");
+  memo->SetBounds(10, 10, 80, 20);
+  Report.ScriptText()->SetText("begin\nend.");
+  Open();
+  D->SelectedObjects().assign(1, memo);
+  D->NotifySelectionChanged(nullptr);
+  H.RunUntilIdle();
+  TfrxObjectInspector* insp = D->Inspector();
+  TRect events = insp->Tab->TabRect(1);
+  H.Click(insp->Tab->ClientToScreen({(events.Left + events.Right) / 2, (events.Top + events.Bottom) / 2}));
+  H.RunUntilIdle();
+  ASSERT_EQ(insp->Tab->TabIndex(), 1);
+  auto openEvent = [&] {
+    int row = RowOf("OnBeforePrint");
+    ASSERT_GE(row, 0);
+    insp->Box->VertScrollBar()->SetPosition(std::max(0, row * insp->ItemHeight() - 40));
+    H.RunUntilIdle();
+    H.Click(insp->PB->ClientToScreen({40, row * insp->ItemHeight() + insp->ItemHeight() / 2}));
+    H.RunUntilIdle();
+    H.Advance(1000);
+    H.DoubleClick(Center(insp->Edit1));
+    H.RunUntilIdle();
+  };
+  openEvent();
+  EXPECT_EQ(memo->OnBeforePrint(), "PriceOnBeforePrint");
+  EXPECT_EQ(D->Page(), nullptr) << "the code page shows the handler";
+  TStrings* code = D->CodeWindow()->Lines();
+  int header = frxFindHandlerLine(code, Report.ScriptLanguage(), "PriceOnBeforePrint");
+  ASSERT_GE(header, 0) << code->Text();
+  EXPECT_EQ(D->CodeWindow()->CaretPosition().Y, header + 3) << "the caret in the handler's body";
+  EXPECT_TRUE(D->Modified());
+
+  // The second time the handler is only opened: the script keeps one copy.
+  D->SetPage(Page);
+  D->SelectedObjects().assign(1, memo);
+  D->NotifySelectionChanged(nullptr);
+  H.RunUntilIdle();
+  int lines = code->Count();
+  openEvent();
+  EXPECT_EQ(D->CodeWindow()->Lines()->Count(), lines);
+  EXPECT_EQ(D->Page(), nullptr);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "report/designer/frxEditExpr.h"
 #include "report/designer/frxReportTree.h"
 #include "report/designer/frxEditHighlight.h"
+#include "report/designer/frxEditMemo.h"
 #include "report/designer/frxEditOptions.h"
 #include "report/designer/frxEditPage.h"
 #include "report/designer/frxEditReport.h"
@@ -1988,6 +1989,47 @@ TEST_F(DesignerFormTest, DoubleClickOnAnEventMakesItsHandlerThenOpensIt) {
   openEvent();
   EXPECT_EQ(D->CodeWindow()->Lines()->Count(), lines);
   EXPECT_EQ(D->Page(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, TheInspectorsMemoRowOpensTheMemoEditor) {
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("Price");
+  memo->SetBounds(10, 10, 80, 20);
+  memo->SetText("old");
+  Open();
+  D->SelectedObjects().assign(1, memo);
+  D->NotifySelectionChanged(nullptr);
+  H.RunUntilIdle();
+  TfrxObjectInspector* insp = D->Inspector();
+  int row = RowOf("Memo");
+  ASSERT_GE(row, 0);
+  insp->Box->VertScrollBar()->SetPosition(std::max(0, row * insp->ItemHeight() - 40));
+  H.RunUntilIdle();
+  H.Click(insp->PB->ClientToScreen({40, row * insp->ItemHeight() + insp->ItemHeight() / 2}));
+  H.RunUntilIdle();
+  ASSERT_TRUE(insp->EditBtn->Visible()) << "the row has its ... button";
+  for (bool ok : {false, true}) {
+    D->MarkModified(false);
+    bool shown = false;
+    H.Then([&] {
+      auto* f = dynamic_cast<TfrxMemoEditorForm*>(Screen->ActiveCustomForm());
+      ASSERT_NE(f, nullptr);
+      shown = f->Memo->Text().find("old") != String::npos;
+      f->Memo->SelectAll();
+      H.Type("Beijing tour");
+      H.Click(Center(ok ? static_cast<TControl*>(f->OkB) : static_cast<TControl*>(f->FindComponent("CancelB"))));
+    });
+    H.Click(Center(insp->EditBtn));
+    H.RunUntilIdle();
+    EXPECT_TRUE(shown) << "the editor shows the memo's text";
+    ASSERT_EQ(memo->Memo()->Count(), 1);
+    EXPECT_EQ(memo->Memo()->Strings(0), ok ? "Beijing tour" : "old");
+    EXPECT_EQ(D->Modified(), ok);
+  }
 }
 
 }  // namespace

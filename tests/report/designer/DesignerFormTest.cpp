@@ -52,6 +52,7 @@
 #include "report/model/frxPages.h"
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxUtils.h"
+#include "report/model/frxVariables.h"
 #include "report/model/frxViews.h"
 #include "script/fs_iinterpreter.h"
 #include "report/preview/frxPreviewForm.h"
@@ -2030,6 +2031,41 @@ TEST_F(DesignerFormTest, TheInspectorsMemoRowOpensTheMemoEditor) {
     EXPECT_EQ(memo->Memo()->Strings(0), ok ? "Beijing tour" : "old");
     EXPECT_EQ(D->Modified(), ok);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, DraggingAVariableLeavesAMemoThatShowsIt) {
+  Report.Variables()->SetVariable("Season", 1);
+  Open();
+  D->SetScale(1);
+  H.RunUntilIdle();
+  auto* dataTree = dynamic_cast<TfrxDataTreeForm*>(D->DataTree());
+  ASSERT_NE(dataTree, nullptr);
+  dataTree->Tabs->SetActivePage(dataTree->VariablesTS);
+  D->RefreshDataTree();
+  H.RunUntilIdle();
+  TTreeNode* node = nullptr;
+  for (int i = 0; i < dataTree->VariablesTree->Items()->Count(); ++i)
+    if (dataTree->VariablesTree->Items()->Item(i)->Text() == "Season") node = dataTree->VariablesTree->Items()->Item(i);
+  ASSERT_NE(node, nullptr);
+  node->MakeVisible();
+  TRect r = node->DisplayRect(true);
+  TPoint from = dataTree->VariablesTree->ClientToScreen({r.Left + 3, (r.Top + r.Bottom) / 2});
+  H.MoveTo(from);
+  H.RunUntilIdle();
+  size_t before = Report.AllObjects().size();
+  H.Drag(from, At(100, Data->Top() + 10), 6);
+  H.RunUntilIdle();
+  ASSERT_EQ(Report.AllObjects().size(), before + 1);
+  auto* memo = dynamic_cast<TfrxMemoView*>(D->SelectedObjects().front());
+  ASSERT_NE(memo, nullptr);
+  ASSERT_EQ(memo->Memo()->Count(), 1);
+  EXPECT_EQ(memo->Memo()->Strings(0), "[Season]");
+  EXPECT_TRUE(memo->DataField().empty());
+  EXPECT_EQ(memo->Parent(), Data);
 }
 
 }  // namespace

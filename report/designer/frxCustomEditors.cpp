@@ -10,7 +10,11 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/WinApi.h"
+#include "report/designer/frxCodeTemplates.h"
+#include "report/designer/frxDesgn.h"
 #include "report/designer/frxEditDataBand.h"
+#include "report/designer/frxSynMemo.h"
 #include "report/designer/frxEditFormat.h"
 #include "report/designer/frxEditFrame.h"
 #include "report/designer/frxEditGroup.h"
@@ -59,6 +63,8 @@ TRAVEL_IMPLEMENT_CLASS(TfrxBrushProperty, TfrxEnumProperty)
 TRAVEL_IMPLEMENT_CLASS(TfrxFrameStyleProperty, TfrxEnumProperty)
 TRAVEL_IMPLEMENT_CLASS(TfrxBooleanProperty, TfrxEnumProperty)
 TRAVEL_IMPLEMENT_CLASS(TfrxDisplayFormatProperty, TfrxStringProperty)
+TRAVEL_IMPLEMENT_CLASS(TfrxEventProperty, TfrxStringProperty)
+TRAVEL_IMPLEMENT_CLASS(TfrxDialogControlEditor, TfrxComponentEditor)
 
 namespace {
 
@@ -737,6 +743,74 @@ bool TfrxDisplayFormatProperty::Edit() {
   return true;
 }
 
+// --- event handlers ---
+
+namespace {
+
+// Opens the handler named Current on the code page; with no name yet the handler is named
+// NewName, stored through Store and made in the script when it is not there. True when
+// the object or the script changed.
+bool OpenOrCreateHandler(TfrxCustomDesigner* Designer, const String& Current, const String& NewName,
+                         const String& EventType, const std::function<void(const String&)>& Store) {
+  if (Designer == nullptr || Designer->Report() == nullptr) return false;
+  TStrings* script = Designer->ScriptLines();
+  String language = Designer->Report()->ScriptLanguage();
+  auto* form = dynamic_cast<TfrxDesignerForm*>(Designer);
+  if (!Current.empty()) {
+    int line = frxFindHandlerLine(script, language, Current);
+    Designer->SetPage(nullptr);
+    if (form != nullptr && line >= 0) form->CodeWindow()->MoveCaret(1, line + 3);
+    return false;
+  }
+  if (NewName.empty()) return false;
+  int line = frxFindHandlerLine(script, language, NewName);
+  if (line < 0) {
+    try {
+      line = frxInsertHandler(script, language, EventType, NewName);
+    } catch (const Exception& e) {
+      // No place for a new handler: the name is not stored either.
+      frxErrorMessage(e.Message());
+      return false;
+    }
+  } else {
+    line += 3;
+  }
+  Store(NewName);
+  Designer->SetPage(nullptr);
+  if (form != nullptr) {
+    form->CodeWindow()->AssignLines(script);
+    form->CodeWindow()->MoveCaret(3, line);
+  }
+  return true;
+}
+
+}  // namespace
+
+TfrxPropertyAttributes TfrxEventProperty::Attributes() { return {paValueList, paMultiSelect}; }
+
+void TfrxEventProperty::FillValues() {
+  Values()->Clear();
+  if (Designer() == nullptr || Designer()->Report() == nullptr || PropertyInfo() == nullptr) return;
+  TStringList list;
+  frxListMatchingHandlers(Designer()->ScriptLines(), Designer()->Report()->ScriptLanguage(),
+                          PropertyInfo()->PropType->Name, &list);
+  for (int i = 0; i < list.Count(); ++i) AddValue(list.Strings(i));
+}
+
+bool TfrxEventProperty::Edit() {
+  auto* c = dynamic_cast<TComponent*>(Component());
+  if (c == nullptr || PropertyInfo() == nullptr) return false;
+  return OpenOrCreateHandler(Designer(), StrValue(), c->Name() + PropertyInfo()->Name, PropertyInfo()->PropType->Name,
+                             [this](const String& Name) { SetStrValue(Name); });
+}
+
+bool TfrxDialogControlEditor::Edit() {
+  auto* control = dynamic_cast<TfrxDialogControl*>(Component());
+  if (control == nullptr) return false;
+  return OpenOrCreateHandler(Designer(), control->OnClick, control->Name() + "OnClick", "TfrxNotifyEvent",
+                             [control](const String& Name) { control->OnClick = Name; });
+}
+
 // --- registration ---
 
 void frxRegisterCustomEditors(TfrxObjectCollection* Objects, TfrxComponentEditorCollection* Editors,
@@ -773,6 +847,7 @@ void frxRegisterCustomEditors(TfrxObjectCollection* Objects, TfrxComponentEditor
   Editors->Register(TfrxPageFooter::StaticClass(), TfrxPageFooterEditor::StaticClass());
   Editors->Register(TfrxGroupHeader::StaticClass(), TfrxGroupHeaderEditor::StaticClass());
   Editors->Register(TfrxSubreport::StaticClass(), TfrxSubreportEditor::StaticClass());
+  Editors->Register(TfrxDialogControl::StaticClass(), TfrxDialogControlEditor::StaticClass());
 
   PTypeInfo ext = TypeInfo<double>();
   TClass comp = TfrxComponent::StaticClass();
@@ -787,6 +862,7 @@ void frxRegisterCustomEditors(TfrxObjectCollection* Objects, TfrxComponentEditor
   PropertyEditors->Register(ext, page, "RightMargin", TfrxPaperXProperty::StaticClass());
   PropertyEditors->Register(ext, page, "TopMargin", TfrxPaperYProperty::StaticClass());
   PropertyEditors->Register(ext, page, "BottomMargin", TfrxPaperYProperty::StaticClass());
+  PropertyEditors->RegisterEventEditor(TfrxEventProperty::StaticClass());
   PropertyEditors->Register(TypeInfo<bool>(), nullptr, String(), TfrxBooleanProperty::StaticClass());
   PropertyEditors->Register(TypeInfo<TfrxFrame*>(), nullptr, String(), TfrxFrameProperty::StaticClass());
   PropertyEditors->Register(TypeInfo<TPicture*>(), nullptr, String(), TfrxPictureProperty::StaticClass());

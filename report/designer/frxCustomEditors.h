@@ -252,6 +252,26 @@ public:
   void DrawValue(TCanvas* Canvas, const TRect& ARect) override;
 };
 
+// An event of a report object: the handler's name, chosen among the script's fitting
+// procedures; its editing (a double click) opens the handler on the code page, making it
+// when it is new.
+class TfrxEventProperty : public TfrxStringProperty {
+  TRAVEL_CLASS(TfrxEventProperty, TfrxStringProperty)
+public:
+  using TfrxStringProperty::TfrxStringProperty;
+  TfrxPropertyAttributes Attributes() override;
+  void FillValues() override;
+  bool Edit() override;
+};
+
+// A dialog control's editor opens (or makes) its OnClick handler.
+class TfrxDialogControlEditor : public TfrxComponentEditor {
+  TRAVEL_CLASS(TfrxDialogControlEditor, TfrxComponentEditor)
+public:
+  bool Edit() override;
+  bool HasEditor() override { return true; }
+};
+
 class TfrxDisplayFormatProperty : public TfrxStringProperty {
   TRAVEL_CLASS(TfrxDisplayFormatProperty, TfrxStringProperty)
 public:

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/ui/Forms.h"
+#include "report/designer/frxDesgnTools.h"
 
 class TCheckBox;
 class TLabel;
@@ -19,7 +20,7 @@ class TTreeNode;
 class TfsXMLDocument;
 class TfrxReport;
 
-class TfrxDataTreeForm : public TForm {
+class TfrxDataTreeForm : public TForm, public IfrxDesignerToolWindow {
   TRAVEL_CLASS(TfrxDataTreeForm, TForm)
 public:
   // The owner is the designer window, whose report the trees show; AReport serves an
@@ -31,6 +32,8 @@ public:
 
   // Fills the data and variables tabs, and the functions tab on the first call only.
   void RebuildTrees();
+  // The designer's report or data changed: the trees are built again.
+  void UpdateItems() override { RebuildTrees(); }
   // The expression for the selected node of the active tab; empty when none fits.
   String SelectedExpression();
   bool DataTabActive() const;

@@ -1,6 +1,7 @@
 #include "report/designer/frxDesgn.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 #include "platform/gfx/Bitmap.h"
@@ -26,7 +27,19 @@
 #include "report/designer/frxDesgnCtrls.h"
 #include "report/designer/frxDesgnDialogs.h"
 #include "report/designer/frxDesgnWorkspace1.h"
+#include "report/designer/frxCustomEditors.h"
+#include "report/designer/frxDataTree.h"
+#include "report/designer/frxEditExpr.h"
+#include "report/designer/frxReportTree.h"
 #include "report/designer/frxDsgnIntf.h"
+#include "report/designer/frxEditHighlight.h"
+#include "report/designer/frxEditOptions.h"
+#include "report/designer/frxEditPage.h"
+#include "report/designer/frxEditReport.h"
+#include "report/designer/frxEditReportData.h"
+#include "report/designer/frxEditStyle.h"
+#include "report/designer/frxEditTabOrder.h"
+#include "report/designer/frxEditVar.h"
 #include "report/designer/frxInsp.h"
 #include "report/designer/frxSynMemo.h"
 #include "report/designer/frxUndo.h"
@@ -132,8 +145,36 @@ TfrxDesigner::~TfrxDesigner() { CurrentDesigner() = nullptr; }
 
 TfrxDesigner* TfrxDesigner::Current() { return CurrentDesigner(); }
 
-void frxSetDataTreeMaker(TfrxDesignerToolMaker Maker) { DataTreeMaker() = std::move(Maker); }
-void frxSetReportTreeMaker(TfrxDesignerToolMaker Maker) { ReportTreeMaker() = std::move(Maker); }
+TfrxDesignerToolMaker frxSetDataTreeMaker(TfrxDesignerToolMaker Maker) {
+  return std::exchange(DataTreeMaker(), std::move(Maker));
+}
+TfrxDesignerToolMaker frxSetReportTreeMaker(TfrxDesignerToolMaker Maker) {
+  return std::exchange(ReportTreeMaker(), std::move(Maker));
+}
+
+namespace {
+
+// The data tree, the report tree and the expression editor of this library are the
+// designer's own from the start; an application may put others in their place.
+const bool kDesignerToolsLinked = [] {
+  frxSetDataTreeMaker([](TfrxDesignerForm* Designer) -> TForm* {
+    auto* tree = new TfrxDataTreeForm(Designer, Designer->Report());
+    // In the designer the tree offers inserting the field, its caption or both.
+    tree->CBPanel->SetVisible(true);
+    tree->OnDblClick = [Designer](TObject*) { Designer->DataTreeDoubleClick(); };
+    return tree;
+  });
+  frxSetReportTreeMaker([](TfrxDesignerForm* Designer) -> TForm* {
+    auto* tree = new TfrxReportTreeForm(Designer, Designer);
+    tree->OnSelectionChanged = [Designer, tree](TObject*) { Designer->NotifySelectionChanged(tree); };
+    return tree;
+  });
+  frxSetExpressionEditorMaker(
+      [](TfrxDesignerForm* Designer, String& Expr) { return frxEditExpression(Designer, Designer->Report(), Expr); });
+  return true;
+}();
+
+}  // namespace
 void frxSetExpressionEditorMaker(TfrxExpressionEditorMaker Maker) { ExpressionEditorMaker() = std::move(Maker); }
 
 // --- sample format ---
@@ -177,9 +218,13 @@ void TSampleFormat::TakeFrom(TObject* Object) {
 
 // --- the window ---
 
+static void LinkDesignerSettings();
+
 TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool APreviewDesigner)
     : TfrxCustomDesigner(AOwner, AReport, APreviewDesigner) {
   frxRegisterDesignerTexts();
+  static const bool linked = (LinkDesignerSettings(), true);
+  (void)linked;
   SetCaption("Designer");
   SetKeyPreview(true);
   SetBounds(0, 0, 1000, 720);
@@ -530,7 +575,7 @@ void TfrxDesignerForm::CreateMenus() {
   add(FFileMenu, {"SaveAsCmd", "Save As...", 0, false}, [this] { SaveReport(true); });
   sep(FFileMenu);
   add(FFileMenu, {"PreviewCmd", "Preview", 'P', true}, [this] { Preview(); });
-  add(FFileMenu, {"PageSettingsCmd", "Page Settings...", 0, false}, nullptr);
+  add(FFileMenu, {"PageSettingsCmd", "Page Settings...", 0, false}, [this] { EditPageSettings(); });
   FSepMI11 = sep(FFileMenu, "SepMI11");
   FSepMI4 = sep(FFileMenu, "SepMI4");
   auto* exitItem = add(FFileMenu, {"ExitCmd", "Exit", 0, false}, [this] { Close(); });
@@ -558,10 +603,10 @@ void TfrxDesignerForm::CreateMenus() {
   add(edit, {"SendToBackCmd", "Send to Back", 0, false}, [this] { SendToBack(); });
 
   TMenuItem* report = top("ReportMenu", "&Report");
-  add(report, {"ReportDataMI", "Data...", 0, false}, nullptr);
-  add(report, {"VariablesCmd", "Variables...", 0, false}, nullptr);
-  add(report, {"ReportStylesMI", "Styles...", 0, false}, nullptr);
-  add(report, {"ReportSettingsMI", "Options...", 0, false}, nullptr);
+  add(report, {"ReportDataMI", "Data...", 0, false}, [this] { EditReportData(); });
+  add(report, {"VariablesCmd", "Variables...", 0, false}, [this] { EditVariables(); });
+  add(report, {"ReportStylesMI", "Styles...", 0, false}, [this] { EditStyles(); });
+  add(report, {"ReportSettingsMI", "Options...", 0, false}, [this] { EditReportOptions(); });
 
   TMenuItem* view = top("ViewMenu", "&View");
   TMenuItem* bars = add(view, {"ToolbarsMI", "Toolbars", 0, false}, nullptr);
@@ -602,7 +647,7 @@ void TfrxDesignerForm::CreateMenus() {
     MarkModified(true);
   });
   sep(view);
-  add(view, {"OptionsMI", "Options...", 0, false}, nullptr);
+  add(view, {"OptionsMI", "Options...", 0, false}, [this] { EditDesignerOptions(); });
 
   TMenuItem* help = top("HelpMenu", "&Help");
   add(help, {"HelpContentsMI", "Help Contents...", VK_F1, false}, nullptr);
@@ -683,7 +728,7 @@ void TfrxDesignerForm::CreateMenus() {
   popupItem("", "-", nullptr);
   popupItem("BringToFrontMI1", "Bring to Front", [this] { BringToFront(); });
   popupItem("SendToBackMI1", "Send to Back", [this] { SendToBack(); });
-  popupItem("TabOrderMI", "Tab Order...", nullptr);
+  popupItem("TabOrderMI", "Tab Order...", [this] { EditTabOrder(); });
   FPagePopup->OnPopup = [this](TObject*) { PagePopupPopup(); };
 }
 
@@ -852,6 +897,7 @@ void TfrxDesignerForm::CreateFormatToolbars() {
   onClick(button("FontB", "F", 43, 0, false));
   auto* fontColor = button("FontColorB", "A", 5, 0, false);
   fontColor->OnClick = [this, fontColor](TObject*) { OpenColorSelector(fontColor); };
+  button("HighlightB", "H", 0, 0, false)->OnClick = [this](TObject*) { EditHighlight(); };
   x += 8;
   onClick(button("TextAlignLeftB", "L", 7, 110, true));
   onClick(button("TextAlignCenterB", "C", 8, 110, true));
@@ -1439,7 +1485,8 @@ void TfrxDesignerForm::InsertBand(int Tag) {
     if (FWorkspace->FreeBands) {
       double bottom = 0;
       for (TfrxComponent* c : Page()->Objects())
-        if (auto* b = dynamic_cast<TfrxBand*>(c); b != nullptr && b != band)
+        // Vertical bands span the page's height once laid out: only horizontal ones stack.
+        if (auto* b = dynamic_cast<TfrxBand*>(c); b != nullptr && b != band && !b->Vertical())
           bottom = std::max(bottom, b->Top() + b->Height());
       double gy = FWorkspace->GridY;
       top = std::round(std::round((bottom + FWorkspace->BandCaptionHeight() + 4) / gy) * gy * 1e8) / 1e8;
@@ -2779,4 +2826,157 @@ void TfrxDesignerForm::NewItem() {
   if (!IsAllowed(drDontCreateReport)) return;
   auto form = std::make_unique<TfrxNewItemForm>(this);
   form->ShowModal();
+}
+
+// --- the report's dialogs ---
+
+namespace {
+
+// What the options dialog shows of a designer window, and back.
+void FillDesignerOptions(TfrxDesignerForm* D, TfrxDesignerOptions& O) {
+  TfrxPage* page = D->Page();
+  O.GridType = page != nullptr && !IsReportPage(page) ? 3 : IsDMPPage(page) ? 4 : D->Units();
+  O.Units = D->PreferredUnits;
+  for (int i = 0; i < 4; ++i) O.GridSizes[i] = D->GridSizes[i];
+  O.ShowGrid = D->Workspace()->ShowGrid();
+  O.GridAlign = D->GridAlign;
+  O.EditAfterInsert = D->EditAfterInsert;
+  O.ShowBandCaptions = D->Workspace()->ShowBandCaptions();
+  O.FreeBands = D->Workspace()->FreeBands;
+  O.BandsGap = D->Workspace()->BandsGap;
+  O.GridLCD = D->Workspace()->GridLCD;
+  O.CodeFontName = D->ScriptFontName;
+  O.CodeFontSize = D->ScriptFontSize;
+  O.MemoFontName = D->MemoFontName;
+  O.MemoFontSize = D->MemoFontSize;
+  O.UseObjectFont = D->UseObjectFont;
+  O.WorkspaceColor = D->WorkspaceColor;
+  O.ToolsColor = D->ToolsColor;
+}
+
+void ApplyDesignerOptions(TfrxDesignerForm* D, const TfrxDesignerOptions& O) {
+  for (int i = 0; i < 4; ++i)
+    if (O.GridSizes[i] > 0) D->GridSizes[i] = O.GridSizes[i];
+  D->GridAlign = O.GridAlign;
+  D->Workspace()->GridAlign = O.GridAlign;
+  D->Workspace()->SetShowGrid(O.ShowGrid);
+  D->EditAfterInsert = O.EditAfterInsert;
+  D->Workspace()->SetShowBandCaptions(O.ShowBandCaptions);
+  D->Workspace()->FreeBands = O.FreeBands;
+  D->Workspace()->BandsGap = O.BandsGap;
+  D->Workspace()->GridLCD = O.GridLCD;
+  D->ScriptFontName = O.CodeFontName;
+  D->ScriptFontSize = O.CodeFontSize;
+  D->MemoFontName = O.MemoFontName;
+  D->MemoFontSize = O.MemoFontSize;
+  D->UseObjectFont = O.UseObjectFont;
+  D->WorkspaceColor = O.WorkspaceColor;
+  D->ToolsColor = O.ToolsColor;
+  D->CodeWindow()->Font()->SetName(O.CodeFontName);
+  D->CodeWindow()->Font()->SetSize(O.CodeFontSize);
+  if (O.Units >= 0 && O.Units <= 3) D->PreferredUnits = static_cast<Byte>(O.Units);
+  // Dialog and dot-matrix pages keep their own units.
+  TfrxPage* page = D->Page();
+  bool own = page != nullptr && (!IsReportPage(page) || IsDMPPage(page));
+  D->SetUnits(own ? D->Units() : D->PreferredUnits);
+  D->Workspace()->Invalidate();
+}
+
+}  // namespace
+
+// The window answers the unit and the settings that the dialogs follow.
+static void LinkDesignerSettings() {
+  frxSetDesignerUnitsGetter([](TfrxCustomDesigner* Designer) {
+    auto* d = dynamic_cast<TfrxDesignerForm*>(Designer);
+    if (d == nullptr) return duPixels;
+    static const TfrxDesignerUnits kUnits[4] = {duCM, duInches, duPixels, duChars};
+    return kUnits[d->Units() > 3 ? 2 : d->Units()];
+  });
+  frxSetDesignerOptionsGetter([](TfrxCustomDesigner* Designer, TfrxDesignerOptions& Options) {
+    auto* d = dynamic_cast<TfrxDesignerForm*>(Designer);
+    if (d == nullptr) return false;
+    FillDesignerOptions(d, Options);
+    return true;
+  });
+}
+
+void TfrxDesignerForm::EditReportData() {
+  if (!IsAllowed(drDontEditReportData)) return;
+  TfrxReportDataForm f(this);
+  f.Report = Report();
+  if (f.ShowModal() != mrOk) return;
+  MarkModified(true);
+  RefreshDataTree();
+}
+
+void TfrxDesignerForm::EditVariables() {
+  if (!IsAllowed(drDontEditVariables)) return;
+  TfrxVarEditorForm f(this, Report());
+  if (f.ShowModal() != mrOk) return;
+  MarkModified(true);
+  RefreshDataTree();
+}
+
+void TfrxDesignerForm::EditStyles() {
+  if (!IsAllowed(drDontChangeReportOptions)) return;
+  TfrxStyleEditorForm f(this, Report());
+  if (f.ShowModal() != mrOk) return;
+  MarkModified(true);
+  UpdateControls();
+}
+
+void TfrxDesignerForm::EditReportOptions() {
+  if (!IsAllowed(drDontChangeReportOptions)) return;
+  TfrxReportEditorForm f(this);
+  f.Report = Report();
+  if (f.ShowModal() != mrOk) return;
+  MarkModified(true);
+}
+
+void TfrxDesignerForm::EditPageSettings() {
+  auto* page = dynamic_cast<TfrxReportPage*>(Page());
+  if (page == nullptr || !IsAllowed(drDontChangePageOptions)) return;
+  TfrxPageEditorForm f(this, this);
+  f.Page = page;
+  if (f.ShowModal() != mrOk) return;
+  MarkModified(true);
+  SetPage(page);
+}
+
+void TfrxDesignerForm::EditDesignerOptions() {
+  TfrxOptionsEditor f(this);
+  FillDesignerOptions(this, f.Options);
+  f.OnRestoreDefaults = [this] { LoadSettings(true); };
+  if (f.ShowModal() != mrOk) return;
+  ApplyDesignerOptions(this, f.Options);
+}
+
+void TfrxDesignerForm::EditTabOrder() {
+  if (Page() == nullptr || IsReportPage(Page())) return;
+  TfrxTabOrderEditorForm f(this, this);
+  if (f.ShowModal() != mrOk) return;
+  MarkModified(true);
+}
+
+void TfrxDesignerForm::EditHighlight() {
+  if (SelectedObjects().size() != 1) return;
+  auto* memo = dynamic_cast<TfrxCustomMemoView*>(SelectedObjects().front());
+  if (memo == nullptr) return;
+  TfrxHighlightEditorForm f(this, this);
+  f.MemoView = memo;
+  if (f.ShowModal() != mrOk) return;
+  MarkModified(true);
+}
+
+void TfrxDesignerForm::DataTreeDoubleClick() {
+  auto* tree = dynamic_cast<TfrxDataTreeForm*>(FDataTree);
+  if (tree == nullptr) return;
+  if (Page() == nullptr) {
+    String expr = tree->SelectedExpression();
+    if (expr.empty()) return;
+    FCodeWindow->ReplaceSelection(expr);
+    if (FCodeWindow->CanFocus()) FCodeWindow->SetFocus();
+    return;
+  }
+  if (tree->DataTabActive() && Report()->DataSets()->Count() == 0) EditReportData();
 }

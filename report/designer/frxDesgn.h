@@ -4,6 +4,7 @@
 // take. Linking this library makes TfrxReport::DesignReport open this window.
 #pragma once
 
+#include "report/designer/frxDesgnTools.h"
 #include <functional>
 #include <memory>
 #include <vector>
@@ -89,16 +90,9 @@ private:
 // The data tree and the report tree are separate windows; the window shows a plain panel
 // where none is linked in. A maker gets the designer (the owner) and returns the window.
 using TfrxDesignerToolMaker = std::function<TForm*(TfrxDesignerForm* Designer)>;
-// What the window asks of a data tree or report tree window that offers it: rebuild its
-// items (the report or its data changed) and follow the selection.
-class IfrxDesignerToolWindow {
-public:
-  virtual ~IfrxDesignerToolWindow() = default;
-  virtual void UpdateItems() = 0;
-  virtual void UpdateSelection() {}
-};
-void frxSetDataTreeMaker(TfrxDesignerToolMaker Maker);
-void frxSetReportTreeMaker(TfrxDesignerToolMaker Maker);
+// Each setter answers the maker it replaces, so that a caller can put it back.
+TfrxDesignerToolMaker frxSetDataTreeMaker(TfrxDesignerToolMaker Maker);
+TfrxDesignerToolMaker frxSetReportTreeMaker(TfrxDesignerToolMaker Maker);
 // The expression editor: edits Expr in place, true on OK. Without one, EditExpression
 // answers an empty text.
 using TfrxExpressionEditorMaker = std::function<bool(TfrxDesignerForm* Designer, String& Expr)>;
@@ -127,6 +121,20 @@ public:
   void NotifySelectionChanged(TObject* Source);
   void NotifyModified(TObject* Source);
   void ReloadPageObjects();
+  // The report's dialogs of the Report and View menus, the page settings, the tab order of a
+  // dialog page and the highlight of the one selected memo. Each marks the report modified
+  // after OK only.
+  void EditReportData();
+  void EditVariables();
+  void EditStyles();
+  void EditReportOptions();
+  void EditPageSettings();
+  void EditDesignerOptions();
+  void EditTabOrder();
+  void EditHighlight();
+  // A double click in the data tree: on the code page the selected expression goes in at
+  // the caret; on a page whose report has no data sets yet the report data dialog opens.
+  void DataTreeDoubleClick();
   // The inspector shows the selection and lists the page's objects.
   void InspectSelection();
   void UpdateControls();

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/ui/Forms.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
+#include "report/designer/frxDataTree.h"
 #include "report/designer/frxDesgn.h"
 #include "report/designer/frxDesgnCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -29,9 +31,11 @@ TDesignerWorkspace::TDesignerWorkspace(TComponent* AOwner)
   OnContextPopup = [this](TObject*, TPoint, bool& Handled) {
     if (FToolMode != 0) Handled = true;
   };
-  // A ruler dragged onto a report page leaves a guide where it is dropped.
+  // A ruler dragged onto a report page leaves a guide where it is dropped; a field or
+  // variable from the data tree leaves a memo that shows it.
   OnDragOver = [this](TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
-    Accept = dynamic_cast<TfrxRuler*>(Source) != nullptr && dynamic_cast<TfrxReportPage*>(Page()) != nullptr;
+    Accept = dynamic_cast<TfrxReportPage*>(Page()) != nullptr &&
+             (dynamic_cast<TfrxRuler*>(Source) != nullptr || DataTreeOf(Source) != nullptr);
   };
 }
 
@@ -46,7 +50,74 @@ String GuideText(double V) { return FloatToStr(std::round(V * 1e8) / 1e8); }
 
 }  // namespace
 
+TfrxDataTreeForm* TDesignerWorkspace::DataTreeOf(TObject* Source) const {
+  auto* tree = dynamic_cast<TfrxDataTreeForm*>(FDesigner->DataTree());
+  auto* control = dynamic_cast<TComponent*>(Source);
+  if (tree == nullptr || control == nullptr || control->Owner() != tree) return nullptr;
+  if (tree->SelectedExpression().empty()) return nullptr;
+  // With both check boxes off a field drop would leave nothing.
+  if (tree->DataTabActive() && !tree->InsFieldCB->Checked() && !tree->InsCaptionCB->Checked()) return nullptr;
+  return tree;
+}
+
+void TDesignerWorkspace::DropFromDataTree(TfrxDataTreeForm* Tree, int X, int Y) {
+  String expr = Tree->SelectedExpression();
+  TfrxReport* report = FDesigner->Report();
+  TfrxDataSet* ds = nullptr;
+  String field;
+  if (expr.size() >= 2) report->SplitDataSetField(expr.substr(1, expr.size() - 2), ds, field);
+  int chars = 10;
+  if (ds != nullptr && !field.empty()) {
+    try {
+      chars = ds->GetDisplayWidth(field);
+    } catch (const Exception&) {
+      chars = 10;
+    }
+  }
+  if (chars <= 0) chars = 10;
+  double gx = GridX > 0 ? GridX : 1, gy = GridY > 0 ? GridY : 1;
+  double left = X / Scale(), top = Y / Scale();
+  if (GridAlign) {
+    left = std::trunc(left / gx) * gx;
+    top = std::trunc(top / gy) * gy;
+  }
+  double width = std::max(1.0, std::round(chars * 8 / gx)) * gx;
+  double height = FDesigner->DefaultBandHeight();
+  auto cut = [](double V) { return std::round(V * 1e8) / 1e8; };
+  bool dataTab = Tree->DataTabActive();
+  std::vector<TfrxComponent*> made;
+  if (!dataTab || Tree->InsFieldCB->Checked()) {
+    TfrxCustomMemoView* memo = FDesigner->InsertTextObject(cut(left), cut(top), cut(width), cut(height));
+    if (memo == nullptr) return;
+    if (ds != nullptr && !field.empty()) {
+      memo->SetDataSet(ds);
+      memo->SetDataField(field);
+    } else if (!expr.empty() && expr.front() == '<' && expr.size() >= 2) {
+      memo->SetText("[" + expr.substr(1, expr.size() - 2) + "]");
+    } else {
+      memo->SetText("[" + expr + "]");
+    }
+    made.push_back(memo);
+    top -= height;
+  }
+  if (dataTab && Tree->InsCaptionCB->Checked() && top >= 0) {
+    TfrxCustomMemoView* caption = FDesigner->InsertTextObject(cut(left), cut(top), cut(width), cut(height));
+    if (caption != nullptr) {
+      caption->SetText(field);
+      made.push_back(caption);
+    }
+  }
+  if (made.empty()) return;
+  FDesigner->SelectedObjects().assign(made.begin(), made.end());
+  FDesigner->NotifySelectionChanged(FDesigner);
+  Invalidate();
+}
+
 void TDesignerWorkspace::DragDrop(TObject* Source, int X, int Y) {
+  if (TfrxDataTreeForm* tree = DataTreeOf(Source); tree != nullptr && dynamic_cast<TfrxReportPage*>(Page()) != nullptr) {
+    DropFromDataTree(tree, X, Y);
+    return;
+  }
   auto* ruler = dynamic_cast<TfrxRuler*>(Source);
   auto* page = dynamic_cast<TfrxReportPage*>(Page());
   if (ruler == nullptr || page == nullptr) {

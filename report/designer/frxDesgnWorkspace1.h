@@ -9,6 +9,7 @@ class TfrxDesignerForm;
 class TfrxMemoView;
 class TListBox;
 
+class TfrxDataTreeForm;
 class TDesignerWorkspace : public TfrxDesignerWorkspace {
   TRAVEL_CLASS(TDesignerWorkspace, TfrxDesignerWorkspace)
 public:
@@ -42,6 +43,11 @@ protected:
   void CheckMove(double& DX, double& DY, bool& Skip) override;
   void DrawObjects(TCanvas* Canvas) override;
   void DragDrop(TObject* Source, int X, int Y) override;
+  // The designer's data tree when Source is one of its trees with something to insert.
+  TfrxDataTreeForm* DataTreeOf(TObject* Source) const;
+  // A memo for the tree's field or variable at the point (pixels), with its caption above
+  // when the tree asks for one.
+  void DropFromDataTree(TfrxDataTreeForm* Tree, int X, int Y);
 
 private:
   void ZoomClick(TMouseButton Button, int X, int Y);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/Forms.h"
+#include "report/designer/frxDesgnTools.h"
 
 class TTreeView;
 class TTreeNode;
@@ -12,7 +13,7 @@ class TfrxComponent;
 class TfrxCustomDesigner;
 class TfrxReport;
 
-class TfrxReportTreeForm : public TForm {
+class TfrxReportTreeForm : public TForm, public IfrxDesignerToolWindow {
   TRAVEL_CLASS(TfrxReportTreeForm, TForm)
 public:
   // The owner is the designer window; ADesigner serves an owner that is no designer.
@@ -26,6 +27,9 @@ public:
   void RebuildTree();
   // Selects the node of the designer's first selected object, when it has one.
   void FollowSelection();
+  // The designer's objects changed, or its selection.
+  void UpdateItems() override { RebuildTree(); }
+  void UpdateSelection() override { FollowSelection(); }
   void SetColor(TColor Value);
 
   // The user selected an object in the tree (sender: this form).

@@ -2,7 +2,9 @@
 // box's links.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Forms.h"
@@ -64,23 +66,31 @@ protected:
 };
 
 TEST_F(DesignerDialogsTest, NewItemsRunsTheChosenWizardOnlyOnOk) {
-  // Without wizards the list is empty and OK does nothing.
+  // The standard wizards registered at start-up are listed; Escape runs none of them.
   int items = -1;
+  std::vector<String> captions;
   H.Then([&] {
     ASSERT_NE(Shown(), nullptr);
-    items = Shown()->ItemsLV->Items()->Count();
-    H.Key(VK_RETURN);
+    TListItems* list = Shown()->ItemsLV->Items();
+    items = list->Count();
+    for (int i = 0; i < items; ++i) captions.push_back(list->Item(i)->Caption());
+    H.Key(VK_ESCAPE);
   });
+  D->MarkModified(false);
   D->Command("NewItemCmd")->Click();
-  EXPECT_EQ(items, 0);
+  H.RunUntilIdle();
+  EXPECT_EQ(items, RegisteredWizards()->Count());
+  EXPECT_GE(items, 1);
+  EXPECT_EQ(std::count(captions.begin(), captions.end(), String("旅游线路报表")), 0);
   EXPECT_EQ(WizardRuns, 0);
+  EXPECT_FALSE(D->Modified()) << "cancelled: the report is untouched";
 
   RegisteredWizards()->Register(TTourWizard::StaticClass(), nullptr, false);
   struct TCase {
     bool DoubleClick;
     Word Key;
     int Runs;
-  } cases[] = {{false, VK_ESCAPE, 0}, {true, 0, 1}};
+  } cases[] = {{false, VK_ESCAPE, 0}, {false, VK_RETURN, 1}, {true, 0, 1}};
   for (const TCase& c : cases) {
     WizardRuns = 0;
     D->MarkModified(false);
@@ -88,9 +98,14 @@ TEST_F(DesignerDialogsTest, NewItemsRunsTheChosenWizardOnlyOnOk) {
     H.Then([&] {
       TfrxNewItemForm* f = Shown();
       ASSERT_NE(f, nullptr);
-      ASSERT_EQ(f->ItemsLV->Items()->Count(), 1);
-      caption = f->ItemsLV->Items()->Item(0)->Caption();
-      TRect r = f->ItemsLV->Items()->Item(0)->DisplayRect(drBounds);
+      TListItems* list = f->ItemsLV->Items();
+      ASSERT_EQ(list->Count(), items + 1);
+      int tour = -1;
+      for (int i = 0; i < list->Count(); ++i)
+        if (list->Item(i)->Caption() == "旅游线路报表") tour = i;
+      ASSERT_GE(tour, 0);
+      caption = list->Item(tour)->Caption();
+      TRect r = list->Item(tour)->DisplayRect(drBounds);
       TPoint p = f->ItemsLV->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
       if (c.DoubleClick) {
         H.DoubleClick(p);
@@ -100,8 +115,9 @@ TEST_F(DesignerDialogsTest, NewItemsRunsTheChosenWizardOnlyOnOk) {
       }
     });
     D->NewItem();
+    H.RunUntilIdle();
     EXPECT_EQ(caption, "旅游线路报表");
-    EXPECT_EQ(WizardRuns, c.Runs);
+    EXPECT_EQ(WizardRuns, c.Runs) << c.DoubleClick << " " << c.Key;
     EXPECT_EQ(D->Modified(), c.Runs > 0) << "a wizard that changed the report marks it";
   }
 }

@@ -22,11 +22,27 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TabCtrls.h"
+#include "platform/ui/TreeView.h"
 #include "platform/ui/WinApi.h"
 #include "report/designer/frxDesgn.h"
 #include "report/designer/frxDesgnCtrls.h"
 #include "report/designer/frxDesgnWorkspace1.h"
 #include "report/designer/frxDsgnIntf.h"
+#include "report/designer/frxEditDataBand.h"
+#include "report/designer/frxCustomEditors.h"
+#include "report/designer/frxCodeTemplates.h"
+#include "report/designer/frxDataTree.h"
+#include "report/designer/frxEditExpr.h"
+#include "report/designer/frxReportTree.h"
+#include "report/designer/frxEditHighlight.h"
+#include "report/designer/frxEditMemo.h"
+#include "report/designer/frxEditOptions.h"
+#include "report/designer/frxEditPage.h"
+#include "report/designer/frxEditReport.h"
+#include "report/designer/frxEditReportData.h"
+#include "report/designer/frxEditStyle.h"
+#include "report/designer/frxEditTabOrder.h"
+#include "report/designer/frxEditVar.h"
 #include "report/designer/frxInsp.h"
 #include "report/designer/frxSynMemo.h"
 #include "report/designer/frxUndo.h"
@@ -36,6 +52,7 @@
 #include "report/model/frxPages.h"
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxUtils.h"
+#include "report/model/frxVariables.h"
 #include "report/model/frxViews.h"
 #include "script/fs_iinterpreter.h"
 #include "report/preview/frxPreviewForm.h"
@@ -409,7 +426,21 @@ TEST_F(DesignerFormTest, PagesTabsAndTheBandMenu) {
   ASSERT_NE(title, nullptr);
   EXPECT_NEAR(title->Height(), 22.67718, 1e-9);
   EXPECT_EQ(title->Parent(), D->Page());
-  D->InsertBand(106);
+  // A new data band opens its data set dialog at once; the user closes it with Escape.
+  auto insertDataBand = [&](int Tag) {
+    TfrxDataBand* edited = nullptr;
+    H.Then([&] {
+      auto* f = dynamic_cast<TfrxDataBandEditorForm*>(Screen->ActiveCustomForm());
+      ASSERT_NE(f, nullptr) << "the data band dialog";
+      edited = f->DataBand;
+      H.Key(VK_ESCAPE);
+    });
+    D->InsertBand(Tag);
+    H.RunUntilIdle();
+    ASSERT_FALSE(D->SelectedObjects().empty());
+    EXPECT_EQ(edited, D->SelectedObjects().front()) << "the dialog edits the new band";
+  };
+  insertDataBand(106);
   auto* vertical = dynamic_cast<TfrxMasterData*>(D->SelectedObjects().front());
   ASSERT_NE(vertical, nullptr);
   EXPECT_TRUE(vertical->Vertical());
@@ -417,7 +448,7 @@ TEST_F(DesignerFormTest, PagesTabsAndTheBandMenu) {
   // With free bands a new band lands under the lowest one, on the grid.
   D->Workspace()->FreeBands = true;
   title->SetTop(100);
-  D->InsertBand(6);
+  insertDataBand(6);
   TfrxComponent* free = D->SelectedObjects().front();
   double gy = D->Workspace()->GridY;
   double expected = std::round((100 + 22.67718 + D->Workspace()->BandCaptionHeight() + 4) / gy) * gy;
@@ -1107,37 +1138,39 @@ TEST_F(DesignerFormTest, StatusBarDoubleClickCyclesUnitsAndScaleTextTakesEnter) 
 
 namespace {
 
-int MemoEditorApplied = 0;
+int ShapeEditorApplied = 0;
 
-class TTestMemoEditor : public TfrxComponentEditor {
-  TRAVEL_CLASS(TTestMemoEditor, TfrxComponentEditor)
+// Shapes have no editor of their own (they fall back to the general view editor), so an
+// exact registration for them is the one the popup asks.
+class TTestShapeEditor : public TfrxComponentEditor {
+  TRAVEL_CLASS(TTestShapeEditor, TfrxComponentEditor)
 public:
   bool HasEditor() override { return true; }
   void FillContextMenu() override { AddMenuItem("自动宽度", 7, false); }
   bool ApplyMenuItem(int Tag, bool Checked) override {
-    MemoEditorApplied = Checked ? Tag : -Tag;
+    ShapeEditorApplied = Checked ? Tag : -Tag;
     return true;
   }
 };
 
 }  // namespace
 
-TRAVEL_IMPLEMENT_CLASS(TTestMemoEditor, TfrxComponentEditor)
+TRAVEL_IMPLEMENT_CLASS(TTestShapeEditor, TfrxComponentEditor)
 
 namespace {
 
 TEST_F(DesignerFormTest, PagePopupCarriesTheSelectedObjectsEditorItems) {
-  RegisteredComponentEditors()->Register(TfrxMemoView::StaticClass(), TTestMemoEditor::StaticClass());
-  auto* memo = new TfrxMemoView(Data);
-  memo->SetName("M");
-  memo->SetBounds(10, 10, 80, 20);
+  RegisteredComponentEditors()->Register(TfrxShapeView::StaticClass(), TTestShapeEditor::StaticClass());
+  auto* shape = new TfrxShapeView(Data);
+  shape->SetName("S");
+  shape->SetBounds(10, 10, 80, 20);
   Open();
   TMenuItem* root = D->PagePopup()->Items();
-  // The page has no editor: Edit is off and no items.
+  // The page's editor opens the page settings but adds no items of its own.
   D->PagePopupPopup();
-  EXPECT_FALSE(D->Command("EditMI1")->Enabled());
+  EXPECT_TRUE(D->Command("EditMI1")->Enabled());
   int base = root->Count();
-  D->SelectedObjects().assign(1, memo);
+  D->SelectedObjects().assign(1, shape);
   D->PagePopupPopup();
   EXPECT_TRUE(D->Command("EditMI1")->Enabled());
   ASSERT_EQ(root->Count(), base + 1);
@@ -1146,15 +1179,15 @@ TEST_F(DesignerFormTest, PagePopupCarriesTheSelectedObjectsEditorItems) {
   // Opening again does not pile the items up.
   D->PagePopupPopup();
   EXPECT_EQ(root->Count(), base + 1);
-  MemoEditorApplied = 0;
+  ShapeEditorApplied = 0;
   D->MarkModified(false);
   root->Items(root->IndexOf(D->Command("SepMI12")) + 1)->Click();
-  EXPECT_EQ(MemoEditorApplied, 7) << "the unchecked item asks to check";
+  EXPECT_EQ(ShapeEditorApplied, 7) << "the unchecked item asks to check";
   EXPECT_TRUE(D->Modified());
   EXPECT_FALSE(D->Command("TabOrderMI")->Visible()) << "only for dialog pages";
   TfrxComponentEditorCollection* editors = RegisteredComponentEditors();
   for (int i = editors->Count() - 1; i >= 0; --i)
-    if (editors->Items(i)->EditorClass == TTestMemoEditor::StaticClass()) editors->Delete(i);
+    if (editors->Items(i)->EditorClass == TTestShapeEditor::StaticClass()) editors->Delete(i);
 }
 
 }  // namespace
@@ -1376,7 +1409,7 @@ public:
 
 TEST_F(DesignerFormTest, ToolWindowsComeFromTheirMakerAndFollowTheDesigner) {
   TFakeReportTree* tree = nullptr;
-  frxSetReportTreeMaker([&](TfrxDesignerForm* Designer) {
+  TfrxDesignerToolMaker standard = frxSetReportTreeMaker([&](TfrxDesignerForm* Designer) {
     tree = new TFakeReportTree(Designer);
     return tree;
   });
@@ -1386,10 +1419,10 @@ TEST_F(DesignerFormTest, ToolWindowsComeFromTheirMakerAndFollowTheDesigner) {
   band->SetName("MasterData2");
   band->SetBounds(0, 20, 700, 40);
   Open();
-  frxSetReportTreeMaker(nullptr);
+  frxSetReportTreeMaker(standard);
   ASSERT_NE(tree, nullptr);
   EXPECT_EQ(D->ReportTree(), tree);
-  EXPECT_EQ(D->DataTree(), nullptr) << "a plain panel stands where no data tree is linked in";
+  EXPECT_NE(dynamic_cast<TfrxDataTreeForm*>(D->DataTree()), nullptr) << "the standard data tree stays";
   int updates = tree->Updates;
   D->MarkModified(true);
   EXPECT_GT(tree->Updates, updates);
@@ -1409,15 +1442,20 @@ namespace {
 
 TEST_F(DesignerFormTest, CategoriesGetAButtonOnlyWithObjectsAndListThemInAMenu) {
   TfrxObjectCollection* reg = RegisteredObjects();
-  reg->RegisterCategory("Draw", nullptr, "obCatDraw", 6);
+  // The drawing category registered at start-up holds the diagonal line and the shapes; an
+  // entry of the menu stands for each, in the order they were registered.
   reg->RegisterCategory("NoObjectsHere", nullptr, String(), 6);
-  reg->RegisterObject(TfrxShapeView::StaticClass(), nullptr, String(), "Draw", 0, 8);
-  reg->RegisterObject(TfrxShapeView::StaticClass(), nullptr, String(), "Draw", 2, 10);
-  int draw = -1, empty = -1;
+  int draw = -1, empty = -1, inDraw = 0, ellipse = -1;
   for (int i = 0; i < reg->Count(); ++i) {
-    if (reg->Items(i)->ObjectClass == nullptr && reg->Items(i)->Category == "Draw") draw = i;
-    if (reg->Items(i)->ObjectClass == nullptr && reg->Items(i)->Category == "NoObjectsHere") empty = i;
+    TfrxObjectItem* item = reg->Items(i);
+    if (item->ObjectClass == nullptr && item->Category == "Draw") draw = i;
+    if (item->ObjectClass == nullptr && item->Category == "NoObjectsHere") empty = i;
+    if (item->ObjectClass != nullptr && item->Category == "Draw") {
+      if (item->ObjectClass == TfrxShapeView::StaticClass() && item->Kind == 2) ellipse = inDraw;
+      ++inDraw;
+    }
   }
+  ASSERT_GE(ellipse, 0);
   Open();
   EXPECT_EQ(PaletteButton(empty), nullptr);
   TSpeedButton* b = PaletteButton(draw);
@@ -1429,9 +1467,10 @@ TEST_F(DesignerFormTest, CategoriesGetAButtonOnlyWithObjectsAndListThemInAMenu) 
   });
   H.Click(Center(b));
   H.RunUntilIdle();
-  EXPECT_EQ(items, 2) << "both shapes of the category";
+  EXPECT_EQ(items, inDraw) << "every object of the category";
+  EXPECT_GE(items, 2);
   // Choosing one from the menu begins its insertion with the entry's kind.
-  D->ObjectsPopup()->Items()->Items(1)->Click();
+  D->ObjectsPopup()->Items()->Items(ellipse)->Click();
   EXPECT_EQ(D->Workspace()->InsertClass(), TfrxShapeView::StaticClass());
   EXPECT_EQ(D->Workspace()->InsertKind(), 2);
   // Palette entries stay for the rest of the process; the next designer window builds
@@ -1634,6 +1673,399 @@ TEST_F(DesignerFormTest, HandToolScrollsThePage) {
   H.RunUntilIdle();
   EXPECT_LT(v->Position(), before) << "pulling the page down shows what is above";
   EXPECT_EQ(Report.AllObjects().size(), Page->AllObjects().size() + 1) << "nothing was made or moved";
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog's OK or Cancel control: a button or a tool button, whichever the dialog has.
+TControl* CloseControlOf(TForm* F, bool Ok) {
+  // Names are matched without regard to case: "OKB" finds "OkB" too.
+  return dynamic_cast<TControl*>(F->FindComponent(Ok ? "OKB" : "CancelB"));
+}
+
+TEST_F(DesignerFormTest, ReportPageAndViewMenusOpenTheirDialogs) {
+  Open();
+  struct TCase {
+    const char* Item;
+    bool (*IsTheDialog)(TForm*);
+  } cases[] = {
+      {"ReportDataMI", [](TForm* F) { return dynamic_cast<TfrxReportDataForm*>(F) != nullptr; }},
+      {"VariablesCmd", [](TForm* F) { return dynamic_cast<TfrxVarEditorForm*>(F) != nullptr; }},
+      {"ReportStylesMI", [](TForm* F) { return dynamic_cast<TfrxStyleEditorForm*>(F) != nullptr; }},
+      {"ReportSettingsMI", [](TForm* F) { return dynamic_cast<TfrxReportEditorForm*>(F) != nullptr; }},
+      {"PageSettingsCmd", [](TForm* F) { return dynamic_cast<TfrxPageEditorForm*>(F) != nullptr; }},
+      {"OptionsMI", [](TForm* F) { return dynamic_cast<TfrxOptionsEditor*>(F) != nullptr; }},
+  };
+  for (const TCase& c : cases) {
+    for (bool ok : {false, true}) {
+      D->MarkModified(false);
+      bool shown = false;
+      H.Then([&] {
+        auto* f = dynamic_cast<TForm*>(Screen->ActiveCustomForm());
+        ASSERT_NE(f, nullptr);
+        shown = f != D && c.IsTheDialog(f);
+        TControl* close = CloseControlOf(f, ok);
+        ASSERT_NE(close, nullptr) << c.Item;
+        H.Click(Center(close));
+      });
+      D->Command(c.Item)->Click();
+      H.RunUntilIdle();
+      EXPECT_TRUE(shown) << c.Item;
+      EXPECT_EQ(Screen->ActiveCustomForm(), D) << c.Item << ": back in the designer";
+      bool changesReport = String(c.Item) != "OptionsMI";
+      EXPECT_EQ(D->Modified(), ok && changesReport) << c.Item << (ok ? " OK" : " Escape");
+    }
+  }
+}
+
+TEST_F(DesignerFormTest, OptionsDialogChangesTheUnitsTheEditorsFollow) {
+  Open();
+  EXPECT_EQ(frxDesignerUnits(D), duCM) << "the default layout shows centimetres";
+  TfrxDesignerOptions shown;
+  H.Then([&] {
+    auto* f = dynamic_cast<TfrxOptionsEditor*>(Screen->ActiveCustomForm());
+    ASSERT_NE(f, nullptr);
+    shown = f->Options;
+    H.Click(Center(f->InchesRB));
+    H.Then([&, f] { H.Click(Center(f->OKB)); });
+  });
+  D->Command("OptionsMI")->Click();
+  H.RunUntilIdle();
+  EXPECT_EQ(shown.Units, 0);
+  EXPECT_EQ(D->Units(), 1);
+  EXPECT_EQ(frxDesignerUnits(D), duInches);
+  EXPECT_DOUBLE_EQ(D->Workspace()->GridX, D->GridSizes[1] * 96);
+  TfrxDesignerOptions now;
+  ASSERT_TRUE(frxGetDesignerOptions(D, now));
+  EXPECT_EQ(now.Units, 1);
+  EXPECT_FALSE(frxGetDesignerOptions(nullptr, now)) << "no designer, no settings";
+}
+
+TEST_F(DesignerFormTest, HighlightButtonAndTabOrderEditTheSelection) {
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("Price");
+  memo->SetBounds(10, 10, 80, 20);
+  Open();
+  auto* highlight = dynamic_cast<TSpeedButton*>(D->FormatControl("HighlightB"));
+  ASSERT_NE(highlight, nullptr);
+  // Nothing selected: the button opens nothing (no dialog waits for input).
+  D->SelectedObjects().clear();
+  H.Click(Center(highlight));
+  H.RunUntilIdle();
+  EXPECT_EQ(Screen->ActiveCustomForm(), D);
+
+  D->SelectedObjects().assign(1, memo);
+  TfrxCustomMemoView* edited = nullptr;
+  H.Then([&] {
+    auto* f = dynamic_cast<TfrxHighlightEditorForm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(f, nullptr);
+    edited = f->MemoView;
+    H.Key(VK_ESCAPE);
+  });
+  H.Click(Center(highlight));
+  H.RunUntilIdle();
+  EXPECT_EQ(edited, memo);
+
+  // Tab order is for dialog pages.
+  D->NewDialog();
+  bool tabOrder = false;
+  H.Then([&] {
+    tabOrder = dynamic_cast<TfrxTabOrderEditorForm*>(Screen->ActiveCustomForm()) != nullptr;
+    H.Key(VK_ESCAPE);
+  });
+  D->Command("TabOrderMI")->Click();
+  H.RunUntilIdle();
+  EXPECT_TRUE(tabOrder);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, StandardTreesFollowTheDesignerAndTheExpressionEditorOpens) {
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("Price");
+  memo->SetBounds(10, 10, 80, 20);
+  Open();
+  auto* tree = dynamic_cast<TfrxReportTreeForm*>(D->ReportTree());
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(dynamic_cast<TfrxDataTreeForm*>(D->DataTree()), nullptr);
+  H.SaveScreen("/tmp/dglue-designer-trees.png");
+
+  // Choosing the memo's node in the report tree selects it in the designer.
+  TTreeNode* node = nullptr;
+  for (int i = 0; i < tree->Tree->Items()->Count(); ++i)
+    if (tree->Tree->Items()->Item(i)->Text() == "Price") node = tree->Tree->Items()->Item(i);
+  ASSERT_NE(node, nullptr) << "the report tree lists the page's objects";
+  tree->Tree->SetSelected(node);
+  H.RunUntilIdle();
+  EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{memo});
+
+  // A memo added in the designer shows in the tree.
+  TfrxMemoView* added = InsertMemoAt(200, 60);
+  ASSERT_NE(added, nullptr);
+  bool listed = false;
+  for (int i = 0; i < tree->Tree->Items()->Count(); ++i) listed |= tree->Tree->Items()->Item(i)->Text() == added->Name();
+  EXPECT_TRUE(listed);
+
+  // The expression editor edits the text in place; Cancel hands back nothing.
+  for (bool ok : {true, false}) {
+    H.Then([&] {
+      auto* f = dynamic_cast<TfrxExprEditorForm*>(Screen->ActiveCustomForm());
+      ASSERT_NE(f, nullptr);
+      f->ExprMemo->SetText("[Price] * 2");
+      H.Click(Center(ok ? f->OkB : f->CancelB));
+    });
+    String expr = "[Price]";
+    EXPECT_EQ(D->EditExpression(expr), ok);
+    EXPECT_EQ(expr, ok ? "[Price] * 2" : "");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, DraggingAFieldFromTheDataTreeLeavesABoundMemo) {
+  // The data set lives beside the report, as one on a data module would.
+  auto owned = std::make_unique<TfrxUserDataSet>(nullptr);
+  TfrxUserDataSet* tours = owned.get();
+  tours->SetUserName("Tours");
+  tours->Fields()->Add("Code");
+  tours->Fields()->Add("Price");
+  Report.DataSets()->Add(tours);
+  Open();
+  D->SetScale(1);
+  H.RunUntilIdle();
+  auto* dataTree = dynamic_cast<TfrxDataTreeForm*>(D->DataTree());
+  ASSERT_NE(dataTree, nullptr);
+  D->RefreshDataTree();
+  H.RunUntilIdle();
+  auto dragField = [&](const String& Field, double X, double Y) {
+    TTreeNode* node = nullptr;
+    for (int i = 0; i < dataTree->DataTree->Items()->Count(); ++i)
+      if (dataTree->DataTree->Items()->Item(i)->Text() == Field) node = dataTree->DataTree->Items()->Item(i);
+    ASSERT_NE(node, nullptr) << Field;
+    node->MakeVisible();
+    TRect r = node->DisplayRect(true);
+    TPoint from = dataTree->DataTree->ClientToScreen({r.Left + 3, (r.Top + r.Bottom) / 2});
+    H.Click(from);
+    H.RunUntilIdle();
+    ASSERT_EQ(dataTree->SelectedExpression(), "<Tours.\"" + Field + "\">");
+    H.Advance(1000);  // past the double-click time: the next press starts a drag
+    H.MoveTo(from);
+    H.RunUntilIdle();
+    H.Drag(from, At(X, Y), 6);
+    H.RunUntilIdle();
+  };
+
+  // Into the data band: one memo bound to the field.
+  size_t before = Report.AllObjects().size();
+  dragField("Price", 100, Data->Top() + 10);
+  ASSERT_EQ(Report.AllObjects().size(), before + 1);
+  ASSERT_EQ(D->SelectedObjects().size(), 1u);
+  auto* memo = dynamic_cast<TfrxMemoView*>(D->SelectedObjects().front());
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->DataSet(), tours);
+  EXPECT_EQ(memo->DataField(), "Price");
+  EXPECT_EQ(memo->Parent(), Data) << "the memo lands in the band it was dropped on";
+  EXPECT_TRUE(D->Modified());
+
+  // With "Insert caption" on, the field's name sits one memo height above it.
+  // The check box sits below the visible part of the tree's panel on a 768-pixel screen,
+  // so it is set directly here.
+  dataTree->InsCaptionCB->SetChecked(true);
+  ASSERT_TRUE(dataTree->InsCaptionCB->Checked());
+  before = Report.AllObjects().size();
+  dragField("Code", 300, Data->Top() + 40);
+  ASSERT_EQ(Report.AllObjects().size(), before + 2);
+  ASSERT_EQ(D->SelectedObjects().size(), 2u);
+  auto* field = dynamic_cast<TfrxMemoView*>(D->SelectedObjects()[0]);
+  auto* caption = dynamic_cast<TfrxMemoView*>(D->SelectedObjects()[1]);
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(field->DataField(), "Code");
+  ASSERT_EQ(caption->Memo()->Count(), 1);
+  EXPECT_EQ(caption->Memo()->Strings(0), "Code");
+  EXPECT_TRUE(caption->DataField().empty());
+  EXPECT_NEAR(field->AbsTop() - caption->AbsTop(), field->Height(), 1e-6);
+  EXPECT_DOUBLE_EQ(caption->Left(), field->Left());
+  H.SaveScreen("/tmp/dglue-designer-drop.png");
+  delete D;
+  D = nullptr;
+  for (TfrxComponent* c : Report.AllObjects())
+    if (auto* v = dynamic_cast<TfrxView*>(c)) v->SetDataSet(nullptr);
+  Report.DataSets()->Clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, DoubleClickInTheDataTreeFillsTheCodeOrAsksForData) {
+  Open();
+  auto* dataTree = dynamic_cast<TfrxDataTreeForm*>(D->DataTree());
+  ASSERT_NE(dataTree, nullptr);
+  auto doubleClick = [&](TTreeView* Tree, TTreeNode* Node) {
+    Node->MakeVisible();
+    TRect r = Node->DisplayRect(true);
+    H.Advance(1000);
+    H.DoubleClick(Tree->ClientToScreen({r.Left + 3, (r.Top + r.Bottom) / 2}));
+  };
+  // No data sets: the data tab's only node asks for the report's data.
+  ASSERT_GT(dataTree->DataTree->Items()->Count(), 0);
+  bool asked = false;
+  H.Then([&] {
+    asked = dynamic_cast<TfrxReportDataForm*>(Screen->ActiveCustomForm()) != nullptr;
+    if (auto* f = dynamic_cast<TForm*>(Screen->ActiveCustomForm())) H.Click(Center(dynamic_cast<TControl*>(f->FindComponent("CancelB"))));
+  });
+  doubleClick(dataTree->DataTree, dataTree->DataTree->Items()->Item(0));
+  H.RunUntilIdle();
+  EXPECT_TRUE(asked);
+
+  // On the code page a variable goes in at the caret.
+  H.Click(D->Tab()->ClientToScreen({D->Tab()->TabRect(0).Left + 5, D->Tab()->TabRect(0).Top + 5}));
+  H.RunUntilIdle();
+  ASSERT_EQ(D->Page(), nullptr);
+  dataTree->Tabs->SetActivePage(dataTree->VariablesTS);
+  H.RunUntilIdle();
+  TTreeNode* leaf = nullptr;
+  for (int i = 0; i < dataTree->VariablesTree->Items()->Count() && leaf == nullptr; ++i)
+    if (dataTree->VariablesTree->Items()->Item(i)->Count() == 0) leaf = dataTree->VariablesTree->Items()->Item(i);
+  ASSERT_NE(leaf, nullptr) << "the system variables at least";
+  dataTree->VariablesTree->SetSelected(leaf);
+  String expr = dataTree->SelectedExpression();
+  ASSERT_FALSE(expr.empty());
+  doubleClick(dataTree->VariablesTree, leaf);
+  H.RunUntilIdle();
+  EXPECT_NE(D->CodeWindow()->Lines()->Text().find(expr), String::npos) << expr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, DoubleClickOnAnEventMakesItsHandlerThenOpensIt) {
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("Price");
+  memo->SetBounds(10, 10, 80, 20);
+  Report.ScriptText()->SetText("begin\nend.");
+  Open();
+  D->SelectedObjects().assign(1, memo);
+  D->NotifySelectionChanged(nullptr);
+  H.RunUntilIdle();
+  TfrxObjectInspector* insp = D->Inspector();
+  TRect events = insp->Tab->TabRect(1);
+  H.Click(insp->Tab->ClientToScreen({(events.Left + events.Right) / 2, (events.Top + events.Bottom) / 2}));
+  H.RunUntilIdle();
+  ASSERT_EQ(insp->Tab->TabIndex(), 1);
+  auto openEvent = [&] {
+    int row = RowOf("OnBeforePrint");
+    ASSERT_GE(row, 0);
+    insp->Box->VertScrollBar()->SetPosition(std::max(0, row * insp->ItemHeight() - 40));
+    H.RunUntilIdle();
+    H.Click(insp->PB->ClientToScreen({40, row * insp->ItemHeight() + insp->ItemHeight() / 2}));
+    H.RunUntilIdle();
+    H.Advance(1000);
+    H.DoubleClick(Center(insp->Edit1));
+    H.RunUntilIdle();
+  };
+  openEvent();
+  EXPECT_EQ(memo->OnBeforePrint(), "PriceOnBeforePrint");
+  EXPECT_EQ(D->Page(), nullptr) << "the code page shows the handler";
+  TStrings* code = D->CodeWindow()->Lines();
+  int header = frxFindHandlerLine(code, Report.ScriptLanguage(), "PriceOnBeforePrint");
+  ASSERT_GE(header, 0) << code->Text();
+  EXPECT_EQ(D->CodeWindow()->CaretPosition().Y, header + 3) << "the caret in the handler's body";
+  EXPECT_TRUE(D->Modified());
+
+  // The second time the handler is only opened: the script keeps one copy.
+  D->SetPage(Page);
+  D->SelectedObjects().assign(1, memo);
+  D->NotifySelectionChanged(nullptr);
+  H.RunUntilIdle();
+  int lines = code->Count();
+  openEvent();
+  EXPECT_EQ(D->CodeWindow()->Lines()->Count(), lines);
+  EXPECT_EQ(D->Page(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, TheInspectorsMemoRowOpensTheMemoEditor) {
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("Price");
+  memo->SetBounds(10, 10, 80, 20);
+  memo->SetText("old");
+  Open();
+  D->SelectedObjects().assign(1, memo);
+  D->NotifySelectionChanged(nullptr);
+  H.RunUntilIdle();
+  TfrxObjectInspector* insp = D->Inspector();
+  int row = RowOf("Memo");
+  ASSERT_GE(row, 0);
+  insp->Box->VertScrollBar()->SetPosition(std::max(0, row * insp->ItemHeight() - 40));
+  H.RunUntilIdle();
+  H.Click(insp->PB->ClientToScreen({40, row * insp->ItemHeight() + insp->ItemHeight() / 2}));
+  H.RunUntilIdle();
+  ASSERT_TRUE(insp->EditBtn->Visible()) << "the row has its ... button";
+  for (bool ok : {false, true}) {
+    D->MarkModified(false);
+    bool shown = false;
+    H.Then([&] {
+      auto* f = dynamic_cast<TfrxMemoEditorForm*>(Screen->ActiveCustomForm());
+      ASSERT_NE(f, nullptr);
+      shown = f->Memo->Text().find("old") != String::npos;
+      f->Memo->SelectAll();
+      H.Type("Beijing tour");
+      H.Click(Center(ok ? static_cast<TControl*>(f->OkB) : static_cast<TControl*>(f->FindComponent("CancelB"))));
+    });
+    H.Click(Center(insp->EditBtn));
+    H.RunUntilIdle();
+    EXPECT_TRUE(shown) << "the editor shows the memo's text";
+    ASSERT_EQ(memo->Memo()->Count(), 1);
+    EXPECT_EQ(memo->Memo()->Strings(0), ok ? "Beijing tour" : "old");
+    EXPECT_EQ(D->Modified(), ok);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, DraggingAVariableLeavesAMemoThatShowsIt) {
+  Report.Variables()->SetVariable("Season", 1);
+  Open();
+  D->SetScale(1);
+  H.RunUntilIdle();
+  auto* dataTree = dynamic_cast<TfrxDataTreeForm*>(D->DataTree());
+  ASSERT_NE(dataTree, nullptr);
+  dataTree->Tabs->SetActivePage(dataTree->VariablesTS);
+  D->RefreshDataTree();
+  H.RunUntilIdle();
+  TTreeNode* node = nullptr;
+  for (int i = 0; i < dataTree->VariablesTree->Items()->Count(); ++i)
+    if (dataTree->VariablesTree->Items()->Item(i)->Text() == "Season") node = dataTree->VariablesTree->Items()->Item(i);
+  ASSERT_NE(node, nullptr);
+  node->MakeVisible();
+  TRect r = node->DisplayRect(true);
+  TPoint from = dataTree->VariablesTree->ClientToScreen({r.Left + 3, (r.Top + r.Bottom) / 2});
+  H.MoveTo(from);
+  H.RunUntilIdle();
+  size_t before = Report.AllObjects().size();
+  H.Drag(from, At(100, Data->Top() + 10), 6);
+  H.RunUntilIdle();
+  ASSERT_EQ(Report.AllObjects().size(), before + 1);
+  auto* memo = dynamic_cast<TfrxMemoView*>(D->SelectedObjects().front());
+  ASSERT_NE(memo, nullptr);
+  ASSERT_EQ(memo->Memo()->Count(), 1);
+  EXPECT_EQ(memo->Memo()->Strings(0), "[Season]");
+  EXPECT_TRUE(memo->DataField().empty());
+  EXPECT_EQ(memo->Parent(), Data);
 }
 
 }  // namespace

@@ -8,14 +8,16 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WinApi.h"
+#include "report/designer/frxDesgn.h"
 #include "report/preview/frxPreviewForm.h"
 
 TRAVEL_IMPLEMENT_CLASS(TReporterFrm, TaFrm)
 
 namespace {
-// The preview window registers itself with the report model when its unit is part of the
-// program: naming it here makes it so.
+// The preview and designer windows register themselves with the report model when their
+// units are part of the program: naming them here makes it so.
 [[maybe_unused]] const TClass PreviewWindowClass = TfrxPreviewForm::StaticClass();
+[[maybe_unused]] const TClass DesignerClass = TfrxDesigner::StaticClass();
 }  // namespace
 
 TReporterFrm::TReporterFrm(TComponent* AOwner) : TaFrm(AOwner) {

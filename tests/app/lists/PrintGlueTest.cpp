@@ -16,6 +16,7 @@
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxViews.h"
 #include "report/preview/frxPreview.h"
+#include "report/designer/frxDesgn.h"
 #include "report/preview/frxPreviewForm.h"
 #include "tests/app/lists/EditorTestSupport.h"
 
@@ -141,17 +142,28 @@ TEST_F(PrintGlueTest, AFileOpenedInTheDesignerIsSavedIntoTheTemplateThatWasOpen)
   EXPECT_TRUE(std::filesystem::exists(copy));
 }
 
-TEST_F(PrintGlueTest, DesignWithoutADesignerFailsAndPutsStayOnTopWindowsBack) {
+TEST_F(PrintGlueTest, DesignOpensTheDesignerOnTheTemplateAndPutsStayOnTopWindowsBack) {
   TRep rep;
   rep.NewReport("甲", 2);
   TForm onTop(nullptr);
   onTop.SetFormStyle(fsStayOnTop);
   onTop.Show();
   H.RunUntilIdle();
-  if (!frxHasDesigner()) {
-    EXPECT_THROW(rep.Design(1), Exception);
-    EXPECT_EQ(rep.Report()->Tag(), 1);
-  }
+  ASSERT_TRUE(frxHasDesigner());
+  bool shown = false;
+  H.Then([&] {
+    H.RunUntilIdle();
+    auto* designer = dynamic_cast<TfrxDesignerForm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(designer, nullptr);
+    shown = true;
+    EXPECT_EQ(designer->Report(), rep.Report());
+    EXPECT_NE(onTop.FormStyle(), fsStayOnTop);  // lowered while the designer is up
+    designer->Close();
+    H.RunUntilIdle();
+  });
+  rep.Design(1);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(rep.Report()->Tag(), 1);
   EXPECT_EQ(onTop.FormStyle(), fsStayOnTop);
 }
 

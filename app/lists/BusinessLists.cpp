@@ -10,6 +10,7 @@ TRAVEL_IMPLEMENT_CLASS(TTuanduiListFrm, TTuanduiList_Frm)
 TTuanduiList_Frm::TTuanduiList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetCaption("团队查询");
   DeleteRight = 3;
+  SaveRight = 4;
   ReportGroup = 4;
   BuildFindPanel({
       {"线路区域", "XianluQvyv", ccCombo},
@@ -38,6 +39,7 @@ TRAVEL_IMPLEMENT_CLASS(TDanWeiKeHuListFrm, TDanWeiKeHuList_Frm)
 TDanWeiKeHuList_Frm::TDanWeiKeHuList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetCaption("单位客户");
   DeleteRight = 5;
+  SaveRight = 6;
   ReportGroup = 7;
   BuildFindPanel({
       {"单位名称", "MingCheng", ccEdit},
@@ -67,6 +69,7 @@ TRAVEL_IMPLEMENT_CLASS(TGerenKeHuListFrm, TGerenKeHuList_Frm)
 TGerenKeHuList_Frm::TGerenKeHuList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetCaption("单位客户");
   DeleteRight = 8;
+  SaveRight = 7;
   ReportGroup = 9;
   BuildFindPanel({
       {"姓名", "XinMing", ccEdit},
@@ -99,6 +102,7 @@ TRAVEL_IMPLEMENT_CLASS(TLvXingSheListFrm, TLvXingSheList_Frm)
 TLvXingSheList_Frm::TLvXingSheList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetCaption("旅行社");
   DeleteRight = 10;
+  SaveRight = 9;
   ReportGroup = 11;
   BuildFindPanel({
       {"名称", "MingChen", ccEdit},
@@ -126,6 +130,7 @@ TRAVEL_IMPLEMENT_CLASS(TJiaMengListFrm, TJiaMengList_Frm)
 TJiaMengList_Frm::TJiaMengList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetCaption("加盟客户");
   DeleteRight = 32;
+  SaveRight = 31;
   ReportGroup = 29;
   BuildFindPanel({
       {"名称", "MingChen", ccEdit},
@@ -145,6 +150,7 @@ TRAVEL_IMPLEMENT_CLASS(TYuangongListFrm, TYuangongList_Frm)
 TYuangongList_Frm::TYuangongList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetCaption("员工列表");
   DeleteRight = 27;
+  SaveRight = 28;
   ReportGroup = 26;
   BuildFindPanel({
       {"姓名", "XinMing", ccEdit},
@@ -171,6 +177,7 @@ TRAVEL_IMPLEMENT_CLASS(TYoukeZixunListFrm, TYoukeZixunList_Frm)
 TYoukeZixunList_Frm::TYoukeZixunList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetCaption("游客咨询");
   DeleteRight = 23;
+  SaveRight = 24;
   ReportGroup = 24;
   BuildFindPanel({
       {"称呼", "ChenHu", ccEdit},
@@ -191,6 +198,7 @@ TRAVEL_IMPLEMENT_CLASS(TBaomingListFrm, TBaomingList_Frm)
 TBaomingList_Frm::TBaomingList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetCaption("游客报名");
   DeleteRight = 25;
+  SaveRight = 26;
   ReportGroup = 25;
   BuildFindPanel({
       {"团队号", "TuanduiHao", ccEdit},
@@ -217,6 +225,7 @@ TRAVEL_IMPLEMENT_CLASS(TTousuListFrm, TTousuList_Frm)
 TTousuList_Frm::TTousuList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetCaption("投诉列表");
   DeleteRight = 29;
+  SaveRight = 30;
   ReportGroup = 27;
   BuildFindPanel({
       {"姓名", "XinMing", ccEdit},

@@ -40,6 +40,7 @@ protected:
     else EditPanel1->EditEntry();
   }
   bool DeleteCurrentRow() override { return FSet->DeleteCurrent(); }
+  void StoreBatchRow() override { StoreTableRow(*FSet); }
 
 private:
   std::unique_ptr<TWhere> FWhere;

@@ -10,6 +10,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/StdCtrls.h"
 #include "suite/grid/cxGridDBTableView.h"
@@ -30,6 +31,7 @@ TListFrm::TListFrm(TComponent* AOwner) : TBasicFrm(AOwner) {
   RefreshAction1 = MakeAction("RefreshAction1", "刷新", 18, &TListFrm::RefreshAction1Execute);
   ExitAction1 = MakeAction("ExitAction1", "退出", 25, &TListFrm::ExitAction1Execute);
   OptionAction1 = MakeAction("OptionAction1", "选项", -1, &TListFrm::OptionAction1Execute);
+  BatchUpdateAction1 = MakeAction("BatchUpdateAction1", "批量更新...", -1, &TListFrm::BatchUpdateAction1Execute);
 
   DataSource1 = new TDataSource(this);
   DataSource1->SetName("DataSource1");
@@ -97,6 +99,8 @@ TListFrm::TListFrm(TComponent* AOwner) : TBasicFrm(AOwner) {
   miEdit1 = AddMenuItem(MainMenu1->Items(), "编辑(&E)");
   miEdit1->SetGroupIndex(1);
   for (TAction* a : {NewAction1, EditAction1, DeleteAction1}) AddMenuItem(miEdit1, "")->SetAction(a);
+  AddMenuItem(miEdit1, "-");
+  AddMenuItem(miEdit1, "")->SetAction(BatchUpdateAction1);
   miView1 = AddMenuItem(MainMenu1->Items(), "视图(&V)");
   miView1->SetName("miView1");
   miView1->SetGroupIndex(1);
@@ -184,6 +188,7 @@ void TListFrm::SetupGrid(int LayoutKey) {
   // The host's record commands above the grid's own; they call the handlers, not the
   // actions, so they are never disabled.
   TzrPopupMenu* menu = FGrid->PopupMenuZr();
+  menu->AddItem("批量更新...", true, [this](TObject* Sender) { BatchUpdateAction1Execute(Sender); });
   menu->AddItem("-", true, nullptr);
   menu->AddItem("删除...", true, [this](TObject* Sender) { DeleteAction1Execute(Sender); });
   menu->AddItem("修改", true, [this](TObject* Sender) { EditAction1Execute(Sender); });
@@ -199,6 +204,7 @@ void TListFrm::SetupGrid(int LayoutKey) {
   settings->AddActionItem(FGrid->ActionTableStyleSave);
   settings->AddSeparator();
   settings->AddActionItem(OptionAction1);
+  FGrid->BatchUpdateProc = [this] { StoreBatchRow(); };
   FGrid->OnDblClick = [this](TObject* Sender) { EditAction1Execute(Sender); };
   Button2->OnClick = [this](TObject* Sender) { FGrid->ShowFunctionMenu(Sender); };
 
@@ -227,6 +233,14 @@ void TListFrm::DeleteAction1Execute(TObject*) {
   if (!ConfirmDelete("")) return;
   DeleteCurrentRow();
 }
+
+void TListFrm::BatchUpdateAction1Execute(TObject* Sender) {
+  if (TableSet()->Query()->Active() && TableSet()->Query()->IsEmpty()) return;
+  if (!AppOperator->CheckRight(SaveRight, false)) return;
+  FGrid->BatchUpdateClick(Sender);
+}
+
+void RaiseRowNotStored() { throw Exception("这条记录已不在数据库中, 批量更新在此停止."); }
 
 void TListFrm::PrintAction1Execute(TObject*) { ShowReporter({TableSet()->Query(), WhereSet()->DataSet()}, ReportGroup); }
 

@@ -58,6 +58,7 @@ public:
   TAction* RefreshAction1 = nullptr;
   TAction* ExitAction1 = nullptr;
   TAction* OptionAction1 = nullptr;
+  TAction* BatchUpdateAction1 = nullptr;  // 批量更新: one value into a column of the selected rows
   TToolButton* ToolButton8 = nullptr;   // 导出
   TToolButton* ToolButton17 = nullptr;  // 设置
   TPopupMenu* PopupMenu1 = nullptr;
@@ -82,6 +83,8 @@ public:
   virtual void NewAction1Execute(TObject* Sender);
   virtual void EditAction1Execute(TObject* Sender);
   void DeleteAction1Execute(TObject* Sender);
+  // Needs the right to save the table's records, since every row is written at once.
+  void BatchUpdateAction1Execute(TObject* Sender);
   void PrintAction1Execute(TObject* Sender);
   void RefreshAction1Execute(TObject* Sender);
   void ExitAction1Execute(TObject* Sender);
@@ -101,6 +104,9 @@ protected:
   virtual void OpenEditor(bool NewRecord) = 0;
   virtual bool DeleteCurrentRow() = 0;
   int DeleteRight = 0;
+  int SaveRight = 0;  // the right a batch update needs
+  // Writes the data set's current row, just changed by a batch update, to its table.
+  virtual void StoreBatchRow() = 0;
   int ReportGroup = 0;
 
   // Makes the grid over the table object's query, with the layout of the key, and wires
@@ -161,6 +167,7 @@ protected:
     RegisterInNavList(editor);
   }
   bool DeleteCurrentRow() override { return FSet->DeleteCurrent(); }
+  void StoreBatchRow() override { StoreTableRow(*FSet); }
 
 private:
   void DataSource1Bind();
@@ -169,6 +176,22 @@ private:
 };
 
 void BindListDataSource(TDataSource* Source, TCustomWhere* Where);
+// Stores the table object's current row by its Id; a row the table no longer holds is an
+// error, so the batch stops there instead of reporting it written.
+void RaiseRowNotStored();
+template <class TSet>
+void StoreTableRow(TSet& Set) {
+  Set.Query()->Edit();
+  bool ok = false;
+  try {
+    ok = Set.SaveCurrent();
+  } catch (...) {
+    Set.CancelEdits();
+    throw;
+  }
+  Set.PostRecord();
+  if (!ok) RaiseRowNotStored();
+}
 
 template <class R, class TSet, class TWhere, class TEdit>
 void TTableListFrm<R, TSet, TWhere, TEdit>::DataSource1Bind() {

@@ -316,7 +316,9 @@ TEST_F(ListLayoutTest, BatchUpdateWritesTheValueIntoTheSelectedRecordAndCallsThe
   auto* f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
   ASSERT_NE(f, nullptr);
   TzrGridcx* grid = f->Grid();
-  // Without a procedure the command says so and writes nothing.
+  // Without a procedure the command says so and writes nothing (the list supplies one;
+  // a grid whose host does not is the case here).
+  grid->BatchUpdateProc = nullptr;
   Dialogs.Answer(mrOk);
   grid->BatchUpdateClick(nullptr);
   EXPECT_EQ(Texts().back().find("没有指定BatchUpdate更新过程, 操作被取消.") != String::npos, true);
@@ -371,6 +373,63 @@ TEST_F(GridLayoutTest, CommandsNeedingDataSayWhatIsMissing) {
     ASSERT_FALSE(Texts().empty());
     EXPECT_NE(Texts().back().find(c.Text), String::npos);
   }
+}
+
+}  // namespace
+
+#include "app/lists/BusinessLists.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+// The list window offers the batch update in its edit menu and the grid's menu; it needs
+// the table's save right and writes every changed row to the database.
+TEST_F(ListLayoutTest, ListBatchUpdateChecksTheSaveRightAndStoresTheRows) {
+  for (int id : {1, 2})
+    AppDatabase->ExecSQL("insert into tuandui (Id, TuanDuiBianHao, XianluMingCheng, TuanDuiDenJi) values (:I, :B, '黄山', '标准')",
+                         {DBParam("I", id), DBParam("B", "G" + std::to_string(id))});
+  auto* f = dynamic_cast<TTuanduiListFrm*>(OpenListWindow("TTuanduiListFrm", "团队查询", false));
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->Grid()->RowCount(), 2);
+  TMenuItem* item = f->Grid()->PopupMenuZr()->Items()->Find("批量更新...");
+  ASSERT_NE(item, nullptr);
+  EXPECT_NE(f->miEdit1->Find("批量更新..."), nullptr);
+
+  // Without the tour groups' save right: the rights message, no dialog.
+  AppOperator->LoginId = "wang";
+  AppOperator->Rights = ",3,";
+  Dialogs.Answer(mrOk);
+  item->Click();
+  H.RunUntilIdle();
+  EXPECT_EQ(Texts().back(), "\r\n对不起,您没有该功能的操作权限,请与管理员联系(4).\t");
+
+  auto runBatch = [&](const String& Field, const String& Value) {
+    H.Then([&, Field, Value] {
+      auto* dialog = dynamic_cast<TBatchUpdateFrm*>(Screen->ActiveCustomForm());
+      ASSERT_NE(dialog, nullptr);
+      for (int i = 0; i < dialog->ComboBox1->Items()->Count() && dialog->ItemFieldName() != Field; ++i)
+        dialog->ComboBox1->SetItemIndex(i);
+      ASSERT_EQ(dialog->ItemFieldName(), Field);
+      TypeInto(dialog->Edit1, Value);
+      H.Click(Centre(dialog->Button1));
+    });
+    item->Click();
+    H.RunUntilIdle();
+  };
+  AppOperator->Rights = ",4,";
+  f->Set()->Query()->Last();
+  H.RunUntilIdle();
+  runBatch("TuanDuiDenJi", "豪华");
+  EXPECT_EQ(Value("select TuanDuiDenJi from tuandui where Id=2"), "豪华");
+  EXPECT_EQ(Value("select TuanDuiDenJi from tuandui where Id=1"), "标准");
+  EXPECT_EQ(f->Set()->Query()->FieldByName("TuanDuiDenJi")->AsString(), "豪华");
+
+  // A row deleted behind the list's back is not reported as written: the batch stops
+  // with an error and nothing appears in the table.
+  AppDatabase->ExecSQL("delete from tuandui where Id=2", {});
+  EXPECT_THROW(runBatch("TuanDuiDenJi", "经济"), Exception);
+  H.RunUntilIdle();
+  EXPECT_EQ(Value("select count(*) from tuandui where TuanDuiDenJi='经济'"), "0");
 }
 
 }  // namespace

@@ -411,3 +411,50 @@ TEST_F(ListWindowTest, CellClickNamesTheFieldOrFocusesTheRow) {
 }
 
 }  // namespace
+
+#include "app/lists/BusinessLists.h"
+#include "platform/ui/StdCtrls.h"
+
+namespace {
+
+// The route list's search combos offer the values in use and a picked one searches; the
+// other lists leave their search combos without items, as free-text boxes, even when the
+// column holds values.
+TEST_F(ListWindowTest, RouteSearchCombosOfferTheValuesInUseOtherListsTakeFreeText) {
+  TXianluListFrm* f = Open();
+  ASSERT_NE(f, nullptr);
+  TCustomComboBox* region = f->ComboBox1;  // 线路区域
+  std::vector<String> offered;
+  for (int i = 0; i < region->Items()->Count(); ++i) offered.push_back(region->Items()->Strings(i));
+  EXPECT_EQ(offered, (std::vector<String>{"华中", "华北", "华南"}));
+  TypeInto(region, offered[2]);
+  Click(f->Button1);
+  EXPECT_EQ(f->Grid()->RowCount(), 1);
+  EXPECT_EQ(f->Set()->Query()->FieldByName("MingCheng")->AsString(), "桂林山水");
+
+  struct TCase {
+    const char* ClassName;
+    const char* Insert;
+    const char* Field;
+  };
+  const TCase cases[] = {
+      {"TTuanduiListFrm", "insert into tuandui (Id, TuanDuiBianHao, XianluQvyv, TuanDuiDenJi) values (1, 'G1', '华东', '豪华')",
+       "TuanDuiDenJi"},
+      {"TGerenKeHuListFrm", "insert into gerenkehu (Id, XinMing, ChenShi) values (1, '张三', '杭州')", "ChenShi"},
+      {"TYuangongListFrm", "insert into yuangong (Id, XinMing, ZhiWu) values (1, '李四', '经理')", "ZhiWu"},
+      {"TTousuListFrm", "insert into tousu (Id, XianLu) values (1, '黄山')", "XianLu"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.ClassName);
+    AppDatabase->ExecSQL(c.Insert, {});
+    auto* list = dynamic_cast<TListFrm*>(OpenListWindow(c.ClassName, "", false));
+    ASSERT_NE(list, nullptr);
+    H.RunUntilIdle();
+    EXPECT_EQ(list->Grid()->RowCount(), 1);
+    auto* combo = dynamic_cast<TCustomComboBox*>(list->CriterionControl(c.Field));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->Items()->Count(), 0);
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "app/lists/ListsUnit.h"
 #include "app/lists/XianluList.h"
 #include <algorithm>
+#include <cstdlib>
 #include <tuple>
 
 #include "app/lists/xVisible.h"
@@ -411,6 +412,7 @@ TEST_F(ListLayoutTest, ListBatchUpdateChecksTheSaveRightAndStoresTheRows) {
         dialog->ComboBox1->SetItemIndex(i);
       ASSERT_EQ(dialog->ItemFieldName(), Field);
       TypeInto(dialog->Edit1, Value);
+      if (const char* dir = std::getenv("LISTS_PNG_DIR")) H.SaveScreen(String(dir) + "/batch-update.png");
       H.Click(Centre(dialog->Button1));
     });
     item->Click();

@@ -204,8 +204,15 @@ const TFieldTypeRegistration FieldTypeRegistrations[] = {
     {ftDate, &TcxEditRepositoryDateItem::StaticClass},
     {ftTime, &TcxEditRepositoryTimeItem::StaticClass},
     {ftDateTime, &TcxEditRepositoryDateItem::StaticClass},
+    {ftBytes, &TcxEditRepositoryBlobItem::StaticClass},
+    {ftVarBytes, &TcxEditRepositoryBlobItem::StaticClass},
+    {ftBlob, &TcxEditRepositoryBlobItem::StaticClass},
     {ftMemo, &TcxEditRepositoryMemoItem::StaticClass},
     {ftGraphic, &TcxEditRepositoryImageItem::StaticClass},
+    {ftFmtMemo, &TcxEditRepositoryBlobItem::StaticClass},
+    {ftParadoxOle, &TcxEditRepositoryBlobItem::StaticClass},
+    {ftDBaseOle, &TcxEditRepositoryBlobItem::StaticClass},
+    {ftTypedBinary, &TcxEditRepositoryBlobItem::StaticClass},
     {ftTimeStamp, &TcxEditRepositoryDateItem::StaticClass},
 };
 }  // namespace

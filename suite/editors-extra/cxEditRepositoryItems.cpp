@@ -1,6 +1,7 @@
 #include "suite/editors-extra/cxEditRepositoryItems.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "suite/editors-extra/cxBlobEdit.h"
 #include "suite/editors-extra/cxButtonEdit.h"
 #include "suite/editors-extra/cxCalc.h"
 #include "suite/editors-extra/cxDateEdit.h"
@@ -52,6 +53,7 @@ CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryDateItem, TcxDateEditProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryCurrencyItem, TcxCurrencyEditProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryRadioGroupItem, TcxRadioGroupProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryTimeItem, TcxTimeEditProperties)
+CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryBlobItem, TcxBlobEditProperties)
 
 void cxRegisterEditRepositoryItemClasses() {
   static const bool Done = [] {
@@ -64,7 +66,8 @@ void cxRegisterEditRepositoryItemClasses() {
                      TcxEditRepositoryImageItem::StaticClass(), TcxEditRepositoryLookupComboBoxItem::StaticClass(),
                      TcxEditRepositoryMaskItem::StaticClass(), TcxEditRepositoryCalcItem::StaticClass(),
                      TcxEditRepositoryDateItem::StaticClass(), TcxEditRepositoryCurrencyItem::StaticClass(),
-                     TcxEditRepositoryRadioGroupItem::StaticClass(), TcxEditRepositoryTimeItem::StaticClass()});
+                     TcxEditRepositoryRadioGroupItem::StaticClass(), TcxEditRepositoryTimeItem::StaticClass(),
+                     TcxEditRepositoryBlobItem::StaticClass()});
     return true;
   }();
   (void)Done;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/Fields.h"
+#include "suite/editors-extra/cxBlobEdit.h"
 #include "suite/editors-extra/cxDBLookupComboBox.h"
 #include "suite/editors-extra/cxEditRegisteredRepositoryItems.h"
 #include "suite/editors-extra/cxLookupGrid.h"
@@ -187,7 +188,9 @@ TEST(DefaultRegistrations, ValueTypesAndFieldTypesGetTheirEditorKinds) {
       {ftMemo, TcxMemoProperties::StaticClass()},        {ftUnknown, TcxMaskEditProperties::StaticClass()},
       {ftGraphic, TcxImageProperties::StaticClass()},    {ftDate, TcxDateEditProperties::StaticClass()},
       {ftDateTime, TcxDateEditProperties::StaticClass()}, {ftTimeStamp, TcxDateEditProperties::StaticClass()},
-      {ftTime, TcxTimeEditProperties::StaticClass()},
+      {ftTime, TcxTimeEditProperties::StaticClass()},     {ftBlob, TcxBlobEditProperties::StaticClass()},
+      {ftBytes, TcxBlobEditProperties::StaticClass()},    {ftFmtMemo, TcxBlobEditProperties::StaticClass()},
+      {ftDBaseOle, TcxBlobEditProperties::StaticClass()}, {ftTypedBinary, TcxBlobEditProperties::StaticClass()},
       {ftCurrency, TcxMaskEditProperties::StaticClass()}, {ftFMTBcd, TcxMaskEditProperties::StaticClass()},
   };
   for (const Case& C : Cases) EXPECT_EQ(KindOf(DB->RepositoryItemForFieldType(C.Type)), C.Kind) << int(C.Type);

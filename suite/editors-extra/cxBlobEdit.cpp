@@ -152,7 +152,7 @@ void TcxCustomBlobEdit::PopupWindowClosed(TObject* Sender) {
     // AlwaysSaveData.
     const bool Save = Result == mrOk || (Result != mrCancel && P->AlwaysSaveData());
     if (Text != FOpenedText && Save && DoEditing()) {
-      SetEditValue(Variant(Text));
+      InternalSetEditValue(Variant(Text), true);
       SetEditModified(true);
       if (P->ImmediatePost() && CanPostEditValue() && ValidateEdit(true)) InternalPostEditValue(false);
     }

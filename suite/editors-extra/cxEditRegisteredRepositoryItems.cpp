@@ -185,10 +185,12 @@ struct TValueTypeRegistration {
 };
 
 // Value types with an editor of their own; every other type gets the default text item.
-// The currency, date-time, FMTBcd and SQL time stamp types join here as their editor kinds
-// (currency and date editors) come into the library.
 const TValueTypeRegistration ValueTypeRegistrations[] = {
     {[] { return TcxBooleanValueType; }, &TcxEditRepositoryCheckBoxItem::StaticClass},
+    {[] { return TcxCurrencyValueType; }, &TcxEditRepositoryCurrencyItem::StaticClass},
+    {[] { return TcxDateTimeValueType; }, &TcxEditRepositoryDateItem::StaticClass},
+    {[] { return TcxFMTBcdValueType; }, &TcxEditRepositoryCurrencyItem::StaticClass},
+    {[] { return TcxSQLTimeStampValueType; }, &TcxEditRepositoryDateItem::StaticClass},
 };
 
 struct TFieldTypeRegistration {
@@ -196,12 +198,22 @@ struct TFieldTypeRegistration {
   TClass (*ItemClass)();
 };
 
-// Field types with an editor of their own, in ascending order; the date, time and BLOB
-// kinds join here as those editors come into the library.
+// Field types with an editor of their own, in ascending order.
 const TFieldTypeRegistration FieldTypeRegistrations[] = {
     {ftBoolean, &TcxEditRepositoryCheckBoxItem::StaticClass},
+    {ftDate, &TcxEditRepositoryDateItem::StaticClass},
+    {ftTime, &TcxEditRepositoryTimeItem::StaticClass},
+    {ftDateTime, &TcxEditRepositoryDateItem::StaticClass},
+    {ftBytes, &TcxEditRepositoryBlobItem::StaticClass},
+    {ftVarBytes, &TcxEditRepositoryBlobItem::StaticClass},
+    {ftBlob, &TcxEditRepositoryBlobItem::StaticClass},
     {ftMemo, &TcxEditRepositoryMemoItem::StaticClass},
     {ftGraphic, &TcxEditRepositoryImageItem::StaticClass},
+    {ftFmtMemo, &TcxEditRepositoryBlobItem::StaticClass},
+    {ftParadoxOle, &TcxEditRepositoryBlobItem::StaticClass},
+    {ftDBaseOle, &TcxEditRepositoryBlobItem::StaticClass},
+    {ftTypedBinary, &TcxEditRepositoryBlobItem::StaticClass},
+    {ftTimeStamp, &TcxEditRepositoryDateItem::StaticClass},
 };
 }  // namespace
 
@@ -224,9 +236,8 @@ void FreeEditDataRegisteredRepositoryItems() {
 TcxEditDBRegisteredRepositoryItems* GetEditDBRegisteredRepositoryItems() {
   if (!GDBItems) {
     GDBItems = std::make_unique<TcxEditDBRegisteredRepositoryItems>();
-    // The mask and currency kinds take the default and currency places as they come into the
-    // library; until then those fields get the text item.
-    GDBItems->RegisterDefault(-1, NewItem(TcxEditRepositoryTextItem::StaticClass()));
+    GDBItems->RegisterDefault(-1, NewItem(TcxEditRepositoryMaskItem::StaticClass()));
+    GDBItems->RegisterCurrency(-1, NewItem(TcxEditRepositoryCurrencyItem::StaticClass()));
     auto* Lookup = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
         NewItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
     Lookup->Properties()->ListOptions()->SetGridLines(glNone);

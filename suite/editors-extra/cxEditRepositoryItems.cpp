@@ -1,13 +1,19 @@
 #include "suite/editors-extra/cxEditRepositoryItems.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "suite/editors-extra/cxBlobEdit.h"
 #include "suite/editors-extra/cxButtonEdit.h"
+#include "suite/editors-extra/cxCalc.h"
+#include "suite/editors-extra/cxDateEdit.h"
+#include "suite/editors-extra/cxRadioGroup.h"
+#include "suite/editors-extra/cxTimeEdit.h"
 #include "suite/editors-extra/cxDBLookupComboBox.h"
 #include "suite/editors-extra/cxHyperLinkEdit.h"
 #include "suite/editors-extra/cxImage.h"
 #include "suite/editors-extra/cxImageComboBox.h"
 #include "suite/editors-extra/cxMRUEdit.h"
 #include "suite/editors/cxCheckBox.h"
+#include "suite/editors/cxCurrencyEdit.h"
 #include "suite/editors/cxDropDownEdit.h"
 #include "suite/editors/cxMemo.h"
 #include "suite/editors/cxSpinEdit.h"
@@ -41,6 +47,13 @@ CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryHyperLinkItem, TcxHyperLinkEditPro
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryMRUItem, TcxMRUEditProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryImageComboBoxItem, TcxImageComboBoxProperties)
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryLookupComboBoxItem, TcxLookupComboBoxProperties)
+CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryMaskItem, TcxMaskEditProperties)
+CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryCalcItem, TcxCalcEditProperties)
+CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryDateItem, TcxDateEditProperties)
+CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryCurrencyItem, TcxCurrencyEditProperties)
+CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryRadioGroupItem, TcxRadioGroupProperties)
+CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryTimeItem, TcxTimeEditProperties)
+CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryBlobItem, TcxBlobEditProperties)
 
 void cxRegisterEditRepositoryItemClasses() {
   static const bool Done = [] {
@@ -50,7 +63,11 @@ void cxRegisterEditRepositoryItemClasses() {
                      TcxEditRepositoryMemoItem::StaticClass(), TcxEditRepositoryCheckBoxItem::StaticClass(),
                      TcxEditRepositoryButtonItem::StaticClass(), TcxEditRepositoryHyperLinkItem::StaticClass(),
                      TcxEditRepositoryMRUItem::StaticClass(), TcxEditRepositoryImageComboBoxItem::StaticClass(),
-                     TcxEditRepositoryImageItem::StaticClass(), TcxEditRepositoryLookupComboBoxItem::StaticClass()});
+                     TcxEditRepositoryImageItem::StaticClass(), TcxEditRepositoryLookupComboBoxItem::StaticClass(),
+                     TcxEditRepositoryMaskItem::StaticClass(), TcxEditRepositoryCalcItem::StaticClass(),
+                     TcxEditRepositoryDateItem::StaticClass(), TcxEditRepositoryCurrencyItem::StaticClass(),
+                     TcxEditRepositoryRadioGroupItem::StaticClass(), TcxEditRepositoryTimeItem::StaticClass(),
+                     TcxEditRepositoryBlobItem::StaticClass()});
     return true;
   }();
   (void)Done;

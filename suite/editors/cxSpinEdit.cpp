@@ -43,7 +43,6 @@ bool IsBlank(const Variant& V) {
 // Parses a number written with the locale's decimal separator.
 bool ParseNumber(const String& AText, double& AValue) { return TryStrToFloat(Trim(AText), AValue); }
 
-enum { skDown, skUp, skFastDown, skFastUp };
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------

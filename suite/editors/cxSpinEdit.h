@@ -10,6 +10,8 @@ class TTimer;
 
 enum TcxSpinEditButtonsPosition { sbpHorzLeftRight, sbpHorzRight, sbpVert };
 enum TcxSpinEditValueType { vtInt, vtFloat };
+// The kinds of step, in the order of the spin buttons.
+enum TcxSpinKind { skDown, skUp, skFastDown, skFastUp };
 
 inline constexpr TResStringRec cxSEditInvalidNumericValue{64810, "Invalid numeric value"};
 

@@ -9,6 +9,7 @@
 #include "suite/editors-extra/cxImageComboBox.h"
 #include "suite/editors-extra/cxMRUEdit.h"
 #include "suite/editors-extra/cxRadioGroup.h"
+#include "suite/editors-extra/cxTimeEdit.h"
 #include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxCurrencyEdit.h"
 #include "suite/editors/cxMaskEdit.h"
@@ -356,6 +357,18 @@ TcxFilterControlOperators TcxFilterDateEditHelper::OfferedOperators(TcxCustomEdi
   return AExtended ? NumericBasic | cxFilterOperatorRange(fcoBetween, fcoNextYear) : NumericBasic;
 }
 
+TcxCustomFilterEditHelperClass TcxFilterTimeEditHelper::Class() {
+  static const TcxFilterTimeEditHelper Instance;
+  return &Instance;
+}
+
+TClass TcxFilterTimeEditHelper::FilterEditorClass() const { return TcxTimeEdit::StaticClass(); }
+
+void TcxFilterTimeEditHelper::PrepareFilterEditor(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties) const {
+  TcxFilterSpinEditHelper::PrepareFilterEditor(AEdit, AProperties);
+  if (auto* Edit = dynamic_cast<TcxCustomTimeEdit*>(AEdit)) Edit->SetTime(0);
+}
+
 TcxCustomFilterEditHelperClass TcxFilterCurrencyEditHelper::Class() {
   static const TcxFilterCurrencyEditHelper Instance;
   return &Instance;
@@ -512,6 +525,7 @@ TcxFilterEditsController* FilterEditsController() {
     C->Register(TcxRadioGroupProperties::StaticClass(), TcxFilterRadioGroupHelper::Class());
     C->Register(TcxSpinEditProperties::StaticClass(), TcxFilterSpinEditHelper::Class());
     C->Register(TcxTextEditProperties::StaticClass(), TcxFilterTextEditHelper::Class());
+    C->Register(TcxTimeEditProperties::StaticClass(), TcxFilterTimeEditHelper::Class());
     return C;
   }();
   return Controller.get();

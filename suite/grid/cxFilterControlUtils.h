@@ -186,6 +186,14 @@ public:
                                              bool AExtended) const override;
 };
 
+// A time filter editor starts at midnight rather than at the value it was made with.
+class TcxFilterTimeEditHelper : public TcxFilterSpinEditHelper {
+public:
+  static TcxCustomFilterEditHelperClass Class();
+  TClass FilterEditorClass() const override;
+  void PrepareFilterEditor(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties) const override;
+};
+
 class TcxFilterCurrencyEditHelper : public TcxFilterTextEditHelper {
 public:
   static TcxCustomFilterEditHelperClass Class();

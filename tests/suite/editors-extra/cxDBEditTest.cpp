@@ -151,6 +151,8 @@ TEST_F(DBEditDefaults, DestroyedFieldLeavesTheProviderUnbound) {
 
 #include "suite/editors-extra/cxEditRegisteredRepositoryItems.h"
 #include "suite/editors/cxCheckBox.h"
+#include "suite/editors/cxCurrencyEdit.h"
+#include "suite/editors/cxMaskEdit.h"
 #include "suite/editors/cxMemo.h"
 #include "suite/editors/cxTextEdit.h"
 
@@ -172,13 +174,14 @@ TEST_F(FieldEditors, EveryColumnOfAnOpenedTableGetsTheEditorOfItsType) {
     TcxEditRepositoryItem* Item = Registry->RepositoryItemForField(Query.FieldByName(Name));
     return Item ? Item->Properties()->ClassType() : nullptr;
   };
-  EXPECT_EQ(KindOf("Name"), TcxTextEditProperties::StaticClass());
+  EXPECT_EQ(KindOf("Name"), TcxMaskEditProperties::StaticClass());
   EXPECT_EQ(KindOf("Notes"), TcxMemoProperties::StaticClass());
-  EXPECT_EQ(KindOf("Price"), TcxTextEditProperties::StaticClass());
-  EXPECT_EQ(KindOf("Days"), TcxTextEditProperties::StaticClass());
+  EXPECT_EQ(KindOf("Price"), TcxMaskEditProperties::StaticClass());
+  EXPECT_EQ(KindOf("Days"), TcxMaskEditProperties::StaticClass());
   EXPECT_EQ(KindOf("GuideId"), TcxCheckBoxProperties::StaticClass());
-  // A currency field without a currency editor in the registry falls back to the default.
-  EXPECT_EQ(Registry->RepositoryItemForField(Fee), Registry->DefaultRepositoryItem());
+  // A currency field gets the registry's currency item.
+  EXPECT_EQ(Registry->RepositoryItemForField(Fee), Registry->CurrencyRepositoryItem());
+  EXPECT_EQ(Registry->RepositoryItemForField(Fee)->Properties()->ClassType(), TcxCurrencyEditProperties::StaticClass());
 }
 
 }  // namespace

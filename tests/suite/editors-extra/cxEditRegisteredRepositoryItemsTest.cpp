@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/Fields.h"
+#include "suite/editors-extra/cxBlobEdit.h"
 #include "suite/editors-extra/cxDBLookupComboBox.h"
 #include "suite/editors-extra/cxEditRegisteredRepositoryItems.h"
 #include "suite/editors-extra/cxLookupGrid.h"
 #include "suite/editors-extra/cxEditRepositoryItems.h"
+#include "suite/editors-extra/cxDateEdit.h"
 #include "suite/editors-extra/cxImage.h"
+#include "suite/editors-extra/cxTimeEdit.h"
 #include "suite/editors/cxCheckBox.h"
+#include "suite/editors/cxCurrencyEdit.h"
+#include "suite/editors/cxMaskEdit.h"
 #include "suite/editors/cxMemo.h"
 #include "suite/editors/cxTextEdit.h"
 
@@ -157,20 +162,44 @@ TEST(DefaultRegistrations, ValueTypesAndFieldTypesGetTheirEditorKinds) {
   EXPECT_EQ(Data, GetEditDataRegisteredRepositoryItems());
   auto KindOf = [](TcxEditRepositoryItem* Item) { return Item ? Item->Properties()->ClassType() : nullptr; };
   EXPECT_EQ(KindOf(Data->RepositoryItemForValueType(TcxBooleanValueType)), TcxCheckBoxProperties::StaticClass());
-  EXPECT_EQ(KindOf(Data->RepositoryItemForValueType(TcxIntegerValueType)), TcxTextEditProperties::StaticClass());
-  EXPECT_EQ(KindOf(Data->RepositoryItemForValueType(nullptr)), TcxTextEditProperties::StaticClass());
+  struct ValueCase {
+    TcxValueTypeClass Type;
+    TClass Kind;
+  } ValueCases[] = {
+      {TcxIntegerValueType, TcxTextEditProperties::StaticClass()},
+      {nullptr, TcxTextEditProperties::StaticClass()},
+      {TcxCurrencyValueType, TcxCurrencyEditProperties::StaticClass()},
+      {TcxFMTBcdValueType, TcxCurrencyEditProperties::StaticClass()},
+      {TcxDateTimeValueType, TcxDateEditProperties::StaticClass()},
+      {TcxSQLTimeStampValueType, TcxDateEditProperties::StaticClass()},
+  };
+  for (size_t I = 0; I < std::size(ValueCases); ++I)
+    EXPECT_EQ(KindOf(Data->RepositoryItemForValueType(ValueCases[I].Type)), ValueCases[I].Kind) << "case " << I;
+  // Currency and FMTBcd values share the kind but get separate items.
+  EXPECT_NE(Data->RepositoryItemForValueType(TcxCurrencyValueType), Data->RepositoryItemForValueType(TcxFMTBcdValueType));
 
   auto* DB = GetEditDBRegisteredRepositoryItems();
   struct Case {
     TFieldType Type;
     TClass Kind;
   } Cases[] = {
-      {ftString, TcxTextEditProperties::StaticClass()},  {ftInteger, TcxTextEditProperties::StaticClass()},
-      {ftAutoInc, TcxTextEditProperties::StaticClass()}, {ftBoolean, TcxCheckBoxProperties::StaticClass()},
-      {ftMemo, TcxMemoProperties::StaticClass()},        {ftUnknown, TcxTextEditProperties::StaticClass()},
-      {ftGraphic, TcxImageProperties::StaticClass()},
+      {ftString, TcxMaskEditProperties::StaticClass()},  {ftInteger, TcxMaskEditProperties::StaticClass()},
+      {ftAutoInc, TcxMaskEditProperties::StaticClass()}, {ftBoolean, TcxCheckBoxProperties::StaticClass()},
+      {ftMemo, TcxMemoProperties::StaticClass()},        {ftUnknown, TcxMaskEditProperties::StaticClass()},
+      {ftGraphic, TcxImageProperties::StaticClass()},    {ftDate, TcxDateEditProperties::StaticClass()},
+      {ftDateTime, TcxDateEditProperties::StaticClass()}, {ftTimeStamp, TcxDateEditProperties::StaticClass()},
+      {ftTime, TcxTimeEditProperties::StaticClass()},     {ftBlob, TcxBlobEditProperties::StaticClass()},
+      {ftBytes, TcxBlobEditProperties::StaticClass()},    {ftFmtMemo, TcxBlobEditProperties::StaticClass()},
+      {ftDBaseOle, TcxBlobEditProperties::StaticClass()}, {ftTypedBinary, TcxBlobEditProperties::StaticClass()},
+      {ftCurrency, TcxMaskEditProperties::StaticClass()}, {ftFMTBcd, TcxMaskEditProperties::StaticClass()},
   };
   for (const Case& C : Cases) EXPECT_EQ(KindOf(DB->RepositoryItemForFieldType(C.Type)), C.Kind) << int(C.Type);
+  // A float field marked as currency gets the currency item; unmarked, the default mask item.
+  TFloatField Price;
+  Price.SetCurrency(true);
+  EXPECT_EQ(KindOf(DB->RepositoryItemForField(&Price)), TcxCurrencyEditProperties::StaticClass());
+  Price.SetCurrency(false);
+  EXPECT_EQ(KindOf(DB->RepositoryItemForField(&Price)), TcxMaskEditProperties::StaticClass());
   // Two keys of one kind get separate items.
   EXPECT_NE(DB->RepositoryItemForFieldType(ftBoolean), Data->RepositoryItemForValueType(TcxBooleanValueType));
   // The items live in the default repository.

@@ -7,6 +7,7 @@
 #include "suite/data/cxDataStorage.h"
 #include "suite/editors-extra/cxCalc.h"
 #include "suite/editors-extra/cxDateEdit.h"
+#include "suite/editors-extra/cxTimeEdit.h"
 #include "suite/editors-extra/cxHyperLinkEdit.h"
 #include "suite/editors-extra/cxImageComboBox.h"
 #include "suite/editors-extra/cxMRUEdit.h"
@@ -78,6 +79,7 @@ TEST(FilterEditHelpers, RegistryFindsHelperThroughParentClass) {
       {TcxMaskEditProperties::StaticClass(), TcxFilterMaskEditHelper::Class()},
       {TcxMRUEditProperties::StaticClass(), TcxFilterMRUEditHelper::Class()},
       {TcxRadioGroupProperties::StaticClass(), TcxFilterRadioGroupHelper::Class()},
+      {TcxTimeEditProperties::StaticClass(), TcxFilterTimeEditHelper::Class()},
   };
   for (const Case& K : Cases) {
     SCOPED_TRACE(K.Properties->Name);
@@ -330,6 +332,14 @@ TEST(FilterEditHelpers, EditorPreparedForFiltering) {
   TcxSpinEditProperties& Spin = *SpinOwned;
   EXPECT_TRUE(TcxFilterSpinEditHelper::Class()->KeepsEditButtons(&Spin));
   EXPECT_FALSE(TcxFilterTextEditHelper::Class()->KeepsEditButtons(&Source));
+
+  // A time filter editor is a time editor that starts at midnight of day 0.
+  auto TimeOwned = Make<TcxTimeEditProperties>();
+  std::unique_ptr<TcxCustomEdit> TimeEdit(CreateFilterEditor(TcxFilterTimeEditHelper::Class(), TimeOwned.get()));
+  auto* T0 = dynamic_cast<TcxTimeEdit*>(TimeEdit.get());
+  ASSERT_NE(T0, nullptr);
+  EXPECT_EQ(T0->GetEditValue().VType(), varDate);
+  EXPECT_EQ(T0->GetEditValue().AsDouble(), 0.0);
 }
 
 TEST(FilterEditHelpers, ValidateFilterValue) {

@@ -1,0 +1,129 @@
+// The BLOB editor's settings and the short text that stands for a large field value (a memo
+// text, a picture, an OLE object or raw bytes) in a cell.
+#pragma once
+
+#include "suite/editors/cxDropDownEdit.h"
+#include "suite/editors/cxMemo.h"
+
+class TcxButton;
+class TcxCustomBlobEdit;
+
+enum TcxBlobEditKind { bekAuto, bekMemo, bekPict, bekOle, bekBlob };
+enum TcxBlobPaintStyle { bpsDefault, bpsIcon, bpsText };
+
+class TcxCustomBlobEditProperties : public TcxCustomPopupEditProperties {
+  TRAVEL_CLASS(TcxCustomBlobEditProperties, TcxCustomPopupEditProperties)
+public:
+  explicit TcxCustomBlobEditProperties(TPersistent* AOwner) : TcxCustomPopupEditProperties(AOwner) {}
+  void AfterConstruction() override;
+  void Assign(TPersistent* Source) override;
+
+  bool AlwaysSaveData() const { return FAlwaysSaveData; }
+  void SetAlwaysSaveData(bool Value) { FAlwaysSaveData = Value; }
+  TcxBlobEditKind BlobEditKind() const { return FBlobEditKind; }
+  void SetBlobEditKind(TcxBlobEditKind Value);
+  TcxBlobPaintStyle BlobPaintStyle() const { return FBlobPaintStyle; }
+  void SetBlobPaintStyle(TcxBlobPaintStyle Value);
+  bool MemoAutoReplace() const { return FMemoAutoReplace; }
+  void SetMemoAutoReplace(bool Value) { FMemoAutoReplace = Value; }
+  TEditCharCase MemoCharCase() const { return FMemoCharCase; }
+  void SetMemoCharCase(TEditCharCase Value) { FMemoCharCase = Value; }
+  int MemoMaxLength() const { return FMemoMaxLength; }
+  void SetMemoMaxLength(int Value) { FMemoMaxLength = Value; }
+  bool MemoOEMConvert() const { return FMemoOEMConvert; }
+  void SetMemoOEMConvert(bool Value) { FMemoOEMConvert = Value; }
+  TScrollStyle MemoScrollBars() const { return FMemoScrollBars; }
+  void SetMemoScrollBars(TScrollStyle Value) { FMemoScrollBars = Value; }
+  bool MemoWantReturns() const { return FMemoWantReturns; }
+  void SetMemoWantReturns(bool Value) { FMemoWantReturns = Value; }
+  bool MemoWantTabs() const { return FMemoWantTabs; }
+  void SetMemoWantTabs(bool Value) { FMemoWantTabs = Value; }
+  bool MemoWordWrap() const { return FMemoWordWrap; }
+  void SetMemoWordWrap(bool Value) { FMemoWordWrap = Value; }
+
+  // Replaces bekAuto, once and for good, by the kind the bound data suggests.
+  void ResolveBlobEditKind();
+
+  int GetDisplayFormatOptions() override { return 0; }
+  bool HasOwnChangeEvent() override { return false; }
+  String GetDisplayText(const Variant& AEditValue, bool AFullText = false) override;
+  int GetSupportedOperations() override { return Buttons()->Count() > 0 ? 16 : 0; }
+  bool IsEditValueValid(Variant& AEditValue, bool AEditFocused) override;
+  int UsesDisplayFormatting(bool AEditFocused) override;
+  bool DropDownOnClick() override { return true; }
+  TClass GetEditClass() override;
+
+private:
+  bool FAlwaysSaveData = true;
+  TcxBlobEditKind FBlobEditKind = bekAuto;
+  TcxBlobPaintStyle FBlobPaintStyle = bpsIcon;
+  bool FMemoAutoReplace = false;
+  TEditCharCase FMemoCharCase = ecNormal;
+  int FMemoMaxLength = 0;
+  bool FMemoOEMConvert = false;
+  TScrollStyle FMemoScrollBars = ssNone;
+  bool FMemoWantReturns = true;
+  bool FMemoWantTabs = true;
+  bool FMemoWordWrap = true;
+};
+
+class TcxBlobEditProperties : public TcxCustomBlobEditProperties {
+  TRAVEL_CLASS(TcxBlobEditProperties, TcxCustomBlobEditProperties)
+public:
+  using TcxCustomBlobEditProperties::TcxCustomBlobEditProperties;
+};
+
+// The memo shown in the popup: its keys choose how the popup closes.
+class TcxPopupMemo : public TcxMemo {
+  TRAVEL_CLASS(TcxPopupMemo, TcxMemo)
+public:
+  explicit TcxPopupMemo(TComponent* AOwner = nullptr) : TcxMemo(AOwner) {}
+  TcxCustomBlobEdit* BlobEdit = nullptr;
+  void DoEditKeyDown(Word& Key, TShiftState Shift) override;
+};
+
+class TcxCustomBlobEdit : public TcxCustomPopupEdit {
+  TRAVEL_CLASS(TcxCustomBlobEdit, TcxCustomPopupEdit)
+public:
+  explicit TcxCustomBlobEdit(TComponent* AOwner = nullptr) : TcxCustomPopupEdit(AOwner) {}
+  ~TcxCustomBlobEdit() override;
+
+  TClass GetPropertiesClass() override { return TcxBlobEditProperties::StaticClass(); }
+  TcxCustomBlobEditProperties* BlobProperties() {
+    return static_cast<TcxCustomBlobEditProperties*>(GetActiveProperties());
+  }
+  virtual void CreatePopupControls();
+  virtual void DestroyPopupControls();
+
+  void DoInitPopup() override;
+  void SetPopupContentBounds(const TRect& AClientRect) override;
+  void InitializePopupWindow() override;
+  TSize GetPopupClientPreferredSize() override;
+  void PopupWindowClosed(TObject* Sender) override;
+
+  // Closes the popup with the given result (mrOk saves, mrCancel discards).
+  void ClosePopupWith(int AModalResult);
+  TcxPopupMemo* PopupMemo() const { return FPopupMemo; }
+  TcxButton* OkButton() const { return FOkButton; }
+  TcxButton* CancelButton() const { return FCancelButton; }
+
+private:
+  TcxPopupMemo* FPopupMemo = nullptr;
+  TcxButton* FOkButton = nullptr;
+  TcxButton* FCancelButton = nullptr;
+  String FOpenedText;
+  int FModalResult = 0;
+};
+
+class TcxBlobEdit : public TcxCustomBlobEdit {
+  TRAVEL_CLASS(TcxBlobEdit, TcxCustomBlobEdit)
+public:
+  using TcxCustomBlobEdit::TcxCustomBlobEdit;
+  TcxBlobEditProperties* Properties() const { return static_cast<TcxBlobEditProperties*>(TcxCustomEdit::Properties()); }
+};
+
+// The short text of a BLOB value: the memo itself when AFull asks for it, else by paint style.
+String GetBlobText(const Variant& AValue, TcxCustomBlobEditProperties* AProperties, bool AFull);
+
+TRAVEL_DECLARE_TYPEINFO(TcxBlobEditKind);
+TRAVEL_DECLARE_TYPEINFO(TcxBlobPaintStyle);

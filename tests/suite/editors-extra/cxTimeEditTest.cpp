@@ -1,0 +1,193 @@
+// The time editor as a user meets it: typed times, stepping the part under the caret with the
+// arrow and page keys and the spin buttons, the refused steps at the ends of the day, the day
+// it keeps while the time changes, and the masks built from the regional AM/PM texts.
+#include <gtest/gtest.h>
+
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/WinApi.h"
+#include "suite/editors-extra/cxTimeEdit.h"
+#include "suite/editors/cxFormats.h"
+#include "tests/platform/ui/ControlTestKit.h"
+
+namespace {
+
+TDateTime At(int H, int N, int S = 0) { return EncodeTime(H, N, S, 0); }
+
+class TimeEditTest : public ::testing::Test, public TControlTest {
+public:
+  TFormatSettings Saved = FormatSettings;
+  TcxTimeEdit* Edit = nullptr;
+  TEdit* Next = nullptr;
+
+  void SetUp() override {
+    FormatSettings.ShortDateFormat = "yyyy-mm-dd";
+    FormatSettings.DateSeparator = '-';
+    FormatSettings.LongTimeFormat = "hh:nn:ss";
+    FormatSettings.TimeSeparator = ':';
+    FormatSettings.TimeAMString = "AM";
+    FormatSettings.TimePMString = "PM";
+    cxFormatController()->UpdateFormats();
+    cxFormatController()->NotifyListeners();
+    Edit = new TcxTimeEdit(Form.get());
+    Edit->AfterConstruction();
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(10, 10, 150, 21);
+    Next = Add<TEdit>(Form.get(), Rect(10, 300, 110, 321));
+    ShowForm();
+  }
+  void TearDown() override {
+    FormatSettings = Saved;
+    cxFormatController()->UpdateFormats();
+    cxFormatController()->NotifyListeners();
+  }
+  void Focus(int ACaret) {
+    Edit->SetFocus();
+    H.RunUntilIdle();
+    Edit->InnerTextEdit()->SetSelStart(ACaret);
+    Edit->InnerTextEdit()->SetSelLength(0);
+  }
+  void Leave() {
+    Next->SetFocus();
+    H.RunUntilIdle();
+  }
+  double Value() { return Edit->GetEditValue().AsDouble(); }
+};
+
+TEST_F(TimeEditTest, StepsThePartUnderTheCaretAndRefusesStepsOutOfTheDay) {
+  struct Case {
+    const char* Name;
+    TDateTime Start;
+    int Caret;
+    Word Key;
+    const char* Shown;
+  } Cases[] = {
+      {"up on the hours", At(8, 30, 15), 1, VK_UP, "09:30:15"},
+      {"down on the minutes", At(8, 30, 15), 4, VK_DOWN, "08:29:15"},
+      {"page up on the minutes adds ten", At(8, 30, 15), 4, VK_PRIOR, "08:40:15"},
+      {"page up on the hours adds one hour", At(8, 30, 15), 1, VK_PRIOR, "09:30:15"},
+      {"page down on the seconds takes ten", At(8, 30, 15), 7, VK_NEXT, "08:30:05"},
+      {"up past the last second is refused", At(23, 59, 59), 7, VK_UP, "23:59:59"},
+      {"down before midnight is refused", At(0, 0, 0), 1, VK_DOWN, "00:00:00"},
+  };
+  for (const Case& C : Cases) {
+    Edit->SetEditValue(VarFromDateTime(C.Start));
+    Focus(C.Caret);
+    H.Key(C.Key);
+    H.RunUntilIdle();
+    EXPECT_EQ(Edit->GetDisplayText(), C.Shown) << C.Name;
+    Leave();
+    EXPECT_EQ(Edit->GetDisplayText(), C.Shown) << C.Name;
+    TDateTime Expected;
+    ASSERT_TRUE(TryStrToTime(C.Shown, Expected)) << C.Name;
+    EXPECT_NEAR(Value(), Expected, 1e-7) << C.Name;
+  }
+}
+
+TEST_F(TimeEditTest, SpinButtonStepsTheSelectedPartAndKeepsItSelected) {
+  Edit->SetEditValue(VarFromDateTime(At(10, 15, 0)));
+  Focus(4);
+  // The upper spin button is the first button; its centre in screen coordinates.
+  const TRect R = Edit->ViewInfo()->Button(0)->Bounds;
+  const TRect L = Edit->ViewInfo()->Button(1)->Bounds;
+  const TRect& Up = R.Top < L.Top ? R : L;
+  H.Click(Edit->ClientToScreen(Center(Up)));
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->GetDisplayText(), "10:16:00");
+  EXPECT_EQ(Edit->InnerTextEdit()->GetSelStart(), 4);
+  EXPECT_EQ(Edit->InnerTextEdit()->GetSelLength(), 1);
+  H.SaveScreen(::testing::TempDir() + "timeedit.png");
+}
+
+TEST_F(TimeEditTest, TypedTimeKeepsTheDayAndBadHoursAreRefused) {
+  const TDateTime Day = EncodeDate(2003, 3, 3);
+  Edit->SetEditValue(VarFromDateTime(Day + At(8, 0)));
+  Focus(0);
+  Edit->SelectAll();
+  Edit->InnerTextEdit()->SetSelStart(0);
+  H.Type("0915");
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->GetDisplayText(), "09:15:00");
+  Leave();
+  EXPECT_NEAR(Value(), Day + At(9, 15), 1e-7);
+  EXPECT_NEAR(Edit->Time(), At(9, 15), 1e-7);
+
+  // "2" then "5" in the hours: the second digit is refused.
+  Edit->SetEditValue(VarFromDateTime(Day + At(1, 15)));
+  Focus(0);
+  H.Type("25");
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->GetDisplayText().substr(0, 2), "21") << "the 5 must not land in the hours";
+  // Minutes take no tens digit above 5.
+  Focus(3);
+  H.Type("7");
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->GetDisplayText().substr(3, 2), "15");
+}
+
+TEST_F(TimeEditTest, TwelveHourFormStepsAndTogglesTheDesignator) {
+  Edit->Properties()->SetUse24HourFormat(false);
+  EXPECT_EQ(Edit->Properties()->EditMask(), "00:00:00 cc;1;0");
+  Edit->SetEditValue(VarFromDateTime(At(23, 30)));
+  Focus(1);
+  EXPECT_EQ(Edit->GetDisplayText(), "11:30:00 PM");
+  H.Key(VK_UP);  // past midnight: refused
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->GetDisplayText(), "11:30:00 PM");
+  Edit->InnerTextEdit()->SetSelStart(10);
+  H.Key(VK_UP);  // on the designator both directions toggle
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->GetDisplayText(), "11:30:00 AM");
+  Leave();
+  EXPECT_NEAR(Value(), At(11, 30), 1e-7);
+}
+
+TEST_F(TimeEditTest, ShowDateAndNullValues) {
+  Leave();
+  Edit->Properties()->SetShowDate(true);
+  Edit->SetEditValue(VarFromDateTime(EncodeDate(2003, 3, 3) + At(8, 0)));
+  EXPECT_EQ(Edit->GetDisplayText(), DateTimeToStr(EncodeDate(2003, 3, 3) + At(8, 0)));
+  Edit->SetEditValue(VarFromDateTime(At(8, 0)));
+  EXPECT_EQ(Edit->GetDisplayText(), "08:00:00");
+  Edit->SetEditValue(Null());
+  EXPECT_EQ(Edit->GetDisplayText(), "");
+  EXPECT_EQ(Edit->Time(), 0);
+  Variant Shown;
+  Edit->Properties()->EditValueToDisplayValue(Null(), Shown, true);
+  EXPECT_EQ(VarToStr(Shown), "00:00:00");
+  // A value of no time kind is refused with the editor's own message.
+  auto P = TcxCustomEditProperties::Create(TcxTimeEditProperties::StaticClass(), nullptr);
+  try {
+    P->EditValueToDisplayValue(Variant(true), Shown, false);
+    ADD_FAILURE() << "a Boolean must not convert";
+  } catch (const EConvertError& E) {
+    EXPECT_EQ(E.Message(), "Could not convert to time");
+  }
+}
+
+TEST(TimeEditMasks, AreRebuiltFromTheRegionalDesignators) {
+  TFormatSettings Saved = FormatSettings;
+  struct Case {
+    const char* PM;
+    TcxTimeEditTimeFormat Format;
+    const char* Mask;
+  } Cases[] = {
+      {"PM", tfHourMinSec, "00:00:00 cc;1;0"}, {"PM", tfHourMin, "00:00 cc;1;0"}, {"PM", tfHour, "00 cc;1;0"},
+      {"", tfHourMinSec, "00:00:00;1;0"},      {"p.m.", tfHourMin, "00:00 cccc;1;0"},
+  };
+  for (const Case& C : Cases) {
+    FormatSettings.TimePMString = C.PM;
+    // The regional settings change: the listener rebuilds the masks before editors read them.
+    cxFormatController()->NotifyListeners();
+    auto Owned = TcxCustomEditProperties::Create(TcxTimeEditProperties::StaticClass(), nullptr);
+    auto* P = static_cast<TcxTimeEditProperties*>(Owned.get());
+    P->SetUse24HourFormat(false);
+    P->SetTimeFormat(C.Format);
+    EXPECT_EQ(P->EditMask(), C.Mask) << C.PM << " " << int(C.Format);
+  }
+  FormatSettings = Saved;
+  cxFormatController()->NotifyListeners();
+}
+
+}  // namespace

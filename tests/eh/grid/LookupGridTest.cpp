@@ -1,0 +1,229 @@
+// The lookup list as a user meets it: a grid of countries whose picked row writes the
+// country's key into a tour, by click, by keys and by typing the name's first letters; the
+// special "none" row above the records; the row count the control is sized for; and the
+// drop-down form of the list that reports where the mouse button was released.
+#include <gtest/gtest.h>
+
+#include "GridTestSupport.h"
+#include "eh/editors/ToolCtrlsEh.h"
+#include "eh/grid/DBLookupGridEh.h"
+#include "platform/db/DB.h"
+#include "platform/ui/WinApi.h"
+
+namespace {
+
+using namespace gridtest;
+
+class LookupGridTest : public ::testing::Test {
+protected:
+  LookupGridTest() {
+    Db = OpenFreshDatabase();
+    Exec(*Db, "create table countries (Id integer primary key, Name varchar(20))");
+    Exec(*Db, "insert into countries values (10, 'China'), (20, 'Chile'), (30, 'France'), (40, 'Japan'), (50, 'Peru')");
+    Exec(*Db, "create table tours (Id integer primary key, Title varchar(20), CountryId integer)");
+    Exec(*Db, "insert into tours values (1, 'Great Wall', 10), (2, 'Andes', null)");
+    Countries = OpenQuery(*Db, "select * from countries order by Id");
+    Tours = OpenQuery(*Db, "select * from tours order by Id");
+    ListSource.SetDataSet(Countries.get());
+    TourSource.SetDataSet(Tours.get());
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBorderStyle(bsNone);
+    Form->SetPosition(poDesigned);
+    Form->SetBoundsRect(TRect{0, 0, 300, 260});
+    Grid = new TDBLookupGridEh(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 200, 200);
+    Grid->SetListSource(&ListSource);
+    Grid->SetKeyField("Id");
+    Grid->SetListField("Name");
+    Grid->SetDataSource(&TourSource);
+    Grid->SetDataField("CountryId");
+    Form->Show();
+    H.RunUntilIdle();
+    Grid->SetFocus();
+    H.RunUntilIdle();
+  }
+  ~LookupGridTest() override {
+    Form.reset();
+    ListSource.SetDataSet(nullptr);
+    TourSource.SetDataSet(nullptr);
+  }
+  TPoint DataRowPoint(int Row) {
+    const int top = Grid->HeaderRows() > 0 && Grid->Options().Contains(dgoTitles) ? Grid->RowHeights(0) + Grid->GridLineWidth() : 0;
+    const int y = top + Grid->SpecialRowHeight() + Row * Grid->DataRowHeight() + Grid->DataRowHeight() / 2;
+    return Grid->ClientToScreen({20, y});
+  }
+  void Key(Word K) {
+    H.Key(K);
+    H.RunUntilIdle();
+  }
+  Variant TourCountry() { return Tours->FieldByName("CountryId")->Value(); }
+
+  THarness H;
+  std::unique_ptr<TADOConnection> Db;
+  std::unique_ptr<TADOQuery> Countries, Tours;
+  TDataSource ListSource, TourSource;
+  std::unique_ptr<TForm> Form;
+  TDBLookupGridEh* Grid = nullptr;
+};
+
+TEST_F(LookupGridTest, ShowsTheTourKeyAndItsText) {
+  EXPECT_TRUE(Grid->ListActive());
+  EXPECT_EQ(Grid->MasterFieldNames(), "CountryId");
+  EXPECT_EQ(Grid->KeyValue(), Variant(10));
+  EXPECT_EQ(Grid->DisplayText(), "China");
+  EXPECT_TRUE(Grid->KeyRowShown());
+  // Moving the tour to one without a country empties the choice.
+  Tours->Next();
+  H.RunUntilIdle();
+  EXPECT_TRUE(Grid->KeyValue().IsNull());
+  EXPECT_EQ(Grid->DisplayText(), "");
+}
+
+TEST_F(LookupGridTest, ClickOnARowWritesItsKeyIntoTheTour) {
+  int clicks = 0;
+  Grid->OnClick = [&](TObject*) { ++clicks; };
+  H.Click(DataRowPoint(2));
+  H.RunUntilIdle();
+  EXPECT_EQ(Tours->State(), dsEdit);
+  EXPECT_EQ(TourCountry(), Variant(30));
+  EXPECT_EQ(Grid->KeyValue(), Variant(30));
+  EXPECT_EQ(Grid->DisplayText(), "France");
+  EXPECT_GE(clicks, 1);
+  Tours->Post();
+  EXPECT_EQ(TourCountry(), Variant(30));
+}
+
+TEST_F(LookupGridTest, KeysMoveTheChoiceThroughTheList) {
+  struct Step { Word Key; int Expected; const char* Text; };
+  const Step steps[] = {
+      {VK_DOWN, 20, "Chile"}, {VK_DOWN, 30, "France"}, {VK_UP, 20, "Chile"},
+      {VK_END, 50, "Peru"},   {VK_HOME, 10, "China"},  {VK_NEXT, 50, "Peru"},
+  };
+  for (const Step& s : steps) {
+    Key(s.Key);
+    EXPECT_EQ(TourCountry(), Variant(s.Expected)) << "key " << s.Key;
+    EXPECT_EQ(Grid->DisplayText(), s.Text) << "key " << s.Key;
+  }
+}
+
+TEST_F(LookupGridTest, ReadOnlyTourTakesNoChoice) {
+  Tours->SetReadOnly(true);
+  Key(VK_DOWN);
+  EXPECT_EQ(TourCountry(), Variant(10));
+  EXPECT_EQ(Tours->State(), dsBrowse);
+}
+
+TEST_F(LookupGridTest, TypedLettersSearchTheDisplayField) {
+  Grid->SearchByTypedChar('c');
+  EXPECT_EQ(Grid->DisplayText(), "China");
+  Grid->SearchByTypedChar('H');
+  Grid->SearchByTypedChar('i');
+  Grid->SearchByTypedChar('l');
+  EXPECT_EQ(Grid->SearchText(), "cHil");
+  EXPECT_EQ(TourCountry(), Variant(20));
+  // A pause over two seconds starts a new search.
+  H.Advance(2100);
+  Grid->SearchByTypedChar('p');
+  EXPECT_EQ(Grid->SearchText(), "p");
+  EXPECT_EQ(TourCountry(), Variant(50));
+  // Backspace clears the search; a text with no match leaves the choice.
+  Grid->SearchByTypedChar(8);
+  EXPECT_EQ(Grid->SearchText(), "");
+  Grid->SearchByTypedChar('x');
+  EXPECT_EQ(TourCountry(), Variant(50));
+  // At 32 characters the search takes no more.
+  for (int i = 0; i < 40; ++i) Grid->SearchByTypedChar('z');
+  EXPECT_EQ(Grid->SearchText().size(), 32u);
+}
+
+TEST_F(LookupGridTest, SpecialRowStandsForNone) {
+  Grid->SpecialRow()->SetCellsText("(none)");
+  Grid->SpecialRow()->SetVisible(true);
+  Grid->SpecialRow()->SetShowIfNotInKeyList(true);
+  Grid->SetListRowCount(Grid->ListRowCount());
+  // Up on the first record moves onto the special row and writes its (null) value.
+  Key(VK_UP);
+  EXPECT_TRUE(Grid->SpecialRow()->Selected());
+  EXPECT_TRUE(TourCountry().IsNull());
+  EXPECT_EQ(Grid->DisplayText(), "(none)");
+  // Down from it takes the first record again.
+  Key(VK_DOWN);
+  EXPECT_FALSE(Grid->SpecialRow()->Selected());
+  EXPECT_EQ(TourCountry(), Variant(10));
+  // A key the list does not hold shows the special row.
+  Grid->SetDataSource(nullptr);
+  Grid->SetKeyValue(Variant(99));
+  EXPECT_TRUE(Grid->SpecialRow()->Selected());
+  EXPECT_EQ(Grid->DisplayText(), "(none)");
+  // Clicking the special row picks it.
+  Grid->SetKeyValue(Variant(40));
+  EXPECT_FALSE(Grid->SpecialRow()->Selected());
+  const int top = Grid->Options().Contains(dgoTitles) ? Grid->RowHeights(0) + Grid->GridLineWidth() : 0;
+  H.Click(Grid->ClientToScreen({20, top + Grid->DataRowHeight() / 2}));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Grid->SpecialRow()->Selected());
+  EXPECT_TRUE(Grid->KeyValue().IsNull());
+  H.SaveScreen(TempFile("lookup_special.png").string());
+}
+
+TEST_F(LookupGridTest, RowCountIsClampedAndSizesTheControl) {
+  struct Case { int Asked, Got; };
+  for (const Case c : {Case{0, 1}, Case{500, 100}, Case{3, 3}}) {
+    Grid->SetListRowCount(c.Asked);
+    EXPECT_EQ(Grid->ListRowCount(), c.Got);
+  }
+  Grid->SetListRowCount(3);
+  const int h3 = Grid->Height();
+  Grid->SetListRowCount(4);
+  EXPECT_EQ(Grid->Height() - h3, Grid->DefaultRowHeight());
+}
+
+TEST_F(LookupGridTest, ListErrorsAreDatabaseErrors) {
+  EXPECT_THROW(Grid->SetListField("Nope"), EDatabaseError);
+  EXPECT_FALSE(Grid->ListActive());
+  // The list linked to the tour's own data set is circular.
+  TDBLookupGridEh other(nullptr);
+  other.SetListSource(&TourSource);
+  other.SetKeyField("Id");
+  other.SetDataSource(&TourSource);
+  EXPECT_THROW(other.SetDataField("CountryId"), EDatabaseError);
+}
+
+TEST(LookupGridValues, KeyValueFits) {
+  TStringField a(nullptr), b(nullptr);
+  EXPECT_TRUE(TDBLookupGridEh::KeyValueFits({&a}, Variant(1)));
+  EXPECT_FALSE(TDBLookupGridEh::KeyValueFits({&a}, VarArrayOf({Variant(1)})));
+  EXPECT_TRUE(TDBLookupGridEh::KeyValueFits({&a, &b}, VarArrayOf({Variant(1), Variant(2)})));
+  EXPECT_FALSE(TDBLookupGridEh::KeyValueFits({&a, &b}, VarArrayOf({Variant(1)})));
+  EXPECT_FALSE(TDBLookupGridEh::KeyValueFits({&a, &b}, Variant(1)));
+  EXPECT_FALSE(TDBLookupGridEh::KeyValueFits({}, Variant(1)));
+}
+
+// The drop-down list: releasing the button inside a row accepts, outside does not.
+TEST_F(LookupGridTest, PopupReportsWhereTheButtonWasReleased) {
+  auto* popup = new TPopupDataGridEh(Form.get());
+  popup->SetParent(Form.get());
+  popup->SetBounds(210, 0, 85, 120);
+  popup->SetListSource(&ListSource);
+  popup->SetKeyField("Id");
+  popup->SetListField("Name");
+  H.RunUntilIdle();
+  std::vector<bool> closeUps;
+  int userChanges = 0;
+  popup->OnMouseCloseUp = [&](TObject*, bool Accepted) { closeUps.push_back(Accepted); };
+  popup->OnUserKeyChanged = [&](TObject*) { ++userChanges; };
+  const int top = popup->Options().Contains(dgoTitles) ? popup->RowHeights(0) + popup->GridLineWidth() : 0;
+  const TPoint row1 = popup->ClientToScreen({10, top + popup->DataRowHeight() + popup->DataRowHeight() / 2});
+  H.Click(row1);
+  H.RunUntilIdle();
+  EXPECT_EQ(popup->KeyValue(), Variant(20));
+  EXPECT_GE(userChanges, 1);
+  EXPECT_FALSE(popup->Focused());
+  H.Press(row1);
+  H.Release(popup->ClientToScreen({10, 400}));
+  H.RunUntilIdle();
+  EXPECT_EQ(closeUps, (std::vector<bool>{true, false}));
+}
+
+}  // namespace

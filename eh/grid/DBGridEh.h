@@ -1227,6 +1227,10 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Builds default columns, sizes the raw grid and the visible-column list.
   virtual void InternalLayout();
+  // The fields a grid without customized columns shows (the data set's visible fields).
+  virtual void DefaultColumnFields(TDataSet* DataSet, std::vector<TField*>& Fields);
+  // Rows a derived grid keeps under the titles and the filter row, before the records.
+  virtual int SubTitleRowCount() const { return 0; }
   void ColWidthsChanged() override;
   void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
                        TGridDrawInfo& FixedInfo) override;

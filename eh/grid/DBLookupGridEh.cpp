@@ -91,7 +91,14 @@ TDBLookupGridEh::TDBLookupGridEh(TComponent* AOwner)
       FLookupSource(std::make_unique<TDataSource>()),
       FSpecialRow(std::make_unique<TSpecRowEh>(this)) {
   FKeyValue = Null();
-  FSpecialRow->OnChanged = [this](TObject*) { Invalidate(); };
+  FSpecialRow->OnChanged = [this](TObject*) {
+    if (FSpecialShown != FSpecialRow->Visible()) {
+      FSpecialShown = FSpecialRow->Visible();
+      RebuildLayout();
+      ResizeToRows();
+    }
+    Invalidate();
+  };
   FDataLink->SetReadOnly(true);
   SetOptions(TDataGridOptions{dgoColLines, dgoRowSelect});
   SetExtendedOptions(ExtendedOptions() + TDataGridOptionsEh{dgxLiveColumnResize});
@@ -127,6 +134,7 @@ void TDBLookupGridEh::SetKeyField(const String& Value) {
   if (FKeyField == Value) return;
   FKeyField = Value;
   ListChanged();
+  RebuildLayout();
   UpdateListLayout();
 }
 
@@ -134,6 +142,7 @@ void TDBLookupGridEh::SetListField(const String& Value) {
   if (FListField == Value) return;
   FListField = Value;
   ListChanged();
+  RebuildLayout();
   UpdateListLayout();
 }
 
@@ -177,7 +186,7 @@ int TDBLookupGridEh::DataRowHeight() const {
 
 int TDBLookupGridEh::DataTop() const {
   int top = 0;
-  for (int r = 0; r < HeaderRows(); ++r) top += RowHeights(r) + GridLineWidth();
+  for (int r = 0; r < HeaderRows() - SubTitleRowCount(); ++r) top += RowHeights(r) + GridLineWidth();
   return top;
 }
 
@@ -495,10 +504,9 @@ void TDBLookupGridEh::SelectRowAt(int X, int Y) {
     return;
   }
   Y = std::clamp(Y, 0, std::max(0, ClientHeight() - 1));
-  const int top = (Options().Contains(dgoTitles) ? DataTop() : 0) + FSpecialRowHeight;
-  if (Y < top) return;
-  (void)X;
-  const int row = (Y - top) / std::max(1, DataRowHeight());
+  const TGridCoord cell = MouseCoord(std::max(X, 0), Y);
+  if (cell.Y < HeaderRows()) return;
+  const int row = cell.Y - HeaderRows();
   if (row >= DataLink()->RecordCount()) return;
   DataLink()->DataSet()->MoveBy(row - DataLink()->ActiveRecord());
   SelectCurrentListRecord();
@@ -560,20 +568,26 @@ void TDBLookupGridEh::Click() {
   if (OnClick) OnClick(this);
 }
 
-void TDBLookupGridEh::Paint() {
-  TCustomDBGridEh::Paint();
-  if (!FSpecialRow->Visible()) return;
-  // The special row sits over the first data row's place, under the titles.
+void TDBLookupGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
+  if (!FSpecialRow->Visible() || ARow != HeaderRows() - 1 || ACol < IndicatorCols()) {
+    TCustomDBGridEh::DrawCell(ACol, ARow, ARect, AState);
+    return;
+  }
+  // The special row's cell of this column, in the highlight colours while it is chosen.
   TCanvas* c = Canvas();
-  const int top = Options().Contains(dgoTitles) ? DataTop() : 0;
-  const TRect r{0, top, ClientWidth(), top + DataRowHeight()};
+  const int dataCol = ACol - IndicatorCols();
   const bool sel = FSpecialRow->Selected();
   c->Brush()->SetColor(sel ? clHighlight : FSpecialRow->Color());
-  c->FillRect(r);
+  c->FillRect(ARect);
   c->Font()->Assign(FSpecialRow->Font());
   if (sel) c->Font()->SetColor(clHighlightText);
-  c->TextOut(r.Left + CellTextMargin(), r.Top + 2, FSpecialRow->CellTextAt(FListFieldIndex));
-  if (sel) c->DrawFocusRect(r);
+  c->TextOut(ARect.Left + CellTextMargin(), ARect.Top + 1, FSpecialRow->CellTextAt(dataCol));
+  if (sel) c->DrawFocusRect(ARect);
+}
+
+void TDBLookupGridEh::DefaultColumnFields(TDataSet* DataSet, std::vector<TField*>& Fields) {
+  if (FListActive && !FListFields.empty()) Fields = FListFields;
+  else TCustomDBGridEh::DefaultColumnFields(DataSet, Fields);
 }
 
 void TDBLookupGridEh::DataLinkActivated(bool Active) {
@@ -662,3 +676,5 @@ void TPopupDataGridEh::Resize() {
   TDBLookupGridEh::Resize();
   FResized = true;
 }
+
+int TDBLookupGridEh::SubTitleRowCount() const { return FSpecialRow->Visible() ? 1 : 0; }

@@ -121,8 +121,10 @@ protected:
   void CreateWnd() override;
   void DoEnter() override;
   void DoExit() override;
-  void Paint() override;
   void Click() override;
+  void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
+  void DefaultColumnFields(TDataSet* DataSet, std::vector<TField*>& Fields) override;
+  int SubTitleRowCount() const override;
 
   std::unique_ptr<TLookupGridDataLinkEh> FDataLink;
   std::unique_ptr<TDataSource> FLookupSource;
@@ -137,7 +139,7 @@ protected:
   int FActiveRow = 0, FShownRecords = 0, FSpecialRowHeight = 0;
   bool FHasFocus = false, FKeyRowShown = false, FKeyInRange = false, FListActive = false;
   bool FSelecting = false, FLookupMode = false, FIsPopup = false, FTracking = false;
-  bool FInLayout = false;
+  bool FInLayout = false, FSpecialShown = false;
 };
 
 // The lookup list as a drop-down window under a cell: it never takes the focus, tracks the

@@ -48,11 +48,12 @@ protected:
     ListSource.SetDataSet(nullptr);
     TourSource.SetDataSet(nullptr);
   }
-  TPoint DataRowPoint(int Row) {
-    const int top = Grid->HeaderRows() > 0 && Grid->Options().Contains(dgoTitles) ? Grid->RowHeights(0) + Grid->GridLineWidth() : 0;
-    const int y = top + Grid->SpecialRowHeight() + Row * Grid->DataRowHeight() + Grid->DataRowHeight() / 2;
-    return Grid->ClientToScreen({20, y});
+  // The middle of a raw grid row's first data cell, on the screen.
+  static TPoint RowPoint(TDBLookupGridEh* G, int RawRow) {
+    const TRect r = G->CellRect(G->IndicatorCols(), RawRow);
+    return G->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
   }
+  TPoint DataRowPoint(int Row) { return RowPoint(Grid, Grid->HeaderRows() + Row); }
   void Key(Word K) {
     H.Key(K);
     H.RunUntilIdle();
@@ -141,7 +142,10 @@ TEST_F(LookupGridTest, SpecialRowStandsForNone) {
   Grid->SpecialRow()->SetCellsText("(none)");
   Grid->SpecialRow()->SetVisible(true);
   Grid->SpecialRow()->SetShowIfNotInKeyList(true);
-  Grid->SetListRowCount(Grid->ListRowCount());
+  H.RunUntilIdle();
+  // The special row sits above the records, which all stay in view.
+  EXPECT_EQ(Grid->Columns()->Count(), 1);
+  EXPECT_EQ(Grid->SpecialRowHeight(), Grid->DataRowHeight());
   // Up on the first record moves onto the special row and writes its (null) value.
   Key(VK_UP);
   EXPECT_TRUE(Grid->SpecialRow()->Selected());
@@ -159,8 +163,7 @@ TEST_F(LookupGridTest, SpecialRowStandsForNone) {
   // Clicking the special row picks it.
   Grid->SetKeyValue(Variant(40));
   EXPECT_FALSE(Grid->SpecialRow()->Selected());
-  const int top = Grid->Options().Contains(dgoTitles) ? Grid->RowHeights(0) + Grid->GridLineWidth() : 0;
-  H.Click(Grid->ClientToScreen({20, top + Grid->DataRowHeight() / 2}));
+  H.Click(RowPoint(Grid, Grid->HeaderRows() - 1));
   H.RunUntilIdle();
   EXPECT_TRUE(Grid->SpecialRow()->Selected());
   EXPECT_TRUE(Grid->KeyValue().IsNull());
@@ -213,8 +216,7 @@ TEST_F(LookupGridTest, PopupReportsWhereTheButtonWasReleased) {
   int userChanges = 0;
   popup->OnMouseCloseUp = [&](TObject*, bool Accepted) { closeUps.push_back(Accepted); };
   popup->OnUserKeyChanged = [&](TObject*) { ++userChanges; };
-  const int top = popup->Options().Contains(dgoTitles) ? popup->RowHeights(0) + popup->GridLineWidth() : 0;
-  const TPoint row1 = popup->ClientToScreen({10, top + popup->DataRowHeight() + popup->DataRowHeight() / 2});
+  const TPoint row1 = RowPoint(popup, popup->HeaderRows() + 1);
   H.Click(row1);
   H.RunUntilIdle();
   EXPECT_EQ(popup->KeyValue(), Variant(20));

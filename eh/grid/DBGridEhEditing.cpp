@@ -7,6 +7,7 @@
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/DBGridEhStyle.h"
+#include "eh/grid/DBLookupGridEh.h"
 #include "eh/grid/GridResStrings.h"
 #include "eh/editors/PopupListboxEh.h"
 #include "eh/editors/ToolCtrlsEh.h"
@@ -501,6 +502,30 @@ void TDBGridInplaceEdit::OpenDropDown() {
     }
     pick->SetBounds(pick->Left(), pick->Top(), pick->Width() - pick->ClientWidth() + widest, pick->Height());
     list = pick;
+  } else if (style == iesDataList) {
+    // The lookup field's records; the one of the cell's key is chosen, and a release of the
+    // mouse button in a row takes it.
+    TField* f = column->BoundField();
+    TDataSet* lookup = f->LookupDataSet();
+    if (lookup == nullptr || !lookup->Active()) return;
+    if (!FDataList) {
+      FDataListSource = std::make_unique<TDataSource>();
+      FDataList = std::make_unique<TPopupDataGridEh>(nullptr);
+      FDataList->OnMouseCloseUp = [this](TObject*, bool Accepted) { CloseDropDown(Accepted); };
+    }
+    TPopupDataGridEh* grid = FDataList.get();
+    FDataListSource->SetDataSet(lookup);
+    grid->SetListSource(FDataListSource.get());
+    grid->SetKeyField(f->LookupKeyFields());
+    grid->SetListField(f->LookupResultField());
+    grid->Font()->Assign(Font());
+    grid->SetShowTitles(false);
+    grid->HandleNeeded();
+    const std::vector<TField*> keys = FieldsOf(f->DataSet(), f->KeyFields());
+    grid->SetKeyValue(keys.size() == 1 && keys.front() != nullptr ? keys.front()->Value() : Null());
+    grid->SetListRowCount(static_cast<int>(column->DropDownRows()));
+    grid->SetBounds(grid->Left(), grid->Top(), std::max(Width(), 60), grid->Height());
+    list = grid;
   } else {
     return;
   }
@@ -519,7 +544,8 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
   if (FButton != nullptr) FButton->SetAlwaysDown(false);
   if (GetCapture() != 0) SendMessage(GetCapture(), WM_CANCELMODE);
   TWinControl* list = FListStyle == iesDateCalendar ? static_cast<TWinControl*>(FCalendar.get())
-                                                     : static_cast<TWinControl*>(FPickList.get());
+                     : FListStyle == iesDataList    ? static_cast<TWinControl*>(FDataList.get())
+                                                    : static_cast<TWinControl*>(FPickList.get());
   if (list != nullptr && list->HandleAllocated()) {
     if (GetFocus() == list->Handle() || IsChild(list->Handle(), GetFocus())) SetFocus();
     SetWindowPos(list->Handle(), 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -544,6 +570,17 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
     SelectAll();
     return;
   }
+  if (FListStyle == iesDataList) {
+    if (!Accept || !column->IsModifiable(true)) {
+      if (!Accept) SetText(FDBGrid->EditText());
+      return;
+    }
+    TField* f = column->BoundField();
+    column->StoreCellValue(FDataList->DisplayText(), FDataList->KeyValue(), false);
+    SetText(f != nullptr ? f->DisplayText() : FDataList->DisplayText());
+    SelectAll();
+    return;
+  }
   if (Accept && column->IsModifiable(true)) {
     const TDateTime d = FCalendar->Date();
     column->StoreCellValue(DateToStr(d), Variant::FromDateTime(d), false);
@@ -554,7 +591,7 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
 
 bool TDBGridInplaceEdit::HandleDropDownKeys(Word& Key, TShiftState Shift) {
   const TInplaceEditStyleEh style = FListVisible ? FListStyle : EditStyle();
-  if (style != iesPickList && style != iesDateCalendar) return false;
+  if (style != iesPickList && style != iesDateCalendar && style != iesDataList) return false;
   const bool alt = Shift.Contains(ssAlt), ctrl = Shift.Contains(ssCtrl);
   if ((Key == VK_RETURN || Key == VK_ESCAPE) && FListVisible && !alt) {
     CloseDropDown(Key == VK_RETURN);
@@ -576,6 +613,8 @@ bool TDBGridInplaceEdit::HandleDropDownKeys(Word& Key, TShiftState Shift) {
   if (!paging && !sideways) return false;
   if (style == iesDateCalendar) {
     FCalendar->CalendarKey(Key, Shift);
+  } else if (style == iesDataList) {
+    FDataList->ListKey(Key);
   } else {
     TPopupListboxEh* pick = FPickList.get();
     const int n = pick->Items()->Count();

@@ -11,6 +11,7 @@
 class TPopupListboxEh;
 class TPopupMonthCalendarEh;
 class TEditButtonControlEh;
+class TPopupDataGridEh;
 
 class TDBGridInplaceEdit : public TInplaceEdit {
   TRAVEL_CLASS(TDBGridInplaceEdit, TInplaceEdit)
@@ -29,6 +30,8 @@ public:
   // The lists, once created (nullptr before).
   TPopupListboxEh* PickList() const { return FPickList.get(); }
   TPopupMonthCalendarEh* Calendar() const { return FCalendar.get(); }
+  // The list of a lookup field's records, once created.
+  TPopupDataGridEh* DataList() const { return FDataList.get(); }
 
   void Dispatch(TMessage& Message) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
@@ -54,6 +57,8 @@ private:
   TCustomDBGridEh* FDBGrid;
   std::unique_ptr<TPopupListboxEh> FPickList;
   std::unique_ptr<TPopupMonthCalendarEh> FCalendar;
+  std::unique_ptr<TDataSource> FDataListSource;
+  std::unique_ptr<TPopupDataGridEh> FDataList;
   TInplaceEditStyleEh FListStyle = iesSimple;
   bool FListVisible = false;
 };

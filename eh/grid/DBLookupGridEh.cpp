@@ -9,6 +9,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/WinApi.h"
 
 TRAVEL_IMPLEMENT_CLASS(TLookupGridDataLinkEh, TDataLink)
 TRAVEL_IMPLEMENT_CLASS(TDBLookupGridEh, TCustomDBGridEh)
@@ -670,6 +671,23 @@ void TPopupDataGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
   if (!wasInside || !OnMouseCloseUp) return;
   if (!inside) OnMouseCloseUp(this, false);
   else if (Y >= top) OnMouseCloseUp(this, true);
+}
+
+void TPopupDataGridEh::Dispatch(TMessage& Message) {
+  // A click does not activate the list: the focus stays in the control that dropped it.
+  if (Message.Msg == WM_MOUSEACTIVATE) {
+    Message.Result = MA_NOACTIVATE;
+    return;
+  }
+  TDBLookupGridEh::Dispatch(Message);
+}
+
+void TPopupDataGridEh::CreateParams(TCreateParams& Params) {
+  TDBLookupGridEh::CreateParams(Params);
+  if (Parent() != nullptr) return;
+  Params.Style = (Params.Style & ~WS_CHILD) | WS_POPUP | WS_CLIPCHILDREN | WS_BORDER;
+  Params.ExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+  Params.WndParent = 0;
 }
 
 void TPopupDataGridEh::Resize() {

@@ -93,6 +93,9 @@ public:
   // The row under a client point is taken: the special row, or the list record there.
   void SelectRowAt(int X, int Y);
 
+  // A key typed into the control that owns the list (arrows, pages, Home, End).
+  void ListKey(Word Key) { KeyDown(Key, TShiftState{}); }
+
   // Handlers of the key link.
   void DataLinkChanged();
   void DataRecordChanged(TField* Field);
@@ -151,6 +154,7 @@ public:
   bool CanFocus() const override { return false; }
   bool UserAction() const { return FUserAction; }
   bool Resized() const { return FResized; }
+  void Dispatch(TMessage& Message) override;
 
   std::function<void(TObject* Sender, bool Accepted)> OnMouseCloseUp;
   TNotifyEvent OnUserKeyChanged;
@@ -162,6 +166,7 @@ protected:
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void Resize() override;
+  void CreateParams(TCreateParams& Params) override;
 
 private:
   bool FUserAction = false, FResized = false, FClickedInside = false;

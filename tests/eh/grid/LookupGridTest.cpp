@@ -6,6 +6,7 @@
 
 #include "GridTestSupport.h"
 #include "eh/editors/ToolCtrlsEh.h"
+#include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBLookupGridEh.h"
 #include "platform/db/DB.h"
 #include "platform/ui/WinApi.h"
@@ -226,6 +227,125 @@ TEST_F(LookupGridTest, PopupReportsWhereTheButtonWasReleased) {
   H.Release(popup->ClientToScreen({10, 400}));
   H.RunUntilIdle();
   EXPECT_EQ(closeUps, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+
+namespace {
+
+// A grid of tours with a lookup column showing the tour's country: the cell's drop-down is
+// the list of countries, and the row picked writes the country's key.
+class LookupCellTest : public ::testing::Test {
+protected:
+  LookupCellTest() {
+    Db = OpenFreshDatabase();
+    Exec(*Db, "create table countries (Id integer primary key, Name varchar(20))");
+    Exec(*Db, "insert into countries values (10, 'China'), (20, 'Chile'), (30, 'France'), (40, 'Japan')");
+    Exec(*Db, "create table tours (Id integer primary key, Title varchar(20), CountryId integer)");
+    Exec(*Db, "insert into tours values (1, 'Great Wall', 10), (2, 'Andes', null)");
+    Countries = OpenQuery(*Db, "select * from countries order by Id");
+    Tours = std::make_unique<TADOQuery>();
+    Tours->SetConnection(Db.get());
+    Tours->SQL()->SetText("select Id, Title, CountryId from tours order by Id");
+    Tours->CreateField(TIntegerField::StaticClass(), "Id");
+    Tours->CreateField(TStringField::StaticClass(), "Title", 20);
+    Tours->CreateField(TIntegerField::StaticClass(), "CountryId");
+    TField* country = Tours->CreateField(TStringField::StaticClass(), "Country", 20);
+    country->SetFieldKind(fkLookup);
+    country->SetLookupDataSet(Countries.get());
+    country->SetKeyFields("CountryId");
+    country->SetLookupKeyFields("Id");
+    country->SetLookupResultField("Name");
+    Tours->Open();
+    Source.SetDataSet(Tours.get());
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBorderStyle(bsNone);
+    Form->SetPosition(poDesigned);
+    Form->SetBoundsRect(TRect{0, 0, 420, 220});
+    Grid = new TDBGridEh(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 400, 200);
+    Grid->SetDataSource(&Source);
+    Form->Show();
+    H.RunUntilIdle();
+    Grid->SetFocus();
+    for (int i = 0; i < Grid->Columns()->Count(); ++i)
+      if (Grid->Columns()->ColumnAt(i)->FieldName() == "Country") Grid->SetSelectedIndex(i);
+    H.RunUntilIdle();
+  }
+  ~LookupCellTest() override {
+    Form.reset();
+    Source.SetDataSet(nullptr);
+  }
+  TDBGridInplaceEdit* Editor() { return dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor()); }
+  void Key(Word K, bool Shift = false, bool Ctrl = false, bool Alt = false) {
+    H.Key(K, Shift, Ctrl, Alt);
+    H.RunUntilIdle();
+  }
+  Variant CountryId() { return Tours->FieldByName("CountryId")->Value(); }
+
+  THarness H;
+  std::unique_ptr<TADOConnection> Db;
+  std::unique_ptr<TADOQuery> Countries, Tours;
+  TDataSource Source;
+  std::unique_ptr<TForm> Form;
+  TDBGridEh* Grid = nullptr;
+};
+
+TEST_F(LookupCellTest, DropDownPicksACountryByKeys) {
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_EQ(Editor()->EditStyle(), iesDataList);
+  Key(VK_DOWN, false, false, true);  // Alt+Down opens the list
+  ASSERT_TRUE(Editor()->ListVisible());
+  ASSERT_NE(Editor()->DataList(), nullptr);
+  EXPECT_EQ(Editor()->DataList()->KeyValue(), Variant(10));
+  EXPECT_EQ(Editor()->DataList()->DisplayText(), "China");
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  EXPECT_EQ(Editor()->DataList()->DisplayText(), "France");
+  H.SaveScreen(TempFile("lookup_cell.png").string());
+  Key(VK_RETURN);
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(CountryId(), Variant(30));
+  EXPECT_EQ(Tours->FieldByName("Country")->DisplayText(), "France");
+  EXPECT_EQ(Editor()->Text(), "France");
+}
+
+TEST_F(LookupCellTest, EscapeAndClicksOutsideKeepTheKey) {
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  Key(VK_DOWN);
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(CountryId(), Variant(10));
+  // Pressing in a row and releasing outside the list does not take the row.
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  TPopupDataGridEh* list = Editor()->DataList();
+  const TRect r = list->CellRect(list->IndicatorCols(), list->HeaderRows() + 3);
+  const TPoint row = list->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  H.Press(row);
+  H.Release({900, 700});
+  H.RunUntilIdle();
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(CountryId(), Variant(10));
+}
+
+TEST_F(LookupCellTest, ClickOnARowOfTheDropDownTakesIt) {
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  TPopupDataGridEh* list = Editor()->DataList();
+  const TRect r = list->CellRect(list->IndicatorCols(), list->HeaderRows() + 3);
+  H.Click(list->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(CountryId(), Variant(40));
+  EXPECT_EQ(Editor()->Text(), "Japan");
 }
 
 }  // namespace

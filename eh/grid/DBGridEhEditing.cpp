@@ -643,6 +643,17 @@ void TDBGridInplaceEdit::KeyPress(char32_t& Key) {
   if (c != nullptr && (Key >= 32 || Key == 8) && !ReadOnly()) {
     const TColumnCellKindEh kind = c->CellKind();
     const bool keyPick = kind == cckKeyPickList;
+    if (kind == cckLookup && EditStyle() == iesDataList && c->IsModifiable(false)) {
+      if (Key == 8) {
+        // A lookup cell shows a listed name or nothing: Backspace moves the caret back.
+        Word left = VK_LEFT;
+        TInplaceEdit::KeyDown(left, TShiftState{});
+      } else {
+        TypeLookupText(c, Key);
+      }
+      Key = 0;
+      return;
+    }
     if ((keyPick || EditStyle() == iesPickList) && c->IsModifiable(false)) {
       if (Key == 8) {
         // Only listed texts stand in a key-pick cell: Backspace does not cut one down.
@@ -654,6 +665,31 @@ void TDBGridInplaceEdit::KeyPress(char32_t& Key) {
   }
   if (Key == 0) return;
   TInplaceEdit::KeyPress(Key);
+}
+
+void TDBGridInplaceEdit::TypeLookupText(TColumnEh* Column, char32_t Key) {
+  // The text before the caret plus the typed character is looked up among the list's names.
+  TField* f = Column->BoundField();
+  TDataSet* list = f != nullptr ? f->LookupDataSet() : nullptr;
+  if (list == nullptr || !list->Active()) return;
+  const std::u32string text = Utf8ToUtf32(Text());
+  std::u32string typed = text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(SelStart())));
+  typed.push_back(Key);
+  bool found = false;
+  try {
+    found = list->Locate(f->LookupResultField(), Variant(Utf32ToUtf8(typed)), {loCaseInsensitive, loPartialKey});
+  } catch (const Exception&) {
+    found = false;
+  }
+  if (!found || !Column->IsModifiable(true)) return;
+  TField* name = list->FindField(f->LookupResultField());
+  TField* key = list->FindField(f->LookupKeyFields());
+  if (name == nullptr || key == nullptr) return;
+  const String entry = name->DisplayText();
+  Column->StoreCellValue(entry, key->Value(), false);
+  SetText(entry);
+  SetSel(static_cast<int>(typed.size()), static_cast<int>(Utf8ToUtf32(entry).size()));
+  if (FListVisible && FDataList) FDataList->SetKeyValue(key->Value());
 }
 
 void TDBGridInplaceEdit::TypeText(TColumnEh* Column, char32_t& Key, bool KeyPick) {
@@ -721,8 +757,19 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     }
   }
   if (Key == VK_DELETE && KeyShift(Shift).Empty()) {
-    // A key-pick cell holds a listed text or nothing: only a whole selection is deleted.
     TColumnEh* c = g->CurrentColumn();
+    if (c != nullptr && c->CellKind() == cckLookup && EditStyle() == iesDataList && c->IsModifiable(false)) {
+      // A lookup cell loses its key only when the whole name is selected.
+      const int len = static_cast<int>(Utf8ToUtf32(Text()).size());
+      if (SelStart() == 0 && SelLength() == len && len > 0 && c->IsModifiable(true)) {
+        c->StoreCellValue(String(), Null(), false);
+        SetText(String());
+        if (FListVisible && FDataList) FDataList->SetKeyValue(Null());
+      }
+      Key = 0;
+      return;
+    }
+    // A key-pick cell holds a listed text or nothing: only a whole selection is deleted.
     if (c != nullptr && c->CellKind() == cckKeyPickList && c->IsModifiable(false)) {
       const int len = static_cast<int>(Utf8ToUtf32(Text()).size());
       if (SelStart() == 0 && SelLength() == len && len > 0 && c->IsModifiable(true)) {

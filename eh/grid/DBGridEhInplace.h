@@ -52,6 +52,8 @@ private:
   bool FNoClickCloseUp = false;
   // Completes the typed character to a pick-list entry (KeyPick: only entries are typed).
   void TypeText(TColumnEh* Column, char32_t& Key, bool KeyPick);
+  // Completes the typed character to a name of the lookup list and takes its key.
+  void TypeLookupText(TColumnEh* Column, char32_t Key);
   // The drop-down keys; true when the key was taken.
   bool HandleDropDownKeys(Word& Key, TShiftState Shift);
   TCustomDBGridEh* FDBGrid;

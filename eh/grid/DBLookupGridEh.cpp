@@ -624,6 +624,8 @@ void TDBLookupGridEh::UpdateListLayout() {
 TPopupDataGridEh::TPopupDataGridEh(TComponent* AOwner) : TDBLookupGridEh(AOwner) {
   SetIsPopup(true);
   SetShowHint(true);
+  // The chosen row stays marked although the list never has the focus.
+  SetOptions(Options() + TDataGridOptions{dgoAlwaysShowSelection});
 }
 
 void TPopupDataGridEh::KeyValueChanged() {

@@ -348,4 +348,41 @@ TEST_F(LookupCellTest, ClickOnARowOfTheDropDownTakesIt) {
   EXPECT_EQ(Editor()->Text(), "Japan");
 }
 
+// Typing completes to a listed name and takes its key; letters no name continues change
+// nothing; Delete with the whole name selected clears the key; Backspace only moves back.
+TEST_F(LookupCellTest, TypingCompletesToAListedName) {
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Editor()->SelectAll();
+  H.Type("ch");
+  H.RunUntilIdle();
+  EXPECT_EQ(Editor()->Text(), "China");  // the first name the list locates
+  EXPECT_EQ(Editor()->SelStart(), 2);
+  EXPECT_EQ(Editor()->SelLength(), 3);
+  H.Type("i");
+  H.Type("l");
+  H.RunUntilIdle();
+  EXPECT_EQ(Editor()->Text(), "Chile");
+  EXPECT_EQ(CountryId(), Variant(20));
+  H.Type("q");
+  H.RunUntilIdle();
+  EXPECT_EQ(Editor()->Text(), "Chile");
+  EXPECT_EQ(CountryId(), Variant(20));
+  Key(VK_BACK);
+  EXPECT_EQ(Editor()->Text(), "Chile");
+  EXPECT_EQ(CountryId(), Variant(20));
+  // Delete without the whole name selected keeps the key; with it, clears it.
+  Editor()->SetSelStart(1);
+  Editor()->SetSelLength(1);
+  Key(VK_DELETE);
+  EXPECT_EQ(CountryId(), Variant(20));
+  Editor()->SelectAll();
+  Key(VK_DELETE);
+  EXPECT_TRUE(CountryId().IsNull());
+  EXPECT_EQ(Editor()->Text(), "");
+  Key(VK_RETURN);
+  EXPECT_TRUE(CountryId().IsNull());
+  EXPECT_EQ(Tours->FieldByName("Country")->DisplayText(), "");
+}
+
 }  // namespace

@@ -28,6 +28,8 @@ class TDBGridEhStyle;
 class TInplaceFilterEditEh;
 class TMRUListEh;
 class TFilterEditHolderEh;
+class TColumnDropDownBoxEh;
+class TSpecRowEh;
 
 // --- option sets ---
 
@@ -402,6 +404,9 @@ public:
   void SetDblClickNextVal(bool Value);
   const String& DisplayFormat() const { return FDisplayFormat; }
   void SetDisplayFormat(const String& Value);
+  // The lookup drop-down list's settings and its special first row.
+  TColumnDropDownBoxEh* DropDownBox() const { return FDropDownBox.get(); }
+  TSpecRowEh* DropDownSpecRow() const { return FDropDownSpecRow.get(); }
   unsigned DropDownRows() const { return FDropDownRows; }
   void SetDropDownRows(unsigned Value) { FDropDownRows = Value; }
   bool DropDownShowTitles() const;
@@ -519,6 +524,8 @@ private:
   bool FDblClickNextVal = false;
   String FDisplayFormat;
   unsigned FDropDownRows = 7;
+  std::unique_ptr<TColumnDropDownBoxEh> FDropDownBox;
+  std::unique_ptr<TSpecRowEh> FDropDownSpecRow;
   bool FDropDownShowTitles = false, FDropDownSizing = false;
   String FEditMask;
   TField* FField = nullptr;

@@ -2,6 +2,7 @@
 
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInternal.h"
+#include "eh/grid/DBLookupGridEh.h"
 #include "eh/editors/ToolCtrlsEh.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
@@ -451,6 +452,8 @@ void TColumnFooterEh::Assign(TPersistent* Source) {
 TColumnEh::TColumnEh(TCollection* Collection)
     : TCollectionItem(Collection), FFont(std::make_unique<TFont>()), FPendingColumns(Collection) {
   FMRUList = std::make_unique<TMRUListEh>(this);
+  FDropDownBox = std::make_unique<TColumnDropDownBoxEh>(this);
+  FDropDownSpecRow = std::make_unique<TSpecRowEh>(this);
 }
 
 void TColumnEh::SetMRUList(TMRUListEh* Value) { FMRUList->Assign(Value); }

@@ -427,7 +427,7 @@ void TDBGridInplaceEdit::LayoutButtons() {
           c->StepValue(TopButton ? c->Increment() : -c->Increment());
           SetText(FDBGrid->GetEditText(FDBGrid->Col(), FDBGrid->Row()));
         }
-      } else if (now == iesPickList || now == iesDateCalendar) {
+      } else if (now == iesPickList || now == iesDateCalendar || now == iesDataList) {
         if (FListVisible) CloseDropDown(false);
         else OpenDropDown();
       }
@@ -519,12 +519,14 @@ void TDBGridInplaceEdit::OpenDropDown() {
     grid->SetKeyField(f->LookupKeyFields());
     grid->SetListField(f->LookupResultField());
     grid->Font()->Assign(Font());
-    grid->SetShowTitles(false);
+    TColumnDropDownBoxEh* box = column->DropDownBox();
+    box->ApplyTo(grid);
+    grid->SetSpecialRow(column->DropDownSpecRow());
     grid->HandleNeeded();
     const std::vector<TField*> keys = FieldsOf(f->DataSet(), f->KeyFields());
     grid->SetKeyValue(keys.size() == 1 && keys.front() != nullptr ? keys.front()->Value() : Null());
-    grid->SetListRowCount(static_cast<int>(column->DropDownRows()));
-    grid->SetBounds(grid->Left(), grid->Top(), std::max(Width(), 60), grid->Height());
+    grid->SetListRowCount(box->Rows() > 0 ? box->Rows() : static_cast<int>(column->DropDownRows()));
+    grid->SetBounds(grid->Left(), grid->Top(), box->Width() > 0 ? box->Width() : std::max(Width(), 60), grid->Height());
     list = grid;
   } else {
     return;

@@ -14,6 +14,7 @@
 TRAVEL_IMPLEMENT_CLASS(TLookupGridDataLinkEh, TDataLink)
 TRAVEL_IMPLEMENT_CLASS(TDBLookupGridEh, TCustomDBGridEh)
 TRAVEL_IMPLEMENT_CLASS(TPopupDataGridEh, TDBLookupGridEh)
+TRAVEL_IMPLEMENT_CLASS(TColumnDropDownBoxEh, TPersistent)
 
 namespace {
 
@@ -698,3 +699,31 @@ void TPopupDataGridEh::Resize() {
 }
 
 int TDBLookupGridEh::SubTitleRowCount() const { return FSpecialRow->Visible() ? 1 : 0; }
+
+TColumnDropDownBoxEh::TColumnDropDownBoxEh(TPersistent* Owner)
+    : FOwner(Owner), FSpecialRow(std::make_unique<TSpecRowEh>(Owner)) {}
+
+TColumnDropDownBoxEh::~TColumnDropDownBoxEh() = default;
+
+void TColumnDropDownBoxEh::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TColumnDropDownBoxEh*>(Source);
+  if (src == nullptr) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FSpecialRow->Assign(src->FSpecialRow.get());
+  FAutoFitColWidths = src->FAutoFitColWidths;
+  FUseMultiTitle = src->FUseMultiTitle;
+  FSizable = src->FSizable;
+  FShowTitles = src->FShowTitles;
+  FOptions = src->FOptions;
+  FListSource = src->FListSource;
+  FRows = src->FRows;
+  FWidth = src->FWidth;
+}
+
+void TColumnDropDownBoxEh::ApplyTo(TDBLookupGridEh* Grid) const {
+  Grid->SetLookupOptions(FOptions);
+  Grid->SetUseMultiTitle(FUseMultiTitle);
+  Grid->SetShowTitles(FShowTitles);
+}

@@ -171,3 +171,41 @@ protected:
 private:
   bool FUserAction = false, FResized = false, FClickedInside = false;
 };
+
+// A column's settings of its lookup drop-down list, handed to the list each time it drops.
+class TColumnDropDownBoxEh : public TPersistent {
+  TRAVEL_CLASS(TColumnDropDownBoxEh, TPersistent)
+public:
+  explicit TColumnDropDownBoxEh(TPersistent* Owner = nullptr);
+  ~TColumnDropDownBoxEh() override;
+  void Assign(TPersistent* Source) override;
+
+  TSpecRowEh* SpecialRow() const { return FSpecialRow.get(); }
+  bool AutoFitColWidths() const { return FAutoFitColWidths; }
+  void SetAutoFitColWidths(bool Value) { FAutoFitColWidths = Value; }
+  TDBLookupGridEhOptions Options() const { return FOptions; }
+  void SetOptions(TDBLookupGridEhOptions Value) { FOptions = Value; }
+  bool UseMultiTitle() const { return FUseMultiTitle; }
+  void SetUseMultiTitle(bool Value) { FUseMultiTitle = Value; }
+  TDataSource* ListSource() const { return FListSource; }
+  void SetListSource(TDataSource* Value) { FListSource = Value; }
+  // Rows shown (0: the column's DropDownRows), width (0: the cell's), sizing grip, titles.
+  int Rows() const { return FRows; }
+  void SetRows(int Value) { FRows = Value; }
+  int Width() const { return FWidth; }
+  void SetWidth(int Value) { FWidth = Value; }
+  bool Sizable() const { return FSizable; }
+  void SetSizable(bool Value) { FSizable = Value; }
+  bool ShowTitles() const { return FShowTitles; }
+  void SetShowTitles(bool Value) { FShowTitles = Value; }
+  // Hands the settings to a drop-down list.
+  void ApplyTo(TDBLookupGridEh* Grid) const;
+
+private:
+  TPersistent* FOwner;
+  std::unique_ptr<TSpecRowEh> FSpecialRow;
+  bool FAutoFitColWidths = true, FUseMultiTitle = false, FSizable = false, FShowTitles = false;
+  TDBLookupGridEhOptions FOptions{dlgColLinesEh};
+  TDataSource* FListSource = nullptr;
+  int FRows = 0, FWidth = 0;
+};

@@ -8,6 +8,7 @@
 #include "eh/editors/ToolCtrlsEh.h"
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBLookupGridEh.h"
+#include "eh/editors/DBCtrlsEh.h"
 #include "platform/db/DB.h"
 #include "platform/ui/WinApi.h"
 
@@ -383,6 +384,34 @@ TEST_F(LookupCellTest, TypingCompletesToAListedName) {
   Key(VK_RETURN);
   EXPECT_TRUE(CountryId().IsNull());
   EXPECT_EQ(Tours->FieldByName("Country")->DisplayText(), "");
+}
+
+// The column's drop-down settings reach the list: its special row stands for "no country",
+// its row count and titles size it; the cell's button drops it.
+TEST_F(LookupCellTest, ColumnDropDownSettingsReachTheList) {
+  TColumnEh* column = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  column->DropDownSpecRow()->SetCellsText("(none)");
+  column->DropDownSpecRow()->SetVisible(true);
+  column->DropDownBox()->SetRows(3);
+  column->DropDownBox()->SetShowTitles(true);
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  ASSERT_NE(Editor()->MainButton(), nullptr);
+  const TRect b = Editor()->MainButton()->ClientRect();
+  H.Click(Editor()->MainButton()->ClientToScreen({(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2}));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Editor()->ListVisible());
+  TPopupDataGridEh* list = Editor()->DataList();
+  EXPECT_EQ(list->ListRowCount(), 3);
+  EXPECT_TRUE(list->Options().Contains(dgoTitles));
+  EXPECT_TRUE(list->SpecialRow()->Visible());
+  EXPECT_FALSE(list->SpecialRow()->Selected());
+  H.SaveScreen(TempFile("lookup_cell_special.png").string());
+  Key(VK_UP);  // from the first country onto the special row
+  EXPECT_TRUE(list->SpecialRow()->Selected());
+  Key(VK_RETURN);
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_TRUE(CountryId().IsNull());
 }
 
 }  // namespace

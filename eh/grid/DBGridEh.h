@@ -29,6 +29,7 @@ class TInplaceFilterEditEh;
 class TMRUListEh;
 class TFilterEditHolderEh;
 class TColumnDropDownBoxEh;
+class TPopupDataGridEh;
 class TSpecRowEh;
 
 // --- option sets ---
@@ -363,6 +364,11 @@ TDBGridEhDataService* DBGridEhDataService();
 
 // --- columns ---
 
+using TTitleEhClickEvent = std::function<void(TObject* Sender, int ACol, TColumnEh* Column)>;
+using TCheckTitleEhBtnEvent = std::function<void(TObject* Sender, int ACol, TColumnEh* Column, bool& Enabled)>;
+using TDrawColumnEhCellEvent =
+    std::function<void(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawStateEhs State)>;
+
 class TColumnEh : public TCollectionItem {
   TRAVEL_CLASS(TColumnEh, TCollectionItem)
 public:
@@ -407,6 +413,14 @@ public:
   // The lookup drop-down list's settings and its special first row.
   TColumnDropDownBoxEh* DropDownBox() const { return FDropDownBox.get(); }
   TSpecRowEh* DropDownSpecRow() const { return FDropDownSpecRow.get(); }
+  // The lookup drop-down list of this column, created on first use.
+  TPopupDataGridEh* LookupDropDownGrid();
+  // The drop-down list's events; reading or writing one creates the list.
+  TCheckTitleEhBtnEvent& OnDropDownBoxCheckButton();
+  TDrawColumnEhCellEvent& OnDropDownBoxDrawColumnCell();
+  TGetCellEhParamsEvent& OnDropDownBoxGetCellParams();
+  TNotifyEvent& OnDropDownBoxSortMarkingChanged();
+  TTitleEhClickEvent& OnDropDownBoxTitleBtnClick();
   unsigned DropDownRows() const { return FDropDownRows; }
   void SetDropDownRows(unsigned Value) { FDropDownRows = Value; }
   bool DropDownShowTitles() const;
@@ -526,6 +540,7 @@ private:
   unsigned FDropDownRows = 7;
   std::unique_ptr<TColumnDropDownBoxEh> FDropDownBox;
   std::unique_ptr<TSpecRowEh> FDropDownSpecRow;
+  std::unique_ptr<TPopupDataGridEh> FLookupDropDownGrid;
   bool FDropDownShowTitles = false, FDropDownSizing = false;
   String FEditMask;
   TField* FField = nullptr;
@@ -972,8 +987,6 @@ struct TGridHintInfoEh {
 };
 
 using TDBGridEhClickEvent = std::function<void(TColumnEh* Column)>;
-using TTitleEhClickEvent = std::function<void(TObject* Sender, int ACol, TColumnEh* Column)>;
-using TCheckTitleEhBtnEvent = std::function<void(TObject* Sender, int ACol, TColumnEh* Column, bool& Enabled)>;
 
 // --- the grid ---
 
@@ -1218,8 +1231,7 @@ public:
   TNotifyEvent OnColExit;
   // After a data cell is drawn: the cell, its field (default columns only) or its column.
   std::function<void(TObject* Sender, const TRect& Rect, TField* Field, TGridDrawStateEhs State)> OnDrawDataCell;
-  std::function<void(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawStateEhs State)>
-      OnDrawColumnCell;
+  TDrawColumnEhCellEvent OnDrawColumnCell;
   std::function<void(TObject* Sender, int DataCol, int Row, TColumnEh* Column, const TRect& Rect,
                      TGridDrawStateEhs State)>
       OnDrawFooterCell;

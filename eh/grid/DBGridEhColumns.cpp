@@ -458,6 +458,17 @@ TColumnEh::TColumnEh(TCollection* Collection)
 
 void TColumnEh::SetMRUList(TMRUListEh* Value) { FMRUList->Assign(Value); }
 
+TPopupDataGridEh* TColumnEh::LookupDropDownGrid() {
+  if (!FLookupDropDownGrid) FLookupDropDownGrid = std::make_unique<TPopupDataGridEh>(nullptr);
+  return FLookupDropDownGrid.get();
+}
+
+TCheckTitleEhBtnEvent& TColumnEh::OnDropDownBoxCheckButton() { return LookupDropDownGrid()->OnCheckButton; }
+TDrawColumnEhCellEvent& TColumnEh::OnDropDownBoxDrawColumnCell() { return LookupDropDownGrid()->OnDrawColumnCell; }
+TGetCellEhParamsEvent& TColumnEh::OnDropDownBoxGetCellParams() { return LookupDropDownGrid()->OnGetCellParams; }
+TNotifyEvent& TColumnEh::OnDropDownBoxSortMarkingChanged() { return LookupDropDownGrid()->OnSortMarkingChanged; }
+TTitleEhClickEvent& TColumnEh::OnDropDownBoxTitleBtnClick() { return LookupDropDownGrid()->OnTitleBtnClick; }
+
 void TColumnEh::AfterConstruction() {
   auto* columns = dynamic_cast<TDBGridColumnsEh*>(FPendingColumns);
   TCustomDBGridEh* g = columns != nullptr ? columns->Grid() : nullptr;

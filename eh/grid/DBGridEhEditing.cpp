@@ -508,14 +508,10 @@ void TDBGridInplaceEdit::OpenDropDown() {
     TField* f = column->BoundField();
     TDataSet* lookup = f->LookupDataSet();
     if (lookup == nullptr || !lookup->Active()) return;
-    if (!FDataList) {
-      FDataListSource = std::make_unique<TDataSource>();
-      FDataList = std::make_unique<TPopupDataGridEh>(nullptr);
-      FDataList->OnMouseCloseUp = [this](TObject*, bool Accepted) { CloseDropDown(Accepted); };
-    }
-    TPopupDataGridEh* grid = FDataList.get();
-    FDataListSource->SetDataSet(lookup);
-    grid->SetListSource(FDataListSource.get());
+    TPopupDataGridEh* grid = column->LookupDropDownGrid();
+    FDataList = grid;
+    grid->OnMouseCloseUp = [this](TObject*, bool Accepted) { CloseDropDown(Accepted); };
+    grid->SetListDataSet(lookup);
     grid->SetKeyField(f->LookupKeyFields());
     grid->SetListField(f->LookupResultField());
     grid->Font()->Assign(Font());
@@ -546,7 +542,7 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
   if (FButton != nullptr) FButton->SetAlwaysDown(false);
   if (GetCapture() != 0) SendMessage(GetCapture(), WM_CANCELMODE);
   TWinControl* list = FListStyle == iesDateCalendar ? static_cast<TWinControl*>(FCalendar.get())
-                     : FListStyle == iesDataList    ? static_cast<TWinControl*>(FDataList.get())
+                     : FListStyle == iesDataList    ? static_cast<TWinControl*>(FDataList)
                                                     : static_cast<TWinControl*>(FPickList.get());
   if (list != nullptr && list->HandleAllocated()) {
     if (GetFocus() == list->Handle() || IsChild(list->Handle(), GetFocus())) SetFocus();

@@ -31,7 +31,7 @@ public:
   TPopupListboxEh* PickList() const { return FPickList.get(); }
   TPopupMonthCalendarEh* Calendar() const { return FCalendar.get(); }
   // The list of a lookup field's records, once created.
-  TPopupDataGridEh* DataList() const { return FDataList.get(); }
+  TPopupDataGridEh* DataList() const { return FDataList; }
 
   void Dispatch(TMessage& Message) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
@@ -59,8 +59,7 @@ private:
   TCustomDBGridEh* FDBGrid;
   std::unique_ptr<TPopupListboxEh> FPickList;
   std::unique_ptr<TPopupMonthCalendarEh> FCalendar;
-  std::unique_ptr<TDataSource> FDataListSource;
-  std::unique_ptr<TPopupDataGridEh> FDataList;
+  TPopupDataGridEh* FDataList = nullptr;  // the column's LookupDropDownGrid
   TInplaceEditStyleEh FListStyle = iesSimple;
   bool FListVisible = false;
 };

@@ -131,6 +131,11 @@ void TDBLookupGridEh::SetListSource(TDataSource* Value) {
   TCustomDBGridEh::SetDataSource(Value);
 }
 
+void TDBLookupGridEh::SetListDataSet(TDataSet* Value) {
+  if (FLookupSource->DataSet() != Value) FLookupSource->SetDataSet(Value);
+  if (ListSource() != FLookupSource.get()) SetListSource(FLookupSource.get());
+}
+
 void TDBLookupGridEh::SetKeyField(const String& Value) {
   if (FLookupMode) DatabaseError("Property already defined by lookup field", Name());
   if (FKeyField == Value) return;

@@ -45,6 +45,8 @@ public:
   void SetDataField(const String& Value);
   TDataSource* ListSource() const { return TCustomDBGridEh::DataSource(); }
   void SetListSource(TDataSource* Value);
+  // Shows the records of the data set through the grid's own list source.
+  void SetListDataSet(TDataSet* Value);
   const String& KeyField() const { return FKeyField; }
   void SetKeyField(const String& Value);
   const String& ListField() const { return FListField; }

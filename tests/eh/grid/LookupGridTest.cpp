@@ -414,4 +414,26 @@ TEST_F(LookupCellTest, ColumnDropDownSettingsReachTheList) {
   EXPECT_TRUE(CountryId().IsNull());
 }
 
+// The column's drop-down events are the list's own: a cell-parameters handler set on the
+// column colours the dropped list's rows.
+TEST_F(LookupCellTest, DropDownEventsAreTheListsEvents) {
+  TColumnEh* column = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  int asked = 0;
+  column->OnDropDownBoxGetCellParams() = [&](TObject*, TColumnEh*, TFont*, TColor& Background, TGridDrawStateEhs) {
+    ++asked;
+    Background = clYellow;
+  };
+  EXPECT_TRUE(static_cast<bool>(column->LookupDropDownGrid()->OnGetCellParams));
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->DataList(), column->LookupDropDownGrid());
+  TPopupDataGridEh* list = Editor()->DataList();
+  const TRect r = list->CellRect(list->IndicatorCols(), list->HeaderRows() + 2);
+  const TPoint corner = list->ClientToScreen({r.Right - 3, r.Bottom - 3});
+  EXPECT_EQ(H.Pixel(corner), static_cast<std::uint32_t>(ColorToRGB(clYellow)));
+  EXPECT_GT(asked, 0);
+}
+
 }  // namespace

@@ -29,6 +29,7 @@ class TInplaceFilterEditEh;
 class TMRUListEh;
 class TFilterEditHolderEh;
 class TColumnDropDownBoxEh;
+class TEditButtonsEh;
 class TPopupDataGridEh;
 class TSpecRowEh;
 
@@ -410,6 +411,11 @@ public:
   void SetDblClickNextVal(bool Value);
   const String& DisplayFormat() const { return FDisplayFormat; }
   void SetDisplayFormat(const String& Value);
+  // Extra buttons in the cell's editor, right of the main one.
+  TEditButtonsEh* EditButtons() const { return FEditButtons.get(); }
+  void SetEditButtons(TEditButtonsEh* Value);
+  // The width the main button and the visible extra buttons take at the cell's right.
+  int EditButtonsWidth();
   // The lookup drop-down list's settings and its special first row.
   TColumnDropDownBoxEh* DropDownBox() const { return FDropDownBox.get(); }
   TSpecRowEh* DropDownSpecRow() const { return FDropDownSpecRow.get(); }
@@ -540,6 +546,7 @@ private:
   unsigned FDropDownRows = 7;
   std::unique_ptr<TColumnDropDownBoxEh> FDropDownBox;
   std::unique_ptr<TSpecRowEh> FDropDownSpecRow;
+  std::unique_ptr<TEditButtonsEh> FEditButtons;
   std::unique_ptr<TPopupDataGridEh> FLookupDropDownGrid;
   bool FDropDownShowTitles = false, FDropDownSizing = false;
   String FEditMask;

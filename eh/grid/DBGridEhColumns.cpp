@@ -454,6 +454,23 @@ TColumnEh::TColumnEh(TCollection* Collection)
   FMRUList = std::make_unique<TMRUListEh>(this);
   FDropDownBox = std::make_unique<TColumnDropDownBoxEh>(this);
   FDropDownSpecRow = std::make_unique<TSpecRowEh>(this);
+  FEditButtons = std::make_unique<TEditButtonsEh>(this, TVisibleEditButtonEh::StaticClass());
+  FEditButtons->OnUpdateNotify = [this](TCollectionItem*) { Changed(false); };
+}
+
+void TColumnEh::SetEditButtons(TEditButtonsEh* Value) { FEditButtons->Assign(Value); }
+
+int TColumnEh::EditButtonsWidth() {
+  TCustomDBGridEh* g = OwnerGrid();
+  const bool flat = g != nullptr && g->Flat();
+  const int standard = flat ? FlatButtonWidth() : GetSystemMetrics(SM_CXVSCROLL);
+  int width = EditStyle() != iesSimple ? (flat ? FlatButtonWidth() + 1 : standard) : 0;
+  for (int i = 0; i < FEditButtons->Count(); ++i) {
+    TEditButtonEh* b = FEditButtons->ButtonAt(i);
+    if (!b->Visible()) continue;
+    width += (b->Width() > 0 ? b->Width() : standard) + (flat ? 1 : 0);
+  }
+  return width;
 }
 
 void TColumnEh::SetMRUList(TMRUListEh* Value) { FMRUList->Assign(Value); }

@@ -436,4 +436,31 @@ TEST_F(LookupCellTest, DropDownEventsAreTheListsEvents) {
   EXPECT_GT(asked, 0);
 }
 
+// The width the buttons take: the main button only where the cell drops something, each
+// visible extra button its own width or the standard one, one more pixel each in a flat grid.
+TEST_F(LookupCellTest, EditButtonsWidthCountsTheShownButtons) {
+  TColumnEh* country = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  TColumnEh* title = nullptr;
+  for (int i = 0; i < Grid->Columns()->Count(); ++i)
+    if (Grid->Columns()->ColumnAt(i)->FieldName() == "Title") title = Grid->Columns()->ColumnAt(i);
+  ASSERT_NE(title, nullptr);
+  const int scroll = GetSystemMetrics(SM_CXVSCROLL), flatW = FlatButtonWidth();
+  struct Case { bool Flat; TColumnEh* Column; int Extra12, ExtraDefault, Hidden; int Expected; };
+  const Case cases[] = {
+      {false, country, 0, 0, 0, scroll},
+      {true, country, 0, 0, 0, flatW + 1},
+      {false, title, 0, 0, 0, 0},
+      {false, title, 1, 1, 1, 12 + scroll},
+      {true, country, 1, 1, 1, flatW + 1 + 12 + 1 + flatW + 1},
+  };
+  for (const Case& c : cases) {
+    Grid->SetFlat(c.Flat);
+    c.Column->EditButtons()->Clear();
+    for (int i = 0; i < c.Extra12; ++i) c.Column->EditButtons()->AddButton()->SetWidth(12);
+    for (int i = 0; i < c.ExtraDefault; ++i) c.Column->EditButtons()->AddButton();
+    for (int i = 0; i < c.Hidden; ++i) c.Column->EditButtons()->AddButton()->SetVisible(false);
+    EXPECT_EQ(c.Column->EditButtonsWidth(), c.Expected) << c.Column->FieldName() << " flat " << c.Flat;
+  }
+}
+
 }  // namespace

@@ -463,4 +463,33 @@ TEST_F(LookupCellTest, EditButtonsWidthCountsTheShownButtons) {
   }
 }
 
+// A lookup grid on the lookup field itself takes list, key and name from the field: it shows
+// the countries, writes the picked key into CountryId and refuses another key or list.
+TEST_F(LookupCellTest, LookupGridOnALookupFieldTakesItsDefinition) {
+  auto* lookup = new TDBLookupGridEh(Form.get());
+  lookup->SetParent(Form.get());
+  lookup->SetBounds(0, 100, 150, 100);
+  lookup->SetDataSource(&Source);
+  lookup->SetDataField("Country");
+  H.RunUntilIdle();
+  EXPECT_TRUE(lookup->LookupMode());
+  EXPECT_TRUE(lookup->ListActive());
+  EXPECT_EQ(lookup->MasterFieldNames(), "CountryId");
+  EXPECT_EQ(lookup->KeyValue(), Variant(10));
+  EXPECT_EQ(lookup->DisplayText(), "China");
+  EXPECT_THROW(lookup->SetKeyField("Name"), EDatabaseError);
+  TDataSource other;
+  EXPECT_THROW(lookup->SetListSource(&other), EDatabaseError);
+  lookup->SetFocus();
+  H.RunUntilIdle();
+  Key(VK_END);
+  EXPECT_EQ(CountryId(), Variant(40));
+  EXPECT_EQ(Tours->FieldByName("Country")->DisplayText(), "Japan");
+  // The tour's other record shows its own key.
+  Tours->Post();
+  Tours->Next();
+  H.RunUntilIdle();
+  EXPECT_TRUE(lookup->KeyValue().IsNull());
+}
+
 }  // namespace

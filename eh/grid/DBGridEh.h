@@ -1257,6 +1257,10 @@ protected:
   virtual void DefaultColumnFields(TDataSet* DataSet, std::vector<TField*>& Fields);
   // Rows a derived grid keeps under the titles and the filter row, before the records.
   virtual int SubTitleRowCount() const { return 0; }
+  // The colours of the data cell being drawn (the data link's active record); true when it
+  // is drawn highlighted.
+  virtual bool DataCellColors(TColumnEh* Column, int DataCol, TFont* AFont, TColor& Background,
+                              TGridDrawStateEhs& State);
   void ColWidthsChanged() override;
   void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
                        TGridDrawInfo& FixedInfo) override;
@@ -1296,7 +1300,6 @@ protected:
   void DrawTitleCell(TRect ARect, int DataCol);
   void DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridDrawState AState);
   void DrawFooterCell(TRect ARect, int DataCol, int FooterRow);
-  bool DataCellColors(TColumnEh* Column, int DataCol, TFont* AFont, TColor& Background, TGridDrawStateEhs& State);
   bool IsCellSelectedByGrid(int DataCol, const TBookmarkStr& Bookmark);
   // The text of the column in the current record as the grid shows it.
   String CellText(TColumnEh* Column);

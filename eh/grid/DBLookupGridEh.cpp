@@ -732,3 +732,18 @@ void TColumnDropDownBoxEh::ApplyTo(TDBLookupGridEh* Grid) const {
   Grid->SetUseMultiTitle(FUseMultiTitle);
   Grid->SetShowTitles(FShowTitles);
 }
+
+bool TDBLookupGridEh::DataCellColors(TColumnEh* Column, int DataCol, TFont* AFont, TColor& Background,
+                                     TGridDrawStateEhs& State) {
+  // The record of the chosen key is the highlighted one, not the list's current record.
+  State.Exclude(gdsSelected);
+  State.Exclude(gdsFocused);
+  const bool chosen = !FSpecialRow->Selected() && !FKeyValue.IsNull() && !FKeyFields.empty() &&
+                      KeyValueFits(FKeyFields, FKeyValue) && SameKey(FieldsValue(FKeyFields), FKeyValue);
+  if (!chosen) return false;
+  TCustomDBGridEh::DataCellColors(Column, DataCol, AFont, Background, State);
+  Background = clHighlight;
+  AFont->SetColor(clHighlightText);
+  State.Include(gdsSelected);
+  return true;
+}

@@ -130,6 +130,8 @@ protected:
   void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
   void DefaultColumnFields(TDataSet* DataSet, std::vector<TField*>& Fields) override;
   int SubTitleRowCount() const override;
+  bool DataCellColors(TColumnEh* Column, int DataCol, TFont* AFont, TColor& Background,
+                      TGridDrawStateEhs& State) override;
 
   std::unique_ptr<TLookupGridDataLinkEh> FDataLink;
   std::unique_ptr<TDataSource> FLookupSource;

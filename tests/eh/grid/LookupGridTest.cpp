@@ -170,6 +170,19 @@ TEST_F(LookupGridTest, SpecialRowStandsForNone) {
   EXPECT_TRUE(Grid->SpecialRow()->Selected());
   EXPECT_TRUE(Grid->KeyValue().IsNull());
   H.SaveScreen(TempFile("lookup_special.png").string());
+  // Only the chosen row is drawn highlighted: the special row, not the list's current record.
+  auto cornerOf = [&](int RawRow) {
+    const TRect r = Grid->CellRect(Grid->IndicatorCols(), RawRow);
+    return Grid->ClientToScreen({r.Right - 3, r.Bottom - 3});
+  };
+  const auto highlight = static_cast<std::uint32_t>(ColorToRGB(clHighlight));
+  EXPECT_EQ(H.Pixel(cornerOf(Grid->HeaderRows() - 1)), highlight);
+  for (int row = 0; row < 5; ++row) EXPECT_NE(H.Pixel(cornerOf(Grid->HeaderRows() + row)), highlight) << row;
+  // Choosing France highlights its row alone.
+  Grid->SetKeyValue(Variant(30));
+  EXPECT_NE(H.Pixel(cornerOf(Grid->HeaderRows() - 1)), highlight);
+  EXPECT_EQ(H.Pixel(cornerOf(Grid->HeaderRows() + 2)), highlight);
+  EXPECT_NE(H.Pixel(cornerOf(Grid->HeaderRows() + 3)), highlight);
 }
 
 TEST_F(LookupGridTest, RowCountIsClampedAndSizesTheControl) {

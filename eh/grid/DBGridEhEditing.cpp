@@ -12,6 +12,7 @@
 #include "eh/editors/PopupListboxEh.h"
 #include "eh/editors/ToolCtrlsEh.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -638,11 +639,13 @@ void TDBGridInplaceEdit::KeyPress(char32_t& Key) {
   TColumnEh* c = FDBGrid->CurrentColumn();
   // With AutoDropDown a typed character opens the list.
   if (Key >= 32 && !FListVisible && c != nullptr && c->AutoDropDown()) OpenDropDown();
-  if (c != nullptr && (Key >= 32 || Key == 8) && !ReadOnly()) {
+  if (c != nullptr && (Key >= 32 || Key == 8 || Key == 22) && !ReadOnly()) {
     const TColumnCellKindEh kind = c->CellKind();
     const bool keyPick = kind == cckKeyPickList;
     if (kind == cckLookup && EditStyle() == iesDataList && c->IsModifiable(false)) {
-      if (Key == 8) {
+      if (Key == 22) {
+        PasteLookupText(c);
+      } else if (Key == 8) {
         // A lookup cell shows a listed name or nothing: Backspace moves the caret back.
         Word left = VK_LEFT;
         TInplaceEdit::KeyDown(left, TShiftState{});
@@ -652,7 +655,7 @@ void TDBGridInplaceEdit::KeyPress(char32_t& Key) {
       Key = 0;
       return;
     }
-    if ((keyPick || EditStyle() == iesPickList) && c->IsModifiable(false)) {
+    if ((keyPick || EditStyle() == iesPickList) && Key != 22 && c->IsModifiable(false)) {
       if (Key == 8) {
         // Only listed texts stand in a key-pick cell: Backspace does not cut one down.
         if (keyPick) Key = 0;
@@ -667,27 +670,44 @@ void TDBGridInplaceEdit::KeyPress(char32_t& Key) {
 
 void TDBGridInplaceEdit::TypeLookupText(TColumnEh* Column, char32_t Key) {
   // The text before the caret plus the typed character is looked up among the list's names.
-  TField* f = Column->BoundField();
-  TDataSet* list = f != nullptr ? f->LookupDataSet() : nullptr;
-  if (list == nullptr || !list->Active()) return;
   const std::u32string text = Utf8ToUtf32(Text());
   std::u32string typed = text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(SelStart())));
   typed.push_back(Key);
+  TakeLookupText(Column, typed, true);
+}
+
+void TDBGridInplaceEdit::PasteLookupText(TColumnEh* Column) {
+  // The clipboard's first line replaces the selection; the result is looked up like typing.
+  std::u32string paste = Utf8ToUtf32(Clipboard()->AsText());
+  paste = paste.substr(0, paste.find_first_of(U"\r\n"));
+  const std::u32string text = Utf8ToUtf32(Text());
+  const std::size_t start = std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::max(0, SelStart())));
+  const std::size_t end = std::min<std::size_t>(text.size(), start + static_cast<std::size_t>(std::max(0, SelLength())));
+  TakeLookupText(Column, text.substr(0, start) + paste + text.substr(end), false);
+}
+
+bool TDBGridInplaceEdit::TakeLookupText(TColumnEh* Column, const std::u32string& Typed, bool SelectRest) {
+  TField* f = Column->BoundField();
+  TDataSet* list = f != nullptr ? f->LookupDataSet() : nullptr;
+  if (list == nullptr || !list->Active() || Typed.empty()) return false;
   bool found = false;
   try {
-    found = list->Locate(f->LookupResultField(), Variant(Utf32ToUtf8(typed)), {loCaseInsensitive, loPartialKey});
+    found = list->Locate(f->LookupResultField(), Variant(Utf32ToUtf8(Typed)), {loCaseInsensitive, loPartialKey});
   } catch (const Exception&) {
     found = false;
   }
-  if (!found || !Column->IsModifiable(true)) return;
+  if (!found || !Column->IsModifiable(true)) return false;
   TField* name = list->FindField(f->LookupResultField());
   TField* key = list->FindField(f->LookupKeyFields());
-  if (name == nullptr || key == nullptr) return;
+  if (name == nullptr || key == nullptr) return false;
   const String entry = name->DisplayText();
   Column->StoreCellValue(entry, key->Value(), false);
   SetText(entry);
-  SetSel(static_cast<int>(typed.size()), static_cast<int>(Utf8ToUtf32(entry).size()));
+  const int len = static_cast<int>(Utf8ToUtf32(entry).size());
+  if (SelectRest) SetSel(static_cast<int>(Typed.size()), len);
+  else SetSel(len, len);
   if (FListVisible && FDataList) FDataList->SetKeyValue(key->Value());
+  return true;
 }
 
 void TDBGridInplaceEdit::TypeText(TColumnEh* Column, char32_t& Key, bool KeyPick) {
@@ -751,6 +771,14 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     if (style == iesEllipsis || style == iesDropDown) {
       Key = 0;
       g->EditButtonClick();
+      return;
+    }
+  }
+  if (Key == VK_INSERT && KeyShift(Shift) == TShiftState{ssShift}) {
+    TColumnEh* c = g->CurrentColumn();
+    if (c != nullptr && c->CellKind() == cckLookup && EditStyle() == iesDataList && c->IsModifiable(false)) {
+      PasteLookupText(c);
+      Key = 0;
       return;
     }
   }

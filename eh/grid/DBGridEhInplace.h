@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "eh/editors/DBCtrlsEh.h"
 #include "eh/grid/DBGridEh.h"
@@ -54,6 +55,9 @@ private:
   void TypeText(TColumnEh* Column, char32_t& Key, bool KeyPick);
   // Completes the typed character to a name of the lookup list and takes its key.
   void TypeLookupText(TColumnEh* Column, char32_t Key);
+  // Pastes into a lookup cell: only a text that leads to a listed name is taken.
+  void PasteLookupText(TColumnEh* Column);
+  bool TakeLookupText(TColumnEh* Column, const std::u32string& Typed, bool SelectRest);
   // The drop-down keys; true when the key was taken.
   bool HandleDropDownKeys(Word& Key, TShiftState Shift);
   TCustomDBGridEh* FDBGrid;

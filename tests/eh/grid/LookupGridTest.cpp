@@ -8,6 +8,7 @@
 #include "eh/editors/ToolCtrlsEh.h"
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBLookupGridEh.h"
+#include "platform/ui/Clipbrd.h"
 #include "eh/editors/DBCtrlsEh.h"
 #include "platform/db/DB.h"
 #include "platform/ui/WinApi.h"
@@ -503,6 +504,27 @@ TEST_F(LookupCellTest, LookupGridOnALookupFieldTakesItsDefinition) {
   Tours->Next();
   H.RunUntilIdle();
   EXPECT_TRUE(lookup->KeyValue().IsNull());
+}
+
+// Pasting into a lookup cell takes a text only when it leads to a listed name: the name and
+// its key are taken whole; any other text leaves the cell as it was.
+TEST_F(LookupCellTest, PasteTakesOnlyListedNames) {
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  struct Case { const char* Clip; bool ShiftInsert; const char* Text; int Key; };
+  const Case cases[] = {
+      {"fra", false, "France", 30},
+      {"Atlantis", false, "France", 30},
+      {"jap\nrest", true, "Japan", 40},
+  };
+  for (const Case& c : cases) {
+    Clipboard()->SetAsText(c.Clip);
+    Editor()->SelectAll();
+    if (c.ShiftInsert) Key(VK_INSERT, true);
+    else Key('V', false, true);
+    EXPECT_EQ(Editor()->Text(), c.Text) << c.Clip;
+    EXPECT_EQ(CountryId(), Variant(c.Key)) << c.Clip;
+  }
 }
 
 }  // namespace

@@ -419,6 +419,9 @@ public:
   // The lookup drop-down list's settings and its special first row.
   TColumnDropDownBoxEh* DropDownBox() const { return FDropDownBox.get(); }
   TSpecRowEh* DropDownSpecRow() const { return FDropDownSpecRow.get(); }
+  // The records the lookup drop-down shows: the drop-down box's list source's data set when
+  // set, else the field's lookup data set.
+  TDataSet* LookupListDataSet();
   // The lookup drop-down list of this column, created on first use.
   TPopupDataGridEh* LookupDropDownGrid();
   // The drop-down list's events; reading or writing one creates the list.

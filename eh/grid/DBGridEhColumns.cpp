@@ -475,6 +475,12 @@ int TColumnEh::EditButtonsWidth() {
 
 void TColumnEh::SetMRUList(TMRUListEh* Value) { FMRUList->Assign(Value); }
 
+TDataSet* TColumnEh::LookupListDataSet() {
+  if (TDataSource* src = FDropDownBox->ListSource(); src != nullptr && src->DataSet() != nullptr) return src->DataSet();
+  TField* f = BoundField();
+  return f != nullptr ? f->LookupDataSet() : nullptr;
+}
+
 TPopupDataGridEh* TColumnEh::LookupDropDownGrid() {
   if (!FLookupDropDownGrid) FLookupDropDownGrid = std::make_unique<TPopupDataGridEh>(nullptr);
   return FLookupDropDownGrid.get();

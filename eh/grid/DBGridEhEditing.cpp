@@ -507,7 +507,7 @@ void TDBGridInplaceEdit::OpenDropDown() {
     // The lookup field's records; the one of the cell's key is chosen, and a release of the
     // mouse button in a row takes it.
     TField* f = column->BoundField();
-    TDataSet* lookup = f->LookupDataSet();
+    TDataSet* lookup = column->LookupListDataSet();
     if (lookup == nullptr || !lookup->Active()) return;
     TPopupDataGridEh* grid = column->LookupDropDownGrid();
     FDataList = grid;

@@ -527,4 +527,23 @@ TEST_F(LookupCellTest, PasteTakesOnlyListedNames) {
   }
 }
 
+// A list source on the column's drop-down box narrows the dropped records.
+TEST_F(LookupCellTest, DropDownBoxListSourceGivesTheRecords) {
+  auto asian = OpenQuery(*Db, "select * from countries where Id in (10, 40) order by Id");
+  TDataSource asianSource;
+  asianSource.SetDataSet(asian.get());
+  TColumnEh* column = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  column->DropDownBox()->SetListSource(&asianSource);
+  EXPECT_EQ(column->LookupListDataSet(), asian.get());
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  Key(VK_DOWN);  // China, then Japan: the next record of the narrowed list
+  Key(VK_RETURN);
+  EXPECT_EQ(CountryId(), Variant(40));
+  Form.reset();
+  asianSource.SetDataSet(nullptr);
+}
+
 }  // namespace

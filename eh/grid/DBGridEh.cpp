@@ -460,14 +460,18 @@ void TCustomDBGridEh::RebuildVisibleColumns() {
     if (FColumns->ColumnAt(i)->Visible()) FVisibleColumns->Add(FColumns->ColumnAt(i));
 }
 
+void TCustomDBGridEh::DefaultColumnFields(TDataSet* DataSet, std::vector<TField*>& Fields) {
+  for (int i = 0; i < DataSet->FieldCount(); ++i)
+    if (DataSet->Fields().Fields(i)->Visible()) Fields.push_back(DataSet->Fields().Fields(i));
+}
+
 void TCustomDBGridEh::InternalLayout() {
   ++FLayoutCount;
   TDataSet* d = FDataLink->Active() ? FDataLink->DataSet() : nullptr;
   if (d != nullptr && !FColumns->IsCustomized()) {
     // A default collection follows the data set's fields.
     std::vector<TField*> fields;
-    for (int i = 0; i < d->FieldCount(); ++i)
-      if (d->Fields().Fields(i)->Visible()) fields.push_back(d->Fields().Fields(i));
+    DefaultColumnFields(d, fields);
     bool same = static_cast<int>(fields.size()) == FColumns->Count();
     for (int i = 0; same && i < FColumns->Count(); ++i) same = FColumns->ColumnAt(i)->FField == fields[i];
     if (!same) {
@@ -512,7 +516,7 @@ void TCustomDBGridEh::InternalLayout() {
     }
   }
   FIndicatorCols = FOptions.Contains(dgoIndicator) ? 1 : 0;
-  FHeaderRows = (FOptions.Contains(dgoTitles) ? 1 : 0) + (FSTFilter->Visible() ? 1 : 0);
+  FHeaderRows = (FOptions.Contains(dgoTitles) ? 1 : 0) + (FSTFilter->Visible() ? 1 : 0) + SubTitleRowCount();
   const int cols = std::max(FColumns->Count() + FIndicatorCols, FIndicatorCols + 1);
   if (RowCount() <= FHeaderRows) SetRowCount(FHeaderRows + 1);
   SetFixedCols(0);

@@ -28,6 +28,10 @@ class TDBGridEhStyle;
 class TInplaceFilterEditEh;
 class TMRUListEh;
 class TFilterEditHolderEh;
+class TColumnDropDownBoxEh;
+class TEditButtonsEh;
+class TPopupDataGridEh;
+class TSpecRowEh;
 
 // --- option sets ---
 
@@ -361,6 +365,11 @@ TDBGridEhDataService* DBGridEhDataService();
 
 // --- columns ---
 
+using TTitleEhClickEvent = std::function<void(TObject* Sender, int ACol, TColumnEh* Column)>;
+using TCheckTitleEhBtnEvent = std::function<void(TObject* Sender, int ACol, TColumnEh* Column, bool& Enabled)>;
+using TDrawColumnEhCellEvent =
+    std::function<void(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawStateEhs State)>;
+
 class TColumnEh : public TCollectionItem {
   TRAVEL_CLASS(TColumnEh, TCollectionItem)
 public:
@@ -402,6 +411,25 @@ public:
   void SetDblClickNextVal(bool Value);
   const String& DisplayFormat() const { return FDisplayFormat; }
   void SetDisplayFormat(const String& Value);
+  // Extra buttons in the cell's editor, right of the main one.
+  TEditButtonsEh* EditButtons() const { return FEditButtons.get(); }
+  void SetEditButtons(TEditButtonsEh* Value);
+  // The width the main button and the visible extra buttons take at the cell's right.
+  int EditButtonsWidth();
+  // The lookup drop-down list's settings and its special first row.
+  TColumnDropDownBoxEh* DropDownBox() const { return FDropDownBox.get(); }
+  TSpecRowEh* DropDownSpecRow() const { return FDropDownSpecRow.get(); }
+  // The records the lookup drop-down shows: the drop-down box's list source's data set when
+  // set, else the field's lookup data set.
+  TDataSet* LookupListDataSet();
+  // The lookup drop-down list of this column, created on first use.
+  TPopupDataGridEh* LookupDropDownGrid();
+  // The drop-down list's events; reading or writing one creates the list.
+  TCheckTitleEhBtnEvent& OnDropDownBoxCheckButton();
+  TDrawColumnEhCellEvent& OnDropDownBoxDrawColumnCell();
+  TGetCellEhParamsEvent& OnDropDownBoxGetCellParams();
+  TNotifyEvent& OnDropDownBoxSortMarkingChanged();
+  TTitleEhClickEvent& OnDropDownBoxTitleBtnClick();
   unsigned DropDownRows() const { return FDropDownRows; }
   void SetDropDownRows(unsigned Value) { FDropDownRows = Value; }
   bool DropDownShowTitles() const;
@@ -519,6 +547,10 @@ private:
   bool FDblClickNextVal = false;
   String FDisplayFormat;
   unsigned FDropDownRows = 7;
+  std::unique_ptr<TColumnDropDownBoxEh> FDropDownBox;
+  std::unique_ptr<TSpecRowEh> FDropDownSpecRow;
+  std::unique_ptr<TEditButtonsEh> FEditButtons;
+  std::unique_ptr<TPopupDataGridEh> FLookupDropDownGrid;
   bool FDropDownShowTitles = false, FDropDownSizing = false;
   String FEditMask;
   TField* FField = nullptr;
@@ -965,8 +997,6 @@ struct TGridHintInfoEh {
 };
 
 using TDBGridEhClickEvent = std::function<void(TColumnEh* Column)>;
-using TTitleEhClickEvent = std::function<void(TObject* Sender, int ACol, TColumnEh* Column)>;
-using TCheckTitleEhBtnEvent = std::function<void(TObject* Sender, int ACol, TColumnEh* Column, bool& Enabled)>;
 
 // --- the grid ---
 
@@ -1211,8 +1241,7 @@ public:
   TNotifyEvent OnColExit;
   // After a data cell is drawn: the cell, its field (default columns only) or its column.
   std::function<void(TObject* Sender, const TRect& Rect, TField* Field, TGridDrawStateEhs State)> OnDrawDataCell;
-  std::function<void(TObject* Sender, const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawStateEhs State)>
-      OnDrawColumnCell;
+  TDrawColumnEhCellEvent OnDrawColumnCell;
   std::function<void(TObject* Sender, int DataCol, int Row, TColumnEh* Column, const TRect& Rect,
                      TGridDrawStateEhs State)>
       OnDrawFooterCell;
@@ -1227,6 +1256,14 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Builds default columns, sizes the raw grid and the visible-column list.
   virtual void InternalLayout();
+  // The fields a grid without customized columns shows (the data set's visible fields).
+  virtual void DefaultColumnFields(TDataSet* DataSet, std::vector<TField*>& Fields);
+  // Rows a derived grid keeps under the titles and the filter row, before the records.
+  virtual int SubTitleRowCount() const { return 0; }
+  // The colours of the data cell being drawn (the data link's active record); true when it
+  // is drawn highlighted.
+  virtual bool DataCellColors(TColumnEh* Column, int DataCol, TFont* AFont, TColor& Background,
+                              TGridDrawStateEhs& State);
   void ColWidthsChanged() override;
   void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
                        TGridDrawInfo& FixedInfo) override;
@@ -1266,7 +1303,6 @@ protected:
   void DrawTitleCell(TRect ARect, int DataCol);
   void DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridDrawState AState);
   void DrawFooterCell(TRect ARect, int DataCol, int FooterRow);
-  bool DataCellColors(TColumnEh* Column, int DataCol, TFont* AFont, TColor& Background, TGridDrawStateEhs& State);
   bool IsCellSelectedByGrid(int DataCol, const TBookmarkStr& Bookmark);
   // The text of the column in the current record as the grid shows it.
   String CellText(TColumnEh* Column);

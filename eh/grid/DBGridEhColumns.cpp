@@ -2,6 +2,7 @@
 
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInternal.h"
+#include "eh/grid/DBLookupGridEh.h"
 #include "eh/editors/ToolCtrlsEh.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
@@ -451,9 +452,45 @@ void TColumnFooterEh::Assign(TPersistent* Source) {
 TColumnEh::TColumnEh(TCollection* Collection)
     : TCollectionItem(Collection), FFont(std::make_unique<TFont>()), FPendingColumns(Collection) {
   FMRUList = std::make_unique<TMRUListEh>(this);
+  FDropDownBox = std::make_unique<TColumnDropDownBoxEh>(this);
+  FDropDownSpecRow = std::make_unique<TSpecRowEh>(this);
+  FEditButtons = std::make_unique<TEditButtonsEh>(this, TVisibleEditButtonEh::StaticClass());
+  FEditButtons->OnUpdateNotify = [this](TCollectionItem*) { Changed(false); };
+}
+
+void TColumnEh::SetEditButtons(TEditButtonsEh* Value) { FEditButtons->Assign(Value); }
+
+int TColumnEh::EditButtonsWidth() {
+  TCustomDBGridEh* g = OwnerGrid();
+  const bool flat = g != nullptr && g->Flat();
+  const int standard = flat ? FlatButtonWidth() : GetSystemMetrics(SM_CXVSCROLL);
+  int width = EditStyle() != iesSimple ? (flat ? FlatButtonWidth() + 1 : standard) : 0;
+  for (int i = 0; i < FEditButtons->Count(); ++i) {
+    TEditButtonEh* b = FEditButtons->ButtonAt(i);
+    if (!b->Visible()) continue;
+    width += (b->Width() > 0 ? b->Width() : standard) + (flat ? 1 : 0);
+  }
+  return width;
 }
 
 void TColumnEh::SetMRUList(TMRUListEh* Value) { FMRUList->Assign(Value); }
+
+TDataSet* TColumnEh::LookupListDataSet() {
+  if (TDataSource* src = FDropDownBox->ListSource(); src != nullptr && src->DataSet() != nullptr) return src->DataSet();
+  TField* f = BoundField();
+  return f != nullptr ? f->LookupDataSet() : nullptr;
+}
+
+TPopupDataGridEh* TColumnEh::LookupDropDownGrid() {
+  if (!FLookupDropDownGrid) FLookupDropDownGrid = std::make_unique<TPopupDataGridEh>(nullptr);
+  return FLookupDropDownGrid.get();
+}
+
+TCheckTitleEhBtnEvent& TColumnEh::OnDropDownBoxCheckButton() { return LookupDropDownGrid()->OnCheckButton; }
+TDrawColumnEhCellEvent& TColumnEh::OnDropDownBoxDrawColumnCell() { return LookupDropDownGrid()->OnDrawColumnCell; }
+TGetCellEhParamsEvent& TColumnEh::OnDropDownBoxGetCellParams() { return LookupDropDownGrid()->OnGetCellParams; }
+TNotifyEvent& TColumnEh::OnDropDownBoxSortMarkingChanged() { return LookupDropDownGrid()->OnSortMarkingChanged; }
+TTitleEhClickEvent& TColumnEh::OnDropDownBoxTitleBtnClick() { return LookupDropDownGrid()->OnTitleBtnClick; }
 
 void TColumnEh::AfterConstruction() {
   auto* columns = dynamic_cast<TDBGridColumnsEh*>(FPendingColumns);

@@ -7,10 +7,12 @@
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/DBGridEhStyle.h"
+#include "eh/grid/DBLookupGridEh.h"
 #include "eh/grid/GridResStrings.h"
 #include "eh/editors/PopupListboxEh.h"
 #include "eh/editors/ToolCtrlsEh.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -426,7 +428,7 @@ void TDBGridInplaceEdit::LayoutButtons() {
           c->StepValue(TopButton ? c->Increment() : -c->Increment());
           SetText(FDBGrid->GetEditText(FDBGrid->Col(), FDBGrid->Row()));
         }
-      } else if (now == iesPickList || now == iesDateCalendar) {
+      } else if (now == iesPickList || now == iesDateCalendar || now == iesDataList) {
         if (FListVisible) CloseDropDown(false);
         else OpenDropDown();
       }
@@ -501,6 +503,28 @@ void TDBGridInplaceEdit::OpenDropDown() {
     }
     pick->SetBounds(pick->Left(), pick->Top(), pick->Width() - pick->ClientWidth() + widest, pick->Height());
     list = pick;
+  } else if (style == iesDataList) {
+    // The lookup field's records; the one of the cell's key is chosen, and a release of the
+    // mouse button in a row takes it.
+    TField* f = column->BoundField();
+    TDataSet* lookup = column->LookupListDataSet();
+    if (lookup == nullptr || !lookup->Active()) return;
+    TPopupDataGridEh* grid = column->LookupDropDownGrid();
+    FDataList = grid;
+    grid->OnMouseCloseUp = [this](TObject*, bool Accepted) { CloseDropDown(Accepted); };
+    grid->SetListDataSet(lookup);
+    grid->SetKeyField(f->LookupKeyFields());
+    grid->SetListField(f->LookupResultField());
+    grid->Font()->Assign(Font());
+    TColumnDropDownBoxEh* box = column->DropDownBox();
+    box->ApplyTo(grid);
+    grid->SetSpecialRow(column->DropDownSpecRow());
+    grid->HandleNeeded();
+    const std::vector<TField*> keys = FieldsOf(f->DataSet(), f->KeyFields());
+    grid->SetKeyValue(keys.size() == 1 && keys.front() != nullptr ? keys.front()->Value() : Null());
+    grid->SetListRowCount(box->Rows() > 0 ? box->Rows() : static_cast<int>(column->DropDownRows()));
+    grid->SetBounds(grid->Left(), grid->Top(), box->Width() > 0 ? box->Width() : std::max(Width(), 60), grid->Height());
+    list = grid;
   } else {
     return;
   }
@@ -519,7 +543,8 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
   if (FButton != nullptr) FButton->SetAlwaysDown(false);
   if (GetCapture() != 0) SendMessage(GetCapture(), WM_CANCELMODE);
   TWinControl* list = FListStyle == iesDateCalendar ? static_cast<TWinControl*>(FCalendar.get())
-                                                     : static_cast<TWinControl*>(FPickList.get());
+                     : FListStyle == iesDataList    ? static_cast<TWinControl*>(FDataList)
+                                                    : static_cast<TWinControl*>(FPickList.get());
   if (list != nullptr && list->HandleAllocated()) {
     if (GetFocus() == list->Handle() || IsChild(list->Handle(), GetFocus())) SetFocus();
     SetWindowPos(list->Handle(), 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -544,6 +569,17 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
     SelectAll();
     return;
   }
+  if (FListStyle == iesDataList) {
+    if (!Accept || !column->IsModifiable(true)) {
+      if (!Accept) SetText(FDBGrid->EditText());
+      return;
+    }
+    TField* f = column->BoundField();
+    column->StoreCellValue(FDataList->DisplayText(), FDataList->KeyValue(), false);
+    SetText(f != nullptr ? f->DisplayText() : FDataList->DisplayText());
+    SelectAll();
+    return;
+  }
   if (Accept && column->IsModifiable(true)) {
     const TDateTime d = FCalendar->Date();
     column->StoreCellValue(DateToStr(d), Variant::FromDateTime(d), false);
@@ -554,7 +590,7 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
 
 bool TDBGridInplaceEdit::HandleDropDownKeys(Word& Key, TShiftState Shift) {
   const TInplaceEditStyleEh style = FListVisible ? FListStyle : EditStyle();
-  if (style != iesPickList && style != iesDateCalendar) return false;
+  if (style != iesPickList && style != iesDateCalendar && style != iesDataList) return false;
   const bool alt = Shift.Contains(ssAlt), ctrl = Shift.Contains(ssCtrl);
   if ((Key == VK_RETURN || Key == VK_ESCAPE) && FListVisible && !alt) {
     CloseDropDown(Key == VK_RETURN);
@@ -576,6 +612,8 @@ bool TDBGridInplaceEdit::HandleDropDownKeys(Word& Key, TShiftState Shift) {
   if (!paging && !sideways) return false;
   if (style == iesDateCalendar) {
     FCalendar->CalendarKey(Key, Shift);
+  } else if (style == iesDataList) {
+    FDataList->ListKey(Key);
   } else {
     TPopupListboxEh* pick = FPickList.get();
     const int n = pick->Items()->Count();
@@ -601,10 +639,23 @@ void TDBGridInplaceEdit::KeyPress(char32_t& Key) {
   TColumnEh* c = FDBGrid->CurrentColumn();
   // With AutoDropDown a typed character opens the list.
   if (Key >= 32 && !FListVisible && c != nullptr && c->AutoDropDown()) OpenDropDown();
-  if (c != nullptr && (Key >= 32 || Key == 8) && !ReadOnly()) {
+  if (c != nullptr && (Key >= 32 || Key == 8 || Key == 22) && !ReadOnly()) {
     const TColumnCellKindEh kind = c->CellKind();
     const bool keyPick = kind == cckKeyPickList;
-    if ((keyPick || EditStyle() == iesPickList) && c->IsModifiable(false)) {
+    if (kind == cckLookup && EditStyle() == iesDataList && c->IsModifiable(false)) {
+      if (Key == 22) {
+        PasteLookupText(c);
+      } else if (Key == 8) {
+        // A lookup cell shows a listed name or nothing: Backspace moves the caret back.
+        Word left = VK_LEFT;
+        TInplaceEdit::KeyDown(left, TShiftState{});
+      } else {
+        TypeLookupText(c, Key);
+      }
+      Key = 0;
+      return;
+    }
+    if ((keyPick || EditStyle() == iesPickList) && Key != 22 && c->IsModifiable(false)) {
       if (Key == 8) {
         // Only listed texts stand in a key-pick cell: Backspace does not cut one down.
         if (keyPick) Key = 0;
@@ -615,6 +666,48 @@ void TDBGridInplaceEdit::KeyPress(char32_t& Key) {
   }
   if (Key == 0) return;
   TInplaceEdit::KeyPress(Key);
+}
+
+void TDBGridInplaceEdit::TypeLookupText(TColumnEh* Column, char32_t Key) {
+  // The text before the caret plus the typed character is looked up among the list's names.
+  const std::u32string text = Utf8ToUtf32(Text());
+  std::u32string typed = text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(SelStart())));
+  typed.push_back(Key);
+  TakeLookupText(Column, typed, true);
+}
+
+void TDBGridInplaceEdit::PasteLookupText(TColumnEh* Column) {
+  // The clipboard's first line replaces the selection; the result is looked up like typing.
+  std::u32string paste = Utf8ToUtf32(Clipboard()->AsText());
+  paste = paste.substr(0, paste.find_first_of(U"\r\n"));
+  const std::u32string text = Utf8ToUtf32(Text());
+  const std::size_t start = std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::max(0, SelStart())));
+  const std::size_t end = std::min<std::size_t>(text.size(), start + static_cast<std::size_t>(std::max(0, SelLength())));
+  TakeLookupText(Column, text.substr(0, start) + paste + text.substr(end), false);
+}
+
+bool TDBGridInplaceEdit::TakeLookupText(TColumnEh* Column, const std::u32string& Typed, bool SelectRest) {
+  TField* f = Column->BoundField();
+  TDataSet* list = f != nullptr ? f->LookupDataSet() : nullptr;
+  if (list == nullptr || !list->Active() || Typed.empty()) return false;
+  bool found = false;
+  try {
+    found = list->Locate(f->LookupResultField(), Variant(Utf32ToUtf8(Typed)), {loCaseInsensitive, loPartialKey});
+  } catch (const Exception&) {
+    found = false;
+  }
+  if (!found || !Column->IsModifiable(true)) return false;
+  TField* name = list->FindField(f->LookupResultField());
+  TField* key = list->FindField(f->LookupKeyFields());
+  if (name == nullptr || key == nullptr) return false;
+  const String entry = name->DisplayText();
+  Column->StoreCellValue(entry, key->Value(), false);
+  SetText(entry);
+  const int len = static_cast<int>(Utf8ToUtf32(entry).size());
+  if (SelectRest) SetSel(static_cast<int>(Typed.size()), len);
+  else SetSel(len, len);
+  if (FListVisible && FDataList) FDataList->SetKeyValue(key->Value());
+  return true;
 }
 
 void TDBGridInplaceEdit::TypeText(TColumnEh* Column, char32_t& Key, bool KeyPick) {
@@ -681,9 +774,28 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       return;
     }
   }
-  if (Key == VK_DELETE && KeyShift(Shift).Empty()) {
-    // A key-pick cell holds a listed text or nothing: only a whole selection is deleted.
+  if (Key == VK_INSERT && KeyShift(Shift) == TShiftState{ssShift}) {
     TColumnEh* c = g->CurrentColumn();
+    if (c != nullptr && c->CellKind() == cckLookup && EditStyle() == iesDataList && c->IsModifiable(false)) {
+      PasteLookupText(c);
+      Key = 0;
+      return;
+    }
+  }
+  if (Key == VK_DELETE && KeyShift(Shift).Empty()) {
+    TColumnEh* c = g->CurrentColumn();
+    if (c != nullptr && c->CellKind() == cckLookup && EditStyle() == iesDataList && c->IsModifiable(false)) {
+      // A lookup cell loses its key only when the whole name is selected.
+      const int len = static_cast<int>(Utf8ToUtf32(Text()).size());
+      if (SelStart() == 0 && SelLength() == len && len > 0 && c->IsModifiable(true)) {
+        c->StoreCellValue(String(), Null(), false);
+        SetText(String());
+        if (FListVisible && FDataList) FDataList->SetKeyValue(Null());
+      }
+      Key = 0;
+      return;
+    }
+    // A key-pick cell holds a listed text or nothing: only a whole selection is deleted.
     if (c != nullptr && c->CellKind() == cckKeyPickList && c->IsModifiable(false)) {
       const int len = static_cast<int>(Utf8ToUtf32(Text()).size());
       if (SelStart() == 0 && SelLength() == len && len > 0 && c->IsModifiable(true)) {

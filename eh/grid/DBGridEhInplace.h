@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "eh/editors/DBCtrlsEh.h"
 #include "eh/grid/DBGridEh.h"
@@ -11,6 +12,7 @@
 class TPopupListboxEh;
 class TPopupMonthCalendarEh;
 class TEditButtonControlEh;
+class TPopupDataGridEh;
 
 class TDBGridInplaceEdit : public TInplaceEdit {
   TRAVEL_CLASS(TDBGridInplaceEdit, TInplaceEdit)
@@ -29,6 +31,8 @@ public:
   // The lists, once created (nullptr before).
   TPopupListboxEh* PickList() const { return FPickList.get(); }
   TPopupMonthCalendarEh* Calendar() const { return FCalendar.get(); }
+  // The list of a lookup field's records, once created.
+  TPopupDataGridEh* DataList() const { return FDataList; }
 
   void Dispatch(TMessage& Message) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
@@ -49,11 +53,17 @@ private:
   bool FNoClickCloseUp = false;
   // Completes the typed character to a pick-list entry (KeyPick: only entries are typed).
   void TypeText(TColumnEh* Column, char32_t& Key, bool KeyPick);
+  // Completes the typed character to a name of the lookup list and takes its key.
+  void TypeLookupText(TColumnEh* Column, char32_t Key);
+  // Pastes into a lookup cell: only a text that leads to a listed name is taken.
+  void PasteLookupText(TColumnEh* Column);
+  bool TakeLookupText(TColumnEh* Column, const std::u32string& Typed, bool SelectRest);
   // The drop-down keys; true when the key was taken.
   bool HandleDropDownKeys(Word& Key, TShiftState Shift);
   TCustomDBGridEh* FDBGrid;
   std::unique_ptr<TPopupListboxEh> FPickList;
   std::unique_ptr<TPopupMonthCalendarEh> FCalendar;
+  TPopupDataGridEh* FDataList = nullptr;  // the column's LookupDropDownGrid
   TInplaceEditStyleEh FListStyle = iesSimple;
   bool FListVisible = false;
 };

@@ -1,0 +1,749 @@
+#include "eh/grid/DBLookupGridEh.h"
+
+#include <algorithm>
+
+#include "eh/editors/ToolCtrlsEh.h"
+#include "platform/db/DB.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/WinApi.h"
+
+TRAVEL_IMPLEMENT_CLASS(TLookupGridDataLinkEh, TDataLink)
+TRAVEL_IMPLEMENT_CLASS(TDBLookupGridEh, TCustomDBGridEh)
+TRAVEL_IMPLEMENT_CLASS(TPopupDataGridEh, TDBLookupGridEh)
+TRAVEL_IMPLEMENT_CLASS(TColumnDropDownBoxEh, TPersistent)
+
+namespace {
+
+// One clock shared by all lookup grids: the tick of the last typed search character.
+Cardinal GSearchTickCount = 0;
+constexpr int kSearchPauseMs = 2000;
+constexpr int kMaxSearchLength = 32;
+
+std::vector<String> SplitNames(const String& Names) {
+  std::vector<String> out;
+  String cur;
+  for (char c : Names) {
+    if (c == ';') {
+      if (!Trim(cur).empty()) out.push_back(Trim(cur));
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!Trim(cur).empty()) out.push_back(Trim(cur));
+  return out;
+}
+
+String JoinNames(const std::vector<TField*>& Fields) {
+  String out;
+  for (TField* f : Fields) {
+    if (!out.empty()) out += ";";
+    out += f->FieldName();
+  }
+  return out;
+}
+
+// The fields of the data set named in the ";"-separated list; "Field 'X' not found" for a
+// missing one.
+std::vector<TField*> ResolveFields(TDataSet* DataSet, const String& Names) {
+  std::vector<TField*> out;
+  if (DataSet == nullptr) return out;
+  for (const String& n : SplitNames(Names)) out.push_back(DataSet->FieldByName(n));
+  return out;
+}
+
+// The value of the fields: one value, or an array for several.
+Variant FieldsValue(const std::vector<TField*>& Fields) {
+  if (Fields.empty()) return Null();
+  if (Fields.size() == 1) return Fields[0]->Value();
+  std::vector<Variant> values;
+  for (TField* f : Fields) values.push_back(f->Value());
+  return VarArrayOf(values);
+}
+
+bool SameKey(const Variant& A, const Variant& B) {
+  if (A.IsNull() || B.IsNull()) return A.IsNull() && B.IsNull();
+  try {
+    return VarSameValue(A, B);
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+void TLookupGridDataLinkEh::ActiveChanged() { FGrid->DataLinkChanged(); }
+void TLookupGridDataLinkEh::LayoutChanged() { FGrid->DataLinkChanged(); }
+void TLookupGridDataLinkEh::RecordChanged(TField* Field) { FGrid->DataRecordChanged(Field); }
+void TLookupGridDataLinkEh::FocusControl(TField** Field) {
+  if (Field == nullptr || *Field == nullptr) return;
+  if (!FGrid->MasterFields().empty() && FGrid->DataField() == (*Field)->FieldName() && FGrid->CanFocus()) {
+    *Field = nullptr;
+    FGrid->SetFocus();
+  }
+}
+
+TDBLookupGridEh::TDBLookupGridEh(TComponent* AOwner)
+    : TCustomDBGridEh(AOwner),
+      FDataLink(std::make_unique<TLookupGridDataLinkEh>(this)),
+      FLookupSource(std::make_unique<TDataSource>()),
+      FSpecialRow(std::make_unique<TSpecRowEh>(this)) {
+  FKeyValue = Null();
+  FSpecialRow->OnChanged = [this](TObject*) {
+    if (FSpecialShown != FSpecialRow->Visible()) {
+      FSpecialShown = FSpecialRow->Visible();
+      RebuildLayout();
+      ResizeToRows();
+    }
+    Invalidate();
+  };
+  FDataLink->SetReadOnly(true);
+  SetOptions(TDataGridOptions{dgoColLines, dgoRowSelect});
+  SetExtendedOptions(ExtendedOptions() + TDataGridOptionsEh{dgxLiveColumnResize});
+  SetLookupOptions(TDBLookupGridEhOptions{dlgColLinesEh});
+  SetFlat(true);
+  SetMemoAsText(true);
+  SetTabStop(false);
+  SetTitleTreeMargin(5);
+  FDataLink->SetReadOnly(false);
+}
+
+TDBLookupGridEh::~TDBLookupGridEh() {
+  FDataLink->SetDataSource(nullptr);
+  TCustomDBGridEh::SetDataSource(nullptr);
+  FLookupSource->SetDataSet(nullptr);
+}
+
+void TDBLookupGridEh::SetDataSource(TDataSource* Value) { FDataLink->SetDataSource(Value); }
+
+void TDBLookupGridEh::SetDataField(const String& Value) {
+  if (FDataField == Value) return;
+  FDataField = Value;
+  DataLinkChanged();
+}
+
+void TDBLookupGridEh::SetListSource(TDataSource* Value) {
+  if (FLookupMode) DatabaseError("Property already defined by lookup field", Name());
+  TCustomDBGridEh::SetDataSource(Value);
+}
+
+void TDBLookupGridEh::SetListDataSet(TDataSet* Value) {
+  if (FLookupSource->DataSet() != Value) FLookupSource->SetDataSet(Value);
+  if (ListSource() != FLookupSource.get()) SetListSource(FLookupSource.get());
+}
+
+void TDBLookupGridEh::SetKeyField(const String& Value) {
+  if (FLookupMode) DatabaseError("Property already defined by lookup field", Name());
+  if (FKeyField == Value) return;
+  FKeyField = Value;
+  ListChanged();
+  RebuildLayout();
+  UpdateListLayout();
+}
+
+void TDBLookupGridEh::SetListField(const String& Value) {
+  if (FListField == Value) return;
+  FListField = Value;
+  ListChanged();
+  RebuildLayout();
+  UpdateListLayout();
+}
+
+void TDBLookupGridEh::SetListFieldIndex(int Value) {
+  if (FListFieldIndex == Value) return;
+  FListFieldIndex = Value;
+  ListChanged();
+}
+
+void TDBLookupGridEh::SetKeyValue(const Variant& Value) {
+  if (SameKey(FKeyValue, Value) && FKeyValue.IsNull() == Value.IsNull()) return;
+  FKeyValue = Value;
+  KeyValueChanged();
+}
+
+void TDBLookupGridEh::SetSpecialRow(TSpecRowEh* Value) { FSpecialRow->Assign(Value); }
+
+void TDBLookupGridEh::SetLookupOptions(TDBLookupGridEhOptions Value) {
+  FLookupOptions = Value;
+  TDataGridOptions o = Options();
+  o -= TDataGridOptions{dgoColumnResize, dgoColLines, dgoRowLines};
+  if (Value.Contains(dlgColumnResizeEh)) o.Include(dgoColumnResize);
+  if (Value.Contains(dlgColLinesEh)) o.Include(dgoColLines);
+  if (Value.Contains(dlgRowLinesEh)) o.Include(dgoRowLines);
+  SetOptions(o);
+  TDataGridOptionsEh x = ExtendedOptions();
+  x -= TDataGridOptionsEh{dgxAutoSortMarking, dgxMultiSortMarking};
+  if (Value.Contains(dlgAutoSortMarkingEh)) x.Include(dgxAutoSortMarking);
+  if (Value.Contains(dlgMultiSortMarkingEh)) x.Include(dgxMultiSortMarking);
+  SetExtendedOptions(x);
+}
+
+int TDBLookupGridEh::BorderHeight() const {
+  if (!HandleAllocated()) return 0;
+  return Height() - ClientHeight();
+}
+
+int TDBLookupGridEh::DataRowHeight() const {
+  return DefaultRowHeight() + (Options().Contains(dgoRowLines) ? GridLineWidth() : 0);
+}
+
+int TDBLookupGridEh::DataTop() const {
+  int top = 0;
+  for (int r = 0; r < HeaderRows() - SubTitleRowCount(); ++r) top += RowHeights(r) + GridLineWidth();
+  return top;
+}
+
+void TDBLookupGridEh::ResizeToRows() { SetListRowCount(FRowCount); }
+
+void TDBLookupGridEh::SetListRowCount(int Value) {
+  Value = std::clamp(Value, 1, 100);
+  FRowCount = Value;
+  const bool rowLines = Options().Contains(dgoRowLines);
+  FSpecialRowHeight = FSpecialRow->Visible() ? DataRowHeight() : 0;
+  int h = 0;
+  if (Options().Contains(dgoTitles)) h += DataTop() + (rowLines ? GridLineWidth() : 0);
+  h += Value * DefaultRowHeight() + (rowLines ? Value * GridLineWidth() : 0);
+  h += BorderHeight() + FSpecialRowHeight;
+  if (Height() != h) SetHeight(h);
+}
+
+void TDBLookupGridEh::SetShowTitles(bool Value) {
+  TDataGridOptions o = Options();
+  if (Value) o.Include(dgoTitles); else o.Exclude(dgoTitles);
+  SetOptions(o);
+  ResizeToRows();
+}
+
+bool TDBLookupGridEh::CanModify() const {
+  if (!FListActive || FDataLink->ReadOnly()) return false;
+  if (FDataLink->DataSource() == nullptr) return true;
+  if (FMasterFields.empty()) return false;
+  return std::all_of(FMasterFields.begin(), FMasterFields.end(), [](TField* f) { return f->CanModify(); });
+}
+
+bool TDBLookupGridEh::KeyValueFits(const std::vector<TField*>& Fields, const Variant& Value) {
+  if (Fields.size() == 1) return !Value.IsArray();
+  if (Fields.size() > 1 && Value.IsArray())
+    return VarArrayHighBound(Value, 1) - VarArrayLowBound(Value, 1) + 1 == static_cast<int>(Fields.size());
+  return false;
+}
+
+void TDBLookupGridEh::DataLinkChanged() {
+  FDataFields.clear();
+  FMasterFields.clear();
+  FMasterFieldNames.clear();
+  TField* lookupField = nullptr;
+  if (FDataLink->Active() && !FDataField.empty()) {
+    TDataSet* ds = FDataLink->DataSet();
+    TDataSet* list = TCustomDBGridEh::DataSource() ? TCustomDBGridEh::DataSource()->DataSet() : nullptr;
+    if (list != nullptr && FDataLink->DataSource()->IsLinkedTo(list) && !FLookupMode)
+      DatabaseError("Circular datalinks are not allowed", Name());
+    FDataFields = ResolveFields(ds, FDataField);
+    if (FDataFields.size() == 1 && FDataFields[0]->FieldKind() == fkLookup) {
+      lookupField = FDataFields[0];
+      FMasterFields = ResolveFields(ds, lookupField->KeyFields());
+    } else {
+      FMasterFields = FDataFields;
+    }
+    FMasterFieldNames = JoinNames(FMasterFields);
+  }
+  if (lookupField != nullptr) {
+    FLookupMode = true;
+    FKeyField = lookupField->LookupKeyFields();
+    FLookupSource->SetDataSet(lookupField->LookupDataSet());
+    TCustomDBGridEh::SetDataSource(FLookupSource.get());
+    ListChanged();
+  } else if (FLookupMode) {
+    FLookupMode = false;
+    FKeyField.clear();
+    TCustomDBGridEh::SetDataSource(nullptr);
+    FLookupSource->SetDataSet(nullptr);
+  }
+  DataRecordChanged(nullptr);
+}
+
+void TDBLookupGridEh::DataRecordChanged(TField* Field) {
+  if (Field != nullptr && std::find(FMasterFields.begin(), FMasterFields.end(), Field) == FMasterFields.end()) return;
+  if (FMasterFields.empty() || !FDataLink->Active()) {
+    if (FDataLink->DataSource() != nullptr) SetKeyValue(Null());
+  } else {
+    SetKeyValue(FieldsValue(FMasterFields));
+  }
+}
+
+void TDBLookupGridEh::ListChanged() {
+  FListActive = false;
+  FListDisplayField = nullptr;
+  FListFields.clear();
+  FKeyFields.clear();
+  struct Finish {
+    TDBLookupGridEh* G;
+    ~Finish() {
+      try {
+        if (G->FListActive) G->KeyValueChanged(); else G->ListMoved();
+      } catch (...) {
+      }
+    }
+  } finish{this};
+  TDataSet* list = ListSource() ? ListSource()->DataSet() : nullptr;
+  if (DataLink()->Active() && list != nullptr && !FKeyField.empty()) {
+    if (!FLookupMode && FDataLink->DataSource() != nullptr && FDataLink->DataSource()->IsLinkedTo(list))
+      DatabaseError("Circular datalinks are not allowed", Name());
+    FKeyFields = ResolveFields(list, FKeyField);
+    if (FLookupMode) {
+      TField* result = FDataFields.empty() ? nullptr : list->FindField(FDataFields[0]->LookupResultField());
+      if (result != nullptr) FListFields.push_back(result);
+    } else {
+      for (const String& n : SplitNames(FListField)) {
+        TField* f = list->FindField(n);
+        if (f == nullptr) DatabaseError(Format("Field '%s' not found", {FListField}), Name());
+        FListFields.push_back(f);
+      }
+      if (FListFields.empty()) FListFields = FKeyFields;
+    }
+    if (!FListFields.empty()) {
+      const int i = (FListFieldIndex >= 0 && FListFieldIndex < static_cast<int>(FListFields.size())) ? FListFieldIndex : 0;
+      FListDisplayField = FListFields[i];
+    }
+    FListActive = true;
+  }
+}
+
+bool TDBLookupGridEh::LocateKey() {
+  TDataSet* list = ListSource() ? ListSource()->DataSet() : nullptr;
+  if (FKeyValue.IsNull() || list == nullptr || !list->Active() || !KeyValueFits(FKeyFields, FKeyValue)) return false;
+  try {
+    return list->Locate(FKeyField, FKeyValue, {});
+  } catch (...) {
+    return false;
+  }
+}
+
+void TDBLookupGridEh::KeyValueChanged() {
+  if (FSpecialRow->Visible()) {
+    FSpecialRow->SetSelected(SameKey(FKeyValue, FSpecialRow->Value()));
+    if (!FSpecialRow->Selected() && !FSelecting && FSpecialRow->ShowIfNotInKeyList() && !LocateKey())
+      FSpecialRow->SetSelected(true);
+  } else {
+    FSpecialRow->SetSelected(false);
+  }
+  if (FListActive && !FSelecting) {
+    if (FSpecialRow->Selected() || LocateKey()) {
+      ListMoved();
+    } else if (TDataSet* list = ListSource()->DataSet(); list != nullptr && list->Active()) {
+      list->First();
+    }
+  }
+  if (FSpecialRow->Visible() && FSpecialRow->Selected())
+    FDisplayText = FSpecialRow->CellTextAt(FListFieldIndex);
+  else if (FListDisplayField != nullptr && !FSpecialRow->Selected() && !FKeyValue.IsNull())
+    FDisplayText = FListDisplayField->DisplayText();
+  else
+    FDisplayText.clear();
+  SyncRowWithKey();
+  Invalidate();
+}
+
+void TDBLookupGridEh::ListMoved() {
+  TDataSet* list = ListSource() ? ListSource()->DataSet() : nullptr;
+  if (FListActive && list != nullptr && list->Active()) {
+    FActiveRow = DataLink()->ActiveRecord();
+    FShownRecords = DataLink()->RecordCount();
+    FKeyInRange = !(FKeyValue.IsNull() && list->Bof());
+  } else {
+    FActiveRow = 0;
+    FShownRecords = 0;
+    FKeyInRange = false;
+  }
+  SyncRowWithKey();
+}
+
+void TDBLookupGridEh::CreateWnd() {
+  TCustomDBGridEh::CreateWnd();
+  ResizeToRows();
+  SyncRowWithKey();
+}
+
+void TDBLookupGridEh::SyncRowWithKey() {
+  FKeyRowShown = false;
+  TDataSet* list = ListSource() ? ListSource()->DataSet() : nullptr;
+  if (!DataLink()->Active() || list == nullptr || !HandleAllocated() || FKeyValue.IsNull()) return;
+  if (FKeyFields.empty() || !KeyValueFits(FKeyFields, FKeyValue)) return;
+  if (SameKey(FieldsValue(FKeyFields), FKeyValue)) FKeyRowShown = true;
+}
+
+void TDBLookupGridEh::SelectKeyValue(const Variant& Value) {
+  if (FMasterFields.empty()) {
+    SetKeyValue(Value);
+  } else {
+    if (!FDataLink->Edit()) return;
+    TDataSet* ds = FDataLink->DataSet();
+    if (FMasterFields.size() == 1) {
+      FMasterFields[0]->SetValue(Value);
+    } else {
+      for (size_t i = 0; i < FMasterFields.size(); ++i)
+        ds->FieldByName(FMasterFields[i]->FieldName())->SetValue(Value.IsArray() ? VarArrayGet(Value, {static_cast<int>(i)}) : Null());
+    }
+  }
+  SyncRowWithKey();
+  Invalidate();
+  Click();
+}
+
+void TDBLookupGridEh::SelectCurrentListRecord() {
+  FSelecting = true;
+  try {
+    const Variant key = FieldsValue(FKeyFields);
+    if (!SameKey(key, FKeyValue) || FKeyValue.IsNull() != key.IsNull()) SelectKeyValue(key);
+  } catch (...) {
+    FSelecting = false;
+    throw;
+  }
+  FSelecting = false;
+  FSpecialRow->SetSelected(false);
+  KeyValueChanged();
+}
+
+void TDBLookupGridEh::SelectSpecialRow() {
+  FSelecting = true;
+  try {
+    if (!SameKey(FSpecialRow->Value(), FKeyValue) || FKeyValue.IsNull() != FSpecialRow->Value().IsNull())
+      SelectKeyValue(FSpecialRow->Value());
+  } catch (...) {
+    FSelecting = false;
+    throw;
+  }
+  FSelecting = false;
+  FSpecialRow->SetSelected(true);
+  FDisplayText = FSpecialRow->CellTextAt(FListFieldIndex);
+  Invalidate();
+}
+
+void TDBLookupGridEh::SearchByTypedChar(char32_t Key) {
+  if (FListDisplayField == nullptr) return;
+  const TFieldKind kind = FListDisplayField->FieldKind();
+  if ((kind != fkData && kind != fkInternalCalc) || FListDisplayField->DataType() != ftString) return;
+  if (Key == 8 || Key == 27) {
+    FSearchText.clear();
+    return;
+  }
+  if (Key < 32 || Key > 255 || !CanModify()) return;
+  const Cardinal now = GetTickCount();
+  if (now - GSearchTickCount > static_cast<Cardinal>(kSearchPauseMs)) FSearchText.clear();
+  GSearchTickCount = now;
+  String add;
+  if (Key < 128) {
+    add = String(1, static_cast<char>(Key));
+  } else {
+    add += static_cast<char>(0xC0 | (Key >> 6));
+    add += static_cast<char>(0x80 | (Key & 0x3F));
+  }
+  if (Utf8Length(FSearchText) >= kMaxSearchLength) return;
+  const String text = FSearchText + add;
+  try {
+    TDataSet* list = ListSource()->DataSet();
+    if (list->Locate(FListDisplayField->FieldName(), Variant(text), {loCaseInsensitive, loPartialKey}))
+      SelectCurrentListRecord();
+  } catch (...) {
+  }
+  FSearchText = text;
+}
+
+void TDBLookupGridEh::MoveList(int Distance, bool ToFirst, bool ToLast) {
+  TDataSet* list = ListSource()->DataSet();
+  FSearchText.clear();
+  const bool special = FSpecialRow->Visible();
+  if (!ToFirst && !ToLast && Distance < 0 && special && (FSpecialRow->Selected() || list->Bof() || list->RecNo() <= 1)) {
+    list->First();
+    SelectSpecialRow();
+    return;
+  }
+  if (!ToFirst && !ToLast && Distance > 0 && special && FSpecialRow->Selected()) {
+    list->First();
+    SelectCurrentListRecord();
+    return;
+  }
+  if (ToFirst) {
+    list->First();
+  } else if (ToLast) {
+    list->Last();
+  } else {
+    if (!FKeyValue.IsNull() && !SameKey(FieldsValue(FKeyFields), FKeyValue) && !LocateKey()) {
+      KeyValueChanged();
+      return;
+    }
+    list->MoveBy(Distance);
+  }
+  SelectCurrentListRecord();
+}
+
+void TDBLookupGridEh::KeyDown(Word& Key, TShiftState Shift) {
+  if (!CanModify()) {
+    TCustomDBGridEh::KeyDown(Key, Shift);
+    return;
+  }
+  const int visible = std::max(1, FRowCount);
+  switch (Key) {
+    case VK_PRIOR: MoveList(1 - visible, false, false); break;
+    case VK_NEXT: MoveList(visible - 1, false, false); break;
+    case VK_END: MoveList(0, false, true); break;
+    case VK_HOME: MoveList(0, true, false); break;
+    case VK_UP: MoveList(-1, false, false); break;
+    case VK_DOWN: MoveList(1, false, false); break;
+    default: TCustomDBGridEh::KeyDown(Key, Shift); return;
+  }
+  Key = 0;
+}
+
+bool TDBLookupGridEh::OverSpecialRow(int Y) const {
+  if (!FSpecialRow->Visible()) return false;
+  const int top = Options().Contains(dgoTitles) ? DataTop() : 0;
+  return Y >= top && Y < top + DataRowHeight();
+}
+
+void TDBLookupGridEh::SelectRowAt(int X, int Y) {
+  if (OverSpecialRow(Y)) {
+    SelectSpecialRow();
+    return;
+  }
+  Y = std::clamp(Y, 0, std::max(0, ClientHeight() - 1));
+  const TGridCoord cell = MouseCoord(std::max(X, 0), Y);
+  if (cell.Y < HeaderRows()) return;
+  const int row = cell.Y - HeaderRows();
+  if (row >= DataLink()->RecordCount()) return;
+  DataLink()->DataSet()->MoveBy(row - DataLink()->ActiveRecord());
+  SelectCurrentListRecord();
+}
+
+void TDBLookupGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const int top = Options().Contains(dgoTitles) ? DataTop() : 0;
+  if (Y < top && !OverSpecialRow(Y)) {
+    TCustomDBGridEh::MouseDown(Button, Shift, X, Y);
+    return;
+  }
+  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  FSearchText.clear();
+  if (!FIsPopup) {
+    if (CanFocus()) SetFocus();
+    if (!Focused()) return;
+  }
+  if (!CanModify()) return;
+  SetMouseCapture(true);
+  FTracking = true;
+  SelectRowAt(X, Y);
+}
+
+void TDBLookupGridEh::MouseMove(TShiftState Shift, int X, int Y) {
+  if (FTracking) {
+    SelectRowAt(X, Y);
+    return;
+  }
+  TCustomDBGridEh::MouseMove(Shift, X, Y);
+}
+
+void TDBLookupGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FTracking) {
+    FTracking = false;
+    SetMouseCapture(false);
+    SelectRowAt(X, Y);
+    if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+    return;
+  }
+  TCustomDBGridEh::MouseUp(Button, Shift, X, Y);
+}
+
+void TDBLookupGridEh::DoEnter() {
+  FSearchText.clear();
+  FHasFocus = true;
+  Invalidate();
+  TCustomDBGridEh::DoEnter();
+}
+
+void TDBLookupGridEh::DoExit() {
+  FHasFocus = false;
+  Invalidate();
+  TCustomDBGridEh::DoExit();
+}
+
+void TDBLookupGridEh::Click() {
+  TCustomDBGridEh::Click();
+  if (OnClick) OnClick(this);
+}
+
+void TDBLookupGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
+  if (!FSpecialRow->Visible() || ARow != HeaderRows() - 1 || ACol < IndicatorCols()) {
+    TCustomDBGridEh::DrawCell(ACol, ARow, ARect, AState);
+    return;
+  }
+  // The special row's cell of this column, in the highlight colours while it is chosen.
+  TCanvas* c = Canvas();
+  const int dataCol = ACol - IndicatorCols();
+  const bool sel = FSpecialRow->Selected();
+  c->Brush()->SetColor(sel ? clHighlight : FSpecialRow->Color());
+  c->FillRect(ARect);
+  c->Font()->Assign(FSpecialRow->Font());
+  if (sel) c->Font()->SetColor(clHighlightText);
+  c->TextOut(ARect.Left + CellTextMargin(), ARect.Top + 1, FSpecialRow->CellTextAt(dataCol));
+  if (sel) c->DrawFocusRect(ARect);
+}
+
+void TDBLookupGridEh::DefaultColumnFields(TDataSet* DataSet, std::vector<TField*>& Fields) {
+  if (FListActive && !FListFields.empty()) Fields = FListFields;
+  else TCustomDBGridEh::DefaultColumnFields(DataSet, Fields);
+}
+
+void TDBLookupGridEh::DataLinkActivated(bool Active) {
+  ListChanged();
+  TCustomDBGridEh::DataLinkActivated(Active);
+  UpdateListLayout();
+}
+
+void TDBLookupGridEh::DataChanged() {
+  TCustomDBGridEh::DataChanged();
+  ListMoved();
+}
+
+void TDBLookupGridEh::RecordWindowScrolled(int Distance) {
+  BeginLayoutLock();
+  try {
+    TCustomDBGridEh::RecordWindowScrolled(Distance);
+  } catch (...) {
+    EndLayoutLock();
+    throw;
+  }
+  EndLayoutLock();
+  ListMoved();
+}
+
+void TDBLookupGridEh::UpdateListLayout() {
+  if (FInLayout) return;
+  FInLayout = true;
+  ResizeToRows();
+  FInLayout = false;
+}
+
+TPopupDataGridEh::TPopupDataGridEh(TComponent* AOwner) : TDBLookupGridEh(AOwner) {
+  SetIsPopup(true);
+  SetShowHint(true);
+  // The chosen row stays marked although the list never has the focus.
+  SetOptions(Options() + TDataGridOptions{dgoAlwaysShowSelection});
+}
+
+void TPopupDataGridEh::KeyValueChanged() {
+  TDBLookupGridEh::KeyValueChanged();
+  if (FUserAction && OnUserKeyChanged) OnUserKeyChanged(this);
+}
+
+void TPopupDataGridEh::KeyDown(Word& Key, TShiftState Shift) {
+  FUserAction = true;
+  TDBLookupGridEh::KeyDown(Key, Shift);
+  FUserAction = false;
+}
+
+void TPopupDataGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  FUserAction = true;
+  FClickedInside = X >= 0 && Y >= 0 && X < Width() && Y < Height();
+  TDBLookupGridEh::MouseDown(Button, Shift, X, Y);
+  FUserAction = false;
+}
+
+void TPopupDataGridEh::MouseMove(TShiftState Shift, int X, int Y) {
+  FUserAction = true;
+  if (!FTracking && !Shift.Contains(ssLeft) && !FDataLink->ReadOnly() && X >= 0 && Y >= 0 && X < ClientWidth() &&
+      Y < ClientHeight() && CanModify()) {
+    const int top = (Options().Contains(dgoTitles) ? DataTop() : 0);
+    if (Y >= top) SelectRowAt(X, Y);  // hot tracking
+  } else {
+    TDBLookupGridEh::MouseMove(Shift, X, Y);
+  }
+  FUserAction = false;
+}
+
+void TPopupDataGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  FUserAction = true;
+  const bool wasInside = FClickedInside;
+  FClickedInside = false;
+  const bool inside = X >= 0 && Y >= 0 && X < ClientWidth() && Y < ClientHeight();
+  const int top = Options().Contains(dgoTitles) ? DataTop() : 0;
+  if (inside) TDBLookupGridEh::MouseUp(Button, Shift, X, Y);
+  else if (FTracking) {
+    FTracking = false;
+    SetMouseCapture(false);
+  }
+  FUserAction = false;
+  if (!wasInside || !OnMouseCloseUp) return;
+  if (!inside) OnMouseCloseUp(this, false);
+  else if (Y >= top) OnMouseCloseUp(this, true);
+}
+
+void TPopupDataGridEh::Dispatch(TMessage& Message) {
+  // A click does not activate the list: the focus stays in the control that dropped it.
+  if (Message.Msg == WM_MOUSEACTIVATE) {
+    Message.Result = MA_NOACTIVATE;
+    return;
+  }
+  TDBLookupGridEh::Dispatch(Message);
+}
+
+void TPopupDataGridEh::CreateParams(TCreateParams& Params) {
+  TDBLookupGridEh::CreateParams(Params);
+  if (Parent() != nullptr) return;
+  Params.Style = (Params.Style & ~WS_CHILD) | WS_POPUP | WS_CLIPCHILDREN | WS_BORDER;
+  Params.ExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+  Params.WndParent = 0;
+}
+
+void TPopupDataGridEh::Resize() {
+  TDBLookupGridEh::Resize();
+  FResized = true;
+}
+
+int TDBLookupGridEh::SubTitleRowCount() const { return FSpecialRow->Visible() ? 1 : 0; }
+
+TColumnDropDownBoxEh::TColumnDropDownBoxEh(TPersistent* Owner)
+    : FOwner(Owner), FSpecialRow(std::make_unique<TSpecRowEh>(Owner)) {}
+
+TColumnDropDownBoxEh::~TColumnDropDownBoxEh() = default;
+
+void TColumnDropDownBoxEh::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TColumnDropDownBoxEh*>(Source);
+  if (src == nullptr) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FSpecialRow->Assign(src->FSpecialRow.get());
+  FAutoFitColWidths = src->FAutoFitColWidths;
+  FUseMultiTitle = src->FUseMultiTitle;
+  FSizable = src->FSizable;
+  FShowTitles = src->FShowTitles;
+  FOptions = src->FOptions;
+  FListSource = src->FListSource;
+  FRows = src->FRows;
+  FWidth = src->FWidth;
+}
+
+void TColumnDropDownBoxEh::ApplyTo(TDBLookupGridEh* Grid) const {
+  Grid->SetLookupOptions(FOptions);
+  Grid->SetUseMultiTitle(FUseMultiTitle);
+  Grid->SetShowTitles(FShowTitles);
+}
+
+bool TDBLookupGridEh::DataCellColors(TColumnEh* Column, int DataCol, TFont* AFont, TColor& Background,
+                                     TGridDrawStateEhs& State) {
+  // The record of the chosen key is the highlighted one, not the list's current record.
+  State.Exclude(gdsSelected);
+  State.Exclude(gdsFocused);
+  const bool chosen = !FSpecialRow->Selected() && !FKeyValue.IsNull() && !FKeyFields.empty() &&
+                      KeyValueFits(FKeyFields, FKeyValue) && SameKey(FieldsValue(FKeyFields), FKeyValue);
+  if (!chosen) return false;
+  TCustomDBGridEh::DataCellColors(Column, DataCol, AFont, Background, State);
+  Background = clHighlight;
+  AFont->SetColor(clHighlightText);
+  State.Include(gdsSelected);
+  return true;
+}

@@ -1,0 +1,215 @@
+// A data grid turned into a list for choosing a key: it shows the records of a list data set
+// and writes the key of the record the user picks into fields of another data set (or only
+// holds it), with an optional special row offering one extra choice; and the same list as a
+// drop-down window.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "eh/grid/DBGridEh.h"
+
+class TSpecRowEh;
+class TDBLookupGridEh;
+
+// The lookup grid's link to the data set whose fields receive the key.
+class TLookupGridDataLinkEh : public TDataLink {
+  TRAVEL_CLASS(TLookupGridDataLinkEh, TDataLink)
+public:
+  explicit TLookupGridDataLinkEh(TDBLookupGridEh* Grid) : FGrid(Grid) {}
+  void ActiveChanged() override;
+  void LayoutChanged() override;
+  void RecordChanged(TField* Field) override;
+  void FocusControl(TField** Field) override;
+
+private:
+  TDBLookupGridEh* FGrid;
+};
+
+enum TDBLookupGridEhOption {
+  dlgColumnResizeEh, dlgColLinesEh, dlgRowLinesEh, dlgAutoSortMarkingEh, dlgMultiSortMarkingEh
+};
+using TDBLookupGridEhOptions = TSet<TDBLookupGridEhOption, 8>;
+
+class TDBLookupGridEh : public TCustomDBGridEh {
+  TRAVEL_CLASS(TDBLookupGridEh, TCustomDBGridEh)
+public:
+  explicit TDBLookupGridEh(TComponent* AOwner = nullptr);
+  ~TDBLookupGridEh() override;
+
+  // The source whose data set receives the key (the grid's own source is the list).
+  TDataSource* DataSource() const { return FDataLink->DataSource(); }
+  void SetDataSource(TDataSource* Value);
+  const String& DataField() const { return FDataField; }
+  void SetDataField(const String& Value);
+  TDataSource* ListSource() const { return TCustomDBGridEh::DataSource(); }
+  void SetListSource(TDataSource* Value);
+  // Shows the records of the data set through the grid's own list source.
+  void SetListDataSet(TDataSet* Value);
+  const String& KeyField() const { return FKeyField; }
+  void SetKeyField(const String& Value);
+  const String& ListField() const { return FListField; }
+  void SetListField(const String& Value);
+  int ListFieldIndex() const { return FListFieldIndex; }
+  void SetListFieldIndex(int Value);
+  const Variant& KeyValue() const { return FKeyValue; }
+  void SetKeyValue(const Variant& Value);
+  TSpecRowEh* SpecialRow() const { return FSpecialRow.get(); }
+  void SetSpecialRow(TSpecRowEh* Value);
+  TDBLookupGridEhOptions LookupOptions() const { return FLookupOptions; }
+  void SetLookupOptions(TDBLookupGridEhOptions Value);
+  // Number of data rows the control is sized for (1..100).
+  int ListRowCount() const { return FRowCount; }
+  void SetListRowCount(int Value);
+  void SetShowTitles(bool Value);
+
+  bool ListActive() const { return FListActive; }
+  bool LookupMode() const { return FLookupMode; }
+  bool KeyRowShown() const { return FKeyRowShown; }
+  bool KeyInRange() const { return FKeyInRange; }
+  bool HasFocus() const { return FHasFocus; }
+  TField* ListDisplayField() const { return FListDisplayField; }
+  const std::vector<TField*>& ListFields() const { return FListFields; }
+  const std::vector<TField*>& MasterFields() const { return FMasterFields; }
+  const String& MasterFieldNames() const { return FMasterFieldNames; }
+  const String& SearchText() const { return FSearchText; }
+  const String& DisplayText() const { return FDisplayText; }
+  int ActiveRow() const { return FActiveRow; }
+  int ShownRecords() const { return FShownRecords; }
+  int SpecialRowHeight() const { return FSpecialRowHeight; }
+  bool IsPopup() const { return FIsPopup; }
+  void SetIsPopup(bool Value) { FIsPopup = Value; }
+  int BorderHeight() const;
+  // Height of a data row and of the special row.
+  int DataRowHeight() const;
+
+  virtual bool CanModify() const;
+  static bool KeyValueFits(const std::vector<TField*>& Fields, const Variant& Value);
+  // One typed character of an incremental search on the display field; called by a control
+  // that owns the grid with each character typed into it.
+  virtual void SearchByTypedChar(char32_t Key);
+  virtual void SelectKeyValue(const Variant& Value);
+  void SelectCurrentListRecord();
+  void SelectSpecialRow();
+  // The row under a client point is taken: the special row, or the list record there.
+  void SelectRowAt(int X, int Y);
+
+  // A key typed into the control that owns the list (arrows, pages, Home, End).
+  void ListKey(Word Key) { KeyDown(Key, TShiftState{}); }
+
+  // Handlers of the key link.
+  void DataLinkChanged();
+  void DataRecordChanged(TField* Field);
+
+  TNotifyEvent OnClick;
+
+protected:
+  virtual void KeyValueChanged();
+  virtual void ListMoved();
+  virtual void ListChanged();
+  bool LocateKey();
+  void SyncRowWithKey();
+  void UpdateListLayout();
+  void ResizeToRows();
+  void MoveList(int Distance, bool ToFirst, bool ToLast);
+  bool OverSpecialRow(int Y) const;
+  int DataTop() const;
+
+  void DataLinkActivated(bool Active) override;
+  void DataChanged() override;
+  void RecordWindowScrolled(int Distance) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void CreateWnd() override;
+  void DoEnter() override;
+  void DoExit() override;
+  void Click() override;
+  void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
+  void DefaultColumnFields(TDataSet* DataSet, std::vector<TField*>& Fields) override;
+  int SubTitleRowCount() const override;
+  bool DataCellColors(TColumnEh* Column, int DataCol, TFont* AFont, TColor& Background,
+                      TGridDrawStateEhs& State) override;
+
+  std::unique_ptr<TLookupGridDataLinkEh> FDataLink;
+  std::unique_ptr<TDataSource> FLookupSource;
+  std::unique_ptr<TSpecRowEh> FSpecialRow;
+  String FDataField, FKeyField, FListField, FMasterFieldNames, FSearchText, FDisplayText;
+  std::vector<TField*> FDataFields, FKeyFields, FListFields, FMasterFields;
+  TField* FListDisplayField = nullptr;
+  Variant FKeyValue;
+  TDBLookupGridEhOptions FLookupOptions;
+  int FListFieldIndex = 0;
+  int FRowCount = 7;
+  int FActiveRow = 0, FShownRecords = 0, FSpecialRowHeight = 0;
+  bool FHasFocus = false, FKeyRowShown = false, FKeyInRange = false, FListActive = false;
+  bool FSelecting = false, FLookupMode = false, FIsPopup = false, FTracking = false;
+  bool FInLayout = false, FSpecialShown = false;
+};
+
+// The lookup list as a drop-down window under a cell: it never takes the focus, tracks the
+// row under the mouse and reports a release of the button as a close-up.
+class TPopupDataGridEh : public TDBLookupGridEh {
+  TRAVEL_CLASS(TPopupDataGridEh, TDBLookupGridEh)
+public:
+  explicit TPopupDataGridEh(TComponent* AOwner = nullptr);
+  bool CanFocus() const override { return false; }
+  bool UserAction() const { return FUserAction; }
+  bool Resized() const { return FResized; }
+  void Dispatch(TMessage& Message) override;
+
+  std::function<void(TObject* Sender, bool Accepted)> OnMouseCloseUp;
+  TNotifyEvent OnUserKeyChanged;
+
+protected:
+  void KeyValueChanged() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Resize() override;
+  void CreateParams(TCreateParams& Params) override;
+
+private:
+  bool FUserAction = false, FResized = false, FClickedInside = false;
+};
+
+// A column's settings of its lookup drop-down list, handed to the list each time it drops.
+class TColumnDropDownBoxEh : public TPersistent {
+  TRAVEL_CLASS(TColumnDropDownBoxEh, TPersistent)
+public:
+  explicit TColumnDropDownBoxEh(TPersistent* Owner = nullptr);
+  ~TColumnDropDownBoxEh() override;
+  void Assign(TPersistent* Source) override;
+
+  TSpecRowEh* SpecialRow() const { return FSpecialRow.get(); }
+  bool AutoFitColWidths() const { return FAutoFitColWidths; }
+  void SetAutoFitColWidths(bool Value) { FAutoFitColWidths = Value; }
+  TDBLookupGridEhOptions Options() const { return FOptions; }
+  void SetOptions(TDBLookupGridEhOptions Value) { FOptions = Value; }
+  bool UseMultiTitle() const { return FUseMultiTitle; }
+  void SetUseMultiTitle(bool Value) { FUseMultiTitle = Value; }
+  TDataSource* ListSource() const { return FListSource; }
+  void SetListSource(TDataSource* Value) { FListSource = Value; }
+  // Rows shown (0: the column's DropDownRows), width (0: the cell's), sizing grip, titles.
+  int Rows() const { return FRows; }
+  void SetRows(int Value) { FRows = Value; }
+  int Width() const { return FWidth; }
+  void SetWidth(int Value) { FWidth = Value; }
+  bool Sizable() const { return FSizable; }
+  void SetSizable(bool Value) { FSizable = Value; }
+  bool ShowTitles() const { return FShowTitles; }
+  void SetShowTitles(bool Value) { FShowTitles = Value; }
+  // Hands the settings to a drop-down list.
+  void ApplyTo(TDBLookupGridEh* Grid) const;
+
+private:
+  TPersistent* FOwner;
+  std::unique_ptr<TSpecRowEh> FSpecialRow;
+  bool FAutoFitColWidths = true, FUseMultiTitle = false, FSizable = false, FShowTitles = false;
+  TDBLookupGridEhOptions FOptions{dlgColLinesEh};
+  TDataSource* FListSource = nullptr;
+  int FRows = 0, FWidth = 0;
+};

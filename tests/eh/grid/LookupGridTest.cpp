@@ -1,0 +1,549 @@
+// The lookup list as a user meets it: a grid of countries whose picked row writes the
+// country's key into a tour, by click, by keys and by typing the name's first letters; the
+// special "none" row above the records; the row count the control is sized for; and the
+// drop-down form of the list that reports where the mouse button was released.
+#include <gtest/gtest.h>
+
+#include "GridTestSupport.h"
+#include "eh/editors/ToolCtrlsEh.h"
+#include "eh/grid/DBGridEhInplace.h"
+#include "eh/grid/DBLookupGridEh.h"
+#include "platform/ui/Clipbrd.h"
+#include "eh/editors/DBCtrlsEh.h"
+#include "platform/db/DB.h"
+#include "platform/ui/WinApi.h"
+
+namespace {
+
+using namespace gridtest;
+
+class LookupGridTest : public ::testing::Test {
+protected:
+  LookupGridTest() {
+    Db = OpenFreshDatabase();
+    Exec(*Db, "create table countries (Id integer primary key, Name varchar(20))");
+    Exec(*Db, "insert into countries values (10, 'China'), (20, 'Chile'), (30, 'France'), (40, 'Japan'), (50, 'Peru')");
+    Exec(*Db, "create table tours (Id integer primary key, Title varchar(20), CountryId integer)");
+    Exec(*Db, "insert into tours values (1, 'Great Wall', 10), (2, 'Andes', null)");
+    Countries = OpenQuery(*Db, "select * from countries order by Id");
+    Tours = OpenQuery(*Db, "select * from tours order by Id");
+    ListSource.SetDataSet(Countries.get());
+    TourSource.SetDataSet(Tours.get());
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBorderStyle(bsNone);
+    Form->SetPosition(poDesigned);
+    Form->SetBoundsRect(TRect{0, 0, 300, 260});
+    Grid = new TDBLookupGridEh(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 200, 200);
+    Grid->SetListSource(&ListSource);
+    Grid->SetKeyField("Id");
+    Grid->SetListField("Name");
+    Grid->SetDataSource(&TourSource);
+    Grid->SetDataField("CountryId");
+    Form->Show();
+    H.RunUntilIdle();
+    Grid->SetFocus();
+    H.RunUntilIdle();
+  }
+  ~LookupGridTest() override {
+    Form.reset();
+    ListSource.SetDataSet(nullptr);
+    TourSource.SetDataSet(nullptr);
+  }
+  // The middle of a raw grid row's first data cell, on the screen.
+  static TPoint RowPoint(TDBLookupGridEh* G, int RawRow) {
+    const TRect r = G->CellRect(G->IndicatorCols(), RawRow);
+    return G->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  }
+  TPoint DataRowPoint(int Row) { return RowPoint(Grid, Grid->HeaderRows() + Row); }
+  void Key(Word K) {
+    H.Key(K);
+    H.RunUntilIdle();
+  }
+  Variant TourCountry() { return Tours->FieldByName("CountryId")->Value(); }
+
+  THarness H;
+  std::unique_ptr<TADOConnection> Db;
+  std::unique_ptr<TADOQuery> Countries, Tours;
+  TDataSource ListSource, TourSource;
+  std::unique_ptr<TForm> Form;
+  TDBLookupGridEh* Grid = nullptr;
+};
+
+TEST_F(LookupGridTest, ShowsTheTourKeyAndItsText) {
+  EXPECT_TRUE(Grid->ListActive());
+  EXPECT_EQ(Grid->MasterFieldNames(), "CountryId");
+  EXPECT_EQ(Grid->KeyValue(), Variant(10));
+  EXPECT_EQ(Grid->DisplayText(), "China");
+  EXPECT_TRUE(Grid->KeyRowShown());
+  // Moving the tour to one without a country empties the choice.
+  Tours->Next();
+  H.RunUntilIdle();
+  EXPECT_TRUE(Grid->KeyValue().IsNull());
+  EXPECT_EQ(Grid->DisplayText(), "");
+}
+
+TEST_F(LookupGridTest, ClickOnARowWritesItsKeyIntoTheTour) {
+  int clicks = 0;
+  Grid->OnClick = [&](TObject*) { ++clicks; };
+  H.Click(DataRowPoint(2));
+  H.RunUntilIdle();
+  EXPECT_EQ(Tours->State(), dsEdit);
+  EXPECT_EQ(TourCountry(), Variant(30));
+  EXPECT_EQ(Grid->KeyValue(), Variant(30));
+  EXPECT_EQ(Grid->DisplayText(), "France");
+  EXPECT_GE(clicks, 1);
+  Tours->Post();
+  EXPECT_EQ(TourCountry(), Variant(30));
+}
+
+TEST_F(LookupGridTest, KeysMoveTheChoiceThroughTheList) {
+  struct Step { Word Key; int Expected; const char* Text; };
+  const Step steps[] = {
+      {VK_DOWN, 20, "Chile"}, {VK_DOWN, 30, "France"}, {VK_UP, 20, "Chile"},
+      {VK_END, 50, "Peru"},   {VK_HOME, 10, "China"},  {VK_NEXT, 50, "Peru"},
+  };
+  for (const Step& s : steps) {
+    Key(s.Key);
+    EXPECT_EQ(TourCountry(), Variant(s.Expected)) << "key " << s.Key;
+    EXPECT_EQ(Grid->DisplayText(), s.Text) << "key " << s.Key;
+  }
+}
+
+TEST_F(LookupGridTest, ReadOnlyTourTakesNoChoice) {
+  Tours->SetReadOnly(true);
+  Key(VK_DOWN);
+  EXPECT_EQ(TourCountry(), Variant(10));
+  EXPECT_EQ(Tours->State(), dsBrowse);
+}
+
+TEST_F(LookupGridTest, TypedLettersSearchTheDisplayField) {
+  Grid->SearchByTypedChar('c');
+  EXPECT_EQ(Grid->DisplayText(), "China");
+  Grid->SearchByTypedChar('H');
+  Grid->SearchByTypedChar('i');
+  Grid->SearchByTypedChar('l');
+  EXPECT_EQ(Grid->SearchText(), "cHil");
+  EXPECT_EQ(TourCountry(), Variant(20));
+  // A pause over two seconds starts a new search.
+  H.Advance(2100);
+  Grid->SearchByTypedChar('p');
+  EXPECT_EQ(Grid->SearchText(), "p");
+  EXPECT_EQ(TourCountry(), Variant(50));
+  // Backspace clears the search; a text with no match leaves the choice.
+  Grid->SearchByTypedChar(8);
+  EXPECT_EQ(Grid->SearchText(), "");
+  Grid->SearchByTypedChar('x');
+  EXPECT_EQ(TourCountry(), Variant(50));
+  // At 32 characters the search takes no more.
+  for (int i = 0; i < 40; ++i) Grid->SearchByTypedChar('z');
+  EXPECT_EQ(Grid->SearchText().size(), 32u);
+}
+
+TEST_F(LookupGridTest, SpecialRowStandsForNone) {
+  Grid->SpecialRow()->SetCellsText("(none)");
+  Grid->SpecialRow()->SetVisible(true);
+  Grid->SpecialRow()->SetShowIfNotInKeyList(true);
+  H.RunUntilIdle();
+  // The special row sits above the records, which all stay in view.
+  EXPECT_EQ(Grid->Columns()->Count(), 1);
+  EXPECT_EQ(Grid->SpecialRowHeight(), Grid->DataRowHeight());
+  // Up on the first record moves onto the special row and writes its (null) value.
+  Key(VK_UP);
+  EXPECT_TRUE(Grid->SpecialRow()->Selected());
+  EXPECT_TRUE(TourCountry().IsNull());
+  EXPECT_EQ(Grid->DisplayText(), "(none)");
+  // Down from it takes the first record again.
+  Key(VK_DOWN);
+  EXPECT_FALSE(Grid->SpecialRow()->Selected());
+  EXPECT_EQ(TourCountry(), Variant(10));
+  // A key the list does not hold shows the special row.
+  Grid->SetDataSource(nullptr);
+  Grid->SetKeyValue(Variant(99));
+  EXPECT_TRUE(Grid->SpecialRow()->Selected());
+  EXPECT_EQ(Grid->DisplayText(), "(none)");
+  // Clicking the special row picks it.
+  Grid->SetKeyValue(Variant(40));
+  EXPECT_FALSE(Grid->SpecialRow()->Selected());
+  H.Click(RowPoint(Grid, Grid->HeaderRows() - 1));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Grid->SpecialRow()->Selected());
+  EXPECT_TRUE(Grid->KeyValue().IsNull());
+  H.SaveScreen(TempFile("lookup_special.png").string());
+  // Only the chosen row is drawn highlighted: the special row, not the list's current record.
+  auto cornerOf = [&](int RawRow) {
+    const TRect r = Grid->CellRect(Grid->IndicatorCols(), RawRow);
+    return Grid->ClientToScreen({r.Right - 3, r.Bottom - 3});
+  };
+  const auto highlight = static_cast<std::uint32_t>(ColorToRGB(clHighlight));
+  EXPECT_EQ(H.Pixel(cornerOf(Grid->HeaderRows() - 1)), highlight);
+  for (int row = 0; row < 5; ++row) EXPECT_NE(H.Pixel(cornerOf(Grid->HeaderRows() + row)), highlight) << row;
+  // Choosing France highlights its row alone.
+  Grid->SetKeyValue(Variant(30));
+  EXPECT_NE(H.Pixel(cornerOf(Grid->HeaderRows() - 1)), highlight);
+  EXPECT_EQ(H.Pixel(cornerOf(Grid->HeaderRows() + 2)), highlight);
+  EXPECT_NE(H.Pixel(cornerOf(Grid->HeaderRows() + 3)), highlight);
+}
+
+TEST_F(LookupGridTest, RowCountIsClampedAndSizesTheControl) {
+  struct Case { int Asked, Got; };
+  for (const Case c : {Case{0, 1}, Case{500, 100}, Case{3, 3}}) {
+    Grid->SetListRowCount(c.Asked);
+    EXPECT_EQ(Grid->ListRowCount(), c.Got);
+  }
+  Grid->SetListRowCount(3);
+  const int h3 = Grid->Height();
+  Grid->SetListRowCount(4);
+  EXPECT_EQ(Grid->Height() - h3, Grid->DefaultRowHeight());
+}
+
+TEST_F(LookupGridTest, ListErrorsAreDatabaseErrors) {
+  EXPECT_THROW(Grid->SetListField("Nope"), EDatabaseError);
+  EXPECT_FALSE(Grid->ListActive());
+  // The list linked to the tour's own data set is circular.
+  TDBLookupGridEh other(nullptr);
+  other.SetListSource(&TourSource);
+  other.SetKeyField("Id");
+  other.SetDataSource(&TourSource);
+  EXPECT_THROW(other.SetDataField("CountryId"), EDatabaseError);
+}
+
+TEST(LookupGridValues, KeyValueFits) {
+  TStringField a(nullptr), b(nullptr);
+  EXPECT_TRUE(TDBLookupGridEh::KeyValueFits({&a}, Variant(1)));
+  EXPECT_FALSE(TDBLookupGridEh::KeyValueFits({&a}, VarArrayOf({Variant(1)})));
+  EXPECT_TRUE(TDBLookupGridEh::KeyValueFits({&a, &b}, VarArrayOf({Variant(1), Variant(2)})));
+  EXPECT_FALSE(TDBLookupGridEh::KeyValueFits({&a, &b}, VarArrayOf({Variant(1)})));
+  EXPECT_FALSE(TDBLookupGridEh::KeyValueFits({&a, &b}, Variant(1)));
+  EXPECT_FALSE(TDBLookupGridEh::KeyValueFits({}, Variant(1)));
+}
+
+// The drop-down list: releasing the button inside a row accepts, outside does not.
+TEST_F(LookupGridTest, PopupReportsWhereTheButtonWasReleased) {
+  auto* popup = new TPopupDataGridEh(Form.get());
+  popup->SetParent(Form.get());
+  popup->SetBounds(210, 0, 85, 120);
+  popup->SetListSource(&ListSource);
+  popup->SetKeyField("Id");
+  popup->SetListField("Name");
+  H.RunUntilIdle();
+  std::vector<bool> closeUps;
+  int userChanges = 0;
+  popup->OnMouseCloseUp = [&](TObject*, bool Accepted) { closeUps.push_back(Accepted); };
+  popup->OnUserKeyChanged = [&](TObject*) { ++userChanges; };
+  const TPoint row1 = RowPoint(popup, popup->HeaderRows() + 1);
+  H.Click(row1);
+  H.RunUntilIdle();
+  EXPECT_EQ(popup->KeyValue(), Variant(20));
+  EXPECT_GE(userChanges, 1);
+  EXPECT_FALSE(popup->Focused());
+  H.Press(row1);
+  H.Release(popup->ClientToScreen({10, 400}));
+  H.RunUntilIdle();
+  EXPECT_EQ(closeUps, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+
+namespace {
+
+// A grid of tours with a lookup column showing the tour's country: the cell's drop-down is
+// the list of countries, and the row picked writes the country's key.
+class LookupCellTest : public ::testing::Test {
+protected:
+  LookupCellTest() {
+    Db = OpenFreshDatabase();
+    Exec(*Db, "create table countries (Id integer primary key, Name varchar(20))");
+    Exec(*Db, "insert into countries values (10, 'China'), (20, 'Chile'), (30, 'France'), (40, 'Japan')");
+    Exec(*Db, "create table tours (Id integer primary key, Title varchar(20), CountryId integer)");
+    Exec(*Db, "insert into tours values (1, 'Great Wall', 10), (2, 'Andes', null)");
+    Countries = OpenQuery(*Db, "select * from countries order by Id");
+    Tours = std::make_unique<TADOQuery>();
+    Tours->SetConnection(Db.get());
+    Tours->SQL()->SetText("select Id, Title, CountryId from tours order by Id");
+    Tours->CreateField(TIntegerField::StaticClass(), "Id");
+    Tours->CreateField(TStringField::StaticClass(), "Title", 20);
+    Tours->CreateField(TIntegerField::StaticClass(), "CountryId");
+    TField* country = Tours->CreateField(TStringField::StaticClass(), "Country", 20);
+    country->SetFieldKind(fkLookup);
+    country->SetLookupDataSet(Countries.get());
+    country->SetKeyFields("CountryId");
+    country->SetLookupKeyFields("Id");
+    country->SetLookupResultField("Name");
+    Tours->Open();
+    Source.SetDataSet(Tours.get());
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBorderStyle(bsNone);
+    Form->SetPosition(poDesigned);
+    Form->SetBoundsRect(TRect{0, 0, 420, 220});
+    Grid = new TDBGridEh(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 400, 200);
+    Grid->SetDataSource(&Source);
+    Form->Show();
+    H.RunUntilIdle();
+    Grid->SetFocus();
+    for (int i = 0; i < Grid->Columns()->Count(); ++i)
+      if (Grid->Columns()->ColumnAt(i)->FieldName() == "Country") Grid->SetSelectedIndex(i);
+    H.RunUntilIdle();
+  }
+  ~LookupCellTest() override {
+    Form.reset();
+    Source.SetDataSet(nullptr);
+  }
+  TDBGridInplaceEdit* Editor() { return dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor()); }
+  void Key(Word K, bool Shift = false, bool Ctrl = false, bool Alt = false) {
+    H.Key(K, Shift, Ctrl, Alt);
+    H.RunUntilIdle();
+  }
+  Variant CountryId() { return Tours->FieldByName("CountryId")->Value(); }
+
+  THarness H;
+  std::unique_ptr<TADOConnection> Db;
+  std::unique_ptr<TADOQuery> Countries, Tours;
+  TDataSource Source;
+  std::unique_ptr<TForm> Form;
+  TDBGridEh* Grid = nullptr;
+};
+
+TEST_F(LookupCellTest, DropDownPicksACountryByKeys) {
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_EQ(Editor()->EditStyle(), iesDataList);
+  Key(VK_DOWN, false, false, true);  // Alt+Down opens the list
+  ASSERT_TRUE(Editor()->ListVisible());
+  ASSERT_NE(Editor()->DataList(), nullptr);
+  EXPECT_EQ(Editor()->DataList()->KeyValue(), Variant(10));
+  EXPECT_EQ(Editor()->DataList()->DisplayText(), "China");
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  EXPECT_EQ(Editor()->DataList()->DisplayText(), "France");
+  H.SaveScreen(TempFile("lookup_cell.png").string());
+  Key(VK_RETURN);
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(CountryId(), Variant(30));
+  EXPECT_EQ(Tours->FieldByName("Country")->DisplayText(), "France");
+  EXPECT_EQ(Editor()->Text(), "France");
+}
+
+TEST_F(LookupCellTest, EscapeAndClicksOutsideKeepTheKey) {
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  Key(VK_DOWN);
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(CountryId(), Variant(10));
+  // Pressing in a row and releasing outside the list does not take the row.
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  TPopupDataGridEh* list = Editor()->DataList();
+  const TRect r = list->CellRect(list->IndicatorCols(), list->HeaderRows() + 3);
+  const TPoint row = list->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  H.Press(row);
+  H.Release({900, 700});
+  H.RunUntilIdle();
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(CountryId(), Variant(10));
+}
+
+TEST_F(LookupCellTest, ClickOnARowOfTheDropDownTakesIt) {
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  TPopupDataGridEh* list = Editor()->DataList();
+  const TRect r = list->CellRect(list->IndicatorCols(), list->HeaderRows() + 3);
+  H.Click(list->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(CountryId(), Variant(40));
+  EXPECT_EQ(Editor()->Text(), "Japan");
+}
+
+// Typing completes to a listed name and takes its key; letters no name continues change
+// nothing; Delete with the whole name selected clears the key; Backspace only moves back.
+TEST_F(LookupCellTest, TypingCompletesToAListedName) {
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Editor()->SelectAll();
+  H.Type("ch");
+  H.RunUntilIdle();
+  EXPECT_EQ(Editor()->Text(), "China");  // the first name the list locates
+  EXPECT_EQ(Editor()->SelStart(), 2);
+  EXPECT_EQ(Editor()->SelLength(), 3);
+  H.Type("i");
+  H.Type("l");
+  H.RunUntilIdle();
+  EXPECT_EQ(Editor()->Text(), "Chile");
+  EXPECT_EQ(CountryId(), Variant(20));
+  H.Type("q");
+  H.RunUntilIdle();
+  EXPECT_EQ(Editor()->Text(), "Chile");
+  EXPECT_EQ(CountryId(), Variant(20));
+  Key(VK_BACK);
+  EXPECT_EQ(Editor()->Text(), "Chile");
+  EXPECT_EQ(CountryId(), Variant(20));
+  // Delete without the whole name selected keeps the key; with it, clears it.
+  Editor()->SetSelStart(1);
+  Editor()->SetSelLength(1);
+  Key(VK_DELETE);
+  EXPECT_EQ(CountryId(), Variant(20));
+  Editor()->SelectAll();
+  Key(VK_DELETE);
+  EXPECT_TRUE(CountryId().IsNull());
+  EXPECT_EQ(Editor()->Text(), "");
+  Key(VK_RETURN);
+  EXPECT_TRUE(CountryId().IsNull());
+  EXPECT_EQ(Tours->FieldByName("Country")->DisplayText(), "");
+}
+
+// The column's drop-down settings reach the list: its special row stands for "no country",
+// its row count and titles size it; the cell's button drops it.
+TEST_F(LookupCellTest, ColumnDropDownSettingsReachTheList) {
+  TColumnEh* column = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  column->DropDownSpecRow()->SetCellsText("(none)");
+  column->DropDownSpecRow()->SetVisible(true);
+  column->DropDownBox()->SetRows(3);
+  column->DropDownBox()->SetShowTitles(true);
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  ASSERT_NE(Editor()->MainButton(), nullptr);
+  const TRect b = Editor()->MainButton()->ClientRect();
+  H.Click(Editor()->MainButton()->ClientToScreen({(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2}));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Editor()->ListVisible());
+  TPopupDataGridEh* list = Editor()->DataList();
+  EXPECT_EQ(list->ListRowCount(), 3);
+  EXPECT_TRUE(list->Options().Contains(dgoTitles));
+  EXPECT_TRUE(list->SpecialRow()->Visible());
+  EXPECT_FALSE(list->SpecialRow()->Selected());
+  H.SaveScreen(TempFile("lookup_cell_special.png").string());
+  Key(VK_UP);  // from the first country onto the special row
+  EXPECT_TRUE(list->SpecialRow()->Selected());
+  Key(VK_RETURN);
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_TRUE(CountryId().IsNull());
+}
+
+// The column's drop-down events are the list's own: a cell-parameters handler set on the
+// column colours the dropped list's rows.
+TEST_F(LookupCellTest, DropDownEventsAreTheListsEvents) {
+  TColumnEh* column = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  int asked = 0;
+  column->OnDropDownBoxGetCellParams() = [&](TObject*, TColumnEh*, TFont*, TColor& Background, TGridDrawStateEhs) {
+    ++asked;
+    Background = clYellow;
+  };
+  EXPECT_TRUE(static_cast<bool>(column->LookupDropDownGrid()->OnGetCellParams));
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->DataList(), column->LookupDropDownGrid());
+  TPopupDataGridEh* list = Editor()->DataList();
+  const TRect r = list->CellRect(list->IndicatorCols(), list->HeaderRows() + 2);
+  const TPoint corner = list->ClientToScreen({r.Right - 3, r.Bottom - 3});
+  EXPECT_EQ(H.Pixel(corner), static_cast<std::uint32_t>(ColorToRGB(clYellow)));
+  EXPECT_GT(asked, 0);
+}
+
+// The width the buttons take: the main button only where the cell drops something, each
+// visible extra button its own width or the standard one, one more pixel each in a flat grid.
+TEST_F(LookupCellTest, EditButtonsWidthCountsTheShownButtons) {
+  TColumnEh* country = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  TColumnEh* title = nullptr;
+  for (int i = 0; i < Grid->Columns()->Count(); ++i)
+    if (Grid->Columns()->ColumnAt(i)->FieldName() == "Title") title = Grid->Columns()->ColumnAt(i);
+  ASSERT_NE(title, nullptr);
+  const int scroll = GetSystemMetrics(SM_CXVSCROLL), flatW = FlatButtonWidth();
+  struct Case { bool Flat; TColumnEh* Column; int Extra12, ExtraDefault, Hidden; int Expected; };
+  const Case cases[] = {
+      {false, country, 0, 0, 0, scroll},
+      {true, country, 0, 0, 0, flatW + 1},
+      {false, title, 0, 0, 0, 0},
+      {false, title, 1, 1, 1, 12 + scroll},
+      {true, country, 1, 1, 1, flatW + 1 + 12 + 1 + flatW + 1},
+  };
+  for (const Case& c : cases) {
+    Grid->SetFlat(c.Flat);
+    c.Column->EditButtons()->Clear();
+    for (int i = 0; i < c.Extra12; ++i) c.Column->EditButtons()->AddButton()->SetWidth(12);
+    for (int i = 0; i < c.ExtraDefault; ++i) c.Column->EditButtons()->AddButton();
+    for (int i = 0; i < c.Hidden; ++i) c.Column->EditButtons()->AddButton()->SetVisible(false);
+    EXPECT_EQ(c.Column->EditButtonsWidth(), c.Expected) << c.Column->FieldName() << " flat " << c.Flat;
+  }
+}
+
+// A lookup grid on the lookup field itself takes list, key and name from the field: it shows
+// the countries, writes the picked key into CountryId and refuses another key or list.
+TEST_F(LookupCellTest, LookupGridOnALookupFieldTakesItsDefinition) {
+  auto* lookup = new TDBLookupGridEh(Form.get());
+  lookup->SetParent(Form.get());
+  lookup->SetBounds(0, 100, 150, 100);
+  lookup->SetDataSource(&Source);
+  lookup->SetDataField("Country");
+  H.RunUntilIdle();
+  EXPECT_TRUE(lookup->LookupMode());
+  EXPECT_TRUE(lookup->ListActive());
+  EXPECT_EQ(lookup->MasterFieldNames(), "CountryId");
+  EXPECT_EQ(lookup->KeyValue(), Variant(10));
+  EXPECT_EQ(lookup->DisplayText(), "China");
+  EXPECT_THROW(lookup->SetKeyField("Name"), EDatabaseError);
+  TDataSource other;
+  EXPECT_THROW(lookup->SetListSource(&other), EDatabaseError);
+  lookup->SetFocus();
+  H.RunUntilIdle();
+  Key(VK_END);
+  EXPECT_EQ(CountryId(), Variant(40));
+  EXPECT_EQ(Tours->FieldByName("Country")->DisplayText(), "Japan");
+  // The tour's other record shows its own key.
+  Tours->Post();
+  Tours->Next();
+  H.RunUntilIdle();
+  EXPECT_TRUE(lookup->KeyValue().IsNull());
+}
+
+// Pasting into a lookup cell takes a text only when it leads to a listed name: the name and
+// its key are taken whole; any other text leaves the cell as it was.
+TEST_F(LookupCellTest, PasteTakesOnlyListedNames) {
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  struct Case { const char* Clip; bool ShiftInsert; const char* Text; int Key; };
+  const Case cases[] = {
+      {"fra", false, "France", 30},
+      {"Atlantis", false, "France", 30},
+      {"jap\nrest", true, "Japan", 40},
+  };
+  for (const Case& c : cases) {
+    Clipboard()->SetAsText(c.Clip);
+    Editor()->SelectAll();
+    if (c.ShiftInsert) Key(VK_INSERT, true);
+    else Key('V', false, true);
+    EXPECT_EQ(Editor()->Text(), c.Text) << c.Clip;
+    EXPECT_EQ(CountryId(), Variant(c.Key)) << c.Clip;
+  }
+}
+
+// A list source on the column's drop-down box narrows the dropped records.
+TEST_F(LookupCellTest, DropDownBoxListSourceGivesTheRecords) {
+  auto asian = OpenQuery(*Db, "select * from countries where Id in (10, 40) order by Id");
+  TDataSource asianSource;
+  asianSource.SetDataSet(asian.get());
+  TColumnEh* column = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  column->DropDownBox()->SetListSource(&asianSource);
+  EXPECT_EQ(column->LookupListDataSet(), asian.get());
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  Key(VK_DOWN);  // China, then Japan: the next record of the narrowed list
+  Key(VK_RETURN);
+  EXPECT_EQ(CountryId(), Variant(40));
+  Form.reset();
+  asianSource.SetDataSet(nullptr);
+}
+
+}  // namespace

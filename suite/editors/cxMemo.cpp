@@ -323,28 +323,19 @@ void TcxCustomInnerMemo::KeyUp(Word& Key, TShiftState Shift) {
 void TcxCustomInnerMemo::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TObjectRef Alive(this);
   TCustomMemo::MouseDown(Button, Shift, X, Y);
-  TcxCustomMemo* E = Container();
-  if (!Alive || E == nullptr) return;
-  E->SetInnerControlMouseDown(true);
-  try {
-    E->MouseDown(Button, Shift, X + Left(), Y + Top());
-  } catch (...) {
-    E->SetInnerControlMouseDown(false);
-    throw;
-  }
-  E->SetInnerControlMouseDown(false);
+  if (Alive && Container() != nullptr) Container()->InnerMouseDown(this, Button, Shift, X, Y);
 }
 
 void TcxCustomInnerMemo::MouseMove(TShiftState Shift, int X, int Y) {
   TObjectRef Alive(this);
   TCustomMemo::MouseMove(Shift, X, Y);
-  if (Alive && Container() != nullptr) Container()->MouseMove(Shift, X + Left(), Y + Top());
+  if (Alive && Container() != nullptr) Container()->InnerMouseMove(this, Shift, X, Y);
 }
 
 void TcxCustomInnerMemo::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TObjectRef Alive(this);
   TCustomMemo::MouseUp(Button, Shift, X, Y);
-  if (Alive && Container() != nullptr) Container()->MouseUp(Button, Shift, X + Left(), Y + Top());
+  if (Alive && Container() != nullptr) Container()->InnerMouseUp(this, Button, Shift, X, Y);
 }
 
 // ---------------------------------------------------------------------------------------------

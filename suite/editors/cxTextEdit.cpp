@@ -941,28 +941,19 @@ void TcxCustomInnerTextEdit::KeyUp(Word& Key, TShiftState Shift) {
 void TcxCustomInnerTextEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TObjectRef Alive(this);
   TCustomEdit::MouseDown(Button, Shift, X, Y);
-  TcxCustomTextEdit* E = Container();
-  if (!Alive || E == nullptr) return;
-  E->SetInnerControlMouseDown(true);
-  try {
-    E->MouseDown(Button, Shift, X + Left(), Y + Top());
-  } catch (...) {
-    E->SetInnerControlMouseDown(false);
-    throw;
-  }
-  E->SetInnerControlMouseDown(false);
+  if (Alive && Container() != nullptr) Container()->InnerMouseDown(this, Button, Shift, X, Y);
 }
 
 void TcxCustomInnerTextEdit::MouseMove(TShiftState Shift, int X, int Y) {
   TObjectRef Alive(this);
   TCustomEdit::MouseMove(Shift, X, Y);
-  if (Alive && Container() != nullptr) Container()->MouseMove(Shift, X + Left(), Y + Top());
+  if (Alive && Container() != nullptr) Container()->InnerMouseMove(this, Shift, X, Y);
 }
 
 void TcxCustomInnerTextEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TObjectRef Alive(this);
   TCustomEdit::MouseUp(Button, Shift, X, Y);
-  if (Alive && Container() != nullptr) Container()->MouseUp(Button, Shift, X + Left(), Y + Top());
+  if (Alive && Container() != nullptr) Container()->InnerMouseUp(this, Button, Shift, X, Y);
 }
 
 void TcxCustomInnerTextEdit::Click() {
@@ -979,6 +970,25 @@ void TcxCustomInnerTextEdit::DblClick() {
 
 // ---------------------------------------------------------------------------------------------
 // TcxCustomTextEdit
+
+void TcxCustomTextEdit::InnerMouseDown(TControl* Inner, TMouseButton Button, TShiftState Shift, int X, int Y) {
+  SetInnerControlMouseDown(true);
+  try {
+    MouseDown(Button, Shift, X + Inner->Left(), Y + Inner->Top());
+  } catch (...) {
+    SetInnerControlMouseDown(false);
+    throw;
+  }
+  SetInnerControlMouseDown(false);
+}
+
+void TcxCustomTextEdit::InnerMouseMove(TControl* Inner, TShiftState Shift, int X, int Y) {
+  MouseMove(Shift, X + Inner->Left(), Y + Inner->Top());
+}
+
+void TcxCustomTextEdit::InnerMouseUp(TControl* Inner, TMouseButton Button, TShiftState Shift, int X, int Y) {
+  MouseUp(Button, Shift, X + Inner->Left(), Y + Inner->Top());
+}
 
 void TcxCustomTextEdit::AfterConstruction() {
   TcxCustomEdit::AfterConstruction();

@@ -492,6 +492,11 @@ public:
 protected:
   friend class TcxCustomInnerTextEdit;
   friend class TcxCustomInnerMemo;
+  // The inner edit's and inner memo's mouse events, passed on in the editor's coordinates
+  // once the inner control has handled them itself.
+  void InnerMouseDown(TControl* Inner, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void InnerMouseMove(TControl* Inner, TShiftState Shift, int X, int Y);
+  void InnerMouseUp(TControl* Inner, TMouseButton Button, TShiftState Shift, int X, int Y);
   void DoExit() override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 

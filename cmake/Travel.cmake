@@ -10,6 +10,64 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_G
   list(APPEND TRAVEL_WARNINGS -Wno-restrict)
 endif()
 
+# Compile time. Almost all of a translation unit's text is the standard library and our
+# platform headers, parsed again for each .cpp: each library and test folder is compiled in a
+# few large batches (unity build), and the standard library and GoogleTest come from
+# precompiled headers shared by every target. Both are options so that a developer who edits
+# one file can build it alone (-DTRAVEL_UNITY=OFF). In a batch the .cpp files of one folder
+# share one translation unit: a helper in an anonymous namespace or a `static` function needs
+# a name that is unique in its folder (name it after its file); a file that cannot be batched
+# sets SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
+option(TRAVEL_UNITY "Compile each folder's sources in large batches (unity build)" ON)
+set(TRAVEL_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
+option(TRAVEL_PCH "Precompile the standard library and GoogleTest headers" ON)
+
+# The precompiled headers: one for libraries and programs, one for tests. They are compiled
+# once, in targets of their own with the common flags, and reused by every other target.
+set(TRAVEL_PCH_STD
+  <algorithm> <array> <atomic> <cctype> <charconv> <chrono> <cmath> <cstddef> <cstdint>
+  <cstdio> <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional> <initializer_list>
+  <limits> <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view>
+  <type_traits> <unordered_map> <utility> <variant> <vector>)
+
+function(travel_pch_target name)
+  if(TARGET ${name})
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/${name}.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// The precompiled header's own translation unit.\n")
+  endif()
+  add_library(${name} OBJECT ${source})
+  target_compile_options(${name} PRIVATE ${TRAVEL_WARNINGS})
+  target_precompile_headers(${name} PRIVATE ${TRAVEL_PCH_STD} ${ARGN})
+endfunction()
+
+# Speeds up the compiling of a target: unity batches (BATCH) and the shared precompiled
+# header (always).
+function(travel_speed_up target)
+  cmake_parse_arguments(ARG "BATCH;TESTS" "" "" ${ARGN})
+  if(TRAVEL_UNITY AND ARG_BATCH)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${TRAVEL_UNITY_BATCH})
+    # GCC warns of a class with a base in an anonymous namespace (a test fixture) unless it
+    # is in the main file, which in a batch it no longer is.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+  if(TRAVEL_PCH)
+    if(ARG_TESTS)
+      travel_pch_target(travel_pch_tests <gtest/gtest.h> <gmock/gmock.h>)
+      target_link_libraries(travel_pch_tests PRIVATE GTest::gtest GTest::gmock)
+      target_precompile_headers(${target} REUSE_FROM travel_pch_tests)
+    else()
+      travel_pch_target(travel_pch)
+      target_precompile_headers(${target} REUSE_FROM travel_pch)
+    endif()
+  endif()
+endfunction()
+
 # Target name of a folder: platform/rtl -> platform_rtl, suite/editors-extra -> suite_editors_extra.
 function(travel_target_name folder out)
   string(REPLACE "/" "_" name "${folder}")
@@ -28,6 +86,7 @@ function(travel_library)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${TRAVEL_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  travel_speed_up(${target} BATCH)
   set(TRAVEL_TARGET ${target} PARENT_SCOPE)
 endfunction()
 
@@ -45,6 +104,7 @@ function(travel_tests)
   target_compile_definitions(${target} PRIVATE
     TRAVEL_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     TRAVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  travel_speed_up(${target} BATCH TESTS)
   add_test(NAME ${rel} COMMAND ${target})
   set_tests_properties(${rel} PROPERTIES LABELS ${rel} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set(TRAVEL_TARGET ${target} PARENT_SCOPE)
@@ -56,6 +116,7 @@ function(travel_benchmark)
   add_executable(bench_${ARG_NAME} ${ARG_SOURCES})
   target_compile_options(bench_${ARG_NAME} PRIVATE ${TRAVEL_WARNINGS})
   target_link_libraries(bench_${ARG_NAME} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  travel_speed_up(bench_${ARG_NAME})
 endfunction()
 
 # travel_fuzzer(NAME <name> SOURCES <files...> LIBS <targets...> CORPUS <dir>)
@@ -71,6 +132,7 @@ function(travel_fuzzer)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
   else()
+    travel_speed_up(${target})
     target_link_libraries(${target} PRIVATE travel_fuzz_main)
     if(TRAVEL_TESTS)
       add_test(NAME fuzz/${ARG_NAME} COMMAND ${target} ${ARG_CORPUS})

@@ -9,6 +9,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/sys/Automation.h"
 #include "script/fs_iinterpreter.h"
+#include "script/fs_iregistrar.h"
 #include "script/fs_itools.h"
 
 namespace {
@@ -21,8 +22,8 @@ std::mt19937& Generator() {
   return gen;
 }
 
-String Str(const Variant& V) { return VarToStr(V); }
-int Int(const Variant& V) { return VarIsNull(V) || VarIsEmpty(V) ? 0 : V.AsInteger(); }
+using fsreg::Int;
+using fsreg::Str;
 double Flt(const Variant& V) { return VarIsNull(V) || VarIsEmpty(V) ? 0.0 : V.AsDouble(); }
 
 // Removes Count characters at From (1-based), as the original's Delete did: nothing

@@ -19,7 +19,7 @@ TRAVEL_IMPLEMENT_CLASS(TTipsFrm, TaFrm)
 
 namespace {
 
-TButton* AddButton(TCustomForm* Form, const String& Name, const String& Caption, int X, int Y) {
+TButton* AddAboutButton(TCustomForm* Form, const String& Name, const String& Caption, int X, int Y) {
   auto* b = new TButton(Form);
   b->SetName(Name);
   b->SetParent(Form);
@@ -50,9 +50,9 @@ TaboutFrm::TaboutFrm(TComponent* AOwner) : TaFrm(AOwner) {
   lblExePath1->Font()->SetColor(clBlue);
   lblExePath1->SetCursor(crHandPoint);
   lblExePath1->OnClick = [](TObject*) { ShellOpen(ProgramFolder()); };
-  Button1 = AddButton(this, "Button1", "用户信息", 252, 236);
+  Button1 = AddAboutButton(this, "Button1", "用户信息", 252, 236);
   Button1->OnClick = [](TObject*) { EditCompany(*AppCompany, true); };
-  OkBtn1 = AddButton(this, "OkBtn1", "确定", 344, 236);
+  OkBtn1 = AddAboutButton(this, "OkBtn1", "确定", 344, 236);
   OkBtn1->SetModalResult(mrOk);
   OkBtn1->SetCancel(true);
 }
@@ -99,10 +99,10 @@ TTipsFrm::TTipsFrm(TComponent* AOwner) : TaFrm(AOwner) {
   CheckBox1->SetTabStop(true);
   CheckBox1->SetChecked(AppKeyValues->DailyTipPrompt());
   CheckBox1->OnClick = [this](TObject*) { AppKeyValues->SetDailyTipPrompt(CheckBox1->Checked()); };
-  Button1 = AddButton(this, "Button1", "前一贴", 24, 264);
-  Button2 = AddButton(this, "Button2", "后一贴", 112, 264);
-  CloseBtn1 = AddButton(this, "CloseBtn1", "关闭", 285, 264);
-  HelpBtn1 = AddButton(this, "HelpBtn1", "帮助", 373, 264);
+  Button1 = AddAboutButton(this, "Button1", "前一贴", 24, 264);
+  Button2 = AddAboutButton(this, "Button2", "后一贴", 112, 264);
+  CloseBtn1 = AddAboutButton(this, "CloseBtn1", "关闭", 285, 264);
+  HelpBtn1 = AddAboutButton(this, "HelpBtn1", "帮助", 373, 264);
   // Both tip buttons draw a new tip at random; neither walks the list.
   Button1->OnClick = Button2->OnClick = [this](TObject*) { ShowRandomTip(); };
   CloseBtn1->SetModalResult(mrOk);

@@ -12,7 +12,6 @@
 
 TRAVEL_IMPLEMENT_CLASS(TCustomDBCheckBoxEh, TButtonControl)
 TRAVEL_IMPLEMENT_CLASS(TDBCheckBoxEh, TCustomDBCheckBoxEh)
-TRAVEL_DECLARE_TYPEINFO(TCheckBoxState);
 
 namespace pub = travel::ui::published;
 

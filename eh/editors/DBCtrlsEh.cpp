@@ -25,7 +25,7 @@ TRAVEL_IMPLEMENT_CLASS(TCustomDBEditEh, TCustomMaskEdit)
 
 namespace {
 
-bool IsStringField(const TField* F) {
+bool IsStringFieldEh(const TField* F) {
   return F != nullptr && (F->DataType() == ftString || F->DataType() == ftWideString || F->DataType() == ftFixedChar);
 }
 
@@ -473,7 +473,7 @@ void TCustomDBEditEh::ClearStaleMaxLength() {
   TDataSet* ds = DataSource() != nullptr ? DataSource()->DataSet() : nullptr;
   if (ds == nullptr || !ds->Active()) return;
   TField* f = ds->FindField(DataField());
-  if (IsStringField(f) && f->Size() == MaxLength()) SetMaxLength(0);
+  if (IsStringFieldEh(f) && f->Size() == MaxLength()) SetMaxLength(0);
 }
 
 void TCustomDBEditEh::DataChange(TObject*) {
@@ -490,7 +490,7 @@ void TCustomDBEditEh::RefreshFromData() {
   TField* f = Field();
   if (f != nullptr) {
     if (!FEditMaskAssigned && EditMask() != GetDefaultEditMask()) TCustomMaskEdit::SetEditMask(GetDefaultEditMask());
-    if (!ComponentState().Contains(csDesigning) && IsStringField(f) && MaxLength() == 0) SetMaxLength(f->Size());
+    if (!ComponentState().Contains(csDesigning) && IsStringFieldEh(f) && MaxLength() == 0) SetMaxLength(f->Size());
     if (FFocused && FDataLink->CanModify()) {
       SetTextDirect(IsMemoField(f) ? f->AsString() : f->Text());
     } else {

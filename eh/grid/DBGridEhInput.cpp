@@ -18,7 +18,7 @@
 #include "platform/ui/Messages.h"
 
 namespace {
-TShiftState KeyShift(TShiftState Shift) {
+TShiftState InputKeyShift(TShiftState Shift) {
   TShiftState s;
   for (TShiftStateItem i : {ssShift, ssCtrl, ssAlt})
     if (Shift.Contains(i)) s.Include(i);
@@ -133,7 +133,7 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   TDataSet* d = FDataLink->DataSet();
-  const TShortCut sc = ShortCut(Key, KeyShift(Shift));
+  const TShortCut sc = ShortCut(Key, InputKeyShift(Shift));
   const bool shift = Shift.Contains(ssShift), ctrl = Shift.Contains(ssCtrl);
   const bool multi = FOptions.Contains(dgoMultiSelect);
   TLayoutLock lock(this);
@@ -160,7 +160,7 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (FInIncSearch) {
-    const bool plain = KeyShift(Shift).Empty();
+    const bool plain = InputKeyShift(Shift).Empty();
     if (plain && (Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_F2)) {
       StopIncrementalSearch();
       return;
@@ -359,7 +359,7 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
       return;
     }
     case VK_F2:
-      if (!KeyShift(Shift).Empty() || !FOptions.Contains(dgoEditing)) break;
+      if (!InputKeyShift(Shift).Empty() || !FOptions.Contains(dgoEditing)) break;
       if (!EditorMode()) ShowEditor();
       return;
     case VK_MULTIPLY:

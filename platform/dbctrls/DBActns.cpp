@@ -21,7 +21,7 @@ TRAVEL_PUBLISHED(TDataAction) {
 }
 
 namespace {
-const bool Registered =
+const bool DBActnsRegistered =
     (RegisterClasses({TDataSetFirst::StaticClass(), TDataSetPrior::StaticClass(), TDataSetNext::StaticClass(),
                       TDataSetLast::StaticClass(), TDataSetInsert::StaticClass(), TDataSetDelete::StaticClass(),
                       TDataSetEdit::StaticClass(), TDataSetPost::StaticClass(), TDataSetCancel::StaticClass(),

@@ -9,7 +9,7 @@ TRAVEL_IMPLEMENT_CLASS(TImageList, TComponent)
 
 namespace {
 // Form files create image lists by class name.
-const bool Registered = (RegisterClass(TImageList::StaticClass()), true);
+const bool ImageListRegistered = (RegisterClass(TImageList::StaticClass()), true);
 }  // namespace
 
 struct TImageList::TImage {

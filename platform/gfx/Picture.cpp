@@ -15,7 +15,7 @@ TRAVEL_IMPLEMENT_CLASS(TPicture, TPersistent)
 
 namespace {
 // Stored pictures name their graphic's class.
-const bool Registered = (RegisterClasses({TBitmap::StaticClass(), TJPEGImage::StaticClass(),
+const bool PictureRegistered = (RegisterClasses({TBitmap::StaticClass(), TJPEGImage::StaticClass(),
                                           TPngImage::StaticClass(), TIcon::StaticClass()}),
                          true);
 }  // namespace
@@ -100,8 +100,8 @@ void DrawAlpha(const TAlphaImage& img, TCanvas* c, const TRect& r) {
   c->Handle()->AlphaBlend(r.Left, r.Top, r.Width(), r.Height(), img.Pixels.data(), img.Width, img.Height);
 }
 
-std::uint32_t Le32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
-std::uint16_t Le16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint32_t PictureLe32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint16_t PictureLe16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 
 }  // namespace
 
@@ -162,8 +162,8 @@ void TIcon::Draw(TCanvas* ACanvas, const TRect& Rect) { DrawAlpha(FImage, ACanva
 
 void TIcon::LoadFromBytes(const std::uint8_t* Data, size_t Size) {
   const char* bad = "Icon image is not valid";
-  if (Size < 6 || Le16(Data) != 0 || (Le16(Data + 2) != 1 && Le16(Data + 2) != 2)) throw EInvalidGraphic(bad);
-  int count = Le16(Data + 4);
+  if (Size < 6 || PictureLe16(Data) != 0 || (PictureLe16(Data + 2) != 1 && PictureLe16(Data + 2) != 2)) throw EInvalidGraphic(bad);
+  int count = PictureLe16(Data + 4);
   if (count == 0 || Size < 6 + size_t(count) * 16) throw EInvalidGraphic(bad);
   // The largest entry, then the deepest.
   int best = -1;
@@ -171,8 +171,8 @@ void TIcon::LoadFromBytes(const std::uint8_t* Data, size_t Size) {
   for (int i = 0; i < count; ++i) {
     const std::uint8_t* e = Data + 6 + i * 16;
     int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
-    long long score = (long long)w * h * 64 + Le16(e + 6);
-    std::uint32_t size = Le32(e + 8), offset = Le32(e + 12);
+    long long score = (long long)w * h * 64 + PictureLe16(e + 6);
+    std::uint32_t size = PictureLe32(e + 8), offset = PictureLe32(e + 12);
     if (offset > Size || size > Size - offset || size < 8) continue;
     if (score > bestScore) {
       bestScore = score;
@@ -181,18 +181,18 @@ void TIcon::LoadFromBytes(const std::uint8_t* Data, size_t Size) {
   }
   if (best < 0) throw EInvalidGraphic(bad);
   const std::uint8_t* e = Data + 6 + best * 16;
-  const std::uint8_t* img = Data + Le32(e + 12);
-  size_t size = Le32(e + 8);
+  const std::uint8_t* img = Data + PictureLe32(e + 12);
+  size_t size = PictureLe32(e + 8);
   if (size >= 8 && std::memcmp(img, PngSignature, 8) == 0) {
     FImage = DecodePng(img, size);
     Changed();
     return;
   }
   if (size < 40) throw EInvalidGraphic(bad);
-  std::uint32_t hsize = Le32(img);
-  int w = int(Le32(img + 4)), h2 = int(Le32(img + 8));
-  int bpp = Le16(img + 14);
-  std::uint32_t colorsUsed = Le32(img + 32);
+  std::uint32_t hsize = PictureLe32(img);
+  int w = int(PictureLe32(img + 4)), h2 = int(PictureLe32(img + 8));
+  int bpp = PictureLe16(img + 14);
+  std::uint32_t colorsUsed = PictureLe32(img + 32);
   if (hsize < 40 || hsize > size || w <= 0 || w > 1024 || h2 <= 0 || h2 > 2048 || h2 % 2) throw EInvalidGraphic(bad);
   int h = h2 / 2;
   size_t palette = bpp <= 8 ? size_t(colorsUsed ? colorsUsed : (1u << bpp)) * 4 : 0;

@@ -498,16 +498,16 @@ public:
 
 namespace {
 
-using TTryRead = bool (*)(std::string_view, TDateTime&, const TFormatSettings&);
+using TTryReadDateTime = bool (*)(std::string_view, TDateTime&, const TFormatSettings&);
 
 // The raising and defaulting forms of the three readers.
-TDateTime ReadOrRaise(TTryRead read, std::string_view s, const TFormatSettings& fs, const char* what) {
+TDateTime ReadDateTimeOrRaise(TTryReadDateTime read, std::string_view s, const TFormatSettings& fs, const char* what) {
   TDateTime v;
   if (!read(s, v, fs)) throw EConvertError("'" + String(s) + "' is not a valid " + what);
   return v;
 }
 
-TDateTime ReadOrDefault(TTryRead read, std::string_view s, TDateTime defaultValue, const TFormatSettings& fs) {
+TDateTime ReadDateTimeOrDefault(TTryReadDateTime read, std::string_view s, TDateTime defaultValue, const TFormatSettings& fs) {
   TDateTime v;
   return read(s, v, fs) ? v : defaultValue;
 }
@@ -546,23 +546,23 @@ bool TryStrToDate(std::string_view s, TDateTime& value) { return TryStrToDate(s,
 bool TryStrToTime(std::string_view s, TDateTime& value) { return TryStrToTime(s, value, FormatSettings); }
 bool TryStrToDateTime(std::string_view s, TDateTime& value) { return TryStrToDateTime(s, value, FormatSettings); }
 
-TDateTime StrToDate(std::string_view s, const TFormatSettings& fs) { return ReadOrRaise(TryStrToDate, s, fs, "date"); }
-TDateTime StrToTime(std::string_view s, const TFormatSettings& fs) { return ReadOrRaise(TryStrToTime, s, fs, "time"); }
+TDateTime StrToDate(std::string_view s, const TFormatSettings& fs) { return ReadDateTimeOrRaise(TryStrToDate, s, fs, "date"); }
+TDateTime StrToTime(std::string_view s, const TFormatSettings& fs) { return ReadDateTimeOrRaise(TryStrToTime, s, fs, "time"); }
 TDateTime StrToDateTime(std::string_view s, const TFormatSettings& fs) {
-  return ReadOrRaise(TryStrToDateTime, s, fs, "date and time");
+  return ReadDateTimeOrRaise(TryStrToDateTime, s, fs, "date and time");
 }
 TDateTime StrToDate(std::string_view s) { return StrToDate(s, FormatSettings); }
 TDateTime StrToTime(std::string_view s) { return StrToTime(s, FormatSettings); }
 TDateTime StrToDateTime(std::string_view s) { return StrToDateTime(s, FormatSettings); }
 
 TDateTime StrToDateDef(std::string_view s, TDateTime defaultValue, const TFormatSettings& fs) {
-  return ReadOrDefault(TryStrToDate, s, defaultValue, fs);
+  return ReadDateTimeOrDefault(TryStrToDate, s, defaultValue, fs);
 }
 TDateTime StrToTimeDef(std::string_view s, TDateTime defaultValue, const TFormatSettings& fs) {
-  return ReadOrDefault(TryStrToTime, s, defaultValue, fs);
+  return ReadDateTimeOrDefault(TryStrToTime, s, defaultValue, fs);
 }
 TDateTime StrToDateTimeDef(std::string_view s, TDateTime defaultValue, const TFormatSettings& fs) {
-  return ReadOrDefault(TryStrToDateTime, s, defaultValue, fs);
+  return ReadDateTimeOrDefault(TryStrToDateTime, s, defaultValue, fs);
 }
 TDateTime StrToDateDef(std::string_view s, TDateTime defaultValue) {
   return StrToDateDef(s, defaultValue, FormatSettings);

@@ -36,7 +36,7 @@ TRAVEL_PUBLISHED(TPrinterSetupDialog) {}
 
 namespace {
 
-const bool Registered =
+const bool PrintDialogsRegistered =
     (RegisterClasses({TPrintDialog::StaticClass(), TPrinterSetupDialog::StaticClass()}), true);
 
 // The printer list of a dialog: the names, the current printer chosen, and its location

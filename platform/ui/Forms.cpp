@@ -34,7 +34,7 @@ struct TFormsUnit {
   }
 } FormsUnit;
 
-const char* const SCannotFocus = "Cannot focus a disabled or invisible window";
+const char* const SFormCannotFocus = "Cannot focus a disabled or invisible window";
 const char* const SCannotShowModal = "Cannot make a visible window modal";
 const char* const SMDIChildNotVisible = "Cannot hide an MDI Child Form";
 }  // namespace
@@ -495,7 +495,7 @@ void TCustomForm::SetWindowFocus() {
 
 void TCustomForm::SetFocus() {
   if (!FActive) {
-    if (!(FVisible && Enabled())) throw EInvalidOperation(SCannotFocus);
+    if (!(FVisible && Enabled())) throw EInvalidOperation(SFormCannotFocus);
     if (FFormStyle == fsMDIChild) MDIActivate();
     SetWindowFocus();
   } else {
@@ -506,7 +506,7 @@ void TCustomForm::SetFocus() {
 void TCustomForm::SetActiveControl(TWinControl* Control) {
   if (FActiveControl == Control) return;
   if (Control != nullptr && !(Control != this && GetParentForm(Control) == this && Control->CanFocus()))
-    throw EInvalidOperation(SCannotFocus);
+    throw EInvalidOperation(SFormCannotFocus);
   FActiveControl = Control;
   if (FActive) SetWindowFocus();
 }

@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr std::uintptr_t kEditTimer = 1;
+constexpr std::uintptr_t kListEditTimer = 1;
 // Pixels a click on a horizontal scroll arrow moves the report's columns.
 constexpr int kHorzLine = 16;
 
-int TextWidth(const TFont* Font, const String& S) {
+int ListTextWidth(const TFont* Font, const String& S) {
   return CalcTextRect(Font, S, Rect(0, 0, 0, 0), DT_SINGLELINE | DT_NOPREFIX).Width();
 }
 
@@ -332,7 +332,7 @@ TCustomListView::TLayout TCustomListView::Layout() {
     case vsSmallIcon:
     case vsList: {
       int widest = 0;
-      for (auto& item : FItems->FItems) widest = std::max(widest, TextWidth(Font(), item->Caption()));
+      for (auto& item : FItems->FItems) widest = std::max(widest, ListTextWidth(Font(), item->Caption()));
       l.CellW = std::max(widest + (iconW > 0 ? iconW + 4 : 0) + 12, 60);
       l.CellH = std::max(textH + 4, iconH + 1);
       l.PerLine = FViewStyle == vsSmallIcon ? std::max(1, ClientWidth() / l.CellW)
@@ -349,7 +349,7 @@ TRect TCustomListView::ItemRect(int Index, TDisplayCode Code) {
   TListItem* item = FItems->Item(Index);
   TImageList* images = CurrentImages();
   int iconW = images != nullptr ? images->Width() : 0, iconH = images != nullptr ? images->Height() : 0;
-  int textW = TextWidth(Font(), item->Caption()) + 4;
+  int textW = ListTextWidth(Font(), item->Caption()) + 4;
   TRect cell;
   switch (FViewStyle) {
     case vsReport: cell = Bounds(-FHorzPos, l.HeaderHeight + (Index - FScroll) * l.CellH, l.CellW, l.CellH); break;
@@ -574,7 +574,7 @@ void TCustomListView::KeyDown(Word& Key, TShiftState Shift) {
 void TCustomListView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   bool wasFocused = Focused();
   if (CanFocus() && !Focused()) SetFocus();
-  if (HandleAllocated()) KillTimer(Handle(), kEditTimer);
+  if (HandleAllocated()) KillTimer(Handle(), kListEditTimer);
   FClickedItem = nullptr;
   int header = HeaderAt(X, Y);
   if (header >= 0 && Button == mbLeft) {
@@ -614,7 +614,7 @@ void TCustomListView::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     if (HeaderAt(X, Y) == pressed) ColClick(FColumns->Items(pressed));
   }
   if (FClickedItem != nullptr && GetItemAt(X, Y) == FClickedItem && HandleAllocated())
-    SetTimer(Handle(), kEditTimer, GetDoubleClickTime());
+    SetTimer(Handle(), kListEditTimer, GetDoubleClickTime());
   TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
@@ -629,12 +629,12 @@ void TCustomListView::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return;
     case WM_LBUTTONDBLCLK:
-      if (HandleAllocated()) KillTimer(Handle(), kEditTimer);
+      if (HandleAllocated()) KillTimer(Handle(), kListEditTimer);
       FClickedItem = nullptr;
       break;
     case WM_TIMER:
-      if (Message.WParam == kEditTimer) {
-        KillTimer(Handle(), kEditTimer);
+      if (Message.WParam == kListEditTimer) {
+        KillTimer(Handle(), kListEditTimer);
         TListItem* item = FClickedItem;
         FClickedItem = nullptr;
         if (item != nullptr && item->Selected()) StartEdit(item);

@@ -14,8 +14,8 @@ namespace {
 enum TScrollPart { spNone, spLineUp, spPageUp, spThumb, spPageDown, spLineDown };
 
 constexpr std::uintptr_t kScrollTimer = 0xFFF0;  // the tracking loop's own timer
-constexpr UINT kFirstRepeatMs = 400;
-constexpr UINT kRepeatMs = 50;
+constexpr UINT kScrollFirstRepeatMs = 400;
+constexpr UINT kScrollRepeatMs = 50;
 constexpr int kMinThumb = 8;
 
 TScrollData* DataOf(TWnd& W, int Bar) {
@@ -56,7 +56,7 @@ TRect BarRect(const TWnd& W, int Bar) {
 }
 
 // Where the parts of a bar lie; all rectangles in the coordinates of R.
-struct TBarLayout {
+struct TScrollBarLayout {
   bool Vertical = true;
   TRect Up, Down, Track, Thumb;
   bool HasThumb = false;
@@ -67,8 +67,8 @@ TRect Along(bool Vertical, const TRect& R, int From, int To) {
   return Vertical ? Rect(R.Left, From, R.Right, To) : Rect(From, R.Top, To, R.Bottom);
 }
 
-TBarLayout Layout(const TRect& R, bool Vertical, const TScrollData& D, bool Enabled) {
-  TBarLayout l;
+TScrollBarLayout Layout(const TRect& R, bool Vertical, const TScrollData& D, bool Enabled) {
+  TScrollBarLayout l;
   l.Vertical = Vertical;
   int start = Vertical ? R.Top : R.Left;
   int len = Vertical ? R.Height() : R.Width();
@@ -95,7 +95,7 @@ TBarLayout Layout(const TRect& R, bool Vertical, const TScrollData& D, bool Enab
 }
 
 // The position that puts the thumb's leading edge at an offset into the track.
-int PosForThumb(const TBarLayout& L, const TScrollData& D, int Offset) {
+int PosForThumb(const TScrollBarLayout& L, const TScrollData& D, int Offset) {
   int room = L.TrackLen - L.ThumbLen;
   if (room <= 0) return D.Min;
   Offset = std::clamp(Offset, 0, room);
@@ -103,7 +103,7 @@ int PosForThumb(const TBarLayout& L, const TScrollData& D, int Offset) {
   return static_cast<int>(D.Min + (span * Offset + room / 2) / room);
 }
 
-int HitPart(const TBarLayout& L, TPoint P) {
+int HitPart(const TScrollBarLayout& L, TPoint P) {
   if (PtInRect(L.Up, P)) return spLineUp;
   if (PtInRect(L.Down, P)) return spLineDown;
   if (!PtInRect(L.Track, P) || !L.HasThumb) return spNone;
@@ -145,7 +145,7 @@ TLogBrush TrackBrush(bool Pressed) {
 
 void DrawBar(HDC DC, const TRect& R, bool Vertical, const TScrollData& D, bool Enabled) {
   if (R.Width() <= 0 || R.Height() <= 0) return;
-  TBarLayout l = Layout(R, Vertical, D, Enabled);
+  TScrollBarLayout l = Layout(R, Vertical, D, Enabled);
   bool live = Enabled && Scrollable(D);
   UINT upInactive = (!live || (D.Disabled & ESB_DISABLE_LTUP)) ? UINT(DFCS_INACTIVE) : 0u;
   UINT downInactive = (!live || (D.Disabled & ESB_DISABLE_RTDN)) ? UINT(DFCS_INACTIVE) : 0u;
@@ -242,7 +242,7 @@ void TrackScrollBar(HWND Wnd, int Bar, TPoint Screen) {
   TScrollData* d = w != nullptr ? DataOf(*w, Bar) : nullptr;
   if (d == nullptr || !BarEnabled(*w)) return;
   bool vertical = IsVertical(*w, Bar);
-  TBarLayout l = Layout(ScreenBarRect(*w, Bar), vertical, *d, true);
+  TScrollBarLayout l = Layout(ScreenBarRect(*w, Bar), vertical, *d, true);
   int part = HitPart(l, Screen);
   if (part == spNone || !Scrollable(*d)) return;
   if ((part == spLineUp && (d->Disabled & ESB_DISABLE_LTUP)) || (part == spLineDown && (d->Disabled & ESB_DISABLE_RTDN)))
@@ -258,7 +258,7 @@ void TrackScrollBar(HWND Wnd, int Bar, TPoint Screen) {
     d->Pressed = part;
     RedrawBar(Wnd, Bar);
     target.Send(CodeOf(part));
-    SetTimer(Wnd, kScrollTimer, kFirstRepeatMs);
+    SetTimer(Wnd, kScrollTimer, kScrollFirstRepeatMs);
   }
   TPoint mouse = Screen;
   for (;;) {
@@ -274,7 +274,7 @@ void TrackScrollBar(HWND Wnd, int Bar, TPoint Screen) {
     if (m.message == WM_LBUTTONUP) break;
     if (m.message == WM_MOUSEMOVE) {
       mouse = m.pt;
-      TBarLayout now = Layout(ScreenBarRect(*w, Bar), vertical, *d, true);
+      TScrollBarLayout now = Layout(ScreenBarRect(*w, Bar), vertical, *d, true);
       if (part == spThumb) {
         int pos = PosForThumb(now, *d, (vertical ? mouse.Y : mouse.X) - now.TrackStart - grab);
         if (pos != d->TrackPos) {
@@ -294,9 +294,9 @@ void TrackScrollBar(HWND Wnd, int Bar, TPoint Screen) {
     if (m.message == WM_TIMER && m.hwnd == Wnd && m.wParam == kScrollTimer) {
       // Held down: the arrow or page repeats while the mouse stays on that part (a page
       // part ends where the thumb reaches the mouse).
-      TBarLayout now = Layout(ScreenBarRect(*w, Bar), vertical, *d, true);
+      TScrollBarLayout now = Layout(ScreenBarRect(*w, Bar), vertical, *d, true);
       if (HitPart(now, mouse) == part) target.Send(CodeOf(part));
-      SetTimer(Wnd, kScrollTimer, kRepeatMs);
+      SetTimer(Wnd, kScrollTimer, kScrollRepeatMs);
       continue;
     }
     if ((m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) || (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST)) continue;
@@ -502,7 +502,7 @@ bool GetScrollBarInfo(HWND Wnd, std::int32_t IdObject, SCROLLBARINFO& Info) {
   }
   Info = SCROLLBARINFO{};
   Info.rcScrollBar = r;
-  TBarLayout l = Layout(r, vertical, *d, BarEnabled(*w));
+  TScrollBarLayout l = Layout(r, vertical, *d, BarEnabled(*w));
   Info.dxyLineButton = vertical ? l.Up.Height() : l.Up.Width();
   int start = vertical ? r.Top : r.Left;
   if (l.HasThumb) {

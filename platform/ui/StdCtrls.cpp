@@ -3210,10 +3210,6 @@ void TCustomStaticText::Dispatch(TMessage& Message) {
 // ---- published properties ----
 
 TRAVEL_DECLARE_TYPEINFO(TTextLayout);
-TRAVEL_DECLARE_TYPEINFO(TCheckBoxState);
-TRAVEL_DECLARE_TYPEINFO(TEditCharCase);
-TRAVEL_DECLARE_TYPEINFO(TScrollStyle);
-TRAVEL_DECLARE_TYPEINFO(TListBoxStyle);
 TRAVEL_DECLARE_TYPEINFO(TComboBoxStyle);
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TTextLayout, "tlTop", "tlCenter", "tlBottom")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TCheckBoxState, "cbUnchecked", "cbChecked", "cbGrayed")

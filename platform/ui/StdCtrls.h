@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Controls.h"
 
@@ -890,3 +891,10 @@ private:
   int FMin = 0, FMax = 100, FPosition = 0, FPageSize = 0;
   TScrollBarInc FSmallChange = 1, FLargeChange = 1;
 };
+
+// The type descriptors of the enumerations above, for published properties (defined in
+// StdCtrls.cpp; declared here once for every unit that publishes one).
+TRAVEL_DECLARE_TYPEINFO(TCheckBoxState);
+TRAVEL_DECLARE_TYPEINFO(TEditCharCase);
+TRAVEL_DECLARE_TYPEINFO(TScrollStyle);
+TRAVEL_DECLARE_TYPEINFO(TListBoxStyle);

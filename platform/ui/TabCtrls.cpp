@@ -19,7 +19,7 @@ TRAVEL_IMPLEMENT_CLASS(TPage, TCustomControl)
 TRAVEL_IMPLEMENT_CLASS(TNotebook, TCustomControl)
 
 namespace {
-constexpr int kMargin = 2;      // between the control's edge and the first tab
+constexpr int kTabMargin = 2;      // between the control's edge and the first tab
 constexpr int kFrame = 4;       // the frame and the gap inside it around the pages
 constexpr int kArrowSize = 16;  // the scroll arrows of a row that does not fit
 }  // namespace
@@ -99,12 +99,12 @@ TCustomTabControl::TLayout TCustomTabControl::Layout() const {
   int W = Width(), H = Height();
   if (FTabPosition == tpLeft || FTabPosition == tpRight) {
     int tw = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
-    int x = FTabPosition == tpLeft ? kMargin : W - kMargin - tw;
-    for (int i = 0; i < n; ++i) L.Tabs[static_cast<std::size_t>(i)] = Rect(x, kMargin + i * h, x + tw, kMargin + (i + 1) * h);
-    L.Strip = kMargin + tw;
+    int x = FTabPosition == tpLeft ? kTabMargin : W - kTabMargin - tw;
+    for (int i = 0; i < n; ++i) L.Tabs[static_cast<std::size_t>(i)] = Rect(x, kTabMargin + i * h, x + tw, kTabMargin + (i + 1) * h);
+    L.Strip = kTabMargin + tw;
     return L;
   }
-  int avail = W - 2 * kMargin;
+  int avail = W - 2 * kTabMargin;
   std::vector<std::vector<int>> rows(1);
   if (FMultiLine) {
     int x = 0;
@@ -124,10 +124,10 @@ TCustomTabControl::TLayout TCustomTabControl::Layout() const {
     for (int i = 0; i < n; ++i) rows[0].push_back(i);
   }
   L.Rows = static_cast<int>(rows.size());
-  L.Strip = kMargin + L.Rows * h;
+  L.Strip = kTabMargin + L.Rows * h;
   for (int r = 0; r < L.Rows; ++r) {
-    int top = FTabPosition == tpTop ? kMargin + r * h : H - L.Strip + (L.Rows - 1 - r) * h;
-    int x = kMargin;
+    int top = FTabPosition == tpTop ? kTabMargin + r * h : H - L.Strip + (L.Rows - 1 - r) * h;
+    int x = kTabMargin;
     for (int i : rows[static_cast<std::size_t>(r)]) {
       if (!FMultiLine && i < FFirstTab) continue;
       int w = widths[static_cast<std::size_t>(i)];
@@ -140,8 +140,8 @@ TCustomTabControl::TLayout TCustomTabControl::Layout() const {
     for (int w : widths) total += w;
     L.Arrows = total > avail || FFirstTab > 0;
     if (L.Arrows) {
-      int y = FTabPosition == tpTop ? kMargin : H - kMargin - kArrowSize;
-      L.Right = Rect(W - kMargin - kArrowSize, y, W - kMargin, y + kArrowSize);
+      int y = FTabPosition == tpTop ? kTabMargin : H - kTabMargin - kArrowSize;
+      L.Right = Rect(W - kTabMargin - kArrowSize, y, W - kTabMargin, y + kArrowSize);
       L.Left = Rect(L.Right.Left - kArrowSize, y, L.Right.Left, y + kArrowSize);
     }
   }
@@ -203,7 +203,7 @@ void TCustomTabControl::MakeSelectedVisible() {
   for (;;) {
     TLayout L = Layout();
     TRect r = L.Tabs[static_cast<std::size_t>(sel)];
-    int limit = L.Arrows ? L.Left.Left : Width() - kMargin;
+    int limit = L.Arrows ? L.Left.Left : Width() - kTabMargin;
     if (r.Right <= limit || FFirstTab >= sel) return;
     ++FFirstTab;
   }

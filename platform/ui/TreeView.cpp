@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::uintptr_t kEditTimer = 1;
+constexpr std::uintptr_t kTreeEditTimer = 1;
 
 }  // namespace
 
@@ -656,7 +656,7 @@ void TCustomTreeView::KeyPress(char32_t& Key) {
 void TCustomTreeView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   bool wasFocused = Focused();
   if (CanFocus() && !Focused()) SetFocus();
-  if (HandleAllocated()) KillTimer(Handle(), kEditTimer);
+  if (HandleAllocated()) KillTimer(Handle(), kTreeEditTimer);
   FClickedNode = nullptr;
   THitTests hit = GetHitTestInfoAt(X, Y);
   TTreeNode* node = GetNodeAt(X, Y);
@@ -721,7 +721,7 @@ void TCustomTreeView::DoEndDrag(TObject* Target, int X, int Y) {
 void TCustomTreeView::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   FDragNode = nullptr;
   if (FClickedNode != nullptr && GetNodeAt(X, Y) == FClickedNode && HandleAllocated())
-    SetTimer(Handle(), kEditTimer, GetDoubleClickTime());
+    SetTimer(Handle(), kTreeEditTimer, GetDoubleClickTime());
   TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
@@ -736,12 +736,12 @@ void TCustomTreeView::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return;
     case WM_LBUTTONDBLCLK:
-      if (HandleAllocated()) KillTimer(Handle(), kEditTimer);
+      if (HandleAllocated()) KillTimer(Handle(), kTreeEditTimer);
       FClickedNode = nullptr;
       break;
     case WM_TIMER:
-      if (Message.WParam == kEditTimer) {
-        KillTimer(Handle(), kEditTimer);
+      if (Message.WParam == kTreeEditTimer) {
+        KillTimer(Handle(), kTreeEditTimer);
         TTreeNode* node = FClickedNode;
         FClickedNode = nullptr;
         if (node != nullptr && node == FSelected) StartEdit(node);

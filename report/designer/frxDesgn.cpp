@@ -83,7 +83,7 @@ TfrxExpressionEditorMaker& ExpressionEditorMaker() {
 }
 
 // The report opens this window when it is asked to design.
-const bool kRegistered = [] {
+const bool kDesgnRegistered = [] {
   frxSetDesignerMaker([](TfrxReport* Report, bool PreviewDesigner) -> TfrxCustomDesigner* {
     return new TfrxDesignerForm(nullptr, Report, PreviewDesigner);
   });

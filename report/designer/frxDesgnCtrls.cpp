@@ -19,7 +19,7 @@ TRAVEL_IMPLEMENT_CLASS(TfrxLineSelector, TfrxCustomSelector)
 
 namespace {
 
-int RoundEven(double V) { return static_cast<int>(std::nearbyint(V)); }
+int CtrlsRoundEven(double V) { return static_cast<int>(std::nearbyint(V)); }
 
 }  // namespace
 
@@ -90,10 +90,10 @@ void TfrxRuler::Paint() {
   if (d <= 0) return;
   bool pixels = FUnits == ruPixels;
   int length = (vertical ? h : w) + FStart;
-  int widest = pixels ? c->TextWidth(IntToStr(RoundEven(length / d) + FStart))
-                      : c->TextWidth(IntToStr((RoundEven(length / d) + FStart) / 10));
+  int widest = pixels ? c->TextWidth(IntToStr(CtrlsRoundEven(length / d) + FStart))
+                      : c->TextWidth(IntToStr((CtrlsRoundEven(length / d) + FStart) / 10));
   int r = FOffset - FStart;
-  if (FUnits == ruChars) r += RoundEven(FScale * (vertical ? 17 : 9.6) * 0.5);
+  if (FUnits == ruChars) r += CtrlsRoundEven(FScale * (vertical ? 17 : 9.6) * 0.5);
   double span = major * d;
   int k = widest > span * 1.5 ? 4 * major : (widest > span * 0.7 ? 2 * major : major);
   double s = 0;
@@ -105,7 +105,7 @@ void TfrxRuler::Paint() {
     else e = pixels ? 0 : 2;
     if (e == 2 && span < 41) e = 0;
     if (e == 4 && span < 21) e = 0;
-    int at = RoundEven(s) + r;
+    int at = CtrlsRoundEven(s) + r;
     if (at < FOffset) continue;
     if (e == 6 && n % k == 0) {
       String label = IntToStr(pixels ? n : n / 10);
@@ -125,7 +125,7 @@ void TfrxRuler::Paint() {
   }
   double g = FPosition * d * (pixels ? 1 : 10);
   if (r + g >= FOffset) {
-    int at = RoundEven(g) + r;
+    int at = CtrlsRoundEven(g) + r;
     if (vertical) {
       c->MoveTo(3, at);
       c->LineTo(16, at);

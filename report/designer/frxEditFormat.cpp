@@ -7,19 +7,13 @@
 #include "report/designer/frxrcDesgn.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxViews.h"
+#include "report/preview/frxMakeControl.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxFormatEditorForm, TForm)
 
 namespace {
 
-template <class T>
-T* Make(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top, int Width, int Height) {
-  auto* c = new T(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  c->SetBounds(Left, Top, Width, Height);
-  return c;
-}
+using travel::preview::Make;
 
 // The category texts by format kind.
 const char* const CategoryKeys[] = {"fkText", "fkNumber", "fkDateTime", "fkBoolean"};

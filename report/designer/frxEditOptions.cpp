@@ -10,21 +10,13 @@
 #include "report/designer/frxrcDesgn.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
+#include "report/preview/frxMakeControl.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxOptionsEditor, TForm)
 
 namespace {
 
-template <class T>
-T* Make(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top, int Width, int Height,
-        const char* Caption = nullptr) {
-  auto* c = new T(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  c->SetBounds(Left, Top, Width, Height);
-  if (Caption != nullptr) c->SetCaption(Caption);
-  return c;
-}
+using travel::preview::Make;
 
 int IntOf(TComboBox* Box) { return StrToInt(Trim(Box->Text())); }
 int IntOf(TEdit* Edit) { return StrToInt(Trim(Edit->Text())); }

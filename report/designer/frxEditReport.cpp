@@ -18,21 +18,13 @@
 #include "report/model/frxPrinter.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
+#include "report/preview/frxMakeControl.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxReportEditorForm, TForm)
 
 namespace {
 
-template <class T>
-T* Make(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top, int Width, int Height,
-        const char* Caption = nullptr) {
-  auto* c = new T(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  c->SetBounds(Left, Top, Width, Height);
-  if (Caption != nullptr) c->SetCaption(Caption);
-  return c;
-}
+using travel::preview::Make;
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
 #include "report/model/frxViews.h"
+#include "report/preview/frxMakeControl.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxStdWizardForm, TForm)
 TRAVEL_IMPLEMENT_CLASS(TfrxStdWizard, TfrxCustomWizard)
@@ -90,18 +91,9 @@ const TSampleMemo SampleMemos[] = {
     {0, 157.98423, 264.47248, 18, "Count: 3", "Group footer", false, false},
 };
 
-template <class T>
-T* Make(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top, int Width, int Height,
-        const char* Caption = nullptr) {
-  auto* c = new T(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  c->SetBounds(Left, Top, Width, Height);
-  if (Caption != nullptr) c->SetCaption(Caption);
-  return c;
-}
+using travel::preview::Make;
 
-void DrawSheet(TImage* Image, bool Landscape) {
+void DrawWizardSheet(TImage* Image, bool Landscape) {
   TBitmap* b = Image->Picture()->Bitmap();
   int w = Landscape ? 44 : 32, h = Landscape ? 32 : 44;
   b->SetWidth(44);
@@ -427,9 +419,9 @@ TfrxStdWizardForm::TfrxStdWizardForm(TComponent* AOwner, TfrxCustomDesigner* ADe
   GroupDownB = Make<TButton>(this, GroupsTab, "GroupDownB", 366, 56, 25, 25, "v");
 
   PortraitImg = Make<TImage>(this, LayoutTab, "PortraitImg", 16, 34, 44, 44);
-  DrawSheet(PortraitImg, false);
+  DrawWizardSheet(PortraitImg, false);
   LandscapeImg = Make<TImage>(this, LayoutTab, "LandscapeImg", 16, 34, 44, 44);
-  DrawSheet(LandscapeImg, true);
+  DrawWizardSheet(LandscapeImg, true);
   LandscapeImg->SetVisible(false);
   auto* orientation = Make<TGroupBox>(this, LayoutTab, "OrientationL", 8, 26, 185, 89, "Orientation");
   PortraitImg->SetParent(orientation);

@@ -27,7 +27,7 @@ TRAVEL_PUBLISHED(TfrxDBDataset) {
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kDBSetRegistered = [] {
   RegisterClass(TfrxDBDataset::StaticClass());
   return true;
 }();
@@ -37,7 +37,7 @@ const bool kRegistered = [] {
 
 TfrxCustomDBDataSet::TfrxCustomDBDataSet(TComponent* AOwner)
     : TfrxDataSet(AOwner), FFieldAliases(std::make_unique<TStringList>()) {
-  (void)kRegistered;
+  (void)kDBSetRegistered;
 }
 
 TfrxCustomDBDataSet::~TfrxCustomDBDataSet() = default;

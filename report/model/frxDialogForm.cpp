@@ -33,7 +33,7 @@ TRAVEL_PUBLISHED(TfrxDialogPage) {
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kDialogFormRegistered = [] {
   RegisterClasses({TfrxDialogPage::StaticClass()});
   return true;
 }();
@@ -109,7 +109,7 @@ TfrxDialogForm::TfrxDialogForm(TComponent* AOwner) : TForm(AOwner) {
 }
 
 TfrxDialogPage::TfrxDialogPage(TComponent* AOwner) : TfrxPage(AOwner), FForm(std::make_unique<TfrxDialogForm>()) {
-  (void)kRegistered;
+  (void)kDialogFormRegistered;
   Font()->SetName("Tahoma");
   Font()->SetSize(8);
   FForm->SetColor(clBtnFace);

@@ -15,4 +15,13 @@ T* Make(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int 
   return c;
 }
 
+// The same with its caption.
+template <class T>
+T* Make(TComponent* Owner, TWinControl* Parent, const char* Name, int Left, int Top, int Width, int Height,
+        const char* Caption) {
+  T* c = Make<T>(Owner, Parent, Name, Left, Top, Width, Height);
+  if (Caption != nullptr) c->SetCaption(Caption);
+  return c;
+}
+
 }  // namespace travel::preview

@@ -30,7 +30,7 @@ TRAVEL_IMPLEMENT_CLASS(TfrxPreviewForm, TForm)
 namespace {
 
 // The report shows its prepared pages in this window when it has no preview control.
-const bool kRegistered = [] {
+const bool kPreviewFormRegistered = [] {
   frxSetPreviewWindowMaker([](TfrxReport* Report) {
     TfrxPreviewForm* form = frxCreatePreviewForm(Report);
     TObjectRef alive(form);
@@ -168,12 +168,12 @@ T* Make(TComponent* Owner, TWinControl* Parent, const char* Name) {
   return c;
 }
 
-int Nint(double V) { return static_cast<int>(std::nearbyint(V)); }
+int PreviewNint(double V) { return static_cast<int>(std::nearbyint(V)); }
 
 }  // namespace
 
 TfrxPreviewForm::TfrxPreviewForm(TComponent* AOwner) : TForm(AOwner) {
-  (void)kRegistered;
+  (void)kPreviewFormRegistered;
   SetCaption("Preview");
   SetClientWidth(741);
   SetClientHeight(584);
@@ -432,7 +432,7 @@ void TfrxPreviewForm::SetStatusText(const String& Text) {
   frxProcessMessages();
 }
 
-void TfrxPreviewForm::UpdateZoom() { ZoomCB->SetText(IntToStr(Nint(FPreview->Zoom() * 100)) + "%"); }
+void TfrxPreviewForm::UpdateZoom() { ZoomCB->SetText(IntToStr(PreviewNint(FPreview->Zoom() * 100)) + "%"); }
 
 void TfrxPreviewForm::UpdateControlsState() {
   bool idle = !FPreview->Running();

@@ -29,13 +29,13 @@ namespace {
 using travel::preview::Make;
 
 // The program's print dialog, for every print run of the prepared pages.
-const bool kRegistered = [] {
+const bool kPrintDialogRegistered = [] {
   frxSetPrintDialogMaker(frxExecutePrintDialog);
   return true;
 }();
 
 // A sheet of paper with its page number, the way the copies picture stacks them.
-void DrawSheet(TCanvas* C, int X, int Y, int Number) {
+void DrawPrintSheet(TCanvas* C, int X, int Y, int Number) {
   C->Pen()->SetColor(clBlack);
   C->Brush()->SetColor(clWhite);
   C->Rectangle(X, Y, X + 18, Y + 24);
@@ -62,7 +62,7 @@ void DrawCopies(TBitmap* B, bool Collated) {
   const int order[2][6] = {{3, 2, 1, 3, 2, 1}, {3, 3, 2, 2, 1, 1}};
   for (int i = 0; i < 6; ++i) {
     const int set = i / 3, k = i % 3;
-    DrawSheet(B->Canvas(), 2 + set * 46 + k * 10, 4 + k * 10, order[Collated ? 0 : 1][i]);
+    DrawPrintSheet(B->Canvas(), 2 + set * 46 + k * 10, 4 + k * 10, order[Collated ? 0 : 1][i]);
   }
 }
 
@@ -82,7 +82,7 @@ void DrawPrinterIcon(TBitmap* B) {
 }  // namespace
 
 TfrxPrintDialog::TfrxPrintDialog(TComponent* AOwner) : TForm(AOwner) {
-  (void)kRegistered;
+  (void)kPrintDialogRegistered;
   SetBorderStyle(bsDialog);
   SetCaption("Print");
   Font()->SetName("Tahoma");

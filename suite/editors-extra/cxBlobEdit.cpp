@@ -15,13 +15,13 @@ TRAVEL_IMPLEMENT_CLASS(TcxBlobEdit, TcxCustomBlobEdit)
 inline constexpr TResStringRec scxSEditRepositoryBlobItem{64832, "BlobEdit|Represents the BLOB editor"};
 
 namespace {
-bool IsBlank(const Variant& V) { return V.IsNull() || V.IsEmpty(); }
+bool IsBlankBlob(const Variant& V) { return V.IsNull() || V.IsEmpty(); }
 
 // The memo text shown in a cell: at most this many characters.
 constexpr size_t BlobTextLength = 80;
 constexpr int ButtonHeight = 23;
 
-const bool GRegistered = [] {
+const bool GBlobEditRegistered = [] {
   GetRegisteredEditProperties()->Register(TcxBlobEditProperties::StaticClass(),
                                           cxLoadResourceString(&scxSEditRepositoryBlobItem));
   return true;
@@ -223,7 +223,7 @@ void TcxCustomBlobEditProperties::ResolveBlobEditKind() {
 }
 
 String TcxCustomBlobEditProperties::GetDisplayText(const Variant& AEditValue, bool AFullText) {
-  if (IsBlank(AEditValue)) return {};
+  if (IsBlankBlob(AEditValue)) return {};
   ResolveBlobEditKind();
   switch (FBlobEditKind) {
     case bekMemo: return GetBlobText(AEditValue, this, AFullText);
@@ -253,8 +253,8 @@ String GetBlobText(const Variant& AValue, TcxCustomBlobEditProperties* AProperti
   if (AFull && Kind == bekMemo && IsString) return AValue.AsString();
   switch (AProperties->BlobPaintStyle()) {
     case bpsDefault:
-      if (Kind == bekMemo) return IsBlank(AValue) ? "(memo)" : "(MEMO)";
-      if (Kind == bekPict) return IsBlank(AValue) ? "(picture)" : "(PICTURE)";
+      if (Kind == bekMemo) return IsBlankBlob(AValue) ? "(memo)" : "(MEMO)";
+      if (Kind == bekPict) return IsBlankBlob(AValue) ? "(picture)" : "(PICTURE)";
       return {};
     case bpsText: {
       if (Kind != bekMemo || !IsString) return {};

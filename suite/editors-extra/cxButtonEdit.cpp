@@ -6,7 +6,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomButtonEdit, TcxCustomTextEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxButtonEdit, TcxCustomButtonEdit)
 
 namespace {
-const bool GRegistered = [] {
+const bool GButtonEditRegistered = [] {
   GetRegisteredEditProperties()->Register(TcxButtonEditProperties::StaticClass(),
                                           cxLoadResourceString(&scxSEditRepositoryButtonItem));
   return true;

@@ -355,7 +355,7 @@ void TcxLookupComboBoxProperties::CheckCircularLinks(TDataSource* ASource) {
 }
 
 namespace {
-const bool GRegistered = [] {
+const bool GDBLookupComboBoxRegistered = [] {
   GetRegisteredEditProperties()->Register(TcxLookupComboBoxProperties::StaticClass(),
                                           "LookupComboBox|Represents a lookup combo box control");
   return true;

@@ -19,7 +19,7 @@ inline constexpr TResStringRec scxSEditRepositoryDateItem{64815,
                                                           "DateEdit|Represents an edit control with a dropdown calendar"};
 
 namespace {
-const bool GRegistered = [] {
+const bool GDateEditRegistered = [] {
   GetRegisteredEditProperties()->Register(TcxDateEditProperties::StaticClass(),
                                           cxLoadResourceString(&scxSEditRepositoryDateItem));
   return true;
@@ -34,7 +34,7 @@ bool IsDateOrNumber(const Variant& V) {
   }
 }
 
-bool IsBlank(const Variant& V) {
+bool IsBlankDate(const Variant& V) {
   return V.IsNull() || V.IsEmpty() || (V.VType() == varString && V.AsString().empty());
 }
 
@@ -164,7 +164,7 @@ Variant TcxCustomDateEditProperties::TextToEditValue(const String& AText) {
 
 bool TcxCustomDateEditProperties::IsEditValueValid(Variant& AEditValue, bool AEditFocused) {
   (void)AEditFocused;
-  if (IsBlank(AEditValue) || IsDateOrNumber(AEditValue)) return true;
+  if (IsBlankDate(AEditValue) || IsDateOrNumber(AEditValue)) return true;
   if (AEditValue.VType() != varString) return false;
   try {
     const Variant V = TextToEditValue(AEditValue.AsString());
@@ -181,7 +181,7 @@ bool TcxCustomDateEditProperties::IsDisplayValueValid(Variant& ADisplayValue, bo
 }
 
 String TcxCustomDateEditProperties::EditValueToText(const Variant& AValue, bool AEditFocused) {
-  if (IsBlank(AValue)) return {};
+  if (IsBlankDate(AValue)) return {};
   const String Error = cxLoadResourceString(&cxSDateConvertError);
   TDateTime D;
   if (AValue.VType() == varString) {

@@ -74,7 +74,7 @@ void cxRegisterEditRepositoryItemClasses() {
 }
 
 namespace {
-const bool GRegistered = [] {
+const bool GEditRepositoryItemsRegistered = [] {
   cxRegisterEditRepositoryItemClasses();
   return true;
 }();

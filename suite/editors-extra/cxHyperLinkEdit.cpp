@@ -26,7 +26,7 @@ void DesktopOpen(const String& ALink) {
   if (posix_spawnp(&Pid, Program, nullptr, nullptr, Argv, environ) == 0) waitpid(Pid, nullptr, 0);
 }
 
-const bool GRegistered = [] {
+const bool GHyperLinkEditRegistered = [] {
   GetRegisteredEditProperties()->Register(TcxHyperLinkEditProperties::StaticClass(),
                                           cxLoadResourceString(&scxSEditRepositoryHyperLinkItem));
   return true;

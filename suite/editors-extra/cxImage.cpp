@@ -22,7 +22,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomImage, TcxCustomEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxImage, TcxCustomImage)
 
 namespace {
-const bool GRegistered = [] {
+const bool GImageRegistered = [] {
   GetRegisteredEditProperties()->Register(TcxImageProperties::StaticClass(),
                                           cxLoadResourceString(&scxSEditRepositoryImageItem));
   return true;

@@ -24,7 +24,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomImageComboBox, TcxCustomComboBox)
 TRAVEL_IMPLEMENT_CLASS(TcxImageComboBox, TcxCustomImageComboBox)
 
 namespace {
-const bool GRegistered = [] {
+const bool GImageComboBoxRegistered = [] {
   GetRegisteredEditProperties()->Register(TcxImageComboBoxProperties::StaticClass(),
                                           cxLoadResourceString(&scxSEditRepositoryImageComboBoxItem));
   return true;

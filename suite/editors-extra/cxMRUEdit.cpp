@@ -5,7 +5,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxMRUEditProperties, TcxCustomMRUEditProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomMRUEdit, TcxCustomComboBox)
 
 namespace {
-const bool GRegistered = [] {
+const bool GMRUEditRegistered = [] {
   GetRegisteredEditProperties()->Register(TcxMRUEditProperties::StaticClass(),
                                           cxLoadResourceString(&scxSEditRepositoryMRUItem));
   return true;

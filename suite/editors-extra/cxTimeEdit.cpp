@@ -31,7 +31,7 @@ String TrimRight(const String& S) {
   return S.substr(0, N);
 }
 
-bool IsDateOrNumber(const Variant& V) {
+bool IsTimeDateOrNumber(const Variant& V) {
   switch (V.VType()) {
     case varSmallint: case varInteger: case varSingle: case varDouble: case varCurrency: case varDate:
     case varShortInt: case varByte: case varWord: case varLongWord: case varInt64:
@@ -40,11 +40,11 @@ bool IsDateOrNumber(const Variant& V) {
   }
 }
 
-bool IsBlank(const Variant& V) { return V.IsNull() || V.IsEmpty(); }
+bool IsBlankTime(const Variant& V) { return V.IsNull() || V.IsEmpty(); }
 
 // The value as a date-time: numbers and dates as they are, strings by the runtime's reading.
 bool ValueToDateTime(const Variant& V, TDateTime& AResult) {
-  if (IsDateOrNumber(V)) {
+  if (IsTimeDateOrNumber(V)) {
     AResult = V.AsDouble();
     return true;
   }
@@ -72,7 +72,7 @@ TcxTimeEditFormatListener& FormatListener() {
   return Listener;
 }
 
-const bool GRegistered = [] {
+const bool GTimeEditRegistered = [] {
   GetRegisteredEditProperties()->Register(TcxTimeEditProperties::StaticClass(),
                                           cxLoadResourceString(&scxSEditRepositoryTimeItem));
   return true;
@@ -187,11 +187,11 @@ String TcxCustomTimeEditProperties::TimeToDisplayText(TDateTime AValue, bool AEd
 
 void TcxCustomTimeEditProperties::EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue,
                                                           bool AEditFocused) {
-  if (IsBlank(AEditValue)) {
+  if (IsBlankTime(AEditValue)) {
     ADisplayValue = Variant(AEditFocused ? TrimRight(FormatDateTime(TimeDisplayFormat(), 0)) : String());
     return;
   }
-  if (!IsDateOrNumber(AEditValue) && AEditValue.VType() != varString)
+  if (!IsTimeDateOrNumber(AEditValue) && AEditValue.VType() != varString)
     throw EConvertError(cxLoadResourceString(&cxSEditTimeConvertError));
   TDateTime Value;
   // A text that does not read as a date-time shows the current moment instead.
@@ -208,7 +208,7 @@ bool TcxCustomTimeEditProperties::IsDisplayValueValid(Variant& ADisplayValue, bo
 }
 
 bool TcxCustomTimeEditProperties::IsEditValueValid(Variant& AEditValue, bool AEditFocused) {
-  if (IsBlank(AEditValue) || IsDateOrNumber(AEditValue)) return true;
+  if (IsBlankTime(AEditValue) || IsTimeDateOrNumber(AEditValue)) return true;
   if (AEditValue.VType() == varString) return IsDisplayValueValid(AEditValue, AEditFocused);
   return false;
 }
@@ -246,7 +246,7 @@ void TcxCustomTimeEdit::DisplayValueToEditValue(const Variant& ADisplayValue, Va
 
 void TcxCustomTimeEdit::InternalSetEditValue(const Variant& AValue, bool AFlag) {
   TDateTime Value;
-  FStoredDate = !IsBlank(AValue) && ValueToDateTime(AValue, Value) ? std::trunc(Value) : 0;
+  FStoredDate = !IsBlankTime(AValue) && ValueToDateTime(AValue, Value) ? std::trunc(Value) : 0;
   TcxCustomSpinEdit::InternalSetEditValue(AValue, AFlag);
 }
 
@@ -259,7 +259,7 @@ TDateTime TcxCustomTimeEdit::Time() {
   }
   TDateTime Value;
   // A null value reads as midnight.
-  if (IsBlank(V) || !ValueToDateTime(V, Value)) return 0;
+  if (IsBlankTime(V) || !ValueToDateTime(V, Value)) return 0;
   return FracAbs(Value);
 }
 
@@ -298,7 +298,7 @@ String TcxCustomTimeEdit::GetValueDisplayText(const Variant& V) {
 }
 
 void TcxCustomTimeEdit::SetValue(const Variant& V) {
-  if (IsDateOrNumber(V)) SetTime(V.AsDouble() / 86400);
+  if (IsTimeDateOrNumber(V)) SetTime(V.AsDouble() / 86400);
 }
 
 TcxTimePart TcxCustomTimeEdit::GetTimePart() {

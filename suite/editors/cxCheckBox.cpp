@@ -19,7 +19,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomCheckBox, TcxCustomEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxCheckBox, TcxCustomCheckBox)
 
 namespace {
-const bool GRegistered = [] {
+const bool GCheckBoxRegistered = [] {
   GetRegisteredEditProperties()->Register(TcxCheckBoxProperties::StaticClass(),
                                           cxLoadResourceString(&scxSEditRepositoryCheckBoxItem));
   return true;

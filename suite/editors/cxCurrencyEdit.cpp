@@ -18,7 +18,7 @@ inline constexpr TResStringRec scxSEditRepositoryCurrencyItem{64814,
                                                               "CurrencyEdit|Represents an editor enabling editing currency data"};
 
 namespace {
-const bool GRegistered = [] {
+const bool GCurrencyEditRegistered = [] {
   GetRegisteredEditProperties()->Register(TcxCurrencyEditProperties::StaticClass(),
                                           cxLoadResourceString(&scxSEditRepositoryCurrencyItem));
   return true;

@@ -29,7 +29,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxComboBox, TcxCustomComboBox)
 inline constexpr TResStringRec scxSEditRepositoryComboBoxItem{64809, "ComboBox|Represents the combo box editor"};
 
 namespace {
-const bool GRegistered = [] {
+const bool GDropDownEditRegistered = [] {
   GetRegisteredEditProperties()->Register(TcxComboBoxProperties::StaticClass(),
                                           cxLoadResourceString(&scxSEditRepositoryComboBoxItem));
   return true;

@@ -208,7 +208,6 @@ void TcxListBox::SetInnerControlBounds() {
 
 #include "suite/foundation/cxTypeInfo.h"
 
-TRAVEL_DECLARE_TYPEINFO(TListBoxStyle);
 
 TRAVEL_PUBLISHED(TcxListBox) {
   using L = TcxListBox;

@@ -14,7 +14,7 @@ inline constexpr TResStringRec scxSEditRepositoryMaskItem{64812, "MaskEdit|Repre
 inline constexpr TResStringRec scxSEditInvalidValue{64813, "The edit value is invalid"};
 
 namespace {
-const bool GRegistered = [] {
+const bool GMaskEditRegistered = [] {
   GetRegisteredEditProperties()->Register(TcxMaskEditProperties::StaticClass(),
                                           cxLoadResourceString(&scxSEditRepositoryMaskItem));
   return true;
@@ -594,7 +594,6 @@ void TcxCustomMaskEdit::DoEnter() {
 
 #include "platform/ui/ControlTypeInfo.h"
 
-TRAVEL_DECLARE_TYPEINFO(TEditCharCase);
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxEditMaskKind, "emkStandard", "emkRegExpr", "emkRegExprEx")
 
 TRAVEL_PUBLISHED(TcxMaskEditProperties) {

@@ -19,7 +19,7 @@ inline constexpr TResStringRec scxSEditRepositoryMemoItem{64812,
                                                           "Memo|Represents an edit control that allows editing memo data"};
 
 namespace {
-const bool GRegistered = [] {
+const bool GMemoRegistered = [] {
   GetRegisteredEditProperties()->Register(TcxMemoProperties::StaticClass(),
                                           cxLoadResourceString(&scxSEditRepositoryMemoItem));
   return true;
@@ -464,8 +464,6 @@ void TcxCustomMemo::SetSelText(const String& AText) {
 // ---------------------------------------------------------------------------------------------
 // Published properties
 
-TRAVEL_DECLARE_TYPEINFO(TScrollStyle);
-TRAVEL_DECLARE_TYPEINFO(TEditCharCase);
 
 TRAVEL_PUBLISHED(TcxMemoProperties) {
   using M = TcxMemoProperties;

@@ -24,7 +24,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxSpinEdit, TcxCustomSpinEdit)
 inline constexpr TResStringRec scxSEditRepositorySpinItem{64811, "SpinEdit|Represents a spin editor"};
 
 namespace {
-const bool GRegistered = [] {
+const bool GSpinEditRegistered = [] {
   GetRegisteredEditProperties()->Register(TcxSpinEditProperties::StaticClass(),
                                           cxLoadResourceString(&scxSEditRepositorySpinItem));
   return true;

@@ -22,7 +22,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomTextEdit, TcxCustomEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxTextEdit, TcxCustomTextEdit)
 
 namespace {
-const bool GRegistered = [] {
+const bool GTextEditRegistered = [] {
   GetRegisteredEditProperties()->Register(TcxTextEditProperties::StaticClass(),
                                           cxLoadResourceString(&scxSEditRepositoryTextItem));
   return true;
@@ -1733,7 +1733,6 @@ bool TcxCustomTextEdit::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint M
 
 #include "platform/ui/ControlTypeInfo.h"
 
-TRAVEL_DECLARE_TYPEINFO(TEditCharCase);
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxEditEchoMode, "eemNormal", "eemPassword")
 
 TRAVEL_PUBLISHED(TcxTextEditProperties) {

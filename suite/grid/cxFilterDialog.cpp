@@ -20,10 +20,10 @@ TRAVEL_IMPLEMENT_CLASS(TcxFilterDialog, TForm)
 
 namespace {
 
-String ResText(const TResStringRec& ARec) { return cxLoadResourceString(&ARec); }
+String FilterResText(const TResStringRec& ARec) { return cxLoadResourceString(&ARec); }
 
 template <class T>
-T* Make(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft, int ATop, int AWidth, int AHeight) {
+T* MakeFilterControl(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft, int ATop, int AWidth, int AHeight) {
   auto* C = new T(AOwner);
   C->SetName(AName);
   C->SetParent(AParent);
@@ -82,30 +82,30 @@ TcxFilterDialog::TcxFilterDialog(TComponent* AOwner) : TForm(AOwner) {
   Font()->SetHeight(-11);
   SetClientWidth(414);
   SetClientHeight(175);
-  lblTitle = Make<TLabel>(this, this, "lblTitle", 8, 8, 87, 13);
-  bvlLine = Make<TBevel>(this, this, "bvlLine", 8, 34, 396, 4);
+  lblTitle = MakeFilterControl<TLabel>(this, this, "lblTitle", 8, 8, 87, 13);
+  bvlLine = MakeFilterControl<TBevel>(this, this, "bvlLine", 8, 34, 396, 4);
   bvlLine->SetShape(bsTopLine);
-  lblColumnCaption = Make<TLabel>(this, this, "lblColumnCaption", 8, 27, 71, 13);
-  lblSingle = Make<TLabel>(this, this, "lblSingle", 8, 134, 185, 13);
-  lblSeries = Make<TLabel>(this, this, "lblSeries", 8, 153, 200, 13);
-  lblEdit1PlaceHolder = Make<TLabel>(this, this, "lblEdit1PlaceHolder", 208, 46, 193, 21);
+  lblColumnCaption = MakeFilterControl<TLabel>(this, this, "lblColumnCaption", 8, 27, 71, 13);
+  lblSingle = MakeFilterControl<TLabel>(this, this, "lblSingle", 8, 134, 185, 13);
+  lblSeries = MakeFilterControl<TLabel>(this, this, "lblSeries", 8, 153, 200, 13);
+  lblEdit1PlaceHolder = MakeFilterControl<TLabel>(this, this, "lblEdit1PlaceHolder", 208, 46, 193, 21);
   lblEdit1PlaceHolder->SetVisible(false);
-  lblEdit2PlaceHolder = Make<TLabel>(this, this, "lblEdit2PlaceHolder", 208, 96, 193, 21);
+  lblEdit2PlaceHolder = MakeFilterControl<TLabel>(this, this, "lblEdit2PlaceHolder", 208, 96, 193, 21);
   lblEdit2PlaceHolder->SetVisible(false);
   cbOperator1 = MakeList(this, this, "cbOperator1", 46);
   cbOperator1->Properties()->OnChange = [this](TObject* Sender) { cbOperator1Click(Sender); };
   cbOperator2 = MakeList(this, this, "cbOperator2", 96);
   cbOperator2->Properties()->OnChange = [this](TObject* Sender) { cbOperator2PropertiesChange(Sender); };
-  btnOK = Make<TButton>(this, this, "btnOK", 248, 144, 75, 23);
+  btnOK = MakeFilterControl<TButton>(this, this, "btnOK", 248, 144, 75, 23);
   btnOK->SetDefault(true);
   btnOK->SetModalResult(mrOk);
-  btnCancel = Make<TButton>(this, this, "btnCancel", 330, 144, 75, 23);
+  btnCancel = MakeFilterControl<TButton>(this, this, "btnCancel", 330, 144, 75, 23);
   btnCancel->SetCancel(true);
   btnCancel->SetModalResult(mrCancel);
-  rbAnd = Make<TRadioButton>(this, this, "rbAnd", 56, 74, 60, 17);
+  rbAnd = MakeFilterControl<TRadioButton>(this, this, "rbAnd", 56, 74, 60, 17);
   rbAnd->SetChecked(true);
   rbAnd->SetTag(1);
-  rbOr = Make<TRadioButton>(this, this, "rbOr", 120, 74, 65, 17);
+  rbOr = MakeFilterControl<TRadioButton>(this, this, "rbOr", 120, 74, 65, 17);
   rbOr->SetTag(1);
   SetActiveControl(cbOperator1);
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
@@ -220,16 +220,16 @@ bool ExecuteFilterDialog(TcxFilterCriteria* ACriteria, TObject* AItemLink, TcxCu
   D->FValueType = AValueType;
   D->FOperators = Helper->OfferedOperators(AProperties, false);
 
-  D->SetCaption(ResText(cxSFilterDialogCaption));
-  D->lblTitle->SetCaption(ResText(cxSFilterDialogRows));
-  D->btnOK->SetCaption(ResText(cxSFilterDialogOk));
-  D->btnCancel->SetCaption(ResText(cxSFilterDialogCancel));
-  D->lblSingle->SetCaption(ResText(cxSFilterDialogUse) + " " + String(1, ACriteria->UnderscoreWildcard()) + " " +
-                           ResText(cxSFilterDialogSingleCharacter));
-  D->lblSeries->SetCaption(ResText(cxSFilterDialogUse) + " " + String(1, ACriteria->PercentWildcard()) + " " +
-                           ResText(cxSFilterDialogCharactersSeries));
-  D->rbAnd->SetCaption(ResText(cxSFilterBoolOperatorAnd));
-  D->rbOr->SetCaption(ResText(cxSFilterBoolOperatorOr));
+  D->SetCaption(FilterResText(cxSFilterDialogCaption));
+  D->lblTitle->SetCaption(FilterResText(cxSFilterDialogRows));
+  D->btnOK->SetCaption(FilterResText(cxSFilterDialogOk));
+  D->btnCancel->SetCaption(FilterResText(cxSFilterDialogCancel));
+  D->lblSingle->SetCaption(FilterResText(cxSFilterDialogUse) + " " + String(1, ACriteria->UnderscoreWildcard()) + " " +
+                           FilterResText(cxSFilterDialogSingleCharacter));
+  D->lblSeries->SetCaption(FilterResText(cxSFilterDialogUse) + " " + String(1, ACriteria->PercentWildcard()) + " " +
+                           FilterResText(cxSFilterDialogCharactersSeries));
+  D->rbAnd->SetCaption(FilterResText(cxSFilterBoolOperatorAnd));
+  D->rbOr->SetCaption(FilterResText(cxSFilterBoolOperatorOr));
 
   TStringList* Items1 = D->cbOperator1->Properties()->Items();
   TStringList* Items2 = D->cbOperator2->Properties()->Items();

@@ -144,9 +144,9 @@ TEST_F(DatabaseTest, ProviderQuestionsAndDateLiterals) {
 }
 
 // A table class in the shape of the business tables.
-class TXianLuSet : public TQuerySet {
+class TXianLuQuerySet : public TQuerySet {
 public:
-  TXianLuSet() {
+  TXianLuQuerySet() {
     IdField = AddField(TIntegerField::StaticClass(), "Id", -1, false, "编号");
     NameField = AddField(TStringField::StaticClass(), "MingCheng", 40, true, "线路名称");
   }
@@ -155,7 +155,7 @@ public:
 };
 
 TEST_F(DatabaseTest, QuerySetOpensWithPersistentFields) {
-  TXianLuSet set;
+  TXianLuQuerySet set;
   EXPECT_EQ(set.Open("select * from xianlu where TianShu>=:T order by Id", {DBParam("T", 4)}), 2);
   EXPECT_EQ(set.Query()->FieldCount(), 2);
   EXPECT_EQ(set.NameField->DisplayLabel(), "线路名称");
@@ -192,7 +192,7 @@ TEST_F(DatabaseTest, QuerySetOpensWithPersistentFields) {
 }
 
 TEST_F(DatabaseTest, FailedOpenShowsTheStatementOnceThenAbortsSilently) {
-  TXianLuSet set;
+  TXianLuQuerySet set;
   Dialogs.Answer(mrOk);
   EXPECT_THROW(set.Open("select * from nosuch"), EAbort);
   EXPECT_FALSE(set.Query()->Active());

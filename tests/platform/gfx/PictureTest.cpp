@@ -11,7 +11,7 @@
 
 namespace {
 
-String TempPath(const String& name) {
+String PictureTempPath(const String& name) {
   return (std::filesystem::temp_directory_path() / ("travel_gfx_" + name)).string();
 }
 
@@ -103,7 +103,7 @@ TEST(Picture, LoadsByContentAndExtension) {
   TJPEGImage jpeg;
   jpeg.Assign(&original);
   // Desktop button images are JPEG files without an extension.
-  String noExt = TempPath("001A");
+  String noExt = PictureTempPath("001A");
   jpeg.SaveToFile(noExt);
   TPicture pic;
   int changes = 0;
@@ -120,21 +120,21 @@ TEST(Picture, LoadsByContentAndExtension) {
   EXPECT_LT(MeanChannelError(original, canvas), 3.0);
 
   // PNG and BMP by content, whatever the extension says.
-  String png = TempPath("picture.png");
+  String png = PictureTempPath("picture.png");
   TPngImage p;
   p.Assign(&original);
   p.SaveToFile(png);
   pic.LoadFromFile(png);
   EXPECT_NE(dynamic_cast<TPngImage*>(pic.Graphic()), nullptr);
   std::remove(png.c_str());
-  String bmp = TempPath("really-a-bitmap.jpg");
+  String bmp = PictureTempPath("really-a-bitmap.jpg");
   original.SaveToFile(bmp);
   pic.LoadFromFile(bmp);
   EXPECT_NE(dynamic_cast<TBitmap*>(pic.Graphic()), nullptr);
   std::remove(bmp.c_str());
 
   // Unknown content with an unknown extension.
-  String txt = TempPath("notes.xyz");
+  String txt = PictureTempPath("notes.xyz");
   FILE* f = std::fopen(txt.c_str(), "wb");
   std::fputs("hello", f);
   std::fclose(f);
@@ -160,7 +160,7 @@ TEST(Picture, AssignCopiesAndBitmapReplaces) {
   a.Bitmap()->SetSize(1, 1);
   EXPECT_EQ(b.Width(), 64);
   TPicture empty;
-  EXPECT_THROW(empty.SaveToFile(TempPath("x.bmp")), EInvalidGraphicOperation);
+  EXPECT_THROW(empty.SaveToFile(PictureTempPath("x.bmp")), EInvalidGraphicOperation);
 }
 
 TEST(PngAndIcon, AlphaIsKept) {

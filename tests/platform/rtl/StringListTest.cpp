@@ -340,10 +340,10 @@ TEST(StringListTest, AssignAddStringsAndEquals) {
   EXPECT_FALSE(c->Equals(a.get()));  // Equals is case-sensitive
 }
 
-class TCounted : public TObject {
+class TStringListCounted : public TObject {
 public:
-  explicit TCounted(int& alive) : FAlive(alive) { ++FAlive; }
-  ~TCounted() override { --FAlive; }
+  explicit TStringListCounted(int& alive) : FAlive(alive) { ++FAlive; }
+  ~TStringListCounted() override { --FAlive; }
 
 private:
   int& FAlive;
@@ -353,19 +353,19 @@ TEST(StringListTest, OwnsObjectsFreesThem) {
   int alive = 0;
   {
     TStringList list(true);
-    list.AddObject("a", new TCounted(alive));
-    list.AddObject("b", new TCounted(alive));
-    list.AddObject("c", new TCounted(alive));
+    list.AddObject("a", new TStringListCounted(alive));
+    list.AddObject("b", new TStringListCounted(alive));
+    list.AddObject("c", new TStringListCounted(alive));
     list.Delete(0);
     EXPECT_EQ(alive, 2);
-    list.SetObjects(0, new TCounted(alive));
+    list.SetObjects(0, new TStringListCounted(alive));
     EXPECT_EQ(alive, 2);
     list.Move(0, 1);  // moving keeps the object alive
     EXPECT_EQ(alive, 2);
   }
   EXPECT_EQ(alive, 0);
   TStringList borrowed;
-  TCounted keep(alive);
+  TStringListCounted keep(alive);
   borrowed.AddObject("k", &keep);
   borrowed.Clear();
   EXPECT_EQ(alive, 1);

@@ -84,7 +84,7 @@ void BuildTemplate(TfrxReport& Report) {
   auto* shape = new TTestView(data);
   shape->SetName("Shape1");
   shape->SetBounds(270, 0, 40, 18.9);
-  shape->Shape = skEllipse;
+  shape->Shape = tskEllipse;
   shape->SetColor(0x00FF00);
   auto* line = new TTestView(data);
   line->SetName("Line1");
@@ -188,7 +188,7 @@ TEST(ReportFileTest, BadValuesBecomeErrorLines) {
   auto* memo = report.FindObject("Memo1");
   ASSERT_NE(memo, nullptr);
   EXPECT_DOUBLE_EQ(memo->Top(), 7);
-  EXPECT_EQ(dynamic_cast<TTestView*>(memo)->Shape, skRectangle);
+  EXPECT_EQ(dynamic_cast<TTestView*>(memo)->Shape, tskRectangle);
   EXPECT_EQ(report.Errors()->Count(), 2) << report.Errors()->Text();  // the float, the duplicate name
 }
 

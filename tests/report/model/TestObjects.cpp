@@ -35,7 +35,7 @@ TRAVEL_PUBLISHED(TTestView) {
   P.Property("Frame", &TTestView::Frame, &TTestView::SetFrame);
   P.Property("Memo", &TTestView::Memo, &TTestView::SetMemo);
   P.Property("ParentFont", &TfrxComponent::ParentFont, &TfrxComponent::SetParentFont).Default(true);
-  P.Property("Shape", &TTestView::Shape, &TTestView::Shape).Default(skRectangle);
+  P.Property("Shape", &TTestView::Shape, &TTestView::Shape).Default(tskRectangle);
   P.Property("Visible", &TfrxComponent::Visible, &TfrxComponent::SetVisible).Default(true);
 }
 

@@ -26,7 +26,7 @@ private:
   TfrxDataSet* FDataSet = nullptr;
 };
 
-enum TTestShapeKind { skRectangle, skRoundRectangle, skEllipse };
+enum TTestShapeKind { tskRectangle, tskRoundRectangle, tskEllipse };
 TRAVEL_DECLARE_TYPEINFO(TTestShapeKind);
 
 class TTestView : public TfrxReportComponent {
@@ -41,7 +41,7 @@ public:
   TStrings* Memo() const { return FMemo.get(); }
   void SetMemo(TStrings* Value) { FMemo->Assign(Value); }
   String DisplayFormat;
-  TTestShapeKind Shape = skRectangle;
+  TTestShapeKind Shape = tskRectangle;
   bool Diagonal = false;
   // Picture bytes, kept in PropData.
   String PictureData;

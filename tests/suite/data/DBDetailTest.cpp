@@ -12,14 +12,14 @@
 
 namespace {
 
-class TColumn : public TObject {};
+class TDetailColumn : public TObject {};
 
 class TDetailController : public TcxDBDataController {
 public:
   using TcxDBDataController::TcxDBDataController;
-  std::vector<std::unique_ptr<TColumn>> Columns;
+  std::vector<std::unique_ptr<TDetailColumn>> Columns;
   int AddColumn(const String& AFieldName) {
-    Columns.push_back(std::make_unique<TColumn>());
+    Columns.push_back(std::make_unique<TDetailColumn>());
     AddItem(Columns.back().get());
     int index = GetItemCount() - 1;
     ChangeFieldName(index, AFieldName);

@@ -13,9 +13,9 @@
 namespace {
 
 // A column of the test table: its caption, its field name and its values by record.
-class TColumn : public TObject {
+class TFilterColumn : public TObject {
 public:
-  TColumn(int AId, String ACaption, String AName) : Id(AId), Caption(std::move(ACaption)), Name(std::move(AName)) {}
+  TFilterColumn(int AId, String ACaption, String AName) : Id(AId), Caption(std::move(ACaption)), Name(std::move(AName)) {}
   int Id;
   String Caption, Name;
   std::vector<Variant> Values;
@@ -27,23 +27,23 @@ class TTestItem : public TcxFilterCriteriaItem {
 public:
   using TcxFilterCriteriaItem::TcxFilterCriteriaItem;
   Variant GetRecordValue(int ARecordIndex) override {
-    auto* c = static_cast<TColumn*>(ItemLink());
+    auto* c = static_cast<TFilterColumn*>(ItemLink());
     return c ? c->Values.at(size_t(ARecordIndex)) : Null();
   }
-  String GetFieldCaption() override { return ItemLink() ? static_cast<TColumn*>(ItemLink())->Caption : String(); }
-  String GetFieldName() override { return ItemLink() ? static_cast<TColumn*>(ItemLink())->Name : String(); }
+  String GetFieldCaption() override { return ItemLink() ? static_cast<TFilterColumn*>(ItemLink())->Caption : String(); }
+  String GetFieldName() override { return ItemLink() ? static_cast<TFilterColumn*>(ItemLink())->Name : String(); }
 };
 
 class TTestCriteria : public TcxFilterCriteria {
 public:
-  std::vector<TColumn*> Columns;
+  std::vector<TFilterColumn*> Columns;
   int Changes = 0;
   TTestCriteria() { OnChanged = [this](TObject*) { ++Changes; }; }
   using TcxFilterCriteria::BuildText;
 
 protected:
   int GetIDByItemLink(TObject* AItemLink) override {
-    return AItemLink ? static_cast<TColumn*>(AItemLink)->Id : -1;
+    return AItemLink ? static_cast<TFilterColumn*>(AItemLink)->Id : -1;
   }
   TObject* GetItemLinkByID(int AID) override {
     for (auto* c : Columns)
@@ -60,9 +60,9 @@ protected:
 Variant Arr(std::initializer_list<Variant> values) { return VarArrayOf(std::vector<Variant>(values)); }
 
 struct Table {
-  TColumn name{1, "姓名", "Name"};
-  TColumn age{2, "年龄", "Age"};
-  TColumn date{3, "日期", "Date"};
+  TFilterColumn name{1, "姓名", "Name"};
+  TFilterColumn age{2, "年龄", "Age"};
+  TFilterColumn date{3, "日期", "Date"};
   TTestCriteria criteria;
   Table() {
     criteria.Columns = {&name, &age, &date};
@@ -83,7 +83,7 @@ struct Table {
 TEST(TcxFilterOperator, KindsTestRecordValues) {
   struct {
     TcxFilterOperatorKind kind;
-    TColumn Table::*column;
+    TFilterColumn Table::*column;
     Variant value;
     TcxFilterCriteriaOptions options;
     const char* passing;
@@ -305,7 +305,7 @@ TEST(TcxFilterCriteria, ChangesAreReportedOncePerBatch) {
 
 TEST(TcxFilterCriteria, FreeingReportsNoChange) {
   int changes = 0;
-  TColumn column(1, "c", "C");
+  TFilterColumn column(1, "c", "C");
   {
     auto criteria = std::make_unique<TTestCriteria>();
     criteria->AddItem(nullptr, &column, fokEqual, 1, "");

@@ -12,10 +12,10 @@
 
 namespace {
 
-struct TSurface {
+struct TPainterSurface {
   TBitmap Bitmap;
   TcxCanvas C;
-  TSurface(int W, int H, TColor Back = clWhite) : Bitmap(W, H), C(Bitmap.Canvas()) {
+  TPainterSurface(int W, int H, TColor Back = clWhite) : Bitmap(W, H), C(Bitmap.Canvas()) {
     C.Brush()->SetColor(Back);
     C.FillRect(Rect(0, 0, W, H));
   }
@@ -99,7 +99,7 @@ TEST(TcxCustomLookAndFeelPainter, ButtonTextRectangle) {
 }
 
 TEST(TcxCustomLookAndFeelPainter, ContentWithHandlerAndEmptyText) {
-  TSurface S(20, 10);
+  TPainterSurface S(20, 10);
   bool Called = false;
   TcxDrawBackgroundEvent Handler = [&](TcxCanvas*, const TRect&) {
     Called = true;
@@ -118,7 +118,7 @@ TEST(TcxCustomLookAndFeelPainter, ContentWithHandlerAndEmptyText) {
 }
 
 TEST(Marks, PlusMinusAndCheck) {
-  TSurface Minus(11, 11), Plus(11, 11), Check(13, 13);
+  TPainterSurface Minus(11, 11), Plus(11, 11), Check(13, 13);
   DrawPlusMinusMark(&Minus.C, Rect(0, 0, 11, 11), true, clBlack);
   DrawPlusMinusMark(&Plus.C, Rect(0, 0, 11, 11), false, clBlack);
   EXPECT_EQ(Minus.At(2, 5), 0u);
@@ -141,7 +141,7 @@ TEST(Painters, DefaultButtonBorders) {
                          {TcxUltraFlatLookAndFeelPainter::Class(), 2, clWindowFrame, clWindowFrame}};
   for (const auto& Case : Cases) {
     EXPECT_EQ(Case.P->ButtonBorderWidth(cxbsDefault), Case.Width);
-    TSurface S(30, 20);
+    TPainterSurface S(30, 20);
     Case.P->DrawButton(&S.C, Rect(0, 0, 30, 20), "", cxbsDefault);
     EXPECT_EQ(S.At(0, 10), ColorToRGB(Case.Outer));
     EXPECT_EQ(S.At(1, 10), ColorToRGB(Case.Inner));
@@ -160,7 +160,7 @@ TEST(Painters, ScrollBarPartsThatDrawNothing) {
 }
 
 TEST(Painters, HotThumbOnlyLightsUpInUltraFlat) {
-  TSurface Std(17, 30), Ultra(17, 30);
+  TPainterSurface Std(17, 30), Ultra(17, 30);
   TcxStandardLookAndFeelPainter::Class()->DrawScrollBarPart(&Std.C, false, Rect(0, 0, 17, 30), sbaThumb, cxbsHot);
   TcxUltraFlatLookAndFeelPainter::Class()->DrawScrollBarPart(&Ultra.C, false, Rect(0, 0, 17, 30), sbaThumb, cxbsHot);
   EXPECT_EQ(Std.At(8, 15), ColorToRGB(clBtnFace));
@@ -169,7 +169,7 @@ TEST(Painters, HotThumbOnlyLightsUpInUltraFlat) {
 }
 
 TEST(Painters, StandardHeaderCornersTowardNeighbours) {
-  TSurface S(20, 10);
+  TPainterSurface S(20, 10);
   TcxStandardLookAndFeelPainter::Class()->DrawHeaderEdges(&S.C, Rect(0, 0, 20, 10),
                                                           TcxHeaderNeighbors{hnLeft, hnRight}, cxBordersAll);
   EXPECT_EQ(S.At(0, 1), ColorToRGB(clBtnFace));
@@ -199,7 +199,7 @@ TEST(Painters, NativeFallsBackWithoutThemes) {
   EXPECT_EQ(N->ButtonBorderWidth(cxbsDefault), 2);
   EXPECT_EQ(N->CheckFrameWidth(), 2);
   EXPECT_EQ(N->SortArrowSize().cx, 7);
-  TSurface A(40, 20), B(40, 20);
+  TPainterSurface A(40, 20), B(40, 20);
   N->DrawCheckButton(&A.C, Rect(0, 0, 13, 13), cxbsHot, true);
   S->DrawCheckButton(&B.C, Rect(0, 0, 13, 13), cxbsHot, true);
   N->DrawScrollBarPart(&A.C, true, Rect(14, 0, 40, 17), sbaThumb, cxbsNormal);
@@ -210,7 +210,7 @@ TEST(Painters, NativeFallsBackWithoutThemes) {
   EXPECT_EQ(N->CheckFrameWidth(), 0);
   EXPECT_EQ(N->BorderWidth(), 1);
   // A checked hot check box is the theme's state 6.
-  TSurface T(13, 13), Direct(13, 13);
+  TPainterSurface T(13, 13), Direct(13, 13);
   N->DrawCheckMark(&T.C, Rect(0, 0, 13, 13), cxbsHot, true, clBlack);
   DrawThemeBackground(OpenThemeData("Button"), Direct.C.Handle(), 3, 6, Rect(0, 0, 13, 13));
   for (int Y = 0; Y < 13; ++Y)
@@ -231,7 +231,7 @@ TEST(PainterImages, ScrollBarPatternsAreCheckerboards) {
 
 TEST(PainterImages, RadioButtons) {
   auto* P = TcxUltraFlatLookAndFeelPainter::Class();
-  TSurface Default(12, 12), Normal(12, 12);
+  TPainterSurface Default(12, 12), Normal(12, 12);
   P->DrawRadioButton(&Default.C, 0, 0, cxbsDefault, true, false, clDefault);
   P->DrawRadioButton(&Normal.C, 0, 0, cxbsNormal, true, false, clDefault);
   EXPECT_EQ(GetRadioButtonImages()->Count(), 96);
@@ -240,7 +240,7 @@ TEST(PainterImages, RadioButtons) {
   // Outside the circle: untouched without a background colour, painted with one.
   EXPECT_EQ(GetRadioButtonImages()->PatternAt(0, 0), 0);
   EXPECT_EQ(Normal.At(0, 0), 0xFFFFFFu);
-  TSurface Filled(12, 12);
+  TPainterSurface Filled(12, 12);
   P->DrawRadioButton(&Filled.C, 0, 0, cxbsNormal, true, false, clRed);
   EXPECT_EQ(Filled.At(0, 0), ColorToRGB(clRed));
   // The dot is the text colour when checked.
@@ -252,7 +252,7 @@ TEST(PainterImages, RadioButtons) {
   SetSysColors(1, &Index, &Green);
   cxSystemColorsChanged();
   EXPECT_EQ(GetRadioButtonImages()->Count(), 0);
-  TSurface After(12, 12);
+  TPainterSurface After(12, 12);
   P->DrawRadioButton(&After.C, 0, 0, cxbsNormal, true, false, clDefault);
   EXPECT_EQ(After.At(5, 5), Green);
   ResetSysColors();

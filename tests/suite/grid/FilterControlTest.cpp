@@ -16,7 +16,7 @@ namespace {
 
 using gridtest::GridFixture;
 
-enum { cId, cName, cCity, cPrice };
+enum { fcId, fcName, fcCity, fcPrice };
 
 class FilterControlTest : public GridFixture {
 protected:
@@ -78,25 +78,25 @@ TEST_F(FilterControlTest, NewConditionDefaultsFromItsColumn) {
   ASSERT_NE(C, nullptr);
   EXPECT_EQ(C->ButtonText(), "...");
   // The first column, an integer: no like, so the lowest offered operator.
-  EXPECT_EQ(C->ItemCaption(), View->Items(cId)->Caption());
+  EXPECT_EQ(C->ItemCaption(), View->Items(fcId)->Caption());
   EXPECT_EQ(C->Operator(), fcoEqual);
   EXPECT_FALSE(cxFilterOperatorIn(fcoLike, C->SupportedOperators()));
   EXPECT_TRUE(cxFilterOperatorIn(fcoInList, C->SupportedOperators()));
   EXPECT_EQ(C->ValueCount(), 1);
   EXPECT_TRUE(C->Values(0).Value.IsNull());
   // A text column starts with "like".
-  Builder->SelectItem(C, cCity);
+  Builder->SelectItem(C, fcCity);
   EXPECT_EQ(C->Operator(), fcoLike);
   EXPECT_EQ(C->OperatorText(), "like");
   // Without LIKE support in the criteria the text column does not offer it.
   Builder->Criteria()->SetSupportedLike(false);
-  Builder->SelectItem(C, cName);
+  Builder->SelectItem(C, fcName);
   EXPECT_FALSE(cxFilterOperatorIn(fcoLike, C->SupportedOperators()));
   EXPECT_EQ(C->Operator(), fcoEqual);
 }
 
 TEST_F(FilterControlTest, OperatorChangeKeepsWhatValuesItCan) {
-  TcxConditionViewInfo* C = AddCondition(cPrice, fcoInList, {Variant(100.0), Variant(200.0), Variant(300.0)});
+  TcxConditionViewInfo* C = AddCondition(fcPrice, fcoInList, {Variant(100.0), Variant(200.0), Variant(300.0)});
   ASSERT_EQ(C->ValueCount(), 3);
   EXPECT_EQ(C->ValuesSeparator(), ", ");
   Builder->SelectOperator(C, fcoBetween);
@@ -128,15 +128,15 @@ TEST_F(FilterControlTest, OperatorChangeKeepsWhatValuesItCan) {
 TEST_F(FilterControlTest, ApplyFiltersTheViewsRows) {
   ASSERT_EQ(Rows(), 12);
   // Cities cycle Xian, Guilin, Lhasa, Beijing from the first tour: Xian are tours 1, 5, 9.
-  AddCondition(cCity, fcoEqual, {Variant(String("Xian"))});
+  AddCondition(fcCity, fcoEqual, {Variant(String("Xian"))});
   Builder->ApplyFilter();
   EXPECT_EQ(Rows(), 3);
   SavePng("filter-applied");
-  EXPECT_EQ(Builder->FilterDisplayText(), "(" + View->Items(cCity)->Caption() + " = Xian)");
+  EXPECT_EQ(Builder->FilterDisplayText(), "(" + View->Items(fcCity)->Caption() + " = Xian)");
 
   // OR with a price range given high to low: stored low to high.
   Builder->SelectBoolOperator(Builder->Root(), fbkOr);
-  TcxConditionViewInfo* Range = AddCondition(cPrice, fcoBetween, {Variant(500.0), Variant(200.0)});
+  TcxConditionViewInfo* Range = AddCondition(fcPrice, fcoBetween, {Variant(500.0), Variant(200.0)});
   (void)Range;
   Builder->ApplyFilter();
   // Prices 200..500 are tours 2..5; tour 5 is also in Xian; with 1 and 9: 2, 3, 4, 5, 1, 9.
@@ -165,7 +165,7 @@ TEST_F(FilterControlTest, ApplyFiltersTheViewsRows) {
 }
 
 TEST_F(FilterControlTest, ApplyHandlerChangesAreShownAfterwards) {
-  AddCondition(cCity, fcoEqual, {Variant(String("Xian"))});
+  AddCondition(fcCity, fcoEqual, {Variant(String("Xian"))});
   Builder->OnApplyFilter = [&](TObject*) {
     TcxFilterCriteria* F = View->DataController()->Filter();
     F->AddItem(F->Root(), F->Root()->GetCount() > 0
@@ -182,7 +182,7 @@ TEST_F(FilterControlTest, ApplyHandlerChangesAreShownAfterwards) {
 }
 
 TEST_F(FilterControlTest, RemovingTheOnlyConditionRemovesItsGroups) {
-  AddCondition(cId, fcoEqual, {Variant(1)});
+  AddCondition(fcId, fcoEqual, {Variant(1)});
   Builder->AddGroup();  // group under the root, with a condition
   auto* Inner = dynamic_cast<TcxConditionViewInfo*>(Builder->FocusedRow());
   ASSERT_NE(Inner, nullptr);
@@ -208,12 +208,12 @@ TEST_F(FilterControlTest, RemovingTheOnlyConditionRemovesItsGroups) {
 }
 
 TEST_F(FilterControlTest, FilterFileRoundTrip) {
-  AddCondition(cCity, fcoInList, {Variant(String("Xian")), Variant(String("Lhasa"))});
+  AddCondition(fcCity, fcoInList, {Variant(String("Xian")), Variant(String("Lhasa"))});
   Builder->AddGroup();
   auto* G = dynamic_cast<TcxConditionViewInfo*>(Builder->FocusedRow());
   ASSERT_NE(G, nullptr);
   Builder->SelectBoolOperator(G->Parent(), fbkNotAnd);
-  Builder->SelectItem(G, cPrice);
+  Builder->SelectItem(G, fcPrice);
   Builder->SelectOperator(G, fcoGreater);
   G->SetValue(0, Variant(800.0), "800");
   const String Expression = Builder->FilterExpressionText();
@@ -234,7 +234,7 @@ TEST_F(FilterControlTest, FilterFileRoundTrip) {
 }
 
 TEST_F(FilterControlTest, BadFilterFilesFailClearlyAndChangeNothing) {
-  AddCondition(cId, fcoEqual, {Variant(3)});
+  AddCondition(fcId, fcoEqual, {Variant(3)});
   Builder->BuildCriteria();
   const String Before = Builder->FilterExpressionText();
   TMemoryStream Good;
@@ -287,10 +287,10 @@ TEST_F(FilterControlTest, BadFilterFilesFailClearlyAndChangeNothing) {
 }
 
 TEST_F(FilterControlTest, IncompleteRowsKeepThePreviousCriteria) {
-  AddCondition(cId, fcoEqual, {Variant(2)});
+  AddCondition(fcId, fcoEqual, {Variant(2)});
   Builder->ApplyFilter();
   EXPECT_EQ(Rows(), 1);
-  auto* C = AddCondition(cId, fcoEqual, {Variant(3)});
+  auto* C = AddCondition(fcId, fcoEqual, {Variant(3)});
   Builder->SelectOperator(C, fcoNone);  // no operator text: incomplete
   EXPECT_FALSE(C->IsComplete());
   Builder->ApplyFilter();
@@ -340,7 +340,7 @@ TEST_F(FilterControlUserTest, BuildAConditionByClickingAndTyping) {
   Press(VK_DOWN, 2);
   Press(VK_RETURN);
   EXPECT_EQ(Builder->DropDownState(), fddNone);
-  EXPECT_EQ(C->ItemCaption(), View->Items(cCity)->Caption());
+  EXPECT_EQ(C->ItemCaption(), View->Items(fcCity)->Caption());
   EXPECT_EQ(C->Operator(), fcoLike);
   EXPECT_EQ(Builder->FocusInfo().HitTest, fhtOperator);
 
@@ -366,7 +366,7 @@ TEST_F(FilterControlUserTest, BuildAConditionByClickingAndTyping) {
 }
 
 TEST_F(FilterControlUserTest, EscDropsTheTypedValue) {
-  TcxConditionViewInfo* C = AddCondition(cName, fcoEqual, {Variant(String("Tour 1"))});
+  TcxConditionViewInfo* C = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
   ClickAt(C->Values(0).Rect);
   ASSERT_NE(Builder->ValueEditor(), nullptr);
   H.Type("zzz");
@@ -376,7 +376,7 @@ TEST_F(FilterControlUserTest, EscDropsTheTypedValue) {
 }
 
 TEST_F(FilterControlUserTest, KeysMoveAndEditTheTree) {
-  TcxConditionViewInfo* C = AddCondition(cPrice, fcoInList, {Variant(100.0), Variant(200.0), Variant(300.0)});
+  TcxConditionViewInfo* C = AddCondition(fcPrice, fcoInList, {Variant(100.0), Variant(200.0), Variant(300.0)});
   // Down on the last row reaches the add-condition button; Enter there adds a condition.
   Builder->SetFocusedPart(C, fhtItem);
   Press(VK_DOWN);
@@ -409,7 +409,7 @@ TEST_F(FilterControlUserTest, KeysMoveAndEditTheTree) {
 }
 
 TEST_F(FilterControlUserTest, LayoutOfRows) {
-  TcxConditionViewInfo* C = AddCondition(cPrice, fcoInList, {Variant(100.0), Variant(200.0), Variant(300.0)});
+  TcxConditionViewInfo* C = AddCondition(fcPrice, fcoInList, {Variant(100.0), Variant(200.0), Variant(300.0)});
   Builder->AddGroup();
   H.RunUntilIdle();
   // The root button reads "Filter" and is wider than the "..." of the others.
@@ -482,7 +482,7 @@ TEST_F(FilterDialogTest, ApplyThenCancelKeepsTheAppliedFilterAndSaveWritesAFile)
     ClickOn(B, {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
     auto* C = dynamic_cast<TcxConditionViewInfo*>(B->FocusedRow());
     ASSERT_NE(C, nullptr);
-    B->SelectItem(C, cPrice);
+    B->SelectItem(C, fcPrice);
     B->SelectOperator(C, fcoLessEqual);
     C->SetValue(0, Variant(300.0), "300");
     ClickOn(D->btApply);
@@ -564,7 +564,7 @@ protected:
 };
 
 TEST_F(CustomFilterDialogTest, TwoConditionsOnOneColumnRoundTrip) {
-  EXPECT_TRUE(Run(cId, [&](TcxFilterDialog* D) {
+  EXPECT_TRUE(Run(fcId, [&](TcxFilterDialog* D) {
     EXPECT_EQ(D->Caption(), "Custom Filter");
     // An integer column opens with "equals" and no wildcard hints.
     EXPECT_EQ(D->OperatorCode(D->cbOperator1), fcoEqual);
@@ -584,7 +584,7 @@ TEST_F(CustomFilterDialogTest, TwoConditionsOnOneColumnRoundTrip) {
 
   // Reopened, it shows both conditions with OR; OK writes them back the same.
   const String Before = Filter()->FilterText();
-  EXPECT_TRUE(Run(cId, [&](TcxFilterDialog* D) {
+  EXPECT_TRUE(Run(fcId, [&](TcxFilterDialog* D) {
     EXPECT_EQ(D->OperatorCode(D->cbOperator2), fcoEqual);
     EXPECT_TRUE(D->rbOr->Checked());
     EXPECT_EQ(D->ValueEditor2()->EditValue().AsString(), "7");
@@ -595,7 +595,7 @@ TEST_F(CustomFilterDialogTest, TwoConditionsOnOneColumnRoundTrip) {
 
 TEST_F(CustomFilterDialogTest, TextColumnLikeBlankAndCancel) {
   // A string column opens with "like" and the hints, which name the criteria's wildcards.
-  EXPECT_FALSE(Run(cCity, [&](TcxFilterDialog* D) {
+  EXPECT_FALSE(Run(fcCity, [&](TcxFilterDialog* D) {
     EXPECT_EQ(D->OperatorCode(D->cbOperator1), fcoLike);
     EXPECT_TRUE(D->lblSingle->Visible());
     EXPECT_EQ(D->lblSingle->Caption(), "Use _ to represent any single character");
@@ -610,7 +610,7 @@ TEST_F(CustomFilterDialogTest, TextColumnLikeBlankAndCancel) {
   }));
   EXPECT_TRUE(Filter()->IsEmpty());
   // "is blank" is stored as equals Null with the text "blank".
-  EXPECT_TRUE(Run(cCity, [&](TcxFilterDialog* D) {
+  EXPECT_TRUE(Run(fcCity, [&](TcxFilterDialog* D) {
     D->SelectOperator(D->cbOperator1, fcoBlanks);
     ClickOn(D->btnOK);
   }));
@@ -624,14 +624,14 @@ TEST_F(CustomFilterDialogTest, TextColumnLikeBlankAndCancel) {
 TEST_F(CustomFilterDialogTest, ComplexFilters) {
   TcxFilterCriteria* F = Filter();
   // Conditions on two columns are simple.
-  F->AddItem(F->Root(), ColumnLink(cId), fokEqual, Variant(1), "1");
-  F->AddItem(F->Root(), ColumnLink(cCity), fokLike, Variant(String("X%")), "X%");
+  F->AddItem(F->Root(), ColumnLink(fcId), fokEqual, Variant(1), "1");
+  F->AddItem(F->Root(), ColumnLink(fcCity), fokLike, Variant(String("X%")), "X%");
   EXPECT_FALSE(IsComplexFilterCriteria(F));
   // A second root condition on the same column is not.
-  F->AddItem(F->Root(), ColumnLink(cId), fokEqual, Variant(2), "2");
+  F->AddItem(F->Root(), ColumnLink(fcId), fokEqual, Variant(2), "2");
   EXPECT_TRUE(IsComplexFilterCriteria(F));
   F->Clear();
-  F->AddItem(F->Root(), ColumnLink(cPrice), fokToday, Variant::NullValue(), "");
+  F->AddItem(F->Root(), ColumnLink(fcPrice), fokToday, Variant::NullValue(), "");
   EXPECT_TRUE(IsComplexFilterCriteria(F));
   F->Clear();
   F->Root()->SetBoolOperatorKind(fbkOr);
@@ -642,7 +642,7 @@ TEST_F(CustomFilterDialogTest, InvalidValueKeepsTheDialogOpen) {
   std::vector<String> Errors;
   TExceptionEvent Previous = SetOnException([&](TObject*, const Exception& E) { Errors.push_back(E.Message()); });
   int Attempts = 0;
-  EXPECT_TRUE(Run(cId, [&](TcxFilterDialog* D) {
+  EXPECT_TRUE(Run(fcId, [&](TcxFilterDialog* D) {
     TypeInto(D->ValueEditor1(), "abc");
     // Leftover text in the unused second editor does not count.
     TypeInto(D->ValueEditor2(), "zzz");
@@ -697,7 +697,7 @@ TEST_F(FilterControlUserTest, RowMenuAddsAndRemovesRows) {
 }
 
 TEST_F(FilterControlUserTest, HotTrackingFollowsTheMouse) {
-  TcxConditionViewInfo* C = AddCondition(cName, fcoEqual, {Variant(String("Tour 1"))});
+  TcxConditionViewInfo* C = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
   H.RunUntilIdle();
   const TRect V = C->Values(0).Rect;
   const TPoint At{(V.Left + V.Right) / 2, (V.Top + V.Bottom) / 2};
@@ -740,7 +740,7 @@ TEST_F(FilterDialogTest, NextDialogOpensWhereTheLastOneClosed) {
 }
 
 TEST_F(FilterControlUserTest, TabWalksThePartsOnlyWhenWanted) {
-  TcxConditionViewInfo* C = AddCondition(cName, fcoEqual, {Variant(String("Tour 1"))});
+  TcxConditionViewInfo* C = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
   Builder->SetFocusedPart(C, fhtItem);
   Builder->SetWantTabs(true);
   Press(VK_TAB);
@@ -760,13 +760,13 @@ TEST_F(FilterControlUserTest, TabWalksThePartsOnlyWhenWanted) {
 namespace {
 
 TEST_F(FilterControlUserTest, ClosingWithAListOrEditorOpenIsSafe) {
-  TcxConditionViewInfo* C = AddCondition(cName, fcoEqual, {Variant(String("Tour 1"))});
+  TcxConditionViewInfo* C = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
   ClickAt(C->ItemRect());
   ASSERT_EQ(Builder->DropDownState(), fddItemList);
   Builder.reset();
   H.RunUntilIdle();
   Builder = MakeBuilder();
-  C = AddCondition(cName, fcoEqual, {Variant(String("Tour 1"))});
+  C = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
   Builder->SetBounds(400, 10, 530, 280);
   H.RunUntilIdle();
   ClickAt(C->Values(0).Rect);

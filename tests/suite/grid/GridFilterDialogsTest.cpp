@@ -17,7 +17,7 @@ namespace {
 
 using gridtest::GridFixture;
 
-enum { cId, cName, cCity, cPrice };
+enum { dcId, dcName, dcCity, dcPrice };
 
 template <class T>
 T* ShownForm() {
@@ -66,8 +66,8 @@ TEST_F(GridFilterDialogsTest, TheViewOffersItsItemsToTheBuilder) {
     EXPECT_EQ(Link->ItemProperties(I), View->Items(I)->GetProperties());
     EXPECT_NE(Link->ItemProperties(I), nullptr);
   }
-  EXPECT_EQ(Link->ItemValueType(cName), TcxStringValueType);
-  EXPECT_NE(Link->ItemValueType(cPrice), Link->ItemValueType(cName));
+  EXPECT_EQ(Link->ItemValueType(dcName), TcxStringValueType);
+  EXPECT_NE(Link->ItemValueType(dcPrice), Link->ItemValueType(dcName));
   EXPECT_EQ(Link->FilterCriteria(), View->DataController()->Filter());
   // Out-of-range indexes answer nothing rather than fail.
   for (int Bad : {-1, 4}) {
@@ -78,7 +78,7 @@ TEST_F(GridFilterDialogsTest, TheViewOffersItsItemsToTheBuilder) {
     EXPECT_EQ(Link->ItemValueType(Bad), nullptr);
   }
   // A builder linked straight to the view loads its filter and applies back to it.
-  View->DataController()->Filter()->AddItem(nullptr, View->Columns(cCity), fokEqual, Variant(String("Xian")), "Xian");
+  View->DataController()->Filter()->AddItem(nullptr, View->Columns(dcCity), fokEqual, Variant(String("Xian")), "Xian");
   View->DataController()->Filter()->SetActive(true);
   auto B = std::make_unique<TcxFilterControl>(Form.get());
   B->AfterConstruction();
@@ -87,8 +87,8 @@ TEST_F(GridFilterDialogsTest, TheViewOffersItsItemsToTheBuilder) {
   ASSERT_EQ(B->RowCount(), 2);
   auto* C = dynamic_cast<TcxConditionViewInfo*>(B->Rows(1));
   ASSERT_NE(C, nullptr);
-  EXPECT_EQ(C->ItemCaption(), View->Columns(cCity)->Caption());
-  B->SelectItem(C, cPrice);
+  EXPECT_EQ(C->ItemCaption(), View->Columns(dcCity)->Caption());
+  B->SelectItem(C, dcPrice);
   B->SelectOperator(C, fcoLessEqual);
   C->SetValue(0, Variant(300.0), "300");
   B->ApplyFilter();
@@ -107,8 +107,8 @@ TEST_F(GridFilterDialogsTest, CustomizeButtonOpensTheBuilderOnTheView) {
     ClickOn(B, {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
     auto* C = dynamic_cast<TcxConditionViewInfo*>(B->FocusedRow());
     ASSERT_NE(C, nullptr);
-    EXPECT_EQ(C->ItemCaption(), View->Columns(cId)->Caption());
-    B->SelectItem(C, cPrice);
+    EXPECT_EQ(C->ItemCaption(), View->Columns(dcId)->Caption());
+    B->SelectItem(C, dcPrice);
     B->SelectOperator(C, fcoLessEqual);
     C->SetValue(0, Variant(300.0), "300");
     H.RunUntilIdle();
@@ -135,7 +135,7 @@ TEST_F(GridFilterDialogsTest, CustomizeButtonOpensTheBuilderOnTheView) {
 }
 
 TEST_F(GridFilterDialogsTest, CustomEntryOpensTheCustomFilterOnTheColumn) {
-  TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->FindItem(View->Columns(cCity));
+  TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->FindItem(View->Columns(dcCity));
   ASSERT_NE(Header, nullptr);
   ASSERT_TRUE(Header->HasFilterButton());
   H.Advance(1000);
@@ -164,7 +164,7 @@ TEST_F(GridFilterDialogsTest, CustomEntryOpensTheCustomFilterOnTheColumn) {
   EXPECT_TRUE(Checked);
   EXPECT_EQ(Rows(), 3);
   // The condition is the column's own, so the drop-down finds it again.
-  EXPECT_NE(View->DataController()->Filter()->FindItemByItemLink(View->Columns(cCity)), nullptr);
+  EXPECT_NE(View->DataController()->Filter()->FindItemByItemLink(View->Columns(dcCity)), nullptr);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ String ReadFile(const String& Name) {
   return ss.str();
 }
 
-TRunResult RunScript(const String& File) {
+TRunResult RunScriptFile(const String& File) {
   String errFile = TempPath("stderr.txt");
   String cmd = String(SCRIPT_RUN) + " '" + File + "' 2>'" + errFile + "'";
   TRunResult r;
@@ -59,7 +59,7 @@ class ScriptRunLanguages : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ScriptRunLanguages, SameProgramPrintsTheSameOutput) {
   String fixtures = String(TRAVEL_FIXTURES) + "/script/";
-  TRunResult r = RunScript(fixtures + "program." + GetParam());
+  TRunResult r = RunScriptFile(fixtures + "program." + GetParam());
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Out, ReadFile(fixtures + "program.out"));
   EXPECT_EQ(r.Err, "");
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(FourLanguages, ScriptRunLanguages, ::testing::Values("p
 
 TEST(ScriptRun, CompileErrorGivesMessageAndPosition) {
   String f = WriteTemp("bad.pas", "begin\n  x := ;\nend.\n");
-  TRunResult r = RunScript(f);
+  TRunResult r = RunScriptFile(f);
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Err, f + ":2:8: Expression expected\n");
   EXPECT_EQ(r.Out, "");
@@ -77,7 +77,7 @@ TEST(ScriptRun, CompileErrorGivesMessageAndPosition) {
 
 TEST(ScriptRun, RunErrorGivesMessageAndLineOfTheStatement) {
   String f = WriteTemp("run.js", "ShowMessage(\"before\");\nvar x = StrToInt(\"abc\");\nShowMessage(\"after\");\n");
-  TRunResult r = RunScript(f);
+  TRunResult r = RunScriptFile(f);
   EXPECT_EQ(r.ExitCode, 2);
   EXPECT_EQ(r.Out, "before\n");
   EXPECT_NE(r.Err.find(f + ":2:"), String::npos) << r.Err;
@@ -86,7 +86,7 @@ TEST(ScriptRun, RunErrorGivesMessageAndLineOfTheStatement) {
 
 TEST(ScriptRun, LanguageLineOverridesTheExtension) {
   String f = WriteTemp("basic.pas", "#language DivazAzozev\r\nShowMessage(\"a\" & 1)\r\n");
-  TRunResult r = RunScript(f);
+  TRunResult r = RunScriptFile(f);
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Out, "a1\n");
 }
@@ -107,7 +107,7 @@ TEST(ScriptRun, ScriptDrivesAControlAndItsEvent) {
                        "  ShowMessage(b.Caption + ' ' + IntToStr(b.Left) + ' ' + IntToStr(b.Width));\n"
                        "  b.Free;\n"
                        "end.\n");
-  TRunResult r = RunScript(f);
+  TRunResult r = RunScriptFile(f);
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Out, "确定 1 100\n");
 }
@@ -129,7 +129,7 @@ TEST(ScriptRun, PrintDialogWithoutPrintersSaysSoAndCancels) {
                           "  if d.Execute then ShowMessage('printed') else ShowMessage('cancelled');\r\n"
                           "  d.Free;\r\n"
                           "end.");
-  TRunResult r = RunScript(file);
+  TRunResult r = RunScriptFile(file);
   ::unsetenv("CUPS_SERVER");
   if (!saved.empty()) ::setenv("TRAVEL_FILE_PRINTER", saved.c_str(), 1);
   EXPECT_EQ(r.ExitCode, 0) << r.Err;

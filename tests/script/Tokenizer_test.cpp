@@ -7,7 +7,7 @@
 #include "script/fs_xml.h"
 
 namespace {
-TfsParser Pascal(const String& Text) {
+TfsParser PascalParser(const String& Text) {
   TfsParser p;
   p.SetText(Text);
   return p;
@@ -22,14 +22,14 @@ TfsParser DoubleQuoted(const String& Text) {
 }  // namespace
 
 TEST(Tokenizer, CommentsAreSkipped) {
-  TfsParser p = Pascal("{a} (*b*) // c\r\nx");
+  TfsParser p = PascalParser("{a} (*b*) // c\r\nx");
   EXPECT_EQ(p.GetIdent(), "x");
-  TfsParser unclosed = Pascal("{ never closed x");
+  TfsParser unclosed = PascalParser("{ never closed x");
   EXPECT_EQ(unclosed.GetIdent(), "");
 }
 
 TEST(Tokenizer, Numbers) {
-  TfsParser p = Pascal("1..5 1.5e3 1.5e $1F");
+  TfsParser p = PascalParser("1..5 1.5e3 1.5e $1F");
   EXPECT_EQ(p.GetNumber(), "1");
   EXPECT_EQ(p.GetChar(), ".");
   EXPECT_EQ(p.GetChar(), ".");
@@ -62,13 +62,13 @@ TEST(Tokenizer, Strings) {
       {false, "'旅行社'", "'旅行社'"},
   };
   for (const TCase& c : cases) {
-    TfsParser p = c.Double ? DoubleQuoted(c.Text) : Pascal(c.Text);
+    TfsParser p = c.Double ? DoubleQuoted(c.Text) : PascalParser(c.Text);
     EXPECT_EQ(p.GetString(), c.Token) << c.Text;
   }
 }
 
 TEST(Tokenizer, KeywordsAndIdentifiers) {
-  TfsParser p = Pascal("begin Begin x");
+  TfsParser p = PascalParser("begin Begin x");
   p.AddKeyword("begin");
   EXPECT_EQ(p.GetIdent(), "");
   p.SetPosition(1);
@@ -76,12 +76,12 @@ TEST(Tokenizer, KeywordsAndIdentifiers) {
   EXPECT_TRUE(p.IsKeyword("BEGIN"));
   EXPECT_EQ(p.GetKeyword(), "Begin");
   EXPECT_EQ(p.GetIdent(), "x");
-  TfsParser digits = Pascal("1abc");
+  TfsParser digits = PascalParser("1abc");
   EXPECT_EQ(digits.GetIdent(), "");
 }
 
 TEST(Tokenizer, LineEndsAndContinuation) {
-  TfsParser p = Pascal("a\r\nb");
+  TfsParser p = PascalParser("a\r\nb");
   p.LineEndsAreBlanks = false;
   p.CommentLine1 = "'";
   p.CommentLine2 = "rem";
@@ -96,7 +96,7 @@ TEST(Tokenizer, LineEndsAndContinuation) {
 }
 
 TEST(Tokenizer, Positions) {
-  TfsParser p = Pascal("ab\r\ncd\nef");
+  TfsParser p = PascalParser("ab\r\ncd\nef");
   EXPECT_EQ(p.PositionTextOf(1), "1:1");
   EXPECT_EQ(p.PositionTextOf(3), "1:3");
   EXPECT_EQ(p.PositionTextOf(4), "1:4");
@@ -107,11 +107,11 @@ TEST(Tokenizer, Positions) {
 }
 
 TEST(Tokenizer, DataReferences) {
-  TfsParser p = Pascal("Customer.\"Na>me\"> rest");
+  TfsParser p = PascalParser("Customer.\"Na>me\"> rest");
   EXPECT_EQ(p.ReadDataReference(), "Customer.\"Na>me\"");
-  TfsParser nested = Pascal("a<b>c>");
+  TfsParser nested = PascalParser("a<b>c>");
   EXPECT_EQ(nested.ReadDataReference(), "a<b>c");
-  TfsParser open = Pascal("abc\r\n>");
+  TfsParser open = PascalParser("abc\r\n>");
   EXPECT_EQ(open.ReadDataReference(), "");
   EXPECT_EQ(open.Position(), 1);
 }

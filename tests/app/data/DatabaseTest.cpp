@@ -243,9 +243,9 @@ TEST_F(DatabaseTest, RecordSetsNeverBelongToAnOwner) {
   delete set;
 }
 
-class TXianLuWhere : public TCustomWhere {
+class TXianLuQueryWhere : public TCustomWhere {
 public:
-  TXianLuWhere() {
+  TXianLuQueryWhere() {
     DataSet()->FieldDefs().Clear();
     NameFld = AddFieldDef(TStringField::StaticClass(), "MingCheng", "线路名称", ftString, true, 40);
     DaysFld = AddFieldDef(TIntegerField::StaticClass(), "TianShu", "天数", ftInteger, true, 0);
@@ -257,7 +257,7 @@ public:
 };
 
 TEST_F(DatabaseTest, CriteriaRowIsEditableAndResets) {
-  TXianLuWhere where;
+  TXianLuQueryWhere where;
   EXPECT_EQ(where.DataSet()->State(), dsInsert);
   where.NameFld->SetAsString("桂林");
   where.DaysFld->SetAsInteger(5);

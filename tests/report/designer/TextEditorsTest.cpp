@@ -27,7 +27,7 @@
 namespace {
 
 // A designer whose expression editor answers with a set text.
-class TExprDesigner : public TTestDesigner {
+class TTextExprDesigner : public TTestDesigner {
 public:
   using TTestDesigner::TTestDesigner;
   bool EditExpression(String& Expr) override {
@@ -42,7 +42,7 @@ public:
 class TextEditorsTest : public ::testing::Test, public TDialogInput {
 protected:
   TfrxReport Report;
-  TExprDesigner Designer{&Report};
+  TTextExprDesigner Designer{&Report};
 };
 
 }  // namespace

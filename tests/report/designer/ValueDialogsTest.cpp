@@ -28,7 +28,7 @@
 
 namespace {
 
-class TExprDesigner : public TTestDesigner {
+class TValueExprDesigner : public TTestDesigner {
 public:
   using TTestDesigner::TTestDesigner;
   bool EditExpression(String& Expr) override {
@@ -41,7 +41,7 @@ public:
 class ValueDialogsTest : public ::testing::Test, public TDialogInput {
 protected:
   TfrxReport Report;
-  TExprDesigner Designer{&Report};
+  TValueExprDesigner Designer{&Report};
   TfrxReportPage* Page = new TfrxReportPage(&Report);
   TFieldListDataSet* Tours = new TFieldListDataSet(&Report, "Tours", {"City", "Price"});
   TFieldListDataSet* Agents = new TFieldListDataSet(&Report, "Agents", {"Name"});

@@ -86,7 +86,7 @@ TRAVEL_PUBLISHED(TTestPanelControl) {}
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kDialogControlTestRegistered = [] {
   RegisterClasses({TTestEditControl::StaticClass(), TTestButtonControl::StaticClass(),
                    TTestPanelControl::StaticClass()});
   return true;
@@ -104,7 +104,7 @@ void DeclareTestClasses() {
 // prints what was typed.
 struct TCityReport {
   TCityReport() {
-    (void)kRegistered;
+    (void)kDialogControlTestRegistered;
     DeclareTestClasses();
     report.EngineOptions()->SilentMode = true;
     dialog = new TfrxDialogPage(&report);

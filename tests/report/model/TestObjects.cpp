@@ -40,7 +40,7 @@ TRAVEL_PUBLISHED(TTestView) {
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kTestObjectsRegistered = [] {
   RegisterClasses({TTestPage::StaticClass(), TTestBand::StaticClass(), TTestView::StaticClass()});
   return true;
 }();
@@ -48,7 +48,7 @@ const bool kRegistered = [] {
 
 TTestView::TTestView(TComponent* AOwner)
     : TfrxReportComponent(AOwner), FFrame(std::make_unique<TfrxFrame>()), FMemo(std::make_unique<TStringList>()) {
-  (void)kRegistered;
+  (void)kTestObjectsRegistered;
 }
 
 void TTestView::WriteDefinedProperties(TfrxPropDataWriter& Writer) {

@@ -51,7 +51,7 @@ TRAVEL_IMPLEMENT_CLASS(TBlobDataSet, TfrxUserDataSet)
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kViewsTestRegistered = [] {
   RegisterClasses({TViewTestPage::StaticClass()});
   return true;
 }();
@@ -60,7 +60,7 @@ struct ViewsFixture : ::testing::Test {
   TfrxReport report;
   TViewTestPage* page = nullptr;
   void SetUp() override {
-    (void)kRegistered;
+    (void)kViewsTestRegistered;
     page = new TViewTestPage(&report);
     page->SetName("Page1");
     page->SetBounds(0, 0, 800, 1000);
@@ -692,7 +692,7 @@ TEST_F(ViewsFixture, MemoDiffAgainstItsTemplate) {
 
 // ---------------- file format ----------------
 
-String Save(TfrxReport& r) {
+String SaveViews(TfrxReport& r) {
   TStringStream s;
   r.SaveToStream(&s);
   return s.DataString();
@@ -754,7 +754,7 @@ TEST_F(ViewsFixture, EveryViewClassRoundTrips) {
   s.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
   pic->LoadPictureFromStream(&s);
 
-  const String saved = Save(report);
+  const String saved = SaveViews(report);
   for (const char* attr : {"<TfrxMemoView", "<TfrxSysMemoView", "<TfrxShapeView", "<TfrxLineView",
                            "<TfrxPictureView", "HAlign=\"haBlock\"", "Shape=\"skEllipse\"", "FlowTo=\"Memo2\"",
                            "DataSetName=\"d0\"", "Frame.Typ=\"9\"", "Highlight.Condition=\"Value &#62; 1\"",
@@ -768,7 +768,7 @@ TEST_F(ViewsFixture, EveryViewClassRoundTrips) {
   TStringStream in(saved);
   loaded.LoadFromStream(&in);
   EXPECT_EQ(loaded.Errors()->Count(), 0) << loaded.Errors()->Text();
-  EXPECT_EQ(Save(loaded), saved);
+  EXPECT_EQ(SaveViews(loaded), saved);
   auto* lm = dynamic_cast<TfrxMemoView*>(loaded.FindObject("Memo1"));
   ASSERT_NE(lm, nullptr);
   EXPECT_EQ(lm->Rotation(), 90);

@@ -18,7 +18,7 @@ std::unique_ptr<TfrxXMLDocument> Parse(const String& Text, bool Partial = false)
   return doc;
 }
 
-String Save(TfrxXMLDocument& Doc) {
+String SaveXML(TfrxXMLDocument& Doc) {
   TStringStream s;
   Doc.SaveToStream(&s);
   return s.DataString();
@@ -136,26 +136,26 @@ TEST(XMLDocumentTest, UnloadMarkerIsAWholeAttribute) {
   auto doc = Parse("<?xml?><r><a DataField=\"0\"><x/></a><b n=\"1\"ld=\"0\" LD=\"0\"><y/></b></r>");
   EXPECT_EQ(doc->Root()->Items(0)->Text(), "DataField=\"0\"");
   EXPECT_EQ(doc->Root()->Items(1)->Text(), "n=\"1\"");
-  EXPECT_EQ(Save(*Parse(Save(*doc))), Save(*doc));
+  EXPECT_EQ(SaveXML(*Parse(SaveXML(*doc))), SaveXML(*doc));
 }
 
 TEST(XMLDocumentTest, HeaderOnlyDocumentRoundTrips) {
   auto doc = Parse("<?xml version=\"1.0\"?>ro d=\"0\">");
   EXPECT_EQ(doc->Root()->Name(), "");
-  EXPECT_EQ(Save(*doc), "<?xml version=\"1.0\" encoding=\"utf-8\"?>");
-  EXPECT_EQ(Save(*Parse(Save(*doc))), Save(*doc));
+  EXPECT_EQ(SaveXML(*doc), "<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+  EXPECT_EQ(SaveXML(*Parse(SaveXML(*doc))), SaveXML(*doc));
 }
 
 TEST(XMLDocumentTest, SaveWithAndWithoutIndent) {
   auto doc = Parse("<?xml version=\"1.0\" encoding=\"utf-8\"?><a x=\"1\"><b/><c><d/></c></a>");
-  EXPECT_EQ(Save(*doc), "<?xml version=\"1.0\" encoding=\"utf-8\"?><a x=\"1\"><b/><c><d/></c></a>");
+  EXPECT_EQ(SaveXML(*doc), "<?xml version=\"1.0\" encoding=\"utf-8\"?><a x=\"1\"><b/><c><d/></c></a>");
   doc->SetAutoIndent(true);
-  EXPECT_EQ(Save(*doc),
+  EXPECT_EQ(SaveXML(*doc),
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<a x=\"1\">\r\n  <b/>\r\n  <c>\r\n    <d/>\r\n  </c>\r\n</a>\r\n");
   // Indented output reads back to the same tree.
-  auto again = Parse(Save(*doc));
+  auto again = Parse(SaveXML(*doc));
   again->SetAutoIndent(true);
-  EXPECT_EQ(Save(*again), Save(*doc));
+  EXPECT_EQ(SaveXML(*again), SaveXML(*doc));
 }
 
 TEST(XMLDocumentTest, PartialLoadAndSwapping) {
@@ -167,7 +167,7 @@ TEST(XMLDocumentTest, PartialLoadAndSwapping) {
   EXPECT_TRUE(p1->Unloadable());
   EXPECT_EQ(p1->Count(), 0);
   // Saving copies the unloaded subtrees from the stream.
-  EXPECT_EQ(Save(*doc), "<?xml version=\"1.0\" encoding=\"utf-8\"?><root><page n=\"1\"ld=\"0\"><x/></page><page ld=\"0\"><y/></page></root>");
+  EXPECT_EQ(SaveXML(*doc), "<?xml version=\"1.0\" encoding=\"utf-8\"?><root><page n=\"1\"ld=\"0\"><x/></page><page ld=\"0\"><y/></page></root>");
   EXPECT_EQ(p1->Count(), 0);
   doc->LoadItem(p1);
   ASSERT_EQ(p1->Count(), 1);

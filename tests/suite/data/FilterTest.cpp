@@ -432,7 +432,7 @@ TEST(TcxFilterCriteria, BrokenStreamsRaiseAndKeepWhatWasRead) {
   }
 }
 
-String ShortStr(const String& S) { return String(1, char(S.size())) + S; }
+String FilterShortStr(const String& S) { return String(1, char(S.size())) + S; }
 
 // The base criteria's component form: the settings that differ from their defaults under
 // "Filter.", and no tree (the base class defines no property for it).
@@ -444,10 +444,10 @@ TEST(TcxFilterCriteria, ComponentFormOfTheBaseCarriesSettingsOnly) {
   t.criteria.SetPercentWildcard('*');
   TStringStream stream;
   t.criteria.SaveToStream(&stream);
-  const String expected = "TPF0" + ShortStr("TFilterWrapper") + ShortStr("") +
-                          ShortStr("Filter.MaxValueListCount") + String{char(vaInt8), 5} +
-                          ShortStr("Filter.Options") + String(1, char(vaSet)) + ShortStr("fcoCaseInsensitive") +
-                          ShortStr("fcoSoftNull") + String(1, '\0') + ShortStr("Filter.PercentWildcard") +
+  const String expected = "TPF0" + FilterShortStr("TFilterWrapper") + FilterShortStr("") +
+                          FilterShortStr("Filter.MaxValueListCount") + String{char(vaInt8), 5} +
+                          FilterShortStr("Filter.Options") + String(1, char(vaSet)) + FilterShortStr("fcoCaseInsensitive") +
+                          FilterShortStr("fcoSoftNull") + String(1, '\0') + FilterShortStr("Filter.PercentWildcard") +
                           String{char(vaString), 1, '*'} + String(2, '\0');
   EXPECT_EQ(stream.DataString(), expected);
 
@@ -471,7 +471,7 @@ TEST(TcxFilterCriteria, DamagedComponentFormLeavesTheCriteriaAsItWas) {
   TStringStream saved;
   t.criteria.SaveToStream(&saved);
   const String good = saved.DataString();
-  const String head = "TPF0" + ShortStr("TFilterWrapper") + ShortStr("");
+  const String head = "TPF0" + FilterShortStr("TFilterWrapper") + FilterShortStr("");
   struct {
     const char* what;
     String bytes;
@@ -479,12 +479,12 @@ TEST(TcxFilterCriteria, DamagedComponentFormLeavesTheCriteriaAsItWas) {
   } cases[] = {
       {"signature", "XPF0" + good.substr(4), "Invalid stream format"},
       {"cut", good.substr(0, good.size() - 4), "Stream read error"},
-      {"unknown setting", head + ShortStr("Filter.PercentWildcard") + String{char(vaString), 1, '#'} +
-                              ShortStr("Filter.Colour") + String{char(vaInt8), 1, 0, 0},
+      {"unknown setting", head + FilterShortStr("Filter.PercentWildcard") + String{char(vaString), 1, '#'} +
+                              FilterShortStr("Filter.Colour") + String{char(vaInt8), 1, 0, 0},
        "Property Filter.Colour does not exist"},
-      {"defined property the base lacks", head + ShortStr("Filter.Criteria") + String{char(vaBinary), 0, 0, 0, 0, 0, 0},
+      {"defined property the base lacks", head + FilterShortStr("Filter.Criteria") + String{char(vaBinary), 0, 0, 0, 0, 0, 0},
        "Property Filter.Criteria does not exist"},
-      {"bad option", head + ShortStr("Filter.Options") + String(1, char(vaSet)) + ShortStr("fcoNone") + String(3, '\0'),
+      {"bad option", head + FilterShortStr("Filter.Options") + String(1, char(vaSet)) + FilterShortStr("fcoNone") + String(3, '\0'),
        "Invalid property value"},
   };
   for (const auto& c : cases) {

@@ -266,30 +266,30 @@ TEST(TcxDataControllerLocateObject, KeyAndGroupLocates) {
 
 // ---------------------------------------------------------------- master-detail
 
-class TDetailLink : public TObject {
+class TSummaryDetailLink : public TObject {
 public:
   std::unique_ptr<TTestDataController> Detail;
 };
 
-class TMasterController : public TTestDataController {
+class TSummaryMasterController : public TTestDataController {
 public:
   using TTestDataController::TTestDataController;
   int Created = 0;
   TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, int ARecordIndex) override {
     ++Created;
-    auto* link = new TDetailLink;
+    auto* link = new TSummaryDetailLink;
     link->Detail = NewController();
     link->Detail->SetMasterRelation(ARelation, ARecordIndex);
     return link;
   }
   TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* ALink) override {
-    auto* link = dynamic_cast<TDetailLink*>(ALink);
+    auto* link = dynamic_cast<TSummaryDetailLink*>(ALink);
     return link ? link->Detail.get() : nullptr;
   }
 };
 
 TEST(TcxCustomDataControllerDetails, DetailsFollowTheirMasterRecords) {
-  auto master = TcxCustomDataController::New<TMasterController>();
+  auto master = TcxCustomDataController::New<TSummaryMasterController>();
   master->AddColumn("id", TcxIntegerValueType);
   master->Fill({{1}, {2}, {3}, {4}, {5}});
   TObject level;
@@ -397,7 +397,7 @@ TEST(PublishedProperties, FilterAndSummarySettings) {
 namespace {
 
 TEST(TcxCustomDataControllerDetails, APatternFreedBeforeItsMasterLeavesTheRelation) {
-  auto master = TcxCustomDataController::New<TMasterController>();
+  auto master = TcxCustomDataController::New<TSummaryMasterController>();
   master->AddColumn("id", TcxIntegerValueType);
   master->Fill({{1}});
   TObject level;

@@ -12,7 +12,7 @@
 
 namespace {
 
-Variant Arr(std::initializer_list<Variant> values) { return VarArrayOf(std::vector<Variant>(values)); }
+Variant VariantArr(std::initializer_list<Variant> values) { return VarArrayOf(std::vector<Variant>(values)); }
 
 TEST(cxVarCompare, OrdersNullFirstAndFailsUnlikeTypesBothWays) {
   struct {
@@ -29,12 +29,12 @@ TEST(cxVarCompare, OrdersNullFirstAndFailsUnlikeTypesBothWays) {
       {2, 2.0, 0},
       {"a", "b", -1},
       {"b", "a", 1},
-      {Arr({1, 2}), Arr({1, 2, 3}), -1},
-      {Arr({1, 3}), Arr({1, 2}), 1},
-      {Arr({1, 2}), Arr({1, 2}), 0},
-      {Arr({1}), 5, 1},
-      {5, Arr({1}), -1},
-      {Arr({Null(), 1}), Arr({0, 1}), -1},
+      {VariantArr({1, 2}), VariantArr({1, 2, 3}), -1},
+      {VariantArr({1, 3}), VariantArr({1, 2}), 1},
+      {VariantArr({1, 2}), VariantArr({1, 2}), 0},
+      {VariantArr({1}), 5, 1},
+      {5, VariantArr({1}), -1},
+      {VariantArr({Null(), 1}), VariantArr({0, 1}), -1},
   };
   for (const auto& c : cases) {
     int r = cxVarCompare(c.a, c.b);
@@ -45,7 +45,7 @@ TEST(cxVarCompare, OrdersNullFirstAndFailsUnlikeTypesBothWays) {
   Variant empty1 = VarArrayCreate({0, -1}, varVariant), empty2 = VarArrayCreate({0, -1}, varVariant);
   EXPECT_EQ(cxVarCompare(empty1, empty2), 0);
   // A difference in the high bound is returned as it is.
-  EXPECT_EQ(cxVarArrayCompare(Arr({1}), Arr({1, 2, 3})), -2);
+  EXPECT_EQ(cxVarArrayCompare(VariantArr({1}), VariantArr({1, 2, 3})), -2);
 }
 
 TEST(cxVarEquals, BooleansEqualTheirTextOnly) {
@@ -155,7 +155,7 @@ TEST(cxStreamVariant, StringLengthForms) {
 }
 
 TEST(cxStreamVariant, NestedListsSurvive) {
-  Variant list = Arr({"abc", Arr({1, 2}), Null()});
+  Variant list = VariantArr({"abc", VariantArr({1, 2}), Null()});
   Variant r = RoundTrip(list);
   ASSERT_TRUE(r.IsArray());
   ASSERT_EQ(VarArrayHighBound(r, 1), 2);

@@ -13,7 +13,7 @@
 
 namespace {
 
-TDateTime At(int H, int N, int S = 0) { return EncodeTime(H, N, S, 0); }
+TDateTime TimeAt(int H, int N, int S = 0) { return EncodeTime(H, N, S, 0); }
 
 class TimeEditTest : public ::testing::Test, public TControlTest {
 public:
@@ -63,13 +63,13 @@ TEST_F(TimeEditTest, StepsThePartUnderTheCaretAndRefusesStepsOutOfTheDay) {
     Word Key;
     const char* Shown;
   } Cases[] = {
-      {"up on the hours", At(8, 30, 15), 1, VK_UP, "09:30:15"},
-      {"down on the minutes", At(8, 30, 15), 4, VK_DOWN, "08:29:15"},
-      {"page up on the minutes adds ten", At(8, 30, 15), 4, VK_PRIOR, "08:40:15"},
-      {"page up on the hours adds one hour", At(8, 30, 15), 1, VK_PRIOR, "09:30:15"},
-      {"page down on the seconds takes ten", At(8, 30, 15), 7, VK_NEXT, "08:30:05"},
-      {"up past the last second is refused", At(23, 59, 59), 7, VK_UP, "23:59:59"},
-      {"down before midnight is refused", At(0, 0, 0), 1, VK_DOWN, "00:00:00"},
+      {"up on the hours", TimeAt(8, 30, 15), 1, VK_UP, "09:30:15"},
+      {"down on the minutes", TimeAt(8, 30, 15), 4, VK_DOWN, "08:29:15"},
+      {"page up on the minutes adds ten", TimeAt(8, 30, 15), 4, VK_PRIOR, "08:40:15"},
+      {"page up on the hours adds one hour", TimeAt(8, 30, 15), 1, VK_PRIOR, "09:30:15"},
+      {"page down on the seconds takes ten", TimeAt(8, 30, 15), 7, VK_NEXT, "08:30:05"},
+      {"up past the last second is refused", TimeAt(23, 59, 59), 7, VK_UP, "23:59:59"},
+      {"down before midnight is refused", TimeAt(0, 0, 0), 1, VK_DOWN, "00:00:00"},
   };
   for (const Case& C : Cases) {
     Edit->SetEditValue(VarFromDateTime(C.Start));
@@ -86,7 +86,7 @@ TEST_F(TimeEditTest, StepsThePartUnderTheCaretAndRefusesStepsOutOfTheDay) {
 }
 
 TEST_F(TimeEditTest, SpinButtonStepsTheSelectedPartAndKeepsItSelected) {
-  Edit->SetEditValue(VarFromDateTime(At(10, 15, 0)));
+  Edit->SetEditValue(VarFromDateTime(TimeAt(10, 15, 0)));
   Focus(4);
   // The upper spin button is the first button; its centre in screen coordinates.
   const TRect R = Edit->ViewInfo()->Button(0)->Bounds;
@@ -102,7 +102,7 @@ TEST_F(TimeEditTest, SpinButtonStepsTheSelectedPartAndKeepsItSelected) {
 
 TEST_F(TimeEditTest, TypedTimeKeepsTheDayAndBadHoursAreRefused) {
   const TDateTime Day = EncodeDate(2003, 3, 3);
-  Edit->SetEditValue(VarFromDateTime(Day + At(8, 0)));
+  Edit->SetEditValue(VarFromDateTime(Day + TimeAt(8, 0)));
   Focus(0);
   Edit->SelectAll();
   Edit->InnerTextEdit()->SetSelStart(0);
@@ -110,11 +110,11 @@ TEST_F(TimeEditTest, TypedTimeKeepsTheDayAndBadHoursAreRefused) {
   H.RunUntilIdle();
   EXPECT_EQ(Edit->GetDisplayText(), "09:15:00");
   Leave();
-  EXPECT_NEAR(Value(), Day + At(9, 15), 1e-7);
-  EXPECT_NEAR(Edit->Time(), At(9, 15), 1e-7);
+  EXPECT_NEAR(Value(), Day + TimeAt(9, 15), 1e-7);
+  EXPECT_NEAR(Edit->Time(), TimeAt(9, 15), 1e-7);
 
   // "2" then "5" in the hours: the second digit is refused.
-  Edit->SetEditValue(VarFromDateTime(Day + At(1, 15)));
+  Edit->SetEditValue(VarFromDateTime(Day + TimeAt(1, 15)));
   Focus(0);
   H.Type("25");
   H.RunUntilIdle();
@@ -129,7 +129,7 @@ TEST_F(TimeEditTest, TypedTimeKeepsTheDayAndBadHoursAreRefused) {
 TEST_F(TimeEditTest, TwelveHourFormStepsAndTogglesTheDesignator) {
   Edit->Properties()->SetUse24HourFormat(false);
   EXPECT_EQ(Edit->Properties()->EditMask(), "00:00:00 cc;1;0");
-  Edit->SetEditValue(VarFromDateTime(At(23, 30)));
+  Edit->SetEditValue(VarFromDateTime(TimeAt(23, 30)));
   Focus(1);
   EXPECT_EQ(Edit->GetDisplayText(), "11:30:00 PM");
   H.Key(VK_UP);  // past midnight: refused
@@ -140,15 +140,15 @@ TEST_F(TimeEditTest, TwelveHourFormStepsAndTogglesTheDesignator) {
   H.RunUntilIdle();
   EXPECT_EQ(Edit->GetDisplayText(), "11:30:00 AM");
   Leave();
-  EXPECT_NEAR(Value(), At(11, 30), 1e-7);
+  EXPECT_NEAR(Value(), TimeAt(11, 30), 1e-7);
 }
 
 TEST_F(TimeEditTest, ShowDateAndNullValues) {
   Leave();
   Edit->Properties()->SetShowDate(true);
-  Edit->SetEditValue(VarFromDateTime(EncodeDate(2003, 3, 3) + At(8, 0)));
-  EXPECT_EQ(Edit->GetDisplayText(), DateTimeToStr(EncodeDate(2003, 3, 3) + At(8, 0)));
-  Edit->SetEditValue(VarFromDateTime(At(8, 0)));
+  Edit->SetEditValue(VarFromDateTime(EncodeDate(2003, 3, 3) + TimeAt(8, 0)));
+  EXPECT_EQ(Edit->GetDisplayText(), DateTimeToStr(EncodeDate(2003, 3, 3) + TimeAt(8, 0)));
+  Edit->SetEditValue(VarFromDateTime(TimeAt(8, 0)));
   EXPECT_EQ(Edit->GetDisplayText(), "08:00:00");
   Edit->SetEditValue(Null());
   EXPECT_EQ(Edit->GetDisplayText(), "");

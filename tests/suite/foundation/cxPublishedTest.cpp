@@ -163,7 +163,7 @@ TEST(PublishedTables, ContainerStyleValuesAreReadAndWrittenByName) {
 }
 
 
-std::unique_ptr<TcxStyleController> MakeController() {
+std::unique_ptr<TcxStyleController> MakePublishedController() {
   auto C = std::make_unique<TcxStyleController>();
   C->AfterConstruction();
   return C;
@@ -179,7 +179,7 @@ std::vector<String> StoredProps(TObject* AInstance) {
 // A file keeps what the style sets itself: neither defaults nor values that come from the
 // style controller, but a value set equal to the inherited one (it no longer follows).
 TEST(PublishedTables, ContainerStyleStoresOnlyItsOwnValues) {
-  auto Controller = MakeController();
+  auto Controller = MakePublishedController();
   Controller->Style()->SetColor(clRed);
   Controller->Style()->SetShadow(true);
   TcxContainerStyle S(nullptr, false);

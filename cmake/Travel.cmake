@@ -39,12 +39,12 @@ function(travel_pch_target name)
     file(WRITE ${source} "// The precompiled header's own translation unit.\n")
   endif()
   add_library(${name} OBJECT ${source})
-  target_compile_options(${name} PRIVATE ${TRAVEL_WARNINGS})
+  target_compile_options(${name} PRIVATE ${TRAVEL_WARNINGS} -pthread)
   target_precompile_headers(${name} PRIVATE ${TRAVEL_PCH_STD} ${ARGN})
 endfunction()
 
-# Speeds up the compiling of a target: unity batches (BATCH) and the shared precompiled
-# header (always).
+# Speeds up the compiling of a target: unity batches (BATCH, with TRAVEL_UNITY) and the
+# shared precompiled header (with TRAVEL_PCH).
 function(travel_speed_up target)
   cmake_parse_arguments(ARG "BATCH;TESTS" "" "" ${ARGN})
   if(TRAVEL_UNITY AND ARG_BATCH)
@@ -57,6 +57,10 @@ function(travel_speed_up target)
     endif()
   endif()
   if(TRAVEL_PCH)
+    # A precompiled header serves only units compiled with the same macros: the drawing
+    # libraries' pkg-config flags bring -pthread (which defines _REENTRANT) to every folder
+    # above them, so every unit gets it.
+    target_compile_options(${target} PRIVATE -pthread)
     if(ARG_TESTS)
       travel_pch_target(travel_pch_tests <gtest/gtest.h> <gmock/gmock.h>)
       target_link_libraries(travel_pch_tests PRIVATE GTest::gtest GTest::gmock)

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <tuple>
 
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 
 // ---------------- addresses ----------------
@@ -104,7 +105,17 @@ const TSheetCell* TSpreadsheetWorksheet::Cell(int Col, int Row) const {
 
 void TSpreadsheetWorksheet::SetValue(int Col, int Row, const String& Value) {
   CheckCell(Col, Row);
-  At(Col, Row).Value = Value;
+  TSheetCell& cell = At(Col, Row);
+  cell.Value = Value;
+  cell.IsNumber = false;
+}
+
+void TSpreadsheetWorksheet::SetNumber(int Col, int Row, double Value) {
+  CheckCell(Col, Row);
+  TSheetCell& cell = At(Col, Row);
+  cell.Value = FloatToStr(Value);
+  cell.IsNumber = true;
+  cell.Number = Value;
 }
 
 void TSpreadsheetWorksheet::SetValues(const TSheetRange& Range, const std::vector<std::vector<String>>& Values) {
@@ -113,9 +124,13 @@ void TSpreadsheetWorksheet::SetValues(const TSheetRange& Range, const std::vecto
     for (size_t c = 0; c < Values[r].size() && Range.Col + static_cast<int>(c) <= Range.Col2; ++c) {
       const int col = Range.Col + static_cast<int>(c), row = Range.Row + static_cast<int>(r);
       if (Values[r][c].empty()) {
-        if (auto it = FCells.find({row, col}); it != FCells.end()) it->second.Value.clear();
+        if (auto it = FCells.find({row, col}); it != FCells.end()) {
+          it->second.Value.clear();
+          it->second.IsNumber = false;
+        }
       } else {
         At(col, row).Value = Values[r][c];
+        At(col, row).IsNumber = false;
       }
     }
 }
@@ -278,7 +293,8 @@ void TSpreadsheetWorkbook::SaveAs(const String& FileName) {
       const auto row = static_cast<lxw_row_t>(at.first - 1);
       const auto col = static_cast<lxw_col_t>(at.second - 1);
       lxw_format* f = formatOf(&cell, wrap);
-      if (cell.Value.empty()) worksheet_write_blank(ws, row, col, f);
+      if (cell.IsNumber) worksheet_write_number(ws, row, col, cell.Number, f);
+      else if (cell.Value.empty()) worksheet_write_blank(ws, row, col, f);
       else worksheet_write_string(ws, row, col, cell.Value.c_str(), f);
     }
     for (const TSheetPicture& p : sheet->FPictures) {

@@ -65,9 +65,12 @@ struct TSheetPageSetup {
   double LeftMargin = 54, RightMargin = 54, TopMargin = 72, BottomMargin = 72;
 };
 
-// What one cell holds.
+// What one cell holds: a text, or a number (dates are numbers too, days since 1899-12-30,
+// shown as dates by their style's number format).
 struct TSheetCell {
-  String Value;
+  String Value;  // a number's text as the program shows it without a format
+  bool IsNumber = false;
+  double Number = 0;
   String Style;  // the applied style's name, empty for none
   bool Borders[4] = {false, false, false, false};  // by TSheetEdge
 };
@@ -94,6 +97,7 @@ public:
   const std::vector<int>& PageBreaks() const { return FPageBreaks; }
 
   void SetValue(int Col, int Row, const String& Value);
+  void SetNumber(int Col, int Row, double Value);
   // Values[r][c] into the block from its top-left corner; what lies outside the block is
   // left out.
   void SetValues(const TSheetRange& Range, const std::vector<std::vector<String>>& Values);

@@ -1,7 +1,6 @@
 // Printing from a list window: the starter template a new database comes with, and a
 // template designed from the report chooser, stored in the database, previewed with the
 // list's rows and exported to PDF (read back with pdftotext).
-#include <cstdio>
 #include <filesystem>
 
 #include "app/lists/Reporter.h"
@@ -66,14 +65,7 @@ protected:
     Key(VK_ESCAPE);
   }
   static String PdfText(const std::filesystem::path& File) {
-    String text;
-    FILE* p = ::popen(("pdftotext -layout '" + File.string() + "' - 2>/dev/null").c_str(), "r");
-    if (p == nullptr) return text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) text.append(buffer, n);
-    ::pclose(p);
-    return text;
+    return CommandOutput("pdftotext -layout '" + File.string() + "' -");
   }
   static TReporterFrm* Chooser(TCustomForm* Form) { return dynamic_cast<TReporterFrm*>(Form); }
   std::vector<String> ChooserTitles() {

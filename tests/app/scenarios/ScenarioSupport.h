@@ -129,8 +129,11 @@ protected:
   // The screen as a PNG under <build>/tests/app/scenarios/screens/<Name>.png.
   void Screenshot(const String& Name);
 
-  // One value of a query on the program's database file, opened apart from the program
-  // (read only: checks what the program stored).
+  // What a command prints (stdout and stderr), for reading an exported file back with an
+  // outside program (pdftotext, the system's python3 with openpyxl).
+  static String CommandOutput(const String& Command);
+  // One value of a query on the program's database, while the program runs (checks what
+  // it stored).
   String DatabaseValue(const String& Sql) const;
 
   THarness H;

@@ -1,7 +1,6 @@
 // Exports of the list rows: the writers' formats and their safety with awkward texts, the
 // grid's HTML export over its visible columns, and the export wizard driven as the user
 // drives it, ending in a CSV file that is read back.
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +18,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/TabCtrls.h"
 #include "suite/grid/cxGridDBTableView.h"
+#include "tests/app/CommandOutput.h"
 #include "tests/app/lists/EditorTestSupport.h"
 
 namespace {
@@ -219,14 +219,7 @@ String ReadWorkbook(const std::filesystem::path& File) {
       "for row in ws.iter_rows():\n"
       "    print('|'.join('%s:%s:%s' % (type(c.value).__name__, c.value, c.number_format) for c in row))\n";
   std::ofstream(File.string() + ".py") << script;
-  String text;
-  FILE* p = ::popen(("/usr/bin/python3 '" + File.string() + ".py' '" + File.string() + "' 2>&1").c_str(), "r");
-  if (p == nullptr) return text;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) text.append(buffer, n);
-  ::pclose(p);
-  return text;
+  return CommandOutput("/usr/bin/python3 '" + File.string() + ".py' '" + File.string() + "'");
 }
 
 TEST_F(ExportTest, WorkbookKeepsNumbersMoneyAndDatesAsNumbersAndTextsAsTexts) {

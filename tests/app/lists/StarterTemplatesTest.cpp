@@ -12,17 +12,7 @@
 
 namespace {
 
-class StarterTemplatesTest : public EditorTest {
-protected:
-  static std::vector<String> Titles(int Group) {
-    std::vector<String> titles;
-    TRepSet set;
-    set.Query(Group);
-    for (set.DataSet()->First(); !set.DataSet()->Eof(); set.DataSet()->Next())
-      titles.push_back(set.IdField()->AsString() + ":" + set.TitleField()->AsString());
-    return titles;
-  }
-};
+using StarterTemplatesTest = EditorTest;
 
 TEST_F(StarterTemplatesTest, ANewDatabaseGetsAStarterTemplateForEveryListOverItsGridColumns) {
   // The database of a first start: no templates' table yet, the list library started.
@@ -47,8 +37,8 @@ TEST_F(StarterTemplatesTest, ANewDatabaseGetsAStarterTemplateForEveryListOverIts
     int group = -1;
     SetShowReporter([&](const std::vector<TDataSet*>&, int Group) { group = Group; });
     list->PrintAction1Execute(list);
-    std::vector<String> titles = Titles(group);
-    ASSERT_EQ(titles.size(), 1u) << "group " << group;
+    const String where = " from report where GrpId=" + std::to_string(group);
+    ASSERT_EQ(Value("select count(*)" + where), "1") << "group " << group;
     // Its data band shows the grid's visible columns, in the grid's order.
     std::vector<String> columns, fields;
     TStringList layout;  // the grid's columns in order: field=True|False width
@@ -58,7 +48,7 @@ TEST_F(StarterTemplatesTest, ANewDatabaseGetsAStarterTemplateForEveryListOverIts
         columns.push_back(layout.Names(i));
       }
     TRep rep;
-    rep.LoadTemplate(StrToInt(titles[0].substr(0, titles[0].find(':'))));
+    rep.LoadTemplate(StrToInt(Value("select Id" + where)));
     for (TfrxComponent* c : rep.Report()->AllObjects())
       if (c->ClassName() == "TfrxMemoView" && c->Parent()->ClassName() == "TfrxMasterData") {
         EXPECT_EQ(GetStrProp(c, "DataSetName"), "d0");

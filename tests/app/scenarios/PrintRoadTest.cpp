@@ -85,6 +85,7 @@ TEST_F(PrintRoad, StarterTemplatePrintsTheListOnANewDatabase) {
         [&] {
           ASSERT_NE(Chooser(ActiveForm()), nullptr) << "the report chooser is open";
           EXPECT_EQ(ChooserTitles(), std::vector<String>{"旅游线路一览表"});
+          Screenshot("ReportChooser");
           WhileModal(
               [&] {
                 auto* preview = dynamic_cast<TfrxPreviewForm*>(ActiveForm());
@@ -144,32 +145,26 @@ TEST_F(PrintRoad, TemplateDesignedFromTheChooserIsStoredAndPrintsTheRows) {
                 for (TfrxComponent* c : designer->Page()->AllObjects())
                   if (auto* b = dynamic_cast<TfrxMasterData*>(c)) band = b;
                 ASSERT_NE(band, nullptr) << "the band is on the page";
-                // A text in the band showing the route name; its editor opens after the insert.
+                // A text placed in the band from the palette; its editor opens after the insert.
                 TDesignerWorkspace* ws = designer->Workspace();
-                auto at = [&](double X, double Y) {
-                  return TPoint{static_cast<int>(X * ws->Scale()), static_cast<int>(Y * ws->Scale())};
+                auto insertText = [&](double X, const String& Text) {
+                  Click(FindControl(designer, "TfrxMemoView"));  // the text object's palette button
+                  WhileModal(
+                      [&] {
+                        TCustomForm* editor = ActiveForm();
+                        Click(FindControl(editor, "Memo"));
+                        Type(Text);
+                        Click(FindControl(editor, "OkB"));
+                      },
+                      [&] {
+                        ClickAt(ws, {static_cast<int>(X * ws->Scale()), static_cast<int>((band->AbsTop() + 4) * ws->Scale())});
+                      });
                 };
-                Click(FindControl(designer, "TfrxMemoView"));  // the text object's palette button
-                WhileModal(
-                    [&] {
-                      TCustomForm* editor = ActiveForm();
-                      Click(FindControl(editor, "Memo"));
-                      Type("[d0.\"MingCheng\"]");
-                      Click(FindControl(editor, "OkB"));
-                    },
-                    [&] { ClickAt(ws, at(20, band->AbsTop() + 4)); });
-                Key('S', false, true);  // Ctrl+S
+                insertText(20, "[d0.\"MingCheng\"]");  // the route name
+                Key('S', false, true);                   // Ctrl+S
                 afterCtrlS = DatabaseValue("select Fr3File from report where Title='我的线路表'");
                 // A second text, kept by answering Yes when the designer closes.
-                Click(FindControl(designer, "TfrxMemoView"));
-                WhileModal(
-                    [&] {
-                      TCustomForm* editor = ActiveForm();
-                      Click(FindControl(editor, "Memo"));
-                      Type("[d0.\"Quyv\"]");
-                      Click(FindControl(editor, "OkB"));
-                    },
-                    [&] { ClickAt(ws, at(300, band->AbsTop() + 4)); });
+                insertText(300, "[d0.\"Quyv\"]");
                 Screenshot("DesignedTemplate");
                 Answer(IDYES);
                 Key('X', false, false, true);  // Alt+X

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <fstream>
 #include <memory>
 
@@ -428,17 +427,6 @@ String ScenarioTest::LastDialogText() const {
 }
 
 void ScenarioTest::Screenshot(const String& Name) { H.SaveScreen(String(TRAVEL_SCREENS) + "/" + Name + ".png"); }
-
-String ScenarioTest::CommandOutput(const String& Command) {
-  String text;
-  FILE* p = ::popen((Command + " 2>&1").c_str(), "r");
-  if (p == nullptr) return text;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) text.append(buffer, n);
-  ::pclose(p);
-  return text;
-}
 
 String ScenarioTest::DatabaseValue(const String& Sql) const {
   TRecordSet rs;

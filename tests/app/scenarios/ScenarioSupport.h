@@ -31,7 +31,8 @@
 //
 // Message boxes and file dialogs are not windows here: their answers are queued with
 // Answer, AnswerInput and AnswerFile before the action that asks (Dialogs.Calls() holds
-// what was asked).
+// what was asked). CommandOutput (tests/app/CommandOutput.h) reads exported files back with
+// outside programs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@
 #include <vector>
 
 #include "platform/rtl/DialogService.h"
+#include "tests/app/CommandOutput.h"
 #include "platform/ui/Harness.h"
 
 class TControl;
@@ -129,9 +131,6 @@ protected:
   // The screen as a PNG under <build>/tests/app/scenarios/screens/<Name>.png.
   void Screenshot(const String& Name);
 
-  // What a command prints (stdout and stderr), for reading an exported file back with an
-  // outside program (pdftotext, the system's python3 with openpyxl).
-  static String CommandOutput(const String& Command);
   // One value of a query on the program's database, while the program runs (checks what
   // it stored).
   String DatabaseValue(const String& Sql) const;

@@ -29,6 +29,9 @@
 //
 //   WhileModal([&] { Click(FindControl(ActiveForm(), "预览")); }, [&] { Click(printButton); });
 //
+// The clock stands still unless a helper moves it (each click comes a second after the one
+// before); Wait lets timers fire, such as the one after which a preview prepares its pages.
+//
 // Message boxes and file dialogs are not windows here: their answers are queued with
 // Answer, AnswerInput and AnswerFile before the action that asks (Dialogs.Calls() holds
 // what was asked). CommandOutput (tests/app/CommandOutput.h) reads exported files back with
@@ -44,8 +47,8 @@
 #include <vector>
 
 #include "platform/rtl/DialogService.h"
-#include "tests/app/CommandOutput.h"
 #include "platform/ui/Harness.h"
+#include "tests/app/CommandOutput.h"
 
 class TControl;
 class TWinControl;

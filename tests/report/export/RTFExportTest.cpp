@@ -39,22 +39,6 @@ size_t Count(const String& Text, const String& Word) {
   return n;
 }
 
-// "&#26053;" and the like as UTF-8.
-String DecodeReferences(const String& Html) {
-  String out;
-  for (size_t i = 0; i < Html.size();) {
-    const size_t end = Html.compare(i, 2, "&#") == 0 ? Html.find(';', i) : String::npos;
-    if (end == String::npos || end - i > 8) {
-      out += Html[i++];
-      continue;
-    }
-    const char16_t unit = static_cast<char16_t>(std::stoi(Html.substr(i + 2, end - i - 2)));
-    out += Utf16ToUtf8(std::u16string_view(&unit, 1));
-    i = end + 1;
-  }
-  return out;
-}
-
 // The RTF filter over views made in the test; a new page may turn the paper.
 struct TRtfRun : TFilterRun<TfrxRTFExport> {
   TfrxRTFExport& rtf = filter;

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -484,6 +485,68 @@ TEST(PDFExportTest, EmbeddedFontsShowTheTextWhereNoFontIsInstalled) {
       EXPECT_EQ(fonts.find(" yes "), String::npos) << fonts;
       EXPECT_LT(bare.Ink(left, top, right, bottom), ink / 4);
     }
+  }
+}
+
+// The words pdftotext finds on page one, with their boxes in points.
+struct TWord {
+  String Text;
+  double XMin, YMin, XMax, YMax;
+};
+
+std::vector<TWord> Words(const String& File) {
+  std::vector<TWord> words;
+  const String html = ToolOutput("pdftotext -enc UTF-8 -bbox -f 1 -l 1 '" + File + "' - 2>&1");
+  for (size_t at = 0; (at = html.find("<word ", at)) != String::npos; ++at) {
+    auto number = [&](const char* Name) {
+      const size_t p = html.find(String(Name) + "=\"", at);
+      return std::stod(html.substr(p + std::strlen(Name) + 2));
+    };
+    const size_t open = html.find('>', at) + 1;
+    words.push_back({html.substr(open, html.find('<', open) - open), number("xMin"), number("yMin"), number("xMax"),
+                     number("yMax")});
+  }
+  return words;
+}
+
+TEST(PDFExportTest, WhatAReaderShowsIsWhatTheProgramDrew) {
+  for (bool embedded : {false, true}) {
+    SCOPED_TRACE(embedded ? "embedded" : "not embedded");
+    TChinesePdf p;
+    // A route name with the dot and the dash of the Western code page between Chinese.
+    TfrxMemoView* route = p.Add("Route", 0, 45, 400, 24, "北京·上海—广州");
+    // A text far longer than its memo, which the program cuts at the memo's edge.
+    TfrxMemoView* long_ = p.Add("Long", 0, 75, 120, 24, "长城八达岭一日游全程导游陪同");
+    long_->SetWordWrap(false);
+    // The same heading regular and bold.
+    p.Add("Regular", 0, 105, 300, 24, "团队名单");
+    p.Add("Bold", 0, 135, 300, 24, "团队名单")->Font()->SetStyle(TFontStyles{fsBold});
+    p.Export(embedded);
+
+    // The route is as wide as the program measured it: no gap after the dot.
+    const double drawn = TfrxPDFToolkit::GetLineWidth(route->Text(), route->Font()) * 0.75;
+    double xMin = 1e9, xMax = 0;
+    for (const TWord& w : Words(p.file))
+      if (w.YMin > 28.35 + 40 * 0.75 && w.YMin < 28.35 + 70 * 0.75) {
+        xMin = std::min(xMin, w.XMin);
+        xMax = std::max(xMax, w.XMax);
+      }
+    EXPECT_NEAR(xMax - xMin, drawn, 1.5) << ToolOutput("pdftotext -bbox -f 1 -l 1 '" + p.file + "' - 2>&1");
+
+    const TRendered page = Render(p.file, p.out.Path);
+    const int left = 38, top = 38;
+    // The long text shows inside its memo and nothing of it beyond.
+    EXPECT_GT(page.Ink(left, top + 75, left + 120, top + 99), 100);
+    EXPECT_EQ(page.Ink(left + 122, top + 75, left + 400, top + 99), 0);
+    // Bold is visibly heavier.
+    const int regular = page.Ink(left, top + 105, left + 300, top + 129);
+    const int bold = page.Ink(left, top + 135, left + 300, top + 159);
+    EXPECT_GT(regular, 100);
+    EXPECT_GT(bold, regular * 5 / 4) << regular;
+    // The faces are described as what they are: neither fixed pitch nor serif.
+    const String data = ReadFileBytes(p.file);
+    for (size_t at = 0; (at = data.find("/Flags ", at)) != String::npos; ++at)
+      EXPECT_EQ(std::stoi(data.substr(at + 7)) & 3, 0) << data.substr(at, 20);
   }
 }
 

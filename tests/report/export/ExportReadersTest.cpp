@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
@@ -12,6 +14,8 @@
 #include "report/export/frxExportPDF.h"
 #include "report/export/frxExportRTF.h"
 #include "report/export/frxExportXLS.h"
+#include "report/model/frxBands.h"
+#include "report/model/frxPages.h"
 #include "report/model/frxPreviewPages.h"
 #include "tests/report/export/ExportFixtures.h"
 
@@ -135,6 +139,108 @@ TEST(ExportReadersTest, RtfPagesEndWhereTheProgramsPagesEnd) {
   }
   // Nothing after the last page's table but its closing paragraph.
   EXPECT_EQ(doc.substr(doc.rfind("\\row}")), "\\row}\r\n\\pard\\plain\\fs2\\sl-20\\slmult0}\r\n");
+}
+
+// A report of 150 sign-ups made in code: ids, amounts formatted "%2.2n" (1,005.50), codes with
+// leading zeros and Chinese route names, on A4 pages with a footer.
+struct TSignUps {
+  TSignUps() {
+    report.EngineOptions()->SilentMode = true;
+    auto* page = new TfrxReportPage(&report);
+    page->SetName("Page1");
+    page->SetPaperSize(9);
+    for (auto set : {&TfrxReportPage::SetLeftMargin, &TfrxReportPage::SetTopMargin, &TfrxReportPage::SetRightMargin,
+                     &TfrxReportPage::SetBottomMargin})
+      (page->*set)(10);
+    auto* band = new TfrxMasterData(page);
+    band->SetName("Rows");
+    band->SetHeight(20);
+    band->SetRowCount(150);
+    auto memo = [&](TfrxBand* Band, const char* Name, double Left, double Width, const char* Text) {
+      auto* m = new TfrxMemoView(Band);
+      m->SetName(Name);
+      m->SetBounds(Left, 0, Width, Band->Height());
+      m->SetText(Text);
+      return m;
+    };
+    memo(band, "Id", 0, 60, "[Line#]");
+    TfrxMemoView* amount = memo(band, "Amount", 60, 120, "[1005.5]");
+    amount->DisplayFormat()->SetKind(fkNumeric);
+    amount->DisplayFormat()->SetFormatStr("%2.2n");
+    memo(band, "Code", 180, 60, "007");
+    memo(band, "Route", 240, 200, "北京·上海");
+    auto* footer = new TfrxPageFooter(page);
+    footer->SetName("Footer");
+    footer->SetHeight(22);
+    memo(footer, "PageNo", 0, 700, "第 [Page#] 页 共 [TotalPages#] 页");
+    EXPECT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  }
+  TfrxReport report;
+};
+
+TEST(ExportReadersTest, SpreadsheetNumbersPaperAndPagesAsTheReportHasThem) {
+  TSignUps r;
+  const int pages = r.report.PreviewPages()->Count();
+  ASSERT_GE(pages, 3);
+  TOutDir out;
+  const String file = (out.Path / "signups.xlsx").string();
+  TfrxXLSExport xls;
+  xls.SetShowDialog(false);
+  xls.SetShowProgress(false);
+  xls.SetFileName(file);
+  r.report.PreviewPages()->Export(&xls);
+  const String script = (out.Path / "read.py").string();
+  std::ofstream(script) << "import sys, openpyxl\n"
+                           "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                           "for row in ws.iter_rows():\n"
+                           "    for c in row:\n"
+                           "        if c.value is not None: print('cell', c.data_type, repr(c.value), c.number_format)\n"
+                           "for k in range(1, ws.max_row + 1):\n"
+                           "    d = ws.row_dimensions[k]\n"
+                           "    print('row', k, 0 if d.hidden else (d.height if d.height is not None else 15))\n"
+                           "print('breaks', ' '.join(str(b.id) for b in ws.row_breaks.brk))\n"
+                           "m = ws.page_margins\n"
+                           "print('paper', ws.page_setup.paperSize, m.top * 72, m.bottom * 72)\n";
+  const String text = ToolOutput("/usr/bin/python3 '" + script + "' '" + file + "' 2>&1");
+  // Numbers are numbers, in the memo's format; codes and names stay texts.
+  for (const char* cell : {"cell n 1 General", "cell n 150 General", "cell n 1005.5 #,##0.00",
+                           "cell s '007' General", "cell s '北京·上海' General"})
+    EXPECT_NE(text.find(String(cell) + "\n"), String::npos) << cell << "\n" << text.substr(0, 2000);
+  EXPECT_EQ(text.find("cell s '1'"), String::npos);
+  EXPECT_EQ(text.find("cell s '1,005.00'"), String::npos);
+  // A4 with the report's margins; every report page on one printed page.
+  double top = 0, bottom = 0;
+  int paper = 0;
+  const size_t paperAt = text.find("\npaper ");
+  ASSERT_NE(paperAt, String::npos) << text;
+  std::sscanf(text.c_str() + paperAt, "\npaper %d %lf %lf", &paper, &top, &bottom);
+  EXPECT_EQ(paper, 9);
+  EXPECT_NEAR(top, 10 * 72 / 25.4, 0.1);
+  const double room = 297 * 72 / 25.4 - top - bottom;
+  std::vector<int> breaks;
+  {
+    const size_t at = text.find("\nbreaks ");
+    std::istringstream in(text.substr(at + 8, text.find('\n', at + 1) - at - 8));
+    for (int b; in >> b;) breaks.push_back(b);
+  }
+  ASSERT_EQ(breaks.size(), static_cast<size_t>(pages - 1)) << text;
+  breaks.push_back(1 << 30);
+  double used = 0;
+  size_t printed = 0;
+  for (size_t at = 0; (at = text.find("\nrow ", at)) != String::npos; ++at) {
+    int row = 0;
+    double height = 0;
+    std::sscanf(text.c_str() + at, "\nrow %d %lf", &row, &height);
+    if (row > breaks[printed]) {
+      EXPECT_LE(used, room + 0.01) << "printed page " << printed + 1;
+      EXPECT_GT(used, room * 0.9) << "printed page " << printed + 1;
+      used = 0;
+      ++printed;
+    }
+    used += height;
+  }
+  EXPECT_EQ(printed, static_cast<size_t>(pages - 1));
+  EXPECT_LE(used, room + 0.01);
 }
 
 }  // namespace

@@ -53,11 +53,13 @@ TFontFace FontFaceFor(const TLogFont& Font, char32_t C) {
     if (FcPatternGetString(p, FC_FAMILY, 0, &s) == FcResultMatch) face.Family = reinterpret_cast<const char*>(s);
     face.Index = PatternInt(p, FC_INDEX, 0) & 0xFFFF;
     face.Embolden = PatternBool(p, FC_EMBOLDEN);
-    face.Bold = PatternInt(p, FC_WEIGHT, FC_WEIGHT_REGULAR) >= FC_WEIGHT_DEMIBOLD;
+    // An emboldened face carries the weight asked for, not its own.
+    face.Bold = PatternInt(p, FC_WEIGHT, FC_WEIGHT_REGULAR) >= FC_WEIGHT_DEMIBOLD && !face.Embolden;
     const int slant = PatternInt(p, FC_SLANT, FC_SLANT_ROMAN);
     face.Italic = slant != FC_SLANT_ROMAN;
     FcMatrix* matrix = nullptr;
-    face.Oblique = FcPatternGetMatrix(p, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix != nullptr && matrix->xy != 0;
+    face.Oblique =
+        FcPatternGetMatrix(p, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix != nullptr && matrix->xy != 0;
     face.FixedPitch = PatternInt(p, FC_SPACING, FC_PROPORTIONAL) >= FC_MONO;
     // fontconfig has no serif property; the families say it in their names.
     const String lower = LowerCase(face.Family + " " + face.File);

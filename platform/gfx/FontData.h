@@ -17,7 +17,9 @@ struct TFontFace {
   // The layout makes the face bolder or slanted itself: the face has no such style.
   bool Embolden = false, Oblique = false;
   bool FixedPitch = false, Serif = false;
-  bool operator==(const TFontFace& O) const { return File == O.File && Index == O.Index && Embolden == O.Embolden && Oblique == O.Oblique; }
+  bool operator==(const TFontFace& O) const {
+    return File == O.File && Index == O.Index && Embolden == O.Embolden && Oblique == O.Oblique;
+  }
 };
 
 // The face that draws character C in Font (the first of the font's family list that has

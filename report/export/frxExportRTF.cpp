@@ -376,9 +376,10 @@ void TfrxRTFExport::PictureCell(TStream* Row, TfrxIEMObject* Obj) {
   const TBytes bmp = Obj->Image->SaveToBytes();
   if (bmp.size() < 14) return;
   const Int64 w = Rounded(Obj->Width), h = Rounded(Obj->Height);
-  const auto bw = static_cast<std::uint32_t>(Obj->Image->Width()), bh = static_cast<std::uint32_t>(Obj->Image->Height());
-  WriteText(Row, "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8\\picw" + Twips(static_cast<double>(w), 25.3) + "\\pich" +
-                     Twips(static_cast<double>(h), 25.3) + "\\picbmp\\picbpp4\r\n");
+  const auto bw = static_cast<std::uint32_t>(Obj->Image->Width()),
+             bh = static_cast<std::uint32_t>(Obj->Image->Height());
+  WriteText(Row, "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8\\picw" + Twips(static_cast<double>(w), 25.3) +
+                     "\\pich" + Twips(static_cast<double>(h), 25.3) + "\\picbmp\\picbpp4\r\n");
   const std::uint32_t size = static_cast<std::uint32_t>(bmp[2]) | static_cast<std::uint32_t>(bmp[3]) << 8 |
                              static_cast<std::uint32_t>(bmp[4]) << 16 | static_cast<std::uint32_t>(bmp[5]) << 24;
   const std::uint32_t n = size / 2 + 7;

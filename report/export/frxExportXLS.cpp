@@ -62,7 +62,8 @@ String SheetNumberFormat(const String& FormatStr) {
     case 'n': return "#,##0" + fraction;
     case 'f': return "0" + fraction;
     case 'd': return "0";
-    case 'm': return "\"" + FormatSettings.CurrencyString + "\"#,##0" + (dot == String::npos ? String(".00") : fraction);
+    case 'm':
+      return "\"" + FormatSettings.CurrencyString + "\"#,##0" + (dot == String::npos ? String(".00") : fraction);
     case 'e': return "0" + (fraction.empty() ? String(".00") : fraction) + "E+00";
     default: return String();
   }

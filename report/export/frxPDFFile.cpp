@@ -93,7 +93,8 @@ void WriteDeflated(TfrxPDFFile* Document, TStream* Stream, int Number, const std
   if (Size > 0) source.WriteBuffer(Data, static_cast<Int64>(Size));
   frxDeflateStream(&source, &deflated, zcMax);
   Document->BeginObject(Stream, Number);
-  TfrxPDFElement::WriteLine(Stream, "<< /Length " + IntToStr(deflated.Size()) + " /Filter /FlateDecode" + Extra + " >>");
+  TfrxPDFElement::WriteLine(Stream,
+                            "<< /Length " + IntToStr(deflated.Size()) + " /Filter /FlateDecode" + Extra + " >>");
   TfrxPDFElement::WriteLine(Stream, "stream");
   Stream->WriteBuffer(deflated.Memory(), deflated.Size());
   TfrxPDFElement::WriteLine(Stream, "");
@@ -478,7 +479,8 @@ void TfrxPDFFont::SaveToStream(TStream* Stream) {
     }
   }
   const int stem = 50 + static_cast<int>(std::lround(std::pow(tm.tmWeight / 65.0, 2)));
-  const String box = "/FontBBox [0 " + Int(-tm.tmDescent) + " " + Int(tm.tmMaxCharWidth) + " " + Int(tm.tmAscent) + " ]";
+  const String box =
+      "/FontBBox [0 " + Int(-tm.tmDescent) + " " + Int(tm.tmMaxCharWidth) + " " + Int(tm.tmAscent) + " ]";
   const String angle = italic ? "-12" : "0";
 
   // The font descriptor, object n + 2.
@@ -795,7 +797,8 @@ int TfrxPDFFile::AddFaceFont(TFont* Font, const TFontFace& Face) {
   const TFontStyles styles = Font->Style() - TFontStyles{fsUnderline, fsStrikeOut};
   for (size_t i = 0; i < Fonts.size(); ++i) {
     TfrxPDFFont* f = Fonts[i].get();
-    if (!f->Face.File.empty() && f->Face == Face && (f->Font->Style() - TFontStyles{fsUnderline, fsStrikeOut}) == styles)
+    if (!f->Face.File.empty() && f->Face == Face &&
+        (f->Font->Style() - TFontStyles{fsUnderline, fsStrikeOut}) == styles)
       return static_cast<int>(i);
   }
   auto font = std::make_unique<TfrxPDFFont>(this, Font, true);

@@ -190,17 +190,18 @@ TEST(ExportReadersTest, SpreadsheetNumbersPaperAndPagesAsTheReportHasThem) {
   xls.SetFileName(file);
   r.report.PreviewPages()->Export(&xls);
   const String script = (out.Path / "read.py").string();
-  std::ofstream(script) << "import sys, openpyxl\n"
-                           "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                           "for row in ws.iter_rows():\n"
-                           "    for c in row:\n"
-                           "        if c.value is not None: print('cell', c.data_type, repr(c.value), c.number_format)\n"
-                           "for k in range(1, ws.max_row + 1):\n"
-                           "    d = ws.row_dimensions[k]\n"
-                           "    print('row', k, 0 if d.hidden else (d.height if d.height is not None else 15))\n"
-                           "print('breaks', ' '.join(str(b.id) for b in ws.row_breaks.brk))\n"
-                           "m = ws.page_margins\n"
-                           "print('paper', ws.page_setup.paperSize, m.top * 72, m.bottom * 72)\n";
+  std::ofstream(script)
+      << "import sys, openpyxl\n"
+         "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+         "for row in ws.iter_rows():\n"
+         "    for c in row:\n"
+         "        if c.value is not None: print('cell', c.data_type, repr(c.value), c.number_format)\n"
+         "for k in range(1, ws.max_row + 1):\n"
+         "    d = ws.row_dimensions[k]\n"
+         "    print('row', k, 0 if d.hidden else (d.height if d.height is not None else 15))\n"
+         "print('breaks', ' '.join(str(b.id) for b in ws.row_breaks.brk))\n"
+         "m = ws.page_margins\n"
+         "print('paper', ws.page_setup.paperSize, m.top * 72, m.bottom * 72)\n";
   const String text = ToolOutput("/usr/bin/python3 '" + script + "' '" + file + "' 2>&1");
   // Numbers are numbers, in the memo's format; codes and names stay texts.
   for (const char* cell : {"cell n 1 General", "cell n 150 General", "cell n 1005.5 #,##0.00",

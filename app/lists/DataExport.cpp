@@ -125,11 +125,6 @@ bool IsDateFormat(const String& Format) { return Format.find('y') != String::npo
 int WriteWorkbook(const String& FileName, TDataSet* DataSet, const std::vector<TExportColumn>& Columns) {
   TSpreadsheetWorkbook book;
   TSpreadsheetWorksheet* sheet = book.Worksheets(1);
-  // One cell style per number format, made when first needed.
-  auto styleOf = [&book](const String& Format) {
-    if (book.FindStyle(Format) == nullptr) book.AddStyle(Format)->NumberFormat = Format;
-    return Format;
-  };
   for (std::size_t c = 0; c < Columns.size(); ++c) sheet->SetValue(int(c) + 1, 1, Columns[c].Heading);
   int count = ForEachRecord(DataSet, [&](int k) {
     for (std::size_t c = 0; c < Columns.size(); ++c) {
@@ -141,8 +136,7 @@ int WriteWorkbook(const String& FileName, TDataSet* DataSet, const std::vector<T
         sheet->SetValue(col, row, field->AsString());
         continue;
       }
-      sheet->SetNumber(col, row, IsDateFormat(format) ? field->AsDateTime() : field->AsFloat());
-      sheet->ApplyStyle({col, row, col, row}, styleOf(format));
+      sheet->SetNumber(col, row, IsDateFormat(format) ? field->AsDateTime() : field->AsFloat(), format);
     }
   });
   book.SaveAs(FileName);

@@ -68,6 +68,26 @@ using TShowReporterProc = std::function<void(const std::vector<TDataSet*>& DataS
 void SetShowReporter(TShowReporterProc Proc);
 void ShowReporter(const std::vector<TDataSet*>& DataSets, int ReportGroup);
 
+// The field size of the text column that Member is bound to; 0 for other columns and for
+// memos, which take any length.
+template <class R>
+int TextFieldSize(const TTableDesc<R>& Desc, String R::*Member) {
+  for (const auto& c : Desc.Columns) {
+    auto* m = std::get_if<String R::*>(&c.Member);
+    if (c.Kind == ckText && m != nullptr && *m == Member) return ColumnFieldSize(c.Kind, c.Size);
+  }
+  return 0;
+}
+
+// The rows of other tables that refer to the row Id of Table (a route's groups and
+// complaints by its name, a group's sign-ups by its Id), as "2 个团队、1 条投诉"; empty
+// when nothing refers to it.
+String RowReferences(const String& Table, int Id);
+// Deleting a row that others refer to would hide what the operator entered with them:
+// tells that the row named Subject ("当前记录" when empty) cannot be deleted and why, and
+// answers false; true when nothing refers to it.
+bool CheckNotReferenced(const String& Table, int Id, const String& Subject);
+
 class TTableWhere : public TCustomWhere {
 public:
   explicit TTableWhere(const std::vector<TCriterionDesc>& Criteria);
@@ -90,6 +110,7 @@ public:
   }
 
   static String TableName(const TTableDesc<R>& Desc) { return Desc.TableName; }
+  const TTableDesc<R>& Desc() const { return FDesc; }
   TField* IdField = nullptr;
   TField* Field(const String& Column) const { return Query()->FieldByName(Column); }
   using TQuerySet::Query;

@@ -62,6 +62,12 @@ void CreateTableIfMissing(TDatabase& Db, const String& TableName,
   Db.ExecSQL(sql + ")");
 }
 
+void CreateIndexesIfMissing(TDatabase& Db, const String& TableName, std::initializer_list<const char*> Columns) {
+  for (const char* column : Columns)
+    Db.ExecSQL(Format("create index if not exists ix_%s_%s on %s (%s)",
+                      {TableName, String(column), TableName, String(column)}));
+}
+
 void AddCriterion(const TCriterionDesc& Criterion, TField* Field, TDatabase& Db, String& Condition,
                   std::vector<TDBParameter>& Params) {
   (void)Db;

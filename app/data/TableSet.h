@@ -55,6 +55,10 @@ String ColumnSqlType(TColumnKind Kind, int Size, TSqlEngine Engine);
 void CreateTableIfMissing(TDatabase& Db, const String& TableName,
                           const std::vector<std::pair<String, String>>& ColumnTypes);
 bool TableExists(TDatabase& Db, const String& TableName);
+// An index on the columns whose distinct values fill drop-down lists, or that other tables
+// refer by, made when the database lacks it: those lists and counts then read the index
+// instead of sorting the whole table.
+void CreateIndexesIfMissing(TDatabase& Db, const String& TableName, std::initializer_list<const char*> Columns);
 
 // The condition and parameters a criterion adds for a value (Id > 0, a text not empty, a
 // date not Null); nothing when the value does not count.

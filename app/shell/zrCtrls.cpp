@@ -106,8 +106,9 @@ void TzrEdit::KeyPress(char32_t& Key) {
       break;
     case etFree: break;
   }
-  // A refused "0" after a leading zero says nothing: the number stays the same.
-  if (Key == 0 && typed != U'0') NoticeRefusedKey(FEditType == etInteger);
+  // A refused character is told; a refused "0" after a leading zero and control keys
+  // (Ctrl+C) say nothing.
+  if (Key == 0 && typed >= 32 && typed != U'0') NoticeRefusedKey(FEditType == etInteger);
   if (Key != 0) TEdit::KeyPress(Key);
 }
 

@@ -8,24 +8,15 @@
 
 #include <unistd.h>
 
-#include "platform/rtl/DialogService.h"
+#include "fuzz/SilentDialogs.h"
 #include "platform/rtl/Exceptions.h"
 #include "script/fs_iinterpreter.h"
 
 namespace fuzzscript {
 
-class TQuietDialogs : public TDialogService {
-public:
-  void ShowMessage(const String&) override {}
-  TModalResult MessageDlg(const String&, TMsgDlgType, TMsgDlgButtons, int) override { return mrCancel; }
-  int MessageBox(const String&, const String&, int) override { return IDCANCEL; }
-  bool InputQuery(const String&, const String&, String&) override { return false; }
-  bool FileDialog(TFileDialogParams&) override { return false; }
-};
-
 inline void Prepare() {
   static bool done = [] {
-    static TQuietDialogs dialogs;
+    static TSilentDialogs dialogs;
     SetDialogService(&dialogs);
     static char folder[] = "/tmp/fuzz-script-XXXXXX";
     if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::abort();

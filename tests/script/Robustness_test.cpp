@@ -54,14 +54,18 @@ void OnThreadWithStack(std::size_t StackSize, const std::function<void()>& F) {
 
 struct TLanguageCase {
   const char* Language;
-  // Depth(n) calls itself without end; Sum(n) recurses n levels. The main program catches
-  // the runaway call, then sums 10,000 levels; the line of the runaway call is 3.
-  const char* Recursion;
-  // The same program with the runaway call not caught.
+  // Depth(n) calls itself without end, at line 3.
+  const char* Depth;
+  // Sum(n) recurses n levels; the main program catches the runaway call, then sums 10,000
+  // levels.
+  const char* CaughtAndSum;
+  // The main program calls Depth without catching.
   const char* Uncaught;
   // An error in the guarded part of a try-finally at line 4; the finally part runs two
   // statements after it.
   const char* ThroughFinally;
+  String Recursion() const { return String(Depth) + CaughtAndSum; }
+  String Runaway() const { return String(Depth) + Uncaught; }
 };
 
 const TLanguageCase kLanguages[] = {
@@ -69,7 +73,7 @@ const TLanguageCase kLanguages[] = {
      "function Depth(n: Integer): Integer;\r\n"
      "begin\r\n"
      "  Result := Depth(n + 1) + 1;\r\n"
-     "end;\r\n"
+     "end;\r\n",
      "function Sum(n: Integer): Integer;\r\n"
      "begin\r\n"
      "  if n = 0 then Result := 0 else Result := Sum(n - 1) + 1;\r\n"
@@ -78,10 +82,6 @@ const TLanguageCase kLanguages[] = {
      "  try Depth(0); except ShowMessage('caught'); end;\r\n"
      "  ShowMessage(IntToStr(Sum(10000)));\r\n"
      "end.",
-     "function Depth(n: Integer): Integer;\r\n"
-     "begin\r\n"
-     "  Result := Depth(n + 1) + 1;\r\n"
-     "end;\r\n"
      "begin\r\n"
      "  Depth(0);\r\n"
      "end.",
@@ -98,7 +98,7 @@ const TLanguageCase kLanguages[] = {
      "int Depth(int n) {\r\n"
      "  \r\n"
      "  return Depth(n + 1) + 1;\r\n"
-     "}\r\n"
+     "}\r\n",
      "int Sum(int n) {\r\n"
      "  if (n == 0) return 0; else return Sum(n - 1) + 1;\r\n"
      "}\r\n"
@@ -106,10 +106,6 @@ const TLanguageCase kLanguages[] = {
      "  try { Depth(0); } except { ShowMessage(\"caught\"); }\r\n"
      "  ShowMessage(IntToStr(Sum(10000)));\r\n"
      "}",
-     "int Depth(int n) {\r\n"
-     "  \r\n"
-     "  return Depth(n + 1) + 1;\r\n"
-     "}\r\n"
      "{\r\n"
      "  Depth(0);\r\n"
      "}",
@@ -126,7 +122,7 @@ const TLanguageCase kLanguages[] = {
      "Function Depth(n)\r\n"
      "  \r\n"
      "  Return Depth(n + 1) + 1\r\n"
-     "End Function\r\n"
+     "End Function\r\n",
      "Function Sum(n)\r\n"
      "  If n = 0 Then\r\n"
      "    Return 0\r\n"
@@ -140,10 +136,6 @@ const TLanguageCase kLanguages[] = {
      "  ShowMessage(\"caught\")\r\n"
      "End Try\r\n"
      "ShowMessage(IntToStr(Sum(10000)))\r\n",
-     "Function Depth(n)\r\n"
-     "  \r\n"
-     "  Return Depth(n + 1) + 1\r\n"
-     "End Function\r\n"
      "Depth(0)\r\n",
      "Dim a[3]\r\n"
      "Dim i\r\n"
@@ -157,16 +149,12 @@ const TLanguageCase kLanguages[] = {
      "function Depth(n) {\r\n"
      "  \r\n"
      "  return Depth(n + 1) + 1;\r\n"
-     "}\r\n"
+     "}\r\n",
      "function Sum(n) {\r\n"
      "  if (n == 0) return 0; else return Sum(n - 1) + 1;\r\n"
      "}\r\n"
      "try { Depth(0); } except { ShowMessage(\"caught\"); }\r\n"
      "ShowMessage(IntToStr(Sum(10000)));\r\n",
-     "function Depth(n) {\r\n"
-     "  \r\n"
-     "  return Depth(n + 1) + 1;\r\n"
-     "}\r\n"
      "Depth(0);\r\n",
      "var a[3], i;\r\n"
      "{\r\n"
@@ -184,10 +172,10 @@ const TLanguageCase kLanguages[] = {
 TEST(Robustness, RunawayRecursionIsAScriptErrorAndDeepRecursionWorks) {
   for (const TLanguageCase& c : kLanguages) {
     SCOPED_TRACE(c.Language);
-    TOutcome caught = RunProgram(c.Language, c.Recursion);
+    TOutcome caught = RunProgram(c.Language, c.Recursion());
     EXPECT_EQ(caught.Error, "");
     EXPECT_EQ(caught.Shown, (std::vector<String>{"caught", "10000"}));
-    TOutcome uncaught = RunProgram(c.Language, c.Uncaught);
+    TOutcome uncaught = RunProgram(c.Language, c.Runaway());
     EXPECT_EQ(uncaught.Error.substr(0, 2), "3:") << uncaught.Error;
     EXPECT_NE(uncaught.Error.find(" Stack overflow"), String::npos) << uncaught.Error;
   }
@@ -200,8 +188,8 @@ TEST(Robustness, RunawayRecursionOnASmallThreadStack) {
     SCOPED_TRACE(c.Language);
     TOutcome uncaught, moderate;
     OnThreadWithStack(1024 * 1024, [&] {
-      uncaught = RunProgram(c.Language, c.Uncaught);
-      String text = c.Recursion;
+      uncaught = RunProgram(c.Language, c.Runaway());
+      String text = c.Recursion();
       std::size_t at = text.find("10000");
       moderate = RunProgram(c.Language, text.replace(at, 5, "500"));
     });

@@ -6,6 +6,7 @@
 #include "app/lists/XianluList.h"
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <tuple>
 
 #include "app/lists/xVisible.h"
@@ -144,6 +145,21 @@ protected:
     EditorTest::SetUp();
     InitializeListsUnit();
   }
+  // Routes (Id, name, days) stored, and the route list window open over them.
+  TXianluListFrm* OpenRoutes(std::initializer_list<std::tuple<int, const char*, int>> Routes) {
+    for (auto [id, name, days] : Routes)
+      AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, TianShu) values (:I, :M, :T)",
+                           {DBParam("I", id), DBParam("M", String(name)), DBParam("T", days)});
+    return dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  }
+  // The route names in the grid's row order.
+  static std::vector<String> ShownNames(TXianluListFrm* F) {
+    TcxGridDBTableView* view = F->Grid()->View();
+    int name = F->Grid()->FindColumnByFieldName("MingCheng")->Index();
+    std::vector<String> shown;
+    for (int i = 0; i < F->Grid()->RowCount(); ++i) shown.push_back(view->ViewData()->Records(i)->DisplayTexts(name));
+    return shown;
+  }
   void TearDown() override {
     Main.reset();
     FinalizeListsUnit();
@@ -269,10 +285,7 @@ TEST_F(GridLayoutTest, SortDialogListsSortableFieldsAndReadsASortText) {
 }
 
 TEST_F(ListLayoutTest, SortDialogSortsTheListRows) {
-  for (auto [id, name, days] : {std::tuple{1, "甲", 3}, std::tuple{2, "乙", 9}, std::tuple{3, "丙", 5}})
-    AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, TianShu) values (:I, :M, :T)",
-                         {DBParam("I", id), DBParam("M", String(name)), DBParam("T", days)});
-  auto* f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  TXianluListFrm* f = OpenRoutes({{1, "甲", 3}, {2, "乙", 9}, {3, "丙", 5}});
   ASSERT_NE(f, nullptr);
   H.Then([&] {
     auto* dialog = dynamic_cast<TSortFrm*>(Screen->ActiveCustomForm());
@@ -297,19 +310,12 @@ TEST_F(ListLayoutTest, SortDialogSortsTheListRows) {
   f->Grid()->ActionSort->Execute();
   H.RunUntilIdle();
   EXPECT_EQ(f->Set()->Query()->Sort(), "TianShu DESC");
-  TcxGridDBTableView* view = f->Grid()->View();
-  int name = f->Grid()->FindColumnByFieldName("MingCheng")->Index();
-  std::vector<String> shown;
-  for (int i = 0; i < f->Grid()->RowCount(); ++i) shown.push_back(view->ViewData()->Records(i)->DisplayTexts(name));
-  EXPECT_EQ(shown, (std::vector<String>{"乙", "丙", "甲"}));
+  EXPECT_EQ(ShownNames(f), (std::vector<String>{"乙", "丙", "甲"}));
 }
 
 TEST_F(ListLayoutTest, SortDialogRowsAreDraggedToAnotherPriority) {
   // By name alone (descending) the order would be 甲, 乙, 丙.
-  for (auto [id, name, days] : {std::tuple{1, "甲", 5}, std::tuple{2, "乙", 3}, std::tuple{3, "丙", 3}})
-    AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, TianShu) values (:I, :M, :T)",
-                         {DBParam("I", id), DBParam("M", String(name)), DBParam("T", days)});
-  auto* f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  TXianluListFrm* f = OpenRoutes({{1, "甲", 5}, {2, "乙", 3}, {3, "丙", 3}});
   ASSERT_NE(f, nullptr);
   H.Then([&] {
     auto* dialog = dynamic_cast<TSortFrm*>(Screen->ActiveCustomForm());
@@ -346,11 +352,7 @@ TEST_F(ListLayoutTest, SortDialogRowsAreDraggedToAnotherPriority) {
   f->Grid()->ActionSort->Execute();
   H.RunUntilIdle();
   EXPECT_EQ(f->Set()->Query()->Sort(), "TianShu ASC,MingCheng DESC");
-  TcxGridDBTableView* view = f->Grid()->View();
-  int name = f->Grid()->FindColumnByFieldName("MingCheng")->Index();
-  std::vector<String> shown;
-  for (int i = 0; i < f->Grid()->RowCount(); ++i) shown.push_back(view->ViewData()->Records(i)->DisplayTexts(name));
-  EXPECT_EQ(shown, (std::vector<String>{"乙", "丙", "甲"}));
+  EXPECT_EQ(ShownNames(f), (std::vector<String>{"乙", "丙", "甲"}));
 }
 
 }  // namespace
@@ -494,10 +496,7 @@ class GridLookTest : public ListLayoutTest {
 protected:
   void SetUp() override {
     ListLayoutTest::SetUp();
-    for (auto [id, name] : {std::tuple{1, "甲"}, std::tuple{2, "乙"}, std::tuple{3, "丙"}})
-      AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng) values (:I, :M)",
-                           {DBParam("I", id), DBParam("M", String(name))});
-    Frame = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+    Frame = OpenRoutes({{1, "甲", 3}, {2, "乙", 3}, {3, "丙", 3}});
     ASSERT_NE(Frame, nullptr);
     View = Frame->Grid()->View();
     H.RunUntilIdle();

@@ -30,11 +30,14 @@ std::uintptr_t fsFindStackFloor() {
     pthread_attr_destroy(&attr);
   }
   // Bounds that do not hold the running frame (or that could not be had) are not trusted:
-  // then only a modest stack below this frame is assumed.
-  constexpr std::size_t kAssumed = 512 * 1024;
-  if (low == 0 || here <= low || here - low > (std::size_t{1} << 30)) {
-    low = here > kAssumed ? here - kAssumed : 0;
-    size = kAssumed;
+  // then only a modest stack below this frame is assumed. A stack without a limit is
+  // taken as the usual 8 MiB.
+  std::size_t assumed = 0;
+  if (low == 0 || here <= low) assumed = 512 * 1024;
+  else if (here - low > (std::size_t{1} << 30)) assumed = 8 * 1024 * 1024;
+  if (assumed != 0) {
+    low = here > assumed ? here - assumed : 0;
+    size = assumed;
   }
   std::uintptr_t floor = low + fsStackReserve(size);
   fsStackFloorAddress = floor;

@@ -52,7 +52,7 @@ void OnThreadWithStack(std::size_t StackSize, const std::function<void()>& F) {
   pthread_attr_destroy(&attr);
 }
 
-struct TLanguageCase {
+struct TRobustnessCase {
   const char* Language;
   // Depth(n) calls itself without end, at line 3.
   const char* Depth;
@@ -68,7 +68,7 @@ struct TLanguageCase {
   String Runaway() const { return String(Depth) + Uncaught; }
 };
 
-const TLanguageCase kLanguages[] = {
+const TRobustnessCase kLanguages[] = {
     {"PascalScript",
      "function Depth(n: Integer): Integer;\r\n"
      "begin\r\n"
@@ -170,7 +170,7 @@ const TLanguageCase kLanguages[] = {
 }  // namespace
 
 TEST(Robustness, RunawayRecursionIsAScriptErrorAndDeepRecursionWorks) {
-  for (const TLanguageCase& c : kLanguages) {
+  for (const TRobustnessCase& c : kLanguages) {
     SCOPED_TRACE(c.Language);
     TOutcome caught = RunProgram(c.Language, c.Recursion());
     EXPECT_EQ(caught.Error, "");
@@ -184,7 +184,7 @@ TEST(Robustness, RunawayRecursionIsAScriptErrorAndDeepRecursionWorks) {
 TEST(Robustness, RunawayRecursionOnASmallThreadStack) {
   // A thread of 1 MiB, as hosts start for background work: the runaway call fails as a
   // script error there too, and a recursion of some hundreds of levels still works.
-  for (const TLanguageCase& c : kLanguages) {
+  for (const TRobustnessCase& c : kLanguages) {
     SCOPED_TRACE(c.Language);
     TOutcome uncaught, moderate;
     OnThreadWithStack(1024 * 1024, [&] {
@@ -253,7 +253,7 @@ TEST(Robustness, LongOperatorChainsCompileRunOrFailWithAMessage) {
 }
 
 TEST(Robustness, RunErrorIsReportedAtTheFailingStatement) {
-  for (const TLanguageCase& c : kLanguages) {
+  for (const TRobustnessCase& c : kLanguages) {
     SCOPED_TRACE(c.Language);
     TOutcome r = RunProgram(c.Language, c.ThroughFinally);
     EXPECT_EQ(r.Error.substr(0, 2), "4:") << r.Error;

@@ -1,6 +1,7 @@
 #include "suite/grid/cxGridCustomTableView.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Exceptions.h"
@@ -54,13 +55,13 @@ private:
 TcxEditRepositoryItem* DefaultRepositoryItem(TcxValueTypeClass AValueType) {
   TClass Class =
       AValueType == TcxBooleanValueType ? TcxCheckBoxProperties::StaticClass() : TcxTextEditProperties::StaticClass();
-  static std::vector<std::pair<TClass, TcxEditRepositoryItem*>> Items;
+  // Kept for the whole run and freed at its end, with the properties they own.
+  static std::vector<std::pair<TClass, std::unique_ptr<TcxEditRepositoryItem>>> Items;
   for (auto& [C, Item] : Items)
-    if (C == Class) return Item;
-  auto* Item = new TcxGridDefaultRepositoryItem(nullptr, Class);
+    if (C == Class) return Item.get();
+  auto Item = std::make_unique<TcxGridDefaultRepositoryItem>(nullptr, Class);
   Item->AfterConstruction();
-  Items.emplace_back(Class, Item);
-  return Item;
+  return Items.emplace_back(Class, std::move(Item)).second.get();
 }
 
 }  // namespace

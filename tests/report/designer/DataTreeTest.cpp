@@ -8,6 +8,8 @@
 #include "platform/ui/TabCtrls.h"
 #include "platform/ui/TreeView.h"
 #include "report/designer/frxDataTree.h"
+#include "report/designer/frxEditExpr.h"
+#include "report/designer/frxEditVar.h"
 #include "report/designer/frxReportTree.h"
 #include "report/model/frxBands.h"
 #include "report/model/frxClass.h"
@@ -125,6 +127,33 @@ TEST_F(DataTreeTest, CollapsedDataSetsStayCollapsedAcrossRefillsAndWindows) {
   TTreeNode* root = next.DataTree->Items()->GetFirstNode();
   EXPECT_FALSE(Child(root, "Customers")->Expanded());
   EXPECT_TRUE(Child(root, "Tours")->Expanded());
+}
+
+// The variables and expression editors show the data tree's tabs on their own form: closing
+// them keeps the collapsed data sets as closing the tree's own window does.
+TEST_F(DataTreeTest, EditorsShowingTheTreeKeepItsCollapsedDataSetsWhenClosed) {
+  AddDataSets();
+  for (bool variables : {true, false}) {
+    SCOPED_TRACE(variables ? "variables editor" : "expression editor");
+    frxCollapsedDataSets().clear();
+    TForm* editor = nullptr;
+    TfrxDataTreeForm* tree = nullptr;
+    if (variables) {
+      auto* e = new TfrxVarEditorForm(&Designer, &Report);
+      editor = e;
+      tree = e->DataTree();
+    } else {
+      auto* e = new TfrxExprEditorForm(&Designer, &Report);
+      editor = e;
+      tree = e->DataTree();
+    }
+    TTreeNode* root = tree->DataTree->Items()->GetFirstNode();
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(Child(root, "Tours"), nullptr);
+    Child(root, "Tours")->Collapse(false);
+    delete editor;
+    EXPECT_EQ(frxCollapsedDataSets(), "Tours,");
+  }
 }
 
 TEST_F(DataTreeTest, VariablesTabGivesCategoriesVariablesAndSystemVariables) {

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     s->FieldDefs().Add("Active", ftBoolean);
     s->CreateDataSet();
     s->AppendRecord({TDbValue::Text("X01"), TDbValue::Text("海南"), TDbValue::Integer(5), TDbValue::Float(1999.5),
-                     TDbValue::Integer(1)});
+                     TDbValue::Boolean(true)});
     return s;
   }();
   TzrGridcx grid;

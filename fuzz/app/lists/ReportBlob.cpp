@@ -34,9 +34,10 @@ bool Setup() {
   static THarness harness;
   static TSilentDialogs dialogs;
   SetDialogService(&dialogs);
-  const auto folder = std::filesystem::path("/dev/shm").exists()
-                          ? std::filesystem::path("/dev/shm") / ("travel-fuzz-report-" + std::to_string(getpid()))
-                          : std::filesystem::temp_directory_path() / ("travel-fuzz-report-" + std::to_string(getpid()));
+  // The database file is written on every input: memory, where there is a memory folder.
+  const auto base = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                               : std::filesystem::temp_directory_path();
+  const auto folder = base / ("travel-fuzz-report-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder / "settings");
   SetProgramFileName((folder / "travel").string());
   SetRegistryFolder((folder / "settings").string());

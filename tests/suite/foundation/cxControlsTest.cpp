@@ -337,7 +337,7 @@ TEST_F(ControlTest, ClickFocusesUnlessDoubleClickOrTheControlCannotFocus) {
   H.RunUntilIdle();
   EXPECT_TRUE(C->Focused());
   EXPECT_EQ(Downs, 1);
-  EXPECT_EQ(C->MouseDownPos(), TPoint{5, 5});
+  EXPECT_EQ(C->MouseDownPos(), (TPoint{5, 5}));
 
   C->CanFocusIt = false;
   Other->SetFocus();

@@ -12,6 +12,7 @@
 #include "app/lists/zrRep.h"
 #include "app/shell/Program.h"
 #include "app/shell/zrProj.h"
+#include "fuzz/SilentDialogs.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Registry.h"
@@ -19,16 +20,6 @@
 #include "platform/ui/Harness.h"
 
 namespace {
-
-// Nobody answers: password prompts are cancelled, boxes dismissed.
-class TSilentDialogs : public TDialogService {
-public:
-  void ShowMessage(const String&) override {}
-  TModalResult MessageDlg(const String&, TMsgDlgType, TMsgDlgButtons, int) override { return mrCancel; }
-  int MessageBox(const String&, const String&, int) override { return IDCANCEL; }
-  bool InputQuery(const String&, const String&, String&) override { return false; }
-  bool FileDialog(TFileDialogParams&) override { return false; }
-};
 
 bool Setup() {
   static THarness harness;

@@ -6,23 +6,11 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
+#include "fuzz/SilentDialogs.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Streams.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxPreviewPages.h"
-
-namespace {
-
-class TSilentDialogs : public TDialogService {
-public:
-  void ShowMessage(const String&) override {}
-  TModalResult MessageDlg(const String&, TMsgDlgType, TMsgDlgButtons, int) override { return mrCancel; }
-  int MessageBox(const String&, const String&, int) override { return IDCANCEL; }
-  bool InputQuery(const String&, const String&, String&) override { return false; }
-  bool FileDialog(TFileDialogParams&) override { return false; }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TSilentDialogs dialogs;

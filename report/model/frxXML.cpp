@@ -416,6 +416,7 @@ void TfrxXMLReader::ReadItem(TfrxXMLItem* Item, bool ReadAll, String& LastName) 
   }
   if (!text.empty() && text.back() == '/') {
     text.pop_back();
+    while (!text.empty() && text.back() == ' ') text.pop_back();
     hasChildren = false;
   }
   Item->SetName(std::move(name));

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "fuzz/SilentDialogs.h"
-#include "platform/rtl/DialogService.h"
 #include "platform/rtl/Streams.h"
 #include "report/model/frxClass.h"
 

@@ -1,9 +1,4 @@
-<<<<<<< HEAD
-// The dialog service of fuzz targets: nobody answers, so password prompts are cancelled
-// and boxes dismissed.
-=======
 // Dialogs for fuzz targets: nobody answers, so prompts are cancelled and boxes dismissed.
->>>>>>> main
 #pragma once
 
 #include "platform/rtl/DialogService.h"

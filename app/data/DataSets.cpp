@@ -23,6 +23,8 @@ int OpenWith(TCustomADODataSet* ds, const String& SQL, const std::vector<TDBPara
   SetDBParams(ds->Parameters(), Params);
   try {
     ds->Open();
+  } catch (const EDatabaseConnectionLost&) {
+    throw;  // not a fault of the statement: told once as a lost connection
   } catch (const Exception& e) {
     ShowInfo("SQL语句错误,原文如下:\r\n" + SQL + "\r\n\r\n错误提示:\r\n" + e.Message());
     throw EAbort();
@@ -66,17 +68,18 @@ TField* TQuerySet::AddField(TClass FieldClass, const String& FieldName, int Size
 
 void TQuerySet::Refresh(TField* KeyField) {
   Variant key = KeyField ? KeyField->Value() : Variant();
-  if (FQuery->Active()) {
-    FQuery->DisableControls();
-    try {
-      FQuery->Close();
-      FQuery->Open();
-    } catch (...) {
-      FQuery->EnableControls();
-      throw;
-    }
+  if (!FQuery->Active()) return;
+  // The rows are fetched anew before the old ones are let go: a refresh that fails (the
+  // server gone) leaves the list showing what it showed.
+  FQuery->DisableControls();
+  try {
+    FQuery->Requery();
+    FQuery->First();
+  } catch (...) {
     FQuery->EnableControls();
+    throw;
   }
+  FQuery->EnableControls();
   if (KeyField) FQuery->Locate(KeyField->FieldName(), key, TLocateOptions());
 }
 

@@ -59,6 +59,8 @@ int TDatabase::ExecSQL(const String& SQL, const std::vector<TDBParameter>& Param
   query.SetPrepared(true);
   try {
     return query.ExecSQL();
+  } catch (const EDatabaseConnectionLost&) {
+    throw;
   } catch (const Exception& e) {
     RaiseWithStatement(e, SQL);
   }
@@ -79,6 +81,8 @@ int TDatabase::Execute(const String& SQL, const std::vector<TDBParameter>& Param
   SetBlobParams(command->Parameters(), Blobs);
   try {
     command->Execute();
+  } catch (const EDatabaseConnectionLost&) {
+    throw;
   } catch (const Exception& e) {
     RaiseWithStatement(e, SQL);
   }

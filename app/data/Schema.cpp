@@ -9,3 +9,18 @@ void CreateBusinessTables(TDatabase& Db) {
   CreateFrontDeskTables(Db);
   CreateDirectoryTables(Db);
 }
+
+void CreateTables(TDatabase& Db) {
+  if (!Db.Connected()) Db.Connection()->Open();
+  Db.Connection()->BeginWriteTrans();
+  try {
+    // Any fixed number serves: every program of this system asks for the same one.
+    if (Db.Connection()->Engine() == TSqlEngine::PostgreSQL) Db.ExecSQL("select pg_advisory_xact_lock(20130119)");
+    CreateBusinessTables(Db);
+    CreateSystemTables(Db);
+    Db.CommitTrans();
+  } catch (...) {
+    if (Db.InTransaction()) Db.RollbackTrans();
+    throw;
+  }
+}

@@ -1,6 +1,7 @@
 #include "app/shell/Program.h"
 
 #include "app/data/Database.h"
+#include "app/data/Notices.h"
 #include "app/data/Schema.h"
 #include "app/shell/DBConfig.h"
 #include "app/shell/Links.h"
@@ -11,8 +12,13 @@
 #include "app/shell/zrProj.h"
 
 void PrepareDatabase() {
-  CreateBusinessTables(*AppDatabase);
-  CreateSystemTables(*AppDatabase);
+  // A failure here (no right to create tables, a lost connection) is told; the program
+  // goes on with what the database has.
+  try {
+    CreateTables(*AppDatabase);
+  } catch (const Exception& e) {
+    ShowInfo("创建数据表时失败,提示如下:\r\n" + e.Message());
+  }
 }
 
 int RunProgram() {

@@ -3,6 +3,8 @@
 
 // Creates the business and system tables that the connected database lacks (all of them
 // on a new database file), with the rows a new system starts with.
+// Several programs starting together make each table once; a failure is a notice and the
+// start goes on.
 void PrepareDatabase();
 
 // The entry routine, run once the units have started: splash, connection (asking for

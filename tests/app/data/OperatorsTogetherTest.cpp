@@ -3,6 +3,7 @@
 // together on an empty database make its tables once.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -185,6 +186,43 @@ TEST_P(OperatorsTogetherTest, ASaveOfARowAnotherOperatorDeletedFails) {
   b2.ErTongJia = 800;
   B->Act([&] { EXPECT_FALSE(TXianLuSet::StoreRecord(b2, &b)); });
   EXPECT_EQ(Value("select count(*) from xianlu"), "0");
+}
+
+// Programs started together on an empty database each make the tables they find missing:
+// every one of them starts, and each table and each first row is there once.
+TEST_P(OperatorsTogetherTest, ProgramsStartingTogetherOnAnEmptyDatabaseEachStart) {
+  const int programs = 4;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    String conn = dbtest::FreshConnectionString(GetParam());
+    std::vector<String> failures(programs);
+    std::vector<std::unique_ptr<TDatabase>> dbs;
+    for (int i = 0; i < programs; ++i) {
+      dbs.push_back(std::make_unique<TDatabase>());
+      ASSERT_TRUE(dbs.back()->Connect(conn));
+    }
+    std::atomic<int> ready{0};
+    std::vector<std::thread> starts;
+    for (int i = 0; i < programs; ++i)
+      starts.emplace_back([&, i] {
+        ++ready;
+        while (ready < programs) std::this_thread::yield();
+        try {
+          CreateTables(*dbs[i]);
+        } catch (const Exception& e) {
+          failures[i] = e.Message();
+        }
+      });
+    for (auto& t : starts) t.join();
+    for (const String& f : failures) EXPECT_EQ(f, "");
+    TDatabase check;
+    ASSERT_TRUE(check.Connect(conn));
+    TADOQuery q;
+    q.SetConnection(check.Connection());
+    q.SQL()->SetText("select (select count(*) from operator) * 10 + (select count(*) from backup)");
+    q.Open();
+    EXPECT_EQ(q.Fields()[0]->AsInteger(), 11) << "one operator sa and one backup row";
+  }
 }
 
 }  // namespace

@@ -90,6 +90,46 @@ String FreshConnectionString(TEngine engine) {
          ";Data Source=" + server;
 }
 
+namespace {
+String DatabaseOn(const String& info, const String& db) {
+  String server = InfoValue(info, "host") + "," + InfoValue(info, "port");
+  String user = InfoValue(info, "user");
+  TADOConnection admin;
+  admin.SetConnectionString("Provider=SQLOLEDB.1;Data Source=" + server + ";User ID=" + user +
+                            ";Initial Catalog=postgres");
+  admin.Open();
+  admin.Execute("create database " + db);
+  return "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=" + user + ";Password=;Initial Catalog=" + db +
+         ";Data Source=" + server;
+}
+}  // namespace
+
+TPrivateServer::TPrivateServer() {
+  if (!std::getenv("TRAVEL_PG_CONNINFO")) return;
+  FState = TempFolder() / ("private-pg-" + std::to_string(++Counter));
+  std::filesystem::create_directories(FState);
+  Run("start");
+  std::ifstream in(FState / "conninfo");
+  std::getline(in, FInfo);
+  EXPECT_FALSE(FInfo.empty()) << "the test's own server did not start";
+}
+
+TPrivateServer::~TPrivateServer() {
+  if (!FState.empty()) Run("stop");
+}
+
+void TPrivateServer::Run(const char* Command) {
+  String cmd = "'" + String(TRAVEL_PG_CLUSTER_SCRIPT) + "' " + Command + " '" + FState.string() + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+}
+
+String TPrivateServer::FreshConnectionString() {
+  return DatabaseOn(FInfo, "p" + std::to_string(::getpid()) + "_" + std::to_string(++FCount));
+}
+
+void TPrivateServer::Halt() { Run("halt"); }
+void TPrivateServer::Resume() { Run("resume"); }
+
 std::unique_ptr<TADOConnection> OpenFresh(TEngine engine) {
   auto c = std::make_unique<TADOConnection>();
   c->SetLoginPrompt(false);

@@ -48,7 +48,7 @@ namespace {
 }  // namespace
 
 int TDatabase::ExecSQL(const String& SQL, const std::vector<TDBParameter>& Params, const TxDBParameters& Blobs) {
-  if (!FConnection->Connected()) FConnection->Open();
+  OpenIfClosed();
   TADOQuery query;
   query.SetConnection(FConnection.get());
   query.SQL()->SetText(SQL);
@@ -60,9 +60,18 @@ int TDatabase::ExecSQL(const String& SQL, const std::vector<TDBParameter>& Param
   try {
     return query.ExecSQL();
   } catch (const EDatabaseConnectionLost&) {
-    throw;
+    throw EDatabaseConnectionLost(ConnectionLostText);
   } catch (const Exception& e) {
     RaiseWithStatement(e, SQL);
+  }
+}
+
+void TDatabase::OpenIfClosed() {
+  if (FConnection->Connected()) return;
+  try {
+    FConnection->Open();
+  } catch (const EDatabaseConnectionLost&) {
+    throw EDatabaseConnectionLost(ConnectionLostText);
   }
 }
 
@@ -75,14 +84,14 @@ std::unique_ptr<TADOCommand> TDatabase::NewCommand(const String& SQL) {
 }
 
 int TDatabase::Execute(const String& SQL, const std::vector<TDBParameter>& Params, const TxDBParameters& Blobs) {
-  if (!FConnection->Connected()) FConnection->Open();
+  OpenIfClosed();
   auto command = NewCommand(SQL);
   SetDBParams(command->Parameters(), Params);
   SetBlobParams(command->Parameters(), Blobs);
   try {
     command->Execute();
   } catch (const EDatabaseConnectionLost&) {
-    throw;
+    throw EDatabaseConnectionLost(ConnectionLostText);
   } catch (const Exception& e) {
     RaiseWithStatement(e, SQL);
   }

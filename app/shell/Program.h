@@ -7,6 +7,11 @@
 // start goes on.
 void PrepareDatabase();
 
+class TADOConnection;
+// The wait cursor while a statement runs on the connection (a slow or unanswering server
+// shows the program busy, not frozen).
+void ShowWaitCursorDuringStatements(TADOConnection* Connection);
+
 // The entry routine, run once the units have started: splash, connection (asking for
 // settings until it opens or the user gives up), tables of a new database, main window,
 // company profile, login, message loop. A cancelled login runs the main window's close

@@ -292,10 +292,6 @@ void TADOConnection::RunStatement(const String& sql, const TParameters* params, 
   }
   TDbResult r;
   try {
-    if (commandTimeout != FAppliedTimeout) {
-      FProvider->SetCommandTimeout(commandTimeout);
-      FAppliedTimeout = commandTimeout;
-    }
     if (OnWillExecute) OnWillExecute(this, sql);
     struct TComplete {
       TADOConnection* Self;
@@ -304,6 +300,10 @@ void TADOConnection::RunStatement(const String& sql, const TParameters* params, 
         if (Self->OnExecuteComplete) Self->OnExecuteComplete(Self, Sql);
       }
     } complete{this, sql};
+    if (commandTimeout != FAppliedTimeout) {
+      FProvider->SetCommandTimeout(commandTimeout);
+      FAppliedTimeout = commandTimeout;
+    }
     r = FProvider->Execute(t.Text, values, wantRows);
   } catch (const EDatabaseConnectionLost&) {
     ConnectionLost();

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "ShellDbTestSupport.h"
+#include "app/data/Configer.h"
 #include "app/data/SystemTables.h"
 #include "app/shell/Backup.h"
 #include "app/shell/ClearData.h"
@@ -133,13 +134,38 @@ TEST_P(BackupTest, RestoreIsRefusedWhileAWindowStaysOpenAndForFilesThatAreNoBack
   }
 }
 
+// The message names the cause: the desktop file's copy could not be written; the server's
+// backup file could not be written (and the server was reached).
 TEST_P(BackupTest, BackupToAFolderThatDoesNotExistRaisesTheCopyFailure) {
+  String target = (Dir / "no" / "such" / "bak.bak").string();
   try {
-    BackupTo((Dir / "no" / "such" / "bak.bak").string());
+    BackupTo(target);
     FAIL() << "the backup cannot have been written";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message().rfind("备份时,复制文件失败,请检查备份路径是否正确,或者目标文件已存在.", 0), 0u) << e.Message();
+    String expected = GetParam() == dbtest::TEngine::SQLite
+                          ? String("备份时,复制文件失败,请检查备份路径是否正确,或者目标文件已存在.")
+                          : "备份失败, 无法写入备份文件 " + target + ": ";
+    EXPECT_EQ(e.Message().rfind(expected, 0), 0u) << e.Message();
   }
+}
+
+// The program reaches the server through the client alias of its name (the port kept
+// there); the backup and the restore connect the same way.
+TEST_P(BackupTest, BackupAndRestoreConnectAsTheProgramDoes) {
+  if (GetParam() != dbtest::TEngine::PostgreSQL) GTEST_SKIP() << "a server's connection";
+  String hostPort = ConnectionStringValue(Conn, "Data Source");
+  String host = hostPort.substr(0, hostPort.find(','));
+  String portless = Conn;
+  portless.replace(portless.find("Data Source=" + hostPort), 12 + hostPort.size(), "Data Source=" + host);
+  TConfiger::SetServerAlias(host, hostPort.substr(hostPort.find(',') + 1), false);
+  ASSERT_TRUE(AppDatabase->Connect(portless));
+  AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng) values (1, '黄山')");
+  String file = (Dir / "alias.bak").string();
+  BackupTo(file);
+  AppDatabase->ExecSQL("delete from xianlu");
+  RestoreFrom(file);
+  EXPECT_EQ(Value("select MingCheng from xianlu"), "黄山");
+  TConfiger::SetServerAlias(host, "", true);
 }
 
 TEST_P(BackupTest, PlanIsStoredAndFollowedOnClose) {
@@ -167,7 +193,9 @@ TEST_P(BackupTest, PlanIsStoredAndFollowedOnClose) {
   Dialogs.Answer(mrOk);
   EXPECT_NO_THROW(AutoBackup());
   ASSERT_EQ(Dialogs.Calls().size(), 1u);
-  EXPECT_NE(Dialogs.Calls()[0].Text.find("备份时,复制文件失败"), String::npos);
+  EXPECT_NE(Dialogs.Calls()[0].Text.find(GetParam() == dbtest::TEngine::SQLite ? "备份时,复制文件失败" : "备份失败, 无法写入备份文件"),
+            String::npos)
+      << Dialogs.Calls()[0].Text;
 
   // No plan, no backup.
   fs::remove(today);

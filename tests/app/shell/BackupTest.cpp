@@ -9,6 +9,8 @@
 #include "app/data/Configer.h"
 #include "app/data/SystemTables.h"
 #include "app/shell/Backup.h"
+#include "app/shell/BackupDlg.h"
+#include "app/shell/Program.h"
 #include "app/shell/ClearData.h"
 #include "platform/rtl/DateTime.h"
 
@@ -147,6 +149,38 @@ TEST_P(BackupTest, BackupToAFolderThatDoesNotExistRaisesTheCopyFailure) {
                           : "备份失败, 无法写入备份文件 " + target + ": ";
     EXPECT_EQ(e.Message().rfind(expected, 0), 0u) << e.Message();
   }
+}
+
+// Before a restore on the server every operator's work since the backup is named as lost
+// and the others are asked to leave first; the desktop file keeps the plain question.
+TEST_P(BackupTest, TheRestoreQuestionOnTheServerWarnsOfEveryOperatorsChanges) {
+  String q = RestoreQuestion();
+  if (GetParam() == dbtest::TEngine::SQLite) {
+    EXPECT_EQ(q, "\r\n您确定要进行数据恢复操作吗?\t");
+    return;
+  }
+  EXPECT_EQ(q.rfind("\r\n您确定要进行数据恢复操作吗?", 0), 0u);
+  EXPECT_NE(q.find("备份之后所有操作员录入和修改的内容都将丢失"), String::npos) << q;
+  EXPECT_NE(q.find("请先通知其他操作员退出本系统"), String::npos) << q;
+}
+
+// A start whose login may not make tables (the database made by someone else) tells so and
+// goes on: no exit.
+TEST_P(BackupTest, ATableCreationThatFailsAtStartIsANotice) {
+  if (GetParam() != dbtest::TEngine::PostgreSQL) GTEST_SKIP() << "a server's rights";
+  AppDatabase->ExecSQL("drop table if exists travel_clerk_probe");
+  AppDatabase->Execute("do $$ begin if not exists (select 1 from pg_roles where rolname = 'travel_clerk') then "
+                       "create role travel_clerk login; end if; end $$");
+  AppDatabase->Execute("revoke create on schema public from public");
+  String clerk = Conn;
+  String user = ConnectionStringValue(Conn, "User ID");
+  clerk.replace(clerk.find("User ID=" + user), 8 + user.size(), "User ID=travel_clerk");
+  AppDatabase->ExecSQL("drop table xianlu");
+  ASSERT_TRUE(AppDatabase->Connect(clerk));
+  Dialogs.Answer(mrOk);
+  EXPECT_NO_THROW(PrepareDatabase());
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].Text.rfind("\r\n创建数据表时失败,提示如下:\r\n", 0), 0u) << Dialogs.Calls()[0].Text;
 }
 
 // The program reaches the server through the client alias of its name (the port kept

@@ -70,26 +70,6 @@ String ServerHostPort() {
   return InfoValue(info, "host") + "," + InfoValue(info, "port");
 }
 
-String FreshConnectionString(TEngine engine) {
-  int n = ++Counter;
-  if (engine == TEngine::SQLite) {
-    auto file = TempFolder() / ("db" + std::to_string(n) + ".mdb");
-    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file.string() + ";Persist Security Info=False";
-  }
-  String info = ReadConnInfo();
-  if (info.empty()) return String();
-  String server = InfoValue(info, "host") + "," + InfoValue(info, "port");
-  String user = InfoValue(info, "user");
-  String db = "t" + std::to_string(::getpid()) + "_" + std::to_string(n);
-  TADOConnection admin;
-  admin.SetConnectionString("Provider=SQLOLEDB.1;Data Source=" + server + ";User ID=" + user +
-                            ";Initial Catalog=postgres");
-  admin.Open();
-  admin.Execute("create database " + db);
-  return "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=" + user + ";Password=;Initial Catalog=" + db +
-         ";Data Source=" + server;
-}
-
 namespace {
 String DatabaseOn(const String& info, const String& db) {
   String server = InfoValue(info, "host") + "," + InfoValue(info, "port");
@@ -103,6 +83,17 @@ String DatabaseOn(const String& info, const String& db) {
          ";Data Source=" + server;
 }
 }  // namespace
+
+String FreshConnectionString(TEngine engine) {
+  int n = ++Counter;
+  if (engine == TEngine::SQLite) {
+    auto file = TempFolder() / ("db" + std::to_string(n) + ".mdb");
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file.string() + ";Persist Security Info=False";
+  }
+  String info = ReadConnInfo();
+  if (info.empty()) return String();
+  return DatabaseOn(info, "t" + std::to_string(::getpid()) + "_" + std::to_string(n));
+}
 
 TPrivateServer::TPrivateServer() {
   if (!std::getenv("TRAVEL_PG_CONNINFO")) return;

@@ -110,7 +110,8 @@ TPrivateServer::~TPrivateServer() {
 }
 
 void TPrivateServer::Run(const char* Command) {
-  String cmd = "'" + String(TRAVEL_PG_CLUSTER_SCRIPT) + "' " + Command + " '" + FState.string() + "'";
+  String script = String(TRAVEL_SOURCE_DIR) + "/tests/platform/db/pg-cluster.sh";
+  String cmd = "'" + script + "' " + Command + " '" + FState.string() + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }
 

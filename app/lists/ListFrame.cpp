@@ -1,5 +1,7 @@
 #include "app/lists/ListFrame.h"
 
+#include "app/lists/EditorFrame.h"
+
 #include "app/data/DataSets.h"
 #include "app/data/Notices.h"
 #include "app/lists/zrDBCtrls.h"
@@ -244,7 +246,12 @@ String TListFrm::DeleteSubject() const {
 void TListFrm::BatchUpdateAction1Execute(TObject* Sender) {
   if (TableSet()->Query()->Active() && TableSet()->Query()->IsEmpty()) return;
   if (!AppOperator->CheckRight(SaveRight, false)) return;
-  FGrid->BatchUpdateClick(Sender);
+  try {
+    FGrid->BatchUpdateClick(Sender);
+  } catch (const ERecordChanged& e) {
+    // The rows before it are stored; this one and the rest are not, and show what they held.
+    if (OfferReload(e.Message() + "\r批量更新在此停止.")) TableSet()->Refresh(KeyField());
+  }
 }
 
 void RaiseRowNotStored() { throw Exception("这条记录已不在数据库中, 批量更新在此停止."); }

@@ -470,7 +470,9 @@ void TzrGridcx::ApplyBatchValue(TField* Field, const String& Value) {
     set->SetRecNo(record->RecordIndex() + 1);
     set->Edit();
     Field->SetAsVariant(Variant(Value));
-    set->Post();
+    // Stored while the row still knows what it held before, so that the store can tell
+    // whether someone else changed it since it was loaded.
     if (BatchUpdateProc) BatchUpdateProc();
+    if (set->State() == dsEdit) set->Post();
   }
 }

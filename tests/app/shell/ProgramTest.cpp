@@ -8,6 +8,7 @@
 #include "app/shell/NavList.h"
 #include "app/shell/Operators.h"
 #include "app/shell/zrProj.h"
+#include "platform/db/ADODB.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/ui/ComCtrls.h"
@@ -54,6 +55,24 @@ TEST_F(ProgramTest, NewDatabaseFileGetsItsTablesOnceAndKeepsTheirRows) {
   EXPECT_EQ(rs.DataSet()->FieldByName("CompanyName")->AsString(), "岫禾旅行社");
   // The business tables are there too.
   EXPECT_EQ(rs.Open("select Id from xianlu"), 0);
+}
+
+// While a statement runs the wait cursor shows; afterwards the cursor is as it was, also
+// when the statement fails.
+TEST_F(ProgramTest, TheWaitCursorShowsWhileAStatementRuns) {
+  WriteDesktopConfig();
+  ASSERT_TRUE(AppDatabase->Connect(TConfiger().GetConnectionString()));
+  ShowWaitCursorDuringStatements(AppDatabase->Connection());
+  std::vector<TCursor> during;
+  auto done = AppDatabase->Connection()->OnExecuteComplete;
+  AppDatabase->Connection()->OnExecuteComplete = [&](TADOConnection* C, const String& Sql) {
+    during.push_back(Screen->Cursor());
+    done(C, Sql);
+  };
+  AppDatabase->ExecSQL("create table t (a integer)");
+  EXPECT_THROW(AppDatabase->ExecSQL("insert into nosuch values (1)"), Exception);
+  EXPECT_EQ(during, (std::vector<TCursor>{crHourGlass, crHourGlass}));
+  EXPECT_EQ(Screen->Cursor(), crDefault);
 }
 
 TEST_F(ProgramTest, CancellingTheSettingsDialogEndsWithoutLogin) {

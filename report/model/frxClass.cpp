@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
@@ -1159,7 +1161,21 @@ void TfrxReport::ClearTree() {
 
 String TfrxReport::GetDescription() { return frxResString("obReport"); }
 
-TfrxPage* TfrxReport::GetPage(int Index) const { return dynamic_cast<TfrxPage*>(Objects().at(static_cast<size_t>(Index))); }
+int TfrxReport::PagesCount() const {
+  int count = 0;
+  for (TfrxComponent* child : Objects())
+    if (dynamic_cast<TfrxPage*>(child) != nullptr) ++count;
+  return count;
+}
+
+TfrxPage* TfrxReport::GetPage(int Index) const {
+  int left = Index;
+  if (left >= 0)
+    for (TfrxComponent* child : Objects())
+      if (auto* page = dynamic_cast<TfrxPage*>(child))
+        if (left-- == 0) return page;
+  throw std::out_of_range("TfrxReport::GetPage: no page " + std::to_string(Index));
+}
 
 TStrings* TfrxReport::ScriptText() const { return FScriptText.get(); }
 

@@ -99,7 +99,7 @@ TEST_F(DataTreeTest, WithoutDataSetsOnlyTheNoDataRootShowsAndNothingIsInsertable
   f.RebuildTrees();
   TTreeNode* root = f.DataTree->Items()->GetFirstNode();
   ASSERT_NE(root, nullptr);
-  EXPECT_EQ(root->Text(), "没有可用的数据");
+  EXPECT_EQ(root->Text(), "没有数据库可以使用");
   EXPECT_EQ(root->Count(), 0);
   EXPECT_EQ(f.DataTree->Items()->Count(), 1);
   f.DataTree->SetSelected(root);

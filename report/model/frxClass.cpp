@@ -1440,7 +1440,13 @@ bool TfrxReport::DoGetValue(const String& Name, Variant& Value) {
       return true;
     }
   }
-  return FindVariableValue(Name, Value);
+  if (FindVariableValue(Name, Value)) return true;
+  // The report script's own items (its variables and constants), not the global ones.
+  if (TfsCustomVariable* item = FScript->FindOwn(Name)) {
+    Value = item->GetValue();
+    return true;
+  }
+  return false;
 }
 
 bool TfrxReport::FindVariableValue(const String& Name, Variant& Value) {
@@ -1531,6 +1537,12 @@ Variant TfrxReport::CallScriptFunction(const String& MethodName, std::vector<Var
     const String name = text(0);
     Variant value;
     if (DoGetValue(name, value)) return value;
+    // An aggregate written as text, Get('SUM(<d."Price">)'), is an expression.
+    const size_t paren = name.find('(');
+    if (paren != String::npos) {
+      const String head = UpperCase(Trim(name.substr(0, paren)));
+      if (head == "SUM" || head == "AVG" || head == "MIN" || head == "MAX" || head == "COUNT") return Calc(name);
+    }
     FErrors->Add(frxResString("clUnknownVar") + " " + name);
     return Variant::NullValue();
   }

@@ -101,7 +101,7 @@ TEST_F(DataTreeTest, WithoutDataSetsOnlyTheNoDataRootShowsAndNothingIsInsertable
   f.RebuildTrees();
   TTreeNode* root = f.DataTree->Items()->GetFirstNode();
   ASSERT_NE(root, nullptr);
-  EXPECT_EQ(root->Text(), "没有可用的数据");
+  EXPECT_EQ(root->Text(), "没有数据库可以使用");
   EXPECT_EQ(root->Count(), 0);
   EXPECT_EQ(f.DataTree->Items()->Count(), 1);
   f.DataTree->SetSelected(root);
@@ -214,6 +214,17 @@ TEST_F(DataTreeTest, FunctionsTabShowsCategoriesAndDescribesTheSelectedFunction)
   f.FunctionsTree->SetSelected(copy);
   EXPECT_EQ(f.FunctionNameL->Caption(), "function Copy(s: String; from, count: Integer): String");
   EXPECT_EQ(f.SelectedExpression(), "Copy(,,)");
+  // The report's own functions: the aggregates under their category, IIF among the others.
+  TTreeNode* aggregates = Child(root, "统计函数");
+  ASSERT_NE(aggregates, nullptr);
+  TTreeNode* sum = Child(aggregates, "SUM(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant");
+  ASSERT_NE(sum, nullptr);
+  f.FunctionsTree->SetSelected(sum);
+  EXPECT_EQ(f.SelectedExpression(), "SUM(,,)");
+  EXPECT_NE(Child(aggregates, "COUNT(Band: Variant = 0; Flags: Integer = 0): Variant"), nullptr);
+  TTreeNode* other = Child(root, "其它函数");
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(Child(other, "IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant"), nullptr);
   f.FunctionsTree->SetSelected(strings);
   EXPECT_EQ(f.FunctionNameL->Caption(), "");
   EXPECT_EQ(f.SelectedExpression(), "");

@@ -90,8 +90,18 @@ TaFrm::TaFrm(TComponent* AOwner) : TForm(AOwner) {
 
 String TaFrm::HelpTopic(const String& Topic) const {
   if (!Topic.empty()) return Topic;
-  const String& name = Name();
+  const String& name = FDesignedName.empty() ? Name() : FDesignedName;
   return name.size() > 3 ? name.substr(0, name.size() - 3) : String();
+}
+
+void TaFrm::SetDesignedName(const String& DesignedName) {
+  FDesignedName = DesignedName;
+  String name = DesignedName;
+  for (int n = 1; Owner() != nullptr && Owner()->FindComponent(name) != nullptr &&
+                  Owner()->FindComponent(name) != this;
+       ++n)
+    name = DesignedName + "_" + std::to_string(n);
+  SetName(name);
 }
 
 void TaFrm::ShowHelp(const String& Topic) {

@@ -261,6 +261,32 @@ TEST_F(zrCtrlsTest, ComboMovesOnWithEnterAndDeleteEmptiesAPickingBox) {
   EXPECT_EQ(combo->Color(), clWhite);
 }
 
+// Shift+Enter goes back from a combo box as from an edit, whether it takes typed text or
+// only picks from its list.
+TEST_F(zrCtrlsTest, ShiftEnterInAComboGoesBackWhateverItsStyle) {
+  for (TComboBoxStyle style : {csDropDown, csDropDownList}) {
+    SCOPED_TRACE(style);
+    auto* combo = new TzrComboBox(Form);
+    combo->SetParent(Form);
+    combo->SetBounds(10, 100, 150, 21);
+    combo->SetTabStop(true);
+    combo->SetStyle(style);
+    combo->Items()->Add("北京");
+    C->SetFocus();
+    H.Key(VK_RETURN);
+    H.RunUntilIdle();
+    EXPECT_EQ(Focused(), combo);
+    H.Key(VK_RETURN, /*Shift=*/true);
+    H.RunUntilIdle();
+    EXPECT_EQ(Focused(), C);
+    combo->SetFocus();
+    H.Key(VK_RETURN);
+    H.RunUntilIdle();
+    EXPECT_EQ(Focused(), A);  // on round to the first
+    delete combo;
+  }
+}
+
 TEST_F(zrCtrlsTest, ReadOnlyMemoTurnsYellowThenWhite) {
   auto* memo = new TzrMemo(Form);
   memo->SetParent(Form);

@@ -1,0 +1,138 @@
+// The operator's roads through the whole program. A scenario test starts the program as
+// main does (headless window system, the units started in main's order, the entry
+// routine), in a fresh program folder laid out as tools/run lays out its release folder,
+// on a desktop database the program makes on its first start; it logs in as "sa" through
+// the login dialog and then works only as an operator does: clicks on the navigation list,
+// tool buttons, buttons and menu items, typed text and keys, and answers to the message
+// boxes (scripted, see Answer). Tests read state to check it, never to set what the
+// operator would type.
+//
+// A road is written as plain sequential code:
+//
+//   TEST_F(ScenarioTest, SomeRoad) {
+//     RunProgram([&] {
+//       Navigate("旅游线路");
+//       TCustomForm* list = ActiveChild();
+//       Click(FindControl(list, "新建"));
+//       TypeInto(FieldOf(ActiveChild(), "线路名称"), "九寨沟五日游");
+//       Answer(mrOk);  // "保存成功, …"
+//       Click(FindControl(ActiveChild(), "保存"));
+//     });
+//   }
+//
+// RunProgram logs in, runs the body, takes the screenshot <build>/tests/app/scenarios/
+// screens/<test name>[-<n>].png and leaves the program through 文件 → 退出系统.
+//
+// Modal windows (dialogs, the report chooser, the preview, the designer) run their own
+// message loop. What the operator does in one is given to WhileModal before the action
+// that opens it:
+//
+//   WhileModal([&] { Click(FindControl(ActiveForm(), "预览")); }, [&] { Click(printButton); });
+//
+// Message boxes and file dialogs are not windows here: their answers are queued with
+// Answer, AnswerInput and AnswerFile before the action that asks (Dialogs.Calls() holds
+// what was asked).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "platform/rtl/DialogService.h"
+#include "platform/ui/Harness.h"
+
+class TControl;
+class TWinControl;
+class TCustomForm;
+class TListBox;
+class TMenuItem;
+class TDataSet;
+class TzrGridcx;
+
+class ScenarioTest : public ::testing::Test {
+protected:
+  ScenarioTest();
+  void SetUp() override;
+  void TearDown() override;
+
+  // --- the program ---
+  // Starts the program in the folder (units, entry routine), logs in as "sa" with the
+  // empty password of a new database, runs Body, saves the screenshot and leaves through
+  // the File menu. Returns when the program has ended and its units are finalized, so it
+  // can be called again to start the program anew in the same folder.
+  void RunProgram(const std::function<void()>& Body);
+  // The program folder (cfg.ini, the database file travel.mdb, pictures, help pages).
+  const std::filesystem::path& Folder() const { return FFolder; }
+  // The main window, the active window (a modal dialog while one is open), the active
+  // child window of the main window.
+  TCustomForm* Main() const;
+  TCustomForm* ActiveForm() const;
+  TCustomForm* ActiveChild() const;
+
+  // --- finding what the operator sees ---
+  // A visible form whose caption or name is Text (the active one first); null: none.
+  TCustomForm* FindForm(const String& Text) const;
+  // The first showing control under Root (depth first) whose name or caption is Text;
+  // captions compare without accelerators ("确定(&O)" is "确定") and surrounding blanks. Fails the test when
+  // there is none.
+  TControl* FindControl(TWinControl* Root, const String& Text) const;
+  // The same, answering null instead of failing.
+  TControl* FindControlOrNull(TWinControl* Root, const String& Text) const;
+  // The entry field that a label names: the label's focus control, else the nearest
+  // showing windowed control to the label's right on the same line.
+  TWinControl* FieldOf(TWinControl* Root, const String& LabelCaption) const;
+  // The menu item reached by the captions (accelerators such as "(&F)" ignored) from the
+  // form's main menu; null when there is none.
+  TMenuItem* FindMenuItem(TCustomForm* Form, std::initializer_list<String> Path) const;
+  // The grid of a list window; the texts of one column (by its caption), top to bottom.
+  TzrGridcx* GridOf(TWinControl* Root) const;
+  std::vector<String> ColumnTexts(TWinControl* Root, const String& ColumnCaption) const;
+
+  // --- doing what the operator does (each runs the program until it is idle) ---
+  void Click(TControl* Control);
+  void ClickAt(TControl* Control, TPoint Local);
+  void DoubleClickAt(TControl* Control, TPoint Local);
+  void RightClickAt(TControl* Control, TPoint Local);
+  // Opens the menus along the path with the mouse and clicks the last item.
+  void ClickMenu(TCustomForm* Form, std::initializer_list<String> Path);
+  // The navigation list's row of that caption, clicked.
+  void Navigate(const String& RowCaption);
+  // The row of a list box whose text is Text, clicked (double-clicked).
+  void ClickListItem(TListBox* List, const String& Text, bool Double = false);
+  // Typing into the focused control; keys with modifiers.
+  void Type(const String& Text);
+  void Key(Word VirtKey, bool Shift = false, bool Ctrl = false, bool Alt = false);
+  // Clicks into the field, selects what it holds (Home, Shift+End), types the text.
+  void TypeInto(TWinControl* Field, const String& Text);
+  // Inside runs while the modal window that Trigger opens waits for input; the test fails
+  // when no window waited.
+  void WhileModal(const std::function<void()>& Inside, const std::function<void()>& Trigger);
+  // Answers for the next message box (a modal result or button id), input box, file dialog.
+  void Answer(int Result) { Dialogs.Answer(Result); }
+  void AnswerInput(bool Ok, const String& Value = String()) { Dialogs.AnswerInput(Ok, Value); }
+  void AnswerFile(bool Ok, const std::vector<String>& Files = {}) { Dialogs.AnswerFile(Ok, Files); }
+  // The text of the last message box, input box or file dialog that was asked for.
+  String LastDialogText() const;
+  // The screen as a PNG under <build>/tests/app/scenarios/screens/<Name>.png.
+  void Screenshot(const String& Name);
+
+  // One value of a query on the program's database file, opened apart from the program
+  // (read only: checks what the program stored).
+  String DatabaseValue(const String& Sql) const;
+
+  THarness H;
+  TScriptedDialogService Dialogs;
+
+private:
+  // Steps for the loops that wait, run in order; a step queued while another runs goes
+  // before the ones queued earlier, so a helper's steps (a menu's popups) come before
+  // what the caller queued for the window they open.
+  void ThenFirst(std::function<void()> Step);
+  std::deque<std::function<void()>> FSteps;
+  std::filesystem::path FFolder;
+  int FRuns = 0;
+};

@@ -134,7 +134,10 @@ void TaFrm::KeyDown(Word& Key, TShiftState Shift) {
 void TaFrm::Dispatch(TMessage& Message) {
   // The Enter key of the input controls asks for the next (WParam 0) or the previous control.
   if (Message.Msg == WM_NEXTDLGCTL && Message.LParam == 0) {
-    SelectNext(ActiveControl(), Message.WParam == 0, true);
+    // Typing in a combo box is typing in its inner edit: the move starts from the box.
+    TWinControl* from = ActiveControl();
+    if (from != nullptr && dynamic_cast<TCustomComboBox*>(from->Parent()) != nullptr) from = from->Parent();
+    SelectNext(from, Message.WParam == 0, true);
     return;
   }
   // A form without a border is resized by 10-pixel corners and 5-pixel edges.

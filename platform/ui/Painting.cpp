@@ -96,13 +96,14 @@ void ResetScreenState() {
     s.Surface->SetSystemRgn(&none);
     return;
   }
-  // The context still held (a measuring screen context kept for long) sees the windows as
-  // they are now, not as they were when it was taken.
+  // A screen context still held (the suite keeps one for measuring, for good) sees the
+  // windows as they are now, not as they were when it was taken; the others got back the
+  // limits they were saved with.
   const TDCRecord& top = s.DCs.back();
+  if (top.Wnd != s.Desktop) return;
   TWnd* w = Find(top.Wnd);
   TRegion rgn;
-  if (w != nullptr && IsShown(*w))
-    rgn = VisibleRegion(*w, top.Client, top.Client ? (w->Style & WS_CLIPCHILDREN) != 0 : true);
+  if (w != nullptr) rgn = VisibleRegion(*w, top.Client, top.Client ? (w->Style & WS_CLIPCHILDREN) != 0 : true);
   s.Surface->SetSystemRgn(&rgn);
 }
 

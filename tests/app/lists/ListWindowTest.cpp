@@ -362,7 +362,7 @@ TEST_F(ListWindowTest, SearchPanelsShowTheirButtonsWhereThePanelsPutThemAndRetur
       {"TJiudianListFrm", "ChengShi", true},      {"TCanyinListFrm", "ChengShi", true},
       {"TGuowuListFrm", "ChengShi", true},        {"TDingpiaoListFrm", "ChengShi", true},
       {"TQianzhengListFrm", "ChengShi", true},    {"TDaoyouListFrm", "ChengShi", true},
-      {"TCheduiListFrm", "ChengShi", true},       {"TXianluListFrm", "MingCheng", false},
+      {"TCheduiListFrm", "ChengShi", true},       {"TXianluListFrm", nullptr, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Class);
@@ -374,7 +374,10 @@ TEST_F(ListWindowTest, SearchPanelsShowTheirButtonsWhereThePanelsPutThemAndRetur
       TRect r = b->BoundsRect(), in;
       EXPECT_TRUE(IntersectRect(in, r, panel) && in == r) << b->Caption();
     }
-    auto* field = f->CriterionControl(c.Field);
+    TWinControl* field = c.Field != nullptr ? f->CriterionControl(c.Field) : nullptr;
+    // The routes' own panel: its first text field.
+    for (int i = 0; field == nullptr && i < f->FindPanel1->ControlCount(); ++i)
+      if (auto* edit = dynamic_cast<TCustomEdit*>(f->FindPanel1->Controls(i))) field = edit;
     ASSERT_NE(field, nullptr);
     if (String(c.Class) == "TJiaMengListFrm") {
       EXPECT_LT(f->Button1->Left(), f->btnClear1->Left());

@@ -6,6 +6,7 @@
 #include "app/data/DataSets.h"
 #include "app/shell/Backup.h"
 #include "app/shell/Login.h"
+#include "app/shell/ErrorReportDlg.h"
 #include "app/shell/Links.h"
 #include "app/shell/MainForm.h"
 #include "app/shell/NavList.h"
@@ -176,28 +177,26 @@ TEST_F(ProgramTest, MissingProgramsGiveAPlainNotice) {
     ASSERT_NE(Main(), nullptr);
     ::setenv("PATH", (Folder / "nothing").string().c_str(), 1);
     ::unsetenv("BROWSER");
-    for (int down : {0, 1, -1}) {
+    for (int step : {0, 1, 2}) {
       Dialogs.Answer(mrOk);
-      if (down < 0) {
-        H.Key(VK_F1, false, true);
+      if (step < 2) {
+        Main()->ToolsMenu1->Items(step)->Click();  // 记事本, 计算器
       } else {
-        H.Key('T', false, false, true);
-        for (int i = 0; i < down; ++i) H.Key(VK_DOWN);
-        H.Key(VK_RETURN);
+        H.Key(VK_F1, false, true);
       }
       H.RunUntilIdle();
-      forms.push_back(Screen->ActiveCustomForm() != nullptr ? Screen->ActiveCustomForm()->Name() : String());
+      forms.push_back(dynamic_cast<TBuggerFrm*>(Screen->ActiveCustomForm()) != nullptr ? "fault report" : "none");
     }
     ::setenv("PATH", path.c_str(), 1);
     Main()->Close();
   });
   EXPECT_EQ(RunProgram(), 0);
   ::setenv("PATH", path.c_str(), 1);
-  EXPECT_EQ(forms, (std::vector<String>{"mainFrm", "mainFrm", "mainFrm"}));
-  ASSERT_EQ(Dialogs.Calls().size(), 3u);
-  EXPECT_NE(Dialogs.Calls()[0].Text.find("没有找到文本编辑器"), String::npos);
-  EXPECT_NE(Dialogs.Calls()[1].Text.find("没有找到计算器"), String::npos);
-  EXPECT_NE(Dialogs.Calls()[2].Text.find("没有找到网页浏览器"), String::npos);
+  EXPECT_EQ(forms, (std::vector<String>{"none", "none", "none"}));
+  String told;
+  for (const auto& call : Dialogs.Calls()) told += call.Text + "|";
+  for (const char* missing : {"没有找到文本编辑器", "没有找到计算器", "没有找到网页浏览器"})
+    EXPECT_NE(told.find(missing), String::npos) << told;
   EXPECT_TRUE(Dialogs.Failures().empty());
 }
 

@@ -264,26 +264,33 @@ TEST_F(zrCtrlsTest, ComboMovesOnWithEnterAndDeleteEmptiesAPickingBox) {
 // Shift+Enter goes back from a combo box as from an edit, whether it takes typed text or
 // only picks from its list.
 TEST_F(zrCtrlsTest, ShiftEnterInAComboGoesBackWhateverItsStyle) {
+  std::vector<TzrComboBox*> combos;
   for (TComboBoxStyle style : {csDropDown, csDropDownList}) {
-    SCOPED_TRACE(style);
     auto* combo = new TzrComboBox(Form);
     combo->SetParent(Form);
-    combo->SetBounds(10, 100, 150, 21);
+    combo->SetBounds(10, 100 + 30 * int(combos.size()), 150, 21);
     combo->SetTabStop(true);
     combo->SetStyle(style);
     combo->Items()->Add("北京");
-    C->SetFocus();
+    combos.push_back(combo);
+  }
+  H.RunUntilIdle();
+  C->SetFocus();
+  // The focus is in the box, or in the edit that a box taking typed text holds.
+  auto in = [&] {
+    TWinControl* f = Focused();
+    return f != nullptr && f->Parent() != nullptr && dynamic_cast<TzrComboBox*>(f->Parent()) ? f->Parent() : f;
+  };
+  const std::vector<TWinControl*> forth = {combos[0], combos[1]}, back = {combos[0], C};
+  for (TWinControl* want : forth) {
     H.Key(VK_RETURN);
     H.RunUntilIdle();
-    EXPECT_EQ(Focused(), combo);
+    EXPECT_EQ(in(), want);
+  }
+  for (TWinControl* want : back) {
     H.Key(VK_RETURN, /*Shift=*/true);
     H.RunUntilIdle();
-    EXPECT_EQ(Focused(), C);
-    combo->SetFocus();
-    H.Key(VK_RETURN);
-    H.RunUntilIdle();
-    EXPECT_EQ(Focused(), A);  // on round to the first
-    delete combo;
+    EXPECT_EQ(in(), want);
   }
 }
 

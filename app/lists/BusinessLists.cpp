@@ -11,6 +11,7 @@ TTuanduiList_Frm::TTuanduiList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetDesignedName("TuanduiList_Frm");
   SetCaption("团队查询");
   DeleteRight = 3;
+  SubjectField = "TuanDuiBianHao";
   SaveRight = 4;
   ReportGroup = 4;
   BuildFindPanel({
@@ -41,6 +42,7 @@ TDanWeiKeHuList_Frm::TDanWeiKeHuList_Frm(TComponent* AOwner) : TTableListFrm(AOw
   SetDesignedName("DanWeiKeHuList_Frm");
   SetCaption("单位客户");
   DeleteRight = 5;
+  SubjectField = "MingCheng";
   SaveRight = 6;
   ReportGroup = 7;
   BuildFindPanel({
@@ -72,6 +74,7 @@ TGerenKeHuList_Frm::TGerenKeHuList_Frm(TComponent* AOwner) : TTableListFrm(AOwne
   SetDesignedName("GerenKeHuList_Frm");
   SetCaption("单位客户");
   DeleteRight = 8;
+  SubjectField = "XinMing";
   SaveRight = 7;
   ReportGroup = 9;
   BuildFindPanel({
@@ -106,6 +109,7 @@ TLvXingSheList_Frm::TLvXingSheList_Frm(TComponent* AOwner) : TTableListFrm(AOwne
   SetDesignedName("LvXingSheList_Frm");
   SetCaption("旅行社");
   DeleteRight = 10;
+  SubjectField = "MingChen";
   SaveRight = 9;
   ReportGroup = 11;
   BuildFindPanel({
@@ -135,6 +139,7 @@ TJiaMengList_Frm::TJiaMengList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetDesignedName("JiaMengList_Frm");
   SetCaption("加盟客户");
   DeleteRight = 32;
+  SubjectField = "MingChen";
   SaveRight = 31;
   ReportGroup = 29;
   FindButtons = fbSideBySide;
@@ -157,6 +162,7 @@ TYuangongList_Frm::TYuangongList_Frm(TComponent* AOwner) : TTableListFrm(AOwner)
   SetDesignedName("YuangongList_Frm");
   SetCaption("员工列表");
   DeleteRight = 27;
+  SubjectField = "XinMing";
   SaveRight = 28;
   ReportGroup = 26;
   BuildFindPanel({
@@ -185,6 +191,7 @@ TYoukeZixunList_Frm::TYoukeZixunList_Frm(TComponent* AOwner) : TTableListFrm(AOw
   SetDesignedName("YoukeZixunList_Frm");
   SetCaption("游客咨询");
   DeleteRight = 23;
+  SubjectField = "ChenHu";
   SaveRight = 24;
   ReportGroup = 24;
   BuildFindPanel({
@@ -207,6 +214,7 @@ TBaomingList_Frm::TBaomingList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetDesignedName("BaomingList_Frm");
   SetCaption("游客报名");
   DeleteRight = 25;
+  SubjectField = "YoukeXinming";
   SaveRight = 26;
   ReportGroup = 25;
   BuildFindPanel({
@@ -235,6 +243,7 @@ TTousuList_Frm::TTousuList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetDesignedName("TousuList_Frm");
   SetCaption("投诉列表");
   DeleteRight = 29;
+  SubjectField = "XinMing";
   SaveRight = 30;
   ReportGroup = 27;
   BuildFindPanel({

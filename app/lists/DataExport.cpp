@@ -1,9 +1,12 @@
 #include "app/lists/DataExport.h"
 
+#include <cmath>
 #include <fstream>
 
 #include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/sys/Spreadsheet.h"
 
 String HtmlText(const String& Text) {
   String out;
@@ -61,9 +64,11 @@ void Check(std::ofstream& Out, const String& FileName) {
 }
 }  // namespace
 
-int WriteHtmlTable(const String& FileName, TDataSet* DataSet, const std::vector<TExportColumn>& Columns) {
+int WriteHtmlTable(const String& FileName, const String& Title, TDataSet* DataSet,
+                   const std::vector<TExportColumn>& Columns) {
   std::ofstream out = OpenOutput(FileName);
-  out << "<html>\r\n<head>\r\n<title></title>\r\n</head>\r\n<body>\r\n<table>\r\n<tr>\r\n";
+  out << "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n<title>"
+      << HtmlText(Title) << "</title>\r\n</head>\r\n<body>\r\n<table>\r\n<tr>\r\n";
   for (const TExportColumn& c : Columns) out << "<td nowrap>" << HtmlText(c.Heading) << "&nbsp;</td>\r\n";
   out << "</tr>\r\n";
   int count = ForEachRecord(DataSet, [&](int) {
@@ -79,6 +84,7 @@ int WriteHtmlTable(const String& FileName, TDataSet* DataSet, const std::vector<
 int WriteDelimitedText(const String& FileName, TDataSet* DataSet, const std::vector<TExportColumn>& Columns,
                        char Separator) {
   std::ofstream out = OpenOutput(FileName);
+  out << "\xEF\xBB\xBF";  // the UTF-8 byte-order mark
   for (const TExportColumn& c : Columns) out << DelimitedValue(c.Heading, Separator) << Separator;
   out << "\r\n";
   int count = ForEachRecord(DataSet, [&](int) {
@@ -86,5 +92,53 @@ int WriteDelimitedText(const String& FileName, TDataSet* DataSet, const std::vec
     out << "\r\n";
   });
   Check(out, FileName);
+  return count;
+}
+
+namespace {
+// The number format of a field's value (not Null) in a workbook; empty: the field's text.
+String NumberFormatOf(TField* Field) {
+  switch (Field->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint: return "0";
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd: return "#,##0.00";
+    case ftDate: return "yyyy-mm-dd";
+    case ftTime: return "hh:mm:ss";
+    case ftDateTime:
+    case ftTimeStamp: {
+      const TDateTime value = Field->AsDateTime();
+      return value == std::floor(value) ? "yyyy-mm-dd" : "yyyy-mm-dd hh:mm:ss";
+    }
+    default: return String();
+  }
+}
+
+bool IsDateFormat(const String& Format) { return Format.find('y') != String::npos || Format.find('h') != String::npos; }
+}  // namespace
+
+int WriteWorkbook(const String& FileName, TDataSet* DataSet, const std::vector<TExportColumn>& Columns) {
+  TSpreadsheetWorkbook book;
+  TSpreadsheetWorksheet* sheet = book.Worksheets(1);
+  for (std::size_t c = 0; c < Columns.size(); ++c) sheet->SetValue(int(c) + 1, 1, Columns[c].Heading);
+  int count = ForEachRecord(DataSet, [&](int k) {
+    for (std::size_t c = 0; c < Columns.size(); ++c) {
+      const int col = int(c) + 1, row = k + 2;
+      TField* field = Columns[c].Field;
+      if (field->IsNull()) continue;
+      const String format = NumberFormatOf(field);
+      if (format.empty()) {
+        sheet->SetValue(col, row, field->AsString());
+        continue;
+      }
+      sheet->SetNumber(col, row, IsDateFormat(format) ? field->AsDateTime() : field->AsFloat(), format);
+    }
+  });
+  book.SaveAs(FileName);
   return count;
 }

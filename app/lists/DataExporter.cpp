@@ -66,7 +66,7 @@ TDataExporterFrm::TDataExporterFrm(TComponent* AOwner, TDataSet* ADataSet) : TaF
 
   RadioGroup1 = Make<TRadioGroup>(this, TabSheet2, "RadioGroup1", 8, 8, 440, 130);
   RadioGroup1->SetCaption("输出格式");
-  for (const char* item : {"文本文件 (*.txt)", "Microsoft Excel电子表格 (*.xls)", "网页 (*.html)", "CSV文件 (*.csv)"})
+  for (const char* item : {"文本文件 (*.txt)", "Microsoft Excel电子表格 (*.xlsx)", "网页 (*.html)", "CSV文件 (*.csv)"})
     RadioGroup1->Items()->Add(item);
   RadioGroup1->OnClick = [this](TObject* S) { RadioGroup1Click(S); };
   GroupBox1 = Make<TGroupBox>(this, TabSheet2, "GroupBox1", 8, 150, 440, 60);
@@ -175,9 +175,9 @@ void TDataExporterFrm::NxtBtn1Click(TObject*) {
 void TDataExporterFrm::PriBtn1Click(TObject*) { ShowPage(0); }
 
 void TDataExporterFrm::RadioGroup1Click(TObject*) {
-  static const char* Filters[] = {"文本文件(*.txt)|*.txt", "Microsoft Excel 电子表格 (*.xls)|*.xls",
+  static const char* Filters[] = {"文本文件(*.txt)|*.txt", "Microsoft Excel 电子表格 (*.xlsx)|*.xlsx",
                                   "网页文件(*.htm;*.html)|*.htm;*.html", "CSV文件(*.csv)|*.csv"};
-  static const char* Exts[] = {"txt", "xls", "html", "csv"};
+  static const char* Exts[] = {"txt", "xlsx", "html", "csv"};
   int format = RadioGroup1->ItemIndex();
   if (format < 0 || format > 3) return;
   SaveDialog1->SetFilter(Filters[format]);
@@ -238,8 +238,9 @@ bool TDataExporterFrm::CloseQuery() {
   }
   std::vector<TExportColumn> columns;
   for (int i : FChosen) columns.push_back({FDataSet->Fields()[i]->DisplayLabel(), FDataSet->Fields()[i]});
-  int count = format == 2 ? WriteHtmlTable(file, FDataSet, columns)
-                          : WriteDelimitedText(file, FDataSet, columns, format == 3 ? ',' : '\t');
+  int count = format == 1   ? WriteWorkbook(file, FDataSet, columns)
+              : format == 2 ? WriteHtmlTable(file, FExportTitle, FDataSet, columns)
+                            : WriteDelimitedText(file, FDataSet, columns, format == 3 ? ',' : '\t');
   if (MessageDlg("\r\n数据导出成功,共 " + std::to_string(count) + "条记录,是否现在就打开?    ", mtConfirmation,
                  {mbOK, mbCancel}) == mrOk)
     ShellOpen(file);

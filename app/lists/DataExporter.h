@@ -53,11 +53,14 @@ public:
   void SetSelectedFields(const String& Value);
 
   bool CloseQuery() override;
+  // The title an HTML page gets (the list's caption).
+  void SetExportTitle(const String& Value) { FExportTitle = Value; }
 
 private:
   void Move(TListBox* From, std::vector<int>& FromIds, TListBox* To, std::vector<int>& ToIds, TButton* Button,
             TObject* Sender);
   void ShowPage(int Index);
   TDataSet* FDataSet;
+  String FExportTitle;
   std::vector<int> FAvailable, FChosen;  // the field indexes of the two lists' items
 };

@@ -8,6 +8,7 @@ THuoCheList_Frm::THuoCheList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner,
   SetDesignedName("HuoCheList_Frm");
   SetCaption("火车时刻表");
   DeleteRight = 11;
+  SubjectField = "CheChi";
   SaveRight = 11;  // the directory has one right for its changes
   ReportGroup = 12;
   BuildFindPanel({{"车次", "CheChi", ccEdit}, {"始发站", "ShiFaZhan", ccEdit}, {"抵达站", "DiDaZhan", ccEdit}}, 81);
@@ -24,6 +25,7 @@ TQiCheList_Frm::TQiCheList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &
   SetDesignedName("QiCheList_Frm");
   SetCaption("汽车时刻表");
   DeleteRight = 12;
+  SubjectField = "ShiFaZhan";
   SaveRight = 12;  // the directory has one right for its changes
   ReportGroup = 13;
   BuildFindPanel({{"始发站", "ShiFaZhan", ccEdit}, {"抵达站", "DiDaZhan", ccEdit}}, 81);
@@ -40,6 +42,7 @@ TLunChuanList_Frm::TLunChuanList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOw
   SetDesignedName("LunChuanList_Frm");
   SetCaption("轮船时刻表");
   DeleteRight = 13;
+  SubjectField = "ChuanChi";
   SaveRight = 13;  // the directory has one right for its changes
   ReportGroup = 14;
   BuildFindPanel({{"船次", "ChuanChi", ccEdit}, {"始发站", "ShiFazhan", ccEdit}, {"抵达站", "DiDaZhan", ccEdit}}, 81);
@@ -56,6 +59,7 @@ TFeijiList_Frm::TFeijiList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &
   SetDesignedName("FeijiList_Frm");
   SetCaption("飞机时刻表");
   DeleteRight = 14;
+  SubjectField = "HangBanHao";
   SaveRight = 14;  // the directory has one right for its changes
   ReportGroup = 15;
   BuildFindPanel({{"航班号", "HangBanHao", ccEdit}, {"始发站", "ShiFaZhan", ccEdit}, {"抵达站", "DiDaZhan", ccEdit}}, 81);
@@ -72,6 +76,7 @@ TJingdianList_Frm::TJingdianList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOw
   SetDesignedName("JingdianList_Frm");
   SetCaption("景点列表");
   DeleteRight = 15;
+  SubjectField = "JingDianMingChen";
   SaveRight = 15;  // the directory has one right for its changes
   ReportGroup = 16;
   BuildFindPanel({{"景点名称", "JingDianMingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
@@ -88,6 +93,7 @@ TJiudianList_Frm::TJiudianList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwne
   SetDesignedName("JiudianList_Frm");
   SetCaption("酒店列表");
   DeleteRight = 16;
+  SubjectField = "JiuDianMingChen";
   SaveRight = 16;  // the directory has one right for its changes
   ReportGroup = 17;
   BuildFindPanel({{"酒店名称", "JiuDianMingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
@@ -104,6 +110,7 @@ TCanyinList_Frm::TCanyinList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner,
   SetDesignedName("CanyinList_Frm");
   SetCaption("特色餐饮");
   DeleteRight = 17;
+  SubjectField = "MingChen";
   SaveRight = 17;  // the directory has one right for its changes
   ReportGroup = 18;
   BuildFindPanel({{"场所名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
@@ -120,6 +127,7 @@ TGuowuList_Frm::TGuowuList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &
   SetDesignedName("GuowuList_Frm");
   SetCaption("购物场所");
   DeleteRight = 18;
+  SubjectField = "MingChen";
   SaveRight = 18;  // the directory has one right for its changes
   ReportGroup = 19;
   BuildFindPanel({{"场所名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
@@ -136,9 +144,10 @@ TDingpiaoList_Frm::TDingpiaoList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOw
   SetDesignedName("DingpiaoList_Frm");
   SetCaption("各订票点");
   DeleteRight = 19;
+  SubjectField = "MingChen";
   SaveRight = 19;  // the directory has one right for its changes
   ReportGroup = 20;
-  BuildFindPanel({{"名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
+  BuildFindPanel({{"场所名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
   SetupGrid(15);
 }
 TDingpiaoListFrm::TDingpiaoListFrm(TComponent* AOwner) : TDingpiaoList_Frm(AOwner) {
@@ -152,6 +161,7 @@ TQianzhengList_Frm::TQianzhengList_Frm(TComponent* AOwner) : TDirectoryListFrm(A
   SetDesignedName("QianzhengList_Frm");
   SetCaption("签证公司");
   DeleteRight = 20;
+  SubjectField = "MingChen";
   SaveRight = 20;  // the directory has one right for its changes
   ReportGroup = 21;
   BuildFindPanel({{"名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
@@ -168,6 +178,7 @@ TDaoyouList_Frm::TDaoyouList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner,
   SetDesignedName("DaoyouList_Frm");
   SetCaption("导游公司");
   DeleteRight = 21;
+  SubjectField = "MingChen";
   SaveRight = 21;  // the directory has one right for its changes
   ReportGroup = 22;
   BuildFindPanel({{"名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
@@ -184,6 +195,7 @@ TCheduiList_Frm::TCheduiList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner,
   SetDesignedName("CheduiList_Frm");
   SetCaption("旅游车队");
   DeleteRight = 22;
+  SubjectField = "MingChen";
   SaveRight = 22;  // the directory has one right for its changes
   ReportGroup = 23;
   BuildFindPanel({{"名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);

@@ -10,6 +10,8 @@
 #include "app/lists/JiaMengEditor.h"
 #include "app/lists/LvXingSheEditor.h"
 #include "app/lists/Reporter.h"
+#include "app/lists/StarterTemplates.h"
+#include "app/shell/Program.h"
 #include "app/lists/TousuEditor.h"
 #include "app/lists/TuanduiEditor.h"
 #include "app/lists/XianluEditor.h"
@@ -52,12 +54,14 @@ std::vector<TClass> Windows() {
 void InitializeListsUnit() {
   RegisterClasses(Windows());
   SetShowReporter(ShowProjReporter);
+  SetNewDatabaseStep(CreateStarterTemplates);
   SetTourGroupPicker(ShowTourGroupPicker);
   InstallBirthdayListQueries();
 }
 
 void FinalizeListsUnit() {
   SetShowReporter(nullptr);
+  SetNewDatabaseStep(nullptr);
   SetTourGroupPicker(nullptr);
   SetYuangongListQuery(nullptr);
   SetGerenKeHuListQuery(nullptr);

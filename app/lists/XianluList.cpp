@@ -10,6 +10,7 @@ TXianluList_Frm::TXianluList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetDesignedName("XianluList_Frm");
   SetCaption("线路查询");
   DeleteRight = 1;
+  SubjectField = "MingCheng";
   SaveRight = 2;
   ReportGroup = 2;
   SetFindPanelHeight(185);

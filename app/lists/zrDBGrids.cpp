@@ -17,7 +17,6 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/sys/Shell.h"
-#include "platform/sys/Spreadsheet.h"
 #include "platform/ui/FileDialogs.h"
 #include "app/shell/zrCtrls.h"
 #include "platform/db/DataSet.h"
@@ -106,6 +105,11 @@ void TzrGridcx::AfterConstruction() {
     bool valid = AFocusedRecord != nullptr && AFocusedRecord->RecordIndex() >= 0 &&
                  AFocusedRecord->RecordIndex() < FView->DataController()->GetRecordCount();
     OnSelectChanged(valid);
+  };
+  FView->OnEditChanged = [this](TcxCustomGridTableView*, TcxCustomGridTableItem* AItem, TcxCustomEdit*) {
+    // Only the item being edited in place counts.
+    TcxGridEditingController* editing = FView->Controller()->EditingController();
+    if (OnEditChanged && editing != nullptr && AItem == editing->EditingItem()) OnEditChanged(this);
   };
   FView->OptionsView()->SetIndicatorWidth(30);
   FView->OnCustomDrawIndicatorCell = [this](TcxGridTableView*, TcxCanvas* ACanvas,
@@ -385,20 +389,18 @@ std::vector<TExportColumn> TzrGridcx::ExportColumns() const {
   return columns;
 }
 
+String TzrGridcx::ExportTitle() const {
+  TCustomForm* form = GetParentForm(this);
+  return form != nullptr ? form->Caption() : String();
+}
+
 void TzrGridcx::ExportToExcel() {
   if (!AppOperator->CheckRight(10004, false)) return;
   TDataSet* set = DataSet();
   if (!set || !set->Active()) return;
   String file = AskExportFile("Microsoft Excel 电子表格 (*.xlsx)|*.xlsx", "xlsx");
   if (file.empty()) return;
-  std::vector<TExportColumn> columns = ExportColumns();
-  TSpreadsheetWorkbook book;
-  TSpreadsheetWorksheet* sheet = book.Worksheets(1);
-  for (std::size_t c = 0; c < columns.size(); ++c) sheet->SetValue(int(c) + 1, 1, columns[c].Heading);
-  int count = ForEachRecord(set, [&](int k) {
-    for (std::size_t c = 0; c < columns.size(); ++c) sheet->SetValue(int(c) + 1, k + 2, columns[c].Field->AsString());
-  });
-  book.SaveAs(file);
+  int count = WriteWorkbook(file, set, ExportColumns());
   OfferToOpen(file, count);
 }
 
@@ -408,7 +410,7 @@ void TzrGridcx::ExportToHtml() {
   if (!set || !set->Active()) return;
   String file = AskExportFile("网页文件(*.htm;*.html)|*.htm;*.html", "html");
   if (file.empty()) return;
-  OfferToOpen(file, WriteHtmlTable(file, set, ExportColumns()));
+  OfferToOpen(file, WriteHtmlTable(file, ExportTitle(), set, ExportColumns()));
 }
 
 void TzrGridcx::ExportClick(TObject*) {
@@ -417,6 +419,7 @@ void TzrGridcx::ExportClick(TObject*) {
   if (!set || !set->Active()) return;
   TDataExporterFrm wizard(nullptr, set);
   wizard.AfterConstruction();
+  wizard.SetExportTitle(ExportTitle());
   wizard.ShowModal();
 }
 

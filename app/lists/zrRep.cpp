@@ -7,6 +7,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Forms.h"
+#include "report/designer/frxDesgn.h"
 #include "report/export/frxBarcode.h"
 #include "report/export/frxExportImage.h"
 #include "report/export/frxExportPDF.h"
@@ -43,6 +44,12 @@ private:
 
 TRep::TRep() {
   FReport = std::make_unique<TfrxReport>(nullptr);
+  // Templates live in table `report`, not in files: the designer's plain save writes the
+  // template's row, and a new report from the designer would lose the template's id.
+  FDesigner = std::make_unique<TfrxDesigner>(FReport.get());
+  FDesigner->OnLoadReport = [this](TfrxReport* Report) { return DesignerLoadReport(Report); };
+  FDesigner->OnSaveReport = [this](TfrxReport* Report, bool SaveAs) { return DesignerSaveReport(Report, SaveAs); };
+  FDesigner->Restrictions = TfrxDesignerRestrictions{drDontCreateReport};
   FReport->OnGetValue = [this](const String& VarName, Variant& Value) { ReportGetValue(VarName, Value); };
   FReport->PreviewOptions()->Buttons.Exclude(pbEdit);
   FXLSExport = std::make_unique<TfrxXLSExport>(nullptr);
@@ -57,6 +64,7 @@ TRep::TRep() {
 
 TRep::~TRep() {
   ClearDataSets();
+  FDesigner.reset();
   FReport.reset();
   FXLSExport.reset();
   FJPEGExport.reset();
@@ -137,13 +145,14 @@ void TRep::SaveTemplate() {
                        {DBParam("Id", id)}, {TxDBParameter{"Fr3File", &stream}});
 }
 
-void TRep::NewReport(const String& Title, int GroupId) {
+int TRep::NewReport(const String& Title, int GroupId) {
   AppRecordSet->Open("select top 1 Id from report order by Id desc");
   TDataSet* ds = AppRecordSet->DataSet();
   int last = ds->IsEmpty() ? 0 : ds->Fields()[0]->AsInteger();
   ds->Close();
   AppDatabase->Execute("insert into report(Id,GrpId,Title)values(:Id,:GroupId,:Title)",
                        {DBParam("Id", last + 1), DBParam("GroupId", GroupId), DBParam("Title", Title)});
+  return last + 1;
 }
 
 void TRep::DeleteReport(int Id) { AppDatabase->Execute("delete from report where Id=:Id", {DBParam("Id", Id)}); }

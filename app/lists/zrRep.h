@@ -17,6 +17,7 @@ class TfrxJPEGExport;
 class TfrxRTFExport;
 class TfrxPDFExport;
 class TfrxBarCodeObject;
+class TfrxDesigner;
 
 class TRep : public TObject {
 public:
@@ -26,6 +27,7 @@ public:
   TRep& operator=(const TRep&) = delete;
 
   TfrxReport* Report() const { return FReport.get(); }
+  TfrxDesigner* Designer() const { return FDesigner.get(); }
   TfrxUserDataSet* UserDataSet() const { return FUserDataSet.get(); }
   const std::vector<TfrxDataSet*>& ReportDataSets() const { return FDataSets; }
 
@@ -41,7 +43,8 @@ public:
   void LoadTemplate(int Id);
   // The report's definition into the row of its Tag (the row is made when missing).
   void SaveTemplate();
-  void NewReport(const String& Title, int GroupId);
+  // Answers the new template's id.
+  int NewReport(const String& Title, int GroupId);
   void DeleteReport(int Id);
   void RenameReport(int Id, const String& Title);
 
@@ -65,6 +68,9 @@ private:
   std::vector<TfrxDataSet*> FDataSets;  // owned
   std::unique_ptr<TfrxUserDataSet> FUserDataSet;
   std::unique_ptr<TfrxReport> FReport;
+  // Owned by the report as its component and freed before it: the designer's open and
+  // save commands reach the template's row through it.
+  std::unique_ptr<TfrxDesigner> FDesigner;
   std::unique_ptr<TfrxXLSExport> FXLSExport;
   std::unique_ptr<TfrxJPEGExport> FJPEGExport;
   std::unique_ptr<TfrxRTFExport> FRTFExport;

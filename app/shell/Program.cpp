@@ -2,6 +2,7 @@
 
 #include "app/data/Database.h"
 #include "app/data/Schema.h"
+#include "app/data/TableSet.h"
 #include "app/shell/DBConfig.h"
 #include "app/shell/Links.h"
 #include "app/shell/MainForm.h"
@@ -10,9 +11,24 @@
 #include "app/shell/Splash.h"
 #include "app/shell/zrProj.h"
 
+namespace {
+TNewDatabaseStep& NewDatabaseStep() {
+  static TNewDatabaseStep step;
+  return step;
+}
+}  // namespace
+
+TNewDatabaseStep SetNewDatabaseStep(TNewDatabaseStep Step) {
+  TNewDatabaseStep previous = std::move(NewDatabaseStep());
+  NewDatabaseStep() = std::move(Step);
+  return previous;
+}
+
 void PrepareDatabase() {
+  const bool fresh = !TableExists(*AppDatabase, "report");
   CreateBusinessTables(*AppDatabase);
   CreateSystemTables(*AppDatabase);
+  if (fresh && NewDatabaseStep()) NewDatabaseStep()();
 }
 
 int RunProgram() {

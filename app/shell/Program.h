@@ -1,9 +1,17 @@
 // The program's entry routine and its start-up steps that belong to no window.
 #pragma once
 
+#include <functional>
+
 // Creates the business and system tables that the connected database lacks (all of them
-// on a new database file), with the rows a new system starts with.
+// on a new database file), with the rows a new system starts with. A database that had no
+// report templates' table yet also gets what the new-database step adds.
 void PrepareDatabase();
+
+// The list library's part of a new database (its starter report templates); none: only
+// the tables. Answers the step it replaces.
+using TNewDatabaseStep = std::function<void()>;
+TNewDatabaseStep SetNewDatabaseStep(TNewDatabaseStep Step);
 
 // The entry routine, run once the units have started: splash, connection (asking for
 // settings until it opens or the user gives up), tables of a new database, main window,

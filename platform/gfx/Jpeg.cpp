@@ -88,6 +88,7 @@ struct TEncodeJob {
   const unsigned char* Rgb;
   int Width, Height, Quality;
   bool Gray;
+  int PixelsPerInch;
   unsigned char* Out = nullptr;  // malloc'ed by libjpeg
   unsigned long OutSize = 0;
 };
@@ -112,6 +113,10 @@ bool EncodeJpeg(TEncodeJob* job, char* message) {
   jpeg_set_defaults(&cinfo);
   if (job->Gray) jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
   jpeg_set_quality(&cinfo, job->Quality, TRUE);
+  if (job->PixelsPerInch > 0) {
+    cinfo.density_unit = 1;  // dots per inch
+    cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(std::min(job->PixelsPerInch, 65535));
+  }
   jpeg_start_compress(&cinfo, TRUE);
   size_t row = size_t(job->Width) * 3;
   while (cinfo.next_scanline < cinfo.image_height) {
@@ -168,7 +173,7 @@ void TJPEGImage::Compress() {
       o[2] = std::uint8_t(in[x]);
     }
   }
-  TEncodeJob job{rgb.data(), w, h, FQuality, FGrayscale};
+  TEncodeJob job{rgb.data(), w, h, FQuality, FGrayscale, FPixelsPerInch};
   char message[JMSG_LENGTH_MAX] = {};
   bool ok = EncodeJpeg(&job, message);
   std::unique_ptr<unsigned char, decltype(&std::free)> out(job.Out, &std::free);

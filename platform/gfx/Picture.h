@@ -37,6 +37,10 @@ public:
   void SetCompressionQuality(int Value);
   bool Grayscale() const { return FGrayscale; }
   void SetGrayscale(bool Value);
+  // The resolution written into the file, so that the picture prints at the size it was
+  // drawn for; 0 writes none.
+  int PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int Value) { FPixelsPerInch = Value; }
   // Decodes (DIBNeeded) or encodes (JPEGNeeded, Compress) now; errors raise EJPEG.
   void DIBNeeded();
   void JPEGNeeded();
@@ -53,6 +57,7 @@ private:
   int FWidth = 0, FHeight = 0;
   int FQuality = 90;
   bool FGrayscale = false;
+  int FPixelsPerInch = 0;
 };
 
 class TPngImage : public TGraphic {

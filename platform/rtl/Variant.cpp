@@ -339,7 +339,13 @@ String ToText(const Variant& v, TVarType target) {
       // A single shows the digits it holds, not those of its widened double.
       if (t == varSingle) return FloatToStrF(VA::Dbl(v), ffGeneral, 7, 0);
       return FloatToStr(VA::Dbl(v));
-    case kDate: return DateTimeToStr(VA::Dbl(v));
+    case kDate: {
+      // A time of day alone (day 0) reads as the time, as a date variant converts on the
+      // original platform: a report's [Time] prints "13:04:05", not "1899-12-30 13:04:05".
+      const double d = VA::Dbl(v);
+      if (d != 0 && d > -1 && d < 1) return FormatDateTime("tt", d);
+      return DateTimeToStr(d);
+    }
     case kCurr: return CurrToStr(Currency::FromScaled(VA::Int(v)));
     case kStr: return VA::Str(v);
     case kBcd: return BcdToStr(VA::Bcd(v));

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <tuple>
 
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 
 // ---------------- addresses ----------------
@@ -107,15 +108,28 @@ void TSpreadsheetWorksheet::SetValue(int Col, int Row, const String& Value) {
   At(Col, Row).Value = Value;
 }
 
+void TSpreadsheetWorksheet::SetNumber(int Col, int Row, double Value, const String& NumberFormat) {
+  CheckCell(Col, Row);
+  TSheetCell& cell = At(Col, Row);
+  cell.IsNumber = true;
+  cell.Number = Value;
+  cell.NumberFormat = NumberFormat;
+  cell.Value = FloatToStr(Value);
+}
+
 void TSpreadsheetWorksheet::SetValues(const TSheetRange& Range, const std::vector<std::vector<String>>& Values) {
   CheckRange(Range);
   for (size_t r = 0; r < Values.size() && Range.Row + static_cast<int>(r) <= Range.Row2; ++r)
     for (size_t c = 0; c < Values[r].size() && Range.Col + static_cast<int>(c) <= Range.Col2; ++c) {
       const int col = Range.Col + static_cast<int>(c), row = Range.Row + static_cast<int>(r);
       if (Values[r][c].empty()) {
-        if (auto it = FCells.find({row, col}); it != FCells.end()) it->second.Value.clear();
+        if (auto it = FCells.find({row, col}); it != FCells.end()) {
+          it->second.Value.clear();
+          it->second.IsNumber = false;
+        }
       } else {
         At(col, row).Value = Values[r][c];
+        At(col, row).IsNumber = false;
       }
     }
 }
@@ -208,7 +222,7 @@ TSpreadsheetStyle* TSpreadsheetWorkbook::FindStyle(const String& Name) const {
 namespace {
 
 // One cell's look as the file stores it: its style, its borders and the wrap flag.
-using TFormatKey = std::tuple<String, bool, bool, bool, bool, bool>;
+using TFormatKey = std::tuple<String, bool, bool, bool, bool, bool, String>;
 
 lxw_format* MakeFormat(lxw_workbook* Book, const TSpreadsheetStyle* Style, const TSheetCell* Cell, bool Wrap) {
   lxw_format* f = workbook_add_format(Book);
@@ -238,6 +252,7 @@ lxw_format* MakeFormat(lxw_workbook* Book, const TSpreadsheetStyle* Style, const
     if (!Style->NumberFormat.empty()) format_set_num_format(f, Style->NumberFormat.c_str());
   }
   if (Cell != nullptr) {
+    if (!Cell->NumberFormat.empty()) format_set_num_format(f, Cell->NumberFormat.c_str());
     if (Cell->Borders[seLeft]) format_set_left(f, LXW_BORDER_THIN);
     if (Cell->Borders[seRight]) format_set_right(f, LXW_BORDER_THIN);
     if (Cell->Borders[seTop]) format_set_top(f, LXW_BORDER_THIN);
@@ -256,7 +271,7 @@ void TSpreadsheetWorkbook::SaveAs(const String& FileName) {
   auto formatOf = [&](const TSheetCell* cell, bool wrap) -> lxw_format* {
     const TSheetCell none;
     const TSheetCell& c = cell != nullptr ? *cell : none;
-    const TFormatKey key{c.Style, c.Borders[0], c.Borders[1], c.Borders[2], c.Borders[3], wrap};
+    const TFormatKey key{c.Style, c.Borders[0], c.Borders[1], c.Borders[2], c.Borders[3], wrap, c.NumberFormat};
     auto it = formats.find(key);
     if (it != formats.end()) return it->second;
     return formats[key] = MakeFormat(book, FindStyle(c.Style), cell, wrap);
@@ -278,7 +293,8 @@ void TSpreadsheetWorkbook::SaveAs(const String& FileName) {
       const auto row = static_cast<lxw_row_t>(at.first - 1);
       const auto col = static_cast<lxw_col_t>(at.second - 1);
       lxw_format* f = formatOf(&cell, wrap);
-      if (cell.Value.empty()) worksheet_write_blank(ws, row, col, f);
+      if (cell.IsNumber) worksheet_write_number(ws, row, col, cell.Number, f);
+      else if (cell.Value.empty()) worksheet_write_blank(ws, row, col, f);
       else worksheet_write_string(ws, row, col, cell.Value.c_str(), f);
     }
     for (const TSheetPicture& p : sheet->FPictures) {
@@ -298,6 +314,7 @@ void TSpreadsheetWorkbook::SaveAs(const String& FileName) {
       worksheet_set_h_pagebreaks(ws, breaks.data());
     }
     const TSheetPageSetup& ps = sheet->PageSetup;
+    if (ps.PaperSize > 0) worksheet_set_paper(ws, static_cast<std::uint8_t>(ps.PaperSize));
     if (ps.Orientation == 2) worksheet_set_landscape(ws);
     else worksheet_set_portrait(ws);
     worksheet_set_margins(ws, ps.LeftMargin / 72, ps.RightMargin / 72, ps.TopMargin / 72, ps.BottomMargin / 72);

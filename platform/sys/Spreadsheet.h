@@ -62,12 +62,18 @@ struct TSheetPicture {
 
 struct TSheetPageSetup {
   int Orientation = 1;  // 1 portrait, 2 landscape
+  int PaperSize = 0;    // the program's paper code (9 A4, 1 Letter ...); 0: the printer's
   double LeftMargin = 54, RightMargin = 54, TopMargin = 72, BottomMargin = 72;
 };
 
 // What one cell holds.
 struct TSheetCell {
   String Value;
+  // A number rather than a text (Value then holds it as the program shows it in general
+  // format), with its number format in the program's format codes; empty: general.
+  bool IsNumber = false;
+  double Number = 0;
+  String NumberFormat;
   String Style;  // the applied style's name, empty for none
   bool Borders[4] = {false, false, false, false};  // by TSheetEdge
 };
@@ -94,6 +100,8 @@ public:
   const std::vector<int>& PageBreaks() const { return FPageBreaks; }
 
   void SetValue(int Col, int Row, const String& Value);
+  // A number in the cell, shown in the given number format (empty: general).
+  void SetNumber(int Col, int Row, double Value, const String& NumberFormat = String());
   // Values[r][c] into the block from its top-left corner; what lies outside the block is
   // left out.
   void SetValues(const TSheetRange& Range, const std::vector<std::vector<String>>& Values);

@@ -191,6 +191,13 @@ void MoveSelected(TListBox* From, TListBox* To) {
 
 // --- generation ---
 
+std::unique_ptr<TfrxStyleSheet> frxStdWizardStyleSheet() {
+  auto sheet = std::make_unique<TfrxStyleSheet>();
+  TStringStream xml{String(BuiltInStyleSheet)};
+  sheet->LoadFromStream(&xml);
+  return sheet;
+}
+
 void frxMakeEmptyReport(TfrxCustomDesigner* Designer, TfrxReport* Report, bool DotMatrix) {
   TViewGuard guard(Designer);
   Report->Clear();
@@ -365,7 +372,7 @@ TfrxStdWizardForm::TfrxStdWizardForm(TComponent* AOwner, TfrxCustomDesigner* ADe
       FReport(AReport),
       FDotMatrix(DotMatrix),
       FSample(new TfrxReport),
-      FStyleSheet(new TfrxStyleSheet) {
+      FStyleSheet(frxStdWizardStyleSheet()) {
   frxRegisterDesignerTexts();
   SetBorderStyle(bsDialog);
   SetCaption("Standard Report Wizard");
@@ -373,8 +380,6 @@ TfrxStdWizardForm::TfrxStdWizardForm(TComponent* AOwner, TfrxCustomDesigner* ADe
   Font()->SetHeight(-11);
   SetPosition(poScreenCenter);
 
-  TStringStream xml{String(BuiltInStyleSheet)};
-  FStyleSheet->LoadFromStream(&xml);
   auto* samplePage = new TfrxReportPage(FSample.get());
   samplePage->SetName("Page1");
   for (const TSampleMemo& s : SampleMemos) {

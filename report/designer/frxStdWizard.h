@@ -37,6 +37,9 @@ struct TfrxStdReportChoices {
   TfrxStyles* Styles = nullptr;  // the chosen style set; none for dot-matrix
 };
 
+// The style sets the standard wizard offers ("PageForge", "Standard", "Soft gray",
+// "Corporate").
+std::unique_ptr<TfrxStyleSheet> frxStdWizardStyleSheet();
 // Replaces the report by one built from the choices. The designer (may be none) locks its
 // views first and reloads them afterwards, also when a step fails.
 void frxGenerateStdReport(TfrxCustomDesigner* Designer, TfrxReport* Report, const TfrxStdReportChoices& Choices);

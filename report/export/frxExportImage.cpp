@@ -122,6 +122,8 @@ String TfrxJPEGExport::GetDescription() { return frxResString("JPEGexport"); }
 void TfrxJPEGExport::SaveBitmap() {
   TJPEGImage image;
   image.SetCompressionQuality(JPEGQuality());
+  // The page was drawn at the report's 96 pixels to the inch.
+  image.SetPixelsPerInch(96);
   image.Assign(Bitmap());
   image.SaveToFile(std::filesystem::path(FileName()).replace_extension("." + IntToStr(PageCounter()) + ".jpg"));
 }

@@ -202,6 +202,9 @@ void TfrxIEMatrix::AddObject(TfrxView* View) {
     auto* memo = static_cast<TfrxCustomMemoView*>(View);
     if (StripHTMLTags && memo->AllowHTMLTags()) obj->Memo->SetText(memo->GetOutputText(false));
     else obj->Memo->Assign(memo->Memo());
+    obj->FormatKind = memo->DisplayFormat()->Kind();
+    obj->FormatStr = memo->DisplayFormat()->FormatStr();
+    obj->DecimalSeparator = memo->DisplayFormat()->DecimalSeparator();
   } else if (kind == TKind::Line) {
     if (obj->Width < 0) {
       obj->Left += obj->Width;
@@ -371,6 +374,9 @@ void TfrxIEMatrix::CutObject(int Index, int X, int Y, int DX, int DY) {
     n->IsText = o->IsText;
     n->IsRichText = o->IsRichText;
     n->Memo->Assign(o->Memo.get());
+    n->FormatKind = o->FormatKind;
+    n->FormatStr = o->FormatStr;
+    n->DecimalSeparator = o->DecimalSeparator;
     o->Memo->Clear();
     o->IsText = true;
   }

@@ -60,6 +60,9 @@ public:
   TfrxIEMObject* Parent = nullptr;
   // Free for the exporters to mark objects as handled.
   int Counter = 0;
+  // A memo's display format, for exporters that keep numbers as numbers.
+  TfrxFormatKind FormatKind = fkText;
+  String FormatStr, DecimalSeparator;
 };
 
 // Where an object lies on the grid: its top-left cell and its spans.

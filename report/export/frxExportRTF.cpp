@@ -45,6 +45,16 @@ constexpr size_t kTableLine = 254;
 String Twips(double Value, double Factor) { return IntToStr(static_cast<Int64>(std::nearbyint(Value * Factor))); }
 Int64 Rounded(double Value) { return static_cast<Int64>(std::nearbyint(Value)); }
 
+// A report pixel is 1/96 inch: 15 twips. Lengths are rounded at their ends, so that rows
+// and columns add up to the page's own extent.
+constexpr double kTwipsPerPixel = 15;
+constexpr double kTwipsPerMM = 1440 / 25.4;
+// The paragraph that closes each page (and the document) after its table: one point high,
+// taken off the bottom margin, so that a page filled to its bottom does not spill it onto a
+// page of its own.
+constexpr int kClosingParagraph = 20;
+const char* const kClosingFormat = "\\pard\\plain\\fs2\\sl-20\\slmult0";
+
 void WriteText(TStream* Stream, const String& Text) {
   if (!Text.empty()) Stream->Write(Text.data(), static_cast<Int64>(Text.size()));
 }
@@ -167,8 +177,9 @@ void TfrxRTFExport::ExportObject(TfrxComponent* Obj) {
 void TfrxRTFExport::FinishPage(TfrxReportPage* Page, int Index) {
   (void)Index;
   if (FMatrix == nullptr || Page == nullptr) return;
-  FMatrix->AddPage(Page->Orientation(), Page->Width(), Page->Height(), Page->LeftMargin(), Page->TopMargin(),
-                   Page->RightMargin(), Page->BottomMargin());
+  // The paper's own size (the page's pixel size is rounded): A4 must come out as A4.
+  FMatrix->AddPage(Page->Orientation(), Page->PaperWidth() * fr01cm, Page->PaperHeight() * fr01cm, Page->LeftMargin(),
+                   Page->TopMargin(), Page->RightMargin(), Page->BottomMargin());
 }
 
 void TfrxRTFExport::Finish() {
@@ -351,10 +362,12 @@ void TfrxRTFExport::PrepareTables() {
 
 void TfrxRTFExport::SectionHeader(TStream* Stream, int Page) {
   const TfrxIEMatrix& m = *FMatrix;
-  WriteLine(Stream, "\\pgwsxn" + Twips(m.GetPageWidth(Page), 15.02) + "\\pghsxn" + Twips(m.GetPageHeight(Page), 15.02) +
-                        "\\marglsxn" + Twips(m.GetPageLeftMargin(Page), 56.7) + "\\margrsxn" +
-                        Twips(m.GetPageRightMargin(Page), 56.7) + "\\margtsxn" + Twips(m.GetPageTopMargin(Page), 56.7) +
-                        "\\margbsxn" + Twips(m.GetPageBottomMargin(Page), 56.7));
+  const Int64 bottom = std::max<Int64>(0, Rounded(m.GetPageBottomMargin(Page) * kTwipsPerMM) - kClosingParagraph);
+  WriteLine(Stream, "\\pgwsxn" + Twips(m.GetPageWidth(Page), kTwipsPerPixel) + "\\pghsxn" +
+                        Twips(m.GetPageHeight(Page), kTwipsPerPixel) + "\\marglsxn" +
+                        Twips(m.GetPageLeftMargin(Page), kTwipsPerMM) + "\\margrsxn" +
+                        Twips(m.GetPageRightMargin(Page), kTwipsPerMM) + "\\margtsxn" +
+                        Twips(m.GetPageTopMargin(Page), kTwipsPerMM) + "\\margbsxn" + IntToStr(bottom));
   if (m.GetPageOrientation(Page) == poLandscape) WriteLine(Stream, "\\lndscpsxn");
 }
 
@@ -363,9 +376,10 @@ void TfrxRTFExport::PictureCell(TStream* Row, TfrxIEMObject* Obj) {
   const TBytes bmp = Obj->Image->SaveToBytes();
   if (bmp.size() < 14) return;
   const Int64 w = Rounded(Obj->Width), h = Rounded(Obj->Height);
-  const auto bw = static_cast<std::uint32_t>(Obj->Image->Width()), bh = static_cast<std::uint32_t>(Obj->Image->Height());
-  WriteText(Row, "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8\\picw" + Twips(static_cast<double>(w), 25.3) + "\\pich" +
-                     Twips(static_cast<double>(h), 25.3) + "\\picbmp\\picbpp4\r\n");
+  const auto bw = static_cast<std::uint32_t>(Obj->Image->Width()),
+             bh = static_cast<std::uint32_t>(Obj->Image->Height());
+  WriteText(Row, "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8\\picw" + Twips(static_cast<double>(w), 25.3) +
+                     "\\pich" + Twips(static_cast<double>(h), 25.3) + "\\picbmp\\picbpp4\r\n");
   const std::uint32_t size = static_cast<std::uint32_t>(bmp[2]) | static_cast<std::uint32_t>(bmp[3]) << 8 |
                              static_cast<std::uint32_t>(bmp[4]) << 16 | static_cast<std::uint32_t>(bmp[5]) << 24;
   const std::uint32_t n = size / 2 + 7;
@@ -444,15 +458,16 @@ void TfrxRTFExport::ExportPage(TStream* Stream) {
     }
     const double rowTop = m.GetYPosById(r);
     if (FExportPageBreaks && k < m.PagesCount() && m.GetPageBreak(k) <= rowTop) {
-      WriteLine(Stream, "\\pard\\sect");
+      WriteLine(Stream, String(kClosingFormat) + "\\sect");
       ++k;
       if (k < m.PagesCount()) SectionHeader(Stream, k);
       // The row that starts a page is normally its top margin, covered only by the
       // background; a page whose objects start right at its top still shows them.
       if (!RowHasContent(r)) continue;
     }
-    const Int64 h = Rounded((m.GetYPosById(r + 1) - rowTop) * 14.2);
-    String rd = "\\trrh" + IntToStr(h) + "\\trgaph15";
+    // Exactly the program's height: a row that grew would push the page's end down.
+    const Int64 h = Rounded(m.GetYPosById(r + 1) * kTwipsPerPixel) - Rounded(rowTop * kTwipsPerPixel);
+    String rd = "\\trrh-" + IntToStr(h) + "\\trgaph15";
     const int first = FirstColumn();
     const double x1 = static_cast<double>(Rounded(m.GetXPosById(first)));
     const String emptySize = IntToStr(std::min<Int64>(h / 16, 20));
@@ -464,7 +479,8 @@ void TfrxRTFExport::ExportPage(TStream* Stream) {
       int ox = 0, oy = 0, dx = 0, dy = 0;
       m.GetObjectPos(index, ox, oy, dx, dy);
       const TfrxIEMStyle& s = *o->Style;
-      const String cellx = "\\cltxlrtb\\cellx" + Twips(o->Left + o->Width - x1, 14.9);
+      const String cellx = "\\cltxlrtb\\cellx" + IntToStr(Rounded((o->Left + o->Width) * kTwipsPerPixel) -
+                                                             Rounded(x1 * kTwipsPerPixel));
       if (o->Counter == -1) {
         if (dy > 1) rd += "\\clvmgf";
         if (s.Color % 16777216 != 16777215) rd += "\\clcbpat" + IntToStr(ColorIndex(RGBWords(s.Color)));
@@ -496,7 +512,7 @@ void TfrxRTFExport::ExportPage(TStream* Stream) {
       WriteLine(Stream, "\\pard\\intbl{\\trowd" + rd + "\\row}");
     }
   }
-  WriteLine(Stream, "}");
+  WriteLine(Stream, String(kClosingFormat) + "}");
 }
 
 // ---------------- TfrxRTFExportDialog ----------------

@@ -1,12 +1,18 @@
 #include "report/export/frxExportXLS.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Properties.h"
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/StdCtrls.h"
 #include "report/export/frxExportMatrix.h"
@@ -33,12 +39,72 @@ TRAVEL_PUBLISHED(TfrxXLSExport) {
 
 namespace {
 
-// Row heights are pixels / 1.31 points, which stays below the program's 409-point limit
-// when the matrix cuts taller gaps at this height.
-constexpr double kRowScale = 1.31;
+// Row heights are the report's own: a pixel is 3/4 point, so a page's rows fill exactly the
+// page they fill in the report. The matrix cuts taller gaps below the 409-point limit.
+constexpr double kRowScale = 96.0 / 72;
 constexpr double kMaxCellHeight = 535.79;
 // Millimetres to points.
 constexpr double kPointsPerMM = 72 / 25.4;
+
+// The program's number format for a memo's numeric display format ("%2.2n" gives
+// "#,##0.00"); empty for general.
+String SheetNumberFormat(const String& FormatStr) {
+  if (FormatStr.empty()) return String();
+  if (FormatStr[0] == '#' || FormatStr[0] == '0') return FormatStr;
+  const size_t dot = FormatStr.find('.');
+  const char kind = static_cast<char>(std::tolower(static_cast<unsigned char>(FormatStr.back())));
+  int decimals = 0;
+  if (dot != String::npos)
+    for (size_t i = dot + 1; i < FormatStr.size() && std::isdigit(static_cast<unsigned char>(FormatStr[i])); ++i)
+      decimals = decimals * 10 + (FormatStr[i] - '0');
+  const String fraction = decimals > 0 ? "." + String(static_cast<size_t>(std::min(decimals, 15)), '0') : String();
+  switch (kind) {
+    case 'n': return "#,##0" + fraction;
+    case 'f': return "0" + fraction;
+    case 'd': return "0";
+    case 'm':
+      return "\"" + FormatSettings.CurrencyString + "\"#,##0" + (dot == String::npos ? String(".00") : fraction);
+    case 'e': return "0" + (fraction.empty() ? String(".00") : fraction) + "E+00";
+    default: return String();
+  }
+}
+
+// Whether a text cell of the matrix shows a number; its value and number format if so.
+// A memo formatted as a number is read back through its format's separators; any other
+// text only when it is a plain decimal number the program would show the same way (no
+// leading zeros, at most 15 digits), so that codes like "007" stay texts.
+bool SheetNumber(const TfrxIEMObject& Obj, const String& Text, double& Value, String& NumberFormat) {
+  String t = Trim(Text);
+  if (t.empty() || t.find('\n') != String::npos) return false;
+  if (Obj.FormatKind == fkNumeric) {
+    const char decimal = Obj.DecimalSeparator.size() == 1 ? Obj.DecimalSeparator[0] : FormatSettings.DecimalSeparator;
+    if (!FormatSettings.CurrencyString.empty())
+      for (size_t at; (at = t.find(FormatSettings.CurrencyString)) != String::npos;)
+        t.erase(at, FormatSettings.CurrencyString.size());
+    String plain;
+    for (char c : t) {
+      if (c == decimal) plain += '.';
+      else if (c == FormatSettings.ThousandSeparator || c == ' ') continue;
+      else plain += c;
+    }
+    t = plain;
+    NumberFormat = SheetNumberFormat(Obj.FormatStr);
+  } else {
+    if (Obj.FormatKind != fkText) return false;
+    size_t i = t[0] == '-' ? 1 : 0;
+    const size_t digits = t.find_first_not_of("0123456789", i);
+    const size_t intEnd = digits == String::npos ? t.size() : digits;
+    if (intEnd == i || intEnd - i > 15 || (t[i] == '0' && intEnd - i > 1)) return false;
+    if (intEnd < t.size() &&
+        (t[intEnd] != '.' || intEnd + 1 == t.size() || t.find_first_not_of("0123456789", intEnd + 1) != String::npos))
+      return false;
+    NumberFormat.clear();
+  }
+  if (t.empty() || t.find_first_not_of("+-0123456789.eE") != String::npos) return false;
+  char* end = nullptr;
+  Value = std::strtod(t.c_str(), &end);
+  return end != nullptr && *end == 0 && std::isfinite(Value);
+}
 
 // A colour value as the program takes it: system colours resolved, none kept.
 TColor SheetColor(TColor Color) { return Color == clNone ? clNone : static_cast<TColor>(ColorToRGB(Color)); }
@@ -104,6 +170,10 @@ void TfrxExcel::SetPageSetup(TPrinterOrientation Orientation, double Left, doubl
   }
 }
 
+void TfrxExcel::SetPaperSize(int PaperSize) {
+  if (WorkSheet != nullptr && PaperSize > 0 && PaperSize < 256) WorkSheet->PageSetup.PaperSize = PaperSize;
+}
+
 void TfrxExcel::SetRange(int Col, int Row, int DX, int DY) {
   if (DX > 0 && DY > 0) Range = Sheet()->Range(CellName(Col, Row), CellName(Col + DX - 1, Row + DY - 1));
 }
@@ -166,6 +236,7 @@ void TfrxXLSExport::StartPage(TfrxReportPage* Page, int Index) {
   PageRightMargin = Page->RightMargin();
   PageBottomMargin = Page->BottomMargin();
   PageOrientation = Page->Orientation();
+  PagePaperSize = Page->PaperSize();
 }
 
 void TfrxXLSExport::ExportObject(TfrxComponent* Obj) {
@@ -185,6 +256,7 @@ void TfrxXLSExport::ExportPage() {
   TfrxIEMatrix& m = *FMatrix;
   TfrxExcel& x = *FExcel;
   x.SetPageSetup(PageOrientation, PageLeftMargin, PageRightMargin, PageTopMargin, PageBottomMargin);
+  x.SetPaperSize(PagePaperSize);
   if (FShowProgress) {
     FProgress = std::make_unique<TfrxProgress>();
     FProgress->Execute(m.Height - 1, frxResString("ProgressRows"), true, true);
@@ -206,12 +278,18 @@ void TfrxXLSExport::ExportPage() {
     }
   };
 
+  // Each report page prints as one sheet page: the break goes right under the page's last
+  // row, and the next page's top margin, which the sheet's own margin stands for, is
+  // hidden (height 0).
   int page = 0;
+  double marginEnd = -1;
   for (int r = 1; r <= m.Height - 1 && pass(); ++r) {
-    x.SetRowHeight(r, (m.GetYPosById(r) - m.GetYPosById(r - 1)) / kRowScale);
-    if (page < m.PagesCount() && m.GetPageBreak(page) <= m.GetYPosById(r)) {
-      // The sheet row r + 1 starts at the page's end; the break goes under it.
-      x.Sheet()->AddPageBreak(r + 2);
+    const double top = m.GetYPosById(r - 1), bottom = m.GetYPosById(r);
+    const bool margin = top < marginEnd && bottom <= marginEnd + 0.5;
+    x.SetRowHeight(r, margin ? 0 : (bottom - top) / kRowScale);
+    if (page < m.PagesCount() && m.GetPageBreak(page) <= bottom) {
+      if (page + 1 < m.PagesCount()) x.Sheet()->AddPageBreak(r + 1);
+      marginEnd = bottom + m.GetPageTopMargin(page + 1) * fr01cm;
       ++page;
     }
   }
@@ -243,6 +321,12 @@ void TfrxXLSExport::ExportPage() {
                                           std::vector<String>(static_cast<size_t>(std::max(m.Width, 0))));
   phase(m.Height, "ProgressObjects");
   int pictures = 0;
+  struct TNumberCell {
+    int Col, Row;
+    double Value;
+    String Format;
+  };
+  std::vector<TNumberCell> numbers;
   for (int r = 1; r <= m.Height && pass(); ++r)
     for (int c = 1; c <= m.Width; ++c) {
       const int index = m.GetCell(c - 1, r - 1);
@@ -267,7 +351,10 @@ void TfrxXLSExport::ExportPage() {
         text.erase(std::remove_if(text.begin(), text.end(), [](char ch) { return ch == '\r' || ch == '\x01'; }),
                    text.end());
         while (!text.empty() && text.back() == '\n') text.pop_back();
-        values[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 1)] = text;
+        double number = 0;
+        String format;
+        if (SheetNumber(*o, text, number, format)) numbers.push_back({c, r, number, format});
+        else values[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 1)] = text;
       } else if (o->Image != nullptr) {
         // Handed to the program directly: the user's clipboard is left alone.
         pictures = x.Sheet()->PastePicture(x.Range, o->Image->SaveToBytes(), o->Image->Width(), o->Image->Height());
@@ -278,6 +365,7 @@ void TfrxXLSExport::ExportPage() {
     }
   x.SetRange(1, 1, m.Width - 1, m.Height - 1);
   x.Sheet()->SetValues(x.Range, values);
+  for (const TNumberCell& n : numbers) x.Sheet()->SetNumber(n.Col, n.Row, n.Value, n.Format);
   x.Sheet()->SetWrapText(true);
   FProgress.reset();
 }

@@ -38,6 +38,8 @@ public:
   void MergeCells();
   // Margins in millimetres.
   void SetPageSetup(TPrinterOrientation Orientation, double Left, double Right, double Top, double Bottom);
+  // The paper by the printer's paper code (9 is A4); 0 leaves the program's default.
+  void SetPaperSize(int PaperSize);
   // Range := the block of DX x DY cells from (Col, Row); an empty block leaves Range.
   void SetRange(int Col, int Row, int DX, int DY);
   // Thin lines on the given sides of Range.
@@ -92,6 +94,9 @@ public:
 
   double PageLeftMargin = 0, PageTopMargin = 0, PageRightMargin = 0, PageBottomMargin = 0;
   TPrinterOrientation PageOrientation = poPortrait;
+  // The first page's paper (the printer's paper code, which the spreadsheet program shares)
+  // and its top margin in millimetres on every later page, which the sheet does not print.
+  int PagePaperSize = 0;
 
 private:
   void ExportPage();

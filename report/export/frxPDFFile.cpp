@@ -1,6 +1,7 @@
 #include "report/export/frxPDFFile.h"
 
-#include <fontconfig/fontconfig.h>
+#include <hb-subset.h>
+#include <hb.h>
 
 #include <charconv>
 #include <clocale>
@@ -77,29 +78,28 @@ String Int(Int64 Value) { return IntToStr(Value); }
 
 String Ref(int Number) { return Int(Number) + " 0 R"; }
 
-// The font file the desktop uses for the face and style; empty when fontconfig knows none
-// or it is not a single TrueType font.
-String FontFileOf(TFont* Font) {
-  String family = MapFontFace(Font->Name());
-  const size_t comma = family.find(',');
-  if (comma != String::npos) family.resize(comma);
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, Font->Style().Contains(fsBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, Font->Style().Contains(fsItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  String file;
-  FcChar8* path = nullptr;
-  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
-    file = reinterpret_cast<const char*>(path);
-    if (LowerCase(file.size() >= 4 ? file.substr(file.size() - 4) : file) != ".ttf") file.clear();
-  }
-  if (match != nullptr) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  return file;
+String Hex4(unsigned Value) {
+  static const char kHex[] = "0123456789ABCDEF";
+  String r;
+  for (int shift = 12; shift >= 0; shift -= 4) r += kHex[(Value >> shift) & 15];
+  return r;
+}
+
+// A deflated stream object: the font files and character maps, whatever the document's
+// compression option.
+void WriteDeflated(TfrxPDFFile* Document, TStream* Stream, int Number, const std::uint8_t* Data, size_t Size,
+                   const String& Extra) {
+  TMemoryStream source, deflated;
+  if (Size > 0) source.WriteBuffer(Data, static_cast<Int64>(Size));
+  frxDeflateStream(&source, &deflated, zcMax);
+  Document->BeginObject(Stream, Number);
+  TfrxPDFElement::WriteLine(Stream,
+                            "<< /Length " + IntToStr(deflated.Size()) + " /Filter /FlateDecode" + Extra + " >>");
+  TfrxPDFElement::WriteLine(Stream, "stream");
+  Stream->WriteBuffer(deflated.Memory(), deflated.Size());
+  TfrxPDFElement::WriteLine(Stream, "");
+  TfrxPDFElement::WriteLine(Stream, "endstream");
+  TfrxPDFElement::WriteLine(Stream, "endobj");
 }
 
 }  // namespace
@@ -236,38 +236,234 @@ TfrxPDFFont::TfrxPDFFont(TfrxPDFFile* ADocument, TFont* AFont, bool AWide)
   Font->Assign(AFont);
 }
 
-TfrxPDFFont::~TfrxPDFFont() = default;
+TfrxPDFFont::~TfrxPDFFont() {
+  if (FHbFont != nullptr) hb_font_destroy(FHbFont);
+  if (FHbFace != nullptr) hb_face_destroy(FHbFace);
+}
 
-String TfrxPDFFont::EncodeLine(const String& Line) const {
+bool TfrxPDFFont::LoadFace(const TFontFace& AFace) {
+  FData = FontFaceData(AFace);
+  if (FData.empty()) return false;
+  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(FData.data()), static_cast<unsigned>(FData.size()),
+                                   HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  FHbFace = hb_face_create(blob, 0);
+  hb_blob_destroy(blob);
+  FHbFont = hb_font_create(FHbFace);
+  if (hb_face_get_glyph_count(FHbFace) == 0) {
+    FData.clear();
+    return false;
+  }
+  Face = AFace;
+  return true;
+}
+
+int TfrxPDFFont::CharWidth(char32_t C) {
+  auto it = FWidths.find(C);
+  if (it != FWidths.end()) return it->second;
+  // Metrics of a 1000-pixel em: widths in thousandths of an em, as the format wants them.
+  TLogFont lf = Font->LogFont();
+  lf.Height = -1000;
+  lf.Underline = lf.StrikeOut = false;
+  String ch;
+  AppendUtf8(ch, C);
+  const int w = RealFontMetrics()->TextExtent(lf, ch).cx;
+  FWidths.emplace(C, w);
+  return w;
+}
+
+bool TfrxPDFFont::SimulateBold() const {
+  if (!Font->Style().Contains(fsBold)) return false;
+  if (!Face.File.empty()) return Face.Embolden || !Face.Bold;
+  // The reader picks a bold face for a Western font by its name; Chinese substitutes have
+  // none.
+  return Wide;
+}
+
+int TfrxPDFFont::Flags() const {
+  TFontFace face = Face;
+  if (face.File.empty()) face = Document->FaceOf(Font.get(), Wide ? U'\u4E2D' : U'A');
+  int flags = 32;  // nonsymbolic: the standard Latin characters
+  if (face.FixedPitch) flags |= 1;
+  if (face.Serif) flags |= 2;
+  if (Font->Style().Contains(fsItalic)) flags |= 64;
+  if (Font->Style().Contains(fsBold)) flags |= 262144;  // force bold
+  return flags;
+}
+
+String TfrxPDFFont::ShowText(const String& Line) {
   String text = Line;
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
-  if (Wide) {
-    static const char kHex[] = "0123456789ABCDEF";
+  std::u32string chars;
+  for (char32_t c : Utf8ToUtf32(text))
+    if (c != 1) chars += c;
+  if (!Face.File.empty()) {
     String hex = "<";
-    for (char16_t u : Utf16(text))
-      if (u != 1)
-        for (int shift = 12; shift >= 0; shift -= 4) hex += kHex[(u >> shift) & 15];
-    return hex + ">";
+    for (char32_t c : chars) {
+      auto it = FGlyphs.find(c);
+      if (it == FGlyphs.end()) {
+        hb_codepoint_t glyph = 0;
+        if (!hb_font_get_nominal_glyph(FHbFont, c, &glyph)) glyph = 0;
+        it = FGlyphs.emplace(c, glyph).first;
+        CharWidth(c);
+      }
+      hex += Hex4(it->second);
+    }
+    return hex + "> Tj";
+  }
+  if (Wide) {
+    // The character collection states 1000 for everything but its proportional Latin
+    // (space to "~", whose widths the font lists): every other character is moved back to
+    // the width the program drew it with.
+    String array = "[<";
+    for (char32_t c : chars) {
+      String one;
+      AppendUtf8(one, c);
+      for (char16_t u : Utf16(one)) array += Hex4(u);
+      const int adjust = c >= 0x20 && c <= 0x7E ? 0 : 1000 - CharWidth(c);
+      if (adjust != 0) array += "> " + IntToStr(adjust) + " <";
+    }
+    return array + ">] TJ";
   }
   String bytes;
-  for (char32_t c : Utf8ToUtf32(text)) {
+  for (char32_t c : chars) {
     const int b = WinAnsiByte(c);
     bytes += static_cast<char>(b < 0 ? '?' : b);
   }
-  return "(" + TfrxPDFToolkit::EscapeText(bytes) + ")";
+  return "(" + TfrxPDFToolkit::EscapeText(bytes) + ") Tj";
+}
+
+void TfrxPDFFont::SaveEmbedded(TStream* Stream, int N, const String& BaseName) {
+  // The subset: the glyphs used at their own numbers (the codes of the text), without
+  // hinting programs.
+  hb_subset_input_t* input = hb_subset_input_create_or_fail();
+  hb_face_t* subset = nullptr;
+  if (input != nullptr) {
+    hb_set_t* glyphs = hb_subset_input_glyph_set(input);
+    hb_set_add(glyphs, 0);
+    for (const auto& [c, g] : FGlyphs) hb_set_add(glyphs, g);
+    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+    subset = hb_subset_or_fail(FHbFace, input);
+    hb_subset_input_destroy(input);
+  }
+  std::vector<std::uint8_t> file;
+  if (subset != nullptr) {
+    hb_blob_t* blob = hb_face_reference_blob(subset);
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(blob, &length);
+    if (data != nullptr) file.assign(data, data + length);
+    hb_blob_destroy(blob);
+    hb_face_destroy(subset);
+  }
+  if (file.empty()) file = FData;
+
+  // Metrics in thousandths of an em from the face's own tables.
+  const double scale = 1000.0 / std::max(1u, hb_face_get_upem(FHbFace));
+  hb_font_extents_t extents{};
+  hb_font_get_h_extents(FHbFont, &extents);
+  long box[4] = {0, 0, 1000, 1000};
+  hb_blob_t* head = hb_face_reference_table(FHbFace, HB_TAG('h', 'e', 'a', 'd'));
+  unsigned headLength = 0;
+  const auto* h = reinterpret_cast<const std::uint8_t*>(hb_blob_get_data(head, &headLength));
+  if (h != nullptr && headLength >= 44)
+    for (int k = 0; k < 4; ++k)
+      box[k] = std::lround(static_cast<std::int16_t>(h[36 + 2 * k] << 8 | h[37 + 2 * k]) * scale);
+  hb_blob_destroy(head);
+  hb_blob_t* cffTable = hb_face_reference_table(FHbFace, HB_TAG('C', 'F', 'F', ' '));
+  const bool cff = hb_blob_get_length(cffTable) > 0;
+  hb_blob_destroy(cffTable);
+  const bool bold = Font->Style().Contains(fsBold), italic = Font->Style().Contains(fsItalic);
+  const int stem = bold ? 166 : 88;
+
+  Document->BeginObject(Stream, N);
+  WriteLine(Stream, "<<");
+  WriteLine(Stream, "/Type /Font");
+  WriteLine(Stream, "/Name /F" + IntToStr(N - 5));
+  WriteLine(Stream, "/BaseFont /" + BaseName);
+  WriteLine(Stream, "/Subtype /Type0");
+  WriteLine(Stream, "/Encoding /Identity-H");
+  WriteLine(Stream, "/DescendantFonts [" + Ref(N + 1) + "]");
+  WriteLine(Stream, "/ToUnicode " + Ref(N + 3));
+  WriteLine(Stream, ">>");
+  WriteLine(Stream, "endobj");
+
+  std::map<unsigned, char32_t> byGlyph;
+  for (const auto& [c, g] : FGlyphs) byGlyph.emplace(g, c);
+  Document->BeginObject(Stream, N + 1);
+  WriteLine(Stream, "<<");
+  WriteLine(Stream, "/Type /Font");
+  WriteLine(Stream, cff ? "/Subtype /CIDFontType0" : "/Subtype /CIDFontType2");
+  WriteLine(Stream, "/BaseFont /" + BaseName);
+  WriteLine(Stream, "/FontDescriptor " + Ref(N + 2));
+  WriteLine(Stream, "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>");
+  WriteLine(Stream, "/DW 1000");
+  String widths = "/W [";
+  for (const auto& [g, c] : byGlyph) widths += IntToStr(g) + " [" + IntToStr(CharWidth(c)) + "] ";
+  WriteLine(Stream, widths + "]");
+  if (!cff) WriteLine(Stream, "/CIDToGIDMap /Identity");
+  WriteLine(Stream, ">>");
+  WriteLine(Stream, "endobj");
+
+  Document->BeginObject(Stream, N + 2);
+  WriteLine(Stream, "<<");
+  WriteLine(Stream, "/Type /FontDescriptor");
+  WriteLine(Stream, (cff ? "/FontFile3 " : "/FontFile2 ") + Ref(N + 4));
+  WriteLine(Stream, "/FontName /" + BaseName);
+  WriteLine(Stream, "/Flags " + IntToStr(Flags()));
+  WriteLine(Stream, "/FontBBox [" + IntToStr(box[0]) + " " + IntToStr(box[1]) + " " + IntToStr(box[2]) + " " +
+                        IntToStr(box[3]) + " ]");
+  WriteLine(Stream, "/Ascent " + IntToStr(std::lround(extents.ascender * scale)));
+  WriteLine(Stream, "/Descent " + IntToStr(std::lround(extents.descender * scale)));
+  WriteLine(Stream, "/CapHeight " + IntToStr(std::lround(extents.ascender * scale)));
+  WriteLine(Stream, "/StemV " + IntToStr(stem));
+  WriteLine(Stream, String("/ItalicAngle ") + (italic ? "-12" : "0"));
+  WriteLine(Stream, ">>");
+  WriteLine(Stream, "endobj");
+
+  // The way back from glyphs to characters, for copying and searching text.
+  String cmap =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  std::vector<std::pair<unsigned, char32_t>> entries(byGlyph.begin(), byGlyph.end());
+  for (size_t at = 0; at < entries.size(); at += 100) {
+    const size_t count = std::min<size_t>(100, entries.size() - at);
+    cmap += IntToStr(static_cast<Int64>(count)) + " beginbfchar\n";
+    for (size_t k = at; k < at + count; ++k) {
+      String one, units;
+      AppendUtf8(one, entries[k].second);
+      for (char16_t u : Utf16(one)) units += Hex4(u);
+      cmap += "<" + Hex4(entries[k].first) + "> <" + units + ">\n";
+    }
+    cmap += "endbfchar\n";
+  }
+  cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  WriteDeflated(Document, Stream, N + 3, reinterpret_cast<const std::uint8_t*>(cmap.data()), cmap.size(), "");
+  WriteDeflated(Document, Stream, N + 4, file.data(), file.size(),
+                cff ? String(" /Subtype /OpenType") : " /Length1 " + IntToStr(static_cast<Int64>(file.size())));
 }
 
 void TfrxPDFFont::SaveToStream(TStream* Stream) {
   TfrxPDFElement::SaveToStream(Stream);
   const int i = (Index - 1) / 5;
   const int n = 5 * i + 5;
-  // Metrics of a 1000-pixel em: widths in thousandths of an em, as the format wants them.
+  const bool bold = Font->Style().Contains(fsBold), italic = Font->Style().Contains(fsItalic);
+  if (!Face.File.empty()) {
+    // A subset is named by a tag of six capitals before the face's name.
+    String tag;
+    for (int k = 0, v = i; k < 6; ++k, v /= 26) tag += static_cast<char>('A' + v % 26);
+    String family;
+    for (char c : Face.Family)
+      if (c != ' ') family += c;
+    if (bold || italic) family += String(",") + (bold ? "Bold" : "") + (italic ? "Italic" : "");
+    SaveEmbedded(Stream, n, tag + "+" + TfrxPDFToolkit::EscapeFontName(family));
+    return;
+  }
   TLogFont lf = Font->LogFont();
   lf.Height = -1000;
   lf.Underline = lf.StrikeOut = false;
   TFontMetrics& metrics = *RealFontMetrics();
   const TTextMetric tm = metrics.GetTextMetrics(lf);
-  const bool bold = Font->Style().Contains(fsBold), italic = Font->Style().Contains(fsItalic);
   String name;
   for (char c : Font->Name()) name += c == ' ' ? String("#20") : String(1, c);
   if (bold || italic) name += String(",") + (bold ? "Bold" : "") + (italic ? "Italic" : "");
@@ -283,23 +479,17 @@ void TfrxPDFFont::SaveToStream(TStream* Stream) {
     }
   }
   const int stem = 50 + static_cast<int>(std::lround(std::pow(tm.tmWeight / 65.0, 2)));
-  const String box = "/FontBBox [0 " + Int(-tm.tmDescent) + " " + Int(tm.tmMaxCharWidth) + " " + Int(tm.tmAscent) + " ]";
+  const String box =
+      "/FontBBox [0 " + Int(-tm.tmDescent) + " " + Int(tm.tmMaxCharWidth) + " " + Int(tm.tmAscent) + " ]";
   const String angle = italic ? "-12" : "0";
-  const bool embed = Document->EmbeddedFonts && !Wide;
-  String fontFile;
-  if (embed) {
-    const String file = FontFileOf(Font.get());
-    if (!file.empty()) fontFile = ReadFileBytes(file);
-  }
 
   // The font descriptor, object n + 2.
-  auto WriteDescriptor = [&](int Flags, bool Panose) {
+  auto WriteDescriptor = [&](bool Panose) {
     Document->BeginObject(Stream, n + 2);
     WriteLine(Stream, "<<");
     WriteLine(Stream, "/Type /FontDescriptor");
-    if (!fontFile.empty()) WriteLine(Stream, "/FontFile2 " + Ref(n + 4));
     WriteLine(Stream, "/FontName /" + baseName);
-    WriteLine(Stream, "/Flags " + Int(Flags));
+    WriteLine(Stream, "/Flags " + Int(Flags()));
     WriteLine(Stream, box);
     if (Panose) WriteLine(Stream, "/Style << /Panose <010502020300000000000000> >>");
     WriteLine(Stream, "/Ascent " + Int(tm.tmAscent));
@@ -333,13 +523,14 @@ void TfrxPDFFont::SaveToStream(TStream* Stream) {
     WriteLine(Stream, "/CIDSystemInfo << /Registry (Adobe) /Ordering (" + String(big5 ? "CNS1" : "GB1") +
                           ") /Supplement 0 >>");
     WriteLine(Stream, "/DW 1000");
-    // The collection's CIDs 1 to 95 are its proportional Latin characters, space to "~".
+    // The collection's CIDs 1 to 95 are its proportional Latin characters, space to "~";
+    // the text moves every other character to its width itself (ShowText).
     String widths = "/W [1 [";
-    for (char c = ' '; c <= '~'; ++c) widths += Int(metrics.TextExtent(lf, String(1, c)).cx) + " ";
+    for (char32_t c = U' '; c <= U'~'; ++c) widths += Int(CharWidth(c)) + " ";
     WriteLine(Stream, widths + "]]");
     WriteLine(Stream, ">>");
     WriteLine(Stream, "endobj");
-    WriteDescriptor(7, true);
+    WriteDescriptor(true);
     return;
   }
   WriteLine(Stream, "/Subtype /TrueType");
@@ -350,26 +541,12 @@ void TfrxPDFFont::SaveToStream(TStream* Stream) {
   String widths = "/Widths [";
   for (int code = 32; code <= 255; ++code) {
     const char32_t c = WinAnsiChar(code);
-    String ch;
-    if (c != 0) AppendUtf8(ch, c);
-    widths += Int(c != 0 ? metrics.TextExtent(lf, ch).cx : 0) + " ";
+    widths += Int(c != 0 ? CharWidth(c) : 0) + " ";
   }
   WriteLine(Stream, widths + "]");
   WriteLine(Stream, ">>");
   WriteLine(Stream, "endobj");
-  WriteDescriptor(32, false);
-  if (fontFile.empty()) return;
-  TMemoryStream source, deflated;
-  source.WriteBuffer(fontFile.data(), static_cast<Int64>(fontFile.size()));
-  frxDeflateStream(&source, &deflated, zcMax);
-  Document->BeginObject(Stream, n + 4);
-  WriteLine(Stream, "<< /Length " + Int(deflated.Size()) + " /Filter /FlateDecode /Length1 " +
-                        Int(static_cast<Int64>(fontFile.size())) + " >>");
-  WriteLine(Stream, "stream");
-  Stream->WriteBuffer(deflated.Memory(), deflated.Size());
-  WriteLine(Stream, "");
-  WriteLine(Stream, "endstream");
-  WriteLine(Stream, "endobj");
+  WriteDescriptor(false);
 }
 
 // ---------------- TfrxPDFPage ----------------
@@ -447,12 +624,32 @@ void TfrxPDFPage::AddMemo(TfrxCustomMemoView* Memo) {
     start = end + 2;
   }
   TFont* font = Memo->Font();
-  // Text beyond the Western code page, or a Chinese character set, takes a CJK font.
-  const bool wide = !frxIsWinAnsiText(text) || font->Charset() == 134 || font->Charset() == 136;
-  const int n = Document->AddFont(font, wide);
-  TfrxPDFFont* pdfFont = Document->Fonts[static_cast<size_t>(n)].get();
-  Line("/F" + Int(5 * n) + " " + Int(font->Size()) + " Tf");
-  Line(TfrxPDFToolkit::ColorToPDF(font->Color()) + " rg");
+  const int size = static_cast<int>(font->Size());
+  // Runs of a line by the font resource that shows them. With embedded fonts each
+  // character goes to the face the program draws it with; otherwise the characters of the
+  // Western code page to a TrueType font, whose widths the file states one by one, and the
+  // others (Chinese) to a font over the reader's CJK collection.
+  auto runs = [&](const String& Line) {
+    std::vector<std::pair<int, String>> result;
+    for (char32_t c : Utf8ToUtf32(Line)) {
+      int n = -1;
+      if (Document->EmbeddedFonts) {
+        const TFontFace& face = Document->FaceOf(font, c);
+        if (!face.File.empty()) n = Document->AddFaceFont(font, face);
+      }
+      if (n < 0) n = Document->AddFont(font, WinAnsiByte(c) < 0);
+      if (result.empty() || result.back().first != n) result.emplace_back(n, String());
+      AppendUtf8(result.back().second, c);
+    }
+    return result;
+  };
+  // The text stays inside the memo, as the program clips it.
+  Line("q");
+  Line(frxPDFNumber(ConvertX(x)) + " " + frxPDFNumber(ConvertY(y + h)) + " " + frxPDFNumber(w * 0.75) + " " +
+       frxPDFNumber(h * 0.75) + " re");
+  Line("W n");
+  const String color = TfrxPDFToolkit::ColorToPDF(font->Color());
+  Line(color + " rg");
   Document->Toolkit.PrepareLineHeight(Memo);
   const int count = static_cast<int>(lines.size());
   for (int i = 0; i < count; ++i) {
@@ -464,18 +661,31 @@ void TfrxPDFPage::AddMemo(TfrxCustomMemoView* Memo) {
     const double ty = ConvertY(Document->Toolkit.GetVTextPos(Memo->VAlign(), count, i, h - 2 * Memo->GapY(),
                                                              y + Memo->GapY() - 1));
     Line(frxPDFNumber(tx) + " " + frxPDFNumber(ty) + " Td");
-    Line(pdfFont->EncodeLine(s) + " Tj");
+    int mode = -1;
+    for (const auto& [n, run] : runs(s)) {
+      TfrxPDFFont* pdfFont = Document->Fonts[static_cast<size_t>(n)].get();
+      Line("/F" + Int(5 * n) + " " + Int(size) + " Tf");
+      // Bold without a bold face: the outlines are stroked as well as filled, as thick as
+      // the program's own emboldening.
+      const int wanted = pdfFont->SimulateBold() ? 2 : 0;
+      if (wanted != mode) {
+        if (wanted == 2) Line(color + " RG " + frxPDFNumber(size / 24.0) + " w");
+        Line(Int(wanted) + " Tr");
+        mode = wanted;
+      }
+      Line(pdfFont->ShowText(run));
+    }
     Line("ET");
     if (font->Style().Contains(fsUnderline)) {
-      const double size = font->Size();
       const double y2 = ty - size * 0.12, x2 = tx + TfrxPDFToolkit::GetLineWidth(s, font) * 0.75;
-      Line(TfrxPDFToolkit::ColorToPDF(font->Color()) + " RG");
+      Line(color + " RG");
       Line(frxPDFNumber(size * 0.08) + " w");
       Line(frxPDFNumber(tx) + " " + frxPDFNumber(y2) + " m");
       Line(frxPDFNumber(x2) + " " + frxPDFNumber(y2) + " l");
       Line("S");
     }
   }
+  Line("Q");
 }
 
 void TfrxPDFPage::AddPicture(TfrxView* View) {
@@ -581,6 +791,34 @@ int TfrxPDFFile::AddFont(TFont* Font, bool Wide) {
   Fonts.push_back(std::make_unique<TfrxPDFFont>(this, Font, Wide));
   Fonts.back()->Index = 5 * static_cast<int>(Fonts.size() - 1) + 1;
   return static_cast<int>(Fonts.size()) - 1;
+}
+
+int TfrxPDFFile::AddFaceFont(TFont* Font, const TFontFace& Face) {
+  const TFontStyles styles = Font->Style() - TFontStyles{fsUnderline, fsStrikeOut};
+  for (size_t i = 0; i < Fonts.size(); ++i) {
+    TfrxPDFFont* f = Fonts[i].get();
+    if (!f->Face.File.empty() && f->Face == Face &&
+        (f->Font->Style() - TFontStyles{fsUnderline, fsStrikeOut}) == styles)
+      return static_cast<int>(i);
+  }
+  auto font = std::make_unique<TfrxPDFFont>(this, Font, true);
+  if (!font->LoadFace(Face)) return -1;
+  Fonts.push_back(std::move(font));
+  Fonts.back()->Index = 5 * static_cast<int>(Fonts.size() - 1) + 1;
+  return static_cast<int>(Fonts.size()) - 1;
+}
+
+const TFontFace& TfrxPDFFile::FaceOf(TFont* Font, char32_t C) {
+  const TFontStyles styles = Font->Style();
+  const String key = Font->Name() + (styles.Contains(fsBold) ? "|b" : "|") + (styles.Contains(fsItalic) ? "i" : "");
+  auto it = FFaces.find({key, C});
+  if (it == FFaces.end()) {
+    TLogFont lf = Font->LogFont();
+    lf.Height = -100;
+    lf.Underline = lf.StrikeOut = false;
+    it = FFaces.emplace(std::make_pair(key, C), FontFaceFor(lf, C)).first;
+  }
+  return it->second;
 }
 
 void TfrxPDFFile::RecordOffset(TStream* Stream, int Number) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "platform/gfx/FontData.h"
 #include "platform/rtl/Types.h"
 
 using TColor = std::int32_t;
@@ -21,6 +22,8 @@ class TfrxView;
 class TfrxCustomMemoView;
 class TfrxReportPage;
 class TfrxPDFFile;
+struct hb_face_t;
+struct hb_font_t;
 
 class TfrxPDFElement {
 public:
@@ -72,23 +75,48 @@ public:
   double GetVTextPos(int VAlign, int Count, int I, double H, double Y0) const;
 };
 
-// One font resource: a face with its style and character set. Texts of the Windows
-// Western character set use a TrueType font with WinAnsi encoding; Chinese (and any text
-// beyond that set) a Type0 font over the Adobe CJK character collection with UTF-16
-// codes, which every reader can show without the font file.
+// One font resource: a face with its style and character set. Without embedded fonts,
+// texts of the Windows Western character set use a TrueType font with WinAnsi encoding and
+// Chinese (and any text beyond that set) a Type0 font over the Adobe CJK character
+// collection with UTF-16 codes, which every reader can show without the font file. With
+// embedded fonts every resource is one installed face (Face) as the program draws with it,
+// written as a Type0 font whose codes are the face's glyph numbers, carrying a subset of the
+// face with the glyphs used, their widths and the map back to the characters.
 class TfrxPDFFont : public TfrxPDFElement {
 public:
   TfrxPDFFont(TfrxPDFFile* ADocument, TFont* AFont, bool AWide);
   ~TfrxPDFFont() override;
+  TfrxPDFFont(const TfrxPDFFont&) = delete;
+  TfrxPDFFont& operator=(const TfrxPDFFont&) = delete;
+  // Reads the face's font data; false when it cannot be embedded.
+  bool LoadFace(const TFontFace& AFace);
   // 5 x the position in the document's list + 1.
   int Index = 0;
   std::unique_ptr<TFont> Font;
   TfrxPDFFile* Document;
   // A Type0 font with UTF-16 codes.
   bool Wide;
+  // The embedded face; its File is empty for a font the reader supplies.
+  TFontFace Face;
   void SaveToStream(TStream* Stream) override;
-  // The line as a content string for this font: "(…)" in WinAnsi bytes, or "<…>" UTF-16.
-  String EncodeLine(const String& Line) const;
+  // The line as a content string for this font: "(…)" in WinAnsi bytes, or "<…>" UTF-16,
+  // or a TJ array that moves each character to the width the program gave it; with the
+  // text operator.
+  String ShowText(const String& Line);
+  // Whether the text needs the reader to thicken the strokes: a bold font whose face is not.
+  bool SimulateBold() const;
+  // The advance of a character in thousandths of an em, as the program measures it.
+  int CharWidth(char32_t C);
+
+private:
+  std::map<char32_t, int> FWidths;
+  // Embedded faces: the glyph of each character used.
+  std::map<char32_t, unsigned> FGlyphs;
+  std::vector<std::uint8_t> FData;
+  hb_face_t* FHbFace = nullptr;
+  hb_font_t* FHbFont = nullptr;
+  void SaveEmbedded(TStream* Stream, int N, const String& BaseName);
+  int Flags() const;
 };
 
 class TfrxPDFPage : public TfrxPDFElement {
@@ -140,6 +168,11 @@ public:
   bool EmbeddedFonts = false;
   TfrxPDFToolkit Toolkit;
 
+private:
+  std::map<std::pair<String, char32_t>, TFontFace> FFaces;
+
+public:
+
   // Frees pages and fonts.
   void Clear();
   // A page of the report page's size.
@@ -147,6 +180,10 @@ public:
   // The position of the font with that name, style and character set (Wide for texts
   // beyond the Western set), added when new.
   int AddFont(TFont* Font, bool Wide);
+  // The position of the font resource for an installed face drawn as Font (embedded fonts).
+  int AddFaceFont(TFont* Font, const TFontFace& Face);
+  // The face the program draws C with in Font (remembered per font and character).
+  const TFontFace& FaceOf(TFont* Font, char32_t C);
   void SaveToStream(TStream* Stream) override;
   // Records the stream position as the offset of object Number.
   void RecordOffset(TStream* Stream, int Number);

@@ -773,7 +773,9 @@ void TfrxPreviewPages::ExportPage(TfrxCustomExportFilter* Filter, int Index) {
   for (TfrxComponent* obj : page->AllObjects()) {
     if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(obj)) {
       if (memo->Highlight()->Active()) memo->Font()->Assign(memo->Highlight()->Font());
+      // The filters take the memo's text, not its drawing: the page count goes in here.
       memo->SetTotalPages(Count());
+      memo->ReplaceTotalPages();
     }
     Filter->ExportObject(obj);
   }

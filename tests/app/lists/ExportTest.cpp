@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/data/FrontDeskTables.h"
 #include "app/data/MasterTables.h"
 #include "app/lists/DataExport.h"
 #include "app/lists/DataExporter.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/TabCtrls.h"
 #include "suite/grid/cxGridDBTableView.h"
+#include "tests/app/CommandOutput.h"
 #include "tests/app/lists/EditorTestSupport.h"
 
 namespace {
@@ -94,7 +96,8 @@ TEST_F(ExportTest, GridHtmlExportWritesTheVisibleColumnsOfEveryRowAndKeepsThePla
   Dialogs.Answer(mrCancel);  // not opened
   f->Grid()->ExportToHtml();
   EXPECT_EQ(ReadFile(File("routes.html")),
-            "<html>\r\n<head>\r\n<title></title>\r\n</head>\r\n<body>\r\n<table>\r\n<tr>\r\n"
+            "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
+            "<title>线路查询</title>\r\n</head>\r\n<body>\r\n<table>\r\n<tr>\r\n"
             "<td nowrap>线路名称&nbsp;</td>\r\n<td nowrap>行程天数&nbsp;</td>\r\n</tr>\r\n"
             "<tr>\r\n<td nowrap>长城一日游&nbsp;</td>\r\n<td nowrap>1&nbsp;</td>\r\n</tr>\r\n"
             "<tr>\r\n<td nowrap>三峡, 五日游&nbsp;</td>\r\n<td nowrap>5&nbsp;</td>\r\n</tr>\r\n"
@@ -175,7 +178,7 @@ TEST_F(ExportTest, WizardChoosesOrdersAndWritesCsvThatReadsBack) {
   EXPECT_TRUE(w.CloseQuery());
   EXPECT_EQ(Texts().back(), "\r\n数据导出成功,共 3条记录,是否现在就打开?    ");
   EXPECT_EQ(ReadFile(File("routes.csv")),
-            "线路名称,行程天数,\r\n长城一日游,1,\r\n\"三峡, 五日游\",5,\r\n桂林山水,4,\r\n");
+            "\xEF\xBB\xBF线路名称,行程天数,\r\n长城一日游,1,\r\n\"三峡, 五日游\",5,\r\n桂林山水,4,\r\n");
 
   // The file is there now: overwriting asks first, and No keeps the window open.
   Dialogs.Answer(mrNo);
@@ -204,7 +207,45 @@ TEST_F(ExportTest, EmptyResultWritesTheHeadingOnly) {
   ASSERT_TRUE(f->Set()->Query()->IsEmpty());
   std::vector<TExportColumn> columns = {{"线路名称", f->Set()->Query()->FieldByName("MingCheng")}};
   EXPECT_EQ(WriteDelimitedText(File("none.txt").string(), f->Set()->Query(), columns, '\t'), 0);
-  EXPECT_EQ(ReadFile(File("none.txt")), "线路名称\t\r\n");
+  EXPECT_EQ(ReadFile(File("none.txt")), "\xEF\xBB\xBF线路名称\t\r\n");
+}
+
+// What a spreadsheet program reads from the workbook: each cell's Python type, value and
+// number format, one line per row (the system's python3 with its openpyxl package).
+String ReadWorkbook(const std::filesystem::path& File) {
+  const String script =
+      "import openpyxl,sys\n"
+      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+      "for row in ws.iter_rows():\n"
+      "    print('|'.join('%s:%s:%s' % (type(c.value).__name__, c.value, c.number_format) for c in row))\n";
+  std::ofstream(File.string() + ".py") << script;
+  return CommandOutput("/usr/bin/python3 '" + File.string() + ".py' '" + File.string() + "'");
+}
+
+TEST_F(ExportTest, WorkbookKeepsNumbersMoneyAndDatesAsNumbersAndTextsAsTexts) {
+  AppDatabase->ExecSQL("insert into tuandui (Id, TuanDuiBianHao) values (1, 'G1')", {});
+  AppDatabase->ExecSQL(
+      "insert into baoming (Id, TuanduiId, BaomingRiqi, YoukeXinming, ZhenjianHao, YingJiaoKuan, YifuKuan) "
+      "values (7, 1, :D, '张三', '0571', 3280.5, 0)",
+      {DBParam("D", EncodeDate(2013, 1, 19))});
+  TBaomingSet set;
+  TBaomingWhere where;
+  set.Query(where);
+  TDataSet* data = set.Query();
+  const std::vector<TExportColumn> columns = {
+      {"Id", data->FieldByName("Id")},
+      {"游客姓名", data->FieldByName("YoukeXinming")},
+      {"证件号码", data->FieldByName("ZhenjianHao")},  // digits, but a text: kept as typed
+      {"报名日期", data->FieldByName("BaomingRiqi")},
+      {"应交款", data->FieldByName("YingJiaoKuan")},
+      {"出生日期", data->FieldByName("ChushengRiqi")},  // Null: an empty cell
+  };
+  EXPECT_EQ(WriteWorkbook(File("signups.xlsx").string(), data, columns), 1);
+  EXPECT_EQ(ReadWorkbook(File("signups.xlsx")),
+            "str:Id:General|str:游客姓名:General|str:证件号码:General|str:报名日期:General|str:应交款:General|"
+            "str:出生日期:General\n"
+            "int:7:0|str:张三:General|str:0571:General|datetime:2013-01-19 00:00:00:yyyy-mm-dd|"
+            "float:3280.5:#,##0.00|NoneType:None:General\n");
 }
 
 }  // namespace

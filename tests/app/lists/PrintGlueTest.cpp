@@ -167,6 +167,32 @@ TEST_F(PrintGlueTest, DesignOpensTheDesignerOnTheTemplateAndPutsStayOnTopWindows
   EXPECT_EQ(onTop.FormStyle(), fsStayOnTop);
 }
 
+TEST_F(PrintGlueTest, TheDesignersSaveWritesTheTemplatesRowAndNewReportsAreRefused) {
+  TRep rep;
+  rep.NewReport("甲", 2);
+  ASSERT_NE(rep.Designer(), nullptr);
+  EXPECT_EQ(rep.Designer()->Owner(), rep.Report());
+  EXPECT_EQ(TfrxDesigner::Current(), rep.Designer());
+  EXPECT_EQ(rep.Designer()->Restrictions, TfrxDesignerRestrictions{drDontCreateReport});
+  bool shown = false;
+  H.Then([&] {
+    auto* designer = dynamic_cast<TfrxDesignerForm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(designer, nullptr);
+    shown = true;
+    EXPECT_FALSE(designer->IsAllowed(drDontCreateReport));
+    // The save command goes to the template's row: no question, no file dialog.
+    designer->MarkModified(true);
+    EXPECT_TRUE(designer->SaveReport(false, true));
+    EXPECT_FALSE(designer->Modified());
+    designer->Close();
+    H.RunUntilIdle();
+  });
+  rep.Design(1);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(Dialogs.Calls().empty());
+  EXPECT_NE(BlobOf(1), "0");
+}
+
 TEST_F(PrintGlueTest, ATemplateNeverDesignedPreviewsAsAnEmptyReport) {
   TRep rep;
   rep.NewReport("新表", 2);

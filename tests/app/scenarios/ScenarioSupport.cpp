@@ -23,6 +23,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/CheckLst.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/grid/cxGridDBTableView.h"
@@ -162,7 +163,9 @@ TControl* ScenarioTest::FindControlOrNull(TWinControl* Root, const String& Text)
   if (Root == nullptr) return nullptr;
   TControl* found = nullptr;
   Walk(Root, [&](TControl* c) {
-    if (c->Name() == Text || (!c->Caption().empty() && Plain(c->Caption()) == Text)) found = c;
+    if (c->Name() == Text || (!c->Caption().empty() && Plain(c->Caption()) == Text) ||
+        (!c->Hint().empty() && Plain(c->Hint()) == Text))
+      found = c;
     return found != nullptr;
   });
   return found;
@@ -215,7 +218,7 @@ TMenuItem* ScenarioTest::FindMenuItem(TCustomForm* Form, std::initializer_list<S
   for (const String& caption : Path) {
     found = nullptr;
     for (TMenuItem* i : items)
-      if (i->Visible() && Plain(i->Caption()) == caption) {
+      if (i->Visible() && (Plain(i->Caption()) == caption || i->Name() == caption)) {
         found = i;
         break;
       }
@@ -290,7 +293,7 @@ void ScenarioTest::ClickMenu(TCustomForm* Form, std::initializer_list<String> Pa
     for (const String& caption : path) {
       TMenuItem* found = nullptr;
       for (TMenuItem* i : level)
-        if (i->Visible() && Plain(i->Caption()) == caption) found = i;
+        if (i->Visible() && (Plain(i->Caption()) == caption || i->Name() == caption)) found = i;
       if (found == nullptr) {
         ADD_FAILURE() << "no menu item \"" << caption << "\"";
         return;
@@ -317,20 +320,65 @@ void ScenarioTest::ClickMenu(TCustomForm* Form, std::initializer_list<String> Pa
   H.RunUntilIdle();
 }
 
-void ScenarioTest::ClickListItem(TListBox* List, const String& Text, bool Double) {
-  if (List == nullptr) return;
+void ScenarioTest::ChoosePopupItem(TPopupMenu* Menu, const String& Item, const std::function<void()>& Trigger) {
+  TMenuItem* item = nullptr;
+  if (Menu != nullptr)
+    for (int i = 0; i < Menu->Items()->Count(); ++i) {
+      TMenuItem* m = Menu->Items()->Items(i);
+      if (m->Visible() && (Plain(m->Caption()) == Item || m->Name() == Item)) item = m;
+    }
+  if (item == nullptr) {
+    ADD_FAILURE() << "no item \"" << Item << "\" in the menu";
+    return;
+  }
+  auto state = std::make_shared<int>(0);
+  ThenFirst([this, state, item] {
+    if (*state == 2) return;
+    *state = 1;
+    TRect r;
+    if (!GetMenuItemRect(item, r)) {
+      ADD_FAILURE() << "menu item \"" << item->Caption() << "\" does not show";
+      H.Key(VK_ESCAPE);
+      return;
+    }
+    H.MoveTo(CentreOf(r));
+    H.Click(CentreOf(r));
+  });
+  Trigger();
+  if (*state == 0) {
+    *state = 2;
+    ADD_FAILURE() << "the menu did not open";
+  }
+}
+
+bool ScenarioTest::RowPoint(TCustomListBox* List, const String& Text, TPoint& Centre, int& Left) {
+  if (List == nullptr) return false;
   int index = -1;
   for (int i = 0; i < List->Items()->Count(); ++i)
     if (Plain(List->Items()->Strings(i)) == Text) index = i;
   if (index < 0) {
     ADD_FAILURE() << "no row \"" << Text << "\" in " << List->Name();
-    return;
+    return false;
   }
-  List->SetTopIndex(std::min(List->TopIndex(), index));
+  if (index < List->TopIndex()) List->SetTopIndex(index);
   TRect r = List->ItemRect(index);
-  TPoint p = CentreOf(r);
+  Centre = CentreOf(r);
+  Left = r.Left;
+  return true;
+}
+
+void ScenarioTest::ClickListItem(TCustomListBox* List, const String& Text, bool Double) {
+  TPoint p;
+  int left = 0;
+  if (!RowPoint(List, Text, p, left)) return;
   if (Double) DoubleClickAt(List, p);
   else ClickAt(List, p);
+}
+
+void ScenarioTest::ClickListCheck(TCustomListBox* List, const String& Text) {
+  TPoint p;
+  int left = 0;
+  if (RowPoint(List, Text, p, left)) ClickAt(List, {left + 6, p.Y});
 }
 
 void ScenarioTest::Navigate(const String& RowCaption) { ClickListItem(GlobalNavList(), RowCaption); }
@@ -342,6 +390,11 @@ void ScenarioTest::Type(const String& Text) {
 
 void ScenarioTest::Key(Word VirtKey, bool Shift, bool Ctrl, bool Alt) {
   H.Key(VirtKey, Shift, Ctrl, Alt);
+  H.RunUntilIdle();
+}
+
+void ScenarioTest::Wait(Int64 Ms) {
+  H.Advance(Ms);
   H.RunUntilIdle();
 }
 

@@ -29,9 +29,13 @@
 //
 //   WhileModal([&] { Click(FindControl(ActiveForm(), "预览")); }, [&] { Click(printButton); });
 //
+// The clock stands still unless a helper moves it (each click comes a second after the one
+// before); Wait lets timers fire, such as the one after which a preview prepares its pages.
+//
 // Message boxes and file dialogs are not windows here: their answers are queued with
 // Answer, AnswerInput and AnswerFile before the action that asks (Dialogs.Calls() holds
-// what was asked).
+// what was asked). CommandOutput (tests/app/CommandOutput.h) reads exported files back with
+// outside programs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -44,12 +48,14 @@
 
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Harness.h"
+#include "tests/app/CommandOutput.h"
 
 class TControl;
 class TWinControl;
 class TCustomForm;
-class TListBox;
+class TCustomListBox;
 class TMenuItem;
+class TPopupMenu;
 class TDataSet;
 class TzrGridcx;
 
@@ -76,7 +82,7 @@ protected:
   // --- finding what the operator sees ---
   // A visible form whose caption or name is Text (the active one first); null: none.
   TCustomForm* FindForm(const String& Text) const;
-  // The first showing control under Root (depth first) whose name or caption is Text;
+  // The first showing control under Root (depth first) whose name, caption or hint is Text;
   // captions compare without accelerators ("确定(&O)" is "确定") and surrounding blanks. Fails the test when
   // there is none.
   TControl* FindControl(TWinControl* Root, const String& Text) const;
@@ -85,8 +91,8 @@ protected:
   // The entry field that a label names: the label's focus control, else the nearest
   // showing windowed control to the label's right on the same line.
   TWinControl* FieldOf(TWinControl* Root, const String& LabelCaption) const;
-  // The menu item reached by the captions (accelerators such as "(&F)" ignored) from the
-  // form's main menu; null when there is none.
+  // The menu item reached by the captions (accelerators such as "(&F)" ignored) or names
+  // from the form's main menu; null when there is none.
   TMenuItem* FindMenuItem(TCustomForm* Form, std::initializer_list<String> Path) const;
   // The grid of a list window; the texts of one column (by its caption), top to bottom.
   TzrGridcx* GridOf(TWinControl* Root) const;
@@ -97,15 +103,23 @@ protected:
   void ClickAt(TControl* Control, TPoint Local);
   void DoubleClickAt(TControl* Control, TPoint Local);
   void RightClickAt(TControl* Control, TPoint Local);
-  // Opens the menus along the path with the mouse and clicks the last item.
+  // Opens the menus along the path (captions or names) with the mouse and clicks the last
+  // item.
   void ClickMenu(TCustomForm* Form, std::initializer_list<String> Path);
+  // Clicks the item (caption or name) of the popup menu that Trigger opens (a drop-down
+  // button, a right click).
+  void ChoosePopupItem(TPopupMenu* Menu, const String& Item, const std::function<void()>& Trigger);
   // The navigation list's row of that caption, clicked.
   void Navigate(const String& RowCaption);
-  // The row of a list box whose text is Text, clicked (double-clicked).
-  void ClickListItem(TListBox* List, const String& Text, bool Double = false);
+  // The row of a list box whose text is Text, clicked (double-clicked); the check box at
+  // the left of a check list's row, clicked.
+  void ClickListItem(TCustomListBox* List, const String& Text, bool Double = false);
+  void ClickListCheck(TCustomListBox* List, const String& Text);
   // Typing into the focused control; keys with modifiers.
   void Type(const String& Text);
   void Key(Word VirtKey, bool Shift = false, bool Ctrl = false, bool Alt = false);
+  // Lets the clock run on (timers fire: a preview prepares its pages 50 ms after it opens).
+  void Wait(Int64 Ms);
   // Clicks into the field, selects what it holds (Home, Shift+End), types the text.
   void TypeInto(TWinControl* Field, const String& Text);
   // Inside runs while the modal window that Trigger opens waits for input; the test fails
@@ -120,8 +134,8 @@ protected:
   // The screen as a PNG under <build>/tests/app/scenarios/screens/<Name>.png.
   void Screenshot(const String& Name);
 
-  // One value of a query on the program's database file, opened apart from the program
-  // (read only: checks what the program stored).
+  // One value of a query on the program's database, while the program runs (checks what
+  // it stored).
   String DatabaseValue(const String& Sql) const;
 
   THarness H;
@@ -132,6 +146,8 @@ private:
   // before the ones queued earlier, so a helper's steps (a menu's popups) come before
   // what the caller queued for the window they open.
   void ThenFirst(std::function<void()> Step);
+  // The centre and left edge of the row whose text is Text (scrolled into view).
+  bool RowPoint(TCustomListBox* List, const String& Text, TPoint& Centre, int& Left);
   std::deque<std::function<void()>> FSteps;
   std::filesystem::path FFolder;
   int FRuns = 0;

@@ -199,6 +199,7 @@ TEST_F(VariantTest, ConversionsToText) {
       {Variant(false), "False"},
       {VarFromDateTime(stamp), "2024-03-05 13:04:05"},
       {VarFromDateTime(EncodeDate(2024, 3, 5)), "2024-03-05"},
+      {VarFromDateTime(EncodeTime(13, 4, 5, 0)), "13:04:05"},  // a time of day alone
       {Variant("中文"), "中文"},
       {Variant::FromOleStr("wide"), "wide"},
       {Variant(StrToBcd("-0.0500")), "-0.05"},

@@ -11,6 +11,8 @@
 
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Strings.h"
 #include "platform/sys/Shell.h"
 
 TTwoPages::TTwoPages() {
@@ -58,4 +60,19 @@ String TOpenerProbe::Opened() {
   for (int i = 0; i < 100 && !std::filesystem::exists(opened); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   return std::filesystem::exists(opened) ? ReadFileBytes(opened.string()) : String();
+}
+
+String DecodeReferences(const String& Html) {
+  String out;
+  for (size_t i = 0; i < Html.size();) {
+    const size_t end = Html.compare(i, 2, "&#") == 0 ? Html.find(';', i) : String::npos;
+    if (end == String::npos || end - i > 8) {
+      out += Html[i++];
+      continue;
+    }
+    const char16_t unit = static_cast<char16_t>(std::stoi(Html.substr(i + 2, end - i - 2)));
+    out += Utf16ToUtf8(std::u16string_view(&unit, 1));
+    i = end + 1;
+  }
+  return out;
 }

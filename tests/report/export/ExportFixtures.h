@@ -80,5 +80,8 @@ struct TOpenerProbe {
   TOutDir Dir;
 };
 
+// "&#26053;" and the like (as unrtf writes characters outside ASCII) as UTF-8.
+String DecodeReferences(const String& Html);
+
 // What a shell command writes to its standard output.
 String ToolOutput(const String& Command);

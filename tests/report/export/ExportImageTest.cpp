@@ -34,6 +34,8 @@ namespace {
 // A picture read back by libjpeg itself, as RGB rows.
 struct TDecoded {
   int Width = 0, Height = 0;
+  // The resolution the file states: unit 1 is dots per inch, 0 none.
+  int DensityUnit = 0, XDensity = 0, YDensity = 0;
   std::vector<unsigned char> Rgb;
   // Colour at (X, Y).
   const unsigned char* At(int X, int Y) const { return &Rgb[(static_cast<size_t>(Y) * Width + X) * 3]; }
@@ -73,6 +75,9 @@ TDecoded Decode(const fs::path& File) {
   jpeg_read_header(&info, TRUE);
   info.out_color_space = JCS_RGB;
   jpeg_start_decompress(&info);
+  result.DensityUnit = info.density_unit;
+  result.XDensity = info.X_density;
+  result.YDensity = info.Y_density;
   result.Width = static_cast<int>(info.output_width);
   result.Height = static_cast<int>(info.output_height);
   result.Rgb.resize(static_cast<size_t>(result.Width) * result.Height * 3);
@@ -102,6 +107,11 @@ TEST(JPEGExportTest, WritesOnePictureOfThePageAtScreenResolutionPerPage) {
     const TDecoded picture = Decode(out.Path / ("report." + std::to_string(page) + ".jpg"));
     ASSERT_EQ(picture.Width, width);
     ASSERT_EQ(picture.Height, height);
+    // Printed or placed in a document, the picture is the size of the paper.
+    ASSERT_EQ(picture.DensityUnit, 1) << page;
+    ASSERT_GT(picture.XDensity, 0);
+    EXPECT_NEAR(picture.Width * 25.4 / picture.XDensity, 210, 0.5) << page;
+    EXPECT_NEAR(picture.Height * 25.4 / picture.YDensity, 297, 0.5) << page;
     // The heading's text is on the paper at the margins; the paper beside it is white.
     EXPECT_LT(picture.Darkest(kMargin, kMargin, kMargin + 300, kMargin + 40), 200) << page;
     EXPECT_GT(picture.Darkest(kMargin, 400, width - kMargin, 600), 700) << page;

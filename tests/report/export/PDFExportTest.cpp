@@ -2,7 +2,9 @@
 // exports that real readers (qpdf, poppler) must accept and read back.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -138,7 +140,8 @@ TEST(PDFFileTest, FontsComeBeforeThePagesAndAreSharedByFaceStyleAndSet) {
   EXPECT_NE(pdf.find("/Encoding /UniGB-UTF16-H"), String::npos);
   EXPECT_NE(pdf.find("/F0 10 Tf"), String::npos);
   EXPECT_NE(pdf.find("/F0 14 Tf"), String::npos);
-  EXPECT_NE(pdf.find("<65C56E38> Tj"), String::npos);  // 旅游 as UTF-16
+  EXPECT_NE(pdf.find("[<65C5"), String::npos);  // 旅游 as UTF-16
+  EXPECT_NE(pdf.find("6E38"), String::npos);
   EXPECT_NE(pdf.find("/Filter [ ]"), String::npos);
   ExpectXRefPointsAtObjects(pdf);
 }
@@ -362,38 +365,189 @@ TEST(PDFExportTest, TheDialogTakesTheOptionsAndTheFileName) {
   EXPECT_EQ(dialogs.Calls()[0].File.DefaultExt, "pdf");
 }
 
-TEST(PDFExportTest, EmbeddedFontsCarryTheFontFile) {
+// A grey picture of a PDF page as pdftoppm renders it; FontConfig, when given, is the
+// fontconfig file the renderer runs with.
+struct TRendered {
+  int Width = 0, Height = 0;
+  std::vector<unsigned char> Grey;
+  int At(int X, int Y) const { return Grey[static_cast<size_t>(Y) * Width + X]; }
+  // Pixels darker than mid-grey in the box.
+  int Ink(int Left, int Top, int Right, int Bottom) const {
+    int n = 0;
+    for (int y = std::max(Top, 0); y < std::min(Bottom, Height); ++y)
+      for (int x = std::max(Left, 0); x < std::min(Right, Width); ++x) n += At(x, y) < 128;
+    return n;
+  }
+};
+
+TRendered Render(const String& File, const fs::path& Dir, const String& FontConfig = String()) {
+  const String base = (Dir / "page").string();
+  const String env = FontConfig.empty() ? String() : "FONTCONFIG_FILE='" + FontConfig + "' ";
+  ToolOutput(env + "pdftoppm -r 96 -gray -f 1 -l 1 -singlefile '" + File + "' '" + base + "' 2>&1");
+  const String data = ReadFileBytes(base + ".pgm");
+  fs::remove(base + ".pgm");
+  TRendered r;
+  // "P5 width height 255" and the bytes.
+  size_t at = 2;
+  int fields[3] = {0, 0, 0};
+  for (int& f : fields) {
+    while (at < data.size() && std::isspace(static_cast<unsigned char>(data[at]))) ++at;
+    while (at < data.size() && std::isdigit(static_cast<unsigned char>(data[at]))) f = f * 10 + (data[at++] - '0');
+  }
+  ++at;
+  if (data.compare(0, 2, "P5") != 0 || data.size() < at + static_cast<size_t>(fields[0]) * fields[1]) {
+    ADD_FAILURE() << "no page rendered from " << File;
+    return r;
+  }
+  r.Width = fields[0];
+  r.Height = fields[1];
+  r.Grey.assign(data.begin() + static_cast<std::ptrdiff_t>(at), data.end());
+  return r;
+}
+
+// A fontconfig file that lists no font folder at all: a machine without a single font.
+String NoFontsConfig(const fs::path& Dir) {
+  const String file = (Dir / "no-fonts.conf").string();
+  std::ofstream(file) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><cachedir>"
+                      << (Dir / "fc-cache").string() << "</cachedir></fontconfig>\n";
+  return file;
+}
+
+// Page one of the two-page report with memos of its own on the title band; exported with
+// the filter's defaults apart from the embedded fonts.
+struct TChinesePdf {
   TTwoPages r;
   TOutDir out;
-  TfrxPDFExport pdf;
-  pdf.SetShowDialog(false);
-  pdf.SetEmbeddedFonts(true);
-  pdf.PageNumbers = "1";
-  const String file = (out.Path / "embedded.pdf").string();
-  pdf.SetFileName(file);
-  // A Latin-only memo so that a TrueType font is used.
-  auto* page = static_cast<TfrxReportPage*>(r.report.GetPage(0));
-  auto* memo = new TfrxMemoView(page->FindBand(TfrxReportTitle::StaticClass()));
-  memo->SetName("Latin");
-  memo->SetBounds(0, 45, 200, 14);
-  memo->Font()->SetName("Arial");
-  memo->SetText("Total 42");
-  ASSERT_TRUE(r.report.PrepareReport());
-  r.report.PreviewPages()->Export(&pdf);
-  // pdffonts: name, type, encoding, then "emb" yes or no. The headings keep their CJK font.
-  const String fonts = ToolOutput("pdffonts '" + file + "' 2>&1");
-  String latin;
-  for (size_t at = 0; (at = fonts.find("\nArial ", at)) != String::npos; ++at) {
-    const String line = fonts.substr(at + 1, fonts.find('\n', at + 1) - at - 1);
-    if (line.find("WinAnsi") != String::npos) latin = line;
+  String file = (out.Path / "report.pdf").string();
+  TfrxReportPage* page = static_cast<TfrxReportPage*>(r.report.GetPage(0));
+  TfrxMemoView* Add(const String& Name, double Left, double Top, double Width, double Height, const String& Text) {
+    auto* memo = new TfrxMemoView(page->FindBand(TfrxReportTitle::StaticClass()));
+    memo->SetName(Name);
+    memo->SetBounds(Left, Top, Width, Height);
+    memo->Font()->SetName("宋体");
+    memo->Font()->SetSize(14);
+    memo->SetText(Text);
+    return memo;
   }
-  ASSERT_FALSE(latin.empty()) << fonts;
-  EXPECT_NE(latin.find(" TrueType "), String::npos) << latin;
-  EXPECT_NE(latin.find(" yes "), String::npos) << latin;  // embedded
-  const String check = ToolOutput("qpdf --check '" + file + "' 2>&1");
-  EXPECT_NE(check.find("No syntax or stream encoding errors"), String::npos) << check;
-  const String text = ToolOutput("pdftotext -enc UTF-8 '" + file + "' - 2>&1");
-  EXPECT_NE(text.find("Total 42"), String::npos) << text;
+  void Export(bool Embedded) {
+    ASSERT_TRUE(r.report.PrepareReport());
+    TfrxPDFExport pdf;
+    pdf.SetShowDialog(false);
+    pdf.SetEmbeddedFonts(Embedded);
+    pdf.PageNumbers = "1";
+    pdf.SetFileName(file);
+    r.report.PreviewPages()->Export(&pdf);
+  }
+};
+
+TEST(PDFExportTest, EmbeddedFontsShowTheTextWhereNoFontIsInstalled) {
+  const String route = "北京·上海—广州 7日游";
+  for (bool embedded : {true, false}) {
+    SCOPED_TRACE(embedded ? "embedded" : "not embedded");
+    TChinesePdf p;
+    p.Add("Route", 0, 45, 400, 30, route);
+    p.Export(embedded);
+    const String fonts = ToolOutput("pdffonts '" + p.file + "' 2>&1");
+    const String text = ToolOutput("pdftotext -enc UTF-8 '" + p.file + "' - 2>&1");
+    EXPECT_NE(text.find(route), String::npos) << text;
+    const String check = ToolOutput("qpdf --check '" + p.file + "' 2>&1");
+    EXPECT_NE(check.find("No syntax or stream encoding errors"), String::npos) << check;
+    // The page as it shows where the fonts are installed and where there is no font at all.
+    const String none = NoFontsConfig(p.out.Path);
+    ASSERT_EQ(ToolOutput("FONTCONFIG_FILE='" + none + "' fc-list 2>/dev/null"), "");
+    const TRendered here = Render(p.file, p.out.Path), bare = Render(p.file, p.out.Path, none);
+    ASSERT_EQ(here.Width, bare.Width);
+    ASSERT_EQ(here.Height, bare.Height);
+    // The heading and the route, inside the page's 10 mm margins.
+    const int left = 38, top = 38, right = 38 + 400, bottom = 38 + 75;
+    const int ink = here.Ink(left, top, right, bottom);
+    ASSERT_GT(ink, 500);
+    long differ = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) differ += std::abs(here.At(x, y) - bare.At(x, y)) > 96;
+    if (embedded) {
+      // Every face the text uses travels with the file: cut to the glyphs used, with the
+      // way back to the characters.
+      size_t lines = 0;
+      for (size_t at = fonts.find("\n---"); (at = fonts.find('\n', at + 1)) != String::npos && at + 1 < fonts.size();) {
+        const String line = fonts.substr(at + 1, fonts.find('\n', at + 1) - at - 1);
+        EXPECT_NE(line.find(" yes yes yes "), String::npos) << line;
+        ++lines;
+      }
+      EXPECT_GE(lines, 2u) << fonts;
+      EXPECT_NE(fonts.find("WenQuanYi"), String::npos) << fonts;
+      // The same glyphs on both machines.
+      EXPECT_LT(differ, ink / 50) << differ << " of " << ink;
+      EXPECT_NEAR(bare.Ink(left, top, right, bottom), ink, ink / 50);
+      EXPECT_LT(fs::file_size(p.file), 100000u);
+    } else {
+      // Without embedded fonts a reader with no fonts has nothing to draw the text with.
+      EXPECT_EQ(fonts.find(" yes "), String::npos) << fonts;
+      EXPECT_LT(bare.Ink(left, top, right, bottom), ink / 4);
+    }
+  }
+}
+
+// The words pdftotext finds on page one, with their boxes in points.
+struct TWord {
+  String Text;
+  double XMin, YMin, XMax, YMax;
+};
+
+std::vector<TWord> Words(const String& File) {
+  std::vector<TWord> words;
+  const String html = ToolOutput("pdftotext -enc UTF-8 -bbox -f 1 -l 1 '" + File + "' - 2>&1");
+  for (size_t at = 0; (at = html.find("<word ", at)) != String::npos; ++at) {
+    auto number = [&](const char* Name) {
+      const size_t p = html.find(String(Name) + "=\"", at);
+      return std::stod(html.substr(p + std::strlen(Name) + 2));
+    };
+    const size_t open = html.find('>', at) + 1;
+    words.push_back({html.substr(open, html.find('<', open) - open), number("xMin"), number("yMin"), number("xMax"),
+                     number("yMax")});
+  }
+  return words;
+}
+
+TEST(PDFExportTest, WhatAReaderShowsIsWhatTheProgramDrew) {
+  for (bool embedded : {false, true}) {
+    SCOPED_TRACE(embedded ? "embedded" : "not embedded");
+    TChinesePdf p;
+    // A route name with the dot and the dash of the Western code page between Chinese.
+    TfrxMemoView* route = p.Add("Route", 0, 45, 400, 24, "北京·上海—广州");
+    // A text far longer than its memo, which the program cuts at the memo's edge.
+    TfrxMemoView* long_ = p.Add("Long", 0, 75, 120, 24, "长城八达岭一日游全程导游陪同");
+    long_->SetWordWrap(false);
+    // The same heading regular and bold.
+    p.Add("Regular", 0, 105, 300, 24, "团队名单");
+    p.Add("Bold", 0, 135, 300, 24, "团队名单")->Font()->SetStyle(TFontStyles{fsBold});
+    p.Export(embedded);
+
+    // The route is as wide as the program measured it: no gap after the dot.
+    const double drawn = TfrxPDFToolkit::GetLineWidth(route->Text(), route->Font()) * 0.75;
+    double xMin = 1e9, xMax = 0;
+    for (const TWord& w : Words(p.file))
+      if (w.YMin > 28.35 + 40 * 0.75 && w.YMin < 28.35 + 70 * 0.75) {
+        xMin = std::min(xMin, w.XMin);
+        xMax = std::max(xMax, w.XMax);
+      }
+    EXPECT_NEAR(xMax - xMin, drawn, 1.5) << ToolOutput("pdftotext -bbox -f 1 -l 1 '" + p.file + "' - 2>&1");
+
+    const TRendered page = Render(p.file, p.out.Path);
+    const int left = 38, top = 38;
+    // The long text shows inside its memo and nothing of it beyond.
+    EXPECT_GT(page.Ink(left, top + 75, left + 120, top + 99), 100);
+    EXPECT_EQ(page.Ink(left + 122, top + 75, left + 400, top + 99), 0);
+    // Bold is visibly heavier.
+    const int regular = page.Ink(left, top + 105, left + 300, top + 129);
+    const int bold = page.Ink(left, top + 135, left + 300, top + 159);
+    EXPECT_GT(regular, 100);
+    EXPECT_GT(bold, regular * 5 / 4) << regular;
+    // The faces are described as what they are: neither fixed pitch nor serif.
+    const String data = ReadFileBytes(p.file);
+    for (size_t at = 0; (at = data.find("/Flags ", at)) != String::npos; ++at)
+      EXPECT_EQ(std::stoi(data.substr(at + 7)) & 3, 0) << data.substr(at, 20);
+  }
 }
 
 }  // namespace

@@ -39,22 +39,6 @@ size_t Count(const String& Text, const String& Word) {
   return n;
 }
 
-// "&#26053;" and the like as UTF-8.
-String DecodeReferences(const String& Html) {
-  String out;
-  for (size_t i = 0; i < Html.size();) {
-    const size_t end = Html.compare(i, 2, "&#") == 0 ? Html.find(';', i) : String::npos;
-    if (end == String::npos || end - i > 8) {
-      out += Html[i++];
-      continue;
-    }
-    const char16_t unit = static_cast<char16_t>(std::stoi(Html.substr(i + 2, end - i - 2)));
-    out += Utf16ToUtf8(std::u16string_view(&unit, 1));
-    i = end + 1;
-  }
-  return out;
-}
-
 // The RTF filter over views made in the test; a new page may turn the paper.
 struct TRtfRun : TFilterRun<TfrxRTFExport> {
   TfrxRTFExport& rtf = filter;
@@ -142,13 +126,15 @@ TEST(RTFExportTest, TextCellsCarryFontStyleColourAlignmentAndSpacing) {
   EXPECT_NE(doc.find(cell), String::npos) << doc;
   const std::vector<String> rows = r.Rows(doc);
   ASSERT_EQ(rows.size(), 1u) << doc;
-  // Row height 20 px = 284 twips; the cell ends at its right edge less the first column.
-  const String rd = "\\trowd\\trrh284\\trgaph15\\clcbpat" + colorNo(clYellow) + "\\clvertalb" +
+  // Row height exactly 20 px = 300 twips; the cell ends at its right edge less the first
+  // column.
+  const String rd = "\\trowd\\trrh-300\\trgaph15\\clcbpat" + colorNo(clYellow) + "\\clvertalb" +
                     "\\clbrdrt\\brdrs\\brdrw40\\brdrcf" + colorNo(clRed) + "\\brdrdashsm" +
                     "\\clbrdrr\\brdrs\\brdrw40\\brdrcf" + colorNo(clRed) + "\\brdrdashsm" +
-                    "\\cltxlrtb\\cellx2235\\pard\\intbl";
+                    "\\cltxlrtb\\cellx2250\\pard\\intbl";
   EXPECT_EQ(rows[0], rd);
-  EXPECT_NE(doc.find("\\pard\\intbl{" + rd.substr(0, rd.size() - 11) + "\\row}\r\n}\r\n"), String::npos) << doc;
+  EXPECT_NE(doc.find("\\pard\\intbl{" + rd.substr(0, rd.size() - 11) + "\\row}\r\n\\pard\\plain\\fs2\\sl-20\\slmult0}\r\n"), String::npos)
+      << doc;
 }
 
 TEST(RTFExportTest, SpansMergeVerticallyAndHorizontally) {
@@ -162,10 +148,10 @@ TEST(RTFExportTest, SpansMergeVerticallyAndHorizontally) {
   EXPECT_EQ(Count(rows[0], "\\clvmgf"), 1u);
   EXPECT_EQ(Count(rows[1], "\\clvmrg"), 1u);
   EXPECT_EQ(Count(rows[2], "\\clvmrg"), 1u);
-  EXPECT_EQ(Count(doc, "{\\fs17\\cell}"), 2u);  // 20 px rows: 284 twips, 284 div 16 = 17
+  EXPECT_EQ(Count(doc, "{\\fs18\\cell}"), 2u);  // 20 px rows: 300 twips, 300 div 16 = 18
   EXPECT_EQ(Count(doc, " tall\\cell}"), 1u);
   EXPECT_EQ(Count(rows[3], "\\cellx"), 1u);
-  EXPECT_NE(rows[3].find("\\cellx2235"), String::npos) << rows[3];
+  EXPECT_NE(rows[3].find("\\cellx2250"), String::npos) << rows[3];
   for (const String& row : rows) EXPECT_EQ(row.find("\\clcbpat"), String::npos) << row;  // white or none
 }
 
@@ -173,13 +159,13 @@ TEST(RTFExportTest, EmptyTextCellsGetASizeFromTheirRowHeight) {
   const struct {
     double Height;
     const char* Size;
-  } cases[] = {{14.1, "\\fs12"}, {20, "\\fs17"}, {23.7, "\\fs20"}, {40, "\\fs20"}};
+  } cases[] = {{12, "\\fs11"}, {20, "\\fs18"}, {21.4, "\\fs20"}, {40, "\\fs20"}};
   for (const auto& c : cases) {
     TRtfRun r;
     r.Memo(0, 0, 50, c.Height, "");
     const String doc = r.Run();
     EXPECT_NE(doc.find("{\\f0" + String(c.Size) + "\\cf"), String::npos) << c.Height << "\n" << doc;
-    EXPECT_EQ(doc.find("\\slmult0"), String::npos);  // no spacing for an empty text
+    EXPECT_EQ(doc.find("\\slmult0 "), String::npos);  // no spacing for an empty text
   }
 }
 
@@ -234,23 +220,23 @@ TEST(RTFExportTest, PagesBecomeSectionsWithTheirPaper) {
   r.NewPage(poPortrait);
   r.Memo(0, 0, 100, 20, "third");  // at the very top of its page: no margin row to skip
   const String doc = r.Run();
-  const TfrxReportPage a4(nullptr);
-  const String portrait = "\\pgwsxn" + IntToStr(static_cast<Int64>(std::nearbyint(a4.Width() * 15.02))) + "\\pghsxn" +
-                          IntToStr(static_cast<Int64>(std::nearbyint(a4.Height() * 15.02)));
-  EXPECT_EQ(doc.find("\r\n" + portrait + "\\marglsxn567\\margrsxn567\\margtsxn567\\margbsxn567\r\n\\trowd"),
+  // A4 is 11906 x 16838 twips; the bottom margin gives one point to the paragraph that
+  // closes the page.
+  const String portrait = "\\pgwsxn11906\\pghsxn16838";
+  EXPECT_EQ(doc.find("\r\n" + portrait + "\\marglsxn567\\margrsxn567\\margtsxn567\\margbsxn547\r\n\\trowd"),
             doc.find("\r\n\\pgwsxn"))
       << doc;
-  const size_t second = doc.find("\\pard\\sect\r\n\\pgwsxn");
+  const size_t second = doc.find("\\sect\r\n\\pgwsxn");
   ASSERT_NE(second, String::npos) << doc;
-  const String header = doc.substr(second + 12, doc.find("\r\n", second + 12) - second - 12);
+  const String header = doc.substr(second + 7, doc.find("\r\n", second + 7) - second - 7);
   EXPECT_NE(header.find("\\marglsxn624"), String::npos) << header;  // 11 mm
   EXPECT_LT(doc.find("\\lndscpsxn"), doc.find(" second\\cell}"));
   EXPECT_LT(doc.find(" first\\cell}"), second);
-  EXPECT_EQ(Count(doc, "\\pard\\sect"), 2u);
+  EXPECT_EQ(Count(doc, "\\sect\r\n"), 2u);
   // The first page's top margin and the second's are not written; the third page's
   // object, right at its top, is.
   EXPECT_NE(doc.find(" third\\cell}"), String::npos) << doc;
-  EXPECT_GT(doc.find(" third\\cell}"), doc.rfind("\\pard\\sect"));
+  EXPECT_GT(doc.find(" third\\cell}"), doc.rfind("\\sect\r\n"));
   EXPECT_EQ(r.Rows(doc).size(), 3u) << doc;
 
   TRtfRun off;

@@ -45,6 +45,8 @@ for row in ws.iter_rows():
 for k, d in sorted(ws.row_dimensions.items()):
     if d.height is not None:
         print('height', k, round(d.height, 2))
+    if d.hidden:
+        print('hidden', k)
 for k, d in sorted(ws.column_dimensions.items()):
     if d.width:
         print('width', k, round(d.width, 2))
@@ -139,7 +141,7 @@ TEST(XLSExportTest, TheProgramCallsOfTheExport) {
 
 TEST(XLSExportTest, MatrixRowsAndColumnsBecomeSheetRowsAndColumns) {
   TXlsRun r;
-  TfrxMemoView* a = r.Memo(0, 0, 100, 20, "A\r\n\x01two");
+  TfrxMemoView* a = r.Memo(0, 0, 100, 24, "A\r\n\x01two");
   a->Font()->SetName("Arial");
   a->Font()->SetSize(12);
   a->Font()->SetStyle(TFontStyles{fsBold});
@@ -148,7 +150,7 @@ TEST(XLSExportTest, MatrixRowsAndColumnsBecomeSheetRowsAndColumns) {
   a->SetHAlign(haRight);
   a->SetVAlign(vaCenter);
   a->Frame()->SetTyp(TfrxFrameTypes{ftLeft, ftTop});
-  r.Memo(100, 20, 60, 30, "B");
+  r.Memo(100, 24, 60, 30, "B");
   const String out = r.Run();
   // 3 x 3 positions: a 2 x 2 block at A1:B2.
   EXPECT_EQ(Field(out, "value A1"), "'A\\ntwo'") << out;
@@ -158,8 +160,9 @@ TEST(XLSExportTest, MatrixRowsAndColumnsBecomeSheetRowsAndColumns) {
   EXPECT_EQ(Field(out, "fill A1"), "FFFFFF00") << out;
   EXPECT_EQ(Field(out, "align A1"), "right center True") << out;
   EXPECT_EQ(Field(out, "border A1"), "thin None thin None") << out;
-  EXPECT_NEAR(std::stod(Field(out, "height 1")), 20 / 1.31, 0.01) << out;
-  EXPECT_NEAR(std::stod(Field(out, "height 2")), 30 / 1.31, 0.01) << out;
+  // A pixel is three quarters of a point, as on the report's page.
+  EXPECT_NEAR(std::stod(Field(out, "height 1")), 24 * 0.75, 0.01) << out;
+  EXPECT_NEAR(std::stod(Field(out, "height 2")), 30 * 0.75, 0.01) << out;
   EXPECT_EQ(Field(out, "height 3"), "") << out;
   // Widths are px / 8 characters; the reader adds the program's padding.
   const double wa = std::stod(Field(out, "width A")), wb = std::stod(Field(out, "width B"));
@@ -204,17 +207,18 @@ TEST(XLSExportTest, TallGapsStayBelowTheRowLimitAndPagesBreak) {
   TXlsRun r;
   r.Memo(0, 0, 100, 600, "tall");
   r.pages.emplace_back();
-  r.Memo(0, 0, 100, 20, "second");
+  r.Memo(0, 0, 100, 24, "second");
   const String out = r.Run(poLandscape);
   const std::vector<String> heights = Lines(out, "height");
   ASSERT_EQ(heights.size(), 3u) << out;  // 535.79, 64.21 and the second page's row
   for (const String& h : heights) EXPECT_LE(std::stod(h.substr(h.find(' ') + 1)), 409) << h;
-  EXPECT_EQ(Field(out, "height 1"), "409.0") << out;
+  EXPECT_EQ(Field(out, "height 1"), "401.84") << out;
   EXPECT_EQ(Field(out, "value A1"), "'tall'");
   EXPECT_EQ(Field(out, "value A3"), "'second'") << out;
   EXPECT_EQ(Field(out, "merged"), "['A1:A2']") << out;
-  // The first page ends at the top of sheet row 3; the break goes under that row.
-  EXPECT_EQ(Field(out, "breaks").substr(0, 2), "[3") << out;
+  // The first page ends at the top of sheet row 3: the break goes right there, and none
+  // after the last page.
+  EXPECT_EQ(Field(out, "breaks"), "[2]") << out;
   EXPECT_EQ(Field(out, "page").substr(0, 9), "landscape");
 }
 
@@ -253,7 +257,9 @@ TEST(XLSExportTest, ATwoPageReportReadsBack) {
   // The headings are white, the box red; the page's own colour stays out.
   EXPECT_EQ(Lines(text, "fill"), (std::vector<String>{"A1 FFFFFFFF", "C1 FFFF0000", "A3 FFFFFFFF"})) << text;
   EXPECT_EQ(Field(text, "font A1"), "Arial 20.0 False False FF000000") << text;
-  EXPECT_EQ(Field(text, "breaks").substr(0, 3), "[2,") << text;
+  // The break is right under the first page's row; the next page's top margin is hidden.
+  EXPECT_EQ(Field(text, "breaks"), "[1]") << text;
+  EXPECT_EQ(Lines(text, "hidden"), std::vector<String>{"2"}) << text;
 }
 
 TEST(XLSExportTest, FailuresLeaveNothingRunning) {

@@ -1,0 +1,100 @@
+#include "platform/gfx/FontData.h"
+
+#include <pango/pangofc-font.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/gfx/PangoText.h"
+#include "platform/rtl/Strings.h"
+
+namespace {
+
+std::uint32_t Get32(const std::vector<std::uint8_t>& D, size_t At) {
+  return At + 4 > D.size() ? 0
+                           : static_cast<std::uint32_t>(D[At]) << 24 | static_cast<std::uint32_t>(D[At + 1]) << 16 |
+                                 static_cast<std::uint32_t>(D[At + 2]) << 8 | D[At + 3];
+}
+
+std::uint16_t Get16(const std::vector<std::uint8_t>& D, size_t At) {
+  return At + 2 > D.size() ? 0 : static_cast<std::uint16_t>(D[At] << 8 | D[At + 1]);
+}
+
+void Put32(std::vector<std::uint8_t>& D, size_t At, std::uint32_t V) {
+  for (int i = 0; i < 4; ++i) D[At + static_cast<size_t>(i)] = static_cast<std::uint8_t>(V >> (24 - 8 * i));
+}
+
+bool PatternBool(FcPattern* P, const char* Name) {
+  FcBool b = FcFalse;
+  return FcPatternGetBool(P, Name, 0, &b) == FcResultMatch && b == FcTrue;
+}
+
+int PatternInt(FcPattern* P, const char* Name, int Default) {
+  int v = Default;
+  FcPatternGetInteger(P, Name, 0, &v);
+  return v;
+}
+
+}  // namespace
+
+TFontFace FontFaceFor(const TLogFont& Font, char32_t C) {
+  TFontFace face;
+  PangoContext* ctx = travel::gfx::SharedPangoContext();
+  PangoFontDescription* desc = pango_font_description_copy(travel::gfx::FontDescription(Font));
+  pango_font_description_set_absolute_size(desc, 100 * PANGO_SCALE);
+  PangoFontset* set = pango_context_load_fontset(ctx, desc, pango_context_get_language(ctx));
+  pango_font_description_free(desc);
+  if (set == nullptr) return face;
+  PangoFont* font = pango_fontset_get_font(set, static_cast<guint>(C));
+  if (font != nullptr && PANGO_IS_FC_FONT(font)) {
+    FcPattern* p = pango_fc_font_get_pattern(PANGO_FC_FONT(font));
+    FcChar8* s = nullptr;
+    if (FcPatternGetString(p, FC_FILE, 0, &s) == FcResultMatch) face.File = reinterpret_cast<const char*>(s);
+    if (FcPatternGetString(p, FC_FAMILY, 0, &s) == FcResultMatch) face.Family = reinterpret_cast<const char*>(s);
+    face.Index = PatternInt(p, FC_INDEX, 0) & 0xFFFF;
+    face.Embolden = PatternBool(p, FC_EMBOLDEN);
+    // An emboldened face carries the weight asked for, not its own.
+    face.Bold = PatternInt(p, FC_WEIGHT, FC_WEIGHT_REGULAR) >= FC_WEIGHT_DEMIBOLD && !face.Embolden;
+    const int slant = PatternInt(p, FC_SLANT, FC_SLANT_ROMAN);
+    face.Italic = slant != FC_SLANT_ROMAN;
+    FcMatrix* matrix = nullptr;
+    face.Oblique =
+        FcPatternGetMatrix(p, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix != nullptr && matrix->xy != 0;
+    face.FixedPitch = PatternInt(p, FC_SPACING, FC_PROPORTIONAL) >= FC_MONO;
+    // fontconfig has no serif property; the families say it in their names.
+    const String lower = LowerCase(face.Family + " " + face.File);
+    face.Serif = (lower.find("serif") != String::npos && lower.find("sans") == String::npos) ||
+                 lower.find("song") != String::npos || lower.find("ming") != String::npos ||
+                 lower.find("times") != String::npos;
+  }
+  if (font != nullptr) g_object_unref(font);
+  g_object_unref(set);
+  return face;
+}
+
+std::vector<std::uint8_t> FontFaceData(const TFontFace& Face) {
+  std::ifstream in(Face.File, std::ios::binary);
+  if (!in) return {};
+  std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (file.size() < 12) return {};
+  if (Get32(file, 0) != 0x74746366) return file;  // "ttcf": otherwise a single font already
+  const std::uint32_t faces = Get32(file, 8);
+  if (Face.Index < 0 || static_cast<std::uint32_t>(Face.Index) >= faces) return {};
+  const size_t dir = Get32(file, 12 + 4 * static_cast<size_t>(Face.Index));
+  const std::uint16_t tables = Get16(file, dir + 4);
+  if (dir + 12 + 16 * size_t{tables} > file.size()) return {};
+  // The face's offset table and table records, then its tables, each on a 4-byte boundary.
+  std::vector<std::uint8_t> out(file.begin() + static_cast<std::ptrdiff_t>(dir),
+                                file.begin() + static_cast<std::ptrdiff_t>(dir + 12 + 16 * size_t{tables}));
+  for (size_t t = 0; t < tables; ++t) {
+    const size_t record = dir + 12 + 16 * t;
+    const size_t offset = Get32(file, record + 8), length = Get32(file, record + 12);
+    if (offset + length > file.size()) return {};
+    while (out.size() % 4 != 0) out.push_back(0);
+    Put32(out, 12 + 16 * t + 8, static_cast<std::uint32_t>(out.size()));
+    out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(offset),
+               file.begin() + static_cast<std::ptrdiff_t>(offset + length));
+  }
+  while (out.size() % 4 != 0) out.push_back(0);
+  return out;
+}

@@ -1,0 +1,189 @@
+// Printing from a list window: the starter template a new database comes with, and a
+// template designed from the report chooser, stored in the database, previewed with the
+// list's rows and exported to PDF (read back with pdftotext).
+#include <filesystem>
+
+#include "app/lists/Reporter.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+#include "report/designer/frxDesgn.h"
+#include "report/designer/frxDesgnWorkspace1.h"
+#include "report/model/frxBands.h"
+#include "report/model/frxClass.h"
+#include "report/model/frxPages.h"
+#include "report/preview/frxPreview.h"
+#include "report/preview/frxPreviewForm.h"
+#include "tests/app/scenarios/ScenarioSupport.h"
+
+namespace {
+
+class PrintRoad : public ScenarioTest {
+protected:
+  // A route typed into the route editor from the route list, saved and the editor left.
+  void AddRoute(TCustomForm* List, const String& Name, const String& Region) {
+    Click(FindControl(List, "新建"));
+    TCustomForm* editor = ActiveChild();
+    TypeInto(FieldOf(editor, "线路区域"), Region);
+    TypeInto(FieldOf(editor, "线路名称"), Name);
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    Click(FindControl(editor, "退出"));
+  }
+  TCustomForm* RouteListWithTwoRoutes() {
+    Navigate("旅游线路");
+    TCustomForm* list = ActiveChild();
+    AddRoute(list, "九寨沟五日游", "四川");
+    AddRoute(list, "桂林三日游", "广西");
+    return list;
+  }
+  // In the open preview: the export menu's PDF filter, its dialog confirmed, the file
+  // named in the save dialog; then the preview is closed.
+  void ExportPdfAndClose(const std::filesystem::path& File) {
+    auto* preview = dynamic_cast<TfrxPreviewForm*>(ActiveForm());
+    ASSERT_NE(preview, nullptr) << "the preview is open";
+    AnswerFile(true, {File.string()});
+    WhileModal(
+        [&] {
+          TCustomForm* dialog = ActiveForm();
+          ASSERT_NE(dialog, nullptr);
+          auto* open = dynamic_cast<TCheckBox*>(FindControl(dialog, "OpenCB"));
+          if (open != nullptr && open->Checked()) Click(open);  // no viewer wanted here
+          Click(FindControl(dialog, "OkB"));
+        },
+        [&] {
+          TMenuItem* pdf = nullptr;
+          for (int i = 0; i < preview->ExportPopup->Items()->Count(); ++i)
+            if (preview->ExportPopup->Items()->Items(i)->Caption().find("PDF") != String::npos)
+              pdf = preview->ExportPopup->Items()->Items(i);
+          ASSERT_NE(pdf, nullptr) << "the PDF export is offered";
+          ChoosePopupItem(preview->ExportPopup, pdf->Caption(), [&] { Click(preview->ExportB); });
+        });
+    Key(VK_ESCAPE);
+  }
+  static String PdfText(const std::filesystem::path& File) {
+    return CommandOutput("pdftotext -layout '" + File.string() + "' -");
+  }
+  static TReporterFrm* Chooser(TCustomForm* Form) { return dynamic_cast<TReporterFrm*>(Form); }
+  std::vector<String> ChooserTitles() {
+    std::vector<String> titles;
+    if (TReporterFrm* c = Chooser(ActiveForm()))
+      for (int i = 0; i < c->ListBox1->Items()->Count(); ++i) titles.push_back(c->ListBox1->Items()->Strings(i));
+    return titles;
+  }
+};
+
+TEST_F(PrintRoad, StarterTemplatePrintsTheListOnANewDatabase) {
+  const auto pdf = Folder() / "线路.pdf";
+  RunProgram([&] {
+    TCustomForm* list = RouteListWithTwoRoutes();
+    int pages = 0;
+    WhileModal(
+        [&] {
+          ASSERT_NE(Chooser(ActiveForm()), nullptr) << "the report chooser is open";
+          EXPECT_EQ(ChooserTitles(), std::vector<String>{"旅游线路一览表"});
+          Screenshot("ReportChooser");
+          WhileModal(
+              [&] {
+                auto* preview = dynamic_cast<TfrxPreviewForm*>(ActiveForm());
+                ASSERT_NE(preview, nullptr);
+                Wait(100);
+                pages = preview->Preview()->PageCount();
+                Screenshot("StarterTemplatePreview");
+                ExportPdfAndClose(pdf);
+              },
+              [&] { Click(FindControl(ActiveForm(), "预览")); });
+        },
+        [&] { Click(FindControl(list, "打印")); });
+    EXPECT_EQ(pages, 1);
+  });
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const String text = PdfText(pdf);
+  for (const char* expected : {"旅游线路一览表", "线路名称", "九寨沟五日游", "桂林三日游", "四川", "广西"})
+    EXPECT_NE(text.find(expected), String::npos) << expected << " in\n" << text;
+}
+
+TEST_F(PrintRoad, TemplateDesignedFromTheChooserIsStoredAndPrintsTheRows) {
+  const auto pdf = Folder() / "我的线路表.pdf";
+  String afterCtrlS, afterClose;
+  RunProgram([&] {
+    TCustomForm* list = RouteListWithTwoRoutes();
+    WhileModal(
+        [&] {
+          TReporterFrm* chooser = Chooser(ActiveForm());
+          ASSERT_NE(chooser, nullptr);
+          AnswerInput(true, "我的线路表");
+          Click(FindControl(chooser, "新建"));
+          ClickListItem(chooser->ListBox1, "我的线路表");
+          WhileModal(
+              [&] {
+                auto* designer = dynamic_cast<TfrxDesignerForm*>(ActiveForm());
+                ASSERT_NE(designer, nullptr) << "the designer is open";
+                // The list's rows, d0, made the report's data (Report → Data...).
+                WhileModal(
+                    [&] {
+                      TCustomForm* dialog = ActiveForm();
+                      ClickListCheck(dynamic_cast<TCustomListBox*>(FindControl(dialog, "DatasetsLB")), "d0");
+                      Click(FindControl(dialog, "OKB"));
+                    },
+                    [&] { ClickMenu(designer, {"ReportMenu", "ReportDataMI"}); });
+                // A master data band over d0.
+                WhileModal(
+                    [&] {
+                      TCustomForm* dialog = ActiveForm();
+                      ClickListItem(dynamic_cast<TCustomListBox*>(FindControl(dialog, "DatasetsLB")), "d0");
+                      Click(FindControl(dialog, "OKB"));
+                    },
+                    [&] {
+                      auto* bands = dynamic_cast<TPopupMenu*>(designer->FindComponent("BandsPopup"));
+                      ChoosePopupItem(bands, "MasterDataMI", [&] { Click(FindControl(designer, "ObjectBandB")); });
+                    });
+                TfrxMasterData* band = nullptr;
+                for (TfrxComponent* c : designer->Page()->AllObjects())
+                  if (auto* b = dynamic_cast<TfrxMasterData*>(c)) band = b;
+                ASSERT_NE(band, nullptr) << "the band is on the page";
+                // A text placed in the band from the palette; its editor opens after the insert.
+                TDesignerWorkspace* ws = designer->Workspace();
+                auto insertText = [&](double X, const String& Text) {
+                  Click(FindControl(designer, "TfrxMemoView"));  // the text object's palette button
+                  WhileModal(
+                      [&] {
+                        TCustomForm* editor = ActiveForm();
+                        Click(FindControl(editor, "Memo"));
+                        Type(Text);
+                        Click(FindControl(editor, "OkB"));
+                      },
+                      [&] {
+                        ClickAt(ws, {static_cast<int>(X * ws->Scale()), static_cast<int>((band->AbsTop() + 4) * ws->Scale())});
+                      });
+                };
+                insertText(20, "[d0.\"MingCheng\"]");  // the route name
+                Key('S', false, true);                   // Ctrl+S
+                afterCtrlS = DatabaseValue("select Fr3File from report where Title='我的线路表'");
+                // A second text, kept by answering Yes when the designer closes.
+                insertText(300, "[d0.\"Quyv\"]");
+                Screenshot("DesignedTemplate");
+                Answer(IDYES);
+                Key('X', false, false, true);  // Alt+X
+              },
+              [&] { Click(FindControl(chooser, "设计")); });
+          afterClose = DatabaseValue("select Fr3File from report where Title='我的线路表'");
+          // The chooser stays open; the template previews with the rows and is exported.
+          ClickListItem(chooser->ListBox1, "我的线路表");
+          WhileModal([&] { ExportPdfAndClose(pdf); }, [&] { Click(FindControl(chooser, "预览")); });
+        },
+        [&] { Click(FindControl(list, "打印")); });
+  });
+  EXPECT_NE(afterCtrlS.find("MingCheng"), String::npos) << "Ctrl+S stored the template: " << afterCtrlS;
+  EXPECT_EQ(afterCtrlS.find("Quyv"), String::npos);
+  EXPECT_NE(afterClose.find("Quyv"), String::npos) << "closing with Yes stored the change";
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const String text = PdfText(pdf);
+  for (const char* expected : {"九寨沟五日游", "桂林三日游", "四川", "广西"})
+    EXPECT_NE(text.find(expected), String::npos) << expected << " in\n" << text;
+}
+
+}  // namespace

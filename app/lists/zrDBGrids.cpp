@@ -60,6 +60,10 @@ void TzrGridTableController::DoubleClick() {
   TcxGridTableController::DoubleClick();
   auto* view = static_cast<TzrGridDBTableView*>(GridView());
   if (!view->OnDblClick) return;
+  // A double-click on a row opens its record; two quick clicks on a column header are
+  // two sorts, not a request for the record.
+  TPoint at = Site() != nullptr ? Site()->MouseDownPos() : TPoint{};
+  if (!dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(at.X, at.Y))) return;
   FForwarded = true;
   view->OnDblClick(view);
 }

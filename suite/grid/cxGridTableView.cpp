@@ -402,8 +402,10 @@ TcxCustomGridHitTest* TcxGridColumnHeaderViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
-  if (AButton != mbLeft || AShift.Contains(ssDouble)) return false;
+bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState) {
+  // The second press of two quick clicks presses the header as well: every click on a
+  // header is a click, so each one sorts.
+  if (AButton != mbLeft) return false;
   TcxGridTableView* View = GridView();
   if (dynamic_cast<TcxGridColumnHeaderFilterButtonHitTest*>(AHitTest)) {
     View->Controller()->FilterPopup()->PopupFor(FColumn);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/rtl/Strings.h"
+#include "script/fs_istack.h"
 #include "script/fs_itools.h"
 
 // ---- nodes ----
@@ -10,6 +11,21 @@
 class TfsExpressionNode : public TfsCustomVariable {
 public:
   TfsExpressionNode() : TfsCustomVariable(String(), fvtInt, String()) {}
+  // A long chain of operators makes a tree as deep as the chain is long: it is taken apart
+  // level by level, not by recursion.
+  ~TfsExpressionNode() override {
+    std::vector<std::unique_ptr<TfsExpressionNode>> pending;
+    auto take = [&](TfsExpressionNode* N) {
+      if (N->Left) pending.push_back(std::move(N->Left));
+      if (N->Right) pending.push_back(std::move(N->Right));
+    };
+    take(this);
+    while (!pending.empty()) {
+      std::unique_ptr<TfsExpressionNode> n = std::move(pending.back());
+      pending.pop_back();
+      take(n.get());
+    }
+  }
   virtual int Priority() const = 0;
   // The value in place when the node reads a stored value (a constant, a plain
   // variable), else null; saves a copy on the hot paths.
@@ -96,6 +112,8 @@ public:
 
 private:
   Variant Binary(const Variant& l, const Variant& r);
+  // The operators that do not take two values alike (unary, short circuit, IN, IS).
+  Variant Special();
 };
 
 Variant ShiftValue(const Variant& A, const Variant& B, bool Left) {
@@ -108,8 +126,9 @@ Variant ShiftValue(const Variant& A, const Variant& B, bool Left) {
 
 std::int32_t Wrap(Int64 v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v))); }
 
-Variant TfsOperatorNode::GetValue() {
-  if (!IntArith) {
+// Apart from the usual two operands, the operators that need their own handling, kept out
+// of the common path's frame (nested expressions recurse through it).
+[[gnu::noinline]] Variant TfsOperatorNode::Special() {
     switch (Op) {
       case opNone: return Left ? Left->GetValue() : Null();
       case opNot: return ~Left->GetValue();
@@ -143,6 +162,16 @@ Variant TfsOperatorNode::GetValue() {
         auto* c = dynamic_cast<TfsClassVariable*>(d->Designator->Items(0)->Ref);
         return Variant(c != nullptr && obj->InheritsFrom(c->ClassRef));
       }
+      default: return Null();
+    }
+}
+
+Variant TfsOperatorNode::GetValue() {
+  // Expressions nested in each other's arguments recurse through here.
+  if (fsStackLow()) fsRaiseStackOverflow();
+  if (!IntArith) {
+    switch (Op) {
+      case opNone: case opNot: case opUnMinus: case opOr: case opAnd: case opIn: case opIs: return Special();
       default: break;
     }
   }
@@ -170,7 +199,7 @@ Variant TfsOperatorNode::GetValue() {
   return Binary(*pl, *pr);
 }
 
-Variant TfsOperatorNode::Binary(const Variant& l, const Variant& r) {
+[[gnu::noinline]] Variant TfsOperatorNode::Binary(const Variant& l, const Variant& r) {
   switch (Op) {
     case opGreat: return Variant(l > r);
     case opLess: return Variant(l < r);
@@ -332,6 +361,8 @@ namespace {
 // Checks the operand types of a subtree; records the first misfit's position.
 void CheckTypes(TfsExpressionNode* N, TfsScript* Script, String& ErrorPos) {
   if (N == nullptr) return;
+  // A long chain of operators is as deep as it is long.
+  if (fsStackLow()) throw EfsScriptError(SNestedTooDeep);
   CheckTypes(N->Left.get(), Script, ErrorPos);
   CheckTypes(N->Right.get(), Script, ErrorPos);
   auto* op = dynamic_cast<TfsOperatorNode*>(N);
@@ -395,6 +426,7 @@ String TfsExpression::CloseTree() {
   std::function<bool(TfsExpressionNode*)> complete = [&](TfsExpressionNode* n) -> bool {
     auto* op = dynamic_cast<TfsOperatorNode*>(n);
     if (op == nullptr) return true;
+    if (fsStackLow()) throw EfsScriptError(SNestedTooDeep);
     bool unary = op->Op == opNot || op->Op == opUnMinus || op->Op == opNone;
     if (!op->Left || (!unary && !op->Right) || op->Op == opLeftBracket) return false;
     return complete(op->Left.get()) && (!op->Right || complete(op->Right.get()));

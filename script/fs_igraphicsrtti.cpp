@@ -1,8 +1,11 @@
 // Script access to the graphics classes: colours, fonts, pens, brushes, canvases and
 // pictures.
+#include <memory>
+
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/gfx/Picture.h"
 #include "script/fs_iregistrar.h"
 #include "script/fs_isysrtti.h"
@@ -174,4 +177,15 @@ void fsRegisterGraphics(TfsScript* S) {
 
   TRegistrar<TBitmap> bitmap(S, "TGraphic");
   bitmap.Property("Canvas", "TCanvas", [](TBitmap* I) { return ObjResult(I->Canvas()); });
+
+  TRegistrar<TMetafile> metafile(S, "TGraphic");
+  TRegistrar<TMetafileCanvas> metafileCanvas(S, "TCanvas");
+  // The reference device is the screen whatever handle is given: recordings keep their
+  // own resolution.
+  metafileCanvas.Constructor("constructor Create(AMetafile: TMetafile; ReferenceDevice: Integer)",
+                             [](TObject* I, P& p) {
+                               std::unique_ptr<TObject> made(I);
+                               auto* mf = As<TMetafile>(Obj(p[0]));
+                               return ObjResult(new TMetafileCanvas(mf));
+                             });
 }

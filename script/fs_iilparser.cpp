@@ -8,6 +8,7 @@
 #include "script/fs_idisp.h"
 #include "script/fs_iexpression.h"
 #include "script/fs_iparser.h"
+#include "script/fs_istack.h"
 #include "script/fs_istatements.h"
 #include "script/fs_itools.h"
 #include "script/fs_xml.h"
@@ -222,7 +223,7 @@ bool TfsILParser::SourceToIntermediate(const String& Text) {
     ok = MatchElement((st.Grammar->Program), st) && st.ErrorMsg.empty();
   } catch (const TNestingError&) {
     st.Lines.clear();
-    st.ErrorMsg = "Program too deeply nested";
+    st.ErrorMsg = SNestedTooDeep;
     st.ErrorPos = FParser->PositionText();
     FProgram->ErrorPos = st.ErrorPos;
     FProgram->ErrorMsg = st.ErrorMsg;
@@ -266,7 +267,7 @@ bool TfsILParser::SourceToIntermediate(const String& Text) {
 bool TfsILParser::MatchElement(const TfsGrammarNode* Element, TRunState& St) {
   const TfsGrammarNode* el = Element;
   TfsParser& p = *FParser;
-  if (++St.Depth > 2000) {
+  if (++St.Depth > 2000 || fsStackLow()) {
     --St.Depth;
     throw TNestingError();
   }
@@ -840,6 +841,7 @@ void TfsILParser::BuildWith(TfsXMLItem* Element, TfsScript* Prog, TfsStatement* 
 }
 
 void TfsILParser::BuildStatement(TfsXMLItem* Element, TfsScript* Prog, TfsStatement* List) {
+  if (fsStackLow()) throw EfsScriptError(SNestedTooDeep);
   String name = LowerCase(Element->Name);
   String pos = Element->Prop("pos");
   SetErrorPos(Element);
@@ -1027,6 +1029,7 @@ std::unique_ptr<TfsExpression> TfsILParser::BuildExpression(TfsXMLItem* Element,
 }
 
 void TfsILParser::FeedExpression(TfsExpression* Expr, TfsXMLItem* Element, TfsScript* Prog) {
+  if (fsStackLow()) throw EfsScriptError(SNestedTooDeep);
   for (int i = 0; i < Element->Count(); ++i) {
     TfsXMLItem* c = Element->Items(i);
     SetErrorPos(c);
@@ -1088,6 +1091,7 @@ bool TfsILParser::ResolveWith(TfsDesignator* Designator, TfsXMLItem* Element, Tf
 }
 
 std::unique_ptr<TfsDesignator> TfsILParser::MakeDesignator(TfsXMLItem* Node, TfsScript* Prog, int Mode) {
+  if (fsStackLow()) throw EfsScriptError(SNestedTooDeep);
   auto d = std::make_unique<TfsDesignator>(Prog);
   int n = Node->Count();
   SetErrorPos(Node);

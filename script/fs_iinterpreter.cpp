@@ -1,6 +1,7 @@
 #include "script/fs_iinterpreter.h"
 
 #include <algorithm>
+#include <exception>
 #include <typeinfo>
 
 #include "platform/gfx/Graphics.h"
@@ -12,6 +13,7 @@
 #include "script/fs_iexpression.h"
 #include "script/fs_iilparser.h"
 #include "script/fs_iregistrar.h"
+#include "script/fs_istack.h"
 #include "script/fs_istatements.h"
 #include "script/fs_itools.h"
 #include "script/fs_xml.h"
@@ -23,6 +25,35 @@ String fsUpperName(std::string_view AName) { return AnsiUpperCase(AName); }
 namespace {
 [[noreturn]] void RaiseNilObject(const String& Member) {
   throw EfsScriptError(Format("Cannot reach '%s' of a nil object", {Member}));
+}
+
+// The run-time error now unwinding and the position of the statement where it arose. The
+// innermost statement it leaves records it; outer statements and the finally parts it
+// passes keep it, so that the error is reported where it happened.
+struct TFailure {
+  std::exception_ptr Error;
+  String Pos;
+  String Unit;
+};
+thread_local TFailure tFailure;
+
+[[gnu::noinline]] void NoteFailure(const TfsStatement* S) {
+  std::exception_ptr e = std::current_exception();
+  if (e == tFailure.Error) return;
+  tFailure = {std::move(e), S->SourcePos, S->UnitName};
+}
+
+// Called where an error leaves the engine: the position of the failing statement, when
+// the error came from one, goes to the script's error fields.
+void TakeFailure(TfsScript* Script) {
+  if (tFailure.Error != nullptr && tFailure.Error == std::current_exception()) {
+    Script->ErrorPos = tFailure.Pos;
+    Script->ErrorUnit = tFailure.Unit;
+  } else {
+    Script->ErrorPos.clear();
+    Script->ErrorUnit.clear();
+  }
+  tFailure = {};
 }
 }  // namespace
 
@@ -95,6 +126,8 @@ TfsProcVariable::~TfsProcVariable() {
 }
 
 Variant TfsProcVariable::GetValue() {
+  // A call that would go deeper than the stack allows fails before it starts.
+  if (fsStackLow()) fsRaiseStackOverflow();
   bool wasExecuting = Executing;
   Executing = true;
   TfsScript* main = FProgram.get();
@@ -625,6 +658,7 @@ void TfsScript::Execute() {
     FProgram->Execute();
   } catch (...) {
     finish();
+    TakeFailure(this);
     throw;
   }
   finish();
@@ -645,7 +679,12 @@ Variant TfsScript::RunFunction(const String& AName, const Variant& Params) {
     if (hi >= p->Count()) throw EListError(Format("List index out of bounds (%d)", {p->Count()}));
     for (int i = 0; i <= hi; ++i) p->Params(i)->SetValue(VarArrayGet(Params, {i}));
   }
-  return p->GetValue();
+  try {
+    return p->GetValue();
+  } catch (...) {
+    TakeFailure(this);
+    throw;
+  }
 }
 
 Variant TfsScript::RunFunctionVar(const String& AName, Variant& Params) {
@@ -679,7 +718,14 @@ Variant TfsScript::Evaluate(const String& Expression) {
     throw EfsScriptError(temp.ErrorMsg + (pos.empty() ? String() : " at " + pos));
   }
   TfsCustomVariable* f = temp.FindOwn("__f__");
-  return f->GetValue();
+  try {
+    return f->GetValue();
+  } catch (...) {
+    // Positions inside the expression's own little program mean nothing to the caller:
+    // a statement around this call gives its own.
+    TakeFailure(&temp);
+    throw;
+  }
 }
 
 void TfsScript::RunLine(const String& UnitName, const String& SourcePos) {
@@ -770,6 +816,9 @@ void TfsDesignator::CheckLateBinding() {
 }
 
 Variant TfsDesignator::GetValue() {
+  // The usual call of a script procedure goes straight to it: each level of a recursion
+  // then costs the stack of this frame only, not that of the general walk.
+  if (FProcCall && FPrepared) return CallProc(FItems[0].get(), NeedResult);
   if (LateBindingXML) CheckLateBinding();
   return Walk(nullptr);
 }
@@ -817,54 +866,71 @@ private:
 };
 }  // namespace
 
+namespace {
+// The variables and parameters of a running call of a procedure that calls itself, saved
+// on the procedure's own stack (which keeps its room between calls) for the inner call.
+struct TSavedFrame {
+  TfsProcVariable* Proc;
+  const std::vector<TfsCustomVariable*>* Locals;
+  std::size_t Base;
+  void Restore() {
+    std::vector<Variant>& stack = Proc->SavedValues;
+    if (Locals != nullptr && Proc->Executing)
+      for (std::size_t k = 0; k < Locals->size(); ++k)
+        if (TfsCustomVariable* v = (*Locals)[k]; !v->IsReadOnly) v->Value = std::move(stack[Base + k]);
+    Locals = nullptr;
+    stack.resize(Base);
+  }
+  ~TSavedFrame() { Restore(); }
+};
+
+// Several arguments are all evaluated before any is assigned. Kept out of the call itself
+// so that a recursion does not carry this storage on every level.
+[[gnu::noinline]] void PassArguments(TfsDesignatorItem* Step, TfsProcVariable* Proc, std::size_t N) {
+  TCallValues args(N);
+  for (std::size_t j = 0; j < N; ++j) args[j] = Step->Args[j]->GetValue();
+  for (std::size_t j = 0; j < N; ++j)
+    if (TfsParamItem* p = Proc->Params(static_cast<int>(j)); !p->IsReadOnly) p->Value = std::move(args[j]);
+}
+
+// What the call gives back through var parameters, written after the caller's own values
+// are back so that it is not undone.
+[[gnu::noinline]] void WriteBack(TfsDesignatorItem* Step, TfsProcVariable* Proc, std::size_t N, TSavedFrame& Frame) {
+  TCallValues out(N);
+  for (std::size_t j = 0; j < N; ++j)
+    if (TfsParamItem* p = Proc->Params(static_cast<int>(j)); p->IsVarParam) out[j] = p->Value;
+  Frame.Restore();
+  for (std::size_t j = 0; j < N; ++j)
+    if (Proc->Params(static_cast<int>(j))->IsVarParam) Step->Args[j]->SetValue(out[j]);
+}
+}  // namespace
+
 // The value of a script procedure called with the step's arguments. A procedure that
-// calls itself saves the running call's variables and parameters on its own stack (which
-// keeps its room between calls) and gets them back when the inner call ends, also when it
-// ends with an error; what the inner call gives back through var parameters is written
-// after that, so that it is not undone.
+// calls itself saves the running call's variables and parameters and gets them back when
+// the inner call ends, also when it ends with an error.
 Variant TfsDesignator::CallProc(TfsDesignatorItem* Step, bool ANeedResult) {
   auto* proc = Step->RefProc;
   std::size_t count = static_cast<std::size_t>(proc->Count());
   std::size_t nargs = std::min(Step->Args.size(), count);
   bool saving = proc->Executing;
-  struct TFrame {
-    TfsProcVariable* Proc;
-    const std::vector<TfsCustomVariable*>* Locals;
-    std::size_t Base;
-    void Restore() {
-      std::vector<Variant>& stack = Proc->SavedValues;
-      if (Locals != nullptr && Proc->Executing)
-        for (std::size_t k = 0; k < Locals->size(); ++k)
-          if (TfsCustomVariable* v = (*Locals)[k]; !v->IsReadOnly) v->Value = std::move(stack[Base + k]);
-      Locals = nullptr;
-      stack.resize(Base);
-    }
-    ~TFrame() { Restore(); }
-  } frame{proc, saving ? &proc->Prog()->LocalVariables() : nullptr, proc->SavedValues.size()};
+  TSavedFrame frame{proc, saving ? &proc->Prog()->LocalVariables() : nullptr, proc->SavedValues.size()};
   if (saving)
     for (TfsCustomVariable* v : *frame.Locals) proc->SavedValues.push_back(v->Value);
   if (nargs == 1) {
     Variant v = Step->Args[0]->GetValue();
     if (TfsParamItem* p = proc->Params(0); !p->IsReadOnly) p->Value = std::move(v);
   } else if (nargs > 1) {
-    TCallValues args(nargs);
-    for (std::size_t j = 0; j < nargs; ++j) args[j] = Step->Args[j]->GetValue();
-    for (std::size_t j = 0; j < nargs; ++j)
-      if (TfsParamItem* p = proc->Params(static_cast<int>(j)); !p->IsReadOnly) p->Value = std::move(args[j]);
+    PassArguments(Step, proc, nargs);
   }
   proc->NeedResult = ANeedResult;
   Variant result = proc->GetValue();
-  if (!Step->HasVarParams) return result;
-  TCallValues out(nargs);
-  for (std::size_t j = 0; j < nargs; ++j)
-    if (TfsParamItem* p = proc->Params(static_cast<int>(j)); p->IsVarParam) out[j] = p->Value;
-  frame.Restore();
-  for (std::size_t j = 0; j < nargs; ++j)
-    if (proc->Params(static_cast<int>(j))->IsVarParam) Step->Args[j]->SetValue(out[j]);
+  if (Step->HasVarParams) WriteBack(Step, proc, nargs, frame);
   return result;
 }
 
 Variant TfsDesignator::Walk(const Variant* Assign) {
+  // Host calls nested in each other's arguments recurse through here.
+  if (fsStackLow()) fsRaiseStackOverflow();
   if (!FPrepared) Prepare();
   if (FProcCall && Assign == nullptr) return CallProc(FItems[0].get(), NeedResult);
   Variant running = Null();
@@ -974,7 +1040,12 @@ void TfsStatement::RunChildren() {
   std::size_t n = FItems.size();
   TfsScript* p = Prog;
   for (std::size_t i = 0; i < n && !p->Terminated;) {
-    FItems[i]->Execute();
+    try {
+      FItems[i]->Execute();
+    } catch (...) {
+      NoteFailure(FItems[i].get());
+      throw;
+    }
     if (p->BreakCalled || p->ContinueCalled) break;
     ++i;
     if (p->ExitCalled) break;
@@ -983,14 +1054,13 @@ void TfsStatement::RunChildren() {
 
 void TfsStatement::Execute() { RunChildren(); }
 
-namespace {
-// The end of each loop turn: true to leave the loop.
-bool EndTurn(TfsScript* P) {
-  if (P->BreakCalled || P->ExitCalled) return true;
-  P->ContinueCalled = false;
-  return false;
+// A loop whose body holds no statement reports its line at every turn, so that a host
+// watching the lines can stop it like any other.
+bool TfsStatement::EndTurn() {
+  if (Prog->BreakCalled || Prog->ExitCalled) return true;
+  Prog->ContinueCalled = false;
+  return FItems.empty() && !RunLine();
 }
-}  // namespace
 
 void TfsAssignmentStmt::Optimize() {
   FVar = Designator.get();
@@ -1066,7 +1136,7 @@ void TfsRepeatStmt::Execute() {
   if (!RunLine()) return;
   for (;;) {
     RunChildren();
-    if (EndTurn(Prog)) break;
+    if (EndTurn()) break;
     bool c = Condition->GetValue().AsBoolean();
     if (InverseCondition ? !c : c) break;
   }
@@ -1077,7 +1147,7 @@ void TfsWhileStmt::Execute() {
   if (!RunLine()) return;
   while (Condition->GetValue().AsBoolean()) {
     RunChildren();
-    if (EndTurn(Prog)) break;
+    if (EndTurn()) break;
   }
   Prog->BreakCalled = false;
 }
@@ -1090,13 +1160,13 @@ void TfsForStmt::Execute() {
     for (Int64 i = b; i <= e; ++i) {
       Variable->Value = static_cast<std::int32_t>(i);
       RunChildren();
-      if (EndTurn(Prog)) break;
+      if (EndTurn()) break;
     }
   } else {
     for (Int64 i = b; i >= e; --i) {
       Variable->Value = static_cast<std::int32_t>(i);
       RunChildren();
-      if (EndTurn(Prog)) break;
+      if (EndTurn()) break;
     }
   }
   Prog->BreakCalled = false;
@@ -1112,7 +1182,7 @@ void TfsVbForStmt::Execute() {
   for (Variant i = b; negative ? i >= e : i <= e; i = i + step) {
     Variable->Value = i;
     RunChildren();
-    if (EndTurn(Prog)) break;
+    if (EndTurn()) break;
   }
   Prog->BreakCalled = false;
 }
@@ -1123,7 +1193,7 @@ void TfsCppForStmt::Execute() {
   if (Prog->Terminated) return;
   while (Expression->GetValue().AsBoolean()) {
     RunChildren();
-    if (EndTurn(Prog)) break;
+    if (EndTurn()) break;
     SecondStmt.Execute();
   }
   Prog->BreakCalled = false;
@@ -1148,7 +1218,11 @@ void TfsTryStmt::Execute() {
   try {
     RunChildren();
   } catch (...) {
+    // The finally part may fail and recover on its own; the error going on is still the
+    // one that arose in the guarded statements, at its place.
+    TFailure failure = tFailure;
     runFinally();
+    tFailure = std::move(failure);
     throw;
   }
   runFinally();

@@ -333,6 +333,8 @@ protected:
   // Reports the line to the host; false when the script has been terminated.
   bool RunLine();
   void RunChildren();
+  // The end of a loop turn: true to leave the loop.
+  bool EndTurn();
   std::vector<std::unique_ptr<TfsStatement>> FItems;
 };
 

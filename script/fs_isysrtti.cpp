@@ -12,6 +12,17 @@
 #include "script/fs_itools.h"
 
 namespace {
+// A script's integer text is decimal or "$" hexadecimal only: the other hexadecimal forms
+// the class library reads ("x1F", "0x1F") would turn a mistyped "x17" into 23.
+bool ScriptTextToInt(const String& S, int& V) {
+  std::size_t i = 0;
+  while (i < S.size() && (S[i] == ' ' || S[i] == '\t')) ++i;
+  if (i < S.size() && (S[i] == '+' || S[i] == '-')) ++i;
+  if (i < S.size() && (S[i] == 'x' || S[i] == 'X')) return false;
+  if (i + 1 < S.size() && S[i] == '0' && (S[i + 1] == 'x' || S[i + 1] == 'X')) return false;
+  return TryStrToInt(S, V);
+}
+
 
 using TParams = std::vector<Variant>;
 using TFn = std::function<Variant(TParams&)>;
@@ -127,7 +138,12 @@ void fsRegisterSysFunctions(TfsScript* S) {
   reg("function DateTimeToStr(e: Extended): String", conv,
       [](TParams& p) { return Variant(DateTimeToStr(Flt(p[0]))); });
   reg("function VarToStr(v: Variant): String", conv, [](TParams& p) { return Variant(VarToStr(p[0])); });
-  reg("function StrToInt(s: String): Integer", conv, [](TParams& p) { return Variant(StrToInt(Str(p[0]))); });
+  reg("function StrToInt(s: String): Integer", conv, [](TParams& p) {
+    int v;
+    String s = Str(p[0]);
+    if (!ScriptTextToInt(s, v)) throw EConvertError("'" + s + "' is not a valid integer value");
+    return Variant(v);
+  });
   reg("function StrToFloat(s: String): Extended", conv, [](TParams& p) { return Variant(StrToFloat(Str(p[0]))); });
   reg("function StrToDate(s: String): Extended", conv,
       [](TParams& p) { return Variant::FromDateTime(StrToDate(Str(p[0]))); });
@@ -267,7 +283,7 @@ void fsRegisterSysFunctions(TfsScript* S) {
       [](TParams&) { return Variant(std::uniform_real_distribution<double>(0.0, 1.0)(Generator())); });
   reg("function ValidInt(cInt: String): Boolean", other, [](TParams& p) {
     int v;
-    return Variant(TryStrToInt(Str(p[0]), v));
+    return Variant(ScriptTextToInt(Str(p[0]), v));
   });
   reg("function ValidFloat(cFlt: String): Boolean", other, [](TParams& p) {
     double v;

@@ -6,6 +6,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "script/fs_istack.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfsXMLItem, TObject)
 TRAVEL_IMPLEMENT_CLASS(TfsXMLDocument, TObject)
@@ -200,7 +201,7 @@ private:
       TfsXMLItem* child = Item->Add();
       child->Name = std::move(name);
       child->Text = std::move(text);
-      if (++FDepth > 10000) throw EConvertError(kInvalidFormat);
+      if (++FDepth > 10000 || fsStackLow()) throw EConvertError(kInvalidFormat);
       ReadChildren(child);
       --FDepth;
     }

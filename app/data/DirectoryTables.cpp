@@ -195,8 +195,10 @@ TTableDesc<RPlaceDirectory> PlaceDirectory(const char* Table) {
   };
 }
 
-// The visa agencies call their name column "单位名称"; the other directories "名称".
-TTableDesc<RContactDirectory> ContactDirectory(const char* Table, const char* NameCaption = "名称") {
+// The ticket offices call their name column "场所名称" (their search field too), the visa
+// agencies "单位名称"; the other directories "名称".
+TTableDesc<RContactDirectory> ContactDirectory(const char* Table, const char* NameCaption = "名称",
+                                               const char* SearchCaption = "名称") {
   using R = RContactDirectory;
   return TTableDesc<R>{
       Table,
@@ -212,7 +214,7 @@ TTableDesc<RContactDirectory> ContactDirectory(const char* Table, const char* Na
       },
       {
           {"Id", "Id", ckIntCriterion, "%s and Id=%d"},
-          {"MingChen", "名称", ckTextCriterion, "%s and MingChen like '%%%s%%'"},
+          {"MingChen", SearchCaption, ckTextCriterion, "%s and MingChen like '%%%s%%'"},
           {"ChengShi", "城市", ckTextCriterion, "%s and ChengShi like '%%%s%%'"},
       },
       Format("insert into %s( MingChen, ChengShi, DiZhi, LianXiRen, DianHua, Email, ChuanZhen, ShuoMing,"
@@ -237,7 +239,7 @@ const TTableDesc<RGuoWu>& GuoWuTable() {
 }
 
 const TTableDesc<RDingPiao>& DingPiaoTable() {
-  static const auto desc = ContactDirectory("dingpiao");
+  static const auto desc = ContactDirectory("dingpiao", "场所名称", "场所名称");
   return desc;
 }
 

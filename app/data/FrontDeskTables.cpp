@@ -113,5 +113,7 @@ const TTableDesc<RTouSu>& TouSuTable() {
 void CreateFrontDeskTables(TDatabase& Db) {
   TYouKeZiXunSet::CreateSchema(Db, YouKeZiXunTable());
   TBaomingSet::CreateSchema(Db, BaomingTable());
+  CreateIndexesIfMissing(Db, "baoming", {"TuanduiId"});
   TTouSuSet::CreateSchema(Db, TouSuTable());
+  CreateIndexesIfMissing(Db, "tousu", {"XianLu"});
 }

@@ -359,7 +359,10 @@ bool TXianLuSet::SaveRecord(RXianLu& Rec) {
 
 void CreateMasterTables(TDatabase& Db) {
   TXianLuSet::CreateSchema(Db, XianLuTable());
+  CreateIndexesIfMissing(Db, "xianlu", {"Quyv", "ShiFaDi", "MuDiDi", "JiaoTong", "ShiShu", "DenJi", "LieXin", "MingCheng"});
   TTuanDuiSet::CreateSchema(Db, TuanDuiTable());
+  CreateIndexesIfMissing(Db, "tuandui",
+                         {"XianluQvyv", "TuanDuiDenJi", "ShiShuBiaoZhun", "DaoYouDenJi", "XianluMingCheng"});
   TDanWeiKeHuSet::CreateSchema(Db, DanWeiKeHuTable());
   TGeRenKeHuSet::CreateSchema(Db, GeRenKeHuTable());
   TLvXingSheSet::CreateSchema(Db, LvXingSheTable());

@@ -55,6 +55,10 @@ String ColumnSqlType(TColumnKind Kind, int Size, TSqlEngine Engine);
 void CreateTableIfMissing(TDatabase& Db, const String& TableName,
                           const std::vector<std::pair<String, String>>& ColumnTypes);
 bool TableExists(TDatabase& Db, const String& TableName);
+// An index on the columns whose distinct values fill drop-down lists, or that other tables
+// refer by, made when the database lacks it: those lists and counts then read the index
+// instead of sorting the whole table.
+void CreateIndexesIfMissing(TDatabase& Db, const String& TableName, std::initializer_list<const char*> Columns);
 
 // The condition and parameters a criterion adds for a value (Id > 0, a text not empty, a
 // date not Null); nothing when the value does not count.
@@ -67,6 +71,26 @@ void AddCriterion(const TCriterionDesc& Criterion, TField* Field, TDatabase& Db,
 using TShowReporterProc = std::function<void(const std::vector<TDataSet*>& DataSets, int ReportGroup)>;
 void SetShowReporter(TShowReporterProc Proc);
 void ShowReporter(const std::vector<TDataSet*>& DataSets, int ReportGroup);
+
+// The field size of the text column that Member is bound to; 0 for other columns and for
+// memos, which take any length.
+template <class R>
+int TextFieldSize(const TTableDesc<R>& Desc, String R::*Member) {
+  for (const auto& c : Desc.Columns) {
+    auto* m = std::get_if<String R::*>(&c.Member);
+    if (c.Kind == ckText && m != nullptr && *m == Member) return ColumnFieldSize(c.Kind, c.Size);
+  }
+  return 0;
+}
+
+// The rows of other tables that refer to the row Id of Table (a route's groups and
+// complaints by its name, a group's sign-ups by its Id), as "2 个团队、1 条投诉"; empty
+// when nothing refers to it.
+String RowReferences(const String& Table, int Id);
+// Deleting a row that others refer to would hide what the operator entered with them:
+// tells that the row named Subject ("当前记录" when empty) cannot be deleted and why, and
+// answers false; true when nothing refers to it.
+bool CheckNotReferenced(const String& Table, int Id, const String& Subject);
 
 class TTableWhere : public TCustomWhere {
 public:
@@ -90,6 +114,7 @@ public:
   }
 
   static String TableName(const TTableDesc<R>& Desc) { return Desc.TableName; }
+  const TTableDesc<R>& Desc() const { return FDesc; }
   TField* IdField = nullptr;
   TField* Field(const String& Column) const { return Query()->FieldByName(Column); }
   using TQuerySet::Query;

@@ -10,6 +10,7 @@ TRAVEL_IMPLEMENT_CLASS(TTuanduiListFrm, TTuanduiList_Frm)
 TTuanduiList_Frm::TTuanduiList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetCaption("团队查询");
   DeleteRight = 3;
+  SubjectField = "TuanDuiBianHao";
   SaveRight = 4;
   ReportGroup = 4;
   BuildFindPanel({
@@ -39,6 +40,7 @@ TRAVEL_IMPLEMENT_CLASS(TDanWeiKeHuListFrm, TDanWeiKeHuList_Frm)
 TDanWeiKeHuList_Frm::TDanWeiKeHuList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetCaption("单位客户");
   DeleteRight = 5;
+  SubjectField = "MingCheng";
   SaveRight = 6;
   ReportGroup = 7;
   BuildFindPanel({
@@ -69,6 +71,7 @@ TRAVEL_IMPLEMENT_CLASS(TGerenKeHuListFrm, TGerenKeHuList_Frm)
 TGerenKeHuList_Frm::TGerenKeHuList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetCaption("单位客户");
   DeleteRight = 8;
+  SubjectField = "XinMing";
   SaveRight = 7;
   ReportGroup = 9;
   BuildFindPanel({
@@ -102,6 +105,7 @@ TRAVEL_IMPLEMENT_CLASS(TLvXingSheListFrm, TLvXingSheList_Frm)
 TLvXingSheList_Frm::TLvXingSheList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetCaption("旅行社");
   DeleteRight = 10;
+  SubjectField = "MingChen";
   SaveRight = 9;
   ReportGroup = 11;
   BuildFindPanel({
@@ -130,6 +134,7 @@ TRAVEL_IMPLEMENT_CLASS(TJiaMengListFrm, TJiaMengList_Frm)
 TJiaMengList_Frm::TJiaMengList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetCaption("加盟客户");
   DeleteRight = 32;
+  SubjectField = "MingChen";
   SaveRight = 31;
   ReportGroup = 29;
   BuildFindPanel({
@@ -150,6 +155,7 @@ TRAVEL_IMPLEMENT_CLASS(TYuangongListFrm, TYuangongList_Frm)
 TYuangongList_Frm::TYuangongList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetCaption("员工列表");
   DeleteRight = 27;
+  SubjectField = "XinMing";
   SaveRight = 28;
   ReportGroup = 26;
   BuildFindPanel({
@@ -177,6 +183,7 @@ TRAVEL_IMPLEMENT_CLASS(TYoukeZixunListFrm, TYoukeZixunList_Frm)
 TYoukeZixunList_Frm::TYoukeZixunList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetCaption("游客咨询");
   DeleteRight = 23;
+  SubjectField = "ChenHu";
   SaveRight = 24;
   ReportGroup = 24;
   BuildFindPanel({
@@ -198,6 +205,7 @@ TRAVEL_IMPLEMENT_CLASS(TBaomingListFrm, TBaomingList_Frm)
 TBaomingList_Frm::TBaomingList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetCaption("游客报名");
   DeleteRight = 25;
+  SubjectField = "YoukeXinming";
   SaveRight = 26;
   ReportGroup = 25;
   BuildFindPanel({
@@ -225,6 +233,7 @@ TRAVEL_IMPLEMENT_CLASS(TTousuListFrm, TTousuList_Frm)
 TTousuList_Frm::TTousuList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetCaption("投诉列表");
   DeleteRight = 29;
+  SubjectField = "XinMing";
   SaveRight = 30;
   ReportGroup = 27;
   BuildFindPanel({

@@ -7,6 +7,7 @@ TRAVEL_IMPLEMENT_CLASS(THuoCheListFrm, THuoCheList_Frm)
 THuoCheList_Frm::THuoCheList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeHuoChePanel) {
   SetCaption("火车时刻表");
   DeleteRight = 11;
+  SubjectField = "CheChi";
   SaveRight = 11;  // the directory has one right for its changes
   ReportGroup = 12;
   BuildFindPanel({{"车次", "CheChi", ccEdit}, {"始发站", "ShiFaZhan", ccEdit}, {"抵达站", "DiDaZhan", ccEdit}}, 81);
@@ -22,6 +23,7 @@ TRAVEL_IMPLEMENT_CLASS(TQiCheListFrm, TQiCheList_Frm)
 TQiCheList_Frm::TQiCheList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeQiChePanel) {
   SetCaption("汽车时刻表");
   DeleteRight = 12;
+  SubjectField = "ShiFaZhan";
   SaveRight = 12;  // the directory has one right for its changes
   ReportGroup = 13;
   BuildFindPanel({{"始发站", "ShiFaZhan", ccEdit}, {"抵达站", "DiDaZhan", ccEdit}}, 81);
@@ -37,6 +39,7 @@ TRAVEL_IMPLEMENT_CLASS(TLunChuanListFrm, TLunChuanList_Frm)
 TLunChuanList_Frm::TLunChuanList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeLunChuanPanel) {
   SetCaption("轮船时刻表");
   DeleteRight = 13;
+  SubjectField = "ChuanChi";
   SaveRight = 13;  // the directory has one right for its changes
   ReportGroup = 14;
   BuildFindPanel({{"船次", "ChuanChi", ccEdit}, {"始发站", "ShiFazhan", ccEdit}, {"抵达站", "DiDaZhan", ccEdit}}, 81);
@@ -52,6 +55,7 @@ TRAVEL_IMPLEMENT_CLASS(TFeijiListFrm, TFeijiList_Frm)
 TFeijiList_Frm::TFeijiList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeFeiJiPanel) {
   SetCaption("飞机时刻表");
   DeleteRight = 14;
+  SubjectField = "HangBanHao";
   SaveRight = 14;  // the directory has one right for its changes
   ReportGroup = 15;
   BuildFindPanel({{"航班号", "HangBanHao", ccEdit}, {"始发站", "ShiFaZhan", ccEdit}, {"抵达站", "DiDaZhan", ccEdit}}, 81);
@@ -67,6 +71,7 @@ TRAVEL_IMPLEMENT_CLASS(TJingdianListFrm, TJingdianList_Frm)
 TJingdianList_Frm::TJingdianList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeJingDianPanel) {
   SetCaption("景点列表");
   DeleteRight = 15;
+  SubjectField = "JingDianMingChen";
   SaveRight = 15;  // the directory has one right for its changes
   ReportGroup = 16;
   BuildFindPanel({{"景点名称", "JingDianMingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
@@ -82,6 +87,7 @@ TRAVEL_IMPLEMENT_CLASS(TJiudianListFrm, TJiudianList_Frm)
 TJiudianList_Frm::TJiudianList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeJiuDianPanel) {
   SetCaption("酒店列表");
   DeleteRight = 16;
+  SubjectField = "JiuDianMingChen";
   SaveRight = 16;  // the directory has one right for its changes
   ReportGroup = 17;
   BuildFindPanel({{"酒店名称", "JiuDianMingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
@@ -97,6 +103,7 @@ TRAVEL_IMPLEMENT_CLASS(TCanyinListFrm, TCanyinList_Frm)
 TCanyinList_Frm::TCanyinList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakePlacePanel<TCanYinSet>) {
   SetCaption("特色餐饮");
   DeleteRight = 17;
+  SubjectField = "MingChen";
   SaveRight = 17;  // the directory has one right for its changes
   ReportGroup = 18;
   BuildFindPanel({{"场所名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
@@ -112,6 +119,7 @@ TRAVEL_IMPLEMENT_CLASS(TGuowuListFrm, TGuowuList_Frm)
 TGuowuList_Frm::TGuowuList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakePlacePanel<TGuoWuSet>) {
   SetCaption("购物场所");
   DeleteRight = 18;
+  SubjectField = "MingChen";
   SaveRight = 18;  // the directory has one right for its changes
   ReportGroup = 19;
   BuildFindPanel({{"场所名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
@@ -127,9 +135,10 @@ TRAVEL_IMPLEMENT_CLASS(TDingpiaoListFrm, TDingpiaoList_Frm)
 TDingpiaoList_Frm::TDingpiaoList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeContactPanel<TDingPiaoSet>) {
   SetCaption("各订票点");
   DeleteRight = 19;
+  SubjectField = "MingChen";
   SaveRight = 19;  // the directory has one right for its changes
   ReportGroup = 20;
-  BuildFindPanel({{"名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
+  BuildFindPanel({{"场所名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
   SetupGrid(15);
 }
 TDingpiaoListFrm::TDingpiaoListFrm(TComponent* AOwner) : TDingpiaoList_Frm(AOwner) {
@@ -142,6 +151,7 @@ TRAVEL_IMPLEMENT_CLASS(TQianzhengListFrm, TQianzhengList_Frm)
 TQianzhengList_Frm::TQianzhengList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeContactPanel<TQianZhengSet>) {
   SetCaption("签证公司");
   DeleteRight = 20;
+  SubjectField = "MingChen";
   SaveRight = 20;  // the directory has one right for its changes
   ReportGroup = 21;
   BuildFindPanel({{"名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
@@ -157,6 +167,7 @@ TRAVEL_IMPLEMENT_CLASS(TDaoyouListFrm, TDaoyouList_Frm)
 TDaoyouList_Frm::TDaoyouList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeContactPanel<TDaoYouSet>) {
   SetCaption("导游公司");
   DeleteRight = 21;
+  SubjectField = "MingChen";
   SaveRight = 21;  // the directory has one right for its changes
   ReportGroup = 22;
   BuildFindPanel({{"名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
@@ -172,6 +183,7 @@ TRAVEL_IMPLEMENT_CLASS(TCheduiListFrm, TCheduiList_Frm)
 TCheduiList_Frm::TCheduiList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeContactPanel<TCheDuiSet>) {
   SetCaption("旅游车队");
   DeleteRight = 22;
+  SubjectField = "MingChen";
   SaveRight = 22;  // the directory has one right for its changes
   ReportGroup = 23;
   BuildFindPanel({{"名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);

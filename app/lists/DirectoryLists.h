@@ -31,6 +31,7 @@ protected:
   TCustomWhere* WhereSet() const override { return FWhere.get(); }
   TQuerySet* TableSet() const override { return FSet.get(); }
   TField* KeyField() const override { return FSet->IdField; }
+  String TableName() const override { return FSet->Desc().TableName; }
   void RunQuery() override {
     FSet->Query(*FWhere);
     EditPanel1->HideForSearch();

@@ -42,24 +42,30 @@ public:
   // search panel that the edit panel stands in for.
   TSet* FSet = nullptr;
   TWinControl* FindPanel1 = nullptr;
-  // The control that gets the focus after 新建.
+  // The control that gets the focus after 新建: the entry's name or number.
   TWinControl* FirstControl = nullptr;
+  // A supplier is known by its name: an entry without one is refused (a timetable entry
+  // may be stored empty).
+  bool NameRequired = false;
 
   // Three rows of up to three caption and control pairs; the buttons end the third row.
   TzrEdit* AddEdit(const String& Name, const String& Caption, int Row, int Col, int Tab, String R::*Field) {
     auto* edit = Place<TzrEdit>(Name, Caption, Row, Col, Tab);
-    FBindings.push_back({[=](const R& r) { edit->SetText(r.*Field); }, [=](R& r) { r.*Field = edit->Text(); }});
+    edit->SetMaxLength(TextSize(Field));
+    FBindings.push_back({edit, [=](const R& r) { edit->SetText(r.*Field); }, [=](R& r) { r.*Field = edit->Text(); }});
     return edit;
   }
   TzrComboBox* AddComboBox(const String& Name, const String& Caption, int Row, int Col, int Tab, String R::*Field) {
     auto* box = Place<TzrComboBox>(Name, Caption, Row, Col, Tab);
-    FBindings.push_back({[=](const R& r) { box->SetText(r.*Field); }, [=](R& r) { r.*Field = box->Text(); }});
+    box->SetMaxLength(TextSize(Field));
+    FBindings.push_back({box, [=](const R& r) { box->SetText(r.*Field); }, [=](R& r) { r.*Field = box->Text(); }});
     return box;
   }
   // Read as a whole number: empty is 0 and 0 shows empty; other text stops the save.
   TzrEdit* AddIntegerEdit(const String& Name, const String& Caption, int Row, int Col, int Tab, int R::*Field) {
     auto* edit = Place<TzrEdit>(Name, Caption, Row, Col, Tab);
-    FBindings.push_back({[=](const R& r) { edit->SetAsInteger(r.*Field); }, [=](R& r) { r.*Field = edit->AsInteger(); }});
+    FBindings.push_back(
+        {edit, [=](const R& r) { edit->SetAsInteger(r.*Field); }, [=](R& r) { r.*Field = edit->AsInteger(); }});
     return edit;
   }
   // A time of day with a check box: cleared is Null.
@@ -69,7 +75,8 @@ public:
     picker->SetKind(dtkTime);
     picker->SetShowCheckbox(true);
     FTimes.push_back(Field);
-    FBindings.push_back({[=](const R& r) { picker->SetAsTime(r.*Field); }, [=](R& r) { r.*Field = picker->AsTime(); }});
+    FBindings.push_back(
+        {picker, [=](const R& r) { picker->SetAsTime(r.*Field); }, [=](R& r) { r.*Field = picker->AsTime(); }});
     return picker;
   }
   void SetButtonTabs(int SaveTab, int CancelTab) {
@@ -82,10 +89,11 @@ public:
     lblId1->SetCaption(IntToStr(Rec.Id));
     for (auto& b : FBindings) b.ToPanel(Rec);
   }
+  // A value its field cannot take raises EFieldValue naming the field.
   void PanelToRecord(R& Rec) {
     R out{};
     out.Id = StrToInt(lblId1->Caption());
-    for (auto& b : FBindings) b.FromPanel(out);
+    for (auto& b : FBindings) ReadFieldValue(b.Control, [&] { b.FromPanel(out); });
     Rec = out;
   }
 
@@ -105,10 +113,18 @@ public:
     if (!FSet->Query()->IsEmpty()) FSet->ReadRecord(rec);
     RecordToPanel(rec);
   }
-  // 保存: stores the panel's entry; the panel stays open with the input when that fails.
+  // 保存: stores the panel's entry; the panel stays open with the input when that fails. A
+  // missing name or a value its field cannot take is told with the focus back in the field.
   void Button3Click(TObject*) {
     R rec{};
-    PanelToRecord(rec);
+    try {
+      auto* key = dynamic_cast<TCustomEdit*>(FirstControl);
+      if (NameRequired && key != nullptr && Trim(key->Text()).empty()) throw EFieldValue(key, FieldCaption(key) + "必须填写");
+      PanelToRecord(rec);
+    } catch (const EFieldValue& E) {
+      ShowFieldValueNotice(E);
+      return;
+    }
     if (FSet->SaveRecord(rec)) SetVisible(false);
     else MessageDlg("\r\n保存失败,没有返回成功提示.", mtInformation, TMsgDlgButtons{mbOK});
     if (FindPanel1 != nullptr) FindPanel1->SetVisible(!Visible());
@@ -120,6 +136,7 @@ public:
 
 private:
   struct TBinding {
+    TWinControl* Control;
     std::function<void(const R&)> ToPanel;
     std::function<void(R&)> FromPanel;
   };
@@ -132,7 +149,7 @@ private:
     control->SetParent(this);
     control->SetBounds(8 + (Col - 1) * ColWidth + 72, 8 + (Row - 1) * 32, 121, 21);
     control->SetTabStop(true);
-    AddLabel(this, Caption, 8 + (Col - 1) * ColWidth, 11 + (Row - 1) * 32);
+    AddLabel(this, Caption, 8 + (Col - 1) * ColWidth, 11 + (Row - 1) * 32)->SetFocusControl(control);
     FTabs.push_back({control, Tab});
     ApplyTabOrder();
     return control;
@@ -145,6 +162,10 @@ private:
     b->SetBounds(8 + 3 * ColWidth + (Name == "Button3" ? 0 : 83), 8 + 2 * 32 - 2, 75, 25);
     b->OnClick = std::move(OnClick);
     return b;
+  }
+  static int TextSize(String R::*Field) {
+    TSet probe;  // its description outlives it
+    return TextFieldSize(probe.Desc(), Field);
   }
   void ApplyTabOrder() {
     auto sorted = FTabs;

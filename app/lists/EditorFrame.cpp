@@ -93,7 +93,7 @@ T* Place(TEditorFrm* Form, TWinControl* Parent, const String& Name, const String
   control->SetParent(Parent);
   control->SetBounds(X + 72, Y, Width, 21);
   control->SetTabStop(true);
-  if (!Label.empty()) AddLabel(Parent, Label, X, Y + 3);
+  if (!Label.empty()) AddLabel(Parent, Label, X, Y + 3)->SetFocusControl(control);
   return control;
 }
 }  // namespace
@@ -174,7 +174,12 @@ void TEditorFrm::NewAction1Execute(TObject*) {
 
 void TEditorFrm::SaveAction1Execute(TObject*) {
   AppOperator->CheckRight(SaveRight);
-  TakeControls();
+  try {
+    TakeControls();
+  } catch (const EFieldValue& E) {
+    ShowEditorNotice(E.Message(), mtInformation, E.Control);
+    return;
+  }
   bool isNew = RecordId() <= 0;
   if (!CheckRequired()) return;
   String name = SaveName();
@@ -194,6 +199,7 @@ void TEditorFrm::CancelAction1Execute(TObject*) {
 
 void TEditorFrm::DeleteAction1Execute(TObject*) {
   AppOperator->CheckRight(DeleteRight);
+  if (!CheckDeletable()) return;
   if (MessageDlg("确定要撤消该记录吗?", mtConfirmation, mbOKCancel) != mrOk) return;
   if (CallDelete()) ShowEmptyRecord();
   else ShowMessage("没有成功撤消该记录");
@@ -204,7 +210,9 @@ void TEditorFrm::PrevAction1Execute(TObject*) {
 }
 
 void TEditorFrm::NextAction1Execute(TObject*) {
-  if (CallNext()) ShowCurrent();
+  // On the list's last row the step reads that row again: the editor stays as it is.
+  int id = RecordId();
+  if (CallNext() && RecordId() != id) ShowCurrent();
 }
 
 void TEditorFrm::RefreshAction1Execute(TObject*) {

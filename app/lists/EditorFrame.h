@@ -79,6 +79,8 @@ protected:
   virtual bool CallPrior() = 0;
   virtual bool CallNext() = 0;
   virtual bool CallDelete() = 0;
+  // False (the refusal told) when other records refer to the record.
+  virtual bool CheckDeletable() = 0;
   virtual bool ReloadRecord() = 0;
   virtual void PrintRecord() = 0;
   // The text that names the record in the save messages.

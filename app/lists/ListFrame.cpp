@@ -230,8 +230,15 @@ void TListFrm::EditAction1Execute(TObject*) { OpenEditor(false); }
 void TListFrm::DeleteAction1Execute(TObject*) {
   if (TableSet()->Query()->IsEmpty()) return;
   if (!AppOperator->CheckRight(DeleteRight, false)) return;
-  if (!ConfirmDelete("")) return;
+  String subject = DeleteSubject();
+  if (!CheckNotReferenced(TableName(), KeyField()->AsInteger(), subject)) return;
+  if (!ConfirmDelete(subject)) return;
   DeleteCurrentRow();
+}
+
+String TListFrm::DeleteSubject() const {
+  TField* field = SubjectField.empty() ? nullptr : TableSet()->Query()->FindField(SubjectField);
+  return field != nullptr ? Trim(field->AsString()) : String();
 }
 
 void TListFrm::BatchUpdateAction1Execute(TObject* Sender) {

@@ -103,7 +103,14 @@ protected:
   virtual void RunQuery() = 0;
   virtual void OpenEditor(bool NewRecord) = 0;
   virtual bool DeleteCurrentRow() = 0;
+  // The table the rows come from.
+  virtual String TableName() const = 0;
   int DeleteRight = 0;
+  // The column that names a row (route name, group number, person's name) in the delete
+  // confirmation; empty: the row is "当前记录".
+  String SubjectField;
+  // The current row's text of SubjectField (empty without one).
+  String DeleteSubject() const;
   int SaveRight = 0;  // the right a batch update needs
   // Writes the data set's current row, just changed by a batch update, to its table.
   virtual void StoreBatchRow() = 0;
@@ -154,7 +161,16 @@ protected:
   TQuerySet* TableSet() const override { return FSet.get(); }
   TField* KeyField() const override { return FSet->IdField; }
   void RunQuery() override { FSet->Query(*FWhere); }
+  String TableName() const override { return FSet->Desc().TableName; }
   void OpenEditor(bool NewRecord) override {
+    // One editor per stored record: the one open on the current row comes to the front.
+    if (!NewRecord && !FSet->Query()->IsEmpty())
+      for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* open = dynamic_cast<TEdit*>(Components(i));
+            open != nullptr && open->Record().Id > 0 && open->Record().Id == FSet->IdField->AsInteger()) {
+          open->Show();
+          return;
+        }
     TEdit* editor = MakeWindow<TEdit>(this);
     editor->WireTo(FSet.get());
     if (NewRecord) {

@@ -45,9 +45,10 @@ public:
   }
 
   // A copy of FRecord with every bound field taken from its control.
+  // A value its field cannot take raises EFieldValue naming the field.
   virtual void ControlsToRecord(R& Rec) {
     R out = FRecord;
-    for (auto& b : FBindings) b.FromControl(out);
+    for (auto& b : FBindings) ReadFieldValue(b.Control, [&] { b.FromControl(out); });
     Rec = out;
   }
 
@@ -86,29 +87,39 @@ protected:
     String Text;
   };
   struct TBinding {
+    TWinControl* Control;
     std::function<void(const R&)> ToControl;
     std::function<void(R&)> FromControl;
   };
 
+  // Texts bound to a sized column take no more characters than the column holds.
   void Bind(TCustomEdit* Edit, String R::*Field) {
-    FBindings.push_back({[=](const R& r) { Edit->SetText(r.*Field); }, [=](R& r) { r.*Field = Edit->Text(); }});
+    Edit->SetMaxLength(TextSize(Field));
+    FBindings.push_back({Edit, [=](const R& r) { Edit->SetText(r.*Field); }, [=](R& r) { r.*Field = Edit->Text(); }});
   }
   void Bind(TzrComboBox* Box, String R::*Field) {
-    FBindings.push_back({[=](const R& r) { Box->SetText(r.*Field); }, [=](R& r) { r.*Field = Box->Text(); }});
+    Box->SetMaxLength(TextSize(Field));
+    FBindings.push_back({Box, [=](const R& r) { Box->SetText(r.*Field); }, [=](R& r) { r.*Field = Box->Text(); }});
   }
   void BindInteger(TzrEdit* Edit, int R::*Field) {
     Edit->SetEditType(etInteger);
-    FBindings.push_back({[=](const R& r) { Edit->SetAsInteger(r.*Field); }, [=](R& r) { r.*Field = Edit->AsInteger(); }});
+    FBindings.push_back(
+        {Edit, [=](const R& r) { Edit->SetAsInteger(r.*Field); }, [=](R& r) { r.*Field = Edit->AsInteger(); }});
   }
-  // Any text may be typed; one that is no number stops the save with the edit's error.
+  // Any text may be typed; one that is no number stops the save with a notice on the field.
   void BindNumber(TzrEdit* Edit, double R::*Field) {
-    FBindings.push_back({[=](const R& r) { Edit->SetAsDouble(r.*Field); }, [=](R& r) { r.*Field = Edit->AsDouble(); }});
+    FBindings.push_back({Edit, [=](const R& r) { Edit->SetAsDouble(r.*Field); }, [=](R& r) { r.*Field = Edit->AsDouble(); }});
   }
   void BindDate(TzrDateTimePicker* Picker, Variant R::*Field) {
-    FBindings.push_back({[=](const R& r) { Picker->SetAsDate(r.*Field); }, [=](R& r) { r.*Field = Picker->AsDate(); }});
+    FBindings.push_back(
+        {Picker, [=](const R& r) { Picker->SetAsDate(r.*Field); }, [=](R& r) { r.*Field = Picker->AsDate(); }});
   }
   void BindDate(TzrEdit* Edit, Variant R::*Field) {
-    FBindings.push_back({[=](const R& r) { Edit->SetAsDate(r.*Field); }, [=](R& r) { r.*Field = Edit->AsDate(); }});
+    FBindings.push_back({Edit, [=](const R& r) { Edit->SetAsDate(r.*Field); }, [=](R& r) { r.*Field = Edit->AsDate(); }});
+  }
+  static int TextSize(String R::*Field) {
+    TSet probe;  // its description outlives it
+    return TextFieldSize(probe.Desc(), Field);
   }
   // The required texts in the order they are checked; the first names the caption.
   void Require(String R::*Field, TWinControl* Control, const String& Text) {
@@ -148,6 +159,12 @@ protected:
   bool CallPrior() override { return OnPriorRecord && OnPriorRecord(FRecord); }
   bool CallNext() override { return OnNextRecord && OnNextRecord(FRecord); }
   bool CallDelete() override { return OnDeleteRecord && OnDeleteRecord(FRecord); }
+  bool CheckDeletable() override {
+    TSet probe;
+    return CheckNotReferenced(probe.Desc().TableName, FRecord.Id, SubjectText());
+  }
+  // What names the record in a refusal: the key text it was shown with.
+  String SubjectText() const { return FCaptionField != nullptr ? FRecord.*FCaptionField : String(); }
   bool ReloadRecord() override { return TSet::Navigate(FRecord.Id, 0, FRecord); }
   void PrintRecord() override { TSet::Print(FRecord); }
   String SaveName() const override { return FRequired.empty() ? String() : FRequired.front().Control->Text(); }

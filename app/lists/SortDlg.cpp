@@ -19,11 +19,15 @@ TSortFrm::TSortFrm(TComponent* AOwner) : TForm(AOwner) {
   StringGrid1->SetParent(this);
   StringGrid1->SetBounds(8, 8, 240, 290);
   StringGrid1->SetColCount(2);
-  StringGrid1->SetFixedCols(0);
+  // The field names stand in the fixed column: a row is dragged by its name to another
+  // priority, and the blank column beside it takes the double-clicks.
+  StringGrid1->SetFixedCols(1);
   StringGrid1->SetFixedRows(0);
-  StringGrid1->SetDefaultColWidth(110);
+  StringGrid1->SetDefaultColWidth(120);
   StringGrid1->SetDefaultRowHeight(22);
-  StringGrid1->SetOptions({goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing, goRowSelect});
+  StringGrid1->SetOptions(
+      {goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing, goRowMoving, goRowSelect});
+  StringGrid1->OnRowMoved = [this](TObject* S, int From, int To) { StringGrid1RowMoved(S, From, To); };
   StringGrid1->SetHint("双击可改变当前值");
   // The string grid reports one double-click twice (from the window's message and from
   // its own mouse handling): a row changes once per press.
@@ -127,14 +131,25 @@ void TSortFrm::StringGrid1SelectCell(int ARow) {
   upBtn1->SetEnabled(ARow > 0);
 }
 
-void TSortFrm::MoveItem(int From, int To) {
-  if (From == To || From < 0 || To < 0 || From >= int(FFields.size()) || To >= int(FFields.size())) return;
-  String label = StringGrid1->Cells(0, From), mark = StringGrid1->Cells(1, From);
+void TSortFrm::StringGrid1RowMoved(TObject*, int FromIndex, int ToIndex) {
+  // The grid has moved its cells already; the fields and directions follow them.
+  MoveEntries(FromIndex, ToIndex);
+  StringGrid1SelectCell(ToIndex);
+}
+
+bool TSortFrm::MoveEntries(int From, int To) {
+  if (From == To || From < 0 || To < 0 || From >= int(FFields.size()) || To >= int(FFields.size())) return false;
   String field = FFields[size_t(From)], direction = FDirections[size_t(From)];
   FFields.erase(FFields.begin() + From);
   FDirections.erase(FDirections.begin() + From);
   FFields.insert(FFields.begin() + To, field);
   FDirections.insert(FDirections.begin() + To, direction);
+  return true;
+}
+
+void TSortFrm::MoveItem(int From, int To) {
+  String label = StringGrid1->Cells(0, From), mark = StringGrid1->Cells(1, From);
+  if (!MoveEntries(From, To)) return;
   int step = From < To ? 1 : -1;
   for (int r = From; r != To; r += step) {
     StringGrid1->SetCells(0, r, StringGrid1->Cells(0, r + step));

@@ -33,12 +33,16 @@ public:
 
   void StringGrid1DblClick(TObject* Sender);
   void StringGrid1SelectCell(int ARow);
+  // A row dragged to another place: its field and direction move with it.
+  void StringGrid1RowMoved(TObject* Sender, int FromIndex, int ToIndex);
   void UpBtn1Click(TObject* Sender);
   void DownBtn1Click(TObject* Sender);
   void MoveItem(int From, int To);
 
 private:
   void SelectRow(int Row);
+  // Moves one entry of the field and direction lists; false when there is nothing to move.
+  bool MoveEntries(int From, int To);
   std::vector<String> FFields, FDirections;
   bool FCycledThisPress = false;
 };

@@ -3,6 +3,7 @@
 TJingDianPanel* MakeJingDianPanel(TComponent* Owner, TWinControl* Parent) {
   auto* p = new TJingDianPanel(Owner, Parent);
   p->FirstControl = p->AddEdit("Edit1", "景点名称", 1, 1, 1, &RJingDian::JingDianMingChen);
+  p->NameRequired = true;
   p->AddComboBox("ComboBox1", "城市", 1, 2, 4, &RJingDian::ChengShi);
   p->AddEdit("Edit2", "联系人", 2, 1, 2, &RJingDian::LianXiRen);
   p->AddEdit("Edit3", "联系电话", 2, 2, 3, &RJingDian::LianXiDianHua);
@@ -14,6 +15,7 @@ TJingDianPanel* MakeJingDianPanel(TComponent* Owner, TWinControl* Parent) {
 TJiuDianPanel* MakeJiuDianPanel(TComponent* Owner, TWinControl* Parent) {
   auto* p = new TJiuDianPanel(Owner, Parent);
   p->FirstControl = p->AddEdit("Edit1", "酒店名称", 1, 1, 1, &RJiuDian::JiuDianMingChen);
+  p->NameRequired = true;
   p->AddComboBox("ComboBox1", "城市", 1, 2, 4, &RJiuDian::ChengShi);
   p->AddEdit("Edit2", "联系人", 2, 1, 2, &RJiuDian::LianXiRen);
   p->AddEdit("Edit3", "联系电话", 2, 2, 3, &RJiuDian::LianXiDianHua);

@@ -9,6 +9,7 @@ TRAVEL_IMPLEMENT_CLASS(TXianluListFrm, TXianluList_Frm)
 TXianluList_Frm::TXianluList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
   SetCaption("线路查询");
   DeleteRight = 1;
+  SubjectField = "MingCheng";
   SaveRight = 2;
   ReportGroup = 2;
   SetFindPanelHeight(185);

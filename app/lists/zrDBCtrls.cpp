@@ -1,5 +1,7 @@
 #include "app/lists/zrDBCtrls.h"
 
+#include "app/shell/zrCtrls.h"
+#include "platform/db/DB.h"
 #include "platform/gfx/Colors.h"
 
 namespace zrDBCtrls {
@@ -24,6 +26,15 @@ void TDBEdit::DoEnter() {
 void TDBEdit::DoExit() {
   Tint(this, ReadOnly(), clWindow);
   ::TDBEdit::DoExit();
+}
+
+void TDBEdit::KeyPress(char32_t& Key) {
+  if (Key >= 32 && !ReadOnly() && !FieldAcceptsChar(Field(), Key)) {
+    TField* f = Field();
+    NoticeRefusedKey(f->DataType() != ftFloat && f->DataType() != ftCurrency && f->DataType() != ftBCD &&
+                     f->DataType() != ftFMTBcd);
+  }
+  ::TDBEdit::KeyPress(Key);
 }
 
 TDBComboBox::TDBComboBox(TComponent* AOwner) : ::TDBComboBox(AOwner) { SetAutoComplete(false); }

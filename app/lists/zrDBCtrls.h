@@ -16,6 +16,8 @@ public:
 protected:
   void DoEnter() override;
   void DoExit() override;
+  // A key the field refuses (a letter or "." in a whole-number criterion) is told.
+  void KeyPress(char32_t& Key) override;
   void WndProc(TMessage& Message) override { ::TDBEdit::WndProc(Message); }
 };
 

@@ -102,6 +102,11 @@ void TzrGridcx::AfterConstruction() {
                  AFocusedRecord->RecordIndex() < FView->DataController()->GetRecordCount();
     OnSelectChanged(valid);
   };
+  FView->OnEditChanged = [this](TcxCustomGridTableView*, TcxCustomGridTableItem* AItem, TcxCustomEdit*) {
+    // Only the item being edited in place counts.
+    TcxGridEditingController* editing = FView->Controller()->EditingController();
+    if (OnEditChanged && editing != nullptr && AItem == editing->EditingItem()) OnEditChanged(this);
+  };
   FView->OptionsView()->SetIndicatorWidth(30);
   FView->OnCustomDrawIndicatorCell = [this](TcxGridTableView*, TcxCanvas* ACanvas,
                                             TcxGridIndicatorItemViewInfo* AViewInfo,

@@ -28,6 +28,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/sys/Shell.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/AppEvnts.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
@@ -125,6 +126,9 @@ TmainFrm::TmainFrm(TComponent* AOwner) : TaFrm(AOwner) {
   StatusBar1->SetParent(this);
   for (int w : {50, 100, 50, 200}) StatusBar1->Panels()->Add()->SetWidth(w);
   StatusBar1->OnResize = [this](TObject*) { StatusBarResize(); };
+  // The last panel tells what the program hints, such as what a field refused.
+  auto* hints = new TApplicationEvents(this);
+  hints->OnHint = [this](TObject*) { StatusBar1->Panels()->Items(3)->SetText(Application->Hint()); };
 
   auto* left = new TPanel(this);
   left->SetParent(this);

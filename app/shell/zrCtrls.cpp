@@ -1,10 +1,13 @@
 #include "app/shell/zrCtrls.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/DialogService.h"
 #include "platform/rtl/Format.h"
+#include "platform/ui/Forms.h"
 
 TRAVEL_IMPLEMENT_CLASS(TzrEdit, TEdit)
 TRAVEL_IMPLEMENT_CLASS(TzrComboBox, TComboBox)
@@ -22,6 +25,32 @@ namespace {
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 }  // namespace
+
+const char* const zrWholeNumbersHint = "此栏只能填写整数";
+const char* const zrNumbersHint = "此栏只能填写数字";
+
+void NoticeRefusedKey(bool WholeNumbers) {
+  MessageBeep(0);
+  Application->SetHint(WholeNumbers ? zrWholeNumbersHint : zrNumbersHint);
+}
+
+String FieldCaption(TWinControl* Control) {
+  if (TWinControl* parent = Control->Parent())
+    for (int i = 0; i < parent->ControlCount(); ++i)
+      if (auto* label = dynamic_cast<TLabel*>(parent->Controls(i)); label != nullptr && label->FocusControl() == Control) {
+        String caption = label->Caption();
+        for (const char* colon : {":", "："})
+          if (caption.size() >= std::strlen(colon) && caption.compare(caption.size() - std::strlen(colon), String::npos, colon) == 0)
+            caption.resize(caption.size() - std::strlen(colon));
+        return caption;
+      }
+  return Control->Name();
+}
+
+void ShowFieldValueNotice(const EFieldValue& E) {
+  MessageDlg("\r" + E.Message() + "\t", mtInformation, TMsgDlgButtons{mbOK});
+  if (E.Control->CanFocus()) E.Control->SetFocus();
+}
 
 void PostNextControlRequest(TControl* Control, bool Previous) {
   auto* owner = dynamic_cast<TWinControl*>(Control->Owner());
@@ -61,6 +90,7 @@ void TzrEdit::KeyPress(char32_t& Key) {
   }
   // The tests look at the whole text, not at the caret.
   const String& text = Text();
+  char32_t typed = Key;
   switch (FEditType) {
     case etNumber:
       if (Key == U'.') {
@@ -76,6 +106,9 @@ void TzrEdit::KeyPress(char32_t& Key) {
       break;
     case etFree: break;
   }
+  // A refused character is told; a refused "0" after a leading zero and control keys
+  // (Ctrl+C) say nothing.
+  if (Key == 0 && typed >= 32 && typed != U'0') NoticeRefusedKey(FEditType == etInteger);
   if (Key != 0) TEdit::KeyPress(Key);
 }
 

@@ -3,6 +3,7 @@
 // nullable values read and written with the program's own error texts.
 #pragma once
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variant.h"
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/Menus.h"
@@ -19,6 +20,42 @@ constexpr TColor zrColorOnReadOnly = 0x00FFFF;
 // does. The program's forms (TaFrm) answer the request; an owner that is no windowed
 // control gets none.
 void PostNextControlRequest(TControl* Control, bool Previous);
+
+// A key that a number field refused: a beep, and the application hint (which the main
+// window shows in its status bar) says what the field takes, so that a dropped "." or
+// letter never goes unnoticed. WholeNumbers: the field takes whole numbers only.
+void NoticeRefusedKey(bool WholeNumbers);
+// The hint texts of NoticeRefusedKey.
+extern const char* const zrWholeNumbersHint;
+extern const char* const zrNumbersHint;
+
+// A value the operator typed into a field that cannot take it ("abc" in 已付款): the
+// message names the field and the value; the save it stops has stored nothing.
+class EFieldValue : public Exception {
+public:
+  EFieldValue(TWinControl* AControl, const String& Message) : Exception(Message), Control(AControl) {}
+  TWinControl* Control;
+};
+// The caption of the label that stands for the control (the label whose FocusControl it
+// is, its colon dropped), else the control's name.
+String FieldCaption(TWinControl* Control);
+// Runs Read, which reads the control's value; the error of a value it cannot read becomes
+// EFieldValue "<field>: <error>".
+template <class F>
+void ReadFieldValue(TWinControl* Control, F&& Read) {
+  try {
+    Read();
+  } catch (const EAbort&) {
+    throw;
+  } catch (const EFieldValue&) {
+    throw;
+  } catch (const Exception& E) {
+    throw EFieldValue(Control, FieldCaption(Control) + ": " + E.Message());
+  }
+}
+// The notice of a refused value, "\r" + message + "\t" with one OK button; then the field
+// gets the focus back.
+void ShowFieldValueNotice(const EFieldValue& E);
 
 class TzrEdit : public TEdit {
   TRAVEL_CLASS(TzrEdit, TEdit)

@@ -71,3 +71,26 @@ TEST(ClassesForScripts, GraphicsOnABitmap) {
   EXPECT_EQ(RunScript("PascalScript", "var p: TPen; begin p := TPen.Create; try p.Style := 9; finally p.Free; end; end."),
             (std::vector<String>{"raised Invalid property value"}));
 }
+
+TEST(ClassesForScripts, DrawingIntoAMetafileAndPlayingItBack) {
+  std::vector<String> shown = RunScript("PascalScript",
+                                        "var m: TMetafile; c: TMetafileCanvas; b: TBitmap;\r\n"
+                                        "begin\r\n"
+                                        "  m := TMetafile.Create;\r\n"
+                                        "  c := TMetafileCanvas.Create(m, 0);\r\n"
+                                        "  c.Brush.Color := clRed;\r\n"
+                                        "  c.Pen.Color := clRed;\r\n"
+                                        "  c.Rectangle(0, 0, 40, 30);\r\n"
+                                        "  c.Free;\r\n"
+                                        "  ShowMessage(IntToStr(m.Width) + 'x' + IntToStr(m.Height));\r\n"
+                                        "  b := TBitmap.Create;\r\n"
+                                        "  b.Width := 40; b.Height := 30;\r\n"
+                                        "  b.Canvas.Draw(0, 0, m);\r\n"
+                                        "  ShowMessage(IntToStr(b.Canvas.Pixels[20, 15]));\r\n"
+                                        "  b.Free;\r\n"
+                                        "  m.Free;\r\n"
+                                        "end.");
+  EXPECT_EQ(shown, (std::vector<String>{"40x30", "255"}));
+  EXPECT_EQ(RunScript("PascalScript", "var c: TMetafileCanvas; begin c := TMetafileCanvas.Create(nil, 0); end."),
+            (std::vector<String>{"raised Object is not a TMetafile"}));
+}

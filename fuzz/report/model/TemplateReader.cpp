@@ -4,23 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/rtl/DialogService.h"
+#include "fuzz/SilentDialogs.h"
 #include "platform/rtl/Streams.h"
 #include "report/model/frxClass.h"
-
-namespace {
-
-// Nobody answers: password prompts are cancelled, boxes dismissed.
-class TSilentDialogs : public TDialogService {
-public:
-  void ShowMessage(const String&) override {}
-  TModalResult MessageDlg(const String&, TMsgDlgType, TMsgDlgButtons, int) override { return mrCancel; }
-  int MessageBox(const String&, const String&, int) override { return IDCANCEL; }
-  bool InputQuery(const String&, const String&, String&) override { return false; }
-  bool FileDialog(TFileDialogParams&) override { return false; }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TSilentDialogs dialogs;

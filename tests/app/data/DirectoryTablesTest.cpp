@@ -62,8 +62,9 @@ TEST_F(DirectoryTablesTest, FirstHotelGetsIdOne) {
   EXPECT_EQ(ships.Fld("ShiFaZhan"), ships.Fld("ShiFazhan")) << "names match without regard to case";
 }
 
-// The four contact directories share their columns; only the visa agencies name their name
-// column "单位名称". The criterion keeps "名称" everywhere.
+// The four contact directories share their columns; the ticket offices name their name
+// column and its search field "场所名称", the visa agencies the column "单位名称"; the others
+// keep "名称".
 TEST_F(DirectoryTablesTest, ContactDirectoriesNameTheirNameColumn) {
   TDingPiaoSet tickets;
   TQianZhengSet visas;
@@ -74,17 +75,18 @@ TEST_F(DirectoryTablesTest, ContactDirectoriesNameTheirNameColumn) {
     TDataSet* Query;
     TField* Criterion;
     const char* Caption;
+    const char* SearchCaption;
   };
   TDingPiaoWhere ticketsWhere;
   TQianZhengWhere visasWhere;
   TDaoYouWhere guidesWhere;
   TCheDuiWhere coachesWhere;
-  for (const TCase& c : {TCase{"dingpiao", tickets.Query(), ticketsWhere.Fld("MingChen"), "名称"},
-                         TCase{"qianzheng", visas.Query(), visasWhere.Fld("MingChen"), "单位名称"},
-                         TCase{"daoyou", guides.Query(), guidesWhere.Fld("MingChen"), "名称"},
-                         TCase{"chedui", coaches.Query(), coachesWhere.Fld("MingChen"), "名称"}}) {
+  for (const TCase& c : {TCase{"dingpiao", tickets.Query(), ticketsWhere.Fld("MingChen"), "场所名称", "场所名称"},
+                         TCase{"qianzheng", visas.Query(), visasWhere.Fld("MingChen"), "单位名称", "名称"},
+                         TCase{"daoyou", guides.Query(), guidesWhere.Fld("MingChen"), "名称", "名称"},
+                         TCase{"chedui", coaches.Query(), coachesWhere.Fld("MingChen"), "名称", "名称"}}) {
     EXPECT_EQ(c.Query->FieldByName("MingChen")->DisplayLabel(), c.Caption) << c.Table;
-    EXPECT_EQ(c.Criterion->DisplayLabel(), "名称") << c.Table;
+    EXPECT_EQ(c.Criterion->DisplayLabel(), c.SearchCaption) << c.Table;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "app/lists/XianluList.h"
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <tuple>
 
 #include "app/lists/xVisible.h"
@@ -144,6 +145,21 @@ protected:
     EditorTest::SetUp();
     InitializeListsUnit();
   }
+  // Routes (Id, name, days) stored, and the route list window open over them.
+  TXianluListFrm* OpenRoutes(std::initializer_list<std::tuple<int, const char*, int>> Routes) {
+    for (auto [id, name, days] : Routes)
+      AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, TianShu) values (:I, :M, :T)",
+                           {DBParam("I", id), DBParam("M", String(name)), DBParam("T", days)});
+    return dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  }
+  // The route names in the grid's row order.
+  static std::vector<String> ShownNames(TXianluListFrm* F) {
+    TcxGridDBTableView* view = F->Grid()->View();
+    int name = F->Grid()->FindColumnByFieldName("MingCheng")->Index();
+    std::vector<String> shown;
+    for (int i = 0; i < F->Grid()->RowCount(); ++i) shown.push_back(view->ViewData()->Records(i)->DisplayTexts(name));
+    return shown;
+  }
   void TearDown() override {
     Main.reset();
     FinalizeListsUnit();
@@ -269,10 +285,7 @@ TEST_F(GridLayoutTest, SortDialogListsSortableFieldsAndReadsASortText) {
 }
 
 TEST_F(ListLayoutTest, SortDialogSortsTheListRows) {
-  for (auto [id, name, days] : {std::tuple{1, "甲", 3}, std::tuple{2, "乙", 9}, std::tuple{3, "丙", 5}})
-    AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, TianShu) values (:I, :M, :T)",
-                         {DBParam("I", id), DBParam("M", String(name)), DBParam("T", days)});
-  auto* f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  TXianluListFrm* f = OpenRoutes({{1, "甲", 3}, {2, "乙", 9}, {3, "丙", 5}});
   ASSERT_NE(f, nullptr);
   H.Then([&] {
     auto* dialog = dynamic_cast<TSortFrm*>(Screen->ActiveCustomForm());
@@ -297,11 +310,49 @@ TEST_F(ListLayoutTest, SortDialogSortsTheListRows) {
   f->Grid()->ActionSort->Execute();
   H.RunUntilIdle();
   EXPECT_EQ(f->Set()->Query()->Sort(), "TianShu DESC");
-  TcxGridDBTableView* view = f->Grid()->View();
-  int name = f->Grid()->FindColumnByFieldName("MingCheng")->Index();
-  std::vector<String> shown;
-  for (int i = 0; i < f->Grid()->RowCount(); ++i) shown.push_back(view->ViewData()->Records(i)->DisplayTexts(name));
-  EXPECT_EQ(shown, (std::vector<String>{"乙", "丙", "甲"}));
+  EXPECT_EQ(ShownNames(f), (std::vector<String>{"乙", "丙", "甲"}));
+}
+
+TEST_F(ListLayoutTest, SortDialogRowsAreDraggedToAnotherPriority) {
+  // By name alone (descending) the order would be 甲, 乙, 丙.
+  TXianluListFrm* f = OpenRoutes({{1, "甲", 5}, {2, "乙", 3}, {3, "丙", 3}});
+  ASSERT_NE(f, nullptr);
+  H.Then([&] {
+    auto* dialog = dynamic_cast<TSortFrm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(dialog, nullptr);
+    TStringGrid* rows = dialog->StringGrid1;
+    auto rowOf = [&](const char* Label) {
+      for (int r = 0; r < rows->RowCount(); ++r)
+        if (rows->Cells(0, r) == Label) return r;
+      return -1;
+    };
+    auto at = [&](int Col, int Row) {
+      TRect cell = rows->CellRect(Col, Row);
+      return rows->ClientToScreen({(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
+    };
+    // Name descending, then days ascending: by the marks' row order the name comes first.
+    ASSERT_LT(rowOf("线路名称"), rowOf("行程天数"));
+    for (int i = 0; i < 2; ++i) {
+      H.Advance(1000);
+      H.DoubleClick(at(1, rowOf("线路名称")));
+    }
+    H.Advance(1000);
+    H.DoubleClick(at(1, rowOf("行程天数")));
+    // The days row dragged by its name onto the first row takes the first priority.
+    int days = rowOf("行程天数");
+    H.Drag(at(0, days), at(0, 0));
+    H.RunUntilIdle();
+    EXPECT_EQ(rowOf("行程天数"), 0);
+    EXPECT_EQ(rows->Cells(1, 0), "升序");
+    EXPECT_EQ(dialog->SortString(), "TianShu ASC,MingCheng DESC");
+    EXPECT_TRUE(dialog->downBtn1->Enabled());
+    EXPECT_FALSE(dialog->upBtn1->Enabled());
+    H.Click(Centre(dialog->Button3));
+  });
+  f->Grid()->ActionSort->Execute();
+  H.RunUntilIdle();
+  EXPECT_EQ(f->Set()->Query()->Sort(), "TianShu ASC,MingCheng DESC");
+  EXPECT_EQ(ShownNames(f), (std::vector<String>{"乙", "丙", "甲"}));
 }
 
 }  // namespace
@@ -432,6 +483,101 @@ TEST_F(ListLayoutTest, ListBatchUpdateChecksTheSaveRightAndStoresTheRows) {
   EXPECT_THROW(runBatch("TuanDuiDenJi", "经济"), Exception);
   H.RunUntilIdle();
   EXPECT_EQ(Value("select count(*) from tuandui where TuanDuiDenJi='经济'"), "0");
+}
+
+}  // namespace
+
+#include "suite/grid/cxGridTableView.h"
+
+namespace {
+
+// The list window's grid with three routes, as the operator sees it.
+class GridLookTest : public ListLayoutTest {
+protected:
+  void SetUp() override {
+    ListLayoutTest::SetUp();
+    Frame = OpenRoutes({{1, "甲", 3}, {2, "乙", 3}, {3, "丙", 3}});
+    ASSERT_NE(Frame, nullptr);
+    View = Frame->Grid()->View();
+    H.RunUntilIdle();
+  }
+  TcxGridDataRowViewInfo* Row(int Index) const {
+    TcxGridRowsViewInfo* rows = View->ViewInfo()->RecordsViewInfo();
+    for (int i = 0; i < rows->Count(); ++i)
+      if (rows->Items(i)->GridRecord()->Index() == Index) return rows->Items(i);
+    return nullptr;
+  }
+  TPoint Screen(TPoint SitePoint) const { return View->GetSite()->ClientToScreen(SitePoint); }
+  void ClickRow(int Index) {
+    TRect r = Row(Index)->Cells(0)->Bounds;
+    H.Advance(1000);
+    H.Click(Screen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    H.RunUntilIdle();
+  }
+  // The dark pixels of an indicator cell.
+  std::vector<bool> Ink(const TRect& R) {
+    std::vector<bool> ink;
+    for (int y = R.Top + 2; y < R.Bottom - 2; ++y)
+      for (int x = R.Left + 2; x < R.Right - 2; ++x) {
+        std::uint32_t p = H.Pixel(Screen({x, y}));
+        ink.push_back(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 300);
+      }
+    return ink;
+  }
+  static int Count(const std::vector<bool>& Ink) { return static_cast<int>(std::count(Ink.begin(), Ink.end(), true)); }
+  TXianluListFrm* Frame = nullptr;
+  TcxGridDBTableView* View = nullptr;
+};
+
+TEST_F(GridLookTest, EveryOtherRecordIsShadedUnlessSelected) {
+  ClickRow(1);
+  // A point of the name cell right of its short text.
+  auto background = [&](int Index) {
+    int name = Frame->Grid()->FindColumnByFieldName("MingCheng")->Index();
+    TRect r = Row(Index)->Cells(name)->Bounds;
+    return H.Pixel(Screen({r.Right - 4, (r.Top + r.Bottom) / 2}));
+  };
+  const std::uint32_t shade = 0xF0FBFF;  // $F0FBFF: red 255, green 251, blue 240
+  EXPECT_EQ(background(0), shade);
+  EXPECT_EQ(background(2), shade);
+  EXPECT_NE(background(1), shade);  // the selected row keeps the selection colour
+  ClickRow(0);
+  EXPECT_NE(background(0), shade);
+  EXPECT_EQ(background(1), 0xFFFFFFu);
+}
+
+TEST_F(GridLookTest, IndicatorNumbersTheRowsAndBoldsTheCurrentOne) {
+  ClickRow(1);
+  std::vector<bool> one = Ink(Row(0)->IndicatorItem->Bounds), two = Ink(Row(1)->IndicatorItem->Bounds),
+                    three = Ink(Row(2)->IndicatorItem->Bounds);
+  // Each row has its own number, written in the cell.
+  EXPECT_GT(Count(one), 0);
+  EXPECT_GT(Count(three), 0);
+  EXPECT_NE(one, three);
+  EXPECT_NE(one, two);
+  // The same number takes more ink in bold, as the current row, than in the regular style.
+  ClickRow(0);
+  std::vector<bool> oneCurrent = Ink(Row(0)->IndicatorItem->Bounds), twoPlain = Ink(Row(1)->IndicatorItem->Bounds);
+  EXPECT_GT(Count(oneCurrent), Count(one));
+  EXPECT_LT(Count(twoPlain), Count(two));
+}
+
+TEST_F(GridLookTest, EditingInPlaceRaisesEditChanged) {
+  int changed = 0;
+  Frame->Grid()->OnEditChanged = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, Frame->Grid());
+    ++changed;
+  };
+  View->OptionsData()->Editing = true;
+  ClickRow(1);
+  TcxGridEditingController* editing = View->Controller()->EditingController();
+  editing->ShowEdit(Frame->Grid()->FindColumnByFieldName("MingCheng"));
+  H.RunUntilIdle();
+  ASSERT_TRUE(editing->IsEditing());
+  H.Type("x");
+  H.RunUntilIdle();
+  EXPECT_GE(changed, 1);
+  editing->HideEdit(false);
 }
 
 }  // namespace

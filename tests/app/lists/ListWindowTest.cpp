@@ -162,7 +162,8 @@ TEST_F(ListWindowTest, DeleteAsksFirstAndNeedsTheRight) {
   f->Set()->Query()->First();  // 长城一日游
   Dialogs.Answer(mrCancel);
   Press(f, f->DeleteAction1);
-  EXPECT_EQ(Texts(), std::vector<String>{"\r您确定要删除 当前记录 吗?\t\t"});
+  // The confirmation names the route.
+  EXPECT_EQ(Texts(), std::vector<String>{"\r您确定要删除 长城一日游 吗?\t\t"});
   EXPECT_EQ(Shown(f).size(), 4u);
 
   Dialogs.Answer(mrOk);
@@ -196,7 +197,7 @@ TEST_F(ListWindowTest, GridMenuLeadsWithTheRecordCommandsAndItsDeleteAsksTheSame
             (std::vector<String>{"添加", "修改", "删除...", "-"}));
   Dialogs.Answer(mrCancel);
   items->Items(2)->Click();
-  EXPECT_EQ(Texts(), std::vector<String>{"\r您确定要删除 当前记录 吗?\t\t"});
+  EXPECT_EQ(Texts(), std::vector<String>{"\r您确定要删除 长城一日游 吗?\t\t"});
   // Even with the toolbar's action disabled the menu item works.
   f->NewAction1->SetEnabled(false);
   items->Items(0)->Click();

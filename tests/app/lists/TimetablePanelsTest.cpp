@@ -78,7 +78,8 @@ TEST_F(TimetablePanelsTest, NightsAreAWholeNumberAndATickedTimeIsStoredAndShownT
   TypeInto(Find<TzrEdit>("Edit5"), "2.5");
   Dialogs.Answer(mrOk);
   Click(p->Button3);
-  EXPECT_EQ(Texts().back(), "\"2.5\" 不是有效的整数.");
+  EXPECT_EQ(Texts().back(), "\r过夜数: \"2.5\" 不是有效的整数.\t");
+  EXPECT_TRUE(Find<TzrEdit>("Edit5")->Focused());
   EXPECT_TRUE(p->Visible());
   EXPECT_EQ(Value("select count(*) from huoche"), "0");
 

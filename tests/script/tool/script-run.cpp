@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
     }
     script.Execute();
   } catch (const Exception& e) {
-    std::cerr << fileName << ":" << lastPos << ": " << e.Message() << '\n';
+    // The failing statement's place; the last line run when the error came from elsewhere.
+    String pos = script.ErrorPos.empty() ? lastPos : script.ErrorPos;
+    std::cerr << fileName << ":" << pos << ": " << e.Message() << '\n';
     return 2;
   }
   SetDialogService(nullptr);

@@ -1,0 +1,218 @@
+// What the operator types into the editors: keys a number field refuses are told, values a
+// field cannot take stop the save with a notice on the field, texts stop at their column's
+// size, and the checks an operator expects (a return after the departure, a named entry).
+#include "app/lists/BaomingEditor.h"
+#include "app/lists/DirectoryLists.h"
+#include "app/lists/ListsUnit.h"
+#include "app/lists/TuanduiEditor.h"
+#include "app/lists/XianluEditor.h"
+#include "app/lists/XianluList.h"
+#include "app/lists/zrDBCtrls.h"
+#include "app/shell/ListWindows.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Strings.h"
+#include "tests/app/lists/EditorTestSupport.h"
+
+namespace {
+
+class DataEntryTest : public EditorTest {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    InitializeListsUnit();
+  }
+  void TearDown() override {
+    Main.reset();
+    FinalizeListsUnit();
+    EditorTest::TearDown();
+  }
+  template <class T>
+  T* OpenNew(const char* Table) {
+    auto* f = MakeWindow<T>(Main.get());
+    f->WireToDatabase(Table);
+    f->NewAction1->Execute();
+    H.RunUntilIdle();
+    return f;
+  }
+};
+
+// A key that an integer field refuses (the "." of 3280.50, a letter) beeps and says what the
+// field takes, in the editors and in the whole-number search fields alike.
+TEST_F(DataEntryTest, ARefusedKeyInANumberFieldIsToldNotDroppedSilently) {
+  auto* route = OpenNew<TXianluEditFrm>("xianlu");
+  auto* group = OpenNew<TTuanduiEditFrm>("tuandui");
+  auto* list = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  H.RunUntilIdle();
+  ASSERT_NE(list, nullptr);
+  struct TCase {
+    TForm* Window;
+    TWinControl* Field;
+    const char* Typed;
+    const char* Kept;
+    const char* Hint;
+  };
+  const TCase cases[] = {
+      {route, route->Edit3, "3280.50", "328050", "此栏只能填写整数"},  // 成人报价
+      {route, route->Edit4, "12a", "12", "此栏只能填写整数"},          // 儿童报价
+      {route, route->Edit2, "5天", "5", "此栏只能填写整数"},           // 行程天数
+      {group, group->Edit3, "2.5", "25", "此栏只能填写整数"},          // 导游人数
+      {list, list->Edit4, "3x", "3", "此栏只能填写整数"},  // 行程天数 from
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    ASSERT_NE(c.Field, nullptr);
+    c.Window->Show();
+    H.RunUntilIdle();
+    Application->SetHint("");
+    TypeInto(c.Field, c.Typed);
+    EXPECT_EQ(c.Field->Text(), c.Kept);
+    EXPECT_EQ(Application->Hint(), c.Hint);
+  }
+  // Digits after a refused key go in without a word.
+  Application->SetHint("");
+  TypeInto(route->Edit3, "3280");
+  EXPECT_EQ(Application->Hint(), "");
+}
+
+// A value that its number field cannot take stops the save before anything is stored: a
+// notice names the field and the value, and the focus is back in the field. Never the
+// crash-report window.
+TEST_F(DataEntryTest, AWrongValueInANumberFieldIsANoticeOnTheFieldAndNothingIsStored) {
+  struct TCase {
+    const char* Table;
+    std::function<TEditorFrm*()> Open;
+    std::function<TWinControl*(TEditorFrm*)> Key;
+    std::function<TWinControl*(TEditorFrm*)> Field;
+    const char* Label;
+    const char* Typed;
+    const char* Kind;
+  };
+  auto route = [](TEditorFrm* f) { return static_cast<TXianluEditFrm*>(f); };
+  auto group = [](TEditorFrm* f) { return static_cast<TTuanduiEditFrm*>(f); };
+  auto signup = [](TEditorFrm* f) { return static_cast<TBaomingEditFrm*>(f); };
+  auto openRoute = [this] { return static_cast<TEditorFrm*>(OpenNew<TXianluEditFrm>("xianlu")); };
+  auto openGroup = [this] { return static_cast<TEditorFrm*>(OpenNew<TTuanduiEditFrm>("tuandui")); };
+  auto openSignup = [this] {
+    auto* f = MakeWindow<TBaomingAddFrm>(Main.get());
+    H.RunUntilIdle();
+    return static_cast<TEditorFrm*>(f);
+  };
+  auto routeName = [=](TEditorFrm* f) -> TWinControl* { return route(f)->Edit1; };
+  auto groupNumber = [=](TEditorFrm* f) -> TWinControl* { return group(f)->Edit2; };
+  auto signupName = [=](TEditorFrm* f) -> TWinControl* { return signup(f)->Edit1; };
+  // A whole number too large for its column passes the key filter as the operator types it.
+  const TCase cases[] = {
+      {"xianlu", openRoute, routeName, [=](TEditorFrm* f) -> TWinControl* { return route(f)->Edit2; }, "行程天数",
+       "99999999999", "整数"},
+      {"xianlu", openRoute, routeName, [=](TEditorFrm* f) -> TWinControl* { return route(f)->Edit3; }, "成人报价",
+       "99999999999", "整数"},
+      {"xianlu", openRoute, routeName, [=](TEditorFrm* f) -> TWinControl* { return route(f)->Edit4; }, "儿童报价",
+       "99999999999", "整数"},
+      {"tuandui", openGroup, groupNumber, [=](TEditorFrm* f) -> TWinControl* { return group(f)->Edit3; }, "导游人数",
+       "99999999999", "整数"},
+      {"tuandui", openGroup, groupNumber, [=](TEditorFrm* f) -> TWinControl* { return group(f)->Edit4; },
+       "最大报名数", "99999999999", "整数"},
+      {"baoming", openSignup, signupName, [=](TEditorFrm* f) -> TWinControl* { return signup(f)->Edit8; }, "应收款",
+       "abc", "数字"},
+      {"baoming", openSignup, signupName, [=](TEditorFrm* f) -> TWinControl* { return signup(f)->Edit9; }, "已付款",
+       "12元", "数字"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TEditorFrm* f = c.Open();
+    TypeInto(c.Key(f), "某某");
+    TWinControl* field = c.Field(f);
+    TypeInto(field, c.Typed);
+    ASSERT_EQ(field->Text(), c.Typed);
+    Dialogs.Answer(mrOk);
+    Press(f, f->SaveAction1);
+    EXPECT_EQ(Texts().back(), Notice(String(c.Label) + ": \"" + c.Typed + "\" 不是有效的" + c.Kind + "."));
+    EXPECT_TRUE(field->Focused());
+    EXPECT_TRUE(f->SaveAction1->Enabled()) << "still editing";
+    EXPECT_EQ(Value(String("select count(*) from ") + c.Table), "0");
+    EXPECT_EQ(Dialogs.Pending(), 0u);
+    // Closing asks to save; 否 lets it go.
+    Dialogs.Answer(mrNo);
+    f->Close();
+    H.RunUntilIdle();
+  }
+}
+
+// Text edits stop at their column's size: a 91-character route name keeps its first 50.
+TEST_F(DataEntryTest, TextFieldsTakeNoMoreThanTheirColumnHolds) {
+  auto* route = OpenNew<TXianluEditFrm>("xianlu");
+  EXPECT_EQ(route->Edit1->MaxLength(), 50);      // 线路名称, text 50
+  EXPECT_EQ(route->ComboBox1->MaxLength(), 50);  // 线路区域
+  EXPECT_EQ(route->Memo1->MaxLength(), 0);       // 行程安排, a memo
+  String longName;
+  for (int i = 0; i < 91; ++i) longName += i % 10 == 0 ? "长" : "a";
+  TypeInto(route->Edit1, longName);
+  EXPECT_EQ(Utf8Length(route->Edit1->Text()), 50);
+  Dialogs.Answer(mrOk);
+  Press(route, route->SaveAction1);
+  EXPECT_EQ(Value("select length(MingCheng) from xianlu"), "50");
+
+  auto* signup = MakeWindow<TBaomingAddFrm>(Main.get());
+  EXPECT_EQ(signup->Memo1->MaxLength(), 250);  // 备注, text 250
+  EXPECT_EQ(signup->Edit1->MaxLength(), 50);
+}
+
+// A group cannot come back before it leaves; coming back the same day is fine.
+TEST_F(DataEntryTest, AReturnBeforeTheDepartureIsRefusedWithTheFocusOnTheReturnDate) {
+  auto* f = OpenNew<TTuanduiEditFrm>("tuandui");
+  TypeInto(f->Edit2, "T0901");
+  f->DateTimePicker1->SetAsDate(VarFromDateTime(EncodeDate(2026, 5, 10)));
+  f->DateTimePicker2->SetAsDate(VarFromDateTime(EncodeDate(2026, 5, 8)));
+  f->DateTimePicker2->SetChecked(true);
+  H.RunUntilIdle();
+  Dialogs.Answer(mrOk);
+  Press(f, f->SaveAction1);
+  EXPECT_EQ(Texts().back(), Notice("回团时间不能早于出团时间"));
+  EXPECT_TRUE(f->DateTimePicker2->Focused());
+  EXPECT_EQ(Value("select count(*) from tuandui"), "0");
+
+  f->DateTimePicker2->SetAsDate(VarFromDateTime(EncodeDate(2026, 5, 10)));
+  Dialogs.Answer(mrOk);
+  Press(f, f->SaveAction1);
+  EXPECT_EQ(Texts().back(), Notice("保存成功, T0901信息已保存."));
+  EXPECT_EQ(Value("select count(*) from tuandui"), "1");
+}
+
+// A supplier's entry needs its name, as a master record does; the notice names the field
+// and puts the focus in it.
+TEST_F(DataEntryTest, ADirectoryEntryWithoutItsNameIsRefused) {
+  struct TCase {
+    const char* Class;
+    const char* Caption;
+    const char* Table;
+    const char* Required;
+  };
+  const TCase cases[] = {
+      {"TJiudianListFrm", "酒店列表", "jiudian", "酒店名称必须填写"},
+      {"TDingpiaoListFrm", "各订票点", "dingpiao", "名称必须填写"},
+      {"TGuowuListFrm", "购物场所", "guowu", "场所名称必须填写"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Class);
+    auto* f = dynamic_cast<TListFrm*>(OpenListWindow(c.Class, c.Caption, false));
+    H.RunUntilIdle();
+    ASSERT_NE(f, nullptr);
+    f->NewAction1->Execute();
+    H.RunUntilIdle();
+    auto* name = dynamic_cast<TWinControl*>(f->FindComponent("Edit1"));
+    auto* save = dynamic_cast<TButton*>(f->FindComponent("Button3"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(save, nullptr);
+    TypeInto(name, "  ");
+    Dialogs.Answer(mrOk);
+    H.Click(Centre(save));
+    H.RunUntilIdle();
+    EXPECT_EQ(Texts().back(), Notice(c.Required));
+    EXPECT_TRUE(name->Focused());
+    EXPECT_EQ(Value(String("select count(*) from ") + c.Table), "0");
+    f->Close();
+    H.RunUntilIdle();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The records of a list and their editors: a row that others refer to is not deleted, the
+// confirmation names the row, one editor per record, and stepping past the last row.
+#include "app/lists/BusinessLists.h"
+#include "app/lists/ListsUnit.h"
+#include "app/lists/TuanduiEditor.h"
+#include "app/lists/XianluEditor.h"
+#include "app/lists/XianluList.h"
+#include "app/shell/ListWindows.h"
+#include "suite/grid/cxGridDBTableView.h"
+#include "tests/app/lists/EditorTestSupport.h"
+
+namespace {
+
+class ListRecordsTest : public EditorTest {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    InitializeListsUnit();
+  }
+  void TearDown() override {
+    Main.reset();
+    FinalizeListsUnit();
+    EditorTest::TearDown();
+  }
+  static void AddRoute(int Id, const String& Name) {
+    AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, TianShu, ChengRenJia, ErTongJia) values (:I, :M, 1, 0, 0)",
+                         {DBParam("I", Id), DBParam("M", Name)});
+  }
+  static void AddGroup(int Id, const String& Number, const String& Route) {
+    AppDatabase->ExecSQL("insert into tuandui (Id, TuanDuiBianHao, XianluMingCheng, DaoYouRenShu, ZhuiDaRenShu) "
+                         "values (:I, :N, :R, 0, 0)",
+                         {DBParam("I", Id), DBParam("N", Number), DBParam("R", Route)});
+  }
+  static void AddSignup(int Id, int Group, const String& Name) {
+    AppDatabase->ExecSQL("insert into baoming (Id, TuanduiId, YoukeXinming, YingJiaoKuan, YifuKuan) "
+                         "values (:I, :G, :N, 0, 0)",
+                         {DBParam("I", Id), DBParam("G", Group), DBParam("N", Name)});
+  }
+  static void AddComplaint(int Id, const String& Route) {
+    AppDatabase->ExecSQL("insert into tousu (Id, XinMing, XianLu) values (:I, '游客', :R)",
+                         {DBParam("I", Id), DBParam("R", Route)});
+  }
+  template <class T>
+  T* Open(const char* Class, const char* Caption) {
+    auto* f = dynamic_cast<T*>(OpenListWindow(Class, Caption, false));
+    H.RunUntilIdle();
+    return f;
+  }
+  void Click(TControl* C) {
+    H.Advance(1000);
+    H.Click(Centre(C));
+    H.RunUntilIdle();
+  }
+  void PressInList(TListFrm* F, TAction* Action) {
+    F->Show();
+    H.RunUntilIdle();
+    for (int i = 0; i < F->ToolBar1->ButtonCount(); ++i)
+      if (F->ToolBar1->Buttons(i)->Action() == Action) {
+        Click(F->ToolBar1->Buttons(i));
+        return;
+      }
+    ADD_FAILURE() << "no tool button for " << Action->Caption();
+  }
+  // Double-clicks the grid's row as the user does.
+  void DoubleClickRow(TListFrm* F, int Row) {
+    F->Show();
+    H.RunUntilIdle();
+    TcxGridDataRowViewInfo* row = F->Grid()->View()->ViewInfo()->RecordsViewInfo()->Items(Row);
+    TRect r = row->Cells(1)->Bounds;
+    H.Advance(1000);
+    H.DoubleClick(F->Grid()->View()->GetSite()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    H.RunUntilIdle();
+  }
+  int OpenEditors() const {
+    int n = 0;
+    for (int i = 0; i < Main->MDIChildCount(); ++i)
+      if (dynamic_cast<TEditorFrm*>(Main->MDIChildren(i)) != nullptr) ++n;
+    return n;
+  }
+};
+
+// A route that groups or complaints name, or a group that sign-ups belong to, stays: the
+// refusal says what refers to it, nothing is asked and nothing vanishes from the lists.
+TEST_F(ListRecordsTest, ARowThatOthersReferToIsNotDeletedAndTheRefusalCountsThem) {
+  AddRoute(1, "三峡五日游");
+  AddRoute(2, "桂林山水");
+  AddRoute(3, "长江夜游");
+  AddRoute(4, "长江夜游");  // the same name twice: the groups keep the other one
+  AddGroup(1, "T01", "三峡五日游");
+  AddGroup(2, "T02", "三峡五日游");
+  AddGroup(3, "T03", "长江夜游");
+  AddComplaint(1, "三峡五日游");
+  AddComplaint(2, "桂林山水");
+  for (int i = 1; i <= 3; ++i) AddSignup(i, 2, "游客" + IntToStr(i));
+
+  struct TCase {
+    const char* Class;
+    const char* Caption;
+    const char* Locate;  // the key column and value of the row to delete
+    int Id;
+    const char* Refusal;  // empty: deleted after the confirmation
+    const char* Count;    // what still counts after
+  };
+  const TCase cases[] = {
+      {"TXianluListFrm", "线路查询", "MingCheng", 1, "三峡五日游 仍被 2 个团队、1 条投诉引用", "select count(*) from xianlu"},
+      {"TXianluListFrm", "线路查询", "MingCheng", 2, "桂林山水 仍被 1 条投诉引用", "select count(*) from xianlu"},
+      {"TTuanduiListFrm", "团队查询", "TuanDuiBianHao", 2, "T02 仍被 3 条报名引用", "select count(*) from baoming"},
+      {"TXianluListFrm", "线路查询", "MingCheng", 4, "", "select count(*) from xianlu"},
+      {"TTuanduiListFrm", "团队查询", "TuanDuiBianHao", 3, "", "select count(*) from tuandui"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Class << " " << c.Id);
+    auto* f = Open<TListFrm>(c.Class, c.Caption);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->Grid()->DataSet()->Locate("Id", Variant(c.Id), TLocateOptions()));
+    String subject = f->Grid()->DataSet()->FieldByName(c.Locate)->AsString();
+    String before = Value(c.Count);
+    size_t calls = Dialogs.Calls().size();
+    Dialogs.Answer(mrOk);
+    PressInList(f, f->DeleteAction1);
+    if (String(c.Refusal).empty()) {
+      EXPECT_EQ(Texts().back(), "\r您确定要删除 " + subject + " 吗?\t\t");
+      EXPECT_EQ(Value(c.Count), IntToStr(StrToInt(before) - 1));
+    } else {
+      ASSERT_EQ(Dialogs.Calls().size(), calls + 1) << "told once, nothing asked";
+      EXPECT_EQ(Texts().back(), "\r\n" + String(c.Refusal) + ", 不能删除. 请先删除或改动引用它的记录.\t");
+      EXPECT_EQ(Value(c.Count), before);
+      EXPECT_TRUE(f->Grid()->DataSet()->Locate("Id", Variant(c.Id), TLocateOptions())) << "the row stays shown";
+    }
+  }
+  // The sign-ups of the group still show in their list.
+  auto* signups = Open<TListFrm>("TBaomingListFrm", "游客报名");
+  ASSERT_NE(signups, nullptr);
+  EXPECT_EQ(signups->Grid()->DataSet()->RecordCount(), 3);
+}
+
+// The group editor's 删除 refuses the same, before it asks (a confirmation would be a
+// dialog without an answer).
+TEST_F(ListRecordsTest, TheEditorsDeleteRefusesAGroupWithSignups) {
+  AddRoute(1, "三峡五日游");
+  AddGroup(1, "T01", "三峡五日游");
+  AddSignup(1, 1, "张三");
+  auto* list = Open<TTuanduiListFrm>("TTuanduiListFrm", "团队查询");
+  ASSERT_NE(list, nullptr);
+  DoubleClickRow(list, 0);
+  auto* editor = dynamic_cast<TTuanduiEditFrm*>(Main->ActiveMDIChild());
+  ASSERT_NE(editor, nullptr);
+  Dialogs.Answer(mrOk);
+  editor->DeleteAction1->Execute();
+  H.RunUntilIdle();
+  EXPECT_EQ(Texts(), std::vector<String>{"\r\nT01 仍被 1 条报名引用, 不能删除. 请先删除或改动引用它的记录.\t"});
+  EXPECT_EQ(Value("select count(*) from tuandui"), "1");
+  EXPECT_EQ(Dialogs.Pending(), 0u);
+}
+
+// A second double-click on a row whose editor is open brings that editor back, another
+// row gets an editor of its own.
+TEST_F(ListRecordsTest, ARecordHasOneEditorWhichASecondDoubleClickBringsToTheFront) {
+  AddRoute(1, "三峡五日游");
+  AddRoute(2, "桂林山水");
+  auto* list = Open<TXianluListFrm>("TXianluListFrm", "线路查询");
+  ASSERT_NE(list, nullptr);
+  DoubleClickRow(list, 0);
+  auto* first = dynamic_cast<TXianluEditFrm*>(Main->ActiveMDIChild());
+  ASSERT_NE(first, nullptr);
+  String name = first->Edit1->Text();
+  DoubleClickRow(list, 0);
+  EXPECT_EQ(OpenEditors(), 1);
+  EXPECT_EQ(Main->ActiveMDIChild(), first);
+  DoubleClickRow(list, 1);
+  EXPECT_EQ(OpenEditors(), 2);
+  auto* second = dynamic_cast<TXianluEditFrm*>(Main->ActiveMDIChild());
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second->Edit1->Text(), name);
+  // 新建 always opens a fresh editor.
+  PressInList(list, list->NewAction1);
+  EXPECT_EQ(OpenEditors(), 3);
+}
+
+// 后一个 on the only row of the list keeps the editor where it is, in front, on its record.
+TEST_F(ListRecordsTest, NextOnTheOnlyRowStaysInTheEditor) {
+  AddRoute(1, "三峡五日游");
+  auto* list = Open<TXianluListFrm>("TXianluListFrm", "线路查询");
+  ASSERT_NE(list, nullptr);
+  DoubleClickRow(list, 0);
+  auto* editor = dynamic_cast<TXianluEditFrm*>(Main->ActiveMDIChild());
+  ASSERT_NE(editor, nullptr);
+  editor->Show();
+  H.RunUntilIdle();
+  for (int i = 0; i < editor->ToolBar1->ButtonCount(); ++i)
+    if (editor->ToolBar1->Buttons(i)->Action() == editor->NextAction1) Click(editor->ToolBar1->Buttons(i));
+  EXPECT_EQ(Main->ActiveMDIChild(), editor);
+  EXPECT_EQ(editor->Edit1->Text(), "三峡五日游");
+  EXPECT_EQ(Texts(), std::vector<String>{});
+}
+
+}  // namespace

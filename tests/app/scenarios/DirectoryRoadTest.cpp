@@ -1,0 +1,42 @@
+// A hotel entered in its directory window from the desktop: refused without its name, then
+// stored and listed; the ticket offices name their places "场所名称".
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/app/scenarios/ListRoads.h"
+
+namespace {
+
+using DirectoryRoad = ListRoadTest;
+
+TEST_F(DirectoryRoad, AHotelIsEnteredInItsDirectory) {
+  RunProgram([&] {
+    ClickDesktop("imgBtnHY1", "imgBtnHYJiuDian1");
+    TCustomForm* hotels = ActiveChild();
+    ASSERT_NE(hotels, nullptr);
+    EXPECT_EQ(hotels->Caption(), "酒店列表");
+    Click(FindControl(hotels, "新建"));
+    TWinControl* name = FieldOf(hotels, "酒店名称");
+    ASSERT_NE(name, nullptr);
+    TypeInto(FieldOf(hotels, "城市"), "黄山");
+    TypeInto(FieldOf(hotels, "联系电话"), "0559-5558888");
+    Answer(mrOk);
+    Click(FindControl(hotels, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r酒店名称必须填写\t");
+    EXPECT_EQ(ActiveForm()->ActiveControl(), name);
+    EXPECT_EQ(DatabaseValue("select count(*) from jiudian"), "0");
+
+    TypeInto(name, "北海宾馆");
+    Click(FindControl(hotels, "保存"));
+    EXPECT_EQ(ColumnTexts(hotels, "酒店名称"), std::vector<String>{"北海宾馆"});
+    EXPECT_EQ(DatabaseValue("select ChengShi || '/' || LianXiDianHua from jiudian"), "黄山/0559-5558888");
+
+    ClickDesktop("imgBtnHY1", "imgBtnHYDingPiao1");
+    TCustomForm* offices = ActiveChild();
+    ASSERT_NE(offices, hotels);
+    EXPECT_EQ(offices->Caption(), "各订票点");
+    EXPECT_NE(FindControlOrNull(offices, "场所名称"), nullptr) << "the search field's label";
+    EXPECT_EQ(ColumnTexts(offices, "场所名称"), std::vector<String>{});
+  });
+}
+
+}  // namespace

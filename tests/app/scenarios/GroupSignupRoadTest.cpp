@@ -1,0 +1,93 @@
+// A tour group on a route and a sign-up for it, the group chosen in the picker. Values a
+// field cannot take are notices on the field, never the crash-report window; the group is
+// not deleted while its sign-up would vanish from view.
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/app/scenarios/ListRoads.h"
+
+namespace {
+
+using GroupSignupRoad = ListRoadTest;
+
+TEST_F(GroupSignupRoad, AGroupAndASignupChosenInThePicker) {
+  RunProgram([&] {
+    Navigate("旅游线路");
+    TCustomForm* routes = ActiveChild();
+    ASSERT_NE(routes, nullptr);
+    Click(FindControl(routes, "新建"));
+    TCustomForm* route = ActiveChild();
+    TypeInto(FieldOf(route, "线路名称"), "黄山三日游");
+    Answer(mrOk);
+    Click(FindControl(route, "保存"));
+    Click(FindControl(route, "退出"));
+    Click(FindControl(routes, "退出"));
+
+    // The group: a guide count too large for its column is told on the field.
+    Navigate("团队查询");
+    TCustomForm* groups = ActiveChild();
+    ASSERT_NE(groups, nullptr);
+    Click(FindControl(groups, "新建"));
+    TCustomForm* group = ActiveChild();
+    ASSERT_NE(group, groups);
+    TypeInto(FieldOf(group, "线路名称"), "黄山三日游");
+    TypeInto(FieldOf(group, "团队编号"), "HS-0801");
+    TypeInto(FieldOf(group, "导游人数"), "99999999999");
+    Answer(mrOk);
+    Click(FindControl(group, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r导游人数: \"99999999999\" 不是有效的整数.\t");
+    EXPECT_EQ(ActiveForm()->ActiveControl(), FieldOf(group, "导游人数"));
+    EXPECT_EQ(DatabaseValue("select count(*) from tuandui"), "0");
+    TypeInto(FieldOf(group, "导游人数"), "2");
+    Answer(mrOk);
+    Click(FindControl(group, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, HS-0801信息已保存.\t");
+    Click(FindControl(group, "退出"));
+    EXPECT_EQ(ColumnTexts(groups, "团队编号"), std::vector<String>{"HS-0801"});
+
+    // The sign-up: 新建 opens the picker, the group is chosen with 确定.
+    Navigate("游客报名");
+    TCustomForm* signups = ActiveChild();
+    ASSERT_NE(signups, nullptr);
+    WhileModal(
+        [&] {
+          TCustomForm* picker = FindForm("选择团队");
+          ASSERT_NE(picker, nullptr);
+          EXPECT_EQ(ColumnTexts(picker, "团队编号"), std::vector<String>{"HS-0801"});
+          Click(FindControl(picker, "确定"));
+        },
+        [&] { Click(FindControl(signups, "新建")); });
+    TCustomForm* signup = ActiveChild();
+    ASSERT_NE(signup, signups);
+    EXPECT_EQ(FieldOf(signup, "参加团队")->Text(), "HS-0801");
+    EXPECT_EQ(FieldOf(signup, "线路名称")->Text(), "黄山三日游");
+    TypeInto(FieldOf(signup, "姓名"), "张三");
+    TypeInto(FieldOf(signup, "应收款"), "1280");
+    TypeInto(FieldOf(signup, "已付款"), "五百");
+    Answer(mrOk);
+    Click(FindControl(signup, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r已付款: \"五百\" 不是有效的数字.\t");
+    EXPECT_EQ(ActiveForm()->ActiveControl(), FieldOf(signup, "已付款"));
+    EXPECT_EQ(DatabaseValue("select count(*) from baoming"), "0");
+    TypeInto(FieldOf(signup, "已付款"), "500");
+    Answer(mrOk);
+    Click(FindControl(signup, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 张三信息已保存.\t");
+    Click(FindControl(signup, "退出"));
+    EXPECT_EQ(ColumnTexts(signups, "游客姓名"), std::vector<String>{"张三"});
+    EXPECT_EQ(DatabaseValue("select YifuKuan from baoming"), "500");
+
+    // The group keeps its sign-up: its deletion is refused, and the sign-up still shows.
+    groups->Show();
+    H.RunUntilIdle();
+    Answer(mrOk);
+    Click(FindControl(groups, "删除"));
+    EXPECT_EQ(LastDialogText(), "\r\nHS-0801 仍被 1 条报名引用, 不能删除. 请先删除或改动引用它的记录.\t");
+    EXPECT_EQ(DatabaseValue("select count(*) from tuandui"), "1");
+    signups->Show();
+    H.RunUntilIdle();
+    Click(FindControl(signups, "查询"));
+    EXPECT_EQ(ColumnTexts(signups, "游客姓名"), std::vector<String>{"张三"});
+  });
+}
+
+}  // namespace

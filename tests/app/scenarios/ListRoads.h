@@ -1,0 +1,56 @@
+// What the roads through the list windows add to the scenario fixture: a click on a
+// column header, a double-click on a grid row, the desktop's buttons, and the hint the
+// main window's status bar shows.
+#pragma once
+
+#include "app/lists/zrDBGrids.h"
+#include "app/shell/Desktop.h"
+#include "app/shell/MainForm.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Forms.h"
+#include "suite/grid/cxGridDBTableView.h"
+#include "tests/app/scenarios/ScenarioSupport.h"
+
+class ListRoadTest : public ScenarioTest {
+protected:
+  // The header of the list's column with that caption, clicked.
+  void ClickHeader(TWinControl* List, const String& Caption) {
+    TcxGridDBTableView* view = GridOf(List)->View();
+    TcxGridHeaderViewInfo* header = view->ViewInfo()->HeaderViewInfo();
+    for (int i = 0; i < header->Count(); ++i)
+      if (header->Items(i)->Column()->Caption() == Caption) {
+        const TRect& r = header->Items(i)->Bounds;
+        ClickAt(view->GetSite(), {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+        return;
+      }
+    ADD_FAILURE() << "no column header \"" << Caption << "\"";
+  }
+  // The list's grid row (0: the top one shown), double-clicked.
+  void DoubleClickRow(TWinControl* List, int Row) {
+    TcxGridDBTableView* view = GridOf(List)->View();
+    auto* rows = view->ViewInfo()->RecordsViewInfo();
+    if (Row >= rows->Count()) {
+      ADD_FAILURE() << "no grid row " << Row;
+      return;
+    }
+    const TRect& r = rows->Items(Row)->Cells(1)->Bounds;
+    DoubleClickAt(view->GetSite(), {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  }
+  // The desktop's button (by name) on its tab (by name), clicked.
+  void ClickDesktop(const String& Tab, const String& Button) {
+    TDesktopFrm* desktop = nullptr;
+    for (int i = 0; i < Main()->MDIChildCount() && desktop == nullptr; ++i)
+      desktop = dynamic_cast<TDesktopFrm*>(Main()->MDIChildren(i));
+    ASSERT_NE(desktop, nullptr);
+    desktop->Show();
+    H.RunUntilIdle();
+    Click(FindControl(desktop, Tab));
+    Click(FindControl(desktop, Button));
+  }
+  // The text of the status bar's last panel, where the program's hints show.
+  String StatusHint() const {
+    auto* main = dynamic_cast<TmainFrm*>(Main());
+    return main != nullptr ? main->StatusBar1->Panels()->Items(3)->Text() : String("(no main window)");
+  }
+  int OpenChildren() const { return Main()->MDIChildCount(); }
+};

@@ -568,7 +568,11 @@ int TcxGridGroupByBoxColumnHeaderViewInfo::CalculateWidth() {
   CalculateParams();
   TcxCanvas* Canvas = GetCanvas();
   if (Params.Font) Canvas->SetFont(Params.Font);
-  return Canvas->TextWidth(Column()->Caption()) + 2 * 6 + (HasSortingMark() ? SortingMarkBounds().Width() : 0);
+  // Wide enough for the whole caption beside the sorting mark and the filter button.
+  int Width = Canvas->TextWidth(Column()->Caption()) + 2 * 6;
+  if (HasSortingMark()) Width += SortingMarkBounds().Width() + 2;
+  if (HasFilterButton()) Width += GridView()->LookAndFeelPainter()->FilterButtonSize().cx + 2;
+  return Width;
 }
 
 TcxGridGroupByBoxViewInfo::TcxGridGroupByBoxViewInfo(TcxGridTableViewInfo* AGridViewInfo)

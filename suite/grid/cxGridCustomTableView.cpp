@@ -207,6 +207,37 @@ TAlignment TcxCustomGridTableItem::GetCellAlignment() {
   return FDataBinding->DefaultAlignment();
 }
 
+bool TcxCustomGridTableItem::GetStoredProperties(std::vector<String>& AList) {
+  for (const char* Name : {"AlignmentHorz", "Index", "Visible", "SortOrder", "SortIndex"}) AList.push_back(Name);
+  return true;
+}
+
+Variant TcxCustomGridTableItem::GetStoredPropertyValue(const String& AName) {
+  if (AName == "AlignmentHorz") return Variant(std::int32_t(GetCellAlignment()));
+  if (AName == "Index") return Variant(std::int32_t(Index()));
+  if (AName == "Visible") return Variant(Visible());
+  if (AName == "SortOrder") return Variant(std::int32_t(SortOrder()));
+  if (AName == "SortIndex") return Variant(std::int32_t(SortIndex()));
+  return Null();
+}
+
+void TcxCustomGridTableItem::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  if (AValue.IsNull()) return;
+  if (AName == "AlignmentHorz") {
+    auto Value = TAlignment(AValue.AsInteger());
+    TcxCustomEditProperties* Active = GetProperties();
+    if (!Active || Value == GetCellAlignment()) return;
+    // The alignment goes on the item's own properties: shared ones are left alone.
+    if (!FProperties && !FRepositoryItem) SetPropertiesClassName(Active->ClassName());
+    if (FProperties) FProperties->Alignment()->SetHorz(Value);
+  } else if (AName == "Visible")
+    SetVisible(AValue.AsBoolean());
+  else if (AName == "SortOrder")
+    SetSortOrder(TcxDataSortOrder(AValue.AsInteger()));
+  else if (AName == "SortIndex")
+    FGridView->DataController()->ChangeSortIndex(Index(), AValue.AsInteger());
+}
+
 bool TcxCustomGridTableItem::Editing() const {
   return FGridView->Controller() && FGridView->Controller()->EditingController()->EditingItem() == this;
 }

@@ -49,6 +49,10 @@ template <class T>
 class TRegistrar {
 public:
   TRegistrar(TfsScript* S, const String& Ancestor) : FClass(S->DeclareClass(T::StaticClass(), Ancestor)) {}
+  // Under a script name of its own: an abstract base that scripts know by name while the
+  // host has one class for both.
+  TRegistrar(TfsScript* S, const String& Name, const String& Ancestor)
+      : FClass(S->DeclareClass(T::StaticClass(), Name, Ancestor)) {}
   explicit operator bool() const { return FClass != nullptr; }
   TfsClassVariable* Class() const { return FClass; }
 

@@ -1,5 +1,9 @@
 #include "app/data/Configer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "app/data/Notices.h"
@@ -49,7 +53,7 @@ std::unique_ptr<TIniFile> OpenConfigIni() {
 
 TConfiger::TConfiger() : FIni(OpenConfigIni()) {
   mssqlServer = FIni->ReadString("db", "mssqlServer", "");
-  mssqlPort = FIni->ReadInteger("db", "mssqlPort", 1433);
+  mssqlPort = FIni->ReadInteger("db", "mssqlPort", DefaultServerPort);
   mssqlDb = FIni->ReadString("db", "mssqlDb", "");
   mssqlUser = FIni->ReadString("db", "mssqlUser", "");
   mssqlPw = ScrambleText(FIni->ReadString("db", "mssqlPw", ""));
@@ -65,6 +69,7 @@ TConfiger::TConfiger() : FIni(OpenConfigIni()) {
 TConfiger::~TConfiger() = default;
 
 void TConfiger::Save() {
+  KeepConfigPrivate();
   FIni->WriteString("db", "mssqlServer", mssqlServer);
   FIni->WriteInteger("db", "mssqlPort", mssqlPort);
   FIni->WriteString("db", "mssqlDb", mssqlDb);
@@ -102,7 +107,33 @@ String TConfiger::GetConnectionString() {
                   "Persist Security Info=True",
                   {file});
   }
-  return ScrambleText(FIni->ReadString("db", "ConnStr", ""));
+  String stored = ScrambleText(FIni->ReadString("db", "ConnStr", ""));
+  return providerIdx == 0 ? WithServerPort(stored, mssqlPort) : stored;
+}
+
+// The stored string names the server alone (the original client found the port in the
+// alias). Ours is told the port of cfg.ini itself, so that the file connects to the same
+// server on any workstation and for any user; a Data Source with a port keeps it.
+String WithServerPort(const String& ConnectionString, int Port) {
+  const String key = "Data Source=";
+  auto at = ConnectionString.find(key);
+  if (at == String::npos || Port <= 0) return ConnectionString;
+  auto from = at + key.size();
+  auto end = ConnectionString.find(';', from);
+  String server = ConnectionString.substr(from, end == String::npos ? String::npos : end - from);
+  if (server.empty() || server.find(',') != String::npos) return ConnectionString;
+  String out = ConnectionString;
+  out.insert(from + server.size(), "," + IntToStr(Port));
+  return out;
+}
+
+// cfg.ini holds the server password: readable by its owner only. A file that is not there
+// yet is made so before anything is written into it.
+void KeepConfigPrivate() {
+  auto file = std::filesystem::path(ProgramFileName()).parent_path() / "cfg.ini";
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+  ::chmod(file.c_str(), 0600);
 }
 
 void TConfiger::SetServerAlias(const String& Server, const String& Port, bool Remove) {
@@ -144,4 +175,7 @@ String TConfiger::DipConnectionStringFromReply(const String& Reply) {
 
 String TConfiger::ReadLastLoginId() { return OpenConfigIni()->ReadString("Login", "LastLoginId", ""); }
 
-void TConfiger::WriteLastLoginId(const String& LoginId) { OpenConfigIni()->WriteString("Login", "LastLoginId", LoginId); }
+void TConfiger::WriteLastLoginId(const String& LoginId) {
+  KeepConfigPrivate();
+  OpenConfigIni()->WriteString("Login", "LastLoginId", LoginId);
+}

@@ -15,6 +15,14 @@ String ScrambleText(const String& Text);
 String ProgramFileName();
 void SetProgramFileName(const String& FileName);
 
+// The server's port when cfg.ini names none (the database server we connect to).
+inline constexpr int DefaultServerPort = 5432;
+// The connection string with the port after the server name of its Data Source, unless it
+// names a port already.
+String WithServerPort(const String& ConnectionString, int Port);
+// Makes cfg.ini (made empty when missing) readable and writable by its owner only.
+void KeepConfigPrivate();
+
 // A new ini file object on cfg.ini in the program's folder.
 std::unique_ptr<TIniFile> OpenConfigIni();
 
@@ -26,7 +34,7 @@ public:
   // Writes the settings and the connection string they give (scrambled as ConnStr).
   void Save();
   // The connection string to use: the default desktop file beside the program, or the
-  // string stored by the last save.
+  // string stored by the last save (for the server with the port of mssqlPort).
   String GetConnectionString();
   // Writes (or, with Remove, deletes) the client alias of a server: "DBMSSOCN,server,port".
   static void SetServerAlias(const String& Server, const String& Port, bool Remove);
@@ -41,7 +49,7 @@ public:
   static void WriteLastLoginId(const String& LoginId);
 
   String mssqlServer;
-  int mssqlPort = 1433;
+  int mssqlPort = DefaultServerPort;
   String mssqlDb, mssqlUser, mssqlPw;
   bool SmartConnect = false;  // never stored
   String jetfile, jetUser, jetPw;

@@ -17,12 +17,19 @@ bool Editing(const TDataSet* ds) { return ds->State() == dsEdit || ds->State() =
 int OpenWith(TCustomADODataSet* ds, const String& SQL, const std::vector<TDBParameter>& Params,
              const std::function<void(const String&)>& setStatement) {
   TADOConnection* conn = ds->Connection();
-  if (conn && !conn->Connected()) conn->Open();
+  try {
+    if (conn && !conn->Connected()) conn->Open();
+  } catch (const EDatabaseConnectionLost&) {
+    throw EDatabaseConnectionLost(ConnectionLostText);
+  }
   ds->Close();
   setStatement(SQL);
   SetDBParams(ds->Parameters(), Params);
   try {
     ds->Open();
+  } catch (const EDatabaseConnectionLost&) {
+    // Not a fault of the statement: told once, as a lost connection.
+    throw EDatabaseConnectionLost(ConnectionLostText);
   } catch (const Exception& e) {
     ShowInfo("SQL语句错误,原文如下:\r\n" + SQL + "\r\n\r\n错误提示:\r\n" + e.Message());
     throw EAbort();
@@ -66,17 +73,21 @@ TField* TQuerySet::AddField(TClass FieldClass, const String& FieldName, int Size
 
 void TQuerySet::Refresh(TField* KeyField) {
   Variant key = KeyField ? KeyField->Value() : Variant();
-  if (FQuery->Active()) {
-    FQuery->DisableControls();
-    try {
-      FQuery->Close();
-      FQuery->Open();
-    } catch (...) {
-      FQuery->EnableControls();
-      throw;
-    }
+  if (!FQuery->Active()) return;
+  // The rows are fetched anew before the old ones are let go: a refresh that fails (the
+  // server gone) leaves the list showing what it showed.
+  FQuery->DisableControls();
+  try {
+    FQuery->Requery();
+    FQuery->First();
+  } catch (const EDatabaseConnectionLost&) {
     FQuery->EnableControls();
+    throw EDatabaseConnectionLost(ConnectionLostText);
+  } catch (...) {
+    FQuery->EnableControls();
+    throw;
   }
+  FQuery->EnableControls();
   if (KeyField) FQuery->Locate(KeyField->FieldName(), key, TLocateOptions());
 }
 

@@ -48,7 +48,7 @@ namespace {
 }  // namespace
 
 int TDatabase::ExecSQL(const String& SQL, const std::vector<TDBParameter>& Params, const TxDBParameters& Blobs) {
-  if (!FConnection->Connected()) FConnection->Open();
+  OpenIfClosed();
   TADOQuery query;
   query.SetConnection(FConnection.get());
   query.SQL()->SetText(SQL);
@@ -59,8 +59,19 @@ int TDatabase::ExecSQL(const String& SQL, const std::vector<TDBParameter>& Param
   query.SetPrepared(true);
   try {
     return query.ExecSQL();
+  } catch (const EDatabaseConnectionLost&) {
+    throw EDatabaseConnectionLost(ConnectionLostText);
   } catch (const Exception& e) {
     RaiseWithStatement(e, SQL);
+  }
+}
+
+void TDatabase::OpenIfClosed() {
+  if (FConnection->Connected()) return;
+  try {
+    FConnection->Open();
+  } catch (const EDatabaseConnectionLost&) {
+    throw EDatabaseConnectionLost(ConnectionLostText);
   }
 }
 
@@ -73,12 +84,14 @@ std::unique_ptr<TADOCommand> TDatabase::NewCommand(const String& SQL) {
 }
 
 int TDatabase::Execute(const String& SQL, const std::vector<TDBParameter>& Params, const TxDBParameters& Blobs) {
-  if (!FConnection->Connected()) FConnection->Open();
+  OpenIfClosed();
   auto command = NewCommand(SQL);
   SetDBParams(command->Parameters(), Params);
   SetBlobParams(command->Parameters(), Blobs);
   try {
     command->Execute();
+  } catch (const EDatabaseConnectionLost&) {
+    throw EDatabaseConnectionLost(ConnectionLostText);
   } catch (const Exception& e) {
     RaiseWithStatement(e, SQL);
   }

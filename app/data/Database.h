@@ -14,6 +14,12 @@ class TParameters;
 class TStream;
 class TRecordSet;
 
+// What the operator is told when the connection to the server broke (or the server stopped
+// answering): not a fault of the program, and the next command connects again.
+inline constexpr const char* ConnectionLostText =
+    "与数据库服务器的连接已断开.\r\n请检查网络是否畅通以及数据库服务器是否启动, 然后再执行刚才的操作; "
+    "程序会自动重新连接, 不必重新启动.";
+
 // One named value of a statement.
 struct TDBParameter {
   String Name;
@@ -92,6 +98,8 @@ public:
   String DateLiteral(TDateTime Date) const;
 
 private:
+  // Opens the connection when it is closed (again, after it broke).
+  void OpenIfClosed();
   std::unique_ptr<TADOConnection> FConnection;
 };
 

@@ -3,6 +3,8 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,6 +23,11 @@ const char* const NotABackup = "所选文件不是本系统的备份文件.";
 const char* const PgHeader = "TRAVEL-BACKUP 1";
 
 [[noreturn]] void Fail(const String& Message) { throw Exception(Message); }
+
+String Trimmed(String Text) {
+  while (!Text.empty() && (Text.back() == '\n' || Text.back() == ' ')) Text.pop_back();
+  return Text;
+}
 
 // Writes through a temporary name beside the target and renames it into place.
 class TTempTarget {
@@ -125,27 +132,18 @@ using TPgResult = std::unique_ptr<PGresult, TPgResultCloser>;
 // A session of its own on the connection's database: COPY needs the protocol's copy mode,
 // which the data-set layer does not offer.
 std::unique_ptr<PGconn, TPgCloser> OpenPg(TDatabase& Db) {
-  const String& cs = Db.Connection()->ConnectionString();
-  String host = ConnectionStringValue(cs, "Data Source"), port;
-  auto comma = host.find(',');
-  if (comma != String::npos) {
-    port = host.substr(comma + 1);
-    host = host.substr(0, comma);
+  // Exactly as the program's own connection: the same host, port, database and login.
+  auto keywords = PgConnectionKeywords(Db.Connection()->Settings());
+  std::vector<const char*> keys, values;
+  for (const auto& [k, v] : keywords) {
+    keys.push_back(k.c_str());
+    values.push_back(k == "application_name" ? "travel-backup" : v.c_str());
   }
-  if (host.empty() || host == "." || host == "(local)") host = "localhost";
-  String dbname = ConnectionStringValue(cs, "Initial Catalog"), user = ConnectionStringValue(cs, "User ID"),
-         password = ConnectionStringValue(cs, "Password");
-  const char* keys[] = {"host", "port", "dbname", "user", "password", "client_encoding", "application_name", nullptr};
-  const char* values[] = {host.c_str(),
-                          port.empty() ? nullptr : port.c_str(),
-                          dbname.empty() ? nullptr : dbname.c_str(),
-                          user.empty() ? nullptr : user.c_str(),
-                          password.empty() ? nullptr : password.c_str(),
-                          "UTF8",
-                          "travel-backup",
-                          nullptr};
-  std::unique_ptr<PGconn, TPgCloser> conn(PQconnectdbParams(keys, values, 0));
-  if (PQstatus(conn.get()) != CONNECTION_OK) Fail(Format("连接数据库失败: %s", {String(PQerrorMessage(conn.get()))}));
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  std::unique_ptr<PGconn, TPgCloser> conn(PQconnectdbParams(keys.data(), values.data(), 0));
+  if (PQstatus(conn.get()) != CONNECTION_OK)
+    Fail(Format("无法连接数据库服务器: %s", {Trimmed(PQerrorMessage(conn.get()))}));
   PQsetNoticeProcessor(conn.get(), [](void*, const char*) {}, nullptr);
   // A table another session keeps locked ends the restore with an error, not a hang.
   PQclear(PQexec(conn.get(), "set lock_timeout = '30s'"));
@@ -205,7 +203,7 @@ void PgBackup(TDatabase& Db, const String& FileName) {
   TTempTarget target(FileName);
   {
     std::ofstream out(target.Temp(), std::ios::binary | std::ios::trunc);
-    if (!out) Fail(Format("无法写入备份文件 %s.", {FileName}));
+    if (!out) Fail(Format("无法写入备份文件 %s: %s", {FileName, String(std::strerror(errno))}));
     out << PgHeader << "\n";
     // One snapshot for every table.
     PgExec(c, "begin isolation level repeatable read read only");

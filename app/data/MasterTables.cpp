@@ -331,9 +331,10 @@ bool TXianLuSet::LoadById(int Id, RXianLu& Rec) {
   return true;
 }
 
-bool TXianLuSet::StoreRecord(RXianLu& Rec) {
+bool TXianLuSet::StoreRecord(RXianLu& Rec, const RXianLu* Loaded) {
   int newId = Rec.Id;
   bool ok = AppDatabase->InWriteTrans("xianlu", [&] {
+    if (Rec.Id > 0 && Loaded && !StoredRowIs(XianLuTable(), Rec.Id, *Loaded)) return false;
     String sql = XianLuTable().UpdateSql;
     if (Rec.Id <= 0) {
       AppRecordSet->Open("select max(Id) from xianlu");
@@ -346,10 +347,17 @@ bool TXianLuSet::StoreRecord(RXianLu& Rec) {
   return ok;
 }
 
-bool TXianLuSet::SaveRecord(RXianLu& Rec) {
-  bool ok = StoreRecord(Rec);
+bool TXianLuSet::SaveRecord(RXianLu& Rec, const RXianLu* Loaded) {
+  bool cached = Rec.Id > 0 && Query()->Active() && Query()->Locate(IdField->FieldName(), Variant(Rec.Id), TLocateOptions());
+  RXianLu before;
+  if (!Loaded && cached) {
+    before = CachedRow();
+    Loaded = &before;
+  }
+  bool ok = StoreRecord(Rec, Loaded);
   if (ok) {
-    if (Query()->Locate(IdField->FieldName(), Variant(Rec.Id), TLocateOptions())) Query()->Edit();
+    if (cached || (Query()->Active() && Query()->Locate(IdField->FieldName(), Variant(Rec.Id), TLocateOptions())))
+      Query()->Edit();
     else Query()->Append();
     WriteRecord(Rec);
     PostRecord();

@@ -29,11 +29,14 @@ public:
   // Re-reads the current row's route from the database.
   void ReadRecord(RXianLu& Rec) override { LoadById(IdField->AsInteger(), Rec); }
   // Stores the record, then shows it in the cached rows (appended when missing there).
-  bool SaveRecord(RXianLu& Rec) override;
+  // Without Loaded, the cached row is the route as loaded.
+  bool SaveRecord(RXianLu& Rec, const RXianLu* Loaded = nullptr) override;
 
   static bool LoadById(int Id, RXianLu& Rec);
-  // Writes one route in a transaction; a new route gets Id = max(Id) + 1.
-  static bool StoreRecord(RXianLu& Rec);
+  // Writes one route in a transaction; a new route gets Id = max(Id) + 1. With Loaded, a
+  // stored route that another operator changed since it was loaded is not overwritten
+  // (ERecordChanged).
+  static bool StoreRecord(RXianLu& Rec, const RXianLu* Loaded = nullptr);
   static bool Navigate(int Id, int Mode, RXianLu& Rec) {
     return NavigateIn<TXianLuSet>(Id, Mode, Rec, "select top 1 v.* from xianlu v where ");
   }

@@ -185,3 +185,41 @@ void ShowReporter(const std::vector<TDataSet*>& DataSets, int ReportGroup) {
   }
   ShowInfo("此版本未提供报表打印功能.");
 }
+
+void CellToMember(const TDbValue& Cell, int& Member) {
+  if (Cell.IsNull()) Member = 0;
+  else if (Cell.Kind() == TDbKind::Integer) Member = static_cast<int>(Cell.Int());
+  else if (Cell.IsNumeric()) Member = static_cast<int>(std::lround(Cell.ToDouble()));
+  else Member = StrToIntDef(Trim(Cell.Str()), 0);
+}
+
+void CellToMember(const TDbValue& Cell, String& Member) {
+  switch (Cell.Kind()) {
+    case TDbKind::Null: Member.clear(); break;
+    case TDbKind::String:
+    case TDbKind::Blob: Member = Cell.Str(); break;
+    case TDbKind::Integer: Member = IntToStr(Cell.Int()); break;
+    case TDbKind::DateTime: Member = DateTimeToIso(Cell.Dbl()); break;
+    default: Member = DbFloatToText(Cell.ToDouble()); break;
+  }
+}
+
+void CellToMember(const TDbValue& Cell, double& Member) {
+  if (Cell.IsNull()) Member = 0;
+  else if (Cell.IsNumeric()) Member = Cell.ToDouble();
+  else Member = StrToFloatDef(Trim(Cell.Str()), 0);
+}
+
+void CellToMember(const TDbValue& Cell, Variant& Member) {
+  TDateTime d = 0;
+  if (Cell.IsNull()) Member = Null();
+  else if (Cell.IsNumeric()) Member = VarFromDateTime(Cell.ToDouble());
+  else if (TryIsoToDateTime(Trim(Cell.Str()), d)) Member = VarFromDateTime(d);
+  else Member = Null();
+}
+
+bool SameMember(const Variant& A, const Variant& B) {
+  bool aNull = VarIsNull(A) || VarIsEmpty(A), bNull = VarIsNull(B) || VarIsEmpty(B);
+  if (aNull || bNull) return aNull == bNull;
+  return std::fabs(VarToDateTime(A) - VarToDateTime(B)) < 0.5 / 86400;
+}

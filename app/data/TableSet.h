@@ -46,6 +46,24 @@ struct TTableDesc {
   String UpdateSql;
 };
 
+// Raised by a save that finds its row changed by another operator since it was loaded:
+// nothing is written, and the operator's input stays where it is.
+TRAVEL_DECLARE_EXCEPTION(ERecordChanged, Exception);
+inline constexpr const char* RecordChangedText = "该记录已被其他操作员修改, 请刷新后再保存.";
+
+// A stored value as a record member holds it: a whole number (Null is 0), a text (Null is
+// empty), a floating-point number, or a date (a Variant, Null when empty).
+void CellToMember(const TDbValue& Cell, int& Member);
+void CellToMember(const TDbValue& Cell, String& Member);
+void CellToMember(const TDbValue& Cell, double& Member);
+void CellToMember(const TDbValue& Cell, Variant& Member);
+// Whether two member values are the same stored value (dates to the second).
+bool SameMember(const Variant& A, const Variant& B);
+template <class T>
+bool SameMember(const T& A, const T& B) {
+  return A == B;
+}
+
 // The field class and size argument of a column kind.
 TClass ColumnFieldClass(TColumnKind Kind);
 int ColumnFieldSize(TColumnKind Kind, int Size);
@@ -170,26 +188,37 @@ public:
 
   // Writes the current row: update by its Id, or insert with Id = max(Id) + 1. The
   // largest Id is read and the row inserted under the table's write lock, so that two
-  // operators saving at once on the server cannot both take the same Id.
-  bool SaveCurrent() {
+  // operators saving at once on the server cannot both take the same Id. An update first
+  // compares the row in the database with the row as it was loaded (Loaded, or else the
+  // cached row as it was before this edit), under the same lock: when another operator
+  // changed it since, ERecordChanged is raised and nothing is written.
+  bool SaveCurrent(const R* Loaded = nullptr) {
     PostEdits();
     int id = IdField->AsInteger();
-    if (id != 0) return StoreCurrent(FDesc.UpdateSql, id);
+    if (id != 0) {
+      R before = Loaded ? *Loaded : CachedRow();
+      return AppDatabase->InWriteTrans(FDesc.TableName, [&] {
+        if (!StoredRowIs(FDesc, id, before)) return false;
+        return StoreCurrent(FDesc.UpdateSql, id);
+      });
+    }
     return AppDatabase->InWriteTrans(FDesc.TableName, [&] { return StoreCurrent(FDesc.InsertSql, NextId()); });
   }
 
-  // The save of an editor. A record whose Id is not among the cached rows (a transient
-  // table object, or a row another window added) is updated by its Id in the database
-  // and then joins the cached rows. A save that raises leaves the cached rows as they were.
-  virtual bool SaveRecord(R& Rec) {
+  // The save of an editor. Loaded is the record as the editor loaded it (null: the cached
+  // row is the one loaded); a row changed by someone else since is not overwritten
+  // (ERecordChanged). A record whose Id is not among the cached rows (a transient table
+  // object, or a row another window added) is updated by its Id in the database and then
+  // joins the cached rows. A save that raises leaves the cached rows as they were.
+  virtual bool SaveRecord(R& Rec, const R* Loaded = nullptr) {
     bool cached = Rec.Id <= 0 || (Query()->Active() && Query()->Locate(IdField->FieldName(), Variant(Rec.Id), TLocateOptions()));
-    if (!cached) return SaveUncached(Rec);
+    if (!cached) return SaveUncached(Rec, Loaded);
     if (Rec.Id > 0) Query()->Edit();
     else Query()->Append();
     bool ok = false;
     try {
       WriteRecord(Rec);
-      ok = SaveCurrent();
+      ok = SaveCurrent(Loaded);
     } catch (...) {
       CancelEdits();
       throw;
@@ -202,6 +231,43 @@ public:
       Rec = fresh;
     }
     return ok;
+  }
+
+  // The stored columns of row Id as the database holds them now; false when there is no
+  // such row.
+  static bool ReadStoredRow(const TTableDesc<R>& Desc, int Id, R& Rec) {
+    String columns;
+    for (const auto& c : Desc.Columns)
+      if (c.Stored) columns += (columns.empty() ? "" : ", ") + String(c.Name);
+    TADOQuery q;
+    q.SetConnection(AppDatabase->Connection());
+    q.SetCommandTimeout(300);
+    q.SQL()->SetText("select " + columns + " from " + String(Desc.TableName) + " where Id=:Id");
+    q.Parameters().ParamByName("Id").SetValue(Variant(Id));
+    q.Open();
+    if (q.IsEmpty()) return false;
+    R now{};
+    now.Id = Id;
+    for (const auto& c : Desc.Columns)
+      if (c.Stored) std::visit([&](auto member) { CellToMember(q.FieldByName(c.Name)->DbValue(), now.*member); }, c.Member);
+    Rec = now;
+    return true;
+  }
+
+  // Whether the stored columns of the two records hold the same values.
+  static bool SameStored(const TTableDesc<R>& Desc, const R& A, const R& B) {
+    for (const auto& c : Desc.Columns)
+      if (c.Stored && !std::visit([&](auto member) { return SameMember(A.*member, B.*member); }, c.Member)) return false;
+    return true;
+  }
+
+  // Inside a save's transaction: whether row Id is still there (false when it is gone) and
+  // holds what Loaded holds (ERecordChanged when another operator changed it).
+  static bool StoredRowIs(const TTableDesc<R>& Desc, int Id, const R& Loaded) {
+    R now{};
+    if (!ReadStoredRow(Desc, Id, now)) return false;
+    if (!SameStored(Desc, now, Loaded)) throw ERecordChanged(RecordChangedText);
+    return true;
   }
 
   bool DeleteCurrent() {
@@ -294,8 +360,12 @@ protected:
     return rows == 1;
   }
 
-  bool SaveUncached(const R& Rec) {
-    if (AppDatabase->ExecSQL(FDesc.UpdateSql, RecordParams(FDesc, Rec, Rec.Id)) != 1) {
+  bool SaveUncached(const R& Rec, const R* Loaded) {
+    bool ok = AppDatabase->InWriteTrans(FDesc.TableName, [&] {
+      if (Loaded && !StoredRowIs(FDesc, Rec.Id, *Loaded)) return false;
+      return AppDatabase->ExecSQL(FDesc.UpdateSql, RecordParams(FDesc, Rec, Rec.Id)) == 1;
+    });
+    if (!ok) {
       ShowInfo(Format("没有定位到%d", {Rec.Id}));
       return false;
     }
@@ -305,6 +375,19 @@ protected:
       PostRecord();
     }
     return true;
+  }
+
+  // The current cached row as it was before the edit under way (the row as loaded).
+  R CachedRow() const {
+    bool editing = Query()->State() == dsEdit;
+    R rec{};
+    rec.Id = IdField->AsInteger();
+    for (std::size_t i = 0; i < FDesc.Columns.size(); ++i) {
+      TField* f = FFields[i];
+      std::visit([&](auto member) { CellToMember(editing ? f->OldDbValue() : f->DbValue(), rec.*member); },
+                 FDesc.Columns[i].Member);
+    }
+    return rec;
   }
 
   int NextId() {

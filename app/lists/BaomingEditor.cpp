@@ -8,6 +8,7 @@ TRAVEL_IMPLEMENT_CLASS(TBaomingEditFrm, TEditorFrm)
 TRAVEL_IMPLEMENT_CLASS(TBaomingAddFrm, TBaomingEditFrm)
 
 TBaomingEditFrm::TBaomingEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
+  SetDesignedName("BaomingEditFrm");
   SetCaption("游客报名");
   CaptionPrefix = "报名:";
   SaveRight = 26;
@@ -106,6 +107,7 @@ void TBaomingEditFrm::Button1Click(TObject*) {
 }
 
 TBaomingAddFrm::TBaomingAddFrm(TComponent* AOwner) : TBaomingEditFrm(AOwner) {
+  SetDesignedName("BaomingAddFrm");
   WireToDatabase("baoming");
   ShowEmptyRecord();
   RTuanDui none{};

@@ -5,8 +5,10 @@
 TRAVEL_IMPLEMENT_CLASS(TBatchUpdateFrm, TaFrm)
 
 TBatchUpdateFrm::TBatchUpdateFrm(TComponent* AOwner) : TaFrm(AOwner) {
+  SetDesignedName("BatchUpdateFrm");
   SetCaption("修改");
   SetBorderStyle(bsDialog);
+  SetPosition(poMainFormCenter);
   SetClientWidth(300);
   SetClientHeight(150);
   GroupBox1 = new TGroupBox(this);

@@ -8,6 +8,7 @@ TRAVEL_IMPLEMENT_CLASS(TTuanduiList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TTuanduiListFrm, TTuanduiList_Frm)
 
 TTuanduiList_Frm::TTuanduiList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
+  SetDesignedName("TuanduiList_Frm");
   SetCaption("团队查询");
   DeleteRight = 3;
   SubjectField = "TuanDuiBianHao";
@@ -38,6 +39,7 @@ TRAVEL_IMPLEMENT_CLASS(TDanWeiKeHuList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TDanWeiKeHuListFrm, TDanWeiKeHuList_Frm)
 
 TDanWeiKeHuList_Frm::TDanWeiKeHuList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
+  SetDesignedName("DanWeiKeHuList_Frm");
   SetCaption("单位客户");
   DeleteRight = 5;
   SubjectField = "MingCheng";
@@ -69,6 +71,7 @@ TRAVEL_IMPLEMENT_CLASS(TGerenKeHuList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TGerenKeHuListFrm, TGerenKeHuList_Frm)
 
 TGerenKeHuList_Frm::TGerenKeHuList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
+  SetDesignedName("GerenKeHuList_Frm");
   SetCaption("单位客户");
   DeleteRight = 8;
   SubjectField = "XinMing";
@@ -103,6 +106,7 @@ TRAVEL_IMPLEMENT_CLASS(TLvXingSheList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TLvXingSheListFrm, TLvXingSheList_Frm)
 
 TLvXingSheList_Frm::TLvXingSheList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
+  SetDesignedName("LvXingSheList_Frm");
   SetCaption("旅行社");
   DeleteRight = 10;
   SubjectField = "MingChen";
@@ -132,11 +136,13 @@ TRAVEL_IMPLEMENT_CLASS(TJiaMengList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TJiaMengListFrm, TJiaMengList_Frm)
 
 TJiaMengList_Frm::TJiaMengList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
+  SetDesignedName("JiaMengList_Frm");
   SetCaption("加盟客户");
   DeleteRight = 32;
   SubjectField = "MingChen";
   SaveRight = 31;
   ReportGroup = 29;
+  FindButtons = fbSideBySide;
   BuildFindPanel({
       {"名称", "MingChen", ccEdit},
       {"城市", "ChenShi", ccCombo},
@@ -153,6 +159,7 @@ TRAVEL_IMPLEMENT_CLASS(TYuangongList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TYuangongListFrm, TYuangongList_Frm)
 
 TYuangongList_Frm::TYuangongList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
+  SetDesignedName("YuangongList_Frm");
   SetCaption("员工列表");
   DeleteRight = 27;
   SubjectField = "XinMing";
@@ -181,6 +188,7 @@ TRAVEL_IMPLEMENT_CLASS(TYoukeZixunList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TYoukeZixunListFrm, TYoukeZixunList_Frm)
 
 TYoukeZixunList_Frm::TYoukeZixunList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
+  SetDesignedName("YoukeZixunList_Frm");
   SetCaption("游客咨询");
   DeleteRight = 23;
   SubjectField = "ChenHu";
@@ -203,6 +211,7 @@ TRAVEL_IMPLEMENT_CLASS(TBaomingList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TBaomingListFrm, TBaomingList_Frm)
 
 TBaomingList_Frm::TBaomingList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
+  SetDesignedName("BaomingList_Frm");
   SetCaption("游客报名");
   DeleteRight = 25;
   SubjectField = "YoukeXinming";
@@ -231,6 +240,7 @@ TRAVEL_IMPLEMENT_CLASS(TTousuList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TTousuListFrm, TTousuList_Frm)
 
 TTousuList_Frm::TTousuList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
+  SetDesignedName("TousuList_Frm");
   SetCaption("投诉列表");
   DeleteRight = 29;
   SubjectField = "XinMing";
@@ -254,10 +264,12 @@ TRAVEL_IMPLEMENT_CLASS(TGerenKeHuBirthdayHintFrm, TGerenKeHuList_Frm)
 TRAVEL_IMPLEMENT_CLASS(TYuangongBirthdayHintFrm, TYuangongList_Frm)
 
 TGerenKeHuBirthdayHintFrm::TGerenKeHuBirthdayHintFrm(TComponent* AOwner) : TGerenKeHuList_Frm(AOwner) {
+  SetDesignedName("GerenKeHuBirthdayHintFrm");
   SetCaption("客户生日");
 }
 
 TYuangongBirthdayHintFrm::TYuangongBirthdayHintFrm(TComponent* AOwner) : TYuangongList_Frm(AOwner) {
+  SetDesignedName("YuangongBirthdayHintFrm");
   SetCaption("生日提醒");
 }
 

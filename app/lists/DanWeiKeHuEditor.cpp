@@ -5,6 +5,7 @@
 TRAVEL_IMPLEMENT_CLASS(TDanWeiKeHuEditFrm, TEditorFrm)
 
 TDanWeiKeHuEditFrm::TDanWeiKeHuEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
+  SetDesignedName("DanWeiKeHuEditFrm");
   SetCaption("单位客户");
   CaptionPrefix = "客户:";
   SaveRight = 6;

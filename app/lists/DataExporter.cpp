@@ -34,6 +34,7 @@ TButton* MakeButton(TComponent* Owner, TWinControl* Parent, const String& Name, 
 }  // namespace
 
 TDataExporterFrm::TDataExporterFrm(TComponent* AOwner, TDataSet* ADataSet) : TaFrm(AOwner), FDataSet(ADataSet) {
+  SetDesignedName("DataExporterFrm");
   SetCaption("导出...");
   SetBorderStyle(bsDialog);
   SetClientWidth(480);

@@ -5,6 +5,7 @@
 TRAVEL_IMPLEMENT_CLASS(THuoCheList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(THuoCheListFrm, THuoCheList_Frm)
 THuoCheList_Frm::THuoCheList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeHuoChePanel) {
+  SetDesignedName("HuoCheList_Frm");
   SetCaption("火车时刻表");
   DeleteRight = 11;
   SubjectField = "CheChi";
@@ -21,6 +22,7 @@ THuoCheListFrm::THuoCheListFrm(TComponent* AOwner) : THuoCheList_Frm(AOwner) {
 TRAVEL_IMPLEMENT_CLASS(TQiCheList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TQiCheListFrm, TQiCheList_Frm)
 TQiCheList_Frm::TQiCheList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeQiChePanel) {
+  SetDesignedName("QiCheList_Frm");
   SetCaption("汽车时刻表");
   DeleteRight = 12;
   SubjectField = "ShiFaZhan";
@@ -37,6 +39,7 @@ TQiCheListFrm::TQiCheListFrm(TComponent* AOwner) : TQiCheList_Frm(AOwner) {
 TRAVEL_IMPLEMENT_CLASS(TLunChuanList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TLunChuanListFrm, TLunChuanList_Frm)
 TLunChuanList_Frm::TLunChuanList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeLunChuanPanel) {
+  SetDesignedName("LunChuanList_Frm");
   SetCaption("轮船时刻表");
   DeleteRight = 13;
   SubjectField = "ChuanChi";
@@ -53,6 +56,7 @@ TLunChuanListFrm::TLunChuanListFrm(TComponent* AOwner) : TLunChuanList_Frm(AOwne
 TRAVEL_IMPLEMENT_CLASS(TFeijiList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TFeijiListFrm, TFeijiList_Frm)
 TFeijiList_Frm::TFeijiList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeFeiJiPanel) {
+  SetDesignedName("FeijiList_Frm");
   SetCaption("飞机时刻表");
   DeleteRight = 14;
   SubjectField = "HangBanHao";
@@ -69,6 +73,7 @@ TFeijiListFrm::TFeijiListFrm(TComponent* AOwner) : TFeijiList_Frm(AOwner) {
 TRAVEL_IMPLEMENT_CLASS(TJingdianList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TJingdianListFrm, TJingdianList_Frm)
 TJingdianList_Frm::TJingdianList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeJingDianPanel) {
+  SetDesignedName("JingdianList_Frm");
   SetCaption("景点列表");
   DeleteRight = 15;
   SubjectField = "JingDianMingChen";
@@ -85,6 +90,7 @@ TJingdianListFrm::TJingdianListFrm(TComponent* AOwner) : TJingdianList_Frm(AOwne
 TRAVEL_IMPLEMENT_CLASS(TJiudianList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TJiudianListFrm, TJiudianList_Frm)
 TJiudianList_Frm::TJiudianList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeJiuDianPanel) {
+  SetDesignedName("JiudianList_Frm");
   SetCaption("酒店列表");
   DeleteRight = 16;
   SubjectField = "JiuDianMingChen";
@@ -101,6 +107,7 @@ TJiudianListFrm::TJiudianListFrm(TComponent* AOwner) : TJiudianList_Frm(AOwner) 
 TRAVEL_IMPLEMENT_CLASS(TCanyinList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TCanyinListFrm, TCanyinList_Frm)
 TCanyinList_Frm::TCanyinList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakePlacePanel<TCanYinSet>) {
+  SetDesignedName("CanyinList_Frm");
   SetCaption("特色餐饮");
   DeleteRight = 17;
   SubjectField = "MingChen";
@@ -117,6 +124,7 @@ TCanyinListFrm::TCanyinListFrm(TComponent* AOwner) : TCanyinList_Frm(AOwner) {
 TRAVEL_IMPLEMENT_CLASS(TGuowuList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TGuowuListFrm, TGuowuList_Frm)
 TGuowuList_Frm::TGuowuList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakePlacePanel<TGuoWuSet>) {
+  SetDesignedName("GuowuList_Frm");
   SetCaption("购物场所");
   DeleteRight = 18;
   SubjectField = "MingChen";
@@ -133,6 +141,7 @@ TGuowuListFrm::TGuowuListFrm(TComponent* AOwner) : TGuowuList_Frm(AOwner) {
 TRAVEL_IMPLEMENT_CLASS(TDingpiaoList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TDingpiaoListFrm, TDingpiaoList_Frm)
 TDingpiaoList_Frm::TDingpiaoList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeContactPanel<TDingPiaoSet>) {
+  SetDesignedName("DingpiaoList_Frm");
   SetCaption("各订票点");
   DeleteRight = 19;
   SubjectField = "MingChen";
@@ -149,6 +158,7 @@ TDingpiaoListFrm::TDingpiaoListFrm(TComponent* AOwner) : TDingpiaoList_Frm(AOwne
 TRAVEL_IMPLEMENT_CLASS(TQianzhengList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TQianzhengListFrm, TQianzhengList_Frm)
 TQianzhengList_Frm::TQianzhengList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeContactPanel<TQianZhengSet>) {
+  SetDesignedName("QianzhengList_Frm");
   SetCaption("签证公司");
   DeleteRight = 20;
   SubjectField = "MingChen";
@@ -165,6 +175,7 @@ TQianzhengListFrm::TQianzhengListFrm(TComponent* AOwner) : TQianzhengList_Frm(AO
 TRAVEL_IMPLEMENT_CLASS(TDaoyouList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TDaoyouListFrm, TDaoyouList_Frm)
 TDaoyouList_Frm::TDaoyouList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeContactPanel<TDaoYouSet>) {
+  SetDesignedName("DaoyouList_Frm");
   SetCaption("导游公司");
   DeleteRight = 21;
   SubjectField = "MingChen";
@@ -181,6 +192,7 @@ TDaoyouListFrm::TDaoyouListFrm(TComponent* AOwner) : TDaoyouList_Frm(AOwner) {
 TRAVEL_IMPLEMENT_CLASS(TCheduiList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TCheduiListFrm, TCheduiList_Frm)
 TCheduiList_Frm::TCheduiList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeContactPanel<TCheDuiSet>) {
+  SetDesignedName("CheduiList_Frm");
   SetCaption("旅游车队");
   DeleteRight = 22;
   SubjectField = "MingChen";

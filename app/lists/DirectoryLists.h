@@ -20,6 +20,7 @@ public:
     EditPanel1->SetTop(FindPanel1->Top() + FindPanel1->Height());
     EditPanel1->FSet = FSet.get();
     EditPanel1->FindPanel1 = FindPanel1;
+    FindButtons = fbTwoRows;
   }
   ~TDirectoryListFrm() override { DestroyComponents(); }
 

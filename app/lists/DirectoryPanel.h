@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "app/data/TableSet.h"
+#include "app/lists/EditorFrame.h"
 #include "app/shell/BaseForms.h"
 #include "app/shell/zrCtrls.h"
 #include "platform/rtl/DialogService.h"
@@ -115,6 +117,8 @@ public:
   }
   // 保存: stores the panel's entry; the panel stays open with the input when that fails. A
   // missing name or a value its field cannot take is told with the focus back in the field.
+  // An entry another operator changed since the panel took it is not overwritten: the
+  // panel keeps the input, or shows the stored entry when the operator asks for it.
   void Button3Click(TObject*) {
     R rec{};
     try {
@@ -125,9 +129,26 @@ public:
       ShowFieldValueNotice(E);
       return;
     }
-    if (FSet->SaveRecord(rec)) SetVisible(false);
-    else MessageDlg("\r\n保存失败,没有返回成功提示.", mtInformation, TMsgDlgButtons{mbOK});
+    try {
+      if (FSet->SaveRecord(rec)) SetVisible(false);
+      else MessageDlg("\r\n保存失败,没有返回成功提示.", mtInformation, TMsgDlgButtons{mbOK});
+    } catch (const ERecordChanged& e) {
+      if (OfferReload(e.Message())) ShowStoredEntry(rec.Id);
+    }
     if (FindPanel1 != nullptr) FindPanel1->SetVisible(!Visible());
+  }
+  // The entry as stored now, in the grid and the panel; one deleted meanwhile is told and
+  // the panel closed.
+  void ShowStoredEntry(int Id) {
+    FSet->Refresh(FSet->IdField);
+    if (FSet->Query()->IsEmpty() || FSet->IdField->AsInteger() != Id) {
+      MessageDlg("\r该记录已被其他操作员删除.\t", mtInformation, TMsgDlgButtons{mbOK});
+      ShowPanel(false);
+      return;
+    }
+    R rec{};
+    FSet->ReadRecord(rec);
+    RecordToPanel(rec);
   }
   // 放弃: nothing is written, nothing asked.
   void Button4Click(TObject*) { ShowPanel(false); }

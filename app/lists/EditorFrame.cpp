@@ -1,5 +1,6 @@
 #include "app/lists/EditorFrame.h"
 
+#include "app/data/TableSet.h"
 #include "app/shell/ListWindows.h"
 #include "app/shell/Operators.h"
 #include "app/shell/zrCtrls.h"
@@ -183,7 +184,16 @@ void TEditorFrm::SaveAction1Execute(TObject*) {
   bool isNew = RecordId() <= 0;
   if (!CheckRequired()) return;
   String name = SaveName();
-  if (CallSave()) {
+  bool saved = false;
+  try {
+    saved = CallSave();
+  } catch (const ERecordChanged& e) {
+    // Another operator's change stays; the input stays on screen unless the operator
+    // chooses to see the stored record instead.
+    if (OfferReload(e.Message())) ShowStored();
+    return;
+  }
+  if (saved) {
     ShowEditorNotice(Format(isNew ? "保存成功, %s信息已保存." : "保存成功, %s信息已修改.", {name}), mtInformation);
     ShowCurrent();
   } else {
@@ -193,8 +203,23 @@ void TEditorFrm::SaveAction1Execute(TObject*) {
 
 void TEditorFrm::CancelAction1Execute(TObject*) {
   if (MessageDlg("\r确定需要取消所做的修改吗?\t", mtWarning, mbOKCancel) != mrOk) return;
-  ShowCurrent();
-  LockControls(RecordId() < 1);
+  // The record as stored now (the input of a refused save is not it), or an empty editor.
+  if (RecordId() > 0) ShowStored();
+  else ShowEmptyRecord();
+}
+
+void TEditorFrm::ShowStored() {
+  if (ReloadRecord()) {
+    ShowCurrent();
+    return;
+  }
+  ShowEditorNotice("该记录已被其他操作员删除.", mtInformation);
+  ShowEmptyRecord();
+}
+
+bool OfferReload(const String& Refusal) {
+  return MessageDlg("\r" + Refusal + "\r\r是否现在读取其他操作员保存的内容? 选\"否\"则保留您输入的内容.\t", mtWarning,
+                    TMsgDlgButtons{mbYes, mbNo}) == mrYes;
 }
 
 void TEditorFrm::DeleteAction1Execute(TObject*) {
@@ -216,7 +241,7 @@ void TEditorFrm::NextAction1Execute(TObject*) {
 }
 
 void TEditorFrm::RefreshAction1Execute(TObject*) {
-  if (ReloadRecord()) ShowCurrent();
+  if (RecordId() > 0) ShowStored();
 }
 
 void TEditorFrm::PrintAction1Execute(TObject*) { PrintRecord(); }

@@ -64,6 +64,9 @@ public:
   const std::vector<TControl*>& DataControls() const { return FDataControls; }
   bool Loading() const { return FLoading; }
   bool CloseQuery() override;
+  // Shows the record as the database holds it now; one deleted meanwhile is told and the
+  // editor emptied.
+  void ShowStored();
 
 protected:
   // What each table supplies.
@@ -81,6 +84,7 @@ protected:
   virtual bool CallDelete() = 0;
   // False (the refusal told) when other records refer to the record.
   virtual bool CheckDeletable() = 0;
+  // Reads the shown record's row anew into FRecord; false when it is no longer there.
   virtual bool ReloadRecord() = 0;
   virtual void PrintRecord() = 0;
   // The text that names the record in the save messages.
@@ -114,6 +118,10 @@ private:
   bool FLoading = false;
   bool FCloseConfirmed = false;
 };
+
+// After a save refused because another operator changed the record: the refusal and the
+// offer to read the stored record (true) or keep the input (false).
+bool OfferReload(const String& Refusal);
 
 // Makes a window of the class as its class reference does (construction, then the steps
 // after it, such as taking its place among the main window's children).

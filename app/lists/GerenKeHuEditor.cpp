@@ -5,6 +5,7 @@
 TRAVEL_IMPLEMENT_CLASS(TGerenKeHuEditFrm, TEditorFrm)
 
 TGerenKeHuEditFrm::TGerenKeHuEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
+  SetDesignedName("GerenKeHuEditFrm");
   SetCaption("个人客户");
   CaptionPrefix = "客户:";
   SaveRight = 7;

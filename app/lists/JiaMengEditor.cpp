@@ -5,6 +5,7 @@
 TRAVEL_IMPLEMENT_CLASS(TJiaMengEditFrm, TEditorFrm)
 
 TJiaMengEditFrm::TJiaMengEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
+  SetDesignedName("JiaMengEditFrm");
   SetCaption("加盟商");
   CaptionPrefix = "加盟商:";
   SaveRight = 31;

@@ -1,5 +1,7 @@
 #include "app/lists/ListFrame.h"
 
+#include "app/lists/EditorFrame.h"
+
 #include "app/data/DataSets.h"
 #include "app/data/Notices.h"
 #include "app/lists/zrDBCtrls.h"
@@ -91,6 +93,8 @@ TListFrm::TListFrm(TComponent* AOwner) : TBasicFrm(AOwner) {
     return b;
   };
   Button1 = button("Button1", "查询", 8, [this](TObject* Sender) { Button1Click(Sender); });
+  // Return in a search field runs the query.
+  Button1->SetDefault(true);
   btnClear1 = button("btnClear1", "重置", 40, [this](TObject* Sender) { btnClear1Click(Sender); });
   Button2 = button("Button2", "功能▼", 72, nullptr);
 
@@ -244,7 +248,12 @@ String TListFrm::DeleteSubject() const {
 void TListFrm::BatchUpdateAction1Execute(TObject* Sender) {
   if (TableSet()->Query()->Active() && TableSet()->Query()->IsEmpty()) return;
   if (!AppOperator->CheckRight(SaveRight, false)) return;
-  FGrid->BatchUpdateClick(Sender);
+  try {
+    FGrid->BatchUpdateClick(Sender);
+  } catch (const ERecordChanged& e) {
+    // The rows before it are stored; this one and the rest are not, and show what they held.
+    if (OfferReload(e.Message() + "\r批量更新在此停止.")) TableSet()->Refresh(KeyField());
+  }
 }
 
 void RaiseRowNotStored() { throw Exception("这条记录已不在数据库中, 批量更新在此停止."); }
@@ -289,7 +298,8 @@ void TListFrm::FillCombo(const String& Field, const String& Items) {
 void TListFrm::BuildFindPanel(const std::vector<TCriterionEntry>& Entries, int Height) {
   SetFindPanelHeight(Height);
   const int columns[] = {8, 240, 472};
-  const int wide = 150, half = 70;
+  const int wide = FindButtons == fbTwoRows ? 145 : 150, half = 70;
+  const int rowTop[] = {10, 44};
   auto bind = [this](auto* control, const String& Field, int X, int Y, int W) {
     control->SetName("Crit" + Field);
     control->SetParent(FindPanel1);
@@ -301,6 +311,13 @@ void TListFrm::BuildFindPanel(const std::vector<TCriterionEntry>& Entries, int H
   for (std::size_t i = 0; i < Entries.size(); ++i) {
     const TCriterionEntry& entry = Entries[i];
     int x = columns[i % 3], y = 10 + int(i / 3) * 32;
+    if (FindButtons == fbTwoRows) {
+      // The last two fields share the second row; anything before them stands above.
+      std::size_t fromEnd = Entries.size() - i;
+      bool second = fromEnd <= 2;
+      x = columns[second ? 2 - fromEnd : 0];
+      y = rowTop[second ? 1 : 0];
+    }
     AddLabel(FindPanel1, entry.Label, x, y + 3);
     x += 64;
     switch (entry.Kind) {
@@ -315,5 +332,24 @@ void TListFrm::BuildFindPanel(const std::vector<TCriterionEntry>& Entries, int H
         bind(new zrDBCtrls::TDBDateTimeEditEh(this), entry.Field2, x + 80, y, half + 5);
         break;
     }
+  }
+  // The buttons are 75 x 25, 8 pixels apart; in the two-row layouts they keep within the
+  // panel's 81 pixels.
+  const int step = 75 + 8;
+  switch (FindButtons) {
+    case fbColumn: break;
+    case fbSideBySide: {
+      int right = FindPanel1->ClientWidth() - 88;
+      Button1->SetBounds(right - step, 8, 75, 25);
+      btnClear1->SetBounds(right, 8, 75, 25);
+      Button2->SetBounds(right, 8 + 32, 75, 25);
+      break;
+    }
+    case fbTwoRows:
+      for (TButton* b : {Button1, btnClear1, Button2}) b->SetAnchors({akLeft, akTop});
+      Button1->SetBounds(columns[2], rowTop[1] - 2, 75, 25);
+      Button2->SetBounds(columns[2] + step, rowTop[1] - 2, 75, 25);
+      btnClear1->SetBounds(columns[2] + step, rowTop[0] - 2, 75, 25);
+      break;
   }
 }

@@ -125,9 +125,19 @@ protected:
   zrDBCtrls::TDBComboBox* AddCriterionCombo(const String& Field, const String& Label, int X, int Y, int Width,
                                            const String& Items);
 
-  // Lays the entries out in three columns, left to right then down, over a panel of the
-  // height given.
+  // Lays the entries out over a panel of the height given, with 查询, 重置 and 功能▼ as
+  // FindButtons says.
   void BuildFindPanel(const std::vector<TCriterionEntry>& Entries, int Height);
+  // Where the search panel puts its fields and buttons:
+  // - fbColumn: the fields in three columns, left to right then down; the three buttons
+  //   stacked at the right edge (the panels tall enough for three rows);
+  // - fbSideBySide: the fields as fbColumn; 重置 at the top right, 功能▼ below it and
+  //   查询 at their left (the franchisees' two-row panel);
+  // - fbTwoRows: the last two fields in the second row followed by 查询 and 功能▼; an
+  //   earlier field (a timetable's number) in the first row, 重置 at its right end
+  //   above 功能▼ (the directories).
+  enum TFindButtons { fbColumn, fbSideBySide, fbTwoRows };
+  TFindButtons FindButtons = fbColumn;
   // A combo box's drop-down list from the table's distinct column values.
   void FillCombo(const String& Field, const String& Items);
 

@@ -5,6 +5,7 @@
 TRAVEL_IMPLEMENT_CLASS(TLvXingSheEditFrm, TEditorFrm)
 
 TLvXingSheEditFrm::TLvXingSheEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
+  SetDesignedName("LvXingSheEditFrm");
   SetCaption("旅行社");
   CaptionPrefix = "旅行社:";
   SaveRight = 9;

@@ -25,7 +25,10 @@ public:
 
   const R& Record() const { return FRecord; }
 
+  // Shows a record as read from the table; it is also the record as loaded, which a save
+  // compares with the stored row so as not to overwrite another operator's change.
   void ShowRecord(const R& Rec) {
+    FLoaded = Rec;
     BeginLoading();
     try {
       RecordToControls(Rec);
@@ -60,7 +63,7 @@ public:
 
   // The four calls to the list's table object.
   void WireTo(TSet* Set) {
-    OnSaveRecord = [Set](R& Rec) { return Set->SaveRecord(Rec); };
+    OnSaveRecord = [this, Set](R& Rec) { return Set->SaveRecord(Rec, LoadedFor(Rec)); };
     OnPriorRecord = [Set](R& Rec) { return Set->Prior(Rec); };
     OnNextRecord = [Set](R& Rec) { return Set->Next(Rec); };
     OnDeleteRecord = [Set](R& Rec) { return Set->DeleteById(Rec.Id); };
@@ -70,10 +73,10 @@ public:
   // through a private table object holding no rows (a stored record is updated by its
   // Id), previous and next by Id, delete by Id.
   void WireToDatabase(const String& Table) {
-    OnSaveRecord = [Table](R& Rec) {
+    OnSaveRecord = [this, Table](R& Rec) {
       TSet set;
       set.Open(set.QueryStatement(" and " + Table + ".Id=:Id"), {DBParam("Id", -1)});
-      return set.SaveRecord(Rec);
+      return set.SaveRecord(Rec, LoadedFor(Rec));
     };
     OnPriorRecord = [](R& Rec) { return TSet::Navigate(Rec.Id, 2, Rec); };
     OnNextRecord = [](R& Rec) { return TSet::Navigate(Rec.Id, 1, Rec); };
@@ -165,11 +168,19 @@ protected:
   }
   // What names the record in a refusal: the key text it was shown with.
   String SubjectText() const { return FCaptionField != nullptr ? FRecord.*FCaptionField : String(); }
-  bool ReloadRecord() override { return TSet::Navigate(FRecord.Id, 0, FRecord); }
+  bool ReloadRecord() override {
+    R fresh{};
+    if (FRecord.Id <= 0 || !TSet::Navigate(FRecord.Id, 0, fresh)) return false;
+    FRecord = fresh;
+    return true;
+  }
+  // The record as loaded when Rec is a stored record shown by this editor.
+  const R* LoadedFor(const R& Rec) const { return Rec.Id > 0 && FLoaded.Id == Rec.Id ? &FLoaded : nullptr; }
   void PrintRecord() override { TSet::Print(FRecord); }
   String SaveName() const override { return FRequired.empty() ? String() : FRequired.front().Control->Text(); }
 
   R FRecord{};
+  R FLoaded{};
 
 private:
   std::vector<TBinding> FBindings;

@@ -21,6 +21,7 @@ namespace {
 }  // namespace
 
 TReporterFrm::TReporterFrm(TComponent* AOwner) : TaFrm(AOwner) {
+  SetDesignedName("ReporterFrm");
   SetCaption("打印");
   SetBorderStyle(bsDialog);
   SetFormClientSize(this, 330, 290);

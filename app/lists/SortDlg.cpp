@@ -12,6 +12,7 @@ TRAVEL_IMPLEMENT_CLASS(TSortFrm, TForm)
 TSortFrm::TSortFrm(TComponent* AOwner) : TForm(AOwner) {
   SetCaption("排序");
   SetBorderStyle(bsDialog);
+  SetPosition(poMainFormCenter);
   SetClientWidth(340);
   SetClientHeight(340);
   StringGrid1 = new TStringGrid(this);

@@ -7,6 +7,7 @@ TRAVEL_IMPLEMENT_CLASS(TTousuEditFrm, TEditorFrm)
 TRAVEL_IMPLEMENT_CLASS(TTousuAddFrm, TTousuEditFrm)
 
 TTousuEditFrm::TTousuEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
+  SetDesignedName("TousuEditFrm");
   SetCaption("投诉");
   CaptionPrefix = "投诉:";
   SaveRight = 30;
@@ -26,6 +27,7 @@ TTousuEditFrm::TTousuEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
 }
 
 TTousuAddFrm::TTousuAddFrm(TComponent* AOwner) : TTousuEditFrm(AOwner) {
+  SetDesignedName("TousuAddFrm");
   WireToDatabase("tousu");
   ShowEmptyRecord();
   NewAction1Execute(NewAction1);

@@ -5,6 +5,7 @@
 TRAVEL_IMPLEMENT_CLASS(TTuanduiEditFrm, TEditorFrm)
 
 TTuanduiEditFrm::TTuanduiEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
+  SetDesignedName("TuanduiEditFrm");
   SetCaption("团队");
   CaptionPrefix = "团队:";
   SaveRight = 4;

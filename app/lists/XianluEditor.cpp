@@ -7,6 +7,7 @@
 TRAVEL_IMPLEMENT_CLASS(TXianluEditFrm, TEditorFrm)
 
 TXianluEditFrm::TXianluEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
+  SetDesignedName("XianluEditFrm");
   SetCaption("线路");
   CaptionPrefix = "线路:";
   SaveRight = 2;

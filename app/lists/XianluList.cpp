@@ -7,6 +7,7 @@ TRAVEL_IMPLEMENT_CLASS(TXianluList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TXianluListFrm, TXianluList_Frm)
 
 TXianluList_Frm::TXianluList_Frm(TComponent* AOwner) : TTableListFrm(AOwner) {
+  SetDesignedName("XianluList_Frm");
   SetCaption("线路查询");
   DeleteRight = 1;
   SubjectField = "MingCheng";

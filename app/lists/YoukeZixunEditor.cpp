@@ -7,6 +7,7 @@ TRAVEL_IMPLEMENT_CLASS(TYoukeZixunEditFrm, TEditorFrm)
 TRAVEL_IMPLEMENT_CLASS(TYoukeZixunAddFrm, TYoukeZixunEditFrm)
 
 TYoukeZixunEditFrm::TYoukeZixunEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
+  SetDesignedName("YoukeZixunEditFrm");
   SetCaption("游客咨询");
   CaptionPrefix = "咨询:";
   SaveRight = 24;
@@ -33,6 +34,7 @@ void TYoukeZixunEditFrm::NewAction1Execute(TObject* Sender) {
 }
 
 TYoukeZixunAddFrm::TYoukeZixunAddFrm(TComponent* AOwner) : TYoukeZixunEditFrm(AOwner) {
+  SetDesignedName("YoukeZixunAddFrm");
   WireToDatabase("youkezixun");
   ShowEmptyRecord();
   NewAction1Execute(NewAction1);

@@ -5,6 +5,7 @@
 TRAVEL_IMPLEMENT_CLASS(TYuangongEditFrm, TEditorFrm)
 
 TYuangongEditFrm::TYuangongEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
+  SetDesignedName("YuangongEditFrm");
   SetCaption("员工");
   CaptionPrefix = "员工:";
   SaveRight = 28;

@@ -12,6 +12,7 @@ const char* const Tick = "√";
 TxVisibleFrm::TxVisibleFrm(TComponent* AOwner) : TForm(AOwner) {
   SetCaption("列选择");
   SetBorderStyle(bsDialog);
+  SetPosition(poMainFormCenter);
   SetClientWidth(340);
   SetClientHeight(320);
   StringGrid1 = new TStringGrid(this);

@@ -60,6 +60,10 @@ void TzrGridTableController::DoubleClick() {
   TcxGridTableController::DoubleClick();
   auto* view = static_cast<TzrGridDBTableView*>(GridView());
   if (!view->OnDblClick) return;
+  // A double-click on a row opens its record; two quick clicks on a column header are
+  // two sorts, not a request for the record.
+  TPoint at = Site() != nullptr ? Site()->MouseDownPos() : TPoint{};
+  if (!dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(at.X, at.Y))) return;
   FForwarded = true;
   view->OnDblClick(view);
 }
@@ -470,7 +474,9 @@ void TzrGridcx::ApplyBatchValue(TField* Field, const String& Value) {
     set->SetRecNo(record->RecordIndex() + 1);
     set->Edit();
     Field->SetAsVariant(Variant(Value));
-    set->Post();
+    // Stored while the row still knows what it held before, so that the store can tell
+    // whether someone else changed it since it was loaded.
     if (BatchUpdateProc) BatchUpdateProc();
+    if (set->State() == dsEdit) set->Post();
   }
 }

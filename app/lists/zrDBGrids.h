@@ -47,7 +47,8 @@ public:
   TGridCellClickEvent OnCellDblClick;
   TGridCellClickEvent OnEditButtonClick;  // kept for hosts; the grid never raises it
   TNotifyEvent OnDblClick;
-  // Called after each row of a batch update.
+  // Called for each row of a batch update once the value is in the row, before the row is
+  // posted (it stores the row; it may post it itself).
   std::function<void()> BatchUpdateProc;
 
   TDataSet* DataSet() const;
@@ -98,7 +99,7 @@ public:
   // The sort dialog over every field of the open data set; OK sorts the data set.
   void SortDialog();
   // Batch update: one modifiable column and a value for every selected record; needs a
-  // BatchUpdateProc, called after each record.
+  // BatchUpdateProc, called for each record.
   void BatchUpdateClick(TObject* Sender);
   void ApplyBatchValue(TField* Field, const String& Value);
 

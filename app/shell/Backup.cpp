@@ -3,6 +3,7 @@
 #include "app/data/DataSets.h"
 #include "app/data/DatabaseCopy.h"
 #include "app/data/Notices.h"
+#include "platform/db/ADODB.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 
@@ -63,6 +64,9 @@ void BackupTo(const String& FileName) {
   try {
     BackupDatabase(*AppDatabase, FileName);
   } catch (const Exception& e) {
+    // The server's backup names its own cause (the server not reached, the file not
+    // written); the desktop database file is copied, which only the target can stop.
+    if (AppDatabase->Connection()->Engine() == TSqlEngine::PostgreSQL) throw Exception("备份失败, " + e.Message());
     throw Exception("备份时,复制文件失败,请检查备份路径是否正确,或者目标文件已存在.\r\n" + e.Message());
   }
 }

@@ -5,11 +5,13 @@
 #include <system_error>
 #include <vector>
 
+#include "app/data/Database.h"
 #include "app/data/Notices.h"
 #include "app/shell/Backup.h"
 #include "app/shell/DialogLayout.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/db/ADODB.h"
 #include "platform/ui/StdCtrls.h"
 
 TRAVEL_IMPLEMENT_CLASS(TFrmBackup, TADlgFrm)
@@ -49,7 +51,9 @@ TFrmBackup::TFrmBackup(TComponent* AOwner) : TADlgFrm(AOwner) {
   folder->SetParent(this);
   folder->SetCaption("备份目录");
   folder->SetBounds(16, 140, 453, 80);
-  AddLabel(folder, "注意：这里指的是数据库所在机器的目录.", 12, 20);
+  // The copy is written by this program, so the folder is one of this computer's (also
+  // when the database is on a server).
+  AddLabel(folder, "注意：这里指的是本机的目录, 备份文件保存在这台电脑上.", 12, 20);
   edtBackDir1 = new TEdit(this);
   edtBackDir1->SetName("edtBackDir1");
   edtBackDir1->SetParent(folder);
@@ -73,10 +77,19 @@ void TFrmBackup::Button3Click(TObject*) {
   }
 }
 
+String RestoreQuestion() {
+  // On the server every operator works on the same data: a restore takes back what all of
+  // them entered since the backup, and what one still has open would be saved over it.
+  if (AppDatabase->Connection()->Engine() == TSqlEngine::PostgreSQL)
+    return "\r\n您确定要进行数据恢复操作吗?\r\n\r\n恢复之后, 数据库回到备份时的样子: 备份之后所有操作员"
+           "录入和修改的内容都将丢失.\r\n请先通知其他操作员退出本系统, 再进行恢复.\t";
+  return "\r\n您确定要进行数据恢复操作吗?\t";
+}
+
 void TFrmBackup::Restore(TObject*) {
   String file = ChooseBackupFile(false, edtBackDir1->Text());
   if (file.empty()) return;
-  if (MessageDlg("\r\n您确定要进行数据恢复操作吗?\t", mtWarning, mbOKCancel) != mrOk) return;
+  if (MessageDlg(RestoreQuestion(), mtWarning, mbOKCancel) != mrOk) return;
   try {
     RestoreFrom(file);
     MessageDlg("\r\n恢复操作执行成功!", mtInformation, TMsgDlgButtons{mbOK});

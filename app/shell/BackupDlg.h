@@ -30,6 +30,10 @@ public:
   TButton* Button1 = nullptr;
 };
 
+// The question before a restore; on the server edition it says that every operator's
+// changes since the backup are lost and asks for the others to leave the program first.
+String RestoreQuestion();
+
 // The folder picker: the folders of the current folder (".." goes up), a double-click
 // opens one, and Label2 shows the current folder, which OK answers.
 class TDirPickerFrm : public TADlgFrm {

@@ -90,8 +90,18 @@ TaFrm::TaFrm(TComponent* AOwner) : TForm(AOwner) {
 
 String TaFrm::HelpTopic(const String& Topic) const {
   if (!Topic.empty()) return Topic;
-  const String& name = Name();
+  const String& name = FDesignedName.empty() ? Name() : FDesignedName;
   return name.size() > 3 ? name.substr(0, name.size() - 3) : String();
+}
+
+void TaFrm::SetDesignedName(const String& DesignedName) {
+  FDesignedName = DesignedName;
+  String name = DesignedName;
+  for (int n = 1; Owner() != nullptr && Owner()->FindComponent(name) != nullptr &&
+                  Owner()->FindComponent(name) != this;
+       ++n)
+    name = DesignedName + "_" + std::to_string(n);
+  SetName(name);
 }
 
 void TaFrm::ShowHelp(const String& Topic) {
@@ -124,7 +134,10 @@ void TaFrm::KeyDown(Word& Key, TShiftState Shift) {
 void TaFrm::Dispatch(TMessage& Message) {
   // The Enter key of the input controls asks for the next (WParam 0) or the previous control.
   if (Message.Msg == WM_NEXTDLGCTL && Message.LParam == 0) {
-    SelectNext(ActiveControl(), Message.WParam == 0, true);
+    // Typing in a combo box is typing in its inner edit: the move starts from the box.
+    TWinControl* from = ActiveControl();
+    if (from != nullptr && dynamic_cast<TCustomComboBox*>(from->Parent()) != nullptr) from = from->Parent();
+    SelectNext(from, Message.WParam == 0, true);
     return;
   }
   // A form without a border is resized by 10-pixel corners and 5-pixel edges.

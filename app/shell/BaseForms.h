@@ -37,8 +37,13 @@ public:
 
   // Opens the help topic; an empty topic is the form's own (HelpTopic).
   virtual void ShowHelp(const String& Topic);
-  // Topic, or when empty the component name less its last three characters ("Frm").
+  // Topic, or when empty the component name less its last three characters ("Frm"):
+  // the designed name's when the window took a numbered name (SetDesignedName).
   String HelpTopic(const String& Topic) const;
+  // Names the window after its designed form (its class without the "T"), as the form
+  // designer names it. A second window of the class under the same owner is numbered
+  // ("XianluEditFrm_1"); its help topic still comes from the designed name.
+  void SetDesignedName(const String& DesignedName);
   // Centres the form on the mouse pointer, 20 pixels clear of the left, top and right
   // screen edges and 50 above the bottom.
   void PlaceNearCursor();
@@ -48,6 +53,9 @@ public:
 protected:
   void DoShow() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+
+private:
+  String FDesignedName;
 };
 
 // A dialog with the buttons OK, cancel and help in a band at the bottom. A derived dialog

@@ -15,7 +15,7 @@ TRAVEL_IMPLEMENT_CLASS(TDBConfigFrm, TForm)
 namespace {
 
 const char* const ProviderNames[ProviderCount] = {
-    "Microsoft OLE DB Provider for Sql Server",
+    "PostgreSQL",
     "Microsoft Jet 4.0 OLE DB Provider",
     "Zorbel Dip Provider for Sql Server",
 };
@@ -82,7 +82,7 @@ void TDBConfigFrm::BuildControls() {
   TPanel* mssql = FPages[0];
   mssqlServerEdit1 = AddField(this, mssql, "mssqlServerEdit1", "服务器", 4);
   mssqlPortEdit1 = AddField(this, mssql, "mssqlPortEdit1", "端口", 30, 80);
-  mssqlPortEdit1->SetText("1433");
+  mssqlPortEdit1->SetText(IntToStr(DefaultServerPort));
   mssqlDbEdit1 = AddField(this, mssql, "mssqlDbEdit1", "数据库名", 56);
   mssqlUserEdit1 = AddField(this, mssql, "mssqlUserEdit1", "登陆名", 82);
   mssqlPwEdit1 = AddField(this, mssql, "mssqlPwEdit1", "密 码", 108);

@@ -312,9 +312,7 @@ TDesktopPanel* TDesktopFrm::MakePage(const String& Name) {
 TDesktopFrm::TDesktopFrm(TComponent* AOwner) : TBasicFrm(AOwner) {
   // The desktop of the previous login may still wait to be freed: the new one then takes
   // the next free name, as a second window of a class does.
-  String name = "DesktopFrm";
-  for (int i = 1; AOwner != nullptr && AOwner->FindComponent(name) != nullptr; ++i) name = "DesktopFrm_" + std::to_string(i);
-  SetName(name);
+  SetDesignedName("DesktopFrm");
   SetCaption("桌面");
   SetColor(clWhite);
 

@@ -1,6 +1,7 @@
 #include "app/shell/ErrorReportDlg.h"
 
 #include "app/data/Notices.h"
+#include "app/data/TableSet.h"
 #include "app/shell/DialogLayout.h"
 #include "app/shell/ErrorReport.h"
 #include "platform/gfx/Graphics.h"
@@ -57,6 +58,15 @@ TPubFrm::TPubFrm(TComponent* AOwner) : TComponent(AOwner) {
 
 void TPubFrm::ApplicationEvents1Exception(TObject*, const Exception& E) {
   if (dynamic_cast<const EAbort*>(&E) != nullptr) return;
+  // Not faults of the program: a notice of what happened and what to do, no report.
+  if (dynamic_cast<const EDatabaseConnectionLost*>(&E) != nullptr) {
+    ShowInfo(ConnectionLostText);
+    return;
+  }
+  if (dynamic_cast<const ERecordChanged*>(&E) != nullptr) {
+    ShowInfo(E.Message());
+    return;
+  }
   if (MessageDlg(ErrorBoxText(E.Message()), mtError, TMsgDlgButtons{mbYes, mbNo}) != mrYes) return;
   TBuggerFrm dlg(this, E);
   dlg.ShowModal();

@@ -102,5 +102,10 @@ void OpenHelpTopic(const String& Topic) {
     ShowInfo(Format("没有找到帮助页 %s.", {page}));
     return;
   }
+  // The pages are web pages: without a browser the opener would fail where nobody sees it.
+  if (FindWebBrowser().empty()) {
+    ShowInfo(Format("没有找到网页浏览器,无法打开帮助页 %s.\r\n请先安装一个网页浏览器(例如 Firefox).", {page}));
+    return;
+  }
   if (!ShellOpen(page)) ShowInfo(Format("无法打开帮助页 %s.", {page}));
 }

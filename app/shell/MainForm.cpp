@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/data/Database.h"
+#include "app/data/Notices.h"
 #include "app/shell/About.h"
 #include "app/shell/BackupDlg.h"
 #include "app/shell/ClearDataDlg.h"
@@ -250,8 +251,19 @@ void TmainFrm::BuildMenus() {
   AddItem(file, "退出系统", [this](TObject*) { Close(); });
 
   TMenuItem* tools = ToolsMenu1 = AddItem(root, "工具(&T)");
-  AddItem(tools, "记事本", [](TObject*) { StartTextEditor(); });
-  AddItem(tools, "计算器", [](TObject*) { StartCalculator(); });
+  // A tool that is not installed is the computer's state, not a fault of the program: the
+  // operator reads why in a plain notice.
+  auto tool = [](void (*Start)()) {
+    return [Start](TObject*) {
+      try {
+        Start();
+      } catch (const Exception& e) {
+        ShowInfo(e.Message());
+      }
+    };
+  };
+  AddItem(tools, "记事本", tool(StartTextEditor));
+  AddItem(tools, "计算器", tool(StartCalculator));
   AddItem(tools, "-");
   AddItem(tools, "配置...", [this](TObject*) {
     AppOperator->CheckRight(10007);

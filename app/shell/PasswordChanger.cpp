@@ -34,24 +34,33 @@ TPasswordChangerFrm::TPasswordChangerFrm(TComponent* AOwner) : TADlgFrm(AOwner) 
 
 bool TPasswordChangerFrm::CloseQuery() {
   if (!TADlgFrm::CloseQuery()) return false;
-  if (ModalResult() != mrOk || edtNewPassword1->Text() == edtNewPassword2->Text()) return true;
-  ShowMessage("两次输入的新密码不一样,请确认并重新输入.");
-  edtNewPassword1->SetText("");
-  edtNewPassword2->SetText("");
-  if (edtNewPassword1->CanFocus()) edtNewPassword1->SetFocus();
-  return false;
+  if (ModalResult() != mrOk) return true;
+  if (edtNewPassword1->Text() != edtNewPassword2->Text()) {
+    ShowMessage("两次输入的新密码不一样,请确认并重新输入.");
+    edtNewPassword1->SetText("");
+    edtNewPassword2->SetText("");
+    if (edtNewPassword1->CanFocus()) edtNewPassword1->SetFocus();
+    return false;
+  }
+  if (FOperator == nullptr) return true;
+  // The change is tried while the dialog stays where it is: a wrong current password (or
+  // any other failure) is told over it, and the operator corrects what was typed.
+  try {
+    FOperator->ChangePassword(edtPassword1->Text(), edtNewPassword1->Text());
+  } catch (const Exception& e) {
+    ShowInfo(e.Message());
+    if (edtPassword1->CanFocus()) {
+      edtPassword1->SetFocus();
+      edtPassword1->SelectAll();
+    }
+    return false;
+  }
+  return true;
 }
 
 void ChangeOperatorPassword(TOperator& Operator) {
   TPasswordChangerFrm dlg(nullptr);
   dlg.edtUserId1->SetText(Operator.LoginId);
-  while (dlg.ShowModal() == mrOk) {
-    try {
-      Operator.ChangePassword(dlg.edtPassword1->Text(), dlg.edtNewPassword1->Text());
-      ShowInfo("密码更改成功! 下次登陆时请使用新密码.");
-      return;
-    } catch (const Exception& e) {
-      ShowInfo(e.Message());
-    }
-  }
+  dlg.FOperator = &Operator;
+  if (dlg.ShowModal() == mrOk) ShowInfo("密码更改成功! 下次登陆时请使用新密码.");
 }

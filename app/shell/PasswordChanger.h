@@ -12,8 +12,12 @@ class TPasswordChangerFrm : public TADlgFrm {
 public:
   explicit TPasswordChangerFrm(TComponent* AOwner = nullptr);
 
-  // OK with two different new passwords says so, empties both and stays open.
+  // OK with two different new passwords says so, empties both and stays open; with a
+  // wrong current password (or a failed store) it says so and stays open too.
   bool CloseQuery() override;
+
+  // The operator whose password OK changes (none: the dialog only checks its input).
+  TOperator* FOperator = nullptr;
 
   TEdit* edtUserId1 = nullptr;
   TEdit* edtPassword1 = nullptr;
@@ -22,6 +26,6 @@ public:
 };
 
 // Runs the dialog for Operator until the change is stored or the user cancels: a wrong
-// current password, or any other failure, is shown and the dialog comes back with what
-// was typed.
+// current password, or any other failure, is shown over the dialog, which stays open
+// with what was typed.
 void ChangeOperatorPassword(TOperator& Operator);

@@ -1,6 +1,9 @@
 #include "app/shell/Program.h"
 
+#include <memory>
+
 #include "app/data/Database.h"
+#include "app/data/Notices.h"
 #include "app/data/Schema.h"
 #include "app/data/TableSet.h"
 #include "app/shell/DBConfig.h"
@@ -10,6 +13,8 @@
 #include "app/shell/Settings.h"
 #include "app/shell/Splash.h"
 #include "app/shell/zrProj.h"
+#include "platform/db/ADODB.h"
+#include "platform/ui/Forms.h"
 
 namespace {
 TNewDatabaseStep& NewDatabaseStep() {
@@ -25,10 +30,32 @@ TNewDatabaseStep SetNewDatabaseStep(TNewDatabaseStep Step) {
 }
 
 void PrepareDatabase() {
-  const bool fresh = !TableExists(*AppDatabase, "report");
-  CreateBusinessTables(*AppDatabase);
-  CreateSystemTables(*AppDatabase);
+  // A failure here (no right to create tables, a lost connection) is told; the program
+  // goes on with what the database has.
+  bool fresh = false;
+  try {
+    fresh = CreateTables(*AppDatabase);
+  } catch (const Exception& e) {
+    ShowInfo("创建数据表时失败,提示如下:\r\n" + e.Message());
+  }
   if (fresh && NewDatabaseStep()) NewDatabaseStep()();
+}
+
+void ShowWaitCursorDuringStatements(TADOConnection* Connection) {
+  struct TWait {
+    int Depth = 0;
+    TCursor Saved = crDefault;
+  };
+  auto wait = std::make_shared<TWait>();
+  Connection->OnWillExecute = [wait](TADOConnection*, const String&) {
+    if (wait->Depth++ == 0 && Screen) {
+      wait->Saved = Screen->Cursor();
+      Screen->SetCursor(crHourGlass);
+    }
+  };
+  Connection->OnExecuteComplete = [wait](TADOConnection*, const String&) {
+    if (--wait->Depth == 0 && Screen) Screen->SetCursor(wait->Saved);
+  };
 }
 
 int RunProgram() {
@@ -41,6 +68,7 @@ int RunProgram() {
   auto splash = std::make_unique<TSplashFrm>(nullptr);
   splash->Show();
   splash->ShowHint("正在连接数据库,请稍候...");
+  ShowWaitCursorDuringStatements(AppDatabase->Connection());
   if (!ConnectDatabase()) return 0;
   splash->ShowHint("数据库连接成功,请稍候...");
   PrepareDatabase();

@@ -5,13 +5,19 @@
 
 // Creates the business and system tables that the connected database lacks (all of them
 // on a new database file), with the rows a new system starts with. A database that had no
-// report templates' table yet also gets what the new-database step adds.
+// report templates' table yet also gets what the new-database step adds. Several programs
+// starting together make each table once; a failure is a notice and the start goes on.
 void PrepareDatabase();
 
 // The list library's part of a new database (its starter report templates); none: only
 // the tables. Answers the step it replaces.
 using TNewDatabaseStep = std::function<void()>;
 TNewDatabaseStep SetNewDatabaseStep(TNewDatabaseStep Step);
+
+class TADOConnection;
+// The wait cursor while a statement runs on the connection (a slow or unanswering server
+// shows the program busy, not frozen).
+void ShowWaitCursorDuringStatements(TADOConnection* Connection);
 
 // The entry routine, run once the units have started: splash, connection (asking for
 // settings until it opens or the user gives up), tables of a new database, main window,

@@ -7,6 +7,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Picture.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/WindowSystem.h"
 
 TRAVEL_IMPLEMENT_CLASS(TSplashFrm, TForm)
 
@@ -40,7 +41,9 @@ TSplashFrm::~TSplashFrm() = default;
 
 void TSplashFrm::ShowHint(const String& Text) {
   Label1->SetCaption(Text.empty() ? Label1->Caption() + "." : Text);
-  Label1->Repaint();
+  // No message loop runs yet: the splash paints (picture and line) and the screen shows
+  // it now, before the connection that may take a while starts.
+  PresentScreen();
 }
 
 void TSplashFrm::Paint() {

@@ -17,8 +17,8 @@ public:
   explicit TSplashFrm(TComponent* AOwner = nullptr);
   ~TSplashFrm() override;
 
-  // Puts Text into the status line (an empty Text adds "." instead) and repaints it at
-  // once: no message loop runs while the program connects.
+  // Puts Text into the status line (an empty Text adds "." instead), paints the splash
+  // and shows the screen at once: no message loop runs while the program connects.
   void ShowHint(const String& Text);
 
   TLabel* Label1 = nullptr;

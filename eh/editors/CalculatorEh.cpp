@@ -285,7 +285,7 @@ void TPopupCalculatorEh::Paint() {
   TCalculatorEh::Paint();
   // The frame: a dark line around a raised inner edge.
   HDC dc = Canvas()->Handle();
-  TRect r(0, 0, Width(), Height());
+  TRect r{0, 0, Width(), Height()};
   dc->FrameRect(r, SolidBrush(ColorToRGB(cl3DDkShadow)));
   InflateRect(r, -1, -1);
   dc->DrawEdge(r, BDR_RAISEDINNER, BF_RECT);

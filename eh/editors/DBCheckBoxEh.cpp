@@ -219,13 +219,13 @@ void TCustomDBCheckBoxEh::Paint() {
   bool captionLeft = (FAlignment == taLeftJustify) != rightToLeft;
   TRect client = ClientRect();
   TRect box = PlaceCheckBoxRect(client, captionLeft ? taRightJustify : taLeftJustify, tlCenter);
-  TRect caption = captionLeft ? TRect(0, 0, box.Left - 5, Height()) : TRect(box.Right + 5, 0, Width(), Height());
+  TRect caption = captionLeft ? TRect{0, 0, box.Left - 5, Height()} : TRect{box.Right + 5, 0, Width(), Height()};
   dc->FillRect(client, SolidBrush(ColorToRGB(Color())));
   // The caption, vertically centred, greyed when disabled.
   Canvas()->Font()->Assign(Font());
   Canvas()->Brush()->SetStyle(bsClear);
   int th = Canvas()->TextHeight(Caption().empty() ? String("Qq") : Caption());
-  TRect tr(caption.Left, Height() / 2 - th / 2, caption.Left + Canvas()->TextWidth(Caption()), Height() / 2 - th / 2 + th);
+  TRect tr{caption.Left, Height() / 2 - th / 2, caption.Left + Canvas()->TextWidth(Caption()), Height() / 2 - th / 2 + th};
   if (Enabled()) {
     Canvas()->TextOut(tr.Left, tr.Top, Caption());
   } else {

@@ -788,7 +788,7 @@ void TCustomDBEditEh::LayoutEditButtons() {
 
 TRect TCustomDBEditEh::ButtonsRect() const {
   int border = BorderStyle() == bsSingle ? 2 : 0;
-  return TRect(Width() - border - FButtonsWidth, border, Width() - border, Height() - border);
+  return TRect{Width() - border - FButtonsWidth, border, Width() - border, Height() - border};
 }
 
 int TCustomDBEditEh::ImageWidth() const {
@@ -798,12 +798,12 @@ int TCustomDBEditEh::ImageWidth() const {
 
 TRect TCustomDBEditEh::ImageRect() const {
   int border = BorderStyle() == bsSingle ? 2 : 0;
-  return TRect(border, border, border + ImageWidth(), Height() - border);
+  return TRect{border, border, border + ImageWidth(), Height() - border};
 }
 
 TRect TCustomDBEditEh::TextEditRect() const {
   int border = BorderStyle() == bsSingle ? 2 : 0;
-  return TRect(border + ImageWidth(), border, Width() - border - FButtonsWidth, Height() - border);
+  return TRect{border + ImageWidth(), border, Width() - border - FButtonsWidth, Height() - border};
 }
 
 void TCustomDBEditEh::ApplyEditRect() {
@@ -943,7 +943,7 @@ void TCustomDBEditEh::DropDownMRUList() {
   TRect text = TextEditRect();
   TPoint tl = ClientToScreen({text.Left, 0}), br = ClientToScreen({text.Right, Height()});
   FMRUPopup->SetWidth(br.X - tl.X);
-  TPoint p = PlaceDropDownRect(TRect(tl.X, tl.Y, br.X, br.Y), FMRUPopup, 0);
+  TPoint p = PlaceDropDownRect(TRect{tl.X, tl.Y, br.X, br.Y}, FMRUPopup, 0);
   FMRUPopup->ShowAt(p);
   FMRUPopup->SizeGrip()->UpdatePosition();
   FMRUPopup->SizeGrip()->OnParentResized = [this](TObject*) {
@@ -984,7 +984,7 @@ void TCustomDBEditEh::PaintWindow(const PAINTSTRUCT& PS) {
   TCustomMaskEdit::PaintWindow(PS);
   HDC dc = PS.hdc;
   if (FFlat && BorderStyle() == bsSingle) {
-    TRect r(0, 0, Width(), Height());
+    TRect r{0, 0, Width(), Height()};
     if (FBorderHot) {
       TRect e = r;
       dc->DrawEdge(e, BDR_SUNKENOUTER, BF_RECT);
@@ -1012,7 +1012,7 @@ void TCustomDBEditEh::DrawHighlightRequired(HDC DC) {
   TRect t = TextEditRect();
   int y = Height() - (BorderStyle() == bsSingle ? 3 : 1);
   COLORREF red = ColorToRGB(clRed);
-  for (int x = t.Left + 2; x < t.Right - 3; x += 2) DC->FillRect(TRect(x, y, x + 1, y + 1), SolidBrush(red));
+  for (int x = t.Left + 2; x < t.Right - 3; x += 2) DC->FillRect(TRect{x, y, x + 1, y + 1}, SolidBrush(red));
 }
 
 void TCustomDBEditEh::CreateWnd() {

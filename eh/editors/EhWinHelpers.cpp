@@ -76,4 +76,4 @@ int CompareTextAnsi(const String& S1, const String& S2) { return AnsiCompareText
 
 void RedimVariantArray(Variant& Array, int HighBound) { VarArrayRedim(Array, HighBound); }
 
-TRect EmptyRect() { return TRect(0, 0, 0, 0); }
+TRect EmptyRect() { return TRect{0, 0, 0, 0}; }

@@ -87,7 +87,7 @@ void TSizeGripEh::Paint() {
   TCanvas* c = Canvas();
   int w = Width(), h = Height();
   c->Brush()->SetColor(Color());
-  c->FillRect(TRect(0, 0, w, h));
+  c->FillRect(TRect{0, 0, w, h});
   const TColor colours[4] = {clBtnHighlight, clBtnShadow, clBtnShadow, clBtnFace};
   // Diagonal lines towards the grip's corner, every 4 pixels.
   for (int start = 1; start < w; start += 4) {

@@ -304,7 +304,7 @@ void TEditButtonControlEh::RepeatTick(TObject*) {
 void TEditButtonControlEh::Paint() {
   TColor parentColor = Parent() != nullptr ? Parent()->Color() : clBtnFace;
   HDC dc = Canvas()->Handle();
-  TRect r(0, 0, Width(), Height());
+  TRect r{0, 0, Width(), Height()};
   bool down = FState == bsDown || FState == bsExclusive;
   if (FStyle != ebsGlyphEh) {
     int face = FStyle == ebsDropDownEh ? bfDropDownEh
@@ -360,7 +360,7 @@ TBitmap* GetButtonBitmap(TButtonFaceKey Key) {
     if (item.Key == Key) return item.Bitmap.get();
   auto bmp = std::make_unique<TBitmap>(Key.Width, Key.Height);
   HDC dc = bmp->Canvas()->Handle();
-  TRect r(0, 0, Key.Width, Key.Height);
+  TRect r{0, 0, Key.Width, Key.Height};
   if (Key.Face == bfCheckBoxEh)
     DrawCheckBoxFace(dc, r, Key.CheckState, Key.Active, Key.Pressed, Key.Flat, Key.Enabled);
   else if (Key.Face >= 0 && Key.Face <= 5)
@@ -553,12 +553,12 @@ void DrawEditButtonFace(HDC DC, const TRect& Rect, TColor ParentColor, TCheckBox
   if (plain) InflateRect(r, -1, -1);
   if (Face == bfUpDownEh) {
     int half = r.Height() / 2;
-    TRect upper(r.Left, r.Top, r.Right, r.Top + half);
-    TRect lower(r.Left, r.Bottom - half, r.Right, r.Bottom);
-    TRect middle(r.Left, upper.Bottom, r.Right, lower.Top);
+    TRect upper{r.Left, r.Top, r.Right, r.Top + half};
+    TRect lower{r.Left, r.Bottom - half, r.Right, r.Bottom};
+    TRect middle{r.Left, upper.Bottom, r.Right, lower.Top};
     if (plain) {
       // The gap between the halves widens by a pixel up and down; each half shrinks by one.
-      middle = TRect(r.Left, upper.Bottom - 1, r.Right, lower.Top + 1);
+      middle = TRect{r.Left, upper.Bottom - 1, r.Right, lower.Top + 1};
       InflateRect(upper, -1, -1);
       InflateRect(lower, -1, -1);
     }
@@ -738,11 +738,11 @@ void DrawTreeElement(TCanvas* Canvas, const TRect& Rect, int Kind, double ScaleY
   auto sy = [&](double v) { return static_cast<int>(std::trunc(v * ScaleY)); };
   TLogPen old = dc->SelectPen({PS_SOLID, 1, Sys(clBtnShadow)});
   if (Kind >= 0 && Kind <= 5) {
-    TRect box(cx - sx(4), cy - sy(4), cx + sx(4) + 1, cy + sy(4) + 1);
+    TRect box{cx - sx(4), cy - sy(4), cx + sx(4) + 1, cy + sy(4) + 1};
     dc->FillRect(box, SolidBrush(Sys(clWindow)));
     dc->FrameRect(box, SolidBrush(Sys(clBtnShadow)));
-    dc->FillRect(TRect(box.Left + sx(2), cy, box.Right - sx(2), cy + 1), SolidBrush(Sys(clWindowText)));
-    if (Kind >= 3) dc->FillRect(TRect(cx, box.Top + sy(2), cx + 1, box.Bottom - sy(2)), SolidBrush(Sys(clWindowText)));
+    dc->FillRect(TRect{box.Left + sx(2), cy, box.Right - sx(2), cy + 1}, SolidBrush(Sys(clWindowText)));
+    if (Kind >= 3) dc->FillRect(TRect{cx, box.Top + sy(2), cx + 1, box.Bottom - sy(2)}, SolidBrush(Sys(clWindowText)));
     DrawDottedLine(Canvas, {box.Right + sx(1), cy}, Rect.Right - box.Right, false, true);
     if (Kind == 0 || Kind == 1 || Kind == 3 || Kind == 4)
       DrawDottedLine(Canvas, {cx, Rect.Top}, box.Top - Rect.Top, DotPhase, false);
@@ -1057,7 +1057,7 @@ void TPopupMonthCalendarEh::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TPopupMonthCalendarEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (!PtInRect(TRect(0, 0, Width(), Height()), {X, Y})) {
+  if (!PtInRect(TRect{0, 0, Width(), Height()}, {X, Y})) {
     RequestClose(false);
     return;
   }
@@ -1067,7 +1067,7 @@ void TPopupMonthCalendarEh::MouseDown(TMouseButton Button, TShiftState Shift, in
 void TPopupMonthCalendarEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TObjectRef alive(this);
   TMonthCalendar::MouseUp(Button, Shift, X, Y);
-  if (!alive || Button != mbLeft || !PtInRect(TRect(0, 0, Width(), Height()), {X, Y})) return;
+  if (!alive || Button != mbLeft || !PtInRect(TRect{0, 0, Width(), Height()}, {X, Y})) return;
   TDateTime day = 0;
   UINT hit = HitTest({X, Y}, &day);
   if ((hit & MCHT_CALENDARDATE) != 0 && hit != MCHT_CALENDARDAY && hit != MCHT_TITLEBTNNEXT &&

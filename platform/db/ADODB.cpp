@@ -173,6 +173,25 @@ void TADOConnection::Open() {
   if (Connected()) return;
   if (BeforeConnect) BeforeConnect(this);
   if (FConnectionString.empty()) DatabaseError(SDb::MissingConnection, Name());
+  TConnectionSettings s = Settings();
+  auto provider = CreateDbProvider(s.Provider);
+  try {
+    provider->Open(s);
+  } catch (const EDatabaseConnectionLost&) {
+    throw;
+  } catch (const EDatabaseError& e) {
+    // Opening again after the connection broke: still no server.
+    if (FLost) throw EDatabaseConnectionLost(e.Message());
+    throw;
+  }
+  FProvider = std::move(provider);
+  FLost = false;
+  FAppliedTimeout = FCommandTimeout;
+  FTransLevel = 0;
+  if (AfterConnect) AfterConnect(this);
+}
+
+TConnectionSettings TADOConnection::Settings() const {
   TConnectionSettings s;
   s.Provider = Provider();
   s.DataSource = ConnectionStringValue(FConnectionString, "Data Source");
@@ -181,12 +200,7 @@ void TADOConnection::Open() {
   s.Password = ConnectionStringValue(FConnectionString, "Password");
   s.ConnectionTimeout = FConnectionTimeout;
   s.CommandTimeout = FCommandTimeout;
-  auto provider = CreateDbProvider(s.Provider);
-  provider->Open(s);
-  FProvider = std::move(provider);
-  FAppliedTimeout = FCommandTimeout;
-  FTransLevel = 0;
-  if (AfterConnect) AfterConnect(this);
+  return s;
 }
 
 void TADOConnection::Close() {
@@ -210,26 +224,43 @@ int TADOConnection::BeginWriteTrans() {
 
 int TADOConnection::BeginTransWith(const String& Begin) {
   Open();
-  if (FTransLevel == 0) FProvider->ExecuteDirect(Begin);
-  else FProvider->ExecuteDirect("SAVEPOINT travel_" + std::to_string(FTransLevel));
+  if (FTransLevel == 0) Direct(Begin);
+  else Direct("SAVEPOINT travel_" + std::to_string(FTransLevel));
   return ++FTransLevel;
+}
+
+void TADOConnection::Direct(const String& Sql) {
+  try {
+    FProvider->ExecuteDirect(Sql);
+  } catch (const EDatabaseConnectionLost&) {
+    ConnectionLost();
+    throw;
+  }
+}
+
+// The provider has let the broken session go. The data sets keep their rows (a list goes
+// on showing them); a transaction under way is gone with the session.
+void TADOConnection::ConnectionLost() {
+  FProvider.reset();
+  FTransLevel = 0;
+  FLost = true;
 }
 
 void TADOConnection::CommitTrans() {
   if (FTransLevel == 0 || !Connected()) DatabaseError(SDb::NoTransaction, Name());
-  if (FTransLevel == 1) FProvider->ExecuteDirect("COMMIT");
-  else FProvider->ExecuteDirect("RELEASE SAVEPOINT travel_" + std::to_string(FTransLevel - 1));
+  if (FTransLevel == 1) Direct("COMMIT");
+  else Direct("RELEASE SAVEPOINT travel_" + std::to_string(FTransLevel - 1));
   --FTransLevel;
 }
 
 void TADOConnection::RollbackTrans() {
   if (FTransLevel == 0 || !Connected()) DatabaseError(SDb::NoTransaction, Name());
   if (FTransLevel == 1) {
-    FProvider->ExecuteDirect("ROLLBACK");
+    Direct("ROLLBACK");
   } else {
     String sp = "travel_" + std::to_string(FTransLevel - 1);
-    FProvider->ExecuteDirect("ROLLBACK TO SAVEPOINT " + sp);
-    FProvider->ExecuteDirect("RELEASE SAVEPOINT " + sp);
+    Direct("ROLLBACK TO SAVEPOINT " + sp);
+    Direct("RELEASE SAVEPOINT " + sp);
   }
   --FTransLevel;
 }
@@ -259,11 +290,25 @@ void TADOConnection::RunStatement(const String& sql, const TParameters* params, 
     if (!p) DatabaseError(Format(SDb::ParameterNotFound, {name}));
     values.push_back(TDbParamValue{p->DataType(), p->DbValue()});
   }
-  if (commandTimeout != FAppliedTimeout) {
-    FProvider->SetCommandTimeout(commandTimeout);
-    FAppliedTimeout = commandTimeout;
+  TDbResult r;
+  try {
+    if (OnWillExecute) OnWillExecute(this, sql);
+    struct TComplete {
+      TADOConnection* Self;
+      const String& Sql;
+      ~TComplete() {
+        if (Self->OnExecuteComplete) Self->OnExecuteComplete(Self, Sql);
+      }
+    } complete{this, sql};
+    if (commandTimeout != FAppliedTimeout) {
+      FProvider->SetCommandTimeout(commandTimeout);
+      FAppliedTimeout = commandTimeout;
+    }
+    r = FProvider->Execute(t.Text, values, wantRows);
+  } catch (const EDatabaseConnectionLost&) {
+    ConnectionLost();
+    throw;
   }
-  TDbResult r = FProvider->Execute(t.Text, values, wantRows);
   if (rowsAffected) *rowsAffected = r.RowsAffected;
   if (columns) {
     columns->clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/db/DataSet.h"
+#include "platform/db/Provider.h"
 #include "platform/db/SqlText.h"
 #include "platform/rtl/StringList.h"
 
@@ -144,11 +145,18 @@ public:
                     std::vector<TFieldDef>* columns, TRowStore* rows, std::int64_t* rowsAffected);
 
   TConnectionNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
+  // Around every statement sent to the database (the program shows the wait cursor).
+  using TExecuteEvent = std::function<void(TADOConnection* Sender, const String& CommandText)>;
+  TExecuteEvent OnWillExecute, OnExecuteComplete;
+  // The settings the connection string gives (what Open connects with).
+  TConnectionSettings Settings() const;
 
 private:
   friend class TCustomADODataSet;
   friend class TADOCommand;
   int BeginTransWith(const String& Begin);
+  void Direct(const String& Sql);
+  void ConnectionLost();
   String FConnectionString;
   std::unique_ptr<TDbProvider> FProvider;
   bool FLoginPrompt = true;
@@ -156,6 +164,7 @@ private:
   int FConnectionTimeout = 15;
   int FAppliedTimeout = -1;
   int FTransLevel = 0;
+  bool FLost = false;  // the connection broke and has not been opened again since
   std::vector<TCustomADODataSet*> FDataSets;
   std::vector<TADOCommand*> FCommands;
 };

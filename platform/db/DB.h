@@ -44,6 +44,12 @@ using TBookmark = TBookmarkStr;
 // The name of a field type as the original spells it ("ftString").
 const char* FieldTypeName(TFieldType t);
 
+// Raised when the connection to the server broke (the server stopped or restarted, the
+// network cut) or the server stopped answering within the command time-out. The
+// connection is closed then, its data sets keep their rows, and the next statement opens
+// it anew.
+TRAVEL_DECLARE_EXCEPTION(EDatabaseConnectionLost, EDatabaseError);
+
 // Raises EDatabaseError with the message; with a component name prefixes "<name>: ".
 [[noreturn]] void DatabaseError(const String& message, const String& componentName = String());
 

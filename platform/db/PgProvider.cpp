@@ -1,7 +1,11 @@
 // The database server of the network edition.
 #include <libpq-fe.h>
 
+#include <poll.h>
+
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -160,6 +164,35 @@ void ResolveAlias(String& host, String& port) {
   if (parts.size() >= 3 && !parts[2].empty()) port = parts[2];
 }
 
+}  // namespace
+
+std::vector<std::pair<String, String>> PgConnectionKeywords(const TConnectionSettings& s) {
+  String host = s.DataSource, port;
+  auto comma = host.find(',');
+  if (comma != String::npos) {
+    port = host.substr(comma + 1);
+    host = host.substr(0, comma);
+  } else if (!host.empty()) {
+    ResolveAlias(host, port);
+  }
+  if (host.empty() || host == "." || host == "(local)") host = "localhost";
+  std::vector<std::pair<String, String>> out{{"host", host}};
+  if (!port.empty()) out.emplace_back("port", port);
+  if (!s.InitialCatalog.empty()) out.emplace_back("dbname", s.InitialCatalog);
+  if (!s.UserID.empty()) out.emplace_back("user", s.UserID);
+  if (!s.Password.empty()) out.emplace_back("password", s.Password);
+  out.emplace_back("connect_timeout", std::to_string(s.ConnectionTimeout > 0 ? s.ConnectionTimeout : 0));
+  out.emplace_back("client_encoding", "UTF8");
+  out.emplace_back("application_name", "travel");
+  out.emplace_back("keepalives", "1");
+  out.emplace_back("keepalives_idle", "30");
+  out.emplace_back("keepalives_interval", "10");
+  out.emplace_back("keepalives_count", "3");
+  return out;
+}
+
+namespace {
+
 class TPgProvider : public TDbProvider {
 public:
   ~TPgProvider() override { Close(); }
@@ -168,28 +201,16 @@ public:
 
   void Open(const TConnectionSettings& s) override {
     Close();
-    String host = s.DataSource, port;
-    auto comma = host.find(',');
-    if (comma != String::npos) {
-      port = host.substr(comma + 1);
-      host = host.substr(0, comma);
-    } else if (!host.empty()) {
-      ResolveAlias(host, port);
+    auto keywords = PgConnectionKeywords(s);
+    std::vector<const char*> keys, values;
+    for (const auto& [k, v] : keywords) {
+      keys.push_back(k.c_str());
+      values.push_back(v.c_str());
     }
-    if (host.empty() || host == "." || host == "(local)") host = "localhost";
-    String timeout = std::to_string(s.ConnectionTimeout > 0 ? s.ConnectionTimeout : 0);
-    const char* keys[] = {"host", "port", "dbname", "user", "password", "connect_timeout", "client_encoding",
-                          "application_name", nullptr};
-    const char* values[] = {host.c_str(),
-                            port.empty() ? nullptr : port.c_str(),
-                            s.InitialCatalog.empty() ? nullptr : s.InitialCatalog.c_str(),
-                            s.UserID.empty() ? nullptr : s.UserID.c_str(),
-                            s.Password.empty() ? nullptr : s.Password.c_str(),
-                            timeout.c_str(),
-                            "UTF8",
-                            "travel",
-                            nullptr};
-    PGconn* conn = PQconnectdbParams(keys, values, 0);
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    FCommandTimeout = s.CommandTimeout;
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
     if (PQstatus(conn) != CONNECTION_OK) {
       String msg = PQerrorMessage(conn);
       PQfinish(conn);
@@ -208,6 +229,7 @@ public:
   }
 
   void SetCommandTimeout(int seconds) override {
+    FCommandTimeout = seconds;
     if (FConn) ExecuteDirect("SET statement_timeout = " + std::to_string(seconds > 0 ? seconds * 1000 : 0));
   }
 
@@ -244,8 +266,10 @@ public:
       values[k] = v.IsNull() ? nullptr : texts[k].data();
       lengths[k] = static_cast<int>(texts[k].size());
     }
-    PGresult* r = PQexecParams(FConn, sql.c_str(), static_cast<int>(params.size()), types.data(), values.data(),
-                               lengths.data(), formats.data(), 0);
+    if (!PQsendQueryParams(FConn, sql.c_str(), static_cast<int>(params.size()), types.data(), values.data(),
+                           lengths.data(), formats.data(), 0))
+      Lost(PQerrorMessage(FConn));
+    PGresult* r = AwaitResult();
     struct Clear {
       PGresult* r;
       ~Clear() { PQclear(r); }
@@ -253,9 +277,8 @@ public:
     ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
       String msg = r ? PQresultErrorMessage(r) : PQerrorMessage(FConn);
-      while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
-      if (PQstatus(FConn) != CONNECTION_OK) PQreset(FConn);
-      DatabaseError(msg);
+      if (PQstatus(FConn) != CONNECTION_OK) Lost(msg);
+      DatabaseError(Trimmed(msg));
     }
     TDbResult result;
     const char* affected = PQcmdTuples(r);
@@ -278,7 +301,58 @@ public:
   }
 
 private:
+  static String Trimmed(String msg) {
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    return msg;
+  }
+
+  // The session is gone: it is let go, and the caller learns so.
+  [[noreturn]] void Lost(const String& msg) {
+    Close();
+    throw EDatabaseConnectionLost(Trimmed(msg));
+  }
+
+  // The result of the statement just sent. The server ends a statement that runs past the
+  // command time-out itself; a server that does not answer at all (stopped, or a cut the
+  // network has not reported) is given a few seconds more, then the session is dropped
+  // instead of the program waiting for ever.
+  PGresult* AwaitResult() {
+    using clock = std::chrono::steady_clock;
+    bool limited = FCommandTimeout > 0;
+    auto deadline = clock::now() + std::chrono::seconds(FCommandTimeout + 5);
+    PGresult* last = nullptr;
+    for (;;) {
+      while (!PQisBusy(FConn)) {
+        PGresult* r = PQgetResult(FConn);
+        if (!r) return last;
+        if (last) PQclear(last);
+        last = r;
+      }
+      int waitMs = -1;
+      if (limited) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+        if (left <= 0) {
+          if (last) PQclear(last);
+          Lost(Format("The server did not answer within %d seconds", {FCommandTimeout + 5}));
+        }
+        waitMs = static_cast<int>(std::min<long long>(left, 1000));
+      }
+      pollfd p{PQsocket(FConn), POLLIN, 0};
+      int n = ::poll(&p, 1, waitMs);
+      if (n < 0 && errno != EINTR) {
+        if (last) PQclear(last);
+        Lost(std::strerror(errno));
+      }
+      if (n > 0 && !PQconsumeInput(FConn)) {
+        String msg = PQerrorMessage(FConn);
+        if (last) PQclear(last);
+        Lost(msg);
+      }
+    }
+  }
+
   PGconn* FConn = nullptr;
+  int FCommandTimeout = 30;
 };
 
 }  // namespace

@@ -53,6 +53,13 @@ public:
   virtual void ExecuteDirect(const String& sql) = 0;
 };
 
+// The keywords and values with which the server provider connects for the settings: host
+// and port from a Data Source "host,port" (a Data Source without a port finds them in the
+// server's client alias, else the server's default port), the catalog, user, password,
+// the connection time-out, and keep-alive probes that notice a cut network. Everything
+// that opens a session of its own on the server (backup, restore) connects with them.
+std::vector<std::pair<String, String>> PgConnectionKeywords(const TConnectionSettings& settings);
+
 // Chooses the engine by the provider name: the desktop database provider
 // ("Microsoft.Jet.OLEDB.*") opens an SQLite file; the server providers ("SQLOLEDB*",
 // "SQLNCLI*", "MSDASQL*" and "PostgreSQL") open PostgreSQL. Raises EDatabaseError for

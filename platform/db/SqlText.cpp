@@ -106,10 +106,13 @@ TTranslatedSql TranslateSql(const String& sql, TSqlEngine engine) {
       i = end;
       continue;
     }
-    if (c == '[' && pg) {
+    if (c == '[') {
+      // A bracketed name is a name on both engines (SQLite reads the brackets itself):
+      // a colon inside it starts no placeholder.
       auto e = sql.find(']', i + 1);
       if (e != String::npos) {
-        r += '"' + Lower(sql.substr(i + 1, e - i - 1)) + '"';
+        if (pg) r += '"' + Lower(sql.substr(i + 1, e - i - 1)) + '"';
+        else r.append(sql, i, e - i + 1);
         i = e + 1;
         prevWord.clear();
         continue;

@@ -147,10 +147,17 @@ void TDeviceContext::SetClip(std::optional<TRegion> Clip) {
 const TRegion& TDeviceContext::Clip() const {
   if (!FVisible) {
     TRegion all(Rect(0, 0, DeviceWidth(), DeviceHeight()));
+    if (FState.System) all.Combine(all, *FState.System, RGN_AND);
     if (FState.Clip) all.Combine(all, *FState.Clip, RGN_AND);
     FVisible = std::move(all);
   }
   return *FVisible;
+}
+
+void TDeviceContext::SetSystemRgn(const TRegion* Rgn) {
+  FState.System = Rgn != nullptr ? std::optional<TRegion>(*Rgn) : std::nullopt;
+  FVisible.reset();
+  ClipChanged();
 }
 
 int TDeviceContext::SelectClipRgn(const TRegion* Rgn) {

@@ -105,6 +105,11 @@ public:
   bool RestoreDC(int SavedDC);
 
   // Clipping. Regions are in device coordinates; rectangles in logical ones.
+  // The system region is the part of the device that the holder of the context may draw
+  // on at all (a window's visible part of the screen); the clip region narrows it, and
+  // taking the clip region away does not widen it. Saved and restored with the state;
+  // none: the whole device.
+  void SetSystemRgn(const TRegion* Rgn);
   int SelectClipRgn(const TRegion* Rgn);
   int ExtSelectClipRgn(const TRegion* Rgn, int Mode);
   // 1 and the region when the context has a clip region, 0 when it has none.
@@ -239,7 +244,8 @@ private:
     TPoint WindowOrg;
     TPoint ViewportOrg;
     TPoint Pos;
-    std::optional<TRegion> Clip;  // device coordinates
+    std::optional<TRegion> Clip;    // device coordinates
+    std::optional<TRegion> System;  // device coordinates
   };
   TState FState;
   std::vector<TState> FSaved;

@@ -13,12 +13,13 @@ TDialogService* GService = nullptr;
 String GApplicationTitle;
 TExceptionEvent GOnException;
 
+// The captions of a Chinese system.
 const char* TypeName(TMsgDlgType t) {
   switch (t) {
-    case mtWarning: return "Warning";
-    case mtError: return "Error";
-    case mtInformation: return "Information";
-    case mtConfirmation: return "Confirm";
+    case mtWarning: return "警告";
+    case mtError: return "错误";
+    case mtInformation: return "信息";
+    case mtConfirmation: return "确认";
     case mtCustom: break;
   }
   return "";

@@ -47,8 +47,8 @@ constexpr TModalResult mrYesToAll = 10;
 
 // The modal result a button gives (mbHelp gives none).
 TModalResult ModalResultOf(TMsgDlgBtn Button);
-// The caption of a message dialog of this type ("Warning", "Error", "Information",
-// "Confirm"; empty for mtCustom).
+// The caption of a message dialog of this type ("警告", "错误", "信息",
+// "确认", as on a Chinese system; empty for mtCustom).
 const char* MsgDlgTypeCaption(TMsgDlgType DlgType);
 
 // Flags of the message box with caption (button set, icon, default button).

@@ -324,7 +324,10 @@ String ReadFileBytes(const String& FileName) {
 void WriteFileAtomic(const String& FileName, const void* Data, std::size_t Size) {
   static std::atomic<unsigned> counter{0};
   String temp = FileName + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // The new content is never readable by more people than the file it replaces.
+  struct stat old {};
+  mode_t mode = ::stat(FileName.c_str(), &old) == 0 ? (old.st_mode & 0777) : 0666;
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) throw EFCreateError(FileError("Cannot create file", FileName, errno));
   const char* p = static_cast<const char*>(Data);
   std::size_t done = 0;

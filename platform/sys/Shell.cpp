@@ -110,6 +110,20 @@ String FindCalculator() {
   return FirstInstalled({"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"});
 }
 
+String FindWebBrowser() {
+  if (const char* listed = std::getenv("BROWSER"); listed != nullptr) {
+    std::istringstream in(listed);
+    String entry;
+    while (std::getline(in, entry, ':')) {
+      String program = FindProgram(entry.substr(0, entry.find(' ')));
+      if (!program.empty()) return program;
+    }
+  }
+  return FirstInstalled({"x-www-browser", "firefox", "firefox-esr", "chromium", "chromium-browser", "google-chrome",
+                         "google-chrome-stable", "microsoft-edge", "epiphany-browser", "epiphany", "konqueror",
+                         "falkon", "midori", "qutebrowser", "vivaldi", "opera", "brave-browser", "dillo"});
+}
+
 void StartTextEditor() {
   String editor = FindTextEditor();
   if (editor.empty())

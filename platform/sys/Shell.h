@@ -23,6 +23,9 @@ String FindProgram(const String& Name);
 // programs ("" when none).
 String FindTextEditor();
 String FindCalculator();
+// The web browser that opens pages: the program that BROWSER names (its first entry
+// that is installed), else the first installed of the common browsers ("" when none).
+String FindWebBrowser();
 // Start them; with none installed raise Exception with a message that says what to install.
 void StartTextEditor();
 void StartCalculator();

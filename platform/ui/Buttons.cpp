@@ -98,16 +98,16 @@ void TButtonGlyph::Draw(TCanvas* Canvas, const TRect& Client, TPoint Offset, con
 
 String BitBtnCaption(TBitBtnKind Kind) {
   switch (Kind) {
-    case bkOK: return "OK";
-    case bkCancel: return "Cancel";
-    case bkHelp: return "&Help";
-    case bkYes: return "&Yes";
-    case bkNo: return "&No";
-    case bkClose: return "&Close";
-    case bkAbort: return "Abort";
-    case bkRetry: return "&Retry";
-    case bkIgnore: return "&Ignore";
-    case bkAll: return "&All";
+    case bkOK: return "确定";
+    case bkCancel: return "取消";
+    case bkHelp: return "帮助";
+    case bkYes: return "是(&Y)";
+    case bkNo: return "否(&N)";
+    case bkClose: return "关闭(&C)";
+    case bkAbort: return "中止";
+    case bkRetry: return "重试(&R)";
+    case bkIgnore: return "忽略(&I)";
+    case bkAll: return "全部(&A)";
     default: return String();
   }
 }

@@ -1387,12 +1387,16 @@ void TWinControl::DefaultHandler(TMessage& Message) {
 }
 
 bool TWinControl::DoKeyDown(TMessage& Message) {
+  // A handler may free the control: the key is then used up.
+  TObjectRef alive = this;
   TCustomForm* form = GetParentForm(this);
   if (form != nullptr && form != this && form->KeyPreview() && form->DoKeyDown(Message)) return true;
+  if (!alive) return true;
   TWMKey key{Message};
   if (!ControlStyle().Contains(csNoStdEvents)) {
     Word k = key.CharCode();
     KeyDown(k, KeyDataToShiftState(key.KeyData()));
+    if (!alive) return true;
     key.SetCharCode(k);
     if (k == 0) return true;
   }
@@ -1400,12 +1404,16 @@ bool TWinControl::DoKeyDown(TMessage& Message) {
 }
 
 bool TWinControl::DoKeyUp(TMessage& Message) {
+  // A handler may free the control: the key is then used up.
+  TObjectRef alive = this;
   TCustomForm* form = GetParentForm(this);
   if (form != nullptr && form != this && form->KeyPreview() && form->DoKeyUp(Message)) return true;
+  if (!alive) return true;
   TWMKey key{Message};
   if (!ControlStyle().Contains(csNoStdEvents)) {
     Word k = key.CharCode();
     KeyUp(k, KeyDataToShiftState(key.KeyData()));
+    if (!alive) return true;
     key.SetCharCode(k);
     if (k == 0) return true;
   }
@@ -1413,11 +1421,15 @@ bool TWinControl::DoKeyUp(TMessage& Message) {
 }
 
 bool TWinControl::DoKeyPress(TMessage& Message) {
+  // A handler may free the control: the key is then used up.
+  TObjectRef alive = this;
   TCustomForm* form = GetParentForm(this);
   if (form != nullptr && form != this && form->KeyPreview() && form->DoKeyPress(Message)) return true;
+  if (!alive) return true;
   if (!ControlStyle().Contains(csNoStdEvents)) {
     char32_t ch = static_cast<char32_t>(Message.WParam);
     KeyPress(ch);
+    if (!alive) return true;
     Message.WParam = ch;
     if (ch == 0) return true;
   }

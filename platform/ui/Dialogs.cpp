@@ -13,19 +13,20 @@
 
 namespace {
 
+// The buttons as a Chinese system labels them.
 const char* ButtonCaption(TMsgDlgBtn B) {
   switch (B) {
-    case mbYes: return "&Yes";
-    case mbNo: return "&No";
-    case mbOK: return "OK";
-    case mbCancel: return "Cancel";
-    case mbAbort: return "&Abort";
-    case mbRetry: return "&Retry";
-    case mbIgnore: return "&Ignore";
-    case mbAll: return "&All";
-    case mbNoToAll: return "N&o to All";
-    case mbYesToAll: return "Yes to &All";
-    case mbHelp: return "&Help";
+    case mbYes: return "是(&Y)";
+    case mbNo: return "否(&N)";
+    case mbOK: return "确定";
+    case mbCancel: return "取消";
+    case mbAbort: return "中止(&A)";
+    case mbRetry: return "重试(&R)";
+    case mbIgnore: return "忽略(&I)";
+    case mbAll: return "全部(&A)";
+    case mbNoToAll: return "全否(&O)";
+    case mbYesToAll: return "全是(&L)";
+    case mbHelp: return "帮助";
   }
   return "";
 }

@@ -17,6 +17,11 @@ public:
   void SetWorkArea(const TRect& R) { FWorkArea = R; }
   bool WaitForInput(int TimeoutMs) override;
   void CursorChanged(HCURSOR Cursor) override { FCursor = Cursor; }
+  // What would show on a display: the test learns of each time the screen is shown.
+  void Present() override {
+    if (OnPresent) OnPresent();
+  }
+  std::function<void()> OnPresent;
   HCURSOR ShownCursor() const { return FCursor; }
 
   // Steps run one per wait, in order: they supply input, advance the clock, or check state

@@ -399,10 +399,24 @@ void InstallBackend(std::unique_ptr<TBackend> NewBackend) {
   s.Windows.emplace(d->Handle, std::move(d));
   s.Cursor = LoadCursor(IDC_ARROW);
   s.Surface = std::make_unique<TPixelDC>(size.cx, size.cy);
+  ResetScreenState();
   InvalidateRect(s.Desktop, nullptr, true);
 }
 
 TBackend* Backend() { return State().Backend.get(); }
+
+void PresentScreen() {
+  auto& s = State();
+  if (!s.Backend) return;
+  // The paint messages the loop would have made, frames included, handed out now.
+  while (HWND h = FindPaintWindow(s.Desktop, 0)) {
+    MSG m{};
+    m.hwnd = h;
+    m.message = WM_PAINT;
+    DispatchMessage(m);
+  }
+  s.Backend->Present();
+}
 
 void ResizeScreen(TSize Size) {
   auto& s = State();
@@ -411,6 +425,7 @@ void ResizeScreen(TSize Size) {
   d->Rect = Rect(0, 0, Size.cx, Size.cy);
   d->Client = d->Rect;
   s.Surface->SetSize(Size.cx, Size.cy);
+  ResetScreenState();
   for (HWND h : std::vector<HWND>(d->Children)) {
     if (IsZoomed(h)) {
       TRect wa = GetMonitorWorkArea({});

@@ -80,9 +80,31 @@ HDC AcquireDC(HWND Wnd, bool Client, const TRegion* Extra) {
   int level = dc->SaveDC();
   TPoint o = Client ? ClientOrigin(*w) : ScreenRect(*w).TopLeft();
   dc->SetViewportOrgEx(o.X, o.Y);
-  dc->SelectClipRgn(&rgn);
-  s.DCs.push_back({Wnd, level});
+  // The window's visible part bounds all its drawing: its own clip region only narrows it.
+  dc->SetSystemRgn(&rgn);
+  dc->SelectClipRgn(nullptr);
+  s.DCs.push_back({Wnd, level, Client});
   return dc;
+}
+
+void ResetScreenState() {
+  auto& s = State();
+  if (!s.Surface) return;
+  if (s.DCs.empty()) {
+    // No window holds the screen: drawing through a context given back draws nothing.
+    TRegion none;
+    s.Surface->SetSystemRgn(&none);
+    return;
+  }
+  // A screen context still held (the suite keeps one for measuring, for good) sees the
+  // windows as they are now, not as they were when it was taken; the others got back the
+  // limits they were saved with.
+  const TDCRecord& top = s.DCs.back();
+  if (top.Wnd != s.Desktop) return;
+  TWnd* w = Find(top.Wnd);
+  TRegion rgn;
+  if (w != nullptr) rgn = VisibleRegion(*w, top.Client, top.Client ? (w->Style & WS_CLIPCHILDREN) != 0 : true);
+  s.Surface->SetSystemRgn(&rgn);
 }
 
 void DefaultErase(HWND Wnd, HDC DC) {
@@ -172,6 +194,7 @@ int ReleaseDC(HWND Wnd, HDC DC) {
     int level = it->SavedLevel;
     s.DCs.erase(std::next(it).base(), s.DCs.end());
     s.Surface->RestoreDC(level);
+    ResetScreenState();
     return 1;
   }
   return 0;

@@ -19,7 +19,7 @@ public:
   String ClipboardText() override;
   void SetClipboardText(const String& Text) override;
   // Shows what the windows drew.
-  void Present();
+  void Present() override;
   // Turns pending SDL events into input; true when any came.
   bool PumpEvents();
 

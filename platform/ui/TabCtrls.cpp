@@ -542,8 +542,13 @@ void TPageControl::Dispatch(TMessage& Message) {
       auto it = std::find_if(FPages.begin(), FPages.end(), [c](TTabSheet* p) { return static_cast<TControl*>(p) == c; });
       if (it != FPages.end()) {
         bool active = *it == FActivePage;
-        TTabSheet* next = active && FPages.size() > 1 ? FindNextPage(*it, true, true) : nullptr;
+        const std::size_t index = static_cast<std::size_t>(it - FPages.begin());
         FPages.erase(it);
+        // The next page with a visible tab after the leaving one, looked for among the pages
+        // that stay: the leaving one is no whole sheet any more.
+        TTabSheet* next = nullptr;
+        for (std::size_t k = 0; active && next == nullptr && k < FPages.size(); ++k)
+          if (TTabSheet* p = FPages[(index + k) % FPages.size()]; p->TabVisible()) next = p;
         if (active) {
           FActivePage = nullptr;
           if (next != nullptr && static_cast<TControl*>(next) != c) ChangeActivePage(next);

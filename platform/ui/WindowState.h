@@ -101,7 +101,11 @@ void ResumeCaret();
 struct TDCRecord {
   HWND Wnd = 0;
   int SavedLevel = 0;
+  bool Client = true;
 };
+// After a context went back: the screen's drawing limits follow the context still held,
+// or, with none, allow no drawing at all.
+void ResetScreenState();
 
 struct TState {
   std::unique_ptr<TBackend> Backend;

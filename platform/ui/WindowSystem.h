@@ -20,6 +20,10 @@ public:
   virtual bool WaitForInput(int TimeoutMs) = 0;
   // The cursor shape to show changed.
   virtual void CursorChanged(HCURSOR Cursor) { (void)Cursor; }
+  // Shows the screen's pixels as the windows drew them now. A display that shows them on
+  // its own (while the message loop waits for input) needs this only for work done
+  // without the loop.
+  virtual void Present() {}
   // The text clipboard (the headless backend keeps it in memory).
   virtual String ClipboardText() { return FClipboard; }
   virtual void SetClipboardText(const String& Text) { FClipboard = Text; }
@@ -35,6 +39,9 @@ TBackend* Backend();
 class TPixelDC;
 // The screen's pixels, as the windows have drawn them (null without a backend).
 TPixelDC* ScreenSurface();
+// Paints every window that waits for paint and shows the screen at once: for the moments
+// the program works without its message loop (the splash while it connects).
+void PresentScreen();
 // Destroys every window and empties the queues (the program's end, and between tests).
 void ShutdownWindowSystem();
 // The screen changed size (the program's window was resized): the desktop follows and

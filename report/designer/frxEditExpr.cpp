@@ -98,7 +98,12 @@ TfrxExprEditorForm::TfrxExprEditorForm(TComponent* AOwner, TfrxReport* AReport) 
   frxGetResources()->ApplyToForm(this);
 }
 
-TfrxExprEditorForm::~TfrxExprEditorForm() = default;
+TfrxExprEditorForm::~TfrxExprEditorForm() {
+  // The data tree form owns the tabs placed on this form: it goes first, while its trees
+  // are whole, so that it can keep which data sets were collapsed.
+  delete FDataTree;
+  FDataTree = nullptr;
+}
 
 void TfrxExprEditorForm::InsertSelected() {
   String s = FDataTree->SelectedExpression();

@@ -171,7 +171,13 @@ TfrxVarEditorForm::TfrxVarEditorForm(TComponent* AOwner, TfrxReport* AReport)
   frxGetResources()->ApplyToForm(this);
 }
 
-TfrxVarEditorForm::~TfrxVarEditorForm() { FRebuilding = true; }
+TfrxVarEditorForm::~TfrxVarEditorForm() {
+  FRebuilding = true;
+  // The data tree form owns the tabs placed on this form: it goes first, while its trees
+  // are whole, so that it can keep which data sets were collapsed.
+  delete FDataTree;
+  FDataTree = nullptr;
+}
 
 TTreeNode* TfrxVarEditorForm::Root() const { return VarTree->Items()->GetFirstNode(); }
 

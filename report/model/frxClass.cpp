@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
@@ -1159,7 +1161,21 @@ void TfrxReport::ClearTree() {
 
 String TfrxReport::GetDescription() { return frxResString("obReport"); }
 
-TfrxPage* TfrxReport::GetPage(int Index) const { return dynamic_cast<TfrxPage*>(Objects().at(static_cast<size_t>(Index))); }
+int TfrxReport::PagesCount() const {
+  int count = 0;
+  for (TfrxComponent* child : Objects())
+    if (dynamic_cast<TfrxPage*>(child) != nullptr) ++count;
+  return count;
+}
+
+TfrxPage* TfrxReport::GetPage(int Index) const {
+  int left = Index;
+  if (left >= 0)
+    for (TfrxComponent* child : Objects())
+      if (auto* page = dynamic_cast<TfrxPage*>(child))
+        if (left-- == 0) return page;
+  throw std::out_of_range("TfrxReport::GetPage: no page " + std::to_string(Index));
+}
 
 TStrings* TfrxReport::ScriptText() const { return FScriptText.get(); }
 
@@ -1424,7 +1440,13 @@ bool TfrxReport::DoGetValue(const String& Name, Variant& Value) {
       return true;
     }
   }
-  return FindVariableValue(Name, Value);
+  if (FindVariableValue(Name, Value)) return true;
+  // The report script's own items (its variables and constants), not the global ones.
+  if (TfsCustomVariable* item = FScript->FindOwn(Name)) {
+    Value = item->GetValue();
+    return true;
+  }
+  return false;
 }
 
 bool TfrxReport::FindVariableValue(const String& Name, Variant& Value) {
@@ -1515,6 +1537,12 @@ Variant TfrxReport::CallScriptFunction(const String& MethodName, std::vector<Var
     const String name = text(0);
     Variant value;
     if (DoGetValue(name, value)) return value;
+    // An aggregate written as text, Get('SUM(<d."Price">)'), is an expression.
+    const size_t paren = name.find('(');
+    if (paren != String::npos) {
+      const String head = UpperCase(Trim(name.substr(0, paren)));
+      if (head == "SUM" || head == "AVG" || head == "MIN" || head == "MAX" || head == "COUNT") return Calc(name);
+    }
     FErrors->Add(frxResString("clUnknownVar") + " " + name);
     return Variant::NullValue();
   }

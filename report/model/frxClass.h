@@ -611,7 +611,9 @@ public:
   std::unique_ptr<TCustomIniFile> GetIniFile() const;
   String GetDescription() override;
 
-  int PagesCount() const { return static_cast<int>(Objects().size()); }
+  // The pages are the report's page children, counted and indexed among themselves: a
+  // data set or other component owned by the report sits in Objects but is no page.
+  int PagesCount() const;
   TfrxPage* GetPage(int Index) const;
 
   // The value of an expression: a field (d0."Name"), a system variable, a host value, a

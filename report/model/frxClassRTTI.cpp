@@ -226,6 +226,10 @@ void RegisterComponents(TfsScript* S) {
                 [](TfrxReport* I, P& p) { return ObjResult(I->GetDataset(Str(p[0]))); });
   report.Method("function LoadFromFile(const FileName: String): Boolean",
                 [](TfrxReport* I, P& p) { return Variant(I->LoadFromFile(Str(p[0]))); });
+  report.Method("procedure ShowReport", [](TfrxReport* I, P&) {
+    I->ShowReport(true);
+    return Variant(0);
+  });
   report.Method("procedure SaveToFile(const FileName: String)", [](TfrxReport* I, P& p) {
     I->SaveToFile(Str(p[0]));
     return Variant(0);
@@ -233,7 +237,8 @@ void RegisterComponents(TfsScript* S) {
 }
 
 void RegisterEngine(TfsScript* S) {
-  TRegistrar<TfrxEngine> engine(S, "TPersistent");
+  // Scripts know the engine's and the outline's operations on their abstract bases.
+  TRegistrar<TfrxEngine> engine(S, "TfrxCustomEngine", "TPersistent");
   engine.Method("procedure AddAnchor(const Text: String)", [](TfrxEngine* I, P& p) {
     I->PreviewPages()->AddAnchor(Str(p[0]));
     return Variant(0);
@@ -268,7 +273,7 @@ void RegisterEngine(TfsScript* S) {
   engine.Property("PageWidth", "Extended", [](TfrxEngine* I) { return Variant(I->PageWidth); });
   engine.Property("TotalPages", "Integer", [](TfrxEngine* I) { return Variant(I->TotalPages); });
 
-  TRegistrar<TfrxOutline> outline(S, "TPersistent");
+  TRegistrar<TfrxOutline> outline(S, "TfrxCustomOutline", "TPersistent");
   outline.Method("procedure AddItem(const Text: String)", [](TfrxOutline* I, P& p) {
     TfrxEngine* engine = I->PreviewPages()->Engine();
     I->AddItem(Str(p[0]), engine != nullptr ? static_cast<int>(std::lround(engine->CurY)) : 0);
@@ -282,6 +287,8 @@ void RegisterEngine(TfsScript* S) {
     I->LevelUp();
     return Variant(0);
   });
+  S->DeclareClass(TfrxEngine::StaticClass(), "TfrxCustomEngine");
+  S->DeclareClass(TfrxOutline::StaticClass(), "TfrxCustomOutline");
 }
 
 void RegisterFunctions(TfsScript* S) {
@@ -293,6 +300,13 @@ void RegisterFunctions(TfsScript* S) {
   S->DeclareMethod("function DayOf(Date: TDateTime): Integer", part("d"), "ctDate");
   S->DeclareMethod("function MonthOf(Date: TDateTime): Integer", part("m"), "ctDate");
   S->DeclareMethod("function YearOf(Date: TDateTime): Integer", part("yyyy"), "ctDate");
+  // The report evaluates IIF and the aggregates itself before a script sees an
+  // expression; they are declared here so that the function list shows them.
+  S->DeclareMethod("function IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant", nullptr, "ctOther");
+  for (const char* name : {"SUM", "AVG", "MIN", "MAX"})
+    S->DeclareMethod(String("function ") + name + "(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant",
+                     nullptr, "ctAggregate");
+  S->DeclareMethod("function COUNT(Band: Variant = 0; Flags: Integer = 0): Variant", nullptr, "ctAggregate");
 }
 
 struct TFunctions {

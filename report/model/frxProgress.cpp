@@ -58,6 +58,16 @@ TfrxProgress::TfrxProgress(TComponent* AOwner) : TForm(AOwner) {
 
 TfrxProgress::~TfrxProgress() { FormHide(); }
 
+void TfrxProgress::Dispatch(TMessage& Message) {
+  TForm::Dispatch(Message);
+  // The window has no caption: its body, all but the cancel button, drags it.
+  if (Message.Msg == WM_NCHITTEST && Message.Result == HTCLIENT) {
+    const TPoint p = FCancelB->ScreenToClient(Message.Pos());
+    const bool onCancel = FCancelB->Visible() && p.X >= 0 && p.Y >= 0 && p.X < FCancelB->Width() && p.Y < FCancelB->Height();
+    if (!onCancel) Message.Result = HTCAPTION;
+  }
+}
+
 void TfrxProgress::FormHide() {
   if (FActiveForm != nullptr) FActiveForm->SetEnabled(true);
   FActiveForm = nullptr;

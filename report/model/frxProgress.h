@@ -34,6 +34,9 @@ public:
   TPanel* Bar() const { return FBar; }
   TButton* CancelB() const { return FCancelB; }
 
+protected:
+  void Dispatch(TMessage& Message) override;
+
 private:
   void FormHide();
   void UpdateBar();

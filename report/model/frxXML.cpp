@@ -370,7 +370,9 @@ void TfrxXMLReader::ReadTag(String& Name, String& Attributes) {
       }
     }
   }
-  if (!FTag.empty() && FTag.back() == ' ') FTag.pop_back();
+  // Blanks before the tag's end belong to no attribute: a blank left behind would be
+  // written back as attribute text of its own.
+  while (!FTag.empty() && FTag.back() == ' ') FTag.pop_back();
   // A tag without a name ("<>", "< a>") would read as the end of the data and silently
   // drop what follows.
   if (FTag.empty() || FTag[0] == ' ') InvalidFormat();
@@ -414,6 +416,7 @@ void TfrxXMLReader::ReadItem(TfrxXMLItem* Item, bool ReadAll, String& LastName) 
   }
   if (!text.empty() && text.back() == '/') {
     text.pop_back();
+    while (!text.empty() && text.back() == ' ') text.pop_back();
     hasChildren = false;
   }
   Item->SetName(std::move(name));

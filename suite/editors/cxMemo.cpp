@@ -246,21 +246,35 @@ void TcxCustomInnerMemo::Dispatch(TMessage& Message) {
         return;
       }
       break;
-    case WM_SETFOCUS:
+    case WM_SETFOCUS: {
+      // A focus handler may free the editor and this inner control with it.
+      TObjectRef Alive(this);
       TCustomMemo::Dispatch(Message);
+      if (!Alive) return;
+      E = Container();
       if (E != nullptr && !E->IsDestroying() && !(E->HandleAllocated() && HWND(Message.WParam) == E->Handle()))
         E->DoFocusChanged();
       return;
-    case WM_KILLFOCUS:
+    }
+    case WM_KILLFOCUS: {
+      // A focus handler may free the editor and this inner control with it.
+      TObjectRef Alive(this);
       TCustomMemo::Dispatch(Message);
+      if (!Alive) return;
+      E = Container();
       if (E != nullptr && !E->IsDestroying()) E->DoFocusChanged();
       return;
+    }
     case WM_KEYDOWN: {
       const String PrevText = Text();
       const int PrevStart = SelStart(), PrevLen = SelLength();
       FEditorHandledKey = false;
       Word Key = Word(Message.WParam);
+      // The editor's key handlers may free the editor and this inner control with it.
+      TObjectRef Alive(this);
       TCustomMemo::Dispatch(Message);
+      if (!Alive) return;
+      E = Container();
       // Keys the memo could not use go to an in-place host; Up and Down at the first or
       // last line do nothing.
       if (E != nullptr && !FEditorHandledKey && Key != 0 && Key != VK_UP && Key != VK_DOWN && HandleAllocated() &&

@@ -838,21 +838,35 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& Message) {
         return;
       }
       break;
-    case WM_SETFOCUS:
+    case WM_SETFOCUS: {
+      // A focus handler may free the editor and this inner control with it.
+      TObjectRef Alive(this);
       TCustomEdit::Dispatch(Message);
+      if (!Alive) return;
+      E = Container();
       if (E != nullptr && !E->IsDestroying() && !(E->HandleAllocated() && HWND(Message.WParam) == E->Handle()))
         E->DoFocusChanged();
       return;
-    case WM_KILLFOCUS:
+    }
+    case WM_KILLFOCUS: {
+      // A focus handler may free the editor and this inner control with it.
+      TObjectRef Alive(this);
       TCustomEdit::Dispatch(Message);
+      if (!Alive) return;
+      E = Container();
       if (E != nullptr && !E->IsDestroying()) E->DoFocusChanged();
       return;
+    }
     case WM_KEYDOWN: {
       const String PrevText = Text();
       const int PrevStart = SelStart(), PrevLen = SelLength();
       FEditorHandledKey = false;
       Word Key = Word(Message.WParam);
+      // The editor's key handlers may free the editor and this inner control with it.
+      TObjectRef Alive(this);
       TCustomEdit::Dispatch(Message);
+      if (!Alive) return;
+      E = Container();
       if (E != nullptr && !FEditorHandledKey && Key != 0 && HandleAllocated() && SelStart() == PrevStart &&
           SelLength() == PrevLen && SameTextIgnoringCase(PrevText, Text()) && !E->IsDestroying()) {
         // Keys the edit ignores (Left at the start) reach the host.
@@ -864,7 +878,10 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& Message) {
       const String PrevText = Text();
       const int PrevStart = SelStart(), PrevLen = SelLength();
       FEditorHandledKey = false;
+      TObjectRef Alive(this);
       TCustomEdit::Dispatch(Message);
+      if (!Alive) return;
+      E = Container();
       if (E != nullptr && !E->IsDestroying()) {
         E->SetLookupTextSyncLocked(false);
         if (!FEditorHandledKey && (SelStart() != PrevStart || SelLength() != PrevLen || !SameTextIgnoringCase(PrevText, Text())))

@@ -440,6 +440,7 @@ TcxGridBandedTableView* TcxGridBandedColumn::GridView() const {
 }
 
 bool TcxGridBandedColumn::GetStoredProperties(std::vector<String>& AList) {
+  TcxGridColumn::GetStoredProperties(AList);
   for (const char* Name : {"BandIndex", "ColIndex", "RowIndex", "LineCount"}) AList.push_back(Name);
   return true;
 }
@@ -449,7 +450,7 @@ Variant TcxGridBandedColumn::GetStoredPropertyValue(const String& AName) {
   if (AName == "ColIndex") return Variant(std::int32_t(FPosition->ColIndex()));
   if (AName == "RowIndex") return Variant(std::int32_t(FPosition->RowIndex()));
   if (AName == "LineCount") return Variant(std::int32_t(FPosition->LineCount()));
-  return Null();
+  return TcxGridColumn::GetStoredPropertyValue(AName);
 }
 
 void TcxGridBandedColumn::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
@@ -458,6 +459,7 @@ void TcxGridBandedColumn::SetStoredPropertyValue(const String& AName, const Vari
   else if (AName == "ColIndex") FPosition->SetColIndex(AValue.AsInteger());
   else if (AName == "RowIndex") FPosition->SetRowIndex(AValue.AsInteger());
   else if (AName == "LineCount") FPosition->SetLineCount(AValue.AsInteger());
+  else TcxGridColumn::SetStoredPropertyValue(AName, AValue);
 }
 
 // ---------------------------------------------------------------- options
@@ -586,7 +588,8 @@ int TcxGridBandedTableViewInfo::BandHeaderHeight() {
   TcxViewParams P;
   GridView()->Styles()->GetHeaderParams(nullptr, P);
   int Text = Canvas()->FontHeight(P.Font ? P.Font : Canvas()->Font());
-  return Text * Options->BandHeaderLineCount() + 4 + 2 * GridView()->LookAndFeelPainter()->HeaderEdgeWidth();
+  // Every line of the band header is as high as a one-line header cell, borders included.
+  return (Text + 4 + 2 * GridView()->LookAndFeelPainter()->HeaderEdgeWidth()) * Options->BandHeaderLineCount();
 }
 
 int TcxGridBandedTableViewInfo::BandWidth(TcxGridBand* ABand) const {
@@ -721,7 +724,18 @@ TcxCustomGridHitTest* TcxGridBandedTableViewInfo::GetHitTest(int X, int Y) {
         if (B.Band->FixedKind() == Kind && B.Header->Visible)
           if (TcxCustomGridHitTest* H = B.Header->GetHitTest(P)) return H;
   }
-  return TcxGridTableViewInfo::GetHitTest(X, Y);
+  TcxCustomGridHitTest* Result = TcxGridTableViewInfo::GetHitTest(X, Y);
+  // What the header answers outside its column headers belongs to the band there.
+  if (dynamic_cast<TcxGridHeaderHitTest*>(Result))
+    for (TcxGridBandFixedKind Kind : {fkLeft, fkRight, fkNone})
+      for (auto& B : FBands)
+        if (B.Band->FixedKind() == Kind && PtInRect(B.Bounds, P)) {
+          auto* H = GridHitTests().Instance<TcxGridBandHitTest>(P);
+          H->GridView = GridView();
+          H->Band = B.Band;
+          return H;
+        }
+  return Result;
 }
 
 // ---------------------------------------------------------------- painter

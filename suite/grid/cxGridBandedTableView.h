@@ -213,10 +213,11 @@ public:
   void Init() override;
   TcxGridBandedTableView* GridView() const;
   TcxGridBandedColumnPosition* Position() const { return FPosition.get(); }
-  // Layout storage of the column's place: "BandIndex", "ColIndex", "RowIndex", "LineCount".
-  virtual bool GetStoredProperties(std::vector<String>& AList);
-  virtual Variant GetStoredPropertyValue(const String& AName);
-  virtual void SetStoredPropertyValue(const String& AName, const Variant& AValue);
+  // Layout storage: the column's names, then its place: "BandIndex", "ColIndex", "RowIndex",
+  // "LineCount".
+  bool GetStoredProperties(std::vector<String>& AList) override;
+  Variant GetStoredPropertyValue(const String& AName) override;
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
 
 private:
   std::unique_ptr<TcxGridBandedColumnPosition> FPosition;
@@ -255,14 +256,16 @@ public:
 
 class TcxGridBandedTableViewInfo;
 
+// The part of a band in the header that no column header covers.
 class TcxGridBandHitTest : public TcxCustomGridViewHitTest {
 public:
   TcxGridBand* Band = nullptr;
+  int GetHitTestCode() const override { return 252; }
 };
 
 class TcxGridBandHeaderHitTest : public TcxGridBandHitTest {
 public:
-  int GetHitTestCode() const override { return 401; }
+  int GetHitTestCode() const override { return 253; }
 };
 
 // The band header cell above the band's columns.

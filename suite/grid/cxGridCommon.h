@@ -20,6 +20,10 @@ inline constexpr TResStringRec scxGridDeletingSelectedConfirmationText{64602, "D
 inline constexpr TResStringRec scxGridGroupByBoxCaption{64603, "Drag a column header here to group by that column"};
 inline constexpr TResStringRec scxGridFilterIsEmpty{64604, "<Filter is Empty>"};
 inline constexpr TResStringRec scxGridFilterCustomizeButtonCaption{64605, "Customize..."};
+inline constexpr TResStringRec scxGridNewItemRowInfoText{64606, "Click here to add a new row"};
+inline constexpr TResStringRec scxGridCustomizationFormCaption{64607, "Customization"};
+inline constexpr TResStringRec scxGridCustomizationFormColumnsPageCaption{64608, "Columns"};
+inline constexpr TResStringRec scxGridCustomizationFormBandsPageCaption{64609, "Bands"};
 
 class TcxCustomGrid;
 class TcxCustomGridCellViewInfo;

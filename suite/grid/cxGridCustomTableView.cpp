@@ -1,6 +1,7 @@
 #include "suite/grid/cxGridCustomTableView.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Exceptions.h"
@@ -54,13 +55,13 @@ private:
 TcxEditRepositoryItem* DefaultRepositoryItem(TcxValueTypeClass AValueType) {
   TClass Class =
       AValueType == TcxBooleanValueType ? TcxCheckBoxProperties::StaticClass() : TcxTextEditProperties::StaticClass();
-  static std::vector<std::pair<TClass, TcxEditRepositoryItem*>> Items;
+  // Kept for the whole run and freed at its end, with the properties they own.
+  static std::vector<std::pair<TClass, std::unique_ptr<TcxEditRepositoryItem>>> Items;
   for (auto& [C, Item] : Items)
-    if (C == Class) return Item;
-  auto* Item = new TcxGridDefaultRepositoryItem(nullptr, Class);
+    if (C == Class) return Item.get();
+  auto Item = std::make_unique<TcxGridDefaultRepositoryItem>(nullptr, Class);
   Item->AfterConstruction();
-  Items.emplace_back(Class, Item);
-  return Item;
+  return Items.emplace_back(Class, std::move(Item)).second.get();
 }
 
 }  // namespace
@@ -204,6 +205,37 @@ TAlignment TcxCustomGridTableItem::GetCellAlignment() {
   if (TcxCustomEditProperties* P = GetProperties(); P && P->StoredAlignment()->IsHorzAssigned())
     return P->StoredAlignment()->Horz();
   return FDataBinding->DefaultAlignment();
+}
+
+bool TcxCustomGridTableItem::GetStoredProperties(std::vector<String>& AList) {
+  for (const char* Name : {"AlignmentHorz", "Index", "Visible", "SortOrder", "SortIndex"}) AList.push_back(Name);
+  return true;
+}
+
+Variant TcxCustomGridTableItem::GetStoredPropertyValue(const String& AName) {
+  if (AName == "AlignmentHorz") return Variant(std::int32_t(GetCellAlignment()));
+  if (AName == "Index") return Variant(std::int32_t(Index()));
+  if (AName == "Visible") return Variant(Visible());
+  if (AName == "SortOrder") return Variant(std::int32_t(SortOrder()));
+  if (AName == "SortIndex") return Variant(std::int32_t(SortIndex()));
+  return Null();
+}
+
+void TcxCustomGridTableItem::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  if (AValue.IsNull()) return;
+  if (AName == "AlignmentHorz") {
+    auto Value = TAlignment(AValue.AsInteger());
+    TcxCustomEditProperties* Active = GetProperties();
+    if (!Active || Value == GetCellAlignment()) return;
+    // The alignment goes on the item's own properties: shared ones are left alone.
+    if (!FProperties && !FRepositoryItem) SetPropertiesClassName(Active->ClassName());
+    if (FProperties) FProperties->Alignment()->SetHorz(Value);
+  } else if (AName == "Visible")
+    SetVisible(AValue.AsBoolean());
+  else if (AName == "SortOrder")
+    SetSortOrder(TcxDataSortOrder(AValue.AsInteger()));
+  else if (AName == "SortIndex")
+    FGridView->DataController()->ChangeSortIndex(Index(), AValue.AsInteger());
 }
 
 bool TcxCustomGridTableItem::Editing() const {

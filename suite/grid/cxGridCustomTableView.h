@@ -129,6 +129,11 @@ public:
   virtual TAlignment GetCellAlignment();
   virtual bool CanSort() { return FOptions.Sorting; }
   virtual bool CanFocus() { return IsVisible() && FOptions.Focusing; }
+  // Layout storage of the item: "AlignmentHorz", "Index", "Visible", "SortOrder", "SortIndex".
+  // Other names read as Null and are ignored when written.
+  virtual bool GetStoredProperties(std::vector<String>& AList);
+  virtual Variant GetStoredPropertyValue(const String& AName);
+  virtual void SetStoredPropertyValue(const String& AName, const Variant& AValue);
 
 protected:
   virtual std::unique_ptr<TcxGridItemDataBinding> CreateDataBinding();

@@ -228,7 +228,7 @@ void TcxCustomGridOptionsSelection::Assign(TPersistent* Source) {
     SetMultiSelect(S->FMultiSelect);
     Changed(false);
   } else
-    TPersistent::Assign(Source);
+    TcxCustomGridOptions::Assign(Source);
 }
 
 void TcxCustomGridOptionsSelection::SetCellSelect(bool Value) {
@@ -258,9 +258,12 @@ void TcxCustomGridOptionsSelection::SetMultiSelect(bool Value) {
   GridView()->ViewChanged();
 }
 
-void TcxCustomGridOptionsView::Assign(TPersistent* Source) {
-  if (!dynamic_cast<TcxCustomGridOptionsView*>(Source)) TPersistent::Assign(Source);
+void TcxCustomGridOptions::Assign(TPersistent* Source) {
+  // Any options object of a grid is accepted; this level has nothing to copy.
+  if (!dynamic_cast<TcxCustomGridOptions*>(Source)) TPersistent::Assign(Source);
 }
+
+void TcxCustomGridOptionsView::Assign(TPersistent* Source) { TcxCustomGridOptions::Assign(Source); }
 
 TcxCustomGridViewStyles::TcxCustomGridViewStyles(TcxCustomGridView* AGridView)
     : TcxStyles(AGridView), FGridView(AGridView) {}

@@ -187,6 +187,7 @@ private:
 class TcxCustomGridOptions : public TPersistent {
 public:
   explicit TcxCustomGridOptions(TcxCustomGridView* AGridView);
+  void Assign(TPersistent* Source) override;
   TcxCustomGridView* GridView() const { return FGridView; }
   void Changed(bool ASizeChange);
   virtual void Notification(TComponent* AComponent, TOperation Operation) { (void)AComponent, (void)Operation; }

@@ -56,6 +56,25 @@ void TcxGridColumn::GetCellParams(TcxCustomGridRecord* ARecord, TcxViewParams& A
   GridView()->Styles()->GetDataCellParams(ARecord, this, AParams);
 }
 
+bool TcxGridColumn::GetStoredProperties(std::vector<String>& AList) {
+  TcxCustomGridTableItem::GetStoredProperties(AList);
+  for (const char* Name : {"GroupIndex", "Width"}) AList.push_back(Name);
+  return true;
+}
+
+Variant TcxGridColumn::GetStoredPropertyValue(const String& AName) {
+  if (AName == "GroupIndex") return Variant(std::int32_t(GroupIndex()));
+  if (AName == "Width") return Variant(std::int32_t(Width()));
+  return TcxCustomGridTableItem::GetStoredPropertyValue(AName);
+}
+
+void TcxGridColumn::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  if (AValue.IsNull()) return;
+  if (AName == "GroupIndex") SetGroupIndex(AValue.AsInteger());
+  else if (AName == "Width") SetWidth(AValue.AsInteger());
+  else TcxCustomGridTableItem::SetStoredPropertyValue(AName, AValue);
+}
+
 TRect TcxGridColumn::GetFocusedCellEditBounds() {
   TcxGridTableView* View = GridView();
   if (!View->ViewInfo() || !View->ViewInfo()->RecordsViewInfo() || View->Controller()->FocusedRecordIndex() < 0)
@@ -402,8 +421,10 @@ TcxCustomGridHitTest* TcxGridColumnHeaderViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
-  if (AButton != mbLeft || AShift.Contains(ssDouble)) return false;
+bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState) {
+  // The second press of two quick clicks presses the header as well: every click on a
+  // header is a click, so each one sorts.
+  if (AButton != mbLeft) return false;
   TcxGridTableView* View = GridView();
   if (dynamic_cast<TcxGridColumnHeaderFilterButtonHitTest*>(AHitTest)) {
     View->Controller()->FilterPopup()->PopupFor(FColumn);
@@ -537,6 +558,10 @@ protected:
       Canvas()->Brush()->SetStyle(bsSolid);
     }
     for (int I = 0; I < V->Count(); ++I) V->Items(I)->Paint();
+    // An L-shaped line leads from each grouped header down to the next one.
+    Canvas()->SetBrushColor(clBtnText);
+    for (int I = 0; I + 1 < V->Count(); ++I)
+      for (int Part = 0; Part < 2; ++Part) Canvas()->FillRect(V->GetConnectorBounds(I, Part));
   }
 };
 }  // namespace
@@ -545,7 +570,11 @@ int TcxGridGroupByBoxColumnHeaderViewInfo::CalculateWidth() {
   CalculateParams();
   TcxCanvas* Canvas = GetCanvas();
   if (Params.Font) Canvas->SetFont(Params.Font);
-  return Canvas->TextWidth(Column()->Caption()) + 2 * 6 + (HasSortingMark() ? SortingMarkBounds().Width() : 0);
+  // Wide enough for the whole caption beside the sorting mark and the filter button.
+  int Width = Canvas->TextWidth(Column()->Caption()) + 2 * 6;
+  if (HasSortingMark()) Width += SortingMarkBounds().Width() + 2;
+  if (HasFilterButton()) Width += GridView()->LookAndFeelPainter()->FilterButtonSize().cx + 2;
+  return Width;
 }
 
 TcxGridGroupByBoxViewInfo::TcxGridGroupByBoxViewInfo(TcxGridTableViewInfo* AGridViewInfo)
@@ -561,19 +590,39 @@ TcxGridGroupByBoxViewInfo::TcxGridGroupByBoxViewInfo(TcxGridTableViewInfo* AGrid
 
 bool TcxGridGroupByBoxViewInfo::IsVisible() { return GridView()->OptionsView()->GroupByBox(); }
 
+int TcxGridGroupByBoxViewInfo::ItemHeight() { return GridViewInfo()->HeaderViewInfo()->ItemHeight(); }
+
+int TcxGridGroupByBoxViewInfo::TextRowHeight() {
+  CalculateParams();
+  TcxCanvas* Canvas = GetCanvas();
+  if (Params.Font) Canvas->SetFont(Params.Font);
+  return Canvas->TextHeight("Qq") + 4 + 2;
+}
+
 int TcxGridGroupByBoxViewInfo::CalculateHeight() {
   if (!IsVisible()) return 0;
-  return GridViewInfo()->HeaderViewInfo()->ItemHeight() + 2 * 6;
+  if (FItems.empty()) return TextRowHeight() + 16;
+  // Each grouped header sits half a header lower than the one before it, with an 8-pixel
+  // margin above the first and below the last.
+  int H = ItemHeight();
+  return GetRowStep() * (Count() + 1) + H % 2 + 16;
 }
 
 void TcxGridGroupByBoxViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
   TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
-  int X = Bounds.Left + 6, H = GridViewInfo()->HeaderViewInfo()->ItemHeight();
+  int X = Bounds.Left + 6, Y = Bounds.Top + 8, H = ItemHeight();
   for (auto& Item : FItems) {
     int W = Item->CalculateWidth();
-    Item->Calculate(X, Bounds.Top + 6, W, H);
-    X += W + 6;
+    Item->Calculate(X, Y, W, H);
+    Y += GetRowStep();
+    X += W + 4;
   }
+}
+
+TRect TcxGridGroupByBoxViewInfo::GetConnectorBounds(int AIndex, int APart) {
+  TRect Cell = Items(AIndex)->Bounds;
+  if (APart == 0) return Rect(Cell.Right - 8, Cell.Bottom, Cell.Right - 7, Cell.Bottom + 4);
+  return Rect(Cell.Right - 8, Cell.Bottom + 3, Cell.Right + 4, Cell.Bottom + 4);
 }
 
 String TcxGridGroupByBoxViewInfo::GetText() {
@@ -1197,7 +1246,9 @@ TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetHitTest(TPoint P) {
 }
 
 TcxCustomGridHitTest* TcxGridDataRowViewInfo::MakeHitTest(TPoint P) {
-  auto* H = GridHitTests().Instance<TcxGridRecordHitTest>(P);
+  TcxGridRecordHitTest* H = PtInRect(ExpandButtonBounds(), P)
+                                ? static_cast<TcxGridRecordHitTest*>(GridHitTests().Instance<TcxGridExpandButtonHitTest>(P))
+                                : GridHitTests().Instance<TcxGridRecordHitTest>(P);
   H->GridView = GridView();
   H->GridRecord = FRecord;
   return H;

@@ -40,6 +40,12 @@ public:
   int GetHitTestCode() const override { return 202; }
 };
 
+// The expand button of a group row.
+class TcxGridExpandButtonHitTest : public TcxGridRecordHitTest {
+public:
+  int GetHitTestCode() const override { return 103; }
+};
+
 class TcxGridRowIndicatorHitTest : public TcxGridRecordHitTest {
 public:
   int GetHitTestCode() const override { return 213; }
@@ -90,6 +96,10 @@ public:
   using TcxCustomGridTableItem::TcxCustomGridTableItem;
   TcxGridTableView* GridView() const;
   TRect GetFocusedCellEditBounds() override;
+  // Layout storage: the item's names, then "GroupIndex", "Width".
+  bool GetStoredProperties(std::vector<String>& AList) override;
+  Variant GetStoredPropertyValue(const String& AName) override;
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
   void GetCellParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams) override;
   // The alignment of the footer text: the cells' alignment until assigned.
   TAlignment FooterAlignmentHorz();
@@ -303,6 +313,15 @@ public:
   int Count() const { return int(FItems.size()); }
   TcxGridGroupByBoxColumnHeaderViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
   bool IsVisible();
+  // The height of the grouped headers, all equally high.
+  int ItemHeight();
+  // How much lower each grouped header sits than the one before it.
+  int GetRowStep() { return ItemHeight() / 2; }
+  // The height of the hint row when nothing is grouped: "Qq" in the box's font + 4 + 2.
+  int TextRowHeight();
+  // The two strokes of the line from the header at AIndex to the next one: 0 the vertical,
+  // 1 the horizontal.
+  TRect GetConnectorBounds(int AIndex, int APart);
   int CalculateHeight() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   String GetText() override;
@@ -317,12 +336,7 @@ private:
 
 class TcxGridGroupByBoxHitTest : public TcxCustomGridViewHitTest {
 public:
-  int GetHitTestCode() const override { return 203; }
-};
-
-class TcxGridGroupExpandButtonHitTest : public TcxGridRecordHitTest {
-public:
-  int GetHitTestCode() const override { return 105; }
+  int GetHitTestCode() const override { return 201; }
 };
 
 class TcxGridFilterViewInfo;

@@ -5,8 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include <functional>
+
+#include "DbTestSupport.h"
 #include "app/data/Configer.h"
+#include "app/data/Database.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
 #include "tests/platform/sys/LoopbackHttpServer.h"
@@ -57,7 +62,7 @@ TEST_F(ConfigerTest, MissingFileReadsAsDefaults) {
   TConfiger c;
   EXPECT_EQ(c.providerIdx, 0);
   EXPECT_TRUE(c.defaultCon);
-  EXPECT_EQ(c.mssqlPort, 1433);
+  EXPECT_EQ(c.mssqlPort, 5432);
   EXPECT_EQ(c.GetConnectionString(), "");
 }
 
@@ -95,7 +100,7 @@ TEST_F(ConfigerTest, SavedSettingsReadBackAndSecretsAreScrambled) {
   EXPECT_EQ(c.mssqlPort, 5433);
   String cs = c.GetConnectionString();
   EXPECT_EQ(cs.rfind("Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=秘密;pw;Initial Catalog=travel;"
-                     "Data Source=dbhost;",
+                     "Data Source=dbhost,5433;",
                      0),
             0u)
       << cs;
@@ -175,6 +180,64 @@ TEST_F(ConfigerTest, LastLoginId) {
   EXPECT_EQ(TConfiger::ReadLastLoginId(), "");
   TConfiger::WriteLastLoginId("张三");
   EXPECT_EQ(TConfiger::ReadLastLoginId(), "张三");
+}
+
+}  // namespace
+
+namespace {
+
+// cfg.ini, copied to another workstation or user, has no client alias there: the program
+// connects to the server with the port the file holds.
+TEST_F(ConfigerTest, ACopiedConfigurationConnectsWithTheServerPortItHolds) {
+  REQUIRE_ENGINE(dbtest::TEngine::PostgreSQL);
+  String fresh = dbtest::FreshConnectionString(dbtest::TEngine::PostgreSQL);
+  String hostPort = ConnectionStringValue(fresh, "Data Source");
+  {
+    TConfiger c;
+    c.providerIdx = 0;
+    c.mssqlServer = hostPort.substr(0, hostPort.find(','));
+    c.mssqlPort = StrToInt(hostPort.substr(hostPort.find(',') + 1));
+    c.mssqlDb = ConnectionStringValue(fresh, "Initial Catalog");
+    c.mssqlUser = ConnectionStringValue(fresh, "User ID");
+    c.Save();
+  }
+  std::filesystem::create_directories(Folder / "other-user");
+  SetRegistryFolder((Folder / "other-user").string());  // no alias there
+  TConfiger c;
+  TScriptedDialogService dialogs;
+  TDatabase db;
+  EXPECT_TRUE(db.Connect(c.GetConnectionString())) << c.GetConnectionString();
+  EXPECT_TRUE(dialogs.Calls().empty());
+}
+
+// The file holds the server password (scrambled, not encrypted): only its owner reads it,
+// whether the program makes it or finds it readable by others.
+TEST_F(ConfigerTest, TheSettingsFileIsReadableByItsOwnerOnly) {
+  auto file = Folder / "cfg.ini";
+  auto mode = [&] { return std::filesystem::status(file).permissions() & std::filesystem::perms::all; };
+  const auto ownerOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+  struct {
+    const char* Case;
+    std::function<void()> Write;
+  } cases[] = {
+      {"settings saved", [] {
+         TConfiger c;
+         c.mssqlPw = "secret";
+         c.Save();
+       }},
+      {"last login written", [] { TConfiger::WriteLastLoginId("wang"); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    std::filesystem::remove(file);
+    c.Write();
+    EXPECT_EQ(mode(), ownerOnly);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    c.Write();
+    EXPECT_EQ(mode(), ownerOnly);
+  }
+  EXPECT_EQ(TConfiger::ReadLastLoginId(), "wang");
 }
 
 }  // namespace

@@ -218,6 +218,31 @@ TEST_F(ListWindowTest, DoubleClickOnARowOpensItsEditor) {
   EXPECT_EQ(e->Edit1->Text(), "三峡五日游");
 }
 
+// Two quick clicks on a column header, the mouse kept still, are two clicks: the routes
+// sort by name, then the other way round; the pair opens no editor.
+TEST_F(ListWindowTest, EachClickOnAHeaderSortsAlsoTheSecondOfAQuickPair) {
+  TXianluListFrm* f = Open();
+  ASSERT_NE(f, nullptr);
+  TcxGridDBTableView* view = f->Grid()->View();
+  TcxGridDBColumn* column = view->GetColumnByFieldName("MingCheng");
+  ASSERT_NE(column, nullptr);
+  TRect header = view->ViewInfo()->HeaderViewInfo()->FindItem(column)->Bounds;
+  TPoint at = view->GetSite()->ClientToScreen({(header.Left + header.Right) / 2, (header.Top + header.Bottom) / 2});
+  H.Advance(1000);
+  H.Click(at);
+  H.RunUntilIdle();
+  EXPECT_EQ(column->SortOrder(), soAscending);
+  std::vector<String> names = Shown(f);
+  ASSERT_EQ(names.size(), 4u);
+  H.Advance(100);  // well inside the double-click time
+  H.Click(at);
+  H.RunUntilIdle();
+  EXPECT_EQ(column->SortOrder(), soDescending);
+  std::reverse(names.begin(), names.end());
+  EXPECT_EQ(Shown(f), names);
+  EXPECT_EQ(Main->ActiveMDIChild(), f);  // no editor came up
+}
+
 TEST_F(ListWindowTest, ViewMenuTogglesTheBarsAndChecksWhatIsShown) {
   TXianluListFrm* f = Open();
   EXPECT_EQ(Captions(f->miView1), (std::vector<String>{"工具栏", "查找栏", "-", "刷新", "-", "排序", "列选择", "保存表格样式"}));
@@ -315,6 +340,65 @@ TEST_F(ListWindowTest, EveryDirectoryOpensByNameListingWithItsPanelHidden) {
     TypeInto(criterion, "x");
     f->Button1->Click();
     H.RunUntilIdle();
+    EXPECT_EQ(Texts(), std::vector<String>{});
+    f->Close();
+    H.RunUntilIdle();
+  }
+}
+
+// The search panels as the operator reads them: every button inside its panel (none cut
+// off by the grid below), the franchisees' 查询 left of 重置 with 功能▼ under 重置, the
+// directories' 重置 in the first row above 功能▼, 查询 and 功能▼ after the fields of the
+// second row; and Return in a search field runs the query.
+TEST_F(ListWindowTest, SearchPanelsShowTheirButtonsWhereThePanelsPutThemAndReturnQueries) {
+  struct TCase {
+    const char* Class;
+    const char* Field;  // a field of the second row
+    bool Directory;
+  };
+  const TCase cases[] = {
+      {"TJiaMengListFrm", "ChenShi", false},      {"THuoCheListFrm", "DiDaZhan", true},
+      {"TQiCheListFrm", "DiDaZhan", true},        {"TLunChuanListFrm", "DiDaZhan", true},
+      {"TFeijiListFrm", "DiDaZhan", true},        {"TJingdianListFrm", "ChengShi", true},
+      {"TJiudianListFrm", "ChengShi", true},      {"TCanyinListFrm", "ChengShi", true},
+      {"TGuowuListFrm", "ChengShi", true},        {"TDingpiaoListFrm", "ChengShi", true},
+      {"TQianzhengListFrm", "ChengShi", true},    {"TDaoyouListFrm", "ChengShi", true},
+      {"TCheduiListFrm", "ChengShi", true},       {"TXianluListFrm", nullptr, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Class);
+    auto* f = dynamic_cast<TListFrm*>(OpenListWindow(c.Class, "", false));
+    H.RunUntilIdle();
+    ASSERT_NE(f, nullptr);
+    TRect panel = f->FindPanel1->ClientRect();
+    for (TButton* b : {f->Button1, f->btnClear1, f->Button2}) {
+      TRect r = b->BoundsRect(), in;
+      EXPECT_TRUE(IntersectRect(in, r, panel) && in == r) << b->Caption();
+    }
+    TWinControl* field = c.Field != nullptr ? f->CriterionControl(c.Field) : nullptr;
+    // The routes' own panel: its first text field.
+    for (int i = 0; field == nullptr && i < f->FindPanel1->ControlCount(); ++i)
+      if (auto* edit = dynamic_cast<TCustomEdit*>(f->FindPanel1->Controls(i))) field = edit;
+    ASSERT_NE(field, nullptr);
+    if (String(c.Class) == "TJiaMengListFrm") {
+      EXPECT_LT(f->Button1->Left(), f->btnClear1->Left());
+      EXPECT_EQ(f->Button1->Top(), f->btnClear1->Top());
+      EXPECT_EQ(f->Button2->Left(), f->btnClear1->Left());
+      EXPECT_GT(f->Button2->Top(), f->btnClear1->Top());
+    } else if (c.Directory) {
+      EXPECT_LT(f->btnClear1->Top(), field->Top());              // 重置 in the first row
+      EXPECT_EQ(f->Button2->Left(), f->btnClear1->Left());       // above 功能▼
+      EXPECT_NEAR(f->Button1->Top(), field->Top(), 4);           // 查询 and 功能▼ in the second
+      EXPECT_EQ(f->Button2->Top(), f->Button1->Top());
+      EXPECT_GT(f->Button1->Left(), field->Left() + field->Width());
+      EXPECT_GT(f->Button2->Left(), f->Button1->Left());
+    }
+    // Return in the field: the query runs with what was typed (nothing matches it).
+    TypeInto(field, "zz");
+    H.Key(VK_RETURN);
+    H.RunUntilIdle();
+    EXPECT_TRUE(f->Grid()->DataSet()->Active());
+    EXPECT_EQ(f->Grid()->RowCount(), 0);
     EXPECT_EQ(Texts(), std::vector<String>{});
     f->Close();
     H.RunUntilIdle();

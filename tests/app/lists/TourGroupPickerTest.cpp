@@ -143,4 +143,29 @@ TEST_F(TourGroupPickerTest, SignupListStartsANewSignupForThePickedGroup) {
   EXPECT_TRUE(editor->SaveAction1->Enabled());  // editing a new sign-up
 }
 
+// The picker comes up centred over the main window, wherever the pointer was when the
+// operator asked for it (here on 新建 in the top-left corner of the sign-up list).
+TEST_F(TourGroupPickerTest, PickerOpensCentredOverTheMainWindow) {
+  AddGroups();
+  auto* list = dynamic_cast<TBaomingListFrm*>(OpenListWindow("TBaomingListFrm", "游客报名", false));
+  ASSERT_NE(list, nullptr);
+  H.RunUntilIdle();
+  TRect placed;
+  H.Then([&] {
+    TTuanduiPickFrm* p = Picker();
+    ASSERT_NE(p, nullptr);
+    placed = p->BoundsRect();
+    Click(p->Button2);
+  });
+  TToolButton* button = nullptr;
+  for (int i = 0; i < list->ToolBar1->ButtonCount(); ++i)
+    if (list->ToolBar1->Buttons(i)->Action() == list->NewAction1) button = list->ToolBar1->Buttons(i);
+  ASSERT_NE(button, nullptr);
+  H.Advance(1000);
+  H.Click(Centre(button));
+  H.RunUntilIdle();
+  TRect main = Main->BoundsRect();
+  EXPECT_EQ(placed, Bounds(main.Left + (main.Width() - 700) / 2, main.Top + (main.Height() - 500) / 2, 700, 500));
+}
+
 }  // namespace

@@ -87,10 +87,10 @@ TEST_F(XianluEditorTest, EmptyNameIsRefusedWithTheFocusOnTheNameAndNothingStored
   EXPECT_TRUE(f->Edit1->Focused());
   EXPECT_EQ(Value("select count(*) from xianlu"), "0");
   EXPECT_EQ(Enabled(f), "SCX");
-  // 放弃 returns to what was submitted, which FRecord already holds.
+  // 放弃 shows the stored record: none, so the editor is empty (not the refused input).
   Dialogs.Answer(mrOk);
   Press(f, f->CancelAction1);
-  EXPECT_EQ(f->ComboBox2->Text(), "北京");
+  EXPECT_EQ(f->ComboBox2->Text(), "");
   // Never stored: the controls stay disabled until 新建.
   EXPECT_TRUE(AllControlsEnabled(f, false));
   Press(f, f->NewAction1);
@@ -129,11 +129,14 @@ TEST_F(XianluEditorTest, PreviousAndNextStepTheListRowsAndRefreshRereadsTheDatab
   AppDatabase->ExecSQL("update xianlu set MingCheng='乙线新' where Id=2");
   Press(f, f->RefreshAction1);
   EXPECT_EQ(f->Edit1->Text(), "乙线新");
-  // Gone from the database: 刷新 changes nothing.
-  AppDatabase->ExecSQL("delete from xianlu where Id=2");
-  Press(f, f->RefreshAction1);
-  EXPECT_EQ(f->Edit1->Text(), "乙线新");
   EXPECT_TRUE(Dialogs.Calls().empty());
+  // Gone from the database: 刷新 says so and empties the editor.
+  AppDatabase->ExecSQL("delete from xianlu where Id=2");
+  Dialogs.Answer(mrOk);
+  Press(f, f->RefreshAction1);
+  EXPECT_EQ(Texts(), std::vector<String>{Notice("该记录已被其他操作员删除.")});
+  EXPECT_EQ(f->Edit1->Text(), "");
+  EXPECT_EQ(f->Record().Id, 0);
 }
 
 TEST_F(XianluEditorTest, DeleteAsksThenEmptiesAndLocksAndAFailedDeleteSaysSo) {

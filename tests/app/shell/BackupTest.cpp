@@ -6,8 +6,11 @@
 #include <fstream>
 
 #include "ShellDbTestSupport.h"
+#include "app/data/Configer.h"
 #include "app/data/SystemTables.h"
 #include "app/shell/Backup.h"
+#include "app/shell/BackupDlg.h"
+#include "app/shell/Program.h"
 #include "app/shell/ClearData.h"
 #include "platform/rtl/DateTime.h"
 
@@ -133,13 +136,70 @@ TEST_P(BackupTest, RestoreIsRefusedWhileAWindowStaysOpenAndForFilesThatAreNoBack
   }
 }
 
+// The message names the cause: the desktop file's copy could not be written; the server's
+// backup file could not be written (and the server was reached).
 TEST_P(BackupTest, BackupToAFolderThatDoesNotExistRaisesTheCopyFailure) {
+  String target = (Dir / "no" / "such" / "bak.bak").string();
   try {
-    BackupTo((Dir / "no" / "such" / "bak.bak").string());
+    BackupTo(target);
     FAIL() << "the backup cannot have been written";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message().rfind("备份时,复制文件失败,请检查备份路径是否正确,或者目标文件已存在.", 0), 0u) << e.Message();
+    String expected = GetParam() == dbtest::TEngine::SQLite
+                          ? String("备份时,复制文件失败,请检查备份路径是否正确,或者目标文件已存在.")
+                          : "备份失败, 无法写入备份文件 " + target + ": ";
+    EXPECT_EQ(e.Message().rfind(expected, 0), 0u) << e.Message();
   }
+}
+
+// Before a restore on the server every operator's work since the backup is named as lost
+// and the others are asked to leave first; the desktop file keeps the plain question.
+TEST_P(BackupTest, TheRestoreQuestionOnTheServerWarnsOfEveryOperatorsChanges) {
+  String q = RestoreQuestion();
+  if (GetParam() == dbtest::TEngine::SQLite) {
+    EXPECT_EQ(q, "\r\n您确定要进行数据恢复操作吗?\t");
+    return;
+  }
+  EXPECT_EQ(q.rfind("\r\n您确定要进行数据恢复操作吗?", 0), 0u);
+  EXPECT_NE(q.find("备份之后所有操作员录入和修改的内容都将丢失"), String::npos) << q;
+  EXPECT_NE(q.find("请先通知其他操作员退出本系统"), String::npos) << q;
+}
+
+// A start whose login may not make tables (the database made by someone else) tells so and
+// goes on: no exit.
+TEST_P(BackupTest, ATableCreationThatFailsAtStartIsANotice) {
+  if (GetParam() != dbtest::TEngine::PostgreSQL) GTEST_SKIP() << "a server's rights";
+  AppDatabase->ExecSQL("drop table if exists travel_clerk_probe");
+  AppDatabase->Execute("do $$ begin if not exists (select 1 from pg_roles where rolname = 'travel_clerk') then "
+                       "create role travel_clerk login; end if; end $$");
+  AppDatabase->Execute("revoke create on schema public from public");
+  String clerk = Conn;
+  String user = ConnectionStringValue(Conn, "User ID");
+  clerk.replace(clerk.find("User ID=" + user), 8 + user.size(), "User ID=travel_clerk");
+  AppDatabase->ExecSQL("drop table xianlu");
+  ASSERT_TRUE(AppDatabase->Connect(clerk));
+  Dialogs.Answer(mrOk);
+  EXPECT_NO_THROW(PrepareDatabase());
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].Text.rfind("\r\n创建数据表时失败,提示如下:\r\n", 0), 0u) << Dialogs.Calls()[0].Text;
+}
+
+// The program reaches the server through the client alias of its name (the port kept
+// there); the backup and the restore connect the same way.
+TEST_P(BackupTest, BackupAndRestoreConnectAsTheProgramDoes) {
+  if (GetParam() != dbtest::TEngine::PostgreSQL) GTEST_SKIP() << "a server's connection";
+  String hostPort = ConnectionStringValue(Conn, "Data Source");
+  String host = hostPort.substr(0, hostPort.find(','));
+  String portless = Conn;
+  portless.replace(portless.find("Data Source=" + hostPort), 12 + hostPort.size(), "Data Source=" + host);
+  TConfiger::SetServerAlias(host, hostPort.substr(hostPort.find(',') + 1), false);
+  ASSERT_TRUE(AppDatabase->Connect(portless));
+  AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng) values (1, '黄山')");
+  String file = (Dir / "alias.bak").string();
+  BackupTo(file);
+  AppDatabase->ExecSQL("delete from xianlu");
+  RestoreFrom(file);
+  EXPECT_EQ(Value("select MingCheng from xianlu"), "黄山");
+  TConfiger::SetServerAlias(host, "", true);
 }
 
 TEST_P(BackupTest, PlanIsStoredAndFollowedOnClose) {
@@ -167,7 +227,9 @@ TEST_P(BackupTest, PlanIsStoredAndFollowedOnClose) {
   Dialogs.Answer(mrOk);
   EXPECT_NO_THROW(AutoBackup());
   ASSERT_EQ(Dialogs.Calls().size(), 1u);
-  EXPECT_NE(Dialogs.Calls()[0].Text.find("备份时,复制文件失败"), String::npos);
+  EXPECT_NE(Dialogs.Calls()[0].Text.find(GetParam() == dbtest::TEngine::SQLite ? "备份时,复制文件失败" : "备份失败, 无法写入备份文件"),
+            String::npos)
+      << Dialogs.Calls()[0].Text;
 
   // No plan, no backup.
   fs::remove(today);

@@ -38,7 +38,8 @@ TEST_F(DBConfigTest, WithoutSettingsTheDialogOpensAfterTheFirstFailureAndCancelG
     dialogShown = true;
     EXPECT_EQ(Dialog()->ProviderIndex(), 0);
     EXPECT_TRUE(Dialog()->Pages(0)->Visible());
-    EXPECT_EQ(Dialog()->mssqlPortEdit1->Text(), "1433");
+    EXPECT_EQ(Dialog()->mssqlPortEdit1->Text(), "5432");
+    EXPECT_EQ(Dialog()->ComboBox1->Items()->Strings(0), "PostgreSQL");
     H.Key(VK_ESCAPE);
   });
   EXPECT_FALSE(ConnectDatabase());
@@ -67,7 +68,7 @@ TEST_F(DBConfigTest, OkSavesTheSettingsAndTheNextAttemptUsesThem) {
   EXPECT_TRUE(ConnectDatabase());
   EXPECT_EQ(Ini("db", "providerIdx"), "1");
   EXPECT_EQ(Ini("db", "defaultCon"), "1");
-  EXPECT_EQ(Ini("db", "mssqlPort"), "1433");
+  EXPECT_EQ(Ini("db", "mssqlPort"), "5432");
   EXPECT_TRUE(std::filesystem::exists(Folder / "travel.mdb"));
 }
 

@@ -313,6 +313,22 @@ TEST_F(DesktopTest, ReLoginReplacesEveryWindowByOneNewDesktop) {
   EXPECT_EQ(NavRows().size(), 6u);
 }
 
+// F1 on the desktop opens the desktop's page, also on the desktop of a second login, which
+// takes a numbered name while the first one waits to be freed.
+TEST_F(DesktopTest, F1OnTheDesktopOpensItsOwnPage) {
+  std::vector<String> topics;
+  SetHelpOpener([&](const String& Topic) { topics.push_back(Topic); });
+  Start();
+  Login("wang", "secret");
+  ASSERT_NE(Desktop(), nullptr);
+  H.Key(VK_F1);
+  H.RunUntilIdle();
+  SetHelpOpener(nullptr);
+  ASSERT_EQ(topics.size(), 1u);
+  EXPECT_EQ(topics[0], "Desktop");
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(TRAVEL_SOURCE_DIR) / "app/resources/help/Desktop.htm"));
+}
+
 TEST_F(DesktopTest, BirthdayHintsCountThisMonthsStaffAndCustomers) {
   struct {
     int Staff, OtherStaff, Customers;

@@ -1,5 +1,8 @@
 #include "app/shell/ErrorReportDlg.h"
 
+#include <functional>
+
+#include "app/data/TableSet.h"
 #include "app/shell/ErrorReport.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/app/shell/DataWindowTest.h"
@@ -92,6 +95,30 @@ TEST_F(ErrorReportDlgTest, SilentAbortStaysSilentAndWithoutFocusTheControlLineIs
 
   TBuggerFrm dlg(nullptr, EConvertError("x"));
   EXPECT_NE(dlg.Memo1->Text().find("ActiveControl：    \r\n"), String::npos) << dlg.Memo1->Text();
+}
+
+// A lost connection to the server and a save refused because another operator changed the
+// record are no faults of the program: one notice each, in Chinese, and no report offered.
+TEST_F(ErrorReportDlgTest, ALostConnectionAndARefusedSaveAreNoticesWithoutAReport) {
+  TPubFrm pub(nullptr);
+  struct {
+    std::function<void()> Raise;
+    String Text;
+  } cases[] = {
+      {[] { HandleException(nullptr, EDatabaseConnectionLost("server closed the connection unexpectedly")); },
+       String("\r\n") + ConnectionLostText + "\t"},
+      {[] { HandleException(nullptr, ERecordChanged(RecordChangedText)); },
+       "\r\n该记录已被其他操作员修改, 请刷新后再保存.\t"},
+  };
+  for (auto& c : cases) {
+    std::size_t before = Dialogs.Calls().size();
+    Dialogs.Answer(mrOk);
+    c.Raise();
+    ASSERT_EQ(Dialogs.Calls().size(), before + 1);
+    EXPECT_EQ(Dialogs.Calls()[before].Text, c.Text);
+    EXPECT_EQ(Dialogs.Calls()[before].DlgType, mtInformation);
+    EXPECT_EQ(Dialog(), nullptr);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -91,8 +92,11 @@ protected:
                           << ".tmp " << Opened.string() << "\n";
     fs::permissions(opener, fs::perms::owner_all);
     SetDesktopOpener(opener.string());
+    // The help pages need a browser: the opener stands in for one.
+    ::setenv("BROWSER", opener.string().c_str(), 1);
   }
   void TearDown() override {
+    ::unsetenv("BROWSER");
     SetDesktopOpener("");
     SetProgramFileName("");
     fs::remove_all(Folder);
@@ -131,6 +135,23 @@ TEST_F(OpenerTest, HelpPagesBesideTheProgram) {
   OpenHelpTopic("faq");
   ASSERT_EQ(Dialogs.Calls().size(), 1u);
   EXPECT_NE(Dialogs.Calls()[0].Text.find("faq.htm"), String::npos);
+  EXPECT_FALSE(fs::exists(Opened));
+}
+
+// Where no browser is installed, a help page cannot show: a notice says so plainly and
+// nothing is started.
+TEST_F(OpenerTest, HelpWithoutABrowserSaysSo) {
+  std::ofstream(Folder / "help" / "main.htm") << "<html></html>";
+  const String path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  fs::create_directories(Folder / "nothing");
+  ::unsetenv("BROWSER");
+  ::setenv("PATH", (Folder / "nothing").string().c_str(), 1);
+  Dialogs.Answer(mrOk);
+  OpenHelpTopic("main");
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_NE(Dialogs.Calls()[0].Text.find("没有找到网页浏览器"), String::npos);
+  usleep(100000);
   EXPECT_FALSE(fs::exists(Opened));
 }
 

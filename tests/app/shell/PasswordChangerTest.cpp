@@ -3,6 +3,7 @@
 #include "app/shell/Operators.h"
 #include "app/shell/Program.h"
 #include "app/shell/zrProj.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/app/shell/DataWindowTest.h"
 
@@ -66,6 +67,49 @@ TEST_F(PasswordChangerTest, CancelChangesNothing) {
   ChangeOperatorPassword(*AppOperator);
   EXPECT_TRUE(Dialogs.Calls().empty());
   EXPECT_TRUE(TryLogin("wang", "secret"));
+}
+
+// A wrong current password is told in a notice over the dialog: the dialog stays on the
+// screen under its notice, and afterwards it is the same dialog in the same place, the
+// current password selected for typing again (the pointer has moved away meanwhile).
+TEST_F(PasswordChangerTest, AWrongCurrentPasswordIsToldOverTheDialogThatStaysInPlace) {
+  TWindowedDialogService windows;
+  TPasswordChangerFrm* first = nullptr;
+  TRect placed;
+  bool dialogShown = false, noticeInFront = false;
+  H.Then([&] {
+    first = Dialog();
+    ASSERT_NE(first, nullptr);
+    placed = first->BoundsRect();
+    Fill("guess", "new-1", "new-1");
+    H.Click(Centre(first->OkBtn1));
+    H.MoveTo({1000, 740});
+  });
+  H.Then([&] {  // the notice
+    TCustomForm* notice = Screen->ActiveCustomForm();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_NE(notice, first);
+    dialogShown = IsWindowVisible(first->Handle());
+    for (HWND h = GetTopWindow(0); h != 0; h = GetWindow(h, GW_HWNDNEXT)) {
+      if (h == first->Handle()) break;
+      if (h == notice->Handle()) noticeInFront = true;
+    }
+    H.Key(VK_RETURN);
+  });
+  H.Then([&] {
+    TPasswordChangerFrm* d = Dialog();
+    ASSERT_EQ(d, first);
+    EXPECT_EQ(d->BoundsRect(), placed);
+    EXPECT_EQ(d->ActiveControl(), d->edtPassword1);
+    EXPECT_EQ(d->edtPassword1->SelLength(), 5);
+    d->edtPassword1->SetText("secret");
+    H.Click(Centre(d->OkBtn1));
+  });
+  H.Then([&] { H.Key(VK_RETURN); });  // 密码更改成功
+  ChangeOperatorPassword(*AppOperator);
+  EXPECT_TRUE(dialogShown);
+  EXPECT_TRUE(noticeInFront);
+  EXPECT_TRUE(TryLogin("wang", "new-1"));
 }
 
 }  // namespace

@@ -1,15 +1,23 @@
 #include "app/shell/Program.h"
 
+#include <cstdlib>
+#include <fstream>
+
 #include "app/data/DataSets.h"
 #include "app/shell/Backup.h"
 #include "app/shell/Login.h"
+#include "app/shell/ErrorReportDlg.h"
 #include "app/shell/Links.h"
 #include "app/shell/MainForm.h"
 #include "app/shell/NavList.h"
 #include "app/shell/Operators.h"
+#include "app/shell/Splash.h"
 #include "app/shell/zrProj.h"
+#include "platform/db/ADODB.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
@@ -54,6 +62,24 @@ TEST_F(ProgramTest, NewDatabaseFileGetsItsTablesOnceAndKeepsTheirRows) {
   EXPECT_EQ(rs.DataSet()->FieldByName("CompanyName")->AsString(), "岫禾旅行社");
   // The business tables are there too.
   EXPECT_EQ(rs.Open("select Id from xianlu"), 0);
+}
+
+// While a statement runs the wait cursor shows; afterwards the cursor is as it was, also
+// when the statement fails.
+TEST_F(ProgramTest, TheWaitCursorShowsWhileAStatementRuns) {
+  WriteDesktopConfig();
+  ASSERT_TRUE(AppDatabase->Connect(TConfiger().GetConnectionString()));
+  ShowWaitCursorDuringStatements(AppDatabase->Connection());
+  std::vector<TCursor> during;
+  auto done = AppDatabase->Connection()->OnExecuteComplete;
+  AppDatabase->Connection()->OnExecuteComplete = [&](TADOConnection* C, const String& Sql) {
+    during.push_back(Screen->Cursor());
+    done(C, Sql);
+  };
+  AppDatabase->ExecSQL("create table t (a integer)");
+  EXPECT_THROW(AppDatabase->ExecSQL("insert into nosuch values (1)"), Exception);
+  EXPECT_EQ(during, (std::vector<TCursor>{crHourGlass, crHourGlass}));
+  EXPECT_EQ(Screen->Cursor(), crDefault);
 }
 
 TEST_F(ProgramTest, CancellingTheSettingsDialogEndsWithoutLogin) {
@@ -153,6 +179,89 @@ TEST_F(ProgramTest, ToolsMenuListsTheUserToolsAfterItsFixedItems) {
     main->Close();
   });
   EXPECT_EQ(RunProgram(), 0);
+}
+
+// 记事本 and 计算器 of the Tools menu, and the help (Ctrl+F1), on a computer that has no
+// editor, calculator or browser: a plain notice says what is missing, and no fault report
+// is offered.
+TEST_F(ProgramTest, MissingProgramsGiveAPlainNotice) {
+  PrepareDesktop();
+  std::filesystem::create_directories(Folder / "help");
+  std::ofstream(Folder / "help" / "main.htm") << "<html></html>";
+  const String path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  std::filesystem::create_directories(Folder / "nothing");
+  H.Then([&] { H.Key(VK_RETURN); });
+  std::vector<String> forms;
+  H.Then([&] {
+    ASSERT_NE(Main(), nullptr);
+    ::setenv("PATH", (Folder / "nothing").string().c_str(), 1);
+    ::unsetenv("BROWSER");
+    for (int step : {0, 1, 2}) {
+      Dialogs.Answer(mrOk);
+      if (step < 2) {
+        Main()->ToolsMenu1->Items(step)->Click();  // 记事本, 计算器
+      } else {
+        H.Key(VK_F1, false, true);
+      }
+      H.RunUntilIdle();
+      forms.push_back(dynamic_cast<TBuggerFrm*>(Screen->ActiveCustomForm()) != nullptr ? "fault report" : "none");
+    }
+    ::setenv("PATH", path.c_str(), 1);
+    Main()->Close();
+  });
+  EXPECT_EQ(RunProgram(), 0);
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(forms, (std::vector<String>{"none", "none", "none"}));
+  String told;
+  for (const auto& call : Dialogs.Calls()) told += call.Text + "|";
+  for (const char* missing : {"没有找到文本编辑器", "没有找到计算器", "没有找到网页浏览器"})
+    EXPECT_NE(told.find(missing), String::npos) << told;
+  EXPECT_TRUE(Dialogs.Failures().empty());
+}
+
+// The splash is on the screen, its picture and its line drawn, before the connection
+// starts, and it is still there when the connection is made.
+TEST_F(ProgramTest, TheSplashShowsBeforeTheProgramConnects) {
+  PrepareDesktop();
+  std::filesystem::copy_file(std::filesystem::path(TRAVEL_PICTURES) / "splash.jpg", Folder / "splash.jpg");
+  TPicture picture;
+  picture.LoadFromFile((Folder / "splash.jpg").string());
+  TBitmap drawn;
+  drawn.SetSize(picture.Width(), picture.Height());
+  drawn.Canvas()->Draw(0, 0, picture.Graphic());
+  struct TShown {
+    bool Connected;
+    String Line;
+    bool PictureDrawn;
+  };
+  std::vector<TShown> shown;
+  H.Backend().OnPresent = [&] {
+    TSplashFrm* splash = nullptr;
+    for (int i = 0; i < Screen->CustomFormCount(); ++i)
+      if (auto* f = dynamic_cast<TSplashFrm*>(Screen->CustomForms(i))) splash = f;
+    if (splash == nullptr || !splash->Visible()) return;
+    // The middle of the picture on the screen is the picture's own pixel.
+    TPoint mid{picture.Width() / 2, picture.Height() / 2};
+    TPoint at = splash->ClientToScreen({1 + mid.X, 1 + mid.Y});
+    std::uint32_t want = drawn.ScanLine(mid.Y)[mid.X];
+    std::uint32_t got = ScreenSurface()->ScanLine(at.Y)[at.X];
+    auto near = [](std::uint32_t a, std::uint32_t b) {
+      for (int sh : {0, 8, 16})
+        if (std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF)) > 24) return false;
+      return true;
+    };
+    shown.push_back({AppDatabase->Connected(), splash->Label1->Caption(), near(want, got)});
+  };
+  H.Then([&] { H.Key(VK_RETURN); });
+  H.Then([&] { Main()->Close(); });
+  EXPECT_EQ(RunProgram(), 0);
+  H.Backend().OnPresent = nullptr;
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_FALSE(shown.front().Connected);
+  EXPECT_EQ(shown.front().Line, "正在连接数据库,请稍候...");
+  EXPECT_TRUE(shown.front().PictureDrawn);
+  EXPECT_TRUE(shown.back().Connected);
+  EXPECT_EQ(shown.back().Line, "数据库连接成功,请稍候...");
 }
 
 }  // namespace

@@ -261,6 +261,39 @@ TEST_F(zrCtrlsTest, ComboMovesOnWithEnterAndDeleteEmptiesAPickingBox) {
   EXPECT_EQ(combo->Color(), clWhite);
 }
 
+// Shift+Enter goes back from a combo box as from an edit, whether it takes typed text or
+// only picks from its list.
+TEST_F(zrCtrlsTest, ShiftEnterInAComboGoesBackWhateverItsStyle) {
+  std::vector<TzrComboBox*> combos;
+  for (TComboBoxStyle style : {csDropDown, csDropDownList}) {
+    auto* combo = new TzrComboBox(Form);
+    combo->SetParent(Form);
+    combo->SetBounds(10, 100 + 30 * int(combos.size()), 150, 21);
+    combo->SetTabStop(true);
+    combo->SetStyle(style);
+    combo->Items()->Add("北京");
+    combos.push_back(combo);
+  }
+  H.RunUntilIdle();
+  C->SetFocus();
+  // The focus is in the box, or in the edit that a box taking typed text holds.
+  auto in = [&] {
+    TWinControl* f = Focused();
+    return f != nullptr && f->Parent() != nullptr && dynamic_cast<TzrComboBox*>(f->Parent()) ? f->Parent() : f;
+  };
+  const std::vector<TWinControl*> forth = {combos[0], combos[1]}, back = {combos[0], C};
+  for (TWinControl* want : forth) {
+    H.Key(VK_RETURN);
+    H.RunUntilIdle();
+    EXPECT_EQ(in(), want);
+  }
+  for (TWinControl* want : back) {
+    H.Key(VK_RETURN, /*Shift=*/true);
+    H.RunUntilIdle();
+    EXPECT_EQ(in(), want);
+  }
+}
+
 TEST_F(zrCtrlsTest, ReadOnlyMemoTurnsYellowThenWhite) {
   auto* memo = new TzrMemo(Form);
   memo->SetParent(Form);

@@ -19,9 +19,9 @@ TEST(EhWinHelpers, StringsFollowTheLocaleRoutines) {
   EXPECT_LT(CompareStrAnsi("a", "b"), 0);
   EXPECT_EQ(IdentityValue(42), 42);
   TRect r;
-  CopyRect(TRect(1, 2, 3, 4), r);
-  EXPECT_EQ(r, TRect(1, 2, 3, 4));
-  EXPECT_EQ(EmptyRect(), TRect(0, 0, 0, 0));
+  CopyRect(TRect{1, 2, 3, 4}, r);
+  EXPECT_EQ(r, (TRect{1, 2, 3, 4}));
+  EXPECT_EQ(EmptyRect(), (TRect{0, 0, 0, 0}));
 }
 
 TEST(EhWinHelpers, ArraysGrowKeepingTheirElements) {

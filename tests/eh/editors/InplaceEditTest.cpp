@@ -72,7 +72,7 @@ TEST_F(InplaceTest, ShownAtACellAndHiddenAgain) {
   EXPECT_EQ(Edit->BoundsRect(), Bounds(20, 30, 120, 20));
   EXPECT_TRUE(Edit->Focused());  // the holder had the focus
   EXPECT_EQ(Form->ActiveControl(), Holder);  // for the form the holder keeps it
-  Edit->PlaceAt(TRect(0, 0, 0, 0));
+  Edit->PlaceAt(TRect{0, 0, 0, 0});
   H.RunUntilIdle();
   EXPECT_FALSE(Edit->EditVisible());
   EXPECT_TRUE(Holder->Focused());

@@ -77,11 +77,11 @@ TEST(EditButton, VariantsEqualNeverRaises) {
 
 TEST(EditButton, CheckBoxRectFollowsAlignmentAndLayout) {
   TSize box = CheckBoxSizeEh();
-  TRect client(0, 0, 100, 40);
+  TRect client{0, 0, 100, 40};
   EXPECT_EQ(PlaceCheckBoxRect(client, taLeftJustify, tlTop), Bounds(0, 0, box.cx, box.cy));
   EXPECT_EQ(PlaceCheckBoxRect(client, taRightJustify, tlBottom), Bounds(100 - box.cx, 40 - box.cy, box.cx, box.cy));
   EXPECT_EQ(PlaceCheckBoxRect(client, taCenter, tlCenter), Bounds(50 - box.cx / 2, 20 - box.cy / 2, box.cx, box.cy));
-  EXPECT_EQ(PlaceCheckBoxRect(TRect(0, 0, 8, 6), taCenter, tlCenter), Bounds(0, 0, 8, 6));
+  EXPECT_EQ(PlaceCheckBoxRect(TRect{0, 0, 8, 6}, taCenter, tlCenter), Bounds(0, 0, 8, 6));
 }
 
 // A window that records the size-grip corner it is told.
@@ -133,9 +133,9 @@ TEST(DropDownPlacement, BelowAboveAndAgainstTheEdges) {
 TEST(ButtonFace, UpDownHalvesLeaveTheMiddleRowInTheParentColour) {
   TBitmap b(17, 19);
   b.Canvas()->Brush()->SetColor(clWhite);
-  b.Canvas()->FillRect(TRect(0, 0, 17, 19));
+  b.Canvas()->FillRect(TRect{0, 0, 17, 19});
   FlushButtonBitmapCache();
-  DrawEditButtonFace(b.Canvas()->Handle(), TRect(0, 0, 17, 19), clRed, cbUnchecked, true, true, false, 0, bfUpDownEh);
+  DrawEditButtonFace(b.Canvas()->Handle(), TRect{0, 0, 17, 19}, clRed, cbUnchecked, true, true, false, 0, bfUpDownEh);
   auto red = [&](int y) {
     for (int x = 0; x < 17; ++x)
       if (b.Canvas()->Pixels(x, y) != clRed) return false;
@@ -146,15 +146,15 @@ TEST(ButtonFace, UpDownHalvesLeaveTheMiddleRowInTheParentColour) {
   EXPECT_FALSE(red(10));
   // Both halves (same size, same state but the half) are now cached, drawn once each.
   EXPECT_EQ(ButtonBitmapCacheCount(), 2);
-  DrawEditButtonFace(b.Canvas()->Handle(), TRect(0, 0, 17, 19), clRed, cbUnchecked, true, true, false, 0, bfUpDownEh);
+  DrawEditButtonFace(b.Canvas()->Handle(), TRect{0, 0, 17, 19}, clRed, cbUnchecked, true, true, false, 0, bfUpDownEh);
   EXPECT_EQ(ButtonBitmapCacheCount(), 2);
-  DrawEditButtonFace(b.Canvas()->Handle(), TRect(0, 0, 17, 19), clRed, cbUnchecked, true, true, false, 1, bfUpDownEh);
+  DrawEditButtonFace(b.Canvas()->Handle(), TRect{0, 0, 17, 19}, clRed, cbUnchecked, true, true, false, 1, bfUpDownEh);
   EXPECT_EQ(ButtonBitmapCacheCount(), 3);
   FlushButtonBitmapCache();
   EXPECT_EQ(ButtonBitmapCacheCount(), 0);
   // Flat and not lit: framed in the parent colour, the halves apart by a wider gap.
-  b.Canvas()->FillRect(TRect(0, 0, 17, 19));
-  DrawEditButtonFace(b.Canvas()->Handle(), TRect(0, 0, 17, 19), clRed, cbUnchecked, true, false, true, 0, bfUpDownEh);
+  b.Canvas()->FillRect(TRect{0, 0, 17, 19});
+  DrawEditButtonFace(b.Canvas()->Handle(), TRect{0, 0, 17, 19}, clRed, cbUnchecked, true, false, true, 0, bfUpDownEh);
   EXPECT_TRUE(red(0));
   EXPECT_TRUE(red(18));
   EXPECT_TRUE(red(8) && red(9) && red(10));
@@ -427,7 +427,7 @@ TEST_F(PopupListTest, TypingSearchesAndStartsAgainAfterAPause) {
 TEST(TreeLines, DottedLineDrawsEveryOtherPixelInOneBatch) {
   TBitmap b(20, 4);
   b.Canvas()->Brush()->SetColor(clWhite);
-  b.Canvas()->FillRect(TRect(0, 0, 20, 4));
+  b.Canvas()->FillRect(TRect{0, 0, 20, 4});
   b.Canvas()->Pen()->SetColor(clBlack);
   DrawDottedLine(b.Canvas(), {0, 1}, 9, true, true);
   String dots;
@@ -478,18 +478,18 @@ TEST(ImageListItem, CentredAndClippedToTheRectangle) {
   AddColourImages(&images, {clRed, clBlue});
   TBitmap b(40, 40);
   b.Canvas()->Brush()->SetColor(clWhite);
-  b.Canvas()->FillRect(TRect(0, 0, 40, 40));
-  DrawImageListItem(b.Canvas(), TRect(0, 0, 40, 40), &images, false, 1);
+  b.Canvas()->FillRect(TRect{0, 0, 40, 40});
+  DrawImageListItem(b.Canvas(), TRect{0, 0, 40, 40}, &images, false, 1);
   EXPECT_EQ(b.Canvas()->Pixels(12, 12), clBlue);
   EXPECT_EQ(b.Canvas()->Pixels(27, 27), clBlue);
   EXPECT_EQ(b.Canvas()->Pixels(11, 12), clWhite);
   EXPECT_EQ(b.Canvas()->Pixels(28, 28), clWhite);
   // A rectangle smaller than the image: drawn inside it only.
-  DrawImageListItem(b.Canvas(), TRect(0, 0, 10, 10), &images, false, 0);
+  DrawImageListItem(b.Canvas(), TRect{0, 0, 10, 10}, &images, false, 0);
   EXPECT_EQ(b.Canvas()->Pixels(5, 5), clRed);
   EXPECT_EQ(b.Canvas()->Pixels(10, 10), clWhite);
-  DrawImageListItem(b.Canvas(), TRect(0, 0, 10, 10), nullptr, false, 0);
-  DrawImageListItem(b.Canvas(), TRect(0, 0, 10, 10), &images, false, 9);
+  DrawImageListItem(b.Canvas(), TRect{0, 0, 10, 10}, nullptr, false, 0);
+  DrawImageListItem(b.Canvas(), TRect{0, 0, 10, 10}, &images, false, 9);
 }
 
 }  // namespace

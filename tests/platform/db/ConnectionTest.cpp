@@ -2,6 +2,12 @@
 // meant to be the same.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "DbTestSupport.h"
 #include "platform/db/DbValue.h"
 #include "platform/rtl/Registry.h"
@@ -293,6 +299,51 @@ TEST(Connection, DesktopFileIsCreatedOnFirstUseAndKeepsItsData) {
   q.SQL()->SetText("select Name from t");
   q.Open();  // opens the connection
   EXPECT_EQ(q.FieldByName("Name")->AsString(), "旅行");
+}
+
+}  // namespace
+
+namespace {
+
+// A server that stops answering (its process paused) holds a statement no longer than the
+// command time-out and a few seconds: then the connection counts as lost, the statement
+// ends with that, and the next one connects anew. The events around every statement fire
+// also when it fails.
+TEST(Connection, AServerThatStopsAnsweringEndsTheStatementAfterTheCommandTimeOut) {
+  REQUIRE_ENGINE(TEngine::PostgreSQL);
+  TADOConnection c;
+  c.SetConnectionString(FreshConnectionString(TEngine::PostgreSQL));
+  c.SetCommandTimeout(1);
+  c.Open();
+  TADOQuery pid;
+  pid.SetConnection(&c);
+  pid.SQL()->SetText("select pg_backend_pid()");
+  pid.Open();
+  pid_t backend = pid.Fields()[0]->AsInteger();
+  pid.Close();
+  std::vector<String> events;
+  c.OnWillExecute = [&](TADOConnection*, const String& Sql) { events.push_back("will " + Sql); };
+  c.OnExecuteComplete = [&](TADOConnection*, const String& Sql) { events.push_back("done " + Sql); };
+
+  ASSERT_EQ(::kill(backend, SIGSTOP), 0);
+  // However the statement ends, the server process goes on again (and is then let go).
+  std::atomic<bool> ended{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 300 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::kill(backend, SIGCONT);
+  });
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(c.Execute("select 1"), EDatabaseConnectionLost);
+  auto waited = std::chrono::steady_clock::now() - start;
+  ended = true;
+  watchdog.join();
+  EXPECT_LT(waited, std::chrono::seconds(15));
+  EXPECT_GE(waited, std::chrono::seconds(1));
+  EXPECT_FALSE(c.Connected());
+  EXPECT_EQ(events, (std::vector<String>{"will select 1", "done select 1"}));
+
+  EXPECT_EQ(c.Execute("select 1"), 0) << "the next statement connects anew";
+  EXPECT_TRUE(c.Connected());
 }
 
 }  // namespace

@@ -70,17 +70,10 @@ String ServerHostPort() {
   return InfoValue(info, "host") + "," + InfoValue(info, "port");
 }
 
-String FreshConnectionString(TEngine engine) {
-  int n = ++Counter;
-  if (engine == TEngine::SQLite) {
-    auto file = TempFolder() / ("db" + std::to_string(n) + ".mdb");
-    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file.string() + ";Persist Security Info=False";
-  }
-  String info = ReadConnInfo();
-  if (info.empty()) return String();
+namespace {
+String DatabaseOn(const String& info, const String& db) {
   String server = InfoValue(info, "host") + "," + InfoValue(info, "port");
   String user = InfoValue(info, "user");
-  String db = "t" + std::to_string(::getpid()) + "_" + std::to_string(n);
   TADOConnection admin;
   admin.SetConnectionString("Provider=SQLOLEDB.1;Data Source=" + server + ";User ID=" + user +
                             ";Initial Catalog=postgres");
@@ -89,6 +82,45 @@ String FreshConnectionString(TEngine engine) {
   return "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=" + user + ";Password=;Initial Catalog=" + db +
          ";Data Source=" + server;
 }
+}  // namespace
+
+String FreshConnectionString(TEngine engine) {
+  int n = ++Counter;
+  if (engine == TEngine::SQLite) {
+    auto file = TempFolder() / ("db" + std::to_string(n) + ".mdb");
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file.string() + ";Persist Security Info=False";
+  }
+  String info = ReadConnInfo();
+  if (info.empty()) return String();
+  return DatabaseOn(info, "t" + std::to_string(::getpid()) + "_" + std::to_string(n));
+}
+
+TPrivateServer::TPrivateServer() {
+  if (!std::getenv("TRAVEL_PG_CONNINFO")) return;
+  FState = TempFolder() / ("private-pg-" + std::to_string(++Counter));
+  std::filesystem::create_directories(FState);
+  Run("start");
+  std::ifstream in(FState / "conninfo");
+  std::getline(in, FInfo);
+  EXPECT_FALSE(FInfo.empty()) << "the test's own server did not start";
+}
+
+TPrivateServer::~TPrivateServer() {
+  if (!FState.empty()) Run("stop");
+}
+
+void TPrivateServer::Run(const char* Command) {
+  String script = String(TRAVEL_SOURCE_DIR) + "/tests/platform/db/pg-cluster.sh";
+  String cmd = "'" + script + "' " + Command + " '" + FState.string() + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+}
+
+String TPrivateServer::FreshConnectionString() {
+  return DatabaseOn(FInfo, "p" + std::to_string(::getpid()) + "_" + std::to_string(++FCount));
+}
+
+void TPrivateServer::Halt() { Run("halt"); }
+void TPrivateServer::Resume() { Run("resume"); }
 
 std::unique_ptr<TADOConnection> OpenFresh(TEngine engine) {
   auto c = std::make_unique<TADOConnection>();

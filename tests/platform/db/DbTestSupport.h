@@ -35,6 +35,30 @@ inline const char* BlobType(TEngine e) { return e == TEngine::SQLite ? "blob" : 
 // Runs a statement with parameters given as name/value pairs.
 int Exec(TADOConnection& c, const String& sql, std::initializer_list<std::pair<const char*, TDbValue>> params = {});
 
+// A server of the test's own on loopback, which the test may stop and start again while
+// the shared server goes on serving the other tests. Started when made (under the test
+// fixture, which knows the server is installed), removed when destroyed.
+class TPrivateServer {
+public:
+  TPrivateServer();
+  ~TPrivateServer();
+  TPrivateServer(const TPrivateServer&) = delete;
+  TPrivateServer& operator=(const TPrivateServer&) = delete;
+  bool Started() const { return !FInfo.empty(); }
+  // A connection string for a new database on this server.
+  String FreshConnectionString();
+  // The server goes away (stopped at once, as a crash or a cut would leave it) ...
+  void Halt();
+  // ... and comes back on the same port.
+  void Resume();
+
+private:
+  void Run(const char* Command);
+  std::filesystem::path FState;
+  String FInfo;
+  int FCount = 0;
+};
+
 }  // namespace dbtest
 
 #define REQUIRE_ENGINE(e)                                                            \

@@ -38,9 +38,16 @@ INSTANTIATE_TEST_SUITE_P(
         TTranslateCase{"update operator set [Password]=:Password where LoginId=:LoginId", TSqlEngine::PostgreSQL,
                        "update operator set \"password\"=$1 where LoginId=$2"},
         TTranslateCase{"select [Key] from options", TSqlEngine::SQLite, "select [Key] from options"},
+        // A colon inside a bracketed name is part of the name on both engines.
+        TTranslateCase{"select [a:b] from t where x=:x", TSqlEngine::SQLite, "select [a:b] from t where x=?1"},
+        TTranslateCase{"select [a:b] from t where x=:x", TSqlEngine::PostgreSQL, "select \"a:b\" from t where x=$1"},
         TTranslateCase{"select * from t where Name like :p and Month(ShengRi)=5", TSqlEngine::PostgreSQL,
                        "select * from t where Name ILIKE $1 and extract(month from ShengRi)=5"},
         TTranslateCase{"select * from t where Name like 'a%'", TSqlEngine::SQLite, "select * from t where Name like 'a%'"}));
+
+TEST(ParseSqlParamNames, NoneInsideBracketedNames) {
+  EXPECT_EQ(ParseSqlParamNames("update t set [Note:x]=:v where [Id]=:id"), (std::vector<String>{"v", "id"}));
+}
 
 TEST(ParseSqlParamNames, DistinctInOrderOfFirstUse) {
   auto names = ParseSqlParamNames("insert into t(a,b,c) values(:B, :a, :b) -- :c");

@@ -3,6 +3,8 @@
 #   pg-cluster.sh start STATE_DIR   initdb in a temporary folder, start on a free port, and
 #                                   write STATE_DIR/conninfo (host port user dbname)
 #   pg-cluster.sh stop STATE_DIR    stop the server and remove its folder
+#   pg-cluster.sh halt STATE_DIR    stop the server, keeping its folder (a server gone away)
+#   pg-cluster.sh resume STATE_DIR  start a halted server again on the same port
 # As root the server runs as the `postgres` user (PostgreSQL refuses to run as root).
 set -euo pipefail
 
@@ -32,7 +34,7 @@ stop_cluster() {
       as_owner "$bindir/pg_ctl" -D "$data/db" -m immediate -w stop >/dev/null 2>&1 || true
       rm -rf "$data"
     fi
-    rm -f "$state/datadir" "$state/conninfo"
+    rm -f "$state/datadir" "$state/conninfo" "$state/port"
   fi
 }
 
@@ -57,6 +59,7 @@ case "$cmd" in
            -o "-c listen_addresses=127.0.0.1 -p $port -c unix_socket_directories=$data -c fsync=off -c full_page_writes=off" \
            start >/dev/null 2>&1; then
         echo "host=127.0.0.1 port=$port user=$user dbname=postgres" >"$state/conninfo"
+        echo "$port" >"$state/port"
         exit 0
       fi
     done
@@ -65,6 +68,17 @@ case "$cmd" in
     ;;
   stop)
     stop_cluster
+    ;;
+  halt)
+    data=$(cat "$state/datadir")
+    as_owner "$bindir/pg_ctl" -D "$data/db" -m immediate -w stop >/dev/null
+    ;;
+  resume)
+    data=$(cat "$state/datadir")
+    port=$(cat "$state/port")
+    as_owner "$bindir/pg_ctl" -D "$data/db" -w -t 30 -l "$data/server.log" \
+      -o "-c listen_addresses=127.0.0.1 -p $port -c unix_socket_directories=$data -c fsync=off -c full_page_writes=off" \
+      start >/dev/null
     ;;
   *)
     echo "usage: $0 start|stop STATE_DIR" >&2

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
@@ -25,7 +27,7 @@ protected:
 
 TEST_F(DialogsTest, EnterPressesTheDefaultButtonAndEscTheCancelOne) {
   H.Then([&] {
-    EXPECT_EQ(Dialog()->Caption(), "Confirm");
+    EXPECT_EQ(Dialog()->Caption(), "确认");
     H.Key(VK_RETURN);
   });
   EXPECT_EQ(MessageDlg("删除这条记录吗?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo}), mrYes);
@@ -44,7 +46,7 @@ TEST_F(DialogsTest, TabMovesBetweenButtonsAndAClickAnswers) {
   H.Then([&] {
     TWinControl* retry = Button(1);
     ASSERT_NE(retry, nullptr);
-    EXPECT_EQ(retry->Caption(), "&Retry");
+    EXPECT_EQ(retry->Caption(), "重试(&R)");
     H.Click(retry->ClientToScreen({10, 10}));
   });
   EXPECT_EQ(MessageBox("连接失败", "错误", MB_ABORTRETRYIGNORE), IDRETRY);
@@ -91,6 +93,34 @@ TEST_F(DialogsTest, ShowMessageIsCaptionedWithTheApplicationTitleAndTheOwnerWork
   EXPECT_TRUE(IsWindowEnabled(owner->Handle()));
   EXPECT_EQ(GetActiveWindow(), owner->Handle());
   SetApplicationTitle("");
+}
+
+// The message dialogs speak the language of the program's users, as they do on a Chinese
+// system: the captions of the four types and the buttons' texts.
+TEST_F(DialogsTest, MessageDialogsAreCaptionedAndLabelledInChinese) {
+  struct Case {
+    TMsgDlgType Type;
+    TMsgDlgButtons Buttons;
+    const char* Caption;
+    std::vector<String> Labels;
+  } cases[] = {
+      {mtInformation, TMsgDlgButtons{mbOK}, "信息", {"确定"}},
+      {mtWarning, TMsgDlgButtons{mbOK, mbCancel}, "警告", {"确定", "取消"}},
+      {mtConfirmation, mbYesNoCancel, "确认", {"是(&Y)", "否(&N)", "取消"}},
+      {mtError, TMsgDlgButtons{mbAbort, mbRetry, mbIgnore}, "错误", {"中止(&A)", "重试(&R)", "忽略(&I)"}},
+  };
+  for (const Case& c : cases) {
+    String caption;
+    std::vector<String> labels;
+    H.Then([&] {
+      caption = Dialog()->Caption();
+      for (int i = 0; TWinControl* b = Button(i); ++i) labels.push_back(b->Caption());
+      H.Click(Button(0)->ClientToScreen({10, 10}));
+    });
+    MessageDlg("文本", c.Type, c.Buttons);
+    EXPECT_EQ(caption, c.Caption);
+    EXPECT_EQ(labels, c.Labels) << c.Caption;
+  }
 }
 
 }  // namespace

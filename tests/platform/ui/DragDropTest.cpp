@@ -87,8 +87,8 @@ TEST_F(DragDropTest, AutomaticDragDropsOnTheControlThatAccepts) {
   EXPECT_FALSE(Source->Dragging());
   EXPECT_EQ(Log, (std::vector<String>{"start", "r.enter", "r.move", "r.leave", "a.enter", "a.move", "a.move", "drop:accepting", "end:accepting"}));
   // Both in the target's client coordinates.
-  EXPECT_EQ(DropPos, TPoint(50, 40));
-  EXPECT_EQ(EndPos, TPoint(50, 40));
+  EXPECT_EQ(DropPos, (TPoint{50, 40}));
+  EXPECT_EQ(EndPos, (TPoint{50, 40}));
 }
 
 TEST_F(DragDropTest, TheControlsOwnDragCursorShowsWhereTheDropIsAccepted) {

@@ -49,11 +49,11 @@ TEST_F(ExtraControlsTest, BitBtnKindsGiveCaptionsAndResults) {
     TModalResult Result;
     bool Default, Cancel;
   } cases[] = {
-      {bkOK, "OK", mrOk, true, false},        {bkCancel, "Cancel", mrCancel, false, true},
-      {bkYes, "&Yes", mrYes, true, false},    {bkNo, "&No", mrNo, false, true},
-      {bkAbort, "Abort", mrAbort, false, false}, {bkRetry, "&Retry", mrRetry, false, false},
-      {bkIgnore, "&Ignore", mrIgnore, false, false}, {bkAll, "&All", mrAll, false, false},
-      {bkHelp, "&Help", 0, false, false},     {bkClose, "&Close", 0, false, false},
+      {bkOK, "确定", mrOk, true, false},        {bkCancel, "取消", mrCancel, false, true},
+      {bkYes, "是(&Y)", mrYes, true, false},    {bkNo, "否(&N)", mrNo, false, true},
+      {bkAbort, "中止", mrAbort, false, false}, {bkRetry, "重试(&R)", mrRetry, false, false},
+      {bkIgnore, "忽略(&I)", mrIgnore, false, false}, {bkAll, "全部(&A)", mrAll, false, false},
+      {bkHelp, "帮助", 0, false, false},     {bkClose, "关闭(&C)", 0, false, false},
   };
   for (const Case& c : cases) {
     auto* b = Add<TBitBtn>(Bounds(10, 10, 75, 25));

@@ -132,7 +132,7 @@ TEST_F(FileDialogsTest, SaveAsksBeforeReplacingAndAddsTheDefaultExtension) {
   });
   H.Then([&] {
     // The prompt: "No" keeps the save dialog open.
-    EXPECT_EQ(Dialog()->Caption(), "Warning");
+    EXPECT_EQ(Dialog()->Caption(), "警告");
     H.Key(VK_ESCAPE);
   });
   H.Then([&] {
@@ -169,7 +169,7 @@ TEST_F(FileDialogsTest, MissingFileOrFolderIsRefusedAndEscapeCancels) {
     H.Key(VK_ESCAPE);
   });
   EXPECT_FALSE(dlg.Execute());
-  EXPECT_EQ(warning, "Warning");
+  EXPECT_EQ(warning, "警告");
   EXPECT_EQ(dlg.FileName(), "");
 }
 

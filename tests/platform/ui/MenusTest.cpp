@@ -563,12 +563,19 @@ TEST_F(MenusTest, ItemsChangedOrFreedWhileTheMenuShowsAreSafe) {
   H.KeyUp(VK_MENU);
   H.Type("r");  // 最近 opens its submenu
   H.Then([&] {
-    TRect r;
+    TRect r, quitBefore, quitAfter;
     ASSERT_TRUE(GetMenuItemRect(Recent1, r));
-    // Code run meanwhile (a timer, say) frees the submenu's parent and disables 打开.
+    const TPoint inSubmenu = Center(r);
+    ASSERT_EQ(GetClassName(WindowFromPoint(inSubmenu)), "#32768");
+    ASSERT_TRUE(GetMenuItemRect(Quit, quitBefore));
+    // Code run meanwhile (a timer, say) frees the submenu's parent, its items with it, and
+    // disables 打开.
     delete Recent;
     Open->SetEnabled(false);
-    EXPECT_FALSE(GetMenuItemRect(Recent1, r));
+    // The submenu is gone from the screen and its parent's row from the open menu.
+    EXPECT_NE(GetClassName(WindowFromPoint(inSubmenu)), "#32768");
+    ASSERT_TRUE(GetMenuItemRect(Quit, quitAfter));
+    EXPECT_LT(quitAfter.Top, quitBefore.Top);
     EXPECT_TRUE(MenuIsOpen());
     H.Key(VK_UP);  // from the top: round to 退出
     H.Key(VK_RETURN);

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Region.h"
+#include "platform/gfx/PixelDC.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
 #include "tests/platform/ui/TestForms.h"
@@ -245,6 +248,80 @@ TEST_F(PaintingTest, ScrollingMovesThePixelsAndPaintsOnlyWhatItUncovers) {
   EXPECT_EQ(painted[0], Rect(0, 30, 100, 100));  // the rows whose source lay under the cover, and below
   DestroyWindow(cover);
   for (int y : {0, 25, 35, 45, 55, 70, 95}) EXPECT_EQ(H.Pixel({50, y}), static_cast<COLORREF>((y + 20) << 16)) << y;
+}
+
+// The screen's pixels, to compare one moment with another.
+std::vector<std::uint32_t> Shot(THarness& H) {
+  H.RunUntilIdle();
+  TPixelDC* screen = ScreenSurface();
+  std::vector<std::uint32_t> out;
+  for (int y = 0; y < screen->DeviceHeight(); ++y)
+    out.insert(out.end(), screen->ScanLine(y), screen->ScanLine(y) + screen->DeviceWidth());
+  return out;
+}
+
+// A control that also draws where painting does not ask it to: through a canvas that
+// outlived its paint, and with its clip region taken away.
+class TUnruly : public TCustomControl {
+public:
+  TUnruly(TWinControl* AParent, TRect R) : TCustomControl(nullptr) {
+    SetBoundsRect(R);
+    SetParent(AParent);
+  }
+  HDC Kept = nullptr;
+
+protected:
+  void Paint() override {
+    Kept = Canvas()->Handle();
+    Canvas()->Handle()->SelectClipRgn(nullptr);
+    Canvas()->Brush()->SetColor(static_cast<TColor>(kBlue));
+    Canvas()->FillRect(Rect(-400, -400, 800, 800));
+  }
+};
+
+// A dialog over a form closes: what it covered paints again, and the form is as it paints
+// alone, even when the dialog's contents drew outside their place: with its clip region
+// taken away, and through a context kept after painting, while a screen context taken
+// before the form showed is held for measuring (as the suite keeps one for good).
+TEST_F(PaintingTest, ClosingADialogOverAFormLeavesTheFormAsItPaintsAlone) {
+  HDC measuring = GetDC(0);
+  auto form = MakeForm(Rect(40, 40, 640, 480), bsSingle);
+  form->SetCaption("线路");
+  auto* swatch = new TSwatch(form.get(), Rect(10, 10, 200, 120), static_cast<TColor>(kRed));
+  auto* panel = new TPanel(form.get());
+  panel->SetBoundsRect(Rect(220, 10, 500, 300));
+  panel->SetCaption("团队");
+  panel->SetParent(form.get());
+  form->Show();
+  const auto alone = Shot(H);
+
+  auto dialog = MakeForm(Rect(200, 150, 520, 400), bsDialog);
+  dialog->SetCaption("选择团队");
+  auto* unruly = new TUnruly(dialog.get(), Rect(10, 10, 200, 100));
+  std::uint32_t swatchWhileOpen = 0;
+  H.Then([&] {
+    H.RunUntilIdle();
+    // The blue stayed inside the dialog: the form's swatch beside it is still red.
+    swatchWhileOpen = H.Pixel(swatch->ClientToScreen({5, 5}));
+    // Drawn again through the context given back after the paint: nowhere.
+    ASSERT_NE(unruly->Kept, nullptr);
+    unruly->Kept->SetTextColor(0x00FF00);
+    unruly->Kept->TextOut(0, 0, "团队表头 团队表头 团队表头");
+    unruly->Kept->FillRect(Rect(-100, -100, 300, 300), SolidBrush(0x00FF00));
+    dialog->SetModalResult(mrCancel);
+  });
+  dialog->ShowModal();
+  EXPECT_EQ(swatchWhileOpen, H.Pixel(swatch->ClientToScreen({5, 5})));
+  dialog.reset();
+  const auto after = Shot(H);
+  ReleaseDC(0, measuring);
+  std::size_t differ = 0;
+  const int width = ScreenSurface()->DeviceWidth();
+  const TRect r = form->BoundsRect();
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) differ += alone[std::size_t(y * width + x)] != after[std::size_t(y * width + x)];
+  EXPECT_EQ(differ, 0u);
+  if (differ != 0) H.SaveScreen("closed-dialog-actual.png");
 }
 
 }  // namespace

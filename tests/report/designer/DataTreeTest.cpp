@@ -8,6 +8,8 @@
 #include "platform/ui/TabCtrls.h"
 #include "platform/ui/TreeView.h"
 #include "report/designer/frxDataTree.h"
+#include "report/designer/frxEditExpr.h"
+#include "report/designer/frxEditVar.h"
 #include "report/designer/frxReportTree.h"
 #include "report/model/frxBands.h"
 #include "report/model/frxClass.h"
@@ -99,7 +101,7 @@ TEST_F(DataTreeTest, WithoutDataSetsOnlyTheNoDataRootShowsAndNothingIsInsertable
   f.RebuildTrees();
   TTreeNode* root = f.DataTree->Items()->GetFirstNode();
   ASSERT_NE(root, nullptr);
-  EXPECT_EQ(root->Text(), "没有可用的数据");
+  EXPECT_EQ(root->Text(), "没有数据库可以使用");
   EXPECT_EQ(root->Count(), 0);
   EXPECT_EQ(f.DataTree->Items()->Count(), 1);
   f.DataTree->SetSelected(root);
@@ -125,6 +127,33 @@ TEST_F(DataTreeTest, CollapsedDataSetsStayCollapsedAcrossRefillsAndWindows) {
   TTreeNode* root = next.DataTree->Items()->GetFirstNode();
   EXPECT_FALSE(Child(root, "Customers")->Expanded());
   EXPECT_TRUE(Child(root, "Tours")->Expanded());
+}
+
+// The variables and expression editors show the data tree's tabs on their own form: closing
+// them keeps the collapsed data sets as closing the tree's own window does.
+TEST_F(DataTreeTest, EditorsShowingTheTreeKeepItsCollapsedDataSetsWhenClosed) {
+  AddDataSets();
+  for (bool variables : {true, false}) {
+    SCOPED_TRACE(variables ? "variables editor" : "expression editor");
+    frxCollapsedDataSets().clear();
+    TForm* editor = nullptr;
+    TfrxDataTreeForm* tree = nullptr;
+    if (variables) {
+      auto* e = new TfrxVarEditorForm(&Designer, &Report);
+      editor = e;
+      tree = e->DataTree();
+    } else {
+      auto* e = new TfrxExprEditorForm(&Designer, &Report);
+      editor = e;
+      tree = e->DataTree();
+    }
+    TTreeNode* root = tree->DataTree->Items()->GetFirstNode();
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(Child(root, "Tours"), nullptr);
+    Child(root, "Tours")->Collapse(false);
+    delete editor;
+    EXPECT_EQ(frxCollapsedDataSets(), "Tours,");
+  }
 }
 
 TEST_F(DataTreeTest, VariablesTabGivesCategoriesVariablesAndSystemVariables) {
@@ -185,6 +214,17 @@ TEST_F(DataTreeTest, FunctionsTabShowsCategoriesAndDescribesTheSelectedFunction)
   f.FunctionsTree->SetSelected(copy);
   EXPECT_EQ(f.FunctionNameL->Caption(), "function Copy(s: String; from, count: Integer): String");
   EXPECT_EQ(f.SelectedExpression(), "Copy(,,)");
+  // The report's own functions: the aggregates under their category, IIF among the others.
+  TTreeNode* aggregates = Child(root, "统计函数");
+  ASSERT_NE(aggregates, nullptr);
+  TTreeNode* sum = Child(aggregates, "SUM(Expr: Variant; Band: Variant = 0; Flags: Integer = 0): Variant");
+  ASSERT_NE(sum, nullptr);
+  f.FunctionsTree->SetSelected(sum);
+  EXPECT_EQ(f.SelectedExpression(), "SUM(,,)");
+  EXPECT_NE(Child(aggregates, "COUNT(Band: Variant = 0; Flags: Integer = 0): Variant"), nullptr);
+  TTreeNode* other = Child(root, "其它函数");
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(Child(other, "IIF(Expr: Boolean; TrueValue, FalseValue: Variant): Variant"), nullptr);
   f.FunctionsTree->SetSelected(strings);
   EXPECT_EQ(f.FunctionNameL->Caption(), "");
   EXPECT_EQ(f.SelectedExpression(), "");

@@ -1016,6 +1016,32 @@ TEST_F(DesignerFormTest, DraggingAPageTabReordersThePages) {
   EXPECT_EQ(Report.GetPage(0), p3);
 }
 
+TEST_F(DesignerFormTest, ADataSetOwnedByTheReportIsNoPageTab) {
+  // A data set made with the report as owner stands among the report's objects before
+  // the second page; the tabs show the two pages and each tab shows its own page.
+  auto* data = new TfrxUserDataSet(&Report);
+  data->SetName("Users");
+  auto* second = new TfrxReportPage(&Report);
+  second->SetName("Page2");
+  second->ResetToDefaults();
+  Open();
+  TTabControl* tab = D->Tab();
+  ASSERT_EQ(tab->Tabs()->Count(), 3);
+  EXPECT_EQ(tab->Tabs()->Strings(1), "Page1");
+  EXPECT_EQ(tab->Tabs()->Strings(2), "Page2");
+  TRect r = tab->TabRect(2);
+  ClickAt(tab->ClientToScreen({r.Left + 5, r.Top + 5}));
+  EXPECT_EQ(D->Page(), second);
+  // Moving the last page first and deleting a page keep the data set with the report.
+  D->MovePageTab(1);
+  EXPECT_EQ(Report.GetPage(0), second);
+  D->DeletePage();
+  EXPECT_EQ(Report.PagesCount(), 1);
+  EXPECT_EQ(D->Page(), Page);
+  EXPECT_EQ(tab->Tabs()->Count(), 2);
+  EXPECT_EQ(data->Parent(), &Report);
+}
+
 TEST_F(DesignerFormTest, WizardButtonsRunTheirWizard) {
   RegisteredWizards()->Register(TToolbarWizard::StaticClass(), nullptr, true);
   Open();

@@ -221,6 +221,7 @@ TEST_F(StdWizardTest, TheDialogCollectsDataSetFieldsGroupsAndStyle) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->DatasetsCB->Items()->Count(), 2) << "database data sets only";
     EXPECT_EQ(f->DatasetsCB->Text(), "Tours");
+    EXPECT_EQ(f->Step1L->Caption(), "第一步: 选择需要显示的数据集和字段.");
     EXPECT_EQ(f->FieldsLB->Items()->Count(), 4);
     EXPECT_FALSE(f->BackB->Enabled());
     ClickOn(f->AddAllFieldsB);

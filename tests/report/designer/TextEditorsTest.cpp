@@ -214,7 +214,7 @@ TEST_F(TextEditorsTest, AggregateModeOffersTheCurrentPagesBandsAndTheReportsData
   H.Then([&] {
     auto* s = Shown<TfrxSysMemoEditorForm>();
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->Caption(), "插入统计函数");
+    EXPECT_EQ(s->Caption(), "插入合计");
     EXPECT_FALSE(s->TextE->Visible());
     EXPECT_FALSE(s->SysVariableRB->Visible());
     EXPECT_EQ(s->AggregatePanel->Top(), 4);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 #include "report/model/frxBands.h"
+#include "report/model/frxDialogForm.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxUtils.h"
 
@@ -94,6 +97,29 @@ TEST(BandTest, BandsRoundTripThroughTheReportFile) {
   EXPECT_EQ(m->Columns(), 3);
   EXPECT_EQ(m->RowCount(), 7);
   EXPECT_TRUE(m->AllowSplit());
+}
+
+TEST(PageTest, ReportPagesAreItsPageChildrenOnly) {
+  // A data set owned by the report sits among its objects but is no page: counting and
+  // indexing pass over it.
+  TfrxReport report;
+  auto* first = new TfrxReportPage(&report);
+  auto* data = new TfrxUserDataSet(&report);
+  auto* dialog = new TfrxDialogPage(&report);
+  auto* last = new TfrxReportPage(&report);
+  ASSERT_EQ(report.Objects().size(), 4u);
+  EXPECT_EQ(data->Parent(), &report);
+  ASSERT_EQ(report.PagesCount(), 3);
+  EXPECT_EQ(report.GetPage(0), first);
+  EXPECT_EQ(report.GetPage(1), dialog);
+  EXPECT_EQ(report.GetPage(2), last);
+  EXPECT_THROW(report.GetPage(3), std::out_of_range);
+  EXPECT_THROW(report.GetPage(-1), std::out_of_range);
+
+  TfrxReport onlyData;
+  new TfrxUserDataSet(&onlyData);
+  EXPECT_EQ(onlyData.PagesCount(), 0);
+  EXPECT_THROW(onlyData.GetPage(0), std::out_of_range);
 }
 
 TEST(PageTest, OrientationTurnsPaperAndMargins) {

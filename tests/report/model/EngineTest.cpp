@@ -11,6 +11,7 @@
 #include "report/model/frxEngine.h"
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxRes.h"
+#include "script/fs_iinterpreter.h"
 #include "tests/report/model/EngineFixtures.h"
 
 namespace {
@@ -580,6 +581,25 @@ TEST(ScriptClassesTest, ConstantsEnumerationsAndEngineCallsReachScripts) {
   EXPECT_EQ(report.PreviewPages()->Count(), 3);
   EXPECT_EQ(report.PreviewPages()->GetAnchorPage("Row2"), 2);
   EXPECT_EQ(report.PreviewPages()->GetAnchorPage("Row3"), 3);
+}
+
+TEST(ScriptClassesTest, EngineAndOutlineOperationsSitOnTheirAbstractBases) {
+  TfsScript* global = fsGlobalUnit();
+  const struct {
+    const char* Class;
+    const char* Ancestor;
+    const char* Member;
+  } cases[] = {{"TfrxCustomEngine", "TPersistent", "NewPage"},
+               {"TfrxEngine", "TfrxCustomEngine", "GetAnchorPage"},
+               {"TfrxCustomOutline", "TPersistent", "AddItem"},
+               {"TfrxOutline", "TfrxCustomOutline", "LevelUp"},
+               {"TfrxReport", "TfrxComponent", "ShowReport"}};
+  for (const auto& c : cases) {
+    TfsClassVariable* cls = global->FindClass(c.Class);
+    ASSERT_NE(cls, nullptr) << c.Class;
+    EXPECT_EQ(cls->Ancestor, c.Ancestor) << c.Class;
+    EXPECT_NE(cls->FindMember(c.Member), nullptr) << c.Class << "." << c.Member;
+  }
 }
 
 // One COUNT item of a master band, fed by hand.

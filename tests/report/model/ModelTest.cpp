@@ -16,6 +16,7 @@
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
 #include "report/model/frxVariables.h"
+#include "script/fs_iinterpreter.h"
 
 namespace {
 
@@ -349,6 +350,32 @@ TEST_F(CalcFixture, ExpressionsAndScriptFunctions) {
   EXPECT_TRUE(report.Calc("Get('NoSuchName')").IsNull());
   EXPECT_EQ(report.Errors()->Count(), 1);
   EXPECT_EQ(report.Errors()->Strings(0), "未知的变量或数据库字段: NoSuchName");
+}
+
+TEST_F(CalcFixture, GetReadsScriptItemsAndTakesAggregatesAsExpressions) {
+  report.ScriptText()->SetText("var Counter: Integer;\r\n\r\nbegin\r\nend.");
+  ASSERT_TRUE(report.PrepareScript()) << report.Errors()->Text();
+  TfsCustomVariable* counter = report.Script()->FindOwn("Counter");
+  ASSERT_NE(counter, nullptr);
+  counter->SetValue(7);
+  // The report script's own variable is found by name.
+  EXPECT_EQ(report.Calc("Get('Counter') + 1").AsInteger(), 8);
+  Variant found;
+  EXPECT_TRUE(report.DoGetValue("counter", found));
+  EXPECT_EQ(found.AsInteger(), 7);
+  // An item of the global script (a function) is not the report's own.
+  EXPECT_FALSE(report.DoGetValue("IntToStr", found));
+  // An aggregate call given as a name is evaluated; a name that only begins like one
+  // is unknown.
+  const struct {
+    const char* Name;
+    bool Known;
+  } cases[] = {{"SUM(1)", true}, {" count ()", true}, {"Max(2)", true}, {"SUMMARY(1)", false}, {"Total(1)", false}};
+  for (const auto& c : cases) {
+    report.Errors()->Clear();
+    report.Calc("Get('" + String(c.Name) + "')");
+    EXPECT_EQ(report.Errors()->Count(), c.Known ? 0 : 1) << c.Name << ": " << report.Errors()->Text();
+  }
 }
 
 TEST_F(CalcFixture, CompileErrors) {

@@ -43,6 +43,29 @@ TEST(ProgressTest, CancelSetsTerminatedClosesTheWindowAndFreesTheActiveForm) {
   EXPECT_TRUE(main.Enabled());
 }
 
+TEST(ProgressTest, TheBodyDragsTheWindowAndTheCancelButtonStillClicks) {
+  THarness H;
+  TfrxProgress progress;
+  progress.Execute(10, "正准备第 1 页", true, true);
+  H.RunUntilIdle();
+  const int left = progress.Left(), top = progress.Top();
+  // From the message label and from the bar: the whole window follows.
+  for (TControl* from : {static_cast<TControl*>(progress.LMessage()), static_cast<TControl*>(progress.Bar())}) {
+    const int x = progress.Left(), y = progress.Top();
+    const TPoint start = from->ClientToScreen({5, 5});
+    H.MoveTo(start);
+    H.Drag(start, {start.X + 30, start.Y + 20}, 6);
+    H.RunUntilIdle();
+    EXPECT_EQ(progress.Left(), x + 30) << from->Name();
+    EXPECT_EQ(progress.Top(), y + 20) << from->Name();
+  }
+  EXPECT_EQ(progress.Left(), left + 60);
+  EXPECT_EQ(progress.Top(), top + 40);
+  H.Click(progress.CancelB()->ClientToScreen({10, 10}));
+  H.RunUntilIdle();
+  EXPECT_TRUE(progress.Terminated());
+}
+
 TEST(ProgressTest, WithoutTheBarTheMessageSitsLower) {
   THarness H;
   TfrxProgress progress;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Clipbrd.h"
@@ -102,6 +103,18 @@ TEST_F(MemoTest, CtrlASelectsAllOnlyWhenThereIsText) {
   H.RunUntilIdle();
   EXPECT_EQ(Memo->GetSelLength(), 0);
   EXPECT_EQ(Memo->Text(), "");
+}
+
+// A key handler may free the memo (a form closing on a key, say): the inner memo that
+// passed the key on must not touch itself or the memo afterwards.
+TEST_F(MemoTest, AKeyHandlerMayFreeTheMemo) {
+  TObjectRef Alive(Memo);
+  // The handler lives in the memo it frees: it reads nothing of its own afterwards.
+  Memo->OnKeyDown = [this](TObject*, Word&, TShiftState) { delete std::exchange(Memo, nullptr); };
+  H.Key(VK_F2);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Alive.Alive());
+  EXPECT_EQ(Memo, nullptr);
 }
 
 TEST(MemoProperties, ShortDisplayTextIsTheFirstLineOfAtMost250Characters) {

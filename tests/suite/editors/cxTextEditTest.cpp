@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Harness.h"
@@ -153,6 +154,32 @@ TEST_F(TextEditTest, WindowTextMessagesGoThroughTheEditingText) {
   const char* NewText = "Kyoto";
   EXPECT_EQ(SendMessage(Edit->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(NewText)), 1);
   EXPECT_EQ(Edit->EditValue(), Variant("Kyoto"));
+}
+
+// A key handler may free the editor (a form closing on a key, say): the inner edit that
+// passed the key on must not touch itself or the editor afterwards.
+TEST_F(TextEditTest, AKeyHandlerMayFreeTheEditor) {
+  for (bool press : {false, true}) {
+    SCOPED_TRACE(press ? "OnKeyPress" : "OnKeyDown");
+    if (Edit == nullptr) {
+      Edit = new TcxTextEdit(Form.get());
+      Edit->AfterConstruction();
+      Edit->SetParent(Form.get());
+      Edit->SetBounds(10, 10, 150, 21);
+      H.RunUntilIdle();
+    }
+    Focus();
+    TObjectRef Alive(Edit);
+    // The handler lives in the editor it frees: it reads nothing of its own afterwards.
+    auto Free = [this] { delete std::exchange(Edit, nullptr); };
+    if (press) Edit->OnKeyPress = [Free](TObject*, char32_t&) { Free(); };
+    else Edit->OnKeyDown = [Free](TObject*, Word&, TShiftState) { Free(); };
+    if (press) H.Type("a");
+    else H.Key(VK_F2);
+    H.RunUntilIdle();
+    EXPECT_FALSE(Alive.Alive());
+    EXPECT_EQ(Edit, nullptr);
+  }
 }
 
 TEST(TextEditProperties, DisplayTextAppliesEchoModeAndLatinCase) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
@@ -336,7 +337,7 @@ TEST_F(ControlTest, ClickFocusesUnlessDoubleClickOrTheControlCannotFocus) {
   H.RunUntilIdle();
   EXPECT_TRUE(C->Focused());
   EXPECT_EQ(Downs, 1);
-  EXPECT_EQ(C->MouseDownPos(), TPoint(5, 5));
+  EXPECT_EQ(C->MouseDownPos(), (TPoint{5, 5}));
 
   C->CanFocusIt = false;
   Other->SetFocus();
@@ -347,9 +348,11 @@ TEST_F(ControlTest, ClickFocusesUnlessDoubleClickOrTheControlCannotFocus) {
 }
 
 TEST_F(ControlTest, FreeingTheControlInOnMouseDownIsSafe) {
-  C->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
-    delete C;
-    C = nullptr;
+  // The handler is stored in the control it frees: it must read nothing of its own after
+  // the delete.
+  C->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) {
+    TTestControl* Self = std::exchange(C, nullptr);
+    delete Self;
   };
   TPoint P = At(5, 5);
   H.Click(P);

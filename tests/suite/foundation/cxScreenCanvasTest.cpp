@@ -11,9 +11,11 @@ namespace {
 TEST(TcxScreenCanvas, DrawsOnTheScreenSurface) {
   THarness H({200, 100});
   TcxScreenCanvas C;
-  // The screen's device context is limited to the screen.
-  auto Clip = C.GetClipRegion();
-  EXPECT_EQ(Clip->Handle.GetRgnBox(), Rect(0, 0, 200, 100));
+  // The screen's device context is limited to the screen: by its visible part, which a
+  // clip region can narrow but not widen.
+  TRect Visible;
+  C.Handle()->GetClipBox(Visible);
+  EXPECT_EQ(Visible, Rect(0, 0, 200, 100));
   C.Brush()->SetColor(clRed);
   C.FillRect(Rect(10, 10, 20, 20));
   EXPECT_EQ(C.Handle()->GetPixel(15, 15), ColorToRGB(clRed));

@@ -268,6 +268,41 @@ TEST_F(BandedGridTest, BandHeadersStandAboveTheirColumnsAndRecordsTakeTwoLines) 
   EXPECT_EQ(HeaderOf(0).Top, Top - Tour.Height());
 }
 
+TEST_F(BandedGridTest, BandHeadersOfTwoLinesAndWhatTheBandsAnswerUnderTheMouse) {
+  TcxViewParams P;
+  Banded->Styles()->GetHeaderParams(nullptr, P);
+  int Text = BInfo()->Canvas()->FontHeight(P.Font ? P.Font : BInfo()->Canvas()->Font());
+  int Border = Banded->LookAndFeelPainter()->HeaderEdgeWidth();
+  EXPECT_EQ(BInfo()->FindBand(TourBand)->Header->Bounds.Height(), Text + 4 + 2 * Border);
+  // Each line of a band header is a whole one-line header, borders included.
+  Banded->OptionsView()->SetBandHeaderLineCount(2);
+  H.RunUntilIdle();
+  Save("banded-two-line-band-headers");
+  TRect Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
+  EXPECT_EQ(Tour.Height(), 2 * (Text + 4 + 2 * Border));
+  EXPECT_EQ(HeaderOf(0).Top, Tour.Bottom);
+  // A set height wins over the lines.
+  Banded->OptionsView()->SetBandHeaderHeight(25);
+  H.RunUntilIdle();
+  EXPECT_EQ(BInfo()->FindBand(TourBand)->Header->Bounds.Height(), 25);
+  Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
+  struct Case {
+    TPoint P;
+    int Code;
+    TcxGridBand* Band;
+  } Cases[] = {
+      {{(Tour.Left + Tour.Right) / 2, Tour.Top + 5}, 253, TourBand},  // the band header
+      {{(HeaderOf(0).Left + HeaderOf(0).Right) / 2, HeaderOf(0).Bottom + 5}, 252, TourBand},  // under Id
+  };
+  for (const Case& C : Cases) {
+    auto* Hit = dynamic_cast<TcxGridBandHitTest*>(BInfo()->GetHitTest(C.P.X, C.P.Y));
+    ASSERT_NE(Hit, nullptr) << C.Code;
+    EXPECT_EQ(Hit->HitTestCode(), C.Code);
+    EXPECT_EQ(Hit->Band, C.Band) << C.Code;
+  }
+  EXPECT_EQ(BInfo()->GetHitTest((HeaderOf(0).Left + HeaderOf(0).Right) / 2, HeaderOf(0).Top + 3)->HitTestCode(), 202);
+}
+
 TEST_F(BandedGridTest, DraggingABandHeaderMovesTheBandWithItsColumns) {
   std::vector<TcxGridBand*> Moved;
   Banded->OnBandPosChanged = [&](TcxGridBandedTableView*, TcxGridBand* B) { Moved.push_back(B); };
@@ -429,12 +464,16 @@ class BandedStoredTest : public BandedGridTest {};
 TEST_F(BandedStoredTest, BandsAndColumnsReadAndWriteTheirStoredValues) {
   std::vector<String> Names;
   Banded->Columns(3)->GetStoredProperties(Names);
-  EXPECT_EQ(Names, (std::vector<String>{"BandIndex", "ColIndex", "RowIndex", "LineCount", "FieldName"}));
+  EXPECT_EQ(Names, (std::vector<String>{"AlignmentHorz", "Index", "Visible", "SortOrder", "SortIndex", "GroupIndex",
+                                        "Width", "BandIndex", "ColIndex", "RowIndex", "LineCount", "FieldName"}));
   struct Case {
     const char* Name;
     Variant Value;
   };
-  for (const Case& C : {Case{"BandIndex", Variant(std::int32_t(1))}, Case{"ColIndex", Variant(std::int32_t(0))},
+  for (const Case& C : {Case{"Index", Variant(std::int32_t(3))}, Case{"SortOrder", Variant(std::int32_t(soNone))},
+                        Case{"SortIndex", Variant(std::int32_t(-1))}, Case{"GroupIndex", Variant(std::int32_t(-1))},
+                        Case{"Width", Variant(std::int32_t(Banded->Columns(3)->Width()))},
+                        Case{"BandIndex", Variant(std::int32_t(1))}, Case{"ColIndex", Variant(std::int32_t(0))},
                         Case{"RowIndex", Variant(std::int32_t(1))}, Case{"LineCount", Variant(std::int32_t(1))},
                         Case{"FieldName", Variant(String("Price"))}})
     EXPECT_EQ(Banded->Columns(3)->GetStoredPropertyValue(C.Name).AsString(), C.Value.AsString()) << C.Name;
@@ -444,14 +483,34 @@ TEST_F(BandedStoredTest, BandsAndColumnsReadAndWriteTheirStoredValues) {
   Name->SetStoredPropertyValue("BandIndex", Variant(std::int32_t(1)));
   Name->SetStoredPropertyValue("ColIndex", Variant(std::int32_t(0)));
   Name->SetStoredPropertyValue("LineCount", Variant(std::int32_t(2)));
-  Name->SetStoredPropertyValue("Width", Variant(std::int32_t(5)));  // not one of its names: ignored
+  Name->SetStoredPropertyValue("Width", Variant(std::int32_t(70)));
+  Name->SetStoredPropertyValue("Nothing", Variant(std::int32_t(5)));  // not one of its names: ignored
   EXPECT_EQ(Name->Position()->Band(), WhereBand);
   EXPECT_EQ(Name->Position()->ColIndex(), 0);
   EXPECT_EQ(Banded->Columns(2)->Position()->ColIndex(), 1);
   EXPECT_EQ(Name->Position()->LineCount(), 2);
-  EXPECT_EQ(Name->Width(), 90);
+  EXPECT_EQ(Name->Width(), 70);
   H.RunUntilIdle();
   EXPECT_EQ(HeaderOf(1).Left, BInfo()->FindBand(WhereBand)->Bounds.Left);
+  // The item's names act on the view: sorting, alignment, visibility, grouping.
+  TcxGridDBBandedColumn* Id = Banded->Columns(0);
+  Id->SetStoredPropertyValue("SortOrder", Variant(std::int32_t(soDescending)));
+  H.RunUntilIdle();
+  EXPECT_EQ(Id->GetStoredPropertyValue("SortIndex").AsInteger(), 0);
+  EXPECT_EQ(Banded->ViewData()->Records(0)->DisplayTexts(0), "12");
+  Id->SetStoredPropertyValue("AlignmentHorz", Variant(std::int32_t(taRightJustify)));
+  EXPECT_EQ(Id->GetCellAlignment(), taRightJustify);
+  EXPECT_EQ(Id->GetStoredPropertyValue("AlignmentHorz").AsInteger(), std::int32_t(taRightJustify));
+  EXPECT_TRUE(Id->GetStoredPropertyValue("Visible").AsBoolean());
+  Id->SetStoredPropertyValue("Visible", Variant(false));
+  EXPECT_FALSE(Id->Visible());
+  Banded->Columns(2)->SetStoredPropertyValue("GroupIndex", Variant(std::int32_t(0)));
+  H.RunUntilIdle();
+  EXPECT_EQ(Banded->Columns(2)->GroupIndex(), 0);
+  EXPECT_FALSE(Banded->ViewData()->Records(0)->IsData());
+  Banded->Columns(2)->SetStoredPropertyValue("GroupIndex", Variant(std::int32_t(-1)));
+  Id->SetStoredPropertyValue("Visible", Variant(true));
+  H.RunUntilIdle();
 
   Names.clear();
   WhereBand->GetStoredProperties(Names);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/ui/Harness.h"
@@ -307,6 +308,47 @@ TEST_F(GridControlTest, SubscribersHearContextMenuRequestsOfTheirKinds) {
   H.Key(93);
   H.RunUntilIdle();
   EXPECT_EQ(Subscriber.Seen.size(), 2u);
+}
+
+TEST(GridTexts, EveryUserTextOfTheGridLoadsUnderItsOwnIdentifier) {
+  struct Case {
+    const TResStringRec* Rec;
+    const char* Text;
+  } Cases[] = {
+      {&scxGridDeletingConfirmationCaption, "Confirm"},
+      {&scxGridDeletingFocusedConfirmationText, "Delete record?"},
+      {&scxGridDeletingSelectedConfirmationText, "Delete all selected records?"},
+      {&scxGridNewItemRowInfoText, "Click here to add a new row"},
+      {&scxGridFilterIsEmpty, "<Filter is Empty>"},
+      {&scxGridCustomizationFormCaption, "Customization"},
+      {&scxGridCustomizationFormColumnsPageCaption, "Columns"},
+      {&scxGridGroupByBoxCaption, "Drag a column header here to group by that column"},
+      {&scxGridFilterCustomizeButtonCaption, "Customize..."},
+      {&scxGridCustomizationFormBandsPageCaption, "Bands"},
+  };
+  std::set<int> Identifiers;
+  for (const Case& C : Cases) {
+    EXPECT_EQ(cxLoadResourceString(C.Rec), C.Text);
+    EXPECT_TRUE(Identifiers.insert(C.Rec->Identifier).second) << C.Text << " shares its identifier";
+    EXPECT_GE(C.Rec->Identifier, 64600);
+    EXPECT_LE(C.Rec->Identifier, 64609);
+  }
+}
+
+TEST_F(GridControlTest, ViewOptionsTakeAnyGridOptionsAndRefuseEverythingElse) {
+  TcxGridTableView* View = AddTopView();
+  View->OptionsView()->SetGroupByBox(true);
+  View->OptionsSelection()->SetMultiSelect(true);
+  // Another kind of grid options: accepted, and nothing at this level is copied.
+  EXPECT_NO_THROW(View->OptionsView()->Assign(View->OptionsSelection()));
+  EXPECT_NO_THROW(View->OptionsSelection()->Assign(View->OptionsView()));
+  EXPECT_TRUE(View->OptionsView()->GroupByBox());
+  EXPECT_TRUE(View->OptionsSelection()->MultiSelect());
+  // Anything that is not grid options is refused with the assignment error.
+  TFont Font;
+  EXPECT_THROW(View->OptionsView()->Assign(&Font), EConvertError);
+  EXPECT_THROW(View->OptionsSelection()->Assign(&Font), EConvertError);
+  EXPECT_THROW(View->OptionsView()->Assign(nullptr), EConvertError);
 }
 
 }  // namespace

@@ -121,4 +121,65 @@ TEST_F(GroupingTest, TwoLevelsNestTheirIndents) {
   EXPECT_EQ(RowOf(1)->Bounds.Left, RowOf(0)->Bounds.Left + Info()->LevelIndent());
 }
 
+TEST_F(GroupingTest, TheBoxStepsItsHeadersDownLikeStairs) {
+  // Empty, the box is one hint row high: "Qq" in its font + 4 + 2, with 8 above and below.
+  EXPECT_EQ(Box()->Bounds.Height(), Info()->Canvas()->FontHeight(Box()->Params.Font) + 4 + 2 + 16);
+  SavePng("group-box-empty");
+  DragHeaderToBox(2);
+  DragHeaderToBox(1);
+  View->Columns(3)->SetGroupIndex(2);
+  H.RunUntilIdle();
+  ASSERT_EQ(Box()->Count(), 3);
+  SavePng("group-box-three");
+  int Item = Info()->HeaderViewInfo()->ItemHeight();
+  EXPECT_EQ(Box()->Bounds.Height(), Item / 2 * 4 + Item % 2 + 16);
+  EXPECT_EQ(Info()->HeaderViewInfo()->Bounds.Top, Box()->Bounds.Bottom);
+  for (int I = 0; I < 3; ++I) {
+    TRect Cell = Box()->Items(I)->Bounds;
+    EXPECT_EQ(Cell.Top, Box()->Bounds.Top + 8 + I * (Item / 2)) << I;
+    EXPECT_EQ(Cell.Height(), Item) << I;
+    // Each header is as wide as it needs to show its whole caption.
+    TcxGridGroupByBoxColumnHeaderViewInfo* Header = Box()->Items(I);
+    if (Header->Params.Font) Info()->Canvas()->SetFont(Header->Params.Font);
+    EXPECT_GE(Header->TextAreaBounds().Width(), Info()->Canvas()->TextWidth(Header->Column()->Caption())) << I;
+    if (I == 0) EXPECT_EQ(Cell.Left, Box()->Bounds.Left + 6);
+    else EXPECT_EQ(Cell.Left, Box()->Items(I - 1)->Bounds.Right + 4) << I;
+  }
+  // An L-shaped line leads from the bottom of each header to the next one, none from the last.
+  TRect First = Box()->Items(0)->Bounds, Last = Box()->Items(2)->Bounds;
+  TColor Line = ColorToRGB(clBtnText) & 0xFFFFFF;
+  EXPECT_EQ(H.Pixel(ScreenOf({First.Right - 8, First.Bottom + 1})) & 0xFFFFFF, Line);
+  EXPECT_EQ(H.Pixel(ScreenOf({First.Right + 2, First.Bottom + 3})) & 0xFFFFFF, Line);
+  EXPECT_NE(H.Pixel(ScreenOf({Last.Right - 8, Last.Bottom + 1})) & 0xFFFFFF, Line);
+  // The box's own background answers as the group-by box.
+  TcxCustomGridHitTest* Hit = Info()->GetHitTest({Box()->Bounds.Right - 5, Box()->Bounds.Top + 3});
+  ASSERT_NE(Hit, nullptr);
+  EXPECT_EQ(Hit->HitTestCode(), 201);
+  EXPECT_NE(dynamic_cast<TcxGridGroupByBoxHitTest*>(Hit), nullptr);
+}
+
+TEST_F(GroupingTest, TheExpandButtonOfAGroupRowAnswersItsOwnHitTest) {
+  View->Columns(2)->SetGroupIndex(0);
+  H.RunUntilIdle();
+  TcxGridDataRowViewInfo* Row = RowOf(0);
+  ASSERT_NE(Row, nullptr);
+  TRect Button = Row->ExpandButtonBounds();
+  auto* OnButton = dynamic_cast<TcxGridExpandButtonHitTest*>(Info()->GetHitTest({Button.Left + 4, Button.Top + 4}));
+  ASSERT_NE(OnButton, nullptr);
+  EXPECT_EQ(OnButton->HitTestCode(), 103);
+  EXPECT_EQ(OnButton->GridRecord, View->ViewData()->Records(0));
+  // Beside the button the row is a plain record hit, and a click there opens nothing.
+  TcxCustomGridHitTest* Beside = Info()->GetHitTest({Button.Right + 40, Button.Top + 4});
+  ASSERT_NE(Beside, nullptr);
+  EXPECT_EQ(Beside->HitTestCode(), 101);
+  H.Advance(1000);
+  H.Click(ScreenOf({Button.Right + 40, Button.Top + 4}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(View->ViewData()->Records(0)->Expanded());
+  H.Advance(1000);
+  H.Click(CenterOf(Button));
+  H.RunUntilIdle();
+  EXPECT_TRUE(View->ViewData()->Records(0)->Expanded());
+}
+
 }  // namespace

@@ -150,7 +150,7 @@ TEST(XMLDocumentTest, BlanksBeforeATagsEndAreDropped) {
   auto doc = Parse("<?xml?><c   ><d x=\"1\"   /></c>");
   EXPECT_EQ(doc->Root()->Text(), "");
   EXPECT_EQ(doc->Root()->Items(0)->Text(), "x=\"1\"");
-  EXPECT_EQ(Save(*doc), "<?xml version=\"1.0\" encoding=\"utf-8\"?><c><d x=\"1\"/></c>");
+  EXPECT_EQ(SaveXML(*doc), "<?xml version=\"1.0\" encoding=\"utf-8\"?><c><d x=\"1\"/></c>");
 }
 
 TEST(XMLDocumentTest, SaveWithAndWithoutIndent) {

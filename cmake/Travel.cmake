@@ -2,13 +2,13 @@
 include_guard(GLOBAL)
 
 set(TRAVEL_WARNINGS -Wall -Wextra)
-# GCC 12 reports impossible overlaps and out-of-bounds copies inside std::string's own
-# inlined copies (a literal joined to a moved string, a string assigned a literal); which
-# lines it flags changes with what the batch around them inlines. The checks find nothing in
+# GCC 12 reports impossible overlaps, out-of-bounds copies and overflowing sizes inside
+# std::string's own inlined copies (a literal joined to a moved string, a string assigned a
+# literal); which lines it flags changes with what the batch around them inlines. The checks find nothing in
 # our code there, so they are off for that compiler only.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
    AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  list(APPEND TRAVEL_WARNINGS -Wno-restrict -Wno-array-bounds)
+  list(APPEND TRAVEL_WARNINGS -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow)
 endif()
 
 # Compile time. Almost all of a translation unit's text is the standard library and our

@@ -169,12 +169,33 @@ const TRobustnessCase kLanguages[] = {
 
 }  // namespace
 
+// The address sanitizer's guard zones make every interpreted level's stack several times
+// larger: under it the depths asked of the program's own build are scaled down.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kStackScale = 8;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kStackScale = 8;
+#else
+constexpr int kStackScale = 1;
+#endif
+#else
+constexpr int kStackScale = 1;
+#endif
+
+// The recursion program with Levels levels in place of its 10,000.
+static String WithLevels(String Text, int Levels) {
+  std::size_t at = Text.find("10000");
+  return Text.replace(at, 5, std::to_string(Levels));
+}
+
 TEST(Robustness, RunawayRecursionIsAScriptErrorAndDeepRecursionWorks) {
+  const int levels = 10000 / kStackScale;
   for (const TRobustnessCase& c : kLanguages) {
     SCOPED_TRACE(c.Language);
-    TOutcome caught = RunProgram(c.Language, c.Recursion());
+    TOutcome caught = RunProgram(c.Language, WithLevels(c.Recursion(), levels));
     EXPECT_EQ(caught.Error, "");
-    EXPECT_EQ(caught.Shown, (std::vector<String>{"caught", "10000"}));
+    EXPECT_EQ(caught.Shown, (std::vector<String>{"caught", std::to_string(levels)}));
     TOutcome uncaught = RunProgram(c.Language, c.Runaway());
     EXPECT_EQ(uncaught.Error.substr(0, 2), "3:") << uncaught.Error;
     EXPECT_NE(uncaught.Error.find(" Stack overflow"), String::npos) << uncaught.Error;
@@ -189,12 +210,10 @@ TEST(Robustness, RunawayRecursionOnASmallThreadStack) {
     TOutcome uncaught, moderate;
     OnThreadWithStack(1024 * 1024, [&] {
       uncaught = RunProgram(c.Language, c.Runaway());
-      String text = c.Recursion();
-      std::size_t at = text.find("10000");
-      moderate = RunProgram(c.Language, text.replace(at, 5, "500"));
+      moderate = RunProgram(c.Language, WithLevels(c.Recursion(), 500 / kStackScale));
     });
     EXPECT_NE(uncaught.Error.find(" Stack overflow"), String::npos) << uncaught.Error;
-    EXPECT_EQ(moderate.Shown, (std::vector<String>{"caught", "500"}));
+    EXPECT_EQ(moderate.Shown, (std::vector<String>{"caught", std::to_string(500 / kStackScale)}));
   }
 }
 

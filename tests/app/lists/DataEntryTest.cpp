@@ -15,17 +15,8 @@
 
 namespace {
 
-class DataEntryTest : public EditorTest {
+class DataEntryTest : public ListsUnitTest {
 protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    InitializeListsUnit();
-  }
-  void TearDown() override {
-    Main.reset();
-    FinalizeListsUnit();
-    EditorTest::TearDown();
-  }
   template <class T>
   T* OpenNew(const char* Table) {
     auto* f = MakeWindow<T>(Main.get());

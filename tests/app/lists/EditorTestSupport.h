@@ -14,6 +14,7 @@
 #include "app/data/Configer.h"
 #include "app/data/Database.h"
 #include "app/lists/EditorFrame.h"
+#include "app/lists/ListsUnit.h"
 #include "app/shell/Operators.h"
 #include "app/shell/Program.h"
 #include "app/shell/zrProj.h"
@@ -116,6 +117,21 @@ protected:
   TScriptedDialogService Dialogs;
   std::filesystem::path Folder;
   std::unique_ptr<TForm> Main;
+};
+
+// The editor tests with the lists unit started (list windows, print glue, pickers); the
+// main window goes before the unit.
+class ListsUnitTest : public EditorTest {
+protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    InitializeListsUnit();
+  }
+  void TearDown() override {
+    Main.reset();
+    FinalizeListsUnit();
+    EditorTest::TearDown();
+  }
 };
 
 // What ShowEditorNotice shows.

@@ -11,17 +11,8 @@
 
 namespace {
 
-class ListRecordsTest : public EditorTest {
+class ListRecordsTest : public ListsUnitTest {
 protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    InitializeListsUnit();
-  }
-  void TearDown() override {
-    Main.reset();
-    FinalizeListsUnit();
-    EditorTest::TearDown();
-  }
   static void AddRoute(int Id, const String& Name) {
     AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, TianShu, ChengRenJia, ErTongJia) values (:I, :M, 1, 0, 0)",
                          {DBParam("I", Id), DBParam("M", Name)});

@@ -12,49 +12,11 @@
 #include "app/data/MasterTables.h"
 #include "app/data/Schema.h"
 #include "platform/rtl/DialogService.h"
+#include "tests/app/OtherProgram.h"
 
 namespace {
 
 using dbtest::TEngine;
-
-// The second operator: a program of its own on the same database. While it acts, the
-// program-wide connection and scratch record set are its own, so that what it makes and
-// runs goes through its connection.
-class TOperator {
-public:
-  explicit TOperator(const String& Conn) {
-    Swap();
-    EXPECT_TRUE(FDb.Connect(Conn));
-    FRecords = std::make_unique<TRecordSet>();
-    Swap();
-    FRecordsPtr = FRecords.get();
-  }
-  ~TOperator() {
-    Swap();
-    FRecords.reset();
-    Swap();
-  }
-  template <class F>
-  auto Act(F Work) {
-    Swap();
-    struct TBack {
-      TOperator* Self;
-      ~TBack() { Self->Swap(); }
-    } back{this};
-    return Work();
-  }
-  TDatabase& Db() { return FDb; }
-
-private:
-  void Swap() {
-    std::swap(AppDatabase, FDbPtr);
-    std::swap(AppRecordSet, FRecordsPtr);
-  }
-  TDatabase FDb;
-  std::unique_ptr<TRecordSet> FRecords;
-  TDatabase* FDbPtr = &FDb;
-  TRecordSet* FRecordsPtr = nullptr;
-};
 
 class OperatorsTogetherTest : public ::testing::TestWithParam<TEngine> {
 protected:
@@ -64,7 +26,7 @@ protected:
     Conn = dbtest::FreshConnectionString(GetParam());
     ASSERT_TRUE(AppDatabase->Connect(Conn));
     CreateBusinessTables(*AppDatabase);
-    B = std::make_unique<TOperator>(Conn);
+    B = std::make_unique<TOtherProgram>(Conn);
   }
   void TearDown() override {
     B.reset();
@@ -77,7 +39,7 @@ protected:
     return v;
   }
   String Conn;
-  std::unique_ptr<TOperator> B;  // operator A works through AppDatabase itself
+  std::unique_ptr<TOtherProgram> B;  // operator A works through AppDatabase itself
   TScriptedDialogService Dialogs;
 };
 

@@ -71,16 +71,17 @@ String ServerHostPort() {
 }
 
 namespace {
-String DatabaseOn(const String& info, const String& db) {
-  String server = InfoValue(info, "host") + "," + InfoValue(info, "port");
-  String user = InfoValue(info, "user");
+void CreateDatabaseOn(const String& info, const String& db) {
   TADOConnection admin;
-  admin.SetConnectionString("Provider=SQLOLEDB.1;Data Source=" + server + ";User ID=" + user +
-                            ";Initial Catalog=postgres");
+  admin.SetConnectionString("Provider=SQLOLEDB.1;Data Source=" + InfoValue(info, "host") + "," + InfoValue(info, "port") +
+                            ";User ID=" + InfoValue(info, "user") + ";Initial Catalog=postgres");
   admin.Open();
   admin.Execute("create database " + db);
-  return "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=" + user + ";Password=;Initial Catalog=" + db +
-         ";Data Source=" + server;
+}
+
+String ConnectionStringFor(const String& info, const String& db) {
+  return "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=" + InfoValue(info, "user") +
+         ";Password=;Initial Catalog=" + db + ";Data Source=" + InfoValue(info, "host") + "," + InfoValue(info, "port");
 }
 }  // namespace
 
@@ -92,7 +93,9 @@ String FreshConnectionString(TEngine engine) {
   }
   String info = ReadConnInfo();
   if (info.empty()) return String();
-  return DatabaseOn(info, "t" + std::to_string(::getpid()) + "_" + std::to_string(n));
+  String db = "t" + std::to_string(::getpid()) + "_" + std::to_string(n);
+  CreateDatabaseOn(info, db);
+  return ConnectionStringFor(info, db);
 }
 
 TPrivateServer::TPrivateServer() {
@@ -116,8 +119,18 @@ void TPrivateServer::Run(const char* Command) {
 }
 
 String TPrivateServer::FreshConnectionString() {
-  return DatabaseOn(FInfo, "p" + std::to_string(::getpid()) + "_" + std::to_string(++FCount));
+  return ConnectionStringFor(FInfo, FreshDatabase());
 }
+
+String TPrivateServer::FreshDatabase() {
+  String db = "p" + std::to_string(::getpid()) + "_" + std::to_string(++FCount);
+  CreateDatabaseOn(FInfo, db);
+  return db;
+}
+
+String TPrivateServer::Host() const { return InfoValue(FInfo, "host"); }
+int TPrivateServer::Port() const { return std::atoi(InfoValue(FInfo, "port").c_str()); }
+String TPrivateServer::User() const { return InfoValue(FInfo, "user"); }
 
 void TPrivateServer::Halt() { Run("halt"); }
 void TPrivateServer::Resume() { Run("resume"); }

@@ -47,6 +47,12 @@ public:
   bool Started() const { return !FInfo.empty(); }
   // A connection string for a new database on this server.
   String FreshConnectionString();
+  // A new empty database on this server, by name; the server's address and user, as the
+  // program's connection settings name them.
+  String FreshDatabase();
+  String Host() const;
+  int Port() const;
+  String User() const;
   // The server goes away (stopped at once, as a crash or a cut would leave it) ...
   void Halt();
   // ... and comes back on the same port.

@@ -1,0 +1,333 @@
+// The server edition with two operators: a PostgreSQL server of the test's own on loopback
+// (a port of its own, never the default one) and two program folders whose cfg.ini name it.
+// The operator works in the program as main starts it, by clicks and keys; the other
+// operator's program runs in the same process as its table objects on a connection of its
+// own, made from its own cfg.ini as the program makes its connection, and does what its
+// windows would do (load a route, change it, store it, delete it).
+#include <thread>
+
+#include "DbTestSupport.h"
+#include "app/data/Configer.h"
+#include "app/data/MasterTables.h"
+#include "app/data/Schema.h"
+#include "platform/db/ADODB.h"
+#include "platform/rtl/Registry.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "tests/app/OtherProgram.h"
+#include "tests/app/scenarios/ListRoads.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ServerRoad : public ListRoadTest {
+protected:
+  // One server for the roads (each road has a database of its own on it): one road stops
+  // and starts it, which the shared server of the other tests must not see.
+  static void SetUpTestSuite() { Server = new dbtest::TPrivateServer; }
+  static void TearDownTestSuite() {
+    delete Server;
+    Server = nullptr;
+  }
+
+  void SetUp() override {
+    ListRoadTest::SetUp();
+    REQUIRE_ENGINE(dbtest::TEngine::PostgreSQL);
+    ASSERT_TRUE(Server->Started()) << "the test's own PostgreSQL server did not start";
+    ASSERT_NE(Server->Port(), DefaultServerPort);
+    // The other operator's folder is set up through the connection settings, as the
+    // settings dialog saves them; the operator's cfg.ini is a copy of it, as an agency
+    // copies a configured folder to the next workstation (the port comes from cfg.ini,
+    // not from the first workstation's client alias).
+    OtherFolder = fs::path(Folder().string() + "-other");
+    fs::remove_all(OtherFolder);
+    fs::create_directories(OtherFolder / "settings");
+    AsOtherProgram([&] {
+      TConfiger settings;
+      settings.providerIdx = 0;
+      settings.mssqlServer = Server->Host();
+      settings.mssqlPort = Server->Port();
+      settings.mssqlDb = Server->FreshDatabase();
+      settings.mssqlUser = Server->User();
+      settings.mssqlPw = "";
+      settings.Save();
+      OtherConnection = settings.GetConnectionString();
+    });
+    fs::copy_file(OtherFolder / "cfg.ini", Folder() / "cfg.ini", fs::copy_options::overwrite_existing);
+  }
+
+  void TearDown() override {
+    Other.reset();
+    ListRoadTest::TearDown();
+    if (!HasFailure()) fs::remove_all(OtherFolder);
+  }
+
+  // Work done with the other program's folder as the running program's (its cfg.ini, its
+  // settings store).
+  void AsOtherProgram(const std::function<void()>& Work) {
+    SetProgramFileName((OtherFolder / "travel").string());
+    SetRegistryFolder((OtherFolder / "settings").string());
+    Work();
+    SetProgramFileName((Folder() / "travel").string());
+    SetRegistryFolder((Folder() / "settings").string());
+  }
+
+  // The other program starts: its connection from its cfg.ini, then the tables it finds
+  // missing (a failure there is what its start would tell).
+  void StartOtherProgram() {
+    Other = std::make_unique<TOtherProgram>(OtherConnection);
+    Other->Act([] { CreateTables(*AppDatabase); });
+  }
+
+  // The other operator stores a new route and answers its Id.
+  int OtherAddsRoute(const String& Name, int Adult, int Child) {
+    return Other->Act([&] {
+      RXianLu route;
+      route.MingCheng = Name;
+      route.ChengRenJia = Adult;
+      route.ErTongJia = Child;
+      EXPECT_TRUE(TXianLuSet::StoreRecord(route));
+      return route.Id;
+    });
+  }
+
+  // One value as stored, read on a connection of its own (the check sees the server,
+  // whatever state either program's connection is in).
+  String Stored(const String& Sql) {
+    TDatabase check;
+    if (!check.Connect(OtherConnection)) return "(no connection)";
+    TADOQuery q;
+    q.SetConnection(check.Connection());
+    q.SQL()->SetText(Sql);
+    q.Open();
+    return q.IsEmpty() ? String("(none)") : q.Fields()[0]->AsString();
+  }
+
+  // The route list, searched, and the editor its top row opens.
+  TCustomForm* OpenRouteList() {
+    Navigate("旅游线路");
+    return ActiveChild();
+  }
+  TCustomForm* OpenTopRoute(TCustomForm* List) {
+    List->Show();
+    H.RunUntilIdle();
+    Click(FindControl(List, "查询"));
+    DoubleClickRow(List, 0);
+    TCustomForm* editor = ActiveChild();
+    EXPECT_NE(editor, List);
+    return editor;
+  }
+  String Text(TCustomForm* Editor, const String& Label) {
+    TWinControl* field = FieldOf(Editor, Label);
+    return field != nullptr ? field->Text() : String("(no field)");
+  }
+  // The last message box was the notice of a lost connection (not the error box that
+  // offers the crash report).
+  void ToldConnectionLost() {
+    ASSERT_FALSE(Dialogs.Calls().empty());
+    EXPECT_EQ(Dialogs.Calls().back().Text, "\r\n" + String(ConnectionLostText) + "\t");
+    EXPECT_EQ(Dialogs.Calls().back().DlgType, mtInformation);
+  }
+
+  static dbtest::TPrivateServer* Server;
+  fs::path OtherFolder;
+  String OtherConnection;
+  std::unique_ptr<TOtherProgram> Other;
+};
+
+dbtest::TPrivateServer* ServerRoad::Server = nullptr;
+
+const String Prices = "select ChengRenJia || '/' || ErTongJia from xianlu where MingCheng='黄山'";
+
+// Two programs started together on an empty database: both start (no "already exists",
+// no exit), the tables and the first operator are there once, each operator sees the
+// other's routes, and their new routes get different Ids.
+TEST_F(ServerRoad, ProgramsStartedTogetherOnAnEmptyDatabaseBothWork) {
+  // The other program's start runs beside the operator's, on a connection of its own.
+  String otherStartFailure;
+  TDatabase otherDb;
+  std::jthread otherStart([&] {
+    TDatabase& db = otherDb;
+    if (!db.Connect(OtherConnection)) {
+      otherStartFailure = "no connection";
+      return;
+    }
+    try {
+      CreateTables(db);
+    } catch (const Exception& e) {
+      otherStartFailure = e.Message();
+    }
+  });
+  RunProgram([&] {
+    otherStart.join();
+    EXPECT_EQ(otherStartFailure, "");
+    EXPECT_TRUE(Dialogs.Calls().empty()) << "the start told: " << LastDialogText();
+    EXPECT_EQ(Stored("select count(*) from operator"), "1");
+    StartOtherProgram();
+
+    int otherId = OtherAddsRoute("黄山", 1200, 600);
+    TCustomForm* list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"});
+
+    Click(FindControl(list, "新建"));
+    TCustomForm* editor = ActiveChild();
+    ASSERT_NE(editor, list);
+    TypeInto(FieldOf(editor, "线路名称"), "九寨沟五日游");
+    TypeInto(FieldOf(editor, "成人报价"), "3280");
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 九寨沟五日游信息已保存.\t");
+    Click(FindControl(editor, "退出"));
+    EXPECT_EQ(Other->Act([] {
+      TXianLuSet routes;
+      TXianLuWhere all;
+      return routes.Query(all);
+    }),
+              2);
+    EXPECT_EQ(Stored("select count(distinct Id) from xianlu"), "2");
+    EXPECT_NE(Stored("select Id from xianlu where MingCheng='九寨沟五日游'"), std::to_string(otherId));
+  });
+}
+
+// Both operators open route 黄山 (成人报价 1200); the other operator sets 成人报价 to 1500
+// and saves; the operator, whose editor still shows 1200, sets 儿童报价 to 800 and saves:
+// refused with the reason, the input stays on screen, the other's change stays. 放弃 shows
+// the route as stored; typed again, the change goes on top of the other's.
+TEST_F(ServerRoad, ASaveOverAnotherOperatorsChangeIsRefusedAndNothingIsLost) {
+  RunProgram([&] {
+    StartOtherProgram();
+    OtherAddsRoute("黄山", 1200, 600);
+    TCustomForm* list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    TCustomForm* editor = OpenTopRoute(list);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Text(editor, "成人报价"), "1200");
+
+    Other->Act([] {
+      RXianLu loaded;
+      ASSERT_TRUE(TXianLuSet::LoadById(1, loaded));
+      RXianLu changed = loaded;
+      changed.ChengRenJia = 1500;
+      EXPECT_TRUE(TXianLuSet::StoreRecord(changed, &loaded));
+    });
+
+    TypeInto(FieldOf(editor, "儿童报价"), "800");
+    Answer(mrNo);  // keep what I typed
+    Click(FindControl(editor, "保存"));
+    EXPECT_NE(LastDialogText().find("该记录已被其他操作员修改, 请刷新后再保存."), String::npos) << LastDialogText();
+    EXPECT_EQ(Text(editor, "儿童报价"), "800");
+    EXPECT_EQ(Text(editor, "成人报价"), "1200");
+    EXPECT_EQ(Stored(Prices), "1500/600");
+    Screenshot("ServerRoad-save-refused");
+
+    Answer(mrOk);  // yes, give up my changes
+    Click(FindControl(editor, "放弃"));
+    EXPECT_EQ(Text(editor, "成人报价"), "1500");
+    EXPECT_EQ(Text(editor, "儿童报价"), "600");
+
+    TypeInto(FieldOf(editor, "儿童报价"), "800");
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 黄山信息已修改.\t");
+    EXPECT_EQ(Stored(Prices), "1500/800");
+  });
+}
+
+// The other operator deletes the route the operator has open: the save fails and says so;
+// 放弃 then says the route is deleted and empties the editor (it does not go on showing
+// the unsaved input); 刷新 on a route deleted meanwhile does the same.
+TEST_F(ServerRoad, ARouteAnotherOperatorDeletedIsToldAndTheEditorEmptied) {
+  RunProgram([&] {
+    StartOtherProgram();
+    OtherAddsRoute("黄山", 1200, 600);
+    TCustomForm* list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    auto otherDeletesTopRoute = [&] {
+      Other->Act([] {
+        TXianLuSet routes;
+        TXianLuWhere all;
+        routes.Query(all);
+        EXPECT_TRUE(routes.DeleteCurrent());
+      });
+    };
+
+    TCustomForm* editor = OpenTopRoute(list);
+    ASSERT_NE(editor, nullptr);
+    otherDeletesTopRoute();
+    TypeInto(FieldOf(editor, "儿童报价"), "900");
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存失败, 记录不存在或被删除\t");
+    Answer(mrOk);  // yes, give up my changes
+    Answer(mrOk);  // the notice
+    Click(FindControl(editor, "放弃"));
+    EXPECT_EQ(LastDialogText(), "\r该记录已被其他操作员删除.\t");
+    EXPECT_EQ(Text(editor, "线路名称"), "");
+    EXPECT_EQ(Text(editor, "儿童报价"), "");
+    EXPECT_EQ(Stored("select count(*) from xianlu"), "0");
+    Click(FindControl(editor, "退出"));
+
+    OtherAddsRoute("峨眉山", 880, 440);
+    editor = OpenTopRoute(list);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Text(editor, "线路名称"), "峨眉山");
+    otherDeletesTopRoute();
+    Answer(mrOk);
+    Click(FindControl(editor, "刷新"));
+    EXPECT_EQ(LastDialogText(), "\r该记录已被其他操作员删除.\t");
+    EXPECT_EQ(Text(editor, "线路名称"), "");
+    Click(FindControl(editor, "退出"));
+    list->Show();
+    H.RunUntilIdle();
+    Click(FindControl(list, "查询"));
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{});
+  });
+}
+
+// The server stops while the operator works and starts again: each action meanwhile tells
+// that the connection is lost (a notice, not the crash-report window), the list keeps its
+// rows and the editor the input; once the server is back the same save works and one
+// search shows it, without a restart.
+TEST_F(ServerRoad, AServerStoppedAndStartedAgainIsANoticeAndTheWorkGoesOn) {
+  RunProgram([&] {
+    StartOtherProgram();
+    OtherAddsRoute("黄山", 1200, 600);
+    TCustomForm* list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    TCustomForm* editor = OpenTopRoute(list);
+    ASSERT_NE(editor, nullptr);
+    TypeInto(FieldOf(editor, "儿童报价"), "800");
+
+    Server->Halt();
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    ToldConnectionLost();
+    EXPECT_EQ(Screen->Cursor(), crDefault) << "the wait cursor ends with the statement";
+    EXPECT_EQ(Text(editor, "儿童报价"), "800");
+
+    list->Show();
+    H.RunUntilIdle();
+    Answer(mrOk);
+    Click(FindControl(list, "查询"));
+    ToldConnectionLost();
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"}) << "the list keeps its rows";
+    Screenshot("ServerRoad-server-gone");
+
+    Server->Resume();
+    editor->Show();
+    H.RunUntilIdle();
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 黄山信息已修改.\t");
+    list->Show();
+    H.RunUntilIdle();
+    Click(FindControl(list, "查询"));
+    EXPECT_EQ(ColumnTexts(list, "儿童报价"), std::vector<String>{"800"});
+    EXPECT_EQ(Stored(Prices), "1200/800");
+  });
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 
 #include "DbTestSupport.h"
 #include "app/data/Configer.h"
+#include "app/data/DirectoryTables.h"
 #include "app/data/MasterTables.h"
 #include "app/data/Schema.h"
 #include "platform/db/ADODB.h"
@@ -233,6 +234,51 @@ TEST_F(ServerRoad, ASaveOverAnotherOperatorsChangeIsRefusedAndNothingIsLost) {
     Click(FindControl(editor, "保存"));
     EXPECT_EQ(LastDialogText(), "\r保存成功, 黄山信息已修改.\t");
     EXPECT_EQ(Stored(Prices), "1500/800");
+  });
+}
+
+// The same rule in a directory window's edit panel: the other operator changes the hotel's
+// telephone after the operator's list read it; the operator's entry of its contact is
+// refused and stays in the panel, and on request the panel shows the entry as stored.
+TEST_F(ServerRoad, ADirectoryEntryAnotherOperatorChangedIsNotOverwritten) {
+  RunProgram([&] {
+    StartOtherProgram();
+    auto otherSetsPhone = [&](const String& Phone) {
+      Other->Act([&] {
+        TJiuDianSet hotels;
+        TJiuDianWhere all;
+        hotels.Query(all);
+        RJiuDian hotel;
+        if (!hotels.Query()->IsEmpty()) hotels.ReadRecord(hotel);
+        hotel.JiuDianMingChen = "北海宾馆";
+        hotel.LianXiDianHua = Phone;
+        EXPECT_TRUE(hotels.SaveRecord(hotel));
+      });
+    };
+    otherSetsPhone("0559-1200");
+    ClickDesktop("imgBtnHY1", "imgBtnHYJiuDian1");
+    TCustomForm* hotels = ActiveChild();
+    ASSERT_NE(hotels, nullptr);
+    EXPECT_EQ(ColumnTexts(hotels, "酒店名称"), std::vector<String>{"北海宾馆"});
+
+    otherSetsPhone("0559-1500");
+    Click(FindControl(hotels, "修改"));
+    TypeInto(FieldOf(hotels, "联系人"), "王经理");
+    Answer(mrNo);  // keep what I typed
+    Click(FindControl(hotels, "保存"));
+    EXPECT_NE(LastDialogText().find("该记录已被其他操作员修改, 请刷新后再保存."), String::npos) << LastDialogText();
+    EXPECT_EQ(Text(hotels, "联系人"), "王经理");
+    const String entry = "select coalesce(LianXiRen, '') || '/' || LianXiDianHua from jiudian";
+    EXPECT_EQ(Stored(entry), "/0559-1500");
+
+    Answer(mrYes);  // show me the stored entry
+    Click(FindControl(hotels, "保存"));
+    EXPECT_EQ(Text(hotels, "联系电话"), "0559-1500");
+    EXPECT_EQ(Text(hotels, "联系人"), "");
+    TypeInto(FieldOf(hotels, "联系人"), "王经理");
+    Click(FindControl(hotels, "保存"));
+    EXPECT_EQ(Stored(entry), "王经理/0559-1500");
+    EXPECT_EQ(ColumnTexts(hotels, "联系电话"), std::vector<String>{"0559-1500"});
   });
 }
 

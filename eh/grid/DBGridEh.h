@@ -519,6 +519,13 @@ public:
   std::function<void(TColumnEh* Sender, String& Text, Variant& Value, bool& UseText, bool& Handled)> OnUpdateData;
 
   TGetColCellParamsEventEh OnGetCellParams;
+  // The main button of the cell's editor: clicked (Sender is the button control; Handled
+  // stops the default), and pressed (TopButton for the upper half of an up-down button).
+  std::function<void(TObject* Sender, bool& Handled)> OnEditButtonClick;
+  std::function<void(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled)> OnEditButtonDown;
+  // A text typed into a list cell that the list does not hold: the handler may add it to the
+  // list and ask for it to be looked up again (RecheckInList).
+  std::function<void(TObject* Sender, const String& NewText, bool& RecheckInList)> OnNotInList;
   // May change whether an empty required field of a record being inserted is marked.
   std::function<void(TObject* Sender, const String& Text, bool& DrawState)> OnCheckDrawRequiredState;
 
@@ -994,6 +1001,9 @@ struct TGridHintInfoEh {
   int HintMaxWidth = 0;
   bool ToolTip = false;
   TFont* Font = nullptr;  // the cell's font for the tool tip
+  // The grid decides the hint at this point: without a text no hint shows there (the
+  // grid's own Hint neither).
+  bool Applies = false;
 };
 
 using TDBGridEhClickEvent = std::function<void(TColumnEh* Column)>;
@@ -1029,6 +1039,8 @@ public:
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
   int CellTextMargin() const { return FFlat ? 2 : 4; }
+  // Rows high enough for more than one line of the grid's font let cells wrap their text.
+  bool AllowWordWrap();
   TFont* TitleFont() const { return FTitleFont.get(); }
   void SetTitleFont(TFont* Value);
   TFont* FooterFont() const { return FFooterFont.get(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eh/grid/DBGridEh.h"
+#include "platform/gfx/Bitmap.h"
 #include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/DBGridEhStyle.h"
 #include "platform/gfx/Colors.h"
@@ -389,7 +390,7 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
     }
   } else {
     DrawCellText(canvas, ARect, false, FFlat ? 1 : 2, FFlat ? 0 : 1, text, params.Alignment, column->Layout(),
-                 false, column->EndEllipsis(), 0, 0, false);
+                 column->WordWrap() && AllowWordWrap(), column->EndEllipsis(), 0, 0, false);
   }
   if (OnDrawDataCell && !FColumns->IsCustomized()) OnDrawDataCell(this, ARect, column->BoundField(), state);
   if (OnDrawColumnCell) OnDrawColumnCell(this, ARect, DataCol, column, state);
@@ -533,6 +534,16 @@ bool TextDoesNotFit(TCanvas* c, const String& Text, const TRect& R, bool Wrap, i
 }
 }  // namespace
 
+bool TCustomDBGridEh::AllowWordWrap() {
+  // Measured apart from the grid's canvas, which may be painting a cell in another font.
+  TBitmap probe;
+  probe.SetWidth(1);
+  probe.SetHeight(1);
+  probe.Canvas()->Font()->Assign(Font());
+  const TTextMetric tm = probe.Canvas()->Handle()->TextMetrics();
+  return tm.tmHeight + tm.tmExternalLeading + tm.tmInternalLeading + CellTextMargin() < DefaultRowHeight();
+}
+
 bool TCustomDBGridEh::CellHint(TPoint ClientPos, TGridHintInfoEh& Info) {
   Info = TGridHintInfoEh();
   const TGridCoord cell = MouseCoord(ClientPos.X, ClientPos.Y);
@@ -544,11 +555,13 @@ bool TCustomDBGridEh::CellHint(TPoint ClientPos, TGridHintInfoEh& Info) {
     const String& hint = column->Title()->Hint();
     Info.HintStr = hint.substr(0, hint.find('|'));
     Info.CursorRect = CellRect(cell.X, cell.Y);
+    Info.Applies = true;
     return true;
   }
   const bool wanted = titleRow ? column->Title()->ToolTips()
                                : cell.Y >= FHeaderRows && FDataLink->Active() && column->ToolTips();
   if (!wanted || MouseCapture() || GetKeyState(VK_CONTROL) < 0) return false;
+  Info.Applies = true;
   TRect r = CellRect(cell.X, cell.Y);
   int full = r.Left + column->Width();
   if (!FToolTipsFont) FToolTipsFont = std::make_unique<TFont>();
@@ -589,7 +602,13 @@ bool TCustomDBGridEh::CellHint(TPoint ClientPos, TGridHintInfoEh& Info) {
     column->FireGetCellParams(false, params);
     text = params.Text;
     alignment = params.Alignment;
-    wrap = column->WordWrap();
+    wrap = column->WordWrap() && AllowWordWrap();
+    // Always-shown edit buttons keep their part of the cell; over them there is no tool tip.
+    if (column->AlwaysShowEditButton()) {
+      full = r.Left + column->Width() - column->EditButtonsWidth();
+      r.Right = std::min(r.Right, full);
+      if (r.Right < ClientPos.X) return false;
+    }
   }
   TMeasureCanvas canvas(this);
   canvas->Font()->Assign(FToolTipsFont.get());

@@ -9,6 +9,13 @@
 #include "platform/ui/WinApi.h"
 
 TRAVEL_IMPLEMENT_CLASS(TDBGridEhStyle, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TToolTipsWindow, THintWindow)
+
+TRect TToolTipsWindow::CalcHintRect(int MaxWidth, const String& AHint, void* AData) {
+  if (AData != nullptr) Font()->Assign(static_cast<TFont*>(AData));
+  Font()->SetColor(clWindowText);
+  return THintWindow::CalcHintRect(MaxWidth, AHint, AData);
+}
 
 namespace {
 TDBGridEhStyle*& DefaultStyleRef() {

@@ -7,6 +7,7 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Object.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Grids.h"
 
 class TCustomDBGridEh;
@@ -46,6 +47,15 @@ private:
   bool FShowFocusRect = true;
   bool FFilterApplyOnCloseUp = false;
   int FScreenColors = -1;
+};
+
+// The window that shows a cell's full text laid over the cell, in the cell's font (the
+// hint's data is that TFont).
+class TToolTipsWindow : public THintWindow {
+  TRAVEL_CLASS(TToolTipsWindow, THintWindow)
+public:
+  explicit TToolTipsWindow(TComponent* AOwner = nullptr) : THintWindow(AOwner) {}
+  TRect CalcHintRect(int MaxWidth, const String& AHint, void* AData) override;
 };
 
 // The style every grid uses unless given another.

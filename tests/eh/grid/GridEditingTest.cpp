@@ -819,11 +819,7 @@ TEST_F(GridEditingTest, WordWrapAndTheRequiredMarkReachTheEditor) {
     return H.Pixel(editor->ClientToScreen({X, editor->ClientHeight() - 1})) ==
            static_cast<std::uint32_t>(ColorToRGB(clRed));
   };
-  EXPECT_TRUE(redAt(text.Left + 2) || redAt(text.Left + 3))
-      << std::hex << H.Pixel(editor->ClientToScreen({text.Left + 2, editor->ClientHeight() - 1})) << " "
-      << H.Pixel(editor->ClientToScreen({text.Left + 3, editor->ClientHeight() - 1})) << " "
-      << H.Pixel(editor->ClientToScreen({text.Left + 2, editor->ClientHeight() - 2})) << " " << std::dec
-      << text.Left << " " << editor->ClientHeight() << " " << editor->Height();
+  EXPECT_TRUE(redAt(text.Left + 2) || redAt(text.Left + 3));
   if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-required.png");
   Type("Dali");
   H.RunUntilIdle();

@@ -963,6 +963,7 @@ void TColumnEh::Assign(TPersistent* Source) {
   SetDisplayFormat(s->FDisplayFormat);
   SetEditMask(s->FEditMask);
   SetShowImageAndText(s->FShowImageAndText);
+  SetImageList(s->ImageList());
 }
 
 void TColumnEh::FireGetCellParams(bool EditMode, TColCellParamsEh& Params) {

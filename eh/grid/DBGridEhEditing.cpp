@@ -15,6 +15,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
 #include "eh/editors/CalculatorEh.h"
 #include "eh/editors/ToolCtrlsEh.h"
 #include "platform/rtl/DateTime.h"
@@ -92,8 +93,37 @@ TColumnCellKindEh TColumnEh::CellKind() {
   const bool picks = FPickList != nullptr && FPickList->Count() > 0;
   const bool keys = FKeyList != nullptr && FKeyList->Count() > 0;
   if (picks && !keys) return cckPickList;
+  if (ImageList() != nullptr && !FShowImageAndText) return cckImage;
   if (picks && keys) return cckKeyPickList;
   return cckCommon;
+}
+
+TImageList* TColumnEh::ImageList() const { return FImageList.As<TImageList>(); }
+
+void TColumnEh::SetImageList(TImageList* Value) {
+  if (ImageList() == Value) return;
+  FImageList = TObjectRef(Value);
+  Changed(false);
+}
+
+int TColumnEh::CellImageIndex() {
+  TField* f = BoundField();
+  if (f == nullptr) return -1;
+  int index = -1;
+  if (FKeyList != nullptr && FKeyList->Count() > 0) {
+    index = FKeyList->IndexOf(f->Text());
+  } else if (FPickList != nullptr && FPickList->Count() > 0) {
+    index = FPickList->IndexOf(f->Text());
+  } else {
+    switch (f->DataType()) {
+      case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+      case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
+        index = f->IsNull() ? -1 : f->AsInteger();
+        break;
+      default: break;
+    }
+  }
+  return index == -1 ? FNotInKeyListIndex : index;
 }
 
 bool TColumnEh::IsModifiable(bool TryEdit) {

@@ -4,6 +4,7 @@
 
 #include "eh/grid/DBGridEh.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
 #include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/DBGridEhStyle.h"
 #include "platform/gfx/Colors.h"
@@ -223,15 +224,20 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
   const bool pressed = PressedTitle() == column;
   const bool highlight = FSelection->SelectionType() == SelectionColumns && FSelection->Columns()->IndexOf(column) >= 0;
   TColor background = highlight ? kSelectedFixedColor : title->Color();
+  TSortMarkerEh marker = title->SortMarker();
+  // The handler may change the background and the marker, asked with the canvas font and
+  // again with the title's.
+  const bool ask = OnGetBtnParams && column->BoundField() != nullptr;
+  if (ask) OnGetBtnParams(this, column, canvas->Font(), background, marker, pressed);
+  canvas->Font()->Assign(title->Font());
+  if (ask) OnGetBtnParams(this, column, canvas->Font(), background, marker, pressed);
   canvas->Brush()->SetColor(background);
   canvas->FillRect(ARect);
-  canvas->Font()->Assign(title->Font());
   if (highlight) canvas->Font()->SetColor(clWhite);
   const int offset = pressed ? 1 : 0;
   TRect text = ARect;
   text.Left += offset;
   text.Top += offset;
-  const TSortMarkerEh marker = title->SortMarker();
   int numberWidth = 0;
   String number;
   if (marker != smNoneEh) {
@@ -259,14 +265,26 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
   }
   const int margin = FExtendedOptions.Contains(dgxFixed3D) ? 1 : 2;
   THeadTreeNode* leaf = FUseMultiTitle ? TitleLeaf(DataCol) : nullptr;
+  // A title image takes the caption's place.
+  TImageList* titleImages = TitleImages();
+  const bool titleImage = titleImages != nullptr && title->ImageIndex() != -1;
+  const bool vertical = title->Orientation() == tohVertical;
   if (leaf != nullptr) {
     // The leaf's caption in its part of the cell, under the group bands.
     text.Top = std::max(text.Top, ARect.Bottom - leaf->Height + 3);
-    DrawCellText(canvas, text, false, margin, 0, leaf->Text, taCenter, tlCenter, true, title->EndEllipsis(), 0, 0,
-                 false);
+    const String caption = titleImage ? String() : leaf->Text;
+    if (vertical) DrawCellTextVertical(canvas, text, false, margin, margin, caption, taCenter, tlBottom, false);
+    else DrawCellText(canvas, text, false, margin, 0, caption, taCenter, tlCenter, true, title->EndEllipsis(), 0, 0, false);
+  } else if (vertical) {
+    DrawCellTextVertical(canvas, text, false, margin, margin, titleImage ? String() : title->Caption(),
+                         title->Alignment(), tlBottom, false);
   } else {
-    WriteText(canvas, text, title->Caption(), title->Alignment(), margin + 1 - (FFlat ? 1 : 0), 0, title->EndEllipsis());
+    WriteText(canvas, text, titleImage ? String() : title->Caption(), title->Alignment(), margin + 1 - (FFlat ? 1 : 0),
+              0, title->EndEllipsis());
   }
+  if (titleImage)
+    DrawClippedImage(titleImages, nullptr, canvas, text, title->ImageIndex(), offset,
+                     leaf != nullptr ? taCenter : title->Alignment());
   if (drawMarker) {
     const int x = ARect.Right + offset - 10 - numberWidth - 2;
     const int y = ARect.Top + (ARect.Bottom - ARect.Top - 9) / 2 + offset;
@@ -353,6 +371,7 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
   params.Background = background;
   params.Alignment = column->Alignment();
   params.Text = text;
+  params.ImageIndex = column->CellImageIndex();
   params.ReadOnly = column->ReadOnly();
   column->FireGetCellParams(false, params);
   background = params.Background;
@@ -363,7 +382,10 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
     const String above = CellText(column);
     EndRecordPeek();
     BeginRecordPeek(DataRow);
-    if (above == text) text.clear();
+    if (above == text) {
+      text.clear();
+      params.ImageIndex = -1;
+    }
   }
   if (TreeView() && FVisibleColumns->Count() > 0 && FVisibleColumns->ColumnAt(0) == column)
     DrawTreeArea(ARect, DataRow, background);
@@ -388,8 +410,21 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
       canvas->LineTo(box.Left + size / 2 - 1, box.Bottom - 3);
       canvas->LineTo(box.Right - 2, box.Top + 2);
     }
+  } else if (TImageList* images = column->ImageList(); images != nullptr && !column->ShowImageAndText()) {
+    // An image cell: the image alone, centred.
+    if (params.ImageIndex >= 0) DrawClippedImage(images, nullptr, canvas, ARect, params.ImageIndex, 0, taCenter);
   } else {
-    DrawCellText(canvas, ARect, false, FFlat ? 1 : 2, FFlat ? 0 : 1, text, params.Alignment, column->Layout(),
+    TRect textRect = ARect;
+    if (images != nullptr) {
+      // The image in a strip of its own at the left, the text after it.
+      const TRect strip{ARect.Left, ARect.Top, std::min(ARect.Right, ARect.Left + images->Width() + 4), ARect.Bottom};
+      canvas->Brush()->SetColor(column->Color());
+      canvas->FillRect(strip);
+      if (params.ImageIndex >= 0) DrawClippedImage(images, nullptr, canvas, strip, params.ImageIndex, 0, taCenter);
+      canvas->Brush()->SetColor(background);
+      textRect.Left = std::min(ARect.Right, strip.Right + 1);
+    }
+    DrawCellText(canvas, textRect, false, FFlat ? 1 : 2, FFlat ? 0 : 1, text, params.Alignment, column->Layout(),
                  column->WordWrap() && AllowWordWrap(), column->EndEllipsis(), 0, 0, false);
   }
   if (OnDrawDataCell && !FColumns->IsCustomized()) OnDrawDataCell(this, ARect, column->BoundField(), state);
@@ -533,6 +568,14 @@ bool TextDoesNotFit(TCanvas* c, const String& Text, const TRect& R, bool Wrap, i
   return Size.cx > width || Size.cy > R.Bottom - R.Top - VMargin + 1;
 }
 }  // namespace
+
+TImageList* TCustomDBGridEh::TitleImages() const { return FTitleImages.As<TImageList>(); }
+
+void TCustomDBGridEh::SetTitleImages(TImageList* Value) {
+  if (TitleImages() == Value) return;
+  FTitleImages = TObjectRef(Value);
+  Invalidate();
+}
 
 bool TCustomDBGridEh::AllowWordWrap() {
   // Measured apart from the grid's canvas, which may be painting a cell in another font.

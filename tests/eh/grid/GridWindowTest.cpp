@@ -916,8 +916,11 @@ TEST_F(GridSortTest, CtrlClickedTitlesSortOnceWhenCtrlIsReleased) {
 
 TEST_F(GridSortTest, ADragFromATitleMovesTheColumnInsteadOfSorting) {
   TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  std::vector<std::pair<int, int>> moves;
+  Grid->OnColumnMoved = [&](TObject*, int From, int To) { moves.emplace_back(From, To); };
   H.Drag(Title(1), Title(3), 6);
   H.RunUntilIdle();
+  EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{Grid->DataToRawColumn(1), Grid->DataToRawColumn(3)}}));
   EXPECT_EQ(Sorts, 0);
   EXPECT_EQ(name->Title()->SortMarker(), smNoneEh);
   EXPECT_EQ(name->Index(), 3);

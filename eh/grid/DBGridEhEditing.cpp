@@ -1002,13 +1002,7 @@ void TDBGridInplaceEdit::KeyPress(char32_t& Key) {
         PasteLookupText(c);
       } else if (Key == 8) {
         if (c->OnNotInList) {
-          // The selection and the character before it go; the rest is looked up again.
-          std::u32string text = Utf8ToUtf32(Text());
-          int start = std::clamp(SelStart(), 0, static_cast<int>(text.size()));
-          const int end = std::min(static_cast<int>(text.size()), start + std::max(0, SelLength()));
-          if (start > 0) --start;
-          text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-          TakeUnlistedText(c, text, start);
+          EraseUnlisted(c, true);
         } else {
           // A lookup cell shows a listed name or nothing: Backspace moves the caret back.
           Word left = VK_LEFT;
@@ -1025,12 +1019,7 @@ void TDBGridInplaceEdit::KeyPress(char32_t& Key) {
         // Only listed texts stand in a key-pick cell: Backspace does not cut one down,
         // unless unlisted texts are welcome.
         if (keyPick && c->OnNotInList) {
-          std::u32string text = Utf8ToUtf32(Text());
-          int start = std::clamp(SelStart(), 0, static_cast<int>(text.size()));
-          const int end = std::min(static_cast<int>(text.size()), start + std::max(0, SelLength()));
-          if (start > 0 && end == start) --start;
-          text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-          TakeUnlistedText(c, text, start);
+          EraseUnlisted(c, true);
           Key = 0;
         } else if (keyPick) {
           Key = 0;
@@ -1072,6 +1061,18 @@ void TDBGridInplaceEdit::TakeUnlistedText(TColumnEh* Column, const std::u32strin
   if (Text() != text) SetText(text);
   SetSel(Caret, Caret);
   if (FListVisible && FPickList && FListStyle == iesPickList) FPickList->SetItemIndex(IndexOfText(FPickList->Items(), text));
+}
+
+void TDBGridInplaceEdit::EraseUnlisted(TColumnEh* Column, bool Backspace) {
+  // The selection goes, with Backspace also the character before it; the rest is looked
+  // up again.
+  std::u32string text = Utf8ToUtf32(Text());
+  const int len = static_cast<int>(text.size());
+  int start = std::clamp(SelStart(), 0, len);
+  const int end = std::min(len, start + std::max(0, SelLength()));
+  if (Backspace && start > 0) --start;
+  text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+  TakeUnlistedText(Column, text, start);
 }
 
 void TDBGridInplaceEdit::SyncKeyFromText() {
@@ -1267,12 +1268,7 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
         SetText(String());
         if (FListVisible && FDataList) FDataList->SetKeyValue(Null());
       } else if (c->OnNotInList) {
-        // The selection (or the character after the caret) goes; the rest is looked up.
-        std::u32string text = Utf8ToUtf32(Text());
-        const int start = std::clamp(SelStart(), 0, len);
-        const int end = SelLength() > 0 ? std::min(len, start + SelLength()) : std::min(len, start + 1);
-        text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-        TakeUnlistedText(c, text, start);
+        EraseUnlisted(c, false);
       }
       Key = 0;
       return;
@@ -1284,11 +1280,7 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
         SetText(String());
         SetModified(true);
       } else if (c->OnNotInList) {
-        std::u32string text = Utf8ToUtf32(Text());
-        const int start = std::clamp(SelStart(), 0, len);
-        const int end = SelLength() > 0 ? std::min(len, start + SelLength()) : std::min(len, start + 1);
-        text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-        TakeUnlistedText(c, text, start);
+        EraseUnlisted(c, false);
       }
       Key = 0;
       return;

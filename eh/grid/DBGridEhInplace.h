@@ -108,6 +108,8 @@ private:
   bool TakeLookupText(TColumnEh* Column, const std::u32string& Typed, bool SelectRest);
   // The text typed into a list cell that the list does not hold, kept for OnNotInList.
   void TakeUnlistedText(TColumnEh* Column, const std::u32string& Typed, int Caret);
+  // Delete and Backspace in a list cell that takes unlisted texts.
+  void EraseUnlisted(TColumnEh* Column, bool Backspace);
   // The grid's edit text (and a lookup cell's key) after the editor's text.
   void SyncKeyFromText();
   // The drop-down keys; true when the key was taken.

@@ -1307,7 +1307,12 @@ void TApplication::HintMouseMessage(TControl* Control, TMessage& Message) {
   const TPoint screen = Control->ClientToScreen(LParamToPoint(Message.LParam));
   TControl* target = FindDragTarget(screen, true);
   if (target == nullptr) target = Control;
-  SetHint(GetLongHint(GetHint(target)));
+  // The long hint follows the control under the mouse when that changes, so that a text
+  // the program put there stays while the mouse moves about one control.
+  if (FHintTarget.As<TControl>() != target) {
+    FHintTarget = TObjectRef(target);
+    SetHint(GetLongHint(GetHint(target)));
+  }
   TControl* hintControl = GetHintControl(target);
   if (hintControl == nullptr || !FShowHint) {
     CancelHint();

@@ -428,6 +428,7 @@ private:
   std::unique_ptr<THintWindow> FHintWindow;
   TObjectRef FHintControl;
   TRect FHintCursorRect;  // screen coordinates
+  TObjectRef FHintTarget;  // the control whose long hint the application shows
   std::uintptr_t FHintTimer = 0;
   bool FHintActive = false;
   int FHintPause = 500;

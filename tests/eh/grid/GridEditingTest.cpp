@@ -845,7 +845,11 @@ TEST_F(GridEditingTest, TextsAListLacksGoThroughNotInList) {
   };
   SelectField("Status");
   // With the handler an unlisted text can be typed into a key-pick cell; the handler adds it.
-  Type("Maybe");
+  Type("Mayx");
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Mayx");
+  Key(VK_BACK);
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "May");
+  Type("be");
   EXPECT_EQ(Grid->InplaceEditor()->Text(), "Maybe");
   Key(VK_RETURN);
   EXPECT_EQ(asked, (std::vector<String>{"Maybe"}));

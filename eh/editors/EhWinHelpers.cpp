@@ -31,6 +31,16 @@ int DrawTextString(HDC DC, const String& Text, int Count, TRect& Rect, UINT Form
   return DC->DrawText(Count < 0 ? Text : Utf8Copy(Text, 1, Count), Rect, Format);
 }
 
+int DrawTextExString(HDC DC, const String& Text, int Count, const TDrawTextParams* Params, UINT Format, TRect& Rect) {
+  TDrawTextParams p = Params != nullptr ? *Params : TDrawTextParams();
+  TRect r{Rect.Left + p.iLeftMargin, Rect.Top, Rect.Right - p.iRightMargin, Rect.Bottom};
+  const String shown = Count < 0 ? Text : Utf8Copy(Text, 1, Count);
+  const int height = DC->DrawText(shown, r, Format);
+  p.uiLengthDrawn = static_cast<UINT>(Utf8Length(shown));
+  if ((Format & DT_CALCRECT) != 0) Rect = TRect{r.Left - p.iLeftMargin, r.Top, r.Right + p.iRightMargin, r.Bottom};
+  return height;
+}
+
 bool ExtTextOutString(HDC DC, int X, int Y, int Count, const String& Text, const TRect* Rect, UINT Options) {
   return DC->ExtTextOut(X, Y, Options, Rect, Count < 0 ? Text : Utf8Copy(Text, 1, Count));
 }

@@ -21,6 +21,18 @@ bool DatasetBookmarkValid(TDataSet* DataSet, const String& Bookmark);
 TDataSet* MasterDataSetOf(TObject* Component, PPropInfo Info);
 // Count -1: the whole string.
 int DrawTextString(HDC DC, const String& Text, int Count, TRect& Rect, UINT Format);
+// The five fields of the extended text drawing: record size, tab length, left and right
+// margins (pixels kept free inside the rectangle), and the characters drawn.
+struct TDrawTextParams {
+  UINT cbSize = sizeof(TDrawTextParams);
+  int iTabLength = 0;
+  int iLeftMargin = 0;
+  int iRightMargin = 0;
+  UINT uiLengthDrawn = 0;
+};
+// DrawTextString inside the margins of Params (a copy of them is used; none: no margins);
+// with DT_CALCRECT, Rect comes back as the text's bounds with the margins around it.
+int DrawTextExString(HDC DC, const String& Text, int Count, const TDrawTextParams* Params, UINT Format, TRect& Rect);
 bool ExtTextOutString(HDC DC, int X, int Y, int Count, const String& Text, const TRect* Rect, UINT Options);
 LRESULT SendMessageRect(HWND Wnd, UINT Msg, WPARAM WParam, TRect& Rect);
 LRESULT SendMessageText(HWND Wnd, UINT Msg, WPARAM WParam, const String& Text);
@@ -29,6 +41,14 @@ bool InvalidateWindowRect(HWND Wnd, const TRect* Rect, bool Erase);
 bool ValidateWindowRect(HWND Wnd, const TRect* Rect);
 int ScrollWindowRect(HWND Wnd, int DX, int DY, UINT Flags, TRect* Update, const TRect* Clip, const TRect* Scroll);
 void CopyRect(const TRect& Source, TRect& Target);
+// The four coordinates into a record laid out as a rectangle.
+template <class TRecord>
+void RectToRecord(const TRect& Rect, TRecord& Target) {
+  Target.Left = Rect.Left;
+  Target.Top = Rect.Top;
+  Target.Right = Rect.Right;
+  Target.Bottom = Rect.Bottom;
+}
 bool LogicalToDevicePoints(HDC DC, TPoint (&Points)[2]);
 TRegion CreatePolygonRegion(const std::vector<TPoint>& Points, int Count, int FillMode);
 // The selection of an edit window: start and end (either may be null).

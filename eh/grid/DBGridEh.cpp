@@ -2,6 +2,7 @@
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/DBGridEhStyle.h"
+#include "platform/ui/Forms.h"
 
 #include <algorithm>
 
@@ -436,6 +437,36 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
         }
       }
       break;
+    }
+    case CM_HINTSHOW: {
+      TCustomGrid::Dispatch(Message);
+      auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
+      if (Message.Result != 0 || info == nullptr) return;
+      TGridHintInfoEh cell;
+      if (CellHint(info->CursorPos, cell)) {
+        info->HintStr = cell.HintStr;
+        info->CursorRect = cell.CursorRect;
+        if (cell.ToolTip) {
+          info->HintPos = cell.HintPos;
+          info->HintWindowClass = TToolTipsWindow::StaticClass();
+          info->HintData = cell.Font;
+          if (cell.HintMaxWidth > 0) info->HintMaxWidth = cell.HintMaxWidth;
+        }
+      } else if (cell.Applies || info->HintStr.empty()) {
+        // No hint here; the next cell is asked again (a grid with a hint of its own keeps
+        // showing it over the whole grid).
+        info->HintStr.clear();
+        const TGridCoord at = MouseCoord(info->CursorPos.X, info->CursorPos.Y);
+        if (at.X >= 0 && at.Y >= 0) info->CursorRect = CellRect(at.X, at.Y);
+      }
+      return;
+    }
+    case CM_HINTSHOWPAUSE: {
+      TPoint p;
+      GetCursorPos(p);
+      if (auto* pause = reinterpret_cast<int*>(Message.LParam); pause != nullptr && Application != nullptr)
+        *pause = HintShowPause(ScreenToClient(p), Application->HintPause());
+      return;
     }
     case WM_CANCELMODE:
       FTracking = FCellTracking = false;

@@ -27,6 +27,7 @@ class TColumnsEhList;
 class TDBGridEhStyle;
 class TInplaceFilterEditEh;
 class TMRUListEh;
+class TImageList;
 class TFilterEditHolderEh;
 class TColumnDropDownBoxEh;
 class TEditButtonsEh;
@@ -470,6 +471,12 @@ public:
   virtual void SetReadOnly(bool Value);
   bool ShowImageAndText() const { return FShowImageAndText; }
   void SetShowImageAndText(bool Value);
+  // The images of the column's cells: alone in the cell, or before the text with
+  // ShowImageAndText. The reference clears itself when the list is freed.
+  TImageList* ImageList() const;
+  void SetImageList(TImageList* Value);
+  // The image of the cell of the current record (-1: none).
+  int CellImageIndex();
   TSTColumnFilterEh* STFilter() const { return FSTFilter.get(); }
   int Tag() const { return FTag; }
   void SetTag(int Value) { FTag = Value; }
@@ -519,6 +526,13 @@ public:
   std::function<void(TColumnEh* Sender, String& Text, Variant& Value, bool& UseText, bool& Handled)> OnUpdateData;
 
   TGetColCellParamsEventEh OnGetCellParams;
+  // The main button of the cell's editor: clicked (Sender is the button control; Handled
+  // stops the default), and pressed (TopButton for the upper half of an up-down button).
+  std::function<void(TObject* Sender, bool& Handled)> OnEditButtonClick;
+  std::function<void(TObject* Sender, bool TopButton, bool& AutoRepeat, bool& Handled)> OnEditButtonDown;
+  // A text typed into a list cell that the list does not hold: the handler may add it to the
+  // list and ask for it to be looked up again (RecheckInList).
+  std::function<void(TObject* Sender, const String& NewText, bool& RecheckInList)> OnNotInList;
   // May change whether an empty required field of a record being inserted is marked.
   std::function<void(TObject* Sender, const String& Text, bool& DrawState)> OnCheckDrawRequiredState;
 
@@ -569,6 +583,7 @@ private:
   bool FReadOnly = false;
   bool FPersistent = true;
   bool FShowImageAndText = false;
+  TObjectRef FImageList;
   int FTag = 0;
   std::unique_ptr<TColumnTitleEh> FTitle;
   bool FToolTips = false;
@@ -994,6 +1009,9 @@ struct TGridHintInfoEh {
   int HintMaxWidth = 0;
   bool ToolTip = false;
   TFont* Font = nullptr;  // the cell's font for the tool tip
+  // The grid decides the hint at this point: without a text no hint shows there (the
+  // grid's own Hint neither).
+  bool Applies = false;
 };
 
 using TDBGridEhClickEvent = std::function<void(TColumnEh* Column)>;
@@ -1029,7 +1047,12 @@ public:
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
   int CellTextMargin() const { return FFlat ? 2 : 4; }
+  // Rows high enough for more than one line of the grid's font let cells wrap their text.
+  bool AllowWordWrap();
   TFont* TitleFont() const { return FTitleFont.get(); }
+  // The images titles show in place of their captions (a title's ImageIndex).
+  TImageList* TitleImages() const;
+  void SetTitleImages(TImageList* Value);
   void SetTitleFont(TFont* Value);
   TFont* FooterFont() const { return FFooterFont.get(); }
   void SetFooterFont(TFont* Value);
@@ -1122,6 +1145,18 @@ public:
   // The cell editor's ellipsis button (or Ctrl+Enter on it) was pressed.
   virtual void EditButtonClick();
   TNotifyEvent OnEditButtonClick;
+  // Before a title bound to a field is painted: its background and sort marker may change.
+  std::function<void(TObject* Sender, TColumnEh* Column, TFont* AFont, TColor& Background, TSortMarkerEh& SortMarker,
+                     bool IsDown)>
+      OnGetBtnParams;
+  // A column was dragged to another place (raw column indexes).
+  std::function<void(TObject* Sender, int FromIndex, int ToIndex)> OnColumnMoved;
+  // Whether a click or a scroll first moves the focus into the grid (on by default).
+  bool AcquireFocusOnClick() const { return FAcquireFocusOnClick; }
+  void SetAcquireFocusOnClick(bool Value) { FAcquireFocusOnClick = Value; }
+  // Moves the focus into the grid when it should; false when the grid could not take it
+  // (the press or scroll is then dropped).
+  virtual bool AcquireFocus();
   // The column the current cell belongs to (nullptr when none).
   TColumnEh* CurrentColumn() const;
   // The text the in-place editor keeps for the current cell.
@@ -1336,6 +1371,8 @@ private:
   bool FReadOnly = false;
   std::unique_ptr<TDBGridEhSelection> FSelection;
   std::unique_ptr<TFont> FTitleFont;
+  TObjectRef FTitleImages;
+  bool FAcquireFocusOnClick = true;
   int FIndicatorCols = 1;
   int FHeaderRows = 1;
   int FLayoutLock = 0;

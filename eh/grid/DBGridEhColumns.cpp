@@ -956,9 +956,14 @@ void TColumnEh::Assign(TPersistent* Source) {
   SetDropDownSizing(s->DropDownSizing());
   SetDropDownShowTitles(s->DropDownShowTitles());
   OnGetCellParams = s->OnGetCellParams;
+  OnNotInList = s->OnNotInList;
+  OnUpdateData = s->OnUpdateData;
+  OnEditButtonClick = s->OnEditButtonClick;
+  OnEditButtonDown = s->OnEditButtonDown;
   SetDisplayFormat(s->FDisplayFormat);
   SetEditMask(s->FEditMask);
   SetShowImageAndText(s->FShowImageAndText);
+  SetImageList(s->ImageList());
 }
 
 void TColumnEh::FireGetCellParams(bool EditMode, TColCellParamsEh& Params) {

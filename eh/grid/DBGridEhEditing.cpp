@@ -10,6 +10,13 @@
 #include "eh/grid/DBLookupGridEh.h"
 #include "eh/grid/GridResStrings.h"
 #include "eh/editors/PopupListboxEh.h"
+#include "eh/editors/SizeGripEh.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
+#include "eh/editors/CalculatorEh.h"
 #include "eh/editors/ToolCtrlsEh.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Clipbrd.h"
@@ -86,8 +93,37 @@ TColumnCellKindEh TColumnEh::CellKind() {
   const bool picks = FPickList != nullptr && FPickList->Count() > 0;
   const bool keys = FKeyList != nullptr && FKeyList->Count() > 0;
   if (picks && !keys) return cckPickList;
+  if (ImageList() != nullptr && !FShowImageAndText) return cckImage;
   if (picks && keys) return cckKeyPickList;
   return cckCommon;
+}
+
+TImageList* TColumnEh::ImageList() const { return FImageList.As<TImageList>(); }
+
+void TColumnEh::SetImageList(TImageList* Value) {
+  if (ImageList() == Value) return;
+  FImageList = TObjectRef(Value);
+  Changed(false);
+}
+
+int TColumnEh::CellImageIndex() {
+  TField* f = BoundField();
+  if (f == nullptr) return -1;
+  int index = -1;
+  if (FKeyList != nullptr && FKeyList->Count() > 0) {
+    index = FKeyList->IndexOf(f->Text());
+  } else if (FPickList != nullptr && FPickList->Count() > 0) {
+    index = FPickList->IndexOf(f->Text());
+  } else {
+    switch (f->DataType()) {
+      case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+      case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
+        index = f->IsNull() ? -1 : f->AsInteger();
+        break;
+      default: break;
+    }
+  }
+  return index == -1 ? FNotInKeyListIndex : index;
 }
 
 bool TColumnEh::IsModifiable(bool TryEdit) {
@@ -299,7 +335,13 @@ bool TCustomDBGridEh::CanEditAcceptKey(char32_t Key) {
   if (Key < 32) return true;
   TColumnEh* c = CurrentColumn();
   if (c == nullptr || c->BoundField() == nullptr || !FDataLink->Active()) return false;
-  if (!c->IsModifiable(false)) return false;
+  // Cell parameters may have made the editor writable or read-only against the column.
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(InplaceEditor());
+  if (editor != nullptr && editor->ParamsOverrideReadOnly()) {
+    if (editor->ReadOnly()) return false;
+  } else if (!c->IsModifiable(false)) {
+    return false;
+  }
   const TFieldType t = c->BoundField()->DataType();
   if (c->CellKind() != cckCommon) return true;
   switch (t) {
@@ -356,14 +398,62 @@ void TCustomDBGridEh::UpdateData() {
   if (c == nullptr || c->BoundField() == nullptr) return;
   // The editor's latest text first: moving away writes what was typed.
   UpdateText();
-  if (c->CellKind() == cckKeyPickList) {
-    // The pick text the user chose stands for the key at the same place.
-    const int i = IndexOfText(c->PickList(), FEditText);
-    if (i >= 0 && i < c->KeyList()->Count()) c->StoreCellValue(FEditText, Variant(c->KeyList()->Strings(i)), false);
-    else if (FEditText.empty()) c->StoreCellValue(FEditText, Null(), false);
+  const TColumnCellKindEh kind = c->CellKind();
+  const String text = FEditText;
+  if (kind == cckPickList) {
+    // A text the list lacks is announced; it is stored as typed either way.
+    if (c->OnNotInList && IndexOfText(c->PickList(), text) < 0) {
+      bool recheck = false;
+      c->OnNotInList(c, text, recheck);
+    }
+    c->StoreCellValue(text, Variant(text), true);
     return;
   }
-  c->StoreCellValue(FEditText, Variant(FEditText), true);
+  if (kind == cckKeyPickList) {
+    // The pick text the user chose stands for the key at the same place.
+    auto keyOf = [&]() -> int {
+      const int i = IndexOfText(c->PickList(), text);
+      return i >= 0 && i < c->KeyList()->Count() ? i : -1;
+    };
+    int i = keyOf();
+    if (i >= 0) {
+      c->StoreCellValue(text, Variant(c->KeyList()->Strings(i)), false);
+    } else if (text.empty()) {
+      c->StoreCellValue(text, Null(), false);
+    } else if (c->OnNotInList) {
+      bool recheck = false;
+      c->OnNotInList(c, text, recheck);
+      i = recheck ? keyOf() : -1;
+      c->StoreCellValue(text, i >= 0 ? Variant(c->KeyList()->Strings(i)) : Null(), false);
+    }
+    return;
+  }
+  TField* f = c->BoundField();
+  if (kind == cckLookup && !f->KeyFields().empty()) {
+    // A name typed that the lookup list lacks may be added by the handler and found then.
+    // The key was written while the name was typed or chosen; only a name without one is
+    // looked at here.
+    const std::vector<TField*> keys = FieldsOf(f->DataSet(), f->KeyFields());
+    if (keys.empty() || keys.front() == nullptr || !keys.front()->IsNull() || text.empty() || !c->OnNotInList) return;
+    TDataSet* list = f->LookupDataSet();
+    auto locate = [&] {
+      try {
+        return list != nullptr && list->Active() &&
+               list->Locate(f->LookupResultField(), Variant(text), {loCaseInsensitive});
+      } catch (const Exception&) {
+        return false;
+      }
+    };
+    if (locate()) return;
+    bool recheck = false;
+    c->OnNotInList(c, text, recheck);
+    if (!recheck || !locate()) return;
+    TField* key = list->FindField(f->LookupKeyFields());
+    if (key == nullptr || !c->IsModifiable(true)) return;
+    c->StoreCellValue(text, key->Value(), false);
+    return;
+  }
+  c->StoreCellValue(text, Variant(text), true);
 }
 
 TInplaceEdit* TCustomDBGridEh::CreateEditor() { return new TDBGridInplaceEdit(this); }
@@ -407,51 +497,267 @@ TInplaceEditStyleEh TDBGridInplaceEdit::EditStyle() const {
   return c != nullptr ? c->EditStyle() : iesSimple;
 }
 
+bool TDBGridInplaceEdit::UsesCalculator() const {
+  TColumnEh* c = FDBGrid->CurrentColumn();
+  if (c == nullptr || c->EditStyle() != iesDropDown || c->BoundField() == nullptr) return false;
+  switch (c->BoundField()->DataType()) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TDBGridInplaceEdit::UpdateContents() {
+  TColumnEh* column = FDBGrid->CurrentColumn();
+  if (column == nullptr) {
+    TInplaceEdit::UpdateContents();
+    return;
+  }
+  const int col = FDBGrid->Col(), row = FDBGrid->Row();
+  Font()->Assign(column->Font());
+  // The cell parameters as the handlers give them for the editor: colour, text, and a
+  // read-only state that may differ from the column's own rule.
+  const bool locked = !column->IsModifiable(false);
+  TColCellParamsEh params;
+  params.Col = col;
+  params.Row = row;
+  params.Font = Font();
+  params.Background = column->Color();
+  params.State.Include(gdsFocused);
+  params.Text = FDBGrid->GetEditText(col, row);
+  params.ReadOnly = locked;
+  TColor background = params.Background;
+  if (FDBGrid->OnGetCellParams) FDBGrid->OnGetCellParams(FDBGrid, column, Font(), background, params.State);
+  params.Background = background;
+  column->FireGetCellParams(true, params);
+  SetColor(params.Background);
+  FParamsOverrideReadOnly = params.ReadOnly != locked;
+  const bool wrap = column->WordWrap() && FDBGrid->AllowWordWrap();
+  if (wrap != FWordWrap) {
+    FWordWrap = wrap;
+    InvalidateLayout();
+  }
+  SetText(String());
+  SetEditMask(FDBGrid->GetEditMask(col, row));
+  SetReadOnly(FParamsOverrideReadOnly ? params.ReadOnly : !FDBGrid->CanEditModify());
+  SetText(params.Text);
+  SetMaxLength(FDBGrid->GetEditLimit());
+  FMRUList = column->MRUList();
+  LayoutButtons();
+  Invalidate();
+}
+
 void TDBGridInplaceEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  MSG m;
+  if (HandleAllocated())
+    PeekMessage(m, Handle(), WM_EH_IGNOREBUTTONPRESS, WM_EH_IGNOREBUTTONPRESS, PM_REMOVE);
   TInplaceEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
   LayoutButtons();
 }
 
+TEditButtonControlEh* TDBGridInplaceEdit::NewButtonControl() {
+  auto* b = new TEditButtonControlEh(this);
+  b->SetBounds(0, 0, 10, 17);
+  b->ControlStyle().Include(csOpaque);
+  b->ControlStyle().Include(csReplicatable);
+  b->SetParent(this);
+  return b;
+}
+
+TEditButtonControlEh* TDBGridInplaceEdit::ExtraButton(int Index) const {
+  const std::size_t i = static_cast<std::size_t>(Index) + 1;
+  return Index >= 0 && i < FButtons.size() ? FButtons[i].Control : nullptr;
+}
+
+TShape* TDBGridInplaceEdit::ButtonSeparator(int Index) const {
+  return Index >= 0 && static_cast<std::size_t>(Index) < FButtons.size() ? FButtons[static_cast<std::size_t>(Index)].Separator
+                                                                          : nullptr;
+}
+
 void TDBGridInplaceEdit::LayoutButtons() {
+  TColumnEh* column = FDBGrid->CurrentColumn();
+  TEditButtonsEh* extras = column != nullptr ? column->EditButtons() : nullptr;
+  const int extraCount = extras != nullptr ? extras->Count() : 0;
   const TInplaceEditStyleEh style = EditStyle();
-  if (FButton == nullptr) {
-    if (style == iesSimple) return;
-    FButton = new TEditButtonControlEh(this);
-    FButton->SetParent(this);
-    // A press opens or closes the list (or steps the value); a click of an ellipsis button
-    // is the grid's edit-button click.
-    FButton->OnDown = [this](TObject*, bool TopButton, bool&, bool& Handled) {
+  if (FButtons.empty() && style == iesSimple && extraCount == 0) return;
+  const std::size_t want = static_cast<std::size_t>(extraCount) + 1;
+  while (FButtons.size() < want) {
+    TButtonPair pair;
+    pair.Separator = new TShape(this);
+    pair.Separator->SetParent(this);
+    pair.Control = NewButtonControl();
+    TEditButtonControlEh* c = pair.Control;
+    c->OnDown = [this, c](TObject*, bool TopButton, bool& AutoRepeat, bool& Handled) {
+      ButtonDown(c, TopButton, AutoRepeat, Handled);
       Handled = true;
-      const TInplaceEditStyleEh now = EditStyle();
-      if (now == iesUpDown) {
-        if (TColumnEh* c = FDBGrid->CurrentColumn()) {
-          c->StepValue(TopButton ? c->Increment() : -c->Increment());
-          SetText(FDBGrid->GetEditText(FDBGrid->Col(), FDBGrid->Row()));
-        }
-      } else if (now == iesPickList || now == iesDateCalendar || now == iesDataList) {
-        if (FListVisible) CloseDropDown(false);
-        else OpenDropDown();
-      }
     };
-    FButton->OnClick = [this](TObject*) {
-      if (EditStyle() == iesEllipsis || EditStyle() == iesDropDown) FDBGrid->EditButtonClick();
+    c->OnClick = [this, c](TObject*) { ButtonClicked(c); };
+    c->OnMouseUp = [this, c](TObject*, TMouseButton, TShiftState, int X, int Y) {
+      if (!PtInRect(c->ClientRect(), TPoint{X, Y})) FNoClickCloseUp = false;
     };
+    FButtons.push_back(pair);
   }
-  const bool shown = style != iesSimple;
-  const int width = !shown ? 0 : FDBGrid->Flat() ? FlatButtonWidth() : GetSystemMetrics(SM_CXVSCROLL);
-  FButton->SetStyle(style == iesEllipsis ? ebsEllipsisEh : style == iesUpDown ? ebsUpDownEh : ebsDropDownEh);
-  FButton->SetFlat(FDBGrid->Flat());
+  for (std::size_t i = want; i < FButtons.size(); ++i) {
+    FButtons[i].Control->SetVisible(false);
+    FButtons[i].Separator->SetVisible(false);
+  }
+  const bool flat = FDBGrid->Flat();
+  const int standard = flat ? FlatButtonWidth() : GetSystemMetrics(SM_CXVSCROLL);
   const int client = ClientHeight();
-  const int standard = StandardEditButtonHeight(width, FDBGrid->Flat());
-  const int height = (width * 3 + 1) / 2 < client ? std::min(standard, client) : client;
-  FButton->SetBounds(ClientWidth() - width, 0, width, height);
-  FButton->SetVisible(shown);
-  FButton->SetEnabled(true);
-  FButton->SetActive(true);
-  FButtonsWidth = width;
+  int height = client;
+  auto heightFor = [&](int Width, bool Main) {
+    if (static_cast<int>(std::lround(Width * 1.5)) >= client) return client;
+    return Main ? StandardEditButtonHeight(Width, flat) : Width;
+  };
+  // The main button.
+  TEditButtonControlEh* main = FButtons[0].Control;
+  const bool mainShown = style != iesSimple;
+  main->SetStyle(style == iesEllipsis ? ebsEllipsisEh : style == iesUpDown ? ebsUpDownEh : ebsDropDownEh);
+  main->SetGlyph(nullptr);
+  main->SetHint(String());
+  main->SetFlat(flat);
+  main->SetWidth(mainShown ? standard : 0);
+  main->SetVisible(mainShown);
+  if (mainShown) height = std::min(height, heightFor(standard, true));
+  // The column's extra buttons.
+  for (int i = 0; i < extraCount; ++i) {
+    TEditButtonEh* b = extras->ButtonAt(i);
+    TEditButtonControlEh* c = FButtons[static_cast<std::size_t>(i) + 1].Control;
+    c->SetStyle(b->Style());
+    c->SetGlyph(b->Glyph());
+    c->SetNumGlyphs(b->NumGlyphs());
+    c->SetHint(b->Hint());
+    c->SetFlat(flat);
+    const int w = b->Visible() ? (b->Width() > 0 ? b->Width() : standard) : 0;
+    c->SetWidth(w);
+    c->SetVisible(b->Visible());
+    if (b->Visible()) height = std::min(height, heightFor(w, false));
+  }
+  // From the right edge leftward: the last extra button first, the main button last, each
+  // with its separator on its left.
+  int x = ClientWidth();
+  int total = 0;
+  for (std::size_t i = want; i-- > 0;) {
+    TButtonPair& pair = FButtons[i];
+    const bool shown = pair.Control->Visible();
+    const int w = shown ? pair.Control->Width() : 0;
+    const int sw = shown && flat ? 1 : 0;
+    x -= w;
+    pair.Control->SetBounds(x, 0, w, height);
+    x -= sw;
+    pair.Separator->SetBounds(x, 0, sw, height);
+    pair.Separator->SetVisible(sw > 0);
+    pair.Separator->Pen()->SetColor(clBtnFace);
+    pair.Control->SetTag(0);
+    pair.Control->SetEnabled(true);
+    pair.Control->SetActive(true);
+    total += w + sw;
+  }
+  FButtonsWidth = total;
   if (HandleAllocated()) {
-    SendMessage(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1 + width));
+    const TRect text = TextArea();
+    SendMessage(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                MAKELPARAM(std::max(1, text.Left - 1), 1 + ClientWidth() - text.Right - 2));
     SendMessage(Handle(), EM_SCROLLCARET, 0, 0);
+  }
+}
+
+TRect TDBGridInplaceEdit::TextArea() {
+  TRect r = FDBGrid->Flat() ? TRect{2, 1, Width() - 2, Height() - 1} : TRect{2, 2, Width() - 2, Height()};
+  TBitmap probe;
+  probe.SetWidth(1);
+  probe.SetHeight(1);
+  probe.Canvas()->Font()->Assign(Font());
+  if (r.Bottom - r.Top < probe.Canvas()->TextHeight("Wg") && r.Bottom < Height()) ++r.Bottom;
+  r.Right -= FButtonsWidth;
+  return r;
+}
+
+TEditButtonEh* TDBGridInplaceEdit::ButtonByShortCut(TShortCut ShortCut) const {
+  TColumnEh* c = FDBGrid->CurrentColumn();
+  if (c == nullptr || ShortCut == 0) return nullptr;
+  for (int i = 0; i < c->EditButtons()->Count(); ++i)
+    if (c->EditButtons()->ButtonAt(i)->ShortCut() == ShortCut) return c->EditButtons()->ButtonAt(i);
+  return nullptr;
+}
+
+void TDBGridInplaceEdit::ButtonDown(TEditButtonControlEh* Control, bool TopButton, bool& AutoRepeat, bool& Handled) {
+  TObjectRef alive(this);
+  if (CanFocus() && !Focused()) SetFocus();
+  if (!alive) return;
+  // A press that only closed the button's menu is not pressed again.
+  MSG m;
+  if (HandleAllocated() && PeekMessage(m, Handle(), WM_EH_IGNOREBUTTONPRESS, WM_EH_IGNOREBUTTONPRESS, PM_NOREMOVE) &&
+      m.wParam == static_cast<WPARAM>(Control->Tag())) {
+    PeekMessage(m, Handle(), WM_EH_IGNOREBUTTONPRESS, WM_EH_IGNOREBUTTONPRESS, PM_REMOVE);
+    return;
+  }
+  TColumnEh* column = FDBGrid->CurrentColumn();
+  if (column == nullptr) return;
+  if (Control == MainButton()) {
+    if (column->OnEditButtonDown) column->OnEditButtonDown(Control, TopButton, AutoRepeat, Handled);
+    if (alive && !Handled) ButtonPressed(!TopButton);
+    return;
+  }
+  for (int i = 0; i < column->EditButtons()->Count(); ++i) {
+    if (ExtraButton(i) != Control) continue;
+    TEditButtonEh* b = column->EditButtons()->ButtonAt(i);
+    if (b->OnDown) b->OnDown(Control, TopButton, AutoRepeat, Handled);
+    if (!alive || Handled) return;
+    if (TPopupMenu* menu = b->DropdownMenu()) {
+      const TPoint p = Control->ClientToScreen({menu->Alignment() == paRight ? Control->Width() : 0, Control->Height()});
+      menu->Popup(p.X, p.Y);
+      if (!alive) return;
+      PostMessage(Handle(), WM_EH_IGNOREBUTTONPRESS, static_cast<WPARAM>(Control->Tag()));
+      Control->Perform(WM_LBUTTONUP, 0, MAKELPARAM(-1, -1));
+    }
+    return;
+  }
+}
+
+void TDBGridInplaceEdit::ButtonPressed(bool BottomButton) {
+  if (EditStyle() == iesUpDown) {
+    if (TColumnEh* c = FDBGrid->CurrentColumn()) {
+      c->StepValue(BottomButton ? -c->Increment() : c->Increment());
+      SetText(FDBGrid->GetEditText(FDBGrid->Col(), FDBGrid->Row()));
+    }
+    return;
+  }
+  if (FListVisible) return;
+  OpenDropDown();
+  FNoClickCloseUp = FListVisible;
+}
+
+void TDBGridInplaceEdit::ButtonClicked(TEditButtonControlEh* Control) {
+  TObjectRef alive(this);
+  TColumnEh* column = FDBGrid->CurrentColumn();
+  bool handled = false;
+  const bool main = Control == MainButton();
+  if (main) {
+    const TInplaceEditStyleEh style = EditStyle();
+    if (style == iesEllipsis || style == iesDropDown) FDBGrid->EditButtonClick();
+    if (!alive) return;
+    column = FDBGrid->CurrentColumn();
+    if (column != nullptr && column->OnEditButtonClick) column->OnEditButtonClick(Control, handled);
+  } else if (column != nullptr) {
+    for (int i = 0; i < column->EditButtons()->Count(); ++i)
+      if (ExtraButton(i) == Control && column->EditButtons()->ButtonAt(i)->OnClick)
+        column->EditButtons()->ButtonAt(i)->OnClick(Control, handled);
+  }
+  if (!alive) return;
+  if (!handled && FListVisible && !FNoClickCloseUp && main) CloseDropDown(false);
+  FNoClickCloseUp = false;
+}
+
+TWinControl* TDBGridInplaceEdit::ActiveList() const {
+  switch (FListStyle) {
+    case iesDateCalendar: return FCalendar.get();
+    case iesDataList: return FDataList;
+    case iesDropDown: return FCalculator.get();
+    case iesPickList: return FPickList.get();
+    default: return nullptr;
   }
 }
 
@@ -525,26 +831,41 @@ void TDBGridInplaceEdit::OpenDropDown() {
     grid->SetListRowCount(box->Rows() > 0 ? box->Rows() : static_cast<int>(column->DropDownRows()));
     grid->SetBounds(grid->Left(), grid->Top(), box->Width() > 0 ? box->Width() : std::max(Width(), 60), grid->Height());
     list = grid;
+  } else if (style == iesDropDown && UsesCalculator()) {
+    // A text that is no number raises the conversion error, and nothing opens.
+    const double value = Text().empty() ? 0.0 : StrToFloat(Text());
+    if (!FCalculator) FCalculator = std::make_unique<TPopupCalculatorEh>(nullptr, this);
+    FCalculator->SetFlat(FDBGrid->Flat());
+    FCalculator->HandleNeeded();
+    FCalculator->SetValue(Variant(value));
+    SetSel(SelStart(), SelStart());
+    list = FCalculator.get();
   } else {
     return;
   }
+  if (FMRUListVisible) CloseMRUList(false);
   const TPoint p = PlaceDropDownWindow(this, list, 0);
   list->SetBounds(p.X, p.Y, list->Width(), list->Height());
   SetWindowPos(list->Handle(), HWND_TOPMOST, p.X, p.Y, list->Width(), list->Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  // The popup shows around the usual showing rules: the windows inside it (the calculator's
+  // display) follow by hand.
+  for (int i = 0; list == FCalculator.get() && i < list->ControlCount(); ++i)
+    if (auto* inner = dynamic_cast<TWinControl*>(list->Controls(i)); inner != nullptr && inner->Visible()) {
+      inner->HandleNeeded();
+      ShowWindow(inner->Handle(), SW_SHOWNA);
+    }
   list->Invalidate();
   FListStyle = style;
   FListVisible = true;
-  if (FButton != nullptr) FButton->SetAlwaysDown(true);
+  if (MainButton() != nullptr) MainButton()->SetAlwaysDown(true);
 }
 
 void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
   if (!FListVisible) return;
   FListVisible = false;
-  if (FButton != nullptr) FButton->SetAlwaysDown(false);
+  if (MainButton() != nullptr) MainButton()->SetAlwaysDown(false);
   if (GetCapture() != 0) SendMessage(GetCapture(), WM_CANCELMODE);
-  TWinControl* list = FListStyle == iesDateCalendar ? static_cast<TWinControl*>(FCalendar.get())
-                     : FListStyle == iesDataList    ? static_cast<TWinControl*>(FDataList)
-                                                    : static_cast<TWinControl*>(FPickList.get());
+  TWinControl* list = ActiveList();
   if (list != nullptr && list->HandleAllocated()) {
     if (GetFocus() == list->Handle() || IsChild(list->Handle(), GetFocus())) SetFocus();
     SetWindowPos(list->Handle(), 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -580,7 +901,21 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
     SelectAll();
     return;
   }
-  if (Accept && column->IsModifiable(true)) {
+  if (FListStyle == iesDropDown) {
+    // The calculator's number becomes the cell's text.
+    if (!Accept || !column->IsModifiable(true)) return;
+    const Variant v = FCalculator->GetValue();
+    switch (VarType(v)) {
+      case varSmallint: case varInteger: case varSingle: case varDouble: case varCurrency: break;
+      default: return;
+    }
+    SetText(FloatToStr(v.AsDouble()));
+    SetModified(true);
+    FDBGrid->SetEditText(FDBGrid->Col(), FDBGrid->Row(), Text());
+    SelectAll();
+    return;
+  }
+  if (Accept && FListStyle == iesDateCalendar && column->IsModifiable(true)) {
     const TDateTime d = FCalendar->Date();
     column->StoreCellValue(DateToStr(d), Variant::FromDateTime(d), false);
     SetText(FDBGrid->GetEditText(FDBGrid->Col(), FDBGrid->Row()));
@@ -590,10 +925,17 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
 
 bool TDBGridInplaceEdit::HandleDropDownKeys(Word& Key, TShiftState Shift) {
   const TInplaceEditStyleEh style = FListVisible ? FListStyle : EditStyle();
-  if (style != iesPickList && style != iesDateCalendar && style != iesDataList) return false;
+  const bool calculator = style == iesDropDown && (FListVisible || UsesCalculator());
+  if (style != iesPickList && style != iesDateCalendar && style != iesDataList && !calculator) return false;
   const bool alt = Shift.Contains(ssAlt), ctrl = Shift.Contains(ssCtrl);
-  if ((Key == VK_RETURN || Key == VK_ESCAPE) && FListVisible && !alt) {
+  if ((Key == VK_RETURN || Key == VK_ESCAPE) && FListVisible && !alt && !calculator) {
     CloseDropDown(Key == VK_RETURN);
+    return true;
+  }
+  if ((Key == VK_RETURN || Key == VK_ESCAPE) && FListVisible && calculator && !ctrl) {
+    // The calculator computes on Enter, or closes when its "=" reads "Ok"; Esc closes it.
+    if (Key == VK_ESCAPE) CloseDropDown(false);
+    else FCalculator->ProcessKey(13);
     return true;
   }
   if (Key == VK_RETURN && ctrl && !FListVisible) {
@@ -610,7 +952,9 @@ bool TDBGridInplaceEdit::HandleDropDownKeys(Word& Key, TShiftState Shift) {
                       ((Key == VK_HOME || Key == VK_END) && ctrl);
   const bool sideways = style == iesDateCalendar && (Key == VK_LEFT || Key == VK_RIGHT);
   if (!paging && !sideways) return false;
-  if (style == iesDateCalendar) {
+  if (calculator) {
+    // Nothing on the keypad answers the paging keys; they stay with it all the same.
+  } else if (style == iesDateCalendar) {
     FCalendar->CalendarKey(Key, Shift);
   } else if (style == iesDataList) {
     FDataList->ListKey(Key);
@@ -637,6 +981,17 @@ bool TDBGridInplaceEdit::HandleDropDownKeys(Word& Key, TShiftState Shift) {
 
 void TDBGridInplaceEdit::KeyPress(char32_t& Key) {
   TColumnEh* c = FDBGrid->CurrentColumn();
+  // The open calculator takes what is typed.
+  if (FListVisible && FListStyle == iesDropDown) {
+    if (Key >= 32 && Key <= 126) FCalculator->Perform(WM_CHAR, Key, 0);
+    if (Key >= 32 || Key == 13 || Key == 27) Key = 0;
+    return;
+  }
+  if (FMRUListVisible && (Key == 13 || Key == 27)) {
+    CloseMRUList(Key == 13);
+    Key = 0;
+    return;
+  }
   // With AutoDropDown a typed character opens the list.
   if (Key >= 32 && !FListVisible && c != nullptr && c->AutoDropDown()) OpenDropDown();
   if (c != nullptr && (Key >= 32 || Key == 8 || Key == 22) && !ReadOnly()) {
@@ -646,9 +1001,13 @@ void TDBGridInplaceEdit::KeyPress(char32_t& Key) {
       if (Key == 22) {
         PasteLookupText(c);
       } else if (Key == 8) {
-        // A lookup cell shows a listed name or nothing: Backspace moves the caret back.
-        Word left = VK_LEFT;
-        TInplaceEdit::KeyDown(left, TShiftState{});
+        if (c->OnNotInList) {
+          EraseUnlisted(c, true);
+        } else {
+          // A lookup cell shows a listed name or nothing: Backspace moves the caret back.
+          Word left = VK_LEFT;
+          TInplaceEdit::KeyDown(left, TShiftState{});
+        }
       } else {
         TypeLookupText(c, Key);
       }
@@ -657,14 +1016,27 @@ void TDBGridInplaceEdit::KeyPress(char32_t& Key) {
     }
     if ((keyPick || EditStyle() == iesPickList) && Key != 22 && c->IsModifiable(false)) {
       if (Key == 8) {
-        // Only listed texts stand in a key-pick cell: Backspace does not cut one down.
-        if (keyPick) Key = 0;
+        // Only listed texts stand in a key-pick cell: Backspace does not cut one down,
+        // unless unlisted texts are welcome.
+        if (keyPick && c->OnNotInList) {
+          EraseUnlisted(c, true);
+          Key = 0;
+        } else if (keyPick) {
+          Key = 0;
+        }
       } else {
         TypeText(c, Key, keyPick);
       }
     }
   }
   if (Key == 0) return;
+  // A line feed typed with Ctrl stays out of a one-line cell.
+  if (Key == 10 && !FWordWrap) {
+    Key = 0;
+    return;
+  }
+  FUserTyping = true;
+  auto done = ScopeExit([this] { FUserTyping = false; });
   TInplaceEdit::KeyPress(Key);
 }
 
@@ -673,7 +1045,55 @@ void TDBGridInplaceEdit::TypeLookupText(TColumnEh* Column, char32_t Key) {
   const std::u32string text = Utf8ToUtf32(Text());
   std::u32string typed = text.substr(0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(SelStart())));
   typed.push_back(Key);
-  TakeLookupText(Column, typed, true);
+  if (!TakeLookupText(Column, typed, true) && Column->OnNotInList)
+    TakeUnlistedText(Column, typed, static_cast<int>(typed.size()));
+}
+
+void TDBGridInplaceEdit::TakeUnlistedText(TColumnEh* Column, const std::u32string& Typed, int Caret) {
+  if (!Column->IsModifiable(true)) return;
+  const String text = Utf32ToUtf8(Typed);
+  FUserTyping = true;
+  auto done = ScopeExit([this] { FUserTyping = false; });
+  SetText(text);
+  SetModified(true);
+  SyncKeyFromText();
+  // Writing the key may have refreshed the editor from the record.
+  if (Text() != text) SetText(text);
+  SetSel(Caret, Caret);
+  if (FListVisible && FPickList && FListStyle == iesPickList) FPickList->SetItemIndex(IndexOfText(FPickList->Items(), text));
+}
+
+void TDBGridInplaceEdit::EraseUnlisted(TColumnEh* Column, bool Backspace) {
+  // The selection goes, with Backspace also the character before it; the rest is looked
+  // up again.
+  std::u32string text = Utf8ToUtf32(Text());
+  const int len = static_cast<int>(text.size());
+  int start = std::clamp(SelStart(), 0, len);
+  const int end = std::min(len, start + std::max(0, SelLength()));
+  if (Backspace && start > 0) --start;
+  text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+  TakeUnlistedText(Column, text, start);
+}
+
+void TDBGridInplaceEdit::SyncKeyFromText() {
+  TColumnEh* c = FDBGrid->CurrentColumn();
+  if (c == nullptr || !c->IsModifiable(true)) return;
+  FDBGrid->SetEditText(FDBGrid->Col(), FDBGrid->Row(), Text());
+  TField* f = c->BoundField();
+  if (c->CellKind() != cckLookup || f == nullptr) return;
+  // The whole name is looked up; a name the list lacks leaves the cell without a key.
+  Variant key = Null();
+  TDataSet* list = f->LookupDataSet();
+  try {
+    if (list != nullptr && list->Active() && !Text().empty() &&
+        list->Locate(f->LookupResultField(), Variant(Text()), {loCaseInsensitive}))
+      if (TField* k = list->FindField(f->LookupKeyFields())) key = k->Value();
+  } catch (const Exception&) {
+    key = Null();
+  }
+  for (TField* k : FieldsOf(f->DataSet(), f->KeyFields()))
+    if (k != nullptr) k->SetValue(key);
+  if (FListVisible && FDataList) FDataList->SetKeyValue(key);
 }
 
 void TDBGridInplaceEdit::PasteLookupText(TColumnEh* Column) {
@@ -683,7 +1103,9 @@ void TDBGridInplaceEdit::PasteLookupText(TColumnEh* Column) {
   const std::u32string text = Utf8ToUtf32(Text());
   const std::size_t start = std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::max(0, SelStart())));
   const std::size_t end = std::min<std::size_t>(text.size(), start + static_cast<std::size_t>(std::max(0, SelLength())));
-  TakeLookupText(Column, text.substr(0, start) + paste + text.substr(end), false);
+  const std::u32string result = text.substr(0, start) + paste + text.substr(end);
+  if (!TakeLookupText(Column, result, false) && Column->OnNotInList)
+    TakeUnlistedText(Column, result, static_cast<int>(start + paste.size()));
 }
 
 bool TDBGridInplaceEdit::TakeLookupText(TColumnEh* Column, const std::u32string& Typed, bool SelectRest) {
@@ -730,7 +1152,8 @@ void TDBGridInplaceEdit::TypeText(TColumnEh* Column, char32_t& Key, bool KeyPick
     if (FListVisible && FPickList) FPickList->SetItemIndex(found);
     Key = 0;
   } else if (KeyPick) {
-    // A key-pick cell takes only the listed texts.
+    // A key-pick cell takes only the listed texts, unless unlisted texts are welcome.
+    if (Column->OnNotInList) TakeUnlistedText(Column, typed, static_cast<int>(typed.size()));
     Key = 0;
   }
 }
@@ -739,13 +1162,24 @@ void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_KILLFOCUS:
       CloseDropDown(false);
+      CloseMRUList(false);
       break;
     case CM_WANTSPECIALKEY:
-      if (FListVisible && (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE)) {
+      if ((FListVisible || FMRUListVisible) && (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE)) {
         Message.Result = 1;
         return;
       }
       break;
+    case WM_MOUSEWHEEL:
+      // The wheel does not scroll the grid under an open list.
+      if (FListVisible) return;
+      break;
+    case WM_PASTE: {
+      FUserTyping = true;
+      auto done = ScopeExit([this] { FUserTyping = false; });
+      TInplaceEdit::Dispatch(Message);
+      return;
+    }
     default: break;
   }
   TInplaceEdit::Dispatch(Message);
@@ -765,6 +1199,48 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   if (sc == GridCopyPreviousValueKey) {
     toGrid();
     return;
+  }
+  if (HandleMRUListKeys(Key, Shift)) {
+    Key = 0;
+    return;
+  }
+  if (TColumnEh* c = g->CurrentColumn(); c != nullptr && sc != 0) {
+    // The special row of a lookup list by its short cut.
+    TSpecRowEh* spec = c->DropDownSpecRow();
+    if (EditStyle() == iesDataList && spec->Visible() && spec->ShortCut() == sc) {
+      Key = 0;
+      if (c->IsModifiable(true)) {
+        const String text = spec->CellTextAt(0);
+        c->StoreCellValue(text, spec->Value(), false);
+        SetText(text);
+        if (FListVisible && FDataList) FDataList->SetKeyValue(spec->Value());
+        SelectAll();
+      }
+      return;
+    }
+    // An extra button by its short cut: pressed as on its lower half, then clicked.
+    if (TEditButtonEh* b = ButtonByShortCut(sc)) {
+      Key = 0;
+      if (TEditButtonControlEh* control = ExtraButton(b->Index())) {
+        TObjectRef alive(control);
+        bool autoRepeat = false;
+        control->FireDown(false, autoRepeat);
+        if (alive) control->Click();
+      }
+      return;
+    }
+  }
+  if (FWordWrap && (Key == VK_UP || Key == VK_DOWN) && KeyShift(Shift).Empty()) {
+    // A wrapped text moves its caret between lines; the grid gets the key only at the
+    // first or last line (or with everything selected) when its editor always shows.
+    const int lines = static_cast<int>(DisplayLines().size());
+    const int line = LineOfPos(CaretPos());
+    const bool all = SelStart() == 0 && SelLength() == static_cast<int>(Utf8ToUtf32(Text()).size());
+    const bool edge = Key == VK_UP ? line == 0 : line >= lines - 1;
+    if (!(g->Options().Contains(dgoAlwaysShowEditor) && (edge || all))) {
+      TCustomMaskEdit::KeyDown(Key, Shift);
+      return;
+    }
   }
   if (Key == VK_RETURN && KeyShift(Shift) == TShiftState{ssCtrl}) {
     const TInplaceEditStyleEh style = EditStyle();
@@ -791,6 +1267,8 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
         c->StoreCellValue(String(), Null(), false);
         SetText(String());
         if (FListVisible && FDataList) FDataList->SetKeyValue(Null());
+      } else if (c->OnNotInList) {
+        EraseUnlisted(c, false);
       }
       Key = 0;
       return;
@@ -801,6 +1279,8 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       if (SelStart() == 0 && SelLength() == len && len > 0 && c->IsModifiable(true)) {
         SetText(String());
         SetModified(true);
+      } else if (c->OnNotInList) {
+        EraseUnlisted(c, false);
       }
       Key = 0;
       return;
@@ -830,7 +1310,142 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     TInplaceEdit::KeyDown(Key, Shift);
     return;
   }
+  FUserTyping = true;
+  auto done = ScopeExit([this] { FUserTyping = false; });
   TInplaceEdit::KeyDown(Key, Shift);
+}
+
+void TDBGridInplaceEdit::Change() {
+  TInplaceEdit::Change();
+  if (FUserTyping) TextChangedByUser();
+}
+
+void TDBGridInplaceEdit::TextChangedByUser() {
+  // The recent texts follow what is typed; an emptied text closes them.
+  const String blank = EditMask().empty() ? String() : FormatMaskText(EditMask(), String());
+  if (FMRUListVisible && Text() == blank) {
+    CloseMRUList(false);
+    return;
+  }
+  if (FMRUList != nullptr && FMRUList->Active() && IsShowing() && !FListVisible && Text() != blank) OpenMRUList();
+}
+
+void TDBGridInplaceEdit::AcceptMRUItem(const String& Item, bool& Accept) {
+  const String head = Utf8Copy(Item, 1, Utf8Length(Text()));
+  Accept = FMRUList->CaseSensitive() ? AnsiCompareStr(head, Text()) == 0 : AnsiCompareText(head, Text()) == 0;
+  if (FMRUList->OnFilterItem) FMRUList->OnFilterItem(FDBGrid->CurrentColumn(), Item, Accept);
+}
+
+void TDBGridInplaceEdit::OpenMRUList() {
+  if (FMRUList == nullptr) return;
+  if (!FMRUListControl) {
+    FMRUListControl = std::make_unique<TPopupListboxEh>(nullptr);
+    FMRUListControl->SetSorted(true);
+    FMRUListControl->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+      if (Button == mbLeft) CloseMRUList(PtInRect(FMRUListControl->ClientRect(), TPoint{X, Y}));
+    };
+  }
+  TPopupListboxEh* list = FMRUListControl.get();
+  TStringList matches;
+  for (int i = 0; i < FMRUList->Items()->Count(); ++i) {
+    const String item = FMRUList->Items()->Strings(i);
+    bool accept = false;
+    AcceptMRUItem(item, accept);
+    if (accept) matches.Add(item);
+  }
+  if (matches.Count() == 0) {
+    CloseMRUList(false);
+    return;
+  }
+  list->Items()->Assign(&matches);
+  if (!FMRUListVisible) {
+    list->SetColor(Color());
+    list->Font()->Assign(Font());
+    list->HandleNeeded();
+    list->SetItemHeight(list->FontTextHeight());
+    list->SetItemIndex(-1);
+    list->SetWidth(FMRUList->Width() > Width() ? FMRUList->Width() : Width());
+  }
+  list->SetRowCount(std::min(matches.Count(), std::max(1, FMRUList->Rows())));
+  const TPoint p = PlaceDropDownWindow(this, list, 0);
+  list->ShowAt(p);
+  list->SizeGrip()->UpdatePosition();
+  list->SizeGrip()->OnParentResized = [this](TObject*) { MRUListResized(); };
+  FMRUListVisible = true;
+  FMRUList->SetDroppedDown(true);
+}
+
+void TDBGridInplaceEdit::MRUListResized() {
+  if (!FMRUListVisible || FMRUList == nullptr) return;
+  FMRUList->SetRows(FMRUListControl->RowCount());
+  FMRUList->SetWidth(FMRUListControl->Width());
+}
+
+void TDBGridInplaceEdit::CloseMRUList(bool Accept) {
+  if (!FMRUListVisible) return;
+  if (GetCapture() != 0) SendMessage(GetCapture(), WM_CANCELMODE);
+  TPopupListboxEh* list = FMRUListControl.get();
+  const bool hadFocus = list->HandleAllocated() && GetFocus() == list->Handle();
+  list->HidePopup();
+  if (hadFocus) SetFocus();
+  FMRUListVisible = false;
+  if (FMRUList != nullptr) FMRUList->SetDroppedDown(false);
+  const int i = list->ItemIndex();
+  if (!Accept || ReadOnly() || i < 0 || i >= list->Items()->Count()) return;
+  FDBGrid->DataLink()->Edit();
+  if (!FDBGrid->DataLink()->Editing()) return;
+  SetText(list->Items()->Strings(i));
+  SetModified(true);
+  FDBGrid->SetEditText(FDBGrid->Col(), FDBGrid->Row(), Text());
+  if (Focused()) SelectAll();
+}
+
+bool TDBGridInplaceEdit::HandleMRUListKeys(Word& Key, TShiftState Shift) {
+  if (!FMRUListVisible) return false;
+  const bool ctrl = Shift.Contains(ssCtrl);
+  if (Key == VK_RETURN || Key == VK_ESCAPE) {
+    CloseMRUList(Key == VK_RETURN);
+    return true;
+  }
+  if (Shift.Contains(ssAlt)) return false;
+  if (!(Key == VK_PRIOR || Key == VK_NEXT || Key == VK_UP || Key == VK_DOWN ||
+        ((Key == VK_HOME || Key == VK_END) && ctrl)))
+    return false;
+  TPopupListboxEh* list = FMRUListControl.get();
+  const int n = list->Items()->Count();
+  const int page = std::max(1, list->RowCount());
+  int i = list->ItemIndex();
+  if (Key == VK_UP) i = std::max(0, i - 1);
+  else if (Key == VK_DOWN) i = std::min(n - 1, i + 1);
+  else if (Key == VK_PRIOR) i = std::max(0, i - page);
+  else if (Key == VK_NEXT) i = std::min(n - 1, i + page);
+  else if (Key == VK_HOME) i = 0;
+  else i = n - 1;
+  list->SetItemIndex(i);
+  return true;
+}
+
+void TDBGridInplaceEdit::PaintWindow(const PAINTSTRUCT& PS) {
+  TInplaceEdit::PaintWindow(PS);
+  TCanvas canvas;
+  canvas.SetHandle(PS.hdc);
+  DrawRequiredMark(&canvas);
+  canvas.SetHandle(nullptr);
+}
+
+void TDBGridInplaceEdit::DrawRequiredMark(TCanvas* Canvas) {
+  // An empty required field of a record being inserted is underlined in red.
+  TColumnEh* c = FDBGrid->CurrentColumn();
+  if (c == nullptr || !c->HighlightRequired() || !FDBGrid->DataLink()->Active()) return;
+  TField* f = c->BoundField();
+  bool draw = FDBGrid->DataLink()->DataSet()->State() == dsInsert && f != nullptr && f->Required() && f->IsNull();
+  if (c->OnCheckDrawRequiredState) c->OnCheckDrawRequiredState(this, Text(), draw);
+  if (!draw) return;
+  const TRect text = TextArea();
+  Canvas->Pen()->SetStyle(psDot);
+  Canvas->Pen()->SetColor(static_cast<TColor>(0x0000FF));
+  Canvas->MoveTo(text.Left + 2, ClientHeight() - 1);
+  Canvas->LineTo(text.Right - 3, ClientHeight() - 1);
 }
 
 // ---------------------------------------------------------------------------------------

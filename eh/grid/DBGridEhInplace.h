@@ -1,10 +1,12 @@
 // The edit line the multi-purpose grid places over the current cell while the user edits it,
-// with the drop-down lists it opens under the cell: the column's pick list or a month
-// calendar for a date.
+// with its buttons and the drop-down lists it opens under the cell: the column's pick list,
+// its lookup list, a month calendar for a date, a calculator for a number, and the texts
+// typed there before.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "eh/editors/DBCtrlsEh.h"
 #include "eh/grid/DBGridEh.h"
@@ -13,8 +15,12 @@ class TPopupListboxEh;
 class TPopupMonthCalendarEh;
 class TEditButtonControlEh;
 class TPopupDataGridEh;
+class TPopupCalculatorEh;
+class TShape;
+class TMRUListEh;
+class TEditButtonEh;
 
-class TDBGridInplaceEdit : public TInplaceEdit {
+class TDBGridInplaceEdit : public TInplaceEdit, public IDropDownOwnerEh {
   TRAVEL_CLASS(TDBGridInplaceEdit, TInplaceEdit)
 public:
   explicit TDBGridInplaceEdit(TCustomDBGridEh* Grid);
@@ -22,35 +28,77 @@ public:
   TCustomDBGridEh* DBGrid() const { return FDBGrid; }
   // The style of the current column's cell.
   TInplaceEditStyleEh EditStyle() const;
+  // The drop-down of a number cell is a calculator.
+  bool UsesCalculator() const;
 
+  // Takes the current cell's text, colours, read-only state, word wrap and recent texts.
+  void UpdateContents() override;
   // Prepares and shows the list of the current style under the cell.
   void OpenDropDown();
   // Hides the list; Accept takes its value into the cell.
   void CloseDropDown(bool Accept);
+  void CloseUp(bool Accept) override { CloseDropDown(Accept); }
   bool ListVisible() const { return FListVisible; }
   // The lists, once created (nullptr before).
   TPopupListboxEh* PickList() const { return FPickList.get(); }
   TPopupMonthCalendarEh* Calendar() const { return FCalendar.get(); }
+  TPopupCalculatorEh* Calculator() const { return FCalculator.get(); }
   // The list of a lookup field's records, once created.
   TPopupDataGridEh* DataList() const { return FDataList; }
+
+  // The list of recent texts that match what is typed, under the editor.
+  void OpenMRUList();
+  void CloseMRUList(bool Accept);
+  bool MRUListVisible() const { return FMRUListVisible; }
+  TPopupListboxEh* MRUListControl() const { return FMRUListControl.get(); }
+  void MRUListResized();
+  // Whether a recent text continues what the editor shows.
+  virtual void AcceptMRUItem(const String& Item, bool& Accept);
 
   void Dispatch(TMessage& Message) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   // The button at the editor's right edge (drop-down, ellipsis or up-down), once laid out.
-  TEditButtonControlEh* MainButton() const { return FButton; }
+  TEditButtonControlEh* MainButton() const { return FButtons.empty() ? nullptr : FButtons.front().Control; }
+  // The control of the column's extra button Index, once laid out.
+  TEditButtonControlEh* ExtraButton(int Index) const;
+  TShape* ButtonSeparator(int Index) const;
   // The width the buttons take from the text.
   int ButtonsWidth() const { return FButtonsWidth; }
-  // Lays the main button out for the current column's style.
+  // Places the main button and the column's extra buttons at the right edge.
   void LayoutButtons();
+  // The part of the editor that holds the text.
+  virtual TRect TextArea();
+  // The first of the column's extra buttons with the short cut.
+  TEditButtonEh* ButtonByShortCut(TShortCut ShortCut) const;
+  // Cell parameters made the editor read-only or writable against the column's rule.
+  bool ParamsOverrideReadOnly() const { return FParamsOverrideReadOnly; }
+  bool WordWrap() const { return FWordWrap; }
 
 protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
+  void Change() override;
+  void PaintWindow(const PAINTSTRUCT& PS) override;
+  bool MultiLine() const override { return FWordWrap; }
+  bool WrapsLines() const override { return FWordWrap; }
+  virtual void DrawRequiredMark(TCanvas* Canvas);
+  virtual void TextChangedByUser();
 
 private:
-  TEditButtonControlEh* FButton = nullptr;  // a child control
+  struct TButtonPair {
+    TShape* Separator = nullptr;  // children of the editor
+    TEditButtonControlEh* Control = nullptr;
+  };
+  std::vector<TButtonPair> FButtons;
   int FButtonsWidth = 0;
   bool FNoClickCloseUp = false;
+  bool FParamsOverrideReadOnly = false;
+  bool FWordWrap = false;
+  bool FUserTyping = false;
+  TEditButtonControlEh* NewButtonControl();
+  void ButtonDown(TEditButtonControlEh* Control, bool TopButton, bool& AutoRepeat, bool& Handled);
+  void ButtonClicked(TEditButtonControlEh* Control);
+  void ButtonPressed(bool BottomButton);
   // Completes the typed character to a pick-list entry (KeyPick: only entries are typed).
   void TypeText(TColumnEh* Column, char32_t& Key, bool KeyPick);
   // Completes the typed character to a name of the lookup list and takes its key.
@@ -58,14 +106,26 @@ private:
   // Pastes into a lookup cell: only a text that leads to a listed name is taken.
   void PasteLookupText(TColumnEh* Column);
   bool TakeLookupText(TColumnEh* Column, const std::u32string& Typed, bool SelectRest);
+  // The text typed into a list cell that the list does not hold, kept for OnNotInList.
+  void TakeUnlistedText(TColumnEh* Column, const std::u32string& Typed, int Caret);
+  // Delete and Backspace in a list cell that takes unlisted texts.
+  void EraseUnlisted(TColumnEh* Column, bool Backspace);
+  // The grid's edit text (and a lookup cell's key) after the editor's text.
+  void SyncKeyFromText();
   // The drop-down keys; true when the key was taken.
   bool HandleDropDownKeys(Word& Key, TShiftState Shift);
+  bool HandleMRUListKeys(Word& Key, TShiftState Shift);
+  TWinControl* ActiveList() const;
   TCustomDBGridEh* FDBGrid;
   std::unique_ptr<TPopupListboxEh> FPickList;
   std::unique_ptr<TPopupMonthCalendarEh> FCalendar;
+  std::unique_ptr<TPopupCalculatorEh> FCalculator;
+  std::unique_ptr<TPopupListboxEh> FMRUListControl;
   TPopupDataGridEh* FDataList = nullptr;  // the column's LookupDropDownGrid
+  TMRUListEh* FMRUList = nullptr;         // the current column's
   TInplaceEditStyleEh FListStyle = iesSimple;
   bool FListVisible = false;
+  bool FMRUListVisible = false;
 };
 
 // The editor of the filter row: a combo box over one filter cell at a time.

@@ -517,7 +517,7 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     TCustomGrid::MouseDown(Button, Shift, X, Y);
     return;
   }
-  if (CanFocus() && !Focused()) SetFocus();
+  if (!AcquireFocus()) return;
   FToggleSelection = Shift.Contains(ssCtrl) || !FExtendedOptions.Contains(dgxClearSelection);
   if (Button == mbLeft && Sizing(X, Y)) {
     if (Shift.Contains(ssDouble) && FExtendedOptions.Contains(dgxDblClickOptimizeWidth)) {
@@ -990,9 +990,20 @@ void TCustomDBGridEh::CalcSizingState(int X, int Y, TGridState& State, int& Inde
 }
 
 void TCustomDBGridEh::ColumnMoved(int FromIndex, int ToIndex) {
-  FSTFilter->BeginUpdate();
-  auto end = ScopeExit([this] { FSTFilter->EndUpdate(); });
-  const int from = RawToDataColumn(FromIndex), to = RawToDataColumn(ToIndex);
-  if (from >= 0 && to >= 0 && from < FColumns->Count() && to < FColumns->Count())
-    FColumns->ColumnAt(from)->SetIndex(to);
+  {
+    FSTFilter->BeginUpdate();
+    auto end = ScopeExit([this] { FSTFilter->EndUpdate(); });
+    const int from = RawToDataColumn(FromIndex), to = RawToDataColumn(ToIndex);
+    if (from >= 0 && to >= 0 && from < FColumns->Count() && to < FColumns->Count())
+      FColumns->ColumnAt(from)->SetIndex(to);
+  }
+  if (OnColumnMoved) OnColumnMoved(this, FromIndex, ToIndex);
+}
+
+bool TCustomDBGridEh::AcquireFocus() {
+  if (!FAcquireFocusOnClick || !CanFocus() || ComponentState().Contains(csDesigning)) return true;
+  auto has = [](TWinControl* C) { return C != nullptr && C->HandleAllocated() && GetFocus() == C->Handle(); };
+  if (has(FFilterEdit) || has(InplaceEditor())) return true;
+  if (!Focused()) SetFocus();
+  return Focused() || has(InplaceEditor()) || has(FFilterEdit);
 }

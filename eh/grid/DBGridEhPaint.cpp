@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "eh/grid/DBGridEh.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
 #include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/DBGridEhStyle.h"
 #include "platform/gfx/Colors.h"
@@ -222,15 +224,20 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
   const bool pressed = PressedTitle() == column;
   const bool highlight = FSelection->SelectionType() == SelectionColumns && FSelection->Columns()->IndexOf(column) >= 0;
   TColor background = highlight ? kSelectedFixedColor : title->Color();
+  TSortMarkerEh marker = title->SortMarker();
+  // The handler may change the background and the marker, asked with the canvas font and
+  // again with the title's.
+  const bool ask = OnGetBtnParams && column->BoundField() != nullptr;
+  if (ask) OnGetBtnParams(this, column, canvas->Font(), background, marker, pressed);
+  canvas->Font()->Assign(title->Font());
+  if (ask) OnGetBtnParams(this, column, canvas->Font(), background, marker, pressed);
   canvas->Brush()->SetColor(background);
   canvas->FillRect(ARect);
-  canvas->Font()->Assign(title->Font());
   if (highlight) canvas->Font()->SetColor(clWhite);
   const int offset = pressed ? 1 : 0;
   TRect text = ARect;
   text.Left += offset;
   text.Top += offset;
-  const TSortMarkerEh marker = title->SortMarker();
   int numberWidth = 0;
   String number;
   if (marker != smNoneEh) {
@@ -258,14 +265,26 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
   }
   const int margin = FExtendedOptions.Contains(dgxFixed3D) ? 1 : 2;
   THeadTreeNode* leaf = FUseMultiTitle ? TitleLeaf(DataCol) : nullptr;
+  // A title image takes the caption's place.
+  TImageList* titleImages = TitleImages();
+  const bool titleImage = titleImages != nullptr && title->ImageIndex() != -1;
+  const bool vertical = title->Orientation() == tohVertical;
   if (leaf != nullptr) {
     // The leaf's caption in its part of the cell, under the group bands.
     text.Top = std::max(text.Top, ARect.Bottom - leaf->Height + 3);
-    DrawCellText(canvas, text, false, margin, 0, leaf->Text, taCenter, tlCenter, true, title->EndEllipsis(), 0, 0,
-                 false);
+    const String caption = titleImage ? String() : leaf->Text;
+    if (vertical) DrawCellTextVertical(canvas, text, false, margin, margin, caption, taCenter, tlBottom, false);
+    else DrawCellText(canvas, text, false, margin, 0, caption, taCenter, tlCenter, true, title->EndEllipsis(), 0, 0, false);
+  } else if (vertical) {
+    DrawCellTextVertical(canvas, text, false, margin, margin, titleImage ? String() : title->Caption(),
+                         title->Alignment(), tlBottom, false);
   } else {
-    WriteText(canvas, text, title->Caption(), title->Alignment(), margin + 1 - (FFlat ? 1 : 0), 0, title->EndEllipsis());
+    WriteText(canvas, text, titleImage ? String() : title->Caption(), title->Alignment(), margin + 1 - (FFlat ? 1 : 0),
+              0, title->EndEllipsis());
   }
+  if (titleImage)
+    DrawClippedImage(titleImages, nullptr, canvas, text, title->ImageIndex(), offset,
+                     leaf != nullptr ? taCenter : title->Alignment());
   if (drawMarker) {
     const int x = ARect.Right + offset - 10 - numberWidth - 2;
     const int y = ARect.Top + (ARect.Bottom - ARect.Top - 9) / 2 + offset;
@@ -352,6 +371,7 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
   params.Background = background;
   params.Alignment = column->Alignment();
   params.Text = text;
+  params.ImageIndex = column->CellImageIndex();
   params.ReadOnly = column->ReadOnly();
   column->FireGetCellParams(false, params);
   background = params.Background;
@@ -362,7 +382,10 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
     const String above = CellText(column);
     EndRecordPeek();
     BeginRecordPeek(DataRow);
-    if (above == text) text.clear();
+    if (above == text) {
+      text.clear();
+      params.ImageIndex = -1;
+    }
   }
   if (TreeView() && FVisibleColumns->Count() > 0 && FVisibleColumns->ColumnAt(0) == column)
     DrawTreeArea(ARect, DataRow, background);
@@ -387,9 +410,22 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
       canvas->LineTo(box.Left + size / 2 - 1, box.Bottom - 3);
       canvas->LineTo(box.Right - 2, box.Top + 2);
     }
+  } else if (TImageList* images = column->ImageList(); images != nullptr && !column->ShowImageAndText()) {
+    // An image cell: the image alone, centred.
+    if (params.ImageIndex >= 0) DrawClippedImage(images, nullptr, canvas, ARect, params.ImageIndex, 0, taCenter);
   } else {
-    DrawCellText(canvas, ARect, false, FFlat ? 1 : 2, FFlat ? 0 : 1, text, params.Alignment, column->Layout(),
-                 false, column->EndEllipsis(), 0, 0, false);
+    TRect textRect = ARect;
+    if (images != nullptr) {
+      // The image in a strip of its own at the left, the text after it.
+      const TRect strip{ARect.Left, ARect.Top, std::min(ARect.Right, ARect.Left + images->Width() + 4), ARect.Bottom};
+      canvas->Brush()->SetColor(column->Color());
+      canvas->FillRect(strip);
+      if (params.ImageIndex >= 0) DrawClippedImage(images, nullptr, canvas, strip, params.ImageIndex, 0, taCenter);
+      canvas->Brush()->SetColor(background);
+      textRect.Left = std::min(ARect.Right, strip.Right + 1);
+    }
+    DrawCellText(canvas, textRect, false, FFlat ? 1 : 2, FFlat ? 0 : 1, text, params.Alignment, column->Layout(),
+                 column->WordWrap() && AllowWordWrap(), column->EndEllipsis(), 0, 0, false);
   }
   if (OnDrawDataCell && !FColumns->IsCustomized()) OnDrawDataCell(this, ARect, column->BoundField(), state);
   if (OnDrawColumnCell) OnDrawColumnCell(this, ARect, DataCol, column, state);
@@ -533,6 +569,24 @@ bool TextDoesNotFit(TCanvas* c, const String& Text, const TRect& R, bool Wrap, i
 }
 }  // namespace
 
+TImageList* TCustomDBGridEh::TitleImages() const { return FTitleImages.As<TImageList>(); }
+
+void TCustomDBGridEh::SetTitleImages(TImageList* Value) {
+  if (TitleImages() == Value) return;
+  FTitleImages = TObjectRef(Value);
+  Invalidate();
+}
+
+bool TCustomDBGridEh::AllowWordWrap() {
+  // Measured apart from the grid's canvas, which may be painting a cell in another font.
+  TBitmap probe;
+  probe.SetWidth(1);
+  probe.SetHeight(1);
+  probe.Canvas()->Font()->Assign(Font());
+  const TTextMetric tm = probe.Canvas()->Handle()->TextMetrics();
+  return tm.tmHeight + tm.tmExternalLeading + tm.tmInternalLeading + CellTextMargin() < DefaultRowHeight();
+}
+
 bool TCustomDBGridEh::CellHint(TPoint ClientPos, TGridHintInfoEh& Info) {
   Info = TGridHintInfoEh();
   const TGridCoord cell = MouseCoord(ClientPos.X, ClientPos.Y);
@@ -544,11 +598,13 @@ bool TCustomDBGridEh::CellHint(TPoint ClientPos, TGridHintInfoEh& Info) {
     const String& hint = column->Title()->Hint();
     Info.HintStr = hint.substr(0, hint.find('|'));
     Info.CursorRect = CellRect(cell.X, cell.Y);
+    Info.Applies = true;
     return true;
   }
   const bool wanted = titleRow ? column->Title()->ToolTips()
                                : cell.Y >= FHeaderRows && FDataLink->Active() && column->ToolTips();
   if (!wanted || MouseCapture() || GetKeyState(VK_CONTROL) < 0) return false;
+  Info.Applies = true;
   TRect r = CellRect(cell.X, cell.Y);
   int full = r.Left + column->Width();
   if (!FToolTipsFont) FToolTipsFont = std::make_unique<TFont>();
@@ -589,7 +645,13 @@ bool TCustomDBGridEh::CellHint(TPoint ClientPos, TGridHintInfoEh& Info) {
     column->FireGetCellParams(false, params);
     text = params.Text;
     alignment = params.Alignment;
-    wrap = column->WordWrap();
+    wrap = column->WordWrap() && AllowWordWrap();
+    // Always-shown edit buttons keep their part of the cell; over them there is no tool tip.
+    if (column->AlwaysShowEditButton()) {
+      full = r.Left + column->Width() - column->EditButtonsWidth();
+      r.Right = std::min(r.Right, full);
+      if (r.Right < ClientPos.X) return false;
+    }
   }
   TMeasureCanvas canvas(this);
   canvas->Font()->Assign(FToolTipsFont.get());

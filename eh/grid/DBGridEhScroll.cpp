@@ -364,8 +364,7 @@ void TCustomDBGridEh::UpdateVertScrollBar() {
 }
 
 void TCustomDBGridEh::WMVScroll(int Code, int Pos) {
-  if (!FDataLink->Active()) return;
-  if (CanFocus() && !Focused()) SetFocus();
+  if (!FDataLink->Active() || !AcquireFocus()) return;
   TDataSet* d = FDataLink->DataSet();
   if (FullScrollView()) {
     // The view scrolls; the current record stays.

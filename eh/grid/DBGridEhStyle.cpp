@@ -5,10 +5,20 @@
 
 #include "eh/grid/DBGridEh.h"
 #include "platform/gfx/Colors.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/WinApi.h"
 
 TRAVEL_IMPLEMENT_CLASS(TDBGridEhStyle, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TToolTipsWindow, THintWindow)
+
+TRect TToolTipsWindow::CalcHintRect(int MaxWidth, const String& AHint, void* AData) {
+  if (AData != nullptr) Font()->Assign(static_cast<TFont*>(AData));
+  Font()->SetColor(clWindowText);
+  return THintWindow::CalcHintRect(MaxWidth, AHint, AData);
+}
 
 namespace {
 TDBGridEhStyle*& DefaultStyleRef() {
@@ -202,6 +212,30 @@ void DrawCellText(TCanvas* Canvas, const TRect& R, bool Fill, int DX, int DY, co
   if (!Fill) Canvas->Brush()->SetStyle(bsClear);
   Canvas->TextRect(R, x, y, shown);
   Canvas->Brush()->SetStyle(keep);
+}
+
+void DrawClippedImage(TImageList* Images, TBitmap* Bitmap, TCanvas* Canvas, const TRect& R, int ImageIndex,
+                      int XOffset, TAlignment Alignment) {
+  if (Images == nullptr && Bitmap == nullptr) return;
+  const int w = Images != nullptr ? Images->Width() : Bitmap->Width();
+  const int h = Images != nullptr ? Images->Height() : Bitmap->Height();
+  int x = R.Left + XOffset;
+  if (Alignment == taRightJustify) x = R.Right - w + XOffset;
+  else if (Alignment == taCenter) x = (R.Left + R.Right - w) / 2 + XOffset;
+  const int y = (R.Top + R.Bottom - h) / 2;
+  auto draw = [&] {
+    if (Images != nullptr) Images->Draw(Canvas, x, y, ImageIndex, true);
+    else Canvas->Draw(x, y, Bitmap);
+  };
+  if (x >= R.Left && y >= R.Top && x + w <= R.Right && y + h <= R.Bottom) {
+    draw();
+    return;
+  }
+  HDC dc = Canvas->Handle();
+  const int saved = dc->SaveDC();
+  dc->IntersectClipRect(R.Left, R.Top, R.Right, R.Bottom);
+  draw();
+  dc->RestoreDC(saved);
 }
 
 void MakeRotatedFont(const TFont* Font, TFont& Rotated) {

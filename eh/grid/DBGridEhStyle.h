@@ -7,9 +7,12 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Object.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Grids.h"
 
 class TCustomDBGridEh;
+class TImageList;
+class TBitmap;
 
 // Where a fixed cell lies, for its highlight.
 enum TFixedCellKindEh { fckIndicator, fckTitle, fckSubTitle, fckFooter, fckFiller };
@@ -48,6 +51,15 @@ private:
   int FScreenColors = -1;
 };
 
+// The window that shows a cell's full text laid over the cell, in the cell's font (the
+// hint's data is that TFont).
+class TToolTipsWindow : public THintWindow {
+  TRAVEL_CLASS(TToolTipsWindow, THintWindow)
+public:
+  explicit TToolTipsWindow(TComponent* AOwner = nullptr) : THintWindow(AOwner) {}
+  TRect CalcHintRect(int MaxWidth, const String& AHint, void* AData) override;
+};
+
 // The style every grid uses unless given another.
 TDBGridEhStyle* DefaultGridStyle();
 
@@ -62,6 +74,10 @@ void DrawCellText(TCanvas* Canvas, const TRect& R, bool Fill, int DX, int DY, co
 // The text turned 90 degrees, reading upward; returns its extent along the text.
 int DrawCellTextVertical(TCanvas* Canvas, const TRect& R, bool Fill, int DX, int DY, const String& Text,
                          TAlignment Alignment, TTextLayout Layout, bool ExtentOnly);
+// Image Index of the list (or the bitmap), aligned in the rectangle and moved by XOffset,
+// vertically centred; clipped to the rectangle when it sticks out.
+void DrawClippedImage(TImageList* Images, TBitmap* Bitmap, TCanvas* Canvas, const TRect& R, int ImageIndex,
+                      int XOffset, TAlignment Alignment);
 // The font turned 90 degrees ("Default" becomes the platform's default face).
 void MakeRotatedFont(const TFont* Font, TFont& Rotated);
 // The text cut to the width, ending in "...".

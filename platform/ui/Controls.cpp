@@ -1588,7 +1588,16 @@ void THintWindow::CreateParams(TCreateParams& Params) {
   Params.WindowClassStyle |= CS_SAVEBITS;
 }
 
-TRect THintWindow::CalcHintRect(int MaxWidth, const String& AHint) {
+TClass HintWindowClass = THintWindow::StaticClass();
+
+String GetHint(const TControl* Control) {
+  for (; Control != nullptr; Control = Control->Parent())
+    if (!Control->Hint().empty()) return Control->Hint();
+  return String();
+}
+
+TRect THintWindow::CalcHintRect(int MaxWidth, const String& AHint, void* AData) {
+  (void)AData;
   TRect r = Rect(0, 0, MaxWidth, 0);
   if (TPixelDC* dc = ScreenSurface()) {
     int saved = dc->SaveDC();
@@ -1617,6 +1626,11 @@ void THintWindow::ActivateHint(TRect R, const String& AHint) {
   FVisible = true;
   SetWindowPos(FHandle, HWND_TOPMOST, R.Left, R.Top, R.Width(), R.Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
   Invalidate();
+}
+
+void THintWindow::ActivateHintData(TRect R, const String& AHint, void* AData) {
+  (void)AData;
+  ActivateHint(R, AHint);
 }
 
 void THintWindow::ReleaseHandle() {

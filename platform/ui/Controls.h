@@ -655,16 +655,42 @@ protected:
   std::unique_ptr<TCanvas> FCanvas;
 };
 
+// What the application is about to show as a hint; the control under the mouse may change
+// any of it while it handles CM_HINTSHOW (LParam points here; a non-zero result shows
+// nothing).
+struct THintInfo {
+  TControl* HintControl = nullptr;
+  // The class of the window that shows the hint (a THintWindow descendant).
+  TClass HintWindowClass = nullptr;
+  // Screen position of the hint window's top-left corner.
+  TPoint HintPos;
+  int HintMaxWidth = 0;
+  TColor HintColor{};  // the application gives clInfoBk
+  // Client coordinates of the control: the hint stays while the mouse is inside; leaving
+  // it starts the next hint.
+  TRect CursorRect;
+  // The mouse in client coordinates.
+  TPoint CursorPos;
+  // Milliseconds until the hint is asked for again (0: never), and until it hides.
+  int ReshowTimeout = 0;
+  int HideTimeout = 0;
+  String HintStr;
+  // Handed to the hint window as it is: what it means is the window class's business.
+  void* HintData = nullptr;
+};
+
 // The small yellow window that shows a control's hint next to the mouse.
 class THintWindow : public TCustomControl {
   TRAVEL_CLASS(THintWindow, TCustomControl)
 public:
   explicit THintWindow(TComponent* AOwner = nullptr);
-  // The bounds (screen coordinates, at the origin) the hint text needs, wrapped at MaxWidth.
-  virtual TRect CalcHintRect(int MaxWidth, const String& AHint);
+  // The bounds (screen coordinates, at the origin) the hint text needs, wrapped at MaxWidth;
+  // AData is the hint's data (THintInfo).
+  virtual TRect CalcHintRect(int MaxWidth, const String& AHint, void* AData = nullptr);
   // Shows the text at Rect (screen coordinates) in front of everything, without taking
   // the activation.
   virtual void ActivateHint(TRect R, const String& AHint);
+  virtual void ActivateHintData(TRect R, const String& AHint, void* AData);
   void ReleaseHandle();
   bool IsHintShown() const;
   void Dispatch(TMessage& Message) override;
@@ -678,6 +704,11 @@ protected:
 // for status bars); without "|" both are the whole text.
 String GetShortHint(const String& Hint);
 String GetLongHint(const String& Hint);
+// The hint of a control, or of its nearest parent that has one.
+String GetHint(const TControl* Control);
+
+// The class of the application's hint windows (THintWindow unless a unit puts its own).
+extern TClass HintWindowClass;
 
 // Runs Paint with Canvas drawing on DC in the control's font and colour; the canvas lets go
 // of the DC afterwards, also when Paint raises.

@@ -126,6 +126,10 @@ void TMonthCalendar::DateTimeChanged() {
   SetViewMonth(y, m);
 }
 
+String TMonthCalendar::TitleYearText() const { return Format("%d年", {int(FViewYear)}); }
+
+String TMonthCalendar::TitleMonthText() const { return Format("%d月", {int(FViewMonth)}); }
+
 TMonthCalendar::TLayout TMonthCalendar::Layout() {
   TLayout l{};
   l.TextH = TextHeight(Font());
@@ -168,7 +172,14 @@ UINT TMonthCalendar::HitTest(TPoint P, TDateTime* Date) {
   TLayout l = Layout();
   if (PtInRect(l.Prev, P)) return MCHT_TITLEBTNPREV;
   if (PtInRect(l.Next, P)) return MCHT_TITLEBTNNEXT;
-  if (PtInRect(l.Title, P)) return MCHT_TITLEBK;
+  if (PtInRect(l.Title, P)) {
+    // The title reads "<year>年<month>月", centred: the year and the month name answer apart.
+    const int year = TextWidth(Font(), TitleYearText()), month = TextWidth(Font(), TitleMonthText());
+    const int left = l.Title.Left + (l.Title.Width() - year - month) / 2;
+    if (P.X >= left && P.X < left + year) return MCHT_TITLEYEAR;
+    if (P.X >= left + year && P.X < left + year + month) return MCHT_TITLEMONTH;
+    return MCHT_TITLEBK;
+  }
   if (PtInRect(l.DayNames, P)) return MCHT_CALENDARDAY;
   if (PtInRect(l.Days, P)) {
     int col = (P.X - l.Days.Left) / l.CellW, row = (P.Y - l.Days.Top) / l.CellH;
@@ -282,7 +293,7 @@ void TMonthCalendar::Paint() {
   }
   dc->SetTextColor(GetSysColor(COLOR_CAPTIONTEXT));
   TRect title = l.Title;
-  dc->DrawText(Format("%d年%d月", {int(FViewYear), int(FViewMonth)}), title,
+  dc->DrawText(TitleYearText() + TitleMonthText(), title,
                DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
   // Day names over a line.
   dc->SetTextColor(GetSysColor(COLOR_ACTIVECAPTION));

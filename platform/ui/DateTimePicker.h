@@ -104,6 +104,9 @@ private:
     TRect Title, Prev, Next, DayNames, Days, TodayLine;
   };
   TLayout Layout();
+  // The title's two parts, year first.
+  String TitleYearText() const;
+  String TitleMonthText() const;
   void MoveDate(TDateTime Value);
 
   Word FViewYear = 1899;

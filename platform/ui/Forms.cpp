@@ -1133,6 +1133,7 @@ void TApplication::DoMouseIdle() {
   if ((old != nullptr && capture == nullptr) || (capture != nullptr && old == capture))
     old->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(old));
   FMouseControl = TObjectRef(target);
+  if (target == nullptr && FHintControl.As<TControl>() != nullptr) CancelHint();
   if ((target != nullptr && capture == nullptr) || (capture != nullptr && target == capture))
     target->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(target));
 }
@@ -1283,7 +1284,7 @@ void TApplication::StartHintTimer(int Ms, bool Hide) {
   FHintTimer = SetTimer(0, 0, static_cast<UINT>(std::max(Ms, 1)), [this, Hide](HWND, UINT, std::uintptr_t, DWORD) {
     StopHintTimer();
     if (Hide) {
-      if (FHintWindow) FHintWindow->ReleaseHandle();
+      HideHint();
       return;
     }
     TPoint p;
@@ -1292,35 +1293,89 @@ void TApplication::StartHintTimer(int Ms, bool Hide) {
   });
 }
 
+namespace {
+// The control whose hint shows for Control: itself or its nearest parent with ShowHint on.
+TControl* GetHintControl(TControl* Control) {
+  TControl* c = Control;
+  while (c != nullptr && !c->ShowHint()) c = c->Parent();
+  if (c != nullptr && c->ComponentState().Contains(csDesigning)) c = nullptr;
+  return c;
+}
+}  // namespace
+
 void TApplication::HintMouseMessage(TControl* Control, TMessage& Message) {
-  (void)Message;
-  TControl* old = FHintControl.As<TControl>();
-  if (old == Control) return;
-  FHintControl = TObjectRef(Control);
-  SetHint(Control != nullptr ? GetLongHint(Control->Hint()) : String());
-  if (!FShowHint) return;
-  bool shown = FHintWindow && FHintWindow->IsHintShown();
-  if (shown) FHintWindow->ReleaseHandle();
-  if (Control != nullptr && Control->ShowHint() && !Control->Hint().empty())
-    StartHintTimer(shown || FHintActive ? FHintShortPause : FHintPause, false);
-  else
-    StopHintTimer();
-  FHintActive = shown;
+  const TPoint screen = Control->ClientToScreen(LParamToPoint(Message.LParam));
+  TControl* target = FindDragTarget(screen, true);
+  if (target == nullptr) target = Control;
+  // The long hint follows the control under the mouse when that changes, so that a text
+  // the program put there stays while the mouse moves about one control.
+  if (FHintTarget.As<TControl>() != target) {
+    FHintTarget = TObjectRef(target);
+    SetHint(GetLongHint(GetHint(target)));
+  }
+  TControl* hintControl = GetHintControl(target);
+  if (hintControl == nullptr || !FShowHint) {
+    CancelHint();
+    return;
+  }
+  // Inside the area the last hint was given for, nothing changes.
+  if (hintControl == FHintControl.As<TControl>() && PtInRect(FHintCursorRect, screen)) return;
+  const bool wasActive = FHintActive;
+  int pause = wasActive ? FHintShortPause : FHintPause;
+  hintControl->Perform(CM_HINTSHOWPAUSE, wasActive ? 1 : 0, reinterpret_cast<LPARAM>(&pause));
+  CancelHint();
+  FHintActive = wasActive;
+  FHintControl = TObjectRef(hintControl);
+  StartHintTimer(pause, false);
 }
 
 void TApplication::ActivateHint(TPoint CursorPos) {
   TControl* c = FHintControl.As<TControl>();
-  if (c == nullptr || !c->ShowHint() || c->Hint().empty() || !FShowHint) return;
+  FHintActive = false;
   // Only while the mouse is still over the control.
-  TPoint local = c->ScreenToClient(CursorPos);
-  if (!PtInRect(c->ClientRect(), local)) return;
-  if (!FHintWindow) FHintWindow = std::make_unique<THintWindow>(nullptr);
-  String text = GetShortHint(c->Hint());
-  TRect r = FHintWindow->CalcHintRect(Screen->Width(), text);
-  OffsetRect(r, CursorPos.X, CursorPos.Y + GetSystemMetrics(SM_CYCURSOR) * 2 / 3);
-  FHintWindow->ActivateHint(r, text);
-  FHintActive = true;
-  StartHintTimer(FHintHidePause, true);
+  if (c == nullptr || !FShowHint || GetHintControl(FindDragTarget(CursorPos, false)) != c) return;
+  THintInfo info;
+  info.HintControl = c;
+  info.HintPos = {CursorPos.X, CursorPos.Y + GetSystemMetrics(SM_CYCURSOR) * 2 / 3};
+  info.HintMaxWidth = Screen->Width();
+  info.HintColor = clInfoBk;
+  info.CursorRect = c->ClientRect();
+  info.CursorPos = c->ScreenToClient(CursorPos);
+  info.HintStr = GetShortHint(GetHint(c));
+  info.HideTimeout = FHintHidePause;
+  info.HintWindowClass = HintWindowClass;
+  TObjectRef alive(c);
+  const bool canShow = c->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0;
+  if (!alive) return;
+  FHintActive = canShow;
+  TRect cursorRect = info.CursorRect;
+  const TPoint origin = c->ClientToScreen({0, 0});
+  OffsetRect(cursorRect, origin.X, origin.Y);
+  FHintCursorRect = cursorRect;
+  if (canShow && !info.HintStr.empty() && info.HintWindowClass != nullptr &&
+      info.HintWindowClass->InheritsFrom(THintWindow::StaticClass())) {
+    if (!FHintWindow || FHintWindow->ClassType() != info.HintWindowClass) {
+      FHintWindow.reset();
+      FHintWindow.reset(dynamic_cast<THintWindow*>(info.HintWindowClass->Create(nullptr)));
+    }
+    if (FHintWindow) {
+      TRect r = FHintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);
+      OffsetRect(r, info.HintPos.X, info.HintPos.Y);
+      FHintWindow->SetColor(info.HintColor);
+      FHintWindow->ActivateHintData(r, info.HintStr, info.HintData);
+      StartHintTimer(info.ReshowTimeout > 0 ? info.ReshowTimeout : info.HideTimeout, info.ReshowTimeout <= 0);
+      return;
+    }
+  }
+  FHintActive = false;
+  if (info.ReshowTimeout > 0) StartHintTimer(info.ReshowTimeout, false);
+}
+
+void TApplication::HideHint() {
+  // The control and its area stay: the hint comes back only when the mouse moves on.
+  StopHintTimer();
+  if (FHintWindow) FHintWindow->ReleaseHandle();
+  FHintActive = false;
 }
 
 void TApplication::CancelHint() {
@@ -1328,6 +1383,7 @@ void TApplication::CancelHint() {
   if (FHintWindow) FHintWindow->ReleaseHandle();
   FHintActive = false;
   FHintControl = TObjectRef();
+  FHintCursorRect = TRect();
 }
 
 // Scrolling controls.

@@ -390,7 +390,11 @@ public:
   void SetHintShortPause(int Value) { FHintShortPause = Value; }
   // The mouse moved over Control (TControl's WM_MOUSEMOVE).
   void HintMouseMessage(TControl* Control, TMessage& Message);
+  // The pause is over: asks the control under the mouse for its hint (CM_HINTSHOW) and
+  // shows it.
   void ActivateHint(TPoint CursorPos);
+  // Hides the hint until the mouse leaves the area it was given for.
+  void HideHint();
   void CancelHint();
   THintWindow* HintWindow() const { return FHintWindow.get(); }
 
@@ -423,6 +427,8 @@ private:
   TExceptionEvent FOnException;
   std::unique_ptr<THintWindow> FHintWindow;
   TObjectRef FHintControl;
+  TRect FHintCursorRect;  // screen coordinates
+  TObjectRef FHintTarget;  // the control whose long hint the application shows
   std::uintptr_t FHintTimer = 0;
   bool FHintActive = false;
   int FHintPause = 500;

@@ -85,7 +85,7 @@ public:
   void Hide();
   void SetFocus() override;
   // Takes the text of the current cell again.
-  void UpdateContents();
+  virtual void UpdateContents();
   void Dispatch(TMessage& Message) override;
 
 protected:

@@ -317,6 +317,29 @@ TEST_F(DateEditTest, TitleArrowsPageTheMonthWithoutClosing) {
   EXPECT_EQ(Edit->EditText(), "2026-04-02");
 }
 
+TEST_F(DateEditTest, TheMonthNameClosesAcceptingAndTheYearDoesNot) {
+  Focus();
+  H.Click(ButtonCentre());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Edit->CalendarVisible());
+  TMonthCalendar* cal = Calendar();
+  auto find = [&](UINT Code) {
+    for (int y = 0; y < cal->ClientHeight() / 4; ++y)
+      for (int x = 0; x < cal->ClientWidth(); ++x)
+        if (cal->HitTest({x, y}) == Code) return cal->ClientToScreen({x, y});
+    ADD_FAILURE() << "no title part " << Code;
+    return TPoint{};
+  };
+  H.Click(find(MCHT_TITLEYEAR));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Edit->CalendarVisible());
+  H.Click(find(MCHT_TITLEMONTH));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Edit->CalendarVisible());
+  EXPECT_TRUE(LastAccept);
+  EXPECT_EQ(Edit->EditText(), "2026-03-15");
+}
+
 TEST_F(DateEditTest, TextByProgramIsParsedStrictly) {
   Focus();
   ASSERT_TRUE(Edit->DataLink()->Edit());

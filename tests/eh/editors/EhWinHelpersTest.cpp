@@ -5,6 +5,8 @@
 #include "platform/db/ADODB.h"
 #include "platform/db/Fields.h"
 #include "platform/dbctrls/DBActns.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Colors.h"
 #include "platform/gfx/Region.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/platform/ui/ControlTestKit.h"
@@ -22,6 +24,37 @@ TEST(EhWinHelpers, StringsFollowTheLocaleRoutines) {
   CopyRect(TRect{1, 2, 3, 4}, r);
   EXPECT_EQ(r, (TRect{1, 2, 3, 4}));
   EXPECT_EQ(EmptyRect(), (TRect{0, 0, 0, 0}));
+}
+
+TEST(EhWinHelpers, ExtendedTextDrawingKeepsItsMargins) {
+  TBitmap b;
+  b.SetWidth(200);
+  b.SetHeight(40);
+  HDC dc = b.Canvas()->Handle();
+  TRect plain{0, 0, 200, 40};
+  DrawTextString(dc, "Lijiang", -1, plain, DT_CALCRECT | DT_SINGLELINE);
+  TDrawTextParams p;
+  p.iLeftMargin = 10;
+  p.iRightMargin = 6;
+  TRect r{0, 0, 200, 40};
+  EXPECT_EQ(DrawTextExString(dc, "Lijiang", -1, &p, DT_CALCRECT | DT_SINGLELINE, r), plain.Height());
+  EXPECT_EQ(r, (TRect{0, 0, plain.Width() + 16, plain.Bottom}));
+  // Drawn, the text starts after the left margin: the first ten columns stay white.
+  b.Canvas()->Brush()->SetColor(clWhite);
+  b.Canvas()->FillRect(TRect{0, 0, 200, 40});
+  TRect area{0, 0, 200, 40};
+  DrawTextExString(dc, "Lijiang", 2, &p, DT_SINGLELINE, area);
+  bool inMargin = false, afterIt = false;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x)
+      if ((b.Canvas()->Pixels(x, y) & 0xFFFFFF) != 0xFFFFFF) (x < 10 ? inMargin : afterIt) = true;
+  EXPECT_FALSE(inMargin);
+  EXPECT_TRUE(afterIt);
+  struct TLayoutRect {
+    int Left, Top, Right, Bottom;
+  } record{};
+  RectToRecord(TRect{1, 2, 3, 4}, record);
+  EXPECT_EQ(record.Left + record.Top * 10 + record.Right * 100 + record.Bottom * 1000, 4321);
 }
 
 TEST(EhWinHelpers, ArraysGrowKeepingTheirElements) {

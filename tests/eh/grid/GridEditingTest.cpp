@@ -8,6 +8,9 @@
 #include "GridTestSupport.h"
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInplace.h"
+#include "eh/editors/CalculatorEh.h"
+#include "platform/gfx/Colors.h"
+#include "platform/ui/ExtCtrls.h"
 #include "eh/editors/PopupListboxEh.h"
 #include "eh/editors/ToolCtrlsEh.h"
 #include "platform/rtl/DateTime.h"
@@ -571,6 +574,306 @@ TEST_F(GridEditingTest, TextsTypedIntoTheEditorJoinAnActiveRecentList) {
   Column("Name")->StoreCellValue("Kunming", Variant("Kunming"), true);
   EXPECT_EQ(F("Name")->AsString(), "Kunming");
   EXPECT_EQ(recent->Items()->Count(), 1);
+}
+
+TEST_F(GridEditingTest, ExtraEditButtonsSitRightOfTheMainOneAndAnswerClicksAndShortCuts) {
+  TColumnEh* name = Column("Name");
+  name->SetButtonStyle(cbsEllipsis);
+  TEditButtonEh* first = name->EditButtons()->AddButton();
+  TEditButtonEh* second = name->EditButtons()->AddButton();
+  first->SetStyle(ebsPlusEh);
+  second->SetStyle(ebsMinusEh);
+  second->SetWidth(20);
+  second->SetShortCut(ShortCut('B', TShiftState{ssCtrl}));
+  int mainClicks = 0, firstClicks = 0, secondClicks = 0, downs = 0;
+  Grid->OnEditButtonClick = [&](TObject*) { ++mainClicks; };
+  first->OnClick = [&](TObject*, bool&) { ++firstClicks; };
+  second->OnDown = [&](TObject*, bool TopButton, bool&, bool&) {
+    EXPECT_FALSE(TopButton);
+    ++downs;
+  };
+  second->OnClick = [&](TObject*, bool& Handled) {
+    ++secondClicks;
+    Handled = true;
+  };
+  SelectField("Name");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  TEditButtonControlEh* main = editor->MainButton();
+  TEditButtonControlEh* one = editor->ExtraButton(0);
+  TEditButtonControlEh* two = editor->ExtraButton(1);
+  ASSERT_TRUE(main != nullptr && one != nullptr && two != nullptr);
+  // Left to right: the main button, then the extras in their order, the last at the edge.
+  const int standard = GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_EQ(two->Left() + two->Width(), editor->ClientWidth());
+  EXPECT_EQ(two->Width(), 20);
+  EXPECT_EQ(one->Left() + one->Width(), two->Left());
+  EXPECT_EQ(one->Width(), standard);
+  EXPECT_EQ(main->Left() + main->Width(), one->Left());
+  EXPECT_EQ(one->Style(), ebsPlusEh);
+  EXPECT_EQ(editor->ButtonsWidth(), 2 * standard + 20);
+  EXPECT_EQ(editor->ButtonsWidth(), name->EditButtonsWidth()) << "the cell and its editor agree";
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-editbuttons.png");
+  auto centre = [](TControl* C) { return C->ClientToScreen({C->Width() / 2, C->Height() / 2}); };
+  H.Click(centre(one));
+  H.RunUntilIdle();
+  EXPECT_EQ(firstClicks, 1);
+  EXPECT_EQ(mainClicks, 0);
+  H.Click(centre(main));
+  H.RunUntilIdle();
+  EXPECT_EQ(mainClicks, 1);
+  EXPECT_EQ(firstClicks, 1);
+  // The short cut presses the button as on its lower half and clicks it; nothing is typed.
+  const String before = editor->Text();
+  Key('B', false, true);
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(secondClicks, 1);
+  EXPECT_EQ(editor->Text(), before);
+  Key(VK_ESCAPE);
+  // A flat grid puts a one-pixel separator left of each button.
+  Grid->SetFlat(true);
+  H.RunUntilIdle();
+  Key(VK_F2);
+  editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  const int flat = FlatButtonWidth();
+  EXPECT_EQ(editor->ButtonsWidth(), (flat + 1) * 2 + 21);
+  ASSERT_NE(editor->ButtonSeparator(2), nullptr);
+  EXPECT_TRUE(editor->ButtonSeparator(2)->Visible());
+  EXPECT_EQ(editor->ButtonSeparator(2)->Left() + 1, editor->ExtraButton(1)->Left());
+  // A hidden extra button takes no room.
+  second->SetVisible(false);
+  Key(VK_ESCAPE);
+  Key(VK_F2);
+  EXPECT_EQ(editor->ButtonsWidth(), (flat + 1) * 2);
+  Key(VK_ESCAPE);
+}
+
+TEST_F(GridEditingTest, ANumberCellDropsACalculatorWhoseResultIsTyped) {
+  Column("Seats")->SetButtonStyle(cbsDropDown);
+  int clicks = 0;
+  Grid->OnEditButtonClick = [&](TObject*) { ++clicks; };
+  SelectField("Seats");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->UsesCalculator());
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(editor->ListVisible());
+  ASSERT_NE(editor->Calculator(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(editor->Calculator()->Handle()));
+  EXPECT_EQ(editor->Calculator()->DisplayText(), "30");
+  // What is typed goes to the calculator; Enter computes, and Enter on "Ok" takes the result.
+  Type("*2");
+  EXPECT_EQ(editor->Text(), "30");
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-calculator.png");
+  Key(VK_RETURN);
+  EXPECT_TRUE(editor->ListVisible());
+  EXPECT_EQ(editor->Calculator()->DisplayText(), "60");
+  Key(VK_RETURN);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(editor->Text(), "60");
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Seats")->AsInteger(), 60);
+  // Esc closes it and leaves the text; a click of its button also reports the click.
+  Key(VK_F2);
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  Type("+1");
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(editor->Text(), "60");
+  TEditButtonControlEh* button = editor->MainButton();
+  H.Click(button->ClientToScreen({button->Width() / 2, button->Height() / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(editor->ListVisible());
+  Key(VK_ESCAPE);
+  // A text column with the same button style has no calculator.
+  Column("Name")->SetButtonStyle(cbsDropDown);
+  SelectField("Name");
+  Key(VK_F2);
+  EXPECT_FALSE(editor->UsesCalculator());
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  EXPECT_FALSE(editor->ListVisible());
+}
+
+TEST_F(GridEditingTest, AnActiveRecentListDropsTheMatchingTextsWhileTyping) {
+  TMRUListEh* recent = Column("Name")->MRUList();
+  recent->SetActive(true);
+  recent->Items()->SetText("Lijiang\nKunming\nLhasa");
+  SelectField("Name");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(editor->MRUListVisible());
+  Type("l");
+  ASSERT_TRUE(editor->MRUListVisible());
+  TPopupListboxEh* list = editor->MRUListControl();
+  ASSERT_EQ(list->Items()->Count(), 2);
+  EXPECT_EQ(list->Items()->Strings(0), "Lhasa");
+  EXPECT_EQ(list->Items()->Strings(1), "Lijiang");
+  EXPECT_TRUE(IsWindowVisible(list->Handle()));
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-recent.png");
+  // Typing on narrows it; a text nothing continues closes it.
+  Type("i");
+  ASSERT_TRUE(editor->MRUListVisible());
+  EXPECT_EQ(list->Items()->Count(), 1);
+  Type("x");
+  EXPECT_FALSE(editor->MRUListVisible());
+  Key(VK_BACK);
+  ASSERT_TRUE(editor->MRUListVisible());
+  // Down chooses, Enter takes the text into the cell without ending the edit.
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_FALSE(editor->MRUListVisible());
+  EXPECT_TRUE(EditorShown());
+  EXPECT_EQ(editor->Text(), "Lijiang");
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Name")->AsString(), "Lijiang");
+  // A filter may refuse entries; the column is the sender.
+  recent->OnFilterItem = [&](TObject* Sender, const String& Item, bool& Accept) {
+    EXPECT_EQ(Sender, Column("Name"));
+    if (Item == "Lhasa") Accept = false;
+  };
+  Key(VK_F2);
+  Type("L");
+  ASSERT_TRUE(editor->MRUListVisible());
+  EXPECT_EQ(list->Items()->Count(), 1);
+  // Erasing the text closes it; Esc on it keeps the editor.
+  Key(VK_BACK);
+  EXPECT_FALSE(editor->MRUListVisible());
+  Type("K");
+  ASSERT_TRUE(editor->MRUListVisible());
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(editor->MRUListVisible());
+  EXPECT_TRUE(EditorShown());
+  EXPECT_EQ(editor->Text(), "K");
+  Key(VK_ESCAPE);
+}
+
+TEST_F(GridEditingTest, CellParametersColourTheEditorAndMayOverrideReadOnly) {
+  TColumnEh* name = Column("Name");
+  name->OnGetCellParams = [](TObject*, bool EditMode, TColCellParamsEh& Params) {
+    if (!EditMode) return;
+    Params.Background = clYellow;
+    Params.ReadOnly = Params.Text == "Shanghai";
+    Params.Text = Params.Text + "!";
+  };
+  SelectField("Name");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Color(), clYellow);
+  EXPECT_EQ(editor->Text(), "Beijing!");
+  EXPECT_FALSE(editor->ReadOnly());
+  EXPECT_FALSE(editor->ParamsOverrideReadOnly());
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  Key(VK_DOWN);
+  Key(VK_F2);
+  EXPECT_TRUE(editor->ReadOnly());
+  EXPECT_TRUE(editor->ParamsOverrideReadOnly());
+  Type("x");
+  EXPECT_EQ(editor->Text(), "Shanghai!");
+  Key(VK_ESCAPE);
+}
+
+TEST_F(GridEditingTest, WordWrapAndTheRequiredMarkReachTheEditor) {
+  TColumnEh* name = Column("Name");
+  name->SetWordWrap(true);
+  SelectField("Name");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  // One-line rows leave no room to wrap.
+  EXPECT_FALSE(Grid->AllowWordWrap());
+  EXPECT_FALSE(editor->WordWrap());
+  Key(VK_ESCAPE);
+  Grid->SetDefaultRowHeight(44);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->AllowWordWrap());
+  Key(VK_F2);
+  EXPECT_TRUE(editor->WordWrap());
+  // Down moves between the lines of the text, not to the next record.
+  editor->SetText("Beijing Shanghai Guilin Lijiang Kunming Lhasa Urumqi Harbin Xiamen");
+  editor->SetSelStart(0);
+  Key(VK_DOWN);
+  EXPECT_EQ(F("Id")->AsInteger(), 1);
+  EXPECT_GT(editor->CaretPos(), 0);
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+
+  // A required field left empty in a new record is underlined in red.
+  name->SetWordWrap(false);
+  name->SetHighlightRequired(true);
+  F("Name")->SetRequired(true);
+  Trips->Append();
+  H.RunUntilIdle();
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  const TRect text = editor->TextArea();
+  auto redAt = [&](int X) {
+    return H.Pixel(editor->ClientToScreen({X, editor->ClientHeight() - 1})) ==
+           static_cast<std::uint32_t>(ColorToRGB(clRed));
+  };
+  EXPECT_TRUE(redAt(text.Left + 2) || redAt(text.Left + 3));
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-required.png");
+  Type("Dali");
+  H.RunUntilIdle();
+  Key(VK_RETURN);
+  Key(VK_F2);
+  EXPECT_FALSE(redAt(text.Left + 2) || redAt(text.Left + 3));
+  Key(VK_ESCAPE);
+}
+
+TEST_F(GridEditingTest, TextsAListLacksGoThroughNotInList) {
+  TColumnEh* status = Column("Status");
+  status->KeyList()->SetText("Y\nN");
+  status->PickList()->SetText("Yes\nNo");
+  std::vector<String> asked;
+  bool add = true;
+  status->OnNotInList = [&](TObject* Sender, const String& NewText, bool& Recheck) {
+    EXPECT_EQ(Sender, status);
+    asked.push_back(NewText);
+    if (!add) return;
+    status->PickList()->Add(NewText);
+    status->KeyList()->Add(NewText.substr(0, 1));
+    Recheck = true;
+  };
+  SelectField("Status");
+  // With the handler an unlisted text can be typed into a key-pick cell; the handler adds it.
+  Type("Mayx");
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Mayx");
+  Key(VK_BACK);
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "May");
+  Type("be");
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Maybe");
+  Key(VK_RETURN);
+  EXPECT_EQ(asked, (std::vector<String>{"Maybe"}));
+  EXPECT_EQ(F("Status")->AsString(), "M");
+  // Refused: the key becomes empty.
+  add = false;
+  Key(VK_DOWN);
+  Type("Later");
+  Key(VK_RETURN);
+  EXPECT_EQ(asked.back(), "Later");
+  EXPECT_TRUE(F("Status")->IsNull());
+  Key(VK_ESCAPE);
+
+  // A plain pick list announces the text and stores it as typed.
+  TColumnEh* name = Column("Name");
+  name->PickList()->SetText("Beijing\nGuilin");
+  std::vector<String> names;
+  name->OnNotInList = [&](TObject*, const String& NewText, bool&) { names.push_back(NewText); };
+  SelectField("Name");
+  Key(VK_F2);
+  Type("Sanya");
+  Key(VK_RETURN);
+  EXPECT_EQ(names, (std::vector<String>{"Sanya"}));
+  EXPECT_EQ(F("Name")->AsString(), "Sanya");
 }
 
 TEST_F(GridEditingTest, APressOnTheButtonAreaOfACellOpensItsList) {

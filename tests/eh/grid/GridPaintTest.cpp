@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "GridTestSupport.h"
 #include "eh/grid/DBGridEh.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
+#include "platform/gfx/ImageList.h"
 
 namespace {
 
@@ -31,6 +35,80 @@ TEST_F(GridPaintTest, PaintsTitlesRecordsAndFooters) {
   // A data cell keeps the window colour.
   const TRect data = Grid->CellRect(Grid->DataToRawColumn(2), 1);
   EXPECT_EQ(H.Pixel(Grid->ClientToScreen({data.Right - 3, data.Bottom - 3})), static_cast<std::uint32_t>(ColorToRGB(clWindow)));
+}
+
+// Image columns show the image of the cell's value, alone or before the text; a title image
+// takes the caption's place; a vertical title reads upward.
+TEST_F(GridPaintTest, ImageCellsTitleImagesAndVerticalTitles) {
+  TImageList images(16, 16);
+  const TColor colours[] = {clBlack, clRed, clLime, clBlue, clYellow};
+  for (TColor c : colours) {
+    TBitmap b;
+    b.SetWidth(16);
+    b.SetHeight(16);
+    b.Canvas()->Brush()->SetColor(c);
+    b.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    images.Add(&b, nullptr);
+  }
+  TColumnEh* id = Grid->Columns()->ColumnAt(0);
+  id->SetImageList(&images);
+  Grid->SetTitleImages(&images);
+  Grid->Columns()->ColumnAt(1)->Title()->SetImageIndex(2);
+  Grid->Columns()->ColumnAt(2)->Title()->SetOrientation(tohVertical);
+  Grid->SetTitleHeight(60);
+  Form->Show();
+  H.RunUntilIdle();
+  auto pixel = [&](int DataCol, int Row, int X) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(DataCol), Row);
+    return H.Pixel(Grid->ClientToScreen({X < 0 ? (r.Left + r.Right) / 2 : r.Left + X, (r.Top + r.Bottom) / 2}));
+  };
+  const auto rgb = [](TColor c) { return static_cast<std::uint32_t>(ColorToRGB(c)); };
+  EXPECT_EQ(id->CellKind(), cckImage);
+  // Tour 1 shows image 1, tour 3 image 3, centred in the cell.
+  EXPECT_EQ(pixel(0, Grid->HeaderRows(), -1), rgb(clRed));
+  EXPECT_EQ(pixel(0, Grid->HeaderRows() + 2, -1), rgb(clBlue));
+  // The title image instead of the caption, at the left of a left-aligned title.
+  EXPECT_EQ(pixel(1, 0, 10), rgb(clLime));
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-images.png");
+  // Image and text: the image in a strip at the left, the value's text after it.
+  id->SetShowImageAndText(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(id->CellKind(), cckCommon);
+  EXPECT_EQ(pixel(0, Grid->HeaderRows() + 1, 10), rgb(clLime));
+  EXPECT_NE(pixel(0, Grid->HeaderRows() + 1, -1), rgb(clLime));
+  // The list freed: plain cells again.
+  id->SetImageList(nullptr);
+  Grid->SetTitleImages(nullptr);
+  H.RunUntilIdle();
+  EXPECT_NE(pixel(0, Grid->HeaderRows(), 10), rgb(clRed));
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-imagetext.png");
+}
+
+// A handler may give a title another background and a sort marker before it is painted.
+TEST_F(GridPaintTest, TitleButtonParametersComeFromTheHandler) {
+  std::vector<String> asked;
+  Grid->OnGetBtnParams = [&](TObject*, TColumnEh* Column, TFont*, TColor& Background, TSortMarkerEh& Marker, bool) {
+    asked.push_back(Column->FieldName());
+    if (Column->FieldName() != "Name") return;
+    Background = clYellow;
+    Marker = smDownEh;
+  };
+  Form->Show();
+  H.RunUntilIdle();
+  const TRect name = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+  const TRect id = Grid->CellRect(Grid->DataToRawColumn(0), 0);
+  EXPECT_EQ(H.Pixel(Grid->ClientToScreen({name.Left + (name.Right - name.Left) / 2, name.Bottom - 3})),
+            static_cast<std::uint32_t>(ColorToRGB(clYellow)));
+  EXPECT_NE(H.Pixel(Grid->ClientToScreen({id.Left + (id.Right - id.Left) / 2, id.Bottom - 3})),
+            static_cast<std::uint32_t>(ColorToRGB(clYellow)));
+  // The marker is drawn at the title's right end: some pixel there is not the background.
+  bool ink = false;
+  for (int x = name.Right - 16; x < name.Right - 2; ++x)
+    for (int y = name.Top + 2; y < name.Bottom - 2; ++y)
+      if (H.Pixel(Grid->ClientToScreen({x, y})) != static_cast<std::uint32_t>(ColorToRGB(clYellow))) ink = true;
+  EXPECT_TRUE(ink);
+  EXPECT_EQ(Grid->Columns()->ColumnAt(1)->Title()->SortMarker(), smNoneEh) << "the title itself keeps no marker";
+  EXPECT_NE(std::count(asked.begin(), asked.end(), String("Name")), 0);
 }
 
 // An empty required field of a record being inserted gets a red dotted underline, unless

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "platform/gfx/ImageList.h"
 
 #include "GridTestSupport.h"
 #include "eh/grid/DBGridEh.h"
@@ -55,6 +56,29 @@ protected:
   }
   TBitmap Bitmap;
 };
+
+TEST_F(TextCanvasTest, ClippedImagesStayInsideTheirRectangle) {
+  TImageList images(16, 16);
+  TBitmap red;
+  red.SetWidth(16);
+  red.SetHeight(16);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  images.Add(&red, nullptr);
+  auto isRed = [&](int X, int Y) { return ColorToRGB(C()->Pixels(X, Y)) == ColorToRGB(clRed); };
+  // Centred in a rectangle narrower than the image: cut at both sides.
+  DrawClippedImage(&images, nullptr, C(), TRect{10, 10, 20, 40}, 0, 0, taCenter);
+  EXPECT_TRUE(isRed(10, 25) && isRed(19, 25));
+  EXPECT_FALSE(isRed(9, 25) || isRed(20, 25));
+  // Right-aligned with an offset, wholly inside: drawn where asked.
+  DrawClippedImage(&images, nullptr, C(), TRect{40, 0, 80, 30}, 0, -2, taRightJustify);
+  EXPECT_TRUE(isRed(62, 7) && isRed(77, 22));
+  EXPECT_FALSE(isRed(78, 15) || isRed(61, 15) || isRed(70, 6) || isRed(70, 23));
+  // The clipping is undone afterwards.
+  C()->Brush()->SetColor(clRed);
+  C()->FillRect(TRect{0, 50, 5, 55});
+  EXPECT_TRUE(isRed(2, 52));
+}
 
 TEST_F(TextCanvasTest, ShortenToWidthDropsCharactersBeforeTheEllipsis) {
   const String text = "ABCDEFGH";

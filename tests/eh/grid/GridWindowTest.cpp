@@ -3,12 +3,14 @@
 // searched and copied.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "GridTestSupport.h"
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhFindDlg.h"
 #include "eh/grid/DBGridEhImpExp.h"
+#include "eh/grid/DBGridEhStyle.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/DialogService.h"
@@ -305,6 +307,83 @@ TEST_F(GridWindowTest, HintsAndToolTipsOverTitlesAndCells) {
   Grid->Columns()->ColumnAt(2)->SetWidth(8);
   H.RunUntilIdle();
   EXPECT_FALSE(Grid->CellHint(centre(2, 1), info));
+}
+
+
+TEST_F(GridWindowTest, HoveringShowsTitleHintsAndCutOffCellsInToolTips) {
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  TColumnEh* price = Grid->Columns()->ColumnAt(3);
+  name->Title()->SetHint("Trip name|The name the office gives the trip");
+  price->SetToolTips(true);
+  price->SetWidth(12);
+  Grid->SetShowHint(true);
+  H.RunUntilIdle();
+  auto shown = [] { return Application->HintWindow() != nullptr && Application->HintWindow()->IsHintShown(); };
+  // Over a cut-off price the tool tip comes at once, in the cell's font, laid over the cell.
+  H.MoveTo(DataCell(3, 0));
+  H.RunUntilIdle();
+  H.Advance(10);  // the shortest timer
+  H.RunUntilIdle();
+  ASSERT_TRUE(shown());
+  THintWindow* tip = Application->HintWindow();
+  EXPECT_TRUE(tip->InheritsFrom(TToolTipsWindow::StaticClass()));
+  EXPECT_EQ(tip->Caption(), "9993");
+  EXPECT_EQ(tip->Font()->Name(), price->Font()->Name());
+  EXPECT_EQ(tip->Font()->Color(), clWindowText);
+  const TRect cell = Grid->CellRect(Grid->DataToRawColumn(3), Grid->HeaderRows());
+  TRect r;
+  GetWindowRect(tip->Handle(), r);
+  EXPECT_EQ(r.Top, Grid->ClientToScreen(cell.TopLeft()).Y - 1);
+  EXPECT_GT(r.Width(), cell.Width()) << "the whole text, wider than the cell";
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-tooltip.png");
+  // The next row's price takes over straight away.
+  H.MoveTo(DataCell(3, 1));
+  H.RunUntilIdle();
+  EXPECT_FALSE(shown());
+  H.Advance(10);  // the shortest timer
+  H.RunUntilIdle();
+  ASSERT_TRUE(shown());
+  EXPECT_EQ(Application->HintWindow()->Caption(), "9986");
+  // A city that fits, in a column without tool tips: the tip goes and nothing follows.
+  H.MoveTo(DataCell(2, 1));
+  H.RunUntilIdle();
+  EXPECT_FALSE(shown());
+  H.Advance(Application->HintPause());
+  H.RunUntilIdle();
+  EXPECT_FALSE(shown());
+  // A title's hint shows its short part after the normal pause, in the plain hint window.
+  H.MoveTo(CellPoint(Grid->DataToRawColumn(1), 0));
+  H.RunUntilIdle();
+  H.Advance(Application->HintPause() - 1);
+  H.RunUntilIdle();
+  EXPECT_FALSE(shown());
+  H.Advance(10);  // the shortest timer
+  H.RunUntilIdle();
+  ASSERT_TRUE(shown());
+  EXPECT_FALSE(Application->HintWindow()->InheritsFrom(TToolTipsWindow::StaticClass()));
+  EXPECT_EQ(Application->HintWindow()->Caption(), "Trip name");
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-titlehint.png");
+  // Its hide pause takes it away.
+  H.Advance(Application->HintHidePause());
+  H.RunUntilIdle();
+  EXPECT_FALSE(shown());
+  Application->CancelHint();
+}
+
+TEST_F(GridWindowTest, NoToolTipOverAlwaysShownEditButtons) {
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  name->SetToolTips(true);
+  name->SetAlwaysShowEditButton(true);
+  name->SetButtonStyle(cbsEllipsis);
+  name->SetWidth(30);
+  H.RunUntilIdle();
+  const TRect cell = Grid->CellRect(Grid->DataToRawColumn(1), Grid->HeaderRows());
+  TGridHintInfoEh info;
+  ASSERT_TRUE(Grid->CellHint({cell.Left + 3, cell.Top + 3}, info));
+  EXPECT_EQ(info.HintStr, "Trip 001");
+  EXPECT_EQ(info.CursorRect.Right, cell.Left + name->Width() - name->EditButtonsWidth());
+  EXPECT_FALSE(Grid->CellHint({cell.Right - 2, cell.Top + 3}, info));
+  EXPECT_TRUE(info.Applies) << "over the button the grid says no tip rather than the grid's own hint";
 }
 
 
@@ -837,8 +916,11 @@ TEST_F(GridSortTest, CtrlClickedTitlesSortOnceWhenCtrlIsReleased) {
 
 TEST_F(GridSortTest, ADragFromATitleMovesTheColumnInsteadOfSorting) {
   TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  std::vector<std::pair<int, int>> moves;
+  Grid->OnColumnMoved = [&](TObject*, int From, int To) { moves.emplace_back(From, To); };
   H.Drag(Title(1), Title(3), 6);
   H.RunUntilIdle();
+  EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{Grid->DataToRawColumn(1), Grid->DataToRawColumn(3)}}));
   EXPECT_EQ(Sorts, 0);
   EXPECT_EQ(name->Title()->SortMarker(), smNoneEh);
   EXPECT_EQ(name->Index(), 3);

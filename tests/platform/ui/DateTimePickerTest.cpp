@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <memory>
 
 #include "platform/gfx/Colors.h"
@@ -275,7 +277,15 @@ TEST_F(MonthCalendarTest, HitTestTellsTitleButtonsDaysAndToday) {
   TRect r = cal->GetMinimumRect();
   EXPECT_EQ(cal->HitTest({r.Width() / 2, r.Height() - 8}, &d), UINT(MCHT_TODAYLINK));
   EXPECT_EQ(d, ::Date());
-  EXPECT_EQ(cal->HitTest({r.Width() / 2, 8}), UINT(MCHT_TITLEBK));
+  // Along the title: the arrow, background, the year, the month name, background, the arrow.
+  std::vector<UINT> title;
+  for (int x = 0; x < cal->ClientWidth(); ++x) {
+    const UINT hit = cal->HitTest({x, 8});
+    if ((hit & MCHT_TITLE) == 0) continue;
+    if (title.empty() || title.back() != hit) title.push_back(hit);
+  }
+  EXPECT_EQ(title, (std::vector<UINT>{MCHT_TITLEBK, MCHT_TITLEBTNPREV, MCHT_TITLEBK, MCHT_TITLEYEAR, MCHT_TITLEMONTH,
+                                      MCHT_TITLEBK, MCHT_TITLEBTNNEXT, MCHT_TITLEBK}));
   EXPECT_EQ(cal->HitTest({-5, -5}), UINT(MCHT_NOWHERE));
 }
 

@@ -542,6 +542,152 @@ TEST_F(FormsTest, HintShowsAfterThePauseAndHidesAgain) {
 
 namespace {
 
+// A pause of 0 still waits for the shortest timer the window system runs.
+constexpr int kShortestTimer = 10;
+
+// A hint window that takes its width from the hint's data.
+class TWideHintWindow : public THintWindow {
+  TRAVEL_CLASS(TWideHintWindow, THintWindow)
+public:
+  using THintWindow::THintWindow;
+  TRect CalcHintRect(int MaxWidth, const String& AHint, void* AData) override {
+    TRect r = THintWindow::CalcHintRect(MaxWidth, AHint, AData);
+    if (AData != nullptr) r.Right = *static_cast<int*>(AData);
+    return r;
+  }
+};
+TRAVEL_IMPLEMENT_CLASS(TWideHintWindow, THintWindow)
+
+// Its left half hints at once in a wide window; its right half wants no hint at all.
+class THalvesProbe : public TCustomControl {
+public:
+  THalvesProbe(TWinControl* AParent, TRect R) : TCustomControl(AParent) {
+    SetBoundsRect(R);
+    SetParent(AParent);
+    SetShowHint(true);
+    SetHint("整个控件");
+  }
+  int Asked = 0;
+  int Width = 120;
+
+protected:
+  void Dispatch(TMessage& Message) override {
+    const TRect left = Rect(0, 0, ClientWidth() / 2, ClientHeight());
+    const TRect right = Rect(ClientWidth() / 2, 0, ClientWidth(), ClientHeight());
+    if (Message.Msg == CM_HINTSHOWPAUSE) {
+      TPoint p;
+      GetCursorPos(p);
+      if (PtInRect(left, ScreenToClient(p))) *reinterpret_cast<int*>(Message.LParam) = 0;
+      return;
+    }
+    if (Message.Msg == CM_HINTSHOW) {
+      ++Asked;
+      auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
+      EXPECT_EQ(info->HintStr, "整个控件");
+      EXPECT_EQ(info->HintControl, this);
+      if (PtInRect(left, info->CursorPos)) {
+        info->HintStr = "左半边";
+        info->CursorRect = left;
+        info->HintPos = ClientToScreen({0, ClientHeight()});
+        info->HintWindowClass = TWideHintWindow::StaticClass();
+        info->HintData = &Width;
+      } else {
+        info->HintStr.clear();
+        info->CursorRect = right;
+      }
+      return;
+    }
+    TCustomControl::Dispatch(Message);
+  }
+};
+
+TEST_F(FormsTest, TheControlUnderTheMouseShapesItsHintArea) {
+  auto form = MakeForm(Rect(0, 0, 300, 200));
+  auto* p = new THalvesProbe(form.get(), Rect(20, 20, 220, 60));
+  form->Show();
+  H.RunUntilIdle();
+  auto shown = [] { return Application->HintWindow() != nullptr && Application->HintWindow()->IsHintShown(); };
+  // The left half asked for no pause: its hint shows on the next tick, in its own window
+  // class, where and as wide as it said.
+  H.MoveTo({40, 30});
+  H.RunUntilIdle();
+  H.Advance(kShortestTimer);
+  H.RunUntilIdle();
+  ASSERT_TRUE(shown());
+  THintWindow* hint = Application->HintWindow();
+  EXPECT_TRUE(hint->InheritsFrom(TWideHintWindow::StaticClass()));
+  EXPECT_EQ(hint->Caption(), "左半边");
+  TRect r;
+  GetWindowRect(hint->Handle(), r);
+  EXPECT_EQ(r.TopLeft(), (TPoint{20, 60}));
+  EXPECT_EQ(r.Width(), 120);
+  // Moving inside the area keeps the hint and asks nothing.
+  H.MoveTo({90, 50});
+  H.RunUntilIdle();
+  H.Advance(Application->HintPause());
+  H.RunUntilIdle();
+  EXPECT_TRUE(shown());
+  EXPECT_EQ(p->Asked, 1);
+  // Into the right half: the hint goes, the control is asked again after the short pause,
+  // and an empty text shows nothing — the control's own hint neither.
+  H.MoveTo({170, 30});
+  H.RunUntilIdle();
+  EXPECT_FALSE(shown());
+  H.Advance(Application->HintShortPause());
+  H.RunUntilIdle();
+  EXPECT_EQ(p->Asked, 2);
+  EXPECT_FALSE(shown());
+  H.Advance(Application->HintPause());
+  H.RunUntilIdle();
+  EXPECT_EQ(p->Asked, 2);
+  // Back to the left: at once again; leaving every window ends it.
+  H.MoveTo({30, 30});
+  H.RunUntilIdle();
+  H.Advance(kShortestTimer);
+  H.RunUntilIdle();
+  EXPECT_TRUE(shown());
+  EXPECT_EQ(p->Asked, 3);
+  H.MoveTo({600, 500});
+  H.RunUntilIdle();
+  EXPECT_FALSE(shown());
+  H.Advance(Application->HintPause());
+  H.RunUntilIdle();
+  EXPECT_EQ(p->Asked, 3);
+  Application->CancelHint();
+}
+
+TEST_F(FormsTest, AControlWithoutShowHintTakesItsParentsHint) {
+  auto form = MakeForm(Rect(0, 0, 300, 200));
+  auto* panel = new TProbe(form.get(), form.get(), "panel", Rect(0, 0, 300, 200), &Log);
+  auto* child = new TProbe(form.get(), panel, "child", Rect(10, 10, 110, 60), &Log);
+  panel->SetHint("面板");
+  panel->SetShowHint(true);
+  child->SetParentShowHint(false);
+  child->SetShowHint(false);
+  form->Show();
+  H.MoveTo({20, 20});
+  H.RunUntilIdle();
+  H.Advance(Application->HintPause());
+  H.RunUntilIdle();
+  THintWindow* hint = Application->HintWindow();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->IsHintShown());
+  EXPECT_EQ(hint->Caption(), "面板");
+  // Application-wide switch off: no hint at all.
+  Application->SetShowHint(false);
+  H.MoveTo({200, 150});
+  H.RunUntilIdle();
+  H.Advance(Application->HintPause());
+  H.RunUntilIdle();
+  EXPECT_FALSE(hint->IsHintShown());
+  Application->SetShowHint(true);
+  Application->CancelHint();
+}
+
+}  // namespace
+
+namespace {
+
 TEST_F(FormsTest, DraggingTheCaptionMovesAndTheFrameSizesAForm) {
   auto form = MakeForm(Rect(100, 100, 400, 300), bsSizeable);
   form->Show();

@@ -926,6 +926,11 @@ bool TcxGridBandedTableController::DropColumn(TcxGridBandedColumn* AColumn, int 
   return true;
 }
 
+bool TcxGridBandedTableController::StartDragAndDrop(TPoint P) {
+  if (!dynamic_cast<TcxGridRowSizingEdgeHitTest*>(ViewInfo()->GetHitTest(P))) return false;
+  return TcxGridTableController::StartDragAndDrop(P);
+}
+
 void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button == mbLeft) {
     if (TcxGridBandedColumn* Column = ColumnVertSizingEdgeAt(X, Y)) {

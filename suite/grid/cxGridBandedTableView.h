@@ -353,6 +353,9 @@ protected:
 
 class TcxGridBandedTableController : public TcxGridTableController {
 public:
+  // Bands and banded columns are moved and sized by this controller itself; of the table
+  // view's drag objects only row sizing runs here.
+  bool StartDragAndDrop(TPoint P) override;
   using TcxGridTableController::TcxGridTableController;
   TcxGridBandedTableView* GridView() const;
   TcxGridBandedTableViewInfo* ViewInfo() const;

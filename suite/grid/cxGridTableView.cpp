@@ -2156,7 +2156,8 @@ void TcxGridTableController::SetCustomization(bool Value) {
   if (FCustomization == Value) return;
   FCustomization = Value;
   if (Value) {
-    FCustomizationForm = new TcxGridTableCustomizationForm(this);
+    FCustomizationForm = CreateCustomizationForm();
+    FCustomizationForm->CreateControls();
     // At the bottom right of the view, never above the bottom of the column headers.
     TcxGridSite* S = Site();
     TRect Client = S ? S->ClientRect() : Rect(0, 0, 180, 300);
@@ -2177,6 +2178,10 @@ void TcxGridTableController::SetCustomization(bool Value) {
   GridView()->DoCustomization();
 }
 
+TcxGridTableCustomizationForm* TcxGridTableController::CreateCustomizationForm() {
+  return new TcxGridTableCustomizationForm(this);
+}
+
 void TcxGridTableController::RefreshCustomizationForm() {
   if (FCustomizationForm) FCustomizationForm->RefreshData();
 }
@@ -2189,17 +2194,21 @@ TcxGridTableView* TcxGridDragAndDropObject::GridView() const {
 TcxGridTableController* TcxGridDragAndDropObject::Controller() const { return GridView()->Controller(); }
 TcxGridTableViewInfo* TcxGridDragAndDropObject::ViewInfo() const { return GridView()->ViewInfo(); }
 
+void PaintGridHeaderImage(TcxCanvas* ACanvas, TcxGridTableView* AView, TcxGridColumn* AColumn, const String& ACaption,
+                          TAlignment AAlignment, const TRect& R, TcxButtonState AState) {
+  TcxCustomLookAndFeelPainterClass P = AView->LookAndFeelPainter();
+  TcxViewParams Params;
+  AView->Styles()->GetHeaderParams(AColumn, Params);
+  TRect Text = R;
+  InflateRect(Text, -(P->HeaderEdgeWidth() + 2), -P->HeaderEdgeWidth());
+  P->DrawHeader(ACanvas, R, Text, {}, cxBordersAll, AState, AAlignment, vaCenter, false, true, ACaption, Params.Font,
+                Params.TextColor, Params.Color);
+}
+
 namespace {
 // A column's header drawn alone (drag pictures and the customization form's entries).
 void PaintColumnHeaderImage(TcxCanvas* ACanvas, TcxGridColumn* AColumn, const TRect& R, TcxButtonState AState) {
-  TcxGridTableView* View = AColumn->GridView();
-  TcxCustomLookAndFeelPainterClass P = View->LookAndFeelPainter();
-  TcxViewParams Params;
-  View->Styles()->GetHeaderParams(AColumn, Params);
-  TRect Text = R;
-  InflateRect(Text, -(P->HeaderEdgeWidth() + 2), -P->HeaderEdgeWidth());
-  P->DrawHeader(ACanvas, R, Text, {}, cxBordersAll, AState, AColumn->HeaderAlignmentHorz(), vaCenter, false,
-                true, AColumn->Caption(), Params.Font, Params.TextColor, Params.Color);
+  PaintGridHeaderImage(ACanvas, AColumn->GridView(), AColumn, AColumn->Caption(), AColumn->HeaderAlignmentHorz(), R, AState);
 }
 }  // namespace
 
@@ -2547,10 +2556,10 @@ void TcxCustomGridTableItemsListBox::RefreshItems() {
 
 void TcxCustomGridTableItemsListBox::PaintEntry(TcxCanvas* ACanvas, int AIndex, const TRect& R, bool AFocused) {
   auto* Column = dynamic_cast<TcxGridColumn*>(Items()->Objects(AIndex));
-  if (!Column) return;
-  PaintColumnHeaderImage(ACanvas, Column, R, AFocused ? cxbsHot : cxbsNormal);
+  PaintGridHeaderImage(ACanvas, FGridView, Column, Items()->Strings(AIndex), Column ? Column->HeaderAlignmentHorz() : taCenter,
+                       R, AFocused ? cxbsHot : cxbsNormal);
   if (AFocused) {
-    Column->GridView()->LookAndFeelPainter()->InvertHeader(ACanvas, R);
+    FGridView->LookAndFeelPainter()->InvertHeader(ACanvas, R);
     TRect Focus = R;
     InflateRect(Focus, -2, -2);
     ACanvas->DrawFocusRect(Focus);
@@ -2632,7 +2641,6 @@ TcxGridTableCustomizationForm::TcxGridTableCustomizationForm(TcxGridTableControl
   if (TcxCustomGrid* Grid = AController->GridView()->Grid()) Font()->Assign(Grid->Font());
   TcxCanvas* Canvas = AController->GridView()->ViewInfo()->Canvas();
   FBorderSpacing = std::max(1, Canvas->FontHeight(Font()) / 6);
-  CreateControls();
   OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
   FCheckTimer = std::make_unique<TTimer>(nullptr);
   FCheckTimer->SetInterval(100);

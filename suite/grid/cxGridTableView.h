@@ -737,6 +737,8 @@ public:
   bool Customization() const { return FCustomization; }
   void SetCustomization(bool Value);
   class TcxGridTableCustomizationForm* CustomizationForm() const { return FCustomizationForm; }
+  // The form of this view kind (the banded view adds its "Bands" page).
+  virtual TcxGridTableCustomizationForm* CreateCustomizationForm();
   void RefreshCustomizationForm();
   // Whether the screen point lies over the open customization form.
   bool IsPointOverCustomizationForm(TPoint AScreenPoint);
@@ -886,7 +888,7 @@ public:
   // The hit test a dragged entry starts.
   virtual TcxCustomGridHitTest* CreateHitTest(int AIndex) = 0;
   // Draws the entry as a header (the drag image of an entry is drawn the same way).
-  void PaintEntry(TcxCanvas* ACanvas, int AIndex, const TRect& R, bool AFocused);
+  virtual void PaintEntry(TcxCanvas* ACanvas, int AIndex, const TRect& R, bool AFocused);
 
 protected:
   void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
@@ -918,6 +920,8 @@ class TcxGridTableCustomizationForm : public TForm {
 public:
   explicit TcxGridTableCustomizationForm(TcxGridTableController* AController);
   ~TcxGridTableCustomizationForm() override;
+  // Made once the form is constructed (the pages come from virtual steps).
+  virtual void CreateControls();
   TcxGridTableController* Controller() const { return FController; }
   TPageControl* PageControl() const { return FPageControl; }
   TTabSheet* ColumnsPage() const { return FColumnsPage; }
@@ -927,7 +931,6 @@ public:
 
 protected:
   void CreateParams(TCreateParams& Params) override;
-  virtual void CreateControls();
   virtual void CreateTabSheets();
   TRect GetContentBounds();
   int BorderSpacing() const { return FBorderSpacing; }
@@ -942,6 +945,11 @@ private:
   std::unique_ptr<TTimer> FCheckTimer;
   int FBorderSpacing = 2;
 };
+
+// A header cell drawn alone in a rectangle, in the view's header colours (of the column
+// when there is one): drag pictures and the customization form's entries.
+void PaintGridHeaderImage(TcxCanvas* ACanvas, TcxGridTableView* AView, TcxGridColumn* AColumn, const String& ACaption,
+                          TAlignment AAlignment, const TRect& R, TcxButtonState AState);
 
 // ---------------------------------------------------------------- the view
 

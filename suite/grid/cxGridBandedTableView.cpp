@@ -719,6 +719,25 @@ void TcxGridBandedTableViewInfo::CalculateCells() {
 
 TcxCustomGridHitTest* TcxGridBandedTableViewInfo::GetHitTest(int X, int Y) {
   TPoint P{X, Y};
+  // The edges that size a column's height and a band's width, as the controller finds them.
+  if (IndicatorViewInfo() && PtInRect(Bounds, P) && !GridView()->Controller()->IsPointOverCustomizationForm(
+                                                         GetSite() && GetSite()->HandleAllocated() ? GetSite()->ClientToScreen(P) : TPoint{-1, -1})) {
+    TcxGridBandedTableController* C = GridView()->Controller();
+    if (TcxGridBandedColumn* Column = C->ColumnVertSizingEdgeAt(X, Y)) {
+      auto* H = GridHitTests().Instance<TcxGridColumnHeaderVertSizingEdgeHitTest>(P);
+      H->GridView = GridView();
+      H->Column = Column;
+      H->ColumnContainerKind = cckHeader;
+      return H;
+    }
+    if (TcxGridBand* Band = C->BandSizingEdgeAt(X, Y)) {
+      auto* H = GridHitTests().Instance<TcxGridBandHeaderSizingEdgeHitTest>(P);
+      H->GridView = GridView();
+      H->Band = Band;
+      H->FromCustomizationForm = false;
+      return H;
+    }
+  }
   if (IndicatorViewInfo() && PtInRect(Bounds, P)) {
     if (TcxCustomGridHitTest* H = IndicatorViewInfo()->GetHitTest(P)) return H;
     // Fixed bands lie over the unfixed ones that scroll beneath them: they are asked first.
@@ -736,6 +755,7 @@ TcxCustomGridHitTest* TcxGridBandedTableViewInfo::GetHitTest(int X, int Y) {
           auto* H = GridHitTests().Instance<TcxGridBandHitTest>(P);
           H->GridView = GridView();
           H->Band = B.Band;
+          H->FromCustomizationForm = false;
           return H;
         }
   return Result;

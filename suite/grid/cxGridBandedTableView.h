@@ -271,6 +271,20 @@ public:
   TClass DragAndDropObjectClass() const override;
 };
 
+// The right edge of a band header: dragging it sizes the band.
+class TcxGridBandHeaderSizingEdgeHitTest : public TcxGridBandHitTest {
+public:
+  int GetHitTestCode() const override { return 254; }
+  TCursor Cursor() const override { return crcxGridHorzSize; }
+};
+
+// The bottom edge of a banded column's header: dragging it sets the column's line count.
+class TcxGridColumnHeaderVertSizingEdgeHitTest : public TcxCustomGridColumnHitTest {
+public:
+  int GetHitTestCode() const override { return 251; }
+  TCursor Cursor() const override { return crcxGridVertSize; }
+};
+
 // The band header cell above the band's columns.
 class TcxGridBandHeaderViewInfo : public TcxGridTableCellViewInfo {
 public:
@@ -381,15 +395,16 @@ public:
   // A dragged band that may be hidden by dropping it where no band can go.
   bool CanRemoveBand(TcxGridBand* ABand, bool AFromCustomizationForm);
 
+  // The band whose header's right edge lies within a few pixels of the point.
+  TcxGridBand* BandSizingEdgeAt(int X, int Y);
+  // The column whose header's bottom edge lies within a few pixels of the point.
+  TcxGridBandedColumn* ColumnVertSizingEdgeAt(int X, int Y);
+
 private:
   // The visible column of the band row that lies under the middle of AColumn's header.
   TcxGridBandedColumn* ColumnBelowOrAbove(TcxGridBandedColumn* AColumn, TcxGridBandRow* ARow);
   // The column whose header's right edge lies within a few pixels of the point.
   TcxGridBandedColumn* ColumnSizingEdgeAt(int X, int Y);
-  // The band whose header's right edge lies within a few pixels of the point.
-  TcxGridBand* BandSizingEdgeAt(int X, int Y);
-  // The column whose header's bottom edge lies within a few pixels of the point.
-  TcxGridBandedColumn* ColumnVertSizingEdgeAt(int X, int Y);
   // Drops the dragged column where the point asks for it; false when the point names no place.
   bool DropColumn(TcxGridBandedColumn* AColumn, int X, int Y);
   TcxGridBand* FPressedBand = nullptr;

@@ -510,7 +510,7 @@ public:
   TcxCustomGridTableItem* FindItemByID(int AID) const;
   // Creates an item of the view's item class and appends it.
   TcxCustomGridTableItem* CreateItem();
-  void RemoveItem(TcxCustomGridTableItem* AItem);
+  virtual void RemoveItem(TcxCustomGridTableItem* AItem);
   // Moves an item in the list; the data controller renumbers its fields to follow.
   virtual void ChangeItemIndex(TcxCustomGridTableItem* AItem, int AIndex);
   void ClearItems();

@@ -1861,6 +1861,21 @@ void TcxGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem) {
   Controller()->RefreshCustomizationForm();
 }
 
+void TcxGridTableView::ItemCaptionChanged(TcxCustomGridTableItem* AItem) {
+  TcxCustomGridTableView::ItemCaptionChanged(AItem);
+  Controller()->RefreshCustomizationForm();
+}
+
+void TcxGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
+  TcxGridTableController* C = Controller();
+  if (C->MovingColumn() == AItem || C->SizingColumn() == AItem) {
+    // A drag of the column ends with it, changing nothing.
+    if (TcxGridSite* S = GetSite()) S->FinishDragAndDrop(false);
+  }
+  TcxCustomGridTableView::RemoveItem(AItem);
+  C->RefreshCustomizationForm();
+}
+
 std::unique_ptr<TcxCustomGridController> TcxGridTableView::CreateController() {
   return std::make_unique<TcxGridTableController>(this);
 }
@@ -2650,7 +2665,7 @@ TcxGridTableCustomizationForm::TcxGridTableCustomizationForm(TcxGridTableControl
 
 TcxGridTableCustomizationForm::~TcxGridTableCustomizationForm() {
   FCheckTimer.reset();
-  if (FController->FCustomizationForm == this) {
+  if (!FDetached && FController->FCustomizationForm == this) {
     FController->FCustomizationForm = nullptr;
     FController->SetCustomization(false);
   }
@@ -2711,6 +2726,7 @@ void TcxGridTableCustomizationForm::CheckTimer(TObject*) {
     FCheckTimer->SetEnabled(false);
     FController->FCustomizationForm = nullptr;
     FController->SetCustomization(false);
+    FDetached = true;  // the view may be gone before the form is
     Release();
     return;
   }

@@ -944,6 +944,7 @@ private:
   TcxGridTableColumnsListBox* FColumnsListBox = nullptr;
   std::unique_ptr<TTimer> FCheckTimer;
   int FBorderSpacing = 2;
+  bool FDetached = false;
 };
 
 // A header cell drawn alone in a rectangle, in the view's header colours (of the column
@@ -970,7 +971,10 @@ public:
   TcxGridColumn* VisibleColumns(int Index) const;
   TcxGridColumn* CreateColumn();
   bool SizeDependsOnWidth() override;
+  // The customization form's list follows the columns.
   void ItemVisibilityChanged(TcxCustomGridTableItem* AItem) override;
+  void ItemCaptionChanged(TcxCustomGridTableItem* AItem) override;
+  void RemoveItem(TcxCustomGridTableItem* AItem) override;
 
   std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)> OnColumnHeaderClick;
   // After the user moved (or hid, or grouped) a column, and after the user sized one.

@@ -302,6 +302,23 @@ TEST_F(BandedGridTest, BandHeadersOfTwoLinesAndWhatTheBandsAnswerUnderTheMouse) 
     EXPECT_EQ(Hit->Band, C.Band) << C.Code;
   }
   EXPECT_EQ(BInfo()->GetHitTest((HeaderOf(0).Left + HeaderOf(0).Right) / 2, HeaderOf(0).Top + 3)->HitTestCode(), 202);
+  // The edges that size: a band header's right edge, a column header's bottom edge.
+  struct EdgeCase {
+    const char* Where;
+    TPoint P;
+    int Code;
+    TCursor Cursor;
+  } Edges[] = {
+      {"band header right edge", {Tour.Right - 1, Tour.Top + 5}, 254, crcxGridHorzSize},
+      {"column header bottom edge", {(HeaderOf(1).Left + HeaderOf(1).Right) / 2, HeaderOf(1).Bottom - 1}, 251, crcxGridVertSize},
+      {"column header right edge", {HeaderOf(0).Right - 1, (HeaderOf(0).Top + HeaderOf(0).Bottom) / 2}, 203, crcxGridHorzSize},
+  };
+  for (const EdgeCase& C : Edges) {
+    TcxCustomGridHitTest* Hit = BInfo()->GetHitTest(C.P.X, C.P.Y);
+    ASSERT_NE(Hit, nullptr) << C.Where;
+    EXPECT_EQ(Hit->HitTestCode(), C.Code) << C.Where;
+    EXPECT_EQ(Hit->Cursor(), C.Cursor) << C.Where;
+  }
 }
 
 TEST_F(BandedGridTest, DraggingABandHeaderMovesTheBandWithItsColumns) {

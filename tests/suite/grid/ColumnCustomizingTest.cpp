@@ -137,6 +137,33 @@ TEST_F(ColumnCustomizingTest, WithAutoWidthSizingMovesOnlyTheColumnsRightOfIt) {
   for (int I = 0; I < 4; ++I) EXPECT_EQ(View->Columns(I)->Width(), After[size_t(I)]) << I;
 }
 
+TEST_F(ColumnCustomizingTest, AHeaderDraggedNearTheLeftEdgeScrollsTheColumnsEvery35Ms) {
+  View->Columns(2)->SetWidth(400);  // the columns are wider than the view
+  H.RunUntilIdle();
+  View->Controller()->SetLeftPos(100);
+  H.RunUntilIdle();
+  ASSERT_EQ(View->Controller()->LeftPos(), 100);
+  TRect Client = Info()->ClientBounds();
+  TPoint NearLeft{Client.Left + 5, Client.Top + 30};
+  PressAndMove(MiddleOf(HeaderOf(2)->Bounds), NearLeft);
+  EXPECT_EQ(View->Controller()->DragScrollDirection(), 1);
+  int Start = View->Controller()->LeftPos();
+  EXPECT_GT(Start, 0);
+  // Steps of 10 pixels, one a tick.
+  H.Advance(35);
+  H.RunUntilIdle();
+  int Moved = Start - View->Controller()->LeftPos();
+  EXPECT_GT(Moved, 0);
+  EXPECT_EQ(Moved % 10, 0);
+  H.Advance(35 * 20);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->LeftPos(), 0);
+  H.Key(VK_ESCAPE);
+  H.Release(ScreenOf(NearLeft));
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->DragScrollDirection(), 0);
+}
+
 TEST_F(ColumnCustomizingTest, DoubleClickOnAHeaderEdgeFitsTheColumn) {
   TcxGridColumn* Name = View->Columns(1);
   int Fit = Name->CalculateBestFitWidth();
@@ -303,10 +330,38 @@ TEST_F(ColumnCustomizingTest, TheCustomizationFormTakesAndGivesBackColumns) {
   View->Columns(3)->SetHidden(true);
   H.RunUntilIdle();
   EXPECT_EQ(List->Items()->Count(), 0);
+  // A column taken out of the view leaves the list with it.
+  TcxGridColumn* Name = View->Columns(2);
+  ASSERT_EQ(Name->Caption(), "Name");
+  Name->SetVisible(false);
+  H.RunUntilIdle();
+  ASSERT_EQ(List->Items()->Count(), 1);
+  View->RemoveItem(Name);
+  H.RunUntilIdle();
+  EXPECT_EQ(List->Items()->Count(), 0);
   View->Controller()->SetCustomization(false);
   H.RunUntilIdle();
   EXPECT_EQ(View->Controller()->CustomizationForm(), nullptr);
   EXPECT_EQ(Shown, 2);
+}
+
+TEST_F(ColumnCustomizingTest, TheCustomizationFormGoesWhenTheGridIsHiddenOrTheUserClosesIt) {
+  View->Controller()->SetCustomization(true);
+  H.RunUntilIdle();
+  ASSERT_NE(View->Controller()->CustomizationForm(), nullptr);
+  Grid->SetVisible(false);
+  H.Advance(150);
+  H.RunUntilIdle();
+  EXPECT_FALSE(View->Controller()->Customization());
+  EXPECT_EQ(View->Controller()->CustomizationForm(), nullptr);
+  Grid->SetVisible(true);
+  View->Controller()->SetCustomization(true);
+  H.RunUntilIdle();
+  ASSERT_NE(View->Controller()->CustomizationForm(), nullptr);
+  View->Controller()->CustomizationForm()->Close();
+  H.RunUntilIdle();
+  EXPECT_FALSE(View->Controller()->Customization());
+  EXPECT_EQ(View->Controller()->CustomizationForm(), nullptr);
 }
 
 TEST_F(ColumnCustomizingTest, DraggingAnIndicatorEdgeSizesAllRowsOfThatKind) {

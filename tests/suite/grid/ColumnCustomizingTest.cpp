@@ -155,8 +155,10 @@ TEST_F(ColumnCustomizingTest, AHeaderDraggedNearTheLeftEdgeScrollsTheColumnsEver
   int Moved = Start - View->Controller()->LeftPos();
   EXPECT_GT(Moved, 0);
   EXPECT_EQ(Moved % 10, 0);
-  H.Advance(35 * 20);
-  H.RunUntilIdle();
+  for (int I = 0; I < 20; ++I) {
+    H.Advance(35);
+    H.RunUntilIdle();
+  }
   EXPECT_EQ(View->Controller()->LeftPos(), 0);
   H.Key(VK_ESCAPE);
   H.Release(ScreenOf(NearLeft));

@@ -211,7 +211,7 @@ TEST_F(ListLayoutTest, ColumnsSizedAndMovedWithTheMouseAreKeptBySavingTheStyle) 
   H.Advance(1000);
   H.Drag(site->ClientToScreen({(region.Left + region.Right) / 2, y}), site->ClientToScreen({first.Left + 3, y}));
   H.RunUntilIdle();
-  ASSERT_EQ(view->VisibleColumns(0)->DataBinding()->FieldName(), "Quyv");
+  ASSERT_EQ(view->VisibleColumns(0), f->Grid()->FindColumnByFieldName("Quyv"));
 
   Dialogs.Answer(mrOk);
   f->Grid()->ActionTableStyleSave->Execute();
@@ -220,7 +220,7 @@ TEST_F(ListLayoutTest, ColumnsSizedAndMovedWithTheMouseAreKeptBySavingTheStyle) 
   f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
   ASSERT_NE(f, nullptr);
   view = f->Grid()->View();
-  EXPECT_EQ(view->VisibleColumns(0)->DataBinding()->FieldName(), "Quyv");
+  EXPECT_EQ(view->VisibleColumns(0), f->Grid()->FindColumnByFieldName("Quyv"));
   EXPECT_EQ(f->Grid()->FindColumnByFieldName("MingCheng")->Width(), width + 40);
   // The columns still show their own fields.
   std::vector<String> names = ShownNames(f), expected{"甲", "乙"};

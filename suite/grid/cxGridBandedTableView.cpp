@@ -11,6 +11,7 @@ struct TBandedViewRegistration {
 }  // namespace
 
 #include "suite/foundation/cxLookAndFeelPainters.h"
+#include "platform/ui/TabCtrls.h"
 #include "suite/grid/cxGridCustomView.h"
 
 // ---------------------------------------------------------------- band row
@@ -362,6 +363,7 @@ void TcxGridBands::RefreshVisibleItems() {
   if (!FGridView->IsDestroying()) {
     FGridView->RefreshVisibleItemsList();
     FGridView->SizeChanged();
+    FGridView->Controller()->RefreshCustomizationForm();
   }
 }
 
@@ -548,6 +550,7 @@ TcxCustomGridHitTest* TcxGridBandHeaderViewInfo::MakeHitTest(TPoint P) {
   auto* H = GridHitTests().Instance<TcxGridBandHeaderHitTest>(P);
   H->GridView = GridView();
   H->Band = FBand;
+  H->FromCustomizationForm = false;
   return H;
 }
 
@@ -716,6 +719,25 @@ void TcxGridBandedTableViewInfo::CalculateCells() {
 
 TcxCustomGridHitTest* TcxGridBandedTableViewInfo::GetHitTest(int X, int Y) {
   TPoint P{X, Y};
+  // The edges that size a column's height and a band's width, as the controller finds them.
+  if (IndicatorViewInfo() && PtInRect(Bounds, P) && !GridView()->Controller()->IsPointOverCustomizationForm(
+                                                         GetSite() && GetSite()->HandleAllocated() ? GetSite()->ClientToScreen(P) : TPoint{-1, -1})) {
+    TcxGridBandedTableController* C = GridView()->Controller();
+    if (TcxGridBandedColumn* Column = C->ColumnVertSizingEdgeAt(X, Y)) {
+      auto* H = GridHitTests().Instance<TcxGridColumnHeaderVertSizingEdgeHitTest>(P);
+      H->GridView = GridView();
+      H->Column = Column;
+      H->ColumnContainerKind = cckHeader;
+      return H;
+    }
+    if (TcxGridBand* Band = C->BandSizingEdgeAt(X, Y)) {
+      auto* H = GridHitTests().Instance<TcxGridBandHeaderSizingEdgeHitTest>(P);
+      H->GridView = GridView();
+      H->Band = Band;
+      H->FromCustomizationForm = false;
+      return H;
+    }
+  }
   if (IndicatorViewInfo() && PtInRect(Bounds, P)) {
     if (TcxCustomGridHitTest* H = IndicatorViewInfo()->GetHitTest(P)) return H;
     // Fixed bands lie over the unfixed ones that scroll beneath them: they are asked first.
@@ -733,6 +755,7 @@ TcxCustomGridHitTest* TcxGridBandedTableViewInfo::GetHitTest(int X, int Y) {
           auto* H = GridHitTests().Instance<TcxGridBandHitTest>(P);
           H->GridView = GridView();
           H->Band = B.Band;
+          H->FromCustomizationForm = false;
           return H;
         }
   return Result;
@@ -926,6 +949,11 @@ bool TcxGridBandedTableController::DropColumn(TcxGridBandedColumn* AColumn, int 
   return true;
 }
 
+bool TcxGridBandedTableController::StartDragAndDrop(TPoint P) {
+  if (!dynamic_cast<TcxGridRowSizingEdgeHitTest*>(ViewInfo()->GetHitTest(P))) return false;
+  return TcxGridTableController::StartDragAndDrop(P);
+}
+
 void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button == mbLeft) {
     if (TcxGridBandedColumn* Column = ColumnVertSizingEdgeAt(X, Y)) {
@@ -1013,6 +1041,13 @@ void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shif
       // Dropped on another band of the same kind: the dragged band takes its place.
       Dragged->SetIndex(H->Band->Index());
       GridView()->DoBandPosChanged(Dragged);
+    } else if (Dragged && !H && !PointInDragThreshold(Site()->MouseDownPos(), X, Y) &&
+               ViewInfo()->GetBandInsertionIndex({X, Y}) < 0 && CanRemoveBand(Dragged, false)) {
+      // Dropped where no band goes (the customization form among such places): hidden, and
+      // the form shows the page it went to.
+      Dragged->SetVisible(false);
+      if (auto* Form = dynamic_cast<TcxGridBandedTableCustomizationForm*>(CustomizationForm())) Form->ActivateBandsPage();
+      GridView()->DoBandPosChanged(Dragged);
     } else {
       GridView()->LayoutChanged();
     }
@@ -1062,6 +1097,15 @@ void TcxGridBandedTableController::KeyDown(Word& Key, TShiftState Shift) {
   if (FocusedRecordIndex() == Record || Rows->VisibleCount() < 2) return;
   TcxGridBandRow* Entry = Next < 0 ? Rows->LastVisible() : Rows->FirstVisible();
   if (TcxGridBandedColumn* Target = ColumnBelowOrAbove(Column, Entry)) SetFocusedItem(Target);
+}
+
+bool TcxGridBandedTableController::CanRemoveBand(TcxGridBand* ABand, bool AFromCustomizationForm) {
+  return !AFromCustomizationForm && ABand->Visible() && ABand->CanHide() &&
+         (GridView()->OptionsCustomize()->BandHiding || Customization());
+}
+
+TcxGridTableCustomizationForm* TcxGridBandedTableController::CreateCustomizationForm() {
+  return new TcxGridBandedTableCustomizationForm(this);
 }
 
 void TcxGridBandedTableController::ReleaseMouseCaptureObject() {
@@ -1151,4 +1195,178 @@ void TcxGridBandedTableView::ArrangeVisibleItems(std::vector<TcxCustomGridTableI
     if (P->VisibleRowIndex() != Q->VisibleRowIndex()) return P->VisibleRowIndex() < Q->VisibleRowIndex();
     return P->VisibleColIndex() < Q->VisibleColIndex();
   });
+}
+
+// ---------------------------------------------------------------- bands on the customization form
+
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandHeaderMovingObject, TcxGridDragAndDropObject)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableBandsListBox, TcxCustomGridTableItemsListBox)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableCustomizationForm, TcxGridTableCustomizationForm)
+
+TClass TcxGridBandHeaderHitTest::DragAndDropObjectClass() const {
+  return Band && Band->CanMove() ? TcxGridBandHeaderMovingObject::StaticClass() : nullptr;
+}
+
+int TcxGridBandedTableViewInfo::GetBandInsertionIndex(TPoint P) {
+  if (BandCount() == 0) return -1;
+  TRect First = Bands(0)->Header->Bounds;
+  if (P.Y < First.Top - 20 || P.Y >= First.Bottom + 20 || P.X < First.Left) return -1;
+  for (int I = 0; I < BandCount(); ++I) {
+    const TRect& R = Bands(I)->Header->Bounds;
+    if (P.X < (R.Left + R.Right) / 2) return I;
+  }
+  return P.X < ClientBounds().Right ? BandCount() : -1;
+}
+
+TcxGridBandedTableView* TcxGridBandHeaderMovingObject::BandedView() const {
+  return static_cast<TcxGridBandedTableView*>(GridView());
+}
+
+void TcxGridBandHeaderMovingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
+  TcxGridDragAndDropObject::Init(P, AHitTest);
+  auto* H = static_cast<TcxGridBandHitTest*>(AHitTest);
+  FBand = H->Band;
+  FFromForm = H->FromCustomizationForm;
+  FPlace = P;
+}
+
+TCursor TcxGridBandHeaderMovingObject::GetDragAndDropCursor(bool Accepted) {
+  if (Accepted) return crArrow;
+  return BandedView()->Controller()->CanRemoveBand(FBand, FFromForm) ? TCursor(crcxGridRemove) : TCursor(crcxGridNoDrop);
+}
+
+void TcxGridBandHeaderMovingObject::BeginDragAndDrop() {
+  if (auto* Form = dynamic_cast<TcxGridBandedTableCustomizationForm*>(Controller()->CustomizationForm()))
+    Form->ActivateBandsPage();
+  TcxGridDragAndDropObject::BeginDragAndDrop();
+}
+
+void TcxGridBandHeaderMovingObject::DragAndDrop(TPoint P, bool& Accepted) {
+  bool OnForm = Controller()->IsPointOverCustomizationForm(Site()->ClientToScreen(P));
+  int Index = OnForm ? -1 : BandedView()->ViewInfo()->GetBandInsertionIndex(P);
+  if (OnForm != FOnForm || Index != FIndex || P != FPlace) {
+    FOnForm = OnForm;
+    FIndex = Index;
+    FPlace = P;
+    Site()->Invalidate();
+  }
+  Accepted = Index != -1 || OnForm;
+  TcxGridDragAndDropObject::DragAndDrop(P, Accepted);
+}
+
+bool TcxGridBandHeaderMovingObject::IsInsertionMeaningful() {
+  if (FIndex < 0) return false;
+  TcxGridBands* Bands = BandedView()->Bands();
+  int First = Bands->GetFirstVisibleIndex(FBand->FixedKind());
+  int Last = Bands->GetLastVisibleIndex(FBand->FixedKind());
+  if (First < 0) {
+    // No shown band of its kind yet: the kind's own end of the header.
+    First = FBand->FixedKind() == fkLeft ? 0 : FBand->FixedKind() == fkRight ? Bands->VisibleCount()
+                                                                               : Bands->GetLastVisibleIndex(fkLeft) + 1;
+    Last = First - 1;
+  }
+  if (FIndex < First || FIndex > Last + 1) return false;
+  int Visible = FBand->VisibleIndex();
+  return Visible < 0 || (FIndex != Visible && FIndex != Visible + 1);
+}
+
+TRect TcxGridBandHeaderMovingObject::GetArrowAreaBounds() {
+  TcxGridBandedTableViewInfo* Info = BandedView()->ViewInfo();
+  if (Info->BandCount() == 0) return Info->Bounds;
+  if (FIndex < Info->BandCount()) return Info->Bands(FIndex)->Header->Bounds;
+  TRect R = Info->Bands(Info->BandCount() - 1)->Header->Bounds;
+  R.Left = R.Right;
+  return R;
+}
+
+void TcxGridBandHeaderMovingObject::PaintMarks(TcxCanvas* ACanvas) {
+  TRect Image = Rect(FPlace.X - 40, FPlace.Y - 9, FPlace.X + 40, FPlace.Y + 9);
+  PaintGridHeaderImage(ACanvas, GridView(), nullptr, FBand->Caption(), FBand->HeaderAlignmentHorz(), Image, cxbsNormal);
+  if (!IsInsertionMeaningful()) return;
+  TRect Area = GetArrowAreaBounds();
+  for (int Kind : {1, 3}) {
+    TRect R = Kind == 1 ? Rect(Area.Left - 5, Area.Top - 9, Area.Left + 6, Area.Top)
+                        : Rect(Area.Left - 5, Area.Bottom, Area.Left + 6, Area.Bottom + 9);
+    if (R.Top < ViewInfo()->Bounds.Top) OffsetRect(R, 0, ViewInfo()->Bounds.Top - R.Top);
+    ACanvas->SetBrushColor(clLime);
+    ACanvas->Pen()->SetColor(clBlack);
+    ACanvas->Polygon(TcxGridColumnHeaderMovingObject::ArrowPolygon(Kind, R));
+  }
+}
+
+void TcxGridBandHeaderMovingObject::EndDragAndDrop(bool Accepted) {
+  TcxGridDragAndDropObject::EndDragAndDrop(Accepted);
+  Controller()->EndDragAndDrop();
+  if (!Accepted) return;
+  TcxGridBandedTableView* View = BandedView();
+  TcxGridBands* Bands = View->Bands();
+  bool Changed = false;
+  if (FIndex < 0 && View->Controller()->CanRemoveBand(FBand, FFromForm)) {
+    FBand->SetVisible(false);
+    Changed = true;
+  } else if (IsInsertionMeaningful()) {
+    int Target;
+    if (FIndex == 0)
+      Target = 0;
+    else if (FIndex >= Bands->VisibleCount())
+      Target = Bands->Count();
+    else if (Bands->VisibleItems(FIndex)->FixedKind() == FBand->FixedKind())
+      Target = Bands->VisibleItems(FIndex)->Index();
+    else
+      Target = Bands->VisibleItems(FIndex - 1)->Index() + 1;
+    if (FBand->Index() < Target) --Target;
+    View->BeginUpdate();
+    FBand->SetIndex(Target);
+    FBand->SetVisible(true);
+    View->EndUpdate();
+    Changed = true;
+  }
+  if (Changed) View->DoBandPosChanged(FBand);
+}
+
+TcxGridBand* TcxGridBandedTableBandsListBox::Bands(int AIndex) { return static_cast<TcxGridBand*>(Items()->Objects(AIndex)); }
+
+void TcxGridBandedTableBandsListBox::RefreshItems() {
+  TcxCustomGridTableItemsListBox::RefreshItems();
+  auto* View = static_cast<TcxGridBandedTableView*>(GridView());
+  if (!View) return;
+  Items()->BeginUpdate();
+  Items()->Clear();
+  for (int I = 0; I < View->Bands()->Count(); ++I) {
+    TcxGridBand* Band = View->Bands()->Items(I);
+    if (!Band->Hidden() && !Band->Visible()) Items()->AddObject(Band->Caption(), Band);
+  }
+  Items()->EndUpdate();
+}
+
+TcxCustomGridHitTest* TcxGridBandedTableBandsListBox::CreateHitTest(int AIndex) {
+  auto* H = GridHitTests().Instance<TcxGridBandHeaderHitTest>(TPoint{0, 0});
+  H->GridView = GridView();
+  H->Band = Bands(AIndex);
+  H->FromCustomizationForm = true;
+  return H;
+}
+
+void TcxGridBandedTableCustomizationForm::CreateTabSheets() {
+  TcxGridTableCustomizationForm::CreateTabSheets();
+  auto* View = static_cast<TcxGridBandedTableView*>(Controller()->GridView());
+  FBandsPage = AddPage(cxLoadResourceString(&scxGridCustomizationFormBandsPageCaption), View->OptionsCustomize()->BandMoving);
+}
+
+void TcxGridBandedTableCustomizationForm::CreateControls() {
+  TcxGridTableCustomizationForm::CreateControls();
+  FBandsListBox = new TcxGridBandedTableBandsListBox(this);
+  FBandsListBox->SetGridView(Controller()->GridView());
+  FBandsListBox->SetAlign(alClient);
+  FBandsListBox->SetParent(FBandsPage);
+  FBandsListBox->RefreshItems();
+}
+
+void TcxGridBandedTableCustomizationForm::RefreshData() {
+  TcxGridTableCustomizationForm::RefreshData();
+  if (FBandsListBox) FBandsListBox->RefreshItems();
+}
+
+void TcxGridBandedTableCustomizationForm::ActivateBandsPage() {
+  if (FBandsPage->TabVisible()) PageControl()->SetActivePage(FBandsPage);
 }

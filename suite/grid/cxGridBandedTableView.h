@@ -260,12 +260,29 @@ class TcxGridBandedTableViewInfo;
 class TcxGridBandHitTest : public TcxCustomGridViewHitTest {
 public:
   TcxGridBand* Band = nullptr;
+  // Set for an entry dragged out of the customization form's "Bands" list.
+  bool FromCustomizationForm = false;
   int GetHitTestCode() const override { return 252; }
 };
 
 class TcxGridBandHeaderHitTest : public TcxGridBandHitTest {
 public:
   int GetHitTestCode() const override { return 253; }
+  TClass DragAndDropObjectClass() const override;
+};
+
+// The right edge of a band header: dragging it sizes the band.
+class TcxGridBandHeaderSizingEdgeHitTest : public TcxGridBandHitTest {
+public:
+  int GetHitTestCode() const override { return 254; }
+  TCursor Cursor() const override { return crcxGridHorzSize; }
+};
+
+// The bottom edge of a banded column's header: dragging it sets the column's line count.
+class TcxGridColumnHeaderVertSizingEdgeHitTest : public TcxCustomGridColumnHitTest {
+public:
+  int GetHitTestCode() const override { return 251; }
+  TCursor Cursor() const override { return crcxGridVertSize; }
 };
 
 // The band header cell above the band's columns.
@@ -311,6 +328,9 @@ public:
   TcxGridBandedTableView* GridView() const;
   int BandCount() const { return int(FBands.size()); }
   TcxGridBandViewInfo* Bands(int Index) { return &FBands.at(size_t(Index)); }
+  // Where a dragged band would go: before visible band i, along the first band header
+  // grown by 20 pixels above and below; -1 elsewhere.
+  int GetBandInsertionIndex(TPoint P);
   TcxGridBandViewInfo* FindBand(TcxGridBand* ABand);
   // The most lines of any visible band.
   int LineCount() const;
@@ -353,6 +373,9 @@ protected:
 
 class TcxGridBandedTableController : public TcxGridTableController {
 public:
+  // Bands and banded columns are moved and sized by this controller itself; of the table
+  // view's drag objects only row sizing runs here.
+  bool StartDragAndDrop(TPoint P) override;
   using TcxGridTableController::TcxGridTableController;
   TcxGridBandedTableView* GridView() const;
   TcxGridBandedTableViewInfo* ViewInfo() const;
@@ -368,16 +391,20 @@ public:
   // With cell selection, Up and Down go through the rows of a band before they leave the
   // record.
   void KeyDown(Word& Key, TShiftState Shift) override;
+  TcxGridTableCustomizationForm* CreateCustomizationForm() override;
+  // A dragged band that may be hidden by dropping it where no band can go.
+  bool CanRemoveBand(TcxGridBand* ABand, bool AFromCustomizationForm);
+
+  // The band whose header's right edge lies within a few pixels of the point.
+  TcxGridBand* BandSizingEdgeAt(int X, int Y);
+  // The column whose header's bottom edge lies within a few pixels of the point.
+  TcxGridBandedColumn* ColumnVertSizingEdgeAt(int X, int Y);
 
 private:
   // The visible column of the band row that lies under the middle of AColumn's header.
   TcxGridBandedColumn* ColumnBelowOrAbove(TcxGridBandedColumn* AColumn, TcxGridBandRow* ARow);
   // The column whose header's right edge lies within a few pixels of the point.
   TcxGridBandedColumn* ColumnSizingEdgeAt(int X, int Y);
-  // The band whose header's right edge lies within a few pixels of the point.
-  TcxGridBand* BandSizingEdgeAt(int X, int Y);
-  // The column whose header's bottom edge lies within a few pixels of the point.
-  TcxGridBandedColumn* ColumnVertSizingEdgeAt(int X, int Y);
   // Drops the dragged column where the point asks for it; false when the point names no place.
   bool DropColumn(TcxGridBandedColumn* AColumn, int X, int Y);
   TcxGridBand* FPressedBand = nullptr;
@@ -389,6 +416,64 @@ private:
   TcxGridBand* FDragBand = nullptr;
   TcxGridBandedColumn* FSizeColumn = nullptr;
   int FSizeStartX = 0, FSizeStartWidth = 0;
+};
+
+// ---------------------------------------------------------------- bands on the customization form
+
+// A band dragged out of the customization form's "Bands" list onto the band headers: it is
+// shown again at the place between the headers that the arrows point at.
+class TcxGridBandHeaderMovingObject : public TcxGridDragAndDropObject {
+  TRAVEL_CLASS(TcxGridBandHeaderMovingObject, TcxGridDragAndDropObject)
+public:
+  using TcxGridDragAndDropObject::TcxGridDragAndDropObject;
+  TcxGridBand* Band() const { return FBand; }
+  int DestinationIndex() const { return FIndex; }
+  bool DestinationIsCustomizationForm() const { return FOnForm; }
+  void Init(TPoint P, TcxCustomGridHitTest* AHitTest) override;
+  TCursor GetDragAndDropCursor(bool Accepted) override;
+  void BeginDragAndDrop() override;
+  void DragAndDrop(TPoint P, bool& Accepted) override;
+  void EndDragAndDrop(bool Accepted) override;
+  void PaintMarks(TcxCanvas* ACanvas) override;
+  // The index lies among the bands of the band's fixed kind and changes its place.
+  bool IsInsertionMeaningful();
+  TRect GetArrowAreaBounds();
+
+private:
+  TcxGridBandedTableView* BandedView() const;
+  TcxGridBand* FBand = nullptr;
+  bool FFromForm = false;
+  bool FOnForm = false;
+  int FIndex = -1;
+  TPoint FPlace;
+};
+
+class TcxGridBandedTableBandsListBox : public TcxCustomGridTableItemsListBox {
+  TRAVEL_CLASS(TcxGridBandedTableBandsListBox, TcxCustomGridTableItemsListBox)
+public:
+  using TcxCustomGridTableItemsListBox::TcxCustomGridTableItemsListBox;
+  TcxGridBand* Bands(int AIndex);
+  void RefreshItems() override;
+  TcxCustomGridHitTest* CreateHitTest(int AIndex) override;
+};
+
+// The customization form of a banded view: its "Bands" page lists the bands not shown.
+class TcxGridBandedTableCustomizationForm : public TcxGridTableCustomizationForm {
+  TRAVEL_CLASS(TcxGridBandedTableCustomizationForm, TcxGridTableCustomizationForm)
+public:
+  using TcxGridTableCustomizationForm::TcxGridTableCustomizationForm;
+  TTabSheet* BandsPage() const { return FBandsPage; }
+  TcxGridBandedTableBandsListBox* BandsListBox() const { return FBandsListBox; }
+  void CreateControls() override;
+  void RefreshData() override;
+  void ActivateBandsPage();
+
+protected:
+  void CreateTabSheets() override;
+
+private:
+  TTabSheet* FBandsPage = nullptr;
+  TcxGridBandedTableBandsListBox* FBandsListBox = nullptr;
 };
 
 // ---------------------------------------------------------------- the view

@@ -69,6 +69,9 @@ public:
   TcxCustomGridCellViewInfo* ViewInfo = nullptr;
   virtual int GetHitTestCode() const { return -1; }
   virtual TCursor Cursor() const { return crDefault; }
+  // The class of the in-control drag a press here starts (a TcxCustomGridDragAndDropObject);
+  // none by default.
+  virtual TClass DragAndDropObjectClass() const { return nullptr; }
   int HitTestCode() const { return GetHitTestCode(); }
 };
 

@@ -311,6 +311,14 @@ void TcxCustomGridTableItem::SetVisible(bool Value) {
   FGridView->ItemVisibilityChanged(this);
 }
 
+void TcxCustomGridTableItem::SetHidden(bool Value) {
+  if (FHidden == Value) return;
+  FHidden = Value;
+  FGridView->ItemVisibilityChanged(this);
+}
+
+void TcxCustomGridTableItem::SetIndex(int Value) { FGridView->ChangeItemIndex(this, Value); }
+
 int TcxCustomGridTableItem::Width() const {
   if (FWidthAssigned || !FDataBinding) return FWidth;
   return std::max(FDataBinding->DefaultWidth(), FOptions.HorzSizing ? FMinWidth : 0);
@@ -1477,6 +1485,21 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
   std::unique_ptr<TcxCustomGridTableItem> Holder = std::move(FItems[size_t(Index)]);
   FItems.erase(FItems.begin() + Index);
   RefreshVisibleItemsList();
+  SizeChanged();
+}
+
+void TcxCustomGridTableView::ChangeItemIndex(TcxCustomGridTableItem* AItem, int AIndex) {
+  int Index = IndexOfItem(AItem);
+  if (Index < 0 || FItems.empty()) return;
+  AIndex = std::clamp(AIndex, 0, int(FItems.size()) - 1);
+  if (AIndex == Index) return;
+  std::unique_ptr<TcxCustomGridTableItem> Holder = std::move(FItems[size_t(Index)]);
+  FItems.erase(FItems.begin() + Index);
+  FItems.insert(FItems.begin() + AIndex, std::move(Holder));
+  // The data controller's fields follow the items: item n reads field n.
+  DataController()->GetItemField(Index)->MoveTo(AIndex);
+  DataController()->UpdateItemIndexes();
+  if (AItem->IsVisible()) RefreshVisibleItemsList();
   SizeChanged();
 }
 

@@ -70,6 +70,11 @@ public:
   void SetCaption(const String& Value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
+  // A hidden item is never shown, and not offered for showing either.
+  bool Hidden() const { return FHidden; }
+  void SetHidden(bool Value);
+  // Moves the item to that place in the view's list (clamped to it).
+  void SetIndex(int Value);
   int Width() const;
   bool IsWidthAssigned() const { return FWidthAssigned; }
   void SetWidth(int Value);
@@ -505,7 +510,9 @@ public:
   TcxCustomGridTableItem* FindItemByID(int AID) const;
   // Creates an item of the view's item class and appends it.
   TcxCustomGridTableItem* CreateItem();
-  void RemoveItem(TcxCustomGridTableItem* AItem);
+  virtual void RemoveItem(TcxCustomGridTableItem* AItem);
+  // Moves an item in the list; the data controller renumbers its fields to follow.
+  virtual void ChangeItemIndex(TcxCustomGridTableItem* AItem, int AIndex);
   void ClearItems();
   void RefreshVisibleItemsList();
   virtual void ItemVisibilityChanged(TcxCustomGridTableItem* AItem);

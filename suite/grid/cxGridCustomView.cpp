@@ -47,6 +47,25 @@ TCursor TcxCustomGridController::GetCursor(int X, int Y) {
   return HitTest ? HitTest->Cursor() : TCursor(crDefault);
 }
 
+bool TcxCustomGridController::StartDragAndDrop(TPoint P) {
+  TcxGridSite* S = Site();
+  TcxCustomGridHitTest* HitTest = ViewInfo()->GetHitTest(P);
+  TClass Class = HitTest ? HitTest->DragAndDropObjectClass() : nullptr;
+  if (!S || !Class) return false;
+  S->SetDragAndDropObjectClass(Class);
+  auto* Object = dynamic_cast<TcxCustomGridDragAndDropObject*>(S->DragAndDropObject());
+  if (!Object) return false;
+  Object->Init(P, HitTest);
+  return true;
+}
+
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridDragAndDropObject, TcxDragAndDropObject)
+
+TcxGridSite* TcxCustomGridDragAndDropObject::Site() const { return static_cast<TcxGridSite*>(Control()); }
+TcxCustomGridView* TcxCustomGridDragAndDropObject::GridView() const { return Site()->GridView(); }
+
+void TcxCustomGridDragAndDropObject::DirtyChanged() { Site()->Invalidate(); }
+
 TcxCanvas* TcxCustomGridPainter::Canvas() const { return ViewInfo()->Canvas(); }
 
 void TcxCustomGridPainter::PaintBackground() {
@@ -104,6 +123,8 @@ void TcxGridSite::Paint() {
   FPainting = true;
   try {
     if (!IsRectEmpty(FViewInfo->Bounds)) GridView()->Painter()->Paint();
+    if (DragAndDropState() == idsDragging)
+      if (auto* Object = dynamic_cast<TcxCustomGridDragAndDropObject*>(DragAndDropObject())) Object->PaintMarks(Canvas());
   } catch (...) {
     FPainting = false;
     throw;
@@ -149,6 +170,10 @@ void TcxGridSite::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
 bool TcxGridSite::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   if (GridView()->Controller()->MouseWheel(Shift, WheelDelta)) return true;
   return TcxControl::DoMouseWheel(Shift, WheelDelta, MousePos);
+}
+
+bool TcxGridSite::StartDragAndDrop(TPoint P) {
+  return !IsRectEmpty(FViewInfo->Bounds) && GridView()->Controller()->StartDragAndDrop(P);
 }
 
 void TcxGridSite::DblClick() {

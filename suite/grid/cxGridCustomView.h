@@ -75,6 +75,31 @@ public:
   // After every calculation of the view's layout: the scroll bars follow it.
   virtual void AfterLayoutCalculated();
   virtual void ReleaseMouseCaptureObject() {}
+  // A left press at P (site coordinates) starts the drag object that the hit test there
+  // names; false when it names none.
+  virtual bool StartDragAndDrop(TPoint P);
+};
+
+// An in-control drag of a view's site (column moving, column and row sizing). Its marks are
+// painted over the view by the site while it runs.
+class TcxCustomGridDragAndDropObject : public TcxDragAndDropObject {
+  TRAVEL_CLASS(TcxCustomGridDragAndDropObject, TcxDragAndDropObject)
+public:
+  explicit TcxCustomGridDragAndDropObject(TcxControl* AControl) : TcxDragAndDropObject(AControl) {}
+  TcxGridSite* Site() const;
+  TcxCustomGridView* GridView() const;
+  // The mouse-down point (site coordinates) and the hit test that started the drag.
+  virtual void Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
+    (void)AHitTest;
+    FMouseDownPos = P;
+  }
+  TPoint MouseDownPos() const { return FMouseDownPos; }
+  // Draws the drag's marks on the site's canvas after the view painted itself.
+  virtual void PaintMarks(TcxCanvas* ACanvas) { (void)ACanvas; }
+  void DirtyChanged() override;
+
+private:
+  TPoint FMouseDownPos;
 };
 
 // Paints the view on its site.
@@ -122,6 +147,7 @@ public:
   void ReleaseMouseCaptureObject() override;
   void SetInternalCursor(TCursor Value) { FInternalCursor = Value; }
   bool IsPainting() const { return FPainting; }
+  bool StartDragAndDrop(TPoint P) override;
 
 protected:
   void CreateWnd() override;

@@ -8,6 +8,7 @@
 #include "suite/editors/cxEditPaintUtils.h"
 #include "suite/editors/cxListBox.h"
 #include "suite/foundation/cxClasses.h"
+#include "platform/ui/TabCtrls.h"
 #include "suite/grid/cxGrid.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableView, TcxCustomGridTableView)
@@ -421,11 +422,16 @@ TcxCustomGridHitTest* TcxGridColumnHeaderViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState) {
+bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
   // The second press of two quick clicks presses the header as well: every click on a
   // header is a click, so each one sorts.
   if (AButton != mbLeft) return false;
   TcxGridTableView* View = GridView();
+  if (dynamic_cast<TcxGridColumnHeaderHorzSizingEdgeHitTest*>(AHitTest)) {
+    // The press itself started the sizing drag; a double click fits the column.
+    if (AShift.Contains(ssDouble)) FColumn->ApplyBestFit();
+    return true;
+  }
   if (dynamic_cast<TcxGridColumnHeaderFilterButtonHitTest*>(AHitTest)) {
     View->Controller()->FilterPopup()->PopupFor(FColumn);
     return true;
@@ -496,7 +502,7 @@ void TcxGridHeaderViewInfo::CalculateAutoWidths() {
     TcxAutoWidthItem* A = Calculator.AppendItem();
     A->MinimumWidth = Item->Column()->MinWidth();
     A->PreferredWidth = Item->Column()->Width();
-    A->KeepWidth = !Item->Column()->Options().HorzSizing;
+    A->KeepWidth = Item->Column()->IsBeingSized();
   }
   Calculator.TotalWidth = GridViewInfo()->ClientBounds().Width() - GridViewInfo()->GroupIndent();
   Calculator.Calculate();
@@ -1026,8 +1032,12 @@ TcxCustomGridHitTest* TcxGridIndicatorRowItemViewInfo::MakeHitTest(TPoint P) {
 }
 
 bool TcxGridIndicatorRowItemViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
-  (void)AHitTest;
   if (AButton != mbLeft) return true;
+  if (dynamic_cast<TcxGridRowSizingEdgeHitTest*>(AHitTest)) {
+    // The press started the sizing drag; a double click gives the rows their own height.
+    if (AShift.Contains(ssDouble)) FRowViewInfo->SetRowHeight(0);
+    return true;
+  }
   int Row = GetGridRecord()->Index();
   GetGridRecord()->SetFocused(true);
   if (!AShift.Contains(ssDouble)) GridView()->Controller()->MultiSelectMouseDown(Row, AShift);
@@ -1056,6 +1066,15 @@ void TcxGridIndicatorViewInfo::GetViewParams(TcxViewParams& AParams) {
 
 TcxCustomGridHitTest* TcxGridIndicatorViewInfo::GetHitTest(TPoint P) {
   if (!IsVisible()) return nullptr;
+  // The sizing edge reaches 4 pixels into the next row's cell.
+  for (auto& Item : FItems)
+    if (auto* Row = dynamic_cast<TcxGridIndicatorRowItemViewInfo*>(Item.get()); Row && PtInRect(Row->GetSizingEdgeBounds(), P)) {
+      auto* H = GridHitTests().Instance<TcxGridRowSizingEdgeHitTest>(P);
+      H->GridView = GridView();
+      H->GridRecord = Row->GetGridRecord();
+      Row->InitHitTest(H);
+      return H;
+    }
   for (auto& Item : FItems)
     if (TcxCustomGridHitTest* H = Item->GetHitTest(P)) return H;
   return TcxCustomGridCellViewInfo::GetHitTest(P);
@@ -1178,6 +1197,7 @@ int TcxGridDataRowViewInfo::CalculateHeight() {
   TcxGridRowsViewInfo* Rows = GridViewInfo()->RecordsViewInfo();
   int H = Rows->DataRowHeight();
   TcxGridTableView* View = GridView();
+  if (IsGroup() && View->OptionsView()->GroupRowHeight() != 0) return View->OptionsView()->GroupRowHeight();
   if (!View->OptionsView()->CellAutoHeight() || View->OptionsView()->DataRowHeight() != 0) return H;
   int Line = View->OptionsView()->GridLines() == glBoth || View->OptionsView()->GridLines() == glHorizontal ? 1 : 0;
   TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
@@ -1246,9 +1266,13 @@ TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetHitTest(TPoint P) {
 }
 
 TcxCustomGridHitTest* TcxGridDataRowViewInfo::MakeHitTest(TPoint P) {
-  TcxGridRecordHitTest* H = PtInRect(ExpandButtonBounds(), P)
-                                ? static_cast<TcxGridRecordHitTest*>(GridHitTests().Instance<TcxGridExpandButtonHitTest>(P))
-                                : GridHitTests().Instance<TcxGridRecordHitTest>(P);
+  TcxGridRecordHitTest* H;
+  if (PtInRect(ExpandButtonBounds(), P))
+    H = GridHitTests().Instance<TcxGridExpandButtonHitTest>(P);
+  else if (!IsGroup() && P.X < Bounds.Left + FRecord->Level() * GridViewInfo()->LevelIndent())
+    H = GridHitTests().Instance<TcxGridRowLevelIndentHitTest>(P);
+  else
+    H = GridHitTests().Instance<TcxGridRecordHitTest>(P);
   H->GridView = GridView();
   H->GridRecord = FRecord;
   return H;
@@ -1451,6 +1475,11 @@ void TcxGridTableViewInfo::Calculate() {
 
 TcxCustomGridHitTest* TcxGridTableViewInfo::GetHitTest(int X, int Y) {
   TPoint P{X, Y};
+  if (TcxGridSite* S = GetSite(); S && S->HandleAllocated() && GridView()->Controller()->IsPointOverCustomizationForm(S->ClientToScreen(P))) {
+    auto* H = GridHitTests().Instance<TcxGridCustomozationFormHitTest>(P);
+    H->GridView = GridView();
+    return H;
+  }
   if (FIndicatorViewInfo && PtInRect(Bounds, P)) {
     // The boxes span the view's width, over the indicator's column.
     if (TcxCustomGridHitTest* H = FFilterViewInfo->GetHitTest(P)) return H;
@@ -1750,18 +1779,6 @@ void TcxGridTableController::SetPressedFilterButton(bool APressed, TcxGridFilter
   GridView()->ViewChanged();
 }
 
-void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
-  TcxCustomGridTableController::MouseMove(Shift, X, Y);
-  if (FPressedColumn && Site() && !PointInDragThreshold(Site()->MouseDownPos(), X, Y)) {
-    // Beyond the threshold a press becomes a column drag (not a click).
-    auto* H = dynamic_cast<TcxGridColumnHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y));
-    if (!H || H->Column != FPressedColumn) {
-      FDragColumn = FPressedColumn;
-      SetPressedColumn(nullptr);
-    }
-  }
-}
-
 void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TcxCustomGridTableController::MouseUp(Button, Shift, X, Y);
   if (FFilterButtonPressed) {
@@ -1777,29 +1794,7 @@ void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int
     return;
   }
   TcxGridColumn* Pressed = FPressedColumn;
-  TcxGridColumn* Dragged = FDragColumn;
-  FDragColumn = nullptr;
   SetPressedColumn(nullptr);
-  if (Dragged && Button == mbLeft) {
-    TcxGridGroupByBoxViewInfo* Box = ViewInfo()->GroupByBoxViewInfo();
-    bool InBox = Box && Box->IsVisible() && PtInRect(Box->Bounds, TPoint{X, Y});
-    int Group = Dragged->GroupIndex();
-    if (InBox && Group < 0 && GridView()->OptionsCustomize()->ColumnGrouping && Dragged->Options().Grouping) {
-      // Dropped into the box: grouped after the others, its header leaves the header row.
-      GridView()->BeginUpdate();
-      Dragged->SetGroupIndex(DataController()->Groups()->GetLevelCount());
-      Dragged->SetVisible(false);
-      GridView()->EndUpdate();
-    } else if (!InBox && Group >= 0) {
-      // Dragged out of the box: no longer grouped, shown again where it was shown before.
-      GridView()->BeginUpdate();
-      bool Show = Dragged->VisibleBeforeGrouping();
-      Dragged->SetGroupIndex(-1);
-      if (Show) Dragged->SetVisible(true);
-      GridView()->EndUpdate();
-    }
-    return;
-  }
   if (!Pressed || Button != mbLeft) return;
   auto* H = dynamic_cast<TcxGridColumnHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y));
   if (H && H->Column == Pressed) DoColumnHeaderClick(Pressed, Shift);
@@ -1861,6 +1856,26 @@ TcxGridColumn* TcxGridTableView::CreateColumn() { return static_cast<TcxGridColu
 
 bool TcxGridTableView::SizeDependsOnWidth() { return OptionsView()->ColumnAutoWidth(); }
 
+void TcxGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem) {
+  TcxCustomGridTableView::ItemVisibilityChanged(AItem);
+  Controller()->RefreshCustomizationForm();
+}
+
+void TcxGridTableView::ItemCaptionChanged(TcxCustomGridTableItem* AItem) {
+  TcxCustomGridTableView::ItemCaptionChanged(AItem);
+  Controller()->RefreshCustomizationForm();
+}
+
+void TcxGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
+  TcxGridTableController* C = Controller();
+  if (C->MovingColumn() == AItem || C->SizingColumn() == AItem) {
+    // A drag of the column ends with it, changing nothing.
+    if (TcxGridSite* S = GetSite()) S->FinishDragAndDrop(false);
+  }
+  TcxCustomGridTableView::RemoveItem(AItem);
+  C->RefreshCustomizationForm();
+}
+
 std::unique_ptr<TcxCustomGridController> TcxGridTableView::CreateController() {
   return std::make_unique<TcxGridTableController>(this);
 }
@@ -1875,3 +1890,863 @@ std::unique_ptr<TcxCustomGridViewStyles> TcxGridTableView::CreateStyles() {
   return std::make_unique<TcxGridTableViewStyles>(this);
 }
 TcxCustomGridTableItem* TcxGridTableView::NewItem() { return new TcxGridColumn(this); }
+
+// ---------------------------------------------------------------- moving and sizing by the user
+
+TRAVEL_IMPLEMENT_CLASS(TcxGridDragAndDropObject, TcxCustomGridDragAndDropObject)
+TRAVEL_IMPLEMENT_CLASS(TcxGridColumnHeaderMovingObject, TcxGridDragAndDropObject)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridSizingObject, TcxGridDragAndDropObject)
+TRAVEL_IMPLEMENT_CLASS(TcxGridColumnHorzSizingObject, TcxCustomGridSizingObject)
+TRAVEL_IMPLEMENT_CLASS(TcxGridRowSizingObject, TcxCustomGridSizingObject)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemsListBox, TListBox)
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableColumnsListBox, TcxCustomGridTableItemsListBox)
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableCustomizationForm, TForm)
+
+TClass TcxGridColumnHeaderHitTest::DragAndDropObjectClass() const {
+  if (!Column || !Column->CanMove()) return nullptr;
+  return Column->GridView()->Controller()->GetColumnHeaderMovingObjectClass();
+}
+
+TClass TcxGridColumnHeaderHorzSizingEdgeHitTest::DragAndDropObjectClass() const {
+  return TcxGridColumnHorzSizingObject::StaticClass();
+}
+
+TClass TcxGridRowSizingEdgeHitTest::DragAndDropObjectClass() const { return TcxGridRowSizingObject::StaticClass(); }
+
+// ---- columns
+
+bool TcxGridColumn::CanMove() { return GridView()->OptionsCustomize()->ColumnMoving && Options().Moving; }
+
+bool TcxGridColumn::CanHide() { return CanMove() && !(IsVisible() && GridView()->VisibleColumnCount() == 1); }
+
+bool TcxGridColumn::CanGroup() { return GridView()->OptionsCustomize()->ColumnGrouping && Options().Grouping; }
+
+bool TcxGridColumn::CanHorzSize() { return GridView()->OptionsCustomize()->ColumnHorzSizing && Options().HorzSizing; }
+
+bool TcxGridColumn::HidesOnGrouping() { return GridView()->OptionsCustomize()->ColumnHidingOnGrouping; }
+
+void TcxGridColumn::AssignAutoWidths() {
+  TcxGridTableView* View = GridView();
+  if (!View->OptionsView()->ColumnAutoWidth()) return;
+  TcxGridHeaderViewInfo* Header = View->ViewInfo()->HeaderViewInfo();
+  if (!Header) return;
+  std::vector<std::pair<TcxGridColumn*, int>> Widths;
+  for (int I = 0; I < Header->Count(); ++I) Widths.emplace_back(Header->Items(I)->Column(), Header->Items(I)->Width());
+  View->BeginUpdate();
+  try {
+    for (auto& [Column, Width] : Widths) Column->SetWidth(Width);
+  } catch (...) {
+    View->EndUpdate();
+    throw;
+  }
+  View->EndUpdate();
+}
+
+bool TcxGridColumn::IsBeingSized() {
+  if (!Options().HorzSizing) return true;
+  TcxGridTableController* Controller = GridView()->Controller();
+  return Controller->SizingColumn() && Controller->IsColumnFixedDuringHorzSizing(this);
+}
+
+void TcxGridColumn::ApplyBestFitWidth(int AWidth) {
+  TcxGridTableController* Controller = GridView()->Controller();
+  AssignAutoWidths();
+  // Laid out with this column marked as sized, auto width moves only the columns right of it.
+  Controller->SetSizingColumn(this);
+  try {
+    SetWidth(AWidth);
+    GridView()->SizeChanged();
+    AssignAutoWidths();
+  } catch (...) {
+    Controller->SetSizingColumn(nullptr);
+    throw;
+  }
+  Controller->SetSizingColumn(nullptr);
+}
+
+int TcxGridColumn::CalculateBestFitWidth() {
+  TcxGridTableView* View = GridView();
+  int Result = TcxCustomGridTableItem::CalculateBestFitWidth();
+  TcxGridLines Lines = View->OptionsView()->GridLines();
+  if (Lines == glBoth || Lines == glVertical || (Lines == glHorizontal && IsVisible() && VisibleIndex() == View->VisibleColumnCount() - 1))
+    Result += View->ViewInfo()->GetGridLineWidth();
+  if (IsVisible() && View->OptionsView()->Header())
+    if (TcxGridHeaderViewInfo* Header = View->ViewInfo()->HeaderViewInfo())
+      if (TcxGridColumnHeaderViewInfo* Cell = Header->FindItem(this)) {
+        // The caption with the marks and buttons beside it, inside the header's borders.
+        int Beside = Cell->Width() - Cell->TextAreaBounds().Width();
+        TcxCanvas* Canvas = View->ViewInfo()->Canvas();
+        if (Cell->Params.Font) Canvas->SetFont(Cell->Params.Font);
+        Result = std::max(Result, Canvas->TextWidth(Caption()) + Beside + 2);
+      }
+  return std::max(Result, MinWidth());
+}
+
+void TcxGridColumn::ApplyBestFit() {
+  if (GridView()->DataController()->IsLoading()) return;
+  ShowHourglassCursor();
+  int W;
+  try {
+    W = CalculateBestFitWidth();
+  } catch (...) {
+    HideHourglassCursor();
+    throw;
+  }
+  HideHourglassCursor();
+  ApplyBestFitWidth(W);
+}
+
+// ---- header cells
+
+bool TcxGridColumnHeaderViewInfo::HasSizingEdge() { return ContainerKind() == cckHeader && FColumn->CanHorzSize(); }
+
+TRect TcxGridColumnHeaderViewInfo::SizingEdgeBounds() {
+  if (!HasSizingEdge()) return TRect();
+  return Rect(Bounds.Right - 4, Bounds.Top, Bounds.Right + 4, Bounds.Bottom);
+}
+
+int TcxGridColumnHeaderViewInfo::GetMinWidth() { return FColumn->MinWidth(); }
+
+int TcxGridColumnHeaderViewInfo::GetMaxWidth() {
+  TcxGridTableView* View = GridView();
+  if (!View->OptionsView()->ColumnAutoWidth()) return 2147483647;
+  TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
+  int Result = GridViewInfo()->ClientBounds().Width() - GridViewInfo()->GroupIndent();
+  int Count = Header->Count();
+  bool Last = Count > 0 && Header->Items(Count - 1) == this;
+  bool After = false;
+  for (int I = 0; I < Count; ++I) {
+    TcxGridColumnHeaderViewInfo* Item = Header->Items(I);
+    if (Item == this) {
+      After = true;
+      continue;
+    }
+    // The last column leaves every other its minimum; any other column keeps the widths
+    // of those before it and the minimums of those after it.
+    Result -= Last || After ? Item->GetMinWidth() : Item->Width();
+  }
+  return std::max(Result, GetMinWidth());
+}
+
+void TcxGridColumnHeaderViewInfo::CheckWidth(int& AWidth) {
+  AWidth = std::max(AWidth, GetMinWidth());
+  AWidth = std::min(AWidth, GetMaxWidth());
+}
+
+TcxCustomGridHitTest* TcxGridColumnHeaderViewInfo::GetHitTest(TPoint P) {
+  if (Visible && HasSizingEdge() && PtInRect(SizingEdgeBounds(), P)) {
+    auto* H = GridHitTests().Instance<TcxGridColumnHeaderHorzSizingEdgeHitTest>(P);
+    H->GridView = GridView();
+    H->Column = FColumn;
+    H->ColumnContainerKind = cckHeader;
+    InitHitTest(H);
+    return H;
+  }
+  return TcxGridTableCellViewInfo::GetHitTest(P);
+}
+
+int TcxGridHeaderViewInfo::GetZone(TPoint P) {
+  if (!IsVisible()) return -1;
+  TRect Area = Bounds;
+  Area.Right = GridViewInfo()->ClientBounds().Right;
+  Area.Left = std::min(Area.Left, GridViewInfo()->ClientBounds().Left);
+  InflateRect(Area, 0, 15);
+  if (!PtInRect(Area, P)) return -1;
+  // A point left of an item's middle drops before that item.
+  for (int I = 0; I < Count(); ++I) {
+    const TRect& R = Items(I)->Bounds;
+    if (P.X < (R.Left + R.Right) / 2) return I;
+  }
+  return Count();
+}
+
+int TcxGridGroupByBoxViewInfo::GetZone(TPoint P) {
+  if (!IsVisible() || !PtInRect(Bounds, P)) return -1;
+  for (int I = 0; I < Count(); ++I) {
+    const TRect& R = Items(I)->Bounds;
+    if (P.X < (R.Left + R.Right) / 2) return I;
+  }
+  return Count();
+}
+
+// ---- rows
+
+bool TcxGridDataRowViewInfo::CanSize() {
+  TcxGridTableOptionsCustomize* O = GridView()->OptionsCustomize();
+  return IsGroup() ? O->GroupRowSizing : O->DataRowSizing;
+}
+
+void TcxGridDataRowViewInfo::SetRowHeight(int AHeight) {
+  TcxGridTableOptionsView* O = GridView()->OptionsView();
+  if (IsGroup())
+    O->SetGroupRowHeight(AHeight);
+  else
+    O->SetDataRowHeight(AHeight);
+}
+
+void TcxGridTableOptionsView::SetGroupRowHeight(int Value) {
+  if (Value < 0) Value = 0;
+  if (FGroupRowHeight == Value) return;
+  FGroupRowHeight = Value;
+  Changed(true);
+}
+
+TRect TcxGridIndicatorRowItemViewInfo::GetSizingEdgeBounds() {
+  if (!FRowViewInfo || !FRowViewInfo->CanSize()) return TRect();
+  return Rect(Bounds.Left, Bounds.Bottom - 4, Bounds.Right, Bounds.Bottom + 4);
+}
+
+// ---- controller
+
+void TcxGridTableController::SetMovingColumn(TcxGridColumn* Value) {
+  if (FMovingColumn == Value) return;
+  FMovingColumn = Value;
+  GridView()->ViewChanged();
+}
+
+bool TcxGridTableController::IsColumnFixedDuringHorzSizing(TcxGridColumn* AColumn) {
+  if (!FSizingColumn) return false;
+  if (AColumn == FSizingColumn) return true;
+  int Sized = FSizingColumn->VisibleIndex();
+  return Sized != GridView()->VisibleColumnCount() - 1 && AColumn->IsVisible() && AColumn->VisibleIndex() < Sized;
+}
+
+TClass TcxGridTableController::GetColumnHeaderMovingObjectClass() {
+  return TcxGridColumnHeaderMovingObject::StaticClass();
+}
+
+void TcxGridTableController::CheckHorzDragScroll(TPoint P) {
+  TRect Area = ViewInfo()->ClientBounds();
+  int Direction = 0;
+  if (PtInRect(Area, P)) {
+    if (P.X < Area.Left + 15) Direction = 1;
+    else if (P.X >= Area.Right - 15) Direction = 2;
+  }
+  SetDragScrollDirection(Direction);
+}
+
+void TcxGridTableController::SetDragScrollDirection(int Value) {
+  if (FDragScrollDirection == Value) return;
+  FDragScrollDirection = Value;
+  FDragScrollTimer.reset();
+  if (Value == 0) return;
+  FDragScrollTimer = std::make_unique<TTimer>(nullptr);
+  FDragScrollTimer->SetInterval(35);
+  FDragScrollTimer->SetOnTimer([this](TObject* Sender) { DragScrollTimer(Sender); });
+  FDragScrollTimer->SetEnabled(true);
+}
+
+void TcxGridTableController::DragScrollTimer(TObject*) {
+  TcxGridSite* S = Site();
+  int Step = FDragScrollDirection == 1 ? -10 : FDragScrollDirection == 2 ? 10 : 0;
+  if (!S || Step == 0) return;
+  int Before = FLeftPos;
+  auto* Object = S->DragAndDropState() == idsDragging ? dynamic_cast<TcxGridDragAndDropObject*>(S->DragAndDropObject()) : nullptr;
+  if (Object) Object->BeforeScrolling();
+  SetLeftPos(FLeftPos + Step);
+  if (Object) Object->AfterScrolling();
+  if (FLeftPos == Before) return;
+  S->Update();
+  // The drop place follows the new scroll position.
+  if (Object) {
+    TPoint Cursor;
+    GetCursorPos(Cursor);
+    TPoint P = S->ScreenToClient(Cursor);
+    bool Accepted = false;
+    S->DragAndDrop(P, Accepted);
+  }
+}
+
+void TcxGridTableController::EndDragAndDrop() {
+  SetDragScrollDirection(0);
+  SetPressedColumn(nullptr);
+}
+
+bool TcxGridTableController::IsPointOverCustomizationForm(TPoint AScreenPoint) {
+  if (!FCustomizationForm || !FCustomizationForm->Visible()) return false;
+  return PtInRect(FCustomizationForm->BoundsRect(), AScreenPoint);
+}
+
+void TcxGridTableController::SetCustomization(bool Value) {
+  if (FCustomization == Value) return;
+  FCustomization = Value;
+  if (Value) {
+    FCustomizationForm = CreateCustomizationForm();
+    FCustomizationForm->CreateControls();
+    // At the bottom right of the view, never above the bottom of the column headers.
+    TcxGridSite* S = Site();
+    TRect Client = S ? S->ClientRect() : Rect(0, 0, 180, 300);
+    TPoint BottomRight = S ? S->ClientToScreen(TPoint{Client.Right, Client.Bottom}) : TPoint{180, 300};
+    TRect R = Rect(BottomRight.X - 180, BottomRight.Y - 300, BottomRight.X, BottomRight.Y);
+    if (S && ViewInfo()->HeaderViewInfo()) {
+      int HeaderBottom = S->ClientToScreen(TPoint{0, ViewInfo()->HeaderViewInfo()->Bounds.Bottom}).Y;
+      if (R.Top < HeaderBottom) OffsetRect(R, 0, HeaderBottom - R.Top);
+    }
+    FCustomizationForm->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+    FCustomizationForm->Show();
+  } else if (FCustomizationForm) {
+    TcxGridTableCustomizationForm* Form = FCustomizationForm;
+    FCustomizationForm = nullptr;
+    if (!Form->ComponentState().Contains(csDestroying)) delete Form;
+  }
+  if (TcxCustomGrid* Grid = GridView()->Grid()) Grid->NotifySubscribers(gnkCustomization, nullptr);
+  GridView()->DoCustomization();
+}
+
+TcxGridTableCustomizationForm* TcxGridTableController::CreateCustomizationForm() {
+  return new TcxGridTableCustomizationForm(this);
+}
+
+void TcxGridTableController::RefreshCustomizationForm() {
+  if (FCustomizationForm) FCustomizationForm->RefreshData();
+}
+
+// ---- drag objects
+
+TcxGridTableView* TcxGridDragAndDropObject::GridView() const {
+  return static_cast<TcxGridTableView*>(TcxCustomGridDragAndDropObject::GridView());
+}
+TcxGridTableController* TcxGridDragAndDropObject::Controller() const { return GridView()->Controller(); }
+TcxGridTableViewInfo* TcxGridDragAndDropObject::ViewInfo() const { return GridView()->ViewInfo(); }
+
+void PaintGridHeaderImage(TcxCanvas* ACanvas, TcxGridTableView* AView, TcxGridColumn* AColumn, const String& ACaption,
+                          TAlignment AAlignment, const TRect& R, TcxButtonState AState) {
+  TcxCustomLookAndFeelPainterClass P = AView->LookAndFeelPainter();
+  TcxViewParams Params;
+  AView->Styles()->GetHeaderParams(AColumn, Params);
+  TRect Text = R;
+  InflateRect(Text, -(P->HeaderEdgeWidth() + 2), -P->HeaderEdgeWidth());
+  P->DrawHeader(ACanvas, R, Text, {}, cxBordersAll, AState, AAlignment, vaCenter, false, true, ACaption, Params.Font,
+                Params.TextColor, Params.Color);
+}
+
+namespace {
+// A column's header drawn alone (drag pictures and the customization form's entries).
+void PaintColumnHeaderImage(TcxCanvas* ACanvas, TcxGridColumn* AColumn, const TRect& R, TcxButtonState AState) {
+  PaintGridHeaderImage(ACanvas, AColumn->GridView(), AColumn, AColumn->Caption(), AColumn->HeaderAlignmentHorz(), R, AState);
+}
+}  // namespace
+
+void TcxGridColumnHeaderMovingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
+  TcxGridDragAndDropObject::Init(P, AHitTest);
+  auto* H = static_cast<TcxGridColumnHeaderHitTest*>(AHitTest);
+  FColumn = H->Column;
+  FSourceKind = H->ColumnContainerKind;
+}
+
+TCursor TcxGridColumnHeaderMovingObject::GetDragAndDropCursor(bool Accepted) {
+  if (Accepted) return crArrow;
+  return CanRemove() ? TCursor(crcxGridRemove) : TCursor(crcxGridNoDrop);
+}
+
+TRect TcxGridColumnHeaderMovingObject::GetSourceItemBounds() {
+  TcxGridTableViewInfo* Info = ViewInfo();
+  if (FSourceKind == cckHeader && Info->HeaderViewInfo())
+    if (TcxGridColumnHeaderViewInfo* Cell = Info->HeaderViewInfo()->FindItem(FColumn)) return Cell->Bounds;
+  if (FSourceKind == cckGroupByBox && FColumn->GroupIndex() >= 0 && FColumn->GroupIndex() < Info->GroupByBoxViewInfo()->Count())
+    return Info->GroupByBoxViewInfo()->Items(FColumn->GroupIndex())->Bounds;
+  if (FSourceKind == cckCustomizationForm)
+    if (TcxGridTableCustomizationForm* Form = Controller()->CustomizationForm()) {
+      TcxGridTableColumnsListBox* List = Form->ColumnsListBox();
+      int Index = List->Items()->IndexOfObject(FColumn);
+      if (Index >= 0) {
+        TRect R = List->ItemRect(Index);
+        TPoint TopLeft = Site()->ScreenToClient(List->ClientToScreen(TPoint{R.Left, R.Top}));
+        return Rect(TopLeft.X, TopLeft.Y, TopLeft.X + R.Width(), TopLeft.Y + R.Height());
+      }
+    }
+  return TRect();
+}
+
+void TcxGridColumnHeaderMovingObject::BeginDragAndDrop() {
+  if (TcxGridTableCustomizationForm* Form = Controller()->CustomizationForm()) Form->ActivateColumnsPage();
+  TRect Source = GetSourceItemBounds();
+  FImageSize = {Source.Width(), Source.Height()};
+  // The point of the picture under the mouse stays under it.
+  FHotSpot = {MouseDownPos().X - Source.Left, MouseDownPos().Y - Source.Top};
+  FImagePlace = MouseDownPos();
+  Controller()->SetPressedColumn(nullptr);
+  Controller()->SetMovingColumn(FColumn);
+  TcxGridDragAndDropObject::BeginDragAndDrop();
+}
+
+void TcxGridColumnHeaderMovingObject::DragAndDrop(TPoint P, bool& Accepted) {
+  TcxGridTableViewInfo* Info = ViewInfo();
+  TcxGridColumnContainerKind Kind = cckNone;
+  int Zone = -1;
+  if (Controller()->IsPointOverCustomizationForm(Site()->ClientToScreen(P)))
+    Kind = cckCustomizationForm;
+  else if ((Zone = Info->GroupByBoxViewInfo()->GetZone(P)) >= 0)
+    Kind = cckGroupByBox;
+  else if ((Zone = Info->HeaderViewInfo()->GetZone(P)) >= 0)
+    Kind = cckHeader;
+  if (Kind != FDestinationKind || Zone != FZone || P != FImagePlace) {
+    FDestinationKind = Kind;
+    FZone = Zone;
+    FImagePlace = P;
+    Site()->Invalidate();
+  }
+  Accepted = Kind != cckNone;
+  TcxGridDragAndDropObject::DragAndDrop(P, Accepted);
+  Controller()->CheckHorzDragScroll(P);
+}
+
+bool TcxGridColumnHeaderMovingObject::CanRemove() {
+  if (FSourceKind == cckGroupByBox) return FColumn->CanGroup();
+  if (FSourceKind == cckHeader)
+    return FColumn->CanHide() && (GridView()->OptionsCustomize()->ColumnHiding || Controller()->Customization());
+  return false;
+}
+
+bool TcxGridColumnHeaderMovingObject::IsPositionChanged() {
+  if (FDestinationKind == cckHeader) {
+    if (FSourceKind == cckGroupByBox || FZone < FColumn->VisibleIndex()) return true;
+    return FZone > FColumn->VisibleIndex() + 1;
+  }
+  if (FDestinationKind == cckGroupByBox) {
+    if (FZone < FColumn->GroupIndex()) return true;
+    return FZone > FColumn->GroupIndex() + 1;
+  }
+  return false;
+}
+
+bool TcxGridColumnHeaderMovingObject::IsValidDestination() {
+  switch (FDestinationKind) {
+    case cckHeader: return !FColumn->IsVisible() || IsPositionChanged();
+    case cckGroupByBox: return FColumn->GroupIndex() < 0 || IsPositionChanged();
+    default: return false;
+  }
+}
+
+void TcxGridColumnHeaderMovingObject::ChangeColumnPosition() {
+  TcxGridTableView* View = GridView();
+  if (FZone >= View->VisibleColumnCount()) {
+    FColumn->SetIndex(View->ColumnCount() - 1);
+    return;
+  }
+  int Index = View->VisibleColumns(FZone)->Index();
+  if (FColumn->Index() < Index) --Index;
+  FColumn->SetIndex(Index);
+}
+
+void TcxGridColumnHeaderMovingObject::EndDragAndDrop(bool Accepted) {
+  TcxGridDragAndDropObject::EndDragAndDrop(Accepted);
+  TcxGridTableController* C = Controller();
+  C->EndDragAndDrop();
+  C->SetMovingColumn(nullptr);
+  if (!Accepted) return;
+  TcxGridTableView* View = GridView();
+  int GroupIndex = FColumn->GroupIndex();
+  bool Moved = false;
+  View->BeginUpdate();
+  try {
+    if (FDestinationKind == cckHeader && IsValidDestination()) {
+      ChangeColumnPosition();
+      if (FSourceKind == cckGroupByBox && FColumn->CanGroup()) FColumn->SetGroupIndex(-1);
+      FColumn->SetVisible(true);
+      FColumn->SetHidden(false);
+      Moved = true;
+    } else if (FDestinationKind == cckGroupByBox && IsValidDestination() && FColumn->CanGroup()) {
+      int Index = FZone;
+      if (GroupIndex >= 0 && GroupIndex < FZone) --Index;
+      FColumn->SetGroupIndex(Index);
+      if (FColumn->HidesOnGrouping() && FColumn->CanHide()) FColumn->SetVisible(false);
+      Moved = true;
+    } else if ((FDestinationKind == cckNone || FDestinationKind == cckCustomizationForm) && CanRemove()) {
+      if (FSourceKind == cckHeader) {
+        FColumn->SetVisible(false);
+      } else {
+        bool Show = FColumn->VisibleBeforeGrouping();
+        FColumn->SetGroupIndex(-1);
+        if (FDestinationKind != cckCustomizationForm && Show) FColumn->SetVisible(true);
+      }
+      Moved = true;
+    }
+  } catch (...) {
+    View->EndUpdate();
+    throw;
+  }
+  View->EndUpdate();
+  if (FColumn->GroupIndex() != GroupIndex) C->MakeFocusedRecordVisible();
+  if (Moved) View->DoColumnPosChanged(FColumn);
+}
+
+TRect TcxGridColumnHeaderMovingObject::GetArrowAreaBounds() {
+  TcxGridTableViewInfo* Info = ViewInfo();
+  if (FDestinationKind == cckGroupByBox) {
+    TcxGridGroupByBoxViewInfo* Box = Info->GroupByBoxViewInfo();
+    if (FZone < Box->Count()) {
+      TRect R = Box->Items(FZone)->Bounds;
+      R.Left -= 2;
+      if (FZone > 0) OffsetRect(R, 0, -(Box->GetRowStep() / 2));
+      return R;
+    }
+    if (Box->Count() > 0) {
+      TRect R = Box->Items(Box->Count() - 1)->Bounds;
+      R.Left = R.Right + 2;
+      return R;
+    }
+    TRect R = Box->Bounds;
+    R.Left += 6;
+    InflateRect(R, 0, -8);
+    return R;
+  }
+  TcxGridHeaderViewInfo* Header = Info->HeaderViewInfo();
+  if (Header->Count() == 0) return Header->Bounds;
+  if (FZone < Header->Count()) return Header->Items(FZone)->Bounds;
+  TRect R = Header->Items(Header->Count() - 1)->Bounds;
+  R.Left = R.Right;
+  return R;
+}
+
+TRect TcxGridColumnHeaderMovingObject::GetArrowBounds(int AKind) {
+  TRect Area = GetArrowAreaBounds();
+  TRect View = ViewInfo()->Bounds;
+  Area.Left = std::clamp(int(Area.Left), int(View.Left), int(View.Right) - 1);
+  Area.Right = std::clamp(int(Area.Right), int(View.Left), int(View.Right) - 1);
+  if (AKind == 1) return Rect(Area.Left - 5, Area.Top - 9, Area.Left + 6, Area.Top);
+  if (AKind == 3) return Rect(Area.Left - 5, Area.Bottom, Area.Left + 6, Area.Bottom + 9);
+  if (AKind == 0) return Rect(Area.Left - 9, Area.Top - 5, Area.Left, Area.Top + 6);
+  return Rect(Area.Right, Area.Top - 5, Area.Right + 9, Area.Top + 6);
+}
+
+std::vector<TPoint> TcxGridColumnHeaderMovingObject::ArrowPolygon(int AKind, const TRect& R) {
+  const int L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
+  switch (AKind) {
+    case 0: return {{L + 3, T}, {L + 3, T + 3}, {L, T + 3}, {L, B - 4}, {L + 3, B - 4}, {L + 3, B - 1}, {Rt - 1, T + 5}};
+    case 1: return {{L + 3, T}, {Rt - 4, T}, {Rt - 4, T + 3}, {Rt - 1, T + 3}, {L + 5, B - 1}, {L, T + 3}, {L + 3, T + 3}};
+    case 2: return {{Rt - 4, T}, {Rt - 4, T + 3}, {Rt - 1, T + 3}, {Rt - 1, B - 4}, {Rt - 4, B - 4}, {Rt - 4, B - 1}, {L, T + 5}};
+    default: return {{L + 3, B - 1}, {Rt - 4, B - 1}, {Rt - 4, B - 4}, {Rt - 1, B - 4}, {L + 5, T}, {L, B - 4}, {L + 3, B - 4}};
+  }
+}
+
+TRect TcxGridColumnHeaderMovingObject::GetDragImageBounds() {
+  TPoint TopLeft{FImagePlace.X - FHotSpot.X, FImagePlace.Y - FHotSpot.Y};
+  return Rect(TopLeft.X, TopLeft.Y, TopLeft.X + FImageSize.cx, TopLeft.Y + FImageSize.cy);
+}
+
+void TcxGridColumnHeaderMovingObject::PaintMarks(TcxCanvas* ACanvas) {
+  if (FImageSize.cx > 0 && FImageSize.cy > 0) PaintColumnHeaderImage(ACanvas, FColumn, GetDragImageBounds(), cxbsNormal);
+  if (!IsValidDestination()) return;
+  for (int Kind : {1, 3}) {
+    // The marks are drawn in the site: an arrow that would stand above its top edge (over
+    // a header at the top of the view) is drawn just inside it.
+    TRect R = GetArrowBounds(Kind);
+    if (R.Top < ViewInfo()->Bounds.Top) OffsetRect(R, 0, ViewInfo()->Bounds.Top - R.Top);
+    ACanvas->SetBrushColor(clLime);
+    ACanvas->Pen()->SetColor(clBlack);
+    ACanvas->Polygon(ArrowPolygon(Kind, R));
+  }
+}
+
+void TcxCustomGridSizingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
+  TcxGridDragAndDropObject::Init(P, AHitTest);
+  FDestPoint = P;
+}
+
+TCursor TcxCustomGridSizingObject::GetDragAndDropCursor(bool) {
+  return IsHorizontalSizing() ? TCursor(crcxGridHorzSize) : TCursor(crcxGridVertSize);
+}
+
+int TcxCustomGridSizingObject::GetDeltaSize() const {
+  return const_cast<TcxCustomGridSizingObject*>(this)->IsHorizontalSizing() ? FDestPoint.X - MouseDownPos().X
+                                                                            : FDestPoint.Y - MouseDownPos().Y;
+}
+
+void TcxCustomGridSizingObject::DragAndDrop(TPoint P, bool& Accepted) {
+  TPoint Dest = IsHorizontalSizing() ? TPoint{P.X, FDestPoint.Y} : TPoint{FDestPoint.X, P.Y};
+  if (Dest != FDestPoint) {
+    FDestPoint = Dest;
+    Site()->Invalidate();
+  }
+  Accepted = true;
+  TcxGridDragAndDropObject::DragAndDrop(P, Accepted);
+}
+
+TRect TcxCustomGridSizingObject::GetSizingMarkBounds() {
+  TRect Item = GetSizingItemBounds();
+  TcxGridTableViewInfo* Info = ViewInfo();
+  if (IsHorizontalSizing()) {
+    int Right = Item.Left + GetCurrentSize();
+    TRect Rows = Info->RecordsViewInfo()->Bounds;
+    return Rect(Right - 1, Item.Top, Right, std::max(int(Rows.Bottom), int(Item.Bottom)));
+  }
+  int Bottom = Item.Top + GetCurrentSize();
+  return Rect(Info->Bounds.Left, Bottom - 1, Info->Bounds.Right, Bottom);
+}
+
+void TcxCustomGridSizingObject::PaintMarks(TcxCanvas* ACanvas) { ACanvas->InvertRect(GetSizingMarkBounds()); }
+
+void TcxGridColumnHorzSizingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
+  TcxCustomGridSizingObject::Init(P, AHitTest);
+  FColumn = static_cast<TcxCustomGridColumnHitTest*>(AHitTest)->Column;
+}
+
+TcxGridColumnHeaderViewInfo* TcxGridColumnHorzSizingObject::HeaderCell() const {
+  TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
+  return Header ? Header->FindItem(FColumn) : nullptr;
+}
+
+TRect TcxGridColumnHorzSizingObject::GetSizingItemBounds() {
+  TcxGridColumnHeaderViewInfo* Cell = HeaderCell();
+  return Cell ? Cell->Bounds : TRect();
+}
+
+int TcxGridColumnHorzSizingObject::GetCurrentSize() {
+  int Size = TcxCustomGridSizingObject::GetCurrentSize();
+  if (TcxGridColumnHeaderViewInfo* Cell = HeaderCell()) Cell->CheckWidth(Size);
+  return Size;
+}
+
+void TcxGridColumnHorzSizingObject::BeginDragAndDrop() {
+  TcxGridColumnHeaderViewInfo* Cell = HeaderCell();
+  FStartSize = Cell ? Cell->Width() : FColumn->Width();
+  Controller()->SetSizingColumn(FColumn);
+  TcxCustomGridSizingObject::BeginDragAndDrop();
+}
+
+void TcxGridColumnHorzSizingObject::EndDragAndDrop(bool Accepted) {
+  TcxCustomGridSizingObject::EndDragAndDrop(Accepted);
+  TcxGridTableController* C = Controller();
+  C->EndDragAndDrop();
+  int Size = GetCurrentSize();
+  C->SetSizingColumn(nullptr);
+  if (!Accepted || Size == FStartSize) return;
+  FColumn->ApplyBestFitWidth(Size);
+  GridView()->SizeChanged();
+  GridView()->DoColumnSizeChanged(FColumn);
+}
+
+void TcxGridRowSizingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
+  TcxCustomGridSizingObject::Init(P, AHitTest);
+  TcxCustomGridRecord* Record = static_cast<TcxGridRecordHitTest*>(AHitTest)->GridRecord;
+  FRecordIndex = Record ? Record->RecordIndex() : -1;
+  FRowIndex = Record ? Record->Index() : -1;
+}
+
+TcxGridDataRowViewInfo* TcxGridRowSizingObject::Row() const {
+  TcxGridRowsViewInfo* Rows = ViewInfo()->RecordsViewInfo();
+  for (int I = 0; Rows && I < Rows->Count(); ++I)
+    if (Rows->Items(I)->GridRecord()->Index() == FRowIndex) return Rows->Items(I);
+  return nullptr;
+}
+
+TRect TcxGridRowSizingObject::GetSizingItemBounds() {
+  TcxGridDataRowViewInfo* R = Row();
+  return R ? R->Bounds : TRect();
+}
+
+int TcxGridRowSizingObject::GetCurrentSize() {
+  // A row keeps at least one pixel of its own.
+  return std::max(1, TcxCustomGridSizingObject::GetCurrentSize());
+}
+
+void TcxGridRowSizingObject::BeginDragAndDrop() {
+  TcxGridDataRowViewInfo* R = Row();
+  FStartSize = R ? R->Height() : 0;
+  TcxCustomGridSizingObject::BeginDragAndDrop();
+}
+
+void TcxGridRowSizingObject::EndDragAndDrop(bool Accepted) {
+  TcxCustomGridSizingObject::EndDragAndDrop(Accepted);
+  Controller()->EndDragAndDrop();
+  int Size = GetCurrentSize();
+  if (!Accepted || Size == FStartSize) return;
+  if (TcxGridDataRowViewInfo* R = Row()) R->SetRowHeight(Size);
+}
+
+// ---- the customization form
+
+TcxCustomGridTableItemsListBox::TcxCustomGridTableItemsListBox(TComponent* AOwner) : TListBox(AOwner) {
+  SetColor(clBtnFace);
+  SetSorted(true);
+  SetStyle(lbOwnerDrawFixed);
+}
+
+void TcxCustomGridTableItemsListBox::RefreshItems() {
+  if (!FGridView) return;
+  TcxCanvas* Canvas = FGridView->ViewInfo()->Canvas();
+  SetItemHeight(Canvas->FontHeight(Canvas->Font()) + 2 * FGridView->LookAndFeelPainter()->HeaderEdgeWidth() + 4);
+}
+
+void TcxCustomGridTableItemsListBox::PaintEntry(TcxCanvas* ACanvas, int AIndex, const TRect& R, bool AFocused) {
+  auto* Column = dynamic_cast<TcxGridColumn*>(Items()->Objects(AIndex));
+  PaintGridHeaderImage(ACanvas, FGridView, Column, Items()->Strings(AIndex), Column ? Column->HeaderAlignmentHorz() : taCenter,
+                       R, AFocused ? cxbsHot : cxbsNormal);
+  if (AFocused) {
+    FGridView->LookAndFeelPainter()->InvertHeader(ACanvas, R);
+    TRect Focus = R;
+    InflateRect(Focus, -2, -2);
+    ACanvas->DrawFocusRect(Focus);
+  }
+}
+
+void TcxCustomGridTableItemsListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
+  TcxCanvas Canvas(this->Canvas());
+  PaintEntry(&Canvas, Index, Rect, State.Contains(odFocused) || Index == ItemIndex());
+}
+
+void TcxCustomGridTableItemsListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TListBox::MouseDown(Button, Shift, X, Y);
+  FDragIndex = Button == mbLeft ? ItemAtPos({X, Y}, true) : -1;
+  FDragPoint = {X, Y};
+  // The moves that leave the list for the grid still come here until the drag begins.
+  if (FDragIndex >= 0) SetMouseCapture(true);
+}
+
+void TcxCustomGridTableItemsListBox::MouseMove(TShiftState Shift, int X, int Y) {
+  TListBox::MouseMove(Shift, X, Y);
+  if (FDragIndex < 0 || !FGridView) return;
+  if (PointInDragThreshold(FDragPoint, X, Y) && ItemAtPos({X, Y}, true) == FDragIndex) return;
+  int Index = FDragIndex;
+  FDragIndex = -1;
+  SetMouseCapture(false);
+  TcxGridSite* Site = FGridView->GetSite();
+  TcxCustomGridHitTest* HitTest = CreateHitTest(Index);
+  if (!Site || !HitTest || !HitTest->DragAndDropObjectClass()) return;
+  // The drag runs in the site as if the press had been there.
+  TPoint Down = Site->ScreenToClient(ClientToScreen(FDragPoint));
+  Site->SetDragAndDropObjectClass(HitTest->DragAndDropObjectClass());
+  auto* Object = dynamic_cast<TcxCustomGridDragAndDropObject*>(Site->DragAndDropObject());
+  if (!Object) return;
+  Object->Init(Down, HitTest);
+  Site->BeginDragAndDrop();
+  bool Accepted = false;
+  Site->DragAndDrop(Site->ScreenToClient(ClientToScreen(TPoint{X, Y})), Accepted);
+}
+
+void TcxCustomGridTableItemsListBox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FDragIndex >= 0) SetMouseCapture(false);
+  FDragIndex = -1;
+  TListBox::MouseUp(Button, Shift, X, Y);
+}
+
+void TcxCustomGridTableItemsListBox::KeyDown(Word& Key, TShiftState Shift) {
+  if (Key == VK_ESCAPE && FGridView && FGridView->GetSite()) FGridView->GetSite()->FinishDragAndDrop(false);
+  TListBox::KeyDown(Key, Shift);
+}
+
+TcxGridColumn* TcxGridTableColumnsListBox::Columns(int AIndex) { return static_cast<TcxGridColumn*>(Items()->Objects(AIndex)); }
+
+void TcxGridTableColumnsListBox::RefreshItems() {
+  TcxCustomGridTableItemsListBox::RefreshItems();
+  TcxGridTableView* View = GridView();
+  if (!View) return;
+  Items()->BeginUpdate();
+  Items()->Clear();
+  for (int I = 0; I < View->ColumnCount(); ++I) {
+    TcxGridColumn* Column = View->Columns(I);
+    if (!Column->Hidden() && !Column->Visible()) Items()->AddObject(Column->Caption(), Column);
+  }
+  Items()->EndUpdate();
+}
+
+TcxCustomGridHitTest* TcxGridTableColumnsListBox::CreateHitTest(int AIndex) {
+  auto* H = GridHitTests().Instance<TcxGridColumnHeaderHitTest>(TPoint{0, 0});
+  H->GridView = GridView();
+  H->Column = Columns(AIndex);
+  H->ColumnContainerKind = cckCustomizationForm;
+  return H;
+}
+
+TcxGridTableCustomizationForm::TcxGridTableCustomizationForm(TcxGridTableController* AController)
+    : TForm(nullptr), FController(AController) {
+  SetCaption(cxLoadResourceString(&scxGridCustomizationFormCaption));
+  SetBorderStyle(bsSizeToolWin);
+  if (TcxCustomGrid* Grid = AController->GridView()->Grid()) Font()->Assign(Grid->Font());
+  TcxCanvas* Canvas = AController->GridView()->ViewInfo()->Canvas();
+  FBorderSpacing = std::max(1, Canvas->FontHeight(Font()) / 6);
+  OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+  FCheckTimer = std::make_unique<TTimer>(nullptr);
+  FCheckTimer->SetInterval(100);
+  FCheckTimer->SetOnTimer([this](TObject* Sender) { CheckTimer(Sender); });
+  FCheckTimer->SetEnabled(true);
+}
+
+TcxGridTableCustomizationForm::~TcxGridTableCustomizationForm() {
+  FCheckTimer.reset();
+  if (!FDetached && FController->FCustomizationForm == this) {
+    FController->FCustomizationForm = nullptr;
+    FController->SetCustomization(false);
+  }
+}
+
+void TcxGridTableCustomizationForm::CreateParams(TCreateParams& Params) {
+  TForm::CreateParams(Params);
+  // Owned by the grid's window: it floats over the grid and is hidden with it.
+  Params.Style |= WS_POPUP;
+  if (TcxGridSite* Site = FController->Site())
+    if (TCustomForm* Owner = GetParentForm(Site); Owner && Owner->HandleAllocated()) Params.WndParent = Owner->Handle();
+}
+
+TRect TcxGridTableCustomizationForm::GetContentBounds() {
+  TRect R = ClientRect();
+  InflateRect(R, -FBorderSpacing, -FBorderSpacing);
+  return R;
+}
+
+TTabSheet* TcxGridTableCustomizationForm::AddPage(const String& ACaption, bool AVisible) {
+  auto* Page = new TTabSheet(this);
+  Page->SetPageControl(FPageControl);
+  Page->SetCaption(ACaption);
+  Page->SetTabVisible(AVisible);
+  if (AVisible && !FPageControl->ActivePage()) FPageControl->SetActivePage(Page);
+  return Page;
+}
+
+void TcxGridTableCustomizationForm::CreateTabSheets() {
+  FColumnsPage = AddPage(cxLoadResourceString(&scxGridCustomizationFormColumnsPageCaption),
+                         FController->GridView()->OptionsCustomize()->ColumnMoving);
+}
+
+void TcxGridTableCustomizationForm::CreateControls() {
+  FPageControl = new TPageControl(this);
+  TRect R = GetContentBounds();
+  FPageControl->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+  FPageControl->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+  FPageControl->SetParent(this);
+  CreateTabSheets();
+  FColumnsListBox = new TcxGridTableColumnsListBox(this);
+  FColumnsListBox->SetGridView(FController->GridView());
+  FColumnsListBox->SetAlign(alClient);
+  FColumnsListBox->SetParent(FColumnsPage);
+  FColumnsListBox->RefreshItems();
+}
+
+void TcxGridTableCustomizationForm::RefreshData() { FColumnsListBox->RefreshItems(); }
+
+void TcxGridTableCustomizationForm::ActivateColumnsPage() {
+  if (FColumnsPage->TabVisible()) FPageControl->SetActivePage(FColumnsPage);
+}
+
+void TcxGridTableCustomizationForm::CheckTimer(TObject*) {
+  TcxGridSite* Site = FController->Site();
+  if (!Site || !Site->HandleAllocated() || !IsWindowVisible(Site->Handle())) {
+    // Not freed inside its own timer's tick: released once the tick is over.
+    FCheckTimer->SetEnabled(false);
+    FController->FCustomizationForm = nullptr;
+    FController->SetCustomization(false);
+    FDetached = true;  // the view may be gone before the form is
+    Release();
+    return;
+  }
+  if (!Visible()) ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+}
+
+// ---- the view's user events
+
+void TcxGridTableView::DoColumnPosChanged(TcxGridColumn* AColumn) {
+  if (auto Handler = OnColumnPosChanged) Handler(this, AColumn);
+}
+
+void TcxGridTableView::DoColumnSizeChanged(TcxGridColumn* AColumn) {
+  if (auto Handler = OnColumnSizeChanged) Handler(this, AColumn);
+}
+
+void TcxGridTableView::DoCustomization() {
+  if (auto Handler = OnCustomization) Handler(this);
+}
+
+TcxGridTableView::~TcxGridTableView() {
+  if (auto* C = dynamic_cast<TcxGridTableController*>(TcxCustomGridView::Controller())) C->SetCustomization(false);
+}

@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
 #include "suite/foundation/cxContainer.h"
 #include "suite/grid/cxGridCustomTableView.h"
 
@@ -35,9 +38,42 @@ public:
   TcxGridColumnContainerKind ColumnContainerKind = cckNone;
 };
 
+// A header cell: a press there and a move beyond the drag threshold drags the column
+// when it can be moved.
 class TcxGridColumnHeaderHitTest : public TcxCustomGridColumnHitTest {
 public:
   int GetHitTestCode() const override { return 202; }
+  TClass DragAndDropObjectClass() const override;
+};
+
+// The right edge of a header cell, 4 pixels either side of its border: dragging it sizes
+// the column, a double click fits it to its values.
+class TcxGridColumnHeaderHorzSizingEdgeHitTest : public TcxCustomGridColumnHitTest {
+public:
+  int GetHitTestCode() const override { return 203; }
+  TCursor Cursor() const override { return crcxGridHorzSize; }
+  TClass DragAndDropObjectClass() const override;
+};
+
+// The bottom edge of a row's indicator cell: dragging it sets the height of all data rows
+// (or all group rows); a double click gives them back their own height.
+class TcxGridRowSizingEdgeHitTest : public TcxGridRecordHitTest {
+public:
+  int GetHitTestCode() const override { return 214; }
+  TCursor Cursor() const override { return crcxGridVertSize; }
+  TClass DragAndDropObjectClass() const override;
+};
+
+// The indent left of a row for the grouping levels above it.
+class TcxGridRowLevelIndentHitTest : public TcxGridRecordHitTest {
+public:
+  int GetHitTestCode() const override { return 216; }
+};
+
+// A point of the view that lies under the open customization form.
+class TcxGridCustomozationFormHitTest : public TcxCustomGridViewHitTest {
+public:
+  int GetHitTestCode() const override { return 217; }
 };
 
 // The expand button of a group row.
@@ -110,6 +146,21 @@ public:
   void SetHeaderStyle(TcxStyle* Value);
   // A click on the header, before the view's OnColumnHeaderClick.
   TNotifyEvent OnHeaderClick;
+  // Moved, hidden or shown by the user: header moving and sizing and the customization form.
+  bool CanMove();
+  bool CanHide();
+  bool CanGroup();
+  bool CanHorzSize();
+  bool HidesOnGrouping();
+  // With OptionsView.ColumnAutoWidth the widths the header shows become every column's Width.
+  virtual void AssignAutoWidths();
+  // The width chosen by the user (sizing, best fit): the shown widths are kept around it.
+  void ApplyBestFitWidth(int AWidth);
+  // The widest value, header caption and footer text, with the cell's grid lines.
+  int CalculateBestFitWidth();
+  void ApplyBestFit();
+  // Whether auto width leaves this column's width as it is.
+  bool IsBeingSized();
 
 private:
   TcxStyle* FHeaderStyle = nullptr;
@@ -133,6 +184,9 @@ public:
   void SetColumnAutoWidth(bool Value);
   int DataRowHeight() const { return FDataRowHeight; }
   void SetDataRowHeight(int Value);
+  // The height of group rows; 0: as high as data rows.
+  int GroupRowHeight() const { return FGroupRowHeight; }
+  void SetGroupRowHeight(int Value);
   TColor GridLineColor() const { return FGridLineColor; }
   void SetGridLineColor(TColor Value);
   TcxGridLines GridLines() const { return FGridLines; }
@@ -154,7 +208,7 @@ public:
 
 private:
   bool FCellAutoHeight = false, FCellEndEllipsis = false, FColumnAutoWidth = false;
-  int FDataRowHeight = 0;
+  int FDataRowHeight = 0, FGroupRowHeight = 0;
   TColor FGridLineColor = clGridDefault;
   TcxGridLines FGridLines = glBoth;
   bool FFooter = false, FGroupByBox = true, FHeader = true, FHeaderAutoHeight = false;
@@ -167,7 +221,8 @@ class TcxGridTableOptionsCustomize : public TcxCustomGridOptions {
 public:
   using TcxCustomGridOptions::TcxCustomGridOptions;
   bool ColumnFiltering = true, ColumnGrouping = true, ColumnHorzSizing = true, ColumnMoving = true;
-  bool ColumnSorting = true, ColumnHiding = false;
+  bool ColumnSorting = true, ColumnHiding = false, ColumnHidingOnGrouping = true;
+  bool DataRowSizing = false, GroupRowSizing = false;
 };
 
 // Style slots of the table view.
@@ -226,7 +281,15 @@ public:
   bool GetShowEndEllipsis() override { return true; }
   bool GetHotTrack() override { return true; }
   bool IsPressed();
+  // The band over the right border, 4 pixels either side, that sizes the column.
+  bool HasSizingEdge();
+  TRect SizingEdgeBounds();
+  // A width the user asks for, kept between the column's minimum and maximum widths.
+  int GetMinWidth();
+  int GetMaxWidth();
+  void CheckWidth(int& AWidth);
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   int AssignedWidth = -1;
@@ -256,6 +319,9 @@ public:
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   void CalculateAutoWidths();
+  // The drop place of a dragged column at P: the index it would take among the visible
+  // columns, -1 outside the header (15 pixels above and below count as the header).
+  int GetZone(TPoint P);
 
 private:
   std::vector<std::unique_ptr<TcxGridColumnHeaderViewInfo>> FItems;
@@ -289,6 +355,8 @@ public:
   TcxGridIndicatorKind GetIndicatorKind() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  // From 4 pixels above to 4 below the cell's bottom, when the row can be sized.
+  TRect GetSizingEdgeBounds();
 
 private:
   TcxGridDataRowViewInfo* FRowViewInfo;
@@ -329,6 +397,8 @@ public:
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  // The grouping place of a dragged column at P, -1 outside the box.
+  int GetZone(TPoint P);
 
 private:
   std::vector<std::unique_ptr<TcxGridGroupByBoxColumnHeaderViewInfo>> FItems;
@@ -495,6 +565,11 @@ public:
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   int CalculateHeight() override;
+  // Data rows and group rows can be sized by the user with their own option.
+  bool CanSize();
+  // The height of all data rows (DataRowHeight) or all group rows (GroupRowHeight); 0 gives
+  // back the height they take by themselves.
+  void SetRowHeight(int AHeight);
 
 private:
   TcxCustomGridRecord* FRecord;
@@ -621,7 +696,6 @@ public:
   TcxGridTableView* GridView() const;
   TcxGridTableViewInfo* ViewInfo() const;
   TcxGridColumn* PressedColumn() const { return FPressedColumn; }
-  TcxGridColumn* DragColumn() const { return FDragColumn; }
   // The filter box button being pressed, if any.
   bool IsFilterButtonPressed(TcxGridFilterButtonKind AKind) const {
     return FFilterButtonPressed && FPressedFilterButton == AKind;
@@ -639,22 +713,244 @@ public:
   void InitScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void ReleaseMouseCaptureObject() override { SetPressedColumn(nullptr); }
   // A header click: alone sorts by this column only, Shift adds it, Ctrl removes it.
   virtual void DoColumnHeaderClick(TcxGridColumn* AColumn, TShiftState AShift);
 
+  // The column whose header is dragged, and the one whose edge is dragged.
+  TcxGridColumn* MovingColumn() const { return FMovingColumn; }
+  void SetMovingColumn(TcxGridColumn* Value);
+  TcxGridColumn* SizingColumn() const { return FSizingColumn; }
+  void SetSizingColumn(TcxGridColumn* Value) { FSizingColumn = Value; }
+  // While a column is sized under auto width: the sized column and, unless it is the last
+  // one, the columns left of it keep their widths.
+  virtual bool IsColumnFixedDuringHorzSizing(TcxGridColumn* AColumn);
+  virtual TClass GetColumnHeaderMovingObjectClass();
+  // Near the left or right edge of the rows a drag scrolls the columns every 35 ms.
+  void CheckHorzDragScroll(TPoint P);
+  void SetDragScrollDirection(int Value);
+  int DragScrollDirection() const { return FDragScrollDirection; }
+  void EndDragAndDrop();
+
+  // The customization form with the columns neither shown nor hidden.
+  bool Customization() const { return FCustomization; }
+  void SetCustomization(bool Value);
+  class TcxGridTableCustomizationForm* CustomizationForm() const { return FCustomizationForm; }
+  // The form of this view kind (the banded view adds its "Bands" page).
+  virtual TcxGridTableCustomizationForm* CreateCustomizationForm();
+  void RefreshCustomizationForm();
+  // Whether the screen point lies over the open customization form.
+  bool IsPointOverCustomizationForm(TPoint AScreenPoint);
+
 private:
+  friend class TcxGridTableCustomizationForm;
+  void DragScrollTimer(TObject* Sender);
   TcxGridColumn* FPressedColumn = nullptr;
-  // A header pressed and moved beyond the drag threshold: dropped on the group-by box it
-  // groups by its column, dragged out of the box it ungroups.
-  TcxGridColumn* FDragColumn = nullptr;
+  TcxGridColumn* FMovingColumn = nullptr;
+  TcxGridColumn* FSizingColumn = nullptr;
+  int FDragScrollDirection = 0;
+  std::unique_ptr<TTimer> FDragScrollTimer;
+  bool FCustomization = false;
+  TcxGridTableCustomizationForm* FCustomizationForm = nullptr;
   bool FFilterButtonPressed = false;
   TcxGridFilterPopup* FFilterPopup = nullptr;
   TcxGridFilterButtonKind FPressedFilterButton = fbkClose;
   int FLeftPos = 0;
 };
+
+// ---------------------------------------------------------------- drag objects
+
+class TcxGridDragAndDropObject : public TcxCustomGridDragAndDropObject {
+  TRAVEL_CLASS(TcxGridDragAndDropObject, TcxCustomGridDragAndDropObject)
+public:
+  using TcxCustomGridDragAndDropObject::TcxCustomGridDragAndDropObject;
+  TcxGridTableView* GridView() const;
+  TcxGridTableController* Controller() const;
+  TcxGridTableViewInfo* ViewInfo() const;
+  // Around each step of drag scrolling.
+  virtual void BeforeScrolling() {}
+  virtual void AfterScrolling() {}
+};
+
+// Drags a picture of the column's header; two green arrows point at the place it would be
+// dropped while that place is valid.
+class TcxGridColumnHeaderMovingObject : public TcxGridDragAndDropObject {
+  TRAVEL_CLASS(TcxGridColumnHeaderMovingObject, TcxGridDragAndDropObject)
+public:
+  using TcxGridDragAndDropObject::TcxGridDragAndDropObject;
+  TcxGridColumn* Column() const { return FColumn; }
+  TcxGridColumnContainerKind SourceKind() const { return FSourceKind; }
+  TcxGridColumnContainerKind DestinationKind() const { return FDestinationKind; }
+  int DestinationZone() const { return FZone; }
+  void Init(TPoint P, TcxCustomGridHitTest* AHitTest) override;
+  TCursor GetDragAndDropCursor(bool Accepted) override;
+  void BeginDragAndDrop() override;
+  void DragAndDrop(TPoint P, bool& Accepted) override;
+  void EndDragAndDrop(bool Accepted) override;
+  void PaintMarks(TcxCanvas* ACanvas) override;
+  // Dropped at no valid place, the column leaves the group-by box or the header row.
+  virtual bool CanRemove();
+  virtual bool IsValidDestination();
+  bool IsPositionChanged();
+  // The rectangle at whose left edge (header row) or beside which (group-by box) the arrows
+  // point, in site coordinates.
+  TRect GetArrowAreaBounds();
+  // The two arrows: kind 1 points down above the area, kind 3 up below it.
+  TRect GetArrowBounds(int AKind);
+  static std::vector<TPoint> ArrowPolygon(int AKind, const TRect& R);
+  TRect GetDragImageBounds();
+
+protected:
+  void ChangeColumnPosition();
+  TRect GetSourceItemBounds();
+
+private:
+  TcxGridColumn* FColumn = nullptr;
+  TcxGridColumnContainerKind FSourceKind = cckNone;
+  TcxGridColumnContainerKind FDestinationKind = cckNone;
+  int FZone = -1;
+  TPoint FHotSpot;
+  TPoint FImagePlace{-1, -1};
+  TSize FImageSize{0, 0};
+};
+
+// Sizing drags an inverted line one pixel wide; the size changes when the button is
+// released.
+class TcxCustomGridSizingObject : public TcxGridDragAndDropObject {
+  TRAVEL_CLASS(TcxCustomGridSizingObject, TcxGridDragAndDropObject)
+public:
+  using TcxGridDragAndDropObject::TcxGridDragAndDropObject;
+  bool GetImmediateStart() override { return true; }
+  TCursor GetDragAndDropCursor(bool Accepted) override;
+  void Init(TPoint P, TcxCustomGridHitTest* AHitTest) override;
+  void DragAndDrop(TPoint P, bool& Accepted) override;
+  void PaintMarks(TcxCanvas* ACanvas) override;
+  virtual int GetCurrentSize() { return FStartSize + GetDeltaSize(); }
+  int GetDeltaSize() const;
+  int StartSize() const { return FStartSize; }
+  virtual bool IsHorizontalSizing() { return true; }
+  virtual TRect GetSizingItemBounds() = 0;
+  TRect GetSizingMarkBounds();
+
+protected:
+  TPoint FDestPoint;
+  int FStartSize = 0;
+};
+
+class TcxGridColumnHorzSizingObject : public TcxCustomGridSizingObject {
+  TRAVEL_CLASS(TcxGridColumnHorzSizingObject, TcxCustomGridSizingObject)
+public:
+  using TcxCustomGridSizingObject::TcxCustomGridSizingObject;
+  TcxGridColumn* Column() const { return FColumn; }
+  void Init(TPoint P, TcxCustomGridHitTest* AHitTest) override;
+  int GetCurrentSize() override;
+  TRect GetSizingItemBounds() override;
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool Accepted) override;
+
+private:
+  TcxGridColumnHeaderViewInfo* HeaderCell() const;
+  TcxGridColumn* FColumn = nullptr;
+};
+
+class TcxGridRowSizingObject : public TcxCustomGridSizingObject {
+  TRAVEL_CLASS(TcxGridRowSizingObject, TcxCustomGridSizingObject)
+public:
+  using TcxCustomGridSizingObject::TcxCustomGridSizingObject;
+  void Init(TPoint P, TcxCustomGridHitTest* AHitTest) override;
+  bool IsHorizontalSizing() override { return false; }
+  int GetCurrentSize() override;
+  TRect GetSizingItemBounds() override;
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool Accepted) override;
+
+private:
+  TcxGridDataRowViewInfo* Row() const;
+  int FRecordIndex = -1;
+  int FRowIndex = -1;
+};
+
+// ---------------------------------------------------------------- customization form
+
+class TPageControl;
+class TTabSheet;
+
+// The entries of the customization form, each drawn as a header; dragging one out onto
+// the grid moves its item back into the view.
+class TcxCustomGridTableItemsListBox : public TListBox {
+  TRAVEL_CLASS(TcxCustomGridTableItemsListBox, TListBox)
+public:
+  explicit TcxCustomGridTableItemsListBox(TComponent* AOwner = nullptr);
+  TcxGridTableView* GridView() const { return FGridView; }
+  void SetGridView(TcxGridTableView* Value) { FGridView = Value; }
+  virtual void RefreshItems();
+  // The hit test a dragged entry starts.
+  virtual TcxCustomGridHitTest* CreateHitTest(int AIndex) = 0;
+  // Draws the entry as a header (the drag image of an entry is drawn the same way).
+  virtual void PaintEntry(TcxCanvas* ACanvas, int AIndex, const TRect& R, bool AFocused);
+
+protected:
+  void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+
+private:
+  TcxGridTableView* FGridView = nullptr;
+  int FDragIndex = -1;
+  TPoint FDragPoint;
+};
+
+class TcxGridTableColumnsListBox : public TcxCustomGridTableItemsListBox {
+  TRAVEL_CLASS(TcxGridTableColumnsListBox, TcxCustomGridTableItemsListBox)
+public:
+  using TcxCustomGridTableItemsListBox::TcxCustomGridTableItemsListBox;
+  TcxGridColumn* Columns(int AIndex);
+  void RefreshItems() override;
+  TcxCustomGridHitTest* CreateHitTest(int AIndex) override;
+};
+
+// "Customization": a tool window over the grid with a "Columns" page listing the columns
+// that are not shown; a header dragged onto it is hidden, an entry dragged onto the
+// header row is shown there.
+class TcxGridTableCustomizationForm : public TForm {
+  TRAVEL_CLASS(TcxGridTableCustomizationForm, TForm)
+public:
+  explicit TcxGridTableCustomizationForm(TcxGridTableController* AController);
+  ~TcxGridTableCustomizationForm() override;
+  // Made once the form is constructed (the pages come from virtual steps).
+  virtual void CreateControls();
+  TcxGridTableController* Controller() const { return FController; }
+  TPageControl* PageControl() const { return FPageControl; }
+  TTabSheet* ColumnsPage() const { return FColumnsPage; }
+  TcxGridTableColumnsListBox* ColumnsListBox() const { return FColumnsListBox; }
+  virtual void RefreshData();
+  void ActivateColumnsPage();
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  virtual void CreateTabSheets();
+  TRect GetContentBounds();
+  int BorderSpacing() const { return FBorderSpacing; }
+  TTabSheet* AddPage(const String& ACaption, bool AVisible);
+  void CheckTimer(TObject* Sender);
+
+private:
+  TcxGridTableController* FController;
+  TPageControl* FPageControl = nullptr;
+  TTabSheet* FColumnsPage = nullptr;
+  TcxGridTableColumnsListBox* FColumnsListBox = nullptr;
+  std::unique_ptr<TTimer> FCheckTimer;
+  int FBorderSpacing = 2;
+  bool FDetached = false;
+};
+
+// A header cell drawn alone in a rectangle, in the view's header colours (of the column
+// when there is one): drag pictures and the customization form's entries.
+void PaintGridHeaderImage(TcxCanvas* ACanvas, TcxGridTableView* AView, TcxGridColumn* AColumn, const String& ACaption,
+                          TAlignment AAlignment, const TRect& R, TcxButtonState AState);
 
 // ---------------------------------------------------------------- the view
 
@@ -675,8 +971,21 @@ public:
   TcxGridColumn* VisibleColumns(int Index) const;
   TcxGridColumn* CreateColumn();
   bool SizeDependsOnWidth() override;
+  // The customization form's list follows the columns.
+  void ItemVisibilityChanged(TcxCustomGridTableItem* AItem) override;
+  void ItemCaptionChanged(TcxCustomGridTableItem* AItem) override;
+  void RemoveItem(TcxCustomGridTableItem* AItem) override;
 
   std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)> OnColumnHeaderClick;
+  // After the user moved (or hid, or grouped) a column, and after the user sized one.
+  std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)> OnColumnPosChanged;
+  std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)> OnColumnSizeChanged;
+  // When the customization form is shown or hidden.
+  TNotifyEvent OnCustomization;
+  void DoColumnPosChanged(TcxGridColumn* AColumn);
+  void DoColumnSizeChanged(TcxGridColumn* AColumn);
+  void DoCustomization();
+  ~TcxGridTableView() override;
   // Custom drawing of a data cell; set ADone to skip the default drawing.
   std::function<void(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
                      bool& ADone)>

@@ -189,6 +189,46 @@ TEST_F(ListLayoutTest, SavedStyleIsThereWhenTheListOpensAgain) {
   EXPECT_TRUE(f->Grid()->FindColumnByFieldName("Quyv")->Visible());
 }
 
+TEST_F(ListLayoutTest, ColumnsSizedAndMovedWithTheMouseAreKeptBySavingTheStyle) {
+  TXianluListFrm* f = OpenRoutes({{1, "甲", 3}, {2, "乙", 9}});
+  ASSERT_NE(f, nullptr);
+  TcxGridDBTableView* view = f->Grid()->View();
+  TcxGridSite* site = view->GetSite();
+  auto header = [&](const char* AField) {
+    return view->ViewInfo()->HeaderViewInfo()->FindItem(f->Grid()->FindColumnByFieldName(AField))->Bounds;
+  };
+  int width = f->Grid()->FindColumnByFieldName("MingCheng")->Width();
+  // The name column's right edge dragged 40 pixels to the right.
+  TRect name = header("MingCheng");
+  int y = (name.Top + name.Bottom) / 2;
+  H.Advance(1000);
+  H.Drag(site->ClientToScreen({name.Right - 1, y}), site->ClientToScreen({name.Right + 39, y}));
+  H.RunUntilIdle();
+  ASSERT_EQ(f->Grid()->FindColumnByFieldName("MingCheng")->Width(), width + 40);
+  // The region column's header dragged to the front.
+  TRect region = header("Quyv");
+  TRect first = view->ViewInfo()->HeaderViewInfo()->Items(0)->Bounds;
+  H.Advance(1000);
+  H.Drag(site->ClientToScreen({(region.Left + region.Right) / 2, y}), site->ClientToScreen({first.Left + 3, y}));
+  H.RunUntilIdle();
+  ASSERT_EQ(view->VisibleColumns(0), f->Grid()->FindColumnByFieldName("Quyv"));
+
+  Dialogs.Answer(mrOk);
+  f->Grid()->ActionTableStyleSave->Execute();
+  f->ExitAction1->Execute();
+  H.RunUntilIdle();
+  f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  ASSERT_NE(f, nullptr);
+  view = f->Grid()->View();
+  EXPECT_EQ(view->VisibleColumns(0), f->Grid()->FindColumnByFieldName("Quyv"));
+  EXPECT_EQ(f->Grid()->FindColumnByFieldName("MingCheng")->Width(), width + 40);
+  // The columns still show their own fields.
+  std::vector<String> names = ShownNames(f), expected{"甲", "乙"};
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+}
+
 TEST_F(ListLayoutTest, ColumnsChosenInTheChooserAreKeptBySavingTheStyle) {
   auto* f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
   ASSERT_NE(f, nullptr);

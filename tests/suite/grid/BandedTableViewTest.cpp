@@ -2,6 +2,7 @@
 // the order of the visible columns, and what a user does with the mouse on a real data set:
 // moving a band by its header and sizing a column by its header's edge.
 #include "GridFixture.h"
+#include "platform/ui/TabCtrls.h"
 
 #include "suite/grid/cxGridDBBandedTableView.h"
 
@@ -301,6 +302,23 @@ TEST_F(BandedGridTest, BandHeadersOfTwoLinesAndWhatTheBandsAnswerUnderTheMouse) 
     EXPECT_EQ(Hit->Band, C.Band) << C.Code;
   }
   EXPECT_EQ(BInfo()->GetHitTest((HeaderOf(0).Left + HeaderOf(0).Right) / 2, HeaderOf(0).Top + 3)->HitTestCode(), 202);
+  // The edges that size: a band header's right edge, a column header's bottom edge.
+  struct EdgeCase {
+    const char* Where;
+    TPoint P;
+    int Code;
+    TCursor Cursor;
+  } Edges[] = {
+      {"band header right edge", {Tour.Right - 1, Tour.Top + 5}, 254, crcxGridHorzSize},
+      {"column header bottom edge", {(HeaderOf(1).Left + HeaderOf(1).Right) / 2, HeaderOf(1).Bottom - 1}, 251, crcxGridVertSize},
+      {"column header right edge", {HeaderOf(0).Right - 1, (HeaderOf(0).Top + HeaderOf(0).Bottom) / 2}, 203, crcxGridHorzSize},
+  };
+  for (const EdgeCase& C : Edges) {
+    TcxCustomGridHitTest* Hit = BInfo()->GetHitTest(C.P.X, C.P.Y);
+    ASSERT_NE(Hit, nullptr) << C.Where;
+    EXPECT_EQ(Hit->HitTestCode(), C.Code) << C.Where;
+    EXPECT_EQ(Hit->Cursor(), C.Cursor) << C.Where;
+  }
 }
 
 TEST_F(BandedGridTest, DraggingABandHeaderMovesTheBandWithItsColumns) {
@@ -638,6 +656,54 @@ TEST_F(BandedKeysTest, UpAndDownGoThroughTheRowsOfABandFirst) {
   H.RunUntilIdle();
   EXPECT_EQ(Banded->Controller()->FocusedRecordIndex(), 1);
   EXPECT_EQ(Banded->Controller()->FocusedItem(), Banded->Columns(1));
+}
+
+}  // namespace
+
+namespace {
+
+// The customization form of a banded view: a band header dropped on it hides the band,
+// which waits on the "Bands" page; dragged back onto the band headers it is shown there.
+TEST_F(BandedGridTest, TheCustomizationFormKeepsTheBandsNotShown) {
+  std::vector<TcxGridBand*> Moved;
+  Banded->OnBandPosChanged = [&](TcxGridBandedTableView*, TcxGridBand* B) { Moved.push_back(B); };
+  Banded->Controller()->SetCustomization(true);
+  H.RunUntilIdle();
+  auto* Form = dynamic_cast<TcxGridBandedTableCustomizationForm*>(Banded->Controller()->CustomizationForm());
+  ASSERT_NE(Form, nullptr);
+  EXPECT_EQ(Form->BandsPage()->Caption(), "Bands");
+  EXPECT_EQ(Form->ColumnsPage()->Caption(), "Columns");
+  TcxGridBandedTableBandsListBox* List = Form->BandsListBox();
+  EXPECT_EQ(List->Items()->Count(), 0);
+  TRect F = Form->BoundsRect();
+  H.Advance(1000);
+  H.Drag(Center(BInfo()->FindBand(TourBand)->Header->Bounds), TPoint{F.Left + 90, F.Top + 150});
+  H.RunUntilIdle();
+  EXPECT_FALSE(TourBand->Visible());
+  EXPECT_EQ(Moved, std::vector<TcxGridBand*>{TourBand});
+  ASSERT_EQ(List->Items()->Count(), 1);
+  EXPECT_EQ(List->Items()->Strings(0), "旅游");
+  Save("banded-customization-form");
+  // The last shown band stays.
+  H.Advance(1000);
+  H.Drag(Center(BInfo()->FindBand(WhereBand)->Header->Bounds), TPoint{F.Left + 90, F.Top + 150});
+  H.RunUntilIdle();
+  EXPECT_TRUE(WhereBand->Visible());
+  // From the list to the right of "Where": shown again, after it.
+  Form->ActivateBandsPage();
+  H.RunUntilIdle();
+  TRect Entry = List->ItemRect(0);
+  TPoint From = List->ClientToScreen(TPoint{(Entry.Left + Entry.Right) / 2, (Entry.Top + Entry.Bottom) / 2});
+  TRect Where = BInfo()->FindBand(WhereBand)->Header->Bounds;
+  H.Advance(1000);
+  H.Drag(From, Screen({Where.Right - 5, (Where.Top + Where.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_TRUE(TourBand->Visible());
+  EXPECT_EQ(Banded->Bands()->VisibleItems(1), TourBand);
+  EXPECT_EQ(List->Items()->Count(), 0);
+  EXPECT_EQ(Moved, (std::vector<TcxGridBand*>{TourBand, TourBand}));
+  Banded->Controller()->SetCustomization(false);
+  H.RunUntilIdle();
 }
 
 }  // namespace

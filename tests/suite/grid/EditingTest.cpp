@@ -263,20 +263,23 @@ protected:
 
 TEST_F(BestFitTest, TheWidthFollowsTheWidestValueInRange) {
   TcxGridColumn* Name = View->Columns(1);
-  int Fit = Name->CalculateBestFitWidth();
+  // The values' part of the fit; the column adds its grid line and its header.
+  auto ValuesFit = [&] { return Name->TcxCustomGridTableItem::CalculateBestFitWidth(); };
+  int Fit = ValuesFit();
   EXPECT_GT(Fit, TextWidth("Tour 8") + 2);
   EXPECT_LT(Fit, 100);
   // A longer name widens the fit by exactly the extra text width.
   const String Long = "Grand tour of the Silk Road";
   Rename(8, Long);
-  EXPECT_EQ(Name->CalculateBestFitWidth(), Fit + TextWidth(Long) - TextWidth("Tour 8"));
+  EXPECT_EQ(ValuesFit(), Fit + TextWidth(Long) - TextWidth("Tour 8"));
   // Only the records in range count.
   View->OptionsBehavior()->BestFitMaxRecordCount = 3;
-  EXPECT_EQ(Name->CalculateBestFitWidth(), Fit);
+  EXPECT_EQ(ValuesFit(), Fit);
   View->OptionsBehavior()->BestFitMaxRecordCount = 0;
   Name->ApplyBestFit();
   H.RunUntilIdle();
-  EXPECT_EQ(Name->Width(), Fit + TextWidth(Long) - TextWidth("Tour 8"));
+  // The cells' right grid line (GridLines glBoth) comes on top of the widest value.
+  EXPECT_EQ(Name->Width(), Fit + TextWidth(Long) - TextWidth("Tour 8") + 1);
   EXPECT_EQ(RowOf(0)->Cells(1)->Bounds.Width(), Name->Width());
 }
 

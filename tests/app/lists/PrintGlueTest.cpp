@@ -1,5 +1,7 @@
 // Report templates in table report, the print object's data sets and variables, and the
 // report chooser window of a print command.
+#include <cstring>
+
 #include "app/data/MasterTables.h"
 #include "app/lists/Reporter.h"
 #include "app/lists/zrRep.h"
@@ -17,6 +19,7 @@
 #include "report/model/frxBands.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxPreviewPages.h"
+#include "report/model/frxVariables.h"
 #include "report/model/frxViews.h"
 #include "report/preview/frxPreview.h"
 #include "report/designer/frxDesgn.h"
@@ -113,11 +116,19 @@ TEST_F(PrintGlueTest, SavedTemplateLoadsBackUnderItsIdAndANeverDesignedOneIsEmpt
   EXPECT_NE(BlobOf(1), "0");
 }
 
-// Everything the file holds of a report, and what its preview shows.
+// Everything the file holds of a report, less what a report keeps of its own when it loads
+// one (its settings store and preview options) and the time each save stamps.
 String Saved(TfrxReport* Report) {
   TStringStream s;
   Report->SaveToStream(&s);
-  return s.DataString();
+  String text = s.DataString();
+  for (const char* name : {" IniFile=\"", " PreviewOptions.Buttons=\"", " ReportOptions.LastChange=\""}) {
+    const size_t at = text.find(name);
+    if (at == String::npos) continue;
+    const size_t end = text.find('"', at + std::strlen(name));
+    text.erase(at, end + 1 - at);
+  }
+  return text;
 }
 
 String Prepared(TfrxReport* Report) {
@@ -134,12 +145,14 @@ TEST_F(PrintGlueTest, ADesignedTemplateComesBackWholeFromTheFileAndTheTable) {
   TfrxReport* r = rep.Report();
   r->SetIniFile((Folder / "designer.ini").string());
 
-  // Designed in the designer: a new report, its page and text formatted through the tool
-  // bars, a band for the members and a dialog page.
+  // Designed in the designer: the page and the text formatted through the tool bars, a
+  // band for the members and a dialog page.
+  auto* first = new TfrxReportPage(r);
+  first->SetName("Page1");
+  first->ResetToDefaults();
   auto* d = new TfrxDesignerForm(nullptr, r);
   d->Show();
   H.RunUntilIdle();
-  d->NewReport();
   r->ReportOptions()->Name = "团队名单";
   r->ReportOptions()->Author = "计调部";
   r->ReportOptions()->Description()->SetText("出团前一日打印\r\n交领队");
@@ -156,6 +169,7 @@ TEST_F(PrintGlueTest, ADesignedTemplateComesBackWholeFromTheFileAndTheTable) {
   page->SetColumnWidth(130);
   page->SetDuplex(dmVertical);
   d->SetPage(page);
+  d->EditAfterInsert = false;
   d->InsertBand(6);  // master data
   TfrxDataBand* band = nullptr;
   for (TfrxComponent* c : page->Objects())

@@ -83,6 +83,9 @@ public:
   void SetImageIndex(int Value);
   const String& Hint() const { return FHint; }
   void SetHint(const String& Value) { FHint = Value; }
+  // A number the item carries for its help topic; menus that share one handler read it too.
+  int HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int Value) { FHelpContext = Value; }
   // The action whose caption, state, image and shortcut the item shows; choosing the item
   // executes it unless OnClick is set.
   TBasicAction* Action() const;
@@ -119,6 +122,7 @@ private:
   std::vector<TMenuItem*> FItems;
   String FCaption;
   String FHint;
+  int FHelpContext = 0;
   TShortCut FShortCut = 0;
   bool FChecked = false;
   bool FRadioItem = false;

@@ -44,6 +44,7 @@
 #include "report/designer/frxSynMemo.h"
 #include "report/designer/frxUndo.h"
 #include "report/designer/frxrcDesgn.h"
+#include "report/preview/frxDock.h"
 #include "report/preview/frxSearchDialog.h"
 #include "report/model/frxBands.h"
 #include "report/model/frxClass.h"
@@ -58,6 +59,30 @@
 #include "script/fs_itools.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxDesigner, TComponent)
+
+namespace {
+
+// A tool button shows picture Index of an image list: the picture, and beside it the
+// disabled companion when there is one, on the key colour the button leaves out.
+void ShowPicture(TSpeedButton* Button, TImageList* Images, TImageList* Disabled, int Index) {
+  if (Index < 0 || Index >= Images->Count()) return;
+  const bool pair = Disabled != nullptr && Index < Disabled->Count();
+  TBitmap glyph(Images->Width() * (pair ? 2 : 1), Images->Height());
+  glyph.Canvas()->Brush()->SetColor(clFuchsia);
+  glyph.Canvas()->FillRect(Rect(0, 0, glyph.Width(), glyph.Height()));
+  Images->Draw(glyph.Canvas(), 0, 0, Index);
+  if (pair) Disabled->Draw(glyph.Canvas(), Images->Width(), 0, Index);
+  glyph.SetTransparentColor(clFuchsia);
+  Button->SetGlyph(&glyph);
+  Button->SetNumGlyphs(pair ? 2 : 1);
+  Button->SetCaption("");
+}
+
+void ShowButtonPicture(TSpeedButton* Button, int Index) {
+  ShowPicture(Button, frxGetResources()->ButtonImages(), frxGetResources()->DisabledButtonImages(), Index);
+}
+
+}  // namespace
 TRAVEL_IMPLEMENT_CLASS(TfrxDesignerForm, TfrxCustomDesigner)
 
 namespace {
@@ -255,6 +280,20 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
     PreferredUnits = next;
   };
 
+  // Tool bars may be dragged onto the right and the bottom edge as well.
+  FDockBottom = new TfrxDock(this);
+  FDockBottom->SetName("DockBottom");
+  FDockBottom->SetParent(this);
+  FDockBottom->SetAlign(alBottom);
+  FDockBottom->SetRowSize(27);
+  FDockBottom->AdjustBounds();
+  FDockRight = new TfrxDock(this);
+  FDockRight->SetName("DockRight");
+  FDockRight->SetParent(this);
+  FDockRight->SetAlign(alRight);
+  FDockRight->SetRowSize(27);
+  FDockRight->AdjustBounds();
+
   FObjectsTB = new TPanel(this);
   FObjectsTB->SetName("ObjectsTB1");
   FObjectsTB->SetParent(this);
@@ -375,27 +414,27 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
     if (FLangCB->ItemIndex() >= 0) ChooseScriptLanguage(FLangCB->Items()->Strings(FLangCB->ItemIndex()));
   };
   int cx = 196;
-  auto codeButton = [this, codeTB, &cx](const char* Name, const char* Text, std::function<void()> Run) {
+  auto codeButton = [this, codeTB, &cx](const char* Name, int Picture, std::function<void()> Run) {
     auto* b = new TSpeedButton(this);
     b->SetName(Name);
     b->SetParent(codeTB);
     b->SetBounds(cx, 2, 23, 23);
-    b->SetCaption(Text);
+    ShowButtonPicture(b, Picture);
     b->SetFlat(true);
     b->OnClick = [Run](TObject*) { Run(); };
     cx += 23;
   };
-  codeButton("OpenScriptB", "O", [this] {
+  codeButton("OpenScriptB", 1, [this] {
     if (FOpenScriptDialog->Execute()) LoadScript(FOpenScriptDialog->FileName());
   });
-  codeButton("SaveScriptB", "S", [this] {
+  codeButton("SaveScriptB", 2, [this] {
     if (FSaveScriptDialog->Execute()) SaveScript(FSaveScriptDialog->FileName());
   });
   cx += 8;
-  codeButton("RunScriptB", ">", [this] { RunScript(false); });
-  codeButton("StepScriptB", "|>", [this] { RunScript(true); });
-  codeButton("StopScriptB", "[]", [this] { StopScript(); });
-  codeButton("EvaluateB", "?", [this] { Evaluate(); });
+  codeButton("RunScriptB", 133, [this] { RunScript(false); });
+  codeButton("StepScriptB", 134, [this] { RunScript(true); });
+  codeButton("StopScriptB", 135, [this] { StopScript(); });
+  codeButton("EvaluateB", 136, [this] { Evaluate(); });
   FCodeWindow = new TfrxSyntaxMemo(this);
   FCodeWindow->SetName("CodeWindow");
   FCodeWindow->SetParent(FCodePanel);
@@ -406,6 +445,22 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
     if (Page() != nullptr) return;
     TfrxCustomDesigner::MarkModified(true);
     if (TMenuItem* save = Command("SaveCmd")) save->SetEnabled(IsAllowed(drDontSaveReport));
+  };
+  // A field or variable dragged from the data tree lands at the caret as its expression.
+  auto treeExpression = [this](TObject* Source) {
+    auto* tree = dynamic_cast<TfrxDataTreeForm*>(FDataTree);
+    auto* control = dynamic_cast<TComponent*>(Source);
+    if (tree == nullptr || control == nullptr || control->Owner() != tree) return String();
+    return tree->SelectedExpression();
+  };
+  FCodeWindow->OnDragOver = [treeExpression](TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
+    Accept = !treeExpression(Source).empty();
+  };
+  FCodeWindow->OnDragDrop = [this, treeExpression](TObject*, TObject* Source, int, int) {
+    const String expr = treeExpression(Source);
+    if (expr.empty()) return;
+    FCodeWindow->ReplaceSelection(expr);
+    if (FCodeWindow->CanFocus()) FCodeWindow->SetFocus();
   };
   FCodeWindow->OnChangePos = [this](TObject*) {
     if (Page() != nullptr) return;
@@ -485,10 +540,7 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
 
   frxGetResources()->ApplyToForm(this);
   // A tool bar's name is its hint; the bar itself shows only its buttons.
-  for (TPanel* bar : {FStandardTB, FTextTB, FFrameTB, FAlignTB}) {
-    bar->SetHint(bar->Caption());
-    bar->SetCaption("");
-  }
+  for (TPanel* bar : {FStandardTB, FTextTB, FFrameTB, FAlignTB, FExtraToolsTB}) bar->SetHint(bar->Caption());
   LoadSettings(false);
   int lang = FLangCB->Items()->IndexOf(Report()->ScriptLanguage());
   FLangCB->SetItemIndex(lang);
@@ -506,6 +558,8 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
 }
 
 TfrxDesignerForm::~TfrxDesignerForm() {
+  // The dialog form belongs to its page and must not go with this window.
+  DetachDialogForm();
   if (!IsPreviewDesigner()) {
     try {
       SaveSettings();
@@ -622,7 +676,7 @@ void TfrxDesignerForm::CreateMenus() {
   bars->OnClick = [this](TObject*) {
     // The items show what is shown now.
     for (int i = 0; i < 8; ++i)
-      if (TControl* c = ToolWindow(i)) Command(Command("ToolbarsMI")->Items(i)->Name())->SetChecked(c->Visible());
+      if (ToolWindow(i) != nullptr) Command(Command("ToolbarsMI")->Items(i)->Name())->SetChecked(ToolWindowShown(i));
   };
   sep(view);
   TMenuItem* rulers = add(view, {"ShowRulersMI", "Rulers", 0, false}, [this] {
@@ -707,6 +761,19 @@ void TfrxDesignerForm::CreateMenus() {
     FDMPPopup->Items()->Add(m);
   }
 
+  // Text rotation: every item carries its angle as its help number.
+  FRotationPopup = new TPopupMenu(this);
+  FRotationPopup->SetName("RotationPopup");
+  for (int angle : {0, 45, 90, 180, 270}) {
+    auto* m = new TMenuItem(this);
+    m->SetName("R" + IntToStr(angle) + "MI");
+    m->SetCaption(IntToStr(angle) + "°");
+    m->SetTag(30);
+    m->SetHelpContext(angle);
+    m->OnClick = [this, m](TObject*) { ToolButtonClick(m); };
+    FRotationPopup->Items()->Add(m);
+  }
+
   FPagePopup = new TPopupMenu(this);
   FPagePopup->SetName("PagePopup");
   auto popupItem = [this](const char* Name, const char* Caption, std::function<void()> Run) {
@@ -733,19 +800,21 @@ void TfrxDesignerForm::CreateMenus() {
 }
 
 void TfrxDesignerForm::CreateToolbars() {
-  FStandardTB = new TPanel(this);
-  FStandardTB->SetName("StandardTB");
-  FStandardTB->SetParent(this);
-  FStandardTB->SetAlign(alTop);
-  FStandardTB->SetHeight(27);
-  FStandardTB->SetCaption("");
-  int x = 2;
-  auto button = [this, &x](const char* Name, const char* Text, const char* Cmd) {
+  FDockTop = new TfrxDock(this);
+  FDockTop->SetName("DockTop");
+  FDockTop->SetParent(this);
+  FDockTop->SetAlign(alTop);
+  FDockTop->SetRowSize(27);
+  FDockTop->AdjustBounds();
+  FStandardTB = NewToolBar("StandardTB", "Standard");
+  int x = 10;
+  auto button = [this, &x](const char* Name, int Picture, const char* Cmd) {
     auto* b = new TSpeedButton(this);
     b->SetName(Name);
     b->SetParent(FStandardTB);
     b->SetBounds(x, 2, 23, 23);
-    b->SetCaption(Text);
+    b->SetAlign(alLeft);
+    ShowButtonPicture(b, Picture);
     b->SetFlat(true);
     String cmd = Cmd;
     b->OnClick = [this, cmd](TObject*) {
@@ -753,35 +822,45 @@ void TfrxDesignerForm::CreateToolbars() {
     };
     x += 23;
   };
-  button("NewB", "N", "NewReportCmd");
-  button("OpenB", "O", "OpenCmd");
-  button("SaveB", "S", "SaveCmd");
-  button("PreviewB", "P", "PreviewCmd");
-  x += 8;
-  button("NewPageB", "+", "NewPageCmd");
-  button("DeletePageB", "-", "DeletePageCmd");
-  x += 8;
-  button("CutB", "X", "CutCmd");
-  button("CopyB", "C", "CopyCmd");
-  button("PasteB", "V", "PasteCmd");
-  x += 8;
+  button("NewB", 90, "NewReportCmd");
+  button("OpenB", 1, "OpenCmd");
+  button("SaveB", 2, "SaveCmd");
+  button("PreviewB", 91, "PreviewCmd");
+  ToolBarGap(FStandardTB, x);
+  button("NewPageB", 92, "NewPageCmd");
+  button("NewDialogB", 94, "NewDialogCmd");
+  button("DeletePageB", 93, "DeletePageCmd");
+  button("PageSettingsB", 95, "PageSettingsCmd");
+  ToolBarGap(FStandardTB, x);
+  button("VariablesB", 96, "VariablesCmd");
+  ToolBarGap(FStandardTB, x);
+  button("CutB", 97, "CutCmd");
+  button("CopyB", 6, "CopyCmd");
+  button("PasteB", 7, "PasteCmd");
+  ToolBarGap(FStandardTB, x);
   auto* sample = new TSpeedButton(this);
   sample->SetName("SampleFormatB");
   sample->SetParent(FStandardTB);
   sample->SetBounds(x, 2, 23, 23);
-  sample->SetCaption("f");
+  sample->SetAlign(alLeft);
+  ShowButtonPicture(sample, 98);
   sample->SetFlat(true);
   sample->OnClick = [this](TObject*) { TakeSampleFormat(); };
-  x += 31;
-  button("UndoB", "<", "UndoCmd");
-  button("RedoB", ">", "RedoCmd");
-  x += 8;
-  auto toggle = [this, &x](const char* Name, const char* Text, int Group, bool Down, std::function<void(bool)> Set) {
+  x += 23;
+  ToolBarGap(FStandardTB, x);
+  button("UndoB", 99, "UndoCmd");
+  button("RedoB", 100, "RedoCmd");
+  ToolBarGap(FStandardTB, x);
+  button("GroupB", 101, "GroupCmd");
+  button("UngroupB", 102, "UngroupCmd");
+  ToolBarGap(FStandardTB, x);
+  auto toggle = [this, &x](const char* Name, int Picture, int Group, bool Down, std::function<void(bool)> Set) {
     auto* b = new TSpeedButton(this);
     b->SetName(Name);
     b->SetParent(FStandardTB);
     b->SetBounds(x, 2, 23, 23);
-    b->SetCaption(Text);
+    b->SetAlign(alLeft);
+    ShowButtonPicture(b, Picture);
     b->SetFlat(true);
     b->SetGroupIndex(Group);
     b->SetAllowAllUp(true);
@@ -789,8 +868,8 @@ void TfrxDesignerForm::CreateToolbars() {
     b->OnClick = [b, Set](TObject*) { Set(b->Down()); };
     x += 23;
   };
-  toggle("ShowGridB", "#", 201, true, [this](bool On) { FWorkspace->SetShowGrid(On); });
-  toggle("AlignToGridB", "+", 202, true, [this](bool On) {
+  toggle("ShowGridB", 103, 201, true, [this](bool On) { FWorkspace->SetShowGrid(On); });
+  toggle("AlignToGridB", 104, 202, true, [this](bool On) {
     GridAlign = On;
     FWorkspace->GridAlign = On;
   });
@@ -798,15 +877,18 @@ void TfrxDesignerForm::CreateToolbars() {
   fit->SetName("SetToGridB");
   fit->SetParent(FStandardTB);
   fit->SetBounds(x, 2, 23, 23);
-  fit->SetCaption("=");
+  fit->SetAlign(alLeft);
+  ShowButtonPicture(fit, 105);
   fit->SetFlat(true);
   fit->SetTag(31);
   fit->OnClick = [this, fit](TObject*) { ToolButtonClick(fit); };
-  x += 31;
+  x += 23;
+  ToolBarGap(FStandardTB, x);
   FScaleCB = new TComboBox(this);
   FScaleCB->SetName("ScaleCB");
   FScaleCB->SetParent(FStandardTB);
   FScaleCB->SetBounds(x, 2, 90, 22);
+  FScaleCB->SetAlign(alLeft);
   for (const char* s : {"25%", "50%", "75%", "100%", "150%", "200%", "Page width", "Whole page"})
     FScaleCB->Items()->Add(s);
   FScaleCB->OnChange = [this](TObject*) {
@@ -833,33 +915,15 @@ TControl* TfrxDesignerForm::FormatControl(const String& Name) const {
 }
 
 void TfrxDesignerForm::CreateFormatToolbars() {
-  // The text and frame bars share the row under the standard bar; the alignment palette
-  // has a row of its own when shown.
-  auto* row = new TPanel(this);
-  row->SetName("DockTop");
-  row->SetParent(this);
-  row->SetAlign(alTop);
-  row->SetHeight(27);
-  row->SetCaption("");
-  row->SetBevelOuter(bvNone);
-  auto bar = [this, row](const char* Name) {
-    auto* p = new TPanel(this);
-    p->SetName(Name);
-    bool ownRow = String(Name) == "AlignTB";
-    p->SetParent(ownRow ? static_cast<TWinControl*>(this) : row);
-    p->SetAlign(ownRow ? alTop : alLeft);
-    p->SetHeight(27);
-    p->SetCaption("");
-    return p;
-  };
-  int x = 2;
-  TPanel* current = nullptr;
-  auto button = [this, &x, &current](const char* Name, const char* Text, int Tag, int Group, bool Check) {
+  int x = 10;
+  TfrxToolBar* current = nullptr;
+  auto button = [this, &x, &current](const char* Name, int Picture, int Tag, int Group, bool Check) {
     auto* b = new TSpeedButton(this);
     b->SetName(Name);
     b->SetParent(current);
     b->SetBounds(x, 2, 23, 23);
-    b->SetCaption(Text);
+    b->SetAlign(alLeft);
+    ShowButtonPicture(b, Picture);
     b->SetFlat(true);
     b->SetTag(Tag);
     if (Check) {
@@ -874,6 +938,7 @@ void TfrxDesignerForm::CreateFormatToolbars() {
     c->SetName(Name);
     c->SetParent(current);
     c->SetBounds(x, 2, Width, 22);
+    c->SetAlign(alLeft);
     c->SetTag(Tag);
     c->OnChange = [this, c](TObject*) { ToolButtonClick(c); };
     x += Width + 2;
@@ -881,8 +946,8 @@ void TfrxDesignerForm::CreateFormatToolbars() {
   };
   auto onClick = [this](TSpeedButton* B) { B->OnClick = [this, B](TObject*) { ToolButtonClick(B); }; };
 
-  FTextTB = current = bar("TextTB");
-  x = 2;
+  FTextTB = current = NewToolBar("TextTB", "Text");
+  x = 10;
   FStyleCB = combo("StyleCB", 100, 33);
   FStyleCB->SetStyle(csDropDownList);
   FFontNameCB = combo("FontNameCB", 120, 0);
@@ -890,41 +955,45 @@ void TfrxDesignerForm::CreateFormatToolbars() {
   FFontSizeCB = combo("FontSizeCB", 44, 1);
   for (int size : {5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
     FFontSizeCB->Items()->Add(IntToStr(size));
-  onClick(button("BoldB", "B", 2, 102, true));
-  onClick(button("ItalicB", "I", 3, 103, true));
-  onClick(button("UnderlineB", "U", 4, 104, true));
-  x += 8;
-  onClick(button("FontB", "F", 43, 0, false));
-  auto* fontColor = button("FontColorB", "A", 5, 0, false);
+  onClick(button("BoldB", 106, 2, 102, true));
+  onClick(button("ItalicB", 107, 3, 103, true));
+  onClick(button("UnderlineB", 108, 4, 104, true));
+  ToolBarGap(current, x);
+  onClick(button("FontB", 109, 43, 0, false));
+  auto* fontColor = button("FontColorB", 110, 5, 0, false);
   fontColor->OnClick = [this, fontColor](TObject*) { OpenColorSelector(fontColor); };
-  button("HighlightB", "H", 0, 0, false)->OnClick = [this](TObject*) { EditHighlight(); };
-  x += 8;
-  onClick(button("TextAlignLeftB", "L", 7, 110, true));
-  onClick(button("TextAlignCenterB", "C", 8, 110, true));
-  onClick(button("TextAlignRightB", "R", 9, 110, true));
-  onClick(button("TextAlignBlockB", "J", 10, 110, true));
-  x += 8;
-  onClick(button("TextAlignTopB", "T", 11, 111, true));
-  onClick(button("TextAlignMiddleB", "M", 12, 111, true));
-  onClick(button("TextAlignBottomB", "D", 13, 111, true));
-  FTextTB->SetWidth(x + 4);
+  button("HighlightB", 111, 0, 0, false)->OnClick = [this](TObject*) { EditHighlight(); };
+  auto* rotate = button("RotateB", 112, 30, 0, false);
+  rotate->OnClick = [this, rotate](TObject*) {
+    TPoint p = rotate->ClientToScreen({0, rotate->Height()});
+    FRotationPopup->Popup(p.X, p.Y);
+  };
+  ToolBarGap(current, x);
+  onClick(button("TextAlignLeftB", 113, 7, 110, true));
+  onClick(button("TextAlignCenterB", 114, 8, 110, true));
+  onClick(button("TextAlignRightB", 115, 9, 110, true));
+  onClick(button("TextAlignBlockB", 116, 10, 110, true));
+  ToolBarGap(current, x);
+  onClick(button("TextAlignTopB", 117, 11, 111, true));
+  onClick(button("TextAlignMiddleB", 118, 12, 111, true));
+  onClick(button("TextAlignBottomB", 119, 13, 111, true));
 
-  FFrameTB = current = bar("FrameTB");
-  x = 2;
-  onClick(button("FrameTopB", "¯", 20, 120, true));
-  onClick(button("FrameBottomB", "_", 21, 121, true));
-  onClick(button("FrameLeftB", "[", 22, 122, true));
-  onClick(button("FrameRightB", "]", 23, 123, true));
-  x += 8;
-  onClick(button("FrameAllB", "#", 24, 0, false));
-  onClick(button("FrameNoB", "o", 25, 0, false));
-  onClick(button("ShadowB", "S", 32, 132, true));
-  x += 8;
-  auto* fill = button("FillColorB", "F", 26, 0, false);
+  FFrameTB = current = NewToolBar("FrameTB", "Frame");
+  x = 10;
+  onClick(button("FrameTopB", 32, 20, 120, true));
+  onClick(button("FrameBottomB", 33, 21, 121, true));
+  onClick(button("FrameLeftB", 34, 22, 122, true));
+  onClick(button("FrameRightB", 35, 23, 123, true));
+  ToolBarGap(current, x);
+  onClick(button("FrameAllB", 36, 24, 0, false));
+  onClick(button("FrameNoB", 37, 25, 0, false));
+  onClick(button("ShadowB", 60, 32, 132, true));
+  ToolBarGap(current, x);
+  auto* fill = button("FillColorB", 120, 26, 0, false);
   fill->OnClick = [this, fill](TObject*) { OpenColorSelector(fill); };
-  auto* frameColor = button("FrameColorB", "K", 27, 0, false);
+  auto* frameColor = button("FrameColorB", 39, 27, 0, false);
   frameColor->OnClick = [this, frameColor](TObject*) { OpenColorSelector(frameColor); };
-  auto* frameStyle = button("FrameStyleB", "-", 28, 0, false);
+  auto* frameStyle = button("FrameStyleB", 40, 28, 0, false);
   frameStyle->OnClick = [this, frameStyle](TObject*) {
     auto* s = new TfrxLineSelector(frameStyle);
     s->OnStyleChanged = [this](TObject* S) {
@@ -935,27 +1004,49 @@ void TfrxDesignerForm::CreateFormatToolbars() {
   FFrameWidthCB = combo("FrameWidthCB", 44, 29);
   for (const char* w : {"0,1", "0,5", "1", "1,5", "2", "3", "4", "5", "6", "7", "8", "9", "10"})
     FFrameWidthCB->Items()->Add(w);
-  FFrameTB->SetWidth(x + 4);
 
-  FExtraToolsTB = current = bar("ExtraToolsTB");
-
-  FAlignTB = current = bar("AlignTB");
-  x = 2;
+  FAlignTB = current = NewToolBar("AlignTB", "Align");
+  x = 10;
   struct TAlignButton {
     const char* Name;
-    const char* Text;
+    int Picture;
     TAlignKind Kind;
-  } aligns[] = {{"AlignLeftsB", "|<", akLefts},        {"AlignHorzCentersB", "|", akHorzCenters},
-                {"AlignRightsB", ">|", akRights},      {"AlignTopsB", "^", akTops},
-                {"AlignVertCentersB", "-", akVertCenters}, {"AlignBottomsB", "v", akBottoms},
-                {"SpaceHorzB", "<>", akSpaceHorz},     {"SpaceVertB", "^v", akSpaceVert},
-                {"CenterHorzB", "()", akCenterHorz},   {"CenterVertB", "8", akCenterVert},
-                {"SameWidthB", "W", akSameWidth},      {"SameHeightB", "H", akSameHeight}};
+  } aligns[] = {{"AlignLeftsB", 121, akLefts},         {"AlignHorzCentersB", 122, akHorzCenters},
+                {"AlignRightsB", 123, akRights},       {"AlignTopsB", 124, akTops},
+                {"AlignVertCentersB", 125, akVertCenters}, {"AlignBottomsB", 126, akBottoms},
+                {"SpaceHorzB", 127, akSpaceHorz},      {"SpaceVertB", 128, akSpaceVert},
+                {"CenterHorzB", 129, akCenterHorz},    {"CenterVertB", 130, akCenterVert},
+                {"SameWidthB", 131, akSameWidth},      {"SameHeightB", 132, akSameHeight}};
   for (const TAlignButton& a : aligns) {
-    TSpeedButton* b = button(a.Name, a.Text, 0, 0, false);
+    TSpeedButton* b = button(a.Name, a.Picture, 0, 0, false);
     TAlignKind kind = a.Kind;
     b->OnClick = [this, kind](TObject*) { AlignSelected(kind); };
+    if (kind == akRights || kind == akBottoms || kind == akSpaceVert || kind == akCenterVert) ToolBarGap(current, x);
   }
+
+  FExtraToolsTB = NewToolBar("ExtraToolsTB", "Extra Tools");
+
+  // The first layout: the standard bar on top, the text and frame bars in the row below,
+  // the alignment palette and the extra tools in a third.
+  FStandardTB->DockAt(FDockTop, 0, 0);
+  FTextTB->DockAt(FDockTop, 0, 27);
+  FFrameTB->DockAt(FDockTop, FTextTB->Width(), 27);
+  FAlignTB->DockAt(FDockTop, 0, 54);
+  FExtraToolsTB->DockAt(FDockTop, FAlignTB->Width(), 54);
+}
+
+TfrxToolBar* TfrxDesignerForm::NewToolBar(const char* Name, const char* Caption) {
+  auto* bar = new TfrxToolBar(this);
+  bar->SetName(Name);
+  bar->SetCaption(Caption);
+  return bar;
+}
+
+void TfrxDesignerForm::ToolBarGap(TPanel* Bar, int& X) {
+  auto* gap = new TfrxTBPanel(this);
+  gap->SetParent(Bar);
+  gap->SetLeft(X);
+  X += gap->Width();
 }
 
 TControl* TfrxDesignerForm::ToolWindow(int Index) const {
@@ -972,12 +1063,30 @@ TControl* TfrxDesignerForm::ToolWindow(int Index) const {
   }
 }
 
+bool TfrxDesignerForm::ToolWindowShown(int Index) const {
+  TControl* c = ToolWindow(Index);
+  if (auto* bar = dynamic_cast<TfrxToolBar*>(c)) return bar->IsVisible();
+  return c != nullptr && c->Visible();
+}
+
+TfrxDock* TfrxDesignerForm::Dock(const String& Name) const {
+  for (TfrxDock* d : {FDockTop, FDockRight, FDockBottom})
+    if (d->Name() == Name) return d;
+  return nullptr;
+}
+
 void TfrxDesignerForm::ToggleToolWindow(int Index) {
   TControl* c = ToolWindow(Index);
   if (c == nullptr) return;
-  c->SetVisible(!c->Visible());
-  if (Index == 5 && FReportTree == nullptr) FLeftPanel->SetVisible(c->Visible());
-  Command(Command("ToolbarsMI")->Items(Index)->Name())->SetChecked(c->Visible());
+  const bool shown = !ToolWindowShown(Index);
+  if (auto* bar = dynamic_cast<TfrxToolBar*>(c)) {
+    bar->SetVisibleState(shown);
+    if (TfrxDock* dock = bar->Dock()) dock->AdjustBounds();
+  } else {
+    c->SetVisible(shown);
+  }
+  if (Index == 5 && FReportTree == nullptr) FLeftPanel->SetVisible(shown);
+  Command(Command("ToolbarsMI")->Items(Index)->Name())->SetChecked(shown);
 }
 
 void TfrxDesignerForm::OpenColorSelector(TControl* Button) {
@@ -1035,7 +1144,13 @@ void TfrxDesignerForm::ToolButtonClick(TComponent* Sender) {
     return;
   }
   bool itemChecked = false;
-  if (auto* item = dynamic_cast<TMenuItem*>(Sender)) itemChecked = item->Checked();
+  int angle = 0;
+  if (auto* item = dynamic_cast<TMenuItem*>(Sender)) {
+    itemChecked = item->Checked();
+    angle = item->HelpContext();
+  }
+  // The rotation button only opens its menu; the menu's items rotate.
+  if (tag == 30 && dynamic_cast<TMenuItem*>(Sender) == nullptr) return;
   // The font button asks first, starting from the first selected object's font.
   std::unique_ptr<TFont> chosen;
   if (tag == 43) {
@@ -1098,6 +1213,10 @@ void TfrxDesignerForm::ToolButtonClick(TComponent* Sender) {
         else continue;
         break;
       }
+      case 30:
+        if (memo == nullptr) continue;
+        memo->SetRotation(angle);
+        break;
       case 33:
         if (memo == nullptr) continue;
         memo->SetStyle(FStyleCB->ItemIndex() <= 0 ? String() : text);
@@ -1188,7 +1307,7 @@ void TfrxDesignerForm::AlignSelected(TAlignKind Kind) {
 
 void TfrxDesignerForm::BuildWizardButtons() {
   TfrxWizardCollection* wizards = RegisteredWizards();
-  int x = 2;
+  int x = 10;
   TImageList* images = frxGetResources()->ButtonImages();
   for (int i = 0; i < wizards->Count(); ++i) {
     TfrxWizardItem* item = wizards->Items(i);
@@ -1200,21 +1319,20 @@ void TfrxDesignerForm::BuildWizardButtons() {
     auto* b = new TSpeedButton(this);
     b->SetParent(FExtraToolsTB);
     b->SetBounds(x, 2, 22, 22);
+    b->SetAlign(alLeft);
     b->SetFlat(true);
     b->SetTag(i);
     std::unique_ptr<TObject> probe(item->WizardClass->Create(nullptr));
     if (auto* w = dynamic_cast<TfrxCustomWizard*>(probe.get())) b->SetHint(w->GetDescription());
-    if (item->ImageIndex >= 0 && item->ImageIndex < images->Count()) {
-      TBitmap glyph;
-      images->GetBitmap(item->ImageIndex, &glyph);
-      b->SetGlyph(&glyph);
-    } else {
+    if (item->ImageIndex >= 0 && item->ImageIndex < images->Count())
+      ShowButtonPicture(b, item->ImageIndex);
+    else
       b->SetCaption("W");
-    }
     b->OnClick = [this, i](TObject*) { RunWizard(i); };
     x += 22;
   }
-  FExtraToolsTB->SetWidth(std::max(27, x + 4));
+  FExtraToolsTB->AdjustSize();
+  if (TfrxDock* dock = FExtraToolsTB->Dock()) dock->AdjustBounds();
 }
 
 void TfrxDesignerForm::RunWizard(int Index) {
@@ -1242,23 +1360,23 @@ void TfrxDesignerForm::TakeSampleFormat() {
 
 void TfrxDesignerForm::BuildPalette() {
   int y = 2;
-  auto fixed = [this, &y](const char* Name, const char* Text, int Tag) {
+  auto fixed = [this, &y](const char* Name, int Picture, int Tag) {
     auto* b = new TSpeedButton(this);
     b->SetName(Name);
     b->SetParent(FObjectsTB);
     b->SetBounds(1, y, 29, 29);
-    b->SetCaption(Text);
+    ShowPicture(b, frxGetResources()->ObjectImages(), nullptr, Picture);
     b->SetGroupIndex(1);
     b->SetFlat(true);
     b->SetTag(Tag);
     y += 29;
     return b;
   };
-  FToolButtons[0] = fixed("ObjectSelectB", "S", 0);
-  FToolButtons[1] = fixed("HandToolB", "H", 1000);
-  FToolButtons[2] = fixed("ZoomToolB", "Z", 1000);
-  FToolButtons[3] = fixed("TextToolB", "A", 1000);
-  FToolButtons[4] = fixed("FormatToolB", "¶", 1000);
+  FToolButtons[0] = fixed("ObjectSelectB", 33, 0);
+  FToolButtons[1] = fixed("HandToolB", 34, 1000);
+  FToolButtons[2] = fixed("ZoomToolB", 35, 1000);
+  FToolButtons[3] = fixed("TextToolB", 36, 1000);
+  FToolButtons[4] = fixed("FormatToolB", 37, 1000);
   FToolButtons[0]->SetDown(true);
   for (int i = 0; i < 5; ++i) FToolButtons[i]->OnClick = [this](TObject*) {
     Byte tool = 0;
@@ -1271,7 +1389,7 @@ void TfrxDesignerForm::BuildPalette() {
   FObjectBandB->SetName("ObjectBandB");
   FObjectBandB->SetParent(FObjectsTB);
   FObjectBandB->SetBounds(1, y, 29, 29);
-  FObjectBandB->SetCaption("B");
+  ShowPicture(FObjectBandB, frxGetResources()->ObjectImages(), nullptr, 38);
   FObjectBandB->SetFlat(true);
   FObjectBandB->SetTag(1000);
   FObjectBandB->OnClick = [this](TObject*) {
@@ -1312,9 +1430,7 @@ void TfrxDesignerForm::BuildPalette() {
     b->SetShowHint(true);
     TImageList* images = frxGetResources()->ObjectImages();
     if (item->ImageIndex >= 0 && item->ImageIndex < images->Count()) {
-      TBitmap glyph;
-      images->GetBitmap(item->ImageIndex, &glyph);
-      b->SetGlyph(&glyph);
+      ShowPicture(b, images, nullptr, item->ImageIndex);
     } else {
       b->SetCaption(hint.substr(0, std::min<size_t>(hint.size(), 3)));
     }
@@ -1611,6 +1727,7 @@ bool TfrxDesignerForm::EditExpression(String& Expr) {
 }
 
 void TfrxDesignerForm::LockViews() {
+  DetachDialogForm();
   Objects().clear();
   SelectedObjects().clear();
   FWorkspace->SuspendObjectPaint();
@@ -1628,6 +1745,7 @@ int TfrxDesignerForm::PageIndex(TfrxPage* APage) const {
 }
 
 void TfrxDesignerForm::RebuildPageTabs(int Index) {
+  DetachDialogForm();
   FRebuildingTabs = true;
   FTab->Tabs()->BeginUpdate();
   FTab->Tabs()->Clear();
@@ -1648,7 +1766,46 @@ void TfrxDesignerForm::RebuildPageTabs(int Index) {
   else SetPage(nullptr);
 }
 
+void TfrxDesignerForm::AttachDialogForm(TfrxDialogForm* Form) {
+  FDialogForm = Form;
+  Form->SetBorderStyle(bsSizeable);
+  Form->SetParent(FScrollBox);
+  Form->SetBounds(RoundEven(Page()->Left()), RoundEven(Page()->Top()), RoundEven(Page()->Width()),
+                  RoundEven(Page()->Height()));
+  Form->OnModify = [this](TObject*) {
+    if (FDialogForm == nullptr || Page() == nullptr) return;
+    Page()->SetBounds(FDialogForm->Left(), FDialogForm->Top(), FDialogForm->Width(), FDialogForm->Height());
+    MarkModified(true);
+  };
+  Form->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) {
+    if (Shift.Contains(ssCtrl)) {
+      static const std::pair<Word, const char*> kKeys[] = {{'C', "CopyCmd"}, {'V', "PasteCmd"}, {'X', "CutCmd"},
+                                                           {'Z', "UndoCmd"}, {'Y', "RedoCmd"}, {'A', "SelectAllCmd"},
+                                                           {'S', "SaveCmd"}};
+      for (const auto& [key, command] : kKeys)
+        if (Key == key)
+          if (TMenuItem* m = Command(command); m != nullptr && m->Enabled()) m->Click();
+    }
+  };
+  Form->Show();
+}
+
+void TfrxDesignerForm::DetachDialogForm() {
+  if (FDialogForm == nullptr) return;
+  TfrxDialogForm* form = FDialogForm;
+  FDialogForm = nullptr;
+  if (FWorkspace->Parent() == form) {
+    FWorkspace->SetParent(FScrollBox);
+    FWorkspace->SetAlign(alNone);
+  }
+  form->OnModify = nullptr;
+  form->OnKeyDown = nullptr;
+  form->Hide();
+  form->SetParent(nullptr);
+}
+
 void TfrxDesignerForm::SetPage(TfrxPage* Value) {
+  DetachDialogForm();
   TfrxCustomDesigner::SetPage(Value);
   int index = Value != nullptr ? PageIndex(Value) + 1 : 0;
   FRebuildingTabs = true;
@@ -1669,18 +1826,24 @@ void TfrxDesignerForm::SetPage(TfrxPage* Value) {
   }
   if (IsReportPage(Value)) {
     FWorkspace->SetParent(FScrollBox);
+    FWorkspace->SetAlign(alNone);
+    FWorkspace->SetColor(WorkspaceColor);
     FWorkspace->SetScale(FScale);
     SetUnits(IsDMPPage(Value) ? 3 : PreferredUnits);
     ApplyPageGeometry();
   } else {
-    // A dialog page is designed at its form's size and in pixels.
+    // A dialog page is designed in its own form, in pixels: moving and sizing the form
+    // move and size the dialog.
     SetUnits(2);
-    FWorkspace->SetParent(FScrollBox);
+    auto* dialog = static_cast<TfrxDialogPage*>(Value);
+    FWorkspace->SetParent(dialog->DialogForm());
     FWorkspace->SetGridType(3);
     FWorkspace->GridX = FWorkspace->GridY = GridSizes[3];
+    FWorkspace->SetColor(dialog->Color());
     FWorkspace->SetScale(1);
-    FWorkspace->SetPageGeometry(RoundEven(Value->Width()), RoundEven(Value->Height()), TRect());
-    FWorkspace->SetOrigin({10, 10});
+    FWorkspace->SetPageGeometry(0, 0, TRect());
+    FWorkspace->SetAlign(alClient);
+    AttachDialogForm(dialog->DialogForm());
   }
   ReloadPageObjects();
   if (index >= 1 && index <= 254 && !FScrollPositions[index].empty()) {
@@ -1966,6 +2129,11 @@ void TfrxDesignerForm::UpdateControls() {
   FScaleCB->SetEnabled(IsReportPage(Page()));
   for (int t = 1; t < 4; ++t) FToolButtons[t]->SetEnabled(IsReportPage(Page()));
   FToolButtons[4]->SetEnabled(n == 1 && pageShown && dynamic_cast<TfrxMemoView*>(first) != nullptr);
+  // Style, highlight and rotation belong to text objects, and a dot-matrix page has none of them.
+  const bool textShown = ((pageShown && dynamic_cast<TfrxCustomMemoView*>(first) != nullptr) || n > 1) &&
+                         dynamic_cast<TfrxDMPPage*>(Page()) == nullptr;
+  for (const char* name : {"StyleCB", "HighlightB", "RotateB"})
+    if (TControl* c = FormatControl(name)) c->SetEnabled(textShown);
 
   // The formatting controls show the single selected object's format.
   auto setDown = [this](const char* Name, bool Down) {
@@ -2521,7 +2689,9 @@ bool TfrxDesignerForm::CloseQuery() {
   if (FScriptRunning) return false;
   ScriptLines();
   TfrxDesigner* d = TfrxDesigner::Current();
-  if ((d != nullptr && !d->CloseQuery) || !Modified() || !IsAllowed(drDontSaveReport))
+  // A report that is itself being designed is saved with its owner, not from here.
+  if ((d != nullptr && !d->CloseQuery) || !Modified() || Report()->ComponentState().Contains(csDesigning) ||
+      !IsAllowed(drDontSaveReport))
     return TfrxCustomDesigner::CloseQuery();
   int answer = 0;
   if (!AskSaveChanges(answer)) return false;
@@ -2619,6 +2789,7 @@ void TfrxDesignerForm::LoadSettings(bool ForceDefault) {
   auto read = [this](TCustomIniFile* S) {
     int split = S->ReadInteger("Form.TfrxObjectInspector", "SplitPos", FInspector->Width() / 2);
     FInspector->SetSplitterPos(split);
+    FInspector->SetHintPanelHeight(S->ReadInteger("Form.TfrxObjectInspector", "Split1Pos", 65));
     SetScale(S->ReadFloat(kSection, "Scale", 0.75));
     FWorkspace->SetShowGrid(S->ReadBool(kSection, "ShowGrid", true));
     GridAlign = S->ReadBool(kSection, "GridAlign", true);
@@ -2667,12 +2838,55 @@ void TfrxDesignerForm::LoadSettings(bool ForceDefault) {
     useDefaults();
     read(store.get());
   }
-  if (!ForceDefault && store->ReadBool(kSection, "Maximized", false)) SetWindowState(wsMaximized);
-  // Which tool bars show.
-  for (int i = 0; i < 5; ++i) {
-    TControl* bar = ToolWindow(i);
-    bar->SetVisible(store->ReadBool("ToolBar." + bar->Name(), "Visible", true));
+  if (!ForceDefault) {
+    // The report model shows the window itself.
+    store->WriteBool(kSection, "Visible", false);
+    RestoreFormState(store.get(), this);
+    RestoreToolWindow(store.get(), FInspector);
+    if (!IsPreviewDesigner()) {
+      RestoreToolWindow(store.get(), FDataTree);
+      RestoreToolWindow(store.get(), FReportTree);
+    }
   }
+  // A bar that floats stays above this window: its window needs this one's to belong to.
+  HandleNeeded();
+  // A damaged placement leaves the bar where it was.
+  for (TfrxToolBar* bar : {FStandardTB, FTextTB, FFrameTB, FAlignTB, FExtraToolsTB}) {
+    try {
+      RestoreToolBarState(store.get(), bar);
+    } catch (const Exception&) {
+      bar->SetVisibleState(true);
+    }
+  }
+  for (TfrxDock* dock : {FDockTop, FDockRight, FDockBottom}) dock->AdjustBounds();
+}
+
+// The tool windows stand in the panels beside the tab control: a placement names the panel
+// (its "Dock") and the width the panel takes for it, or the height of the report tree.
+void TfrxDesignerForm::SaveToolWindow(TCustomIniFile* Store, TForm* Window) const {
+  if (Window == nullptr) return;
+  const String section = "Form." + String(Window->ClassType()->Name);
+  SaveFormState(Store, Window);
+  TWinControl* site = Window->Parent();
+  Store->WriteString(section, "Dock", site != nullptr ? site->Name() : String());
+  Store->WriteInteger(section, "Width", site != nullptr ? site->Width() : Window->Width());
+}
+
+void TfrxDesignerForm::RestoreToolWindow(TCustomIniFile* Store, TForm* Window) {
+  if (Window == nullptr) return;
+  const String section = "Form." + String(Window->ClassType()->Name);
+  const String dock = Store->ReadString(section, "Dock", "");
+  TPanel* site = dock == FLeftPanel->Name() ? FLeftPanel : dock == FRightPanel->Name() ? FRightPanel : nullptr;
+  if (site != nullptr && site != Window->Parent()) Window->SetParent(site);
+  if (Window->Parent() == nullptr) return;
+  if (Window == FReportTree) {
+    const int height = Store->ReadInteger(section, "Height", Window->Height());
+    if (height > 0) Window->SetHeight(height);
+  }
+  auto* parent = dynamic_cast<TPanel*>(Window->Parent());
+  const int width = Store->ReadInteger(section, "Width", parent != nullptr ? parent->Width() : 0);
+  if (parent != nullptr && width > 0) parent->SetWidth(width);
+  Window->SetVisible(Store->ReadBool(section, "Visible", true));
 }
 
 void TfrxDesignerForm::SaveSettings() {
@@ -2702,11 +2916,12 @@ void TfrxDesignerForm::SaveSettings() {
   store->WriteBool(kSection, "FreeBands", FWorkspace->FreeBands);
   store->WriteInteger(kSection, "BandsGap", FWorkspace->BandsGap);
   store->WriteBool(kSection, "ShowBandCaptions", FWorkspace->ShowBandCaptions());
-  store->WriteBool(kSection, "Maximized", WindowState() == wsMaximized);
-  for (int i = 0; i < 5; ++i) {
-    TControl* bar = ToolWindow(i);
-    store->WriteBool("ToolBar." + bar->Name(), "Visible", bar->Visible());
-  }
+  SaveFormState(store.get(), this);
+  SaveToolWindow(store.get(), FInspector);
+  store->WriteInteger("Form.TfrxObjectInspector", "Split1Pos", FInspector->GetHintPanelHeight());
+  SaveToolWindow(store.get(), FDataTree);
+  SaveToolWindow(store.get(), FReportTree);
+  for (TfrxToolBar* bar : {FStandardTB, FTextTB, FFrameTB, FAlignTB, FExtraToolsTB}) SaveToolBarState(store.get(), bar);
   store->UpdateFile();
 }
 

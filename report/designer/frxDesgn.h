@@ -29,6 +29,10 @@ class TStringList;
 class TTabControl;
 class TTimer;
 class TfrxClipboard;
+class TfrxDialogForm;
+class TfrxDock;
+class TCustomIniFile;
+class TfrxToolBar;
 class TfrxMemoView;
 class TfrxCustomMemoView;
 class TfrxObjectInspector;
@@ -212,6 +216,8 @@ public:
   // alignment, extra tools, inspector, data tree, report tree.
   TControl* ToolWindow(int Index) const;
   void ToggleToolWindow(int Index);
+  // A tool bar floating in its own window counts as shown while that window shows.
+  bool ToolWindowShown(int Index) const;
 
   // Pages and palette.
   void NewPage();
@@ -224,6 +230,7 @@ public:
   TPopupMenu* TabPopup() const { return FTabPopup; }
   TPopupMenu* ObjectsPopup() const { return FObjectsPopup; }
   TPopupMenu* DMPPopup() const { return FDMPPopup; }
+  TPopupMenu* RotationPopup() const { return FRotationPopup; }
   // Presses a palette button: the object registry's entry at Index.
   void PaletteClick(int Index);
   void SelectTool(Byte Tool);
@@ -235,7 +242,8 @@ public:
   TfrxCustomMemoView* InsertTextObject(double Left, double Top, double Width, double Height);
   // Runs the wizard registry's entry at Index; a change marks the report modified.
   void RunWizard(int Index);
-  TPanel* ExtraToolsTB() const { return FExtraToolsTB; }
+  TfrxToolBar* ExtraToolsTB() const { return FExtraToolsTB; }
+  TfrxDock* Dock(const String& Name) const;
 
   bool CloseQuery() override;
 
@@ -258,8 +266,12 @@ public:
 
   // The designer's settings in the report's settings store; ForceDefault restores the
   // first-run layout.
+  // The form of the dialog page being designed; none on report pages and the code page.
+  TfrxDialogForm* DialogForm() const { return FDialogForm; }
   void LoadSettings(bool ForceDefault);
   void SaveSettings();
+  void SaveToolWindow(TCustomIniFile* Store, TForm* Window) const;
+  void RestoreToolWindow(TCustomIniFile* Store, TForm* Window);
   bool ShowGrid() const;
   bool ShowRulers = true;
   bool ShowGuides = true;
@@ -335,18 +347,23 @@ private:
   TMenuItem* FSepMI4 = nullptr;
   TMenuItem* FSepMI11 = nullptr;
   std::vector<TMenuItem*> FRecentItems;
-  TPanel* FStandardTB = nullptr;
-  TPanel* FTextTB = nullptr;
-  TPanel* FFrameTB = nullptr;
-  TPanel* FAlignTB = nullptr;
+  TfrxDock* FDockTop = nullptr;
+  TfrxDock* FDockRight = nullptr;
+  TfrxDock* FDockBottom = nullptr;
+  TfrxToolBar* FStandardTB = nullptr;
+  TfrxToolBar* FTextTB = nullptr;
+  TfrxToolBar* FFrameTB = nullptr;
+  TfrxToolBar* FAlignTB = nullptr;
   TComboBox* FFontNameCB = nullptr;
   TComboBox* FFontSizeCB = nullptr;
   TComboBox* FFrameWidthCB = nullptr;
   TComboBox* FStyleCB = nullptr;
   void CreateFormatToolbars();
+  TfrxToolBar* NewToolBar(const char* Name, const char* Caption);
+  void ToolBarGap(TPanel* Bar, int& X);
   void BuildWizardButtons();
   void OpenColorSelector(TControl* Button);
-  TPanel* FExtraToolsTB = nullptr;
+  TfrxToolBar* FExtraToolsTB = nullptr;
   TPanel* FObjectsTB = nullptr;
   TPanel* FLeftPanel = nullptr;
   TPanel* FRightPanel = nullptr;
@@ -369,6 +386,10 @@ private:
   TPopupMenu* FTabPopup = nullptr;
   TPopupMenu* FPagePopup = nullptr;
   TPopupMenu* FDMPPopup = nullptr;
+  TPopupMenu* FRotationPopup = nullptr;
+  TfrxDialogForm* FDialogForm = nullptr;
+  void AttachDialogForm(TfrxDialogForm* Form);
+  void DetachDialogForm();
   bool FTabDragArmed = false;
   bool FUnitsPanelClicked = false;
   TSpeedButton* FToolButtons[5] = {};

@@ -847,6 +847,14 @@ void TfrxDesignerWorkspace::MouseMove(TShiftState Shift, int X, int Y) {
     if (SelectedCount() == 0 && OnPositionChange) OnPositionChange(this, {X / FScale, Y / FScale, 0, 0});
     return;
   }
+  // A drag past the visible part of the page scrolls the box by the overshoot.
+  if (auto* box = dynamic_cast<TScrollBox*>(Parent())) {
+    const TPoint p = box->ScreenToClient(ClientToScreen({X, Y}));
+    auto overshoot = [](int V, int Extent) { return V < 0 ? V : V > Extent ? V - Extent : 0; };
+    const int dx = overshoot(p.X, box->ClientWidth()), dy = overshoot(p.Y, box->ClientHeight());
+    if (dx != 0) box->HorzScrollBar()->SetPosition(box->HorzScrollBar()->Position() + dx);
+    if (dy != 0) box->VertScrollBar()->SetPosition(box->VertScrollBar()->Position() + dy);
+  }
   if (FMode == dmSelectionRect) {
     FSelectionRect.Right = X;
     FSelectionRect.Bottom = Y;

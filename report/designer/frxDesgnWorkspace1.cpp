@@ -33,9 +33,10 @@ TDesignerWorkspace::TDesignerWorkspace(TComponent* AOwner)
   };
   // A ruler dragged onto a report page leaves a guide where it is dropped; a field or
   // variable from the data tree leaves a memo that shows it.
-  OnDragOver = [this](TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
+  OnDragOver = [this](TObject*, TObject* Source, int X, int Y, TDragState State, bool& Accept) {
     Accept = dynamic_cast<TfrxReportPage*>(Page()) != nullptr &&
              (dynamic_cast<TfrxRuler*>(Source) != nullptr || DataTreeOf(Source) != nullptr);
+    if (Accept || State == dsDragLeave) DragOverPage(Source, X, Y, State);
   };
 }
 
@@ -60,12 +61,11 @@ TfrxDataTreeForm* TDesignerWorkspace::DataTreeOf(TObject* Source) const {
   return tree;
 }
 
-void TDesignerWorkspace::DropFromDataTree(TfrxDataTreeForm* Tree, int X, int Y) {
-  String expr = Tree->SelectedExpression();
-  TfrxReport* report = FDesigner->Report();
+double TDesignerWorkspace::FieldMemoWidth(TfrxDataTreeForm* Tree) const {
+  const String expr = Tree->SelectedExpression();
   TfrxDataSet* ds = nullptr;
   String field;
-  if (expr.size() >= 2) report->SplitDataSetField(expr.substr(1, expr.size() - 2), ds, field);
+  if (expr.size() >= 2) FDesigner->Report()->SplitDataSetField(expr.substr(1, expr.size() - 2), ds, field);
   int chars = 10;
   if (ds != nullptr && !field.empty()) {
     try {
@@ -75,14 +75,62 @@ void TDesignerWorkspace::DropFromDataTree(TfrxDataTreeForm* Tree, int X, int Y) 
     }
   }
   if (chars <= 0) chars = 10;
+  const double gx = GridX > 0 ? GridX : 1;
+  return std::max(1.0, std::round(chars * 8 / gx)) * gx;
+}
+
+void TDesignerWorkspace::DragOverPage(TObject* Source, int X, int Y, TDragState State) {
+  if (State == dsDragLeave) {
+    // Out of the page again: no line, and no memo waiting for a click.
+    FRulerLine = -1;
+    if (FTreeInsertion) BeginInsertion(nullptr, 0, 0, 0);
+    FTreeInsertion = false;
+    Invalidate();
+    return;
+  }
+  if (auto* ruler = dynamic_cast<TfrxRuler*>(Source)) {
+    FRulerLineVertical = ruler->Align() == alLeft;
+    int at = FRulerLineVertical ? X : Y;
+    const double step = (FRulerLineVertical ? GridX : GridY) * Scale();
+    if (GridAlign && step > 0) at = static_cast<int>(std::nearbyint(std::trunc(at / step) * step));
+    FRulerLine = at;
+    Invalidate();
+    TfrxDesignerWorkspace::MouseMove(TShiftState(), FRulerLineVertical ? at : X, FRulerLineVertical ? Y : at);
+    return;
+  }
+  TfrxDataTreeForm* tree = DataTreeOf(Source);
+  if (tree == nullptr) return;
+  if (!InsertionPending()) {
+    BeginInsertion(TfrxMemoView::StaticClass(), 0, FieldMemoWidth(tree), FDesigner->DefaultBandHeight());
+    FTreeInsertion = true;
+  }
+  TfrxDesignerWorkspace::MouseMove(TShiftState(), X - 8, Y - 8);
+}
+
+void TDesignerWorkspace::DropFromDataTree(TfrxDataTreeForm* Tree, int X, int Y) {
+  String expr = Tree->SelectedExpression();
+  TfrxReport* report = FDesigner->Report();
+  TfrxDataSet* ds = nullptr;
+  String field;
+  if (expr.size() >= 2) report->SplitDataSetField(expr.substr(1, expr.size() - 2), ds, field);
   double gx = GridX > 0 ? GridX : 1, gy = GridY > 0 ? GridY : 1;
   double left = X / Scale(), top = Y / Scale();
   if (GridAlign) {
     left = std::trunc(left / gx) * gx;
     top = std::trunc(top / gy) * gy;
   }
-  double width = std::max(1.0, std::round(chars * 8 / gx)) * gx;
+  double width = FieldMemoWidth(Tree);
   double height = FDesigner->DefaultBandHeight();
+  // The memo goes where its place was shown while it was dragged.
+  if (FTreeInsertion && InsertionPending()) {
+    const TfrxFloatRect r = InsertRect();
+    left = r.Left;
+    top = r.Top;
+    width = r.Right;
+    height = r.Bottom;
+  }
+  if (FTreeInsertion) BeginInsertion(nullptr, 0, 0, 0);
+  FTreeInsertion = false;
   auto cut = [](double V) { return std::round(V * 1e8) / 1e8; };
   bool dataTab = Tree->DataTabActive();
   std::vector<TfrxComponent*> made;
@@ -114,6 +162,7 @@ void TDesignerWorkspace::DropFromDataTree(TfrxDataTreeForm* Tree, int X, int Y) 
 }
 
 void TDesignerWorkspace::DragDrop(TObject* Source, int X, int Y) {
+  FRulerLine = -1;
   if (TfrxDataTreeForm* tree = DataTreeOf(Source); tree != nullptr && dynamic_cast<TfrxReportPage*>(Page()) != nullptr) {
     DropFromDataTree(tree, X, Y);
     return;
@@ -164,6 +213,13 @@ void TDesignerWorkspace::DrawObjects(TCanvas* Canvas) {
     }
   }
   TfrxDesignerWorkspace::DrawObjects(Canvas);
+  if (FRulerLine >= 0) {
+    Canvas->Pen()->SetColor(clBlack);
+    Canvas->Pen()->SetStyle(psSolid);
+    Canvas->Pen()->SetWidth(1);
+    Canvas->MoveTo(FRulerLineVertical ? FRulerLine : 0, FRulerLineVertical ? 0 : FRulerLine);
+    Canvas->LineTo(FRulerLineVertical ? FRulerLine : Width(), FRulerLineVertical ? Height() : FRulerLine);
+  }
   if (FDropDownMemo != nullptr) {
     int left = static_cast<int>(std::nearbyint((FDropDownMemo->Left() + FDropDownMemo->Width()) * Scale())) - 16;
     int top = static_cast<int>(std::nearbyint(FDropDownMemo->AbsTop() * Scale())) + 2;

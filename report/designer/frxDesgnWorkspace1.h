@@ -48,6 +48,18 @@ protected:
   // A memo for the tree's field or variable at the point (pixels), with its caption above
   // when the tree asks for one.
   void DropFromDataTree(TfrxDataTreeForm* Tree, int X, int Y);
+  // While a field is dragged over the page its memo's place shows, and while a ruler is
+  // dragged over it the line of the guide it would leave.
+  void DragOverPage(TObject* Source, int X, int Y, TDragState State);
+  // The width in report units of a memo for the tree's selected field.
+  double FieldMemoWidth(TfrxDataTreeForm* Tree) const;
+
+public:
+  // The guide line a ruler dragged over the page would leave: -1 when none.
+  int RulerLine() const { return FRulerLine; }
+  bool RulerLineVertical() const { return FRulerLineVertical; }
+
+protected:
 
 private:
   void ZoomClick(TMouseButton Button, int X, int Y);
@@ -56,6 +68,9 @@ private:
   void ZoomRect(const TRect& R);
   TPoint FRectStart;
   bool FRectDown = false;
+  int FRulerLine = -1;
+  bool FRulerLineVertical = false;
+  bool FTreeInsertion = false;
   void FormatClick(int X, int Y);
 
   bool HoverGuide(int X, int Y);

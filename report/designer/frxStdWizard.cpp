@@ -12,6 +12,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TabCtrls.h"
 #include "report/designer/frxrcDesgn.h"
+#include "report/model/frxArtwork.h"
 #include "report/model/frxBands.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxCustomBases.h"
@@ -666,8 +667,10 @@ bool TfrxDMPEmptyWizard::Execute() {
 }
 
 void frxRegisterStdWizards(TfrxWizardCollection* Wizards) {
-  Wizards->Register(TfrxStdWizard::StaticClass(), nullptr, false);
-  Wizards->Register(TfrxDotMatrixWizard::StaticClass(), nullptr, false);
-  Wizards->Register(TfrxStdEmptyWizard::StaticClass(), nullptr, false);
-  Wizards->Register(TfrxDMPEmptyWizard::StaticClass(), nullptr, false);
+  // The registry keeps the pictures without owning them: they live as long as the program.
+  static const std::unique_ptr<TBitmap> wizard = frxWizardBitmap(false), empty = frxWizardBitmap(true);
+  Wizards->Register(TfrxStdWizard::StaticClass(), wizard.get(), false);
+  Wizards->Register(TfrxDotMatrixWizard::StaticClass(), wizard.get(), false);
+  Wizards->Register(TfrxStdEmptyWizard::StaticClass(), empty.get(), false);
+  Wizards->Register(TfrxDMPEmptyWizard::StaticClass(), empty.get(), false);
 }

@@ -301,6 +301,228 @@ const std::map<int, TDraw>& ButtonArt() {
          P.Fill(7, 3, 8, 12, kGreen);
          P.Fill(3, 7, 12, 8, kGreen);
        }},
+      // The designer's tool bars.
+      {60, [](TPainter& P) {  // shadow: a box with a dark shadow
+         P.Fill(4, 4, 14, 14, kGray);
+         P.Box(1, 1, 11, 11, kPaper, kInk);
+       }},
+      {90, [](TPainter& P) { Page(P, 2, 1, 13, 14); }},  // new report: a blank page
+      {91, [](TPainter& P) {                             // preview: a page under a magnifier
+         Page(P, 1, 1, 11, 14);
+         TextLines(P, 3, 5, 8, 4, kGray);
+         P.Ellipse(7, 6, 13, 12, kLight, kDarkBlue);
+         P.Line(12, 12, 14, 14, kInk);
+         P.Line(13, 12, 14, 13, kInk);
+       }},
+      {92, [](TPainter& P) {  // new page
+         Page(P, 1, 1, 11, 14);
+         TextLines(P, 3, 5, 8, 3, kGray);
+         P.Fill(8, 8, 15, 15, kKey);
+         Plus(P, 9, 9, kGreen);
+       }},
+      {93, [](TPainter& P) {  // delete page
+         Page(P, 1, 1, 11, 14);
+         TextLines(P, 3, 5, 8, 3, kGray);
+         Cross(P, 9, 9, 5, kRed);
+       }},
+      {94, [](TPainter& P) {  // new dialog: a window and a plus
+         P.Box(1, 2, 12, 12, kLight, kInk);
+         P.Fill(2, 3, 11, 4, kDarkBlue);
+         Plus(P, 10, 9, kGreen);
+       }},
+      {95, [](TPainter& P) {  // page settings: a page with a ruler
+         Page(P, 4, 1, 14, 14);
+         P.Box(1, 4, 3, 14, kYellow, kBrown);
+         for (int y = 6; y <= 12; y += 2) P.Pixel(2, y, kInk);
+         TextLines(P, 6, 6, 12, 4, kGray);
+       }},
+      {96, [](TPainter& P) {  // variables: an x in brackets
+         P.Pattern(1, 3, {"##", "#", "#", "#", "#", "#", "#", "#", "##"}, kInk);
+         P.Pattern(13, 3, {"##", " #", " #", " #", " #", " #", " #", " #", "##"}, kInk);
+         P.Pattern(4, 5, {"#    #", " #  #", "  ##", "  ##", " #  #", "#    #"}, kDarkBlue);
+       }},
+      {97, [](TPainter& P) {  // cut: scissors
+         P.Line(4, 1, 9, 9, kInk);
+         P.Line(11, 1, 6, 9, kInk);
+         P.Ellipse(2, 9, 6, 13, kKey, kBlue);
+         P.Ellipse(9, 9, 13, 13, kKey, kBlue);
+       }},
+      {98, [](TPainter& P) {  // sample format: a brush
+         P.Box(8, 1, 13, 6, kBlue, kDarkBlue);
+         P.Fill(10, 7, 11, 9, kBrown);
+         P.Polygon({{8, 10}, {13, 10}, {12, 14}, {6, 14}}, kYellow, kBrown);
+       }},
+      {99, [](TPainter& P) {  // undo: an arrow turning back to the left
+         P.Ellipse(4, 3, 14, 13, kKey, kBlue);
+         P.Fill(4, 8, 9, 13, kKey);
+         P.Polygon({{1, 7}, {7, 7}, {4, 11}}, kBlue, kBlue);
+       }},
+      {100, [](TPainter& P) {  // redo: the same arrow mirrored
+         P.Ellipse(1, 3, 11, 13, kKey, kBlue);
+         P.Fill(6, 8, 11, 13, kKey);
+         P.Polygon({{8, 7}, {14, 7}, {11, 11}}, kBlue, kBlue);
+       }},
+      {101, [](TPainter& P) {  // group: two boxes inside a dotted frame
+         for (int i = 1; i <= 14; i += 2) {
+           P.Pixel(i, 1, kInk);
+           P.Pixel(i, 14, kInk);
+           P.Pixel(1, i, kInk);
+           P.Pixel(14, i, kInk);
+         }
+         P.Box(3, 3, 8, 8, kBlue, kDarkBlue);
+         P.Box(7, 7, 12, 12, kYellow, kBrown);
+       }},
+      {102, [](TPainter& P) {  // ungroup: the two boxes apart
+         P.Box(1, 1, 6, 6, kBlue, kDarkBlue);
+         P.Box(9, 9, 14, 14, kYellow, kBrown);
+         P.Line(8, 2, 13, 7, kGray);
+       }},
+      {103, [](TPainter& P) {  // show grid: a lattice of dots
+         for (int y = 2; y <= 14; y += 3)
+           for (int x = 2; x <= 14; x += 3) P.Pixel(x, y, kInk);
+       }},
+      {104, [](TPainter& P) {  // snap to grid: dots and a box on them
+         for (int y = 2; y <= 14; y += 3)
+           for (int x = 2; x <= 14; x += 3) P.Pixel(x, y, kGray);
+         P.Box(5, 5, 11, 11, kBlue, kDarkBlue);
+       }},
+      {105, [](TPainter& P) {  // fit to grid: a box with arrows to its grid corners
+         for (int y = 2; y <= 14; y += 3)
+           for (int x = 2; x <= 14; x += 3) P.Pixel(x, y, kGray);
+         P.Frame(2, 2, 14, 14, kDarkBlue);
+         P.Box(4, 4, 10, 10, kYellow, kBrown);
+       }},
+      {106, [](TPainter& P) {  // bold
+         P.Pattern(3, 2, {"########", " ##   ##", " ##   ##", " ##  ##", " ######", " ##   ##", " ##    ##", " ##    ##",
+                          " ##   ##", "########"},
+                   kInk);
+       }},
+      {107, [](TPainter& P) {  // italic
+         P.Pattern(4, 2, {"   #####", "     #", "     #", "    #", "    #", "   #", "   #", "  #", "  #", "#####"}, kInk);
+       }},
+      {108, [](TPainter& P) {  // underline
+         P.Pattern(3, 1, {"###  ###", " #    #", " #    #", " #    #", " #    #", " #    #", " #    #", "  #  #",
+                          "   ##"},
+                   kInk);
+         P.Line(2, 12, 12, 12, kInk);
+       }},
+      {109, [](TPainter& P) {  // font: a large A and a small a
+         P.Pattern(1, 2, {"   #", "   #", "  # #", "  # #", " #   #", " #####", "#     #", "#     #"}, kDarkBlue);
+         P.Pattern(9, 6, {" ##", "   #", " ###", "#  #", " ## #"}, kInk);
+         P.Line(1, 13, 14, 13, kGray);
+       }},
+      {110, [](TPainter& P) {  // font colour: an A over a colour bar
+         P.Pattern(4, 1, {"   #", "   #", "  # #", "  # #", " #   #", " #####", "#     #", "#     #", "#     #"}, kInk);
+         P.Box(1, 11, 14, 14, kRed, kInk);
+       }},
+      {111, [](TPainter& P) {  // highlight: a marker over a yellow stroke
+         P.Polygon({{9, 1}, {13, 5}, {7, 11}, {3, 7}}, kPaper, kInk);
+         P.Polygon({{3, 7}, {7, 11}, {4, 12}, {2, 10}}, kYellow, kInk);
+         P.Fill(1, 13, 14, 14, kYellow);
+       }},
+      {112, [](TPainter& P) {  // rotation: a turned A and a turning arrow
+         P.Pattern(7, 1, {"#######", "   #  #", "  #   #", " #    #", "  #   #", "   #  #", "#######"}, kDarkBlue);
+         P.Line(1, 14, 1, 6, kBlue);
+         P.Line(1, 6, 4, 3, kBlue);
+         P.Polygon({{2, 1}, {6, 1}, {6, 5}}, kBlue, kBlue);
+       }},
+      {113, [](TPainter& P) { TextLines(P, 1, 2, 12, 6, kInk); }},  // align text left
+      {114, [](TPainter& P) {                                    // centre text
+         for (int i = 0; i < 6; ++i) P.Line(i % 2 == 0 ? 1 : 3, 2 + 2 * i, i % 2 == 0 ? 14 : 12, 2 + 2 * i, kInk);
+       }},
+      {115, [](TPainter& P) {  // align text right
+         for (int i = 0; i < 6; ++i) P.Line(i % 2 == 0 ? 1 : 4, 2 + 2 * i, 14, 2 + 2 * i, kInk);
+       }},
+      {116, [](TPainter& P) {  // justify text
+         for (int i = 0; i < 6; ++i) P.Line(1, 2 + 2 * i, 14, 2 + 2 * i, kInk);
+       }},
+      {117, [](TPainter& P) {  // text at the top
+         P.Frame(1, 1, 14, 14, kGray);
+         TextLines(P, 3, 3, 12, 2, kInk);
+       }},
+      {118, [](TPainter& P) {  // text in the middle
+         P.Frame(1, 1, 14, 14, kGray);
+         TextLines(P, 3, 7, 12, 2, kInk);
+       }},
+      {119, [](TPainter& P) {  // text at the bottom
+         P.Frame(1, 1, 14, 14, kGray);
+         TextLines(P, 3, 10, 12, 2, kInk);
+       }},
+      {120, [](TPainter& P) {  // fill colour: a paint bucket over a colour bar
+         P.Polygon({{6, 1}, {12, 6}, {8, 10}, {2, 5}}, kPaper, kInk);
+         P.Line(12, 6, 13, 9, kBlue);
+         P.Box(1, 11, 14, 14, kYellow, kInk);
+       }},
+      {121, [](TPainter& P) {  // align left edges
+         P.Line(1, 1, 1, 14, kInk);
+         P.Box(2, 3, 12, 6, kBlue, kDarkBlue);
+         P.Box(2, 9, 8, 12, kBlue, kDarkBlue);
+       }},
+      {122, [](TPainter& P) {  // align horizontal centres
+         P.Line(7, 1, 7, 14, kInk);
+         P.Box(2, 3, 12, 6, kBlue, kDarkBlue);
+         P.Box(4, 9, 10, 12, kBlue, kDarkBlue);
+       }},
+      {123, [](TPainter& P) {  // align right edges
+         P.Line(14, 1, 14, 14, kInk);
+         P.Box(3, 3, 13, 6, kBlue, kDarkBlue);
+         P.Box(7, 9, 13, 12, kBlue, kDarkBlue);
+       }},
+      {124, [](TPainter& P) {  // align top edges
+         P.Line(1, 1, 14, 1, kInk);
+         P.Box(3, 2, 6, 12, kBlue, kDarkBlue);
+         P.Box(9, 2, 12, 8, kBlue, kDarkBlue);
+       }},
+      {125, [](TPainter& P) {  // align vertical centres
+         P.Line(1, 7, 14, 7, kInk);
+         P.Box(3, 2, 6, 12, kBlue, kDarkBlue);
+         P.Box(9, 4, 12, 10, kBlue, kDarkBlue);
+       }},
+      {126, [](TPainter& P) {  // align bottom edges
+         P.Line(1, 14, 14, 14, kInk);
+         P.Box(3, 3, 6, 13, kBlue, kDarkBlue);
+         P.Box(9, 7, 12, 13, kBlue, kDarkBlue);
+       }},
+      {127, [](TPainter& P) {  // space evenly across
+         for (int x : {1, 6, 11}) P.Box(x, 4, x + 3, 11, kBlue, kDarkBlue);
+         P.Line(1, 13, 14, 13, kInk);
+       }},
+      {128, [](TPainter& P) {  // space evenly down
+         for (int y : {1, 6, 11}) P.Box(4, y, 11, y + 3, kBlue, kDarkBlue);
+         P.Line(13, 1, 13, 14, kInk);
+       }},
+      {129, [](TPainter& P) {  // centre across the band
+         P.Frame(1, 3, 14, 12, kGray);
+         P.Box(5, 6, 10, 9, kBlue, kDarkBlue);
+         P.Line(2, 7, 4, 7, kRed);
+         P.Line(11, 7, 13, 7, kRed);
+       }},
+      {130, [](TPainter& P) {  // centre down the band
+         P.Frame(3, 1, 12, 14, kGray);
+         P.Box(6, 5, 9, 10, kBlue, kDarkBlue);
+         P.Line(7, 2, 7, 4, kRed);
+         P.Line(7, 11, 7, 13, kRed);
+       }},
+      {131, [](TPainter& P) {  // same width
+         P.Box(2, 2, 13, 5, kBlue, kDarkBlue);
+         P.Box(2, 9, 13, 12, kBlue, kDarkBlue);
+         P.Line(1, 14, 14, 14, kRed);
+       }},
+      {132, [](TPainter& P) {  // same height
+         P.Box(2, 2, 5, 13, kBlue, kDarkBlue);
+         P.Box(9, 2, 12, 13, kBlue, kDarkBlue);
+         P.Line(14, 1, 14, 14, kRed);
+       }},
+      {133, [](TPainter& P) { P.Polygon({{4, 2}, {12, 8}, {4, 14}}, kGreen, kInk); }},  // run
+      {134, [](TPainter& P) {                                                          // step into a line
+         P.Polygon({{2, 2}, {8, 8}, {2, 14}}, kGreen, kInk);
+         P.Fill(10, 2, 12, 14, kInk);
+       }},
+      {135, [](TPainter& P) { P.Box(3, 3, 12, 12, kRed, kInk); }},  // stop
+      {136, [](TPainter& P) {                                      // evaluate: a question over a window
+         P.Box(1, 1, 14, 14, kPaper, kInk);
+         P.Pattern(5, 3, {" ####", "#    #", "     #", "    #", "   #", "   #", "", "   #"}, kDarkBlue);
+       }},
   };
   return art;
 }
@@ -362,6 +584,43 @@ const std::map<int, TDraw>& ObjectArt() {
          P.Box(2, 3, 19, 18, kPaper, kInk);
          Sigma(P, 7, 6, kRed);
        }},
+      // The fixed tools at the palette's head.
+      {33, [](TPainter& P) {  // select: an arrow pointer
+         P.Polygon({{6, 2}, {16, 12}, {11, 12}, {6, 17}}, kPaper, kInk);
+         P.Line(11, 12, 14, 18, kInk);
+         P.Line(12, 12, 15, 18, kInk);
+       }},
+      {34, [](TPainter& P) {  // hand: a palm and four fingers
+         for (int x : {6, 9, 12, 15}) P.Box(x, x == 6 || x == 15 ? 6 : 3, x + 2, 12, kPaper, kInk);
+         P.Box(6, 10, 17, 18, kPaper, kInk);
+         P.Polygon({{3, 10}, {6, 12}, {6, 15}, {3, 12}}, kPaper, kInk);
+       }},
+      {35, [](TPainter& P) {  // zoom: a magnifier
+         P.Ellipse(3, 3, 13, 13, 0xFFF0D0, kInk);
+         P.Fill(6, 8, 10, 8, kInk);
+         P.Fill(8, 6, 8, 10, kInk);
+         P.Line(12, 12, 18, 18, kInk);
+         P.Line(13, 12, 18, 17, kInk);
+         P.Line(12, 13, 17, 18, kInk);
+       }},
+      {36, [](TPainter& P) {  // edit text: an I-beam beside text
+         P.Pattern(3, 3, {"#####", "  #", "  #", "  #", "  #", "  #", "  #", "  #", "  #", "  #", "  #", "  #", "  #",
+                          "  #", "#####"},
+                   kInk);
+         TextLines(P, 10, 6, 19, 5, kBlue);
+       }},
+      {37, [](TPainter& P) {  // copy format: a brush over a text object
+         P.Box(2, 10, 13, 19, kPaper, kInk);
+         TextLines(P, 4, 13, 11, 3, kGray);
+         P.Box(13, 2, 19, 6, kBlue, kDarkBlue);
+         P.Fill(15, 7, 16, 10, kBrown);
+         P.Polygon({{13, 11}, {18, 11}, {17, 15}, {12, 15}}, kYellow, kBrown);
+       }},
+      {38, [](TPainter& P) {  // bands: a header, rows and a footer
+         P.Box(2, 2, 19, 6, kBlue, kDarkBlue);
+         for (int y = 8; y <= 12; y += 4) P.Box(2, y, 19, y + 2, kPaper, kGray);
+         P.Box(2, 15, 19, 19, kGreen, kInk);
+       }},
   };
   return art;
 }
@@ -404,6 +663,27 @@ std::unique_ptr<TBitmap> Strip(const std::map<int, TDraw>& Art, int Size, bool P
 std::unique_ptr<TBitmap> frxButtonsBitmap() { return Strip(ButtonArt(), 16, true); }
 
 std::unique_ptr<TBitmap> frxObjectsBitmap() { return Strip(ObjectArt(), 22, false); }
+
+std::unique_ptr<TBitmap> frxWizardBitmap(bool Empty) {
+  auto bitmap = std::make_unique<TBitmap>(22, 22);
+  TCanvas* canvas = bitmap->Canvas();
+  canvas->Brush()->SetColor(kKey);
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->FillRect(Rect(0, 0, 22, 22));
+  TPainter P(canvas, 0, 0);
+  Page(P, 2, 1, 16, 20);
+  if (!Empty) {
+    // A laid-out page and the wand that lays it out.
+    P.Fill(4, 4, 11, 5, kBlue);
+    TextLines(P, 4, 8, 14, 5, kGray);
+    P.Line(10, 20, 19, 11, kBrown);
+    P.Line(11, 20, 20, 11, kBrown);
+    P.Pattern(16, 3, {"  #", " ###", "#####", " ###", "  #"}, kYellow);
+    P.Pixel(18, 5, kRed);
+  }
+  canvas->SetPixels(0, 21, kKey);
+  return bitmap;
+}
 
 int frxButtonImageCount() { return ButtonArt().rbegin()->first + 1; }
 

@@ -12,6 +12,9 @@ class TBitmap;
 std::unique_ptr<TBitmap> frxButtonsBitmap();
 // "frxOBJECTS": 22 x 22 tiles, one per report object image index.
 std::unique_ptr<TBitmap> frxObjectsBitmap();
+// The 22 x 22 pictures of the report wizards in the new-item dialog: a laid-out page, or
+// an empty one for the wizards that make empty reports.
+std::unique_ptr<TBitmap> frxWizardBitmap(bool Empty);
 // Number of pictures in each strip.
 int frxButtonImageCount();
 int frxObjectImageCount();

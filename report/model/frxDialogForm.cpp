@@ -5,6 +5,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Messages.h"
 #include "report/model/frxEngine.h"
 #include "report/model/frxRes.h"
 #include "script/fs_iinterpreter.h"
@@ -106,6 +107,11 @@ TfrxDialogForm::TfrxDialogForm(TComponent* AOwner) : TForm(AOwner) {
   Font()->SetName("Tahoma");
   Font()->SetHeight(-11);
   OnCloseQuery = [](TObject*, bool& CanClose) { CanClose = false; };
+}
+
+void TfrxDialogForm::Dispatch(TMessage& Message) {
+  TForm::Dispatch(Message);
+  if (Message.Msg == WM_EXITSIZEMOVE && OnModify) OnModify(this);
 }
 
 TfrxDialogPage::TfrxDialogPage(TComponent* AOwner) : TfrxPage(AOwner), FForm(std::make_unique<TfrxDialogForm>()) {

@@ -22,6 +22,9 @@ class TfrxDialogForm : public TForm {
   TRAVEL_CLASS(TfrxDialogForm, TForm)
 public:
   explicit TfrxDialogForm(TComponent* AOwner = nullptr);
+  // Raised when the user ends moving or sizing the window (the designer keeps its bounds).
+  TNotifyEvent OnModify;
+  void Dispatch(TMessage& Message) override;
 };
 
 class TfrxDialogPage : public TfrxPage {

@@ -1,5 +1,7 @@
 // Report templates in table report, the print object's data sets and variables, and the
 // report chooser window of a print command.
+#include <cstring>
+
 #include "app/data/MasterTables.h"
 #include "app/lists/Reporter.h"
 #include "app/lists/zrRep.h"
@@ -7,6 +9,9 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ComCtrls.h"
+#include "report/model/frxDialogForm.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/Buttons.h"
 #include "platform/ui/StdCtrls.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxCustomBases.h"
@@ -14,6 +19,7 @@
 #include "report/model/frxBands.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxPreviewPages.h"
+#include "report/model/frxVariables.h"
 #include "report/model/frxViews.h"
 #include "report/preview/frxPreview.h"
 #include "report/designer/frxDesgn.h"
@@ -108,6 +114,117 @@ TEST_F(PrintGlueTest, SavedTemplateLoadsBackUnderItsIdAndANeverDesignedOneIsEmpt
   rep.DeleteReport(1);
   rep.SaveTemplate();
   EXPECT_NE(BlobOf(1), "0");
+}
+
+// Everything the file holds of a report, less what a report keeps of its own when it loads
+// one (its settings store and preview options) and the time each save stamps.
+String Saved(TfrxReport* Report) {
+  TStringStream s;
+  Report->SaveToStream(&s);
+  String text = s.DataString();
+  for (const char* name : {" IniFile=\"", " PreviewOptions.Buttons=\"", " ReportOptions.LastChange=\""}) {
+    const size_t at = text.find(name);
+    if (at == String::npos) continue;
+    const size_t end = text.find('"', at + std::strlen(name));
+    text.erase(at, end + 1 - at);
+  }
+  return text;
+}
+
+String Prepared(TfrxReport* Report) {
+  EXPECT_TRUE(Report->PrepareReport());
+  TStringStream s;
+  Report->PreviewPages()->SaveToStream(&s);
+  return s.DataString();
+}
+
+TEST_F(PrintGlueTest, ADesignedTemplateComesBackWholeFromTheFileAndTheTable) {
+  TRep rep;
+  const int id = rep.NewReport("团队名单", 2);
+  rep.LoadTemplate(id);
+  TfrxReport* r = rep.Report();
+  r->SetIniFile((Folder / "designer.ini").string());
+
+  // Designed in the designer: the page and the text formatted through the tool bars, a
+  // band for the members and a dialog page.
+  auto* first = new TfrxReportPage(r);
+  first->SetName("Page1");
+  first->ResetToDefaults();
+  auto* d = new TfrxDesignerForm(nullptr, r);
+  d->Show();
+  H.RunUntilIdle();
+  r->ReportOptions()->Name = "团队名单";
+  r->ReportOptions()->Author = "计调部";
+  r->ReportOptions()->Description()->SetText("出团前一日打印\r\n交领队");
+  r->Variables()->Add()->SetName(" 团队");
+  r->Variables()->AddToCategory("团队", "领队", String("'王芳'"));
+  r->ScriptText()->SetText("procedure Memo1OnBeforePrint(Sender: TfrxComponent);\r\nbegin\r\nend;\r\n\r\nbegin\r\nend.");
+  d->ReloadReportView();
+  auto* page = dynamic_cast<TfrxReportPage*>(r->GetPage(0));
+  ASSERT_NE(page, nullptr);
+  page->SetOrientation(poLandscape);
+  page->SetLeftMargin(15);
+  page->SetMirrorMargins(true);
+  page->SetColumns(2);
+  page->SetColumnWidth(130);
+  page->SetDuplex(dmVertical);
+  d->SetPage(page);
+  d->EditAfterInsert = false;
+  d->InsertBand(6);  // master data
+  TfrxDataBand* band = nullptr;
+  for (TfrxComponent* c : page->Objects())
+    if (auto* b = dynamic_cast<TfrxDataBand*>(c)) band = b;
+  ASSERT_NE(band, nullptr);
+  band->SetRowCount(3);
+  auto* memo = new TfrxMemoView(band);
+  memo->SetName("Memo1");
+  memo->SetBounds(10, 0, 60, 120);
+  memo->SetText("团员 [Line#]");
+  memo->SetOnBeforePrint("Memo1OnBeforePrint");
+  memo->Highlight()->SetCondition("<Line#> = 1");
+  memo->DisplayFormat()->SetKind(fkText);
+  d->ReloadPageObjects();
+  d->SelectedObjects() = {memo};
+  d->NotifySelectionChanged(nullptr);
+  for (const char* name : {"BoldB", "TextAlignCenterB", "FrameAllB"})
+    if (auto* b = dynamic_cast<TSpeedButton*>(d->FormatControl(name))) {
+      b->SetDown(!b->Down() || b->GroupIndex() == 0);
+      d->ToolButtonClick(b);
+    }
+  d->RotationPopup()->Items()->Items(2)->Click();
+  ASSERT_EQ(memo->Rotation(), 90);
+  ASSERT_TRUE(memo->Font()->Style().Contains(fsBold));
+  d->NewDialog();
+  const String designed = Saved(r);
+
+  // Saved through the designer: Save writes the template's row, Save As a file.
+  ASSERT_TRUE(d->SaveReport(false));
+  const String file = (Folder / "团队名单.fr3").string();
+  Dialogs.AnswerFile(true, {file});
+  ASSERT_TRUE(d->SaveReport(true));
+  delete d;
+  EXPECT_EQ(Saved(r), designed) << "closing the designer changed nothing";
+
+  TfrxReport fromFile;
+  fromFile.LoadFromFile(file);
+  TRep fromTable;
+  fromTable.LoadTemplate(id);
+  for (TfrxReport* back : {&fromFile, fromTable.Report()}) {
+    SCOPED_TRACE(back == &fromFile ? "file" : "table");
+    EXPECT_EQ(back->Errors()->Count(), 0) << back->Errors()->Text();
+    EXPECT_EQ(Saved(back), designed);
+    auto* m = dynamic_cast<TfrxMemoView*>(back->FindObject("Memo1"));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Rotation(), 90);
+    EXPECT_EQ(m->HAlign(), haCenter);
+    EXPECT_EQ(back->PagesCount(), 2);
+  }
+  // Previewed, the copies show what the designed report shows.
+  const String preview = Prepared(r);
+  EXPECT_NE(preview.find("团员 3"), String::npos);
+  for (TfrxReport* back : {&fromFile, fromTable.Report()}) {
+    EXPECT_EQ(Prepared(back), preview);
+  }
 }
 
 TEST_F(PrintGlueTest, AFileOpenedInTheDesignerIsSavedIntoTheTemplateThatWasOpen) {

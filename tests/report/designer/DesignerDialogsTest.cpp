@@ -69,11 +69,16 @@ TEST_F(DesignerDialogsTest, NewItemsRunsTheChosenWizardOnlyOnOk) {
   // The standard wizards registered at start-up are listed; Escape runs none of them.
   int items = -1;
   std::vector<String> captions;
+  std::vector<int> pictures;
   H.Then([&] {
     ASSERT_NE(Shown(), nullptr);
     TListItems* list = Shown()->ItemsLV->Items();
     items = list->Count();
-    for (int i = 0; i < items; ++i) captions.push_back(list->Item(i)->Caption());
+    for (int i = 0; i < items; ++i) {
+      captions.push_back(list->Item(i)->Caption());
+      pictures.push_back(list->Item(i)->ImageIndex());
+    }
+    H.SaveScreen("/tmp/designer-new-item.png");
     H.Key(VK_ESCAPE);
   });
   D->MarkModified(false);
@@ -82,6 +87,8 @@ TEST_F(DesignerDialogsTest, NewItemsRunsTheChosenWizardOnlyOnOk) {
   EXPECT_EQ(items, RegisteredWizards()->Count());
   EXPECT_GE(items, 1);
   EXPECT_EQ(std::count(captions.begin(), captions.end(), String("旅游线路报表")), 0);
+  // The standard wizards come with their pictures.
+  for (int i = 0; i < items; ++i) EXPECT_GE(pictures[static_cast<size_t>(i)], 0) << captions[static_cast<size_t>(i)];
   EXPECT_EQ(WizardRuns, 0);
   EXPECT_FALSE(D->Modified()) << "cancelled: the report is untouched";
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/IniFiles.h"
@@ -55,6 +56,7 @@
 #include "report/model/frxVariables.h"
 #include "report/model/frxViews.h"
 #include "script/fs_iinterpreter.h"
+#include "report/preview/frxDock.h"
 #include "report/preview/frxPreviewForm.h"
 
 namespace fs = std::filesystem;
@@ -549,6 +551,14 @@ TEST_F(DesignerFormTest, SaveEventsAndTheCloseQuestion) {
   reply = IDNO;
   EXPECT_TRUE(D->CloseQuery());
   EXPECT_EQ(saves, 2) << "No does not save";
+
+  // A report in design state closes without the question.
+  Report.IncludeState(csDesigning);
+  asked.clear();
+  reply = IDCANCEL;
+  EXPECT_TRUE(D->CloseQuery());
+  EXPECT_TRUE(asked.empty());
+  Report.ExcludeState(csDesigning);
 }
 
 TEST_F(DesignerFormTest, PreviewDesignerAnswersTheCloseQuestionThroughModified) {
@@ -851,6 +861,33 @@ TEST_F(FormattingTest, TextAndFrameButtonsChangeTheSelection) {
   EXPECT_NE(dynamic_cast<TfrxMemoView*>(Report.FindObject("B"))->Font()->Color(), static_cast<TColor>(0x0000FF));
 }
 
+TEST_F(FormattingTest, TheRotationMenuTurnsTextObjects) {
+  Select({Page});
+  EXPECT_FALSE(D->FormatControl("RotateB")->Enabled()) << "the page has no text to turn";
+  Select({A, B});
+  EXPECT_TRUE(D->FormatControl("RotateB")->Enabled());
+  Press("RotateB");
+  EXPECT_EQ(A->Rotation(), 0) << "the button only opens the menu";
+  TPopupMenu* menu = D->RotationPopup();
+  ASSERT_EQ(menu->Items()->Count(), 5);
+  const std::pair<int, int> cases[] = {{2, 90}, {1, 45}, {4, 270}, {3, 180}, {0, 0}};
+  for (auto [item, angle] : cases) {
+    SCOPED_TRACE(angle);
+    menu->Items()->Items(item)->Click();
+    EXPECT_EQ(A->Rotation(), angle);
+    EXPECT_EQ(B->Rotation(), angle);
+  }
+  EXPECT_TRUE(D->Modified());
+  // The turned text shows turned in the design view.
+  Select({A});
+  menu->Items()->Items(2)->Click();
+  A->SetText("Rotated");
+  A->SetBounds(10, 2, 40, 56);
+  D->RefreshPage();
+  H.RunUntilIdle();
+  H.SaveScreen("/tmp/designer-rotated.png");
+}
+
 TEST_F(FormattingTest, AlignmentSpacingCentringAndGrid) {
   struct TCase {
     TfrxDesignerForm::TAlignKind Kind;
@@ -927,6 +964,64 @@ TRAVEL_IMPLEMENT_CLASS(TToolbarWizard, TfrxCustomWizard)
 
 namespace {
 
+TEST_F(DesignerFormTest, ADialogPageIsDesignedInItsOwnFormWhoseBoundsItKeeps) {
+  Open();
+  D->NewDialog();
+  H.RunUntilIdle();
+  auto* dialog = dynamic_cast<TfrxDialogPage*>(D->Page());
+  ASSERT_NE(dialog, nullptr);
+  TForm* form = D->DialogForm();
+  ASSERT_EQ(form, dialog->DialogForm());
+  EXPECT_EQ(form->Parent(), D->ScrollBox());
+  EXPECT_TRUE(form->Visible());
+  EXPECT_EQ(D->Workspace()->Parent(), form);
+  D->MarkModified(false);
+  const double left = dialog->Left(), top = dialog->Top(), width = dialog->Width();
+  // Moved by its caption: the page takes the new place.
+  const TPoint grip = D->ScrollBox()->ClientToScreen({form->Left() + 40, form->Top() + 8});
+  H.MoveTo(grip);
+  H.RunUntilIdle();
+  H.Drag(grip, {grip.X + 25, grip.Y + 15}, 3);
+  H.RunUntilIdle();
+  H.SaveScreen("/tmp/designer-dialog-page.png");
+  EXPECT_DOUBLE_EQ(dialog->Left(), left + 25);
+  EXPECT_DOUBLE_EQ(dialog->Top(), top + 15);
+  EXPECT_DOUBLE_EQ(dialog->Width(), width);
+  EXPECT_TRUE(D->Modified());
+  // On the report page the form leaves the designer and hides; the workspace is back.
+  D->SetPage(Page);
+  H.RunUntilIdle();
+  EXPECT_EQ(D->DialogForm(), nullptr);
+  EXPECT_EQ(form->Parent(), nullptr);
+  EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(D->Workspace()->Parent(), D->ScrollBox());
+}
+
+TEST_F(DesignerFormTest, DraggingPastTheVisiblePageScrollsTheBox) {
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("M");
+  memo->SetBounds(100, 10, 80, 20);
+  Open();
+  D->SetScale(1);
+  H.RunUntilIdle();
+  TScrollBox* box = D->ScrollBox();
+  ASSERT_EQ(box->VertScrollBar()->Position(), 0);
+  const TPoint start = At(120, memo->AbsTop() + 5);
+  H.MoveTo(start);
+  H.RunUntilIdle();
+  // Within the box nothing scrolls; below its edge it scrolls by the overshoot.
+  H.Drag(start, box->ClientToScreen({box->ScreenToClient(start).X, box->ClientHeight() - 20}), 3);
+  H.RunUntilIdle();
+  EXPECT_EQ(box->VertScrollBar()->Position(), 0);
+  const TPoint moved = At(120, memo->AbsTop() + 5);
+  H.MoveTo(moved);
+  H.RunUntilIdle();
+  H.Drag(moved, box->ClientToScreen({box->ClientWidth() / 2, box->ClientHeight() + 30}), 3);
+  H.RunUntilIdle();
+  EXPECT_GE(box->VertScrollBar()->Position(), 30);
+  EXPECT_EQ(box->HorzScrollBar()->Position(), 0);
+}
+
 TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
   auto* memo = new TfrxMemoView(Data);
   memo->SetName("M");
@@ -936,12 +1031,23 @@ TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
   D->GridAlign = false;
   D->Workspace()->GridAlign = false;
   H.RunUntilIdle();
-  // Drag from the top ruler down onto the page: a horizontal guide.
+  // Drag from the top ruler down onto the page: while it is over the page a line shows
+  // where the guide will go; dropped, a horizontal guide.
   TPoint from = D->TopRuler()->ClientToScreen({200, 10});
   H.MoveTo(from);
   H.RunUntilIdle();
-  H.Drag(from, At(200, 150), 6);
+  EXPECT_EQ(D->Workspace()->RulerLine(), -1);
+  H.Press(from);
+  for (int y : {60, 100, 150}) {
+    H.MoveTo(At(200, y));
+    H.RunUntilIdle();
+  }
+  EXPECT_FALSE(D->Workspace()->RulerLineVertical());
+  EXPECT_NEAR(D->Workspace()->RulerLine(), 150, 1.5);
+  H.SaveScreen("/tmp/designer-ruler-line.png");
+  H.Release(At(200, 150));
   H.RunUntilIdle();
+  EXPECT_EQ(D->Workspace()->RulerLine(), -1) << "the line goes with the drop";
   ASSERT_EQ(Page->HGuides()->Count(), 1);
   EXPECT_NEAR(frxStrToFloat(Page->HGuides()->Strings(0)), 150, 1.5);
   // From the left ruler: a vertical guide.
@@ -978,6 +1084,59 @@ TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
   EXPECT_FALSE(D->Command("ShowGuidesMI")->Checked());
   D->Command("ShowRulersMI")->Click();
   EXPECT_FALSE(D->TopRuler()->Visible());
+}
+
+TEST_F(DesignerFormTest, TheLayoutComesBackAfterReopening) {
+  Open();
+  D->SetBounds(40, 30, 900, 700);
+  H.RunUntilIdle();
+  auto* text = dynamic_cast<TfrxToolBar*>(D->ToolWindow(1));
+  auto* frame = dynamic_cast<TfrxToolBar*>(D->ToolWindow(2));
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(text->Dock(), D->Dock("DockTop"));
+  // The text bar is dragged off its dock by its grip and floats; the frame bar goes to the
+  // bottom edge.
+  TPoint grip = text->DragBox()->ClientToScreen({3, 3});
+  H.Drag(grip, {grip.X - 40, grip.Y + 200}, 1);
+  H.RunUntilIdle();
+  ASSERT_TRUE(text->Floating());
+  const TPoint floated{text->FloatWindow()->Left(), text->FloatWindow()->Top()};
+  frame->DockTo(D->Dock("DockBottom"));
+  EXPECT_EQ(frame->Dock(), D->Dock("DockBottom"));
+  EXPECT_GE(D->Dock("DockBottom")->Height(), 27);
+  D->Inspector()->SetHintPanelHeight(90);
+  D->Inspector()->Parent()->SetWidth(230);
+  H.RunUntilIdle();
+  H.SaveScreen("/tmp/designer-layout-before.png");
+  delete D;
+  D = nullptr;
+
+  TMemIniFile ini(Report.IniFile());
+  EXPECT_EQ(ini.ReadInteger("Form.TfrxObjectInspector", "Split1Pos", 0), 90);
+  EXPECT_EQ(ini.ReadString("ToolBar.FrameTB", "Dock", ""), "DockBottom");
+  EXPECT_TRUE(ini.ReadBool("ToolBar.TextTB", "Float", false));
+
+  // Opened again, without the test's own placement: the window, the bars and the
+  // inspector stand where they were left.
+  D = new TfrxDesignerForm(nullptr, &Report);
+  D->Show();
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Left(), 40);
+  EXPECT_EQ(D->Top(), 30);
+  EXPECT_EQ(D->Width(), 900);
+  EXPECT_EQ(D->Height(), 700);
+  text = dynamic_cast<TfrxToolBar*>(D->ToolWindow(1));
+  frame = dynamic_cast<TfrxToolBar*>(D->ToolWindow(2));
+  ASSERT_TRUE(text->Floating());
+  EXPECT_EQ(text->FloatWindow()->Left(), floated.X);
+  EXPECT_EQ(text->FloatWindow()->Top(), floated.Y);
+  EXPECT_TRUE(text->IsVisible());
+  EXPECT_EQ(frame->Dock(), D->Dock("DockBottom"));
+  EXPECT_GE(D->Dock("DockBottom")->Height(), 27);
+  EXPECT_EQ(D->Inspector()->GetHintPanelHeight(), 90);
+  EXPECT_EQ(D->Inspector()->Parent()->Width(), 230);
+  H.SaveScreen("/tmp/designer-layout-after.png");
 }
 
 TEST_F(DesignerFormTest, ToolbarsMenuShowsAndHidesBars) {
@@ -1047,8 +1206,10 @@ TEST_F(DesignerFormTest, WizardButtonsRunTheirWizard) {
   Open();
   D->Command("ExtraMI")->Click();
   ASSERT_TRUE(D->ExtraToolsTB()->Visible());
-  ASSERT_GE(D->ExtraToolsTB()->ControlCount(), 1);
-  TControl* b = D->ExtraToolsTB()->Controls(0);
+  TControl* b = nullptr;
+  for (int i = 0; i < D->ExtraToolsTB()->ControlCount() && b == nullptr; ++i)
+    b = dynamic_cast<TSpeedButton*>(D->ExtraToolsTB()->Controls(i));
+  ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->Hint(), "标签向导");
   ToolbarWizardRuns = 0;
   H.Click(Center(b));
@@ -1783,6 +1944,7 @@ TEST_F(DesignerFormTest, HighlightButtonAndTabOrderEditTheSelection) {
   EXPECT_EQ(Screen->ActiveCustomForm(), D);
 
   D->SelectedObjects().assign(1, memo);
+  D->NotifySelectionChanged(nullptr);  // a text object selected: the button is enabled
   TfrxCustomMemoView* edited = nullptr;
   H.Then([&] {
     auto* f = dynamic_cast<TfrxHighlightEditorForm*>(Screen->ActiveCustomForm());
@@ -1869,7 +2031,7 @@ TEST_F(DesignerFormTest, DraggingAFieldFromTheDataTreeLeavesABoundMemo) {
   ASSERT_NE(dataTree, nullptr);
   D->RefreshDataTree();
   H.RunUntilIdle();
-  auto dragField = [&](const String& Field, double X, double Y) {
+  auto dragField = [&](const String& Field, TPoint To, std::function<void()> Before = nullptr) {
     TTreeNode* node = nullptr;
     for (int i = 0; i < dataTree->DataTree->Items()->Count(); ++i)
       if (dataTree->DataTree->Items()->Item(i)->Text() == Field) node = dataTree->DataTree->Items()->Item(i);
@@ -1883,13 +2045,30 @@ TEST_F(DesignerFormTest, DraggingAFieldFromTheDataTreeLeavesABoundMemo) {
     H.Advance(1000);  // past the double-click time: the next press starts a drag
     H.MoveTo(from);
     H.RunUntilIdle();
-    H.Drag(from, At(X, Y), 6);
+    H.Press(from);
+    for (int i = 1; i <= 6; ++i) {
+      H.MoveTo({from.X + (To.X - from.X) * i / 6, from.Y + (To.Y - from.Y) * i / 6});
+      H.RunUntilIdle();
+    }
+    if (Before) Before();
+    H.Release(To);
     H.RunUntilIdle();
   };
 
   // Into the data band: one memo bound to the field.
   size_t before = Report.AllObjects().size();
-  dragField("Price", 100, Data->Top() + 10);
+  // While it is dragged over the page the memo's place shows, 8 pixels up and left of the
+  // pointer.
+  TfrxFloatRect shown;
+  dragField("Price", At(100, Data->Top() + 10), [&] {
+    ASSERT_TRUE(D->Workspace()->InsertionPending());
+    shown = D->Workspace()->InsertRect();
+    EXPECT_NEAR(shown.Left, 92, D->Workspace()->GridX);
+    EXPECT_NEAR(shown.Top, Data->Top() + 2, D->Workspace()->GridY);
+    EXPECT_GT(shown.Right, 0);
+    H.SaveScreen("/tmp/designer-insertion-preview.png");
+  });
+  EXPECT_FALSE(D->Workspace()->InsertionPending()) << "the drop ends the insertion";
   ASSERT_EQ(Report.AllObjects().size(), before + 1);
   ASSERT_EQ(D->SelectedObjects().size(), 1u);
   auto* memo = dynamic_cast<TfrxMemoView*>(D->SelectedObjects().front());
@@ -1897,6 +2076,8 @@ TEST_F(DesignerFormTest, DraggingAFieldFromTheDataTreeLeavesABoundMemo) {
   EXPECT_EQ(memo->DataSet(), tours);
   EXPECT_EQ(memo->DataField(), "Price");
   EXPECT_EQ(memo->Parent(), Data) << "the memo lands in the band it was dropped on";
+  EXPECT_NEAR(memo->Left(), shown.Left, 1e-6) << "where its place was shown";
+  EXPECT_NEAR(memo->Width(), shown.Right, 1e-6);
   EXPECT_TRUE(D->Modified());
 
   // With "Insert caption" on, the field's name sits one memo height above it.
@@ -1905,7 +2086,7 @@ TEST_F(DesignerFormTest, DraggingAFieldFromTheDataTreeLeavesABoundMemo) {
   dataTree->InsCaptionCB->SetChecked(true);
   ASSERT_TRUE(dataTree->InsCaptionCB->Checked());
   before = Report.AllObjects().size();
-  dragField("Code", 300, Data->Top() + 40);
+  dragField("Code", At(300, Data->Top() + 40));
   ASSERT_EQ(Report.AllObjects().size(), before + 2);
   ASSERT_EQ(D->SelectedObjects().size(), 2u);
   auto* field = dynamic_cast<TfrxMemoView*>(D->SelectedObjects()[0]);
@@ -1919,6 +2100,15 @@ TEST_F(DesignerFormTest, DraggingAFieldFromTheDataTreeLeavesABoundMemo) {
   EXPECT_NEAR(field->AbsTop() - caption->AbsTop(), field->Height(), 1e-6);
   EXPECT_DOUBLE_EQ(caption->Left(), field->Left());
   H.SaveScreen("/tmp/dglue-designer-drop.png");
+
+  // On the code page the field lands at the caret as its expression, and no memo is made.
+  D->RebuildPageTabs(-1);
+  H.RunUntilIdle();
+  before = Report.AllObjects().size();
+  dragField("Price", D->CodeWindow()->ClientToScreen({80, 40}));
+  EXPECT_NE(D->CodeWindow()->FlushLines()->Text().find("<Tours.\"Price\">"), String::npos)
+      << D->CodeWindow()->FlushLines()->Text();
+  EXPECT_EQ(Report.AllObjects().size(), before);
   delete D;
   D = nullptr;
   for (TfrxComponent* c : Report.AllObjects())

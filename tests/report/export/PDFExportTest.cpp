@@ -551,3 +551,37 @@ TEST(PDFExportTest, WhatAReaderShowsIsWhatTheProgramDrew) {
 }
 
 }  // namespace
+
+namespace {
+
+// Turned text reaches the reader turned: a quarter turn stands the line upright in its
+// memo, half a turn keeps it lying.
+TEST(PDFExportTest, TurnedTextStaysTurned) {
+  TChinesePdf p;
+  p.Add("Upright", 0, 45, 40, 300, "团队名单旅游线路")->SetRotation(90);
+  p.Add("UpsideDown", 100, 45, 300, 40, "团队名单旅游线路")->SetRotation(180);
+  p.Export(false);
+  const TRendered page = Render(p.file, p.out.Path);
+  // The ink's extent inside a memo's box: across and down.
+  auto extent = [&](int Left, int Top, int Right, int Bottom) {
+    int x0 = Right, x1 = Left, y0 = Bottom, y1 = Top;
+    for (int y = Top; y < Bottom; ++y)
+      for (int x = Left; x < Right; ++x)
+        if (page.At(x, y) < 128) {
+          x0 = std::min(x0, x);
+          x1 = std::max(x1, x);
+          y0 = std::min(y0, y);
+          y1 = std::max(y1, y);
+        }
+    return std::pair<int, int>{x1 - x0 + 1, y1 - y0 + 1};
+  };
+  const int left = 38, top = 38;
+  const auto [uw, uh] = extent(left + 2, top + 47, left + 38, top + 343);
+  EXPECT_GT(uh, 3 * uw) << "a quarter turn stands the line upright";
+  EXPECT_GT(uh, 80);
+  const auto [dw, dh] = extent(left + 102, top + 47, left + 398, top + 83);
+  EXPECT_GT(dw, 3 * dh) << "half a turn keeps the line lying";
+  EXPECT_GT(dw, 80);
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 // companions.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImageList.h"
@@ -46,8 +48,11 @@ TEST(ArtworkTest, EveryShownIndexHasAPictureAndDisabledOnesAreGrey) {
   ASSERT_EQ(buttons->Count(), frxButtonImageCount());
   ASSERT_EQ(r.DisabledButtonImages()->Count(), buttons->Count());
   // The indexes the designer's tool bars, trees and status bar show.
-  for (int index : {1, 2, 6, 7, 25, 32, 33, 34, 35, 36, 37, 39, 40, 53, 54, 55, 56, 61, 62, 63, 65, 66, 67, 68, 69,
-                    70, 75, 76, 77, 78, 79, 80, 81, 82, 85, 86, 88, 89}) {
+  std::vector<int> shown{1,  2,  6,  7,  25, 32, 33, 34, 35, 36, 37, 39, 40, 53, 54, 55, 56, 60, 61,
+                         62, 63, 65, 66, 67, 68, 69, 70, 75, 76, 77, 78, 79, 80, 81, 82, 85, 86, 88, 89};
+  // The designer's tool bars: one picture per command from 90 on.
+  for (int index = 90; index <= 136; ++index) shown.push_back(index);
+  for (int index : shown) {
     SCOPED_TRACE(index);
     auto normal = Drawn(buttons, index);
     auto disabled = Drawn(r.DisabledButtonImages(), index);
@@ -61,7 +66,7 @@ TEST(ArtworkTest, EveryShownIndexHasAPictureAndDisabledOnesAreGrey) {
 
   TImageList* objects = r.ObjectImages();
   ASSERT_EQ(objects->Count(), frxObjectImageCount());
-  for (int index : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 21, 23, 31, 32}) {
+  for (int index : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 21, 23, 31, 32, 33, 34, 35, 36, 37, 38}) {
     SCOPED_TRACE(index);
     EXPECT_GT(Painted(*Drawn(objects, index)), 15);
   }

@@ -119,6 +119,7 @@ TEST_F(DialogsTest, PageSettingsShowAndWriteCentimetres) {
     TfrxPageSettingsForm* s = Shown<TfrxPageSettingsForm>();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->Caption(), "页面设置");
+    H.SaveScreen("/tmp/designer-preview-page-settings.png");
     EXPECT_EQ(s->SizeCB->Text(), "A4");
     EXPECT_EQ(s->WidthE->Text(), "21");
     EXPECT_EQ(s->HeightE->Text(), "29.70");

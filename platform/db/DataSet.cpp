@@ -238,17 +238,25 @@ TDataSet::TRowRef TDataSet::ActiveRow() const {
 }
 
 TDbValue TDataSet::FieldValue(const TField* field) const {
-  int no = field->FFieldNo;
   // Browsing: the current row of the view (the common case, read for every field of
   // every row a list shows).
-  if (FState == dsBrowse && FFilterSlot < 0 && FOverride < 0) {
-    if (FCurrent < 0 || FCurrent >= static_cast<int>(FView.size()) || no <= 0) return {};
-    return FStore.Cell(FView[static_cast<std::size_t>(FCurrent)], no - 1);
-  }
+  TDbCellView cell;
+  if (FieldCellView(field, cell)) return cell.Value();
+  int no = field->FFieldNo;
   TRowRef row = ActiveRow();
   if (row.Buffer) return no > 0 && no <= static_cast<int>(row.Buffer->size()) ? (*row.Buffer)[static_cast<std::size_t>(no - 1)] : TDbValue();
   if (row.Slot < 0 || no <= 0) return {};
   return FStore.Cell(static_cast<std::uint32_t>(row.Slot), no - 1);
+}
+
+bool TDataSet::FieldCellView(const TField* field, TDbCellView& out) const {
+  if (FState != dsBrowse || FFilterSlot >= 0 || FOverride >= 0) return false;
+  int no = field->FFieldNo;
+  if (FCurrent < 0 || FCurrent >= static_cast<int>(FView.size()) || no <= 0)
+    out = TDbCellView();
+  else
+    out = FStore.CellView(FView[static_cast<std::size_t>(FCurrent)], no - 1);
+  return true;
 }
 
 TDbValue TDataSet::OldFieldValue(const TField* field) const {

@@ -132,6 +132,10 @@ public:
 
   // Row access for the fields and the data links.
   TDbValue FieldValue(const TField* field) const;
+  // The field's cell of the current row read in place, without copying its text: true
+  // while browsing a cached row (out is Null past the rows), false otherwise (an edited,
+  // inserted or filtered row), when FieldValue answers.
+  bool FieldCellView(const TField* field, TDbCellView& out) const;
   TDbValue OldFieldValue(const TField* field) const;
   void SetFieldValue(TField* field, const TDbValue& value);
 

@@ -147,7 +147,16 @@ bool TField::CanModify() const {
   return !FReadOnly && FFieldKind == fkData && FDataSet && FDataSet->CanModify();
 }
 
-bool TField::IsNull() const { return DbValue().IsNull(); }
+bool TField::IsNull() const {
+  TDbCellView cell;
+  if (CellView(cell)) return cell.Kind == TDbKind::Null;
+  return DbValue().IsNull();
+}
+
+bool TField::CellView(TDbCellView& out) const {
+  if (FValidating || !FDataSet || FFieldKind == fkLookup) return false;
+  return FDataSet->FieldCellView(this, out);
+}
 
 void TField::Clear() { SetDbValue(TDbValue()); }
 
@@ -165,11 +174,15 @@ void TField::SetDbValue(const TDbValue& v) {
   FDataSet->SetFieldValue(this, v);
 }
 
+bool TField::IsTextType() const {
+  return FDataType == ftString || FDataType == ftFixedChar || FDataType == ftWideString || FDataType == ftGuid ||
+         FDataType == ftMemo || FDataType == ftFmtMemo;
+}
+
 Variant TField::AsVariant() const {
   TDbValue v = DbValue();
   // A text in a typed field reads through the field's own conversion.
-  if (v.Kind() == TDbKind::String && !(FDataType == ftString || FDataType == ftFixedChar || FDataType == ftWideString ||
-                                       FDataType == ftGuid || FDataType == ftMemo || FDataType == ftFmtMemo)) {
+  if (v.Kind() == TDbKind::String && !IsTextType()) {
     switch (FDataType) {
       case ftSmallint:
       case ftInteger:

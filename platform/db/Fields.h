@@ -9,6 +9,7 @@
 
 #include "platform/db/DB.h"
 #include "platform/db/DbValue.h"
+#include "platform/db/RowStore.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Variant.h"
 
@@ -78,12 +79,19 @@ public:
   bool IsNull() const;
   void Clear();
   TDbValue DbValue() const;
+  // The value read in place, its text not copied (valid until the data set changes): false
+  // where it is not a cell of a cached row (an edited row, a lookup, a value under
+  // validation), and DbValue must be asked.
+  bool CellView(TDbCellView& out) const;
   void SetDbValue(const TDbValue& v);
   // The value as a Variant: Null when empty, else of the field's kind (Integer, Int64,
   // Double, Currency, Boolean, Date, String).
   Variant Value() const { return AsVariant(); }
   void SetValue(const Variant& v) { SetAsVariant(v); }
   virtual Variant AsVariant() const;
+  // A text is this field's value as it stands (texts, memos, GUIDs); other types read a
+  // stored text through their conversion.
+  bool IsTextType() const;
   virtual void SetAsVariant(const Variant& v);
   // Value before the edit of the current row began (the stored value).
   TDbValue OldDbValue() const;

@@ -457,19 +457,55 @@ TcxDBDataField* DBFieldOfDef(TcxValueDef* ADef) {
 }
 }  // namespace
 
-String TcxValueDefDBReader::GetDisplayText(TcxValueDef* ADef) {
+TcxDBDataField* TcxValueDefDBReader::FieldOf(TcxValueDef* ADef) {
+  void* link = ADef->GetLink();
+  std::size_t n = FFields.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    std::size_t i = FNext + k < n ? FNext + k : FNext + k - n;
+    const TFieldOfDef& e = FFields[i];
+    if (e.Def != ADef) continue;
+    if (e.Link != link) break;  // the definition serves another field now
+    FNext = i;
+    return e.Field;
+  }
   TcxDBDataField* f = DBFieldOfDef(ADef);
+  auto known = std::find_if(FFields.begin(), FFields.end(), [ADef](const TFieldOfDef& e) { return e.Def == ADef; });
+  if (known != FFields.end())
+    *known = {ADef, link, f};
+  else
+    FFields.push_back({ADef, link, f});
+  return f;
+}
+
+String TcxValueDefDBReader::GetDisplayText(TcxValueDef* ADef) {
+  TcxDBDataField* f = FieldOf(ADef);
   return f && f->ReadsDataSet() ? f->DataSetDisplayText() : TcxValueDefReader::GetDisplayText(ADef);
 }
 
 Variant TcxValueDefDBReader::ValueFor(TcxValueDef* ADef) {
-  TcxDBDataField* f = DBFieldOfDef(ADef);
+  TcxDBDataField* f = FieldOf(ADef);
   return f && f->ReadsDataSet() ? f->DataSetValue() : TcxValueDefReader::ValueFor(ADef);
 }
 
 bool TcxValueDefDBReader::KeepsValue(TcxValueDef* ADef) {
-  TcxDBDataField* f = DBFieldOfDef(ADef);
+  TcxDBDataField* f = FieldOf(ADef);
   return !f || f->IsUnbound();
+}
+
+bool TcxValueDefDBReader::ReadInto(TcxValueDef* ADef, char* Buffer) {
+  TcxDBDataField* f = FieldOf(ADef);
+  TField* field = f ? f->Field() : nullptr;
+  TDbCellView cell;
+  if (!field || !field->CellView(cell)) return false;
+  // What DataSetValue would hand over, and the definition store unchanged.
+  switch (cell.Kind) {
+    case TDbKind::Null: ADef->WriteBufferNull(Buffer); return true;
+    case TDbKind::String: return field->IsTextType() && ADef->WriteBufferText(Buffer, cell.Bytes);
+    case TDbKind::Integer: return ADef->WriteBufferInteger(Buffer, cell.Int);
+    case TDbKind::Float: return ADef->WriteBufferDouble(Buffer, cell.Dbl, false);
+    case TDbKind::DateTime: return ADef->WriteBufferDouble(Buffer, cell.Dbl, true);
+    default: return false;
+  }
 }
 
 // ---------------------------------------------------------------- data link

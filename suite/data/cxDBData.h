@@ -394,6 +394,21 @@ public:
   String GetDisplayText(TcxValueDef* ADef) override;
   Variant ValueFor(TcxValueDef* ADef) override;
   bool KeepsValue(TcxValueDef* ADef) override;
+  // A plain cell of the current row (a text of a text field, an integer, a double, a date,
+  // Null) goes into the record as it is, with no Variant or copy in between.
+  bool ReadInto(TcxValueDef* ADef, char* Buffer) override;
+
+private:
+  // The data field of a definition: a whole load asks the same few definitions for every
+  // row, so the answer is kept, together with the link it was found through.
+  struct TFieldOfDef {
+    TcxValueDef* Def;
+    void* Link;
+    TcxDBDataField* Field;
+  };
+  TcxDBDataField* FieldOf(TcxValueDef* ADef);
+  std::vector<TFieldOfDef> FFields;
+  std::size_t FNext = 0;  // the definition asked for last; the next one is likely after it
 };
 
 // ---------------------------------------------------------------- selection by bookmarks

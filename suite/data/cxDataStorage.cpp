@@ -1,6 +1,7 @@
 #include "suite/data/cxDataStorage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -556,6 +557,47 @@ void TcxValueDef::WriteBufferValue(char* Buffer, const Variant& Value) const {
   FValueTypeClass->SetValue(status + 1, Value);
 }
 
+bool TcxValueDef::WriteBufferText(char* Buffer, std::string_view Text) const {
+  char* status = Buffer + FOffset;
+  if (FValueTypeClass == TcxStringValueType || FValueTypeClass == TcxWideStringValueType) {
+    MarkNull(status, false);
+    if (String* h = Holder<String>(status + 1))
+      h->assign(Text);
+    else
+      Store(status + 1, new String(Text));
+    return true;
+  }
+  if (FValueTypeClass == TcxVariantValueType) {
+    MarkNull(status, false);
+    if (Variant* h = Holder<Variant>(status + 1))
+      *h = Variant(String(Text));
+    else
+      Store(status + 1, new Variant(String(Text)));
+    return true;
+  }
+  return false;
+}
+
+bool TcxValueDef::WriteBufferInteger(char* Buffer, std::int64_t Value) const {
+  char* status = Buffer + FOffset;
+  if (FValueTypeClass == TcxIntegerValueType && Value >= INT32_MIN && Value <= INT32_MAX)
+    Store(status + 1, static_cast<int32_t>(Value));
+  else if (FValueTypeClass == TcxLargeIntValueType)
+    Store(status + 1, Value);
+  else
+    return false;
+  MarkNull(status, false);
+  return true;
+}
+
+bool TcxValueDef::WriteBufferDouble(char* Buffer, double Value, bool ADate) const {
+  if (FValueTypeClass != (ADate ? TcxDateTimeValueType : TcxFloatValueType)) return false;
+  char* status = Buffer + FOffset;
+  Store(status + 1, Value);
+  MarkNull(status, false);
+  return true;
+}
+
 String TcxValueDef::GetDisplayText(const char* Buffer) const {
   const char* status = Buffer + FOffset;
   if (HasStoredText()) return FValueTypeClass->GetStoredText(status + 1 + FDataSize);
@@ -858,7 +900,7 @@ void TcxDataStorage::LoadRecord(int Index, TcxValueDefReader* AReader, bool AKee
     TcxValueDef* def = defs->GetItem(i);
     if (AKeep && AReader->KeepsValue(def)) continue;
     if (!def->IsStored()) continue;
-    def->WriteBufferValue(b, AReader->ValueFor(def));
+    if (!AReader->ReadInto(def, b)) def->WriteBufferValue(b, AReader->ValueFor(def));
     if (def->HasStoredText()) def->StoreDisplayText(b, AReader->GetDisplayText(def));
   }
 }

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/Types.h"
@@ -102,6 +103,15 @@ public:
 
   Variant ReadBufferValue(const char* Buffer) const;
   void WriteBufferValue(char* Buffer, const Variant& Value) const;
+  // Stores what WriteBufferValue stores for the same value given as a Variant, without
+  // making one: Null, a text into a text or Variant type, an integer into an Integer
+  // (within its range) or LargeInt, a double into a Float or, as a date, into a DateTime.
+  // False, with nothing written, when this definition's type would convert the value:
+  // then WriteBufferValue.
+  void WriteBufferNull(char* Buffer) const { MarkNull(Buffer + FOffset, true); }
+  bool WriteBufferText(char* Buffer, std::string_view Text) const;
+  bool WriteBufferInteger(char* Buffer, std::int64_t Value) const;
+  bool WriteBufferDouble(char* Buffer, double Value, bool ADate) const;
   String GetDisplayText(const char* Buffer) const;
   void StoreDisplayText(char* Buffer, const String& Text) const;
   int Compare(const char* Buffer1, const char* Buffer2) const;
@@ -185,6 +195,10 @@ public:
   virtual ~TcxValueDefReader() = default;
   virtual String GetDisplayText(TcxValueDef* ADef) { (void)ADef; return String(); }
   virtual Variant ValueFor(TcxValueDef* ADef);
+  // Writes the value of ADef straight into Buffer where the source holds it in a form the
+  // definition takes as it is (see TcxValueDef::WriteBufferText); false when ValueFor must
+  // be asked.
+  virtual bool ReadInto(TcxValueDef* ADef, char* Buffer) { (void)ADef; (void)Buffer; return false; }
   virtual bool KeepsValue(TcxValueDef* ADef) { (void)ADef; return false; }
 };
 

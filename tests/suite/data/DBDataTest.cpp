@@ -421,6 +421,56 @@ TEST_P(DBDataTest, TextIsStoredBesideTheValueWhenTheFieldFormatsIt) {
   EXPECT_TRUE(GetFieldsValues(query.get(), {}).IsNull());
 }
 
+// Loading reads plain cells straight into the store; every kind of column must come out
+// as the field itself hands the value over (type and value), Nulls and converted texts
+// included, on the first load and when a posted row is read again over its old values.
+TEST_P(DBDataTest, LoadedValuesAreTheFieldsValuesForEveryKindOfColumn) {
+  conn->Execute("create table kinds (\"Id\" integer primary key, \"Num\" integer, \"Big\" bigint, "
+                "\"Real\" double precision, \"Name\" varchar(20), \"Note\" text, \"At\" timestamp)");
+  conn->Execute("insert into kinds values (1, 7, 9000000000, 2.5, 'Li', 'a remark longer than sixteen bytes 长的说明', "
+                "'2026-01-05 10:30:00')");
+  conn->Execute("insert into kinds values (2, NULL, NULL, NULL, NULL, NULL, NULL)");
+  conn->Execute("insert into kinds values (3, -2147483648, -1, 0, '', '', '2026-12-31 00:00:00')");
+  auto q = std::make_unique<TADOQuery>();
+  q->SetConnection(conn.get());
+  q->SQL()->SetText("select * from kinds order by \"Id\"");
+  query = std::move(q);
+  source.SetDataSet(query.get());
+  dc = TcxCustomDataController::New<TTestDBController>();
+  const char* names[] = {"Id", "Num", "Big", "Real", "Name", "Note", "At"};
+  for (const char* name : names) dc->AddColumn(name);
+  dc->SetDataSource(&source);
+  query->Open();
+  auto expectRowsMatch = [&](const char* when) {
+    ASSERT_EQ(dc->GetRecordCount(), 3) << when;
+    query->First();
+    for (int r = 0; r < 3; ++r, query->Next())
+      for (int i = 0; i < int(std::size(names)); ++i) {
+        Variant stored = dc->GetValue(r, i);
+        Variant field = query->FieldByName(names[i])->AsVariant();
+        EXPECT_EQ(stored.VType(), field.VType()) << when << ": row " << r << " " << names[i];
+        EXPECT_TRUE(cxVarCompareEquals(stored, field)) << when << ": row " << r << " " << names[i];
+      }
+  };
+  expectRowsMatch("loaded");
+  // Row 1 gets values where it had Nulls, row 0 Nulls and other texts where it had values.
+  query->First();
+  query->Edit();
+  query->FieldByName("Num")->Clear();
+  query->FieldByName("Name")->SetAsString("Zhou");
+  query->FieldByName("Note")->Clear();
+  query->Post();
+  query->Next();
+  query->Edit();
+  query->FieldByName("Num")->SetAsInteger(12);
+  query->FieldByName("Name")->SetAsString("a name over sixteen");
+  query->FieldByName("Note")->SetAsString("新的说明");
+  query->Post();
+  expectRowsMatch("posted");
+  EXPECT_EQ(dc->GetValue(1, 4), Variant("a name over sixteen"));
+  EXPECT_TRUE(dc->GetValue(0, 1).IsNull());
+}
+
 }  // namespace
 
 namespace {

@@ -223,6 +223,16 @@ TBasicFrm::~TBasicFrm() {
   }
 }
 
+void TBasicFrm::BeforeDestruction() {
+  // The fixed row of the window's class stays in the list. Left selected, a click on it
+  // would change nothing and so open nothing; the window activated next selects its own.
+  if (TzrListboxNav* list = GlobalNavList(); list != nullptr && list->ItemIndex() >= 0) {
+    auto* item = dynamic_cast<TzrListboxNavItem*>(list->Items()->Objects(list->ItemIndex()));
+    if (item != nullptr && item->FormClass != nullptr && InheritsFrom(item->FormClass)) list->SetItemIndex(-1);
+  }
+  TaFrm::BeforeDestruction();
+}
+
 void TBasicFrm::DoClose(TCloseAction& Action) {
   Action = caFree;
   TaFrm::DoClose(Action);

@@ -104,6 +104,7 @@ public:
   explicit TBasicFrm(TComponent* AOwner = nullptr);
   ~TBasicFrm() override;
   void AfterConstruction() override;
+  void BeforeDestruction() override;
 
   // The navigation list the window is registered in (null: none).
   TzrListboxNav* NavList() const;

@@ -185,6 +185,10 @@ void TDBConfigFrm::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_RETURN) {
     SelectNext(ActiveControl(), true, true);
     Key = 0;
+  } else if (Key == VK_F1) {
+    // The dialog shows before any window of the program's own, but its page is there.
+    if (const THelpOpener& open = HelpOpener()) open("DBConfig");
+    Key = 0;
   }
 }
 

@@ -59,7 +59,8 @@ public:
   TButton* Button2 = nullptr;
 
 protected:
-  // Enter moves to the next control as Tab does; it never presses OK.
+  // Enter moves to the next control as Tab does; it never presses OK. F1 opens the
+  // dialog's help page.
   void KeyDown(Word& Key, TShiftState Shift) override;
 
 private:

@@ -23,6 +23,9 @@ public:
   }
   std::function<void()> OnPresent;
   HCURSOR ShownCursor() const { return FCursor; }
+  // No sound: the beeps are counted.
+  void Beep() override { ++FBeeps; }
+  int Beeps() const { return FBeeps; }
 
   // Steps run one per wait, in order: they supply input, advance the clock, or check state
   // while a nested loop (a modal form, a popup) runs.
@@ -33,5 +36,6 @@ private:
   TSize FScreen;
   TRect FWorkArea;
   HCURSOR FCursor = 0;
+  int FBeeps = 0;
   std::deque<std::function<void()>> FSteps;
 };

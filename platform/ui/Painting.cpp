@@ -57,12 +57,17 @@ TRegion VisibleRegion(const TWnd& W, bool Client, bool ClipChildren) {
     node = parent;
   }
   if (ClipChildren) {
+    // A child shows only inside this window's client area: the part of it that lies over
+    // the frame (a maximized MDI child's own frame and caption over the MDI client's
+    // sunken edge) covers nothing, and the frame paints there.
+    TRegion inside(ClientScreenRect(W));
     TRect box = rgn.GetRgnBox();
     for (HWND c : W.Children) {
       TWnd* k = Find(c);
       TRect hit;
       if (k == nullptr || !(k->Style & WS_VISIBLE) || !IntersectRect(hit, box, ScreenRect(*k))) continue;
       TRegion cover = ShapeOf(*k);
+      cover.Combine(cover, inside, RGN_AND);
       rgn.Combine(rgn, cover, RGN_DIFF);
     }
   }

@@ -2,8 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "platform/gfx/PixelDC.h"
 #include "platform/rtl/Exceptions.h"
@@ -14,6 +17,9 @@ struct TSdlBackend::TImpl {
   SDL_Texture* Texture = nullptr;
   TSize TextureSize;
   std::map<HCURSOR, SDL_Cursor*> Cursors;
+  // The sound device of the beep, opened at the first one (0: none; tried once).
+  SDL_AudioDeviceID Audio = 0;
+  bool AudioTried = false;
 };
 
 namespace {
@@ -108,6 +114,10 @@ TSdlBackend::TSdlBackend(const String& Title, TSize Size) : FImpl(std::make_uniq
 }
 
 TSdlBackend::~TSdlBackend() {
+  if (FImpl->Audio != 0) {
+    SDL_CloseAudioDevice(FImpl->Audio);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
   for (auto& [h, c] : FImpl->Cursors) SDL_FreeCursor(c);
   if (FImpl->Texture != nullptr) SDL_DestroyTexture(FImpl->Texture);
   if (FImpl->Renderer != nullptr) SDL_DestroyRenderer(FImpl->Renderer);
@@ -131,62 +141,66 @@ void TSdlBackend::Present() {
   SDL_RenderPresent(FImpl->Renderer);
 }
 
+bool TSdlBackend::HandleEvent(const SDL_Event& e) {
+  bool any = false;
+  switch (e.type) {
+    case SDL_MOUSEMOTION: InputMouseMove({e.motion.x, e.motion.y}); any = true; break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      InputMouseMove({e.button.x, e.button.y});
+      InputMouseButton(ButtonFromSdl(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
+      any = true;
+      break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.y != 0) {
+        InputMouseWheel((e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * WHEEL_DELTA);
+        any = true;
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (Word vk = VirtualKeyFromSdl(e.key.keysym.sym)) {
+        InputKey(vk, e.type == SDL_KEYDOWN);
+        any = true;
+      }
+      break;
+    case SDL_TEXTINPUT:
+      InputText(e.text.text);
+      any = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: InputAppActivate(true); any = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: InputAppActivate(false); any = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          FSize = {e.window.data1, e.window.data2};
+          ResizeScreen(FSize);
+          any = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED: Present(); break;
+        default: break;
+      }
+      break;
+    case SDL_QUIT: {
+      // Closing the program's window asks its main window to close, as Alt+F4 would.
+      HWND main = 0;
+      for (HWND h = GetTopWindow(0); h != 0; h = GetWindow(h, GW_HWNDNEXT))
+        if (IsWindowVisible(h) && GetWindow(h, GW_OWNER) == 0 && !(GetWindowLong(h, GWL_EXSTYLE) & WS_EX_TOOLWINDOW))
+          main = h;
+      if (main != 0) PostMessage(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+      else PostQuitMessage(0);
+      any = true;
+      break;
+    }
+    default: break;
+  }
+  return any;
+}
+
 bool TSdlBackend::PumpEvents() {
   bool any = false;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_MOUSEMOTION: InputMouseMove({e.motion.x, e.motion.y}); any = true; break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        InputMouseMove({e.button.x, e.button.y});
-        InputMouseButton(ButtonFromSdl(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
-        any = true;
-        break;
-      case SDL_MOUSEWHEEL:
-        if (e.wheel.y != 0) {
-          InputMouseWheel((e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * WHEEL_DELTA);
-          any = true;
-        }
-        break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        if (Word vk = VirtualKeyFromSdl(e.key.keysym.sym)) {
-          InputKey(vk, e.type == SDL_KEYDOWN);
-          any = true;
-        }
-        break;
-      case SDL_TEXTINPUT:
-        InputText(e.text.text);
-        any = true;
-        break;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_GAINED: InputAppActivate(true); any = true; break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: InputAppActivate(false); any = true; break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-            FSize = {e.window.data1, e.window.data2};
-            ResizeScreen(FSize);
-            any = true;
-            break;
-          case SDL_WINDOWEVENT_EXPOSED: Present(); break;
-          default: break;
-        }
-        break;
-      case SDL_QUIT: {
-        // Closing the program's window asks its main window to close, as Alt+F4 would.
-        HWND main = 0;
-        for (HWND h = GetTopWindow(0); h != 0; h = GetWindow(h, GW_HWNDNEXT))
-          if (IsWindowVisible(h) && GetWindow(h, GW_OWNER) == 0 && !(GetWindowLong(h, GWL_EXSTYLE) & WS_EX_TOOLWINDOW))
-            main = h;
-        if (main != 0) PostMessage(main, WM_SYSCOMMAND, SC_CLOSE, 0);
-        else PostQuitMessage(0);
-        any = true;
-        break;
-      }
-      default: break;
-    }
-  }
+  while (SDL_PollEvent(&e)) any = HandleEvent(e) || any;
   return any;
 }
 
@@ -195,12 +209,46 @@ bool TSdlBackend::WaitForInput(int TimeoutMs) {
   if (PumpEvents()) return true;
   SDL_Event e;
   int got = TimeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, TimeoutMs);
+  // The event the wait took comes first, before the ones that arrived with it: put back at
+  // the end of the queue, a press would come after its own release when both arrived
+  // together (a quick click), and the click would be lost.
   if (got) {
-    SDL_PushEvent(&e);
+    HandleEvent(e);
     PumpEvents();
   }
   // A timer may be due now; the loop looks again either way.
   return true;
+}
+
+void TSdlBackend::Beep() {
+  constexpr int Rate = 22050;
+  if (!FImpl->AudioTried) {
+    // Opened when first needed: a program that never beeps never touches the sound system,
+    // and a computer without one stays silent.
+    FImpl->AudioTried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{};
+    want.freq = Rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    FImpl->Audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (FImpl->Audio == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return;
+    }
+    SDL_PauseAudioDevice(FImpl->Audio, 0);
+  }
+  // One tone at a time: a key held down does not queue up a long whine.
+  if (FImpl->Audio == 0 || SDL_GetQueuedAudioSize(FImpl->Audio) > 0) return;
+  // 80 ms at 880 Hz, faded in and out over 5 ms so that it does not click.
+  constexpr int Count = Rate * 80 / 1000, Fade = Rate * 5 / 1000;
+  std::vector<Sint16> tone(Count);
+  for (int i = 0; i < Count; ++i) {
+    double envelope = std::min({1.0, double(i) / Fade, double(Count - 1 - i) / Fade});
+    tone[static_cast<size_t>(i)] = static_cast<Sint16>(8000 * envelope * std::sin(2 * M_PI * 880 * i / Rate));
+  }
+  SDL_QueueAudio(FImpl->Audio, tone.data(), static_cast<Uint32>(tone.size() * sizeof(Sint16)));
 }
 
 void TSdlBackend::CursorChanged(HCURSOR Cursor) {

@@ -16,6 +16,8 @@ public:
   TSize ScreenSize() const override { return FSize; }
   bool WaitForInput(int TimeoutMs) override;
   void CursorChanged(HCURSOR Cursor) override;
+  // A short tone through the sound device, when there is one.
+  void Beep() override;
   String ClipboardText() override;
   void SetClipboardText(const String& Text) override;
   // Shows what the windows drew.
@@ -24,6 +26,8 @@ public:
   bool PumpEvents();
 
 private:
+  // One SDL event turned into input; true when it was input.
+  bool HandleEvent(const union SDL_Event& Event);
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;
   TSize FSize;

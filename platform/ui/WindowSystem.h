@@ -27,6 +27,9 @@ public:
   // The text clipboard (the headless backend keeps it in memory).
   virtual String ClipboardText() { return FClipboard; }
   virtual void SetClipboardText(const String& Text) { FClipboard = Text; }
+  // The short warning sound of a refused key or click (MessageBeep); silent where the
+  // backend has no sound.
+  virtual void Beep() {}
 
 private:
   String FClipboard;

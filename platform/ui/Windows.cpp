@@ -1531,4 +1531,7 @@ TRect GetMonitorWorkArea(TPoint P) {
   return s.Backend ? s.Backend->WorkArea() : TRect{};
 }
 
-void MessageBeep(UINT Type) { (void)Type; }
+void MessageBeep(UINT Type) {
+  (void)Type;
+  if (TBackend* b = Backend()) b->Beep();
+}

@@ -15,6 +15,7 @@
 #include "app/shell/BackupDlg.h"
 #include "app/shell/ClearDataDlg.h"
 #include "app/shell/CompanyInfo.h"
+#include "app/shell/DBConfig.h"
 #include "app/shell/ErrorReportDlg.h"
 #include "app/shell/ListWindows.h"
 #include "app/shell/Login.h"
@@ -90,7 +91,7 @@ TEST_F(HelpPagesTest, EveryChildWindowHasAPageOfItsOwn) {
 TEST_F(HelpPagesTest, EveryDialogHasAPageOfItsOwn) {
   struct TCase {
     const char* Window;
-    std::function<TaFrm*()> Make;
+    std::function<TForm*()> Make;
   };
   const TCase cases[] = {
       {"TTuanduiPickFrm", [] { return new TTuanduiPickFrm(nullptr); }},
@@ -110,10 +111,11 @@ TEST_F(HelpPagesTest, EveryDialogHasAPageOfItsOwn) {
       {"TaboutFrm", [] { return new TaboutFrm(nullptr); }},
       {"TTipsFrm", [] { return new TTipsFrm(nullptr); }},
       {"TBuggerFrm", [] { return new TBuggerFrm(nullptr, Exception("测试")); }},
+      {"TDBConfigFrm", [] { return new TDBConfigFrm(nullptr); }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Window);
-    std::unique_ptr<TaFrm> dialog(c.Make());
+    std::unique_ptr<TForm> dialog(c.Make());
     dialog->Show();
     ExpectPage(c.Window, PressF1());
   }

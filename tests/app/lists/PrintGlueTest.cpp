@@ -416,6 +416,19 @@ TEST_F(ReporterTest, ChooserListsTheGroupsTemplatesAndEditsThemWithTheDesignRigh
   EXPECT_EQ(Titles(9), std::vector<String>{"3:别组"});
 }
 
+// The chooser comes up centred over the main window, not under the pointer that clicked
+// 打印.
+TEST_F(ReporterTest, ChooserOpensCentredOverTheMainWindowWhereverThePointerIs) {
+  Main->SetBoundsRect(Rect(100, 40, 900, 700));
+  H.MoveTo({1000, 740});
+  H.RunUntilIdle();
+  TRect placed;
+  Print([&](TReporterFrm* f) { placed = f->BoundsRect(); });
+  ASSERT_GT(placed.Width(), 0);
+  EXPECT_EQ(placed, Bounds(100 + (800 - placed.Width()) / 2, 40 + (660 - placed.Height()) / 2, placed.Width(),
+                           placed.Height()));
+}
+
 TEST_F(ReporterTest, WithoutTheDesignRightTheToolButtonsAreOff) {
   AppOperator->LoginId = "wang";
   AppOperator->Rights = ",10002,";

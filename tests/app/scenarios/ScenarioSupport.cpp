@@ -100,6 +100,22 @@ void ScenarioTest::ThenFirst(std::function<void()> Step) {
 }
 
 void ScenarioTest::RunProgram(const std::function<void()>& Body) {
+  RunProgram([this] { LogIn("sa", ""); }, Body);
+}
+
+void ScenarioTest::LogIn(const String& LoginId, const String& Password) {
+  auto* login = dynamic_cast<TLoginFrm*>(Screen->ActiveCustomForm());
+  if (login == nullptr) {
+    ADD_FAILURE() << "the login dialog is not shown";
+    return;
+  }
+  FLoginId = LoginId;
+  TypeInto(login->edtLoginId1, LoginId);
+  TypeInto(login->edtPassword1, Password);
+  Click(FindControl(login, "确定"));
+}
+
+void ScenarioTest::RunProgram(const std::function<void()>& Login, const std::function<void()>& Body) {
   const int run = ++FRuns;
   const String shot = String(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
                       (run > 1 ? "-" + std::to_string(run) : String());
@@ -115,19 +131,13 @@ void ScenarioTest::RunProgram(const std::function<void()>& Body) {
     // Queued in order at the front: the body runs after the login step.
     ThenFirst([&] {
       bodyRan = true;
-      loggedIn = AppOperator->LoginId == "sa" && Main() != nullptr && Main()->Visible();
+      loggedIn = AppOperator->LoginId == FLoginId && Main() != nullptr && Main()->Visible();
       Body();
       Screenshot(shot);
       if (Main() != nullptr && Main()->Visible()) ClickMenu(Main(), {"文件", "退出系统"});
     });
-    auto* login = dynamic_cast<TLoginFrm*>(Screen->ActiveCustomForm());
-    if (login == nullptr) {
-      ADD_FAILURE() << "the login dialog is not shown";
-      return;
-    }
-    TypeInto(login->edtLoginId1, "sa");
-    TypeInto(login->edtPassword1, "");
-    Click(FindControl(login, "确定"));
+    FLoginId.clear();
+    Login();
   });
   int code = -1;
   try {

@@ -71,6 +71,12 @@ protected:
   // the File menu. Returns when the program has ended and its units are finalized, so it
   // can be called again to start the program anew in the same folder.
   void RunProgram(const std::function<void()>& Body);
+  // The same, with Login answering the login dialog instead of "sa" (see LogIn); the body
+  // runs when the main window shows.
+  void RunProgram(const std::function<void()>& Login, const std::function<void()>& Body);
+  // In the login dialog: the id and the password typed, 确定 clicked. The run counts as
+  // logged in when the program's operator is the last id given here.
+  void LogIn(const String& LoginId, const String& Password);
   // The program folder (cfg.ini, the database file travel.mdb, pictures, help pages).
   const std::filesystem::path& Folder() const { return FFolder; }
   // The main window, the active window (a modal dialog while one is open), the active
@@ -151,4 +157,5 @@ private:
   std::deque<std::function<void()>> FSteps;
   std::filesystem::path FFolder;
   int FRuns = 0;
+  String FLoginId;
 };

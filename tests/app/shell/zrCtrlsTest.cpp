@@ -83,20 +83,23 @@ TEST_F(zrCtrlsTest, NumericEditsRefuseWhatIsNoNumber) {
     const char* Start;
     const char* Typed;
     const char* Result;
+    int Beeps;  // one for each refused character but a second leading zero
   };
   const Case cases[] = {
-      {etNumber, "0", "0", "0"},      // a second leading zero is refused
-      {etNumber, "0", "5", "05"},     // any other digit passes
-      {etNumber, "0.", "0", "0.0"},   // after the point every digit passes
-      {etNumber, "", ".", ""},        // no point in an empty edit
-      {etNumber, "1.5", ".", "1.5"},  // nor a second point
-      {etNumber, "", "-1a2", "12"},   // no minus sign, no letters
-      {etInteger, "", "1.5x", "15"},
-      {etFree, "", "a-.", "a-."},
+      {etNumber, "0", "0", "0", 0},      // a second leading zero is refused
+      {etNumber, "0", "5", "05", 0},     // any other digit passes
+      {etNumber, "0.", "0", "0.0", 0},   // after the point every digit passes
+      {etNumber, "", ".", "", 1},        // no point in an empty edit
+      {etNumber, "1.5", ".", "1.5", 1},  // nor a second point
+      {etNumber, "", "-1a2", "12", 2},   // no minus sign, no letters
+      {etInteger, "", "1.5x", "15", 2},
+      {etFree, "", "a-.", "a-.", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Start << " + " << c.Typed);
+    const int before = H.Backend().Beeps();
     EXPECT_EQ(TypeInto(c.Type, c.Start, c.Typed), c.Result);
+    EXPECT_EQ(H.Backend().Beeps() - before, c.Beeps);
   }
   // Backspace passes the filters.
   TypeInto(etInteger, "12", "");

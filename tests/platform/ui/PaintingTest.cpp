@@ -283,6 +283,35 @@ protected:
 // alone, even when the dialog's contents drew outside their place: with its clip region
 // taken away, and through a context kept after painting, while a screen context taken
 // before the form showed is held for measuring (as the suite keeps one for good).
+// An MDI client's maximized child has its frame and caption outside the client area, over
+// the client area's sunken edge. The edge is the MDI client's to paint, when it first
+// shows and when a dialog that covered it closes.
+TEST_F(PaintingTest, AChildsFrameOutsideItsParentsClientAreaLeavesTheParentsEdgeToIt) {
+  HWND top = CreateWindowEx(0, "T", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 50, 50, 400, 300, 0, nullptr);
+  HWND area = CreateWindowEx(WS_EX_CLIENTEDGE, "MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 20, 30, 300,
+                             200, top, nullptr);
+  HWND maximized = CreateWindowEx(0, "T", "", WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME, -30, -40, 360, 290,
+                                  area, nullptr);
+  ASSERT_NE(maximized, 0u);
+  H.RunUntilIdle();
+  // The outer line of the sunken edge on top and left, the inner line inside it.
+  const TPoint outer{70 + 150, 80}, left{70, 80 + 100}, inner{71 + 150, 81};
+  auto expectEdge = [&](const char* When) {
+    EXPECT_EQ(H.Pixel(outer), GetSysColor(COLOR_BTNSHADOW)) << When;
+    EXPECT_EQ(H.Pixel(left), GetSysColor(COLOR_BTNSHADOW)) << When;
+    EXPECT_EQ(H.Pixel(inner), GetSysColor(COLOR_3DDKSHADOW)) << When;
+  };
+  expectEdge("shown");
+  auto dialog = MakeForm(Rect(150, 20, 350, 200), bsDialog);
+  dialog->Show();
+  H.RunUntilIdle();
+  EXPECT_NE(H.Pixel(outer), GetSysColor(COLOR_BTNSHADOW));
+  dialog.reset();
+  H.RunUntilIdle();
+  expectEdge("after the dialog closed");
+  DestroyWindow(top);
+}
+
 TEST_F(PaintingTest, ClosingADialogOverAFormLeavesTheFormAsItPaintsAlone) {
   HDC measuring = GetDC(0);
   auto form = MakeForm(Rect(40, 40, 640, 480), bsSingle);

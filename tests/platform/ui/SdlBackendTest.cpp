@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
@@ -90,6 +91,30 @@ TEST_F(SdlBackendTest, MouseKeysAndTextBecomeMessages) {
   auto wheel = Only(WM_MOUSEWHEEL);
   ASSERT_EQ(wheel.size(), 1u);
   EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel[0].WParam), -WHEEL_DELTA);
+}
+
+// A quick click: press and release arrive together while the loop waits. The press that
+// woke the wait is still the first.
+TEST_F(SdlBackendTest, PressAndReleaseArrivingTogetherWhileWaitingKeepTheirOrder) {
+  std::thread hand([] {
+    SDL_Delay(50);
+    SDL_Event both[2]{};
+    for (SDL_Event& e : both) {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = 30;
+      e.button.y = 40;
+    }
+    both[0].type = SDL_MOUSEBUTTONDOWN;
+    both[1].type = SDL_MOUSEBUTTONUP;
+    SDL_PeepEvents(both, 2, SDL_ADDEVENT, 0, 0);
+  });
+  Sdl->WaitForInput(2000);
+  hand.join();
+  Drain();
+  std::vector<UINT> buttons;
+  for (auto& s : Seen)
+    if (s.Msg == WM_LBUTTONDOWN || s.Msg == WM_LBUTTONUP) buttons.push_back(s.Msg);
+  EXPECT_EQ(buttons, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
 
 TEST_F(SdlBackendTest, ResizingTheWindowResizesTheScreen) {

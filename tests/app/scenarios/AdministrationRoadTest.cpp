@@ -1,0 +1,151 @@
+// The administration roads: an operator that sa creates in 操作员及权限 logs in and is
+// refused the commands sa did not grant; a password changed in its dialog is the one the
+// next login takes; a backup taken before a row was added brings the data back without it.
+#include "app/shell/Operators.h"
+#include "platform/ui/CheckLst.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/ListView.h"
+#include "tests/app/scenarios/ScenarioSupport.h"
+
+namespace {
+
+class AdministrationRoad : public ScenarioTest {
+protected:
+  // A route entered through the route list's 新建 and its editor; the list stays open.
+  TCustomForm* AddRoute(const String& Name) {
+    Navigate("旅游线路");
+    TCustomForm* list = ActiveChild();
+    if (list == nullptr) return nullptr;
+    Click(FindControl(list, "新建"));
+    TCustomForm* editor = ActiveChild();
+    TypeInto(FieldOf(editor, "线路区域"), "四川");
+    TypeInto(FieldOf(editor, "线路名称"), Name);
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, " + Name + "信息已保存.\t");
+    Click(FindControl(editor, "退出"));
+    return list;
+  }
+};
+
+TEST_F(AdministrationRoad, AnOperatorIsRefusedTheCommandsNotGranted) {
+  RunProgram([&] {
+    // sa adds 王芳, who may add and edit routes but not delete them.
+    WhileModal(
+        [&] {
+          TCustomForm* operators = ActiveForm();
+          ASSERT_EQ(operators->Caption(), "操作员及权限");
+          WhileModal(
+              [&] {
+                TCustomForm* editor = ActiveForm();
+                ASSERT_EQ(editor->Caption(), "操作员属性");
+                TypeInto(FieldOf(editor, "登陆名"), "wangfang");
+                TypeInto(FieldOf(editor, "姓名"), "王芳");
+                TypeInto(FieldOf(editor, "密码"), "fang8");
+                TypeInto(FieldOf(editor, "验证密码"), "fang8");
+                ClickListCheck(dynamic_cast<TCustomListBox*>(FindControl(editor, "CheckListBox1")), "线路添加\\修改");
+                Click(FindControl(editor, "确定"));
+              },
+              [&] { Click(FindControl(operators, "添加")); });
+          auto* icons = dynamic_cast<TListView*>(FindControl(operators, "ListView1"));
+          ASSERT_NE(icons, nullptr);
+          ASSERT_EQ(icons->Items()->Count(), 1);
+          EXPECT_EQ(icons->Items()->Item(0)->Caption(), "wangfang");
+          Click(FindControl(operators, "关闭"));
+        },
+        [&] { ClickMenu(Main(), {"文件", "操作员及权限"}); });
+    EXPECT_EQ(DatabaseValue("select Name || ' ' || Rights from operator where LoginId='wangfang'"), "王芳 ,2,");
+
+    // 王芳 logs in through 重新登陆: she adds a route, and its deletion is refused.
+    WhileModal([&] { LogIn("wangfang", "fang8"); }, [&] { ClickMenu(Main(), {"文件", "重新登陆"}); });
+    EXPECT_EQ(AppOperator->LoginId, "wangfang");
+    TCustomForm* list = AddRoute("九寨沟五日游");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"九寨沟五日游"});
+    Answer(mrOk);
+    Click(FindControl(list, "删除"));
+    EXPECT_EQ(LastDialogText(), "\r\n对不起,您没有该功能的操作权限,请与管理员联系(1).\t");
+    EXPECT_EQ(DatabaseValue("select count(*) from xianlu"), "1");
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"九寨沟五日游"});
+
+    // The administration itself is sa's.
+    size_t asked = Dialogs.Calls().size();
+    Answer(mrOk);
+    ClickMenu(Main(), {"文件", "操作员及权限"});
+    EXPECT_EQ(Dialogs.Calls().size(), asked + 1);
+    EXPECT_EQ(LastDialogText(), "\r\n对不起,您没有该功能的操作权限,请与管理员联系(100001).\t");
+    EXPECT_EQ(FindForm("操作员及权限"), nullptr);
+  });
+}
+
+TEST_F(AdministrationRoad, AChangedPasswordIsTheOneTheNextLoginTakes) {
+  RunProgram([&] {
+    WhileModal(
+        [&] {
+          TCustomForm* dialog = ActiveForm();
+          ASSERT_EQ(dialog->Caption(), "更改密码");
+          EXPECT_EQ(FieldOf(dialog, "当前用户")->Text(), "sa");
+          // sa's password is empty on a new database.
+          TypeInto(FieldOf(dialog, "当前密码"), "");
+          TypeInto(FieldOf(dialog, "新密码"), "lv2026");
+          TypeInto(FieldOf(dialog, "新密码验证"), "lv2026");
+          Answer(mrOk);
+          Click(FindControl(dialog, "确定"));
+        },
+        [&] { ClickMenu(Main(), {"文件", "更改我的登陆密码"}); });
+    EXPECT_EQ(LastDialogText(), "\r\n密码更改成功! 下次登陆时请使用新密码.\t");
+  });
+  bool refused = false;
+  RunProgram(
+      [&] {
+        // The old password is refused: the login dialog stays, the password selected.
+        TCustomForm* login = ActiveForm();
+        LogIn("sa", "");
+        refused = ActiveForm() == login && login->Visible() && AppOperator->LoginId.empty();
+        LogIn("sa", "lv2026");
+      },
+      [&] {
+        EXPECT_TRUE(refused) << "the old password opened the program";
+        EXPECT_EQ(AppOperator->LoginId, "sa");
+      });
+}
+
+TEST_F(AdministrationRoad, ARestoredBackupLosesTheRowAddedAfterIt) {
+  const String backup = (Folder() / "before.bak").string();
+  RunProgram([&] {
+    AddRoute("九寨沟五日游");
+    auto backupDialog = [&](const char* Button, std::initializer_list<int> Answers, const String& Done) {
+      WhileModal(
+          [&] {
+            TCustomForm* dialog = ActiveForm();
+            ASSERT_EQ(dialog->Caption(), "备份设置与恢复");
+            AnswerFile(true, {backup});
+            for (int a : Answers) Answer(a);
+            Click(FindControl(dialog, Button));
+            EXPECT_EQ(LastDialogText(), Done);
+            Click(FindControl(dialog, "取消"));
+          },
+          [&] { ClickMenu(Main(), {"文件", "备份设置与恢复"}); });
+    };
+    backupDialog("备份", {mrOk}, "\r\n备份操作执行成功!");
+    EXPECT_TRUE(std::filesystem::exists(backup));
+
+    TCustomForm* list = AddRoute("峨眉山二日游");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), (std::vector<String>{"九寨沟五日游", "峨眉山二日游"}));
+
+    // The question, then the notice.
+    backupDialog("恢复", {mrOk, mrOk}, "\r\n恢复操作执行成功!");
+    EXPECT_EQ(FindForm("备份设置与恢复"), nullptr);
+    Navigate("旅游线路");
+    list = ActiveChild();
+    ASSERT_NE(list, nullptr) << "active: " << (ActiveForm() != nullptr ? ActiveForm()->Caption() : String("none"));
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"九寨沟五日游"});
+    EXPECT_EQ(DatabaseValue("select count(*) from xianlu"), "1");
+  });
+}
+
+}  // namespace

@@ -239,7 +239,8 @@ TEST_F(LookupComboForm, GridLinesArePaintedAsTheOptionsSay) {
     const TRect First = Grid.RowBounds(0), Last = Grid.RowBounds(9);
     // A line takes the last pixel of a row; without one that pixel is the row's own colour.
     EXPECT_EQ(PixelAt(50, First.Bottom - 1) == Line, C.BetweenRows) << int(C.Lines);
-    EXPECT_EQ(PixelAt(50, Last.Bottom - (C.Lines == glVertical ? 0 : 1)) == Line, C.BelowLast) << int(C.Lines);
+    // The line under the last row belongs to that row.
+    EXPECT_EQ(PixelAt(50, Last.Bottom - 1) == Line, C.BelowLast) << int(C.Lines);
     const int CellRight = Grid.ViewInfo()->Columns(0)->Bounds.Right;
     EXPECT_EQ(PixelAt(CellRight - 1, First.Top + Pitch / 2) == Line, C.RightOfCell) << int(C.Lines);
     // Right of the columns and below the rows: the grid's colour.

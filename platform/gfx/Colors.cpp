@@ -1,11 +1,16 @@
 #include "platform/gfx/Colors.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
 
+#include "platform/gfx/SysColorChange.h"
 #include "platform/rtl/Exceptions.h"
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -80,12 +85,44 @@ COLORREF GetSysColor(int Index) {
   return SysColors[Index];
 }
 
+namespace {
+// Kept for the whole process: listeners of static objects may go after this unit.
+std::vector<std::pair<int, std::function<void()>>>& SysColorListeners() {
+  static auto* L = new std::vector<std::pair<int, std::function<void()>>>;
+  return *L;
+}
+int GNextSysColorToken = 1;
+
+void SysColorsChanged() {
+  auto Copy = SysColorListeners();
+  for (auto& [Token, Listener] : Copy) {
+    const auto& L = SysColorListeners();
+    // One removed by an earlier listener is not called any more.
+    if (std::any_of(L.begin(), L.end(), [T = Token](const auto& P) { return P.first == T; })) Listener();
+  }
+}
+}  // namespace
+
+int AddSysColorChangeListener(std::function<void()> Listener) {
+  SysColorListeners().emplace_back(GNextSysColorToken, std::move(Listener));
+  return GNextSysColorToken++;
+}
+
+void RemoveSysColorChangeListener(int Token) {
+  auto& L = SysColorListeners();
+  L.erase(std::remove_if(L.begin(), L.end(), [&](const auto& P) { return P.first == Token; }), L.end());
+}
+
 void SetSysColors(int Count, const int* Indices, const COLORREF* Values) {
   for (int i = 0; i < Count; ++i)
     if (Indices[i] >= 0 && Indices[i] <= COLOR_ENDCOLORS) SysColors[Indices[i]] = Values[i] & 0xFFFFFF;
+  SysColorsChanged();
 }
 
-void ResetSysColors() { SysColors = ClassicColors; }
+void ResetSysColors() {
+  SysColors = ClassicColors;
+  SysColorsChanged();
+}
 
 COLORREF ColorToRGB(TColor Color) {
   if (Color == clDefault) return GetSysColor(COLOR_WINDOW);

@@ -1,16 +1,22 @@
 #include "suite/editors-extra/cxBlobEdit.h"
 
+#include "suite/editors/cxEditPublished.h"
+
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
+#include "platform/rtl/Format.h"
 #include "suite/editors-extra/cxButtons.h"
+#include "suite/editors/cxEditPaintUtils.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxCustomBlobEditProperties, TcxCustomPopupEditProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxBlobEditProperties, TcxCustomBlobEditProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxPopupMemo, TcxMemo)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomBlobEdit, TcxCustomPopupEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxBlobEdit, TcxCustomBlobEdit)
+TRAVEL_IMPLEMENT_CLASS(TcxBlobEditViewInfo, TcxCustomTextEditViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxBlobEditViewData, TcxCustomDropDownEditViewData)
 
 inline constexpr TResStringRec scxSEditRepositoryBlobItem{64832, "BlobEdit|Represents the BLOB editor"};
 
@@ -19,7 +25,6 @@ bool IsBlankBlob(const Variant& V) { return V.IsNull() || V.IsEmpty(); }
 
 // The memo text shown in a cell: at most this many characters.
 constexpr size_t BlobTextLength = 80;
-constexpr int ButtonHeight = 23;
 
 const bool GBlobEditRegistered = [] {
   GetRegisteredEditProperties()->Register(TcxBlobEditProperties::StaticClass(),
@@ -29,6 +34,109 @@ const bool GBlobEditRegistered = [] {
 }  // namespace
 
 TClass TcxCustomBlobEditProperties::GetEditClass() { return TcxBlobEdit::StaticClass(); }
+TClass TcxCustomBlobEditProperties::GetViewDataClass() { return TcxBlobEditViewData::StaticClass(); }
+TClass TcxCustomBlobEditProperties::GetViewInfoClass() { return TcxBlobEditViewInfo::StaticClass(); }
+
+// ---------------------------------------------------------------------------------------------
+// The cell: an icon or a short text
+
+void DrawBlobIcon(TcxCanvas* ACanvas, int X, int Y, int AIndex, bool AEnabled) {
+  if (AIndex < 0) return;
+  const bool HasValue = AIndex % 2 == 1;
+  const int Kind = AIndex / 2;  // 0 raw bytes, 1 memo, 2 picture, 3 OLE object
+  const TColor Frame = AEnabled ? clBtnShadow : clGrayText;
+  // A sheet with a folded corner; empty values show the bare sheet.
+  const TRect Sheet{X + 3, Y + 1, X + 15, Y + 15};
+  ACanvas->SetBrushColor(AEnabled ? clWindow : clBtnFace);
+  ACanvas->FillRect(Sheet);
+  ACanvas->FrameRect(Sheet, Frame);
+  ACanvas->SetBrushColor(Frame);
+  ACanvas->FillRect(TRect{Sheet.Right - 4, Sheet.Top, Sheet.Right, Sheet.Top + 1});
+  ACanvas->FillRect(TRect{Sheet.Right - 4, Sheet.Top, Sheet.Right - 3, Sheet.Top + 4});
+  ACanvas->FillRect(TRect{Sheet.Right - 4, Sheet.Top + 3, Sheet.Right, Sheet.Top + 4});
+  if (!HasValue) return;
+  const TRect In{Sheet.Left + 2, Sheet.Top + 5, Sheet.Right - 2, Sheet.Bottom - 2};
+  auto Fill = [&](TColor C, const TRect& R) {
+    ACanvas->SetBrushColor(AEnabled ? C : clGrayText);
+    ACanvas->FillRect(R);
+  };
+  switch (Kind) {
+    case 1:  // lines of text
+      for (int L = In.Top; L < In.Bottom; L += 2) Fill(clWindowText, TRect{In.Left, L, L == In.Top ? In.Right - 2 : In.Right, L + 1});
+      break;
+    case 2:  // a sun over a hill
+      Fill(clOlive, TRect{In.Left + 5, In.Top, In.Left + 7, In.Top + 2});
+      for (int D = 0; D < 4; ++D) Fill(clGreen, TRect{In.Left + 3 - D, In.Bottom - 4 + D, In.Left + 4 + D, In.Bottom - 3 + D});
+      break;
+    case 3:  // two linked frames
+      ACanvas->FrameRect(TRect{In.Left, In.Top, In.Left + 5, In.Top + 4}, AEnabled ? clNavy : clGrayText);
+      ACanvas->FrameRect(TRect{In.Right - 5, In.Bottom - 4, In.Right, In.Bottom}, AEnabled ? clNavy : clGrayText);
+      break;
+    default:  // raw bytes: a grid of dots
+      for (int Row = In.Top; Row < In.Bottom; Row += 2)
+        for (int Col = In.Left + (Row / 2) % 2; Col < In.Right; Col += 2) Fill(clWindowText, TRect{Col, Row, Col + 1, Row + 1});
+      break;
+  }
+}
+
+void TcxBlobEditViewInfo::Paint(TcxCanvas* ACanvas) {
+  TcxCustomTextEditViewInfo::Paint(ACanvas);
+  if (IconIndex < 0) return;
+  std::unique_ptr<TcxRegion> Saved = ACanvas->GetClipRegion();
+  ACanvas->IntersectClipRect(ClientRect());
+  DrawBlobIcon(ACanvas, IconRect.Left, IconRect.Top, IconIndex, Enabled);
+  ACanvas->SetClipRegion(*Saved, rcmCopy);
+}
+
+void TcxBlobEditViewInfo::ShiftBy(int DX, int DY) {
+  TcxCustomTextEditViewInfo::ShiftBy(DX, DY);
+  OffsetRect(IconRect, DX, DY);
+}
+
+void TcxBlobEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button, TShiftState Shift,
+                                    TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
+  TcxCustomDropDownEditViewData::Calculate(ACanvas, ABounds, P, Button, Shift, AViewInfo, AIsMouseEvent);
+  auto* V = static_cast<TcxBlobEditViewInfo*>(AViewInfo);
+  const TRect C = V->ClientRect();
+  V->IconRect.Left = C.Left + (C.Width() - cxBlobIconWidth) / 2;
+  V->IconRect.Top = C.Top + (C.Height() - cxBlobIconHeight) / 2;
+  V->IconRect.Right = V->IconRect.Left + cxBlobIconWidth;
+  V->IconRect.Bottom = V->IconRect.Top + cxBlobIconHeight;
+  if (Edit != nullptr) CalculateValueDependentInfo(ACanvas, Edit->GetEditValue(), AViewInfo);
+}
+
+void TcxBlobEditViewData::CalculateValueDependentInfo(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                                      TcxCustomEditViewInfo* AViewInfo) {
+  (void)ACanvas;
+  auto* V = static_cast<TcxBlobEditViewInfo*>(AViewInfo);
+  auto* P = static_cast<TcxCustomBlobEditProperties*>(Properties());
+  const TcxBlobEditKind Kind = P->ActualBlobEditKind();
+  if (P->BlobPaintStyle() == bpsIcon) {
+    V->Text.clear();
+    V->IconIndex = Kind == bekMemo ? 2 : Kind == bekPict ? 4 : Kind == bekOle ? 6 : 0;
+    const bool Empty = IsBlankBlob(AEditValue) || (AEditValue.VType() == varString && AEditValue.AsString().empty());
+    if (!Empty) ++V->IconIndex;
+  } else {
+    V->Text = GetBlobText(AEditValue, P, false);
+    V->IconIndex = -1;
+  }
+}
+
+void TcxBlobEditViewData::SetViewInfoText(const Variant& AValue, TcxCustomTextEditViewInfo* AViewInfo) {
+  if (static_cast<TcxCustomBlobEditProperties*>(Properties())->BlobPaintStyle() == bpsIcon) AViewInfo->Text.clear();
+  else TcxCustomDropDownEditViewData::SetViewInfoText(AValue, AViewInfo);
+}
+
+void TcxBlobEditViewData::GetEditContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                             const TcxEditSizeProperties& AEditSizeProperties, TSize& ASize) {
+  auto* P = static_cast<TcxCustomBlobEditProperties*>(Properties());
+  TcxCustomDropDownEditViewData::GetEditContentSize(ACanvas, Variant(GetBlobText(AEditValue, P, false)),
+                                                    AEditSizeProperties, ASize);
+  if (P->BlobPaintStyle() == bpsIcon) {
+    ASize.cx += cxBlobIconWidth;
+    ASize.cy = std::max(int(ASize.cy), cxBlobIconHeight);
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // The popup memo and the editor
@@ -56,10 +164,9 @@ TcxCustomBlobEdit::~TcxCustomBlobEdit() { DestroyPopupControls(); }
 void TcxCustomBlobEdit::CreatePopupControls() {
   DestroyPopupControls();
   TcxCustomBlobEditProperties* P = BlobProperties();
-  P->ResolveBlobEditKind();
   // Pictures, OLE objects and raw bytes are not edited here: without a popup control the
   // popup does not open.
-  if (P->BlobEditKind() != bekMemo) return;
+  if (P->ActualBlobEditKind() != bekMemo) return;
   FModalResult = 0;
   const bool ReadOnly = P->GetReadOnly() || !DataBinding()->CanModifyData();
   FPopupMemo = new TcxPopupMemo(nullptr);
@@ -79,16 +186,27 @@ void TcxCustomBlobEdit::CreatePopupControls() {
   P->SetPopupControl(FPopupMemo);
 
   TWinControl* Host = PopupWindow();
+  // The buttons are as high as the editor's text makes them and as wide as the wider caption.
+  TcxCanvas* C = cxEditMeasureCanvas();
+  C->Font()->Assign(Font());
+  FButtonHeight = MulDiv(C->TextHeight("Wg"), 20, 13);
+  const String CancelCaption = ReadOnly ? "&Close" : "&Cancel";
+  FButtonWidth = C->TextWidth(CancelCaption + "00");
   FCancelButton = new TcxButton(nullptr);
-  FCancelButton->SetCaption(ReadOnly ? "Close" : "Cancel");
+  FCancelButton->SetCaption(CancelCaption);
+  FCancelButton->Font()->Assign(Font());
   FCancelButton->OnClick = [this](TObject*) { ClosePopupWith(mrCancel); };
   FCancelButton->SetParent(Host);
   if (!ReadOnly) {
     FOkButton = new TcxButton(nullptr);
-    FOkButton->SetCaption("OK");
+    FOkButton->SetCaption("&OK");
+    FOkButton->Font()->Assign(Font());
     FOkButton->OnClick = [this](TObject*) { ClosePopupWith(mrOk); };
     FOkButton->SetParent(Host);
+    FButtonWidth = std::max(FButtonWidth, C->TextWidth(String("&OK") + "00"));
   }
+  P->SetPopupMinWidth((FButtonWidth + FButtonHeight / 3) * (FOkButton != nullptr ? 2 : 1) +
+                      GetSystemMetrics(SM_CXVSCROLL) + FButtonHeight / 2);
 }
 
 void TcxCustomBlobEdit::DestroyPopupControls() {
@@ -121,11 +239,12 @@ TSize TcxCustomBlobEdit::GetPopupClientPreferredSize() {
 
 void TcxCustomBlobEdit::SetPopupContentBounds(const TRect& AClientRect) {
   // The buttons sit in a panel under the memo, right-aligned.
+  const int ButtonHeight = FButtonHeight;
   const int Panel = ButtonHeight + ButtonHeight / 3;
   TRect MemoRect = AClientRect;
   MemoRect.Bottom = std::max(MemoRect.Top, MemoRect.Bottom - Panel);
   TcxCustomPopupEdit::SetPopupContentBounds(MemoRect);
-  const int W = 75, Gap = ButtonHeight / 3;
+  const int W = FButtonWidth, Gap = ButtonHeight / 3;
   const int Top = MemoRect.Bottom + (Panel - ButtonHeight) / 2;
   int Left = AClientRect.Right - Gap - W;
   if (FCancelButton != nullptr) {
@@ -209,6 +328,9 @@ void TcxCustomBlobEditProperties::ResolveBlobEditKind() {
   if (FBlobEditKind != bekAuto) return;
   TcxBlobEditKind Kind = bekBlob;
   if (IcxEditDefaultValuesProvider* P = GetDefaultValuesProvider()) {
+    // A closed data set says nothing of its field's type yet: deciding now would turn a memo
+    // into raw bytes for good.
+    if (!P->IsDataAvailable()) return;
     switch (P->DefaultBlobKind()) {
       case 2: Kind = bekPict; break;
       case 3: Kind = bekMemo; break;
@@ -222,10 +344,14 @@ void TcxCustomBlobEditProperties::ResolveBlobEditKind() {
   SetChangedLocked(Locked);
 }
 
+TcxBlobEditKind TcxCustomBlobEditProperties::ActualBlobEditKind() {
+  ResolveBlobEditKind();
+  return FBlobEditKind == bekAuto ? bekBlob : FBlobEditKind;
+}
+
 String TcxCustomBlobEditProperties::GetDisplayText(const Variant& AEditValue, bool AFullText) {
   if (IsBlankBlob(AEditValue)) return {};
-  ResolveBlobEditKind();
-  switch (FBlobEditKind) {
+  switch (ActualBlobEditKind()) {
     case bekMemo: return GetBlobText(AEditValue, this, AFullText);
     case bekPict: return "(PICTURE)";
     case bekOle: return "OLE";
@@ -241,14 +367,13 @@ bool TcxCustomBlobEditProperties::IsEditValueValid(Variant& AEditValue, bool AEd
 
 int TcxCustomBlobEditProperties::UsesDisplayFormatting(bool AEditFocused) {
   (void)AEditFocused;
-  ResolveBlobEditKind();
-  if (FBlobEditKind != bekMemo) return 0;
+  if (ActualBlobEditKind() != bekMemo) return 0;
   IcxEditDefaultValuesProvider* P = GetDefaultValuesProvider();
   return P == nullptr || !P->IsBlob() ? 1 : 0;
 }
 
 String GetBlobText(const Variant& AValue, TcxCustomBlobEditProperties* AProperties, bool AFull) {
-  const TcxBlobEditKind Kind = AProperties->BlobEditKind();
+  const TcxBlobEditKind Kind = AProperties->ActualBlobEditKind();
   const bool IsString = AValue.VType() == varString;
   if (AFull && Kind == bekMemo && IsString) return AValue.AsString();
   switch (AProperties->BlobPaintStyle()) {
@@ -279,6 +404,15 @@ TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxBlobPaintStyle, "bpsDefault", "bpsIcon", "bpsT
 
 TRAVEL_PUBLISHED(TcxBlobEditProperties) {
   using S = TcxBlobEditProperties;
+  PublishReadOnly(P);
+  P.Property("ImmediatePost", &S::ImmediatePost, &S::SetImmediatePost).Default(false);
+  P.Property("PopupHeight", &S::PopupHeight, &S::SetPopupHeight).Default(200);
+  P.Property("PopupWidth", &S::PopupWidth, &S::SetPopupWidth).Default(250);
+  P.Property("OnChange", &S::OnChange);
+  P.Property("OnCloseUp", &S::OnCloseUp);
+  P.Property("OnEditValueChanged", &S::OnEditValueChanged);
+  P.Property("OnInitPopup", &S::OnInitPopup);
+  P.Property("OnPopup", &S::OnPopup);
   P.Property("AlwaysSaveData", &S::AlwaysSaveData, &S::SetAlwaysSaveData).Default(true);
   P.Property("BlobEditKind", &S::BlobEditKind, &S::SetBlobEditKind).Default(bekAuto);
   P.Property("BlobPaintStyle", &S::BlobPaintStyle, &S::SetBlobPaintStyle).Default(bpsIcon);

@@ -41,8 +41,11 @@ public:
   bool MemoWordWrap() const { return FMemoWordWrap; }
   void SetMemoWordWrap(bool Value) { FMemoWordWrap = Value; }
 
-  // Replaces bekAuto, once and for good, by the kind the bound data suggests.
+  // Replaces bekAuto, once and for good, by the kind the bound data suggests. While that
+  // data is not there (a closed data set) the kind stays automatic.
   void ResolveBlobEditKind();
+  // The kind to use now: the resolved one, or raw bytes while it cannot be resolved yet.
+  TcxBlobEditKind ActualBlobEditKind();
 
   int GetDisplayFormatOptions() override { return 0; }
   bool HasOwnChangeEvent() override { return false; }
@@ -52,6 +55,8 @@ public:
   int UsesDisplayFormatting(bool AEditFocused) override;
   bool DropDownOnClick() override { return true; }
   TClass GetEditClass() override;
+  TClass GetViewDataClass() override;
+  TClass GetViewInfoClass() override;
 
 private:
   bool FAlwaysSaveData = true;
@@ -66,6 +71,38 @@ private:
   bool FMemoWantTabs = true;
   bool FMemoWordWrap = true;
 };
+
+// A BLOB cell as an icon (bpsIcon) or a short text: the icon's place and which icon it is.
+class TcxBlobEditViewInfo : public TcxCustomTextEditViewInfo {
+  TRAVEL_CLASS(TcxBlobEditViewInfo, TcxCustomTextEditViewInfo)
+public:
+  TcxBlobEditViewInfo() = default;
+  void Paint(TcxCanvas* ACanvas) override;
+  void ShiftBy(int DX, int DY) override;
+  bool GetHintTextAndBounds(TcxCanvas*, TPoint, String&, TRect&) override { return false; }
+  TRect IconRect;
+  // 0 raw bytes, 2 memo, 4 picture, 6 OLE object, plus 1 when there is a value; -1 text mode.
+  int IconIndex = -1;
+};
+
+class TcxBlobEditViewData : public TcxCustomDropDownEditViewData {
+  TRAVEL_CLASS(TcxBlobEditViewData, TcxCustomDropDownEditViewData)
+public:
+  using TcxCustomDropDownEditViewData::TcxCustomDropDownEditViewData;
+  void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button, TShiftState Shift,
+                 TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  void CalculateValueDependentInfo(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                   TcxCustomEditViewInfo* AViewInfo) override;
+  void GetEditContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
+                          const TcxEditSizeProperties& AEditSizeProperties, TSize& ASize) override;
+  // The icon style shows no text at all.
+  void SetViewInfoText(const Variant& AValue, TcxCustomTextEditViewInfo* AViewInfo) override;
+};
+
+// The icons' size: every BLOB icon is this large.
+inline constexpr int cxBlobIconWidth = 18, cxBlobIconHeight = 16;
+// Draws the BLOB icon of that index (see TcxBlobEditViewInfo::IconIndex) at a point.
+void DrawBlobIcon(TcxCanvas* ACanvas, int X, int Y, int AIndex, bool AEnabled);
 
 class TcxBlobEditProperties : public TcxCustomBlobEditProperties {
   TRAVEL_CLASS(TcxBlobEditProperties, TcxCustomBlobEditProperties)
@@ -89,6 +126,8 @@ public:
   ~TcxCustomBlobEdit() override;
 
   TClass GetPropertiesClass() override { return TcxBlobEditProperties::StaticClass(); }
+  // The value is shown as an icon or a short text and edited only in the popup.
+  bool IsInnerEditShown() override { return false; }
   TcxCustomBlobEditProperties* BlobProperties() {
     return static_cast<TcxCustomBlobEditProperties*>(GetActiveProperties());
   }
@@ -106,6 +145,8 @@ public:
   TcxPopupMemo* PopupMemo() const { return FPopupMemo; }
   TcxButton* OkButton() const { return FOkButton; }
   TcxButton* CancelButton() const { return FCancelButton; }
+  // The common width of the popup's buttons, from their captions.
+  int ButtonWidth() const { return FButtonWidth; }
 
 private:
   TcxPopupMemo* FPopupMemo = nullptr;
@@ -113,6 +154,8 @@ private:
   TcxButton* FCancelButton = nullptr;
   String FOpenedText;
   int FModalResult = 0;
+  int FButtonWidth = 0;
+  int FButtonHeight = 0;
 };
 
 class TcxBlobEdit : public TcxCustomBlobEdit {

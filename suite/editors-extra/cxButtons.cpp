@@ -563,3 +563,42 @@ void TcxCustomButton::KeyDown(Word& Key, TShiftState Shift) {
   }
   TButton::KeyDown(Key, Shift);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Published properties
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/ui/ControlTypeInfo.h"
+
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxButtonKind, "cxbkStandard", "cxbkDropDown", "cxbkDropDownButton")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TButtonLayout, "blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom")
+
+// A colour is written only when it was set for its state.
+TRAVEL_PUBLISHED(TcxButtonColors) {
+  using C = TcxButtonColors;
+  const struct {
+    const char* Name;
+    TcxButtonState State;
+  } States[] = {{"Default", cxbsDefault}, {"Normal", cxbsNormal}, {"Hot", cxbsHot}, {"Pressed", cxbsPressed},
+                {"Disabled", cxbsDisabled}};
+  for (const auto& S : States) {
+    const TcxButtonState State = S.State;
+    P.Property(S.Name, [State](C& O) { return O.Colors(State); }, [State](C& O, TColor V) { O.SetColors(State, V); })
+        .Type(TypeInfoTColor())
+        .Stored([State](const C& O) { return O.AssignedColors().Contains(State); });
+  }
+}
+
+TRAVEL_PUBLISHED(TcxButton) {
+  using B = TcxButton;
+  P.Property("Colors", &B::Colors, &B::SetColors).Stored([](const B& O) { return !O.Colors()->AssignedColors().Empty(); });
+  P.Property("DropDownMenu", &B::DropDownMenu, &B::SetDropDownMenu);
+  P.Property("Glyph", &B::Glyph, &B::SetGlyph).Stored([](const B& O) { return !O.Glyph()->Empty(); });
+  P.Property("Kind", &B::Kind, &B::SetKind).Default(cxbkStandard);
+  P.Property("Layout", &B::Layout, &B::SetLayout).Default(blGlyphLeft);
+  P.Property("LookAndFeel", &B::LookAndFeel, &B::SetLookAndFeel);
+  P.Property("Margin", &B::Margin, &B::SetMargin).Default(-1);
+  P.Property("NumGlyphs", &B::NumGlyphs, &B::SetNumGlyphs).Default(1);
+  P.Property("Spacing", &B::Spacing, &B::SetSpacing).Default(4);
+  P.Property("UseSystemPaint", &B::UseSystemPaint, &B::SetUseSystemPaint).Default(true);
+}

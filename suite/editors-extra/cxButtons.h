@@ -201,3 +201,6 @@ constexpr int cxDropDownButtonWidth = 15;
 // Posted to the button to open its menu, and when the menu has closed.
 constexpr UINT CM_DROPDOWNPOPUPMENU = 0x8000 + 300;
 constexpr UINT CM_CLOSEUPPOPUPMENU = 0x8000 + 301;
+
+TRAVEL_DECLARE_TYPEINFO(TcxButtonKind);
+TRAVEL_DECLARE_TYPEINFO(TButtonLayout);

@@ -1,5 +1,7 @@
 #include "suite/editors-extra/cxCalc.h"
 
+#include "suite/editors/cxEditPublished.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -777,6 +779,8 @@ void TcxCustomCalcEdit::PasteFromClipboard() {
 
 TRAVEL_PUBLISHED(TcxCalcEditProperties) {
   using S = TcxCalcEditProperties;
+  PublishButtonGlyph(P);
+  PublishReadOnly(P);
   P.Property("BeepOnError", &S::BeepOnError, &S::SetBeepOnError).Default(true);
   P.Property("Precision", [](S& O) { return O.Precision(); }, [](S& O, int V) { O.SetPrecision(V); })
       .NoDefault()

@@ -33,7 +33,7 @@ public:
   bool IsOnGetTextAssigned() override;
   bool IsValidChar(char32_t AChar) override;
   // A field is set, it belongs to a dataset and that dataset is not inactive.
-  virtual bool IsDataAvailable();
+  bool IsDataAvailable() override;
 
   TField* Field() const { return FField; }
   void SetField(TField* Value);

@@ -1,5 +1,7 @@
 #include "suite/editors-extra/cxDBLookupComboBox.h"
 
+#include "suite/editors/cxEditPublished.h"
+
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "suite/data/cxDBData.h"
@@ -43,7 +45,7 @@ void TcxLookupComboBoxLookupData::SyncListFocus() {
 // TcxLookupComboBoxProperties
 
 TcxLookupComboBoxProperties::TcxLookupComboBoxProperties(TPersistent* AOwner)
-    : TcxCustomLookupEditProperties(AOwner), FGrid(std::make_unique<TcxDBLookupGrid>()) {
+    : TcxCustomLookupEditProperties(AOwner), FGrid(std::make_unique<TcxLookupDBGrid>()) {
   FGrid->PopupControl = true;
   FGrid->SetBorderStyle(cxcbsNone);
   FGrid->Options()->OnChanged = [this](TObject*) { Changed(); };
@@ -66,11 +68,16 @@ void TcxLookupComboBoxProperties::Assign(TPersistent* Source) {
   }
   BeginUpdate();
   cxTryFinally([&] {
+    SetGridMode(S->GridMode());
     FGrid->Options()->Assign(S->FGrid->Options());
-    SetListSource(S->ListSource());
-    SetListFieldNames(S->ListFieldNames());
-    SetKeyFieldNames(S->KeyFieldNames());
+    if (FLookupField == nullptr) {
+      SetListSource(S->ListSource());
+      SetListColumns(S->ListColumns());
+      SetKeyFieldNames(S->KeyFieldNames());
+    }
+    SetOnSortingChanged(S->OnSortingChanged());
     TcxCustomLookupEditProperties::Assign(Source);
+    if (FLookupField != nullptr) SetListColumns(S->ListColumns());
   }, [&] { EndUpdate(); });
 }
 
@@ -328,9 +335,13 @@ void TcxLookupComboBoxProperties::EnsureListFieldColumn() {
 
 void TcxLookupComboBoxProperties::AddListColumnByFieldName(const String& AFieldName) {
   if (AFieldName.empty() || FGrid->ColumnIndexByFieldName(AFieldName) != -1) return;
-  // The result column goes first: the rest keep their order behind it.
-  const String Rest = ListFieldNames();
-  FGrid->CreateColumnsByFieldNames(Rest.empty() ? AFieldName : AFieldName + ";" + Rest);
+  // The result column goes first: the rest keep their order (and settings) behind it.
+  FGrid->BeginUpdate();
+  cxTryFinally([&] {
+    auto* Column = static_cast<TcxLookupDBGridColumn*>(FGrid->AddColumn());
+    Column->SetFieldName(AFieldName);
+    Column->SetIndex(0);
+  }, [&] { FGrid->EndUpdate(); });
 }
 
 int TcxLookupComboBoxProperties::GetListFieldIndex() {
@@ -351,7 +362,28 @@ void TcxLookupComboBoxProperties::CheckNotDefinedByLookup() {
 void TcxLookupComboBoxProperties::CheckCircularLinks(TDataSource* ASource) {
   TField* F = DataField();
   if (F == nullptr || ASource == nullptr || ASource->DataSet() == nullptr) return;
-  if (ASource->DataSet() == F->DataSet()) DatabaseError("Circular datalinks are not allowed");
+  if (IsDataSetLinked(F->DataSet(), ASource->DataSet())) DatabaseError("Circular datalinks are not allowed");
+}
+
+bool IsDataSetLinked(TDataSet* ADataSet, TDataSet* ALinked) {
+  // The data sets here take their rows from their statements alone: no data set is fed by
+  // a master data source, so the chain ends at the data set itself.
+  return ADataSet != nullptr && ADataSet == ALinked;
+}
+
+TcxLookupGridColumns* TcxLookupComboBoxProperties::ListColumns() const { return FGrid->Columns(); }
+
+void TcxLookupComboBoxProperties::SetListColumns(TcxLookupGridColumns* Value) {
+  FGrid->Columns()->Assign(Value);
+  EnsureListFieldColumn();
+  const int Count = GetListColumnCount();
+  if (FListFieldIndex >= Count) FListFieldIndex = std::max(0, Count - 1);
+}
+
+TNotifyEvent TcxLookupComboBoxProperties::OnSortingChanged() const { return FGrid->DataController()->OnSortingChanged; }
+
+void TcxLookupComboBoxProperties::SetOnSortingChanged(TNotifyEvent Value) {
+  FGrid->DataController()->OnSortingChanged = std::move(Value);
 }
 
 namespace {
@@ -369,13 +401,21 @@ const bool GDBLookupComboBoxRegistered = [] {
 
 TRAVEL_PUBLISHED(TcxLookupComboBoxProperties) {
   using C = TcxLookupComboBoxProperties;
+  PublishTextSettings(P);
+  P.Property("ImmediatePost", &C::ImmediatePost, &C::SetImmediatePost).Default(false);
+  P.Property("DropDownAutoSize", &C::DropDownAutoSize, &C::SetDropDownAutoSize).Default(false);
+  P.Property("DropDownHeight", &C::DropDownHeight, &C::SetDropDownHeight).Default(0);
   P.Property("DropDownListStyle", &C::DropDownListStyle, &C::SetDropDownListStyle).Default(lsEditFixedList);
   P.Property("DropDownRows", &C::DropDownRows, &C::SetDropDownRows).Default(8);
+  P.Property("DropDownSizeable", &C::DropDownSizeable, &C::SetDropDownSizeable).Default(false);
+  P.Property("DropDownWidth", &C::DropDownWidth, &C::SetDropDownWidth).Default(0);
   P.Property("GridMode", &C::GridMode, &C::SetGridMode).Default(false);
   P.Property("IncrementalFiltering", &C::IncrementalFiltering, &C::SetIncrementalFiltering).Default(true);
   P.Property("KeyFieldNames", [](C& O) { return O.KeyFieldNames(); }, [](C& O, const String& V) { O.SetKeyFieldNames(V); });
+  P.Property("ListColumns", &C::ListColumns, &C::SetListColumns);
   P.Property("ListFieldNames", [](C& O) { return O.ListFieldNames(); },
-             [](C& O, const String& V) { O.SetListFieldNames(V); });
+             [](C& O, const String& V) { O.SetListFieldNames(V); })
+      .Stored(false);
   P.Property("ListFieldIndex", [](C& O) { return O.ListFieldIndex(); }, [](C& O, int V) { O.SetListFieldIndex(V); })
       .Default(0);
   P.Property("ListOptions", [](C& O) { return O.ListOptions(); },
@@ -384,6 +424,7 @@ TRAVEL_PUBLISHED(TcxLookupComboBoxProperties) {
   P.Property("OnChange", &C::OnChange);
   P.Property("OnCloseUp", &C::OnCloseUp);
   P.Property("OnEditValueChanged", &C::OnEditValueChanged);
+  P.Property("OnSortingChanged", &C::OnSortingChanged, &C::SetOnSortingChanged);
 }
 
 TRAVEL_PUBLISHED(TcxLookupComboBox) {

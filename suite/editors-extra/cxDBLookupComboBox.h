@@ -10,9 +10,14 @@
 
 class TDataSource;
 class TField;
-class TcxDBLookupGrid;
+class TcxLookupDBGrid;
 class TcxDBDataController;
+class TcxLookupGridColumns;
 class TcxLookupGridOptions;
+class TDataSet;
+
+// Whether ALinked is ADataSet itself or one of the data sets it takes its rows from.
+bool IsDataSetLinked(TDataSet* ADataSet, TDataSet* ALinked);
 
 class TcxLookupComboBoxLookupData : public TcxCustomLookupEditLookupData {
   TRAVEL_CLASS(TcxLookupComboBoxLookupData, TcxCustomLookupEditLookupData)
@@ -66,7 +71,7 @@ public:
   TField* DataField();
   TField* LookupField() const { return FLookupField; }
 
-  TcxDBLookupGrid* Grid() const { return FGrid.get(); }
+  TcxLookupDBGrid* Grid() const { return FGrid.get(); }
   TcxDBDataController* ListDBDataController() const;
   String KeyFieldNames() const;
   void SetKeyFieldNames(const String& Value);
@@ -77,6 +82,11 @@ public:
   void SetListSource(TDataSource* Value);
   TcxLookupGridOptions* ListOptions() const;
   void SetListOptions(TcxLookupGridOptions* Value);
+  TcxLookupGridColumns* ListColumns() const;
+  void SetListColumns(TcxLookupGridColumns* Value);
+  // The list's sorting changed (a header click).
+  TNotifyEvent OnSortingChanged() const;
+  void SetOnSortingChanged(TNotifyEvent Value);
   // The field of the list column at the list index, or none.
   TField* GetListField();
 
@@ -90,7 +100,7 @@ private:
   void RefreshGridMode();
   bool IsListGridMode();
 
-  std::unique_ptr<TcxDBLookupGrid> FGrid;
+  std::unique_ptr<TcxLookupDBGrid> FGrid;
   TField* FLookupField = nullptr;
   std::unique_ptr<TDataSource> FInternalSource;
   bool FInternalAssign = false;

@@ -3,67 +3,124 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/StringList.h"
 #include "suite/data/cxTryFinally.h"
+#include "suite/editors-extra/cxEditRegisteredRepositoryItems.h"
 
-TRAVEL_IMPLEMENT_CLASS(TcxDBLookupGridColumn, TcxLookupGridColumn)
-TRAVEL_IMPLEMENT_CLASS(TcxDBLookupGridDataController, TcxDBDataController)
-TRAVEL_IMPLEMENT_CLASS(TcxDBLookupGrid, TcxCustomLookupGrid)
+TRAVEL_IMPLEMENT_CLASS(TcxLookupDBGridDefaultValuesProvider, TcxCustomDBEditDefaultValuesProvider)
+TRAVEL_IMPLEMENT_CLASS(TcxLookupDBGridColumn, TcxLookupGridColumn)
+TRAVEL_IMPLEMENT_CLASS(TcxLookupGridDBDataController, TcxDBDataController)
+TRAVEL_IMPLEMENT_CLASS(TcxLookupDBGrid, TcxCustomLookupGrid)
 
 namespace {
-TcxDBLookupGrid* DBGrid(const TcxLookupGridColumn* C) { return static_cast<TcxDBLookupGrid*>(C->Grid()); }
+TcxLookupDBGrid* DBGrid(const TcxLookupGridColumn* C) { return static_cast<TcxLookupDBGrid*>(C->Grid()); }
 }  // namespace
 
-String TcxDBLookupGridColumn::FieldName() const {
-  const int I = Index();
-  return I < 0 ? String() : DBGrid(this)->DBDataController()->GetItemFieldName(I);
+bool TcxLookupDBGridDefaultValuesProvider::IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) {
+  (void)AIsCurrencyValueAccepted;
+  auto* Column = dynamic_cast<TcxLookupGridColumn*>(GetOwner());
+  if (Column == nullptr || Column->Grid() == nullptr || Column->Index() < 0) return false;
+  return Column->Grid()->DataController()->GetItemTextStored(Column->Index());
 }
 
-void TcxDBLookupGridColumn::SetFieldName(const String& Value) {
+void TcxLookupDBGridColumn::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxLookupDBGridColumn*>(Source)) SetFieldName(S->FieldName());
+  TcxLookupGridColumn::Assign(Source);
+}
+
+String TcxLookupDBGridColumn::FieldName() const {
+  const int I = Index();
+  return I < 0 || DBGrid(this) == nullptr ? String() : DBGrid(this)->DBDataController()->GetItemFieldName(I);
+}
+
+void TcxLookupDBGridColumn::SetFieldName(const String& Value) {
+  if (Index() < 0 || DBGrid(this) == nullptr) return;
   DBGrid(this)->DBDataController()->ChangeFieldName(Index(), Value);
-  Grid()->Changed();
+  ColumnChanged();
 }
 
-TField* TcxDBLookupGridColumn::Field() const {
+TField* TcxLookupDBGridColumn::Field() const {
   const int I = Index();
-  return I < 0 ? nullptr : DBGrid(this)->DBDataController()->GetItemField(I);
+  return I < 0 || DBGrid(this) == nullptr ? nullptr : DBGrid(this)->DBDataController()->GetItemField(I);
 }
 
-String TcxDBLookupGridColumn::GetDefaultCaption() const {
+String TcxLookupDBGridColumn::GetDefaultCaption() const {
   TField* F = Field();
-  return F != nullptr ? F->DisplayLabel() : String();
+  return F != nullptr ? F->DisplayLabel() : FieldName();
 }
 
-int TcxDBLookupGridColumn::GetDefaultWidth() const {
+int TcxLookupDBGridColumn::GetDefaultWidth() const {
   TField* F = Field();
   if (F == nullptr) return 64;
   TcxCanvas* C = Grid()->MeasureCanvas();
   C->Font()->Assign(Grid()->Font());
   int W = C->TextWidth("0") * F->DisplayWidth() + 4;
-  if (Grid()->Options()->ShowHeader()) W = std::max(W, C->TextWidth(Caption()) + 2 * 1 + 6);
+  if (Grid()->Options()->ShowHeader())
+    W = std::max(W, Grid()->LookAndFeel()->GetPainterClass()->HeaderWidthForText(C, cxBordersAll, Caption(),
+                                                                                   Grid()->Font()));
   CheckWidth(W);
   return W;
 }
 
-String TcxDBLookupGridDataController::GetItemCaption(TObject* AItem) {
+TcxEditRepositoryItem* TcxLookupDBGridColumn::GetDefaultRepositoryItem() {
+  TField* F = Field();
+  return F != nullptr ? GetEditDBRegisteredRepositoryItems()->RepositoryItemForField(F) : nullptr;
+}
+
+void TcxLookupDBGridColumn::BindProviderField() {
+  if (auto* P = dynamic_cast<TcxCustomDBEditDefaultValuesProvider*>(DefaultValuesProvider())) P->SetField(Field());
+}
+
+String TcxLookupGridDBDataController::GetItemCaption(TObject* AItem) {
   auto* C = dynamic_cast<TcxLookupGridColumn*>(AItem);
   return C != nullptr ? C->Caption() : String();
 }
 
-TcxDBLookupGrid::TcxDBLookupGrid(TComponent* AOwner) : TcxCustomLookupGrid(AOwner) {
-  InitDataController(TcxCustomDataController::New<TcxDBLookupGridDataController>(this));
+TObject* TcxLookupGridDBDataController::GetItem(int AIndex) {
+  auto* G = dynamic_cast<TcxCustomLookupGrid*>(Owner());
+  if (G != nullptr && AIndex >= 0 && AIndex < G->ColumnCount()) return G->Column(AIndex);
+  return TcxDBDataController::GetItem(AIndex);
 }
 
-void TcxDBLookupGrid::CreateColumnsByFieldNames(const String& AFieldNames) {
+TcxLookupDBGrid::TcxLookupDBGrid(TComponent* AOwner) : TcxCustomLookupGrid(AOwner) {
+  InitDataController(TcxCustomDataController::New<TcxLookupGridDBDataController>(this));
+}
+
+void TcxLookupDBGrid::DataChanged() {
+  for (int I = 0; I < ColumnCount(); ++I) DBColumn(I)->BindProviderField();
+  TcxCustomLookupGrid::DataChanged();
+}
+
+void TcxLookupDBGrid::CreateColumnsByFieldNames(const String& AFieldNames) {
   ClearColumns();
   TStringList Names;
   SplitFieldNames(AFieldNames, &Names);
   BeginUpdate();
   cxTryFinally([&] {
-    for (int I = 0; I < Names.Count(); ++I) static_cast<TcxDBLookupGridColumn*>(AddColumn())->SetFieldName(Names.Strings(I));
+    for (int I = 0; I < Names.Count(); ++I) static_cast<TcxLookupDBGridColumn*>(AddColumn())->SetFieldName(Names.Strings(I));
   }, [&] { EndUpdate(); });
 }
 
-int TcxDBLookupGrid::ColumnIndexByFieldName(const String& AFieldName) const {
+int TcxLookupDBGrid::ColumnIndexByFieldName(const String& AFieldName) const {
   for (int I = 0; I < ColumnCount(); ++I)
     if (SameFieldName(DBColumn(I)->FieldName(), AFieldName)) return I;
   return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Published properties
+
+#include "platform/ui/ControlTypeInfo.h"
+
+TRAVEL_PUBLISHED(TcxLookupDBGridColumn) {
+  using C = TcxLookupDBGridColumn;
+  P.Property("FieldName", &C::FieldName, &C::SetFieldName);
+}
+
+TRAVEL_PUBLISHED(TcxLookupDBGrid) {
+  using G = TcxLookupDBGrid;
+  P.Property("Columns", &G::Columns, &G::SetColumns);
+  P.Property("DataSource", &G::DataSource, &G::SetDataSource);
+  P.Property("KeyFieldNames", [](G& O) { return O.KeyFieldNames(); },
+             [](G& O, const String& V) { O.SetKeyFieldNames(V); });
+  P.Property("LookAndFeel", &G::LookAndFeel, &G::SetLookAndFeel);
+  P.Property("Options", &G::Options, &G::SetOptions);
 }

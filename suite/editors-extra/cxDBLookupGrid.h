@@ -2,40 +2,64 @@
 #pragma once
 
 #include "suite/data/cxDBData.h"
+#include "suite/editors-extra/cxDBEdit.h"
 #include "suite/editors-extra/cxLookupGrid.h"
 
-class TcxDBLookupGrid;
+class TcxLookupDBGrid;
 
-class TcxDBLookupGridColumn : public TcxLookupGridColumn {
-  TRAVEL_CLASS(TcxDBLookupGridColumn, TcxLookupGridColumn)
+// The field decides formats and the rest, but whether the column's text is formatted is the
+// data controller's to say.
+class TcxLookupDBGridDefaultValuesProvider : public TcxCustomDBEditDefaultValuesProvider {
+  TRAVEL_CLASS(TcxLookupDBGridDefaultValuesProvider, TcxCustomDBEditDefaultValuesProvider)
+public:
+  using TcxCustomDBEditDefaultValuesProvider::TcxCustomDBEditDefaultValuesProvider;
+  bool IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) override;
+};
+
+class TcxLookupDBGridColumn : public TcxLookupGridColumn {
+  TRAVEL_CLASS(TcxLookupDBGridColumn, TcxLookupGridColumn)
 public:
   using TcxLookupGridColumn::TcxLookupGridColumn;
+  void Assign(TPersistent* Source) override;
   String FieldName() const;
   void SetFieldName(const String& Value);
   TField* Field() const;
   String GetDefaultCaption() const override;
   int GetDefaultWidth() const override;
+  TcxEditRepositoryItem* GetDefaultRepositoryItem() override;
+  // Gives the column's defaults provider its field.
+  void BindProviderField();
+
+protected:
+  TClass GetDefaultValuesProviderClass() const override { return TcxLookupDBGridDefaultValuesProvider::StaticClass(); }
 };
 
-class TcxDBLookupGridDataController : public TcxDBDataController {
-  TRAVEL_CLASS(TcxDBLookupGridDataController, TcxDBDataController)
+class TcxLookupGridDBDataController : public TcxDBDataController {
+  TRAVEL_CLASS(TcxLookupGridDBDataController, TcxDBDataController)
 public:
   using TcxDBDataController::TcxDBDataController;
   String GetItemCaption(TObject* AItem) override;
+  // Item i is column i of the grid, also after a column moved.
+  TObject* GetItem(int AIndex) override;
 };
 
-class TcxDBLookupGrid : public TcxCustomLookupGrid {
-  TRAVEL_CLASS(TcxDBLookupGrid, TcxCustomLookupGrid)
+class TcxLookupDBGrid : public TcxCustomLookupGrid {
+  TRAVEL_CLASS(TcxLookupDBGrid, TcxCustomLookupGrid)
 public:
-  explicit TcxDBLookupGrid(TComponent* AOwner = nullptr);
-  TcxDBLookupGridDataController* DBDataController() const {
-    return static_cast<TcxDBLookupGridDataController*>(DataController());
+  explicit TcxLookupDBGrid(TComponent* AOwner = nullptr);
+  TcxLookupGridDBDataController* DBDataController() const {
+    return static_cast<TcxLookupGridDBDataController*>(DataController());
   }
-  TcxDBLookupGridColumn* DBColumn(int Index) const { return static_cast<TcxDBLookupGridColumn*>(Column(Index)); }
+  TcxLookupDBGridColumn* DBColumn(int Index) const { return static_cast<TcxLookupDBGridColumn*>(Column(Index)); }
+  TDataSource* DataSource() const { return DBDataController()->GetDataSource(); }
+  void SetDataSource(TDataSource* Value) { DBDataController()->SetDataSource(Value); }
+  String KeyFieldNames() const { return DBDataController()->KeyFieldNames(); }
+  void SetKeyFieldNames(const String& Value) { DBDataController()->SetKeyFieldNames(Value); }
   // Clears the columns and makes one per name of the ";"-separated list.
   void CreateColumnsByFieldNames(const String& AFieldNames);
   int ColumnIndexByFieldName(const String& AFieldName) const;
 
 protected:
-  std::unique_ptr<TcxLookupGridColumn> CreateColumn() override { return std::make_unique<TcxDBLookupGridColumn>(this); }
+  TClass GetColumnClass() override { return TcxLookupDBGridColumn::StaticClass(); }
+  void DataChanged() override;
 };

@@ -85,6 +85,16 @@ public:
   int UsesDisplayFormatting(bool AEditFocused) override;
   int GetSupportedOperations() override;
 
+  // The drop-down's size settings, as the lookup editors name them.
+  bool DropDownAutoSize() const { return PopupAutoSize(); }
+  void SetDropDownAutoSize(bool Value) { SetPopupAutoSize(Value); }
+  int DropDownHeight() const { return PopupHeight(); }
+  void SetDropDownHeight(int Value) { SetPopupHeight(Value); }
+  bool DropDownSizeable() const { return PopupSizeable(); }
+  void SetDropDownSizeable(bool Value) { SetPopupSizeable(Value); }
+  int DropDownWidth() const { return PopupWidth(); }
+  void SetDropDownWidth(int Value) { SetPopupWidth(Value); }
+
   // Hooks the concrete properties fill.
   virtual TcxCustomLookupGrid* GetListControl() { return GetLookupGrid(); }
   virtual bool IsDropDownHeightAdjusted() { return true; }

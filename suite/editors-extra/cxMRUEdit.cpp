@@ -1,5 +1,8 @@
 #include "suite/editors-extra/cxMRUEdit.h"
 
+#include "platform/gfx/Bitmap.h"
+#include "suite/editors/cxEditPublished.h"
+
 TRAVEL_IMPLEMENT_CLASS(TcxCustomMRUEditProperties, TcxCustomComboBoxProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxMRUEditProperties, TcxCustomMRUEditProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomMRUEdit, TcxCustomComboBox)
@@ -21,6 +24,21 @@ void TcxCustomMRUEditProperties::AfterConstruction() {
   TcxEditButton* Ellipsis = Buttons()->Add();
   Ellipsis->SetKind(bkEllipsis);
   Ellipsis->SetDefault(true);
+  MoveDropDownGlyph(1);
+}
+
+void TcxCustomMRUEditProperties::Changed() {
+  if (Buttons() != nullptr && Buttons()->Count() > 1) {
+    const bool Picture = HasButtonGlyph();
+    TcxEditButton* Target = Buttons()->GetItem(FShowEllipsis ? 1 : 0);
+    const TcxEditButtonKind Plain = FShowEllipsis ? bkEllipsis : bkDown;
+    if (Target->Kind() != (Picture ? bkGlyph : Plain)) Target->SetKind(Picture ? bkGlyph : Plain);
+    // The other button is plain again.
+    TcxEditButton* Other = Buttons()->GetItem(FShowEllipsis ? 0 : 1);
+    const TcxEditButtonKind OtherPlain = FShowEllipsis ? bkDown : bkEllipsis;
+    if (Other->Kind() == bkGlyph) Other->SetKind(OtherPlain);
+  }
+  TcxCustomComboBoxProperties::Changed();
 }
 
 void TcxCustomMRUEditProperties::Assign(TPersistent* Source) {
@@ -62,6 +80,7 @@ void TcxCustomMRUEditProperties::SetShowEllipsis(bool Value) {
   BeginUpdate();
   FShowEllipsis = Value;
   if (Buttons()->Count() > 1) Buttons()->GetItem(1)->SetVisible(Value);
+  MoveDropDownGlyph(Value ? 1 : 0);
   EndUpdate();
 }
 
@@ -127,6 +146,7 @@ void TcxCustomMRUEdit::DoButtonClick(int AIndex) {
 
 TRAVEL_PUBLISHED(TcxMRUEditProperties) {
   using C = TcxMRUEditProperties;
+  PublishComboBoxSettings(P, false);
   P.Property("MaxItemCount", &C::MaxItemCount, &C::SetMaxItemCount).Default(0);
   P.Property("ShowEllipsis", &C::ShowEllipsis, &C::SetShowEllipsis).Default(true);
   P.Property("OnButtonClick", &C::OnButtonClick);

@@ -16,6 +16,8 @@ public:
   // The remembered texts go with the properties, not with the streamed value.
   void CopyRuntimeDataTo(TcxCustomEditProperties* AProperties) override;
   TClass GetEditClass() override;
+  // The glyph decorates the ellipsis button while it shows, else the drop-down button.
+  void Changed() override;
 
   int MaxItemCount() const { return FMaxItemCount; }
   void SetMaxItemCount(int Value);

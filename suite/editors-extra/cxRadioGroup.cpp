@@ -426,12 +426,26 @@ void TcxCustomRadioGroup::Dispatch(TMessage& Message) {
 
 #include "platform/ui/ControlTypeInfo.h"
 
+TRAVEL_PUBLISHED(TcxRadioGroupItem) {
+  using I = TcxRadioGroupItem;
+  P.Property("Caption", &I::Caption, &I::SetCaption);
+  P.Property("Tag", &I::Tag, &I::SetTag).Default(0);
+  P.Property("Value", [](I& O) { return O.Value(); }, [](I& O, const Variant& V) { O.SetValue(V); })
+      .Stored([](const I& O) { return !O.Value().IsNull(); });
+}
+
 TRAVEL_PUBLISHED(TcxRadioGroupProperties) {
   using S = TcxRadioGroupProperties;
   P.Property("Columns", &S::Columns, &S::SetColumns).Default(1);
   P.Property("DefaultCaption", &S::DefaultCaption, &S::SetDefaultCaption)
       .Stored([](const S& O) { return O.DefaultCaption() != cxLoadResourceString(&cxSRadioGroupDefaultCaption); });
+  P.Property("DefaultValue", [](S& O) { return O.DefaultValue(); }, [](S& O, const Variant& V) { O.SetDefaultValue(V); })
+      .Stored([](const S& O) { return !O.DefaultValue().IsNull(); });
   P.Property("ImmediatePost", &S::ImmediatePost, &S::SetImmediatePost).Default(false);
+  P.Property("Items", [](S& O) { return O.RadioItems(); }, [](S& O, TcxRadioGroupItems* V) { O.SetItems(V); });
+  P.Property("ReadOnly", [](S& O) { return O.GetReadOnly(); }, [](S& O, bool V) { O.SetReadOnly(V); })
+      .NoDefault()
+      .Stored(&S::IsReadOnlyAssigned);
   P.Property("WordWrap", &S::WordWrap, &S::SetWordWrap).Default(false);
   P.Property("OnChange", &S::OnChange);
   P.Property("OnEditValueChanged", &S::OnEditValueChanged);

@@ -1,4 +1,7 @@
 #include "suite/editors/cxDropDownEdit.h"
+#include "suite/editors/cxEditPublished.h"
+
+#include "platform/gfx/Bitmap.h"
 
 #include <algorithm>
 
@@ -450,8 +453,51 @@ void TcxCustomDropDownEditProperties::AfterConstruction() {
   TcxCustomMaskEditProperties::AfterConstruction();
   FImmediateDropDown = true;
   Buttons()->Add()->SetKind(bkDown);
+  FGlyphButtonIndex = GetDropDownButtonIndex();
   FPopupAlignment = taLeftJustify;
   FPopupAutoSize = true;
+}
+
+TBitmap* TcxCustomDropDownEditProperties::ButtonGlyph() {
+  return FGlyphButtonIndex >= 0 && FGlyphButtonIndex < Buttons()->Count() ? Buttons()->GetItem(FGlyphButtonIndex)->Glyph()
+                                                                           : nullptr;
+}
+
+bool TcxCustomDropDownEditProperties::HasButtonGlyph() {
+  if (FGlyphButtonIndex < 0 || FGlyphButtonIndex >= Buttons()->Count()) return false;
+  TcxEditButton* B = Buttons()->GetItem(FGlyphButtonIndex);
+  return B->HasGlyph() && !B->Glyph()->Empty();
+}
+
+namespace {
+// A button with a picture shows it; one whose picture went shows the arrow again.
+void ApplyGlyphKind(TcxEditButton* AButton) {
+  const bool HasPicture = AButton->HasGlyph() && !AButton->Glyph()->Empty();
+  if (HasPicture) AButton->SetKind(bkGlyph);
+  else if (AButton->Kind() == bkGlyph) AButton->SetKind(bkDown);
+}
+}  // namespace
+
+void TcxCustomDropDownEditProperties::SetButtonGlyph(TBitmap* Value) {
+  if (FGlyphButtonIndex < 0 || FGlyphButtonIndex >= Buttons()->Count()) return;
+  TcxEditButton* B = Buttons()->GetItem(FGlyphButtonIndex);
+  B->Glyph()->Assign(Value);
+  ApplyGlyphKind(B);
+}
+
+void TcxCustomDropDownEditProperties::MoveDropDownGlyph(int ANewIndex) {
+  if (ANewIndex == FGlyphButtonIndex) return;
+  const int Count = Buttons()->Count();
+  if (FGlyphButtonIndex >= 0 && FGlyphButtonIndex < Count && ANewIndex >= 0 && ANewIndex < Count) {
+    TcxEditButton* Old = Buttons()->GetItem(FGlyphButtonIndex);
+    TcxEditButton* New = Buttons()->GetItem(ANewIndex);
+    if (Old->HasGlyph() && !Old->Glyph()->Empty()) {
+      New->Glyph()->Assign(Old->Glyph());
+      New->SetKind(bkGlyph);
+      Old->Glyph()->Assign(nullptr);
+    }
+  }
+  FGlyphButtonIndex = ANewIndex;
 }
 
 TClass TcxCustomDropDownEditProperties::GetViewDataClass() { return TcxCustomDropDownEditViewData::StaticClass(); }
@@ -461,6 +507,9 @@ void TcxCustomDropDownEditProperties::Changed() {
   if (FChanging) return;
   FChanging = true;
   try {
+    // Changed may come before the buttons exist (a descendant's constructor).
+    if (Buttons() != nullptr && FGlyphButtonIndex >= 0 && FGlyphButtonIndex < Buttons()->Count())
+      ApplyGlyphKind(Buttons()->GetItem(FGlyphButtonIndex));
     TcxCustomMaskEditProperties::Changed();
   } catch (...) {
     FChanging = false;
@@ -520,6 +569,7 @@ void TcxCustomDropDownEditProperties::Assign(TPersistent* Source) {
   BeginUpdate();
   try {
     TcxCustomMaskEditProperties::Assign(Source);
+    if (S->HasButtonGlyph()) SetButtonGlyph(S->ButtonGlyph());
     SetImmediateDropDown(S->FImmediateDropDown);
     SetImmediatePopup(S->FImmediatePopup);
     SetPopupAlignment(S->FPopupAlignment);
@@ -1534,24 +1584,7 @@ void TcxCustomPopupEdit::PopupWindowClosed(TObject* Sender) {
 
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxEditDropDownListStyle, "lsEditFixedList", "lsEditList", "lsFixedList")
 
-TRAVEL_PUBLISHED(TcxComboBoxProperties) {
-  using C = TcxComboBoxProperties;
-  P.Property("DropDownAutoWidth", &C::DropDownAutoWidth, &C::SetDropDownAutoWidth).Default(true);
-  P.Property("DropDownListStyle", &C::DropDownListStyle, &C::SetDropDownListStyle).Default(lsEditList);
-  P.Property("DropDownRows", &C::DropDownRows, &C::SetDropDownRows).Default(8);
-  P.Property("DropDownSizeable", &C::DropDownSizeable, &C::SetDropDownSizeable).Default(false);
-  P.Property("DropDownWidth", &C::DropDownWidth, &C::SetDropDownWidth).Default(0);
-  P.Property("ImmediateDropDown", &C::ImmediateDropDown, &C::SetImmediateDropDown).Default(true);
-  P.Property("ItemHeight", &C::ItemHeight, &C::SetItemHeight).Default(0);
-  P.Property("Items", [](C& O) { return static_cast<TStrings*>(O.Items()); }, &C::SetLookupItems);
-  P.Property("Revertable", &C::Revertable, &C::SetRevertable).Default(false);
-  P.Property("Sorted", &C::Sorted, &C::SetSorted).Default(false);
-  P.Property("OnChange", &C::OnChange);
-  P.Property("OnCloseUp", &C::OnCloseUp);
-  P.Property("OnEditValueChanged", &C::OnEditValueChanged);
-  P.Property("OnInitPopup", &C::OnInitPopup);
-  P.Property("OnPopup", &C::OnPopup);
-}
+TRAVEL_PUBLISHED(TcxComboBoxProperties) { PublishComboBoxSettings(P); }
 
 TRAVEL_PUBLISHED(TcxComboBox) {
   using E = TcxComboBox;
@@ -1561,6 +1594,15 @@ TRAVEL_PUBLISHED(TcxComboBox) {
 
 TRAVEL_PUBLISHED(TcxPopupEditProperties) {
   using C = TcxPopupEditProperties;
+  PublishTextSettings(P);
+  PublishMaskSettings(P);
+  P.Property("BeepOnError", &C::BeepOnError, &C::SetBeepOnError).Default(false);
+  P.Property("ImmediatePost", &C::ImmediatePost, &C::SetImmediatePost).Default(false);
+  P.Property("ValidateOnEnter", &C::ValidateOnEnter, &C::SetValidateOnEnter).Default(true);
+  P.Property("OnChange", &C::OnChange);
+  P.Property("OnEditValueChanged", &C::OnEditValueChanged);
+  P.Property("OnValidate", &C::OnValidate);
+  PublishButtonGlyph(P);
   P.Property("ImmediateDropDown", &C::ImmediateDropDown, &C::SetImmediateDropDown).Default(true);
   P.Property("ImmediatePopup", &C::ImmediatePopup, &C::SetImmediatePopup).Default(true);
   P.Property("PopupAlignment", &C::PopupAlignment, &C::SetPopupAlignment).Default(taLeftJustify);

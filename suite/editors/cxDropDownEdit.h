@@ -115,6 +115,14 @@ public:
 
   virtual int GetDropDownButtonIndex() { return 0; }
   virtual bool DropDownOnClick() { return false; }
+  // A picture on the drop-down button (or the button a descendant names instead): the
+  // button shows it in place of its arrow. None when that button does not exist.
+  int GlyphButtonIndex() const { return FGlyphButtonIndex; }
+  TBitmap* ButtonGlyph();
+  void SetButtonGlyph(TBitmap* Value);
+  bool HasButtonGlyph();
+  // Gives the glyph to another button (for descendants that add buttons in front).
+  void MoveDropDownGlyph(int ANewIndex);
   virtual bool PostValueAfterCloseUp() { return false; }
   virtual TClass GetPopupWindowClass() { return TcxCustomEditPopupWindow::StaticClass(); }
   virtual bool PopupWindowCapturesFocus() { return false; }
@@ -153,6 +161,7 @@ public:
 
 private:
   bool FChanging = false;
+  int FGlyphButtonIndex = 0;
   bool FImmediateDropDown = true;
   bool FImmediatePopup = false;
   TAlignment FPopupAlignment = taLeftJustify;

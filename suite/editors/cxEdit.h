@@ -123,6 +123,9 @@ public:
   virtual bool IsOnGetTextAssigned() = 0;
   virtual bool IsValidChar(char32_t AChar) = 0;
   virtual void SetOnChanged(TNotifyEvent Value) = 0;
+  // Whether the answers come from the bound data: false while that data is not there (a
+  // closed data set), when a choice made from them would not last.
+  virtual bool IsDataAvailable() { return true; }
 };
 
 class TcxCustomEditDefaultValuesProvider : public TcxInterfacedPersistent, public IcxEditDefaultValuesProvider {

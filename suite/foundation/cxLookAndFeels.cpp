@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gfx/SysColorChange.h"
 #include "suite/foundation/cxTypeInfo.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxLookAndFeel, TcxInterfacedPersistent)
@@ -27,6 +28,8 @@ namespace {
 
 struct TPaletteLists {
   std::vector<TcxSystemPaletteChangedNotifier*> Primary, Normal;
+  // The system colours changing reach every notifier, the primary ones first.
+  TPaletteLists() { AddSysColorChangeListener([] { cxSystemColorsChanged(); }); }
 };
 TPaletteLists& PaletteLists() {
   static TPaletteLists L;

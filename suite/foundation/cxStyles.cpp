@@ -88,6 +88,11 @@ void TcxCustomStyle::SetStyleRepository(TcxStyleRepository* Value) { SetReposito
 
 TComponent* TcxCustomStyle::GetParentComponent() const { return FStyleRepository; }
 
+// The reader names the component it reads the style inside of; only a repository keeps styles.
+void TcxCustomStyle::SetParentComponent(TComponent* Value) {
+  if (auto* R = dynamic_cast<TcxStyleRepository*>(Value)) SetStyleRepository(R);
+}
+
 TcxStyle::TcxStyle(TComponent* AOwner)
     : TcxCustomStyle(AOwner), FBitmap(std::make_unique<TBitmap>()), FFont(std::make_unique<TFont>()) {
   FBitmap->SetOnChange([this](TObject*) {
@@ -374,6 +379,10 @@ void TcxCustomStyleSheet::SetStyleRepository(TcxStyleRepository* Value) {
 }
 
 TComponent* TcxCustomStyleSheet::GetParentComponent() const { return FStyleRepository; }
+
+void TcxCustomStyleSheet::SetParentComponent(TComponent* Value) {
+  if (auto* R = dynamic_cast<TcxStyleRepository*>(Value)) SetStyleRepository(R);
+}
 
 void TcxCustomStyleSheet::AttachStyles(TcxCustomStyles* AStyles) { AddOnce(FUsers, AStyles); }
 void TcxCustomStyleSheet::DetachStyles(TcxCustomStyles* AStyles) { RemoveFrom(FUsers, AStyles); }

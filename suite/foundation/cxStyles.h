@@ -32,6 +32,8 @@ public:
   void SetStyleRepository(TcxStyleRepository* Value);
   TComponent* GetParentComponent() const override;
   bool HasParent() const override { return FStyleRepository != nullptr; }
+  // Read back from a component stream, the style rejoins the repository it was written in.
+  void SetParentComponent(TComponent* Value) override;
   int ListenerCount() const { return int(FListeners.size()); }
 
 private:
@@ -170,6 +172,7 @@ public:
   void SetStyleRepository(TcxStyleRepository* Value);
   TComponent* GetParentComponent() const override;
   bool HasParent() const override { return FStyleRepository != nullptr; }
+  void SetParentComponent(TComponent* Value) override;
   void AttachStyles(TcxCustomStyles* AStyles);
   void DetachStyles(TcxCustomStyles* AStyles);
   void NotifyStyleChanged(int Index);

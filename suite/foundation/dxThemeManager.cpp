@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Forms.h"
 
 namespace {
 
@@ -28,10 +29,16 @@ struct TManager {
   ~TManager() { RemoveThemeChangeListener(ListenerToken); }
   void ThemeChanged() {
     CloseAllThemes();
-    auto Copy = Notificators;
-    for (TdxThemeChangedNotificator* N : Copy)
-      if (std::find(Notificators.begin(), Notificators.end(), N) != Notificators.end() && N->OnThemeChanged)
-        N->OnThemeChanged(nullptr);
+    // The change comes from the theme layer, not from the code that failed: a handler's
+    // error is reported to the operator and goes no further.
+    try {
+      auto Copy = Notificators;
+      for (TdxThemeChangedNotificator* N : Copy)
+        if (std::find(Notificators.begin(), Notificators.end(), N) != Notificators.end() && N->OnThemeChanged)
+          N->OnThemeChanged(nullptr);
+    } catch (...) {
+      if (Application != nullptr) Application->HandleException(nullptr);
+    }
   }
 };
 

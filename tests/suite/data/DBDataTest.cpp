@@ -254,6 +254,46 @@ TEST_P(DBDataTest, SmartRefreshDeleteRemovesExactlyThatRecord) {
   EXPECT_EQ(dc->GetRecordKeyValues(dc->GetFocusedRecordIndex()), Variant(query->FieldByName("Id")->AsInteger()));
 }
 
+// Two controllers over one data set, as a list window and its detail editor have them.
+TEST_P(DBDataTest, TwoControllersOnOneDataSetFollowEachOther) {
+  Open({"Guest"}, "Id");
+  auto other = TcxCustomDataController::New<TTestDBController>();
+  other->AddColumn("Guest");
+  other->SetKeyFieldNames("Id");
+  other->SetDataSource(&source);
+  ASSERT_EQ(other->GetRecordCount(), 5);
+  // A value posted through one shows in the other, under the same key.
+  ASSERT_TRUE(dc->ChangeFocusedRecordIndex(1));
+  dc->Edit();
+  ASSERT_TRUE(dc->SetEditValue(0, Variant("Brien"), evsValue));
+  dc->Post();
+  const int Two = other->FindRecordIndexByKey(Variant(2));
+  ASSERT_NE(Two, -1);
+  EXPECT_EQ(other->GetValue(Two, 0), Variant("Brien"));
+  EXPECT_EQ(other->GetRecordCount(), 5);
+  // A row inserted through one gets a record in the other only while SyncInsert is on.
+  for (bool Sync : {true, false}) {
+    other->DataModeController()->SetSyncInsert(Sync);
+    dc->Append();
+    EXPECT_EQ(other->GetRecordCount(), Sync ? 6 : 5) << Sync;
+    dc->Cancel();
+    EXPECT_EQ(other->GetRecordCount(), 5) << Sync;
+    EXPECT_EQ(dc->GetRecordCount(), 5) << Sync;
+  }
+  other.reset();
+}
+
+// A saved position whose record was deleted meanwhile is given up quietly.
+TEST_P(DBDataTest, RestoringADeletedPositionLeavesTheCursorWhereItIs) {
+  Open({"Guest"}, "Id");
+  ASSERT_TRUE(query->Locate("Id", Variant(3), TLocateOptions()));
+  dc->DBProvider()->SavePosition();
+  query->Delete();
+  ASSERT_TRUE(query->Locate("Id", Variant(5), TLocateOptions()));
+  EXPECT_NO_THROW(dc->DBProvider()->RestorePosition());
+  EXPECT_EQ(query->FieldByName("Id")->AsInteger(), 5);
+}
+
 TEST_P(DBDataTest, RowDeletedInTheDataSetDisappearsAfterReload) {
   Open({"Guest"}, "Id");
   ASSERT_TRUE(query->Locate("Id", Variant(4), TLocateOptions()));

@@ -5,7 +5,9 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WinApi.h"
 #include "suite/editors-extra/cxBlobEdit.h"
+#include "platform/rtl/Format.h"
 #include "suite/editors-extra/cxButtons.h"
+#include "suite/editors/cxEditPaintUtils.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
 namespace {
@@ -162,7 +164,7 @@ TEST_F(BlobEditTest, ReadOnlyHasOnlyCloseAndOtherKindsOpenNothing) {
   Open();
   EXPECT_EQ(Edit->OkButton(), nullptr);
   ASSERT_NE(Edit->CancelButton(), nullptr);
-  EXPECT_EQ(Edit->CancelButton()->Caption(), "Close");
+  EXPECT_EQ(Edit->CancelButton()->Caption(), "&Close");
   H.Click(Center(Edit->CancelButton()));
   H.RunUntilIdle();
   EXPECT_EQ(Value(), "Rome");
@@ -178,6 +180,65 @@ TEST_F(BlobEditTest, ReadOnlyHasOnlyCloseAndOtherKindsOpenNothing) {
   EXPECT_EQ(Inits, 1);
   EXPECT_FALSE(Edit->DroppedDown());
   EXPECT_EQ(Edit->PopupMemo(), nullptr);
+}
+
+TEST_F(BlobEditTest, ButtonsAreCaptionedAndSizedByTheirText) {
+  Open();
+  ASSERT_NE(Edit->OkButton(), nullptr);
+  EXPECT_EQ(Edit->OkButton()->Caption(), "&OK");
+  EXPECT_EQ(Edit->CancelButton()->Caption(), "&Cancel");
+  TcxCanvas* C = cxEditMeasureCanvas();
+  C->Font()->Assign(Edit->Font());
+  // One width for both: the wider caption with room for two more digits.
+  const int Wide = std::max(C->TextWidth("&Cancel00"), C->TextWidth("&OK00"));
+  EXPECT_EQ(Edit->ButtonWidth(), Wide);
+  EXPECT_EQ(Edit->OkButton()->Width(), Wide);
+  EXPECT_EQ(Edit->CancelButton()->Width(), Wide);
+  EXPECT_EQ(Edit->CancelButton()->Height(), MulDiv(C->TextHeight("Wg"), 20, 13));
+  EXPECT_LT(Edit->OkButton()->Left(), Edit->CancelButton()->Left());
+  // Every button fits in the popup however narrow it was asked to be.
+  EXPECT_GE(Edit->Properties()->PopupMinWidth(), 2 * Wide);
+}
+
+TEST_F(BlobEditTest, IconStyleShowsTheKindAndWhetherThereIsAValue) {
+  Edit->Properties()->SetBlobPaintStyle(bpsIcon);
+  struct Case {
+    TcxBlobEditKind Kind;
+    Variant Value;
+    int Icon;
+  } Cases[] = {
+      {bekPict, Null(), 4},        {bekPict, Variant(String()), 4}, {bekPict, Variant(String("x")), 5},
+      {bekMemo, Null(), 2},        {bekMemo, Variant(String("a")), 3}, {bekOle, Variant(String("x")), 7},
+      {bekBlob, Variant(String("x")), 1},
+  };
+  for (const Case& C : Cases) {
+    Edit->Properties()->SetBlobEditKind(C.Kind);
+    Edit->SetEditValue(C.Value);
+    H.RunUntilIdle();
+    auto* V = dynamic_cast<TcxBlobEditViewInfo*>(Edit->ViewInfo());
+    ASSERT_NE(V, nullptr);
+    EXPECT_EQ(V->IconIndex, C.Icon) << int(C.Kind) << " " << VarToStr(C.Value);
+    EXPECT_EQ(V->IconRect.Width(), cxBlobIconWidth);
+    EXPECT_TRUE(V->Text.empty());
+  }
+  H.SaveScreen(::testing::TempDir() + "blobedit-icon.png");
+  // The icon lies in the middle of the editor and is drawn there.
+  auto* V = static_cast<TcxBlobEditViewInfo*>(Edit->ViewInfo());
+  const TRect Client = V->ClientRect();
+  EXPECT_NEAR((V->IconRect.Left + V->IconRect.Right) / 2, (Client.Left + Client.Right) / 2, 1);
+  int Ink = 0;
+  const std::uint32_t Back = H.Pixel(Edit->ClientToScreen({Client.Left + 1, Client.Top + 1})) & 0xFFFFFF;
+  for (int Y = V->IconRect.Top; Y < V->IconRect.Bottom; ++Y)
+    for (int X = V->IconRect.Left; X < V->IconRect.Right; ++X)
+      if ((H.Pixel(Edit->ClientToScreen({X, Y})) & 0xFFFFFF) != Back) ++Ink;
+  EXPECT_GT(Ink, 20);
+  // The text style shows the memo's beginning instead.
+  Edit->Properties()->SetBlobEditKind(bekMemo);
+  Edit->Properties()->SetBlobPaintStyle(bpsText);
+  Edit->SetEditValue(Variant(String("Rome")));
+  H.RunUntilIdle();
+  EXPECT_EQ(static_cast<TcxBlobEditViewInfo*>(Edit->ViewInfo())->IconIndex, -1);
+  EXPECT_EQ(static_cast<TcxBlobEditViewInfo*>(Edit->ViewInfo())->Text, "Rome");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/db/ADODB.h"
 #include "platform/db/Fields.h"
+#include "suite/editors-extra/cxBlobEdit.h"
 #include "suite/editors-extra/cxDBEdit.h"
 
 namespace {
@@ -132,6 +133,27 @@ TEST_F(DBEditDefaults, LookupFieldIsModifiableThroughItsKeyFields) {
   EXPECT_FALSE(P.DefaultCanModify());
   Guide->SetKeyFields("");
   EXPECT_FALSE(P.DefaultCanModify());
+}
+
+// A BLOB editor bound to a memo field before its data set opens: the automatic kind waits for
+// the open data set instead of settling on raw bytes for good.
+TEST_F(DBEditDefaults, AutomaticBlobKindWaitsForTheOpenDataSet) {
+  auto* Notes = Make<TMemoField>("Notes");
+  TcxCustomDBEditDefaultValuesProvider P;
+  P.SetField(Notes);
+  auto Owned = TcxCustomEditProperties::Create(TcxBlobEditProperties::StaticClass(), nullptr);
+  auto* Blob = static_cast<TcxBlobEditProperties*>(Owned.get());
+  Blob->SetBlobPaintStyle(bpsDefault);
+  Blob->SetDefaultValuesProvider(&P);
+  const Variant River(String("river"));
+  EXPECT_EQ(Blob->GetDisplayText(River), "BLOB") << "nothing known yet: shown as raw bytes";
+  EXPECT_EQ(Blob->BlobEditKind(), bekAuto) << "but not decided";
+  Query.Open();
+  EXPECT_EQ(Blob->GetDisplayText(River), "(MEMO)");
+  EXPECT_EQ(Blob->BlobEditKind(), bekMemo);
+  Query.Close();
+  EXPECT_EQ(Blob->GetDisplayText(River), "(MEMO)") << "once decided, the kind stays";
+  Blob->SetDefaultValuesProvider(nullptr);
 }
 
 TEST_F(DBEditDefaults, DestroyedFieldLeavesTheProviderUnbound) {

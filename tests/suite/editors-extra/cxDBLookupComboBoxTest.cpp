@@ -6,7 +6,9 @@
 
 #include "platform/db/ADODB.h"
 #include "platform/db/Fields.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Properties.h"
+#include "platform/rtl/Streams.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/data/cxVariants.h"
@@ -93,7 +95,7 @@ TEST_F(LookupComboForm, TheKeyShowsItsRecordTextInTheListColumn) {
 }
 
 TEST_F(LookupComboForm, ColumnsAreAsWideAsTheFieldsDisplayWidthOrTheirCaption) {
-  TcxDBLookupGrid* Grid = Combo->Properties()->Grid();
+  TcxLookupDBGrid* Grid = Combo->Properties()->Grid();
   Query.FieldByName("Name")->SetDisplayWidth(10);
   Query.FieldByName("City")->SetDisplayWidth(1);
   Query.FieldByName("City")->SetDisplayLabel("Destination city");
@@ -209,11 +211,13 @@ TEST_F(LookupComboForm, ARepositoryItemLendsItsListAndTakesItBackOnChange) {
 }
 
 TEST_F(LookupComboForm, GridLinesArePaintedAsTheOptionsSay) {
-  TcxDBLookupGrid Grid;
+  TcxLookupDBGrid Grid;
   Grid.SetParent(Form.get());
   Grid.SetBounds(200, 10, 190, 280);
   Grid.CreateColumnsByFieldNames("Name");
   Grid.Column(0)->SetWidth(100);
+  // A fixed column keeps its width instead of sharing the grid's.
+  Grid.Column(0)->SetFixed(true);
   Grid.DBDataController()->SetDataSource(&Source);
   Grid.Options()->SetShowHeader(false);
   H.RunUntilIdle();
@@ -235,10 +239,12 @@ TEST_F(LookupComboForm, GridLinesArePaintedAsTheOptionsSay) {
     const TRect First = Grid.RowBounds(0), Last = Grid.RowBounds(9);
     // A line takes the last pixel of a row; without one that pixel is the row's own colour.
     EXPECT_EQ(PixelAt(50, First.Bottom - 1) == Line, C.BetweenRows) << int(C.Lines);
-    EXPECT_EQ(PixelAt(50, Last.Bottom - (C.Lines == glVertical ? 0 : 1)) == Line, C.BelowLast) << int(C.Lines);
-    EXPECT_EQ(PixelAt(99, First.Top + Pitch / 2) == Line, C.RightOfCell) << int(C.Lines);
+    // The line under the last row belongs to that row.
+    EXPECT_EQ(PixelAt(50, Last.Bottom - 1) == Line, C.BelowLast) << int(C.Lines);
+    const int CellRight = Grid.ViewInfo()->Columns(0)->Bounds.Right;
+    EXPECT_EQ(PixelAt(CellRight - 1, First.Top + Pitch / 2) == Line, C.RightOfCell) << int(C.Lines);
     // Right of the columns and below the rows: the grid's colour.
-    EXPECT_EQ(PixelAt(150, First.Top + Pitch / 2), ColorToRGB(clWindow) & 0xFFFFFF);
+    EXPECT_EQ(PixelAt(CellRight + 40, First.Top + Pitch / 2), ColorToRGB(clWindow) & 0xFFFFFF);
     EXPECT_EQ(PixelAt(50, Last.Bottom + 5), ColorToRGB(clWindow) & 0xFFFFFF);
   }
   Shot("lookup-grid-lines.png");
@@ -470,9 +476,232 @@ TEST(LookupComboBoxPublished, DefaultsAreNotWrittenAndChangedValuesAre) {
   EXPECT_EQ(GetEnumProp(P->ListOptions(), "GridLines"), "glNone");
 }
 
+// A stand-alone list over the ten guides, a few rows high, with the keyboard focus.
+struct LookupGridForm : LookupComboForm {
+  TcxLookupDBGrid* Grid = nullptr;  // the form's: it goes with the form
+  int CloseUps = 0;
+  bool Accepted = false;
+
+  void MakeGrid(int ARows) {
+    Grid = new TcxLookupDBGrid(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->CreateColumnsByFieldNames("Name;City");
+    Grid->DBDataController()->SetDataSource(&Source);
+    Grid->SetBounds(200, 10, 190, Grid->HeightForRows(ARows) + 2 * Grid->GetBorderSize());
+    Grid->OnCloseUp = [this](TObject*, bool AAccept) {
+      ++CloseUps;
+      Accepted = AAccept;
+    };
+    H.RunUntilIdle();
+    Grid->SetFocus();
+    H.RunUntilIdle();
+  }
+  int Focused() const { return Grid->DataController()->GetFocusedRowIndex(); }
+  void Press(Word AKey, bool ACtrl = false) {
+    H.Key(AKey, false, ACtrl);
+    H.RunUntilIdle();
+  }
+  TPoint CellPoint(int ARow, int AColumn) {
+    const TRect R = Grid->RowBounds(ARow);
+    const TRect Header = Grid->ViewInfo()->Columns(AColumn)->Bounds;
+    return Grid->ClientToScreen({(Header.Left + Header.Right) / 2, (R.Top + R.Bottom) / 2});
+  }
+};
+
+TEST_F(LookupGridForm, PageKeysMoveToTheLastShownRowFirstAndScrollNext) {
+  MakeGrid(4);
+  ASSERT_EQ(Grid->VisibleRowCount(), 4);
+  Grid->DataController()->ChangeFocusedRowIndex(0);
+  Press(VK_NEXT);
+  EXPECT_EQ(Focused(), 3) << "the last shown row";
+  EXPECT_EQ(Grid->FirstVisibleRow(), 0);
+  Press(VK_NEXT);
+  EXPECT_EQ(Grid->FirstVisibleRow(), 3) << "one page down";
+  EXPECT_EQ(Focused(), 6);
+  Press(VK_NEXT);
+  Press(VK_NEXT);
+  EXPECT_EQ(Focused(), 9) << "stops at the last row";
+  EXPECT_EQ(Grid->FirstVisibleRow(), 6) << "the last row ends at the bottom";
+  Shot("lookup-grid-paged.png");
+  Press(VK_PRIOR);
+  EXPECT_EQ(Focused(), 6) << "the first shown row";
+  Press(VK_PRIOR);
+  EXPECT_EQ(Grid->FirstVisibleRow(), 3);
+  EXPECT_EQ(Focused(), 3);
+}
+
+TEST_F(LookupGridForm, HomeEndAndArrowsMoveBetweenRecordsOrColumns) {
+  MakeGrid(4);
+  Grid->DataController()->ChangeFocusedRowIndex(4);
+  // Whole-row focus: Home and End go to the first and last record; Left and Right do nothing.
+  Press(VK_END);
+  EXPECT_EQ(Focused(), 9);
+  Press(VK_HOME);
+  EXPECT_EQ(Focused(), 0);
+  Press(VK_RIGHT);
+  EXPECT_EQ(Grid->FocusedColumn(), -1);
+  // Cell focus: they move between the columns, and Ctrl+Home / Ctrl+End between records.
+  Grid->Options()->SetRowSelect(false);
+  Press(VK_RIGHT);
+  EXPECT_EQ(Grid->FocusedColumn(), 0);
+  Press(VK_RIGHT);
+  EXPECT_EQ(Grid->FocusedColumn(), 1);
+  Press(VK_RIGHT);
+  EXPECT_EQ(Grid->FocusedColumn(), 1) << "bounded to the columns";
+  Press(VK_HOME);
+  EXPECT_EQ(Grid->FocusedColumn(), 0);
+  EXPECT_EQ(Focused(), 0);
+  Press(VK_END);
+  EXPECT_EQ(Grid->FocusedColumn(), 1);
+  Press(VK_END, true);
+  EXPECT_EQ(Focused(), 9);
+  Shot("lookup-grid-focused-cell.png");
+  Press(VK_HOME, true);
+  EXPECT_EQ(Focused(), 0);
+  // Whole-row focus again clears the focused column.
+  Grid->Options()->SetRowSelect(true);
+  EXPECT_EQ(Grid->FocusedColumn(), -1);
+}
+
+TEST_F(LookupGridForm, EnterAcceptsOnlyAFocusedRow) {
+  MakeGrid(4);
+  Grid->DataController()->ChangeFocusedRowIndex(2);
+  Press(VK_RETURN);
+  EXPECT_EQ(CloseUps, 1);
+  EXPECT_TRUE(Accepted);
+  // An empty list reports the close-up, without accepting anything.
+  Query.Close();
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->RowCount(), 0);
+  Press(VK_RETURN);
+  EXPECT_EQ(CloseUps, 2);
+  EXPECT_FALSE(Accepted);
+}
+
+TEST_F(LookupGridForm, HeaderClicksSortAndCtrlClickRemovesTheSort) {
+  MakeGrid(4);
+  auto Header = [&](int AColumn) {
+    const TRect R = Grid->ViewInfo()->Columns(AColumn)->Bounds;
+    return Grid->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  };
+  auto ClickWith = [&](TPoint P, Word AModifier) {
+    if (AModifier != 0) H.KeyDown(AModifier);
+    H.Click(P);
+    if (AModifier != 0) H.KeyUp(AModifier);
+    H.RunUntilIdle();
+  };
+  ClickWith(Header(0), 0);
+  EXPECT_EQ(Grid->Column(0)->SortOrder(), soAscending);
+  ClickWith(Header(1), VK_SHIFT);
+  EXPECT_EQ(Grid->Column(0)->SortOrder(), soAscending) << "Shift keeps the other columns' sorting";
+  EXPECT_EQ(Grid->Column(1)->SortOrder(), soAscending);
+  ClickWith(Header(1), VK_CONTROL);
+  EXPECT_EQ(Grid->Column(1)->SortOrder(), soNone) << "Ctrl removes this column's sorting";
+  EXPECT_EQ(Grid->Column(0)->SortOrder(), soAscending);
+  ClickWith(Header(1), 0);
+  EXPECT_EQ(Grid->Column(0)->SortOrder(), soNone) << "a plain click sorts by this column alone";
+  EXPECT_EQ(Grid->Column(1)->SortOrder(), soAscending);
+}
+
+TEST_F(LookupGridForm, DraggingBelowTheListScrollsTwoRowsATick) {
+  MakeGrid(4);
+  const TPoint Row = CellPoint(1, 0);
+  H.Press(Row);
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), 1);
+  H.MoveTo({Row.X, Grid->ClientToScreen({0, Grid->ClientHeight() + 20}).Y});
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->ScrollMode(), 2);
+  H.Advance(50);
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), 5) << "two rows beyond the last shown one";
+  EXPECT_EQ(Grid->FirstVisibleRow(), 2);
+  H.Advance(50);
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), 7);
+  H.Release({Row.X, Grid->ClientToScreen({0, Grid->ClientHeight() + 20}).Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->ScrollMode(), 0) << "the timer goes with the button";
+  EXPECT_EQ(CloseUps, 1);
+  EXPECT_FALSE(Accepted) << "released outside the rows";
+}
+
+TEST_F(LookupGridForm, CellsAndHeadersAreDrawnByTheColumnsEditorAndAlignment) {
+  MakeGrid(4);
+  TcxEditRepository Repository;
+  auto* Item = static_cast<TcxEditRepositoryTextItem*>(Repository.CreateItem(TcxEditRepositoryTextItem::StaticClass()));
+  Item->Properties()->Alignment()->SetHorz(taRightJustify);
+  Grid->Column(0)->SetRepositoryItem(Item);
+  Grid->Column(0)->SetHeaderAlignment(taRightJustify);
+  Grid->DataController()->ChangeFocusedRowIndex(3);
+  H.RunUntilIdle();
+  Shot("lookup-grid-editors.png");
+  // Where the ink of a rectangle lies: its leftmost and rightmost non-background columns.
+  auto Ink = [&](const TRect& R) {
+    const std::uint32_t Back = H.Pixel(Grid->ClientToScreen({R.Left + 1, R.Top + 1})) & 0xFFFFFF;
+    int Left = R.Right, Right = R.Left;
+    for (int Y = R.Top + 2; Y < R.Bottom - 2; ++Y)
+      for (int X = R.Left + 2; X < R.Right - 2; ++X)
+        if ((H.Pixel(Grid->ClientToScreen({X, Y})) & 0xFFFFFF) != Back) {
+          Left = std::min(Left, X);
+          Right = std::max(Right, X);
+        }
+    return std::pair{Left, Right};
+  };
+  const TRect Column0 = Grid->ViewInfo()->Columns(0)->Bounds, Column1 = Grid->ViewInfo()->Columns(1)->Bounds;
+  const TRect Row = Grid->RowBounds(0);
+  const auto Cell0 = Ink(TRect{Column0.Left, Row.Top, Column0.Right, Row.Bottom});
+  const auto Cell1 = Ink(TRect{Column1.Left, Row.Top, Column1.Right, Row.Bottom});
+  EXPECT_GT(Cell0.first - Column0.Left, Column0.Right - Cell0.second) << "right-aligned by the column's editor";
+  EXPECT_LT(Cell1.first - Column1.Left, Column1.Right - Cell1.second) << "left-aligned by default";
+  const auto Header0 = Ink(Column0);
+  EXPECT_GT(Header0.first - Column0.Left, Column0.Right - Header0.second) << "right-aligned header";
+  // The columns share the grid's width: together they fill the header row.
+  EXPECT_EQ(Column1.Right, Grid->ViewInfo()->HeaderArea().Right);
+  EXPECT_EQ(Column1.Right, Grid->GetClientBounds().Right);
+  // The repository item going away gives the column its default editor back.
+  Repository.RemoveItem(Item);
+  delete Item;
+  EXPECT_EQ(Grid->Column(0)->RepositoryItem(), nullptr);
+}
+
+TEST_F(LookupComboForm, ListColumnsAndDropDownSettingsSurviveStreaming) {
+  RegisterClasses({TcxLookupComboBox::StaticClass(), TForm::StaticClass()});
+  auto* P = Combo->Properties();
+  Combo->SetName("GuideCombo");
+  Form->SetName("GuideForm");
+  P->ListColumns()->Column(0)->SetCaption("导游");
+  P->ListColumns()->Column(1)->SetWidth(90);
+  P->ListColumns()->Column(1)->SetHeaderAlignment(taCenter);
+  P->ListColumns()->Column(1)->SetFixed(true);
+  P->SetDropDownWidth(300);
+  P->SetDropDownSizeable(true);
+  P->ListOptions()->SetCaseInsensitive(true);
+  TMemoryStream Stream;
+  TWriter Writer(&Stream);
+  Writer.WriteRootComponent(Form.get());
+  Stream.SetPosition(0);
+  auto Copy = MakeTestForm(Rect(0, 0, 400, 300));
+  TReader Reader(&Stream);
+  Reader.ReadRootComponent(Copy.get());
+  auto* C = dynamic_cast<TcxLookupComboBox*>(Copy->FindComponent("GuideCombo"));
+  ASSERT_NE(C, nullptr);
+  auto* R = C->Properties();
+  ASSERT_EQ(R->ListColumns()->Count(), 2);
+  EXPECT_EQ(R->ListFieldNames(), "Name;City");
+  EXPECT_EQ(R->ListColumns()->Column(0)->Caption(), "导游");
+  EXPECT_EQ(R->ListColumns()->Column(1)->Width(), 90);
+  EXPECT_EQ(R->ListColumns()->Column(1)->HeaderAlignment(), taCenter);
+  EXPECT_TRUE(R->ListColumns()->Column(1)->Fixed());
+  EXPECT_FALSE(R->ListColumns()->Column(0)->IsWidthAssigned());
+  EXPECT_EQ(R->DropDownWidth(), 300);
+  EXPECT_TRUE(R->DropDownSizeable());
+  EXPECT_TRUE(R->ListOptions()->CaseInsensitive());
+}
+
 TEST(LookupGrid, RowPitchAndFitHeightFollowGridLinesAndHeader) {
   THarness H;
-  TcxDBLookupGrid Grid;
+  TcxLookupDBGrid Grid;
   EXPECT_EQ(Grid.HeaderHeight(), 0);  // no columns: nothing to show
   EXPECT_EQ(Grid.RowMinHeight(), 0);
   Grid.CreateColumnsByFieldNames("A;B");

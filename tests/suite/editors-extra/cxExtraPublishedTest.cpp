@@ -7,11 +7,14 @@
 #include "platform/ui/Harness.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/data/cxVariants.h"
+#include "suite/editors-extra/cxButtons.h"
+#include "suite/editors-extra/cxEditRepositoryItems.h"
 #include "suite/editors-extra/cxHyperLinkEdit.h"
 #include "suite/editors-extra/cxImage.h"
 #include "suite/editors-extra/cxImageComboBox.h"
 #include "platform/gfx/Picture.h"
 #include "suite/editors-extra/cxMRUEdit.h"
+#include "suite/editors-extra/cxRadioGroup.h"
 #include "tests/platform/ui/TestForms.h"
 
 namespace {
@@ -119,6 +122,129 @@ TEST(ExtraEditorsPublished, EditorsOnAFormSurviveWritingAndReading) {
   EXPECT_EQ(ReadPhoto->Properties()->Caption(), "无照片");
   EXPECT_EQ(ReadPhoto->Height(), 100);
   EXPECT_EQ(C->Text(), "火车");
+}
+
+// A streamed radio group keeps its items, its default value and its read-only setting.
+TEST(ExtraEditorsPublished, RadioGroupKeepsItsItemsThroughWritingAndReading) {
+  THarness H;
+  RegisterClasses({TcxRadioGroup::StaticClass(), TForm::StaticClass()});
+  auto Form = MakeTestForm(Rect(0, 0, 300, 200));
+  Form->SetName("SeatForm");
+  auto* Group = new TcxRadioGroup(Form.get());
+  Group->AfterConstruction();
+  Group->SetParent(Form.get());
+  Group->SetName("SeatGroup");
+  auto* Items = Group->Properties()->RadioItems();
+  auto* Window = Items->Add();
+  Window->SetCaption("靠窗");
+  Window->SetValue(Variant(1));
+  auto* Aisle = Items->Add();
+  Aisle->SetCaption("靠过道");
+  Aisle->SetValue(Variant(2));
+  Aisle->SetTag(7);
+  Group->Properties()->SetDefaultValue(Variant(2));
+  Group->Properties()->SetReadOnly(true);
+  TMemoryStream Stream;
+  TWriter Writer(&Stream);
+  Writer.WriteRootComponent(Form.get());
+  Stream.SetPosition(0);
+  auto Copy = MakeTestForm(Rect(0, 0, 300, 200));
+  TReader Reader(&Stream);
+  Reader.ReadRootComponent(Copy.get());
+  auto* Read = dynamic_cast<TcxRadioGroup*>(Copy->FindComponent("SeatGroup"));
+  ASSERT_NE(Read, nullptr);
+  auto* ReadItems = Read->Properties()->RadioItems();
+  ASSERT_EQ(ReadItems->Count(), 2);
+  EXPECT_EQ(static_cast<TcxRadioGroupItem*>(ReadItems->Items(0))->Caption(), "靠窗");
+  EXPECT_TRUE(cxVarEquals(static_cast<TcxRadioGroupItem*>(ReadItems->Items(1))->Value(), Variant(2)));
+  EXPECT_EQ(static_cast<TcxRadioGroupItem*>(ReadItems->Items(1))->Tag(), 7);
+  EXPECT_TRUE(cxVarEquals(Read->Properties()->DefaultValue(), Variant(2)));
+  EXPECT_TRUE(Read->Properties()->GetReadOnly());
+}
+
+// Every kind of repository item written to a form stream and read back writes the same bytes
+// again, and the settings the kinds share come back with it.
+TEST(ExtraEditorsPublished, EveryRepositoryItemKindReadsBackEqual) {
+  THarness H;
+  const char* Kinds[] = {"TcxEditRepositoryTextItem",     "TcxEditRepositoryComboBoxItem", "TcxEditRepositoryPopupItem",
+                         "TcxEditRepositorySpinItem",     "TcxEditRepositoryMemoItem",     "TcxEditRepositoryCheckBoxItem",
+                         "TcxEditRepositoryButtonItem",   "TcxEditRepositoryImageItem",    "TcxEditRepositoryHyperLinkItem",
+                         "TcxEditRepositoryMRUItem",      "TcxEditRepositoryLookupComboBoxItem",
+                         "TcxEditRepositoryMaskItem",     "TcxEditRepositoryCalcItem",     "TcxEditRepositoryDateItem",
+                         "TcxEditRepositoryCurrencyItem", "TcxEditRepositoryRadioGroupItem",
+                         "TcxEditRepositoryTimeItem",     "TcxEditRepositoryBlobItem",
+                         "TcxEditRepositoryImageComboBoxItem"};
+  RegisterClasses({TcxEditRepository::StaticClass(), TForm::StaticClass()});
+  auto Form = MakeTestForm(Rect(0, 0, 300, 200));
+  Form->SetName("RepositoryForm");
+  auto* Repository = new TcxEditRepository(Form.get());
+  Repository->SetName("Repository");
+  for (const char* Kind : Kinds) {
+    TClass Class = GetClass(Kind);
+    ASSERT_NE(Class, nullptr) << Kind;
+    TcxEditRepositoryItem* Item = Repository->CreateItemEx(Class, Form.get());
+    Item->SetName(String(Kind + 1));
+    Item->Properties()->SetReadOnly(true);
+  }
+  auto Write = [](TComponent* Root) {
+    TMemoryStream Stream;
+    TWriter Writer(&Stream);
+    Writer.WriteRootComponent(Root);
+    String Bytes(static_cast<size_t>(Stream.Size()), '\0');
+    Stream.SetPosition(0);
+    Stream.ReadBuffer(Bytes.data(), Stream.Size());
+    return Bytes;
+  };
+  const String First = Write(Form.get());
+  TMemoryStream Stream;
+  Stream.WriteBuffer(First.data(), static_cast<int>(First.size()));
+  Stream.SetPosition(0);
+  auto Copy = MakeTestForm(Rect(0, 0, 300, 200));
+  TReader Reader(&Stream);
+  Reader.ReadRootComponent(Copy.get());
+  EXPECT_EQ(Write(Copy.get()), First);
+  for (const char* Kind : Kinds) {
+    auto* Item = dynamic_cast<TcxEditRepositoryItem*>(Copy->FindComponent(Kind + 1));
+    ASSERT_NE(Item, nullptr) << Kind;
+    EXPECT_EQ(Item->ClassName(), String(Kind));
+    // The kinds that list ReadOnly keep it.
+    if (GetPropInfo(Item->Properties(), "ReadOnly") != nullptr) {
+      EXPECT_TRUE(Item->Properties()->GetReadOnly()) << Kind;
+    }
+  }
+  for (const char* Kind : {"TcxEditRepositoryComboBoxItem", "TcxEditRepositoryPopupItem", "TcxEditRepositoryMRUItem",
+                           "TcxEditRepositoryCalcItem", "TcxEditRepositoryBlobItem", "TcxEditRepositoryLookupComboBoxItem"})
+    EXPECT_NE(GetPropInfo(dynamic_cast<TcxEditRepositoryItem*>(Copy->FindComponent(Kind + 1))->Properties(), "ReadOnly"),
+              nullptr)
+        << Kind;
+}
+
+TEST(ExtraEditorsPublished, ButtonKeepsItsKindColoursAndLayout) {
+  THarness H;
+  RegisterClasses({TcxButton::StaticClass(), TForm::StaticClass()});
+  auto Form = MakeTestForm(Rect(0, 0, 300, 200));
+  Form->SetName("ButtonForm");
+  auto* Button = new TcxButton(Form.get());
+  Button->SetParent(Form.get());
+  Button->SetName("PrintButton");
+  Button->SetKind(cxbkDropDownButton);
+  Button->Colors()->SetHot(clRed);
+  Button->SetSpacing(6);
+  Button->SetLayout(blGlyphTop);
+  TMemoryStream Stream;
+  TWriter Writer(&Stream);
+  Writer.WriteRootComponent(Form.get());
+  Stream.SetPosition(0);
+  auto Copy = MakeTestForm(Rect(0, 0, 300, 200));
+  TReader Reader(&Stream);
+  Reader.ReadRootComponent(Copy.get());
+  auto* Read = dynamic_cast<TcxButton*>(Copy->FindComponent("PrintButton"));
+  ASSERT_NE(Read, nullptr);
+  EXPECT_EQ(Read->Kind(), cxbkDropDownButton);
+  EXPECT_EQ(Read->Colors()->Hot(), clRed);
+  EXPECT_TRUE(Read->Colors()->AssignedColors() == TcxButtonStates{cxbsHot});
+  EXPECT_EQ(Read->Spacing(), 6);
+  EXPECT_EQ(Read->Layout(), blGlyphTop);
 }
 
 }  // namespace

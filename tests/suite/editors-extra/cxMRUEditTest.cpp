@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowSystem.h"
@@ -47,6 +48,31 @@ TEST(MRUEditProperties, RemembersMostRecentFirstWithinTheLimit) {
   auto OtherHolder = NewProperties();
   P->CopyRuntimeDataTo(OtherHolder.get());
   EXPECT_EQ(ListOf(static_cast<TcxMRUEditProperties*>(OtherHolder.get())->LookupItems()), "e,d");
+}
+
+// A picture given as ButtonGlyph: on the ellipsis while it shows, else on the drop-down button.
+TEST(MRUEditProperties, ButtonGlyphDecoratesTheEllipsisOrTheDropDownButton) {
+  auto Holder = NewProperties();
+  auto* P = static_cast<TcxMRUEditProperties*>(Holder.get());
+  EXPECT_EQ(P->GlyphButtonIndex(), 1);
+  TBitmap Picture(8, 8);
+  P->SetButtonGlyph(&Picture);
+  P->Changed();
+  EXPECT_EQ(P->Buttons()->GetItem(0)->Kind(), bkDown);
+  EXPECT_EQ(P->Buttons()->GetItem(1)->Kind(), bkGlyph);
+  P->SetShowEllipsis(false);
+  EXPECT_EQ(P->GlyphButtonIndex(), 0);
+  EXPECT_EQ(P->Buttons()->GetItem(0)->Kind(), bkGlyph);
+  EXPECT_EQ(P->Buttons()->GetItem(1)->Kind(), bkEllipsis);
+  EXPECT_EQ(P->ButtonGlyph()->Width(), 8);
+  P->SetShowEllipsis(true);
+  EXPECT_EQ(P->Buttons()->GetItem(0)->Kind(), bkDown);
+  EXPECT_EQ(P->Buttons()->GetItem(1)->Kind(), bkGlyph);
+  // Without a picture the buttons are plain again.
+  P->SetButtonGlyph(nullptr);
+  P->Changed();
+  EXPECT_EQ(P->Buttons()->GetItem(1)->Kind(), bkEllipsis);
+  EXPECT_FALSE(P->HasButtonGlyph());
 }
 
 TEST(MRUEditProperties, EllipsisButtonIsTheDefaultAndCanBeHidden) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -52,6 +53,27 @@ public:
     return List()->ClientToScreen({R.Left + 10, (R.Top + R.Bottom) / 2});
   }
 };
+
+TEST(DropDownButtonGlyph, APictureReplacesTheArrowUntilItGoes) {
+  auto Holder = TcxCustomEditProperties::Create(TcxComboBoxProperties::StaticClass(), nullptr);
+  auto* P = static_cast<TcxComboBoxProperties*>(Holder.get());
+  ASSERT_EQ(P->GlyphButtonIndex(), 0);
+  EXPECT_FALSE(P->HasButtonGlyph());
+  TBitmap Picture(10, 6);
+  P->SetButtonGlyph(&Picture);
+  EXPECT_EQ(P->Buttons()->GetItem(0)->Kind(), bkGlyph);
+  auto CopyHolder = TcxCustomEditProperties::Create(TcxComboBoxProperties::StaticClass(), nullptr);
+  auto* Copy = static_cast<TcxComboBoxProperties*>(CopyHolder.get());
+  Copy->Assign(P);
+  EXPECT_EQ(Copy->Buttons()->GetItem(0)->Kind(), bkGlyph);
+  EXPECT_EQ(Copy->ButtonGlyph()->Width(), 10);
+  P->SetButtonGlyph(nullptr);
+  EXPECT_EQ(P->Buttons()->GetItem(0)->Kind(), bkDown);
+  // Only a button that exists takes a picture.
+  P->Buttons()->Clear();
+  P->SetButtonGlyph(&Picture);
+  EXPECT_EQ(P->ButtonGlyph(), nullptr);
+}
 
 TEST_F(ComboBoxTest, TheButtonOpensAListUnderTheEditorAndAClickChoosesARow) {
   H.Click(DropButton());

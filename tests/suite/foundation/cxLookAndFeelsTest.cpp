@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gfx/Colors.h"
 #include "platform/gfx/Themes.h"
 #include "suite/foundation/cxLookAndFeels.h"
 
@@ -137,6 +138,17 @@ TEST(TcxLookAndFeel, SystemColourChangeReachesEveryLookAsNativeStyleChange) {
   // Each look hears its own notifier and, as it inherits the setting, the root's.
   for (auto* R : {&RA, &RB}) {
     ASSERT_FALSE(R->Changes.empty());
+    for (auto& V : R->Changes) EXPECT_EQ(V, TcxLookAndFeelValues{lfvNativeStyle});
+  }
+  // The system's own colour change (a new desktop scheme) reaches them the same way.
+  RA.Changes.clear();
+  RB.Changes.clear();
+  const int Index = COLOR_WINDOW;
+  const COLORREF Cream = 0xE0F0FF;
+  SetSysColors(1, &Index, &Cream);
+  ResetSysColors();
+  for (auto* R : {&RA, &RB}) {
+    ASSERT_FALSE(R->Changes.empty()) << "SetSysColors told no one";
     for (auto& V : R->Changes) EXPECT_EQ(V, TcxLookAndFeelValues{lfvNativeStyle});
   }
 }

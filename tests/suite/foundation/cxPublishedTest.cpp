@@ -463,4 +463,35 @@ TEST(PublishedTables, StyleSheetKeepsBuiltInInTheComponentStream) {
   }
 }
 
+TEST(PublishedTables, StylesAndSheetsReadBackRejoinTheirRepository) {
+  THarness H;
+  RegisterClasses({TcxStyleRepository::StaticClass(), TcxStyle::StaticClass(), TcxCustomStyleSheet::StaticClass()});
+  auto Form = MakeTestForm(Rect(0, 0, 200, 100));
+  Form->SetName("StylesForm");
+  auto* Repository = new TcxStyleRepository(Form.get());
+  Repository->SetName("Repository");
+  auto* Red = static_cast<TcxStyle*>(Repository->CreateStyleFor(TcxStyle::StaticClass(), Form.get()));
+  Red->SetName("RedStyle");
+  Red->SetColor(clRed);
+  Repository->CreateStyleFor(TcxStyle::StaticClass(), Form.get())->SetName("PlainStyle");
+  Repository->CreateStyleSheetFor(TcxCustomStyleSheet::StaticClass(), Form.get())->SetName("Sheet");
+  TMemoryStream Stream;
+  TWriter Writer(&Stream);
+  Writer.WriteRootComponent(Form.get());
+  Stream.SetPosition(0);
+  auto Copy = MakeTestForm(Rect(0, 0, 200, 100));
+  TReader Reader(&Stream);
+  Reader.ReadRootComponent(Copy.get());
+  auto* Read = dynamic_cast<TcxStyleRepository*>(Copy->FindComponent("Repository"));
+  ASSERT_NE(Read, nullptr);
+  ASSERT_EQ(Read->StyleCount(), 2);
+  ASSERT_EQ(Read->StyleSheetCount(), 1);
+  auto* ReadRed = dynamic_cast<TcxStyle*>(Copy->FindComponent("RedStyle"));
+  ASSERT_NE(ReadRed, nullptr);
+  EXPECT_EQ(ReadRed->StyleRepository(), Read);
+  EXPECT_EQ(ReadRed->Color(), clRed);
+  EXPECT_EQ(Read->StyleSheets(0)->Name(), "Sheet");
+  EXPECT_EQ(Read->StyleSheets(0)->StyleRepository(), Read);
+}
+
 }  // namespace

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gfx/Themes.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Harness.h"
 #include "suite/foundation/dxThemeManager.h"
 
 namespace {
@@ -45,6 +50,18 @@ TEST_F(ThemeManager, ThemeChangeClosesHandlesAndTellsNotificators) {
   EXPECT_TRUE(AreVisualStylesAvailable());
   EXPECT_NE(OpenTheme(totScrollBar), 0);
   EXPECT_EQ(ThemeOpenCount(), Opened + 1);  // reopened on next use
+}
+
+TEST_F(ThemeManager, AHandlersErrorGoesToTheApplicationAndNoFurther) {
+  THarness H;
+  std::vector<String> Errors;
+  Application->SetOnException([&](TObject*, const Exception& E) { Errors.push_back(E.Message()); });
+  TdxThemeChangedNotificator Failing;
+  Failing.OnThemeChanged = [](TObject*) { throw Exception("主题切换失败"); };
+  EXPECT_NO_THROW(SetThemeActive(false));
+  Application->SetOnException(nullptr);
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(Errors[0], "主题切换失败");
 }
 
 TEST_F(ThemeManager, MaskWithAClassThatDoesNotOpenFails) {

@@ -1,0 +1,87 @@
+// The settings the text and mask editor kinds share in their published tables. Each kind's
+// table adds the groups its own list names, so that a form or a repository read from a
+// stream gets them back whatever kind of editor holds them.
+#pragma once
+
+#include "platform/rtl/Properties.h"
+#include "platform/ui/ControlTypeInfo.h"
+#include "platform/gfx/Bitmap.h"
+#include "suite/editors/cxDropDownEdit.h"
+#include "suite/editors/cxMaskEdit.h"
+
+// ReadOnly, written only when assigned: unassigned it follows the bound data.
+template <class T>
+void PublishReadOnly(TPublisher<T>& P) {
+  P.Property("ReadOnly", [](T& O) { return O.GetReadOnly(); }, [](T& O, bool V) { O.SetReadOnly(V); })
+      .NoDefault()
+      .Stored(&T::IsReadOnlyAssigned);
+}
+
+// Alignment, AutoSelect, CharCase, HideSelection, MaxLength, OEMConvert, ReadOnly and
+// UseLeftAlignmentOnEditing, each written only when it differs from what the editor would
+// take by itself.
+template <class T>
+void PublishTextSettings(TPublisher<T>& P) {
+  P.Property("Alignment", [](T& O) { return O.Alignment(); }, [](T& O, TcxEditAlignment* V) { O.SetAlignment(V); })
+      .Stored([](const T& O) { return O.StoredAlignment()->HasAssigned(); });
+  P.Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(true);
+  P.Property("CharCase", &T::CharCase, [](T& O, TEditCharCase V) { O.SetCharCase(V); }).Default(ecNormal);
+  P.Property("HideSelection", &T::HideSelection, &T::SetHideSelection).Default(true);
+  P.Property("MaxLength", [](T& O) { return O.GetMaxLength(); }, [](T& O, int V) { O.SetMaxLength(V); })
+      .NoDefault()
+      .Stored([](const T& O) { return O.GetAssignedValues()->MaxLength; });
+  P.Property("OEMConvert", &T::OEMConvert, &T::SetOEMConvert).Default(false);
+  PublishReadOnly(P);
+  P.Property("UseLeftAlignmentOnEditing", &T::UseLeftAlignmentOnEditing, &T::SetUseLeftAlignmentOnEditing)
+      .NoDefault()
+      .Stored([](const T& O) {
+        return O.UseLeftAlignmentOnEditing() != const_cast<T&>(O).DefaultUseLeftAlignmentOnEditing();
+      });
+}
+
+// The picture on the drop-down button, written only when there is one.
+template <class C>
+void PublishButtonGlyph(TPublisher<C>& P) {
+  P.Property("ButtonGlyph", [](C& O) { return O.ButtonGlyph(); }, [](C& O, TBitmap* V) { O.SetButtonGlyph(V); })
+      .Stored([](const C& O) { return const_cast<C&>(O).HasButtonGlyph(); });
+}
+
+// The mask: CaseInsensitive, EditMask, IgnoreMaskBlank and MaskKind.
+template <class T>
+void PublishMaskSettings(TPublisher<T>& P) {
+  P.Property("CaseInsensitive", &T::CaseInsensitive, &T::SetCaseInsensitive).Default(true);
+  P.Property("EditMask", [](T& O) { return O.StoredEditMask(); }, &T::SetEditMask);
+  P.Property("IgnoreMaskBlank", &T::IgnoreMaskBlank, &T::SetIgnoreMaskBlank).Default(false);
+  P.Property("MaskKind", &T::MaskKind, &T::SetMaskKind).Default(emkStandard);
+}
+
+// Everything a combo box kind publishes: the text and mask settings, the drop-down's and the
+// list's.
+template <class C>
+void PublishComboBoxSettings(TPublisher<C>& P, bool AWithItems = true) {
+  PublishTextSettings(P);
+  PublishMaskSettings(P);
+  P.Property("BeepOnError", &C::BeepOnError, &C::SetBeepOnError).Default(false);
+  P.Property("ImmediatePost", &C::ImmediatePost, &C::SetImmediatePost).Default(false);
+  P.Property("ImmediateUpdateText", &C::ImmediateUpdateText, &C::SetImmediateUpdateText).Default(false);
+  P.Property("PopupAlignment", &C::PopupAlignment, &C::SetPopupAlignment).Default(taLeftJustify);
+  P.Property("ValidateOnEnter", &C::ValidateOnEnter, &C::SetValidateOnEnter).Default(true);
+  P.Property("OnValidate", &C::OnValidate);
+  PublishButtonGlyph(P);
+  P.Property("DropDownAutoWidth", &C::DropDownAutoWidth, &C::SetDropDownAutoWidth).Default(true);
+  P.Property("DropDownListStyle", &C::DropDownListStyle, &C::SetDropDownListStyle).Default(lsEditList);
+  P.Property("DropDownRows", &C::DropDownRows, &C::SetDropDownRows).Default(8);
+  P.Property("DropDownSizeable", &C::DropDownSizeable, &C::SetDropDownSizeable).Default(false);
+  P.Property("DropDownWidth", &C::DropDownWidth, &C::SetDropDownWidth).Default(0);
+  P.Property("ImmediateDropDown", &C::ImmediateDropDown, &C::SetImmediateDropDown).Default(true);
+  P.Property("ItemHeight", &C::ItemHeight, &C::SetItemHeight).Default(0);
+  // The remembered texts of a most-recently-used list are not settings.
+  if (AWithItems) P.Property("Items", [](C& O) { return static_cast<TStrings*>(O.Items()); }, &C::SetLookupItems);
+  P.Property("Revertable", &C::Revertable, &C::SetRevertable).Default(false);
+  if (AWithItems) P.Property("Sorted", &C::Sorted, &C::SetSorted).Default(false);
+  P.Property("OnChange", &C::OnChange);
+  P.Property("OnCloseUp", &C::OnCloseUp);
+  P.Property("OnEditValueChanged", &C::OnEditValueChanged);
+  P.Property("OnInitPopup", &C::OnInitPopup);
+  P.Property("OnPopup", &C::OnPopup);
+}

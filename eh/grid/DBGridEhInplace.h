@@ -50,7 +50,6 @@ protected:
 private:
   TEditButtonControlEh* FButton = nullptr;  // a child control
   int FButtonsWidth = 0;
-  bool FNoClickCloseUp = false;
   // Completes the typed character to a pick-list entry (KeyPick: only entries are typed).
   void TypeText(TColumnEh* Column, char32_t& Key, bool KeyPick);
   // Completes the typed character to a name of the lookup list and takes its key.

@@ -63,15 +63,18 @@ public:
 class TBaomingSet : public TTableSet<RBaoming> {
 public:
   TBaomingSet() : TTableSet<RBaoming>(BaomingTable()) {}
-  // Sign-ups are read joined with their tour group: its number, route and start date.
+  // Sign-ups are read with their tour group: its number, route and start date. The join is an
+  // outer one: a sign-up saved without a group (the quick-add form allows it) or whose group
+  // is gone still shows, with the group's columns empty, so nothing entered drops from view.
   String QueryStatement(String Condition) const override {
     return "select baoming.*, t.TuanduiBianhao as TuanduiHao, t.XianluMingcheng as TuanduiXianlu, "
-           "t.ChuTuanShiJian as TuanduiChufa from baoming, tuandui t where baoming.TuanduiId=t.Id " + Condition;
+           "t.ChuTuanShiJian as TuanduiChufa from baoming left join tuandui t on baoming.TuanduiId=t.Id "
+           "where 1=1 " + Condition;
   }
   static bool Navigate(int Id, int Mode, RBaoming& Rec) {
     return NavigateIn<TBaomingSet>(Id, Mode, Rec,
                                    "select top 1 v.*, t.TuanduiBianhao as TuanduiHao, t.XianluMingcheng as TuanduiXianlu, "
-                                   "t.ChuTuanShiJian as TuanduiChufa from baoming v, tuandui t where v.TuanduiId=t.Id and ");
+                                   "t.ChuTuanShiJian as TuanduiChufa from baoming v left join tuandui t on v.TuanduiId=t.Id where ");
   }
   // Sign-ups have no single-record print: it does nothing.
   static bool Print(const RBaoming&) { return true; }

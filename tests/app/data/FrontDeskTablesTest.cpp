@@ -93,7 +93,7 @@ TEST_F(FrontDeskTablesTest, SignUpsAreReadWithTheirTourGroup) {
 
   where.Fld("TuanduiId")->SetAsInteger(g1);
   EXPECT_EQ(set.Query(where), 1);
-  EXPECT_NE(set.Query()->SQL()->Text().find("where baoming.TuanduiId=t.Id  and TuanduiId=:W1"), String::npos)
+  EXPECT_NE(set.Query()->SQL()->Text().find("where 1=1  and TuanduiId=:W1"), String::npos)
       << set.Query()->SQL()->Text();
   RBaoming read;
   set.ReadRecord(read);
@@ -101,7 +101,7 @@ TEST_F(FrontDeskTablesTest, SignUpsAreReadWithTheirTourGroup) {
   EXPECT_DOUBLE_EQ(read.YingJiaoKuan, 1999.5);
   EXPECT_DOUBLE_EQ(VarToDateTime(read.TuanduiChufa), EncodeDate(2013, 5, 1));
   where.Clear();
-  EXPECT_EQ(set.Query(where), 2) << "the sign-up of a missing group is dropped by the join";
+  EXPECT_EQ(set.Query(where), 3) << "the sign-up of a missing group still shows";
   where.Fld("TuanduiHao")->SetAsString("002");
   EXPECT_EQ(set.Query(where), 1);
   EXPECT_EQ(set.Field("YoukeXinming")->AsString(), "李四");
@@ -110,7 +110,10 @@ TEST_F(FrontDeskTablesTest, SignUpsAreReadWithTheirTourGroup) {
   ASSERT_TRUE(TBaomingSet::Navigate(a.Id, 1, nav));
   EXPECT_EQ(nav.YoukeXinming, "李四");
   EXPECT_EQ(nav.TuanduiHao, "T002");
-  EXPECT_FALSE(TBaomingSet::Navigate(b.Id, 1, nav)) << "the orphan is not reached";
+  ASSERT_TRUE(TBaomingSet::Navigate(b.Id, 1, nav)) << "the sign-up without a group is reached too";
+  EXPECT_EQ(nav.YoukeXinming, "王五");
+  EXPECT_EQ(nav.TuanduiHao, "");
+  EXPECT_FALSE(TBaomingSet::Navigate(orphan.Id, 1, nav));
   EXPECT_TRUE(TBaomingSet::DeleteFromTable(orphan.Id));
 }
 

@@ -324,7 +324,6 @@ private:
   String FListField;
   std::unique_ptr<TFieldDataLink> FListLink;
   bool FVisible = true;
-  int FDropDownListWidth = 0, FDropDownListRows = 0;
   TSTFilterExpressionEh FExpression;
   String FExpressionStr;
 };

@@ -865,6 +865,9 @@ void TDBGridEhImportAsVCLDBIF::ReadHeader() {
     FColumnNames->AddObject(name, reinterpret_cast<TObject*>(static_cast<std::uintptr_t>(flag)));
   }
   ReadValue();
+  // Values without a column: no record would ever take one, and pasting would append empty
+  // records without end.
+  if (FColumnCount == 0 && !EndOfData) FormatError();
 }
 
 void TDBGridEhImportAsVCLDBIF::ReadValue() {

@@ -67,7 +67,8 @@ void TDBGridEhScrollBar::SetExtScrollBar(TScrollBar* Value) {
     throw Exception("Possible " + Value->Name() + " already attached to the other control.");
   if (FExtScrollBar != nullptr) {
     if (!designing) {
-      FExtScrollBar->WindowProc = std::move(FExtOwnProc);
+      // No procedure to give back: the bar is being freed and is no whole control any more.
+      if (FExtOwnProc) FExtScrollBar->WindowProc = std::move(FExtOwnProc);
       HookedBars().erase(FExtScrollBar);
     }
     if (FGrid != nullptr) FExtScrollBar->RemoveFreeNotification(FGrid);

@@ -183,6 +183,7 @@ public:
   explicit TColumnDropDownBoxEh(TPersistent* Owner = nullptr);
   ~TColumnDropDownBoxEh() override;
   void Assign(TPersistent* Source) override;
+  TPersistent* GetOwner() override { return FOwner; }
 
   TSpecRowEh* SpecialRow() const { return FSpecialRow.get(); }
   bool AutoFitColWidths() const { return FAutoFitColWidths; }

@@ -753,7 +753,7 @@ void TDateTimePicker::DropDown() {
   FCalendar->Invalidate();
   // A press anywhere but on the calendar or the picker closes it without a change.
   HWND calendar = FCalendar->Handle(), self = Handle();
-  FMouseFilter = AddMouseFilter([this, calendar, self](const MSG& Msg) {
+  FMouseFilter = AddMouseFilter([calendar, self](const MSG& Msg) {
     bool press = Msg.message == WM_LBUTTONDOWN || Msg.message == WM_RBUTTONDOWN || Msg.message == WM_MBUTTONDOWN ||
                  Msg.message == WM_NCLBUTTONDOWN || Msg.message == WM_NCRBUTTONDOWN;
     if (press && Msg.hwnd != calendar && Msg.hwnd != self) PostMessage(self, WM_CX_CLOSEPOPUP);

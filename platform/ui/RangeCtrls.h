@@ -89,6 +89,8 @@ protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void PaintWindow(const PAINTSTRUCT& PS) override;
   virtual bool CanChange();
+  // The arrows' click names its button; the control's plain click stays reachable beside it.
+  using TWinControl::Click;
   virtual void Click(TUDBtnType Button);
 
 private:

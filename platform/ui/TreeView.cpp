@@ -494,7 +494,6 @@ TTreeNode* TCustomTreeView::GetNodeAt(int X, int Y) {
 }
 
 THitTests TCustomTreeView::GetHitTestInfoAt(int X, int Y) {
-  THitTests r;
   if (Y < 0) return {htAbove};
   if (Y >= ClientHeight()) return {htBelow};
   if (X < 0) return {htToLeft};

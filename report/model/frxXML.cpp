@@ -390,7 +390,9 @@ void TfrxXMLReader::ReadTag(String& Name, String& Attributes) {
     Attributes.clear();
   } else {
     Name.assign(FTag, 0, blank);
-    Attributes.assign(FTag, blank + 1, String::npos);
+    // Nor do the blanks after the name: the writer puts one back, and a second one kept
+    // here would be lost on each reading.
+    Attributes.assign(FTag, FTag.find_first_not_of(' ', blank), String::npos);
   }
 }
 

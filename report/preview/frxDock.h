@@ -116,6 +116,8 @@ public:
   void Loaded() override;
 
 protected:
+  // Docking by hand stays the control's own beside the dock lookup above.
+  using TPanel::Dock;
   friend class TfrxFloatWindow;
   void Paint() override;
   void Resize() override;

@@ -240,7 +240,7 @@ public:
     return static_cast<TcxCustomCalcEditProperties*>(GetActiveProperties());
   }
   // The beep of a refused character; tests count it.
-  virtual void Beep();
+  void Beep() override;
 
 private:
   std::unique_ptr<TcxPopupCalculator> FCalculator;

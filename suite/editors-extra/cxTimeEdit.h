@@ -48,7 +48,7 @@ public:
   bool IsEditValueValid(Variant& AEditValue, bool AEditFocused) override;
   Variant GetEmptyDisplayValue() override;
   void ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError, TcxCustomEdit* AEdit) override;
-  void FormatChanged();
+  void FormatChanged() override;
 
 private:
   TcxTimeEditTimeFormat FTimeFormat = tfHourMinSec;

@@ -186,7 +186,7 @@ public:
   void Clear() override { SetChecked(false); }
   TClass GetPropertiesClass() override { return TcxCheckBoxProperties::StaticClass(); }
   void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue) override;
-  void SetName(const String& Value);
+  void SetName(const String& Value) override;
 
   void UpdateCaption();
   void InvalidateCheck();

@@ -32,8 +32,10 @@ TRAVEL_IMPLEMENT_CLASS(TcxInplaceEditList, TObject)
 namespace {
 
 std::vector<TcxCustomEditProperties*>& PropertiesList() {
-  static std::vector<TcxCustomEditProperties*> List;
-  return List;
+  // Never freed: properties kept in statics (the grids' default editors) leave at the end of
+  // the run in any order, and each one takes itself out of this list as it goes.
+  static auto* List = new std::vector<TcxCustomEditProperties*>;
+  return *List;
 }
 
 bool IsBeingWritten(TPersistent* APersistent) {

@@ -193,10 +193,16 @@ void TcxConditionViewInfo::InitFromCriteriaItem(TcxFilterCriteriaItem* AItem) {
   FOperator = FilterOperatorFromKind(AItem->OperatorKind(), AItem->IsNullValue(AItem->Value()));
   FValues.clear();
   const Variant& Value = AItem->Value();
-  if ((IsRangeOperator(FOperator) || IsListOperator(FOperator)) && Value.IsArray()) {
-    const std::vector<String> Texts = cxParseListText(AItem->DisplayValue());
+  if (Value.IsArray()) {
+    // A row holds single values: a range or a list one per element, any other operator one.
+    // An array elsewhere (a file written by hand, a condition over several fields) or inside
+    // the array is nothing a row can show, edit or write out again.
     const int Low = VarArrayLowBound(Value, 1), High = VarArrayHighBound(Value, 1);
+    const bool Fits = IsRangeOperator(FOperator) ? High - Low == 1 : IsListOperator(FOperator) && High >= Low;
+    if (!Fits) RaiseFilterControlError(cxLoadResourceString(&cxSFilterErrorBuilding));
+    const std::vector<String> Texts = cxParseListText(AItem->DisplayValue());
     for (int I = Low; I <= High; ++I) {
+      if (Value[I].IsArray()) RaiseFilterControlError(cxLoadResourceString(&cxSFilterErrorBuilding));
       const size_t Piece = size_t(I - Low);
       FValues.push_back({Value[I], Piece < Texts.size() ? Texts[Piece] : String()});
     }

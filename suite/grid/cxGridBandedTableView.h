@@ -494,7 +494,7 @@ public:
     return static_cast<TcxGridBandedColumn*>(VisibleItems(Index));
   }
   TcxGridBandedColumn* CreateColumn() { return static_cast<TcxGridBandedColumn*>(CreateItem()); }
-  bool IsDestroying() const { return FDestroying; }
+  bool IsDestroying() const override { return FDestroying; }
 
   virtual void DoBandPosChanged(TcxGridBand* ABand);
   virtual void DoBandSizeChanged(TcxGridBand* ABand);

@@ -565,5 +565,4 @@ private:
   std::unique_ptr<TcxCustomGridTableOptionsBehavior> FOptionsBehavior;
   std::unique_ptr<TcxCustomGridTableFiltering> FFiltering;
   int FNextID = 0;
-  int FPrevFocusedRecordIndex = -1;
 };

@@ -424,7 +424,7 @@ public:
   int CalculateWidth() override;
   String GetText() override;
   bool IsPressed();
-  void Click();
+  void Click() override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;

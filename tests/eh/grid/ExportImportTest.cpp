@@ -266,6 +266,7 @@ TEST_F(ImportTest, MalformedInterchangeStopsWithTheFormatError) {
       {"cut value", TRawStream().Columns(1).Byte(3).Byte(7).Bytes},
       {"length past the end", TRawStream().Columns(1).Byte(5).Int(1 << 30).Bytes + "abc"},
       {"negative length", TRawStream().Columns(1).Byte(6).Int(-5).Bytes},
+      {"values without columns", TRawStream().Columns(0).Byte(1).Str("a").Byte(0).Bytes},
   };
   Goto(2);
   for (const Case& c : cases) {

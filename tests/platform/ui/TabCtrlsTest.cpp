@@ -121,6 +121,42 @@ TEST_F(PageControlTest, PagesAreOrderedHiddenAndRemoved) {
   H.RunUntilIdle();
 }
 
+// A page that goes is already half destroyed when the page control hears of it: the next
+// page is looked for among the pages that stay, and none with a hidden tab is shown.
+TEST_F(PageControlTest, FreeingTheShownPageNeverAsksTheLeavingPage) {
+  struct Case {
+    const char* Name;
+    std::vector<bool> TabsVisible;  // per page
+    size_t Freed;                   // the page shown, then freed
+    int Shown;                      // the page shown afterwards, -1 for none
+  };
+  const Case Cases[] = {
+      {"the only other tab hidden", {true, false}, 0, -1},
+      {"every other tab hidden", {false, true, false}, 1, -1},
+      {"the next tab hidden", {true, false, true}, 0, 2},
+      {"the last page's successor is the first", {true, true, true}, 2, 0},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    auto* Control = Add<TPageControl>(Form.get(), Rect(10, 270, 410, 400));
+    std::vector<TTabSheet*> Own;
+    for (size_t I = 0; I < K.TabsVisible.size(); ++I) {
+      auto* Sheet = new TTabSheet(Form.get());
+      Sheet->SetPageControl(Control);
+      Own.push_back(Sheet);
+    }
+    Control->SetActivePage(Own[K.Freed]);
+    for (size_t I = 0; I < Own.size(); ++I)
+      if (!K.TabsVisible[I]) Own[I]->SetTabVisible(false);
+    ASSERT_EQ(Control->ActivePage(), Own[K.Freed]);
+    delete Own[K.Freed];
+    EXPECT_EQ(Control->PageCount(), int(Own.size()) - 1);
+    EXPECT_EQ(Control->ActivePage(), K.Shown < 0 ? nullptr : Own[size_t(K.Shown)]);
+    H.RunUntilIdle();
+    delete Control;
+  }
+}
+
 TEST_F(PageControlTest, TabsStandOnAnySideAndWrapIntoRows) {
   struct Case {
     TTabPosition Position;

@@ -153,6 +153,23 @@ TEST(XMLDocumentTest, BlanksBeforeATagsEndAreDropped) {
   EXPECT_EQ(SaveXML(*doc), "<?xml version=\"1.0\" encoding=\"utf-8\"?><c><d x=\"1\"/></c>");
 }
 
+// The writer puts one blank between a tag's name and its text: the blanks read there are no
+// part of the text, or each save would lose one of them.
+TEST(XMLDocumentTest, BlanksAfterATagsNameAreDropped) {
+  struct Case { const char* Input; const char* Text; };
+  const Case Cases[] = {
+      {"<?xml?><c   x=\"1\"/>", "x=\"1\""},
+      {"<?xml?><c  x=\"1\"  y=\"2\"><d/></c>", "x=\"1\"  y=\"2\""},
+      {"<?xml?><c   \x01\x34>><c   >", "\x01\x34"},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Input);
+    auto doc = Parse(K.Input);
+    EXPECT_EQ(doc->Root()->Text(), K.Text);
+    EXPECT_EQ(SaveXML(*Parse(SaveXML(*doc))), SaveXML(*doc));
+  }
+}
+
 TEST(XMLDocumentTest, SaveWithAndWithoutIndent) {
   auto doc = Parse("<?xml version=\"1.0\" encoding=\"utf-8\"?><a x=\"1\"><b/><c><d/></c></a>");
   EXPECT_EQ(SaveXML(*doc), "<?xml version=\"1.0\" encoding=\"utf-8\"?><a x=\"1\"><b/><c><d/></c></a>");

@@ -243,20 +243,32 @@ TEST_F(FilterControlTest, BadFilterFilesFailClearlyAndChangeNothing) {
   struct Case { const char* Name; std::string Bytes; };
   std::string Whole(static_cast<const char*>(Good.Memory()), size_t(Good.Size()));
   // An item link no column has.
-  std::string Foreign = Whole;
-  TMemoryStream ForeignStream;
-  {
+  // A file of one condition, written by another builder's criteria.
+  auto OneCondition = [this](TObject* ALink, TcxFilterOperatorKind AKind, const Variant& AValue) {
     auto Stray = MakeBuilder();
     TcxFilterControlCriteria* C = Stray->Criteria();
-    C->AddItem(C->Root(), reinterpret_cast<TObject*>(std::intptr_t(9999)), fokEqual, Variant(1), "1");
-    C->WriteData(&ForeignStream);
-    Foreign.assign(static_cast<const char*>(ForeignStream.Memory()), size_t(ForeignStream.Size()));
-  }
+    C->AddItem(C->Root(), ALink, AKind, AValue, "1;2");
+    TMemoryStream Stream;
+    C->WriteData(&Stream);
+    return std::string(static_cast<const char*>(Stream.Memory()), size_t(Stream.Size()));
+  };
+  auto Array = [](std::initializer_list<Variant> AItems) {
+    Variant V = VarArrayCreate({0, int(AItems.size()) - 1}, varVariant);
+    int I = 0;
+    for (const Variant& Item : AItems) V.PutElement(I++, Item);
+    return V;
+  };
+  TObject* IdLink = static_cast<TcxFilterCriteriaItem*>(Builder->Criteria()->Root()->GetItem(0))->ItemLink();
   const Case Cases[] = {
       {"truncated", Whole.substr(0, Whole.size() / 2)},
       {"empty", ""},
       {"garbage", std::string("\x07\x00\x00\x00not a filter at all", 23)},
-      {"unknown item", Foreign},
+      {"unknown item", OneCondition(reinterpret_cast<TObject*>(std::intptr_t(9999)), fokEqual, Variant(1))},
+      // A row holds one value per slot: arrays only where a range or a list has its values.
+      {"array for one value", OneCondition(IdLink, fokLess, Array({Variant(1), Variant(2)}))},
+      {"condition over several fields", OneCondition(IdLink, fokEqual, Array({Variant(1), Variant(2)}))},
+      {"range of three", OneCondition(IdLink, fokBetween, Array({Variant(1), Variant(2), Variant(3)}))},
+      {"array in a list", OneCondition(IdLink, fokInList, Array({Variant(1), Array({Variant(2), Variant(3)})}))},
   };
   for (const Case& K : Cases) {
     SCOPED_TRACE(K.Name);

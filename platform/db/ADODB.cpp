@@ -218,12 +218,12 @@ void TADOConnection::Close() {
 int TADOConnection::BeginTrans() { return BeginTransWith("BEGIN"); }
 
 int TADOConnection::BeginWriteTrans() {
-  Open();
+  OpenForStatement();
   return BeginTransWith(Engine() == TSqlEngine::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
 int TADOConnection::BeginTransWith(const String& Begin) {
-  Open();
+  OpenForStatement();
   if (FTransLevel == 0) Direct(Begin);
   else Direct("SAVEPOINT travel_" + std::to_string(FTransLevel));
   return ++FTransLevel;
@@ -236,6 +236,14 @@ void TADOConnection::Direct(const String& Sql) {
     ConnectionLost();
     throw;
   }
+}
+
+// A session the server ended while it sat idle (a server restart) is opened anew before the
+// next statement: nothing was sent on it, so nothing is lost and the operator need not be
+// told. Inside a transaction the loss is real; the statement then meets it and says so.
+void TADOConnection::OpenForStatement() {
+  if (FProvider && FTransLevel == 0 && FProvider->SessionEnded()) ConnectionLost();
+  Open();
 }
 
 // The provider has let the broken session go. The data sets keep their rows (a list goes
@@ -281,7 +289,7 @@ int TADOConnection::Execute(const String& commandText, int& recordsAffected) {
 void TADOConnection::RunStatement(const String& sql, const TParameters* params, bool wantRows, int commandTimeout,
                                   std::vector<TFieldDef>* columns, TRowStore* rows,
                                   std::int64_t* rowsAffected) {
-  Open();
+  OpenForStatement();
   TTranslatedSql t = TranslateSql(sql, FProvider->Engine());
   std::vector<TDbParamValue> values;
   values.reserve(t.ParamNames.size());

@@ -157,6 +157,7 @@ private:
   int BeginTransWith(const String& Begin);
   void Direct(const String& Sql);
   void ConnectionLost();
+  void OpenForStatement();
   String FConnectionString;
   std::unique_ptr<TDbProvider> FProvider;
   bool FLoginPrompt = true;

@@ -235,6 +235,18 @@ public:
 
   void ExecuteDirect(const String& sql) override { Execute(sql, {}, false); }
 
+  // An idle session has nothing to read: input waiting means the server's farewell (its
+  // error and the closed socket), which libpq turns into a broken connection once read.
+  bool SessionEnded() override {
+    if (!FConn || PQstatus(FConn) != CONNECTION_OK) return true;
+    for (int reads = 0; reads < 4; ++reads) {
+      pollfd p{PQsocket(FConn), POLLIN, 0};
+      if (::poll(&p, 1, 0) <= 0) break;
+      if (!PQconsumeInput(FConn) || PQstatus(FConn) != CONNECTION_OK) return true;
+    }
+    return false;
+  }
+
   TDbResult Execute(const String& sql, const std::vector<TDbParamValue>& params, bool wantRows) override {
     if (!FConn) DatabaseError("The connection is closed");
     std::vector<String> texts(params.size());

@@ -51,6 +51,9 @@ public:
   virtual TDbResult Execute(const String& sql, const std::vector<TDbParamValue>& params, bool wantRows) = 0;
   // Plain statements without parameters (transaction control).
   virtual void ExecuteDirect(const String& sql) = 0;
+  // True when the server has already ended this idle session (restarted, or the session was
+  // terminated): a statement sent now could only fail. Looks without sending anything.
+  virtual bool SessionEnded() { return false; }
 };
 
 // The keywords and values with which the server provider connects for the settings: host

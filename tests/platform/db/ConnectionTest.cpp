@@ -347,3 +347,46 @@ TEST(Connection, AServerThatStopsAnsweringEndsTheStatementAfterTheCommandTimeOut
 }
 
 }  // namespace
+
+namespace {
+
+// The server ends a session that sits idle (a restart does so to every session): the next
+// statement opens a new one and runs, with no lost-connection error, since nothing had been
+// sent on the old one. A transaction under way is lost with its session, and that is said.
+TEST(Connection, ASessionTheServerEndedWhileIdleIsOpenedAnewForTheNextStatement) {
+  REQUIRE_ENGINE(TEngine::PostgreSQL);
+  String cs = FreshConnectionString(TEngine::PostgreSQL);
+  TADOConnection admin;
+  admin.SetConnectionString(cs);
+  admin.Open();
+  TADOConnection c;
+  c.SetConnectionString(cs);
+  c.Open();
+  auto backendOf = [](TADOConnection& Conn) {
+    TADOQuery q;
+    q.SetConnection(&Conn);
+    q.SQL()->SetText("select pg_backend_pid()");
+    q.Open();
+    return q.Fields()[0]->AsInteger();
+  };
+  auto endSession = [&](int Pid) {
+    Exec(admin, "select pg_terminate_backend(:p)", {{"p", TDbValue::Integer(Pid)}});
+    // The session's end reaches its socket a moment after the call returns.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  };
+
+  int first = backendOf(c);
+  endSession(first);
+  int second = 0;
+  EXPECT_NO_THROW(second = backendOf(c)) << "the idle session's end is no error";
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(c.Connected());
+
+  c.BeginTrans();
+  endSession(second);
+  EXPECT_THROW(c.Execute("select 1"), EDatabaseConnectionLost) << "a transaction's session cannot be replaced";
+  EXPECT_FALSE(c.Connected());
+  EXPECT_EQ(c.Execute("select 1"), 0) << "the next statement connects anew";
+}
+
+}  // namespace

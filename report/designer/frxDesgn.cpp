@@ -1069,7 +1069,7 @@ bool TfrxDesignerForm::ToolWindowShown(int Index) const {
   return c != nullptr && c->Visible();
 }
 
-TfrxDock* TfrxDesignerForm::Dock(const String& Name) const {
+TfrxDock* TfrxDesignerForm::DockNamed(const String& Name) const {
   for (TfrxDock* d : {FDockTop, FDockRight, FDockBottom})
     if (d->Name() == Name) return d;
   return nullptr;

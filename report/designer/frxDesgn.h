@@ -243,7 +243,7 @@ public:
   // Runs the wizard registry's entry at Index; a change marks the report modified.
   void RunWizard(int Index);
   TfrxToolBar* ExtraToolsTB() const { return FExtraToolsTB; }
-  TfrxDock* Dock(const String& Name) const;
+  TfrxDock* DockNamed(const String& Name) const;
 
   bool CloseQuery() override;
 

@@ -266,8 +266,10 @@ TEST(Builder, CompoundAssignmentsAndOptionalArguments) {
   TfsStatement* p = s.Program();
   ASSERT_EQ(p->Count(), 4);
   EXPECT_NE(dynamic_cast<TfsAssignMinusStmt*>(p->Items(1)), nullptr);
-  EXPECT_EQ(typeid(*p->Items(2)), typeid(TfsAssignmentStmt));
-  EXPECT_EQ(typeid(*p->Items(3)), typeid(TfsAssignmentStmt));
+  TfsStatement& third = *p->Items(2);
+  TfsStatement& fourth = *p->Items(3);
+  EXPECT_EQ(typeid(third), typeid(TfsAssignmentStmt));
+  EXPECT_EQ(typeid(fourth), typeid(TfsAssignmentStmt));
   EXPECT_EQ(s.Find("x")->Value, Variant(1));
   EXPECT_EQ(Pascal("procedure P(a: Integer; b: String = 'dflt'); begin ShowMessage(b); end; begin P(1); P(2, 'x'); end."),
             (std::vector<String>{"dflt", "x"}));

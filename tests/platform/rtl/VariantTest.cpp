@@ -106,7 +106,7 @@ TEST_F(VariantTest, ConstructionGivesTheTypeOfTheValue) {
   EXPECT_EQ(Variant(-5).AsInteger(), -5);
   EXPECT_EQ(Variant(std::uint16_t(60000)).AsInteger(), 60000);
   EXPECT_EQ(Variant(4000000000u).AsInt64(), 4000000000);
-  EXPECT_THROW(Variant(std::numeric_limits<std::uint64_t>::max()), EVariantOverflowError);
+  EXPECT_THROW((void)Variant(std::numeric_limits<std::uint64_t>::max()), EVariantOverflowError);
 }
 
 TEST_F(VariantTest, TypePredicates) {
@@ -685,8 +685,8 @@ TEST_F(VariantTest, ArrayCreationRejectsBadBounds) {
       {{0, 1}, varArray | varInteger},   // neither is an array
       {{0, 1 << 20, 0, 1 << 20}, varVariant},  // far beyond any real use
   };
-  for (const auto& [bounds, type] : cases)
-    EXPECT_EQ(MessageOf<EVariantArrayCreateError>([&] { VarArrayCreate(bounds, type); }),
+  for (const auto& c : cases)
+    EXPECT_EQ(MessageOf<EVariantArrayCreateError>([&] { VarArrayCreate(c.first, c.second); }),
               "Error creating variant or safe array");
   Variant empty = VarArrayCreate({0, -1}, varVariant);
   EXPECT_EQ(VarArrayHighBound(empty, 1), -1);
@@ -780,7 +780,8 @@ TEST_F(VariantTest, CopiesAndMovesKeepValues) {
     if (!VarIsArray(v) && !VarIsObject(v)) {
       EXPECT_TRUE(VarSameValue(assigned, v));
     }
-    assigned = assigned;  // self-assignment keeps the value
+    const Variant& same = assigned;
+    assigned = same;  // self-assignment keeps the value
     EXPECT_EQ(VarType(assigned), VarType(v));
     assigned.Clear();
     EXPECT_TRUE(VarIsEmpty(assigned));

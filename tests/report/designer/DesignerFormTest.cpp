@@ -1094,7 +1094,7 @@ TEST_F(DesignerFormTest, TheLayoutComesBackAfterReopening) {
   auto* frame = dynamic_cast<TfrxToolBar*>(D->ToolWindow(2));
   ASSERT_NE(text, nullptr);
   ASSERT_NE(frame, nullptr);
-  EXPECT_EQ(text->Dock(), D->Dock("DockTop"));
+  EXPECT_EQ(text->Dock(), D->DockNamed("DockTop"));
   // The text bar is dragged off its dock by its grip and floats; the frame bar goes to the
   // bottom edge.
   TPoint grip = text->DragBox()->ClientToScreen({3, 3});
@@ -1102,9 +1102,9 @@ TEST_F(DesignerFormTest, TheLayoutComesBackAfterReopening) {
   H.RunUntilIdle();
   ASSERT_TRUE(text->Floating());
   const TPoint floated{text->FloatWindow()->Left(), text->FloatWindow()->Top()};
-  frame->DockTo(D->Dock("DockBottom"));
-  EXPECT_EQ(frame->Dock(), D->Dock("DockBottom"));
-  EXPECT_GE(D->Dock("DockBottom")->Height(), 27);
+  frame->DockTo(D->DockNamed("DockBottom"));
+  EXPECT_EQ(frame->Dock(), D->DockNamed("DockBottom"));
+  EXPECT_GE(D->DockNamed("DockBottom")->Height(), 27);
   D->Inspector()->SetHintPanelHeight(90);
   D->Inspector()->Parent()->SetWidth(230);
   H.RunUntilIdle();
@@ -1132,8 +1132,8 @@ TEST_F(DesignerFormTest, TheLayoutComesBackAfterReopening) {
   EXPECT_EQ(text->FloatWindow()->Left(), floated.X);
   EXPECT_EQ(text->FloatWindow()->Top(), floated.Y);
   EXPECT_TRUE(text->IsVisible());
-  EXPECT_EQ(frame->Dock(), D->Dock("DockBottom"));
-  EXPECT_GE(D->Dock("DockBottom")->Height(), 27);
+  EXPECT_EQ(frame->Dock(), D->DockNamed("DockBottom"));
+  EXPECT_GE(D->DockNamed("DockBottom")->Height(), 27);
   EXPECT_EQ(D->Inspector()->GetHintPanelHeight(), 90);
   EXPECT_EQ(D->Inspector()->Parent()->Width(), 230);
   H.SaveScreen("/tmp/designer-layout-after.png");

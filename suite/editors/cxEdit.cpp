@@ -2252,7 +2252,10 @@ void TcxEditRepositoryItem::SetRepository(TcxEditRepository* ARepository) {
 }
 
 TcxEditRepository::~TcxEditRepository() {
-  for (TcxEditRepositoryItem* I : FItems) I->SetRepository(nullptr);
+  // Each item leaves the list as it is let go, so walk a copy: walking the list itself
+  // skipped every second item, which then called back into this half-destroyed repository.
+  std::vector<TcxEditRepositoryItem*> items = FItems;
+  for (TcxEditRepositoryItem* I : items) I->SetRepository(nullptr);
 }
 
 TcxEditRepositoryItem* TcxEditRepository::CreateItemEx(TClass AItemClass, TComponent* AOwner) {

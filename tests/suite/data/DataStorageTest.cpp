@@ -179,6 +179,7 @@ TEST(TcxDataStorage, InternalRecordsReuseFreedSlots) {
   s.ClearInternalRecords();
   EXPECT_EQ(cleared, 1);
   EXPECT_EQ(s.InternalRecordSlotCount(), 0);
+  s.OnClearInternalRecords = nullptr;  // the storage outlives the counter
 }
 
 TEST(TcxDataStorage, InternalAndOrdinaryRecordsCompare) {

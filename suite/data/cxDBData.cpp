@@ -494,7 +494,8 @@ bool TcxValueDefDBReader::KeepsValue(TcxValueDef* ADef) {
 
 bool TcxValueDefDBReader::ReadInto(TcxValueDef* ADef, char* Buffer) {
   TcxDBDataField* f = FieldOf(ADef);
-  TField* field = f ? f->Field() : nullptr;
+  // Only where ValueFor would read the data set too: other fields keep their own values.
+  TField* field = f && f->ReadsDataSet() ? f->Field() : nullptr;
   TDbCellView cell;
   if (!field || !field->CellView(cell)) return false;
   // What DataSetValue would hand over, and the definition store unchanged.

@@ -1180,6 +1180,7 @@ TcxCustomGridTableItem* TcxGridBandedTableView::NewItem() { return new TcxGridBa
 
 void TcxGridBandedTableView::ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) {
   if (!FBands) return;  // still under construction
+  TcxGridTableView::ArrangeVisibleItems(AItems);
   // A column shows only inside a visible band.
   std::erase_if(AItems, [](TcxCustomGridTableItem* AItem) {
     TcxGridBand* Band = static_cast<TcxGridBandedColumn*>(AItem)->Position()->Band();

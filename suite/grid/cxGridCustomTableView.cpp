@@ -252,7 +252,8 @@ void TcxCustomGridTableItem::SetEditing(bool Value) {
 
 bool TcxCustomGridTableItem::CanEdit() {
   TcxCustomGridTableController* C = FGridView->Controller();
-  return CanFocus() && FGridView->OptionsData()->Editing && FOptions.Editing && C->FocusedRecordIndex() >= 0 &&
+  return CanFocus() && FGridView->OptionsData()->Editing && FOptions.Editing && C->FocusedRecord() &&
+         C->FocusedRecord()->IsData() &&
          !IsRectEmpty(GetFocusedCellEditBounds()) &&
          (FGridView->DataController()->GetEditOperations() & dceopItemsEditing) != 0;
 }
@@ -267,7 +268,7 @@ int ValueSourceOf(TcxCustomGridTableItem* AItem) {
 }  // namespace
 
 Variant TcxCustomGridTableItem::GetEditValue() {
-  if (FGridView->Controller()->FocusedRecordIndex() < 0) return Variant();
+  if (!FGridView->Controller()->FocusedRecord()) return Variant();
   return FGridView->DataController()->GetEditValue(Index(), ValueSourceOf(this));
 }
 
@@ -429,16 +430,26 @@ TcxCustomGridRecord::TcxCustomGridRecord(TcxCustomGridTableViewData* AViewData, 
 
 TcxCustomGridTableView* TcxCustomGridRecord::GridView() const { return FViewData->GridView(); }
 
-bool TcxCustomGridRecord::Focused() const { return FViewData->DataController()->GetFocusedRowIndex() == FIndex; }
+int TcxCustomGridRecord::RecordIndex() const {
+  return IsNewItemRecord() ? FViewData->DataController()->GetNewItemRecordIndex() : FRecordInfo.RecordIndex;
+}
+
+bool TcxCustomGridRecord::Focused() const {
+  TcxCustomDataController* DC = FViewData->DataController();
+  return IsNewItemRecord() ? DC->GetNewItemRowFocused() : DC->GetFocusedRowIndex() == FIndex;
+}
 
 void TcxCustomGridRecord::SetFocused(bool Value) {
   if (Value)
-    GridView()->Controller()->SetFocusedRecordIndex(FIndex);
+    GridView()->Controller()->FocusRecord(this);
   else if (Focused())
-    GridView()->Controller()->SetFocusedRecordIndex(-1);
+    GridView()->Controller()->FocusRecord(nullptr);
 }
 
-bool TcxCustomGridRecord::Selected() const { return FViewData->DataController()->IsRowSelected(FIndex); }
+bool TcxCustomGridRecord::Selected() const {
+  TcxCustomDataController* DC = FViewData->DataController();
+  return IsNewItemRecord() ? DC->GetNewItemRowFocused() : DC->IsRowSelected(FIndex);
+}
 
 bool TcxCustomGridRecord::IsEditing() const {
   return FViewData->DataController()->IsEditing() &&
@@ -446,12 +457,36 @@ bool TcxCustomGridRecord::IsEditing() const {
 }
 
 bool TcxCustomGridRecord::IsData() const {
-  return FRecordInfo.Level >= FViewData->DataController()->Groups()->GetLevelCount();
+  return IsNewItemRecord() || FRecordInfo.Level >= FViewData->DataController()->Groups()->GetLevelCount();
+}
+
+bool TcxCustomGridRecord::GetIsValid() const {
+  int R = RecordIndex();
+  return R >= 0 && R < FViewData->DataController()->GetRecordCount();
+}
+
+bool TcxCustomGridRecord::IsLast() const { return FIndex == FViewData->RecordCount() - 1; }
+
+bool TcxCustomGridRecord::IsLastAtLevel(int ADistance) const {
+  if (IsNewItemRecord()) return false;
+  if (IsLast()) return true;
+  return FViewData->Records(FIndex + 1)->Level() < Level() - ADistance;
 }
 
 void TcxCustomGridRecord::SetExpanded(bool Value) {
-  if (IsData() || Expanded() == Value) return;
-  FViewData->DataController()->Groups()->ChangeExpanding(FIndex, Value, false);
+  if (Expanded() == Value) return;
+  if (Value)
+    ExpandRecord(false);
+  else
+    CollapseRecord(false);
+}
+
+void TcxCustomGridRecord::ExpandRecord(bool ARecursive) {
+  if (Expandable()) FViewData->DataController()->Groups()->ChangeExpanding(FIndex, true, ARecursive);
+}
+
+void TcxCustomGridRecord::CollapseRecord(bool ARecursive) {
+  if (Expandable()) FViewData->DataController()->Groups()->ChangeExpanding(FIndex, false, ARecursive);
 }
 
 TcxCustomGridTableItem* TcxCustomGridRecord::GroupedItem() const {
@@ -463,7 +498,11 @@ TcxCustomGridTableItem* TcxCustomGridRecord::GroupedItem() const {
 String TcxCustomGridRecord::GroupText() const {
   TcxCustomGridTableItem* Item = GroupedItem();
   if (!Item) return String();
-  return Item->Caption() + " : " + FViewData->DataController()->GetDisplayText(RecordIndex(), Item->Index());
+  TcxCustomDataController* DC = FViewData->DataController();
+  String Text = Item->Caption() + " : " + DC->GetDisplayText(RecordIndex(), Item->Index());
+  String Summary = DC->Summary()->GetGroupRowSummaryText(FIndex);
+  if (!Summary.empty()) Text += " " + Summary;
+  return Text;
 }
 
 String TcxCustomGridRecord::DisplayTexts(int AItemIndex) const {
@@ -497,13 +536,32 @@ TcxCustomGridRecord* TcxCustomGridTableViewData::Records(int Index) {
 }
 
 TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecordByRecordIndex(int ARecordIndex) {
+  if (FNewItemRecord && ARecordIndex == DataController()->GetNewItemRecordIndex()) return FNewItemRecord.get();
   if (ARecordIndex < 0) return nullptr;
   return Records(DataController()->GetRowIndexByRecordIndex(ARecordIndex, false));
 }
 
 void TcxCustomGridTableViewData::Refresh(int ARecordCount) {
+  FNewItemRecord.reset();
+  CheckNewItemRecord();
   FRecords.clear();
   FRecords.resize(size_t(std::max(ARecordCount, 0)));
+}
+
+void TcxCustomGridTableViewData::CheckNewItemRecord() {
+  if (!HasNewItemRecord())
+    FNewItemRecord.reset();
+  else if (!FNewItemRecord)
+    FNewItemRecord = CreateRecord(-1, TcxRowInfo{});
+}
+
+void TcxCustomGridTableViewData::ExpandAll(bool ARecursive) {
+  for (int I = 0; I < RecordCount(); ++I) Records(I)->ExpandRecord(ARecursive);
+}
+
+void TcxCustomGridTableViewData::CollapseAll(bool ARecursive) {
+  for (int I = RecordCount() - 1; I >= 0; --I)
+    if (TcxCustomGridRecord* R = Records(I)) R->CollapseRecord(ARecursive);
 }
 
 std::unique_ptr<TcxCustomGridRecord> TcxCustomGridTableViewData::CreateRecord(int AIndex, const TcxRowInfo& AInfo) {
@@ -560,25 +618,58 @@ TcxCustomGridTableController::TcxCustomGridTableController(TcxCustomGridView* AG
 
 TcxCustomGridTableController::~TcxCustomGridTableController() = default;
 
+namespace {
+// The editor's value belongs to the record it was opened on, and a record left with changes
+// is posted before another one takes the focus.
+void LeaveFocusedRecord(TcxGridEditingController* AEditingController, TcxCustomDataController* DC) {
+  if (AEditingController->IsEditing()) AEditingController->HideEdit(true);
+  if (DC->IsEditing()) {
+    DC->PostEditingData();
+    if (DC->GetEditState() & dceModified)
+      DC->Post();
+    else if (DC->GetEditState() & dceInsert)
+      DC->Cancel();
+  }
+}
+}  // namespace
+
 void TcxCustomGridTableController::SetFocusedRecordIndex(int Value) {
   if (Value < -1 || Value >= ViewData()->RecordCount()) return;
-  // The editor's value belongs to the record it was opened on.
-  if (Value != FocusedRecordIndex()) {
+  TcxCustomDataController* DC = DataController();
+  if (IsNewItemRowFocused()) {
+    // What was typed into the new-item row is appended; the rows may have moved.
+    TcxCustomGridRecord* Target = ViewData()->Records(Value);
+    int TargetRecordIndex = Target ? Target->RecordIndex() : -1;
     if (FEditingController->IsEditing()) FEditingController->HideEdit(true);
-    // A record left with changes is posted before another one takes the focus.
-    TcxCustomDataController* DC = DataController();
-    if (DC->IsEditing()) {
-      DC->PostEditingData();
-      if (DC->GetEditState() & dceModified)
-        DC->Post();
-      else if (DC->GetEditState() & dceInsert)
-        DC->Cancel();
-    }
+    DC->SetNewItemRowFocused(false);
+    if (TargetRecordIndex >= 0) Value = DC->GetRowIndexByRecordIndex(TargetRecordIndex, true);
+  } else if (Value != FocusedRecordIndex()) {
+    LeaveFocusedRecord(FEditingController.get(), DC);
   }
-  DataController()->ChangeFocusedRowIndex(Value);
+  DC->ChangeFocusedRowIndex(Value);
 }
 
-TcxCustomGridRecord* TcxCustomGridTableController::FocusedRecord() const { return ViewData()->Records(FocusedRecordIndex()); }
+bool TcxCustomGridTableController::IsNewItemRowFocused() const {
+  return ViewData()->NewItemRecord() && DataController()->GetNewItemRowFocused();
+}
+
+TcxCustomGridRecord* TcxCustomGridTableController::FocusedRecord() const {
+  if (TcxCustomGridRecord* R = ViewData()->Records(FocusedRecordIndex())) return R;
+  return IsNewItemRowFocused() ? ViewData()->NewItemRecord() : nullptr;
+}
+
+void TcxCustomGridTableController::FocusRecord(TcxCustomGridRecord* ARecord) {
+  if (ARecord && ARecord->IsNewItemRecord()) {
+    if (IsNewItemRowFocused()) return;
+    LeaveFocusedRecord(FEditingController.get(), DataController());
+    DataController()->SetNewItemRowFocused(true);
+    // The data controller reports no row change for it: the view follows here.
+    GridView()->ViewChanged();
+    ShowEditIfAlways();
+    return;
+  }
+  SetFocusedRecordIndex(ARecord ? ARecord->Index() : -1);
+}
 
 void TcxCustomGridTableController::SetFocusedItem(TcxCustomGridTableItem* Value) {
   if (Value && !Value->CanFocus()) return;
@@ -599,6 +690,7 @@ void TcxCustomGridTableController::FocusedItemChanged(TcxCustomGridTableItem* AP
   CancelIncSearching();
   GridView()->ViewChanged();
   if (GridView()->OnFocusedItemChanged) GridView()->OnFocusedItemChanged(GridView(), APrevFocusedItem, FFocusedItem);
+  ShowEditIfAlways();
 }
 
 void TcxCustomGridTableController::ItemRemoved(TcxCustomGridTableItem* AItem) {
@@ -630,7 +722,8 @@ void TcxCustomGridTableController::SetTopRecordIndex(int Value) {
 }
 
 void TcxCustomGridTableController::MakeRecordVisible(TcxCustomGridRecord* ARecord) {
-  if (!ARecord) return;
+  // The new-item row stays above the scrolled rows.
+  if (!ARecord || ARecord->IsNewItemRecord()) return;
   int Index = ARecord->Index();
   if (Index < FTopRecordIndex)
     SetTopRecordIndex(Index);
@@ -805,7 +898,8 @@ void TcxCustomGridTableController::KeyPress(char32_t& Key) {
   }
   // Typing into a cell opens its editor with the character typed; incremental search keeps
   // the characters while it is on.
-  if ((Key == 8 || Key == 22 || Key == 24 || Key >= 32) && FFocusedItem && FocusedRecordIndex() >= 0 &&
+  TcxCustomGridRecord* Focused = FocusedRecord();
+  if ((Key == 8 || Key == 22 || Key == 24 || Key >= 32) && FFocusedItem && Focused && Focused->IsData() &&
       !(GridView()->OptionsBehavior()->IncSearch && FFocusedItem->Options().IncSearch && !DataController()->IsEditing())) {
     char32_t Typed = Key;
     Key = 0;
@@ -865,7 +959,7 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
   }
   // The focused record's editing keys: Enter (alone or with Shift) and F2 open the editor.
   if (((Key == VK_RETURN && (Shift.Empty() || Shift == TShiftState{ssShift})) || (Key == VK_F2 && Shift.Empty())) &&
-      !FEnterPassThrough && FFocusedItem && FocusedRecordIndex() >= 0) {
+      !FEnterPassThrough && FFocusedItem && FocusedRecord() && FocusedRecord()->IsData()) {
     FFocusedItem->SetEditing(true);
     if (FFocusedItem && FFocusedItem->Editing()) {
       Key = 0;
@@ -908,11 +1002,34 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
     }
   }
   int PrevFocused = FocusedRecordIndex();
+  TcxCustomGridRecord* NewItemRecord = ViewData()->NewItemRecord();
   switch (Key) {
-    case VK_UP: FocusNextRecord(FocusedRecordIndex(), false); break;
-    case VK_DOWN: FocusNextRecord(FocusedRecordIndex(), true); break;
-    case VK_PRIOR: FocusPrevPage(); break;
-    case VK_NEXT: FocusNextPage(); break;
+    case VK_UP:
+    case VK_PRIOR:
+      // Above the first record lies the new-item row.
+      if (NewItemRecord && !IsNewItemRowFocused() && FocusedRecordIndex() <= 0)
+        FocusRecord(NewItemRecord);
+      else if (IsNewItemRowFocused())
+        break;
+      else if (Key == VK_UP)
+        FocusNextRecord(FocusedRecordIndex(), false);
+      else
+        FocusPrevPage();
+      break;
+    case VK_DOWN:
+      if (IsNewItemRowFocused())
+        FocusRecord(ViewData()->Records(TopRecordIndex()));
+      else if (!FocusNextRecord(FocusedRecordIndex(), true) && CanAppend(true) &&
+               FocusedRecordIndex() == ViewData()->RecordCount() - 1)
+        // Past the last record a new one is appended when the view allows it.
+        CreateNewRecord(true);
+      break;
+    case VK_NEXT:
+      if (IsNewItemRowFocused())
+        FocusRecord(ViewData()->Records(TopRecordIndex()));
+      else
+        FocusNextPage();
+      break;
     case VK_HOME:
       if (Ctrl || GridView()->VisibleItemCount() == 0)
         FocusFirstRecord();
@@ -940,7 +1057,8 @@ bool TcxCustomGridTableController::CanAppend(bool AOption) {
 }
 
 bool TcxCustomGridTableController::CanDelete(bool AOption) {
-  return (DataController()->GetEditOperations() & dceopDelete) && (!AOption || GridView()->OptionsData()->Deleting);
+  return (DataController()->GetEditOperations() & dceopDelete) && (!AOption || GridView()->OptionsData()->Deleting) &&
+         !IsNewItemRowFocused();
 }
 
 bool TcxCustomGridTableController::CanInsert(bool AOption) {
@@ -998,16 +1116,42 @@ bool TcxCustomGridTableController::IsKeyForController(Word AKey, TShiftState ASh
     case VK_UP:
     case VK_DOWN:
     case VK_INSERT: return true;
+    // An editor that is always shown leaves the arrows across cells to the grid.
+    case VK_LEFT:
+    case VK_RIGHT: return GridView()->OptionsBehavior()->AlwaysShowEditor;
     default: return false;
   }
 }
 
+void TcxCustomGridTableController::ShowEditIfAlways() {
+  if (!GridView()->OptionsBehavior()->AlwaysShowEditor || !FFocusedItem) return;
+  TcxCustomGridRecord* Record = FocusedRecord();
+  if (!Record || !Record->IsData()) {
+    if (FEditingController->IsEditing()) FEditingController->HideEdit(false);
+    return;
+  }
+  if (FEditingController->EditingItem() != FFocusedItem) FEditingController->ShowEdit(FFocusedItem);
+}
+
 bool TcxCustomGridTableController::FocusNextCell(bool AGoForward) {
   if (FocusNextItem(FocusedItemIndex(), AGoForward)) return true;
-  // Past the last cell: on to the first cell of the next record (or the last of the previous).
-  if (!FocusNextRecord(FocusedRecordIndex(), AGoForward)) return false;
+  if (!GridView()->OptionsBehavior()->FocusCellOnCycle) return false;
+  // Past the last cell: on to the first cell of the next record (or the last of the
+  // previous). Out of the new-item row, what was typed is appended and the row stays.
+  if (IsNewItemRowFocused()) {
+    LeaveFocusedRecord(FEditingController.get(), DataController());
+  } else if (!FocusNextRecord(FocusedRecordIndex(), AGoForward)) {
+    return false;
+  }
   FocusNextItem(-1, AGoForward);
   return true;
+}
+
+bool TcxCustomGridTableController::WantsTab() { return GridView()->OptionsBehavior()->FocusCellOnTab; }
+
+void TcxCustomGridTableController::FocusGained() {
+  TcxCustomGridController::FocusGained();
+  ShowEditIfAlways();
 }
 
 void TcxCustomGridTableController::AfterLayoutCalculated() {
@@ -1048,6 +1192,7 @@ void TcxCustomGridTableController::FocusedRecordChanged(int APrevFocusedRecordIn
   (void)APrevFocusedRecordIndex, (void)AFocusedRecordIndex;
   MakeFocusedRecordVisible();
   GridView()->ViewChanged();
+  ShowEditIfAlways();
 }
 
 // ---------------------------------------------------------------- editing controller
@@ -1306,6 +1451,8 @@ void TcxGridEditingController::EditKeyDown(Word& Key, TShiftState Shift) {
       }
       FController->SetEnterPassThrough(false);
       ShowEdit();
+    } else {
+      FController->ShowEditIfAlways();
     }
     Key = 0;
   } else if (Key == VK_ESCAPE && Shift.Empty()) {
@@ -1317,6 +1464,7 @@ void TcxGridEditingController::EditKeyDown(Word& Key, TShiftState Shift) {
       FController->KeyDown(Key, Shift);
       Key = 0;
     }
+    FController->ShowEditIfAlways();
   } else if (Key == VK_DELETE && Shift == TShiftState{ssCtrl}) {
     FController->KeyDown(Key, Shift);
   }

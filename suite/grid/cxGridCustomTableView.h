@@ -192,21 +192,37 @@ public:
   TcxCustomGridRecord(TcxCustomGridTableViewData* AViewData, int AIndex, const TcxRowInfo& ARecordInfo);
   TcxCustomGridTableViewData* ViewData() const { return FViewData; }
   TcxCustomGridTableView* GridView() const;
+  // The row index; -1 for the new-item record.
   int Index() const { return FIndex; }
-  int RecordIndex() const { return FRecordInfo.RecordIndex; }
+  // The new-item record edits the data controller's internal record, which is made anew
+  // after every record it appended.
+  int RecordIndex() const;
   int Level() const { return FRecordInfo.Level; }
   bool Focused() const;
   void SetFocused(bool Value);
+  // The new-item record counts as selected while it has the focus.
   bool Selected() const;
   // A data row, or a group row heading the records with one value of a grouping item.
   bool IsData() const;
   bool Expanded() const { return FRecordInfo.Expanded; }
   void SetExpanded(bool Value);
+  // Group rows open and close; recursively also the groups inside them.
+  bool Expandable() const { return !IsData(); }
+  void ExpandRecord(bool ARecursive);
+  void CollapseRecord(bool ARecursive);
   // The item a group row groups by; none for a data row.
   TcxCustomGridTableItem* GroupedItem() const;
-  // A group row's text: the item's caption, " : " and the group's value.
+  // A group row's text: the item's caption, " : " and the group's value, then a blank and
+  // the group's summaries when it has any.
   String GroupText() const;
-  bool IsNewItemRecord() const { return false; }
+  // The row in which the user types a record to be appended.
+  bool IsNewItemRecord() const { return FIndex == -1; }
+  // The record index still lies among the data controller's records.
+  bool GetIsValid() const;
+  bool IsLast() const;
+  // Whether this row ends its group ADistance levels up: with 0, whether it is the last
+  // child of its parent.
+  bool IsLastAtLevel(int ADistance) const;
   bool IsEditing() const;
   String DisplayTexts(int AItemIndex) const;
   Variant Values(int AItemIndex) const;
@@ -227,16 +243,26 @@ public:
   int RecordCount() const;
   // Made on first access; all are dropped when the rows change.
   TcxCustomGridRecord* Records(int Index);
+  // None outside 0 .. RecordCount - 1.
+  TcxCustomGridRecord* RecordAtRow(int AIndex) { return Records(AIndex); }
   TcxCustomGridRecord* GetRecordByRecordIndex(int ARecordIndex);
   int GetRecordIndexByRecord(TcxCustomGridRecord* ARecord) const { return ARecord ? ARecord->RecordIndex() : -1; }
   void Refresh(int ARecordCount);
   void Rebuild() { FRecords.clear(); }
+  // The new-item record exists while the view shows a new-item row.
+  virtual bool HasNewItemRecord() { return false; }
+  TcxCustomGridRecord* NewItemRecord() const { return FNewItemRecord.get(); }
+  void CheckNewItemRecord();
+  // Expanding inserts rows: the count is read again after every step.
+  void ExpandAll(bool ARecursive = false);
+  void CollapseAll(bool ARecursive = false);
 
 protected:
   virtual std::unique_ptr<TcxCustomGridRecord> CreateRecord(int AIndex, const TcxRowInfo& AInfo);
 
 private:
   std::vector<std::unique_ptr<TcxCustomGridRecord>> FRecords;
+  std::unique_ptr<TcxCustomGridRecord> FNewItemRecord;
 };
 
 // ---------------------------------------------------------------- changes of table views
@@ -288,7 +314,12 @@ public:
 
   int FocusedRecordIndex() const;
   void SetFocusedRecordIndex(int Value);
+  // The record of the focused row, or the new-item record while the new-item row has the
+  // focus; none when neither.
   TcxCustomGridRecord* FocusedRecord() const;
+  // Focuses a row or the new-item row; leaving the new-item row posts what was typed there.
+  void FocusRecord(TcxCustomGridRecord* ARecord);
+  bool IsNewItemRowFocused() const;
   TcxCustomGridTableItem* FocusedItem() const { return FFocusedItem; }
   void SetFocusedItem(TcxCustomGridTableItem* Value);
   int FocusedItemIndex() const;
@@ -316,6 +347,8 @@ public:
   TcxGridEditingController* EditingController() const { return FEditingController.get(); }
   // Keys an in-place editor leaves to the controller: Tab, Esc, Page Up/Down, Up, Down, Insert.
   virtual bool IsKeyForController(Word AKey, TShiftState AShift);
+  // With AlwaysShowEditor the focused cell keeps an open editor.
+  void ShowEditIfAlways();
   // Set while the editor passes Enter on to move to the next cell.
   bool EnterPassThrough() const { return FEnterPassThrough; }
   void SetEnterPassThrough(bool Value) { FEnterPassThrough = Value; }
@@ -329,10 +362,15 @@ public:
   // Deletes the selected records (the focused one without multi-select) after asking
   // "Delete record?" or "Delete all selected records?" when DeletingConfirmation is on.
   virtual void DeleteSelection();
-  // Tab and Enter moving along the cells of the focused record, on to the next record.
+  // Tab and Enter moving along the cells of the focused record; past its last cell on to the
+  // next record only with FocusCellOnCycle.
   bool FocusNextCell(bool AGoForward);
   // Also lets the editor follow its cell.
   void AfterLayoutCalculated() override;
+  // The view taking the focus shows the editor again with AlwaysShowEditor.
+  void FocusGained() override;
+  // With FocusCellOnTab, Tab moves across the cells.
+  bool WantsTab() override;
 
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
@@ -443,6 +481,7 @@ public:
   using TcxCustomGridOptions::TcxCustomGridOptions;
   bool FocusCellOnCycle = false, FocusCellOnTab = false, FocusFirstCellOnNewRecord = false;
   bool GoToNextCellOnEnter = false, ImmediateEditor = true, IncSearch = false, PullFocusing = false;
+  bool AlwaysShowEditor = false;
   bool DragScrolling = true, DragOpening = true, CellHints = false;
   // How many records best fit measures from the top record; 0: all of them.
   int BestFitMaxRecordCount = 0;

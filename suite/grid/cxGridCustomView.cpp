@@ -135,6 +135,7 @@ void TcxGridSite::Paint() {
 void TcxGridSite::WndProc(TMessage& Message) {
   if (Message.Msg == WM_KEYDOWN && Container()) Container()->NotifySubscribers(gnkKeyDown, &Message);
   TcxControl::WndProc(Message);
+  if (Message.Msg == WM_GETDLGCODE && GridView()->Controller()->WantsTab()) Message.Result |= DLGC_WANTTAB;
 }
 
 void TcxGridSite::KeyDown(Word& Key, TShiftState Shift) {

@@ -57,6 +57,8 @@ public:
   virtual void ControlFocusChanged();
   virtual void GridViewFocusChanged();
   virtual bool MayFocus() { return true; }
+  // Whether Tab moves inside the view instead of to the next control.
+  virtual bool WantsTab() { return false; }
   virtual void KeyDown(Word& Key, TShiftState Shift) { (void)Key, (void)Shift; }
   virtual void KeyPress(char32_t& Key) { (void)Key; }
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);

@@ -78,7 +78,7 @@ void TcxGridColumn::SetStoredPropertyValue(const String& AName, const Variant& A
 
 TRect TcxGridColumn::GetFocusedCellEditBounds() {
   TcxGridTableView* View = GridView();
-  if (!View->ViewInfo() || !View->ViewInfo()->RecordsViewInfo() || View->Controller()->FocusedRecordIndex() < 0)
+  if (!View->ViewInfo() || !View->ViewInfo()->RecordsViewInfo() || !View->Controller()->FocusedRecord())
     return TRect();
   TcxGridDataRowViewInfo* Row = View->ViewInfo()->RecordsViewInfo()->FindRecord(View->Controller()->FocusedRecord());
   TcxGridDataCellViewInfo* Cell = Row ? Row->FindCell(this) : nullptr;
@@ -165,6 +165,86 @@ void TcxGridTableOptionsView::SetIndicatorWidth(int Value) {
   Changed(true);
 }
 
+TcxGridTableOptionsView::TcxGridTableOptionsView(TcxCustomGridView* AGridView)
+    : TcxCustomGridOptionsView(AGridView), FNewItemRowInfoText(cxLoadResourceString(&scxGridNewItemRowInfoText)) {}
+
+void TcxGridTableOptionsView::SetNewItemRow(bool Value) {
+  if (FNewItemRow == Value) return;
+  FNewItemRow = Value;
+  auto* View = static_cast<TcxCustomGridTableView*>(GridView());
+  // Telling the data controller cancels an edit in progress.
+  View->DataController()->SetNewItemRowShown(Value);
+  View->ViewData()->CheckNewItemRecord();
+  Changed(true);
+}
+void TcxGridTableOptionsView::SetNewItemRowInfoText(const String& Value) {
+  if (FNewItemRowInfoText == Value) return;
+  FNewItemRowInfoText = Value;
+  Changed(false);
+}
+void TcxGridTableOptionsView::SetNewItemRowSeparatorColor(TColor Value) {
+  if (FNewItemRowSeparatorColor == Value) return;
+  FNewItemRowSeparatorColor = Value;
+  Changed(false);
+}
+void TcxGridTableOptionsView::SetNewItemRowSeparatorWidth(int Value) {
+  if (Value < 2) Value = 2;
+  if (FNewItemRowSeparatorWidth == Value) return;
+  FNewItemRowSeparatorWidth = Value;
+  Changed(true);
+}
+void TcxGridTableOptionsView::SetGroupFooters(TcxGridGroupFootersMode Value) {
+  if (FGroupFooters == Value) return;
+  FGroupFooters = Value;
+  Changed(true);
+}
+
+// ---------------------------------------------------------------- preview
+
+void TcxGridPreview::SetAutoHeight(bool Value) {
+  if (FAutoHeight == Value) return;
+  FAutoHeight = Value;
+  Changed(true);
+}
+void TcxGridPreview::SetColumn(TcxGridColumn* Value) {
+  if (Value && Value->GridView() != GridView()) Value = nullptr;
+  if (FColumn == Value) return;
+  FColumn = Value;
+  // The preview column leaves the headers; the one before comes back.
+  auto* View = static_cast<TcxGridTableView*>(GridView());
+  View->RefreshVisibleItemsList();
+  View->Controller()->RefreshCustomizationForm();
+  Changed(true);
+}
+void TcxGridPreview::SetLeftIndent(int Value) {
+  if (Value < 0) Value = 0;
+  if (FLeftIndent == Value) return;
+  FLeftIndent = Value;
+  Changed(false);
+}
+void TcxGridPreview::SetMaxLineCount(int Value) {
+  if (Value < 0) Value = 0;
+  if (FMaxLineCount == Value) return;
+  FMaxLineCount = Value;
+  Changed(true);
+}
+void TcxGridPreview::SetPlace(TcxGridPreviewPlace Value) {
+  if (FPlace == Value) return;
+  FPlace = Value;
+  Changed(FVisible);
+}
+void TcxGridPreview::SetRightIndent(int Value) {
+  if (Value < 0) Value = 0;
+  if (FRightIndent == Value) return;
+  FRightIndent = Value;
+  Changed(false);
+}
+void TcxGridPreview::SetVisible(bool Value) {
+  if (FVisible == Value) return;
+  FVisible = Value;
+  Changed(true);
+}
+
 // ---------------------------------------------------------------- styles
 
 void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
@@ -200,6 +280,8 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, 
       AParams.Color = P->DefaultInactiveColor();
       AParams.TextColor = P->DefaultInactiveTextColor();
       break;
+    case vsNewItemRowInfoText: AParams.TextColor = clGrayText; break;
+    case vsPreview: AParams.TextColor = P->DefaultPreviewTextColor(); break;
     default: break;
   }
 }
@@ -861,7 +943,7 @@ public:
 protected:
   void Paint() override {
     auto* V = static_cast<TcxGridFooterCellViewInfo*>(ViewInfo());
-    if (!V->HasSummary()) return;
+    if (!V->HasSummary() || V->CustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     P->DrawFooterCell(Canvas(), V->Bounds, V->AlignmentHorz, V->AlignmentVert, false, V->Text, V->Params.Font,
                       V->Params.TextColor, V->Params.Color);
@@ -881,7 +963,7 @@ protected:
     Body.Top += V->SeparatorWidth();
     Canvas()->SetBrushColor(V->Params.Color);
     Canvas()->FillRect(Body);
-    P->DrawFooterSeparator(Canvas(), V->SeparatorBounds());
+    if (V->SeparatorWidth() > 0) P->DrawFooterSeparator(Canvas(), V->SeparatorBounds());
     P->DrawFooterPanelBorder(Canvas(), Body);
     for (int I = 0; I < V->Count(); ++I) V->Items(I)->Paint();
   }
@@ -928,11 +1010,26 @@ TcxCustomGridHitTest* TcxGridFooterCellViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-TcxGridFooterViewInfo::TcxGridFooterViewInfo(TcxGridTableViewInfo* AGridViewInfo)
-    : TcxGridTableCellViewInfo(AGridViewInfo) {
+bool TcxGridFooterCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   TcxGridTableView* View = GridView();
-  for (int I = 0; I < View->VisibleColumnCount(); ++I)
-    FItems.push_back(std::make_unique<TcxGridFooterCellViewInfo>(AGridViewInfo, View->VisibleColumns(I)));
+  bool Done = false;
+  // Copies: a handler may replace the handlers.
+  if (auto Handler = FColumn->OnCustomDrawFooterCell) Handler(View, ACanvas, this, Done);
+  if (!Done)
+    if (auto Handler = View->OnCustomDrawFooterCell) Handler(View, ACanvas, this, Done);
+  return Done;
+}
+
+TcxGridFooterViewInfo::TcxGridFooterViewInfo(TcxGridTableViewInfo* AGridViewInfo)
+    : TcxGridTableCellViewInfo(AGridViewInfo) {}
+
+void TcxGridFooterViewInfo::CreateItems() {
+  TcxGridTableView* View = GridView();
+  for (int I = 0; I < View->VisibleColumnCount(); ++I) FItems.push_back(CreateItem(View->VisibleColumns(I)));
+}
+
+std::unique_ptr<TcxGridFooterCellViewInfo> TcxGridFooterViewInfo::CreateItem(TcxGridColumn* AColumn) {
+  return std::make_unique<TcxGridFooterCellViewInfo>(GridViewInfo(), AColumn);
 }
 
 bool TcxGridFooterViewInfo::IsVisible() { return GridView()->OptionsView()->Footer(); }
@@ -970,12 +1067,62 @@ void TcxGridFooterViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth,
   TRect Items = Rect(Bounds.Left + Border, Bounds.Top + SeparatorWidth() + Border, Bounds.Right - Border,
                      Bounds.Bottom - Border);
   TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
-  for (int I = 0; I < Count(); ++I) {
+  for (int I = 0; I < Count() && I < Header->Count(); ++I) {
     // Each cell lies under its header cell, inside the footer's borders at the outer columns.
     TRect R = Header->Items(I)->Bounds;
     int Left = std::max(R.Left, Items.Left), Right = std::min(R.Right, Items.Right);
     FItems[size_t(I)]->Calculate(Left, Items.Top, std::max(0, Right - Left), Items.Height());
   }
+}
+
+// ---- group footers
+
+TcxGridRowFooterCellViewInfo::TcxGridRowFooterCellViewInfo(TcxGridRowFooterViewInfo* AFooter, TcxGridColumn* AColumn)
+    : TcxGridFooterCellViewInfo(AFooter->GridViewInfo(), AColumn), FFooter(AFooter) {}
+
+int TcxGridRowFooterCellViewInfo::GetSummaryItemIndex() {
+  return GridView()->DataController()->Summary()->GetGroupFooterIndexOfItemLink(FFooter->DataGroupLevel(), Column());
+}
+
+String TcxGridRowFooterCellViewInfo::GetText() {
+  int Index = GetSummaryItemIndex();
+  if (Index < 0) return String();
+  return GridView()->DataController()->Summary()->GetGroupFooterSummaryText(FFooter->GridRecord()->Index(),
+                                                                             FFooter->DataGroupLevel(), Index);
+}
+
+TcxCustomGridHitTest* TcxGridRowFooterCellViewInfo::MakeHitTest(TPoint P) {
+  auto* H = GridHitTests().Instance<TcxGridGroupFooterCellHitTest>(P);
+  H->GridView = GridView();
+  H->Column = Column();
+  H->ColumnContainerKind = cckFooter;
+  H->GridRecord = FFooter->GridRecord();
+  return H;
+}
+
+TcxGridRowFooterViewInfo::TcxGridRowFooterViewInfo(TcxGridDataRowViewInfo* ARow, int ALevelIndex)
+    : TcxGridFooterViewInfo(ARow->GridViewInfo()), FRow(ARow), FLevelIndex(ALevelIndex) {}
+
+TcxCustomGridRecord* TcxGridRowFooterViewInfo::GridRecord() const { return FRow->GridRecord(); }
+
+int TcxGridRowFooterViewInfo::DataGroupLevel() const {
+  int Level = GridRecord()->Level() - FLevelIndex;
+  return GridView()->OptionsView()->GroupFooters() == gfVisibleWhenExpanded ? Level - 1 : Level;
+}
+
+int TcxGridRowFooterViewInfo::Indent() const {
+  return GridViewInfo()->LevelIndent() * (GridRecord()->Level() - FLevelIndex);
+}
+
+TcxCustomGridHitTest* TcxGridRowFooterViewInfo::MakeHitTest(TPoint P) {
+  auto* H = GridHitTests().Instance<TcxGridGroupFooterHitTest>(P);
+  H->GridView = GridView();
+  H->GridRecord = GridRecord();
+  return H;
+}
+
+std::unique_ptr<TcxGridFooterCellViewInfo> TcxGridRowFooterViewInfo::CreateItem(TcxGridColumn* AColumn) {
+  return std::make_unique<TcxGridRowFooterCellViewInfo>(this, AColumn);
 }
 
 void TcxGridFooterViewInfo::GetViewParams(TcxViewParams& AParams) { GridView()->Styles()->GetFooterParams(nullptr, AParams); }
@@ -1017,6 +1164,7 @@ TcxCustomGridRecord* TcxGridIndicatorRowItemViewInfo::GetGridRecord() const { re
 
 TcxGridIndicatorKind TcxGridIndicatorRowItemViewInfo::GetIndicatorKind() {
   TcxCustomGridRecord* R = GetGridRecord();
+  if (R->IsNewItemRecord()) return rikInserting;
   if (R->IsEditing()) return (GridView()->DataController()->GetEditState() & dceInsert) ? rikInserting : rikEditing;
   bool Multi = GridView()->OptionsSelection()->MultiSelect();
   if (R->Focused()) return Multi && R->Selected() ? rikFocusedSelected : rikFocused;
@@ -1179,13 +1327,77 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
   return true;
 }
 
+// ---- preview
+
+int TcxGridPreviewCellViewInfo::CalculateHeight() {
+  TcxGridPreview* Preview = GridView()->Preview();
+  CalculateParams();
+  TcxCanvas* Canvas = GetCanvas();
+  if (Params.Font) Canvas->SetFont(Params.Font);
+  int LineHeight = Canvas->TextHeight("Qq");
+  int H;
+  if (Preview->AutoHeight()) {
+    TRect R = TextAreaBounds();
+    R.Bottom = R.Top + 1;
+    if (Text.empty())
+      H = 0;
+    else {
+      Canvas->CalcTextRect(Text, R, cxtfWordBreak);
+      // At most MaxLineCount lines (none: no limit).
+      int Lines = Preview->MaxLineCount();
+      H = Lines > 0 ? std::min(R.Height(), LineHeight * Lines) : R.Height();
+      H += 4;
+    }
+  } else {
+    H = LineHeight * Preview->MaxLineCount() + 4;
+  }
+  if (H == 0) return 0;
+  TcxGridLines Lines = GridView()->OptionsView()->GridLines();
+  return Lines == glBoth || Lines == glHorizontal ? H + GridViewInfo()->GetGridLineWidth() : H;
+}
+
+TRect TcxGridPreviewCellViewInfo::TextAreaBounds() {
+  TRect R = ContentBounds();
+  R.Left += GridView()->Preview()->LeftIndent();
+  R.Right -= GridView()->Preview()->RightIndent();
+  R.Top += 1;
+  R.Bottom -= 1;
+  return R;
+}
+
+TcxBorders TcxGridPreviewCellViewInfo::GetBorders() { return GridViewInfo()->GetCellBorders(true, true); }
+
+void TcxGridPreviewCellViewInfo::GetViewParams(TcxViewParams& AParams) {
+  TcxCustomGridRecord* R = GridRecord();
+  TcxGridTableView* View = GridView();
+  bool Marked = R->Focused() || R->Selected();
+  if (Marked && (View->IsControlFocused() || !View->OptionsSelection()->HideSelection()))
+    View->Styles()->GetDataCellParams(R, Item(), AParams);
+  else
+    View->Styles()->GetViewParams(vsPreview, R, nullptr, AParams);
+}
+
+TcxCustomGridHitTest* TcxGridPreviewCellViewInfo::MakeHitTest(TPoint P) {
+  auto* H = GridHitTests().Instance<TcxGridPreviewHitTest>(P);
+  H->GridView = GridView();
+  H->GridRecord = GridRecord();
+  H->Item = Item();
+  return H;
+}
+
+// ---- rows
+
 TcxGridDataRowViewInfo::TcxGridDataRowViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxCustomGridRecord* ARecord)
     : TcxGridTableCellViewInfo(AGridViewInfo), FRecord(ARecord) {
   TcxGridTableView* View = GridView();
   if (!ARecord->IsData()) return;  // a group row has no cells
   for (int I = 0; I < View->VisibleColumnCount(); ++I)
     FCells.push_back(std::make_unique<TcxGridDataCellViewInfo>(this, View->VisibleColumns(I)));
+  if (View->Preview()->Active() && !IsNewItemRow())
+    FPreviewCell = std::make_unique<TcxGridPreviewCellViewInfo>(this, View->Preview()->Column());
 }
+
+TcxGridDataRowViewInfo::~TcxGridDataRowViewInfo() = default;
 
 TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::FindCell(TcxCustomGridTableItem* AItem) const {
   for (auto& Cell : FCells)
@@ -1193,12 +1405,41 @@ TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::FindCell(TcxCustomGridTableItem
   return nullptr;
 }
 
-int TcxGridDataRowViewInfo::CalculateHeight() {
+bool TcxGridDataRowViewInfo::ShowInfoText() {
+  return IsNewItemRow() && !(FRecord->Focused() && GridView()->IsControlFocused());
+}
+
+TRect TcxGridDataRowViewInfo::NewItemRowSeparatorBounds() const {
+  if (!IsNewItemRow()) return TRect();
+  return Rect(Bounds.Left, Bounds.Bottom - GridView()->OptionsView()->NewItemRowSeparatorWidth(), Bounds.Right,
+              Bounds.Bottom);
+}
+
+bool TcxGridDataRowViewInfo::HasFooter(int ALevelIndex) {
+  TcxGridGroupFootersMode Mode = GridView()->OptionsView()->GroupFooters();
+  if (Mode == gfInvisible || IsNewItemRow()) return false;
+  int Level = FRecord->Level();
+  // A collapsed group row shows the footer of its own group.
+  if (Mode == gfAlwaysVisible && IsGroup() && ALevelIndex == 0 && !FRecord->Expanded()) return true;
+  int G = Mode == gfAlwaysVisible ? ALevelIndex - 1 : ALevelIndex;
+  return G >= 0 && G < Level && FRecord->IsLastAtLevel(G);
+}
+
+void TcxGridDataRowViewInfo::CreateFooters() {
+  FFooters.clear();
+  for (int I = 0; I <= FRecord->Level(); ++I)
+    if (HasFooter(I)) {
+      FFooters.push_back(std::make_unique<TcxGridRowFooterViewInfo>(this, I));
+      FFooters.back()->CreateItems();
+    }
+}
+
+int TcxGridDataRowViewInfo::CalculateCellsHeight() {
   TcxGridRowsViewInfo* Rows = GridViewInfo()->RecordsViewInfo();
   int H = Rows->DataRowHeight();
   TcxGridTableView* View = GridView();
   if (IsGroup() && View->OptionsView()->GroupRowHeight() != 0) return View->OptionsView()->GroupRowHeight();
-  if (!View->OptionsView()->CellAutoHeight() || View->OptionsView()->DataRowHeight() != 0) return H;
+  if (IsNewItemRow() || !View->OptionsView()->CellAutoHeight() || View->OptionsView()->DataRowHeight() != 0) return H;
   int Line = View->OptionsView()->GridLines() == glBoth || View->OptionsView()->GridLines() == glHorizontal ? 1 : 0;
   TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
   for (auto& Cell : FCells) {
@@ -1215,22 +1456,49 @@ int TcxGridDataRowViewInfo::CalculateHeight() {
   return H;
 }
 
+int TcxGridDataRowViewInfo::CalculateHeight() {
+  // Top to bottom: the cells and the preview, the group footers, the new-item separator.
+  CreateFooters();
+  int H = CalculateCellsHeight();
+  if (FPreviewCell) {
+    FPreviewCell->Bounds = Rect(0, 0, GridViewInfo()->DataWidth(), 1);
+    H += FPreviewCell->CalculateHeight();
+  }
+  FBottomPartHeight = 0;
+  for (auto& Footer : FFooters) FBottomPartHeight += Footer->CalculateHeight();
+  if (IsNewItemRow()) FBottomPartHeight += GridView()->OptionsView()->NewItemRowSeparatorWidth();
+  return H + FBottomPartHeight;
+}
+
 TRect TcxGridDataRowViewInfo::ExpandButtonBounds() {
   if (!IsGroup()) return TRect();
   int Indent = GridViewInfo()->LevelIndent(), Size = 9;
-  int Left = Bounds.Left + (Indent - Size) / 2, Top = Bounds.Top + (Bounds.Height() - Size) / 2;
+  int Left = Bounds.Left + (Indent - Size) / 2, Top = Bounds.Top + (MainHeight() - Size) / 2;
   return Rect(Left, Top, Left + Size, Top + Size);
 }
 
-String TcxGridDataRowViewInfo::GetText() { return IsGroup() ? FRecord->GroupText() : String(); }
+String TcxGridDataRowViewInfo::GetText() {
+  if (IsNewItemRow()) return ShowInfoText() ? GridView()->OptionsView()->NewItemRowInfoText() : String();
+  return IsGroup() ? FRecord->GroupText() : String();
+}
 
 void TcxGridDataRowViewInfo::GetViewParams(TcxViewParams& AParams) {
+  if (IsNewItemRow()) {
+    GridView()->Styles()->GetViewParams(vsNewItemRowInfoText, FRecord, nullptr, AParams);
+    return;
+  }
   if (!IsGroup()) return;
   bool Marked = FRecord->Focused() && GridView()->IsControlFocused();
   GridView()->Styles()->GetViewParams(Marked ? vsSelection : vsGroup, FRecord, nullptr, AParams);
 }
 
 bool TcxGridDataRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+  if (IsNewItemRow()) {
+    // A click on the info text focuses the row; the first cell takes the focus.
+    if (AButton != mbLeft) return false;
+    FRecord->SetFocused(true);
+    return true;
+  }
   if (!IsGroup() || AButton != mbLeft) return false;
   TcxCustomGridRecord* Record = FRecord;  // this row goes with a new layout
   bool OnButton = PtInRect(ExpandButtonBounds(), AHitTest->Pos);
@@ -1240,6 +1508,7 @@ bool TcxGridDataRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBut
 }
 
 void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  int RowLeft = ALeftBound;
   if (IsGroup()) {
     // A group row starts in the indent of its level and reaches the right of the data.
     int Shift = FRecord->Level() * GridViewInfo()->LevelIndent();
@@ -1247,10 +1516,33 @@ void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth
     if (AWidth >= 0) AWidth -= Shift;
   }
   TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  FCellsAreaBounds = Rect(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Top + MainHeight());
+  if (FPreviewCell) {
+    int PreviewHeight = FPreviewCell->CalculateHeight();
+    TRect P = FCellsAreaBounds;
+    if (GridView()->Preview()->Place() == ppTop) {
+      P.Bottom = P.Top + PreviewHeight;
+      FCellsAreaBounds.Top = P.Bottom;
+    } else {
+      P.Top = P.Bottom - PreviewHeight;
+      FCellsAreaBounds.Bottom = P.Top;
+    }
+    // The preview runs under all columns, from the first cell's left.
+    P.Left = GridViewInfo()->HeaderViewInfo()->Bounds.Left;
+    FPreviewCell->Calculate(P);
+  }
   TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
   for (auto& Cell : FCells) {
     TcxGridColumnHeaderViewInfo* Column = Header->FindItem(Cell->Item());
-    Cell->Calculate(Column->Bounds.Left, ATopBound, Column->Width(), Bounds.Height());
+    Cell->Calculate(Column->Bounds.Left, FCellsAreaBounds.Top, Column->Width(), FCellsAreaBounds.Height());
+  }
+  // The footers, innermost group first, each one level indent further left.
+  int Top = Bounds.Top + MainHeight();
+  for (auto& Footer : FFooters) {
+    int Left = RowLeft + Footer->Indent();
+    int Height = Footer->CalculateHeight();
+    Footer->Calculate(Left, Top, std::max(0, Bounds.Right - Left), Height);
+    Top += Height;
   }
   if (IndicatorItem) {
     TRect I = GridViewInfo()->IndicatorViewInfo()->Bounds;
@@ -1259,9 +1551,14 @@ void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth
 }
 
 TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetHitTest(TPoint P) {
+  for (auto& Footer : FFooters)
+    if (TcxCustomGridHitTest* H = Footer->GetHitTest(P)) return H;
   if (!PtInRect(Bounds, P)) return nullptr;
-  for (auto& Cell : FCells)
-    if (TcxCustomGridHitTest* H = Cell->GetHitTest(P)) return H;
+  if (!ShowInfoText())
+    for (auto& Cell : FCells)
+      if (TcxCustomGridHitTest* H = Cell->GetHitTest(P)) return H;
+  if (FPreviewCell)
+    if (TcxCustomGridHitTest* H = FPreviewCell->GetHitTest(P)) return H;
   return TcxCustomGridCellViewInfo::GetHitTest(P);
 }
 
@@ -1286,12 +1583,14 @@ public:
 protected:
   void Paint() override {
     auto* V = static_cast<TcxGridDataRowViewInfo*>(ViewInfo());
+    TRect Main = V->Bounds;
+    Main.Bottom = Main.Top + V->MainHeight();
     Canvas()->SetBrushColor(V->Params.Color);
-    Canvas()->FillRect(V->Bounds);
+    Canvas()->FillRect(Main);
     TRect Button = V->ExpandButtonBounds();
     V->GridView()->LookAndFeelPainter()->DrawSmallExpandBox(Canvas(), Button, V->GridRecord()->Expanded(),
                                                             V->GridViewInfo()->GetGridLineColor());
-    TRect Text = V->Bounds;
+    TRect Text = Main;
     Text.Left = Button.Right + 6;
     Canvas()->Brush()->SetStyle(bsClear);
     if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
@@ -1300,17 +1599,53 @@ protected:
     Canvas()->Brush()->SetStyle(bsSolid);
     // The line under the group row.
     Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
-    Canvas()->FillRect(Rect(V->Bounds.Left, V->Bounds.Bottom - 1, V->Bounds.Right, V->Bounds.Bottom));
+    Canvas()->FillRect(Rect(Main.Left, Main.Bottom - 1, Main.Right, Main.Bottom));
+  }
+};
+
+// Unfocused: the info text centred over the row; focused: the cells (drawn by the rows).
+// Then the header-like separator strip at the bottom.
+class TcxGridNewItemRowPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void Paint() override {
+    auto* V = static_cast<TcxGridDataRowViewInfo*>(ViewInfo());
+    TcxGridTableView* View = V->GridView();
+    TcxCustomLookAndFeelPainterClass P = View->LookAndFeelPainter();
+    if (V->ShowInfoText()) {
+      TRect Main = V->CellsAreaBounds();
+      Canvas()->SetBrushColor(V->Params.Color);
+      Canvas()->FillRect(Main);
+      Canvas()->Brush()->SetStyle(bsClear);
+      if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
+      Canvas()->Font()->SetColor(V->Params.TextColor);
+      TRect Text = Main;
+      // Centred in the part of the view that is shown, whatever the horizontal scrolling.
+      TRect Client = V->GridViewInfo()->ClientBounds();
+      Text.Left = std::max(Text.Left, Client.Left);
+      Text.Right = std::min(Text.Right, Client.Right);
+      Canvas()->DrawText(V->Text, Text, cxtfHCenter | cxtfVCenter | cxtfSingleLine | cxtfEndEllipsis);
+      Canvas()->Brush()->SetStyle(bsSolid);
+    }
+    TColor Color = View->OptionsView()->NewItemRowSeparatorColor();
+    if (Color == clGridDefault) Color = P->DefaultHeaderColor();
+    TRect Separator = V->NewItemRowSeparatorBounds();
+    P->DrawHeader(Canvas(), Separator, Separator, TcxHeaderNeighbors{}, cxBordersAll, cxbsNormal, taLeftJustify,
+                  vaTop, false, false, String(), nullptr, P->DefaultHeaderTextColor(), Color);
   }
 };
 }  // namespace
 
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataRowViewInfo::CreatePainter() {
+  if (IsNewItemRow()) return std::make_unique<TcxGridNewItemRowPainter>(GetCanvas(), this);
   if (IsGroup()) return std::make_unique<TcxGridGroupRowPainter>(GetCanvas(), this);
   return std::make_unique<TcxGridNoPainter>(GetCanvas(), this);
 }
 
 TcxGridDataRowViewInfo* TcxGridRowsViewInfo::FindRecord(TcxCustomGridRecord* ARecord) const {
+  if (FNewItemRow && FNewItemRow->GridRecord() == ARecord) return FNewItemRow.get();
   for (auto& Row : FItems)
     if (Row->GridRecord() == ARecord) return Row.get();
   return nullptr;
@@ -1333,20 +1668,33 @@ int TcxGridRowsViewInfo::CalculateDataRowHeight() {
   return H;
 }
 
+std::unique_ptr<TcxGridDataRowViewInfo> TcxGridRowsViewInfo::MakeRow(TcxCustomGridRecord* ARecord) {
+  auto Row = std::make_unique<TcxGridDataRowViewInfo>(FGridViewInfo, ARecord);
+  if (FGridViewInfo->IndicatorViewInfo()->IsVisible())
+    Row->IndicatorItem = static_cast<TcxGridIndicatorRowItemViewInfo*>(FGridViewInfo->IndicatorViewInfo()->AddRowItem(Row.get()));
+  Row->CalculateParams();
+  return Row;
+}
+
 void TcxGridRowsViewInfo::Calculate(const TRect& ARowsArea) {
   Bounds = ARowsArea;
   FDataRowHeight = CalculateDataRowHeight();
   FItems.clear();
+  FNewItemRow.reset();
   FVisibleCount = 0;
   TcxGridTableView* View = FGridViewInfo->GridView();
   TcxCustomGridTableViewData* Data = View->ViewData();
   int Top = ARowsArea.Top;
   int Width = FGridViewInfo->DataWidth() + FGridViewInfo->GroupIndent();
+  // The new-item row keeps the top; the scrolled rows come below it.
+  if (TcxCustomGridRecord* NewItem = Data->NewItemRecord()) {
+    FNewItemRow = MakeRow(NewItem);
+    int H = FNewItemRow->CalculateHeight();
+    FNewItemRow->Calculate(ARowsArea.Left, Top, Width, H);
+    Top += H;
+  }
   for (int I = View->Controller()->TopRecordIndex(); I < Data->RecordCount() && Top < ARowsArea.Bottom; ++I) {
-    auto Row = std::make_unique<TcxGridDataRowViewInfo>(FGridViewInfo, Data->Records(I));
-    if (FGridViewInfo->IndicatorViewInfo()->IsVisible())
-      Row->IndicatorItem = static_cast<TcxGridIndicatorRowItemViewInfo*>(FGridViewInfo->IndicatorViewInfo()->AddRowItem(Row.get()));
-    Row->CalculateParams();
+    auto Row = MakeRow(Data->Records(I));
     int H = Row->CalculateHeight();
     Row->Calculate(ARowsArea.Left, Top, Width, H);
     Top += H;
@@ -1359,7 +1707,7 @@ void TcxGridRowsViewInfo::Calculate(const TRect& ARowsArea) {
 TcxCustomGridHitTest* TcxGridRowsViewInfo::GetHitTest(TPoint P) {
   for (auto& Row : FItems)
     if (TcxCustomGridHitTest* H = Row->GetHitTest(P)) return H;
-  return nullptr;
+  return FNewItemRow ? FNewItemRow->GetHitTest(P) : nullptr;
 }
 
 // ---------------------------------------------------------------- table view info
@@ -1377,6 +1725,7 @@ void TcxGridTableViewInfo::CreateViewInfos() {
   FIndicatorViewInfo = std::make_unique<TcxGridIndicatorViewInfo>(this);
   FRecordsViewInfo = CreateRecordsViewInfo();
   FFooterViewInfo = std::make_unique<TcxGridFooterViewInfo>(this);
+  FFooterViewInfo->CreateItems();
   FGroupByBoxViewInfo = std::make_unique<TcxGridGroupByBoxViewInfo>(this);
   FFilterViewInfo = std::make_unique<TcxGridFilterViewInfo>(this);
 }
@@ -1425,7 +1774,8 @@ TcxBorders TcxGridTableViewInfo::GetCellBorders(bool AIsRight, bool AIsBottom) {
 }
 
 int TcxGridTableViewInfo::GetNonRecordsAreaHeight() {
-  return (FGroupByBoxViewInfo ? FGroupByBoxViewInfo->CalculateHeight() : 0) +
+  TcxGridDataRowViewInfo* NewItemRow = FRecordsViewInfo ? FRecordsViewInfo->NewItemRow() : nullptr;
+  return (NewItemRow ? NewItemRow->Height() : 0) + (FGroupByBoxViewInfo ? FGroupByBoxViewInfo->CalculateHeight() : 0) +
          (FFilterViewInfo ? FFilterViewInfo->CalculateHeight() : 0) +
          (FHeaderViewInfo ? FHeaderViewInfo->CalculateHeight() : 0) +
          (FFooterViewInfo ? FFooterViewInfo->CalculateHeight() : 0);
@@ -1527,11 +1877,15 @@ void TcxGridTablePainter::DrawIndicator() {
 
 void TcxGridTablePainter::DrawRecords() {
   TcxGridRowsViewInfo* Rows = ViewInfo()->RecordsViewInfo();
-  for (int I = 0; I < Rows->Count(); ++I) {
-    TcxGridDataRowViewInfo* Row = Rows->Items(I);
-    if (Row->IsGroup()) Row->Paint();
-    for (int C = 0; C < Row->CellCount(); ++C) Row->Cells(C)->Paint();
-  }
+  auto DrawRow = [](TcxGridDataRowViewInfo* Row) {
+    if (Row->IsGroup() || Row->IsNewItemRow()) Row->Paint();
+    if (!Row->ShowInfoText())
+      for (int C = 0; C < Row->CellCount(); ++C) Row->Cells(C)->Paint();
+    if (Row->PreviewCell()) Row->PreviewCell()->Paint();
+    for (int F = 0; F < Row->FooterCount(); ++F) Row->Footers(F)->Paint();
+  };
+  for (int I = 0; I < Rows->Count(); ++I) DrawRow(Rows->Items(I));
+  if (Rows->NewItemRow()) DrawRow(Rows->NewItemRow());
 }
 
 void TcxGridTablePainter::DrawFilterBox() {
@@ -1836,6 +2190,23 @@ void TcxGridTableView::AfterConstruction() { TcxCustomGridTableView::AfterConstr
 void TcxGridTableView::CreateOptions() {
   TcxCustomGridTableView::CreateOptions();
   FOptionsCustomize = std::make_unique<TcxGridTableOptionsCustomize>(this);
+  FPreview = std::make_unique<TcxGridPreview>(this);
+}
+
+std::unique_ptr<TcxCustomGridViewData> TcxGridTableView::CreateViewData() { return std::make_unique<TcxGridViewData>(this); }
+
+void TcxGridTableView::ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) {
+  if (FPreview && FPreview->Column()) std::erase(AItems, static_cast<TcxCustomGridTableItem*>(FPreview->Column()));
+}
+
+bool TcxGridViewData::HasNewItemRecord() {
+  return static_cast<TcxGridTableView*>(GridView())->OptionsView()->NewItemRow();
+}
+
+bool TcxGridColumn::IsPreview() const { return GridView()->Preview() && GridView()->Preview()->Column() == this; }
+
+bool TcxGridTableController::CanAppend(bool AOption) {
+  return TcxCustomGridTableController::CanAppend(AOption) && !GridView()->OptionsView()->NewItemRow();
 }
 
 TcxGridTableController* TcxGridTableView::Controller() const {
@@ -1872,6 +2243,7 @@ void TcxGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
     // A drag of the column ends with it, changing nothing.
     if (TcxGridSite* S = GetSite()) S->FinishDragAndDrop(false);
   }
+  if (Preview()->Column() == AItem) Preview()->SetColumn(nullptr);
   TcxCustomGridTableView::RemoveItem(AItem);
   C->RefreshCustomizationForm();
 }

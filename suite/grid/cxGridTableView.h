@@ -102,6 +102,26 @@ public:
   int GetHitTestCode() const override { return 206; }
 };
 
+// A group footer inside the rows, and one of its cells; the record is the row that carries
+// the footer.
+class TcxGridGroupFooterHitTest : public TcxGridFooterHitTest {
+public:
+  TcxCustomGridRecord* GridRecord = nullptr;
+  int GetHitTestCode() const override { return 207; }
+};
+
+class TcxGridGroupFooterCellHitTest : public TcxGridFooterCellHitTest {
+public:
+  TcxCustomGridRecord* GridRecord = nullptr;
+  int GetHitTestCode() const override { return 208; }
+};
+
+// The preview text under (or over) the cells of a data row.
+class TcxGridPreviewHitTest : public TcxGridRecordCellHitTest {
+public:
+  int GetHitTestCode() const override { return 231; }
+};
+
 class TcxGridFilterHitTest : public TcxCustomGridViewHitTest {
 public:
   int GetHitTestCode() const override { return 209; }
@@ -146,6 +166,13 @@ public:
   void SetHeaderStyle(TcxStyle* Value);
   // A click on the header, before the view's OnColumnHeaderClick.
   TNotifyEvent OnHeaderClick;
+  // Custom drawing of this column's footer and group footer cells, before the view's
+  // OnCustomDrawFooterCell; Sender is the view. Set ADone to skip the default drawing.
+  std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, class TcxGridFooterCellViewInfo* AViewInfo,
+                     bool& ADone)>
+      OnCustomDrawFooterCell;
+  // The column whose values the preview shows: it has no header and no cells of its own.
+  bool IsPreview() const;
   // Moved, hidden or shown by the user: header moving and sizing and the customization form.
   bool CanMove();
   bool CanHide();
@@ -173,9 +200,13 @@ private:
 
 // TcxGridLines (glBoth, glNone, glVertical, glHorizontal) comes from the suite's graphics.
 
+// gfVisibleWhenExpanded: a footer closes each expanded group below its last row;
+// gfAlwaysVisible: also a collapsed group row shows its group's footer.
+enum TcxGridGroupFootersMode { gfInvisible, gfVisibleWhenExpanded, gfAlwaysVisible };
+
 class TcxGridTableOptionsView : public TcxCustomGridOptionsView {
 public:
-  using TcxCustomGridOptionsView::TcxCustomGridOptionsView;
+  explicit TcxGridTableOptionsView(TcxCustomGridView* AGridView);
   bool CellAutoHeight() const { return FCellAutoHeight; }
   void SetCellAutoHeight(bool Value);
   bool CellEndEllipsis() const { return FCellEndEllipsis; }
@@ -205,8 +236,27 @@ public:
   void SetIndicator(bool Value);
   int IndicatorWidth() const { return FIndicatorWidth; }
   void SetIndicatorWidth(int Value);
+  // The row above the records in which the user types a record to append; unfocused it
+  // shows NewItemRowInfoText, and a header-like separator strip ends it.
+  bool NewItemRow() const { return FNewItemRow; }
+  void SetNewItemRow(bool Value);
+  String NewItemRowInfoText() const { return FNewItemRowInfoText; }
+  void SetNewItemRowInfoText(const String& Value);
+  TColor NewItemRowSeparatorColor() const { return FNewItemRowSeparatorColor; }
+  void SetNewItemRowSeparatorColor(TColor Value);
+  // At least 2.
+  int NewItemRowSeparatorWidth() const { return FNewItemRowSeparatorWidth; }
+  void SetNewItemRowSeparatorWidth(int Value);
+  // Footers with the group summaries below the last row of each group.
+  TcxGridGroupFootersMode GroupFooters() const { return FGroupFooters; }
+  void SetGroupFooters(TcxGridGroupFootersMode Value);
 
 private:
+  bool FNewItemRow = false;
+  String FNewItemRowInfoText;
+  TColor FNewItemRowSeparatorColor = clGridDefault;
+  int FNewItemRowSeparatorWidth = 6;
+  TcxGridGroupFootersMode FGroupFooters = gfInvisible;
   bool FCellAutoHeight = false, FCellEndEllipsis = false, FColumnAutoWidth = false;
   int FDataRowHeight = 0, FGroupRowHeight = 0;
   TColor FGridLineColor = clGridDefault;
@@ -223,6 +273,39 @@ public:
   bool ColumnFiltering = true, ColumnGrouping = true, ColumnHorzSizing = true, ColumnMoving = true;
   bool ColumnSorting = true, ColumnHiding = false, ColumnHidingOnGrouping = true;
   bool DataRowSizing = false, GroupRowSizing = false;
+};
+
+enum TcxGridPreviewPlace { ppBottom, ppTop };
+
+// One long text per data row, taken from a column of the view, under (or over) its cells.
+// Shown while Visible with a Column.
+class TcxGridPreview : public TcxCustomGridOptions {
+public:
+  using TcxCustomGridOptions::TcxCustomGridOptions;
+  bool Active() const { return FVisible && FColumn; }
+  // With AutoHeight the text takes as many lines as it needs, up to MaxLineCount.
+  bool AutoHeight() const { return FAutoHeight; }
+  void SetAutoHeight(bool Value);
+  TcxGridColumn* Column() const { return FColumn; }
+  // A column of another view counts as none.
+  void SetColumn(TcxGridColumn* Value);
+  int LeftIndent() const { return FLeftIndent; }
+  void SetLeftIndent(int Value);
+  int MaxLineCount() const { return FMaxLineCount; }
+  void SetMaxLineCount(int Value);
+  TcxGridPreviewPlace Place() const { return FPlace; }
+  void SetPlace(TcxGridPreviewPlace Value);
+  int RightIndent() const { return FRightIndent; }
+  void SetRightIndent(int Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+
+private:
+  bool FAutoHeight = true;
+  TcxGridColumn* FColumn = nullptr;
+  int FLeftIndent = 20, FMaxLineCount = 3, FRightIndent = 5;
+  TcxGridPreviewPlace FPlace = ppBottom;
+  bool FVisible = false;
 };
 
 // Style slots of the table view.
@@ -475,9 +558,26 @@ public:
   void GetViewParams(TcxViewParams& AParams) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  // The column's OnCustomDrawFooterCell, then the view's.
+  bool CustomDraw(TcxCanvas* ACanvas);
 
 private:
   TcxGridColumn* FColumn;
+};
+
+class TcxGridRowFooterViewInfo;
+
+// A cell of a group footer: the column's group summary of the group the footer closes.
+class TcxGridRowFooterCellViewInfo : public TcxGridFooterCellViewInfo {
+public:
+  TcxGridRowFooterCellViewInfo(TcxGridRowFooterViewInfo* AFooter, TcxGridColumn* AColumn);
+  TcxGridRowFooterViewInfo* Footer() const { return FFooter; }
+  int GetSummaryItemIndex() override;
+  String GetText() override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+
+private:
+  TcxGridRowFooterViewInfo* FFooter;
 };
 
 // The strip below the rows with the footer summaries, shown with OptionsView.Footer; a
@@ -485,10 +585,12 @@ private:
 class TcxGridFooterViewInfo : public TcxGridTableCellViewInfo {
 public:
   explicit TcxGridFooterViewInfo(TcxGridTableViewInfo* AGridViewInfo);
+  // Makes the cells, one per visible column (a second step: their class is virtual).
+  void CreateItems();
   int Count() const { return int(FItems.size()); }
   TcxGridFooterCellViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
-  bool IsVisible();
-  int SeparatorWidth() const { return 1; }
+  virtual bool IsVisible();
+  virtual int SeparatorWidth() const { return 1; }
   TRect SeparatorBounds() const;
   int ItemHeight();
   int CalculateHeight() override;
@@ -498,9 +600,35 @@ public:
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
 
+protected:
+  virtual std::unique_ptr<TcxGridFooterCellViewInfo> CreateItem(TcxGridColumn* AColumn);
+
 private:
   std::vector<std::unique_ptr<TcxGridFooterCellViewInfo>> FItems;
   int FItemHeight = -1;
+};
+
+// A group footer inside a row: it closes the group DataGroupLevel and starts Indent
+// pixels right of the row's left edge. No separator; always shown.
+class TcxGridRowFooterViewInfo : public TcxGridFooterViewInfo {
+public:
+  TcxGridRowFooterViewInfo(TcxGridDataRowViewInfo* ARow, int ALevelIndex);
+  TcxGridDataRowViewInfo* Row() const { return FRow; }
+  TcxCustomGridRecord* GridRecord() const;
+  int LevelIndex() const { return FLevelIndex; }
+  // The grouping level whose group ends here.
+  int DataGroupLevel() const;
+  int Indent() const;
+  bool IsVisible() override { return true; }
+  int SeparatorWidth() const override { return 0; }
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+
+protected:
+  std::unique_ptr<TcxGridFooterCellViewInfo> CreateItem(TcxGridColumn* AColumn) override;
+
+private:
+  TcxGridDataRowViewInfo* FRow;
+  int FLevelIndex;
 };
 
 // The indicator column beside the rows: a header cell and one cell per shown row.
@@ -546,9 +674,27 @@ private:
   TcxGridColumn* FItem;
 };
 
+// The preview text of a data row: the preview column's value, in several lines, indented
+// from the row's left and right.
+class TcxGridPreviewCellViewInfo : public TcxGridDataCellViewInfo {
+public:
+  using TcxGridDataCellViewInfo::TcxGridDataCellViewInfo;
+  // As high as the text needs (AutoHeight) or MaxLineCount lines of the font, with the
+  // row's grid line; 0 for an empty text with AutoHeight.
+  int CalculateHeight() override;
+  TRect TextAreaBounds() override;
+  TcxBorders GetBorders() override;
+  TAlignment GetAlignmentHorz() override { return taLeftJustify; }
+  bool GetMultiLine() override { return true; }
+  bool GetShowEndEllipsis() override { return true; }
+  void GetViewParams(TcxViewParams& AParams) override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+};
+
 class TcxGridDataRowViewInfo : public TcxGridTableCellViewInfo {
 public:
   TcxGridDataRowViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxCustomGridRecord* ARecord);
+  ~TcxGridDataRowViewInfo() override;
   TcxCustomGridRecord* GridRecord() const { return FRecord; }
   int CellCount() const { return int(FCells.size()); }
   TcxGridDataCellViewInfo* Cells(int Index) const { return FCells.at(size_t(Index)).get(); }
@@ -556,6 +702,20 @@ public:
   TcxGridIndicatorRowItemViewInfo* IndicatorItem = nullptr;
   // A group row: the box that opens and closes it, left in its level's indent.
   bool IsGroup() const { return !FRecord->IsData(); }
+  bool IsNewItemRow() const { return FRecord->IsNewItemRecord(); }
+  // The new-item row shows its info text while it is not drawn focused, its cells otherwise.
+  bool ShowInfoText();
+  TRect NewItemRowSeparatorBounds() const;
+  TcxGridPreviewCellViewInfo* PreviewCell() const { return FPreviewCell.get(); }
+  // The row without its bottom part (group footers, the new-item row's separator).
+  int MainHeight() const { return Bounds.Height() - FBottomPartHeight; }
+  // The part of the main height the data cells take (the rest is the preview's).
+  TRect CellsAreaBounds() const { return FCellsAreaBounds; }
+  // Whether the row carries the footer of that level index (0 .. its level), by the view's
+  // GroupFooters mode.
+  bool HasFooter(int ALevelIndex);
+  int FooterCount() const { return int(FFooters.size()); }
+  TcxGridRowFooterViewInfo* Footers(int Index) const { return FFooters.at(size_t(Index)).get(); }
   TRect ExpandButtonBounds();
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
@@ -572,8 +732,14 @@ public:
   void SetRowHeight(int AHeight);
 
 private:
+  void CreateFooters();
+  int CalculateCellsHeight();
   TcxCustomGridRecord* FRecord;
   std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> FCells;
+  std::unique_ptr<TcxGridPreviewCellViewInfo> FPreviewCell;
+  std::vector<std::unique_ptr<TcxGridRowFooterViewInfo>> FFooters;
+  TRect FCellsAreaBounds;
+  int FBottomPartHeight = 0;
 };
 
 // The rows on screen, from the controller's top record down.
@@ -582,7 +748,10 @@ public:
   explicit TcxGridRowsViewInfo(TcxGridTableViewInfo* AGridViewInfo) : FGridViewInfo(AGridViewInfo) {}
   int Count() const { return int(FItems.size()); }
   TcxGridDataRowViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+  // Also finds the new-item row.
   TcxGridDataRowViewInfo* FindRecord(TcxCustomGridRecord* ARecord) const;
+  // Above the scrolled rows while the view shows it; none otherwise.
+  TcxGridDataRowViewInfo* NewItemRow() const { return FNewItemRow.get(); }
   int VisibleCount() const { return FVisibleCount; }
   int DataRowHeight() const { return FDataRowHeight; }
   virtual ~TcxGridRowsViewInfo() = default;
@@ -592,8 +761,10 @@ public:
   TRect Bounds;
 
 private:
+  std::unique_ptr<TcxGridDataRowViewInfo> MakeRow(TcxCustomGridRecord* ARecord);
   TcxGridTableViewInfo* FGridViewInfo;
   std::vector<std::unique_ptr<TcxGridDataRowViewInfo>> FItems;
+  std::unique_ptr<TcxGridDataRowViewInfo> FNewItemRow;
   int FVisibleCount = 0;
   int FDataRowHeight = 0;
 };
@@ -715,6 +886,8 @@ public:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void ReleaseMouseCaptureObject() override { SetPressedColumn(nullptr); }
+  // The new-item row does the appending when the view has one.
+  bool CanAppend(bool AOption) override;
   // A header click: alone sorts by this column only, Shift adds it, Ctrl removes it.
   virtual void DoColumnHeaderClick(TcxGridColumn* AColumn, TShiftState AShift);
 
@@ -965,6 +1138,7 @@ public:
   TcxGridTableOptionsView* OptionsView() const;
   TcxGridTableViewStyles* Styles() const;
   TcxGridTableOptionsCustomize* OptionsCustomize() const { return FOptionsCustomize.get(); }
+  TcxGridPreview* Preview() const { return FPreview.get(); }
   int ColumnCount() const { return ItemCount(); }
   TcxGridColumn* Columns(int Index) const;
   int VisibleColumnCount() const { return VisibleItemCount(); }
@@ -993,6 +1167,9 @@ public:
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo,
                      bool& ADone)>
       OnCustomDrawIndicatorCell;
+  // Footer and group footer cells, after the column's own handler.
+  std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridFooterCellViewInfo* AViewInfo, bool& ADone)>
+      OnCustomDrawFooterCell;
   std::function<void(TcxCustomGridTableView* Sender, TcxGridRecordCellHitTest* AHitTest, TMouseButton AButton,
                      TShiftState AShift, bool& AHandled)>
       OnCellClick;
@@ -1007,8 +1184,19 @@ protected:
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
   std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;
   void CreateOptions() override;
+  std::unique_ptr<TcxCustomGridViewData> CreateViewData() override;
   TcxCustomGridTableItem* NewItem() override;
+  // The preview column has no header.
+  void ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) override;
 
 private:
   std::unique_ptr<TcxGridTableOptionsCustomize> FOptionsCustomize;
+  std::unique_ptr<TcxGridPreview> FPreview;
+};
+
+// The table view's rows: a new-item record while OptionsView.NewItemRow is on.
+class TcxGridViewData : public TcxCustomGridTableViewData {
+public:
+  using TcxCustomGridTableViewData::TcxCustomGridTableViewData;
+  bool HasNewItemRecord() override;
 };

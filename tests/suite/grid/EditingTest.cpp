@@ -129,6 +129,7 @@ TEST_F(EditingTest, MovingToAnotherCellOrRecordWritesTheEditorsValueFirst) {
 
 TEST_F(EditingTest, GoToNextCellOnEnterOpensTheEditorOnTheNextCell) {
   View->OptionsBehavior()->GoToNextCellOnEnter = true;
+  View->OptionsBehavior()->FocusCellOnCycle = true;
   ClickCell(0, 1);
   Type("Xining");
   Key(VK_RETURN);
@@ -136,7 +137,7 @@ TEST_F(EditingTest, GoToNextCellOnEnterOpensTheEditorOnTheNextCell) {
   EXPECT_EQ(EC()->EditingItem(), View->Columns(2));
   EXPECT_EQ(EditorText(), CellText(0, 2));
   EXPECT_EQ(CellText(0, 1), "Xining");
-  // Past the last column: the first cell of the next record, the previous one posted.
+  // Past the last column, cycling: the first cell of the next record, the previous one posted.
   Key(VK_RETURN);
   Key(VK_RETURN);
   EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 1);

@@ -1,0 +1,515 @@
+// The rows of the table view as a user meets them: the new-item row above the records, in
+// which a typed record is appended; appending past the last record; moving across cells; an
+// editor that stays open; the preview text under each row; group footers with the groups'
+// summaries and the summaries in the group rows; opening and closing all groups at once.
+#include <algorithm>
+#include <memory>
+
+#include "GridFixture.h"
+#include "suite/data/cxDataSummary.h"
+#include "suite/editors/cxTextEdit.h"
+#include "suite/grid/cxGridTableView.h"
+
+namespace {
+
+using gridtest::GridFixture;
+
+class RowsTest : public GridFixture {
+protected:
+  void SetUp() override { MakeGrid(8); }
+  TcxGridEditingController* EC() const { return View->Controller()->EditingController(); }
+  TcxGridRowsViewInfo* Rows() const { return Info()->RecordsViewInfo(); }
+  void Click(TPoint ASitePoint) {
+    H.Advance(1000);  // not the second half of a double click
+    H.Click(ScreenOf(ASitePoint));
+    H.RunUntilIdle();
+  }
+  void ClickCell(TcxGridDataRowViewInfo* ARow, int AColumn) {
+    ASSERT_NE(ARow, nullptr);
+    TRect R = ARow->Cells(AColumn)->Bounds;
+    Click({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  }
+  void Key(Word AKey, bool AShift = false) {
+    H.Key(AKey, AShift);
+    H.RunUntilIdle();
+  }
+  void Type(const String& AText) {
+    H.Type(AText);
+    H.RunUntilIdle();
+  }
+  int HitCode(TPoint P) { return Info()->GetHitTest(P.X, P.Y)->HitTestCode(); }
+  static TPoint Mid(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
+  int DataSetRows() {
+    TADOQuery Q;
+    Q.SetConnection(Conn.get());
+    Q.SQL()->SetText("select count(*) as N from tours");
+    Q.Open();
+    int N = Q.FieldByName("N")->AsInteger();
+    Q.Close();
+    return N;
+  }
+  TcxDataSummaryItem* AddGroupSummary(TcxGridColumn* AColumn, TcxSummaryPosition APosition) {
+    TcxDataSummaryItem* Item = View->DataController()->Summary()->DefaultGroupSummaryItems()->Add();
+    Item->SetItemLink(AColumn);
+    Item->SetKind(skSum);
+    Item->SetPosition(APosition);
+    H.RunUntilIdle();
+    return Item;
+  }
+};
+
+// ---------------------------------------------------------------- the new-item row
+
+// The new-item row appends through the view's own data controller: a table view with the
+// records in memory, three tours of two columns.
+class NewItemRowTest : public ::testing::Test {
+protected:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(50, 50, 450, 350));
+  TcxGrid* Grid = nullptr;
+  TcxGridTableView* View = nullptr;
+  TcxGridLevel* Level = nullptr;
+  void SetUp() override {
+    Grid = new TcxGrid(Form.get());
+    Grid->AfterConstruction();
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(10, 10, 380, 280);
+    Grid->LookAndFeel()->SetKind(lfStandard);
+    View = TcxCustomGridView::Create<TcxGridTableView>();
+    Level = Grid->RootLevel()->Add();
+    Level->SetGridView(View);
+    for (const char* Caption : {"Name", "City"}) {
+      TcxGridColumn* C = View->CreateColumn();
+      C->SetCaption(Caption);
+      C->SetWidth(120);
+    }
+    TcxCustomDataController* DC = View->DataController();
+    for (int C = 0; C < 2; ++C) DC->ChangeValueTypeClass(C, TcxStringValueType);
+    DC->SetRecordCount(3);
+    static const char* Tours[3][2] = {{"Tour 1", "Xian"}, {"Tour 2", "Guilin"}, {"Tour 3", "Lhasa"}};
+    for (int R = 0; R < 3; ++R)
+      for (int C = 0; C < 2; ++C) DC->SetValue(R, C, Variant(String(Tours[R][C])));
+    View->OptionsView()->SetGroupByBox(false);
+    View->OptionsView()->SetIndicator(true);
+    View->OptionsView()->SetNewItemRow(true);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+  void TearDown() override {
+    delete View;
+    delete Level;
+  }
+  TcxGridTableViewInfo* Info() const { return View->ViewInfo(); }
+  TcxGridRowsViewInfo* Rows() const { return Info()->RecordsViewInfo(); }
+  TcxGridDataRowViewInfo* NewRow() const { return Rows()->NewItemRow(); }
+  TcxGridDataRowViewInfo* RowOf(int ARowIndex) const {
+    for (int I = 0; I < Rows()->Count(); ++I)
+      if (Rows()->Items(I)->GridRecord()->Index() == ARowIndex) return Rows()->Items(I);
+    return nullptr;
+  }
+  TcxGridEditingController* EC() const { return View->Controller()->EditingController(); }
+  static TPoint Mid(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
+  void Click(TPoint ASitePoint) {
+    H.Advance(1000);
+    H.Click(View->GetSite()->ClientToScreen(ASitePoint));
+    H.RunUntilIdle();
+  }
+  void Key(Word AKey, bool AShift = false) {
+    H.Key(AKey, AShift);
+    H.RunUntilIdle();
+  }
+  void Type(const String& AText) {
+    H.Type(AText);
+    H.RunUntilIdle();
+  }
+  void SavePng(const char* AName) {
+    if (const char* Dir = std::getenv("GRID_PNG_DIR")) H.SaveScreen(String(Dir) + "/" + AName + ".png");
+  }
+  std::vector<String> Names() {
+    std::vector<String> Out;
+    for (int I = 0; I < View->ViewData()->RecordCount(); ++I) Out.push_back(View->ViewData()->Records(I)->DisplayTexts(0));
+    return Out;
+  }
+};
+
+TEST_F(NewItemRowTest, TheRowAboveTheRecordsSaysHowToAddOneAndTypingThereAppendsIt) {
+  ASSERT_NE(NewRow(), nullptr);
+  TcxCustomGridRecord* Record = View->ViewData()->NewItemRecord();
+  ASSERT_NE(Record, nullptr);
+  EXPECT_TRUE(Record->IsNewItemRecord());
+  EXPECT_EQ(Record->Index(), -1);
+  EXPECT_TRUE(Record->IsData());
+  EXPECT_EQ(NewRow()->GridRecord(), Record);
+  EXPECT_EQ(View->ViewData()->GetRecordByRecordIndex(Record->RecordIndex()), Record);
+  // At the top of the rows, its own height plus the 6-pixel separator; the records follow it.
+  EXPECT_EQ(NewRow()->Bounds.Top, Info()->HeaderViewInfo()->Bounds.Bottom);
+  EXPECT_EQ(NewRow()->Height(), Rows()->DataRowHeight() + 6);
+  EXPECT_EQ(NewRow()->NewItemRowSeparatorBounds().Height(), 6);
+  ASSERT_NE(RowOf(0), nullptr);
+  EXPECT_EQ(RowOf(0)->Bounds.Top, NewRow()->Bounds.Bottom);
+  EXPECT_EQ(NewRow()->IndicatorItem->GetIndicatorKind(), rikInserting);
+  // Unfocused it shows the info text instead of cells; a hit there is the record's.
+  EXPECT_TRUE(NewRow()->ShowInfoText());
+  EXPECT_EQ(NewRow()->GetText(), "Click here to add a new row");
+  TPoint Text = Mid(NewRow()->CellsAreaBounds());
+  auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(Info()->GetHitTest(Text.X, Text.Y));
+  ASSERT_NE(Hit, nullptr);
+  EXPECT_EQ(Hit->HitTestCode(), 101);
+  EXPECT_EQ(Hit->GridRecord, Record);
+  SavePng("new-item-row");
+
+  Click(Text);
+  EXPECT_TRUE(Record->Focused());
+  EXPECT_TRUE(Record->Selected());
+  EXPECT_EQ(View->Controller()->FocusedRecord(), Record);
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), -1);
+  ASSERT_FALSE(NewRow()->ShowInfoText());
+  Click(Mid(NewRow()->Cells(0)->Bounds));
+  ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(0));
+  Type("Tour 4");
+  ASSERT_TRUE(EC()->IsEditing());
+  SavePng("new-item-row-typing");
+  Key(VK_RETURN);
+  EXPECT_EQ(View->ViewData()->NewItemRecord()->DisplayTexts(0), "Tour 4");
+  EXPECT_EQ(View->ViewData()->RecordCount(), 3);  // not appended while the row keeps the focus
+  Key(VK_DOWN);  // leaving the row appends what was typed
+  EXPECT_FALSE(View->DataController()->IsEditing());
+  EXPECT_EQ(Names(), (std::vector<String>{"Tour 1", "Tour 2", "Tour 3", "Tour 4"}));
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 0);
+  // The row is empty again for the next record.
+  EXPECT_EQ(View->ViewData()->NewItemRecord()->DisplayTexts(0), "");
+  EXPECT_TRUE(NewRow()->ShowInfoText());
+}
+
+TEST_F(NewItemRowTest, UpFromTheFirstRecordReachesItAndDownLeavesItForTheTopRow) {
+  Click(Mid(RowOf(0)->Cells(0)->Bounds));
+  ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 0);
+  Key(VK_UP);
+  EXPECT_TRUE(View->Controller()->IsNewItemRowFocused());
+  EXPECT_FALSE(NewRow()->ShowInfoText());
+  SavePng("new-item-row-focused");
+  Key(VK_UP);  // nothing lies above it
+  EXPECT_TRUE(View->Controller()->IsNewItemRowFocused());
+  // Nothing typed: leaving it appends nothing.
+  Key(VK_DOWN);
+  EXPECT_FALSE(View->Controller()->IsNewItemRowFocused());
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_TRUE(NewRow()->ShowInfoText());
+  EXPECT_EQ(View->ViewData()->RecordCount(), 3);
+  // The new-item row does the appending: Down on the last record does not append.
+  View->OptionsData()->Appending = true;
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  EXPECT_FALSE(View->DataController()->IsEditing());
+  EXPECT_EQ(View->ViewData()->RecordCount(), 3);
+  // Typing a character into it (Page Up reaches it too) and Esc leave no record behind.
+  Key(VK_PRIOR);
+  Key(VK_PRIOR);
+  ASSERT_TRUE(View->Controller()->IsNewItemRowFocused());
+  Type("x");
+  ASSERT_TRUE(EC()->IsEditing());
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  Key(VK_NEXT);
+  EXPECT_EQ(View->ViewData()->RecordCount(), 3);
+  // Switched off, the row and its record go.
+  View->OptionsView()->SetNewItemRow(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->ViewData()->NewItemRecord(), nullptr);
+  EXPECT_EQ(Rows()->NewItemRow(), nullptr);
+  EXPECT_EQ(RowOf(0)->Bounds.Top, Info()->HeaderViewInfo()->Bounds.Bottom);
+}
+
+TEST_F(NewItemRowTest, ItsOptionsClampAndItsTextCanBeChanged) {
+  View->OptionsView()->SetNewItemRowSeparatorWidth(0);
+  EXPECT_EQ(View->OptionsView()->NewItemRowSeparatorWidth(), 2);
+  View->OptionsView()->SetNewItemRowInfoText("点击这里新增一行");
+  H.RunUntilIdle();
+  EXPECT_EQ(NewRow()->Height(), Rows()->DataRowHeight() + 2);
+  EXPECT_EQ(NewRow()->GetText(), "点击这里新增一行");
+}
+
+// ---------------------------------------------------------------- keys across records and cells
+
+TEST_F(RowsTest, DownOnTheLastRecordAppendsOnlyWithAppending) {
+  View->OptionsData()->Editing = true;
+  View->OptionsData()->Inserting = true;
+  ClickCell(RowOf(0), 1);
+  View->Controller()->FocusLastRecord();
+  H.RunUntilIdle();
+  Key(VK_DOWN);
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 7);
+  EXPECT_FALSE(View->DataController()->IsEditing());
+  View->OptionsData()->Appending = true;
+  Key(VK_DOWN);
+  EXPECT_TRUE(View->DataController()->IsEditing());
+  EXPECT_TRUE(View->DataController()->GetEditState() & dceInsert);
+  EXPECT_EQ(Query->State(), dsInsert);
+  // An untouched appended record goes again when the user moves back.
+  Key(VK_UP);
+  EXPECT_FALSE(View->DataController()->IsEditing());
+  EXPECT_EQ(DataSetRows(), 8);
+}
+
+TEST_F(RowsTest, TabPastTheLastCellMovesOnOnlyWithFocusCellOnCycle) {
+  View->OptionsBehavior()->FocusCellOnTab = true;
+  ClickCell(RowOf(2), 3);
+  ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(3));
+  Key(VK_TAB);
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(3));
+  View->OptionsBehavior()->FocusCellOnCycle = true;
+  Key(VK_TAB);
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 3);
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(0));
+  // And back: Shift+Tab from the first cell to the last cell of the record before.
+  Key(VK_TAB, true);
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(3));
+}
+
+TEST_F(RowsTest, AlwaysShowEditorKeepsAnEditorOnTheFocusedCell) {
+  View->OptionsData()->Editing = true;
+  View->OptionsBehavior()->AlwaysShowEditor = true;
+  ClickCell(RowOf(1), 1);
+  ASSERT_TRUE(EC()->IsEditing());
+  EXPECT_EQ(EC()->EditingItem(), View->Columns(1));
+  auto Text = [this] { return static_cast<TcxCustomTextEdit*>(EC()->Edit())->Text(); };
+  EXPECT_EQ(Text(), "Tour 2");
+  // Down leaves the editor on the same column of the next record, with its value.
+  Key(VK_DOWN);
+  ASSERT_TRUE(EC()->IsEditing());
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  EXPECT_EQ(Text(), "Tour 3");
+  // The arrows across are offered to the grid; a click on another cell moves the editor.
+  EXPECT_TRUE(View->Controller()->IsKeyForController(VK_RIGHT, {}));
+  ClickCell(RowOf(2), 2);
+  ASSERT_TRUE(EC()->IsEditing());
+  EXPECT_EQ(EC()->EditingItem(), View->Columns(2));
+  EXPECT_EQ(Text(), CellText(2, 2));
+  // Esc and Enter close the editor only to open it again.
+  Key(VK_ESCAPE);
+  EXPECT_TRUE(EC()->IsEditing());
+  View->OptionsBehavior()->AlwaysShowEditor = false;
+  EXPECT_FALSE(View->Controller()->IsKeyForController(VK_RIGHT, {}));
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(EC()->IsEditing());
+}
+
+// ---------------------------------------------------------------- the preview
+
+TEST_F(RowsTest, ThePreviewShowsAColumnUnderEachRowWithoutItsHeader) {
+  TcxGridColumn* Name = View->Columns(1);
+  int RowHeight = RowOf(0)->Height();
+  View->Preview()->SetColumn(Name);
+  H.RunUntilIdle();
+  // The preview column leaves the headers at once; its text shows once Visible is on.
+  EXPECT_TRUE(Name->IsPreview());
+  EXPECT_EQ(View->VisibleColumnCount(), 3);
+  EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(Name), nullptr);
+  EXPECT_EQ(RowOf(1)->PreviewCell(), nullptr);
+  View->Preview()->SetVisible(true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(View->Preview()->Active());
+  TcxGridDataRowViewInfo* Row = RowOf(1);
+  ASSERT_NE(Row->PreviewCell(), nullptr);
+  TcxGridPreviewCellViewInfo* Preview = Row->PreviewCell();
+  EXPECT_EQ(Preview->Text, "Tour 2");
+  // Under the cells, one line of text with its margins and the grid line.
+  EXPECT_EQ(Preview->Bounds.Top, Row->Cells(0)->Bounds.Bottom);
+  EXPECT_EQ(Preview->Bounds.Bottom, Row->Bounds.Bottom);
+  EXPECT_EQ(Row->Height(), RowHeight + Preview->Height());
+  EXPECT_EQ(Preview->TextAreaBounds().Left, Preview->ContentBounds().Left + 20);
+  EXPECT_EQ(Preview->Params.TextColor, clBlue);
+  EXPECT_EQ(HitCode(Mid(Preview->Bounds)), 231);
+  SavePng("preview");
+  // Without auto height: MaxLineCount lines of the font whatever the text.
+  View->Preview()->SetAutoHeight(false);
+  View->Preview()->SetPlace(ppTop);
+  H.RunUntilIdle();
+  Row = RowOf(1);
+  int Line = Info()->Canvas()->TextHeight("Qq");
+  EXPECT_EQ(Row->PreviewCell()->Height(), 3 * Line + 4 + 1);
+  EXPECT_EQ(Row->PreviewCell()->Bounds.Top, Row->Bounds.Top);
+  EXPECT_EQ(Row->Cells(0)->Bounds.Top, Row->PreviewCell()->Bounds.Bottom);
+  // Without a column the preview goes and the column's header comes back.
+  View->Preview()->SetColumn(nullptr);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Name->IsPreview());
+  EXPECT_EQ(View->VisibleColumnCount(), 4);
+  EXPECT_NE(Info()->HeaderViewInfo()->FindItem(Name), nullptr);
+  EXPECT_EQ(RowOf(1)->PreviewCell(), nullptr);
+}
+
+// ---------------------------------------------------------------- groups
+
+class GroupRowsTest : public RowsTest {
+protected:
+  void SetUp() override {
+    RowsTest::SetUp();
+    View->Columns(2)->SetGroupIndex(0);  // City
+    H.RunUntilIdle();
+  }
+  TcxGridDataRowViewInfo* LastRowOfGroup(const String& ACity) {
+    TcxGridDataRowViewInfo* Last = nullptr;
+    for (int I = 0; I < Rows()->Count(); ++I) {
+      TcxGridDataRowViewInfo* R = Rows()->Items(I);
+      if (R->IsGroup()) continue;
+      if (R->GridRecord()->DisplayTexts(2) == ACity) Last = R;
+    }
+    return Last;
+  }
+  static TcxGridFooterCellViewInfo* CellOf(TcxGridFooterViewInfo* AFooter, TcxGridColumn* AColumn) {
+    for (int I = 0; I < AFooter->Count(); ++I)
+      if (AFooter->Items(I)->Column() == AColumn) return AFooter->Items(I);
+    return nullptr;
+  }
+};
+
+TEST_F(GroupRowsTest, GroupRowsShowTheirGroupsSummariesAfterTheValue) {
+  TcxCustomGridRecord* Beijing = View->ViewData()->Records(0);
+  EXPECT_EQ(Beijing->GroupText(), "City : Beijing");
+  AddGroupSummary(View->Columns(3), spGroup);
+  // Beijing: tours 4 and 8.
+  Beijing = View->ViewData()->Records(0);
+  EXPECT_EQ(Beijing->GroupText(), "City : Beijing (SUM=1200.00)");
+  EXPECT_EQ(RowOf(0)->GetText(), "City : Beijing (SUM=1200.00)");
+}
+
+TEST_F(GroupRowsTest, ExpandAllReachesEveryLevelAndCollapseAllClosesThem) {
+  View->Columns(1)->SetGroupIndex(1);  // and Name inside City
+  H.RunUntilIdle();
+  TcxCustomGridTableViewData* Data = View->ViewData();
+  EXPECT_EQ(Data->RecordCount(), 4);
+  EXPECT_EQ(Data->RecordAtRow(-1), nullptr);
+  EXPECT_EQ(Data->RecordAtRow(4), nullptr);
+  EXPECT_EQ(Data->RecordAtRow(3), Data->Records(3));
+  // The Name groups that appear while the loop runs are opened too.
+  Data->ExpandAll(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Data->RecordCount(), 4 + 8 + 8);
+  EXPECT_TRUE(Data->Records(Data->RecordCount() - 1)->IsData());
+  Data->CollapseAll(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Data->RecordCount(), 4);
+  for (int I = 0; I < 4; ++I) EXPECT_FALSE(Data->Records(I)->Expanded()) << I;
+  Data->Records(0)->ExpandRecord(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Data->RecordCount(), 4 + 2 + 2);  // Beijing's two names, each with its tour
+}
+
+TEST_F(GroupRowsTest, GroupFootersCloseEachGroupWithItsSummaries) {
+  AddGroupSummary(View->Columns(3), spFooter);
+  View->OptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
+  View->ViewData()->ExpandAll(false);
+  H.RunUntilIdle();
+  TcxGridDataRowViewInfo* Last = LastRowOfGroup("Beijing");
+  ASSERT_NE(Last, nullptr);
+  ASSERT_EQ(Last->FooterCount(), 1);
+  TcxGridRowFooterViewInfo* Footer = Last->Footers(0);
+  EXPECT_EQ(Footer->DataGroupLevel(), 0);
+  // Below the row's cells, from the row's content left to its right edge.
+  EXPECT_EQ(Footer->Bounds.Top, Last->Bounds.Top + Last->MainHeight());
+  EXPECT_EQ(Footer->Bounds.Bottom, Last->Bounds.Bottom);
+  EXPECT_EQ(Footer->Bounds.Left, Last->Bounds.Left + Info()->LevelIndent());
+  EXPECT_EQ(Footer->Bounds.Right, Last->Bounds.Right);
+  EXPECT_EQ(Last->Height(), Rows()->DataRowHeight() + Footer->Height());
+  // Only the last row of a group carries it.
+  for (int I = 0; I < Rows()->Count(); ++I) {
+    TcxGridDataRowViewInfo* R = Rows()->Items(I);
+    if (R != Last && !R->IsGroup() && R->GridRecord()->DisplayTexts(2) == "Beijing") {
+      EXPECT_EQ(R->FooterCount(), 0);
+    }
+  }
+  // The price cell shows Beijing's sum under the Price header; the others are empty.
+  TcxGridFooterCellViewInfo* Price = CellOf(Footer, View->Columns(3));
+  ASSERT_NE(Price, nullptr);
+  EXPECT_TRUE(Price->HasSummary());
+  EXPECT_EQ(Price->GetText(), "1200.00");
+  EXPECT_FALSE(CellOf(Footer, View->Columns(0))->HasSummary());
+  TRect Header = Info()->HeaderViewInfo()->FindItem(View->Columns(3))->Bounds;
+  EXPECT_GE(Price->Bounds.Left, Header.Left);
+  EXPECT_LE(Price->Bounds.Right, Header.Right);
+  // Hit tests: the cell names its column and row, the rest of the footer the row.
+  auto* CellHit = dynamic_cast<TcxGridGroupFooterCellHitTest*>(Info()->GetHitTest(Mid(Price->Bounds).X, Mid(Price->Bounds).Y));
+  ASSERT_NE(CellHit, nullptr);
+  EXPECT_EQ(CellHit->HitTestCode(), 208);
+  EXPECT_EQ(CellHit->Column, View->Columns(3));
+  EXPECT_EQ(CellHit->GridRecord, Last->GridRecord());
+  // A point of the footer outside its cells.
+  TPoint Gap{-1, -1};
+  for (int Y = Footer->Bounds.Top; Y < Footer->Bounds.Bottom && Gap.X < 0; ++Y)
+    for (int X = Footer->Bounds.Left; X < Footer->Bounds.Right && Gap.X < 0; ++X) {
+      bool InCell = false;
+      for (int I = 0; I < Footer->Count(); ++I) InCell = InCell || PtInRect(Footer->Items(I)->Bounds, {X, Y});
+      if (!InCell) Gap = {X, Y};
+    }
+  ASSERT_GE(Gap.X, 0);
+  auto* FooterHit = dynamic_cast<TcxGridGroupFooterHitTest*>(Info()->GetHitTest(Gap.X, Gap.Y));
+  ASSERT_NE(FooterHit, nullptr);
+  EXPECT_EQ(FooterHit->HitTestCode(), 207);
+  EXPECT_EQ(FooterHit->GridRecord, Last->GridRecord());
+  SavePng("group-footers");
+  // Collapsed, a group shows no footer; with gfAlwaysVisible its group row does.
+  View->ViewData()->CollapseAll();
+  H.RunUntilIdle();
+  EXPECT_EQ(RowOf(0)->FooterCount(), 0);
+  View->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+  H.RunUntilIdle();
+  ASSERT_EQ(RowOf(0)->FooterCount(), 1);
+  EXPECT_EQ(RowOf(0)->Footers(0)->Bounds.Left, Info()->RecordsViewInfo()->Bounds.Left);
+  EXPECT_EQ(CellOf(RowOf(0)->Footers(0), View->Columns(3))->GetText(), "1200.00");
+  SavePng("group-footers-collapsed");
+}
+
+TEST_F(GroupRowsTest, TwoLevelsEndingTogetherGiveTwoFootersTheInnerOneFurtherRight) {
+  View->Columns(1)->SetGroupIndex(1);
+  AddGroupSummary(View->Columns(3), spFooter);
+  View->OptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
+  View->ViewData()->ExpandAll(true);
+  H.RunUntilIdle();
+  // Beijing's last tour ends its Name group and the Beijing group.
+  TcxGridDataRowViewInfo* Last = LastRowOfGroup("Beijing");
+  ASSERT_NE(Last, nullptr);
+  ASSERT_EQ(Last->FooterCount(), 2);
+  EXPECT_EQ(Last->Footers(0)->DataGroupLevel(), 1);
+  EXPECT_EQ(Last->Footers(1)->DataGroupLevel(), 0);
+  EXPECT_EQ(Last->Footers(0)->Bounds.Left, Last->Footers(1)->Bounds.Left + Info()->LevelIndent());
+  EXPECT_EQ(Last->Footers(1)->Bounds.Top, Last->Footers(0)->Bounds.Bottom);
+  EXPECT_EQ(CellOf(Last->Footers(0), View->Columns(3))->GetText(), "800.00");   // that one tour
+  EXPECT_EQ(CellOf(Last->Footers(1), View->Columns(3))->GetText(), "1200.00");  // all of Beijing
+  View->OptionsView()->SetGroupFooters(gfInvisible);
+  H.RunUntilIdle();
+  EXPECT_EQ(LastRowOfGroup("Beijing")->FooterCount(), 0);
+}
+
+TEST_F(GroupRowsTest, FooterCellsAreDrawnByTheColumnsHandlerThenTheViews) {
+  View->OptionsView()->SetFooter(true);
+  View->DataController()->Summary()->FooterSummaryItems()->Add()->SetItemLink(View->Columns(3));
+  View->DataController()->Summary()->FooterSummaryItems()->Items(0)->SetKind(skSum);
+  AddGroupSummary(View->Columns(3), spFooter);
+  View->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+  std::vector<String> Calls;
+  View->Columns(3)->OnCustomDrawFooterCell = [&](TcxGridTableView* Sender, TcxCanvas*, TcxGridFooterCellViewInfo* V,
+                                                 bool& Done) {
+    EXPECT_EQ(Sender, View);
+    Calls.push_back("column " + V->GetText());
+    Done = dynamic_cast<TcxGridRowFooterCellViewInfo*>(V) != nullptr;  // group footers drawn here
+  };
+  View->OnCustomDrawFooterCell = [&](TcxGridTableView*, TcxCanvas*, TcxGridFooterCellViewInfo* V, bool&) {
+    Calls.push_back("view " + V->GetText());
+  };
+  Site()->Invalidate();
+  H.RunUntilIdle();
+  // Four group rows with a footer each: the column draws them itself; the view sees only
+  // the view's footer, after the column.
+  ASSERT_EQ(Calls.size(), 6u);
+  for (int I = 0; I < 4; ++I) EXPECT_EQ(Calls[size_t(I)].rfind("column ", 0), 0u) << Calls[size_t(I)];
+  EXPECT_EQ(Calls[0], "column 1200.00");  // Beijing
+  EXPECT_EQ(Calls[4].rfind("column 3600", 0), 0u) << Calls[4];
+  EXPECT_EQ(Calls[5].rfind("view 3600", 0), 0u) << Calls[5];
+}
+
+}  // namespace

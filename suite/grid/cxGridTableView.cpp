@@ -1406,7 +1406,7 @@ TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::FindCell(TcxCustomGridTableItem
 }
 
 bool TcxGridDataRowViewInfo::ShowInfoText() {
-  return IsNewItemRow() && !(FRecord->Focused() && GridView()->IsControlFocused());
+  return IsNewItemRow() && !(FRecord->Focused() && GridView()->GetFocused());
 }
 
 TRect TcxGridDataRowViewInfo::NewItemRowSeparatorBounds() const {

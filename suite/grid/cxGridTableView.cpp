@@ -2450,6 +2450,9 @@ bool TcxGridDataRowViewInfo::CanSize() {
 
 void TcxGridDataRowViewInfo::SetRowHeight(int AHeight) {
   TcxGridTableOptionsView* O = GridView()->OptionsView();
+  // The height asked for is the whole row's: the footers, the preview and the new-item
+  // separator keep their own heights.
+  if (AHeight > 0) AHeight = std::max(1, AHeight - (Bounds.Height() - (IsGroup() ? MainHeight() : FCellsAreaBounds.Height())));
   if (IsGroup())
     O->SetGroupRowHeight(AHeight);
   else

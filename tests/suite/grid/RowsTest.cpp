@@ -334,6 +334,12 @@ TEST_F(RowsTest, ThePreviewShowsAColumnUnderEachRowWithoutItsHeader) {
   EXPECT_EQ(Row->PreviewCell()->Height(), 3 * Line + 4 + 1);
   EXPECT_EQ(Row->PreviewCell()->Bounds.Top, Row->Bounds.Top);
   EXPECT_EQ(Row->Cells(0)->Bounds.Top, Row->PreviewCell()->Bounds.Bottom);
+  // Sizing the row sizes its cells: the preview keeps its own height.
+  int Cells = Row->CellsAreaBounds().Height();
+  Row->SetRowHeight(Row->Height() + 10);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->OptionsView()->DataRowHeight(), Cells + 10);
+  EXPECT_EQ(RowOf(1)->Height(), Cells + 10 + RowOf(1)->PreviewCell()->Height());
   // Without a column the preview goes and the column's header comes back.
   View->Preview()->SetColumn(nullptr);
   H.RunUntilIdle();

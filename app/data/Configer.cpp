@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "app/data/Notices.h"
 #include "platform/rtl/Format.h"
@@ -69,22 +70,8 @@ TConfiger::TConfiger() : FIni(OpenConfigIni()) {
 TConfiger::~TConfiger() = default;
 
 void TConfiger::Save() {
-  KeepConfigPrivate();
-  FIni->WriteString("db", "mssqlServer", mssqlServer);
-  FIni->WriteInteger("db", "mssqlPort", mssqlPort);
-  FIni->WriteString("db", "mssqlDb", mssqlDb);
-  FIni->WriteString("db", "mssqlUser", mssqlUser);
-  FIni->WriteString("db", "mssqlPw", ScrambleText(mssqlPw));
-  FIni->WriteString("db", "jetfile", ScrambleText(jetfile));
-  FIni->WriteString("db", "jetUser", jetUser);
-  FIni->WriteString("db", "jetPw", ScrambleText(jetPw));
-  FIni->WriteString("db", "dipUrl", dipUrl);
-  FIni->WriteString("db", "dipUser", dipUser);
-  FIni->WriteInteger("db", "providerIdx", providerIdx);
-  FIni->WriteBool("db", "defaultCon", defaultCon);
   String connStr;
   if (providerIdx == 0) {
-    SetServerAlias(mssqlServer, IntToStr(mssqlPort), SmartConnect);
     connStr = Format(
         "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=%s;Password=%s;Initial Catalog=%s;Data Source=%s;"
         "Use Procedure for Prepare=1;Auto Translate=True;Packet Size=4096;Workstation ID=%s;"
@@ -96,7 +83,29 @@ void TConfiger::Save() {
         "Persist Security Info=True",
         {jetPw, jetfile});
   }
-  FIni->WriteString("db", "ConnStr", ScrambleText(connStr));
+  const std::pair<const char*, String> values[] = {
+      {"mssqlServer", mssqlServer},
+      {"mssqlPort", IntToStr(mssqlPort)},
+      {"mssqlDb", mssqlDb},
+      {"mssqlUser", mssqlUser},
+      {"mssqlPw", ScrambleText(mssqlPw)},
+      {"jetfile", ScrambleText(jetfile)},
+      {"jetUser", jetUser},
+      {"jetPw", ScrambleText(jetPw)},
+      {"dipUrl", dipUrl},
+      {"dipUser", dipUser},
+      {"providerIdx", IntToStr(providerIdx)},
+      {"defaultCon", defaultCon ? "1" : "0"},
+  };
+  const String storedConnStr = ScrambleText(connStr);
+  // Scrambling turns some control characters into line breaks, which the file cannot hold:
+  // such settings are refused before the first key is written, not left half saved.
+  for (const auto& [key, value] : values) TCustomIniFile::CheckWritable("db", key, value);
+  TCustomIniFile::CheckWritable("db", "ConnStr", storedConnStr);
+  KeepConfigPrivate();
+  for (const auto& [key, value] : values) FIni->WriteString("db", key, value);
+  if (providerIdx == 0) SetServerAlias(mssqlServer, IntToStr(mssqlPort), SmartConnect);
+  FIni->WriteString("db", "ConnStr", storedConnStr);
 }
 
 String TConfiger::GetConnectionString() {

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "DbTestSupport.h"
 #include "app/data/Configer.h"
@@ -129,6 +131,35 @@ TEST_F(ConfigerTest, CustomDesktopFileString) {
   EXPECT_EQ(c.GetConnectionString(),
             "Provider=Microsoft.Jet.OLEDB.4.0;Mode = ReadWrite;Jet OLEDB:Database Password=pw;Data Source=/srv/a.mdb;"
             "Persist Security Info=True");
+}
+
+// A control character scrambles into a line break at some positions: the settings holding
+// one are refused whole, and the file keeps what the last good save wrote.
+TEST_F(ConfigerTest, SettingsTheFileCannotHoldAreRefusedBeforeAnythingIsWritten) {
+  const auto file = Folder / "cfg.ini";
+  auto contents = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  {
+    TConfiger c;
+    c.mssqlServer = "dbhost";
+    c.mssqlUser = "sa";
+    c.Save();
+  }
+  const std::string before = contents();
+  TConfiger c;
+  c.mssqlServer = "otherhost";
+  c.providerIdx = 1;
+  c.defaultCon = false;
+  // Alone it scrambles to 0x0F; as the connection string's 79th character, to a line feed.
+  c.jetPw = "\v";
+  ASSERT_EQ(ScrambleText(c.jetPw).find_first_of("\r\n"), String::npos);
+  EXPECT_THROW(c.Save(), EIniFileException);
+  EXPECT_EQ(contents(), before);
+  TConfiger again;
+  EXPECT_EQ(again.mssqlServer, "dbhost");
+  EXPECT_EQ(again.providerIdx, 0);
 }
 
 TEST_F(ConfigerTest, LookupReplyOfFiveLines) {

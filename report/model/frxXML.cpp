@@ -412,10 +412,13 @@ void TfrxXMLReader::ReadItem(TfrxXMLItem* Item, bool ReadAll, String& LastName) 
     return;
   }
   bool hasChildren = true;
-  if (name.back() == '/') {
+  if (name.back() == '/' && text.empty()) {
     name.pop_back();
     hasChildren = false;
   }
+  // No element name holds a slash ("<b// x>", "<b/ x>"): written back, the slash would end
+  // the element there and the name would change.
+  if (name.find('/') != String::npos) InvalidFormat();
   if (!text.empty() && text.back() == '/') {
     text.pop_back();
     while (!text.empty() && text.back() == ' ') text.pop_back();

@@ -103,6 +103,10 @@ TEST(XMLReaderTest, MalformedInputs) {
       {"<?xml?>text only", false},
       {"<?xml?><a><>lost<b/></a>", true},  // a tag without a name
       {"<?xml?>< n=\"1\"/>", true},
+      {"<?xml?><b// x=\"1\"/>", true},  // a slash in the name
+      {"<?xml?><b/ x=\"1\">", true},
+      {"<?xml?><a><b/c/></a>", true},
+      {"<?xml?><a><b/><c /></a>", false},
   };
   for (const Case& c : cases) {
     if (c.Fails) {

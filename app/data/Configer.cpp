@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <utility>
 
 #include "app/data/Notices.h"
@@ -24,16 +26,40 @@ String& ProgramFileOverride() {
   return value;
 }
 
+// The length of the well-formed UTF-8 sequence at Text[At], or 0 where none starts there.
+std::size_t Utf8SequenceAt(std::string_view Text, std::size_t At) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(Text[At + k]); };
+  const unsigned char b = byte(0);
+  if (b < 0x80) return 1;
+  std::size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+  if (n == 0 || At + n > Text.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((byte(k) & 0xC0) != 0x80) return 0;
+  // No overlong forms, surrogates or code points past U+10FFFF.
+  if ((b == 0xE0 && byte(1) < 0xA0) || (b == 0xED && byte(1) > 0x9F) || (b == 0xF0 && byte(1) < 0x90) ||
+      (b == 0xF4 && byte(1) > 0x8F))
+    return 0;
+  return n;
+}
+
 }  // namespace
 
-// Byte i (from 1) is XORed with the code of key letter (i mod 10) + 1, modulo 10: only the
-// low four bits change and the length stays the same.
+// Character i (from 1) has the low four bits of its code XORed with the code of key letter
+// (i mod 10) + 1, modulo 10. Those bits are in the last byte of a character's UTF-8 form,
+// and a code changed in them stays in its block of sixteen: the text keeps its length and
+// stays well-formed, so cfg.ini stays UTF-8 whatever secret it holds. (Scrambling bytes
+// instead made a Chinese password into bytes that are no UTF-8, and the whole file was then
+// read back as GBK.) A byte that starts no well-formed character counts as one of its own.
 String ScrambleText(const String& Text) {
   String out = Text;
   const std::size_t L = 10;
-  for (std::size_t i = 1; i <= out.size(); ++i) {
-    unsigned char k = static_cast<unsigned char>(ScrambleKey[i % L]);
-    out[i - 1] = static_cast<char>(static_cast<unsigned char>(out[i - 1]) ^ (k % 10));
+  std::size_t i = 1;
+  for (std::size_t at = 0; at < out.size(); ++i) {
+    const std::size_t n = std::max<std::size_t>(Utf8SequenceAt(out, at), 1);
+    const unsigned char k = static_cast<unsigned char>(ScrambleKey[i % L]);
+    char& last = out[at + n - 1];
+    last = static_cast<char>(static_cast<unsigned char>(last) ^ (k % 10));
+    at += n;
   }
   return out;
 }

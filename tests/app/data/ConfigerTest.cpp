@@ -133,6 +133,30 @@ TEST_F(ConfigerTest, CustomDesktopFileString) {
             "Persist Security Info=True");
 }
 
+// The scramble changes characters, not bytes: a Chinese secret scrambles into Chinese text,
+// so cfg.ini stays UTF-8 and every value, scrambled or not, reads back as it was saved.
+TEST_F(ConfigerTest, ChineseSecretsKeepTheFileReadable) {
+  {
+    TConfiger c;
+    c.mssqlDb = "旅行社";
+    c.mssqlUser = "管理员";
+    c.mssqlPw = "数据库密码";
+    c.jetfile = "/数据/旅行.mdb";
+    c.Save();
+  }
+  TIniFile raw((Folder / "cfg.ini").string());
+  const String stored = raw.ReadString("db", "mssqlPw", "");
+  EXPECT_EQ(stored.size(), String("数据库密码").size());
+  EXPECT_NE(stored, "数据库密码");
+  TConfiger c;
+  EXPECT_EQ(c.mssqlDb, "旅行社");
+  EXPECT_EQ(c.mssqlUser, "管理员");
+  EXPECT_EQ(c.mssqlPw, "数据库密码");
+  EXPECT_EQ(c.jetfile, "/数据/旅行.mdb");
+  EXPECT_NE(c.GetConnectionString().find("User ID=管理员;Password=数据库密码;Initial Catalog=旅行社;"), String::npos)
+      << c.GetConnectionString();
+}
+
 // A control character scrambles into a line break at some positions: the settings holding
 // one are refused whole, and the file keeps what the last good save wrote.
 TEST_F(ConfigerTest, SettingsTheFileCannotHoldAreRefusedBeforeAnythingIsWritten) {

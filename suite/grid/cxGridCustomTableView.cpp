@@ -55,8 +55,9 @@ private:
 TcxEditRepositoryItem* DefaultRepositoryItem(TcxValueTypeClass AValueType) {
   TClass Class =
       AValueType == TcxBooleanValueType ? TcxCheckBoxProperties::StaticClass() : TcxTextEditProperties::StaticClass();
-  // Kept for the whole run and freed at its end, with the properties they own.
-  static std::vector<std::pair<TClass, std::unique_ptr<TcxEditRepositoryItem>>> Items;
+  // Never freed: a grid that statics free at the end of the run (a form kept in one) still
+  // asks for its items' editors then, whatever the order the statics go in.
+  static auto& Items = *new std::vector<std::pair<TClass, std::unique_ptr<TcxEditRepositoryItem>>>;
   for (auto& [C, Item] : Items)
     if (C == Class) return Item.get();
   auto Item = std::make_unique<TcxGridDefaultRepositoryItem>(nullptr, Class);

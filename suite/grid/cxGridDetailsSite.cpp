@@ -385,6 +385,7 @@ void TcxCustomGridDetailsSiteViewInfo::Calculate(int ALeft, int ATop) {
   TRect Client = Site->GetClientBounds();
   if (!IsRectEmpty(Client)) View->ViewInfo()->MainCalculate(Client);
   View->Controller()->AfterLayoutCalculated();
+  Site->Invalidate();
   DetailSitePlaced(Site);
 }
 

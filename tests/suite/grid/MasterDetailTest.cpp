@@ -369,6 +369,124 @@ TEST_F(MasterDetailTest, HidingADetailLevelTurnsMasterRowsIntoDataRows) {
   EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->ClientBounds().Left);
 }
 
+TEST_F(MasterDetailTest, ClosingTheDetailOfTheFocusedViewHandsTheFocusToItsMaster) {
+  MakeGrid(false);
+  RouteView->ViewData()->Records(1)->SetExpanded(true);
+  H.RunUntilIdle();
+  TcxCustomGridView* Clone = RouteView->ViewData()->Records(1)->ActiveDetailGridView();
+  ASSERT_NE(Clone, nullptr);
+  Clone->SetFocused(true);
+  ASSERT_EQ(Grid->FocusedView(), Clone);
+  TcxCustomGridView* Watch = Clone;
+  Clone->AddDestroyWatch(&Watch);
+  // The clone goes with its master record's details: the focus goes up the master chain.
+  RouteView->DataController()->ClearDetailLinkObject(RouteView->ViewData()->Records(1)->RecordIndex(), 0);
+  EXPECT_EQ(Watch, nullptr);
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+  // A pattern view is never focused.
+  GroupView->SetFocused(true);
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+}
+
+TEST_F(MasterDetailTest, LeftTabsAndADetailLevelWithoutAView) {
+  MakeGrid(false);
+  RouteLevel->Options()->SetDetailTabsPosition(dtpLeft);
+  RouteLevel->Options()->SetDetailFrameWidth(-2);
+  EXPECT_EQ(RouteLevel->Options()->DetailFrameWidth(), 0);
+  RouteLevel->Options()->SetDetailFrameWidth(2);
+  ClickExpandButton(0);
+  TcxCustomGridDetailsSiteTabsViewInfo* Tabs = Row(0)->DetailsSite()->TabsViewInfo();
+  ASSERT_EQ(Tabs->Count(), 1);
+  // One tab: the column is the tab's width + 5.
+  EXPECT_EQ(Tabs->Width(), Tabs->Items(0)->CalculateWidth() + 5);
+  EXPECT_EQ(Tabs->Bounds.Width(), Tabs->Width());
+  EXPECT_EQ(Row(0)->DetailsSite()->GetClientBounds().Left, Tabs->Bounds.Right + 2);
+
+  // A second detail level without a view: its tab shows an empty 100-pixel client area.
+  TcxGridLevel* Empty = RouteLevel->Add();
+  Empty->SetCaption("空");
+  H.RunUntilIdle();
+  Tabs = Row(0)->DetailsSite()->TabsViewInfo();
+  ASSERT_EQ(Tabs->Count(), 2);
+  int Widest = std::max(Tabs->Items(0)->CalculateWidth(), Tabs->Items(1)->CalculateWidth());
+  EXPECT_EQ(Tabs->Width(), Widest + 5 + 3);
+  // The active tab reaches 3 pixels further out than the inactive one.
+  EXPECT_EQ(Tabs->Items(1)->Bounds.Left, Tabs->Items(0)->Bounds.Left + 3);
+  H.Advance(1000);
+  H.Click(Screen(RouteView, Centre(Tabs->Items(1)->Bounds)));
+  H.RunUntilIdle();
+  TcxGridDetailsSiteViewInfo* Site = Row(0)->DetailsSite();
+  EXPECT_EQ(RouteView->ViewData()->Records(0)->ActiveDetailLevel(), Empty);
+  EXPECT_EQ(RouteView->ViewData()->Records(0)->ActiveDetailGridView(), nullptr);
+  EXPECT_EQ(Site->GetClientBounds().Height(), 100);
+  // As wide as the room right of the expand column, whatever the 200 of an empty client.
+  EXPECT_EQ(Site->Bounds.Width(), Row(0)->MaxDetailWidth());
+  SavePng("master-detail-left-tabs");
+  delete Empty;
+}
+
+TEST_F(MasterDetailTest, TabStylesComeFromTheEventTheTabStyleAndTheDefaults) {
+  MakeGrid();
+  TcxStyle Blue, Red;
+  Blue.SetColor(clBlue);
+  Red.SetColor(clRed);
+  RouteLevel->Styles()->SetTab(&Blue);
+  RouteLevel->Styles()->OnGetTabStyle = [&](TcxGridLevel* Sender, TcxGridLevel* ATab, TcxStyle*& AStyle) {
+    EXPECT_EQ(Sender, RouteLevel);
+    if (ATab == ComplaintLevel) AStyle = &Red;
+  };
+  ClickExpandButton(0);
+  EXPECT_EQ(Tab(0, 0)->Params.Color, clBlue);
+  EXPECT_EQ(Tab(0, 1)->Params.Color, clRed);
+  EXPECT_EQ(Tab(0, 1)->Params.TextColor, clBtnText);
+  TcxViewParams Background;
+  RouteLevel->Styles()->GetViewParams(lsTabsBackground, nullptr, nullptr, Background);
+  EXPECT_EQ(Background.Color, clBtnFace);
+  RouteLevel->Styles()->SetTab(nullptr);
+  RouteLevel->Styles()->OnGetTabStyle = nullptr;
+}
+
+TEST_F(MasterDetailTest, AViewCopiesAnotherAndTheKindsAreRegisteredByName) {
+  MakeGrid(false);
+  GroupView->Columns(0)->SetCaption("团号");
+  GroupView->Columns(1)->SetWidth(77);
+  GroupView->OptionsView()->SetIndicator(true);
+  GroupView->OptionsData()->Deleting = false;
+  auto* Copy = TcxCustomGridView::Create<TcxGridDBTableView>();
+  Copy->Assign(GroupView);
+  EXPECT_EQ(Copy->DataController()->GetDataSource(), &GroupSource);
+  EXPECT_EQ(Copy->DataController()->KeyFieldNames(), "Id");
+  EXPECT_EQ(Copy->DataController()->DetailKeyFieldNames(), "XianluMingCheng");
+  EXPECT_EQ(Copy->DataController()->MasterKeyFieldNames(), "MingCheng");
+  ASSERT_EQ(Copy->ColumnCount(), 2);
+  EXPECT_EQ(Copy->Columns(0)->Caption(), "团号");
+  EXPECT_EQ(Copy->Columns(1)->DataBinding()->FieldName(), "ZhuiDaRenShu");
+  EXPECT_EQ(Copy->Columns(1)->Width(), 77);
+  EXPECT_TRUE(Copy->OptionsView()->Indicator());
+  EXPECT_FALSE(Copy->OptionsData()->Deleting);
+  EXPECT_EQ(Copy->PatternGridView(), nullptr);  // a copy is no clone
+  // Options of another kind copy nothing and raise nothing.
+  EXPECT_NO_THROW(Copy->OptionsView()->Assign(Copy->OptionsSelection()));
+  EXPECT_TRUE(Copy->OptionsView()->Indicator());
+  delete Copy;
+
+  struct Kind {
+    const char* Name;
+    TClass Class;
+  } Kinds[] = {{"Table", TcxGridTableView::StaticClass()},
+               {"DB Table", TcxGridDBTableView::StaticClass()},
+               {"Banded Table", FindClass("TcxGridBandedTableView")},
+               {"DB Banded Table", FindClass("TcxGridDBBandedTableView")}};
+  TcxRegisteredClasses& Registry = cxGridRegisteredViews();
+  for (const Kind& K : Kinds) {
+    ASSERT_NE(K.Class, nullptr) << K.Name;
+    int I = Registry.IndexOfClass(K.Class);
+    ASSERT_GE(I, 0) << K.Name;
+    EXPECT_EQ(Registry.Descriptions(I), K.Name);
+    EXPECT_EQ(Registry.FindByClassName(K.Class->Name), K.Class);
+  }
+}
+
 // ---------------------------------------------------------------- the grid's own tabs
 
 class GridTabsTest : public MasterDetailTest {
@@ -423,6 +541,36 @@ TEST_F(GridTabsTest, TheTopLevelsAreTabsAboveTheActiveView) {
   EXPECT_TRUE(GroupsTop->GetSite()->Visible());
   EXPECT_FALSE(RouteView->GetSite()->Visible());
   EXPECT_EQ(GroupsTop->ViewData()->RecordCount(), 6);
+}
+
+TEST_F(GridTabsTest, TopLevelsBecomeActiveByTheirRules) {
+  MakeTabbedGrid();
+  // A detail level cannot become the active tab.
+  GroupLevel->SetActive(true);
+  EXPECT_EQ(Grid->ActiveTabLevel(), RouteLevel);
+  GroupsTopLevel->SetActive(true);
+  EXPECT_EQ(Grid->ActiveTabLevel(), GroupsTopLevel);
+  EXPECT_FALSE(RouteView->IsVisible());
+  // Hiding the active level activates the first visible one, also one before it.
+  GroupsTopLevel->SetVisible(false);
+  EXPECT_EQ(Grid->ActiveTabLevel(), RouteLevel);
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+  H.RunUntilIdle();
+  EXPECT_EQ(TopTabs()->Count(), 1);
+  RouteLevel->SetVisible(false);
+  EXPECT_EQ(Grid->ActiveTabLevel(), nullptr);
+  RouteLevel->SetVisible(true);
+  EXPECT_EQ(Grid->ActiveTabLevel(), RouteLevel);
+  // The heights of details: negative becomes 0, MaxDetailHeight caps when not 0.
+  struct Case {
+    int Max, In, Out;
+  } Cases[] = {{100, 250, 100}, {100, 80, 80}, {0, 250, 250}, {0, -4, 0}};
+  for (const Case& C : Cases) {
+    RouteLevel->SetMaxDetailHeight(C.Max);
+    int H = C.In;
+    RouteLevel->CheckHeight(H);
+    EXPECT_EQ(H, C.Out) << C.Max << " " << C.In;
+  }
 }
 
 TEST_F(GridTabsTest, ADragHoveringOverATabOpensItAfterTheWaitTime) {

@@ -51,13 +51,6 @@ private:
   TcxCustomGrid* FControl;
 };
 
-// What a drag hovering over a place opens once it has waited there long enough.
-class TcxCustomGridDragOpenInfo : public TObject {
-public:
-  virtual bool SameAs(TcxCustomGridDragOpenInfo* AInfo) { return typeid(*AInfo) == typeid(*this); }
-  virtual void Open() = 0;
-};
-
 // A level's tab: opening makes the level active.
 class TcxGridDragOpenInfoTab : public TcxCustomGridDragOpenInfo {
 public:

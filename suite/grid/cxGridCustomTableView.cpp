@@ -22,6 +22,7 @@
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridDBDataDefinitions.h"
 #include "suite/grid/cxGridStoredText.h"
+#include "suite/grid/cxGridTableView.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridDataController, TcxCustomDataController)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableView, TcxCustomGridView)
@@ -520,8 +521,12 @@ void TcxCustomGridRecord::SetExpanded(bool Value) {
   if (Expanded() == Value) return;
   if (!IsData())
     FViewData->DataController()->Groups()->ChangeExpanding(FIndex, Value, false);
-  else if (IsMaster() && (!Value || Expandable()))
+  else if (IsMaster() && (!Value || Expandable())) {
+    TcxCustomGrid* Grid = GridView()->Grid();
     FViewData->DataController()->ChangeDetailExpanding(RecordIndex(), Value);
+    // A focused detail that closed gives the focus back.
+    if (!Value && Grid) Grid->CheckFocusedView();
+  }
 }
 
 bool TcxCustomGridRecord::ExpandOnDblClick() const {
@@ -559,6 +564,26 @@ void TcxCustomGridRecord::SetActiveDetailIndex(int Value) {
   DC->ChangeDetailActiveRelationIndex(RecordIndex(), Value);
   TcxGridLevel* Level = View->Level();
   if (View->Grid() && Level && Value >= 0 && Value < Level->Count()) View->Grid()->DoActiveTabChanged(Level->Items(Value));
+}
+
+bool TcxGridDragOpenInfoExpand::SameAs(TcxCustomGridDragOpenInfo* AInfo) {
+  auto* Other = static_cast<TcxGridDragOpenInfoExpand*>(AInfo);
+  return TcxCustomGridDragOpenInfo::SameAs(AInfo) && Other->GridView == GridView && Other->RecordIndex == RecordIndex;
+}
+
+void TcxGridDragOpenInfoExpand::Open() {
+  if (TcxCustomGridRecord* Record = GridView->ViewData()->GetRecordByRecordIndex(RecordIndex)) Record->SetExpanded(true);
+}
+
+void TcxCustomGridTableController::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  TcxCustomGridController::DragOver(Source, X, Y, State, Accept);
+  TcxCustomGrid* Grid = GridView()->Grid();
+  if (!Grid || !GridView()->OptionsBehavior()->DragOpening) return;
+  std::unique_ptr<TcxCustomGridDragOpenInfo> Info;
+  auto* HitTest = State == dsDragLeave ? nullptr : dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
+  if (HitTest && HitTest->HitTestCode() == 103 && HitTest->GridRecord)
+    Info = std::make_unique<TcxGridDragOpenInfoExpand>(GridView(), HitTest->GridRecord->RecordIndex());
+  Grid->Controller()->StartDragOpen(std::move(Info));
 }
 
 int TcxCustomGridRecord::DetailGridViewCount() const { return FViewData->DataController()->GetRelations()->GetCount(); }

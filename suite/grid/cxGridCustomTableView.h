@@ -319,6 +319,18 @@ public:
   void Apply() override;
 };
 
+// The expand button of a record: opening expands the record (found again by its record
+// index, as the records may have been made anew meanwhile).
+class TcxGridDragOpenInfoExpand : public TcxCustomGridDragOpenInfo {
+public:
+  TcxGridDragOpenInfoExpand(TcxCustomGridTableView* AGridView, int ARecordIndex)
+      : GridView(AGridView), RecordIndex(ARecordIndex) {}
+  TcxCustomGridTableView* GridView;
+  int RecordIndex;
+  bool SameAs(TcxCustomGridDragOpenInfo* AInfo) override;
+  void Open() override;
+};
+
 // ---------------------------------------------------------------- controller
 
 class TcxCustomGridTableController : public TcxCustomGridController {
@@ -380,6 +392,8 @@ public:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   bool MouseWheel(TShiftState Shift, int WheelDelta) override;
+  // With OptionsBehavior.DragOpening a drag waiting over an expand button opens it.
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
   // Incremental search (OptionsBehavior.IncSearch): typed characters locate the first row,
   // from the focused one on, whose display text in the search item begins with them.
   TcxCustomGridTableItem* GetIncSearchingItem() const;

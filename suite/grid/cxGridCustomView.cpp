@@ -176,6 +176,11 @@ bool TcxGridSite::StartDragAndDrop(TPoint P) {
   return !IsRectEmpty(FViewInfo->Bounds) && GridView()->Controller()->StartDragAndDrop(P);
 }
 
+void TcxGridSite::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  TcxControl::DragOver(Source, X, Y, State, Accept);
+  GridView()->Controller()->DragOver(Source, X, Y, State, Accept);
+}
+
 void TcxGridSite::DblClick() {
   TcxControl::DblClick();
   GridView()->Controller()->DoubleClick();

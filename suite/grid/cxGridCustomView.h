@@ -64,6 +64,10 @@ public:
   virtual void MouseMove(TShiftState Shift, int X, int Y) { (void)Shift, (void)X, (void)Y; }
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
   virtual void DoubleClick() {}
+  // A platform drag over the view's window (X, Y in its coordinates).
+  virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+    (void)Source, (void)X, (void)Y, (void)State, (void)Accept;
+  }
   virtual bool MouseWheel(TShiftState Shift, int WheelDelta) {
     (void)Shift, (void)WheelDelta;
     return false;
@@ -162,6 +166,7 @@ protected:
   void DblClick() override;
   void DoFocusChanged() override;
   void WndProc(TMessage& Message) override;
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
 
 private:
   TcxCustomGridViewInfo* FViewInfo;

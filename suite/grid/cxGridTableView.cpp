@@ -1195,6 +1195,7 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
     }
   }
   auto* CellHitTest = static_cast<TcxGridRecordCellHitTest*>(AHitTest);
+  int RecordIndex = GridRecord()->RecordIndex();
   bool Handled = false;
   // Handlers are called through copies: one that frees the view frees the view's copy.
   if (Watch && AShift.Contains(ssDouble)) {
@@ -1203,6 +1204,12 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
     auto Handler = View->OnCellClick;
     Handler(View, CellHitTest, AButton, AShift, Handled);
   }
+  // A double click on a master row opens or closes its details (the handlers may have laid
+  // the view out anew: the record is looked up again).
+  if (Watch && !Handled && AButton == mbLeft && AShift.Contains(ssDouble))
+    if (TcxCustomGridRecord* Record = View->ViewData()->GetRecordByRecordIndex(RecordIndex);
+        Record && Record->IsMaster() && Record->ExpandOnDblClick())
+      Record->SetExpanded(!Record->Expanded());
   if (Watch) View->RemoveDestroyWatch(&Watch);
   return true;
 }

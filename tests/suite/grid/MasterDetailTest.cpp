@@ -386,6 +386,33 @@ TEST_F(MasterDetailTest, ClosingTheDetailOfTheFocusedViewHandsTheFocusToItsMaste
   // A pattern view is never focused.
   GroupView->SetFocused(true);
   EXPECT_EQ(Grid->FocusedView(), RouteView);
+  // Closing the master row of the focused detail gives the focus back too.
+  TcxCustomGridView* Again = RouteView->ViewData()->Records(1)->ActiveDetailGridView();
+  ASSERT_NE(Again, nullptr);
+  Again->SetFocused(true);
+  ASSERT_EQ(Grid->FocusedView(), Again);
+  RouteView->ViewData()->Records(1)->SetExpanded(false);
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+  EXPECT_FALSE(Again->CanFocus());
+}
+
+TEST_F(MasterDetailTest, ADoubleClickOnAMasterRowOpensAndClosesIt) {
+  MakeGrid(false);
+  TPoint Cell = Screen(RouteView, Centre(Row(1)->Cells(1)->Bounds));
+  H.Advance(1000);
+  H.DoubleClick(Cell);
+  H.RunUntilIdle();
+  EXPECT_TRUE(RouteView->ViewData()->Records(1)->Expanded());
+  H.Advance(1000);
+  H.DoubleClick(Cell);
+  H.RunUntilIdle();
+  EXPECT_FALSE(RouteView->ViewData()->Records(1)->Expanded());
+  // Switched off, a double click leaves the row as it is.
+  RouteView->OptionsBehavior()->ExpandMasterRowOnDblClick = false;
+  H.Advance(1000);
+  H.DoubleClick(Cell);
+  H.RunUntilIdle();
+  EXPECT_FALSE(RouteView->ViewData()->Records(1)->Expanded());
 }
 
 TEST_F(MasterDetailTest, LeftTabsAndADetailLevelWithoutAView) {
@@ -596,6 +623,36 @@ TEST_F(GridTabsTest, ADragHoveringOverATabOpensItAfterTheWaitTime) {
   H.RunUntilIdle();
   EXPECT_EQ(Grid->ActiveTabLevel(), GroupsTopLevel);
   H.Release(TabPoint(1));
+  H.RunUntilIdle();
+}
+
+TEST_F(GridTabsTest, ADragWaitingOverAnExpandButtonOpensTheRow) {
+  MakeTabbedGrid();
+  RouteView->OptionsBehavior()->DragOpening = true;
+  TPoint Button = Screen(RouteView, Centre(Row(2)->ExpandButtonBounds()));
+  H.Press(Source->ClientToScreen({50, 10}));
+  H.RunUntilIdle();
+  H.MoveTo(Button);
+  H.RunUntilIdle();
+  H.Advance(400);
+  H.RunUntilIdle();
+  EXPECT_FALSE(RouteView->ViewData()->Records(2)->Expanded());
+  H.Advance(200);
+  H.RunUntilIdle();
+  EXPECT_TRUE(RouteView->ViewData()->Records(2)->Expanded());
+  H.Release(Button);
+  H.RunUntilIdle();
+  // Without the option the button stays closed.
+  RouteView->OptionsBehavior()->DragOpening = false;
+  Button = Screen(RouteView, Centre(Row(3)->ExpandButtonBounds()));
+  H.Press(Source->ClientToScreen({50, 10}));
+  H.RunUntilIdle();
+  H.MoveTo(Button);
+  H.RunUntilIdle();
+  H.Advance(1000);
+  H.RunUntilIdle();
+  EXPECT_FALSE(RouteView->ViewData()->Records(3)->Expanded());
+  H.Release(Button);
   H.RunUntilIdle();
 }
 

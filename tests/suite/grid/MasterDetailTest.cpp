@@ -588,6 +588,10 @@ TEST_F(GridTabsTest, TopLevelsBecomeActiveByTheirRules) {
   EXPECT_EQ(Grid->ActiveTabLevel(), nullptr);
   RouteLevel->SetVisible(true);
   EXPECT_EQ(Grid->ActiveTabLevel(), RouteLevel);
+  // Shown again, the view has its records again.
+  H.RunUntilIdle();
+  EXPECT_EQ(RouteView->ViewData()->RecordCount(), 4);
+  EXPECT_TRUE(RouteView->GetSite()->Visible());
   // The heights of details: negative becomes 0, MaxDetailHeight caps when not 0.
   struct Case {
     int Max, In, Out;

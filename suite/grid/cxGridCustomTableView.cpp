@@ -22,6 +22,7 @@
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridDBDataDefinitions.h"
 #include "suite/grid/cxGridStoredText.h"
+#include "suite/grid/cxGridTableView.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridDataController, TcxCustomDataController)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableView, TcxCustomGridView)
@@ -31,6 +32,40 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableView, TcxCustomGridView)
 TcxCustomDataController* TcxGridItemDataBinding::DataController() const { return FItem->GridView()->DataController(); }
 
 TcxCustomGridTableItem::TcxCustomGridTableItem(TcxCustomGridTableView* AGridView) : FGridView(AGridView) {}
+
+void TcxGridItemDataBinding::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxGridItemDataBinding*>(Source);
+  if (!S) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  TcxValueTypeClass Type = S->DataController()->GetItemValueTypeClass(S->Item()->Index());
+  if (Type && Type != DataController()->GetItemValueTypeClass(FItem->Index()))
+    DataController()->ChangeValueTypeClass(FItem->Index(), Type);
+}
+
+void TcxCustomGridTableItem::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxCustomGridTableItem*>(Source);
+  if (!S) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  if (FDataBinding && S->FDataBinding) FDataBinding->Assign(S->FDataBinding.get());
+  FCaption = S->FCaption;
+  FCaptionAssigned = S->FCaptionAssigned;
+  FWidth = S->FWidth;
+  FWidthAssigned = S->FWidthAssigned;
+  FMinWidth = S->FMinWidth;
+  FHeaderAlignmentHorz = S->FHeaderAlignmentHorz;
+  FOptions = S->FOptions;
+  SetContentStyle(S->FContentStyle);
+  SetRepositoryItem(S->FRepositoryItem);
+  SetPropertiesClassName(S->PropertiesClassName());
+  SetProperties(S->FProperties.get());
+  SetHidden(S->FHidden);
+  SetVisible(S->FVisible);
+  Changed(true);
+}
 
 TcxCustomGridTableItem::~TcxCustomGridTableItem() {
   if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
@@ -403,6 +438,23 @@ void TcxCustomGridTableItem::SetContentStyle(TcxStyle* Value) {
 
 TcxGridDataController::TcxGridDataController(TComponent* AOwner) : TcxCustomDataController(AOwner) {}
 
+TObject* IcxGridDataController::CreateGridDetailLinkObject(TcxCustomDataRelation* ARelation, int ARecordIndex) {
+  auto* Level = dynamic_cast<TcxGridLevel*>(ARelation->Item());
+  return Level ? Level->CreateLinkedView(ARelation, ARecordIndex) : nullptr;
+}
+
+TcxCustomDataController* IcxGridDataController::GridDetailDataController(TObject* ALinkObject) {
+  auto* View = dynamic_cast<TcxCustomGridView*>(ALinkObject);
+  return View ? View->DataController() : nullptr;
+}
+
+int IcxGridDataController::GridDefaultActiveRelationIndex() {
+  TcxCustomGridTableView* View = GridView();
+  TcxGridLevel* Level = View ? View->Level() : nullptr;
+  TcxGridLevel* First = Level ? Level->GetFirstVisibleItem() : nullptr;
+  return First ? First->Index() : -1;
+}
+
 void TcxGridDataController::UpdateData() {
   if (GridView()) GridView()->UpdateData();
 }
@@ -450,9 +502,111 @@ bool TcxCustomGridRecord::IsData() const {
   return FRecordInfo.Level >= FViewData->DataController()->Groups()->GetLevelCount();
 }
 
+bool TcxCustomGridRecord::IsMaster() const {
+  TcxGridLevel* Level = GridView()->Level();
+  return IsData() && Level && Level->HasVisibleItems();
+}
+
+bool TcxCustomGridRecord::Expandable() const {
+  if (!IsData()) return true;
+  if (!IsMaster()) return false;
+  return GridView()->ExpandButtonsForEmptyDetails() || HasChildren() || Expanded();
+}
+
+bool TcxCustomGridRecord::Expanded() const {
+  if (IsData()) return IsMaster() && FViewData->DataController()->GetDetailExpanding(RecordIndex());
+  return FRecordInfo.Expanded;
+}
+
 void TcxCustomGridRecord::SetExpanded(bool Value) {
-  if (IsData() || Expanded() == Value) return;
-  FViewData->DataController()->Groups()->ChangeExpanding(FIndex, Value, false);
+  if (Expanded() == Value) return;
+  if (!IsData())
+    FViewData->DataController()->Groups()->ChangeExpanding(FIndex, Value, false);
+  else if (IsMaster() && (!Value || Expandable())) {
+    TcxCustomGrid* Grid = GridView()->Grid();
+    FViewData->DataController()->ChangeDetailExpanding(RecordIndex(), Value);
+    // A focused detail that closed gives the focus back.
+    if (!Value && Grid) Grid->CheckFocusedView();
+  }
+}
+
+bool TcxCustomGridRecord::ExpandOnDblClick() const {
+  if (!IsData()) return true;
+  return Expandable() && GridView()->OptionsBehavior()->ExpandMasterRowOnDblClick;
+}
+
+bool TcxCustomGridRecord::HasChildren() const {
+  TcxGridLevel* Level = GridView()->Level();
+  if (!Level || !IsData()) return false;
+  for (int I = 0; I < Level->VisibleCount(); ++I)
+    if (FViewData->DataController()->GetDetailHasChildren(RecordIndex(), Level->VisibleItems(I)->Index()))
+      return true;
+  return false;
+}
+
+int TcxCustomGridRecord::ActiveDetailIndex() {
+  TcxCustomDataController* DC = FViewData->DataController();
+  int Index = DC->GetDetailActiveRelationIndex(RecordIndex());
+  TcxGridLevel* Level = GridView()->Level();
+  if (Index != -1 && !GridView()->IsDestroying() && Level && Index < Level->Count() && !Level->Items(Index)->Visible()) {
+    TcxGridLevel* First = Level->GetFirstVisibleItem();
+    Index = First ? First->Index() : -1;
+    GridView()->BeginUpdate();
+    SetActiveDetailIndex(Index);
+    GridView()->EndUpdate();
+  }
+  return Index;
+}
+
+void TcxCustomGridRecord::SetActiveDetailIndex(int Value) {
+  TcxCustomDataController* DC = FViewData->DataController();
+  if (DC->GetDetailActiveRelationIndex(RecordIndex()) == Value) return;
+  TcxCustomGridTableView* View = GridView();
+  DC->ChangeDetailActiveRelationIndex(RecordIndex(), Value);
+  TcxGridLevel* Level = View->Level();
+  if (View->Grid() && Level && Value >= 0 && Value < Level->Count()) View->Grid()->DoActiveTabChanged(Level->Items(Value));
+}
+
+bool TcxGridDragOpenInfoExpand::SameAs(TcxCustomGridDragOpenInfo* AInfo) {
+  auto* Other = static_cast<TcxGridDragOpenInfoExpand*>(AInfo);
+  return TcxCustomGridDragOpenInfo::SameAs(AInfo) && Other->GridView == GridView && Other->RecordIndex == RecordIndex;
+}
+
+void TcxGridDragOpenInfoExpand::Open() {
+  if (TcxCustomGridRecord* Record = GridView->ViewData()->GetRecordByRecordIndex(RecordIndex)) Record->SetExpanded(true);
+}
+
+void TcxCustomGridTableController::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  TcxCustomGridController::DragOver(Source, X, Y, State, Accept);
+  TcxCustomGrid* Grid = GridView()->Grid();
+  if (!Grid || !GridView()->OptionsBehavior()->DragOpening) return;
+  std::unique_ptr<TcxCustomGridDragOpenInfo> Info;
+  auto* HitTest = State == dsDragLeave ? nullptr : dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
+  if (HitTest && HitTest->HitTestCode() == 103 && HitTest->GridRecord)
+    Info = std::make_unique<TcxGridDragOpenInfoExpand>(GridView(), HitTest->GridRecord->RecordIndex());
+  Grid->Controller()->StartDragOpen(std::move(Info));
+}
+
+int TcxCustomGridRecord::DetailGridViewCount() const { return FViewData->DataController()->GetRelations()->GetCount(); }
+
+TcxCustomGridView* TcxCustomGridRecord::DetailGridViews(int AIndex) const {
+  return dynamic_cast<TcxCustomGridView*>(FViewData->DataController()->GetDetailLinkObject(RecordIndex(), AIndex));
+}
+
+TcxCustomGridView* TcxCustomGridRecord::ActiveDetailGridView() {
+  int Index = ActiveDetailIndex();
+  return Index == -1 ? nullptr : DetailGridViews(Index);
+}
+
+TcxGridLevel* TcxCustomGridRecord::ActiveDetailLevel() {
+  int Index = ActiveDetailIndex();
+  TcxGridLevel* Level = GridView()->Level();
+  return Index >= 0 && Level && Index < Level->Count() ? Level->Items(Index) : nullptr;
+}
+
+bool TcxCustomGridRecord::ActiveDetailGridViewExists() {
+  int Index = ActiveDetailIndex();
+  return Index != -1 && FViewData->DataController()->HasDetailLinkObject(RecordIndex(), Index);
 }
 
 TcxCustomGridTableItem* TcxCustomGridRecord::GroupedItem() const {
@@ -899,9 +1053,11 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  // A focused group row opens with Right or "+" and closes with Left or "-".
-  if (TcxCustomGridRecord* Record = FocusedRecordIndex() >= 0 ? FocusedRecord() : nullptr; Record && !Record->IsData()) {
-    bool Open = Key == VK_RIGHT || Key == VK_ADD, Close = Key == VK_LEFT || Key == VK_SUBTRACT;
+  // A focused group or master row opens with Right (while closed) or "+" and closes with
+  // Left (while open) or "-".
+  if (TcxCustomGridRecord* Record = FocusedRecordIndex() >= 0 ? FocusedRecord() : nullptr; Record && Record->Expandable()) {
+    bool Expanded = Record->Expanded();
+    bool Open = (Key == VK_RIGHT && !Expanded) || Key == VK_ADD, Close = (Key == VK_LEFT && Expanded) || Key == VK_SUBTRACT;
     if (Open || Close) {
       Record->SetExpanded(Open);
       Key = 0;
@@ -1465,6 +1621,35 @@ TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByID(int AID) const {
   for (auto& Item : FItems)
     if (Item->ID() == AID) return Item.get();
   return nullptr;
+}
+
+void TcxCustomGridTableView::AssignView(TcxCustomGridView* ASource) {
+  auto* S = dynamic_cast<TcxCustomGridTableView*>(ASource);
+  if (S) {
+    ClearItems();
+    for (int I = 0; I < S->ItemCount(); ++I) CreateItem();
+    for (int I = 0; I < S->ItemCount(); ++I) Items(I)->Assign(S->Items(I));
+    // Sorting in the source's order of sort indexes.
+    std::vector<TcxCustomGridTableItem*> Sorted;
+    for (int I = 0; I < S->ItemCount(); ++I)
+      if (S->Items(I)->SortOrder() != soNone) Sorted.push_back(S->Items(I));
+    std::sort(Sorted.begin(), Sorted.end(), [](auto* A, auto* B) { return A->SortIndex() < B->SortIndex(); });
+    for (TcxCustomGridTableItem* Item : Sorted) Items(Item->Index())->SetSortOrder(Item->SortOrder());
+    *FOptionsData = *S->FOptionsData;
+    *FOptionsBehavior = *S->FOptionsBehavior;
+    TcxCustomGridTableItem* SearchItem = S->FOptionsBehavior->IncSearchItem;
+    FOptionsBehavior->IncSearchItem = SearchItem ? Items(SearchItem->Index()) : nullptr;
+    *FFiltering = *S->FFiltering;
+    OnFocusedRecordChanged = S->OnFocusedRecordChanged;
+    OnFocusedItemChanged = S->OnFocusedItemChanged;
+    OnTopRecordIndexChanged = S->OnTopRecordIndexChanged;
+    OnSelectionChanged = S->OnSelectionChanged;
+    OnEditing = S->OnEditing;
+    OnInitEdit = S->OnInitEdit;
+    OnEditChanged = S->OnEditChanged;
+    OnEditValueChanged = S->OnEditValueChanged;
+  }
+  TcxCustomGridView::AssignView(ASource);
 }
 
 TcxCustomGridTableItem* TcxCustomGridTableView::CreateItem() {

@@ -176,6 +176,11 @@ bool TcxGridSite::StartDragAndDrop(TPoint P) {
   return !IsRectEmpty(FViewInfo->Bounds) && GridView()->Controller()->StartDragAndDrop(P);
 }
 
+void TcxGridSite::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  TcxControl::DragOver(Source, X, Y, State, Accept);
+  GridView()->Controller()->DragOver(Source, X, Y, State, Accept);
+}
+
 void TcxGridSite::DblClick() {
   TcxControl::DblClick();
   GridView()->Controller()->DoubleClick();
@@ -215,6 +220,7 @@ TcxCanvas* TcxCustomGridViewInfo::Canvas() const {
 void TcxCustomGridViewInfo::MainCalculate(const TRect& ABounds) {
   if (FCalculating) return;
   FCalculating = true;
+  FPlacedDetailSites.clear();
   try {
     Bounds = ABounds;
     BeforeCalculating();
@@ -225,6 +231,21 @@ void TcxCustomGridViewInfo::MainCalculate(const TRect& ABounds) {
     throw;
   }
   FCalculating = false;
+  if (!FIsInternalUse) HideUnplacedDetailSites();
+}
+
+void TcxCustomGridViewInfo::HideUnplacedDetailSites() {
+  if (!FSite) return;
+  for (int I = 0; I < FSite->ControlCount(); ++I)
+    if (auto* Detail = dynamic_cast<TcxGridSite*>(FSite->Controls(I)))
+      if (std::find(FPlacedDetailSites.begin(), FPlacedDetailSites.end(), Detail) == FPlacedDetailSites.end())
+        Detail->SetVisible(false);
+}
+
+int TcxCustomGridViewInfo::GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AFullyVisible) {
+  (void)AWidth;
+  AFullyVisible = true;
+  return AMaxHeight;
 }
 
 TcxCustomGridHitTest* TcxCustomGridViewInfo::GetHitTest(int X, int Y) {
@@ -324,6 +345,9 @@ void TcxCustomGridView::BeforeDestruction() {
 TcxCustomGridView::~TcxCustomGridView() {
   FDestroying = true;
   if (Grid() && Grid()->FocusedView() == this) Grid()->SetFocusedView(nullptr);
+  if (FPatternGridView) FPatternGridView->RemoveClone(this);
+  for (TcxCustomGridView* Clone : FClones) Clone->FPatternGridView = nullptr;
+  FClones.clear();
   if (FLevel && FLevel->GridView() == this) FLevel->SetGridView(nullptr);
   if (Control()) Control()->RemoveChildComponent(this);
   DestroyHandlers();
@@ -473,9 +497,16 @@ void TcxCustomGridView::SetFocused(bool Value) {
   Grid()->SetFocusedView(Value ? this : nullptr);
 }
 
-bool TcxCustomGridView::CanFocus() { return CanBeShown(FLevel && FLevel->IsShown()); }
+bool TcxCustomGridView::CanFocus() { return CanBeShown(FLevel && FLevel->IsVisibleChain()); }
 
-bool TcxCustomGridView::CanBeShown(bool ALevelShown) { return ALevelShown && !IsPattern(); }
+bool TcxCustomGridView::CanBeShown(bool ALevelShown) {
+  if (!ALevelShown || IsPattern()) return false;
+  if (IsDetail()) {
+    TcxCustomGridView* Master = GetMasterGridView();
+    return Master && Master->CanShowDetail(this);
+  }
+  return true;
+}
 
 bool TcxCustomGridView::IsVisible() { return !IsDestroying() && CanBeShown(FLevel && FLevel->IsShown()); }
 
@@ -497,6 +528,97 @@ void TcxCustomGridView::FocusChanged(bool AFocused) {
     FController->FocusGained();
   } else
     FController->FocusLost();
+}
+
+void TcxCustomGridView::LookAndFeelChanged() {
+  for (TcxCustomGridView* Clone : FClones) Clone->LookAndFeelChanged();
+}
+
+bool TcxCustomGridView::HasDetailLevels() const { return FLevel && FLevel->HasVisibleItems(); }
+
+int TcxCustomGridView::GetMasterRecordIndex() const {
+  return FDataController ? FDataController->GetMasterRecordIndex() : -1;
+}
+
+int TcxCustomGridView::GetMasterRowIndex() const {
+  int RecordIndex = GetMasterRecordIndex();
+  TcxCustomGridView* Master = GetMasterGridView();
+  if (RecordIndex == -1 || !Master) return -1;
+  return Master->DataController()->GetRowIndexByRecordIndex(RecordIndex, false);
+}
+
+void TcxCustomGridView::Assign(TPersistent* Source) {
+  auto* View = dynamic_cast<TcxCustomGridView*>(Source);
+  if (!View) {
+    TcxControlChildComponent::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  try {
+    BeforeAssign(View);
+    AssignView(View);
+    AfterAssign(View);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TcxCustomGridView::AssignPattern(TcxCustomGridView* APattern) {
+  FAssigningPattern = true;
+  try {
+    Assign(APattern);
+  } catch (...) {
+    FAssigningPattern = false;
+    throw;
+  }
+  FAssigningPattern = false;
+}
+
+void TcxCustomGridView::BeforeAssign(TcxCustomGridView* ASource) {
+  if (FDataController && ASource->DataController()) FDataController->Assign(ASource->DataController());
+}
+
+void TcxCustomGridView::AssignView(TcxCustomGridView* ASource) {
+  FOptionsSelection->Assign(ASource->OptionsSelection());
+  FOptionsView->Assign(ASource->OptionsView());
+  FStyles->Assign(ASource->Styles());
+  TcxGridSite* Site = GetSite();
+  TcxGridSite* SourceSite = ASource->GetSite();
+  if (Site && SourceSite) {
+    Site->SetDragMode(SourceSite->DragMode());
+    Site->OnDblClick = SourceSite->OnDblClick;
+    Site->OnDragDrop = SourceSite->OnDragDrop;
+    Site->OnDragOver = SourceSite->OnDragOver;
+    Site->OnEndDrag = SourceSite->OnEndDrag;
+    Site->OnKeyDown = SourceSite->OnKeyDown;
+    Site->OnKeyPress = SourceSite->OnKeyPress;
+    Site->OnKeyUp = SourceSite->OnKeyUp;
+    Site->OnMouseDown = SourceSite->OnMouseDown;
+    Site->OnMouseMove = SourceSite->OnMouseMove;
+    Site->OnMouseUp = SourceSite->OnMouseUp;
+    Site->OnMouseWheel = SourceSite->OnMouseWheel;
+    Site->OnStartDrag = SourceSite->OnStartDrag;
+  }
+  AfterSettingsLoaded();
+}
+
+void TcxCustomGridView::AfterAssign(TcxCustomGridView* ASource) { BeforeAssign(ASource); }
+
+void TcxCustomGridView::AddClone(TcxCustomGridView* AView) {
+  if (std::find(FClones.begin(), FClones.end(), AView) == FClones.end()) FClones.push_back(AView);
+  AView->FPatternGridView = this;
+}
+
+void TcxCustomGridView::RemoveClone(TcxCustomGridView* AView) {
+  FClones.erase(std::remove(FClones.begin(), FClones.end(), AView), FClones.end());
+  AView->FPatternGridView = nullptr;
+}
+
+TcxRegisteredClasses& cxGridRegisteredViews() {
+  static TcxRegisteredClasses Registry(true);
+  return Registry;
 }
 
 bool TcxCustomGridView::IsPattern() const { return FDataController && FDataController->IsPattern(); }

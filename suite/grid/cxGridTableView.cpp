@@ -1,5 +1,7 @@
 #include "suite/grid/cxGridTableView.h"
 
+#include "suite/grid/cxGridDetailsSite.h"
+
 #include <algorithm>
 
 #include "platform/gfx/Graphics.h"
@@ -15,7 +17,8 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridTableView, TcxCustomGridTableView)
 
 namespace {
 struct TViewRegistration {
-  TViewRegistration() { RegisterClass(TcxGridTableView::StaticClass()); }
+  TViewRegistration() { cxGridRegisteredViews().Register(TcxGridTableView::StaticClass(), "Table"); }
+  ~TViewRegistration() { cxGridRegisteredViews().Unregister(TcxGridTableView::StaticClass()); }
 } ViewRegistration;
 
 TcxIndicatorImage IndicatorImageOf(TcxGridIndicatorKind AKind) {
@@ -34,6 +37,17 @@ TcxIndicatorImage IndicatorImageOf(TcxGridIndicatorKind AKind) {
 
 TcxGridTableView* TcxGridColumn::GridView() const {
   return static_cast<TcxGridTableView*>(TcxCustomGridTableItem::GridView());
+}
+
+void TcxGridColumn::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxGridColumn*>(Source)) {
+    FHeaderStyle = S->FHeaderStyle;
+    FFooterStyle = S->FFooterStyle;
+    FFooterAlignmentHorz = S->FFooterAlignmentHorz;
+    FFooterAlignmentHorzAssigned = S->FFooterAlignmentHorzAssigned;
+    OnHeaderClick = S->OnHeaderClick;
+  }
+  TcxCustomGridTableItem::Assign(Source);
 }
 
 TAlignment TcxGridColumn::FooterAlignmentHorz() {
@@ -158,6 +172,20 @@ void TcxGridTableOptionsView::SetIndicator(bool Value) {
   FIndicator = Value;
   Changed(true);
 }
+void TcxGridTableOptionsView::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxGridTableOptionsView*>(Source)) {
+    *this = *S;
+    Changed(true);
+  } else
+    TcxCustomGridOptionsView::Assign(Source);
+}
+
+void TcxGridTableOptionsView::SetExpandButtonsForEmptyDetails(bool Value) {
+  if (FExpandButtonsForEmptyDetails == Value) return;
+  FExpandButtonsForEmptyDetails = Value;
+  Changed(false);
+}
+
 void TcxGridTableOptionsView::SetIndicatorWidth(int Value) {
   if (Value < 0) Value = 0;
   if (FIndicatorWidth == Value) return;
@@ -1167,6 +1195,7 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
     }
   }
   auto* CellHitTest = static_cast<TcxGridRecordCellHitTest*>(AHitTest);
+  int RecordIndex = GridRecord()->RecordIndex();
   bool Handled = false;
   // Handlers are called through copies: one that frees the view frees the view's copy.
   if (Watch && AShift.Contains(ssDouble)) {
@@ -1175,6 +1204,12 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
     auto Handler = View->OnCellClick;
     Handler(View, CellHitTest, AButton, AShift, Handled);
   }
+  // A double click on a master row opens or closes its details (the handlers may have laid
+  // the view out anew: the record is looked up again).
+  if (Watch && !Handled && AButton == mbLeft && AShift.Contains(ssDouble))
+    if (TcxCustomGridRecord* Record = View->ViewData()->GetRecordByRecordIndex(RecordIndex);
+        Record && Record->IsMaster() && Record->ExpandOnDblClick())
+      Record->SetExpanded(!Record->Expanded());
   if (Watch) View->RemoveDestroyWatch(&Watch);
   return true;
 }
@@ -1193,7 +1228,32 @@ TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::FindCell(TcxCustomGridTableItem
   return nullptr;
 }
 
+TcxGridDataRowViewInfo::~TcxGridDataRowViewInfo() = default;
+
 int TcxGridDataRowViewInfo::CalculateHeight() {
+  FMainHeight = CalculateMainHeight();
+  FDetailsSite.reset();
+  if (!IsMaster() || !FRecord->Expanded()) return FMainHeight;
+  FDetailsSite = std::make_unique<TcxGridDetailsSiteViewInfo>(this);
+  FDetailsSite->CreateTabsViewInfo();
+  return FMainHeight + FDetailsSite->GetHeight();
+}
+
+TRect TcxGridDataRowViewInfo::ExpandButtonAreaBounds() {
+  if (!IsMaster()) return TRect();
+  int Right = Bounds.Left + GridViewInfo()->GroupIndent();
+  return Rect(Right - GridViewInfo()->LevelIndent(), Bounds.Top, Right, Bounds.Top + FMainHeight);
+}
+
+int TcxGridDataRowViewInfo::MaxDetailWidth() {
+  return GridViewInfo()->ClientBounds().Right - ExpandButtonAreaBounds().Right;
+}
+
+bool TcxGridDataRowViewInfo::IsDetailVisible(TcxCustomGridView* ADetailView) {
+  return FDetailsSite && FDetailsSite->GetActiveLevel() == ADetailView->Level();
+}
+
+int TcxGridDataRowViewInfo::CalculateMainHeight() {
   TcxGridRowsViewInfo* Rows = GridViewInfo()->RecordsViewInfo();
   int H = Rows->DataRowHeight();
   TcxGridTableView* View = GridView();
@@ -1216,8 +1276,13 @@ int TcxGridDataRowViewInfo::CalculateHeight() {
 }
 
 TRect TcxGridDataRowViewInfo::ExpandButtonBounds() {
-  if (!IsGroup()) return TRect();
   int Indent = GridViewInfo()->LevelIndent(), Size = 9;
+  if (IsMaster() && FRecord->Expandable()) {
+    TRect A = ExpandButtonAreaBounds();
+    int Left = A.Left + (Indent - Size) / 2, Top = A.Top + (A.Height() - Size) / 2;
+    return Rect(Left, Top, Left + Size, Top + Size);
+  }
+  if (!IsGroup()) return TRect();
   int Left = Bounds.Left + (Indent - Size) / 2, Top = Bounds.Top + (Bounds.Height() - Size) / 2;
   return Rect(Left, Top, Left + Size, Top + Size);
 }
@@ -1231,6 +1296,12 @@ void TcxGridDataRowViewInfo::GetViewParams(TcxViewParams& AParams) {
 }
 
 bool TcxGridDataRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+  if (IsMaster() && AButton == mbLeft && PtInRect(ExpandButtonBounds(), AHitTest->Pos)) {
+    TcxCustomGridRecord* Record = FRecord;  // this row goes with a new layout
+    Record->SetFocused(true);
+    Record->SetExpanded(!Record->Expanded());
+    return true;
+  }
   if (!IsGroup() || AButton != mbLeft) return false;
   TcxCustomGridRecord* Record = FRecord;  // this row goes with a new layout
   bool OnButton = PtInRect(ExpandButtonBounds(), AHitTest->Pos);
@@ -1248,10 +1319,12 @@ void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth
   }
   TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
   TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
+  int CellHeight = FDetailsSite ? FMainHeight : Bounds.Height();
   for (auto& Cell : FCells) {
     TcxGridColumnHeaderViewInfo* Column = Header->FindItem(Cell->Item());
-    Cell->Calculate(Column->Bounds.Left, ATopBound, Column->Width(), Bounds.Height());
+    Cell->Calculate(Column->Bounds.Left, ATopBound, Column->Width(), CellHeight);
   }
+  if (FDetailsSite) FDetailsSite->Calculate(ExpandButtonAreaBounds().Right, ATopBound + FMainHeight);
   if (IndicatorItem) {
     TRect I = GridViewInfo()->IndicatorViewInfo()->Bounds;
     IndicatorItem->Calculate(I.Left, ATopBound, I.Width(), Bounds.Height());
@@ -1260,6 +1333,8 @@ void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth
 
 TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetHitTest(TPoint P) {
   if (!PtInRect(Bounds, P)) return nullptr;
+  if (FDetailsSite)
+    if (TcxCustomGridHitTest* H = FDetailsSite->GetHitTest(P)) return H;
   for (auto& Cell : FCells)
     if (TcxCustomGridHitTest* H = Cell->GetHitTest(P)) return H;
   return TcxCustomGridCellViewInfo::GetHitTest(P);
@@ -1305,8 +1380,40 @@ protected:
 };
 }  // namespace
 
+namespace {
+// The expand column of a master row with its button, and the details site under the cells;
+// the cells paint themselves.
+class TcxGridMasterDataRowPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void Paint() override {
+    auto* V = static_cast<TcxGridDataRowViewInfo*>(ViewInfo());
+    TcxViewParams P;
+    V->GridView()->Styles()->GetViewParams(vsContent, V->GridRecord(), nullptr, P);
+    TRect Area = V->ExpandButtonAreaBounds();
+    Area.Bottom = V->Bounds.Bottom;
+    Canvas()->SetBrushColor(P.Color == clDefault ? clWindow : P.Color);
+    Canvas()->FillRect(Area);
+    TColor Line = V->GridViewInfo()->GetGridLineColor();
+    TcxGridLines Lines = V->GridView()->OptionsView()->GridLines();
+    if (Lines == glBoth || Lines == glHorizontal) {
+      // Under the whole row, its details included.
+      Canvas()->SetBrushColor(Line);
+      Canvas()->FillRect(Rect(Area.Left, V->Bounds.Bottom - 1, V->Bounds.Right, V->Bounds.Bottom));
+    }
+    if (V->GridRecord()->Expandable())
+      V->GridView()->LookAndFeelPainter()->DrawSmallExpandBox(Canvas(), V->ExpandButtonBounds(), V->GridRecord()->Expanded(),
+                                                              Line);
+    if (TcxGridDetailsSiteViewInfo* Site = V->DetailsSite()) Site->Paint(Canvas());
+  }
+};
+}  // namespace
+
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataRowViewInfo::CreatePainter() {
   if (IsGroup()) return std::make_unique<TcxGridGroupRowPainter>(GetCanvas(), this);
+  if (IsMaster()) return std::make_unique<TcxGridMasterDataRowPainter>(GetCanvas(), this);
   return std::make_unique<TcxGridNoPainter>(GetCanvas(), this);
 }
 
@@ -1347,6 +1454,7 @@ void TcxGridRowsViewInfo::Calculate(const TRect& ARowsArea) {
     if (FGridViewInfo->IndicatorViewInfo()->IsVisible())
       Row->IndicatorItem = static_cast<TcxGridIndicatorRowItemViewInfo*>(FGridViewInfo->IndicatorViewInfo()->AddRowItem(Row.get()));
     Row->CalculateParams();
+    Row->AvailableHeight = ARowsArea.Bottom - Top;
     int H = Row->CalculateHeight();
     Row->Calculate(ARowsArea.Left, Top, Width, H);
     Top += H;
@@ -1388,7 +1496,31 @@ std::unique_ptr<TcxGridRowsViewInfo> TcxGridTableViewInfo::CreateRecordsViewInfo
 int TcxGridTableViewInfo::LevelIndent() { return 16; }
 
 int TcxGridTableViewInfo::GroupIndent() {
-  return GridView()->DataController()->Groups()->GetLevelCount() * LevelIndent();
+  // One indent per grouping level, and the expand column of master rows.
+  int Levels = GridView()->DataController()->Groups()->GetLevelCount() + (GridView()->HasDetailLevels() ? 1 : 0);
+  return Levels * LevelIndent();
+}
+
+int TcxGridTableViewInfo::GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AFullyVisible) {
+  FIsInternalUse = true;
+  try {
+    MainCalculate(Rect(0, 0, AWidth, AMaxHeight));
+  } catch (...) {
+    FIsInternalUse = false;
+    throw;
+  }
+  FIsInternalUse = false;
+  TcxGridRowsViewInfo* Rows = FRecordsViewInfo.get();
+  if (!Rows) {
+    AFullyVisible = true;
+    return AMaxHeight;
+  }
+  int Bottom = Rows->Count() > 0 ? Rows->Items(Rows->Count() - 1)->Bounds.Bottom : Rows->Bounds.Top;
+  int Top = GridView()->Controller()->TopRecordIndex();
+  int Missing = GridView()->ViewData()->RecordCount() - Top - Rows->Count();
+  AFullyVisible = Top == 0 && Missing == 0 && Bottom <= Rows->Bounds.Bottom;
+  // Taller than offered: the rows not laid out count with the data row height.
+  return AMaxHeight - (Rows->Bounds.Bottom - Bottom) + std::max(Missing, 0) * Rows->DataRowHeight();
 }
 
 void TcxGridTableViewInfo::DestroyViewInfos() {
@@ -1529,7 +1661,7 @@ void TcxGridTablePainter::DrawRecords() {
   TcxGridRowsViewInfo* Rows = ViewInfo()->RecordsViewInfo();
   for (int I = 0; I < Rows->Count(); ++I) {
     TcxGridDataRowViewInfo* Row = Rows->Items(I);
-    if (Row->IsGroup()) Row->Paint();
+    if (Row->IsGroup() || Row->IsMaster()) Row->Paint();
     for (int C = 0; C < Row->CellCount(); ++C) Row->Cells(C)->Paint();
   }
 }
@@ -1855,6 +1987,34 @@ TcxGridColumn* TcxGridTableView::VisibleColumns(int Index) const { return static
 TcxGridColumn* TcxGridTableView::CreateColumn() { return static_cast<TcxGridColumn*>(CreateItem()); }
 
 bool TcxGridTableView::SizeDependsOnWidth() { return OptionsView()->ColumnAutoWidth(); }
+
+bool TcxGridTableView::CanShowDetail(TcxCustomGridView* ADetailView) {
+  if (!IsVisible() || !ADetailView->Level()) return false;
+  TcxCustomGridRecord* Master = ViewData()->GetRecordByRecordIndex(ADetailView->GetMasterRecordIndex());
+  return Master && Master->Expanded() && Master->ActiveDetailIndex() == ADetailView->Level()->Index();
+}
+
+void TcxGridTableView::DetailVisibilityChanged(TcxGridLevel* ALevel, int AOldCount, int ANewCount) {
+  (void)ALevel, (void)AOldCount, (void)ANewCount;
+  // Rows may turn into master rows or back.
+  ViewData()->Rebuild();
+  SizeChanged();
+}
+
+void TcxGridTableView::AssignView(TcxCustomGridView* ASource) {
+  if (auto* S = dynamic_cast<TcxGridTableView*>(ASource)) {
+    *FOptionsCustomize = *S->FOptionsCustomize;
+    OnColumnHeaderClick = S->OnColumnHeaderClick;
+    OnColumnPosChanged = S->OnColumnPosChanged;
+    OnColumnSizeChanged = S->OnColumnSizeChanged;
+    OnCustomization = S->OnCustomization;
+    OnCustomDrawCell = S->OnCustomDrawCell;
+    OnCustomDrawIndicatorCell = S->OnCustomDrawIndicatorCell;
+    OnCellClick = S->OnCellClick;
+    OnCellDblClick = S->OnCellDblClick;
+  }
+  TcxCustomGridTableView::AssignView(ASource);
+}
 
 void TcxGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem) {
   TcxCustomGridTableView::ItemVisibilityChanged(AItem);

@@ -131,6 +131,7 @@ class TcxGridColumn : public TcxCustomGridTableItem {
 public:
   using TcxCustomGridTableItem::TcxCustomGridTableItem;
   TcxGridTableView* GridView() const;
+  void Assign(TPersistent* Source) override;
   TRect GetFocusedCellEditBounds() override;
   // Layout storage: the item's names, then "GroupIndex", "Width".
   bool GetStoredProperties(std::vector<String>& AList) override;
@@ -205,6 +206,10 @@ public:
   void SetIndicator(bool Value);
   int IndicatorWidth() const { return FIndicatorWidth; }
   void SetIndicatorWidth(int Value);
+  // Every master row has an expand button, not only those with details.
+  bool ExpandButtonsForEmptyDetails() const { return FExpandButtonsForEmptyDetails; }
+  void SetExpandButtonsForEmptyDetails(bool Value);
+  void Assign(TPersistent* Source) override;
 
 private:
   bool FCellAutoHeight = false, FCellEndEllipsis = false, FColumnAutoWidth = false;
@@ -215,6 +220,7 @@ private:
   int FHeaderHeight = 0;
   bool FIndicator = false;
   int FIndicatorWidth = 12;
+  bool FExpandButtonsForEmptyDetails = true;
 };
 
 class TcxGridTableOptionsCustomize : public TcxCustomGridOptions {
@@ -565,15 +571,35 @@ public:
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   int CalculateHeight() override;
+  // A master row: the expand column left of its cells and, while expanded, the details
+  // site under them.
+  bool IsMaster() const { return FRecord->IsMaster(); }
+  class TcxGridDetailsSiteViewInfo* DetailsSite() const { return FDetailsSite.get(); }
+  bool IsDetailsSiteVisible() const { return FDetailsSite != nullptr; }
+  // The room below the row's top in the rows area, set before the height is calculated.
+  int AvailableHeight = 0;
+  // The height of the row's own part (its cells), without the details.
+  int MainHeight() const { return FMainHeight; }
+  int MaxDetailHeight() const { return AvailableHeight - FMainHeight; }
+  int MaxDetailWidth();
+  // Whether this row's details show ADetailView.
+  bool IsDetailVisible(TcxCustomGridView* ADetailView);
   // Data rows and group rows can be sized by the user with their own option.
   bool CanSize();
   // The height of all data rows (DataRowHeight) or all group rows (GroupRowHeight); 0 gives
   // back the height they take by themselves.
   void SetRowHeight(int AHeight);
 
+  ~TcxGridDataRowViewInfo() override;
+  // The column left of a master row's cells that holds its expand button.
+  TRect ExpandButtonAreaBounds();
+
 private:
+  int CalculateMainHeight();
   TcxCustomGridRecord* FRecord;
   std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> FCells;
+  std::unique_ptr<class TcxGridDetailsSiteViewInfo> FDetailsSite;
+  int FMainHeight = 0;
 };
 
 // The rows on screen, from the controller's top record down.
@@ -624,6 +650,7 @@ public:
   int GetPageRecordCount();
   using TcxCustomGridViewInfo::GetHitTest;
   TcxCustomGridHitTest* GetHitTest(int X, int Y) override;
+  int GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AFullyVisible) override;
 
 protected:
   void Calculate() override;
@@ -971,6 +998,10 @@ public:
   TcxGridColumn* VisibleColumns(int Index) const;
   TcxGridColumn* CreateColumn();
   bool SizeDependsOnWidth() override;
+  bool ExpandButtonsForEmptyDetails() override { return OptionsView()->ExpandButtonsForEmptyDetails(); }
+  // A detail is shown while its master row is expanded with that detail active.
+  bool CanShowDetail(TcxCustomGridView* ADetailView) override;
+  void DetailVisibilityChanged(TcxGridLevel* ALevel, int AOldCount, int ANewCount) override;
   // The customization form's list follows the columns.
   void ItemVisibilityChanged(TcxCustomGridTableItem* AItem) override;
   void ItemCaptionChanged(TcxCustomGridTableItem* AItem) override;
@@ -1008,6 +1039,7 @@ protected:
   std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;
   void CreateOptions() override;
   TcxCustomGridTableItem* NewItem() override;
+  void AssignView(TcxCustomGridView* ASource) override;
 
 private:
   std::unique_ptr<TcxGridTableOptionsCustomize> FOptionsCustomize;

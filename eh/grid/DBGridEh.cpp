@@ -109,7 +109,9 @@ TDBGridEhDataService* DBGridEhDataService() {
 // ---------------------------------------------------------------------------------------
 // TCustomDBGridEh
 
-TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner) {
+TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomDBGridEh(AOwner, TDBGridColumnEh::StaticClass()) {}
+
+TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner, TClass ColumnClass) : TCustomGrid(AOwner) {
   FOptions = TDataGridOptions{dgoEditing, dgoTitles, dgoIndicator, dgoColumnResize, dgoColLines, dgoRowLines,
                               dgoTabs, dgoConfirmDelete, dgoCancelOnExit};
   FExtendedOptions = TDataGridOptionsEh{dgxFixed3D, dgxHighlightFocus, dgxClearSelection, dgxFindDialog};
@@ -122,7 +124,7 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner) {
   FHorzScrollBar = std::make_unique<TDBGridEhScrollBar>(this, 0);
   FVertScrollBar = std::make_unique<TDBGridEhScrollBar>(this, 1);
   FColumnDefValues = std::make_unique<TDBGridEhColumnDefValuesEh>(this);
-  FColumns = std::make_unique<TDBGridColumnsEh>(this, TDBGridColumnEh::StaticClass());
+  FColumns = std::make_unique<TDBGridColumnsEh>(this, ColumnClass);
   FVisibleColumns = std::make_unique<TColumnsEhList>();
   FSortMarkedColumns = std::make_unique<TColumnsEhList>();
   FDataLink = std::make_unique<TGridDataLinkEh>(this);

@@ -1021,6 +1021,8 @@ class TCustomDBGridEh : public TCustomGrid {
   TRAVEL_CLASS(TCustomDBGridEh, TCustomGrid)
 public:
   explicit TCustomDBGridEh(TComponent* AOwner = nullptr);
+  // A grid whose columns are of a class derived from TColumnEh.
+  TCustomDBGridEh(TComponent* AOwner, TClass ColumnClass);
   ~TCustomDBGridEh() override;
 
   TDataSource* DataSource() const { return FDataLink->DataSource(); }
@@ -1191,7 +1193,7 @@ public:
   void SyncRowCount();
   // Makes the raw row of the link's active record current.
   void UpdateActive();
-  void UpdateVertScrollBar();
+  virtual void UpdateVertScrollBar();
   void UpdateHorzScrollBar();
   // Makes another record of the window readable through the fields (EndRecordPeek puts
   // the current one back).
@@ -1327,7 +1329,9 @@ protected:
   // Copies the value of the record above into the current cell.
   void CopyPreviousValue();
   void Paint() override;
-  void WMVScroll(int Code, int Pos);
+  virtual void WMVScroll(int Code, int Pos);
+  // Spreads the client width over the columns in proportion to their AutoFitWidth.
+  void AutoFitPass();
   void WMHScroll(int Code, int Pos);
   void AutoScrollTick();
   void PasteByKey();
@@ -1468,7 +1472,6 @@ private:
   void BuildTitleTree();
   void DrawTitleBands(TRect ARect, THeadTreeNode* Leaf, bool Highlight);
   TDBGridEhStyle* FStyle = nullptr;
-  void AutoFitPass();
 };
 
 class TDBGridEh : public TCustomDBGridEh {

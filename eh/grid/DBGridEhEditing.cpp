@@ -490,7 +490,33 @@ TRAVEL_IMPLEMENT_CLASS(TDBGridInplaceEdit, TInplaceEdit)
 
 TDBGridInplaceEdit::TDBGridInplaceEdit(TCustomDBGridEh* Grid) : TInplaceEdit(Grid), FDBGrid(Grid) {}
 
-TDBGridInplaceEdit::~TDBGridInplaceEdit() = default;
+TDBGridInplaceEdit::~TDBGridInplaceEdit() {
+  // The lookup list is the column's and outlives this editor: it is put out of sight and
+  // its close-up must no longer reach here.
+  AttachDataList(nullptr);
+}
+
+void TDBGridInplaceEdit::AttachDataList(TPopupDataGridEh* List) {
+  if (FDataList == List) return;
+  if (FDataList != nullptr) {
+    FDataList->OnMouseCloseUp = nullptr;
+    if (FDataList->HandleAllocated() && IsWindowVisible(FDataList->Handle()))
+      SetWindowPos(FDataList->Handle(), 0, 0, 0, 0, 0,
+                   SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FDataList->RemoveFreeNotification(this);
+  }
+  FDataList = List;
+  if (List == nullptr) return;
+  List->FreeNotification(this);
+  List->OnMouseCloseUp = [this](TObject*, bool Accepted) { CloseDropDown(Accepted); };
+}
+
+void TDBGridInplaceEdit::Notification(TComponent* AComponent, TOperation Operation) {
+  TInplaceEdit::Notification(AComponent, Operation);
+  if (Operation != opRemove || AComponent == nullptr || AComponent != FDataList) return;
+  FDataList = nullptr;
+  if (FListStyle == iesDataList) FListVisible = false;
+}
 
 TInplaceEditStyleEh TDBGridInplaceEdit::EditStyle() const {
   TColumnEh* c = FDBGrid->CurrentColumn();
@@ -816,8 +842,7 @@ void TDBGridInplaceEdit::OpenDropDown() {
     TDataSet* lookup = column->LookupListDataSet();
     if (lookup == nullptr || !lookup->Active()) return;
     TPopupDataGridEh* grid = column->LookupDropDownGrid();
-    FDataList = grid;
-    grid->OnMouseCloseUp = [this](TObject*, bool Accepted) { CloseDropDown(Accepted); };
+    AttachDataList(grid);
     grid->SetListDataSet(lookup);
     grid->SetKeyField(f->LookupKeyFields());
     grid->SetListField(f->LookupResultField());
@@ -829,11 +854,18 @@ void TDBGridInplaceEdit::OpenDropDown() {
     const std::vector<TField*> keys = FieldsOf(f->DataSet(), f->KeyFields());
     grid->SetKeyValue(keys.size() == 1 && keys.front() != nullptr ? keys.front()->Value() : Null());
     grid->SetListRowCount(box->Rows() > 0 ? box->Rows() : static_cast<int>(column->DropDownRows()));
-    grid->SetBounds(grid->Left(), grid->Top(), box->Width() > 0 ? box->Width() : std::max(Width(), 60), grid->Height());
+    const int width = box->Width() > 0 ? box->Width() : column->DropDownWidth() > 0 ? column->DropDownWidth()
+                                                                                    : std::max(Width(), 60);
+    grid->SetBounds(grid->Left(), grid->Top(), width, grid->Height());
     list = grid;
   } else if (style == iesDropDown && UsesCalculator()) {
-    // A text that is no number raises the conversion error, and nothing opens.
-    const double value = Text().empty() ? 0.0 : StrToFloat(Text());
+    // A text that is no number (half typed, such as "1e") opens nothing: the editor keeps
+    // it for the user to finish, with a beep rather than an error box.
+    double value = 0.0;
+    if (!Text().empty() && !TryStrToFloat(Text(), value)) {
+      MessageBeep(0);
+      return;
+    }
     if (!FCalculator) FCalculator = std::make_unique<TPopupCalculatorEh>(nullptr, this);
     FCalculator->SetFlat(FDBGrid->Flat());
     FCalculator->HandleNeeded();
@@ -854,6 +886,10 @@ void TDBGridInplaceEdit::OpenDropDown() {
       inner->HandleNeeded();
       ShowWindow(inner->Handle(), SW_SHOWNA);
     }
+  if (list == FDataList) {
+    FDataList->ShowSizeGrip(column->DropDownSizing() || column->DropDownBox()->Sizable());
+    FDataList->SetResized(false);
+  }
   list->Invalidate();
   FListStyle = style;
   FListVisible = true;
@@ -891,6 +927,14 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
     return;
   }
   if (FListStyle == iesDataList) {
+    // A list the user sized opens in that size the next time.
+    if (FDataList != nullptr && FDataList->Resized()) {
+      TColumnDropDownBoxEh* box = column->DropDownBox();
+      column->SetDropDownRows(static_cast<unsigned>(FDataList->ListRowCount()));
+      column->SetDropDownWidth(FDataList->Width());
+      if (box->Rows() > 0) box->SetRows(FDataList->ListRowCount());
+      if (box->Width() > 0) box->SetWidth(FDataList->Width());
+    }
     if (!Accept || !column->IsModifiable(true)) {
       if (!Accept) SetText(FDBGrid->EditText());
       return;

@@ -57,6 +57,8 @@ public:
 
   void Dispatch(TMessage& Message) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  // The column's lookup list, when it is freed, is forgotten.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   // The button at the editor's right edge (drop-down, ellipsis or up-down), once laid out.
   TEditButtonControlEh* MainButton() const { return FButtons.empty() ? nullptr : FButtons.front().Control; }
   // The control of the column's extra button Index, once laid out.
@@ -116,6 +118,8 @@ private:
   bool HandleDropDownKeys(Word& Key, TShiftState Shift);
   bool HandleMRUListKeys(Word& Key, TShiftState Shift);
   TWinControl* ActiveList() const;
+  // Takes the column's lookup list as the one this editor drops, its close-up coming here.
+  void AttachDataList(TPopupDataGridEh* List);
   TCustomDBGridEh* FDBGrid;
   std::unique_ptr<TPopupListboxEh> FPickList;
   std::unique_ptr<TPopupMonthCalendarEh> FCalendar;

@@ -195,6 +195,8 @@ public:
 
 protected:
   friend class TInplaceEdit;
+  // A freed cell editor is forgotten: the next edit creates a new one.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   // Hooks for derived grids, in the order they are declared in the original.
   virtual void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
                                TGridDrawInfo& FixedInfo);

@@ -700,6 +700,29 @@ TEST_F(GridEditingTest, ANumberCellDropsACalculatorWhoseResultIsTyped) {
   EXPECT_FALSE(editor->ListVisible());
 }
 
+// A number half typed ("3-") opens no calculator and raises no error box: the editor keeps
+// the text to be finished, and once it is a number the calculator starts from it.
+TEST_F(GridEditingTest, ACalculatorDoesNotOpenOnAHalfTypedNumber) {
+  Column("Seats")->SetButtonStyle(cbsDropDown);
+  SelectField("Seats");
+  Type("3-");
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->Text(), "3-");
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(editor->Text(), "3-");
+  EXPECT_TRUE(Grid->EditorMode());
+  Key(VK_BACK);
+  Type("4");
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(editor->ListVisible());
+  EXPECT_EQ(editor->Calculator()->DisplayText(), "34");
+  Key(VK_ESCAPE);
+}
+
 TEST_F(GridEditingTest, AnActiveRecentListDropsTheMatchingTextsWhileTyping) {
   TMRUListEh* recent = Column("Name")->MRUList();
   recent->SetActive(true);

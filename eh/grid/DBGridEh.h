@@ -1340,6 +1340,8 @@ protected:
   void DrawIndicatorCell(TRect ARect, int DataRow);
   void DrawTitleCell(TRect ARect, int DataCol);
   void DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridDrawState AState);
+  // The column's own button and its visible extra buttons, side by side from Area's left.
+  void DrawCellButtons(const TRect& Cell, TRect Area, TColumnEh* Column, TColor Background);
   void DrawFooterCell(TRect ARect, int DataCol, int FooterRow);
   bool IsCellSelectedByGrid(int DataCol, const TBookmarkStr& Bookmark);
   // The text of the column in the current record as the grid shows it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eh/grid/DBGridEh.h"
+#include "eh/editors/ToolCtrlsEh.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
 #include "eh/grid/DBGridEhInternal.h"
@@ -178,6 +179,72 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
   if (ARow == 0 && FOptions.Contains(dgoTitles) && FUseMultiTitle && dataCol >= 0 && dataCol < FColumns->Count())
     if (THeadTreeNode* leaf = TitleLeaf(dataCol); leaf != nullptr && leaf->Host != FHeadTree.get())
       DrawTitleBands(ARect, leaf, highlight);
+}
+
+namespace {
+int ButtonFace(TEditButtonStyleEh Style) {
+  switch (Style) {
+    case ebsEllipsisEh: return bfEllipsisEh;
+    case ebsUpDownEh: return bfUpDownEh;
+    case ebsPlusEh: return bfPlusEh;
+    case ebsMinusEh: return bfMinusEh;
+    default: return bfDropDownEh;
+  }
+}
+}  // namespace
+
+void TCustomDBGridEh::DrawCellButtons(const TRect& Cell, TRect Area, TColumnEh* Column, TColor Background) {
+  TCanvas* canvas = Canvas();
+  TDeviceContext* dc = canvas->Handle();
+  // A cell scrolled partly out of view shows only its own part of the buttons.
+  dc->SaveDC();
+  dc->IntersectClipRect(Cell.Left, Cell.Top, Cell.Right, Cell.Bottom);
+  const int standard = FFlat ? FlatButtonWidth() : GetSystemMetrics(SM_CXVSCROLL);
+  const bool enabled = FDataLink->Active();
+  auto one = [&](int Width, TEditButtonStyleEh Style, TBitmap* Glyph) {
+    TRect b{Area.Left, Area.Top, Area.Left + Width, Area.Top + std::min(Area.Bottom - Area.Top,
+                                                                         StandardEditButtonHeight(Width, FFlat))};
+    Area.Left += Width;
+    if (FFlat) {
+      // A strip of the cell's colour between the text and the button.
+      dc->FillRect(TRect{b.Left, b.Top, b.Left + 1, Area.Bottom}, SolidBrush(ColorToRGB(Background)));
+      b.Left += 1;
+    }
+    if (b.Bottom < Area.Bottom)
+      dc->FillRect(TRect{b.Left, b.Bottom, b.Right, Area.Bottom}, SolidBrush(ColorToRGB(Background)));
+    if (Style != ebsGlyphEh) {
+      DrawEditButtonFace(dc, b, Background, cbUnchecked, enabled, false, FFlat, 0, ButtonFace(Style));
+      return;
+    }
+    if (FFlat) {
+      dc->FrameRect(b, SolidBrush(ColorToRGB(Background)));
+      dc->FillRect(TRect{b.Left + 1, b.Top + 1, b.Right - 1, b.Bottom - 1}, SolidBrush(ColorToRGB(clBtnFace)));
+    } else {
+      TRect e = b;
+      dc->DrawEdge(e, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+      InflateRect(b, -2, -2);
+    }
+    canvas->Refresh();
+    if (Glyph != nullptr && !Glyph->Empty()) {
+      dc->SaveDC();
+      dc->IntersectClipRect(b.Left, b.Top, b.Right, b.Bottom);
+      canvas->Draw(b.Left + (b.Width() - Glyph->Width()) / 2, b.Top + (b.Height() - Glyph->Height()) / 2, Glyph);
+      dc->RestoreDC(-1);
+    }
+  };
+  switch (Column->EditStyle()) {
+    case iesSimple: break;
+    case iesEllipsis: one(FFlat ? standard + 1 : standard, ebsEllipsisEh, nullptr); break;
+    case iesUpDown: one(FFlat ? standard + 1 : standard, ebsUpDownEh, nullptr); break;
+    default: one(FFlat ? standard + 1 : standard, ebsDropDownEh, nullptr); break;
+  }
+  for (int i = 0; i < Column->EditButtons()->Count(); ++i) {
+    TEditButtonEh* b = Column->EditButtons()->ButtonAt(i);
+    if (!b->Visible()) continue;
+    one((b->Width() > 0 ? b->Width() : standard) + (FFlat ? 1 : 0), b->Style(), b->Glyph());
+  }
+  dc->RestoreDC(-1);
+  canvas->Refresh();
 }
 
 void TCustomDBGridEh::DrawIndicatorCell(TRect ARect, int DataRow) {
@@ -389,6 +456,16 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
   }
   if (TreeView() && FVisibleColumns->Count() > 0 && FVisibleColumns->ColumnAt(0) == column)
     DrawTreeArea(ARect, DataRow, background);
+  // Buttons always shown keep the right part of the cell.
+  const TRect cell = ARect;
+  TRect buttons;
+  if (column->AlwaysShowEditButton()) {
+    const int width = column->EditButtonsWidth();
+    if (width > 0) {
+      buttons = TRect{cell.Left + column->Width() - width, cell.Top, cell.Left + column->Width(), cell.Bottom};
+      ARect.Right = std::max(ARect.Left, std::min(ARect.Right, buttons.Left));
+    }
+  }
   canvas->Brush()->SetColor(background);
   canvas->FillRect(ARect);
   canvas->Font()->Assign(&font);
@@ -427,6 +504,7 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
     DrawCellText(canvas, textRect, false, FFlat ? 1 : 2, FFlat ? 0 : 1, text, params.Alignment, column->Layout(),
                  column->WordWrap() && AllowWordWrap(), column->EndEllipsis(), 0, 0, false);
   }
+  if (!IsRectEmpty(buttons)) DrawCellButtons(cell, buttons, column, background);
   if (OnDrawDataCell && !FColumns->IsCustomized()) OnDrawDataCell(this, ARect, column->BoundField(), state);
   if (OnDrawColumnCell) OnDrawColumnCell(this, ARect, DataCol, column, state);
   // A required field still empty in a record being inserted is underlined in red.

@@ -700,6 +700,63 @@ TEST_F(GridEditingTest, ANumberCellDropsACalculatorWhoseResultIsTyped) {
   EXPECT_FALSE(editor->ListVisible());
 }
 
+// A column that always shows its buttons draws them in every cell at the right, its own
+// button first and then each visible extra one; the text keeps to the part before them.
+TEST_F(GridEditingTest, AlwaysShownButtonsAreDrawnInEveryCell) {
+  TColumnEh* seats = Column("Seats");
+  seats->SetButtonStyle(cbsEllipsis);
+  TEditButtonEh* plus = seats->EditButtons()->AddButton();
+  plus->SetStyle(ebsPlusEh);
+  TEditButtonEh* hidden = seats->EditButtons()->AddButton();
+  hidden->SetStyle(ebsMinusEh);
+  hidden->SetVisible(false);
+  seats->SetWidth(90);
+  const int row = 2;  // Guilin, 12 seats, not the current row
+  const TRect cell = Grid->CellRect(Grid->DataToRawColumn(seats->Index()), Grid->HeaderRows() + row);
+  const std::uint32_t face = ColorToRGB(clBtnFace), window = ColorToRGB(clWindow);
+  auto count = [&](int Left, int Right, std::uint32_t Colour) {
+    int n = 0;
+    for (int y = cell.Top + 1; y < cell.Bottom - 1; ++y)
+      for (int x = Left; x < Right; ++x) n += H.Pixel(Grid->ClientToScreen({x, y})) == Colour ? 1 : 0;
+    return n;
+  };
+  auto darkRight = [&](int Right) {  // the rightmost column of dark pixels before Right
+    int right = -1;
+    for (int y = cell.Top + 1; y < cell.Bottom - 1; ++y)
+      for (int x = cell.Left; x < Right; ++x) {
+        const std::uint32_t p = H.Pixel(Grid->ClientToScreen({x, y}));
+        if ((p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && ((p >> 16) & 0xFF) < 0x60) right = std::max(right, x);
+      }
+    return right;
+  };
+  H.RunUntilIdle();
+  EXPECT_EQ(count(cell.Left, cell.Right, face), 0);  // not shown yet: a plain number cell
+  const int textRight = darkRight(cell.Right);
+  seats->SetAlwaysShowEditButton(true);
+  H.RunUntilIdle();
+  const int width = seats->EditButtonsWidth();
+  const int one = width / 2;
+  ASSERT_GT(one, 4);
+  const int left = cell.Left + 90 - width;
+  // Two buttons (the hidden one takes no room), each mostly button face; the text before them.
+  EXPECT_GT(count(left, left + one, face), one * (cell.Bottom - cell.Top) / 3);
+  EXPECT_GT(count(left + one, left + width, face), one * (cell.Bottom - cell.Top) / 3);
+  EXPECT_EQ(count(left - 8, left - 1, face), 0);
+  EXPECT_GT(count(left - 8, left - 1, window), 0);
+  EXPECT_GT(darkRight(left), cell.Left);
+  EXPECT_LT(darkRight(left), left - 1);
+  EXPECT_LT(darkRight(left), textRight);
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-cell-buttons.png");
+  // The faces differ: an ellipsis and a plus.
+  std::vector<std::uint32_t> first, second;
+  for (int y = cell.Top; y < cell.Bottom; ++y)
+    for (int x = 0; x < one; ++x) {
+      first.push_back(H.Pixel(Grid->ClientToScreen({left + x, y})));
+      second.push_back(H.Pixel(Grid->ClientToScreen({left + one + x, y})));
+    }
+  EXPECT_NE(first, second);
+}
+
 // A number half typed ("3-") opens no calculator and raises no error box: the editor keeps
 // the text to be finished, and once it is a number the calculator starts from it.
 TEST_F(GridEditingTest, ACalculatorDoesNotOpenOnAHalfTypedNumber) {

@@ -471,6 +471,7 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
       return;
     }
     case WM_CANCELMODE:
+      EndSizingLine();
       FTracking = FCellTracking = false;
       FTitlePressed = false;
       StopAutoScroll();

@@ -1332,6 +1332,12 @@ protected:
   virtual void WMVScroll(int Code, int Pos);
   // Spreads the client width over the columns in proportion to their AutoFitWidth.
   void AutoFitPass();
+  // Sizing a column without live resizing: a dotted line drawn by XOR follows the mouse, and
+  // the width is set on release. Drawing the line again takes it away.
+  void DrawSizingLine(int X);
+  void EndSizingLine();
+  bool FSizingLineShown = false;
+  int FSizingLinePos = 0;
   void WMHScroll(int Code, int Pos);
   void AutoScrollTick();
   void PasteByKey();

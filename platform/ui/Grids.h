@@ -160,6 +160,11 @@ public:
   TGridRect Selection() const;
   void SetSelection(const TGridRect& Value);
   TGridState GridState() const { return FGridState; }
+  // While a column or row is sized: its index, the position of its far border and the
+  // mouse's distance from that border.
+  int SizingIndex() const { return FSizingIndex; }
+  int SizingPos() const { return FSizingPos; }
+  int SizingOfs() const { return FSizingOfs; }
 
   bool EditorMode() const { return FEditorMode; }
   void SetEditorMode(bool Value);

@@ -394,6 +394,8 @@ TEST_F(GridWindowTest, AutoFitSpreadsTheClientWidthAndHonoursWidthLimits) {
     return sum;
   };
   Grid->Columns()->ColumnAt(2)->SetMaxWidth(50);
+  // Sized live, so that each step of the drag is fitted as it comes.
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxLiveColumnResize});
   Grid->SetAutoFitColWidths(true);
   H.RunUntilIdle();
   EXPECT_EQ(total(), Grid->ClientWidth());

@@ -1,4 +1,6 @@
 #include "eh/grid/DBGridEh.h"
+
+#include "platform/gfx/Bitmap.h"
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/DBGridEhStyle.h"
@@ -404,6 +406,32 @@ void TCustomDBGridEh::DeferLayout() {
 
 void TCustomDBGridEh::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_PAINT:
+      if (DoubleBuffered() && Message.WParam == 0 && HandleAllocated()) {
+        // The paint goes to a bitmap first and reaches the screen in one piece.
+        PAINTSTRUCT ps;
+        BeginPaint(Handle(), ps);
+        try {
+          TBitmap buffer(std::max(1, ClientWidth()), std::max(1, ClientHeight()));
+          HDC mem = buffer.Canvas()->Handle();
+          mem->IntersectClipRect(ps.rcPaint.Left, ps.rcPaint.Top, ps.rcPaint.Right, ps.rcPaint.Bottom);
+          Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), 0);
+          Perform(WM_PAINT, reinterpret_cast<WPARAM>(mem), 0);
+          const TRect& r = ps.rcPaint;
+          if (ps.hdc != nullptr) ps.hdc->BitBlt(r.Left, r.Top, r.Width(), r.Height(), mem, r.Left, r.Top, SRCCOPY);
+        } catch (...) {
+          EndPaint(Handle(), ps);
+          throw;
+        }
+        EndPaint(Handle(), ps);
+        Message.Result = 0;
+        return;
+      }
+      break;
+    case WM_ERASEBKGND:
+      // Every cell is painted whole: nothing to erase first.
+      Message.Result = 1;
+      return;
     case WM_VSCROLL:
       WMVScroll(static_cast<int>(LOWORD(Message.WParam)), static_cast<std::int16_t>(HIWORD(Message.WParam)));
       Message.Result = 0;

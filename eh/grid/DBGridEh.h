@@ -1046,6 +1046,9 @@ public:
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
   bool Flat() const { return FFlat; }
+  // The themed look: the platform's visual styles on, a grid that is not flat, raised fixed
+  // cells and lines both ways. Fixed cells then take the theme's header background.
+  bool ThemedLook() const;
   void SetFlat(bool Value);
   int CellTextMargin() const { return FFlat ? 2 : 4; }
   // Rows high enough for more than one line of the grid's font let cells wrap their text.
@@ -1346,6 +1349,7 @@ protected:
   void DrawIndicatorCell(TRect ARect, int DataRow);
   void DrawTitleCell(TRect ARect, int DataCol);
   void DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridDrawState AState);
+  void DrawThemedFixedBackground(const TRect& Cell, bool Pressed);
   // The column's own button and its visible extra buttons, side by side from Area's left.
   void DrawCellButtons(const TRect& Cell, TRect Area, TColumnEh* Column, TColor Background);
   void DrawFooterCell(TRect ARect, int DataCol, int FooterRow);

@@ -9,6 +9,7 @@
 #include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/DBGridEhStyle.h"
 #include "platform/gfx/Colors.h"
+#include "platform/gfx/Themes.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
@@ -136,11 +137,13 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
   if (FSTFilter->Visible() && ARow == FHeaderRows - 1 && dataCol >= 0 && dataCol < FColumns->Count() &&
       FColumns->ColumnAt(dataCol)->STFilter()->Visible())
     framed = false;
+  const bool themed = ThemedLook();
   bool highlight = false;
   if (dataCol < 0) {
     if (ARow < FHeaderRows) {
       canvas->Brush()->SetColor(FixedColor());
-      canvas->FillRect(ARect);
+      if (themed) DrawThemedFixedBackground(ARect, false);
+      else canvas->FillRect(ARect);
     } else {
       DrawIndicatorCell(ARect, fillerRow || ARow >= footerTop ? -1 : dataRow);
     }
@@ -168,7 +171,7 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
   } else {
     DrawDataCell(ARect, dataCol, dataRow, AState);
   }
-  if (framed) {
+  if (framed && !themed) {
     TRect r = ARect;
     const bool pressed = ARow == 0 && dataCol >= 0 && dataCol < FColumns->Count() &&
                          PressedTitle() == FColumns->ColumnAt(dataCol);
@@ -267,7 +270,8 @@ void TCustomDBGridEh::DrawIndicatorCell(TRect ARect, int DataRow) {
     if (FStyle == nullptr || !FStyle->HighlightFixedCell(this, fckIndicator, true, &font, color)) color = kSelectedFixedColor;
     canvas->Brush()->SetColor(color);
   }
-  canvas->FillRect(ARect);
+  if (ThemedLook()) DrawThemedFixedBackground(ARect, selected);
+  else canvas->FillRect(ARect);
   const bool current = RowIsCurrent(DataRow);
   if (!current && !selected) return;
   int image = -1;
@@ -299,7 +303,8 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
   canvas->Font()->Assign(title->Font());
   if (ask) OnGetBtnParams(this, column, canvas->Font(), background, marker, pressed);
   canvas->Brush()->SetColor(background);
-  canvas->FillRect(ARect);
+  if (ThemedLook()) DrawThemedFixedBackground(ARect, pressed || highlight);
+  else canvas->FillRect(ARect);
   if (highlight) canvas->Font()->SetColor(clWhite);
   const int offset = pressed ? 1 : 0;
   TRect text = ARect;
@@ -763,7 +768,29 @@ int TCustomDBGridEh::HintShowPause(TPoint ClientPos, int DefaultPause) {
   return DefaultPause;
 }
 
+bool TCustomDBGridEh::ThemedLook() const {
+  return !FFlat && IsThemeActive() && FExtendedOptions.Contains(dgxFixed3D) && FOptions.Contains(dgoColLines) &&
+         FOptions.Contains(dgoRowLines);
+}
+
+void TCustomDBGridEh::DrawThemedFixedBackground(const TRect& Cell, bool Pressed) {
+  HTHEME theme = OpenThemeData("Header");
+  if (theme == 0) {
+    Canvas()->FillRect(Cell);
+    return;
+  }
+  // The header item a little larger than the cell, so that only its face shows in it.
+  TRect item = Cell;
+  InflateRect(item, 2, 2);
+  constexpr int kHeaderItem = 1, kNormal = 1, kPressed = 3;
+  DrawThemeBackground(theme, Canvas()->Handle(), kHeaderItem, Pressed ? kPressed : kNormal, item, &Cell);
+  CloseThemeData(theme);
+  Canvas()->Refresh();
+}
+
 void TCustomDBGridEh::Paint() {
+  // The themed look paints through a bitmap from then on.
+  if (ThemedLook() && !DoubleBuffered()) SetDoubleBuffered(true);
   TCustomGrid::Paint();
   // A focused grid selecting whole rows frames the current row.
   if (FOptions.Contains(dgoRowSelect) && Focused() && !ComponentState().Contains(csDesigning) &&

@@ -554,6 +554,7 @@ void TDBGridInplaceEdit::UpdateContents() {
   params.State.Include(gdsFocused);
   params.Text = FDBGrid->GetEditText(col, row);
   params.ReadOnly = locked;
+  params.ImageIndex = column->CellImageIndex();
   TColor background = params.Background;
   if (FDBGrid->OnGetCellParams) FDBGrid->OnGetCellParams(FDBGrid, column, Font(), background, params.State);
   params.Background = background;
@@ -569,10 +570,16 @@ void TDBGridInplaceEdit::UpdateContents() {
   SetEditMask(FDBGrid->GetEditMask(col, row));
   SetReadOnly(FParamsOverrideReadOnly ? params.ReadOnly : !FDBGrid->CanEditModify());
   SetText(params.Text);
+  FImageIndex = params.ImageIndex;
   SetMaxLength(FDBGrid->GetEditLimit());
   FMRUList = column->MRUList();
   LayoutButtons();
   Invalidate();
+}
+
+void TDBGridInplaceEdit::CreateWnd() {
+  TInplaceEdit::CreateWnd();
+  LayoutButtons();
 }
 
 void TDBGridInplaceEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -698,7 +705,38 @@ TRect TDBGridInplaceEdit::TextArea() {
   probe.Canvas()->Font()->Assign(Font());
   if (r.Bottom - r.Top < probe.Canvas()->TextHeight("Wg") && r.Bottom < Height()) ++r.Bottom;
   r.Right -= FButtonsWidth;
+  if (TImageList* images = TextImages()) r.Left += images->Width() + 5;
   return r;
+}
+
+TImageList* TDBGridInplaceEdit::TextImages() const {
+  TColumnEh* c = FDBGrid->CurrentColumn();
+  return c != nullptr && c->ShowImageAndText() ? c->ImageList() : nullptr;
+}
+
+void TDBGridInplaceEdit::RefreshImageIndex() {
+  TColumnEh* c = FDBGrid->CurrentColumn();
+  if (c == nullptr || c->ImageList() == nullptr) return;
+  int index = FImageIndex;
+  TField* f = c->BoundField();
+  if (c->PickList()->Count() > 0) {
+    index = c->PickList()->IndexOf(Text());
+  } else if (f != nullptr) {
+    switch (f->DataType()) {
+      case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+      case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: {
+        // The number as typed, which the record does not hold yet.
+        int typed = 0;
+        index = TryStrToInt(Trim(Text()), typed) ? typed : Text().empty() ? -1 : FImageIndex;
+        break;
+      }
+      default: break;
+    }
+  }
+  if (index == -1) index = c->NotInKeyListIndex();
+  if (index == FImageIndex) return;
+  FImageIndex = index;
+  Invalidate();
 }
 
 TEditButtonEh* TDBGridInplaceEdit::ButtonByShortCut(TShortCut ShortCut) const {
@@ -1361,6 +1399,8 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
 
 void TDBGridInplaceEdit::Change() {
   TInplaceEdit::Change();
+  // Typed, completed or chosen from a list: the image follows the text.
+  RefreshImageIndex();
   if (FUserTyping) TextChangedByUser();
 }
 
@@ -1474,6 +1514,13 @@ void TDBGridInplaceEdit::PaintWindow(const PAINTSTRUCT& PS) {
   TCanvas canvas;
   canvas.SetHandle(PS.hdc);
   DrawRequiredMark(&canvas);
+  // The cell's image in the margin before the text.
+  if (TImageList* images = TextImages(); images != nullptr && FImageIndex >= 0 && Visible()) {
+    const TRect place{2, 0, 2 + images->Width(), Height()};
+    canvas.Brush()->SetColor(Color());
+    canvas.FillRect(place);
+    DrawImageListItem(&canvas, place, images, false, FImageIndex);
+  }
   canvas.SetHandle(nullptr);
 }
 

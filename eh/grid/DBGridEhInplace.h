@@ -19,6 +19,7 @@ class TPopupCalculatorEh;
 class TShape;
 class TMRUListEh;
 class TEditButtonEh;
+class TImageList;
 
 class TDBGridInplaceEdit : public TInplaceEdit, public IDropDownOwnerEh {
   TRAVEL_CLASS(TDBGridInplaceEdit, TInplaceEdit)
@@ -75,12 +76,18 @@ public:
   // Cell parameters made the editor read-only or writable against the column's rule.
   bool ParamsOverrideReadOnly() const { return FParamsOverrideReadOnly; }
   bool WordWrap() const { return FWordWrap; }
+  // The image the editor shows before the text (columns showing image and text), -1: none.
+  int ImageIndex() const { return FImageIndex; }
+  // The image follows the text: its place in the pick list, or the number typed.
+  virtual void RefreshImageIndex();
 
 protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void Change() override;
   void PaintWindow(const PAINTSTRUCT& PS) override;
+  // The window takes the text margins that the buttons and the image leave.
+  void CreateWnd() override;
   bool MultiLine() const override { return FWordWrap; }
   bool WrapsLines() const override { return FWordWrap; }
   virtual void DrawRequiredMark(TCanvas* Canvas);
@@ -97,6 +104,9 @@ private:
   bool FParamsOverrideReadOnly = false;
   bool FWordWrap = false;
   bool FUserTyping = false;
+  int FImageIndex = -1;
+  // The column's images when it shows them before the text, else null.
+  TImageList* TextImages() const;
   TEditButtonControlEh* NewButtonControl();
   void ButtonDown(TEditButtonControlEh* Control, bool TopButton, bool& AutoRepeat, bool& Handled);
   void ButtonClicked(TEditButtonControlEh* Control);

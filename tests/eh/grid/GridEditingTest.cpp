@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "GridTestSupport.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/editors/CalculatorEh.h"
@@ -698,6 +700,60 @@ TEST_F(GridEditingTest, ANumberCellDropsACalculatorWhoseResultIsTyped) {
   H.Key(VK_DOWN, false, false, true);
   H.RunUntilIdle();
   EXPECT_FALSE(editor->ListVisible());
+}
+
+// A column showing image and text shows the cell's image in the editor too, before the
+// text, and the image follows what is typed: the entry's place in the pick list, or the
+// number; a text the list lacks shows the column's image for unlisted values.
+TEST_F(GridEditingTest, TheEditorShowsTheCellImageAndFollowsTheTypedText) {
+  TImageList images(16, 16);
+  const TColor colours[] = {clRed, clLime, clBlue};
+  for (TColor c : colours) {
+    TBitmap b;
+    b.SetWidth(16);
+    b.SetHeight(16);
+    b.Canvas()->Brush()->SetColor(c);
+    b.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    images.Add(&b, nullptr);
+  }
+  TColumnEh* status = Column("Status");
+  status->SetImageList(&images);
+  status->SetShowImageAndText(true);
+  status->PickList()->SetText("Y\nn\nx");
+  status->SetNotInKeyListIndex(1);
+  status->SetWidth(90);
+  SelectField("Status");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->ImageIndex(), 0);  // "Y"
+  auto imagePixel = [&] { return H.Pixel(editor->ClientToScreen({2 + 8, editor->Height() / 2})); };
+  auto rgb = [](TColor c) { return static_cast<std::uint32_t>(ColorToRGB(c)); };
+  EXPECT_EQ(imagePixel(), rgb(clRed));
+  // The text starts after the image.
+  EXPECT_GE(editor->TextArea().Left, 2 + 16 + 5);
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-editor-image.png");
+  editor->SelectAll();
+  Type("x");
+  EXPECT_EQ(editor->Text(), "x");
+  EXPECT_EQ(editor->ImageIndex(), 2);
+  EXPECT_EQ(imagePixel(), rgb(clBlue));
+  editor->SelectAll();
+  Type("q");
+  EXPECT_EQ(editor->ImageIndex(), 1);
+  EXPECT_EQ(imagePixel(), rgb(clLime));
+  Key(VK_ESCAPE);
+  // A number column: the image of the number typed.
+  TColumnEh* seats = Column("Seats");
+  seats->SetImageList(&images);
+  seats->SetShowImageAndText(true);
+  SelectField("Seats");
+  Key(VK_F2);
+  editor->SelectAll();
+  Type("2");
+  EXPECT_EQ(editor->ImageIndex(), 2);
+  EXPECT_EQ(imagePixel(), rgb(clBlue));
+  Key(VK_ESCAPE);
 }
 
 // A column that always shows its buttons draws them in every cell at the right, its own

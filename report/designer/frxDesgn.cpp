@@ -1331,6 +1331,8 @@ void TfrxDesignerForm::BuildWizardButtons() {
     b->OnClick = [this, i](TObject*) { RunWizard(i); };
     x += 22;
   }
+  // A square of one row's thickness first, then as long as its buttons.
+  FExtraToolsTB->SetBounds(FExtraToolsTB->Left(), FExtraToolsTB->Top(), 27, 27);
   FExtraToolsTB->AdjustSize();
   if (TfrxDock* dock = FExtraToolsTB->Dock()) dock->AdjustBounds();
 }

@@ -1211,6 +1211,11 @@ TEST_F(DesignerFormTest, WizardButtonsRunTheirWizard) {
     b = dynamic_cast<TSpeedButton*>(D->ExtraToolsTB()->Controls(i));
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->Hint(), "标签向导");
+  // A bar one row thick (27 pixels) and as long as its grip, its 22-pixel button and the
+  // frame.
+  EXPECT_EQ(b->Width(), 22);
+  EXPECT_EQ(D->ExtraToolsTB()->Height(), 27);
+  EXPECT_EQ(D->ExtraToolsTB()->Width(), 8 + 22 + 4);
   ToolbarWizardRuns = 0;
   H.Click(Center(b));
   H.RunUntilIdle();

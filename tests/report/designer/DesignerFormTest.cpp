@@ -19,6 +19,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Docking.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
@@ -1108,6 +1109,22 @@ TEST_F(DesignerFormTest, TheLayoutComesBackAfterReopening) {
   D->Inspector()->SetHintPanelHeight(90);
   D->Inspector()->Parent()->SetWidth(230);
   H.RunUntilIdle();
+  // The data tree is dragged by its grip from the right of the pages to the window's left
+  // edge; the site it left keeps only a narrow edge.
+  TfrxDockSite* right = D->DockSiteNamed("RightDockSite");
+  TfrxDockSite* edge = D->DockSiteNamed("LeftDockSite1");
+  ASSERT_EQ(D->DataTree()->HostDockSite(), right);
+  const int treeWidth = right->Width();
+  TRect treeGrip = right->DockManager()->GrabberRect(D->DataTree());
+  ASSERT_GT(treeGrip.Width(), 0);
+  H.Drag(right->ClientToScreen({treeGrip.Left + 30, (treeGrip.Top + treeGrip.Bottom) / 2}), edge->ClientToScreen({1, 300}),
+         8);
+  H.RunUntilIdle();
+  ASSERT_EQ(D->DataTree()->HostDockSite(), edge);
+  EXPECT_EQ(edge->Width(), treeWidth);
+  EXPECT_LT(right->Width(), 10);
+  EXPECT_LT(edge->Left(), D->ObjectsTB1()->Left()) << "the edge site stands left of the palette";
+  EXPECT_LT(D->ObjectsTB1()->Left(), D->Inspector()->Parent()->Left()) << "and the palette left of the inspector";
   H.SaveScreen("/tmp/designer-layout-before.png");
   delete D;
   D = nullptr;
@@ -1116,6 +1133,8 @@ TEST_F(DesignerFormTest, TheLayoutComesBackAfterReopening) {
   EXPECT_EQ(ini.ReadInteger("Form.TfrxObjectInspector", "Split1Pos", 0), 90);
   EXPECT_EQ(ini.ReadString("ToolBar.FrameTB", "Dock", ""), "DockBottom");
   EXPECT_TRUE(ini.ReadBool("ToolBar.TextTB", "Float", false));
+  EXPECT_EQ(ini.ReadString("Form.TfrxDataTreeForm", "Dock", ""), "LeftDockSite1");
+  EXPECT_FALSE(ini.ReadString("Dock.LeftDockSite2", "Data", "").empty());
 
   // Opened again, without the test's own placement: the window, the bars and the
   // inspector stand where they were left.
@@ -1136,6 +1155,14 @@ TEST_F(DesignerFormTest, TheLayoutComesBackAfterReopening) {
   EXPECT_GE(D->DockNamed("DockBottom")->Height(), 27);
   EXPECT_EQ(D->Inspector()->GetHintPanelHeight(), 90);
   EXPECT_EQ(D->Inspector()->Parent()->Width(), 230);
+  // The inspector above the report tree on their site, the data tree at the window's edge.
+  TfrxDockSite* left = D->DockSiteNamed("LeftDockSite2");
+  ASSERT_EQ(D->Inspector()->HostDockSite(), left);
+  ASSERT_EQ(D->ReportTree()->HostDockSite(), left);
+  EXPECT_LT(D->Inspector()->Top(), D->ReportTree()->Top());
+  ASSERT_EQ(D->DataTree()->HostDockSite(), D->DockSiteNamed("LeftDockSite1"));
+  EXPECT_EQ(D->DockSiteNamed("LeftDockSite1")->Width(), treeWidth);
+  EXPECT_LT(D->DockSiteNamed("RightDockSite")->Width(), 10);
   H.SaveScreen("/tmp/designer-layout-after.png");
 }
 

@@ -270,7 +270,6 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   int widths[3] = {75, 230, 50};
   for (int w : widths) FStatusBar->Panels()->Add()->SetWidth(w);
   FStatusBar->Panels()->Items(1)->SetStyle(psOwnerDraw);
-  FStatusBar->Panels()->Items(2)->SetWidth(400);
   FStatusBar->OnDrawPanel = [this](TStatusBar*, TStatusPanel* Panel, const TRect& R) { DrawStatusPanel(Panel, R); };
   FStatusBar->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int X, int) {
     FUnitsPanelClicked = X < FStatusBar->Panels()->Items(0)->Width();
@@ -2128,8 +2127,16 @@ void TfrxDesignerForm::DrawStatusPanel(TStatusPanel*, const TRect& R) {
   c->Brush()->SetColor(clBtnFace);
   c->FillRect(R);
   c->Font()->SetColor(clBlack);
-  if (!FStatusPosText.empty()) c->TextOut(R.Left + 20, R.Top + 1, FStatusPosText);
-  if (!FStatusSizeText.empty()) c->TextOut(R.Left + 130, R.Top + 1, FStatusSizeText);
+  // The position after its cross hairs, the size after its box.
+  TImageList* images = frxGetResources()->ButtonImages();
+  if (!FStatusPosText.empty()) {
+    images->Draw(c, R.Left + 2, R.Top - 1, 62);
+    c->TextOut(R.Left + 20, R.Top + 1, FStatusPosText);
+  }
+  if (!FStatusSizeText.empty()) {
+    images->Draw(c, R.Left + 110, R.Top - 1, 63);
+    c->TextOut(R.Left + 130, R.Top + 1, FStatusSizeText);
+  }
   if (!FStatusExtraText.empty()) c->TextOut(R.Left + 110, R.Top + 1, FStatusExtraText);
 }
 

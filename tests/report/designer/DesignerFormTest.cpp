@@ -50,6 +50,7 @@
 #include "report/designer/frxUndo.h"
 #include "report/model/frxBands.h"
 #include "report/model/frxDMPClass.h"
+#include "report/model/frxDialogControl.h"
 #include "report/model/frxDialogForm.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxPreviewPages.h"
@@ -214,6 +215,20 @@ TEST_F(DesignerFormTest, MainRoadInsertMoveEditUndoCodeSaveLoad) {
   EXPECT_NEAR(memo->Left(), left + 40, 4) << "moved, within a grid step";
   double moved = memo->Left();
   EXPECT_NE(D->StatusPosText(), "");
+  {
+    // The position and the size each stand after their picture in the status bar.
+    TStatusBar* bar = D->StatusBar();
+    const TRect panel = bar->PanelRect(1);
+    auto drawn = [&](int X) {
+      const std::uint32_t face = H.Pixel(bar->ClientToScreen({panel.Left + 1, panel.Top + 2}));
+      int marks = 0;
+      for (int y = panel.Top + 1; y < panel.Top + 15; ++y)
+        for (int x = X; x < X + 16; ++x) marks += H.Pixel(bar->ClientToScreen({x, y})) != face;
+      return marks;
+    };
+    EXPECT_GT(drawn(panel.Left + 3), 10);
+    EXPECT_GT(drawn(panel.Left + 111), 10);
+  }
 
   // The inspector renames it; the text tool writes its text on the page.
   TypeInto("Name", "Tour");
@@ -1175,6 +1190,23 @@ TEST_F(DesignerFormTest, ToolbarsMenuShowsAndHidesBars) {
   EXPECT_TRUE(D->Command("AlignmentMI")->Checked());
   Key(VK_F11);
   EXPECT_FALSE(D->Inspector()->Visible());
+  // Shown again it floats where it stood; its caption drags it onto the site at the
+  // window's edge.
+  TfrxDockSite* left = D->DockSiteNamed("LeftDockSite2");
+  const TPoint stood = left->ClientToScreen({0, 0});
+  Key(VK_F11);
+  TForm* insp = D->Inspector();
+  ASSERT_TRUE(insp->Visible());
+  EXPECT_EQ(insp->HostDockSite(), nullptr);
+  EXPECT_EQ(insp->Left(), stood.X);
+  EXPECT_EQ(D->ReportTree()->HostDockSite(), left) << "the report tree keeps the site";
+  H.SaveScreen("/tmp/designer-inspector-floating.png");
+  TfrxDockSite* edge = D->DockSiteNamed("LeftDockSite1");
+  H.Drag({insp->Left() + 60, insp->Top() + 8}, edge->ClientToScreen({1, 200}), 8);
+  H.RunUntilIdle();
+  EXPECT_EQ(insp->HostDockSite(), edge);
+  EXPECT_GE(edge->Width(), 150);
+  H.SaveScreen("/tmp/designer-inspector-at-edge.png");
 }
 
 TEST_F(DesignerFormTest, DraggingAPageTabReordersThePages) {
@@ -2238,6 +2270,60 @@ TEST_F(DesignerFormTest, DoubleClickOnAnEventMakesItsHandlerThenOpensIt) {
   openEvent();
   EXPECT_EQ(D->CodeWindow()->Lines()->Count(), lines);
   EXPECT_EQ(D->Page(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class TClickableDialogControl : public TfrxDialogControl {
+  TRAVEL_CLASS(TClickableDialogControl, TfrxDialogControl)
+public:
+  explicit TClickableDialogControl(TComponent* AOwner) : TfrxDialogControl(AOwner) { InitControl(new TButton()); }
+};
+
+}  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TClickableDialogControl, TfrxDialogControl)
+
+namespace {
+
+TEST_F(DesignerFormTest, EditingADialogControlMakesItsClickHandlerThenOpensIt) {
+  Report.ScriptText()->SetText("begin\nend.");
+  Open();
+  D->NewDialog();
+  auto* dialog = dynamic_cast<TfrxDialogPage*>(D->Page());
+  ASSERT_NE(dialog, nullptr);
+  auto* button = new TClickableDialogControl(dialog);
+  button->SetName("OkButton");
+  button->SetBounds(20, 20, 75, 25);
+  auto edit = [&] {
+    D->SetPage(dialog);
+    D->SelectedObjects().assign(1, button);
+    D->NotifySelectionChanged(nullptr);
+    H.RunUntilIdle();
+    D->Command("EditCmd")->Click();
+    H.RunUntilIdle();
+  };
+  edit();
+  EXPECT_EQ(button->OnClick, "OkButtonOnClick");
+  EXPECT_EQ(D->Page(), nullptr) << "the code page shows the handler";
+  TStrings* code = D->CodeWindow()->Lines();
+  const int header = frxFindHandlerLine(code, Report.ScriptLanguage(), "OkButtonOnClick");
+  ASSERT_GE(header, 0) << code->Text();
+  int mainBlock = -1;
+  for (int i = 0; i < code->Count(); ++i)
+    if (code->Strings(i) == "begin") mainBlock = i;
+  EXPECT_LT(header, mainBlock) << "the handler stands before the main block";
+  EXPECT_EQ(D->CodeWindow()->CaretPosition().Y, header + 3) << "the caret in the handler's body";
+  EXPECT_TRUE(D->Modified());
+
+  // A handler the control names already is only opened: one copy stays in the script.
+  const int lines = code->Count();
+  edit();
+  EXPECT_EQ(D->CodeWindow()->Lines()->Count(), lines);
+  EXPECT_EQ(D->Page(), nullptr);
+  EXPECT_EQ(button->OnClick, "OkButtonOnClick");
 }
 
 }  // namespace

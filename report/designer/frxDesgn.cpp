@@ -2887,6 +2887,13 @@ void TfrxDesignerForm::LoadSettings(bool ForceDefault) {
       if (Window == nullptr) return;
       const String section = "Form." + String(Window->ClassType()->Name);
       const int width = store->ReadInteger(section, "Width", Window->Width());
+      // One that was left floating floats again, where it was.
+      if (store->ValueExists(section, "Dock") && store->ReadString(section, "Dock", "").empty() &&
+          Window->HostDockSite() != nullptr) {
+        Window->ManualFloat(Bounds(store->ReadInteger(section, "Left", Window->Left()),
+                                   store->ReadInteger(section, "Top", Window->Top()), width,
+                                   store->ReadInteger(section, "Height", Window->Height())));
+      }
       try {
         RestoreFormState(store.get(), Window);
       } catch (const Exception&) {

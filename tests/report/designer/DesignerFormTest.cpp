@@ -1207,6 +1207,24 @@ TEST_F(DesignerFormTest, ToolbarsMenuShowsAndHidesBars) {
   EXPECT_EQ(insp->HostDockSite(), edge);
   EXPECT_GE(edge->Width(), 150);
   H.SaveScreen("/tmp/designer-inspector-at-edge.png");
+
+  // Hidden, it is hidden when the designer opens again, and the site at the edge is empty;
+  // shown, it floats.
+  Key(VK_F11);
+  ASSERT_FALSE(insp->Visible());
+  delete D;
+  D = nullptr;
+  Open();
+  insp = D->Inspector();
+  EXPECT_FALSE(insp->Visible());
+  EXPECT_EQ(insp->HostDockSite(), nullptr);
+  EXPECT_LT(D->DockSiteNamed("LeftDockSite1")->Width(), 10);
+  left = D->DockSiteNamed("LeftDockSite2");
+  ASSERT_EQ(D->ReportTree()->HostDockSite(), left);
+  EXPECT_GT(D->ReportTree()->Height(), left->Height() * 3 / 4) << "the report tree has the site alone";
+  Key(VK_F11);
+  EXPECT_TRUE(insp->Visible());
+  EXPECT_EQ(insp->HostDockSite(), nullptr);
 }
 
 TEST_F(DesignerFormTest, DraggingAPageTabReordersThePages) {

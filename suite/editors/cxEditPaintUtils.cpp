@@ -645,7 +645,8 @@ void DrawTextEditViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AVi
     // Several rows: the editors' own layout, whole rows only.
     TDeviceContext* DC = ACanvas->Handle();
     DC->SelectFont(ACanvas->Font()->LogFont());
-    DC->SetTextColor(ColorToRGB(Color));
+    // The colour the editor chose for its font (a hyperlink's link colour).
+    DC->SetTextColor(ColorToRGB(ACanvas->Font()->Color()));
     const String& T = AViewInfo->Text;
     const int SelStart = ByteOffset(T, AViewInfo->SelStart);
     const int SelLength = ByteOffset(T, AViewInfo->SelStart + AViewInfo->SelLength) - SelStart;

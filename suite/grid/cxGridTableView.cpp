@@ -239,13 +239,31 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, 
 void TcxGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
                                                TcxViewParams& AParams) {
   TcxCustomGridView* View = GridView();
-  bool Marked = ARecord && (ARecord->Focused() || ARecord->Selected());
+  const bool Marked = IsCellDrawnSelected(ARecord, AItem);
   if (Marked && View->IsControlFocused())
     GetViewParams(vsSelection, ARecord, nullptr, AParams);
   else if (Marked && !View->OptionsSelection()->HideSelection())
     GetViewParams(vsInactive, ARecord, nullptr, AParams);
   else
     GetContentParams(ARecord, AItem, AParams);
+}
+
+bool TcxGridTableViewStyles::IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
+  TcxCustomGridView* View = GridView();
+  bool Marked = ARecord && (ARecord->Focused() || ARecord->Selected());
+  if (Marked && AItem) {
+    // The focused cell of the focused record shows its focus instead of the selection
+    // (InvertSelect); without InvertSelect only that cell is selected, unless several
+    // records are, and not while it is being edited.
+    TcxCustomGridOptionsSelection* S = View->OptionsSelection();
+    auto* Controller = static_cast<TcxCustomGridTableController*>(View->Controller());
+    const bool FocusedCell = S->CellSelect() && ARecord->Focused() && Controller->FocusedItem() == AItem;
+    if (S->InvertSelect())
+      Marked = !FocusedCell;
+    else
+      Marked = (S->MultiSelect() || FocusedCell) && !(FocusedCell && AItem->Editing());
+  }
+  return Marked;
 }
 
 void TcxGridTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
@@ -1220,9 +1238,11 @@ void TcxGridDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* AEdit
     Data->HostInteger = GetMaxLineCount();
   }
   if (GetShowEndEllipsis()) Data->HostPaintOptions |= 4;
-  // The cell's colours already come from the Selection or Inactive style; the editor's own
-  // selected look would paint over them.
-  Data->Selected = false;
+  // The cell's colours come from the Selection or Inactive style. The editor's own selected
+  // look (highlight colours, a hyperlink in the text colour) is the same as the default
+  // Selection style, and only then is it asked for: it would paint over any other.
+  Data->Selected = Look.Color == clHighlight && GridView()->IsControlFocused() &&
+                   GridView()->Styles()->IsCellDrawnSelected(GridRecord(), FItem);
   Data->SetHorzAlignment(GetAlignmentHorz());
   // The incremental-search highlight: the typed characters at the start of the text.
   if (IsIncSearchCell()) {

@@ -195,4 +195,239 @@ TEST_F(CellDrawingTest, EveryEditorKindDrawsItsOwnCells) {
   EXPECT_LE(std::abs((BoxLeft + BoxRight) / 2 - (Paid->Bounds.Left + Paid->Bounds.Right) / 2), 2);
 }
 
+
+TEST_F(CellDrawingTest, EditButtonsShowInTheRecordsTheOptionsName) {
+  struct Case {
+    TcxGridShowEditButtons View;
+    TcxGridItemShowEditButtons Item;
+    bool InFocused, InOther;
+  } Cases[] = {
+      {gsebNever, isebDefault, false, false},   {gsebForFocusedRecord, isebDefault, true, false},
+      {gsebAlways, isebDefault, true, true},    {gsebAlways, isebNever, false, false},
+      {gsebNever, isebAlways, true, true},      {gsebForFocusedRecord, isebAlways, true, true},
+  };
+  const std::uint32_t Face = Rgb(clBtnFace);
+  for (const Case& C : Cases) {
+    View->OptionsView()->SetShowEditButtons(C.View);
+    View->Columns(cStart)->Options().ShowEditButtons = C.Item;
+    View->LayoutChanged();
+    H.RunUntilIdle();
+    if (C.View == gsebForFocusedRecord && C.Item == isebDefault) SavePng("cells-buttons-focused-record");
+    TcxGridDataCellViewInfo* Focused = Cell(0, cStart);
+    TcxGridDataCellViewInfo* Other = Cell(3, cStart);
+    ASSERT_TRUE(Focused && Other);
+    ASSERT_TRUE(Focused->GridRecord()->Focused());
+    H.Pixel(ScreenOf(Focused->Bounds.TopLeft()));  // painted
+    const int Row = int(&C - Cases);
+    EXPECT_EQ(Focused->EditViewInfo()->ButtonCount() > 0, C.InFocused) << Row;
+    EXPECT_EQ(Other->EditViewInfo()->ButtonCount() > 0, C.InOther) << Row;
+    // A drawn button is a face at the right of the cell, beside the date.
+    EXPECT_EQ(CountColour(Other->ContentBounds(), Face) > 40, C.InOther) << Row;
+  }
+}
+
+TEST_F(CellDrawingTest, TheButtonUnderTheMouseLightsUpAndGoesOutWhenTheMouseLeaves) {
+  Grid->LookAndFeel()->SetKind(lfUltraFlat);
+  View->OptionsView()->SetShowEditButtons(gsebAlways);
+  H.RunUntilIdle();
+  TcxGridDataCellViewInfo* Date = Cell(3, cStart);
+  ASSERT_NE(Date, nullptr);
+  H.Pixel({0, 0});
+  ASSERT_EQ(Date->EditViewInfo()->ButtonCount(), 1);
+  const TRect Button = Date->EditViewInfo()->Button(0)->Bounds;
+  const TPoint Centre{(Button.Left + Button.Right) / 2, (Button.Top + Button.Bottom) / 2};
+  const std::uint32_t Cold = PixelAt({Button.Left + 2, Button.Top + 2});
+  EXPECT_EQ(Date->EditViewInfo()->Button(0)->State, 1);
+  H.MoveTo(ScreenOf(Centre));
+  H.RunUntilIdle();
+  SavePng("cells-hot-button");
+  Date = Cell(3, cStart);
+  EXPECT_EQ(Date->EditViewInfo()->Button(0)->State, 3);
+  EXPECT_NE(PixelAt({Button.Left + 2, Button.Top + 2}), Cold);
+  // Over the text of the same cell the button is cold again; so it is after leaving.
+  H.MoveTo(ScreenOf({Date->Bounds.Left + 4, Centre.Y}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Cell(3, cStart)->EditViewInfo()->Button(0)->State, 1);
+  EXPECT_EQ(PixelAt({Button.Left + 2, Button.Top + 2}), Cold);
+  H.MoveTo(ScreenOf(Centre));
+  H.RunUntilIdle();
+  ASSERT_EQ(Cell(3, cStart)->EditViewInfo()->Button(0)->State, 3);
+  H.MoveTo(ScreenOf({Cell(4, cName)->Bounds.Left + 3, Cell(4, cName)->Bounds.Top + 3}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Cell(3, cStart)->EditViewInfo()->Button(0)->State, 1);
+  EXPECT_EQ(PixelAt({Button.Left + 2, Button.Top + 2}), Cold);
+}
+
+TEST_F(CellDrawingTest, TheIncrementalSearchHighlightsTheTypedCharactersOfTheText) {
+  View->OptionsBehavior()->IncSearch = true;
+  H.Click(CenterOf(Cell(0, cName)->Bounds));  // the Name column is searched
+  H.RunUntilIdle();
+  H.Type("桂林");
+  H.RunUntilIdle();
+  SavePng("cells-inc-search");
+  ASSERT_TRUE(View->Controller()->IsIncSearching());
+  ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  TcxGridDataCellViewInfo* Found = Cell(2, cName);
+  auto* Text = static_cast<TcxCustomTextEditViewInfo*>(Found->EditViewInfo());
+  EXPECT_EQ(Text->SelStart, 0);
+  EXPECT_EQ(Text->SelLength, 2);  // characters, not bytes
+  // The highlight lies under exactly the two characters.
+  const std::uint32_t Highlight = Rgb(clHighlight);
+  TRect R = Text->TextRect;
+  int Left = 1 << 30, Right = -1;
+  for (int X = R.Left; X < R.Right; ++X)
+    if (PixelAt({X, R.Top}) == Highlight || PixelAt({X, R.Bottom - 1}) == Highlight) {
+      Left = std::min(Left, X);
+      Right = std::max(Right, X);
+    }
+  TcxCanvas* Canvas = View->ViewInfo()->Canvas();
+  Canvas->SetFont(Grid->Font());
+  EXPECT_EQ(Left, R.Left);
+  EXPECT_NEAR(Right + 1 - Left, Canvas->TextWidth("桂林"), 1);
+  // The other cells of the row show no highlight.
+  EXPECT_EQ(static_cast<TcxCustomTextEditViewInfo*>(Cell(2, cSite)->EditViewInfo())->SelLength, 0);
+  H.Key(VK_BACK);
+  H.RunUntilIdle();
+  EXPECT_EQ(static_cast<TcxCustomTextEditViewInfo*>(Cell(2, cName)->EditViewInfo())->SelLength, 1);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_EQ(static_cast<TcxCustomTextEditViewInfo*>(Cell(2, cName)->EditViewInfo())->SelLength, 0);
+}
+
+TEST_F(CellDrawingTest, AlternateRowsTakeTheEvenAndOddStylesWhenAssigned) {
+  TcxStyle Even, Odd;
+  Even.SetColor(TColor(0xE0F0FF));
+  Odd.SetColor(TColor(0xFFF0E0));
+  struct Case {
+    TcxStyle* EvenStyle;
+    TcxStyle* OddStyle;
+    TColor Row2, Row3;
+  } Cases[] = {{&Even, &Odd, Even.Color(), Odd.Color()},
+               {nullptr, &Odd, clWindow, Odd.Color()},
+               {nullptr, nullptr, clWindow, clWindow}};
+  for (const Case& C : Cases) {
+    View->Styles()->SetStyle(vsContentEven, C.EvenStyle);
+    View->Styles()->SetStyle(vsContentOdd, C.OddStyle);
+    H.RunUntilIdle();
+    if (C.EvenStyle) SavePng("cells-even-odd");
+    for (auto [RowIndex, Colour] : {std::pair{2, C.Row2}, std::pair{3, C.Row3}}) {
+      TcxGridDataCellViewInfo* Name = Cell(RowIndex, cName);
+      EXPECT_EQ(PixelAt({Name->Bounds.Right - 3, Name->Bounds.Top + 2}), Rgb(Colour)) << RowIndex;
+    }
+    // The focused row keeps the selection's colour.
+    EXPECT_EQ(PixelAt({Cell(0, cName)->Bounds.Right - 3, Cell(0, cName)->Bounds.Top + 2}),
+              Rgb(View->LookAndFeelPainter()->DefaultSelectionColor()));
+  }
+  View->Styles()->SetStyle(vsContentEven, nullptr);
+  View->Styles()->SetStyle(vsContentOdd, nullptr);
+}
+
+TEST_F(CellDrawingTest, AHeaderGlyphStandsBesideTheCaptionTransparently) {
+  TBitmap Glyph(10, 10);
+  Glyph.Canvas()->Brush()->SetColor(clFuchsia);  // the corner colour: transparent
+  Glyph.Canvas()->FillRect(Rect(0, 0, 10, 10));
+  Glyph.Canvas()->Brush()->SetColor(clRed);
+  Glyph.Canvas()->FillRect(Rect(2, 2, 8, 8));
+  Glyph.SetTransparent(true);
+  TcxGridColumn* Column = View->Columns(cName);
+  Column->SetSortOrder(soAscending);
+  TcxGridColumn* Narrow = View->Columns(cId);  // its caption is wider than its values
+  const int BestBefore = Narrow->CalculateBestFitWidth();
+  Narrow->SetHeaderGlyph(&Glyph);
+  Column->SetHeaderGlyph(&Glyph);
+  H.RunUntilIdle();
+  SavePng("cells-header-glyph");
+  TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->FindItem(Column);
+  ASSERT_TRUE(Header && Header->HasGlyph());
+  struct Case {
+    TAlignment Horz;
+  } Cases[] = {{taLeftJustify}, {taRightJustify}};
+  for (const Case& C : Cases) {
+    Column->SetHeaderGlyphAlignmentHorz(C.Horz);
+    H.RunUntilIdle();
+    Header = Info()->HeaderViewInfo()->FindItem(Column);
+    const TRect G = Header->GlyphBounds(), Text = Header->TextAreaBounds(), Mark = Header->SortingMarkBounds(),
+                Filter = Header->FilterButtonBounds();
+    EXPECT_EQ(G.Width(), 10);
+    EXPECT_EQ((G.Top + G.Bottom) / 2, (Header->Bounds.Top + Header->Bounds.Bottom) / 2);  // vaCenter
+    // From the right: filter button, sorting mark, then the glyph or the caption.
+    EXPECT_LE(Mark.Right, Filter.Left);
+    EXPECT_LE(G.Right, Mark.Left);
+    if (C.Horz == taLeftJustify)
+      EXPECT_GE(Text.Left, G.Right);
+    else
+      EXPECT_LE(Text.Right, G.Left);
+    // Drawn: the red square, and the header's own colour where the glyph is transparent.
+    EXPECT_EQ(CountColour(G, Rgb(clRed)), 36);
+    EXPECT_EQ(CountColour(G, Rgb(clFuchsia)), 0);
+  }
+  // Best fit makes room for the glyph too.
+  EXPECT_GE(Narrow->CalculateBestFitWidth(), BestBefore + 10);
+}
+
+TEST_F(CellDrawingTest, AHintShowsTheWholeTextOfACellThatCutsItOff) {
+  View->OptionsBehavior()->CellHints = true;
+  View->Columns(cName)->SetWidth(60);
+  H.RunUntilIdle();
+  TcxGridDataCellViewInfo* Name = Cell(2, cName);
+  auto* Text = static_cast<TcxCustomTextEditViewInfo*>(Name->EditViewInfo());
+  const TRect TextRect = Text->TextRect;
+  H.MoveTo(ScreenOf({Name->Bounds.Left + 10, Name->Bounds.Top + 5}));
+  H.RunUntilIdle();
+  SavePng("cells-hint-one-line");
+  THintWindow* Hint = View->Controller()->HintWindow();
+  ASSERT_NE(Hint, nullptr);
+  ASSERT_TRUE(Hint->IsHintShown());
+  EXPECT_EQ(Hint->Caption(), Names[2]);
+  TRect Bounds;
+  GetWindowRect(Hint->Handle(), Bounds);
+  // One line as wide as the text needs, its text over the cell's.
+  TcxCanvas* Canvas = View->ViewInfo()->Canvas();
+  Canvas->SetFont(Grid->Font());
+  EXPECT_GT(Bounds.Width(), TextRect.Width() + 20);
+  EXPECT_GE(Bounds.Width(), Canvas->TextWidth(Names[2]));
+  EXPECT_EQ(Bounds.Left + 3, ScreenOf(TextRect.TopLeft()).X);
+  EXPECT_LT(Bounds.Height(), 2 * Canvas->TextHeight("Qq"));
+  // A text that fits has no hint; leaving the cell hides it.
+  H.MoveTo(ScreenOf({Cell(2, cId)->Bounds.Left + 5, Name->Bounds.Top + 5}));
+  H.RunUntilIdle();
+  H.Advance(50);
+  H.RunUntilIdle();
+  EXPECT_TRUE(View->Controller()->HintWindow() == nullptr || !View->Controller()->HintWindow()->IsHintShown());
+
+  // A multi-line cell's hint wraps at the cell's text width.
+  View->OptionsView()->SetCellAutoHeight(true);
+  View->OptionsView()->SetDataRowHeight(18);
+  H.RunUntilIdle();
+  Name = Cell(2, cName);
+  H.MoveTo(ScreenOf({Name->Bounds.Left + 10, Name->Bounds.Top + 5}));
+  H.RunUntilIdle();
+  SavePng("cells-hint-wrapped");
+  Hint = View->Controller()->HintWindow();
+  ASSERT_TRUE(Hint && Hint->IsHintShown());
+  GetWindowRect(Hint->Handle(), Bounds);
+  const TRect Wrapped = static_cast<TcxCustomTextEditViewInfo*>(Name->EditViewInfo())->TextRect;
+  EXPECT_LE(Bounds.Width(), Wrapped.Width() + 8);
+  EXPECT_GT(Bounds.Height(), 2 * Canvas->TextHeight("Qq"));
+  H.MoveTo({5, 700});
+  H.RunUntilIdle();
+  H.Advance(50);
+  H.RunUntilIdle();
+
+  // At the right edge of the screen the hint is moved left onto it.
+  View->OptionsView()->SetCellAutoHeight(false);
+  View->OptionsView()->SetDataRowHeight(0);
+  Form->SetBounds(1024 - 130, 20, 980, 400);
+  H.RunUntilIdle();
+  Name = Cell(2, cName);
+  H.MoveTo(ScreenOf({Name->Bounds.Left + 10, Name->Bounds.Top + 5}));
+  H.RunUntilIdle();
+  SavePng("cells-hint-at-screen-edge");
+  Hint = View->Controller()->HintWindow();
+  ASSERT_TRUE(Hint && Hint->IsHintShown());
+  GetWindowRect(Hint->Handle(), Bounds);
+  EXPECT_EQ(Bounds.Right, GetMonitorWorkArea(Bounds.TopLeft()).Right);
+  EXPECT_LT(Bounds.Left + 3, ScreenOf(Name->Bounds.TopLeft()).X);
+}
+
 }  // namespace celldrawing

@@ -153,6 +153,8 @@ void TcxCustomGridTableItem::PropertiesChanged(TcxEditRepositoryItem* AItem) {
 void TcxCustomGridTableItem::EditPropertiesChanged() {
   delete FEditData;
   FEditData = nullptr;
+  FEditViewData.reset();
+  FEditViewDataProperties = nullptr;
   if (FGridView) Changed(true);
 }
 
@@ -223,6 +225,59 @@ void TcxCustomGridTableItem::ApplyBestFit() {
   HideHourglassCursor();
   SetWidth(W);
   Changed(true);
+}
+
+bool TcxCustomGridTableItem::ShowButtons(bool ARecordIsFocused) {
+  switch (FOptions.ShowEditButtons) {
+    case isebAlways: return true;
+    case isebNever: return false;
+    default: break;
+  }
+  if (!FGridView) return false;
+  TcxGridShowEditButtons Shown = FGridView->OptionsView()->ShowEditButtons();
+  return Shown == gsebAlways || (Shown == gsebForFocusedRecord && ARecordIsFocused);
+}
+
+TcxCustomEditStyle* TcxCustomGridTableItem::GetEditStyle() {
+  TcxCustomEditProperties* P = GetProperties();
+  TClass Class = P ? P->GetStyleClass() : TcxCustomEditStyle::StaticClass();
+  if (!FEditStyle || FEditStyleClass != Class) {
+    // Direct access: the cells set colours and font for every paint, and nothing listens.
+    FEditViewData.reset();
+    FEditViewDataProperties = nullptr;
+    FEditStyle.reset(static_cast<TcxCustomEditStyle*>(TcxContainerStyle::Create(Class, nullptr, true).release()));
+    FEditStyleClass = Class;
+    if (TcxCustomGrid* Grid = FGridView ? FGridView->Grid() : nullptr)
+      FEditStyle->LookAndFeel()->SetMasterLookAndFeel(Grid->LookAndFeel());
+  }
+  return FEditStyle.get();
+}
+
+void TcxCustomGridTableItem::InitStyle(TcxCustomEditStyle* AStyle, const TcxViewParams& AParams, bool ARecordIsFocused) {
+  AStyle->SetColor(AParams.Color);
+  TFont* Font = AParams.Font;
+  if (!Font && FGridView && FGridView->Grid()) Font = FGridView->Grid()->Font();
+  AStyle->SetFont(Font);
+  AStyle->SetTextColor(AParams.TextColor);
+  AStyle->SetButtonTransparency(ShowButtons(ARecordIsFocused) ? ebtNone : ebtHideInactive);
+  AStyle->SetHotTrack(true);
+}
+
+TcxCustomEditViewData* TcxCustomGridTableItem::GetEditViewData(TcxCustomEditProperties* AProperties) {
+  TcxCustomEditStyle* Style = GetEditStyle();
+  if (!FEditViewData || FEditViewDataProperties != AProperties || FEditViewData->Properties() != AProperties) {
+    FEditViewData = AProperties->CreateViewData(Style, true);
+    FEditViewDataProperties = AProperties;
+  } else {
+    // The properties may have been changed in place since the last request.
+    FEditViewData->CacheSettings();
+  }
+  return FEditViewData.get();
+}
+
+bool TcxCustomGridTableItem::CanAutoHeight() {
+  TcxCustomEditProperties* P = GetProperties();
+  return P && (P->GetSupportedOperations() & 2) != 0;
 }
 
 int TcxCustomGridTableItem::CalculateDefaultCellHeight(TcxCanvas* ACanvas, TFont* AFont) {
@@ -1600,6 +1655,23 @@ TcxCustomGridTableViewData* TcxCustomGridTableView::ViewData() const {
 
 std::unique_ptr<TcxCustomDataController> TcxCustomGridTableView::CreateDataController() {
   return TcxCustomDataController::New<TcxGridDataController>(this);
+}
+
+void TcxCustomGridTableOptionsView::SetShowEditButtons(TcxGridShowEditButtons Value) {
+  if (FShowEditButtons == Value) return;
+  FShowEditButtons = Value;
+  Changed(false);
+}
+
+void TcxCustomGridTableOptionsView::SetCellTextMaxLineCount(int Value) {
+  if (Value < 0) Value = 0;
+  if (FCellTextMaxLineCount == Value) return;
+  FCellTextMaxLineCount = Value;
+  Changed(true);
+}
+
+std::unique_ptr<TcxCustomGridOptionsView> TcxCustomGridTableView::CreateOptionsView() {
+  return std::make_unique<TcxCustomGridTableOptionsView>(this);
 }
 
 std::unique_ptr<TcxCustomGridViewData> TcxCustomGridTableView::CreateViewData() {

@@ -45,10 +45,16 @@ private:
   TcxCustomGridTableItem* FItem;
 };
 
+// Whether an item's cells show their editor's buttons: as the view says, never, or in
+// every record.
+enum TcxGridItemShowEditButtons { isebDefault, isebNever, isebAlways };
+
 class TcxCustomGridTableItemOptions {
 public:
   bool Editing = true, Filtering = true, Focusing = true, IncSearch = true;
   bool Grouping = true, HorzSizing = true, Moving = true, Sorting = true;
+  // Read at every paint of a cell.
+  TcxGridItemShowEditButtons ShowEditButtons = isebDefault;
 };
 
 // One column of a record view. Its cells are edited with the editor kind of the item: its
@@ -131,6 +137,20 @@ public:
   int CalculateDefaultCellHeight(TcxCanvas* ACanvas, TFont* AFont);
   // The edit data the in-place editor keeps for this item between edits.
   TcxCustomEditData*& EditData() { return FEditData; }
+  // Whether the cell of a record shows its editor's buttons: isebAlways, isebNever, or
+  // (isebDefault) the view's OptionsView.ShowEditButtons: gsebAlways, or
+  // gsebForFocusedRecord for the focused record.
+  bool ShowButtons(bool ARecordIsFocused);
+  // The one edit style the item's cells are drawn with, filled for each cell by InitStyle.
+  TcxCustomEditStyle* GetEditStyle();
+  // The cell's colour, font and text colour; buttons shown (ShowButtons) or hidden while
+  // inactive; hot tracking on.
+  void InitStyle(TcxCustomEditStyle* AStyle, const TcxViewParams& AParams, bool ARecordIsFocused);
+  // The view data that lays the cells out with these properties and the item's edit style,
+  // kept while the properties stay the same; its settings are read again at every request.
+  TcxCustomEditViewData* GetEditViewData(TcxCustomEditProperties* AProperties);
+  // The editor can size itself to its content (automatic row height).
+  bool CanAutoHeight();
   void ItemRemoved(TcxEditRepositoryItem* AItem) override;
   void PropertiesChanged(TcxEditRepositoryItem* AItem) override;
   // The horizontal alignment of the cells: the one set on the editor's properties, else the
@@ -166,6 +186,10 @@ private:
   TcxEditRepositoryItem* FRepositoryItem = nullptr;
   TcxCustomEditData* FEditData = nullptr;
   bool FVisibleBeforeGrouping = true;
+  std::unique_ptr<TcxCustomEditStyle> FEditStyle;
+  TClass FEditStyleClass = nullptr;
+  std::unique_ptr<TcxCustomEditViewData> FEditViewData;
+  TcxCustomEditProperties* FEditViewDataProperties = nullptr;
   void EditPropertiesChanged();
 };
 
@@ -509,6 +533,23 @@ public:
   TcxCustomGridTableItem* IncSearchItem = nullptr;
 };
 
+// Whether cells show their editors' buttons (the items' isebDefault follows it).
+enum TcxGridShowEditButtons { gsebNever, gsebForFocusedRecord, gsebAlways };
+
+class TcxCustomGridTableOptionsView : public TcxCustomGridOptionsView {
+public:
+  using TcxCustomGridOptionsView::TcxCustomGridOptionsView;
+  TcxGridShowEditButtons ShowEditButtons() const { return FShowEditButtons; }
+  void SetShowEditButtons(TcxGridShowEditButtons Value);
+  // The most text lines a multi-line cell shows; 0: as many as fit.
+  int CellTextMaxLineCount() const { return FCellTextMaxLineCount; }
+  void SetCellTextMaxLineCount(int Value);
+
+private:
+  TcxGridShowEditButtons FShowEditButtons = gsebNever;
+  int FCellTextMaxLineCount = 0;
+};
+
 // Filtering settings of a view: when the filter box shows, whether it offers the filter
 // builder, and the size of a column's filter drop-down.
 enum TcxGridFilterVisible { fvNever, fvNonEmpty, fvAlways };
@@ -551,6 +592,9 @@ public:
   TcxCustomGridTableOptionsData* OptionsData() const { return FOptionsData.get(); }
   TcxCustomGridTableOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
   TcxCustomGridTableFiltering* Filtering() const { return FFiltering.get(); }
+  TcxCustomGridTableOptionsView* OptionsView() const {
+    return static_cast<TcxCustomGridTableOptionsView*>(TcxCustomGridView::OptionsView());
+  }
 
   int ItemCount() const { return int(FItems.size()); }
   int ItemCount() override { return int(FItems.size()); }
@@ -612,6 +656,7 @@ public:
 protected:
   std::unique_ptr<TcxCustomDataController> CreateDataController() override;
   std::unique_ptr<TcxCustomGridViewData> CreateViewData() override;
+  std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
   virtual TcxCustomGridTableItem* NewItem() = 0;
   // Puts the freshly listed visible items into the order the view shows them in, leaving
   // out any that the view's own arrangement does not show.

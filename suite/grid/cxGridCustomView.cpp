@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/WinApi.h"
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridLevel.h"
 
@@ -27,6 +29,53 @@ TcxCustomLookAndFeelPainterClass TcxCustomGridViewHandler::LookAndFeelPainter() 
 }
 TcxGridSite* TcxCustomGridViewHandler::Site() const { return FGridView->GetSite(); }
 TcxCustomGridViewInfo* TcxCustomGridViewHandler::ViewInfo() const { return FGridView->ViewInfo(); }
+
+TcxCustomGridController::~TcxCustomGridController() { HideHint(); }
+
+void TcxCustomGridController::ShowHint(const TRect& AHintArea, const TRect& ATextArea, const String& AText,
+                                       bool AMultiLine, TFont* AFont) {
+  TcxGridSite* S = Site();
+  if (!S || !S->HandleAllocated()) return;
+  if (FHintWindow && FHintWindow->IsHintShown()) {
+    if (FHintWindow->Caption() == AText && FHintTextArea == ATextArea) return;
+    EndMouseTracking(this);
+  }
+  if (!FHintWindow) {
+    FHintWindow.reset(dynamic_cast<THintWindow*>(HintWindowClass->Create(nullptr)));
+    if (!FHintWindow) return;
+    FHintWindow->SetColor(clInfoBk);
+  }
+  FHintTextArea = ATextArea;
+  if (AFont) FHintWindow->Font()->Assign(AFont);
+  FHintWindow->Font()->SetColor(clInfoText);
+  // The text of the hint lies exactly over the cell's text.
+  TRect R = FHintWindow->CalcHintRect(AMultiLine ? ATextArea.Width() : 107374182, AText);
+  R.Right -= 6;
+  R.Bottom -= 2;
+  TPoint Origin = S->ClientToScreen(ATextArea.TopLeft());
+  OffsetRect(R, Origin.X - R.Left, Origin.Y - R.Top);
+  FHintWindow->HandleNeeded();
+  // The hint window's own frame: its client origin on the screen less its position.
+  TRect Frame;
+  GetWindowRect(FHintWindow->Handle(), Frame);
+  TPoint Client = FHintWindow->ClientToScreen(TPoint{0, 0});
+  TPoint Border{Client.X - Frame.Left, Client.Y - Frame.Top};
+  InflateRect(R, Border.X + 2, Border.Y + 2);
+  TRect Work = GetMonitorWorkArea(R.TopLeft());
+  if (R.Right > Work.Right) OffsetRect(R, Work.Right - R.Right, 0);
+  if (R.Bottom > Work.Bottom) OffsetRect(R, 0, Work.Bottom - R.Bottom);
+  if (R.Left < Work.Left) OffsetRect(R, Work.Left - R.Left, 0);
+  if (R.Top < Work.Top) OffsetRect(R, 0, Work.Top - R.Top);
+  R.Bottom -= 4;
+  FHintWindow->ActivateHint(R, AText);
+  BeginMouseTracking(S, AHintArea, this);
+}
+
+void TcxCustomGridController::HideHint() {
+  EndMouseTracking(this);
+  FHintWindow.reset();
+  FHintTextArea = TRect();
+}
 
 void TcxCustomGridController::ControlFocusChanged() { GridView()->ViewChanged(); }
 void TcxCustomGridController::GridViewFocusChanged() { GridView()->ViewChanged(); }
@@ -184,6 +233,11 @@ void TcxGridSite::DragOver(TObject* Source, int X, int Y, TDragState State, bool
 void TcxGridSite::DblClick() {
   TcxControl::DblClick();
   GridView()->Controller()->DoubleClick();
+}
+
+void TcxGridSite::DoMouseLeave(TControl* AControl) {
+  TcxControl::DoMouseLeave(AControl);
+  if (AControl == this && GridView()->Controller()) GridView()->Controller()->MouseLeaveSite();
 }
 
 void TcxGridSite::DoFocusChanged() {

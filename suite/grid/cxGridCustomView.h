@@ -49,10 +49,24 @@ private:
   TcxCustomGridView* FGridView;
 };
 
-// Mouse and keyboard of a view, passed on by its site.
-class TcxCustomGridController : public TcxCustomGridViewHandler {
+class THintWindow;
+
+// Mouse and keyboard of a view, passed on by its site. It also shows the hints of cells
+// whose text does not fit, until the mouse leaves the cell.
+class TcxCustomGridController : public TcxCustomGridViewHandler, public IcxMouseTrackingCaller {
 public:
   using TcxCustomGridViewHandler::TcxCustomGridViewHandler;
+  ~TcxCustomGridController() override;
+  // The mouse left the hint's area.
+  void MouseLeave() override { HideHint(); }
+  // The mouse left the site.
+  virtual void MouseLeaveSite() {}
+  // Shows AText over ATextArea (site coordinates) in AFont: one line as wide as it needs,
+  // or wrapped at the area's width when AMultiLine; kept on the screen. The hint stays
+  // while the mouse is inside AHintArea.
+  void ShowHint(const TRect& AHintArea, const TRect& ATextArea, const String& AText, bool AMultiLine, TFont* AFont);
+  void HideHint();
+  THintWindow* HintWindow() const { return FHintWindow.get(); }
   virtual void FocusGained() { GridViewFocusChanged(); }
   virtual void FocusLost() { GridViewFocusChanged(); }
   virtual void ControlFocusChanged();
@@ -83,6 +97,10 @@ public:
   // A left press at P (site coordinates) starts the drag object that the hit test there
   // names; false when it names none.
   virtual bool StartDragAndDrop(TPoint P);
+
+private:
+  std::unique_ptr<THintWindow> FHintWindow;
+  TRect FHintTextArea;
 };
 
 // An in-control drag of a view's site (column moving, column and row sizing). Its marks are
@@ -164,6 +182,7 @@ protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void DblClick() override;
+  void DoMouseLeave(TControl* AControl) override;
   void DoFocusChanged() override;
   void WndProc(TMessage& Message) override;
   void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;

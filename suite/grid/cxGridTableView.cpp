@@ -6,8 +6,10 @@
 
 #include "platform/gfx/Graphics.h"
 #include "suite/data/cxDataSummary.h"
+#include "platform/rtl/Strings.h"
 #include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxEditPaintUtils.h"
+#include "suite/editors/cxTextEdit.h"
 #include "suite/editors/cxListBox.h"
 #include "suite/foundation/cxClasses.h"
 #include "platform/ui/TabCtrls.h"
@@ -102,6 +104,31 @@ TRect TcxGridColumn::GetFocusedCellEditBounds() {
   const TRect& Area = View->ViewInfo()->RecordsViewInfo()->Bounds;
   if (R.Right > Area.Right) R.Right = Area.Right;
   return R;
+}
+
+TBitmap* TcxGridColumn::HeaderGlyph() {
+  if (!FHeaderGlyph) {
+    FHeaderGlyph = std::make_unique<TBitmap>();
+    FHeaderGlyph->SetOnChange([this](TObject*) { Changed(true); });
+  }
+  return FHeaderGlyph.get();
+}
+
+void TcxGridColumn::SetHeaderGlyph(TBitmap* Value) {
+  HeaderGlyph()->Assign(Value);
+  Changed(true);
+}
+
+void TcxGridColumn::SetHeaderGlyphAlignmentHorz(TAlignment Value) {
+  if (FHeaderGlyphAlignmentHorz == Value) return;
+  FHeaderGlyphAlignmentHorz = Value;
+  Changed(true);
+}
+
+void TcxGridColumn::SetHeaderGlyphAlignmentVert(TcxAlignmentVert Value) {
+  if (FHeaderGlyphAlignmentVert == Value) return;
+  FHeaderGlyphAlignmentVert = Value;
+  Changed(true);
 }
 
 void TcxGridColumn::SetHeaderStyle(TcxStyle* Value) {
@@ -228,6 +255,11 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, 
       AParams.Color = P->DefaultInactiveColor();
       AParams.TextColor = P->DefaultInactiveTextColor();
       break;
+    case vsIncSearch:
+      // The editors' own highlight colours.
+      AParams.Color = clDefault;
+      AParams.TextColor = clDefault;
+      break;
     default: break;
   }
 }
@@ -235,13 +267,42 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, 
 void TcxGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
                                                TcxViewParams& AParams) {
   TcxCustomGridView* View = GridView();
-  bool Marked = ARecord && (ARecord->Focused() || ARecord->Selected());
+  const bool Marked = IsCellDrawnSelected(ARecord, AItem);
   if (Marked && View->IsControlFocused())
     GetViewParams(vsSelection, ARecord, nullptr, AParams);
   else if (Marked && !View->OptionsSelection()->HideSelection())
     GetViewParams(vsInactive, ARecord, nullptr, AParams);
   else
-    GetViewParams(vsContent, ARecord, AItem ? AItem->ContentStyle() : nullptr, AParams);
+    GetContentParams(ARecord, AItem, AParams);
+}
+
+bool TcxGridTableViewStyles::IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
+  TcxCustomGridView* View = GridView();
+  bool Marked = ARecord && (ARecord->Focused() || ARecord->Selected());
+  if (Marked && AItem) {
+    // The focused cell of the focused record shows its focus instead of the selection
+    // (InvertSelect); without InvertSelect only that cell is selected, unless several
+    // records are, and not while it is being edited.
+    TcxCustomGridOptionsSelection* S = View->OptionsSelection();
+    auto* Controller = static_cast<TcxCustomGridTableController*>(View->Controller());
+    const bool FocusedCell = S->CellSelect() && ARecord->Focused() && Controller->FocusedItem() == AItem;
+    if (S->InvertSelect())
+      Marked = !FocusedCell;
+    else
+      Marked = (S->MultiSelect() || FocusedCell) && !(FocusedCell && AItem->Editing());
+  }
+  return Marked;
+}
+
+void TcxGridTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                              TcxViewParams& AParams) {
+  int Slot = vsContent;
+  // Alternate rows take ContentEven and ContentOdd when they are assigned.
+  if (ARecord) {
+    int Candidate = ARecord->Index() % 2 == 0 ? vsContentEven : vsContentOdd;
+    if (GetStyle(Candidate)) Slot = Candidate;
+  }
+  GetViewParams(Slot, ARecord, AItem ? AItem->ContentStyle() : nullptr, AParams);
 }
 
 void TcxGridTableViewStyles::GetHeaderParams(TcxGridColumn* AColumn, TcxViewParams& AParams) {
@@ -275,6 +336,10 @@ protected:
                   V->Params.TextColor, V->Params.Color);
     if (V->HasSortingMark())
       P->DrawSortArrow(Canvas(), V->SortingMarkBounds(), V->Column()->SortOrder() == soAscending);
+    if (V->HasGlyph()) {
+      const TRect G = V->GlyphBounds();
+      Canvas()->DrawGlyph(G.Left, G.Top, V->Column()->HeaderGlyph(), true, clNone);
+    }
     if (V->HasFilterButton()) {
       TcxGridTableController* C = V->GridView()->Controller();
       bool Open = C->HasFilterPopup() && C->FilterPopup()->IsVisible() && C->FilterPopup()->Column() == V->Column();
@@ -321,26 +386,16 @@ protected:
         V->Params.TextColor = Canvas()->Font()->Color();
       }
     }
-    if (!Done && !DrawThroughEditor(V)) DrawContent();
+    if (!Done) DrawContent();
     DrawBorders();
   }
-
-private:
-  // Editors that show the value as something other than text (a check box) paint it the
-  // way their in-place editor would, in the cell's colours.
-  bool DrawThroughEditor(TcxGridDataCellViewInfo* V) {
-    TcxCustomEditProperties* P = V->Item()->GetProperties();
-    if (dynamic_cast<TcxCustomCheckBoxProperties*>(P) == nullptr) return false;
-    DrawBackground();
-    auto Style = TcxContainerStyle::Create(P->GetStyleClass(), nullptr, false);
-    if (V->Params.Font) Style->SetFont(V->Params.Font);
-    Style->SetColor(V->Params.Color);
-    auto ViewData = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), true);
-    std::unique_ptr<TcxCustomEditViewInfo> Info{CreateAs<TcxCustomEditViewInfo>(P->GetViewInfoClass())};
-    ViewData->Calculate(Canvas(), V->ContentBounds(), TPoint{-10000, -10000}, 0, {}, Info.get(), false);
-    ViewData->CalculateValueDependentInfo(Canvas(), V->GridRecord()->Values(V->Item()->Index()), Info.get());
+  // The editor paints the whole value: background, text or picture, buttons.
+  void DrawContent() override {
+    auto* V = static_cast<TcxGridDataCellViewInfo*>(ViewInfo());
+    if (V->Params.Bitmap && !V->Params.Bitmap->Empty()) DrawBackground();
+    TcxCustomEditViewInfo* Info = V->EditViewInfo();
+    V->CalculateEditViewInfo(Info, V->GridViewInfo()->MousePos);
     Info->Paint(Canvas());
-    return true;
   }
 };
 
@@ -386,12 +441,50 @@ TRect TcxGridColumnHeaderViewInfo::SortingMarkBounds() {
   return R;
 }
 
+namespace {
+// The text area beside the filter button and the sorting mark.
+TRect TextAreaBesideMarks(TcxGridColumnHeaderViewInfo* AHeader, TRect R) {
+  if (AHeader->HasSortingMark())
+    R.Right = AHeader->SortingMarkBounds().Left - 2;
+  else if (AHeader->HasFilterButton())
+    R.Right = AHeader->FilterButtonBounds().Left - 2;
+  return R;
+}
+}  // namespace
+
+bool TcxGridColumnHeaderViewInfo::HasGlyph() const {
+  TcxGridColumn* C = FColumn;
+  return C->HeaderGlyph() && !C->HeaderGlyph()->Empty();
+}
+
+TRect TcxGridColumnHeaderViewInfo::GlyphBounds() {
+  if (!HasGlyph()) return TRect();
+  const TRect R = TextAreaBesideMarks(this, TcxCustomGridCellViewInfo::TextAreaBounds());
+  TBitmap* G = FColumn->HeaderGlyph();
+  const int W = G->Width(), H = G->Height();
+  int Left, Top;
+  switch (FColumn->HeaderGlyphAlignmentHorz()) {
+    case taRightJustify: Left = R.Right - W; break;
+    case taCenter: Left = R.Left + (R.Width() - W) / 2; break;
+    default: Left = R.Left; break;
+  }
+  switch (FColumn->HeaderGlyphAlignmentVert()) {
+    case vaBottom: Top = R.Bottom - H; break;
+    case vaCenter: Top = R.Top + (R.Height() - H) / 2; break;
+    default: Top = R.Top; break;
+  }
+  return Rect(Left, Top, Left + W, Top + H);
+}
+
 TRect TcxGridColumnHeaderViewInfo::TextAreaBounds() {
-  TRect R = TcxCustomGridCellViewInfo::TextAreaBounds();
-  if (HasSortingMark())
-    R.Right = SortingMarkBounds().Left - 2;
-  else if (HasFilterButton())
-    R.Right = FilterButtonBounds().Left - 2;
+  TRect R = TextAreaBesideMarks(this, TcxCustomGridCellViewInfo::TextAreaBounds());
+  if (HasGlyph()) {
+    // A glyph at either side takes its width and a gap of 2 from the caption; a centred
+    // one lies under it.
+    const TRect G = GlyphBounds();
+    if (FColumn->HeaderGlyphAlignmentHorz() == taLeftJustify) R.Left = G.Right + 2;
+    else if (FColumn->HeaderGlyphAlignmentHorz() == taRightJustify) R.Right = G.Left - 2;
+  }
   return R;
 }
 
@@ -1123,7 +1216,119 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorViewInfo::CreatePainte
 TcxGridDataCellViewInfo::TcxGridDataCellViewInfo(TcxGridDataRowViewInfo* ARowViewInfo, TcxGridColumn* AColumn)
     : TcxGridTableCellViewInfo(ARowViewInfo->GridViewInfo()), FRowViewInfo(ARowViewInfo), FItem(AColumn) {}
 
+TcxGridDataCellViewInfo::~TcxGridDataCellViewInfo() = default;
+
 TcxCustomGridRecord* TcxGridDataCellViewInfo::GridRecord() const { return FRowViewInfo->GridRecord(); }
+
+TcxCustomEditProperties* TcxGridDataCellViewInfo::Properties() const { return FItem->GetProperties(); }
+
+TcxCustomEditViewInfo* TcxGridDataCellViewInfo::EditViewInfo() {
+  TClass Class = Properties()->GetViewInfoClass();
+  if (!FEditViewInfo || FEditViewInfo->ClassType() != Class)
+    FEditViewInfo.reset(CreateAs<TcxCustomEditViewInfo>(Class));
+  return FEditViewInfo.get();
+}
+
+Variant TcxGridDataCellViewInfo::GetDisplayValue() {
+  TcxCustomEditProperties* P = Properties();
+  if (P->UsesDisplayFormatting(false) != 0) return Variant(GridRecord()->DisplayTexts(FItem->Index()));
+  return GridRecord()->Values(FItem->Index());
+}
+
+bool TcxGridDataCellViewInfo::IsIncSearchCell() {
+  TcxGridTableController* C = GridView()->Controller();
+  return C->IsIncSearching() && GridRecord()->Focused() && C->GetIncSearchingItem() == FItem;
+}
+
+bool TcxGridDataCellViewInfo::ShowButtons() { return FItem->ShowButtons(GridRecord()->Focused()); }
+
+bool TcxGridDataCellViewInfo::GetHotTrack() {
+  if (ShowButtons()) return true;
+  return (Properties()->GetSupportedOperations() & 1) != 0 &&
+         (GridView()->OptionsBehavior()->ImmediateEditor || Focused());
+}
+
+int TcxGridDataCellViewInfo::GetMaxLineCount() { return GridView()->OptionsView()->CellTextMaxLineCount(); }
+
+void TcxGridDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* AEditViewInfo, TPoint AMousePos) {
+  TcxCustomEditProperties* P = Properties();
+  TcxCustomEditStyle* Style = FItem->GetEditStyle();
+  TcxViewParams Look = Params;
+  if (Look.Color == clDefault) Look.Color = clWindow;
+  if (Look.TextColor == clDefault) Look.TextColor = clWindowText;
+  FItem->InitStyle(Style, Look, GridRecord()->Focused());
+  TcxCustomEditViewData* Data = FItem->GetEditViewData(P);
+  Data->ContentOffset = Rect(1, 1, 1, 1);
+  Data->HostPaintOptions = 0;
+  Data->HostInteger = 0;
+  if (GetMultiLine()) {
+    Data->HostPaintOptions |= 2;
+    Data->HostInteger = GetMaxLineCount();
+  }
+  if (GetShowEndEllipsis()) Data->HostPaintOptions |= 4;
+  // The cell's colours come from the Selection or Inactive style. The editor's own selected
+  // look (highlight colours, a hyperlink in the text colour) is the same as the default
+  // Selection style, and only then is it asked for: it would paint over any other.
+  Data->Selected = Look.Color == clHighlight && GridView()->IsControlFocused() &&
+                   GridView()->Styles()->IsCellDrawnSelected(GridRecord(), FItem);
+  Data->SetHorzAlignment(GetAlignmentHorz());
+  // The incremental-search highlight: the typed characters at the start of the text.
+  if (IsIncSearchCell()) {
+    TcxViewParams Search;
+    GridView()->Styles()->GetViewParams(vsIncSearch, GridRecord(), nullptr, Search);
+    Data->HighlightedTextStart = 0;
+    Data->HighlightedTextLength = Utf8Length(GridView()->Controller()->IncSearchingText());
+    Data->HighlightedBackgroundColor = Search.Color;
+    Data->HighlightedTextColor = Search.TextColor;
+  } else {
+    Data->HighlightedTextStart = Data->HighlightedTextLength = 0;
+  }
+  const Variant Value = GetDisplayValue();
+  TcxCanvas* Canvas = GetCanvas();
+  Data->Calculate(Canvas, ContentBounds(), GetHotTrack() ? AMousePos : TPoint{-10000, -10000}, 0, {}, AEditViewInfo,
+                  false);
+  Data->CalculateValueDependentInfo(Canvas, Value, AEditViewInfo);
+  AEditViewInfo->Transparent = Params.Bitmap && !Params.Bitmap->Empty();
+}
+
+bool TcxGridDataCellViewInfo::UpdateEditViewInfo(TPoint AMousePos) {
+  if (!GetHotTrack()) return false;
+  TcxCustomEditViewInfo* Current = EditViewInfo();
+  CalculateParams();
+  CalculateEditViewInfo(Current, GridViewInfo()->MousePos);
+  std::unique_ptr<TcxCustomEditViewInfo> Moved{CreateAs<TcxCustomEditViewInfo>(Current->ClassType())};
+  CalculateEditViewInfo(Moved.get(), AMousePos);
+  std::unique_ptr<TcxRegion> Changes = Moved->GetUpdateRegion(Current);
+  if (!Changes || Changes->IsEmpty()) return false;
+  Invalidate();
+  return true;
+}
+
+bool TcxGridDataCellViewInfo::HasHint() { return GridView()->OptionsBehavior()->CellHints; }
+
+TRect TcxGridDataCellViewInfo::GetHintAreaBounds() {
+  TRect R;
+  IntersectRect(R, ContentBounds(), GridViewInfo()->GetHintClipArea());
+  return R;
+}
+
+bool TcxGridDataCellViewInfo::GetHintInfo(TPoint P, String& AText, bool& AMultiLine, TRect& ATextArea) {
+  AText.clear();
+  // A hint of a window in the background would cover the one in front.
+  if (TCustomForm* Form = GetParentForm(GridView()->GetSite()); Form && !Form->Active()) return false;
+  TcxCustomEditViewInfo* Info = EditViewInfo();
+  CalculateParams();
+  CalculateEditViewInfo(Info, TPoint{-10000, -10000});
+  TRect Bounds;
+  if (!Info->GetHintTextAndBounds(GetCanvas(), P, AText, Bounds)) return false;
+  auto* Text = dynamic_cast<TcxCustomTextEditViewInfo*>(Info);
+  AMultiLine = Text && (Text->TextLayoutFlags & cxtfSingleLine) == 0;
+  TRect Clip = GridViewInfo()->GetHintClipArea();
+  ATextArea = Bounds;
+  if (ATextArea.Right > Clip.Right) ATextArea.Right = Clip.Right;
+  if (ATextArea.Bottom > Clip.Bottom) ATextArea.Bottom = Clip.Bottom;
+  return !AText.empty();
+}
 
 bool TcxGridDataCellViewInfo::Focused() { return GridRecord()->Focused() && FItem->Focused(); }
 
@@ -1605,6 +1810,12 @@ void TcxGridTableViewInfo::Calculate() {
   FRecordsViewInfo->Calculate(RowsArea);
 }
 
+TRect TcxGridTableViewInfo::GetHintClipArea() {
+  TRect R;
+  if (!FRecordsViewInfo || !IntersectRect(R, FRecordsViewInfo->Bounds, FClientBounds)) return TRect();
+  return R;
+}
+
 TcxCustomGridHitTest* TcxGridTableViewInfo::GetHitTest(int X, int Y) {
   TPoint P{X, Y};
   if (TcxGridSite* S = GetSite(); S && S->HandleAllocated() && GridView()->Controller()->IsPointOverCustomizationForm(S->ClientToScreen(P))) {
@@ -1909,6 +2120,45 @@ void TcxGridTableController::SetPressedFilterButton(bool APressed, TcxGridFilter
   FFilterButtonPressed = APressed;
   FPressedFilterButton = AKind;
   GridView()->ViewChanged();
+}
+
+namespace {
+TcxGridDataCellViewInfo* DataCellAt(TcxGridTableViewInfo* AInfo, TPoint P) {
+  if (!AInfo->RecordsViewInfo()) return nullptr;
+  auto* H = dynamic_cast<TcxGridRecordCellHitTest*>(AInfo->RecordsViewInfo()->GetHitTest(P));
+  return H ? dynamic_cast<TcxGridDataCellViewInfo*>(H->ViewInfo) : nullptr;
+}
+}  // namespace
+
+void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
+  TcxCustomGridTableController::MouseMove(Shift, X, Y);
+  TcxGridTableViewInfo* Info = ViewInfo();
+  if (!Info || !Info->RecordsViewInfo()) return;
+  const TPoint P{X, Y};
+  // The buttons of the cell the mouse left go cold, those under it light up.
+  TcxGridDataCellViewInfo* Left = DataCellAt(Info, Info->MousePos);
+  TcxGridDataCellViewInfo* Entered = DataCellAt(Info, P);
+  if (Left && Left != Entered) Left->UpdateEditViewInfo(P);
+  if (Entered) Entered->UpdateEditViewInfo(P);
+  Info->MousePos = P;
+  if (Entered && Entered->HasHint()) {
+    String Text;
+    bool MultiLine = false;
+    TRect TextArea;
+    if (Entered->GetHintInfo(P, Text, MultiLine, TextArea)) {
+      ShowHint(Entered->GetHintAreaBounds(), TextArea, Text, MultiLine, Entered->Params.Font);
+      return;
+    }
+  }
+  HideHint();
+}
+
+void TcxGridTableController::MouseLeaveSite() {
+  TcxGridTableViewInfo* Info = ViewInfo();
+  if (!Info) return;
+  const TPoint Away{-10000, -10000};
+  if (TcxGridDataCellViewInfo* Cell = DataCellAt(Info, Info->MousePos)) Cell->UpdateEditViewInfo(Away);
+  Info->MousePos = Away;
 }
 
 void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -145,6 +145,14 @@ public:
   void SetFooterStyle(TcxStyle* Value);
   TcxStyle* HeaderStyle() const { return FHeaderStyle; }
   void SetHeaderStyle(TcxStyle* Value);
+  // A picture in the header beside the caption, drawn transparently; setting copies it,
+  // and drawing into it lays the view out again.
+  TBitmap* HeaderGlyph();
+  void SetHeaderGlyph(TBitmap* Value);
+  TAlignment HeaderGlyphAlignmentHorz() const { return FHeaderGlyphAlignmentHorz; }
+  void SetHeaderGlyphAlignmentHorz(TAlignment Value);
+  TcxAlignmentVert HeaderGlyphAlignmentVert() const { return FHeaderGlyphAlignmentVert; }
+  void SetHeaderGlyphAlignmentVert(TcxAlignmentVert Value);
   // A click on the header, before the view's OnColumnHeaderClick.
   TNotifyEvent OnHeaderClick;
   // Moved, hidden or shown by the user: header moving and sizing and the customization form.
@@ -166,6 +174,9 @@ public:
 private:
   TcxStyle* FHeaderStyle = nullptr;
   TcxStyle* FFooterStyle = nullptr;
+  std::unique_ptr<TBitmap> FHeaderGlyph;
+  TAlignment FHeaderGlyphAlignmentHorz = taLeftJustify;
+  TcxAlignmentVert FHeaderGlyphAlignmentVert = vaCenter;
   TAlignment FFooterAlignmentHorz = taLeftJustify;
   bool FFooterAlignmentHorzAssigned = false;
 };
@@ -174,9 +185,9 @@ private:
 
 // TcxGridLines (glBoth, glNone, glVertical, glHorizontal) comes from the suite's graphics.
 
-class TcxGridTableOptionsView : public TcxCustomGridOptionsView {
+class TcxGridTableOptionsView : public TcxCustomGridTableOptionsView {
 public:
-  using TcxCustomGridOptionsView::TcxCustomGridOptionsView;
+  using TcxCustomGridTableOptionsView::TcxCustomGridTableOptionsView;
   bool CellAutoHeight() const { return FCellAutoHeight; }
   void SetCellAutoHeight(bool Value);
   bool CellEndEllipsis() const { return FCellEndEllipsis; }
@@ -245,6 +256,12 @@ public:
   // The look of a data cell: content, then selection or inactive for the focused or
   // selected record.
   void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
+  // Content, or ContentEven / ContentOdd for a record with an even / odd index when that
+  // style is assigned; the item's content style wins over either.
+  void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
+  // The record is focused or selected, and the cell of the item (none: the whole record)
+  // counts as selected under InvertSelect, CellSelect and MultiSelect.
+  bool IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
   void GetHeaderParams(TcxGridColumn* AColumn, TcxViewParams& AParams);
   void GetFooterParams(TcxGridColumn* AColumn, TcxViewParams& AParams);
 };
@@ -274,6 +291,10 @@ public:
   // The button at the right of the header that drops the column's filter list.
   bool HasFilterButton() const;
   TRect FilterButtonBounds();
+  // The column's HeaderGlyph, placed by its alignments in the text area left beside the
+  // sorting mark and the filter button.
+  bool HasGlyph() const;
+  TRect GlyphBounds();
   TRect TextAreaBounds() override;
   int CalculateHeight() override;
   int CalculateWidth() override;
@@ -528,10 +549,36 @@ private:
   std::vector<std::unique_ptr<TcxGridIndicatorItemViewInfo>> FItems;
 };
 
+// A cell of a record and a column. It draws nothing itself: its column's editor lays the
+// value out in an edit view info (text, image, check box, buttons) for the cell's bounds,
+// colours, mouse position and incremental-search highlight, and that paints it.
 class TcxGridDataCellViewInfo : public TcxGridTableCellViewInfo {
 public:
   TcxGridDataCellViewInfo(TcxGridDataRowViewInfo* ARowViewInfo, TcxGridColumn* AColumn);
+  ~TcxGridDataCellViewInfo() override;
   TcxGridColumn* Item() const { return FItem; }
+  // The editor's view of the value, calculated for the present look and mouse position.
+  TcxCustomEditViewInfo* EditViewInfo();
+  // Fills an edit view info of the cell's properties for the mouse position (site
+  // coordinates; a point outside the cell leaves every button cold).
+  void CalculateEditViewInfo(TcxCustomEditViewInfo* AEditViewInfo, TPoint AMousePos);
+  // The record's display text when the editor formats nothing itself, else its value.
+  Variant GetDisplayValue();
+  // The focused record's cell of the item being searched incrementally.
+  bool IsIncSearchCell();
+  bool ShowButtons();
+  // Buttons that light up under the mouse: shown buttons, or an editor that hot-tracks
+  // while editors open at once or the cell is focused.
+  bool GetHotTrack() override;
+  int GetMaxLineCount();
+  // The mouse moved to AMousePos: when the editor looks different there, the cell is
+  // repainted. Answers whether it was.
+  bool UpdateEditViewInfo(TPoint AMousePos);
+  // Cell hints: the text that does not fit, where it stands, and the area the mouse may
+  // move in while it shows.
+  bool HasHint();
+  TRect GetHintAreaBounds();
+  bool GetHintInfo(TPoint P, String& AText, bool& AMultiLine, TRect& ATextArea);
   TcxCustomGridRecord* GridRecord() const;
   TcxGridDataRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
   bool Focused();
@@ -548,8 +595,10 @@ public:
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
 
 private:
+  TcxCustomEditProperties* Properties() const;
   TcxGridDataRowViewInfo* FRowViewInfo;
   TcxGridColumn* FItem;
+  std::unique_ptr<TcxCustomEditViewInfo> FEditViewInfo;
 };
 
 class TcxGridDataRowViewInfo : public TcxGridTableCellViewInfo {
@@ -651,6 +700,11 @@ public:
   using TcxCustomGridViewInfo::GetHitTest;
   TcxCustomGridHitTest* GetHitTest(int X, int Y) override;
   int GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AFullyVisible) override;
+  // Where the mouse is over the site, for the cells that light up under it; far away
+  // while it is elsewhere.
+  TPoint MousePos{-10000, -10000};
+  // Hints and in-place editors stay inside the rows.
+  TRect GetHintClipArea();
 
 protected:
   void Calculate() override;
@@ -740,6 +794,9 @@ public:
   void InitScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // Hot tracking of cell buttons and cell hints follow the mouse.
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseLeaveSite() override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void ReleaseMouseCaptureObject() override { SetPressedColumn(nullptr); }
   // A header click: alone sorts by this column only, Shift adds it, Ctrl removes it.

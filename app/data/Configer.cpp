@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 
 #include "app/data/Notices.h"
 #include "platform/rtl/Format.h"
@@ -23,16 +26,40 @@ String& ProgramFileOverride() {
   return value;
 }
 
+// The length of the well-formed UTF-8 sequence at Text[At], or 0 where none starts there.
+std::size_t Utf8SequenceAt(std::string_view Text, std::size_t At) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(Text[At + k]); };
+  const unsigned char b = byte(0);
+  if (b < 0x80) return 1;
+  std::size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+  if (n == 0 || At + n > Text.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((byte(k) & 0xC0) != 0x80) return 0;
+  // No overlong forms, surrogates or code points past U+10FFFF.
+  if ((b == 0xE0 && byte(1) < 0xA0) || (b == 0xED && byte(1) > 0x9F) || (b == 0xF0 && byte(1) < 0x90) ||
+      (b == 0xF4 && byte(1) > 0x8F))
+    return 0;
+  return n;
+}
+
 }  // namespace
 
-// Byte i (from 1) is XORed with the code of key letter (i mod 10) + 1, modulo 10: only the
-// low four bits change and the length stays the same.
+// Character i (from 1) has the low four bits of its code XORed with the code of key letter
+// (i mod 10) + 1, modulo 10. Those bits are in the last byte of a character's UTF-8 form,
+// and a code changed in them stays in its block of sixteen: the text keeps its length and
+// stays well-formed, so cfg.ini stays UTF-8 whatever secret it holds. (Scrambling bytes
+// instead made a Chinese password into bytes that are no UTF-8, and the whole file was then
+// read back as GBK.) A byte that starts no well-formed character counts as one of its own.
 String ScrambleText(const String& Text) {
   String out = Text;
   const std::size_t L = 10;
-  for (std::size_t i = 1; i <= out.size(); ++i) {
-    unsigned char k = static_cast<unsigned char>(ScrambleKey[i % L]);
-    out[i - 1] = static_cast<char>(static_cast<unsigned char>(out[i - 1]) ^ (k % 10));
+  std::size_t i = 1;
+  for (std::size_t at = 0; at < out.size(); ++i) {
+    const std::size_t n = std::max<std::size_t>(Utf8SequenceAt(out, at), 1);
+    const unsigned char k = static_cast<unsigned char>(ScrambleKey[i % L]);
+    char& last = out[at + n - 1];
+    last = static_cast<char>(static_cast<unsigned char>(last) ^ (k % 10));
+    at += n;
   }
   return out;
 }
@@ -69,22 +96,8 @@ TConfiger::TConfiger() : FIni(OpenConfigIni()) {
 TConfiger::~TConfiger() = default;
 
 void TConfiger::Save() {
-  KeepConfigPrivate();
-  FIni->WriteString("db", "mssqlServer", mssqlServer);
-  FIni->WriteInteger("db", "mssqlPort", mssqlPort);
-  FIni->WriteString("db", "mssqlDb", mssqlDb);
-  FIni->WriteString("db", "mssqlUser", mssqlUser);
-  FIni->WriteString("db", "mssqlPw", ScrambleText(mssqlPw));
-  FIni->WriteString("db", "jetfile", ScrambleText(jetfile));
-  FIni->WriteString("db", "jetUser", jetUser);
-  FIni->WriteString("db", "jetPw", ScrambleText(jetPw));
-  FIni->WriteString("db", "dipUrl", dipUrl);
-  FIni->WriteString("db", "dipUser", dipUser);
-  FIni->WriteInteger("db", "providerIdx", providerIdx);
-  FIni->WriteBool("db", "defaultCon", defaultCon);
   String connStr;
   if (providerIdx == 0) {
-    SetServerAlias(mssqlServer, IntToStr(mssqlPort), SmartConnect);
     connStr = Format(
         "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=%s;Password=%s;Initial Catalog=%s;Data Source=%s;"
         "Use Procedure for Prepare=1;Auto Translate=True;Packet Size=4096;Workstation ID=%s;"
@@ -96,7 +109,29 @@ void TConfiger::Save() {
         "Persist Security Info=True",
         {jetPw, jetfile});
   }
-  FIni->WriteString("db", "ConnStr", ScrambleText(connStr));
+  const std::pair<const char*, String> values[] = {
+      {"mssqlServer", mssqlServer},
+      {"mssqlPort", IntToStr(mssqlPort)},
+      {"mssqlDb", mssqlDb},
+      {"mssqlUser", mssqlUser},
+      {"mssqlPw", ScrambleText(mssqlPw)},
+      {"jetfile", ScrambleText(jetfile)},
+      {"jetUser", jetUser},
+      {"jetPw", ScrambleText(jetPw)},
+      {"dipUrl", dipUrl},
+      {"dipUser", dipUser},
+      {"providerIdx", IntToStr(providerIdx)},
+      {"defaultCon", defaultCon ? "1" : "0"},
+  };
+  const String storedConnStr = ScrambleText(connStr);
+  // Scrambling turns some control characters into line breaks, which the file cannot hold:
+  // such settings are refused before the first key is written, not left half saved.
+  for (const auto& [key, value] : values) TCustomIniFile::CheckWritable("db", key, value);
+  TCustomIniFile::CheckWritable("db", "ConnStr", storedConnStr);
+  KeepConfigPrivate();
+  for (const auto& [key, value] : values) FIni->WriteString("db", key, value);
+  if (providerIdx == 0) SetServerAlias(mssqlServer, IntToStr(mssqlPort), SmartConnect);
+  FIni->WriteString("db", "ConnStr", storedConnStr);
 }
 
 String TConfiger::GetConnectionString() {

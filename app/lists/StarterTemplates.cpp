@@ -1,5 +1,6 @@
 #include "app/lists/StarterTemplates.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,15 +15,18 @@
 #include "report/designer/frxStdWizard.h"
 #include "report/model/frxBands.h"
 #include "report/model/frxClass.h"
+#include "report/model/frxPages.h"
 #include "report/model/frxViews.h"
 
 namespace {
-// A list window's report group, the title its template prints and the table object
-// whose visible fields the list's grid shows on a new database.
+// A report group, the title its template prints and the table object whose visible fields
+// it prints: a list window's group prints them as a table, an editor's group prints its one
+// record as captions and values, one field to a line.
 struct TStarter {
   int Group;
   const char* Title;
   std::function<std::unique_ptr<TQuerySet>()> MakeSet;
+  bool Tabular = true;
 };
 
 template <class TSet>
@@ -43,13 +47,17 @@ const std::vector<TStarter>& Starters() {
       {18, "特色餐饮一览表", Make<TCanYinSet>},      {19, "购物场所一览表", Make<TGuoWuSet>},
       {20, "订票点一览表", Make<TDingPiaoSet>},      {21, "签证公司一览表", Make<TQianZhengSet>},
       {22, "导游公司一览表", Make<TDaoYouSet>},      {23, "旅游车队一览表", Make<TCheDuiSet>},
+      // The editors' 打印: the record on screen.
+      {3, "旅游线路详情", Make<TXianLuSet>, false},      {5, "团队详情", Make<TTuanDuiSet>, false},
+      {6, "单位客户详情", Make<TDanWeiKeHuSet>, false},  {8, "个人客户详情", Make<TGeRenKeHuSet>, false},
+      {10, "旅行社详情", Make<TLvXingSheSet>, false},    {28, "加盟客户详情", Make<TJiaMengSet>, false},
   };
   return starters;
 }
 
 // The generation writes field names and English words where the operator reads texts:
-// the title, the column captions (the fields' labels, as the grid shows them) and the
-// page number.
+// the title, the captions (the fields' labels, as the grid and the editor show them) and
+// the page number.
 void UseListTexts(TfrxReport* Report, const TStarter& Starter, TDataSet* Data) {
   for (TfrxComponent* c : Report->AllObjects()) {
     auto* memo = dynamic_cast<TfrxCustomMemoView*>(c);
@@ -57,12 +65,50 @@ void UseListTexts(TfrxReport* Report, const TStarter& Starter, TDataSet* Data) {
     const String text = Trim(memo->Text());
     if (dynamic_cast<TfrxReportTitle*>(memo->Parent()) != nullptr && text == "Report") {
       memo->SetText(Starter.Title);
-    } else if (dynamic_cast<TfrxPageHeader*>(memo->Parent()) != nullptr) {
+    } else if ((dynamic_cast<TfrxPageHeader*>(memo->Parent()) != nullptr ||
+                dynamic_cast<TfrxMasterData*>(memo->Parent()) != nullptr) &&
+               memo->DataField().empty()) {
       if (TField* f = Data->FindField(text)) memo->SetText(f->DisplayLabel());
     } else if (text == "Page [Page#]") {
       memo->SetText("第 [Page#] 页");
     }
   }
+}
+// A record's captions and values, one field to a line: the generation sizes each value to
+// the field's display width, which cuts long names, and a memo (a route's programme) would
+// print one line of many. Values run to the right edge; a memo or other long text stands
+// full-width under its caption and grows with its text.
+void LayOutRecord(TfrxReport* Report, TDataSet* Data) {
+  auto* page = dynamic_cast<TfrxReportPage*>(Report->GetPage(0));
+  TfrxMasterData* master = nullptr;
+  for (TfrxComponent* c : Report->AllObjects())
+    if ((master = dynamic_cast<TfrxMasterData*>(c)) != nullptr) break;
+  if (page == nullptr || master == nullptr) return;
+  const double width = (page->PaperWidth() - page->LeftMargin() - page->RightMargin()) * 96 / 25.4;
+  std::vector<TfrxCustomMemoView*> captions, values;
+  for (TfrxComponent* c : master->Objects())
+    if (auto* m = dynamic_cast<TfrxCustomMemoView*>(c)) (m->DataField().empty() ? captions : values).push_back(m);
+  if (captions.size() != values.size()) return;
+  double captionWidth = 0;
+  for (TfrxCustomMemoView* m : captions) captionWidth = std::max(captionWidth, m->CalcWidth());
+  const double line = 18.89765, gap = 18.89765;
+  double y = 0;
+  bool stretched = false;
+  for (size_t i = 0; i < captions.size(); ++i) {
+    captions[i]->SetBounds(0, y, captionWidth, line);
+    TField* field = Data->FindField(values[i]->DataField());
+    if (field != nullptr && field->IsBlob()) {
+      y += line;
+      values[i]->SetBounds(0, y, width, line);
+      values[i]->SetStretchMode(smActualHeight);
+      stretched = true;
+    } else {
+      values[i]->SetBounds(captionWidth + gap, y, width - captionWidth - gap, line);
+    }
+    y += line;
+  }
+  master->SetHeight(y);
+  master->SetStretched(stretched);
 }
 }  // namespace
 
@@ -77,12 +123,13 @@ void CreateStarterTemplates() {
     choices.DataSet = rep.ReportDataSets().front();
     for (int i = 0; i < data->FieldCount(); ++i)
       if (data->Fields()[i]->Visible()) choices.Columns.push_back(data->Fields()[i]->FieldName());
-    choices.Portrait = false;
-    choices.Tabular = true;
+    choices.Portrait = !starter.Tabular;
+    choices.Tabular = starter.Tabular;
     choices.FitWidth = true;
     choices.Styles = styles->Find("Standard");
     frxGenerateStdReport(nullptr, rep.Report(), choices);
     UseListTexts(rep.Report(), starter, data);
+    if (!starter.Tabular) LayOutRecord(rep.Report(), data);
     rep.Report()->SetTag(rep.NewReport(starter.Title, starter.Group));
     rep.SaveTemplate();
   }

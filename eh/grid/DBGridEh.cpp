@@ -1,4 +1,6 @@
 #include "eh/grid/DBGridEh.h"
+
+#include "platform/gfx/Bitmap.h"
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/DBGridEhStyle.h"
@@ -109,7 +111,9 @@ TDBGridEhDataService* DBGridEhDataService() {
 // ---------------------------------------------------------------------------------------
 // TCustomDBGridEh
 
-TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner) {
+TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomDBGridEh(AOwner, TDBGridColumnEh::StaticClass()) {}
+
+TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner, TClass ColumnClass) : TCustomGrid(AOwner) {
   FOptions = TDataGridOptions{dgoEditing, dgoTitles, dgoIndicator, dgoColumnResize, dgoColLines, dgoRowLines,
                               dgoTabs, dgoConfirmDelete, dgoCancelOnExit};
   FExtendedOptions = TDataGridOptionsEh{dgxFixed3D, dgxHighlightFocus, dgxClearSelection, dgxFindDialog};
@@ -122,7 +126,7 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner) {
   FHorzScrollBar = std::make_unique<TDBGridEhScrollBar>(this, 0);
   FVertScrollBar = std::make_unique<TDBGridEhScrollBar>(this, 1);
   FColumnDefValues = std::make_unique<TDBGridEhColumnDefValuesEh>(this);
-  FColumns = std::make_unique<TDBGridColumnsEh>(this, TDBGridColumnEh::StaticClass());
+  FColumns = std::make_unique<TDBGridColumnsEh>(this, ColumnClass);
   FVisibleColumns = std::make_unique<TColumnsEhList>();
   FSortMarkedColumns = std::make_unique<TColumnsEhList>();
   FDataLink = std::make_unique<TGridDataLinkEh>(this);
@@ -402,6 +406,32 @@ void TCustomDBGridEh::DeferLayout() {
 
 void TCustomDBGridEh::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_PAINT:
+      if (DoubleBuffered() && Message.WParam == 0 && HandleAllocated()) {
+        // The paint goes to a bitmap first and reaches the screen in one piece.
+        PAINTSTRUCT ps;
+        BeginPaint(Handle(), ps);
+        try {
+          TBitmap buffer(std::max(1, ClientWidth()), std::max(1, ClientHeight()));
+          HDC mem = buffer.Canvas()->Handle();
+          mem->IntersectClipRect(ps.rcPaint.Left, ps.rcPaint.Top, ps.rcPaint.Right, ps.rcPaint.Bottom);
+          Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), 0);
+          Perform(WM_PAINT, reinterpret_cast<WPARAM>(mem), 0);
+          const TRect& r = ps.rcPaint;
+          if (ps.hdc != nullptr) ps.hdc->BitBlt(r.Left, r.Top, r.Width(), r.Height(), mem, r.Left, r.Top, SRCCOPY);
+        } catch (...) {
+          EndPaint(Handle(), ps);
+          throw;
+        }
+        EndPaint(Handle(), ps);
+        Message.Result = 0;
+        return;
+      }
+      break;
+    case WM_ERASEBKGND:
+      // Every cell is painted whole: nothing to erase first.
+      Message.Result = 1;
+      return;
     case WM_VSCROLL:
       WMVScroll(static_cast<int>(LOWORD(Message.WParam)), static_cast<std::int16_t>(HIWORD(Message.WParam)));
       Message.Result = 0;
@@ -469,6 +499,7 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
       return;
     }
     case WM_CANCELMODE:
+      EndSizingLine();
       FTracking = FCellTracking = false;
       FTitlePressed = false;
       StopAutoScroll();

@@ -1021,6 +1021,8 @@ class TCustomDBGridEh : public TCustomGrid {
   TRAVEL_CLASS(TCustomDBGridEh, TCustomGrid)
 public:
   explicit TCustomDBGridEh(TComponent* AOwner = nullptr);
+  // A grid whose columns are of a class derived from TColumnEh.
+  TCustomDBGridEh(TComponent* AOwner, TClass ColumnClass);
   ~TCustomDBGridEh() override;
 
   TDataSource* DataSource() const { return FDataLink->DataSource(); }
@@ -1044,6 +1046,9 @@ public:
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
   bool Flat() const { return FFlat; }
+  // The themed look: the platform's visual styles on, a grid that is not flat, raised fixed
+  // cells and lines both ways. Fixed cells then take the theme's header background.
+  bool ThemedLook() const;
   void SetFlat(bool Value);
   int CellTextMargin() const { return FFlat ? 2 : 4; }
   // Rows high enough for more than one line of the grid's font let cells wrap their text.
@@ -1191,7 +1196,7 @@ public:
   void SyncRowCount();
   // Makes the raw row of the link's active record current.
   void UpdateActive();
-  void UpdateVertScrollBar();
+  virtual void UpdateVertScrollBar();
   void UpdateHorzScrollBar();
   // Makes another record of the window readable through the fields (EndRecordPeek puts
   // the current one back).
@@ -1327,7 +1332,15 @@ protected:
   // Copies the value of the record above into the current cell.
   void CopyPreviousValue();
   void Paint() override;
-  void WMVScroll(int Code, int Pos);
+  virtual void WMVScroll(int Code, int Pos);
+  // Spreads the client width over the columns in proportion to their AutoFitWidth.
+  void AutoFitPass();
+  // Sizing a column without live resizing: a dotted line drawn by XOR follows the mouse, and
+  // the width is set on release. Drawing the line again takes it away.
+  void DrawSizingLine(int X);
+  void EndSizingLine();
+  bool FSizingLineShown = false;
+  int FSizingLinePos = 0;
   void WMHScroll(int Code, int Pos);
   void AutoScrollTick();
   void PasteByKey();
@@ -1336,6 +1349,9 @@ protected:
   void DrawIndicatorCell(TRect ARect, int DataRow);
   void DrawTitleCell(TRect ARect, int DataCol);
   void DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridDrawState AState);
+  void DrawThemedFixedBackground(const TRect& Cell, bool Pressed);
+  // The column's own button and its visible extra buttons, side by side from Area's left.
+  void DrawCellButtons(const TRect& Cell, TRect Area, TColumnEh* Column, TColor Background);
   void DrawFooterCell(TRect ARect, int DataCol, int FooterRow);
   bool IsCellSelectedByGrid(int DataCol, const TBookmarkStr& Bookmark);
   // The text of the column in the current record as the grid shows it.
@@ -1468,7 +1484,6 @@ private:
   void BuildTitleTree();
   void DrawTitleBands(TRect ARect, THeadTreeNode* Leaf, bool Highlight);
   TDBGridEhStyle* FStyle = nullptr;
-  void AutoFitPass();
 };
 
 class TDBGridEh : public TCustomDBGridEh {

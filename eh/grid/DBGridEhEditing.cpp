@@ -490,7 +490,33 @@ TRAVEL_IMPLEMENT_CLASS(TDBGridInplaceEdit, TInplaceEdit)
 
 TDBGridInplaceEdit::TDBGridInplaceEdit(TCustomDBGridEh* Grid) : TInplaceEdit(Grid), FDBGrid(Grid) {}
 
-TDBGridInplaceEdit::~TDBGridInplaceEdit() = default;
+TDBGridInplaceEdit::~TDBGridInplaceEdit() {
+  // The lookup list is the column's and outlives this editor: it is put out of sight and
+  // its close-up must no longer reach here.
+  AttachDataList(nullptr);
+}
+
+void TDBGridInplaceEdit::AttachDataList(TPopupDataGridEh* List) {
+  if (FDataList == List) return;
+  if (FDataList != nullptr) {
+    FDataList->OnMouseCloseUp = nullptr;
+    if (FDataList->HandleAllocated() && IsWindowVisible(FDataList->Handle()))
+      SetWindowPos(FDataList->Handle(), 0, 0, 0, 0, 0,
+                   SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FDataList->RemoveFreeNotification(this);
+  }
+  FDataList = List;
+  if (List == nullptr) return;
+  List->FreeNotification(this);
+  List->OnMouseCloseUp = [this](TObject*, bool Accepted) { CloseDropDown(Accepted); };
+}
+
+void TDBGridInplaceEdit::Notification(TComponent* AComponent, TOperation Operation) {
+  TInplaceEdit::Notification(AComponent, Operation);
+  if (Operation != opRemove || AComponent == nullptr || AComponent != FDataList) return;
+  FDataList = nullptr;
+  if (FListStyle == iesDataList) FListVisible = false;
+}
 
 TInplaceEditStyleEh TDBGridInplaceEdit::EditStyle() const {
   TColumnEh* c = FDBGrid->CurrentColumn();
@@ -528,6 +554,7 @@ void TDBGridInplaceEdit::UpdateContents() {
   params.State.Include(gdsFocused);
   params.Text = FDBGrid->GetEditText(col, row);
   params.ReadOnly = locked;
+  params.ImageIndex = column->CellImageIndex();
   TColor background = params.Background;
   if (FDBGrid->OnGetCellParams) FDBGrid->OnGetCellParams(FDBGrid, column, Font(), background, params.State);
   params.Background = background;
@@ -543,10 +570,16 @@ void TDBGridInplaceEdit::UpdateContents() {
   SetEditMask(FDBGrid->GetEditMask(col, row));
   SetReadOnly(FParamsOverrideReadOnly ? params.ReadOnly : !FDBGrid->CanEditModify());
   SetText(params.Text);
+  FImageIndex = params.ImageIndex;
   SetMaxLength(FDBGrid->GetEditLimit());
   FMRUList = column->MRUList();
   LayoutButtons();
   Invalidate();
+}
+
+void TDBGridInplaceEdit::CreateWnd() {
+  TInplaceEdit::CreateWnd();
+  LayoutButtons();
 }
 
 void TDBGridInplaceEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -672,7 +705,38 @@ TRect TDBGridInplaceEdit::TextArea() {
   probe.Canvas()->Font()->Assign(Font());
   if (r.Bottom - r.Top < probe.Canvas()->TextHeight("Wg") && r.Bottom < Height()) ++r.Bottom;
   r.Right -= FButtonsWidth;
+  if (TImageList* images = TextImages()) r.Left += images->Width() + 5;
   return r;
+}
+
+TImageList* TDBGridInplaceEdit::TextImages() const {
+  TColumnEh* c = FDBGrid->CurrentColumn();
+  return c != nullptr && c->ShowImageAndText() ? c->ImageList() : nullptr;
+}
+
+void TDBGridInplaceEdit::RefreshImageIndex() {
+  TColumnEh* c = FDBGrid->CurrentColumn();
+  if (c == nullptr || c->ImageList() == nullptr) return;
+  int index = FImageIndex;
+  TField* f = c->BoundField();
+  if (c->PickList()->Count() > 0) {
+    index = c->PickList()->IndexOf(Text());
+  } else if (f != nullptr) {
+    switch (f->DataType()) {
+      case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+      case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: {
+        // The number as typed, which the record does not hold yet.
+        int typed = 0;
+        index = TryStrToInt(Trim(Text()), typed) ? typed : Text().empty() ? -1 : FImageIndex;
+        break;
+      }
+      default: break;
+    }
+  }
+  if (index == -1) index = c->NotInKeyListIndex();
+  if (index == FImageIndex) return;
+  FImageIndex = index;
+  Invalidate();
 }
 
 TEditButtonEh* TDBGridInplaceEdit::ButtonByShortCut(TShortCut ShortCut) const {
@@ -816,8 +880,7 @@ void TDBGridInplaceEdit::OpenDropDown() {
     TDataSet* lookup = column->LookupListDataSet();
     if (lookup == nullptr || !lookup->Active()) return;
     TPopupDataGridEh* grid = column->LookupDropDownGrid();
-    FDataList = grid;
-    grid->OnMouseCloseUp = [this](TObject*, bool Accepted) { CloseDropDown(Accepted); };
+    AttachDataList(grid);
     grid->SetListDataSet(lookup);
     grid->SetKeyField(f->LookupKeyFields());
     grid->SetListField(f->LookupResultField());
@@ -829,11 +892,18 @@ void TDBGridInplaceEdit::OpenDropDown() {
     const std::vector<TField*> keys = FieldsOf(f->DataSet(), f->KeyFields());
     grid->SetKeyValue(keys.size() == 1 && keys.front() != nullptr ? keys.front()->Value() : Null());
     grid->SetListRowCount(box->Rows() > 0 ? box->Rows() : static_cast<int>(column->DropDownRows()));
-    grid->SetBounds(grid->Left(), grid->Top(), box->Width() > 0 ? box->Width() : std::max(Width(), 60), grid->Height());
+    const int width = box->Width() > 0 ? box->Width() : column->DropDownWidth() > 0 ? column->DropDownWidth()
+                                                                                    : std::max(Width(), 60);
+    grid->SetBounds(grid->Left(), grid->Top(), width, grid->Height());
     list = grid;
   } else if (style == iesDropDown && UsesCalculator()) {
-    // A text that is no number raises the conversion error, and nothing opens.
-    const double value = Text().empty() ? 0.0 : StrToFloat(Text());
+    // A text that is no number (half typed, such as "1e") opens nothing: the editor keeps
+    // it for the user to finish, with a beep rather than an error box.
+    double value = 0.0;
+    if (!Text().empty() && !TryStrToFloat(Text(), value)) {
+      MessageBeep(0);
+      return;
+    }
     if (!FCalculator) FCalculator = std::make_unique<TPopupCalculatorEh>(nullptr, this);
     FCalculator->SetFlat(FDBGrid->Flat());
     FCalculator->HandleNeeded();
@@ -854,6 +924,10 @@ void TDBGridInplaceEdit::OpenDropDown() {
       inner->HandleNeeded();
       ShowWindow(inner->Handle(), SW_SHOWNA);
     }
+  if (list == FDataList) {
+    FDataList->ShowSizeGrip(column->DropDownSizing() || column->DropDownBox()->Sizable());
+    FDataList->SetResized(false);
+  }
   list->Invalidate();
   FListStyle = style;
   FListVisible = true;
@@ -891,6 +965,14 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
     return;
   }
   if (FListStyle == iesDataList) {
+    // A list the user sized opens in that size the next time.
+    if (FDataList != nullptr && FDataList->Resized()) {
+      TColumnDropDownBoxEh* box = column->DropDownBox();
+      column->SetDropDownRows(static_cast<unsigned>(FDataList->ListRowCount()));
+      column->SetDropDownWidth(FDataList->Width());
+      if (box->Rows() > 0) box->SetRows(FDataList->ListRowCount());
+      if (box->Width() > 0) box->SetWidth(FDataList->Width());
+    }
     if (!Accept || !column->IsModifiable(true)) {
       if (!Accept) SetText(FDBGrid->EditText());
       return;
@@ -1317,6 +1399,8 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
 
 void TDBGridInplaceEdit::Change() {
   TInplaceEdit::Change();
+  // Typed, completed or chosen from a list: the image follows the text.
+  RefreshImageIndex();
   if (FUserTyping) TextChangedByUser();
 }
 
@@ -1430,6 +1514,13 @@ void TDBGridInplaceEdit::PaintWindow(const PAINTSTRUCT& PS) {
   TCanvas canvas;
   canvas.SetHandle(PS.hdc);
   DrawRequiredMark(&canvas);
+  // The cell's image in the margin before the text.
+  if (TImageList* images = TextImages(); images != nullptr && FImageIndex >= 0 && Visible()) {
+    const TRect place{2, 0, 2 + images->Width(), Height()};
+    canvas.Brush()->SetColor(Color());
+    canvas.FillRect(place);
+    DrawImageListItem(&canvas, place, images, false, FImageIndex);
+  }
   canvas.SetHandle(nullptr);
 }
 

@@ -19,6 +19,7 @@ class TPopupCalculatorEh;
 class TShape;
 class TMRUListEh;
 class TEditButtonEh;
+class TImageList;
 
 class TDBGridInplaceEdit : public TInplaceEdit, public IDropDownOwnerEh {
   TRAVEL_CLASS(TDBGridInplaceEdit, TInplaceEdit)
@@ -57,6 +58,8 @@ public:
 
   void Dispatch(TMessage& Message) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  // The column's lookup list, when it is freed, is forgotten.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   // The button at the editor's right edge (drop-down, ellipsis or up-down), once laid out.
   TEditButtonControlEh* MainButton() const { return FButtons.empty() ? nullptr : FButtons.front().Control; }
   // The control of the column's extra button Index, once laid out.
@@ -73,12 +76,18 @@ public:
   // Cell parameters made the editor read-only or writable against the column's rule.
   bool ParamsOverrideReadOnly() const { return FParamsOverrideReadOnly; }
   bool WordWrap() const { return FWordWrap; }
+  // The image the editor shows before the text (columns showing image and text), -1: none.
+  int ImageIndex() const { return FImageIndex; }
+  // The image follows the text: its place in the pick list, or the number typed.
+  virtual void RefreshImageIndex();
 
 protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void Change() override;
   void PaintWindow(const PAINTSTRUCT& PS) override;
+  // The window takes the text margins that the buttons and the image leave.
+  void CreateWnd() override;
   bool MultiLine() const override { return FWordWrap; }
   bool WrapsLines() const override { return FWordWrap; }
   virtual void DrawRequiredMark(TCanvas* Canvas);
@@ -95,6 +104,9 @@ private:
   bool FParamsOverrideReadOnly = false;
   bool FWordWrap = false;
   bool FUserTyping = false;
+  int FImageIndex = -1;
+  // The column's images when it shows them before the text, else null.
+  TImageList* TextImages() const;
   TEditButtonControlEh* NewButtonControl();
   void ButtonDown(TEditButtonControlEh* Control, bool TopButton, bool& AutoRepeat, bool& Handled);
   void ButtonClicked(TEditButtonControlEh* Control);
@@ -116,6 +128,8 @@ private:
   bool HandleDropDownKeys(Word& Key, TShiftState Shift);
   bool HandleMRUListKeys(Word& Key, TShiftState Shift);
   TWinControl* ActiveList() const;
+  // Takes the column's lookup list as the one this editor drops, its close-up coming here.
+  void AttachDataList(TPopupDataGridEh* List);
   TCustomDBGridEh* FDBGrid;
   std::unique_ptr<TPopupListboxEh> FPickList;
   std::unique_ptr<TPopupMonthCalendarEh> FCalendar;

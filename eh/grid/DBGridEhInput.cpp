@@ -545,6 +545,7 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     }
     FPlatformMouse = true;
     TCustomGrid::MouseDown(Button, Shift, X, Y);
+    if (GridState() == gsColSizing && !FExtendedOptions.Contains(dgxLiveColumnResize)) DrawSizingLine(SizingPos());
     return;
   }
   const TGridCoord cell = MouseCoord(X, Y);
@@ -774,7 +775,30 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
       FSelection->Columns()->ExtendToColumn(FColumns->ColumnAt(dataCol));
     return;
   }
+  if (FSizingLineShown && GridState() == gsColSizing) {
+    TCustomControl::MouseMove(Shift, X, Y);
+    const int left = SizingPos() - ColWidths(SizingIndex());
+    DrawSizingLine(FSizingLinePos);  // away from the old place
+    DrawSizingLine(std::max(left + 1, X + SizingOfs()));
+    return;
+  }
   TCustomGrid::MouseMove(Shift, X, Y);
+}
+
+void TCustomDBGridEh::DrawSizingLine(int X) {
+  if (!HandleAllocated()) return;
+  HDC dc = GetDC(Handle());
+  if (dc == nullptr) return;
+  // Every other pixel down the grid turned.
+  for (int y = 0; y < ClientHeight(); y += 2) dc->InvertRect(TRect{X, y, X + 1, y + 1});
+  ReleaseDC(Handle(), dc);
+  FSizingLineShown = !FSizingLineShown || FSizingLinePos != X;
+  FSizingLinePos = X;
+}
+
+void TCustomDBGridEh::EndSizingLine() {
+  if (FSizingLineShown) DrawSizingLine(FSizingLinePos);
+  FSizingLineShown = false;
 }
 
 bool TCustomDBGridEh::InColumnSelectZone(int X, int Y) {
@@ -838,6 +862,14 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
   if (FPlatformMouse) {
     FPlatformMouse = false;
     const TGridState state = GridState();
+    if (FSizingLineShown) {
+      // The column takes the width up to where the line was let go.
+      const int index = SizingIndex(), left = SizingPos() - ColWidths(index), at = FSizingLinePos;
+      EndSizingLine();
+      TCustomGrid::MouseUp(Button, Shift, X, Y);
+      if (at - left > 1) SetColWidths(index, at - left);
+      return;
+    }
     TCustomGrid::MouseUp(Button, Shift, X, Y);
     if (state == gsRowSizing) {
       // The row the user sized gives every row its height.

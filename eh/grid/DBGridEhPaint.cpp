@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "eh/grid/DBGridEh.h"
+#include "eh/editors/ToolCtrlsEh.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
 #include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/DBGridEhStyle.h"
 #include "platform/gfx/Colors.h"
+#include "platform/gfx/Themes.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
@@ -135,11 +137,13 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
   if (FSTFilter->Visible() && ARow == FHeaderRows - 1 && dataCol >= 0 && dataCol < FColumns->Count() &&
       FColumns->ColumnAt(dataCol)->STFilter()->Visible())
     framed = false;
+  const bool themed = ThemedLook();
   bool highlight = false;
   if (dataCol < 0) {
     if (ARow < FHeaderRows) {
       canvas->Brush()->SetColor(FixedColor());
-      canvas->FillRect(ARect);
+      if (themed) DrawThemedFixedBackground(ARect, false);
+      else canvas->FillRect(ARect);
     } else {
       DrawIndicatorCell(ARect, fillerRow || ARow >= footerTop ? -1 : dataRow);
     }
@@ -167,7 +171,7 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
   } else {
     DrawDataCell(ARect, dataCol, dataRow, AState);
   }
-  if (framed) {
+  if (framed && !themed) {
     TRect r = ARect;
     const bool pressed = ARow == 0 && dataCol >= 0 && dataCol < FColumns->Count() &&
                          PressedTitle() == FColumns->ColumnAt(dataCol);
@@ -178,6 +182,72 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
   if (ARow == 0 && FOptions.Contains(dgoTitles) && FUseMultiTitle && dataCol >= 0 && dataCol < FColumns->Count())
     if (THeadTreeNode* leaf = TitleLeaf(dataCol); leaf != nullptr && leaf->Host != FHeadTree.get())
       DrawTitleBands(ARect, leaf, highlight);
+}
+
+namespace {
+int ButtonFace(TEditButtonStyleEh Style) {
+  switch (Style) {
+    case ebsEllipsisEh: return bfEllipsisEh;
+    case ebsUpDownEh: return bfUpDownEh;
+    case ebsPlusEh: return bfPlusEh;
+    case ebsMinusEh: return bfMinusEh;
+    default: return bfDropDownEh;
+  }
+}
+}  // namespace
+
+void TCustomDBGridEh::DrawCellButtons(const TRect& Cell, TRect Area, TColumnEh* Column, TColor Background) {
+  TCanvas* canvas = Canvas();
+  TDeviceContext* dc = canvas->Handle();
+  // A cell scrolled partly out of view shows only its own part of the buttons.
+  dc->SaveDC();
+  dc->IntersectClipRect(Cell.Left, Cell.Top, Cell.Right, Cell.Bottom);
+  const int standard = FFlat ? FlatButtonWidth() : GetSystemMetrics(SM_CXVSCROLL);
+  const bool enabled = FDataLink->Active();
+  auto one = [&](int Width, TEditButtonStyleEh Style, TBitmap* Glyph) {
+    TRect b{Area.Left, Area.Top, Area.Left + Width, Area.Top + std::min(Area.Bottom - Area.Top,
+                                                                         StandardEditButtonHeight(Width, FFlat))};
+    Area.Left += Width;
+    if (FFlat) {
+      // A strip of the cell's colour between the text and the button.
+      dc->FillRect(TRect{b.Left, b.Top, b.Left + 1, Area.Bottom}, SolidBrush(ColorToRGB(Background)));
+      b.Left += 1;
+    }
+    if (b.Bottom < Area.Bottom)
+      dc->FillRect(TRect{b.Left, b.Bottom, b.Right, Area.Bottom}, SolidBrush(ColorToRGB(Background)));
+    if (Style != ebsGlyphEh) {
+      DrawEditButtonFace(dc, b, Background, cbUnchecked, enabled, false, FFlat, 0, ButtonFace(Style));
+      return;
+    }
+    if (FFlat) {
+      dc->FrameRect(b, SolidBrush(ColorToRGB(Background)));
+      dc->FillRect(TRect{b.Left + 1, b.Top + 1, b.Right - 1, b.Bottom - 1}, SolidBrush(ColorToRGB(clBtnFace)));
+    } else {
+      TRect e = b;
+      dc->DrawEdge(e, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+      InflateRect(b, -2, -2);
+    }
+    canvas->Refresh();
+    if (Glyph != nullptr && !Glyph->Empty()) {
+      dc->SaveDC();
+      dc->IntersectClipRect(b.Left, b.Top, b.Right, b.Bottom);
+      canvas->Draw(b.Left + (b.Width() - Glyph->Width()) / 2, b.Top + (b.Height() - Glyph->Height()) / 2, Glyph);
+      dc->RestoreDC(-1);
+    }
+  };
+  switch (Column->EditStyle()) {
+    case iesSimple: break;
+    case iesEllipsis: one(FFlat ? standard + 1 : standard, ebsEllipsisEh, nullptr); break;
+    case iesUpDown: one(FFlat ? standard + 1 : standard, ebsUpDownEh, nullptr); break;
+    default: one(FFlat ? standard + 1 : standard, ebsDropDownEh, nullptr); break;
+  }
+  for (int i = 0; i < Column->EditButtons()->Count(); ++i) {
+    TEditButtonEh* b = Column->EditButtons()->ButtonAt(i);
+    if (!b->Visible()) continue;
+    one((b->Width() > 0 ? b->Width() : standard) + (FFlat ? 1 : 0), b->Style(), b->Glyph());
+  }
+  dc->RestoreDC(-1);
+  canvas->Refresh();
 }
 
 void TCustomDBGridEh::DrawIndicatorCell(TRect ARect, int DataRow) {
@@ -200,7 +270,8 @@ void TCustomDBGridEh::DrawIndicatorCell(TRect ARect, int DataRow) {
     if (FStyle == nullptr || !FStyle->HighlightFixedCell(this, fckIndicator, true, &font, color)) color = kSelectedFixedColor;
     canvas->Brush()->SetColor(color);
   }
-  canvas->FillRect(ARect);
+  if (ThemedLook()) DrawThemedFixedBackground(ARect, selected);
+  else canvas->FillRect(ARect);
   const bool current = RowIsCurrent(DataRow);
   if (!current && !selected) return;
   int image = -1;
@@ -232,7 +303,8 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
   canvas->Font()->Assign(title->Font());
   if (ask) OnGetBtnParams(this, column, canvas->Font(), background, marker, pressed);
   canvas->Brush()->SetColor(background);
-  canvas->FillRect(ARect);
+  if (ThemedLook()) DrawThemedFixedBackground(ARect, pressed || highlight);
+  else canvas->FillRect(ARect);
   if (highlight) canvas->Font()->SetColor(clWhite);
   const int offset = pressed ? 1 : 0;
   TRect text = ARect;
@@ -389,6 +461,16 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
   }
   if (TreeView() && FVisibleColumns->Count() > 0 && FVisibleColumns->ColumnAt(0) == column)
     DrawTreeArea(ARect, DataRow, background);
+  // Buttons always shown keep the right part of the cell.
+  const TRect cell = ARect;
+  TRect buttons;
+  if (column->AlwaysShowEditButton()) {
+    const int width = column->EditButtonsWidth();
+    if (width > 0) {
+      buttons = TRect{cell.Left + column->Width() - width, cell.Top, cell.Left + column->Width(), cell.Bottom};
+      ARect.Right = std::max(ARect.Left, std::min(ARect.Right, buttons.Left));
+    }
+  }
   canvas->Brush()->SetColor(background);
   canvas->FillRect(ARect);
   canvas->Font()->Assign(&font);
@@ -427,6 +509,7 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
     DrawCellText(canvas, textRect, false, FFlat ? 1 : 2, FFlat ? 0 : 1, text, params.Alignment, column->Layout(),
                  column->WordWrap() && AllowWordWrap(), column->EndEllipsis(), 0, 0, false);
   }
+  if (!IsRectEmpty(buttons)) DrawCellButtons(cell, buttons, column, background);
   if (OnDrawDataCell && !FColumns->IsCustomized()) OnDrawDataCell(this, ARect, column->BoundField(), state);
   if (OnDrawColumnCell) OnDrawColumnCell(this, ARect, DataCol, column, state);
   // A required field still empty in a record being inserted is underlined in red.
@@ -685,7 +768,29 @@ int TCustomDBGridEh::HintShowPause(TPoint ClientPos, int DefaultPause) {
   return DefaultPause;
 }
 
+bool TCustomDBGridEh::ThemedLook() const {
+  return !FFlat && IsThemeActive() && FExtendedOptions.Contains(dgxFixed3D) && FOptions.Contains(dgoColLines) &&
+         FOptions.Contains(dgoRowLines);
+}
+
+void TCustomDBGridEh::DrawThemedFixedBackground(const TRect& Cell, bool Pressed) {
+  HTHEME theme = OpenThemeData("Header");
+  if (theme == 0) {
+    Canvas()->FillRect(Cell);
+    return;
+  }
+  // The header item a little larger than the cell, so that only its face shows in it.
+  TRect item = Cell;
+  InflateRect(item, 2, 2);
+  constexpr int kHeaderItem = 1, kNormal = 1, kPressed = 3;
+  DrawThemeBackground(theme, Canvas()->Handle(), kHeaderItem, Pressed ? kPressed : kNormal, item, &Cell);
+  CloseThemeData(theme);
+  Canvas()->Refresh();
+}
+
 void TCustomDBGridEh::Paint() {
+  // The themed look paints through a bitmap from then on.
+  if (ThemedLook() && !DoubleBuffered()) SetDoubleBuffered(true);
   TCustomGrid::Paint();
   // A focused grid selecting whole rows frames the current row.
   if (FOptions.Contains(dgoRowSelect) && Focused() && !ComponentState().Contains(csDesigning) &&

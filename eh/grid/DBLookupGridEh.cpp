@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "eh/editors/SizeGripEh.h"
+#include "eh/grid/DBGridEhStyle.h"
 #include "eh/editors/ToolCtrlsEh.h"
 #include "platform/db/DB.h"
 #include "platform/db/DataSet.h"
@@ -15,6 +17,8 @@ TRAVEL_IMPLEMENT_CLASS(TLookupGridDataLinkEh, TDataLink)
 TRAVEL_IMPLEMENT_CLASS(TDBLookupGridEh, TCustomDBGridEh)
 TRAVEL_IMPLEMENT_CLASS(TPopupDataGridEh, TDBLookupGridEh)
 TRAVEL_IMPLEMENT_CLASS(TColumnDropDownBoxEh, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TGridColumnSpecCellEh, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TDBLookupGridColumnEh, TColumnEh)
 
 namespace {
 
@@ -87,8 +91,92 @@ void TLookupGridDataLinkEh::FocusControl(TField** Field) {
   }
 }
 
+TGridColumnSpecCellEh::TGridColumnSpecCellEh(TColumnEh* Column)
+    : FColumn(Column), FFont(std::make_unique<TFont>()) {
+  FFont->SetOnChange([this](TObject*) {
+    if (FFontRefreshing) return;
+    FFontAssigned = true;
+    Changed();
+  });
+}
+
+TGridColumnSpecCellEh::~TGridColumnSpecCellEh() = default;
+
+TPersistent* TGridColumnSpecCellEh::GetOwner() { return FColumn; }
+
+TSpecRowEh* TGridColumnSpecCellEh::SpecRow() const {
+  auto* grid = FColumn != nullptr ? dynamic_cast<TDBLookupGridEh*>(FColumn->OwnerGrid()) : nullptr;
+  return grid != nullptr ? grid->SpecialRow() : nullptr;
+}
+
+void TGridColumnSpecCellEh::Changed() {
+  if (FColumn != nullptr && FColumn->OwnerGrid() != nullptr) FColumn->OwnerGrid()->Invalidate();
+}
+
+String TGridColumnSpecCellEh::Text() const {
+  if (FTextAssigned) return FText;
+  TSpecRowEh* row = SpecRow();
+  return row != nullptr && FColumn != nullptr ? row->CellTextAt(FColumn->Index()) : String();
+}
+
+void TGridColumnSpecCellEh::SetText(const String& Value) {
+  FText = Value;
+  FTextAssigned = true;
+  Changed();
+}
+
+TColor TGridColumnSpecCellEh::Color() const {
+  if (FColorAssigned) return FColor;
+  TSpecRowEh* row = SpecRow();
+  return row != nullptr ? row->Color() : clWindow;
+}
+
+void TGridColumnSpecCellEh::SetColor(TColor Value) {
+  FColor = Value;
+  FColorAssigned = true;
+  Changed();
+}
+
+TFont* TGridColumnSpecCellEh::Font() {
+  // An unassigned font follows the special row's, taken over without marking it assigned.
+  if (!FFontAssigned) {
+    if (TSpecRowEh* row = SpecRow()) {
+      FFontRefreshing = true;
+      FFont->Assign(row->Font());
+      FFontRefreshing = false;
+    }
+  }
+  return FFont.get();
+}
+
+void TGridColumnSpecCellEh::SetFont(TFont* Value) { FFont->Assign(Value); }
+
+void TGridColumnSpecCellEh::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TGridColumnSpecCellEh*>(Source);
+  if (src == nullptr) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FText = src->FText;
+  FTextAssigned = src->FTextAssigned;
+  FColor = src->FColor;
+  FColorAssigned = src->FColorAssigned;
+  if (src->FFontAssigned) SetFont(src->FFont.get());
+  Changed();
+}
+
+TDBLookupGridColumnEh::TDBLookupGridColumnEh(TCollection* Collection)
+    : TColumnEh(Collection), FSpecCell(std::make_unique<TGridColumnSpecCellEh>(this)) {}
+
+TDBLookupGridColumnEh::~TDBLookupGridColumnEh() = default;
+
+void TDBLookupGridColumnEh::Assign(TPersistent* Source) {
+  TColumnEh::Assign(Source);
+  if (auto* src = dynamic_cast<TDBLookupGridColumnEh*>(Source)) FSpecCell->Assign(src->FSpecCell.get());
+}
+
 TDBLookupGridEh::TDBLookupGridEh(TComponent* AOwner)
-    : TCustomDBGridEh(AOwner),
+    : TCustomDBGridEh(AOwner, TDBLookupGridColumnEh::StaticClass()),
       FDataLink(std::make_unique<TLookupGridDataLinkEh>(this)),
       FLookupSource(std::make_unique<TDataSource>()),
       FSpecialRow(std::make_unique<TSpecRowEh>(this)) {
@@ -199,16 +287,80 @@ int TDBLookupGridEh::DataTop() const {
 
 void TDBLookupGridEh::ResizeToRows() { SetListRowCount(FRowCount); }
 
+int TDBLookupGridEh::HeightForRows(int Rows) const {
+  const bool rowLines = Options().Contains(dgoRowLines);
+  int h = 0;
+  if (Options().Contains(dgoTitles)) h += DataTop() + (rowLines ? GridLineWidth() : 0);
+  h += Rows * DefaultRowHeight() + (rowLines ? Rows * GridLineWidth() : 0);
+  return h + BorderHeight() + (FSpecialRow->Visible() ? DataRowHeight() : 0);
+}
+
 void TDBLookupGridEh::SetListRowCount(int Value) {
   Value = std::clamp(Value, 1, 100);
   FRowCount = Value;
-  const bool rowLines = Options().Contains(dgoRowLines);
   FSpecialRowHeight = FSpecialRow->Visible() ? DataRowHeight() : 0;
-  int h = 0;
-  if (Options().Contains(dgoTitles)) h += DataTop() + (rowLines ? GridLineWidth() : 0);
-  h += Value * DefaultRowHeight() + (rowLines ? Value * GridLineWidth() : 0);
-  h += BorderHeight() + FSpecialRowHeight;
+  const int h = HeightForRows(Value);
   if (Height() != h) SetHeight(h);
+}
+
+void TDBLookupGridEh::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  // Whole rows only: what is asked is rounded down to rows, at least one.
+  if (!FInSetBounds && !ComponentState().Contains(csLoading)) {
+    FSpecialRowHeight = FSpecialRow->Visible() ? DataRowHeight() : 0;
+    const int rows = std::clamp((AHeight - HeightForRows(0)) / std::max(1, DataRowHeight()), 1, 100);
+    FRowCount = rows;
+    AHeight = HeightForRows(rows);
+  }
+  const bool was = FInSetBounds;
+  FInSetBounds = true;
+  try {
+    TCustomDBGridEh::SetBounds(ALeft, ATop, AWidth, AHeight);
+  } catch (...) {
+    FInSetBounds = was;
+    throw;
+  }
+  FInSetBounds = was;
+}
+
+void TDBLookupGridEh::SetAutoFitColWidths(bool Value) {
+  if (FListAutoFit == Value) return;
+  FListAutoFit = Value;
+  // Fitted columns leave the horizontal bar nothing to scroll, and it hides itself; the
+  // window (a drop-down perhaps on the screen) is not made anew for it.
+  if (!HandleAllocated()) SetScrollBars(Value ? ssNone : ssHorizontal);
+  ResizeToRows();
+  UpdateVertScrollBar();
+  UpdateListLayout();
+}
+
+int TDBLookupGridEh::TotalColumnsWidth() const {
+  int w = 0;
+  const bool lines = Options().Contains(dgoColLines);
+  for (int i = 0; i < Columns()->Count(); ++i) {
+    TColumnEh* c = Columns()->ColumnAt(i);
+    if (!c->Visible()) continue;
+    w += (FListAutoFit ? c->AutoFitWidth() : c->Width()) + (lines ? 1 : 0);
+  }
+  return w;
+}
+
+void TDBLookupGridEh::Resize() {
+  TCustomDBGridEh::Resize();
+  // A wider or narrower list spreads its columns anew.
+  if (FListAutoFit && !FInLayout) UpdateListLayout();
+}
+
+void TDBLookupGridEh::ColWidthsChanged() {
+  TCustomDBGridEh::ColWidthsChanged();
+  if (!FListAutoFit || FInLayout || FInWidthSync || !HandleAllocated()) return;
+  // A column border the user dragged: the columns keep their widths, which become the
+  // widths to fit, and the list takes the width of all of them.
+  FInWidthSync = true;
+  for (int i = 0; i < Columns()->Count(); ++i) Columns()->ColumnAt(i)->SetAutoFitWidth(Columns()->ColumnAt(i)->Width());
+  int w = IndicatorCols() > 0 ? ColWidths(0) + (Options().Contains(dgoColLines) ? 1 : 0) : 0;
+  w += TotalColumnsWidth();
+  SetBounds(Left(), Top(), Width() - ClientWidth() + w, Height());
+  FInWidthSync = false;
 }
 
 void TDBLookupGridEh::SetShowTitles(bool Value) {
@@ -317,7 +469,11 @@ bool TDBLookupGridEh::LocateKey() {
   TDataSet* list = ListSource() ? ListSource()->DataSet() : nullptr;
   if (FKeyValue.IsNull() || list == nullptr || !list->Active() || !KeyValueFits(FKeyFields, FKeyValue)) return false;
   try {
-    return list->Locate(FKeyField, FKeyValue, {});
+    if (!list->Locate(FKeyField, FKeyValue, {})) return false;
+    // In the whole-list view the chosen record comes to the middle of the rows.
+    if (MemTableMode() && HandleAllocated())
+      SetTopRowSafely(HeaderRows() + std::max(0, list->RecNo() - 1 - VisibleDataRowCount() / 2));
+    return true;
   } catch (...) {
     return false;
   }
@@ -351,8 +507,8 @@ void TDBLookupGridEh::KeyValueChanged() {
 void TDBLookupGridEh::ListMoved() {
   TDataSet* list = ListSource() ? ListSource()->DataSet() : nullptr;
   if (FListActive && list != nullptr && list->Active()) {
-    FActiveRow = DataLink()->ActiveRecord();
-    FShownRecords = DataLink()->RecordCount();
+    FActiveRow = MemTableMode() ? list->RecNo() - 1 : DataLink()->ActiveRecord();
+    FShownRecords = MemTableMode() ? list->RecordCount() : DataLink()->RecordCount();
     FKeyInRange = !(FKeyValue.IsNull() && list->Bof());
   } else {
     FActiveRow = 0;
@@ -360,6 +516,7 @@ void TDBLookupGridEh::ListMoved() {
     FKeyInRange = false;
   }
   SyncRowWithKey();
+  if (HandleAllocated()) UpdateVertScrollBar();
 }
 
 void TDBLookupGridEh::CreateWnd() {
@@ -580,15 +737,19 @@ void TDBLookupGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
     TCustomDBGridEh::DrawCell(ACol, ARow, ARect, AState);
     return;
   }
-  // The special row's cell of this column, in the highlight colours while it is chosen.
+  // The special row's cell of this column: the column's own text, colour and font there (the
+  // special row's where it has none), in the highlight colours while the row is chosen.
   TCanvas* c = Canvas();
   const int dataCol = ACol - IndicatorCols();
   const bool sel = FSpecialRow->Selected();
-  c->Brush()->SetColor(sel ? clHighlight : FSpecialRow->Color());
+  TGridColumnSpecCellEh* cell = dataCol < Columns()->Count() ? LookupColumn(dataCol)->SpecCell() : nullptr;
+  c->Brush()->SetColor(sel ? clHighlight : cell != nullptr ? cell->Color() : FSpecialRow->Color());
   c->FillRect(ARect);
-  c->Font()->Assign(FSpecialRow->Font());
+  c->Font()->Assign(cell != nullptr ? cell->Font() : FSpecialRow->Font());
   if (sel) c->Font()->SetColor(clHighlightText);
-  c->TextOut(ARect.Left + CellTextMargin(), ARect.Top + 1, FSpecialRow->CellTextAt(dataCol));
+  const String text = cell != nullptr ? cell->Text() : FSpecialRow->CellTextAt(dataCol);
+  const TAlignment alignment = cell != nullptr ? Columns()->ColumnAt(dataCol)->Alignment() : taLeftJustify;
+  DrawCellText(c, ARect, false, CellTextMargin(), 1, text, alignment, tlTop, false, false, 0, 0, false);
   if (sel) c->DrawFocusRect(ARect);
 }
 
@@ -623,15 +784,142 @@ void TDBLookupGridEh::RecordWindowScrolled(int Distance) {
 void TDBLookupGridEh::UpdateListLayout() {
   if (FInLayout) return;
   FInLayout = true;
-  ResizeToRows();
+  try {
+    if (FListAutoFit && HandleAllocated()) {
+      // The columns are fitted into the client width once, in proportion to their widths;
+      // the widths they get are their shares for the next fitting.
+      for (int i = 0; i < Columns()->Count(); ++i)
+        Columns()->ColumnAt(i)->SetAutoFitWidth(Columns()->ColumnAt(i)->Width());
+      AutoFitPass();
+      for (int i = 0; i < Columns()->Count(); ++i)
+        Columns()->ColumnAt(i)->SetAutoFitWidth(Columns()->ColumnAt(i)->Width());
+    }
+    ResizeToRows();
+  } catch (...) {
+    FInLayout = false;
+    throw;
+  }
   FInLayout = false;
+}
+
+void TDBLookupGridEh::UpdateVertScrollBar() {
+  if (MemTableMode() || ListSource() == nullptr) {
+    TCustomDBGridEh::UpdateVertScrollBar();
+    return;
+  }
+  if (!HandleAllocated() || VertScrollBar() == nullptr) return;
+  // The list's own bar: the record number on a sequenced data set, else where the window
+  // stands (top, middle, bottom).
+  int pos = 0, max = 2, page = 0;
+  TDataSet* list = ListSource()->DataSet();
+  if (FListActive && list != nullptr && list->Active()) {
+    if (list->IsSequenced()) {
+      max = std::max(0, list->RecordCount() - 1);
+      page = std::max(1, std::min(FRowCount, DataLink()->RecordCount()));
+      pos = list->State() == dsEdit ? 0 : std::max(0, list->RecNo() - DataLink()->ActiveRecord() - 1);
+    } else {
+      max = DataLink()->RecordCount() < FRowCount ? 0 : 4;
+      pos = list->Bof() ? 0 : list->Eof() ? 4 : 2;
+    }
+  }
+  if (!VertScrollBar()->Visible()) max = 0;
+  if (pos == FVertPos && max == FVertMax && page == FVertPage) return;
+  FVertPos = pos;
+  FVertMax = max;
+  FVertPage = page;
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = max;
+  si.nPage = static_cast<UINT>(page);
+  si.nPos = pos;
+  SetScrollInfo(Handle(), SB_VERT, si, true);
+}
+
+void TDBLookupGridEh::WMVScroll(int Code, int Pos) {
+  FSearchText.clear();
+  TDataSet* list = ListSource() != nullptr ? ListSource()->DataSet() : nullptr;
+  if (MemTableMode() || !FListActive || list == nullptr || !list->Active()) {
+    TCustomDBGridEh::WMVScroll(Code, Pos);
+    return;
+  }
+  // The list scrolls; the chosen key stays.
+  switch (Code) {
+    case SB_LINEUP: list->MoveBy(-(FActiveRow + 1)); break;
+    case SB_LINEDOWN: list->MoveBy(FShownRecords - FActiveRow); break;
+    case SB_PAGEUP: list->MoveBy(1 - FActiveRow - FShownRecords); break;
+    case SB_PAGEDOWN: list->MoveBy(2 * FShownRecords - FActiveRow - 2); break;
+    case SB_TOP: list->First(); break;
+    case SB_BOTTOM: list->Last(); break;
+    case SB_THUMBPOSITION:
+      switch (Pos) {
+        case 0: list->First(); break;
+        case 1: list->MoveBy(1 - FActiveRow - FShownRecords); break;
+        case 3: list->MoveBy(2 * FShownRecords - FActiveRow - 2); break;
+        case 4: list->Last(); break;
+        default: break;
+      }
+      break;
+    case SB_THUMBTRACK:
+      if (list->IsSequenced()) list->SetRecNo(Pos + 1);
+      break;
+    default: break;
+  }
+  ListMoved();
+  UpdateVertScrollBar();
+}
+
+bool TDBLookupGridEh::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  if (MemTableMode() && !Shift.Contains(ssShift)) return TCustomDBGridEh::DoMouseWheelDown(Shift, MousePos);
+  TDataSet* list = ListSource() != nullptr ? ListSource()->DataSet() : nullptr;
+  if (FListActive && list != nullptr && list->Active()) {
+    list->MoveBy(FShownRecords - FActiveRow);
+    ListMoved();
+    UpdateVertScrollBar();
+  }
+  return true;
+}
+
+bool TDBLookupGridEh::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  if (MemTableMode() && !Shift.Contains(ssShift)) return TCustomDBGridEh::DoMouseWheelUp(Shift, MousePos);
+  TDataSet* list = ListSource() != nullptr ? ListSource()->DataSet() : nullptr;
+  if (FListActive && list != nullptr && list->Active()) {
+    list->MoveBy(-FActiveRow - 1);
+    ListMoved();
+    UpdateVertScrollBar();
+  }
+  return true;
 }
 
 TPopupDataGridEh::TPopupDataGridEh(TComponent* AOwner) : TDBLookupGridEh(AOwner) {
   SetIsPopup(true);
   SetShowHint(true);
+  FSizeGrip = new TSizeGripEh(this);
+  FSizeGrip->SetParent(this);
+  FSizeGrip->SetTriangleWindow(true);
   // The chosen row stays marked although the list never has the focus.
   SetOptions(Options() + TDataGridOptions{dgoAlwaysShowSelection});
+}
+
+TPopupDataGridEh::~TPopupDataGridEh() = default;
+
+void TPopupDataGridEh::ShowSizeGrip(bool Value) {
+  FSizeGrip->SetVisible(Value);
+  if (!HandleAllocated()) return;
+  // The list is shown around the usual showing rules: the grip's window follows by hand.
+  FSizeGrip->HandleNeeded();
+  FSizeGrip->UpdatePosition();
+  FSizeGrip->SetVisibleWindow(Value && IsWindowVisible(Handle()));
+}
+
+void TPopupDataGridEh::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  // Never smaller than a scroll bar is thick, except when only moved.
+  if (!ComponentState().Contains(csLoading) && !ComponentState().Contains(csDestroying) &&
+      (AWidth != Width() || AHeight != Height())) {
+    AWidth = std::max(AWidth, GetSystemMetrics(SM_CXVSCROLL));
+    AHeight = std::max(AHeight, GetSystemMetrics(SM_CYHSCROLL));
+  }
+  TDBLookupGridEh::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
 void TPopupDataGridEh::KeyValueChanged() {
@@ -687,6 +975,12 @@ void TPopupDataGridEh::Dispatch(TMessage& Message) {
     Message.Result = MA_NOACTIVATE;
     return;
   }
+  // The owner moves the grip to the corner away from the cell (a list opened above it).
+  if (Message.Msg == WM_EH_SIZEGRIPPOSITION) {
+    FSizeGrip->ChangePosition(static_cast<int>(Message.WParam));
+    FSizeGrip->UpdatePosition();
+    return;
+  }
   TDBLookupGridEh::Dispatch(Message);
 }
 
@@ -700,6 +994,7 @@ void TPopupDataGridEh::CreateParams(TCreateParams& Params) {
 
 void TPopupDataGridEh::Resize() {
   TDBLookupGridEh::Resize();
+  if (FSizeGrip != nullptr) FSizeGrip->UpdatePosition();
   FResized = true;
 }
 
@@ -729,6 +1024,7 @@ void TColumnDropDownBoxEh::Assign(TPersistent* Source) {
 
 void TColumnDropDownBoxEh::ApplyTo(TDBLookupGridEh* Grid) const {
   Grid->SetLookupOptions(FOptions);
+  Grid->SetAutoFitColWidths(FAutoFitColWidths);
   Grid->SetUseMultiTitle(FUseMultiTitle);
   Grid->SetShowTitles(FShowTitles);
 }

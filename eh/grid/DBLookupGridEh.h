@@ -12,6 +12,50 @@
 
 class TSpecRowEh;
 class TDBLookupGridEh;
+class TSizeGripEh;
+
+// A lookup-grid column's cell in the special row: its own text, colour and font, or the
+// special row's where they are not assigned.
+class TGridColumnSpecCellEh : public TPersistent {
+  TRAVEL_CLASS(TGridColumnSpecCellEh, TPersistent)
+public:
+  explicit TGridColumnSpecCellEh(TColumnEh* Column);
+  ~TGridColumnSpecCellEh() override;
+  void Assign(TPersistent* Source) override;
+  TPersistent* GetOwner() override;
+
+  String Text() const;
+  void SetText(const String& Value);
+  bool TextAssigned() const { return FTextAssigned; }
+  TColor Color() const;
+  void SetColor(TColor Value);
+  bool ColorAssigned() const { return FColorAssigned; }
+  TFont* Font();
+  void SetFont(TFont* Value);
+  bool FontAssigned() const { return FFontAssigned; }
+
+private:
+  TSpecRowEh* SpecRow() const;
+  void Changed();
+  TColumnEh* FColumn;
+  String FText;
+  TColor FColor = clWindow;
+  std::unique_ptr<TFont> FFont;
+  bool FTextAssigned = false, FColorAssigned = false, FFontAssigned = false, FFontRefreshing = false;
+};
+
+class TDBLookupGridColumnEh : public TColumnEh {
+  TRAVEL_CLASS(TDBLookupGridColumnEh, TColumnEh)
+public:
+  explicit TDBLookupGridColumnEh(TCollection* Collection = nullptr);
+  ~TDBLookupGridColumnEh() override;
+  void Assign(TPersistent* Source) override;
+  TGridColumnSpecCellEh* SpecCell() const { return FSpecCell.get(); }
+  void SetSpecCell(TGridColumnSpecCellEh* Value) { FSpecCell->Assign(Value); }
+
+private:
+  std::unique_ptr<TGridColumnSpecCellEh> FSpecCell;
+};
 
 // The lookup grid's link to the data set whose fields receive the key.
 class TLookupGridDataLinkEh : public TDataLink {
@@ -37,6 +81,9 @@ class TDBLookupGridEh : public TCustomDBGridEh {
 public:
   explicit TDBLookupGridEh(TComponent* AOwner = nullptr);
   ~TDBLookupGridEh() override;
+  TDBLookupGridColumnEh* LookupColumn(int Index) const {
+    return static_cast<TDBLookupGridColumnEh*>(Columns()->ColumnAt(Index));
+  }
 
   // The source whose data set receives the key (the grid's own source is the list).
   TDataSource* DataSource() const { return FDataLink->DataSource(); }
@@ -83,6 +130,15 @@ public:
   int BorderHeight() const;
   // Height of a data row and of the special row.
   int DataRowHeight() const;
+  // Columns fitted into the client width (their widths then remembered); no horizontal bar.
+  bool AutoFitColWidths() const { return FListAutoFit; }
+  void SetAutoFitColWidths(bool Value);
+  // Width of the visible columns (the remembered fitted widths while fitting), with lines.
+  int TotalColumnsWidth() const;
+  // The height the control takes for Rows data rows.
+  int HeightForRows(int Rows) const;
+  // The height snaps to whole rows, which become the row count.
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
   virtual bool CanModify() const;
   static bool KeyValueFits(const std::vector<TField*>& Fields, const Variant& Value);
@@ -119,6 +175,15 @@ protected:
   void DataLinkActivated(bool Active) override;
   void DataChanged() override;
   void RecordWindowScrolled(int Distance) override;
+  void UpdateVertScrollBar() override;
+  void WMVScroll(int Code, int Pos) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  void Resize() override;
+  void ColWidthsChanged() override;
+  // The list data set when the grid works through its memory-table interface.
+  bool MemTableMode() const { return FullScrollView(); }
+
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -146,7 +211,9 @@ protected:
   int FActiveRow = 0, FShownRecords = 0, FSpecialRowHeight = 0;
   bool FHasFocus = false, FKeyRowShown = false, FKeyInRange = false, FListActive = false;
   bool FSelecting = false, FLookupMode = false, FIsPopup = false, FTracking = false;
-  bool FInLayout = false, FSpecialShown = false;
+  bool FInLayout = false, FSpecialShown = false, FListAutoFit = false, FInSetBounds = false;
+  bool FInWidthSync = false;
+  int FVertPos = -1, FVertMax = -1, FVertPage = -1;
 };
 
 // The lookup list as a drop-down window under a cell: it never takes the focus, tracks the
@@ -156,9 +223,16 @@ class TPopupDataGridEh : public TDBLookupGridEh {
 public:
   explicit TPopupDataGridEh(TComponent* AOwner = nullptr);
   bool CanFocus() const override { return false; }
+  ~TPopupDataGridEh() override;
   bool UserAction() const { return FUserAction; }
   bool Resized() const { return FResized; }
+  void SetResized(bool Value) { FResized = Value; }
+  // The triangle in a corner by which the user sizes the list.
+  TSizeGripEh* SizeGrip() const { return FSizeGrip; }
+  // Shows the grip's window (or hides it) while the list is shown.
+  void ShowSizeGrip(bool Value);
   void Dispatch(TMessage& Message) override;
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
   std::function<void(TObject* Sender, bool Accepted)> OnMouseCloseUp;
   TNotifyEvent OnUserKeyChanged;
@@ -174,6 +248,7 @@ protected:
 
 private:
   bool FUserAction = false, FResized = false, FClickedInside = false;
+  TSizeGripEh* FSizeGrip = nullptr;  // a child
 };
 
 // A column's settings of its lookup drop-down list, handed to the list each time it drops.

@@ -65,10 +65,10 @@ public:
   virtual void UpdateFile() = 0;
   virtual bool SectionExists(const String& Section);
   virtual bool ValueExists(const String& Section, const String& Ident);
-
-protected:
   // Raises EIniFileException for names and values that the file format cannot hold.
   static void CheckWritable(const String& Section, const String& Ident, const String& Value);
+
+protected:
 
   String FFileName;
 };

@@ -157,6 +157,14 @@ TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {
 
 TCustomGrid::~TCustomGrid() = default;
 
+void TCustomGrid::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent != nullptr && AComponent == FInplaceEdit) {
+    FInplaceEdit = nullptr;
+    FEditorMode = false;
+  }
+}
+
 void TCustomGrid::ResizeExtents() {
   FColWidths.resize(FColCount, FDefaultColWidth);
   FRowHeights.resize(FRowCount, FDefaultRowHeight);

@@ -160,6 +160,11 @@ public:
   TGridRect Selection() const;
   void SetSelection(const TGridRect& Value);
   TGridState GridState() const { return FGridState; }
+  // While a column or row is sized: its index, the position of its far border and the
+  // mouse's distance from that border.
+  int SizingIndex() const { return FSizingIndex; }
+  int SizingPos() const { return FSizingPos; }
+  int SizingOfs() const { return FSizingOfs; }
 
   bool EditorMode() const { return FEditorMode; }
   void SetEditorMode(bool Value);
@@ -195,6 +200,8 @@ public:
 
 protected:
   friend class TInplaceEdit;
+  // A freed cell editor is forgotten: the next edit creates a new one.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   // Hooks for derived grids, in the order they are declared in the original.
   virtual void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
                                TGridDrawInfo& FixedInfo);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 #include <cmath>
+#include <map>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
@@ -124,6 +125,9 @@ const char* const kDefaultLayout =
     "[Form.TfrxDesignerForm];EditAfterInsert=1;Maximized=1;[Form.TfrxDataTreeForm];Width=143;"
     "Dock=RightDockSite;[Form.TfrxReportTreeForm];Width=159;Dock=LeftDockSite2;"
     "[ToolBar.AlignTB];Visible=0;[ToolBar.ExtraToolsTB];Visible=0";
+
+// What an empty tool window site keeps of its width: an edge to drop a window on.
+constexpr int kEmptyDockSiteWidth = 4;
 
 int RoundEven(double V) { return static_cast<int>(std::nearbyint(V)); }
 
@@ -266,7 +270,6 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   int widths[3] = {75, 230, 50};
   for (int w : widths) FStatusBar->Panels()->Add()->SetWidth(w);
   FStatusBar->Panels()->Items(1)->SetStyle(psOwnerDraw);
-  FStatusBar->Panels()->Items(2)->SetWidth(400);
   FStatusBar->OnDrawPanel = [this](TStatusBar*, TStatusPanel* Panel, const TRect& R) { DrawStatusPanel(Panel, R); };
   FStatusBar->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int X, int) {
     FUnitsPanelClicked = X < FStatusBar->Panels()->Items(0)->Width();
@@ -294,6 +297,19 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FDockRight->SetRowSize(27);
   FDockRight->AdjustBounds();
 
+  // The tool windows dock on three sites: one at the window's left edge, one on each side
+  // of the pages. A site is as wide as the tool windows in it.
+  auto dockSite = [this](const char* Name, TAlign Align) {
+    auto* site = new TfrxDockSite(this);
+    site->SetName(Name);
+    site->SetParent(this);
+    site->SetAlign(Align);
+    site->OnUnDock = [this, site](TObject*, TControl* Client, TWinControl*, bool&) { FitDockSite(site, Client); };
+    FitDockSite(site);
+    return site;
+  };
+  FLeftDockSite1 = dockSite("LeftDockSite1", alLeft);
+
   FObjectsTB = new TPanel(this);
   FObjectsTB->SetName("ObjectsTB1");
   FObjectsTB->SetParent(this);
@@ -301,19 +317,10 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FObjectsTB->SetWidth(31);
   FObjectsTB->SetCaption("");
 
-  FLeftPanel = new TPanel(this);
-  FLeftPanel->SetName("LeftDockSite2");
-  FLeftPanel->SetParent(this);
-  FLeftPanel->SetAlign(alLeft);
-  FLeftPanel->SetWidth(200);
-  FLeftPanel->SetCaption("");
-
-  FRightPanel = new TPanel(this);
-  FRightPanel->SetName("RightDockSite");
-  FRightPanel->SetParent(this);
-  FRightPanel->SetAlign(alRight);
-  FRightPanel->SetWidth(150);
-  FRightPanel->SetCaption("");
+  FLeftDockSite2 = dockSite("LeftDockSite2", alLeft);
+  // Left to right: the edge site, the palette, then the site beside the pages.
+  FLeftDockSite2->SetLeft(FObjectsTB->Left() + FObjectsTB->Width() + 1);
+  FRightDockSite = dockSite("RightDockSite", alRight);
 
   FTab = new TTabControl(this);
   FTab->SetName("Tab");
@@ -500,25 +507,29 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
 
   FInspector = new TfrxObjectInspector(this);
   FInspector->SetName("ObjectInspector");
-  FInspector->SetParent(FLeftPanel);
-  FInspector->SetAlign(alClient);
   FInspector->OnModified = [this](TObject* S) { NotifyModified(S); };
   FInspector->OnSelectionChange = [this](TObject* S) { NotifySelectionChanged(S); };
-  FInspector->Show();
 
   // The data tree and the report tree come from their own library when it is linked in.
   if (DataTreeMaker()) FDataTree = DataTreeMaker()(this);
-  if (FDataTree != nullptr) {
-    FDataTree->SetParent(FRightPanel);
-    FDataTree->SetAlign(alClient);
-    FDataTree->Show();
-  }
   if (ReportTreeMaker()) FReportTree = ReportTreeMaker()(this);
-  if (FReportTree != nullptr) {
-    FReportTree->SetParent(FLeftPanel);
-    FReportTree->SetAlign(alBottom);
-    FReportTree->SetHeight(200);
-    FReportTree->Show();
+  // At first the inspector stands above the report tree on the left of the pages and the
+  // data tree on their right; each is dragged by its grip to another site or off to float.
+  struct TToolPlace {
+    TForm* Window;
+    const char* Name;
+    TfrxDockSite* Site;
+    int Width;
+  } places[] = {{FInspector, nullptr, FLeftDockSite2, 200},
+                {FReportTree, "ReportTreeForm", FLeftDockSite2, 200},
+                {FDataTree, "DataTreeForm", FRightDockSite, 150}};
+  for (const TToolPlace& p : places) {
+    if (p.Window == nullptr) continue;
+    if (p.Name != nullptr && p.Window->Name().empty()) p.Window->SetName(p.Name);
+    p.Window->SetDragKind(dkDock);
+    if (p.Site->DockClientCount() == 0) p.Site->SetWidth(p.Width);
+    p.Window->ManualDock(p.Site, nullptr, alBottom);
+    p.Window->Show();
   }
 
   FUndoBuffer = std::make_unique<TfrxUndoBuffer>();
@@ -1057,7 +1068,7 @@ TControl* TfrxDesignerForm::ToolWindow(int Index) const {
     case 3: return FAlignTB;
     case 4: return FExtraToolsTB;
     case 5: return FInspector;
-    case 6: return FDataTree != nullptr ? static_cast<TControl*>(FDataTree) : FRightPanel;
+    case 6: return FDataTree;
     case 7: return FReportTree;
     default: return nullptr;
   }
@@ -1067,6 +1078,18 @@ bool TfrxDesignerForm::ToolWindowShown(int Index) const {
   TControl* c = ToolWindow(Index);
   if (auto* bar = dynamic_cast<TfrxToolBar*>(c)) return bar->IsVisible();
   return c != nullptr && c->Visible();
+}
+
+TfrxDockSite* TfrxDesignerForm::DockSiteNamed(const String& Name) const {
+  for (TfrxDockSite* s : {FLeftDockSite1, FLeftDockSite2, FRightDockSite})
+    if (s->Name() == Name) return s;
+  return nullptr;
+}
+
+void TfrxDesignerForm::FitDockSite(TfrxDockSite* Site, TControl* Leaving) {
+  for (int i = 0; i < Site->DockClientCount(); ++i)
+    if (Site->DockClients(i) != Leaving) return;
+  Site->SetWidth(kEmptyDockSiteWidth);
 }
 
 TfrxDock* TfrxDesignerForm::DockNamed(const String& Name) const {
@@ -1083,9 +1106,14 @@ void TfrxDesignerForm::ToggleToolWindow(int Index) {
     bar->SetVisibleState(shown);
     if (TfrxDock* dock = bar->Dock()) dock->AdjustBounds();
   } else {
+    // A tool window leaves its site, where it stood, and floats shown or hidden; its
+    // caption drags it back onto a site.
+    if (c->HostDockSite() != nullptr) {
+      TPoint at = c->ClientToScreen({0, 0});
+      c->ManualFloat(Bounds(at.X, at.Y, c->Width(), c->Height()));
+    }
     c->SetVisible(shown);
   }
-  if (Index == 5 && FReportTree == nullptr) FLeftPanel->SetVisible(shown);
   Command(Command("ToolbarsMI")->Items(Index)->Name())->SetChecked(shown);
 }
 
@@ -1331,6 +1359,8 @@ void TfrxDesignerForm::BuildWizardButtons() {
     b->OnClick = [this, i](TObject*) { RunWizard(i); };
     x += 22;
   }
+  // A square of one row's thickness first, then as long as its buttons.
+  FExtraToolsTB->SetBounds(FExtraToolsTB->Left(), FExtraToolsTB->Top(), 27, 27);
   FExtraToolsTB->AdjustSize();
   if (TfrxDock* dock = FExtraToolsTB->Dock()) dock->AdjustBounds();
 }
@@ -2097,8 +2127,16 @@ void TfrxDesignerForm::DrawStatusPanel(TStatusPanel*, const TRect& R) {
   c->Brush()->SetColor(clBtnFace);
   c->FillRect(R);
   c->Font()->SetColor(clBlack);
-  if (!FStatusPosText.empty()) c->TextOut(R.Left + 20, R.Top + 1, FStatusPosText);
-  if (!FStatusSizeText.empty()) c->TextOut(R.Left + 130, R.Top + 1, FStatusSizeText);
+  // The position after its cross hairs, the size after its box.
+  TImageList* images = frxGetResources()->ButtonImages();
+  if (!FStatusPosText.empty()) {
+    images->Draw(c, R.Left + 2, R.Top - 1, 62);
+    c->TextOut(R.Left + 20, R.Top + 1, FStatusPosText);
+  }
+  if (!FStatusSizeText.empty()) {
+    images->Draw(c, R.Left + 110, R.Top - 1, 63);
+    c->TextOut(R.Left + 130, R.Top + 1, FStatusSizeText);
+  }
   if (!FStatusExtraText.empty()) c->TextOut(R.Left + 110, R.Top + 1, FStatusExtraText);
 }
 
@@ -2842,11 +2880,35 @@ void TfrxDesignerForm::LoadSettings(bool ForceDefault) {
     // The report model shows the window itself.
     store->WriteBool(kSection, "Visible", false);
     RestoreFormState(store.get(), this);
-    RestoreToolWindow(store.get(), FInspector);
+    // A tool window goes back onto the site it was left on, or floats where it was; a site
+    // is as wide as the widest window it takes.
+    std::map<TfrxDockSite*, int> widths;
+    auto restore = [&](TForm* Window) {
+      if (Window == nullptr) return;
+      const String section = "Form." + String(Window->ClassType()->Name);
+      const int width = store->ReadInteger(section, "Width", Window->Width());
+      // One that was left floating floats again, where it was.
+      if (store->ValueExists(section, "Dock") && store->ReadString(section, "Dock", "").empty() &&
+          Window->HostDockSite() != nullptr) {
+        Window->ManualFloat(Bounds(store->ReadInteger(section, "Left", Window->Left()),
+                                   store->ReadInteger(section, "Top", Window->Top()), width,
+                                   store->ReadInteger(section, "Height", Window->Height())));
+      }
+      try {
+        RestoreFormState(store.get(), Window);
+      } catch (const Exception&) {
+        return;  // a site name of something else leaves the window where it is
+      }
+      if (auto* site = dynamic_cast<TfrxDockSite*>(Window->HostDockSite())) widths[site] = std::max(widths[site], width);
+    };
+    restore(FInspector);
     if (!IsPreviewDesigner()) {
-      RestoreToolWindow(store.get(), FDataTree);
-      RestoreToolWindow(store.get(), FReportTree);
+      restore(FDataTree);
+      restore(FReportTree);
     }
+    for (auto [site, width] : widths)
+      if (width > 0) site->SetWidth(width);
+    for (TfrxDockSite* site : {FLeftDockSite1, FLeftDockSite2, FRightDockSite}) FitDockSite(site);
   }
   // A bar that floats stays above this window: its window needs this one's to belong to.
   HandleNeeded();
@@ -2858,35 +2920,16 @@ void TfrxDesignerForm::LoadSettings(bool ForceDefault) {
       bar->SetVisibleState(true);
     }
   }
-  for (TfrxDock* dock : {FDockTop, FDockRight, FDockBottom}) dock->AdjustBounds();
-}
-
-// The tool windows stand in the panels beside the tab control: a placement names the panel
-// (its "Dock") and the width the panel takes for it, or the height of the report tree.
-void TfrxDesignerForm::SaveToolWindow(TCustomIniFile* Store, TForm* Window) const {
-  if (Window == nullptr) return;
-  const String section = "Form." + String(Window->ClassType()->Name);
-  SaveFormState(Store, Window);
-  TWinControl* site = Window->Parent();
-  Store->WriteString(section, "Dock", site != nullptr ? site->Name() : String());
-  Store->WriteInteger(section, "Width", site != nullptr ? site->Width() : Window->Width());
-}
-
-void TfrxDesignerForm::RestoreToolWindow(TCustomIniFile* Store, TForm* Window) {
-  if (Window == nullptr) return;
-  const String section = "Form." + String(Window->ClassType()->Name);
-  const String dock = Store->ReadString(section, "Dock", "");
-  TPanel* site = dock == FLeftPanel->Name() ? FLeftPanel : dock == FRightPanel->Name() ? FRightPanel : nullptr;
-  if (site != nullptr && site != Window->Parent()) Window->SetParent(site);
-  if (Window->Parent() == nullptr) return;
-  if (Window == FReportTree) {
-    const int height = Store->ReadInteger(section, "Height", Window->Height());
-    if (height > 0) Window->SetHeight(height);
+  // How the windows on each site share it, as they were left.
+  if (!IsPreviewDesigner()) {
+    for (TfrxDockSite* site : {FLeftDockSite1, FLeftDockSite2, FRightDockSite}) {
+      try {
+        RestoreDockState(store.get(), site);
+      } catch (const Exception&) {
+      }
+    }
   }
-  auto* parent = dynamic_cast<TPanel*>(Window->Parent());
-  const int width = Store->ReadInteger(section, "Width", parent != nullptr ? parent->Width() : 0);
-  if (parent != nullptr && width > 0) parent->SetWidth(width);
-  Window->SetVisible(Store->ReadBool(section, "Visible", true));
+  for (TfrxDock* dock : {FDockTop, FDockRight, FDockBottom}) dock->AdjustBounds();
 }
 
 void TfrxDesignerForm::SaveSettings() {
@@ -2917,11 +2960,11 @@ void TfrxDesignerForm::SaveSettings() {
   store->WriteInteger(kSection, "BandsGap", FWorkspace->BandsGap);
   store->WriteBool(kSection, "ShowBandCaptions", FWorkspace->ShowBandCaptions());
   SaveFormState(store.get(), this);
-  SaveToolWindow(store.get(), FInspector);
+  for (TForm* window : {static_cast<TForm*>(FInspector), FDataTree, FReportTree})
+    if (window != nullptr) SaveFormState(store.get(), window);
   store->WriteInteger("Form.TfrxObjectInspector", "Split1Pos", FInspector->GetHintPanelHeight());
-  SaveToolWindow(store.get(), FDataTree);
-  SaveToolWindow(store.get(), FReportTree);
   for (TfrxToolBar* bar : {FStandardTB, FTextTB, FFrameTB, FAlignTB, FExtraToolsTB}) SaveToolBarState(store.get(), bar);
+  for (TfrxDockSite* site : {FLeftDockSite1, FLeftDockSite2, FRightDockSite}) SaveDockState(store.get(), site);
   store->UpdateFile();
 }
 

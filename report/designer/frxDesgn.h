@@ -31,6 +31,7 @@ class TTimer;
 class TfrxClipboard;
 class TfrxDialogForm;
 class TfrxDock;
+class TfrxDockSite;
 class TCustomIniFile;
 class TfrxToolBar;
 class TfrxMemoView;
@@ -244,6 +245,8 @@ public:
   void RunWizard(int Index);
   TfrxToolBar* ExtraToolsTB() const { return FExtraToolsTB; }
   TfrxDock* DockNamed(const String& Name) const;
+  // LeftDockSite1 at the window's edge, LeftDockSite2 and RightDockSite beside the pages.
+  TfrxDockSite* DockSiteNamed(const String& Name) const;
 
   bool CloseQuery() override;
 
@@ -270,8 +273,9 @@ public:
   TfrxDialogForm* DialogForm() const { return FDialogForm; }
   void LoadSettings(bool ForceDefault);
   void SaveSettings();
-  void SaveToolWindow(TCustomIniFile* Store, TForm* Window) const;
-  void RestoreToolWindow(TCustomIniFile* Store, TForm* Window);
+  // The width of a site that holds tool windows: that of its widest; a narrow edge to drop
+  // on when it holds none.
+  void FitDockSite(TfrxDockSite* Site, TControl* Leaving = nullptr);
   bool ShowGrid() const;
   bool ShowRulers = true;
   bool ShowGuides = true;
@@ -365,8 +369,9 @@ private:
   void OpenColorSelector(TControl* Button);
   TfrxToolBar* FExtraToolsTB = nullptr;
   TPanel* FObjectsTB = nullptr;
-  TPanel* FLeftPanel = nullptr;
-  TPanel* FRightPanel = nullptr;
+  TfrxDockSite* FLeftDockSite1 = nullptr;
+  TfrxDockSite* FLeftDockSite2 = nullptr;
+  TfrxDockSite* FRightDockSite = nullptr;
   TTabControl* FTab = nullptr;
   TPanel* FScrollBoxPanel = nullptr;
   TfrxScrollBox* FScrollBox = nullptr;

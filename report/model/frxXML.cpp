@@ -412,10 +412,13 @@ void TfrxXMLReader::ReadItem(TfrxXMLItem* Item, bool ReadAll, String& LastName) 
     return;
   }
   bool hasChildren = true;
-  if (name.back() == '/') {
+  if (name.back() == '/' && text.empty()) {
     name.pop_back();
     hasChildren = false;
   }
+  // No element name holds a slash ("<b// x>", "<b/ x>"): written back, the slash would end
+  // the element there and the name would change.
+  if (name.find('/') != String::npos) InvalidFormat();
   if (!text.empty() && text.back() == '/') {
     text.pop_back();
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -441,7 +444,11 @@ void TfrxXMLReader::ReadItem(TfrxXMLItem* Item, bool ReadAll, String& LastName) 
     // Every marker goes: one left behind would be read as a marker again next time.
     String t = Item->Text();
     for (; marker != String::npos; marker = FindUnloadMarker(t)) t.erase(marker, 6);
+    // Blanks it leaves at either end of the text go too: the next reading would drop them.
     while (!t.empty() && t.back() == ' ') t.pop_back();
+    t.erase(0, std::min(t.find_first_not_of(' '), t.size()));
+    // A text ending in a slash ("<c a/ ld="0">") would be written back as an empty element.
+    if (!t.empty() && t.back() == '/') InvalidFormat();
     Item->SetText(std::move(t));
     if (!ReadAll) {
       Item->Clear();

@@ -445,8 +445,8 @@ TRAVEL_PUBLISHED(TcxImage) {
   P.Property("AutoSize", &E::AutoSize, &E::SetAutoSize).Default(false);
   P.Property("Properties", [](E& O) { return static_cast<TcxImageProperties*>(O.Properties()); },
              [](E& O, TcxImageProperties* V) { O.SetProperties(V); });
-  P.Property("Style", [](E& O) { return static_cast<TcxEditStyle*>(O.Style()); },
-             [](E& O, TcxEditStyle* V) { O.SetStyle(V); });
+  // The image's properties keep the base style class: its style is no TcxEditStyle.
+  P.Property("Style", [](E& O) { return O.Style(); }, [](E& O, TcxCustomEditStyle* V) { O.SetStyle(V); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -596,6 +596,8 @@ public:
   TcxEditBorderStyle BorderStyle() const { return FBorderStyle; }
   int VisibleButtonCount() const { return FVisibleButtonCount; }
   TAlignment HorzAlignment() const { return FHorzAlignment; }
+  // A host that aligns the value itself (a grid column with its field's alignment).
+  void SetHorzAlignment(TAlignment Value) { FHorzAlignment = Value; }
   TcxEditVertAlignment VertAlignment() const { return FVertAlignment; }
   bool NativeStyle() const { return FNativeStyle; }
 

@@ -645,7 +645,8 @@ void DrawTextEditViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AVi
     // Several rows: the editors' own layout, whole rows only.
     TDeviceContext* DC = ACanvas->Handle();
     DC->SelectFont(ACanvas->Font()->LogFont());
-    DC->SetTextColor(ColorToRGB(Color));
+    // The colour the editor chose for its font (a hyperlink's link colour).
+    DC->SetTextColor(ColorToRGB(ACanvas->Font()->Color()));
     const String& T = AViewInfo->Text;
     const int SelStart = ByteOffset(T, AViewInfo->SelStart);
     const int SelLength = ByteOffset(T, AViewInfo->SelStart + AViewInfo->SelLength) - SelStart;
@@ -656,11 +657,13 @@ void DrawTextEditViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AVi
     return;
   }
   if (AViewInfo->SelLength > 0) {
-    // The highlighted part: text before it, the part on its own colours, the rest.
+    // The highlighted part: text before it, the part on its own colours, the rest. The
+    // selection counts characters, so a Chinese character is never cut in two.
     const String& T = AViewInfo->Text;
-    const String Head = T.substr(0, size_t(std::min<int>(AViewInfo->SelStart, int(T.size()))));
-    const String Sel = T.substr(Head.size(), size_t(AViewInfo->SelLength));
-    const String Tail = T.substr(std::min(T.size(), Head.size() + Sel.size()));
+    const int SelStart = ByteOffset(T, AViewInfo->SelStart);
+    const int SelEnd = ByteOffset(T, AViewInfo->SelStart + AViewInfo->SelLength);
+    const String Head = T.substr(0, size_t(SelStart));
+    const String Sel = T.substr(size_t(SelStart), size_t(SelEnd - SelStart));
     const int HeadW = ACanvas->TextWidth(Head), SelW = ACanvas->TextWidth(Sel);
     const int TotalW = ACanvas->TextWidth(T);
     int X = R.Left;
@@ -674,7 +677,6 @@ void DrawTextEditViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AVi
     ACanvas->Font()->SetColor(AViewInfo->SelTextColor);
     ACanvas->DrawText(T, R, Flags, AViewInfo->Enabled);
     ACanvas->Handle()->RestoreDC(Saved);
-    (void)Tail;
   } else {
     ACanvas->DrawText(AViewInfo->Text, R, Flags, AViewInfo->Enabled);
   }

@@ -677,6 +677,9 @@ int TcxCustomTextEditViewData::GetDrawTextFlags() {
 void TcxCustomTextEditViewData::CalculateTextFlags(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo) {
   (void)ACanvas;
   AViewInfo->TextLayoutFlags = GetDrawTextFlags();
+  // A host's multi-line cell wraps the text at words.
+  if (AViewInfo->HostPaintOptions & 2)
+    AViewInfo->TextLayoutFlags = (AViewInfo->TextLayoutFlags & ~cxtfSingleLine) | cxtfWordBreak;
   if (AViewInfo->HostPaintOptions & 4) AViewInfo->TextLayoutFlags |= cxtfEndEllipsis;
   AViewInfo->ComboBoxLook = HasComboBoxLook();
 }

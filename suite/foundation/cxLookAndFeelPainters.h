@@ -124,6 +124,7 @@ public:
   virtual TColor DefaultTabColor() const { return clBtnFace; }
   virtual TColor DefaultTabTextColor() const { return clBtnText; }
   virtual TColor DefaultTabsBackgroundColor() const { return clBtnFace; }
+  virtual TColor DefaultDetailFrameColor() const { return clBtnText; }
   virtual void DrawArrow(TcxCanvas* ACanvas, const TRect& R, TcxArrowDirection AArrowDirection, TColor AColor) const;
   virtual void DrawArrowButton(TcxCanvas* ACanvas, const TRect& R, TcxButtonState AState,
                                TcxArrowDirection AArrowDirection, bool ADrawBorder = true) const;

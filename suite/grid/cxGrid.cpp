@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/ExtCtrls.h"
 #include "suite/grid/cxGridCustomTableView.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGrid, TcxControl)
@@ -83,6 +85,66 @@ void TcxGridViewChange::Apply() {
 
 TcxCustomGridView* TcxCustomGridHandler::ActiveView() const { return FControl->GetActiveTabView(); }
 
+bool TcxGridDragOpenInfoTab::SameAs(TcxCustomGridDragOpenInfo* AInfo) {
+  return TcxCustomGridDragOpenInfo::SameAs(AInfo) && static_cast<TcxGridDragOpenInfoTab*>(AInfo)->TabLevel == TabLevel;
+}
+
+void TcxGridDragOpenInfoTab::Open() { TabLevel->SetActive(true); }
+
+TcxGridController::TcxGridController(TcxCustomGrid* AControl) : TcxCustomGridHandler(AControl) {}
+
+TcxGridController::~TcxGridController() = default;
+
+void TcxGridController::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  (void)Source, (void)Accept;
+  if (!Control()->DragOpening()) return;
+  std::unique_ptr<TcxCustomGridDragOpenInfo> Info;
+  if (State != dsDragLeave) Info = GetDragOpenInfo(Control()->ViewInfo()->GetHitTest(X, Y));
+  StartDragOpen(std::move(Info));
+}
+
+void TcxGridController::EndDrag(TObject* Target, int X, int Y) {
+  (void)Target, (void)X, (void)Y;
+  StopDragOpen();
+}
+
+std::unique_ptr<TcxCustomGridDragOpenInfo> TcxGridController::GetDragOpenInfo(TcxCustomGridHitTest* AHitTest) {
+  if (auto* Tab = dynamic_cast<TcxGridDetailsSiteTabHitTest*>(AHitTest))
+    if (Tab->Owner == Control()) return std::make_unique<TcxGridDragOpenInfoTab>(Tab->Level);
+  return nullptr;
+}
+
+void TcxGridController::StartDragOpen(std::unique_ptr<TcxCustomGridDragOpenInfo> AInfo) {
+  if (!AInfo) {
+    StopDragOpen();
+    return;
+  }
+  if (FDragOpenInfo && FDragOpenInfo->SameAs(AInfo.get())) return;  // the wait goes on
+  FDragOpenInfo = std::move(AInfo);
+  if (FDragOpenTimer) {
+    FDragOpenTimer->SetEnabled(false);
+    FDragOpenTimer->SetEnabled(true);
+  } else {
+    FDragOpenTimer = std::make_unique<TTimer>(nullptr);
+    FDragOpenTimer->SetEnabled(false);
+    FDragOpenTimer->SetInterval(unsigned(Control()->DragOpeningWaitTime()));
+    FDragOpenTimer->SetOnTimer([this](TObject* Sender) { DragOpenTimer(Sender); });
+    FDragOpenTimer->SetEnabled(true);
+  }
+}
+
+void TcxGridController::StopDragOpen() {
+  FDragOpenTimer.reset();
+  FDragOpenInfo.reset();
+}
+
+void TcxGridController::DragOpenTimer(TObject*) {
+  // The timer stays (it is running this call); it waits for the next info.
+  FDragOpenTimer->SetEnabled(false);
+  std::unique_ptr<TcxCustomGridDragOpenInfo> Info = std::move(FDragOpenInfo);
+  if (Info) Info->Open();
+}
+
 void TcxGridController::FocusStateChanged() {
   if (TcxCustomGridView* View = ActiveView()) Control()->AddChange(new TcxGridControlFocusChange(View));
 }
@@ -105,6 +167,12 @@ void TcxGridController::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
   if (Button == mbRight) Control()->NotifySubscribers(gnkContextMenu, nullptr);
 }
 
+void TcxGridPainter::DrawDetailsSite() {
+  // Frame, tabs and background of the top site; the view's window covers its client area.
+  TcxGridTopDetailsSiteViewInfo* Site = Control()->ViewInfo()->DetailsSiteViewInfo();
+  if (Site && Site->GetVisible()) Site->Paint(Control()->Canvas());
+}
+
 void TcxGridPainter::DrawBackground() {
   TcxCanvas* Canvas = Control()->Canvas();
   Canvas->SetBrushColor(Control()->Color());
@@ -119,32 +187,67 @@ void TcxGridPainter::Invalidate(bool AInvalidateSites) {
     if (auto* Site = dynamic_cast<TcxGridSite*>(Control()->Controls(I))) Site->Invalidate();
 }
 
+// ---------------------------------------------------------------- top details site
+
+TcxGridTopDetailsSiteViewInfo::TcxGridTopDetailsSiteViewInfo(TcxCustomGrid* AGrid)
+    : TcxCustomGridDetailsSiteViewInfo(AGrid->RootLevel()), FGrid(AGrid) {}
+
+TcxCanvas* TcxGridTopDetailsSiteViewInfo::GetCanvas() { return FGrid->ViewInfo()->Canvas(); }
+
+TcxCustomLookAndFeelPainterClass TcxGridTopDetailsSiteViewInfo::GetLookAndFeelPainter() {
+  return FGrid->LookAndFeel()->GetPainterClass();
+}
+
+int TcxGridTopDetailsSiteViewInfo::GetHeight() { return FGrid->GetClientBounds().Height(); }
+int TcxGridTopDetailsSiteViewInfo::GetWidth() { return FGrid->GetClientBounds().Width(); }
+TcxCustomGridView* TcxGridTopDetailsSiteViewInfo::FindActiveGridView() { return FGrid->GetActiveTabView(); }
+TcxGridLevel* TcxGridTopDetailsSiteViewInfo::GetActiveLevel() { return FGrid->ActiveTabLevel(); }
+void TcxGridTopDetailsSiteViewInfo::InitTabHitTest(TcxGridDetailsSiteTabHitTest* AHitTest) { AHitTest->Owner = FGrid; }
+void TcxGridTopDetailsSiteViewInfo::ChangeActiveTab(TcxGridLevel* ALevel) { FGrid->SetActiveTabLevel(ALevel); }
+TcxControl* TcxGridTopDetailsSiteViewInfo::GetContainer() { return FGrid; }
+
+TcxGridViewInfo::TcxGridViewInfo(TcxCustomGrid* AControl)
+    : TcxCustomGridHandler(AControl), FMeasureBitmap(std::make_unique<TBitmap>(1, 1)) {
+  FMeasureCanvas = std::make_unique<TcxCanvas>(FMeasureBitmap->Canvas());
+}
+
+TcxGridViewInfo::~TcxGridViewInfo() = default;
+
+TcxCanvas* TcxGridViewInfo::Canvas() const {
+  if (Control()->IsPainting()) return Control()->Canvas();
+  FMeasureCanvas->SetFont(Control()->Font());
+  return FMeasureCanvas.get();
+}
+
 void TcxGridViewInfo::Calculate() {
   TcxCustomGrid* Grid = Control();
-  TRect R = Grid->GetClientBounds();
+  TcxCustomGridView* Active = Grid->GetActiveTabView();
+  // The sites of the other top levels leave the screen.
   for (int I = 0; I < Grid->RootLevel()->Count(); ++I) {
-    TcxGridLevel* Level = Grid->RootLevel()->Items(I);
-    TcxCustomGridView* View = Level->GridView();
-    if (!View || !View->GetSite()) continue;
-    TcxGridSite* Site = View->GetSite();
-    bool Shown = Level == Grid->ActiveTabLevel() && View->IsVisible();
-    if (Shown) {
-      if (Site->Parent() != Grid) Site->SetParent(Grid);
-      Site->SetBoundsRect(R);
-      TRect Client = Site->GetClientBounds();
-      if (!IsRectEmpty(Client)) View->ViewInfo()->MainCalculate(Client);
-      View->Controller()->AfterLayoutCalculated();
-    }
-    Site->SetVisible(Shown);
+    TcxCustomGridView* View = Grid->RootLevel()->Items(I)->GridView();
+    if (View && View != Active && View->GetSite()) View->GetSite()->SetVisible(false);
   }
+  // Placing the view's window may lay the whole grid out again from within: this
+  // calculation keeps its own site until it is done.
+  auto Site = std::make_unique<TcxGridTopDetailsSiteViewInfo>(Grid);
+  Site->CreateTabsViewInfo();
+  TRect R = Grid->GetClientBounds();
+  if (Active && !Active->IsVisible()) {
+    if (Active->GetSite()) Active->GetSite()->SetVisible(false);
+    Active = nullptr;
+  }
+  if (Active)
+    Site->Calculate(R.Left, R.Top);
+  else {
+    Site->Bounds = R;
+    if (Site->TabsViewInfo()) Site->TabsViewInfo()->Calculate(R);
+  }
+  FDetailsSite = std::move(Site);
 }
 
 TcxCustomGridHitTest* TcxGridViewInfo::GetHitTest(int X, int Y) {
-  if (TcxCustomGridView* View = ActiveView()) {
-    TcxGridSite* Site = View->GetSite();
-    if (Site && Site->Visible() && PtInRect(Site->BoundsRect(), TPoint{X, Y}))
-      return View->ViewInfo()->GetHitTest(X - Site->Left(), Y - Site->Top());
-  }
+  if (FDetailsSite)
+    if (TcxCustomGridHitTest* H = FDetailsSite->GetHitTest({X, Y})) return H;
   return GridHitTests().Instance<TcxGridNoneHitTest>({X, Y});
 }
 
@@ -157,8 +260,8 @@ void TcxCustomGrid::AfterConstruction() {
   SetBorderStyle(cxcbsDefault);
   FRootLevel = std::make_unique<TcxGridLevel>(nullptr);
   FRootLevel->SetControl(this);
-  FRootLevel->Options().DetailFrameWidth = 0;
-  FRootLevel->Options().DetailTabsPosition = dtpNone;
+  FRootLevel->Options()->SetDetailFrameWidth(0);
+  FRootLevel->Options()->SetDetailTabsPosition(dtpNone);
   CreateHandlers();
   SetWidth(250);
   SetHeight(200);
@@ -235,7 +338,11 @@ void TcxCustomGrid::SetFocusedView(TcxCustomGridView* Value) {
   if (Value == FFocusedView) return;
   if (!FDestroying && ((!Value && GetActiveTabView()) || (Value && Value->IsDestroying()))) {
     Value = nullptr;
-    for (int I = 0; I < FRootLevel->Count(); ++I) {
+    // The nearest master up the chain of the view that loses the focus, else a top view.
+    for (TcxCustomGridView* M = FFocusedView ? FFocusedView->GetMasterGridView() : nullptr; M && !Value;
+         M = M->GetMasterGridView())
+      if (!M->IsDestroying() && M->CanFocus()) Value = M;
+    for (int I = 0; I < FRootLevel->Count() && !Value; ++I) {
       TcxCustomGridView* V = FRootLevel->Items(I)->GridView();
       if (V && !V->IsDestroying() && V != FFocusedView && V->CanFocus()) {
         Value = V;
@@ -430,7 +537,14 @@ TCursor TcxCustomGrid::GetCursor(int X, int Y) {
 
 void TcxCustomGrid::Paint() {
   TcxControl::Paint();
-  FPainter->Paint();
+  FPainting = true;
+  try {
+    FPainter->Paint();
+  } catch (...) {
+    FPainting = false;
+    throw;
+  }
+  FPainting = false;
 }
 
 void TcxCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
@@ -441,6 +555,21 @@ void TcxCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
 void TcxCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TcxControl::MouseDown(Button, Shift, X, Y);
   FController->MouseDown(Button, Shift, X, Y);
+}
+
+void TcxCustomGrid::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  TcxControl::DragOver(Source, X, Y, State, Accept);
+  if (FController) FController->DragOver(Source, X, Y, State, Accept);
+}
+
+void TcxCustomGrid::DoEndDrag(TObject* Target, int X, int Y) {
+  TcxControl::DoEndDrag(Target, X, Y);
+  if (FController) FController->EndDrag(Target, X, Y);
+}
+
+void TcxCustomGrid::DragDrop(TObject* Source, int X, int Y) {
+  TcxControl::DragDrop(Source, X, Y);
+  if (FController) FController->EndDrag(this, X, Y);
 }
 
 void TcxCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "suite/grid/cxGridCustomView.h"
+#include "suite/grid/cxGridDetailsSite.h"
 #include "suite/grid/cxGridLevel.h"
 
 class TcxCustomGrid;
@@ -50,9 +51,21 @@ private:
   TcxCustomGrid* FControl;
 };
 
+// A level's tab: opening makes the level active.
+class TcxGridDragOpenInfoTab : public TcxCustomGridDragOpenInfo {
+public:
+  explicit TcxGridDragOpenInfoTab(TcxGridLevel* ALevel) : TabLevel(ALevel) {}
+  TcxGridLevel* TabLevel;
+  bool SameAs(TcxCustomGridDragOpenInfo* AInfo) override;
+  void Open() override;
+};
+
+class TTimer;
+
 class TcxGridController : public TcxCustomGridHandler {
 public:
-  using TcxCustomGridHandler::TcxCustomGridHandler;
+  explicit TcxGridController(TcxCustomGrid* AControl);
+  ~TcxGridController() override;
   virtual void FocusStateChanged();
   virtual void KeyDown(Word& Key, TShiftState Shift);
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -61,21 +74,72 @@ public:
     (void)X, (void)Y;
     return crDefault;
   }
+  // A platform drag over the grid: hovering over a tab for DragOpeningWaitTime opens it.
+  virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  virtual void EndDrag(TObject* Target, int X, int Y);
+  virtual std::unique_ptr<TcxCustomGridDragOpenInfo> GetDragOpenInfo(TcxCustomGridHitTest* AHitTest);
+  // Offers an info to the drag-open timer (none stops it).
+  void StartDragOpen(std::unique_ptr<TcxCustomGridDragOpenInfo> AInfo);
+  void StopDragOpen();
+  TcxCustomGridDragOpenInfo* DragOpenInfo() const { return FDragOpenInfo.get(); }
+
+private:
+  void DragOpenTimer(TObject* Sender);
+  std::unique_ptr<TcxCustomGridDragOpenInfo> FDragOpenInfo;
+  std::unique_ptr<TTimer> FDragOpenTimer;
 };
 
 class TcxGridPainter : public TcxCustomGridHandler {
 public:
   using TcxCustomGridHandler::TcxCustomGridHandler;
+  // The tabs of the top levels.
+  virtual void DrawDetailsSite();
   virtual void DrawBackground();
   virtual void Invalidate(bool AInvalidateSites);
-  virtual void Paint() { DrawBackground(); }
+  virtual void Paint() {
+    DrawDetailsSite();
+    DrawBackground();
+  }
 };
+
+// The details site of the root level, on the grid itself: the whole client area, with the
+// top levels' tabs when RootLevelOptions asks for them.
+class TcxGridTopDetailsSiteViewInfo : public TcxCustomGridDetailsSiteViewInfo {
+public:
+  explicit TcxGridTopDetailsSiteViewInfo(TcxCustomGrid* AGrid);
+  TcxCustomGrid* Grid() const { return FGrid; }
+  TcxCanvas* GetCanvas() override;
+  TcxCustomLookAndFeelPainterClass GetLookAndFeelPainter() override;
+  int GetHeight() override;
+  int GetWidth() override;
+  int GetMaxHeight() override { return GetHeight(); }
+  int GetMaxWidth() override { return GetWidth(); }
+  TcxCustomGridView* FindActiveGridView() override;
+  TcxGridLevel* GetActiveLevel() override;
+  void InitTabHitTest(TcxGridDetailsSiteTabHitTest* AHitTest) override;
+  void ChangeActiveTab(TcxGridLevel* ALevel) override;
+  TcxControl* GetContainer() override;
+
+private:
+  TcxCustomGrid* FGrid;
+};
+
+class TBitmap;
 
 class TcxGridViewInfo : public TcxCustomGridHandler {
 public:
-  using TcxCustomGridHandler::TcxCustomGridHandler;
+  explicit TcxGridViewInfo(TcxCustomGrid* AControl);
+  ~TcxGridViewInfo() override;
+  // The grid's canvas while it paints; otherwise one of its own for measuring.
+  TcxCanvas* Canvas() const;
+  TcxGridTopDetailsSiteViewInfo* DetailsSiteViewInfo() const { return FDetailsSite.get(); }
   virtual void Calculate();
   virtual TcxCustomGridHitTest* GetHitTest(int X, int Y);
+
+private:
+  std::unique_ptr<TcxGridTopDetailsSiteViewInfo> FDetailsSite;
+  std::unique_ptr<TBitmap> FMeasureBitmap;
+  std::unique_ptr<TcxCanvas> FMeasureCanvas;
 };
 
 // Subscribers of the grid's notifications; kinds 0..7 (see NotifySubscribers).
@@ -104,7 +168,8 @@ public:
   void BeforeDestruction() override;
 
   TcxGridLevel* RootLevel() const { return FRootLevel.get(); }
-  TcxGridLevelOptions& RootLevelOptions() { return FRootLevel->Options(); }
+  TcxGridLevelOptions* RootLevelOptions() const { return FRootLevel->Options(); }
+  TcxGridLevelStyles* RootLevelStyles() const { return FRootLevel->Styles(); }
   TcxGridLevel* ActiveTabLevel() const { return FActiveTabLevel; }
   void SetActiveTabLevel(TcxGridLevel* Value);
   TcxCustomGridView* GetActiveTabView() const;
@@ -142,6 +207,7 @@ public:
   void NotifySubscribers(int AKind, const void* AData);
   void StructureChanged() {}
   bool IsDestroying() const { return FDestroying; }
+  bool IsPainting() const { return FPainting; }
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
 
   // Focus of the grid as a whole: the grid window or one of its view sites.
@@ -155,6 +221,7 @@ public:
   TCursor GetCursor(int X, int Y) override;
   void ExecuteChange(TcxCustomGridChange* AChange);
   void DoLayoutChanged(TcxCustomGridView* AGridView);
+  virtual void DoActiveTabChanged(TcxGridLevel* ALevel);
   // A new name passes on to the views and levels named after the old one.
   void SetName(const String& NewName) override;
 
@@ -169,13 +236,15 @@ protected:
   virtual std::unique_ptr<TcxGridViewInfo> CreateViewInfo();
   virtual void CreateHandlers();
   virtual void DestroyHandlers();
-  virtual void DoActiveTabChanged(TcxGridLevel* ALevel);
   virtual void DoFocusedViewChanged(TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView);
   void Paint() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void DoFocusChanged() override;
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  void DoEndDrag(TObject* Target, int X, int Y) override;
+  void DragDrop(TObject* Source, int X, int Y) override;
 
 private:
   void ProcessChanges();
@@ -194,6 +263,7 @@ private:
   std::unique_ptr<TcxGridViewInfo> FViewInfo;
   std::vector<TcxCustomGridView*> FViews;
   bool FDestroying = false;
+  bool FPainting = false;
 };
 
 // Renames the components of AOwner among AComponents whose names are longer than AOldName

@@ -6,7 +6,8 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableView, TcxGridTableView)
 
 namespace {
 struct TBandedViewRegistration {
-  TBandedViewRegistration() { RegisterClass(TcxGridBandedTableView::StaticClass()); }
+  TBandedViewRegistration() { cxGridRegisteredViews().Register(TcxGridBandedTableView::StaticClass(), "Banded Table"); }
+  ~TBandedViewRegistration() { cxGridRegisteredViews().Unregister(TcxGridBandedTableView::StaticClass()); }
 } BandedViewRegistration;
 }  // namespace
 

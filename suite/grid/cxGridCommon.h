@@ -61,6 +61,14 @@ public:
   virtual bool IsQueueable() { return true; }
 };
 
+// What a drag hovering over a place opens once it has waited there long enough (the grid
+// controller's timer, DragOpeningWaitTime).
+class TcxCustomGridDragOpenInfo : public TObject {
+public:
+  virtual bool SameAs(TcxCustomGridDragOpenInfo* AInfo) { return typeid(*AInfo) == typeid(*this); }
+  virtual void Open() = 0;
+};
+
 // ---------------------------------------------------------------- hit tests
 
 class TcxCustomGridHitTest : public TObject {

@@ -22,6 +22,7 @@
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridDBDataDefinitions.h"
 #include "suite/grid/cxGridStoredText.h"
+#include "suite/grid/cxGridTableView.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridDataController, TcxCustomDataController)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableView, TcxCustomGridView)
@@ -31,6 +32,40 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableView, TcxCustomGridView)
 TcxCustomDataController* TcxGridItemDataBinding::DataController() const { return FItem->GridView()->DataController(); }
 
 TcxCustomGridTableItem::TcxCustomGridTableItem(TcxCustomGridTableView* AGridView) : FGridView(AGridView) {}
+
+void TcxGridItemDataBinding::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxGridItemDataBinding*>(Source);
+  if (!S) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  TcxValueTypeClass Type = S->DataController()->GetItemValueTypeClass(S->Item()->Index());
+  if (Type && Type != DataController()->GetItemValueTypeClass(FItem->Index()))
+    DataController()->ChangeValueTypeClass(FItem->Index(), Type);
+}
+
+void TcxCustomGridTableItem::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxCustomGridTableItem*>(Source);
+  if (!S) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  if (FDataBinding && S->FDataBinding) FDataBinding->Assign(S->FDataBinding.get());
+  FCaption = S->FCaption;
+  FCaptionAssigned = S->FCaptionAssigned;
+  FWidth = S->FWidth;
+  FWidthAssigned = S->FWidthAssigned;
+  FMinWidth = S->FMinWidth;
+  FHeaderAlignmentHorz = S->FHeaderAlignmentHorz;
+  FOptions = S->FOptions;
+  SetContentStyle(S->FContentStyle);
+  SetRepositoryItem(S->FRepositoryItem);
+  SetPropertiesClassName(S->PropertiesClassName());
+  SetProperties(S->FProperties.get());
+  SetHidden(S->FHidden);
+  SetVisible(S->FVisible);
+  Changed(true);
+}
 
 TcxCustomGridTableItem::~TcxCustomGridTableItem() {
   if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
@@ -55,8 +90,9 @@ private:
 TcxEditRepositoryItem* DefaultRepositoryItem(TcxValueTypeClass AValueType) {
   TClass Class =
       AValueType == TcxBooleanValueType ? TcxCheckBoxProperties::StaticClass() : TcxTextEditProperties::StaticClass();
-  // Kept for the whole run and freed at its end, with the properties they own.
-  static std::vector<std::pair<TClass, std::unique_ptr<TcxEditRepositoryItem>>> Items;
+  // Never freed: a grid that statics free at the end of the run (a form kept in one) still
+  // asks for its items' editors then, whatever the order the statics go in.
+  static auto& Items = *new std::vector<std::pair<TClass, std::unique_ptr<TcxEditRepositoryItem>>>;
   for (auto& [C, Item] : Items)
     if (C == Class) return Item.get();
   auto Item = std::make_unique<TcxGridDefaultRepositoryItem>(nullptr, Class);
@@ -117,6 +153,8 @@ void TcxCustomGridTableItem::PropertiesChanged(TcxEditRepositoryItem* AItem) {
 void TcxCustomGridTableItem::EditPropertiesChanged() {
   delete FEditData;
   FEditData = nullptr;
+  FEditViewData.reset();
+  FEditViewDataProperties = nullptr;
   if (FGridView) Changed(true);
 }
 
@@ -187,6 +225,59 @@ void TcxCustomGridTableItem::ApplyBestFit() {
   HideHourglassCursor();
   SetWidth(W);
   Changed(true);
+}
+
+bool TcxCustomGridTableItem::ShowButtons(bool ARecordIsFocused) {
+  switch (FOptions.ShowEditButtons) {
+    case isebAlways: return true;
+    case isebNever: return false;
+    default: break;
+  }
+  if (!FGridView) return false;
+  TcxGridShowEditButtons Shown = FGridView->OptionsView()->ShowEditButtons();
+  return Shown == gsebAlways || (Shown == gsebForFocusedRecord && ARecordIsFocused);
+}
+
+TcxCustomEditStyle* TcxCustomGridTableItem::GetEditStyle() {
+  TcxCustomEditProperties* P = GetProperties();
+  TClass Class = P ? P->GetStyleClass() : TcxCustomEditStyle::StaticClass();
+  if (!FEditStyle || FEditStyleClass != Class) {
+    // Direct access: the cells set colours and font for every paint, and nothing listens.
+    FEditViewData.reset();
+    FEditViewDataProperties = nullptr;
+    FEditStyle.reset(static_cast<TcxCustomEditStyle*>(TcxContainerStyle::Create(Class, nullptr, true).release()));
+    FEditStyleClass = Class;
+    if (TcxCustomGrid* Grid = FGridView ? FGridView->Grid() : nullptr)
+      FEditStyle->LookAndFeel()->SetMasterLookAndFeel(Grid->LookAndFeel());
+  }
+  return FEditStyle.get();
+}
+
+void TcxCustomGridTableItem::InitStyle(TcxCustomEditStyle* AStyle, const TcxViewParams& AParams, bool ARecordIsFocused) {
+  AStyle->SetColor(AParams.Color);
+  TFont* Font = AParams.Font;
+  if (!Font && FGridView && FGridView->Grid()) Font = FGridView->Grid()->Font();
+  AStyle->SetFont(Font);
+  AStyle->SetTextColor(AParams.TextColor);
+  AStyle->SetButtonTransparency(ShowButtons(ARecordIsFocused) ? ebtNone : ebtHideInactive);
+  AStyle->SetHotTrack(true);
+}
+
+TcxCustomEditViewData* TcxCustomGridTableItem::GetEditViewData(TcxCustomEditProperties* AProperties) {
+  TcxCustomEditStyle* Style = GetEditStyle();
+  if (!FEditViewData || FEditViewDataProperties != AProperties || FEditViewData->Properties() != AProperties) {
+    FEditViewData = AProperties->CreateViewData(Style, true);
+    FEditViewDataProperties = AProperties;
+  } else {
+    // The properties may have been changed in place since the last request.
+    FEditViewData->CacheSettings();
+  }
+  return FEditViewData.get();
+}
+
+bool TcxCustomGridTableItem::CanAutoHeight() {
+  TcxCustomEditProperties* P = GetProperties();
+  return P && (P->GetSupportedOperations() & 2) != 0;
 }
 
 int TcxCustomGridTableItem::CalculateDefaultCellHeight(TcxCanvas* ACanvas, TFont* AFont) {
@@ -403,6 +494,23 @@ void TcxCustomGridTableItem::SetContentStyle(TcxStyle* Value) {
 
 TcxGridDataController::TcxGridDataController(TComponent* AOwner) : TcxCustomDataController(AOwner) {}
 
+TObject* IcxGridDataController::CreateGridDetailLinkObject(TcxCustomDataRelation* ARelation, int ARecordIndex) {
+  auto* Level = dynamic_cast<TcxGridLevel*>(ARelation->Item());
+  return Level ? Level->CreateLinkedView(ARelation, ARecordIndex) : nullptr;
+}
+
+TcxCustomDataController* IcxGridDataController::GridDetailDataController(TObject* ALinkObject) {
+  auto* View = dynamic_cast<TcxCustomGridView*>(ALinkObject);
+  return View ? View->DataController() : nullptr;
+}
+
+int IcxGridDataController::GridDefaultActiveRelationIndex() {
+  TcxCustomGridTableView* View = GridView();
+  TcxGridLevel* Level = View ? View->Level() : nullptr;
+  TcxGridLevel* First = Level ? Level->GetFirstVisibleItem() : nullptr;
+  return First ? First->Index() : -1;
+}
+
 void TcxGridDataController::UpdateData() {
   if (GridView()) GridView()->UpdateData();
 }
@@ -473,20 +581,125 @@ bool TcxCustomGridRecord::IsLastAtLevel(int ADistance) const {
   return FViewData->Records(FIndex + 1)->Level() < Level() - ADistance;
 }
 
+bool TcxCustomGridRecord::IsMaster() const {
+  TcxGridLevel* Level = GridView()->Level();
+  return IsData() && !IsNewItemRecord() && Level && Level->HasVisibleItems();
+}
+
+bool TcxCustomGridRecord::Expandable() const {
+  if (!IsData()) return true;
+  if (!IsMaster()) return false;
+  return GridView()->ExpandButtonsForEmptyDetails() || HasChildren() || Expanded();
+}
+
+bool TcxCustomGridRecord::Expanded() const {
+  if (IsData()) return IsMaster() && FViewData->DataController()->GetDetailExpanding(RecordIndex());
+  return FRecordInfo.Expanded;
+}
+
 void TcxCustomGridRecord::SetExpanded(bool Value) {
   if (Expanded() == Value) return;
-  if (Value)
-    ExpandRecord(false);
-  else
-    CollapseRecord(false);
+  if (!IsData())
+    FViewData->DataController()->Groups()->ChangeExpanding(FIndex, Value, false);
+  else if (IsMaster() && (!Value || Expandable())) {
+    TcxCustomGrid* Grid = GridView()->Grid();
+    FViewData->DataController()->ChangeDetailExpanding(RecordIndex(), Value);
+    // A focused detail that closed gives the focus back.
+    if (!Value && Grid) Grid->CheckFocusedView();
+  }
+}
+
+bool TcxCustomGridRecord::ExpandOnDblClick() const {
+  if (!IsData()) return true;
+  return Expandable() && GridView()->OptionsBehavior()->ExpandMasterRowOnDblClick;
+}
+
+bool TcxCustomGridRecord::HasChildren() const {
+  TcxGridLevel* Level = GridView()->Level();
+  if (!Level || !IsData()) return false;
+  for (int I = 0; I < Level->VisibleCount(); ++I)
+    if (FViewData->DataController()->GetDetailHasChildren(RecordIndex(), Level->VisibleItems(I)->Index()))
+      return true;
+  return false;
+}
+
+int TcxCustomGridRecord::ActiveDetailIndex() {
+  TcxCustomDataController* DC = FViewData->DataController();
+  int Index = DC->GetDetailActiveRelationIndex(RecordIndex());
+  TcxGridLevel* Level = GridView()->Level();
+  if (Index != -1 && !GridView()->IsDestroying() && Level && Index < Level->Count() && !Level->Items(Index)->Visible()) {
+    TcxGridLevel* First = Level->GetFirstVisibleItem();
+    Index = First ? First->Index() : -1;
+    GridView()->BeginUpdate();
+    SetActiveDetailIndex(Index);
+    GridView()->EndUpdate();
+  }
+  return Index;
+}
+
+void TcxCustomGridRecord::SetActiveDetailIndex(int Value) {
+  TcxCustomDataController* DC = FViewData->DataController();
+  if (DC->GetDetailActiveRelationIndex(RecordIndex()) == Value) return;
+  TcxCustomGridTableView* View = GridView();
+  DC->ChangeDetailActiveRelationIndex(RecordIndex(), Value);
+  TcxGridLevel* Level = View->Level();
+  if (View->Grid() && Level && Value >= 0 && Value < Level->Count()) View->Grid()->DoActiveTabChanged(Level->Items(Value));
+}
+
+bool TcxGridDragOpenInfoExpand::SameAs(TcxCustomGridDragOpenInfo* AInfo) {
+  auto* Other = static_cast<TcxGridDragOpenInfoExpand*>(AInfo);
+  return TcxCustomGridDragOpenInfo::SameAs(AInfo) && Other->GridView == GridView && Other->RecordIndex == RecordIndex;
+}
+
+void TcxGridDragOpenInfoExpand::Open() {
+  if (TcxCustomGridRecord* Record = GridView->ViewData()->GetRecordByRecordIndex(RecordIndex)) Record->SetExpanded(true);
+}
+
+void TcxCustomGridTableController::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  TcxCustomGridController::DragOver(Source, X, Y, State, Accept);
+  TcxCustomGrid* Grid = GridView()->Grid();
+  if (!Grid || !GridView()->OptionsBehavior()->DragOpening) return;
+  std::unique_ptr<TcxCustomGridDragOpenInfo> Info;
+  auto* HitTest = State == dsDragLeave ? nullptr : dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
+  if (HitTest && HitTest->HitTestCode() == 103 && HitTest->GridRecord)
+    Info = std::make_unique<TcxGridDragOpenInfoExpand>(GridView(), HitTest->GridRecord->RecordIndex());
+  Grid->Controller()->StartDragOpen(std::move(Info));
+}
+
+int TcxCustomGridRecord::DetailGridViewCount() const { return FViewData->DataController()->GetRelations()->GetCount(); }
+
+TcxCustomGridView* TcxCustomGridRecord::DetailGridViews(int AIndex) const {
+  return dynamic_cast<TcxCustomGridView*>(FViewData->DataController()->GetDetailLinkObject(RecordIndex(), AIndex));
+}
+
+TcxCustomGridView* TcxCustomGridRecord::ActiveDetailGridView() {
+  int Index = ActiveDetailIndex();
+  return Index == -1 ? nullptr : DetailGridViews(Index);
+}
+
+TcxGridLevel* TcxCustomGridRecord::ActiveDetailLevel() {
+  int Index = ActiveDetailIndex();
+  TcxGridLevel* Level = GridView()->Level();
+  return Index >= 0 && Level && Index < Level->Count() ? Level->Items(Index) : nullptr;
+}
+
+bool TcxCustomGridRecord::ActiveDetailGridViewExists() {
+  int Index = ActiveDetailIndex();
+  return Index != -1 && FViewData->DataController()->HasDetailLinkObject(RecordIndex(), Index);
 }
 
 void TcxCustomGridRecord::ExpandRecord(bool ARecursive) {
-  if (Expandable()) FViewData->DataController()->Groups()->ChangeExpanding(FIndex, true, ARecursive);
+  if (!IsData()) {
+    if (Expandable()) FViewData->DataController()->Groups()->ChangeExpanding(FIndex, true, ARecursive);
+  } else
+    SetExpanded(true);
 }
 
 void TcxCustomGridRecord::CollapseRecord(bool ARecursive) {
-  if (Expandable()) FViewData->DataController()->Groups()->ChangeExpanding(FIndex, false, ARecursive);
+  if (!IsData()) {
+    if (Expandable()) FViewData->DataController()->Groups()->ChangeExpanding(FIndex, false, ARecursive);
+  } else
+    SetExpanded(false);
 }
 
 TcxCustomGridTableItem* TcxCustomGridRecord::GroupedItem() const {
@@ -992,9 +1205,11 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  // A focused group row opens with Right or "+" and closes with Left or "-".
-  if (TcxCustomGridRecord* Record = FocusedRecordIndex() >= 0 ? FocusedRecord() : nullptr; Record && !Record->IsData()) {
-    bool Open = Key == VK_RIGHT || Key == VK_ADD, Close = Key == VK_LEFT || Key == VK_SUBTRACT;
+  // A focused group or master row opens with Right (while closed) or "+" and closes with
+  // Left (while open) or "-".
+  if (TcxCustomGridRecord* Record = FocusedRecordIndex() >= 0 ? FocusedRecord() : nullptr; Record && Record->Expandable()) {
+    bool Expanded = Record->Expanded();
+    bool Open = (Key == VK_RIGHT && !Expanded) || Key == VK_ADD, Close = (Key == VK_LEFT && Expanded) || Key == VK_SUBTRACT;
     if (Open || Close) {
       Record->SetExpanded(Open);
       Key = 0;
@@ -1593,6 +1808,23 @@ std::unique_ptr<TcxCustomDataController> TcxCustomGridTableView::CreateDataContr
   return TcxCustomDataController::New<TcxGridDataController>(this);
 }
 
+void TcxCustomGridTableOptionsView::SetShowEditButtons(TcxGridShowEditButtons Value) {
+  if (FShowEditButtons == Value) return;
+  FShowEditButtons = Value;
+  Changed(false);
+}
+
+void TcxCustomGridTableOptionsView::SetCellTextMaxLineCount(int Value) {
+  if (Value < 0) Value = 0;
+  if (FCellTextMaxLineCount == Value) return;
+  FCellTextMaxLineCount = Value;
+  Changed(true);
+}
+
+std::unique_ptr<TcxCustomGridOptionsView> TcxCustomGridTableView::CreateOptionsView() {
+  return std::make_unique<TcxCustomGridTableOptionsView>(this);
+}
+
 std::unique_ptr<TcxCustomGridViewData> TcxCustomGridTableView::CreateViewData() {
   return std::make_unique<TcxCustomGridTableViewData>(this);
 }
@@ -1612,6 +1844,35 @@ TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByID(int AID) const {
   for (auto& Item : FItems)
     if (Item->ID() == AID) return Item.get();
   return nullptr;
+}
+
+void TcxCustomGridTableView::AssignView(TcxCustomGridView* ASource) {
+  auto* S = dynamic_cast<TcxCustomGridTableView*>(ASource);
+  if (S) {
+    ClearItems();
+    for (int I = 0; I < S->ItemCount(); ++I) CreateItem();
+    for (int I = 0; I < S->ItemCount(); ++I) Items(I)->Assign(S->Items(I));
+    // Sorting in the source's order of sort indexes.
+    std::vector<TcxCustomGridTableItem*> Sorted;
+    for (int I = 0; I < S->ItemCount(); ++I)
+      if (S->Items(I)->SortOrder() != soNone) Sorted.push_back(S->Items(I));
+    std::sort(Sorted.begin(), Sorted.end(), [](auto* A, auto* B) { return A->SortIndex() < B->SortIndex(); });
+    for (TcxCustomGridTableItem* Item : Sorted) Items(Item->Index())->SetSortOrder(Item->SortOrder());
+    *FOptionsData = *S->FOptionsData;
+    *FOptionsBehavior = *S->FOptionsBehavior;
+    TcxCustomGridTableItem* SearchItem = S->FOptionsBehavior->IncSearchItem;
+    FOptionsBehavior->IncSearchItem = SearchItem ? Items(SearchItem->Index()) : nullptr;
+    *FFiltering = *S->FFiltering;
+    OnFocusedRecordChanged = S->OnFocusedRecordChanged;
+    OnFocusedItemChanged = S->OnFocusedItemChanged;
+    OnTopRecordIndexChanged = S->OnTopRecordIndexChanged;
+    OnSelectionChanged = S->OnSelectionChanged;
+    OnEditing = S->OnEditing;
+    OnInitEdit = S->OnInitEdit;
+    OnEditChanged = S->OnEditChanged;
+    OnEditValueChanged = S->OnEditValueChanged;
+  }
+  TcxCustomGridView::AssignView(ASource);
 }
 
 TcxCustomGridTableItem* TcxCustomGridTableView::CreateItem() {

@@ -33,6 +33,8 @@ public:
   explicit TcxGridItemDataBinding(TcxCustomGridTableItem* AItem) : FItem(AItem) {}
   TcxCustomGridTableItem* Item() const { return FItem; }
   TcxCustomDataController* DataController() const;
+  // Another binding's value type class.
+  void Assign(TPersistent* Source) override;
   virtual void Init() {}
   virtual String DefaultCaption() { return String(); }
   virtual TAlignment DefaultAlignment() { return taLeftJustify; }
@@ -43,10 +45,16 @@ private:
   TcxCustomGridTableItem* FItem;
 };
 
+// Whether an item's cells show their editor's buttons: as the view says, never, or in
+// every record.
+enum TcxGridItemShowEditButtons { isebDefault, isebNever, isebAlways };
+
 class TcxCustomGridTableItemOptions {
 public:
   bool Editing = true, Filtering = true, Focusing = true, IncSearch = true;
   bool Grouping = true, HorzSizing = true, Moving = true, Sorting = true;
+  // Read at every paint of a cell.
+  TcxGridItemShowEditButtons ShowEditButtons = isebDefault;
 };
 
 // One column of a record view. Its cells are edited with the editor kind of the item: its
@@ -57,6 +65,8 @@ public:
   explicit TcxCustomGridTableItem(TcxCustomGridTableView* AGridView);
   ~TcxCustomGridTableItem() override;
   virtual void Init();
+  // The settings of another item: caption, visibility, widths, options, editor and binding.
+  void Assign(TPersistent* Source) override;
 
   TcxCustomGridTableView* GridView() const { return FGridView; }
   TcxGridItemDataBinding* DataBinding() const { return FDataBinding.get(); }
@@ -127,6 +137,20 @@ public:
   int CalculateDefaultCellHeight(TcxCanvas* ACanvas, TFont* AFont);
   // The edit data the in-place editor keeps for this item between edits.
   TcxCustomEditData*& EditData() { return FEditData; }
+  // Whether the cell of a record shows its editor's buttons: isebAlways, isebNever, or
+  // (isebDefault) the view's OptionsView.ShowEditButtons: gsebAlways, or
+  // gsebForFocusedRecord for the focused record.
+  bool ShowButtons(bool ARecordIsFocused);
+  // The one edit style the item's cells are drawn with, filled for each cell by InitStyle.
+  TcxCustomEditStyle* GetEditStyle();
+  // The cell's colour, font and text colour; buttons shown (ShowButtons) or hidden while
+  // inactive; hot tracking on.
+  void InitStyle(TcxCustomEditStyle* AStyle, const TcxViewParams& AParams, bool ARecordIsFocused);
+  // The view data that lays the cells out with these properties and the item's edit style,
+  // kept while the properties stay the same; its settings are read again at every request.
+  TcxCustomEditViewData* GetEditViewData(TcxCustomEditProperties* AProperties);
+  // The editor can size itself to its content (automatic row height).
+  bool CanAutoHeight();
   void ItemRemoved(TcxEditRepositoryItem* AItem) override;
   void PropertiesChanged(TcxEditRepositoryItem* AItem) override;
   // The horizontal alignment of the cells: the one set on the editor's properties, else the
@@ -162,15 +186,36 @@ private:
   TcxEditRepositoryItem* FRepositoryItem = nullptr;
   TcxCustomEditData* FEditData = nullptr;
   bool FVisibleBeforeGrouping = true;
+  std::unique_ptr<TcxCustomEditStyle> FEditStyle;
+  TClass FEditStyleClass = nullptr;
+  std::unique_ptr<TcxCustomEditViewData> FEditViewData;
+  TcxCustomEditProperties* FEditViewDataProperties = nullptr;
   void EditPropertiesChanged();
 };
 
-// What the grid's data controllers share: captions and ids of the view's items.
+// What the grid's data controllers share: captions and ids of the view's items, and the
+// details of a master record, which are clones of the detail level's pattern view.
 class IcxGridDataController {
 public:
   virtual ~IcxGridDataController() = default;
   virtual TcxCustomGridTableView* GridView() const = 0;
+
+protected:
+  // The clone made by the relation's level (the link object is the view itself).
+  TObject* CreateGridDetailLinkObject(TcxCustomDataRelation* ARelation, int ARecordIndex);
+  TcxCustomDataController* GridDetailDataController(TObject* ALinkObject);
+  // A new master record shows the first visible detail level; -1 without one.
+  int GridDefaultActiveRelationIndex();
 };
+
+#define CX_GRID_DETAIL_OVERRIDES                                                                        \
+  TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, int ARecordIndex) override {        \
+    return CreateGridDetailLinkObject(ARelation, ARecordIndex);                                         \
+  }                                                                                                     \
+  TcxCustomDataController* GetDetailDataControllerByLinkObject(TObject* ALinkObject) override {         \
+    return GridDetailDataController(ALinkObject);                                                       \
+  }                                                                                                     \
+  int GetDefaultActiveRelationIndex() override { return GridDefaultActiveRelationIndex(); }
 
 class TcxGridDataController : public TcxCustomDataController, public IcxGridDataController {
   TRAVEL_CLASS(TcxGridDataController, TcxCustomDataController)
@@ -181,6 +226,7 @@ public:
   int GetItemID(TObject* AItem) override;
   TObject* FindItemByID(int AID) override;
   void UpdateData() override;
+  CX_GRID_DETAIL_OVERRIDES
 };
 
 // ---------------------------------------------------------------- records and view data
@@ -204,12 +250,33 @@ public:
   bool Selected() const;
   // A data row, or a group row heading the records with one value of a grouping item.
   bool IsData() const;
-  bool Expanded() const { return FRecordInfo.Expanded; }
+  // A data row of a view whose level has visible detail levels: it expands to show the
+  // details of its record.
+  bool IsMaster() const;
+  // Whether the row has an expand button: every group row; a master row that has details,
+  // is expanded, or is in a view with OptionsView.ExpandButtonsForEmptyDetails.
+  bool Expandable() const;
+  bool Expanded() const;
   void SetExpanded(bool Value);
-  // Group rows open and close; recursively also the groups inside them.
-  bool Expandable() const { return !IsData(); }
+  // Group rows open and close, recursively also the groups inside them; a master row
+  // opens and closes its details.
   void ExpandRecord(bool ARecursive);
   void CollapseRecord(bool ARecursive);
+  // A double click toggles group rows, and master rows with
+  // OptionsBehavior.ExpandMasterRowOnDblClick.
+  bool ExpandOnDblClick() const;
+  // Master rows: whether a visible detail level has records for this master record.
+  bool HasChildren() const;
+  // The detail shown: the index of a child level of the view's level (-1: none); a hidden
+  // one gives way to the first visible one when read.
+  int ActiveDetailIndex();
+  void SetActiveDetailIndex(int Value);
+  int DetailGridViewCount() const;
+  // The clone of detail level AIndex made for this record, created on first use.
+  TcxCustomGridView* DetailGridViews(int AIndex) const;
+  TcxCustomGridView* ActiveDetailGridView();
+  TcxGridLevel* ActiveDetailLevel();
+  bool ActiveDetailGridViewExists();
   // The item a group row groups by; none for a data row.
   TcxCustomGridTableItem* GroupedItem() const;
   // A group row's text: the item's caption, " : " and the group's value, then a blank and
@@ -302,6 +369,18 @@ public:
   void Apply() override;
 };
 
+// The expand button of a record: opening expands the record (found again by its record
+// index, as the records may have been made anew meanwhile).
+class TcxGridDragOpenInfoExpand : public TcxCustomGridDragOpenInfo {
+public:
+  TcxGridDragOpenInfoExpand(TcxCustomGridTableView* AGridView, int ARecordIndex)
+      : GridView(AGridView), RecordIndex(ARecordIndex) {}
+  TcxCustomGridTableView* GridView;
+  int RecordIndex;
+  bool SameAs(TcxCustomGridDragOpenInfo* AInfo) override;
+  void Open() override;
+};
+
 // ---------------------------------------------------------------- controller
 
 class TcxCustomGridTableController : public TcxCustomGridController {
@@ -375,6 +454,8 @@ public:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   bool MouseWheel(TShiftState Shift, int WheelDelta) override;
+  // With OptionsBehavior.DragOpening a drag waiting over an expand button opens it.
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
   // Incremental search (OptionsBehavior.IncSearch): typed characters locate the first row,
   // from the focused one on, whose display text in the search item begins with them.
   TcxCustomGridTableItem* GetIncSearchingItem() const;
@@ -483,10 +564,29 @@ public:
   bool GoToNextCellOnEnter = false, ImmediateEditor = true, IncSearch = false, PullFocusing = false;
   bool AlwaysShowEditor = false;
   bool DragScrolling = true, DragOpening = true, CellHints = false;
+  // A double click on a master row expands and collapses it.
+  bool ExpandMasterRowOnDblClick = true;
   // How many records best fit measures from the top record; 0: all of them.
   int BestFitMaxRecordCount = 0;
   // The item searched when no item is focused with CellSelect; none: the first visible one.
   TcxCustomGridTableItem* IncSearchItem = nullptr;
+};
+
+// Whether cells show their editors' buttons (the items' isebDefault follows it).
+enum TcxGridShowEditButtons { gsebNever, gsebForFocusedRecord, gsebAlways };
+
+class TcxCustomGridTableOptionsView : public TcxCustomGridOptionsView {
+public:
+  using TcxCustomGridOptionsView::TcxCustomGridOptionsView;
+  TcxGridShowEditButtons ShowEditButtons() const { return FShowEditButtons; }
+  void SetShowEditButtons(TcxGridShowEditButtons Value);
+  // The most text lines a multi-line cell shows; 0: as many as fit.
+  int CellTextMaxLineCount() const { return FCellTextMaxLineCount; }
+  void SetCellTextMaxLineCount(int Value);
+
+private:
+  TcxGridShowEditButtons FShowEditButtons = gsebNever;
+  int FCellTextMaxLineCount = 0;
 };
 
 // Filtering settings of a view: when the filter box shows, whether it offers the filter
@@ -531,6 +631,9 @@ public:
   TcxCustomGridTableOptionsData* OptionsData() const { return FOptionsData.get(); }
   TcxCustomGridTableOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
   TcxCustomGridTableFiltering* Filtering() const { return FFiltering.get(); }
+  TcxCustomGridTableOptionsView* OptionsView() const {
+    return static_cast<TcxCustomGridTableOptionsView*>(TcxCustomGridView::OptionsView());
+  }
 
   int ItemCount() const { return int(FItems.size()); }
   int ItemCount() override { return int(FItems.size()); }
@@ -586,16 +689,22 @@ public:
       OnEditValueChanged;
   // Called by the view's data controller when the data set wants pending editor data.
   void UpdateData();
+  // Whether master rows without details have an expand button too.
+  virtual bool ExpandButtonsForEmptyDetails() { return true; }
 
 protected:
   std::unique_ptr<TcxCustomDataController> CreateDataController() override;
   std::unique_ptr<TcxCustomGridViewData> CreateViewData() override;
+  std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
   virtual TcxCustomGridTableItem* NewItem() = 0;
   // Puts the freshly listed visible items into the order the view shows them in, leaving
   // out any that the view's own arrangement does not show.
   virtual void ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) { (void)AItems; }
   void CreateOptions() override;
   void DestroyHandlers() override;
+  // The items (made anew of the source's classes) and the data, behaviour and filtering
+  // options.
+  void AssignView(TcxCustomGridView* ASource) override;
 
 private:
   std::vector<std::unique_ptr<TcxCustomGridTableItem>> FItems;

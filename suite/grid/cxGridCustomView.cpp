@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/WinApi.h"
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridLevel.h"
 
@@ -27,6 +29,53 @@ TcxCustomLookAndFeelPainterClass TcxCustomGridViewHandler::LookAndFeelPainter() 
 }
 TcxGridSite* TcxCustomGridViewHandler::Site() const { return FGridView->GetSite(); }
 TcxCustomGridViewInfo* TcxCustomGridViewHandler::ViewInfo() const { return FGridView->ViewInfo(); }
+
+TcxCustomGridController::~TcxCustomGridController() { HideHint(); }
+
+void TcxCustomGridController::ShowHint(const TRect& AHintArea, const TRect& ATextArea, const String& AText,
+                                       bool AMultiLine, TFont* AFont) {
+  TcxGridSite* S = Site();
+  if (!S || !S->HandleAllocated()) return;
+  if (FHintWindow && FHintWindow->IsHintShown()) {
+    if (FHintWindow->Caption() == AText && FHintTextArea == ATextArea) return;
+    EndMouseTracking(this);
+  }
+  if (!FHintWindow) {
+    FHintWindow.reset(dynamic_cast<THintWindow*>(HintWindowClass->Create(nullptr)));
+    if (!FHintWindow) return;
+    FHintWindow->SetColor(clInfoBk);
+  }
+  FHintTextArea = ATextArea;
+  if (AFont) FHintWindow->Font()->Assign(AFont);
+  FHintWindow->Font()->SetColor(clInfoText);
+  // The text of the hint lies exactly over the cell's text.
+  TRect R = FHintWindow->CalcHintRect(AMultiLine ? ATextArea.Width() : 107374182, AText);
+  R.Right -= 6;
+  R.Bottom -= 2;
+  TPoint Origin = S->ClientToScreen(ATextArea.TopLeft());
+  OffsetRect(R, Origin.X - R.Left, Origin.Y - R.Top);
+  FHintWindow->HandleNeeded();
+  // The hint window's own frame: its client origin on the screen less its position.
+  TRect Frame;
+  GetWindowRect(FHintWindow->Handle(), Frame);
+  TPoint Client = FHintWindow->ClientToScreen(TPoint{0, 0});
+  TPoint Border{Client.X - Frame.Left, Client.Y - Frame.Top};
+  InflateRect(R, Border.X + 2, Border.Y + 2);
+  TRect Work = GetMonitorWorkArea(R.TopLeft());
+  if (R.Right > Work.Right) OffsetRect(R, Work.Right - R.Right, 0);
+  if (R.Bottom > Work.Bottom) OffsetRect(R, 0, Work.Bottom - R.Bottom);
+  if (R.Left < Work.Left) OffsetRect(R, Work.Left - R.Left, 0);
+  if (R.Top < Work.Top) OffsetRect(R, 0, Work.Top - R.Top);
+  R.Bottom -= 4;
+  FHintWindow->ActivateHint(R, AText);
+  BeginMouseTracking(S, AHintArea, this);
+}
+
+void TcxCustomGridController::HideHint() {
+  EndMouseTracking(this);
+  FHintWindow.reset();
+  FHintTextArea = TRect();
+}
 
 void TcxCustomGridController::ControlFocusChanged() { GridView()->ViewChanged(); }
 void TcxCustomGridController::GridViewFocusChanged() { GridView()->ViewChanged(); }
@@ -177,9 +226,19 @@ bool TcxGridSite::StartDragAndDrop(TPoint P) {
   return !IsRectEmpty(FViewInfo->Bounds) && GridView()->Controller()->StartDragAndDrop(P);
 }
 
+void TcxGridSite::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  TcxControl::DragOver(Source, X, Y, State, Accept);
+  GridView()->Controller()->DragOver(Source, X, Y, State, Accept);
+}
+
 void TcxGridSite::DblClick() {
   TcxControl::DblClick();
   GridView()->Controller()->DoubleClick();
+}
+
+void TcxGridSite::DoMouseLeave(TControl* AControl) {
+  TcxControl::DoMouseLeave(AControl);
+  if (AControl == this && GridView()->Controller()) GridView()->Controller()->MouseLeaveSite();
 }
 
 void TcxGridSite::DoFocusChanged() {
@@ -216,6 +275,7 @@ TcxCanvas* TcxCustomGridViewInfo::Canvas() const {
 void TcxCustomGridViewInfo::MainCalculate(const TRect& ABounds) {
   if (FCalculating) return;
   FCalculating = true;
+  FPlacedDetailSites.clear();
   try {
     Bounds = ABounds;
     BeforeCalculating();
@@ -226,6 +286,21 @@ void TcxCustomGridViewInfo::MainCalculate(const TRect& ABounds) {
     throw;
   }
   FCalculating = false;
+  if (!FIsInternalUse) HideUnplacedDetailSites();
+}
+
+void TcxCustomGridViewInfo::HideUnplacedDetailSites() {
+  if (!FSite) return;
+  for (int I = 0; I < FSite->ControlCount(); ++I)
+    if (auto* Detail = dynamic_cast<TcxGridSite*>(FSite->Controls(I)))
+      if (std::find(FPlacedDetailSites.begin(), FPlacedDetailSites.end(), Detail) == FPlacedDetailSites.end())
+        Detail->SetVisible(false);
+}
+
+int TcxCustomGridViewInfo::GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AFullyVisible) {
+  (void)AWidth;
+  AFullyVisible = true;
+  return AMaxHeight;
 }
 
 TcxCustomGridHitTest* TcxCustomGridViewInfo::GetHitTest(int X, int Y) {
@@ -325,6 +400,9 @@ void TcxCustomGridView::BeforeDestruction() {
 TcxCustomGridView::~TcxCustomGridView() {
   FDestroying = true;
   if (Grid() && Grid()->FocusedView() == this) Grid()->SetFocusedView(nullptr);
+  if (FPatternGridView) FPatternGridView->RemoveClone(this);
+  for (TcxCustomGridView* Clone : FClones) Clone->FPatternGridView = nullptr;
+  FClones.clear();
   if (FLevel && FLevel->GridView() == this) FLevel->SetGridView(nullptr);
   if (Control()) Control()->RemoveChildComponent(this);
   DestroyHandlers();
@@ -474,9 +552,16 @@ void TcxCustomGridView::SetFocused(bool Value) {
   Grid()->SetFocusedView(Value ? this : nullptr);
 }
 
-bool TcxCustomGridView::CanFocus() { return CanBeShown(FLevel && FLevel->IsShown()); }
+bool TcxCustomGridView::CanFocus() { return CanBeShown(FLevel && FLevel->IsVisibleChain()); }
 
-bool TcxCustomGridView::CanBeShown(bool ALevelShown) { return ALevelShown && !IsPattern(); }
+bool TcxCustomGridView::CanBeShown(bool ALevelShown) {
+  if (!ALevelShown || IsPattern()) return false;
+  if (IsDetail()) {
+    TcxCustomGridView* Master = GetMasterGridView();
+    return Master && Master->CanShowDetail(this);
+  }
+  return true;
+}
 
 bool TcxCustomGridView::IsVisible() { return !IsDestroying() && CanBeShown(FLevel && FLevel->IsShown()); }
 
@@ -498,6 +583,97 @@ void TcxCustomGridView::FocusChanged(bool AFocused) {
     FController->FocusGained();
   } else
     FController->FocusLost();
+}
+
+void TcxCustomGridView::LookAndFeelChanged() {
+  for (TcxCustomGridView* Clone : FClones) Clone->LookAndFeelChanged();
+}
+
+bool TcxCustomGridView::HasDetailLevels() const { return FLevel && FLevel->HasVisibleItems(); }
+
+int TcxCustomGridView::GetMasterRecordIndex() const {
+  return FDataController ? FDataController->GetMasterRecordIndex() : -1;
+}
+
+int TcxCustomGridView::GetMasterRowIndex() const {
+  int RecordIndex = GetMasterRecordIndex();
+  TcxCustomGridView* Master = GetMasterGridView();
+  if (RecordIndex == -1 || !Master) return -1;
+  return Master->DataController()->GetRowIndexByRecordIndex(RecordIndex, false);
+}
+
+void TcxCustomGridView::Assign(TPersistent* Source) {
+  auto* View = dynamic_cast<TcxCustomGridView*>(Source);
+  if (!View) {
+    TcxControlChildComponent::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  try {
+    BeforeAssign(View);
+    AssignView(View);
+    AfterAssign(View);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TcxCustomGridView::AssignPattern(TcxCustomGridView* APattern) {
+  FAssigningPattern = true;
+  try {
+    Assign(APattern);
+  } catch (...) {
+    FAssigningPattern = false;
+    throw;
+  }
+  FAssigningPattern = false;
+}
+
+void TcxCustomGridView::BeforeAssign(TcxCustomGridView* ASource) {
+  if (FDataController && ASource->DataController()) FDataController->Assign(ASource->DataController());
+}
+
+void TcxCustomGridView::AssignView(TcxCustomGridView* ASource) {
+  FOptionsSelection->Assign(ASource->OptionsSelection());
+  FOptionsView->Assign(ASource->OptionsView());
+  FStyles->Assign(ASource->Styles());
+  TcxGridSite* Site = GetSite();
+  TcxGridSite* SourceSite = ASource->GetSite();
+  if (Site && SourceSite) {
+    Site->SetDragMode(SourceSite->DragMode());
+    Site->OnDblClick = SourceSite->OnDblClick;
+    Site->OnDragDrop = SourceSite->OnDragDrop;
+    Site->OnDragOver = SourceSite->OnDragOver;
+    Site->OnEndDrag = SourceSite->OnEndDrag;
+    Site->OnKeyDown = SourceSite->OnKeyDown;
+    Site->OnKeyPress = SourceSite->OnKeyPress;
+    Site->OnKeyUp = SourceSite->OnKeyUp;
+    Site->OnMouseDown = SourceSite->OnMouseDown;
+    Site->OnMouseMove = SourceSite->OnMouseMove;
+    Site->OnMouseUp = SourceSite->OnMouseUp;
+    Site->OnMouseWheel = SourceSite->OnMouseWheel;
+    Site->OnStartDrag = SourceSite->OnStartDrag;
+  }
+  AfterSettingsLoaded();
+}
+
+void TcxCustomGridView::AfterAssign(TcxCustomGridView* ASource) { BeforeAssign(ASource); }
+
+void TcxCustomGridView::AddClone(TcxCustomGridView* AView) {
+  if (std::find(FClones.begin(), FClones.end(), AView) == FClones.end()) FClones.push_back(AView);
+  AView->FPatternGridView = this;
+}
+
+void TcxCustomGridView::RemoveClone(TcxCustomGridView* AView) {
+  FClones.erase(std::remove(FClones.begin(), FClones.end(), AView), FClones.end());
+  AView->FPatternGridView = nullptr;
+}
+
+TcxRegisteredClasses& cxGridRegisteredViews() {
+  static TcxRegisteredClasses Registry(true);
+  return Registry;
 }
 
 bool TcxCustomGridView::IsPattern() const { return FDataController && FDataController->IsPattern(); }

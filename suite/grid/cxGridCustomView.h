@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "suite/data/cxCustomData.h"
+#include "suite/foundation/cxClasses.h"
 #include "suite/foundation/cxStyles.h"
 #include "suite/grid/cxGridCommon.h"
 
@@ -48,10 +49,24 @@ private:
   TcxCustomGridView* FGridView;
 };
 
-// Mouse and keyboard of a view, passed on by its site.
-class TcxCustomGridController : public TcxCustomGridViewHandler {
+class THintWindow;
+
+// Mouse and keyboard of a view, passed on by its site. It also shows the hints of cells
+// whose text does not fit, until the mouse leaves the cell.
+class TcxCustomGridController : public TcxCustomGridViewHandler, public IcxMouseTrackingCaller {
 public:
   using TcxCustomGridViewHandler::TcxCustomGridViewHandler;
+  ~TcxCustomGridController() override;
+  // The mouse left the hint's area.
+  void MouseLeave() override { HideHint(); }
+  // The mouse left the site.
+  virtual void MouseLeaveSite() {}
+  // Shows AText over ATextArea (site coordinates) in AFont: one line as wide as it needs,
+  // or wrapped at the area's width when AMultiLine; kept on the screen. The hint stays
+  // while the mouse is inside AHintArea.
+  void ShowHint(const TRect& AHintArea, const TRect& ATextArea, const String& AText, bool AMultiLine, TFont* AFont);
+  void HideHint();
+  THintWindow* HintWindow() const { return FHintWindow.get(); }
   virtual void FocusGained() { GridViewFocusChanged(); }
   virtual void FocusLost() { GridViewFocusChanged(); }
   virtual void ControlFocusChanged();
@@ -65,6 +80,10 @@ public:
   virtual void MouseMove(TShiftState Shift, int X, int Y) { (void)Shift, (void)X, (void)Y; }
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
   virtual void DoubleClick() {}
+  // A platform drag over the view's window (X, Y in its coordinates).
+  virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+    (void)Source, (void)X, (void)Y, (void)State, (void)Accept;
+  }
   virtual bool MouseWheel(TShiftState Shift, int WheelDelta) {
     (void)Shift, (void)WheelDelta;
     return false;
@@ -80,6 +99,10 @@ public:
   // A left press at P (site coordinates) starts the drag object that the hit test there
   // names; false when it names none.
   virtual bool StartDragAndDrop(TPoint P);
+
+private:
+  std::unique_ptr<THintWindow> FHintWindow;
+  TRect FHintTextArea;
 };
 
 // An in-control drag of a view's site (column moving, column and row sizing). Its marks are
@@ -161,8 +184,10 @@ protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void DblClick() override;
+  void DoMouseLeave(TControl* AControl) override;
   void DoFocusChanged() override;
   void WndProc(TMessage& Message) override;
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
 
 private:
   TcxCustomGridViewInfo* FViewInfo;
@@ -191,6 +216,13 @@ public:
   TcxCustomGridHitTest* GetHitTest(TPoint P) { return GetHitTest(P.X, P.Y); }
   virtual void SetBackgroundColor(TColor Value) { FBackgroundColor = Value; }
   TColor BackgroundColor() const { return FBackgroundColor; }
+  // Measuring for a details site: the height the view takes in AWidth, at most AMaxHeight
+  // (AFullyVisible: it needs no more), and the width it takes at most AMaxWidth. Measuring
+  // places no detail windows.
+  virtual int GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AFullyVisible);
+  virtual int GetMeasuredWidth(int AMaxWidth) { return AMaxWidth; }
+  // Detail windows placed on the site by the last calculation; the others are hidden.
+  void DetailSitePlaced(TcxGridSite* ASite) { FPlacedDetailSites.push_back(ASite); }
 
 protected:
   virtual std::unique_ptr<TcxGridSite> CreateSiteWindow();
@@ -199,6 +231,8 @@ protected:
   virtual void AfterCalculating() {}
   TRect FClientBounds;
   bool FIsInternalUse = false;
+  std::vector<TcxGridSite*> FPlacedDetailSites;
+  void HideUnplacedDetailSites();
 
 private:
   std::unique_ptr<TcxGridSite> FSite;
@@ -215,6 +249,8 @@ private:
 class TcxCustomGridOptions : public TPersistent {
 public:
   explicit TcxCustomGridOptions(TcxCustomGridView* AGridView);
+  // Copying the settings of a descendant leaves each object with its own view.
+  TcxCustomGridOptions& operator=(const TcxCustomGridOptions&) { return *this; }
   void Assign(TPersistent* Source) override;
   TcxCustomGridView* GridView() const { return FGridView; }
   void Changed(bool ASizeChange);
@@ -322,9 +358,37 @@ public:
   virtual bool GetTabStop();
   virtual void UpdateSiteTabStop(bool AAllowed);
   virtual void FocusChanged(bool AFocused);
-  virtual void LookAndFeelChanged() {}
+  virtual void LookAndFeelChanged();
   bool IsPattern() const;
   bool IsDetail() const;
+  // The view's level has visible child levels.
+  bool HasDetailLevels() const;
+  // Whether this master view shows ADetailView now (its master row is expanded and shows
+  // that detail).
+  virtual bool CanShowDetail(TcxCustomGridView* ADetailView) {
+    (void)ADetailView;
+    return false;
+  }
+  // A child level of the view's level was shown or hidden.
+  virtual void DetailVisibilityChanged(TcxGridLevel* ALevel, int AOldCount, int ANewCount) {
+    (void)ALevel, (void)AOldCount, (void)ANewCount;
+  }
+  int GetMasterRecordIndex() const;
+  // The row of the master view that shows the master record; -1 without one.
+  int GetMasterRowIndex() const;
+
+  // Copying: the data controller settings before and after the view's own settings.
+  void Assign(TPersistent* Source) override;
+  // Builds this view as a clone of APattern (the detail of one master record).
+  void AssignPattern(TcxCustomGridView* APattern);
+  bool IsAssigningPattern() const { return FAssigningPattern; }
+  // The clones made of a pattern view; a clone knows its pattern.
+  int CloneCount() const { return int(FClones.size()); }
+  TcxCustomGridView* Clones(int Index) const { return FClones.at(size_t(Index)); }
+  void AddClone(TcxCustomGridView* AView);
+  void RemoveClone(TcxCustomGridView* AView);
+  TcxCustomGridView* PatternGridView() const { return FPatternGridView; }
+  TcxCustomGridView* GetPatternGridView() { return FPatternGridView ? FPatternGridView : this; }
   // The view that owns the master data controller of a detail view; none otherwise.
   TcxCustomGridView* GetMasterGridView() const;
   // AView is this view's master, or its master's master, and so on.
@@ -369,6 +433,10 @@ protected:
   virtual void ConnectDataController();
   virtual void CreateOptions();
   virtual void DestroyOptions();
+  virtual void BeforeAssign(TcxCustomGridView* ASource);
+  virtual void AssignView(TcxCustomGridView* ASource);
+  virtual void AfterAssign(TcxCustomGridView* ASource);
+  virtual void AfterSettingsLoaded() {}
 
 private:
   friend class TcxCustomGridOptions;
@@ -385,6 +453,13 @@ private:
   std::vector<TcxCustomGridView**> FDestroyWatches;
   TcxGridLevel* FLevel = nullptr;
   TcxControl* FParentGrid = nullptr;
+  std::vector<TcxCustomGridView*> FClones;
+  TcxCustomGridView* FPatternGridView = nullptr;
+  bool FAssigningPattern = false;
   bool FDestroying = false;
   int FStoredPropertyGroups = 0;
 };
+
+// The kinds of view by their display names ("Table", "DB Table", "Banded Table",
+// "DB Banded Table"), each registered when its unit starts.
+TcxRegisteredClasses& cxGridRegisteredViews();

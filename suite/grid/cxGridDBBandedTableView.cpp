@@ -6,7 +6,8 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridDBBandedTableView, TcxGridBandedTableView)
 
 namespace {
 struct TDBBandedViewRegistration {
-  TDBBandedViewRegistration() { RegisterClass(TcxGridDBBandedTableView::StaticClass()); }
+  TDBBandedViewRegistration() { cxGridRegisteredViews().Register(TcxGridDBBandedTableView::StaticClass(), "DB Banded Table"); }
+  ~TDBBandedViewRegistration() { cxGridRegisteredViews().Unregister(TcxGridDBBandedTableView::StaticClass()); }
 } DBBandedViewRegistration;
 }  // namespace
 

@@ -18,6 +18,7 @@ public:
   TObject* FindItemByID(int AID) override;
   // The data set asks for what the in-place editor holds before it posts.
   void UpdateData() override;
+  CX_GRID_DETAIL_OVERRIDES
 };
 
 class TcxGridItemDBDataBinding : public TcxGridItemDataBinding {

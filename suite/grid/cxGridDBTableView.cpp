@@ -10,7 +10,8 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridDBTableView, TcxGridTableView)
 
 namespace {
 struct TDBViewRegistration {
-  TDBViewRegistration() { RegisterClass(TcxGridDBTableView::StaticClass()); }
+  TDBViewRegistration() { cxGridRegisteredViews().Register(TcxGridDBTableView::StaticClass(), "DB Table"); }
+  ~TDBViewRegistration() { cxGridRegisteredViews().Unregister(TcxGridDBTableView::StaticClass()); }
 } DBViewRegistration;
 }  // namespace
 

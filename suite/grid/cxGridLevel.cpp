@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "suite/data/cxCustomData.h"
 #include "suite/grid/cxGrid.h"
+#include "suite/grid/cxGridCustomTableView.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridLevel, TComponent)
 
@@ -12,7 +14,66 @@ struct TLevelRegistration {
 } LevelRegistration;
 }  // namespace
 
-TcxGridLevel::TcxGridLevel(TComponent* AOwner) : TComponent(AOwner) {}
+// ---------------------------------------------------------------- options and styles
+
+void TcxGridLevelOptions::SetDetailFrameColor(TColor Value) {
+  if (FDetailFrameColor == Value) return;
+  FDetailFrameColor = Value;
+  FLevel->Changed(false);
+}
+
+void TcxGridLevelOptions::SetDetailFrameWidth(int Value) {
+  if (Value < 0) Value = 0;
+  if (FDetailFrameWidth == Value) return;
+  FDetailFrameWidth = Value;
+  FLevel->Changed(true);
+}
+
+void TcxGridLevelOptions::SetDetailTabsPosition(TcxGridDetailTabsPosition Value) {
+  if (FDetailTabsPosition == Value) return;
+  FDetailTabsPosition = Value;
+  FLevel->Changed(true);
+}
+
+TColor TcxGridLevelOptions::GetDetailFrameColor() const {
+  if (FDetailFrameColor != clDefault) return FDetailFrameColor;
+  TcxCustomGrid* Grid = FLevel->Control();
+  return Grid ? Grid->LookAndFeel()->GetPainterClass()->DefaultDetailFrameColor() : clBtnText;
+}
+
+TcxGridLevelStyles::TcxGridLevelStyles(TcxGridLevel* ALevel) : TcxStyles(ALevel), FLevel(ALevel) {}
+
+void TcxGridLevelStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
+  TcxStyles::GetDefaultViewParams(Index, AData, AParams);
+  TcxCustomGrid* Grid = FLevel->Control();
+  AParams.Font = Grid ? Grid->Font() : nullptr;
+  TcxCustomLookAndFeelPainterClass Painter =
+      Grid ? Grid->LookAndFeel()->GetPainterClass() : TcxStandardLookAndFeelPainter::Class();
+  if (Index == lsTab) {
+    AParams.Color = Painter->DefaultTabColor();
+    AParams.TextColor = Painter->DefaultTabTextColor();
+  } else if (Index == lsTabsBackground) {
+    AParams.Color = Painter->DefaultTabsBackgroundColor();
+  }
+}
+
+void TcxGridLevelStyles::GetTabParams(TcxGridLevel* ATabLevel, TcxViewParams& AParams) {
+  TcxStyle* Style = nullptr;
+  if (OnGetTabStyle) OnGetTabStyle(FLevel, ATabLevel, Style);
+  GetViewParams(lsTab, ATabLevel, Style, AParams);
+}
+
+void TcxGridLevelStyles::Changed(int Index) {
+  (void)Index;
+  FLevel->Changed(true);
+}
+
+// ---------------------------------------------------------------- the level
+
+TcxGridLevel::TcxGridLevel(TComponent* AOwner)
+    : TComponent(AOwner), FOptions(std::make_unique<TcxGridLevelOptions>(this)), FStyles(CreateStyles()) {}
+
+std::unique_ptr<TcxGridLevelStyles> TcxGridLevel::CreateStyles() { return std::make_unique<TcxGridLevelStyles>(this); }
 
 TcxGridLevel::~TcxGridLevel() {
   while (!FItems.empty()) delete FItems.back();
@@ -33,7 +94,10 @@ void TcxGridLevel::SetParent(TcxGridLevel* Value) {
   if (!FParent) return;
   FParent->FItems.push_back(this);
   SetControl(FParent->FControl);
-  if (FControl && IsTop() && FVisible && !FControl->ActiveTabLevel()) FControl->SetActiveTabLevel(this);
+  FParent->RebuildVisibleItems();
+  FParent->LinkItem(this);
+  if (FControl && FParent->IsRoot() && !FControl->ActiveTabLevel())
+    FControl->SetActiveTabLevel(FParent->GetFirstVisibleItem());
   Changed(true);
 }
 
@@ -41,8 +105,34 @@ void TcxGridLevel::RemoveItem(TcxGridLevel* AItem) {
   auto It = std::find(FItems.begin(), FItems.end(), AItem);
   if (It == FItems.end()) return;
   FItems.erase(It);
+  RebuildVisibleItems();
   AItem->FParent = nullptr;
+  UnlinkItem(AItem);
   if (FControl && !FControl->IsDestroying() && FControl->ActiveTabLevel() == AItem) FControl->SetActiveTabLevel(nullptr);
+  Changed(true);
+}
+
+// The relation of a child lives in this level's view's data controller; the child's view
+// is the pattern of the details bound to it.
+void TcxGridLevel::LinkItem(TcxGridLevel* AItem) {
+  if (!FGridView || !FGridView->DataController() || AItem->FDataRelation) return;
+  AItem->FDataRelation = FGridView->DataController()->GetRelations()->Add(AItem);
+  if (AItem->FGridView) AItem->AttachDataController();
+}
+
+void TcxGridLevel::UnlinkItem(TcxGridLevel* AItem) {
+  TcxCustomDataRelation* Relation = AItem->FDataRelation;
+  AItem->FDataRelation = nullptr;
+  delete Relation;  // frees the details made for it
+}
+
+void TcxGridLevel::AttachDataController() {
+  TcxCustomDataController* DC = FGridView ? FGridView->DataController() : nullptr;
+  if (!DC) return;
+  if (FVisible)
+    DC->SetMasterMode(FDataRelation, !IsTop());
+  else
+    DC->SetMasterMode(nullptr, true);
 }
 
 void TcxGridLevel::SetControl(TcxCustomGrid* Value) {
@@ -50,20 +140,37 @@ void TcxGridLevel::SetControl(TcxCustomGrid* Value) {
   for (TcxGridLevel* Item : FItems) Item->SetControl(Value);
 }
 
-int TcxGridLevel::VisibleCount() const {
-  return int(std::count_if(FItems.begin(), FItems.end(), [](TcxGridLevel* L) { return L->Visible(); }));
+void TcxGridLevel::RebuildVisibleItems() {
+  FVisibleItems.clear();
+  for (TcxGridLevel* L : FItems)
+    if (L->Visible()) FVisibleItems.push_back(L);
+}
+
+void TcxGridLevel::VisibleItemsChanged(TcxGridLevel* ALevel) {
+  int OldCount = VisibleCount();
+  RebuildVisibleItems();
+  if (FGridView) FGridView->DetailVisibilityChanged(ALevel, OldCount, VisibleCount());
 }
 
 TcxGridLevel* TcxGridLevel::VisibleItems(int Index) const {
-  for (TcxGridLevel* L : FItems)
-    if (L->Visible() && Index-- == 0) return L;
-  return nullptr;
+  return Index >= 0 && Index < VisibleCount() ? FVisibleItems[size_t(Index)] : nullptr;
+}
+
+TcxGridLevel* TcxGridLevel::GetFirstVisibleItem() const {
+  if (FControl && FControl->IsDestroying()) return nullptr;
+  return VisibleItems(0);
 }
 
 int TcxGridLevel::Index() const {
   if (!FParent) return -1;
   auto It = std::find(FParent->FItems.begin(), FParent->FItems.end(), this);
   return int(It - FParent->FItems.begin());
+}
+
+int TcxGridLevel::VisibleIndex() const {
+  if (!FParent) return -1;
+  auto It = std::find(FParent->FVisibleItems.begin(), FParent->FVisibleItems.end(), this);
+  return It == FParent->FVisibleItems.end() ? -1 : int(It - FParent->FVisibleItems.begin());
 }
 
 void TcxGridLevel::SetCaption(const String& Value) {
@@ -79,46 +186,80 @@ void TcxGridLevel::SetMaxDetailHeight(int Value) {
   Changed(true);
 }
 
+void TcxGridLevel::CheckHeight(int& AHeight) {
+  if (AHeight < 0) AHeight = 0;
+  if (FMaxDetailHeight != 0 && FMaxDetailHeight < AHeight) AHeight = FMaxDetailHeight;
+}
+
 void TcxGridLevel::SetGridView(TcxCustomGridView* Value) {
   if (FGridView == Value) return;
-  if (FGridView) {
-    TcxCustomGridView* Old = FGridView;
+  if (Value && Value->Level() && Value->Level() != this) Value->Level()->SetGridView(nullptr);
+  TcxCustomGridView* Prev = FGridView;
+  if (Prev) {
+    // The relations of the children lived in the previous view's data controller.
+    Prev->BeginUpdate();
+    for (TcxGridLevel* Item : FItems) UnlinkItem(Item);
+    Prev->EndUpdate();
     FGridView = nullptr;
-    if (TcxGridSite* Site = Old->GetSite()) {
+    if (TcxGridSite* Site = Prev->GetSite()) {
       Site->SetVisible(false);
       Site->SetParent(nullptr);
     }
-    Old->SetLevel(nullptr);
-    if (FControl && !FControl->IsDestroying() && FControl->FocusedView() == Old) FControl->SetFocusedView(nullptr);
-    // A view made in code outlives a grid that goes first; it must not keep the grid.
-    if (FControl && FControl->IsDestroying() && Old->Control() == FControl) Old->SetControl(nullptr);
+    Prev->SetLevel(nullptr);
   }
   FGridView = Value;
   if (FGridView) {
-    if (FGridView->Level() && FGridView->Level() != this) FGridView->Level()->SetGridView(nullptr);
     if (FControl) FGridView->SetControl(FControl);
+    if (FParent) FParent->RebuildVisibleItems();
+    FGridView->BeginUpdate();
+    if (Prev && Prev->DataController()) Prev->DataController()->SetMasterMode(nullptr, true);
     FGridView->SetLevel(this);
+    AttachDataController();
+    for (TcxGridLevel* Item : FItems) LinkItem(Item);
+    Changed(false);
+    FGridView->EndUpdate();
     if (FControl && IsTop()) {
       if (TcxGridSite* Site = FGridView->GetSite()) Site->SetParent(FControl);
       FGridView->UpdateSiteTabStop(true);
-      if (FControl->ActiveTabLevel() == this) FControl->SetFocusedView(FGridView);
     }
   }
-  Changed(true);
+  if (FControl && !FControl->IsDestroying()) {
+    if (FGridView) {
+      if ((!Prev && !FControl->FocusedView()) || (Prev && FControl->FocusedView() == Prev))
+        FControl->SetFocusedView(FGridView);
+      else if (FControl->ActiveTabLevel() == this && IsTop())
+        FControl->SetFocusedView(FGridView);
+    } else if (Prev && FControl->FocusedView() == Prev)
+      FControl->SetFocusedView(nullptr);
+  }
+  // A view made in code outlives a grid that goes first; it must not keep the grid.
+  if (Prev && FControl && FControl->IsDestroying() && Prev->Control() == FControl) Prev->SetControl(nullptr);
+  if (!FGridView) Changed(true);
 }
 
 void TcxGridLevel::SetVisible(bool Value) {
   if (FVisible == Value) return;
   FVisible = Value;
+  if (Value && FGridView) AttachDataController();
+  if (FParent) FParent->VisibleItemsChanged(this);
   if (FControl && IsTop()) {
-    if (!Value && FControl->ActiveTabLevel() == this) FControl->SetActiveTabLevel(nullptr);
-    else if (Value && !FControl->ActiveTabLevel()) FControl->SetActiveTabLevel(this);
+    if (!Value && FControl->ActiveTabLevel() == this)
+      FControl->SetActiveTabLevel(nullptr);
+    else if (Value && !FControl->ActiveTabLevel())
+      FControl->SetActiveTabLevel(this);
   }
-  if (FControl) FControl->CheckFocusedView();
   Changed(true);
+  if (FControl) FControl->CheckFocusedView();
+  if (!Value && FGridView) AttachDataController();
 }
 
 bool TcxGridLevel::IsShown() const {
+  if (!FVisible) return false;
+  if (IsTop() && !Active()) return false;
+  return !FParent || FParent->IsShown();
+}
+
+bool TcxGridLevel::IsVisibleChain() const {
   for (const TcxGridLevel* L = this; L; L = L->FParent)
     if (!L->FVisible) return false;
   return true;
@@ -139,4 +280,40 @@ void TcxGridLevel::Changed(bool AHardChange) {
     else
       FControl->LayoutChanged();
   }
+}
+
+TcxCustomGridView* TcxGridLevel::CreateLinkedView(TcxCustomDataRelation* ARelation, int AMasterRecordIndex) {
+  TcxCustomGridView* Pattern = FGridView;
+  if (OnGetGridView && ARelation) {
+    TcxCustomGridRecord* MasterRecord = nullptr;
+    if (auto* Master = dynamic_cast<TcxCustomGridTableView*>(ARelation->DataController()->Owner()))
+      MasterRecord = Master->ViewData()->GetRecordByRecordIndex(AMasterRecordIndex);
+    OnGetGridView(this, MasterRecord, Pattern);
+  }
+  if (!Pattern || !FVisible) return nullptr;
+  // The clone belongs to the master record's details, which free it: nothing else may.
+  auto* Clone = CreateAs<TcxCustomGridView>(Pattern->ClassType(), nullptr);
+  if (FControl) Clone->SetControl(FControl);
+  Clone->BeginUpdate();
+  try {
+    Clone->AssignPattern(Pattern);
+    TcxCustomDataRelationList* Relations = Clone->DataController()->GetRelations();
+    Relations->BeginUpdate();
+    try {
+      Relations->Assign(Pattern->DataController()->GetRelations());
+      Clone->DataController()->SetMasterRelation(ARelation, AMasterRecordIndex);
+    } catch (...) {
+      Relations->EndUpdate();
+      throw;
+    }
+    Relations->EndUpdate();
+    Clone->SetLevel(this);
+  } catch (...) {
+    Clone->CancelUpdate();
+    delete Clone;
+    throw;
+  }
+  Clone->CancelUpdate();
+  Pattern->AddClone(Clone);
+  return Clone;
 }

@@ -1,11 +1,15 @@
 #include "suite/grid/cxGridTableView.h"
 
+#include "suite/grid/cxGridDetailsSite.h"
+
 #include <algorithm>
 
 #include "platform/gfx/Graphics.h"
 #include "suite/data/cxDataSummary.h"
+#include "platform/rtl/Strings.h"
 #include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxEditPaintUtils.h"
+#include "suite/editors/cxTextEdit.h"
 #include "suite/editors/cxListBox.h"
 #include "suite/foundation/cxClasses.h"
 #include "platform/ui/TabCtrls.h"
@@ -15,7 +19,8 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridTableView, TcxCustomGridTableView)
 
 namespace {
 struct TViewRegistration {
-  TViewRegistration() { RegisterClass(TcxGridTableView::StaticClass()); }
+  TViewRegistration() { cxGridRegisteredViews().Register(TcxGridTableView::StaticClass(), "Table"); }
+  ~TViewRegistration() { cxGridRegisteredViews().Unregister(TcxGridTableView::StaticClass()); }
 } ViewRegistration;
 
 TcxIndicatorImage IndicatorImageOf(TcxGridIndicatorKind AKind) {
@@ -34,6 +39,17 @@ TcxIndicatorImage IndicatorImageOf(TcxGridIndicatorKind AKind) {
 
 TcxGridTableView* TcxGridColumn::GridView() const {
   return static_cast<TcxGridTableView*>(TcxCustomGridTableItem::GridView());
+}
+
+void TcxGridColumn::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxGridColumn*>(Source)) {
+    FHeaderStyle = S->FHeaderStyle;
+    FFooterStyle = S->FFooterStyle;
+    FFooterAlignmentHorz = S->FFooterAlignmentHorz;
+    FFooterAlignmentHorzAssigned = S->FFooterAlignmentHorzAssigned;
+    OnHeaderClick = S->OnHeaderClick;
+  }
+  TcxCustomGridTableItem::Assign(Source);
 }
 
 TAlignment TcxGridColumn::FooterAlignmentHorz() {
@@ -88,6 +104,31 @@ TRect TcxGridColumn::GetFocusedCellEditBounds() {
   const TRect& Area = View->ViewInfo()->RecordsViewInfo()->Bounds;
   if (R.Right > Area.Right) R.Right = Area.Right;
   return R;
+}
+
+TBitmap* TcxGridColumn::HeaderGlyph() {
+  if (!FHeaderGlyph) {
+    FHeaderGlyph = std::make_unique<TBitmap>();
+    FHeaderGlyph->SetOnChange([this](TObject*) { Changed(true); });
+  }
+  return FHeaderGlyph.get();
+}
+
+void TcxGridColumn::SetHeaderGlyph(TBitmap* Value) {
+  HeaderGlyph()->Assign(Value);
+  Changed(true);
+}
+
+void TcxGridColumn::SetHeaderGlyphAlignmentHorz(TAlignment Value) {
+  if (FHeaderGlyphAlignmentHorz == Value) return;
+  FHeaderGlyphAlignmentHorz = Value;
+  Changed(true);
+}
+
+void TcxGridColumn::SetHeaderGlyphAlignmentVert(TcxAlignmentVert Value) {
+  if (FHeaderGlyphAlignmentVert == Value) return;
+  FHeaderGlyphAlignmentVert = Value;
+  Changed(true);
 }
 
 void TcxGridColumn::SetHeaderStyle(TcxStyle* Value) {
@@ -158,6 +199,24 @@ void TcxGridTableOptionsView::SetIndicator(bool Value) {
   FIndicator = Value;
   Changed(true);
 }
+void TcxGridTableOptionsView::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxGridTableOptionsView*>(Source)) {
+    // The new-item row is shown through its setter, which tells the data controller.
+    const bool NewItemRow = FNewItemRow;
+    *this = *S;
+    FNewItemRow = NewItemRow;
+    SetNewItemRow(S->FNewItemRow);
+    Changed(true);
+  } else
+    TcxCustomGridOptionsView::Assign(Source);
+}
+
+void TcxGridTableOptionsView::SetExpandButtonsForEmptyDetails(bool Value) {
+  if (FExpandButtonsForEmptyDetails == Value) return;
+  FExpandButtonsForEmptyDetails = Value;
+  Changed(false);
+}
+
 void TcxGridTableOptionsView::SetIndicatorWidth(int Value) {
   if (Value < 0) Value = 0;
   if (FIndicatorWidth == Value) return;
@@ -166,7 +225,7 @@ void TcxGridTableOptionsView::SetIndicatorWidth(int Value) {
 }
 
 TcxGridTableOptionsView::TcxGridTableOptionsView(TcxCustomGridView* AGridView)
-    : TcxCustomGridOptionsView(AGridView), FNewItemRowInfoText(cxLoadResourceString(&scxGridNewItemRowInfoText)) {}
+    : TcxCustomGridTableOptionsView(AGridView), FNewItemRowInfoText(cxLoadResourceString(&scxGridNewItemRowInfoText)) {}
 
 void TcxGridTableOptionsView::SetNewItemRow(bool Value) {
   if (FNewItemRow == Value) return;
@@ -282,6 +341,11 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, 
       break;
     case vsNewItemRowInfoText: AParams.TextColor = clGrayText; break;
     case vsPreview: AParams.TextColor = P->DefaultPreviewTextColor(); break;
+    case vsIncSearch:
+      // The editors' own highlight colours.
+      AParams.Color = clDefault;
+      AParams.TextColor = clDefault;
+      break;
     default: break;
   }
 }
@@ -289,13 +353,42 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, 
 void TcxGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
                                                TcxViewParams& AParams) {
   TcxCustomGridView* View = GridView();
-  bool Marked = ARecord && (ARecord->Focused() || ARecord->Selected());
+  const bool Marked = IsCellDrawnSelected(ARecord, AItem);
   if (Marked && View->IsControlFocused())
     GetViewParams(vsSelection, ARecord, nullptr, AParams);
   else if (Marked && !View->OptionsSelection()->HideSelection())
     GetViewParams(vsInactive, ARecord, nullptr, AParams);
   else
-    GetViewParams(vsContent, ARecord, AItem ? AItem->ContentStyle() : nullptr, AParams);
+    GetContentParams(ARecord, AItem, AParams);
+}
+
+bool TcxGridTableViewStyles::IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
+  TcxCustomGridView* View = GridView();
+  bool Marked = ARecord && (ARecord->Focused() || ARecord->Selected());
+  if (Marked && AItem) {
+    // The focused cell of the focused record shows its focus instead of the selection
+    // (InvertSelect); without InvertSelect only that cell is selected, unless several
+    // records are, and not while it is being edited.
+    TcxCustomGridOptionsSelection* S = View->OptionsSelection();
+    auto* Controller = static_cast<TcxCustomGridTableController*>(View->Controller());
+    const bool FocusedCell = S->CellSelect() && ARecord->Focused() && Controller->FocusedItem() == AItem;
+    if (S->InvertSelect())
+      Marked = !FocusedCell;
+    else
+      Marked = (S->MultiSelect() || FocusedCell) && !(FocusedCell && AItem->Editing());
+  }
+  return Marked;
+}
+
+void TcxGridTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                              TcxViewParams& AParams) {
+  int Slot = vsContent;
+  // Alternate rows take ContentEven and ContentOdd when they are assigned.
+  if (ARecord) {
+    int Candidate = ARecord->Index() % 2 == 0 ? vsContentEven : vsContentOdd;
+    if (GetStyle(Candidate)) Slot = Candidate;
+  }
+  GetViewParams(Slot, ARecord, AItem ? AItem->ContentStyle() : nullptr, AParams);
 }
 
 void TcxGridTableViewStyles::GetHeaderParams(TcxGridColumn* AColumn, TcxViewParams& AParams) {
@@ -329,6 +422,10 @@ protected:
                   V->Params.TextColor, V->Params.Color);
     if (V->HasSortingMark())
       P->DrawSortArrow(Canvas(), V->SortingMarkBounds(), V->Column()->SortOrder() == soAscending);
+    if (V->HasGlyph()) {
+      const TRect G = V->GlyphBounds();
+      Canvas()->DrawGlyph(G.Left, G.Top, V->Column()->HeaderGlyph(), true, clNone);
+    }
     if (V->HasFilterButton()) {
       TcxGridTableController* C = V->GridView()->Controller();
       bool Open = C->HasFilterPopup() && C->FilterPopup()->IsVisible() && C->FilterPopup()->Column() == V->Column();
@@ -375,26 +472,16 @@ protected:
         V->Params.TextColor = Canvas()->Font()->Color();
       }
     }
-    if (!Done && !DrawThroughEditor(V)) DrawContent();
+    if (!Done) DrawContent();
     DrawBorders();
   }
-
-private:
-  // Editors that show the value as something other than text (a check box) paint it the
-  // way their in-place editor would, in the cell's colours.
-  bool DrawThroughEditor(TcxGridDataCellViewInfo* V) {
-    TcxCustomEditProperties* P = V->Item()->GetProperties();
-    if (dynamic_cast<TcxCustomCheckBoxProperties*>(P) == nullptr) return false;
-    DrawBackground();
-    auto Style = TcxContainerStyle::Create(P->GetStyleClass(), nullptr, false);
-    if (V->Params.Font) Style->SetFont(V->Params.Font);
-    Style->SetColor(V->Params.Color);
-    auto ViewData = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), true);
-    std::unique_ptr<TcxCustomEditViewInfo> Info{CreateAs<TcxCustomEditViewInfo>(P->GetViewInfoClass())};
-    ViewData->Calculate(Canvas(), V->ContentBounds(), TPoint{-10000, -10000}, 0, {}, Info.get(), false);
-    ViewData->CalculateValueDependentInfo(Canvas(), V->GridRecord()->Values(V->Item()->Index()), Info.get());
+  // The editor paints the whole value: background, text or picture, buttons.
+  void DrawContent() override {
+    auto* V = static_cast<TcxGridDataCellViewInfo*>(ViewInfo());
+    if (V->Params.Bitmap && !V->Params.Bitmap->Empty()) DrawBackground();
+    TcxCustomEditViewInfo* Info = V->EditViewInfo();
+    V->CalculateEditViewInfo(Info, V->GridViewInfo()->MousePos);
     Info->Paint(Canvas());
-    return true;
   }
 };
 
@@ -440,12 +527,50 @@ TRect TcxGridColumnHeaderViewInfo::SortingMarkBounds() {
   return R;
 }
 
+namespace {
+// The text area beside the filter button and the sorting mark.
+TRect TextAreaBesideMarks(TcxGridColumnHeaderViewInfo* AHeader, TRect R) {
+  if (AHeader->HasSortingMark())
+    R.Right = AHeader->SortingMarkBounds().Left - 2;
+  else if (AHeader->HasFilterButton())
+    R.Right = AHeader->FilterButtonBounds().Left - 2;
+  return R;
+}
+}  // namespace
+
+bool TcxGridColumnHeaderViewInfo::HasGlyph() const {
+  TcxGridColumn* C = FColumn;
+  return C->HeaderGlyph() && !C->HeaderGlyph()->Empty();
+}
+
+TRect TcxGridColumnHeaderViewInfo::GlyphBounds() {
+  if (!HasGlyph()) return TRect();
+  const TRect R = TextAreaBesideMarks(this, TcxCustomGridCellViewInfo::TextAreaBounds());
+  TBitmap* G = FColumn->HeaderGlyph();
+  const int W = G->Width(), H = G->Height();
+  int Left, Top;
+  switch (FColumn->HeaderGlyphAlignmentHorz()) {
+    case taRightJustify: Left = R.Right - W; break;
+    case taCenter: Left = R.Left + (R.Width() - W) / 2; break;
+    default: Left = R.Left; break;
+  }
+  switch (FColumn->HeaderGlyphAlignmentVert()) {
+    case vaBottom: Top = R.Bottom - H; break;
+    case vaCenter: Top = R.Top + (R.Height() - H) / 2; break;
+    default: Top = R.Top; break;
+  }
+  return Rect(Left, Top, Left + W, Top + H);
+}
+
 TRect TcxGridColumnHeaderViewInfo::TextAreaBounds() {
-  TRect R = TcxCustomGridCellViewInfo::TextAreaBounds();
-  if (HasSortingMark())
-    R.Right = SortingMarkBounds().Left - 2;
-  else if (HasFilterButton())
-    R.Right = FilterButtonBounds().Left - 2;
+  TRect R = TextAreaBesideMarks(this, TcxCustomGridCellViewInfo::TextAreaBounds());
+  if (HasGlyph()) {
+    // A glyph at either side takes its width and a gap of 2 from the caption; a centred
+    // one lies under it.
+    const TRect G = GlyphBounds();
+    if (FColumn->HeaderGlyphAlignmentHorz() == taLeftJustify) R.Left = G.Right + 2;
+    else if (FColumn->HeaderGlyphAlignmentHorz() == taRightJustify) R.Right = G.Left - 2;
+  }
   return R;
 }
 
@@ -1243,7 +1368,119 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorViewInfo::CreatePainte
 TcxGridDataCellViewInfo::TcxGridDataCellViewInfo(TcxGridDataRowViewInfo* ARowViewInfo, TcxGridColumn* AColumn)
     : TcxGridTableCellViewInfo(ARowViewInfo->GridViewInfo()), FRowViewInfo(ARowViewInfo), FItem(AColumn) {}
 
+TcxGridDataCellViewInfo::~TcxGridDataCellViewInfo() = default;
+
 TcxCustomGridRecord* TcxGridDataCellViewInfo::GridRecord() const { return FRowViewInfo->GridRecord(); }
+
+TcxCustomEditProperties* TcxGridDataCellViewInfo::Properties() const { return FItem->GetProperties(); }
+
+TcxCustomEditViewInfo* TcxGridDataCellViewInfo::EditViewInfo() {
+  TClass Class = Properties()->GetViewInfoClass();
+  if (!FEditViewInfo || FEditViewInfo->ClassType() != Class)
+    FEditViewInfo.reset(CreateAs<TcxCustomEditViewInfo>(Class));
+  return FEditViewInfo.get();
+}
+
+Variant TcxGridDataCellViewInfo::GetDisplayValue() {
+  TcxCustomEditProperties* P = Properties();
+  if (P->UsesDisplayFormatting(false) != 0) return Variant(GridRecord()->DisplayTexts(FItem->Index()));
+  return GridRecord()->Values(FItem->Index());
+}
+
+bool TcxGridDataCellViewInfo::IsIncSearchCell() {
+  TcxGridTableController* C = GridView()->Controller();
+  return C->IsIncSearching() && GridRecord()->Focused() && C->GetIncSearchingItem() == FItem;
+}
+
+bool TcxGridDataCellViewInfo::ShowButtons() { return FItem->ShowButtons(GridRecord()->Focused()); }
+
+bool TcxGridDataCellViewInfo::GetHotTrack() {
+  if (ShowButtons()) return true;
+  return (Properties()->GetSupportedOperations() & 1) != 0 &&
+         (GridView()->OptionsBehavior()->ImmediateEditor || Focused());
+}
+
+int TcxGridDataCellViewInfo::GetMaxLineCount() { return GridView()->OptionsView()->CellTextMaxLineCount(); }
+
+void TcxGridDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* AEditViewInfo, TPoint AMousePos) {
+  TcxCustomEditProperties* P = Properties();
+  TcxCustomEditStyle* Style = FItem->GetEditStyle();
+  TcxViewParams Look = Params;
+  if (Look.Color == clDefault) Look.Color = clWindow;
+  if (Look.TextColor == clDefault) Look.TextColor = clWindowText;
+  FItem->InitStyle(Style, Look, GridRecord()->Focused());
+  TcxCustomEditViewData* Data = FItem->GetEditViewData(P);
+  Data->ContentOffset = Rect(1, 1, 1, 1);
+  Data->HostPaintOptions = 0;
+  Data->HostInteger = 0;
+  if (GetMultiLine()) {
+    Data->HostPaintOptions |= 2;
+    Data->HostInteger = GetMaxLineCount();
+  }
+  if (GetShowEndEllipsis()) Data->HostPaintOptions |= 4;
+  // The cell's colours come from the Selection or Inactive style. The editor's own selected
+  // look (highlight colours, a hyperlink in the text colour) is the same as the default
+  // Selection style, and only then is it asked for: it would paint over any other.
+  Data->Selected = Look.Color == clHighlight && GridView()->IsControlFocused() &&
+                   GridView()->Styles()->IsCellDrawnSelected(GridRecord(), FItem);
+  Data->SetHorzAlignment(GetAlignmentHorz());
+  // The incremental-search highlight: the typed characters at the start of the text.
+  if (IsIncSearchCell()) {
+    TcxViewParams Search;
+    GridView()->Styles()->GetViewParams(vsIncSearch, GridRecord(), nullptr, Search);
+    Data->HighlightedTextStart = 0;
+    Data->HighlightedTextLength = Utf8Length(GridView()->Controller()->IncSearchingText());
+    Data->HighlightedBackgroundColor = Search.Color;
+    Data->HighlightedTextColor = Search.TextColor;
+  } else {
+    Data->HighlightedTextStart = Data->HighlightedTextLength = 0;
+  }
+  const Variant Value = GetDisplayValue();
+  TcxCanvas* Canvas = GetCanvas();
+  Data->Calculate(Canvas, ContentBounds(), GetHotTrack() ? AMousePos : TPoint{-10000, -10000}, 0, {}, AEditViewInfo,
+                  false);
+  Data->CalculateValueDependentInfo(Canvas, Value, AEditViewInfo);
+  AEditViewInfo->Transparent = Params.Bitmap && !Params.Bitmap->Empty();
+}
+
+bool TcxGridDataCellViewInfo::UpdateEditViewInfo(TPoint AMousePos) {
+  if (!GetHotTrack()) return false;
+  TcxCustomEditViewInfo* Current = EditViewInfo();
+  CalculateParams();
+  CalculateEditViewInfo(Current, GridViewInfo()->MousePos);
+  std::unique_ptr<TcxCustomEditViewInfo> Moved{CreateAs<TcxCustomEditViewInfo>(Current->ClassType())};
+  CalculateEditViewInfo(Moved.get(), AMousePos);
+  std::unique_ptr<TcxRegion> Changes = Moved->GetUpdateRegion(Current);
+  if (!Changes || Changes->IsEmpty()) return false;
+  Invalidate();
+  return true;
+}
+
+bool TcxGridDataCellViewInfo::HasHint() { return GridView()->OptionsBehavior()->CellHints; }
+
+TRect TcxGridDataCellViewInfo::GetHintAreaBounds() {
+  TRect R;
+  IntersectRect(R, ContentBounds(), GridViewInfo()->GetHintClipArea());
+  return R;
+}
+
+bool TcxGridDataCellViewInfo::GetHintInfo(TPoint P, String& AText, bool& AMultiLine, TRect& ATextArea) {
+  AText.clear();
+  // A hint of a window in the background would cover the one in front.
+  if (TCustomForm* Form = GetParentForm(GridView()->GetSite()); Form && !Form->Active()) return false;
+  TcxCustomEditViewInfo* Info = EditViewInfo();
+  CalculateParams();
+  CalculateEditViewInfo(Info, TPoint{-10000, -10000});
+  TRect Bounds;
+  if (!Info->GetHintTextAndBounds(GetCanvas(), P, AText, Bounds)) return false;
+  auto* Text = dynamic_cast<TcxCustomTextEditViewInfo*>(Info);
+  AMultiLine = Text && (Text->TextLayoutFlags & cxtfSingleLine) == 0;
+  TRect Clip = GridViewInfo()->GetHintClipArea();
+  ATextArea = Bounds;
+  if (ATextArea.Right > Clip.Right) ATextArea.Right = Clip.Right;
+  if (ATextArea.Bottom > Clip.Bottom) ATextArea.Bottom = Clip.Bottom;
+  return !AText.empty();
+}
 
 bool TcxGridDataCellViewInfo::Focused() { return GridRecord()->Focused() && FItem->Focused(); }
 
@@ -1315,6 +1552,7 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
     }
   }
   auto* CellHitTest = static_cast<TcxGridRecordCellHitTest*>(AHitTest);
+  int RecordIndex = GridRecord()->RecordIndex();
   bool Handled = false;
   // Handlers are called through copies: one that frees the view frees the view's copy.
   if (Watch && AShift.Contains(ssDouble)) {
@@ -1323,6 +1561,12 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
     auto Handler = View->OnCellClick;
     Handler(View, CellHitTest, AButton, AShift, Handled);
   }
+  // A double click on a master row opens or closes its details (the handlers may have laid
+  // the view out anew: the record is looked up again).
+  if (Watch && !Handled && AButton == mbLeft && AShift.Contains(ssDouble))
+    if (TcxCustomGridRecord* Record = View->ViewData()->GetRecordByRecordIndex(RecordIndex);
+        Record && Record->IsMaster() && Record->ExpandOnDblClick())
+      Record->SetExpanded(!Record->Expanded());
   if (Watch) View->RemoveDestroyWatch(&Watch);
   return true;
 }
@@ -1434,6 +1678,20 @@ void TcxGridDataRowViewInfo::CreateFooters() {
     }
 }
 
+TRect TcxGridDataRowViewInfo::ExpandButtonAreaBounds() {
+  if (!IsMaster()) return TRect();
+  int Right = Bounds.Left + GridViewInfo()->GroupIndent();
+  return Rect(Right - GridViewInfo()->LevelIndent(), Bounds.Top, Right, Bounds.Top + FMainHeight);
+}
+
+int TcxGridDataRowViewInfo::MaxDetailWidth() {
+  return GridViewInfo()->ClientBounds().Right - ExpandButtonAreaBounds().Right;
+}
+
+bool TcxGridDataRowViewInfo::IsDetailVisible(TcxCustomGridView* ADetailView) {
+  return FDetailsSite && FDetailsSite->GetActiveLevel() == ADetailView->Level();
+}
+
 int TcxGridDataRowViewInfo::CalculateCellsHeight() {
   TcxGridRowsViewInfo* Rows = GridViewInfo()->RecordsViewInfo();
   int H = Rows->DataRowHeight();
@@ -1457,22 +1715,35 @@ int TcxGridDataRowViewInfo::CalculateCellsHeight() {
 }
 
 int TcxGridDataRowViewInfo::CalculateHeight() {
-  // Top to bottom: the cells and the preview, the group footers, the new-item separator.
+  // Top to bottom: the cells and the preview, an expanded master row's details, the group
+  // footers, the new-item separator.
   CreateFooters();
-  int H = CalculateCellsHeight();
+  FMainHeight = CalculateCellsHeight();
   if (FPreviewCell) {
     FPreviewCell->Bounds = Rect(0, 0, GridViewInfo()->DataWidth(), 1);
-    H += FPreviewCell->CalculateHeight();
+    FMainHeight += FPreviewCell->CalculateHeight();
+  }
+  FDetailsSite.reset();
+  FDetailsHeight = 0;
+  if (IsMaster() && FRecord->Expanded()) {
+    FDetailsSite = std::make_unique<TcxGridDetailsSiteViewInfo>(this);
+    FDetailsSite->CreateTabsViewInfo();
+    FDetailsHeight = FDetailsSite->GetHeight();
   }
   FBottomPartHeight = 0;
   for (auto& Footer : FFooters) FBottomPartHeight += Footer->CalculateHeight();
   if (IsNewItemRow()) FBottomPartHeight += GridView()->OptionsView()->NewItemRowSeparatorWidth();
-  return H + FBottomPartHeight;
+  return FMainHeight + FDetailsHeight + FBottomPartHeight;
 }
 
 TRect TcxGridDataRowViewInfo::ExpandButtonBounds() {
-  if (!IsGroup()) return TRect();
   int Indent = GridViewInfo()->LevelIndent(), Size = 9;
+  if (IsMaster() && FRecord->Expandable()) {
+    TRect A = ExpandButtonAreaBounds();
+    int Left = A.Left + (Indent - Size) / 2, Top = A.Top + (A.Height() - Size) / 2;
+    return Rect(Left, Top, Left + Size, Top + Size);
+  }
+  if (!IsGroup()) return TRect();
   int Left = Bounds.Left + (Indent - Size) / 2, Top = Bounds.Top + (MainHeight() - Size) / 2;
   return Rect(Left, Top, Left + Size, Top + Size);
 }
@@ -1499,6 +1770,12 @@ bool TcxGridDataRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBut
     FRecord->SetFocused(true);
     return true;
   }
+  if (IsMaster() && AButton == mbLeft && PtInRect(ExpandButtonBounds(), AHitTest->Pos)) {
+    TcxCustomGridRecord* Record = FRecord;  // this row goes with a new layout
+    Record->SetFocused(true);
+    Record->SetExpanded(!Record->Expanded());
+    return true;
+  }
   if (!IsGroup() || AButton != mbLeft) return false;
   TcxCustomGridRecord* Record = FRecord;  // this row goes with a new layout
   bool OnButton = PtInRect(ExpandButtonBounds(), AHitTest->Pos);
@@ -1516,7 +1793,9 @@ void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth
     if (AWidth >= 0) AWidth -= Shift;
   }
   TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
-  FCellsAreaBounds = Rect(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Top + MainHeight());
+  // A row sized by the user gives the change to its main part.
+  FMainHeight = std::max(0, Bounds.Height() - FDetailsHeight - FBottomPartHeight);
+  FCellsAreaBounds = Rect(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Top + FMainHeight);
   if (FPreviewCell) {
     int PreviewHeight = FPreviewCell->CalculateHeight();
     TRect P = FCellsAreaBounds;
@@ -1537,13 +1816,14 @@ void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth
     Cell->Calculate(Column->Bounds.Left, FCellsAreaBounds.Top, Column->Width(), FCellsAreaBounds.Height());
   }
   // The footers, innermost group first, each one level indent further left.
-  int Top = Bounds.Top + MainHeight();
+  int Top = Bounds.Bottom - FBottomPartHeight;
   for (auto& Footer : FFooters) {
     int Left = RowLeft + Footer->Indent();
     int Height = Footer->CalculateHeight();
     Footer->Calculate(Left, Top, std::max(0, Bounds.Right - Left), Height);
     Top += Height;
   }
+  if (FDetailsSite) FDetailsSite->Calculate(ExpandButtonAreaBounds().Right, ATopBound + FMainHeight);
   if (IndicatorItem) {
     TRect I = GridViewInfo()->IndicatorViewInfo()->Bounds;
     IndicatorItem->Calculate(I.Left, ATopBound, I.Width(), Bounds.Height());
@@ -1554,6 +1834,8 @@ TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetHitTest(TPoint P) {
   for (auto& Footer : FFooters)
     if (TcxCustomGridHitTest* H = Footer->GetHitTest(P)) return H;
   if (!PtInRect(Bounds, P)) return nullptr;
+  if (FDetailsSite)
+    if (TcxCustomGridHitTest* H = FDetailsSite->GetHitTest(P)) return H;
   if (!ShowInfoText())
     for (auto& Cell : FCells)
       if (TcxCustomGridHitTest* H = Cell->GetHitTest(P)) return H;
@@ -1638,9 +1920,41 @@ protected:
 };
 }  // namespace
 
+namespace {
+// The expand column of a master row with its button, and the details site under the cells;
+// the cells paint themselves.
+class TcxGridMasterDataRowPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void Paint() override {
+    auto* V = static_cast<TcxGridDataRowViewInfo*>(ViewInfo());
+    TcxViewParams P;
+    V->GridView()->Styles()->GetViewParams(vsContent, V->GridRecord(), nullptr, P);
+    TRect Area = V->ExpandButtonAreaBounds();
+    Area.Bottom = V->Bounds.Bottom;
+    Canvas()->SetBrushColor(P.Color == clDefault ? clWindow : P.Color);
+    Canvas()->FillRect(Area);
+    TColor Line = V->GridViewInfo()->GetGridLineColor();
+    TcxGridLines Lines = V->GridView()->OptionsView()->GridLines();
+    if (Lines == glBoth || Lines == glHorizontal) {
+      // Under the whole row, its details included.
+      Canvas()->SetBrushColor(Line);
+      Canvas()->FillRect(Rect(Area.Left, V->Bounds.Bottom - 1, V->Bounds.Right, V->Bounds.Bottom));
+    }
+    if (V->GridRecord()->Expandable())
+      V->GridView()->LookAndFeelPainter()->DrawSmallExpandBox(Canvas(), V->ExpandButtonBounds(), V->GridRecord()->Expanded(),
+                                                              Line);
+    if (TcxGridDetailsSiteViewInfo* Site = V->DetailsSite()) Site->Paint(Canvas());
+  }
+};
+}  // namespace
+
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataRowViewInfo::CreatePainter() {
   if (IsNewItemRow()) return std::make_unique<TcxGridNewItemRowPainter>(GetCanvas(), this);
   if (IsGroup()) return std::make_unique<TcxGridGroupRowPainter>(GetCanvas(), this);
+  if (IsMaster()) return std::make_unique<TcxGridMasterDataRowPainter>(GetCanvas(), this);
   return std::make_unique<TcxGridNoPainter>(GetCanvas(), this);
 }
 
@@ -1695,6 +2009,7 @@ void TcxGridRowsViewInfo::Calculate(const TRect& ARowsArea) {
   }
   for (int I = View->Controller()->TopRecordIndex(); I < Data->RecordCount() && Top < ARowsArea.Bottom; ++I) {
     auto Row = MakeRow(Data->Records(I));
+    Row->AvailableHeight = ARowsArea.Bottom - Top;
     int H = Row->CalculateHeight();
     Row->Calculate(ARowsArea.Left, Top, Width, H);
     Top += H;
@@ -1737,7 +2052,31 @@ std::unique_ptr<TcxGridRowsViewInfo> TcxGridTableViewInfo::CreateRecordsViewInfo
 int TcxGridTableViewInfo::LevelIndent() { return 16; }
 
 int TcxGridTableViewInfo::GroupIndent() {
-  return GridView()->DataController()->Groups()->GetLevelCount() * LevelIndent();
+  // One indent per grouping level, and the expand column of master rows.
+  int Levels = GridView()->DataController()->Groups()->GetLevelCount() + (GridView()->HasDetailLevels() ? 1 : 0);
+  return Levels * LevelIndent();
+}
+
+int TcxGridTableViewInfo::GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AFullyVisible) {
+  FIsInternalUse = true;
+  try {
+    MainCalculate(Rect(0, 0, AWidth, AMaxHeight));
+  } catch (...) {
+    FIsInternalUse = false;
+    throw;
+  }
+  FIsInternalUse = false;
+  TcxGridRowsViewInfo* Rows = FRecordsViewInfo.get();
+  if (!Rows) {
+    AFullyVisible = true;
+    return AMaxHeight;
+  }
+  int Bottom = Rows->Count() > 0 ? Rows->Items(Rows->Count() - 1)->Bounds.Bottom : Rows->Bounds.Top;
+  int Top = GridView()->Controller()->TopRecordIndex();
+  int Missing = GridView()->ViewData()->RecordCount() - Top - Rows->Count();
+  AFullyVisible = Top == 0 && Missing == 0 && Bottom <= Rows->Bounds.Bottom;
+  // Taller than offered: the rows not laid out count with the data row height.
+  return AMaxHeight - (Rows->Bounds.Bottom - Bottom) + std::max(Missing, 0) * Rows->DataRowHeight();
 }
 
 void TcxGridTableViewInfo::DestroyViewInfos() {
@@ -1823,6 +2162,12 @@ void TcxGridTableViewInfo::Calculate() {
   FRecordsViewInfo->Calculate(RowsArea);
 }
 
+TRect TcxGridTableViewInfo::GetHintClipArea() {
+  TRect R;
+  if (!FRecordsViewInfo || !IntersectRect(R, FRecordsViewInfo->Bounds, FClientBounds)) return TRect();
+  return R;
+}
+
 TcxCustomGridHitTest* TcxGridTableViewInfo::GetHitTest(int X, int Y) {
   TPoint P{X, Y};
   if (TcxGridSite* S = GetSite(); S && S->HandleAllocated() && GridView()->Controller()->IsPointOverCustomizationForm(S->ClientToScreen(P))) {
@@ -1878,7 +2223,7 @@ void TcxGridTablePainter::DrawIndicator() {
 void TcxGridTablePainter::DrawRecords() {
   TcxGridRowsViewInfo* Rows = ViewInfo()->RecordsViewInfo();
   auto DrawRow = [](TcxGridDataRowViewInfo* Row) {
-    if (Row->IsGroup() || Row->IsNewItemRow()) Row->Paint();
+    if (Row->IsGroup() || Row->IsMaster() || Row->IsNewItemRow()) Row->Paint();
     if (!Row->ShowInfoText())
       for (int C = 0; C < Row->CellCount(); ++C) Row->Cells(C)->Paint();
     if (Row->PreviewCell()) Row->PreviewCell()->Paint();
@@ -2133,6 +2478,45 @@ void TcxGridTableController::SetPressedFilterButton(bool APressed, TcxGridFilter
   GridView()->ViewChanged();
 }
 
+namespace {
+TcxGridDataCellViewInfo* DataCellAt(TcxGridTableViewInfo* AInfo, TPoint P) {
+  if (!AInfo->RecordsViewInfo()) return nullptr;
+  auto* H = dynamic_cast<TcxGridRecordCellHitTest*>(AInfo->RecordsViewInfo()->GetHitTest(P));
+  return H ? dynamic_cast<TcxGridDataCellViewInfo*>(H->ViewInfo) : nullptr;
+}
+}  // namespace
+
+void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
+  TcxCustomGridTableController::MouseMove(Shift, X, Y);
+  TcxGridTableViewInfo* Info = ViewInfo();
+  if (!Info || !Info->RecordsViewInfo()) return;
+  const TPoint P{X, Y};
+  // The buttons of the cell the mouse left go cold, those under it light up.
+  TcxGridDataCellViewInfo* Left = DataCellAt(Info, Info->MousePos);
+  TcxGridDataCellViewInfo* Entered = DataCellAt(Info, P);
+  if (Left && Left != Entered) Left->UpdateEditViewInfo(P);
+  if (Entered) Entered->UpdateEditViewInfo(P);
+  Info->MousePos = P;
+  if (Entered && Entered->HasHint()) {
+    String Text;
+    bool MultiLine = false;
+    TRect TextArea;
+    if (Entered->GetHintInfo(P, Text, MultiLine, TextArea)) {
+      ShowHint(Entered->GetHintAreaBounds(), TextArea, Text, MultiLine, Entered->Params.Font);
+      return;
+    }
+  }
+  HideHint();
+}
+
+void TcxGridTableController::MouseLeaveSite() {
+  TcxGridTableViewInfo* Info = ViewInfo();
+  if (!Info) return;
+  const TPoint Away{-10000, -10000};
+  if (TcxGridDataCellViewInfo* Cell = DataCellAt(Info, Info->MousePos)) Cell->UpdateEditViewInfo(Away);
+  Info->MousePos = Away;
+}
+
 void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TcxCustomGridTableController::MouseUp(Button, Shift, X, Y);
   if (FFilterButtonPressed) {
@@ -2226,6 +2610,34 @@ TcxGridColumn* TcxGridTableView::VisibleColumns(int Index) const { return static
 TcxGridColumn* TcxGridTableView::CreateColumn() { return static_cast<TcxGridColumn*>(CreateItem()); }
 
 bool TcxGridTableView::SizeDependsOnWidth() { return OptionsView()->ColumnAutoWidth(); }
+
+bool TcxGridTableView::CanShowDetail(TcxCustomGridView* ADetailView) {
+  if (!IsVisible() || !ADetailView->Level()) return false;
+  TcxCustomGridRecord* Master = ViewData()->GetRecordByRecordIndex(ADetailView->GetMasterRecordIndex());
+  return Master && Master->Expanded() && Master->ActiveDetailIndex() == ADetailView->Level()->Index();
+}
+
+void TcxGridTableView::DetailVisibilityChanged(TcxGridLevel* ALevel, int AOldCount, int ANewCount) {
+  (void)ALevel, (void)AOldCount, (void)ANewCount;
+  // Rows may turn into master rows or back.
+  ViewData()->Rebuild();
+  SizeChanged();
+}
+
+void TcxGridTableView::AssignView(TcxCustomGridView* ASource) {
+  if (auto* S = dynamic_cast<TcxGridTableView*>(ASource)) {
+    *FOptionsCustomize = *S->FOptionsCustomize;
+    OnColumnHeaderClick = S->OnColumnHeaderClick;
+    OnColumnPosChanged = S->OnColumnPosChanged;
+    OnColumnSizeChanged = S->OnColumnSizeChanged;
+    OnCustomization = S->OnCustomization;
+    OnCustomDrawCell = S->OnCustomDrawCell;
+    OnCustomDrawIndicatorCell = S->OnCustomDrawIndicatorCell;
+    OnCellClick = S->OnCellClick;
+    OnCellDblClick = S->OnCellDblClick;
+  }
+  TcxCustomGridTableView::AssignView(ASource);
+}
 
 void TcxGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem) {
   TcxCustomGridTableView::ItemVisibilityChanged(AItem);

@@ -151,6 +151,7 @@ class TcxGridColumn : public TcxCustomGridTableItem {
 public:
   using TcxCustomGridTableItem::TcxCustomGridTableItem;
   TcxGridTableView* GridView() const;
+  void Assign(TPersistent* Source) override;
   TRect GetFocusedCellEditBounds() override;
   // Layout storage: the item's names, then "GroupIndex", "Width".
   bool GetStoredProperties(std::vector<String>& AList) override;
@@ -164,6 +165,14 @@ public:
   void SetFooterStyle(TcxStyle* Value);
   TcxStyle* HeaderStyle() const { return FHeaderStyle; }
   void SetHeaderStyle(TcxStyle* Value);
+  // A picture in the header beside the caption, drawn transparently; setting copies it,
+  // and drawing into it lays the view out again.
+  TBitmap* HeaderGlyph();
+  void SetHeaderGlyph(TBitmap* Value);
+  TAlignment HeaderGlyphAlignmentHorz() const { return FHeaderGlyphAlignmentHorz; }
+  void SetHeaderGlyphAlignmentHorz(TAlignment Value);
+  TcxAlignmentVert HeaderGlyphAlignmentVert() const { return FHeaderGlyphAlignmentVert; }
+  void SetHeaderGlyphAlignmentVert(TcxAlignmentVert Value);
   // A click on the header, before the view's OnColumnHeaderClick.
   TNotifyEvent OnHeaderClick;
   // Custom drawing of this column's footer and group footer cells, before the view's
@@ -192,6 +201,9 @@ public:
 private:
   TcxStyle* FHeaderStyle = nullptr;
   TcxStyle* FFooterStyle = nullptr;
+  std::unique_ptr<TBitmap> FHeaderGlyph;
+  TAlignment FHeaderGlyphAlignmentHorz = taLeftJustify;
+  TcxAlignmentVert FHeaderGlyphAlignmentVert = vaCenter;
   TAlignment FFooterAlignmentHorz = taLeftJustify;
   bool FFooterAlignmentHorzAssigned = false;
 };
@@ -204,7 +216,7 @@ private:
 // gfAlwaysVisible: also a collapsed group row shows its group's footer.
 enum TcxGridGroupFootersMode { gfInvisible, gfVisibleWhenExpanded, gfAlwaysVisible };
 
-class TcxGridTableOptionsView : public TcxCustomGridOptionsView {
+class TcxGridTableOptionsView : public TcxCustomGridTableOptionsView {
 public:
   explicit TcxGridTableOptionsView(TcxCustomGridView* AGridView);
   bool CellAutoHeight() const { return FCellAutoHeight; }
@@ -250,6 +262,10 @@ public:
   // Footers with the group summaries below the last row of each group.
   TcxGridGroupFootersMode GroupFooters() const { return FGroupFooters; }
   void SetGroupFooters(TcxGridGroupFootersMode Value);
+  // Every master row has an expand button, not only those with details.
+  bool ExpandButtonsForEmptyDetails() const { return FExpandButtonsForEmptyDetails; }
+  void SetExpandButtonsForEmptyDetails(bool Value);
+  void Assign(TPersistent* Source) override;
 
 private:
   bool FNewItemRow = false;
@@ -265,6 +281,7 @@ private:
   int FHeaderHeight = 0;
   bool FIndicator = false;
   int FIndicatorWidth = 12;
+  bool FExpandButtonsForEmptyDetails = true;
 };
 
 class TcxGridTableOptionsCustomize : public TcxCustomGridOptions {
@@ -322,6 +339,12 @@ public:
   // The look of a data cell: content, then selection or inactive for the focused or
   // selected record.
   void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
+  // Content, or ContentEven / ContentOdd for a record with an even / odd index when that
+  // style is assigned; the item's content style wins over either.
+  void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
+  // The record is focused or selected, and the cell of the item (none: the whole record)
+  // counts as selected under InvertSelect, CellSelect and MultiSelect.
+  bool IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
   void GetHeaderParams(TcxGridColumn* AColumn, TcxViewParams& AParams);
   void GetFooterParams(TcxGridColumn* AColumn, TcxViewParams& AParams);
 };
@@ -351,6 +374,10 @@ public:
   // The button at the right of the header that drops the column's filter list.
   bool HasFilterButton() const;
   TRect FilterButtonBounds();
+  // The column's HeaderGlyph, placed by its alignments in the text area left beside the
+  // sorting mark and the filter button.
+  bool HasGlyph() const;
+  TRect GlyphBounds();
   TRect TextAreaBounds() override;
   int CalculateHeight() override;
   int CalculateWidth() override;
@@ -650,10 +677,36 @@ private:
   std::vector<std::unique_ptr<TcxGridIndicatorItemViewInfo>> FItems;
 };
 
+// A cell of a record and a column. It draws nothing itself: its column's editor lays the
+// value out in an edit view info (text, image, check box, buttons) for the cell's bounds,
+// colours, mouse position and incremental-search highlight, and that paints it.
 class TcxGridDataCellViewInfo : public TcxGridTableCellViewInfo {
 public:
   TcxGridDataCellViewInfo(TcxGridDataRowViewInfo* ARowViewInfo, TcxGridColumn* AColumn);
+  ~TcxGridDataCellViewInfo() override;
   TcxGridColumn* Item() const { return FItem; }
+  // The editor's view of the value, calculated for the present look and mouse position.
+  TcxCustomEditViewInfo* EditViewInfo();
+  // Fills an edit view info of the cell's properties for the mouse position (site
+  // coordinates; a point outside the cell leaves every button cold).
+  void CalculateEditViewInfo(TcxCustomEditViewInfo* AEditViewInfo, TPoint AMousePos);
+  // The record's display text when the editor formats nothing itself, else its value.
+  Variant GetDisplayValue();
+  // The focused record's cell of the item being searched incrementally.
+  bool IsIncSearchCell();
+  bool ShowButtons();
+  // Buttons that light up under the mouse: shown buttons, or an editor that hot-tracks
+  // while editors open at once or the cell is focused.
+  bool GetHotTrack() override;
+  int GetMaxLineCount();
+  // The mouse moved to AMousePos: when the editor looks different there, the cell is
+  // repainted. Answers whether it was.
+  bool UpdateEditViewInfo(TPoint AMousePos);
+  // Cell hints: the text that does not fit, where it stands, and the area the mouse may
+  // move in while it shows.
+  bool HasHint();
+  TRect GetHintAreaBounds();
+  bool GetHintInfo(TPoint P, String& AText, bool& AMultiLine, TRect& ATextArea);
   TcxCustomGridRecord* GridRecord() const;
   TcxGridDataRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
   bool Focused();
@@ -670,8 +723,10 @@ public:
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
 
 private:
+  TcxCustomEditProperties* Properties() const;
   TcxGridDataRowViewInfo* FRowViewInfo;
   TcxGridColumn* FItem;
+  std::unique_ptr<TcxCustomEditViewInfo> FEditViewInfo;
 };
 
 // The preview text of a data row: the preview column's value, in several lines, indented
@@ -707,8 +762,6 @@ public:
   bool ShowInfoText();
   TRect NewItemRowSeparatorBounds() const;
   TcxGridPreviewCellViewInfo* PreviewCell() const { return FPreviewCell.get(); }
-  // The row without its bottom part (group footers, the new-item row's separator).
-  int MainHeight() const { return Bounds.Height() - FBottomPartHeight; }
   // The part of the main height the data cells take (the rest is the preview's).
   TRect CellsAreaBounds() const { return FCellsAreaBounds; }
   // Whether the row carries the footer of that level index (0 .. its level), by the view's
@@ -725,11 +778,27 @@ public:
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   int CalculateHeight() override;
+  // A master row: the expand column left of its cells and, while expanded, the details
+  // site under them.
+  bool IsMaster() const { return FRecord->IsMaster(); }
+  class TcxGridDetailsSiteViewInfo* DetailsSite() const { return FDetailsSite.get(); }
+  bool IsDetailsSiteVisible() const { return FDetailsSite != nullptr; }
+  // The room below the row's top in the rows area, set before the height is calculated.
+  int AvailableHeight = 0;
+  // The height of the row's own part (its cells and preview), without the details and the
+  // bottom part (group footers, the new-item row's separator).
+  int MainHeight() const { return FMainHeight; }
+  int MaxDetailHeight() const { return AvailableHeight - FMainHeight; }
+  int MaxDetailWidth();
+  // Whether this row's details show ADetailView.
+  bool IsDetailVisible(TcxCustomGridView* ADetailView);
   // Data rows and group rows can be sized by the user with their own option.
   bool CanSize();
   // The height of all data rows (DataRowHeight) or all group rows (GroupRowHeight); 0 gives
   // back the height they take by themselves.
   void SetRowHeight(int AHeight);
+  // The column left of a master row's cells that holds its expand button.
+  TRect ExpandButtonAreaBounds();
 
 private:
   void CreateFooters();
@@ -738,8 +807,10 @@ private:
   std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> FCells;
   std::unique_ptr<TcxGridPreviewCellViewInfo> FPreviewCell;
   std::vector<std::unique_ptr<TcxGridRowFooterViewInfo>> FFooters;
+  std::unique_ptr<class TcxGridDetailsSiteViewInfo> FDetailsSite;
   TRect FCellsAreaBounds;
-  int FBottomPartHeight = 0;
+  // Top to bottom: the main part (cells and preview), the details, the bottom part.
+  int FMainHeight = 0, FDetailsHeight = 0, FBottomPartHeight = 0;
 };
 
 // The rows on screen, from the controller's top record down.
@@ -795,6 +866,12 @@ public:
   int GetPageRecordCount();
   using TcxCustomGridViewInfo::GetHitTest;
   TcxCustomGridHitTest* GetHitTest(int X, int Y) override;
+  int GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AFullyVisible) override;
+  // Where the mouse is over the site, for the cells that light up under it; far away
+  // while it is elsewhere.
+  TPoint MousePos{-10000, -10000};
+  // Hints and in-place editors stay inside the rows.
+  TRect GetHintClipArea();
 
 protected:
   void Calculate() override;
@@ -884,6 +961,9 @@ public:
   void InitScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // Hot tracking of cell buttons and cell hints follow the mouse.
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseLeaveSite() override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void ReleaseMouseCaptureObject() override { SetPressedColumn(nullptr); }
   // The new-item row does the appending when the view has one.
@@ -1145,6 +1225,10 @@ public:
   TcxGridColumn* VisibleColumns(int Index) const;
   TcxGridColumn* CreateColumn();
   bool SizeDependsOnWidth() override;
+  bool ExpandButtonsForEmptyDetails() override { return OptionsView()->ExpandButtonsForEmptyDetails(); }
+  // A detail is shown while its master row is expanded with that detail active.
+  bool CanShowDetail(TcxCustomGridView* ADetailView) override;
+  void DetailVisibilityChanged(TcxGridLevel* ALevel, int AOldCount, int ANewCount) override;
   // The customization form's list follows the columns.
   void ItemVisibilityChanged(TcxCustomGridTableItem* AItem) override;
   void ItemCaptionChanged(TcxCustomGridTableItem* AItem) override;
@@ -1188,6 +1272,7 @@ protected:
   TcxCustomGridTableItem* NewItem() override;
   // The preview column has no header.
   void ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) override;
+  void AssignView(TcxCustomGridView* ASource) override;
 
 private:
   std::unique_ptr<TcxGridTableOptionsCustomize> FOptionsCustomize;

@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
 
 #include "app/data/Configer.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
 
 namespace {
@@ -42,7 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   TConfiger read;
   // The lookup service (provider 2) would be asked over the network: not here.
   if (read.providerIdx != 2) read.GetConnectionString();
-  read.Save();
+  try {
+    read.Save();
+  } catch (const EIniFileException&) {
+    // Settings the file cannot hold are refused whole: the file stays as it was.
+    std::ifstream in(file, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (kept != std::string_view(reinterpret_cast<const char*>(Data), Size)) __builtin_trap();
+    return 0;
+  }
   TConfiger again;
   if (!Same(read, again)) __builtin_trap();
   return 0;

@@ -47,7 +47,10 @@ struct TGridOnForm {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  static TGridOnForm* g = new TGridOnForm;
+  // Freed at the end of the run: the grid's records hold their texts through pointers that a
+  // leak check, which reads aligned words only, cannot see.
+  static TGridOnForm grid;
+  TGridOnForm* g = &grid;
   TcxFilterControl builder(&g->Form);
   builder.AfterConstruction();
   builder.SetParent(&g->Form);

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "DbTestSupport.h"
 #include "app/data/Configer.h"
@@ -129,6 +131,59 @@ TEST_F(ConfigerTest, CustomDesktopFileString) {
   EXPECT_EQ(c.GetConnectionString(),
             "Provider=Microsoft.Jet.OLEDB.4.0;Mode = ReadWrite;Jet OLEDB:Database Password=pw;Data Source=/srv/a.mdb;"
             "Persist Security Info=True");
+}
+
+// The scramble changes characters, not bytes: a Chinese secret scrambles into Chinese text,
+// so cfg.ini stays UTF-8 and every value, scrambled or not, reads back as it was saved.
+TEST_F(ConfigerTest, ChineseSecretsKeepTheFileReadable) {
+  {
+    TConfiger c;
+    c.mssqlDb = "旅行社";
+    c.mssqlUser = "管理员";
+    c.mssqlPw = "数据库密码";
+    c.jetfile = "/数据/旅行.mdb";
+    c.Save();
+  }
+  TIniFile raw((Folder / "cfg.ini").string());
+  const String stored = raw.ReadString("db", "mssqlPw", "");
+  EXPECT_EQ(stored.size(), String("数据库密码").size());
+  EXPECT_NE(stored, "数据库密码");
+  TConfiger c;
+  EXPECT_EQ(c.mssqlDb, "旅行社");
+  EXPECT_EQ(c.mssqlUser, "管理员");
+  EXPECT_EQ(c.mssqlPw, "数据库密码");
+  EXPECT_EQ(c.jetfile, "/数据/旅行.mdb");
+  EXPECT_NE(c.GetConnectionString().find("User ID=管理员;Password=数据库密码;Initial Catalog=旅行社;"), String::npos)
+      << c.GetConnectionString();
+}
+
+// A control character scrambles into a line break at some positions: the settings holding
+// one are refused whole, and the file keeps what the last good save wrote.
+TEST_F(ConfigerTest, SettingsTheFileCannotHoldAreRefusedBeforeAnythingIsWritten) {
+  const auto file = Folder / "cfg.ini";
+  auto contents = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  {
+    TConfiger c;
+    c.mssqlServer = "dbhost";
+    c.mssqlUser = "sa";
+    c.Save();
+  }
+  const std::string before = contents();
+  TConfiger c;
+  c.mssqlServer = "otherhost";
+  c.providerIdx = 1;
+  c.defaultCon = false;
+  // Alone it scrambles to 0x0F; as the connection string's 79th character, to a line feed.
+  c.jetPw = "\v";
+  ASSERT_EQ(ScrambleText(c.jetPw).find_first_of("\r\n"), String::npos);
+  EXPECT_THROW(c.Save(), EIniFileException);
+  EXPECT_EQ(contents(), before);
+  TConfiger again;
+  EXPECT_EQ(again.mssqlServer, "dbhost");
+  EXPECT_EQ(again.providerIdx, 0);
 }
 
 TEST_F(ConfigerTest, LookupReplyOfFiveLines) {

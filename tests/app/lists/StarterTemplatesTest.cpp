@@ -1,5 +1,9 @@
 // The report templates a new database starts with: one per list window's report group,
 // over the columns the list's grid shows.
+#include <functional>
+#include <memory>
+
+#include "app/data/MasterTables.h"
 #include "app/lists/ListFrame.h"
 #include "app/lists/ListsUnit.h"
 #include "app/lists/zrRep.h"
@@ -29,7 +33,8 @@ TEST_F(StarterTemplatesTest, ANewDatabaseGetsAStarterTemplateForEveryListOverIts
                                "TLunChuanListFrm", "TFeijiListFrm",    "TJingdianListFrm",   "TJiudianListFrm",
                                "TCanyinListFrm",   "TGuowuListFrm",    "TDingpiaoListFrm",   "TQianzhengListFrm",
                                "TDaoyouListFrm",   "TCheduiListFrm"};
-  EXPECT_EQ(made, std::to_string(std::size(lists)));
+  const int editorGroups = 6;  // 旅游线路, 团队, 单位客户, 个人客户, 旅行社, 加盟客户
+  EXPECT_EQ(made, std::to_string(std::size(lists) + editorGroups));
   for (const char* name : lists) {
     SCOPED_TRACE(name);
     auto* list = dynamic_cast<TListFrm*>(OpenListWindow(name, name, false));
@@ -57,6 +62,57 @@ TEST_F(StarterTemplatesTest, ANewDatabaseGetsAStarterTemplateForEveryListOverIts
     EXPECT_EQ(fields, columns);
     list->Close();
     H.RunUntilIdle();
+  }
+  FinalizeListsUnit();
+}
+
+// An editor's 打印 prints its record: each visible field of the record's query as the
+// field's label followed by its value.
+TEST_F(StarterTemplatesTest, EditorGroupsPrintTheRecordAsCaptionsAndValues) {
+  Exec("drop table report");
+  InitializeListsUnit();
+  PrepareDatabase();
+  struct Case {
+    int Group;
+    const char* Title;
+    std::function<std::unique_ptr<TQuerySet>()> MakeSet;
+  };
+  const Case cases[] = {
+      {3, "旅游线路详情", [] { return std::unique_ptr<TQuerySet>(new TXianLuSet); }},
+      {5, "团队详情", [] { return std::unique_ptr<TQuerySet>(new TTuanDuiSet); }},
+      {6, "单位客户详情", [] { return std::unique_ptr<TQuerySet>(new TDanWeiKeHuSet); }},
+      {8, "个人客户详情", [] { return std::unique_ptr<TQuerySet>(new TGeRenKeHuSet); }},
+      {10, "旅行社详情", [] { return std::unique_ptr<TQuerySet>(new TLvXingSheSet); }},
+      {28, "加盟客户详情", [] { return std::unique_ptr<TQuerySet>(new TJiaMengSet); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Title);
+    const String where = " from report where GrpId=" + std::to_string(c.Group);
+    ASSERT_EQ(Value("select count(*)" + where), "1");
+    EXPECT_EQ(Value("select Title" + where), c.Title);
+    std::unique_ptr<TQuerySet> set = c.MakeSet();
+    TDataSet* data = set->Query();
+    std::vector<String> visible;
+    for (int i = 0; i < data->FieldCount(); ++i)
+      if (data->Fields()[i]->Visible()) visible.push_back(data->Fields()[i]->FieldName());
+
+    TRep rep;
+    rep.LoadTemplate(StrToInt(Value("select Id" + where)));
+    std::vector<String> captions, fields;
+    bool titled = false;
+    for (TfrxComponent* o : rep.Report()->AllObjects()) {
+      if (o->ClassName() != "TfrxMemoView") continue;
+      const String text = Trim(static_cast<TStrings*>(GetObjectProp(o, "Memo"))->Text());
+      if (o->Parent()->ClassName() == "TfrxReportTitle") titled = titled || text == c.Title;
+      if (o->Parent()->ClassName() != "TfrxMasterData") continue;
+      const String field = GetStrProp(o, "DataField");
+      if (field.empty()) captions.push_back(text);
+      else fields.push_back(field);
+    }
+    EXPECT_TRUE(titled);
+    EXPECT_EQ(fields, visible);
+    ASSERT_EQ(captions.size(), fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(captions[i], data->FieldByName(fields[i])->DisplayLabel());
   }
   FinalizeListsUnit();
 }

@@ -106,6 +106,47 @@ TEST_F(PrintRoad, StarterTemplatePrintsTheListOnANewDatabase) {
     EXPECT_NE(text.find(expected), String::npos) << expected << " in\n" << text;
 }
 
+// The editor's 打印 on a new database: its starter template prints the record on screen,
+// each field's caption beside its value and the programme in full under its caption.
+TEST_F(PrintRoad, StarterTemplatePrintsTheEditorsRecordOnANewDatabase) {
+  const auto pdf = Folder() / "线路详情.pdf";
+  RunProgram([&] {
+    Navigate("旅游线路");
+    Click(FindControl(ActiveChild(), "新建"));
+    TCustomForm* editor = ActiveChild();
+    TypeInto(FieldOf(editor, "线路区域"), "四川");
+    TypeInto(FieldOf(editor, "线路名称"), "九寨沟五日游");
+    TypeInto(FieldOf(editor, "成人报价"), "3280");
+    TypeInto(dynamic_cast<TWinControl*>(FindControl(editor, "Memo1")), "第一天成都出发经松潘到九寨沟沟口");
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    int pages = 0;
+    WhileModal(
+        [&] {
+          ASSERT_NE(Chooser(ActiveForm()), nullptr) << "the report chooser is open";
+          EXPECT_EQ(ChooserTitles(), std::vector<String>{"旅游线路详情"});
+          WhileModal(
+              [&] {
+                auto* preview = dynamic_cast<TfrxPreviewForm*>(ActiveForm());
+                ASSERT_NE(preview, nullptr);
+                Wait(100);
+                pages = preview->Preview()->PageCount();
+                Screenshot("EditorStarterTemplatePreview");
+                ExportPdfAndClose(pdf);
+              },
+              [&] { Click(FindControl(ActiveForm(), "预览")); });
+        },
+        [&] { Click(FindControl(editor, "打印")); });
+    EXPECT_EQ(pages, 1);
+    Click(FindControl(editor, "退出"));
+  });
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const String text = PdfText(pdf);
+  for (const char* expected :
+       {"旅游线路详情", "线路名称", "九寨沟五日游", "成人报价", "3280", "四川", "第一天成都出发经松潘到九寨沟沟口"})
+    EXPECT_NE(text.find(expected), String::npos) << expected << " in\n" << text;
+}
+
 TEST_F(PrintRoad, TemplateDesignedFromTheChooserIsStoredAndPrintsTheRows) {
   const auto pdf = Folder() / "我的线路表.pdf";
   String afterCtrlS, afterClose;

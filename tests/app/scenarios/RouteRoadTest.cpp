@@ -46,3 +46,28 @@ TEST_F(RouteRoad, AddedRouteIsListedAndStaysAfterARestart) {
 }
 
 }  // namespace
+
+namespace {
+// 后一个 after the only route was deleted in its editor: the empty editor stays in front.
+TEST_F(RouteRoad, NextAfterDeletingTheOnlyRouteStaysInTheEmptyEditor) {
+  RunProgram([&] {
+    Navigate("旅游线路");
+    TCustomForm* list = ActiveChild();
+    Click(FindControl(list, "新建"));
+    TCustomForm* editor = ActiveChild();
+    TypeInto(FieldOf(editor, "线路区域"), "四川");
+    TypeInto(FieldOf(editor, "线路名称"), "九寨沟五日游");
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    Answer(mrOk);
+    Click(FindControl(editor, "删除"));
+    EXPECT_EQ(DatabaseValue("select count(*) from xianlu"), "0");
+    EXPECT_EQ(ActiveChild(), editor);
+    Click(FindControl(editor, "后一个"));
+    EXPECT_EQ(ActiveChild(), editor);
+    Click(FindControl(editor, "前一个"));
+    EXPECT_EQ(ActiveChild(), editor);
+    Screenshot("NextAfterDelete");
+  });
+}
+}  // namespace

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "GridTestSupport.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/editors/CalculatorEh.h"
@@ -698,6 +700,140 @@ TEST_F(GridEditingTest, ANumberCellDropsACalculatorWhoseResultIsTyped) {
   H.Key(VK_DOWN, false, false, true);
   H.RunUntilIdle();
   EXPECT_FALSE(editor->ListVisible());
+}
+
+// A column showing image and text shows the cell's image in the editor too, before the
+// text, and the image follows what is typed: the entry's place in the pick list, or the
+// number; a text the list lacks shows the column's image for unlisted values.
+TEST_F(GridEditingTest, TheEditorShowsTheCellImageAndFollowsTheTypedText) {
+  TImageList images(16, 16);
+  const TColor colours[] = {clRed, clLime, clBlue};
+  for (TColor c : colours) {
+    TBitmap b;
+    b.SetWidth(16);
+    b.SetHeight(16);
+    b.Canvas()->Brush()->SetColor(c);
+    b.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    images.Add(&b, nullptr);
+  }
+  TColumnEh* status = Column("Status");
+  status->SetImageList(&images);
+  status->SetShowImageAndText(true);
+  status->PickList()->SetText("Y\nn\nx");
+  status->SetNotInKeyListIndex(1);
+  status->SetWidth(90);
+  SelectField("Status");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->ImageIndex(), 0);  // "Y"
+  auto imagePixel = [&] { return H.Pixel(editor->ClientToScreen({2 + 8, editor->Height() / 2})); };
+  auto rgb = [](TColor c) { return static_cast<std::uint32_t>(ColorToRGB(c)); };
+  EXPECT_EQ(imagePixel(), rgb(clRed));
+  // The text starts after the image.
+  EXPECT_GE(editor->TextArea().Left, 2 + 16 + 5);
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-editor-image.png");
+  editor->SelectAll();
+  Type("x");
+  EXPECT_EQ(editor->Text(), "x");
+  EXPECT_EQ(editor->ImageIndex(), 2);
+  EXPECT_EQ(imagePixel(), rgb(clBlue));
+  editor->SelectAll();
+  Type("q");
+  EXPECT_EQ(editor->ImageIndex(), 1);
+  EXPECT_EQ(imagePixel(), rgb(clLime));
+  Key(VK_ESCAPE);
+  // A number column: the image of the number typed.
+  TColumnEh* seats = Column("Seats");
+  seats->SetImageList(&images);
+  seats->SetShowImageAndText(true);
+  SelectField("Seats");
+  Key(VK_F2);
+  editor->SelectAll();
+  Type("2");
+  EXPECT_EQ(editor->ImageIndex(), 2);
+  EXPECT_EQ(imagePixel(), rgb(clBlue));
+  Key(VK_ESCAPE);
+}
+
+// A column that always shows its buttons draws them in every cell at the right, its own
+// button first and then each visible extra one; the text keeps to the part before them.
+TEST_F(GridEditingTest, AlwaysShownButtonsAreDrawnInEveryCell) {
+  TColumnEh* seats = Column("Seats");
+  seats->SetButtonStyle(cbsEllipsis);
+  TEditButtonEh* plus = seats->EditButtons()->AddButton();
+  plus->SetStyle(ebsPlusEh);
+  TEditButtonEh* hidden = seats->EditButtons()->AddButton();
+  hidden->SetStyle(ebsMinusEh);
+  hidden->SetVisible(false);
+  seats->SetWidth(90);
+  const int row = 2;  // Guilin, 12 seats, not the current row
+  const TRect cell = Grid->CellRect(Grid->DataToRawColumn(seats->Index()), Grid->HeaderRows() + row);
+  const std::uint32_t face = ColorToRGB(clBtnFace), window = ColorToRGB(clWindow);
+  auto count = [&](int Left, int Right, std::uint32_t Colour) {
+    int n = 0;
+    for (int y = cell.Top + 1; y < cell.Bottom - 1; ++y)
+      for (int x = Left; x < Right; ++x) n += H.Pixel(Grid->ClientToScreen({x, y})) == Colour ? 1 : 0;
+    return n;
+  };
+  auto darkRight = [&](int Right) {  // the rightmost column of dark pixels before Right
+    int right = -1;
+    for (int y = cell.Top + 1; y < cell.Bottom - 1; ++y)
+      for (int x = cell.Left; x < Right; ++x) {
+        const std::uint32_t p = H.Pixel(Grid->ClientToScreen({x, y}));
+        if ((p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && ((p >> 16) & 0xFF) < 0x60) right = std::max(right, x);
+      }
+    return right;
+  };
+  H.RunUntilIdle();
+  EXPECT_EQ(count(cell.Left, cell.Right, face), 0);  // not shown yet: a plain number cell
+  const int textRight = darkRight(cell.Right);
+  seats->SetAlwaysShowEditButton(true);
+  H.RunUntilIdle();
+  const int width = seats->EditButtonsWidth();
+  const int one = width / 2;
+  ASSERT_GT(one, 4);
+  const int left = cell.Left + 90 - width;
+  // Two buttons (the hidden one takes no room), each mostly button face; the text before them.
+  EXPECT_GT(count(left, left + one, face), one * (cell.Bottom - cell.Top) / 3);
+  EXPECT_GT(count(left + one, left + width, face), one * (cell.Bottom - cell.Top) / 3);
+  EXPECT_EQ(count(left - 8, left - 1, face), 0);
+  EXPECT_GT(count(left - 8, left - 1, window), 0);
+  EXPECT_GT(darkRight(left), cell.Left);
+  EXPECT_LT(darkRight(left), left - 1);
+  EXPECT_LT(darkRight(left), textRight);
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-cell-buttons.png");
+  // The faces differ: an ellipsis and a plus.
+  std::vector<std::uint32_t> first, second;
+  for (int y = cell.Top; y < cell.Bottom; ++y)
+    for (int x = 0; x < one; ++x) {
+      first.push_back(H.Pixel(Grid->ClientToScreen({left + x, y})));
+      second.push_back(H.Pixel(Grid->ClientToScreen({left + one + x, y})));
+    }
+  EXPECT_NE(first, second);
+}
+
+// A number half typed ("3-") opens no calculator and raises no error box: the editor keeps
+// the text to be finished, and once it is a number the calculator starts from it.
+TEST_F(GridEditingTest, ACalculatorDoesNotOpenOnAHalfTypedNumber) {
+  Column("Seats")->SetButtonStyle(cbsDropDown);
+  SelectField("Seats");
+  Type("3-");
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->Text(), "3-");
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(editor->Text(), "3-");
+  EXPECT_TRUE(Grid->EditorMode());
+  Key(VK_BACK);
+  Type("4");
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(editor->ListVisible());
+  EXPECT_EQ(editor->Calculator()->DisplayText(), "34");
+  Key(VK_ESCAPE);
 }
 
 TEST_F(GridEditingTest, AnActiveRecentListDropsTheMatchingTextsWhileTyping) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/gfx/Themes.h"
 
 namespace {
 
@@ -157,6 +159,77 @@ TEST_F(GridPaintTest, DrawingEventsFollowTheDefaultDrawing) {
   EXPECT_EQ(distinct.size(), 20u);
   EXPECT_GE(fields, 20);
   EXPECT_GE(footers, 5);
+}
+
+// With the platform's visual styles on, a grid that is not flat and has raised fixed cells
+// and lines both ways draws its titles and indicator with the theme's header face (light at
+// the top, darker below, no raised frame), and paints through a bitmap from then on.
+TEST_F(GridPaintTest, ThemedFixedCellsTakeTheHeaderFace) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoColLines, dgoRowLines});
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxFixed3D});
+  Grid->SetFlat(false);
+  Form->Show();
+  H.RunUntilIdle();
+  const TRect title = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+  const TRect indicator = Grid->CellRect(0, Grid->HeaderRows() + 2);
+  auto at = [&](const TRect& r, int dy) { return H.Pixel(Grid->ClientToScreen({r.Left + 6, r.Top + dy})); };
+  const auto fixed = static_cast<std::uint32_t>(ColorToRGB(Grid->FixedColor()));
+  EXPECT_FALSE(Grid->ThemedLook());
+  EXPECT_EQ(at(title, 3), fixed);
+  EXPECT_EQ(at(indicator, 3), fixed);
+  EXPECT_EQ(at(title, 0), static_cast<std::uint32_t>(ColorToRGB(clBtnHighlight)));  // the raised frame
+  SetThemeActive(true);
+  struct Restore {
+    ~Restore() { SetThemeActive(false); }
+  } restore;
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->ThemedLook());
+  EXPECT_TRUE(Grid->DoubleBuffered());
+  auto brightness = [](std::uint32_t p) { return (p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF); };
+  const int h = title.Bottom - title.Top;
+  EXPECT_NE(at(title, 3), fixed);
+  EXPECT_NE(at(indicator, 3), fixed);
+  EXPECT_NE(at(title, 0), static_cast<std::uint32_t>(ColorToRGB(clBtnHighlight)));
+  EXPECT_GT(brightness(at(title, 1)), brightness(at(title, h - 2)));
+  EXPECT_GT(brightness(at(title, 1)), brightness(fixed));
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-themed.png");
+  // A flat grid keeps the plain look.
+  Grid->SetFlat(true);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->ThemedLook());
+  EXPECT_EQ(at(title, 3), fixed);
+}
+
+// Painted through a bitmap, the screen shows nothing of a paint until it is done: a cell
+// drawn late still sees the old picture of a cell drawn early. Painted directly, it sees
+// the new one.
+TEST_F(GridPaintTest, ADoubleBufferedPaintReachesTheScreenInOnePiece) {
+  Form->Show();
+  H.RunUntilIdle();
+  const TRect first = Grid->CellRect(Grid->DataToRawColumn(0), Grid->HeaderRows() + 1);  // not the current row
+  const TPoint firstCorner = Grid->ClientToScreen({first.Right - 3, first.Bottom - 3});
+  const auto yellow = static_cast<std::uint32_t>(ColorToRGB(clYellow));
+  for (const bool buffered : {true, false}) {
+    Grid->SetDoubleBuffered(buffered);
+    Grid->OnGetCellParams = nullptr;
+    Grid->Invalidate();
+    H.RunUntilIdle();
+    ASSERT_NE(H.Pixel(firstCorner), yellow);
+    std::uint32_t seenMidway = 0;
+    Grid->OnGetCellParams = [&](TObject*, TColumnEh*, TFont*, TColor& Background, TGridDrawStateEhs) {
+      Background = clYellow;
+    };
+    Grid->OnDrawColumnCell = [&](TObject*, const TRect& r, int DataCol, TColumnEh*, TGridDrawStateEhs) {
+      if (DataCol == Grid->Columns()->Count() - 1 && r.Top > first.Top) seenMidway = H.Pixel(firstCorner);
+    };
+    Grid->Invalidate();
+    H.RunUntilIdle();
+    Grid->OnDrawColumnCell = nullptr;
+    EXPECT_EQ(H.Pixel(firstCorner), yellow) << buffered;
+    if (buffered) EXPECT_NE(seenMidway, yellow);
+    else EXPECT_EQ(seenMidway, yellow);
+  }
 }
 
 }  // namespace

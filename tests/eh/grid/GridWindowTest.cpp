@@ -394,6 +394,8 @@ TEST_F(GridWindowTest, AutoFitSpreadsTheClientWidthAndHonoursWidthLimits) {
     return sum;
   };
   Grid->Columns()->ColumnAt(2)->SetMaxWidth(50);
+  // Sized live, so that each step of the drag is fitted as it comes.
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxLiveColumnResize});
   Grid->SetAutoFitColWidths(true);
   H.RunUntilIdle();
   EXPECT_EQ(total(), Grid->ClientWidth());
@@ -937,6 +939,65 @@ TEST_F(GridWindowTest, DraggingATitleBorderSizesTheColumn) {
   EXPECT_EQ(name->Width(), before + 40);
   EXPECT_EQ(Grid->ColWidths(Grid->DataToRawColumn(1)), before + 40);
   EXPECT_TRUE(name->AssignedValues().Contains(cvWidth));
+}
+
+// Sizing that is not live: a dotted line follows the mouse over the whole grid while the
+// column keeps its width; the width changes on release. Cancelling takes the line away
+// and keeps the width. Live sizing changes the width as the mouse moves.
+TEST_F(GridWindowTest, SizingThatIsNotLiveShowsALineUntilRelease) {
+  ASSERT_FALSE(Grid->ExtendedOptions().Contains(dgxLiveColumnResize));
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  const int before = name->Width();
+  const TRect title = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+  const TPoint border = Grid->ClientToScreen({title.Right, (title.Top + title.Bottom) / 2});
+  const int lineX = title.Right + 30;
+  auto column = [&](int X) {
+    std::vector<std::uint32_t> px;
+    for (int y = 0; y < Grid->ClientHeight(); ++y) px.push_back(H.Pixel(Grid->ClientToScreen({X, y})));
+    return px;
+  };
+  auto changed = [](const std::vector<std::uint32_t>& A, const std::vector<std::uint32_t>& B) {
+    int n = 0;
+    for (std::size_t i = 0; i < A.size(); ++i) n += A[i] != B[i] ? 1 : 0;
+    return n;
+  };
+  const auto plain = column(lineX), plainHalfway = column(title.Right + 15);
+  H.Press(border);
+  H.MoveTo({border.X + 15, border.Y});
+  H.MoveTo({border.X + 30, border.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(name->Width(), before);
+  const auto shown = column(lineX);
+  // Dotted: about every other pixel down the grid is turned.
+  EXPECT_GT(changed(plain, shown), Grid->ClientHeight() / 3);
+  EXPECT_LT(changed(plain, shown), Grid->ClientHeight());
+  EXPECT_EQ(changed(plainHalfway, column(title.Right + 15)), 0);  // the line moved on
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-sizing-line.png");
+  H.Release({border.X + 30, border.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(name->Width(), before + 30);
+  // Cancelled on the way: no line is left, and the width stays.
+  const TRect title2 = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+  const TPoint border2 = Grid->ClientToScreen({title2.Right, (title2.Top + title2.Bottom) / 2});
+  const auto plain2 = column(title2.Right - 20);
+  H.Press(border2);
+  H.MoveTo({border2.X - 20, border2.Y});
+  H.RunUntilIdle();
+  EXPECT_GT(changed(plain2, column(title2.Right - 20)), 0);
+  SendMessage(Grid->Handle(), WM_CANCELMODE, 0, 0);
+  H.Release({border2.X - 20, border2.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(changed(plain2, column(title2.Right - 20)), 0);
+  EXPECT_EQ(name->Width(), before + 30);
+  // Live: the width follows the mouse before the release.
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxLiveColumnResize});
+  H.Press(border2);
+  H.MoveTo({border2.X + 10, border2.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(name->Width(), before + 40);
+  H.Release({border2.X + 10, border2.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(name->Width(), before + 40);
 }
 
 class GridRowSelectTest : public GridWindowTest {

@@ -4,7 +4,10 @@
 // drop-down form of the list that reports where the mouse button was released.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "GridTestSupport.h"
+#include "eh/editors/SizeGripEh.h"
 #include "eh/editors/ToolCtrlsEh.h"
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBLookupGridEh.h"
@@ -186,6 +189,84 @@ TEST_F(LookupGridTest, SpecialRowStandsForNone) {
   EXPECT_NE(H.Pixel(cornerOf(Grid->HeaderRows() + 3)), highlight);
 }
 
+// The list's own bar and the wheel scroll the records shown; the chosen key stays.
+TEST_F(LookupGridTest, TheBarAndTheWheelScrollTheListNotTheChoice) {
+  Grid->SetListRowCount(2);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->ListRowCount(), 2);
+  auto top = [&] {
+    Grid->BeginRecordPeek(0);
+    const int id = Countries->FieldByName("Id")->AsInteger();
+    Grid->EndRecordPeek();
+    return id;
+  };
+  auto bar = [&] {
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    EXPECT_TRUE(GetScrollInfo(Grid->Handle(), SB_VERT, si));
+    return si;
+  };
+  EXPECT_EQ(bar().nMax, 4);  // five countries, one position each
+  EXPECT_EQ(bar().nPage, 2u);
+  EXPECT_EQ(bar().nPos, 0);
+  EXPECT_EQ(top(), 10);
+  struct Step { int Code; int Top; int Pos; };
+  for (const Step s : {Step{SB_LINEDOWN, 20, 1}, Step{SB_LINEDOWN, 30, 2}, Step{SB_LINEUP, 20, 1},
+                       Step{SB_BOTTOM, 40, 3}, Step{SB_PAGEUP, 30, 2}, Step{SB_TOP, 10, 0}}) {
+    SendMessage(Grid->Handle(), WM_VSCROLL, static_cast<WPARAM>(s.Code), 0);
+    H.RunUntilIdle();
+    EXPECT_EQ(top(), s.Top) << s.Code;
+    EXPECT_EQ(bar().nPos, s.Pos) << s.Code;
+  }
+  EXPECT_EQ(Grid->KeyValue(), Variant(10));
+  EXPECT_EQ(TourCountry(), Variant(10));
+  // The wheel over the list: down shows the next record, up the one before.
+  const TPoint over = DataRowPoint(0);
+  H.MoveTo(over);
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(top(), 20);
+  H.Wheel(120);
+  H.RunUntilIdle();
+  EXPECT_EQ(top(), 10);
+  EXPECT_EQ(TourCountry(), Variant(10));
+  // A scroll ends a typed search.
+  Grid->SearchByTypedChar('j');
+  EXPECT_EQ(Grid->SearchText(), "j");
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(Grid->SearchText(), "");
+}
+
+// The columns' cells in the special row: the row's text and colour until a column sets its own.
+TEST_F(LookupGridTest, EachColumnHasItsCellInTheSpecialRow) {
+  Grid->SpecialRow()->SetCellsText("(none)");
+  Grid->SpecialRow()->SetColor(clInfoBk);
+  Grid->SpecialRow()->SetVisible(true);
+  Grid->SetKeyValue(Variant(30));
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->Columns()->Count(), 1);
+  TGridColumnSpecCellEh* cell = Grid->LookupColumn(0)->SpecCell();
+  EXPECT_EQ(cell->Text(), "(none)");
+  EXPECT_EQ(cell->Color(), clInfoBk);
+  EXPECT_FALSE(cell->TextAssigned());
+  const TRect r = Grid->CellRect(Grid->IndicatorCols(), Grid->HeaderRows() - 1);
+  const TPoint corner = Grid->ClientToScreen({r.Right - 3, r.Bottom - 3});
+  EXPECT_EQ(H.Pixel(corner), static_cast<std::uint32_t>(ColorToRGB(clInfoBk)));
+  cell->SetColor(clYellow);
+  cell->SetText("(nobody)");
+  H.RunUntilIdle();
+  EXPECT_EQ(H.Pixel(corner), static_cast<std::uint32_t>(ColorToRGB(clYellow)));
+  EXPECT_EQ(cell->Text(), "(nobody)");
+  EXPECT_EQ(Grid->SpecialRow()->CellsText(), "(none)");
+  // A copied column takes the cell's own settings along.
+  TDBLookupGridEh other(nullptr);
+  auto* copy = static_cast<TDBLookupGridColumnEh*>(other.Columns()->Add());
+  copy->Assign(Grid->LookupColumn(0));
+  EXPECT_TRUE(copy->SpecCell()->ColorAssigned());
+  EXPECT_EQ(copy->SpecCell()->Color(), clYellow);
+  EXPECT_EQ(copy->SpecCell()->Text(), "(nobody)");
+}
+
 TEST_F(LookupGridTest, RowCountIsClampedAndSizesTheControl) {
   struct Case { int Asked, Got; };
   for (const Case c : {Case{0, 1}, Case{500, 100}, Case{3, 3}}) {
@@ -361,6 +442,92 @@ TEST_F(LookupCellTest, ClickOnARowOfTheDropDownTakesIt) {
   EXPECT_FALSE(Editor()->ListVisible());
   EXPECT_EQ(CountryId(), Variant(40));
   EXPECT_EQ(Editor()->Text(), "Japan");
+}
+
+// The list belongs to the column and lives on when the editor that dropped it is freed: it
+// goes out of sight with the editor, and a release of the button on it afterwards reaches no
+// freed editor. A new editor drops and closes it as before.
+TEST_F(LookupCellTest, AnEditorFreedWhileItsListIsDroppedLeavesNoCloseUpBehind) {
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  TPopupDataGridEh* list = Editor()->DataList();
+  delete Grid->InplaceEditor();
+  EXPECT_EQ(Grid->InplaceEditor(), nullptr);
+  EXPECT_FALSE(IsWindowVisible(list->Handle()));
+  EXPECT_FALSE(static_cast<bool>(list->OnMouseCloseUp));
+  // The close-up the list would report for a release inside a row.
+  const TRect r = list->CellRect(list->IndicatorCols(), list->HeaderRows() + 1);
+  const LPARAM at = MAKELPARAM((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  SendMessage(list->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessage(list->Handle(), WM_LBUTTONUP, 0, at);
+  H.RunUntilIdle();
+  Grid->SetFocus();
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->DataList(), list);
+  const TRect r3 = list->CellRect(list->IndicatorCols(), list->HeaderRows() + 2);
+  H.Click(list->ClientToScreen({(r3.Left + r3.Right) / 2, (r3.Top + r3.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(CountryId(), Variant(30));
+}
+
+// A sizable list shows a grip in its corner; dragging it makes the list taller and wider,
+// and the column keeps that size for the next time. The one column fills the list's width.
+TEST_F(LookupCellTest, TheGripSizesTheListAndTheColumnKeepsTheSize) {
+  TColumnEh* column = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  column->SetDropDownRows(3);
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  TPopupDataGridEh* list = Editor()->DataList();
+  EXPECT_FALSE(IsWindowVisible(list->SizeGrip()->Handle()));  // not sizable: no grip
+  Key(VK_ESCAPE);
+  column->SetDropDownSizing(true);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  ASSERT_TRUE(IsWindowVisible(list->SizeGrip()->Handle()));
+  EXPECT_EQ(list->ListRowCount(), 3);
+  // The grip sits in the bottom right corner of the list's client area.
+  EXPECT_EQ(list->SizeGrip()->Left() + list->SizeGrip()->Width(), list->ClientWidth());
+  EXPECT_EQ(list->SizeGrip()->Top() + list->SizeGrip()->Height(), list->ClientHeight());
+  // Fitted: the column takes the client width, and there is no horizontal bar.
+  EXPECT_TRUE(list->AutoFitColWidths());
+  EXPECT_EQ(list->TotalColumnsWidth() + list->IndicatorCols() * (list->ColWidths(0) + 1), list->ClientWidth());
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-lookup-grip.png");
+  const int width = list->Width(), rowHeight = list->DataRowHeight();
+  const TPoint grip = list->SizeGrip()->ClientToScreen({list->SizeGrip()->Width() - 3, list->SizeGrip()->Height() - 3});
+  H.Drag(grip, {grip.X + 40, grip.Y + 2 * rowHeight + rowHeight / 2});
+  H.RunUntilIdle();
+  EXPECT_EQ(list->ListRowCount(), 5);
+  EXPECT_EQ(list->Width(), width + 40);
+  EXPECT_TRUE(list->Resized());
+  EXPECT_EQ(list->TotalColumnsWidth() + list->IndicatorCols() * (list->ColWidths(0) + 1), list->ClientWidth());
+  EXPECT_EQ(list->SizeGrip()->Top() + list->SizeGrip()->Height(), list->ClientHeight());
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-lookup-grip-sized.png");
+  Key(VK_ESCAPE);
+  EXPECT_EQ(column->DropDownRows(), 5u);
+  EXPECT_EQ(column->DropDownWidth(), width + 40);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  EXPECT_EQ(list->ListRowCount(), 5);
+  EXPECT_EQ(list->Width(), width + 40);
+  EXPECT_FALSE(list->Resized());
+  Key(VK_ESCAPE);
+  // Not fitted, the column keeps its own width whatever the list's.
+  column->DropDownBox()->SetAutoFitColWidths(false);
+  const int own = list->Columns()->ColumnAt(0)->Width();
+  column->SetDropDownWidth(own + 90);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  EXPECT_FALSE(list->AutoFitColWidths());
+  EXPECT_LT(list->TotalColumnsWidth() + 20, list->ClientWidth());
+  Key(VK_ESCAPE);
 }
 
 // Typing completes to a listed name and takes its key; letters no name continues change

@@ -19,6 +19,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Docking.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
@@ -49,6 +50,7 @@
 #include "report/designer/frxUndo.h"
 #include "report/model/frxBands.h"
 #include "report/model/frxDMPClass.h"
+#include "report/model/frxDialogControl.h"
 #include "report/model/frxDialogForm.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxPreviewPages.h"
@@ -213,6 +215,20 @@ TEST_F(DesignerFormTest, MainRoadInsertMoveEditUndoCodeSaveLoad) {
   EXPECT_NEAR(memo->Left(), left + 40, 4) << "moved, within a grid step";
   double moved = memo->Left();
   EXPECT_NE(D->StatusPosText(), "");
+  {
+    // The position and the size each stand after their picture in the status bar.
+    TStatusBar* bar = D->StatusBar();
+    const TRect panel = bar->PanelRect(1);
+    auto drawn = [&](int X) {
+      const std::uint32_t face = H.Pixel(bar->ClientToScreen({panel.Left + 1, panel.Top + 2}));
+      int marks = 0;
+      for (int y = panel.Top + 1; y < panel.Top + 15; ++y)
+        for (int x = X; x < X + 16; ++x) marks += H.Pixel(bar->ClientToScreen({x, y})) != face;
+      return marks;
+    };
+    EXPECT_GT(drawn(panel.Left + 3), 10);
+    EXPECT_GT(drawn(panel.Left + 111), 10);
+  }
 
   // The inspector renames it; the text tool writes its text on the page.
   TypeInto("Name", "Tour");
@@ -1108,6 +1124,22 @@ TEST_F(DesignerFormTest, TheLayoutComesBackAfterReopening) {
   D->Inspector()->SetHintPanelHeight(90);
   D->Inspector()->Parent()->SetWidth(230);
   H.RunUntilIdle();
+  // The data tree is dragged by its grip from the right of the pages to the window's left
+  // edge; the site it left keeps only a narrow edge.
+  TfrxDockSite* right = D->DockSiteNamed("RightDockSite");
+  TfrxDockSite* edge = D->DockSiteNamed("LeftDockSite1");
+  ASSERT_EQ(D->DataTree()->HostDockSite(), right);
+  const int treeWidth = right->Width();
+  TRect treeGrip = right->DockManager()->GrabberRect(D->DataTree());
+  ASSERT_GT(treeGrip.Width(), 0);
+  H.Drag(right->ClientToScreen({treeGrip.Left + 30, (treeGrip.Top + treeGrip.Bottom) / 2}), edge->ClientToScreen({1, 300}),
+         8);
+  H.RunUntilIdle();
+  ASSERT_EQ(D->DataTree()->HostDockSite(), edge);
+  EXPECT_EQ(edge->Width(), treeWidth);
+  EXPECT_LT(right->Width(), 10);
+  EXPECT_LT(edge->Left(), D->ObjectsTB1()->Left()) << "the edge site stands left of the palette";
+  EXPECT_LT(D->ObjectsTB1()->Left(), D->Inspector()->Parent()->Left()) << "and the palette left of the inspector";
   H.SaveScreen("/tmp/designer-layout-before.png");
   delete D;
   D = nullptr;
@@ -1116,6 +1148,8 @@ TEST_F(DesignerFormTest, TheLayoutComesBackAfterReopening) {
   EXPECT_EQ(ini.ReadInteger("Form.TfrxObjectInspector", "Split1Pos", 0), 90);
   EXPECT_EQ(ini.ReadString("ToolBar.FrameTB", "Dock", ""), "DockBottom");
   EXPECT_TRUE(ini.ReadBool("ToolBar.TextTB", "Float", false));
+  EXPECT_EQ(ini.ReadString("Form.TfrxDataTreeForm", "Dock", ""), "LeftDockSite1");
+  EXPECT_FALSE(ini.ReadString("Dock.LeftDockSite2", "Data", "").empty());
 
   // Opened again, without the test's own placement: the window, the bars and the
   // inspector stand where they were left.
@@ -1136,6 +1170,14 @@ TEST_F(DesignerFormTest, TheLayoutComesBackAfterReopening) {
   EXPECT_GE(D->DockNamed("DockBottom")->Height(), 27);
   EXPECT_EQ(D->Inspector()->GetHintPanelHeight(), 90);
   EXPECT_EQ(D->Inspector()->Parent()->Width(), 230);
+  // The inspector above the report tree on their site, the data tree at the window's edge.
+  TfrxDockSite* left = D->DockSiteNamed("LeftDockSite2");
+  ASSERT_EQ(D->Inspector()->HostDockSite(), left);
+  ASSERT_EQ(D->ReportTree()->HostDockSite(), left);
+  EXPECT_LT(D->Inspector()->Top(), D->ReportTree()->Top());
+  ASSERT_EQ(D->DataTree()->HostDockSite(), D->DockSiteNamed("LeftDockSite1"));
+  EXPECT_EQ(D->DockSiteNamed("LeftDockSite1")->Width(), treeWidth);
+  EXPECT_LT(D->DockSiteNamed("RightDockSite")->Width(), 10);
   H.SaveScreen("/tmp/designer-layout-after.png");
 }
 
@@ -1148,6 +1190,41 @@ TEST_F(DesignerFormTest, ToolbarsMenuShowsAndHidesBars) {
   EXPECT_TRUE(D->Command("AlignmentMI")->Checked());
   Key(VK_F11);
   EXPECT_FALSE(D->Inspector()->Visible());
+  // Shown again it floats where it stood; its caption drags it onto the site at the
+  // window's edge.
+  TfrxDockSite* left = D->DockSiteNamed("LeftDockSite2");
+  const TPoint stood = left->ClientToScreen({0, 0});
+  Key(VK_F11);
+  TForm* insp = D->Inspector();
+  ASSERT_TRUE(insp->Visible());
+  EXPECT_EQ(insp->HostDockSite(), nullptr);
+  EXPECT_EQ(insp->Left(), stood.X);
+  EXPECT_EQ(D->ReportTree()->HostDockSite(), left) << "the report tree keeps the site";
+  H.SaveScreen("/tmp/designer-inspector-floating.png");
+  TfrxDockSite* edge = D->DockSiteNamed("LeftDockSite1");
+  H.Drag({insp->Left() + 60, insp->Top() + 8}, edge->ClientToScreen({1, 200}), 8);
+  H.RunUntilIdle();
+  EXPECT_EQ(insp->HostDockSite(), edge);
+  EXPECT_GE(edge->Width(), 150);
+  H.SaveScreen("/tmp/designer-inspector-at-edge.png");
+
+  // Hidden, it is hidden when the designer opens again, and the site at the edge is empty;
+  // shown, it floats.
+  Key(VK_F11);
+  ASSERT_FALSE(insp->Visible());
+  delete D;
+  D = nullptr;
+  Open();
+  insp = D->Inspector();
+  EXPECT_FALSE(insp->Visible());
+  EXPECT_EQ(insp->HostDockSite(), nullptr);
+  EXPECT_LT(D->DockSiteNamed("LeftDockSite1")->Width(), 10);
+  left = D->DockSiteNamed("LeftDockSite2");
+  ASSERT_EQ(D->ReportTree()->HostDockSite(), left);
+  EXPECT_GT(D->ReportTree()->Height(), left->Height() * 3 / 4) << "the report tree has the site alone";
+  Key(VK_F11);
+  EXPECT_TRUE(insp->Visible());
+  EXPECT_EQ(insp->HostDockSite(), nullptr);
 }
 
 TEST_F(DesignerFormTest, DraggingAPageTabReordersThePages) {
@@ -1211,6 +1288,11 @@ TEST_F(DesignerFormTest, WizardButtonsRunTheirWizard) {
     b = dynamic_cast<TSpeedButton*>(D->ExtraToolsTB()->Controls(i));
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->Hint(), "标签向导");
+  // A bar one row thick (27 pixels) and as long as its grip, its 22-pixel button and the
+  // frame.
+  EXPECT_EQ(b->Width(), 22);
+  EXPECT_EQ(D->ExtraToolsTB()->Height(), 27);
+  EXPECT_EQ(D->ExtraToolsTB()->Width(), 8 + 22 + 4);
   ToolbarWizardRuns = 0;
   H.Click(Center(b));
   H.RunUntilIdle();
@@ -2206,6 +2288,60 @@ TEST_F(DesignerFormTest, DoubleClickOnAnEventMakesItsHandlerThenOpensIt) {
   openEvent();
   EXPECT_EQ(D->CodeWindow()->Lines()->Count(), lines);
   EXPECT_EQ(D->Page(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class TClickableDialogControl : public TfrxDialogControl {
+  TRAVEL_CLASS(TClickableDialogControl, TfrxDialogControl)
+public:
+  explicit TClickableDialogControl(TComponent* AOwner) : TfrxDialogControl(AOwner) { InitControl(new TButton()); }
+};
+
+}  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TClickableDialogControl, TfrxDialogControl)
+
+namespace {
+
+TEST_F(DesignerFormTest, EditingADialogControlMakesItsClickHandlerThenOpensIt) {
+  Report.ScriptText()->SetText("begin\nend.");
+  Open();
+  D->NewDialog();
+  auto* dialog = dynamic_cast<TfrxDialogPage*>(D->Page());
+  ASSERT_NE(dialog, nullptr);
+  auto* button = new TClickableDialogControl(dialog);
+  button->SetName("OkButton");
+  button->SetBounds(20, 20, 75, 25);
+  auto edit = [&] {
+    D->SetPage(dialog);
+    D->SelectedObjects().assign(1, button);
+    D->NotifySelectionChanged(nullptr);
+    H.RunUntilIdle();
+    D->Command("EditCmd")->Click();
+    H.RunUntilIdle();
+  };
+  edit();
+  EXPECT_EQ(button->OnClick, "OkButtonOnClick");
+  EXPECT_EQ(D->Page(), nullptr) << "the code page shows the handler";
+  TStrings* code = D->CodeWindow()->Lines();
+  const int header = frxFindHandlerLine(code, Report.ScriptLanguage(), "OkButtonOnClick");
+  ASSERT_GE(header, 0) << code->Text();
+  int mainBlock = -1;
+  for (int i = 0; i < code->Count(); ++i)
+    if (code->Strings(i) == "begin") mainBlock = i;
+  EXPECT_LT(header, mainBlock) << "the handler stands before the main block";
+  EXPECT_EQ(D->CodeWindow()->CaretPosition().Y, header + 3) << "the caret in the handler's body";
+  EXPECT_TRUE(D->Modified());
+
+  // A handler the control names already is only opened: one copy stays in the script.
+  const int lines = code->Count();
+  edit();
+  EXPECT_EQ(D->CodeWindow()->Lines()->Count(), lines);
+  EXPECT_EQ(D->Page(), nullptr);
+  EXPECT_EQ(button->OnClick, "OkButtonOnClick");
 }
 
 }  // namespace

@@ -103,6 +103,11 @@ TEST(XMLReaderTest, MalformedInputs) {
       {"<?xml?>text only", false},
       {"<?xml?><a><>lost<b/></a>", true},  // a tag without a name
       {"<?xml?>< n=\"1\"/>", true},
+      {"<?xml?><b// x=\"1\"/>", true},  // a slash in the name
+      {"<?xml?><b/ x=\"1\">", true},
+      {"<?xml?><a><b/c/></a>", true},
+      {"<?xml?><a><b/><c /></a>", false},
+      {"<?xml?><a><c x/ ld=\"0\"><d/></c></a>", true},  // would read back as an empty element
   };
   for (const Case& c : cases) {
     if (c.Fails) {
@@ -133,9 +138,11 @@ TEST(XMLReaderTest, GbkTemplatesAreReadAsGbk) {
 }
 
 TEST(XMLDocumentTest, UnloadMarkerIsAWholeAttribute) {
-  auto doc = Parse("<?xml?><r><a DataField=\"0\"><x/></a><b n=\"1\"ld=\"0\" LD=\"0\"><y/></b></r>");
+  auto doc = Parse("<?xml?><r><a DataField=\"0\"><x/></a><b n=\"1\"ld=\"0\" LD=\"0\"><y/></b><c ld=\"0\"  m=\"2\"><z/></c></r>");
   EXPECT_EQ(doc->Root()->Items(0)->Text(), "DataField=\"0\"");
   EXPECT_EQ(doc->Root()->Items(1)->Text(), "n=\"1\"");
+  // The blanks after a leading marker go with it, or the next reading would drop them.
+  EXPECT_EQ(doc->Root()->Items(2)->Text(), "m=\"2\"");
   EXPECT_EQ(SaveXML(*Parse(SaveXML(*doc))), SaveXML(*doc));
 }
 

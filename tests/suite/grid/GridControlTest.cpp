@@ -72,15 +72,15 @@ TEST_F(GridControlTest, ANewGridHasItsDefaults) {
   EXPECT_TRUE(Grid->GridTabStop());
   EXPECT_FALSE(Grid->MayFocus());
   ASSERT_NE(Grid->RootLevel(), nullptr);
-  EXPECT_EQ(Grid->RootLevel()->Options().DetailFrameWidth, 0);
-  EXPECT_EQ(Grid->RootLevel()->Options().DetailTabsPosition, dtpNone);
+  EXPECT_EQ(Grid->RootLevel()->Options()->DetailFrameWidth(), 0);
+  EXPECT_EQ(Grid->RootLevel()->Options()->DetailTabsPosition(), dtpNone);
   EXPECT_EQ(Grid->ActiveTabLevel(), nullptr);
   EXPECT_EQ(Grid->FocusedView(), nullptr);
   Grid->SetDragOpeningWaitTime(-5);
   EXPECT_EQ(Grid->DragOpeningWaitTime(), 0);
   // A level of its own gets the default detail frame of other levels.
   TcxGridLevel Level;
-  EXPECT_EQ(Level.Options().DetailFrameWidth, 1);
+  EXPECT_EQ(Level.Options()->DetailFrameWidth(), 1);
   Level.SetMaxDetailHeight(-3);
   EXPECT_EQ(Level.MaxDetailHeight(), 0);
 }

@@ -1,0 +1,472 @@
+#include "suite/grid/cxGridDetailsSite.h"
+
+#include <algorithm>
+
+#include "suite/grid/cxGrid.h"
+#include "suite/grid/cxGridTableView.h"
+
+// ---------------------------------------------------------------- a tab
+
+TcxCustomGridDetailsSiteTabViewInfo::TcxCustomGridDetailsSiteTabViewInfo(TcxCustomGridDetailsSiteTabsViewInfo* ATabsViewInfo,
+                                                                         TcxGridLevel* ALevel)
+    : FTabsViewInfo(ATabsViewInfo), FLevel(ALevel) {}
+
+bool TcxCustomGridDetailsSiteTabViewInfo::IsActive() const { return FTabsViewInfo->Site()->GetActiveLevel() == FLevel; }
+
+bool TcxCustomGridDetailsSiteTabViewInfo::IsPreviousInactive() const {
+  int I = VisibleIndex();
+  return I <= 0 || !FTabsViewInfo->Items(I - 1)->IsActive();
+}
+
+bool TcxCustomGridDetailsSiteTabViewInfo::IsNextInactive() const {
+  int I = VisibleIndex();
+  return I >= FTabsViewInfo->Count() - 1 || !FTabsViewInfo->Items(I + 1)->IsActive();
+}
+
+bool TcxCustomGridDetailsSiteTabViewInfo::IsVertical() const { return FTabsViewInfo->IsVertical(); }
+
+TcxGridCellState TcxCustomGridDetailsSiteTabViewInfo::GetState() { return IsActive() ? gcsPressed : State(); }
+
+TcxCustomLookAndFeelPainterClass TcxCustomGridDetailsSiteTabViewInfo::LookAndFeelPainter() const {
+  return FTabsViewInfo->Site()->GetLookAndFeelPainter();
+}
+
+int TcxCustomGridDetailsSiteTabViewInfo::TextWidth() {
+  TcxCanvas* Canvas = GetCanvas();
+  if (Params.Font) Canvas->SetFont(Params.Font);
+  return Canvas->TextWidth(Caption());
+}
+
+int TcxCustomGridDetailsSiteTabViewInfo::TextHeight() {
+  return GetCanvas()->FontHeight(Params.Font ? Params.Font : GetCanvas()->Font());
+}
+
+int TcxCustomGridDetailsSiteTabViewInfo::CalculateWidth() { return TextWidth() + 4 + 10; }
+
+int TcxCustomGridDetailsSiteTabViewInfo::GetBorderWidth(TcxBorder ASide) {
+  (void)ASide;
+  return LookAndFeelPainter()->TabFrameWidth(IsVertical());
+}
+
+TcxCanvas* TcxCustomGridDetailsSiteTabViewInfo::GetCanvas() { return FTabsViewInfo->Site()->GetCanvas(); }
+
+bool TcxCustomGridDetailsSiteTabViewInfo::GetHotTrack() { return LookAndFeelPainter()->HotTracksTabs(IsVertical()); }
+
+TRect TcxCustomGridDetailsSiteTabViewInfo::TextAreaBounds() {
+  TRect R = TcxCustomGridCellViewInfo::TextAreaBounds();
+  InflateRect(R, -5, 0);
+  return R;
+}
+
+void TcxCustomGridDetailsSiteTabViewInfo::GetViewParams(TcxViewParams& AParams) {
+  FTabsViewInfo->Site()->Level()->Styles()->GetTabParams(FLevel, AParams);
+}
+
+void TcxCustomGridDetailsSiteTabViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
+  TcxCustomGridCellViewInfo::InitHitTest(AHitTest);
+  auto* H = static_cast<TcxGridDetailsSiteTabHitTest*>(AHitTest);
+  H->Level = FLevel;
+  FTabsViewInfo->Site()->InitTabHitTest(H);
+}
+
+TcxCustomGridHitTest* TcxCustomGridDetailsSiteTabViewInfo::MakeHitTest(TPoint P) {
+  return GridHitTests().Instance<TcxGridDetailsSiteTabHitTest>(P);
+}
+
+bool TcxCustomGridDetailsSiteTabViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton,
+                                                    TShiftState AShift) {
+  TcxCustomGridCellViewInfo::MouseDown(AHitTest, AButton, AShift);
+  if (AButton == mbLeft) FTabsViewInfo->Site()->ChangeActiveTab(FLevel);
+  return true;
+}
+
+namespace {
+// The look-and-feel draws whole tabs when it can; otherwise the cell's background and
+// caption, with the tab frame on each side the tab has.
+class TcxGridDetailsSiteTabPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void Paint() override {
+    auto* V = static_cast<TcxCustomGridDetailsSiteTabViewInfo*>(ViewInfo());
+    TcxCustomLookAndFeelPainterClass P = V->LookAndFeelPainter();
+    if (P->DrawsWholeTabs(V->IsVertical())) {
+      P->DrawTab(Canvas(), V->Bounds, V->Borders, V->Text, GridCellStateToButtonState(V->GetState()), V->IsVertical(),
+                 V->Params.Font, V->Params.TextColor, V->Params.Color);
+      return;
+    }
+    DrawContent();
+    for (TcxBorder Side : {bLeft, bTop, bRight, bBottom})
+      if (V->Borders.Contains(Side)) P->DrawTabFrame(Canvas(), BorderBounds(V, Side), int(Side), V->Borders, V->IsVertical());
+  }
+
+private:
+  static TRect BorderBounds(TcxCustomGridCellViewInfo* V, TcxBorder ASide) {
+    TRect B = V->Bounds;
+    int W = V->GetBorderWidth(ASide);
+    switch (ASide) {
+      case bLeft: return Rect(B.Left, B.Top, B.Left + W, B.Bottom);
+      case bTop: return Rect(B.Left, B.Top, B.Right, B.Top + W);
+      case bRight: return Rect(B.Right - W, B.Top, B.Right, B.Bottom);
+      default: return Rect(B.Left, B.Bottom - W, B.Right, B.Bottom);
+    }
+  }
+};
+}  // namespace
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridDetailsSiteTabViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridDetailsSiteTabPainter>(GetCanvas(), this);
+}
+
+namespace {
+int BorderIf(TcxCustomGridCellViewInfo* V, const TcxBorders& ABorders, TcxBorder ASide) {
+  return ABorders.Contains(ASide) ? V->GetBorderWidth(ASide) : 0;
+}
+}  // namespace
+
+int TcxGridDetailsSiteLeftTabViewInfo::CalculateHeight() {
+  TcxBorders B = GetBorders();
+  int H = TextHeight() + 4 + BorderIf(this, B, bTop) + BorderIf(this, B, bBottom);
+  if (IsActive()) H += GetBorderWidth(bTop) + GetBorderWidth(bBottom);
+  return H;
+}
+
+int TcxGridDetailsSiteLeftTabViewInfo::CalculateWidth() {
+  return TextWidth() + 14 + GetBorderWidth(bLeft) + GetBorderWidth(bRight);
+}
+
+TcxBorders TcxGridDetailsSiteLeftTabViewInfo::GetBorders() {
+  if (IsActive()) return {bLeft, bTop, bBottom};
+  TcxBorders B{bLeft, bRight};
+  if (IsPreviousInactive()) B.Include(bTop);
+  if (IsNextInactive()) B.Include(bBottom);
+  return B;
+}
+
+void TcxGridDetailsSiteLeftTabViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  if (!IsActive()) {
+    ALeftBound += 3;
+    if (AWidth != -1) AWidth -= 3;
+  }
+  TcxCustomGridDetailsSiteTabViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+}
+
+int TcxGridDetailsSiteTopTabViewInfo::CalculateHeight() {
+  return TextHeight() + 4 + GetBorderWidth(bTop) + GetBorderWidth(bBottom);
+}
+
+int TcxGridDetailsSiteTopTabViewInfo::CalculateWidth() {
+  TcxBorders B = GetBorders();
+  int W = TextWidth() + 14 + BorderIf(this, B, bLeft) + BorderIf(this, B, bRight);
+  if (IsActive()) W += GetBorderWidth(bLeft) + GetBorderWidth(bRight);
+  return W;
+}
+
+TcxBorders TcxGridDetailsSiteTopTabViewInfo::GetBorders() {
+  if (IsActive()) return {bLeft, bTop, bRight};
+  TcxBorders B{bTop, bBottom};
+  if (IsPreviousInactive()) B.Include(bLeft);
+  if (IsNextInactive()) B.Include(bRight);
+  return B;
+}
+
+void TcxGridDetailsSiteTopTabViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  if (!IsActive()) {
+    ATopBound += 2;
+    if (AHeight != -1) AHeight -= 2;
+  }
+  TcxCustomGridDetailsSiteTabViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+}
+
+// ---------------------------------------------------------------- the tabs
+
+void TcxCustomGridDetailsSiteTabsViewInfo::CreateTabs() {
+  FTabs.clear();
+  TcxGridLevel* Level = FSite->Level();
+  for (int I = 0; I < Level->VisibleCount(); ++I) {
+    FTabs.push_back(CreateTab(Level->VisibleItems(I)));
+    FTabs.back()->CalculateParams();
+  }
+  FHeight = FWidth = 0;
+}
+
+int TcxCustomGridDetailsSiteTabsViewInfo::Height() {
+  if (FHeight == 0) FHeight = CalculateHeight();
+  return FHeight;
+}
+
+int TcxCustomGridDetailsSiteTabsViewInfo::Width() {
+  if (FWidth == 0) FWidth = CalculateWidth();
+  return FWidth;
+}
+
+int TcxCustomGridDetailsSiteTabsViewInfo::CalculateHeight() { return 0; }
+int TcxCustomGridDetailsSiteTabsViewInfo::CalculateWidth() { return 0; }
+
+int TcxCustomGridDetailsSiteTabsViewInfo::LengthSum() {
+  int Sum = 4;
+  for (auto& Tab : FTabs) Sum += GetTabLength(Tab.get());
+  return Sum;
+}
+
+int TcxCustomGridDetailsSiteTabsViewInfo::MaxThickness() {
+  int Max = 0;
+  for (auto& Tab : FTabs) Max = std::max(Max, GetTabThickness(Tab.get()));
+  return Max + 5 + (Count() >= 2 ? GetActiveTabOffset() : 0);
+}
+
+TColor TcxCustomGridDetailsSiteTabsViewInfo::GetBkColor() {
+  TcxViewParams P;
+  FSite->Level()->Styles()->GetViewParams(lsTabsBackground, nullptr, nullptr, P);
+  return P.Color;
+}
+
+void TcxCustomGridDetailsSiteTabsViewInfo::Calculate(const TRect& ABounds) {
+  Bounds = ABounds;
+  bool Vertical = IsVertical();
+  TPoint Pos{Bounds.Left + 2, Bounds.Top + 2};
+  if (!FTabs.empty() && FTabs.front()->IsActive()) {
+    if (Vertical)
+      Pos.Y -= FTabs.front()->GetBorderWidth(bTop);
+    else
+      Pos.X -= FTabs.front()->GetBorderWidth(bLeft);
+  }
+  int Thickness = (Vertical ? Width() : Height()) - 5;
+  for (auto& Tab : FTabs) {
+    if (Vertical) {
+      Tab->Calculate(Pos.X, Pos.Y, Thickness, -1);
+      Pos.Y += Tab->Height();
+    } else {
+      Tab->Calculate(Pos.X, Pos.Y, -1, Thickness);
+      Pos.X += Tab->Width();
+    }
+  }
+  if (Vertical)
+    Bounds.Right = Bounds.Left + Width();
+  else
+    Bounds.Bottom = Bounds.Top + Height();
+}
+
+TcxCustomGridHitTest* TcxCustomGridDetailsSiteTabsViewInfo::GetHitTest(TPoint P) {
+  for (auto& Tab : FTabs)
+    if (TcxCustomGridHitTest* H = Tab->GetHitTest(P)) return H;
+  return nullptr;
+}
+
+void TcxCustomGridDetailsSiteTabsViewInfo::Paint(TcxCanvas* ACanvas) {
+  std::unique_ptr<TcxRegion> Saved = ACanvas->GetClipRegion();
+  ACanvas->IntersectClipRect(Bounds);
+  ACanvas->SetBrushColor(GetBkColor());
+  ACanvas->FillRect(Bounds);
+  FSite->GetLookAndFeelPainter()->DrawTabsArea(ACanvas, GetRootBounds(), GetRootBorders(), IsVertical());
+  for (auto& Tab : FTabs) Tab->Paint();
+  ACanvas->SetClipRegion(*Saved, rcmCopy);
+}
+
+void TcxGridDetailsSiteLeftTabsViewInfo::AdjustSiteHeight(int& AHeight) { AHeight = std::max(AHeight, Height()); }
+
+TRect TcxGridDetailsSiteLeftTabsViewInfo::GetRootBounds() {
+  return Rect(Bounds.Right - 4, Bounds.Top, Bounds.Right, Bounds.Bottom);
+}
+
+std::unique_ptr<TcxCustomGridDetailsSiteTabViewInfo> TcxGridDetailsSiteLeftTabsViewInfo::CreateTab(TcxGridLevel* ALevel) {
+  return std::make_unique<TcxGridDetailsSiteLeftTabViewInfo>(this, ALevel);
+}
+
+void TcxGridDetailsSiteTopTabsViewInfo::AdjustSiteWidth(int& AWidth) { AWidth = std::max(AWidth, Width()); }
+
+TRect TcxGridDetailsSiteTopTabsViewInfo::GetRootBounds() {
+  return Rect(Bounds.Left, Bounds.Bottom - 4, Bounds.Right, Bounds.Bottom);
+}
+
+std::unique_ptr<TcxCustomGridDetailsSiteTabViewInfo> TcxGridDetailsSiteTopTabsViewInfo::CreateTab(TcxGridLevel* ALevel) {
+  return std::make_unique<TcxGridDetailsSiteTopTabViewInfo>(this, ALevel);
+}
+
+// ---------------------------------------------------------------- the site
+
+std::unique_ptr<TcxCustomGridDetailsSiteTabsViewInfo> TcxCustomGridDetailsSiteViewInfo::CreateTabs() {
+  switch (FLevel->Options()->DetailTabsPosition()) {
+    case dtpLeft: return std::make_unique<TcxGridDetailsSiteLeftTabsViewInfo>(this);
+    case dtpTop: return std::make_unique<TcxGridDetailsSiteTopTabsViewInfo>(this);
+    default: return nullptr;
+  }
+}
+
+void TcxCustomGridDetailsSiteViewInfo::CreateTabsViewInfo() {
+  FTabsViewInfo = CreateTabs();
+  if (FTabsViewInfo) FTabsViewInfo->CreateTabs();
+}
+
+TColor TcxCustomGridDetailsSiteViewInfo::GetBkColor() {
+  TcxControl* Container = GetContainer();
+  return Container ? Container->Color() : clBtnFace;
+}
+
+TRect TcxCustomGridDetailsSiteViewInfo::GetClientBounds() {
+  TRect R = Bounds;
+  if (FTabsViewInfo) FTabsViewInfo->AdjustClientBounds(R);
+  int F = GetFrameWidth();
+  InflateRect(R, -F, -F);
+  return R;
+}
+
+TRect TcxCustomGridDetailsSiteViewInfo::GetFrameBounds() {
+  TRect R = GetClientBounds();
+  int F = GetFrameWidth();
+  InflateRect(R, F, F);
+  return R;
+}
+
+int TcxCustomGridDetailsSiteViewInfo::NonClientHeight() {
+  int H = 2 * GetFrameWidth();
+  if (FTabsViewInfo && !FTabsViewInfo->IsVertical()) H += FTabsViewInfo->Height();
+  return H;
+}
+
+int TcxCustomGridDetailsSiteViewInfo::NonClientWidth() {
+  int W = 2 * GetFrameWidth();
+  if (FTabsViewInfo && FTabsViewInfo->IsVertical()) W += FTabsViewInfo->Width();
+  return W;
+}
+
+TcxCustomGridView* TcxCustomGridDetailsSiteViewInfo::GetActiveGridView() {
+  if (!FActiveGridViewFound) {
+    FActiveGridView = FindActiveGridView();
+    FActiveGridViewFound = true;
+  }
+  return FActiveGridView && !FActiveGridView->IsDestroying() ? FActiveGridView : nullptr;
+}
+
+bool TcxCustomGridDetailsSiteViewInfo::GetActiveGridViewExists() { return GetActiveGridView() != nullptr; }
+
+int TcxCustomGridDetailsSiteViewInfo::CalculateHeight() {
+  int Result;
+  if (TcxCustomGridView* View = GetActiveGridView()) {
+    bool Fully = true;
+    Result = View->ViewInfo()->GetMeasuredHeight(MaxClientWidth(), MaxClientHeight(), Fully);
+    FFullyVisible = Fully;
+  } else {
+    FFullyVisible = true;
+    Result = GetEmptyClientHeight();
+  }
+  Result += NonClientHeight();
+  if (FTabsViewInfo) FTabsViewInfo->AdjustSiteHeight(Result);
+  FNormalHeight = std::min(Result, GetMaxNormalHeight());
+  if (FFullyVisible)
+    Result = std::max(std::min(Result, GetMaxHeight()), 0);
+  else
+    Result = GetMaxHeight();
+  FNormalHeight = std::max(FNormalHeight, Result);
+  return Result;
+}
+
+int TcxCustomGridDetailsSiteViewInfo::CalculateWidth() {
+  int Result = GetEmptyClientWidth();
+  if (TcxCustomGridView* View = GetActiveGridView()) Result = View->ViewInfo()->GetMeasuredWidth(MaxClientWidth());
+  Result += NonClientWidth();
+  if (FTabsViewInfo) FTabsViewInfo->AdjustSiteWidth(Result);
+  return std::min(std::max(Result, GetMinWidth()), GetMaxWidth());
+}
+
+void TcxCustomGridDetailsSiteViewInfo::Calculate(int ALeft, int ATop) {
+  Bounds = Rect(ALeft, ATop, ALeft + GetWidth(), ATop + GetHeight());
+  if (FTabsViewInfo) FTabsViewInfo->Calculate(Bounds);
+  TcxCustomGridView* View = GetActiveGridView();
+  if (!View || IsMeasuring()) return;
+  TcxGridSite* Site = View->GetSite();
+  TcxControl* Container = GetContainer();
+  if (!Site || !Container) return;
+  if (Site->Parent() != Container) Site->SetParent(Container);
+  View->UpdateSiteTabStop(View->Level() && View->Level()->IsTop());
+  Site->SetBoundsRect(GetClientBounds());
+  Site->SetVisible(true);
+  TRect Client = Site->GetClientBounds();
+  if (!IsRectEmpty(Client)) View->ViewInfo()->MainCalculate(Client);
+  View->Controller()->AfterLayoutCalculated();
+  Site->Invalidate();
+  DetailSitePlaced(Site);
+}
+
+TcxCustomGridHitTest* TcxCustomGridDetailsSiteViewInfo::GetHitTest(TPoint P) {
+  if (FTabsViewInfo)
+    if (TcxCustomGridHitTest* H = FTabsViewInfo->GetHitTest(P)) return H;
+  if (TcxCustomGridView* View = GetActiveGridView())
+    if (TcxGridSite* Site = View->GetSite(); Site && Site->Visible() && PtInRect(GetClientBounds(), P))
+      return View->ViewInfo()->GetHitTest(P.X - Site->Left(), P.Y - Site->Top());
+  return nullptr;
+}
+
+void TcxCustomGridDetailsSiteViewInfo::VisibilityChanged(bool AVisible) {
+  if (TcxCustomGridView* View = GetActiveGridView())
+    if (TcxGridSite* Site = View->GetSite(); Site && !AVisible) Site->SetVisible(false);
+}
+
+void TcxCustomGridDetailsSiteViewInfo::Paint(TcxCanvas* ACanvas) {
+  int F = GetFrameWidth();
+  if (F > 0) ACanvas->FrameRect(GetFrameBounds(), GetFrameColor(), F);
+  if (FTabsViewInfo) FTabsViewInfo->Paint(ACanvas);
+  ACanvas->SetBrushColor(GetBkColor());
+  ACanvas->FillRect(GetClientBounds());
+  ACanvas->ExcludeClipRect(Bounds);
+}
+
+// ---------------------------------------------------------------- the site of a master row
+
+TcxGridDetailsSiteViewInfo::TcxGridDetailsSiteViewInfo(TcxGridDataRowViewInfo* AMasterRow)
+    : TcxCustomGridDetailsSiteViewInfo(AMasterRow->GridView()->Level()), FMasterRow(AMasterRow) {}
+
+TcxCanvas* TcxGridDetailsSiteViewInfo::GetCanvas() { return FMasterRow->GetCanvas(); }
+
+TcxCustomLookAndFeelPainterClass TcxGridDetailsSiteViewInfo::GetLookAndFeelPainter() {
+  return FMasterRow->GridView()->LookAndFeelPainter();
+}
+
+int TcxGridDetailsSiteViewInfo::GetHeight() {
+  if (FHeight < 0) FHeight = CalculateHeight();
+  return FHeight;
+}
+
+int TcxGridDetailsSiteViewInfo::GetWidth() {
+  if (FWidth < 0) FWidth = CalculateWidth();
+  return FWidth;
+}
+
+int TcxGridDetailsSiteViewInfo::GetMaxHeight() {
+  int H = FMasterRow->MaxDetailHeight();
+  Level()->CheckHeight(H);
+  return H;
+}
+
+int TcxGridDetailsSiteViewInfo::GetMaxNormalHeight() {
+  int H = TcxCustomGridDetailsSiteViewInfo::GetMaxNormalHeight();
+  Level()->CheckHeight(H);
+  return H;
+}
+
+int TcxGridDetailsSiteViewInfo::GetMaxWidth() { return FMasterRow->MaxDetailWidth(); }
+
+TcxCustomGridView* TcxGridDetailsSiteViewInfo::FindActiveGridView() {
+  return FMasterRow->GridRecord()->ActiveDetailGridView();
+}
+
+TcxGridLevel* TcxGridDetailsSiteViewInfo::GetActiveLevel() { return FMasterRow->GridRecord()->ActiveDetailLevel(); }
+
+void TcxGridDetailsSiteViewInfo::InitTabHitTest(TcxGridDetailsSiteTabHitTest* AHitTest) {
+  AHitTest->Owner = FMasterRow->GridRecord();
+}
+
+void TcxGridDetailsSiteViewInfo::ChangeActiveTab(TcxGridLevel* ALevel) {
+  FMasterRow->GridRecord()->SetActiveDetailIndex(ALevel->Index());
+}
+
+TcxControl* TcxGridDetailsSiteViewInfo::GetContainer() { return FMasterRow->GridView()->GetSite(); }
+
+bool TcxGridDetailsSiteViewInfo::IsMeasuring() { return FMasterRow->GridViewInfo()->IsInternalUse(); }
+
+void TcxGridDetailsSiteViewInfo::DetailSitePlaced(TcxGridSite* ASite) { FMasterRow->GridViewInfo()->DetailSitePlaced(ASite); }
+
+void TcxGridDetailsSiteViewInfo::ControlFocusChanged() {
+  if (TcxCustomGridView* View = GetActiveGridView()) View->Controller()->ControlFocusChanged();
+}

@@ -1,0 +1,433 @@
+// Cells drawn by their columns' editors (image combo, image, BLOB, currency, date, spin,
+// hyperlink, check box), their buttons shown and lit under the mouse, the incremental
+// search's highlight over Chinese texts, cell hints, alternate row styles and header glyphs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "GridFixture.h"
+#include "platform/gfx/ImageList.h"
+#include "platform/gfx/Picture.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/WinApi.h"
+#include "suite/editors/cxCheckBox.h"
+#include "suite/editors/cxCurrencyEdit.h"
+#include "suite/editors/cxSpinEdit.h"
+#include "suite/editors/cxTextEdit.h"
+#include "suite/editors-extra/cxBlobEdit.h"
+#include "suite/editors-extra/cxDateEdit.h"
+#include "suite/editors-extra/cxHyperLinkEdit.h"
+#include "suite/editors-extra/cxImage.h"
+#include "suite/editors-extra/cxImageComboBox.h"
+
+namespace celldrawing {
+
+using gridtest::GridFixture;
+
+enum { cId, cName, cCity, cPrice, cKind, cPaid, cFee, cStart, cSeats, cSite, cPhoto, cNotes };
+
+const char* const Names[] = {"北京故宫一日游", "西安兵马俑二日游", "桂林漓江山水三日游", "拉萨布达拉宫",
+                             "北京长城", "北京颐和园"};
+
+// A 12 x 10 bitmap of one colour as the bytes a picture field holds.
+String BitmapBytes(TColor AColor) {
+  TBitmap B(12, 10);
+  B.Canvas()->Brush()->SetColor(AColor);
+  B.Canvas()->FillRect(Rect(0, 0, 12, 10));
+  TPicture P;
+  P.SetGraphic(&B);
+  return SavePictureToString(&P);
+}
+
+String Hex(const String& ABytes) {
+  static const char* Digits = "0123456789ABCDEF";
+  String R;
+  for (unsigned char C : ABytes) {
+    R += Digits[C >> 4];
+    R += Digits[C & 15];
+  }
+  return R;
+}
+
+class CellDrawingTest : public GridFixture {
+protected:
+  std::unique_ptr<TImageList> Images;
+
+  void SetUp() override {
+    MakeGrid(6);
+    Form->SetBounds(20, 20, 980, 400);
+    Grid->SetBounds(10, 10, 950, 330);
+    Query->Close();
+    for (const char* Column : {"Kind integer", "Paid bit", "Fee money", "Start datetime", "Seats integer",
+                               "Site varchar(60)", "Photo blob", "Notes varchar(200)"})
+      Conn->Execute(String("alter table tours add column ") + Column);
+    for (int I = 1; I <= 6; ++I)
+      Conn->Execute("update tours set Name = '" + String(Names[I - 1]) + "', Kind = " + std::to_string(1 + I % 2) +
+                    ", Paid = " + std::to_string(I % 2) + ", Fee = " + std::to_string(I * 1250) +
+                    ", Start = '2026-0" + std::to_string(I) + "-15', Seats = " + std::to_string(I * 10) +
+                    ", Site = 'www.travel" + std::to_string(I) + ".cn', Photo = X'" +
+                    Hex(BitmapBytes(I % 2 ? clBlue : clLime)) + "', Notes = '行程包括接送机、酒店和门票' where Id = " +
+                    std::to_string(I));
+    for (const char* Name : {"Kind", "Paid", "Fee", "Start", "Seats", "Site", "Photo", "Notes"})
+      View->CreateColumn()->DataBinding()->SetFieldName(Name);
+    View->Columns(cCity)->SetVisible(false);
+    View->Columns(cName)->SetWidth(120);
+    // Image combo: red and green squares with their descriptions.
+    Images = std::make_unique<TImageList>(16, 16);
+    for (TColor C : {clRed, clGreen}) {
+      TBitmap B(16, 16);
+      B.Canvas()->Brush()->SetColor(C);
+      B.Canvas()->FillRect(Rect(0, 0, 16, 16));
+      Images->Add(&B, nullptr);
+    }
+    View->Columns(cKind)->SetPropertiesClassName("TcxImageComboBoxProperties");
+    auto* Kind = static_cast<TcxImageComboBoxProperties*>(View->Columns(cKind)->GetProperties());
+    Kind->SetImages(Images.get());
+    const char* KindNames[] = {"飞机", "火车"};
+    for (int I = 0; I < 2; ++I) {
+      auto* Item = Kind->Items()->Add();
+      Item->SetDescription(KindNames[I]);
+      Item->SetValue(Variant(I + 1));
+      Item->SetImageIndex(I);
+    }
+    View->Columns(cKind)->SetWidth(80);
+    View->Columns(cPaid)->SetWidth(40);
+    View->Columns(cFee)->SetPropertiesClassName("TcxCurrencyEditProperties");
+    static_cast<TcxCurrencyEditProperties*>(View->Columns(cFee)->GetProperties())->SetDisplayFormat("¥0.00");
+    View->Columns(cFee)->SetWidth(80);
+    View->Columns(cStart)->SetPropertiesClassName("TcxDateEditProperties");
+    View->Columns(cStart)->SetWidth(90);
+    View->Columns(cSeats)->SetPropertiesClassName("TcxSpinEditProperties");
+    View->Columns(cSeats)->SetWidth(60);
+    View->Columns(cSite)->SetPropertiesClassName("TcxHyperLinkEditProperties");
+    View->Columns(cSite)->SetWidth(110);
+    View->Columns(cPhoto)->SetPropertiesClassName("TcxImageProperties");
+    View->Columns(cPhoto)->SetWidth(40);
+    View->Columns(cNotes)->SetPropertiesClassName("TcxBlobEditProperties");
+    static_cast<TcxBlobEditProperties*>(View->Columns(cNotes)->GetProperties())->SetBlobPaintStyle(bpsIcon);
+    View->Columns(cNotes)->SetWidth(50);
+    View->Columns(cId)->SetWidth(30);
+    View->Columns(cPrice)->SetWidth(50);
+    Query->Open();
+    H.RunUntilIdle();
+  }
+  void TearDown() override {
+    for (int I = 0; I < View->ColumnCount(); ++I) View->Columns(I)->SetPropertiesClassName("");
+    GridFixture::TearDown();
+  }
+
+  TcxGridDataCellViewInfo* Cell(int ARowIndex, int AColumn) {
+    TcxGridDataRowViewInfo* Row = RowOf(ARowIndex);
+    return Row ? Row->FindCell(View->Columns(AColumn)) : nullptr;
+  }
+  std::uint32_t PixelAt(TPoint SitePoint) { return H.Pixel(ScreenOf(SitePoint)) & 0xFFFFFF; }
+  static std::uint32_t Rgb(TColor C) { return std::uint32_t(ColorToRGB(C)) & 0xFFFFFF; }
+  // How many pixels inside R have that colour.
+  int CountColour(const TRect& R, std::uint32_t AColour) {
+    int N = 0;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) N += PixelAt({X, Y}) == AColour;
+    return N;
+  }
+  // Pixels of R that are clearly blue (anti-aliased text of a blue font included).
+  int CountBlueInk(const TRect& R) {
+    int N = 0;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) {
+        const std::uint32_t V = PixelAt({X, Y});
+        const int Red = V & 0xFF, Green = (V >> 8) & 0xFF, Blue = (V >> 16) & 0xFF;
+        N += Blue - std::max(Red, Green) > 60;
+      }
+    return N;
+  }
+  // Columns of R holding any pixel of another colour than ABackground: leftmost, rightmost.
+  std::pair<int, int> InkColumns(const TRect& R, std::uint32_t ABackground) {
+    int L = 1 << 30, Rt = -1;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X)
+        if (PixelAt({X, Y}) != ABackground) {
+          L = std::min(L, X);
+          Rt = std::max(Rt, X);
+        }
+    return {L, Rt};
+  }
+};
+
+TEST_F(CellDrawingTest, EveryEditorKindDrawsItsOwnCells) {
+  SavePng("cells-every-editor");
+  // Row 2 (Id 3) is not focused: content colours.
+  const std::uint32_t White = Rgb(clWindow);
+  // Image combo: the item's image and its description beside it.
+  TcxGridDataCellViewInfo* Kind = Cell(2, cKind);  // Id 3: Kind 2, the green "火车"
+  ASSERT_NE(Kind, nullptr);
+  EXPECT_GE(CountColour(Kind->Bounds, Rgb(clGreen)), 16 * 16 - 8);
+  EXPECT_EQ(CountColour(Kind->Bounds, Rgb(clRed)), 0);
+  auto* KindText = dynamic_cast<TcxCustomTextEditViewInfo*>(Kind->EditViewInfo());
+  ASSERT_NE(KindText, nullptr);
+  EXPECT_EQ(KindText->Text, "火车");
+  // Image: the picture from the blob field.
+  EXPECT_EQ(CountColour(Cell(2, cPhoto)->Bounds, Rgb(clBlue)), 12 * 10);
+  EXPECT_EQ(CountColour(Cell(1, cPhoto)->Bounds, Rgb(clLime)), 12 * 10);
+  // Hyperlink: the text in the link colour.
+  EXPECT_GT(CountBlueInk(Cell(2, cSite)->Bounds), 20);
+  EXPECT_EQ(CountBlueInk(Cell(2, cName)->Bounds), 0);
+  // Currency: the editor's format, right-aligned like the money field.
+  TcxGridDataCellViewInfo* Fee = Cell(2, cFee);
+  EXPECT_EQ(static_cast<TcxCustomTextEditViewInfo*>(Fee->EditViewInfo())->Text, "¥3750.00");
+  auto [FeeLeft, FeeRight] = InkColumns(Fee->ContentBounds(), White);
+  EXPECT_GE(FeeRight, Fee->ContentBounds().Right - 5);
+  EXPECT_GT(FeeLeft, Fee->ContentBounds().Left + 10);
+  // Date: the date editor's text.
+  const String Date = static_cast<TcxCustomTextEditViewInfo*>(Cell(2, cStart)->EditViewInfo())->Text;
+  EXPECT_NE(Date.find("2026"), String::npos) << Date;
+  EXPECT_NE(Date.find("15"), String::npos) << Date;
+  // Spin and BLOB: the value and an icon; BLOB shows no text of the memo.
+  EXPECT_EQ(static_cast<TcxCustomTextEditViewInfo*>(Cell(2, cSeats)->EditViewInfo())->Text, "30");
+  auto [BlobLeft, BlobRight] = InkColumns(Cell(2, cNotes)->ContentBounds(), White);
+  EXPECT_LT(BlobLeft, BlobRight);
+  EXPECT_EQ(static_cast<TcxCustomTextEditViewInfo*>(Cell(2, cNotes)->EditViewInfo())->Text, "");
+  // Check box: a box centred in the cell.
+  TcxGridDataCellViewInfo* Paid = Cell(2, cPaid);
+  ASSERT_NE(dynamic_cast<TcxCustomCheckBoxViewInfo*>(Paid->EditViewInfo()), nullptr);
+  auto [BoxLeft, BoxRight] = InkColumns(Paid->ContentBounds(), White);
+  EXPECT_LE(std::abs((BoxLeft + BoxRight) / 2 - (Paid->Bounds.Left + Paid->Bounds.Right) / 2), 2);
+}
+
+
+TEST_F(CellDrawingTest, EditButtonsShowInTheRecordsTheOptionsName) {
+  struct Case {
+    TcxGridShowEditButtons View;
+    TcxGridItemShowEditButtons Item;
+    bool InFocused, InOther;
+  } Cases[] = {
+      {gsebNever, isebDefault, false, false},   {gsebForFocusedRecord, isebDefault, true, false},
+      {gsebAlways, isebDefault, true, true},    {gsebAlways, isebNever, false, false},
+      {gsebNever, isebAlways, true, true},      {gsebForFocusedRecord, isebAlways, true, true},
+  };
+  const std::uint32_t Face = Rgb(clBtnFace);
+  for (const Case& C : Cases) {
+    View->OptionsView()->SetShowEditButtons(C.View);
+    View->Columns(cStart)->Options().ShowEditButtons = C.Item;
+    View->LayoutChanged();
+    H.RunUntilIdle();
+    if (C.View == gsebForFocusedRecord && C.Item == isebDefault) SavePng("cells-buttons-focused-record");
+    TcxGridDataCellViewInfo* Focused = Cell(0, cStart);
+    TcxGridDataCellViewInfo* Other = Cell(3, cStart);
+    ASSERT_TRUE(Focused && Other);
+    ASSERT_TRUE(Focused->GridRecord()->Focused());
+    H.Pixel(ScreenOf(Focused->Bounds.TopLeft()));  // painted
+    const int Row = int(&C - Cases);
+    EXPECT_EQ(Focused->EditViewInfo()->ButtonCount() > 0, C.InFocused) << Row;
+    EXPECT_EQ(Other->EditViewInfo()->ButtonCount() > 0, C.InOther) << Row;
+    // A drawn button is a face at the right of the cell, beside the date.
+    EXPECT_EQ(CountColour(Other->ContentBounds(), Face) > 40, C.InOther) << Row;
+  }
+}
+
+TEST_F(CellDrawingTest, TheButtonUnderTheMouseLightsUpAndGoesOutWhenTheMouseLeaves) {
+  Grid->LookAndFeel()->SetKind(lfUltraFlat);
+  View->OptionsView()->SetShowEditButtons(gsebAlways);
+  H.RunUntilIdle();
+  TcxGridDataCellViewInfo* Date = Cell(3, cStart);
+  ASSERT_NE(Date, nullptr);
+  H.Pixel({0, 0});
+  ASSERT_EQ(Date->EditViewInfo()->ButtonCount(), 1);
+  const TRect Button = Date->EditViewInfo()->Button(0)->Bounds;
+  const TPoint Centre{(Button.Left + Button.Right) / 2, (Button.Top + Button.Bottom) / 2};
+  const std::uint32_t Cold = PixelAt({Button.Left + 2, Button.Top + 2});
+  EXPECT_EQ(Date->EditViewInfo()->Button(0)->State, 1);
+  H.MoveTo(ScreenOf(Centre));
+  H.RunUntilIdle();
+  SavePng("cells-hot-button");
+  Date = Cell(3, cStart);
+  EXPECT_EQ(Date->EditViewInfo()->Button(0)->State, 3);
+  EXPECT_NE(PixelAt({Button.Left + 2, Button.Top + 2}), Cold);
+  // Over the text of the same cell the button is cold again; so it is after leaving.
+  H.MoveTo(ScreenOf({Date->Bounds.Left + 4, Centre.Y}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Cell(3, cStart)->EditViewInfo()->Button(0)->State, 1);
+  EXPECT_EQ(PixelAt({Button.Left + 2, Button.Top + 2}), Cold);
+  H.MoveTo(ScreenOf(Centre));
+  H.RunUntilIdle();
+  ASSERT_EQ(Cell(3, cStart)->EditViewInfo()->Button(0)->State, 3);
+  H.MoveTo(ScreenOf({Cell(4, cName)->Bounds.Left + 3, Cell(4, cName)->Bounds.Top + 3}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Cell(3, cStart)->EditViewInfo()->Button(0)->State, 1);
+  EXPECT_EQ(PixelAt({Button.Left + 2, Button.Top + 2}), Cold);
+}
+
+TEST_F(CellDrawingTest, TheIncrementalSearchHighlightsTheTypedCharactersOfTheText) {
+  View->OptionsBehavior()->IncSearch = true;
+  H.Click(CenterOf(Cell(0, cName)->Bounds));  // the Name column is searched
+  H.RunUntilIdle();
+  H.Type("桂林");
+  H.RunUntilIdle();
+  SavePng("cells-inc-search");
+  ASSERT_TRUE(View->Controller()->IsIncSearching());
+  ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  TcxGridDataCellViewInfo* Found = Cell(2, cName);
+  auto* Text = static_cast<TcxCustomTextEditViewInfo*>(Found->EditViewInfo());
+  EXPECT_EQ(Text->SelStart, 0);
+  EXPECT_EQ(Text->SelLength, 2);  // characters, not bytes
+  // The highlight lies under exactly the two characters.
+  const std::uint32_t Highlight = Rgb(clHighlight);
+  TRect R = Text->TextRect;
+  int Left = 1 << 30, Right = -1;
+  for (int X = R.Left; X < R.Right; ++X)
+    if (PixelAt({X, R.Top}) == Highlight || PixelAt({X, R.Bottom - 1}) == Highlight) {
+      Left = std::min(Left, X);
+      Right = std::max(Right, X);
+    }
+  TcxCanvas* Canvas = View->ViewInfo()->Canvas();
+  Canvas->SetFont(Grid->Font());
+  EXPECT_EQ(Left, R.Left);
+  EXPECT_NEAR(Right + 1 - Left, Canvas->TextWidth("桂林"), 1);
+  // The other cells of the row show no highlight.
+  EXPECT_EQ(static_cast<TcxCustomTextEditViewInfo*>(Cell(2, cSite)->EditViewInfo())->SelLength, 0);
+  H.Key(VK_BACK);
+  H.RunUntilIdle();
+  EXPECT_EQ(static_cast<TcxCustomTextEditViewInfo*>(Cell(2, cName)->EditViewInfo())->SelLength, 1);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_EQ(static_cast<TcxCustomTextEditViewInfo*>(Cell(2, cName)->EditViewInfo())->SelLength, 0);
+}
+
+TEST_F(CellDrawingTest, AlternateRowsTakeTheEvenAndOddStylesWhenAssigned) {
+  TcxStyle Even, Odd;
+  Even.SetColor(TColor(0xE0F0FF));
+  Odd.SetColor(TColor(0xFFF0E0));
+  struct Case {
+    TcxStyle* EvenStyle;
+    TcxStyle* OddStyle;
+    TColor Row2, Row3;
+  } Cases[] = {{&Even, &Odd, Even.Color(), Odd.Color()},
+               {nullptr, &Odd, clWindow, Odd.Color()},
+               {nullptr, nullptr, clWindow, clWindow}};
+  for (const Case& C : Cases) {
+    View->Styles()->SetStyle(vsContentEven, C.EvenStyle);
+    View->Styles()->SetStyle(vsContentOdd, C.OddStyle);
+    H.RunUntilIdle();
+    if (C.EvenStyle) SavePng("cells-even-odd");
+    for (auto [RowIndex, Colour] : {std::pair{2, C.Row2}, std::pair{3, C.Row3}}) {
+      TcxGridDataCellViewInfo* Name = Cell(RowIndex, cName);
+      EXPECT_EQ(PixelAt({Name->Bounds.Right - 3, Name->Bounds.Top + 2}), Rgb(Colour)) << RowIndex;
+    }
+    // The focused row keeps the selection's colour.
+    EXPECT_EQ(PixelAt({Cell(0, cName)->Bounds.Right - 3, Cell(0, cName)->Bounds.Top + 2}),
+              Rgb(View->LookAndFeelPainter()->DefaultSelectionColor()));
+  }
+  View->Styles()->SetStyle(vsContentEven, nullptr);
+  View->Styles()->SetStyle(vsContentOdd, nullptr);
+}
+
+TEST_F(CellDrawingTest, AHeaderGlyphStandsBesideTheCaptionTransparently) {
+  TBitmap Glyph(10, 10);
+  Glyph.Canvas()->Brush()->SetColor(clFuchsia);  // the corner colour: transparent
+  Glyph.Canvas()->FillRect(Rect(0, 0, 10, 10));
+  Glyph.Canvas()->Brush()->SetColor(clRed);
+  Glyph.Canvas()->FillRect(Rect(2, 2, 8, 8));
+  Glyph.SetTransparent(true);
+  TcxGridColumn* Column = View->Columns(cName);
+  Column->SetSortOrder(soAscending);
+  TcxGridColumn* Narrow = View->Columns(cId);  // its caption is wider than its values
+  const int BestBefore = Narrow->CalculateBestFitWidth();
+  Narrow->SetHeaderGlyph(&Glyph);
+  Column->SetHeaderGlyph(&Glyph);
+  H.RunUntilIdle();
+  SavePng("cells-header-glyph");
+  TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->FindItem(Column);
+  ASSERT_TRUE(Header && Header->HasGlyph());
+  struct Case {
+    TAlignment Horz;
+  } Cases[] = {{taLeftJustify}, {taRightJustify}};
+  for (const Case& C : Cases) {
+    Column->SetHeaderGlyphAlignmentHorz(C.Horz);
+    H.RunUntilIdle();
+    Header = Info()->HeaderViewInfo()->FindItem(Column);
+    const TRect G = Header->GlyphBounds(), Text = Header->TextAreaBounds(), Mark = Header->SortingMarkBounds(),
+                Filter = Header->FilterButtonBounds();
+    EXPECT_EQ(G.Width(), 10);
+    EXPECT_EQ((G.Top + G.Bottom) / 2, (Header->Bounds.Top + Header->Bounds.Bottom) / 2);  // vaCenter
+    // From the right: filter button, sorting mark, then the glyph or the caption.
+    EXPECT_LE(Mark.Right, Filter.Left);
+    EXPECT_LE(G.Right, Mark.Left);
+    if (C.Horz == taLeftJustify)
+      EXPECT_GE(Text.Left, G.Right);
+    else
+      EXPECT_LE(Text.Right, G.Left);
+    // Drawn: the red square, and the header's own colour where the glyph is transparent.
+    EXPECT_EQ(CountColour(G, Rgb(clRed)), 36);
+    EXPECT_EQ(CountColour(G, Rgb(clFuchsia)), 0);
+  }
+  // Best fit makes room for the glyph too.
+  EXPECT_GE(Narrow->CalculateBestFitWidth(), BestBefore + 10);
+}
+
+TEST_F(CellDrawingTest, AHintShowsTheWholeTextOfACellThatCutsItOff) {
+  View->OptionsBehavior()->CellHints = true;
+  View->Columns(cName)->SetWidth(60);
+  H.RunUntilIdle();
+  TcxGridDataCellViewInfo* Name = Cell(2, cName);
+  auto* Text = static_cast<TcxCustomTextEditViewInfo*>(Name->EditViewInfo());
+  const TRect TextRect = Text->TextRect;
+  H.MoveTo(ScreenOf({Name->Bounds.Left + 10, Name->Bounds.Top + 5}));
+  H.RunUntilIdle();
+  SavePng("cells-hint-one-line");
+  THintWindow* Hint = View->Controller()->HintWindow();
+  ASSERT_NE(Hint, nullptr);
+  ASSERT_TRUE(Hint->IsHintShown());
+  EXPECT_EQ(Hint->Caption(), Names[2]);
+  TRect Bounds;
+  GetWindowRect(Hint->Handle(), Bounds);
+  // One line as wide as the text needs, its text over the cell's.
+  TcxCanvas* Canvas = View->ViewInfo()->Canvas();
+  Canvas->SetFont(Grid->Font());
+  EXPECT_GT(Bounds.Width(), TextRect.Width() + 20);
+  EXPECT_GE(Bounds.Width(), Canvas->TextWidth(Names[2]));
+  EXPECT_EQ(Bounds.Left + 3, ScreenOf(TextRect.TopLeft()).X);
+  EXPECT_LT(Bounds.Height(), 2 * Canvas->TextHeight("Qq"));
+  // A text that fits has no hint; leaving the cell hides it.
+  H.MoveTo(ScreenOf({Cell(2, cId)->Bounds.Left + 5, Name->Bounds.Top + 5}));
+  H.RunUntilIdle();
+  H.Advance(50);
+  H.RunUntilIdle();
+  EXPECT_TRUE(View->Controller()->HintWindow() == nullptr || !View->Controller()->HintWindow()->IsHintShown());
+
+  // A multi-line cell's hint wraps at the cell's text width.
+  View->OptionsView()->SetCellAutoHeight(true);
+  View->OptionsView()->SetDataRowHeight(18);
+  H.RunUntilIdle();
+  Name = Cell(2, cName);
+  H.MoveTo(ScreenOf({Name->Bounds.Left + 10, Name->Bounds.Top + 5}));
+  H.RunUntilIdle();
+  SavePng("cells-hint-wrapped");
+  Hint = View->Controller()->HintWindow();
+  ASSERT_TRUE(Hint && Hint->IsHintShown());
+  GetWindowRect(Hint->Handle(), Bounds);
+  const TRect Wrapped = static_cast<TcxCustomTextEditViewInfo*>(Name->EditViewInfo())->TextRect;
+  EXPECT_LE(Bounds.Width(), Wrapped.Width() + 8);
+  EXPECT_GT(Bounds.Height(), 2 * Canvas->TextHeight("Qq"));
+  H.MoveTo({5, 700});
+  H.RunUntilIdle();
+  H.Advance(50);
+  H.RunUntilIdle();
+
+  // At the right edge of the screen the hint is moved left onto it.
+  View->OptionsView()->SetCellAutoHeight(false);
+  View->OptionsView()->SetDataRowHeight(0);
+  Form->SetBounds(1024 - 130, 20, 980, 400);
+  H.RunUntilIdle();
+  Name = Cell(2, cName);
+  H.MoveTo(ScreenOf({Name->Bounds.Left + 10, Name->Bounds.Top + 5}));
+  H.RunUntilIdle();
+  SavePng("cells-hint-at-screen-edge");
+  Hint = View->Controller()->HintWindow();
+  ASSERT_TRUE(Hint && Hint->IsHintShown());
+  GetWindowRect(Hint->Handle(), Bounds);
+  EXPECT_EQ(Bounds.Right, GetMonitorWorkArea(Bounds.TopLeft()).Right);
+  EXPECT_LT(Bounds.Left + 3, ScreenOf(Name->Bounds.TopLeft()).X);
+}
+
+}  // namespace celldrawing

@@ -1,0 +1,685 @@
+// Levels, details and tabs: tour routes as master rows with their tour groups and
+// complaints as detail levels over SQLite, driven through the window system's messages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "GridFixture.h"
+#include "platform/ui/ExtCtrls.h"
+#include "suite/grid/cxGridDetailsSite.h"
+
+namespace {
+
+using gridtest::TempDatabase;
+
+class MasterDetailTest : public ::testing::Test {
+protected:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(40, 40, 640, 520));
+  std::unique_ptr<TADOConnection> Conn;
+  std::filesystem::path DatabaseFile;
+  std::unique_ptr<TADOQuery> Routes, Groups, Complaints;
+  TDataSource RouteSource, GroupSource, ComplaintSource;
+  TcxGrid* Grid = nullptr;
+  TcxGridDBTableView* RouteView = nullptr;
+  TcxGridDBTableView* GroupView = nullptr;
+  TcxGridDBTableView* ComplaintView = nullptr;
+  TcxGridLevel* RouteLevel = nullptr;
+  TcxGridLevel* GroupLevel = nullptr;
+  TcxGridLevel* ComplaintLevel = nullptr;
+
+  void SetUp() override {
+    Conn = std::make_unique<TADOConnection>();
+    Conn->SetLoginPrompt(false);
+    DatabaseFile = TempDatabase();
+    Conn->SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + DatabaseFile.string());
+    Conn->Open();
+    // The routes and their tour groups and complaints, linked by the route's name as the
+    // application's tables link them.
+    Conn->Execute("create table xianlu (Id integer primary key, MingCheng varchar(50), Quyv varchar(50), "
+                  "TianShu integer)");
+    Conn->Execute("insert into xianlu values (1, '桂林山水', '华南', 5), (2, '西安古都', '西北', 4), "
+                  "(3, '三亚海滨', '华南', 6), (4, '拉萨圣城', '西南', 8)");
+    Conn->Execute("create table tuandui (Id integer primary key, XianluMingCheng varchar(50), "
+                  "TuanDuiBianHao varchar(50), ZhuiDaRenShu integer)");
+    Conn->Execute("insert into tuandui values (1, '桂林山水', 'GL-01', 30), (2, '西安古都', 'XA-01', 25), "
+                  "(3, '桂林山水', 'GL-02', 40), (4, '拉萨圣城', 'LS-01', 12), (5, '桂林山水', 'GL-03', 35), "
+                  "(6, '西安古都', 'XA-02', 20)");
+    Conn->Execute("create table tousu (Id integer primary key, XianLu varchar(50), NeiRong varchar(100))");
+    Conn->Execute("insert into tousu values (1, '西安古都', '导游迟到'), (2, '桂林山水', '酒店太远')");
+    Routes = OpenQuery("select * from xianlu order by Id", RouteSource);
+    Groups = OpenQuery("select * from tuandui order by XianluMingCheng, Id", GroupSource);
+    Complaints = OpenQuery("select * from tousu order by XianLu, Id", ComplaintSource);
+  }
+
+  std::unique_ptr<TADOQuery> OpenQuery(const String& ASQL, TDataSource& ASource) {
+    auto Query = std::make_unique<TADOQuery>();
+    Query->SetConnection(Conn.get());
+    Query->SQL()->SetText(ASQL);
+    ASource.SetDataSet(Query.get());
+    return Query;
+  }
+
+  static TcxGridDBTableView* MakeView(TDataSource& ASource, std::initializer_list<const char*> AFields) {
+    auto* View = TcxCustomGridView::Create<TcxGridDBTableView>();
+    View->DataController()->SetDataSource(&ASource);
+    View->DataController()->SetKeyFieldNames("Id");
+    for (const char* Name : AFields) View->CreateColumn()->DataBinding()->SetFieldName(Name);
+    View->OptionsView()->SetGroupByBox(false);
+    View->OptionsData()->Editing = false;
+    return View;
+  }
+
+  static void BindDetail(TcxGridDBTableView* AView, const String& ADetailKey) {
+    AView->DataController()->SetDetailKeyFieldNames(ADetailKey);
+    AView->DataController()->SetMasterKeyFieldNames("MingCheng");
+  }
+
+  // Routes on the top level; tour groups and complaints below it, with tabs on top.
+  void MakeGrid(bool AWithComplaints = true) {
+    Grid = new TcxGrid(Form.get());
+    Grid->AfterConstruction();
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(10, 10, 560, 440);
+    Grid->LookAndFeel()->SetKind(lfStandard);
+    RouteView = MakeView(RouteSource, {"MingCheng", "Quyv", "TianShu"});
+    RouteView->Columns(0)->SetWidth(120);
+    RouteLevel = Grid->RootLevel()->Add();
+    RouteLevel->SetGridView(RouteView);
+    RouteLevel->Options()->SetDetailTabsPosition(dtpTop);
+    GroupView = MakeView(GroupSource, {"TuanDuiBianHao", "ZhuiDaRenShu"});
+    BindDetail(GroupView, "XianluMingCheng");
+    GroupLevel = RouteLevel->Add();
+    GroupLevel->SetCaption("旅游团队");
+    GroupLevel->SetGridView(GroupView);
+    if (AWithComplaints) {
+      ComplaintView = MakeView(ComplaintSource, {"NeiRong"});
+      ComplaintView->Columns(0)->SetWidth(200);
+      BindDetail(ComplaintView, "XianLu");
+      ComplaintLevel = RouteLevel->Add();
+      ComplaintLevel->SetCaption("投诉");
+      ComplaintLevel->SetGridView(ComplaintView);
+    }
+    Routes->Open();
+    Groups->Open();
+    Complaints->Open();
+    Form->Show();
+    H.RunUntilIdle();
+  }
+
+  void TearDown() override {
+    // As the application does: the views first, then the levels, then the grid.
+    for (TcxGridDBTableView* View : {ComplaintView, GroupView, RouteView}) delete View;
+    delete RouteLevel;
+    Form.reset();
+    for (auto* Q : {Routes.get(), Groups.get(), Complaints.get()})
+      if (Q) Q->Close();
+    if (Conn) Conn->Close();
+    std::error_code Ignored;
+    std::filesystem::remove(DatabaseFile, Ignored);
+    std::filesystem::remove(DatabaseFile.parent_path(), Ignored);
+  }
+
+  TcxGridTableViewInfo* Info() const { return RouteView->ViewInfo(); }
+  TcxGridDataRowViewInfo* Row(int AIndex) const { return Info()->RecordsViewInfo()->Items(AIndex); }
+  TPoint Screen(TcxCustomGridView* AView, TPoint P) const { return AView->GetSite()->ClientToScreen(P); }
+  static TPoint Centre(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
+  void ClickExpandButton(int ARow) {
+    H.Advance(1000);
+    H.Click(Screen(RouteView, Centre(Row(ARow)->ExpandButtonBounds())));
+    H.RunUntilIdle();
+  }
+  TcxCustomGridDetailsSiteTabViewInfo* Tab(int ARow, int AIndex) const {
+    return Row(ARow)->DetailsSite()->TabsViewInfo()->Items(AIndex);
+  }
+  void ClickTab(int ARow, int AIndex) {
+    H.Advance(1000);
+    H.Click(Screen(RouteView, Centre(Tab(ARow, AIndex)->Bounds)));
+    H.RunUntilIdle();
+  }
+  static std::vector<String> Column(TcxGridDBTableView* AView, int AColumn) {
+    std::vector<String> Out;
+    for (int I = 0; I < AView->ViewData()->RecordCount(); ++I)
+      Out.push_back(AView->ViewData()->Records(I)->DisplayTexts(AColumn));
+    return Out;
+  }
+  void SavePng(const char* AName) {
+    if (const char* Dir = std::getenv("GRID_PNG_DIR")) H.SaveScreen(String(Dir) + "/" + AName + ".png");
+  }
+};
+
+TEST_F(MasterDetailTest, ClickingTheExpandButtonShowsTheTourGroupsOfThatRoute) {
+  MakeGrid();
+  TcxCustomGridRecord* Guilin = RouteView->ViewData()->Records(0);
+  ASSERT_TRUE(Guilin->IsMaster());
+  EXPECT_FALSE(Guilin->Expanded());
+  // The pattern views are not shown; only their clones are.
+  EXPECT_TRUE(GroupView->IsPattern());
+  EXPECT_FALSE(GroupView->GetSite()->Visible());
+  // The cells start right of the expand column.
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->ClientBounds().Left + Info()->LevelIndent());
+  int Collapsed = Row(0)->Bounds.Height();
+
+  ClickExpandButton(0);
+  Guilin = RouteView->ViewData()->Records(0);
+  ASSERT_TRUE(Guilin->Expanded());
+  auto* Clone = dynamic_cast<TcxGridDBTableView*>(Guilin->ActiveDetailGridView());
+  ASSERT_NE(Clone, nullptr);
+  EXPECT_EQ(Clone->PatternGridView(), GroupView);
+  EXPECT_EQ(GroupView->CloneCount(), 1);
+  EXPECT_EQ(Clone->GetMasterGridView(), RouteView);
+  EXPECT_EQ(Clone->GetMasterRowIndex(), 0);
+  // Only the Guilin groups, with the pattern's columns.
+  EXPECT_EQ(Column(Clone, 0), (std::vector<String>{"GL-01", "GL-02", "GL-03"}));
+  EXPECT_EQ(Clone->Columns(1)->DataBinding()->FieldName(), "ZhuiDaRenShu");
+
+  // The details site under the cells: tabs on top, the clone's window in its client area.
+  TcxGridDetailsSiteViewInfo* Site = Row(0)->DetailsSite();
+  ASSERT_NE(Site, nullptr);
+  EXPECT_EQ(Row(0)->MainHeight(), Collapsed);
+  EXPECT_EQ(Site->Bounds.Top, Row(0)->Bounds.Top + Collapsed);
+  EXPECT_EQ(Row(0)->Bounds.Height(), Collapsed + Site->Bounds.Height());
+  EXPECT_EQ(Row(1)->Bounds.Top, Row(0)->Bounds.Bottom);
+  EXPECT_TRUE(Site->FullyVisible());
+  TcxGridSite* DetailSite = Clone->GetSite();
+  EXPECT_EQ(DetailSite->Parent(), RouteView->GetSite());
+  EXPECT_TRUE(DetailSite->Visible());
+  EXPECT_EQ(DetailSite->BoundsRect(), Site->GetClientBounds());
+  // The detail takes the height of its header and its three rows, no more.
+  TcxGridTableViewInfo* DetailInfo = Clone->ViewInfo();
+  ASSERT_EQ(DetailInfo->RecordsViewInfo()->Count(), 3);
+  EXPECT_EQ(DetailInfo->RecordsViewInfo()->Items(2)->Bounds.Bottom, DetailSite->ClientHeight());
+  SavePng("master-detail-expanded");
+
+  // A click on the expand button again closes the row and its detail's window.
+  ClickExpandButton(0);
+  EXPECT_FALSE(RouteView->ViewData()->Records(0)->Expanded());
+  EXPECT_EQ(Row(0)->DetailsSite(), nullptr);
+  EXPECT_EQ(Row(0)->Bounds.Height(), Collapsed);
+  EXPECT_FALSE(DetailSite->Visible());
+}
+
+TEST_F(MasterDetailTest, ClickingATabShowsTheOtherDetailAndFiresTheEvent) {
+  MakeGrid();
+  std::vector<TcxGridLevel*> Changed;
+  Grid->OnActiveTabChanged = [&](TcxCustomGrid*, TcxGridLevel* ALevel) { Changed.push_back(ALevel); };
+  ClickExpandButton(1);  // Xi'an
+  TcxCustomGridRecord* Xian = RouteView->ViewData()->Records(1);
+  EXPECT_EQ(Xian->ActiveDetailIndex(), 0);
+  TcxCustomGridView* GroupClone = Xian->ActiveDetailGridView();
+  ASSERT_NE(GroupClone, nullptr);
+  ASSERT_EQ(Row(1)->DetailsSite()->TabsViewInfo()->Count(), 2);
+  EXPECT_TRUE(Tab(1, 0)->IsActive());
+  EXPECT_EQ(Tab(1, 1)->Text, "投诉");
+  // The tab is hit-test code 50 and names its level and master record.
+  TcxCustomGridHitTest* Hit = Info()->GetHitTest(Centre(Tab(1, 1)->Bounds));
+  ASSERT_EQ(Hit->HitTestCode(), 50);
+  EXPECT_EQ(static_cast<TcxGridDetailsSiteTabHitTest*>(Hit)->Level, ComplaintLevel);
+  EXPECT_EQ(static_cast<TcxGridDetailsSiteTabHitTest*>(Hit)->Owner, Xian);
+  // The active tab stands out: an inactive one starts 2 pixels lower.
+  EXPECT_EQ(Tab(1, 1)->Bounds.Top, Tab(1, 0)->Bounds.Top + 2);
+  EXPECT_EQ(Tab(1, 1)->Bounds.Bottom, Tab(1, 0)->Bounds.Bottom);
+  SavePng("master-detail-groups-tab");
+
+  ClickTab(1, 1);
+  Xian = RouteView->ViewData()->Records(1);
+  EXPECT_EQ(Xian->ActiveDetailIndex(), 1);
+  ASSERT_EQ(Changed.size(), 1u);
+  EXPECT_EQ(Changed[0], ComplaintLevel);
+  auto* Complaints = dynamic_cast<TcxGridDBTableView*>(Xian->ActiveDetailGridView());
+  ASSERT_NE(Complaints, nullptr);
+  EXPECT_EQ(Complaints->PatternGridView(), ComplaintView);
+  EXPECT_EQ(Column(Complaints, 0), (std::vector<String>{"导游迟到"}));
+  EXPECT_TRUE(Complaints->GetSite()->Visible());
+  EXPECT_FALSE(GroupClone->GetSite()->Visible());
+  EXPECT_TRUE(Tab(1, 1)->IsActive());
+  SavePng("master-detail-complaints-tab");
+}
+
+TEST_F(MasterDetailTest, ADetailRowClickedTakesTheFocusAndKeysExpandMasterRows) {
+  MakeGrid(false);
+  // One detail level gives one tab.
+  RouteView->GetSite()->SetFocus();
+  RouteView->Controller()->SetFocusedRecordIndex(2);
+  H.Key(VK_ADD);
+  H.RunUntilIdle();
+  TcxCustomGridRecord* Sanya = RouteView->ViewData()->Records(2);
+  ASSERT_TRUE(Sanya->Expanded());
+  // Sanya has no tour groups: still a detail with its header and no rows.
+  auto* Empty = dynamic_cast<TcxGridTableView*>(Sanya->ActiveDetailGridView());
+  ASSERT_NE(Empty, nullptr);
+  EXPECT_EQ(Empty->ViewData()->RecordCount(), 0);
+  EXPECT_FALSE(Sanya->HasChildren());
+  EXPECT_TRUE(RouteView->ViewData()->Records(0)->HasChildren());
+  H.Key(VK_SUBTRACT);
+  H.RunUntilIdle();
+  EXPECT_FALSE(RouteView->ViewData()->Records(2)->Expanded());
+
+  ClickExpandButton(0);
+  auto* Clone = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  ASSERT_NE(Clone, nullptr);
+  TcxGridDataRowViewInfo* DetailRow = Clone->ViewInfo()->RecordsViewInfo()->Items(1);
+  H.Advance(1000);
+  H.Click(Screen(Clone, Centre(DetailRow->Cells(0)->Bounds)));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->FocusedView(), Clone);
+  EXPECT_EQ(Clone->Controller()->FocusedRecordIndex(), 1);
+  EXPECT_EQ(Groups->FieldByName("TuanDuiBianHao")->AsString(), "GL-02");
+  // Closing the master row takes the focus back to the master view.
+  H.Advance(1000);
+  H.Click(Screen(RouteView, Centre(Row(0)->ExpandButtonBounds())));
+  H.RunUntilIdle();
+  EXPECT_FALSE(RouteView->ViewData()->Records(0)->Expanded());
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+}
+
+TEST_F(MasterDetailTest, WithoutEmptyDetailButtonsOnlyRoutesWithGroupsExpand) {
+  MakeGrid(false);
+  RouteView->OptionsView()->SetExpandButtonsForEmptyDetails(false);
+  H.RunUntilIdle();
+  TcxCustomGridRecord* Sanya = RouteView->ViewData()->Records(2);
+  EXPECT_FALSE(Sanya->Expandable());
+  EXPECT_TRUE(IsRectEmpty(Row(2)->ExpandButtonBounds()));
+  Sanya->SetExpanded(true);
+  EXPECT_FALSE(RouteView->ViewData()->Records(2)->Expanded());
+  EXPECT_TRUE(RouteView->ViewData()->Records(0)->Expandable());
+}
+
+TEST_F(MasterDetailTest, TheDetailHeightIsCappedByTheRoomAndByMaxDetailHeight) {
+  MakeGrid(false);
+  // The master level bounds the details under its rows.
+  RouteLevel->SetMaxDetailHeight(60);
+  ClickExpandButton(0);
+  TcxGridDetailsSiteViewInfo* Site = Row(0)->DetailsSite();
+  ASSERT_NE(Site, nullptr);
+  EXPECT_EQ(Site->Bounds.Height(), 60);
+  EXPECT_FALSE(Site->FullyVisible());
+  EXPECT_EQ(Site->NormalHeight(), 60);
+  // Without a cap the detail takes its own height: all three groups fit.
+  RouteLevel->SetMaxDetailHeight(0);
+  H.RunUntilIdle();
+  EXPECT_GT(Row(0)->DetailsSite()->Bounds.Height(), 60);
+  EXPECT_TRUE(Row(0)->DetailsSite()->FullyVisible());
+  // The last route's detail gets exactly the room left under it.
+  Grid->SetHeight(Row(0)->Bounds.Bottom + Row(1)->MainHeight() + 40);
+  H.RunUntilIdle();
+  ClickExpandButton(1);
+  TcxGridDataRowViewInfo* Xian = Row(1);
+  ASSERT_NE(Xian->DetailsSite(), nullptr);
+  EXPECT_EQ(Xian->Bounds.Bottom, Info()->RecordsViewInfo()->Bounds.Bottom);
+  EXPECT_FALSE(Xian->DetailsSite()->FullyVisible());
+  // Its normal height stays the height it would take: the header and both groups.
+  TcxGridTableViewInfo* Detail = RouteView->ViewData()->Records(1)->ActiveDetailGridView()->ViewInfo()
+                                     ? static_cast<TcxGridTableViewInfo*>(
+                                           RouteView->ViewData()->Records(1)->ActiveDetailGridView()->ViewInfo())
+                                     : nullptr;
+  ASSERT_NE(Detail, nullptr);
+  int RowHeight = Detail->RecordsViewInfo()->DataRowHeight();
+  EXPECT_EQ(Xian->DetailsSite()->NormalHeight(),
+            Detail->HeaderViewInfo()->Bounds.Height() + 2 * RowHeight + Xian->DetailsSite()->NonClientHeight());
+  SavePng("master-detail-clipped");
+}
+
+TEST_F(MasterDetailTest, OnGetGridViewChoosesThePatternPerMasterRecord) {
+  MakeGrid(false);
+  auto* Other = TcxCustomGridView::Create<TcxGridDBTableView>();
+  Other->DataController()->SetDataSource(&GroupSource);
+  Other->CreateColumn()->DataBinding()->SetFieldName("ZhuiDaRenShu");
+  Other->DataController()->SetDetailKeyFieldNames("XianluMingCheng");
+  Other->DataController()->SetMasterKeyFieldNames("MingCheng");
+  std::vector<String> Asked;
+  GroupLevel->OnGetGridView = [&](TcxGridLevel*, TcxCustomGridRecord* AMaster, TcxCustomGridView*& AView) {
+    Asked.push_back(AMaster->DisplayTexts(0));
+    if (AMaster->DisplayTexts(0) == "拉萨圣城") AView = Other;
+  };
+  RouteView->ViewData()->Records(3)->SetExpanded(true);
+  RouteView->ViewData()->Records(0)->SetExpanded(true);
+  auto* Lhasa = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(3)->ActiveDetailGridView());
+  auto* Guilin = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  ASSERT_NE(Lhasa, nullptr);
+  ASSERT_NE(Guilin, nullptr);
+  EXPECT_EQ(Asked, (std::vector<String>{"拉萨圣城", "桂林山水"}));
+  EXPECT_EQ(Lhasa->PatternGridView(), Other);
+  EXPECT_EQ(Lhasa->ColumnCount(), 1);
+  EXPECT_EQ(Column(static_cast<TcxGridDBTableView*>(Lhasa), 0), (std::vector<String>{"12"}));
+  EXPECT_EQ(Guilin->PatternGridView(), GroupView);
+  // Clones that go before their patterns leave the patterns' lists.
+  RouteView->ViewData()->Records(3)->SetExpanded(false);
+  RouteView->ViewData()->Records(0)->SetExpanded(false);
+  RouteView->DataController()->ClearDetails();
+  EXPECT_EQ(Other->CloneCount(), 0);
+  EXPECT_EQ(GroupView->CloneCount(), 0);
+  delete Other;
+}
+
+TEST_F(MasterDetailTest, HidingADetailLevelTurnsMasterRowsIntoDataRows) {
+  MakeGrid();
+  ClickExpandButton(0);
+  ClickTab(0, 1);
+  EXPECT_EQ(RouteView->ViewData()->Records(0)->ActiveDetailIndex(), 1);
+  // The active detail level hidden: the row falls back on the first visible one.
+  ComplaintLevel->SetVisible(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(RouteView->ViewData()->Records(0)->ActiveDetailIndex(), 0);
+  GroupLevel->SetVisible(false);
+  H.RunUntilIdle();
+  EXPECT_FALSE(RouteView->ViewData()->Records(0)->IsMaster());
+  EXPECT_EQ(Row(0)->DetailsSite(), nullptr);
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->ClientBounds().Left);
+}
+
+TEST_F(MasterDetailTest, ClosingTheDetailOfTheFocusedViewHandsTheFocusToItsMaster) {
+  MakeGrid(false);
+  RouteView->ViewData()->Records(1)->SetExpanded(true);
+  H.RunUntilIdle();
+  TcxCustomGridView* Clone = RouteView->ViewData()->Records(1)->ActiveDetailGridView();
+  ASSERT_NE(Clone, nullptr);
+  Clone->SetFocused(true);
+  ASSERT_EQ(Grid->FocusedView(), Clone);
+  TcxCustomGridView* Watch = Clone;
+  Clone->AddDestroyWatch(&Watch);
+  // The clone goes with its master record's details: the focus goes up the master chain.
+  RouteView->DataController()->ClearDetailLinkObject(RouteView->ViewData()->Records(1)->RecordIndex(), 0);
+  EXPECT_EQ(Watch, nullptr);
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+  // A pattern view is never focused.
+  GroupView->SetFocused(true);
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+  // Closing the master row of the focused detail gives the focus back too.
+  TcxCustomGridView* Again = RouteView->ViewData()->Records(1)->ActiveDetailGridView();
+  ASSERT_NE(Again, nullptr);
+  Again->SetFocused(true);
+  ASSERT_EQ(Grid->FocusedView(), Again);
+  RouteView->ViewData()->Records(1)->SetExpanded(false);
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+  EXPECT_FALSE(Again->CanFocus());
+}
+
+TEST_F(MasterDetailTest, ADoubleClickOnAMasterRowOpensAndClosesIt) {
+  MakeGrid(false);
+  TPoint Cell = Screen(RouteView, Centre(Row(1)->Cells(1)->Bounds));
+  H.Advance(1000);
+  H.DoubleClick(Cell);
+  H.RunUntilIdle();
+  EXPECT_TRUE(RouteView->ViewData()->Records(1)->Expanded());
+  H.Advance(1000);
+  H.DoubleClick(Cell);
+  H.RunUntilIdle();
+  EXPECT_FALSE(RouteView->ViewData()->Records(1)->Expanded());
+  // Switched off, a double click leaves the row as it is.
+  RouteView->OptionsBehavior()->ExpandMasterRowOnDblClick = false;
+  H.Advance(1000);
+  H.DoubleClick(Cell);
+  H.RunUntilIdle();
+  EXPECT_FALSE(RouteView->ViewData()->Records(1)->Expanded());
+}
+
+TEST_F(MasterDetailTest, LeftTabsAndADetailLevelWithoutAView) {
+  MakeGrid(false);
+  RouteLevel->Options()->SetDetailTabsPosition(dtpLeft);
+  RouteLevel->Options()->SetDetailFrameWidth(-2);
+  EXPECT_EQ(RouteLevel->Options()->DetailFrameWidth(), 0);
+  RouteLevel->Options()->SetDetailFrameWidth(2);
+  ClickExpandButton(0);
+  TcxCustomGridDetailsSiteTabsViewInfo* Tabs = Row(0)->DetailsSite()->TabsViewInfo();
+  ASSERT_EQ(Tabs->Count(), 1);
+  // One tab: the column is the tab's width + 5.
+  EXPECT_EQ(Tabs->Width(), Tabs->Items(0)->CalculateWidth() + 5);
+  EXPECT_EQ(Tabs->Bounds.Width(), Tabs->Width());
+  EXPECT_EQ(Row(0)->DetailsSite()->GetClientBounds().Left, Tabs->Bounds.Right + 2);
+
+  // A second detail level without a view: its tab shows an empty 100-pixel client area.
+  TcxGridLevel* Empty = RouteLevel->Add();
+  Empty->SetCaption("空");
+  H.RunUntilIdle();
+  Tabs = Row(0)->DetailsSite()->TabsViewInfo();
+  ASSERT_EQ(Tabs->Count(), 2);
+  int Widest = std::max(Tabs->Items(0)->CalculateWidth(), Tabs->Items(1)->CalculateWidth());
+  EXPECT_EQ(Tabs->Width(), Widest + 5 + 3);
+  // The active tab reaches 3 pixels further out than the inactive one.
+  EXPECT_EQ(Tabs->Items(1)->Bounds.Left, Tabs->Items(0)->Bounds.Left + 3);
+  H.Advance(1000);
+  H.Click(Screen(RouteView, Centre(Tabs->Items(1)->Bounds)));
+  H.RunUntilIdle();
+  TcxGridDetailsSiteViewInfo* Site = Row(0)->DetailsSite();
+  EXPECT_EQ(RouteView->ViewData()->Records(0)->ActiveDetailLevel(), Empty);
+  EXPECT_EQ(RouteView->ViewData()->Records(0)->ActiveDetailGridView(), nullptr);
+  EXPECT_EQ(Site->GetClientBounds().Height(), 100);
+  // As wide as the room right of the expand column, whatever the 200 of an empty client.
+  EXPECT_EQ(Site->Bounds.Width(), Row(0)->MaxDetailWidth());
+  SavePng("master-detail-left-tabs");
+  delete Empty;
+}
+
+TEST_F(MasterDetailTest, TabStylesComeFromTheEventTheTabStyleAndTheDefaults) {
+  MakeGrid();
+  TcxStyle Blue, Red;
+  Blue.SetColor(clBlue);
+  Red.SetColor(clRed);
+  RouteLevel->Styles()->SetTab(&Blue);
+  RouteLevel->Styles()->OnGetTabStyle = [&](TcxGridLevel* Sender, TcxGridLevel* ATab, TcxStyle*& AStyle) {
+    EXPECT_EQ(Sender, RouteLevel);
+    if (ATab == ComplaintLevel) AStyle = &Red;
+  };
+  ClickExpandButton(0);
+  EXPECT_EQ(Tab(0, 0)->Params.Color, clBlue);
+  EXPECT_EQ(Tab(0, 1)->Params.Color, clRed);
+  EXPECT_EQ(Tab(0, 1)->Params.TextColor, clBtnText);
+  TcxViewParams Background;
+  RouteLevel->Styles()->GetViewParams(lsTabsBackground, nullptr, nullptr, Background);
+  EXPECT_EQ(Background.Color, clBtnFace);
+  RouteLevel->Styles()->SetTab(nullptr);
+  RouteLevel->Styles()->OnGetTabStyle = nullptr;
+}
+
+TEST_F(MasterDetailTest, AViewCopiesAnotherAndTheKindsAreRegisteredByName) {
+  MakeGrid(false);
+  GroupView->Columns(0)->SetCaption("团号");
+  GroupView->Columns(1)->SetWidth(77);
+  GroupView->OptionsView()->SetIndicator(true);
+  GroupView->OptionsData()->Deleting = false;
+  auto* Copy = TcxCustomGridView::Create<TcxGridDBTableView>();
+  Copy->Assign(GroupView);
+  EXPECT_EQ(Copy->DataController()->GetDataSource(), &GroupSource);
+  EXPECT_EQ(Copy->DataController()->KeyFieldNames(), "Id");
+  EXPECT_EQ(Copy->DataController()->DetailKeyFieldNames(), "XianluMingCheng");
+  EXPECT_EQ(Copy->DataController()->MasterKeyFieldNames(), "MingCheng");
+  ASSERT_EQ(Copy->ColumnCount(), 2);
+  EXPECT_EQ(Copy->Columns(0)->Caption(), "团号");
+  EXPECT_EQ(Copy->Columns(1)->DataBinding()->FieldName(), "ZhuiDaRenShu");
+  EXPECT_EQ(Copy->Columns(1)->Width(), 77);
+  EXPECT_TRUE(Copy->OptionsView()->Indicator());
+  EXPECT_FALSE(Copy->OptionsData()->Deleting);
+  EXPECT_EQ(Copy->PatternGridView(), nullptr);  // a copy is no clone
+  // Options of another kind copy nothing and raise nothing.
+  EXPECT_NO_THROW(Copy->OptionsView()->Assign(Copy->OptionsSelection()));
+  EXPECT_TRUE(Copy->OptionsView()->Indicator());
+  delete Copy;
+
+  struct Kind {
+    const char* Name;
+    TClass Class;
+  } Kinds[] = {{"Table", TcxGridTableView::StaticClass()},
+               {"DB Table", TcxGridDBTableView::StaticClass()},
+               {"Banded Table", FindClass("TcxGridBandedTableView")},
+               {"DB Banded Table", FindClass("TcxGridDBBandedTableView")}};
+  TcxRegisteredClasses& Registry = cxGridRegisteredViews();
+  for (const Kind& K : Kinds) {
+    ASSERT_NE(K.Class, nullptr) << K.Name;
+    int I = Registry.IndexOfClass(K.Class);
+    ASSERT_GE(I, 0) << K.Name;
+    EXPECT_EQ(Registry.Descriptions(I), K.Name);
+    EXPECT_EQ(Registry.FindByClassName(K.Class->Name), K.Class);
+  }
+}
+
+// ---------------------------------------------------------------- the grid's own tabs
+
+class GridTabsTest : public MasterDetailTest {
+protected:
+  TcxGridDBTableView* GroupsTop = nullptr;
+  TcxGridLevel* GroupsTopLevel = nullptr;
+  TPanel* Source = nullptr;
+
+  void MakeTabbedGrid() {
+    MakeGrid(false);
+    RouteLevel->SetCaption("线路");
+    GroupsTop = MakeView(GroupSource, {"XianluMingCheng", "TuanDuiBianHao"});
+    GroupsTopLevel = Grid->RootLevel()->Add();
+    GroupsTopLevel->SetCaption("全部团队");
+    GroupsTopLevel->SetGridView(GroupsTop);
+    Grid->RootLevelOptions()->SetDetailTabsPosition(dtpTop);
+    Source = new TPanel(Form.get());
+    Source->SetBounds(10, 455, 100, 20);
+    Source->SetParent(Form.get());
+    Source->SetDragMode(dmAutomatic);
+    H.RunUntilIdle();
+  }
+  void TearDown() override {
+    delete GroupsTop;
+    delete GroupsTopLevel;
+    MasterDetailTest::TearDown();
+  }
+  TcxCustomGridDetailsSiteTabsViewInfo* TopTabs() const {
+    return Grid->ViewInfo()->DetailsSiteViewInfo()->TabsViewInfo();
+  }
+  TPoint TabPoint(int AIndex) const { return Grid->ClientToScreen(Centre(TopTabs()->Items(AIndex)->Bounds)); }
+};
+
+TEST_F(GridTabsTest, TheTopLevelsAreTabsAboveTheActiveView) {
+  MakeTabbedGrid();
+  ASSERT_NE(TopTabs(), nullptr);
+  ASSERT_EQ(TopTabs()->Count(), 2);
+  EXPECT_EQ(Grid->ActiveTabLevel(), RouteLevel);
+  // Top tabs: the tallest tab + 5, + 2 for two tabs; the view's window starts below them.
+  int Tallest = std::max(TopTabs()->Items(0)->CalculateHeight(), TopTabs()->Items(1)->CalculateHeight());
+  EXPECT_EQ(TopTabs()->Height(), Tallest + 5 + 2);
+  EXPECT_EQ(RouteView->GetSite()->Top(), Grid->GetClientBounds().Top + TopTabs()->Height());
+  EXPECT_FALSE(GroupsTop->GetSite()->Visible());
+  EXPECT_EQ(Grid->ViewInfo()->GetHitTest(Grid->ScreenToClient(TabPoint(1)).X, Grid->ScreenToClient(TabPoint(1)).Y)->HitTestCode(), 50);
+  SavePng("grid-top-tabs");
+
+  H.Advance(1000);
+  H.Click(TabPoint(1));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->ActiveTabLevel(), GroupsTopLevel);
+  EXPECT_EQ(Grid->FocusedView(), GroupsTop);
+  EXPECT_TRUE(GroupsTop->GetSite()->Visible());
+  EXPECT_FALSE(RouteView->GetSite()->Visible());
+  EXPECT_EQ(GroupsTop->ViewData()->RecordCount(), 6);
+}
+
+TEST_F(GridTabsTest, TopLevelsBecomeActiveByTheirRules) {
+  MakeTabbedGrid();
+  // A detail level cannot become the active tab.
+  GroupLevel->SetActive(true);
+  EXPECT_EQ(Grid->ActiveTabLevel(), RouteLevel);
+  GroupsTopLevel->SetActive(true);
+  EXPECT_EQ(Grid->ActiveTabLevel(), GroupsTopLevel);
+  EXPECT_FALSE(RouteView->IsVisible());
+  // Hiding the active level activates the first visible one, also one before it.
+  GroupsTopLevel->SetVisible(false);
+  EXPECT_EQ(Grid->ActiveTabLevel(), RouteLevel);
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+  H.RunUntilIdle();
+  EXPECT_EQ(TopTabs()->Count(), 1);
+  RouteLevel->SetVisible(false);
+  EXPECT_EQ(Grid->ActiveTabLevel(), nullptr);
+  RouteLevel->SetVisible(true);
+  EXPECT_EQ(Grid->ActiveTabLevel(), RouteLevel);
+  // Shown again, the view has its records again.
+  H.RunUntilIdle();
+  EXPECT_EQ(RouteView->ViewData()->RecordCount(), 4);
+  EXPECT_TRUE(RouteView->GetSite()->Visible());
+  // The heights of details: negative becomes 0, MaxDetailHeight caps when not 0.
+  struct Case {
+    int Max, In, Out;
+  } Cases[] = {{100, 250, 100}, {100, 80, 80}, {0, 250, 250}, {0, -4, 0}};
+  for (const Case& C : Cases) {
+    RouteLevel->SetMaxDetailHeight(C.Max);
+    int H = C.In;
+    RouteLevel->CheckHeight(H);
+    EXPECT_EQ(H, C.Out) << C.Max << " " << C.In;
+  }
+}
+
+TEST_F(GridTabsTest, ADragHoveringOverATabOpensItAfterTheWaitTime) {
+  MakeTabbedGrid();
+  Grid->SetDragOpeningWaitTime(300);
+  H.Press(Source->ClientToScreen({50, 10}));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Source->Dragging());
+  H.MoveTo(TabPoint(1));
+  H.RunUntilIdle();
+  H.Advance(200);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->ActiveTabLevel(), RouteLevel);
+  // Moving onto the other tab restarts the wait; the first tab is already active.
+  H.MoveTo(TabPoint(0));
+  H.RunUntilIdle();
+  H.MoveTo(TabPoint(1));
+  H.RunUntilIdle();
+  H.Advance(200);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->ActiveTabLevel(), RouteLevel);
+  H.Advance(150);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->ActiveTabLevel(), GroupsTopLevel);
+  H.Release(TabPoint(1));
+  H.RunUntilIdle();
+}
+
+TEST_F(GridTabsTest, ADragWaitingOverAnExpandButtonOpensTheRow) {
+  MakeTabbedGrid();
+  RouteView->OptionsBehavior()->DragOpening = true;
+  TPoint Button = Screen(RouteView, Centre(Row(2)->ExpandButtonBounds()));
+  H.Press(Source->ClientToScreen({50, 10}));
+  H.RunUntilIdle();
+  H.MoveTo(Button);
+  H.RunUntilIdle();
+  H.Advance(400);
+  H.RunUntilIdle();
+  EXPECT_FALSE(RouteView->ViewData()->Records(2)->Expanded());
+  H.Advance(200);
+  H.RunUntilIdle();
+  EXPECT_TRUE(RouteView->ViewData()->Records(2)->Expanded());
+  H.Release(Button);
+  H.RunUntilIdle();
+  // Without the option the button stays closed.
+  RouteView->OptionsBehavior()->DragOpening = false;
+  Button = Screen(RouteView, Centre(Row(3)->ExpandButtonBounds()));
+  H.Press(Source->ClientToScreen({50, 10}));
+  H.RunUntilIdle();
+  H.MoveTo(Button);
+  H.RunUntilIdle();
+  H.Advance(1000);
+  H.RunUntilIdle();
+  EXPECT_FALSE(RouteView->ViewData()->Records(3)->Expanded());
+  H.Release(Button);
+  H.RunUntilIdle();
+}
+
+TEST_F(GridTabsTest, LeavingTheGridCancelsTheWait) {
+  MakeTabbedGrid();
+  H.Press(Source->ClientToScreen({50, 10}));
+  H.RunUntilIdle();
+  H.MoveTo(TabPoint(1));
+  H.RunUntilIdle();
+  H.MoveTo(Source->ClientToScreen({50, 10}));
+  H.RunUntilIdle();
+  H.Advance(1000);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->ActiveTabLevel(), RouteLevel);
+  // Switched off, hovering opens nothing.
+  Grid->SetDragOpening(false);
+  H.MoveTo(TabPoint(1));
+  H.RunUntilIdle();
+  H.Advance(1000);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->ActiveTabLevel(), RouteLevel);
+  H.Release(Source->ClientToScreen({50, 10}));
+  H.RunUntilIdle();
+}
+
+}  // namespace

@@ -168,6 +168,31 @@ void TcxGridTableOptionsView::SetIndicatorWidth(int Value) {
 TcxGridTableOptionsView::TcxGridTableOptionsView(TcxCustomGridView* AGridView)
     : TcxCustomGridOptionsView(AGridView), FNewItemRowInfoText(cxLoadResourceString(&scxGridNewItemRowInfoText)) {}
 
+void TcxGridTableOptionsView::Assign(TPersistent* Source) {
+  if (auto* O = dynamic_cast<TcxGridTableOptionsView*>(Source)) {
+    SetColumnAutoWidth(O->ColumnAutoWidth());
+    SetDataRowHeight(O->DataRowHeight());
+    SetFooter(O->Footer());
+    SetGridLineColor(O->GridLineColor());
+    SetGridLines(O->GridLines());
+    SetGroupByBox(O->GroupByBox());
+    SetGroupFooters(O->GroupFooters());
+    SetGroupRowHeight(O->GroupRowHeight());
+    SetHeader(O->Header());
+    SetHeaderHeight(O->HeaderHeight());
+    SetIndicator(O->Indicator());
+    SetIndicatorWidth(O->IndicatorWidth());
+    SetNewItemRow(O->NewItemRow());
+    SetNewItemRowInfoText(O->NewItemRowInfoText());
+    SetNewItemRowSeparatorColor(O->NewItemRowSeparatorColor());
+    SetNewItemRowSeparatorWidth(O->NewItemRowSeparatorWidth());
+    SetCellAutoHeight(O->CellAutoHeight());
+    SetCellEndEllipsis(O->CellEndEllipsis());
+    SetHeaderAutoHeight(O->HeaderAutoHeight());
+  }
+  TcxCustomGridOptionsView::Assign(Source);
+}
+
 void TcxGridTableOptionsView::SetNewItemRow(bool Value) {
   if (FNewItemRow == Value) return;
   FNewItemRow = Value;
@@ -1436,9 +1461,9 @@ void TcxGridDataRowViewInfo::CreateFooters() {
 
 int TcxGridDataRowViewInfo::CalculateCellsHeight() {
   TcxGridRowsViewInfo* Rows = GridViewInfo()->RecordsViewInfo();
+  if (IsGroup()) return Rows->GroupRowHeight();
   int H = Rows->DataRowHeight();
   TcxGridTableView* View = GridView();
-  if (IsGroup() && View->OptionsView()->GroupRowHeight() != 0) return View->OptionsView()->GroupRowHeight();
   if (IsNewItemRow() || !View->OptionsView()->CellAutoHeight() || View->OptionsView()->DataRowHeight() != 0) return H;
   int Line = View->OptionsView()->GridLines() == glBoth || View->OptionsView()->GridLines() == glHorizontal ? 1 : 0;
   TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
@@ -1668,6 +1693,19 @@ int TcxGridRowsViewInfo::CalculateDataRowHeight() {
   return H;
 }
 
+int TcxGridRowsViewInfo::CalculateGroupRowHeight() {
+  TcxGridTableView* View = FGridViewInfo->GridView();
+  if (int H = View->OptionsView()->GroupRowHeight()) return H;
+  TcxViewParams P;
+  View->Styles()->GetViewParams(vsGroup, nullptr, nullptr, P);
+  TcxCanvas* Canvas = FGridViewInfo->Canvas();
+  if (P.Font) Canvas->SetFont(P.Font);
+  int H = std::max(Canvas->TextHeight("Qq"), View->LookAndFeelPainter()->SmallExpandBoxSize()) + 4;
+  TcxGridLines Lines = View->OptionsView()->GridLines();
+  if (Lines == glBoth || Lines == glHorizontal) H += FGridViewInfo->GetGridLineWidth();
+  return H;
+}
+
 std::unique_ptr<TcxGridDataRowViewInfo> TcxGridRowsViewInfo::MakeRow(TcxCustomGridRecord* ARecord) {
   auto Row = std::make_unique<TcxGridDataRowViewInfo>(FGridViewInfo, ARecord);
   if (FGridViewInfo->IndicatorViewInfo()->IsVisible())
@@ -1679,6 +1717,7 @@ std::unique_ptr<TcxGridDataRowViewInfo> TcxGridRowsViewInfo::MakeRow(TcxCustomGr
 void TcxGridRowsViewInfo::Calculate(const TRect& ARowsArea) {
   Bounds = ARowsArea;
   FDataRowHeight = CalculateDataRowHeight();
+  FGroupRowHeight = CalculateGroupRowHeight();
   FItems.clear();
   FNewItemRow.reset();
   FVisibleCount = 0;

@@ -207,6 +207,8 @@ enum TcxGridGroupFootersMode { gfInvisible, gfVisibleWhenExpanded, gfAlwaysVisib
 class TcxGridTableOptionsView : public TcxCustomGridOptionsView {
 public:
   explicit TcxGridTableOptionsView(TcxCustomGridView* AGridView);
+  // From another table view's options every setting is copied through its setter.
+  void Assign(TPersistent* Source) override;
   bool CellAutoHeight() const { return FCellAutoHeight; }
   void SetCellAutoHeight(bool Value);
   bool CellEndEllipsis() const { return FCellEndEllipsis; }
@@ -754,8 +756,12 @@ public:
   TcxGridDataRowViewInfo* NewItemRow() const { return FNewItemRow.get(); }
   int VisibleCount() const { return FVisibleCount; }
   int DataRowHeight() const { return FDataRowHeight; }
+  int GroupRowHeight() const { return FGroupRowHeight; }
   virtual ~TcxGridRowsViewInfo() = default;
   virtual int CalculateDataRowHeight();
+  // OptionsView.GroupRowHeight, else one line of the group font (at least the expand box)
+  // + 4, with the grid line under it.
+  virtual int CalculateGroupRowHeight();
   void Calculate(const TRect& ARowsArea);
   TcxCustomGridHitTest* GetHitTest(TPoint P);
   TRect Bounds;
@@ -767,6 +773,7 @@ private:
   std::unique_ptr<TcxGridDataRowViewInfo> FNewItemRow;
   int FVisibleCount = 0;
   int FDataRowHeight = 0;
+  int FGroupRowHeight = 0;
 };
 
 class TcxGridTableViewInfo : public TcxCustomGridViewInfo {

@@ -231,6 +231,23 @@ TEST_F(NewItemRowTest, ItsOptionsClampAndItsTextCanBeChanged) {
   EXPECT_EQ(NewRow()->GetText(), "点击这里新增一行");
 }
 
+TEST_F(NewItemRowTest, AnotherViewTakesTheRowsSettingsWithItsOptions) {
+  View->OptionsView()->SetNewItemRowInfoText("点击这里新增一行");
+  View->OptionsView()->SetNewItemRowSeparatorWidth(9);
+  View->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+  View->OptionsView()->SetGroupRowHeight(25);
+  std::unique_ptr<TcxGridTableView> Other{TcxCustomGridView::Create<TcxGridTableView>()};
+  Other->OptionsView()->Assign(View->OptionsView());
+  EXPECT_TRUE(Other->OptionsView()->NewItemRow());
+  ASSERT_NE(Other->ViewData()->NewItemRecord(), nullptr);
+  EXPECT_EQ(Other->OptionsView()->NewItemRowInfoText(), "点击这里新增一行");
+  EXPECT_EQ(Other->OptionsView()->NewItemRowSeparatorWidth(), 9);
+  EXPECT_EQ(Other->OptionsView()->GroupFooters(), gfAlwaysVisible);
+  EXPECT_EQ(Other->OptionsView()->GroupRowHeight(), 25);
+  EXPECT_TRUE(Other->OptionsView()->Indicator());
+  EXPECT_FALSE(Other->OptionsView()->GroupByBox());
+}
+
 // ---------------------------------------------------------------- keys across records and cells
 
 TEST_F(RowsTest, DownOnTheLastRecordAppendsOnlyWithAppending) {
@@ -382,6 +399,25 @@ TEST_F(GroupRowsTest, GroupRowsShowTheirGroupsSummariesAfterTheValue) {
   Beijing = View->ViewData()->Records(0);
   EXPECT_EQ(Beijing->GroupText(), "City : Beijing (SUM=1200.00)");
   EXPECT_EQ(RowOf(0)->GetText(), "City : Beijing (SUM=1200.00)");
+}
+
+TEST_F(GroupRowsTest, GroupRowsAreOneLineOfTheGroupFontHighWithTheirGridLine) {
+  TcxViewParams P;
+  View->Styles()->GetViewParams(vsGroup, nullptr, nullptr, P);
+  TcxCanvas* Canvas = Info()->Canvas();
+  if (P.Font) Canvas->SetFont(P.Font);
+  int Line = Canvas->TextHeight("Qq");
+  EXPECT_EQ(RowOf(0)->Height(), Line + 4 + 1);
+  View->OptionsView()->SetGridLines(glVertical);
+  H.RunUntilIdle();
+  EXPECT_EQ(RowOf(0)->Height(), Line + 4);
+  View->OptionsView()->SetGroupRowHeight(30);
+  H.RunUntilIdle();
+  EXPECT_EQ(RowOf(0)->Height(), 30);
+  // Data rows keep their own height.
+  View->ViewData()->ExpandAll();
+  H.RunUntilIdle();
+  EXPECT_EQ(RowOf(1)->Height(), Rows()->DataRowHeight());
 }
 
 TEST_F(GroupRowsTest, ExpandAllReachesEveryLevelAndCollapseAllClosesThem) {

@@ -2238,6 +2238,35 @@ void TcxGridTableView::ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>&
   if (FPreview && FPreview->Column()) std::erase(AItems, static_cast<TcxCustomGridTableItem*>(FPreview->Column()));
 }
 
+bool TcxGridTableView::GetStoredProperties(std::vector<String>& AList) {
+  for (const char* Name : {"Footer", "GroupByBox", "GroupFooters", "NewItemRow"}) AList.push_back(Name);
+  TcxCustomGridTableView::GetStoredProperties(AList);
+  return true;
+}
+
+Variant TcxGridTableView::GetStoredPropertyValue(const String& AName) {
+  TcxGridTableOptionsView* O = OptionsView();
+  if (AName == "Footer") return Variant(O->Footer());
+  if (AName == "GroupByBox") return Variant(O->GroupByBox());
+  if (AName == "GroupFooters") return Variant(O->GroupFooters() == gfVisibleWhenExpanded);
+  if (AName == "NewItemRow") return Variant(O->NewItemRow());
+  return TcxCustomGridTableView::GetStoredPropertyValue(AName);
+}
+
+void TcxGridTableView::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  TcxGridTableOptionsView* O = OptionsView();
+  if (AName == "Footer")
+    O->SetFooter(AValue.AsBoolean());
+  else if (AName == "GroupByBox")
+    O->SetGroupByBox(AValue.AsBoolean());
+  else if (AName == "GroupFooters")
+    O->SetGroupFooters(AValue.AsBoolean() ? gfVisibleWhenExpanded : gfInvisible);
+  else if (AName == "NewItemRow")
+    O->SetNewItemRow(AValue.AsBoolean());
+  else
+    TcxCustomGridTableView::SetStoredPropertyValue(AName, AValue);
+}
+
 bool TcxGridViewData::HasNewItemRecord() {
   return static_cast<TcxGridTableView*>(GridView())->OptionsView()->NewItemRow();
 }

@@ -1152,6 +1152,12 @@ public:
   TcxGridColumn* VisibleColumns(int Index) const;
   TcxGridColumn* CreateColumn();
   bool SizeDependsOnWidth() override;
+  // Layout storage: "Footer", "GroupByBox", "GroupFooters" and "NewItemRow" ahead of the
+  // filtering names. "GroupFooters" is True only for gfVisibleWhenExpanded, and a stored
+  // False gives gfInvisible.
+  bool GetStoredProperties(std::vector<String>& AList) override;
+  Variant GetStoredPropertyValue(const String& AName) override;
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
   // The customization form's list follows the columns.
   void ItemVisibilityChanged(TcxCustomGridTableItem* AItem) override;
   void ItemCaptionChanged(TcxCustomGridTableItem* AItem) override;

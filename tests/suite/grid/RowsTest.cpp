@@ -14,31 +14,37 @@ namespace {
 
 using gridtest::GridFixture;
 
-class RowsTest : public GridFixture {
+// What a user does to the grid: clicks, keys and typing, each followed by the messages it
+// causes; for both kinds of fixture below.
+template <class Fixture>
+class WithUserInput : public Fixture {
 protected:
-  void SetUp() override { MakeGrid(8); }
-  TcxGridEditingController* EC() const { return View->Controller()->EditingController(); }
-  TcxGridRowsViewInfo* Rows() const { return Info()->RecordsViewInfo(); }
+  TcxGridEditingController* EC() const { return this->View->Controller()->EditingController(); }
+  TcxGridRowsViewInfo* Rows() const { return this->Info()->RecordsViewInfo(); }
+  static TPoint Mid(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
   void Click(TPoint ASitePoint) {
-    H.Advance(1000);  // not the second half of a double click
-    H.Click(ScreenOf(ASitePoint));
-    H.RunUntilIdle();
+    this->H.Advance(1000);  // not the second half of a double click
+    this->H.Click(this->View->GetSite()->ClientToScreen(ASitePoint));
+    this->H.RunUntilIdle();
   }
   void ClickCell(TcxGridDataRowViewInfo* ARow, int AColumn) {
     ASSERT_NE(ARow, nullptr);
-    TRect R = ARow->Cells(AColumn)->Bounds;
-    Click({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+    Click(Mid(ARow->Cells(AColumn)->Bounds));
   }
   void Key(Word AKey, bool AShift = false) {
-    H.Key(AKey, AShift);
-    H.RunUntilIdle();
+    this->H.Key(AKey, AShift);
+    this->H.RunUntilIdle();
   }
   void Type(const String& AText) {
-    H.Type(AText);
-    H.RunUntilIdle();
+    this->H.Type(AText);
+    this->H.RunUntilIdle();
   }
+};
+
+class RowsTest : public WithUserInput<GridFixture> {
+protected:
+  void SetUp() override { MakeGrid(8); }
   int HitCode(TPoint P) { return Info()->GetHitTest(P.X, P.Y)->HitTestCode(); }
-  static TPoint Mid(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
   int DataSetRows() {
     TADOQuery Q;
     Q.SetConnection(Conn.get());
@@ -62,7 +68,7 @@ protected:
 
 // The new-item row appends through the view's own data controller: a table view with the
 // records in memory, three tours of two columns.
-class NewItemRowTest : public ::testing::Test {
+class MemoryGridFixture : public ::testing::Test {
 protected:
   THarness H;
   std::unique_ptr<TForm> Form = MakeTestForm(Rect(50, 50, 450, 350));
@@ -100,31 +106,20 @@ protected:
     delete Level;
   }
   TcxGridTableViewInfo* Info() const { return View->ViewInfo(); }
-  TcxGridRowsViewInfo* Rows() const { return Info()->RecordsViewInfo(); }
-  TcxGridDataRowViewInfo* NewRow() const { return Rows()->NewItemRow(); }
   TcxGridDataRowViewInfo* RowOf(int ARowIndex) const {
-    for (int I = 0; I < Rows()->Count(); ++I)
-      if (Rows()->Items(I)->GridRecord()->Index() == ARowIndex) return Rows()->Items(I);
+    TcxGridRowsViewInfo* Rows = Info()->RecordsViewInfo();
+    for (int I = 0; I < Rows->Count(); ++I)
+      if (Rows->Items(I)->GridRecord()->Index() == ARowIndex) return Rows->Items(I);
     return nullptr;
-  }
-  TcxGridEditingController* EC() const { return View->Controller()->EditingController(); }
-  static TPoint Mid(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
-  void Click(TPoint ASitePoint) {
-    H.Advance(1000);
-    H.Click(View->GetSite()->ClientToScreen(ASitePoint));
-    H.RunUntilIdle();
-  }
-  void Key(Word AKey, bool AShift = false) {
-    H.Key(AKey, AShift);
-    H.RunUntilIdle();
-  }
-  void Type(const String& AText) {
-    H.Type(AText);
-    H.RunUntilIdle();
   }
   void SavePng(const char* AName) {
     if (const char* Dir = std::getenv("GRID_PNG_DIR")) H.SaveScreen(String(Dir) + "/" + AName + ".png");
   }
+};
+
+class NewItemRowTest : public WithUserInput<MemoryGridFixture> {
+protected:
+  TcxGridDataRowViewInfo* NewRow() const { return Rows()->NewItemRow(); }
   std::vector<String> Names() {
     std::vector<String> Out;
     for (int I = 0; I < View->ViewData()->RecordCount(); ++I) Out.push_back(View->ViewData()->Records(I)->DisplayTexts(0));

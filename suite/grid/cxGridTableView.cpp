@@ -1694,9 +1694,9 @@ bool TcxGridDataRowViewInfo::IsDetailVisible(TcxCustomGridView* ADetailView) {
 
 int TcxGridDataRowViewInfo::CalculateCellsHeight() {
   TcxGridRowsViewInfo* Rows = GridViewInfo()->RecordsViewInfo();
+  if (IsGroup()) return Rows->GroupRowHeight();
   int H = Rows->DataRowHeight();
   TcxGridTableView* View = GridView();
-  if (IsGroup() && View->OptionsView()->GroupRowHeight() != 0) return View->OptionsView()->GroupRowHeight();
   if (IsNewItemRow() || !View->OptionsView()->CellAutoHeight() || View->OptionsView()->DataRowHeight() != 0) return H;
   int Line = View->OptionsView()->GridLines() == glBoth || View->OptionsView()->GridLines() == glHorizontal ? 1 : 0;
   TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
@@ -1982,6 +1982,19 @@ int TcxGridRowsViewInfo::CalculateDataRowHeight() {
   return H;
 }
 
+int TcxGridRowsViewInfo::CalculateGroupRowHeight() {
+  TcxGridTableView* View = FGridViewInfo->GridView();
+  if (int H = View->OptionsView()->GroupRowHeight()) return H;
+  TcxViewParams P;
+  View->Styles()->GetViewParams(vsGroup, nullptr, nullptr, P);
+  TcxCanvas* Canvas = FGridViewInfo->Canvas();
+  if (P.Font) Canvas->SetFont(P.Font);
+  int H = std::max(Canvas->TextHeight("Qq"), View->LookAndFeelPainter()->SmallExpandBoxSize()) + 4;
+  TcxGridLines Lines = View->OptionsView()->GridLines();
+  if (Lines == glBoth || Lines == glHorizontal) H += FGridViewInfo->GetGridLineWidth();
+  return H;
+}
+
 std::unique_ptr<TcxGridDataRowViewInfo> TcxGridRowsViewInfo::MakeRow(TcxCustomGridRecord* ARecord) {
   auto Row = std::make_unique<TcxGridDataRowViewInfo>(FGridViewInfo, ARecord);
   if (FGridViewInfo->IndicatorViewInfo()->IsVisible())
@@ -1993,6 +2006,7 @@ std::unique_ptr<TcxGridDataRowViewInfo> TcxGridRowsViewInfo::MakeRow(TcxCustomGr
 void TcxGridRowsViewInfo::Calculate(const TRect& ARowsArea) {
   Bounds = ARowsArea;
   FDataRowHeight = CalculateDataRowHeight();
+  FGroupRowHeight = CalculateGroupRowHeight();
   FItems.clear();
   FNewItemRow.reset();
   FVisibleCount = 0;
@@ -2581,6 +2595,35 @@ std::unique_ptr<TcxCustomGridViewData> TcxGridTableView::CreateViewData() { retu
 
 void TcxGridTableView::ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) {
   if (FPreview && FPreview->Column()) std::erase(AItems, static_cast<TcxCustomGridTableItem*>(FPreview->Column()));
+}
+
+bool TcxGridTableView::GetStoredProperties(std::vector<String>& AList) {
+  for (const char* Name : {"Footer", "GroupByBox", "GroupFooters", "NewItemRow"}) AList.push_back(Name);
+  TcxCustomGridTableView::GetStoredProperties(AList);
+  return true;
+}
+
+Variant TcxGridTableView::GetStoredPropertyValue(const String& AName) {
+  TcxGridTableOptionsView* O = OptionsView();
+  if (AName == "Footer") return Variant(O->Footer());
+  if (AName == "GroupByBox") return Variant(O->GroupByBox());
+  if (AName == "GroupFooters") return Variant(O->GroupFooters() == gfVisibleWhenExpanded);
+  if (AName == "NewItemRow") return Variant(O->NewItemRow());
+  return TcxCustomGridTableView::GetStoredPropertyValue(AName);
+}
+
+void TcxGridTableView::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  TcxGridTableOptionsView* O = OptionsView();
+  if (AName == "Footer")
+    O->SetFooter(AValue.AsBoolean());
+  else if (AName == "GroupByBox")
+    O->SetGroupByBox(AValue.AsBoolean());
+  else if (AName == "GroupFooters")
+    O->SetGroupFooters(AValue.AsBoolean() ? gfVisibleWhenExpanded : gfInvisible);
+  else if (AName == "NewItemRow")
+    O->SetNewItemRow(AValue.AsBoolean());
+  else
+    TcxCustomGridTableView::SetStoredPropertyValue(AName, AValue);
 }
 
 bool TcxGridViewData::HasNewItemRecord() {

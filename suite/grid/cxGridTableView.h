@@ -219,6 +219,8 @@ enum TcxGridGroupFootersMode { gfInvisible, gfVisibleWhenExpanded, gfAlwaysVisib
 class TcxGridTableOptionsView : public TcxCustomGridTableOptionsView {
 public:
   explicit TcxGridTableOptionsView(TcxCustomGridView* AGridView);
+  // From another table view's options every setting is copied through its setter.
+  void Assign(TPersistent* Source) override;
   bool CellAutoHeight() const { return FCellAutoHeight; }
   void SetCellAutoHeight(bool Value);
   bool CellEndEllipsis() const { return FCellEndEllipsis; }
@@ -265,7 +267,6 @@ public:
   // Every master row has an expand button, not only those with details.
   bool ExpandButtonsForEmptyDetails() const { return FExpandButtonsForEmptyDetails; }
   void SetExpandButtonsForEmptyDetails(bool Value);
-  void Assign(TPersistent* Source) override;
 
 private:
   bool FNewItemRow = false;
@@ -825,8 +826,12 @@ public:
   TcxGridDataRowViewInfo* NewItemRow() const { return FNewItemRow.get(); }
   int VisibleCount() const { return FVisibleCount; }
   int DataRowHeight() const { return FDataRowHeight; }
+  int GroupRowHeight() const { return FGroupRowHeight; }
   virtual ~TcxGridRowsViewInfo() = default;
   virtual int CalculateDataRowHeight();
+  // OptionsView.GroupRowHeight, else one line of the group font (at least the expand box)
+  // + 4, with the grid line under it.
+  virtual int CalculateGroupRowHeight();
   void Calculate(const TRect& ARowsArea);
   TcxCustomGridHitTest* GetHitTest(TPoint P);
   TRect Bounds;
@@ -838,6 +843,7 @@ private:
   std::unique_ptr<TcxGridDataRowViewInfo> FNewItemRow;
   int FVisibleCount = 0;
   int FDataRowHeight = 0;
+  int FGroupRowHeight = 0;
 };
 
 class TcxGridTableViewInfo : public TcxCustomGridViewInfo {
@@ -1229,6 +1235,12 @@ public:
   // A detail is shown while its master row is expanded with that detail active.
   bool CanShowDetail(TcxCustomGridView* ADetailView) override;
   void DetailVisibilityChanged(TcxGridLevel* ALevel, int AOldCount, int ANewCount) override;
+  // Layout storage: "Footer", "GroupByBox", "GroupFooters" and "NewItemRow" ahead of the
+  // filtering names. "GroupFooters" is True only for gfVisibleWhenExpanded, and a stored
+  // False gives gfInvisible.
+  bool GetStoredProperties(std::vector<String>& AList) override;
+  Variant GetStoredPropertyValue(const String& AName) override;
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
   // The customization form's list follows the columns.
   void ItemVisibilityChanged(TcxCustomGridTableItem* AItem) override;
   void ItemCaptionChanged(TcxCustomGridTableItem* AItem) override;

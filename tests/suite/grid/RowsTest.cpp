@@ -14,31 +14,37 @@ namespace {
 
 using gridtest::GridFixture;
 
-class RowsTest : public GridFixture {
+// What a user does to the grid: clicks, keys and typing, each followed by the messages it
+// causes; for both kinds of fixture below.
+template <class Fixture>
+class WithUserInput : public Fixture {
 protected:
-  void SetUp() override { MakeGrid(8); }
-  TcxGridEditingController* EC() const { return View->Controller()->EditingController(); }
-  TcxGridRowsViewInfo* Rows() const { return Info()->RecordsViewInfo(); }
+  TcxGridEditingController* EC() const { return this->View->Controller()->EditingController(); }
+  TcxGridRowsViewInfo* Rows() const { return this->Info()->RecordsViewInfo(); }
+  static TPoint Mid(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
   void Click(TPoint ASitePoint) {
-    H.Advance(1000);  // not the second half of a double click
-    H.Click(ScreenOf(ASitePoint));
-    H.RunUntilIdle();
+    this->H.Advance(1000);  // not the second half of a double click
+    this->H.Click(this->View->GetSite()->ClientToScreen(ASitePoint));
+    this->H.RunUntilIdle();
   }
   void ClickCell(TcxGridDataRowViewInfo* ARow, int AColumn) {
     ASSERT_NE(ARow, nullptr);
-    TRect R = ARow->Cells(AColumn)->Bounds;
-    Click({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+    Click(Mid(ARow->Cells(AColumn)->Bounds));
   }
   void Key(Word AKey, bool AShift = false) {
-    H.Key(AKey, AShift);
-    H.RunUntilIdle();
+    this->H.Key(AKey, AShift);
+    this->H.RunUntilIdle();
   }
   void Type(const String& AText) {
-    H.Type(AText);
-    H.RunUntilIdle();
+    this->H.Type(AText);
+    this->H.RunUntilIdle();
   }
+};
+
+class RowsTest : public WithUserInput<GridFixture> {
+protected:
+  void SetUp() override { MakeGrid(8); }
   int HitCode(TPoint P) { return Info()->GetHitTest(P.X, P.Y)->HitTestCode(); }
-  static TPoint Mid(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
   int DataSetRows() {
     TADOQuery Q;
     Q.SetConnection(Conn.get());
@@ -62,7 +68,7 @@ protected:
 
 // The new-item row appends through the view's own data controller: a table view with the
 // records in memory, three tours of two columns.
-class NewItemRowTest : public ::testing::Test {
+class MemoryGridFixture : public ::testing::Test {
 protected:
   THarness H;
   std::unique_ptr<TForm> Form = MakeTestForm(Rect(50, 50, 450, 350));
@@ -100,31 +106,20 @@ protected:
     delete Level;
   }
   TcxGridTableViewInfo* Info() const { return View->ViewInfo(); }
-  TcxGridRowsViewInfo* Rows() const { return Info()->RecordsViewInfo(); }
-  TcxGridDataRowViewInfo* NewRow() const { return Rows()->NewItemRow(); }
   TcxGridDataRowViewInfo* RowOf(int ARowIndex) const {
-    for (int I = 0; I < Rows()->Count(); ++I)
-      if (Rows()->Items(I)->GridRecord()->Index() == ARowIndex) return Rows()->Items(I);
+    TcxGridRowsViewInfo* Rows = Info()->RecordsViewInfo();
+    for (int I = 0; I < Rows->Count(); ++I)
+      if (Rows->Items(I)->GridRecord()->Index() == ARowIndex) return Rows->Items(I);
     return nullptr;
-  }
-  TcxGridEditingController* EC() const { return View->Controller()->EditingController(); }
-  static TPoint Mid(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
-  void Click(TPoint ASitePoint) {
-    H.Advance(1000);
-    H.Click(View->GetSite()->ClientToScreen(ASitePoint));
-    H.RunUntilIdle();
-  }
-  void Key(Word AKey, bool AShift = false) {
-    H.Key(AKey, AShift);
-    H.RunUntilIdle();
-  }
-  void Type(const String& AText) {
-    H.Type(AText);
-    H.RunUntilIdle();
   }
   void SavePng(const char* AName) {
     if (const char* Dir = std::getenv("GRID_PNG_DIR")) H.SaveScreen(String(Dir) + "/" + AName + ".png");
   }
+};
+
+class NewItemRowTest : public WithUserInput<MemoryGridFixture> {
+protected:
+  TcxGridDataRowViewInfo* NewRow() const { return Rows()->NewItemRow(); }
   std::vector<String> Names() {
     std::vector<String> Out;
     for (int I = 0; I < View->ViewData()->RecordCount(); ++I) Out.push_back(View->ViewData()->Records(I)->DisplayTexts(0));
@@ -229,6 +224,23 @@ TEST_F(NewItemRowTest, ItsOptionsClampAndItsTextCanBeChanged) {
   H.RunUntilIdle();
   EXPECT_EQ(NewRow()->Height(), Rows()->DataRowHeight() + 2);
   EXPECT_EQ(NewRow()->GetText(), "点击这里新增一行");
+}
+
+TEST_F(NewItemRowTest, AnotherViewTakesTheRowsSettingsWithItsOptions) {
+  View->OptionsView()->SetNewItemRowInfoText("点击这里新增一行");
+  View->OptionsView()->SetNewItemRowSeparatorWidth(9);
+  View->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+  View->OptionsView()->SetGroupRowHeight(25);
+  std::unique_ptr<TcxGridTableView> Other{TcxCustomGridView::Create<TcxGridTableView>()};
+  Other->OptionsView()->Assign(View->OptionsView());
+  EXPECT_TRUE(Other->OptionsView()->NewItemRow());
+  ASSERT_NE(Other->ViewData()->NewItemRecord(), nullptr);
+  EXPECT_EQ(Other->OptionsView()->NewItemRowInfoText(), "点击这里新增一行");
+  EXPECT_EQ(Other->OptionsView()->NewItemRowSeparatorWidth(), 9);
+  EXPECT_EQ(Other->OptionsView()->GroupFooters(), gfAlwaysVisible);
+  EXPECT_EQ(Other->OptionsView()->GroupRowHeight(), 25);
+  EXPECT_TRUE(Other->OptionsView()->Indicator());
+  EXPECT_FALSE(Other->OptionsView()->GroupByBox());
 }
 
 // ---------------------------------------------------------------- keys across records and cells
@@ -382,6 +394,25 @@ TEST_F(GroupRowsTest, GroupRowsShowTheirGroupsSummariesAfterTheValue) {
   Beijing = View->ViewData()->Records(0);
   EXPECT_EQ(Beijing->GroupText(), "City : Beijing (SUM=1200.00)");
   EXPECT_EQ(RowOf(0)->GetText(), "City : Beijing (SUM=1200.00)");
+}
+
+TEST_F(GroupRowsTest, GroupRowsAreOneLineOfTheGroupFontHighWithTheirGridLine) {
+  TcxViewParams P;
+  View->Styles()->GetViewParams(vsGroup, nullptr, nullptr, P);
+  TcxCanvas* Canvas = Info()->Canvas();
+  if (P.Font) Canvas->SetFont(P.Font);
+  int Line = Canvas->TextHeight("Qq");
+  EXPECT_EQ(RowOf(0)->Height(), Line + 4 + 1);
+  View->OptionsView()->SetGridLines(glVertical);
+  H.RunUntilIdle();
+  EXPECT_EQ(RowOf(0)->Height(), Line + 4);
+  View->OptionsView()->SetGroupRowHeight(30);
+  H.RunUntilIdle();
+  EXPECT_EQ(RowOf(0)->Height(), 30);
+  // Data rows keep their own height.
+  View->ViewData()->ExpandAll();
+  H.RunUntilIdle();
+  EXPECT_EQ(RowOf(1)->Height(), Rows()->DataRowHeight());
 }
 
 TEST_F(GroupRowsTest, ExpandAllReachesEveryLevelAndCollapseAllClosesThem) {

@@ -15,12 +15,38 @@ protected:
 TEST_F(StoredLayoutTest, FilterSettingsAreListedOnlyWithTheirGroup) {
   std::vector<String> Names;
   EXPECT_TRUE(View->GetStoredProperties(Names));
-  EXPECT_TRUE(Names.empty());
+  EXPECT_EQ(Names, (std::vector<String>{"Footer", "GroupByBox", "GroupFooters", "NewItemRow"}));
+  Names.clear();
   View->SetStoredPropertyGroups(TcxCustomGridView::spgFiltering);
   View->GetStoredProperties(Names);
-  EXPECT_EQ(Names, (std::vector<String>{"FilterActive", "FilterDateTimeFormat", "FilterMaxValueListCount",
-                                        "FilterOptions", "FilterPercentWildcard", "FilterUnderscoreWildcard",
-                                        "Filter"}));
+  EXPECT_EQ(Names, (std::vector<String>{"Footer", "GroupByBox", "GroupFooters", "NewItemRow", "FilterActive",
+                                        "FilterDateTimeFormat", "FilterMaxValueListCount", "FilterOptions",
+                                        "FilterPercentWildcard", "FilterUnderscoreWildcard", "Filter"}));
+}
+
+TEST_F(StoredLayoutTest, TheRowPartsOfTheViewAreStoredAsBooleans) {
+  View->OptionsView()->SetFooter(true);
+  View->OptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
+  EXPECT_TRUE(View->GetStoredPropertyValue("Footer").AsBoolean());
+  EXPECT_FALSE(View->GetStoredPropertyValue("GroupByBox").AsBoolean());
+  EXPECT_TRUE(View->GetStoredPropertyValue("GroupFooters").AsBoolean());
+  EXPECT_FALSE(View->GetStoredPropertyValue("NewItemRow").AsBoolean());
+  // Footers shown for collapsed groups too are stored as False and come back as none.
+  View->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+  Variant Stored = View->GetStoredPropertyValue("GroupFooters");
+  EXPECT_FALSE(Stored.AsBoolean());
+  View->SetStoredPropertyValue("GroupFooters", Stored);
+  EXPECT_EQ(View->OptionsView()->GroupFooters(), gfInvisible);
+  View->SetStoredPropertyValue("GroupFooters", Variant(true));
+  EXPECT_EQ(View->OptionsView()->GroupFooters(), gfVisibleWhenExpanded);
+  View->SetStoredPropertyValue("NewItemRow", Variant(true));
+  View->SetStoredPropertyValue("Footer", Variant(false));
+  View->SetStoredPropertyValue("GroupByBox", Variant(true));
+  H.RunUntilIdle();
+  EXPECT_TRUE(View->OptionsView()->NewItemRow());
+  EXPECT_NE(Info()->RecordsViewInfo()->NewItemRow(), nullptr);
+  EXPECT_FALSE(View->OptionsView()->Footer());
+  EXPECT_TRUE(View->OptionsView()->GroupByBox());
 }
 
 TEST_F(StoredLayoutTest, AFilterSurvivesTheRoundTripThroughItsText) {

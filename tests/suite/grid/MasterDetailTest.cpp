@@ -514,6 +514,42 @@ TEST_F(MasterDetailTest, AViewCopiesAnotherAndTheKindsAreRegisteredByName) {
   }
 }
 
+TEST_F(MasterDetailTest, OpenDetailsGoWithTheirMasterWhicheverGoesFirst) {
+  MakeGrid();
+  for (int I : {0, 1}) RouteView->ViewData()->Records(I)->SetExpanded(true);
+  H.RunUntilIdle();
+  TcxCustomGridView* Clone = RouteView->ViewData()->Records(0)->ActiveDetailGridView();
+  ASSERT_NE(Clone, nullptr);
+  TcxCustomGridView* Watch = Clone;
+  Clone->AddDestroyWatch(&Watch);
+  // The pattern goes first: the clones stay with their master rows, without a pattern.
+  delete GroupView;
+  GroupView = nullptr;
+  ASSERT_EQ(Watch, Clone);
+  EXPECT_EQ(Clone->PatternGridView(), nullptr);
+  // The master view goes: its details go with it.
+  delete RouteView;
+  RouteView = nullptr;
+  EXPECT_EQ(Watch, nullptr);
+  EXPECT_EQ(ComplaintView->CloneCount(), 0);
+}
+
+TEST_F(MasterDetailTest, TheFormGoingFirstTakesTheGridLevelsAndDetailsWithIt) {
+  MakeGrid();
+  RouteView->ViewData()->Records(1)->SetExpanded(true);
+  H.RunUntilIdle();
+  TcxCustomGridView* Clone = RouteView->ViewData()->Records(1)->ActiveDetailGridView();
+  ASSERT_NE(Clone, nullptr);
+  TcxCustomGridView* Watch = Clone;
+  Clone->AddDestroyWatch(&Watch);
+  // The levels belong to the form; the views made in code outlive the grid.
+  Form.reset();
+  RouteLevel = nullptr;
+  EXPECT_EQ(Watch, nullptr);
+  EXPECT_EQ(RouteView->Grid(), nullptr);
+  EXPECT_EQ(RouteView->Level(), nullptr);
+}
+
 // ---------------------------------------------------------------- the grid's own tabs
 
 class GridTabsTest : public MasterDetailTest {

@@ -191,6 +191,17 @@ TEST_F(MasterDetailTest, ClickingTheExpandButtonShowsTheTourGroupsOfThatRoute) {
   ASSERT_EQ(DetailInfo->RecordsViewInfo()->Count(), 3);
   EXPECT_EQ(DetailInfo->RecordsViewInfo()->Items(2)->Bounds.Bottom, DetailSite->ClientHeight());
   SavePng("master-detail-expanded");
+  // The frame is drawn in the look-and-feel's detail frame colour unless the level has one.
+  EXPECT_EQ(RouteLevel->Options()->GetDetailFrameColor(), clBtnText);
+  TPoint FrameLeft{Site->GetFrameBounds().Left, Centre(Site->GetFrameBounds()).Y};
+  EXPECT_EQ(H.Pixel(Screen(RouteView, FrameLeft)) & 0xFFFFFF, ColorToRGB(clBtnText) & 0xFFFFFF);
+  RouteLevel->Options()->SetDetailFrameColor(clRed);
+  H.RunUntilIdle();
+  EXPECT_EQ(H.Pixel(Screen(RouteView, FrameLeft)) & 0xFFFFFF, ColorToRGB(clRed) & 0xFFFFFF);
+  // The tab strip is painted in the tabs background colour.
+  TRect Strip = Site->TabsViewInfo()->Bounds;
+  TPoint Free{Strip.Right - 3, Strip.Top + 3};
+  EXPECT_EQ(H.Pixel(Screen(RouteView, Free)) & 0xFFFFFF, ColorToRGB(clBtnFace) & 0xFFFFFF);
 
   // A click on the expand button again closes the row and its detail's window.
   ClickExpandButton(0);

@@ -4,6 +4,7 @@
 
 #include "platform/gfx/Graphics.h"
 #include "suite/data/cxDataSummary.h"
+#include "suite/editors-extra/cxGroupBox.h"
 #include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxEditPaintUtils.h"
 #include "suite/editors/cxListBox.h"
@@ -298,11 +299,13 @@ protected:
   }
 
 private:
-  // Editors that show the value as something other than text (a check box) paint it the
-  // way their in-place editor would, in the cell's colours.
+  // Editors that show the value as something other than text (a check box, radio buttons)
+  // paint it the way their in-place editor would, in the cell's colours.
   bool DrawThroughEditor(TcxGridDataCellViewInfo* V) {
     TcxCustomEditProperties* P = V->Item()->GetProperties();
-    if (dynamic_cast<TcxCustomCheckBoxProperties*>(P) == nullptr) return false;
+    if (dynamic_cast<TcxCustomCheckBoxProperties*>(P) == nullptr &&
+        dynamic_cast<TcxCustomButtonGroupProperties*>(P) == nullptr)
+      return false;
     DrawBackground();
     auto Style = TcxContainerStyle::Create(P->GetStyleClass(), nullptr, false);
     if (V->Params.Font) Style->SetFont(V->Params.Font);
@@ -311,6 +314,8 @@ private:
     std::unique_ptr<TcxCustomEditViewInfo> Info{CreateAs<TcxCustomEditViewInfo>(P->GetViewInfoClass())};
     ViewData->Calculate(Canvas(), V->ContentBounds(), TPoint{-10000, -10000}, 0, {}, Info.get(), false);
     ViewData->CalculateValueDependentInfo(Canvas(), V->GridRecord()->Values(V->Item()->Index()), Info.get());
+    // Captions in the cell's text colour: white on a selected row.
+    Info->TextColor = V->Params.TextColor;
     Info->Paint(Canvas());
     return true;
   }

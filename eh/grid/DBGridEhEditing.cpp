@@ -966,6 +966,9 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
   }
   if (FListStyle == iesDataList) {
     // A list the user sized opens in that size the next time.
+    // Columns the user moved in the list keep their special-row texts next time.
+    if (FDataList != nullptr && FDataList->SpecialRow()->CellsText() != column->DropDownSpecRow()->CellsText())
+      column->DropDownSpecRow()->SetCellsText(FDataList->SpecialRow()->CellsText());
     if (FDataList != nullptr && FDataList->Resized()) {
       TColumnDropDownBoxEh* box = column->DropDownBox();
       column->SetDropDownRows(static_cast<unsigned>(FDataList->ListRowCount()));

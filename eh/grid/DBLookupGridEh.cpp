@@ -344,6 +344,42 @@ int TDBLookupGridEh::TotalColumnsWidth() const {
   return w;
 }
 
+void TDBLookupGridEh::ColumnMoved(int FromIndex, int ToIndex) {
+  const int from = RawToDataColumn(FromIndex), to = RawToDataColumn(ToIndex);
+  TCustomDBGridEh::ColumnMoved(FromIndex, ToIndex);
+  if (from < 0 || to < 0 || from == to) return;
+  // The special row's cell texts go with their columns.
+  std::vector<String> cells;
+  String cur;
+  for (char c : FSpecialRow->CellsText()) {
+    if (c == ';') {
+      cells.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  cells.push_back(cur);
+  if (static_cast<int>(cells.size()) <= std::max(from, to)) cells.resize(static_cast<std::size_t>(std::max(from, to)) + 1);
+  const String moved = cells[static_cast<std::size_t>(from)];
+  cells.erase(cells.begin() + from);
+  cells.insert(cells.begin() + to, moved);
+  while (cells.size() > 1 && cells.back().empty()) cells.pop_back();
+  String joined;
+  for (std::size_t i = 0; i < cells.size(); ++i) joined += (i > 0 ? ";" : "") + cells[i];
+  FSpecialRow->SetCellsText(joined);
+  // The display field stays the same column.
+  if (FListFieldIndex == from) FListFieldIndex = to;
+  else if (from < FListFieldIndex && FListFieldIndex <= to) --FListFieldIndex;
+  else if (to <= FListFieldIndex && FListFieldIndex < from) ++FListFieldIndex;
+  if (FListActive && Columns()->IsCustomized()) {
+    String names;
+    for (int i = 0; i < Columns()->Count(); ++i) names += (i > 0 ? ";" : "") + Columns()->ColumnAt(i)->FieldName();
+    FListField = names;
+    ListChanged();
+  }
+}
+
 void TDBLookupGridEh::Resize() {
   TCustomDBGridEh::Resize();
   // A wider or narrower list spreads its columns anew.

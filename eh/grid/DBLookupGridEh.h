@@ -181,6 +181,7 @@ protected:
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   void Resize() override;
   void ColWidthsChanged() override;
+  void ColumnMoved(int FromIndex, int ToIndex) override;
   // The list data set when the grid works through its memory-table interface.
   bool MemTableMode() const { return FullScrollView(); }
 

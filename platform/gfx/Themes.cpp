@@ -153,6 +153,11 @@ void DrawButtonClass(TDeviceContext* DC, int Part, int State, const TRect& R) {
     }
     return;
   }
+  // The group box: a soft rounded frame (state 2 disabled).
+  if (Part == 4) {
+    Frame(DC, R, State == 2 ? RGB(200, 200, 200) : RGB(170, 180, 190), true);
+    return;
+  }
   // Check boxes and radio buttons: states 1..4 unchecked, 5..8 checked, 9..12 mixed.
   int S = (State - 1) % 4 + 1;
   bool Checked = State >= 5 && State <= 8, Mixed = State >= 9;
@@ -458,7 +463,10 @@ bool GetThemeColor(HTHEME Theme, int Part, int State, int Prop, COLORREF& Color)
     case TMT_FILLCOLORHINT: Color = F.Top; return true;
     case TMT_FILLCOLOR: Color = F.Bottom; return true;
     case TMT_BORDERCOLOR: Color = F.Border; return true;
-    case TMT_TEXTCOLOR: Color = (Theme == tcButton && State == 4) ? DisabledText : TextColor; return true;
+    case TMT_TEXTCOLOR:
+      // The group box has no hot or pressed look: its disabled state is 2.
+      Color = (Theme == tcButton && State == (Part == 4 ? 2 : 4)) ? DisabledText : TextColor;
+      return true;
   }
   return false;
 }

@@ -2,6 +2,8 @@
 
 #include "suite/editors/cxEditPublished.h"
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Picture.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Forms.h"
@@ -13,6 +15,7 @@
 TRAVEL_IMPLEMENT_CLASS(TcxCustomBlobEditProperties, TcxCustomPopupEditProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxBlobEditProperties, TcxCustomBlobEditProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxPopupMemo, TcxMemo)
+TRAVEL_IMPLEMENT_CLASS(TcxPopupImage, TcxImage)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomBlobEdit, TcxCustomPopupEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxBlobEdit, TcxCustomBlobEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxBlobEditViewInfo, TcxCustomTextEditViewInfo)
@@ -142,65 +145,125 @@ void TcxBlobEditViewData::GetEditContentSize(TcxCanvas* ACanvas, const Variant& 
 // The popup memo and the editor
 
 void TcxPopupMemo::DoEditKeyDown(Word& Key, TShiftState Shift) {
-  if (BlobEdit != nullptr) {
-    TcxCustomBlobEditProperties* P = BlobEdit->BlobProperties();
-    const bool Alt = Shift.Contains(ssAlt);
-    int Result = 0;
-    if ((Key == VK_F4 && !Alt) || Key == VK_ESCAPE || (Alt && (Key == VK_UP || Key == VK_DOWN)))
-      Result = P->AlwaysSaveData() && Key != VK_ESCAPE ? mrOk : mrCancel;
-    else if (Key == VK_RETURN && (Shift.Contains(ssCtrl) || !P->MemoWantReturns()))
-      Result = mrOk;
-    if (Result != 0) {
-      Key = 0;
-      BlobEdit->ClosePopupWith(Result);
-      return;
-    }
-  }
+  if (BlobEdit != nullptr && BlobEdit->PopupKeyDown(Key, Shift, BlobEdit->BlobProperties()->MemoWantReturns())) return;
   TcxMemo::DoEditKeyDown(Key, Shift);
+}
+
+void TcxPopupImage::DoEditKeyDown(Word& Key, TShiftState Shift) {
+  // A picture takes no returns: Enter always saves.
+  if (BlobEdit != nullptr && BlobEdit->PopupKeyDown(Key, Shift, false)) return;
+  TcxImage::DoEditKeyDown(Key, Shift);
+}
+
+bool TcxCustomBlobEdit::PopupKeyDown(Word& Key, TShiftState Shift, bool AWantsReturns) {
+  TcxCustomBlobEditProperties* P = BlobProperties();
+  const bool Alt = Shift.Contains(ssAlt);
+  int Result = 0;
+  if ((Key == VK_F4 && !Alt) || Key == VK_ESCAPE || (Alt && (Key == VK_UP || Key == VK_DOWN)))
+    Result = P->AlwaysSaveData() && Key != VK_ESCAPE ? mrOk : mrCancel;
+  else if (Key == VK_RETURN && (Shift.Contains(ssCtrl) || !AWantsReturns))
+    Result = mrOk;
+  if (Result == 0) return false;
+  Key = 0;
+  ClosePopupWith(Result);
+  return true;
 }
 
 TcxCustomBlobEdit::~TcxCustomBlobEdit() { DestroyPopupControls(); }
 
+TcxCustomEdit* TcxCustomBlobEdit::PopupEditor() const {
+  if (FPopupMemo != nullptr) return FPopupMemo;
+  return FPopupImage;
+}
+
+void TcxCustomBlobEdit::PopupControlEditing(TObject* Sender, bool& CanEdit) {
+  (void)Sender;
+  CanEdit = DoEditing();
+}
+
 void TcxCustomBlobEdit::CreatePopupControls() {
   DestroyPopupControls();
   TcxCustomBlobEditProperties* P = BlobProperties();
-  // Pictures, OLE objects and raw bytes are not edited here: without a popup control the
-  // popup does not open.
-  if (P->ActualBlobEditKind() != bekMemo) return;
+  // OLE objects and raw bytes are not edited here: without a popup control the popup does
+  // not open.
+  const TcxBlobEditKind Kind = P->ActualBlobEditKind();
+  if (Kind != bekMemo && Kind != bekPict) return;
   FModalResult = 0;
   const bool ReadOnly = P->GetReadOnly() || !DataBinding()->CanModifyData();
-  FPopupMemo = new TcxPopupMemo(nullptr);
-  FPopupMemo->AfterConstruction();
-  FPopupMemo->BlobEdit = this;
-  TcxMemoProperties* M = FPopupMemo->Properties();
-  M->SetCharCase(P->MemoCharCase());
-  M->SetMaxLength(P->MemoMaxLength());
-  M->SetScrollBars(P->MemoScrollBars());
-  M->SetWantReturns(P->MemoWantReturns());
-  M->SetWantTabs(P->MemoWantTabs());
-  M->SetWordWrap(P->MemoWordWrap());
-  M->SetReadOnly(ReadOnly);
-  const Variant& V = GetEditValue();
-  FOpenedText = V.VType() == varString ? V.AsString() : String();
-  FPopupMemo->SetEditValue(Variant(FOpenedText));
-  P->SetPopupControl(FPopupMemo);
+  TcxCustomEdit* Control;
+  if (Kind == bekMemo) {
+    FPopupMemo = new TcxPopupMemo(nullptr);
+    FPopupMemo->AfterConstruction();
+    FPopupMemo->BlobEdit = this;
+    TcxMemoProperties* M = FPopupMemo->Properties();
+    M->SetCharCase(P->MemoCharCase());
+    M->SetMaxLength(P->MemoMaxLength());
+    M->SetScrollBars(P->MemoScrollBars());
+    M->SetWantReturns(P->MemoWantReturns());
+    M->SetWantTabs(P->MemoWantTabs());
+    M->SetWordWrap(P->MemoWordWrap());
+    M->SetReadOnly(ReadOnly);
+    const Variant& V = GetEditValue();
+    FOpenedText = V.VType() == varString ? V.AsString() : String();
+    FPopupMemo->SetEditValue(Variant(FOpenedText));
+    P->SetPopupAutoSize(false);
+    Control = FPopupMemo;
+  } else {
+    FPopupImage = new TcxPopupImage(nullptr);
+    FPopupImage->AfterConstruction();
+    FPopupImage->BlobEdit = this;
+    TcxCustomImageProperties* I = FPopupImage->Properties();
+    I->SetShowFocusRect(false);
+    I->SetStretch(true);
+    I->SetCustomFilter(P->PictureFilter());
+    I->SetGraphicTransparency(P->PictureTransparency());
+    TcxPopupMenuItems& Items = I->PopupMenuLayout()->MenuItems;
+    if (!P->ShowPicturePopup())
+      Items = TcxPopupMenuItems{};
+    else if (!P->ShowExPopupItems())
+      Items.Exclude(pmiLoad).Exclude(pmiSave);
+    I->SetReadOnly(ReadOnly);
+    I->SetGraphicClass(P->PictureGraphicClass());
+    FPopupImage->SetEditValue(GetEditValue());
+    FOpenedPicture = SavePictureToString(FPopupImage->Picture());
+    P->SetPopupAutoSize(P->PictureAutoSize());
+    Control = FPopupImage;
+  }
+  Control->SetEditModified(false);
+  Control->Font()->Assign(Font());
+  Control->OnEditing = [this](TObject* Sender, bool& CanEdit) { PopupControlEditing(Sender, CanEdit); };
+  // The first change makes OK the popup's way out.
+  Control->GetActiveProperties()->OnChange = [this](TObject*) {
+    if (FOkButton == nullptr) return;
+    FOkButton->SetEnabled(true);
+    FOkButton->SetDefault(true);
+  };
+  P->SetPopupControl(Control);
+  CreatePopupButtons(ReadOnly);
+}
 
+void TcxCustomBlobEdit::CreatePopupButtons(bool AReadOnly) {
+  TcxCustomBlobEditProperties* P = BlobProperties();
   TWinControl* Host = PopupWindow();
   // The buttons are as high as the editor's text makes them and as wide as the wider caption.
   TcxCanvas* C = cxEditMeasureCanvas();
   C->Font()->Assign(Font());
   FButtonHeight = MulDiv(C->TextHeight("Wg"), 20, 13);
-  const String CancelCaption = ReadOnly ? "&Close" : "&Cancel";
+  const String CancelCaption = AReadOnly ? "&Close" : "&Cancel";
   FButtonWidth = C->TextWidth(CancelCaption + "00");
   FCancelButton = new TcxButton(nullptr);
   FCancelButton->SetCaption(CancelCaption);
+  FCancelButton->SetCancel(true);
+  FCancelButton->SetModalResult(mrCancel);
   FCancelButton->Font()->Assign(Font());
   FCancelButton->OnClick = [this](TObject*) { ClosePopupWith(mrCancel); };
   FCancelButton->SetParent(Host);
-  if (!ReadOnly) {
+  if (!AReadOnly) {
     FOkButton = new TcxButton(nullptr);
     FOkButton->SetCaption("&OK");
+    FOkButton->SetModalResult(mrOk);
     FOkButton->Font()->Assign(Font());
+    FOkButton->SetEnabled(PopupEditor()->EditModified());
     FOkButton->OnClick = [this](TObject*) { ClosePopupWith(mrOk); };
     FOkButton->SetParent(Host);
     FButtonWidth = std::max(FButtonWidth, C->TextWidth(String("&OK") + "00"));
@@ -211,13 +274,15 @@ void TcxCustomBlobEdit::CreatePopupControls() {
 
 void TcxCustomBlobEdit::DestroyPopupControls() {
   if (TcxCustomBlobEditProperties* P = dynamic_cast<TcxCustomBlobEditProperties*>(GetActiveProperties()))
-    if (P->PopupControl() == FPopupMemo) P->SetPopupControl(nullptr);
+    if (P->PopupControl() != nullptr && P->PopupControl() == PopupEditor()) P->SetPopupControl(nullptr);
   delete FOkButton;
   FOkButton = nullptr;
   delete FCancelButton;
   FCancelButton = nullptr;
   delete FPopupMemo;
   FPopupMemo = nullptr;
+  delete FPopupImage;
+  FPopupImage = nullptr;
 }
 
 void TcxCustomBlobEdit::DoInitPopup() {
@@ -227,13 +292,21 @@ void TcxCustomBlobEdit::DoInitPopup() {
 
 void TcxCustomBlobEdit::InitializePopupWindow() {
   TcxCustomPopupEdit::InitializePopupWindow();
-  // The memo leaves room for the button panel under it.
-  if (FPopupMemo != nullptr) FPopupMemo->SetAlign(alNone);
+  // The popup control leaves room for the button panel under it.
+  if (TcxCustomEdit* Control = PopupEditor()) Control->SetAlign(alNone);
   if (PopupWindow() != nullptr) PopupWindow()->CloseButton = false;
 }
 
 TSize TcxCustomBlobEdit::GetPopupClientPreferredSize() {
   TcxCustomBlobEditProperties* P = BlobProperties();
+  if (FPopupImage != nullptr && P->PictureAutoSize()) {
+    // The picture at its own size with a small margin, and the button panel under it.
+    TGraphic* G = FPopupImage->Picture()->Graphic();
+    const int W = G != nullptr && !G->Empty() ? G->Width() : 0;
+    const int H = G != nullptr && !G->Empty() ? G->Height() : 0;
+    return {std::max(W + 4, P->PopupMinWidth()),
+            std::max(H + 4 + FButtonHeight + FButtonHeight / 3, P->PopupMinHeight())};
+  }
   return {std::max(P->PopupWidth(), P->PopupMinWidth()), std::max(P->PopupHeight(), P->PopupMinHeight())};
 }
 
@@ -265,16 +338,35 @@ void TcxCustomBlobEdit::PopupWindowClosed(TObject* Sender) {
   TcxCustomBlobEditProperties* P = BlobProperties();
   const int Result = FModalResult;
   FModalResult = 0;
-  if (FPopupMemo != nullptr) {
-    const String Text = FPopupMemo->Lines()->Text();
-    // A popup left without OK or Cancel (a key, the focus moving away) saves only with
-    // AlwaysSaveData.
-    const bool Save = Result == mrOk || (Result != mrCancel && P->AlwaysSaveData());
-    if (Text != FOpenedText && Save && DoEditing()) {
-      InternalSetEditValue(Variant(Text), true);
+  // A popup left without OK or Cancel (a key, the focus moving away) saves only with
+  // AlwaysSaveData.
+  const bool Save = Result == mrOk || (Result != mrCancel && P->AlwaysSaveData());
+  // The controls' own modified flags do not last: leaving them validates and clears them.
+  const bool Modified = FPopupMemo != nullptr ? FPopupMemo->Lines()->Text() != FOpenedText
+                        : FPopupImage != nullptr && SavePictureToString(FPopupImage->Picture()) != FOpenedPicture;
+  if (Modified && Save && DoEditing()) {
+    if (FPopupMemo != nullptr) {
+      InternalSetEditValue(Variant(FPopupMemo->Lines()->Text()), true);
       SetEditModified(true);
-      if (P->ImmediatePost() && CanPostEditValue() && ValidateEdit(true)) InternalPostEditValue(false);
+    } else {
+      InternalSetEditValue(FPopupImage->GetEditValue(), true);
+      SetEditModified(true);
+      // The host sees the picture before it is kept, and may still refuse the change.
+      LockEditValueChanging(true);
+      try {
+        if (P->OnAssignPicture) P->OnAssignPicture(this, FPopupImage->Picture());
+        SaveModified();
+        DoEditing();
+        RestoreModified();
+      } catch (...) {
+        LockEditValueChanging(false);
+        DestroyPopupControls();
+        LockChangeEvents(false);
+        throw;
+      }
+      LockEditValueChanging(false);
     }
+    if (P->ImmediatePost() && CanPostEditValue() && ValidateEdit(true)) InternalPostEditValue(false);
   }
   DestroyPopupControls();
   LockChangeEvents(false);
@@ -305,8 +397,34 @@ void TcxCustomBlobEditProperties::Assign(TPersistent* Source) {
     FMemoWantReturns = S->FMemoWantReturns;
     FMemoWantTabs = S->FMemoWantTabs;
     FMemoWordWrap = S->FMemoWordWrap;
+    FPictureAutoSize = S->FPictureAutoSize;
+    FPictureFilter = S->FPictureFilter;
+    FPictureGraphicClass = S->FPictureGraphicClass;
+    FPictureTransparency = S->FPictureTransparency;
+    FShowPicturePopup = S->FShowPicturePopup;
+    FShowExPopupItems = S->FShowExPopupItems;
+    OnAssignPicture = S->OnAssignPicture;
   }
   EndUpdate();
+}
+
+TClass TcxCustomBlobEditProperties::GetDefaultGraphicClass() {
+  const std::vector<TClass>& Classes = GetRegisteredGraphicClasses();
+  return Classes.empty() ? nullptr : Classes.front();
+}
+
+void TcxCustomBlobEditProperties::SetPictureGraphicClass(TClass Value) {
+  if (FPictureGraphicClass == Value) return;
+  FPictureGraphicClass = Value;
+  Changed();
+}
+
+void TcxCustomBlobEditProperties::SetPictureGraphicClassName(const String& Value) {
+  if (Value.empty()) {
+    SetPictureGraphicClass(nullptr);
+    return;
+  }
+  if (TClass C = GetGraphicClassByName(Value)) SetPictureGraphicClass(C);
 }
 
 void TcxCustomBlobEditProperties::SetBlobEditKind(TcxBlobEditKind Value) {
@@ -422,4 +540,21 @@ TRAVEL_PUBLISHED(TcxBlobEditProperties) {
   P.Property("MemoWantReturns", &S::MemoWantReturns, &S::SetMemoWantReturns).Default(true);
   P.Property("MemoWantTabs", &S::MemoWantTabs, &S::SetMemoWantTabs).Default(true);
   P.Property("MemoWordWrap", &S::MemoWordWrap, &S::SetMemoWordWrap).Default(true);
+  P.Property("OnAssignPicture", &S::OnAssignPicture);
+  P.Property("PictureAutoSize", &S::PictureAutoSize, &S::SetPictureAutoSize).Default(true);
+  P.Property("PictureFilter", [](S& O) { return O.PictureFilter(); },
+             [](S& O, const String& V) { O.SetPictureFilter(V); });
+  P.Property("PictureGraphicClassName", &S::PictureGraphicClassName, &S::SetPictureGraphicClassName)
+      .Stored([](const S& O) {
+        return O.PictureGraphicClass() != TBitmap::StaticClass() && O.PictureGraphicClass() != nullptr;
+      });
+  // An empty class name is no default either, yet streams as nothing: this flag carries it.
+  P.Property("IsPictureGraphicClassNameEmpty", [](S& O) { return O.PictureGraphicClass() == nullptr; },
+             [](S& O, bool V) {
+               if (V) O.SetPictureGraphicClass(nullptr);
+             })
+      .Default(false);
+  P.Property("PictureTransparency", &S::PictureTransparency, &S::SetPictureTransparency).Default(gtDefault);
+  P.Property("ShowExPopupItems", &S::ShowExPopupItems, &S::SetShowExPopupItems).Default(true);
+  P.Property("ShowPicturePopup", &S::ShowPicturePopup, &S::SetShowPicturePopup).Default(true);
 }

@@ -2,6 +2,7 @@
 // text, a picture, an OLE object or raw bytes) in a cell.
 #pragma once
 
+#include "suite/editors-extra/cxImage.h"
 #include "suite/editors/cxDropDownEdit.h"
 #include "suite/editors/cxMemo.h"
 
@@ -40,6 +41,25 @@ public:
   void SetMemoWantTabs(bool Value) { FMemoWantTabs = Value; }
   bool MemoWordWrap() const { return FMemoWordWrap; }
   void SetMemoWordWrap(bool Value) { FMemoWordWrap = Value; }
+  // The picture popup's settings, handed to its image editor.
+  bool PictureAutoSize() const { return FPictureAutoSize; }
+  void SetPictureAutoSize(bool Value) { FPictureAutoSize = Value; }
+  const String& PictureFilter() const { return FPictureFilter; }
+  void SetPictureFilter(const String& Value) { FPictureFilter = Value; }
+  TClass PictureGraphicClass() const { return FPictureGraphicClass; }
+  void SetPictureGraphicClass(TClass Value);
+  String PictureGraphicClassName() const { return FPictureGraphicClass ? String(FPictureGraphicClass->Name) : String(); }
+  // A name no registered class has changes nothing; an empty one sets none.
+  void SetPictureGraphicClassName(const String& Value);
+  TcxImageTransparency PictureTransparency() const { return FPictureTransparency; }
+  void SetPictureTransparency(TcxImageTransparency Value) { FPictureTransparency = Value; }
+  // The picture popup has its context menu; ShowExPopupItems adds Load and Save As to it.
+  bool ShowPicturePopup() const { return FShowPicturePopup; }
+  void SetShowPicturePopup(bool Value) { FShowPicturePopup = Value; }
+  bool ShowExPopupItems() const { return FShowExPopupItems; }
+  void SetShowExPopupItems(bool Value) { FShowExPopupItems = Value; }
+  virtual TClass GetDefaultGraphicClass();
+  TcxImageAssignPictureEvent OnAssignPicture;
 
   // Replaces bekAuto, once and for good, by the kind the bound data suggests. While that
   // data is not there (a closed data set) the kind stays automatic.
@@ -70,6 +90,12 @@ private:
   bool FMemoWantReturns = true;
   bool FMemoWantTabs = true;
   bool FMemoWordWrap = true;
+  bool FPictureAutoSize = true;
+  String FPictureFilter;
+  TClass FPictureGraphicClass = GetRegisteredGraphicClasses().front();
+  TcxImageTransparency FPictureTransparency = gtDefault;
+  bool FShowPicturePopup = true;
+  bool FShowExPopupItems = true;
 };
 
 // A BLOB cell as an icon (bpsIcon) or a short text: the icon's place and which icon it is.
@@ -119,6 +145,15 @@ public:
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
 };
 
+// The picture shown in the popup: Enter saves, the other keys as in the memo.
+class TcxPopupImage : public TcxImage {
+  TRAVEL_CLASS(TcxPopupImage, TcxImage)
+public:
+  explicit TcxPopupImage(TComponent* AOwner = nullptr) : TcxImage(AOwner) {}
+  TcxCustomBlobEdit* BlobEdit = nullptr;
+  void DoEditKeyDown(Word& Key, TShiftState Shift) override;
+};
+
 class TcxCustomBlobEdit : public TcxCustomPopupEdit {
   TRAVEL_CLASS(TcxCustomBlobEdit, TcxCustomPopupEdit)
 public:
@@ -143,16 +178,26 @@ public:
   // Closes the popup with the given result (mrOk saves, mrCancel discards).
   void ClosePopupWith(int AModalResult);
   TcxPopupMemo* PopupMemo() const { return FPopupMemo; }
+  TcxPopupImage* PopupImage() const { return FPopupImage; }
+  // The memo or the image while the popup exists.
+  TcxCustomEdit* PopupEditor() const;
+  // The popup control's OnEditing: may the editor change its value?
+  virtual void PopupControlEditing(TObject* Sender, bool& CanEdit);
+  // Closes the popup when a key of the popup control asks for it; true when it did.
+  bool PopupKeyDown(Word& Key, TShiftState Shift, bool AWantsReturns);
   TcxButton* OkButton() const { return FOkButton; }
   TcxButton* CancelButton() const { return FCancelButton; }
   // The common width of the popup's buttons, from their captions.
   int ButtonWidth() const { return FButtonWidth; }
 
 private:
+  void CreatePopupButtons(bool AReadOnly);
   TcxPopupMemo* FPopupMemo = nullptr;
+  TcxPopupImage* FPopupImage = nullptr;
   TcxButton* FOkButton = nullptr;
   TcxButton* FCancelButton = nullptr;
   String FOpenedText;
+  String FOpenedPicture;
   int FModalResult = 0;
   int FButtonWidth = 0;
   int FButtonHeight = 0;

@@ -610,3 +610,17 @@ void TcxPopupCalendar::MouseMove(TShiftState Shift, int X, int Y) {
     }
   }
 }
+
+// Published properties ------------------------------------------------------------------------
+
+#include "platform/ui/ControlTypeInfo.h"
+
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TDateButton, "btnClear", "btnToday")
+TRAVEL_IMPLEMENT_SET_TYPEINFO(TDateButtons, TDateButton)
+
+TRAVEL_PUBLISHED(TcxCalendar) {
+  using C = TcxCalendar;
+  P.Property("FlatLook", &C::FlatLook, &C::SetFlatLook).Default(true);
+  P.Property("VisibleButtons", &C::VisibleButtons, &C::SetVisibleButtons).Default(TDateButtons{btnClear, btnToday});
+  P.Property("OnDateChosen", &C::OnDateChosen);
+}

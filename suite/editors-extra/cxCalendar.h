@@ -163,3 +163,6 @@ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
 };
+
+TRAVEL_DECLARE_TYPEINFO(TDateButton);
+TRAVEL_DECLARE_TYPEINFO(TDateButtons);

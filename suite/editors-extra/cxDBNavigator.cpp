@@ -194,3 +194,22 @@ void TcxDBNavigator::DoAction(int AButtonIndex) {
     default: break;
   }
 }
+
+// Published properties ------------------------------------------------------------------------
+
+#include "platform/ui/ControlTypeInfo.h"
+
+namespace {
+template <class T>
+void PublishNavigator(TPublisher<T>& P) {
+  P.Property("Buttons", [](T& O) { return O.Buttons(); }, [](T& O, TcxNavigatorControlButtons* V) { O.Buttons()->Assign(V); });
+  P.Property("LookAndFeel", [](T& O) { return O.LookAndFeel(); }, [](T& O, TcxLookAndFeel* V) { O.LookAndFeel()->Assign(V); });
+}
+}  // namespace
+
+TRAVEL_PUBLISHED(TcxNavigator) { PublishNavigator(P); }
+
+TRAVEL_PUBLISHED(TcxDBNavigator) {
+  PublishNavigator(P);
+  P.Property("DataSource", &TcxDBNavigator::DataSource, &TcxDBNavigator::SetDataSource);
+}

@@ -7,7 +7,11 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WinApi.h"
+#include "platform/gfx/Themes.h"
+#include "suite/editors/cxEditPaintUtils.h"
+#include "suite/foundation/cxContainer.h"
 #include "suite/foundation/cxGraphics.h"
+#include "suite/foundation/dxThemeManager.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGroupBoxProperties, TcxCustomEditProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGroupBox, TcxCustomEdit)
@@ -15,6 +19,10 @@ TRAVEL_IMPLEMENT_CLASS(TcxButtonGroupItem, TCollectionItem)
 TRAVEL_IMPLEMENT_CLASS(TcxButtonGroupItems, TOwnedCollection)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomButtonGroupProperties, TcxCustomGroupBoxProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomButtonGroup, TcxCustomGroupBox)
+TRAVEL_IMPLEMENT_CLASS(TcxGroupBoxViewInfo, TcxCustomTextEditViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGroupBoxViewData, TcxCustomEditViewData)
+TRAVEL_IMPLEMENT_CLASS(TcxButtonGroupViewInfo, TcxGroupBoxViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxButtonGroupViewData, TcxGroupBoxViewData)
 
 namespace {
 // Text measured in a font on a private canvas (the font may go away afterwards).
@@ -27,6 +35,71 @@ TSize MeasureText(TFont* AFont, const String& AText) {
 }  // namespace
 
 TClass TcxCustomGroupBoxProperties::GetEditClass() { return TcxCustomGroupBox::StaticClass(); }
+TClass TcxCustomGroupBoxProperties::GetViewDataClass() { return TcxGroupBoxViewData::StaticClass(); }
+TClass TcxCustomGroupBoxProperties::GetViewInfoClass() { return TcxGroupBoxViewInfo::StaticClass(); }
+
+TcxEditBorderStyle cxGroupBoxBorderStyle(TcxEditBorderStyle AStyle, int AHotState) {
+  static const TcxEditBorderStyle Table[2][6] = {
+      {ebsNone, ebsSingle, ebsThick, ebsFlat, ebs3D, ebsSingle},   // no hot tracking, or not hot
+      {ebsFlat, ebsThick, ebsThick, ebsFlat, ebs3D, ebsSingle}};  // hot
+  return Table[AHotState == 2 ? 1 : 0][AStyle];
+}
+
+// The view data and view info ---------------------------------------------------------------------
+
+void TcxGroupBoxViewInfo::Paint(TcxCanvas* ACanvas) {
+  // In a cell the box is its background; a control draws its frame and caption itself.
+  ACanvas->SetBrushColor(BackColor);
+  ACanvas->FillRect(Bounds());
+}
+
+TcxCustomGroupBox* TcxGroupBoxViewData::CaptionedBox() const {
+  if (IsInplace()) return nullptr;
+  auto* Box = dynamic_cast<TcxCustomGroupBox*>(Edit);
+  return Box != nullptr && Box->CaptionAlignment() != alCenterCenter ? Box : nullptr;
+}
+
+TcxEditBorderStyle TcxGroupBoxViewData::GetEditBorderStyle(int AHotState) {
+  if (IsInplace()) return ebsNone;
+  return cxGroupBoxBorderStyle(BorderStyle(), AHotState);
+}
+
+void TcxGroupBoxViewData::GetBorderExtent(TRect& AExtent) {
+  TcxCustomEditViewData::GetBorderExtent(AExtent);
+  TcxCustomGroupBox* Box = CaptionedBox();
+  if (Box == nullptr) return;
+  const int h = Box->CaptionHeight();
+  switch (Box->CaptionAlignment() / 3) {
+    case 0: AExtent.Top = h / 2 + 1; break;
+    case 1: AExtent.Bottom = h / 2 + 1; break;
+    case 2: AExtent.Left = h / 2; break;
+    default: AExtent.Right = h / 2; break;
+  }
+}
+
+void TcxGroupBoxViewData::GetClientExtent(TcxCustomEditViewInfo* AViewInfo, TRect& AExtent) {
+  (void)AViewInfo;
+  // The border alone: a group box has neither scroll bars nor edit buttons.
+  TcxCustomEditViewData::GetBorderExtent(AExtent);
+  TcxCustomGroupBox* Box = CaptionedBox();
+  if (Box == nullptr) return;
+  const int h = Box->CaptionHeight() + 3;
+  switch (Box->CaptionAlignment() / 3) {
+    case 0: AExtent.Top = h; break;
+    case 1: AExtent.Bottom = h; break;
+    case 2: AExtent.Left = h; break;
+    default: AExtent.Right = h; break;
+  }
+}
+
+bool TcxGroupBoxViewData::HasShadow() {
+  // The shadow falls right and below: a caption there would sit on it.
+  if (auto* Box = dynamic_cast<TcxCustomGroupBox*>(Edit)) {
+    const TcxCaptionAlignment A = Box->CaptionAlignment();
+    if ((A >= alBottomLeft && A <= alBottomRight) || (A >= alRightTop && A <= alRightBottom)) return false;
+  }
+  return TcxCustomEditViewData::HasShadow();
+}
 
 // The group box ------------------------------------------------------------------------------------
 
@@ -72,13 +145,10 @@ int TcxCustomGroupBox::CaptionHeight() {
 }
 
 TRect TcxCustomGroupBox::GetClientExtent() {
-  TRect E{2, 2, 2, 2};  // the etched frame
-  if (IsInplace() || FAlignment == alCenterCenter) return E;
-  const int h = CaptionHeight() + 3;
-  if (FAlignment <= alTopRight) E.Top = h;
-  else if (FAlignment <= alBottomRight) E.Bottom = h;
-  else if (FAlignment <= alLeftBottom) E.Left = h;
-  else E.Right = h;
+  auto VD = CreateViewData();
+  InitializeViewData(VD.get());
+  TRect E;
+  VD->GetClientExtent(ViewInfo(), E);
   return E;
 }
 
@@ -92,25 +162,127 @@ TRect TcxCustomGroupBox::CaptionRect() {
   const int h = MeasureText(Style()->Font(), "Qq").cy;
   const int w = MeasureText(Style()->Font(), FVisibleCaption).cx;
   const int W = Width(), H = Height();
+  // The shadow takes 3 pixels on the right and at the bottom.
+  const int s = ViewInfo()->ShadowOn ? 3 : 0;
   switch (FAlignment) {
     case alTopLeft: return Rect(8, 0, 8 + w, h);
-    case alTopCenter: return ::Bounds((W - w) / 2, 0, w, h);
-    case alTopRight: return ::Bounds(W - 8 - w, 0, w, h);
+    case alTopCenter: return ::Bounds((W - s - w) / 2, 0, w, h);
+    case alTopRight: return ::Bounds(W - 8 - w - s, 0, w, h);
     case alBottomLeft: return Rect(8, H - h - 2, 8 + w, H - 2);
-    case alBottomCenter: return ::Bounds((W - w) / 2, H - h - 2, w, h);
-    case alBottomRight: return ::Bounds(W - 8 - w, H - h - 2, w, h);
+    case alBottomCenter: return ::Bounds((W - s - w) / 2, H - h - 2, w, h);
+    case alBottomRight: return ::Bounds(W - 8 - w - s, H - h - 2, w, h);
     case alLeftTop: return Rect(-1, 8, h - 1, 8 + w);
     case alLeftCenter: {
-      const int bottom = H - (H - w) / 2;
+      const int bottom = H - s - (H - s - w) / 2;
       return Rect(-1, bottom - w, h - 1, bottom);
     }
-    case alLeftBottom: return Rect(-1, H - 8 - w, h - 1, H - 8);
+    case alLeftBottom: return Rect(-1, H - s - 8 - w, h - 1, H - s - 8);
     case alRightTop: return Rect(W - h + 1, 8, W + 1, 8 + w);
     case alRightCenter: return ::Bounds(W - h + 1, (H - w) / 2, h, w);
     case alRightBottom: return Rect(W - h + 1, H - 8 - w, W + 1, H - 8);
-    case alCenterCenter: return ::Bounds((W - w) / 2, (H - h) / 2, w, h);
+    case alCenterCenter: return ::Bounds((W - s - w) / 2, (H - s - h) / 2, w, h);
   }
   return {};
+}
+
+bool TcxCustomGroupBox::IsNativePainted() {
+  return Style()->LookAndFeel()->NativeStyle() && AreVisualStylesAvailable(dxThemeClassBit(totButton));
+}
+
+void TcxCustomGroupBox::DrawFrame(TcxCanvas* C, const TRect& ACaptionRect, int h) {
+  const int W = Width(), H = Height();
+  const int Side = FAlignment / 3;  // 0 top, 1 bottom, 2 left, 3 right, 4 centre
+  const TColor Back = Style()->Color();
+  if (IsNativePainted()) {
+    // The theme's group box, with the caption's gap cut out of it.
+    TRect r = Rect(0, 0, W, H);
+    switch (Side) {
+      case 0: r.Top += h / 2; break;
+      case 1: r.Bottom -= h / 2; break;
+      case 2: r.Left += h / 2; break;
+      case 3: r.Right -= h / 2; break;
+      default: break;
+    }
+    std::unique_ptr<TcxRegion> Saved = C->GetClipRegion();
+    const HTHEME Theme = OpenTheme(totButton);
+    const int State = Enabled() ? 1 : 2;
+    C->SetBrushColor(Back);
+    C->FillRect(ClientRect());
+    if (Side != 4 && !IsRectEmpty(ACaptionRect)) C->ExcludeClipRect(ACaptionRect);
+    DrawThemeBackground(Theme, C->Handle(), 4, State, r);
+    C->SetClipRegion(*Saved, rcmCopy);
+    return;
+  }
+  TcxCustomEditViewInfo* V = ViewInfo();
+  const TcxEditBorderStyle BS = V->BorderStyle;
+  const int BW = GetBorderStyleWidth(BS);
+  // The frame rectangle: the client rectangle with the caption side mirroring the opposite one,
+  // grown by the border's width.
+  const TRect E = V->BorderExtent;
+  TRect r = Rect(E.Left, E.Top, W - E.Right, H - E.Bottom);
+  switch (Side) {
+    case 0: r.Top = r.Left; break;
+    case 1: r.Bottom = H - (W - r.Right); break;
+    case 2: r.Left = r.Top; break;
+    case 3: r.Right = W - (H - r.Bottom); break;
+    default: break;
+  }
+  InflateRect(r, BW, BW);
+  // What lies outside the frame: the parent under a shadow, else the box's background.
+  C->SetBrushColor(V->ShadowOn && Parent() != nullptr ? Parent()->Color() : Back);
+  C->FillRect(ClientRect());
+  C->SetBrushColor(Back);
+  C->FillRect(r);
+  // The frame line's distance from the caption side.
+  const int d = Side == 4 ? BW : h / 2 - BW + 1;
+  if (V->ShadowOn) {
+    TRect S = r;
+    C->SetBrushColor(Parent() != nullptr ? Parent()->Color() : Back);
+    if (BS != ebsNone) {
+      if (Side == 0) {
+        C->FillRect(Rect(S.Right, S.Top, S.Right + 3, d + 3));
+        S.Top = d;
+      } else if (Side == 2) {
+        C->FillRect(Rect(S.Left, S.Bottom, d + 2, S.Bottom + 3));
+        S.Left = d - 1;
+      }
+    }
+    DrawContainerShadow(C, S);
+  }
+  C->SetBrushColor(Back);
+  switch (Side) {
+    case 0: C->FillRect(Rect(r.Left, r.Top, r.Right, d)); r.Top = d; break;
+    case 1: C->FillRect(Rect(r.Left, H - d, r.Right, r.Bottom)); r.Bottom = H - d; break;
+    case 2: C->FillRect(Rect(r.Left, r.Top, d - 1, r.Bottom)); r.Left = d - 1; break;
+    case 3: C->FillRect(Rect(W - d + 1, r.Top, r.Right, r.Bottom)); r.Right = W - d + 1; break;
+    default: break;
+  }
+  const TcxBorders Edges = Style()->Edges();
+  const TRect Outer = r;
+  switch (BS) {
+    case ebsSingle: C->FrameRect(r, Style()->BorderColor(), 1, Edges); InflateRect(r, -1, -1); break;
+    case ebsThick: C->FrameRect(r, Style()->BorderColor(), 2, Edges); InflateRect(r, -2, -2); break;
+    case ebsFlat:
+      C->FrameRect(r, clBtnShadow, 1, Edges);
+      InflateRect(r, -1, -1);
+      C->FrameRect(r, clBtnHighlight, 1, Edges);
+      InflateRect(r, -1, -1);
+      break;
+    case ebs3D:
+      // Etched: a light frame one pixel right and down under the shadow frame.
+      C->FrameRect(Rect(r.Left + 1, r.Top + 1, r.Right, r.Bottom), clBtnHighlight, 1, Edges);
+      C->FrameRect(Rect(r.Left, r.Top, r.Right - 1, r.Bottom - 1), clBtnShadow, 1, Edges);
+      C->SetBrushColor(Back);
+      C->FillRect(Rect(r.Left, r.Bottom - 1, r.Left + 1, r.Bottom));
+      C->FillRect(Rect(r.Right - 1, r.Top, r.Right, r.Top + 1));
+      InflateRect(r, -2, -2);
+      break;
+    default: break;
+  }
+  C->SetBrushColor(Back);
+  if (!Edges.Contains(bTop) && BS != ebsNone && BS != ebsUltraFlat)
+    C->FillRect(Rect(Outer.Left, Outer.Top, Outer.Right, Outer.Top + (BS == ebsSingle ? 1 : 2)));
+  C->FillRect(r);
 }
 
 void TcxCustomGroupBox::Paint() {
@@ -123,33 +295,36 @@ void TcxCustomGroupBox::Paint() {
   }
   C->SetFont(Style()->Font());
   const int h = C->TextHeight("Qq");
-  // The frame line runs through the middle of the caption.
-  TRect F = ClientRect();
-  if (FAlignment != alCenterCenter) {
-    if (FAlignment <= alTopRight) F.Top = h / 2;
-    else if (FAlignment <= alBottomRight) F.Bottom -= h / 2 + 2;
-    else if (FAlignment <= alLeftBottom) F.Left = h / 2;
-    else F.Right -= h / 2;
+  const bool Native = IsNativePainted();
+  TColor TextColor = Enabled() ? Style()->Font()->Color() : TColor(clBtnShadow);
+  if (Native) {
+    COLORREF Themed;
+    if (GetThemeColor(OpenTheme(totButton), 4, Enabled() ? 1 : 2, TMT_TEXTCOLOR, Themed)) TextColor = TColor(Themed);
   }
-  C->FillRect(ClientRect());
-  // The etched frame: a light frame one pixel right and down, the shadow frame over it.
-  C->FrameRect(Rect(F.Left + 1, F.Top + 1, F.Right, F.Bottom), clBtnHighlight);
-  C->FrameRect(Rect(F.Left, F.Top, F.Right - 1, F.Bottom - 1), clBtnShadow);
-  if (FVisibleCaption.empty()) return;
+  if (FVisibleCaption.empty()) {
+    DrawFrame(C, TRect{}, h);
+    return;
+  }
   const TRect R = CaptionRect();
-  C->SetBrushColor(Back);
-  C->FillRect(R);
+  DrawFrame(C, R, h);
   TFont* Font = FCaptionFont.get();
-  Font->SetColor(Enabled() ? Style()->Font()->Color() : clBtnShadow);
+  Font->SetColor(TextColor);
   C->SetFont(Font);
+  C->SetBrushColor(Back);
   if (IsVerticalCaption()) {
+    if (Native) C->Brush()->SetStyle(bsClear);
+    else C->FillRect(R);
     C->Brush()->SetStyle(bsClear);
     if (FAlignment <= alLeftBottom) C->Canvas()->TextOut(R.Left, R.Bottom - 1, FVisibleCaption);
     else C->Canvas()->TextOut(R.Right, R.Top + 1, FVisibleCaption);
-    C->Brush()->SetStyle(bsSolid);
   } else {
-    C->DrawText(FVisibleCaption, R, cxtfLeft | cxtfVCenter | cxtfSingleLine | cxtfShowPrefix, Enabled());
+    // Over the background brush, which hides the frame line behind the caption.
+    if (Native) C->Brush()->SetStyle(bsClear);
+    else C->FillRect(R);
+    C->Brush()->SetStyle(bsClear);
+    C->DrawText(FVisibleCaption, R, cxtfLeft | cxtfVCenter | cxtfSingleLine | cxtfShowPrefix, true);
   }
+  C->Brush()->SetStyle(bsSolid);
 }
 
 void TcxCustomGroupBox::Dispatch(TMessage& Message) {
@@ -264,6 +439,97 @@ int TcxCustomButtonGroupProperties::GetColumnCount() {
   const int C = std::max(1, std::min(FColumns, Count));
   const int Rows = (Count + C - 1) / C;
   return (Count + Rows - 1) / Rows;
+}
+
+int TcxCustomButtonGroupProperties::GetRowCount() {
+  const int Count = FItems ? FItems->Count() : 0;
+  const int Columns = std::max(1, GetColumnCount());
+  return std::max(1, (Count + Columns - 1) / Columns);
+}
+
+// The button group's view data --------------------------------------------------------------------
+
+void TcxButtonGroupViewInfo::ShiftBy(int DX, int DY) {
+  TcxGroupBoxViewInfo::ShiftBy(DX, DY);
+  for (TcxGroupBoxButtonInfo& B : Items) OffsetRect(B.Bounds, DX, DY);
+}
+
+int TcxButtonGroupViewData::GetDrawTextFlags(bool AMultiLine) {
+  auto* P = static_cast<TcxCustomButtonGroupProperties*>(Properties());
+  return AMultiLine && P->WordWrap() ? 1697 : 609;
+}
+
+void TcxButtonGroupViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button,
+                                       TShiftState Shift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
+  TcxGroupBoxViewData::Calculate(ACanvas, ABounds, P, Button, Shift, AViewInfo, AIsMouseEvent);
+  auto* V = static_cast<TcxButtonGroupViewInfo*>(AViewInfo);
+  auto* Props = static_cast<TcxCustomButtonGroupProperties*>(Properties());
+  V->Items.clear();
+  const int Rows = Props->GetRowCount();
+  for (int I = 0; I < Props->Items()->Count(); ++I)
+    V->Items.push_back({Props->Items()->Items(I)->Caption(), I / Rows, I % Rows, TRect{}});
+  GetButtonMetrics(V->Metrics);
+  V->CaptionFlags = GetDrawTextFlags(MultiLine);
+  CalculateButtonsBounds(ABounds, V);
+}
+
+void TcxButtonGroupViewData::CalculateButtonsBounds(const TRect& ABounds, TcxButtonGroupViewInfo* AViewInfo) {
+  auto* Props = static_cast<TcxCustomButtonGroupProperties*>(Properties());
+  if (AViewInfo->Items.empty()) return;
+  TRect E;
+  GetClientExtent(AViewInfo, E);
+  const TcxButtonGroupMetrics& M = AViewInfo->Metrics;
+  const int Columns = std::max(1, Props->GetColumnCount());
+  const int Rows = Props->GetRowCount();
+  const int ColumnWidth =
+      (ABounds.Width() + M.LayoutWidthCorrection - E.Left - E.Right - (Columns - 1) * M.ColumnSpacing) / Columns;
+  const int RowHeight = (ABounds.Height() - E.Top - E.Bottom) / Rows;
+  int Top = ABounds.Top + E.Top;
+  if (auto* Box = dynamic_cast<TcxCustomGroupBox*>(Edit); Box != nullptr && !IsInplace() && !Box->Caption().empty())
+    Top = ((ABounds.Height() - E.Top - E.Bottom) % Rows) / 2 + ABounds.Top + E.Top - 2;
+  for (TcxGroupBoxButtonInfo& B : AViewInfo->Items)
+    B.Bounds = ::Bounds((ColumnWidth + M.ColumnSpacing) * B.Column + ABounds.Left + E.Left + M.LeftIndent,
+                        RowHeight * B.Row + Top, ColumnWidth, RowHeight);
+}
+
+void TcxButtonGroupViewData::GetEditContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                                const TcxEditSizeProperties& AEditSizeProperties, TSize& ASize) {
+  (void)AEditValue;
+  auto* Props = static_cast<TcxCustomButtonGroupProperties*>(Properties());
+  ACanvas->SetFont(Style()->Font());
+  TcxButtonGroupMetrics M;
+  GetButtonMetrics(M);
+  const int Line = ACanvas->TextHeight("Zg") + GetTextContentMargins(this).Top;
+  TcxButtonGroupItems* Items = Props->Items();
+  if (Items->Count() == 0) {
+    ASize = {0, Line};
+    return;
+  }
+  const int Columns = std::max(1, Props->GetColumnCount());
+  const int Rows = Props->GetRowCount();
+  if (AEditSizeProperties.Width < 0) {
+    int Widest = 0;
+    for (int I = 0; I < Items->Count(); ++I)
+      Widest = std::max(Widest, int(ACanvas->TextWidth(StripHotkey(Items->Items(I)->Caption()))));
+    ASize.cx = (Widest + M.GlyphGap + M.GlyphWidth) * Columns + (Columns - 1) * M.ColumnSpacing + M.RightMargin;
+    ASize.cy = std::max(M.GlyphHeight, Line) * Rows;
+    return;
+  }
+  // A given width: the captions share it out and may wrap.
+  TRect E;
+  TcxCustomEditViewData::GetBorderExtent(E);
+  const int CaptionWidth = std::max(1, (AEditSizeProperties.Width + M.WidthCorrection - E.Left - E.Right -
+                                        (Columns - 1) * M.ColumnSpacing) / Columns - M.GlyphWidth - M.CaptionIndent);
+  MultiLine = true;
+  const int Flags = GetDrawTextFlags(true) & ~cxtfVCenter;
+  int Tallest = 0;
+  for (int I = 0; I < Items->Count(); ++I) {
+    TRect R = Rect(0, 0, CaptionWidth, 0);
+    ACanvas->CalcTextRect(Items->Items(I)->Caption(), R, Flags);
+    Tallest = std::max(Tallest, int(R.Height()));
+  }
+  ASize.cx = AEditSizeProperties.Width;
+  ASize.cy = std::max(Line, Tallest + GetTextContentMargins(this).Top) * Rows;
 }
 
 void TcxCustomButtonGroupProperties::SetColumns(int Value) {
@@ -397,6 +663,16 @@ int TcxCustomButtonGroup::GetFocusedButtonIndex() const {
   for (int I = 0; I < int(FButtons.size()); ++I)
     if (FButtons[size_t(I)]->Focused()) return I;
   return -1;
+}
+
+void TcxCustomButtonGroup::ActivateByMouse(TShiftState Shift, int X, int Y, TcxCustomEditData*& AEditData) {
+  Activate(AEditData);
+  if (!HandleAllocated()) return;
+  const int I = GetButtonIndexAt(TPoint{X - Left(), Y - Top()});
+  if (I < 0) return;
+  TWinControl* B = Buttons(I);
+  const LPARAM Pos = LPARAM(((B->Width() / 2) & 0xFFFF) | (((B->Height() / 2) & 0xFFFF) << 16));
+  SendMessage(B->Handle(), Shift.Contains(ssLeft) ? WM_LBUTTONDOWN : WM_LBUTTONUP, ShiftStateToMouseKeys(Shift), Pos);
 }
 
 bool TcxCustomButtonGroup::Focused() const { return TcxCustomGroupBox::Focused() || GetFocusedButtonIndex() >= 0; }

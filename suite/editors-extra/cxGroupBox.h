@@ -8,6 +8,7 @@
 
 #include "platform/rtl/Collection.h"
 #include "suite/editors/cxEdit.h"
+#include "suite/editors/cxTextEdit.h"
 
 enum TcxCaptionAlignment {
   alTopLeft, alTopCenter, alTopRight, alBottomLeft, alBottomCenter, alBottomRight, alLeftTop, alLeftCenter,
@@ -19,6 +20,38 @@ class TcxCustomGroupBoxProperties : public TcxCustomEditProperties {
 public:
   explicit TcxCustomGroupBoxProperties(TPersistent* AOwner) : TcxCustomEditProperties(AOwner) {}
   TClass GetEditClass() override;
+  TClass GetViewDataClass() override;
+  TClass GetViewInfoClass() override;
+};
+
+// The frame a group box draws for a border style: hot tracking (AHotState 1 not hot, 2 hot)
+// thickens a single line and raises a missing one; the ultra-flat style is drawn single.
+TcxEditBorderStyle cxGroupBoxBorderStyle(TcxEditBorderStyle AStyle, int AHotState);
+
+// A group box (or button group) laid out in a rectangle: in a cell it is only background.
+class TcxGroupBoxViewInfo : public TcxCustomTextEditViewInfo {
+  TRAVEL_CLASS(TcxGroupBoxViewInfo, TcxCustomTextEditViewInfo)
+public:
+  TcxGroupBoxViewInfo() = default;
+  void Paint(TcxCanvas* ACanvas) override;
+  // The side the buttons' glyphs sit on (1 left).
+  int GlyphSide = 0;
+};
+
+// The frame's extents follow the caption: the frame line runs through the caption's middle,
+// and the contents start below (or beside) the whole caption.
+class TcxGroupBoxViewData : public TcxCustomEditViewData {
+  TRAVEL_CLASS(TcxGroupBoxViewData, TcxCustomEditViewData)
+public:
+  using TcxCustomEditViewData::TcxCustomEditViewData;
+  TcxEditBorderStyle GetEditBorderStyle(int AHotState) override;
+  void GetBorderExtent(TRect& AExtent) override;
+  void GetClientExtent(TcxCustomEditViewInfo* AViewInfo, TRect& AExtent) override;
+  bool HasShadow() override;
+
+protected:
+  // The group box whose caption shapes the frame: null in a cell or without a control.
+  class TcxCustomGroupBox* CaptionedBox() const;
 };
 
 class TcxCustomGroupBox : public TcxCustomEdit {
@@ -44,6 +77,8 @@ public:
   int CaptionHeight();
   // Space taken by the frame and caption on each side (left, top, right, bottom).
   TRect GetClientExtent();
+  // The frame as drawn now: the style's border, hot tracking applied.
+  TcxEditBorderStyle EffectiveBorderStyle() const { return ViewInfo()->BorderStyle; }
   // Where the caption text goes, in client coordinates (empty without a caption).
   TRect CaptionRect();
   // The child the caption's accelerator moves to: the first in tab order that can take the focus.
@@ -52,6 +87,9 @@ public:
 protected:
   void Paint() override;
   void AdjustClientRect(TRect& R) const override;
+  // The frame with the caption's gap left open; the native theme's or the border style's.
+  void DrawFrame(TcxCanvas* ACanvas, const TRect& ACaptionRect, int ACaptionHeight);
+  bool IsNativePainted();
 
 private:
   TcxCaptionAlignment FAlignment = alTopLeft;
@@ -99,6 +137,54 @@ private:
   int FNotifyAction = 0;
 };
 
+// One button of a button group laid out in a rectangle.
+struct TcxGroupBoxButtonInfo {
+  String Caption;
+  int Column = 0, Row = 0;
+  TRect Bounds;
+};
+
+// The sizes a button group's layout and measuring use (a kind of button fills them in).
+struct TcxButtonGroupMetrics {
+  int CaptionIndent = 0;           // between the glyph and the caption when painting
+  int WidthCorrection = 0;         // added to a given width when measuring captions
+  int GlyphGap = 0;                // between the glyph and the caption when measuring
+  int RightMargin = 0;             // after the last column when measuring
+  int LeftIndent = 0;              // before the first column
+  int LayoutWidthCorrection = 0;   // added to the width shared out among the columns
+  int ColumnSpacing = 0;
+  int GlyphWidth = 0, GlyphHeight = 0;
+};
+
+class TcxButtonGroupViewInfo : public TcxGroupBoxViewInfo {
+  TRAVEL_CLASS(TcxButtonGroupViewInfo, TcxGroupBoxViewInfo)
+public:
+  TcxButtonGroupViewInfo() = default;
+  void ShiftBy(int DX, int DY) override;
+  std::vector<TcxGroupBoxButtonInfo> Items;
+  // Canvas text flags of the captions.
+  int CaptionFlags = 0;
+  TcxButtonGroupMetrics Metrics;
+};
+
+// Lays the buttons out in columns, items filling a column before the next, and measures
+// the captions for the content size.
+class TcxButtonGroupViewData : public TcxGroupBoxViewData {
+  TRAVEL_CLASS(TcxButtonGroupViewData, TcxGroupBoxViewData)
+public:
+  using TcxGroupBoxViewData::TcxGroupBoxViewData;
+  void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button, TShiftState Shift,
+                 TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  void GetEditContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
+                          const TcxEditSizeProperties& AEditSizeProperties, TSize& ASize) override;
+  virtual void CalculateButtonsBounds(const TRect& ABounds, TcxButtonGroupViewInfo* AViewInfo);
+  // Canvas text flags: word-wrapped captions when multi-line text is allowed and WordWrap is set.
+  virtual int GetDrawTextFlags(bool AMultiLine);
+  virtual void GetButtonMetrics(TcxButtonGroupMetrics& AMetrics) = 0;
+  // Whether captions may take several lines (a host's size request switches it on).
+  bool MultiLine = false;
+};
+
 class TcxCustomButtonGroupProperties : public TcxCustomGroupBoxProperties {
   TRAVEL_CLASS(TcxCustomButtonGroupProperties, TcxCustomGroupBoxProperties)
 public:
@@ -111,6 +197,8 @@ public:
   virtual std::unique_ptr<TcxButtonGroupItems> CreateItems();
   // Columns actually used: a short last column may leave columns empty.
   virtual int GetColumnCount();
+  // Rows of the layout: the items shared out among the columns.
+  int GetRowCount();
 
   int Columns() const { return FColumns; }
   void SetColumns(int Value);
@@ -142,6 +230,8 @@ public:
   void PropertiesChanged(TObject* Sender) override;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   bool Focused() const override;
+  // In a cell: the click that activated the editor goes on to the button under it.
+  void ActivateByMouse(TShiftState Shift, int X, int Y, TcxCustomEditData*& AEditData) override;
 
   int ButtonCount() const { return int(FButtons.size()); }
   TWinControl* Buttons(int Index) const { return FButtons.at(size_t(Index)); }

@@ -4,6 +4,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/Strings.h"
@@ -85,13 +86,106 @@ String SavePictureToString(TPicture* APicture) {
 // ---------------------------------------------------------------------------------------------
 // TcxPopupMenuLayout and TcxCustomImageProperties
 
+TcxPopupMenuLayout::TcxPopupMenuLayout() = default;
+TcxPopupMenuLayout::~TcxPopupMenuLayout() = default;
+
 void TcxPopupMenuLayout::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TcxPopupMenuLayout*>(Source)) {
     MenuItems = S->MenuItems;
     CustomMenuItemCaption = S->CustomMenuItemCaption;
+    SetCustomMenuItemGlyph(S->FCustomMenuItemGlyph.get());
     return;
   }
   TPersistent::Assign(Source);
+}
+
+TBitmap* TcxPopupMenuLayout::CustomMenuItemGlyph() {
+  if (!FCustomMenuItemGlyph) FCustomMenuItemGlyph = std::make_unique<TBitmap>();
+  return FCustomMenuItemGlyph.get();
+}
+
+void TcxPopupMenuLayout::SetCustomMenuItemGlyph(TBitmap* Value) {
+  if (Value == nullptr) {
+    FCustomMenuItemGlyph.reset();
+    return;
+  }
+  if (Value != FCustomMenuItemGlyph.get()) CustomMenuItemGlyph()->Assign(Value);
+}
+
+bool TcxPopupMenuLayout::HasCustomMenuItemGlyph() const {
+  return FCustomMenuItemGlyph != nullptr && !FCustomMenuItemGlyph->Empty();
+}
+
+namespace {
+constexpr TColor MenuImageBack = TColor(0x008080);  // olive, the transparent colour
+
+// Draws one command picture into a 16 x 16 bitmap on the transparent colour.
+void PaintMenuImage(TCanvas* C, int Index) {
+  C->Brush()->SetColor(MenuImageBack);
+  C->FillRect(Rect(0, 0, 16, 16));
+  auto Box = [&](TColor Colour, const TRect& R) {
+    C->Brush()->SetColor(Colour);
+    C->FillRect(R);
+  };
+  auto Sheet = [&](int X, int Y, int W, int H) {  // a page with lines of text
+    Box(clBlack, Rect(X, Y, X + W, Y + H));
+    Box(clWhite, Rect(X + 1, Y + 1, X + W - 1, Y + H - 1));
+    for (int L = Y + 3; L < Y + H - 2; L += 2) Box(clNavy, Rect(X + 2, L, X + W - 2, L + 1));
+  };
+  switch (Index) {
+    case 0:  // Cut: scissors, two rings under crossing blades
+      for (int I = 0; I < 7; ++I) {
+        Box(clBlack, Rect(4 + I, 1 + I, 5 + I, 2 + I));
+        Box(clBlack, Rect(11 - I, 1 + I, 12 - I, 2 + I));
+      }
+      for (int X : {2, 9}) {
+        Box(clNavy, Rect(X, 9, X + 5, 15));
+        Box(MenuImageBack, Rect(X + 1, 10, X + 4, 14));
+      }
+      break;
+    case 1:  // Copy: two pages, one over the other
+      Sheet(1, 1, 9, 11);
+      Sheet(6, 4, 9, 11);
+      break;
+    case 2:  // Paste: a clipboard with a page on it
+      Box(TColor(0x004080), Rect(1, 2, 12, 15));
+      Box(clGray, Rect(4, 1, 9, 4));
+      Sheet(6, 6, 9, 10);
+      break;
+    case 3:  // Delete: a red cross
+      for (int I = 0; I < 10; ++I) {
+        Box(clRed, Rect(3 + I, 3 + I, 5 + I, 4 + I));
+        Box(clRed, Rect(11 - I, 3 + I, 13 - I, 4 + I));
+      }
+      break;
+    case 4:  // Load: an opened folder
+      Box(TColor(0x00C0C0), Rect(1, 4, 7, 6));
+      Box(TColor(0x008080), Rect(1, 6, 14, 14));
+      Box(clYellow, Rect(3, 8, 15, 14));
+      Box(clBlack, Rect(1, 14, 15, 15));
+      break;
+    default:  // Save As: a disk with its label and shutter
+      Box(clNavy, Rect(1, 1, 15, 15));
+      Box(clWhite, Rect(3, 2, 13, 8));
+      Box(clSilver, Rect(4, 10, 12, 15));
+      Box(clNavy, Rect(9, 11, 11, 14));
+      break;
+  }
+}
+}  // namespace
+
+TImageList* cxImageMenuImages() {
+  static std::unique_ptr<TImageList> List;
+  if (!List) {
+    List = std::make_unique<TImageList>(16, 16);
+    for (int I = 0; I < 6; ++I) {
+      TBitmap Image;
+      Image.SetSize(16, 16);
+      PaintMenuImage(Image.Canvas(), I);
+      List->AddMasked(&Image, clDefault);
+    }
+  }
+  return List.get();
 }
 
 void TcxCustomImageProperties::Assign(TPersistent* Source) {
@@ -108,6 +202,7 @@ void TcxCustomImageProperties::Assign(TPersistent* Source) {
     FCustomFilter = S->FCustomFilter;
     FPopupMenuLayout.Assign(&S->FPopupMenuLayout);
     OnCustomClick = S->OnCustomClick;
+    OnAssignPicture = S->OnAssignPicture;
     SetGraphicClass(S->FGraphicClass);
     SetGraphicTransparency(S->FGraphicTransparency);
     SetStretch(S->FStretch);
@@ -320,6 +415,7 @@ void TcxCustomImage::PictureChanged(TObject* Sender) {
   // A picture given in code, or by a command of the user, becomes the value.
   TcxCustomEdit::InternalSetEditValue(GetEditValue(), true);
   if (FUserAction) SetEditModified(true);
+  DoChange();
   if (HandleAllocated()) Invalidate();
 }
 
@@ -411,10 +507,30 @@ void TcxCustomImage::KeyPress(char32_t& Key) {
   }
 }
 
+void TcxCustomImageProperties::ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError,
+                                                    TcxCustomEdit* AEdit) {
+  (void)ADisplayValue, (void)AErrorText, (void)AError;
+  auto* Image = dynamic_cast<TcxCustomImage*>(AEdit);
+  if (Image == nullptr) return;
+  Image->LockEditValueChanging(true);
+  try {
+    if (OnAssignPicture) OnAssignPicture(this, Image->Picture());
+    Image->SaveModified();
+    Image->SetModifiedAfterEnter(false);
+    Image->DoEditing();
+    Image->RestoreModified();
+  } catch (...) {
+    Image->LockEditValueChanging(false);
+    throw;
+  }
+  Image->LockEditValueChanging(false);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Published properties
 
 #include "platform/ui/ControlTypeInfo.h"
+#include "suite/editors/cxEditPublished.h"
 
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxImageTransparency, "gtDefault", "gtOpaque", "gtTransparent")
 
@@ -436,8 +552,28 @@ TRAVEL_PUBLISHED(TcxImageProperties) {
   P.Property("GraphicTransparency", &T::GraphicTransparency, &T::SetGraphicTransparency).Default(gtDefault);
   P.Property("ShowFocusRect", &T::ShowFocusRect, &T::SetShowFocusRect).Default(true);
   P.Property("Stretch", &T::Stretch, &T::SetStretch).Default(false);
+  P.Property("PopupMenuLayout", [](T& O) { return O.PopupMenuLayout(); },
+             [](T& O, TcxPopupMenuLayout* V) { O.SetPopupMenuLayout(V); });
+  PublishReadOnly(P);
+  P.Property("ImmediatePost", &T::ImmediatePost, &T::SetImmediatePost).Default(false);
+  P.Property("OnAssignPicture", &T::OnAssignPicture);
   P.Property("OnChange", &T::OnChange);
+  P.Property("OnCustomClick", &T::OnCustomClick);
   P.Property("OnEditValueChanged", &T::OnEditValueChanged);
+}
+
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxPopupMenuItem, "pmiCut", "pmiCopy", "pmiPaste", "pmiDelete", "pmiLoad", "pmiSave",
+                               "pmiCustom")
+TRAVEL_IMPLEMENT_SET_TYPEINFO(TcxPopupMenuItems, TcxPopupMenuItem)
+
+TRAVEL_PUBLISHED(TcxPopupMenuLayout) {
+  using L = TcxPopupMenuLayout;
+  P.Property("MenuItems", &L::GetMenuItems, &L::SetMenuItems)
+      .Default(TcxPopupMenuItems{pmiCut, pmiCopy, pmiPaste, pmiDelete, pmiLoad, pmiSave});
+  P.Property("CustomMenuItemCaption", [](L& O) { return O.CustomMenuItemCaption; },
+             [](L& O, const String& V) { O.CustomMenuItemCaption = V; });
+  P.Property("CustomMenuItemGlyph", [](L& O) { return O.CustomMenuItemGlyph(); }, &L::SetCustomMenuItemGlyph)
+      .Stored(&L::HasCustomMenuItemGlyph);
 }
 
 TRAVEL_PUBLISHED(TcxImage) {
@@ -472,6 +608,9 @@ void TcxCustomImage::CustomClick() {
 TPopupMenu* TcxCustomImage::ContextMenu() {
   if (FContextMenu == nullptr) {
     FContextMenu = new TPopupMenu(this);
+    // The shared command pictures and, after them, the custom item's glyph of this editor.
+    FMenuImages = new TImageList(16, 16, this);
+    FContextMenu->SetImages(FMenuImages);
     for (int I = 0; I < miCount; ++I) {
       auto* Item = new TMenuItem(FContextMenu);
       Item->OnClick = [this, I](TObject*) {
@@ -488,6 +627,8 @@ TPopupMenu* TcxCustomImage::ContextMenu() {
           }
         });
       };
+      constexpr int ImageOf[miCount] = {0, 1, 2, 3, -1, 4, 5, -1, -1};
+      Item->SetImageIndex(ImageOf[I]);
       FContextMenu->Items()->Add(Item);
     }
   }
@@ -520,6 +661,18 @@ void TcxCustomImage::UpdateContextMenu() {
     Item->SetCaption(States[I].Caption);
     Item->SetVisible(States[I].Visible);
     Item->SetEnabled(States[I].Enabled);
+  }
+  // The custom glyph may have changed since the last popup: the list is built anew.
+  FMenuImages->Assign(cxImageMenuImages());
+  TMenuItem* Custom = FContextMenu->Items()->Items(miCustom);
+  Custom->SetImageIndex(-1);
+  if (P->PopupMenuLayout()->HasCustomMenuItemGlyph()) {
+    TBitmap* Glyph = P->PopupMenuLayout()->CustomMenuItemGlyph();
+    TBitmap Fitted;
+    Fitted.SetSize(16, 16);
+    Fitted.Canvas()->StretchDraw(Rect(0, 0, 16, 16), Glyph);
+    // Drawn transparent: the glyph's bottom-left colour shows what is behind it.
+    Custom->SetImageIndex(FMenuImages->AddMasked(&Fitted, clDefault));
   }
 }
 

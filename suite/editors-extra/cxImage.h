@@ -7,6 +7,8 @@
 
 #include "suite/editors/cxEdit.h"
 
+class TBitmap;
+class TImageList;
 class TPicture;
 class TPopupMenu;
 
@@ -23,16 +25,34 @@ inline constexpr TResStringRec cxSMenuItemCaptionDelete{65018, "&Delete"};
 inline constexpr TResStringRec cxSMenuItemCaptionLoad{65019, "&Load..."};
 inline constexpr TResStringRec cxSMenuItemCaptionSave{65020, "Save &As..."};
 
+// Fired when a picture edited by the user is about to become the value.
+using TcxImageAssignPictureEvent = std::function<void(TObject* Sender, TPicture* Picture)>;
+
 // Which commands the image editor's own context menu offers.
 class TcxPopupMenuLayout : public TPersistent {
   TRAVEL_CLASS(TcxPopupMenuLayout, TPersistent)
 public:
-  TcxPopupMenuLayout() = default;
+  TcxPopupMenuLayout();
+  ~TcxPopupMenuLayout() override;
   void Assign(TPersistent* Source) override;
   TcxPopupMenuItems MenuItems{pmiCut, pmiCopy, pmiPaste, pmiDelete, pmiLoad, pmiSave};
+  TcxPopupMenuItems GetMenuItems() const { return MenuItems; }
+  void SetMenuItems(TcxPopupMenuItems Value) { MenuItems = Value; }
   String CustomMenuItemCaption;
+  // The custom item's picture: made empty on first read; none frees it, a bitmap is copied.
+  TBitmap* CustomMenuItemGlyph();
+  void SetCustomMenuItemGlyph(TBitmap* Value);
+  bool HasCustomMenuItemGlyph() const;
+
+private:
+  std::unique_ptr<TBitmap> FCustomMenuItemGlyph;
 };
 TRAVEL_DECLARE_TYPEINFO(TcxImageTransparency);
+TRAVEL_DECLARE_TYPEINFO(TcxPopupMenuItem);
+TRAVEL_DECLARE_TYPEINFO(TcxPopupMenuItems);
+
+// The 16 x 16 pictures of the context menu's commands, Cut to Save As in menu order.
+TImageList* cxImageMenuImages();
 
 // The graphic classes a picture value may hold, first the bitmap.
 const std::vector<TClass>& GetRegisteredGraphicClasses();
@@ -61,6 +81,9 @@ public:
     (void)AEditFocused;
     return 0;
   }
+  // Before a picture the user changed is posted: OnAssignPicture sees it, then the editor asks
+  // once more whether it may change its value.
+  void ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError, TcxCustomEdit* AEdit) override;
 
   virtual TClass GetDefaultGraphicClass();
   // GraphicClass, or the bitmap when none is set and ABitmapWhenNone asks for it.
@@ -86,6 +109,7 @@ public:
   TcxPopupMenuLayout* PopupMenuLayout() { return &FPopupMenuLayout; }
   void SetPopupMenuLayout(TcxPopupMenuLayout* Value) { FPopupMenuLayout.Assign(Value); }
   TNotifyEvent OnCustomClick;
+  TcxImageAssignPictureEvent OnAssignPicture;
 
 private:
   String FCaption;
@@ -181,6 +205,7 @@ private:
   void UpdateContextMenu();
   std::unique_ptr<TPicture> FPicture;
   TPopupMenu* FContextMenu = nullptr;  // owned by the control
+  TImageList* FMenuImages = nullptr;   // owned by the control
   bool FSettingValue = false;
   bool FUserAction = false;
 };

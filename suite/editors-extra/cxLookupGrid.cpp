@@ -605,10 +605,22 @@ TcxCustomLookupGrid::TcxCustomLookupGrid(TComponent* AOwner)
   SetColor(clWindow);
   SetParentColor(false);
   SetBounds(Left(), Top(), 250, 200);
-  SetScrollBars(ssVertical);
   TcxDialogKeyKinds Keys = WantedKeys();
   Keys.Include(dkkArrows);
   SetWantedKeys(Keys);
+}
+
+void TcxCustomLookupGrid::AfterConstruction() {
+  TcxControl::AfterConstruction();
+  SetScrollBars(ssVertical);
+}
+
+void TcxCustomLookupGrid::CreateWnd() {
+  if (VScrollBar() == nullptr) {
+    CreateScrollBars();
+    SetScrollBars(ssVertical);
+  }
+  TcxControl::CreateWnd();
 }
 
 TcxCustomLookupGrid::~TcxCustomLookupGrid() {

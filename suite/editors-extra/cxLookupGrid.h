@@ -264,6 +264,15 @@ class TcxCustomLookupGrid : public TcxControl {
   TRAVEL_CLASS(TcxCustomLookupGrid, TcxControl)
 public:
   explicit TcxCustomLookupGrid(TComponent* AOwner = nullptr);
+  // Makes the scroll bars; the list scrolls only vertically.
+  void AfterConstruction() override;
+
+protected:
+  // A list made without them (the one a drop-down keeps in its settings, made without a
+  // window system) gets its scroll bar with its window.
+  void CreateWnd() override;
+
+public:
   ~TcxCustomLookupGrid() override;
   // Subclasses create their controller in their own constructor through this.
   void InitDataController(std::unique_ptr<TcxCustomDataController> AController);

@@ -578,3 +578,47 @@ void TcxNavigatorControlNotifier::RemoveNavigator(IcxNavigatorOwner* ANavigator)
 void TcxNavigatorControlNotifier::RefreshNavigators() {
   for (IcxNavigatorOwner* n : std::vector<IcxNavigatorOwner*>(FList)) n->RefreshButtonStates();
 }
+
+// Published properties ------------------------------------------------------------------------
+
+#include "platform/ui/ControlTypeInfo.h"
+
+TRAVEL_PUBLISHED(TcxNavigatorButton) {
+  using B = TcxNavigatorButton;
+  P.Property("Enabled", &B::Enabled, &B::SetEnabled).Default(true);
+  P.Property("Hint", [](B& O) { return O.Hint(); }, [](B& O, const String& V) { O.SetHint(V); });
+  P.Property("ImageIndex", &B::ImageIndex, &B::SetImageIndex).Default(-1);
+  // Written only once assigned: a button made visible in code stays so when read back.
+  P.Property("Visible", &B::Visible, &B::SetVisible).NoDefault().Stored(&B::IsVisibleStored);
+}
+
+namespace {
+// The fifteen buttons by their names, each read as the button and assigned into it.
+template <int Index>
+void PublishNavigatorButton(TPublisher<TcxNavigatorControlButtons>& P, const char* AName) {
+  using N = TcxNavigatorControlButtons;
+  P.Property(AName, [](N& O) { return O.Buttons(Index); }, [](N& O, TcxNavigatorButton* V) { O.Buttons(Index)->Assign(V); });
+}
+}  // namespace
+
+TRAVEL_PUBLISHED(TcxNavigatorControlButtons) {
+  using N = TcxNavigatorControlButtons;
+  P.Property("ConfirmDelete", &N::ConfirmDelete, &N::SetConfirmDelete).Default(true);
+  P.Property("Images", &N::Images, &N::SetImages);
+  PublishNavigatorButton<NBDI_FIRST>(P, "First");
+  PublishNavigatorButton<NBDI_PRIORPAGE>(P, "PriorPage");
+  PublishNavigatorButton<NBDI_PRIOR>(P, "Prior");
+  PublishNavigatorButton<NBDI_NEXT>(P, "Next");
+  PublishNavigatorButton<NBDI_NEXTPAGE>(P, "NextPage");
+  PublishNavigatorButton<NBDI_LAST>(P, "Last");
+  PublishNavigatorButton<NBDI_INSERT>(P, "Insert");
+  PublishNavigatorButton<NBDI_DELETE>(P, "Delete");
+  PublishNavigatorButton<NBDI_EDIT>(P, "Edit");
+  PublishNavigatorButton<NBDI_POST>(P, "Post");
+  PublishNavigatorButton<NBDI_CANCEL>(P, "Cancel");
+  PublishNavigatorButton<NBDI_REFRESH>(P, "Refresh");
+  PublishNavigatorButton<NBDI_SAVEBOOKMARK>(P, "SaveBookmark");
+  PublishNavigatorButton<NBDI_GOTOBOOKMARK>(P, "GotoBookmark");
+  PublishNavigatorButton<NBDI_FILTER>(P, "Filter");
+  P.Property("OnButtonClick", &N::OnButtonClick);
+}

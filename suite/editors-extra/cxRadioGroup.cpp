@@ -5,6 +5,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
 #include "suite/foundation/cxGraphics.h"
+#include "suite/foundation/cxLookAndFeelPainters.h"
 #include "suite/foundation/cxRadioImages.h"
 #include "suite/foundation/dxThemeManager.h"
 
@@ -16,6 +17,8 @@ TRAVEL_IMPLEMENT_CLASS(TcxRadioGroupProperties, TcxCustomRadioGroupProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomRadioGroupButton, TcxRadioButton)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomRadioGroup, TcxCustomButtonGroup)
 TRAVEL_IMPLEMENT_CLASS(TcxRadioGroup, TcxCustomRadioGroup)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomRadioGroupViewInfo, TcxButtonGroupViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomRadioGroupViewData, TcxButtonGroupViewData)
 
 TcxRadioButton::TcxRadioButton(TComponent* AOwner)
     : TRadioButton(AOwner), FLookAndFeel(std::make_unique<TcxLookAndFeel>(this)) {
@@ -200,6 +203,72 @@ void TcxCustomRadioGroupProperties::AfterConstruction() {
 }
 
 TClass TcxCustomRadioGroupProperties::GetEditClass() { return TcxRadioGroup::StaticClass(); }
+TClass TcxCustomRadioGroupProperties::GetViewDataClass() { return TcxCustomRadioGroupViewData::StaticClass(); }
+TClass TcxCustomRadioGroupProperties::GetViewInfoClass() { return TcxCustomRadioGroupViewInfo::StaticClass(); }
+
+// The radio group in a rectangle ----------------------------------------------------------------
+
+void TcxCustomRadioGroupViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button,
+                                            TShiftState Shift, TcxCustomEditViewInfo* AViewInfo,
+                                            bool AIsMouseEvent) {
+  auto* V = static_cast<TcxCustomRadioGroupViewInfo*>(AViewInfo);
+  V->GlyphSide = 1;
+  TcxButtonGroupViewData::Calculate(ACanvas, ABounds, P, Button, Shift, AViewInfo, AIsMouseEvent);
+  V->SetBackColor(Style()->Color());
+  V->Painter = Style()->LookAndFeel()->GetPainterClass();
+  if (Edit != nullptr) CalculateValueDependentInfo(ACanvas, Edit->GetEditValue(), AViewInfo);
+}
+
+void TcxCustomRadioGroupViewData::CalculateValueDependentInfo(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                                              TcxCustomEditViewInfo* AViewInfo) {
+  (void)ACanvas;
+  auto* V = static_cast<TcxCustomRadioGroupViewInfo*>(AViewInfo);
+  V->ItemIndex = static_cast<TcxCustomRadioGroupProperties*>(Properties())->IndexOfValue(AEditValue);
+  V->CaptionFlags = GetDrawTextFlags(MultiLine);
+}
+
+void TcxCustomRadioGroupViewData::GetButtonMetrics(TcxButtonGroupMetrics& M) {
+  const bool Native = NativeStyle() && AreVisualStylesAvailable(dxThemeClassBit(totButton));
+  const bool InPlace = IsInplace();
+  M.CaptionIndent = Native ? 1 : 3;
+  M.WidthCorrection = InPlace ? -5 : -6;
+  M.GlyphGap = Native ? 5 : 7;
+  M.RightMargin = InPlace ? 1 : 6;
+  M.LeftIndent = InPlace ? 1 : 6;
+  M.LayoutWidthCorrection = InPlace ? -2 : -6;
+  M.ColumnSpacing = 0;
+  TcxRadioButtonImageList* Images = GetRadioButtonImages();
+  M.GlyphWidth = Images->GlyphWidth();
+  M.GlyphHeight = Images->GlyphHeight();
+}
+
+void TcxCustomRadioGroupViewInfo::Paint(TcxCanvas* ACanvas) {
+  ACanvas->SetBrushColor(BackColor);
+  ACanvas->FillRect(Bounds());
+  for (int I = 0; I < int(Items.size()); ++I) DrawButton(ACanvas, I);
+}
+
+void TcxCustomRadioGroupViewInfo::DrawButton(TcxCanvas* ACanvas, int AIndex) {
+  const TcxGroupBoxButtonInfo& B = Items[size_t(AIndex)];
+  if (IsRectEmpty(B.Bounds)) return;
+  std::unique_ptr<TcxRegion> Saved = ACanvas->GetClipRegion();
+  ACanvas->IntersectClipRect(B.Bounds);
+  const TRect Glyph = ::Bounds(B.Bounds.Left, B.Bounds.Top + (B.Bounds.Height() - Metrics.GlyphHeight) / 2,
+                               Metrics.GlyphWidth, Metrics.GlyphHeight);
+  TcxCustomLookAndFeelPainterClass P = Painter != nullptr ? Painter : TcxStandardLookAndFeelPainter::Class();
+  P->DrawRadioButton(ACanvas, Glyph.Left, Glyph.Top, Enabled ? cxbsNormal : cxbsDisabled, AIndex == ItemIndex, false,
+                     BackColor);
+  ACanvas->ExcludeClipRect(Glyph);
+  ACanvas->SetBrushColor(BackColor);
+  ACanvas->FillRect(B.Bounds);
+  ACanvas->SetClipRegion(*Saved, rcmCopy);
+  TRect Text = Rect(Glyph.Right + 5, B.Bounds.Top, B.Bounds.Right - 1, B.Bounds.Bottom);
+  if (Font != nullptr) ACanvas->SetFont(Font);
+  ACanvas->Font()->SetColor(TextColor);
+  ACanvas->Brush()->SetStyle(bsClear);
+  ACanvas->DrawText(B.Caption, Text, CaptionFlags, true);
+  ACanvas->Brush()->SetStyle(bsSolid);
+}
 
 std::unique_ptr<TcxButtonGroupItems> TcxCustomRadioGroupProperties::CreateItems() {
   return std::make_unique<TcxRadioGroupItems>(this);

@@ -77,6 +77,8 @@ public:
   void AfterConstruction() override;
   void Assign(TPersistent* Source) override;
   TClass GetEditClass() override;
+  TClass GetViewDataClass() override;
+  TClass GetViewInfoClass() override;
   std::unique_ptr<TcxButtonGroupItems> CreateItems() override;
   int GetColumnCount() override { return std::max(1, TcxCustomButtonGroupProperties::GetColumnCount()); }
   bool CanCompareEditValue() override { return true; }
@@ -97,6 +99,30 @@ public:
 private:
   String FDefaultCaption;
   Variant FDefaultValue = Null();
+};
+
+// A radio group laid out in a rectangle: one glyph and caption per item, the item holding the
+// value checked. A grid paints its cells with it.
+class TcxCustomRadioGroupViewInfo : public TcxButtonGroupViewInfo {
+  TRAVEL_CLASS(TcxCustomRadioGroupViewInfo, TcxButtonGroupViewInfo)
+public:
+  TcxCustomRadioGroupViewInfo() = default;
+  void Paint(TcxCanvas* ACanvas) override;
+  virtual void DrawButton(TcxCanvas* ACanvas, int AIndex);
+  // The checked item, -1 for none.
+  int ItemIndex = -1;
+  TcxCustomLookAndFeelPainterClass Painter = nullptr;
+};
+
+class TcxCustomRadioGroupViewData : public TcxButtonGroupViewData {
+  TRAVEL_CLASS(TcxCustomRadioGroupViewData, TcxButtonGroupViewData)
+public:
+  using TcxButtonGroupViewData::TcxButtonGroupViewData;
+  void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button, TShiftState Shift,
+                 TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
+  void CalculateValueDependentInfo(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                   TcxCustomEditViewInfo* AViewInfo) override;
+  void GetButtonMetrics(TcxButtonGroupMetrics& AMetrics) override;
 };
 
 class TcxRadioGroupProperties : public TcxCustomRadioGroupProperties {

@@ -26,10 +26,45 @@
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridDataController, TcxCustomDataController)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableView, TcxCustomGridView)
+TRAVEL_IMPLEMENT_CLASS(TcxGridDefaultValuesProvider, TcxCustomEditDefaultValuesProvider)
 
 // ---------------------------------------------------------------- items
 
+TcxGridItemDataBinding::TcxGridItemDataBinding(TcxCustomGridTableItem* AItem) : FItem(AItem) {}
+
+// Out of line: the provider's destructor takes it out of every properties object first.
+TcxGridItemDataBinding::~TcxGridItemDataBinding() = default;
+
 TcxCustomDataController* TcxGridItemDataBinding::DataController() const { return FItem->GridView()->DataController(); }
+
+std::unique_ptr<TcxCustomEditDefaultValuesProvider> TcxGridItemDataBinding::CreateDefaultValuesProvider() {
+  return std::make_unique<TcxGridDefaultValuesProvider>(this);
+}
+
+TcxCustomEditDefaultValuesProvider* TcxGridItemDataBinding::DefaultValuesProvider() {
+  if (!FDefaultValuesProvider) FDefaultValuesProvider = CreateDefaultValuesProvider();
+  return FDefaultValuesProvider.get();
+}
+
+IcxEditDefaultValuesProvider* TcxGridItemDataBinding::GetDefaultValuesProvider() { return DefaultValuesProvider(); }
+
+bool TcxGridItemDataBinding::IsDisplayFormatDefined() {
+  const int I = FItem->Index();
+  TcxCustomDataController* DC = DataController();
+  return I >= 0 && I < DC->GetItemCount() && DC->GetItemTextStored(I);
+}
+
+bool TcxGridDefaultValuesProvider::IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) {
+  (void)AIsCurrencyValueAccepted;
+  return FBinding != nullptr && FBinding->IsDisplayFormatDefined();
+}
+
+int IcxGridDataController::ItemValueSource(int AItemIndex) const {
+  TcxCustomGridTableView* View = GridView();
+  if (!View || AItemIndex < 0 || AItemIndex >= View->ItemCount()) return evsText;
+  TcxCustomEditProperties* P = View->Items(AItemIndex)->GetProperties();
+  return P ? P->UsesDisplayFormatting(true) : evsText;
+}
 
 TcxCustomGridTableItem::TcxCustomGridTableItem(TcxCustomGridTableView* AGridView) : FGridView(AGridView) {}
 
@@ -160,12 +195,30 @@ void TcxCustomGridTableItem::EditPropertiesChanged() {
 
 TcxCustomEditProperties* TcxCustomGridTableItem::GetProperties() {
   if (!FGridView) return nullptr;
-  if (FRepositoryItem) return FRepositoryItem->Properties();
-  if (FProperties) return FProperties.get();
-  TcxCustomDataController* DC = FGridView->DataController();
-  int I = Index();
-  TcxValueTypeClass Type = I >= 0 && I < DC->GetItemCount() ? DC->GetItemValueTypeClass(I) : nullptr;
-  return DefaultRepositoryItem(Type)->Properties();
+  TcxCustomEditProperties* P;
+  if (FRepositoryItem)
+    P = FRepositoryItem->Properties();
+  else if (FProperties)
+    P = FProperties.get();
+  else {
+    TcxCustomDataController* DC = FGridView->DataController();
+    int I = Index();
+    TcxValueTypeClass Type = I >= 0 && I < DC->GetItemCount() ? DC->GetItemValueTypeClass(I) : nullptr;
+    P = DefaultRepositoryItem(Type)->Properties();
+  }
+  InitProperties(P);
+  return P;
+}
+
+void TcxCustomGridTableItem::InitProperties(TcxCustomEditProperties* AProperties) {
+  if (!AProperties || !FDataBinding) return;
+  IcxEditDefaultValuesProvider* Provider = FDataBinding->GetDefaultValuesProvider();
+  if (AProperties->GetDefaultValuesProvider() == Provider) return;
+  // Shared properties (a repository item's) serve several items: each use binds them anew.
+  const bool Locked = AProperties->IsChangedLocked();
+  AProperties->SetChangedLocked(true);
+  AProperties->SetDefaultValuesProvider(Provider);
+  AProperties->SetChangedLocked(Locked);
 }
 
 namespace {

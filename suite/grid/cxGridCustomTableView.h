@@ -30,7 +30,8 @@ class TcxCustomGridTableViewData;
 // adds the field name.
 class TcxGridItemDataBinding : public TPersistent {
 public:
-  explicit TcxGridItemDataBinding(TcxCustomGridTableItem* AItem) : FItem(AItem) {}
+  explicit TcxGridItemDataBinding(TcxCustomGridTableItem* AItem);
+  ~TcxGridItemDataBinding() override;
   TcxCustomGridTableItem* Item() const { return FItem; }
   TcxCustomDataController* DataController() const;
   // Another binding's value type class.
@@ -40,9 +41,32 @@ public:
   virtual TAlignment DefaultAlignment() { return taLeftJustify; }
   // The item's width while its Width is not assigned.
   virtual int DefaultWidth() { return 64; }
+  // The defaults the item's editor takes from the bound data; every use of the item's
+  // properties goes through the item, which hands them this provider first.
+  virtual IcxEditDefaultValuesProvider* GetDefaultValuesProvider();
+  // The data controller keeps display texts for the item, so its editor must not format
+  // the values by its own rules.
+  bool IsDisplayFormatDefined();
+
+protected:
+  virtual std::unique_ptr<TcxCustomEditDefaultValuesProvider> CreateDefaultValuesProvider();
+  TcxCustomEditDefaultValuesProvider* DefaultValuesProvider();
 
 private:
   TcxCustomGridTableItem* FItem;
+  std::unique_ptr<TcxCustomEditDefaultValuesProvider> FDefaultValuesProvider;
+};
+
+// The defaults of an item's editor in a view without a data set: the base answers, with the
+// display format decided by the binding.
+class TcxGridDefaultValuesProvider : public TcxCustomEditDefaultValuesProvider {
+  TRAVEL_CLASS(TcxGridDefaultValuesProvider, TcxCustomEditDefaultValuesProvider)
+public:
+  explicit TcxGridDefaultValuesProvider(TcxGridItemDataBinding* ABinding = nullptr) : FBinding(ABinding) {}
+  bool IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) override;
+
+private:
+  TcxGridItemDataBinding* FBinding;
 };
 
 // Whether an item's cells show their editor's buttons: as the view says, never, or in
@@ -167,6 +191,8 @@ public:
 protected:
   virtual std::unique_ptr<TcxGridItemDataBinding> CreateDataBinding();
   void Changed(bool ASizeChange);
+  // Hands the properties the binding's default values provider, without a change report.
+  void InitProperties(TcxCustomEditProperties* AProperties);
 
 private:
   TcxCustomGridTableView* FGridView;
@@ -206,6 +232,9 @@ protected:
   TcxCustomDataController* GridDetailDataController(TObject* ALinkObject);
   // A new master record shows the first visible detail level; -1 without one.
   int GridDefaultActiveRelationIndex();
+  // The kind of value the item's editor reads and writes while it edits (value, text or
+  // lookup keys): what the data controller asks the field whether editing may start with.
+  int ItemValueSource(int AItemIndex) const;
 };
 
 #define CX_GRID_DETAIL_OVERRIDES                                                                        \
@@ -227,6 +256,7 @@ public:
   TObject* FindItemByID(int AID) override;
   void UpdateData() override;
   CX_GRID_DETAIL_OVERRIDES
+  int GetItemValueSource(int AItemIndex) override { return ItemValueSource(AItemIndex); }
 };
 
 // ---------------------------------------------------------------- records and view data

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "suite/data/cxDBData.h"
+#include "suite/editors-extra/cxDBEdit.h"
 #include "suite/grid/cxGridCustomTableView.h"
 
 class TField;
@@ -19,6 +20,7 @@ public:
   // The data set asks for what the in-place editor holds before it posts.
   void UpdateData() override;
   CX_GRID_DETAIL_OVERRIDES
+  int GetItemValueSource(int AItemIndex) override { return ItemValueSource(AItemIndex); }
 };
 
 class TcxGridItemDBDataBinding : public TcxGridItemDataBinding {
@@ -35,4 +37,22 @@ public:
   TAlignment DefaultAlignment() override;
   // The width of "0" in the content font times the field's display width, plus 4.
   int DefaultWidth() override;
+  // Points the provider at the item's field as it is now.
+  void Init() override;
+  IcxEditDefaultValuesProvider* GetDefaultValuesProvider() override;
+
+protected:
+  std::unique_ptr<TcxCustomEditDefaultValuesProvider> CreateDefaultValuesProvider() override;
+};
+
+// The editor defaults of a column bound to a field: the field's, except that the editor
+// formats the values itself only when the data controller keeps no display texts for them.
+class TcxGridDBDefaultValuesProvider : public TcxCustomDBEditDefaultValuesProvider {
+  TRAVEL_CLASS(TcxGridDBDefaultValuesProvider, TcxCustomDBEditDefaultValuesProvider)
+public:
+  explicit TcxGridDBDefaultValuesProvider(TcxGridItemDataBinding* ABinding = nullptr) : FBinding(ABinding) {}
+  bool IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) override;
+
+private:
+  TcxGridItemDataBinding* FBinding;
 };

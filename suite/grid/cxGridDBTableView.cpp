@@ -7,6 +7,7 @@
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridDBDataController, TcxDBDataController)
 TRAVEL_IMPLEMENT_CLASS(TcxGridDBTableView, TcxGridTableView)
+TRAVEL_IMPLEMENT_CLASS(TcxGridDBDefaultValuesProvider, TcxCustomDBEditDefaultValuesProvider)
 
 namespace {
 struct TDBViewRegistration {
@@ -85,6 +86,29 @@ int TcxGridItemDBDataBinding::DefaultWidth() {
   View->Styles()->GetViewParams(1, nullptr, Item()->ContentStyle(), P);
   if (P.Font) Canvas->SetFont(P.Font);
   return Canvas->TextWidth("0") * F->DisplayWidth() + 4;
+}
+
+std::unique_ptr<TcxCustomEditDefaultValuesProvider> TcxGridItemDBDataBinding::CreateDefaultValuesProvider() {
+  return std::make_unique<TcxGridDBDefaultValuesProvider>(this);
+}
+
+void TcxGridItemDBDataBinding::Init() {
+  TcxGridItemDataBinding::Init();
+  GetDefaultValuesProvider();
+}
+
+IcxEditDefaultValuesProvider* TcxGridItemDBDataBinding::GetDefaultValuesProvider() {
+  auto* P = static_cast<TcxGridDBDefaultValuesProvider*>(DefaultValuesProvider());
+  // The field comes and goes with the data set: follow it on every use. An item being
+  // added has no field of the data controller yet.
+  const int I = Item()->Index();
+  P->SetField(I >= 0 && I < DataController()->GetItemCount() ? Field() : nullptr);
+  return P;
+}
+
+bool TcxGridDBDefaultValuesProvider::IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) {
+  (void)AIsCurrencyValueAccepted;
+  return FBinding != nullptr && FBinding->IsDisplayFormatDefined();
 }
 
 // ---------------------------------------------------------------- column and view

@@ -542,39 +542,7 @@ TEST_F(GridWindowTest, EscapeCancelsTheEditAndSelectAllSelectsEverything) {
 }
 
 
-// A query that offers the memory-table interface: its records become available in
-// batches, and any record can be read without moving to it.
-class TMemTrips : public TADOQuery, public IMemTableEh {
-public:
-  TMemTrips() {
-    FPeekSource.SetDataSet(this);
-    FPeekLink.SetDataSource(&FPeekSource);
-    FPeekLink.SetBufferCount(100000);
-  }
-  ~TMemTrips() override { FPeekLink.SetDataSource(nullptr); }
-  void FetchRecords(int Count) override { Available = std::min(RecordCount(), Available + std::max(0, Count)); }
-  int CurrentRow() override { return RecNo() - 1; }
-  bool CurNodeExpanded() override { return false; }
-  bool CurNodeHasChildren() override { return false; }
-  int CurNodeLevel() override { return 1; }
-  // Records the data set went to stay available.
-  int RowCount() override { return Available = std::max(Available, RecNo()); }
-  bool IsTree() override { return false; }
-  bool LevelHasNextSibling(int) override { return false; }
-  int SetNodeExpanded(int, bool) override { return 0; }
-  IMemTableDataFieldValueListEh* FieldValueList(const String&) override { return nullptr; }
-  void BeginRecordPeek(int RowIndex) override {
-    FSaved = FPeekLink.ActiveRecord();
-    FPeekLink.SetActiveRecord(RowIndex);
-  }
-  void EndRecordPeek() override { FPeekLink.SetActiveRecord(FSaved); }
-  int Available = 10;
-
-private:
-  TDataSource FPeekSource;
-  TDataLink FPeekLink;
-  int FSaved = 0;
-};
+using TMemTrips = gridtest::TMemQuery;
 
 class GridFullScrollTest : public GridWindowTest {
 protected:

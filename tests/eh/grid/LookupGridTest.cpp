@@ -267,6 +267,71 @@ TEST_F(LookupGridTest, EachColumnHasItsCellInTheSpecialRow) {
   EXPECT_EQ(copy->SpecCell()->Text(), "(nobody)");
 }
 
+// Moving a column of the list takes its special-row text along, and the name stays the
+// text that stands for the chosen record.
+TEST_F(LookupGridTest, AMovedColumnKeepsItsSpecialRowTextAndTheDisplayField) {
+  Grid->SetListField("Name;Id");
+  // Columns of its own, which keep the order the user gives them.
+  Grid->Columns()->Add()->SetFieldName("Name");
+  Grid->Columns()->Add()->SetFieldName("Id");
+  Grid->SetLookupOptions(TDBLookupGridEhOptions{dlgColLinesEh, dlgColumnResizeEh});
+  Grid->SetShowTitles(true);
+  Grid->SpecialRow()->SetCellsText("(none);0");
+  Grid->SpecialRow()->SetVisible(true);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->Columns()->Count(), 2);
+  ASSERT_EQ(Grid->Columns()->ColumnAt(0)->FieldName(), "Name");
+  EXPECT_EQ(Grid->DisplayText(), "China");
+  // The move the grid makes when a title is dragged onto another.
+  Grid->MoveColumn(Grid->DataToRawColumn(0), Grid->DataToRawColumn(1));
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->Columns()->ColumnAt(0)->FieldName(), "Id");
+  EXPECT_EQ(Grid->SpecialRow()->CellsText(), "0;(none)");
+  EXPECT_EQ(Grid->LookupColumn(1)->SpecCell()->Text(), "(none)");
+  EXPECT_EQ(Grid->ListFieldIndex(), 1);
+  EXPECT_EQ(Grid->ListDisplayField()->FieldName(), "Name");
+  EXPECT_EQ(Grid->ListField(), "Id;Name");
+  Grid->SetKeyValue(Variant(30));
+  EXPECT_EQ(Grid->DisplayText(), "France");
+}
+
+// A list data set offering the memory-table interface is shown whole: the chosen record
+// comes to the middle of the rows, and the wheel scrolls the view, not the choice.
+TEST_F(LookupGridTest, AWholeListViewCentresTheChoiceAndScrollsByTheWheel) {
+  for (int id = 60; id <= 250; id += 10)
+    Exec(*Db, "insert into countries values (" + std::to_string(id) + ", 'Land " + std::to_string(id) + "')");
+  gridtest::TMemQuery mem;
+  mem.SetConnection(Db.get());
+  mem.SQL()->SetText("select * from countries order by Id");
+  mem.Open();
+  TDataSource memSource;
+  memSource.SetDataSet(&mem);
+  Grid->SetDataSource(nullptr);
+  Grid->SetListSource(&memSource);
+  Grid->SetUseMemTable(true);
+  Grid->SetListRowCount(5);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->FullScrollView());
+  Grid->SetKeyValue(Variant(150));
+  H.RunUntilIdle();
+  EXPECT_EQ(mem.RecNo(), 15);
+  EXPECT_EQ(Grid->ActiveRow(), 14);
+  EXPECT_EQ(Grid->ShownRecords(), mem.RecordCount());
+  const int keyRow = Grid->HeaderRows() + 14;
+  EXPECT_GT(Grid->TopRow(), Grid->HeaderRows() + 8);
+  EXPECT_LE(Grid->TopRow(), keyRow - 1);
+  EXPECT_GE(Grid->TopRow() + 4, keyRow + 1);
+  const int top = Grid->TopRow();
+  H.MoveTo(DataRowPoint(0));
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->TopRow(), top + 1);
+  EXPECT_EQ(mem.RecNo(), 15);
+  EXPECT_EQ(Grid->KeyValue(), Variant(150));
+  Grid->SetListSource(&ListSource);
+  memSource.SetDataSet(nullptr);
+}
+
 TEST_F(LookupGridTest, RowCountIsClampedAndSizesTheControl) {
   struct Case { int Asked, Got; };
   for (const Case c : {Case{0, 1}, Case{500, 100}, Case{3, 3}}) {

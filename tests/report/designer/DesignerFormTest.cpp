@@ -1118,7 +1118,14 @@ TEST_F(DesignerFormTest, TheLayoutComesBackAfterReopening) {
   H.RunUntilIdle();
   ASSERT_TRUE(text->Floating());
   const TPoint floated{text->FloatWindow()->Left(), text->FloatWindow()->Top()};
-  frame->DockTo(D->DockNamed("DockBottom"));
+  // The frame bar too floats off, and its window's caption carries it onto the bottom edge.
+  grip = frame->DragBox()->ClientToScreen({3, 3});
+  H.Drag(grip, {grip.X - frame->Left() - 40, grip.Y + 250}, 1);
+  H.RunUntilIdle();
+  ASSERT_TRUE(frame->Floating());
+  TfrxFloatWindow* window = frame->FloatWindow();
+  H.Drag({window->Left() + 40, window->Top() + 8}, D->DockNamed("DockBottom")->ClientToScreen({300, 0}), 8);
+  H.RunUntilIdle();
   EXPECT_EQ(frame->Dock(), D->DockNamed("DockBottom"));
   EXPECT_GE(D->DockNamed("DockBottom")->Height(), 27);
   D->Inspector()->SetHintPanelHeight(90);

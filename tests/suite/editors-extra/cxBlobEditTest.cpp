@@ -2,6 +2,9 @@
 // data, and editing a memo in its popup, closed by OK, Cancel or the keys.
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Picture.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WinApi.h"
 #include "suite/editors-extra/cxBlobEdit.h"
@@ -239,6 +242,153 @@ TEST_F(BlobEditTest, IconStyleShowsTheKindAndWhetherThereIsAValue) {
   H.RunUntilIdle();
   EXPECT_EQ(static_cast<TcxBlobEditViewInfo*>(Edit->ViewInfo())->IconIndex, -1);
   EXPECT_EQ(static_cast<TcxBlobEditViewInfo*>(Edit->ViewInfo())->Text, "Rome");
+}
+
+// The file bytes of a W x H bitmap in one colour.
+Variant BitmapValue(int W, int H, TColor Color) {
+  TBitmap B(W, H);
+  B.Canvas()->Brush()->SetColor(Color);
+  B.Canvas()->FillRect(Rect(0, 0, W, H));
+  const TBytes Bytes = B.SaveToBytes();
+  return Variant(String(reinterpret_cast<const char*>(Bytes.data()), Bytes.size()));
+}
+
+int PictureWidth(const Variant& AValue) {
+  TPicture P;
+  LoadPictureFromValue(&P, TBitmap::StaticClass(), AValue);
+  return P.Width();
+}
+
+// A picture editor holding a red 60 x 40 picture, with a clipboard of its own.
+class BlobPictureTest : public BlobEditTest {
+public:
+  void SetUp() override {
+    BlobEditTest::SetUp();
+    SetClipboard(std::make_unique<TClipboard>());
+    Edit->Properties()->SetBlobEditKind(bekPict);
+    Edit->SetEditValue(BitmapValue(60, 40, clRed));
+  }
+  void TearDown() override {
+    BlobEditTest::TearDown();
+    SetClipboard(nullptr);
+  }
+  void OpenPicture() {
+    Edit->SetFocus();
+    H.RunUntilIdle();
+    H.Key(VK_DOWN, false, false, true);
+    H.RunUntilIdle();
+    ASSERT_TRUE(Edit->DroppedDown());
+    ASSERT_NE(Edit->PopupImage(), nullptr);
+  }
+  void PasteInPopup(int W, int H0, TColor Color) {
+    TPicture P;
+    LoadPictureFromValue(&P, TBitmap::StaticClass(), BitmapValue(W, H0, Color));
+    Clipboard()->Assign(&P);
+    Edit->PopupImage()->SetFocus();
+    H.RunUntilIdle();
+    H.Key(VK_INSERT, true);  // Shift+Insert
+    H.RunUntilIdle();
+  }
+};
+
+TEST_F(BlobPictureTest, OkKeepsThePastedPictureCancelAndEscapeDoNot) {
+  std::vector<int> Assigned;
+  Edit->Properties()->OnAssignPicture = [&](TObject* Sender, TPicture* Picture) {
+    EXPECT_EQ(Sender, Edit);
+    Assigned.push_back(Picture->Width());
+  };
+  OpenPicture();
+  EXPECT_EQ(Edit->PopupImage()->Picture()->Width(), 60);
+  EXPECT_TRUE(Edit->PopupImage()->Properties()->Stretch());
+  EXPECT_FALSE(Edit->PopupImage()->Properties()->ShowFocusRect());
+  // The popup takes the picture's size (with its margin) above the buttons.
+  EXPECT_GE(Edit->PopupImage()->Width(), 60);
+  EXPECT_GE(Edit->PopupImage()->Height(), 40);
+  ASSERT_NE(Edit->OkButton(), nullptr);
+  EXPECT_FALSE(Edit->OkButton()->Enabled()) << "nothing to save yet";
+  PasteInPopup(30, 20, clBlue);
+  EXPECT_TRUE(Edit->OkButton()->Enabled());
+  H.SaveScreen(::testing::TempDir() + "blobedit-picture.png");
+  H.Click(Center(Edit->OkButton()));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ(PictureWidth(Edit->GetEditValue()), 30);
+  EXPECT_TRUE(Edit->EditModified());
+  EXPECT_EQ(Assigned, std::vector<int>{30});
+  EXPECT_EQ(Edit->PopupImage(), nullptr) << "the popup controls go with the popup";
+
+  struct Case {
+    const char* Name;
+    Word Key;
+    int Width;
+  } Cases[] = {
+      {"Cancel button", 0, 30},
+      {"Escape", VK_ESCAPE, 30},
+      {"Enter saves: a picture takes no returns", VK_RETURN, 12},
+  };
+  for (const Case& C : Cases) {
+    OpenPicture();
+    PasteInPopup(12, 12, clGreen);
+    if (C.Key == 0)
+      H.Click(Center(Edit->CancelButton()));
+    else
+      H.Key(C.Key);
+    H.RunUntilIdle();
+    EXPECT_FALSE(Edit->DroppedDown()) << C.Name;
+    EXPECT_EQ(PictureWidth(Edit->GetEditValue()), C.Width) << C.Name;
+  }
+  EXPECT_EQ(Assigned.size(), 2u);
+}
+
+TEST_F(BlobPictureTest, PictureSettingsReachThePopupImage) {
+  struct Case {
+    const char* Name;
+    bool ShowPopup, ShowEx, ReadOnly;
+    TcxPopupMenuItems Items;
+  } Cases[] = {
+      {"full menu", true, true, false, TcxPopupMenuItems{pmiCut, pmiCopy, pmiPaste, pmiDelete, pmiLoad, pmiSave}},
+      {"no Load or Save As", true, false, false, TcxPopupMenuItems{pmiCut, pmiCopy, pmiPaste, pmiDelete}},
+      {"no menu at all", false, true, false, TcxPopupMenuItems{}},
+      {"read-only", true, true, true, TcxPopupMenuItems{pmiCut, pmiCopy, pmiPaste, pmiDelete, pmiLoad, pmiSave}},
+  };
+  Edit->Properties()->SetPictureFilter("Photos|*.bmp");
+  Edit->Properties()->SetPictureGraphicClassName("TJPEGImage");
+  EXPECT_EQ(Edit->Properties()->PictureGraphicClass(), TJPEGImage::StaticClass());
+  Edit->Properties()->SetPictureGraphicClassName("TNoSuchGraphic");
+  EXPECT_EQ(Edit->Properties()->PictureGraphicClass(), TJPEGImage::StaticClass()) << "an unknown name changes nothing";
+  Edit->Properties()->SetPictureGraphicClass(TBitmap::StaticClass());
+  Edit->Properties()->SetPictureTransparency(gtOpaque);
+  for (const Case& C : Cases) {
+    Edit->Properties()->SetShowPicturePopup(C.ShowPopup);
+    Edit->Properties()->SetShowExPopupItems(C.ShowEx);
+    Edit->Properties()->SetReadOnly(C.ReadOnly);
+    OpenPicture();
+    TcxCustomImageProperties* I = Edit->PopupImage()->Properties();
+    EXPECT_TRUE(I->PopupMenuLayout()->MenuItems == C.Items) << C.Name;
+    EXPECT_EQ(I->CustomFilter(), "Photos|*.bmp") << C.Name;
+    EXPECT_EQ(I->GraphicClass(), TBitmap::StaticClass()) << C.Name;
+    EXPECT_EQ(I->GraphicTransparency(), gtOpaque) << C.Name;
+    EXPECT_EQ(Edit->OkButton() == nullptr, C.ReadOnly) << C.Name;
+    if (C.ReadOnly) {
+      EXPECT_EQ(Edit->CancelButton()->Caption(), "&Close");
+      PasteInPopup(12, 12, clGreen);
+      EXPECT_EQ(Edit->PopupImage()->Picture()->Width(), 60) << "a read-only popup refuses the paste";
+    }
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+    EXPECT_FALSE(Edit->DroppedDown()) << C.Name;
+    EXPECT_EQ(PictureWidth(Edit->GetEditValue()), 60) << C.Name;
+  }
+  // A copy of the properties carries every picture setting.
+  auto Copy = TcxCustomEditProperties::Create(TcxBlobEditProperties::StaticClass(), nullptr);
+  Edit->Properties()->SetPictureAutoSize(false);
+  Copy->Assign(Edit->Properties());
+  auto* B = static_cast<TcxBlobEditProperties*>(Copy.get());
+  EXPECT_EQ(B->PictureFilter(), "Photos|*.bmp");
+  EXPECT_FALSE(B->PictureAutoSize());
+  EXPECT_EQ(B->PictureTransparency(), gtOpaque);
+  EXPECT_TRUE(B->ShowExPopupItems());
+  EXPECT_TRUE(B->ShowPicturePopup());
 }
 
 }  // namespace

@@ -484,6 +484,7 @@ struct LookupGridForm : LookupComboForm {
 
   void MakeGrid(int ARows) {
     Grid = new TcxLookupDBGrid(Form.get());
+    Grid->AfterConstruction();
     Grid->SetParent(Form.get());
     Grid->CreateColumnsByFieldNames("Name;City");
     Grid->DBDataController()->SetDataSource(&Source);
@@ -717,6 +718,61 @@ TEST(LookupGrid, RowPitchAndFitHeightFollowGridLinesAndHeader) {
   EXPECT_EQ(Grid.HeightForRows(3), 3 * Row);
   // No rows: the fit is still one row high.
   EXPECT_EQ(Grid.FitHeight(10 * Row), Row);
+}
+
+}  // namespace
+
+namespace {
+
+// The list's scroll bar spans the rows with a page of the shown ones; its arrows move the
+// first shown row by one, a click below the thumb by a page (less the one row kept), and the
+// rows follow a dragged thumb.
+TEST_F(LookupGridForm, TheScrollBarMovesTheShownRows) {
+  MakeGrid(4);
+  TcxControlScrollBar* Bar = Grid->VScrollBar();
+  ASSERT_NE(Bar, nullptr);
+  ASSERT_TRUE(Bar->Visible());
+  EXPECT_EQ(Bar->Max(), Grid->RowCount() - 1);
+  EXPECT_EQ(Bar->PageSize(), 4);
+  EXPECT_EQ(Bar->Position(), 0);
+  const TRect B = Bar->ClientRect();
+  const int Arrow = B.Width() / 2;
+  auto ClickBar = [&](int Y) {
+    H.Click(Bar->ClientToScreen({B.Width() / 2, Y}));
+    H.RunUntilIdle();
+  };
+  ClickBar(B.Bottom - Arrow);  // the down arrow
+  EXPECT_EQ(Grid->FirstVisibleRow(), 1);
+  EXPECT_EQ(Bar->Position(), 1);
+  ClickBar(B.Bottom - 2 * Arrow - 3);  // the track under the thumb
+  EXPECT_EQ(Grid->FirstVisibleRow(), 4) << "a page of four rows keeps one in sight";
+  Shot("lookup-grid-scrolled.png");
+  ClickBar(Arrow / 2);  // the up arrow
+  EXPECT_EQ(Grid->FirstVisibleRow(), 3);
+  // Beyond the last page nothing moves.
+  for (int I = 0; I < 5; ++I) ClickBar(B.Bottom - Arrow);
+  EXPECT_EQ(Grid->FirstVisibleRow(), Grid->RowCount() - 4);
+  EXPECT_EQ(Bar->Position(), Grid->RowCount() - 4);
+}
+
+// The drop-down list of the combo box, made with its settings before any window, gets its
+// scroll bar with its window: ten rows in a list of eight.
+TEST_F(LookupComboForm, TheDroppedDownListHasItsScrollBar) {
+  Focus();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomLookupGrid* Grid = Combo->Properties()->Grid();
+  TcxControlScrollBar* Bar = Grid->VScrollBar();
+  ASSERT_NE(Bar, nullptr);
+  EXPECT_TRUE(Bar->Visible());
+  EXPECT_EQ(Bar->PageSize(), 8);
+  EXPECT_EQ(Bar->Max(), 9);
+  EXPECT_FALSE(Grid->HScrollBar() != nullptr && Grid->HScrollBar()->Visible()) << "the list scrolls only down";
+  H.Click(Bar->ClientToScreen({Bar->Width() / 2, Bar->Height() - Bar->Width() / 2}));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(Grid->FirstVisibleRow(), 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/ui/Harness.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/data/cxVariants.h"
+#include "suite/editors-extra/cxBlobEdit.h"
 #include "suite/editors-extra/cxButtons.h"
 #include "suite/editors-extra/cxEditRepositoryItems.h"
 #include "suite/editors-extra/cxHyperLinkEdit.h"
@@ -245,6 +246,95 @@ TEST(ExtraEditorsPublished, ButtonKeepsItsKindColoursAndLayout) {
   EXPECT_TRUE(Read->Colors()->AssignedColors() == TcxButtonStates{cxbsHot});
   EXPECT_EQ(Read->Spacing(), 6);
   EXPECT_EQ(Read->Layout(), blGlyphTop);
+}
+
+}  // namespace
+
+#include "suite/editors-extra/cxCalendar.h"
+#include "suite/editors-extra/cxDBNavigator.h"
+
+namespace {
+
+// The navigator's buttons and the calendar written to a form stream come back as they were:
+// a button hidden in code stays hidden, a hint and an image index stay theirs.
+TEST(ExtraEditorsPublished, NavigatorButtonsAndCalendarSurviveWritingAndReading) {
+  THarness H;
+  RegisterClasses({TcxNavigator::StaticClass(), TcxCalendar::StaticClass(), TImageList::StaticClass(),
+                   TForm::StaticClass()});
+  auto Form = MakeTestForm(Rect(0, 0, 400, 300));
+  Form->SetName("NavForm");
+  auto* Images = new TImageList(16, 16, Form.get());
+  Images->SetName("NavImages");
+  auto* Nav = new TcxNavigator(Form.get());
+  Nav->AfterConstruction();
+  Nav->SetParent(Form.get());
+  Nav->SetName("Nav");
+  TcxNavigatorControlButtons* B = Nav->Buttons();
+  B->SetConfirmDelete(false);
+  B->SetImages(Images);
+  B->Insert()->SetVisible(false);
+  B->First()->SetHint("第一条");
+  B->Next()->SetImageIndex(2);
+  B->Filter()->SetEnabled(false);
+  // Written only when they differ: an untouched button writes nothing.
+  EXPECT_FALSE(Stored(B->Last(), "Visible"));
+  EXPECT_TRUE(Stored(B->Insert(), "Visible"));
+  EXPECT_TRUE(Stored(B, "ConfirmDelete"));
+  auto* Calendar = new TcxCalendar(Form.get());
+  Calendar->AfterConstruction();
+  Calendar->SetParent(Form.get());
+  Calendar->SetName("Dates");
+  Calendar->SetFlatLook(false);
+  Calendar->SetVisibleButtons(TDateButtons{btnToday});
+  TMemoryStream Stream;
+  TWriter Writer(&Stream);
+  Writer.WriteRootComponent(Form.get());
+  Stream.SetPosition(0);
+  auto Copy = MakeTestForm(Rect(0, 0, 400, 300));
+  TReader Reader(&Stream);
+  Reader.ReadRootComponent(Copy.get());
+  auto* ReadNav = dynamic_cast<TcxNavigator*>(Copy->FindComponent("Nav"));
+  ASSERT_NE(ReadNav, nullptr);
+  TcxNavigatorControlButtons* R = ReadNav->Buttons();
+  EXPECT_FALSE(R->ConfirmDelete());
+  EXPECT_EQ(R->Images(), Copy->FindComponent("NavImages"));
+  EXPECT_FALSE(R->Insert()->Visible());
+  EXPECT_TRUE(R->Insert()->IsVisibleStored());
+  EXPECT_EQ(R->First()->Hint(), "第一条");
+  EXPECT_EQ(R->Next()->ImageIndex(), 2);
+  EXPECT_FALSE(R->Filter()->Enabled());
+  EXPECT_TRUE(R->Last()->Visible());
+  EXPECT_FALSE(R->Last()->IsVisibleStored());
+  auto* ReadCalendar = dynamic_cast<TcxCalendar*>(Copy->FindComponent("Dates"));
+  ASSERT_NE(ReadCalendar, nullptr);
+  EXPECT_FALSE(ReadCalendar->FlatLook());
+  EXPECT_TRUE(ReadCalendar->VisibleButtons() == TDateButtons{btnToday});
+}
+
+// A BLOB item's picture settings written to a stream come back, the empty class name too.
+TEST(ExtraEditorsPublished, BlobPictureSettingsAreStreamed) {
+  auto Owned = TcxCustomEditProperties::Create(TcxBlobEditProperties::StaticClass(), nullptr);
+  auto* P = static_cast<TcxBlobEditProperties*>(Owned.get());
+  struct Case {
+    const char* Name;
+    std::function<void()> Set;
+  } Cases[] = {
+      {"PictureAutoSize", [&] { P->SetPictureAutoSize(false); }},
+      {"PictureFilter", [&] { P->SetPictureFilter("*.jpg"); }},
+      {"PictureGraphicClassName", [&] { P->SetPictureGraphicClassName("TJPEGImage"); }},
+      {"PictureTransparency", [&] { P->SetPictureTransparency(gtTransparent); }},
+      {"ShowExPopupItems", [&] { P->SetShowExPopupItems(false); }},
+      {"ShowPicturePopup", [&] { P->SetShowPicturePopup(false); }},
+  };
+  for (const Case& C : Cases) {
+    EXPECT_FALSE(Stored(P, C.Name)) << C.Name;
+    C.Set();
+    EXPECT_TRUE(Stored(P, C.Name)) << C.Name;
+  }
+  P->SetPictureGraphicClass(nullptr);
+  EXPECT_FALSE(Stored(P, "PictureGraphicClassName"));
+  EXPECT_TRUE(Stored(P, "IsPictureGraphicClassNameEmpty"));
+  EXPECT_NE(GetPropInfo(P, "OnAssignPicture"), nullptr);
 }
 
 }  // namespace

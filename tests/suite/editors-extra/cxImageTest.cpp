@@ -278,3 +278,113 @@ TEST_F(ImageClipboard, RightClickShowsTheMenuAndDeleteRemovesThePicture) {
 }
 
 }  // namespace
+
+#include "platform/gfx/ImageList.h"
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Streams.h"
+
+namespace {
+
+TEST_F(ImageClipboard, MenuCommandsShowTheirPicturesAndTheCustomItemItsGlyph) {
+  TPopupMenu* Menu = Image->ContextMenu();
+  ASSERT_NE(Menu->Images(), nullptr);
+  // Cut, Copy, Paste, Delete, Load and Save As each have a picture of their own.
+  const int Items[] = {0, 1, 2, 3, 5, 6};
+  for (int I = 0; I < 6; ++I) EXPECT_EQ(Menu->Items()->Items(Items[I])->ImageIndex(), I) << I;
+  EXPECT_EQ(Menu->Items()->Items(8)->ImageIndex(), -1) << "no glyph given";
+  TBitmap First, Second;
+  Menu->Images()->GetBitmap(0, &First);
+  Menu->Images()->GetBitmap(5, &Second);
+  int Differ = 0;
+  for (int Y = 0; Y < 16; ++Y)
+    for (int X = 0; X < 16; ++X) Differ += First.Canvas()->Pixels(X, Y) != Second.Canvas()->Pixels(X, Y);
+  EXPECT_GT(Differ, 20) << "the pictures are not one and the same";
+
+  auto* Layout = Image->Properties()->PopupMenuLayout();
+  Layout->MenuItems = TcxPopupMenuItems{pmiCopy, pmiCustom};
+  Layout->CustomMenuItemCaption = "&Scan...";
+  TBitmap Glyph(16, 16);
+  Glyph.Canvas()->Brush()->SetColor(clWhite);
+  Glyph.Canvas()->FillRect(Rect(0, 0, 16, 16));
+  Glyph.Canvas()->Brush()->SetColor(clRed);
+  Glyph.Canvas()->FillRect(Rect(4, 4, 12, 12));
+  Layout->SetCustomMenuItemGlyph(&Glyph);
+  Glyph.Canvas()->FillRect(Rect(0, 0, 16, 16));  // the layout keeps a copy
+  Menu = Image->ContextMenu();
+  const int Custom = Menu->Items()->Items(8)->ImageIndex();
+  ASSERT_GE(Custom, 6);
+  TBitmap Shown;
+  Menu->Images()->GetBitmap(Custom, &Shown);
+  EXPECT_EQ(Shown.Canvas()->Pixels(8, 8), clRed);
+  bool Seen = false;
+  H.Click(Image->ClientToScreen({30, 30}), mbRight);
+  H.Then([&] {
+    Seen = true;
+    H.SaveScreen(::testing::TempDir() + "image-menu.png");
+    H.Key(VK_ESCAPE);
+  });
+  H.RunUntilIdle();
+  EXPECT_TRUE(Seen);
+  // No glyph any more: the item has no picture.
+  Layout->SetCustomMenuItemGlyph(nullptr);
+  EXPECT_EQ(Image->ContextMenu()->Items()->Items(8)->ImageIndex(), -1);
+  EXPECT_FALSE(Layout->HasCustomMenuItemGlyph());
+}
+
+TEST_F(ImageClipboard, AssignPictureSeesThePictureBeforeItIsValidated) {
+  std::vector<int> Widths;
+  TObject* Sender = nullptr;
+  Image->Properties()->OnAssignPicture = [&](TObject* S, TPicture* Picture) {
+    Sender = S;
+    Widths.push_back(Picture->Width());
+  };
+  int Editing = 0;
+  Image->OnEditing = [&](TObject*, bool& Allow) {
+    ++Editing;
+    Allow = true;
+  };
+  PutBitmapOnClipboard(9, 4);
+  H.Key(VK_INSERT, true);  // Shift+Insert
+  H.RunUntilIdle();
+  ASSERT_TRUE(Image->EditModified());
+  const int EditingBefore = Editing;
+  EXPECT_TRUE(Image->ValidateEdit(false));
+  ASSERT_EQ(Widths.size(), 1u);
+  EXPECT_EQ(Widths[0], 9);
+  EXPECT_EQ(Sender, Image->Properties());
+  EXPECT_GT(Editing, EditingBefore) << "the editor asks again whether it may change its value";
+  // A copy of the properties keeps the handler.
+  auto Copy = TcxCustomEditProperties::Create(TcxImageProperties::StaticClass(), nullptr);
+  Copy->Assign(Image->Properties());
+  EXPECT_TRUE(bool(static_cast<TcxImageProperties*>(Copy.get())->OnAssignPicture));
+}
+
+TEST(ImagePublished, MenuLayoutIsStreamedAndTheEventsPublished) {
+  THarness H;
+  RegisterClasses({TcxImage::StaticClass(), TForm::StaticClass()});
+  auto Form = MakeTestForm(Rect(0, 0, 300, 200));
+  Form->SetName("PhotoForm");
+  auto* Image = new TcxImage(Form.get());
+  Image->AfterConstruction();
+  Image->SetParent(Form.get());
+  Image->SetName("Photo");
+  auto* Layout = Image->Properties()->PopupMenuLayout();
+  Layout->MenuItems = TcxPopupMenuItems{pmiCopy, pmiCustom};
+  Layout->CustomMenuItemCaption = "&Scan...";
+  for (const char* Event : {"OnAssignPicture", "OnCustomClick"})
+    EXPECT_NE(GetPropInfo(Image->Properties(), Event), nullptr) << Event;
+  TMemoryStream Stream;
+  TWriter Writer(&Stream);
+  Writer.WriteRootComponent(Form.get());
+  Stream.SetPosition(0);
+  auto Copy = MakeTestForm(Rect(0, 0, 300, 200));
+  TReader Reader(&Stream);
+  Reader.ReadRootComponent(Copy.get());
+  auto* Read = dynamic_cast<TcxImage*>(Copy->FindComponent("Photo"));
+  ASSERT_NE(Read, nullptr);
+  auto* ReadLayout = Read->Properties()->PopupMenuLayout();
+  EXPECT_TRUE(ReadLayout->MenuItems == (TcxPopupMenuItems{pmiCopy, pmiCustom}));
+  EXPECT_EQ(ReadLayout->CustomMenuItemCaption, "&Scan...");
+}
+
+}  // namespace

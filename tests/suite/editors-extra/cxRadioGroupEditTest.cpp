@@ -3,6 +3,7 @@
 // places of the frame.
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Themes.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WinApi.h"
@@ -234,6 +235,126 @@ TEST_F(GroupBoxTest, TheAcceleratorFocusesTheFirstChild) {
   H.RunUntilIdle();
   EXPECT_TRUE(Inner->Focused());
   H.SaveScreen("group_box.png");
+}
+
+TEST(GroupBoxBorder, HotTrackingThickensAndRaisesTheFrame) {
+  struct Case {
+    TcxEditBorderStyle Style;
+    TcxEditBorderStyle Calm, Hot;
+  } Cases[] = {
+      {ebsNone, ebsNone, ebsFlat},      {ebsSingle, ebsSingle, ebsThick}, {ebsThick, ebsThick, ebsThick},
+      {ebsFlat, ebsFlat, ebsFlat},      {ebs3D, ebs3D, ebs3D},            {ebsUltraFlat, ebsSingle, ebsSingle},
+  };
+  for (const Case& C : Cases) {
+    EXPECT_EQ(cxGroupBoxBorderStyle(C.Style, 0), C.Calm) << int(C.Style);
+    EXPECT_EQ(cxGroupBoxBorderStyle(C.Style, 1), C.Calm) << int(C.Style);
+    EXPECT_EQ(cxGroupBoxBorderStyle(C.Style, 2), C.Hot) << int(C.Style);
+  }
+}
+
+// The colour of a pixel of the box, in its client coordinates.
+class GroupBoxFrameTest : public GroupBoxTest {
+public:
+  std::uint32_t At(int X, int Y) { return H.Pixel(Box->ClientToScreen({X, Y})) & 0xFFFFFF; }
+  // The box's background, from the middle of the box.
+  std::uint32_t Back() { return At(Box->Width() / 2, Box->Height() / 2); }
+  // The pixels of a column of the box that are not its background, top to bottom.
+  int InkInColumn(int X, int Top, int Bottom) {
+    const std::uint32_t B = Back();
+    int Ink = 0;
+    for (int Y = Top; Y < Bottom; ++Y) Ink += At(X, Y) != B;
+    return Ink;
+  }
+  // The pixels of a row that are not the background, left to right.
+  int InkInRow(int Y, int Left, int Right) {
+    const std::uint32_t B = Back();
+    int Ink = 0;
+    for (int X = Left; X < Right; ++X) Ink += At(X, Y) != B;
+    return Ink;
+  }
+};
+
+TEST_F(GroupBoxFrameTest, HotTrackingThickensTheSingleFrameUnderTheMouse) {
+  Box->Style()->SetEditBorderStyle(ebsSingle);
+  Box->Style()->SetHotTrack(true);
+  H.MoveTo(Form->ClientToScreen({380, 280}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Box->EffectiveBorderStyle(), ebsSingle);
+  // The left line, below the caption: one pixel wide.
+  const int Mid = 100;
+  EXPECT_EQ(InkInRow(Mid, 0, 6), 1);
+  H.MoveTo(Box->ClientToScreen({100, 100}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Box->EffectiveBorderStyle(), ebsThick);
+  EXPECT_EQ(InkInRow(Mid, 0, 6), 2) << "two pixels while hot";
+  H.SaveScreen(::testing::TempDir() + "group-box-hot.png");
+  H.MoveTo(Form->ClientToScreen({380, 280}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Box->EffectiveBorderStyle(), ebsSingle);
+  // Without hot tracking the mouse changes nothing.
+  Box->Style()->SetHotTrack(false);
+  H.MoveTo(Box->ClientToScreen({100, 100}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Box->EffectiveBorderStyle(), ebsSingle);
+}
+
+TEST_F(GroupBoxFrameTest, EdgesShadowAndCaptionSides) {
+  Box->Style()->SetHotTrack(false);
+  Box->Style()->SetEditBorderStyle(ebsSingle);
+  H.RunUntilIdle();
+  const int h = Box->CaptionHeight();
+  const int LineY = h / 2;  // the top line runs through the caption's middle
+  EXPECT_GT(InkInColumn(150, LineY, LineY + 1), 0) << "the top line right of the caption";
+  // Without the top edge the line is gone, the caption stays on top.
+  Box->Style()->SetEdges(TcxBorders{bLeft, bRight, bBottom});
+  H.RunUntilIdle();
+  EXPECT_EQ(InkInColumn(150, 0, 20), 0);
+  EXPECT_GT(InkInColumn(0, 30, 120) + InkInColumn(1, 30, 120), 80) << "the left line stays";
+  EXPECT_EQ(Box->CaptionRect().Top, 0);
+  H.SaveScreen(::testing::TempDir() + "group-box-no-top.png");
+  Box->Style()->SetEdges(cxBordersAll);
+
+  // The shadow falls right and below, darker than the form behind it.
+  Box->Style()->SetShadow(true);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Box->ViewInfo()->ShadowOn);
+  const std::uint32_t FormBack = H.Pixel(Form->ClientToScreen({300, 200})) & 0xFFFFFF;
+  EXPECT_NE(At(198, 100), FormBack) << "the shadow beside the frame";
+  EXPECT_NE(At(100, 148), FormBack) << "the shadow under the frame";
+  EXPECT_LE(Box->CaptionRect().Right, 200 - 3);
+  H.SaveScreen(::testing::TempDir() + "group-box-shadow.png");
+  // Bottom and right captions sit where the shadow would: none is drawn.
+  for (TcxCaptionAlignment A : {alBottomLeft, alRightTop}) {
+    Box->SetCaptionAlignment(A);
+    H.RunUntilIdle();
+    EXPECT_FALSE(Box->ViewInfo()->ShadowOn) << int(A);
+  }
+  Box->SetCaptionAlignment(alCenterCenter);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Box->ViewInfo()->ShadowOn);
+  // A closed frame: the top line runs under the whole width.
+  EXPECT_GT(InkInColumn(20, 0, 3), 0);
+}
+
+TEST_F(GroupBoxFrameTest, TheNativeThemeDrawsTheBoxAndColoursTheCaption) {
+  SetThemeActive(true);
+  Box->Style()->LookAndFeel()->SetNativeStyle(true);
+  H.RunUntilIdle();
+  Box->Invalidate();
+  H.RunUntilIdle();
+  COLORREF Text = 0;
+  ASSERT_TRUE(GetThemeColor(OpenThemeData("Button"), 4, 1, TMT_TEXTCOLOR, Text));
+  // The theme's frame down the left side, and the caption in the theme's text colour.
+  const int h = Box->CaptionHeight();
+  EXPECT_GT(InkInColumn(0, h, 140), 60);
+  const TRect R = Box->CaptionRect();
+  int CaptionInk = 0;
+  for (int Y = R.Top; Y < R.Bottom; ++Y)
+    for (int X = R.Left; X < R.Right; ++X) CaptionInk += At(X, Y) == (RGBToPixel(Text) & 0xFFFFFF);
+  EXPECT_GT(CaptionInk, 5);
+  H.SaveScreen(::testing::TempDir() + "group-box-native.png");
+  Box->Style()->LookAndFeel()->SetNativeStyle(false);
+  SetThemeActive(false);
 }
 
 }  // namespace

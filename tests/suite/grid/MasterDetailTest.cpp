@@ -191,6 +191,17 @@ TEST_F(MasterDetailTest, ClickingTheExpandButtonShowsTheTourGroupsOfThatRoute) {
   ASSERT_EQ(DetailInfo->RecordsViewInfo()->Count(), 3);
   EXPECT_EQ(DetailInfo->RecordsViewInfo()->Items(2)->Bounds.Bottom, DetailSite->ClientHeight());
   SavePng("master-detail-expanded");
+  // The frame is drawn in the look-and-feel's detail frame colour unless the level has one.
+  EXPECT_EQ(RouteLevel->Options()->GetDetailFrameColor(), clBtnText);
+  TPoint FrameLeft{Site->GetFrameBounds().Left, Centre(Site->GetFrameBounds()).Y};
+  EXPECT_EQ(H.Pixel(Screen(RouteView, FrameLeft)) & 0xFFFFFF, ColorToRGB(clBtnText) & 0xFFFFFF);
+  RouteLevel->Options()->SetDetailFrameColor(clRed);
+  H.RunUntilIdle();
+  EXPECT_EQ(H.Pixel(Screen(RouteView, FrameLeft)) & 0xFFFFFF, ColorToRGB(clRed) & 0xFFFFFF);
+  // The tab strip is painted in the tabs background colour.
+  TRect Strip = Site->TabsViewInfo()->Bounds;
+  TPoint Free{Strip.Right - 3, Strip.Top + 3};
+  EXPECT_EQ(H.Pixel(Screen(RouteView, Free)) & 0xFFFFFF, ColorToRGB(clBtnFace) & 0xFFFFFF);
 
   // A click on the expand button again closes the row and its detail's window.
   ClickExpandButton(0);
@@ -512,6 +523,42 @@ TEST_F(MasterDetailTest, AViewCopiesAnotherAndTheKindsAreRegisteredByName) {
     EXPECT_EQ(Registry.Descriptions(I), K.Name);
     EXPECT_EQ(Registry.FindByClassName(K.Class->Name), K.Class);
   }
+}
+
+TEST_F(MasterDetailTest, OpenDetailsGoWithTheirMasterWhicheverGoesFirst) {
+  MakeGrid();
+  for (int I : {0, 1}) RouteView->ViewData()->Records(I)->SetExpanded(true);
+  H.RunUntilIdle();
+  TcxCustomGridView* Clone = RouteView->ViewData()->Records(0)->ActiveDetailGridView();
+  ASSERT_NE(Clone, nullptr);
+  TcxCustomGridView* Watch = Clone;
+  Clone->AddDestroyWatch(&Watch);
+  // The pattern goes first: the clones stay with their master rows, without a pattern.
+  delete GroupView;
+  GroupView = nullptr;
+  ASSERT_EQ(Watch, Clone);
+  EXPECT_EQ(Clone->PatternGridView(), nullptr);
+  // The master view goes: its details go with it.
+  delete RouteView;
+  RouteView = nullptr;
+  EXPECT_EQ(Watch, nullptr);
+  EXPECT_EQ(ComplaintView->CloneCount(), 0);
+}
+
+TEST_F(MasterDetailTest, TheFormGoingFirstTakesTheGridLevelsAndDetailsWithIt) {
+  MakeGrid();
+  RouteView->ViewData()->Records(1)->SetExpanded(true);
+  H.RunUntilIdle();
+  TcxCustomGridView* Clone = RouteView->ViewData()->Records(1)->ActiveDetailGridView();
+  ASSERT_NE(Clone, nullptr);
+  TcxCustomGridView* Watch = Clone;
+  Clone->AddDestroyWatch(&Watch);
+  // The levels belong to the form; the views made in code outlive the grid.
+  Form.reset();
+  RouteLevel = nullptr;
+  EXPECT_EQ(Watch, nullptr);
+  EXPECT_EQ(RouteView->Grid(), nullptr);
+  EXPECT_EQ(RouteView->Level(), nullptr);
 }
 
 // ---------------------------------------------------------------- the grid's own tabs

@@ -302,7 +302,7 @@ protected:
   void Paint() override {
     auto* V = static_cast<TcxGridColumnHeaderViewInfo*>(ViewInfo());
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
-    TcxButtonState State = V->IsPressed() ? cxbsPressed : cxbsNormal;
+    TcxButtonState State = V->IsPressed() ? cxbsPressed : V->IsHot() ? cxbsHot : cxbsNormal;
     P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), V->Neighbors(), P->HeaderEdgeSet(V->Neighbors()), State,
                   V->AlignmentHorz, V->AlignmentVert, V->MultiLine, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
                   V->Params.TextColor, V->Params.Color);
@@ -491,6 +491,10 @@ void TcxGridColumnHeaderViewInfo::GetViewParams(TcxViewParams& AParams) {
 }
 
 bool TcxGridColumnHeaderViewInfo::GetMultiLine() { return GridView()->OptionsView()->HeaderAutoHeight(); }
+
+bool TcxGridColumnHeaderViewInfo::IsHot() {
+  return ContainerKind() == cckHeader && GridView()->Controller()->HotColumn() == FColumn;
+}
 
 bool TcxGridColumnHeaderViewInfo::IsPressed() {
   return State() == gcsPressed || GridView()->Controller()->PressedColumn() == FColumn;
@@ -1780,6 +1784,16 @@ TcxGridTableView* TcxGridTableController::GridView() const {
 
 TcxGridTableViewInfo* TcxGridTableController::ViewInfo() const { return GridView()->ViewInfo(); }
 
+void TcxGridTableController::SetHotColumn(TcxGridColumn* Value) {
+  if (FHotColumn == Value) return;
+  // The columns are only compared: the one that was hot may be gone already.
+  TcxGridColumn* Previous = FHotColumn;
+  FHotColumn = Value;
+  if (TcxGridHeaderViewInfo* Header = ViewInfo() ? ViewInfo()->HeaderViewInfo() : nullptr)
+    for (int I = 0; I < Header->Count(); ++I)
+      if (Header->Items(I)->Column() == Previous || Header->Items(I)->Column() == Value) Header->Items(I)->Invalidate();
+}
+
 void TcxGridTableController::SetPressedColumn(TcxGridColumn* Value) {
   if (FPressedColumn == Value) return;
   FPressedColumn = Value;
@@ -2009,6 +2023,12 @@ void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
   if (Left && Left != Entered) Left->UpdateEditViewInfo(P);
   if (Entered) Entered->UpdateEditViewInfo(P);
   Info->MousePos = P;
+  // Where the look draws hot headers, the one under the mouse.
+  TcxGridColumn* Hot = nullptr;
+  if (GridView()->LookAndFeelPainter()->HotTracksHeaders())
+    if (auto* H = dynamic_cast<TcxGridColumnHeaderHitTest*>(Info->GetHitTest(P)); H && H->ColumnContainerKind == cckHeader)
+      Hot = H->Column;
+  SetHotColumn(Hot);
   if (Entered && Entered->HasHint()) {
     String Text;
     bool MultiLine = false;
@@ -2027,6 +2047,7 @@ void TcxGridTableController::MouseLeaveSite() {
   const TPoint Away{-10000, -10000};
   if (TcxGridDataCellViewInfo* Cell = DataCellAt(Info, Info->MousePos)) Cell->UpdateEditViewInfo(Away);
   Info->MousePos = Away;
+  SetHotColumn(nullptr);
 }
 
 void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

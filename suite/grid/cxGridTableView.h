@@ -302,6 +302,8 @@ public:
   bool GetShowEndEllipsis() override { return true; }
   bool GetHotTrack() override { return true; }
   bool IsPressed();
+  // A header row cell under the mouse, where the look draws hot headers.
+  bool IsHot();
   // The band over the right border, 4 pixels either side, that sizes the column.
   bool HasSizingEdge();
   TRect SizingEdgeBounds();
@@ -760,6 +762,9 @@ public:
   bool HasFilterPopup() const { return FFilterPopup != nullptr; }
   ~TcxGridTableController() override;
   void SetPressedColumn(TcxGridColumn* Value);
+  // The column whose header is under the mouse, where the look draws hot headers.
+  TcxGridColumn* HotColumn() const { return FHotColumn; }
+  void SetHotColumn(TcxGridColumn* Value);
   int VisibleRecordCount() override;
   // The horizontal scroll position of the header and the rows, in pixels.
   int LeftPos() const { return FLeftPos; }
@@ -804,6 +809,7 @@ private:
   friend class TcxGridTableCustomizationForm;
   void DragScrollTimer(TObject* Sender);
   TcxGridColumn* FPressedColumn = nullptr;
+  TcxGridColumn* FHotColumn = nullptr;
   TcxGridColumn* FMovingColumn = nullptr;
   TcxGridColumn* FSizingColumn = nullptr;
   int FDragScrollDirection = 0;

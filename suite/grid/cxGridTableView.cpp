@@ -1267,6 +1267,24 @@ void TcxGridDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* AEdit
   AEditViewInfo->Transparent = Params.Bitmap && !Params.Bitmap->Empty();
 }
 
+int TcxGridDataCellViewInfo::CalculateHeight() {
+  TcxCanvas* Canvas = GetCanvas();
+  if (!FItem->CanAutoHeight()) return FItem->CalculateDefaultCellHeight(Canvas, Params.Font ? Params.Font : Canvas->Font());
+  // The editor measures the value wrapped at the width of the cell's text.
+  TcxCustomEditProperties* P = Properties();
+  FItem->InitStyle(FItem->GetEditStyle(), Params, GridRecord()->Focused());
+  TcxCustomEditViewData* Data = FItem->GetEditViewData(P);
+  Data->ContentOffset = TRect();
+  Data->HostPaintOptions = 1 | 2;
+  Data->HostInteger = GetMaxLineCount();
+  TcxEditSizeProperties Size;
+  Size.MaxLineCount = GetMaxLineCount();
+  Size.Width = TextAreaBounds().Width() + 2;
+  TSize Result{0, 0};
+  Data->GetEditSize(Canvas, GetDisplayValue(), Size, Result);
+  return Result.cy != 0 ? int(Result.cy) + 2 : 0;
+}
+
 bool TcxGridDataCellViewInfo::UpdateEditViewInfo(TPoint AMousePos) {
   if (!GetHotTrack()) return false;
   TcxCustomEditViewInfo* Current = EditViewInfo();
@@ -1415,11 +1433,7 @@ int TcxGridDataRowViewInfo::CalculateHeight() {
     if (!Column) continue;
     Cell->CalculateParams();
     Cell->Bounds = Rect(0, 0, Column->Width(), 1);
-    TRect R = Cell->TextAreaBounds();
-    R.Bottom = R.Top + 1;
-    if (Cell->Params.Font) GetCanvas()->SetFont(Cell->Params.Font);
-    GetCanvas()->CalcTextRect(Cell->Text, R, cxtfWordBreak);
-    H = std::max(H, R.Height() + 4 + Line);
+    H = std::max(H, Cell->CalculateHeight() + Line);
   }
   return H;
 }

@@ -567,6 +567,10 @@ public:
   // while editors open at once or the cell is focused.
   bool GetHotTrack() override;
   int GetMaxLineCount();
+  // The height the cell wants for automatic row heights: the editor's height for the value
+  // wrapped at the cell's text width (+ 2, 0 for an empty value); an editor that cannot size
+  // itself to its content answers the column's one-line height.
+  int CalculateHeight() override;
   // The mouse moved to AMousePos: when the editor looks different there, the cell is
   // repainted. Answers whether it was.
   bool UpdateEditViewInfo(TPoint AMousePos);

@@ -460,4 +460,26 @@ TEST_F(CellDrawingTest, AHeaderUnderTheMouseIsDrawnHotWhereTheLookHasHotHeaders)
   SetThemeActive(false);
 }
 
+
+TEST_F(CellDrawingTest, AutomaticRowHeightsAskTheEditorsThatCanSizeThemselves) {
+  View->Columns(cName)->SetWidth(60);
+  View->OptionsView()->SetCellAutoHeight(true);
+  H.RunUntilIdle();
+  const int OneLine = Info()->RecordsViewInfo()->DataRowHeight();
+  TcxGridDataCellViewInfo* Name = Cell(2, cName);  // "桂林漓江山水三日游" wraps in 60 pixels
+  TcxCanvas* Canvas = View->ViewInfo()->Canvas();
+  Canvas->SetFont(Grid->Font());
+  const int Line = Canvas->TextHeight("Zg");
+  EXPECT_GE(Name->Bounds.Height(), OneLine + Line);
+  SavePng("cells-auto-height");
+  // A check box cannot size itself: its height is the column's one-line height, whatever
+  // its text would be.
+  TcxGridDataCellViewInfo* Paid = Cell(2, cPaid);
+  EXPECT_EQ(Paid->CalculateHeight(), View->Columns(cPaid)->CalculateDefaultCellHeight(Canvas, Grid->Font()));
+  // At most one line of text per cell: every row is one line high again.
+  View->OptionsView()->SetCellTextMaxLineCount(1);
+  H.RunUntilIdle();
+  EXPECT_EQ(Cell(2, cName)->Bounds.Height(), OneLine);
+}
+
 }  // namespace celldrawing

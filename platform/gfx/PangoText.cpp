@@ -292,14 +292,23 @@ private:
   }
 
   int Height(const TLogFont& Font) { return GetTextMetrics(Font).tmHeight; }
+  // Lists and grids measure the same texts in the same fonts at every paint, and shaping
+  // a text costs more than drawing it: widths are kept per font and text.
   int Width(const TLogFont& Font, std::string_view Raw) {
+    String key = FontKey(Font, EmOf(Font));
+    key += '\x1f';
+    key.append(Raw);
+    if (auto it = FWidths.find(key); it != FWidths.end()) return it->second;
     String buffer;
     std::string_view Text = ValidUtf8(Raw, buffer);
     PrepareLayout(FLayout, Font, Text.data(), int(Text.size()), &FLastFont);
     PangoRectangle logical;
     pango_layout_get_pixel_extents(FLayout, nullptr, &logical);
+    if (FWidths.size() >= 8192) FWidths.clear();
+    FWidths.emplace(std::move(key), logical.width);
     return logical.width;
   }
+  std::unordered_map<String, int> FWidths;
   static TTextMetric WithStyle(TTextMetric tm, const TLogFont& Font) {
     tm.tmItalic = Font.Italic;
     tm.tmUnderlined = Font.Underline;

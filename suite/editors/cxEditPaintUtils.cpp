@@ -589,14 +589,19 @@ void CalculateTextContentSize(TcxCanvas* ACanvas, TcxCustomEditViewData* AViewDa
   } else {
     if (AViewData->IsInplace()) Width -= 2;
     ASize.cx = std::max(0, Width);
-    int Rows = 1;
+    int Rows = 1, RowHeight = LineHeight;
     if (!AText.empty() && !(ATextFlags & cxtfSingleLine) && Width > 0) {
       TRect R{0, 0, Width, 0};
       ACanvas->CalcTextRect(AText, R, ATextFlags | cxtfWordBreak);
-      Rows = std::max(1, (R.Bottom - R.Top + LineHeight - 1) / LineHeight);
+      // Wrapped rows are as high as the layout that draws them makes them, so that every
+      // row measured here is drawn whole.
+      TTextMetric Tm;
+      ACanvas->Handle()->GetTextMetrics(Tm);
+      RowHeight = std::max(LineHeight, int(Tm.tmHeight));
+      Rows = std::max(1, (R.Bottom - R.Top + RowHeight - 1) / RowHeight);
       if (AEditSizeProperties.MaxLineCount > 0) Rows = std::min(Rows, AEditSizeProperties.MaxLineCount);
     }
-    ASize.cy = Rows * LineHeight;
+    ASize.cy = Rows * RowHeight;
   }
   if (AAddMargins) {
     const TRect M = GetTextContentMargins(AViewData);

@@ -660,7 +660,8 @@ void TcxCustomTextEditViewData::CacheSettings() {
 }
 
 int TcxCustomTextEditViewData::GetDrawTextFlags() {
-  int F = cxtfSingleLine;
+  // A host's multi-line cell wraps the text at words, in painting and in sizing.
+  int F = HostPaintOptions & 2 ? cxtfWordBreak : cxtfSingleLine;
   switch (HorzAlignment()) {
     case taLeftJustify: F |= cxtfLeft; break;
     case taRightJustify: F |= cxtfRight; break;
@@ -677,9 +678,6 @@ int TcxCustomTextEditViewData::GetDrawTextFlags() {
 void TcxCustomTextEditViewData::CalculateTextFlags(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo) {
   (void)ACanvas;
   AViewInfo->TextLayoutFlags = GetDrawTextFlags();
-  // A host's multi-line cell wraps the text at words.
-  if (AViewInfo->HostPaintOptions & 2)
-    AViewInfo->TextLayoutFlags = (AViewInfo->TextLayoutFlags & ~cxtfSingleLine) | cxtfWordBreak;
   if (AViewInfo->HostPaintOptions & 4) AViewInfo->TextLayoutFlags |= cxtfEndEllipsis;
   AViewInfo->ComboBoxLook = HasComboBoxLook();
 }

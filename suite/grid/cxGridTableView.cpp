@@ -416,7 +416,7 @@ protected:
   void Paint() override {
     auto* V = static_cast<TcxGridColumnHeaderViewInfo*>(ViewInfo());
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
-    TcxButtonState State = V->IsPressed() ? cxbsPressed : cxbsNormal;
+    TcxButtonState State = V->IsPressed() ? cxbsPressed : V->IsHot() ? cxbsHot : cxbsNormal;
     P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), V->Neighbors(), P->HeaderEdgeSet(V->Neighbors()), State,
                   V->AlignmentHorz, V->AlignmentVert, V->MultiLine, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
                   V->Params.TextColor, V->Params.Color);
@@ -605,6 +605,10 @@ void TcxGridColumnHeaderViewInfo::GetViewParams(TcxViewParams& AParams) {
 }
 
 bool TcxGridColumnHeaderViewInfo::GetMultiLine() { return GridView()->OptionsView()->HeaderAutoHeight(); }
+
+bool TcxGridColumnHeaderViewInfo::IsHot() {
+  return ContainerKind() == cckHeader && GridView()->Controller()->HotColumn() == FColumn;
+}
 
 bool TcxGridColumnHeaderViewInfo::IsPressed() {
   return State() == gcsPressed || GridView()->Controller()->PressedColumn() == FColumn;
@@ -1443,6 +1447,24 @@ void TcxGridDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* AEdit
   AEditViewInfo->Transparent = Params.Bitmap && !Params.Bitmap->Empty();
 }
 
+int TcxGridDataCellViewInfo::CalculateHeight() {
+  TcxCanvas* Canvas = GetCanvas();
+  if (!FItem->CanAutoHeight()) return FItem->CalculateDefaultCellHeight(Canvas, Params.Font ? Params.Font : Canvas->Font());
+  // The editor measures the value wrapped at the width of the cell's text.
+  TcxCustomEditProperties* P = Properties();
+  FItem->InitStyle(FItem->GetEditStyle(), Params, GridRecord()->Focused());
+  TcxCustomEditViewData* Data = FItem->GetEditViewData(P);
+  Data->ContentOffset = TRect();
+  Data->HostPaintOptions = 1 | 2;
+  Data->HostInteger = GetMaxLineCount();
+  TcxEditSizeProperties Size;
+  Size.MaxLineCount = GetMaxLineCount();
+  Size.Width = TextAreaBounds().Width() + 2;
+  TSize Result{0, 0};
+  Data->GetEditSize(Canvas, GetDisplayValue(), Size, Result);
+  return Result.cy != 0 ? int(Result.cy) + 2 : 0;
+}
+
 bool TcxGridDataCellViewInfo::UpdateEditViewInfo(TPoint AMousePos) {
   if (!GetHotTrack()) return false;
   TcxCustomEditViewInfo* Current = EditViewInfo();
@@ -1705,11 +1727,7 @@ int TcxGridDataRowViewInfo::CalculateCellsHeight() {
     if (!Column) continue;
     Cell->CalculateParams();
     Cell->Bounds = Rect(0, 0, Column->Width(), 1);
-    TRect R = Cell->TextAreaBounds();
-    R.Bottom = R.Top + 1;
-    if (Cell->Params.Font) GetCanvas()->SetFont(Cell->Params.Font);
-    GetCanvas()->CalcTextRect(Cell->Text, R, cxtfWordBreak);
-    H = std::max(H, R.Height() + 4 + Line);
+    H = std::max(H, Cell->CalculateHeight() + Line);
   }
   return H;
 }
@@ -2282,6 +2300,16 @@ TcxGridTableView* TcxGridTableController::GridView() const {
 
 TcxGridTableViewInfo* TcxGridTableController::ViewInfo() const { return GridView()->ViewInfo(); }
 
+void TcxGridTableController::SetHotColumn(TcxGridColumn* Value) {
+  if (FHotColumn == Value) return;
+  // The columns are only compared: the one that was hot may be gone already.
+  TcxGridColumn* Previous = FHotColumn;
+  FHotColumn = Value;
+  if (TcxGridHeaderViewInfo* Header = ViewInfo() ? ViewInfo()->HeaderViewInfo() : nullptr)
+    for (int I = 0; I < Header->Count(); ++I)
+      if (Header->Items(I)->Column() == Previous || Header->Items(I)->Column() == Value) Header->Items(I)->Invalidate();
+}
+
 void TcxGridTableController::SetPressedColumn(TcxGridColumn* Value) {
   if (FPressedColumn == Value) return;
   FPressedColumn = Value;
@@ -2511,6 +2539,12 @@ void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
   if (Left && Left != Entered) Left->UpdateEditViewInfo(P);
   if (Entered) Entered->UpdateEditViewInfo(P);
   Info->MousePos = P;
+  // Where the look draws hot headers, the one under the mouse.
+  TcxGridColumn* Hot = nullptr;
+  if (GridView()->LookAndFeelPainter()->HotTracksHeaders())
+    if (auto* H = dynamic_cast<TcxGridColumnHeaderHitTest*>(Info->GetHitTest(P)); H && H->ColumnContainerKind == cckHeader)
+      Hot = H->Column;
+  SetHotColumn(Hot);
   if (Entered && Entered->HasHint()) {
     String Text;
     bool MultiLine = false;
@@ -2529,6 +2563,7 @@ void TcxGridTableController::MouseLeaveSite() {
   const TPoint Away{-10000, -10000};
   if (TcxGridDataCellViewInfo* Cell = DataCellAt(Info, Info->MousePos)) Cell->UpdateEditViewInfo(Away);
   Info->MousePos = Away;
+  SetHotColumn(nullptr);
 }
 
 void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -392,6 +392,8 @@ public:
   bool GetShowEndEllipsis() override { return true; }
   bool GetHotTrack() override { return true; }
   bool IsPressed();
+  // A header row cell under the mouse, where the look draws hot headers.
+  bool IsHot();
   // The band over the right border, 4 pixels either side, that sizes the column.
   bool HasSizingEdge();
   TRect SizingEdgeBounds();
@@ -700,6 +702,10 @@ public:
   // while editors open at once or the cell is focused.
   bool GetHotTrack() override;
   int GetMaxLineCount();
+  // The height the cell wants for automatic row heights: the editor's height for the value
+  // wrapped at the cell's text width (+ 2, 0 for an empty value); an editor that cannot size
+  // itself to its content answers the column's one-line height.
+  int CalculateHeight() override;
   // The mouse moved to AMousePos: when the editor looks different there, the cell is
   // repainted. Answers whether it was.
   bool UpdateEditViewInfo(TPoint AMousePos);
@@ -960,6 +966,9 @@ public:
   bool HasFilterPopup() const { return FFilterPopup != nullptr; }
   ~TcxGridTableController() override;
   void SetPressedColumn(TcxGridColumn* Value);
+  // The column whose header is under the mouse, where the look draws hot headers.
+  TcxGridColumn* HotColumn() const { return FHotColumn; }
+  void SetHotColumn(TcxGridColumn* Value);
   int VisibleRecordCount() override;
   // The horizontal scroll position of the header and the rows, in pixels.
   int LeftPos() const { return FLeftPos; }
@@ -1006,6 +1015,7 @@ private:
   friend class TcxGridTableCustomizationForm;
   void DragScrollTimer(TObject* Sender);
   TcxGridColumn* FPressedColumn = nullptr;
+  TcxGridColumn* FHotColumn = nullptr;
   TcxGridColumn* FMovingColumn = nullptr;
   TcxGridColumn* FSizingColumn = nullptr;
   int FDragScrollDirection = 0;

@@ -9,6 +9,7 @@
 #include "GridFixture.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/gfx/Picture.h"
+#include "platform/gfx/Themes.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WinApi.h"
@@ -428,6 +429,57 @@ TEST_F(CellDrawingTest, AHintShowsTheWholeTextOfACellThatCutsItOff) {
   GetWindowRect(Hint->Handle(), Bounds);
   EXPECT_EQ(Bounds.Right, GetMonitorWorkArea(Bounds.TopLeft()).Right);
   EXPECT_LT(Bounds.Left + 3, ScreenOf(Name->Bounds.TopLeft()).X);
+}
+
+
+TEST_F(CellDrawingTest, AHeaderUnderTheMouseIsDrawnHotWhereTheLookHasHotHeaders) {
+  struct Case {
+    bool Native;
+  } Cases[] = {{false}, {true}};
+  for (const Case& C : Cases) {
+    SetThemeActive(C.Native);
+    Grid->LookAndFeel()->SetNativeStyle(C.Native);
+    H.MoveTo({5, 700});
+    H.RunUntilIdle();
+    ASSERT_EQ(View->LookAndFeelPainter()->HotTracksHeaders(), C.Native);
+    TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->FindItem(View->Columns(cName));
+    const TRect R = Header->Bounds;
+    const TPoint Probe{R.Left + 3, R.Top + 3};
+    const std::uint32_t Cold = PixelAt(Probe);
+    H.MoveTo(CenterOf(R));
+    H.RunUntilIdle();
+    if (C.Native) SavePng("cells-hot-header");
+    EXPECT_EQ(View->Controller()->HotColumn(), C.Native ? View->Columns(cName) : nullptr);
+    EXPECT_EQ(PixelAt(Probe) != Cold, C.Native);
+    // Over the rows no header is hot.
+    H.MoveTo(CenterOf(Cell(3, cName)->Bounds));
+    H.RunUntilIdle();
+    EXPECT_EQ(View->Controller()->HotColumn(), nullptr);
+    EXPECT_EQ(PixelAt(Probe), Cold);
+  }
+  SetThemeActive(false);
+}
+
+
+TEST_F(CellDrawingTest, AutomaticRowHeightsAskTheEditorsThatCanSizeThemselves) {
+  View->Columns(cName)->SetWidth(60);
+  View->OptionsView()->SetCellAutoHeight(true);
+  H.RunUntilIdle();
+  const int OneLine = Info()->RecordsViewInfo()->DataRowHeight();
+  TcxGridDataCellViewInfo* Name = Cell(2, cName);  // "桂林漓江山水三日游" wraps in 60 pixels
+  TcxCanvas* Canvas = View->ViewInfo()->Canvas();
+  Canvas->SetFont(Grid->Font());
+  const int Line = Canvas->TextHeight("Zg");
+  EXPECT_GE(Name->Bounds.Height(), OneLine + Line);
+  SavePng("cells-auto-height");
+  // A check box cannot size itself: its height is the column's one-line height, whatever
+  // its text would be.
+  TcxGridDataCellViewInfo* Paid = Cell(2, cPaid);
+  EXPECT_EQ(Paid->CalculateHeight(), View->Columns(cPaid)->CalculateDefaultCellHeight(Canvas, Grid->Font()));
+  // At most one line of text per cell: every row is one line high again.
+  View->OptionsView()->SetCellTextMaxLineCount(1);
+  H.RunUntilIdle();
+  EXPECT_EQ(Cell(2, cName)->Bounds.Height(), OneLine);
 }
 
 }  // namespace celldrawing

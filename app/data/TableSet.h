@@ -312,9 +312,11 @@ public:
     return true;
   }
 
-  // The distinct values of a column, each followed by CR LF (Null as an empty line).
+  // The distinct values of a column in order, each followed by CR LF (Null as an empty
+  // line, first). The few distinct values are sorted, not every row: grouping would sort
+  // the whole table.
   static String DistinctIn(const String& Table, const String& Column) {
-    AppRecordSet->Open(Format("select %s from " + Table + " group by %s", {Column, Column}));
+    AppRecordSet->Open(Format("select %s from (select distinct %s from " + Table + ") d order by %s", {Column, Column, Column}));
     TDataSet* ds = AppRecordSet->DataSet();
     String out;
     while (!ds->Eof()) {

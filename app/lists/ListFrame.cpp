@@ -181,7 +181,34 @@ zrDBCtrls::TDBComboBox* TListFrm::AddCriterionCombo(const String& Field, const S
 
 void TListFrm::SetupGrid(int LayoutKey) {
   FGrid = new TzrGridcx(this);
-  FGrid->AfterConstruction();
+  // View, bounds, data set and columns arrive one by one; the grid lays itself out once
+  // they are all there.
+  FGrid->BeginUpdate();
+  try {
+    FGrid->AfterConstruction();
+    BuildGrid(LayoutKey);
+  } catch (...) {
+    FGrid->CancelUpdate();
+    throw;
+  }
+  FGrid->EndUpdate();
+}
+
+void TListFrm::AfterConstruction() {
+  // Becoming a child of the main window sizes and shows the window in several steps; the
+  // grid lays itself out once, at their end.
+  if (FGrid == nullptr) return TBasicFrm::AfterConstruction();
+  FGrid->BeginUpdate();
+  try {
+    TBasicFrm::AfterConstruction();
+  } catch (...) {
+    FGrid->CancelUpdate();
+    throw;
+  }
+  FGrid->EndUpdate();
+}
+
+void TListFrm::BuildGrid(int LayoutKey) {
   FGrid->SetName("FGrid");
   FGrid->SetParent(this);
   FGrid->SetAlign(alClient);

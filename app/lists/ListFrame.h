@@ -72,6 +72,8 @@ public:
   TButton* btnClear1 = nullptr;  // 重置
   TButton* Button2 = nullptr;    // 功能▼
 
+  void AfterConstruction() override;
+
   TzrGridcx* Grid() const { return FGrid; }
   // The search-panel control bound to the criteria field (null: none).
   TWinControl* CriterionControl(const String& Field) const;
@@ -145,6 +147,7 @@ protected:
 
 private:
   std::vector<std::pair<String, TWinControl*>> FCriterionControls;
+  void BuildGrid(int LayoutKey);
   TAction* MakeAction(const String& Name, const String& Caption, int Image, void (TListFrm::*Handler)(TObject*));
   TToolButton* AddToolButton(TAction* Action);
   void AddToolSeparator();

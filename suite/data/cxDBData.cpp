@@ -489,13 +489,22 @@ Variant TcxValueDefDBReader::ValueFor(TcxValueDef* ADef) {
 
 bool TcxValueDefDBReader::KeepsValue(TcxValueDef* ADef) {
   TcxDBDataField* f = FieldOf(ADef);
-  return !f || f->IsUnbound();
+  bool reads = f && f->ReadsDataSet();
+  FAskedDef = reads ? ADef : nullptr;
+  FAskedField = reads ? f->Field() : nullptr;
+  return !reads;
 }
 
 bool TcxValueDefDBReader::ReadInto(TcxValueDef* ADef, char* Buffer) {
-  TcxDBDataField* f = FieldOf(ADef);
   // Only where ValueFor would read the data set too: other fields keep their own values.
-  TField* field = f && f->ReadsDataSet() ? f->Field() : nullptr;
+  TField* field;
+  if (ADef == FAskedDef) {
+    field = FAskedField;
+  } else {
+    TcxDBDataField* f = FieldOf(ADef);
+    field = f && f->ReadsDataSet() ? f->Field() : nullptr;
+  }
+  FAskedDef = nullptr;
   TDbCellView cell;
   if (!field || !field->CellView(cell)) return false;
   // What DataSetValue would hand over, and the definition store unchanged.

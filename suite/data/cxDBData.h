@@ -409,6 +409,10 @@ private:
   TcxDBDataField* FieldOf(TcxValueDef* ADef);
   std::vector<TFieldOfDef> FFields;
   std::size_t FNext = 0;  // the definition asked for last; the next one is likely after it
+  // A record load asks KeepsValue and then, at once, ReadInto of the same definition: the
+  // data-set field found for the first answers the second.
+  TcxValueDef* FAskedDef = nullptr;
+  TField* FAskedField = nullptr;
 };
 
 // ---------------------------------------------------------------- selection by bookmarks

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/FMTBcd.h"
@@ -33,10 +34,17 @@ int Sign(T a, T b) {
 }
 
 // Holders of the pointer-held types live outside the buffer; the data area keeps the pointer.
+// A string made in the store's slabs is marked by the lowest bit of its pointer.
+constexpr std::uintptr_t kSlabMark = 1;
+
 template <class H>
 H* Holder(const void* data) {
-  return Load<H*>(data);
+  return reinterpret_cast<H*>(Load<std::uintptr_t>(data) & ~kSlabMark);
 }
+
+bool InSlab(const void* data) { return (Load<std::uintptr_t>(data) & kSlabMark) != 0; }
+
+bool IsStringType(TcxValueTypeClass Type) { return Type == TcxStringValueType || Type == TcxWideStringValueType; }
 
 // ---- the base class's behaviour lives in TcxValueType; the concrete types follow ----
 
@@ -529,10 +537,19 @@ int TcxValueDef::PlaceAt(int o) {
   return o;
 }
 
+void TcxValueDef::FreeValue(char* Data) const {
+  if (IsStringType(FValueTypeClass) && InSlab(Data)) {
+    FValueDefs->DataStorage()->StringSlabs()->Release(Holder<String>(Data));
+    Store<String*>(Data, nullptr);
+  } else {
+    FValueTypeClass->FreeData(Data);
+  }
+}
+
 void TcxValueDef::MarkNull(char* Status, bool Null) const {
   if (Null) {
     if (*Status != 0) {
-      FValueTypeClass->FreeData(Status + 1);
+      FreeValue(Status + 1);
       std::memset(Status + 1, 0, FDataSize);
     }
     *Status = 0;
@@ -564,7 +581,7 @@ bool TcxValueDef::WriteBufferText(char* Buffer, std::string_view Text) const {
     if (String* h = Holder<String>(status + 1))
       h->assign(Text);
     else
-      Store(status + 1, new String(Text));
+      Store(status + 1, reinterpret_cast<std::uintptr_t>(FValueDefs->DataStorage()->StringSlabs()->Make(Text)) | kSlabMark);
     return true;
   }
   if (FValueTypeClass == TcxVariantValueType) {
@@ -627,7 +644,7 @@ int TcxValueDef::CompareValuePointers(bool Null1, bool Null2, const void* P1,
 void TcxValueDef::ReleaseBuffer(char* Buffer) const {
   if (!IsStored()) return;
   char* status = Buffer + FOffset;
-  if (!IsNullAt(status)) FValueTypeClass->FreeData(status + 1);
+  if (!IsNullAt(status)) FreeValue(status + 1);
   if (HasStoredText()) FValueTypeClass->FreeText(status + 1 + FDataSize);
 }
 
@@ -715,6 +732,35 @@ void TcxInternalValueDefs::RemoveByLinkedDef(const TcxValueDef* ALinkedDef) {
 Variant TcxValueDefReader::ValueFor(TcxValueDef* ADef) {
   (void)ADef;
   return Null();
+}
+
+// ---------------------------------------------------------------- TcxStringSlabs
+
+String* TcxStringSlabs::Make(std::string_view Text) {
+  TSlot* slot = FFree;
+  if (slot) {
+    FFree = slot->Next;
+  } else {
+    if (FUnused == 0) {
+      FSlabs.push_back(std::make_unique_for_overwrite<TSlot[]>(kSlabSlots));
+      FUnused = kSlabSlots;
+    }
+    slot = &FSlabs.back()[kSlabSlots - FUnused--];
+  }
+  try {
+    return new (slot->Bytes) String(Text);
+  } catch (...) {
+    slot->Next = FFree;
+    FFree = slot;
+    throw;
+  }
+}
+
+void TcxStringSlabs::Release(String* S) {
+  S->~String();
+  auto* slot = reinterpret_cast<TSlot*>(S);
+  slot->Next = FFree;
+  FFree = slot;
 }
 
 // ---------------------------------------------------------------- TcxDataStorage

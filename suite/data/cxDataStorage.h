@@ -125,6 +125,9 @@ public:
 
 private:
   friend class TcxValueDefs;
+  // Frees the value in the data area of a present value (a slab string goes back to its
+  // store).
+  void FreeValue(char* Data) const;
   int FBufferSize = 0;
   int FDataSize = 0;
   bool FStored = true;
@@ -202,6 +205,29 @@ public:
   virtual bool KeepsValue(TcxValueDef* ADef) { (void)ADef; return false; }
 };
 
+// The string objects of text values loaded into a store. A load writes one per text
+// cell, so they come from slabs the store keeps instead of one heap block each; a
+// released one is reused by the next text. Values stored otherwise stay on the heap.
+class TcxStringSlabs {
+public:
+  TcxStringSlabs() = default;
+  TcxStringSlabs(const TcxStringSlabs&) = delete;
+  TcxStringSlabs& operator=(const TcxStringSlabs&) = delete;
+  // A string holding Text, owned by the slabs until Release.
+  String* Make(std::string_view Text);
+  void Release(String* S);
+
+private:
+  union TSlot {
+    TSlot* Next;
+    alignas(String) unsigned char Bytes[sizeof(String)];
+  };
+  static constexpr std::size_t kSlabSlots = 256;
+  std::vector<std::unique_ptr<TSlot[]>> FSlabs;
+  std::size_t FUnused = 0;  // slots of the last slab never handed out
+  TSlot* FFree = nullptr;
+};
+
 class TcxDataStorage {
 public:
   TcxDataStorage();
@@ -252,6 +278,7 @@ public:
   virtual void LayoutDefs(TcxValueDefs* ADefs);
   virtual void ValueDefChanged(TcxValueDef* ADef, bool AText);
   TcxValueDefs* GetValueDefs(int Index) const;
+  TcxStringSlabs* StringSlabs() { return &FStringSlabs; }
 
 private:
   friend class TcxValueDefs;
@@ -265,6 +292,7 @@ private:
   char* const& Slot(int Index) const;
 
   bool FDestroying = false;
+  TcxStringSlabs FStringSlabs;
   std::vector<char*> FInternalRecords;
   std::unique_ptr<TcxInternalValueDefs> FInternalValueDefs;
   bool FStoredValuesOnly = false;

@@ -219,11 +219,8 @@ TEST_F(MasterTablesTest, NavigateAndDistinct) {
   r.MingCheng = "kept";
   EXPECT_FALSE(TXianLuSet::Navigate(10, 1, r));
   EXPECT_EQ(r.MingCheng, "kept");
-  String regions = TXianLuSet::DistinctQuyv();
-  EXPECT_EQ(regions.size(), String("\r\n华北\r\n华南\r\n").size()) << regions;
-  EXPECT_NE(regions.find("华北\r\n"), String::npos);
-  EXPECT_NE(regions.find("华南\r\n"), String::npos);
-  EXPECT_EQ(regions.find("\r\n"), 0u) << "the Null region of row 10 is an empty line";
+  // Each value once, in order, the Null region of row 10 first as an empty line.
+  EXPECT_EQ(TXianLuSet::DistinctQuyv(), "\r\n华北\r\n华南\r\n");
   EXPECT_EQ(TTuanDuiSet::DistinctXianluQvyv(), "");
 }
 

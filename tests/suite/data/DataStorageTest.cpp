@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/rtl/FMTBcd.h"
 #include "platform/rtl/Streams.h"
 #include "suite/data/cxDataStorage.h"
@@ -324,6 +327,83 @@ TEST(TcxDataStorage, LoadRecordFromReader) {
   int seen = 0;
   s.EnumValueDefs(0, [&](TcxValueDef*) { ++seen; });
   EXPECT_EQ(seen, 2);
+}
+
+// Texts a load writes straight into the records live on through everything else a
+// record goes through: reading, ordering, editing in place, Null, a new load over them,
+// definitions added and removed around them, records deleted and the store cleared.
+TEST(TcxDataStorage, LoadedTextsLiveThroughEditsAndReloads) {
+  class TTextReader : public TcxValueDefReader {
+  public:
+    std::vector<String> Texts;  // one per definition; empty: Null
+    bool ReadInto(TcxValueDef* ADef, char* Buffer) override {
+      const String& t = Texts.at(std::size_t(ADef->ValueDefs()->IndexOf(ADef)));
+      if (t.empty()) {
+        ADef->WriteBufferNull(Buffer);
+        return true;
+      }
+      return ADef->WriteBufferText(Buffer, t);
+    }
+  } reader;
+  const String longText(100, 'x');
+  const String chinese = "第一天 出发 第二天 游览";
+  TcxDataStorage s;
+  TcxValueDef* a = s.ValueDefs()->Add(TcxStringValueType, true, false, nullptr);
+  TcxValueDef* w = s.ValueDefs()->Add(TcxWideStringValueType, true, false, nullptr);
+  s.SetRecordCount(3);
+  reader.Texts = {"b", longText};
+  s.LoadRecord(0, &reader, false);
+  reader.Texts = {chinese, ""};
+  s.LoadRecord(1, &reader, false);
+  reader.Texts = {"a", "短"};
+  s.LoadRecord(2, &reader, false);
+  EXPECT_EQ(VarToStr(s.GetRecordValue(0, a)), "b");
+  EXPECT_EQ(VarToStr(s.GetRecordValue(0, w)), longText);
+  EXPECT_EQ(VarToStr(s.GetRecordValue(1, a)), chinese);
+  EXPECT_TRUE(s.GetRecordValue(1, w).IsNull());
+  EXPECT_EQ(s.GetDisplayText(2, w), "短");
+  EXPECT_GT(s.CompareRecords(0, 2, a), 0);
+  EXPECT_LT(s.CompareRecords(1, 0, w), 0);  // Null first
+  const void* p = nullptr;
+  ASSERT_FALSE(s.GetValuePointer(0, w, p));
+  EXPECT_EQ(*static_cast<const String*>(p), longText);
+
+  // Edited in place, made Null and written again.
+  s.SetRecordValue(0, a, chinese + "改");
+  EXPECT_EQ(VarToStr(s.GetRecordValue(0, a)), chinese + "改");
+  s.SetRecordValue(0, w, Null());
+  EXPECT_TRUE(s.GetRecordValue(0, w).IsNull());
+  s.SetRecordValue(0, w, "again");
+  EXPECT_EQ(VarToStr(s.GetRecordValue(0, w)), "again");
+  int internal = s.AllocateInternalRecord();
+  s.SetRecordValue(internal, a, "internal");
+  EXPECT_LT(s.CompareRecords(2, internal, a), 0);
+
+  // A second load over the same records, with texts of other lengths.
+  for (int r = 0; r < 3; ++r) {
+    reader.Texts = {longText + std::to_string(r), r == 1 ? String() : "w" + std::to_string(r)};
+    s.LoadRecord(r, &reader, false);
+  }
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(VarToStr(s.GetRecordValue(r, a)), longText + std::to_string(r));
+  EXPECT_TRUE(s.GetRecordValue(1, w).IsNull());
+
+  // Definitions added before and removed from around the loaded texts keep them whole.
+  TcxValueDef* n = s.ValueDefs()->Add(TcxIntegerValueType, true, false, nullptr);
+  s.SetRecordValue(1, n, 42);
+  s.ValueDefs()->Remove(a);
+  EXPECT_EQ(VarToStr(s.GetRecordValue(2, w)), "w2");
+  EXPECT_EQ(s.GetRecordValue(1, n).AsInteger(), 42);
+  s.DeleteRecord(0);
+  EXPECT_EQ(VarToStr(s.GetRecordValue(1, w)), "w2");
+  // The reader's list follows the definitions: w is now the first.
+  reader.Texts = {"after", ""};
+  s.LoadRecord(0, &reader, false);
+  EXPECT_EQ(VarToStr(s.GetRecordValue(0, w)), "after");
+  s.Clear(false);
+  EXPECT_EQ(s.GetRecordCount(), 0);
+  s.SetRecordCount(1);
+  s.LoadRecord(0, &reader, false);
+  EXPECT_EQ(VarToStr(s.GetRecordValue(0, w)), "after");
 }
 
 TEST(TcxValueType, ValuesStreamInTheirOwnForm) {

@@ -23,6 +23,27 @@ TSize Extent(TDeviceContext* DC, const String& Text, bool ExpandTabs) {
   return S;
 }
 
+// The code point of the UTF-8 character of L bytes that starts at I.
+char32_t CodePoint(const String& S, int I, int L) {
+  const unsigned char C = static_cast<unsigned char>(S[size_t(I)]);
+  if (L == 1) return C;
+  char32_t V = C & (L == 2 ? 0x1F : L == 3 ? 0x0F : 0x07);
+  for (int K = 1; K < L; ++K) V = (V << 6) | (static_cast<unsigned char>(S[size_t(I + K)]) & 0x3F);
+  return V;
+}
+
+// Chinese, Japanese and Korean text has no spaces between words: a row may end before or
+// after any of its characters, except before the punctuation that closes a phrase.
+bool IsIdeographic(char32_t C) {
+  return (C >= 0x2E80 && C <= 0x9FFF) || (C >= 0xAC00 && C <= 0xD7AF) || (C >= 0xF900 && C <= 0xFAFF) ||
+         (C >= 0xFF00 && C <= 0xFFEF) || C >= 0x20000;
+}
+bool ClosesPhrase(char32_t C) {
+  static const char32_t Closing[] = {U'、', U'。', U'，', U'．', U'：', U'；', U'？', U'！', U'）', U'」', U'』',
+                                     U'】', U'〉', U'》', U'”', U'’', U'…', U'〕', U'］', U'｝'};
+  return std::find(std::begin(Closing), std::end(Closing), C) != std::end(Closing);
+}
+
 bool IsBreak(char C, const TcxTextParams& P) { return C == '\t' || char32_t(static_cast<unsigned char>(C)) == P.BreakChar; }
 
 // One row from Cursor; moves Cursor past the row and the separators that follow it.
@@ -37,6 +58,10 @@ TcxTextRow GetNextRow(TDeviceContext* DC, const String& Text, int& Cursor, bool 
   const bool Measure = Wrap || CutAtWidth || P.SingleLine;
   const int End = int(Text.size());
   int LastBreak = -1, LastBreakCount = 0;
+  // Where a row may end between two ideographs (the row's length up to there), and the
+  // break characters before that point.
+  int LastSoft = -1, LastSoftCount = 0;
+  bool AfterIdeograph = false;
   int Width = 0;
   int I = Cursor;
   bool EndedByLineBreak = false;
@@ -46,6 +71,17 @@ TcxTextRow GetNextRow(TDeviceContext* DC, const String& Text, int& Cursor, bool 
     const int L = CharLength(Text, I);
     if ((C == '\r' || C == '\n') && !CutAtWidth && !P.SingleLine) {
       EndedByLineBreak = true;
+      break;
+    }
+    const char32_t Code = L > 1 ? CodePoint(Text, I, L) : char32_t(static_cast<unsigned char>(C));
+    const bool Ideograph = L > 1 && IsIdeographic(Code);
+    if (Wrap && I > Cursor && (Ideograph || AfterIdeograph) && !ClosesPhrase(Code)) {
+      LastSoft = I;
+      LastSoftCount = Row.BreakCount;
+    }
+    AfterIdeograph = Ideograph;
+    if (LongWord && LastSoft == I) {
+      Row.Length = I - Cursor;
       break;
     }
     if (IsBreak(C, P)) {
@@ -65,6 +101,12 @@ TcxTextRow GetNextRow(TDeviceContext* DC, const String& Text, int& Cursor, bool 
         if (CutAtWidth || P.SingleLine) {
           Row.Length = I + L - Cursor;
           I += L;
+          break;
+        }
+        if (LastSoft > LastBreak && LastSoft > Cursor) {
+          Row.Length = LastSoft - Cursor;
+          Row.BreakCount = LastSoftCount;
+          I = LastSoft;
           break;
         }
         if (LastBreak >= 0) {

@@ -48,6 +48,12 @@ TEST(TextLayout, WordsWrapAfterTheLastSpaceThatFits) {
       {"one\r\ntwo", 400, cxtlWordBreak, {"one", "two"}},
       {"one\r\ntwo", 400, cxtlSingleLine, {"one\r\ntwo"}},  // single line: line breaks are characters
       {"aaa bbb ccc", 64, cxtlWordBreak | cxtlJustify, {"aaa bbb", "ccc"}},  // justified rows drop trailing spaces
+      // Chinese has no spaces (16 pixels a character here): rows end between any two
+      // characters that fit, but never before the punctuation that closes a phrase.
+      {"九寨沟五日游桂林三日游", 96, cxtlWordBreak, {"九寨沟五日游", "桂林三日游"}},
+      {"九寨沟，五日游", 48, cxtlWordBreak, {"九寨", "沟，五", "日游"}},
+      {"Tour 九寨沟五日游", 96, cxtlWordBreak, {"Tour 九寨沟", "五日游"}},
+      {"九寨沟五日游", 96, cxtlSingleLine, {"九寨沟五日游"}},
   };
   for (const Case& C : Cases) EXPECT_EQ(S.Texts(C.Text, C.Width, C.Flags), C.Rows) << C.Text << " / " << C.Flags;
   const TcxTextRows R = S.Rows("aaa bbb ccc", 64, cxtlWordBreak);

@@ -128,6 +128,7 @@ public:
 // ---------------------------------------------------------------- columns
 
 class TcxGridColumn : public TcxCustomGridTableItem {
+  TRAVEL_CLASS(TcxGridColumn, TcxCustomGridTableItem)
 public:
   using TcxCustomGridTableItem::TcxCustomGridTableItem;
   TcxGridTableView* GridView() const;
@@ -141,6 +142,7 @@ public:
   // The alignment of the footer text: the cells' alignment until assigned.
   TAlignment FooterAlignmentHorz();
   void SetFooterAlignmentHorz(TAlignment Value);
+  bool IsFooterAlignmentHorzAssigned() const { return FFooterAlignmentHorzAssigned; }
   TcxStyle* FooterStyle() const { return FFooterStyle; }
   void SetFooterStyle(TcxStyle* Value);
   TcxStyle* HeaderStyle() const { return FHeaderStyle; }
@@ -186,6 +188,7 @@ private:
 // TcxGridLines (glBoth, glNone, glVertical, glHorizontal) comes from the suite's graphics.
 
 class TcxGridTableOptionsView : public TcxCustomGridTableOptionsView {
+  TRAVEL_CLASS(TcxGridTableOptionsView, TcxCustomGridTableOptionsView)
 public:
   using TcxCustomGridTableOptionsView::TcxCustomGridTableOptionsView;
   bool CellAutoHeight() const { return FCellAutoHeight; }
@@ -235,6 +238,7 @@ private:
 };
 
 class TcxGridTableOptionsCustomize : public TcxCustomGridOptions {
+  TRAVEL_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridOptions)
 public:
   using TcxCustomGridOptions::TcxCustomGridOptions;
   bool ColumnFiltering = true, ColumnGrouping = true, ColumnHorzSizing = true, ColumnMoving = true;

@@ -1968,6 +1968,7 @@ void TcxCustomGridTableView::DefineProperties(TFiler* Filer) {
 
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemOptions, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItem, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxGridItemDataBinding, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsData, TcxCustomGridOptions)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsBehavior, TcxCustomGridOptions)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsView, TcxCustomGridOptionsView)

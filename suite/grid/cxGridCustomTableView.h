@@ -30,6 +30,7 @@ class TcxCustomGridTableViewData;
 // Binds an item to the data controller's item of the same index. The database binding
 // adds the field name.
 class TcxGridItemDataBinding : public TPersistent {
+  TRAVEL_CLASS(TcxGridItemDataBinding, TPersistent)
 public:
   explicit TcxGridItemDataBinding(TcxCustomGridTableItem* AItem) : FItem(AItem) {}
   TcxCustomGridTableItem* Item() const { return FItem; }

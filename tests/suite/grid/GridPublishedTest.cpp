@@ -166,3 +166,53 @@ TEST(GridPublished, DefaultsAreNotWritten) {
 }
 
 }  // namespace
+
+#include "GridFixture.h"
+
+namespace {
+
+// The list windows' database view: its columns come back bound to the same fields, and the
+// copy shows the tours as the original did.
+class GridDBPublishedTest : public gridtest::GridFixture {};
+
+TEST_F(GridDBPublishedTest, ADatabaseViewReadBackShowsTheSameFields) {
+  MakeGrid(12);
+  View->SetName("ToursView");
+  View->Columns(1)->SetCaption("线路名称");
+  View->Columns(2)->SetSortOrder(soAscending);
+  View->OptionsView()->SetFooter(true);
+  H.RunUntilIdle();
+  std::vector<String> Names;
+  for (int I = 0; I < 12; ++I) Names.push_back(CellText(I, 1));
+  TMemoryStream Stream;
+  {
+    TWriter Writer(&Stream);
+    Writer.WriteRootComponent(View);
+  }
+  Stream.SetPosition(0);
+  auto* Copy = TcxCustomGridView::Create<TcxGridDBTableView>();
+  {
+    TReader Reader(&Stream);
+    Reader.ReadRootComponent(Copy);
+  }
+  ASSERT_EQ(Copy->ColumnCount(), 4);
+  for (int I = 0; I < 4; ++I)
+    EXPECT_EQ(Copy->Columns(I)->DataBinding()->FieldName(), View->Columns(I)->DataBinding()->FieldName()) << I;
+  Level->SetGridView(Copy);
+  Copy->DataController()->SetDataSource(&Source);
+  H.RunUntilIdle();
+  // Bound to the fields, what follows them (widths, alignments) agrees as well.
+  for (int I = 0; I < 4; ++I)
+    ExpectSamePublished(View->Columns(I), Copy->Columns(I), "Columns[" + std::to_string(I) + "].");
+  ASSERT_EQ(Copy->ViewData()->RecordCount(), 12);
+  // Sorted by city, as the original.
+  for (int I = 0; I < 12; ++I)
+    EXPECT_EQ(Copy->ViewData()->Records(I)->DisplayTexts(1), Names[size_t(I)]) << I;
+  EXPECT_EQ(Copy->Columns(1)->Caption(), "线路名称");
+  EXPECT_EQ(Copy->Columns(0)->Caption(), "Id");  // from the field, as before
+  SavePng("published-copy");
+  Level->SetGridView(View);
+  delete Copy;
+}
+
+}  // namespace

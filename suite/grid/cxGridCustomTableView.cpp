@@ -1996,18 +1996,13 @@ TRAVEL_PUBLISHED(TcxCustomGridTableItemOptions) {
 // properties object before its values arrive.
 TRAVEL_PUBLISHED(TcxCustomGridTableItem) {
   using I = TcxCustomGridTableItem;
-  P.Property("Caption", &I::Caption, &I::SetCaption).Stored(&I::IsCaptionAssigned);
+  P.Property("Caption", &I::Caption, &I::SetCaption).Stored([](I& O) {
+    return O.IsCaptionAssigned() && (!O.DataBinding() || O.Caption() != O.DataBinding()->DefaultCaption());
+  });
   P.Property("PropertiesClassName", &I::PropertiesClassName, &I::SetPropertiesClassName);
   P.Property("Properties", &I::Properties, &I::SetProperties);
   P.Property("RepositoryItem", &I::RepositoryItem, &I::SetRepositoryItem);
   P.Property("Visible", &I::Visible, &I::SetVisible).Default(true);
-  P.Property("GroupIndex", &I::GroupIndex, &I::SetGroupIndex).Default(-1);
-  P.Property("HeaderAlignmentHorz", &I::HeaderAlignmentHorz, &I::SetHeaderAlignmentHorz).Default(taLeftJustify);
-  P.Property("Hidden", &I::Hidden, &I::SetHidden).Default(false);
-  P.Property("MinWidth", &I::MinWidth, &I::SetMinWidth).Default(20);
-  P.Property("Options", [](I& O) { return &O.Options(); });
-  P.Property("SortOrder", &I::SortOrder, &I::SetSortOrder).Default(soNone);
-  P.Property("Width", &I::Width, &I::SetWidth).NoDefault().Stored(&I::IsWidthAssigned);
 }
 
 TRAVEL_PUBLISHED(TcxCustomGridTableOptionsData) {

@@ -17,6 +17,7 @@
 #include "suite/editors-extra/cxLookupGrid.h"
 #include "platform/rtl/Properties.h"
 #include "platform/ui/ControlTypeInfo.h"
+#include "suite/data/cxDataTypeInfo.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableView, TcxCustomGridTableView)
 
@@ -3176,11 +3177,19 @@ TRAVEL_PUBLISHED(TcxGridColumn) {
   P.Property("FooterAlignmentHorz", &C::FooterAlignmentHorz, &C::SetFooterAlignmentHorz)
       .NoDefault()
       .Stored(&C::IsFooterAlignmentHorzAssigned);
+  P.Property("GroupIndex", &C::GroupIndex, &C::SetGroupIndex).Default(-1);
+  P.Property("HeaderAlignmentHorz", &C::HeaderAlignmentHorz, &C::SetHeaderAlignmentHorz).Default(taLeftJustify);
   P.Property("HeaderGlyph", &C::HeaderGlyph, &C::SetHeaderGlyph).Stored([](C& O) { return !O.HeaderGlyph()->Empty(); });
   P.Property("HeaderGlyphAlignmentHorz", &C::HeaderGlyphAlignmentHorz, &C::SetHeaderGlyphAlignmentHorz)
       .Default(taLeftJustify);
   P.Property("HeaderGlyphAlignmentVert", &C::HeaderGlyphAlignmentVert, &C::SetHeaderGlyphAlignmentVert)
       .Default(vaCenter);
+  P.Property("Hidden", &C::Hidden, &C::SetHidden).Default(false);
+  P.Property("MinWidth", &C::MinWidth, &C::SetMinWidth).Default(20);
+  P.Property("Options", [](C& O) { return &O.Options(); });
+  P.Property("SortOrder", &C::SortOrder, &C::SetSortOrder).Default(soNone);
+  // Until assigned the width follows the field or the default.
+  P.Property("Width", &C::Width, &C::SetWidth).NoDefault().Stored(&C::IsWidthAssigned);
 }
 
 TRAVEL_PUBLISHED(TcxGridTableOptionsView) {

@@ -5,6 +5,9 @@
 
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Filer.h"
+#include "platform/ui/ControlTypeInfo.h"
+#include "suite/data/cxDataTypeInfo.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ExtCtrls.h"
@@ -2112,3 +2115,151 @@ void TcxCustomGridTableView::SetStoredPropertyValue(const String& AName, const V
 }
 
 bool TcxGridEditingController::IsClickTimerRunning() const { return FClickTimer && FClickTimer->Enabled(); }
+
+// ---------------------------------------------------------------- published properties
+
+TcxCustomGridTableItemOptions& TcxCustomGridTableItemOptions::operator=(const TcxCustomGridTableItemOptions& Source) {
+  Editing = Source.Editing;
+  Filtering = Source.Filtering;
+  Focusing = Source.Focusing;
+  IncSearch = Source.IncSearch;
+  Grouping = Source.Grouping;
+  HorzSizing = Source.HorzSizing;
+  Moving = Source.Moving;
+  Sorting = Source.Sorting;
+  ShowEditButtons = Source.ShowEditButtons;
+  return *this;
+}
+
+void TcxCustomGridTableItemOptions::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxCustomGridTableItemOptions*>(Source))
+    *this = *S;
+  else
+    TPersistent::Assign(Source);
+}
+
+void TcxCustomGridTableView::DefineProperties(TFiler* Filer) {
+  TcxCustomGridView::DefineProperties(Filer);
+  auto ReadItems = [this](TReader* Reader) {
+    Reader->ReadListBegin();
+    BeginUpdate();
+    try {
+      ClearItems();
+      while (!Reader->EndOfList()) {
+        TcxCustomGridTableItem* Item = CreateItem();
+        Reader->ReadListBegin();
+        while (!Reader->EndOfList()) Reader->ReadProperty(Item);
+        Reader->ReadListEnd();
+      }
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+    Reader->ReadListEnd();
+  };
+  auto WriteItems = [this](TWriter* Writer) {
+    Writer->WriteListBegin();
+    for (auto& Item : FItems) {
+      Writer->WriteListBegin();
+      Writer->WriteProperties(Item.get());
+      Writer->WriteListEnd();
+    }
+    Writer->WriteListEnd();
+  };
+  Filer->DefineProperty("Items", ReadItems, WriteItems, !FItems.empty());
+}
+
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemOptions, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItem, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxGridItemDataBinding, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsData, TcxCustomGridOptions)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsBehavior, TcxCustomGridOptions)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsView, TcxCustomGridOptionsView)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableFiltering, TcxCustomGridOptions)
+
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxAlignmentVert, "vaTop", "vaBottom", "vaCenter")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridItemShowEditButtons, "isebDefault", "isebNever", "isebAlways")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridShowEditButtons, "gsebNever", "gsebForFocusedRecord", "gsebAlways")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridFilterVisible, "fvNever", "fvNonEmpty", "fvAlways")
+
+TRAVEL_PUBLISHED(TcxCustomGridTableItemOptions) {
+  using O = TcxCustomGridTableItemOptions;
+  P.Property("Editing", &O::Editing, &O::Editing).Default(true);
+  P.Property("Filtering", &O::Filtering, &O::Filtering).Default(true);
+  P.Property("Focusing", &O::Focusing, &O::Focusing).Default(true);
+  P.Property("Grouping", &O::Grouping, &O::Grouping).Default(true);
+  P.Property("HorzSizing", &O::HorzSizing, &O::HorzSizing).Default(true);
+  P.Property("IncSearch", &O::IncSearch, &O::IncSearch).Default(true);
+  P.Property("Moving", &O::Moving, &O::Moving).Default(true);
+  P.Property("ShowEditButtons", &O::ShowEditButtons, &O::ShowEditButtons).Default(isebDefault);
+  P.Property("Sorting", &O::Sorting, &O::Sorting).Default(true);
+}
+
+// An item's own editor kind comes before its settings, so that reading creates the
+// properties object before its values arrive.
+TRAVEL_PUBLISHED(TcxCustomGridTableItem) {
+  using I = TcxCustomGridTableItem;
+  P.Property("Caption", &I::Caption, &I::SetCaption).Stored([](I& O) {
+    return O.IsCaptionAssigned() && (!O.DataBinding() || O.Caption() != O.DataBinding()->DefaultCaption());
+  });
+  P.Property("PropertiesClassName", &I::PropertiesClassName, &I::SetPropertiesClassName);
+  P.Property("Properties", &I::Properties, &I::SetProperties);
+  P.Property("RepositoryItem", &I::RepositoryItem, &I::SetRepositoryItem);
+  P.Property("Visible", &I::Visible, &I::SetVisible).Default(true);
+}
+
+TRAVEL_PUBLISHED(TcxCustomGridTableOptionsData) {
+  using O = TcxCustomGridTableOptionsData;
+  P.Property("Appending", &O::Appending, &O::Appending).Default(false);
+  P.Property("CancelOnExit", &O::CancelOnExit, &O::CancelOnExit).Default(true);
+  P.Property("Deleting", &O::Deleting, &O::Deleting).Default(true);
+  P.Property("DeletingConfirmation", &O::DeletingConfirmation, &O::DeletingConfirmation).Default(true);
+  P.Property("Editing", &O::Editing, &O::Editing).Default(true);
+  P.Property("Inserting", &O::Inserting, &O::Inserting).Default(true);
+}
+
+TRAVEL_PUBLISHED(TcxCustomGridTableOptionsBehavior) {
+  using O = TcxCustomGridTableOptionsBehavior;
+  P.Property("BestFitMaxRecordCount", &O::BestFitMaxRecordCount,
+             [](O& Self, int Value) { Self.BestFitMaxRecordCount = std::max(Value, 0); })
+      .Default(0);
+  P.Property("CellHints", &O::CellHints, &O::CellHints).Default(false);
+  P.Property("DragOpening", &O::DragOpening, &O::DragOpening).Default(true);
+  P.Property("DragScrolling", &O::DragScrolling, &O::DragScrolling).Default(true);
+  P.Property("ExpandMasterRowOnDblClick", &O::ExpandMasterRowOnDblClick, &O::ExpandMasterRowOnDblClick)
+      .Default(true);
+  P.Property("FocusCellOnCycle", &O::FocusCellOnCycle, &O::FocusCellOnCycle).Default(false);
+  P.Property("FocusCellOnTab", &O::FocusCellOnTab, &O::FocusCellOnTab).Default(false);
+  P.Property("FocusFirstCellOnNewRecord", &O::FocusFirstCellOnNewRecord, &O::FocusFirstCellOnNewRecord)
+      .Default(false);
+  P.Property("GoToNextCellOnEnter", &O::GoToNextCellOnEnter, &O::GoToNextCellOnEnter).Default(false);
+  P.Property("ImmediateEditor", &O::ImmediateEditor, &O::ImmediateEditor).Default(true);
+  P.Property("IncSearch", &O::IncSearch, &O::IncSearch).Default(false);
+  P.Property("PullFocusing", &O::PullFocusing, &O::PullFocusing).Default(false);
+}
+
+TRAVEL_PUBLISHED(TcxCustomGridTableOptionsView) {
+  using O = TcxCustomGridTableOptionsView;
+  P.Property("CellTextMaxLineCount", &O::CellTextMaxLineCount, &O::SetCellTextMaxLineCount).Default(0);
+  P.Property("ShowEditButtons", &O::ShowEditButtons, &O::SetShowEditButtons).Default(gsebNever);
+}
+
+TRAVEL_PUBLISHED(TcxCustomGridTableFiltering) {
+  using O = TcxCustomGridTableFiltering;
+  P.Property("CustomizeDialog", &O::CustomizeDialog, &O::SetCustomizeDialog).Default(true);
+  P.Property("DropDownWidth", &O::DropDownWidth,
+             [](O& Self, int Value) { Self.DropDownWidth = std::max(Value, 0); })
+      .Default(0);
+  P.Property("MaxDropDownCount", &O::MaxDropDownCount,
+             [](O& Self, int Value) { Self.MaxDropDownCount = std::max(Value, 0); })
+      .Default(15);
+  P.Property("Visible", &O::Visible, &O::SetVisible).Default(fvNonEmpty);
+}
+
+TRAVEL_PUBLISHED(TcxCustomGridTableView) {
+  using V = TcxCustomGridTableView;
+  P.Property("Filtering", &V::Filtering);
+  P.Property("OptionsBehavior", &V::OptionsBehavior);
+  P.Property("OptionsData", &V::OptionsData);
+}

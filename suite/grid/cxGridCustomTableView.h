@@ -11,6 +11,7 @@
 #include "suite/editors/cxEdit.h"
 #include "suite/grid/cxFilterControlUtils.h"
 #include "suite/grid/cxGridCustomView.h"
+#include "platform/rtl/Properties.h"
 
 class TcxCustomEdit;
 class TcxCustomEditData;
@@ -29,6 +30,7 @@ class TcxCustomGridTableViewData;
 // Binds an item to the data controller's item of the same index. The database binding
 // adds the field name.
 class TcxGridItemDataBinding : public TPersistent {
+  TRAVEL_CLASS(TcxGridItemDataBinding, TPersistent)
 public:
   explicit TcxGridItemDataBinding(TcxCustomGridTableItem* AItem);
   ~TcxGridItemDataBinding() override;
@@ -73,8 +75,12 @@ private:
 // every record.
 enum TcxGridItemShowEditButtons { isebDefault, isebNever, isebAlways };
 
-class TcxCustomGridTableItemOptions {
+class TcxCustomGridTableItemOptions : public TPersistent {
+  TRAVEL_CLASS(TcxCustomGridTableItemOptions, TPersistent)
 public:
+  TcxCustomGridTableItemOptions() = default;
+  TcxCustomGridTableItemOptions& operator=(const TcxCustomGridTableItemOptions& Source);
+  void Assign(TPersistent* Source) override;
   bool Editing = true, Filtering = true, Focusing = true, IncSearch = true;
   bool Grouping = true, HorzSizing = true, Moving = true, Sorting = true;
   // Read at every paint of a cell.
@@ -85,6 +91,7 @@ public:
 // repository item's properties, else its own Properties, else the default editor of the
 // value type of its field.
 class TcxCustomGridTableItem : public TPersistent, public IcxEditRepositoryItemListener {
+  TRAVEL_CLASS(TcxCustomGridTableItem, TPersistent)
 public:
   explicit TcxCustomGridTableItem(TcxCustomGridTableView* AGridView);
   ~TcxCustomGridTableItem() override;
@@ -102,6 +109,7 @@ public:
 
   String Caption() const;
   void SetCaption(const String& Value);
+  bool IsCaptionAssigned() const { return FCaptionAssigned; }
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   // A hidden item is never shown, and not offered for showing either.
@@ -581,6 +589,7 @@ private:
 // ---------------------------------------------------------------- options
 
 class TcxCustomGridTableOptionsData : public TcxCustomGridOptions {
+  TRAVEL_CLASS(TcxCustomGridTableOptionsData, TcxCustomGridOptions)
 public:
   using TcxCustomGridOptions::TcxCustomGridOptions;
   bool Deleting = true, Editing = true, Inserting = true, Appending = false;
@@ -588,6 +597,7 @@ public:
 };
 
 class TcxCustomGridTableOptionsBehavior : public TcxCustomGridOptions {
+  TRAVEL_CLASS(TcxCustomGridTableOptionsBehavior, TcxCustomGridOptions)
 public:
   using TcxCustomGridOptions::TcxCustomGridOptions;
   bool FocusCellOnCycle = false, FocusCellOnTab = false, FocusFirstCellOnNewRecord = false;
@@ -606,6 +616,7 @@ public:
 enum TcxGridShowEditButtons { gsebNever, gsebForFocusedRecord, gsebAlways };
 
 class TcxCustomGridTableOptionsView : public TcxCustomGridOptionsView {
+  TRAVEL_CLASS(TcxCustomGridTableOptionsView, TcxCustomGridOptionsView)
 public:
   using TcxCustomGridOptionsView::TcxCustomGridOptionsView;
   TcxGridShowEditButtons ShowEditButtons() const { return FShowEditButtons; }
@@ -624,6 +635,7 @@ private:
 enum TcxGridFilterVisible { fvNever, fvNonEmpty, fvAlways };
 
 class TcxCustomGridTableFiltering : public TcxCustomGridOptions {
+  TRAVEL_CLASS(TcxCustomGridTableFiltering, TcxCustomGridOptions)
 public:
   using TcxCustomGridOptions::TcxCustomGridOptions;
   TcxGridFilterVisible Visible() const { return FVisible; }
@@ -686,6 +698,9 @@ public:
   // Moves an item in the list; the data controller renumbers its fields to follow.
   virtual void ChangeItemIndex(TcxCustomGridTableItem* AItem, int AIndex);
   void ClearItems();
+  // The items are stored with the view, each as the list of its published properties, and
+  // read back as new items of the view's item class in their order.
+  void DefineProperties(TFiler* Filer) override;
   void RefreshVisibleItemsList();
   virtual void ItemVisibilityChanged(TcxCustomGridTableItem* AItem);
   virtual void ItemCaptionChanged(TcxCustomGridTableItem* AItem);
@@ -744,3 +759,8 @@ private:
   std::unique_ptr<TcxCustomGridTableFiltering> FFiltering;
   int FNextID = 0;
 };
+
+TRAVEL_DECLARE_TYPEINFO(TcxAlignmentVert);
+TRAVEL_DECLARE_TYPEINFO(TcxGridItemShowEditButtons);
+TRAVEL_DECLARE_TYPEINFO(TcxGridShowEditButtons);
+TRAVEL_DECLARE_TYPEINFO(TcxGridFilterVisible);

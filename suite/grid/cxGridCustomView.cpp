@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Properties.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WinApi.h"
@@ -696,4 +697,26 @@ void TcxCustomGridView::AddDestroyWatch(TcxCustomGridView** AWatch) { FDestroyWa
 void TcxCustomGridView::RemoveDestroyWatch(TcxCustomGridView** AWatch) {
   auto It = std::find(FDestroyWatches.begin(), FDestroyWatches.end(), AWatch);
   if (It != FDestroyWatches.end()) FDestroyWatches.erase(It);
+}
+
+// ---------------------------------------------------------------- published properties
+
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridOptions, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridOptionsSelection, TcxCustomGridOptions)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridOptionsView, TcxCustomGridOptions)
+
+TRAVEL_PUBLISHED(TcxCustomGridOptionsSelection) {
+  using O = TcxCustomGridOptionsSelection;
+  P.Property("CellSelect", &O::CellSelect, &O::SetCellSelect).Default(true);
+  P.Property("HideFocusRect", &O::HideFocusRect, &O::SetHideFocusRect).Default(true);
+  P.Property("HideSelection", &O::HideSelection, &O::SetHideSelection).Default(false);
+  P.Property("InvertSelect", &O::InvertSelect, &O::SetInvertSelect).Default(true);
+  P.Property("MultiSelect", &O::MultiSelect, &O::SetMultiSelect).Default(false);
+}
+
+// The options objects are the view's own: they are written and read in place.
+TRAVEL_PUBLISHED(TcxCustomGridView) {
+  using V = TcxCustomGridView;
+  P.Property("OptionsSelection", &V::OptionsSelection);
+  P.Property("OptionsView", &V::OptionsView);
 }

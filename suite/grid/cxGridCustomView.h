@@ -247,6 +247,7 @@ private:
 // Every options object of a view registers with its view; a changed setting asks the
 // view for a size or a layout change.
 class TcxCustomGridOptions : public TPersistent {
+  TRAVEL_CLASS(TcxCustomGridOptions, TPersistent)
 public:
   explicit TcxCustomGridOptions(TcxCustomGridView* AGridView);
   // Copying the settings of a descendant leaves each object with its own view.
@@ -261,6 +262,7 @@ private:
 };
 
 class TcxCustomGridOptionsSelection : public TcxCustomGridOptions {
+  TRAVEL_CLASS(TcxCustomGridOptionsSelection, TcxCustomGridOptions)
 public:
   using TcxCustomGridOptions::TcxCustomGridOptions;
   void Assign(TPersistent* Source) override;
@@ -280,6 +282,7 @@ private:
 };
 
 class TcxCustomGridOptionsView : public TcxCustomGridOptions {
+  TRAVEL_CLASS(TcxCustomGridOptionsView, TcxCustomGridOptions)
 public:
   using TcxCustomGridOptions::TcxCustomGridOptions;
   void Assign(TPersistent* Source) override;

@@ -24,6 +24,7 @@ public:
 };
 
 class TcxGridItemDBDataBinding : public TcxGridItemDataBinding {
+  TRAVEL_CLASS(TcxGridItemDBDataBinding, TcxGridItemDataBinding)
 public:
   using TcxGridItemDataBinding::TcxGridItemDataBinding;
   void Assign(TPersistent* Source) override;

@@ -4,6 +4,7 @@
 
 #include "platform/db/Fields.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/Properties.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridDBDataController, TcxDBDataController)
 TRAVEL_IMPLEMENT_CLASS(TcxGridDBTableView, TcxGridTableView)
@@ -136,3 +137,20 @@ std::unique_ptr<TcxCustomDataController> TcxGridDBTableView::CreateDataControlle
 }
 
 TcxCustomGridTableItem* TcxGridDBTableView::NewItem() { return new TcxGridDBColumn(this); }
+
+// ---------------------------------------------------------------- published properties
+
+TRAVEL_IMPLEMENT_CLASS(TcxGridItemDBDataBinding, TcxGridItemDataBinding)
+TRAVEL_IMPLEMENT_CLASS(TcxGridDBColumn, TcxGridColumn)
+
+TRAVEL_PUBLISHED(TcxGridItemDBDataBinding) {
+  using B = TcxGridItemDBDataBinding;
+  P.Property("FieldName", &B::FieldName, &B::SetFieldName);
+}
+
+TRAVEL_PUBLISHED(TcxGridDBColumn) {
+  using C = TcxGridDBColumn;
+  P.Property("DataBinding", &C::DataBinding, [](C& Self, TcxGridItemDBDataBinding* Value) {
+    if (Value) Self.DataBinding()->Assign(Value);
+  });
+}

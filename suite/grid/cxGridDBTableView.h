@@ -6,6 +6,7 @@
 #include "suite/grid/cxGridTableView.h"
 
 class TcxGridDBColumn : public TcxGridColumn {
+  TRAVEL_CLASS(TcxGridDBColumn, TcxGridColumn)
 public:
   using TcxGridColumn::TcxGridColumn;
   TcxGridItemDBDataBinding* DataBinding() const;

@@ -14,6 +14,10 @@
 #include "suite/foundation/cxClasses.h"
 #include "platform/ui/TabCtrls.h"
 #include "suite/grid/cxGrid.h"
+#include "suite/editors-extra/cxLookupGrid.h"
+#include "platform/rtl/Properties.h"
+#include "platform/ui/ControlTypeInfo.h"
+#include "suite/data/cxDataTypeInfo.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableView, TcxCustomGridTableView)
 
@@ -3614,4 +3618,69 @@ void TcxGridTableView::DoCustomization() {
 
 TcxGridTableView::~TcxGridTableView() {
   if (auto* C = dynamic_cast<TcxGridTableController*>(TcxCustomGridView::Controller())) C->SetCustomization(false);
+}
+
+// ---------------------------------------------------------------- published properties
+
+TRAVEL_IMPLEMENT_CLASS(TcxGridColumn, TcxCustomGridTableItem)
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsView, TcxCustomGridTableOptionsView)
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridOptions)
+
+TRAVEL_PUBLISHED(TcxGridColumn) {
+  using C = TcxGridColumn;
+  // Until assigned the footer follows the cells' alignment, which is not stored.
+  P.Property("FooterAlignmentHorz", &C::FooterAlignmentHorz, &C::SetFooterAlignmentHorz)
+      .NoDefault()
+      .Stored(&C::IsFooterAlignmentHorzAssigned);
+  P.Property("GroupIndex", &C::GroupIndex, &C::SetGroupIndex).Default(-1);
+  P.Property("HeaderAlignmentHorz", &C::HeaderAlignmentHorz, &C::SetHeaderAlignmentHorz).Default(taLeftJustify);
+  P.Property("HeaderGlyph", &C::HeaderGlyph, &C::SetHeaderGlyph).Stored([](C& O) { return !O.HeaderGlyph()->Empty(); });
+  P.Property("HeaderGlyphAlignmentHorz", &C::HeaderGlyphAlignmentHorz, &C::SetHeaderGlyphAlignmentHorz)
+      .Default(taLeftJustify);
+  P.Property("HeaderGlyphAlignmentVert", &C::HeaderGlyphAlignmentVert, &C::SetHeaderGlyphAlignmentVert)
+      .Default(vaCenter);
+  P.Property("Hidden", &C::Hidden, &C::SetHidden).Default(false);
+  P.Property("MinWidth", &C::MinWidth, &C::SetMinWidth).Default(20);
+  P.Property("Options", [](C& O) { return &O.Options(); });
+  P.Property("SortOrder", &C::SortOrder, &C::SetSortOrder).Default(soNone);
+  // Until assigned the width follows the field or the default.
+  P.Property("Width", &C::Width, &C::SetWidth).NoDefault().Stored(&C::IsWidthAssigned);
+}
+
+TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
+  using O = TcxGridTableOptionsView;
+  P.Property("CellAutoHeight", &O::CellAutoHeight, &O::SetCellAutoHeight).Default(false);
+  P.Property("CellEndEllipsis", &O::CellEndEllipsis, &O::SetCellEndEllipsis).Default(false);
+  P.Property("ColumnAutoWidth", &O::ColumnAutoWidth, &O::SetColumnAutoWidth).Default(false);
+  P.Property("DataRowHeight", &O::DataRowHeight, &O::SetDataRowHeight).Default(0);
+  P.Property("ExpandButtonsForEmptyDetails", &O::ExpandButtonsForEmptyDetails, &O::SetExpandButtonsForEmptyDetails)
+      .Default(true);
+  P.Property("Footer", &O::Footer, &O::SetFooter).Default(false);
+  P.Property("GridLineColor", &O::GridLineColor, &O::SetGridLineColor).Type(TypeInfoTColor()).Default(clGridDefault);
+  P.Property("GridLines", &O::GridLines, &O::SetGridLines).Default(glBoth);
+  P.Property("GroupByBox", &O::GroupByBox, &O::SetGroupByBox).Default(true);
+  P.Property("GroupRowHeight", &O::GroupRowHeight, &O::SetGroupRowHeight).Default(0);
+  P.Property("Header", &O::Header, &O::SetHeader).Default(true);
+  P.Property("HeaderAutoHeight", &O::HeaderAutoHeight, &O::SetHeaderAutoHeight).Default(false);
+  P.Property("HeaderHeight", &O::HeaderHeight, &O::SetHeaderHeight).Default(0);
+  P.Property("Indicator", &O::Indicator, &O::SetIndicator).Default(false);
+  P.Property("IndicatorWidth", &O::IndicatorWidth, &O::SetIndicatorWidth).Default(12);
+}
+
+TRAVEL_PUBLISHED(TcxGridTableOptionsCustomize) {
+  using O = TcxGridTableOptionsCustomize;
+  P.Property("ColumnFiltering", &O::ColumnFiltering, &O::ColumnFiltering).Default(true);
+  P.Property("ColumnGrouping", &O::ColumnGrouping, &O::ColumnGrouping).Default(true);
+  P.Property("ColumnHiding", &O::ColumnHiding, &O::ColumnHiding).Default(false);
+  P.Property("ColumnHidingOnGrouping", &O::ColumnHidingOnGrouping, &O::ColumnHidingOnGrouping).Default(true);
+  P.Property("ColumnHorzSizing", &O::ColumnHorzSizing, &O::ColumnHorzSizing).Default(true);
+  P.Property("ColumnMoving", &O::ColumnMoving, &O::ColumnMoving).Default(true);
+  P.Property("ColumnSorting", &O::ColumnSorting, &O::ColumnSorting).Default(true);
+  P.Property("DataRowSizing", &O::DataRowSizing, &O::DataRowSizing).Default(false);
+  P.Property("GroupRowSizing", &O::GroupRowSizing, &O::GroupRowSizing).Default(false);
+}
+
+TRAVEL_PUBLISHED(TcxGridTableView) {
+  using V = TcxGridTableView;
+  P.Property("OptionsCustomize", &V::OptionsCustomize);
 }

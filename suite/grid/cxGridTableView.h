@@ -148,6 +148,7 @@ public:
 // ---------------------------------------------------------------- columns
 
 class TcxGridColumn : public TcxCustomGridTableItem {
+  TRAVEL_CLASS(TcxGridColumn, TcxCustomGridTableItem)
 public:
   using TcxCustomGridTableItem::TcxCustomGridTableItem;
   TcxGridTableView* GridView() const;
@@ -161,6 +162,7 @@ public:
   // The alignment of the footer text: the cells' alignment until assigned.
   TAlignment FooterAlignmentHorz();
   void SetFooterAlignmentHorz(TAlignment Value);
+  bool IsFooterAlignmentHorzAssigned() const { return FFooterAlignmentHorzAssigned; }
   TcxStyle* FooterStyle() const { return FFooterStyle; }
   void SetFooterStyle(TcxStyle* Value);
   TcxStyle* HeaderStyle() const { return FHeaderStyle; }
@@ -217,6 +219,7 @@ private:
 enum TcxGridGroupFootersMode { gfInvisible, gfVisibleWhenExpanded, gfAlwaysVisible };
 
 class TcxGridTableOptionsView : public TcxCustomGridTableOptionsView {
+  TRAVEL_CLASS(TcxGridTableOptionsView, TcxCustomGridTableOptionsView)
 public:
   explicit TcxGridTableOptionsView(TcxCustomGridView* AGridView);
   // From another table view's options every setting is copied through its setter.
@@ -286,6 +289,7 @@ private:
 };
 
 class TcxGridTableOptionsCustomize : public TcxCustomGridOptions {
+  TRAVEL_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridOptions)
 public:
   using TcxCustomGridOptions::TcxCustomGridOptions;
   bool ColumnFiltering = true, ColumnGrouping = true, ColumnHorzSizing = true, ColumnMoving = true;

@@ -1829,10 +1829,6 @@ void TcxCustomGridTableView::ItemCaptionChanged(TcxCustomGridTableItem* AItem) {
 }
 
 void TcxCustomGridTableView::DataControllerChanged(TcxUpdateControlInfo* AInfo) {
-  struct TRefresh {
-    TcxCustomGridTableView* View;
-    ~TRefresh() { View->RefreshNavigators(); }
-  } Refresh{this};
   if (auto* F = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo))
     FocusedRecordChanged(F->PrevFocusedRowIndex, F->FocusedRowIndex, F->NewItemRowFocusingChanged);
   else if (auto* S = dynamic_cast<TcxSelectionChangedInfo*>(AInfo))
@@ -1843,6 +1839,8 @@ void TcxCustomGridTableView::DataControllerChanged(TcxUpdateControlInfo* AInfo) 
     DataChanged();
   else if (dynamic_cast<TcxSearchChangedInfo*>(AInfo))
     ViewChanged();
+  // Every notice may change what the navigator's buttons can do.
+  RefreshNavigators();
 }
 
 void TcxCustomGridTableView::DataChanged() {

@@ -140,6 +140,33 @@ TEST_F(NavigatorSiteTest, ButtonsAtTheEndsAreDisabledAndDoNothing) {
   EXPECT_EQ(Focused(), 4);
 }
 
+TEST_F(NavigatorSiteTest, TheMouseHotTracksButtonsAndNavigatorHintsShowTheirTexts) {
+  MakeGrid(10);
+  ShowNavigator();
+  Site()->Repaint();
+  H.RunUntilIdle();
+  int NextItem = -1;
+  for (int I = 0; I < Navigator()->Count(); ++I)
+    if (Navigator()->Items(I).Button->StandardIndex() == NBDI_NEXT) NextItem = I;
+  ASSERT_GE(NextItem, 0);
+  for (bool Hints : {false, true}) {
+    SCOPED_TRACE(Hints);
+    View->OptionsBehavior()->NavigatorHints = Hints;
+    H.MoveTo(CenterOf(ButtonBounds(NBDI_NEXT)));
+    H.RunUntilIdle();
+    EXPECT_EQ(Navigator()->HotIndex(), NextItem);
+    EXPECT_EQ(Navigator()->GetButtonState(NextItem), cxbsHot);
+    H.Advance(600);
+    H.RunUntilIdle();
+    EXPECT_EQ(Navigator()->ShownHint(), Hints ? String("Next record") : String());
+    // Over the rows the button goes cold and the hint goes away.
+    H.MoveTo(CenterOf(RowOf(3)->Bounds));
+    H.RunUntilIdle();
+    EXPECT_EQ(Navigator()->HotIndex(), -1);
+    EXPECT_EQ(Navigator()->ShownHint(), String());
+  }
+}
+
 TEST_F(NavigatorSiteTest, RenderedWithItsNavigator) {
   MakeGrid(40);
   ShowNavigator();

@@ -641,6 +641,7 @@ void TcxGridBandedTableViewInfo::Calculate() {
   RowsArea.Left = FClientBounds.Left - C->LeftPos();
   RecordsViewInfo()->Calculate(RowsArea);
   CalculateCells();
+  CalculateNavigator();
 }
 
 void TcxGridBandedTableViewInfo::CalculateBands(int ATop, int ALeft) {

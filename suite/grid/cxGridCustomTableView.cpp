@@ -1845,9 +1845,22 @@ void TcxCustomGridTableView::CreateOptions() {
   FFiltering = std::make_unique<TcxCustomGridTableFiltering>(this);
 }
 
+void TcxCustomGridTableView::CreateHandlers() {
+  FNavigatorNotifier = std::make_unique<TcxNavigatorControlNotifier>();
+  TcxCustomGridView::CreateHandlers();
+  // The buttons meet their host through the view info and their data through this view;
+  // deleting is confirmed by the controller, not by them.
+  FNavigatorButtons = std::make_unique<TcxNavigatorControlButtons>(dynamic_cast<IcxNavigatorOwner*>(ViewInfo()));
+  FNavigatorButtons->AfterConstruction();
+  FNavigatorButtons->SetConfirmDelete(false);
+  FNavigatorButtons->OnGetNavigator = [this]() -> IcxNavigator* { return this; };
+}
+
 void TcxCustomGridTableView::DestroyHandlers() {
+  FNavigatorButtons.reset();
   // The data controller refers to the items; it goes before them.
   TcxCustomGridView::DestroyHandlers();
+  FNavigatorNotifier.reset();
   FVisibleItems.clear();
   FItems.clear();
 }
@@ -1875,6 +1888,29 @@ void TcxCustomGridTableOptionsView::SetCellTextMaxLineCount(int Value) {
   if (FCellTextMaxLineCount == Value) return;
   FCellTextMaxLineCount = Value;
   Changed(true);
+}
+
+void TcxCustomGridTableOptionsView::SetNavigator(bool Value) {
+  if (FNavigator == Value) return;
+  FNavigator = Value;
+  Changed(true);
+}
+
+void TcxCustomGridTableOptionsView::SetNavigatorOffset(int Value) {
+  if (Value < 0) Value = 0;
+  if (FNavigatorOffset == Value) return;
+  FNavigatorOffset = Value;
+  Changed(true);
+}
+
+void TcxCustomGridTableOptionsView::Assign(TPersistent* Source) {
+  if (auto* Options = dynamic_cast<TcxCustomGridTableOptionsView*>(Source)) {
+    SetShowEditButtons(Options->ShowEditButtons());
+    SetCellTextMaxLineCount(Options->CellTextMaxLineCount());
+    SetNavigator(Options->Navigator());
+    SetNavigatorOffset(Options->NavigatorOffset());
+  }
+  TcxCustomGridOptionsView::Assign(Source);
 }
 
 std::unique_ptr<TcxCustomGridOptionsView> TcxCustomGridTableView::CreateOptionsView() {
@@ -2010,6 +2046,8 @@ void TcxCustomGridTableView::DataControllerChanged(TcxUpdateControlInfo* AInfo) 
     DataChanged();
   else if (dynamic_cast<TcxSearchChangedInfo*>(AInfo))
     ViewChanged();
+  // Every notice may change what the navigator's buttons can do.
+  RefreshNavigators();
 }
 
 void TcxCustomGridTableView::DataChanged() {
@@ -2262,4 +2300,242 @@ TRAVEL_PUBLISHED(TcxCustomGridTableView) {
   P.Property("Filtering", &V::Filtering);
   P.Property("OptionsBehavior", &V::OptionsBehavior);
   P.Property("OptionsData", &V::OptionsData);
+}
+
+// ---------------------------------------------------------------- navigator
+
+bool TcxCustomGridTableController::CanEdit() {
+  return FocusedItem() && GridView()->OptionsData()->Editing && (DataController()->GetEditOperations() & dceopEdit);
+}
+
+bool TcxCustomGridTableController::CanHideHorzScrollBar() {
+  auto* Info = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+  return !(Info && Info->NavigatorSiteViewInfo() && Info->NavigatorSiteViewInfo()->IsVisible());
+}
+
+bool TcxCustomGridTableController::IsBof() { return FocusedRecordIndex() <= 0; }
+
+bool TcxCustomGridTableController::IsEof() {
+  const int Count = ViewData()->RecordCount();
+  return Count == 0 || FocusedRecordIndex() < 0 || FocusedRecordIndex() >= Count - 1;
+}
+
+namespace {
+TcxNavigatorViewInfo* ShownNavigator(TcxCustomGridViewInfo* AViewInfo) {
+  auto* Info = dynamic_cast<TcxCustomGridTableViewInfo*>(AViewInfo);
+  if (!Info || !Info->NavigatorViewInfo() || !Info->NavigatorSiteViewInfo() || !Info->NavigatorSiteViewInfo()->IsVisible())
+    return nullptr;
+  return Info->NavigatorViewInfo();
+}
+}  // namespace
+
+void TcxCustomGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
+  TcxCustomGridController::MouseMove(Shift, X, Y);
+  if (TcxNavigatorViewInfo* Navigator = ShownNavigator(ViewInfo())) {
+    auto* Info = static_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+    if (PtInRect(Info->NavigatorSiteViewInfo()->Bounds, TPoint{X, Y}))
+      Navigator->MouseMove(X, Y);
+    else if (Navigator->HotIndex() >= 0)
+      Navigator->MouseMove(-1, -1);
+  }
+}
+
+void TcxCustomGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TcxCustomGridController::MouseUp(Button, Shift, X, Y);
+  TcxNavigatorViewInfo* Navigator = ShownNavigator(ViewInfo());
+  if (Navigator && Navigator->PressedIndex() >= 0) Navigator->MouseUp();
+}
+
+void TcxCustomGridTableController::MouseLeaveSite() {
+  TcxCustomGridController::MouseLeaveSite();
+  if (TcxNavigatorViewInfo* Navigator = ShownNavigator(ViewInfo())) Navigator->MouseMove(-1, -1);
+}
+
+void TcxCustomGridTableView::RefreshNavigators() {
+  if (IsDestroying()) return;
+  if (auto* Info = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo())) Info->RefreshNavigatorButtons();
+  if (FNavigatorNotifier) FNavigatorNotifier->RefreshNavigators();
+}
+
+bool TcxCustomGridTableView::CanDelete() { return Controller()->CanDelete(true); }
+bool TcxCustomGridTableView::CanEdit() { return Controller()->CanEdit(); }
+bool TcxCustomGridTableView::CanInsert() { return Controller()->CanInsert(true); }
+bool TcxCustomGridTableView::IsBof() { return Controller()->IsBof(); }
+bool TcxCustomGridTableView::IsBookmarkAvailable() { return DataController()->HasSavedFocusedRecord(); }
+bool TcxCustomGridTableView::IsEditing() { return DataController()->IsEditing(); }
+bool TcxCustomGridTableView::IsEof() { return Controller()->IsEof(); }
+void TcxCustomGridTableView::ClearBookmark() { DataController()->ClearSavedFocusedRecord(); }
+
+void TcxCustomGridTableView::DoAction(int AButtonIndex) {
+  TcxCustomGridTableController* C = Controller();
+  TcxCustomDataController* DC = DataController();
+  switch (AButtonIndex) {
+    case NBDI_FIRST: C->FocusFirstRecord(); break;
+    case NBDI_PRIORPAGE: C->FocusPrevPage(); break;
+    case NBDI_PRIOR: C->FocusNextRecord(C->FocusedRecordIndex(), false); break;
+    case NBDI_NEXT: C->FocusNextRecord(C->FocusedRecordIndex(), true); break;
+    case NBDI_NEXTPAGE: C->FocusNextPage(); break;
+    case NBDI_LAST: C->FocusLastRecord(); break;
+    case NBDI_INSERT: C->CreateNewRecord(false); break;
+    case NBDI_DELETE: C->DeleteSelection(); break;
+    case NBDI_EDIT:
+      DC->Edit();
+      C->EditingController()->ShowEdit();
+      break;
+    case NBDI_POST:
+      C->EditingController()->UpdateValue();
+      DC->Post();
+      break;
+    case NBDI_CANCEL: DC->Cancel(); break;
+    case NBDI_REFRESH: DC->RefreshExternalData(); break;
+    case NBDI_SAVEBOOKMARK: DC->SaveFocusedRecord(); break;
+    case NBDI_GOTOBOOKMARK: DC->RestoreFocusedRecord(); break;
+    case NBDI_FILTER: Filtering()->RunCustomizeDialog(nullptr); break;
+    default: break;
+  }
+  RefreshNavigators();
+}
+
+bool TcxNavigatorSiteViewInfo::IsVisible() {
+  // The site lives in the horizontal scroll bar's row: no row, no site.
+  TcxGridSite* Site = FGridViewInfo->GetSite();
+  const TScrollStyle Bars = Site ? Site->ScrollBars() : ssNone;
+  return FGridViewInfo->GridView()->OptionsView()->Navigator() && (Bars == ssHorizontal || Bars == ssBoth) &&
+         !FGridViewInfo->IsInternalUse();
+}
+
+int TcxNavigatorSiteViewInfo::CalculateWidth() { return FGridViewInfo->GetNavigatorOffset() + FGridViewInfo->NavigatorWidth(); }
+
+TcxCanvas* TcxNavigatorSiteViewInfo::GetCanvas() { return FGridViewInfo->Canvas(); }
+
+void TcxNavigatorSiteViewInfo::GetViewParams(TcxViewParams& AParams) { AParams.Color = clBtnFace; }
+
+TcxCustomGridHitTest* TcxNavigatorSiteViewInfo::MakeHitTest(TPoint P) {
+  auto* H = GridHitTests().Instance<TcxGridNavigatorHitTest>(P);
+  H->GridView = FGridViewInfo->GridView();
+  return H;
+}
+
+bool TcxNavigatorSiteViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+  TcxCustomGridCellViewInfo::MouseDown(AHitTest, AButton, AShift);
+  if (AButton == mbLeft)
+    if (TcxNavigatorViewInfo* Navigator = FGridViewInfo->NavigatorViewInfo()) {
+      Navigator->MouseMove(AHitTest->Pos.X, AHitTest->Pos.Y);
+      Navigator->MouseDown(AHitTest->Pos.X, AHitTest->Pos.Y);
+    }
+  return true;
+}
+
+namespace {
+// The site is cut out of the clip region once painted, so that nothing paints over it.
+class TcxNavigatorSitePainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  bool ExcludeFromClipRect() override { return true; }
+};
+}  // namespace
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxNavigatorSiteViewInfo::CreatePainter() {
+  return std::make_unique<TcxNavigatorSitePainter>(GetCanvas(), this);
+}
+
+TcxCustomGridTableViewInfo::TcxCustomGridTableViewInfo(TcxCustomGridView* AGridView)
+    : TcxCustomGridViewInfo(AGridView), FNavigatorSiteViewInfo(std::make_unique<TcxNavigatorSiteViewInfo>(this)) {}
+
+TcxCustomGridTableViewInfo::~TcxCustomGridTableViewInfo() = default;
+
+TcxCustomGridTableView* TcxCustomGridTableViewInfo::GridView() const {
+  return static_cast<TcxCustomGridTableView*>(TcxCustomGridViewInfo::GridView());
+}
+
+int TcxCustomGridTableViewInfo::GetNavigatorOffset() { return GridView()->OptionsView()->NavigatorOffset(); }
+
+TRect TcxCustomGridTableViewInfo::GetNavigatorSiteBounds() {
+  TcxGridSite* Site = GetSite();
+  if (!Site || !Site->HScrollBar()) return TRect();
+  TRect R = Site->GetClientBounds();
+  R.Top = R.Bottom;
+  R.Bottom = R.Top + Site->HScrollBar()->Height();
+  R.Right = R.Left + FNavigatorSiteViewInfo->CalculateWidth();
+  return R;
+}
+
+TRect TcxCustomGridTableViewInfo::GetNavigatorBounds() {
+  TRect R = GetNavigatorSiteBounds();
+  R.Right -= GetNavigatorOffset();
+  return R;
+}
+
+void TcxCustomGridTableViewInfo::AdjustHScrollBarBounds(TRect& R) {
+  if (FNavigatorSiteViewInfo->IsVisible()) R.Left = std::min(R.Right, R.Left + FNavigatorSiteViewInfo->CalculateWidth());
+}
+
+void TcxCustomGridTableViewInfo::CalculateNavigator() {
+  FNavigatorSiteViewInfo->Visible = FNavigatorSiteViewInfo->IsVisible();
+  if (!FNavigatorSiteViewInfo->Visible) {
+    FNavigatorSiteViewInfo->Bounds = TRect();
+    return;
+  }
+  if (!FNavigatorViewInfo) FNavigatorViewInfo = std::make_unique<TcxNavigatorViewInfo>(this, false);
+  TcxGridSite* Site = GetSite();
+  const int Height = Site && Site->HScrollBar() ? Site->HScrollBar()->Height() : 0;
+  if (FNavigatorLayoutDirty || Height != FNavigatorHeight) {
+    // The needed size first (the width grows to what the buttons need), then the buttons.
+    int Width = 0;
+    FNavigatorHeight = Height;
+    FNavigatorWidth = 0;
+    int H = Height;
+    FNavigatorViewInfo->Calculate(Width, H, false);
+    FNavigatorWidth = Width;
+  }
+  FNavigatorSiteViewInfo->Calculate(GetNavigatorSiteBounds());
+  if (FNavigatorLayoutDirty || GetNavigatorBounds() != FNavigatorLayoutBounds) {
+    FNavigatorViewInfo->Recalculate();
+    FNavigatorLayoutBounds = GetNavigatorBounds();
+    FNavigatorLayoutDirty = false;
+  }
+}
+
+TcxCustomGridHitTest* TcxCustomGridTableViewInfo::GetHitTest(int X, int Y) {
+  if (TcxCustomGridHitTest* H = FNavigatorSiteViewInfo->GetHitTest(TPoint{X, Y})) return H;
+  return TcxCustomGridViewInfo::GetHitTest(X, Y);
+}
+
+void TcxCustomGridTableViewInfo::NavigatorButtonsChanged() {
+  if (!FNavigatorViewInfo || GridView()->IsPattern()) return;
+  FNavigatorLayoutDirty = true;
+  FNavigatorViewInfo->MarkDirty();
+  GridView()->LayoutChanged();
+}
+
+void TcxCustomGridTableViewInfo::RefreshNavigatorButtons() {
+  if (FNavigatorViewInfo && FNavigatorSiteViewInfo->Visible) FNavigatorViewInfo->UpdateEnabledStates();
+}
+
+void TcxCustomGridTableViewInfo::PaintNavigator() {
+  if (!FNavigatorViewInfo || !FNavigatorSiteViewInfo->Visible) return;
+  FNavigatorViewInfo->Paint();
+  // The site's face fills only what the buttons left.
+  Canvas()->ExcludeClipRect(GetNavigatorBounds());
+  FNavigatorSiteViewInfo->Paint();
+}
+
+TcxCustomNavigatorButtons* TcxCustomGridTableViewInfo::QueryButtons() { return GridView()->NavigatorButtons(); }
+
+TCanvas* TcxCustomGridTableViewInfo::QueryCanvas() { return Canvas() ? Canvas()->Canvas() : nullptr; }
+
+TWinControl* TcxCustomGridTableViewInfo::QueryControl() { return GetSite(); }
+
+TcxLookAndFeel* TcxCustomGridTableViewInfo::QueryLookAndFeel() {
+  return GridView()->Grid() ? GridView()->Grid()->LookAndFeel() : nullptr;
+}
+
+TComponent* TcxCustomGridTableViewInfo::QueryOwnerComponent() { return GridView(); }
+
+bool TcxCustomGridTableViewInfo::QueryShowHints() { return GridView()->OptionsBehavior()->NavigatorHints; }
+
+void TcxCustomGridTablePainter::DrawNavigator() {
+  if (auto* Info = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo())) Info->PaintNavigator();
 }

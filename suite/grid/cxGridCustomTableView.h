@@ -9,6 +9,7 @@
 
 #include "suite/data/cxCustomData.h"
 #include "suite/editors/cxEdit.h"
+#include "suite/editors-extra/cxNavigator.h"
 #include "suite/grid/cxFilterControlUtils.h"
 #include "suite/grid/cxGridCustomView.h"
 #include "platform/rtl/Properties.h"
@@ -474,6 +475,13 @@ public:
   virtual bool CanAppend(bool AOption);
   virtual bool CanDelete(bool AOption);
   virtual bool CanInsert(bool AOption);
+  // An item is focused and the data may be edited.
+  virtual bool CanEdit();
+  // The horizontal scroll bar may hide only while no navigator sits beside it.
+  virtual bool CanHideHorzScrollBar();
+  // No record before (IsBof) or after (IsEof) the focused one.
+  bool IsBof();
+  bool IsEof();
   // A new record inserted at the focused one, or appended at the end.
   virtual void CreateNewRecord(bool AAppend);
   // Deletes the selected records (the focused one without multi-select) after asking
@@ -509,6 +517,10 @@ public:
   void MultiSelectKeyDown(Word AKey, TShiftState AShift);
   void InitScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
+  // The navigator's buttons follow the mouse and take their clicks.
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseLeaveSite() override;
   virtual void FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex);
   virtual void FocusedItemChanged(TcxCustomGridTableItem* APrevFocusedItem);
   void ItemRemoved(TcxCustomGridTableItem* AItem);
@@ -604,6 +616,8 @@ public:
   bool GoToNextCellOnEnter = false, ImmediateEditor = true, IncSearch = false, PullFocusing = false;
   bool AlwaysShowEditor = false;
   bool DragScrolling = true, DragOpening = true, CellHints = false;
+  // The navigator's buttons show their hints.
+  bool NavigatorHints = false;
   // A double click on a master row expands and collapses it.
   bool ExpandMasterRowOnDblClick = true;
   // How many records best fit measures from the top record; 0: all of them.
@@ -624,8 +638,17 @@ public:
   // The most text lines a multi-line cell shows; 0: as many as fit.
   int CellTextMaxLineCount() const { return FCellTextMaxLineCount; }
   void SetCellTextMaxLineCount(int Value);
+  // The data navigator at the left end of the horizontal scroll bar, and the free space
+  // between it and the bar (negative becomes 0).
+  bool Navigator() const { return FNavigator; }
+  void SetNavigator(bool Value);
+  int NavigatorOffset() const { return FNavigatorOffset; }
+  void SetNavigatorOffset(int Value);
+  void Assign(TPersistent* Source) override;
 
 private:
+  bool FNavigator = false;
+  int FNavigatorOffset = 50;
   TcxGridShowEditButtons FShowEditButtons = gsebNever;
   int FCellTextMaxLineCount = 0;
 };
@@ -662,7 +685,7 @@ TcxGridFilterCustomizeDialogProc GetGridFilterCustomizeDialogProc();
 
 // The view is the filter builder's link to its items: its items in order, its data
 // controller's filter, and the item IDs as item links.
-class TcxCustomGridTableView : public TcxCustomGridView, public IcxFilterControl {
+class TcxCustomGridTableView : public TcxCustomGridView, public IcxFilterControl, public IcxNavigator {
   TRAVEL_CLASS(TcxCustomGridTableView, TcxCustomGridView)
 public:
   explicit TcxCustomGridTableView(TComponent* AOwner = nullptr);
@@ -734,6 +757,25 @@ public:
       OnEditValueChanged;
   // Called by the view's data controller when the data set wants pending editor data.
   void UpdateData();
+
+  // The data navigator's buttons and the navigators bound to this view.
+  TcxNavigatorControlButtons* NavigatorButtons() const { return FNavigatorButtons.get(); }
+  TcxNavigatorControlNotifier* NavigatorNotifier() const { return FNavigatorNotifier.get(); }
+  // The buttons' enabled states follow the data.
+  void RefreshNavigators();
+  bool CanDelete() override;
+  bool CanEdit() override;
+  bool CanInsert() override;
+  bool IsBof() override;
+  bool IsBookmarkAvailable() override;
+  bool IsEditing() override;
+  bool IsEof() override;
+  void ClearBookmark() override;
+  // 0 first, 1 prior page, 2 prior, 3 next, 4 next page, 5 last, 6 insert, 7 delete,
+  // 8 edit, 9 post, 10 cancel, 11 refresh, 12 save bookmark, 13 go to bookmark, 14 filter.
+  void DoAction(int AButtonIndex) override;
+  TcxNavigatorControlNotifier* GetNotifier() override { return FNavigatorNotifier.get(); }
+  bool IsActive() override { return true; }
   // Whether master rows without details have an expand button too.
   virtual bool ExpandButtonsForEmptyDetails() { return true; }
 
@@ -746,6 +788,7 @@ protected:
   // out any that the view's own arrangement does not show.
   virtual void ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) { (void)AItems; }
   void CreateOptions() override;
+  void CreateHandlers() override;
   void DestroyHandlers() override;
   // The items (made anew of the source's classes) and the data, behaviour and filtering
   // options.
@@ -757,6 +800,8 @@ private:
   std::unique_ptr<TcxCustomGridTableOptionsData> FOptionsData;
   std::unique_ptr<TcxCustomGridTableOptionsBehavior> FOptionsBehavior;
   std::unique_ptr<TcxCustomGridTableFiltering> FFiltering;
+  std::unique_ptr<TcxNavigatorControlNotifier> FNavigatorNotifier;
+  std::unique_ptr<TcxNavigatorControlButtons> FNavigatorButtons;
   int FNextID = 0;
 };
 
@@ -764,3 +809,86 @@ TRAVEL_DECLARE_TYPEINFO(TcxAlignmentVert);
 TRAVEL_DECLARE_TYPEINFO(TcxGridItemShowEditButtons);
 TRAVEL_DECLARE_TYPEINFO(TcxGridShowEditButtons);
 TRAVEL_DECLARE_TYPEINFO(TcxGridFilterVisible);
+// ---------------------------------------------------------------- navigator site
+
+class TcxCustomGridTableViewInfo;
+
+class TcxGridNavigatorHitTest : public TcxCustomGridViewHitTest {
+public:
+  int GetHitTestCode() const override { return 104; }
+};
+
+// The strip left of the horizontal scroll bar that holds the navigator's buttons; its
+// width is the navigator's and the free offset after it.
+class TcxNavigatorSiteViewInfo : public TcxCustomGridCellViewInfo {
+public:
+  explicit TcxNavigatorSiteViewInfo(TcxCustomGridTableViewInfo* AGridViewInfo) : FGridViewInfo(AGridViewInfo) {}
+  TcxCustomGridTableViewInfo* GridViewInfo() const { return FGridViewInfo; }
+  bool IsVisible();
+  int CalculateWidth() override;
+  TcxCanvas* GetCanvas() override;
+  bool GetHotTrack() override { return true; }
+  void GetViewParams(TcxViewParams& AParams) override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+
+private:
+  TcxCustomGridTableViewInfo* FGridViewInfo;
+};
+
+// The view info of record views: owns the navigator site and the navigator's buttons,
+// which it serves as their owner.
+class TcxCustomGridTableViewInfo : public TcxCustomGridViewInfo, public IcxNavigatorOwner {
+public:
+  explicit TcxCustomGridTableViewInfo(TcxCustomGridView* AGridView);
+  ~TcxCustomGridTableViewInfo() override;
+  TcxCustomGridTableView* GridView() const;
+  TcxNavigatorSiteViewInfo* NavigatorSiteViewInfo() const { return FNavigatorSiteViewInfo.get(); }
+  TcxNavigatorViewInfo* NavigatorViewInfo() const { return FNavigatorViewInfo.get(); }
+  int NavigatorWidth() const { return FNavigatorWidth; }
+  // The site's bounds: left of the horizontal bar, as high as it.
+  TRect GetNavigatorSiteBounds();
+  // The buttons' bounds: the site less the offset at its right.
+  TRect GetNavigatorBounds();
+  int GetNavigatorOffset();
+  void AdjustHScrollBarBounds(TRect& R) override;
+  using TcxCustomGridViewInfo::GetHitTest;
+  TcxCustomGridHitTest* GetHitTest(int X, int Y) override;
+  void NavigatorButtonsChanged();
+  void RefreshNavigatorButtons();
+  void PaintNavigator();
+
+  TRect QueryBounds() override { return GetNavigatorBounds(); }
+  TcxCustomNavigatorButtons* QueryButtons() override;
+  TCanvas* QueryCanvas() override;
+  TWinControl* QueryControl() override;
+  bool QueryFocused() override { return false; }
+  TcxLookAndFeel* QueryLookAndFeel() override;
+  TComponent* QueryOwnerComponent() override;
+  bool QueryShowHints() override;
+  bool QueryCanFocus() override { return false; }
+  void RefreshButtonStates() override { RefreshNavigatorButtons(); }
+  void ButtonsLayoutChanged() override { NavigatorButtonsChanged(); }
+
+protected:
+  // Places the site and lays the buttons out; the derived calculation ends with it.
+  void CalculateNavigator();
+
+private:
+  std::unique_ptr<TcxNavigatorSiteViewInfo> FNavigatorSiteViewInfo;
+  std::unique_ptr<TcxNavigatorViewInfo> FNavigatorViewInfo;
+  int FNavigatorWidth = 0, FNavigatorHeight = 0;
+  // The bounds the buttons were last laid out in: a relayout elsewhere keeps their
+  // hot and pressed states.
+  TRect FNavigatorLayoutBounds;
+  bool FNavigatorLayoutDirty = true;
+};
+
+class TcxCustomGridTablePainter : public TcxCustomGridPainter {
+public:
+  using TcxCustomGridPainter::TcxCustomGridPainter;
+
+protected:
+  virtual void DrawNavigator();
+};

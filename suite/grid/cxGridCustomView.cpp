@@ -151,6 +151,12 @@ void TcxGridSite::BoundsChanged() {
   if (!GridView()->IsDestroying()) GridView()->RecalculateAfterResize(false, false);
 }
 
+TRect TcxGridSite::GetHScrollBarBounds() {
+  TRect R = TcxControl::GetHScrollBarBounds();
+  FViewInfo->AdjustHScrollBarBounds(R);
+  return R;
+}
+
 void TcxGridSite::InitScrollBarsParameters() { GridView()->Controller()->InitScrollBarsParameters(); }
 
 void TcxGridSite::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {
@@ -365,7 +371,19 @@ void TcxCustomGridOptions::Assign(TPersistent* Source) {
   if (!dynamic_cast<TcxCustomGridOptions*>(Source)) TPersistent::Assign(Source);
 }
 
-void TcxCustomGridOptionsView::Assign(TPersistent* Source) { TcxCustomGridOptions::Assign(Source); }
+void TcxCustomGridOptionsView::Assign(TPersistent* Source) {
+  if (auto* Options = dynamic_cast<TcxCustomGridOptionsView*>(Source)) SetScrollBars(Options->ScrollBars());
+  TcxCustomGridOptions::Assign(Source);
+}
+
+TScrollStyle TcxCustomGridOptionsView::ScrollBars() const {
+  TcxGridSite* Site = GridView()->GetSite();
+  return Site ? Site->ScrollBars() : ssBoth;
+}
+
+void TcxCustomGridOptionsView::SetScrollBars(TScrollStyle Value) {
+  if (TcxGridSite* Site = GridView()->GetSite()) Site->SetScrollBars(Value);
+}
 
 TcxCustomGridViewStyles::TcxCustomGridViewStyles(TcxCustomGridView* AGridView)
     : TcxStyles(AGridView), FGridView(AGridView) {}

@@ -171,6 +171,8 @@ public:
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   void ReleaseMouseCaptureObject() override;
   void SetInternalCursor(TCursor Value) { FInternalCursor = Value; }
+  // The horizontal bar gives way to what the view places at its left end.
+  TRect GetHScrollBarBounds() override;
   bool IsPainting() const { return FPainting; }
   bool StartDragAndDrop(TPoint P) override;
 
@@ -221,6 +223,8 @@ public:
   // places no detail windows.
   virtual int GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AFullyVisible);
   virtual int GetMeasuredWidth(int AMaxWidth) { return AMaxWidth; }
+  // Narrows the site's horizontal scroll bar rectangle (site coordinates).
+  virtual void AdjustHScrollBarBounds(TRect& R) { (void)R; }
   // Detail windows placed on the site by the last calculation; the others are hidden.
   void DetailSitePlaced(TcxGridSite* ASite) { FPlacedDetailSites.push_back(ASite); }
 
@@ -285,7 +289,11 @@ class TcxCustomGridOptionsView : public TcxCustomGridOptions {
   TRAVEL_CLASS(TcxCustomGridOptionsView, TcxCustomGridOptions)
 public:
   using TcxCustomGridOptions::TcxCustomGridOptions;
+  // Copies ScrollBars from another view-options object.
   void Assign(TPersistent* Source) override;
+  // Which scroll bars the view's site may show; the site holds the setting.
+  TScrollStyle ScrollBars() const;
+  void SetScrollBars(TScrollStyle Value);
 };
 
 class TcxCustomGridViewStyles : public TcxStyles {

@@ -210,9 +210,11 @@ void TcxGridTableOptionsView::Assign(TPersistent* Source) {
     *this = *S;
     FNewItemRow = NewItemRow;
     SetNewItemRow(S->FNewItemRow);
+    // The scroll bars are held by the site, not by the copied fields.
+    TcxCustomGridOptionsView::Assign(Source);
     Changed(true);
   } else
-    TcxCustomGridOptionsView::Assign(Source);
+    TcxCustomGridTableOptionsView::Assign(Source);
 }
 
 void TcxGridTableOptionsView::SetExpandButtonsForEmptyDetails(bool Value) {
@@ -2063,7 +2065,7 @@ TcxCustomGridHitTest* TcxGridRowsViewInfo::GetHitTest(TPoint P) {
 
 // ---------------------------------------------------------------- table view info
 
-TcxGridTableViewInfo::TcxGridTableViewInfo(TcxCustomGridView* AGridView) : TcxCustomGridViewInfo(AGridView) {}
+TcxGridTableViewInfo::TcxGridTableViewInfo(TcxCustomGridView* AGridView) : TcxCustomGridTableViewInfo(AGridView) {}
 
 TcxGridTableViewInfo::~TcxGridTableViewInfo() { DestroyViewInfos(); }
 
@@ -2196,6 +2198,7 @@ void TcxGridTableViewInfo::Calculate() {
     FFooterViewInfo->Calculate(HeaderBounds.Left, RowsArea.Bottom, HeaderBounds.Width(), FooterHeight);
   }
   FRecordsViewInfo->Calculate(RowsArea);
+  CalculateNavigator();
 }
 
 TRect TcxGridTableViewInfo::GetHintClipArea() {
@@ -2220,7 +2223,7 @@ TcxCustomGridHitTest* TcxGridTableViewInfo::GetHitTest(int X, int Y) {
     if (TcxCustomGridHitTest* H = FFooterViewInfo->GetHitTest(P)) return H;
     if (TcxCustomGridHitTest* H = FRecordsViewInfo->GetHitTest(P)) return H;
   }
-  return TcxCustomGridViewInfo::GetHitTest(X, Y);
+  return TcxCustomGridTableViewInfo::GetHitTest(X, Y);
 }
 
 // ---------------------------------------------------------------- painter
@@ -2242,6 +2245,7 @@ void TcxGridTablePainter::PaintContent() {
   DrawIndicator();
   DrawFilterBox();
   DrawFocusRect();
+  DrawNavigator();
 }
 
 void TcxGridTablePainter::DrawHeader() {
@@ -2342,8 +2346,10 @@ void TcxGridTableController::InitScrollBarsParameters() {
   TcxGridTableViewInfo* Info = ViewInfo();
   if (!Site() || !Info->HeaderViewInfo()) return;
   int DataWidth = Info->GetScrollableWidth();
+  // With the navigator beside it the bar stays, disabled when there is nothing to scroll.
+  const bool Hideable = CanHideHorzScrollBar();
   Site()->SetScrollBarInfo(sbHorizontal, 0, DataWidth - 1, 1, std::max(1, Info->ClientBounds().Width()), FLeftPos,
-                           !GridView()->OptionsView()->ColumnAutoWidth(), true);
+                           !GridView()->OptionsView()->ColumnAutoWidth() || !Hideable, Hideable);
 }
 
 void TcxGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {

@@ -856,7 +856,7 @@ private:
   int FGroupRowHeight = 0;
 };
 
-class TcxGridTableViewInfo : public TcxCustomGridViewInfo {
+class TcxGridTableViewInfo : public TcxCustomGridTableViewInfo {
 public:
   explicit TcxGridTableViewInfo(TcxCustomGridView* AGridView);
   ~TcxGridTableViewInfo() override;
@@ -880,7 +880,7 @@ public:
   int GetNonRecordsAreaHeight();
   // (bounds height − non-records area height) div data row height.
   int GetPageRecordCount();
-  using TcxCustomGridViewInfo::GetHitTest;
+  using TcxCustomGridTableViewInfo::GetHitTest;
   TcxCustomGridHitTest* GetHitTest(int X, int Y) override;
   int GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AFullyVisible) override;
   // Where the mouse is over the site, for the cells that light up under it; far away
@@ -907,9 +907,9 @@ private:
 
 // ---------------------------------------------------------------- painter and controller
 
-class TcxGridTablePainter : public TcxCustomGridPainter {
+class TcxGridTablePainter : public TcxCustomGridTablePainter {
 public:
-  using TcxCustomGridPainter::TcxCustomGridPainter;
+  using TcxCustomGridTablePainter::TcxCustomGridTablePainter;
   TcxGridTableViewInfo* ViewInfo() const;
 
 protected:

@@ -101,7 +101,12 @@ Word VirtualKeyFromSdl(int K) {
 
 TSdlBackend::TSdlBackend(const String& Title, TSize Size) : FImpl(std::make_unique<TImpl>()), FSize(Size) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw EInvalidOperation(String("Cannot open a window: ") + SDL_GetError());
-  FImpl->Window = SDL_CreateWindow(Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Size.cx, Size.cy,
+  // On a display smaller than the program's screen the window would run off its edges (the
+  // main window and its menus with it): the program's screen takes the display's free area.
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+    FSize = TSize{std::min<int>(FSize.cx, usable.w), std::min<int>(FSize.cy, usable.h)};
+  FImpl->Window = SDL_CreateWindow(Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, FSize.cx, FSize.cy,
                                    SDL_WINDOW_RESIZABLE);
   if (FImpl->Window == nullptr) {
     String err = SDL_GetError();

@@ -142,6 +142,28 @@ TEST_F(SdlBackendTest, ClosingTheProgramWindowAsksTheMainWindowToClose) {
   EXPECT_FALSE(IsWindow(Wnd));  // the default procedure closed it
 }
 
+// The program asks for a 1280×800 screen; on a smaller display its window would run off
+// the display's edges, so the screen takes the display's free area instead.
+TEST(SdlScreen, AScreenLargerThanTheDisplayTakesTheDisplaysFreeArea) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  struct Case {
+    TSize Asked, Got;
+  } Cases[] = {
+      {{usable.w + 256, usable.h + 32}, {usable.w, usable.h}},
+      {{usable.w + 256, 240}, {usable.w, 240}},
+      {{320, 240}, {320, 240}},
+  };
+  for (const Case& C : Cases) {
+    TSdlBackend Backend("test", C.Asked);
+    EXPECT_EQ(Backend.ScreenSize().cx, C.Got.cx) << C.Asked.cx << "x" << C.Asked.cy;
+    EXPECT_EQ(Backend.ScreenSize().cy, C.Got.cy) << C.Asked.cx << "x" << C.Asked.cy;
+  }
+}
+
 TEST(SdlKeys, VirtualKeys) {
   struct {
     int Sdl;

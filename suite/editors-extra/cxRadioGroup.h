@@ -108,7 +108,7 @@ class TcxCustomRadioGroupViewInfo : public TcxButtonGroupViewInfo {
 public:
   TcxCustomRadioGroupViewInfo() = default;
   void Paint(TcxCanvas* ACanvas) override;
-  virtual void DrawButton(TcxCanvas* ACanvas, int AIndex);
+  void DrawButton(TcxCanvas* ACanvas, int AIndex) override;
   // The checked item, -1 for none.
   int ItemIndex = -1;
   TcxCustomLookAndFeelPainterClass Painter = nullptr;

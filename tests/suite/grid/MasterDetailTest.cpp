@@ -198,7 +198,10 @@ TEST_F(MasterDetailTest, ClickingTheExpandButtonShowsTheTourGroupsOfThatRoute) {
   RouteLevel->Options()->SetDetailFrameColor(clRed);
   H.RunUntilIdle();
   EXPECT_EQ(H.Pixel(Screen(RouteView, FrameLeft)) & 0xFFFFFF, ColorToRGB(clRed) & 0xFFFFFF);
-  // The tab strip is painted in the tabs background colour.
+  // The tab strip is painted in the tabs background colour. The colour change laid the
+  // rows out anew, and with them the details site.
+  Site = Row(0)->DetailsSite();
+  ASSERT_NE(Site, nullptr);
   TRect Strip = Site->TabsViewInfo()->Bounds;
   TPoint Free{Strip.Right - 3, Strip.Top + 3};
   EXPECT_EQ(H.Pixel(Screen(RouteView, Free)) & 0xFFFFFF, ColorToRGB(clBtnFace) & 0xFFFFFF);

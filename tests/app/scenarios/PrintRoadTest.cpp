@@ -68,6 +68,30 @@ protected:
     return CommandOutput("pdftotext -layout '" + File.string() + "' -");
   }
   static TReporterFrm* Chooser(TCustomForm* Form) { return dynamic_cast<TReporterFrm*>(Form); }
+  // 打印 on a new database: the chooser offers the one starter template Title; 预览 shows it,
+  // the screen is kept as Shot and the pages go to Pdf. Answers the preview's page count.
+  int PreviewStarterTemplate(TControl* PrintButton, const String& Title, const String& Shot,
+                             const std::filesystem::path& Pdf) {
+    int pages = 0;
+    WhileModal(
+        [&] {
+          ASSERT_NE(Chooser(ActiveForm()), nullptr) << "the report chooser is open";
+          EXPECT_EQ(ChooserTitles(), std::vector<String>{Title});
+          Screenshot("ReportChooser");
+          WhileModal(
+              [&] {
+                auto* preview = dynamic_cast<TfrxPreviewForm*>(ActiveForm());
+                ASSERT_NE(preview, nullptr);
+                Wait(100);
+                pages = preview->Preview()->PageCount();
+                Screenshot(Shot);
+                ExportPdfAndClose(Pdf);
+              },
+              [&] { Click(FindControl(ActiveForm(), "预览")); });
+        },
+        [&] { Click(PrintButton); });
+    return pages;
+  }
   std::vector<String> ChooserTitles() {
     std::vector<String> titles;
     if (TReporterFrm* c = Chooser(ActiveForm()))
@@ -80,24 +104,7 @@ TEST_F(PrintRoad, StarterTemplatePrintsTheListOnANewDatabase) {
   const auto pdf = Folder() / "线路.pdf";
   RunProgram([&] {
     TCustomForm* list = RouteListWithTwoRoutes();
-    int pages = 0;
-    WhileModal(
-        [&] {
-          ASSERT_NE(Chooser(ActiveForm()), nullptr) << "the report chooser is open";
-          EXPECT_EQ(ChooserTitles(), std::vector<String>{"旅游线路一览表"});
-          Screenshot("ReportChooser");
-          WhileModal(
-              [&] {
-                auto* preview = dynamic_cast<TfrxPreviewForm*>(ActiveForm());
-                ASSERT_NE(preview, nullptr);
-                Wait(100);
-                pages = preview->Preview()->PageCount();
-                Screenshot("StarterTemplatePreview");
-                ExportPdfAndClose(pdf);
-              },
-              [&] { Click(FindControl(ActiveForm(), "预览")); });
-        },
-        [&] { Click(FindControl(list, "打印")); });
+    const int pages = PreviewStarterTemplate(FindControl(list, "打印"), "旅游线路一览表", "StarterTemplatePreview", pdf);
     EXPECT_EQ(pages, 1);
   });
   ASSERT_TRUE(std::filesystem::exists(pdf));
@@ -120,23 +127,8 @@ TEST_F(PrintRoad, StarterTemplatePrintsTheEditorsRecordOnANewDatabase) {
     TypeInto(dynamic_cast<TWinControl*>(FindControl(editor, "Memo1")), "第一天成都出发经松潘到九寨沟沟口");
     Answer(mrOk);
     Click(FindControl(editor, "保存"));
-    int pages = 0;
-    WhileModal(
-        [&] {
-          ASSERT_NE(Chooser(ActiveForm()), nullptr) << "the report chooser is open";
-          EXPECT_EQ(ChooserTitles(), std::vector<String>{"旅游线路详情"});
-          WhileModal(
-              [&] {
-                auto* preview = dynamic_cast<TfrxPreviewForm*>(ActiveForm());
-                ASSERT_NE(preview, nullptr);
-                Wait(100);
-                pages = preview->Preview()->PageCount();
-                Screenshot("EditorStarterTemplatePreview");
-                ExportPdfAndClose(pdf);
-              },
-              [&] { Click(FindControl(ActiveForm(), "预览")); });
-        },
-        [&] { Click(FindControl(editor, "打印")); });
+    const int pages =
+        PreviewStarterTemplate(FindControl(editor, "打印"), "旅游线路详情", "EditorStarterTemplatePreview", pdf);
     EXPECT_EQ(pages, 1);
     Click(FindControl(editor, "退出"));
   });

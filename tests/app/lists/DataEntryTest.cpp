@@ -234,6 +234,7 @@ TEST_F(DataEntryTest, TextFieldsTakeNoMoreThanTheirColumnHolds) {
       ++typed;
     }
     EXPECT_GE(typed, 2) << "the window's name and at least one more text";
+    if (getenv("TRAVEL_SHOW")) H.SaveScreen(String(c.Table) + "-long-texts.png");
     if (c.Panel) {
       auto* save = dynamic_cast<TButton*>(list->FindComponent("Button3"));
       ASSERT_NE(save, nullptr);

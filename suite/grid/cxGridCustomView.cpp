@@ -118,9 +118,10 @@ void TcxCustomGridDragAndDropObject::DirtyChanged() { Site()->Invalidate(); }
 
 TcxCanvas* TcxCustomGridPainter::Canvas() const { return ViewInfo()->Canvas(); }
 
+// The view's background picture tiled, else its background colour.
 void TcxCustomGridPainter::PaintBackground() {
   Canvas()->SetBrushColor(ViewInfo()->BackgroundColor());
-  Canvas()->FillRect(ViewInfo()->Bounds);
+  Canvas()->FillRect(ViewInfo()->Bounds, GridView()->BackgroundBitmaps()->GetBitmap(0));
 }
 
 // ---------------------------------------------------------------- site

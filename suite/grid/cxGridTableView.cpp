@@ -425,6 +425,27 @@ void TcxGridTableViewStyles::GetFooterParams(TcxGridColumn* AColumn, TcxViewPara
 
 TcxGridTableView* TcxGridTableCellViewInfo::GridView() const { return FGridViewInfo->GridView(); }
 TcxCanvas* TcxGridTableCellViewInfo::GetCanvas() { return FGridViewInfo->Canvas(); }
+
+TBitmap* TcxGridTableCellViewInfo::ViewBackgroundBitmap(int ASlot) {
+  return GridView()->BackgroundBitmaps()->GetBitmap(ASlot);
+}
+
+// The part of the view each cell belongs to gives its background picture.
+TBitmap* TcxGridColumnHeaderViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbHeader); }
+TBitmap* TcxGridHeaderViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbHeader); }
+TBitmap* TcxGridIndicatorItemViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbIndicator); }
+TBitmap* TcxGridIndicatorViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbIndicator); }
+TBitmap* TcxGridGroupByBoxViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbGroupByBox); }
+TBitmap* TcxGridFilterViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFilterBox); }
+TBitmap* TcxGridFooterCellViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFooter); }
+TBitmap* TcxGridFooterViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFooter); }
+// A selected cell shows the selection colour instead.
+TBitmap* TcxGridDataCellViewInfo::GetBackgroundBitmap() {
+  if (GridView()->Styles()->IsCellDrawnSelected(GridRecord(), FItem)) return nullptr;
+  return ViewBackgroundBitmap(bbContent);
+}
+TBitmap* TcxGridPreviewCellViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbPreview); }
+TBitmap* TcxGridDataRowViewInfo::GetBackgroundBitmap() { return IsGroup() ? ViewBackgroundBitmap(bbGroup) : nullptr; }
 void TcxGridTableCellViewInfo::Invalidate() {
   if (!FGridViewInfo->IsCalculating()) GridView()->ViewChanged(Bounds);
 }
@@ -441,7 +462,7 @@ protected:
     TcxButtonState State = V->IsPressed() ? cxbsPressed : V->IsHot() ? cxbsHot : cxbsNormal;
     P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), V->Neighbors(), P->HeaderEdgeSet(V->Neighbors()), State,
                   V->AlignmentHorz, V->AlignmentVert, V->MultiLine, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
-                  V->Params.TextColor, V->Params.Color);
+                  V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
     if (V->HasSortingMark())
       P->DrawSortArrow(Canvas(), V->SortingMarkBounds(), V->Column()->SortOrder() == soAscending);
     if (V->HasGlyph()) {
@@ -469,9 +490,10 @@ protected:
     if (Done) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     if (V->IsHeader())
-      P->DrawIndicatorHeader(Canvas(), V->Bounds, iiNone, V->Params.Color);
+      P->DrawIndicatorHeader(Canvas(), V->Bounds, iiNone, V->Params.Color, V->BackgroundBitmapDrawer());
     else
-      P->DrawIndicatorItem(Canvas(), V->Bounds, IndicatorImageOf(V->GetIndicatorKind()), V->Params.Color);
+      P->DrawIndicatorItem(Canvas(), V->Bounds, IndicatorImageOf(V->GetIndicatorKind()), V->Params.Color,
+                           V->BackgroundBitmapDrawer());
   }
 };
 
@@ -786,7 +808,7 @@ protected:
   void Paint() override {
     auto* V = static_cast<TcxGridGroupByBoxViewInfo*>(ViewInfo());
     Canvas()->SetBrushColor(V->Params.Color);
-    Canvas()->FillRect(V->Bounds);
+    Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
     if (V->Count() == 0) {
       TRect R = V->Bounds;
       R.Left += 8;
@@ -919,7 +941,7 @@ protected:
   void Paint() override {
     auto* V = static_cast<TcxGridFilterViewInfo*>(ViewInfo());
     Canvas()->SetBrushColor(V->Params.Color);
-    Canvas()->FillRect(V->Bounds);
+    Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
     Canvas()->Brush()->SetStyle(bsClear);
     if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
     Canvas()->Font()->SetColor(V->Params.TextColor);
@@ -1097,7 +1119,7 @@ protected:
     if (!V->HasSummary() || V->CustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     P->DrawFooterCell(Canvas(), V->Bounds, V->AlignmentHorz, V->AlignmentVert, false, V->Text, V->Params.Font,
-                      V->Params.TextColor, V->Params.Color);
+                      V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
     P->DrawFooterCellBorder(Canvas(), V->Bounds);
   }
 };
@@ -1113,7 +1135,7 @@ protected:
     TRect Body = V->Bounds;
     Body.Top += V->SeparatorWidth();
     Canvas()->SetBrushColor(V->Params.Color);
-    Canvas()->FillRect(Body);
+    Canvas()->FillRect(Body, V->Params.Bitmap);
     if (V->SeparatorWidth() > 0) P->DrawFooterSeparator(Canvas(), V->SeparatorBounds());
     P->DrawFooterPanelBorder(Canvas(), Body);
     for (int I = 0; I < V->Count(); ++I) V->Items(I)->Paint();
@@ -1908,7 +1930,7 @@ protected:
     TRect Main = V->Bounds;
     Main.Bottom = Main.Top + V->MainHeight();
     Canvas()->SetBrushColor(V->Params.Color);
-    Canvas()->FillRect(Main);
+    Canvas()->FillRect(Main, V->Params.Bitmap);
     TRect Button = V->ExpandButtonBounds();
     V->GridView()->LookAndFeelPainter()->DrawSmallExpandBox(Canvas(), Button, V->GridRecord()->Expanded(),
                                                             V->GridViewInfo()->GetGridLineColor());

@@ -431,6 +431,8 @@ public:
   TcxGridTableView* GridView() const;
   TcxCanvas* GetCanvas() override;
   void Invalidate() override;
+  // The view's background bitmap of that slot (bbHeader ...), else its style's; none.
+  TBitmap* ViewBackgroundBitmap(int ASlot);
 
 private:
   TcxGridTableViewInfo* FGridViewInfo;
@@ -460,6 +462,7 @@ public:
   int GetBorderWidth(TcxBorder ASide) override;
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   bool GetMultiLine() override;
   bool GetShowEndEllipsis() override { return true; }
   bool GetHotTrack() override { return true; }
@@ -500,6 +503,7 @@ public:
   int CalculateWidth() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
@@ -519,6 +523,7 @@ class TcxGridIndicatorItemViewInfo : public TcxGridTableCellViewInfo {
 public:
   using TcxGridTableCellViewInfo::TcxGridTableCellViewInfo;
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   virtual bool IsHeader() const { return false; }
   virtual TcxGridIndicatorKind GetIndicatorKind() { return rikEmpty; }
@@ -579,6 +584,7 @@ public:
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
@@ -633,6 +639,7 @@ public:
   TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
@@ -658,6 +665,7 @@ public:
   TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   // The column's OnCustomDrawFooterCell, then the view's.
@@ -698,6 +706,7 @@ public:
   int CalculateHeight() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
@@ -744,6 +753,7 @@ public:
   TcxGridIndicatorItemViewInfo* AddRowItem(TcxGridDataRowViewInfo* ARow);
   void CalculateHeader(int ATop, int AHeight);
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
@@ -795,6 +805,7 @@ public:
   TcxAlignmentVert GetAlignmentVert() override { return vaTop; }
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   bool GetMultiLine() override;
   bool GetShowEndEllipsis() override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
@@ -822,6 +833,7 @@ public:
   bool GetMultiLine() override { return true; }
   bool GetShowEndEllipsis() override { return true; }
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
 };
 
@@ -851,6 +863,7 @@ public:
   TRect ExpandButtonBounds();
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;

@@ -15,6 +15,7 @@
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridTableView.h"
 #include "tests/platform/ui/TestForms.h"
+#include "tests/suite/grid/GridBitmaps.h"
 #include "tests/suite/grid/PublishedCompare.h"
 
 namespace {
@@ -41,13 +42,6 @@ TcxStyle* MakeStyle(TcxStyleRepository* ARepository, TComponent* AOwner, const c
   auto* Style = static_cast<TcxStyle*>(ARepository->CreateStyleFor(TcxStyle::StaticClass(), AOwner));
   Style->SetName(AName);
   return Style;
-}
-
-// A checked tile of two colours, ASize pixels square.
-void DrawTile(TBitmap* ABitmap, int ASize, TColor A, TColor B) {
-  ABitmap->SetSize(ASize, ASize);
-  for (int Y = 0; Y < ASize; ++Y)
-    for (int X = 0; X < ASize; ++X) ABitmap->Canvas()->SetPixels(X, Y, ((X / 4 + Y / 4) % 2) ? A : B);
 }
 
 // Tours of three routes in the routes view; one group row in the groups view.

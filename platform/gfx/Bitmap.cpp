@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gfx/PixelDC.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
 
 TRAVEL_IMPLEMENT_CLASS(TGraphic, TPersistent)
@@ -47,6 +48,25 @@ void TGraphic::LoadFromStream(TStream* Stream) {
 void TGraphic::SaveToStream(TStream* Stream) {
   TBytes data = SaveToBytes();
   Stream->WriteBuffer(data.data(), Int64(data.size()));
+}
+
+void TGraphic::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  auto ReadData = [this](TStream* Stream) {
+    std::int32_t Size = 0;
+    Stream->ReadBuffer(&Size, 4);
+    if (Size < 0 || Size > Stream->Size() - Stream->Position()) throw EInvalidGraphic("Bitmap image is not valid");
+    String Data(static_cast<size_t>(Size), '\0');
+    Stream->ReadBuffer(Data.data(), Size);
+    LoadFromBytes(reinterpret_cast<const std::uint8_t*>(Data.data()), Data.size());
+  };
+  auto WriteData = [this](TStream* Stream) {
+    TBytes Data = SaveToBytes();
+    const auto Size = static_cast<std::int32_t>(Data.size());
+    Stream->WriteBuffer(&Size, 4);
+    Stream->WriteBuffer(Data.data(), Size);
+  };
+  Filer->DefineBinaryProperty("Data", ReadData, WriteData, !Empty());
 }
 
 // ---- TBitmap

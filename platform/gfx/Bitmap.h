@@ -43,6 +43,9 @@ public:
 
   const TNotifyEvent& OnChange() const { return FOnChange; }
   void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
+  // In a component stream a graphic that is not empty is its file's bytes after their
+  // 32-bit count ("Data"); a count beyond the bytes there are raises EInvalidGraphic.
+  void DefineProperties(TFiler* Filer) override;
 
 protected:
   virtual void Changed();

@@ -5,10 +5,65 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/PublishedControls.h"
+#include "suite/foundation/cxTypeInfo.h"
 #include "suite/grid/cxGridCustomTableView.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGrid, TcxControl)
 TRAVEL_IMPLEMENT_CLASS(TcxGrid, TcxCustomGrid)
+
+TRAVEL_PUBLISHED(TcxGrid) {
+  using G = TcxGrid;
+  travel::ui::published::Align(P);
+  travel::ui::published::Anchors(P);
+  P.Property("BorderStyle", &G::BorderStyle, &G::SetBorderStyle).Default(cxcbsDefault);
+  P.Property("DragOpening", &G::DragOpening, &G::SetDragOpening).Default(true);
+  P.Property("DragOpeningWaitTime", &G::DragOpeningWaitTime, &G::SetDragOpeningWaitTime).Default(500);
+  travel::ui::published::Font(P);
+  P.Property("LookAndFeel", &G::LookAndFeel, &G::SetLookAndFeel);
+  P.Property("RootLevelOptions", &G::RootLevelOptions, &G::SetRootLevelOptions);
+  P.Property("RootLevelStyles", &G::RootLevelStyles, &G::SetRootLevelStyles);
+  P.Property("TabStop", &G::GridTabStop, &G::SetGridTabStop).Default(true);
+  travel::ui::published::Visible(P);
+  P.Property("OnActiveTabChanged", &G::OnActiveTabChanged, &G::OnActiveTabChanged);
+  P.Property("OnFocusedViewChanged", &G::OnFocusedViewChanged, &G::OnFocusedViewChanged);
+  P.Property("OnLayoutChanged", &G::OnLayoutChanged, &G::OnLayoutChanged);
+}
+
+namespace {
+[[maybe_unused]] const bool GridRegistered = [] {
+  RegisterClass(TcxGrid::StaticClass());
+  return true;
+}();
+}  // namespace
+
+void TcxCustomGrid::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  TcxControl::GetChildren(Proc, Root);
+  std::vector<TcxCustomGridView*> Written;
+  auto Write = [&](TcxCustomGridView* View) {
+    if (!View || View->Owner() != Root || std::find(Written.begin(), Written.end(), View) != Written.end()) return;
+    Written.push_back(View);
+    Proc(View);
+  };
+  for (TcxCustomGridView* View : FViews) Write(View);
+  // A view given to a level in code is the grid's too, though it never joined the list.
+  std::function<void(TcxGridLevel*)> WriteLevelViews = [&](TcxGridLevel* Level) {
+    for (int I = 0; I < Level->Count(); ++I) {
+      Write(Level->Items(I)->GridView());
+      WriteLevelViews(Level->Items(I));
+    }
+  };
+  WriteLevelViews(FRootLevel.get());
+  for (int I = 0; I < FRootLevel->Count(); ++I)
+    if (FRootLevel->Items(I)->Owner() == Root) Proc(FRootLevel->Items(I));
+}
+
+void TcxCustomGrid::Loaded() {
+  TcxControl::Loaded();
+  BeginUpdate();
+  LayoutChanged();
+  EndUpdate();
+}
 
 
 // ---------------------------------------------------------------- changes

@@ -224,6 +224,14 @@ public:
   virtual void DoActiveTabChanged(TcxGridLevel* ALevel);
   // A new name passes on to the views and levels named after the old one.
   void SetName(const String& NewName) override;
+  // In a component stream the grid writes its views and its top levels (each writing its
+  // own child levels); read back, they join the grid as children.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  // Once read, the whole grid is laid out again.
+  void Loaded() override;
+  // The root level's options and styles are edited in place.
+  void SetRootLevelOptions(TcxGridLevelOptions* Value) { (void)Value; }
+  void SetRootLevelStyles(TcxGridLevelStyles* Value) { (void)Value; }
 
   std::function<void(TcxCustomGrid* Sender, TcxGridLevel* ALevel)> OnActiveTabChanged;
   std::function<void(TcxCustomGrid* Sender, TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView)>

@@ -48,6 +48,7 @@ void TcxCustomGridCellViewInfo::CalculateParams() {
   AlignmentVert = GetAlignmentVert();
   Params = TcxViewParams();
   GetViewParams(Params);
+  if (TBitmap* B = GetBackgroundBitmap()) Params.Bitmap = B;
   Borders = GetBorders();
   Text = GetText();
   MultiLine = GetMultiLine();
@@ -120,6 +121,18 @@ void TcxCustomGridCellViewInfo::Paint() {
   // a new layout.
   CalculateParams();
   if (auto Painter = CreatePainter()) Painter->MainPaint();
+}
+
+bool TcxCustomGridCellViewInfo::DrawBackgroundBitmap(TcxCanvas* ACanvas, const TRect& R) {
+  TBitmap* B = GetBackgroundBitmap();
+  if (!B || B->Empty()) return false;
+  ACanvas->FillRect(R, B);
+  return true;
+}
+
+TcxDrawBackgroundEvent TcxCustomGridCellViewInfo::BackgroundBitmapDrawer() {
+  if (!HasBackgroundBitmap()) return nullptr;
+  return [this](TcxCanvas* ACanvas, const TRect& R) { return DrawBackgroundBitmap(ACanvas, R); };
 }
 
 // ---------------------------------------------------------------- TcxCustomGridCellPainter

@@ -175,6 +175,14 @@ public:
   virtual bool GetShowEndEllipsis() { return false; }
   virtual bool GetHotTrack() { return false; }
   virtual std::unique_ptr<TcxCustomGridCellPainter> CreatePainter();
+  // The picture tiled behind the cell (the view's background bitmap of the cell's part);
+  // none: the cell is filled with its colour. Calculating the cell puts it into Params.
+  virtual TBitmap* GetBackgroundBitmap() { return nullptr; }
+  bool HasBackgroundBitmap() { return GetBackgroundBitmap() != nullptr; }
+  // Tiles the background bitmap over R when the cell has one; answers whether it did.
+  bool DrawBackgroundBitmap(TcxCanvas* ACanvas, const TRect& R);
+  // The same, as the background hook of the look-and-feel painters.
+  TcxDrawBackgroundEvent BackgroundBitmapDrawer();
   virtual int GetTextAlignFlags();
   // Text height + 4.
   virtual int GetHeightForTextHeight(int ATextHeight) { return ATextHeight + 4; }

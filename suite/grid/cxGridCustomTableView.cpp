@@ -54,7 +54,8 @@ IcxEditDefaultValuesProvider* TcxGridItemDataBinding::GetDefaultValuesProvider()
 bool TcxGridItemDataBinding::IsDisplayFormatDefined() {
   const int I = FItem->Index();
   TcxCustomDataController* DC = DataController();
-  return I >= 0 && I < DC->GetItemCount() && DC->GetItemTextStored(I);
+  // A handler that makes the texts itself decides them, as the field's own texts do.
+  return FItem->OnGetDisplayText || (I >= 0 && I < DC->GetItemCount() && DC->GetItemTextStored(I));
 }
 
 bool TcxGridDefaultValuesProvider::IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) {
@@ -96,7 +97,11 @@ void TcxCustomGridTableItem::Assign(TPersistent* Source) {
   FMinWidth = S->FMinWidth;
   FHeaderAlignmentHorz = S->FHeaderAlignmentHorz;
   FOptions = S->FOptions;
-  SetContentStyle(S->FContentStyle);
+  if (FStyles && S->FStyles) FStyles->Assign(S->FStyles.get());
+  OnGetDisplayText = S->OnGetDisplayText;
+  OnGetProperties = S->OnGetProperties;
+  OnGetFilterDisplayText = S->OnGetFilterDisplayText;
+  OnGetFilterValues = S->OnGetFilterValues;
   SetRepositoryItem(S->FRepositoryItem);
   SetPropertiesClassName(S->PropertiesClassName());
   SetProperties(S->FProperties.get());
@@ -424,8 +429,63 @@ void TcxCustomGridTableItem::SetEditValue(const Variant& Value) {
 }
 
 void TcxCustomGridTableItem::Init() {
+  FStyles = CreateStyles();
   FDataBinding = CreateDataBinding();
   FDataBinding->Init();
+}
+
+std::unique_ptr<TcxCustomGridTableItemStyles> TcxCustomGridTableItem::CreateStyles() {
+  return std::make_unique<TcxCustomGridTableItemStyles>(this);
+}
+
+String TcxCustomGridTableItem::GetDisplayText(TcxCustomGridRecord* ARecord) {
+  String Text = FGridView->DataController()->GetDisplayText(ARecord->RecordIndex(), Index());
+  DoGetDisplayText(ARecord, Text);
+  return Text;
+}
+
+void TcxCustomGridTableItem::DoGetDisplayText(TcxCustomGridRecord* ARecord, String& AText) {
+  if (auto Handler = OnGetDisplayText) Handler(this, ARecord, AText);
+}
+
+TcxCustomEditProperties* TcxCustomGridTableItem::GetPropertiesForRecord(TcxCustomGridRecord* ARecord) {
+  TcxCustomEditProperties* Result = GetProperties();
+  if (auto Handler = OnGetProperties) {
+    Handler(this, ARecord, Result);
+    if (Result != nullptr && Result != GetProperties()) InitProperties(Result);
+  }
+  return Result;
+}
+
+void TcxCustomGridTableItem::DoGetFilterDisplayText(const Variant& AValue, String& ADisplayText) {
+  if (auto Handler = OnGetFilterDisplayText) Handler(this, AValue, ADisplayText);
+}
+
+void TcxCustomGridTableItem::DoGetFilterValues(TcxDataFilterValueList* AValueList) {
+  if (auto Handler = OnGetFilterValues) Handler(this, AValueList);
+}
+
+TcxCustomGridTableItemStyles::TcxCustomGridTableItemStyles(TPersistent* AOwner)
+    : TcxStyles(AOwner), FItem(dynamic_cast<TcxCustomGridTableItem*>(AOwner)) {}
+
+TcxStyle* TcxCustomGridTableItemStyles::GetContentStyle(TcxCustomGridRecord* ARecord) {
+  TcxStyle* Style = nullptr;
+  if (ARecord && FItem)
+    if (auto Handler = OnGetContentStyle) Handler(FItem->GridView(), ARecord, FItem, Style);
+  return Style ? Style : Content();
+}
+
+void TcxCustomGridTableItemStyles::Assign(TPersistent* Source) {
+  TcxStyles::Assign(Source);
+  auto* S = dynamic_cast<TcxCustomGridTableItemStyles*>(Source);
+  if (!S) return;
+  cxAssignStyleSlots(this, S);
+  OnGetContentStyle = S->OnGetContentStyle;
+}
+
+void TcxCustomGridTableItemStyles::Changed(int Index) {
+  (void)Index;
+  if (FItem && FItem->GridView()) FItem->GridView()->SizeChanged();
 }
 
 std::unique_ptr<TcxGridItemDataBinding> TcxCustomGridTableItem::CreateDataBinding() {
@@ -540,11 +600,6 @@ void TcxCustomGridTableItem::SetFocused(bool Value) {
     FGridView->Controller()->SetFocusedItem(nullptr);
 }
 
-void TcxCustomGridTableItem::SetContentStyle(TcxStyle* Value) {
-  if (FContentStyle == Value) return;
-  FContentStyle = Value;
-  FGridView->ViewChanged();
-}
 
 // ---------------------------------------------------------------- data controller
 
@@ -775,6 +830,9 @@ String TcxCustomGridRecord::GroupText() const {
 }
 
 String TcxCustomGridRecord::DisplayTexts(int AItemIndex) const {
+  TcxCustomGridTableView* View = GridView();
+  if (View && AItemIndex >= 0 && AItemIndex < View->ItemCount())
+    return View->Items(AItemIndex)->GetDisplayText(const_cast<TcxCustomGridRecord*>(this));
   return FViewData->DataController()->GetDisplayText(RecordIndex(), AItemIndex);
 }
 
@@ -1917,6 +1975,56 @@ std::unique_ptr<TcxCustomGridOptionsView> TcxCustomGridTableView::CreateOptionsV
   return std::make_unique<TcxCustomGridTableOptionsView>(this);
 }
 
+std::unique_ptr<TcxCustomGridBackgroundBitmaps> TcxCustomGridTableView::CreateBackgroundBitmaps() {
+  return std::make_unique<TcxCustomGridTableBackgroundBitmaps>(this);
+}
+
+// The content bitmap stands for the Content style (slot 1) as the background for slot 0.
+int TcxCustomGridTableBackgroundBitmaps::GetBitmapStyleIndex(int Index) {
+  return Index == bbContent ? 1 : TcxCustomGridBackgroundBitmaps::GetBitmapStyleIndex(Index);
+}
+
+void TcxCustomGridTableView::ReferItem(int AIndex, TObject* AOwner, std::function<void(TcxCustomGridTableItem*)> ASet) {
+  if (ComponentState().Contains(csReading) && !FItemsRead) {
+    FItemReferences.push_back({AIndex, TObjectRef(AOwner), std::move(ASet)});
+    return;
+  }
+  ASet(AIndex >= 0 && AIndex < ItemCount() ? Items(AIndex) : nullptr);
+}
+
+void TcxCustomGridTableView::ResolveItemReferences() {
+  std::vector<TItemReference> References;
+  References.swap(FItemReferences);
+  for (TItemReference& R : References)
+    if (R.Owner.Get()) R.Set(R.Index >= 0 && R.Index < ItemCount() ? Items(R.Index) : nullptr);
+}
+
+void TcxCustomGridTableView::Loaded() {
+  TcxCustomGridView::Loaded();
+  // A stream without items still settles the references it made.
+  ResolveItemReferences();
+  FItemsRead = false;
+  SizeChanged();
+}
+
+void cxDefineItemReference(TFiler* Filer, const String& AName, TObject* AOwner, TcxCustomGridTableView* AView,
+                           TcxCustomGridTableItem* AItem, std::function<void(TcxCustomGridTableItem*)> ASet) {
+  if (!AView) return;
+  Filer->DefineProperty(
+      AName, [=](TReader* Reader) { AView->ReferItem(Reader->ReadInteger(), AOwner, ASet); },
+      [=](TWriter* Writer) { Writer->WriteInteger(AItem->Index()); }, AItem != nullptr && AItem->GridView() == AView);
+}
+
+TClass cxGridSummaryItemClass(TcxCustomDataController* ADataController) {
+  auto* View = dynamic_cast<TcxCustomGridTableView*>(ADataController->Owner());
+  return View ? View->GetSummaryItemClass() : nullptr;
+}
+
+TClass cxGridSummaryGroupItemLinkClass(TcxCustomDataController* ADataController) {
+  auto* View = dynamic_cast<TcxCustomGridTableView*>(ADataController->Owner());
+  return View ? View->GetSummaryGroupItemLinkClass() : nullptr;
+}
+
 std::unique_ptr<TcxCustomGridViewData> TcxCustomGridTableView::CreateViewData() {
   return std::make_unique<TcxCustomGridTableViewData>(this);
 }
@@ -2195,6 +2303,8 @@ void TcxCustomGridTableView::DefineProperties(TFiler* Filer) {
     }
     EndUpdate();
     Reader->ReadListEnd();
+    FItemsRead = true;
+    ResolveItemReferences();
   };
   auto WriteItems = [this](TWriter* Writer) {
     Writer->WriteListBegin();
@@ -2210,6 +2320,8 @@ void TcxCustomGridTableView::DefineProperties(TFiler* Filer) {
 
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemOptions, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItem, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemStyles, TcxStyles)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableBackgroundBitmaps, TcxCustomGridBackgroundBitmaps)
 TRAVEL_IMPLEMENT_CLASS(TcxGridItemDataBinding, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsData, TcxCustomGridOptions)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsBehavior, TcxCustomGridOptions)
@@ -2236,6 +2348,14 @@ TRAVEL_PUBLISHED(TcxCustomGridTableItemOptions) {
 
 // An item's own editor kind comes before its settings, so that reading creates the
 // properties object before its values arrive.
+TRAVEL_PUBLISHED(TcxCustomGridTableItemStyles) {
+  cxPublishStyleSlot(P, "Content", isContent);
+  P.Property("OnGetContentStyle", &TcxCustomGridTableItemStyles::OnGetContentStyle,
+             &TcxCustomGridTableItemStyles::OnGetContentStyle);
+}
+
+TRAVEL_PUBLISHED(TcxCustomGridTableBackgroundBitmaps) { cxPublishBitmapSlot(P, "Content", bbContent); }
+
 TRAVEL_PUBLISHED(TcxCustomGridTableItem) {
   using I = TcxCustomGridTableItem;
   P.Property("Caption", &I::Caption, &I::SetCaption).Stored([](I& O) {
@@ -2245,7 +2365,15 @@ TRAVEL_PUBLISHED(TcxCustomGridTableItem) {
   P.Property("Properties", &I::Properties, &I::SetProperties);
   P.Property("RepositoryItem", &I::RepositoryItem, &I::SetRepositoryItem);
   P.Property("Visible", &I::Visible, &I::SetVisible).Default(true);
+  P.Property("Styles", &I::Styles, &I::SetStyles);
+  P.Property("OnGetDisplayText", &I::OnGetDisplayText, &I::OnGetDisplayText);
+  P.Property("OnGetProperties", &I::OnGetProperties, &I::OnGetProperties);
+  P.Property("OnGetFilterDisplayText", &I::OnGetFilterDisplayText, &I::OnGetFilterDisplayText);
+  P.Property("OnGetFilterValues", &I::OnGetFilterValues, &I::OnGetFilterValues);
 }
+
+// The data controller's settings: its filter, its options and its summaries.
+TRAVEL_PUBLISHED(TcxGridDataController) { cxPublishGridDataController(P); }
 
 TRAVEL_PUBLISHED(TcxCustomGridTableOptionsData) {
   using O = TcxCustomGridTableOptionsData;
@@ -2297,6 +2425,7 @@ TRAVEL_PUBLISHED(TcxCustomGridTableFiltering) {
 
 TRAVEL_PUBLISHED(TcxCustomGridTableView) {
   using V = TcxCustomGridTableView;
+  P.Property("DataController", &V::DataController, &V::SetDataController);
   P.Property("Filtering", &V::Filtering);
   P.Property("OptionsBehavior", &V::OptionsBehavior);
   P.Property("OptionsData", &V::OptionsData);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "suite/data/cxCustomData.h"
+#include "suite/data/cxDataTypeInfo.h"
 #include "suite/editors/cxEdit.h"
 #include "suite/editors-extra/cxNavigator.h"
 #include "suite/grid/cxFilterControlUtils.h"
@@ -88,6 +89,43 @@ public:
   TcxGridItemShowEditButtons ShowEditButtons = isebDefault;
 };
 
+// The look of an item's cells: slot 0 Content over the view's content; OnGetContentStyle
+// may give the cells of one record another style.
+using TcxGridGetCellStyleEvent = std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord,
+                                                    TcxCustomGridTableItem* AItem, TcxStyle*& AStyle)>;
+enum : int { isContent = 0 };
+
+class TcxCustomGridTableItemStyles : public TcxStyles {
+  TRAVEL_CLASS(TcxCustomGridTableItemStyles, TcxStyles)
+public:
+  explicit TcxCustomGridTableItemStyles(TPersistent* AOwner);
+  TcxCustomGridTableItem* Item() const { return FItem; }
+  TcxStyle* Content() const { return dynamic_cast<TcxStyle*>(GetStyle(isContent)); }
+  void SetContent(TcxStyle* Value) { SetStyle(isContent, Value); }
+  // The style the item's cells of ARecord take over the view's content: the event's when it
+  // gives one, else Content.
+  TcxStyle* GetContentStyle(TcxCustomGridRecord* ARecord);
+  // Every slot and the events of another item's styles.
+  void Assign(TPersistent* Source) override;
+  TcxGridGetCellStyleEvent OnGetContentStyle;
+
+protected:
+  void Changed(int Index) override;
+
+private:
+  TcxCustomGridTableItem* FItem;
+};
+
+// The item events: the text shown for a record's value, the editor kind of a record's cell,
+// and the values and texts of the item's filter list.
+using TcxGridGetDisplayTextEvent =
+    std::function<void(TcxCustomGridTableItem* Sender, TcxCustomGridRecord* ARecord, String& AText)>;
+using TcxGridGetPropertiesEvent = std::function<void(TcxCustomGridTableItem* Sender, TcxCustomGridRecord* ARecord,
+                                                     TcxCustomEditProperties*& AProperties)>;
+using TcxGridGetFilterDisplayTextEvent =
+    std::function<void(TcxCustomGridTableItem* Sender, const Variant& AValue, String& ADisplayText)>;
+using TcxGridGetFilterValuesEvent = std::function<void(TcxCustomGridTableItem* Sender, TcxDataFilterValueList* AValueList)>;
+
 // One column of a record view. Its cells are edited with the editor kind of the item: its
 // repository item's properties, else its own Properties, else the default editor of the
 // value type of its field.
@@ -136,8 +174,21 @@ public:
   bool Focused() const;
   void SetFocused(bool Value);
   TcxCustomGridTableItemOptions& Options() { return FOptions; }
-  TcxStyle* ContentStyle() const { return FContentStyle; }
-  void SetContentStyle(TcxStyle* Value);
+  TcxCustomGridTableItemStyles* Styles() const { return FStyles.get(); }
+  void SetStyles(TcxCustomGridTableItemStyles* Value) { FStyles->Assign(Value); }
+  TcxStyle* ContentStyle() const { return FStyles ? FStyles->Content() : nullptr; }
+  void SetContentStyle(TcxStyle* Value) { FStyles->SetContent(Value); }
+  // The text of the item's value in a record: the data controller's, then OnGetDisplayText.
+  String GetDisplayText(TcxCustomGridRecord* ARecord);
+  void DoGetDisplayText(TcxCustomGridRecord* ARecord, String& AText);
+  // The editor kind of a record's cell: GetProperties, replaced by OnGetProperties.
+  TcxCustomEditProperties* GetPropertiesForRecord(TcxCustomGridRecord* ARecord);
+  void DoGetFilterDisplayText(const Variant& AValue, String& ADisplayText);
+  void DoGetFilterValues(TcxDataFilterValueList* AValueList);
+  TcxGridGetDisplayTextEvent OnGetDisplayText;
+  TcxGridGetPropertiesEvent OnGetProperties;
+  TcxGridGetFilterDisplayTextEvent OnGetFilterDisplayText;
+  TcxGridGetFilterValuesEvent OnGetFilterValues;
   // The item's own editor kind; none until PropertiesClassName names a registered class.
   TcxCustomEditProperties* Properties() const { return FProperties.get(); }
   // Copies the settings into the own properties (nothing when there are none).
@@ -199,6 +250,7 @@ public:
 
 protected:
   virtual std::unique_ptr<TcxGridItemDataBinding> CreateDataBinding();
+  virtual std::unique_ptr<TcxCustomGridTableItemStyles> CreateStyles();
   void Changed(bool ASizeChange);
   // Hands the properties the binding's default values provider, without a change report.
   void InitProperties(TcxCustomEditProperties* AProperties);
@@ -216,7 +268,7 @@ private:
   int FMinWidth = 20;
   TAlignment FHeaderAlignmentHorz = taLeftJustify;
   TcxCustomGridTableItemOptions FOptions;
-  TcxStyle* FContentStyle = nullptr;
+  std::unique_ptr<TcxCustomGridTableItemStyles> FStyles;
   std::unique_ptr<TcxCustomEditProperties> FProperties;
   TcxEditRepositoryItem* FRepositoryItem = nullptr;
   TcxCustomEditData* FEditData = nullptr;
@@ -255,10 +307,26 @@ protected:
   }                                                                                                     \
   int GetDefaultActiveRelationIndex() override { return GridDefaultActiveRelationIndex(); }
 
+// The summary classes the view names (none: the data controller's own), for a data
+// controller of the grid.
+TClass cxGridSummaryItemClass(TcxCustomDataController* ADataController);
+TClass cxGridSummaryGroupItemLinkClass(TcxCustomDataController* ADataController);
+
+#define CX_GRID_SUMMARY_OVERRIDES(Base)                                                           \
+  TClass GetSummaryItemClass() override {                                                          \
+    TClass C = cxGridSummaryItemClass(this);                                                       \
+    return C ? C : Base::GetSummaryItemClass();                                                    \
+  }                                                                                                \
+  TClass GetSummaryGroupItemLinkClass() override {                                                 \
+    TClass C = cxGridSummaryGroupItemLinkClass(this);                                              \
+    return C ? C : Base::GetSummaryGroupItemLinkClass();                                           \
+  }
+
 class TcxGridDataController : public TcxCustomDataController, public IcxGridDataController {
   TRAVEL_CLASS(TcxGridDataController, TcxCustomDataController)
 public:
   explicit TcxGridDataController(TComponent* AOwner);
+  CX_GRID_SUMMARY_OVERRIDES(TcxCustomDataController)
   TcxCustomGridTableView* GridView() const override;
   String GetItemCaption(TObject* AItem) override;
   int GetItemID(TObject* AItem) override;
@@ -724,6 +792,14 @@ public:
   // The items are stored with the view, each as the list of its published properties, and
   // read back as new items of the view's item class in their order.
   void DefineProperties(TFiler* Filer) override;
+  // Settings that name an item (summaries, the preview) store its index. Read from a stream
+  // before the items are, the reference waits until they are; ASet is skipped when AOwner
+  // has gone meanwhile, and gets none for an index the view does not have.
+  void ReferItem(int AIndex, TObject* AOwner, std::function<void(TcxCustomGridTableItem*)> ASet);
+  // The summary classes its data controller makes; none: the data controller's own.
+  virtual TClass GetSummaryItemClass() { return nullptr; }
+  virtual TClass GetSummaryGroupItemLinkClass() { return nullptr; }
+  void SetDataController(TcxCustomDataController* Value) { DataController()->Assign(Value); }
   void RefreshVisibleItemsList();
   virtual void ItemVisibilityChanged(TcxCustomGridTableItem* AItem);
   virtual void ItemCaptionChanged(TcxCustomGridTableItem* AItem);
@@ -783,6 +859,8 @@ protected:
   std::unique_ptr<TcxCustomDataController> CreateDataController() override;
   std::unique_ptr<TcxCustomGridViewData> CreateViewData() override;
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
+  std::unique_ptr<TcxCustomGridBackgroundBitmaps> CreateBackgroundBitmaps() override;
+  void Loaded() override;
   virtual TcxCustomGridTableItem* NewItem() = 0;
   // Puts the freshly listed visible items into the order the view shows them in, leaving
   // out any that the view's own arrangement does not show.
@@ -803,6 +881,44 @@ private:
   std::unique_ptr<TcxNavigatorControlNotifier> FNavigatorNotifier;
   std::unique_ptr<TcxNavigatorControlButtons> FNavigatorButtons;
   int FNextID = 0;
+  struct TItemReference {
+    int Index;
+    TObjectRef Owner;
+    std::function<void(TcxCustomGridTableItem*)> Set;
+  };
+  std::vector<TItemReference> FItemReferences;
+  bool FItemsRead = false;
+  void ResolveItemReferences();
+};
+
+// The data controller's published settings: its filter, its options and its summaries.
+template <class D>
+void cxPublishGridDataController(TPublisher<D>& P) {
+  P.Property("Filter", &D::Filter);
+  P.Property("Options", &D::Options, &D::SetOptions)
+      .Default(TcxDataControllerOptions{dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding});
+  // Empty summary lists are left out.
+  P.Property("Summary", &D::Summary).Stored([](D& Self) {
+    TcxDataSummary* S = Self.Summary();
+    return S->FooterSummaryItems()->Count() > 0 || S->DefaultGroupSummaryItems()->Count() > 0 ||
+           S->SummaryGroups()->Count() > 0 || !S->Options().Empty();
+  });
+}
+
+// Writes an item reference of AOwner under AName as the item's index (nothing without an
+// item) and reads it back through the view's ReferItem.
+void cxDefineItemReference(TFiler* Filer, const String& AName, TObject* AOwner, TcxCustomGridTableView* AView,
+                           TcxCustomGridTableItem* AItem, std::function<void(TcxCustomGridTableItem*)> ASet);
+
+// The slots of a record view's background: Background (0) and Content (1).
+enum : int { bbBackground = 0, bbContent = 1 };
+
+class TcxCustomGridTableBackgroundBitmaps : public TcxCustomGridBackgroundBitmaps {
+  TRAVEL_CLASS(TcxCustomGridTableBackgroundBitmaps, TcxCustomGridBackgroundBitmaps)
+public:
+  using TcxCustomGridBackgroundBitmaps::TcxCustomGridBackgroundBitmaps;
+  int GetBitmapStyleIndex(int Index) override;
+  int SlotCount() const override { return 2; }
 };
 
 TRAVEL_DECLARE_TYPEINFO(TcxAlignmentVert);

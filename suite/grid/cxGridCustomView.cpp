@@ -118,9 +118,10 @@ void TcxCustomGridDragAndDropObject::DirtyChanged() { Site()->Invalidate(); }
 
 TcxCanvas* TcxCustomGridPainter::Canvas() const { return ViewInfo()->Canvas(); }
 
+// The view's background picture tiled, else its background colour.
 void TcxCustomGridPainter::PaintBackground() {
   Canvas()->SetBrushColor(ViewInfo()->BackgroundColor());
-  Canvas()->FillRect(ViewInfo()->Bounds);
+  Canvas()->FillRect(ViewInfo()->Bounds, GridView()->BackgroundBitmaps()->GetBitmap(0));
 }
 
 // ---------------------------------------------------------------- site
@@ -385,20 +386,73 @@ void TcxCustomGridOptionsView::SetScrollBars(TScrollStyle Value) {
   if (TcxGridSite* Site = GridView()->GetSite()) Site->SetScrollBars(Value);
 }
 
-TcxCustomGridViewStyles::TcxCustomGridViewStyles(TcxCustomGridView* AGridView)
-    : TcxStyles(AGridView), FGridView(AGridView) {}
+TcxCustomGridViewStyles::TcxCustomGridViewStyles(TPersistent* AOwner)
+    : TcxStyles(AOwner), FGridView(dynamic_cast<TcxCustomGridView*>(AOwner)) {}
 
 void TcxCustomGridViewStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
   TcxStyles::GetDefaultViewParams(Index, AData, AParams);
+  if (!FGridView) return;
   TcxCustomGrid* Grid = FGridView->Grid();
   AParams.Font = Grid ? Grid->Font() : nullptr;
   AParams.Color = FGridView->LookAndFeelPainter()->DefaultContentColor();
   AParams.TextColor = FGridView->LookAndFeelPainter()->DefaultContentTextColor();
 }
 
+void TcxCustomGridViewStyles::Assign(TPersistent* Source) {
+  TcxStyles::Assign(Source);
+  auto* S = dynamic_cast<TcxCustomGridViewStyles*>(Source);
+  if (!S) return;
+  cxAssignStyleSlots(this, S);
+}
+
+void cxAssignStyleSlots(TcxStyles* ADest, TcxStyles* ASource) {
+  // Every slot the source assigns, including those of the descendants' kinds.
+  for (int I = 0; I < ASource->Count(); ++I) ADest->SetStyle(ASource->ItemIndex(I), ASource->GetStyle(ASource->ItemIndex(I)));
+}
+
 void TcxCustomGridViewStyles::Changed(int Index) {
   (void)Index;
-  FGridView->SizeChanged();
+  if (FGridView) FGridView->SizeChanged();
+}
+
+TcxCustomGridBackgroundBitmaps::~TcxCustomGridBackgroundBitmaps() = default;
+
+TBitmap* TcxCustomGridBackgroundBitmaps::GetValue(int Index) {
+  if (Index < 0) return nullptr;
+  if (size_t(Index) >= FBitmaps.size()) FBitmaps.resize(size_t(Index) + 1);
+  auto& Slot = FBitmaps[size_t(Index)];
+  if (!Slot) {
+    Slot = std::make_unique<TBitmap>();
+    Slot->SetOnChange([this](TObject*) { GridView()->LayoutChanged(); });
+  }
+  return Slot.get();
+}
+
+void TcxCustomGridBackgroundBitmaps::SetValue(int Index, TBitmap* Value) {
+  if (TBitmap* B = GetValue(Index)) B->Assign(Value);
+}
+
+bool TcxCustomGridBackgroundBitmaps::IsValueStored(int Index) const {
+  return Index >= 0 && size_t(Index) < FBitmaps.size() && FBitmaps[size_t(Index)] &&
+         !FBitmaps[size_t(Index)]->Empty();
+}
+
+TBitmap* TcxCustomGridBackgroundBitmaps::GetStyleBitmap(int Index) {
+  const int StyleIndex = GetBitmapStyleIndex(Index);
+  return StyleIndex < 0 ? nullptr : GridView()->Styles()->GetSlotBitmap(StyleIndex);
+}
+
+TBitmap* TcxCustomGridBackgroundBitmaps::GetBitmap(int Index) {
+  return IsValueStored(Index) ? FBitmaps[size_t(Index)].get() : GetStyleBitmap(Index);
+}
+
+void TcxCustomGridBackgroundBitmaps::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxCustomGridBackgroundBitmaps*>(Source)) {
+    const int Count = std::min(SlotCount(), S->SlotCount());
+    for (int I = 0; I < Count; ++I)
+      if (S->IsValueStored(I) || IsValueStored(I)) SetValue(I, S->GetValue(I));
+  }
+  TcxCustomGridOptions::Assign(Source);
 }
 
 // ---------------------------------------------------------------- the view
@@ -431,6 +485,7 @@ TcxCustomGridView::~TcxCustomGridView() {
 }
 
 void TcxCustomGridView::CreateOptions() {
+  FBackgroundBitmaps = CreateBackgroundBitmaps();
   FOptionsSelection = CreateOptionsSelection();
   FOptionsView = CreateOptionsView();
   FStyles = CreateStyles();
@@ -440,6 +495,7 @@ void TcxCustomGridView::DestroyOptions() {
   FStyles.reset();
   FOptionsView.reset();
   FOptionsSelection.reset();
+  FBackgroundBitmaps.reset();
 }
 
 void TcxCustomGridView::CreateHandlers() {
@@ -480,6 +536,9 @@ std::unique_ptr<TcxCustomGridOptionsView> TcxCustomGridView::CreateOptionsView()
 }
 std::unique_ptr<TcxCustomGridViewStyles> TcxCustomGridView::CreateStyles() {
   return std::make_unique<TcxCustomGridViewStyles>(this);
+}
+std::unique_ptr<TcxCustomGridBackgroundBitmaps> TcxCustomGridView::CreateBackgroundBitmaps() {
+  return std::make_unique<TcxCustomGridBackgroundBitmaps>(this);
 }
 
 TcxCustomGrid* TcxCustomGridView::Grid() const { return dynamic_cast<TcxCustomGrid*>(Control()); }
@@ -655,6 +714,7 @@ void TcxCustomGridView::BeforeAssign(TcxCustomGridView* ASource) {
 }
 
 void TcxCustomGridView::AssignView(TcxCustomGridView* ASource) {
+  FBackgroundBitmaps->Assign(ASource->BackgroundBitmaps());
   FOptionsSelection->Assign(ASource->OptionsSelection());
   FOptionsView->Assign(ASource->OptionsView());
   FStyles->Assign(ASource->Styles());
@@ -732,9 +792,23 @@ TRAVEL_PUBLISHED(TcxCustomGridOptionsSelection) {
   P.Property("MultiSelect", &O::MultiSelect, &O::SetMultiSelect).Default(false);
 }
 
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridViewStyles, TcxStyles)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridBackgroundBitmaps, TcxCustomGridOptions)
+
+TRAVEL_PUBLISHED(TcxCustomGridViewStyles) {
+  cxPublishStyleSlot(P, "Background", 0);
+  P.Property("StyleSheet", &TcxCustomGridViewStyles::StyleSheet, &TcxCustomGridViewStyles::SetStyleSheet);
+}
+
+TRAVEL_PUBLISHED(TcxCustomGridBackgroundBitmaps) { cxPublishBitmapSlot(P, "Background", 0); }
+
 // The options objects are the view's own: they are written and read in place.
 TRAVEL_PUBLISHED(TcxCustomGridView) {
   using V = TcxCustomGridView;
+  P.Property("BackgroundBitmaps", &V::BackgroundBitmaps, [](V& Self, TcxCustomGridBackgroundBitmaps* Value) {
+    Self.BackgroundBitmaps()->Assign(Value);
+  });
   P.Property("OptionsSelection", &V::OptionsSelection);
   P.Property("OptionsView", &V::OptionsView);
+  P.Property("Styles", &V::Styles, [](V& Self, TcxCustomGridViewStyles* Value) { Self.Styles()->Assign(Value); });
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "suite/data/cxCustomData.h"
+#include "platform/rtl/Properties.h"
 #include "suite/foundation/cxClasses.h"
 #include "suite/foundation/cxStyles.h"
 #include "suite/grid/cxGridCommon.h"
@@ -296,17 +297,72 @@ public:
   void SetScrollBars(TScrollStyle Value);
 };
 
+// Copies every style slot that ASource assigns into ADest.
+void cxAssignStyleSlots(TcxStyles* ADest, TcxStyles* ASource);
+
+// Publishes style slot AIndex of a styles class as a TcxStyle property of that name.
+template <class S>
+void cxPublishStyleSlot(TPublisher<S>& P, const char* AName, int AIndex) {
+  P.Property(
+      AName, [AIndex](S& O) { return dynamic_cast<TcxStyle*>(O.GetStyle(AIndex)); },
+      [AIndex](S& O, TcxStyle* Value) { O.SetStyle(AIndex, Value); });
+}
+
+// Publishes slot AIndex of a background bitmaps class as a TBitmap property of that name,
+// stored while it holds a picture.
+template <class B>
+void cxPublishBitmapSlot(TPublisher<B>& P, const char* AName, int AIndex) {
+  P.Property(
+       AName, [AIndex](B& O) { return O.GetValue(AIndex); }, [AIndex](B& O, TBitmap* Value) { O.SetValue(AIndex, Value); })
+      .Stored([AIndex](B& O) { return O.IsValueStored(AIndex); });
+}
+
+// The styles of a view; a style sheet's styles object is of the same class with the sheet,
+// not a view, as its owner.
 class TcxCustomGridViewStyles : public TcxStyles {
+  TRAVEL_CLASS(TcxCustomGridViewStyles, TcxStyles)
 public:
-  explicit TcxCustomGridViewStyles(TcxCustomGridView* AGridView);
+  explicit TcxCustomGridViewStyles(TPersistent* AOwner);
+  // None for the styles of a style sheet.
   TcxCustomGridView* GridView() const { return FGridView; }
   void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
+  // The style sheet and every slot of another view's styles.
+  void Assign(TPersistent* Source) override;
 
 protected:
   void Changed(int Index) override;
 
 private:
   TcxCustomGridView* FGridView;
+};
+
+// Pictures drawn tiled behind the parts of a view, by slot: 0 the view's background. An
+// empty slot takes the bitmap of the style that matches it (GetBitmapStyleIndex); a slot's
+// bitmap is made on first use, and drawing into it lays the view out again.
+class TcxCustomGridBackgroundBitmaps : public TcxCustomGridOptions {
+  TRAVEL_CLASS(TcxCustomGridBackgroundBitmaps, TcxCustomGridOptions)
+public:
+  using TcxCustomGridOptions::TcxCustomGridOptions;
+  ~TcxCustomGridBackgroundBitmaps() override;
+  // Copies the slots both kinds of bitmaps have.
+  void Assign(TPersistent* Source) override;
+  // The slot's own bitmap when it holds a picture, else the matching style's; none when
+  // neither has one.
+  TBitmap* GetBitmap(int Index);
+  // The slot's own bitmap, made empty on first use.
+  TBitmap* GetValue(int Index);
+  void SetValue(int Index, TBitmap* Value);
+  virtual int GetBitmapStyleIndex(int Index) { return Index == 0 ? 0 : -1; }
+  TBitmap* GetStyleBitmap(int Index);
+  // The number of slots of this kind.
+  virtual int SlotCount() const { return 1; }
+  TBitmap* Background() { return GetValue(0); }
+  void SetBackground(TBitmap* Value) { SetValue(0, Value); }
+  // Whether the slot holds a picture of its own (what a stream stores).
+  bool IsValueStored(int Index) const;
+
+private:
+  std::vector<std::unique_ptr<TBitmap>> FBitmaps;
 };
 
 // ---------------------------------------------------------------- the view
@@ -336,6 +392,7 @@ public:
   TcxCustomGridOptionsSelection* OptionsSelection() const { return FOptionsSelection.get(); }
   TcxCustomGridOptionsView* OptionsView() const { return FOptionsView.get(); }
   TcxCustomGridViewStyles* Styles() const { return FStyles.get(); }
+  TcxCustomGridBackgroundBitmaps* BackgroundBitmaps() const { return FBackgroundBitmaps.get(); }
 
   TcxCustomGrid* Grid() const;
   TcxGridLevel* Level() const { return FLevel; }
@@ -438,6 +495,7 @@ protected:
   virtual std::unique_ptr<TcxCustomGridOptionsSelection> CreateOptionsSelection();
   virtual std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView();
   virtual std::unique_ptr<TcxCustomGridViewStyles> CreateStyles();
+  virtual std::unique_ptr<TcxCustomGridBackgroundBitmaps> CreateBackgroundBitmaps();
 
   virtual void CreateHandlers();
   virtual void DestroyHandlers();
@@ -460,6 +518,7 @@ private:
   std::unique_ptr<TcxCustomGridOptionsSelection> FOptionsSelection;
   std::unique_ptr<TcxCustomGridOptionsView> FOptionsView;
   std::unique_ptr<TcxCustomGridViewStyles> FStyles;
+  std::unique_ptr<TcxCustomGridBackgroundBitmaps> FBackgroundBitmaps;
   std::vector<TcxCustomGridOptions*> FOptions;
   std::vector<TcxCustomGridView**> FDestroyWatches;
   TcxGridLevel* FLevel = nullptr;

@@ -12,6 +12,7 @@ class TcxGridDBDataController : public TcxDBDataController, public IcxGridDataCo
   TRAVEL_CLASS(TcxGridDBDataController, TcxDBDataController)
 public:
   explicit TcxGridDBDataController(TComponent* AOwner);
+  CX_GRID_SUMMARY_OVERRIDES(TcxDBDataController)
   TcxCustomGridTableView* GridView() const override;
   TcxCustomGridTableController* GetController() const;
   String GetItemCaption(TObject* AItem) override;

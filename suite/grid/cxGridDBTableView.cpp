@@ -142,6 +142,18 @@ TcxCustomGridTableItem* TcxGridDBTableView::NewItem() { return new TcxGridDBColu
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridItemDBDataBinding, TcxGridItemDataBinding)
 TRAVEL_IMPLEMENT_CLASS(TcxGridDBColumn, TcxGridColumn)
+TRAVEL_IMPLEMENT_CLASS(TcxGridDBTableSummaryItem, TcxDBDataSummaryItem)
+
+void TcxGridDBTableSummaryItem::DefineProperties(TFiler* Filer) {
+  TcxDBDataSummaryItem::DefineProperties(Filer);
+  cxDefineSummaryColumn(Filer, this);
+}
+
+TRAVEL_PUBLISHED(TcxGridDBTableSummaryItem) {
+  P.Property("FieldName", &TcxGridDBTableSummaryItem::FieldName, &TcxGridDBTableSummaryItem::SetFieldName);
+}
+
+TRAVEL_PUBLISHED(TcxGridDBDataController) { cxPublishGridDataController(P); }
 
 TRAVEL_PUBLISHED(TcxGridItemDBDataBinding) {
   using B = TcxGridItemDBDataBinding;

@@ -15,6 +15,17 @@ protected:
   std::unique_ptr<TcxGridItemDataBinding> CreateDataBinding() override;
 };
 
+// A summary of a column bound to a field: the field's name, or the column (stored as its
+// index in the view).
+class TcxGridDBTableSummaryItem : public TcxDBDataSummaryItem {
+  TRAVEL_CLASS(TcxGridDBTableSummaryItem, TcxDBDataSummaryItem)
+public:
+  using TcxDBDataSummaryItem::TcxDBDataSummaryItem;
+  TcxGridDBColumn* Column() const { return dynamic_cast<TcxGridDBColumn*>(GetItemLink()); }
+  void SetColumn(TcxGridDBColumn* Value) { SetItemLink(Value); }
+  void DefineProperties(TFiler* Filer) override;
+};
+
 class TcxGridDBTableView : public TcxGridTableView {
   TRAVEL_CLASS(TcxGridDBTableView, TcxGridTableView)
 public:
@@ -24,6 +35,7 @@ public:
   TcxGridDBColumn* CreateColumn() { return static_cast<TcxGridDBColumn*>(CreateItem()); }
   // Finds a column by its field name (without regard to case); null when none is bound to it.
   TcxGridDBColumn* GetColumnByFieldName(const String& AFieldName) const;
+  TClass GetSummaryItemClass() override { return TcxGridDBTableSummaryItem::StaticClass(); }
 
 protected:
   std::unique_ptr<TcxCustomDataController> CreateDataController() override;

@@ -5,8 +5,59 @@
 #include "suite/data/cxCustomData.h"
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridCustomTableView.h"
+#include "suite/foundation/cxTypeInfo.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridLevel, TComponent)
+TRAVEL_IMPLEMENT_CLASS(TcxGridLevelOptions, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxGridLevelStyles, TcxStyles)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridDetailTabsPosition, "dtpNone", "dtpLeft", "dtpTop")
+
+// The frame width is stored when it differs from the level's own default: 0 at the root,
+// 1 elsewhere.
+TRAVEL_PUBLISHED(TcxGridLevelOptions) {
+  using O = TcxGridLevelOptions;
+  P.Property("DetailFrameColor", &O::DetailFrameColor, &O::SetDetailFrameColor).Type(TypeInfoTColor()).Default(clDefault);
+  P.Property("DetailFrameWidth", &O::DetailFrameWidth, &O::SetDetailFrameWidth).NoDefault().Stored([](O& Self) {
+    return Self.DetailFrameWidth() != (Self.Level()->IsRoot() ? 0 : 1);
+  });
+  P.Property("DetailTabsPosition", &O::DetailTabsPosition, &O::SetDetailTabsPosition).Default(dtpNone);
+}
+
+TRAVEL_PUBLISHED(TcxGridLevelStyles) {
+  cxPublishStyleSlot(P, "Tab", lsTab);
+  cxPublishStyleSlot(P, "TabsBackground", lsTabsBackground);
+  P.Property("OnGetTabStyle", &TcxGridLevelStyles::OnGetTabStyle, &TcxGridLevelStyles::OnGetTabStyle);
+}
+
+// The view is a reference to a component of the form, found again when the stream is read.
+TRAVEL_PUBLISHED(TcxGridLevel) {
+  using L = TcxGridLevel;
+  P.Property("Caption", &L::Caption, &L::SetCaption);
+  P.Property("GridView", &L::GridView, &L::SetGridView);
+  P.Property("MaxDetailHeight", &L::MaxDetailHeight, &L::SetMaxDetailHeight).Default(0);
+  P.Property("Options", &L::Options);
+  P.Property("Styles", &L::Styles, &L::SetStyles);
+  P.Property("Visible", &L::Visible, &L::SetVisible).Default(true);
+  P.Property("OnGetGridView", &L::OnGetGridView, &L::OnGetGridView);
+}
+
+TComponent* TcxGridLevel::GetParentComponent() const {
+  if (FParent && FParent->IsRoot()) return FControl;
+  return FParent;
+}
+
+void TcxGridLevel::SetParentComponent(TComponent* Value) {
+  if (auto* Grid = dynamic_cast<TcxCustomGrid*>(Value))
+    SetParent(Grid->RootLevel());
+  else if (auto* Level = dynamic_cast<TcxGridLevel*>(Value))
+    SetParent(Level);
+}
+
+void TcxGridLevel::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  TComponent::GetChildren(Proc, Root);
+  for (TcxGridLevel* Item : FItems)
+    if (Item->Owner() == Root) Proc(Item);
+}
 
 namespace {
 struct TLevelRegistration {

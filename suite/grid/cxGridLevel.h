@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/rtl/Component.h"
+#include "platform/rtl/Properties.h"
 #include "suite/foundation/cxStyles.h"
 
 class TcxCustomDataRelation;
@@ -21,6 +22,7 @@ enum TcxGridDetailTabsPosition { dtpNone, dtpLeft, dtpTop };
 
 // The frame around the detail views of a level and the place of the tabs of its child levels.
 class TcxGridLevelOptions : public TPersistent {
+  TRAVEL_CLASS(TcxGridLevelOptions, TPersistent)
 public:
   explicit TcxGridLevelOptions(TcxGridLevel* ALevel) : FLevel(ALevel) {}
   TcxGridLevel* Level() const { return FLevel; }
@@ -47,6 +49,7 @@ using TcxGridLevelGetTabStyleEvent =
 
 // The look of the tabs of a level's child levels and of the strip they stand on.
 class TcxGridLevelStyles : public TcxStyles {
+  TRAVEL_CLASS(TcxGridLevelStyles, TcxStyles)
 public:
   explicit TcxGridLevelStyles(TcxGridLevel* ALevel);
   TcxGridLevel* Level() const { return FLevel; }
@@ -123,6 +126,13 @@ public:
   std::function<void(TcxGridLevel* Sender)> OnChanged;
   TcxGridLevelGetGridViewEvent OnGetGridView;
 
+  // In a component stream a level is a child of its grid (a top level) or of its parent
+  // level, and writes its child levels.
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* Value) override;
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+
   void Changed(bool AHardChange);
 
 protected:
@@ -147,3 +157,5 @@ private:
   TcxGridLevel* FParent = nullptr;
   bool FVisible = true;
 };
+
+TRAVEL_DECLARE_TYPEINFO(TcxGridDetailTabsPosition);

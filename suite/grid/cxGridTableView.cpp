@@ -47,8 +47,6 @@ TcxGridTableView* TcxGridColumn::GridView() const {
 
 void TcxGridColumn::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TcxGridColumn*>(Source)) {
-    FHeaderStyle = S->FHeaderStyle;
-    FFooterStyle = S->FFooterStyle;
     FFooterAlignmentHorz = S->FFooterAlignmentHorz;
     FFooterAlignmentHorzAssigned = S->FFooterAlignmentHorzAssigned;
     OnHeaderClick = S->OnHeaderClick;
@@ -67,10 +65,8 @@ void TcxGridColumn::SetFooterAlignmentHorz(TAlignment Value) {
   Changed(false);
 }
 
-void TcxGridColumn::SetFooterStyle(TcxStyle* Value) {
-  if (FFooterStyle == Value) return;
-  FFooterStyle = Value;
-  Changed(false);
+std::unique_ptr<TcxCustomGridTableItemStyles> TcxGridColumn::CreateStyles() {
+  return std::make_unique<TcxGridColumnStyles>(this);
 }
 
 void TcxGridColumn::GetCellParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams) {
@@ -135,11 +131,6 @@ void TcxGridColumn::SetHeaderGlyphAlignmentVert(TcxAlignmentVert Value) {
   Changed(true);
 }
 
-void TcxGridColumn::SetHeaderStyle(TcxStyle* Value) {
-  if (FHeaderStyle == Value) return;
-  FHeaderStyle = Value;
-  GridView()->SizeChanged();
-}
 
 void TcxGridTableOptionsView::SetCellAutoHeight(bool Value) {
   if (FCellAutoHeight == Value) return;
@@ -281,6 +272,30 @@ void TcxGridPreview::SetColumn(TcxGridColumn* Value) {
   View->Controller()->RefreshCustomizationForm();
   Changed(true);
 }
+void TcxGridPreview::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxGridPreview*>(Source)) {
+    SetAutoHeight(S->FAutoHeight);
+    TcxGridColumn* Column = S->FColumn;
+    auto* View = static_cast<TcxGridTableView*>(GridView());
+    if (Column && Column->GridView() != View)
+      Column = Column->Index() < View->ColumnCount() ? View->Columns(Column->Index()) : nullptr;
+    SetColumn(Column);
+    SetLeftIndent(S->FLeftIndent);
+    SetMaxLineCount(S->FMaxLineCount);
+    SetPlace(S->FPlace);
+    SetRightIndent(S->FRightIndent);
+    SetVisible(S->FVisible);
+  }
+  TcxCustomGridOptions::Assign(Source);
+}
+
+void TcxGridPreview::DefineProperties(TFiler* Filer) {
+  TcxCustomGridOptions::DefineProperties(Filer);
+  auto* View = static_cast<TcxGridTableView*>(GridView());
+  cxDefineItemReference(Filer, "Column", this, View, FColumn,
+                        [this](TcxCustomGridTableItem* AItem) { SetColumn(dynamic_cast<TcxGridColumn*>(AItem)); });
+}
+
 void TcxGridPreview::SetLeftIndent(int Value) {
   if (Value < 0) Value = 0;
   if (FLeftIndent == Value) return;
@@ -314,6 +329,7 @@ void TcxGridPreview::SetVisible(bool Value) {
 
 void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
   TcxCustomGridViewStyles::GetDefaultViewParams(Index, AData, AParams);
+  if (!GridView()) return;
   TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
   switch (Index) {
     case vsHeader:
@@ -394,7 +410,7 @@ void TcxGridTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxC
     int Candidate = ARecord->Index() % 2 == 0 ? vsContentEven : vsContentOdd;
     if (GetStyle(Candidate)) Slot = Candidate;
   }
-  GetViewParams(Slot, ARecord, AItem ? AItem->ContentStyle() : nullptr, AParams);
+  GetViewParams(Slot, ARecord, AItem && AItem->Styles() ? AItem->Styles()->GetContentStyle(ARecord) : nullptr, AParams);
 }
 
 void TcxGridTableViewStyles::GetHeaderParams(TcxGridColumn* AColumn, TcxViewParams& AParams) {
@@ -409,6 +425,27 @@ void TcxGridTableViewStyles::GetFooterParams(TcxGridColumn* AColumn, TcxViewPara
 
 TcxGridTableView* TcxGridTableCellViewInfo::GridView() const { return FGridViewInfo->GridView(); }
 TcxCanvas* TcxGridTableCellViewInfo::GetCanvas() { return FGridViewInfo->Canvas(); }
+
+TBitmap* TcxGridTableCellViewInfo::ViewBackgroundBitmap(int ASlot) {
+  return GridView()->BackgroundBitmaps()->GetBitmap(ASlot);
+}
+
+// The part of the view each cell belongs to gives its background picture.
+TBitmap* TcxGridColumnHeaderViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbHeader); }
+TBitmap* TcxGridHeaderViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbHeader); }
+TBitmap* TcxGridIndicatorItemViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbIndicator); }
+TBitmap* TcxGridIndicatorViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbIndicator); }
+TBitmap* TcxGridGroupByBoxViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbGroupByBox); }
+TBitmap* TcxGridFilterViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFilterBox); }
+TBitmap* TcxGridFooterCellViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFooter); }
+TBitmap* TcxGridFooterViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFooter); }
+// A selected cell shows the selection colour instead.
+TBitmap* TcxGridDataCellViewInfo::GetBackgroundBitmap() {
+  if (GridView()->Styles()->IsCellDrawnSelected(GridRecord(), FItem)) return nullptr;
+  return ViewBackgroundBitmap(bbContent);
+}
+TBitmap* TcxGridPreviewCellViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbPreview); }
+TBitmap* TcxGridDataRowViewInfo::GetBackgroundBitmap() { return IsGroup() ? ViewBackgroundBitmap(bbGroup) : nullptr; }
 void TcxGridTableCellViewInfo::Invalidate() {
   if (!FGridViewInfo->IsCalculating()) GridView()->ViewChanged(Bounds);
 }
@@ -425,7 +462,7 @@ protected:
     TcxButtonState State = V->IsPressed() ? cxbsPressed : V->IsHot() ? cxbsHot : cxbsNormal;
     P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), V->Neighbors(), P->HeaderEdgeSet(V->Neighbors()), State,
                   V->AlignmentHorz, V->AlignmentVert, V->MultiLine, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
-                  V->Params.TextColor, V->Params.Color);
+                  V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
     if (V->HasSortingMark())
       P->DrawSortArrow(Canvas(), V->SortingMarkBounds(), V->Column()->SortOrder() == soAscending);
     if (V->HasGlyph()) {
@@ -453,9 +490,10 @@ protected:
     if (Done) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     if (V->IsHeader())
-      P->DrawIndicatorHeader(Canvas(), V->Bounds, iiNone, V->Params.Color);
+      P->DrawIndicatorHeader(Canvas(), V->Bounds, iiNone, V->Params.Color, V->BackgroundBitmapDrawer());
     else
-      P->DrawIndicatorItem(Canvas(), V->Bounds, IndicatorImageOf(V->GetIndicatorKind()), V->Params.Color);
+      P->DrawIndicatorItem(Canvas(), V->Bounds, IndicatorImageOf(V->GetIndicatorKind()), V->Params.Color,
+                           V->BackgroundBitmapDrawer());
   }
 };
 
@@ -770,7 +808,7 @@ protected:
   void Paint() override {
     auto* V = static_cast<TcxGridGroupByBoxViewInfo*>(ViewInfo());
     Canvas()->SetBrushColor(V->Params.Color);
-    Canvas()->FillRect(V->Bounds);
+    Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
     if (V->Count() == 0) {
       TRect R = V->Bounds;
       R.Left += 8;
@@ -903,7 +941,7 @@ protected:
   void Paint() override {
     auto* V = static_cast<TcxGridFilterViewInfo*>(ViewInfo());
     Canvas()->SetBrushColor(V->Params.Color);
-    Canvas()->FillRect(V->Bounds);
+    Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
     Canvas()->Brush()->SetStyle(bsClear);
     if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
     Canvas()->Font()->SetColor(V->Params.TextColor);
@@ -1081,7 +1119,7 @@ protected:
     if (!V->HasSummary() || V->CustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     P->DrawFooterCell(Canvas(), V->Bounds, V->AlignmentHorz, V->AlignmentVert, false, V->Text, V->Params.Font,
-                      V->Params.TextColor, V->Params.Color);
+                      V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
     P->DrawFooterCellBorder(Canvas(), V->Bounds);
   }
 };
@@ -1097,7 +1135,7 @@ protected:
     TRect Body = V->Bounds;
     Body.Top += V->SeparatorWidth();
     Canvas()->SetBrushColor(V->Params.Color);
-    Canvas()->FillRect(Body);
+    Canvas()->FillRect(Body, V->Params.Bitmap);
     if (V->SeparatorWidth() > 0) P->DrawFooterSeparator(Canvas(), V->SeparatorBounds());
     P->DrawFooterPanelBorder(Canvas(), Body);
     for (int I = 0; I < V->Count(); ++I) V->Items(I)->Paint();
@@ -1892,7 +1930,7 @@ protected:
     TRect Main = V->Bounds;
     Main.Bottom = Main.Top + V->MainHeight();
     Canvas()->SetBrushColor(V->Params.Color);
-    Canvas()->FillRect(Main);
+    Canvas()->FillRect(Main, V->Params.Bitmap);
     TRect Button = V->ExpandButtonBounds();
     V->GridView()->LookAndFeelPainter()->DrawSmallExpandBox(Canvas(), Button, V->GridRecord()->Expanded(),
                                                             V->GridViewInfo()->GetGridLineColor());
@@ -2725,6 +2763,7 @@ void TcxGridTableView::AssignView(TcxCustomGridView* ASource) {
     OnCellDblClick = S->OnCellDblClick;
   }
   TcxCustomGridTableView::AssignView(ASource);
+  if (auto* S = dynamic_cast<TcxGridTableView*>(ASource)) FPreview->Assign(S->FPreview.get());
 }
 
 void TcxGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem) {
@@ -2760,6 +2799,52 @@ std::unique_ptr<TcxCustomGridOptionsView> TcxGridTableView::CreateOptionsView() 
 }
 std::unique_ptr<TcxCustomGridViewStyles> TcxGridTableView::CreateStyles() {
   return std::make_unique<TcxGridTableViewStyles>(this);
+}
+std::unique_ptr<TcxCustomGridBackgroundBitmaps> TcxGridTableView::CreateBackgroundBitmaps() {
+  return std::make_unique<TcxGridTableBackgroundBitmaps>(this);
+}
+
+int TcxGridTableBackgroundBitmaps::GetBitmapStyleIndex(int Index) {
+  switch (Index) {
+    case bbFilterBox: return vsFilterBox;
+    case bbFooter: return vsFooter;
+    case bbHeader: return vsHeader;
+    case bbGroup: return vsGroup;
+    case bbGroupByBox: return vsGroupByBox;
+    case bbIndicator: return vsIndicator;
+    case bbPreview: return vsPreview;
+    default: return TcxCustomGridTableBackgroundBitmaps::GetBitmapStyleIndex(Index);
+  }
+}
+
+// ---------------------------------------------------------------- summaries
+
+namespace {
+TcxCustomGridTableView* SummaryView(TcxCustomDataSummaryItem* AItem) {
+  TcxCustomDataController* DC = AItem->GetDataController();
+  return DC ? dynamic_cast<TcxCustomGridTableView*>(DC->Owner()) : nullptr;
+}
+}  // namespace
+
+void cxDefineSummaryColumn(TFiler* Filer, TcxCustomDataSummaryItem* AItem) {
+  cxDefineItemReference(Filer, "Column", AItem, SummaryView(AItem), dynamic_cast<TcxCustomGridTableItem*>(AItem->GetItemLink()),
+                        [AItem](TcxCustomGridTableItem* AColumn) { AItem->SetItemLink(AColumn); });
+}
+
+TcxGridColumn* TcxGridTableSummaryItem::Column() const { return dynamic_cast<TcxGridColumn*>(GetItemLink()); }
+
+void TcxGridTableSummaryItem::DefineProperties(TFiler* Filer) {
+  TcxDataSummaryItem::DefineProperties(Filer);
+  cxDefineSummaryColumn(Filer, this);
+}
+
+TcxGridColumn* TcxGridTableSummaryGroupItemLink::Column() const {
+  return dynamic_cast<TcxGridColumn*>(GetItemLink());
+}
+
+void TcxGridTableSummaryGroupItemLink::DefineProperties(TFiler* Filer) {
+  TcxDataSummaryGroupItemLink::DefineProperties(Filer);
+  cxDefineSummaryColumn(Filer, this);
 }
 TcxCustomGridTableItem* TcxGridTableView::NewItem() { return new TcxGridColumn(this); }
 
@@ -3629,6 +3714,69 @@ TcxGridTableView::~TcxGridTableView() {
 // ---------------------------------------------------------------- published properties
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridColumn, TcxCustomGridTableItem)
+TRAVEL_IMPLEMENT_CLASS(TcxGridColumnStyles, TcxCustomGridTableItemStyles)
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableViewStyles, TcxCustomGridViewStyles)
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableViewStyleSheet, TcxCustomStyleSheet)
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableBackgroundBitmaps, TcxCustomGridTableBackgroundBitmaps)
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableSummaryItem, TcxDataSummaryItem)
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableSummaryGroupItemLink, TcxDataSummaryGroupItemLink)
+TRAVEL_IMPLEMENT_CLASS(TcxGridPreview, TcxCustomGridOptions)
+
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridGroupFootersMode, "gfInvisible", "gfVisibleWhenExpanded", "gfAlwaysVisible")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridPreviewPlace, "ppBottom", "ppTop")
+
+// The stream creates these by their class names.
+[[maybe_unused]] static const bool TableClassesRegistered = [] {
+  RegisterClasses({TcxGridColumn::StaticClass(), TcxGridTableViewStyleSheet::StaticClass()});
+  return true;
+}();
+
+TRAVEL_PUBLISHED(TcxGridColumnStyles) {
+  cxPublishStyleSlot(P, "Footer", csFooter);
+  cxPublishStyleSlot(P, "Header", csHeader);
+}
+
+TRAVEL_PUBLISHED(TcxGridTableViewStyles) {
+  cxPublishStyleSlot(P, "Content", vsContent);
+  cxPublishStyleSlot(P, "ContentEven", vsContentEven);
+  cxPublishStyleSlot(P, "ContentOdd", vsContentOdd);
+  cxPublishStyleSlot(P, "Inactive", vsInactive);
+  cxPublishStyleSlot(P, "IncSearch", vsIncSearch);
+  cxPublishStyleSlot(P, "Selection", vsSelection);
+  cxPublishStyleSlot(P, "FilterBox", vsFilterBox);
+  cxPublishStyleSlot(P, "Footer", vsFooter);
+  cxPublishStyleSlot(P, "Group", vsGroup);
+  cxPublishStyleSlot(P, "GroupByBox", vsGroupByBox);
+  cxPublishStyleSlot(P, "Header", vsHeader);
+  cxPublishStyleSlot(P, "NewItemRowInfoText", vsNewItemRowInfoText);
+  cxPublishStyleSlot(P, "Indicator", vsIndicator);
+  cxPublishStyleSlot(P, "Preview", vsPreview);
+}
+
+TRAVEL_PUBLISHED(TcxGridTableViewStyleSheet) {
+  P.Property("Styles", &TcxGridTableViewStyleSheet::GetStyles,
+             [](TcxGridTableViewStyleSheet& Self, TcxGridTableViewStyles* Value) { Self.SetStyles(Value); });
+}
+
+TRAVEL_PUBLISHED(TcxGridTableBackgroundBitmaps) {
+  cxPublishBitmapSlot(P, "FilterBox", bbFilterBox);
+  cxPublishBitmapSlot(P, "Footer", bbFooter);
+  cxPublishBitmapSlot(P, "Header", bbHeader);
+  cxPublishBitmapSlot(P, "Group", bbGroup);
+  cxPublishBitmapSlot(P, "GroupByBox", bbGroupByBox);
+  cxPublishBitmapSlot(P, "Indicator", bbIndicator);
+  cxPublishBitmapSlot(P, "Preview", bbPreview);
+}
+
+TRAVEL_PUBLISHED(TcxGridPreview) {
+  using O = TcxGridPreview;
+  P.Property("AutoHeight", &O::AutoHeight, &O::SetAutoHeight).Default(true);
+  P.Property("LeftIndent", &O::LeftIndent, &O::SetLeftIndent).Default(20);
+  P.Property("MaxLineCount", &O::MaxLineCount, &O::SetMaxLineCount).Default(3);
+  P.Property("Place", &O::Place, &O::SetPlace).Default(ppBottom);
+  P.Property("RightIndent", &O::RightIndent, &O::SetRightIndent).Default(5);
+  P.Property("Visible", &O::Visible, &O::SetVisible).Default(false);
+}
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsView, TcxCustomGridTableOptionsView)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridOptions)
 
@@ -3671,6 +3819,15 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
   P.Property("HeaderHeight", &O::HeaderHeight, &O::SetHeaderHeight).Default(0);
   P.Property("Indicator", &O::Indicator, &O::SetIndicator).Default(false);
   P.Property("IndicatorWidth", &O::IndicatorWidth, &O::SetIndicatorWidth).Default(12);
+  P.Property("GroupFooters", &O::GroupFooters, &O::SetGroupFooters).Default(gfInvisible);
+  P.Property("NewItemRow", &O::NewItemRow, &O::SetNewItemRow).Default(false);
+  P.Property("NewItemRowInfoText", &O::NewItemRowInfoText, &O::SetNewItemRowInfoText).Stored([](O& Self) {
+    return Self.NewItemRowInfoText() != cxLoadResourceString(&scxGridNewItemRowInfoText);
+  });
+  P.Property("NewItemRowSeparatorColor", &O::NewItemRowSeparatorColor, &O::SetNewItemRowSeparatorColor)
+      .Type(TypeInfoTColor())
+      .Default(clGridDefault);
+  P.Property("NewItemRowSeparatorWidth", &O::NewItemRowSeparatorWidth, &O::SetNewItemRowSeparatorWidth).Default(6);
 }
 
 TRAVEL_PUBLISHED(TcxGridTableOptionsCustomize) {
@@ -3689,4 +3846,5 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsCustomize) {
 TRAVEL_PUBLISHED(TcxGridTableView) {
   using V = TcxGridTableView;
   P.Property("OptionsCustomize", &V::OptionsCustomize);
+  P.Property("Preview", &V::Preview, [](V& Self, TcxGridPreview* Value) { Self.Preview()->Assign(Value); });
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "suite/data/cxDataSummary.h"
 #include "suite/foundation/cxContainer.h"
 #include "suite/grid/cxGridCustomTableView.h"
 
@@ -147,6 +148,19 @@ public:
 
 // ---------------------------------------------------------------- columns
 
+// The column's own looks: Content (slot 0), Footer (1) and Header (2) over the view's.
+enum : int { csFooter = 1, csHeader = 2 };
+
+class TcxGridColumnStyles : public TcxCustomGridTableItemStyles {
+  TRAVEL_CLASS(TcxGridColumnStyles, TcxCustomGridTableItemStyles)
+public:
+  using TcxCustomGridTableItemStyles::TcxCustomGridTableItemStyles;
+  TcxStyle* Footer() const { return dynamic_cast<TcxStyle*>(GetStyle(csFooter)); }
+  void SetFooter(TcxStyle* Value) { SetStyle(csFooter, Value); }
+  TcxStyle* Header() const { return dynamic_cast<TcxStyle*>(GetStyle(csHeader)); }
+  void SetHeader(TcxStyle* Value) { SetStyle(csHeader, Value); }
+};
+
 class TcxGridColumn : public TcxCustomGridTableItem {
   TRAVEL_CLASS(TcxGridColumn, TcxCustomGridTableItem)
 public:
@@ -163,10 +177,11 @@ public:
   TAlignment FooterAlignmentHorz();
   void SetFooterAlignmentHorz(TAlignment Value);
   bool IsFooterAlignmentHorzAssigned() const { return FFooterAlignmentHorzAssigned; }
-  TcxStyle* FooterStyle() const { return FFooterStyle; }
-  void SetFooterStyle(TcxStyle* Value);
-  TcxStyle* HeaderStyle() const { return FHeaderStyle; }
-  void SetHeaderStyle(TcxStyle* Value);
+  TcxGridColumnStyles* Styles() const { return static_cast<TcxGridColumnStyles*>(TcxCustomGridTableItem::Styles()); }
+  TcxStyle* FooterStyle() const { return Styles() ? Styles()->Footer() : nullptr; }
+  void SetFooterStyle(TcxStyle* Value) { Styles()->SetFooter(Value); }
+  TcxStyle* HeaderStyle() const { return Styles() ? Styles()->Header() : nullptr; }
+  void SetHeaderStyle(TcxStyle* Value) { Styles()->SetHeader(Value); }
   // A picture in the header beside the caption, drawn transparently; setting copies it,
   // and drawing into it lays the view out again.
   TBitmap* HeaderGlyph();
@@ -200,9 +215,10 @@ public:
   // Whether auto width leaves this column's width as it is.
   bool IsBeingSized();
 
+protected:
+  std::unique_ptr<TcxCustomGridTableItemStyles> CreateStyles() override;
+
 private:
-  TcxStyle* FHeaderStyle = nullptr;
-  TcxStyle* FFooterStyle = nullptr;
   std::unique_ptr<TBitmap> FHeaderGlyph;
   TAlignment FHeaderGlyphAlignmentHorz = taLeftJustify;
   TcxAlignmentVert FHeaderGlyphAlignmentVert = vaCenter;
@@ -302,6 +318,7 @@ enum TcxGridPreviewPlace { ppBottom, ppTop };
 // One long text per data row, taken from a column of the view, under (or over) its cells.
 // Shown while Visible with a Column.
 class TcxGridPreview : public TcxCustomGridOptions {
+  TRAVEL_CLASS(TcxGridPreview, TcxCustomGridOptions)
 public:
   using TcxCustomGridOptions::TcxCustomGridOptions;
   bool Active() const { return FVisible && FColumn; }
@@ -321,6 +338,10 @@ public:
   void SetRightIndent(int Value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
+  // Copies every setting; a clone's preview shows its own column of the same index.
+  void Assign(TPersistent* Source) override;
+  // The column is stored as its index in the view.
+  void DefineProperties(TFiler* Filer) override;
 
 private:
   bool FAutoHeight = true;
@@ -338,6 +359,7 @@ enum : int {
 };
 
 class TcxGridTableViewStyles : public TcxCustomGridViewStyles {
+  TRAVEL_CLASS(TcxGridTableViewStyles, TcxCustomGridViewStyles)
 public:
   using TcxCustomGridViewStyles::TcxCustomGridViewStyles;
   void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
@@ -354,6 +376,52 @@ public:
   void GetFooterParams(TcxGridColumn* AColumn, TcxViewParams& AParams);
 };
 
+// Styles that many table views share.
+class TcxGridTableViewStyleSheet : public TcxCustomStyleSheet {
+  TRAVEL_CLASS(TcxGridTableViewStyleSheet, TcxCustomStyleSheet)
+public:
+  using TcxCustomStyleSheet::TcxCustomStyleSheet;
+  TClass StylesClassType() const override { return TcxGridTableViewStyles::StaticClass(); }
+  TcxGridTableViewStyles* GetStyles() const { return static_cast<TcxGridTableViewStyles*>(Styles()); }
+};
+
+// The table view's background pictures by part, each standing in for the bitmap of the
+// part's style while empty.
+enum : int {
+  bbFilterBox = 2, bbFooter = 3, bbHeader = 4, bbGroup = 5, bbGroupByBox = 6, bbIndicator = 7, bbPreview = 8
+};
+
+class TcxGridTableBackgroundBitmaps : public TcxCustomGridTableBackgroundBitmaps {
+  TRAVEL_CLASS(TcxGridTableBackgroundBitmaps, TcxCustomGridTableBackgroundBitmaps)
+public:
+  using TcxCustomGridTableBackgroundBitmaps::TcxCustomGridTableBackgroundBitmaps;
+  int GetBitmapStyleIndex(int Index) override;
+  int SlotCount() const override { return 9; }
+};
+
+// Stores the column a summary item or link is bound to as the column's index in the view.
+void cxDefineSummaryColumn(TFiler* Filer, TcxCustomDataSummaryItem* AItem);
+
+// A footer or group summary of a column; the column is stored as its index in the view.
+class TcxGridTableSummaryItem : public TcxDataSummaryItem {
+  TRAVEL_CLASS(TcxGridTableSummaryItem, TcxDataSummaryItem)
+public:
+  using TcxDataSummaryItem::TcxDataSummaryItem;
+  TcxGridColumn* Column() const;
+  void SetColumn(TcxGridColumn* Value) { SetItemLink(Value); }
+  void DefineProperties(TFiler* Filer) override;
+};
+
+// Binds a summary group to the grouping by one column.
+class TcxGridTableSummaryGroupItemLink : public TcxDataSummaryGroupItemLink {
+  TRAVEL_CLASS(TcxGridTableSummaryGroupItemLink, TcxDataSummaryGroupItemLink)
+public:
+  using TcxDataSummaryGroupItemLink::TcxDataSummaryGroupItemLink;
+  TcxGridColumn* Column() const;
+  void SetColumn(TcxGridColumn* Value) { SetItemLink(Value); }
+  void DefineProperties(TFiler* Filer) override;
+};
+
 // ---------------------------------------------------------------- view infos
 
 class TcxGridTableCellViewInfo : public TcxCustomGridCellViewInfo {
@@ -363,6 +431,8 @@ public:
   TcxGridTableView* GridView() const;
   TcxCanvas* GetCanvas() override;
   void Invalidate() override;
+  // The view's background bitmap of that slot (bbHeader ...), else its style's; none.
+  TBitmap* ViewBackgroundBitmap(int ASlot);
 
 private:
   TcxGridTableViewInfo* FGridViewInfo;
@@ -392,6 +462,7 @@ public:
   int GetBorderWidth(TcxBorder ASide) override;
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   bool GetMultiLine() override;
   bool GetShowEndEllipsis() override { return true; }
   bool GetHotTrack() override { return true; }
@@ -432,6 +503,7 @@ public:
   int CalculateWidth() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
@@ -451,6 +523,7 @@ class TcxGridIndicatorItemViewInfo : public TcxGridTableCellViewInfo {
 public:
   using TcxGridTableCellViewInfo::TcxGridTableCellViewInfo;
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   virtual bool IsHeader() const { return false; }
   virtual TcxGridIndicatorKind GetIndicatorKind() { return rikEmpty; }
@@ -511,6 +584,7 @@ public:
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
@@ -565,6 +639,7 @@ public:
   TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
@@ -590,6 +665,7 @@ public:
   TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   // The column's OnCustomDrawFooterCell, then the view's.
@@ -630,6 +706,7 @@ public:
   int CalculateHeight() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
@@ -676,6 +753,7 @@ public:
   TcxGridIndicatorItemViewInfo* AddRowItem(TcxGridDataRowViewInfo* ARow);
   void CalculateHeader(int ATop, int AHeight);
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
@@ -727,6 +805,7 @@ public:
   TcxAlignmentVert GetAlignmentVert() override { return vaTop; }
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   bool GetMultiLine() override;
   bool GetShowEndEllipsis() override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
@@ -754,6 +833,7 @@ public:
   bool GetMultiLine() override { return true; }
   bool GetShowEndEllipsis() override { return true; }
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
 };
 
@@ -783,6 +863,7 @@ public:
   TRect ExpandButtonBounds();
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
@@ -1239,6 +1320,11 @@ public:
   TcxGridTableViewStyles* Styles() const;
   TcxGridTableOptionsCustomize* OptionsCustomize() const { return FOptionsCustomize.get(); }
   TcxGridPreview* Preview() const { return FPreview.get(); }
+  TcxGridTableBackgroundBitmaps* BackgroundBitmaps() const {
+    return static_cast<TcxGridTableBackgroundBitmaps*>(TcxCustomGridView::BackgroundBitmaps());
+  }
+  TClass GetSummaryItemClass() override { return TcxGridTableSummaryItem::StaticClass(); }
+  TClass GetSummaryGroupItemLinkClass() override { return TcxGridTableSummaryGroupItemLink::StaticClass(); }
   int ColumnCount() const { return ItemCount(); }
   TcxGridColumn* Columns(int Index) const;
   int VisibleColumnCount() const { return VisibleItemCount(); }
@@ -1293,6 +1379,7 @@ protected:
   std::unique_ptr<TcxCustomGridViewInfo> CreateViewInfo() override;
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
   std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;
+  std::unique_ptr<TcxCustomGridBackgroundBitmaps> CreateBackgroundBitmaps() override;
   void CreateOptions() override;
   std::unique_ptr<TcxCustomGridViewData> CreateViewData() override;
   TcxCustomGridTableItem* NewItem() override;
@@ -1311,3 +1398,6 @@ public:
   using TcxCustomGridTableViewData::TcxCustomGridTableViewData;
   bool HasNewItemRecord() override;
 };
+
+TRAVEL_DECLARE_TYPEINFO(TcxGridGroupFootersMode);
+TRAVEL_DECLARE_TYPEINFO(TcxGridPreviewPlace);

@@ -6,6 +6,7 @@
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/Harness.h"
+#include "tests/suite/grid/PublishedCompare.h"
 #include "suite/editors/cxCurrencyEdit.h"
 #include "suite/grid/cxGridTableView.h"
 
@@ -27,29 +28,6 @@ void ReadView(const String& Bytes, TcxGridTableView* View) {
   Stream.SetPosition(0);
   TReader Reader(&Stream);
   Reader.ReadRootComponent(View);
-}
-
-// Walks the published tables of both objects: values compared as text, owned sub-objects
-// property by property, components by name.
-void ExpectSamePublished(TObject* A, TObject* B, const String& Path) {
-  ASSERT_EQ(A->ClassName(), B->ClassName()) << Path;
-  for (PPropInfo Info : GetPropInfos(A->ClassType())) {
-    const String Name = Path + Info->Name;
-    if (Info->Kind() == tkMethod) continue;
-    if (Info->Kind() == tkClass) {
-      TObject* X = GetObjectProp(A, Info);
-      TObject* Y = GetObjectProp(B, Info);
-      ASSERT_EQ(X == nullptr, Y == nullptr) << Name;
-      if (X == nullptr) continue;
-      if (auto* Component = dynamic_cast<TComponent*>(X)) {
-        EXPECT_EQ(Component->Name(), dynamic_cast<TComponent*>(Y)->Name()) << Name;
-        continue;
-      }
-      ExpectSamePublished(X, Y, Name + ".");
-      continue;
-    }
-    EXPECT_EQ(VarToStr(GetPropValue(A, Info)), VarToStr(GetPropValue(B, Info))) << Name;
-  }
 }
 
 struct Views {

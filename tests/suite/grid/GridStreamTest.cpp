@@ -1,0 +1,281 @@
+// A whole grid on a form written to the component stream and read back into another form:
+// its levels with their options and styles, its views with their columns, summaries,
+// preview, styles, style sheet and background pictures come back the same, and the copy
+// shows what the original showed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Streams.h"
+#include "platform/ui/Harness.h"
+#include "suite/data/cxDataSummary.h"
+#include "suite/editors/cxCurrencyEdit.h"
+#include "suite/grid/cxGrid.h"
+#include "suite/grid/cxGridTableView.h"
+#include "tests/platform/ui/TestForms.h"
+#include "tests/suite/grid/GridBitmaps.h"
+#include "tests/suite/grid/PublishedCompare.h"
+
+namespace {
+
+String WriteForm(TForm* Form) {
+  TMemoryStream Stream;
+  TWriter Writer(&Stream);
+  Writer.WriteRootComponent(Form);
+  String Bytes(static_cast<size_t>(Stream.Size()), '\0');
+  Stream.SetPosition(0);
+  Stream.ReadBuffer(Bytes.data(), Stream.Size());
+  return Bytes;
+}
+
+void ReadForm(const String& Bytes, TForm* Form) {
+  TMemoryStream Stream;
+  Stream.WriteBuffer(Bytes.data(), static_cast<int>(Bytes.size()));
+  Stream.SetPosition(0);
+  TReader Reader(&Stream);
+  Reader.ReadRootComponent(Form);
+}
+
+TcxStyle* MakeStyle(TcxStyleRepository* ARepository, TComponent* AOwner, const char* AName) {
+  auto* Style = static_cast<TcxStyle*>(ARepository->CreateStyleFor(TcxStyle::StaticClass(), AOwner));
+  Style->SetName(AName);
+  return Style;
+}
+
+// Tours of three routes in the routes view; one group row in the groups view.
+void FillRoutes(TcxGridTableView* AView) {
+  TcxCustomDataController* DC = AView->DataController();
+  DC->ChangeValueTypeClass(0, TcxStringValueType);
+  DC->ChangeValueTypeClass(1, TcxStringValueType);
+  DC->ChangeValueTypeClass(2, TcxCurrencyValueType);
+  DC->ChangeValueTypeClass(3, TcxStringValueType);
+  static const char* Rows[4][4] = {{"漓江山水", "桂林", "1280", "含船票"},
+                                   {"古城西安", "西安", "980", "兵马俑"},
+                                   {"布达拉宫", "拉萨", "3600", "高原"},
+                                   {"阳朔", "桂林", "760", "自行车"}};
+  DC->SetRecordCount(4);
+  for (int R = 0; R < 4; ++R)
+    for (int C = 0; C < 4; ++C)
+      DC->SetValue(R, C, C == 2 ? Variant(Currency::FromInt(std::stoi(Rows[R][C]))) : Variant(String(Rows[R][C])));
+}
+
+// The form the way a designer would have made it: a style repository with styles and a
+// style sheet, and a grid with two tabs.
+struct ToursForm {
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(40, 40, 600, 420));
+  TcxGrid* Grid = nullptr;
+  TcxGridTableView* Routes = nullptr;
+  TcxGridTableView* Groups = nullptr;
+
+  void Build() {
+    Form->SetName("ToursForm");
+    auto* Repository = new TcxStyleRepository(Form.get());
+    Repository->SetName("Styles");
+    TcxStyle* Header = MakeStyle(Repository, Form.get(), "HeaderStyle");
+    Header->SetColor(TColor(0x804000));
+    Header->SetTextColor(clWhite);
+    TcxStyle* Even = MakeStyle(Repository, Form.get(), "EvenStyle");
+    Even->SetColor(TColor(0xF0E6D8));
+    TcxStyle* Price = MakeStyle(Repository, Form.get(), "PriceStyle");
+    Price->SetTextColor(clRed);
+    TcxStyle* Footer = MakeStyle(Repository, Form.get(), "FooterStyle");
+    Footer->SetColor(TColor(0xC0FFFF));
+    TcxStyle* Tab = MakeStyle(Repository, Form.get(), "TabStyle");
+    Tab->SetColor(TColor(0xD0FFD0));
+    auto* Sheet = static_cast<TcxGridTableViewStyleSheet*>(
+        Repository->CreateStyleSheetFor(TcxGridTableViewStyleSheet::StaticClass(), Form.get()));
+    Sheet->SetName("ToursSheet");
+    Sheet->SetCaption("旅游");
+    Sheet->GetStyles()->SetStyle(vsFooter, Footer);
+
+    Grid = new TcxGrid(Form.get());
+    Grid->AfterConstruction();
+    Grid->SetName("Grid");
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(8, 8, 540, 360);
+    Grid->LookAndFeel()->SetKind(lfStandard);
+    Grid->SetDragOpeningWaitTime(300);
+    Grid->RootLevelOptions()->SetDetailTabsPosition(dtpTop);
+    Grid->RootLevelStyles()->SetTab(Tab);
+
+    Routes = TcxCustomGridView::Create<TcxGridTableView>(Form.get());
+    Routes->SetName("RoutesView");
+    TcxGridLevel* RoutesLevel = Grid->RootLevel()->Add();
+    RoutesLevel->SetName("RoutesLevel");
+    RoutesLevel->SetCaption("线路");
+    RoutesLevel->SetGridView(Routes);
+    const char* Captions[] = {"线路", "城市", "价格", "备注"};
+    for (const char* Caption : Captions) Routes->CreateColumn()->SetCaption(Caption);
+    Routes->Columns(0)->SetWidth(150);
+    Routes->Columns(0)->SetHeaderStyle(Header);
+    Routes->Columns(2)->SetPropertiesClassName("TcxCurrencyEditProperties");
+    static_cast<TcxCurrencyEditProperties*>(Routes->Columns(2)->Properties())->SetDecimalPlaces(0);
+    Routes->Columns(2)->SetContentStyle(Price);
+    Routes->Columns(2)->SetFooterStyle(Header);
+    Routes->Columns(2)->SetWidth(110);
+    Routes->Styles()->SetStyle(vsHeader, Header);
+    Routes->Styles()->SetStyle(vsContentEven, Even);
+    Routes->Styles()->SetStyleSheet(Sheet);
+    Routes->OptionsView()->SetFooter(true);
+    Routes->OptionsView()->SetGroupByBox(false);
+    Routes->OptionsView()->SetIndicator(true);
+    Routes->Preview()->SetColumn(Routes->Columns(3));
+    Routes->Preview()->SetVisible(true);
+    Routes->Preview()->SetLeftIndent(24);
+    DrawTile(Routes->BackgroundBitmaps()->Background(), 16, TColor(0xFFF4E8), TColor(0xFFFFFF));
+    TcxDataSummary* Summary = Routes->DataController()->Summary();
+    TcxDataSummaryItem* Total = Summary->FooterSummaryItems()->Add();
+    Total->SetItemLink(Routes->Columns(2));
+    Total->SetKind(skSum);
+    Total->SetFormat("合计 0");
+    TcxDataSummaryItem* Count = Summary->DefaultGroupSummaryItems()->Add();
+    Count->SetItemLink(Routes->Columns(0));
+    Count->SetKind(skCount);
+    TcxDataSummaryGroup* ByCity = Summary->SummaryGroups()->Add();
+    ByCity->Links()->Add()->SetItemLink(Routes->Columns(1));
+    TcxDataSummaryItem* Dearest = ByCity->SummaryItems()->Add();
+    Dearest->SetItemLink(Routes->Columns(2));
+    Dearest->SetKind(skMax);
+
+    Groups = TcxCustomGridView::Create<TcxGridTableView>(Form.get());
+    Groups->SetName("GroupsView");
+    TcxGridLevel* GroupsLevel = Grid->RootLevel()->Add();
+    GroupsLevel->SetName("GroupsLevel");
+    GroupsLevel->SetCaption("团队");
+    GroupsLevel->SetMaxDetailHeight(200);
+    GroupsLevel->SetGridView(Groups);
+    Groups->CreateColumn()->SetCaption("团号");
+    Groups->OptionsView()->SetGridLines(glHorizontal);
+    DrawTile(Groups->BackgroundBitmaps()->GetValue(bbHeader), 8, clYellow, clWhite);
+  }
+};
+
+class GridStreamTest : public ::testing::Test {
+protected:
+  THarness H;
+  void SavePng(const char* AName) {
+    if (const char* Dir = std::getenv("GRID_PNG_DIR")) H.SaveScreen(String(Dir) + "/" + AName + ".png");
+  }
+};
+
+TEST_F(GridStreamTest, AWholeGridReadBackIsTheSameGrid) {
+  RegisterClasses({TcxStyleRepository::StaticClass(), TcxStyle::StaticClass()});
+  ToursForm Original;
+  Original.Build();
+  const String Bytes = WriteForm(Original.Form.get());
+
+  ToursForm Copy;
+  ReadForm(Bytes, Copy.Form.get());
+  auto* Grid = dynamic_cast<TcxGrid*>(Copy.Form->FindComponent("Grid"));
+  ASSERT_NE(Grid, nullptr);
+  EXPECT_EQ(Grid->Parent(), Copy.Form.get());
+  ExpectSamePublished(Original.Grid, Grid, "Grid.");
+  // The levels: two tabs in order, each with its view; the first one active.
+  ASSERT_EQ(Grid->RootLevel()->Count(), 2);
+  EXPECT_EQ(Grid->RootLevelOptions()->DetailTabsPosition(), dtpTop);
+  EXPECT_EQ(Grid->RootLevelStyles()->Tab(), Copy.Form->FindComponent("TabStyle"));
+  EXPECT_EQ(Grid->DragOpeningWaitTime(), 300);
+  for (int I = 0; I < 2; ++I)
+    ExpectSamePublished(Original.Grid->RootLevel()->Items(I), Grid->RootLevel()->Items(I),
+                        "Level" + std::to_string(I) + ".");
+  TcxGridLevel* RoutesLevel = Grid->RootLevel()->Items(0);
+  EXPECT_EQ(RoutesLevel->Caption(), "线路");
+  EXPECT_EQ(Grid->RootLevel()->Items(1)->MaxDetailHeight(), 200);
+  EXPECT_EQ(Grid->ActiveTabLevel(), RoutesLevel);
+  auto* Routes = dynamic_cast<TcxGridTableView*>(RoutesLevel->GridView());
+  ASSERT_NE(Routes, nullptr);
+  EXPECT_EQ(Routes, Copy.Form->FindComponent("RoutesView"));
+  EXPECT_EQ(Routes->Grid(), Grid);
+  EXPECT_EQ(Grid->FocusedView(), Routes);
+
+  // The views, their columns and summaries.
+  auto* Groups = dynamic_cast<TcxGridTableView*>(Grid->RootLevel()->Items(1)->GridView());
+  ASSERT_NE(Groups, nullptr);
+  ExpectSamePublished(Original.Routes, Routes, "Routes.");
+  ExpectSamePublished(Original.Groups, Groups, "Groups.");
+  ASSERT_EQ(Routes->ColumnCount(), 4);
+  for (int I = 0; I < 4; ++I)
+    ExpectSamePublished(Original.Routes->Columns(I), Routes->Columns(I), "Columns[" + std::to_string(I) + "].");
+  EXPECT_EQ(Routes->Columns(2)->ContentStyle(), Copy.Form->FindComponent("PriceStyle"));
+  EXPECT_EQ(Routes->Columns(2)->FooterStyle(), Copy.Form->FindComponent("HeaderStyle"));
+  EXPECT_EQ(Routes->Columns(0)->HeaderStyle(), Copy.Form->FindComponent("HeaderStyle"));
+  TcxDataSummary* Summary = Routes->DataController()->Summary();
+  ASSERT_EQ(Summary->FooterSummaryItems()->Count(), 1);
+  auto* Total = dynamic_cast<TcxGridTableSummaryItem*>(Summary->FooterSummaryItems()->Items(0));
+  ASSERT_NE(Total, nullptr);
+  EXPECT_EQ(Total->Column(), Routes->Columns(2));
+  EXPECT_EQ(Total->Kind(), skSum);
+  EXPECT_EQ(Total->Format(), "合计 0");
+  ASSERT_EQ(Summary->DefaultGroupSummaryItems()->Count(), 1);
+  EXPECT_EQ(static_cast<TcxGridTableSummaryItem*>(Summary->DefaultGroupSummaryItems()->Items(0))->Column(),
+            Routes->Columns(0));
+  ASSERT_EQ(Summary->SummaryGroups()->Count(), 1);
+  TcxDataSummaryGroup* ByCity = Summary->SummaryGroups()->Items(0);
+  ASSERT_EQ(ByCity->Links()->Count(), 1);
+  EXPECT_EQ(static_cast<TcxGridTableSummaryGroupItemLink*>(ByCity->Links()->Items(0))->Column(), Routes->Columns(1));
+  ASSERT_EQ(ByCity->SummaryItems()->Count(), 1);
+  EXPECT_EQ(static_cast<TcxGridTableSummaryItem*>(ByCity->SummaryItems()->Items(0))->Column(), Routes->Columns(2));
+  EXPECT_EQ(ByCity->SummaryItems()->Items(0)->Kind(), skMax);
+  EXPECT_EQ(Routes->Preview()->Column(), Routes->Columns(3));
+
+  // Styles and the style sheet are those of the copy's repository.
+  auto* Sheet = dynamic_cast<TcxGridTableViewStyleSheet*>(Copy.Form->FindComponent("ToursSheet"));
+  ASSERT_NE(Sheet, nullptr);
+  EXPECT_EQ(Sheet->Caption(), "旅游");
+  EXPECT_EQ(Sheet->GetStyles()->GetStyle(vsFooter), Copy.Form->FindComponent("FooterStyle"));
+  EXPECT_EQ(Routes->Styles()->StyleSheet(), Sheet);
+  EXPECT_EQ(Routes->Styles()->GetStyle(vsContentEven), Copy.Form->FindComponent("EvenStyle"));
+  // A slot the sheet gives is the sheet's, not the view's own.
+  EXPECT_EQ(Routes->Styles()->GetStyle(vsFooter), Copy.Form->FindComponent("FooterStyle"));
+  EXPECT_EQ(Routes->Styles()->Count(), Original.Routes->Styles()->Count());
+  // The pictures, pixel for pixel.
+  TBitmap* Tile = Routes->BackgroundBitmaps()->GetBitmap(bbBackground);
+  ASSERT_NE(Tile, nullptr);
+  ASSERT_EQ(Tile->Width(), 16);
+  for (TPoint P : {TPoint{0, 0}, TPoint{5, 1}, TPoint{13, 9}})
+    EXPECT_EQ(Tile->Canvas()->Pixels(P.X, P.Y),
+              Original.Routes->BackgroundBitmaps()->GetBitmap(bbBackground)->Canvas()->Pixels(P.X, P.Y));
+  EXPECT_TRUE(Groups->BackgroundBitmaps()->IsValueStored(bbHeader));
+  EXPECT_FALSE(Groups->BackgroundBitmaps()->IsValueStored(bbBackground));
+
+  // Written again, the copy gives the same bytes.
+  EXPECT_EQ(WriteForm(Copy.Form.get()), Bytes);
+
+  // And it shows the same: the footer sums the copy's prices.
+  FillRoutes(Routes);
+  Copy.Form->Show();
+  H.RunUntilIdle();
+  TcxGridFooterViewInfo* Footer = Routes->ViewInfo()->FooterViewInfo();
+  ASSERT_TRUE(Footer->IsVisible());
+  EXPECT_NE(Footer->Items(2)->GetText().find("6620"), String::npos) << Footer->Items(2)->GetText();
+  SavePng("stream-copy");
+}
+
+// What a designer never touched is not written: a grid with one empty level and view
+// writes no styles, bitmaps, summaries or level options.
+TEST_F(GridStreamTest, AnUntouchedGridWritesNoSettings) {
+  auto Form = MakeTestForm(Rect(0, 0, 300, 200));
+  Form->SetName("PlainForm");
+  auto* Grid = new TcxGrid(Form.get());
+  Grid->AfterConstruction();
+  Grid->SetName("Grid");
+  Grid->SetParent(Form.get());
+  auto* View = TcxCustomGridView::Create<TcxGridTableView>(Form.get());
+  View->SetName("View");
+  TcxGridLevel* Level = Grid->RootLevel()->Add();
+  Level->SetName("Level");
+  Level->SetGridView(View);
+  const String Bytes = WriteForm(Form.get());
+  for (const char* Name : {"Styles", "BackgroundBitmaps", "Summary", "DetailFrameWidth", "DetailTabsPosition",
+                           "RootLevelOptions", "Preview", "DataController", "MaxDetailHeight", "NewItemRowInfoText",
+                           "Column", "StyleSheet"})
+    EXPECT_EQ(Bytes.find(Name), String::npos) << Name;
+  // The level names its view, and both are there.
+  EXPECT_NE(Bytes.find("GridView"), String::npos);
+  EXPECT_NE(Bytes.find("TcxGridLevel"), String::npos);
+  EXPECT_NE(Bytes.find("TcxGridTableView"), String::npos);
+}
+
+}  // namespace

@@ -2,7 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Properties.h"
+
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableView, TcxGridTableView)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBand, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandOptions, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandedColumnPosition, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandedColumn, TcxGridColumn)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableOptionsView, TcxGridTableOptionsView)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableOptionsCustomize, TcxGridTableOptionsCustomize)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridBandFixedKind, "fkNone", "fkLeft", "fkRight")
 
 namespace {
 struct TBandedViewRegistration {
@@ -201,6 +211,42 @@ void TcxGridBand::SetHeaderAlignmentHorz(TAlignment Value) {
   GridView()->LayoutChanged();
 }
 
+void TcxGridBand::SetHeaderAlignmentVert(TcxAlignmentVert Value) {
+  if (Value == FHeaderAlignmentVert) return;
+  FHeaderAlignmentVert = Value;
+  GridView()->LayoutChanged();
+}
+
+void TcxGridBand::SetHidden(bool Value) {
+  if (Value == FHidden) return;
+  FHidden = Value;
+  if (!GridView()->IsDestroying()) GridView()->Controller()->RefreshCustomizationForm();
+}
+
+void TcxGridBandOptions::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxGridBandOptions*>(Source))
+    *this = *S;
+  else
+    TPersistent::Assign(Source);
+}
+
+void TcxGridBand::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxGridBand*>(Source);
+  if (!S) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  SetCaption(S->FCaption);
+  SetHeaderAlignmentHorz(S->FHeaderAlignmentHorz);
+  SetHeaderAlignmentVert(S->FHeaderAlignmentVert);
+  SetFixedKind(S->FFixedKind);
+  SetHidden(S->FHidden);
+  SetVisible(S->FVisible);
+  SetWidth(S->FWidth);
+  FOptions = S->FOptions;
+  OnHeaderClick = S->OnHeaderClick;
+}
+
 void TcxGridBand::SetVisible(bool Value) {
   if (Value == FVisible) return;
   FVisible = Value;
@@ -372,7 +418,25 @@ void TcxGridBands::RefreshVisibleItems() {
 
 int TcxGridBandedColumnPosition::BandIndex() const { return FBand ? FBand->Index() : -1; }
 
+bool TcxGridBandedColumnPosition::IsLoading() const {
+  return !FApplying && FColumn->GridView()->ComponentState().Contains(csLoading);
+}
+
+void TcxGridBandedColumnPosition::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxGridBandedColumnPosition*>(Source);
+  if (!S) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  SetBandIndex(S->BandIndex());
+  SetRowIndex(S->RowIndex());
+  SetColIndex(S->ColIndex());
+  SetLineCount(S->LineCount());
+}
+
 void TcxGridBandedColumnPosition::SetBandIndex(int Value) {
+  // The bands may be read after the columns: the band is looked up again once all is read.
+  if (IsLoading()) FSavedBandIndex = Value;
   if (Value == BandIndex()) return;
   TcxGridBandedTableView* View = FColumn->GridView();
   View->BeginUpdate();
@@ -391,6 +455,10 @@ TcxGridBandRow* TcxGridBandedColumnPosition::Row() const {
 int TcxGridBandedColumnPosition::RowIndex() const { return FBand ? FBand->Rows()->GetColumnRowIndex(FColumn) : -1; }
 
 void TcxGridBandedColumnPosition::SetRowIndex(int Value) {
+  if (IsLoading()) {
+    FSavedRowIndex = Value;
+    return;
+  }
   if (!FBand || Value < 0 || Value == RowIndex()) return;
   FBand->MoveColumn(FColumn, Value, -1);
 }
@@ -401,6 +469,10 @@ int TcxGridBandedColumnPosition::ColIndex() const {
 }
 
 void TcxGridBandedColumnPosition::SetColIndex(int Value) {
+  if (IsLoading()) {
+    FSavedColIndex = Value;
+    return;
+  }
   if (!FBand || Value < 0) return;
   FBand->MoveColumn(FColumn, RowIndex(), Value);
 }
@@ -438,6 +510,22 @@ void TcxGridBandedColumn::Init() {
   if (Bands->VisibleCount() > 0) Bands->VisibleItems(0)->AddColumn(this);
 }
 
+void TcxGridBandedColumn::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxGridBandedColumn*>(Source)) {
+    FPosition->Assign(S->FPosition.get());
+    SetVertSizing(S->FVertSizing);
+  }
+  TcxGridColumn::Assign(Source);
+}
+
+void TcxGridBandedColumn::SetVertSizing(bool Value) {
+  if (Value == FVertSizing) return;
+  FVertSizing = Value;
+  GridView()->LayoutChanged();
+}
+
+bool TcxGridBandedColumn::CanVertSize() { return GridView()->OptionsCustomize()->ColumnVertSizing() && FVertSizing; }
+
 TcxGridBandedTableView* TcxGridBandedColumn::GridView() const {
   return static_cast<TcxGridBandedTableView*>(TcxGridColumn::GridView());
 }
@@ -466,6 +554,40 @@ void TcxGridBandedColumn::SetStoredPropertyValue(const String& AName, const Vari
 }
 
 // ---------------------------------------------------------------- options
+
+void TcxGridBandedTableOptionsView::Assign(TPersistent* Source) {
+  TcxGridTableOptionsView::Assign(Source);
+  if (auto* S = dynamic_cast<TcxGridBandedTableOptionsView*>(Source)) {
+    SetBandHeaderEndEllipsis(S->FBandHeaderEndEllipsis);
+    SetBandHeaderHeight(S->FBandHeaderHeight);
+    SetBandHeaderLineCount(S->FBandHeaderLineCount);
+    SetBandHeaders(S->FBandHeaders);
+    SetFixedBandSeparatorColor(S->FFixedBandSeparatorColor);
+    SetFixedBandSeparatorWidth(S->FFixedBandSeparatorWidth);
+  }
+}
+
+void TcxGridBandedTableOptionsView::SetBandHeaderEndEllipsis(bool Value) {
+  if (Value == FBandHeaderEndEllipsis) return;
+  FBandHeaderEndEllipsis = Value;
+  GridView()->LayoutChanged();
+}
+
+void TcxGridBandedTableOptionsCustomize::Assign(TPersistent* Source) {
+  TcxGridTableOptionsCustomize::Assign(Source);
+  if (auto* S = dynamic_cast<TcxGridBandedTableOptionsCustomize*>(Source)) {
+    BandHiding = S->BandHiding;
+    BandMoving = S->BandMoving;
+    BandSizing = S->BandSizing;
+    SetColumnVertSizing(S->FColumnVertSizing);
+  }
+}
+
+void TcxGridBandedTableOptionsCustomize::SetColumnVertSizing(bool Value) {
+  if (Value == FColumnVertSizing) return;
+  FColumnVertSizing = Value;
+  GridView()->LayoutChanged();
+}
 
 void TcxGridBandedTableOptionsView::SetBandHeaders(bool Value) {
   if (Value == FBandHeaders) return;
@@ -889,7 +1011,7 @@ TcxGridBand* TcxGridBandedTableController::BandSizingEdgeAt(int X, int Y) {
 }
 
 TcxGridBandedColumn* TcxGridBandedTableController::ColumnVertSizingEdgeAt(int X, int Y) {
-  if (!GridView()->OptionsCustomize()->ColumnVertSizing) return nullptr;
+  if (!GridView()->OptionsCustomize()->ColumnVertSizing()) return nullptr;
   TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
   if (!Header || !Header->IsVisible()) return nullptr;
   for (int I = 0; I < Header->Count(); ++I) {
@@ -1122,9 +1244,7 @@ void TcxGridBandedTableController::ReleaseMouseCaptureObject() {
 // ---------------------------------------------------------------- view
 
 TcxGridBandedTableView::TcxGridBandedTableView(TComponent* AOwner)
-    : TcxGridTableView(AOwner),
-      FBands(std::make_unique<TcxGridBands>(this)),
-      FBandedOptionsCustomize(std::make_unique<TcxGridBandedTableOptionsCustomize>(this)) {}
+    : TcxGridTableView(AOwner), FBands(std::make_unique<TcxGridBands>(this)) {}
 
 TcxGridBandedTableView::~TcxGridBandedTableView() {
   // The columns go with the base view, after the bands: they forget their bands first.
@@ -1143,7 +1263,102 @@ TcxGridBandedTableOptionsView* TcxGridBandedTableView::OptionsView() const {
   return static_cast<TcxGridBandedTableOptionsView*>(TcxGridTableView::OptionsView());
 }
 TcxGridBandedTableOptionsCustomize* TcxGridBandedTableView::OptionsCustomize() const {
-  return FBandedOptionsCustomize.get();
+  return static_cast<TcxGridBandedTableOptionsCustomize*>(TcxGridTableView::OptionsCustomize());
+}
+
+std::unique_ptr<TcxGridTableOptionsCustomize> TcxGridBandedTableView::CreateOptionsCustomize() {
+  return std::make_unique<TcxGridBandedTableOptionsCustomize>(this);
+}
+
+void TcxGridBandedTableView::ApplySavedColumnPositions() {
+  std::vector<TcxGridBandedColumnPosition*> Positions;
+  for (int I = 0; I < ColumnCount(); ++I) Positions.push_back(Columns(I)->Position());
+  std::stable_sort(Positions.begin(), Positions.end(), [](auto* A, auto* B) {
+    if (A->BandIndex() != B->BandIndex()) return A->BandIndex() < B->BandIndex();
+    if (A->FSavedRowIndex != B->FSavedRowIndex) return A->FSavedRowIndex < B->FSavedRowIndex;
+    return A->FSavedColIndex < B->FSavedColIndex;
+  });
+  BeginUpdate();
+  for (TcxGridBandedColumnPosition* P : Positions) {
+    P->FApplying = true;
+    try {
+      P->SetRowIndex(P->FSavedRowIndex);
+      P->SetColIndex(P->FSavedColIndex);
+    } catch (...) {
+      P->FApplying = false;
+      EndUpdate();
+      throw;
+    }
+    P->FApplying = false;
+  }
+  RefreshVisibleItemsList();
+  EndUpdate();
+}
+
+void TcxGridBandedTableView::Loaded() {
+  TcxGridTableView::Loaded();
+  // Every column joins the band it was read with (the bands may have come after it).
+  BeginUpdate();
+  for (int I = 0; I < ColumnCount(); ++I) {
+    TcxGridBandedColumnPosition* P = Columns(I)->Position();
+    P->FApplying = true;
+    P->SetBandIndex(P->FSavedBandIndex);
+    P->FApplying = false;
+  }
+  EndUpdate();
+  ApplySavedColumnPositions();
+}
+
+void TcxGridBandedTableView::AfterSettingsLoaded() {
+  TcxGridTableView::AfterSettingsLoaded();
+  ApplySavedColumnPositions();
+}
+
+void TcxGridBandedTableView::AssignView(TcxCustomGridView* ASource) {
+  if (auto* S = dynamic_cast<TcxGridBandedTableView*>(ASource)) {
+    BeginUpdate();
+    while (FBands->Count() > S->Bands()->Count()) FBands->Delete(FBands->Count() - 1);
+    while (FBands->Count() < S->Bands()->Count()) FBands->Add();
+    for (int I = 0; I < FBands->Count(); ++I) FBands->Items(I)->Assign(S->Bands()->Items(I));
+    EndUpdate();
+    OnBandPosChanged = S->OnBandPosChanged;
+    OnBandSizeChanged = S->OnBandSizeChanged;
+    OnCustomDrawBandHeader = S->OnCustomDrawBandHeader;
+  }
+  TcxGridTableView::AssignView(ASource);
+  if (auto* S = dynamic_cast<TcxGridBandedTableView*>(ASource)) OptionsCustomize()->Assign(S->OptionsCustomize());
+}
+
+void TcxGridBandedTableView::DefineProperties(TFiler* Filer) {
+  TcxGridTableView::DefineProperties(Filer);
+  auto ReadBands = [this](TReader* Reader) {
+    Reader->ReadListBegin();
+    BeginUpdate();
+    try {
+      FBands->Clear();
+      while (!Reader->EndOfList()) {
+        TcxGridBand* Band = FBands->Add();
+        Reader->ReadListBegin();
+        while (!Reader->EndOfList()) Reader->ReadProperty(Band);
+        Reader->ReadListEnd();
+      }
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+    Reader->ReadListEnd();
+  };
+  auto WriteBands = [this](TWriter* Writer) {
+    Writer->WriteListBegin();
+    for (int I = 0; I < FBands->Count(); ++I) {
+      Writer->WriteListBegin();
+      Writer->WriteProperties(FBands->Items(I));
+      Writer->WriteListEnd();
+    }
+    Writer->WriteListEnd();
+  };
+  Filer->DefineProperty("Bands", ReadBands, WriteBands, FBands->Count() > 0);
 }
 
 void TcxGridBandedTableView::DoBandPosChanged(TcxGridBand* ABand) {
@@ -1372,4 +1587,59 @@ void TcxGridBandedTableCustomizationForm::RefreshData() {
 
 void TcxGridBandedTableCustomizationForm::ActivateBandsPage() {
   if (FBandsPage->TabVisible()) PageControl()->SetActivePage(FBandsPage);
+}
+
+// ---------------------------------------------------------------- published properties
+
+TRAVEL_PUBLISHED(TcxGridBandOptions) {
+  using O = TcxGridBandOptions;
+  P.Property("HoldOwnColumnsOnly", &O::HoldOwnColumnsOnly, &O::HoldOwnColumnsOnly).Default(false);
+  P.Property("Moving", &O::Moving, &O::Moving).Default(true);
+  P.Property("Sizing", &O::Sizing, &O::Sizing).Default(true);
+}
+
+TRAVEL_PUBLISHED(TcxGridBand) {
+  using B = TcxGridBand;
+  P.Property("Caption", &B::Caption, &B::SetCaption);
+  P.Property("FixedKind", &B::FixedKind, &B::SetFixedKind).Default(fkNone);
+  P.Property("HeaderAlignmentHorz", &B::HeaderAlignmentHorz, &B::SetHeaderAlignmentHorz).Default(taCenter);
+  P.Property("HeaderAlignmentVert", &B::HeaderAlignmentVert, &B::SetHeaderAlignmentVert).Default(vaCenter);
+  P.Property("Hidden", &B::Hidden, &B::SetHidden).Default(false);
+  P.Property("Options", &B::GetOptions);
+  P.Property("Visible", &B::Visible, &B::SetVisible).Default(true);
+  P.Property("Width", &B::Width, &B::SetWidth).Default(0);
+}
+
+TRAVEL_PUBLISHED(TcxGridBandedColumnPosition) {
+  using O = TcxGridBandedColumnPosition;
+  P.Property("BandIndex", &O::BandIndex, &O::SetBandIndex).NoDefault();
+  P.Property("ColIndex", &O::ColIndex, &O::SetColIndex).NoDefault();
+  P.Property("LineCount", &O::LineCount, &O::SetLineCount).Default(1);
+  P.Property("RowIndex", &O::RowIndex, &O::SetRowIndex).NoDefault();
+}
+
+TRAVEL_PUBLISHED(TcxGridBandedColumn) {
+  using C = TcxGridBandedColumn;
+  P.Property("Position", &C::Position);
+  P.Property("VertSizing", &C::VertSizing, &C::SetVertSizing).Default(true);
+}
+
+TRAVEL_PUBLISHED(TcxGridBandedTableOptionsView) {
+  using O = TcxGridBandedTableOptionsView;
+  P.Property("BandHeaderEndEllipsis", &O::BandHeaderEndEllipsis, &O::SetBandHeaderEndEllipsis).Default(false);
+  P.Property("BandHeaderHeight", &O::BandHeaderHeight, &O::SetBandHeaderHeight).Default(0);
+  P.Property("BandHeaderLineCount", &O::BandHeaderLineCount, &O::SetBandHeaderLineCount).Default(1);
+  P.Property("BandHeaders", &O::BandHeaders, &O::SetBandHeaders).Default(true);
+  P.Property("FixedBandSeparatorColor", &O::FixedBandSeparatorColor, &O::SetFixedBandSeparatorColor)
+      .Type(TypeInfoTColor())
+      .Default(clDefault);
+  P.Property("FixedBandSeparatorWidth", &O::FixedBandSeparatorWidth, &O::SetFixedBandSeparatorWidth).Default(2);
+}
+
+TRAVEL_PUBLISHED(TcxGridBandedTableOptionsCustomize) {
+  using O = TcxGridBandedTableOptionsCustomize;
+  P.Property("BandHiding", &O::BandHiding, &O::BandHiding).Default(false);
+  P.Property("BandMoving", &O::BandMoving, &O::BandMoving).Default(true);
+  P.Property("BandSizing", &O::BandSizing, &O::BandSizing).Default(true);
+  P.Property("ColumnVertSizing", &O::ColumnVertSizing, &O::SetColumnVertSizing).Default(true);
 }

@@ -16,6 +16,7 @@ class TcxGridBands;
 class TcxGridBandRows;
 
 enum TcxGridBandFixedKind { fkNone, fkLeft, fkRight };
+TRAVEL_DECLARE_TYPEINFO(TcxGridBandFixedKind);
 
 // ---------------------------------------------------------------- band rows
 
@@ -81,14 +82,26 @@ private:
 
 // ---------------------------------------------------------------- bands
 
-class TcxGridBandOptions {
+class TcxGridBandOptions : public TPersistent {
+  TRAVEL_CLASS(TcxGridBandOptions, TPersistent)
 public:
+  TcxGridBandOptions() = default;
+  TcxGridBandOptions& operator=(const TcxGridBandOptions& Source) {
+    HoldOwnColumnsOnly = Source.HoldOwnColumnsOnly;
+    Moving = Source.Moving;
+    Sizing = Source.Sizing;
+    return *this;
+  }
+  void Assign(TPersistent* Source) override;
   bool HoldOwnColumnsOnly = false, Moving = true, Sizing = true;
 };
 
-class TcxGridBand : public TObject {
+class TcxGridBand : public TPersistent {
+  TRAVEL_CLASS(TcxGridBand, TPersistent)
 public:
   explicit TcxGridBand(TcxGridBands* ABands);
+  // Caption, alignments, fixed kind, visibility, width and options of another band.
+  void Assign(TPersistent* Source) override;
   ~TcxGridBand() override;
   TcxGridBands* Collection() const { return FBands; }
   TcxGridBandedTableView* GridView() const;
@@ -104,14 +117,18 @@ public:
   void SetFixedKind(TcxGridBandFixedKind Value);
   TAlignment HeaderAlignmentHorz() const { return FHeaderAlignmentHorz; }
   void SetHeaderAlignmentHorz(TAlignment Value);
+  TcxAlignmentVert HeaderAlignmentVert() const { return FHeaderAlignmentVert; }
+  void SetHeaderAlignmentVert(TcxAlignmentVert Value);
   bool Hidden() const { return FHidden; }
-  void SetHidden(bool Value) { FHidden = Value; }
+  // A band neither visible nor hidden is offered on the customization form.
+  void SetHidden(bool Value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   // 0: the width of the widest row.
   int Width() const { return FWidth; }
   void SetWidth(int Value);
   TcxGridBandOptions& Options() { return FOptions; }
+  TcxGridBandOptions* GetOptions() { return &FOptions; }
   TcxGridBandRows* Rows() const { return FRows.get(); }
   // Fired with the band as Sender.
   TNotifyEvent OnHeaderClick;
@@ -137,6 +154,7 @@ private:
   String FCaption;
   TcxGridBandFixedKind FFixedKind = fkNone;
   TAlignment FHeaderAlignmentHorz = taCenter;
+  TcxAlignmentVert FHeaderAlignmentVert = vaCenter;
   bool FHidden = false, FVisible = true;
   int FWidth = 0;
   std::vector<TcxGridBandedColumn*> FColumns;
@@ -178,9 +196,15 @@ private:
 
 // ---------------------------------------------------------------- columns
 
-class TcxGridBandedColumnPosition {
+// Where a column stands: its band, its row in the band, its place in the row and its height
+// in lines. While the view is read from a stream, RowIndex and ColIndex are only kept and
+// applied once every column has its band (ApplySavedColumnPositions of the view).
+class TcxGridBandedColumnPosition : public TPersistent {
+  TRAVEL_CLASS(TcxGridBandedColumnPosition, TPersistent)
 public:
   explicit TcxGridBandedColumnPosition(TcxGridBandedColumn* AColumn) : FColumn(AColumn) {}
+  // BandIndex, then RowIndex, then ColIndex of another position, through the setters.
+  void Assign(TPersistent* Source) override;
   TcxGridBandedColumn* Column() const { return FColumn; }
   TcxGridBand* Band() const { return FBand; }
   int BandIndex() const;
@@ -200,19 +224,32 @@ public:
 private:
   friend class TcxGridBand;
   friend class TcxGridBandedTableView;
+  // The column's view is being read or its stored values restored: the row and the place in
+  // it are only kept.
+  bool IsLoading() const;
   TcxGridBandedColumn* FColumn;
   TcxGridBand* FBand = nullptr;
+  int FSavedBandIndex = 0, FSavedColIndex = -1, FSavedRowIndex = -1;
   int FLineCount = 1;
+  // Set while the saved indexes are applied, so that the setters act.
+  bool FApplying = false;
 };
 
 class TcxGridBandedColumn : public TcxGridColumn {
+  TRAVEL_CLASS(TcxGridBandedColumn, TcxGridColumn)
 public:
   explicit TcxGridBandedColumn(TcxCustomGridTableView* AGridView);
+  // Copies the position of another banded column before the column's own settings.
+  void Assign(TPersistent* Source) override;
   ~TcxGridBandedColumn() override;
   // A column added to a view with visible bands joins the first of them.
   void Init() override;
   TcxGridBandedTableView* GridView() const;
   TcxGridBandedColumnPosition* Position() const { return FPosition.get(); }
+  // The user may drag the bottom edge of its header (with the view's ColumnVertSizing).
+  bool VertSizing() const { return FVertSizing; }
+  void SetVertSizing(bool Value);
+  virtual bool CanVertSize();
   // Layout storage: the column's names, then its place: "BandIndex", "ColIndex", "RowIndex",
   // "LineCount".
   bool GetStoredProperties(std::vector<String>& AList) override;
@@ -221,13 +258,18 @@ public:
 
 private:
   std::unique_ptr<TcxGridBandedColumnPosition> FPosition;
+  bool FVertSizing = true;
 };
 
 // ---------------------------------------------------------------- options
 
 class TcxGridBandedTableOptionsView : public TcxGridTableOptionsView {
+  TRAVEL_CLASS(TcxGridBandedTableOptionsView, TcxGridTableOptionsView)
 public:
   using TcxGridTableOptionsView::TcxGridTableOptionsView;
+  void Assign(TPersistent* Source) override;
+  bool BandHeaderEndEllipsis() const { return FBandHeaderEndEllipsis; }
+  void SetBandHeaderEndEllipsis(bool Value);
   bool BandHeaders() const { return FBandHeaders; }
   void SetBandHeaders(bool Value);
   int BandHeaderHeight() const { return FBandHeaderHeight; }
@@ -240,6 +282,7 @@ public:
   void SetFixedBandSeparatorWidth(int Value);
 
 private:
+  bool FBandHeaderEndEllipsis = false;
   bool FBandHeaders = true;
   int FBandHeaderHeight = 0, FBandHeaderLineCount = 1;
   TColor FFixedBandSeparatorColor = clDefault;
@@ -247,9 +290,17 @@ private:
 };
 
 class TcxGridBandedTableOptionsCustomize : public TcxGridTableOptionsCustomize {
+  TRAVEL_CLASS(TcxGridBandedTableOptionsCustomize, TcxGridTableOptionsCustomize)
 public:
   using TcxGridTableOptionsCustomize::TcxGridTableOptionsCustomize;
-  bool BandHiding = false, BandMoving = true, BandSizing = true, ColumnVertSizing = true;
+  void Assign(TPersistent* Source) override;
+  bool BandHiding = false, BandMoving = true, BandSizing = true;
+  bool ColumnVertSizing() const { return FColumnVertSizing; }
+  // A change lays the view out again.
+  void SetColumnVertSizing(bool Value);
+
+private:
+  bool FColumnVertSizing = true;
 };
 
 // ---------------------------------------------------------------- view infos
@@ -501,6 +552,10 @@ public:
   virtual void DoCustomDrawBandHeader(TcxCanvas* ACanvas, TcxGridBandHeaderViewInfo* AViewInfo, bool& ADone);
   bool HasCustomDrawBandHeader() const { return bool(OnCustomDrawBandHeader); }
   void ItemVisibilityChanged(TcxCustomGridTableItem* AItem) override;
+  // Puts every column into the row and the place its position kept while the view was
+  // read: sorted by band, row and place, so that every saved index lands where it was saved.
+  void ApplySavedColumnPositions();
+  void Loaded() override;
 
   std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand)> OnBandPosChanged;
   std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand)> OnBandSizeChanged;
@@ -514,13 +569,18 @@ protected:
   std::unique_ptr<TcxCustomGridPainter> CreatePainter() override;
   std::unique_ptr<TcxCustomGridViewInfo> CreateViewInfo() override;
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
+  std::unique_ptr<TcxGridTableOptionsCustomize> CreateOptionsCustomize() override;
   TcxCustomGridTableItem* NewItem() override;
+  // The bands are stored as the list "Bands", one property list per band.
+  void DefineProperties(TFiler* Filer) override;
+  void AfterSettingsLoaded() override;
+  // Bands and their events first, then the table view's own copying.
+  void AssignView(TcxCustomGridView* ASource) override;
   // Only the columns of visible bands; left-fixed bands' columns first, then right-fixed,
   // then unfixed; band by band, row by row, left to right.
   void ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) override;
 
 private:
   std::unique_ptr<TcxGridBands> FBands;
-  std::unique_ptr<TcxGridBandedTableOptionsCustomize> FBandedOptionsCustomize;
   bool FDestroying = false;
 };

@@ -2632,8 +2632,12 @@ void TcxGridTableView::AfterConstruction() { TcxCustomGridTableView::AfterConstr
 
 void TcxGridTableView::CreateOptions() {
   TcxCustomGridTableView::CreateOptions();
-  FOptionsCustomize = std::make_unique<TcxGridTableOptionsCustomize>(this);
+  FOptionsCustomize = CreateOptionsCustomize();
   FPreview = std::make_unique<TcxGridPreview>(this);
+}
+
+std::unique_ptr<TcxGridTableOptionsCustomize> TcxGridTableView::CreateOptionsCustomize() {
+  return std::make_unique<TcxGridTableOptionsCustomize>(this);
 }
 
 std::unique_ptr<TcxCustomGridViewData> TcxGridTableView::CreateViewData() { return std::make_unique<TcxGridViewData>(this); }

@@ -1292,6 +1292,7 @@ protected:
   std::unique_ptr<TcxCustomGridPainter> CreatePainter() override;
   std::unique_ptr<TcxCustomGridViewInfo> CreateViewInfo() override;
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
+  virtual std::unique_ptr<TcxGridTableOptionsCustomize> CreateOptionsCustomize();
   std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;
   void CreateOptions() override;
   std::unique_ptr<TcxCustomGridViewData> CreateViewData() override;

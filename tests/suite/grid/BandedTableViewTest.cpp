@@ -619,7 +619,7 @@ TEST_F(BandedColumnDragTest, DraggingAHeaderBottomEdgeSetsTheLineCount) {
     H.RunUntilIdle();
     EXPECT_EQ(Banded->Columns(1)->Position()->LineCount(), C.Lines) << C.Tenths;
   }
-  Banded->OptionsCustomize()->ColumnVertSizing = false;
+  Banded->OptionsCustomize()->SetColumnVertSizing(false);
   TRect Name = HeaderOf(1);
   TPoint Edge = Screen({(Name.Left + Name.Right) / 2, Name.Bottom - 1});
   H.Drag(Edge, {Edge.X, Edge.Y + 2 * LineH});

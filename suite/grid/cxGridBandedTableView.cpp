@@ -680,12 +680,72 @@ TcxCustomGridHitTest* TcxGridBandHeaderViewInfo::MakeHitTest(TPoint P) {
 // ---------------------------------------------------------------- rows
 
 TcxGridBandedRowsViewInfo::TcxGridBandedRowsViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo)
-    : TcxGridRowsViewInfo(AGridViewInfo), FBandedViewInfo(AGridViewInfo) {}
+    : TcxGridRowsViewInfo(AGridViewInfo), FBandedViewInfo(AGridViewInfo) {
+  FCellsAreaVisible = CalculateCellsAreaVisible();
+}
 
 int TcxGridBandedRowsViewInfo::CalculateDataRowHeight() {
-  FLineHeight = TcxGridRowsViewInfo::CalculateDataRowHeight();
   int Lines = FBandedViewInfo->LineCount();
+  FLineHeight = Lines > 1 ? CalculateContentRowHeight() : TcxGridRowsViewInfo::CalculateDataRowHeight();
   return Lines > 0 ? FLineHeight * Lines : FLineHeight;
+}
+
+bool TcxGridBandedRowsViewInfo::CalculateCellsAreaVisible() {
+  if (FBandedViewInfo->LineCount() > 1) return true;
+  TcxGridBands* Bands = FBandedViewInfo->GridView()->Bands();
+  for (int I = 0; I < Bands->VisibleCount(); ++I) {
+    TcxGridBand* Band = Bands->VisibleItems(I);
+    if (Band->ColumnCount() == 0 || Band->FixedKind() != fkNone) return true;
+    bool AllFixed = true;
+    for (int C = 0; C < Band->ColumnCount() && AllFixed; ++C) AllFixed = !Band->Columns(C)->Options().HorzSizing;
+    if (AllFixed) return true;
+  }
+  return false;
+}
+
+bool TcxGridBandedRowsViewInfo::GetHasInnerVertLines() {
+  TcxGridLines Lines = FBandedViewInfo->GridView()->OptionsView()->GridLines();
+  return FBandedViewInfo->LineCount() > 1 && (Lines == glBoth || Lines == glVertical);
+}
+
+bool TcxGridBandedRowsViewInfo::GetHasInnerHorzLines() {
+  return FBandedViewInfo->GridView()->Bands()->MaxRowCount() > 1 &&
+         FBandedViewInfo->GridView()->OptionsView()->GridLines() == glBoth;
+}
+
+std::vector<TRect> TcxGridBandedRowsViewInfo::CalculateInnerLines(TcxGridDataRowViewInfo* ARow, TcxGridBand* ABand) {
+  std::vector<TRect> Result;
+  bool V = GetHasInnerVertLines(), H = GetHasInnerHorzLines();
+  if (!V && !H) return Result;
+  int G = FBandedViewInfo->GetGridLineWidth();
+  for (int I = 0; I < ABand->ColumnCount(); ++I) {
+    TcxGridBandedColumn* Column = ABand->Columns(I);
+    TcxGridDataCellViewInfo* Cell = ARow->FindCell(Column);
+    if (!Cell || !Cell->Visible) continue;
+    const TRect& R = Cell->Bounds;
+    if (V && Column->Position()->VisibleColIndex() >= 1) Result.push_back(Rect(R.Left - G, R.Top, R.Left, R.Bottom));
+    if (H && Column->Position()->VisibleRowIndex() >= 1) Result.push_back(Rect(R.Left, R.Top - G, R.Right, R.Top));
+  }
+  return Result;
+}
+
+// ---------------------------------------------------------------- header
+
+TcxGridBandedHeaderViewInfo::TcxGridBandedHeaderViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo)
+    : TcxGridHeaderViewInfo(AGridViewInfo), FBandedViewInfo(AGridViewInfo) {}
+
+int TcxGridBandedHeaderViewInfo::CalculateHeight() {
+  int Columns = IsVisible() ? ItemHeight() * FBandedViewInfo->LineCount() : 0;
+  return FBandedViewInfo->BandHeaderHeight() + Columns;
+}
+
+int TcxGridBandedHeaderViewInfo::CalculateWidth() { return FBandedViewInfo->BandsWidth(); }
+
+void TcxGridBandedHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  FBandedViewInfo->FColumnLineHeight = IsVisible() ? ItemHeight() : 0;
+  // The bands place themselves from the unscrolled left edge: fixed ones do not scroll.
+  FBandedViewInfo->CalculateBands(ATopBound, ALeftBound + GridView()->Controller()->LeftPos());
 }
 
 // ---------------------------------------------------------------- view info
@@ -731,45 +791,53 @@ int TcxGridBandedTableViewInfo::BandWidth(TcxGridBand* ABand) const {
   return Result > 0 ? Result : 64;
 }
 
-int TcxGridBandedTableViewInfo::GetScrollableWidth() {
+int TcxGridBandedTableViewInfo::BandsWidth() const {
   int Result = 0;
   TcxGridBands* Bands = GridView()->Bands();
   for (int I = 0; I < Bands->VisibleCount(); ++I) Result += BandWidth(Bands->VisibleItems(I));
   return Result;
 }
 
+std::unique_ptr<TcxGridHeaderViewInfo> TcxGridBandedTableViewInfo::CreateHeaderViewInfo() {
+  return std::make_unique<TcxGridBandedHeaderViewInfo>(this);
+}
+
 std::unique_ptr<TcxGridRowsViewInfo> TcxGridBandedTableViewInfo::CreateRecordsViewInfo() {
   return std::make_unique<TcxGridBandedRowsViewInfo>(this);
 }
 
-void TcxGridBandedTableViewInfo::Calculate() {
+void TcxGridBandedTableViewInfo::DestroyViewInfos() {
   FBands.clear();
-  DestroyViewInfos();
-  CreateViewInfos();
-  TcxGridHeaderViewInfo* Header = HeaderViewInfo();
-  int IndicatorWidth = IndicatorViewInfo()->CalculateWidth();
-  FColumnLineHeight = Header->IsVisible() ? Header->ItemHeight() : 0;
-  int HeaderHeight = BandHeaderHeight() + FColumnLineHeight * LineCount();
-  FClientBounds = Bounds;
-  FClientBounds.Left += IndicatorWidth;
-  FClientBounds.Top += HeaderHeight;
-  TcxGridBandedTableController* C = GridView()->Controller();
-  C->SetLeftPos(C->LeftPos());
-  Header->Calculate(FClientBounds.Left - C->LeftPos(), Bounds.Top, -1, HeaderHeight);
-  CalculateBands(Bounds.Top, FClientBounds.Left);
-  IndicatorViewInfo()->Calculate(Bounds.Left, Bounds.Top, IndicatorWidth, Bounds.Height());
-  IndicatorViewInfo()->CalculateHeader(Bounds.Top, HeaderHeight);
-  TRect RowsArea = FClientBounds;
-  RowsArea.Left = FClientBounds.Left - C->LeftPos();
-  RecordsViewInfo()->Calculate(RowsArea);
-  CalculateCells();
-  CalculateNavigator();
+  TcxGridTableViewInfo::DestroyViewInfos();
+}
+
+int TcxGridBandedTableViewInfo::GetFooterCellTopOffset(TcxGridColumn* AColumn, int AItemHeight) {
+  TcxGridBandRow* Row = static_cast<TcxGridBandedColumn*>(AColumn)->Position()->Row();
+  return Row && Row->VisibleIndex() >= 0 ? Row->LineOffset() * AItemHeight : 0;
+}
+
+int TcxGridBandedTableViewInfo::GetFooterCellHeight(TcxGridColumn* AColumn, int AItemHeight) {
+  return static_cast<TcxGridBandedColumn*>(AColumn)->Position()->LineCount() * AItemHeight;
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandedTableViewInfo::CreateFooterPainter(TcxGridFooterViewInfo* AFooter) {
+  return std::make_unique<TcxGridBandedFooterPainter>(Canvas(), AFooter);
+}
+
+TRect TcxGridBandedTableViewInfo::GetScrollableAreaBoundsHorz() {
+  TRect R = ClientBounds();
+  for (auto& B : FBands) {
+    if (B.Band->FixedKind() == fkLeft) R.Left = std::max(R.Left, B.Bounds.Right);
+    if (B.Band->FixedKind() == fkRight) R.Right = std::min(R.Right, B.Bounds.Left);
+  }
+  return R;
 }
 
 void TcxGridBandedTableViewInfo::CalculateBands(int ATop, int ALeft) {
   TcxGridBands* Bands = GridView()->Bands();
   int BandHeaderH = BandHeaderHeight();
   int LeftPos = GridView()->Controller()->LeftPos();
+  bool ShowColumnHeaders = GridView()->OptionsView()->Header();
   // Left-fixed bands stay at the left edge, right-fixed ones at the right edge of the
   // client area (or right after the unfixed ones when those end earlier); the rest scroll.
   int FixedLeftWidth = 0, UnfixedWidth = 0, FixedRightWidth = 0;
@@ -811,33 +879,12 @@ void TcxGridBandedTableViewInfo::CalculateBands(int ATop, int ALeft) {
                                                : 0;
         Cell->AssignedWidth = CW;
         Cell->Calculate(CX, Top, CW, FColumnLineHeight * Column->Position()->LineCount());
+        Cell->Visible = ShowColumnHeaders;
         CX += CW;
       }
     }
     X += W;
     FBands.push_back(std::move(Info));
-  }
-}
-
-void TcxGridBandedTableViewInfo::CalculateCells() {
-  auto* Rows = static_cast<TcxGridBandedRowsViewInfo*>(RecordsViewInfo());
-  int LineH = Rows->LineHeight();
-  int ColumnsTop = Bounds.Top + BandHeaderHeight();
-  for (int I = 0; I < Rows->Count(); ++I) {
-    TcxGridDataRowViewInfo* Row = Rows->Items(I);
-    for (int C = 0; C < Row->CellCount(); ++C) {
-      TcxGridDataCellViewInfo* Cell = Row->Cells(C);
-      auto* Column = static_cast<TcxGridBandedColumn*>(Cell->Item());
-      TcxGridBandRow* BandRow = Column->Position()->Row();
-      TcxGridColumnHeaderViewInfo* HeaderCell = HeaderViewInfo()->FindItem(Column);
-      if (!BandRow || !HeaderCell) {
-        Cell->Visible = false;
-        continue;
-      }
-      (void)ColumnsTop;
-      int Top = Row->Bounds.Top + LineH * BandRow->LineOffset();
-      Cell->Calculate(HeaderCell->Bounds.Left, Top, HeaderCell->Bounds.Width(), LineH * Column->Position()->LineCount());
-    }
   }
 }
 
@@ -943,37 +990,81 @@ void TcxGridBandedTablePainter::DrawHeader() {
   Canvas()->SetClipRegion(*Saved, rcmCopy);
 }
 
-void TcxGridBandedTablePainter::DrawRecords() {
+void TcxGridBandedTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow) {
   auto* Info = static_cast<TcxGridBandedTableViewInfo*>(ViewInfo());
   auto* View = Info->GridView();
-  TcxGridRowsViewInfo* Rows = Info->RecordsViewInfo();
-  for (int I = 0; I < Rows->Count(); ++I) {
-    TcxGridDataRowViewInfo* Row = Rows->Items(I);
-    std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
-    Canvas()->IntersectClipRect(Row->Bounds);
-    for (TcxGridBandFixedKind Kind : PaintPasses)
-      for (int B = 0; B < Info->BandCount(); ++B) {
-        TcxGridBandViewInfo* Band = Info->Bands(B);
-        if (Band->Band->FixedKind() != Kind) continue;
-        TRect Area{Band->Bounds.Left, Row->Bounds.Top, Band->Bounds.Right, Row->Bounds.Bottom};
-        // What the cells leave free in the band shows the content background of the record.
-        TcxViewParams P;
-        View->Styles()->GetDataCellParams(Row->GridRecord(), nullptr, P);
-        Canvas()->SetBrushColor(P.Color);
-        Canvas()->FillRect(Area);
-        for (int C = 0; C < Row->CellCount(); ++C) {
-          auto* Column = static_cast<TcxGridBandedColumn*>(Row->Cells(C)->Item());
-          if (Column->Position()->Band() == Band->Band && Row->Cells(C)->Visible) Row->Cells(C)->Paint();
-        }
-        TRect Separator = SeparatorBounds(View, Band->Band, Area);
+  auto* Rows = static_cast<TcxGridBandedRowsViewInfo*>(Info->RecordsViewInfo());
+  if (ARow->IsGroup()) return;  // a group row draws itself whole
+  const bool Area = Rows->IsCellsAreaVisible();
+  TRect Cells = ARow->CellsAreaBounds();
+  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
+  if (Area) Canvas()->IntersectClipRect(Cells);
+  for (TcxGridBandFixedKind Kind : PaintPasses)
+    for (int B = 0; B < Info->BandCount(); ++B) {
+      TcxGridBandViewInfo* Band = Info->Bands(B);
+      if (Band->Band->FixedKind() != Kind) continue;
+      TRect Item{Band->Bounds.Left, Cells.Top, Band->Bounds.Right, Cells.Bottom};
+      if (Area) {
+        // The band's cells area item: the separator strip, the grid lines between the
+        // band's cells, and the band's content where no cell stands.
+        TRect Separator = SeparatorBounds(View, Band->Band, Item);
         if (!IsRectEmpty(Separator)) {
           Canvas()->SetBrushColor(SeparatorColor(View));
           Canvas()->FillRect(Separator);
+          Canvas()->ExcludeClipRect(Separator);
         }
-        Canvas()->ExcludeClipRect(Area);
+        Canvas()->SetBrushColor(Info->GetGridLineColor());
+        for (const TRect& Line : Rows->CalculateInnerLines(ARow, Band->Band)) {
+          Canvas()->FillRect(Line);
+          Canvas()->ExcludeClipRect(Line);
+        }
+        TcxViewParams P;
+        View->Styles()->GetDataCellParams(ARow->GridRecord(), nullptr, P);
+        Canvas()->SetBrushColor(P.Color);
+        Canvas()->FillRect(Item);
       }
-    Canvas()->SetClipRegion(*Saved, rcmCopy);
+      for (int C = 0; C < ARow->CellCount(); ++C) {
+        auto* Column = static_cast<TcxGridBandedColumn*>(ARow->Cells(C)->Item());
+        if (Column->Position()->Band() == Band->Band && ARow->Cells(C)->Visible) ARow->Cells(C)->Paint();
+      }
+      if (Area) Canvas()->ExcludeClipRect(Item);
+    }
+  Canvas()->SetClipRegion(*Saved, rcmCopy);
+}
+
+void TcxGridBandedFooterPainter::DrawItems() {
+  auto* Footer = static_cast<TcxGridFooterViewInfo*>(ViewInfo());
+  auto* Info = static_cast<TcxGridBandedTableViewInfo*>(Footer->GridViewInfo());
+  TRect LeftZone = Footer->Bounds, RightZone = Footer->Bounds;
+  LeftZone.Right = LeftZone.Left;
+  RightZone.Left = RightZone.Right;
+  bool HasLeft = false, HasRight = false;
+  for (int I = 0; I < Info->BandCount(); ++I) {
+    TcxGridBandViewInfo* Band = Info->Bands(I);
+    if (Band->Band->FixedKind() == fkLeft) {
+      LeftZone.Right = Band->Bounds.Right;
+      HasLeft = true;
+    } else if (Band->Band->FixedKind() == fkRight && !HasRight) {
+      RightZone.Left = Band->Bounds.Left;
+      HasRight = true;
+    }
   }
+  // The cells come left-fixed first, then right-fixed, then unfixed: each kind is kept out
+  // of the zones of the fixed kinds painted before it.
+  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
+  TcxGridBandFixedKind Mode = fkLeft;
+  for (int I = 0; I < Footer->Count(); ++I) {
+    TcxGridFooterCellViewInfo* Cell = Footer->Items(I);
+    TcxGridBand* Band = static_cast<TcxGridBandedColumn*>(Cell->Column())->Position()->Band();
+    TcxGridBandFixedKind Kind = Band ? Band->FixedKind() : fkNone;
+    if (Kind != Mode) {
+      if (HasLeft) Canvas()->ExcludeClipRect(LeftZone);
+      if (Kind == fkNone && HasRight) Canvas()->ExcludeClipRect(RightZone);
+      Mode = Kind;
+    }
+    Cell->Paint();
+  }
+  Canvas()->SetClipRegion(*Saved, rcmCopy);
 }
 
 // ---------------------------------------------------------------- controller

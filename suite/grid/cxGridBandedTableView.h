@@ -364,13 +364,43 @@ struct TcxGridBandViewInfo {
 class TcxGridBandedRowsViewInfo : public TcxGridRowsViewInfo {
 public:
   explicit TcxGridBandedRowsViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo);
-  // The height of one line times the most lines any band shows.
+  // The height of one line times the most lines any band shows; DataRowHeight only sets
+  // the height of a one-line header's rows.
   int CalculateDataRowHeight() override;
   int LineHeight() const { return FLineHeight; }
+  // Whether the data rows put a cells area item behind every band: while the header has
+  // several lines, or a visible band has no columns, is fixed or has only columns of fixed
+  // width.
+  bool IsCellsAreaVisible() const { return FCellsAreaVisible; }
+  // Grid lines between the cells inside a band: vertical ones while the header has more
+  // than one line (glBoth, glVertical), horizontal ones while a band has more than one row
+  // (glBoth).
+  bool GetHasInnerVertLines();
+  bool GetHasInnerHorzLines();
+  // The lines of one band in one data row: left of every cell but the first of its band
+  // row, above every cell of the second and later band rows.
+  std::vector<TRect> CalculateInnerLines(TcxGridDataRowViewInfo* ARow, TcxGridBand* ABand);
+
+private:
+  bool CalculateCellsAreaVisible();
+  TcxGridBandedTableViewInfo* FBandedViewInfo;
+  int FLineHeight = 0;
+  bool FCellsAreaVisible;
+};
+
+// The header of a banded view: the band headers over the bands' column header rows.
+class TcxGridBandedHeaderViewInfo : public TcxGridHeaderViewInfo {
+public:
+  explicit TcxGridBandedHeaderViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo);
+  // Band header height + the column header lines.
+  int CalculateHeight() override;
+  // The widths of the visible bands together.
+  int CalculateWidth() override;
+  // Places the bands, their headers and their columns' header cells.
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
 
 private:
   TcxGridBandedTableViewInfo* FBandedViewInfo;
-  int FLineHeight = 0;
 };
 
 class TcxGridBandedTableViewInfo : public TcxGridTableViewInfo {
@@ -388,17 +418,25 @@ public:
   int BandHeaderHeight();
   int ColumnHeaderLineHeight() const { return FColumnLineHeight; }
   // The widths of the visible bands together.
-  int GetScrollableWidth() override;
+  int BandsWidth() const;
   using TcxCustomGridViewInfo::GetHitTest;
   TcxCustomGridHitTest* GetHitTest(int X, int Y) override;
+  int GetHeaderLineCount() override { return std::max(LineCount(), 1); }
+  // A column is its LineCount lines high and stands its band row's LineOffset lines down.
+  int GetFooterCellTopOffset(TcxGridColumn* AColumn, int AItemHeight) override;
+  int GetFooterCellHeight(TcxGridColumn* AColumn, int AItemHeight) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreateFooterPainter(TcxGridFooterViewInfo* AFooter) override;
+  // The space between the left-fixed and the right-fixed bands, where unfixed bands scroll.
+  TRect GetScrollableAreaBoundsHorz();
 
 protected:
-  void Calculate() override;
+  std::unique_ptr<TcxGridHeaderViewInfo> CreateHeaderViewInfo() override;
   std::unique_ptr<TcxGridRowsViewInfo> CreateRecordsViewInfo() override;
+  void DestroyViewInfos() override;
 
 private:
+  friend class TcxGridBandedHeaderViewInfo;
   void CalculateBands(int ATop, int ALeft);
-  void CalculateCells();
   int BandWidth(TcxGridBand* ABand) const;
   std::vector<TcxGridBandViewInfo> FBands;
   int FColumnLineHeight = 0;
@@ -419,7 +457,19 @@ protected:
   // Fixed bands are painted first and then kept out of the clip region, so what scrolls
   // beneath them never draws over them.
   void DrawHeader() override;
-  void DrawRecords() override;
+  // Band by band, fixed ones first; behind the cells of a band its cells area item: the
+  // band's content where no cell is, the grid lines between its cells, the separator strip.
+  void DrawRowCells(TcxGridDataRowViewInfo* ARow) override;
+};
+
+// The footer cells of right-fixed columns never draw over the left-fixed zone, those of
+// unfixed columns over neither fixed zone.
+class TcxGridBandedFooterPainter : public TcxGridFooterPainter {
+public:
+  using TcxGridFooterPainter::TcxGridFooterPainter;
+
+protected:
+  void DrawItems() override;
 };
 
 class TcxGridBandedTableController : public TcxGridTableController {

@@ -8,6 +8,7 @@
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableView, TcxGridTableView)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBand, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandOptions, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandStyles, TcxStyles)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedColumnPosition, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedColumn, TcxGridColumn)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableOptionsView, TcxGridTableOptionsView)
@@ -176,7 +177,91 @@ void TcxGridBandRows::RemoveRow(TcxGridBandRow* ARow) {
 
 // ---------------------------------------------------------------- band
 
-TcxGridBand::TcxGridBand(TcxGridBands* ABands) : FBands(ABands), FRows(std::make_unique<TcxGridBandRows>(this)) {}
+TcxGridBand::TcxGridBand(TcxGridBands* ABands)
+    : FBands(ABands), FRows(std::make_unique<TcxGridBandRows>(this)), FStyles(std::make_unique<TcxGridBandStyles>(this)) {}
+
+// ---------------------------------------------------------------- styles
+
+TcxGridBandStyles::TcxGridBandStyles(TcxGridBand* ABand) : TcxStyles(ABand), FBand(ABand) {}
+
+TcxGridBandedTableView* TcxGridBandStyles::GridView() const { return FBand->GridView(); }
+
+void TcxGridBandStyles::Assign(TPersistent* Source) {
+  TcxStyles::Assign(Source);
+  if (auto* S = dynamic_cast<TcxGridBandStyles*>(Source)) {
+    for (int I : {bsBackground, bsContent, bsHeader}) SetStyle(I, S->GetStyle(I));
+    OnGetHeaderStyle = S->OnGetHeaderStyle;
+  }
+}
+
+void TcxGridBandStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
+  TcxGridBandedTableViewStyles* View = GridView()->Styles();
+  switch (Index) {
+    case bsBackground: View->GetViewParams(vsBandBackground, nullptr, nullptr, AParams); break;
+    case bsContent:
+      View->TcxGridTableViewStyles::GetContentParams(
+          static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)), nullptr, AParams);
+      break;
+    case bsHeader: View->GetBandHeaderParams(FBand, AParams); break;
+    default: TcxStyles::GetDefaultViewParams(Index, AData, AParams);
+  }
+}
+
+void TcxGridBandStyles::GetHeaderParams(TcxViewParams& AParams) {
+  TcxStyle* Style = nullptr;
+  if (auto Handler = OnGetHeaderStyle) Handler(GridView(), FBand, Style);
+  GetViewParams(bsHeader, nullptr, Style, AParams);
+}
+
+void TcxGridBandStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams) {
+  GetViewParams(bsContent, ARecord, nullptr, AParams);
+}
+
+void TcxGridBandStyles::Changed(int Index) {
+  (void)Index;
+  if (!GridView()->IsDestroying()) GridView()->LayoutChanged();
+}
+
+TcxGridBandedTableView* TcxGridBandedTableViewStyles::GridView() const {
+  return static_cast<TcxGridBandedTableView*>(TcxGridTableViewStyles::GridView());
+}
+
+void TcxGridBandedTableViewStyles::Assign(TPersistent* Source) {
+  TcxGridTableViewStyles::Assign(Source);
+  if (auto* S = dynamic_cast<TcxGridBandedTableViewStyles*>(Source)) {
+    for (int I : {vsBandBackground, vsBandHeader}) SetStyle(I, S->GetStyle(I));
+    OnGetBandHeaderStyle = S->OnGetBandHeaderStyle;
+  }
+}
+
+void TcxGridBandedTableViewStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
+  TcxGridTableViewStyles::GetDefaultViewParams(Index, AData, AParams);
+  TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
+  if (Index == vsBandBackground) {
+    AParams.Color = P->DefaultBandBackgroundColor();
+    AParams.TextColor = P->DefaultBandBackgroundTextColor();
+  } else if (Index == vsBandHeader) {
+    AParams.Color = P->DefaultHeaderColor();
+    AParams.TextColor = P->DefaultHeaderTextColor();
+  }
+}
+
+void TcxGridBandedTableViewStyles::GetBandHeaderParams(TcxGridBand* ABand, TcxViewParams& AParams) {
+  TcxStyle* Style = nullptr;
+  if (auto Handler = OnGetBandHeaderStyle) Handler(GridView(), ABand, Style);
+  GetViewParams(vsBandHeader, ABand, Style, AParams);
+}
+
+void TcxGridBandedTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                                    TcxViewParams& AParams) {
+  auto* Column = dynamic_cast<TcxGridBandedColumn*>(AItem);
+  TcxGridBand* Band = Column ? Column->Position()->Band() : nullptr;
+  if (Band && !Column->ContentStyle() && Band->Styles()->Content()) {
+    Band->Styles()->GetContentParams(ARecord, AParams);
+    return;
+  }
+  TcxGridTableViewStyles::GetContentParams(ARecord, AItem, AParams);
+}
 
 TcxGridBand::~TcxGridBand() = default;
 
@@ -245,6 +330,7 @@ void TcxGridBand::Assign(TPersistent* Source) {
   SetWidth(S->FWidth);
   FOptions = S->FOptions;
   OnHeaderClick = S->OnHeaderClick;
+  FStyles->Assign(S->FStyles.get());
 }
 
 void TcxGridBand::SetVisible(bool Value) {
@@ -652,13 +738,16 @@ TcxGridBandHeaderViewInfo::TcxGridBandHeaderViewInfo(TcxGridBandedTableViewInfo*
 TAlignment TcxGridBandHeaderViewInfo::GetAlignmentHorz() { return FBand->HeaderAlignmentHorz(); }
 String TcxGridBandHeaderViewInfo::GetText() { return FBand->Caption(); }
 
-void TcxGridBandHeaderViewInfo::GetViewParams(TcxViewParams& AParams) {
-  GridView()->Styles()->GetHeaderParams(nullptr, AParams);
-}
+void TcxGridBandHeaderViewInfo::GetViewParams(TcxViewParams& AParams) { FBand->Styles()->GetHeaderParams(AParams); }
 
 bool TcxGridBandHeaderViewInfo::GetMultiLine() {
-  return static_cast<TcxGridBandedTableView*>(GridView())->OptionsView()->BandHeaderLineCount() > 1;
+  TcxGridBandedTableOptionsView* Options = FBand->GridView()->OptionsView();
+  return Options->BandHeaderLineCount() > 1 || Options->BandHeaderHeight() != 0;
 }
+
+TcxAlignmentVert TcxGridBandHeaderViewInfo::GetAlignmentVert() { return FBand->HeaderAlignmentVert(); }
+
+bool TcxGridBandHeaderViewInfo::GetShowEndEllipsis() { return FBand->GridView()->OptionsView()->BandHeaderEndEllipsis(); }
 
 bool TcxGridBandHeaderViewInfo::IsPressed() const {
   auto* View = static_cast<TcxGridBandedTableView*>(FBand->GridView());
@@ -771,10 +860,16 @@ int TcxGridBandedTableViewInfo::BandHeaderHeight() {
   TcxGridBandedTableOptionsView* Options = GridView()->OptionsView();
   if (!Options->BandHeaders()) return 0;
   if (Options->BandHeaderHeight() > 0) return Options->BandHeaderHeight();
-  TcxViewParams P;
-  GridView()->Styles()->GetHeaderParams(nullptr, P);
-  int Text = Canvas()->FontHeight(P.Font ? P.Font : Canvas()->Font());
-  // Every line of the band header is as high as a one-line header cell, borders included.
+  // The tallest band header font; every line of the band header is as high as a one-line
+  // header cell, borders included.
+  int Text = 0;
+  TcxGridBands* Bands = GridView()->Bands();
+  for (int I = 0; I < Bands->VisibleCount(); ++I) {
+    TcxViewParams P;
+    Bands->VisibleItems(I)->Styles()->GetHeaderParams(P);
+    Text = std::max(Text, Canvas()->FontHeight(P.Font ? P.Font : Canvas()->Font()));
+  }
+  if (Text == 0) Text = Canvas()->FontHeight(Canvas()->Font());
   return (Text + 4 + 2 * GridView()->LookAndFeelPainter()->HeaderEdgeWidth()) * Options->BandHeaderLineCount();
 }
 
@@ -940,7 +1035,7 @@ const TcxGridBandFixedKind PaintPasses[] = {fkLeft, fkRight, fkNone};
 
 TColor TcxGridBandedTablePainter::SeparatorColor(TcxGridBandedTableView* AView) {
   TColor C = AView->OptionsView()->FixedBandSeparatorColor();
-  return C == clDefault ? TColor(clBtnText) : C;
+  return C == clDefault ? AView->LookAndFeelPainter()->DefaultFixedBandSeparatorColor() : C;
 }
 
 TRect TcxGridBandedTablePainter::SeparatorBounds(TcxGridBandedTableView* AView, TcxGridBand* ABand,
@@ -973,7 +1068,9 @@ void TcxGridBandedTablePainter::DrawHeader() {
       // The band's background shows where its column headers leave room.
       TRect Rows = Band->Bounds;
       Rows.Top = Band->Header->Bounds.Bottom;
-      Canvas()->SetBrushColor(clBtnShadow);
+      TcxViewParams Background;
+      Band->Band->Styles()->GetViewParams(bsBackground, nullptr, nullptr, Background);
+      Canvas()->SetBrushColor(Background.Color);
       Canvas()->FillRect(Rows);
       if (Header->IsVisible())
         for (int C = 0; C < Header->Count(); ++C) {
@@ -1019,7 +1116,10 @@ void TcxGridBandedTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow) {
           Canvas()->ExcludeClipRect(Line);
         }
         TcxViewParams P;
-        View->Styles()->GetDataCellParams(ARow->GridRecord(), nullptr, P);
+        if (View->Styles()->IsCellDrawnSelected(ARow->GridRecord(), nullptr))
+          View->Styles()->GetDataCellParams(ARow->GridRecord(), nullptr, P);
+        else
+          Band->Band->Styles()->GetContentParams(ARow->GridRecord(), P);
         Canvas()->SetBrushColor(P.Color);
         Canvas()->FillRect(Item);
       }
@@ -1102,10 +1202,10 @@ TcxGridBand* TcxGridBandedTableController::BandSizingEdgeAt(int X, int Y) {
 }
 
 TcxGridBandedColumn* TcxGridBandedTableController::ColumnVertSizingEdgeAt(int X, int Y) {
-  if (!GridView()->OptionsCustomize()->ColumnVertSizing()) return nullptr;
   TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
   if (!Header || !Header->IsVisible()) return nullptr;
   for (int I = 0; I < Header->Count(); ++I) {
+    if (!static_cast<TcxGridBandedColumn*>(Header->Items(I)->Column())->CanVertSize()) continue;
     const TRect& R = Header->Items(I)->Bounds;
     if (X >= R.Left && X < R.Right - 3 && Y >= R.Bottom - 4 && Y < R.Bottom + 4)
       return static_cast<TcxGridBandedColumn*>(Header->Items(I)->Column());
@@ -1355,6 +1455,14 @@ TcxGridBandedTableOptionsView* TcxGridBandedTableView::OptionsView() const {
 }
 TcxGridBandedTableOptionsCustomize* TcxGridBandedTableView::OptionsCustomize() const {
   return static_cast<TcxGridBandedTableOptionsCustomize*>(TcxGridTableView::OptionsCustomize());
+}
+
+TcxGridBandedTableViewStyles* TcxGridBandedTableView::Styles() const {
+  return static_cast<TcxGridBandedTableViewStyles*>(TcxGridTableView::Styles());
+}
+
+std::unique_ptr<TcxCustomGridViewStyles> TcxGridBandedTableView::CreateStyles() {
+  return std::make_unique<TcxGridBandedTableViewStyles>(this);
 }
 
 std::unique_ptr<TcxGridTableOptionsCustomize> TcxGridBandedTableView::CreateOptionsCustomize() {
@@ -1697,6 +1805,7 @@ TRAVEL_PUBLISHED(TcxGridBand) {
   P.Property("HeaderAlignmentVert", &B::HeaderAlignmentVert, &B::SetHeaderAlignmentVert).Default(vaCenter);
   P.Property("Hidden", &B::Hidden, &B::SetHidden).Default(false);
   P.Property("Options", &B::GetOptions);
+  P.Property("Styles", &B::Styles);
   P.Property("Visible", &B::Visible, &B::SetVisible).Default(true);
   P.Property("Width", &B::Width, &B::SetWidth).Default(0);
 }
@@ -1733,4 +1842,11 @@ TRAVEL_PUBLISHED(TcxGridBandedTableOptionsCustomize) {
   P.Property("BandMoving", &O::BandMoving, &O::BandMoving).Default(true);
   P.Property("BandSizing", &O::BandSizing, &O::BandSizing).Default(true);
   P.Property("ColumnVertSizing", &O::ColumnVertSizing, &O::SetColumnVertSizing).Default(true);
+}
+
+TRAVEL_PUBLISHED(TcxGridBandStyles) {
+  using S = TcxGridBandStyles;
+  P.Property("Background", &S::Background, &S::SetBackground);
+  P.Property("Content", &S::Content, &S::SetContent);
+  P.Property("Header", &S::Header, &S::SetHeader);
 }

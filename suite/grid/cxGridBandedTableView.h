@@ -96,6 +96,41 @@ public:
   bool HoldOwnColumnsOnly = false, Moving = true, Sizing = true;
 };
 
+// Style slots of a band.
+enum : int { bsBackground = 0, bsContent = 1, bsHeader = 2 };
+
+// The band's own look: its background (under short column headers), the content of its
+// cells and free cell room, and its header. Unassigned, each takes the view's.
+class TcxGridBandStyles : public TcxStyles {
+  TRAVEL_CLASS(TcxGridBandStyles, TcxStyles)
+public:
+  explicit TcxGridBandStyles(TcxGridBand* ABand);
+  TcxGridBand* Band() const { return FBand; }
+  TcxGridBandedTableView* GridView() const;
+  TcxStyle* Background() const { return static_cast<TcxStyle*>(GetStyle(bsBackground)); }
+  void SetBackground(TcxStyle* Value) { SetStyle(bsBackground, Value); }
+  TcxStyle* Content() const { return static_cast<TcxStyle*>(GetStyle(bsContent)); }
+  void SetContent(TcxStyle* Value) { SetStyle(bsContent, Value); }
+  TcxStyle* Header() const { return static_cast<TcxStyle*>(GetStyle(bsHeader)); }
+  void SetHeader(TcxStyle* Value) { SetStyle(bsHeader, Value); }
+  // The three styles and the event.
+  void Assign(TPersistent* Source) override;
+  // Background: the view's BandBackground; Content: the view's content for the record
+  // (AData); Header: the view's band header look for this band.
+  void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
+  // The style OnGetHeaderStyle supplies, then Header, then the view's.
+  virtual void GetHeaderParams(TcxViewParams& AParams);
+  // The content of a record's cells and of the band's free room in its rows.
+  void GetContentParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams);
+  std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand, TcxStyle*& AStyle)> OnGetHeaderStyle;
+
+protected:
+  void Changed(int Index) override;
+
+private:
+  TcxGridBand* FBand;
+};
+
 class TcxGridBand : public TPersistent {
   TRAVEL_CLASS(TcxGridBand, TPersistent)
 public:
@@ -129,6 +164,7 @@ public:
   void SetWidth(int Value);
   TcxGridBandOptions& Options() { return FOptions; }
   TcxGridBandOptions* GetOptions() { return &FOptions; }
+  TcxGridBandStyles* Styles() const { return FStyles.get(); }
   TcxGridBandRows* Rows() const { return FRows.get(); }
   // Fired with the band as Sender.
   TNotifyEvent OnHeaderClick;
@@ -160,6 +196,7 @@ private:
   std::vector<TcxGridBandedColumn*> FColumns;
   TcxGridBandOptions FOptions;
   std::unique_ptr<TcxGridBandRows> FRows;
+  std::unique_ptr<TcxGridBandStyles> FStyles;
 };
 
 class TcxGridBands {
@@ -303,6 +340,29 @@ private:
   bool FColumnVertSizing = true;
 };
 
+// ---------------------------------------------------------------- styles
+
+// Style slots the banded view adds to the table view's.
+enum : int { vsBandBackground = 15, vsBandHeader = 16 };
+
+class TcxGridBandedTableViewStyles : public TcxGridTableViewStyles {
+public:
+  using TcxGridTableViewStyles::TcxGridTableViewStyles;
+  TcxGridBandedTableView* GridView() const;
+  TcxStyle* BandBackground() const { return static_cast<TcxStyle*>(GetStyle(vsBandBackground)); }
+  void SetBandBackground(TcxStyle* Value) { SetStyle(vsBandBackground, Value); }
+  TcxStyle* BandHeader() const { return static_cast<TcxStyle*>(GetStyle(vsBandHeader)); }
+  void SetBandHeader(TcxStyle* Value) { SetStyle(vsBandHeader, Value); }
+  void Assign(TPersistent* Source) override;
+  // BandBackground: the look's band background colours; BandHeader: its header colours.
+  void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
+  // The style OnGetBandHeaderStyle supplies, then BandHeader, then the look's.
+  virtual void GetBandHeaderParams(TcxGridBand* ABand, TcxViewParams& AParams);
+  // A banded column without a content style of its own takes its band's content.
+  void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams) override;
+  std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand, TcxStyle*& AStyle)> OnGetBandHeaderStyle;
+};
+
 // ---------------------------------------------------------------- view infos
 
 class TcxGridBandedTableViewInfo;
@@ -342,10 +402,12 @@ public:
   TcxGridBandHeaderViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo, TcxGridBand* ABand);
   TcxGridBand* Band() const { return FBand; }
   TAlignment GetAlignmentHorz() override;
-  TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  TcxAlignmentVert GetAlignmentVert() override;
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
+  // Several lines, or a height set for the band headers.
   bool GetMultiLine() override;
+  bool GetShowEndEllipsis() override;
   bool IsPressed() const;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
@@ -590,6 +652,7 @@ public:
   TcxGridBandedTableViewInfo* ViewInfo() const;
   TcxGridBandedTableOptionsView* OptionsView() const;
   TcxGridBandedTableOptionsCustomize* OptionsCustomize() const;
+  TcxGridBandedTableViewStyles* Styles() const;
   TcxGridBandedColumn* Columns(int Index) const { return static_cast<TcxGridBandedColumn*>(Items(Index)); }
   TcxGridBandedColumn* VisibleColumns(int Index) const {
     return static_cast<TcxGridBandedColumn*>(VisibleItems(Index));
@@ -620,6 +683,7 @@ protected:
   std::unique_ptr<TcxCustomGridViewInfo> CreateViewInfo() override;
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
   std::unique_ptr<TcxGridTableOptionsCustomize> CreateOptionsCustomize() override;
+  std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;
   TcxCustomGridTableItem* NewItem() override;
   // The bands are stored as the list "Bands", one property list per band.
   void DefineProperties(TFiler* Filer) override;

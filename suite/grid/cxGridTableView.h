@@ -346,7 +346,7 @@ public:
   void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
   // Content, or ContentEven / ContentOdd for a record with an even / odd index when that
   // style is assigned; the item's content style wins over either.
-  void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
+  virtual void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
   // The record is focused or selected, and the cell of the item (none: the whole record)
   // counts as selected under InvertSelect, CellSelect and MultiSelect.
   bool IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);

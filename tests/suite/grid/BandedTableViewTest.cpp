@@ -935,6 +935,66 @@ TEST_F(BandedRowsTest, TheCellsAreaCarriesTheGridLinesInsideABand) {
   EXPECT_TRUE(Rows()->IsCellsAreaVisible());
 }
 
+// A band's styles: its header, its background under short column headers, and its content
+// behind its cells and in its free room; unassigned they follow the view, and a column's
+// own content style wins over its band's.
+TEST_F(BandedRowsTest, BandStylesColourTheBandsHeaderBackgroundAndContent) {
+  auto Rgb = [](TColor C) { return ColorToRGB(C) & 0xFFFFFF; };
+  auto PixelAt = [&](TPoint P) { return H.Pixel(Screen(P)) & 0xFFFFFF; };
+  auto Style = [&](TColor C) {
+    auto* S = new TcxStyle(Form.get());
+    S->SetColor(C);
+    return S;
+  };
+  Banded->Controller()->SetFocusedRecordIndex(5);  // row 0 drawn plain
+  H.RunUntilIdle();
+  TRect Id = HeaderOf(0);
+  TPoint UnderId{(Id.Left + Id.Right) / 2, Id.Bottom + 4};
+  auto Free = [&] {  // the Tour band's free room in row 0, under the one-line Id cell
+    TRect Cell = CellOf(0, 0)->Bounds;
+    return TPoint{(Cell.Left + Cell.Right) / 2, Cell.Bottom + LineH() / 2};
+  };
+  // Defaults: the look's band background and header colours, the view's content.
+  EXPECT_EQ(PixelAt(UnderId), Rgb(clBtnShadow));
+  TRect Plain = BInfo()->FindBand(TourBand)->Header->Bounds;
+  EXPECT_EQ(PixelAt({Plain.Left + 4, Plain.Top + 4}), Rgb(clBtnFace));
+  EXPECT_EQ(PixelAt(Free()), Rgb(clWindow));
+
+  TourBand->Styles()->SetBackground(Style(clYellow));
+  TourBand->Styles()->SetHeader(Style(clLime));
+  TourBand->Styles()->SetContent(Style(clAqua));
+  H.RunUntilIdle();
+  Save("banded-band-styles");
+  TRect TourHeader = BInfo()->FindBand(TourBand)->Header->Bounds;
+  EXPECT_EQ(PixelAt({TourHeader.Left + 4, TourHeader.Top + 4}), Rgb(clLime));
+  EXPECT_EQ(PixelAt({BInfo()->FindBand(WhereBand)->Header->Bounds.Left + 4, TourHeader.Top + 4}), Rgb(clBtnFace));
+  EXPECT_EQ(PixelAt(UnderId), Rgb(clYellow));
+  EXPECT_EQ(PixelAt(Free()), Rgb(clAqua));
+  TcxViewParams P;
+  CellOf(0, 1)->GetViewParams(P);
+  EXPECT_EQ(P.Color, clAqua);  // Name lies in the Tour band
+  CellOf(0, 2)->GetViewParams(P);
+  EXPECT_NE(P.Color, clAqua);  // City does not
+  // The column's own content style wins; the band header's event wins over its style.
+  Banded->Columns(1)->SetContentStyle(Style(clFuchsia));
+  TcxStyle* Red = Style(clRed);
+  TourBand->Styles()->OnGetHeaderStyle = [&](TcxGridBandedTableView*, TcxGridBand*, TcxStyle*& AStyle) { AStyle = Red; };
+  Banded->LayoutChanged();
+  H.RunUntilIdle();
+  CellOf(0, 1)->GetViewParams(P);
+  EXPECT_EQ(P.Color, clFuchsia);
+  EXPECT_EQ(PixelAt({TourHeader.Left + 4, TourHeader.Top + 4}), Rgb(clRed));
+  // The view's BandHeader style colours the headers of bands without their own.
+  Banded->Styles()->SetBandHeader(Style(clNavy));
+  H.RunUntilIdle();
+  EXPECT_EQ(PixelAt({BInfo()->FindBand(WhereBand)->Header->Bounds.Left + 4, TourHeader.Top + 4}), Rgb(clNavy));
+  // A selected row shows the selection also in the band's free room.
+  Banded->Controller()->SetFocusedRecordIndex(0);
+  Banded->GetSite()->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_NE(PixelAt(Free()), Rgb(clAqua));
+}
+
 // While the header has several lines DataRowHeight and CellAutoHeight leave the rows alone.
 TEST_F(BandedRowsTest, RowHeightOptionsOnlyApplyToOneLineHeaders) {
   int Natural = LineH();

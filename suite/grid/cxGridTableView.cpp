@@ -2750,6 +2750,11 @@ bool TcxGridTableController::CanAppend(bool AOption) {
   return TcxCustomGridTableController::CanAppend(AOption) && !GridView()->OptionsView()->NewItemRow();
 }
 
+void TcxGridTableController::FocusLost() {
+  LeaveNewItemRow();
+  TcxCustomGridTableController::FocusLost();
+}
+
 TcxGridTableController* TcxGridTableView::Controller() const {
   return static_cast<TcxGridTableController*>(TcxCustomGridView::Controller());
 }

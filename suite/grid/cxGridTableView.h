@@ -1098,6 +1098,8 @@ public:
   void ReleaseMouseCaptureObject() override { SetPressedColumn(nullptr); }
   // The new-item row does the appending when the view has one.
   bool CanAppend(bool AOption) override;
+  // Another view of the grid taking the focus posts what was typed into the new-item row.
+  void FocusLost() override;
   // A header click: alone sorts by this column only, Shift adds it, Ctrl removes it.
   virtual void DoColumnHeaderClick(TcxGridColumn* AColumn, TShiftState AShift);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gfx/PixelDC.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
 
 TRAVEL_IMPLEMENT_CLASS(TGraphic, TPersistent)
@@ -48,6 +49,17 @@ void TGraphic::SaveToStream(TStream* Stream) {
   TBytes data = SaveToBytes();
   Stream->WriteBuffer(data.data(), Int64(data.size()));
 }
+
+void TGraphic::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  Filer->DefineBinaryProperty(
+      "Data", [this](TStream* Stream) { ReadData(Stream); }, [this](TStream* Stream) { WriteData(Stream); },
+      !Empty());
+}
+
+void TGraphic::ReadData(TStream* Stream) { LoadFromStream(Stream); }
+
+void TGraphic::WriteData(TStream* Stream) { SaveToStream(Stream); }
 
 // ---- TBitmap
 
@@ -302,6 +314,25 @@ void TBitmap::LoadFromStream(TStream* Stream) {
   data.resize(size);
   Stream->ReadBuffer(data.data() + 14, Int64(size) - 14);
   LoadFromBytes(data.data(), data.size());
+}
+
+void TBitmap::ReadData(TStream* Stream) {
+  std::uint8_t head[4];
+  if (Stream->Size() - Stream->Position() < 4) throw EInvalidGraphic(InvalidBitmap);
+  Stream->ReadBuffer(head, 4);
+  const std::uint32_t size = Le32(head);
+  if (size > Stream->Size() - Stream->Position()) throw EInvalidGraphic(InvalidBitmap);
+  TBytes data(size);
+  Stream->ReadBuffer(data.data(), Int64(size));
+  LoadFromBytes(data.data(), data.size());
+}
+
+void TBitmap::WriteData(TStream* Stream) {
+  TBytes data = SaveToBytes();
+  TBytes head;
+  Put32(head, std::uint32_t(data.size()));
+  Stream->WriteBuffer(head.data(), 4);
+  Stream->WriteBuffer(data.data(), Int64(data.size()));
 }
 
 TBytes TBitmap::SaveToBytes() {

@@ -185,6 +185,46 @@ TEST_F(LookupComboForm, HeaderClicksSortTheListAndTheKeyStays) {
   EXPECT_EQ(Grid->Column(0)->SortOrder(), soNone);
 }
 
+// A lower-case name sorts after every capital unless the list's options compare texts
+// without case or by the locale; each header click tells OnSortingChanged.
+TEST_F(LookupComboForm, ListOptionsDecideHowNamesSortAndSortingChangesAreReported) {
+  Conn.Execute("update guide set Name = 'abe' where Id = 5");
+  Query.Close();
+  Query.Open();
+  auto* P = Combo->Properties();
+  int SortingChanges = 0;
+  P->SetOnSortingChanged([&](TObject*) { ++SortingChanges; });
+  struct Case {
+    bool Ansi, Insensitive;
+    int Row;  // where "abe" comes
+  } Cases[] = {{false, false, 9}, {false, true, 1}, {true, false, 1}, {true, true, 1}};
+  Focus();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "ansi " << C.Ansi << " insensitive " << C.Insensitive);
+    P->ListOptions()->SetAnsiSort(C.Ansi);
+    P->ListOptions()->SetCaseInsensitive(C.Insensitive);
+    H.Key(VK_F4);
+    H.RunUntilIdle();
+    ASSERT_TRUE(Combo->DroppedDown());
+    TcxCustomLookupGrid* Grid = P->Grid();
+    Grid->Column(0)->SetSortOrder(soNone);
+    const int Before = SortingChanges;
+    H.Click(Grid->ClientToScreen({20, Grid->HeaderHeight() / 2}));
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->Column(0)->SortOrder(), soAscending);
+    EXPECT_GT(SortingChanges, Before);
+    TcxCustomDataController* DC = Grid->DataController();
+    std::vector<String> Names;
+    for (int R = 0; R < DC->GetRowCount(); ++R) Names.push_back(DC->GetDisplayText(DC->GetRowInfo(R).RecordIndex, 0));
+    ASSERT_EQ(Names.size(), 10U);
+    EXPECT_EQ(Names[static_cast<size_t>(C.Row)], "abe");
+    EXPECT_EQ(Names[0], "Abcd");
+    if (C.Ansi && C.Insensitive) Shot("lookup-sorted-without-case.png");
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(LookupComboForm, ARepositoryItemLendsItsListAndTakesItBackOnChange) {
   TcxEditRepository Repository;
   auto* Item = static_cast<TcxEditRepositoryLookupComboBoxItem*>(

@@ -460,3 +460,71 @@ TEST(ExtraEditorsPublished, BlobPictureSettingsAreStreamed) {
 }
 
 }  // namespace
+
+#include "suite/editors-extra/cxCalc.h"
+#include "suite/editors-extra/cxDBLookupComboBox.h"
+#include "suite/editors-extra/cxDateEdit.h"
+
+namespace {
+
+// Each kind publishes the settings its list names, those it takes from its bases too, so
+// that a form read from a stream gets them back whatever kind holds them.
+TEST(ExtraEditorsPublished, EachKindPublishesTheSettingsItsListNames) {
+  const char* DropDownCommon[] = {"Alignment", "ButtonGlyph", "ImmediatePost", "ReadOnly", "ValidateOnEnter",
+                                  "OnChange",  "OnCloseUp",   "OnEditValueChanged", "OnInitPopup", "OnPopup",
+                                  "OnValidate"};
+  struct Case {
+    TClass Class;
+    std::vector<const char*> Names;
+  } Cases[] = {
+      {TcxComboBoxProperties::StaticClass(),
+       {"AutoSelect", "BeepOnError", "CaseInsensitive", "CharCase", "HideSelection", "IgnoreMaskBlank",
+        "ImmediateDropDown", "ImmediateUpdateText", "MaskKind", "EditMask", "MaxLength", "OEMConvert",
+        "PopupAlignment", "UseLeftAlignmentOnEditing", "DropDownAutoWidth", "DropDownListStyle", "DropDownRows",
+        "DropDownSizeable", "DropDownWidth", "ItemHeight", "Items", "Revertable", "Sorted"}},
+      {TcxPopupEditProperties::StaticClass(),
+       {"AutoSelect", "BeepOnError", "CaseInsensitive", "CharCase", "HideSelection", "IgnoreMaskBlank",
+        "ImmediateDropDown", "ImmediatePopup", "MaxLength", "MaskKind", "EditMask", "OEMConvert", "PopupAlignment",
+        "PopupAutoSize", "PopupClientEdge", "PopupControl", "PopupHeight", "PopupMinHeight", "PopupMinWidth",
+        "PopupSizeable", "PopupSysPanelStyle", "PopupWidth", "UseLeftAlignmentOnEditing", "OnCloseQuery"}},
+      {TcxMRUEditProperties::StaticClass(),
+       {"AutoSelect", "BeepOnError", "CaseInsensitive", "CharCase", "DropDownAutoWidth", "DropDownListStyle",
+        "DropDownRows", "DropDownSizeable", "DropDownWidth", "HideSelection", "IgnoreMaskBlank", "ImmediateDropDown",
+        "ImmediateUpdateText", "ItemHeight", "MaskKind", "EditMask", "MaxLength", "OEMConvert", "PopupAlignment",
+        "Revertable", "UseLeftAlignmentOnEditing", "MaxItemCount", "ShowEllipsis"}},
+      {TcxImageComboBoxProperties::StaticClass(),
+       {"Items", "Images", "LargeImages", "ImageAlign", "ShowDescriptions", "DefaultDescription", "DefaultImageIndex",
+        "MultiLineText", "DropDownRows", "ImmediateDropDown", "ImmediateUpdateText", "Revertable", "OnButtonClick",
+        "OnCloseQuery"}},
+      {TcxDateEditProperties::StaticClass(),
+       {"DateOnError", "InputKind", "MinDate", "MaxDate", "SaveTime", "ShowTime", "UseLeftAlignmentOnEditing"}},
+      {TcxCalcEditProperties::StaticClass(),
+       {"BeepOnError", "Precision", "QuickClose", "AutoSelect", "UseLeftAlignmentOnEditing"}},
+      {TcxLookupComboBoxProperties::StaticClass(),
+       {"DropDownAutoSize", "DropDownHeight", "DropDownListStyle", "DropDownRows", "DropDownSizeable",
+        "DropDownWidth", "GridMode", "IncrementalFiltering", "KeyFieldNames", "ListColumns", "ListFieldIndex",
+        "ListFieldNames", "ListOptions", "ListSource", "OnSortingChanged", "CharCase", "MaxLength"}},
+  };
+  for (const Case& C : Cases) {
+    auto Owned = TcxCustomEditProperties::Create(C.Class, nullptr);
+    std::vector<const char*> Names = C.Names;
+    Names.insert(Names.end(), std::begin(DropDownCommon), std::end(DropDownCommon));
+    String Missing;
+    for (const char* Name : Names)
+      if (GetPropInfo(Owned.get(), Name) == nullptr) Missing += String(" ") + Name;
+    EXPECT_EQ(Missing, "") << C.Class->Name;
+  }
+  // The BLOB kind has no button picture of its own.
+  auto Blob = TcxCustomEditProperties::Create(TcxBlobEditProperties::StaticClass(), nullptr);
+  String Missing;
+  for (const char* Name : {"AlwaysSaveData", "BlobEditKind", "BlobPaintStyle", "MemoAutoReplace", "MemoCharCase",
+                           "MemoMaxLength", "MemoOEMConvert", "MemoScrollBars", "MemoWantReturns", "MemoWantTabs",
+                           "MemoWordWrap", "PictureAutoSize", "PictureFilter", "PictureGraphicClassName",
+                           "PictureTransparency", "ShowPicturePopup", "ShowExPopupItems", "OnAssignPicture",
+                           "PopupWidth", "PopupHeight", "ImmediatePost", "ReadOnly", "OnButtonClick", "OnChange",
+                           "OnCloseQuery", "OnCloseUp", "OnEditValueChanged", "OnInitPopup", "OnPopup", "OnValidate"})
+    if (GetPropInfo(Blob.get(), Name) == nullptr) Missing += String(" ") + Name;
+  EXPECT_EQ(Missing, "");
+}
+
+}  // namespace

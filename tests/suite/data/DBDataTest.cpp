@@ -283,8 +283,8 @@ TEST_P(DBDataTest, TwoControllersOnOneDataSetFollowEachOther) {
   other.reset();
 }
 
-// A row appended with smart refresh on whose auto-increment key the database gives on post
-// keeps that key and its values in the controller: the record is not taken for one that left.
+// A row appended with smart refresh on keeps the auto-increment key it is numbered with as it
+// is posted, and its values, in the controller: the record is not taken for one that left.
 TEST_P(DBDataTest, SmartRefreshKeepsTheKeyANewRowGetsOnPost) {
   // Only the embedded database names the key's kind by its declared type.
   if (GetParam() != dbtest::TEngine::SQLite) GTEST_SKIP() << "the server's key types are its own";
@@ -304,7 +304,8 @@ TEST_P(DBDataTest, SmartRefreshKeepsTheKeyANewRowGetsOnPost) {
   query->Open();
   ASSERT_EQ(query->FieldByName("Id")->DataType(), ftAutoInc);
   ASSERT_EQ(dc->GetRecordCount(), 2);
-  // The database numbers the row as it is posted.
+  // The row is numbered as it is posted (the data sets here write no rows themselves, so the
+  // number is given before the store takes the row).
   query->BeforePost = [](TDataSet* D) {
     if (D->State() == dsInsert && D->FieldByName("Id")->IsNull()) D->FieldByName("Id")->SetAsInteger(3);
   };

@@ -740,6 +740,48 @@ TEST_F(LookupComboForm, ListColumnsAndDropDownSettingsSurviveStreaming) {
   EXPECT_TRUE(R->ListOptions()->CaseInsensitive());
 }
 
+// A stand-alone list on a form keeps its columns, options, look and colours through a stream;
+// at its defaults it writes none of them.
+TEST_F(LookupGridForm, AStandAloneListSurvivesStreaming) {
+  RegisterClasses({TcxLookupDBGrid::StaticClass(), TcxLookupComboBox::StaticClass(), TForm::StaticClass()});
+  MakeGrid(4);
+  Form->SetName("GuideForm");
+  Grid->SetName("GuideList");
+  auto Written = [&](const char* Name) {
+    PPropInfo Info = GetPropInfo(Grid, Name);
+    EXPECT_NE(Info, nullptr) << Name;
+    return Info != nullptr && IsStoredProp(Grid, Info) && !IsDefaultPropValue(Grid, Info);
+  };
+  for (const char* Name : {"Align", "Anchors", "Color", "Font", "ParentFont", "Visible"})
+    EXPECT_FALSE(Written(Name)) << Name;
+  Grid->SetColor(clInfoBk);
+  Grid->SetParentFont(false);
+  Grid->Font()->SetColor(clNavy);
+  Grid->Column(0)->SetCaption("导游");
+  Grid->Column(1)->SetHeaderAlignment(taRightJustify);
+  Grid->Options()->SetGridLines(glVertical);
+  Grid->LookAndFeel()->SetKind(lfFlat);
+  for (const char* Name : {"Color", "Font", "ParentFont"}) EXPECT_TRUE(Written(Name)) << Name;
+  TMemoryStream Stream;
+  TWriter Writer(&Stream);
+  Writer.WriteRootComponent(Form.get());
+  Stream.SetPosition(0);
+  auto Copy = MakeTestForm(Rect(0, 0, 400, 300));
+  TReader Reader(&Stream);
+  Reader.ReadRootComponent(Copy.get());
+  auto* Read = dynamic_cast<TcxLookupDBGrid*>(Copy->FindComponent("GuideList"));
+  ASSERT_NE(Read, nullptr);
+  EXPECT_EQ(Read->Color(), clInfoBk);
+  EXPECT_FALSE(Read->ParentFont());
+  EXPECT_EQ(Read->Font()->Color(), clNavy);
+  ASSERT_EQ(Read->Columns()->Count(), 2);
+  EXPECT_EQ(Read->Column(0)->Caption(), "导游");
+  EXPECT_EQ(static_cast<TcxLookupDBGridColumn*>(Read->Column(1))->FieldName(), "City");
+  EXPECT_EQ(Read->Column(1)->HeaderAlignment(), taRightJustify);
+  EXPECT_EQ(Read->Options()->GridLines(), glVertical);
+  EXPECT_EQ(Read->LookAndFeel()->Kind(), lfFlat);
+}
+
 TEST(LookupGrid, RowPitchAndFitHeightFollowGridLinesAndHeader) {
   THarness H;
   TcxLookupDBGrid Grid;

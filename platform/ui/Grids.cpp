@@ -27,6 +27,15 @@ TInplaceEdit::TInplaceEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
   FVisible = false;
 }
 
+TInplaceEdit::~TInplaceEdit() {
+  // The grid forgets this editor before any of it goes: destroying the window moves the
+  // focus to the grid, whose handling of that asks for its editor.
+  if (FGrid != nullptr && FGrid->FInplaceEdit == this) {
+    FGrid->FInplaceEdit = nullptr;
+    FGrid->FEditorMode = false;
+  }
+}
+
 void TInplaceEdit::Move(const TRect& Loc) {
   SetBoundsRect(Loc);
   if (!TControl::Visible()) SetVisible(true);
@@ -155,7 +164,16 @@ TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   ResizeExtents();
 }
 
-TCustomGrid::~TCustomGrid() = default;
+TCustomGrid::~TCustomGrid() {
+  // The editor goes while the grid is still a grid, and forgotten first: the focus that
+  // leaves it comes back here, and nothing may then reach an editor half destroyed.
+  if (TInplaceEdit* editor = FInplaceEdit) {
+    FInplaceEdit = nullptr;
+    FEditorMode = false;
+    editor->FGrid = nullptr;
+    delete editor;
+  }
+}
 
 void TCustomGrid::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);

@@ -79,6 +79,7 @@ class TInplaceEdit : public TCustomMaskEdit {
   TRAVEL_CLASS(TInplaceEdit, TCustomMaskEdit)
 public:
   explicit TInplaceEdit(TComponent* AOwner = nullptr);
+  ~TInplaceEdit() override;
   TCustomGrid* Grid() const { return FGrid; }
   // Shown over the cell rectangle (grid client coordinates), or hidden.
   void Move(const TRect& Loc);

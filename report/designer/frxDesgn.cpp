@@ -578,6 +578,15 @@ TfrxDesignerForm::~TfrxDesignerForm() {
       // A settings store that cannot be written must not keep the window from closing.
     }
   }
+  // The tool windows show this window's state and ask it for the units: they go now, their
+  // layout saved above, while it is whole. Left to the end they would go with their dock
+  // sites, be floated out and laid out again against a window half destroyed.
+  for (TForm** window : {&FDataTree, &FReportTree}) {
+    delete *window;
+    *window = nullptr;
+  }
+  delete FInspector;
+  FInspector = nullptr;
   if (FTempDesigner) {
     FTempDesigner.reset();
     CurrentDesigner() = FSavedDesigner;

@@ -1,7 +1,5 @@
 // Any bytes as cfg.ini beside the program: the settings read without a crash, give a
 // connection string, and what is saved reads back the same.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -11,16 +9,16 @@
 #include <string_view>
 
 #include "app/data/Configer.h"
+#include "fuzz/ScratchFolder.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
 
 namespace {
 
-std::filesystem::path Folder() {
-  static const std::filesystem::path folder = [] {
-    auto f = std::filesystem::temp_directory_path() / ("travel-fuzz-cfg-" + std::to_string(getpid()));
-    std::filesystem::create_directories(f);
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path& folder = []() -> const std::filesystem::path& {
+    const auto& f = fuzzscratch::ScratchFolder("travel-fuzz-cfg");
     SetProgramFileName((f / "travel").string());
     SetRegistryFolder((f / "settings").string());
     return f;

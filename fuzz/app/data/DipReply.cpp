@@ -1,18 +1,16 @@
 // Any bytes as the connection-data lookup service's reply: five lines give a connection
 // string naming the server, anything else an empty one; nothing crashes.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 
 #include "app/data/Configer.h"
+#include "fuzz/ScratchFolder.h"
 #include "platform/rtl/Registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   static const bool isolated = [] {
-    auto f = std::filesystem::temp_directory_path() / ("travel-fuzz-dip-" + std::to_string(getpid()));
-    std::filesystem::create_directories(f);
+    const auto& f = fuzzscratch::ScratchFolder("travel-fuzz-dip");
     SetProgramFileName((f / "travel").string());
     SetRegistryFolder((f / "settings").string());
     return true;

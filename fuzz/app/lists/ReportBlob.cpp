@@ -1,7 +1,5 @@
 // Any bytes as a report template stored in the report table: loading it for printing or
 // designing gives a report or the system's own errors, never a crash.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include "app/lists/zrRep.h"
 #include "app/shell/Program.h"
 #include "app/shell/zrProj.h"
+#include "fuzz/ScratchFolder.h"
 #include "fuzz/SilentDialogs.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Exceptions.h"
@@ -28,7 +27,7 @@ bool Setup() {
   // The database file is written on every input: memory, where there is a memory folder.
   const auto base = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
                                                                : std::filesystem::temp_directory_path();
-  const auto folder = base / ("travel-fuzz-report-" + std::to_string(getpid()));
+  const auto& folder = fuzzscratch::ScratchFolder("travel-fuzz-report", base);
   std::filesystem::create_directories(folder / "settings");
   SetProgramFileName((folder / "travel").string());
   SetRegistryFolder((folder / "settings").string());

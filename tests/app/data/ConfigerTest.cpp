@@ -186,6 +186,31 @@ TEST_F(ConfigerTest, SettingsTheFileCannotHoldAreRefusedBeforeAnythingIsWritten)
   EXPECT_EQ(again.providerIdx, 0);
 }
 
+// A secret whose scramble begins or ends in a blank, or is wrapped in quotes, is stored so
+// that it reads back whole: the password and the connection string built from it keep every
+// character.
+TEST_F(ConfigerTest, SecretsWhoseScrambleHasBlanksOrQuotesAtItsEndsReadBack) {
+  for (const String scrambled : {"pw ", " pw", "  p w  ", "\"pw\""}) {
+    const String secret = ScrambleText(scrambled);
+    SCOPED_TRACE(secret);
+    {
+      TConfiger c;
+      c.providerIdx = 0;
+      c.mssqlServer = "dbhost";
+      c.mssqlUser = "sa";
+      c.mssqlPw = secret;
+      c.jetPw = secret;
+      c.Save();
+    }
+    TIniFile raw((Folder / "cfg.ini").string());
+    EXPECT_EQ(raw.ReadString("db", "mssqlPw", ""), scrambled);
+    TConfiger c;
+    EXPECT_EQ(c.mssqlPw, secret);
+    EXPECT_EQ(c.jetPw, secret);
+    EXPECT_NE(c.GetConnectionString().find(";Password=" + secret + ";"), String::npos) << c.GetConnectionString();
+  }
+}
+
 TEST_F(ConfigerTest, LookupReplyOfFiveLines) {
   TConfiger c;
   EXPECT_EQ(c.DipConnectionStringFromReply("srv\n1433\nu\np\ncat"),

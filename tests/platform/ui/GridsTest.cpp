@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Geometry.h"
@@ -216,6 +218,52 @@ TEST_F(GridsTest, TypingEditsInPlaceEnterKeepsAndEscapeRestores) {
   Key(VK_F2);
   EXPECT_FALSE(g->EditorMode());
   EXPECT_EQ(g->Cells(1, 2), "1,2");
+}
+
+// A string grid that notes what it answers as its editor whenever it hides it.
+class TEditorWatchingGrid : public TStringGrid {
+public:
+  using TStringGrid::TStringGrid;
+  void HideEditor() override {
+    Seen.push_back(InplaceEditor());
+    TStringGrid::HideEditor();
+  }
+  std::vector<TInplaceEdit*> Seen;
+};
+
+// Freeing the focused editor moves the focus off it and the grid hides its editor: by then
+// the grid has forgotten the editor that goes, and edits again with a new one. Freeing the
+// grid while its editor has the focus takes the editor with it while the grid is whole.
+TEST_F(GridsTest, AnEditorOrItsGridFreedWhileTheEditorHasTheFocusLeaveNothingBehind) {
+  auto* g = new TEditorWatchingGrid(Form.get());
+  g->SetBounds(0, 0, 301, 211);
+  g->SetOptions(g->Options() + TGridOptions{goEditing});
+  g->SetParent(Form.get());
+  Show(g);
+  Type("x");
+  TInplaceEdit* e = g->InplaceEditor();
+  ASSERT_NE(e, nullptr);
+  ASSERT_TRUE(e->Focused());
+  g->Seen.clear();
+  delete e;
+  EXPECT_EQ(g->InplaceEditor(), nullptr);
+  EXPECT_FALSE(g->EditorMode());
+  EXPECT_FALSE(g->Seen.empty());
+  EXPECT_EQ(std::count(g->Seen.begin(), g->Seen.end(), e), 0);
+  g->SetFocus();
+  H.RunUntilIdle();
+  Type("y");
+  ASSERT_NE(g->InplaceEditor(), nullptr);
+  EXPECT_TRUE(g->InplaceEditor()->Focused());
+  Key(VK_RETURN);
+  EXPECT_EQ(g->Cells(1, 1), "y");
+
+  Key(VK_F2);
+  ASSERT_TRUE(g->InplaceEditor()->Focused());
+  delete g;
+  EXPECT_EQ(Form->ControlCount(), 0);
+  EXPECT_EQ(Form->ActiveControl(), nullptr);
+  H.RunUntilIdle();
 }
 
 TEST_F(GridsTest, TheCellsEditMaskShapesWhatIsTyped) {

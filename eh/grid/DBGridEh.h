@@ -1240,6 +1240,11 @@ public:
   bool CtrlSortPending() const { return FCtrlSortPending; }
   // The column title pressed as a button now (nullptr when none).
   TColumnEh* PressedTitle() const { return FTitlePressed && FPressedShown ? FPressedColumn : nullptr; }
+  // The mouse arranges the columns now: a title is held (a press that may become a move), or
+  // a column is being moved or sized.
+  bool ArrangingColumns() const {
+    return FTitlePressed || GridState() == gsColMoving || GridState() == gsColSizing || GridState() == gsRowSizing;
+  }
 
   // Clipboard commands on the selection.
   bool CanCopy();

@@ -480,7 +480,7 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
     }
   }
   if (TreeView() && FVisibleColumns->Count() > 0 && FVisibleColumns->ColumnAt(0) == column)
-    DrawTreeArea(ARect, DataRow, background);
+    DrawTreeArea(canvas, ARect, background);
   // Buttons always shown keep the right part of the cell.
   const TRect cell = ARect;
   TRect buttons;

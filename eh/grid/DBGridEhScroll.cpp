@@ -704,9 +704,15 @@ bool TCustomDBGridEh::TreeButtonHit(int X, int Y, bool Acting) {
   return true;
 }
 
-void TCustomDBGridEh::DrawTreeArea(TRect& ARect, int DataRow, TColor Background) {
-  (void)DataRow;  // the record is peeked already
-  TCanvas* canvas = Canvas();
+int TCustomDBGridEh::CurrentTreeIndent(TColumnEh* Column) {
+  if (!TreeView() || !FDataLink->Active() || Column == nullptr || FVisibleColumns->Count() == 0 ||
+      FVisibleColumns->ColumnAt(0) != Column)
+    return 0;
+  return FMemTable->CurNodeLevel() * kTreeSlot;
+}
+
+void TCustomDBGridEh::DrawTreeArea(TCanvas* ACanvas, TRect& ARect, TColor Background) {
+  TCanvas* canvas = ACanvas;
   const int level = FMemTable->CurNodeLevel();
   canvas->Brush()->SetColor(Background);
   canvas->Pen()->SetColor(clBtnShadow);

@@ -8,6 +8,7 @@
 
 #include "GridTestSupport.h"
 #include "eh/grid/DBGridEh.h"
+#include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhFindDlg.h"
 #include "eh/grid/DBGridEhImpExp.h"
 #include "eh/grid/DBGridEhStyle.h"
@@ -688,6 +689,39 @@ TEST_F(GridTreeTest, ButtonsAndKeysExpandAndCollapseNodes) {
   if (const char* keep = std::getenv("EH_GRID_TREE_PNG")) H.SaveScreen(keep);
 }
 
+
+// The cell editor of the first column shows the record's tree part before its text; a press
+// on the node's part toggles the node, the text starts after the tree.
+TEST_F(GridTreeTest, TheCellEditorShowsAndTogglesTheTree) {
+  using Calls = std::vector<std::pair<int, bool>>;
+  Click(InCell(3, 40));  // record 4, level 1, with children
+  ASSERT_EQ(Tree.RecNo(), 4);
+  Grid->SetSelectedIndex(0);
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->Visible());
+  EXPECT_EQ(editor->TextArea().Left, 2 + 18 + 1);
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-tree-editor.png");
+  // The box of the node (its button) is drawn in the editor as in the cell.
+  const TPoint box = editor->ClientToScreen({9, editor->Height() / 2});
+  EXPECT_NE(H.Pixel(box), static_cast<std::uint32_t>(ColorToRGB(editor->Color())));
+  Click(box);
+  EXPECT_EQ(Tree.Calls, (Calls{{4, false}}));
+  EXPECT_EQ(Tree.RecNo(), 4);
+  // A record one level deeper: its own part is the second node width; the first toggles nothing.
+  Key(VK_ESCAPE);
+  Click(InCell(4, 60));
+  ASSERT_EQ(Tree.RecNo(), 5);
+  Key(VK_F2);
+  editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_TRUE(editor != nullptr && editor->Visible());
+  EXPECT_EQ(editor->TextArea().Left, 2 + 36 + 1);
+  Click(editor->ClientToScreen({9, editor->Height() / 2}));
+  EXPECT_EQ(Tree.Calls.size(), 1u);
+  Click(editor->ClientToScreen({27, editor->Height() / 2}));
+  EXPECT_EQ(Tree.Calls, (Calls{{4, false}, {5, false}}));
+}
 
 TEST_F(GridWindowTest, AnExternalScrollBarShowsAndScrollsTheRecords) {
   auto* bar = new TScrollBar(Form.get());

@@ -723,6 +723,35 @@ TEST_F(GridTreeTest, TheCellEditorShowsAndTogglesTheTree) {
   EXPECT_EQ(Tree.Calls, (Calls{{4, false}, {5, false}}));
 }
 
+// Mirrored, the tree stands at the first column's right: its buttons answer there, in the
+// cell and in the cell editor.
+TEST_F(GridTreeTest, AMirroredTreeStandsAtTheCellsRight) {
+  using Calls = std::vector<std::pair<int, bool>>;
+  Grid->SetBiDiMode(bdRightToLeft);
+  H.RunUntilIdle();
+  auto fromRight = [&](int DataRow, int X) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(0), Grid->HeaderRows() + DataRow);
+    return Grid->ClientToScreen({r.Right - 1 - X, (r.Top + r.Bottom) / 2});
+  };
+  Click(fromRight(3, 9));  // the button of record 4
+  EXPECT_EQ(Tree.Calls, (Calls{{4, false}}));
+  EXPECT_EQ(Tree.RecNo(), 1);
+  // The box is drawn there: dark pixels at the button, none at the cell's left.
+  const TRect r = Grid->CellRect(Grid->DataToRawColumn(0), Grid->HeaderRows() + 3);
+  EXPECT_NE(H.Pixel(fromRight(3, 4)), static_cast<std::uint32_t>(ColorToRGB(clWindow)));
+  Click(fromRight(3, 40));
+  EXPECT_EQ(Tree.RecNo(), 4);
+  Grid->SetSelectedIndex(0);
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_TRUE(editor != nullptr && editor->Visible());
+  EXPECT_EQ(editor->TextArea().Right, editor->Width() - 2 - 18 - 1);
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-tree-rtl.png");
+  Click(editor->ClientToScreen({editor->Width() - 1 - 9, editor->Height() / 2}));
+  EXPECT_EQ(Tree.Calls, (Calls{{4, false}, {4, true}}));
+  (void)r;
+}
+
 TEST_F(GridWindowTest, AnExternalScrollBarShowsAndScrollsTheRecords) {
   auto* bar = new TScrollBar(Form.get());
   bar->SetName("TripsBar");

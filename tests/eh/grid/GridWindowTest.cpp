@@ -311,6 +311,34 @@ TEST_F(GridWindowTest, HintsAndToolTipsOverTitlesAndCells) {
 }
 
 
+// In a mirrored grid the tool tip of a cut-off number lies over the cell from its left edge,
+// where the number stands, and reaches past the cell.
+TEST_F(GridWindowTest, AMirroredGridsToolTipCoversTheMirroredCell) {
+  TColumnEh* price = Grid->Columns()->ColumnAt(3);
+  price->SetToolTips(true);
+  price->SetWidth(12);
+  Grid->SetShowHint(true);
+  Grid->SetBiDiMode(bdRightToLeft);
+  H.RunUntilIdle();
+  TGridHintInfoEh info;
+  const TRect cell = Grid->CellRect(Grid->DataToRawColumn(3), Grid->HeaderRows());
+  ASSERT_TRUE(Grid->CellHint({cell.Left + 3, cell.Top + 3}, info));
+  EXPECT_EQ(info.CursorRect, cell);
+  H.MoveTo(DataCell(3, 0));
+  H.RunUntilIdle();
+  H.Advance(10);
+  H.RunUntilIdle();
+  THintWindow* tip = Application->HintWindow();
+  ASSERT_TRUE(tip != nullptr && tip->IsHintShown());
+  EXPECT_EQ(tip->Caption(), "9993");
+  TRect r;
+  GetWindowRect(tip->Handle(), r);
+  const TPoint cellLeft = Grid->ClientToScreen(cell.TopLeft());
+  EXPECT_LE(std::abs(r.Left - cellLeft.X), 3);
+  EXPECT_GT(r.Right, cellLeft.X + cell.Width());
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-tooltip-rtl.png");
+}
+
 TEST_F(GridWindowTest, HoveringShowsTitleHintsAndCutOffCellsInToolTips) {
   TColumnEh* name = Grid->Columns()->ColumnAt(1);
   TColumnEh* price = Grid->Columns()->ColumnAt(3);

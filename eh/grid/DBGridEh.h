@@ -1240,6 +1240,11 @@ public:
   bool CtrlSortPending() const { return FCtrlSortPending; }
   // The column title pressed as a button now (nullptr when none).
   TColumnEh* PressedTitle() const { return FTitlePressed && FPressedShown ? FPressedColumn : nullptr; }
+  // The mouse arranges the columns now: a title is held (a press that may become a move), or
+  // a column is being moved or sized.
+  bool ArrangingColumns() const {
+    return FTitlePressed || GridState() == gsColMoving || GridState() == gsColSizing || GridState() == gsRowSizing;
+  }
 
   // Clipboard commands on the selection.
   bool CanCopy();
@@ -1479,7 +1484,12 @@ private:
   void FullScrollUpdateActive();
   void FetchRowsToFillView();
   void ToggleNodeAt(int DataRow, int Mode);
-  void DrawTreeArea(TRect& ARect, int DataRow, TColor Background);
+  // The tree part of a cell of the first column on the canvas (the record peeked or
+  // current); the rectangle's left moves past it.
+  void DrawTreeArea(TCanvas* ACanvas, TRect& ARect, TColor Background);
+  // The width of the tree part before the current record's text in the column: its level
+  // times the node width in the first visible column of a tree view, else 0.
+  int CurrentTreeIndent(TColumnEh* Column);
   int MaxTopRow();
   int MaxLeftCol();
   int FFrozenCols = 0, FRowLines = 0, FTitleHeight = 0, FTitleLines = 0;

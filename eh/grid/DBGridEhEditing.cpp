@@ -614,7 +614,10 @@ void TDBGridInplaceEdit::LayoutButtons() {
   TEditButtonsEh* extras = column != nullptr ? column->EditButtons() : nullptr;
   const int extraCount = extras != nullptr ? extras->Count() : 0;
   const TInplaceEditStyleEh style = EditStyle();
-  if (FButtons.empty() && style == iesSimple && extraCount == 0) return;
+  if (FButtons.empty() && style == iesSimple && extraCount == 0) {
+    UpdateTextMargins();
+    return;
+  }
   const std::size_t want = static_cast<std::size_t>(extraCount) + 1;
   while (FButtons.size() < want) {
     TButtonPair pair;
@@ -692,12 +695,16 @@ void TDBGridInplaceEdit::LayoutButtons() {
     total += w + sw;
   }
   FButtonsWidth = total;
-  if (HandleAllocated()) {
-    const TRect text = TextArea();
-    SendMessage(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
-                MAKELPARAM(std::max(1, text.Left - 1), 1 + ClientWidth() - text.Right - 2));
-    SendMessage(Handle(), EM_SCROLLCARET, 0, 0);
-  }
+  UpdateTextMargins();
+}
+
+void TDBGridInplaceEdit::UpdateTextMargins() {
+  // The edit's text keeps to the text area: past the tree, the image and the buttons.
+  if (!HandleAllocated()) return;
+  const TRect text = TextArea();
+  SendMessage(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+              MAKELPARAM(std::max(1, text.Left - 1), 1 + ClientWidth() - text.Right - 2));
+  SendMessage(Handle(), EM_SCROLLCARET, 0, 0);
 }
 
 TRect TDBGridInplaceEdit::TextArea() {
@@ -709,6 +716,7 @@ TRect TDBGridInplaceEdit::TextArea() {
   if (r.Bottom - r.Top < probe.Canvas()->TextHeight("Wg") && r.Bottom < Height()) ++r.Bottom;
   r.Right -= FButtonsWidth;
   if (TImageList* images = TextImages()) r.Left += images->Width() + 5;
+  if (const int indent = FDBGrid->CurrentTreeIndent(FDBGrid->CurrentColumn()); indent > 0) r.Left += indent + 1;
   if (UseRightToLeftAlignment()) r = TRect{Width() - r.Right, r.Top, Width() - r.Left, r.Bottom};
   return r;
 }
@@ -1268,6 +1276,37 @@ void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
       // The wheel does not scroll the grid under an open list.
       if (FListVisible) return;
       break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MOUSEMOVE: {
+      // Beside the text (the tree part, the image) the edit control does not take the mouse,
+      // unless it holds the capture; a press on the node's own part of the tree toggles it.
+      if (MouseCapture()) break;
+      const TPoint p = Message.Pos();
+      const TRect text = TextArea();
+      if (p.X >= text.Left && p.X < text.Right) break;
+      const int indent = FDBGrid->CurrentTreeIndent(FDBGrid->CurrentColumn());
+      const int x = UseRightToLeftAlignment() ? Width() - 1 - p.X : p.X;
+      if (Message.Msg == WM_LBUTTONDOWN && indent > 0 && x < indent && x >= indent - 18)
+        FDBGrid->SetCurrentNodeExpanded(-1);
+      return;
+    }
+    case WM_SETCURSOR:
+      if (!MouseCapture()) {
+        TPoint p;
+        GetCursorPos(p);
+        p = ScreenToClient(p);
+        const TRect text = TextArea();
+        if (p.X < text.Left || p.X >= text.Right) {
+          ::SetCursor(LoadCursor(IDC_ARROW));
+          Message.Result = 1;
+          return;
+        }
+      }
+      break;
     case WM_PASTE: {
       FUserTyping = true;
       auto done = ScopeExit([this] { FUserTyping = false; });
@@ -1522,13 +1561,23 @@ bool TDBGridInplaceEdit::HandleMRUListKeys(Word& Key, TShiftState Shift) {
 }
 
 void TDBGridInplaceEdit::PaintWindow(const PAINTSTRUCT& PS) {
+  // The edit leaves its drawing modes in the context; the parts drawn here start afresh.
+  const int saved = PS.hdc->SaveDC();
   TInplaceEdit::PaintWindow(PS);
+  PS.hdc->RestoreDC(saved);
   TCanvas canvas;
   canvas.SetHandle(PS.hdc);
+  // In the first column of a tree: the node's lines and button before everything else.
+  const int indent = FDBGrid->CurrentTreeIndent(FDBGrid->CurrentColumn());
+  if (indent > 0) {
+    TRect tree{0, 0, indent, Height()};
+    if (UseRightToLeftAlignment()) tree = TRect{Width() - indent, 0, Width(), Height()};
+    FDBGrid->DrawTreeArea(&canvas, tree, Color());
+  }
   DrawRequiredMark(&canvas);
   // The cell's image in the margin before the text.
   if (TImageList* images = TextImages(); images != nullptr && FImageIndex >= 0 && Visible()) {
-    TRect place{2, 0, 2 + images->Width(), Height()};
+    TRect place{2 + indent, 0, 2 + indent + images->Width(), Height()};
     if (UseRightToLeftAlignment()) place = TRect{Width() - place.Right, 0, Width() - place.Left, Height()};
     canvas.Brush()->SetColor(Color());
     canvas.FillRect(place);

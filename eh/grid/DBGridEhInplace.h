@@ -71,6 +71,7 @@ public:
   int ButtonsWidth() const { return FButtonsWidth; }
   // Places the main button and the column's extra buttons at the right edge.
   void LayoutButtons();
+  void UpdateTextMargins();
   // The part of the editor that holds the text.
   virtual TRect TextArea();
   // The first of the column's extra buttons with the short cut.

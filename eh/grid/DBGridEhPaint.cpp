@@ -479,18 +479,18 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
       params.ImageIndex = -1;
     }
   }
-  if (TreeView() && FVisibleColumns->Count() > 0 && FVisibleColumns->ColumnAt(0) == column)
-    DrawTreeArea(ARect, DataRow, background);
-  // Buttons always shown keep the right part of the cell.
   const TRect cell = ARect;
+  if (TreeView() && FVisibleColumns->Count() > 0 && FVisibleColumns->ColumnAt(0) == column)
+    DrawTreeArea(canvas, ARect, background);
+  // Buttons always shown keep the right part of the cell (the left one when mirrored).
   TRect buttons;
   if (column->AlwaysShowEditButton()) {
     const int width = column->EditButtonsWidth();
     if (width > 0) {
-      buttons = TRect{cell.Left + column->Width() - width, cell.Top, cell.Left + column->Width(), cell.Bottom};
-      ARect.Right = std::max(ARect.Left, std::min(ARect.Right, buttons.Left));
-      buttons = ShownInCell(cell, buttons);
-      ARect = ShownInCell(cell, ARect);
+      buttons = ShownInCell(cell, TRect{cell.Left + column->Width() - width, cell.Top, cell.Left + column->Width(),
+                                        cell.Bottom});
+      if (UseRightToLeftAlignment()) ARect.Left = std::min(ARect.Right, std::max(ARect.Left, buttons.Right));
+      else ARect.Right = std::max(ARect.Left, std::min(ARect.Right, buttons.Left));
     }
   }
   canvas->Brush()->SetColor(background);

@@ -699,20 +699,31 @@ bool TCustomDBGridEh::TreeButtonHit(int X, int Y, bool Acting) {
   EndRecordPeek();
   const TRect r = CellRect(cell.X, cell.Y);
   const int area = level * kTreeSlot;
-  if (X >= r.Left + area) return false;
-  if (Acting && X >= r.Left + area - kTreeSlot) ToggleNodeAt(dataRow, -1);
+  // The distance into the cell from where its text would begin, the right edge when mirrored.
+  const int into = UseRightToLeftAlignment() ? r.Right - 1 - X : X - r.Left;
+  if (into >= area) return false;
+  if (Acting && into >= area - kTreeSlot) ToggleNodeAt(dataRow, -1);
   return true;
 }
 
-void TCustomDBGridEh::DrawTreeArea(TRect& ARect, int DataRow, TColor Background) {
-  (void)DataRow;  // the record is peeked already
-  TCanvas* canvas = Canvas();
+int TCustomDBGridEh::CurrentTreeIndent(TColumnEh* Column) {
+  if (!TreeView() || !FDataLink->Active() || Column == nullptr || FVisibleColumns->Count() == 0 ||
+      FVisibleColumns->ColumnAt(0) != Column)
+    return 0;
+  return FMemTable->CurNodeLevel() * kTreeSlot;
+}
+
+void TCustomDBGridEh::DrawTreeArea(TCanvas* ACanvas, TRect& ARect, TColor Background) {
+  TCanvas* canvas = ACanvas;
   const int level = FMemTable->CurNodeLevel();
   canvas->Brush()->SetColor(Background);
   canvas->Pen()->SetColor(clBtnShadow);
   const int midY = (ARect.Top + ARect.Bottom) / 2;
+  // Mirrored, the levels go leftward from the cell's right edge and the branches point left.
+  const bool mirrored = UseRightToLeftAlignment();
   for (int l = 1; l <= level; ++l) {
-    const TRect slot{ARect.Left + (l - 1) * kTreeSlot, ARect.Top, ARect.Left + l * kTreeSlot, ARect.Bottom};
+    TRect slot{ARect.Left + (l - 1) * kTreeSlot, ARect.Top, ARect.Left + l * kTreeSlot, ARect.Bottom};
+    if (mirrored) slot = TRect{ARect.Right - l * kTreeSlot, ARect.Top, ARect.Right - (l - 1) * kTreeSlot, ARect.Bottom};
     canvas->FillRect(slot);
     const int midX = (slot.Left + slot.Right) / 2;
     if (l < level) {
@@ -727,7 +738,7 @@ void TCustomDBGridEh::DrawTreeArea(TRect& ARect, int DataRow, TColor Background)
     canvas->MoveTo(midX, slot.Top);
     canvas->LineTo(midX, next ? slot.Bottom : midY);
     canvas->MoveTo(midX, midY);
-    canvas->LineTo(slot.Right, midY);
+    canvas->LineTo(mirrored ? slot.Left - 1 : slot.Right, midY);
     if (FMemTable->CurNodeHasChildren()) {
       const TRect box{midX - 4, midY - 4, midX + 5, midY + 5};
       canvas->Brush()->SetColor(clWindow);
@@ -743,5 +754,6 @@ void TCustomDBGridEh::DrawTreeArea(TRect& ARect, int DataRow, TColor Background)
       canvas->Brush()->SetColor(Background);
     }
   }
-  ARect.Left += level * kTreeSlot;
+  if (mirrored) ARect.Right -= level * kTreeSlot;
+  else ARect.Left += level * kTreeSlot;
 }

@@ -994,13 +994,16 @@ void TPopupDataGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
   FClickedInside = false;
   const bool inside = X >= 0 && Y >= 0 && X < ClientWidth() && Y < ClientHeight();
   const int top = Options().Contains(dgoTitles) ? DataTop() : 0;
-  if (inside) TDBLookupGridEh::MouseUp(Button, Shift, X, Y);
+  // A column moved or sized by its title ends wherever the button is let go, and neither
+  // takes a row nor closes the list.
+  const bool arranging = ArrangingColumns();
+  if (inside || arranging) TDBLookupGridEh::MouseUp(Button, Shift, X, Y);
   else if (FTracking) {
     FTracking = false;
     SetMouseCapture(false);
   }
   FUserAction = false;
-  if (!wasInside || !OnMouseCloseUp) return;
+  if (arranging || !wasInside || !OnMouseCloseUp) return;
   if (!inside) OnMouseCloseUp(this, false);
   else if (Y >= top) OnMouseCloseUp(this, true);
 }

@@ -8,6 +8,7 @@
 
 #include "GridTestSupport.h"
 #include "eh/grid/DBGridEh.h"
+#include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhFindDlg.h"
 #include "eh/grid/DBGridEhImpExp.h"
 #include "eh/grid/DBGridEhStyle.h"
@@ -309,6 +310,34 @@ TEST_F(GridWindowTest, HintsAndToolTipsOverTitlesAndCells) {
   EXPECT_FALSE(Grid->CellHint(centre(2, 1), info));
 }
 
+
+// In a mirrored grid the tool tip of a cut-off number lies over the cell from its left edge,
+// where the number stands, and reaches past the cell.
+TEST_F(GridWindowTest, AMirroredGridsToolTipCoversTheMirroredCell) {
+  TColumnEh* price = Grid->Columns()->ColumnAt(3);
+  price->SetToolTips(true);
+  price->SetWidth(12);
+  Grid->SetShowHint(true);
+  Grid->SetBiDiMode(bdRightToLeft);
+  H.RunUntilIdle();
+  TGridHintInfoEh info;
+  const TRect cell = Grid->CellRect(Grid->DataToRawColumn(3), Grid->HeaderRows());
+  ASSERT_TRUE(Grid->CellHint({cell.Left + 3, cell.Top + 3}, info));
+  EXPECT_EQ(info.CursorRect, cell);
+  H.MoveTo(DataCell(3, 0));
+  H.RunUntilIdle();
+  H.Advance(10);
+  H.RunUntilIdle();
+  THintWindow* tip = Application->HintWindow();
+  ASSERT_TRUE(tip != nullptr && tip->IsHintShown());
+  EXPECT_EQ(tip->Caption(), "9993");
+  TRect r;
+  GetWindowRect(tip->Handle(), r);
+  const TPoint cellLeft = Grid->ClientToScreen(cell.TopLeft());
+  EXPECT_LE(std::abs(r.Left - cellLeft.X), 3);
+  EXPECT_GT(r.Right, cellLeft.X + cell.Width());
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-tooltip-rtl.png");
+}
 
 TEST_F(GridWindowTest, HoveringShowsTitleHintsAndCutOffCellsInToolTips) {
   TColumnEh* name = Grid->Columns()->ColumnAt(1);
@@ -688,6 +717,68 @@ TEST_F(GridTreeTest, ButtonsAndKeysExpandAndCollapseNodes) {
   if (const char* keep = std::getenv("EH_GRID_TREE_PNG")) H.SaveScreen(keep);
 }
 
+
+// The cell editor of the first column shows the record's tree part before its text; a press
+// on the node's part toggles the node, the text starts after the tree.
+TEST_F(GridTreeTest, TheCellEditorShowsAndTogglesTheTree) {
+  using Calls = std::vector<std::pair<int, bool>>;
+  Click(InCell(3, 40));  // record 4, level 1, with children
+  ASSERT_EQ(Tree.RecNo(), 4);
+  Grid->SetSelectedIndex(0);
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->Visible());
+  EXPECT_EQ(editor->TextArea().Left, 2 + 18 + 1);
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-tree-editor.png");
+  // The box of the node (its button) is drawn in the editor as in the cell.
+  const TPoint box = editor->ClientToScreen({9, editor->Height() / 2});
+  EXPECT_NE(H.Pixel(box), static_cast<std::uint32_t>(ColorToRGB(editor->Color())));
+  Click(box);
+  EXPECT_EQ(Tree.Calls, (Calls{{4, false}}));
+  EXPECT_EQ(Tree.RecNo(), 4);
+  // A record one level deeper: its own part is the second node width; the first toggles nothing.
+  Key(VK_ESCAPE);
+  Click(InCell(4, 60));
+  ASSERT_EQ(Tree.RecNo(), 5);
+  Key(VK_F2);
+  editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_TRUE(editor != nullptr && editor->Visible());
+  EXPECT_EQ(editor->TextArea().Left, 2 + 36 + 1);
+  Click(editor->ClientToScreen({9, editor->Height() / 2}));
+  EXPECT_EQ(Tree.Calls.size(), 1u);
+  Click(editor->ClientToScreen({27, editor->Height() / 2}));
+  EXPECT_EQ(Tree.Calls, (Calls{{4, false}, {5, false}}));
+}
+
+// Mirrored, the tree stands at the first column's right: its buttons answer there, in the
+// cell and in the cell editor.
+TEST_F(GridTreeTest, AMirroredTreeStandsAtTheCellsRight) {
+  using Calls = std::vector<std::pair<int, bool>>;
+  Grid->SetBiDiMode(bdRightToLeft);
+  H.RunUntilIdle();
+  auto fromRight = [&](int DataRow, int X) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(0), Grid->HeaderRows() + DataRow);
+    return Grid->ClientToScreen({r.Right - 1 - X, (r.Top + r.Bottom) / 2});
+  };
+  Click(fromRight(3, 9));  // the button of record 4
+  EXPECT_EQ(Tree.Calls, (Calls{{4, false}}));
+  EXPECT_EQ(Tree.RecNo(), 1);
+  // The box is drawn there: dark pixels at the button, none at the cell's left.
+  const TRect r = Grid->CellRect(Grid->DataToRawColumn(0), Grid->HeaderRows() + 3);
+  EXPECT_NE(H.Pixel(fromRight(3, 4)), static_cast<std::uint32_t>(ColorToRGB(clWindow)));
+  Click(fromRight(3, 40));
+  EXPECT_EQ(Tree.RecNo(), 4);
+  Grid->SetSelectedIndex(0);
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_TRUE(editor != nullptr && editor->Visible());
+  EXPECT_EQ(editor->TextArea().Right, editor->Width() - 2 - 18 - 1);
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-tree-rtl.png");
+  Click(editor->ClientToScreen({editor->Width() - 1 - 9, editor->Height() / 2}));
+  EXPECT_EQ(Tree.Calls, (Calls{{4, false}, {4, true}}));
+  (void)r;
+}
 
 TEST_F(GridWindowTest, AnExternalScrollBarShowsAndScrollsTheRecords) {
   auto* bar = new TScrollBar(Form.get());

@@ -282,8 +282,11 @@ TEST_F(LookupGridTest, AMovedColumnKeepsItsSpecialRowTextAndTheDisplayField) {
   ASSERT_EQ(Grid->Columns()->Count(), 2);
   ASSERT_EQ(Grid->Columns()->ColumnAt(0)->FieldName(), "Name");
   EXPECT_EQ(Grid->DisplayText(), "China");
-  // The move the grid makes when a title is dragged onto another.
-  Grid->MoveColumn(Grid->DataToRawColumn(0), Grid->DataToRawColumn(1));
+  // The name's title dragged onto the key's.
+  const TRect from = Grid->CellRect(Grid->DataToRawColumn(0), 0);
+  const TRect to = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+  H.Drag(Grid->ClientToScreen({(from.Left + from.Right) / 2, from.Top + 4}),
+         Grid->ClientToScreen({(to.Left + to.Right) / 2, to.Top + 4}));
   H.RunUntilIdle();
   ASSERT_EQ(Grid->Columns()->ColumnAt(0)->FieldName(), "Id");
   EXPECT_EQ(Grid->SpecialRow()->CellsText(), "0;(none)");
@@ -388,6 +391,58 @@ TEST_F(LookupGridTest, PopupReportsWhereTheButtonWasReleased) {
   H.Release(popup->ClientToScreen({10, 400}));
   H.RunUntilIdle();
   EXPECT_EQ(closeUps, (std::vector<bool>{true, false}));
+}
+
+// In the drop-down list a title dragged onto another moves its column and a title border
+// dragged sizes it; neither closes the list, wherever the button is released.
+TEST_F(LookupGridTest, ThePopupsTitlesMoveAndSizeColumnsWithoutClosingIt) {
+  auto* popup = new TPopupDataGridEh(Form.get());
+  popup->SetParent(Form.get());
+  popup->SetBounds(100, 0, 190, 150);
+  popup->SetListSource(&ListSource);
+  popup->SetKeyField("Id");
+  popup->SetListField("Name;Id");
+  popup->Columns()->Add()->SetFieldName("Name");
+  popup->Columns()->Add()->SetFieldName("Id");
+  popup->SetLookupOptions(TDBLookupGridEhOptions{dlgColLinesEh, dlgColumnResizeEh});
+  popup->SetShowTitles(true);
+  H.RunUntilIdle();
+  std::vector<bool> closeUps;
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-lookup-before.png");
+  popup->OnMouseCloseUp = [&](TObject*, bool Accepted) { closeUps.push_back(Accepted); };
+  auto titlePoint = [&](int DataCol, int Dx) {
+    const TRect r = popup->CellRect(popup->DataToRawColumn(DataCol), 0);
+    return popup->ClientToScreen({(r.Left + r.Right) / 2 + Dx, r.Top + 4});
+  };
+  H.Drag(titlePoint(0, 0), titlePoint(1, 0));
+  H.RunUntilIdle();
+  EXPECT_EQ(popup->Columns()->ColumnAt(0)->FieldName(), "Id");
+  EXPECT_EQ(popup->GridState(), gsNormal);
+  // Back again, released below the titles on a row: still a move, the list stays open.
+  H.Press(titlePoint(1, 0));
+  H.MoveTo(titlePoint(1, -10));
+  H.MoveTo(titlePoint(0, 0));
+  H.Release(RowPoint(popup, popup->HeaderRows() + 2));
+  H.RunUntilIdle();
+  EXPECT_EQ(popup->GridState(), gsNormal);
+  EXPECT_EQ(popup->Columns()->ColumnAt(0)->FieldName(), "Name");
+  EXPECT_TRUE(closeUps.empty());
+  // Released outside the list: the move ends there too.
+  H.Press(titlePoint(0, 0));
+  H.MoveTo(titlePoint(0, 10));
+  H.Release(popup->ClientToScreen({10, 400}));
+  H.RunUntilIdle();
+  EXPECT_EQ(popup->GridState(), gsNormal);
+  EXPECT_FALSE(popup->MouseCapture());
+  // The first column's right border dragged widens it.
+  TColumnEh* first = popup->Columns()->ColumnAt(0);
+  const int width = first->Width();
+  const TRect r = popup->CellRect(popup->DataToRawColumn(0), 0);
+  H.Drag(popup->ClientToScreen({r.Right, r.Top + 4}), popup->ClientToScreen({r.Right + 15, r.Top + 4}));
+  H.RunUntilIdle();
+  EXPECT_EQ(first->Width(), width + 15);
+  EXPECT_TRUE(closeUps.empty());
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-lookup-moved.png");
 }
 
 }  // namespace

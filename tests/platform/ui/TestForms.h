@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Streams.h"
 #include "platform/ui/Forms.h"
 
 inline std::unique_ptr<TForm> MakeTestForm(TRect R, TFormBorderStyle Border = bsNone) {
@@ -11,4 +13,17 @@ inline std::unique_ptr<TForm> MakeTestForm(TRect R, TFormBorderStyle Border = bs
   f->SetPosition(poDesigned);
   f->SetBoundsRect(R);
   return f;
+}
+
+// Form written to a component stream and read back into a new test form of its size (the
+// classes of its components must be registered).
+inline std::unique_ptr<TForm> ReadBackForm(TForm* Form) {
+  TMemoryStream Stream;
+  TWriter Writer(&Stream);
+  Writer.WriteRootComponent(Form);
+  Stream.SetPosition(0);
+  auto Copy = MakeTestForm(Form->BoundsRect());
+  TReader Reader(&Stream);
+  Reader.ReadRootComponent(Copy.get());
+  return Copy;
 }

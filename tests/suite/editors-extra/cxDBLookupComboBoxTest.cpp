@@ -718,13 +718,7 @@ TEST_F(LookupComboForm, ListColumnsAndDropDownSettingsSurviveStreaming) {
   P->SetDropDownWidth(300);
   P->SetDropDownSizeable(true);
   P->ListOptions()->SetCaseInsensitive(true);
-  TMemoryStream Stream;
-  TWriter Writer(&Stream);
-  Writer.WriteRootComponent(Form.get());
-  Stream.SetPosition(0);
-  auto Copy = MakeTestForm(Rect(0, 0, 400, 300));
-  TReader Reader(&Stream);
-  Reader.ReadRootComponent(Copy.get());
+  auto Copy = ReadBackForm(Form.get());
   auto* C = dynamic_cast<TcxLookupComboBox*>(Copy->FindComponent("GuideCombo"));
   ASSERT_NE(C, nullptr);
   auto* R = C->Properties();
@@ -742,6 +736,29 @@ TEST_F(LookupComboForm, ListColumnsAndDropDownSettingsSurviveStreaming) {
 
 // A stand-alone list on a form keeps its columns, options, look and colours through a stream;
 // at its defaults it writes none of them.
+// The columns share the list's width in proportion to their widths; a fixed column keeps its
+// own width and the others take what is left, also when the list is made wider.
+TEST_F(LookupGridForm, AFixedColumnKeepsItsWidthAsTheOthersShareTheRest) {
+  MakeGrid(4);
+  Grid->Column(0)->SetWidth(60);
+  Grid->Column(1)->SetWidth(60);
+  H.RunUntilIdle();
+  auto Width = [&](int I) { return Grid->ViewInfo()->Columns(I)->Bounds.Width(); };
+  const int Area = Grid->ViewInfo()->HeaderArea().Width();
+  EXPECT_LE(std::abs(Width(0) - Width(1)), 1) << "equal widths share alike";
+  EXPECT_EQ(Width(0) + Width(1), Area);
+  Grid->Column(0)->SetFixed(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Width(0), 60);
+  EXPECT_EQ(Width(1), Area - 60);
+  Grid->SetBounds(Grid->Left() - 40, Grid->Top(), Grid->Width() + 40, Grid->Height());
+  H.RunUntilIdle();
+  EXPECT_EQ(Width(0), 60);
+  EXPECT_EQ(Width(1), Grid->ViewInfo()->HeaderArea().Width() - 60);
+  EXPECT_EQ(Grid->ViewInfo()->HeaderArea().Width(), Area + 40);
+  Shot("lookup-grid-fixed-column.png");
+}
+
 TEST_F(LookupGridForm, AStandAloneListSurvivesStreaming) {
   RegisterClasses({TcxLookupDBGrid::StaticClass(), TcxLookupComboBox::StaticClass(), TForm::StaticClass()});
   MakeGrid(4);
@@ -762,13 +779,7 @@ TEST_F(LookupGridForm, AStandAloneListSurvivesStreaming) {
   Grid->Options()->SetGridLines(glVertical);
   Grid->LookAndFeel()->SetKind(lfFlat);
   for (const char* Name : {"Color", "Font", "ParentFont"}) EXPECT_TRUE(Written(Name)) << Name;
-  TMemoryStream Stream;
-  TWriter Writer(&Stream);
-  Writer.WriteRootComponent(Form.get());
-  Stream.SetPosition(0);
-  auto Copy = MakeTestForm(Rect(0, 0, 400, 300));
-  TReader Reader(&Stream);
-  Reader.ReadRootComponent(Copy.get());
+  auto Copy = ReadBackForm(Form.get());
   auto* Read = dynamic_cast<TcxLookupDBGrid*>(Copy->FindComponent("GuideList"));
   ASSERT_NE(Read, nullptr);
   EXPECT_EQ(Read->Color(), clInfoBk);

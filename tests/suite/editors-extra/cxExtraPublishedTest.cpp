@@ -97,13 +97,7 @@ TEST(ExtraEditorsPublished, EditorsOnAFormSurviveWritingAndReading) {
   for (const char* Name : {"Picture", "Enabled", "ParentColor", "TabStop", "Visible", "Align", "Anchors"})
     EXPECT_FALSE(Stored(Photo, Name)) << Name;
 
-  TMemoryStream Stream;
-  TWriter Writer(&Stream);
-  Writer.WriteRootComponent(Form.get());
-  Stream.SetPosition(0);
-  auto Copy = MakeTestForm(Rect(0, 0, 300, 200));
-  TReader Reader(&Stream);
-  Reader.ReadRootComponent(Copy.get());
+  auto Copy = ReadBackForm(Form.get());
   auto* L = dynamic_cast<TcxHyperLinkEdit*>(Copy->FindComponent("SiteLink"));
   auto* C = dynamic_cast<TcxImageComboBox*>(Copy->FindComponent("TransportCombo"));
   ASSERT_NE(L, nullptr);
@@ -187,14 +181,8 @@ TEST(ExtraEditorsPublished, PicturesAndGlyphsSurviveWritingAndReading) {
   Button->SetCaption("打印");
   Button->SetGlyph(&Print);
 
-  TMemoryStream Stream;
-  TWriter Writer(&Stream);
-  Writer.WriteRootComponent(Form.get());
+  auto Copy = ReadBackForm(Form.get());
   Form.reset();
-  Stream.SetPosition(0);
-  auto Copy = MakeTestForm(Rect(0, 0, 320, 180));
-  TReader Reader(&Stream);
-  Reader.ReadRootComponent(Copy.get());
 
   auto* ReadImage = dynamic_cast<TcxImage*>(Copy->FindComponent("GuidePhoto"));
   auto* ReadCombo = dynamic_cast<TcxImageComboBox*>(Copy->FindComponent("TransportCombo"));
@@ -246,13 +234,7 @@ TEST(ExtraEditorsPublished, RadioGroupKeepsItsItemsThroughWritingAndReading) {
   Group->SetAlignment(alLeftCenter);
   Group->SetItemIndex(1);
   Group->SetTabStop(false);
-  TMemoryStream Stream;
-  TWriter Writer(&Stream);
-  Writer.WriteRootComponent(Form.get());
-  Stream.SetPosition(0);
-  auto Copy = MakeTestForm(Rect(0, 0, 300, 200));
-  TReader Reader(&Stream);
-  Reader.ReadRootComponent(Copy.get());
+  auto Copy = ReadBackForm(Form.get());
   auto* Read = dynamic_cast<TcxRadioGroup*>(Copy->FindComponent("SeatGroup"));
   ASSERT_NE(Read, nullptr);
   auto* ReadItems = Read->Properties()->RadioItems();
@@ -354,13 +336,7 @@ TEST(ExtraEditorsPublished, ButtonKeepsItsKindColoursAndLayout) {
   Button->Colors()->SetHot(clRed);
   Button->SetSpacing(6);
   Button->SetLayout(blGlyphTop);
-  TMemoryStream Stream;
-  TWriter Writer(&Stream);
-  Writer.WriteRootComponent(Form.get());
-  Stream.SetPosition(0);
-  auto Copy = MakeTestForm(Rect(0, 0, 300, 200));
-  TReader Reader(&Stream);
-  Reader.ReadRootComponent(Copy.get());
+  auto Copy = ReadBackForm(Form.get());
   auto* Read = dynamic_cast<TcxButton*>(Copy->FindComponent("PrintButton"));
   ASSERT_NE(Read, nullptr);
   EXPECT_EQ(Read->Kind(), cxbkDropDownButton);
@@ -408,13 +384,7 @@ TEST(ExtraEditorsPublished, NavigatorButtonsAndCalendarSurviveWritingAndReading)
   Calendar->SetName("Dates");
   Calendar->SetFlatLook(false);
   Calendar->SetVisibleButtons(TDateButtons{btnToday});
-  TMemoryStream Stream;
-  TWriter Writer(&Stream);
-  Writer.WriteRootComponent(Form.get());
-  Stream.SetPosition(0);
-  auto Copy = MakeTestForm(Rect(0, 0, 400, 300));
-  TReader Reader(&Stream);
-  Reader.ReadRootComponent(Copy.get());
+  auto Copy = ReadBackForm(Form.get());
   auto* ReadNav = dynamic_cast<TcxNavigator*>(Copy->FindComponent("Nav"));
   ASSERT_NE(ReadNav, nullptr);
   TcxNavigatorControlButtons* R = ReadNav->Buttons();

@@ -473,15 +473,14 @@ TEST(PublishedTables, StylesAndSheetsReadBackRejoinTheirRepository) {
   auto* Red = static_cast<TcxStyle*>(Repository->CreateStyleFor(TcxStyle::StaticClass(), Form.get()));
   Red->SetName("RedStyle");
   Red->SetColor(clRed);
+  // A background picture: a 4 x 2 stripe.
+  TBitmap Stripe(4, 2);
+  Stripe.Canvas()->SetPixels(0, 0, clYellow);
+  Stripe.Canvas()->SetPixels(3, 1, clBlue);
+  Red->SetBitmap(&Stripe);
   Repository->CreateStyleFor(TcxStyle::StaticClass(), Form.get())->SetName("PlainStyle");
   Repository->CreateStyleSheetFor(TcxCustomStyleSheet::StaticClass(), Form.get())->SetName("Sheet");
-  TMemoryStream Stream;
-  TWriter Writer(&Stream);
-  Writer.WriteRootComponent(Form.get());
-  Stream.SetPosition(0);
-  auto Copy = MakeTestForm(Rect(0, 0, 200, 100));
-  TReader Reader(&Stream);
-  Reader.ReadRootComponent(Copy.get());
+  auto Copy = ReadBackForm(Form.get());
   auto* Read = dynamic_cast<TcxStyleRepository*>(Copy->FindComponent("Repository"));
   ASSERT_NE(Read, nullptr);
   ASSERT_EQ(Read->StyleCount(), 2);
@@ -490,6 +489,14 @@ TEST(PublishedTables, StylesAndSheetsReadBackRejoinTheirRepository) {
   ASSERT_NE(ReadRed, nullptr);
   EXPECT_EQ(ReadRed->StyleRepository(), Read);
   EXPECT_EQ(ReadRed->Color(), clRed);
+  // The picture comes back, and the style knows it has one.
+  EXPECT_TRUE(ReadRed->AssignedValues().Contains(svBitmap));
+  ASSERT_EQ(ReadRed->Bitmap()->Width(), 4);
+  EXPECT_EQ(ReadRed->Bitmap()->Canvas()->Pixels(0, 0), clYellow);
+  EXPECT_EQ(ReadRed->Bitmap()->Canvas()->Pixels(3, 1), clBlue);
+  auto* ReadPlain = dynamic_cast<TcxStyle*>(Copy->FindComponent("PlainStyle"));
+  ASSERT_NE(ReadPlain, nullptr);
+  EXPECT_FALSE(ReadPlain->AssignedValues().Contains(svBitmap));
   EXPECT_EQ(Read->StyleSheets(0)->Name(), "Sheet");
   EXPECT_EQ(Read->StyleSheets(0)->StyleRepository(), Read);
 }

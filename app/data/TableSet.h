@@ -313,14 +313,23 @@ public:
   }
 
   // The distinct values of a column in order, each followed by CR LF (Null as an empty
-  // line, first). The few distinct values are sorted, not every row: grouping would sort
-  // the whole table.
-  static String DistinctIn(const String& Table, const String& Column) {
-    AppRecordSet->Open(Format("select %s from (select distinct %s from " + Table + ") d order by %s", {Column, Column, Column}));
+  // line, first).
+  static String DistinctIn(const String& Table, const String& Column) { return DistinctsIn(Table, {Column})[0]; }
+  // The same for several columns at once, in their order. The table is read once: its
+  // distinct combinations of these columns are few, and each column's values are sorted
+  // out of them, not out of every row.
+  static std::vector<String> DistinctsIn(const String& Table, const std::vector<String>& Columns) {
+    String combos, lists;
+    for (std::size_t i = 0; i < Columns.size(); ++i) {
+      String c = "c" + std::to_string(i);
+      combos += (i ? ", " : "") + Columns[i] + " " + c;
+      lists += (i ? " union all " : "") + Format("select %d k, %s v from (select distinct %s from d) d%d", {int(i), c, c, int(i)});
+    }
+    AppRecordSet->Open("with d as (select distinct " + combos + " from " + Table + ") " + lists + " order by 1, 2");
     TDataSet* ds = AppRecordSet->DataSet();
-    String out;
+    std::vector<String> out(Columns.size());
     while (!ds->Eof()) {
-      out += ds->Fields()[0]->AsString() + "\r\n";
+      out[static_cast<std::size_t>(ds->Fields()[0]->AsInteger())] += ds->Fields()[1]->AsString() + "\r\n";
       ds->Next();
     }
     ds->Close();

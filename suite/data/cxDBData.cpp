@@ -478,13 +478,24 @@ TcxDBDataField* TcxValueDefDBReader::FieldOf(TcxValueDef* ADef) {
 }
 
 String TcxValueDefDBReader::GetDisplayText(TcxValueDef* ADef) {
+  FRowSet = nullptr;
   TcxDBDataField* f = FieldOf(ADef);
   return f && f->ReadsDataSet() ? f->DataSetDisplayText() : TcxValueDefReader::GetDisplayText(ADef);
 }
 
 Variant TcxValueDefDBReader::ValueFor(TcxValueDef* ADef) {
+  FRowSet = nullptr;
   TcxDBDataField* f = FieldOf(ADef);
   return f && f->ReadsDataSet() ? f->DataSetValue() : TcxValueDefReader::ValueFor(ADef);
+}
+
+bool TcxValueDefDBReader::RowCell(TField* AField, TDbCellView& ACell) {
+  TDataSet* ds = AField->DataSet();
+  if (ds != FRowSet) {
+    FRowSet = ds;
+    FRowCached = ds && ds->RowCellViews(FRow);
+  }
+  return FRowCached ? AField->CellViewIn(FRow, ACell) : AField->CellView(ACell);
 }
 
 bool TcxValueDefDBReader::KeepsValue(TcxValueDef* ADef) {
@@ -506,7 +517,7 @@ bool TcxValueDefDBReader::ReadInto(TcxValueDef* ADef, char* Buffer) {
   }
   FAskedDef = nullptr;
   TDbCellView cell;
-  if (!field || !field->CellView(cell)) return false;
+  if (!field || !RowCell(field, cell)) return false;
   // What DataSetValue would hand over, and the definition store unchanged.
   switch (cell.Kind) {
     case TDbKind::Null: ADef->WriteBufferNull(Buffer); return true;

@@ -43,8 +43,13 @@ public:
   // The single-record print of report group 3.
   static bool Print(const RXianLu& Rec) { return PrintIn<TXianLuSet, TXianLuWhere>(Rec.Id, 3); }
   static String Distinct(const String& Column) { return DistinctIn("xianlu", Column); }
-  static std::vector<String> Distincts(const std::vector<String>& Columns) { return DistinctsIn("xianlu", Columns); }
   static String DistinctQuyv() { return Distinct("Quyv"); }
+  static String DistinctShiFaDi() { return Distinct("ShiFaDi"); }
+  static String DistinctMuDiDi() { return Distinct("MuDiDi"); }
+  static String DistinctJiaoTong() { return Distinct("JiaoTong"); }
+  static String DistinctShiShu() { return Distinct("ShiShu"); }
+  static String DistinctDenJi() { return Distinct("DenJi"); }
+  static String DistinctLieXin() { return Distinct("LieXin"); }
 };
 
 struct RTuanDui {
@@ -73,8 +78,10 @@ public:
   // The single-record print of report group 5.
   static bool Print(const RTuanDui& Rec) { return PrintIn<TTuanDuiSet, TTuanDuiWhere>(Rec.Id, 5); }
   static String Distinct(const String& Column) { return DistinctIn("tuandui", Column); }
-  static std::vector<String> Distincts(const std::vector<String>& Columns) { return DistinctsIn("tuandui", Columns); }
   static String DistinctXianluQvyv() { return Distinct("xianluqvyv"); }
+  static String DistinctTuanDuiDenJi() { return Distinct("TuanduiDenji"); }
+  static String DistinctShiShuBiaoZhun() { return Distinct("ShiShuBiaoZhun"); }
+  static String DistinctDaoYouDenJi() { return Distinct("DaoyouDenji"); }
 };
 
 struct RDanWeiKeHu {

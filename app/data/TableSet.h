@@ -313,23 +313,19 @@ public:
   }
 
   // The distinct values of a column in order, each followed by CR LF (Null as an empty
-  // line, first).
-  static String DistinctIn(const String& Table, const String& Column) { return DistinctsIn(Table, {Column})[0]; }
-  // The same for several columns at once, in their order. The table is read once: its
-  // distinct combinations of these columns are few, and each column's values are sorted
-  // out of them, not out of every row.
-  static std::vector<String> DistinctsIn(const String& Table, const std::vector<String>& Columns) {
-    String combos, lists;
-    for (std::size_t i = 0; i < Columns.size(); ++i) {
-      String c = "c" + std::to_string(i);
-      combos += (i ? ", " : "") + Columns[i] + " " + c;
-      lists += (i ? " union all " : "") + Format("select %d k, %s v from (select distinct %s from d) d%d", {int(i), c, c, int(i)});
-    }
-    AppRecordSet->Open("with d as (select distinct " + combos + " from " + Table + ") " + lists + " order by 1, 2");
+  // line, first). The columns that fill such lists have an index, and the values are
+  // found by stepping through it from each value to the next larger one: as many index
+  // searches as there are values, instead of reading every row.
+  static String DistinctIn(const String& Table, const String& Column) {
+    AppRecordSet->Open(Format("with recursive r(v) as (select min(%s) from %s union all "
+                              "select (select min(%s) from %s where %s > r.v) from r where r.v is not null) "
+                              "select 0 k, null v where exists (select 1 from %s where %s is null) "
+                              "union all select 1, v from r where v is not null order by 1, 2",
+                              {Column, Table, Column, Table, Column, Table, Column}));
     TDataSet* ds = AppRecordSet->DataSet();
-    std::vector<String> out(Columns.size());
+    String out;
     while (!ds->Eof()) {
-      out[static_cast<std::size_t>(ds->Fields()[0]->AsInteger())] += ds->Fields()[1]->AsString() + "\r\n";
+      out += ds->Fields()[1]->AsString() + "\r\n";
       ds->Next();
     }
     ds->Close();

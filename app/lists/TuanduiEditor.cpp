@@ -24,9 +24,10 @@ TTuanduiEditFrm::TTuanduiEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
   Memo1 = AddMemo("Memo1", "团队说明", ColLeft, Row(6), WideWidth, 150);
 
   LoadRoutes();
-  std::vector<String> lists = TTuanDuiSet::Distincts({"xianluqvyv", "TuanduiDenji", "ShiShuBiaoZhun", "DaoyouDenji"});
-  TzrComboBox* combos[] = {ComboBox1, ComboBox3, ComboBox2, ComboBox6};
-  for (std::size_t i = 0; i < lists.size(); ++i) combos[i]->Items()->SetText(lists[i]);
+  ComboBox1->Items()->SetText(TTuanDuiSet::DistinctXianluQvyv());
+  ComboBox3->Items()->SetText(TTuanDuiSet::DistinctTuanDuiDenJi());
+  ComboBox2->Items()->SetText(TTuanDuiSet::DistinctShiShuBiaoZhun());
+  ComboBox6->Items()->SetText(TTuanDuiSet::DistinctDaoYouDenJi());
   ComboBox4->OnSelect = [this](TObject* Sender) { ComboBox4Select(Sender); };
 
   Bind(ComboBox4, &RTuanDui::XianluMingCheng);

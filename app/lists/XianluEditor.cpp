@@ -24,10 +24,13 @@ TXianluEditFrm::TXianluEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
   Edit3 = AddEdit("Edit3", "成人报价", ColRight, Row(4), FieldWidth);
   Edit4 = AddEdit("Edit4", "儿童报价", ColLeft, Row(5), FieldWidth);
 
-  std::vector<String> lists =
-      TXianLuSet::Distincts({"Quyv", "ShiFaDi", "MuDiDi", "JiaoTong", "ShiShu", "LieXin", "DenJi"});
-  TzrComboBox* combos[] = {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6, ComboBox7};
-  for (std::size_t i = 0; i < lists.size(); ++i) combos[i]->Items()->SetText(lists[i]);
+  ComboBox1->Items()->SetText(TXianLuSet::DistinctQuyv());
+  ComboBox2->Items()->SetText(TXianLuSet::DistinctShiFaDi());
+  ComboBox3->Items()->SetText(TXianLuSet::DistinctMuDiDi());
+  ComboBox4->Items()->SetText(TXianLuSet::DistinctJiaoTong());
+  ComboBox5->Items()->SetText(TXianLuSet::DistinctShiShu());
+  ComboBox6->Items()->SetText(TXianLuSet::DistinctLieXin());
+  ComboBox7->Items()->SetText(TXianLuSet::DistinctDenJi());
 
   TabControl1 = new TTabControl(this);
   TabControl1->SetName("TabControl1");

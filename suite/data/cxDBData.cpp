@@ -460,8 +460,10 @@ TcxDBDataField* DBFieldOfDef(TcxValueDef* ADef) {
 TcxDBDataField* TcxValueDefDBReader::FieldOf(TcxValueDef* ADef) {
   void* link = ADef->GetLink();
   std::size_t n = FFields.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    std::size_t i = FNext + k < n ? FNext + k : FNext + k - n;
+  // A record is read definition after definition: the one after the last asked is tried
+  // first.
+  for (std::size_t k = 0, i = FNext; k < n; ++k) {
+    if (++i >= n) i = 0;
     const TFieldOfDef& e = FFields[i];
     if (e.Def != ADef) continue;
     if (e.Link != link) break;  // the definition serves another field now
@@ -473,7 +475,8 @@ TcxDBDataField* TcxValueDefDBReader::FieldOf(TcxValueDef* ADef) {
   if (known != FFields.end())
     *known = {ADef, link, f};
   else
-    FFields.push_back({ADef, link, f});
+    known = FFields.insert(FFields.end(), {ADef, link, f});
+  FNext = static_cast<std::size_t>(known - FFields.begin());
   return f;
 }
 

@@ -313,14 +313,19 @@ public:
   }
 
   // The distinct values of a column in order, each followed by CR LF (Null as an empty
-  // line, first). The few distinct values are sorted, not every row: grouping would sort
-  // the whole table.
+  // line, first). The columns that fill such lists have an index, and the values are
+  // found by stepping through it from each value to the next larger one: as many index
+  // searches as there are values, instead of reading every row.
   static String DistinctIn(const String& Table, const String& Column) {
-    AppRecordSet->Open(Format("select %s from (select distinct %s from " + Table + ") d order by %s", {Column, Column, Column}));
+    AppRecordSet->Open(Format("with recursive r(v) as (select min(%s) from %s union all "
+                              "select (select min(%s) from %s where %s > r.v) from r where r.v is not null) "
+                              "select 0 k, null v where exists (select 1 from %s where %s is null) "
+                              "union all select 1, v from r where v is not null order by 1, 2",
+                              {Column, Table, Column, Table, Column, Table, Column}));
     TDataSet* ds = AppRecordSet->DataSet();
     String out;
     while (!ds->Eof()) {
-      out += ds->Fields()[0]->AsString() + "\r\n";
+      out += ds->Fields()[1]->AsString() + "\r\n";
       ds->Next();
     }
     ds->Close();

@@ -249,13 +249,24 @@ TDbValue TDataSet::FieldValue(const TField* field) const {
   return FStore.Cell(static_cast<std::uint32_t>(row.Slot), no - 1);
 }
 
+bool TDataSet::ReadsCachedRow() const { return FState == dsBrowse && FFilterSlot < 0 && FOverride < 0; }
+
 bool TDataSet::FieldCellView(const TField* field, TDbCellView& out) const {
-  if (FState != dsBrowse || FFilterSlot >= 0 || FOverride >= 0) return false;
+  if (!ReadsCachedRow()) return false;
   int no = field->FFieldNo;
   if (FCurrent < 0 || FCurrent >= static_cast<int>(FView.size()) || no <= 0)
     out = TDbCellView();
   else
     out = FStore.CellView(FView[static_cast<std::size_t>(FCurrent)], no - 1);
+  return true;
+}
+
+bool TDataSet::RowCellViews(std::vector<TDbCellView>& out) const {
+  if (!ReadsCachedRow()) return false;
+  if (FCurrent < 0 || FCurrent >= static_cast<int>(FView.size()))
+    out.assign(static_cast<std::size_t>(FStore.ColumnCount()), TDbCellView());
+  else
+    FStore.CellViews(FView[static_cast<std::size_t>(FCurrent)], out);
   return true;
 }
 

@@ -136,6 +136,10 @@ public:
   // while browsing a cached row (out is Null past the rows), false otherwise (an edited,
   // inserted or filtered row), when FieldValue answers.
   bool FieldCellView(const TField* field, TDbCellView& out) const;
+  // Every cell of the current row in one pass, by field number less one, when
+  // FieldCellView would answer (false otherwise); a field reads its cell out of it with
+  // TField::CellViewIn. The cells are valid until the data set changes or moves.
+  bool RowCellViews(std::vector<TDbCellView>& out) const;
   TDbValue OldFieldValue(const TField* field) const;
   void SetFieldValue(TField* field, const TDbValue& value);
 
@@ -167,6 +171,8 @@ private:
     bool Exists() const { return Buffer || Slot >= 0; }
   };
 
+  // Whether the fields read the current row straight from the cached rows.
+  bool ReadsCachedRow() const;
   void OpenCursor();
   void CloseCursor();
   void BindFields();

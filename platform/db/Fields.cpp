@@ -153,9 +153,16 @@ bool TField::IsNull() const {
   return DbValue().IsNull();
 }
 
+bool TField::ReadsCell() const { return !FValidating && FDataSet && FFieldKind != fkLookup; }
+
 bool TField::CellView(TDbCellView& out) const {
-  if (FValidating || !FDataSet || FFieldKind == fkLookup) return false;
-  return FDataSet->FieldCellView(this, out);
+  return ReadsCell() && FDataSet->FieldCellView(this, out);
+}
+
+bool TField::CellViewIn(const std::vector<TDbCellView>& row, TDbCellView& out) const {
+  if (!ReadsCell()) return false;
+  out = FFieldNo > 0 && static_cast<std::size_t>(FFieldNo) <= row.size() ? row[static_cast<std::size_t>(FFieldNo - 1)] : TDbCellView();
+  return true;
 }
 
 void TField::Clear() { SetDbValue(TDbValue()); }

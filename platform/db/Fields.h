@@ -83,6 +83,9 @@ public:
   // where it is not a cell of a cached row (an edited row, a lookup, a value under
   // validation), and DbValue must be asked.
   bool CellView(TDbCellView& out) const;
+  // The same out of the current row's cells read by TDataSet::RowCellViews of this
+  // field's data set.
+  bool CellViewIn(const std::vector<TDbCellView>& row, TDbCellView& out) const;
   void SetDbValue(const TDbValue& v);
   // The value as a Variant: Null when empty, else of the field's kind (Integer, Int64,
   // Double, Currency, Boolean, Date, String).
@@ -140,6 +143,8 @@ protected:
   [[noreturn]] void RangeError(double value, double min, double max) const;
   String ErrorName() const { return DisplayName(); }
   int DefaultWidth() const;
+  // Whether the value is a cell of the data set's row (CellView may answer).
+  bool ReadsCell() const;
 
   TDataSet* FDataSet = nullptr;
   String FFieldName;

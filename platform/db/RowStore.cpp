@@ -79,7 +79,8 @@ void SkipCell(const std::uint8_t*& p) {
   }
 }
 
-[[gnu::always_inline]] inline TDbCellView ReadCell(const std::uint8_t* p) {
+// Reads the cell at p and steps over it.
+[[gnu::always_inline]] inline TDbCellView ReadCell(const std::uint8_t*& p) {
   TDbCellView c;
   switch (*p++) {
     case tInteger: c.Kind = TDbKind::Integer; c.Int = UnZigZag(GetVarint(p)); break;
@@ -96,6 +97,7 @@ void SkipCell(const std::uint8_t*& p) {
       c.Kind = p[-1] == tString ? TDbKind::String : TDbKind::Blob;
       auto n = GetVarint(p);
       c.Bytes = std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
+      p += n;
       break;
     }
     default: break;
@@ -314,6 +316,16 @@ TDbCellView TRowStore::CellView(std::uint32_t slot, int column) const {
   return p ? ReadCell(p) : TDbCellView();
 }
 
+void TRowStore::CellViews(std::uint32_t slot, std::vector<TDbCellView>& out) const {
+  out.resize(static_cast<std::size_t>(FColumnCount));
+  if (!Contains(slot)) {
+    std::fill(out.begin(), out.end(), TDbCellView());
+    return;
+  }
+  const std::uint8_t* p = Row(slot);
+  for (TDbCellView& cell : out) cell = ReadCell(p);
+}
+
 const std::uint8_t* TRowStore::CellAt(std::uint32_t slot, int column) const {
   if (column < 0 || column >= FColumnCount || slot >= FSlots) return nullptr;
   const std::uint8_t* row = Row(slot);
@@ -338,11 +350,7 @@ void TRowStore::Decode(std::uint32_t slot, std::vector<TDbValue>& out) const {
     return;
   }
   const std::uint8_t* p = Row(slot);
-  for (int c = 0; c < FColumnCount; ++c) {
-    TDbCellView v = ReadCell(p);
-    SkipCell(p);
-    out[static_cast<std::size_t>(c)] = v.Value();
-  }
+  for (TDbValue& v : out) v = ReadCell(p).Value();
 }
 
 // ---------------------------------------------------------------------------------------

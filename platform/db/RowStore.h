@@ -75,6 +75,9 @@ public:
   // Reading. The slot must hold a row; a column past the count reads as Null.
   TDbCellView CellView(std::uint32_t slot, int column) const;
   TDbValue Cell(std::uint32_t slot, int column) const;
+  // Every cell of the row in one pass (out resized to the column count; a slot without a
+  // row reads as Nulls): cheaper than CellView column by column for a whole row.
+  void CellViews(std::uint32_t slot, std::vector<TDbCellView>& out) const;
   // Every cell of the row into out (resized to the column count).
   void Decode(std::uint32_t slot, std::vector<TDbValue>& out) const;
 

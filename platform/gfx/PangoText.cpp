@@ -216,6 +216,20 @@ public:
   }
 
   void CharExtents(const TLogFont& Font, std::string_view Raw, std::vector<int>& Extents) override {
+    // A screen's texts are measured for its layout and again for its painting, and a
+    // repainted screen measures them anew: the extents are kept per font and text.
+    String key = TextKey(Font, Raw);
+    if (auto it = FExtents.find(key); it != FExtents.end()) {
+      Extents = it->second;
+      return;
+    }
+    MeasureCharExtents(Font, Raw, Extents);
+    if (FExtents.size() >= 8192) FExtents.clear();
+    FExtents.emplace(std::move(key), Extents);
+  }
+
+private:
+  void MeasureCharExtents(const TLogFont& Font, std::string_view Raw, std::vector<int>& Extents) {
     Extents.clear();
     String buffer;
     std::string_view Text = ValidUtf8(Raw, buffer);
@@ -242,7 +256,6 @@ public:
     }
   }
 
-private:
   PangoLayout* FLayout;
   std::optional<TLogFont> FLastFont;
   std::unordered_map<String, TTextMetric> FCache;
@@ -296,10 +309,14 @@ private:
   int Height(const TLogFont& Font) { return GetTextMetrics(Font).tmHeight; }
   // Lists and grids measure the same texts in the same fonts at every paint, and shaping
   // a text costs more than drawing it: widths are kept per font and text.
-  int Width(const TLogFont& Font, std::string_view Raw) {
+  static String TextKey(const TLogFont& Font, std::string_view Raw) {
     String key = FontKey(Font, EmOf(Font));
     key += '\x1f';
     key.append(Raw);
+    return key;
+  }
+  int Width(const TLogFont& Font, std::string_view Raw) {
+    String key = TextKey(Font, Raw);
     if (auto it = FWidths.find(key); it != FWidths.end()) return it->second;
     String buffer;
     std::string_view Text = ValidUtf8(Raw, buffer);
@@ -311,6 +328,7 @@ private:
     return logical.width;
   }
   std::unordered_map<String, int> FWidths;
+  std::unordered_map<String, std::vector<int>> FExtents;
   static TTextMetric WithStyle(TTextMetric tm, const TLogFont& Font) {
     tm.tmItalic = Font.Italic;
     tm.tmUnderlined = Font.Underline;

@@ -460,8 +460,10 @@ TcxDBDataField* DBFieldOfDef(TcxValueDef* ADef) {
 TcxDBDataField* TcxValueDefDBReader::FieldOf(TcxValueDef* ADef) {
   void* link = ADef->GetLink();
   std::size_t n = FFields.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    std::size_t i = FNext + k < n ? FNext + k : FNext + k - n;
+  // A record is read definition after definition: the one after the last asked is tried
+  // first.
+  for (std::size_t k = 0, i = FNext; k < n; ++k) {
+    if (++i >= n) i = 0;
     const TFieldOfDef& e = FFields[i];
     if (e.Def != ADef) continue;
     if (e.Link != link) break;  // the definition serves another field now
@@ -473,18 +475,30 @@ TcxDBDataField* TcxValueDefDBReader::FieldOf(TcxValueDef* ADef) {
   if (known != FFields.end())
     *known = {ADef, link, f};
   else
-    FFields.push_back({ADef, link, f});
+    known = FFields.insert(FFields.end(), {ADef, link, f});
+  FNext = static_cast<std::size_t>(known - FFields.begin());
   return f;
 }
 
 String TcxValueDefDBReader::GetDisplayText(TcxValueDef* ADef) {
+  FRowSet = nullptr;
   TcxDBDataField* f = FieldOf(ADef);
   return f && f->ReadsDataSet() ? f->DataSetDisplayText() : TcxValueDefReader::GetDisplayText(ADef);
 }
 
 Variant TcxValueDefDBReader::ValueFor(TcxValueDef* ADef) {
+  FRowSet = nullptr;
   TcxDBDataField* f = FieldOf(ADef);
   return f && f->ReadsDataSet() ? f->DataSetValue() : TcxValueDefReader::ValueFor(ADef);
+}
+
+bool TcxValueDefDBReader::RowCell(TField* AField, TDbCellView& ACell) {
+  TDataSet* ds = AField->DataSet();
+  if (ds != FRowSet) {
+    FRowSet = ds;
+    FRowCached = ds && ds->RowCellViews(FRow);
+  }
+  return FRowCached ? AField->CellViewIn(FRow, ACell) : AField->CellView(ACell);
 }
 
 bool TcxValueDefDBReader::KeepsValue(TcxValueDef* ADef) {
@@ -506,7 +520,7 @@ bool TcxValueDefDBReader::ReadInto(TcxValueDef* ADef, char* Buffer) {
   }
   FAskedDef = nullptr;
   TDbCellView cell;
-  if (!field || !field->CellView(cell)) return false;
+  if (!field || !RowCell(field, cell)) return false;
   // What DataSetValue would hand over, and the definition store unchanged.
   switch (cell.Kind) {
     case TDbKind::Null: ADef->WriteBufferNull(Buffer); return true;

@@ -397,6 +397,7 @@ public:
   // A plain cell of the current row (a text of a text field, an integer, a double, a date,
   // Null) goes into the record as it is, with no Variant or copy in between.
   bool ReadInto(TcxValueDef* ADef, char* Buffer) override;
+  void BeginRecord() override { FRowSet = nullptr; }
 
 private:
   // The data field of a definition: a whole load asks the same few definitions for every
@@ -413,6 +414,13 @@ private:
   // data-set field found for the first answers the second.
   TcxValueDef* FAskedDef = nullptr;
   TField* FAskedField = nullptr;
+  // The current row's cells, read in one pass at the record's first plain cell instead of
+  // field by field (FRowSet: the data set they are of; null when not read yet). Anything
+  // that may run field code (display texts, values read otherwise) forgets them.
+  bool RowCell(TField* AField, TDbCellView& ACell);
+  std::vector<TDbCellView> FRow;
+  TDataSet* FRowSet = nullptr;
+  bool FRowCached = false;
 };
 
 // ---------------------------------------------------------------- selection by bookmarks

@@ -408,15 +408,26 @@ const TcxValueTypeClass TcxSQLTimeStampValueType = &GSQLTimeStampType;
 const TcxValueTypeClass TcxVariantValueType = &GVariantType;
 const TcxValueTypeClass TcxObjectValueType = &GObjectType;
 
+namespace {
+// The fourteen types in registration order. They hold their display texts as TcxValueType
+// does, so a held text of theirs may come from a store's slabs.
+const TcxValueTypeClass* const kBuiltinTypes[] = {
+    &TcxStringValueType, &TcxWideStringValueType, &TcxSmallintValueType, &TcxIntegerValueType,
+    &TcxWordValueType, &TcxBooleanValueType, &TcxFloatValueType, &TcxCurrencyValueType,
+    &TcxDateTimeValueType, &TcxLargeIntValueType, &TcxFMTBcdValueType,
+    &TcxSQLTimeStampValueType, &TcxVariantValueType, &TcxObjectValueType};
+
+bool IsBuiltinType(TcxValueTypeClass Type) {
+  for (const TcxValueTypeClass* t : kBuiltinTypes)
+    if (Type == *t) return true;
+  return false;
+}
+}  // namespace
+
 TcxValueTypeClassList* cxValueTypeClassList() {
   static TcxValueTypeClassList list = [] {
     TcxValueTypeClassList l;
-    for (TcxValueTypeClass c :
-         {TcxStringValueType, TcxWideStringValueType, TcxSmallintValueType, TcxIntegerValueType,
-          TcxWordValueType, TcxBooleanValueType, TcxFloatValueType, TcxCurrencyValueType,
-          TcxDateTimeValueType, TcxLargeIntValueType, TcxFMTBcdValueType,
-          TcxSQLTimeStampValueType, TcxVariantValueType, TcxObjectValueType})
-      l.Register(c);
+    for (const TcxValueTypeClass* c : kBuiltinTypes) l.Register(*c);
     return l;
   }();
   return &list;
@@ -623,7 +634,14 @@ String TcxValueDef::GetDisplayText(const char* Buffer) const {
 }
 
 void TcxValueDef::StoreDisplayText(char* Buffer, const String& Text) const {
-  if (HasStoredText()) FValueTypeClass->SetStoredText(Buffer + FOffset + 1 + FDataSize, Text);
+  if (!HasStoredText()) return;
+  char* area = Buffer + FOffset + 1 + FDataSize;
+  // A first text of a type that holds its texts as this base class does comes from the
+  // slabs, as text values do.
+  if (!Holder<String>(area) && IsBuiltinType(FValueTypeClass))
+    Store(area, reinterpret_cast<std::uintptr_t>(FValueDefs->DataStorage()->StringSlabs()->Make(Text)) | kSlabMark);
+  else
+    FValueTypeClass->SetStoredText(area, Text);
 }
 
 int TcxValueDef::Compare(const char* Buffer1, const char* Buffer2) const {
@@ -645,7 +663,14 @@ void TcxValueDef::ReleaseBuffer(char* Buffer) const {
   if (!IsStored()) return;
   char* status = Buffer + FOffset;
   if (!IsNullAt(status)) FreeValue(status + 1);
-  if (HasStoredText()) FValueTypeClass->FreeText(status + 1 + FDataSize);
+  if (!HasStoredText()) return;
+  char* area = status + 1 + FDataSize;
+  if (InSlab(area)) {
+    FValueDefs->DataStorage()->StringSlabs()->Release(Holder<String>(area));
+    Store<String*>(area, nullptr);
+  } else {
+    FValueTypeClass->FreeText(area);
+  }
 }
 
 // ---------------------------------------------------------------- TcxValueDefs
@@ -942,12 +967,19 @@ int TcxDataStorage::CompareRecords(int Index1, int Index2, TcxValueDef* ADef) co
 void TcxDataStorage::LoadRecord(int Index, TcxValueDefReader* AReader, bool AKeep) {
   char* b = RequireRecordBuffer(Index);
   TcxValueDefs* defs = GetValueDefs(Index);
+  AReader->BeginRecord();
   for (int i = 0; i < defs->GetCount(); ++i) {
     TcxValueDef* def = defs->GetItem(i);
     if (AKeep && AReader->KeepsValue(def)) continue;
     if (!def->IsStored()) continue;
     if (!AReader->ReadInto(def, b)) def->WriteBufferValue(b, AReader->ValueFor(def));
-    if (def->HasStoredText()) def->StoreDisplayText(b, AReader->GetDisplayText(def));
+  }
+  // The held texts after every value: a display text may run the field's own code, so the
+  // reader cannot keep the record's cells across it, and the values are read first.
+  for (int i = 0; i < defs->GetCount(); ++i) {
+    TcxValueDef* def = defs->GetItem(i);
+    if (!def->TextStored() || (AKeep && AReader->KeepsValue(def)) || !def->HasStoredText()) continue;
+    def->StoreDisplayText(b, AReader->GetDisplayText(def));
   }
 }
 

@@ -203,6 +203,8 @@ public:
   // be asked.
   virtual bool ReadInto(TcxValueDef* ADef, char* Buffer) { (void)ADef; (void)Buffer; return false; }
   virtual bool KeepsValue(TcxValueDef* ADef) { (void)ADef; return false; }
+  // A record's load begins: what the reader knows of the previous one is stale.
+  virtual void BeginRecord() {}
 };
 
 // The string objects of text values loaded into a store. A load writes one per text

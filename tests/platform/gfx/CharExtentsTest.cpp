@@ -58,18 +58,21 @@ TEST(RealFontExtents, MatchPangoPositionsOfEveryCharacter) {
                              {"宋体", -75, 400, true},    {"Courier New", -16, 400, false},
                              {"Times New Roman", -20, 400, false}};
   std::shared_ptr<TFontMetrics> metrics = RealFontMetrics();
-  for (const TFontCase& fc : fonts) {
-    TLogFont f;
-    f.FaceName = fc.Face;
-    f.Height = fc.Height;
-    f.Weight = fc.Weight;
-    f.Italic = fc.Italic;
-    for (const char* t : texts) {
-      std::vector<int> ext;
-      metrics->CharExtents(f, t, ext);
-      EXPECT_EQ(ext, PangoPositions(f, t)) << fc.Face << " " << fc.Height << " \"" << t << "\"";
+  // The second pass is answered from the extents kept per font and text: each font gets
+  // its own, not those of the same text in another font.
+  for (const char* pass : {"first", "again"})
+    for (const TFontCase& fc : fonts) {
+      TLogFont f;
+      f.FaceName = fc.Face;
+      f.Height = fc.Height;
+      f.Weight = fc.Weight;
+      f.Italic = fc.Italic;
+      for (const char* t : texts) {
+        std::vector<int> ext{-1};
+        metrics->CharExtents(f, t, ext);
+        EXPECT_EQ(ext, PangoPositions(f, t)) << pass << " " << fc.Face << " " << fc.Height << " \"" << t << "\"";
+      }
     }
-  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -404,6 +405,94 @@ TEST(TcxDataStorage, LoadedTextsLiveThroughEditsAndReloads) {
   s.SetRecordCount(1);
   s.LoadRecord(0, &reader, false);
   EXPECT_EQ(VarToStr(s.GetRecordValue(0, w)), "after");
+}
+
+// Display texts a load keeps beside the values: read after every value of the record, held
+// by the store (edited, reloaded, freed with their records and definitions), and a type of
+// the store's user keeps its texts its own way.
+TEST(TcxDataStorage, LoadedDisplayTextsLiveThroughEditsAndReloads) {
+  // Keeps its texts in its own holders and counts them.
+  class TOwnTextType : public TcxValueType {
+  public:
+    mutable int Held = 0;
+    String TypeName() const override { return "OwnText"; }
+    const char* ClassName() const override { return "TOwnTextValueType"; }
+    void SetStoredText(void* TextArea, const String& Text) const override {
+      String* h;
+      std::memcpy(&h, TextArea, sizeof h);
+      if (!h) {
+        h = new String;
+        ++Held;
+        std::memcpy(TextArea, &h, sizeof h);
+      }
+      *h = "own:" + Text;
+    }
+    String GetStoredText(const void* TextArea) const override {
+      String* h;
+      std::memcpy(&h, TextArea, sizeof h);
+      return h ? *h : String();
+    }
+    void FreeText(void* TextArea) const override {
+      String* h;
+      std::memcpy(&h, TextArea, sizeof h);
+      delete h;
+      if (h) --Held;
+      h = nullptr;
+      std::memcpy(TextArea, &h, sizeof h);
+    }
+  } own;
+  class TReader : public TcxValueDefReader {
+  public:
+    int Record = 0;
+    std::vector<String> Asked;  // what was asked, in order
+    Variant ValueFor(TcxValueDef* ADef) override {
+      Asked.push_back("value " + std::to_string(ADef->ValueDefs()->IndexOf(ADef)));
+      return Record;
+    }
+    String GetDisplayText(TcxValueDef* ADef) override {
+      Asked.push_back("text " + std::to_string(ADef->ValueDefs()->IndexOf(ADef)));
+      return "第" + std::to_string(Record) + "条 " + String(Record % 2 ? 40 : 3, '*');
+    }
+  } reader;
+  {
+    TcxDataStorage s;
+    TcxValueDef* texted = s.ValueDefs()->Add(TcxIntegerValueType, true, true, nullptr);
+    TcxValueDef* plain = s.ValueDefs()->Add(TcxIntegerValueType, true, false, nullptr);
+    TcxValueDef* ownText = s.ValueDefs()->Add(&own, true, true, nullptr);
+    s.SetRecordCount(4);
+    for (int r = 0; r < 4; ++r) {
+      reader.Record = r;
+      s.LoadRecord(r, &reader, false);
+    }
+    EXPECT_EQ(reader.Asked[0], "value 0");
+    EXPECT_EQ(reader.Asked[3], "text 0");  // the texts after every value
+    EXPECT_EQ(reader.Asked[4], "text 2");
+    for (int r = 0; r < 4; ++r) {
+      String text = "第" + std::to_string(r) + "条 " + String(r % 2 ? 40 : 3, '*');
+      EXPECT_EQ(s.GetDisplayText(r, texted), text);
+      EXPECT_EQ(s.GetDisplayText(r, plain), std::to_string(r));
+      EXPECT_EQ(s.GetDisplayText(r, ownText), "own:" + text);
+    }
+    EXPECT_EQ(own.Held, 4);
+    // Edited, deleted and loaded again: the freed texts are reused.
+    s.SetDisplayText(1, texted, "改");
+    EXPECT_EQ(s.GetDisplayText(1, texted), "改");
+    s.DeleteRecord(0);
+    EXPECT_EQ(own.Held, 3);
+    s.SetRecordCount(5);
+    reader.Record = 9;
+    s.LoadRecord(4, &reader, false);
+    s.LoadRecord(1, &reader, false);
+    EXPECT_EQ(s.GetDisplayText(4, texted), "第9条 " + String(40, '*'));
+    EXPECT_EQ(s.GetDisplayText(1, texted), "第9条 " + String(40, '*'));
+    EXPECT_EQ(s.GetDisplayText(0, texted), "改");
+    EXPECT_EQ(s.GetDisplayText(4, ownText), "own:第9条 " + String(40, '*'));
+    // The held texts go with their definition.
+    s.ValueDefs()->Remove(texted);
+    EXPECT_EQ(s.GetDisplayText(2, ownText), "own:第3条 " + String(40, '*'));
+    EXPECT_EQ(own.Held, 4);
+  }
+  EXPECT_EQ(own.Held, 0);
 }
 
 TEST(TcxValueType, ValuesStreamInTheirOwnForm) {

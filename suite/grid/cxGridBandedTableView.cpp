@@ -390,6 +390,17 @@ void TcxGridBand::SetStoredPropertyValue(const String& AName, const Variant& AVa
   else if (AName == "Caption") SetCaption(AValue.AsString());
 }
 
+void TcxGridBand::ApplyUserWidth(int AWidth) {
+  TcxGridBandedTableView* View = GridView();
+  bool Auto = View->OptionsView()->ColumnAutoWidth();
+  if (Auto) View->ViewInfo()->StoreBandWidths();
+  SetWidth(AWidth);
+  if (Auto) {
+    View->SizeChanged();
+    View->ViewInfo()->StoreBandWidths();
+  }
+}
+
 bool TcxGridBand::CanHide() const { return FBands->VisibleCount() > 1; }
 bool TcxGridBand::CanMove() const { return GridView()->OptionsCustomize()->BandMoving && FOptions.Moving; }
 bool TcxGridBand::CanSize() const { return GridView()->OptionsCustomize()->BandSizing && FOptions.Sizing; }
@@ -610,6 +621,11 @@ void TcxGridBandedColumn::SetVertSizing(bool Value) {
   GridView()->LayoutChanged();
 }
 
+void TcxGridBandedColumn::AssignAutoWidths() {
+  if (TcxGridBandRow* Row = FPosition->Row()) GridView()->ViewInfo()->StoreColumnWidths(Row);
+  TcxGridColumn::AssignAutoWidths();
+}
+
 bool TcxGridBandedColumn::CanVertSize() { return GridView()->OptionsCustomize()->ColumnVertSizing() && FVertSizing; }
 
 TcxGridBandedTableView* TcxGridBandedColumn::GridView() const {
@@ -828,7 +844,10 @@ int TcxGridBandedHeaderViewInfo::CalculateHeight() {
   return FBandedViewInfo->BandHeaderHeight() + Columns;
 }
 
-int TcxGridBandedHeaderViewInfo::CalculateWidth() { return FBandedViewInfo->BandsWidth(); }
+int TcxGridBandedHeaderViewInfo::CalculateWidth() {
+  FBandedViewInfo->CalculateBandAutoWidths();
+  return FBandedViewInfo->BandsWidth();
+}
 
 void TcxGridBandedHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
   TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
@@ -874,6 +893,92 @@ int TcxGridBandedTableViewInfo::BandHeaderHeight() {
 }
 
 int TcxGridBandedTableViewInfo::BandWidth(TcxGridBand* ABand) const {
+  auto It = FAutoBandWidths.find(ABand);
+  if (It != FAutoBandWidths.end()) return It->second;
+  return NaturalBandWidth(ABand);
+}
+
+int TcxGridBandedTableViewInfo::GetBandMinWidth(TcxGridBand* ABand) const {
+  int Result = 0;
+  TcxGridBandRows* Rows = ABand->Rows();
+  for (int R = 0; R < Rows->VisibleCount(); ++R) {
+    int W = 0;
+    for (int C = 0; C < Rows->VisibleItems(R)->VisibleCount(); ++C) W += Rows->VisibleItems(R)->VisibleItems(C)->MinWidth();
+    Result = std::max(Result, W);
+  }
+  return Result;
+}
+
+int TcxGridBandedTableViewInfo::GetBandMaxWidth(TcxGridBand* ABand) {
+  if (!GridView()->OptionsView()->ColumnAutoWidth()) return 2147483647;
+  // What the client width leaves after the bands before it (at their widths, or at their
+  // minimum for the last band) and the minimum of the bands after it.
+  TcxGridBands* Bands = GridView()->Bands();
+  int Result = FClientBounds.Width() - GroupIndent();
+  int Index = ABand->VisibleIndex();
+  for (int I = 0; I < Bands->VisibleCount(); ++I) {
+    TcxGridBand* B = Bands->VisibleItems(I);
+    if (I < Index) Result -= ABand->IsLast() ? GetBandMinWidth(B) : BandWidth(B);
+    if (I > Index) Result -= GetBandMinWidth(B);
+  }
+  return std::max(Result, GetBandMinWidth(ABand));
+}
+
+int TcxGridBandedTableViewInfo::CheckBandWidth(TcxGridBand* ABand, int AWidth) {
+  return std::min(std::max(AWidth, GetBandMinWidth(ABand)), GetBandMaxWidth(ABand));
+}
+
+void TcxGridBandedTableViewInfo::CalculateBandAutoWidths() {
+  FAutoBandWidths.clear();
+  TcxGridBandedTableView* View = GridView();
+  TcxGridBands* Bands = View->Bands();
+  if (!View->OptionsView()->ColumnAutoWidth() || Bands->VisibleCount() == 0) return;
+  TcxAutoWidthObject Calculator(Bands->VisibleCount());
+  for (int I = 0; I < Bands->VisibleCount(); ++I) {
+    TcxGridBand* B = Bands->VisibleItems(I);
+    TcxAutoWidthItem* A = Calculator.AppendItem();
+    A->MinimumWidth = GetBandMinWidth(B);
+    A->PreferredWidth = NaturalBandWidth(B);
+    A->KeepWidth = !B->Options().Sizing || View->Controller()->IsBandFixedDuringSizing(B);
+  }
+  Calculator.TotalWidth = FClientBounds.Width() - GroupIndent();
+  Calculator.Calculate();
+  for (int I = 0; I < Bands->VisibleCount(); ++I) FAutoBandWidths[Bands->VisibleItems(I)] = Calculator.ItemAt(I)->ComputedWidth;
+}
+
+void TcxGridBandedTableViewInfo::StoreBandWidths() {
+  TcxGridBandedTableView* View = GridView();
+  std::vector<std::pair<TcxGridBand*, int>> Widths;
+  for (auto& B : FBands) Widths.emplace_back(B.Band, B.Bounds.Width());
+  View->BeginUpdate();
+  try {
+    for (auto& [Band, Width] : Widths) Band->SetWidth(Width);
+  } catch (...) {
+    View->EndUpdate();
+    throw;
+  }
+  View->EndUpdate();
+}
+
+void TcxGridBandedTableViewInfo::StoreColumnWidths(TcxGridBandRow* ARow) {
+  TcxGridBandedTableView* View = GridView();
+  TcxGridHeaderViewInfo* Header = HeaderViewInfo();
+  if (!Header) return;
+  std::vector<std::pair<TcxGridBandedColumn*, int>> Widths;
+  for (int I = 0; I < ARow->VisibleCount(); ++I)
+    if (TcxGridColumnHeaderViewInfo* Cell = Header->FindItem(ARow->VisibleItems(I)))
+      Widths.emplace_back(ARow->VisibleItems(I), Cell->Bounds.Width());
+  View->BeginUpdate();
+  try {
+    for (auto& [Column, Width] : Widths) Column->SetWidth(Width);
+  } catch (...) {
+    View->EndUpdate();
+    throw;
+  }
+  View->EndUpdate();
+}
+
+int TcxGridBandedTableViewInfo::NaturalBandWidth(TcxGridBand* ABand) const {
   if (ABand->Width() > 0) return ABand->Width();
   int Result = 0;
   TcxGridBandRows* Rows = ABand->Rows();
@@ -903,6 +1008,7 @@ std::unique_ptr<TcxGridRowsViewInfo> TcxGridBandedTableViewInfo::CreateRecordsVi
 
 void TcxGridBandedTableViewInfo::DestroyViewInfos() {
   FBands.clear();
+  FAutoBandWidths.clear();
   TcxGridTableViewInfo::DestroyViewInfos();
 }
 
@@ -961,17 +1067,23 @@ void TcxGridBandedTableViewInfo::CalculateBands(int ATop, int ALeft) {
       TcxGridBandRow* Row = Rows->VisibleItems(R);
       int CX = X;
       int Top = ColumnsTop + FColumnLineHeight * Row->LineOffset();
-      int RowWidth = 0;
-      for (int CI = 0; CI < Row->VisibleCount(); ++CI) RowWidth += Row->VisibleItems(CI)->Width();
+      // Every row is stretched or squeezed to the band's width; the columns fixed while
+      // one is sized, and those that cannot be sized, keep theirs.
+      TcxAutoWidthObject Calculator(Row->VisibleCount());
+      for (int CI = 0; CI < Row->VisibleCount(); ++CI) {
+        TcxGridBandedColumn* Column = Row->VisibleItems(CI);
+        TcxAutoWidthItem* A = Calculator.AppendItem();
+        A->MinimumWidth = Column->MinWidth();
+        A->PreferredWidth = Column->Width();
+        A->KeepWidth = Column->IsBeingSized();
+      }
+      Calculator.TotalWidth = W;
+      Calculator.Calculate();
       for (int CI = 0; CI < Row->VisibleCount(); ++CI) {
         TcxGridBandedColumn* Column = Row->VisibleItems(CI);
         TcxGridColumnHeaderViewInfo* Cell = HeaderViewInfo()->FindItem(Column);
         if (!Cell) continue;
-        // Every row is stretched or squeezed to the band's width in proportion to its
-        // columns' widths; the last column takes what is left.
-        int CW = CI + 1 == Row->VisibleCount() ? std::max(X + W - CX, 0)
-                 : RowWidth > 0                ? Column->Width() * W / RowWidth
-                                               : 0;
+        int CW = CI + 1 == Row->VisibleCount() ? std::max(X + W - CX, 0) : Calculator.ItemAt(CI)->ComputedWidth;
         Cell->AssignedWidth = CW;
         Cell->Calculate(CX, Top, CW, FColumnLineHeight * Column->Position()->LineCount());
         Cell->Visible = ShowColumnHeaders;
@@ -1265,8 +1377,28 @@ bool TcxGridBandedTableController::DropColumn(TcxGridBandedColumn* AColumn, int 
 }
 
 bool TcxGridBandedTableController::StartDragAndDrop(TPoint P) {
-  if (!dynamic_cast<TcxGridRowSizingEdgeHitTest*>(ViewInfo()->GetHitTest(P))) return false;
+  TcxCustomGridHitTest* Hit = ViewInfo()->GetHitTest(P);
+  if (!dynamic_cast<TcxGridRowSizingEdgeHitTest*>(Hit) && !dynamic_cast<TcxGridColumnHeaderHorzSizingEdgeHitTest*>(Hit))
+    return false;
   return TcxGridTableController::StartDragAndDrop(P);
+}
+
+bool TcxGridBandedTableController::IsColumnFixedDuringHorzSizing(TcxGridColumn* AColumn) {
+  auto* Sized = static_cast<TcxGridBandedColumn*>(SizingColumn());
+  if (!Sized || AColumn == Sized) return true;
+  TcxGridBandRow* Row = Sized->Position()->Row();
+  // Only the columns right of the sized one in its band row give or take width; when it is
+  // the last of its row, all of them do.
+  if (!Row || Sized->Position()->VisibleColIndex() + 1 == Row->VisibleCount()) return false;
+  auto* Column = static_cast<TcxGridBandedColumn*>(AColumn);
+  return Column->Position()->Row() == Row && Column->Position()->VisibleColIndex() < Sized->Position()->VisibleColIndex();
+}
+
+bool TcxGridBandedTableController::IsBandFixedDuringSizing(TcxGridBand* ABand) {
+  if (!FSizeBand) return false;
+  if (ABand == FSizeBand) return true;
+  if (FSizeBand->IsLast()) return false;
+  return ABand->VisibleIndex() < FSizeBand->VisibleIndex();
 }
 
 void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -1281,12 +1413,6 @@ void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Sh
       FSizeBand = Band;
       FSizeStartX = X;
       FSizeStartWidth = ViewInfo()->FindBand(Band)->Bounds.Width();
-      return;
-    }
-    if (TcxGridBandedColumn* Column = ColumnSizingEdgeAt(X, Y)) {
-      FSizeColumn = Column;
-      FSizeStartX = X;
-      FSizeStartWidth = ViewInfo()->HeaderViewInfo()->FindItem(Column)->Bounds.Width();
       return;
     }
     if (auto* C = dynamic_cast<TcxGridColumnHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
@@ -1306,7 +1432,7 @@ void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Sh
 }
 
 void TcxGridBandedTableController::MouseMove(TShiftState Shift, int X, int Y) {
-  if (FSizeColumn || FSizeBand || FPressedBand || FVertSizeColumn) return;
+  if (FSizeBand || FPressedBand || FVertSizeColumn) return;
   TcxGridTableController::MouseMove(Shift, X, Y);
 }
 
@@ -1329,19 +1455,20 @@ void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shif
   }
   if (FSizeBand) {
     TcxGridBand* Band = FSizeBand;
+    // Between what its columns need and what leaves the others theirs.
+    int Width = ViewInfo()->CheckBandWidth(Band, FSizeStartWidth + X - FSizeStartX);
+    if (Width != FSizeStartWidth) {
+      // Still the sizing band while the widths are applied: the bands left of it keep theirs.
+      try {
+        Band->ApplyUserWidth(Width);
+      } catch (...) {
+        FSizeBand = nullptr;
+        throw;
+      }
+      FSizeBand = nullptr;
+      GridView()->DoBandSizeChanged(Band);
+    }
     FSizeBand = nullptr;
-    // Never narrower than a few pixels per column of its widest row.
-    int MinWidth = 20;
-    for (int R = 0; R < Band->Rows()->VisibleCount(); ++R)
-      MinWidth = std::max(MinWidth, 20 * Band->Rows()->VisibleItems(R)->VisibleCount());
-    Band->SetWidth(std::max(FSizeStartWidth + X - FSizeStartX, MinWidth));
-    GridView()->DoBandSizeChanged(Band);
-    return;
-  }
-  if (FSizeColumn) {
-    TcxGridBandedColumn* Column = FSizeColumn;
-    FSizeColumn = nullptr;
-    Column->SetWidth(std::max(FSizeStartWidth + X - FSizeStartX, Column->MinWidth()));
     return;
   }
   if (FPressedBand) {
@@ -1372,7 +1499,7 @@ void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shif
 }
 
 TCursor TcxGridBandedTableController::GetCursor(int X, int Y) {
-  if (FSizeColumn || FSizeBand || ColumnSizingEdgeAt(X, Y) || BandSizingEdgeAt(X, Y)) return crcxGridHorzSize;
+  if (FSizeBand || ColumnSizingEdgeAt(X, Y) || BandSizingEdgeAt(X, Y)) return crcxGridHorzSize;
   if (FVertSizeColumn || ColumnVertSizingEdgeAt(X, Y)) return crcxGridVertSize;
   return TcxGridTableController::GetCursor(X, Y);
 }
@@ -1425,7 +1552,6 @@ TcxGridTableCustomizationForm* TcxGridBandedTableController::CreateCustomization
 
 void TcxGridBandedTableController::ReleaseMouseCaptureObject() {
   FPressedBand = FDragBand = nullptr;
-  FSizeColumn = nullptr;
   FSizeBand = nullptr;
   FVertSizeColumn = nullptr;
   FDragColumn = nullptr;

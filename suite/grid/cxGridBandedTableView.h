@@ -4,6 +4,7 @@
 // Bands can be fixed to the left or right edge and stay in place while the rest scrolls.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -166,6 +167,9 @@ public:
   TcxGridBandOptions* GetOptions() { return &FOptions; }
   TcxGridBandStyles* Styles() const { return FStyles.get(); }
   TcxGridBandRows* Rows() const { return FRows.get(); }
+  // The width the user gave it by its header's edge: with ColumnAutoWidth every band first
+  // takes the width it shows, and after the change again, so that all agree with the screen.
+  void ApplyUserWidth(int AWidth);
   // Fired with the band as Sender.
   TNotifyEvent OnHeaderClick;
 
@@ -283,6 +287,8 @@ public:
   void Init() override;
   TcxGridBandedTableView* GridView() const;
   TcxGridBandedColumnPosition* Position() const { return FPosition.get(); }
+  // The columns of its band row first take the widths they show.
+  void AssignAutoWidths() override;
   // The user may drag the bottom edge of its header (with the view's ColumnVertSizing).
   bool VertSizing() const { return FVertSizing; }
   void SetVertSizing(bool Value);
@@ -481,6 +487,15 @@ public:
   int ColumnHeaderLineHeight() const { return FColumnLineHeight; }
   // The widths of the visible bands together.
   int BandsWidth() const;
+  // What a band's columns need at least (the widest row of minimum widths), and, with
+  // ColumnAutoWidth, what the client width leaves it beside the others.
+  int GetBandMinWidth(TcxGridBand* ABand) const;
+  int GetBandMaxWidth(TcxGridBand* ABand);
+  int CheckBandWidth(TcxGridBand* ABand, int AWidth);
+  // Every visible band's Width := the width it shows (one update).
+  void StoreBandWidths();
+  // Every column of the band row: Width := the width its header shows (one update).
+  void StoreColumnWidths(TcxGridBandRow* ARow);
   using TcxCustomGridViewInfo::GetHitTest;
   TcxCustomGridHitTest* GetHitTest(int X, int Y) override;
   int GetHeaderLineCount() override { return std::max(LineCount(), 1); }
@@ -499,7 +514,13 @@ protected:
 private:
   friend class TcxGridBandedHeaderViewInfo;
   void CalculateBands(int ATop, int ALeft);
+  // With ColumnAutoWidth the bands share the client width; the band being sized and those
+  // left of it keep theirs.
+  void CalculateBandAutoWidths();
   int BandWidth(TcxGridBand* ABand) const;
+  // Its Width, or its widest row.
+  int NaturalBandWidth(TcxGridBand* ABand) const;
+  std::map<TcxGridBand*, int> FAutoBandWidths;
   std::vector<TcxGridBandViewInfo> FBands;
   int FColumnLineHeight = 0;
 };
@@ -544,7 +565,9 @@ public:
   TcxGridBandedTableViewInfo* ViewInfo() const;
   TcxGridBand* PressedBand() const { return FPressedBand; }
   TcxGridBand* DraggedBand() const { return FDragBand; }
-  TcxGridBandedColumn* SizedColumn() const { return FSizeColumn; }
+  bool IsColumnFixedDuringHorzSizing(TcxGridColumn* AColumn) override;
+  // The band being sized keeps its width, and so do those left of it unless it is the last.
+  bool IsBandFixedDuringSizing(TcxGridBand* ABand);
   TcxGridBand* SizedBand() const { return FSizeBand; }
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -577,7 +600,6 @@ private:
   int FSizeStartY = 0, FSizeStartHeight = 0;
   TcxGridBand* FSizeBand = nullptr;
   TcxGridBand* FDragBand = nullptr;
-  TcxGridBandedColumn* FSizeColumn = nullptr;
   int FSizeStartX = 0, FSizeStartWidth = 0;
 };
 

@@ -995,6 +995,73 @@ TEST_F(BandedRowsTest, BandStylesColourTheBandsHeaderBackgroundAndContent) {
   EXPECT_NE(PixelAt(Free()), Rgb(clAqua));
 }
 
+// With ColumnAutoWidth the bands share the client width; sizing the middle band keeps the
+// first one's width, gives the middle one the new width and lets the last take the rest.
+TEST_F(BandedRowsTest, UnderAutoWidthSizingABandMovesOnlyTheBandsRightOfIt) {
+  TcxGridBand* Cost = Banded->Bands()->Add();
+  Cost->SetCaption("Cost");
+  Banded->Columns(3)->Position()->SetBandIndex(2);
+  Banded->Columns(3)->SetWidth(80);
+  Banded->OptionsView()->SetColumnAutoWidth(true);
+  H.RunUntilIdle();
+  auto Shown = [&](TcxGridBand* B) { return BInfo()->FindBand(B)->Bounds.Width(); };
+  int Client = BInfo()->ClientBounds().Width();
+  EXPECT_EQ(Shown(TourBand) + Shown(WhereBand) + Shown(Cost), Client);
+  int Tour = Shown(TourBand), Where = Shown(WhereBand);
+  TRect Edge = BInfo()->FindBand(WhereBand)->Header->Bounds;
+  // The edge's live mark while dragging.
+  TPoint From = Screen({Edge.Right - 1, (Edge.Top + Edge.Bottom) / 2});
+  H.Drag(From, {From.X + 30, From.Y});
+  H.RunUntilIdle();
+  Save("banded-auto-width-band-sized");
+  EXPECT_EQ(TourBand->Width(), Tour);
+  EXPECT_EQ(WhereBand->Width(), Where + 30);
+  EXPECT_EQ(Cost->Width(), Client - Tour - Where - 30);
+  EXPECT_EQ(Shown(TourBand), Tour);
+  EXPECT_EQ(Shown(WhereBand), Where + 30);
+  EXPECT_EQ(Shown(TourBand) + Shown(WhereBand) + Shown(Cost), Client);
+  // No wider than leaves the last band its columns' minimum.
+  Edge = BInfo()->FindBand(WhereBand)->Header->Bounds;
+  From = Screen({Edge.Right - 1, (Edge.Top + Edge.Bottom) / 2});
+  H.Drag(From, {From.X + 400, From.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(Shown(Cost), Banded->Columns(3)->MinWidth());
+  EXPECT_EQ(Shown(TourBand), Tour);
+}
+
+// Inside a band of a set width, sizing a column moves only the columns right of it in its
+// band row; the band keeps its width.
+TEST_F(BandedRowsTest, SizingAColumnInsideABandOfSetWidth) {
+  TourBand->SetWidth(200);
+  H.RunUntilIdle();
+  EXPECT_EQ(HeaderOf(0).Width(), 62);  // 40 : 90 stretched to 200, rounded
+  EXPECT_EQ(HeaderOf(1).Width(), 138);
+  TRect Id = HeaderOf(0);
+  TPoint From = Screen({Id.Right - 1, (Id.Top + Id.Bottom) / 2});
+  H.Press(From);
+  H.MoveTo({From.X + 10, From.Y});
+  H.MoveTo({From.X + 20, From.Y});
+  H.RunUntilIdle();
+  Save("banded-column-sizing-mark");
+  H.Release({From.X + 20, From.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(HeaderOf(0).Width(), 82);
+  EXPECT_EQ(HeaderOf(1).Width(), 118);
+  EXPECT_EQ(BInfo()->FindBand(TourBand)->Bounds.Width(), 200);
+  EXPECT_EQ(Banded->Columns(0)->Width(), 82);
+  EXPECT_EQ(Banded->Columns(1)->Width(), 118);
+  // Escape cancels a sizing under way.
+  Id = HeaderOf(0);
+  From = Screen({Id.Right - 1, (Id.Top + Id.Bottom) / 2});
+  H.Press(From);
+  H.MoveTo({From.X + 15, From.Y});
+  H.RunUntilIdle();
+  H.Key(VK_ESCAPE);
+  H.Release({From.X + 15, From.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(HeaderOf(0).Width(), 82);
+}
+
 // While the header has several lines DataRowHeight and CellAutoHeight leave the rows alone.
 TEST_F(BandedRowsTest, RowHeightOptionsOnlyApplyToOneLineHeaders) {
   int Natural = LineH();

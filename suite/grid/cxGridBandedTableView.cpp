@@ -401,6 +401,14 @@ void TcxGridBand::ApplyUserWidth(int AWidth) {
   }
 }
 
+void TcxGridBand::ApplyBestFit() {
+  SetWidth(0);
+  for (int R = 0; R < FRows->VisibleCount(); ++R) {
+    TcxGridBandRow* Row = FRows->VisibleItems(R);
+    for (int C = 0; C < Row->VisibleCount(); ++C) Row->VisibleItems(C)->ApplyBestFit();
+  }
+}
+
 bool TcxGridBand::CanHide() const { return FBands->VisibleCount() > 1; }
 bool TcxGridBand::CanMove() const { return GridView()->OptionsCustomize()->BandMoving && FOptions.Moving; }
 bool TcxGridBand::CanSize() const { return GridView()->OptionsCustomize()->BandSizing && FOptions.Sizing; }
@@ -1378,7 +1386,8 @@ bool TcxGridBandedTableController::DropColumn(TcxGridBandedColumn* AColumn, int 
 
 bool TcxGridBandedTableController::StartDragAndDrop(TPoint P) {
   TcxCustomGridHitTest* Hit = ViewInfo()->GetHitTest(P);
-  if (!dynamic_cast<TcxGridRowSizingEdgeHitTest*>(Hit) && !dynamic_cast<TcxGridColumnHeaderHorzSizingEdgeHitTest*>(Hit))
+  if (!dynamic_cast<TcxGridRowSizingEdgeHitTest*>(Hit) && !dynamic_cast<TcxGridColumnHeaderHorzSizingEdgeHitTest*>(Hit) &&
+      !dynamic_cast<TcxGridBandHeaderSizingEdgeHitTest*>(Hit))
     return false;
   return TcxGridTableController::StartDragAndDrop(P);
 }
@@ -1402,17 +1411,17 @@ bool TcxGridBandedTableController::IsBandFixedDuringSizing(TcxGridBand* ABand) {
 }
 
 void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == mbLeft && Shift.Contains(ssDouble))
+    if (auto* Edge = dynamic_cast<TcxGridBandHeaderSizingEdgeHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
+      // The press itself started a sizing drag; a double click fits the band to its columns.
+      Edge->Band->ApplyBestFit();
+      return;
+    }
   if (Button == mbLeft) {
     if (TcxGridBandedColumn* Column = ColumnVertSizingEdgeAt(X, Y)) {
       FVertSizeColumn = Column;
       FSizeStartY = Y;
       FSizeStartHeight = ViewInfo()->HeaderViewInfo()->FindItem(Column)->Bounds.Height();
-      return;
-    }
-    if (TcxGridBand* Band = BandSizingEdgeAt(X, Y)) {
-      FSizeBand = Band;
-      FSizeStartX = X;
-      FSizeStartWidth = ViewInfo()->FindBand(Band)->Bounds.Width();
       return;
     }
     if (auto* C = dynamic_cast<TcxGridColumnHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
@@ -1432,7 +1441,7 @@ void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Sh
 }
 
 void TcxGridBandedTableController::MouseMove(TShiftState Shift, int X, int Y) {
-  if (FSizeBand || FPressedBand || FVertSizeColumn) return;
+  if (FPressedBand || FVertSizeColumn) return;
   TcxGridTableController::MouseMove(Shift, X, Y);
 }
 
@@ -1451,24 +1460,6 @@ void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shif
   if (Dragged && Button == mbLeft && !PointInDragThreshold(FDragStart, X, Y)) {
     TcxGridTableController::MouseUp(Button, Shift, X, Y);  // not a click: no sorting
     DropColumn(Dragged, X, Y);
-    return;
-  }
-  if (FSizeBand) {
-    TcxGridBand* Band = FSizeBand;
-    // Between what its columns need and what leaves the others theirs.
-    int Width = ViewInfo()->CheckBandWidth(Band, FSizeStartWidth + X - FSizeStartX);
-    if (Width != FSizeStartWidth) {
-      // Still the sizing band while the widths are applied: the bands left of it keep theirs.
-      try {
-        Band->ApplyUserWidth(Width);
-      } catch (...) {
-        FSizeBand = nullptr;
-        throw;
-      }
-      FSizeBand = nullptr;
-      GridView()->DoBandSizeChanged(Band);
-    }
-    FSizeBand = nullptr;
     return;
   }
   if (FPressedBand) {
@@ -1657,31 +1648,10 @@ void TcxGridBandedTableView::AssignView(TcxCustomGridView* ASource) {
 void TcxGridBandedTableView::DefineProperties(TFiler* Filer) {
   TcxGridTableView::DefineProperties(Filer);
   auto ReadBands = [this](TReader* Reader) {
-    Reader->ReadListBegin();
-    BeginUpdate();
-    try {
-      FBands->Clear();
-      while (!Reader->EndOfList()) {
-        TcxGridBand* Band = FBands->Add();
-        Reader->ReadListBegin();
-        while (!Reader->EndOfList()) Reader->ReadProperty(Band);
-        Reader->ReadListEnd();
-      }
-    } catch (...) {
-      EndUpdate();
-      throw;
-    }
-    EndUpdate();
-    Reader->ReadListEnd();
+    cxReadStoredList(Reader, this, [this] { FBands->Clear(); }, [this] { return FBands->Add(); });
   };
   auto WriteBands = [this](TWriter* Writer) {
-    Writer->WriteListBegin();
-    for (int I = 0; I < FBands->Count(); ++I) {
-      Writer->WriteListBegin();
-      Writer->WriteProperties(FBands->Items(I));
-      Writer->WriteListEnd();
-    }
-    Writer->WriteListEnd();
+    cxWriteStoredList(Writer, FBands->Count(), [this](int I) { return FBands->Items(I); });
   };
   Filer->DefineProperty("Bands", ReadBands, WriteBands, FBands->Count() > 0);
 }
@@ -1745,6 +1715,56 @@ void TcxGridBandedTableView::ArrangeVisibleItems(std::vector<TcxCustomGridTableI
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandHeaderMovingObject, TcxGridDragAndDropObject)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableBandsListBox, TcxCustomGridTableItemsListBox)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableCustomizationForm, TcxGridTableCustomizationForm)
+
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandSizingObject, TcxCustomGridSizingObject)
+
+TClass TcxGridBandHeaderSizingEdgeHitTest::DragAndDropObjectClass() const {
+  return Band && Band->CanSize() ? TcxGridBandSizingObject::StaticClass() : nullptr;
+}
+
+TcxGridBandedTableView* TcxGridBandSizingObject::BandedView() const {
+  return static_cast<TcxGridBandedTableView*>(GridView());
+}
+
+void TcxGridBandSizingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
+  TcxCustomGridSizingObject::Init(P, AHitTest);
+  FBand = static_cast<TcxGridBandHitTest*>(AHitTest)->Band;
+}
+
+TRect TcxGridBandSizingObject::GetSizingItemBounds() {
+  TcxGridBandViewInfo* Info = BandedView()->ViewInfo()->FindBand(FBand);
+  return Info ? Info->Bounds : TRect();
+}
+
+int TcxGridBandSizingObject::GetCurrentSize() {
+  return BandedView()->ViewInfo()->CheckBandWidth(FBand, TcxCustomGridSizingObject::GetCurrentSize());
+}
+
+void TcxGridBandSizingObject::BeginDragAndDrop() {
+  FStartSize = GetSizingItemBounds().Width();
+  BandedView()->Controller()->SetSizedBand(FBand);
+  TcxCustomGridSizingObject::BeginDragAndDrop();
+}
+
+void TcxGridBandSizingObject::EndDragAndDrop(bool Accepted) {
+  TcxCustomGridSizingObject::EndDragAndDrop(Accepted);
+  TcxGridBandedTableController* C = BandedView()->Controller();
+  C->EndDragAndDrop();
+  int Size = GetCurrentSize();
+  if (Accepted && Size != FStartSize) {
+    // Still the sizing band while the widths are applied: the bands left of it keep theirs.
+    try {
+      FBand->ApplyUserWidth(Size);
+    } catch (...) {
+      C->SetSizedBand(nullptr);
+      throw;
+    }
+    C->SetSizedBand(nullptr);
+    BandedView()->SizeChanged();
+    BandedView()->DoBandSizeChanged(FBand);
+  }
+  C->SetSizedBand(nullptr);
+}
 
 TClass TcxGridBandHeaderHitTest::DragAndDropObjectClass() const {
   return Band && Band->CanMove() ? TcxGridBandHeaderMovingObject::StaticClass() : nullptr;

@@ -170,6 +170,8 @@ public:
   // The width the user gave it by its header's edge: with ColumnAutoWidth every band first
   // takes the width it shows, and after the change again, so that all agree with the screen.
   void ApplyUserWidth(int AWidth);
+  // Width 0 (as wide as its widest row) and every visible column fitted to its content.
+  void ApplyBestFit();
   // Fired with the band as Sender.
   TNotifyEvent OnHeaderClick;
 
@@ -393,6 +395,7 @@ class TcxGridBandHeaderSizingEdgeHitTest : public TcxGridBandHitTest {
 public:
   int GetHitTestCode() const override { return 254; }
   TCursor Cursor() const override { return crcxGridHorzSize; }
+  TClass DragAndDropObjectClass() const override;
 };
 
 // The bottom edge of a banded column's header: dragging it sets the column's line count.
@@ -568,6 +571,7 @@ public:
   bool IsColumnFixedDuringHorzSizing(TcxGridColumn* AColumn) override;
   // The band being sized keeps its width, and so do those left of it unless it is the last.
   bool IsBandFixedDuringSizing(TcxGridBand* ABand);
+  void SetSizedBand(TcxGridBand* Value) { FSizeBand = Value; }
   TcxGridBand* SizedBand() const { return FSizeBand; }
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -600,7 +604,6 @@ private:
   int FSizeStartY = 0, FSizeStartHeight = 0;
   TcxGridBand* FSizeBand = nullptr;
   TcxGridBand* FDragBand = nullptr;
-  int FSizeStartX = 0, FSizeStartWidth = 0;
 };
 
 // ---------------------------------------------------------------- bands on the customization form
@@ -631,6 +634,24 @@ private:
   bool FOnForm = false;
   int FIndex = -1;
   TPoint FPlace;
+};
+
+// Sizes a band by its header's right edge: the sizing mark follows the mouse within what
+// the band's columns need and what the others keep; Esc cancels.
+class TcxGridBandSizingObject : public TcxCustomGridSizingObject {
+  TRAVEL_CLASS(TcxGridBandSizingObject, TcxCustomGridSizingObject)
+public:
+  using TcxCustomGridSizingObject::TcxCustomGridSizingObject;
+  TcxGridBand* Band() const { return FBand; }
+  void Init(TPoint P, TcxCustomGridHitTest* AHitTest) override;
+  int GetCurrentSize() override;
+  TRect GetSizingItemBounds() override;
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool Accepted) override;
+
+private:
+  TcxGridBandedTableView* BandedView() const;
+  TcxGridBand* FBand = nullptr;
 };
 
 class TcxGridBandedTableBandsListBox : public TcxCustomGridTableItemsListBox {

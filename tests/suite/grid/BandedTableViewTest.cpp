@@ -464,6 +464,17 @@ TEST_F(BandedSizingTest, DraggingABandHeaderEdgeSizesTheBandAndItsRows) {
   H.Drag(Edge, {Edge.X - 300, Edge.Y});
   H.RunUntilIdle();
   EXPECT_EQ(TourBand->Width(), 40);
+  // A double click on the edge fits the band to its columns, each fitted to its content.
+  Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
+  Edge = Screen({Tour.Right - 1, (Tour.Top + Tour.Bottom) / 2});
+  H.Advance(1000);
+  H.DoubleClick(Edge);
+  H.RunUntilIdle();
+  EXPECT_EQ(TourBand->Width(), 0);
+  for (int C : {0, 1}) EXPECT_EQ(Banded->Columns(C)->Width(), Banded->Columns(C)->CalculateBestFitWidth()) << C;
+  EXPECT_EQ(BInfo()->FindBand(TourBand)->Bounds.Width(), Banded->Columns(0)->Width() + Banded->Columns(1)->Width());
+  TourBand->SetWidth(40);
+  H.RunUntilIdle();
   // A band that may not be sized keeps its width.
   TourBand->Options().Sizing = false;
   Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
@@ -471,7 +482,7 @@ TEST_F(BandedSizingTest, DraggingABandHeaderEdgeSizesTheBandAndItsRows) {
   H.Drag(Edge, {Edge.X + 50, Edge.Y});
   H.RunUntilIdle();
   EXPECT_EQ(TourBand->Width(), 40);
-  EXPECT_EQ(Sized.size(), 2u);
+  EXPECT_EQ(Sized.size(), 2u);  // the double click fits, it does not size
 }
 
 }  // namespace
@@ -1009,8 +1020,19 @@ TEST_F(BandedRowsTest, UnderAutoWidthSizingABandMovesOnlyTheBandsRightOfIt) {
   EXPECT_EQ(Shown(TourBand) + Shown(WhereBand) + Shown(Cost), Client);
   int Tour = Shown(TourBand), Where = Shown(WhereBand);
   TRect Edge = BInfo()->FindBand(WhereBand)->Header->Bounds;
-  // The edge's live mark while dragging.
+  // Escape while dragging leaves the band as it was.
   TPoint From = Screen({Edge.Right - 1, (Edge.Top + Edge.Bottom) / 2});
+  H.Press(From);
+  H.MoveTo({From.X + 10, From.Y});
+  H.MoveTo({From.X + 20, From.Y});
+  H.RunUntilIdle();
+  Save("banded-band-sizing-mark");
+  H.Key(VK_ESCAPE);
+  H.Release({From.X + 20, From.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(Shown(WhereBand), Where);
+  EXPECT_EQ(WhereBand->Width(), 0);
+  H.Advance(1000);
   H.Drag(From, {From.X + 30, From.Y});
   H.RunUntilIdle();
   Save("banded-auto-width-band-sized");

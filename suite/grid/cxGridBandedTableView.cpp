@@ -1387,7 +1387,7 @@ bool TcxGridBandedTableController::DropColumn(TcxGridBandedColumn* AColumn, int 
 bool TcxGridBandedTableController::StartDragAndDrop(TPoint P) {
   TcxCustomGridHitTest* Hit = ViewInfo()->GetHitTest(P);
   if (!dynamic_cast<TcxGridRowSizingEdgeHitTest*>(Hit) && !dynamic_cast<TcxGridColumnHeaderHorzSizingEdgeHitTest*>(Hit) &&
-      !dynamic_cast<TcxGridBandHeaderSizingEdgeHitTest*>(Hit))
+      !dynamic_cast<TcxGridBandHeaderSizingEdgeHitTest*>(Hit) && !dynamic_cast<TcxGridBandHeaderHitTest*>(Hit))
     return false;
   return TcxGridTableController::StartDragAndDrop(P);
 }
@@ -1432,7 +1432,6 @@ void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Sh
     } else if (auto* H = dynamic_cast<TcxGridBandHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
       if (Site() && Site()->CanFocusEx() && !Site()->Focused()) Site()->SetFocus();
       FPressedBand = H->Band;
-      if (H->Band->CanMove()) FDragBand = H->Band;
       GridView()->ViewChanged();
       return;
     }
@@ -1463,27 +1462,13 @@ void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shif
     return;
   }
   if (FPressedBand) {
+    // A drag of the header was the band moving object's; a release where it was pressed is
+    // a click.
     TcxGridBand* Pressed = FPressedBand;
-    TcxGridBand* Dragged = FDragBand;
-    FPressedBand = FDragBand = nullptr;
+    FPressedBand = nullptr;
     auto* H = dynamic_cast<TcxGridBandHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y));
-    if (H && H->Band == Pressed) {
-      GridView()->LayoutChanged();
-      Pressed->DoHeaderClick();
-    } else if (Dragged && H && H->Band->FixedKind() == Dragged->FixedKind()) {
-      // Dropped on another band of the same kind: the dragged band takes its place.
-      Dragged->SetIndex(H->Band->Index());
-      GridView()->DoBandPosChanged(Dragged);
-    } else if (Dragged && !H && !PointInDragThreshold(Site()->MouseDownPos(), X, Y) &&
-               ViewInfo()->GetBandInsertionIndex({X, Y}) < 0 && CanRemoveBand(Dragged, false)) {
-      // Dropped where no band goes (the customization form among such places): hidden, and
-      // the form shows the page it went to.
-      Dragged->SetVisible(false);
-      if (auto* Form = dynamic_cast<TcxGridBandedTableCustomizationForm*>(CustomizationForm())) Form->ActivateBandsPage();
-      GridView()->DoBandPosChanged(Dragged);
-    } else {
-      GridView()->LayoutChanged();
-    }
+    GridView()->LayoutChanged();
+    if (H && H->Band == Pressed && PointInDragThreshold(Site()->MouseDownPos(), X, Y)) Pressed->DoHeaderClick();
     return;
   }
   TcxGridTableController::MouseUp(Button, Shift, X, Y);
@@ -1542,7 +1527,7 @@ TcxGridTableCustomizationForm* TcxGridBandedTableController::CreateCustomization
 }
 
 void TcxGridBandedTableController::ReleaseMouseCaptureObject() {
-  FPressedBand = FDragBand = nullptr;
+  FPressedBand = nullptr;
   FSizeBand = nullptr;
   FVertSizeColumn = nullptr;
   FDragColumn = nullptr;

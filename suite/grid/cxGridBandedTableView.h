@@ -567,7 +567,6 @@ public:
   TcxGridBandedTableView* GridView() const;
   TcxGridBandedTableViewInfo* ViewInfo() const;
   TcxGridBand* PressedBand() const { return FPressedBand; }
-  TcxGridBand* DraggedBand() const { return FDragBand; }
   bool IsColumnFixedDuringHorzSizing(TcxGridColumn* AColumn) override;
   // The band being sized keeps its width, and so do those left of it unless it is the last.
   bool IsBandFixedDuringSizing(TcxGridBand* ABand);
@@ -603,7 +602,6 @@ private:
   TPoint FDragStart;
   int FSizeStartY = 0, FSizeStartHeight = 0;
   TcxGridBand* FSizeBand = nullptr;
-  TcxGridBand* FDragBand = nullptr;
 };
 
 // ---------------------------------------------------------------- bands on the customization form

@@ -327,7 +327,14 @@ TEST_F(BandedGridTest, DraggingABandHeaderMovesTheBandWithItsColumns) {
   Banded->OnBandPosChanged = [&](TcxGridBandedTableView*, TcxGridBand* B) { Moved.push_back(B); };
   TRect Where = BInfo()->FindBand(WhereBand)->Header->Bounds;
   TRect Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
-  H.Drag(Center(Where), Center(Tour));
+  // Over the left half of Tour's header: the arrows point before it.
+  TPoint Drop = Screen({Tour.Left + 10, (Tour.Top + Tour.Bottom) / 2});
+  H.Press(Center(Where));
+  H.MoveTo({Drop.X + 40, Drop.Y});
+  H.MoveTo(Drop);
+  H.RunUntilIdle();
+  Save("banded-band-moving-arrows");
+  H.Release(Drop);
   H.RunUntilIdle();
   Save("banded-band-moved");
   EXPECT_EQ(WhereBand->Index(), 0);
@@ -344,7 +351,8 @@ TEST_F(BandedGridTest, DraggingABandHeaderMovesTheBandWithItsColumns) {
     ++Clicks;
   };
   TourBand->Options().Moving = false;
-  H.Drag(Center(BInfo()->FindBand(TourBand)->Header->Bounds), Center(BInfo()->FindBand(WhereBand)->Header->Bounds));
+  TRect WhereNow = BInfo()->FindBand(WhereBand)->Header->Bounds;
+  H.Drag(Center(BInfo()->FindBand(TourBand)->Header->Bounds), Screen({WhereNow.Left + 5, WhereNow.Top + 5}));
   H.RunUntilIdle();
   EXPECT_EQ(TourBand->Index(), 1);
   H.Click(Center(BInfo()->FindBand(TourBand)->Header->Bounds));
@@ -356,9 +364,67 @@ TEST_F(BandedGridTest, DraggingABandHeaderMovesTheBandWithItsColumns) {
   TourBand->Options().Moving = true;
   H.RunUntilIdle();
   EXPECT_EQ(Banded->Bands()->VisibleItems(0), TourBand);
-  H.Drag(Center(BInfo()->FindBand(TourBand)->Header->Bounds), Center(BInfo()->FindBand(WhereBand)->Header->Bounds));
+  TRect WhereRight = BInfo()->FindBand(WhereBand)->Header->Bounds;
+  H.Drag(Center(BInfo()->FindBand(TourBand)->Header->Bounds), Screen({WhereRight.Right - 5, WhereRight.Top + 5}));
   H.RunUntilIdle();
   EXPECT_EQ(Banded->Bands()->VisibleItems(0), TourBand);
+  EXPECT_EQ(Moved.size(), 1u);
+}
+
+// Bands A (left-fixed), B, C, D (right-fixed): B's header dragged over the right half of
+// D's header offers no place (it would leave the unfixed group), over the left half of D's
+// it goes after C, over the left half of C's nothing changes (that is its own place);
+// Esc cancels a move under way.
+TEST_F(BandedGridTest, ADraggedBandHeaderGoesBetweenTheBandsOfItsOwnKind) {
+  TcxGridBand* A = TourBand;
+  TcxGridBand* B = WhereBand;
+  TcxGridBand* C = Banded->Bands()->Add();
+  C->SetCaption("C");
+  C->SetWidth(60);
+  TcxGridBand* D = Banded->Bands()->Add();
+  D->SetCaption("D");
+  D->SetWidth(60);
+  D->SetFixedKind(fkRight);
+  A->SetFixedKind(fkLeft);
+  A->SetWidth(80);
+  B->SetWidth(80);
+  H.RunUntilIdle();
+  auto HeaderAt = [&](TcxGridBand* Band, bool RightHalf) {
+    TRect R = BInfo()->FindBand(Band)->Header->Bounds;
+    return Screen({RightHalf ? R.Right - 5 : R.Left + 5, (R.Top + R.Bottom) / 2});
+  };
+  auto Order = [&] {
+    std::vector<TcxGridBand*> Result;
+    for (int I = 0; I < Banded->Bands()->VisibleCount(); ++I) Result.push_back(Banded->Bands()->VisibleItems(I));
+    return Result;
+  };
+  const std::vector<TcxGridBand*> Start{A, B, C, D};
+  ASSERT_EQ(Order(), Start);
+  struct Case {
+    const char* Where;
+    TPoint To;
+    std::vector<TcxGridBand*> After;
+  } Cases[] = {
+      {"right half of D", HeaderAt(D, true), Start},
+      {"left half of C", HeaderAt(C, false), Start},
+      {"left half of D", HeaderAt(D, false), {A, C, B, D}},
+  };
+  for (const Case& K : Cases) {
+    H.Advance(1000);
+    H.Drag(HeaderAt(B, false), K.To);
+    H.RunUntilIdle();
+    EXPECT_EQ(Order(), K.After) << K.Where;
+  }
+  // Esc while dragging: back where it was.
+  H.Advance(1000);
+  H.Press(HeaderAt(B, false));
+  H.MoveTo(HeaderAt(A, false));
+  H.MoveTo(HeaderAt(C, false));
+  H.RunUntilIdle();
+  H.Key(VK_ESCAPE);
+  H.Release(HeaderAt(C, false));
+  H.RunUntilIdle();
+  EXPECT_EQ(Order(), (std::vector<TcxGridBand*>{A, C, B, D}));
 }
 
 TEST_F(BandedGridTest, DraggingAColumnHeaderEdgeSizesTheColumn) {

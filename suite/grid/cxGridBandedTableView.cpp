@@ -1627,7 +1627,18 @@ void TcxGridBandedTableView::AssignView(TcxCustomGridView* ASource) {
     OnCustomDrawBandHeader = S->OnCustomDrawBandHeader;
   }
   TcxGridTableView::AssignView(ASource);
-  if (auto* S = dynamic_cast<TcxGridBandedTableView*>(ASource)) OptionsCustomize()->Assign(S->OptionsCustomize());
+  if (auto* S = dynamic_cast<TcxGridBandedTableView*>(ASource)) {
+    OptionsCustomize()->Assign(S->OptionsCustomize());
+    // The columns were copied one by one in item order: their rows and places are put back
+    // as the source has them, from the top left of every band.
+    for (int I = 0; I < ColumnCount() && I < S->ColumnCount(); ++I) {
+      TcxGridBandedColumnPosition* From = S->Columns(I)->Position();
+      TcxGridBandedColumnPosition* To = Columns(I)->Position();
+      To->FSavedRowIndex = From->RowIndex();
+      To->FSavedColIndex = From->ColIndex();
+    }
+    ApplySavedColumnPositions();
+  }
 }
 
 void TcxGridBandedTableView::DefineProperties(TFiler* Filer) {

@@ -120,6 +120,43 @@ TEST_F(BandedModelTest, LinesAndVisibilityOfRows) {
   EXPECT_EQ(View->Bands()->MaxRowCount(), 2);
 }
 
+// Another view takes the bands and every column's place (a detail level's clones are made
+// this way from their pattern view), although the columns are copied in item order.
+TEST_F(BandedModelTest, AssigningAViewCopiesItsBandsAndTheColumnsPlaces) {
+  View->Bands()->Add()->SetCaption("线路");
+  TcxGridBand* Right = View->Bands()->Add();
+  Right->SetCaption("价格");
+  Right->SetFixedKind(fkRight);
+  Right->SetWidth(120);
+  TcxGridBandedColumn* A = AddColumn(1, 0);
+  // Band 0 stacks them bottom-up against their item order: R in row 0, Q in row 1, P in
+  // row 2, and D beside R.
+  TcxGridBandedColumn* P = AddColumn(0, 0);
+  TcxGridBandedColumn* Q = AddColumn(0, 0);
+  TcxGridBandedColumn* R = AddColumn(0, 0);
+  TcxGridBandedColumn* D = AddColumn(0, 0);
+  Q->Position()->SetRowIndex(1);
+  P->Position()->SetRowIndex(2);
+  D->Position()->SetColIndex(0);
+  ASSERT_EQ(P->Position()->RowIndex(), 2);
+  ASSERT_EQ(R->Position()->ColIndex(), 1);
+  Q->Position()->SetLineCount(2);
+  std::unique_ptr<TcxGridBandedTableView> Copy{TcxCustomGridView::Create<TcxGridBandedTableView>()};
+  Copy->Assign(View.get());
+  ASSERT_EQ(Copy->Bands()->Count(), 2);
+  EXPECT_EQ(Copy->Bands()->Items(0)->Caption(), "线路");
+  EXPECT_EQ(Copy->Bands()->Items(1)->FixedKind(), fkRight);
+  EXPECT_EQ(Copy->Bands()->Items(1)->Width(), 120);
+  ASSERT_EQ(Copy->ColumnCount(), 5);
+  for (TcxGridBandedColumn* Column : {A, P, Q, R, D}) {
+    TcxGridBandedColumnPosition* P = Copy->Columns(Column->Index())->Position();
+    EXPECT_EQ(P->BandIndex(), Column->Position()->BandIndex()) << Column->Index();
+    EXPECT_EQ(P->RowIndex(), Column->Position()->RowIndex()) << Column->Index();
+    EXPECT_EQ(P->ColIndex(), Column->Position()->ColIndex()) << Column->Index();
+    EXPECT_EQ(P->LineCount(), Column->Position()->LineCount()) << Column->Index();
+  }
+}
+
 TEST_F(BandedModelTest, NewColumnsJoinTheFirstVisibleBandAndDeletedBandsReleaseTheirs) {
   TcxGridBandedColumn* Loose = View->CreateColumn();
   EXPECT_EQ(Loose->Position()->Band(), nullptr);  // no band yet

@@ -861,7 +861,7 @@ void TcxGridBandedHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int A
   TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
   FBandedViewInfo->FColumnLineHeight = IsVisible() ? ItemHeight() : 0;
   // The bands place themselves from the unscrolled left edge: fixed ones do not scroll.
-  FBandedViewInfo->CalculateBands(ATopBound, ALeftBound + GridView()->Controller()->LeftPos());
+  FBandedViewInfo->CalculateBands(ATopBound, ALeftBound + FBandedViewInfo->GetRowsHorzOffset());
 }
 
 // ---------------------------------------------------------------- view info
@@ -1004,6 +1004,22 @@ int TcxGridBandedTableViewInfo::BandsWidth() const {
   TcxGridBands* Bands = GridView()->Bands();
   for (int I = 0; I < Bands->VisibleCount(); ++I) Result += BandWidth(Bands->VisibleItems(I));
   return Result;
+}
+
+int TcxGridBandedTableViewInfo::GetRowsHorzOffset() {
+  return GridView()->Bands()->GetFixedKinds() & 1 ? 0 : TcxGridTableViewInfo::GetRowsHorzOffset();
+}
+
+int TcxGridBandedTableViewInfo::GetRowDataWidth() {
+  int W = DataWidth(), C = FClientBounds.Width() - GroupIndent();
+  if (C >= W) return W;
+  int LeftPos = GridView()->Controller()->LeftPos();
+  switch (GridView()->Bands()->GetFixedKinds()) {
+    case 1: return W - LeftPos;
+    case 2: return C + LeftPos;
+    case 3: return C;
+    default: return W;
+  }
 }
 
 std::unique_ptr<TcxGridHeaderViewInfo> TcxGridBandedTableViewInfo::CreateHeaderViewInfo() {

@@ -502,6 +502,13 @@ public:
   using TcxCustomGridViewInfo::GetHitTest;
   TcxCustomGridHitTest* GetHitTest(int X, int Y) override;
   int GetHeaderLineCount() override { return std::max(LineCount(), 1); }
+  // With left-fixed bands the header and the rows stay in place; only the unfixed bands
+  // move (and the data cells with their headers).
+  int GetRowsHorzOffset() override;
+  // The data width, or when it does not fit: with left-fixed bands only it less the scroll
+  // position, with right-fixed ones only the client width plus it, with both the client
+  // width, so that the rows end where the bands do.
+  int GetRowDataWidth() override;
   // A column is its LineCount lines high and stands its band row's LineOffset lines down.
   int GetFooterCellTopOffset(TcxGridColumn* AColumn, int AItemHeight) override;
   int GetFooterCellHeight(TcxGridColumn* AColumn, int AItemHeight) override;

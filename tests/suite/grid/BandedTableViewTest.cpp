@@ -514,6 +514,11 @@ TEST_F(BandedFixedTest, ALeftFixedBandStaysWhileTheRestScrollsBeneathIt) {
   EXPECT_EQ(BInfo()->FindBand(TourBand)->Bounds, Tour);
   EXPECT_EQ(HeaderOf(2).Left, City.Left - 60);
   EXPECT_EQ(CellOf(0, 2)->Bounds.Left, City.Left - 60);
+  // The rows stay in place and end where the scrolled bands end.
+  TcxGridDataRowViewInfo* Row = BInfo()->RecordsViewInfo()->Items(0);
+  EXPECT_EQ(Row->Bounds.Left, BInfo()->ClientBounds().Left);
+  EXPECT_EQ(Row->Bounds.Width(), BInfo()->DataWidth() - 60);
+  EXPECT_EQ(Row->Bounds.Right, HeaderOf(3).Right);
   // The separator: a 2-pixel strip in the button text colour inside the fixed band, in the
   // header and in the rows.
   const std::uint32_t Black = 0x000000;

@@ -390,6 +390,25 @@ void TcxGridBand::SetStoredPropertyValue(const String& AName, const Variant& AVa
   else if (AName == "Caption") SetCaption(AValue.AsString());
 }
 
+void TcxGridBand::ApplyUserWidth(int AWidth) {
+  TcxGridBandedTableView* View = GridView();
+  bool Auto = View->OptionsView()->ColumnAutoWidth();
+  if (Auto) View->ViewInfo()->StoreBandWidths();
+  SetWidth(AWidth);
+  if (Auto) {
+    View->SizeChanged();
+    View->ViewInfo()->StoreBandWidths();
+  }
+}
+
+void TcxGridBand::ApplyBestFit() {
+  SetWidth(0);
+  for (int R = 0; R < FRows->VisibleCount(); ++R) {
+    TcxGridBandRow* Row = FRows->VisibleItems(R);
+    for (int C = 0; C < Row->VisibleCount(); ++C) Row->VisibleItems(C)->ApplyBestFit();
+  }
+}
+
 bool TcxGridBand::CanHide() const { return FBands->VisibleCount() > 1; }
 bool TcxGridBand::CanMove() const { return GridView()->OptionsCustomize()->BandMoving && FOptions.Moving; }
 bool TcxGridBand::CanSize() const { return GridView()->OptionsCustomize()->BandSizing && FOptions.Sizing; }
@@ -610,6 +629,11 @@ void TcxGridBandedColumn::SetVertSizing(bool Value) {
   GridView()->LayoutChanged();
 }
 
+void TcxGridBandedColumn::AssignAutoWidths() {
+  if (TcxGridBandRow* Row = FPosition->Row()) GridView()->ViewInfo()->StoreColumnWidths(Row);
+  TcxGridColumn::AssignAutoWidths();
+}
+
 bool TcxGridBandedColumn::CanVertSize() { return GridView()->OptionsCustomize()->ColumnVertSizing() && FVertSizing; }
 
 TcxGridBandedTableView* TcxGridBandedColumn::GridView() const {
@@ -828,13 +852,16 @@ int TcxGridBandedHeaderViewInfo::CalculateHeight() {
   return FBandedViewInfo->BandHeaderHeight() + Columns;
 }
 
-int TcxGridBandedHeaderViewInfo::CalculateWidth() { return FBandedViewInfo->BandsWidth(); }
+int TcxGridBandedHeaderViewInfo::CalculateWidth() {
+  FBandedViewInfo->CalculateBandAutoWidths();
+  return FBandedViewInfo->BandsWidth();
+}
 
 void TcxGridBandedHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
   TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
   FBandedViewInfo->FColumnLineHeight = IsVisible() ? ItemHeight() : 0;
   // The bands place themselves from the unscrolled left edge: fixed ones do not scroll.
-  FBandedViewInfo->CalculateBands(ATopBound, ALeftBound + GridView()->Controller()->LeftPos());
+  FBandedViewInfo->CalculateBands(ATopBound, ALeftBound + FBandedViewInfo->GetRowsHorzOffset());
 }
 
 // ---------------------------------------------------------------- view info
@@ -874,6 +901,92 @@ int TcxGridBandedTableViewInfo::BandHeaderHeight() {
 }
 
 int TcxGridBandedTableViewInfo::BandWidth(TcxGridBand* ABand) const {
+  auto It = FAutoBandWidths.find(ABand);
+  if (It != FAutoBandWidths.end()) return It->second;
+  return NaturalBandWidth(ABand);
+}
+
+int TcxGridBandedTableViewInfo::GetBandMinWidth(TcxGridBand* ABand) const {
+  int Result = 0;
+  TcxGridBandRows* Rows = ABand->Rows();
+  for (int R = 0; R < Rows->VisibleCount(); ++R) {
+    int W = 0;
+    for (int C = 0; C < Rows->VisibleItems(R)->VisibleCount(); ++C) W += Rows->VisibleItems(R)->VisibleItems(C)->MinWidth();
+    Result = std::max(Result, W);
+  }
+  return Result;
+}
+
+int TcxGridBandedTableViewInfo::GetBandMaxWidth(TcxGridBand* ABand) {
+  if (!GridView()->OptionsView()->ColumnAutoWidth()) return 2147483647;
+  // What the client width leaves after the bands before it (at their widths, or at their
+  // minimum for the last band) and the minimum of the bands after it.
+  TcxGridBands* Bands = GridView()->Bands();
+  int Result = FClientBounds.Width() - GroupIndent();
+  int Index = ABand->VisibleIndex();
+  for (int I = 0; I < Bands->VisibleCount(); ++I) {
+    TcxGridBand* B = Bands->VisibleItems(I);
+    if (I < Index) Result -= ABand->IsLast() ? GetBandMinWidth(B) : BandWidth(B);
+    if (I > Index) Result -= GetBandMinWidth(B);
+  }
+  return std::max(Result, GetBandMinWidth(ABand));
+}
+
+int TcxGridBandedTableViewInfo::CheckBandWidth(TcxGridBand* ABand, int AWidth) {
+  return std::min(std::max(AWidth, GetBandMinWidth(ABand)), GetBandMaxWidth(ABand));
+}
+
+void TcxGridBandedTableViewInfo::CalculateBandAutoWidths() {
+  FAutoBandWidths.clear();
+  TcxGridBandedTableView* View = GridView();
+  TcxGridBands* Bands = View->Bands();
+  if (!View->OptionsView()->ColumnAutoWidth() || Bands->VisibleCount() == 0) return;
+  TcxAutoWidthObject Calculator(Bands->VisibleCount());
+  for (int I = 0; I < Bands->VisibleCount(); ++I) {
+    TcxGridBand* B = Bands->VisibleItems(I);
+    TcxAutoWidthItem* A = Calculator.AppendItem();
+    A->MinimumWidth = GetBandMinWidth(B);
+    A->PreferredWidth = NaturalBandWidth(B);
+    A->KeepWidth = !B->Options().Sizing || View->Controller()->IsBandFixedDuringSizing(B);
+  }
+  Calculator.TotalWidth = FClientBounds.Width() - GroupIndent();
+  Calculator.Calculate();
+  for (int I = 0; I < Bands->VisibleCount(); ++I) FAutoBandWidths[Bands->VisibleItems(I)] = Calculator.ItemAt(I)->ComputedWidth;
+}
+
+void TcxGridBandedTableViewInfo::StoreBandWidths() {
+  TcxGridBandedTableView* View = GridView();
+  std::vector<std::pair<TcxGridBand*, int>> Widths;
+  for (auto& B : FBands) Widths.emplace_back(B.Band, B.Bounds.Width());
+  View->BeginUpdate();
+  try {
+    for (auto& [Band, Width] : Widths) Band->SetWidth(Width);
+  } catch (...) {
+    View->EndUpdate();
+    throw;
+  }
+  View->EndUpdate();
+}
+
+void TcxGridBandedTableViewInfo::StoreColumnWidths(TcxGridBandRow* ARow) {
+  TcxGridBandedTableView* View = GridView();
+  TcxGridHeaderViewInfo* Header = HeaderViewInfo();
+  if (!Header) return;
+  std::vector<std::pair<TcxGridBandedColumn*, int>> Widths;
+  for (int I = 0; I < ARow->VisibleCount(); ++I)
+    if (TcxGridColumnHeaderViewInfo* Cell = Header->FindItem(ARow->VisibleItems(I)))
+      Widths.emplace_back(ARow->VisibleItems(I), Cell->Bounds.Width());
+  View->BeginUpdate();
+  try {
+    for (auto& [Column, Width] : Widths) Column->SetWidth(Width);
+  } catch (...) {
+    View->EndUpdate();
+    throw;
+  }
+  View->EndUpdate();
+}
+
+int TcxGridBandedTableViewInfo::NaturalBandWidth(TcxGridBand* ABand) const {
   if (ABand->Width() > 0) return ABand->Width();
   int Result = 0;
   TcxGridBandRows* Rows = ABand->Rows();
@@ -893,6 +1006,22 @@ int TcxGridBandedTableViewInfo::BandsWidth() const {
   return Result;
 }
 
+int TcxGridBandedTableViewInfo::GetRowsHorzOffset() {
+  return GridView()->Bands()->GetFixedKinds() & 1 ? 0 : TcxGridTableViewInfo::GetRowsHorzOffset();
+}
+
+int TcxGridBandedTableViewInfo::GetRowDataWidth() {
+  int W = DataWidth(), C = FClientBounds.Width() - GroupIndent();
+  if (C >= W) return W;
+  int LeftPos = GridView()->Controller()->LeftPos();
+  switch (GridView()->Bands()->GetFixedKinds()) {
+    case 1: return W - LeftPos;
+    case 2: return C + LeftPos;
+    case 3: return C;
+    default: return W;
+  }
+}
+
 std::unique_ptr<TcxGridHeaderViewInfo> TcxGridBandedTableViewInfo::CreateHeaderViewInfo() {
   return std::make_unique<TcxGridBandedHeaderViewInfo>(this);
 }
@@ -903,6 +1032,7 @@ std::unique_ptr<TcxGridRowsViewInfo> TcxGridBandedTableViewInfo::CreateRecordsVi
 
 void TcxGridBandedTableViewInfo::DestroyViewInfos() {
   FBands.clear();
+  FAutoBandWidths.clear();
   TcxGridTableViewInfo::DestroyViewInfos();
 }
 
@@ -961,17 +1091,23 @@ void TcxGridBandedTableViewInfo::CalculateBands(int ATop, int ALeft) {
       TcxGridBandRow* Row = Rows->VisibleItems(R);
       int CX = X;
       int Top = ColumnsTop + FColumnLineHeight * Row->LineOffset();
-      int RowWidth = 0;
-      for (int CI = 0; CI < Row->VisibleCount(); ++CI) RowWidth += Row->VisibleItems(CI)->Width();
+      // Every row is stretched or squeezed to the band's width; the columns fixed while
+      // one is sized, and those that cannot be sized, keep theirs.
+      TcxAutoWidthObject Calculator(Row->VisibleCount());
+      for (int CI = 0; CI < Row->VisibleCount(); ++CI) {
+        TcxGridBandedColumn* Column = Row->VisibleItems(CI);
+        TcxAutoWidthItem* A = Calculator.AppendItem();
+        A->MinimumWidth = Column->MinWidth();
+        A->PreferredWidth = Column->Width();
+        A->KeepWidth = Column->IsBeingSized();
+      }
+      Calculator.TotalWidth = W;
+      Calculator.Calculate();
       for (int CI = 0; CI < Row->VisibleCount(); ++CI) {
         TcxGridBandedColumn* Column = Row->VisibleItems(CI);
         TcxGridColumnHeaderViewInfo* Cell = HeaderViewInfo()->FindItem(Column);
         if (!Cell) continue;
-        // Every row is stretched or squeezed to the band's width in proportion to its
-        // columns' widths; the last column takes what is left.
-        int CW = CI + 1 == Row->VisibleCount() ? std::max(X + W - CX, 0)
-                 : RowWidth > 0                ? Column->Width() * W / RowWidth
-                                               : 0;
+        int CW = CI + 1 == Row->VisibleCount() ? std::max(X + W - CX, 0) : Calculator.ItemAt(CI)->ComputedWidth;
         Cell->AssignedWidth = CW;
         Cell->Calculate(CX, Top, CW, FColumnLineHeight * Column->Position()->LineCount());
         Cell->Visible = ShowColumnHeaders;
@@ -1265,28 +1401,43 @@ bool TcxGridBandedTableController::DropColumn(TcxGridBandedColumn* AColumn, int 
 }
 
 bool TcxGridBandedTableController::StartDragAndDrop(TPoint P) {
-  if (!dynamic_cast<TcxGridRowSizingEdgeHitTest*>(ViewInfo()->GetHitTest(P))) return false;
+  TcxCustomGridHitTest* Hit = ViewInfo()->GetHitTest(P);
+  if (!dynamic_cast<TcxGridRowSizingEdgeHitTest*>(Hit) && !dynamic_cast<TcxGridColumnHeaderHorzSizingEdgeHitTest*>(Hit) &&
+      !dynamic_cast<TcxGridBandHeaderSizingEdgeHitTest*>(Hit) && !dynamic_cast<TcxGridBandHeaderHitTest*>(Hit))
+    return false;
   return TcxGridTableController::StartDragAndDrop(P);
 }
 
+bool TcxGridBandedTableController::IsColumnFixedDuringHorzSizing(TcxGridColumn* AColumn) {
+  auto* Sized = static_cast<TcxGridBandedColumn*>(SizingColumn());
+  if (!Sized || AColumn == Sized) return true;
+  TcxGridBandRow* Row = Sized->Position()->Row();
+  // Only the columns right of the sized one in its band row give or take width; when it is
+  // the last of its row, all of them do.
+  if (!Row || Sized->Position()->VisibleColIndex() + 1 == Row->VisibleCount()) return false;
+  auto* Column = static_cast<TcxGridBandedColumn*>(AColumn);
+  return Column->Position()->Row() == Row && Column->Position()->VisibleColIndex() < Sized->Position()->VisibleColIndex();
+}
+
+bool TcxGridBandedTableController::IsBandFixedDuringSizing(TcxGridBand* ABand) {
+  if (!FSizeBand) return false;
+  if (ABand == FSizeBand) return true;
+  if (FSizeBand->IsLast()) return false;
+  return ABand->VisibleIndex() < FSizeBand->VisibleIndex();
+}
+
 void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == mbLeft && Shift.Contains(ssDouble))
+    if (auto* Edge = dynamic_cast<TcxGridBandHeaderSizingEdgeHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
+      // The press itself started a sizing drag; a double click fits the band to its columns.
+      Edge->Band->ApplyBestFit();
+      return;
+    }
   if (Button == mbLeft) {
     if (TcxGridBandedColumn* Column = ColumnVertSizingEdgeAt(X, Y)) {
       FVertSizeColumn = Column;
       FSizeStartY = Y;
       FSizeStartHeight = ViewInfo()->HeaderViewInfo()->FindItem(Column)->Bounds.Height();
-      return;
-    }
-    if (TcxGridBand* Band = BandSizingEdgeAt(X, Y)) {
-      FSizeBand = Band;
-      FSizeStartX = X;
-      FSizeStartWidth = ViewInfo()->FindBand(Band)->Bounds.Width();
-      return;
-    }
-    if (TcxGridBandedColumn* Column = ColumnSizingEdgeAt(X, Y)) {
-      FSizeColumn = Column;
-      FSizeStartX = X;
-      FSizeStartWidth = ViewInfo()->HeaderViewInfo()->FindItem(Column)->Bounds.Width();
       return;
     }
     if (auto* C = dynamic_cast<TcxGridColumnHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
@@ -1297,7 +1448,6 @@ void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Sh
     } else if (auto* H = dynamic_cast<TcxGridBandHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
       if (Site() && Site()->CanFocusEx() && !Site()->Focused()) Site()->SetFocus();
       FPressedBand = H->Band;
-      if (H->Band->CanMove()) FDragBand = H->Band;
       GridView()->ViewChanged();
       return;
     }
@@ -1306,7 +1456,7 @@ void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Sh
 }
 
 void TcxGridBandedTableController::MouseMove(TShiftState Shift, int X, int Y) {
-  if (FSizeColumn || FSizeBand || FPressedBand || FVertSizeColumn) return;
+  if (FPressedBand || FVertSizeColumn) return;
   TcxGridTableController::MouseMove(Shift, X, Y);
 }
 
@@ -1327,52 +1477,21 @@ void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shif
     DropColumn(Dragged, X, Y);
     return;
   }
-  if (FSizeBand) {
-    TcxGridBand* Band = FSizeBand;
-    FSizeBand = nullptr;
-    // Never narrower than a few pixels per column of its widest row.
-    int MinWidth = 20;
-    for (int R = 0; R < Band->Rows()->VisibleCount(); ++R)
-      MinWidth = std::max(MinWidth, 20 * Band->Rows()->VisibleItems(R)->VisibleCount());
-    Band->SetWidth(std::max(FSizeStartWidth + X - FSizeStartX, MinWidth));
-    GridView()->DoBandSizeChanged(Band);
-    return;
-  }
-  if (FSizeColumn) {
-    TcxGridBandedColumn* Column = FSizeColumn;
-    FSizeColumn = nullptr;
-    Column->SetWidth(std::max(FSizeStartWidth + X - FSizeStartX, Column->MinWidth()));
-    return;
-  }
   if (FPressedBand) {
+    // A drag of the header was the band moving object's; a release where it was pressed is
+    // a click.
     TcxGridBand* Pressed = FPressedBand;
-    TcxGridBand* Dragged = FDragBand;
-    FPressedBand = FDragBand = nullptr;
+    FPressedBand = nullptr;
     auto* H = dynamic_cast<TcxGridBandHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y));
-    if (H && H->Band == Pressed) {
-      GridView()->LayoutChanged();
-      Pressed->DoHeaderClick();
-    } else if (Dragged && H && H->Band->FixedKind() == Dragged->FixedKind()) {
-      // Dropped on another band of the same kind: the dragged band takes its place.
-      Dragged->SetIndex(H->Band->Index());
-      GridView()->DoBandPosChanged(Dragged);
-    } else if (Dragged && !H && !PointInDragThreshold(Site()->MouseDownPos(), X, Y) &&
-               ViewInfo()->GetBandInsertionIndex({X, Y}) < 0 && CanRemoveBand(Dragged, false)) {
-      // Dropped where no band goes (the customization form among such places): hidden, and
-      // the form shows the page it went to.
-      Dragged->SetVisible(false);
-      if (auto* Form = dynamic_cast<TcxGridBandedTableCustomizationForm*>(CustomizationForm())) Form->ActivateBandsPage();
-      GridView()->DoBandPosChanged(Dragged);
-    } else {
-      GridView()->LayoutChanged();
-    }
+    GridView()->LayoutChanged();
+    if (H && H->Band == Pressed && PointInDragThreshold(Site()->MouseDownPos(), X, Y)) Pressed->DoHeaderClick();
     return;
   }
   TcxGridTableController::MouseUp(Button, Shift, X, Y);
 }
 
 TCursor TcxGridBandedTableController::GetCursor(int X, int Y) {
-  if (FSizeColumn || FSizeBand || ColumnSizingEdgeAt(X, Y) || BandSizingEdgeAt(X, Y)) return crcxGridHorzSize;
+  if (FSizeBand || ColumnSizingEdgeAt(X, Y) || BandSizingEdgeAt(X, Y)) return crcxGridHorzSize;
   if (FVertSizeColumn || ColumnVertSizingEdgeAt(X, Y)) return crcxGridVertSize;
   return TcxGridTableController::GetCursor(X, Y);
 }
@@ -1424,8 +1543,7 @@ TcxGridTableCustomizationForm* TcxGridBandedTableController::CreateCustomization
 }
 
 void TcxGridBandedTableController::ReleaseMouseCaptureObject() {
-  FPressedBand = FDragBand = nullptr;
-  FSizeColumn = nullptr;
+  FPressedBand = nullptr;
   FSizeBand = nullptr;
   FVertSizeColumn = nullptr;
   FDragColumn = nullptr;
@@ -1525,37 +1643,27 @@ void TcxGridBandedTableView::AssignView(TcxCustomGridView* ASource) {
     OnCustomDrawBandHeader = S->OnCustomDrawBandHeader;
   }
   TcxGridTableView::AssignView(ASource);
-  if (auto* S = dynamic_cast<TcxGridBandedTableView*>(ASource)) OptionsCustomize()->Assign(S->OptionsCustomize());
+  if (auto* S = dynamic_cast<TcxGridBandedTableView*>(ASource)) {
+    OptionsCustomize()->Assign(S->OptionsCustomize());
+    // The columns were copied one by one in item order: their rows and places are put back
+    // as the source has them, from the top left of every band.
+    for (int I = 0; I < ColumnCount() && I < S->ColumnCount(); ++I) {
+      TcxGridBandedColumnPosition* From = S->Columns(I)->Position();
+      TcxGridBandedColumnPosition* To = Columns(I)->Position();
+      To->FSavedRowIndex = From->RowIndex();
+      To->FSavedColIndex = From->ColIndex();
+    }
+    ApplySavedColumnPositions();
+  }
 }
 
 void TcxGridBandedTableView::DefineProperties(TFiler* Filer) {
   TcxGridTableView::DefineProperties(Filer);
   auto ReadBands = [this](TReader* Reader) {
-    Reader->ReadListBegin();
-    BeginUpdate();
-    try {
-      FBands->Clear();
-      while (!Reader->EndOfList()) {
-        TcxGridBand* Band = FBands->Add();
-        Reader->ReadListBegin();
-        while (!Reader->EndOfList()) Reader->ReadProperty(Band);
-        Reader->ReadListEnd();
-      }
-    } catch (...) {
-      EndUpdate();
-      throw;
-    }
-    EndUpdate();
-    Reader->ReadListEnd();
+    cxReadStoredList(Reader, this, [this] { FBands->Clear(); }, [this] { return FBands->Add(); });
   };
   auto WriteBands = [this](TWriter* Writer) {
-    Writer->WriteListBegin();
-    for (int I = 0; I < FBands->Count(); ++I) {
-      Writer->WriteListBegin();
-      Writer->WriteProperties(FBands->Items(I));
-      Writer->WriteListEnd();
-    }
-    Writer->WriteListEnd();
+    cxWriteStoredList(Writer, FBands->Count(), [this](int I) { return FBands->Items(I); });
   };
   Filer->DefineProperty("Bands", ReadBands, WriteBands, FBands->Count() > 0);
 }
@@ -1619,6 +1727,56 @@ void TcxGridBandedTableView::ArrangeVisibleItems(std::vector<TcxCustomGridTableI
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandHeaderMovingObject, TcxGridDragAndDropObject)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableBandsListBox, TcxCustomGridTableItemsListBox)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableCustomizationForm, TcxGridTableCustomizationForm)
+
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandSizingObject, TcxCustomGridSizingObject)
+
+TClass TcxGridBandHeaderSizingEdgeHitTest::DragAndDropObjectClass() const {
+  return Band && Band->CanSize() ? TcxGridBandSizingObject::StaticClass() : nullptr;
+}
+
+TcxGridBandedTableView* TcxGridBandSizingObject::BandedView() const {
+  return static_cast<TcxGridBandedTableView*>(GridView());
+}
+
+void TcxGridBandSizingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
+  TcxCustomGridSizingObject::Init(P, AHitTest);
+  FBand = static_cast<TcxGridBandHitTest*>(AHitTest)->Band;
+}
+
+TRect TcxGridBandSizingObject::GetSizingItemBounds() {
+  TcxGridBandViewInfo* Info = BandedView()->ViewInfo()->FindBand(FBand);
+  return Info ? Info->Bounds : TRect();
+}
+
+int TcxGridBandSizingObject::GetCurrentSize() {
+  return BandedView()->ViewInfo()->CheckBandWidth(FBand, TcxCustomGridSizingObject::GetCurrentSize());
+}
+
+void TcxGridBandSizingObject::BeginDragAndDrop() {
+  FStartSize = GetSizingItemBounds().Width();
+  BandedView()->Controller()->SetSizedBand(FBand);
+  TcxCustomGridSizingObject::BeginDragAndDrop();
+}
+
+void TcxGridBandSizingObject::EndDragAndDrop(bool Accepted) {
+  TcxCustomGridSizingObject::EndDragAndDrop(Accepted);
+  TcxGridBandedTableController* C = BandedView()->Controller();
+  C->EndDragAndDrop();
+  int Size = GetCurrentSize();
+  if (Accepted && Size != FStartSize) {
+    // Still the sizing band while the widths are applied: the bands left of it keep theirs.
+    try {
+      FBand->ApplyUserWidth(Size);
+    } catch (...) {
+      C->SetSizedBand(nullptr);
+      throw;
+    }
+    C->SetSizedBand(nullptr);
+    BandedView()->SizeChanged();
+    BandedView()->DoBandSizeChanged(FBand);
+  }
+  C->SetSizedBand(nullptr);
+}
 
 TClass TcxGridBandHeaderHitTest::DragAndDropObjectClass() const {
   return Band && Band->CanMove() ? TcxGridBandHeaderMovingObject::StaticClass() : nullptr;

@@ -4,6 +4,7 @@
 // Bands can be fixed to the left or right edge and stay in place while the rest scrolls.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -166,6 +167,11 @@ public:
   TcxGridBandOptions* GetOptions() { return &FOptions; }
   TcxGridBandStyles* Styles() const { return FStyles.get(); }
   TcxGridBandRows* Rows() const { return FRows.get(); }
+  // The width the user gave it by its header's edge: with ColumnAutoWidth every band first
+  // takes the width it shows, and after the change again, so that all agree with the screen.
+  void ApplyUserWidth(int AWidth);
+  // Width 0 (as wide as its widest row) and every visible column fitted to its content.
+  void ApplyBestFit();
   // Fired with the band as Sender.
   TNotifyEvent OnHeaderClick;
 
@@ -283,6 +289,8 @@ public:
   void Init() override;
   TcxGridBandedTableView* GridView() const;
   TcxGridBandedColumnPosition* Position() const { return FPosition.get(); }
+  // The columns of its band row first take the widths they show.
+  void AssignAutoWidths() override;
   // The user may drag the bottom edge of its header (with the view's ColumnVertSizing).
   bool VertSizing() const { return FVertSizing; }
   void SetVertSizing(bool Value);
@@ -387,6 +395,7 @@ class TcxGridBandHeaderSizingEdgeHitTest : public TcxGridBandHitTest {
 public:
   int GetHitTestCode() const override { return 254; }
   TCursor Cursor() const override { return crcxGridHorzSize; }
+  TClass DragAndDropObjectClass() const override;
 };
 
 // The bottom edge of a banded column's header: dragging it sets the column's line count.
@@ -481,9 +490,25 @@ public:
   int ColumnHeaderLineHeight() const { return FColumnLineHeight; }
   // The widths of the visible bands together.
   int BandsWidth() const;
+  // What a band's columns need at least (the widest row of minimum widths), and, with
+  // ColumnAutoWidth, what the client width leaves it beside the others.
+  int GetBandMinWidth(TcxGridBand* ABand) const;
+  int GetBandMaxWidth(TcxGridBand* ABand);
+  int CheckBandWidth(TcxGridBand* ABand, int AWidth);
+  // Every visible band's Width := the width it shows (one update).
+  void StoreBandWidths();
+  // Every column of the band row: Width := the width its header shows (one update).
+  void StoreColumnWidths(TcxGridBandRow* ARow);
   using TcxCustomGridViewInfo::GetHitTest;
   TcxCustomGridHitTest* GetHitTest(int X, int Y) override;
   int GetHeaderLineCount() override { return std::max(LineCount(), 1); }
+  // With left-fixed bands the header and the rows stay in place; only the unfixed bands
+  // move (and the data cells with their headers).
+  int GetRowsHorzOffset() override;
+  // The data width, or when it does not fit: with left-fixed bands only it less the scroll
+  // position, with right-fixed ones only the client width plus it, with both the client
+  // width, so that the rows end where the bands do.
+  int GetRowDataWidth() override;
   // A column is its LineCount lines high and stands its band row's LineOffset lines down.
   int GetFooterCellTopOffset(TcxGridColumn* AColumn, int AItemHeight) override;
   int GetFooterCellHeight(TcxGridColumn* AColumn, int AItemHeight) override;
@@ -499,7 +524,13 @@ protected:
 private:
   friend class TcxGridBandedHeaderViewInfo;
   void CalculateBands(int ATop, int ALeft);
+  // With ColumnAutoWidth the bands share the client width; the band being sized and those
+  // left of it keep theirs.
+  void CalculateBandAutoWidths();
   int BandWidth(TcxGridBand* ABand) const;
+  // Its Width, or its widest row.
+  int NaturalBandWidth(TcxGridBand* ABand) const;
+  std::map<TcxGridBand*, int> FAutoBandWidths;
   std::vector<TcxGridBandViewInfo> FBands;
   int FColumnLineHeight = 0;
 };
@@ -543,8 +574,10 @@ public:
   TcxGridBandedTableView* GridView() const;
   TcxGridBandedTableViewInfo* ViewInfo() const;
   TcxGridBand* PressedBand() const { return FPressedBand; }
-  TcxGridBand* DraggedBand() const { return FDragBand; }
-  TcxGridBandedColumn* SizedColumn() const { return FSizeColumn; }
+  bool IsColumnFixedDuringHorzSizing(TcxGridColumn* AColumn) override;
+  // The band being sized keeps its width, and so do those left of it unless it is the last.
+  bool IsBandFixedDuringSizing(TcxGridBand* ABand);
+  void SetSizedBand(TcxGridBand* Value) { FSizeBand = Value; }
   TcxGridBand* SizedBand() const { return FSizeBand; }
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -576,9 +609,6 @@ private:
   TPoint FDragStart;
   int FSizeStartY = 0, FSizeStartHeight = 0;
   TcxGridBand* FSizeBand = nullptr;
-  TcxGridBand* FDragBand = nullptr;
-  TcxGridBandedColumn* FSizeColumn = nullptr;
-  int FSizeStartX = 0, FSizeStartWidth = 0;
 };
 
 // ---------------------------------------------------------------- bands on the customization form
@@ -609,6 +639,24 @@ private:
   bool FOnForm = false;
   int FIndex = -1;
   TPoint FPlace;
+};
+
+// Sizes a band by its header's right edge: the sizing mark follows the mouse within what
+// the band's columns need and what the others keep; Esc cancels.
+class TcxGridBandSizingObject : public TcxCustomGridSizingObject {
+  TRAVEL_CLASS(TcxGridBandSizingObject, TcxCustomGridSizingObject)
+public:
+  using TcxCustomGridSizingObject::TcxCustomGridSizingObject;
+  TcxGridBand* Band() const { return FBand; }
+  void Init(TPoint P, TcxCustomGridHitTest* AHitTest) override;
+  int GetCurrentSize() override;
+  TRect GetSizingItemBounds() override;
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool Accepted) override;
+
+private:
+  TcxGridBandedTableView* BandedView() const;
+  TcxGridBand* FBand = nullptr;
 };
 
 class TcxGridBandedTableBandsListBox : public TcxCustomGridTableItemsListBox {

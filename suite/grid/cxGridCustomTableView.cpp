@@ -2304,36 +2304,45 @@ void TcxCustomGridTableItemOptions::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
 }
 
+void cxReadStoredList(TReader* Reader, TcxCustomGridView* AView, const std::function<void()>& AClear,
+                      const std::function<TPersistent*()>& ANew) {
+  Reader->ReadListBegin();
+  AView->BeginUpdate();
+  try {
+    AClear();
+    while (!Reader->EndOfList()) {
+      TPersistent* Object = ANew();
+      Reader->ReadListBegin();
+      while (!Reader->EndOfList()) Reader->ReadProperty(Object);
+      Reader->ReadListEnd();
+    }
+  } catch (...) {
+    AView->EndUpdate();
+    throw;
+  }
+  AView->EndUpdate();
+  Reader->ReadListEnd();
+}
+
+void cxWriteStoredList(TWriter* Writer, int ACount, const std::function<TPersistent*(int)>& AObject) {
+  Writer->WriteListBegin();
+  for (int I = 0; I < ACount; ++I) {
+    Writer->WriteListBegin();
+    Writer->WriteProperties(AObject(I));
+    Writer->WriteListEnd();
+  }
+  Writer->WriteListEnd();
+}
+
 void TcxCustomGridTableView::DefineProperties(TFiler* Filer) {
   TcxCustomGridView::DefineProperties(Filer);
   auto ReadItems = [this](TReader* Reader) {
-    Reader->ReadListBegin();
-    BeginUpdate();
-    try {
-      ClearItems();
-      while (!Reader->EndOfList()) {
-        TcxCustomGridTableItem* Item = CreateItem();
-        Reader->ReadListBegin();
-        while (!Reader->EndOfList()) Reader->ReadProperty(Item);
-        Reader->ReadListEnd();
-      }
-    } catch (...) {
-      EndUpdate();
-      throw;
-    }
-    EndUpdate();
-    Reader->ReadListEnd();
+    cxReadStoredList(Reader, this, [this] { ClearItems(); }, [this] { return CreateItem(); });
     FItemsRead = true;
     ResolveItemReferences();
   };
   auto WriteItems = [this](TWriter* Writer) {
-    Writer->WriteListBegin();
-    for (auto& Item : FItems) {
-      Writer->WriteListBegin();
-      Writer->WriteProperties(Item.get());
-      Writer->WriteListEnd();
-    }
-    Writer->WriteListEnd();
+    cxWriteStoredList(Writer, ItemCount(), [this](int I) { return Items(I); });
   };
   Filer->DefineProperty("Items", ReadItems, WriteItems, !FItems.empty());
 }

@@ -926,6 +926,15 @@ public:
 };
 
 TRAVEL_DECLARE_TYPEINFO(TcxAlignmentVert);
+
+class TReader;
+class TWriter;
+
+// A list of property lists in a component stream, one per object: read inside one update of
+// the view after AClear, each object made by ANew; written in order.
+void cxReadStoredList(TReader* Reader, TcxCustomGridView* AView, const std::function<void()>& AClear,
+                      const std::function<TPersistent*()>& ANew);
+void cxWriteStoredList(TWriter* Writer, int ACount, const std::function<TPersistent*(int)>& AObject);
 TRAVEL_DECLARE_TYPEINFO(TcxGridItemShowEditButtons);
 TRAVEL_DECLARE_TYPEINFO(TcxGridShowEditButtons);
 TRAVEL_DECLARE_TYPEINFO(TcxGridFilterVisible);

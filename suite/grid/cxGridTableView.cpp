@@ -2095,7 +2095,7 @@ void TcxGridRowsViewInfo::Calculate(const TRect& ARowsArea) {
   TcxGridTableView* View = FGridViewInfo->GridView();
   TcxCustomGridTableViewData* Data = View->ViewData();
   int Top = ARowsArea.Top;
-  int Width = FGridViewInfo->DataWidth() + FGridViewInfo->GroupIndent();
+  int Width = FGridViewInfo->GetRowDataWidth() + FGridViewInfo->GroupIndent();
   // The new-item row keeps the top; the scrolled rows come below it.
   if (TcxCustomGridRecord* NewItem = Data->NewItemRecord()) {
     FNewItemRow = MakeRow(NewItem);
@@ -2148,6 +2148,8 @@ std::unique_ptr<TcxGridHeaderViewInfo> TcxGridTableViewInfo::CreateHeaderViewInf
 std::unique_ptr<TcxGridRowsViewInfo> TcxGridTableViewInfo::CreateRecordsViewInfo() {
   return std::make_unique<TcxGridRowsViewInfo>(this);
 }
+
+int TcxGridTableViewInfo::GetRowsHorzOffset() { return GridView()->Controller()->LeftPos(); }
 
 int TcxGridTableViewInfo::LevelIndent() { return 16; }
 
@@ -2238,7 +2240,7 @@ void TcxGridTableViewInfo::Calculate() {
   if (BoxHeight > 0) FGroupByBoxViewInfo->Calculate(Bounds.Left, Bounds.Top, Bounds.Width(), BoxHeight);
   GridView()->Controller()->SetLeftPos(GridView()->Controller()->LeftPos());  // the columns may have narrowed
   // The data cells start right of one indent per grouping level.
-  int RowsLeft = FClientBounds.Left - GridView()->Controller()->LeftPos();
+  int RowsLeft = FClientBounds.Left - GetRowsHorzOffset();
   int Left = RowsLeft + GroupIndent();
   int Top = Bounds.Top + BoxHeight;
   FHeaderViewInfo->Calculate(Left, Top, -1, HeaderHeight);

@@ -975,6 +975,10 @@ public:
   // are that many lines of one height (the row's cells height divided by it); the column
   // stands AColumn's offset lines down and is its height of lines high.
   virtual int GetHeaderLineCount() { return 1; }
+  // How far the header and the rows move left with the horizontal scroll position, and how
+  // wide a row is (without the grouping indent).
+  virtual int GetRowsHorzOffset();
+  virtual int GetRowDataWidth() { return DataWidth(); }
   virtual int GetFooterCellTopOffset(TcxGridColumn* AColumn, int AItemHeight) {
     (void)AColumn, (void)AItemHeight;
     return 0;

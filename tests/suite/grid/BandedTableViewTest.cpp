@@ -120,6 +120,43 @@ TEST_F(BandedModelTest, LinesAndVisibilityOfRows) {
   EXPECT_EQ(View->Bands()->MaxRowCount(), 2);
 }
 
+// Another view takes the bands and every column's place (a detail level's clones are made
+// this way from their pattern view), although the columns are copied in item order.
+TEST_F(BandedModelTest, AssigningAViewCopiesItsBandsAndTheColumnsPlaces) {
+  View->Bands()->Add()->SetCaption("线路");
+  TcxGridBand* Right = View->Bands()->Add();
+  Right->SetCaption("价格");
+  Right->SetFixedKind(fkRight);
+  Right->SetWidth(120);
+  TcxGridBandedColumn* A = AddColumn(1, 0);
+  // Band 0 stacks them bottom-up against their item order: R in row 0, Q in row 1, P in
+  // row 2, and D beside R.
+  TcxGridBandedColumn* P = AddColumn(0, 0);
+  TcxGridBandedColumn* Q = AddColumn(0, 0);
+  TcxGridBandedColumn* R = AddColumn(0, 0);
+  TcxGridBandedColumn* D = AddColumn(0, 0);
+  Q->Position()->SetRowIndex(1);
+  P->Position()->SetRowIndex(2);
+  D->Position()->SetColIndex(0);
+  ASSERT_EQ(P->Position()->RowIndex(), 2);
+  ASSERT_EQ(R->Position()->ColIndex(), 1);
+  Q->Position()->SetLineCount(2);
+  std::unique_ptr<TcxGridBandedTableView> Copy{TcxCustomGridView::Create<TcxGridBandedTableView>()};
+  Copy->Assign(View.get());
+  ASSERT_EQ(Copy->Bands()->Count(), 2);
+  EXPECT_EQ(Copy->Bands()->Items(0)->Caption(), "线路");
+  EXPECT_EQ(Copy->Bands()->Items(1)->FixedKind(), fkRight);
+  EXPECT_EQ(Copy->Bands()->Items(1)->Width(), 120);
+  ASSERT_EQ(Copy->ColumnCount(), 5);
+  for (TcxGridBandedColumn* Column : {A, P, Q, R, D}) {
+    TcxGridBandedColumnPosition* P = Copy->Columns(Column->Index())->Position();
+    EXPECT_EQ(P->BandIndex(), Column->Position()->BandIndex()) << Column->Index();
+    EXPECT_EQ(P->RowIndex(), Column->Position()->RowIndex()) << Column->Index();
+    EXPECT_EQ(P->ColIndex(), Column->Position()->ColIndex()) << Column->Index();
+    EXPECT_EQ(P->LineCount(), Column->Position()->LineCount()) << Column->Index();
+  }
+}
+
 TEST_F(BandedModelTest, NewColumnsJoinTheFirstVisibleBandAndDeletedBandsReleaseTheirs) {
   TcxGridBandedColumn* Loose = View->CreateColumn();
   EXPECT_EQ(Loose->Position()->Band(), nullptr);  // no band yet
@@ -327,7 +364,14 @@ TEST_F(BandedGridTest, DraggingABandHeaderMovesTheBandWithItsColumns) {
   Banded->OnBandPosChanged = [&](TcxGridBandedTableView*, TcxGridBand* B) { Moved.push_back(B); };
   TRect Where = BInfo()->FindBand(WhereBand)->Header->Bounds;
   TRect Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
-  H.Drag(Center(Where), Center(Tour));
+  // Over the left half of Tour's header: the arrows point before it.
+  TPoint Drop = Screen({Tour.Left + 10, (Tour.Top + Tour.Bottom) / 2});
+  H.Press(Center(Where));
+  H.MoveTo({Drop.X + 40, Drop.Y});
+  H.MoveTo(Drop);
+  H.RunUntilIdle();
+  Save("banded-band-moving-arrows");
+  H.Release(Drop);
   H.RunUntilIdle();
   Save("banded-band-moved");
   EXPECT_EQ(WhereBand->Index(), 0);
@@ -344,7 +388,8 @@ TEST_F(BandedGridTest, DraggingABandHeaderMovesTheBandWithItsColumns) {
     ++Clicks;
   };
   TourBand->Options().Moving = false;
-  H.Drag(Center(BInfo()->FindBand(TourBand)->Header->Bounds), Center(BInfo()->FindBand(WhereBand)->Header->Bounds));
+  TRect WhereNow = BInfo()->FindBand(WhereBand)->Header->Bounds;
+  H.Drag(Center(BInfo()->FindBand(TourBand)->Header->Bounds), Screen({WhereNow.Left + 5, WhereNow.Top + 5}));
   H.RunUntilIdle();
   EXPECT_EQ(TourBand->Index(), 1);
   H.Click(Center(BInfo()->FindBand(TourBand)->Header->Bounds));
@@ -356,9 +401,67 @@ TEST_F(BandedGridTest, DraggingABandHeaderMovesTheBandWithItsColumns) {
   TourBand->Options().Moving = true;
   H.RunUntilIdle();
   EXPECT_EQ(Banded->Bands()->VisibleItems(0), TourBand);
-  H.Drag(Center(BInfo()->FindBand(TourBand)->Header->Bounds), Center(BInfo()->FindBand(WhereBand)->Header->Bounds));
+  TRect WhereRight = BInfo()->FindBand(WhereBand)->Header->Bounds;
+  H.Drag(Center(BInfo()->FindBand(TourBand)->Header->Bounds), Screen({WhereRight.Right - 5, WhereRight.Top + 5}));
   H.RunUntilIdle();
   EXPECT_EQ(Banded->Bands()->VisibleItems(0), TourBand);
+  EXPECT_EQ(Moved.size(), 1u);
+}
+
+// Bands A (left-fixed), B, C, D (right-fixed): B's header dragged over the right half of
+// D's header offers no place (it would leave the unfixed group), over the left half of D's
+// it goes after C, over the left half of C's nothing changes (that is its own place);
+// Esc cancels a move under way.
+TEST_F(BandedGridTest, ADraggedBandHeaderGoesBetweenTheBandsOfItsOwnKind) {
+  TcxGridBand* A = TourBand;
+  TcxGridBand* B = WhereBand;
+  TcxGridBand* C = Banded->Bands()->Add();
+  C->SetCaption("C");
+  C->SetWidth(60);
+  TcxGridBand* D = Banded->Bands()->Add();
+  D->SetCaption("D");
+  D->SetWidth(60);
+  D->SetFixedKind(fkRight);
+  A->SetFixedKind(fkLeft);
+  A->SetWidth(80);
+  B->SetWidth(80);
+  H.RunUntilIdle();
+  auto HeaderAt = [&](TcxGridBand* Band, bool RightHalf) {
+    TRect R = BInfo()->FindBand(Band)->Header->Bounds;
+    return Screen({RightHalf ? R.Right - 5 : R.Left + 5, (R.Top + R.Bottom) / 2});
+  };
+  auto Order = [&] {
+    std::vector<TcxGridBand*> Result;
+    for (int I = 0; I < Banded->Bands()->VisibleCount(); ++I) Result.push_back(Banded->Bands()->VisibleItems(I));
+    return Result;
+  };
+  const std::vector<TcxGridBand*> Start{A, B, C, D};
+  ASSERT_EQ(Order(), Start);
+  struct Case {
+    const char* Where;
+    TPoint To;
+    std::vector<TcxGridBand*> After;
+  } Cases[] = {
+      {"right half of D", HeaderAt(D, true), Start},
+      {"left half of C", HeaderAt(C, false), Start},
+      {"left half of D", HeaderAt(D, false), {A, C, B, D}},
+  };
+  for (const Case& K : Cases) {
+    H.Advance(1000);
+    H.Drag(HeaderAt(B, false), K.To);
+    H.RunUntilIdle();
+    EXPECT_EQ(Order(), K.After) << K.Where;
+  }
+  // Esc while dragging: back where it was.
+  H.Advance(1000);
+  H.Press(HeaderAt(B, false));
+  H.MoveTo(HeaderAt(A, false));
+  H.MoveTo(HeaderAt(C, false));
+  H.RunUntilIdle();
+  H.Key(VK_ESCAPE);
+  H.Release(HeaderAt(C, false));
+  H.RunUntilIdle();
+  EXPECT_EQ(Order(), (std::vector<TcxGridBand*>{A, C, B, D}));
 }
 
 TEST_F(BandedGridTest, DraggingAColumnHeaderEdgeSizesTheColumn) {
@@ -411,6 +514,11 @@ TEST_F(BandedFixedTest, ALeftFixedBandStaysWhileTheRestScrollsBeneathIt) {
   EXPECT_EQ(BInfo()->FindBand(TourBand)->Bounds, Tour);
   EXPECT_EQ(HeaderOf(2).Left, City.Left - 60);
   EXPECT_EQ(CellOf(0, 2)->Bounds.Left, City.Left - 60);
+  // The rows stay in place and end where the scrolled bands end.
+  TcxGridDataRowViewInfo* Row = BInfo()->RecordsViewInfo()->Items(0);
+  EXPECT_EQ(Row->Bounds.Left, BInfo()->ClientBounds().Left);
+  EXPECT_EQ(Row->Bounds.Width(), BInfo()->DataWidth() - 60);
+  EXPECT_EQ(Row->Bounds.Right, HeaderOf(3).Right);
   // The separator: a 2-pixel strip in the button text colour inside the fixed band, in the
   // header and in the rows.
   const std::uint32_t Black = 0x000000;
@@ -464,6 +572,17 @@ TEST_F(BandedSizingTest, DraggingABandHeaderEdgeSizesTheBandAndItsRows) {
   H.Drag(Edge, {Edge.X - 300, Edge.Y});
   H.RunUntilIdle();
   EXPECT_EQ(TourBand->Width(), 40);
+  // A double click on the edge fits the band to its columns, each fitted to its content.
+  Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
+  Edge = Screen({Tour.Right - 1, (Tour.Top + Tour.Bottom) / 2});
+  H.Advance(1000);
+  H.DoubleClick(Edge);
+  H.RunUntilIdle();
+  EXPECT_EQ(TourBand->Width(), 0);
+  for (int C : {0, 1}) EXPECT_EQ(Banded->Columns(C)->Width(), Banded->Columns(C)->CalculateBestFitWidth()) << C;
+  EXPECT_EQ(BInfo()->FindBand(TourBand)->Bounds.Width(), Banded->Columns(0)->Width() + Banded->Columns(1)->Width());
+  TourBand->SetWidth(40);
+  H.RunUntilIdle();
   // A band that may not be sized keeps its width.
   TourBand->Options().Sizing = false;
   Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
@@ -471,7 +590,7 @@ TEST_F(BandedSizingTest, DraggingABandHeaderEdgeSizesTheBandAndItsRows) {
   H.Drag(Edge, {Edge.X + 50, Edge.Y});
   H.RunUntilIdle();
   EXPECT_EQ(TourBand->Width(), 40);
-  EXPECT_EQ(Sized.size(), 2u);
+  EXPECT_EQ(Sized.size(), 2u);  // the double click fits, it does not size
 }
 
 }  // namespace
@@ -993,6 +1112,84 @@ TEST_F(BandedRowsTest, BandStylesColourTheBandsHeaderBackgroundAndContent) {
   Banded->GetSite()->SetFocus();
   H.RunUntilIdle();
   EXPECT_NE(PixelAt(Free()), Rgb(clAqua));
+}
+
+// With ColumnAutoWidth the bands share the client width; sizing the middle band keeps the
+// first one's width, gives the middle one the new width and lets the last take the rest.
+TEST_F(BandedRowsTest, UnderAutoWidthSizingABandMovesOnlyTheBandsRightOfIt) {
+  TcxGridBand* Cost = Banded->Bands()->Add();
+  Cost->SetCaption("Cost");
+  Banded->Columns(3)->Position()->SetBandIndex(2);
+  Banded->Columns(3)->SetWidth(80);
+  Banded->OptionsView()->SetColumnAutoWidth(true);
+  H.RunUntilIdle();
+  auto Shown = [&](TcxGridBand* B) { return BInfo()->FindBand(B)->Bounds.Width(); };
+  int Client = BInfo()->ClientBounds().Width();
+  EXPECT_EQ(Shown(TourBand) + Shown(WhereBand) + Shown(Cost), Client);
+  int Tour = Shown(TourBand), Where = Shown(WhereBand);
+  TRect Edge = BInfo()->FindBand(WhereBand)->Header->Bounds;
+  // Escape while dragging leaves the band as it was.
+  TPoint From = Screen({Edge.Right - 1, (Edge.Top + Edge.Bottom) / 2});
+  H.Press(From);
+  H.MoveTo({From.X + 10, From.Y});
+  H.MoveTo({From.X + 20, From.Y});
+  H.RunUntilIdle();
+  Save("banded-band-sizing-mark");
+  H.Key(VK_ESCAPE);
+  H.Release({From.X + 20, From.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(Shown(WhereBand), Where);
+  EXPECT_EQ(WhereBand->Width(), 0);
+  H.Advance(1000);
+  H.Drag(From, {From.X + 30, From.Y});
+  H.RunUntilIdle();
+  Save("banded-auto-width-band-sized");
+  EXPECT_EQ(TourBand->Width(), Tour);
+  EXPECT_EQ(WhereBand->Width(), Where + 30);
+  EXPECT_EQ(Cost->Width(), Client - Tour - Where - 30);
+  EXPECT_EQ(Shown(TourBand), Tour);
+  EXPECT_EQ(Shown(WhereBand), Where + 30);
+  EXPECT_EQ(Shown(TourBand) + Shown(WhereBand) + Shown(Cost), Client);
+  // No wider than leaves the last band its columns' minimum.
+  Edge = BInfo()->FindBand(WhereBand)->Header->Bounds;
+  From = Screen({Edge.Right - 1, (Edge.Top + Edge.Bottom) / 2});
+  H.Drag(From, {From.X + 400, From.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(Shown(Cost), Banded->Columns(3)->MinWidth());
+  EXPECT_EQ(Shown(TourBand), Tour);
+}
+
+// Inside a band of a set width, sizing a column moves only the columns right of it in its
+// band row; the band keeps its width.
+TEST_F(BandedRowsTest, SizingAColumnInsideABandOfSetWidth) {
+  TourBand->SetWidth(200);
+  H.RunUntilIdle();
+  EXPECT_EQ(HeaderOf(0).Width(), 62);  // 40 : 90 stretched to 200, rounded
+  EXPECT_EQ(HeaderOf(1).Width(), 138);
+  TRect Id = HeaderOf(0);
+  TPoint From = Screen({Id.Right - 1, (Id.Top + Id.Bottom) / 2});
+  H.Press(From);
+  H.MoveTo({From.X + 10, From.Y});
+  H.MoveTo({From.X + 20, From.Y});
+  H.RunUntilIdle();
+  Save("banded-column-sizing-mark");
+  H.Release({From.X + 20, From.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(HeaderOf(0).Width(), 82);
+  EXPECT_EQ(HeaderOf(1).Width(), 118);
+  EXPECT_EQ(BInfo()->FindBand(TourBand)->Bounds.Width(), 200);
+  EXPECT_EQ(Banded->Columns(0)->Width(), 82);
+  EXPECT_EQ(Banded->Columns(1)->Width(), 118);
+  // Escape cancels a sizing under way.
+  Id = HeaderOf(0);
+  From = Screen({Id.Right - 1, (Id.Top + Id.Bottom) / 2});
+  H.Press(From);
+  H.MoveTo({From.X + 15, From.Y});
+  H.RunUntilIdle();
+  H.Key(VK_ESCAPE);
+  H.Release({From.X + 15, From.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(HeaderOf(0).Width(), 82);
 }
 
 // While the header has several lines DataRowHeight and CellAutoHeight leave the rows alone.

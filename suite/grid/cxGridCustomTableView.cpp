@@ -733,6 +733,31 @@ TcxCustomGridView* TcxCustomGridRecord::ActiveDetailGridView() {
   return Index == -1 ? nullptr : DetailGridViews(Index);
 }
 
+namespace {
+// The table-like detail an open master row shows, else none.
+TcxCustomGridTableView* OpenTableDetail(TcxCustomGridRecord* AMaster) {
+  if (!AMaster->IsMaster() || !AMaster->Expanded()) return nullptr;
+  return dynamic_cast<TcxCustomGridTableView*>(AMaster->ActiveDetailGridView());
+}
+}  // namespace
+
+TcxCustomGridRecord* TcxCustomGridRecord::GetFirstFocusableChild() {
+  TcxCustomGridTableView* Detail = OpenTableDetail(this);
+  if (!Detail) return nullptr;
+  if (TcxCustomGridRecord* NewItem = Detail->ViewData()->NewItemRecord()) return NewItem;
+  return Detail->ViewData()->RecordAtRow(0);
+}
+
+TcxCustomGridRecord* TcxCustomGridRecord::GetLastFocusableChild(bool ARecursive) {
+  TcxCustomGridTableView* Detail = OpenTableDetail(this);
+  if (!Detail) return nullptr;
+  TcxCustomGridRecord* Last = Detail->ViewData()->RecordAtRow(Detail->ViewData()->RecordCount() - 1);
+  if (!Last) return Detail->ViewData()->NewItemRecord();
+  if (ARecursive)
+    if (TcxCustomGridRecord* Deeper = Last->GetLastFocusableChild(true)) return Deeper;
+  return Last;
+}
+
 TcxGridLevel* TcxCustomGridRecord::ActiveDetailLevel() {
   int Index = ActiveDetailIndex();
   TcxGridLevel* Level = GridView()->Level();
@@ -1024,19 +1049,71 @@ void TcxCustomGridTableController::MakeRecordVisible(TcxCustomGridRecord* ARecor
 
 void TcxCustomGridTableController::MakeFocusedRecordVisible() { MakeRecordVisible(FocusedRecord()); }
 
-bool TcxCustomGridTableController::FocusNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle) {
+namespace {
+// Focuses a record of any view of the grid, which then becomes the grid's focused view.
+bool FocusRecordOfItsView(TcxCustomGridRecord* ARecord) {
+  // The master rows hosting the detail take the focus first, so that the data sets of the
+  // master chain stand on them before the detail's data set moves. That may rebuild the
+  // detail's records: the record is found again by its row.
+  auto* View = static_cast<TcxCustomGridTableView*>(ARecord->GridView());
+  bool NewItem = ARecord->IsNewItemRecord();
+  int Row = ARecord->Index();
+  std::vector<std::pair<TcxCustomGridTableView*, int>> Hosts;
+  for (TcxCustomGridView* V = View; V->IsDetail(); V = V->GetMasterGridView()) {
+    auto* Master = dynamic_cast<TcxCustomGridTableView*>(V->GetMasterGridView());
+    if (!Master) break;
+    Hosts.emplace_back(Master, V->GetMasterRowIndex());
+  }
+  for (auto It = Hosts.rbegin(); It != Hosts.rend(); ++It)
+    if (It->second >= 0 && It->first->Controller()->FocusedRecordIndex() != It->second)
+      It->first->Controller()->SetFocusedRecordIndex(It->second);
+  TcxCustomGridRecord* Record = NewItem ? View->ViewData()->NewItemRecord() : View->ViewData()->RecordAtRow(Row);
+  if (!Record) return false;
+  TcxCustomGridTableController* C = View->Controller();
+  C->FocusRecord(Record);
+  if (C->FocusedRecord() != Record) return false;
+  View->SetFocused(true);
+  C->MakeFocusedRecordVisible();
+  return true;
+}
+}  // namespace
+
+bool TcxCustomGridTableController::FocusNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle,
+                                                   bool AGoIntoDetails) {
+  // Forward from an open master row: into the first record of its detail.
+  if (AGoIntoDetails && AGoForward)
+    if (TcxCustomGridRecord* Master = ViewData()->Records(AFocusedRecordIndex))
+      if (TcxCustomGridRecord* Child = Master->GetFirstFocusableChild()) return FocusRecordOfItsView(Child);
   int Count = ViewData()->RecordCount();
-  if (Count == 0) return false;
-  int Next;
-  if (AFocusedRecordIndex < 0)
-    Next = AGoForward ? 0 : Count - 1;
-  else {
-    Next = AFocusedRecordIndex + (AGoForward ? 1 : -1);
-    if (Next < 0 || Next >= Count) {
-      if (!AGoOnCycle) return false;
+  int Next = -1;
+  if (Count > 0) {
+    if (AFocusedRecordIndex < 0)
       Next = AGoForward ? 0 : Count - 1;
+    else {
+      Next = AFocusedRecordIndex + (AGoForward ? 1 : -1);
+      if ((Next < 0 || Next >= Count) && AGoOnCycle) Next = AGoForward ? 0 : Count - 1;
     }
   }
+  if (Next < 0 || Next >= Count) {
+    // Past the ends of a detail: forward on to the master's next row, backward up to the
+    // master row itself.
+    TcxCustomGridView* MasterView = GridView()->IsDetail() ? GridView()->GetMasterGridView() : nullptr;
+    auto* Master = dynamic_cast<TcxCustomGridTableView*>(MasterView);
+    int MasterRow = GridView()->GetMasterRowIndex();
+    if (!Master || MasterRow < 0) return false;
+    if (AGoForward) return Master->Controller()->FocusNextRecord(MasterRow, true, AGoOnCycle, false);
+    return FocusRecordOfItsView(Master->ViewData()->Records(MasterRow));
+  }
+  // Backward onto an open master row: the last record of its detail, as deep as it goes.
+  // The row takes the focus first: a detail sharing its data set with the other masters'
+  // details shows its own records only then.
+  if (AGoIntoDetails && !AGoForward && ViewData()->Records(Next)->GetFirstFocusableChild()) {
+    SetFocusedRecordIndex(Next);
+    if (FocusedRecordIndex() != Next) return false;
+    if (TcxCustomGridRecord* Last = ViewData()->Records(Next)->GetLastFocusableChild(true))
+      return FocusRecordOfItsView(Last);
+  }
+  if (!GridView()->GetFocused()) return FocusRecordOfItsView(ViewData()->Records(Next));
   SetFocusedRecordIndex(Next);
   return FocusedRecordIndex() == Next;
 }
@@ -1303,14 +1380,14 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
       else if (IsNewItemRowFocused())
         break;
       else if (Key == VK_UP)
-        FocusNextRecord(FocusedRecordIndex(), false);
+        FocusNextRecord(FocusedRecordIndex(), false, false, true);
       else
         FocusPrevPage();
       break;
     case VK_DOWN:
       if (IsNewItemRowFocused())
         FocusTopRowFromNewItemRow();
-      else if (!FocusNextRecord(FocusedRecordIndex(), true) && CanAppend(true) &&
+      else if (!FocusNextRecord(FocusedRecordIndex(), true, false, true) && CanAppend(true) &&
                FocusedRecordIndex() == ViewData()->RecordCount() - 1)
         // Past the last record a new one is appended when the view allows it.
         CreateNewRecord(true);
@@ -1431,10 +1508,12 @@ bool TcxCustomGridTableController::FocusNextCell(bool AGoForward) {
   // previous). Out of the new-item row, what was typed is appended and the row stays.
   if (IsNewItemRowFocused()) {
     LeaveFocusedRecord(FEditingController.get(), DataController());
-  } else if (!FocusNextRecord(FocusedRecordIndex(), AGoForward)) {
+  } else if (!FocusNextRecord(FocusedRecordIndex(), AGoForward, false, true)) {
     return false;
   }
-  FocusNextItem(-1, AGoForward);
+  // The record reached may lie in a detail or in the master: its own view takes the cell.
+  auto* Focused = dynamic_cast<TcxCustomGridTableView*>(GridView()->Grid() ? GridView()->Grid()->FocusedView() : nullptr);
+  (Focused ? Focused->Controller() : this)->FocusNextItem(-1, AGoForward);
   return true;
 }
 
@@ -1442,6 +1521,11 @@ bool TcxCustomGridTableController::WantsTab() { return GridView()->OptionsBehavi
 
 void TcxCustomGridTableController::FocusGained() {
   TcxCustomGridController::FocusGained();
+  // A view made the focused one while the grid has the keyboard (a key moving into a
+  // detail or back to its master) takes the keyboard to its own site.
+  TcxCustomGrid* G = GridView()->Grid();
+  TcxGridSite* Site = GridView()->GetSite();
+  if (G && Site && !Site->Focused() && G->IsFocused() && Site->CanFocus()) Site->SetFocus();
   ShowEditIfAlways();
 }
 

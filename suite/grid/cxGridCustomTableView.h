@@ -314,6 +314,11 @@ public:
   // The clone of detail level AIndex made for this record, created on first use.
   TcxCustomGridView* DetailGridViews(int AIndex) const;
   TcxCustomGridView* ActiveDetailGridView();
+  // An open master row's way into its detail: the detail's new-item record or first
+  // record, and its last record (with ARecursive, the last record of that one's open
+  // detail, and so on); none for other rows.
+  TcxCustomGridRecord* GetFirstFocusableChild();
+  TcxCustomGridRecord* GetLastFocusableChild(bool ARecursive);
   TcxGridLevel* ActiveDetailLevel();
   bool ActiveDetailGridViewExists();
   // The item a group row groups by; none for a data row.
@@ -454,7 +459,10 @@ public:
   void MakeFocusedRecordVisible();
   void MakeRecordVisible(TcxCustomGridRecord* ARecord);
 
-  bool FocusNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle = false);
+  // The next (or previous) record from a row. With AGoIntoDetails, forward from an open
+  // master row enters its detail and backward onto one ends in the detail's last record;
+  // past the ends of a detail the focus goes on in the master view.
+  bool FocusNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle = false, bool AGoIntoDetails = false);
   bool FocusFirstRecord();
   bool FocusLastRecord();
   bool FocusNextPage();

@@ -410,6 +410,63 @@ TEST_F(MasterDetailTest, ClosingTheDetailOfTheFocusedViewHandsTheFocusToItsMaste
   EXPECT_FALSE(Again->CanFocus());
 }
 
+TEST_F(MasterDetailTest, DownAndTabGoIntoAnOpenDetailAndOutAgainUpComesBackThroughIt) {
+  MakeGrid(false);
+  GroupView->OptionsBehavior()->FocusCellOnTab = true;
+  GroupView->OptionsBehavior()->FocusCellOnCycle = true;
+  RouteView->OptionsBehavior()->FocusCellOnTab = true;
+  RouteView->OptionsBehavior()->FocusCellOnCycle = true;
+  RouteView->GetSite()->SetFocus();
+  RouteView->Controller()->SetFocusedRecordIndex(0);
+  auto Key = [this](Word AKey, bool AShift = false) {
+    H.Key(AKey, AShift);
+    H.RunUntilIdle();
+  };
+  Key(VK_ADD);
+  auto* Clone = dynamic_cast<TcxGridDBTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  ASSERT_NE(Clone, nullptr);
+  ASSERT_EQ(Column(Clone, 0), (std::vector<String>{"GL-01", "GL-02", "GL-03"}));
+  // Down from the open route enters its tour groups; the data set follows.
+  Key(VK_DOWN);
+  EXPECT_EQ(Grid->FocusedView(), Clone);
+  EXPECT_EQ(Clone->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_EQ(Groups->FieldByName("TuanDuiBianHao")->AsString(), "GL-01");
+  SavePng("detail-focused-by-down");
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  EXPECT_EQ(Clone->Controller()->FocusedRecordIndex(), 2);
+  // Past the last tour group: the next route, in the master view.
+  Key(VK_DOWN);
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 1);
+  EXPECT_EQ(Routes->FieldByName("MingCheng")->AsString(), "西安古都");
+  // Up onto the open route ends in its last tour group; Up from the first one reaches the route.
+  Key(VK_UP);
+  EXPECT_EQ(Grid->FocusedView(), Clone);
+  EXPECT_EQ(Clone->Controller()->FocusedRecordIndex(), 2);
+  Key(VK_UP);
+  Key(VK_UP);
+  Key(VK_UP);
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 0);
+  // Tab past the route's last cell goes to the first cell of its first tour group, and
+  // Shift+Tab from there back to the route's last cell.
+  RouteView->Controller()->SetFocusedItem(RouteView->Columns(2));
+  Key(VK_TAB);
+  EXPECT_EQ(Grid->FocusedView(), Clone);
+  EXPECT_EQ(Clone->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_EQ(Clone->Controller()->FocusedItem(), Clone->Columns(0));
+  Key(VK_TAB, true);
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_EQ(RouteView->Controller()->FocusedItem(), RouteView->Columns(2));
+  // A closed route is passed over.
+  Key(VK_SUBTRACT);
+  Key(VK_DOWN);
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 1);
+}
+
 TEST_F(MasterDetailTest, ADoubleClickOnAMasterRowOpensAndClosesIt) {
   MakeGrid(false);
   TPoint Cell = Screen(RouteView, Centre(Row(1)->Cells(1)->Bounds));

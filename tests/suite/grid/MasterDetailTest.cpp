@@ -2,6 +2,7 @@
 // complaints as detail levels over SQLite, driven through the window system's messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -465,6 +466,40 @@ TEST_F(MasterDetailTest, DownAndTabGoIntoAnOpenDetailAndOutAgainUpComesBackThrou
   Key(VK_DOWN);
   EXPECT_EQ(Grid->FocusedView(), RouteView);
   EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 1);
+}
+
+TEST_F(MasterDetailTest, ADetailTakingTheFocusPostsWhatWasTypedIntoTheMastersNewItemRow) {
+  MakeGrid(false);
+  RouteView->OptionsData()->Editing = true;
+  RouteView->OptionsData()->Inserting = true;
+  RouteView->OptionsView()->SetNewItemRow(true);
+  H.RunUntilIdle();
+  ClickExpandButton(0);
+  auto* Clone = dynamic_cast<TcxGridDBTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  ASSERT_NE(Clone, nullptr);
+  ASSERT_NE(Info()->RecordsViewInfo()->NewItemRow(), nullptr);
+  // The first click focuses the row, the second its name cell.
+  for (int I = 0; I < 2; ++I) {
+    TcxGridDataRowViewInfo* NewRow = Info()->RecordsViewInfo()->NewItemRow();
+    H.Advance(1000);
+    H.Click(Screen(RouteView, Centre(I == 0 ? NewRow->CellsAreaBounds() : NewRow->Cells(0)->Bounds)));
+    H.RunUntilIdle();
+  }
+  ASSERT_TRUE(RouteView->Controller()->IsNewItemRowFocused());
+  ASSERT_EQ(RouteView->Controller()->FocusedItem(), RouteView->Columns(0));
+  H.Type("丽江");
+  H.RunUntilIdle();
+  ASSERT_EQ(Routes->State(), dsInsert);
+  // A click on a tour group: the routes' view loses the grid's focus and its new record is posted.
+  H.Advance(1000);
+  H.Click(Screen(Clone, Centre(Clone->ViewInfo()->RecordsViewInfo()->Items(1)->Cells(0)->Bounds)));
+  H.RunUntilIdle();
+  EXPECT_EQ(Routes->State(), dsBrowse);
+  EXPECT_FALSE(RouteView->Controller()->IsNewItemRowFocused());
+  EXPECT_EQ(Routes->RecordCount(), 5);
+  std::vector<String> Names = Column(RouteView, 0);
+  EXPECT_NE(std::find(Names.begin(), Names.end(), "丽江"), Names.end());
+  EXPECT_EQ(Grid->FocusedView()->IsDetail(), true);
 }
 
 TEST_F(MasterDetailTest, ADoubleClickOnAMasterRowOpensAndClosesIt) {

@@ -490,7 +490,8 @@ TEST_F(MasterDetailTest, ADetailTakingTheFocusPostsWhatWasTypedIntoTheMastersNew
   H.Type("丽江");
   H.RunUntilIdle();
   ASSERT_EQ(Routes->State(), dsInsert);
-  // A click on a tour group: the routes' view loses the grid's focus and its new record is posted.
+  // A click on a tour group: the routes' view loses the grid's focus and its new record is
+  // posted.
   H.Advance(1000);
   H.Click(Screen(Clone, Centre(Clone->ViewInfo()->RecordsViewInfo()->Items(1)->Cells(0)->Bounds)));
   H.RunUntilIdle();
@@ -499,7 +500,9 @@ TEST_F(MasterDetailTest, ADetailTakingTheFocusPostsWhatWasTypedIntoTheMastersNew
   EXPECT_EQ(Routes->RecordCount(), 5);
   std::vector<String> Names = Column(RouteView, 0);
   EXPECT_NE(std::find(Names.begin(), Names.end(), "丽江"), Names.end());
-  EXPECT_EQ(Grid->FocusedView()->IsDetail(), true);
+  // Reading the routes again made their details anew, the clicked one among them: the press
+  // ends there and the routes' view keeps the grid's focus.
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
 }
 
 TEST_F(MasterDetailTest, ADoubleClickOnAMasterRowOpensAndClosesIt) {

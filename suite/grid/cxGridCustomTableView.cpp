@@ -951,6 +951,19 @@ void TcxCustomGridTableController::SetFocusedRecordIndex(int Value) {
   DC->ChangeFocusedRowIndex(Value);
 }
 
+void TcxCustomGridTableController::CheckGridModeBufferCount() {
+  if (!DataController()->IsGridMode() || (FGridModeBufferTimer && FGridModeBufferTimer->Enabled())) return;
+  if (!FGridModeBufferTimer) {
+    FGridModeBufferTimer = std::make_unique<TTimer>(nullptr);
+    FGridModeBufferTimer->SetInterval(1);
+    FGridModeBufferTimer->SetOnTimer([this](TObject*) {
+      FGridModeBufferTimer->SetEnabled(false);
+      if (auto* Hooks = dynamic_cast<IcxGridDataController*>(DataController())) Hooks->CheckGridModeBufferCount();
+    });
+  }
+  FGridModeBufferTimer->SetEnabled(true);
+}
+
 void TcxCustomGridTableController::FocusTopRowFromNewItemRow() {
   // The top row as it is once the new record has joined the rows.
   LeaveNewItemRow();
@@ -1084,6 +1097,18 @@ bool TcxCustomGridTableController::FocusNextRecord(int AFocusedRecordIndex, bool
   if (AGoIntoDetails && AGoForward)
     if (TcxCustomGridRecord* Master = ViewData()->Records(AFocusedRecordIndex))
       if (TcxCustomGridRecord* Child = Master->GetFirstFocusableChild()) return FocusRecordOfItsView(Child);
+  // In grid mode the record window moves over the data set at its ends first.
+  TcxCustomDataController* DC = DataController();
+  if (DC->IsGridMode() && AFocusedRecordIndex >= 0) {
+    int Loaded = ViewData()->RecordCount();
+    if (AGoForward && AFocusedRecordIndex == Loaded - 1 && !DC->IsEOF()) {
+      DC->Scroll(1);
+      AFocusedRecordIndex = std::min(AFocusedRecordIndex, ViewData()->RecordCount() - 1) - 1;
+    } else if (!AGoForward && AFocusedRecordIndex == 0 && !DC->IsBOF()) {
+      DC->Scroll(-1);
+      AFocusedRecordIndex = 1;
+    }
+  }
   int Count = ViewData()->RecordCount();
   int Next = -1;
   if (Count > 0) {
@@ -1120,6 +1145,11 @@ bool TcxCustomGridTableController::FocusNextRecord(int AFocusedRecordIndex, bool
 
 bool TcxCustomGridTableController::FocusFirstRecord() {
   if (ViewData()->RecordCount() == 0) return false;
+  // Grid mode: the window moves to the data set's first record, which takes the focus.
+  if (DataController()->IsGridMode()) {
+    DataController()->GotoFirst();
+    return true;
+  }
   SetFocusedRecordIndex(0);
   return FocusedRecordIndex() == 0;
 }
@@ -1127,6 +1157,10 @@ bool TcxCustomGridTableController::FocusFirstRecord() {
 bool TcxCustomGridTableController::FocusLastRecord() {
   int Last = ViewData()->RecordCount() - 1;
   if (Last < 0) return false;
+  if (DataController()->IsGridMode()) {
+    DataController()->GotoLast();
+    return true;
+  }
   SetFocusedRecordIndex(Last);
   return FocusedRecordIndex() == Last;
 }
@@ -1546,11 +1580,30 @@ void TcxCustomGridTableController::InitScrollBarsParameters() {
   if (!S) return;
   int Count = ViewData()->RecordCount();
   int Page = std::max(1, VisibleRecordCount());
-  S->SetScrollBarInfo(sbVertical, 0, Count - 1, 1, Page, FTopRecordIndex, true, true);
+  int Position = FTopRecordIndex;
+  if (auto* Hooks = dynamic_cast<IcxGridDataController*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0) {
+    Position = Hooks->GetScrollBarPos();
+    Count = Hooks->GetScrollBarRecordCount();
+  }
+  S->SetScrollBarInfo(sbVertical, 0, Count - 1, 1, Page, Position, true, true);
 }
 
 void TcxCustomGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {
   if (AScrollBarKind != sbVertical) return;
+  // Over the data set's records (grid mode): the steps move the focus, the released thumb
+  // moves the data set.
+  if (auto* Hooks = dynamic_cast<IcxGridDataController*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0) {
+    switch (AScrollCode) {
+      case scLineUp: FocusNextRecord(FocusedRecordIndex(), false); break;
+      case scLineDown: FocusNextRecord(FocusedRecordIndex(), true); break;
+      case scPageUp: FocusPrevPage(); break;
+      case scPageDown: FocusNextPage(); break;
+      case scPosition: Hooks->SetScrollBarPos(AScrollPos); break;
+      default: break;
+    }
+    AScrollPos = Hooks->GetScrollBarPos();
+    return;
+  }
   switch (AScrollCode) {
     case scLineUp: ScrollRecords(false, 1); break;
     case scLineDown: ScrollRecords(true, 1); break;

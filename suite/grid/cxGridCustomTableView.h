@@ -234,6 +234,13 @@ class IcxGridDataController {
 public:
   virtual ~IcxGridDataController() = default;
   virtual TcxCustomGridTableView* GridView() const = 0;
+  // The record window of grid mode fits the view again; nothing outside grid mode.
+  virtual void CheckGridModeBufferCount() {}
+  // A vertical scroll bar over the data set's records instead of the view's rows: its
+  // position and range (-1: the rows' own), and setting its position (false: not handled).
+  virtual int GetScrollBarPos() { return -1; }
+  virtual int GetScrollBarRecordCount() { return -1; }
+  virtual bool SetScrollBarPos(int APosition) { return (void)APosition, false; }
 
 protected:
   // The clone made by the relation's level (the link object is the view itself).
@@ -445,6 +452,9 @@ public:
   bool IsNewItemRowFocused() const;
   // The new-item row gives up the focus: its editor closes and what was typed is posted.
   void LeaveNewItemRow();
+  // In grid mode, once after the layout settles (a 1 ms timer), the data controller sizes
+  // its record window to the view.
+  void CheckGridModeBufferCount();
   TcxCustomGridTableItem* FocusedItem() const { return FFocusedItem; }
   void SetFocusedItem(TcxCustomGridTableItem* Value);
   int FocusedItemIndex() const;
@@ -537,6 +547,8 @@ public:
 
 private:
   void FocusTopRowFromNewItemRow();
+
+  std::unique_ptr<TTimer> FGridModeBufferTimer;
 
   TcxCustomGridTableItem* FFocusedItem = nullptr;
   int FTopRecordIndex = 0;

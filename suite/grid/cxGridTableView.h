@@ -878,6 +878,9 @@ public:
   TcxBorders GetCellBorders(bool AIsRight, bool AIsBottom);
   int GetFirstColumnIndent() { return 0; }
   int GetNonRecordsAreaHeight();
+  // In grid mode the data controller holds a screen of rows and two more; 0 while the data
+  // row height is not known yet.
+  int GetGridModeBufferCount();
   // (bounds height − non-records area height) div data row height.
   int GetPageRecordCount();
   using TcxCustomGridTableViewInfo::GetHitTest;
@@ -896,6 +899,7 @@ protected:
   virtual void DestroyViewInfos();
 
 private:
+  int FSavedDataRowHeight = 0;
   std::unique_ptr<TcxGridHeaderViewInfo> FHeaderViewInfo;
   std::unique_ptr<TcxGridIndicatorViewInfo> FIndicatorViewInfo;
   std::unique_ptr<TcxGridRowsViewInfo> FRecordsViewInfo;

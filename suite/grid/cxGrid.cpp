@@ -535,10 +535,12 @@ void TcxCustomGrid::NotifySubscribers(int AKind, const void* AData) {
 
 bool TcxCustomGrid::IsFocused() {
   if (Focused()) return true;
-  for (int I = 0; I < ControlCount(); ++I)
-    if (auto* Site = dynamic_cast<TcxGridSite*>(Controls(I)))
-      if (Site->Focused()) return true;
-  return false;
+  // A window inside the grid, at any depth (a detail's site lies in its master's), that
+  // has the keyboard and counts itself as focused.
+  TWinControl* Keyboard = FindControl(GetFocus());
+  if (!Keyboard || !ContainsControl(Keyboard)) return false;
+  if (auto* C = dynamic_cast<TcxControl*>(Keyboard)) return C->IsFocused();
+  return true;
 }
 
 void TcxCustomGrid::FocusChanged(bool AFocused) {

@@ -788,6 +788,31 @@ TcxCustomGridView* TcxCustomGridRecord::ActiveDetailGridView() {
   return Index == -1 ? nullptr : DetailGridViews(Index);
 }
 
+namespace {
+// The table-like detail an open master row shows, else none.
+TcxCustomGridTableView* OpenTableDetail(TcxCustomGridRecord* AMaster) {
+  if (!AMaster->IsMaster() || !AMaster->Expanded()) return nullptr;
+  return dynamic_cast<TcxCustomGridTableView*>(AMaster->ActiveDetailGridView());
+}
+}  // namespace
+
+TcxCustomGridRecord* TcxCustomGridRecord::GetFirstFocusableChild() {
+  TcxCustomGridTableView* Detail = OpenTableDetail(this);
+  if (!Detail) return nullptr;
+  if (TcxCustomGridRecord* NewItem = Detail->ViewData()->NewItemRecord()) return NewItem;
+  return Detail->ViewData()->RecordAtRow(0);
+}
+
+TcxCustomGridRecord* TcxCustomGridRecord::GetLastFocusableChild(bool ARecursive) {
+  TcxCustomGridTableView* Detail = OpenTableDetail(this);
+  if (!Detail) return nullptr;
+  TcxCustomGridRecord* Last = Detail->ViewData()->RecordAtRow(Detail->ViewData()->RecordCount() - 1);
+  if (!Last) return Detail->ViewData()->NewItemRecord();
+  if (ARecursive)
+    if (TcxCustomGridRecord* Deeper = Last->GetLastFocusableChild(true)) return Deeper;
+  return Last;
+}
+
 TcxGridLevel* TcxCustomGridRecord::ActiveDetailLevel() {
   int Index = ActiveDetailIndex();
   TcxGridLevel* Level = GridView()->Level();
@@ -984,6 +1009,19 @@ void TcxCustomGridTableController::SetFocusedRecordIndex(int Value) {
   DC->ChangeFocusedRowIndex(Value);
 }
 
+void TcxCustomGridTableController::CheckGridModeBufferCount() {
+  if (!DataController()->IsGridMode() || (FGridModeBufferTimer && FGridModeBufferTimer->Enabled())) return;
+  if (!FGridModeBufferTimer) {
+    FGridModeBufferTimer = std::make_unique<TTimer>(nullptr);
+    FGridModeBufferTimer->SetInterval(1);
+    FGridModeBufferTimer->SetOnTimer([this](TObject*) {
+      FGridModeBufferTimer->SetEnabled(false);
+      if (auto* Hooks = dynamic_cast<IcxGridDataController*>(DataController())) Hooks->CheckGridModeBufferCount();
+    });
+  }
+  FGridModeBufferTimer->SetEnabled(true);
+}
+
 void TcxCustomGridTableController::FocusTopRowFromNewItemRow() {
   // The top row as it is once the new record has joined the rows.
   LeaveNewItemRow();
@@ -1082,25 +1120,94 @@ void TcxCustomGridTableController::MakeRecordVisible(TcxCustomGridRecord* ARecor
 
 void TcxCustomGridTableController::MakeFocusedRecordVisible() { MakeRecordVisible(FocusedRecord()); }
 
-bool TcxCustomGridTableController::FocusNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle) {
-  int Count = ViewData()->RecordCount();
-  if (Count == 0) return false;
-  int Next;
-  if (AFocusedRecordIndex < 0)
-    Next = AGoForward ? 0 : Count - 1;
-  else {
-    Next = AFocusedRecordIndex + (AGoForward ? 1 : -1);
-    if (Next < 0 || Next >= Count) {
-      if (!AGoOnCycle) return false;
-      Next = AGoForward ? 0 : Count - 1;
+namespace {
+// Focuses a record of any view of the grid, which then becomes the grid's focused view.
+bool FocusRecordOfItsView(TcxCustomGridRecord* ARecord) {
+  // The master rows hosting the detail take the focus first, so that the data sets of the
+  // master chain stand on them before the detail's data set moves. That may rebuild the
+  // detail's records: the record is found again by its row.
+  auto* View = static_cast<TcxCustomGridTableView*>(ARecord->GridView());
+  bool NewItem = ARecord->IsNewItemRecord();
+  int Row = ARecord->Index();
+  std::vector<std::pair<TcxCustomGridTableView*, int>> Hosts;
+  for (TcxCustomGridView* V = View; V->IsDetail(); V = V->GetMasterGridView()) {
+    auto* Master = dynamic_cast<TcxCustomGridTableView*>(V->GetMasterGridView());
+    if (!Master) break;
+    Hosts.emplace_back(Master, V->GetMasterRowIndex());
+  }
+  for (auto It = Hosts.rbegin(); It != Hosts.rend(); ++It)
+    if (It->second >= 0 && It->first->Controller()->FocusedRecordIndex() != It->second)
+      It->first->Controller()->SetFocusedRecordIndex(It->second);
+  TcxCustomGridRecord* Record = NewItem ? View->ViewData()->NewItemRecord() : View->ViewData()->RecordAtRow(Row);
+  if (!Record) return false;
+  TcxCustomGridTableController* C = View->Controller();
+  C->FocusRecord(Record);
+  if (C->FocusedRecord() != Record) return false;
+  View->SetFocused(true);
+  C->MakeFocusedRecordVisible();
+  return true;
+}
+}  // namespace
+
+bool TcxCustomGridTableController::FocusNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle,
+                                                   bool AGoIntoDetails) {
+  // Forward from an open master row: into the first record of its detail.
+  if (AGoIntoDetails && AGoForward)
+    if (TcxCustomGridRecord* Master = ViewData()->Records(AFocusedRecordIndex))
+      if (TcxCustomGridRecord* Child = Master->GetFirstFocusableChild()) return FocusRecordOfItsView(Child);
+  // In grid mode the record window moves over the data set at its ends first.
+  TcxCustomDataController* DC = DataController();
+  if (DC->IsGridMode() && AFocusedRecordIndex >= 0) {
+    int Loaded = ViewData()->RecordCount();
+    if (AGoForward && AFocusedRecordIndex == Loaded - 1 && !DC->IsEOF()) {
+      DC->Scroll(1);
+      AFocusedRecordIndex = std::min(AFocusedRecordIndex, ViewData()->RecordCount() - 1) - 1;
+    } else if (!AGoForward && AFocusedRecordIndex == 0 && !DC->IsBOF()) {
+      DC->Scroll(-1);
+      AFocusedRecordIndex = 1;
     }
   }
+  int Count = ViewData()->RecordCount();
+  int Next = -1;
+  if (Count > 0) {
+    if (AFocusedRecordIndex < 0)
+      Next = AGoForward ? 0 : Count - 1;
+    else {
+      Next = AFocusedRecordIndex + (AGoForward ? 1 : -1);
+      if ((Next < 0 || Next >= Count) && AGoOnCycle) Next = AGoForward ? 0 : Count - 1;
+    }
+  }
+  if (Next < 0 || Next >= Count) {
+    // Past the ends of a detail: forward on to the master's next row, backward up to the
+    // master row itself.
+    TcxCustomGridView* MasterView = GridView()->IsDetail() ? GridView()->GetMasterGridView() : nullptr;
+    auto* Master = dynamic_cast<TcxCustomGridTableView*>(MasterView);
+    int MasterRow = GridView()->GetMasterRowIndex();
+    if (!Master || MasterRow < 0) return false;
+    if (AGoForward) return Master->Controller()->FocusNextRecord(MasterRow, true, AGoOnCycle, false);
+    return FocusRecordOfItsView(Master->ViewData()->Records(MasterRow));
+  }
+  // Backward onto an open master row: the last record of its detail, as deep as it goes.
+  // The row takes the focus first: a detail sharing its data set with the other masters'
+  // details shows its own records only then.
+  if (AGoIntoDetails && !AGoForward && ViewData()->Records(Next)->GetFirstFocusableChild()) {
+    SetFocusedRecordIndex(Next);
+    if (FocusedRecordIndex() != Next) return false;
+    if (TcxCustomGridRecord* Last = ViewData()->Records(Next)->GetLastFocusableChild(true))
+      return FocusRecordOfItsView(Last);
+  }
+  if (!GridView()->GetFocused()) return FocusRecordOfItsView(ViewData()->Records(Next));
   SetFocusedRecordIndex(Next);
   return FocusedRecordIndex() == Next;
 }
 
 bool TcxCustomGridTableController::FocusFirstRecord() {
   if (ViewData()->RecordCount() == 0) return false;
+  // Grid mode: the window moves to the data set's first record, which takes the focus.
+  if (DataController()->IsGridMode()) {
+    DataController()->GotoFirst();
+    return true;
+  }
   SetFocusedRecordIndex(0);
   return FocusedRecordIndex() == 0;
 }
@@ -1108,6 +1215,10 @@ bool TcxCustomGridTableController::FocusFirstRecord() {
 bool TcxCustomGridTableController::FocusLastRecord() {
   int Last = ViewData()->RecordCount() - 1;
   if (Last < 0) return false;
+  if (DataController()->IsGridMode()) {
+    DataController()->GotoLast();
+    return true;
+  }
   SetFocusedRecordIndex(Last);
   return FocusedRecordIndex() == Last;
 }
@@ -1361,14 +1472,14 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
       else if (IsNewItemRowFocused())
         break;
       else if (Key == VK_UP)
-        FocusNextRecord(FocusedRecordIndex(), false);
+        FocusNextRecord(FocusedRecordIndex(), false, false, true);
       else
         FocusPrevPage();
       break;
     case VK_DOWN:
       if (IsNewItemRowFocused())
         FocusTopRowFromNewItemRow();
-      else if (!FocusNextRecord(FocusedRecordIndex(), true) && CanAppend(true) &&
+      else if (!FocusNextRecord(FocusedRecordIndex(), true, false, true) && CanAppend(true) &&
                FocusedRecordIndex() == ViewData()->RecordCount() - 1)
         // Past the last record a new one is appended when the view allows it.
         CreateNewRecord(true);
@@ -1489,10 +1600,12 @@ bool TcxCustomGridTableController::FocusNextCell(bool AGoForward) {
   // previous). Out of the new-item row, what was typed is appended and the row stays.
   if (IsNewItemRowFocused()) {
     LeaveFocusedRecord(FEditingController.get(), DataController());
-  } else if (!FocusNextRecord(FocusedRecordIndex(), AGoForward)) {
+  } else if (!FocusNextRecord(FocusedRecordIndex(), AGoForward, false, true)) {
     return false;
   }
-  FocusNextItem(-1, AGoForward);
+  // The record reached may lie in a detail or in the master: its own view takes the cell.
+  auto* Focused = dynamic_cast<TcxCustomGridTableView*>(GridView()->Grid() ? GridView()->Grid()->FocusedView() : nullptr);
+  (Focused ? Focused->Controller() : this)->FocusNextItem(-1, AGoForward);
   return true;
 }
 
@@ -1500,6 +1613,11 @@ bool TcxCustomGridTableController::WantsTab() { return GridView()->OptionsBehavi
 
 void TcxCustomGridTableController::FocusGained() {
   TcxCustomGridController::FocusGained();
+  // A view made the focused one while the grid has the keyboard (a key moving into a
+  // detail or back to its master) takes the keyboard to its own site.
+  TcxCustomGrid* G = GridView()->Grid();
+  TcxGridSite* Site = GridView()->GetSite();
+  if (G && Site && !Site->Focused() && G->IsFocused() && Site->CanFocus()) Site->SetFocus();
   ShowEditIfAlways();
 }
 
@@ -1520,11 +1638,30 @@ void TcxCustomGridTableController::InitScrollBarsParameters() {
   if (!S) return;
   int Count = ViewData()->RecordCount();
   int Page = std::max(1, VisibleRecordCount());
-  S->SetScrollBarInfo(sbVertical, 0, Count - 1, 1, Page, FTopRecordIndex, true, true);
+  int Position = FTopRecordIndex;
+  if (auto* Hooks = dynamic_cast<IcxGridDataController*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0) {
+    Position = Hooks->GetScrollBarPos();
+    Count = Hooks->GetScrollBarRecordCount();
+  }
+  S->SetScrollBarInfo(sbVertical, 0, Count - 1, 1, Page, Position, true, true);
 }
 
 void TcxCustomGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {
   if (AScrollBarKind != sbVertical) return;
+  // Over the data set's records (grid mode): the steps move the focus, the released thumb
+  // moves the data set.
+  if (auto* Hooks = dynamic_cast<IcxGridDataController*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0) {
+    switch (AScrollCode) {
+      case scLineUp: FocusNextRecord(FocusedRecordIndex(), false); break;
+      case scLineDown: FocusNextRecord(FocusedRecordIndex(), true); break;
+      case scPageUp: FocusPrevPage(); break;
+      case scPageDown: FocusNextPage(); break;
+      case scPosition: Hooks->SetScrollBarPos(AScrollPos); break;
+      default: break;
+    }
+    AScrollPos = Hooks->GetScrollBarPos();
+    return;
+  }
   switch (AScrollCode) {
     case scLineUp: ScrollRecords(false, 1); break;
     case scLineDown: ScrollRecords(true, 1); break;

@@ -286,6 +286,13 @@ class IcxGridDataController {
 public:
   virtual ~IcxGridDataController() = default;
   virtual TcxCustomGridTableView* GridView() const = 0;
+  // The record window of grid mode fits the view again; nothing outside grid mode.
+  virtual void CheckGridModeBufferCount() {}
+  // A vertical scroll bar over the data set's records instead of the view's rows: its
+  // position and range (-1: the rows' own), and setting its position (false: not handled).
+  virtual int GetScrollBarPos() { return -1; }
+  virtual int GetScrollBarRecordCount() { return -1; }
+  virtual bool SetScrollBarPos(int APosition) { return (void)APosition, false; }
 
 protected:
   // The clone made by the relation's level (the link object is the view itself).
@@ -382,6 +389,11 @@ public:
   // The clone of detail level AIndex made for this record, created on first use.
   TcxCustomGridView* DetailGridViews(int AIndex) const;
   TcxCustomGridView* ActiveDetailGridView();
+  // An open master row's way into its detail: the detail's new-item record or first
+  // record, and its last record (with ARecursive, the last record of that one's open
+  // detail, and so on); none for other rows.
+  TcxCustomGridRecord* GetFirstFocusableChild();
+  TcxCustomGridRecord* GetLastFocusableChild(bool ARecursive);
   TcxGridLevel* ActiveDetailLevel();
   bool ActiveDetailGridViewExists();
   // The item a group row groups by; none for a data row.
@@ -508,6 +520,9 @@ public:
   bool IsNewItemRowFocused() const;
   // The new-item row gives up the focus: its editor closes and what was typed is posted.
   void LeaveNewItemRow();
+  // In grid mode, once after the layout settles (a 1 ms timer), the data controller sizes
+  // its record window to the view.
+  void CheckGridModeBufferCount();
   TcxCustomGridTableItem* FocusedItem() const { return FFocusedItem; }
   void SetFocusedItem(TcxCustomGridTableItem* Value);
   int FocusedItemIndex() const;
@@ -522,7 +537,10 @@ public:
   void MakeFocusedRecordVisible();
   void MakeRecordVisible(TcxCustomGridRecord* ARecord);
 
-  bool FocusNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle = false);
+  // The next (or previous) record from a row. With AGoIntoDetails, forward from an open
+  // master row enters its detail and backward onto one ends in the detail's last record;
+  // past the ends of a detail the focus goes on in the master view.
+  bool FocusNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle = false, bool AGoIntoDetails = false);
   bool FocusFirstRecord();
   bool FocusLastRecord();
   bool FocusNextPage();
@@ -597,6 +615,8 @@ public:
 
 private:
   void FocusTopRowFromNewItemRow();
+
+  std::unique_ptr<TTimer> FGridModeBufferTimer;
 
   TcxCustomGridTableItem* FFocusedItem = nullptr;
   int FTopRecordIndex = 0;

@@ -82,8 +82,14 @@ void TcxCustomGridController::ControlFocusChanged() { GridView()->ViewChanged();
 void TcxCustomGridController::GridViewFocusChanged() { GridView()->ViewChanged(); }
 
 void TcxCustomGridController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // Taking the focus lets the view that had it post its edit, which may rebuild the
+  // details of its rows, this view among them: then the press ends here.
+  TcxCustomGridView* Watch = GridView();
+  Watch->AddDestroyWatch(&Watch);
   if (Site() && Site()->CanFocusEx() && !Site()->Focused()) Site()->SetFocus();
-  GridView()->SetFocused(true);
+  if (Watch) GridView()->SetFocused(true);
+  if (!Watch) return;
+  Watch->RemoveDestroyWatch(&Watch);
   TcxCustomGridHitTest* HitTest = ViewInfo()->GetHitTest(X, Y);
   if (HitTest && HitTest->ViewInfo) HitTest->ViewInfo->MouseDown(HitTest, Button, Shift);
 }

@@ -22,6 +22,18 @@ public:
   void UpdateData() override;
   CX_GRID_DETAIL_OVERRIDES
   int GetItemValueSource(int AItemIndex) override { return ItemValueSource(AItemIndex); }
+  // Grid mode: a screen of the view's rows and two more, unless the data mode gives a count.
+  int GetDefaultGridModeBufferCount() override;
+  void CheckGridModeBufferCount() override { UpdateGridModeBufferCount(); }
+  // Grid mode over a numbered data set with rows of one height: the scroll bar shows the
+  // data set's record number, and line and page steps move the focus.
+  bool CanScrollByRecNo();
+  int GetScrollBarPos() override;
+  int GetScrollBarRecordCount() override;
+  bool SetScrollBarPos(int APosition) override;
+
+private:
+  int FLastScrollBarPos = 0;
 };
 
 class TcxGridItemDBDataBinding : public TcxGridItemDataBinding {

@@ -25,6 +25,37 @@ void TcxGridDBDataController::UpdateData() {
   if (GridView()) GridView()->UpdateData();
 }
 
+int TcxGridDBDataController::GetDefaultGridModeBufferCount() {
+  auto* View = dynamic_cast<TcxGridTableView*>(GridView());
+  int Count = View && View->ViewInfo() ? View->ViewInfo()->GetGridModeBufferCount() : 0;
+  return Count > 0 ? Count : TcxDBDataController::GetDefaultGridModeBufferCount();
+}
+
+bool TcxGridDBDataController::CanScrollByRecNo() {
+  auto* View = dynamic_cast<TcxGridTableView*>(GridView());
+  TDataSet* DS = GetDataSet();
+  return View && DS && IsGridMode() && DS->IsSequenced() && !View->OptionsView()->CellAutoHeight() &&
+         !View->Preview()->Visible() && Groups()->GetLevelCount() == 0 && !View->HasDetailLevels();
+}
+
+int TcxGridDBDataController::GetScrollBarPos() {
+  if (!CanScrollByRecNo()) return -1;
+  // While a record is inserted the bar stays where it was.
+  if (!DBProvider()->IsInserting()) FLastScrollBarPos = std::max(0, GetDataSet()->RecNo() - 1);
+  return FLastScrollBarPos;
+}
+
+int TcxGridDBDataController::GetScrollBarRecordCount() {
+  if (!CanScrollByRecNo()) return -1;
+  return GetDataSet()->RecordCount() + GridView()->Controller()->VisibleRecordCount() - 1;
+}
+
+bool TcxGridDBDataController::SetScrollBarPos(int APosition) {
+  if (!CanScrollByRecNo()) return false;
+  GetDataSet()->SetRecNo(APosition + 1);
+  return true;
+}
+
 TcxCustomGridTableView* TcxGridDBDataController::GridView() const {
   return dynamic_cast<TcxCustomGridTableView*>(Owner());
 }

@@ -2263,6 +2263,21 @@ void TcxGridTableViewInfo::Calculate() {
   }
   FRecordsViewInfo->Calculate(RowsArea);
   CalculateNavigator();
+  // Another row height fits another number of rows on a screen: the record window of grid
+  // mode is sized again.
+  if (FRecordsViewInfo->DataRowHeight() != FSavedDataRowHeight) {
+    FSavedDataRowHeight = FRecordsViewInfo->DataRowHeight();
+    GridView()->Controller()->CheckGridModeBufferCount();
+  }
+}
+
+int TcxGridTableViewInfo::GetGridModeBufferCount() {
+  int H = FRecordsViewInfo ? FRecordsViewInfo->DataRowHeight() : 0;
+  if (H <= 0) {
+    GridView()->Controller()->CheckGridModeBufferCount();
+    return 0;
+  }
+  return Screen->Height() / H + 2;
 }
 
 TRect TcxGridTableViewInfo::GetHintClipArea() {

@@ -990,6 +990,9 @@ public:
   // Paints the footer and the group footers.
   virtual std::unique_ptr<TcxCustomGridCellPainter> CreateFooterPainter(TcxGridFooterViewInfo* AFooter);
   int GetNonRecordsAreaHeight();
+  // In grid mode the data controller holds a screen of rows and two more; 0 while the data
+  // row height is not known yet.
+  int GetGridModeBufferCount();
   // (bounds height − non-records area height) div data row height.
   int GetPageRecordCount();
   using TcxCustomGridTableViewInfo::GetHitTest;
@@ -1009,6 +1012,7 @@ protected:
   virtual void DestroyViewInfos();
 
 private:
+  int FSavedDataRowHeight = 0;
   std::unique_ptr<TcxGridHeaderViewInfo> FHeaderViewInfo;
   std::unique_ptr<TcxGridIndicatorViewInfo> FIndicatorViewInfo;
   std::unique_ptr<TcxGridRowsViewInfo> FRecordsViewInfo;

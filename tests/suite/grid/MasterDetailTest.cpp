@@ -2,6 +2,7 @@
 // complaints as detail levels over SQLite, driven through the window system's messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -408,6 +409,100 @@ TEST_F(MasterDetailTest, ClosingTheDetailOfTheFocusedViewHandsTheFocusToItsMaste
   RouteView->ViewData()->Records(1)->SetExpanded(false);
   EXPECT_EQ(Grid->FocusedView(), RouteView);
   EXPECT_FALSE(Again->CanFocus());
+}
+
+TEST_F(MasterDetailTest, DownAndTabGoIntoAnOpenDetailAndOutAgainUpComesBackThroughIt) {
+  MakeGrid(false);
+  GroupView->OptionsBehavior()->FocusCellOnTab = true;
+  GroupView->OptionsBehavior()->FocusCellOnCycle = true;
+  RouteView->OptionsBehavior()->FocusCellOnTab = true;
+  RouteView->OptionsBehavior()->FocusCellOnCycle = true;
+  RouteView->GetSite()->SetFocus();
+  RouteView->Controller()->SetFocusedRecordIndex(0);
+  auto Key = [this](Word AKey, bool AShift = false) {
+    H.Key(AKey, AShift);
+    H.RunUntilIdle();
+  };
+  Key(VK_ADD);
+  auto* Clone = dynamic_cast<TcxGridDBTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  ASSERT_NE(Clone, nullptr);
+  ASSERT_EQ(Column(Clone, 0), (std::vector<String>{"GL-01", "GL-02", "GL-03"}));
+  // Down from the open route enters its tour groups; the data set follows.
+  Key(VK_DOWN);
+  EXPECT_EQ(Grid->FocusedView(), Clone);
+  EXPECT_EQ(Clone->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_EQ(Groups->FieldByName("TuanDuiBianHao")->AsString(), "GL-01");
+  SavePng("detail-focused-by-down");
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  EXPECT_EQ(Clone->Controller()->FocusedRecordIndex(), 2);
+  // Past the last tour group: the next route, in the master view.
+  Key(VK_DOWN);
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 1);
+  EXPECT_EQ(Routes->FieldByName("MingCheng")->AsString(), "西安古都");
+  // Up onto the open route ends in its last tour group; Up from the first one reaches the route.
+  Key(VK_UP);
+  EXPECT_EQ(Grid->FocusedView(), Clone);
+  EXPECT_EQ(Clone->Controller()->FocusedRecordIndex(), 2);
+  Key(VK_UP);
+  Key(VK_UP);
+  Key(VK_UP);
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 0);
+  // Tab past the route's last cell goes to the first cell of its first tour group, and
+  // Shift+Tab from there back to the route's last cell.
+  RouteView->Controller()->SetFocusedItem(RouteView->Columns(2));
+  Key(VK_TAB);
+  EXPECT_EQ(Grid->FocusedView(), Clone);
+  EXPECT_EQ(Clone->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_EQ(Clone->Controller()->FocusedItem(), Clone->Columns(0));
+  Key(VK_TAB, true);
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_EQ(RouteView->Controller()->FocusedItem(), RouteView->Columns(2));
+  // A closed route is passed over.
+  Key(VK_SUBTRACT);
+  Key(VK_DOWN);
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 1);
+}
+
+TEST_F(MasterDetailTest, ADetailTakingTheFocusPostsWhatWasTypedIntoTheMastersNewItemRow) {
+  MakeGrid(false);
+  RouteView->OptionsData()->Editing = true;
+  RouteView->OptionsData()->Inserting = true;
+  RouteView->OptionsView()->SetNewItemRow(true);
+  H.RunUntilIdle();
+  ClickExpandButton(0);
+  auto* Clone = dynamic_cast<TcxGridDBTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  ASSERT_NE(Clone, nullptr);
+  ASSERT_NE(Info()->RecordsViewInfo()->NewItemRow(), nullptr);
+  // The first click focuses the row, the second its name cell.
+  for (int I = 0; I < 2; ++I) {
+    TcxGridDataRowViewInfo* NewRow = Info()->RecordsViewInfo()->NewItemRow();
+    H.Advance(1000);
+    H.Click(Screen(RouteView, Centre(I == 0 ? NewRow->CellsAreaBounds() : NewRow->Cells(0)->Bounds)));
+    H.RunUntilIdle();
+  }
+  ASSERT_TRUE(RouteView->Controller()->IsNewItemRowFocused());
+  ASSERT_EQ(RouteView->Controller()->FocusedItem(), RouteView->Columns(0));
+  H.Type("丽江");
+  H.RunUntilIdle();
+  ASSERT_EQ(Routes->State(), dsInsert);
+  // A click on a tour group: the routes' view loses the grid's focus and its new record is
+  // posted.
+  H.Advance(1000);
+  H.Click(Screen(Clone, Centre(Clone->ViewInfo()->RecordsViewInfo()->Items(1)->Cells(0)->Bounds)));
+  H.RunUntilIdle();
+  EXPECT_EQ(Routes->State(), dsBrowse);
+  EXPECT_FALSE(RouteView->Controller()->IsNewItemRowFocused());
+  EXPECT_EQ(Routes->RecordCount(), 5);
+  std::vector<String> Names = Column(RouteView, 0);
+  EXPECT_NE(std::find(Names.begin(), Names.end(), "丽江"), Names.end());
+  // Reading the routes again made their details anew, the clicked one among them: the press
+  // ends there and the routes' view keeps the grid's focus.
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
 }
 
 TEST_F(MasterDetailTest, ADoubleClickOnAMasterRowOpensAndClosesIt) {

@@ -26,6 +26,8 @@ class TcxCustomGridTableView;
 class TcxCustomGridTableItem;
 class TcxCustomGridRecord;
 class TcxCustomGridTableViewData;
+class TcxCustomGridTableController;
+class TcxCustomGridTableViewInfo;
 
 // ---------------------------------------------------------------- items and data binding
 
@@ -226,7 +228,8 @@ public:
   // gsebForFocusedRecord for the focused record.
   bool ShowButtons(bool ARecordIsFocused);
   // The one edit style the item's cells are drawn with, filled for each cell by InitStyle.
-  TcxCustomEditStyle* GetEditStyle();
+  // A record's own editor kind (OnGetProperties) may want a style of another class.
+  TcxCustomEditStyle* GetEditStyle(TcxCustomEditProperties* AProperties = nullptr);
   // The cell's colour, font and text colour; buttons shown (ShowButtons) or hidden while
   // inactive; hot tracking on.
   void InitStyle(TcxCustomEditStyle* AStyle, const TcxViewParams& AParams, bool ARecordIsFocused);
@@ -280,12 +283,32 @@ private:
   void EditPropertiesChanged();
 };
 
+// What a view asks its data controller where the database controller answers otherwise:
+// whether the navigator stands at the first or last record, and stored properties the data
+// controller keeps itself (false: not one of its names).
+class IcxGridDataControllerHooks {
+public:
+  virtual ~IcxGridDataControllerHooks() = default;
+  virtual bool GetNavigatorIsBof() = 0;
+  virtual bool GetNavigatorIsEof() = 0;
+  virtual bool GetStoredPropertyValue(const String& AName, Variant& AValue) {
+    (void)AName, (void)AValue;
+    return false;
+  }
+  virtual bool SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+    (void)AName, (void)AValue;
+    return false;
+  }
+};
+
 // What the grid's data controllers share: captions and ids of the view's items, and the
 // details of a master record, which are clones of the detail level's pattern view.
-class IcxGridDataController {
+class IcxGridDataController : public IcxGridDataControllerHooks {
 public:
-  virtual ~IcxGridDataController() = default;
   virtual TcxCustomGridTableView* GridView() const = 0;
+  // The table controller's focused record is the first (last) one.
+  bool GetNavigatorIsBof() override;
+  bool GetNavigatorIsEof() override;
 
 protected:
   // The clone made by the relation's level (the link object is the view itself).
@@ -486,6 +509,17 @@ public:
   int RecordIndex;
   bool SameAs(TcxCustomGridDragOpenInfo* AInfo) override;
   void Open() override;
+};
+
+// The base of the in-control drags of record views (column moving and sizing, row
+// sizing): the view's table controller, the view and its view info.
+class TcxCustomGridTableDragAndDropObject : public TcxCustomGridDragAndDropObject {
+  TRAVEL_CLASS(TcxCustomGridTableDragAndDropObject, TcxCustomGridDragAndDropObject)
+public:
+  using TcxCustomGridDragAndDropObject::TcxCustomGridDragAndDropObject;
+  TcxCustomGridTableController* Controller() const;
+  TcxCustomGridTableView* GridView() const;
+  TcxCustomGridTableViewInfo* ViewInfo() const;
 };
 
 // ---------------------------------------------------------------- controller

@@ -13,6 +13,9 @@ class TcxGridDBDataController : public TcxDBDataController, public IcxGridDataCo
 public:
   explicit TcxGridDBDataController(TComponent* AOwner);
   CX_GRID_SUMMARY_OVERRIDES(TcxDBDataController)
+  // "FilterAutoDataSetFilter": whether the data set filters itself.
+  bool GetStoredPropertyValue(const String& AName, Variant& AValue) override;
+  bool SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
   TcxCustomGridTableView* GridView() const override;
   TcxCustomGridTableController* GetController() const;
   String GetItemCaption(TObject* AItem) override;

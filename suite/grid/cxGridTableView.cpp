@@ -1420,7 +1420,9 @@ TcxGridDataCellViewInfo::~TcxGridDataCellViewInfo() = default;
 
 TcxCustomGridRecord* TcxGridDataCellViewInfo::GridRecord() const { return FRowViewInfo->GridRecord(); }
 
-TcxCustomEditProperties* TcxGridDataCellViewInfo::Properties() const { return FItem->GetProperties(); }
+TcxCustomEditProperties* TcxGridDataCellViewInfo::Properties() const {
+  return FItem->GetPropertiesForRecord(GridRecord());
+}
 
 TcxCustomEditViewInfo* TcxGridDataCellViewInfo::EditViewInfo() {
   TClass Class = Properties()->GetViewInfoClass();
@@ -1452,7 +1454,7 @@ int TcxGridDataCellViewInfo::GetMaxLineCount() { return GridView()->OptionsView(
 
 void TcxGridDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* AEditViewInfo, TPoint AMousePos) {
   TcxCustomEditProperties* P = Properties();
-  TcxCustomEditStyle* Style = FItem->GetEditStyle();
+  TcxCustomEditStyle* Style = FItem->GetEditStyle(P);
   TcxViewParams Look = Params;
   if (Look.Color == clDefault) Look.Color = clWindow;
   if (Look.TextColor == clDefault) Look.TextColor = clWindowText;
@@ -1496,7 +1498,7 @@ int TcxGridDataCellViewInfo::CalculateHeight() {
   if (!FItem->CanAutoHeight()) return FItem->CalculateDefaultCellHeight(Canvas, Params.Font ? Params.Font : Canvas->Font());
   // The editor measures the value wrapped at the width of the cell's text.
   TcxCustomEditProperties* P = Properties();
-  FItem->InitStyle(FItem->GetEditStyle(), Params, GridRecord()->Focused());
+  FItem->InitStyle(FItem->GetEditStyle(P), Params, GridRecord()->Focused());
   TcxCustomEditViewData* Data = FItem->GetEditViewData(P);
   Data->ContentOffset = TRect();
   Data->HostPaintOptions = 1 | 2;
@@ -2489,6 +2491,7 @@ void TcxGridFilterPopup::PopupFor(TcxGridColumn* AColumn) {
 
 void TcxGridFilterPopup::LoadValues() {
   FValueList->Load(FColumn->Index());
+  FColumn->DoGetFilterValues(FValueList.get());
   FListBox->Items()->Clear();
   for (int I = 0; I < FValueList->Count(); ++I) FListBox->Items()->Add(FValueList->Items(I).DisplayText);
 }
@@ -2850,7 +2853,7 @@ TcxCustomGridTableItem* TcxGridTableView::NewItem() { return new TcxGridColumn(t
 
 // ---------------------------------------------------------------- moving and sizing by the user
 
-TRAVEL_IMPLEMENT_CLASS(TcxGridDragAndDropObject, TcxCustomGridDragAndDropObject)
+TRAVEL_IMPLEMENT_CLASS(TcxGridDragAndDropObject, TcxCustomGridTableDragAndDropObject)
 TRAVEL_IMPLEMENT_CLASS(TcxGridColumnHeaderMovingObject, TcxGridDragAndDropObject)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridSizingObject, TcxGridDragAndDropObject)
 TRAVEL_IMPLEMENT_CLASS(TcxGridColumnHorzSizingObject, TcxCustomGridSizingObject)

@@ -11,6 +11,7 @@
 #include "app/lists/EditorFrame.h"
 #include "app/shell/zrCtrls.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Strings.h"
 
 template <class R, class TSet>
 class TRecordEditFrm : public TEditorFrm {
@@ -166,8 +167,7 @@ protected:
     TSet probe;
     return CheckNotReferenced(probe.Desc().TableName, FRecord.Id, SubjectText());
   }
-  // What names the record in a refusal: the key text it was shown with.
-  String SubjectText() const { return FCaptionField != nullptr ? FRecord.*FCaptionField : String(); }
+  String SubjectText() const override { return FCaptionField != nullptr ? Trim(FRecord.*FCaptionField) : String(); }
   bool ReloadRecord() override {
     R fresh{};
     if (FRecord.Id <= 0 || !TSet::Navigate(FRecord.Id, 0, fresh)) return false;

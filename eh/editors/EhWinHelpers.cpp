@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/db/DataSet.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Region.h"
 #include "platform/rtl/Strings.h"
@@ -43,6 +44,18 @@ int DrawTextExString(HDC DC, const String& Text, int Count, const TDrawTextParam
 
 bool ExtTextOutString(HDC DC, int X, int Y, int Count, const String& Text, const TRect* Rect, UINT Options) {
   return DC->ExtTextOut(X, Y, Options, Rect, Count < 0 ? Text : Utf8Copy(Text, 1, Count));
+}
+
+int OutlineTextMetrics(HDC DC, UINT BufferSize, TOutlineTextMetric* Buffer) {
+  return static_cast<int>(DC->GetOutlineTextMetrics(BufferSize, Buffer));
+}
+
+void LoadBitmapFromResourceName(TBitmap* Bitmap, HINSTANCE Module, const String& ResourceName) {
+  LoadBitmapResource(*Bitmap, Module, ResourceName);
+}
+
+std::unique_ptr<TBitmap> LoadBitmapHandle(HINSTANCE Module, const String& ResourceName) {
+  return LoadBitmap(Module, ResourceName);
 }
 
 LRESULT SendMessageRect(HWND Wnd, UINT Msg, WPARAM WParam, TRect& Rect) {

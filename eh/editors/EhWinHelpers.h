@@ -3,12 +3,16 @@
 // state; only MasterDataSetOf catches errors.
 #pragma once
 
+#include <memory>
 #include <vector>
+
+#include "platform/gfx/BitmapResources.h"
 
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/Variant.h"
 #include "platform/ui/WinApi.h"
 
+class TBitmap;
 class TDataSet;
 class TRegion;
 
@@ -34,6 +38,8 @@ struct TDrawTextParams {
 // with DT_CALCRECT, Rect comes back as the text's bounds with the margins around it.
 int DrawTextExString(HDC DC, const String& Text, int Count, const TDrawTextParams* Params, UINT Format, TRect& Rect);
 bool ExtTextOutString(HDC DC, int X, int Y, int Count, const String& Text, const TRect* Rect, UINT Options);
+// The selected font's outline metrics (the device context's GetOutlineTextMetrics).
+int OutlineTextMetrics(HDC DC, UINT BufferSize, TOutlineTextMetric* Buffer);
 LRESULT SendMessageRect(HWND Wnd, UINT Msg, WPARAM WParam, TRect& Rect);
 LRESULT SendMessageText(HWND Wnd, UINT Msg, WPARAM WParam, const String& Text);
 bool SystemParameters(UINT Action, UINT Param, void* PV, UINT IniFlag);
@@ -57,6 +63,10 @@ String UpperCaseAnsi(const String& S);
 String LowerCaseAnsi(const String& S);
 int CompareStrAnsi(const String& S1, const String& S2);
 int CompareTextAnsi(const String& S1, const String& S2);
+// The module's named bitmap resource into Bitmap; EResNotFound when it has none.
+void LoadBitmapFromResourceName(TBitmap* Bitmap, HINSTANCE Module, const String& ResourceName);
+// The module's named bitmap resource as a new bitmap for the caller; null when it has none.
+std::unique_ptr<TBitmap> LoadBitmapHandle(HINSTANCE Module, const String& ResourceName);
 // Re-dimensions a one-dimensional array, keeping its elements.
 void RedimVariantArray(Variant& Array, int HighBound);
 TRect EmptyRect();

@@ -456,7 +456,7 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
       p = ScreenToClient(p);
       if (!ComponentState().Contains(csDesigning)) {
         if (InRowSelectZone(p.X, p.Y)) {
-          ::SetCursor(LoadCursorByName("RIGHTCUREH"));
+          ::SetCursor(LoadCursorByName(UseRightToLeftAlignment() ? "LEFTCUREH" : "RIGHTCUREH"));
           Message.Result = 1;
           return;
         }

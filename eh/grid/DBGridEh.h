@@ -1347,6 +1347,10 @@ protected:
   void StopAutoScroll();
   // Cell painting pieces.
   void DrawIndicatorCell(TRect ARect, int DataRow);
+  // Cells of a right-to-left grid are drawn as shown, their parts mirrored: a part laid
+  // out within a cell as for left to right, and a text alignment, as they show.
+  TRect ShownInCell(const TRect& Cell, const TRect& Part) const;
+  TAlignment ShownAlignment(TAlignment Alignment) const;
   void DrawTitleCell(TRect ARect, int DataCol);
   void DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridDrawState AState);
   void DrawThemedFixedBackground(const TRect& Cell, bool Pressed);

@@ -669,8 +669,11 @@ void TDBGridInplaceEdit::LayoutButtons() {
     if (b->Visible()) height = std::min(height, heightFor(w, false));
   }
   // From the right edge leftward: the last extra button first, the main button last, each
-  // with its separator on its left.
-  int x = ClientWidth();
+  // with its separator on its left; mirrored, from the left edge rightward.
+  const int clientWidth = ClientWidth();
+  const bool mirrored = UseRightToLeftAlignment();
+  auto place = [&](TControl* C, int X, int W) { C->SetBounds(mirrored ? clientWidth - X - W : X, 0, W, height); };
+  int x = clientWidth;
   int total = 0;
   for (std::size_t i = want; i-- > 0;) {
     TButtonPair& pair = FButtons[i];
@@ -678,9 +681,9 @@ void TDBGridInplaceEdit::LayoutButtons() {
     const int w = shown ? pair.Control->Width() : 0;
     const int sw = shown && flat ? 1 : 0;
     x -= w;
-    pair.Control->SetBounds(x, 0, w, height);
+    place(pair.Control, x, w);
     x -= sw;
-    pair.Separator->SetBounds(x, 0, sw, height);
+    place(pair.Separator, x, sw);
     pair.Separator->SetVisible(sw > 0);
     pair.Separator->Pen()->SetColor(clBtnFace);
     pair.Control->SetTag(0);
@@ -706,7 +709,13 @@ TRect TDBGridInplaceEdit::TextArea() {
   if (r.Bottom - r.Top < probe.Canvas()->TextHeight("Wg") && r.Bottom < Height()) ++r.Bottom;
   r.Right -= FButtonsWidth;
   if (TImageList* images = TextImages()) r.Left += images->Width() + 5;
+  if (UseRightToLeftAlignment()) r = TRect{Width() - r.Right, r.Top, Width() - r.Left, r.Bottom};
   return r;
+}
+
+void TDBGridInplaceEdit::CreateParams(TCreateParams& Params) {
+  TInplaceEdit::CreateParams(Params);
+  if (UseRightToLeftAlignment()) Params.Style |= ES_RIGHT;
 }
 
 TImageList* TDBGridInplaceEdit::TextImages() const {
@@ -1519,7 +1528,8 @@ void TDBGridInplaceEdit::PaintWindow(const PAINTSTRUCT& PS) {
   DrawRequiredMark(&canvas);
   // The cell's image in the margin before the text.
   if (TImageList* images = TextImages(); images != nullptr && FImageIndex >= 0 && Visible()) {
-    const TRect place{2, 0, 2 + images->Width(), Height()};
+    TRect place{2, 0, 2 + images->Width(), Height()};
+    if (UseRightToLeftAlignment()) place = TRect{Width() - place.Right, 0, Width() - place.Left, Height()};
     canvas.Brush()->SetColor(Color());
     canvas.FillRect(place);
     DrawImageListItem(&canvas, place, images, false, FImageIndex);

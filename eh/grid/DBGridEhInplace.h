@@ -58,6 +58,8 @@ public:
 
   void Dispatch(TMessage& Message) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  // A mirrored grid's editor holds its text at the right.
+  void CreateParams(TCreateParams& Params) override;
   // The column's lookup list, when it is freed, is forgotten.
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // The button at the editor's right edge (drop-down, ellipsis or up-down), once laid out.

@@ -128,6 +128,8 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
   FToggleSelection = Shift.Contains(ssCtrl) || !FExtendedOptions.Contains(dgxClearSelection);
   TCustomControl::KeyDown(Key, Shift);
   if (Key == 0) return;
+  // A mirrored grid: Left goes towards the columns shown at the left, the later ones.
+  if (UseRightToLeftAlignment() && (Key == VK_LEFT || Key == VK_RIGHT)) Key = Key == VK_LEFT ? VK_RIGHT : VK_LEFT;
   if (!FDataLink->Active()) {
     TCustomGrid::KeyDown(Key, Shift);
     return;
@@ -526,7 +528,7 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       TGridDrawInfo di;
       TGridState state;
       int index = -1, pos = 0, ofs = 0;
-      CalcSizingState(X, Y, state, index, pos, ofs, di);
+      CalcSizingState(MirrorX(X), Y, state, index, pos, ofs, di);
       const int dataCol = RawToDataColumn(index);
       if (state == gsColSizing && dataCol >= 0 && dataCol < FColumns->Count()) {
         TColumnEh* clicked = FColumns->ColumnAt(dataCol);
@@ -708,7 +710,9 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       const TRect cellRect = CellRect(cell.X, cell.Y);
       const TInplaceEditStyleEh style = column->EditStyle();
       const int buttonWidth = style == iesSimple ? 0 : FFlat ? FlatButtonWidth() : GetSystemMetrics(SM_CXVSCROLL);
-      const bool onButton = buttonWidth > 0 && X >= cellRect.Right - buttonWidth && X < cellRect.Right;
+      // At the cell's right, or its left when the grid is mirrored.
+      const int buttonLeft = UseRightToLeftAlignment() ? cellRect.Left : cellRect.Right - buttonWidth;
+      const bool onButton = buttonWidth > 0 && X >= buttonLeft && X < buttonLeft + buttonWidth;
       if (FOptions.Contains(dgoAlwaysShowEditor) || sameCell || onButton) ShowEditor();
       auto* editor = dynamic_cast<TDBGridInplaceEdit*>(InplaceEditor());
       if (onButton && EditorMode() && editor != nullptr && editor->Visible()) {
@@ -752,13 +756,14 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
     CalcDrawInfo(di);
     FLastMouse = {X, Y};
     FLastShift = Shift;
-    const int cx = std::clamp(X, 0, std::max(0, di.Horz.GridBoundary - 1));
+    const int lx = MirrorX(X);
+    const int cx = std::clamp(lx, 0, std::max(0, di.Horz.GridBoundary - 1));
     const int cy = std::clamp(Y, 0, std::max(0, di.Vert.GridBoundary - 1));
-    const TGridCoord cell = MouseCoord(cx, cy);
+    const TGridCoord cell = MouseCoord(MirrorX(cx), cy);
     const int dataBottom = di.Vert.FixedBoundary + (DefaultRowHeight() + LineOfRows()) * DataRowCount();
     if (Y > di.Vert.FixedBoundary && Y < dataBottom && cell.Y >= FHeaderRows && cell.Y != Row())
       SelectMove(true, cell.Y - Row(), FDragKind == 1, false);
-    if (FCellTracking && X > di.Horz.FixedBoundary && X < di.Horz.GridBoundary && cell.X >= FIndicatorCols &&
+    if (FCellTracking && lx > di.Horz.FixedBoundary && lx < di.Horz.GridBoundary && cell.X >= FIndicatorCols &&
         cell.X != Col()) {
       SelectColumn(cell.X, cell.X > Col() ? 1 : -1, false);
       if (FDragKind == 3) FSelection->Rect()->SelectCell(SelectedIndex(), FDataLink->DataSet()->GetBookmark(), true);
@@ -779,7 +784,7 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
     TCustomControl::MouseMove(Shift, X, Y);
     const int left = SizingPos() - ColWidths(SizingIndex());
     DrawSizingLine(FSizingLinePos);  // away from the old place
-    DrawSizingLine(std::max(left + 1, X + SizingOfs()));
+    DrawSizingLine(std::max(left + 1, MirrorX(X) + SizingOfs()));
     return;
   }
   TCustomGrid::MouseMove(Shift, X, Y);
@@ -789,8 +794,9 @@ void TCustomDBGridEh::DrawSizingLine(int X) {
   if (!HandleAllocated()) return;
   HDC dc = GetDC(Handle());
   if (dc == nullptr) return;
-  // Every other pixel down the grid turned.
-  for (int y = 0; y < ClientHeight(); y += 2) dc->InvertRect(TRect{X, y, X + 1, y + 1});
+  // Every other pixel down the grid turned; X is a position of the grid's own layout.
+  const int shown = MirrorX(X);
+  for (int y = 0; y < ClientHeight(); y += 2) dc->InvertRect(TRect{shown, y, shown + 1, y + 1});
   ReleaseDC(Handle(), dc);
   FSizingLineShown = !FSizingLineShown || FSizingLinePos != X;
   FSizingLinePos = X;
@@ -923,7 +929,7 @@ void TCustomDBGridEh::AutoScrollTick() {
   const int top = di.Vert.FixedBoundary;
   const int bottom = top + (DefaultRowHeight() + LineOfRows()) * std::max(0, std::min(DataRowCount(), WindowRecordCount()));
   const int left = di.Horz.FixedBoundary, right = di.Horz.GridBoundary;
-  const int x = FLastMouse.X, y = FLastMouse.Y;
+  const int x = MirrorX(FLastMouse.X), y = FLastMouse.Y;
   int dv = 0, vdir = 0, dh = 0, hdir = 0;
   if (y < top) { dv = top - y; vdir = -1; }
   else if (y >= bottom) { dv = y - bottom + 1; vdir = 1; }

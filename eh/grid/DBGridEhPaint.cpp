@@ -21,16 +21,18 @@ constexpr TColor kSelectedFixedColor = static_cast<TColor>(0x404040);
 // The indicator's pictures, drawn at the right of the cell and centred vertically.
 enum TIndicatorImage { iiArrow = 0, iiEdit = 1, iiInsert = 2, iiSelected = 3, iiArrowSelected = 4, iiSearch = 6 };
 
-void DrawIndicatorImage(TCanvas* c, const TRect& r, int image, int margin) {
+void DrawIndicatorImage(TCanvas* c, const TRect& r, int image, int margin, bool mirrored) {
   const int w = 6, h = 11;
-  const int x = r.Right - w - margin;
+  // At the cell's right pointing right, or mirrored at its left pointing left.
+  const int x = mirrored ? r.Left + margin : r.Right - w - margin;
   const int y = r.Top + (r.Bottom - r.Top - h) / 2;
   c->Pen()->SetColor(clBlack);
   c->Brush()->SetStyle(bsSolid);
   auto arrow = [&](TColor fill) {
     c->Brush()->SetColor(fill);
     c->Pen()->SetColor(fill);
-    c->Polygon({{x, y + 1}, {x + w - 1, y + h / 2}, {x, y + h - 1}});
+    if (mirrored) c->Polygon({{x + w - 1, y + 1}, {x, y + h / 2}, {x + w - 1, y + h - 1}});
+    else c->Polygon({{x, y + 1}, {x + w - 1, y + h / 2}, {x, y + h - 1}});
   };
   switch (image) {
     case iiArrow: arrow(clBlack); break;
@@ -162,7 +164,8 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
     canvas->Brush()->SetColor(FilterCellColor());
     canvas->FillRect(ARect);
     const String text = column->FieldName().empty() ? String() : column->STFilter()->ExpressionStr();
-    DrawCellText(canvas, ARect, true, 1, 1, text, taLeftJustify, column->Layout(), false, false, 0, 0, false);
+    DrawCellText(canvas, ARect, true, 1, 1, text, ShownAlignment(taLeftJustify), column->Layout(), false, false, 0, 0,
+                 UseRightToLeftReading());
   } else if (ARow >= footerTop) {
     DrawFooterCell(ARect, dataCol, ARow - footerTop);
   } else if (fillerRow || !FDataLink->Active() || dataRow >= WindowRecordCount()) {
@@ -204,17 +207,20 @@ void TCustomDBGridEh::DrawCellButtons(const TRect& Cell, TRect Area, TColumnEh* 
   dc->IntersectClipRect(Cell.Left, Cell.Top, Cell.Right, Cell.Bottom);
   const int standard = FFlat ? FlatButtonWidth() : GetSystemMetrics(SM_CXVSCROLL);
   const bool enabled = FDataLink->Active();
+  // Laid out from the area's left; a mirrored grid shows the row of buttons mirrored.
+  const TRect whole = Area;
   auto one = [&](int Width, TEditButtonStyleEh Style, TBitmap* Glyph) {
     TRect b{Area.Left, Area.Top, Area.Left + Width, Area.Top + std::min(Area.Bottom - Area.Top,
                                                                          StandardEditButtonHeight(Width, FFlat))};
     Area.Left += Width;
     if (FFlat) {
       // A strip of the cell's colour between the text and the button.
-      dc->FillRect(TRect{b.Left, b.Top, b.Left + 1, Area.Bottom}, SolidBrush(ColorToRGB(Background)));
+      dc->FillRect(ShownInCell(whole, TRect{b.Left, b.Top, b.Left + 1, Area.Bottom}), SolidBrush(ColorToRGB(Background)));
       b.Left += 1;
     }
     if (b.Bottom < Area.Bottom)
-      dc->FillRect(TRect{b.Left, b.Bottom, b.Right, Area.Bottom}, SolidBrush(ColorToRGB(Background)));
+      dc->FillRect(ShownInCell(whole, TRect{b.Left, b.Bottom, b.Right, Area.Bottom}), SolidBrush(ColorToRGB(Background)));
+    b = ShownInCell(whole, b);
     if (Style != ebsGlyphEh) {
       DrawEditButtonFace(dc, b, Background, cbUnchecked, enabled, false, FFlat, 0, ButtonFace(Style));
       return;
@@ -285,7 +291,17 @@ void TCustomDBGridEh::DrawIndicatorCell(TRect ARect, int DataRow) {
   } else {
     image = iiSelected;
   }
-  DrawIndicatorImage(canvas, ARect, image, FFlat ? 1 : 2);
+  DrawIndicatorImage(canvas, ARect, image, FFlat ? 1 : 2, UseRightToLeftAlignment());
+}
+
+TRect TCustomDBGridEh::ShownInCell(const TRect& Cell, const TRect& Part) const {
+  if (!UseRightToLeftAlignment()) return Part;
+  return TRect{Cell.Left + Cell.Right - Part.Right, Part.Top, Cell.Left + Cell.Right - Part.Left, Part.Bottom};
+}
+
+TAlignment TCustomDBGridEh::ShownAlignment(TAlignment Alignment) const {
+  if (!UseRightToLeftAlignment() || Alignment == taCenter) return Alignment;
+  return Alignment == taLeftJustify ? taRightJustify : taLeftJustify;
 }
 
 void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
@@ -313,7 +329,7 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
   int numberWidth = 0;
   String number;
   if (marker != smNoneEh) {
-    text.Right -= 16;
+    text.Right -= 16;  // the marker's place (mirrored below for a right-to-left grid)
     if (FSortMarkedColumns->Count() >= 2 && title->SortIndex() > 0) {
       number = IntToStr(title->SortIndex());
       TFont small;
@@ -335,6 +351,8 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
       number.clear();
     }
   }
+  text = ShownInCell(ARect, text);
+  const TAlignment alignment = ShownAlignment(title->Alignment());
   const int margin = FExtendedOptions.Contains(dgxFixed3D) ? 1 : 2;
   THeadTreeNode* leaf = FUseMultiTitle ? TitleLeaf(DataCol) : nullptr;
   // A title image takes the caption's place.
@@ -348,19 +366,20 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
     if (vertical) DrawCellTextVertical(canvas, text, false, margin, margin, caption, taCenter, tlBottom, false);
     else DrawCellText(canvas, text, false, margin, 0, caption, taCenter, tlCenter, true, title->EndEllipsis(), 0, 0, false);
   } else if (vertical) {
-    DrawCellTextVertical(canvas, text, false, margin, margin, titleImage ? String() : title->Caption(),
-                         title->Alignment(), tlBottom, false);
+    DrawCellTextVertical(canvas, text, false, margin, margin, titleImage ? String() : title->Caption(), alignment,
+                         tlBottom, false);
   } else {
-    WriteText(canvas, text, titleImage ? String() : title->Caption(), title->Alignment(), margin + 1 - (FFlat ? 1 : 0),
-              0, title->EndEllipsis());
+    WriteText(canvas, text, titleImage ? String() : title->Caption(), alignment, margin + 1 - (FFlat ? 1 : 0), 0,
+              title->EndEllipsis());
   }
   if (titleImage)
     DrawClippedImage(titleImages, nullptr, canvas, text, title->ImageIndex(), offset,
-                     leaf != nullptr ? taCenter : title->Alignment());
+                     leaf != nullptr ? taCenter : alignment);
   if (drawMarker) {
     const int x = ARect.Right + offset - 10 - numberWidth - 2;
     const int y = ARect.Top + (ARect.Bottom - ARect.Top - 9) / 2 + offset;
-    DrawSortMarker(canvas, x, y, marker, highlight);
+    const TRect place = ShownInCell(ARect, TRect{x, y, x + 10, y + 9});
+    DrawSortMarker(canvas, place.Left, place.Top, marker, highlight);
   }
   if (!number.empty()) {
     TFont small;
@@ -369,7 +388,8 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
     small.SetColor(highlight ? clWhite : clWindowText);
     canvas->Font()->Assign(&small);
     canvas->Brush()->SetStyle(bsClear);
-    canvas->TextOut(ARect.Right + offset - numberWidth - 2,
+    const int x = ARect.Right + offset - numberWidth - 2;
+    canvas->TextOut(ShownInCell(ARect, TRect{x, 0, x + numberWidth, 0}).Left,
                     ARect.Top + (ARect.Bottom - ARect.Top - canvas->TextHeight(number)) / 2 + offset, number);
     canvas->Brush()->SetStyle(bsSolid);
   }
@@ -469,6 +489,8 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
     if (width > 0) {
       buttons = TRect{cell.Left + column->Width() - width, cell.Top, cell.Left + column->Width(), cell.Bottom};
       ARect.Right = std::max(ARect.Left, std::min(ARect.Right, buttons.Left));
+      buttons = ShownInCell(cell, buttons);
+      ARect = ShownInCell(cell, ARect);
     }
   }
   canvas->Brush()->SetColor(background);
@@ -500,14 +522,17 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
     if (images != nullptr) {
       // The image in a strip of its own at the left, the text after it.
       const TRect strip{ARect.Left, ARect.Top, std::min(ARect.Right, ARect.Left + images->Width() + 4), ARect.Bottom};
-      canvas->Brush()->SetColor(column->Color());
-      canvas->FillRect(strip);
-      if (params.ImageIndex >= 0) DrawClippedImage(images, nullptr, canvas, strip, params.ImageIndex, 0, taCenter);
-      canvas->Brush()->SetColor(background);
       textRect.Left = std::min(ARect.Right, strip.Right + 1);
+      const TRect shownStrip = ShownInCell(ARect, strip);
+      textRect = ShownInCell(ARect, textRect);
+      canvas->Brush()->SetColor(column->Color());
+      canvas->FillRect(shownStrip);
+      if (params.ImageIndex >= 0) DrawClippedImage(images, nullptr, canvas, shownStrip, params.ImageIndex, 0, taCenter);
+      canvas->Brush()->SetColor(background);
     }
-    DrawCellText(canvas, textRect, false, FFlat ? 1 : 2, FFlat ? 0 : 1, text, params.Alignment, column->Layout(),
-                 column->WordWrap() && AllowWordWrap(), column->EndEllipsis(), 0, 0, false);
+    DrawCellText(canvas, textRect, false, FFlat ? 1 : 2, FFlat ? 0 : 1, text, ShownAlignment(params.Alignment),
+                 column->Layout(), column->WordWrap() && AllowWordWrap(), column->EndEllipsis(), 0, 0,
+                 UseRightToLeftReading());
   }
   if (!IsRectEmpty(buttons)) DrawCellButtons(cell, buttons, column, background);
   if (OnDrawDataCell && !FColumns->IsCustomized()) OnDrawDataCell(this, ARect, column->BoundField(), state);
@@ -533,6 +558,9 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
     TRect r = ARect;
     r.Left += FFlat ? 1 : 2;
     const String shown = Utf8Copy(text, 1, Utf8Length(FIncSearchText));
+    // Mirrored, the text stands at the cell's right and begins there.
+    if (ShownAlignment(params.Alignment) == taRightJustify && UseRightToLeftAlignment())
+      r.Left = std::max(r.Left, ARect.Right - (FFlat ? 1 : 2) - canvas->TextWidth(text));
     r.Right = std::min(ARect.Right, r.Left + canvas->TextWidth(shown));
     canvas->Brush()->SetColor(GridIncSearchColor);
     canvas->FillRect(r);
@@ -566,8 +594,8 @@ void TCustomDBGridEh::DrawFooterCell(TRect ARect, int DataCol, int FooterRow) {
   canvas->Brush()->SetColor(background);
   canvas->FillRect(ARect);
   canvas->Font()->Assign(&font);
-  DrawCellText(canvas, ARect, false, FFlat ? 1 : 2, 1, text, alignment, column->Layout(), false, footer->EndEllipsis(), 0,
-               0, false);
+  DrawCellText(canvas, ARect, false, FFlat ? 1 : 2, 1, text, ShownAlignment(alignment), column->Layout(), false,
+               footer->EndEllipsis(), 0, 0, UseRightToLeftReading());
   if (OnDrawFooterCell) OnDrawFooterCell(this, DataCol, FooterRow, column, ARect, TGridDrawStateEhs{gdsFixed});
 }
 
@@ -688,7 +716,9 @@ bool TCustomDBGridEh::CellHint(TPoint ClientPos, TGridHintInfoEh& Info) {
                                : cell.Y >= FHeaderRows && FDataLink->Active() && column->ToolTips();
   if (!wanted || MouseCapture() || GetKeyState(VK_CONTROL) < 0) return false;
   Info.Applies = true;
-  TRect r = CellRect(cell.X, cell.Y);
+  // Measured in the grid's own left-to-right layout; mirrored back for the screen at the end.
+  TRect r = MirrorRect(CellRect(cell.X, cell.Y));
+  const int hitX = MirrorX(ClientPos.X);
   int full = r.Left + column->Width();
   if (!FToolTipsFont) FToolTipsFont = std::make_unique<TFont>();
   String text;
@@ -733,7 +763,7 @@ bool TCustomDBGridEh::CellHint(TPoint ClientPos, TGridHintInfoEh& Info) {
     if (column->AlwaysShowEditButton()) {
       full = r.Left + column->Width() - column->EditButtonsWidth();
       r.Right = std::min(r.Right, full);
-      if (r.Right < ClientPos.X) return false;
+      if (r.Right < hitX) return false;
     }
   }
   TMeasureCanvas canvas(this);
@@ -745,8 +775,10 @@ bool TCustomDBGridEh::CellHint(TPoint ClientPos, TGridHintInfoEh& Info) {
   TPoint pos{r.Left - 1, r.Top - m};
   if (alignment == taRightJustify) pos.X = full - size.cx - 6;
   else if (alignment == taCenter) pos.X = full - size.cx + size.cx / 2 - (full - r.Left - 4) / 2 - 5;
+  // Mirrored, the tip's right edge stands where its left one would.
+  if (UseRightToLeftAlignment()) pos.X = MirrorX(pos.X) - (size.cx + 5);
   Info.HintStr = text;
-  Info.CursorRect = r;
+  Info.CursorRect = MirrorRect(r);
   Info.HintPos = ClientToScreen(pos);
   Info.ToolTip = true;
   Info.Font = FToolTipsFont.get();

@@ -212,6 +212,18 @@ int TCustomDBGridEh::SetTitleHeights(THeadTreeNode* Node) {
 void TCustomDBGridEh::DrawTitleBands(TRect ARect, THeadTreeNode* Leaf, bool Highlight) {
   TCanvas* canvas = Canvas();
   const int line = FOptions.Contains(dgoColLines) ? 1 : 0;
+  // The bands are laid out left to right and shown mirrored in a right-to-left grid.
+  ARect = MirrorRect(ARect);
+  auto hline = [&](int Y, int From, int To) {
+    const TRect r = MirrorRect(TRect{From, Y, To, Y + 1});
+    canvas->MoveTo(r.Left, Y);
+    canvas->LineTo(r.Right, Y);
+  };
+  auto vline = [&](int X, int From, int To) {
+    const int x = MirrorRect(TRect{X, 0, X + 1, 0}).Left;
+    canvas->MoveTo(x, From);
+    canvas->LineTo(x, To);
+  };
   THeadTreeNode* child = Leaf;
   int childTop = ARect.Bottom - Leaf->Height;
   int childLeft = ARect.Left;
@@ -229,32 +241,21 @@ void TCustomDBGridEh::DrawTitleBands(TRect ARect, THeadTreeNode* Leaf, bool High
       canvas->Font()->Assign(FTitleFont.get());
       canvas->Brush()->SetColor(Highlight ? static_cast<TColor>(0x404040) : FixedColor());
       if (Highlight) canvas->Font()->SetColor(clWhite);
-      canvas->FillRect(clip);
-      const TRect saved = canvas->ClipRect();
-      (void)saved;
-      DrawCellText(canvas, band, false, 2, 1, p->Text, taCenter, tlCenter, false, Leaf->Column->Title()->EndEllipsis(),
+      canvas->FillRect(MirrorRect(clip));
+      DrawCellText(canvas, MirrorRect(band), false, 2, 1, p->Text, taCenter, tlCenter, false, Leaf->Column->Title()->EndEllipsis(),
                    0, 0, false);
       if (FExtendedOptions.Contains(dgxFixed3D)) {
         // The frame's sides only where the band starts and ends in this cell.
         canvas->Pen()->SetColor(clBtnShadow);
-        canvas->MoveTo(clip.Left, clip.Bottom - 1);
-        canvas->LineTo(clip.Right, clip.Bottom - 1);
-        if (band.Right <= ARect.Right + line) {
-          canvas->MoveTo(band.Right - 1, clip.Top);
-          canvas->LineTo(band.Right - 1, clip.Bottom);
-        }
+        hline(clip.Bottom - 1, clip.Left, clip.Right);
+        if (band.Right <= ARect.Right + line) vline(band.Right - 1, clip.Top, clip.Bottom);
         canvas->Pen()->SetColor(clBtnHighlight);
-        canvas->MoveTo(clip.Left, clip.Top);
-        canvas->LineTo(clip.Right, clip.Top);
-        if (band.Left >= ARect.Left) {
-          canvas->MoveTo(band.Left, clip.Top);
-          canvas->LineTo(band.Left, clip.Bottom);
-        }
+        hline(clip.Top, clip.Left, clip.Right);
+        if (band.Left >= ARect.Left) vline(band.Left, clip.Top, clip.Bottom);
       }
       if (FOptions.Contains(dgoRowLines)) {
         canvas->Pen()->SetColor(FFlat ? static_cast<TColor>(0x808080) : clBlack);
-        canvas->MoveTo(clip.Left, band.Bottom);
-        canvas->LineTo(clip.Right, band.Bottom);
+        hline(band.Bottom, clip.Left, clip.Right);
       }
     }
     p->Drawed = true;

@@ -52,22 +52,14 @@ void TGraphic::SaveToStream(TStream* Stream) {
 
 void TGraphic::DefineProperties(TFiler* Filer) {
   TPersistent::DefineProperties(Filer);
-  auto ReadData = [this](TStream* Stream) {
-    std::int32_t Size = 0;
-    Stream->ReadBuffer(&Size, 4);
-    if (Size < 0 || Size > Stream->Size() - Stream->Position()) throw EInvalidGraphic("Bitmap image is not valid");
-    String Data(static_cast<size_t>(Size), '\0');
-    Stream->ReadBuffer(Data.data(), Size);
-    LoadFromBytes(reinterpret_cast<const std::uint8_t*>(Data.data()), Data.size());
-  };
-  auto WriteData = [this](TStream* Stream) {
-    TBytes Data = SaveToBytes();
-    const auto Size = static_cast<std::int32_t>(Data.size());
-    Stream->WriteBuffer(&Size, 4);
-    Stream->WriteBuffer(Data.data(), Size);
-  };
-  Filer->DefineBinaryProperty("Data", ReadData, WriteData, !Empty());
+  Filer->DefineBinaryProperty(
+      "Data", [this](TStream* Stream) { ReadData(Stream); }, [this](TStream* Stream) { WriteData(Stream); },
+      !Empty());
 }
+
+void TGraphic::ReadData(TStream* Stream) { LoadFromStream(Stream); }
+
+void TGraphic::WriteData(TStream* Stream) { SaveToStream(Stream); }
 
 // ---- TBitmap
 
@@ -322,6 +314,25 @@ void TBitmap::LoadFromStream(TStream* Stream) {
   data.resize(size);
   Stream->ReadBuffer(data.data() + 14, Int64(size) - 14);
   LoadFromBytes(data.data(), data.size());
+}
+
+void TBitmap::ReadData(TStream* Stream) {
+  std::uint8_t head[4];
+  if (Stream->Size() - Stream->Position() < 4) throw EInvalidGraphic(InvalidBitmap);
+  Stream->ReadBuffer(head, 4);
+  const std::uint32_t size = Le32(head);
+  if (size > Stream->Size() - Stream->Position()) throw EInvalidGraphic(InvalidBitmap);
+  TBytes data(size);
+  Stream->ReadBuffer(data.data(), Int64(size));
+  LoadFromBytes(data.data(), data.size());
+}
+
+void TBitmap::WriteData(TStream* Stream) {
+  TBytes data = SaveToBytes();
+  TBytes head;
+  Put32(head, std::uint32_t(data.size()));
+  Stream->WriteBuffer(head.data(), 4);
+  Stream->WriteBuffer(data.data(), Int64(data.size()));
 }
 
 TBytes TBitmap::SaveToBytes() {

@@ -41,11 +41,15 @@ public:
   virtual void LoadFromStream(TStream* Stream);
   void SaveToStream(TStream* Stream);
 
+  // In a component stream a graphic is the binary property "Data" holding ReadData's and
+  // WriteData's bytes; an empty graphic writes none.
+  void DefineProperties(TFiler* Filer) override;
+  // The graphic's file bytes to the end of Stream (a bitmap puts their 32-bit length first).
+  virtual void ReadData(TStream* Stream);
+  virtual void WriteData(TStream* Stream);
+
   const TNotifyEvent& OnChange() const { return FOnChange; }
   void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
-  // In a component stream a graphic that is not empty is its file's bytes after their
-  // 32-bit count ("Data"); a count beyond the bytes there are raises EInvalidGraphic.
-  void DefineProperties(TFiler* Filer) override;
 
 protected:
   virtual void Changed();
@@ -91,6 +95,10 @@ public:
 
   void LoadFromBytes(const std::uint8_t* Data, size_t Size) override;
   void LoadFromStream(TStream* Stream) override;
+  // A 32-bit length and that many bytes of the BMP file; a length past the stream's end
+  // raises EInvalidGraphic.
+  void ReadData(TStream* Stream) override;
+  void WriteData(TStream* Stream) override;
   // BMP: 1 bit for monochrome bitmaps, 32 bits for pf32bit, otherwise 24 bits.
   TBytes SaveToBytes() override;
 

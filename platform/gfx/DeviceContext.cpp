@@ -1,4 +1,5 @@
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/FontData.h"
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
@@ -712,6 +713,17 @@ bool TDeviceContext::DrawFrameControl(TRect& R, UINT Type, UINT State) {
 bool TDeviceContext::GetTextMetrics(TTextMetric& Tm) const {
   Tm = TextMetrics();
   return true;
+}
+
+UINT TDeviceContext::GetOutlineTextMetrics(UINT Size, TOutlineTextMetric* Metrics) const {
+  constexpr UINT kSize = sizeof(TOutlineTextMetric);
+  if (Metrics == nullptr) return kSize;
+  if (Size < kSize) return 0;
+  TOutlineTextMetric m;
+  if (!OutlineMetricsOf(ResolvedFont(), m)) return 0;
+  m.otmTextMetrics = TextMetrics();
+  *Metrics = std::move(m);
+  return kSize;
 }
 
 bool TDeviceContext::GetTextExtentPoint32(const String& Text, TSize& Size) const {

@@ -184,6 +184,10 @@ public:
   bool GetTextExtentExPoint(const String& Text, int MaxExtent, int* Fit, std::vector<int>* Dx,
                             TSize& Size) const;
   bool GetTextMetrics(TTextMetric& Tm) const;
+  // The selected font's outline metrics, read from the font file that draws its Latin text.
+  // Without a buffer: the size a buffer needs; with one: that size when it was filled, 0 when
+  // Size is too small for it or no outline font draws the font.
+  UINT GetOutlineTextMetrics(UINT Size, TOutlineTextMetric* Metrics) const;
   // Tabs advance to the next stop: every 8 average character widths without positions,
   // every Positions[0] pixels with one, at the given positions with more (from TabOrigin).
   TSize GetTabbedTextExtent(const String& Text, int TabPositions = 0, const int* Positions = nullptr) const;

@@ -1,7 +1,12 @@
 #include "platform/gfx/FontData.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 #include <pango/pangofc-font.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -97,4 +102,82 @@ std::vector<std::uint8_t> FontFaceData(const TFontFace& Face) {
   }
   while (out.size() % 4 != 0) out.push_back(0);
   return out;
+}
+
+bool OutlineMetricsOf(const TLogFont& Font, TOutlineTextMetric& Metrics) {
+  const TFontFace face = FontFaceFor(Font, U'A');
+  if (face.File.empty()) return false;
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return false;
+  FT_Face ft = nullptr;
+  const bool opened = FT_New_Face(library, face.File.c_str(), face.Index, &ft) == 0;
+  const bool outline = opened && FT_IS_SCALABLE(ft) && ft->units_per_EM > 0;
+  if (outline) {
+    const double scale = double(travel::gfx::EmPixels(Font)) / ft->units_per_EM;
+    auto px = [scale](long Units) { return int(std::lround(Units * scale)); };
+    auto upx = [&](long Units) { return static_cast<UINT>(std::max(0, px(Units))); };
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(ft, FT_SFNT_POST));
+    const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HEAD));
+    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
+    TOutlineTextMetric& m = Metrics;
+    m.otmEMSquare = ft->units_per_EM;
+    m.otmrcFontBox = TRect{px(ft->bbox.xMin), px(ft->bbox.yMax), px(ft->bbox.xMax), px(ft->bbox.yMin)};
+    m.otmAscent = px(ft->ascender);
+    m.otmDescent = px(ft->descender);
+    m.otmLineGap = upx(ft->height - ft->ascender + ft->descender);
+    m.otmMacAscent = m.otmAscent;
+    m.otmMacDescent = m.otmDescent;
+    m.otmMacLineGap = m.otmLineGap;
+    if (hhea != nullptr) {
+      m.otmMacAscent = px(hhea->Ascender);
+      m.otmMacDescent = px(hhea->Descender);
+      m.otmMacLineGap = upx(hhea->Line_Gap);
+    }
+    if (os2 != nullptr && os2->version != 0xFFFF) {
+      m.otmfsSelection = os2->fsSelection;
+      m.otmfsType = os2->fsType;
+      m.otmAscent = px(os2->sTypoAscender);
+      m.otmDescent = px(os2->sTypoDescender);
+      m.otmLineGap = upx(os2->sTypoLineGap);
+      m.otmsStrikeoutSize = upx(os2->yStrikeoutSize);
+      m.otmsStrikeoutPosition = px(os2->yStrikeoutPosition);
+      m.otmptSubscriptSize = TPoint{px(os2->ySubscriptXSize), px(os2->ySubscriptYSize)};
+      m.otmptSubscriptOffset = TPoint{px(os2->ySubscriptXOffset), px(os2->ySubscriptYOffset)};
+      m.otmptSuperscriptSize = TPoint{px(os2->ySuperscriptXSize), px(os2->ySuperscriptYSize)};
+      m.otmptSuperscriptOffset = TPoint{px(os2->ySuperscriptXOffset), px(os2->ySuperscriptYOffset)};
+      if (os2->version >= 2) {
+        m.otmsXHeight = upx(os2->sxHeight);
+        m.otmsCapEmHeight = upx(os2->sCapHeight);
+      }
+    }
+    // Faces of an older table without them: the heights of the letters themselves.
+    auto letterTop = [&](char32_t C) -> UINT {
+      const FT_UInt glyph = FT_Get_Char_Index(ft, C);
+      if (glyph == 0 || FT_Load_Glyph(ft, glyph, FT_LOAD_NO_SCALE) != 0) return 0;
+      return upx(ft->glyph->metrics.horiBearingY);
+    };
+    if (m.otmsXHeight == 0) m.otmsXHeight = letterTop(U'x');
+    if (m.otmsCapEmHeight == 0) m.otmsCapEmHeight = letterTop(U'H');
+    if (post != nullptr) {
+      // The angle is 16.16 fixed degrees; its slope as rise over run.
+      const double degrees = post->italicAngle / 65536.0;
+      m.otmItalicAngle = int(std::lround(degrees * 10));
+      if (m.otmItalicAngle != 0) {
+        m.otmsCharSlopeRise = 1000;
+        m.otmsCharSlopeRun = int(std::lround(-std::tan(degrees * 3.14159265358979323846 / 180) * 1000));
+      }
+    }
+    m.otmsUnderscoreSize = px(ft->underline_thickness);
+    m.otmsUnderscorePosition = px(ft->underline_position);
+    if (head != nullptr) m.otmusMinimumPPEM = head->Lowest_Rec_PPEM;
+    m.otmpFamilyName = ft->family_name != nullptr ? ft->family_name : "";
+    m.otmpStyleName = ft->style_name != nullptr ? ft->style_name : "";
+    m.otmpFaceName = Font.FaceName.empty() ? m.otmpFamilyName : Font.FaceName;
+    m.otmpFullName = m.otmpStyleName.empty() || m.otmpStyleName == "Regular" ? m.otmpFamilyName
+                                                                              : m.otmpFamilyName + " " + m.otmpStyleName;
+  }
+  if (ft != nullptr) FT_Done_Face(ft);
+  FT_Done_FreeType(library);
+  return outline;
 }

@@ -30,3 +30,8 @@ TFontFace FontFaceFor(const TLogFont& Font, char32_t C);
 // a face of a collection, a file built from the collection's table directory for that face.
 // Empty when the file cannot be read or is no font file.
 std::vector<std::uint8_t> FontFaceData(const TFontFace& Face);
+
+// Font's outline metrics (all of TOutlineTextMetric but the size and the text metrics), read
+// from the face that draws its Latin text and scaled to its em height in pixels; false when
+// no outline font file draws it.
+bool OutlineMetricsOf(const TLogFont& Font, TOutlineTextMetric& Metrics);

@@ -179,3 +179,34 @@ struct TTextMetric {
   Byte tmPitchAndFamily = 0;
   Byte tmCharSet = 0;
 };
+
+// The metrics of an outline font as its designer set them, scaled to the selected font's
+// pixels (the em square alone stays in the face's own units); the text metrics as the
+// device context gives them.
+struct TOutlineTextMetric {
+  UINT otmSize = sizeof(TOutlineTextMetric);
+  TTextMetric otmTextMetrics;
+  UINT otmfsSelection = 0;  // the face's style bits: italic 1, underscore 2, bold 0x20, regular 0x40
+  UINT otmfsType = 0;       // embedding licence bits
+  int otmsCharSlopeRise = 1;
+  int otmsCharSlopeRun = 0;
+  int otmItalicAngle = 0;   // tenths of a degree, negative leaning right
+  UINT otmEMSquare = 0;
+  int otmAscent = 0;        // typographic ascender
+  int otmDescent = 0;       // typographic descender (negative below the baseline)
+  UINT otmLineGap = 0;
+  UINT otmsCapEmHeight = 0;
+  UINT otmsXHeight = 0;
+  TRect otmrcFontBox;       // left, top (highest), right, bottom (lowest) over all glyphs
+  int otmMacAscent = 0;
+  int otmMacDescent = 0;
+  UINT otmMacLineGap = 0;
+  UINT otmusMinimumPPEM = 0;
+  TPoint otmptSubscriptSize, otmptSubscriptOffset;
+  TPoint otmptSuperscriptSize, otmptSuperscriptOffset;
+  UINT otmsStrikeoutSize = 0;
+  int otmsStrikeoutPosition = 0;
+  int otmsUnderscoreSize = 0;
+  int otmsUnderscorePosition = 0;
+  String otmpFamilyName, otmpFaceName, otmpStyleName, otmpFullName;
+};

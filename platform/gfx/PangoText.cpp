@@ -135,6 +135,8 @@ int EmOf(const TLogFont& f) {
 
 }  // namespace
 
+int EmPixels(const TLogFont& Font) { return EmOf(Font); }
+
 const PangoFontDescription* FontDescription(const TLogFont& Font) {
   static std::unordered_map<String, TDescPtr> cache;
   int em = EmOf(Font);

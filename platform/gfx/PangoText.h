@@ -15,6 +15,8 @@ namespace travel::gfx {
 PangoContext* SharedPangoContext();
 // The description of a font (cached; owned by the cache).
 const PangoFontDescription* FontDescription(const TLogFont& Font);
+// The em height in pixels that the font's height stands for (a positive height is the cell).
+int EmPixels(const TLogFont& Font);
 // Sets up a layout for Font and Text (single paragraph, underline and strike-out
 // attributes). LastFont, when given, remembers the layout's font so that an unchanged font
 // is not set again.

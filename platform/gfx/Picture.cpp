@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/gfx/PixelDC.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
 
 TRAVEL_IMPLEMENT_CLASS(TPngImage, TGraphic)
@@ -361,6 +362,40 @@ void TPicture::SetGraphic(TGraphic* Value) {
 TBitmap* TPicture::Bitmap() {
   if (!dynamic_cast<TBitmap*>(FGraphic.get())) Adopt(std::make_unique<TBitmap>());
   return static_cast<TBitmap*>(FGraphic.get());
+}
+
+void TPicture::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  Filer->DefineBinaryProperty(
+      "Data",
+      [this](TStream* Stream) {
+        std::uint8_t length = 0;
+        Stream->ReadBuffer(&length, 1);
+        const String name = Stream->ReadString(length);
+        if (name.empty()) {
+          Adopt(nullptr);
+          return;
+        }
+        TClass cls = nullptr;
+        for (const auto& e : FileFormats())
+          if (name == e.GraphicClass->Name) cls = e.GraphicClass;
+        if (!cls) {
+          cls = GetClass(name);
+          if (cls && !cls->InheritsFrom(TGraphic::StaticClass())) cls = nullptr;
+        }
+        if (!cls) throw EReadError("Invalid stream format");
+        std::unique_ptr<TGraphic> g(CreateAs<TGraphic>(cls));
+        g->ReadData(Stream);
+        Adopt(std::move(g));
+      },
+      [this](TStream* Stream) {
+        const String name = FGraphic ? FGraphic->ClassName() : String();
+        const auto length = static_cast<std::uint8_t>(name.size());
+        Stream->WriteBuffer(&length, 1);
+        Stream->WriteString(name);
+        if (FGraphic) FGraphic->WriteData(Stream);
+      },
+      FGraphic != nullptr);
 }
 
 void TPicture::Assign(TPersistent* Source) {

@@ -127,6 +127,12 @@ public:
   // The graphic kind of a file's bytes, or null.
   static TClass SniffGraphicClass(const std::uint8_t* Data, size_t Size);
 
+  // In a component stream a picture is the binary property "Data": the graphic's class name
+  // as a short string, then the graphic's own data (TGraphic::WriteData). A picture without
+  // a graphic writes none; an empty class name reads as no graphic, a class that is no
+  // known graphic raises EReadError.
+  void DefineProperties(TFiler* Filer) override;
+
   const TNotifyEvent& OnChange() const { return FOnChange; }
   void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
 

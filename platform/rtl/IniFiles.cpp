@@ -19,8 +19,16 @@ namespace {
 struct TIniLine {
   enum TKind { lkOther, lkSection, lkKey } Kind = lkOther;
   String Name;   // section or key name, trimmed
-  String Value;  // key value, trimmed
+  String Value;  // key value, trimmed and without the quotes it was written in
 };
+
+bool IsQuoted(const String& s) { return s.size() >= 2 && s.front() == '"' && s.back() == '"'; }
+
+// The lines are trimmed when read, so a value with blanks at either end is written inside
+// double quotes, and so is one that begins and ends with a quote itself; one pair of
+// matching quotes is taken off on reading.
+String QuotedValue(const String& Value) { return Trim(Value) != Value || IsQuoted(Value) ? '"' + Value + '"' : Value; }
+String UnquotedValue(const String& Text) { return IsQuoted(Text) ? Text.substr(1, Text.size() - 2) : Text; }
 
 TIniLine ParseLine(const String& Line) {
   TIniLine result;
@@ -35,7 +43,7 @@ TIniLine ParseLine(const String& Line) {
   if (eq == String::npos) return result;
   result.Kind = TIniLine::lkKey;
   result.Name = Trim(std::string_view(s).substr(0, eq));
-  result.Value = Trim(std::string_view(s).substr(eq + 1));
+  result.Value = UnquotedValue(Trim(std::string_view(s).substr(eq + 1)));
   return result;
 }
 
@@ -187,7 +195,7 @@ void TIniFile::WriteString(const String& Section, const String& Ident, const Str
   const String section = Trim(Section);
   std::vector<String> lines = LoadLines();
   String key = Trim(Ident);
-  String newLine = key + "=" + Value;
+  String newLine = key + "=" + QuotedValue(Value);
   bool inSection = false, inFirst = false;
   // Where a new key goes: after the last key of the first matching section (comments
   // and blank lines before the next section stay where they are).
@@ -359,7 +367,8 @@ void TMemIniFile::SetStrings(TStrings* List) {
     switch (l.Kind) {
       case TIniLine::lkSection: section = AddSection(l.Name); break;
       case TIniLine::lkKey:
-        if (section != nullptr) section->Lines.Add(l.Name + "=" + l.Value);
+        // Kept as the file has it: quoted where the value needs it.
+        if (section != nullptr) section->Lines.Add(l.Name + "=" + QuotedValue(l.Value));
         break;
       case TIniLine::lkOther: {
         String s = Trim(line);
@@ -395,14 +404,14 @@ String TMemIniFile::ReadString(const String& Section, const String& Ident, const
   TSection* s = FindSection(Section);
   if (s == nullptr) return Default;
   int i = s->Lines.IndexOfName(Trim(Ident));
-  return i < 0 ? Default : s->Lines.ValueFromIndex(i);
+  return i < 0 ? Default : UnquotedValue(s->Lines.ValueFromIndex(i));
 }
 
 void TMemIniFile::WriteString(const String& Section, const String& Ident, const String& Value) {
   CheckWritable(Section, Ident, Value);
   String key = Trim(Ident);
   TSection* s = AddSection(Section);
-  String line = key + "=" + Trim(Value);
+  String line = key + "=" + QuotedValue(Value);
   int i = s->Lines.IndexOfName(key);
   if (i >= 0) s->Lines.SetStrings(i, line);
   else s->Lines.Add(line);
@@ -440,7 +449,8 @@ void TMemIniFile::ReadSectionValues(const String& Section, TStrings* Strings) {
     Strings->Clear();
     if (TSection* s = FindSection(Section))
       for (int i = 0; i < s->Lines.Count(); ++i)
-        if (s->Lines.Strings(i).find('=') != String::npos) Strings->Add(s->Lines.Strings(i));
+        if (s->Lines.Strings(i).find('=') != String::npos)
+          Strings->Add(s->Lines.Names(i) + "=" + UnquotedValue(s->Lines.ValueFromIndex(i)));
   } catch (...) {
     Strings->EndUpdate();
     throw;

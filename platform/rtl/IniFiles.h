@@ -3,7 +3,10 @@
 //
 // File format: sections "[name]" and lines "key=value"; blanks around names and values
 // are ignored; lines starting with ';' are comments. Section and key names are compared
-// without case. Booleans are "1"/"0"; a missing file reads as empty.
+// without case. Booleans are "1"/"0"; a missing file reads as empty. A value with blanks
+// at either end, or that begins and ends with a double quote, is written inside double
+// quotes, and reading takes one pair of matching quotes off: every value reads back as it
+// was written.
 //
 // Encoding: a file is read as UTF-8 when it has a UTF-8 mark or is valid UTF-8, and as
 // GBK otherwise (cfg.ini files written by the original program are GBK). Files are

@@ -388,6 +388,19 @@ void TControl::SetText(const String& Value) {
   Perform(CM_TEXTCHANGED);
 }
 
+void TControl::SetBiDiMode(TBiDiMode Value) {
+  FParentBiDiMode = false;
+  if (FBiDiMode == Value) return;
+  FBiDiMode = Value;
+  Perform(CM_BIDIMODECHANGED);
+}
+
+void TControl::SetParentBiDiMode(bool Value) {
+  if (FParentBiDiMode == Value) return;
+  FParentBiDiMode = Value;
+  if (Value && FParent != nullptr) Perform(CM_PARENTBIDIMODECHANGED);
+}
+
 void TControl::SetShowHint(bool Value) {
   if (FShowHint == Value && !FParentShowHint) return;
   FShowHint = Value;
@@ -574,6 +587,13 @@ void TControl::Dispatch(TMessage& Message) {
         FParentFont = true;
       }
       return;
+    case CM_PARENTBIDIMODECHANGED:
+      if (FParentBiDiMode && FParent != nullptr) {
+        SetBiDiMode(FParent->BiDiMode());
+        FParentBiDiMode = true;
+      }
+      return;
+    case CM_BIDIMODECHANGED:
     case CM_COLORCHANGED: Invalidate(); return;
     case CM_FONTCHANGED: Invalidate(); return;
     case CM_PARENTSHOWHINTCHANGED:
@@ -764,6 +784,8 @@ void TWinControl::CreateParams(TCreateParams& Params) {
   Params.Height = FHeight;
   Params.WndParent = Parent() != nullptr ? Parent()->FHandle : FParentWindow;
   Params.WinClassName = ClassName();
+  if (UseRightToLeftReading()) Params.ExStyle |= WS_EX_RTLREADING;
+  if (UseRightToLeftScrollBar()) Params.ExStyle |= WS_EX_LEFTSCROLLBAR;
 }
 
 void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
@@ -869,6 +891,7 @@ void TWinControl::InsertControl(TControl* AControl) {
   AControl->UpdateAnchorRules();
   AControl->Perform(CM_PARENTCOLORCHANGED);
   AControl->Perform(CM_PARENTFONTCHANGED);
+  AControl->Perform(CM_PARENTBIDIMODECHANGED);
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
     if (!w->ParentShowHint()) {
@@ -1351,6 +1374,13 @@ void TWinControl::Dispatch(TMessage& Message) {
       if (!Enabled() && Parent() != nullptr)
         if (TCustomForm* f = GetParentForm(this); f != nullptr && f != this) f->DefocusControl(this, false);
       if (FHandle != 0) EnableWindow(FHandle, Enabled());
+      return;
+    case CM_BIDIMODECHANGED:
+      // The window's styles carry the reading order and the scroll bar's side.
+      if (FHandle != 0) RecreateWnd();
+      Invalidate();
+      for (TControl* c : std::vector<TControl*>(FControls)) c->Perform(CM_PARENTBIDIMODECHANGED);
+      for (TWinControl* c : std::vector<TWinControl*>(FWinControls)) c->Perform(CM_PARENTBIDIMODECHANGED);
       return;
     case CM_SHOWHINTCHANGED:
     case CM_COLORCHANGED:

@@ -32,6 +32,8 @@ using TBorderStyle = TFormBorderStyle;
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 // Whether a control's help is found by keyword or by context number.
 enum THelpType { htKeyword, htContext };
+
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 using THelpContext = int;
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = TSet<TAnchorKind, 4>;
@@ -218,6 +220,21 @@ public:
   bool ParentFont() const { return FParentFont; }
   void SetParentFont(bool Value);
 
+  // Reading order and layout for right-to-left scripts; with ParentBiDiMode the control
+  // follows its parent's.
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value);
+  bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool Value);
+  bool IsRightToLeft() const { return FBiDiMode != bdLeftToRight; }
+  // Whether the control lays itself out from the right edge (mirrored), reads its text
+  // right to left, and keeps its vertical scroll bar at the left edge.
+  virtual bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+  bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+  bool UseRightToLeftScrollBar() const {
+    return FBiDiMode == bdRightToLeft || FBiDiMode == bdRightToLeftNoAlign;
+  }
+
   TControlStyle& ControlStyle() { return FControlStyle; }
   const TControlStyle& ControlStyle() const { return FControlStyle; }
   void SetControlStyle(const TControlStyle& V) { FControlStyle = V; }
@@ -384,6 +401,8 @@ private:
   std::unique_ptr<TFont> FFont;
   bool FParentColor = true;
   bool FParentFont = true;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
   TAlign FAlign = alNone;
   TAnchors FAnchors{akLeft, akTop};
   TPoint FAnchorRules;  // right/bottom distances as the parent's client size was

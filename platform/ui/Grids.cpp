@@ -497,15 +497,23 @@ TRect TCustomGrid::BoxRect(int ALeft, int ATop, int ARight, int ABottom) {
   if (!AxisSpan(di.Horz, std::min(ALeft, ARight), std::max(ALeft, ARight), r.Left, r.Right) ||
       !AxisSpan(di.Vert, std::min(ATop, ABottom), std::max(ATop, ABottom), r.Top, r.Bottom))
     return TRect();
-  return r;
+  return MirrorRect(r);
 }
+
+TRect TCustomGrid::MirrorRect(const TRect& R) const {
+  if (!UseRightToLeftAlignment()) return R;
+  const int w = ClientWidth();
+  return Rect(w - R.Right, R.Top, w - R.Left, R.Bottom);
+}
+
+int TCustomGrid::MirrorX(int X) const { return UseRightToLeftAlignment() ? ClientWidth() - 1 - X : X; }
 
 TRect TCustomGrid::CellRect(int ACol, int ARow) { return BoxRect(ACol, ARow, ACol, ARow); }
 
 TGridCoord TCustomGrid::MouseCoord(int X, int Y) {
   TGridDrawInfo di;
   CalcDrawInfo(di);
-  TGridCoord c{CellAt(di.Horz, X), CellAt(di.Vert, Y)};
+  TGridCoord c{CellAt(di.Horz, MirrorX(X)), CellAt(di.Vert, Y)};
   if (c.X < 0 || c.Y < 0) return {-1, -1};
   return c;
 }
@@ -931,7 +939,7 @@ bool TCustomGrid::Sizing(int X, int Y) {
   TGridDrawInfo di;
   TGridState state = FGridState;
   int index, pos, ofs;
-  if (state == gsNormal) CalcSizingState(X, Y, state, index, pos, ofs, di);
+  if (state == gsNormal) CalcSizingState(MirrorX(X), Y, state, index, pos, ofs, di);
   return state == gsColSizing || state == gsRowSizing;
 }
 
@@ -942,7 +950,7 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   TGridDrawInfo di;
   TGridState state;
   int index, pos, ofs;
-  CalcSizingState(X, Y, state, index, pos, ofs, di);
+  CalcSizingState(MirrorX(X), Y, state, index, pos, ofs, di);
   if (state != gsNormal) {
     FGridState = state;
     FSizingIndex = index;
@@ -987,7 +995,7 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
     }
     case gsColSizing: {
       int start = FSizingPos - ColWidths(FSizingIndex);
-      SetColWidths(FSizingIndex, std::max(0, X + FSizingOfs - start));
+      SetColWidths(FSizingIndex, std::max(0, MirrorX(X) + FSizingOfs - start));
       FSizingPos = start + ColWidths(FSizingIndex);
       break;
     }
@@ -1075,6 +1083,7 @@ void TCustomGrid::Dispatch(TMessage& Message) {
         TPoint p;
         GetCursorPos(p);
         p = ScreenToClient(p);
+        p.X = MirrorX(p.X);
         TGridDrawInfo di;
         CalcDrawInfo(di);
         TGridScrollDirections dir;
@@ -1093,7 +1102,7 @@ void TCustomGrid::Dispatch(TMessage& Message) {
       TGridDrawInfo di;
       TGridState state = FGridState;
       int index, pos, ofs;
-      if (state == gsNormal) CalcSizingState(p.X, p.Y, state, index, pos, ofs, di);
+      if (state == gsNormal) CalcSizingState(MirrorX(p.X), p.Y, state, index, pos, ofs, di);
       if (state == gsColSizing || state == gsRowSizing) {
         ::SetCursor(LoadCursor(state == gsColSizing ? IDC_SIZEWE : IDC_SIZENS));
         Message.Result = 1;
@@ -1137,6 +1146,7 @@ void TCustomGrid::Paint() {
           if (col == FCurrent.X && row == FCurrent.Y && focused) state.Include(gdFocused);
           if (col >= sel.Left && col <= sel.Right && row >= sel.Top && row <= sel.Bottom) state.Include(gdSelected);
         }
+        r = MirrorRect(r);
         if (FDefaultDrawing) {
           canvas->Font()->Assign(Font());
           if (fixed) canvas->Brush()->SetColor(FFixedColor);
@@ -1155,13 +1165,16 @@ void TCustomGrid::Paint() {
           dc->DrawEdge(e, BDR_RAISEDINNER, BF_RECT);
         }
         if (FDefaultDrawing && state.Contains(gdFocused) && !HasOption(goRowSelect)) canvas->DrawFocusRect(r);
-        // The lines right of and under the cell.
         int lw = FGridLineWidth;
         bool vert = fixed ? HasOption(goFixedVertLine) : HasOption(goVertLine);
         bool horz = fixed ? HasOption(goFixedHorzLine) : HasOption(goHorzLine);
         COLORREF lc = fixed ? fixedLine : line;
-        if (vert && h.EffectiveLineWidth > 0) dc->FillRect(Rect(r.Right, r.Top, r.Right + lw, r.Bottom + v.EffectiveLineWidth), SolidBrush(lc));
-        if (horz && v.EffectiveLineWidth > 0) dc->FillRect(Rect(r.Left, r.Bottom, r.Right + h.EffectiveLineWidth, r.Bottom + lw), SolidBrush(lc));
+        // The lines right of and under the cell (left of it when mirrored).
+        const TRect laid = MirrorRect(r);
+        if (vert && h.EffectiveLineWidth > 0)
+          dc->FillRect(MirrorRect(Rect(laid.Right, laid.Top, laid.Right + lw, laid.Bottom + v.EffectiveLineWidth)), SolidBrush(lc));
+        if (horz && v.EffectiveLineWidth > 0)
+          dc->FillRect(MirrorRect(Rect(laid.Left, laid.Bottom, laid.Right + h.EffectiveLineWidth, laid.Bottom + lw)), SolidBrush(lc));
         x += cw + h.EffectiveLineWidth;
       }
       y += rh + v.EffectiveLineWidth;
@@ -1171,7 +1184,8 @@ void TCustomGrid::Paint() {
   auto clip = [&](int X0, int Y0, int X1, int Y1) {
     dc->RestoreDC(saved);
     saved = dc->SaveDC();
-    dc->IntersectClipRect(X0, Y0, X1, Y1);
+    const TRect shown = MirrorRect(Rect(X0, Y0, X1, Y1));
+    dc->IntersectClipRect(shown.Left, shown.Top, shown.Right, shown.Bottom);
   };
   clip(0, 0, h.FixedBoundary, v.FixedBoundary);
   region(0, 0, 0, 0, h.FixedBoundary, v.FixedBoundary);
@@ -1189,15 +1203,15 @@ void TCustomGrid::Paint() {
   // What lies beyond the cells.
   COLORREF back = ColorToRGB(Color());
   TRect c = ClientRect();
-  if (h.GridBoundary < c.Right) dc->FillRect(Rect(h.GridBoundary, 0, c.Right, c.Bottom), SolidBrush(back));
-  if (v.GridBoundary < c.Bottom) dc->FillRect(Rect(0, v.GridBoundary, h.GridBoundary, c.Bottom), SolidBrush(back));
+  if (h.GridBoundary < c.Right) dc->FillRect(MirrorRect(Rect(h.GridBoundary, 0, c.Right, c.Bottom)), SolidBrush(back));
+  if (v.GridBoundary < c.Bottom) dc->FillRect(MirrorRect(Rect(0, v.GridBoundary, h.GridBoundary, c.Bottom)), SolidBrush(back));
   // A column or row being moved shows where it would land.
   if (FGridState == gsColMoving || FGridState == gsRowMoving) {
     bool cols = FGridState == gsColMoving;
-    TRect r = cols ? CellRect(FMovePos, 0) : CellRect(0, FMovePos);
+    TRect r = MirrorRect(cols ? CellRect(FMovePos, 0) : CellRect(0, FMovePos));
     if (!IsRectEmpty(r)) {
-      if (cols) dc->FillRect(Rect(r.Left - 1, 0, r.Left + 1, v.GridBoundary), SolidBrush(RGB(0, 0, 0)));
-      else dc->FillRect(Rect(0, r.Top - 1, h.GridBoundary, r.Top + 1), SolidBrush(RGB(0, 0, 0)));
+      if (cols) dc->FillRect(MirrorRect(Rect(r.Left - 1, 0, r.Left + 1, v.GridBoundary)), SolidBrush(RGB(0, 0, 0)));
+      else dc->FillRect(MirrorRect(Rect(0, r.Top - 1, h.GridBoundary, r.Top + 1)), SolidBrush(RGB(0, 0, 0)));
     }
   }
 }

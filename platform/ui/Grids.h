@@ -173,7 +173,8 @@ public:
   virtual void HideEditor();
   void InvalidateEditor();
 
-  // The cell under a client point (-1, -1 outside the cells).
+  // The cell under a client point (-1, -1 outside the cells). Client points and the
+  // rectangles below are as shown, mirrored when the grid lays itself out right to left.
   TGridCoord MouseCoord(int X, int Y);
   void MouseToCell(int X, int Y, int& ACol, int& ARow);
   // The cell's rectangle in client coordinates; empty when it is not shown.
@@ -203,6 +204,7 @@ protected:
   // A freed cell editor is forgotten: the next edit creates a new one.
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Hooks for derived grids, in the order they are declared in the original.
+  // X is a position in the grid's own left-to-right layout (MirrorX of a client point).
   virtual void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
                                TGridDrawInfo& FixedInfo);
   virtual TInplaceEdit* CreateEditor();
@@ -238,6 +240,11 @@ protected:
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void DoExit() override;
   void Resize() override;
+
+  // Right-to-left grids are laid out as left-to-right ones and shown mirrored: cell
+  // rectangles, lines and hit tests go through these. Both are their own inverse.
+  TRect MirrorRect(const TRect& R) const;
+  int MirrorX(int X) const;
 
   void FocusCell(int ACol, int ARow, bool MoveAnchor);
   // The options in force now.

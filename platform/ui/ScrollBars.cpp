@@ -50,7 +50,12 @@ void Clamp(TScrollData& D) {
 // The bar's rectangle in window coordinates (empty when the window has none).
 TRect BarRect(const TWnd& W, int Bar) {
   const TRect& c = W.Client;
-  if (Bar == SB_VERT) return (W.Style & WS_VSCROLL) ? Rect(c.Right, c.Top, c.Right + GetSystemMetrics(SM_CXVSCROLL), c.Bottom) : TRect{};
+  if (Bar == SB_VERT) {
+    if (!(W.Style & WS_VSCROLL)) return TRect{};
+    // A right-to-left window keeps its vertical bar at its left edge.
+    const int left = (W.ExStyle & WS_EX_LEFTSCROLLBAR) ? c.Left - GetSystemMetrics(SM_CXVSCROLL) : c.Right;
+    return Rect(left, c.Top, left + GetSystemMetrics(SM_CXVSCROLL), c.Bottom);
+  }
   if (Bar == SB_HORZ) return (W.Style & WS_HSCROLL) ? Rect(c.Left, c.Bottom, c.Right, c.Bottom + GetSystemMetrics(SM_CYHSCROLL)) : TRect{};
   return c;
 }
@@ -231,8 +236,8 @@ void PaintWindowScrollBars(const TWnd& W, HDC WindowDC) {
   if (W.Style & WS_VSCROLL) DrawBar(WindowDC, BarRect(W, SB_VERT), true, W.VScroll, enabled);
   if (W.Style & WS_HSCROLL) DrawBar(WindowDC, BarRect(W, SB_HORZ), false, W.HScroll, enabled);
   if ((W.Style & WS_VSCROLL) && (W.Style & WS_HSCROLL)) {
-    TRect corner = Rect(W.Client.Right, W.Client.Bottom, W.Client.Right + GetSystemMetrics(SM_CXVSCROLL),
-                        W.Client.Bottom + GetSystemMetrics(SM_CYHSCROLL));
+    const TRect bar = BarRect(W, SB_VERT);
+    TRect corner = Rect(bar.Left, W.Client.Bottom, bar.Right, W.Client.Bottom + GetSystemMetrics(SM_CYHSCROLL));
     WindowDC->FillRect(corner, SolidBrush(GetSysColor(COLOR_BTNFACE)));
   }
 }

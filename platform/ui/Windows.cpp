@@ -87,7 +87,10 @@ TRect DefaultClientRect(const TWnd& W, TRect R) {
   R.Right -= f;
   R.Top += f + CaptionHeight(W);
   R.Bottom -= f;
-  if (W.Style & WS_VSCROLL) R.Right -= GetSystemMetrics(SM_CXVSCROLL);
+  if (W.Style & WS_VSCROLL) {
+    if (W.ExStyle & WS_EX_LEFTSCROLLBAR) R.Left += GetSystemMetrics(SM_CXVSCROLL);
+    else R.Right -= GetSystemMetrics(SM_CXVSCROLL);
+  }
   if (W.Style & WS_HSCROLL) R.Bottom -= GetSystemMetrics(SM_CYHSCROLL);
   R.Right = std::max(R.Right, R.Left);
   R.Bottom = std::max(R.Bottom, R.Top);
@@ -1062,7 +1065,9 @@ int NcHitTest(const TWnd& W, TPoint P) {
   TRect cr = W.Client;
   OffsetRect(cr, wr.Left, wr.Top);
   if (PtInRect(cr, P)) return HTCLIENT;
-  if ((W.Style & WS_VSCROLL) && P.X >= cr.Right && P.X < cr.Right + GetSystemMetrics(SM_CXVSCROLL) && P.Y >= cr.Top && P.Y < cr.Bottom)
+  const int barLeft = (W.ExStyle & WS_EX_LEFTSCROLLBAR) ? cr.Left - GetSystemMetrics(SM_CXVSCROLL) : cr.Right;
+  if ((W.Style & WS_VSCROLL) && P.X >= barLeft && P.X < barLeft + GetSystemMetrics(SM_CXVSCROLL) && P.Y >= cr.Top &&
+      P.Y < cr.Bottom)
     return HTVSCROLL;
   if ((W.Style & WS_HSCROLL) && P.Y >= cr.Bottom && P.Y < cr.Bottom + GetSystemMetrics(SM_CYHSCROLL) && P.X >= cr.Left && P.X < cr.Right)
     return HTHSCROLL;

@@ -733,6 +733,9 @@ void TcxCustomDataController::EndFullUpdate() {
 
 void TcxCustomDataController::UpdateFocused() {
   if (FProvider->LocateCount() > 0) return;
+  // The new-item row keeps the focus while a data set's cursor moves under it: a cancelled
+  // insert returns the cursor to the record it started from.
+  if (GetNewItemRowFocused() && !FProvider->IsInserting()) return;
   FDataControllerInfo->FocusedRecordChanged();
 }
 
@@ -1196,6 +1199,9 @@ void TcxCustomDataController::SetNewItemRowFocused(bool Value) {
       Post();
     FDataControllerInfo->FocusedRowChanged(true);
     FNewItemRowFocused = Value;
+    // Once off the new-item row the focus follows a data set's cursor again: onto the record
+    // just posted, or the one it stayed on.
+    if (!Value && FProvider->IsSyncMode() && !IsDestroying()) UpdateFocused();
   } catch (...) {
     EndInfoUpdate();
     throw;

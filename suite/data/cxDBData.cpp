@@ -1636,13 +1636,16 @@ void TcxDBDataController::RefreshExternalData() {
 
 bool TcxDBDataController::CanFocusRecord(int ARecordIndex) {
   TcxDBDataProvider* p = DBProvider();
+  // The record being inserted, and the new-item row's record, which lies outside the data
+  // set until something is typed into it: the data set stays where it is.
+  if ((p->IsInserting() && ARecordIndex == p->EditingRecordIndex()) ||
+      (UseNewItemRowForEditing() && ARecordIndex < 0)) {
+    if (!p->IsInserting() && ARecordIndex < 0) Post();
+    return true;
+  }
   // A clone giving up the shared data set only drops its focus; the data set stays put.
   if (p->LeavingDataSetCurrent()) return TcxCustomDataController::CanFocusRecord(ARecordIndex);
   SyncDetailDataSet();
-  if ((p->IsInserting() && ARecordIndex == p->EditingRecordIndex()) || ARecordIndex < -1) {
-    if (!p->IsInserting() && ARecordIndex < -1) Post();
-    return true;
-  }
   bool result;
   p->BeginLocate();
   {

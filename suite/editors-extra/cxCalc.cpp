@@ -779,8 +779,11 @@ void TcxCustomCalcEdit::PasteFromClipboard() {
 
 TRAVEL_PUBLISHED(TcxCalcEditProperties) {
   using S = TcxCalcEditProperties;
+  PublishAlignment(P);
+  P.Property("AutoSelect", &S::AutoSelect, &S::SetAutoSelect).Default(true);
   PublishButtonGlyph(P);
   PublishReadOnly(P);
+  PublishUseLeftAlignmentOnEditing(P);
   P.Property("BeepOnError", &S::BeepOnError, &S::SetBeepOnError).Default(true);
   P.Property("Precision", [](S& O) { return O.Precision(); }, [](S& O, int V) { O.SetPrecision(V); })
       .NoDefault()
@@ -793,6 +796,7 @@ TRAVEL_PUBLISHED(TcxCalcEditProperties) {
   P.Property("OnEditValueChanged", &S::OnEditValueChanged);
   P.Property("OnInitPopup", &S::OnInitPopup);
   P.Property("OnPopup", &S::OnPopup);
+  P.Property("OnValidate", &S::OnValidate);
 }
 
 TRAVEL_PUBLISHED(TcxCalcEdit) {

@@ -402,7 +402,14 @@ const bool GDBLookupComboBoxRegistered = [] {
 TRAVEL_PUBLISHED(TcxLookupComboBoxProperties) {
   using C = TcxLookupComboBoxProperties;
   PublishTextSettings(P);
+  P.Property("BeepOnError", &C::BeepOnError, &C::SetBeepOnError).Default(false);
+  PublishButtonGlyph(P);
+  P.Property("ImmediateDropDown", &C::ImmediateDropDown, &C::SetImmediateDropDown).Default(true);
   P.Property("ImmediatePost", &C::ImmediatePost, &C::SetImmediatePost).Default(false);
+  P.Property("ImmediateUpdateText", &C::ImmediateUpdateText, &C::SetImmediateUpdateText).Default(false);
+  P.Property("PopupAlignment", &C::PopupAlignment, &C::SetPopupAlignment).Default(taLeftJustify);
+  P.Property("Revertable", &C::Revertable, &C::SetRevertable).Default(false);
+  P.Property("ValidateOnEnter", &C::ValidateOnEnter, &C::SetValidateOnEnter).Default(true);
   P.Property("DropDownAutoSize", &C::DropDownAutoSize, &C::SetDropDownAutoSize).Default(false);
   P.Property("DropDownHeight", &C::DropDownHeight, &C::SetDropDownHeight).Default(0);
   P.Property("DropDownListStyle", &C::DropDownListStyle, &C::SetDropDownListStyle).Default(lsEditFixedList);
@@ -424,7 +431,10 @@ TRAVEL_PUBLISHED(TcxLookupComboBoxProperties) {
   P.Property("OnChange", &C::OnChange);
   P.Property("OnCloseUp", &C::OnCloseUp);
   P.Property("OnEditValueChanged", &C::OnEditValueChanged);
+  P.Property("OnInitPopup", &C::OnInitPopup);
+  P.Property("OnPopup", &C::OnPopup);
   P.Property("OnSortingChanged", &C::OnSortingChanged, &C::SetOnSortingChanged);
+  P.Property("OnValidate", &C::OnValidate);
 }
 
 TRAVEL_PUBLISHED(TcxLookupComboBox) {

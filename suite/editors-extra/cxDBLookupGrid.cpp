@@ -109,6 +109,7 @@ int TcxLookupDBGrid::ColumnIndexByFieldName(const String& AFieldName) const {
 // Published properties
 
 #include "platform/ui/ControlTypeInfo.h"
+#include "platform/ui/PublishedControls.h"
 
 TRAVEL_PUBLISHED(TcxLookupDBGridColumn) {
   using C = TcxLookupDBGridColumn;
@@ -117,6 +118,13 @@ TRAVEL_PUBLISHED(TcxLookupDBGridColumn) {
 
 TRAVEL_PUBLISHED(TcxLookupDBGrid) {
   using G = TcxLookupDBGrid;
+  namespace pub = travel::ui::published;
+  pub::Align(P);
+  pub::Anchors(P);
+  pub::Color(P, clWindow);
+  pub::Font(P);
+  pub::ParentFont(P);
+  pub::Visible(P);
   P.Property("Columns", &G::Columns, &G::SetColumns);
   P.Property("DataSource", &G::DataSource, &G::SetDataSource);
   P.Property("KeyFieldNames", [](G& O) { return O.KeyFieldNames(); },

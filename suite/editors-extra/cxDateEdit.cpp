@@ -428,6 +428,7 @@ void TcxCustomDateEdit::ApplyCalendarDate(TObject* Sender) {
 // Published properties
 
 #include "platform/ui/ControlTypeInfo.h"
+#include "suite/editors/cxEditPublished.h"
 
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TDateOnError, "deNoChange", "deToday", "deNull")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxInputKind, "ikStandard", "ikMask", "ikRegExpr")
@@ -442,13 +443,18 @@ TRAVEL_PUBLISHED(TcxDateEditProperties) {
       .Stored([](const S& O) { return O.GetAssignedValues()->MinValue; });
   P.Property("SaveTime", &S::SaveTime, &S::SetSaveTime).Default(true);
   P.Property("ShowTime", &S::ShowTime, &S::SetShowTime).Default(true);
+  PublishAlignment(P);
+  PublishButtonGlyph(P);
   P.Property("ImmediatePost", &S::ImmediatePost, &S::SetImmediatePost).Default(false);
+  PublishReadOnly(P);
+  PublishUseLeftAlignmentOnEditing(P);
   P.Property("ValidateOnEnter", &S::ValidateOnEnter, &S::SetValidateOnEnter).Default(true);
   P.Property("OnChange", &S::OnChange);
   P.Property("OnCloseUp", &S::OnCloseUp);
   P.Property("OnEditValueChanged", &S::OnEditValueChanged);
   P.Property("OnInitPopup", &S::OnInitPopup);
   P.Property("OnPopup", &S::OnPopup);
+  P.Property("OnValidate", &S::OnValidate);
 }
 
 TRAVEL_PUBLISHED(TcxDateEdit) {

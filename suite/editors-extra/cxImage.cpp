@@ -530,6 +530,7 @@ void TcxCustomImageProperties::ValidateDisplayValue(Variant& ADisplayValue, Stri
 // Published properties
 
 #include "platform/ui/ControlTypeInfo.h"
+#include "platform/ui/PublishedControls.h"
 #include "suite/editors/cxEditPublished.h"
 
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxImageTransparency, "gtDefault", "gtOpaque", "gtTransparent")
@@ -578,11 +579,24 @@ TRAVEL_PUBLISHED(TcxPopupMenuLayout) {
 
 TRAVEL_PUBLISHED(TcxImage) {
   using E = TcxImage;
+  namespace pub = travel::ui::published;
+  pub::Align(P);
+  pub::Anchors(P);
   P.Property("AutoSize", &E::AutoSize, &E::SetAutoSize).Default(false);
+  pub::DragAndEnabled(P);
+  pub::ParentColor(P, false);
+  pub::ParentShowHint(P);
+  // The picture is stored as its graphic's class and bytes; none is stored without one.
+  P.Property("Picture", &E::Picture, &E::SetPicture).Stored([](const E& O) { return O.Picture()->Graphic() != nullptr; });
   P.Property("Properties", [](E& O) { return static_cast<TcxImageProperties*>(O.Properties()); },
              [](E& O, TcxImageProperties* V) { O.SetProperties(V); });
   // The image's properties keep the base style class: its style is no TcxEditStyle.
   P.Property("Style", [](E& O) { return O.Style(); }, [](E& O, TcxCustomEditStyle* V) { O.SetStyle(V); });
+  pub::PopupMenu(P);
+  pub::TabOrder(P);
+  pub::TabStop(P, true);
+  pub::Visible(P);
+  pub::WinControlEvents(P);
 }
 
 // ---------------------------------------------------------------------------------------------

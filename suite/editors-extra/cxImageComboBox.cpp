@@ -450,6 +450,7 @@ void TcxCustomImageComboBox::RefreshTextViewInfo() {
 // Published properties
 
 #include "platform/ui/ControlTypeInfo.h"
+#include "suite/editors/cxEditPublished.h"
 
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxImageAlign, "iaLeft", "iaRight")
 
@@ -474,8 +475,22 @@ TRAVEL_PUBLISHED(TcxImageComboBoxProperties) {
   P.Property("MultiLineText", &C::MultiLineText, &C::SetMultiLineText).Default(false);
   P.Property("ShowDescriptions", &C::ShowDescriptions, &C::SetShowDescriptions).Default(true);
   P.Property("DropDownRows", &C::DropDownRows, &C::SetDropDownRows).Default(8);
+  P.Property("ImmediateDropDown", &C::ImmediateDropDown, &C::SetImmediateDropDown).Default(true);
+  P.Property("ImmediateUpdateText", &C::ImmediateUpdateText, &C::SetImmediateUpdateText).Default(false);
+  P.Property("Revertable", &C::Revertable, &C::SetRevertable).Default(false);
+  P.Property("ValidateOnEnter", &C::ValidateOnEnter, &C::SetValidateOnEnter).Default(true);
+  P.Property("ImmediatePost", &C::ImmediatePost, &C::SetImmediatePost).Default(false);
+  PublishReadOnly(P);
+  PublishAlignment(P);
+  PublishButtonGlyph(P);
+  P.Property("OnButtonClick", &C::OnButtonClick);
   P.Property("OnChange", &C::OnChange);
+  P.Property("OnCloseQuery", &C::OnCloseQuery);
+  P.Property("OnCloseUp", &C::OnCloseUp);
   P.Property("OnEditValueChanged", &C::OnEditValueChanged);
+  P.Property("OnInitPopup", &C::OnInitPopup);
+  P.Property("OnPopup", &C::OnPopup);
+  P.Property("OnValidate", &C::OnValidate);
 }
 
 TRAVEL_PUBLISHED(TcxImageComboBox) {

@@ -494,6 +494,7 @@ void TcxCustomRadioGroup::Dispatch(TMessage& Message) {
 }
 
 #include "platform/ui/ControlTypeInfo.h"
+#include "platform/ui/PublishedControls.h"
 
 TRAVEL_PUBLISHED(TcxRadioGroupItem) {
   using I = TcxRadioGroupItem;
@@ -522,7 +523,21 @@ TRAVEL_PUBLISHED(TcxRadioGroupProperties) {
 
 TRAVEL_PUBLISHED(TcxRadioGroup) {
   using E = TcxRadioGroup;
+  namespace pub = travel::ui::published;
+  pub::Align(P);
   P.Property("Alignment", &E::Alignment, &E::SetAlignment).Default(alTopLeft);
+  pub::Anchors(P);
+  pub::Caption(P);
+  pub::DragAndEnabled(P);
   P.Property("ItemIndex", &E::ItemIndex, &E::SetItemIndex).Default(-1);
+  pub::Parents(P, true);
   P.Property("Properties", &E::Properties, [](E& O, TcxRadioGroupProperties* V) { O.SetProperties(V); });
+  pub::ShowHint(P);
+  P.Property("Style", [](E& O) { return O.Style(); }, [](E& O, TcxCustomEditStyle* V) { O.SetStyle(V); });
+  pub::TabOrder(P);
+  pub::TabStop(P, true);
+  pub::Visible(P);
+  pub::ClickAndDragEvents(P);
+  pub::OnEnterExit(P);
+  pub::OnStartDrag(P);
 }

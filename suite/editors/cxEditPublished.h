@@ -17,13 +17,29 @@ void PublishReadOnly(TPublisher<T>& P) {
       .Stored(&T::IsReadOnlyAssigned);
 }
 
+// Alignment, written only when assigned.
+template <class T>
+void PublishAlignment(TPublisher<T>& P) {
+  P.Property("Alignment", [](T& O) { return O.Alignment(); }, [](T& O, TcxEditAlignment* V) { O.SetAlignment(V); })
+      .Stored([](const T& O) { return O.StoredAlignment()->HasAssigned(); });
+}
+
+// UseLeftAlignmentOnEditing, written only when it differs from the kind's own choice.
+template <class T>
+void PublishUseLeftAlignmentOnEditing(TPublisher<T>& P) {
+  P.Property("UseLeftAlignmentOnEditing", &T::UseLeftAlignmentOnEditing, &T::SetUseLeftAlignmentOnEditing)
+      .NoDefault()
+      .Stored([](const T& O) {
+        return O.UseLeftAlignmentOnEditing() != const_cast<T&>(O).DefaultUseLeftAlignmentOnEditing();
+      });
+}
+
 // Alignment, AutoSelect, CharCase, HideSelection, MaxLength, OEMConvert, ReadOnly and
 // UseLeftAlignmentOnEditing, each written only when it differs from what the editor would
 // take by itself.
 template <class T>
 void PublishTextSettings(TPublisher<T>& P) {
-  P.Property("Alignment", [](T& O) { return O.Alignment(); }, [](T& O, TcxEditAlignment* V) { O.SetAlignment(V); })
-      .Stored([](const T& O) { return O.StoredAlignment()->HasAssigned(); });
+  PublishAlignment(P);
   P.Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(true);
   P.Property("CharCase", &T::CharCase, [](T& O, TEditCharCase V) { O.SetCharCase(V); }).Default(ecNormal);
   P.Property("HideSelection", &T::HideSelection, &T::SetHideSelection).Default(true);
@@ -32,11 +48,7 @@ void PublishTextSettings(TPublisher<T>& P) {
       .Stored([](const T& O) { return O.GetAssignedValues()->MaxLength; });
   P.Property("OEMConvert", &T::OEMConvert, &T::SetOEMConvert).Default(false);
   PublishReadOnly(P);
-  P.Property("UseLeftAlignmentOnEditing", &T::UseLeftAlignmentOnEditing, &T::SetUseLeftAlignmentOnEditing)
-      .NoDefault()
-      .Stored([](const T& O) {
-        return O.UseLeftAlignmentOnEditing() != const_cast<T&>(O).DefaultUseLeftAlignmentOnEditing();
-      });
+  PublishUseLeftAlignmentOnEditing(P);
 }
 
 // The picture on the drop-down button, written only when there is one.

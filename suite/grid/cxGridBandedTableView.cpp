@@ -2,7 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Properties.h"
+
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableView, TcxGridTableView)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBand, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandOptions, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandStyles, TcxStyles)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandedColumnPosition, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandedColumn, TcxGridColumn)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableOptionsView, TcxGridTableOptionsView)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableOptionsCustomize, TcxGridTableOptionsCustomize)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridBandFixedKind, "fkNone", "fkLeft", "fkRight")
 
 namespace {
 struct TBandedViewRegistration {
@@ -166,7 +177,91 @@ void TcxGridBandRows::RemoveRow(TcxGridBandRow* ARow) {
 
 // ---------------------------------------------------------------- band
 
-TcxGridBand::TcxGridBand(TcxGridBands* ABands) : FBands(ABands), FRows(std::make_unique<TcxGridBandRows>(this)) {}
+TcxGridBand::TcxGridBand(TcxGridBands* ABands)
+    : FBands(ABands), FRows(std::make_unique<TcxGridBandRows>(this)), FStyles(std::make_unique<TcxGridBandStyles>(this)) {}
+
+// ---------------------------------------------------------------- styles
+
+TcxGridBandStyles::TcxGridBandStyles(TcxGridBand* ABand) : TcxStyles(ABand), FBand(ABand) {}
+
+TcxGridBandedTableView* TcxGridBandStyles::GridView() const { return FBand->GridView(); }
+
+void TcxGridBandStyles::Assign(TPersistent* Source) {
+  TcxStyles::Assign(Source);
+  if (auto* S = dynamic_cast<TcxGridBandStyles*>(Source)) {
+    for (int I : {bsBackground, bsContent, bsHeader}) SetStyle(I, S->GetStyle(I));
+    OnGetHeaderStyle = S->OnGetHeaderStyle;
+  }
+}
+
+void TcxGridBandStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
+  TcxGridBandedTableViewStyles* View = GridView()->Styles();
+  switch (Index) {
+    case bsBackground: View->GetViewParams(vsBandBackground, nullptr, nullptr, AParams); break;
+    case bsContent:
+      View->TcxGridTableViewStyles::GetContentParams(
+          static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)), nullptr, AParams);
+      break;
+    case bsHeader: View->GetBandHeaderParams(FBand, AParams); break;
+    default: TcxStyles::GetDefaultViewParams(Index, AData, AParams);
+  }
+}
+
+void TcxGridBandStyles::GetHeaderParams(TcxViewParams& AParams) {
+  TcxStyle* Style = nullptr;
+  if (auto Handler = OnGetHeaderStyle) Handler(GridView(), FBand, Style);
+  GetViewParams(bsHeader, nullptr, Style, AParams);
+}
+
+void TcxGridBandStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams) {
+  GetViewParams(bsContent, ARecord, nullptr, AParams);
+}
+
+void TcxGridBandStyles::Changed(int Index) {
+  (void)Index;
+  if (!GridView()->IsDestroying()) GridView()->LayoutChanged();
+}
+
+TcxGridBandedTableView* TcxGridBandedTableViewStyles::GridView() const {
+  return static_cast<TcxGridBandedTableView*>(TcxGridTableViewStyles::GridView());
+}
+
+void TcxGridBandedTableViewStyles::Assign(TPersistent* Source) {
+  TcxGridTableViewStyles::Assign(Source);
+  if (auto* S = dynamic_cast<TcxGridBandedTableViewStyles*>(Source)) {
+    for (int I : {vsBandBackground, vsBandHeader}) SetStyle(I, S->GetStyle(I));
+    OnGetBandHeaderStyle = S->OnGetBandHeaderStyle;
+  }
+}
+
+void TcxGridBandedTableViewStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
+  TcxGridTableViewStyles::GetDefaultViewParams(Index, AData, AParams);
+  TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
+  if (Index == vsBandBackground) {
+    AParams.Color = P->DefaultBandBackgroundColor();
+    AParams.TextColor = P->DefaultBandBackgroundTextColor();
+  } else if (Index == vsBandHeader) {
+    AParams.Color = P->DefaultHeaderColor();
+    AParams.TextColor = P->DefaultHeaderTextColor();
+  }
+}
+
+void TcxGridBandedTableViewStyles::GetBandHeaderParams(TcxGridBand* ABand, TcxViewParams& AParams) {
+  TcxStyle* Style = nullptr;
+  if (auto Handler = OnGetBandHeaderStyle) Handler(GridView(), ABand, Style);
+  GetViewParams(vsBandHeader, ABand, Style, AParams);
+}
+
+void TcxGridBandedTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                                    TcxViewParams& AParams) {
+  auto* Column = dynamic_cast<TcxGridBandedColumn*>(AItem);
+  TcxGridBand* Band = Column ? Column->Position()->Band() : nullptr;
+  if (Band && !Column->ContentStyle() && Band->Styles()->Content()) {
+    Band->Styles()->GetContentParams(ARecord, AParams);
+    return;
+  }
+  TcxGridTableViewStyles::GetContentParams(ARecord, AItem, AParams);
+}
 
 TcxGridBand::~TcxGridBand() = default;
 
@@ -199,6 +294,43 @@ void TcxGridBand::SetHeaderAlignmentHorz(TAlignment Value) {
   if (Value == FHeaderAlignmentHorz) return;
   FHeaderAlignmentHorz = Value;
   GridView()->LayoutChanged();
+}
+
+void TcxGridBand::SetHeaderAlignmentVert(TcxAlignmentVert Value) {
+  if (Value == FHeaderAlignmentVert) return;
+  FHeaderAlignmentVert = Value;
+  GridView()->LayoutChanged();
+}
+
+void TcxGridBand::SetHidden(bool Value) {
+  if (Value == FHidden) return;
+  FHidden = Value;
+  if (!GridView()->IsDestroying()) GridView()->Controller()->RefreshCustomizationForm();
+}
+
+void TcxGridBandOptions::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxGridBandOptions*>(Source))
+    *this = *S;
+  else
+    TPersistent::Assign(Source);
+}
+
+void TcxGridBand::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxGridBand*>(Source);
+  if (!S) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  SetCaption(S->FCaption);
+  SetHeaderAlignmentHorz(S->FHeaderAlignmentHorz);
+  SetHeaderAlignmentVert(S->FHeaderAlignmentVert);
+  SetFixedKind(S->FFixedKind);
+  SetHidden(S->FHidden);
+  SetVisible(S->FVisible);
+  SetWidth(S->FWidth);
+  FOptions = S->FOptions;
+  OnHeaderClick = S->OnHeaderClick;
+  FStyles->Assign(S->FStyles.get());
 }
 
 void TcxGridBand::SetVisible(bool Value) {
@@ -372,7 +504,25 @@ void TcxGridBands::RefreshVisibleItems() {
 
 int TcxGridBandedColumnPosition::BandIndex() const { return FBand ? FBand->Index() : -1; }
 
+bool TcxGridBandedColumnPosition::IsLoading() const {
+  return !FApplying && FColumn->GridView()->ComponentState().Contains(csLoading);
+}
+
+void TcxGridBandedColumnPosition::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TcxGridBandedColumnPosition*>(Source);
+  if (!S) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  SetBandIndex(S->BandIndex());
+  SetRowIndex(S->RowIndex());
+  SetColIndex(S->ColIndex());
+  SetLineCount(S->LineCount());
+}
+
 void TcxGridBandedColumnPosition::SetBandIndex(int Value) {
+  // The bands may be read after the columns: the band is looked up again once all is read.
+  if (IsLoading()) FSavedBandIndex = Value;
   if (Value == BandIndex()) return;
   TcxGridBandedTableView* View = FColumn->GridView();
   View->BeginUpdate();
@@ -391,6 +541,10 @@ TcxGridBandRow* TcxGridBandedColumnPosition::Row() const {
 int TcxGridBandedColumnPosition::RowIndex() const { return FBand ? FBand->Rows()->GetColumnRowIndex(FColumn) : -1; }
 
 void TcxGridBandedColumnPosition::SetRowIndex(int Value) {
+  if (IsLoading()) {
+    FSavedRowIndex = Value;
+    return;
+  }
   if (!FBand || Value < 0 || Value == RowIndex()) return;
   FBand->MoveColumn(FColumn, Value, -1);
 }
@@ -401,6 +555,10 @@ int TcxGridBandedColumnPosition::ColIndex() const {
 }
 
 void TcxGridBandedColumnPosition::SetColIndex(int Value) {
+  if (IsLoading()) {
+    FSavedColIndex = Value;
+    return;
+  }
   if (!FBand || Value < 0) return;
   FBand->MoveColumn(FColumn, RowIndex(), Value);
 }
@@ -438,6 +596,22 @@ void TcxGridBandedColumn::Init() {
   if (Bands->VisibleCount() > 0) Bands->VisibleItems(0)->AddColumn(this);
 }
 
+void TcxGridBandedColumn::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxGridBandedColumn*>(Source)) {
+    FPosition->Assign(S->FPosition.get());
+    SetVertSizing(S->FVertSizing);
+  }
+  TcxGridColumn::Assign(Source);
+}
+
+void TcxGridBandedColumn::SetVertSizing(bool Value) {
+  if (Value == FVertSizing) return;
+  FVertSizing = Value;
+  GridView()->LayoutChanged();
+}
+
+bool TcxGridBandedColumn::CanVertSize() { return GridView()->OptionsCustomize()->ColumnVertSizing() && FVertSizing; }
+
 TcxGridBandedTableView* TcxGridBandedColumn::GridView() const {
   return static_cast<TcxGridBandedTableView*>(TcxGridColumn::GridView());
 }
@@ -466,6 +640,40 @@ void TcxGridBandedColumn::SetStoredPropertyValue(const String& AName, const Vari
 }
 
 // ---------------------------------------------------------------- options
+
+void TcxGridBandedTableOptionsView::Assign(TPersistent* Source) {
+  TcxGridTableOptionsView::Assign(Source);
+  if (auto* S = dynamic_cast<TcxGridBandedTableOptionsView*>(Source)) {
+    SetBandHeaderEndEllipsis(S->FBandHeaderEndEllipsis);
+    SetBandHeaderHeight(S->FBandHeaderHeight);
+    SetBandHeaderLineCount(S->FBandHeaderLineCount);
+    SetBandHeaders(S->FBandHeaders);
+    SetFixedBandSeparatorColor(S->FFixedBandSeparatorColor);
+    SetFixedBandSeparatorWidth(S->FFixedBandSeparatorWidth);
+  }
+}
+
+void TcxGridBandedTableOptionsView::SetBandHeaderEndEllipsis(bool Value) {
+  if (Value == FBandHeaderEndEllipsis) return;
+  FBandHeaderEndEllipsis = Value;
+  GridView()->LayoutChanged();
+}
+
+void TcxGridBandedTableOptionsCustomize::Assign(TPersistent* Source) {
+  TcxGridTableOptionsCustomize::Assign(Source);
+  if (auto* S = dynamic_cast<TcxGridBandedTableOptionsCustomize*>(Source)) {
+    BandHiding = S->BandHiding;
+    BandMoving = S->BandMoving;
+    BandSizing = S->BandSizing;
+    SetColumnVertSizing(S->FColumnVertSizing);
+  }
+}
+
+void TcxGridBandedTableOptionsCustomize::SetColumnVertSizing(bool Value) {
+  if (Value == FColumnVertSizing) return;
+  FColumnVertSizing = Value;
+  GridView()->LayoutChanged();
+}
 
 void TcxGridBandedTableOptionsView::SetBandHeaders(bool Value) {
   if (Value == FBandHeaders) return;
@@ -530,13 +738,16 @@ TcxGridBandHeaderViewInfo::TcxGridBandHeaderViewInfo(TcxGridBandedTableViewInfo*
 TAlignment TcxGridBandHeaderViewInfo::GetAlignmentHorz() { return FBand->HeaderAlignmentHorz(); }
 String TcxGridBandHeaderViewInfo::GetText() { return FBand->Caption(); }
 
-void TcxGridBandHeaderViewInfo::GetViewParams(TcxViewParams& AParams) {
-  GridView()->Styles()->GetHeaderParams(nullptr, AParams);
-}
+void TcxGridBandHeaderViewInfo::GetViewParams(TcxViewParams& AParams) { FBand->Styles()->GetHeaderParams(AParams); }
 
 bool TcxGridBandHeaderViewInfo::GetMultiLine() {
-  return static_cast<TcxGridBandedTableView*>(GridView())->OptionsView()->BandHeaderLineCount() > 1;
+  TcxGridBandedTableOptionsView* Options = FBand->GridView()->OptionsView();
+  return Options->BandHeaderLineCount() > 1 || Options->BandHeaderHeight() != 0;
 }
+
+TcxAlignmentVert TcxGridBandHeaderViewInfo::GetAlignmentVert() { return FBand->HeaderAlignmentVert(); }
+
+bool TcxGridBandHeaderViewInfo::GetShowEndEllipsis() { return FBand->GridView()->OptionsView()->BandHeaderEndEllipsis(); }
 
 bool TcxGridBandHeaderViewInfo::IsPressed() const {
   auto* View = static_cast<TcxGridBandedTableView*>(FBand->GridView());
@@ -558,12 +769,72 @@ TcxCustomGridHitTest* TcxGridBandHeaderViewInfo::MakeHitTest(TPoint P) {
 // ---------------------------------------------------------------- rows
 
 TcxGridBandedRowsViewInfo::TcxGridBandedRowsViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo)
-    : TcxGridRowsViewInfo(AGridViewInfo), FBandedViewInfo(AGridViewInfo) {}
+    : TcxGridRowsViewInfo(AGridViewInfo), FBandedViewInfo(AGridViewInfo) {
+  FCellsAreaVisible = CalculateCellsAreaVisible();
+}
 
 int TcxGridBandedRowsViewInfo::CalculateDataRowHeight() {
-  FLineHeight = TcxGridRowsViewInfo::CalculateDataRowHeight();
   int Lines = FBandedViewInfo->LineCount();
+  FLineHeight = Lines > 1 ? CalculateContentRowHeight() : TcxGridRowsViewInfo::CalculateDataRowHeight();
   return Lines > 0 ? FLineHeight * Lines : FLineHeight;
+}
+
+bool TcxGridBandedRowsViewInfo::CalculateCellsAreaVisible() {
+  if (FBandedViewInfo->LineCount() > 1) return true;
+  TcxGridBands* Bands = FBandedViewInfo->GridView()->Bands();
+  for (int I = 0; I < Bands->VisibleCount(); ++I) {
+    TcxGridBand* Band = Bands->VisibleItems(I);
+    if (Band->ColumnCount() == 0 || Band->FixedKind() != fkNone) return true;
+    bool AllFixed = true;
+    for (int C = 0; C < Band->ColumnCount() && AllFixed; ++C) AllFixed = !Band->Columns(C)->Options().HorzSizing;
+    if (AllFixed) return true;
+  }
+  return false;
+}
+
+bool TcxGridBandedRowsViewInfo::GetHasInnerVertLines() {
+  TcxGridLines Lines = FBandedViewInfo->GridView()->OptionsView()->GridLines();
+  return FBandedViewInfo->LineCount() > 1 && (Lines == glBoth || Lines == glVertical);
+}
+
+bool TcxGridBandedRowsViewInfo::GetHasInnerHorzLines() {
+  return FBandedViewInfo->GridView()->Bands()->MaxRowCount() > 1 &&
+         FBandedViewInfo->GridView()->OptionsView()->GridLines() == glBoth;
+}
+
+std::vector<TRect> TcxGridBandedRowsViewInfo::CalculateInnerLines(TcxGridDataRowViewInfo* ARow, TcxGridBand* ABand) {
+  std::vector<TRect> Result;
+  bool V = GetHasInnerVertLines(), H = GetHasInnerHorzLines();
+  if (!V && !H) return Result;
+  int G = FBandedViewInfo->GetGridLineWidth();
+  for (int I = 0; I < ABand->ColumnCount(); ++I) {
+    TcxGridBandedColumn* Column = ABand->Columns(I);
+    TcxGridDataCellViewInfo* Cell = ARow->FindCell(Column);
+    if (!Cell || !Cell->Visible) continue;
+    const TRect& R = Cell->Bounds;
+    if (V && Column->Position()->VisibleColIndex() >= 1) Result.push_back(Rect(R.Left - G, R.Top, R.Left, R.Bottom));
+    if (H && Column->Position()->VisibleRowIndex() >= 1) Result.push_back(Rect(R.Left, R.Top - G, R.Right, R.Top));
+  }
+  return Result;
+}
+
+// ---------------------------------------------------------------- header
+
+TcxGridBandedHeaderViewInfo::TcxGridBandedHeaderViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo)
+    : TcxGridHeaderViewInfo(AGridViewInfo), FBandedViewInfo(AGridViewInfo) {}
+
+int TcxGridBandedHeaderViewInfo::CalculateHeight() {
+  int Columns = IsVisible() ? ItemHeight() * FBandedViewInfo->LineCount() : 0;
+  return FBandedViewInfo->BandHeaderHeight() + Columns;
+}
+
+int TcxGridBandedHeaderViewInfo::CalculateWidth() { return FBandedViewInfo->BandsWidth(); }
+
+void TcxGridBandedHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  FBandedViewInfo->FColumnLineHeight = IsVisible() ? ItemHeight() : 0;
+  // The bands place themselves from the unscrolled left edge: fixed ones do not scroll.
+  FBandedViewInfo->CalculateBands(ATopBound, ALeftBound + GridView()->Controller()->LeftPos());
 }
 
 // ---------------------------------------------------------------- view info
@@ -589,10 +860,16 @@ int TcxGridBandedTableViewInfo::BandHeaderHeight() {
   TcxGridBandedTableOptionsView* Options = GridView()->OptionsView();
   if (!Options->BandHeaders()) return 0;
   if (Options->BandHeaderHeight() > 0) return Options->BandHeaderHeight();
-  TcxViewParams P;
-  GridView()->Styles()->GetHeaderParams(nullptr, P);
-  int Text = Canvas()->FontHeight(P.Font ? P.Font : Canvas()->Font());
-  // Every line of the band header is as high as a one-line header cell, borders included.
+  // The tallest band header font; every line of the band header is as high as a one-line
+  // header cell, borders included.
+  int Text = 0;
+  TcxGridBands* Bands = GridView()->Bands();
+  for (int I = 0; I < Bands->VisibleCount(); ++I) {
+    TcxViewParams P;
+    Bands->VisibleItems(I)->Styles()->GetHeaderParams(P);
+    Text = std::max(Text, Canvas()->FontHeight(P.Font ? P.Font : Canvas()->Font()));
+  }
+  if (Text == 0) Text = Canvas()->FontHeight(Canvas()->Font());
   return (Text + 4 + 2 * GridView()->LookAndFeelPainter()->HeaderEdgeWidth()) * Options->BandHeaderLineCount();
 }
 
@@ -609,45 +886,53 @@ int TcxGridBandedTableViewInfo::BandWidth(TcxGridBand* ABand) const {
   return Result > 0 ? Result : 64;
 }
 
-int TcxGridBandedTableViewInfo::GetScrollableWidth() {
+int TcxGridBandedTableViewInfo::BandsWidth() const {
   int Result = 0;
   TcxGridBands* Bands = GridView()->Bands();
   for (int I = 0; I < Bands->VisibleCount(); ++I) Result += BandWidth(Bands->VisibleItems(I));
   return Result;
 }
 
+std::unique_ptr<TcxGridHeaderViewInfo> TcxGridBandedTableViewInfo::CreateHeaderViewInfo() {
+  return std::make_unique<TcxGridBandedHeaderViewInfo>(this);
+}
+
 std::unique_ptr<TcxGridRowsViewInfo> TcxGridBandedTableViewInfo::CreateRecordsViewInfo() {
   return std::make_unique<TcxGridBandedRowsViewInfo>(this);
 }
 
-void TcxGridBandedTableViewInfo::Calculate() {
+void TcxGridBandedTableViewInfo::DestroyViewInfos() {
   FBands.clear();
-  DestroyViewInfos();
-  CreateViewInfos();
-  TcxGridHeaderViewInfo* Header = HeaderViewInfo();
-  int IndicatorWidth = IndicatorViewInfo()->CalculateWidth();
-  FColumnLineHeight = Header->IsVisible() ? Header->ItemHeight() : 0;
-  int HeaderHeight = BandHeaderHeight() + FColumnLineHeight * LineCount();
-  FClientBounds = Bounds;
-  FClientBounds.Left += IndicatorWidth;
-  FClientBounds.Top += HeaderHeight;
-  TcxGridBandedTableController* C = GridView()->Controller();
-  C->SetLeftPos(C->LeftPos());
-  Header->Calculate(FClientBounds.Left - C->LeftPos(), Bounds.Top, -1, HeaderHeight);
-  CalculateBands(Bounds.Top, FClientBounds.Left);
-  IndicatorViewInfo()->Calculate(Bounds.Left, Bounds.Top, IndicatorWidth, Bounds.Height());
-  IndicatorViewInfo()->CalculateHeader(Bounds.Top, HeaderHeight);
-  TRect RowsArea = FClientBounds;
-  RowsArea.Left = FClientBounds.Left - C->LeftPos();
-  RecordsViewInfo()->Calculate(RowsArea);
-  CalculateCells();
-  CalculateNavigator();
+  TcxGridTableViewInfo::DestroyViewInfos();
+}
+
+int TcxGridBandedTableViewInfo::GetFooterCellTopOffset(TcxGridColumn* AColumn, int AItemHeight) {
+  TcxGridBandRow* Row = static_cast<TcxGridBandedColumn*>(AColumn)->Position()->Row();
+  return Row && Row->VisibleIndex() >= 0 ? Row->LineOffset() * AItemHeight : 0;
+}
+
+int TcxGridBandedTableViewInfo::GetFooterCellHeight(TcxGridColumn* AColumn, int AItemHeight) {
+  return static_cast<TcxGridBandedColumn*>(AColumn)->Position()->LineCount() * AItemHeight;
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandedTableViewInfo::CreateFooterPainter(TcxGridFooterViewInfo* AFooter) {
+  return std::make_unique<TcxGridBandedFooterPainter>(Canvas(), AFooter);
+}
+
+TRect TcxGridBandedTableViewInfo::GetScrollableAreaBoundsHorz() {
+  TRect R = ClientBounds();
+  for (auto& B : FBands) {
+    if (B.Band->FixedKind() == fkLeft) R.Left = std::max(R.Left, B.Bounds.Right);
+    if (B.Band->FixedKind() == fkRight) R.Right = std::min(R.Right, B.Bounds.Left);
+  }
+  return R;
 }
 
 void TcxGridBandedTableViewInfo::CalculateBands(int ATop, int ALeft) {
   TcxGridBands* Bands = GridView()->Bands();
   int BandHeaderH = BandHeaderHeight();
   int LeftPos = GridView()->Controller()->LeftPos();
+  bool ShowColumnHeaders = GridView()->OptionsView()->Header();
   // Left-fixed bands stay at the left edge, right-fixed ones at the right edge of the
   // client area (or right after the unfixed ones when those end earlier); the rest scroll.
   int FixedLeftWidth = 0, UnfixedWidth = 0, FixedRightWidth = 0;
@@ -689,33 +974,12 @@ void TcxGridBandedTableViewInfo::CalculateBands(int ATop, int ALeft) {
                                                : 0;
         Cell->AssignedWidth = CW;
         Cell->Calculate(CX, Top, CW, FColumnLineHeight * Column->Position()->LineCount());
+        Cell->Visible = ShowColumnHeaders;
         CX += CW;
       }
     }
     X += W;
     FBands.push_back(std::move(Info));
-  }
-}
-
-void TcxGridBandedTableViewInfo::CalculateCells() {
-  auto* Rows = static_cast<TcxGridBandedRowsViewInfo*>(RecordsViewInfo());
-  int LineH = Rows->LineHeight();
-  int ColumnsTop = Bounds.Top + BandHeaderHeight();
-  for (int I = 0; I < Rows->Count(); ++I) {
-    TcxGridDataRowViewInfo* Row = Rows->Items(I);
-    for (int C = 0; C < Row->CellCount(); ++C) {
-      TcxGridDataCellViewInfo* Cell = Row->Cells(C);
-      auto* Column = static_cast<TcxGridBandedColumn*>(Cell->Item());
-      TcxGridBandRow* BandRow = Column->Position()->Row();
-      TcxGridColumnHeaderViewInfo* HeaderCell = HeaderViewInfo()->FindItem(Column);
-      if (!BandRow || !HeaderCell) {
-        Cell->Visible = false;
-        continue;
-      }
-      (void)ColumnsTop;
-      int Top = Row->Bounds.Top + LineH * BandRow->LineOffset();
-      Cell->Calculate(HeaderCell->Bounds.Left, Top, HeaderCell->Bounds.Width(), LineH * Column->Position()->LineCount());
-    }
   }
 }
 
@@ -771,7 +1035,7 @@ const TcxGridBandFixedKind PaintPasses[] = {fkLeft, fkRight, fkNone};
 
 TColor TcxGridBandedTablePainter::SeparatorColor(TcxGridBandedTableView* AView) {
   TColor C = AView->OptionsView()->FixedBandSeparatorColor();
-  return C == clDefault ? TColor(clBtnText) : C;
+  return C == clDefault ? AView->LookAndFeelPainter()->DefaultFixedBandSeparatorColor() : C;
 }
 
 TRect TcxGridBandedTablePainter::SeparatorBounds(TcxGridBandedTableView* AView, TcxGridBand* ABand,
@@ -804,7 +1068,9 @@ void TcxGridBandedTablePainter::DrawHeader() {
       // The band's background shows where its column headers leave room.
       TRect Rows = Band->Bounds;
       Rows.Top = Band->Header->Bounds.Bottom;
-      Canvas()->SetBrushColor(clBtnShadow);
+      TcxViewParams Background;
+      Band->Band->Styles()->GetViewParams(bsBackground, nullptr, nullptr, Background);
+      Canvas()->SetBrushColor(Background.Color);
       Canvas()->FillRect(Rows);
       if (Header->IsVisible())
         for (int C = 0; C < Header->Count(); ++C) {
@@ -821,37 +1087,84 @@ void TcxGridBandedTablePainter::DrawHeader() {
   Canvas()->SetClipRegion(*Saved, rcmCopy);
 }
 
-void TcxGridBandedTablePainter::DrawRecords() {
+void TcxGridBandedTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow) {
   auto* Info = static_cast<TcxGridBandedTableViewInfo*>(ViewInfo());
   auto* View = Info->GridView();
-  TcxGridRowsViewInfo* Rows = Info->RecordsViewInfo();
-  for (int I = 0; I < Rows->Count(); ++I) {
-    TcxGridDataRowViewInfo* Row = Rows->Items(I);
-    std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
-    Canvas()->IntersectClipRect(Row->Bounds);
-    for (TcxGridBandFixedKind Kind : PaintPasses)
-      for (int B = 0; B < Info->BandCount(); ++B) {
-        TcxGridBandViewInfo* Band = Info->Bands(B);
-        if (Band->Band->FixedKind() != Kind) continue;
-        TRect Area{Band->Bounds.Left, Row->Bounds.Top, Band->Bounds.Right, Row->Bounds.Bottom};
-        // What the cells leave free in the band shows the content background of the record.
-        TcxViewParams P;
-        View->Styles()->GetDataCellParams(Row->GridRecord(), nullptr, P);
-        Canvas()->SetBrushColor(P.Color);
-        Canvas()->FillRect(Area);
-        for (int C = 0; C < Row->CellCount(); ++C) {
-          auto* Column = static_cast<TcxGridBandedColumn*>(Row->Cells(C)->Item());
-          if (Column->Position()->Band() == Band->Band && Row->Cells(C)->Visible) Row->Cells(C)->Paint();
-        }
-        TRect Separator = SeparatorBounds(View, Band->Band, Area);
+  auto* Rows = static_cast<TcxGridBandedRowsViewInfo*>(Info->RecordsViewInfo());
+  if (ARow->IsGroup()) return;  // a group row draws itself whole
+  const bool Area = Rows->IsCellsAreaVisible();
+  TRect Cells = ARow->CellsAreaBounds();
+  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
+  if (Area) Canvas()->IntersectClipRect(Cells);
+  for (TcxGridBandFixedKind Kind : PaintPasses)
+    for (int B = 0; B < Info->BandCount(); ++B) {
+      TcxGridBandViewInfo* Band = Info->Bands(B);
+      if (Band->Band->FixedKind() != Kind) continue;
+      TRect Item{Band->Bounds.Left, Cells.Top, Band->Bounds.Right, Cells.Bottom};
+      if (Area) {
+        // The band's cells area item: the separator strip, the grid lines between the
+        // band's cells, and the band's content where no cell stands.
+        TRect Separator = SeparatorBounds(View, Band->Band, Item);
         if (!IsRectEmpty(Separator)) {
           Canvas()->SetBrushColor(SeparatorColor(View));
           Canvas()->FillRect(Separator);
+          Canvas()->ExcludeClipRect(Separator);
         }
-        Canvas()->ExcludeClipRect(Area);
+        Canvas()->SetBrushColor(Info->GetGridLineColor());
+        for (const TRect& Line : Rows->CalculateInnerLines(ARow, Band->Band)) {
+          Canvas()->FillRect(Line);
+          Canvas()->ExcludeClipRect(Line);
+        }
+        TcxViewParams P;
+        if (View->Styles()->IsCellDrawnSelected(ARow->GridRecord(), nullptr))
+          View->Styles()->GetDataCellParams(ARow->GridRecord(), nullptr, P);
+        else
+          Band->Band->Styles()->GetContentParams(ARow->GridRecord(), P);
+        Canvas()->SetBrushColor(P.Color);
+        Canvas()->FillRect(Item);
       }
-    Canvas()->SetClipRegion(*Saved, rcmCopy);
+      for (int C = 0; C < ARow->CellCount(); ++C) {
+        auto* Column = static_cast<TcxGridBandedColumn*>(ARow->Cells(C)->Item());
+        if (Column->Position()->Band() == Band->Band && ARow->Cells(C)->Visible) ARow->Cells(C)->Paint();
+      }
+      if (Area) Canvas()->ExcludeClipRect(Item);
+    }
+  Canvas()->SetClipRegion(*Saved, rcmCopy);
+}
+
+void TcxGridBandedFooterPainter::DrawItems() {
+  auto* Footer = static_cast<TcxGridFooterViewInfo*>(ViewInfo());
+  auto* Info = static_cast<TcxGridBandedTableViewInfo*>(Footer->GridViewInfo());
+  TRect LeftZone = Footer->Bounds, RightZone = Footer->Bounds;
+  LeftZone.Right = LeftZone.Left;
+  RightZone.Left = RightZone.Right;
+  bool HasLeft = false, HasRight = false;
+  for (int I = 0; I < Info->BandCount(); ++I) {
+    TcxGridBandViewInfo* Band = Info->Bands(I);
+    if (Band->Band->FixedKind() == fkLeft) {
+      LeftZone.Right = Band->Bounds.Right;
+      HasLeft = true;
+    } else if (Band->Band->FixedKind() == fkRight && !HasRight) {
+      RightZone.Left = Band->Bounds.Left;
+      HasRight = true;
+    }
   }
+  // The cells come left-fixed first, then right-fixed, then unfixed: each kind is kept out
+  // of the zones of the fixed kinds painted before it.
+  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
+  TcxGridBandFixedKind Mode = fkLeft;
+  for (int I = 0; I < Footer->Count(); ++I) {
+    TcxGridFooterCellViewInfo* Cell = Footer->Items(I);
+    TcxGridBand* Band = static_cast<TcxGridBandedColumn*>(Cell->Column())->Position()->Band();
+    TcxGridBandFixedKind Kind = Band ? Band->FixedKind() : fkNone;
+    if (Kind != Mode) {
+      if (HasLeft) Canvas()->ExcludeClipRect(LeftZone);
+      if (Kind == fkNone && HasRight) Canvas()->ExcludeClipRect(RightZone);
+      Mode = Kind;
+    }
+    Cell->Paint();
+  }
+  Canvas()->SetClipRegion(*Saved, rcmCopy);
 }
 
 // ---------------------------------------------------------------- controller
@@ -889,10 +1202,10 @@ TcxGridBand* TcxGridBandedTableController::BandSizingEdgeAt(int X, int Y) {
 }
 
 TcxGridBandedColumn* TcxGridBandedTableController::ColumnVertSizingEdgeAt(int X, int Y) {
-  if (!GridView()->OptionsCustomize()->ColumnVertSizing) return nullptr;
   TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
   if (!Header || !Header->IsVisible()) return nullptr;
   for (int I = 0; I < Header->Count(); ++I) {
+    if (!static_cast<TcxGridBandedColumn*>(Header->Items(I)->Column())->CanVertSize()) continue;
     const TRect& R = Header->Items(I)->Bounds;
     if (X >= R.Left && X < R.Right - 3 && Y >= R.Bottom - 4 && Y < R.Bottom + 4)
       return static_cast<TcxGridBandedColumn*>(Header->Items(I)->Column());
@@ -1122,9 +1435,7 @@ void TcxGridBandedTableController::ReleaseMouseCaptureObject() {
 // ---------------------------------------------------------------- view
 
 TcxGridBandedTableView::TcxGridBandedTableView(TComponent* AOwner)
-    : TcxGridTableView(AOwner),
-      FBands(std::make_unique<TcxGridBands>(this)),
-      FBandedOptionsCustomize(std::make_unique<TcxGridBandedTableOptionsCustomize>(this)) {}
+    : TcxGridTableView(AOwner), FBands(std::make_unique<TcxGridBands>(this)) {}
 
 TcxGridBandedTableView::~TcxGridBandedTableView() {
   // The columns go with the base view, after the bands: they forget their bands first.
@@ -1143,7 +1454,110 @@ TcxGridBandedTableOptionsView* TcxGridBandedTableView::OptionsView() const {
   return static_cast<TcxGridBandedTableOptionsView*>(TcxGridTableView::OptionsView());
 }
 TcxGridBandedTableOptionsCustomize* TcxGridBandedTableView::OptionsCustomize() const {
-  return FBandedOptionsCustomize.get();
+  return static_cast<TcxGridBandedTableOptionsCustomize*>(TcxGridTableView::OptionsCustomize());
+}
+
+TcxGridBandedTableViewStyles* TcxGridBandedTableView::Styles() const {
+  return static_cast<TcxGridBandedTableViewStyles*>(TcxGridTableView::Styles());
+}
+
+std::unique_ptr<TcxCustomGridViewStyles> TcxGridBandedTableView::CreateStyles() {
+  return std::make_unique<TcxGridBandedTableViewStyles>(this);
+}
+
+std::unique_ptr<TcxGridTableOptionsCustomize> TcxGridBandedTableView::CreateOptionsCustomize() {
+  return std::make_unique<TcxGridBandedTableOptionsCustomize>(this);
+}
+
+void TcxGridBandedTableView::ApplySavedColumnPositions() {
+  std::vector<TcxGridBandedColumnPosition*> Positions;
+  for (int I = 0; I < ColumnCount(); ++I) Positions.push_back(Columns(I)->Position());
+  std::stable_sort(Positions.begin(), Positions.end(), [](auto* A, auto* B) {
+    if (A->BandIndex() != B->BandIndex()) return A->BandIndex() < B->BandIndex();
+    if (A->FSavedRowIndex != B->FSavedRowIndex) return A->FSavedRowIndex < B->FSavedRowIndex;
+    return A->FSavedColIndex < B->FSavedColIndex;
+  });
+  BeginUpdate();
+  for (TcxGridBandedColumnPosition* P : Positions) {
+    P->FApplying = true;
+    try {
+      P->SetRowIndex(P->FSavedRowIndex);
+      P->SetColIndex(P->FSavedColIndex);
+    } catch (...) {
+      P->FApplying = false;
+      EndUpdate();
+      throw;
+    }
+    P->FApplying = false;
+  }
+  RefreshVisibleItemsList();
+  EndUpdate();
+}
+
+void TcxGridBandedTableView::Loaded() {
+  TcxGridTableView::Loaded();
+  // Every column joins the band it was read with (the bands may have come after it).
+  BeginUpdate();
+  for (int I = 0; I < ColumnCount(); ++I) {
+    TcxGridBandedColumnPosition* P = Columns(I)->Position();
+    P->FApplying = true;
+    P->SetBandIndex(P->FSavedBandIndex);
+    P->FApplying = false;
+  }
+  EndUpdate();
+  ApplySavedColumnPositions();
+}
+
+void TcxGridBandedTableView::AfterSettingsLoaded() {
+  TcxGridTableView::AfterSettingsLoaded();
+  ApplySavedColumnPositions();
+}
+
+void TcxGridBandedTableView::AssignView(TcxCustomGridView* ASource) {
+  if (auto* S = dynamic_cast<TcxGridBandedTableView*>(ASource)) {
+    BeginUpdate();
+    while (FBands->Count() > S->Bands()->Count()) FBands->Delete(FBands->Count() - 1);
+    while (FBands->Count() < S->Bands()->Count()) FBands->Add();
+    for (int I = 0; I < FBands->Count(); ++I) FBands->Items(I)->Assign(S->Bands()->Items(I));
+    EndUpdate();
+    OnBandPosChanged = S->OnBandPosChanged;
+    OnBandSizeChanged = S->OnBandSizeChanged;
+    OnCustomDrawBandHeader = S->OnCustomDrawBandHeader;
+  }
+  TcxGridTableView::AssignView(ASource);
+  if (auto* S = dynamic_cast<TcxGridBandedTableView*>(ASource)) OptionsCustomize()->Assign(S->OptionsCustomize());
+}
+
+void TcxGridBandedTableView::DefineProperties(TFiler* Filer) {
+  TcxGridTableView::DefineProperties(Filer);
+  auto ReadBands = [this](TReader* Reader) {
+    Reader->ReadListBegin();
+    BeginUpdate();
+    try {
+      FBands->Clear();
+      while (!Reader->EndOfList()) {
+        TcxGridBand* Band = FBands->Add();
+        Reader->ReadListBegin();
+        while (!Reader->EndOfList()) Reader->ReadProperty(Band);
+        Reader->ReadListEnd();
+      }
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+    Reader->ReadListEnd();
+  };
+  auto WriteBands = [this](TWriter* Writer) {
+    Writer->WriteListBegin();
+    for (int I = 0; I < FBands->Count(); ++I) {
+      Writer->WriteListBegin();
+      Writer->WriteProperties(FBands->Items(I));
+      Writer->WriteListEnd();
+    }
+    Writer->WriteListEnd();
+  };
+  Filer->DefineProperty("Bands", ReadBands, WriteBands, FBands->Count() > 0);
 }
 
 void TcxGridBandedTableView::DoBandPosChanged(TcxGridBand* ABand) {
@@ -1372,4 +1786,67 @@ void TcxGridBandedTableCustomizationForm::RefreshData() {
 
 void TcxGridBandedTableCustomizationForm::ActivateBandsPage() {
   if (FBandsPage->TabVisible()) PageControl()->SetActivePage(FBandsPage);
+}
+
+// ---------------------------------------------------------------- published properties
+
+TRAVEL_PUBLISHED(TcxGridBandOptions) {
+  using O = TcxGridBandOptions;
+  P.Property("HoldOwnColumnsOnly", &O::HoldOwnColumnsOnly, &O::HoldOwnColumnsOnly).Default(false);
+  P.Property("Moving", &O::Moving, &O::Moving).Default(true);
+  P.Property("Sizing", &O::Sizing, &O::Sizing).Default(true);
+}
+
+TRAVEL_PUBLISHED(TcxGridBand) {
+  using B = TcxGridBand;
+  P.Property("Caption", &B::Caption, &B::SetCaption);
+  P.Property("FixedKind", &B::FixedKind, &B::SetFixedKind).Default(fkNone);
+  P.Property("HeaderAlignmentHorz", &B::HeaderAlignmentHorz, &B::SetHeaderAlignmentHorz).Default(taCenter);
+  P.Property("HeaderAlignmentVert", &B::HeaderAlignmentVert, &B::SetHeaderAlignmentVert).Default(vaCenter);
+  P.Property("Hidden", &B::Hidden, &B::SetHidden).Default(false);
+  P.Property("Options", &B::GetOptions);
+  P.Property("Styles", &B::Styles);
+  P.Property("Visible", &B::Visible, &B::SetVisible).Default(true);
+  P.Property("Width", &B::Width, &B::SetWidth).Default(0);
+}
+
+TRAVEL_PUBLISHED(TcxGridBandedColumnPosition) {
+  using O = TcxGridBandedColumnPosition;
+  P.Property("BandIndex", &O::BandIndex, &O::SetBandIndex).NoDefault();
+  P.Property("ColIndex", &O::ColIndex, &O::SetColIndex).NoDefault();
+  P.Property("LineCount", &O::LineCount, &O::SetLineCount).Default(1);
+  P.Property("RowIndex", &O::RowIndex, &O::SetRowIndex).NoDefault();
+}
+
+TRAVEL_PUBLISHED(TcxGridBandedColumn) {
+  using C = TcxGridBandedColumn;
+  P.Property("Position", &C::Position);
+  P.Property("VertSizing", &C::VertSizing, &C::SetVertSizing).Default(true);
+}
+
+TRAVEL_PUBLISHED(TcxGridBandedTableOptionsView) {
+  using O = TcxGridBandedTableOptionsView;
+  P.Property("BandHeaderEndEllipsis", &O::BandHeaderEndEllipsis, &O::SetBandHeaderEndEllipsis).Default(false);
+  P.Property("BandHeaderHeight", &O::BandHeaderHeight, &O::SetBandHeaderHeight).Default(0);
+  P.Property("BandHeaderLineCount", &O::BandHeaderLineCount, &O::SetBandHeaderLineCount).Default(1);
+  P.Property("BandHeaders", &O::BandHeaders, &O::SetBandHeaders).Default(true);
+  P.Property("FixedBandSeparatorColor", &O::FixedBandSeparatorColor, &O::SetFixedBandSeparatorColor)
+      .Type(TypeInfoTColor())
+      .Default(clDefault);
+  P.Property("FixedBandSeparatorWidth", &O::FixedBandSeparatorWidth, &O::SetFixedBandSeparatorWidth).Default(2);
+}
+
+TRAVEL_PUBLISHED(TcxGridBandedTableOptionsCustomize) {
+  using O = TcxGridBandedTableOptionsCustomize;
+  P.Property("BandHiding", &O::BandHiding, &O::BandHiding).Default(false);
+  P.Property("BandMoving", &O::BandMoving, &O::BandMoving).Default(true);
+  P.Property("BandSizing", &O::BandSizing, &O::BandSizing).Default(true);
+  P.Property("ColumnVertSizing", &O::ColumnVertSizing, &O::SetColumnVertSizing).Default(true);
+}
+
+TRAVEL_PUBLISHED(TcxGridBandStyles) {
+  using S = TcxGridBandStyles;
+  P.Property("Background", &S::Background, &S::SetBackground);
+  P.Property("Content", &S::Content, &S::SetContent);
+  P.Property("Header", &S::Header, &S::SetHeader);
 }

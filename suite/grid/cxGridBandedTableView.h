@@ -16,6 +16,7 @@ class TcxGridBands;
 class TcxGridBandRows;
 
 enum TcxGridBandFixedKind { fkNone, fkLeft, fkRight };
+TRAVEL_DECLARE_TYPEINFO(TcxGridBandFixedKind);
 
 // ---------------------------------------------------------------- band rows
 
@@ -81,14 +82,61 @@ private:
 
 // ---------------------------------------------------------------- bands
 
-class TcxGridBandOptions {
+class TcxGridBandOptions : public TPersistent {
+  TRAVEL_CLASS(TcxGridBandOptions, TPersistent)
 public:
+  TcxGridBandOptions() = default;
+  TcxGridBandOptions& operator=(const TcxGridBandOptions& Source) {
+    HoldOwnColumnsOnly = Source.HoldOwnColumnsOnly;
+    Moving = Source.Moving;
+    Sizing = Source.Sizing;
+    return *this;
+  }
+  void Assign(TPersistent* Source) override;
   bool HoldOwnColumnsOnly = false, Moving = true, Sizing = true;
 };
 
-class TcxGridBand : public TObject {
+// Style slots of a band.
+enum : int { bsBackground = 0, bsContent = 1, bsHeader = 2 };
+
+// The band's own look: its background (under short column headers), the content of its
+// cells and free cell room, and its header. Unassigned, each takes the view's.
+class TcxGridBandStyles : public TcxStyles {
+  TRAVEL_CLASS(TcxGridBandStyles, TcxStyles)
+public:
+  explicit TcxGridBandStyles(TcxGridBand* ABand);
+  TcxGridBand* Band() const { return FBand; }
+  TcxGridBandedTableView* GridView() const;
+  TcxStyle* Background() const { return static_cast<TcxStyle*>(GetStyle(bsBackground)); }
+  void SetBackground(TcxStyle* Value) { SetStyle(bsBackground, Value); }
+  TcxStyle* Content() const { return static_cast<TcxStyle*>(GetStyle(bsContent)); }
+  void SetContent(TcxStyle* Value) { SetStyle(bsContent, Value); }
+  TcxStyle* Header() const { return static_cast<TcxStyle*>(GetStyle(bsHeader)); }
+  void SetHeader(TcxStyle* Value) { SetStyle(bsHeader, Value); }
+  // The three styles and the event.
+  void Assign(TPersistent* Source) override;
+  // Background: the view's BandBackground; Content: the view's content for the record
+  // (AData); Header: the view's band header look for this band.
+  void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
+  // The style OnGetHeaderStyle supplies, then Header, then the view's.
+  virtual void GetHeaderParams(TcxViewParams& AParams);
+  // The content of a record's cells and of the band's free room in its rows.
+  void GetContentParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams);
+  std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand, TcxStyle*& AStyle)> OnGetHeaderStyle;
+
+protected:
+  void Changed(int Index) override;
+
+private:
+  TcxGridBand* FBand;
+};
+
+class TcxGridBand : public TPersistent {
+  TRAVEL_CLASS(TcxGridBand, TPersistent)
 public:
   explicit TcxGridBand(TcxGridBands* ABands);
+  // Caption, alignments, fixed kind, visibility, width and options of another band.
+  void Assign(TPersistent* Source) override;
   ~TcxGridBand() override;
   TcxGridBands* Collection() const { return FBands; }
   TcxGridBandedTableView* GridView() const;
@@ -104,14 +152,19 @@ public:
   void SetFixedKind(TcxGridBandFixedKind Value);
   TAlignment HeaderAlignmentHorz() const { return FHeaderAlignmentHorz; }
   void SetHeaderAlignmentHorz(TAlignment Value);
+  TcxAlignmentVert HeaderAlignmentVert() const { return FHeaderAlignmentVert; }
+  void SetHeaderAlignmentVert(TcxAlignmentVert Value);
   bool Hidden() const { return FHidden; }
-  void SetHidden(bool Value) { FHidden = Value; }
+  // A band neither visible nor hidden is offered on the customization form.
+  void SetHidden(bool Value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   // 0: the width of the widest row.
   int Width() const { return FWidth; }
   void SetWidth(int Value);
   TcxGridBandOptions& Options() { return FOptions; }
+  TcxGridBandOptions* GetOptions() { return &FOptions; }
+  TcxGridBandStyles* Styles() const { return FStyles.get(); }
   TcxGridBandRows* Rows() const { return FRows.get(); }
   // Fired with the band as Sender.
   TNotifyEvent OnHeaderClick;
@@ -137,11 +190,13 @@ private:
   String FCaption;
   TcxGridBandFixedKind FFixedKind = fkNone;
   TAlignment FHeaderAlignmentHorz = taCenter;
+  TcxAlignmentVert FHeaderAlignmentVert = vaCenter;
   bool FHidden = false, FVisible = true;
   int FWidth = 0;
   std::vector<TcxGridBandedColumn*> FColumns;
   TcxGridBandOptions FOptions;
   std::unique_ptr<TcxGridBandRows> FRows;
+  std::unique_ptr<TcxGridBandStyles> FStyles;
 };
 
 class TcxGridBands {
@@ -178,9 +233,15 @@ private:
 
 // ---------------------------------------------------------------- columns
 
-class TcxGridBandedColumnPosition {
+// Where a column stands: its band, its row in the band, its place in the row and its height
+// in lines. While the view is read from a stream, RowIndex and ColIndex are only kept and
+// applied once every column has its band (ApplySavedColumnPositions of the view).
+class TcxGridBandedColumnPosition : public TPersistent {
+  TRAVEL_CLASS(TcxGridBandedColumnPosition, TPersistent)
 public:
   explicit TcxGridBandedColumnPosition(TcxGridBandedColumn* AColumn) : FColumn(AColumn) {}
+  // BandIndex, then RowIndex, then ColIndex of another position, through the setters.
+  void Assign(TPersistent* Source) override;
   TcxGridBandedColumn* Column() const { return FColumn; }
   TcxGridBand* Band() const { return FBand; }
   int BandIndex() const;
@@ -200,19 +261,32 @@ public:
 private:
   friend class TcxGridBand;
   friend class TcxGridBandedTableView;
+  // The column's view is being read or its stored values restored: the row and the place in
+  // it are only kept.
+  bool IsLoading() const;
   TcxGridBandedColumn* FColumn;
   TcxGridBand* FBand = nullptr;
+  int FSavedBandIndex = 0, FSavedColIndex = -1, FSavedRowIndex = -1;
   int FLineCount = 1;
+  // Set while the saved indexes are applied, so that the setters act.
+  bool FApplying = false;
 };
 
 class TcxGridBandedColumn : public TcxGridColumn {
+  TRAVEL_CLASS(TcxGridBandedColumn, TcxGridColumn)
 public:
   explicit TcxGridBandedColumn(TcxCustomGridTableView* AGridView);
+  // Copies the position of another banded column before the column's own settings.
+  void Assign(TPersistent* Source) override;
   ~TcxGridBandedColumn() override;
   // A column added to a view with visible bands joins the first of them.
   void Init() override;
   TcxGridBandedTableView* GridView() const;
   TcxGridBandedColumnPosition* Position() const { return FPosition.get(); }
+  // The user may drag the bottom edge of its header (with the view's ColumnVertSizing).
+  bool VertSizing() const { return FVertSizing; }
+  void SetVertSizing(bool Value);
+  virtual bool CanVertSize();
   // Layout storage: the column's names, then its place: "BandIndex", "ColIndex", "RowIndex",
   // "LineCount".
   bool GetStoredProperties(std::vector<String>& AList) override;
@@ -221,13 +295,18 @@ public:
 
 private:
   std::unique_ptr<TcxGridBandedColumnPosition> FPosition;
+  bool FVertSizing = true;
 };
 
 // ---------------------------------------------------------------- options
 
 class TcxGridBandedTableOptionsView : public TcxGridTableOptionsView {
+  TRAVEL_CLASS(TcxGridBandedTableOptionsView, TcxGridTableOptionsView)
 public:
   using TcxGridTableOptionsView::TcxGridTableOptionsView;
+  void Assign(TPersistent* Source) override;
+  bool BandHeaderEndEllipsis() const { return FBandHeaderEndEllipsis; }
+  void SetBandHeaderEndEllipsis(bool Value);
   bool BandHeaders() const { return FBandHeaders; }
   void SetBandHeaders(bool Value);
   int BandHeaderHeight() const { return FBandHeaderHeight; }
@@ -240,6 +319,7 @@ public:
   void SetFixedBandSeparatorWidth(int Value);
 
 private:
+  bool FBandHeaderEndEllipsis = false;
   bool FBandHeaders = true;
   int FBandHeaderHeight = 0, FBandHeaderLineCount = 1;
   TColor FFixedBandSeparatorColor = clDefault;
@@ -247,9 +327,40 @@ private:
 };
 
 class TcxGridBandedTableOptionsCustomize : public TcxGridTableOptionsCustomize {
+  TRAVEL_CLASS(TcxGridBandedTableOptionsCustomize, TcxGridTableOptionsCustomize)
 public:
   using TcxGridTableOptionsCustomize::TcxGridTableOptionsCustomize;
-  bool BandHiding = false, BandMoving = true, BandSizing = true, ColumnVertSizing = true;
+  void Assign(TPersistent* Source) override;
+  bool BandHiding = false, BandMoving = true, BandSizing = true;
+  bool ColumnVertSizing() const { return FColumnVertSizing; }
+  // A change lays the view out again.
+  void SetColumnVertSizing(bool Value);
+
+private:
+  bool FColumnVertSizing = true;
+};
+
+// ---------------------------------------------------------------- styles
+
+// Style slots the banded view adds to the table view's.
+enum : int { vsBandBackground = 15, vsBandHeader = 16 };
+
+class TcxGridBandedTableViewStyles : public TcxGridTableViewStyles {
+public:
+  using TcxGridTableViewStyles::TcxGridTableViewStyles;
+  TcxGridBandedTableView* GridView() const;
+  TcxStyle* BandBackground() const { return static_cast<TcxStyle*>(GetStyle(vsBandBackground)); }
+  void SetBandBackground(TcxStyle* Value) { SetStyle(vsBandBackground, Value); }
+  TcxStyle* BandHeader() const { return static_cast<TcxStyle*>(GetStyle(vsBandHeader)); }
+  void SetBandHeader(TcxStyle* Value) { SetStyle(vsBandHeader, Value); }
+  void Assign(TPersistent* Source) override;
+  // BandBackground: the look's band background colours; BandHeader: its header colours.
+  void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
+  // The style OnGetBandHeaderStyle supplies, then BandHeader, then the look's.
+  virtual void GetBandHeaderParams(TcxGridBand* ABand, TcxViewParams& AParams);
+  // A banded column without a content style of its own takes its band's content.
+  void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams) override;
+  std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand, TcxStyle*& AStyle)> OnGetBandHeaderStyle;
 };
 
 // ---------------------------------------------------------------- view infos
@@ -291,10 +402,12 @@ public:
   TcxGridBandHeaderViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo, TcxGridBand* ABand);
   TcxGridBand* Band() const { return FBand; }
   TAlignment GetAlignmentHorz() override;
-  TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  TcxAlignmentVert GetAlignmentVert() override;
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
+  // Several lines, or a height set for the band headers.
   bool GetMultiLine() override;
+  bool GetShowEndEllipsis() override;
   bool IsPressed() const;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
@@ -313,13 +426,43 @@ struct TcxGridBandViewInfo {
 class TcxGridBandedRowsViewInfo : public TcxGridRowsViewInfo {
 public:
   explicit TcxGridBandedRowsViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo);
-  // The height of one line times the most lines any band shows.
+  // The height of one line times the most lines any band shows; DataRowHeight only sets
+  // the height of a one-line header's rows.
   int CalculateDataRowHeight() override;
   int LineHeight() const { return FLineHeight; }
+  // Whether the data rows put a cells area item behind every band: while the header has
+  // several lines, or a visible band has no columns, is fixed or has only columns of fixed
+  // width.
+  bool IsCellsAreaVisible() const { return FCellsAreaVisible; }
+  // Grid lines between the cells inside a band: vertical ones while the header has more
+  // than one line (glBoth, glVertical), horizontal ones while a band has more than one row
+  // (glBoth).
+  bool GetHasInnerVertLines();
+  bool GetHasInnerHorzLines();
+  // The lines of one band in one data row: left of every cell but the first of its band
+  // row, above every cell of the second and later band rows.
+  std::vector<TRect> CalculateInnerLines(TcxGridDataRowViewInfo* ARow, TcxGridBand* ABand);
+
+private:
+  bool CalculateCellsAreaVisible();
+  TcxGridBandedTableViewInfo* FBandedViewInfo;
+  int FLineHeight = 0;
+  bool FCellsAreaVisible;
+};
+
+// The header of a banded view: the band headers over the bands' column header rows.
+class TcxGridBandedHeaderViewInfo : public TcxGridHeaderViewInfo {
+public:
+  explicit TcxGridBandedHeaderViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo);
+  // Band header height + the column header lines.
+  int CalculateHeight() override;
+  // The widths of the visible bands together.
+  int CalculateWidth() override;
+  // Places the bands, their headers and their columns' header cells.
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
 
 private:
   TcxGridBandedTableViewInfo* FBandedViewInfo;
-  int FLineHeight = 0;
 };
 
 class TcxGridBandedTableViewInfo : public TcxGridTableViewInfo {
@@ -337,17 +480,25 @@ public:
   int BandHeaderHeight();
   int ColumnHeaderLineHeight() const { return FColumnLineHeight; }
   // The widths of the visible bands together.
-  int GetScrollableWidth() override;
+  int BandsWidth() const;
   using TcxCustomGridViewInfo::GetHitTest;
   TcxCustomGridHitTest* GetHitTest(int X, int Y) override;
+  int GetHeaderLineCount() override { return std::max(LineCount(), 1); }
+  // A column is its LineCount lines high and stands its band row's LineOffset lines down.
+  int GetFooterCellTopOffset(TcxGridColumn* AColumn, int AItemHeight) override;
+  int GetFooterCellHeight(TcxGridColumn* AColumn, int AItemHeight) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreateFooterPainter(TcxGridFooterViewInfo* AFooter) override;
+  // The space between the left-fixed and the right-fixed bands, where unfixed bands scroll.
+  TRect GetScrollableAreaBoundsHorz();
 
 protected:
-  void Calculate() override;
+  std::unique_ptr<TcxGridHeaderViewInfo> CreateHeaderViewInfo() override;
   std::unique_ptr<TcxGridRowsViewInfo> CreateRecordsViewInfo() override;
+  void DestroyViewInfos() override;
 
 private:
+  friend class TcxGridBandedHeaderViewInfo;
   void CalculateBands(int ATop, int ALeft);
-  void CalculateCells();
   int BandWidth(TcxGridBand* ABand) const;
   std::vector<TcxGridBandViewInfo> FBands;
   int FColumnLineHeight = 0;
@@ -368,7 +519,19 @@ protected:
   // Fixed bands are painted first and then kept out of the clip region, so what scrolls
   // beneath them never draws over them.
   void DrawHeader() override;
-  void DrawRecords() override;
+  // Band by band, fixed ones first; behind the cells of a band its cells area item: the
+  // band's content where no cell is, the grid lines between its cells, the separator strip.
+  void DrawRowCells(TcxGridDataRowViewInfo* ARow) override;
+};
+
+// The footer cells of right-fixed columns never draw over the left-fixed zone, those of
+// unfixed columns over neither fixed zone.
+class TcxGridBandedFooterPainter : public TcxGridFooterPainter {
+public:
+  using TcxGridFooterPainter::TcxGridFooterPainter;
+
+protected:
+  void DrawItems() override;
 };
 
 class TcxGridBandedTableController : public TcxGridTableController {
@@ -489,6 +652,7 @@ public:
   TcxGridBandedTableViewInfo* ViewInfo() const;
   TcxGridBandedTableOptionsView* OptionsView() const;
   TcxGridBandedTableOptionsCustomize* OptionsCustomize() const;
+  TcxGridBandedTableViewStyles* Styles() const;
   TcxGridBandedColumn* Columns(int Index) const { return static_cast<TcxGridBandedColumn*>(Items(Index)); }
   TcxGridBandedColumn* VisibleColumns(int Index) const {
     return static_cast<TcxGridBandedColumn*>(VisibleItems(Index));
@@ -501,6 +665,10 @@ public:
   virtual void DoCustomDrawBandHeader(TcxCanvas* ACanvas, TcxGridBandHeaderViewInfo* AViewInfo, bool& ADone);
   bool HasCustomDrawBandHeader() const { return bool(OnCustomDrawBandHeader); }
   void ItemVisibilityChanged(TcxCustomGridTableItem* AItem) override;
+  // Puts every column into the row and the place its position kept while the view was
+  // read: sorted by band, row and place, so that every saved index lands where it was saved.
+  void ApplySavedColumnPositions();
+  void Loaded() override;
 
   std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand)> OnBandPosChanged;
   std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand)> OnBandSizeChanged;
@@ -514,13 +682,19 @@ protected:
   std::unique_ptr<TcxCustomGridPainter> CreatePainter() override;
   std::unique_ptr<TcxCustomGridViewInfo> CreateViewInfo() override;
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
+  std::unique_ptr<TcxGridTableOptionsCustomize> CreateOptionsCustomize() override;
+  std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;
   TcxCustomGridTableItem* NewItem() override;
+  // The bands are stored as the list "Bands", one property list per band.
+  void DefineProperties(TFiler* Filer) override;
+  void AfterSettingsLoaded() override;
+  // Bands and their events first, then the table view's own copying.
+  void AssignView(TcxCustomGridView* ASource) override;
   // Only the columns of visible bands; left-fixed bands' columns first, then right-fixed,
   // then unfixed; band by band, row by row, left to right.
   void ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) override;
 
 private:
   std::unique_ptr<TcxGridBands> FBands;
-  std::unique_ptr<TcxGridBandedTableOptionsCustomize> FBandedOptionsCustomize;
   bool FDestroying = false;
 };

@@ -964,16 +964,36 @@ void TcxCustomGridTableController::SetFocusedRecordIndex(int Value) {
   if (Value < -1 || Value >= ViewData()->RecordCount()) return;
   TcxCustomDataController* DC = DataController();
   if (IsNewItemRowFocused()) {
-    // What was typed into the new-item row is appended; the rows may have moved.
+    // What was typed into the new-item row is posted; the rows may have moved, so the target
+    // is found again by its record.
     TcxCustomGridRecord* Target = ViewData()->Records(Value);
     int TargetRecordIndex = Target ? Target->RecordIndex() : -1;
-    if (FEditingController->IsEditing()) FEditingController->HideEdit(true);
-    DC->SetNewItemRowFocused(false);
+    int CountBefore = DC->GetRecordCount();
+    LeaveNewItemRow();
+    // A data set puts the posted record before its current one and the records are read
+    // again in its order, the data controller's focus following its cursor onto the posted
+    // record: the records from there on moved one place on.
+    int Posted = DC->GetFocusedRecordIndex();
+    if (TargetRecordIndex >= 0 && Posted >= 0 && DC->GetRecordCount() == CountBefore + 1 &&
+        TargetRecordIndex >= Posted)
+      ++TargetRecordIndex;
     if (TargetRecordIndex >= 0) Value = DC->GetRowIndexByRecordIndex(TargetRecordIndex, true);
   } else if (Value != FocusedRecordIndex()) {
     LeaveFocusedRecord(FEditingController.get(), DC);
   }
   DC->ChangeFocusedRowIndex(Value);
+}
+
+void TcxCustomGridTableController::FocusTopRowFromNewItemRow() {
+  // The top row as it is once the new record has joined the rows.
+  LeaveNewItemRow();
+  FocusRecord(ViewData()->Records(TopRecordIndex()));
+}
+
+void TcxCustomGridTableController::LeaveNewItemRow() {
+  if (!IsNewItemRowFocused()) return;
+  if (FEditingController->IsEditing()) FEditingController->HideEdit(true);
+  DataController()->SetNewItemRowFocused(false);
 }
 
 bool TcxCustomGridTableController::IsNewItemRowFocused() const {
@@ -1347,7 +1367,7 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
       break;
     case VK_DOWN:
       if (IsNewItemRowFocused())
-        FocusRecord(ViewData()->Records(TopRecordIndex()));
+        FocusTopRowFromNewItemRow();
       else if (!FocusNextRecord(FocusedRecordIndex(), true) && CanAppend(true) &&
                FocusedRecordIndex() == ViewData()->RecordCount() - 1)
         // Past the last record a new one is appended when the view allows it.
@@ -1355,7 +1375,7 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
       break;
     case VK_NEXT:
       if (IsNewItemRowFocused())
-        FocusRecord(ViewData()->Records(TopRecordIndex()));
+        FocusTopRowFromNewItemRow();
       else
         FocusNextPage();
       break;

@@ -540,6 +540,8 @@ public:
   // Focuses a row or the new-item row; leaving the new-item row posts what was typed there.
   void FocusRecord(TcxCustomGridRecord* ARecord);
   bool IsNewItemRowFocused() const;
+  // The new-item row gives up the focus: its editor closes and what was typed is posted.
+  void LeaveNewItemRow();
   TcxCustomGridTableItem* FocusedItem() const { return FFocusedItem; }
   void SetFocusedItem(TcxCustomGridTableItem* Value);
   int FocusedItemIndex() const;
@@ -628,6 +630,8 @@ public:
   void ItemRemoved(TcxCustomGridTableItem* AItem);
 
 private:
+  void FocusTopRowFromNewItemRow();
+
   TcxCustomGridTableItem* FFocusedItem = nullptr;
   int FTopRecordIndex = 0;
   bool FCheckingTop = false;

@@ -1,8 +1,17 @@
 #include "suite/grid/cxGridDBBandedTableView.h"
 
+#include "platform/rtl/Properties.h"
 #include "platform/rtl/Strings.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridDBBandedTableView, TcxGridBandedTableView)
+TRAVEL_IMPLEMENT_CLASS(TcxGridDBBandedColumn, TcxGridBandedColumn)
+
+TRAVEL_PUBLISHED(TcxGridDBBandedColumn) {
+  using C = TcxGridDBBandedColumn;
+  P.Property("DataBinding", &C::DataBinding, [](C& Self, TcxGridItemDBDataBinding* Value) {
+    if (Value) Self.DataBinding()->Assign(Value);
+  });
+}
 
 namespace {
 struct TDBBandedViewRegistration {

@@ -6,6 +6,7 @@
 #include "suite/grid/cxGridDBDataDefinitions.h"
 
 class TcxGridDBBandedColumn : public TcxGridBandedColumn {
+  TRAVEL_CLASS(TcxGridDBBandedColumn, TcxGridBandedColumn)
 public:
   using TcxGridBandedColumn::TcxGridBandedColumn;
   TcxGridItemDBDataBinding* DataBinding() const;

@@ -1124,24 +1124,24 @@ protected:
   }
 };
 
-class TcxGridFooterPainter : public TcxCustomGridCellPainter {
-public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
-
-protected:
-  void Paint() override {
-    auto* V = static_cast<TcxGridFooterViewInfo*>(ViewInfo());
-    TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
-    TRect Body = V->Bounds;
-    Body.Top += V->SeparatorWidth();
-    Canvas()->SetBrushColor(V->Params.Color);
-    Canvas()->FillRect(Body, V->Params.Bitmap);
-    if (V->SeparatorWidth() > 0) P->DrawFooterSeparator(Canvas(), V->SeparatorBounds());
-    P->DrawFooterPanelBorder(Canvas(), Body);
-    for (int I = 0; I < V->Count(); ++I) V->Items(I)->Paint();
-  }
-};
 }  // namespace
+
+void TcxGridFooterPainter::Paint() {
+  auto* V = static_cast<TcxGridFooterViewInfo*>(ViewInfo());
+  TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
+  TRect Body = V->Bounds;
+  Body.Top += V->SeparatorWidth();
+  Canvas()->SetBrushColor(V->Params.Color);
+  Canvas()->FillRect(Body, V->Params.Bitmap);
+  if (V->SeparatorWidth() > 0) P->DrawFooterSeparator(Canvas(), V->SeparatorBounds());
+  P->DrawFooterPanelBorder(Canvas(), Body);
+  DrawItems();
+}
+
+void TcxGridFooterPainter::DrawItems() {
+  auto* V = static_cast<TcxGridFooterViewInfo*>(ViewInfo());
+  for (int I = 0; I < V->Count(); ++I) V->Items(I)->Paint();
+}
 
 int TcxGridFooterCellViewInfo::GetSummaryItemIndex() {
   TcxCustomDataController* DC = GridView()->DataController();
@@ -1231,7 +1231,7 @@ int TcxGridFooterViewInfo::ItemHeight() {
 int TcxGridFooterViewInfo::CalculateHeight() {
   if (!IsVisible()) return 0;
   int Border = GridView()->LookAndFeelPainter()->FooterPanelBorderWidth();
-  return ItemHeight() + 2 * Border + SeparatorWidth();
+  return ItemHeight() * std::max(GridViewInfo()->GetHeaderLineCount(), 1) + 2 * Border + SeparatorWidth();
 }
 
 void TcxGridFooterViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
@@ -1244,7 +1244,10 @@ void TcxGridFooterViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth,
     // Each cell lies under its header cell, inside the footer's borders at the outer columns.
     TRect R = Header->Items(I)->Bounds;
     int Left = std::max(R.Left, Items.Left), Right = std::min(R.Right, Items.Right);
-    FItems[size_t(I)]->Calculate(Left, Items.Top, std::max(0, Right - Left), Items.Height());
+    TcxGridColumn* Column = FItems[size_t(I)]->Column();
+    int ItemH = Items.Height() / std::max(GridViewInfo()->GetHeaderLineCount(), 1);
+    FItems[size_t(I)]->Calculate(Left, Items.Top + GridViewInfo()->GetFooterCellTopOffset(Column, ItemH),
+                                 std::max(0, Right - Left), GridViewInfo()->GetFooterCellHeight(Column, ItemH));
   }
 }
 
@@ -1313,8 +1316,12 @@ TcxCustomGridHitTest* TcxGridFooterViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridTableViewInfo::CreateFooterPainter(TcxGridFooterViewInfo* AFooter) {
+  return std::make_unique<TcxGridFooterPainter>(Canvas(), AFooter);
+}
+
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridFooterViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridFooterPainter>(GetCanvas(), this);
+  return GridViewInfo()->CreateFooterPainter(this);
 }
 
 // ---------------------------------------------------------------- indicator
@@ -1765,7 +1772,10 @@ int TcxGridDataRowViewInfo::CalculateCellsHeight() {
   if (IsGroup()) return Rows->GroupRowHeight();
   int H = Rows->DataRowHeight();
   TcxGridTableView* View = GridView();
-  if (IsNewItemRow() || !View->OptionsView()->CellAutoHeight() || View->OptionsView()->DataRowHeight() != 0) return H;
+  // Cells of several lines keep the height of their lines.
+  if (IsNewItemRow() || !View->OptionsView()->CellAutoHeight() || View->OptionsView()->DataRowHeight() != 0 ||
+      GridViewInfo()->GetHeaderLineCount() > 1)
+    return H;
   int Line = View->OptionsView()->GridLines() == glBoth || View->OptionsView()->GridLines() == glHorizontal ? 1 : 0;
   TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
   for (auto& Cell : FCells) {
@@ -1875,9 +1885,15 @@ void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth
     FPreviewCell->Calculate(P);
   }
   TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
+  int ItemH = FCellsAreaBounds.Height() / std::max(GridViewInfo()->GetHeaderLineCount(), 1);
   for (auto& Cell : FCells) {
     TcxGridColumnHeaderViewInfo* Column = Header->FindItem(Cell->Item());
-    Cell->Calculate(Column->Bounds.Left, FCellsAreaBounds.Top, Column->Width(), FCellsAreaBounds.Height());
+    if (!Column) {
+      Cell->Visible = false;  // its column is not laid out (a banded column without band)
+      continue;
+    }
+    Cell->Calculate(Column->Bounds.Left, FCellsAreaBounds.Top + GridViewInfo()->GetFooterCellTopOffset(Cell->Item(), ItemH),
+                    Column->Width(), GridViewInfo()->GetFooterCellHeight(Cell->Item(), ItemH));
   }
   // The footers, innermost group first, each one level indent further left.
   int Top = Bounds.Bottom - FBottomPartHeight;
@@ -2030,9 +2046,13 @@ TcxGridDataRowViewInfo* TcxGridRowsViewInfo::FindRecord(TcxCustomGridRecord* ARe
 }
 
 int TcxGridRowsViewInfo::CalculateDataRowHeight() {
+  if (int H = FGridViewInfo->GridView()->OptionsView()->DataRowHeight()) return H;
+  return CalculateContentRowHeight();
+}
+
+int TcxGridRowsViewInfo::CalculateContentRowHeight() {
   TcxGridTableView* View = FGridViewInfo->GridView();
-  int H = View->OptionsView()->DataRowHeight();
-  if (H != 0) return H;
+  int H;
   TcxViewParams P;
   View->Styles()->GetViewParams(vsContent, nullptr, nullptr, P);
   TcxCanvas* Canvas = FGridViewInfo->Canvas();
@@ -2114,13 +2134,17 @@ TcxGridTableView* TcxGridTableViewInfo::GridView() const {
 }
 
 void TcxGridTableViewInfo::CreateViewInfos() {
-  FHeaderViewInfo = std::make_unique<TcxGridHeaderViewInfo>(this);
+  FHeaderViewInfo = CreateHeaderViewInfo();
   FIndicatorViewInfo = std::make_unique<TcxGridIndicatorViewInfo>(this);
   FRecordsViewInfo = CreateRecordsViewInfo();
   FFooterViewInfo = std::make_unique<TcxGridFooterViewInfo>(this);
   FFooterViewInfo->CreateItems();
   FGroupByBoxViewInfo = std::make_unique<TcxGridGroupByBoxViewInfo>(this);
   FFilterViewInfo = std::make_unique<TcxGridFilterViewInfo>(this);
+}
+
+std::unique_ptr<TcxGridHeaderViewInfo> TcxGridTableViewInfo::CreateHeaderViewInfo() {
+  return std::make_unique<TcxGridHeaderViewInfo>(this);
 }
 
 std::unique_ptr<TcxGridRowsViewInfo> TcxGridTableViewInfo::CreateRecordsViewInfo() {
@@ -2302,15 +2326,18 @@ void TcxGridTablePainter::DrawIndicator() {
 
 void TcxGridTablePainter::DrawRecords() {
   TcxGridRowsViewInfo* Rows = ViewInfo()->RecordsViewInfo();
-  auto DrawRow = [](TcxGridDataRowViewInfo* Row) {
+  auto DrawRow = [this](TcxGridDataRowViewInfo* Row) {
     if (Row->IsGroup() || Row->IsMaster() || Row->IsNewItemRow()) Row->Paint();
-    if (!Row->ShowInfoText())
-      for (int C = 0; C < Row->CellCount(); ++C) Row->Cells(C)->Paint();
+    if (!Row->ShowInfoText()) DrawRowCells(Row);
     if (Row->PreviewCell()) Row->PreviewCell()->Paint();
     for (int F = 0; F < Row->FooterCount(); ++F) Row->Footers(F)->Paint();
   };
   for (int I = 0; I < Rows->Count(); ++I) DrawRow(Rows->Items(I));
   if (Rows->NewItemRow()) DrawRow(Rows->NewItemRow());
+}
+
+void TcxGridTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow) {
+  for (int C = 0; C < ARow->CellCount(); ++C) ARow->Cells(C)->Paint();
 }
 
 void TcxGridTablePainter::DrawFilterBox() {
@@ -2673,8 +2700,12 @@ void TcxGridTableView::AfterConstruction() { TcxCustomGridTableView::AfterConstr
 
 void TcxGridTableView::CreateOptions() {
   TcxCustomGridTableView::CreateOptions();
-  FOptionsCustomize = std::make_unique<TcxGridTableOptionsCustomize>(this);
+  FOptionsCustomize = CreateOptionsCustomize();
   FPreview = std::make_unique<TcxGridPreview>(this);
+}
+
+std::unique_ptr<TcxGridTableOptionsCustomize> TcxGridTableView::CreateOptionsCustomize() {
+  return std::make_unique<TcxGridTableOptionsCustomize>(this);
 }
 
 std::unique_ptr<TcxCustomGridViewData> TcxGridTableView::CreateViewData() { return std::make_unique<TcxGridViewData>(this); }
@@ -2720,6 +2751,11 @@ bool TcxGridColumn::IsPreview() const { return GridView()->Preview() && GridView
 
 bool TcxGridTableController::CanAppend(bool AOption) {
   return TcxCustomGridTableController::CanAppend(AOption) && !GridView()->OptionsView()->NewItemRow();
+}
+
+void TcxGridTableController::FocusLost() {
+  LeaveNewItemRow();
+  TcxCustomGridTableController::FocusLost();
 }
 
 TcxGridTableController* TcxGridTableView::Controller() const {

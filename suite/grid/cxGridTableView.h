@@ -368,7 +368,7 @@ public:
   void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
   // Content, or ContentEven / ContentOdd for a record with an even / odd index when that
   // style is assigned; the item's content style wins over either.
-  void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
+  virtual void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
   // The record is focused or selected, and the cell of the item (none: the whole record)
   // counts as selected under InvertSelect, CellSelect and MultiSelect.
   bool IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
@@ -719,6 +719,16 @@ private:
   int FItemHeight = -1;
 };
 
+// The footer's background, separator and border, then its cells.
+class TcxGridFooterPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void Paint() override;
+  virtual void DrawItems();
+};
+
 // A group footer inside a row: it closes the group DataGroupLevel and starts Indent
 // pixels right of the row's left edge. No separator; always shown.
 class TcxGridRowFooterViewInfo : public TcxGridFooterViewInfo {
@@ -919,7 +929,10 @@ public:
   int DataRowHeight() const { return FDataRowHeight; }
   int GroupRowHeight() const { return FGroupRowHeight; }
   virtual ~TcxGridRowsViewInfo() = default;
+  // OptionsView.DataRowHeight, else CalculateContentRowHeight.
   virtual int CalculateDataRowHeight();
+  // The tallest editor of the visible columns in the content font, with the grid line.
+  int CalculateContentRowHeight();
   // OptionsView.GroupRowHeight, else one line of the group font (at least the expand box)
   // + 4, with the grid line under it.
   virtual int CalculateGroupRowHeight();
@@ -958,6 +971,20 @@ public:
   TColor GetGridLineColor();
   TcxBorders GetCellBorders(bool AIsRight, bool AIsBottom);
   int GetFirstColumnIndent() { return 0; }
+  // The lines a record takes under the header: a data row's cells and the footer's cells
+  // are that many lines of one height (the row's cells height divided by it); the column
+  // stands AColumn's offset lines down and is its height of lines high.
+  virtual int GetHeaderLineCount() { return 1; }
+  virtual int GetFooterCellTopOffset(TcxGridColumn* AColumn, int AItemHeight) {
+    (void)AColumn, (void)AItemHeight;
+    return 0;
+  }
+  virtual int GetFooterCellHeight(TcxGridColumn* AColumn, int AItemHeight) {
+    (void)AColumn;
+    return AItemHeight;
+  }
+  // Paints the footer and the group footers.
+  virtual std::unique_ptr<TcxCustomGridCellPainter> CreateFooterPainter(TcxGridFooterViewInfo* AFooter);
   int GetNonRecordsAreaHeight();
   // (bounds height − non-records area height) div data row height.
   int GetPageRecordCount();
@@ -973,6 +1000,7 @@ public:
 protected:
   void Calculate() override;
   virtual void CreateViewInfos();
+  virtual std::unique_ptr<TcxGridHeaderViewInfo> CreateHeaderViewInfo();
   virtual std::unique_ptr<TcxGridRowsViewInfo> CreateRecordsViewInfo();
   virtual void DestroyViewInfos();
 
@@ -998,6 +1026,8 @@ protected:
   virtual void DrawHeader();
   virtual void DrawIndicator();
   virtual void DrawRecords();
+  // The data cells of a data row (or of the new-item row showing its cells).
+  virtual void DrawRowCells(TcxGridDataRowViewInfo* ARow);
   virtual void DrawFooter();
   virtual void DrawGroupByBox();
   virtual void DrawFilterBox();
@@ -1068,6 +1098,8 @@ public:
   void ReleaseMouseCaptureObject() override { SetPressedColumn(nullptr); }
   // The new-item row does the appending when the view has one.
   bool CanAppend(bool AOption) override;
+  // Another view of the grid taking the focus posts what was typed into the new-item row.
+  void FocusLost() override;
   // A header click: alone sorts by this column only, Shift adds it, Ctrl removes it.
   virtual void DoColumnHeaderClick(TcxGridColumn* AColumn, TShiftState AShift);
 
@@ -1378,6 +1410,7 @@ protected:
   std::unique_ptr<TcxCustomGridPainter> CreatePainter() override;
   std::unique_ptr<TcxCustomGridViewInfo> CreateViewInfo() override;
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
+  virtual std::unique_ptr<TcxGridTableOptionsCustomize> CreateOptionsCustomize();
   std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;
   std::unique_ptr<TcxCustomGridBackgroundBitmaps> CreateBackgroundBitmaps() override;
   void CreateOptions() override;

@@ -129,7 +129,8 @@ TEST_F(DataEntryTest, AWrongValueInANumberFieldIsANoticeOnTheFieldAndNothingIsSt
   }
 }
 
-// Text edits stop at their column's size: a 91-character route name keeps its first 50.
+// Text edits stop at their column's size: a 91-character route name keeps its first 50, and
+// so does every text of every editor and directory panel.
 TEST_F(DataEntryTest, TextFieldsTakeNoMoreThanTheirColumnHolds) {
   auto* route = OpenNew<TXianluEditFrm>("xianlu");
   EXPECT_EQ(route->Edit1->MaxLength(), 50);      // 线路名称, text 50
@@ -146,6 +147,114 @@ TEST_F(DataEntryTest, TextFieldsTakeNoMoreThanTheirColumnHolds) {
   auto* signup = MakeWindow<TBaomingAddFrm>(Main.get());
   EXPECT_EQ(signup->Memo1->MaxLength(), 250);  // 备注, text 250
   EXPECT_EQ(signup->Edit1->MaxLength(), 50);
+
+  // Every editor and directory panel: each sized text column is found by the mark it shows
+  // in its control, more than the column holds is typed there, and the column stores its
+  // size at most.
+  struct TCase {
+    const char* Class;
+    const char* Caption;
+    const char* Table;
+    bool Panel;  // edited in the list window's own panel
+  };
+  const TCase cases[] = {
+      {"TTuanduiListFrm", "团队查询", "tuandui", false},     {"TDanWeiKeHuListFrm", "单位客户", "danweikehu", false},
+      {"TGerenKeHuListFrm", "个人客户", "gerenkehu", false}, {"TLvXingSheListFrm", "旅行社", "lvxingshe", false},
+      {"TJiaMengListFrm", "加盟客户", "jiameng", false},     {"TYuangongListFrm", "员工列表", "yuangong", false},
+      {"TYoukeZixunListFrm", "游客咨询", "youkezixun", false}, {"TBaomingListFrm", "游客报名", "baoming", false},
+      {"TTousuListFrm", "投诉列表", "tousu", false},         {"THuoCheListFrm", "火车时刻表", "huoche", true},
+      {"TQiCheListFrm", "汽车时刻表", "qiche", true},        {"TLunChuanListFrm", "轮船时刻表", "lunchuan", true},
+      {"TFeijiListFrm", "飞机时刻表", "feiji", true},        {"TJingdianListFrm", "景点列表", "jingdian", true},
+      {"TJiudianListFrm", "酒店列表", "jiudian", true},      {"TCanyinListFrm", "特色餐饮", "canyin", true},
+      {"TGuowuListFrm", "购物场所", "guowu", true},          {"TDingpiaoListFrm", "各订票点", "dingpiao", true},
+      {"TQianzhengListFrm", "签证公司", "qianzheng", true},  {"TDaoyouListFrm", "导游公司", "daoyou", true},
+      {"TCheduiListFrm", "旅游车队", "chedui", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Class);
+    // The sized text columns as the database declares them, each with a mark of its own.
+    struct TColumn {
+      String Name;
+      int Size;
+      String Mark;
+      TWinControl* Control = nullptr;
+    };
+    std::vector<TColumn> columns;
+    const String letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    AppRecordSet->Open(String("select name, type from pragma_table_info('") + c.Table + "')");
+    for (TDataSet* d = AppRecordSet->DataSet(); !d->Eof(); d->Next()) {
+      String type = d->Fields()[1]->AsString();
+      if (type.rfind("varchar(", 0) != 0) continue;
+      int size = StrToInt(type.substr(8, type.size() - 9));
+      ASSERT_LT(columns.size(), letters.size());
+      columns.push_back({d->Fields()[0]->AsString(), size, "Q" + String(1, letters[columns.size()])});
+    }
+    AppRecordSet->DataSet()->Close();
+    ASSERT_FALSE(columns.empty());
+    String names = "Id", values = "1";
+    for (const TColumn& col : columns) {
+      names += ", " + col.Name;
+      values += ", '" + col.Mark + "'";
+    }
+    Exec(String("insert into ") + c.Table + " (" + names + ") values (" + values + ")");
+
+    auto* list = dynamic_cast<TListFrm*>(OpenListWindow(c.Class, c.Caption, false));
+    H.RunUntilIdle();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Grid()->RowCount(), 1);
+    list->EditAction1->Execute();
+    H.RunUntilIdle();
+    auto* window = dynamic_cast<TForm*>(Main->ActiveMDIChild());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window == list, c.Panel);
+
+    // The controls that show a column's mark, and can be typed in.
+    std::function<void(TWinControl*)> find = [&](TWinControl* parent) {
+      for (int i = 0; i < parent->ControlCount(); ++i) {
+        auto* control = dynamic_cast<TWinControl*>(parent->Controls(i));
+        if (control == nullptr || !control->IsShowing() || !control->Enabled()) continue;
+        auto* edit = dynamic_cast<TCustomEdit*>(control);
+        auto* box = dynamic_cast<TCustomComboBox*>(control);
+        if ((edit != nullptr && !edit->ReadOnly()) || (box != nullptr && box->Style() == csDropDown)) {
+          for (TColumn& col : columns)
+            if (col.Control == nullptr && control->Text() == col.Mark) col.Control = control;
+        }
+        find(control);
+      }
+    };
+    find(window);
+    int typed = 0;
+    for (TColumn& col : columns) {
+      if (col.Control == nullptr) continue;
+      SCOPED_TRACE(col.Name);
+      String text;
+      for (int i = 0; i < col.Size + 8; ++i) text += i % 10 == 0 ? "长" : "a";
+      TypeInto(col.Control, text);
+      EXPECT_EQ(Utf8Length(col.Control->Text()), col.Size);
+      ++typed;
+    }
+    EXPECT_GE(typed, 2) << "the window's name and at least one more text";
+    if (getenv("TRAVEL_SHOW")) H.SaveScreen(String(c.Table) + "-long-texts.png");
+    if (c.Panel) {
+      auto* save = dynamic_cast<TButton*>(list->FindComponent("Button3"));
+      ASSERT_NE(save, nullptr);
+      H.Click(Centre(save));
+      H.RunUntilIdle();
+    } else {
+      auto* editor = dynamic_cast<TEditorFrm*>(window);
+      ASSERT_NE(editor, nullptr);
+      Dialogs.Answer(mrOk);
+      Press(editor, editor->SaveAction1);
+      EXPECT_EQ(Texts().back().rfind("\r保存成功", 0), 0u) << Texts().back();
+    }
+    EXPECT_EQ(Dialogs.Failures(), std::vector<String>{});
+    for (const TColumn& col : columns)
+      if (col.Control != nullptr)
+        EXPECT_EQ(Value(String("select length(") + col.Name + ") from " + c.Table), IntToStr(col.Size)) << col.Name;
+    if (!c.Panel) window->Close();
+    list->Close();
+    H.RunUntilIdle();
+  }
 }
 
 // A group cannot come back before it leaves; coming back the same day is fine.

@@ -1,5 +1,6 @@
 // The records of a list and their editors: a row that others refer to is not deleted, the
-// confirmation names the row, one editor per record, and stepping past the last row.
+// confirmation names the row in the list and in the editor, one editor per record, and
+// stepping past the last row.
 #include "app/lists/BusinessLists.h"
 #include "app/lists/ListsUnit.h"
 #include "app/lists/TuanduiEditor.h"
@@ -123,6 +124,53 @@ TEST_F(ListRecordsTest, ARowThatOthersReferToIsNotDeletedAndTheRefusalCountsThem
   auto* signups = Open<TListFrm>("TBaomingListFrm", "游客报名");
   ASSERT_NE(signups, nullptr);
   EXPECT_EQ(signups->Grid()->DataSet()->RecordCount(), 3);
+}
+
+// Deleting a person asks about that person by name: in the list the row's name stands in
+// the list's question, in the editor opened on the row in the editor's own.
+TEST_F(ListRecordsTest, TheDeleteQuestionNamesThePersonInTheListAndInTheEditor) {
+  struct TCase {
+    const char* Class;
+    const char* Caption;
+    const char* Table;
+    const char* NameField;
+  };
+  const TCase cases[] = {
+      {"TBaomingListFrm", "游客报名", "baoming", "YoukeXinming"},
+      {"TGerenKeHuListFrm", "个人客户", "gerenkehu", "XinMing"},
+      {"TTousuListFrm", "投诉列表", "tousu", "XinMing"},
+      {"TYuangongListFrm", "员工列表", "yuangong", "XinMing"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Class);
+    const String insert = String("insert into ") + c.Table + " (Id, " + c.NameField + ") values (:I, :N)";
+    AppDatabase->ExecSQL(insert, {DBParam("I", 1), DBParam("N", "张三")});
+    AppDatabase->ExecSQL(insert, {DBParam("I", 2), DBParam("N", "李四")});
+    const String count = String("select count(*) from ") + c.Table;
+    auto* list = Open<TListFrm>(c.Class, c.Caption);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->Grid()->DataSet()->Locate("Id", Variant(1), TLocateOptions()));
+    Dialogs.Answer(mrOk);
+    PressInList(list, list->DeleteAction1);
+    EXPECT_EQ(Texts().back(), "\r您确定要删除 张三 吗?\t\t");
+    EXPECT_EQ(Value(count), "1");
+
+    DoubleClickRow(list, 0);
+    auto* editor = dynamic_cast<TEditorFrm*>(Main->ActiveMDIChild());
+    ASSERT_NE(editor, nullptr);
+    Dialogs.Answer(mrCancel);
+    editor->DeleteAction1->Execute();
+    H.RunUntilIdle();
+    EXPECT_EQ(Texts().back(), "确定要撤消 李四 吗?");
+    EXPECT_EQ(Value(count), "1") << "Cancel keeps the person";
+    Dialogs.Answer(mrOk);
+    editor->DeleteAction1->Execute();
+    H.RunUntilIdle();
+    EXPECT_EQ(Value(count), "0");
+    editor->Close();
+    list->Close();
+    H.RunUntilIdle();
+  }
 }
 
 // The group editor's 删除 refuses the same, before it asks (a confirmation would be a

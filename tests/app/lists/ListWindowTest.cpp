@@ -353,20 +353,24 @@ TEST_F(ListWindowTest, EveryDirectoryOpensByNameListingWithItsPanelHidden) {
 TEST_F(ListWindowTest, SearchPanelsShowTheirButtonsWhereThePanelsPutThemAndReturnQueries) {
   struct TCase {
     const char* Class;
+    const char* Table;  // null: the fixture's routes
     const char* Field;  // a field of the second row
     bool Directory;
   };
   const TCase cases[] = {
-      {"TJiaMengListFrm", "ChenShi", false},      {"THuoCheListFrm", "DiDaZhan", true},
-      {"TQiCheListFrm", "DiDaZhan", true},        {"TLunChuanListFrm", "DiDaZhan", true},
-      {"TFeijiListFrm", "DiDaZhan", true},        {"TJingdianListFrm", "ChengShi", true},
-      {"TJiudianListFrm", "ChengShi", true},      {"TCanyinListFrm", "ChengShi", true},
-      {"TGuowuListFrm", "ChengShi", true},        {"TDingpiaoListFrm", "ChengShi", true},
-      {"TQianzhengListFrm", "ChengShi", true},    {"TDaoyouListFrm", "ChengShi", true},
-      {"TCheduiListFrm", "ChengShi", true},       {"TXianluListFrm", nullptr, false},
+      {"TJiaMengListFrm", "jiameng", "ChenShi", false},     {"THuoCheListFrm", "huoche", "DiDaZhan", true},
+      {"TQiCheListFrm", "qiche", "DiDaZhan", true},         {"TLunChuanListFrm", "lunchuan", "DiDaZhan", true},
+      {"TFeijiListFrm", "feiji", "DiDaZhan", true},         {"TJingdianListFrm", "jingdian", "ChengShi", true},
+      {"TJiudianListFrm", "jiudian", "ChengShi", true},     {"TCanyinListFrm", "canyin", "ChengShi", true},
+      {"TGuowuListFrm", "guowu", "ChengShi", true},         {"TDingpiaoListFrm", "dingpiao", "ChengShi", true},
+      {"TQianzhengListFrm", "qianzheng", "ChengShi", true}, {"TDaoyouListFrm", "daoyou", "ChengShi", true},
+      {"TCheduiListFrm", "chedui", "ChengShi", true},       {"TXianluListFrm", nullptr, nullptr, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Class);
+    // A row that the typed criterion does not match, so that the query is seen to run.
+    if (c.Table != nullptr)
+      AppDatabase->ExecSQL(String("insert into ") + c.Table + " (Id, " + c.Field + ") values (1, '杭州')");
     auto* f = dynamic_cast<TListFrm*>(OpenListWindow(c.Class, "", false));
     H.RunUntilIdle();
     ASSERT_NE(f, nullptr);
@@ -393,12 +397,13 @@ TEST_F(ListWindowTest, SearchPanelsShowTheirButtonsWhereThePanelsPutThemAndRetur
       EXPECT_GT(f->Button1->Left(), field->Left() + field->Width());
       EXPECT_GT(f->Button2->Left(), f->Button1->Left());
     }
-    // Return in the field: the query runs with what was typed (nothing matches it).
+    // Return in the field: the query runs with what was typed, which no row matches.
+    ASSERT_GT(f->Grid()->RowCount(), 0);
     TypeInto(field, "zz");
     H.Key(VK_RETURN);
     H.RunUntilIdle();
     EXPECT_TRUE(f->Grid()->DataSet()->Active());
-    EXPECT_EQ(f->Grid()->RowCount(), 0);
+    EXPECT_EQ(f->Grid()->RowCount(), 0) << "Return ran the query";
     EXPECT_EQ(Texts(), std::vector<String>{});
     f->Close();
     H.RunUntilIdle();

@@ -57,6 +57,99 @@ TEST(EhWinHelpers, ExtendedTextDrawingKeepsItsMargins) {
   EXPECT_EQ(record.Left + record.Top * 10 + record.Right * 100 + record.Bottom * 1000, 4321);
 }
 
+// The outline metrics come from the font file that draws the text, scaled to the font's em
+// height: Liberation Sans (the face behind "Arial") has 2048 units to the em, a typographic
+// ascender of 1491 and descender of -431 (-425 italic), a line gap of 307, an x-height of
+// 1082, a cap height of 1409, and its italic leans 12 degrees.
+TEST(EhWinHelpers, OutlineTextMetricsScaleTheFontFilesDesign) {
+  TBitmap b(10, 10);
+  // The canvas hands its font to the device context when it measures or draws.
+  auto dc = [&b] {
+    b.Canvas()->TextWidth("A");
+    return b.Canvas()->Handle();
+  };
+  struct Case {
+    int Height;
+    bool Italic;
+    int Ascent, Descent, LineGap, XHeight, CapHeight, Angle;
+  } cases[] = {
+      {-20, false, 15, -4, 3, 11, 14, 0},
+      {-40, false, 29, -8, 6, 21, 28, 0},
+      {-40, true, 29, -8, 6, 21, 28, -120},
+  };
+  const int size = OutlineTextMetrics(dc(), 0, nullptr);
+  EXPECT_EQ(size, static_cast<int>(sizeof(TOutlineTextMetric)));
+  for (const Case& c : cases) {
+    b.Canvas()->Font()->SetName("Arial");
+    b.Canvas()->Font()->SetHeight(c.Height);
+    b.Canvas()->Font()->SetStyle(c.Italic ? TFontStyles{fsItalic} : TFontStyles{});
+    TOutlineTextMetric m;
+    EXPECT_EQ(OutlineTextMetrics(dc(), size - 1, &m), 0) << "a buffer too small is not filled";
+    EXPECT_EQ(m.otmEMSquare, 0u);
+    ASSERT_EQ(OutlineTextMetrics(dc(), size, &m), size) << c.Height;
+    EXPECT_EQ(m.otmEMSquare, 2048u);
+    EXPECT_EQ(m.otmAscent, c.Ascent) << c.Height;
+    EXPECT_EQ(m.otmDescent, c.Descent) << c.Height;
+    EXPECT_EQ(m.otmLineGap, static_cast<UINT>(c.LineGap)) << c.Height;
+    EXPECT_EQ(m.otmsXHeight, static_cast<UINT>(c.XHeight)) << c.Height;
+    EXPECT_EQ(m.otmsCapEmHeight, static_cast<UINT>(c.CapHeight)) << c.Height;
+    EXPECT_EQ(m.otmItalicAngle, c.Angle);
+    EXPECT_EQ(m.otmsCharSlopeRun != 0, c.Italic);
+    EXPECT_GE(m.otmrcFontBox.Top, m.otmAscent);
+    EXPECT_LE(m.otmrcFontBox.Bottom, m.otmDescent);
+    EXPECT_EQ(m.otmpFamilyName, "Liberation Sans");
+    EXPECT_EQ(m.otmpFaceName, "Arial");
+    EXPECT_EQ(m.otmpStyleName, c.Italic ? "Italic" : "Regular");
+    TTextMetric tm;
+    b.Canvas()->Handle()->GetTextMetrics(tm);
+    EXPECT_EQ(m.otmTextMetrics.tmHeight, tm.tmHeight);
+  }
+  // The Chinese face is an outline font too.
+  b.Canvas()->Font()->SetName("宋体");
+  b.Canvas()->Font()->SetHeight(-16);
+  TOutlineTextMetric zh;
+  ASSERT_EQ(OutlineTextMetrics(dc(), size, &zh), size);
+  EXPECT_GT(zh.otmEMSquare, 0u);
+  EXPECT_GT(zh.otmAscent, 0);
+}
+
+// Bitmap resources are the pictures registered under a module by name: loading one paints a
+// fresh copy; a name the module lacks raises the resource error into a bitmap (which keeps
+// its picture) and gives no bitmap through the handle loader.
+TEST(EhWinHelpers, BitmapResourcesLoadByNameFromTheirModule) {
+  const HINSTANCE other = HInstance + 1;
+  int painted = 0;
+  RegisterBitmapResource(HInstance, "TESTPICTURE", [&](TBitmap& B) {
+    ++painted;
+    B.SetSize(8, 4);
+    B.Canvas()->Brush()->SetColor(clRed);
+    B.Canvas()->FillRect(TRect{0, 0, 8, 4});
+  });
+  RegisterBitmapResource(HInstance, "BROKENPICTURE", [](TBitmap&) { throw EInvalidOperation("no paint"); });
+  TBitmap bitmap(3, 3);
+  LoadBitmapFromResourceName(&bitmap, HInstance, "testPicture");
+  EXPECT_EQ(bitmap.Width(), 8);
+  EXPECT_EQ(bitmap.Height(), 4);
+  EXPECT_EQ(bitmap.Canvas()->Pixels(7, 3) & 0xFFFFFF, 0x0000FFu);
+  try {
+    LoadBitmapFromResourceName(&bitmap, other, "TESTPICTURE");
+    ADD_FAILURE() << "another module has no such picture";
+  } catch (const EResNotFound& e) {
+    EXPECT_STREQ(e.what(), "Resource TESTPICTURE not found");
+  }
+  EXPECT_THROW(LoadBitmapFromResourceName(&bitmap, HInstance, "BROKENPICTURE"), EInvalidOperation);
+  EXPECT_EQ(bitmap.Width(), 8) << "a failed load keeps the picture";
+  std::unique_ptr<TBitmap> handle = LoadBitmapHandle(HInstance, "TESTPICTURE");
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(handle->Width(), 8);
+  EXPECT_EQ(painted, 2);
+  EXPECT_EQ(LoadBitmapHandle(other, "TESTPICTURE"), nullptr);
+  UnregisterBitmapResource(HInstance, "TestPicture");
+  UnregisterBitmapResource(HInstance, "BROKENPICTURE");
+  EXPECT_EQ(LoadBitmapHandle(HInstance, "TESTPICTURE"), nullptr);
+  EXPECT_THROW(LoadBitmapFromResourceName(&bitmap, HInstance, "TESTPICTURE"), EResNotFound);
+}
+
 TEST(EhWinHelpers, ArraysGrowKeepingTheirElements) {
   Variant a = VarArrayCreate({0, 1}, varVariant);
   a.PutElement(0, Variant("x"));

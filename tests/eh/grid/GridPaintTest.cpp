@@ -232,4 +232,107 @@ TEST_F(GridPaintTest, ADoubleBufferedPaintReachesTheScreenInOnePiece) {
   }
 }
 
+// A right-to-left grid is the left-to-right one mirrored: the indicator and the first column
+// at the right, the vertical scroll bar at the left, left-aligned texts at their cell's right;
+// clicks, keys, column sizing and the cell editor's buttons follow the mirrored layout.
+TEST_F(GridPaintTest, ARightToLeftGridIsLaidOutMirrored) {
+  Form->Show();
+  H.RunUntilIdle();
+  const int cw = Grid->ClientWidth();
+  const TRect ltrFirst = Grid->CellRect(Grid->DataToRawColumn(0), Grid->HeaderRows());
+  const TRect ltrName = Grid->CellRect(Grid->DataToRawColumn(1), Grid->HeaderRows() + 2);
+  EXPECT_EQ(Grid->ClientOrigin().X, Grid->ClientToScreen({0, 0}).X);
+  const int ltrClientLeft = Grid->ClientToScreen({0, 0}).X;
+  Grid->SetBiDiMode(bdRightToLeft);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->UseRightToLeftAlignment());
+  // The vertical bar moved to the left edge: the client area starts after it.
+  EXPECT_EQ(Grid->ClientWidth(), cw);
+  EXPECT_EQ(Grid->ClientToScreen({0, 0}).X, ltrClientLeft + GetSystemMetrics(SM_CXVSCROLL));
+  const TPoint barPoint{ltrClientLeft + 3, Grid->ClientToScreen({0, 40}).Y};
+  EXPECT_EQ(SendMessage(Grid->Handle(), WM_NCHITTEST, 0, PointToLParam(barPoint)), HTVSCROLL);
+  // The cells mirrored: the indicator at the right edge, the first column left of it.
+  const TRect indicator = Grid->CellRect(0, Grid->HeaderRows());
+  EXPECT_EQ(indicator.Right, cw);
+  const TRect first = Grid->CellRect(Grid->DataToRawColumn(0), Grid->HeaderRows());
+  EXPECT_EQ(first.Left, cw - ltrFirst.Right);
+  EXPECT_EQ(first.Right, cw - ltrFirst.Left);
+  EXPECT_LT(first.Right, indicator.Left + 1);
+  // A click where the name cell of the third tour shows selects that cell.
+  const TRect name = Grid->CellRect(Grid->DataToRawColumn(1), Grid->HeaderRows() + 2);
+  EXPECT_EQ(name.Left, cw - ltrName.Right);
+  H.Click(Grid->ClientToScreen({name.Left + 5, name.Top + 5}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->SelectedIndex(), 1);
+  EXPECT_EQ(Tours->FieldByName("Id")->AsInteger(), 3);
+  // Left goes on to the column shown at the left: the next one.
+  H.Key(VK_LEFT);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->SelectedIndex(), 2);
+  H.Key(VK_RIGHT);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->SelectedIndex(), 1);
+  // The current row's arrow sits at the indicator's left; a left-aligned name stands at its
+  // cell's right.
+  auto dark = [&](const TRect& R, int From, int To) {
+    int n = 0;
+    for (int y = R.Top + 2; y < R.Bottom - 2; ++y)
+      for (int x = From; x < To; ++x) {
+        const std::uint32_t p = H.Pixel(Grid->ClientToScreen({x, y}));
+        if ((p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && ((p >> 16) & 0xFF) < 0x60) ++n;
+      }
+    return n;
+  };
+  // The arrow points left: its tip (its leftmost dark column) is its thinnest column, its
+  // base the fullest one at the right.
+  const TRect arrowRow = Grid->CellRect(0, Grid->Row());
+  int tip = -1, base = -1, baseCount = 0;
+  for (int x = arrowRow.Left + 1; x < arrowRow.Right - 2; ++x) {
+    const int n = dark(arrowRow, x, x + 1);
+    if (n > 0 && tip < 0) tip = x;
+    if (n > baseCount) baseCount = n, base = x;
+  }
+  ASSERT_GE(tip, 0);
+  EXPECT_GT(base, tip + 2);
+  EXPECT_LT(dark(arrowRow, tip, tip + 1), baseCount);
+  const TRect other = Grid->CellRect(Grid->DataToRawColumn(1), Grid->HeaderRows());  // "Beijing", not current
+  const int middle = (other.Left + other.Right) / 2;
+  EXPECT_GT(dark(other, middle, other.Right), 5);
+  EXPECT_EQ(dark(other, other.Left + 1, middle - 10), 0);
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-rtl.png");
+  // A column's sizing border is its left one: dragging it leftward widens the column.
+  TColumnEh* price = Grid->Columns()->ColumnAt(2);
+  const int width = price->Width();
+  const TRect title = Grid->CellRect(Grid->DataToRawColumn(2), 0);
+  H.Drag(Grid->ClientToScreen({title.Left, title.Top + 5}), Grid->ClientToScreen({title.Left - 30, title.Top + 5}));
+  H.RunUntilIdle();
+  EXPECT_EQ(price->Width(), width + 30);
+  // The cell editor covers the mirrored cell and keeps its buttons at its left.
+  TColumnEh* seats = Grid->Columns()->ColumnAt(3);
+  seats->EditButtons()->AddButton();
+  seats->SetButtonStyle(cbsEllipsis);
+  Grid->SelectDataColumn(3);
+  H.Key(VK_F2);
+  H.RunUntilIdle();
+  TInplaceEdit* editor = Grid->InplaceEditor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->Visible());
+  const TRect seatsCell = Grid->CellRect(Grid->DataToRawColumn(3), Grid->Row());
+  EXPECT_LE(std::abs(editor->Left() - seatsCell.Left), 2);
+  int leftmost = editor->Width(), rightmost = 0;
+  for (int i = 0; i < editor->ControlCount(); ++i) {
+    TControl* c = editor->Controls(i);
+    if (!c->Visible() || c->Width() < 5) continue;
+    leftmost = std::min(leftmost, c->Left());
+    rightmost = std::max(rightmost, c->Left() + c->Width());
+  }
+  EXPECT_EQ(leftmost, 0);
+  EXPECT_LT(rightmost, editor->Width() / 2);
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-rtl-editor.png");
+  // Back to left to right: the first column at the left again.
+  Grid->SetBiDiMode(bdLeftToRight);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->CellRect(0, Grid->HeaderRows()).Left, 0);
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "GridTestSupport.h"
 #include "eh/grid/DBGridEh.h"
 #include "platform/ui/WinApi.h"
@@ -110,6 +113,35 @@ TEST_F(TitleTreeTest, GroupBandsArePainted) {
   SCROLLBARINFO bar;
   ASSERT_TRUE(GetScrollBarInfo(Grid->Handle(), OBJID_HSCROLL, bar));
   EXPECT_NE(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE, 0u);
+}
+
+// A band's caption is centred over the columns it spans, also when the grid is mirrored and
+// the columns stand in the other order.
+TEST_F(TitleTreeTest, GroupBandCaptionsAreCentredOverTheirColumnsBothWays) {
+  Captions({"Tour|Id", "Tour|Name", "Money|Price", "Seats", "Rating"});
+  for (const TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    Grid->SetBiDiMode(mode);
+    H.RunUntilIdle();
+    const TRect id = Grid->CellRect(Grid->DataToRawColumn(0), 0);
+    const TRect name = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+    const int left = std::min(id.Left, name.Left), right = std::max(id.Right, name.Right);
+    // The band stands on the leaf's caption: its rows but the frame's.
+    const int bandBottom = id.Bottom - Leaf(0)->Height - 2, bandTop = bandBottom - Leaf(0)->Host->Height + 4;
+    const std::uint32_t face = H.Pixel(Grid->ClientToScreen({left + 3, id.Top + 3}));
+    int first = -1, last = -1;
+    for (int x = left + 3; x < right - 3; ++x) {
+      // Letters mark some rows of the band, the grid's lines between the cells all of them.
+      int marked = 0;
+      for (int y = bandTop; y < bandBottom; ++y) marked += H.Pixel(Grid->ClientToScreen({x, y})) != face ? 1 : 0;
+      if (marked == 0 || marked == bandBottom - bandTop) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    ASSERT_GE(first, 0) << mode;
+    EXPECT_LE(std::abs((first + last) / 2 - (left + right) / 2), 3) << mode;
+    if (const char* keep = std::getenv("EH_GRID_KEEP_PNG"); keep != nullptr && mode == bdRightToLeft)
+      H.SaveScreen(String(keep) + "-rtl-titles.png");
+  }
 }
 
 }  // namespace

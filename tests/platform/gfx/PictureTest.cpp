@@ -7,6 +7,9 @@
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/gfx/PixelDC.h"
+#include "platform/rtl/Component.h"
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Properties.h"
 #include "platform/rtl/Streams.h"
 
 namespace {
@@ -250,6 +253,165 @@ TEST(GraphicStreams, BitmapsFollowEachOtherInAStream) {
   j2.LoadFromStream(&js);
   EXPECT_EQ(j2.Width(), 5);
 }
+
+// A component with a picture and a bitmap among its published properties, as the editors'
+// glyphs and pictures are.
+class TPictureHolder : public TComponent {
+  TRAVEL_CLASS(TPictureHolder, TComponent)
+public:
+  explicit TPictureHolder(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+  TPicture* Picture() const { return FPicture.get(); }
+  void SetPicture(TPicture* Value) { FPicture->Assign(Value); }
+  TBitmap* Glyph() const { return FGlyph.get(); }
+  void SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
+  int Tag2 = 0;
+
+private:
+  std::unique_ptr<TPicture> FPicture = std::make_unique<TPicture>();
+  std::unique_ptr<TBitmap> FGlyph = std::make_unique<TBitmap>();
+};
+
+}  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TPictureHolder, TComponent)
+TRAVEL_PUBLISHED(TPictureHolder) {
+  P.Property("Glyph", &TPictureHolder::Glyph, &TPictureHolder::SetGlyph);
+  P.Property("Picture", &TPictureHolder::Picture, &TPictureHolder::SetPicture);
+  // Written after the pictures: reading it shows that the pictures' bytes were taken whole.
+  P.Property("Tag2", &TPictureHolder::Tag2, &TPictureHolder::Tag2).Default(0);
+}
+
+namespace {
+
+String SaveHolder(TPictureHolder* Holder) {
+  TStringStream stream;
+  stream.WriteComponent(Holder);
+  return stream.DataString();
+}
+
+void LoadHolder(const String& Bytes, TPictureHolder* Into) {
+  TStringStream stream(Bytes);
+  stream.ReadComponent(Into);
+}
+
+std::uint32_t Le32At(const String& S, size_t At) {
+  auto b = [&](size_t i) { return std::uint32_t(static_cast<unsigned char>(S[At + i])); };
+  return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
+}
+
+}  // namespace
+
+// A bitmap is its length and BMP file under "Glyph.Data"; a picture is its graphic's class
+// name and then the graphic's data; both read back to the same pixels.
+TEST(GraphicStreams, PicturesAndBitmapsAreBinaryPropertiesOfAComponent) {
+  TBitmap original;
+  Paint(original);
+  TPictureHolder holder;
+  holder.SetName("Holder");
+  holder.Glyph()->Assign(&original);
+  holder.Tag2 = 7;
+  TPngImage png;
+  png.Assign(&original);
+  holder.Picture()->SetGraphic(&png);
+  const String bytes = SaveHolder(&holder);
+
+  const String glyphName = String(1, char(10)) + "Glyph.Data";
+  const size_t glyphAt = bytes.find(glyphName);
+  ASSERT_NE(glyphAt, String::npos);
+  size_t at = glyphAt + glyphName.size();
+  ASSERT_EQ(static_cast<unsigned char>(bytes[at]), vaBinary);
+  const std::uint32_t size = Le32At(bytes, at + 1);
+  const std::uint32_t bmpSize = Le32At(bytes, at + 5);
+  EXPECT_EQ(size, bmpSize + 4);
+  EXPECT_EQ(bytes.substr(at + 9, 2), "BM");
+  EXPECT_EQ(Le32At(bytes, at + 11), bmpSize);  // the BMP file header's own size
+
+  const String pictureName = String(1, char(12)) + "Picture.Data";
+  const size_t pictureAt = bytes.find(pictureName);
+  ASSERT_NE(pictureAt, String::npos);
+  at = pictureAt + pictureName.size();
+  ASSERT_EQ(static_cast<unsigned char>(bytes[at]), vaBinary);
+  EXPECT_EQ(bytes.substr(at + 5, 10), String(1, char(9)) + "TPngImage");
+  EXPECT_EQ(bytes.substr(at + 16, 4), "PNG\r");
+
+  TPictureHolder copy;
+  LoadHolder(bytes, &copy);
+  EXPECT_EQ(copy.Tag2, 7);
+  ASSERT_EQ(copy.Glyph()->Width(), 64);
+  EXPECT_EQ(MaxChannelError(original, *copy.Glyph()), 0);
+  auto* readPng = dynamic_cast<TPngImage*>(copy.Picture()->Graphic());
+  ASSERT_NE(readPng, nullptr);
+  EXPECT_EQ(readPng->Image().Pixels, png.Image().Pixels);
+  // Written again, the copy gives the same bytes.
+  EXPECT_EQ(SaveHolder(&copy), bytes);
+}
+
+// Each graphic kind a picture can hold comes back as that kind and size.
+TEST(GraphicStreams, EveryPictureKindReadsBackAsItsKind) {
+  TBitmap original;
+  Paint(original);
+  TJPEGImage jpeg;
+  jpeg.Assign(&original);
+  TPngImage png;
+  png.Assign(&original);
+  TIcon icon;
+  icon.Assign(&png);
+  for (TGraphic* graphic : std::initializer_list<TGraphic*>{&original, &jpeg, &png, &icon}) {
+    SCOPED_TRACE(graphic->ClassName());
+    TPictureHolder holder;
+    holder.Picture()->SetGraphic(graphic);
+    TPictureHolder copy;
+    LoadHolder(SaveHolder(&holder), &copy);
+    ASSERT_NE(copy.Picture()->Graphic(), nullptr);
+    EXPECT_EQ(copy.Picture()->Graphic()->ClassName(), graphic->ClassName());
+    EXPECT_EQ(copy.Picture()->Width(), 64);
+    EXPECT_EQ(copy.Picture()->Height(), 48);
+    TBitmap drawn(64, 48);
+    drawn.Canvas()->Draw(0, 0, copy.Picture()->Graphic());
+    EXPECT_LT(MeanChannelError(original, drawn), 3.0);
+  }
+}
+
+// Nothing is written for an empty bitmap or a picture without a graphic, and a stream that
+// names no graphic class or promises more bytes than it has fails to read.
+TEST(GraphicStreams, EmptyPicturesWriteNothingAndDamagedOnesRaise) {
+  TPictureHolder holder;
+  holder.SetName("Holder");
+  const String empty = SaveHolder(&holder);
+  EXPECT_EQ(empty.find("Data"), String::npos);
+
+  TBitmap original(3, 2);
+  holder.Picture()->SetGraphic(&original);
+  holder.Glyph()->Assign(&original);
+  const String good = SaveHolder(&holder);
+  // A picture stored with an empty class name clears the one there.
+  {
+    String bytes = good;
+    const size_t at = bytes.find("Picture.Data") + 12;
+    const std::uint32_t oldSize = Le32At(bytes, at + 1);
+    bytes.replace(at + 1, 4 + oldSize, String({1, 0, 0, 0, 0}));
+    TPictureHolder emptied;
+    emptied.Picture()->SetGraphic(&original);
+    LoadHolder(bytes, &emptied);
+    EXPECT_EQ(emptied.Picture()->Graphic(), nullptr);
+  }
+
+  String unknown = good;
+  const size_t nameAt = unknown.find("TBitmap", unknown.find("Picture.Data"));
+  ASSERT_NE(nameAt, String::npos);
+  unknown.replace(nameAt, 7, "TWidget");
+  TPictureHolder a;
+  EXPECT_THROW(LoadHolder(unknown, &a), EReadError);
+
+  String truncated = good;
+  const size_t glyphAt = truncated.find("Glyph.Data") + 10;
+  // The bitmap's own length says more than the property holds.
+  truncated[glyphAt + 5] = char(0x7F);
+  TPictureHolder b;
+  EXPECT_THROW(LoadHolder(truncated, &b), EInvalidGraphic);
+}
+
+namespace {
 
 TEST(ImageList, IsOwnedLikeAnyComponent) {
   TComponent owner(nullptr);

@@ -115,6 +115,64 @@ TEST_P(IniRoundTripTest, MissingFileReadsAsEmptyAndBadNamesAreRefused) {
   EXPECT_EQ(ini->ReadString("db", "k", "none"), "none");
 }
 
+// The lines are trimmed on reading: a value with blanks at either end, or that begins and
+// ends with a quote, goes into the file inside quotes and comes back as it was written. Every
+// other value is written as it stands.
+TEST_P(IniRoundTripTest, ValuesKeepBlanksAtTheirEndsAndTheirQuotes) {
+  struct Case {
+    const char* Key;
+    String Value;
+    String Line;  // as the file holds it
+  } cases[] = {
+      {"plain", "sa", "plain=sa"},
+      {"empty", "", "empty="},
+      {"inner", "a b", "inner=a b"},
+      {"lead", " pw", "lead=\" pw\""},
+      {"trail", "pw ", "trail=\"pw \""},
+      {"both", "\t 密码 \t", "both=\"\t 密码 \t\""},
+      {"blank", " ", "blank=\" \""},
+      {"quotesInside", "say \"hi\" now", "quotesInside=say \"hi\" now"},
+      {"quoted", "\"pw\"", "quoted=\"\"pw\"\""},
+      {"twoQuotes", "\"\"", "twoQuotes=\"\"\"\""},
+      {"oneQuote", "\"", "oneQuote=\""},
+      {"opening", "\"pw", "opening=\"pw"},
+      {"equals", "a=b ", "equals=\"a=b \""},
+  };
+  {
+    auto ini = GetParam().Open(Name);
+    for (const Case& c : cases) ini->WriteString("db", c.Key, c.Value);
+    ini->UpdateFile();
+  }
+  const String text = ReadFileBytes(Name);
+  auto again = GetParam().Open(Name);
+  std::vector<String> values;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Key);
+    EXPECT_NE(text.find("\n" + c.Line + "\r\n"), String::npos) << text;
+    EXPECT_EQ(again->ReadString("db", c.Key, "absent"), c.Value);
+    values.push_back(c.Key + String("=") + c.Value);
+  }
+  TStringList lines;
+  again->ReadSectionValues("db", &lines);
+  EXPECT_EQ(lines.ToVector(), values);
+  // What is read is written back the same way: the file does not change.
+  for (const Case& c : cases) again->WriteString("db", c.Key, again->ReadString("db", c.Key, ""));
+  again->UpdateFile();
+  EXPECT_EQ(ReadFileBytes(Name), text);
+}
+
+// A file written by hand reads as before: blanks around a value go, quotes inside stay, and
+// only a pair around the whole value is taken off.
+TEST_P(IniRoundTripTest, HandWrittenValuesReadAsTheyStand) {
+  WriteFileAtomic(Name, String("[db]\r\n a =  one two  \r\nb=\" kept \" \r\nc=x\"y\"\r\nd=\"open\r\ne=\"\"\r\n"));
+  auto ini = GetParam().Open(Name);
+  EXPECT_EQ(ini->ReadString("db", "a", ""), "one two");
+  EXPECT_EQ(ini->ReadString("db", "b", ""), " kept ");
+  EXPECT_EQ(ini->ReadString("db", "c", ""), "x\"y\"");
+  EXPECT_EQ(ini->ReadString("db", "d", ""), "\"open");
+  EXPECT_EQ(ini->ReadString("db", "e", "absent"), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, IniRoundTripTest,
     ::testing::Values(

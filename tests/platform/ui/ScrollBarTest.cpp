@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/Colors.h"
@@ -145,6 +146,74 @@ TEST_F(ScrollBarTest, HitTestAnswersTheBars) {
   EXPECT_EQ(SendMessage(Wnd, WM_NCHITTEST, 0, PointToLParam(VBar(50))), HTVSCROLL);
   EXPECT_EQ(SendMessage(Wnd, WM_NCHITTEST, 0, PointToLParam({150, 100 + 208})), HTHSCROLL);
   EXPECT_EQ(SendMessage(Wnd, WM_NCHITTEST, 0, PointToLParam({150, 150})), HTCLIENT);
+}
+
+// A window asking for its vertical bar at the left has it there: the client area starts after
+// it, a press on it is the bar's, and its arrows scroll.
+TEST_F(ScrollBarTest, ALeftScrollBarWindowKeepsItsBarAtTheLeft) {
+  std::vector<int> codes;
+  HWND left = CreateWindowEx(WS_EX_LEFTSCROLLBAR, "TEST", "", WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 400, 100,
+                             216, 216, 0, [&](HWND W, UINT M, WPARAM WP, LPARAM LP) -> LRESULT {
+                               if (M == WM_VSCROLL) codes.push_back(LOWORD(WP));
+                               return DefWindowProc(W, M, WP, LP);
+                             });
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = 99;
+  si.nPage = 10;
+  si.nPos = 0;
+  SetScrollInfo(left, SB_VERT, si);
+  H.RunUntilIdle();
+  TRect c;
+  GetClientRect(left, c);
+  EXPECT_EQ(c.Width(), 200);
+  TPoint origin{0, 0};
+  ClientToScreen(left, origin);
+  EXPECT_EQ(origin.X, 400 + 16);
+  EXPECT_EQ(SendMessage(left, WM_NCHITTEST, 0, PointToLParam({400 + 8, 150})), HTVSCROLL);
+  EXPECT_EQ(SendMessage(left, WM_NCHITTEST, 0, PointToLParam({400 + 200 + 8, 150})), HTCLIENT);
+  H.Click({400 + 8, 100 + 200 - 8});  // the down arrow at the bar's foot
+  H.RunUntilIdle();
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.front(), SB_LINEDOWN);
+  DestroyWindow(left);
+}
+
+// Controls take their parent's reading order unless given their own; a right-to-left control
+// keeps its vertical bar at the left.
+TEST(BiDiModeTest, ControlsFollowTheirParentsReadingOrder) {
+  THarness H;
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetBoundsRect(TRect{0, 0, 300, 200});
+  auto* list = new TListBox(form.get());
+  list->SetParent(form.get());
+  list->SetBounds(10, 10, 150, 100);
+  auto* own = new TListBox(form.get());
+  own->SetParent(form.get());
+  own->SetBounds(170, 10, 100, 100);
+  own->SetBiDiMode(bdLeftToRight);
+  form->Show();
+  H.RunUntilIdle();
+  EXPECT_TRUE(list->ParentBiDiMode());
+  EXPECT_FALSE(own->ParentBiDiMode());
+  EXPECT_FALSE(GetWindowLong(list->Handle(), GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR);
+  form->SetBiDiMode(bdRightToLeft);
+  H.RunUntilIdle();
+  EXPECT_EQ(list->BiDiMode(), bdRightToLeft);
+  EXPECT_TRUE(list->ParentBiDiMode());
+  EXPECT_TRUE(list->UseRightToLeftAlignment());
+  EXPECT_TRUE(GetWindowLong(list->Handle(), GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR);
+  EXPECT_TRUE(GetWindowLong(list->Handle(), GWL_EXSTYLE) & WS_EX_RTLREADING);
+  EXPECT_EQ(own->BiDiMode(), bdLeftToRight);
+  EXPECT_FALSE(GetWindowLong(own->Handle(), GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR);
+  // Reading order only: the text reads right to left, the layout and the bar stay.
+  list->SetBiDiMode(bdRightToLeftReadingOnly);
+  H.RunUntilIdle();
+  EXPECT_FALSE(list->ParentBiDiMode());
+  EXPECT_TRUE(list->UseRightToLeftReading());
+  EXPECT_FALSE(list->UseRightToLeftAlignment());
+  EXPECT_FALSE(GetWindowLong(list->Handle(), GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR);
 }
 
 TEST_F(ScrollBarTest, BarInfoTellsWhereTheBarAndItsThumbAre) {

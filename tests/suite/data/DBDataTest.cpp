@@ -283,6 +283,45 @@ TEST_P(DBDataTest, TwoControllersOnOneDataSetFollowEachOther) {
   other.reset();
 }
 
+// A row appended with smart refresh on keeps the auto-increment key it is numbered with as it
+// is posted, and its values, in the controller: the record is not taken for one that left.
+TEST_P(DBDataTest, SmartRefreshKeepsTheKeyANewRowGetsOnPost) {
+  // Only the embedded database names the key's kind by its declared type.
+  if (GetParam() != dbtest::TEngine::SQLite) GTEST_SKIP() << "the server's key types are its own";
+  conn->Execute("create table tickets (\"Id\" autoinc primary key, \"Guest\" varchar(40))");
+  conn->Execute("insert into tickets values (1, 'Li')");
+  conn->Execute("insert into tickets values (2, 'Wang')");
+  auto q = std::make_unique<TADOQuery>();
+  q->SetConnection(conn.get());
+  q->SQL()->SetText("select * from tickets order by \"Id\"");
+  query = std::move(q);
+  source.SetDataSet(query.get());
+  dc = TcxCustomDataController::New<TTestDBController>();
+  dc->AddColumn("Guest");
+  dc->SetKeyFieldNames("Id");
+  dc->SetDataSource(&source);
+  dc->DataModeController()->SetSmartRefresh(true);
+  query->Open();
+  ASSERT_EQ(query->FieldByName("Id")->DataType(), ftAutoInc);
+  ASSERT_EQ(dc->GetRecordCount(), 2);
+  // The row is numbered as it is posted (the data sets here write no rows themselves, so the
+  // number is given before the store takes the row).
+  query->BeforePost = [](TDataSet* D) {
+    if (D->State() == dsInsert && D->FieldByName("Id")->IsNull()) D->FieldByName("Id")->SetAsInteger(3);
+  };
+  dc->Append();
+  ASSERT_TRUE(dc->SetEditValue(0, Variant("Sun"), evsValue));
+  dc->Post();
+  EXPECT_EQ(query->FieldByName("Id")->AsInteger(), 3);
+  ASSERT_EQ(dc->GetRecordCount(), 3);
+  const int Three = dc->FindRecordIndexByKey(Variant(3));
+  ASSERT_NE(Three, -1);
+  EXPECT_EQ(dc->GetValue(Three, 0), Variant("Sun"));
+  EXPECT_EQ(dc->GetFocusedRecordIndex(), Three);
+  EXPECT_EQ(dc->GetValue(dc->FindRecordIndexByKey(Variant(1)), 0), Variant("Li"));
+  EXPECT_EQ(dc->GetValue(dc->FindRecordIndexByKey(Variant(2)), 0), Variant("Wang"));
+}
+
 // A saved position whose record was deleted meanwhile is given up quietly.
 TEST_P(DBDataTest, RestoringADeletedPositionLeavesTheCursorWhereItIs) {
   Open({"Guest"}, "Id");

@@ -185,6 +185,46 @@ TEST_F(LookupComboForm, HeaderClicksSortTheListAndTheKeyStays) {
   EXPECT_EQ(Grid->Column(0)->SortOrder(), soNone);
 }
 
+// A lower-case name sorts after every capital unless the list's options compare texts
+// without case or by the locale; each header click tells OnSortingChanged.
+TEST_F(LookupComboForm, ListOptionsDecideHowNamesSortAndSortingChangesAreReported) {
+  Conn.Execute("update guide set Name = 'abe' where Id = 5");
+  Query.Close();
+  Query.Open();
+  auto* P = Combo->Properties();
+  int SortingChanges = 0;
+  P->SetOnSortingChanged([&](TObject*) { ++SortingChanges; });
+  struct Case {
+    bool Ansi, Insensitive;
+    int Row;  // where "abe" comes
+  } Cases[] = {{false, false, 9}, {false, true, 1}, {true, false, 1}, {true, true, 1}};
+  Focus();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "ansi " << C.Ansi << " insensitive " << C.Insensitive);
+    P->ListOptions()->SetAnsiSort(C.Ansi);
+    P->ListOptions()->SetCaseInsensitive(C.Insensitive);
+    H.Key(VK_F4);
+    H.RunUntilIdle();
+    ASSERT_TRUE(Combo->DroppedDown());
+    TcxCustomLookupGrid* Grid = P->Grid();
+    Grid->Column(0)->SetSortOrder(soNone);
+    const int Before = SortingChanges;
+    H.Click(Grid->ClientToScreen({20, Grid->HeaderHeight() / 2}));
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->Column(0)->SortOrder(), soAscending);
+    EXPECT_GT(SortingChanges, Before);
+    TcxCustomDataController* DC = Grid->DataController();
+    std::vector<String> Names;
+    for (int R = 0; R < DC->GetRowCount(); ++R) Names.push_back(DC->GetDisplayText(DC->GetRowInfo(R).RecordIndex, 0));
+    ASSERT_EQ(Names.size(), 10U);
+    EXPECT_EQ(Names[static_cast<size_t>(C.Row)], "abe");
+    EXPECT_EQ(Names[0], "Abcd");
+    if (C.Ansi && C.Insensitive) Shot("lookup-sorted-without-case.png");
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(LookupComboForm, ARepositoryItemLendsItsListAndTakesItBackOnChange) {
   TcxEditRepository Repository;
   auto* Item = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
@@ -698,6 +738,48 @@ TEST_F(LookupComboForm, ListColumnsAndDropDownSettingsSurviveStreaming) {
   EXPECT_EQ(R->DropDownWidth(), 300);
   EXPECT_TRUE(R->DropDownSizeable());
   EXPECT_TRUE(R->ListOptions()->CaseInsensitive());
+}
+
+// A stand-alone list on a form keeps its columns, options, look and colours through a stream;
+// at its defaults it writes none of them.
+TEST_F(LookupGridForm, AStandAloneListSurvivesStreaming) {
+  RegisterClasses({TcxLookupDBGrid::StaticClass(), TcxLookupComboBox::StaticClass(), TForm::StaticClass()});
+  MakeGrid(4);
+  Form->SetName("GuideForm");
+  Grid->SetName("GuideList");
+  auto Written = [&](const char* Name) {
+    PPropInfo Info = GetPropInfo(Grid, Name);
+    EXPECT_NE(Info, nullptr) << Name;
+    return Info != nullptr && IsStoredProp(Grid, Info) && !IsDefaultPropValue(Grid, Info);
+  };
+  for (const char* Name : {"Align", "Anchors", "Color", "Font", "ParentFont", "Visible"})
+    EXPECT_FALSE(Written(Name)) << Name;
+  Grid->SetColor(clInfoBk);
+  Grid->SetParentFont(false);
+  Grid->Font()->SetColor(clNavy);
+  Grid->Column(0)->SetCaption("导游");
+  Grid->Column(1)->SetHeaderAlignment(taRightJustify);
+  Grid->Options()->SetGridLines(glVertical);
+  Grid->LookAndFeel()->SetKind(lfFlat);
+  for (const char* Name : {"Color", "Font", "ParentFont"}) EXPECT_TRUE(Written(Name)) << Name;
+  TMemoryStream Stream;
+  TWriter Writer(&Stream);
+  Writer.WriteRootComponent(Form.get());
+  Stream.SetPosition(0);
+  auto Copy = MakeTestForm(Rect(0, 0, 400, 300));
+  TReader Reader(&Stream);
+  Reader.ReadRootComponent(Copy.get());
+  auto* Read = dynamic_cast<TcxLookupDBGrid*>(Copy->FindComponent("GuideList"));
+  ASSERT_NE(Read, nullptr);
+  EXPECT_EQ(Read->Color(), clInfoBk);
+  EXPECT_FALSE(Read->ParentFont());
+  EXPECT_EQ(Read->Font()->Color(), clNavy);
+  ASSERT_EQ(Read->Columns()->Count(), 2);
+  EXPECT_EQ(Read->Column(0)->Caption(), "导游");
+  EXPECT_EQ(static_cast<TcxLookupDBGridColumn*>(Read->Column(1))->FieldName(), "City");
+  EXPECT_EQ(Read->Column(1)->HeaderAlignment(), taRightJustify);
+  EXPECT_EQ(Read->Options()->GridLines(), glVertical);
+  EXPECT_EQ(Read->LookAndFeel()->Kind(), lfFlat);
 }
 
 TEST(LookupGrid, RowPitchAndFitHeightFollowGridLinesAndHeader) {

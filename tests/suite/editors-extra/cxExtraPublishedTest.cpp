@@ -93,6 +93,9 @@ TEST(ExtraEditorsPublished, EditorsOnAFormSurviveWritingAndReading) {
   Photo->Properties()->SetGraphicClassName("");  // a class name that streams as nothing
   Photo->Properties()->SetStretch(true);
   Photo->Properties()->SetCaption("无照片");
+  // An image at its defaults writes none of the control's own settings.
+  for (const char* Name : {"Picture", "Enabled", "ParentColor", "TabStop", "Visible", "Align", "Anchors"})
+    EXPECT_FALSE(Stored(Photo, Name)) << Name;
 
   TMemoryStream Stream;
   TWriter Writer(&Stream);
@@ -125,6 +128,97 @@ TEST(ExtraEditorsPublished, EditorsOnAFormSurviveWritingAndReading) {
   EXPECT_EQ(C->Text(), "火车");
 }
 
+// A 16 x 16 glyph: a mark in its upper part over a face whose colour (the bottom-left pixel's)
+// is drawn transparent, so that a picture read back upside down or shifted differs from it.
+void PaintGlyph(TBitmap& B, TColor Face, TColor Mark) {
+  B.SetSize(16, 16);
+  B.Canvas()->Brush()->SetColor(Face);
+  B.Canvas()->FillRect(Rect(0, 0, 16, 16));
+  B.Canvas()->Brush()->SetColor(Mark);
+  B.Canvas()->FillRect(Rect(1, 1, 13, 9));
+}
+
+bool SamePixels(TBitmap* A, TBitmap* B) {
+  if (A->Width() != B->Width() || A->Height() != B->Height()) return false;
+  for (int Y = 0; Y < A->Height(); ++Y)
+    for (int X = 0; X < A->Width(); ++X)
+      if (A->Canvas()->Pixels(X, Y) != B->Canvas()->Pixels(X, Y)) return false;
+  return true;
+}
+
+// The pictures of a form's editors are written as their graphics' bytes and come back the same:
+// the image editor's picture and its menu's custom glyph, a drop-down button's glyph (which
+// turns the button into a glyph button again) and a button's glyph.
+TEST(ExtraEditorsPublished, PicturesAndGlyphsSurviveWritingAndReading) {
+  THarness H;
+  RegisterClasses({TcxImageComboBox::StaticClass(), TcxImage::StaticClass(), TcxButton::StaticClass(),
+                   TForm::StaticClass()});
+  auto Form = MakeTestForm(Rect(0, 0, 320, 180));
+  Form->SetName("PictureForm");
+  TBitmap Photo, Arrow, Custom, Print;
+  Photo.SetSize(60, 40);
+  Photo.Canvas()->Brush()->SetColor(RGB(40, 120, 200));
+  Photo.Canvas()->FillRect(Rect(0, 0, 60, 40));
+  Photo.Canvas()->Brush()->SetColor(clYellow);
+  Photo.Canvas()->FillRect(Rect(10, 8, 30, 20));
+  PaintGlyph(Arrow, clLime, clBlack);
+  PaintGlyph(Custom, clAqua, clRed);
+  PaintGlyph(Print, clFuchsia, clNavy);
+
+  auto* Image = new TcxImage(Form.get());
+  Image->AfterConstruction();
+  Image->SetParent(Form.get());
+  Image->SetName("GuidePhoto");
+  Image->SetBounds(8, 8, 100, 70);
+  TPngImage Png;
+  Png.Assign(&Photo);
+  Image->Picture()->SetGraphic(&Png);
+  Image->Properties()->PopupMenuLayout()->SetCustomMenuItemGlyph(&Custom);
+  auto* Combo = new TcxImageComboBox(Form.get());
+  Combo->AfterConstruction();
+  Combo->SetParent(Form.get());
+  Combo->SetName("TransportCombo");
+  Combo->SetBounds(120, 8, 150, 24);
+  Combo->Properties()->SetButtonGlyph(&Arrow);
+  auto* Button = new TcxButton(Form.get());
+  Button->SetParent(Form.get());
+  Button->SetName("PrintButton");
+  Button->SetBounds(120, 50, 100, 30);
+  Button->SetCaption("打印");
+  Button->SetGlyph(&Print);
+
+  TMemoryStream Stream;
+  TWriter Writer(&Stream);
+  Writer.WriteRootComponent(Form.get());
+  Form.reset();
+  Stream.SetPosition(0);
+  auto Copy = MakeTestForm(Rect(0, 0, 320, 180));
+  TReader Reader(&Stream);
+  Reader.ReadRootComponent(Copy.get());
+
+  auto* ReadImage = dynamic_cast<TcxImage*>(Copy->FindComponent("GuidePhoto"));
+  auto* ReadCombo = dynamic_cast<TcxImageComboBox*>(Copy->FindComponent("TransportCombo"));
+  auto* ReadButton = dynamic_cast<TcxButton*>(Copy->FindComponent("PrintButton"));
+  ASSERT_NE(ReadImage, nullptr);
+  ASSERT_NE(ReadCombo, nullptr);
+  ASSERT_NE(ReadButton, nullptr);
+  auto* ReadPng = dynamic_cast<TPngImage*>(ReadImage->Picture()->Graphic());
+  ASSERT_NE(ReadPng, nullptr);
+  EXPECT_EQ(ReadPng->Image().Pixels, Png.Image().Pixels);
+  // The picture read is the editor's value, as a picture given in code is.
+  EXPECT_FALSE(ReadImage->GetEditValue().IsNull());
+  ASSERT_TRUE(ReadImage->Properties()->PopupMenuLayout()->HasCustomMenuItemGlyph());
+  EXPECT_TRUE(SamePixels(ReadImage->Properties()->PopupMenuLayout()->CustomMenuItemGlyph(), &Custom));
+  ASSERT_TRUE(ReadCombo->Properties()->HasButtonGlyph());
+  EXPECT_TRUE(SamePixels(ReadCombo->Properties()->ButtonGlyph(), &Arrow));
+  EXPECT_EQ(ReadCombo->Properties()->Buttons()->GetItem(0)->Kind(), bkGlyph);
+  EXPECT_TRUE(SamePixels(ReadButton->Glyph(), &Print));
+
+  Copy->Show();
+  H.RunUntilIdle();
+  H.SaveScreen(::testing::TempDir() + "pictures-read-back.png");
+}
+
 // A streamed radio group keeps its items, its default value and its read-only setting.
 TEST(ExtraEditorsPublished, RadioGroupKeepsItsItemsThroughWritingAndReading) {
   THarness H;
@@ -145,6 +239,13 @@ TEST(ExtraEditorsPublished, RadioGroupKeepsItsItemsThroughWritingAndReading) {
   Aisle->SetTag(7);
   Group->Properties()->SetDefaultValue(Variant(2));
   Group->Properties()->SetReadOnly(true);
+  // A group at its defaults writes none of the control's own settings.
+  for (const char* Name : {"Caption", "Enabled", "ParentColor", "TabStop", "Visible", "Align", "Alignment"})
+    EXPECT_FALSE(Stored(Group, Name)) << Name;
+  Group->SetCaption("座位");
+  Group->SetAlignment(alLeftCenter);
+  Group->SetItemIndex(1);
+  Group->SetTabStop(false);
   TMemoryStream Stream;
   TWriter Writer(&Stream);
   Writer.WriteRootComponent(Form.get());
@@ -161,6 +262,10 @@ TEST(ExtraEditorsPublished, RadioGroupKeepsItsItemsThroughWritingAndReading) {
   EXPECT_EQ(static_cast<TcxRadioGroupItem*>(ReadItems->Items(1))->Tag(), 7);
   EXPECT_TRUE(cxVarEquals(Read->Properties()->DefaultValue(), Variant(2)));
   EXPECT_TRUE(Read->Properties()->GetReadOnly());
+  EXPECT_EQ(Read->Caption(), "座位");
+  EXPECT_EQ(Read->Alignment(), alLeftCenter);
+  EXPECT_EQ(Read->ItemIndex(), 1);
+  EXPECT_FALSE(Read->TabStop());
 }
 
 // Every kind of repository item written to a form stream and read back writes the same bytes
@@ -176,6 +281,8 @@ TEST(ExtraEditorsPublished, EveryRepositoryItemKindReadsBackEqual) {
                          "TcxEditRepositoryTimeItem",     "TcxEditRepositoryBlobItem",
                          "TcxEditRepositoryImageComboBoxItem"};
   RegisterClasses({TcxEditRepository::StaticClass(), TForm::StaticClass()});
+  TBitmap Glyph;
+  PaintGlyph(Glyph, clLime, clBlack);
   auto Form = MakeTestForm(Rect(0, 0, 300, 200));
   Form->SetName("RepositoryForm");
   auto* Repository = new TcxEditRepository(Form.get());
@@ -186,6 +293,9 @@ TEST(ExtraEditorsPublished, EveryRepositoryItemKindReadsBackEqual) {
     TcxEditRepositoryItem* Item = Repository->CreateItemEx(Class, Form.get());
     Item->SetName(String(Kind + 1));
     Item->Properties()->SetReadOnly(true);
+    // The drop-down kinds carry a picture on their button.
+    if (PPropInfo Info = GetPropInfo(Item->Properties(), "ButtonGlyph"))
+      dynamic_cast<TBitmap*>(GetObjectProp(Item->Properties(), Info))->Assign(&Glyph);
   }
   auto Write = [](TComponent* Root) {
     TMemoryStream Stream;
@@ -212,7 +322,19 @@ TEST(ExtraEditorsPublished, EveryRepositoryItemKindReadsBackEqual) {
     if (GetPropInfo(Item->Properties(), "ReadOnly") != nullptr) {
       EXPECT_TRUE(Item->Properties()->GetReadOnly()) << Kind;
     }
+    if (PPropInfo Info = GetPropInfo(Item->Properties(), "ButtonGlyph")) {
+      auto* Read = dynamic_cast<TBitmap*>(GetObjectProp(Item->Properties(), Info));
+      ASSERT_NE(Read, nullptr) << Kind;
+      EXPECT_TRUE(SamePixels(Read, &Glyph)) << Kind;
+    }
   }
+  // The drop-down kinds whose lists name the button's picture.
+  for (const char* Kind : {"TcxEditRepositoryComboBoxItem", "TcxEditRepositoryPopupItem", "TcxEditRepositoryMRUItem",
+                           "TcxEditRepositoryLookupComboBoxItem", "TcxEditRepositoryCalcItem", "TcxEditRepositoryDateItem",
+                           "TcxEditRepositoryImageComboBoxItem"})
+    EXPECT_NE(GetPropInfo(dynamic_cast<TcxEditRepositoryItem*>(Copy->FindComponent(Kind + 1))->Properties(), "ButtonGlyph"),
+              nullptr)
+        << Kind;
   for (const char* Kind : {"TcxEditRepositoryComboBoxItem", "TcxEditRepositoryPopupItem", "TcxEditRepositoryMRUItem",
                            "TcxEditRepositoryCalcItem", "TcxEditRepositoryBlobItem", "TcxEditRepositoryLookupComboBoxItem"})
     EXPECT_NE(GetPropInfo(dynamic_cast<TcxEditRepositoryItem*>(Copy->FindComponent(Kind + 1))->Properties(), "ReadOnly"),
@@ -335,6 +457,74 @@ TEST(ExtraEditorsPublished, BlobPictureSettingsAreStreamed) {
   EXPECT_FALSE(Stored(P, "PictureGraphicClassName"));
   EXPECT_TRUE(Stored(P, "IsPictureGraphicClassNameEmpty"));
   EXPECT_NE(GetPropInfo(P, "OnAssignPicture"), nullptr);
+}
+
+}  // namespace
+
+#include "suite/editors-extra/cxCalc.h"
+#include "suite/editors-extra/cxDBLookupComboBox.h"
+#include "suite/editors-extra/cxDateEdit.h"
+
+namespace {
+
+// Each kind publishes the settings its list names, those it takes from its bases too, so
+// that a form read from a stream gets them back whatever kind holds them.
+TEST(ExtraEditorsPublished, EachKindPublishesTheSettingsItsListNames) {
+  const char* DropDownCommon[] = {"Alignment", "ButtonGlyph", "ImmediatePost", "ReadOnly", "ValidateOnEnter",
+                                  "OnChange",  "OnCloseUp",   "OnEditValueChanged", "OnInitPopup", "OnPopup",
+                                  "OnValidate"};
+  struct Case {
+    TClass Class;
+    std::vector<const char*> Names;
+  } Cases[] = {
+      {TcxComboBoxProperties::StaticClass(),
+       {"AutoSelect", "BeepOnError", "CaseInsensitive", "CharCase", "HideSelection", "IgnoreMaskBlank",
+        "ImmediateDropDown", "ImmediateUpdateText", "MaskKind", "EditMask", "MaxLength", "OEMConvert",
+        "PopupAlignment", "UseLeftAlignmentOnEditing", "DropDownAutoWidth", "DropDownListStyle", "DropDownRows",
+        "DropDownSizeable", "DropDownWidth", "ItemHeight", "Items", "Revertable", "Sorted"}},
+      {TcxPopupEditProperties::StaticClass(),
+       {"AutoSelect", "BeepOnError", "CaseInsensitive", "CharCase", "HideSelection", "IgnoreMaskBlank",
+        "ImmediateDropDown", "ImmediatePopup", "MaxLength", "MaskKind", "EditMask", "OEMConvert", "PopupAlignment",
+        "PopupAutoSize", "PopupClientEdge", "PopupControl", "PopupHeight", "PopupMinHeight", "PopupMinWidth",
+        "PopupSizeable", "PopupSysPanelStyle", "PopupWidth", "UseLeftAlignmentOnEditing", "OnCloseQuery"}},
+      {TcxMRUEditProperties::StaticClass(),
+       {"AutoSelect", "BeepOnError", "CaseInsensitive", "CharCase", "DropDownAutoWidth", "DropDownListStyle",
+        "DropDownRows", "DropDownSizeable", "DropDownWidth", "HideSelection", "IgnoreMaskBlank", "ImmediateDropDown",
+        "ImmediateUpdateText", "ItemHeight", "MaskKind", "EditMask", "MaxLength", "OEMConvert", "PopupAlignment",
+        "Revertable", "UseLeftAlignmentOnEditing", "MaxItemCount", "ShowEllipsis"}},
+      {TcxImageComboBoxProperties::StaticClass(),
+       {"Items", "Images", "LargeImages", "ImageAlign", "ShowDescriptions", "DefaultDescription", "DefaultImageIndex",
+        "MultiLineText", "DropDownRows", "ImmediateDropDown", "ImmediateUpdateText", "Revertable", "OnButtonClick",
+        "OnCloseQuery"}},
+      {TcxDateEditProperties::StaticClass(),
+       {"DateOnError", "InputKind", "MinDate", "MaxDate", "SaveTime", "ShowTime", "UseLeftAlignmentOnEditing"}},
+      {TcxCalcEditProperties::StaticClass(),
+       {"BeepOnError", "Precision", "QuickClose", "AutoSelect", "UseLeftAlignmentOnEditing"}},
+      {TcxLookupComboBoxProperties::StaticClass(),
+       {"DropDownAutoSize", "DropDownHeight", "DropDownListStyle", "DropDownRows", "DropDownSizeable",
+        "DropDownWidth", "GridMode", "IncrementalFiltering", "KeyFieldNames", "ListColumns", "ListFieldIndex",
+        "ListFieldNames", "ListOptions", "ListSource", "OnSortingChanged", "CharCase", "MaxLength"}},
+  };
+  for (const Case& C : Cases) {
+    auto Owned = TcxCustomEditProperties::Create(C.Class, nullptr);
+    std::vector<const char*> Names = C.Names;
+    Names.insert(Names.end(), std::begin(DropDownCommon), std::end(DropDownCommon));
+    String Missing;
+    for (const char* Name : Names)
+      if (GetPropInfo(Owned.get(), Name) == nullptr) Missing += String(" ") + Name;
+    EXPECT_EQ(Missing, "") << C.Class->Name;
+  }
+  // The BLOB kind has no button picture of its own.
+  auto Blob = TcxCustomEditProperties::Create(TcxBlobEditProperties::StaticClass(), nullptr);
+  String Missing;
+  for (const char* Name : {"AlwaysSaveData", "BlobEditKind", "BlobPaintStyle", "MemoAutoReplace", "MemoCharCase",
+                           "MemoMaxLength", "MemoOEMConvert", "MemoScrollBars", "MemoWantReturns", "MemoWantTabs",
+                           "MemoWordWrap", "PictureAutoSize", "PictureFilter", "PictureGraphicClassName",
+                           "PictureTransparency", "ShowPicturePopup", "ShowExPopupItems", "OnAssignPicture",
+                           "PopupWidth", "PopupHeight", "ImmediatePost", "ReadOnly", "OnButtonClick", "OnChange",
+                           "OnCloseQuery", "OnCloseUp", "OnEditValueChanged", "OnInitPopup", "OnPopup", "OnValidate"})
+    if (GetPropInfo(Blob.get(), Name) == nullptr) Missing += String(" ") + Name;
+  EXPECT_EQ(Missing, "");
 }
 
 }  // namespace

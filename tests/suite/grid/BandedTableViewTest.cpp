@@ -4,6 +4,7 @@
 #include "GridFixture.h"
 #include "platform/ui/TabCtrls.h"
 
+#include "suite/data/cxDataSummary.h"
 #include "suite/grid/cxGridDBBandedTableView.h"
 
 namespace {
@@ -619,7 +620,7 @@ TEST_F(BandedColumnDragTest, DraggingAHeaderBottomEdgeSetsTheLineCount) {
     H.RunUntilIdle();
     EXPECT_EQ(Banded->Columns(1)->Position()->LineCount(), C.Lines) << C.Tenths;
   }
-  Banded->OptionsCustomize()->ColumnVertSizing = false;
+  Banded->OptionsCustomize()->SetColumnVertSizing(false);
   TRect Name = HeaderOf(1);
   TPoint Edge = Screen({(Name.Left + Name.Right) / 2, Name.Bottom - 1});
   H.Drag(Edge, {Edge.X, Edge.Y + 2 * LineH});
@@ -704,6 +705,334 @@ TEST_F(BandedGridTest, TheCustomizationFormKeepsTheBandsNotShown) {
   EXPECT_EQ(Moved, (std::vector<TcxGridBand*>{TourBand, TourBand}));
   Banded->Controller()->SetCustomization(false);
   H.RunUntilIdle();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the table view's rows, banded
+
+namespace {
+
+class BandedRowsTest : public BandedGridTest {
+protected:
+  TcxGridBandedRowsViewInfo* Rows() const { return static_cast<TcxGridBandedRowsViewInfo*>(BInfo()->RecordsViewInfo()); }
+  int LineH() const { return Rows()->LineHeight(); }
+  TcxDataSummaryItem* AddSummary(TcxDataSummaryItems* AItems, int AColumn) {
+    TcxDataSummaryItem* Item = AItems->Add();
+    Item->SetItemLink(Banded->Columns(AColumn));
+    Item->SetKind(skSum);
+    return Item;
+  }
+  TcxGridFooterCellViewInfo* FooterCellOf(TcxGridFooterViewInfo* AFooter, int AColumn) const {
+    for (int I = 0; I < AFooter->Count(); ++I)
+      if (AFooter->Items(I)->Column() == Banded->Columns(AColumn)) return AFooter->Items(I);
+    return nullptr;
+  }
+};
+
+// The new-item row stands above the records in the bands' arrangement: two lines high, its
+// City cell under its Name cell; unfocused it shows its text, a click gives it its cells,
+// and what is typed there becomes a new tour. (A view of its own, with its records in
+// memory: the new-item row appends through the view's data controller.)
+TEST(BandedNewItemRowTest, TheNewItemRowShowsTheBandsArrangementAndAppendsWhatIsTyped) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(50, 50, 450, 350));
+  auto* Grid = new TcxGrid(Form.get());
+  Grid->AfterConstruction();
+  Grid->SetParent(Form.get());
+  Grid->SetBounds(10, 10, 380, 280);
+  Grid->LookAndFeel()->SetKind(lfStandard);
+  std::unique_ptr<TcxGridBandedTableView> View{TcxCustomGridView::Create<TcxGridBandedTableView>()};
+  TcxGridLevel* Level = Grid->RootLevel()->Add();
+  Level->SetGridView(View.get());
+  View->Bands()->Add()->SetCaption("线路");
+  for (const char* Caption : {"Name", "City"}) {
+    TcxGridBandedColumn* C = View->CreateColumn();
+    C->SetCaption(Caption);
+    C->SetWidth(120);
+  }
+  View->Columns(1)->Position()->SetRowIndex(1);
+  TcxCustomDataController* DC = View->DataController();
+  for (int C = 0; C < 2; ++C) DC->ChangeValueTypeClass(C, TcxStringValueType);
+  DC->SetRecordCount(2);
+  static const char* Tours[2][2] = {{"Tour 1", "Xian"}, {"Tour 2", "Guilin"}};
+  for (int R = 0; R < 2; ++R)
+    for (int C = 0; C < 2; ++C) DC->SetValue(R, C, Variant(String(Tours[R][C])));
+  View->OptionsView()->SetGroupByBox(false);
+  View->OptionsView()->SetIndicator(true);
+  View->OptionsView()->SetNewItemRow(true);
+  Form->Show();
+  H.RunUntilIdle();
+  auto Save = [&](const char* AName) {
+    if (const char* Dir = std::getenv("GRID_PNG_DIR")) H.SaveScreen(String(Dir) + "/" + AName + ".png");
+  };
+  auto Click = [&](const TRect& R) {
+    H.Advance(1000);  // not the second half of a double click
+    H.Click(View->GetSite()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}));
+    H.RunUntilIdle();
+  };
+  auto* Rows = static_cast<TcxGridBandedRowsViewInfo*>(View->ViewInfo()->RecordsViewInfo());
+  TcxGridDataRowViewInfo* NewRow = Rows->NewItemRow();
+  ASSERT_NE(NewRow, nullptr);
+  EXPECT_EQ(NewRow->Bounds.Top, View->ViewInfo()->HeaderViewInfo()->Bounds.Bottom);
+  EXPECT_EQ(NewRow->Height(), 2 * Rows->LineHeight() + View->OptionsView()->NewItemRowSeparatorWidth());
+  ASSERT_GT(Rows->Count(), 0);
+  EXPECT_EQ(Rows->Items(0)->Bounds.Top, NewRow->Bounds.Bottom);
+  EXPECT_TRUE(NewRow->ShowInfoText());
+  EXPECT_EQ(NewRow->GetText(), "Click here to add a new row");
+  Save("banded-new-item-row");
+  Click(NewRow->CellsAreaBounds());
+  Rows = static_cast<TcxGridBandedRowsViewInfo*>(View->ViewInfo()->RecordsViewInfo());
+  NewRow = Rows->NewItemRow();
+  ASSERT_TRUE(View->Controller()->IsNewItemRowFocused());
+  ASSERT_FALSE(NewRow->ShowInfoText());
+  TcxGridDataCellViewInfo* Name = NewRow->FindCell(View->Columns(0));
+  TcxGridDataCellViewInfo* City = NewRow->FindCell(View->Columns(1));
+  EXPECT_EQ(Name->Bounds.Top, NewRow->Bounds.Top);
+  EXPECT_EQ(City->Bounds.Top, Name->Bounds.Bottom);
+  Click(City->Bounds);
+  ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(1));
+  H.Type("Lhasa");
+  H.Key(VK_UP);  // Up in the band's lower row goes to its upper row, still in the new-item row
+  H.RunUntilIdle();
+  ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(0));
+  ASSERT_TRUE(View->Controller()->IsNewItemRowFocused());
+  H.Type("Tour 3");
+  H.RunUntilIdle();
+  Save("banded-new-item-row-typing");
+  H.Key(VK_RETURN);
+  H.Key(VK_DOWN);  // to City, the band's lower row
+  H.RunUntilIdle();
+  EXPECT_EQ(View->ViewData()->RecordCount(), 2);
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(1));
+  H.Key(VK_DOWN);  // leaving the row appends what was typed
+  H.RunUntilIdle();
+  ASSERT_EQ(View->ViewData()->RecordCount(), 3);
+  EXPECT_EQ(View->ViewData()->Records(2)->DisplayTexts(0), "Tour 3");
+  EXPECT_EQ(View->ViewData()->Records(2)->DisplayTexts(1), "Lhasa");
+  View.reset();
+  delete Level;
+}
+
+// The footer repeats the bands' lines: the Price sum stands in the second line under
+// Price, the City footer cell in the first; a group footer closes each city's group the
+// same way, and the preview runs under the cells of every row.
+TEST_F(BandedRowsTest, FootersGroupFootersAndThePreviewFollowTheBands) {
+  AddSummary(Banded->DataController()->Summary()->FooterSummaryItems(), 3);
+  TcxDataSummaryItem* Group = AddSummary(Banded->DataController()->Summary()->DefaultGroupSummaryItems(), 3);
+  Group->SetPosition(spFooter);
+  Banded->OptionsView()->SetFooter(true);
+  Form->SetBounds(50, 50, 400, 600);  // room for a whole group with its footer
+  Grid->SetBounds(10, 10, 380, 560);
+  H.RunUntilIdle();
+  TcxGridFooterViewInfo* Footer = BInfo()->FooterViewInfo();
+  TcxGridFooterCellViewInfo* Sum = FooterCellOf(Footer, 3);
+  TcxGridFooterCellViewInfo* CityCell = FooterCellOf(Footer, 2);
+  ASSERT_NE(Sum, nullptr);
+  ASSERT_NE(CityCell, nullptr);
+  EXPECT_EQ(Sum->GetText(), "7800.00");
+  int Item = Footer->ItemHeight();
+  int Border = Banded->LookAndFeelPainter()->FooterPanelBorderWidth();
+  EXPECT_EQ(Footer->Height(), 2 * Item + 2 * Border + Footer->SeparatorWidth());
+  EXPECT_GE(Sum->Bounds.Top, CityCell->Bounds.Bottom);
+  EXPECT_GE(Sum->Bounds.Left, HeaderOf(3).Left);
+  EXPECT_LE(Sum->Bounds.Right, HeaderOf(3).Right);
+  EXPECT_LT(FooterCellOf(Footer, 1)->Bounds.Bottom, Sum->Bounds.Top);  // Name: one line
+  // Group footers: grouped by City, each group's last row carries its footer.
+  Banded->OptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
+  Banded->Columns(2)->SetGroupIndex(0);
+  Banded->ViewData()->ExpandAll(false);
+  H.RunUntilIdle();
+  TcxGridDataRowViewInfo* Last = nullptr;
+  for (int I = 0; I < Rows()->Count(); ++I)
+    if (Rows()->Items(I)->FooterCount() > 0) {
+      Last = Rows()->Items(I);
+      break;
+    }
+  ASSERT_NE(Last, nullptr);
+  EXPECT_EQ(Last->MainHeight(), 2 * LineH());
+  TcxGridRowFooterViewInfo* GroupFooter = Last->Footers(0);
+  EXPECT_EQ(GroupFooter->Bounds.Top, Last->Bounds.Top + Last->MainHeight());
+  TcxGridFooterCellViewInfo* GroupSum = FooterCellOf(GroupFooter, 3);
+  ASSERT_NE(GroupSum, nullptr);
+  EXPECT_TRUE(GroupSum->HasSummary());
+  EXPECT_GE(GroupSum->Bounds.Top, FooterCellOf(GroupFooter, 0)->Bounds.Top + GroupFooter->ItemHeight() - 1);
+  TPoint P = Center(GroupSum->Bounds);
+  TPoint Local = BSite()->ScreenToClient(P);
+  TcxCustomGridHitTest* Hit = BInfo()->GetHitTest(Local.X, Local.Y);
+  ASSERT_NE(Hit, nullptr);
+  EXPECT_EQ(Hit->HitTestCode(), 208);
+  Save("banded-group-footers");
+  // The group rows show their caption over the whole row: no band content covers it.
+  TcxGridDataRowViewInfo* GroupRow = Rows()->Items(0);
+  ASSERT_TRUE(GroupRow->IsGroup());
+  TcxViewParams GroupParams;
+  Banded->Styles()->GetViewParams(vsGroup, nullptr, nullptr, GroupParams);
+  TRect Caption = GroupRow->Bounds;
+  EXPECT_EQ(H.Pixel(Screen({Caption.Right - 3, (Caption.Top + Caption.Bottom) / 2})) & 0xFFFFFF,
+            ColorToRGB(GroupParams.Color) & 0xFFFFFF);
+  // The preview: the Name column's text under every row's cells.
+  Banded->Columns(2)->SetGroupIndex(-1);
+  Banded->Preview()->SetColumn(Banded->Columns(1));
+  Banded->Preview()->SetVisible(true);
+  H.RunUntilIdle();
+  TcxGridDataRowViewInfo* Row = Rows()->Items(0);
+  ASSERT_NE(Row->PreviewCell(), nullptr);
+  EXPECT_EQ(Row->CellsAreaBounds().Height(), 2 * LineH());
+  EXPECT_EQ(Row->PreviewCell()->Bounds.Top, Row->CellsAreaBounds().Bottom);
+  EXPECT_EQ(Row->FindCell(Banded->Columns(3))->Bounds.Bottom, Row->CellsAreaBounds().Bottom);
+  EXPECT_EQ(Row->PreviewCell()->GetText(), "Tour 1");
+  Save("banded-preview");
+}
+
+// The grid lines inside a band come with the cells area: vertical ones only while the
+// header has several lines, horizontal ones only with glBoth and a band of several rows.
+TEST_F(BandedRowsTest, TheCellsAreaCarriesTheGridLinesInsideABand) {
+  // Band Where: City over Price (two rows); Tour: Id beside Name, Name two lines high.
+  Banded->Columns(1)->Position()->SetLineCount(2);
+  struct Case {
+    TcxGridLines Lines;
+    int Vert, Horz;  // lines in the Tour band (left of Name), in the Where band (above Price)
+  } Cases[] = {{glBoth, 1, 1}, {glVertical, 1, 0}, {glHorizontal, 0, 0}, {glNone, 0, 0}};
+  for (const Case& C : Cases) {
+    Banded->OptionsView()->SetGridLines(C.Lines);
+    H.RunUntilIdle();
+    ASSERT_TRUE(Rows()->IsCellsAreaVisible());
+    TcxGridDataRowViewInfo* Row = Rows()->Items(0);
+    std::vector<TRect> Tour = Rows()->CalculateInnerLines(Row, TourBand);
+    std::vector<TRect> Where = Rows()->CalculateInnerLines(Row, WhereBand);
+    ASSERT_EQ(int(Tour.size()), C.Vert) << C.Lines;
+    ASSERT_EQ(int(Where.size()), C.Horz) << C.Lines;
+    if (C.Vert) {
+      TRect Name = Row->FindCell(Banded->Columns(1))->Bounds;
+      EXPECT_EQ(Tour[0], Rect(Name.Left - 1, Name.Top, Name.Left, Name.Bottom));
+    }
+    if (C.Horz) {
+      TRect Price = Row->FindCell(Banded->Columns(3))->Bounds;
+      EXPECT_EQ(Where[0], Rect(Price.Left, Price.Top - 1, Price.Right, Price.Top));
+      // Painted in the grid line colour, under the Id cell's second line too (the line
+      // left of Name runs down its whole height).
+      TRect Id = Row->FindCell(Banded->Columns(0))->Bounds;
+      EXPECT_EQ(H.Pixel(Screen({Id.Right - 1, Id.Bottom + LineH() / 2})) & 0xFFFFFF,
+                ColorToRGB(BInfo()->GetGridLineColor()) & 0xFFFFFF);
+    }
+  }
+  Save("banded-inner-lines");
+  // One unfixed band with one row of sizable columns on one line: the rows are the table's.
+  Banded->Columns(1)->Position()->SetLineCount(1);
+  Banded->Columns(3)->Position()->SetBandIndex(0);
+  Banded->Columns(2)->Position()->SetBandIndex(0);
+  WhereBand->SetVisible(false);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Rows()->IsCellsAreaVisible());
+  // A band without columns, or a fixed band, brings the cells area back.
+  WhereBand->SetVisible(true);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Rows()->IsCellsAreaVisible());
+  WhereBand->SetVisible(false);
+  TourBand->SetFixedKind(fkLeft);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Rows()->IsCellsAreaVisible());
+}
+
+// A band's styles: its header, its background under short column headers, and its content
+// behind its cells and in its free room; unassigned they follow the view, and a column's
+// own content style wins over its band's.
+TEST_F(BandedRowsTest, BandStylesColourTheBandsHeaderBackgroundAndContent) {
+  auto Rgb = [](TColor C) { return ColorToRGB(C) & 0xFFFFFF; };
+  auto PixelAt = [&](TPoint P) { return H.Pixel(Screen(P)) & 0xFFFFFF; };
+  auto Style = [&](TColor C) {
+    auto* S = new TcxStyle(Form.get());
+    S->SetColor(C);
+    return S;
+  };
+  Banded->Controller()->SetFocusedRecordIndex(5);  // row 0 drawn plain
+  H.RunUntilIdle();
+  TRect Id = HeaderOf(0);
+  TPoint UnderId{(Id.Left + Id.Right) / 2, Id.Bottom + 4};
+  auto Free = [&] {  // the Tour band's free room in row 0, under the one-line Id cell
+    TRect Cell = CellOf(0, 0)->Bounds;
+    return TPoint{(Cell.Left + Cell.Right) / 2, Cell.Bottom + LineH() / 2};
+  };
+  // Defaults: the look's band background and header colours, the view's content.
+  EXPECT_EQ(PixelAt(UnderId), Rgb(clBtnShadow));
+  TRect Plain = BInfo()->FindBand(TourBand)->Header->Bounds;
+  EXPECT_EQ(PixelAt({Plain.Left + 4, Plain.Top + 4}), Rgb(clBtnFace));
+  EXPECT_EQ(PixelAt(Free()), Rgb(clWindow));
+
+  TourBand->Styles()->SetBackground(Style(clYellow));
+  TourBand->Styles()->SetHeader(Style(clLime));
+  TourBand->Styles()->SetContent(Style(clAqua));
+  H.RunUntilIdle();
+  Save("banded-band-styles");
+  TRect TourHeader = BInfo()->FindBand(TourBand)->Header->Bounds;
+  EXPECT_EQ(PixelAt({TourHeader.Left + 4, TourHeader.Top + 4}), Rgb(clLime));
+  EXPECT_EQ(PixelAt({BInfo()->FindBand(WhereBand)->Header->Bounds.Left + 4, TourHeader.Top + 4}), Rgb(clBtnFace));
+  EXPECT_EQ(PixelAt(UnderId), Rgb(clYellow));
+  EXPECT_EQ(PixelAt(Free()), Rgb(clAqua));
+  TcxViewParams P;
+  CellOf(0, 1)->GetViewParams(P);
+  EXPECT_EQ(P.Color, clAqua);  // Name lies in the Tour band
+  CellOf(0, 2)->GetViewParams(P);
+  EXPECT_NE(P.Color, clAqua);  // City does not
+  // The column's own content style wins; the band header's event wins over its style.
+  Banded->Columns(1)->SetContentStyle(Style(clFuchsia));
+  TcxStyle* Red = Style(clRed);
+  TourBand->Styles()->OnGetHeaderStyle = [&](TcxGridBandedTableView*, TcxGridBand*, TcxStyle*& AStyle) { AStyle = Red; };
+  Banded->LayoutChanged();
+  H.RunUntilIdle();
+  CellOf(0, 1)->GetViewParams(P);
+  EXPECT_EQ(P.Color, clFuchsia);
+  EXPECT_EQ(PixelAt({TourHeader.Left + 4, TourHeader.Top + 4}), Rgb(clRed));
+  // The view's BandHeader style colours the headers of bands without their own.
+  Banded->Styles()->SetBandHeader(Style(clNavy));
+  H.RunUntilIdle();
+  EXPECT_EQ(PixelAt({BInfo()->FindBand(WhereBand)->Header->Bounds.Left + 4, TourHeader.Top + 4}), Rgb(clNavy));
+  // A selected row shows the selection also in the band's free room.
+  Banded->Controller()->SetFocusedRecordIndex(0);
+  Banded->GetSite()->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_NE(PixelAt(Free()), Rgb(clAqua));
+}
+
+// While the header has several lines DataRowHeight and CellAutoHeight leave the rows alone.
+TEST_F(BandedRowsTest, RowHeightOptionsOnlyApplyToOneLineHeaders) {
+  int Natural = LineH();
+  Banded->OptionsView()->SetDataRowHeight(40);
+  Banded->OptionsView()->SetCellAutoHeight(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Rows()->DataRowHeight(), 2 * Natural);
+  EXPECT_EQ(Rows()->Items(0)->Height(), 2 * Natural);
+  // Price joins City's row: one line, and the set height counts.
+  Banded->Columns(3)->Position()->SetRowIndex(0);
+  H.RunUntilIdle();
+  EXPECT_EQ(BInfo()->LineCount(), 1);
+  EXPECT_EQ(Rows()->DataRowHeight(), 40);
+}
+
+// With a left-fixed band and the view scrolled, the footer cell of an unfixed column that
+// lies partly under the fixed band does not draw over it.
+TEST_F(BandedRowsTest, FooterCellsOfScrolledColumnsStayOutOfTheFixedBand) {
+  AddSummary(Banded->DataController()->Summary()->FooterSummaryItems(), 2)->SetKind(skCount);
+  Banded->OptionsView()->SetFooter(true);
+  TourBand->SetFixedKind(fkLeft);
+  WhereBand->SetWidth(600);
+  Banded->OnCustomDrawFooterCell = [&](TcxGridTableView*, TcxCanvas* ACanvas, TcxGridFooterCellViewInfo* V, bool& ADone) {
+    if (V->Column() != Banded->Columns(2)) return;
+    ACanvas->SetBrushColor(clRed);
+    ACanvas->FillRect(V->Bounds);
+    ADone = true;
+  };
+  H.RunUntilIdle();
+  Banded->Controller()->SetLeftPos(80);
+  H.RunUntilIdle();
+  TcxGridFooterCellViewInfo* City = FooterCellOf(BInfo()->FooterViewInfo(), 2);
+  TRect Tour = BInfo()->FindBand(TourBand)->Bounds;
+  ASSERT_LT(City->Bounds.Left, Tour.Right - 10);  // scrolled beneath the fixed band
+  Save("banded-fixed-footer");
+  int Y = (City->Bounds.Top + City->Bounds.Bottom) / 2;
+  EXPECT_NE(H.Pixel(Screen({Tour.Right - 10, Y})) & 0xFFFFFF, ColorToRGB(clRed) & 0xFFFFFF);
+  EXPECT_EQ(H.Pixel(Screen({Tour.Right + 10, Y})) & 0xFFFFFF, ColorToRGB(clRed) & 0xFFFFFF);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/ui/Harness.h"
 #include "tests/suite/grid/PublishedCompare.h"
 #include "suite/editors/cxCurrencyEdit.h"
+#include "suite/grid/cxGridBandedTableView.h"
 #include "suite/grid/cxGridTableView.h"
 
 namespace {
@@ -141,6 +142,104 @@ TEST(GridPublished, DefaultsAreNotWritten) {
   // One column at its defaults writes an empty property list.
   EXPECT_EQ(WithColumn.find("Caption"), String::npos);
   EXPECT_EQ(WithColumn.find("Width"), String::npos);
+}
+
+// A banded view keeps its bands with the view (one "Bands" list) and every column its place:
+// band, row, place in the row and lines. The columns are created in another order than
+// they stand, so the places read back only come out right when they are applied sorted.
+TEST(GridPublished, ABandedViewWithBandsAndPlacedColumnsReadsBackTheSame) {
+  THarness H;
+  std::unique_ptr<TcxGridBandedTableView> View{TcxCustomGridView::Create<TcxGridBandedTableView>()};
+  std::unique_ptr<TcxGridBandedTableView> Copy{TcxCustomGridView::Create<TcxGridBandedTableView>()};
+  View->SetName("RoutesView");
+  TcxGridBand* Tour = View->Bands()->Add();
+  Tour->SetCaption("线路");
+  Tour->SetFixedKind(fkLeft);
+  Tour->SetWidth(180);
+  Tour->Options().Moving = false;
+  TcxGridBand* Price = View->Bands()->Add();
+  Price->SetCaption("价格");
+  Price->SetHeaderAlignmentHorz(taRightJustify);
+  Price->SetHeaderAlignmentVert(vaTop);
+  TcxGridBand* Spare = View->Bands()->Add();
+  Spare->SetCaption("备注");
+  Spare->SetVisible(false);
+  Spare->SetHidden(true);
+  View->OptionsView()->SetBandHeaderLineCount(2);
+  View->OptionsView()->SetFixedBandSeparatorWidth(4);
+  View->OptionsView()->SetBandHeaderEndEllipsis(true);
+  View->OptionsCustomize()->BandHiding = true;
+  View->OptionsCustomize()->SetColumnVertSizing(false);
+  View->OptionsCustomize()->ColumnMoving = false;
+
+  // Created: Adult, Days, Name, Code, Child; placed: band 0 row 0 = Code, Name; row 1 = Days;
+  // band 1 row 0 = Child, Adult.
+  std::vector<TcxGridBandedColumn*> C;
+  for (const char* Caption : {"成人", "天数", "名称", "编号", "儿童"}) {
+    C.push_back(View->CreateColumn());
+    C.back()->SetCaption(Caption);
+  }
+  auto Place = [](TcxGridBandedColumn* Column, int Band, int Row, int Col) {
+    Column->Position()->SetBandIndex(Band);
+    Column->Position()->SetRowIndex(Row);
+    Column->Position()->SetColIndex(Col);
+  };
+  Place(C[3], 0, 0, 0);
+  Place(C[2], 0, 0, 1);
+  Place(C[1], 0, 1, 0);
+  Place(C[4], 1, 0, 0);
+  Place(C[0], 1, 0, 1);
+  C[2]->Position()->SetLineCount(2);
+  C[1]->SetVertSizing(false);
+  C[0]->SetWidth(70);
+  ASSERT_EQ(Tour->Rows()->Count(), 2);
+  ASSERT_EQ(C[2]->Position()->ColIndex(), 1);
+
+  const String First = WriteView(View.get());
+  EXPECT_NE(First.find("Bands"), String::npos);
+  ReadView(First, Copy.get());
+
+  ASSERT_EQ(Copy->Bands()->Count(), 3);
+  ASSERT_EQ(Copy->ColumnCount(), 5);
+  ExpectSamePublished(View.get(), Copy.get(), "");
+  for (int I = 0; I < 3; ++I)
+    ExpectSamePublished(View->Bands()->Items(I), Copy->Bands()->Items(I), "Bands[" + std::to_string(I) + "].");
+  for (int I = 0; I < 5; ++I)
+    ExpectSamePublished(View->Columns(I), Copy->Columns(I), "Columns[" + std::to_string(I) + "].");
+  EXPECT_EQ(WriteView(Copy.get()), First);
+  // The values themselves.
+  TcxGridBand* ReadTour = Copy->Bands()->Items(0);
+  EXPECT_EQ(ReadTour->Caption(), "线路");
+  EXPECT_EQ(ReadTour->FixedKind(), fkLeft);
+  EXPECT_EQ(ReadTour->Width(), 180);
+  EXPECT_FALSE(ReadTour->Options().Moving);
+  EXPECT_EQ(Copy->Bands()->Items(1)->HeaderAlignmentVert(), vaTop);
+  EXPECT_FALSE(Copy->Bands()->Items(2)->Visible());
+  EXPECT_TRUE(Copy->Bands()->Items(2)->Hidden());
+  EXPECT_EQ(Copy->Bands()->VisibleCount(), 2);
+  EXPECT_EQ(Copy->OptionsView()->BandHeaderLineCount(), 2);
+  EXPECT_EQ(Copy->OptionsView()->FixedBandSeparatorWidth(), 4);
+  EXPECT_TRUE(Copy->OptionsCustomize()->BandHiding);
+  EXPECT_FALSE(Copy->OptionsCustomize()->ColumnVertSizing());
+  // The table controller reads the same options object as the banded one.
+  EXPECT_FALSE(static_cast<TcxGridTableView*>(Copy.get())->OptionsCustomize()->ColumnMoving);
+  struct Expected {
+    int Band, Row, Col, Lines;
+  };
+  const Expected Places[] = {{1, 0, 1, 1}, {0, 1, 0, 1}, {0, 0, 1, 2}, {0, 0, 0, 1}, {1, 0, 0, 1}};
+  for (int I = 0; I < 5; ++I) {
+    TcxGridBandedColumnPosition* P = Copy->Columns(I)->Position();
+    EXPECT_EQ(P->BandIndex(), Places[I].Band) << I;
+    EXPECT_EQ(P->RowIndex(), Places[I].Row) << I;
+    EXPECT_EQ(P->ColIndex(), Places[I].Col) << I;
+    EXPECT_EQ(P->LineCount(), Places[I].Lines) << I;
+  }
+  EXPECT_FALSE(Copy->Columns(1)->VertSizing());
+  EXPECT_EQ(Copy->Columns(0)->Width(), 70);
+  // The visible order follows the places: band by band, row by row.
+  const std::vector<int> Order = {3, 2, 1, 4, 0};
+  ASSERT_EQ(Copy->VisibleColumnCount(), 5);
+  for (int I = 0; I < 5; ++I) EXPECT_EQ(Copy->VisibleColumns(I)->Index(), Order[size_t(I)]) << I;
 }
 
 }  // namespace

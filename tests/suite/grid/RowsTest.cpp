@@ -243,6 +243,100 @@ TEST_F(NewItemRowTest, AnotherViewTakesTheRowsSettingsWithItsOptions) {
   EXPECT_FALSE(Other->OptionsView()->GroupByBox());
 }
 
+// The list windows' views are bound to a data set: there the new-item row inserts into the
+// data set, which keeps the record until the row is left.
+class DBNewItemRowTest : public RowsTest {
+protected:
+  void SetUp() override {
+    MakeGrid(3);
+    View->OptionsData()->Editing = true;
+    View->OptionsData()->Inserting = true;
+    View->OptionsView()->SetNewItemRow(true);
+    H.RunUntilIdle();
+  }
+  TcxGridDataRowViewInfo* NewRow() const { return Info()->RecordsViewInfo()->NewItemRow(); }
+  bool NewRowFocused() const { return View->Controller()->IsNewItemRowFocused(); }
+  // The names the data set holds, in its order; its rows stay where the data set put them.
+  std::vector<String> DataSetNames() {
+    std::vector<String> Out;
+    TBookmark Mark = Query->GetBookmark();
+    Query->DisableControls();
+    for (Query->First(); !Query->Eof(); Query->Next()) Out.push_back(Query->FieldByName("Name")->AsString());
+    Query->GotoBookmark(Mark);
+    Query->EnableControls();
+    return Out;
+  }
+  std::vector<String> GridNames() {
+    std::vector<String> Out;
+    for (int I = 0; I < View->ViewData()->RecordCount(); ++I) Out.push_back(CellText(I, 1));
+    return Out;
+  }
+  // A click on the row's info text focuses it; a click on its Name cell starts there.
+  void StartNewRecord(const String& AName) {
+    Click(Mid(NewRow()->CellsAreaBounds()));
+    ASSERT_TRUE(NewRowFocused());
+    ClickCell(NewRow(), 1);
+    ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(1));
+    Type(AName);
+    ASSERT_TRUE(EC()->IsEditing());
+  }
+};
+
+TEST_F(DBNewItemRowTest, TypingIntoTheRowInsertsIntoTheDataSetAndLeavingItPosts) {
+  ASSERT_NE(NewRow(), nullptr);
+  EXPECT_TRUE(NewRow()->ShowInfoText());
+  StartNewRecord("Tour 9");
+  // The data set inserts the record as soon as the first character is typed.
+  EXPECT_EQ(Query->State(), dsInsert);
+  EXPECT_TRUE(NewRowFocused());
+  EXPECT_EQ(View->ViewData()->RecordCount(), 3);
+  SavePng("db-new-item-row-typing");
+  Key(VK_RETURN);
+  EXPECT_EQ(View->ViewData()->NewItemRecord()->DisplayTexts(1), "Tour 9");
+  EXPECT_EQ(Query->State(), dsInsert);  // still the row's until it is left
+  Key(VK_DOWN);
+  EXPECT_EQ(Query->State(), dsBrowse);
+  EXPECT_FALSE(NewRowFocused());
+  // The data set put it before its current record, the first one; the grid shows its order
+  // and Down went to the top row.
+  EXPECT_EQ(DataSetNames(), (std::vector<String>{"Tour 9", "Tour 1", "Tour 2", "Tour 3"}));
+  EXPECT_EQ(GridNames(), DataSetNames());
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_EQ(Query->FieldByName("Name")->AsString(), "Tour 9");
+  EXPECT_TRUE(NewRow()->ShowInfoText());
+  EXPECT_EQ(View->ViewData()->NewItemRecord()->DisplayTexts(1), "");
+  SavePng("db-new-item-row-posted");
+}
+
+TEST_F(DBNewItemRowTest, UpAndAClickElsewherePostAndEscCancels) {
+  // Up from the first record reaches the row; a click on another record posts what was typed.
+  ClickCell(RowOf(0), 1);
+  Key(VK_UP);
+  ASSERT_TRUE(NewRowFocused());
+  EXPECT_EQ(Query->State(), dsBrowse);  // focusing alone inserts nothing
+  Type("Tour 7");
+  ASSERT_EQ(Query->State(), dsInsert);
+  ClickCell(RowOf(2), 2);
+  EXPECT_EQ(Query->State(), dsBrowse);
+  EXPECT_EQ(DataSetNames(), (std::vector<String>{"Tour 7", "Tour 1", "Tour 2", "Tour 3"}));
+  EXPECT_FALSE(NewRowFocused());
+  // The clicked record takes the focus, found again among the rows read again, and the data
+  // set follows it.
+  EXPECT_EQ(View->Controller()->FocusedRecord()->DisplayTexts(1), "Tour 3");
+  EXPECT_EQ(Query->FieldByName("Name")->AsString(), "Tour 3");
+  // Esc closes the editor, a second Esc cancels the insert: nothing reaches the table.
+  StartNewRecord("Tour 8");
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Query->State(), dsInsert);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Query->State(), dsBrowse);
+  EXPECT_TRUE(NewRowFocused());
+  EXPECT_EQ(View->ViewData()->NewItemRecord()->DisplayTexts(1), "");
+  Key(VK_DOWN);
+  EXPECT_EQ(DataSetNames(), (std::vector<String>{"Tour 7", "Tour 1", "Tour 2", "Tour 3"}));
+  EXPECT_EQ(View->ViewData()->RecordCount(), 4);
+}
+
 // ---------------------------------------------------------------- keys across records and cells
 
 TEST_F(RowsTest, DownOnTheLastRecordAppendsOnlyWithAppending) {

@@ -100,6 +100,7 @@ void TcxCustomGridTableItem::Assign(TPersistent* Source) {
   if (FStyles && S->FStyles) FStyles->Assign(S->FStyles.get());
   OnGetDisplayText = S->OnGetDisplayText;
   OnGetProperties = S->OnGetProperties;
+  OnCustomDrawCell = S->OnCustomDrawCell;
   OnGetFilterDisplayText = S->OnGetFilterDisplayText;
   OnGetFilterValues = S->OnGetFilterValues;
   SetRepositoryItem(S->FRepositoryItem);
@@ -604,6 +605,10 @@ void TcxCustomGridTableItem::SetFocused(bool Value) {
 // ---------------------------------------------------------------- data controller
 
 TcxGridDataController::TcxGridDataController(TComponent* AOwner) : TcxCustomDataController(AOwner) {}
+
+std::unique_ptr<TcxDataFilterCriteria> TcxGridDataController::CreateFilterCriteria() {
+  return std::make_unique<TcxGridFilterCriteriaT<TcxDataFilterCriteria>>(this);
+}
 
 TObject* IcxGridDataController::CreateGridDetailLinkObject(TcxCustomDataRelation* ARelation, int ARecordIndex) {
   auto* Level = dynamic_cast<TcxGridLevel*>(ARelation->Item());
@@ -2005,19 +2010,22 @@ int TcxCustomGridTableBackgroundBitmaps::GetBitmapStyleIndex(int Index) {
   return Index == bbContent ? 1 : TcxCustomGridBackgroundBitmaps::GetBitmapStyleIndex(Index);
 }
 
+void TcxCustomGridTableView::AfterItemsRead(TObject* AOwner, std::function<void()> AProc) {
+  if (ComponentState().Contains(csReading) && !FItemsRead)
+    FItemReferences.push_back({TObjectRef(AOwner), std::move(AProc)});
+  else
+    AProc();
+}
+
 void TcxCustomGridTableView::ReferItem(int AIndex, TObject* AOwner, std::function<void(TcxCustomGridTableItem*)> ASet) {
-  if (ComponentState().Contains(csReading) && !FItemsRead) {
-    FItemReferences.push_back({AIndex, TObjectRef(AOwner), std::move(ASet)});
-    return;
-  }
-  ASet(AIndex >= 0 && AIndex < ItemCount() ? Items(AIndex) : nullptr);
+  AfterItemsRead(AOwner, [this, AIndex, ASet] { ASet(AIndex >= 0 && AIndex < ItemCount() ? Items(AIndex) : nullptr); });
 }
 
 void TcxCustomGridTableView::ResolveItemReferences() {
   std::vector<TItemReference> References;
   References.swap(FItemReferences);
   for (TItemReference& R : References)
-    if (R.Owner.Get()) R.Set(R.Index >= 0 && R.Index < ItemCount() ? Items(R.Index) : nullptr);
+    if (R.Owner.Get()) R.Proc();
 }
 
 void TcxCustomGridTableView::Loaded() {
@@ -2405,6 +2413,7 @@ TRAVEL_PUBLISHED(TcxCustomGridTableItem) {
   P.Property("RepositoryItem", &I::RepositoryItem, &I::SetRepositoryItem);
   P.Property("Visible", &I::Visible, &I::SetVisible).Default(true);
   P.Property("Styles", &I::Styles, &I::SetStyles);
+  P.Property("OnCustomDrawCell", &I::OnCustomDrawCell, &I::OnCustomDrawCell);
   P.Property("OnGetDisplayText", &I::OnGetDisplayText, &I::OnGetDisplayText);
   P.Property("OnGetProperties", &I::OnGetProperties, &I::OnGetProperties);
   P.Property("OnGetFilterDisplayText", &I::OnGetFilterDisplayText, &I::OnGetFilterDisplayText);

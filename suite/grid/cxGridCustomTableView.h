@@ -13,7 +13,9 @@
 #include "suite/editors-extra/cxNavigator.h"
 #include "suite/grid/cxFilterControlUtils.h"
 #include "suite/grid/cxGridCustomView.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Properties.h"
+#include "platform/rtl/Streams.h"
 
 class TcxCustomEdit;
 class TcxCustomEditData;
@@ -127,6 +129,10 @@ using TcxGridGetPropertiesEvent = std::function<void(TcxCustomGridTableItem* Sen
 using TcxGridGetFilterDisplayTextEvent =
     std::function<void(TcxCustomGridTableItem* Sender, const Variant& AValue, String& ADisplayText)>;
 using TcxGridGetFilterValuesEvent = std::function<void(TcxCustomGridTableItem* Sender, TcxDataFilterValueList* AValueList)>;
+class TcxGridDataCellViewInfo;
+// Custom drawing of a data cell; set ADone to skip the default drawing.
+using TcxGridTableDataCellCustomDrawEvent = std::function<void(
+    TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo, bool& ADone)>;
 
 // One column of a record view. Its cells are edited with the editor kind of the item: its
 // repository item's properties, else its own Properties, else the default editor of the
@@ -189,6 +195,8 @@ public:
   void DoGetFilterValues(TcxDataFilterValueList* AValueList);
   TcxGridGetDisplayTextEvent OnGetDisplayText;
   TcxGridGetPropertiesEvent OnGetProperties;
+  // Drawing this item's cells, before the view's OnCustomDrawCell.
+  TcxGridTableDataCellCustomDrawEvent OnCustomDrawCell;
   TcxGridGetFilterDisplayTextEvent OnGetFilterDisplayText;
   TcxGridGetFilterValuesEvent OnGetFilterValues;
   // The item's own editor kind; none until PropertiesClassName names a registered class.
@@ -347,6 +355,9 @@ TClass cxGridSummaryGroupItemLinkClass(TcxCustomDataController* ADataController)
 
 class TcxGridDataController : public TcxCustomDataController, public IcxGridDataController {
   TRAVEL_CLASS(TcxGridDataController, TcxCustomDataController)
+protected:
+  std::unique_ptr<TcxDataFilterCriteria> CreateFilterCriteria() override;
+
 public:
   explicit TcxGridDataController(TComponent* AOwner);
   CX_GRID_SUMMARY_OVERRIDES(TcxCustomDataController)
@@ -834,6 +845,9 @@ public:
   // before the items are, the reference waits until they are; ASet is skipped when AOwner
   // has gone meanwhile, and gets none for an index the view does not have.
   void ReferItem(int AIndex, TObject* AOwner, std::function<void(TcxCustomGridTableItem*)> ASet);
+  // Runs AProc once the items are read (at once when the view is not being read); skipped
+  // when AOwner has gone meanwhile.
+  void AfterItemsRead(TObject* AOwner, std::function<void()> AProc);
   // The summary classes its data controller makes; none: the data controller's own.
   virtual TClass GetSummaryItemClass() { return nullptr; }
   virtual TClass GetSummaryGroupItemLinkClass() { return nullptr; }
@@ -920,9 +934,8 @@ private:
   std::unique_ptr<TcxNavigatorControlButtons> FNavigatorButtons;
   int FNextID = 0;
   struct TItemReference {
-    int Index;
     TObjectRef Owner;
-    std::function<void(TcxCustomGridTableItem*)> Set;
+    std::function<void()> Proc;
   };
   std::vector<TItemReference> FItemReferences;
   bool FItemsRead = false;
@@ -947,6 +960,34 @@ void cxPublishGridDataController(TPublisher<D>& P) {
 // item) and reads it back through the view's ReferItem.
 void cxDefineItemReference(TFiler* Filer, const String& AName, TObject* AOwner, TcxCustomGridTableView* AView,
                            TcxCustomGridTableItem* AItem, std::function<void(TcxCustomGridTableItem*)> ASet);
+
+// The filter of a grid data controller. Its criteria name the view's items by their IDs;
+// read from a stream before the items are, they wait until the items are there.
+template <class Base>
+class TcxGridFilterCriteriaT : public Base {
+public:
+  using Base::Base;
+
+protected:
+  void DefineProperties(TFiler* Filer) override {
+    auto* View = dynamic_cast<TcxCustomGridTableView*>(this->DataController()->Owner());
+    if (!View || !dynamic_cast<TReader*>(Filer)) {
+      Base::DefineProperties(Filer);
+      return;
+    }
+    Filer->DefineBinaryProperty(
+        "Criteria",
+        [this, View](TStream* AStream) {
+          auto Bytes = std::make_shared<TMemoryStream>();
+          Bytes->CopyFrom(AStream, AStream->Size() - AStream->Position());
+          View->AfterItemsRead(this, [this, Bytes] {
+            Bytes->SetPosition(0);
+            this->ReadData(Bytes.get());
+          });
+        },
+        nullptr, false);
+  }
+};
 
 // The slots of a record view's background: Background (0) and Content (1).
 enum : int { bbBackground = 0, bbContent = 1 };

@@ -10,6 +10,11 @@ class TField;
 
 class TcxGridDBDataController : public TcxDBDataController, public IcxGridDataController {
   TRAVEL_CLASS(TcxGridDBDataController, TcxDBDataController)
+protected:
+  std::unique_ptr<TcxDataFilterCriteria> CreateFilterCriteria() override {
+    return std::make_unique<TcxGridFilterCriteriaT<TcxDBDataFilterCriteria>>(this);
+  }
+
 public:
   explicit TcxGridDBDataController(TComponent* AOwner);
   CX_GRID_SUMMARY_OVERRIDES(TcxDBDataController)

@@ -505,11 +505,15 @@ protected:
   void Paint() override {
     auto* V = static_cast<TcxGridDataCellViewInfo*>(ViewInfo());
     bool Done = false;
-    if (V->GridView()->OnCustomDrawCell) {
+    // The column's handler first; when it does not draw, the view's.
+    auto ItemHandler = V->Item()->OnCustomDrawCell;
+    auto ViewHandler = V->GridView()->OnCustomDrawCell;
+    if (ItemHandler || ViewHandler) {
       Canvas()->SetBrushColor(V->Params.Color);
       if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
       Canvas()->Font()->SetColor(V->Params.TextColor);
-      V->GridView()->OnCustomDrawCell(V->GridView(), Canvas(), V, Done);
+      if (ItemHandler) ItemHandler(V->GridView(), Canvas(), V, Done);
+      if (!Done && ViewHandler) ViewHandler(V->GridView(), Canvas(), V, Done);
       if (!Done) {
         // The handler may change colours and font without drawing.
         V->Params.Color = Canvas()->Brush()->Color();

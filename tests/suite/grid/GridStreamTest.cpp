@@ -144,6 +144,10 @@ struct ToursForm {
     TcxDataSummaryItem* Dearest = ByCity->SummaryItems()->Add();
     Dearest->SetItemLink(Routes->Columns(2));
     Dearest->SetKind(skMax);
+    // Only the routes of Guilin.
+    TcxDataFilterCriteria* Filter = Routes->DataController()->Filter();
+    Filter->AddItem(nullptr, Routes->Columns(1), fokEqual, Variant(String("桂林")), "桂林");
+    Filter->SetActive(true);
     if (auto* Banded = dynamic_cast<TcxGridBandedTableView*>(Routes)) {
       TcxGridBand* Route = Banded->Bands()->Add();
       Route->SetCaption("线路");
@@ -244,6 +248,11 @@ void ExpectTheSameGrid(ToursForm& Original, ToursForm& Copy) {
   EXPECT_EQ(ByCity->SummaryItems()->Items(0)->Kind(), skMax);
   EXPECT_EQ(Routes->Preview()->Column(), Routes->Columns(3));
   EXPECT_EQ(Routes->Preview()->Visible(), Original.Routes->Preview()->Visible());
+  // The filter names the copy's column.
+  TcxDataFilterCriteria* Filter = Routes->DataController()->Filter();
+  EXPECT_TRUE(Filter->Active());
+  EXPECT_EQ(Filter->FilterText(), Original.Routes->DataController()->Filter()->FilterText());
+  EXPECT_NE(Filter->FindItemByItemLink(Routes->Columns(1)), nullptr);
 
   // Styles and the style sheet are those of the copy's repository.
   auto* Sheet = dynamic_cast<TcxCustomStyleSheet*>(Copy.Form->FindComponent("ToursSheet"));
@@ -291,7 +300,9 @@ TEST_F(GridStreamTest, AWholeGridReadBackIsTheSameGrid) {
   H.RunUntilIdle();
   TcxGridFooterCellViewInfo* Total = FooterCellOf(Routes, Routes->Columns(2));
   ASSERT_NE(Total, nullptr);
-  EXPECT_NE(Total->GetText().find("6620"), String::npos) << Total->GetText();
+  // The two routes of Guilin pass the filter.
+  EXPECT_EQ(Routes->ViewData()->RecordCount(), 2);
+  EXPECT_NE(Total->GetText().find("2040"), String::npos) << Total->GetText();
   SavePng("stream-copy");
 }
 
@@ -327,7 +338,8 @@ TEST_F(GridStreamTest, ABandedGridReadBackIsTheSameGrid) {
   EXPECT_EQ(Routes->ViewInfo()->BandCount(), 2);
   TcxGridFooterCellViewInfo* Total = FooterCellOf(Routes, Routes->Columns(2));
   ASSERT_NE(Total, nullptr);
-  EXPECT_NE(Total->GetText().find("6620"), String::npos) << Total->GetText();
+  EXPECT_EQ(Routes->ViewData()->RecordCount(), 2);
+  EXPECT_NE(Total->GetText().find("2040"), String::npos) << Total->GetText();
   SavePng("stream-copy-banded");
 }
 

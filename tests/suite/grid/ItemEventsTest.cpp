@@ -3,6 +3,7 @@
 // column's styles following the styles they name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -129,6 +130,42 @@ TEST_F(ItemEventsTest, OnGetContentStyleColoursOneRecordsCells) {
   View->LayoutChanged();
   H.RunUntilIdle();
   EXPECT_NE(Cell(1, 1)->Params.Color, TColor(0xE0E0E0));
+}
+
+// A column's own custom drawing comes before the view's; a cell it draws is not drawn again.
+TEST_F(ItemEventsTest, TheColumnDrawsItsCellsBeforeTheView) {
+  std::vector<String> Calls;
+  View->Columns(1)->OnCustomDrawCell = [&](TcxCustomGridTableView* Sender, TcxCanvas* ACanvas,
+                                           TcxGridDataCellViewInfo* AViewInfo, bool& ADone) {
+    EXPECT_EQ(Sender, View);
+    Calls.push_back("column " + std::to_string(AViewInfo->GridRecord()->Index()));
+    if (AViewInfo->GridRecord()->Index() == 0) {
+      ACanvas->SetBrushColor(clYellow);
+      ACanvas->FillRect(AViewInfo->Bounds);
+      ADone = true;
+    }
+  };
+  View->OnCustomDrawCell = [&](TcxCustomGridTableView*, TcxCanvas*, TcxGridDataCellViewInfo* AViewInfo, bool&) {
+    Calls.push_back(String(AViewInfo->Item() == View->Columns(1) ? "view " : "view other ") +
+                    std::to_string(AViewInfo->GridRecord()->Index()));
+  };
+  View->LayoutChanged();
+  H.RunUntilIdle();
+  View->GetSite()->Repaint();
+  H.RunUntilIdle();
+  // Record 0's price cell was drawn by the column alone; the others by both, column first.
+  auto Find = [&](const String& A) { return std::find(Calls.begin(), Calls.end(), A); };
+  EXPECT_NE(Find("column 0"), Calls.end());
+  EXPECT_EQ(Find("view 0"), Calls.end());
+  ASSERT_NE(Find("column 1"), Calls.end());
+  ASSERT_NE(Find("view 1"), Calls.end());
+  EXPECT_LT(Find("column 1"), Find("view 1"));
+  EXPECT_NE(Find("view other 0"), Calls.end());
+  const TRect Cell0 = Cell(0, 1)->Bounds;
+  EXPECT_EQ(H.Pixel(View->GetSite()->ClientToScreen({Cell0.Left + 3, Cell0.Top + 3})) & 0xFFFFFF,
+            std::uint32_t(ColorToRGB(clYellow)) & 0xFFFFFF);
+  View->OnCustomDrawCell = nullptr;
+  View->Columns(1)->OnCustomDrawCell = nullptr;
 }
 
 // The drags of a table view are record-view drags: they reach the view's table controller.

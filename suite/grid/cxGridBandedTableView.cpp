@@ -236,6 +236,7 @@ void TcxGridBandedTableViewStyles::Assign(TPersistent* Source) {
 
 void TcxGridBandedTableViewStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
   TcxGridTableViewStyles::GetDefaultViewParams(Index, AData, AParams);
+  if (!GridView()) return;  // a style sheet's styles
   TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
   if (Index == vsBandBackground) {
     AParams.Color = P->DefaultBandBackgroundColor();
@@ -751,7 +752,7 @@ protected:
     TcxHeaderNeighbors None;
     P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), None, cxBordersAll, State, V->AlignmentHorz,
                   V->AlignmentVert, V->MultiLine, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
-                  V->Params.TextColor, V->Params.Color);
+                  V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
   }
 };
 }  // namespace
@@ -760,6 +761,13 @@ TcxGridBandHeaderViewInfo::TcxGridBandHeaderViewInfo(TcxGridBandedTableViewInfo*
     : TcxGridTableCellViewInfo(AGridViewInfo), FBand(ABand) {}
 
 TAlignment TcxGridBandHeaderViewInfo::GetAlignmentHorz() { return FBand->HeaderAlignmentHorz(); }
+TBitmap* TcxGridBandHeaderViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbBandHeader); }
+
+int TcxGridBandedTableBackgroundBitmaps::GetBitmapStyleIndex(int Index) {
+  if (Index == bbBandBackground) return vsBandBackground;
+  if (Index == bbBandHeader) return vsBandHeader;
+  return TcxGridTableBackgroundBitmaps::GetBitmapStyleIndex(Index);
+}
 String TcxGridBandHeaderViewInfo::GetText() { return FBand->Caption(); }
 
 void TcxGridBandHeaderViewInfo::GetViewParams(TcxViewParams& AParams) { FBand->Styles()->GetHeaderParams(AParams); }
@@ -1207,7 +1215,7 @@ void TcxGridBandedTablePainter::DrawHeader() {
       TcxViewParams Background;
       Band->Band->Styles()->GetViewParams(bsBackground, nullptr, nullptr, Background);
       Canvas()->SetBrushColor(Background.Color);
-      Canvas()->FillRect(Rows);
+      Canvas()->FillRect(Rows, View->BackgroundBitmaps()->GetBitmap(bbBandBackground));
       if (Header->IsVisible())
         for (int C = 0; C < Header->Count(); ++C) {
           auto* Column = static_cast<TcxGridBandedColumn*>(Header->Items(C)->Column());
@@ -2000,6 +2008,36 @@ TRAVEL_PUBLISHED(TcxGridBandedTableOptionsCustomize) {
   P.Property("BandMoving", &O::BandMoving, &O::BandMoving).Default(true);
   P.Property("BandSizing", &O::BandSizing, &O::BandSizing).Default(true);
   P.Property("ColumnVertSizing", &O::ColumnVertSizing, &O::SetColumnVertSizing).Default(true);
+}
+
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableViewStyles, TcxGridTableViewStyles)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableViewStyleSheet, TcxCustomStyleSheet)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableBackgroundBitmaps, TcxGridTableBackgroundBitmaps)
+
+namespace {
+[[maybe_unused]] const bool BandedSheetRegistered = [] {
+  RegisterClass(TcxGridBandedTableViewStyleSheet::StaticClass());
+  return true;
+}();
+}  // namespace
+
+std::unique_ptr<TcxCustomGridBackgroundBitmaps> TcxGridBandedTableView::CreateBackgroundBitmaps() {
+  return std::make_unique<TcxGridBandedTableBackgroundBitmaps>(this);
+}
+
+TRAVEL_PUBLISHED(TcxGridBandedTableViewStyles) {
+  cxPublishStyleSlot(P, "BandBackground", vsBandBackground);
+  cxPublishStyleSlot(P, "BandHeader", vsBandHeader);
+}
+
+TRAVEL_PUBLISHED(TcxGridBandedTableViewStyleSheet) {
+  P.Property("Styles", &TcxGridBandedTableViewStyleSheet::GetStyles,
+             [](TcxGridBandedTableViewStyleSheet& Self, TcxGridBandedTableViewStyles* Value) { Self.SetStyles(Value); });
+}
+
+TRAVEL_PUBLISHED(TcxGridBandedTableBackgroundBitmaps) {
+  cxPublishBitmapSlot(P, "BandBackground", bbBandBackground);
+  cxPublishBitmapSlot(P, "BandHeader", bbBandHeader);
 }
 
 TRAVEL_PUBLISHED(TcxGridBandStyles) {

@@ -354,6 +354,7 @@ private:
 enum : int { vsBandBackground = 15, vsBandHeader = 16 };
 
 class TcxGridBandedTableViewStyles : public TcxGridTableViewStyles {
+  TRAVEL_CLASS(TcxGridBandedTableViewStyles, TcxGridTableViewStyles)
 public:
   using TcxGridTableViewStyles::TcxGridTableViewStyles;
   TcxGridBandedTableView* GridView() const;
@@ -369,6 +370,26 @@ public:
   // A banded column without a content style of its own takes its band's content.
   void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams) override;
   std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand, TcxStyle*& AStyle)> OnGetBandHeaderStyle;
+};
+
+// Styles that many banded views share.
+class TcxGridBandedTableViewStyleSheet : public TcxCustomStyleSheet {
+  TRAVEL_CLASS(TcxGridBandedTableViewStyleSheet, TcxCustomStyleSheet)
+public:
+  using TcxCustomStyleSheet::TcxCustomStyleSheet;
+  TClass StylesClassType() const override { return TcxGridBandedTableViewStyles::StaticClass(); }
+  TcxGridBandedTableViewStyles* GetStyles() const { return static_cast<TcxGridBandedTableViewStyles*>(Styles()); }
+};
+
+// The pictures behind the bands (where their column headers leave room) and their headers.
+enum : int { bbBandBackground = 9, bbBandHeader = 10 };
+
+class TcxGridBandedTableBackgroundBitmaps : public TcxGridTableBackgroundBitmaps {
+  TRAVEL_CLASS(TcxGridBandedTableBackgroundBitmaps, TcxGridTableBackgroundBitmaps)
+public:
+  using TcxGridTableBackgroundBitmaps::TcxGridTableBackgroundBitmaps;
+  int GetBitmapStyleIndex(int Index) override;
+  int SlotCount() const override { return 11; }
 };
 
 // ---------------------------------------------------------------- view infos
@@ -418,6 +439,7 @@ public:
   bool GetMultiLine() override;
   bool GetShowEndEllipsis() override;
   bool IsPressed() const;
+  TBitmap* GetBackgroundBitmap() override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
 
@@ -701,6 +723,9 @@ public:
   TcxGridBandedTableOptionsView* OptionsView() const;
   TcxGridBandedTableOptionsCustomize* OptionsCustomize() const;
   TcxGridBandedTableViewStyles* Styles() const;
+  TcxGridBandedTableBackgroundBitmaps* BackgroundBitmaps() const {
+    return static_cast<TcxGridBandedTableBackgroundBitmaps*>(TcxCustomGridView::BackgroundBitmaps());
+  }
   TcxGridBandedColumn* Columns(int Index) const { return static_cast<TcxGridBandedColumn*>(Items(Index)); }
   TcxGridBandedColumn* VisibleColumns(int Index) const {
     return static_cast<TcxGridBandedColumn*>(VisibleItems(Index));
@@ -732,6 +757,7 @@ protected:
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
   std::unique_ptr<TcxGridTableOptionsCustomize> CreateOptionsCustomize() override;
   std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;
+  std::unique_ptr<TcxCustomGridBackgroundBitmaps> CreateBackgroundBitmaps() override;
   TcxCustomGridTableItem* NewItem() override;
   // The bands are stored as the list "Bands", one property list per band.
   void DefineProperties(TFiler* Filer) override;

@@ -100,6 +100,7 @@ void TcxCustomGridTableItem::Assign(TPersistent* Source) {
   if (FStyles && S->FStyles) FStyles->Assign(S->FStyles.get());
   OnGetDisplayText = S->OnGetDisplayText;
   OnGetProperties = S->OnGetProperties;
+  OnCustomDrawCell = S->OnCustomDrawCell;
   OnGetFilterDisplayText = S->OnGetFilterDisplayText;
   OnGetFilterValues = S->OnGetFilterValues;
   SetRepositoryItem(S->FRepositoryItem);
@@ -299,8 +300,8 @@ bool TcxCustomGridTableItem::ShowButtons(bool ARecordIsFocused) {
   return Shown == gsebAlways || (Shown == gsebForFocusedRecord && ARecordIsFocused);
 }
 
-TcxCustomEditStyle* TcxCustomGridTableItem::GetEditStyle() {
-  TcxCustomEditProperties* P = GetProperties();
+TcxCustomEditStyle* TcxCustomGridTableItem::GetEditStyle(TcxCustomEditProperties* AProperties) {
+  TcxCustomEditProperties* P = AProperties ? AProperties : GetProperties();
   TClass Class = P ? P->GetStyleClass() : TcxCustomEditStyle::StaticClass();
   if (!FEditStyle || FEditStyleClass != Class) {
     // Direct access: the cells set colours and font for every paint, and nothing listens.
@@ -325,7 +326,7 @@ void TcxCustomGridTableItem::InitStyle(TcxCustomEditStyle* AStyle, const TcxView
 }
 
 TcxCustomEditViewData* TcxCustomGridTableItem::GetEditViewData(TcxCustomEditProperties* AProperties) {
-  TcxCustomEditStyle* Style = GetEditStyle();
+  TcxCustomEditStyle* Style = GetEditStyle(AProperties);
   if (!FEditViewData || FEditViewDataProperties != AProperties || FEditViewData->Properties() != AProperties) {
     FEditViewData = AProperties->CreateViewData(Style, true);
     FEditViewDataProperties = AProperties;
@@ -605,6 +606,10 @@ void TcxCustomGridTableItem::SetFocused(bool Value) {
 
 TcxGridDataController::TcxGridDataController(TComponent* AOwner) : TcxCustomDataController(AOwner) {}
 
+std::unique_ptr<TcxDataFilterCriteria> TcxGridDataController::CreateFilterCriteria() {
+  return std::make_unique<TcxGridFilterCriteriaT<TcxDataFilterCriteria>>(this);
+}
+
 TObject* IcxGridDataController::CreateGridDetailLinkObject(TcxCustomDataRelation* ARelation, int ARecordIndex) {
   auto* Level = dynamic_cast<TcxGridLevel*>(ARelation->Item());
   return Level ? Level->CreateLinkedView(ARelation, ARecordIndex) : nullptr;
@@ -848,7 +853,7 @@ String TcxCustomGridRecord::GroupText() const {
   TcxCustomGridTableItem* Item = GroupedItem();
   if (!Item) return String();
   TcxCustomDataController* DC = FViewData->DataController();
-  String Text = Item->Caption() + " : " + DC->GetDisplayText(RecordIndex(), Item->Index());
+  String Text = Item->Caption() + " : " + Item->GetDisplayText(const_cast<TcxCustomGridRecord*>(this));
   String Summary = DC->Summary()->GetGroupRowSummaryText(FIndex);
   if (!Summary.empty()) Text += " " + Summary;
   return Text;
@@ -1703,8 +1708,9 @@ void TcxGridEditingController::ReleaseEdit() {
   FEdit = nullptr;
 }
 
+// The editor of the focused record's cell, which OnGetProperties may choose per record.
 TcxCustomEditProperties* TcxGridEditingController::EditingProperties() const {
-  return FEditingItem ? FEditingItem->GetProperties() : nullptr;
+  return FEditingItem ? FEditingItem->GetPropertiesForRecord(FController->FocusedRecord()) : nullptr;
 }
 
 void TcxGridEditingController::SetEditingItem(TcxCustomGridTableItem* Value) {
@@ -2141,19 +2147,22 @@ int TcxCustomGridTableBackgroundBitmaps::GetBitmapStyleIndex(int Index) {
   return Index == bbContent ? 1 : TcxCustomGridBackgroundBitmaps::GetBitmapStyleIndex(Index);
 }
 
+void TcxCustomGridTableView::AfterItemsRead(TObject* AOwner, std::function<void()> AProc) {
+  if (ComponentState().Contains(csReading) && !FItemsRead)
+    FItemReferences.push_back({TObjectRef(AOwner), std::move(AProc)});
+  else
+    AProc();
+}
+
 void TcxCustomGridTableView::ReferItem(int AIndex, TObject* AOwner, std::function<void(TcxCustomGridTableItem*)> ASet) {
-  if (ComponentState().Contains(csReading) && !FItemsRead) {
-    FItemReferences.push_back({AIndex, TObjectRef(AOwner), std::move(ASet)});
-    return;
-  }
-  ASet(AIndex >= 0 && AIndex < ItemCount() ? Items(AIndex) : nullptr);
+  AfterItemsRead(AOwner, [this, AIndex, ASet] { ASet(AIndex >= 0 && AIndex < ItemCount() ? Items(AIndex) : nullptr); });
 }
 
 void TcxCustomGridTableView::ResolveItemReferences() {
   std::vector<TItemReference> References;
   References.swap(FItemReferences);
   for (TItemReference& R : References)
-    if (R.Owner.Get()) R.Set(R.Index >= 0 && R.Index < ItemCount() ? Items(R.Index) : nullptr);
+    if (R.Owner.Get()) R.Proc();
 }
 
 void TcxCustomGridTableView::Loaded() {
@@ -2354,9 +2363,10 @@ const std::vector<String>& FilterOptionNames() {
   return Names;
 }
 const std::vector<String>& FilterPropertyNames() {
-  static const std::vector<String> Names{"FilterActive",      "FilterDateTimeFormat",  "FilterMaxValueListCount",
-                                         "FilterOptions",     "FilterPercentWildcard", "FilterUnderscoreWildcard",
-                                         "Filter"};
+  static const std::vector<String> Names{"FilterActive",          "FilterAutoDataSetFilter",
+                                         "FilterDateTimeFormat",  "FilterMaxValueListCount",
+                                         "FilterOptions",         "FilterPercentWildcard",
+                                         "FilterUnderscoreWildcard", "Filter"};
   return Names;
 }
 const String HexPrefix = "Hex:";
@@ -2384,6 +2394,10 @@ Variant TcxCustomGridTableView::GetStoredPropertyValue(const String& AName) {
     Filter->WriteData(&Stream);
     return Variant(HexPrefix + StringToHex(Stream.DataString()));
   }
+  // Names the data controller keeps itself.
+  Variant Value;
+  if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController()))
+    if (Hooks->GetStoredPropertyValue(AName, Value)) return Value;
   return TcxCustomGridView::GetStoredPropertyValue(AName);
 }
 
@@ -2413,8 +2427,10 @@ void TcxCustomGridTableView::SetStoredPropertyValue(const String& AName, const V
     // Converted whole before the criteria change: a bad digit leaves the filter as it was.
     TStringStream Stream(HexToString(Text));
     Filter->ReadData(&Stream);
-  } else
-    TcxCustomGridView::SetStoredPropertyValue(AName, AValue);
+  } else {
+    auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController());
+    if (!Hooks || !Hooks->SetStoredPropertyValue(AName, AValue)) TcxCustomGridView::SetStoredPropertyValue(AName, AValue);
+  }
 }
 
 bool TcxGridEditingController::IsClickTimerRunning() const { return FClickTimer && FClickTimer->Enabled(); }
@@ -2488,6 +2504,17 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemOptions, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItem, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemStyles, TcxStyles)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableBackgroundBitmaps, TcxCustomGridBackgroundBitmaps)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableDragAndDropObject, TcxCustomGridDragAndDropObject)
+
+TcxCustomGridTableView* TcxCustomGridTableDragAndDropObject::GridView() const {
+  return static_cast<TcxCustomGridTableView*>(TcxCustomGridDragAndDropObject::GridView());
+}
+TcxCustomGridTableController* TcxCustomGridTableDragAndDropObject::Controller() const {
+  return GridView()->Controller();
+}
+TcxCustomGridTableViewInfo* TcxCustomGridTableDragAndDropObject::ViewInfo() const {
+  return static_cast<TcxCustomGridTableViewInfo*>(GridView()->ViewInfo());
+}
 TRAVEL_IMPLEMENT_CLASS(TcxGridItemDataBinding, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsData, TcxCustomGridOptions)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsBehavior, TcxCustomGridOptions)
@@ -2532,6 +2559,7 @@ TRAVEL_PUBLISHED(TcxCustomGridTableItem) {
   P.Property("RepositoryItem", &I::RepositoryItem, &I::SetRepositoryItem);
   P.Property("Visible", &I::Visible, &I::SetVisible).Default(true);
   P.Property("Styles", &I::Styles, &I::SetStyles);
+  P.Property("OnCustomDrawCell", &I::OnCustomDrawCell, &I::OnCustomDrawCell);
   P.Property("OnGetDisplayText", &I::OnGetDisplayText, &I::OnGetDisplayText);
   P.Property("OnGetProperties", &I::OnGetProperties, &I::OnGetProperties);
   P.Property("OnGetFilterDisplayText", &I::OnGetFilterDisplayText, &I::OnGetFilterDisplayText);
@@ -2655,10 +2683,20 @@ void TcxCustomGridTableView::RefreshNavigators() {
 bool TcxCustomGridTableView::CanDelete() { return Controller()->CanDelete(true); }
 bool TcxCustomGridTableView::CanEdit() { return Controller()->CanEdit(); }
 bool TcxCustomGridTableView::CanInsert() { return Controller()->CanInsert(true); }
-bool TcxCustomGridTableView::IsBof() { return Controller()->IsBof(); }
+bool IcxGridDataController::GetNavigatorIsBof() { return GridView()->Controller()->IsBof(); }
+bool IcxGridDataController::GetNavigatorIsEof() { return GridView()->Controller()->IsEof(); }
+
+// The ends of the data come from the data controller, which knows where a data set stands.
+bool TcxCustomGridTableView::IsBof() {
+  auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController());
+  return Hooks && Hooks->GetNavigatorIsBof();
+}
 bool TcxCustomGridTableView::IsBookmarkAvailable() { return DataController()->HasSavedFocusedRecord(); }
 bool TcxCustomGridTableView::IsEditing() { return DataController()->IsEditing(); }
-bool TcxCustomGridTableView::IsEof() { return Controller()->IsEof(); }
+bool TcxCustomGridTableView::IsEof() {
+  auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController());
+  return Hooks && Hooks->GetNavigatorIsEof();
+}
 void TcxCustomGridTableView::ClearBookmark() { DataController()->ClearSavedFocusedRecord(); }
 
 void TcxCustomGridTableView::DoAction(int AButtonIndex) {

@@ -13,7 +13,9 @@
 #include "suite/editors-extra/cxNavigator.h"
 #include "suite/grid/cxFilterControlUtils.h"
 #include "suite/grid/cxGridCustomView.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Properties.h"
+#include "platform/rtl/Streams.h"
 
 class TcxCustomEdit;
 class TcxCustomEditData;
@@ -26,6 +28,8 @@ class TcxCustomGridTableView;
 class TcxCustomGridTableItem;
 class TcxCustomGridRecord;
 class TcxCustomGridTableViewData;
+class TcxCustomGridTableController;
+class TcxCustomGridTableViewInfo;
 
 // ---------------------------------------------------------------- items and data binding
 
@@ -125,6 +129,10 @@ using TcxGridGetPropertiesEvent = std::function<void(TcxCustomGridTableItem* Sen
 using TcxGridGetFilterDisplayTextEvent =
     std::function<void(TcxCustomGridTableItem* Sender, const Variant& AValue, String& ADisplayText)>;
 using TcxGridGetFilterValuesEvent = std::function<void(TcxCustomGridTableItem* Sender, TcxDataFilterValueList* AValueList)>;
+class TcxGridDataCellViewInfo;
+// Custom drawing of a data cell; set ADone to skip the default drawing.
+using TcxGridTableDataCellCustomDrawEvent = std::function<void(
+    TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo, bool& ADone)>;
 
 // One column of a record view. Its cells are edited with the editor kind of the item: its
 // repository item's properties, else its own Properties, else the default editor of the
@@ -187,6 +195,8 @@ public:
   void DoGetFilterValues(TcxDataFilterValueList* AValueList);
   TcxGridGetDisplayTextEvent OnGetDisplayText;
   TcxGridGetPropertiesEvent OnGetProperties;
+  // Drawing this item's cells, before the view's OnCustomDrawCell.
+  TcxGridTableDataCellCustomDrawEvent OnCustomDrawCell;
   TcxGridGetFilterDisplayTextEvent OnGetFilterDisplayText;
   TcxGridGetFilterValuesEvent OnGetFilterValues;
   // The item's own editor kind; none until PropertiesClassName names a registered class.
@@ -226,7 +236,8 @@ public:
   // gsebForFocusedRecord for the focused record.
   bool ShowButtons(bool ARecordIsFocused);
   // The one edit style the item's cells are drawn with, filled for each cell by InitStyle.
-  TcxCustomEditStyle* GetEditStyle();
+  // A record's own editor kind (OnGetProperties) may want a style of another class.
+  TcxCustomEditStyle* GetEditStyle(TcxCustomEditProperties* AProperties = nullptr);
   // The cell's colour, font and text colour; buttons shown (ShowButtons) or hidden while
   // inactive; hot tracking on.
   void InitStyle(TcxCustomEditStyle* AStyle, const TcxViewParams& AParams, bool ARecordIsFocused);
@@ -280,11 +291,28 @@ private:
   void EditPropertiesChanged();
 };
 
+// What a view asks its data controller where the database controller answers otherwise:
+// whether the navigator stands at the first or last record, and stored properties the data
+// controller keeps itself (false: not one of its names).
+class IcxGridDataControllerHooks {
+public:
+  virtual ~IcxGridDataControllerHooks() = default;
+  virtual bool GetNavigatorIsBof() = 0;
+  virtual bool GetNavigatorIsEof() = 0;
+  virtual bool GetStoredPropertyValue(const String& AName, Variant& AValue) {
+    (void)AName, (void)AValue;
+    return false;
+  }
+  virtual bool SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+    (void)AName, (void)AValue;
+    return false;
+  }
+};
+
 // What the grid's data controllers share: captions and ids of the view's items, and the
 // details of a master record, which are clones of the detail level's pattern view.
-class IcxGridDataController {
+class IcxGridDataController : public IcxGridDataControllerHooks {
 public:
-  virtual ~IcxGridDataController() = default;
   virtual TcxCustomGridTableView* GridView() const = 0;
   // The record window of grid mode fits the view again; nothing outside grid mode.
   virtual void CheckGridModeBufferCount() {}
@@ -293,6 +321,9 @@ public:
   virtual int GetScrollBarPos() { return -1; }
   virtual int GetScrollBarRecordCount() { return -1; }
   virtual bool SetScrollBarPos(int APosition) { return (void)APosition, false; }
+  // The table controller's focused record is the first (last) one.
+  bool GetNavigatorIsBof() override;
+  bool GetNavigatorIsEof() override;
 
 protected:
   // The clone made by the relation's level (the link object is the view itself).
@@ -331,6 +362,9 @@ TClass cxGridSummaryGroupItemLinkClass(TcxCustomDataController* ADataController)
 
 class TcxGridDataController : public TcxCustomDataController, public IcxGridDataController {
   TRAVEL_CLASS(TcxGridDataController, TcxCustomDataController)
+protected:
+  std::unique_ptr<TcxDataFilterCriteria> CreateFilterCriteria() override;
+
 public:
   explicit TcxGridDataController(TComponent* AOwner);
   CX_GRID_SUMMARY_OVERRIDES(TcxCustomDataController)
@@ -498,6 +532,17 @@ public:
   int RecordIndex;
   bool SameAs(TcxCustomGridDragOpenInfo* AInfo) override;
   void Open() override;
+};
+
+// The base of the in-control drags of record views (column moving and sizing, row
+// sizing): the view's table controller, the view and its view info.
+class TcxCustomGridTableDragAndDropObject : public TcxCustomGridDragAndDropObject {
+  TRAVEL_CLASS(TcxCustomGridTableDragAndDropObject, TcxCustomGridDragAndDropObject)
+public:
+  using TcxCustomGridDragAndDropObject::TcxCustomGridDragAndDropObject;
+  TcxCustomGridTableController* Controller() const;
+  TcxCustomGridTableView* GridView() const;
+  TcxCustomGridTableViewInfo* ViewInfo() const;
 };
 
 // ---------------------------------------------------------------- controller
@@ -820,6 +865,9 @@ public:
   // before the items are, the reference waits until they are; ASet is skipped when AOwner
   // has gone meanwhile, and gets none for an index the view does not have.
   void ReferItem(int AIndex, TObject* AOwner, std::function<void(TcxCustomGridTableItem*)> ASet);
+  // Runs AProc once the items are read (at once when the view is not being read); skipped
+  // when AOwner has gone meanwhile.
+  void AfterItemsRead(TObject* AOwner, std::function<void()> AProc);
   // The summary classes its data controller makes; none: the data controller's own.
   virtual TClass GetSummaryItemClass() { return nullptr; }
   virtual TClass GetSummaryGroupItemLinkClass() { return nullptr; }
@@ -906,9 +954,8 @@ private:
   std::unique_ptr<TcxNavigatorControlButtons> FNavigatorButtons;
   int FNextID = 0;
   struct TItemReference {
-    int Index;
     TObjectRef Owner;
-    std::function<void(TcxCustomGridTableItem*)> Set;
+    std::function<void()> Proc;
   };
   std::vector<TItemReference> FItemReferences;
   bool FItemsRead = false;
@@ -933,6 +980,34 @@ void cxPublishGridDataController(TPublisher<D>& P) {
 // item) and reads it back through the view's ReferItem.
 void cxDefineItemReference(TFiler* Filer, const String& AName, TObject* AOwner, TcxCustomGridTableView* AView,
                            TcxCustomGridTableItem* AItem, std::function<void(TcxCustomGridTableItem*)> ASet);
+
+// The filter of a grid data controller. Its criteria name the view's items by their IDs;
+// read from a stream before the items are, they wait until the items are there.
+template <class Base>
+class TcxGridFilterCriteriaT : public Base {
+public:
+  using Base::Base;
+
+protected:
+  void DefineProperties(TFiler* Filer) override {
+    auto* View = dynamic_cast<TcxCustomGridTableView*>(this->DataController()->Owner());
+    if (!View || !dynamic_cast<TReader*>(Filer)) {
+      Base::DefineProperties(Filer);
+      return;
+    }
+    Filer->DefineBinaryProperty(
+        "Criteria",
+        [this, View](TStream* AStream) {
+          auto Bytes = std::make_shared<TMemoryStream>();
+          Bytes->CopyFrom(AStream, AStream->Size() - AStream->Position());
+          View->AfterItemsRead(this, [this, Bytes] {
+            Bytes->SetPosition(0);
+            this->ReadData(Bytes.get());
+          });
+        },
+        nullptr, false);
+  }
+};
 
 // The slots of a record view's background: Background (0) and Content (1).
 enum : int { bbBackground = 0, bbContent = 1 };

@@ -119,6 +119,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomGridDragAndDropObject, TcxDragAndDropObject)
 
 TcxGridSite* TcxCustomGridDragAndDropObject::Site() const { return static_cast<TcxGridSite*>(Control()); }
 TcxCustomGridView* TcxCustomGridDragAndDropObject::GridView() const { return Site()->GridView(); }
+TcxCustomGridController* TcxCustomGridDragAndDropObject::Controller() const { return GridView()->Controller(); }
 
 void TcxCustomGridDragAndDropObject::DirtyChanged() { Site()->Invalidate(); }
 

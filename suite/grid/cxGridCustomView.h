@@ -114,6 +114,7 @@ public:
   explicit TcxCustomGridDragAndDropObject(TcxControl* AControl) : TcxDragAndDropObject(AControl) {}
   TcxGridSite* Site() const;
   TcxCustomGridView* GridView() const;
+  TcxCustomGridController* Controller() const;
   // The mouse-down point (site coordinates) and the hit test that started the drag.
   virtual void Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
     (void)AHitTest;

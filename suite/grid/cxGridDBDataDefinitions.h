@@ -10,9 +10,17 @@ class TField;
 
 class TcxGridDBDataController : public TcxDBDataController, public IcxGridDataController {
   TRAVEL_CLASS(TcxGridDBDataController, TcxDBDataController)
+protected:
+  std::unique_ptr<TcxDataFilterCriteria> CreateFilterCriteria() override {
+    return std::make_unique<TcxGridFilterCriteriaT<TcxDBDataFilterCriteria>>(this);
+  }
+
 public:
   explicit TcxGridDBDataController(TComponent* AOwner);
   CX_GRID_SUMMARY_OVERRIDES(TcxDBDataController)
+  // "FilterAutoDataSetFilter": whether the data set filters itself.
+  bool GetStoredPropertyValue(const String& AName, Variant& AValue) override;
+  bool SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
   TcxCustomGridTableView* GridView() const override;
   TcxCustomGridTableController* GetController() const;
   String GetItemCaption(TObject* AItem) override;

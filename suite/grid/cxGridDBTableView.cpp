@@ -5,6 +5,7 @@
 #include "platform/db/Fields.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Properties.h"
+#include "suite/grid/cxGridStoredText.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridDBDataController, TcxDBDataController)
 TRAVEL_IMPLEMENT_CLASS(TcxGridDBTableView, TcxGridTableView)
@@ -174,6 +175,18 @@ TcxCustomGridTableItem* TcxGridDBTableView::NewItem() { return new TcxGridDBColu
 TRAVEL_IMPLEMENT_CLASS(TcxGridItemDBDataBinding, TcxGridItemDataBinding)
 TRAVEL_IMPLEMENT_CLASS(TcxGridDBColumn, TcxGridColumn)
 TRAVEL_IMPLEMENT_CLASS(TcxGridDBTableSummaryItem, TcxDBDataSummaryItem)
+
+bool TcxGridDBDataController::GetStoredPropertyValue(const String& AName, Variant& AValue) {
+  if (AName != "FilterAutoDataSetFilter") return false;
+  AValue = Variant(GetFilter()->AutoDataSetFilter());
+  return true;
+}
+
+bool TcxGridDBDataController::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  if (AName != "FilterAutoDataSetFilter") return false;
+  GetFilter()->SetAutoDataSetFilter(AValue.VType() == varBoolean ? AValue.AsBoolean() : StringToBoolean(VarToStr(AValue)));
+  return true;
+}
 
 void TcxGridDBTableSummaryItem::DefineProperties(TFiler* Filer) {
   TcxDBDataSummaryItem::DefineProperties(Filer);

@@ -505,11 +505,15 @@ protected:
   void Paint() override {
     auto* V = static_cast<TcxGridDataCellViewInfo*>(ViewInfo());
     bool Done = false;
-    if (V->GridView()->OnCustomDrawCell) {
+    // The column's handler first; when it does not draw, the view's.
+    auto ItemHandler = V->Item()->OnCustomDrawCell;
+    auto ViewHandler = V->GridView()->OnCustomDrawCell;
+    if (ItemHandler || ViewHandler) {
       Canvas()->SetBrushColor(V->Params.Color);
       if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
       Canvas()->Font()->SetColor(V->Params.TextColor);
-      V->GridView()->OnCustomDrawCell(V->GridView(), Canvas(), V, Done);
+      if (ItemHandler) ItemHandler(V->GridView(), Canvas(), V, Done);
+      if (!Done && ViewHandler) ViewHandler(V->GridView(), Canvas(), V, Done);
       if (!Done) {
         // The handler may change colours and font without drawing.
         V->Params.Color = Canvas()->Brush()->Color();
@@ -1427,7 +1431,9 @@ TcxGridDataCellViewInfo::~TcxGridDataCellViewInfo() = default;
 
 TcxCustomGridRecord* TcxGridDataCellViewInfo::GridRecord() const { return FRowViewInfo->GridRecord(); }
 
-TcxCustomEditProperties* TcxGridDataCellViewInfo::Properties() const { return FItem->GetProperties(); }
+TcxCustomEditProperties* TcxGridDataCellViewInfo::Properties() const {
+  return FItem->GetPropertiesForRecord(GridRecord());
+}
 
 TcxCustomEditViewInfo* TcxGridDataCellViewInfo::EditViewInfo() {
   TClass Class = Properties()->GetViewInfoClass();
@@ -1459,7 +1465,7 @@ int TcxGridDataCellViewInfo::GetMaxLineCount() { return GridView()->OptionsView(
 
 void TcxGridDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* AEditViewInfo, TPoint AMousePos) {
   TcxCustomEditProperties* P = Properties();
-  TcxCustomEditStyle* Style = FItem->GetEditStyle();
+  TcxCustomEditStyle* Style = FItem->GetEditStyle(P);
   TcxViewParams Look = Params;
   if (Look.Color == clDefault) Look.Color = clWindow;
   if (Look.TextColor == clDefault) Look.TextColor = clWindowText;
@@ -1503,7 +1509,7 @@ int TcxGridDataCellViewInfo::CalculateHeight() {
   if (!FItem->CanAutoHeight()) return FItem->CalculateDefaultCellHeight(Canvas, Params.Font ? Params.Font : Canvas->Font());
   // The editor measures the value wrapped at the width of the cell's text.
   TcxCustomEditProperties* P = Properties();
-  FItem->InitStyle(FItem->GetEditStyle(), Params, GridRecord()->Focused());
+  FItem->InitStyle(FItem->GetEditStyle(P), Params, GridRecord()->Focused());
   TcxCustomEditViewData* Data = FItem->GetEditViewData(P);
   Data->ContentOffset = TRect();
   Data->HostPaintOptions = 1 | 2;
@@ -2533,6 +2539,7 @@ void TcxGridFilterPopup::PopupFor(TcxGridColumn* AColumn) {
 
 void TcxGridFilterPopup::LoadValues() {
   FValueList->Load(FColumn->Index());
+  FColumn->DoGetFilterValues(FValueList.get());
   FListBox->Items()->Clear();
   for (int I = 0; I < FValueList->Count(); ++I) FListBox->Items()->Add(FValueList->Items(I).DisplayText);
 }
@@ -2903,7 +2910,7 @@ TcxCustomGridTableItem* TcxGridTableView::NewItem() { return new TcxGridColumn(t
 
 // ---------------------------------------------------------------- moving and sizing by the user
 
-TRAVEL_IMPLEMENT_CLASS(TcxGridDragAndDropObject, TcxCustomGridDragAndDropObject)
+TRAVEL_IMPLEMENT_CLASS(TcxGridDragAndDropObject, TcxCustomGridTableDragAndDropObject)
 TRAVEL_IMPLEMENT_CLASS(TcxGridColumnHeaderMovingObject, TcxGridDragAndDropObject)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridSizingObject, TcxGridDragAndDropObject)
 TRAVEL_IMPLEMENT_CLASS(TcxGridColumnHorzSizingObject, TcxCustomGridSizingObject)

@@ -1155,10 +1155,10 @@ private:
 
 // ---------------------------------------------------------------- drag objects
 
-class TcxGridDragAndDropObject : public TcxCustomGridDragAndDropObject {
-  TRAVEL_CLASS(TcxGridDragAndDropObject, TcxCustomGridDragAndDropObject)
+class TcxGridDragAndDropObject : public TcxCustomGridTableDragAndDropObject {
+  TRAVEL_CLASS(TcxGridDragAndDropObject, TcxCustomGridTableDragAndDropObject)
 public:
-  using TcxCustomGridDragAndDropObject::TcxCustomGridDragAndDropObject;
+  using TcxCustomGridTableDragAndDropObject::TcxCustomGridTableDragAndDropObject;
   TcxGridTableView* GridView() const;
   TcxGridTableController* Controller() const;
   TcxGridTableViewInfo* ViewInfo() const;

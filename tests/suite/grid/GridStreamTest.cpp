@@ -1,7 +1,7 @@
 // A whole grid on a form written to the component stream and read back into another form:
-// its levels with their options and styles, its views with their columns, summaries,
-// preview, styles, style sheet and background pictures come back the same, and the copy
-// shows what the original showed.
+// its levels with their options and styles, its views (a table view or a banded view with
+// its bands) with their columns, summaries, preview, styles, style sheet and background
+// pictures come back the same, and the copy shows what the original showed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "suite/data/cxDataSummary.h"
 #include "suite/editors/cxCurrencyEdit.h"
 #include "suite/grid/cxGrid.h"
+#include "suite/grid/cxGridBandedTableView.h"
 #include "suite/grid/cxGridTableView.h"
 #include "tests/platform/ui/TestForms.h"
 #include "tests/suite/grid/GridBitmaps.h"
@@ -69,7 +70,8 @@ struct ToursForm {
   TcxGridTableView* Routes = nullptr;
   TcxGridTableView* Groups = nullptr;
 
-  void Build() {
+  // ABanded: the routes are shown in two bands, "线路" (fixed at the left) and "费用".
+  void Build(bool ABanded) {
     Form->SetName("ToursForm");
     auto* Repository = new TcxStyleRepository(Form.get());
     Repository->SetName("Styles");
@@ -84,11 +86,12 @@ struct ToursForm {
     Footer->SetColor(TColor(0xC0FFFF));
     TcxStyle* Tab = MakeStyle(Repository, Form.get(), "TabStyle");
     Tab->SetColor(TColor(0xD0FFD0));
-    auto* Sheet = static_cast<TcxGridTableViewStyleSheet*>(
-        Repository->CreateStyleSheetFor(TcxGridTableViewStyleSheet::StaticClass(), Form.get()));
+    TcxCustomStyleSheet* Sheet = Repository->CreateStyleSheetFor(
+        ABanded ? TcxGridBandedTableViewStyleSheet::StaticClass() : TcxGridTableViewStyleSheet::StaticClass(),
+        Form.get());
     Sheet->SetName("ToursSheet");
     Sheet->SetCaption("旅游");
-    Sheet->GetStyles()->SetStyle(vsFooter, Footer);
+    static_cast<TcxStyles*>(Sheet->Styles())->SetStyle(vsFooter, Footer);
 
     Grid = new TcxGrid(Form.get());
     Grid->AfterConstruction();
@@ -100,7 +103,10 @@ struct ToursForm {
     Grid->RootLevelOptions()->SetDetailTabsPosition(dtpTop);
     Grid->RootLevelStyles()->SetTab(Tab);
 
-    Routes = TcxCustomGridView::Create<TcxGridTableView>(Form.get());
+    if (ABanded)
+      Routes = TcxCustomGridView::Create<TcxGridBandedTableView>(Form.get());
+    else
+      Routes = TcxCustomGridView::Create<TcxGridTableView>(Form.get());
     Routes->SetName("RoutesView");
     TcxGridLevel* RoutesLevel = Grid->RootLevel()->Add();
     RoutesLevel->SetName("RoutesLevel");
@@ -138,6 +144,31 @@ struct ToursForm {
     TcxDataSummaryItem* Dearest = ByCity->SummaryItems()->Add();
     Dearest->SetItemLink(Routes->Columns(2));
     Dearest->SetKind(skMax);
+    // Only the routes of Guilin.
+    TcxDataFilterCriteria* Filter = Routes->DataController()->Filter();
+    Filter->AddItem(nullptr, Routes->Columns(1), fokEqual, Variant(String("桂林")), "桂林");
+    Filter->SetActive(true);
+    if (auto* Banded = dynamic_cast<TcxGridBandedTableView*>(Routes)) {
+      TcxGridBand* Route = Banded->Bands()->Add();
+      Route->SetCaption("线路");
+      Route->SetFixedKind(fkLeft);
+      TcxGridBand* Money = Banded->Bands()->Add();
+      Money->SetCaption("费用");
+      Money->SetWidth(200);
+      Money->Styles()->SetHeader(Tab);
+      Money->Styles()->SetContent(Even);
+      const int Places[4][3] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 1, 0}};  // band, row, place
+      for (int I = 0; I < 4; ++I) {
+        TcxGridBandedColumnPosition* P = Banded->Columns(I)->Position();
+        P->SetBandIndex(Places[I][0]);
+        P->SetRowIndex(Places[I][1]);
+        P->SetColIndex(Places[I][2]);
+      }
+      Banded->Columns(0)->Position()->SetLineCount(2);
+      Banded->Styles()->SetBandHeader(Header);
+      Routes->Preview()->SetVisible(false);
+      DrawTile(Banded->BackgroundBitmaps()->GetValue(bbBandBackground), 8, TColor(0xD0D0FF), TColor(0xFFFFFF));
+    }
 
     Groups = TcxCustomGridView::Create<TcxGridTableView>(Form.get());
     Groups->SetName("GroupsView");
@@ -160,13 +191,10 @@ protected:
   }
 };
 
-TEST_F(GridStreamTest, AWholeGridReadBackIsTheSameGrid) {
+// Reads the written original into Copy and checks that it is the same grid.
+void ExpectTheSameGrid(ToursForm& Original, ToursForm& Copy) {
   RegisterClasses({TcxStyleRepository::StaticClass(), TcxStyle::StaticClass()});
-  ToursForm Original;
-  Original.Build();
   const String Bytes = WriteForm(Original.Form.get());
-
-  ToursForm Copy;
   ReadForm(Bytes, Copy.Form.get());
   auto* Grid = dynamic_cast<TcxGrid*>(Copy.Form->FindComponent("Grid"));
   ASSERT_NE(Grid, nullptr);
@@ -219,12 +247,20 @@ TEST_F(GridStreamTest, AWholeGridReadBackIsTheSameGrid) {
   EXPECT_EQ(static_cast<TcxGridTableSummaryItem*>(ByCity->SummaryItems()->Items(0))->Column(), Routes->Columns(2));
   EXPECT_EQ(ByCity->SummaryItems()->Items(0)->Kind(), skMax);
   EXPECT_EQ(Routes->Preview()->Column(), Routes->Columns(3));
+  EXPECT_EQ(Routes->Preview()->Visible(), Original.Routes->Preview()->Visible());
+  // The filter names the copy's column.
+  TcxDataFilterCriteria* Filter = Routes->DataController()->Filter();
+  EXPECT_TRUE(Filter->Active());
+  EXPECT_EQ(Filter->FilterText(), Original.Routes->DataController()->Filter()->FilterText());
+  EXPECT_NE(Filter->FindItemByItemLink(Routes->Columns(1)), nullptr);
 
   // Styles and the style sheet are those of the copy's repository.
-  auto* Sheet = dynamic_cast<TcxGridTableViewStyleSheet*>(Copy.Form->FindComponent("ToursSheet"));
+  auto* Sheet = dynamic_cast<TcxCustomStyleSheet*>(Copy.Form->FindComponent("ToursSheet"));
   ASSERT_NE(Sheet, nullptr);
+  EXPECT_EQ(Sheet->ClassType(), Copy.Form->FindComponent("ToursSheet")->ClassType());
+  EXPECT_EQ(Sheet->ClassName(), Original.Form->FindComponent("ToursSheet")->ClassName());
   EXPECT_EQ(Sheet->Caption(), "旅游");
-  EXPECT_EQ(Sheet->GetStyles()->GetStyle(vsFooter), Copy.Form->FindComponent("FooterStyle"));
+  EXPECT_EQ(static_cast<TcxStyles*>(Sheet->Styles())->GetStyle(vsFooter), Copy.Form->FindComponent("FooterStyle"));
   EXPECT_EQ(Routes->Styles()->StyleSheet(), Sheet);
   EXPECT_EQ(Routes->Styles()->GetStyle(vsContentEven), Copy.Form->FindComponent("EvenStyle"));
   // A slot the sheet gives is the sheet's, not the view's own.
@@ -242,16 +278,71 @@ TEST_F(GridStreamTest, AWholeGridReadBackIsTheSameGrid) {
 
   // Written again, the copy gives the same bytes.
   EXPECT_EQ(WriteForm(Copy.Form.get()), Bytes);
+}
 
-  // And it shows the same: the footer sums the copy's prices.
+// The footer cell of a column.
+TcxGridFooterCellViewInfo* FooterCellOf(TcxGridTableView* AView, TcxGridColumn* AColumn) {
+  TcxGridFooterViewInfo* Footer = AView->ViewInfo()->FooterViewInfo();
+  for (int I = 0; I < Footer->Count(); ++I)
+    if (Footer->Items(I)->Column() == AColumn) return Footer->Items(I);
+  return nullptr;
+}
+
+TEST_F(GridStreamTest, AWholeGridReadBackIsTheSameGrid) {
+  ToursForm Original, Copy;
+  Original.Build(false);
+  ExpectTheSameGrid(Original, Copy);
+  // The copy shows the same: the footer sums the copy's prices.
+  auto* Routes = dynamic_cast<TcxGridTableView*>(Copy.Form->FindComponent("RoutesView"));
+  ASSERT_NE(Routes, nullptr);
   FillRoutes(Routes);
   Copy.Form->Show();
   H.RunUntilIdle();
-  TcxGridFooterViewInfo* Footer = Routes->ViewInfo()->FooterViewInfo();
-  ASSERT_TRUE(Footer->IsVisible());
-  EXPECT_NE(Footer->Items(2)->GetText().find("6620"), String::npos) << Footer->Items(2)->GetText();
+  TcxGridFooterCellViewInfo* Total = FooterCellOf(Routes, Routes->Columns(2));
+  ASSERT_NE(Total, nullptr);
+  // The two routes of Guilin pass the filter.
+  EXPECT_EQ(Routes->ViewData()->RecordCount(), 2);
+  EXPECT_NE(Total->GetText().find("2040"), String::npos) << Total->GetText();
   SavePng("stream-copy");
 }
+
+TEST_F(GridStreamTest, ABandedGridReadBackIsTheSameGrid) {
+  ToursForm Original, Copy;
+  Original.Build(true);
+  ExpectTheSameGrid(Original, Copy);
+  auto* Routes = dynamic_cast<TcxGridBandedTableView*>(Copy.Form->FindComponent("RoutesView"));
+  ASSERT_NE(Routes, nullptr);
+  // The bands with their settings and styles, every column in its band, row and place.
+  ASSERT_EQ(Routes->Bands()->Count(), 2);
+  for (int I = 0; I < 2; ++I)
+    ExpectSamePublished(static_cast<TcxGridBandedTableView*>(Original.Routes)->Bands()->Items(I),
+                        Routes->Bands()->Items(I), "Bands[" + std::to_string(I) + "].");
+  EXPECT_EQ(Routes->Bands()->Items(0)->FixedKind(), fkLeft);
+  EXPECT_EQ(Routes->Bands()->Items(1)->Caption(), "费用");
+  EXPECT_EQ(Routes->Bands()->Items(1)->Styles()->Header(), Copy.Form->FindComponent("TabStyle"));
+  EXPECT_EQ(Routes->Bands()->Items(1)->Styles()->Content(), Copy.Form->FindComponent("EvenStyle"));
+  EXPECT_EQ(Routes->Styles()->BandHeader(), Copy.Form->FindComponent("HeaderStyle"));
+  EXPECT_TRUE(Routes->BackgroundBitmaps()->IsValueStored(bbBandBackground));
+  const int Places[4][3] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 1, 0}};
+  for (int I = 0; I < 4; ++I) {
+    TcxGridBandedColumnPosition* P = Routes->Columns(I)->Position();
+    EXPECT_EQ(P->BandIndex(), Places[I][0]) << I;
+    EXPECT_EQ(P->RowIndex(), Places[I][1]) << I;
+    EXPECT_EQ(P->ColIndex(), Places[I][2]) << I;
+  }
+  EXPECT_EQ(Routes->Columns(0)->Position()->LineCount(), 2);
+  // It shows the same: two band headers, the sum under the price.
+  FillRoutes(Routes);
+  Copy.Form->Show();
+  H.RunUntilIdle();
+  EXPECT_EQ(Routes->ViewInfo()->BandCount(), 2);
+  TcxGridFooterCellViewInfo* Total = FooterCellOf(Routes, Routes->Columns(2));
+  ASSERT_NE(Total, nullptr);
+  EXPECT_EQ(Routes->ViewData()->RecordCount(), 2);
+  EXPECT_NE(Total->GetText().find("2040"), String::npos) << Total->GetText();
+  SavePng("stream-copy-banded");
+}
+
 
 // What a designer never touched is not written: a grid with one empty level and view
 // writes no styles, bitmaps, summaries or level options.

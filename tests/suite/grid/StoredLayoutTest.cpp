@@ -20,8 +20,26 @@ TEST_F(StoredLayoutTest, FilterSettingsAreListedOnlyWithTheirGroup) {
   View->SetStoredPropertyGroups(TcxCustomGridView::spgFiltering);
   View->GetStoredProperties(Names);
   EXPECT_EQ(Names, (std::vector<String>{"Footer", "GroupByBox", "GroupFooters", "NewItemRow", "FilterActive",
-                                        "FilterDateTimeFormat", "FilterMaxValueListCount", "FilterOptions",
-                                        "FilterPercentWildcard", "FilterUnderscoreWildcard", "Filter"}));
+                                        "FilterAutoDataSetFilter", "FilterDateTimeFormat", "FilterMaxValueListCount",
+                                        "FilterOptions", "FilterPercentWildcard", "FilterUnderscoreWildcard",
+                                        "Filter"}));
+}
+
+// The database data controller keeps "FilterAutoDataSetFilter" itself; the view passes the
+// name on to it.
+TEST_F(StoredLayoutTest, TheDataSetFilterSettingIsTheDataControllers) {
+  auto* DC = static_cast<TcxGridDBDataController*>(View->DataController());
+  EXPECT_FALSE(View->GetStoredPropertyValue("FilterAutoDataSetFilter").AsBoolean());
+  View->SetStoredPropertyValue("FilterAutoDataSetFilter", Variant(String("true")));
+  EXPECT_TRUE(DC->GetFilter()->AutoDataSetFilter());
+  EXPECT_TRUE(View->GetStoredPropertyValue("FilterAutoDataSetFilter").AsBoolean());
+  View->SetStoredPropertyValue("FilterAutoDataSetFilter", Variant(false));
+  EXPECT_FALSE(DC->GetFilter()->AutoDataSetFilter());
+  EXPECT_THROW(View->SetStoredPropertyValue("FilterAutoDataSetFilter", Variant(String("yes"))), EPropertyConvertError);
+  // A view without a data set has no such setting.
+  std::unique_ptr<TcxGridTableView> Plain{TcxCustomGridView::Create<TcxGridTableView>()};
+  EXPECT_TRUE(Plain->GetStoredPropertyValue("FilterAutoDataSetFilter").IsNull() ||
+              Plain->GetStoredPropertyValue("FilterAutoDataSetFilter").IsEmpty());
 }
 
 TEST_F(StoredLayoutTest, TheRowPartsOfTheViewAreStoredAsBooleans) {

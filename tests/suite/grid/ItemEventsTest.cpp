@@ -1,0 +1,183 @@
+// The item events of a column: the text of a record's value (cells, group rows), the
+// editor kind of one record's cell, the content style of one record's cells, and the
+// column's styles following the styles they name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/ui/Harness.h"
+#include "suite/editors/cxCheckBox.h"
+#include "suite/grid/cxGrid.h"
+#include "suite/grid/cxGridTableView.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+class ItemEventsTest : public ::testing::Test {
+protected:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(20, 20, 460, 300));
+  TcxGrid* Grid = nullptr;
+  TcxGridTableView* View = nullptr;
+  TcxGridLevel* Level = nullptr;
+
+  void SetUp() override {
+    Grid = new TcxGrid(Form.get());
+    Grid->AfterConstruction();
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(10, 10, 420, 260);
+    Grid->LookAndFeel()->SetKind(lfStandard);
+    View = TcxCustomGridView::Create<TcxGridTableView>();
+    Level = Grid->RootLevel()->Add();
+    Level->SetGridView(View);
+    for (const char* Caption : {"线路", "价格"}) View->CreateColumn()->SetCaption(Caption);
+    View->Columns(0)->SetWidth(140);
+    TcxCustomDataController* DC = View->DataController();
+    DC->ChangeValueTypeClass(0, TcxStringValueType);
+    DC->ChangeValueTypeClass(1, TcxIntegerValueType);
+    static const char* Names[3] = {"漓江山水", "古城西安", "布达拉宫"};
+    DC->SetRecordCount(3);
+    for (int R = 0; R < 3; ++R) {
+      DC->SetValue(R, 0, Variant(String(Names[R])));
+      DC->SetValue(R, 1, Variant(std::int32_t(1000 * (R + 1))));
+    }
+    View->OptionsView()->SetGroupByBox(false);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+  void TearDown() override {
+    delete View;
+    delete Level;
+  }
+  TcxGridDataCellViewInfo* Cell(int ARow, int AColumn) {
+    return View->ViewInfo()->RecordsViewInfo()->Items(ARow)->Cells(AColumn);
+  }
+  void SavePng(const char* AName) {
+    if (const char* Dir = std::getenv("GRID_PNG_DIR")) H.SaveScreen(String(Dir) + "/" + AName + ".png");
+  }
+};
+
+TEST_F(ItemEventsTest, OnGetDisplayTextGivesTheTextOfCellsAndGroupRows) {
+  TcxGridColumn* Price = View->Columns(1);
+  std::vector<int> Asked;
+  Price->OnGetDisplayText = [&](TcxCustomGridTableItem* Sender, TcxCustomGridRecord* ARecord, String& AText) {
+    EXPECT_EQ(Sender, Price);
+    Asked.push_back(ARecord->Index());
+    AText = "¥" + AText + " 起";
+  };
+  View->LayoutChanged();
+  H.RunUntilIdle();
+  EXPECT_EQ(View->ViewData()->Records(1)->DisplayTexts(1), "¥2000 起");
+  EXPECT_FALSE(Asked.empty());
+  // The cell draws the handler's text through its editor, not the value.
+  EXPECT_EQ(VarToStr(Cell(2, 1)->GetDisplayValue()), "¥3000 起");
+  // The other column is left alone.
+  EXPECT_EQ(View->ViewData()->Records(1)->DisplayTexts(0), "古城西安");
+  SavePng("item-display-text");
+  // Grouped by price, the group rows show the handler's text too.
+  Price->SetGroupIndex(0);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->ViewData()->Records(0)->GroupText(), "价格 : ¥1000 起");
+  // Without the handler the plain value is back.
+  Price->OnGetDisplayText = nullptr;
+  EXPECT_EQ(View->ViewData()->Records(0)->GroupText(), "价格 : 1000");
+}
+
+TEST_F(ItemEventsTest, OnGetPropertiesGivesOneRecordItsOwnEditor) {
+  std::unique_ptr<TcxCustomEditProperties> Check =
+      TcxCustomEditProperties::Create(TcxCheckBoxProperties::StaticClass(), nullptr);
+  View->Columns(0)->OnGetProperties = [&](TcxCustomGridTableItem*, TcxCustomGridRecord* ARecord,
+                                          TcxCustomEditProperties*& AProperties) {
+    if (ARecord && ARecord->Index() == 1) AProperties = Check.get();
+  };
+  View->LayoutChanged();
+  H.RunUntilIdle();
+  // That record's cell is drawn by a check box; the others keep the column's editor.
+  EXPECT_EQ(Cell(1, 0)->EditViewInfo()->ClassType(), Check->GetViewInfoClass());
+  EXPECT_NE(Cell(0, 0)->EditViewInfo()->ClassType(), Check->GetViewInfoClass());
+  EXPECT_EQ(Cell(0, 0)->EditViewInfo()->ClassType(), View->Columns(0)->GetProperties()->GetViewInfoClass());
+  SavePng("item-get-properties");
+  View->Columns(0)->OnGetProperties = nullptr;
+  View->LayoutChanged();
+  H.RunUntilIdle();
+}
+
+TEST_F(ItemEventsTest, OnGetContentStyleColoursOneRecordsCells) {
+  auto* Red = new TcxStyle(Form.get());
+  Red->SetColor(clRed);
+  auto* Plain = new TcxStyle(Form.get());
+  Plain->SetColor(TColor(0xE0E0E0));
+  TcxGridColumn* Price = View->Columns(1);
+  Price->SetContentStyle(Plain);
+  Price->Styles()->OnGetContentStyle = [&](TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord,
+                                           TcxCustomGridTableItem* AItem, TcxStyle*& AStyle) {
+    EXPECT_EQ(Sender, View);
+    EXPECT_EQ(AItem, Price);
+    if (ARecord->Index() == 2) AStyle = Red;
+  };
+  View->LayoutChanged();
+  H.RunUntilIdle();
+  EXPECT_EQ(Cell(2, 1)->Params.Color, clRed);
+  EXPECT_EQ(Cell(1, 1)->Params.Color, TColor(0xE0E0E0));
+  EXPECT_NE(Cell(1, 0)->Params.Color, TColor(0xE0E0E0));
+  SavePng("item-content-style");
+  // A style that goes is no longer the column's: nothing is left pointing at it.
+  Price->Styles()->OnGetContentStyle = nullptr;
+  delete Plain;
+  EXPECT_EQ(Price->ContentStyle(), nullptr);
+  View->LayoutChanged();
+  H.RunUntilIdle();
+  EXPECT_NE(Cell(1, 1)->Params.Color, TColor(0xE0E0E0));
+}
+
+// A column's own custom drawing comes before the view's; a cell it draws is not drawn again.
+TEST_F(ItemEventsTest, TheColumnDrawsItsCellsBeforeTheView) {
+  std::vector<String> Calls;
+  View->Columns(1)->OnCustomDrawCell = [&](TcxCustomGridTableView* Sender, TcxCanvas* ACanvas,
+                                           TcxGridDataCellViewInfo* AViewInfo, bool& ADone) {
+    EXPECT_EQ(Sender, View);
+    Calls.push_back("column " + std::to_string(AViewInfo->GridRecord()->Index()));
+    if (AViewInfo->GridRecord()->Index() == 0) {
+      ACanvas->SetBrushColor(clYellow);
+      ACanvas->FillRect(AViewInfo->Bounds);
+      ADone = true;
+    }
+  };
+  View->OnCustomDrawCell = [&](TcxCustomGridTableView*, TcxCanvas*, TcxGridDataCellViewInfo* AViewInfo, bool&) {
+    Calls.push_back(String(AViewInfo->Item() == View->Columns(1) ? "view " : "view other ") +
+                    std::to_string(AViewInfo->GridRecord()->Index()));
+  };
+  View->LayoutChanged();
+  H.RunUntilIdle();
+  View->GetSite()->Repaint();
+  H.RunUntilIdle();
+  // Record 0's price cell was drawn by the column alone; the others by both, column first.
+  auto Find = [&](const String& A) { return std::find(Calls.begin(), Calls.end(), A); };
+  EXPECT_NE(Find("column 0"), Calls.end());
+  EXPECT_EQ(Find("view 0"), Calls.end());
+  ASSERT_NE(Find("column 1"), Calls.end());
+  ASSERT_NE(Find("view 1"), Calls.end());
+  EXPECT_LT(Find("column 1"), Find("view 1"));
+  EXPECT_NE(Find("view other 0"), Calls.end());
+  const TRect Cell0 = Cell(0, 1)->Bounds;
+  EXPECT_EQ(H.Pixel(View->GetSite()->ClientToScreen({Cell0.Left + 3, Cell0.Top + 3})) & 0xFFFFFF,
+            std::uint32_t(ColorToRGB(clYellow)) & 0xFFFFFF);
+  View->OnCustomDrawCell = nullptr;
+  View->Columns(1)->OnCustomDrawCell = nullptr;
+}
+
+// The drags of a table view are record-view drags: they reach the view's table controller.
+TEST_F(ItemEventsTest, TableDragsAreRecordViewDrags) {
+  EXPECT_TRUE(TcxGridColumnHeaderMovingObject::StaticClass()->InheritsFrom(
+      TcxCustomGridTableDragAndDropObject::StaticClass()));
+  EXPECT_TRUE(TcxGridColumnHorzSizingObject::StaticClass()->InheritsFrom(
+      TcxCustomGridTableDragAndDropObject::StaticClass()));
+  TcxGridColumnHeaderMovingObject Moving(View->GetSite());
+  EXPECT_EQ(Moving.GridView(), View);
+  EXPECT_EQ(static_cast<TcxCustomGridTableDragAndDropObject&>(Moving).Controller(), View->Controller());
+  EXPECT_EQ(static_cast<TcxCustomGridTableDragAndDropObject&>(Moving).ViewInfo(), View->ViewInfo());
+}
+
+}  // namespace

@@ -56,6 +56,9 @@ bool HasLineBreak(const String& s) { return s.find_first_of("\r\n") != String::n
 void TCustomIniFile::CheckWritable(const String& Section, const String& Ident, const String& Value) {
   if (HasLineBreak(Section) || HasLineBreak(Ident) || HasLineBreak(Value))
     throw EIniFileException("Line breaks cannot be stored in an ini file");
+  // One value that is no UTF-8 would make the whole file read as the legacy code page.
+  if (!IsValidUtf8(Section) || !IsValidUtf8(Ident) || !IsValidUtf8(Value))
+    throw EIniFileException("Text that is no UTF-8 cannot be stored in an ini file");
   String key = Trim(Ident);
   if (key.find('=') != String::npos || (!key.empty() && (key[0] == '[' || key[0] == ';')))
     throw EIniFileException("Invalid key name for an ini file: " + Ident);

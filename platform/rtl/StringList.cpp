@@ -54,7 +54,12 @@ bool IsValidUtf8(const String& Bytes) {
 }
 
 String DecodeText(const String& Bytes, TTextEncoding Encoding) {
-  if (HasUtf8Bom(Bytes)) return Bytes.substr(3);
+  // A byte-order mark declares UTF-8; bytes after it that form no character become U+FFFD,
+  // so that what is read is always text that can be written back as UTF-8.
+  if (HasUtf8Bom(Bytes)) {
+    String text = Bytes.substr(3);
+    return IsValidUtf8(text) ? text : Utf32ToUtf8(Utf8ToUtf32(text));
+  }
   switch (Encoding) {
     case teGBK: return GbkToUtf8(Bytes);
     case teAutoDetect: return IsValidUtf8(Bytes) ? Bytes : GbkToUtf8(Bytes);

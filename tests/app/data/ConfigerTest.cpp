@@ -211,6 +211,32 @@ TEST_F(ConfigerTest, SecretsWhoseScrambleHasBlanksOrQuotesAtItsEndsReadBack) {
   }
 }
 
+// A file that is no UTF-8 (here: a byte-order mark, then bytes no encoding forms and a
+// NUL inside the password) reads as it reads, and what is saved from it reads back the same.
+TEST_F(ConfigerTest, SettingsReadFromADamagedFileSaveAndReadBackTheSame) {
+  static const unsigned char bytes[] = {
+      0xef, 0xbb, 0xbf, '[', 'd', 'b', ']', '\n', 'j', 'e', 't', 'f', 'i', 'l', 'e', '=', 'd', 'a', 't', 'a',
+      '.', 'm', 'd', 'b', '\n', 'j', 'e', 't', 'U', 's', 'e', 'r', '=', 'a', 'd', 'm', 'i', 'f', '\n', 'j',
+      'e', 't', 'P', 'w', '=', 0xff, 0x8e, 0xfe, 0x00, 0xb0, 0x60, 0x00, 0x00, 0x78, '\n', 'p', 'r', 'o', 'v',
+      'i', 'd', 'e', 'r', 'I', 'd', 'x', '=', '1', '\n', 'd', 0x60, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x09,
+      'l', 'e', '=', 'd', 'o', 'a', ' ', 'b', '\n'};
+  {
+    std::ofstream out(Folder / "cfg.ini", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  }
+  TConfiger read;
+  read.GetConnectionString();
+  read.Save();
+  TConfiger again;
+  EXPECT_EQ(again.jetfile, read.jetfile);
+  EXPECT_EQ(again.jetUser, read.jetUser);
+  EXPECT_EQ(again.jetPw, read.jetPw);
+  EXPECT_EQ(again.providerIdx, read.providerIdx);
+  EXPECT_EQ(again.mssqlServer, read.mssqlServer);
+  EXPECT_EQ(again.mssqlPw, read.mssqlPw);
+  EXPECT_EQ(again.defaultCon, read.defaultCon);
+}
+
 TEST_F(ConfigerTest, LookupReplyOfFiveLines) {
   TConfiger c;
   EXPECT_EQ(c.DipConnectionStringFromReply("srv\n1433\nu\np\ncat"),

@@ -106,7 +106,8 @@ TEST_P(IniRoundTripTest, MissingFileReadsAsEmptyAndBadNamesAreRefused) {
     const char* Section;
     const char* Ident;
     const char* Value;
-  } bad[] = {{"db", "k", "two\r\nlines"}, {"db", "a=b", "v"}, {"sec\n[x]", "k", "v"}, {"db", "[k]", "v"}};
+  } bad[] = {{"db", "k", "two\r\nlines"}, {"db", "a=b", "v"},       {"sec\n[x]", "k", "v"},
+             {"db", "[k]", "v"},            {"db", "k", "pw\xff\x8e"}, {"db\xfe", "k", "v"}};
   for (auto& c : bad) {
     SCOPED_TRACE(c.Ident);
     EXPECT_THROW(ini->WriteString(c.Section, c.Ident, c.Value), EIniFileException);
@@ -205,6 +206,18 @@ TEST_F(IniTest, GbkFilesFromTheOriginalAreRead) {
   // Writing converts the whole file to UTF-8 without losing the old text.
   TIniFile(Name).WriteString("db", "x", "中");
   EXPECT_EQ(ReadFileBytes(Name), "[Login]\r\nLastLoginId=张三\r\n\r\n[db]\r\nx=中\r\n");
+}
+
+// A file marked as UTF-8 whose bytes form no character at places (a damaged file) reads
+// those places as U+FFFD, so the file rewritten from it stays UTF-8 and a Chinese value
+// beside them is not read as the legacy code page afterwards.
+TEST_F(IniTest, MalformedBytesAfterAByteOrderMarkReadAsReplacementCharacters) {
+  WriteFileAtomic(Name, String("\xEF\xBB\xBF[db]\r\npw=a\xff\x8e\r\nname=旅行社\r\n"));
+  TIniFile ini(Name);
+  EXPECT_EQ(ini.ReadString("db", "pw", ""), "a\uFFFD\uFFFD");
+  ini.WriteString("db", "pw", ini.ReadString("db", "pw", ""));
+  EXPECT_EQ(ReadFileBytes(Name), "[db]\r\npw=a\uFFFD\uFFFD\r\nname=旅行社\r\n");
+  EXPECT_EQ(TIniFile(Name).ReadString("db", "name", ""), "旅行社");
 }
 
 TEST_F(IniTest, IniFileWriteErrorsSayWhichFile) {

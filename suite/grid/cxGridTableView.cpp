@@ -2775,7 +2775,9 @@ bool TcxGridTableController::CanAppend(bool AOption) {
 }
 
 void TcxGridTableController::FocusLost() {
-  LeaveNewItemRow();
+  // A view that gives up the focus because it is being destroyed is no table view any more
+  // and has no row left to post.
+  if (!TcxCustomGridController::GridView()->IsDestroying()) LeaveNewItemRow();
   TcxCustomGridTableController::FocusLost();
 }
 

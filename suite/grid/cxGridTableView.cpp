@@ -1610,28 +1610,31 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
   View->AddDestroyWatch(&Watch);
   bool WasFocusedCell = Focused();
   bool RecordWasFocused = GridRecord()->Focused();
+  // Focusing the record can post the row that had the focus and lay the view out anew,
+  // freeing this cell: from there on only what is copied here is used.
+  TcxGridColumn* Column = FItem;
+  int RecordIndex = GridRecord()->RecordIndex();
   if (AButton == mbLeft || AButton == mbRight) {
     int Row = GridRecord()->Index();
     GridRecord()->SetFocused(true);
-    if (Watch) FItem->SetFocused(true);
+    if (Watch) Column->SetFocused(true);
     if (Watch && AButton == mbLeft && !AShift.Contains(ssDouble)) View->Controller()->MultiSelectMouseDown(Row, AShift);
   }
   // A plain click on the focused cell of a record already focused edits it: at once with
   // ImmediateEditor, else once the double-click time has passed without a second click.
   if (Watch && AButton == mbLeft && WasFocusedCell && RecordWasFocused && !AShift.Contains(ssShift) &&
-      !AShift.Contains(ssCtrl) && FItem->Focused()) {
+      !AShift.Contains(ssCtrl) && Column->Focused()) {
     TcxGridEditingController* EC = View->Controller()->EditingController();
     if (View->OptionsBehavior()->ImmediateEditor) {
       TPoint P = View->GetSite()->ClientToScreen(AHitTest->Pos);
-      EC->ShowEditByMouse(FItem, AShift, P.X, P.Y);
+      EC->ShowEditByMouse(Column, AShift, P.X, P.Y);
     } else if (!AShift.Contains(ssDouble)) {
-      EC->StartEditByTimer(FItem);
+      EC->StartEditByTimer(Column);
     } else {
       EC->StopEditTimer();
     }
   }
   auto* CellHitTest = static_cast<TcxGridRecordCellHitTest*>(AHitTest);
-  int RecordIndex = GridRecord()->RecordIndex();
   bool Handled = false;
   // Handlers are called through copies: one that frees the view frees the view's copy.
   if (Watch && AShift.Contains(ssDouble)) {

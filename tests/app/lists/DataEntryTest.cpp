@@ -248,9 +248,11 @@ TEST_F(DataEntryTest, TextFieldsTakeNoMoreThanTheirColumnHolds) {
       EXPECT_EQ(Texts().back().rfind("\r保存成功", 0), 0u) << Texts().back();
     }
     EXPECT_EQ(Dialogs.Failures(), std::vector<String>{});
-    for (const TColumn& col : columns)
-      if (col.Control != nullptr)
+    for (const TColumn& col : columns) {
+      if (col.Control != nullptr) {
         EXPECT_EQ(Value(String("select length(") + col.Name + ") from " + c.Table), IntToStr(col.Size)) << col.Name;
+      }
+    }
     if (!c.Panel) window->Close();
     list->Close();
     H.RunUntilIdle();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/data/DataSets.h"
@@ -14,7 +15,17 @@
 namespace {
 
 String TempDatabase(const char* name) {
-  auto dir = std::filesystem::path(::testing::TempDir()) / ("travel-app-data-" + std::to_string(::getpid()));
+  static const std::filesystem::path dir = [] {
+    auto d = std::filesystem::path(::testing::TempDir()) / ("travel-app-data-" + std::to_string(::getpid()));
+    // The folder goes with the test program.
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(std::filesystem::path(::testing::TempDir()) /
+                                      ("travel-app-data-" + std::to_string(::getpid())),
+                                  ignored);
+    });
+    return d;
+  }();
   std::filesystem::create_directories(dir);
   auto file = dir / name;
   std::filesystem::remove(file);

@@ -13,15 +13,20 @@ namespace {
 class DirectoryTablesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    auto dir = std::filesystem::path(::testing::TempDir()) / ("travel-dirs-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto file = dir / "travel.mdb";
+    Dir = std::filesystem::path(::testing::TempDir()) / ("travel-dirs-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Dir);
+    auto file = Dir / "travel.mdb";
     std::filesystem::remove(file);
     InitializeDatabaseUnit();
     ASSERT_TRUE(AppDatabase->Connect("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file.string()));
     CreateDirectoryTables(*AppDatabase);
   }
-  void TearDown() override { FinalizeDatabaseUnit(); }
+  void TearDown() override {
+    FinalizeDatabaseUnit();
+    std::error_code ignored;
+    std::filesystem::remove_all(Dir, ignored);
+  }
+  std::filesystem::path Dir;
   TScriptedDialogService Dialogs;
 };
 

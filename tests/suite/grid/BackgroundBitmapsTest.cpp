@@ -10,6 +10,7 @@
 #include "platform/ui/Harness.h"
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridTableView.h"
+#include "tests/suite/grid/GridOnForm.h"
 #include "tests/platform/ui/TestForms.h"
 #include "tests/suite/grid/GridBitmaps.h"
 
@@ -30,23 +31,12 @@ protected:
   TcxGridLevel* Level = nullptr;
 
   void SetUp() override {
-    Grid = new TcxGrid(Form.get());
-    Grid->AfterConstruction();
-    Grid->SetParent(Form.get());
-    Grid->SetBounds(10, 10, 480, 380);
-    Grid->LookAndFeel()->SetKind(lfStandard);
-    View = TcxCustomGridView::Create<TcxGridTableView>();
-    Level = Grid->RootLevel()->Add();
-    Level->SetGridView(View);
+    std::tie(Grid, Level, View) = gridtest::PlaceGrid(Form.get(), 10, 10, 480, 380);
     for (const char* Caption : {"线路", "城市", "备注"}) View->CreateColumn()->SetCaption(Caption);
     View->Columns(0)->SetWidth(140);
-    TcxCustomDataController* DC = View->DataController();
-    for (int C = 0; C < 3; ++C) DC->ChangeValueTypeClass(C, TcxStringValueType);
-    static const char* Rows[4][3] = {
+    static const char* const Rows[4][3] = {
         {"漓江山水", "桂林", "船票"}, {"古城西安", "西安", "兵马俑"}, {"布达拉宫", "拉萨", "高原"}, {"阳朔", "桂林", "骑行"}};
-    DC->SetRecordCount(4);
-    for (int R = 0; R < 4; ++R)
-      for (int C = 0; C < 3; ++C) DC->SetValue(R, C, Variant(String(Rows[R][C])));
+    gridtest::SetTextRecords(View->DataController(), Rows);
     View->OptionsView()->SetIndicator(true);
     View->OptionsView()->SetFooter(true);
     View->Filtering()->SetVisible(fvAlways);

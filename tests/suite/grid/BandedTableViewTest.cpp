@@ -188,14 +188,7 @@ protected:
   // Band "旅游" holds Id and Name side by side; band "Where" holds City above Price.
   void SetUp() override {
     OpenTours(12);
-    Grid = new TcxGrid(Form.get());
-    Grid->AfterConstruction();
-    Grid->SetParent(Form.get());
-    Grid->SetBounds(10, 10, 380, 280);
-    Grid->LookAndFeel()->SetKind(lfStandard);
-    Banded = TcxCustomGridView::Create<TcxGridDBBandedTableView>();
-    Level = Grid->RootLevel()->Add();
-    Level->SetGridView(Banded);
+    std::tie(Grid, Level, Banded) = gridtest::PlaceGrid<TcxGridDBBandedTableView>(Form.get(), 10, 10, 380, 280);
     Banded->DataController()->SetDataSource(&Source);
     TourBand = Banded->Bands()->Add();
     TourBand->SetCaption("旅游");
@@ -856,14 +849,8 @@ protected:
 TEST(BandedNewItemRowTest, TheNewItemRowShowsTheBandsArrangementAndAppendsWhatIsTyped) {
   THarness H;
   std::unique_ptr<TForm> Form = MakeTestForm(Rect(50, 50, 450, 350));
-  auto* Grid = new TcxGrid(Form.get());
-  Grid->AfterConstruction();
-  Grid->SetParent(Form.get());
-  Grid->SetBounds(10, 10, 380, 280);
-  Grid->LookAndFeel()->SetKind(lfStandard);
-  std::unique_ptr<TcxGridBandedTableView> View{TcxCustomGridView::Create<TcxGridBandedTableView>()};
-  TcxGridLevel* Level = Grid->RootLevel()->Add();
-  Level->SetGridView(View.get());
+  auto [Grid, Level, BandedView] = gridtest::PlaceGrid<TcxGridBandedTableView>(Form.get(), 10, 10, 380, 280);
+  std::unique_ptr<TcxGridBandedTableView> View{BandedView};
   View->Bands()->Add()->SetCaption("线路");
   for (const char* Caption : {"Name", "City"}) {
     TcxGridBandedColumn* C = View->CreateColumn();
@@ -871,12 +858,8 @@ TEST(BandedNewItemRowTest, TheNewItemRowShowsTheBandsArrangementAndAppendsWhatIs
     C->SetWidth(120);
   }
   View->Columns(1)->Position()->SetRowIndex(1);
-  TcxCustomDataController* DC = View->DataController();
-  for (int C = 0; C < 2; ++C) DC->ChangeValueTypeClass(C, TcxStringValueType);
-  DC->SetRecordCount(2);
-  static const char* Tours[2][2] = {{"Tour 1", "Xian"}, {"Tour 2", "Guilin"}};
-  for (int R = 0; R < 2; ++R)
-    for (int C = 0; C < 2; ++C) DC->SetValue(R, C, Variant(String(Tours[R][C])));
+  static const char* const Tours[2][2] = {{"Tour 1", "Xian"}, {"Tour 2", "Guilin"}};
+  gridtest::SetTextRecords(View->DataController(), Tours);
   View->OptionsView()->SetGroupByBox(false);
   View->OptionsView()->SetIndicator(true);
   View->OptionsView()->SetNewItemRow(true);

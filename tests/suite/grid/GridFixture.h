@@ -14,6 +14,7 @@
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridDBTableView.h"
 #include "tests/platform/ui/TestForms.h"
+#include "tests/suite/grid/GridOnForm.h"
 
 namespace gridtest {
 
@@ -57,14 +58,7 @@ protected:
   // The list windows' grid: standard look, indicator 30 wide, editing switched off.
   void MakeGrid(int ARows = 40) {
     OpenTours(ARows);
-    Grid = new TcxGrid(Form.get());
-    Grid->AfterConstruction();
-    Grid->SetParent(Form.get());
-    Grid->SetBounds(10, 10, 380, 280);
-    Grid->LookAndFeel()->SetKind(lfStandard);
-    View = TcxCustomGridView::Create<TcxGridDBTableView>();
-    Level = Grid->RootLevel()->Add();
-    Level->SetGridView(View);
+    std::tie(Grid, Level, View) = PlaceGrid<TcxGridDBTableView>(Form.get(), 10, 10, 380, 280);
     View->DataController()->SetDataSource(&Source);
     for (const char* Name : {"Id", "Name", "City", "Price"}) View->CreateColumn()->DataBinding()->SetFieldName(Name);
     // All four fit beside the indicator and the vertical scroll bar.

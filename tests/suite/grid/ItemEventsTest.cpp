@@ -11,6 +11,7 @@
 #include "suite/editors/cxCheckBox.h"
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridTableView.h"
+#include "tests/suite/grid/GridOnForm.h"
 #include "tests/platform/ui/TestForms.h"
 
 namespace {
@@ -24,14 +25,7 @@ protected:
   TcxGridLevel* Level = nullptr;
 
   void SetUp() override {
-    Grid = new TcxGrid(Form.get());
-    Grid->AfterConstruction();
-    Grid->SetParent(Form.get());
-    Grid->SetBounds(10, 10, 420, 260);
-    Grid->LookAndFeel()->SetKind(lfStandard);
-    View = TcxCustomGridView::Create<TcxGridTableView>();
-    Level = Grid->RootLevel()->Add();
-    Level->SetGridView(View);
+    std::tie(Grid, Level, View) = gridtest::PlaceGrid(Form.get(), 10, 10, 420, 260);
     for (const char* Caption : {"线路", "价格"}) View->CreateColumn()->SetCaption(Caption);
     View->Columns(0)->SetWidth(140);
     TcxCustomDataController* DC = View->DataController();

@@ -76,25 +76,14 @@ protected:
   TcxGridTableView* View = nullptr;
   TcxGridLevel* Level = nullptr;
   void SetUp() override {
-    Grid = new TcxGrid(Form.get());
-    Grid->AfterConstruction();
-    Grid->SetParent(Form.get());
-    Grid->SetBounds(10, 10, 380, 280);
-    Grid->LookAndFeel()->SetKind(lfStandard);
-    View = TcxCustomGridView::Create<TcxGridTableView>();
-    Level = Grid->RootLevel()->Add();
-    Level->SetGridView(View);
+    std::tie(Grid, Level, View) = gridtest::PlaceGrid(Form.get(), 10, 10, 380, 280);
     for (const char* Caption : {"Name", "City"}) {
       TcxGridColumn* C = View->CreateColumn();
       C->SetCaption(Caption);
       C->SetWidth(120);
     }
-    TcxCustomDataController* DC = View->DataController();
-    for (int C = 0; C < 2; ++C) DC->ChangeValueTypeClass(C, TcxStringValueType);
-    DC->SetRecordCount(3);
-    static const char* Tours[3][2] = {{"Tour 1", "Xian"}, {"Tour 2", "Guilin"}, {"Tour 3", "Lhasa"}};
-    for (int R = 0; R < 3; ++R)
-      for (int C = 0; C < 2; ++C) DC->SetValue(R, C, Variant(String(Tours[R][C])));
+    static const char* const Tours[3][2] = {{"Tour 1", "Xian"}, {"Tour 2", "Guilin"}, {"Tour 3", "Lhasa"}};
+    gridtest::SetTextRecords(View->DataController(), Tours);
     View->OptionsView()->SetGroupByBox(false);
     View->OptionsView()->SetIndicator(true);
     View->OptionsView()->SetNewItemRow(true);

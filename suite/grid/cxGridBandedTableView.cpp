@@ -635,6 +635,16 @@ void TcxGridBandedColumn::AssignAutoWidths() {
   TcxGridColumn::AssignAutoWidths();
 }
 
+bool TcxGridBandedColumn::HidesClippedEdit() {
+  TcxGridBand* Band = FPosition->Band();
+  return TcxGridColumn::HidesClippedEdit() && Band && Band->FixedKind() == fkNone;
+}
+
+bool TcxGridBandedColumn::IsFocusedCellClipped() {
+  if (HidesClippedEdit()) return TcxGridColumn::IsFocusedCellClipped();
+  return IsRectEmpty(GridView()->ViewInfo()->GetEditClipArea());
+}
+
 bool TcxGridBandedColumn::CanVertSize() { return GridView()->OptionsCustomize()->ColumnVertSizing() && FVertSizing; }
 
 TcxGridBandedTableView* TcxGridBandedColumn::GridView() const {
@@ -1063,6 +1073,13 @@ TRect TcxGridBandedTableViewInfo::GetScrollableAreaBoundsHorz() {
     if (B.Band->FixedKind() == fkLeft) R.Left = std::max(R.Left, B.Bounds.Right);
     if (B.Band->FixedKind() == fkRight) R.Right = std::min(R.Right, B.Bounds.Left);
   }
+  return R;
+}
+
+TRect TcxGridBandedTableViewInfo::GetEditClipArea() {
+  TRect R = TcxGridTableViewInfo::GetEditClipArea(), Scrollable = GetScrollableAreaBoundsHorz();
+  R.Left = Scrollable.Left;
+  R.Right = Scrollable.Right;
   return R;
 }
 
@@ -1539,6 +1556,83 @@ void TcxGridBandedTableController::KeyDown(Word& Key, TShiftState Shift) {
   if (FocusedRecordIndex() == Record || Rows->VisibleCount() < 2) return;
   TcxGridBandRow* Entry = Next < 0 ? Rows->LastVisible() : Rows->FirstVisible();
   if (TcxGridBandedColumn* Target = ColumnBelowOrAbove(Column, Entry)) SetFocusedItem(Target);
+}
+
+TcxGridBandedColumn* TcxGridBandedTableController::NextColumn(TcxGridBandedColumn* AColumn, bool AGoForward) {
+  TcxGridBands* Bands = GridView()->Bands();
+  auto FirstOrLast = [AGoForward](TcxGridBandRow* ARow) -> TcxGridBandedColumn* {
+    if (ARow->VisibleCount() == 0) return nullptr;
+    return ARow->VisibleItems(AGoForward ? 0 : ARow->VisibleCount() - 1);
+  };
+  TcxGridBand* Band;
+  int RowIndex;
+  if (!AColumn) {
+    // From before the first column of the first band with rows (after the last of the last).
+    Band = AGoForward ? Bands->FirstNonEmptyBand() : Bands->LastNonEmptyBand();
+    if (!Band) return nullptr;
+    RowIndex = AGoForward ? 0 : Band->Rows()->VisibleCount() - 1;
+    if (TcxGridBandedColumn* Result = FirstOrLast(Band->Rows()->VisibleItems(RowIndex))) return Result;
+  } else {
+    Band = AColumn->Position()->Band();
+    RowIndex = AColumn->Position()->VisibleRowIndex();
+    if (!Band || Band->VisibleIndex() < 0 || RowIndex < 0) return nullptr;
+    TcxGridBandRow* Row = Band->Rows()->VisibleItems(RowIndex);
+    int Next = AColumn->Position()->VisibleColIndex() + (AGoForward ? 1 : -1);
+    if (Next >= 0 && Next < Row->VisibleCount()) return Row->VisibleItems(Next);
+  }
+  // Along the line of the row through the neighbouring bands; past the last band on to the
+  // next row of the first band with rows (backward: the previous row of the last one).
+  const int Line = Band->Rows()->GetLineOffset(RowIndex);
+  int StartRow = RowIndex;
+  bool Wrapped = false;
+  for (;;) {
+    int V = Band->VisibleIndex();
+    if (AGoForward && V + 1 >= Bands->VisibleCount()) {
+      Band = Bands->FirstNonEmptyBand();
+      RowIndex = ++StartRow;
+      Wrapped = true;
+    } else if (!AGoForward && V <= 0) {
+      Band = Bands->LastNonEmptyBand();
+      RowIndex = --StartRow;
+      Wrapped = true;
+    } else {
+      Band = Bands->VisibleItems(V + (AGoForward ? 1 : -1));
+      RowIndex = Wrapped ? StartRow : Band->Rows()->GetVisibleRowIndexAtLine(Line);
+    }
+    if (!Band) return nullptr;
+    if (RowIndex >= 0 && RowIndex < Band->Rows()->VisibleCount())
+      if (TcxGridBandedColumn* Result = FirstOrLast(Band->Rows()->VisibleItems(RowIndex))) return Result;
+    if (AGoForward && Band == Bands->FirstNonEmptyBand() && RowIndex >= Bands->MaxRowCount()) return nullptr;
+    if (!AGoForward && Band == Bands->LastNonEmptyBand() && RowIndex < 0) return nullptr;
+  }
+}
+
+void TcxGridBandedTableController::FillNextColumns(TcxGridBandedColumn* AColumn, bool AGoForward,
+                                                   std::vector<TcxGridBandedColumn*>& AList) {
+  AList.clear();
+  if (AColumn && !AColumn->IsVisible()) return;
+  for (TcxGridBandedColumn* Column = NextColumn(AColumn, AGoForward);
+       Column && Column != AColumn && std::find(AList.begin(), AList.end(), Column) == AList.end();
+       Column = NextColumn(Column, AGoForward))
+    AList.push_back(Column);
+}
+
+int TcxGridBandedTableController::FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool& ACycled) {
+  ACycled = false;
+  TcxGridBandedColumn* From = AFocusedItemIndex >= 0 && AFocusedItemIndex < GridView()->VisibleColumnCount()
+                                  ? GridView()->VisibleColumns(AFocusedItemIndex)
+                                  : nullptr;
+  std::vector<TcxGridBandedColumn*> List;
+  for (int Pass = 0; Pass < 2; ++Pass) {
+    FillNextColumns(Pass == 0 ? From : nullptr, AGoForward, List);
+    for (TcxGridBandedColumn* Column : List)
+      if (Column->CanFocus()) {
+        ACycled = Pass == 1;
+        return Column->VisibleIndex();
+      }
+    if (!AGoOnCycle || !From) break;
+  }
+  return -1;
 }
 
 bool TcxGridBandedTableController::CanRemoveBand(TcxGridBand* ABand, bool AFromCustomizationForm) {

@@ -291,6 +291,10 @@ public:
   TcxGridBandedColumnPosition* Position() const { return FPosition.get(); }
   // The columns of its band row first take the widths they show.
   void AssignAutoWidths() override;
+  // A column of a fixed band never scrolls: its editor is not clipped to the scrolling area.
+  bool HidesClippedEdit() override;
+  // A fixed band's column: only when no room is left between the fixed bands.
+  bool IsFocusedCellClipped() override;
   // The user may drag the bottom edge of its header (with the view's ColumnVertSizing).
   bool VertSizing() const { return FVertSizing; }
   void SetVertSizing(bool Value);
@@ -537,6 +541,8 @@ public:
   std::unique_ptr<TcxCustomGridCellPainter> CreateFooterPainter(TcxGridFooterViewInfo* AFooter) override;
   // The space between the left-fixed and the right-fixed bands, where unfixed bands scroll.
   TRect GetScrollableAreaBoundsHorz();
+  // Editors of unfixed columns end where the right-fixed bands begin.
+  TRect GetEditClipArea() override;
 
 protected:
   std::unique_ptr<TcxGridHeaderViewInfo> CreateHeaderViewInfo() override;
@@ -609,6 +615,14 @@ public:
   // With cell selection, Up and Down go through the rows of a band before they leave the
   // record.
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // The columns that follow AColumn (none: from before the first, or after the last going
+  // backward) in the order Tab and Right (AGoForward) or Shift+Tab and Left go, each once:
+  // along its band row, then along the same line through the next bands, then on to the
+  // next row of the first band that has rows.
+  virtual void FillNextColumns(TcxGridBandedColumn* AColumn, bool AGoForward, std::vector<TcxGridBandedColumn*>& AList);
+  // The first column of that order that can be focused; with AGoOnCycle, when none follows,
+  // the first from the start.
+  int FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool& ACycled) override;
   TcxGridTableCustomizationForm* CreateCustomizationForm() override;
   // A dragged band that may be hidden by dropping it where no band can go.
   bool CanRemoveBand(TcxGridBand* ABand, bool AFromCustomizationForm);
@@ -619,6 +633,8 @@ public:
   TcxGridBandedColumn* ColumnVertSizingEdgeAt(int X, int Y);
 
 private:
+  // The column after AColumn in the navigation order (FillNextColumns); none at the end.
+  TcxGridBandedColumn* NextColumn(TcxGridBandedColumn* AColumn, bool AGoForward);
   // The visible column of the band row that lies under the middle of AColumn's header.
   TcxGridBandedColumn* ColumnBelowOrAbove(TcxGridBandedColumn* AColumn, TcxGridBandRow* ARow);
   // The column whose header's right edge lies within a few pixels of the point.

@@ -100,10 +100,19 @@ TRect TcxGridColumn::GetFocusedCellEditBounds() {
   TcxGridDataCellViewInfo* Cell = Row ? Row->FindCell(this) : nullptr;
   if (!Cell) return TRect();
   TRect R = Cell->ContentBounds();
-  // A cell cut by the right edge of the rows keeps the editor inside them.
-  const TRect& Area = View->ViewInfo()->RecordsViewInfo()->Bounds;
-  if (R.Right > Area.Right) R.Right = Area.Right;
+  // A cell cut by the right or bottom edge keeps the editor inside the view.
+  if (HidesClippedEdit()) {
+    TRect Area = View->ViewInfo()->GetEditClipArea();
+    R.Right = std::min(R.Right, Area.Right);
+    R.Bottom = std::min(R.Bottom, Area.Bottom);
+  }
   return R;
+}
+
+bool TcxGridColumn::IsFocusedCellClipped() {
+  if (!HidesClippedEdit()) return false;
+  TRect R = GetFocusedCellEditBounds(), Area = GridView()->ViewInfo()->ClientBounds();
+  return R.Left < Area.Left || R.Top < Area.Top || R.Right > Area.Right || R.Bottom > Area.Bottom;
 }
 
 TBitmap* TcxGridColumn::HeaderGlyph() {

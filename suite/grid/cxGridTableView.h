@@ -168,6 +168,8 @@ public:
   TcxGridTableView* GridView() const;
   void Assign(TPersistent* Source) override;
   TRect GetFocusedCellEditBounds() override;
+  // The edit bounds reach out of the view's client area.
+  bool IsFocusedCellClipped() override;
   // Layout storage: the item's names, then "GroupIndex", "Width".
   bool GetStoredProperties(std::vector<String>& AList) override;
   Variant GetStoredPropertyValue(const String& AName) override;
@@ -1003,6 +1005,8 @@ public:
   TPoint MousePos{-10000, -10000};
   // Hints and in-place editors stay inside the rows.
   TRect GetHintClipArea();
+  // The right and bottom of an in-place editor stay inside it: the client area.
+  virtual TRect GetEditClipArea() { return ClientBounds(); }
 
 protected:
   void Calculate() override;

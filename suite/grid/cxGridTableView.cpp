@@ -718,12 +718,17 @@ bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
 
 // ---------------------------------------------------------------- header
 
-TcxGridHeaderViewInfo::TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo) : TcxGridTableCellViewInfo(AGridViewInfo) {
+TcxGridHeaderViewInfo::TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo) : TcxGridTableCellViewInfo(AGridViewInfo) {}
+
+void TcxGridHeaderViewInfo::CreateItems() {
   TcxGridTableView* View = GridView();
   int Count = View->VisibleColumnCount();
-  for (int I = 0; I < Count; ++I)
-    FItems.push_back(std::make_unique<TcxGridColumnHeaderViewInfo>(AGridViewInfo, View->VisibleColumns(I), I == 0,
-                                                                   I == Count - 1));
+  for (int I = 0; I < Count; ++I) FItems.push_back(CreateItem(View->VisibleColumns(I), I == 0, I == Count - 1));
+}
+
+std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridHeaderViewInfo::CreateItem(TcxGridColumn* AColumn, bool AFirst,
+                                                                               bool ALast) {
+  return std::make_unique<TcxGridColumnHeaderViewInfo>(GridViewInfo(), AColumn, AFirst, ALast);
 }
 
 TcxGridColumnHeaderViewInfo* TcxGridHeaderViewInfo::FindItem(TcxGridColumn* AColumn) const {
@@ -2151,6 +2156,7 @@ TcxGridTableView* TcxGridTableViewInfo::GridView() const {
 
 void TcxGridTableViewInfo::CreateViewInfos() {
   FHeaderViewInfo = CreateHeaderViewInfo();
+  FHeaderViewInfo->CreateItems();
   FIndicatorViewInfo = std::make_unique<TcxGridIndicatorViewInfo>(this);
   FRecordsViewInfo = CreateRecordsViewInfo();
   FFooterViewInfo = std::make_unique<TcxGridFooterViewInfo>(this);

@@ -476,7 +476,7 @@ public:
   TRect SizingEdgeBounds();
   // A width the user asks for, kept between the column's minimum and maximum widths.
   int GetMinWidth();
-  int GetMaxWidth();
+  virtual int GetMaxWidth();
   void CheckWidth(int& AWidth);
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
@@ -496,6 +496,8 @@ private:
 class TcxGridHeaderViewInfo : public TcxGridTableCellViewInfo {
 public:
   explicit TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo);
+  // Makes the cells, one per visible column (a second step: their class is virtual).
+  void CreateItems();
   int Count() const { return int(FItems.size()); }
   TcxGridColumnHeaderViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
   TcxGridColumnHeaderViewInfo* FindItem(TcxGridColumn* AColumn) const;
@@ -513,6 +515,9 @@ public:
   // The drop place of a dragged column at P: the index it would take among the visible
   // columns, -1 outside the header (15 pixels above and below count as the header).
   int GetZone(TPoint P);
+
+protected:
+  virtual std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn, bool AFirst, bool ALast);
 
 private:
   std::vector<std::unique_ptr<TcxGridColumnHeaderViewInfo>> FItems;

@@ -1765,26 +1765,13 @@ TcxGridBandedColumn* TcxGridBandedTableController::ColumnSizingEdgeAt(int X, int
 }
 
 TcxGridBand* TcxGridBandedTableController::BandSizingEdgeAt(int X, int Y) {
-  for (int I = 0; I < ViewInfo()->BandCount(); ++I) {
-    TcxGridBandViewInfo* Band = ViewInfo()->Bands(I);
-    const TRect& R = Band->Header->Bounds;
-    if (Band->Header->Visible && Y >= R.Top && Y < R.Bottom && X >= R.Right - 3 && X <= R.Right + 2 &&
-        Band->Band->CanSize())
-      return Band->Band;
-  }
-  return nullptr;
+  auto* H = dynamic_cast<TcxGridBandHeaderSizingEdgeHitTest*>(ViewInfo()->GetHitTest(X, Y));
+  return H ? H->Band : nullptr;
 }
 
 TcxGridBandedColumn* TcxGridBandedTableController::ColumnVertSizingEdgeAt(int X, int Y) {
-  TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
-  if (!Header || !Header->IsVisible()) return nullptr;
-  for (int I = 0; I < Header->Count(); ++I) {
-    if (!static_cast<TcxGridBandedColumn*>(Header->Items(I)->Column())->CanVertSize()) continue;
-    const TRect& R = Header->Items(I)->Bounds;
-    if (X >= R.Left && X < R.Right - 3 && Y >= R.Bottom - 4 && Y < R.Bottom + 4)
-      return static_cast<TcxGridBandedColumn*>(Header->Items(I)->Column());
-  }
-  return nullptr;
+  auto* H = dynamic_cast<TcxGridColumnHeaderVertSizingEdgeHitTest*>(ViewInfo()->GetHitTest(X, Y));
+  return H ? static_cast<TcxGridBandedColumn*>(H->Column) : nullptr;
 }
 
 bool TcxGridBandedTableController::DropColumn(TcxGridBandedColumn* AColumn, int X, int Y) {

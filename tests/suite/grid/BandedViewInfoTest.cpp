@@ -176,6 +176,135 @@ TEST_F(BandedViewInfoTest, TheNavigationOrderListsEveryShownColumnOnce) {
   EXPECT_EQ(Names(Columns["b1"], true), L{});
 }
 
+// ---------------------------------------------------------------- bands and their rows
+
+// What the header answers under the mouse: a band header and its right edge, a band's free
+// room with the row it lies in, a column header and its right and bottom edges (the bottom
+// edge reaching into the cell below it), each with its cursor.
+TEST_F(BandedViewInfoTest, BandsAnswerTheRowUnderThePointAndColumnsTheirEdges) {
+  Build("a1 a2/a3 | b1:2 b2", 80);
+  TcxGridBandsViewInfo* Bands = Info()->BandsViewInfo();
+  ASSERT_EQ(Bands->Count(), 2);
+  EXPECT_EQ(Bands->LineCount(), 2);
+  EXPECT_EQ(Bands->RowCount(), 2);
+  TcxGridBandViewInfo* A = Bands->Items(0);
+  TcxGridBandViewInfo* B = Bands->Items(1);
+  EXPECT_EQ(A->RowsViewInfo()->Count(), 2);
+  EXPECT_EQ(B->RowsViewInfo()->Count(), 1);
+  EXPECT_EQ(B->RowsViewInfo()->Items(0)->LineCount(), 2);
+  ASSERT_EQ(B->ColumnCount(), 2);
+  EXPECT_EQ(B->Columns(0)->Column(), Columns["b1"]);
+  auto HeaderOf = [&](const char* AName) { return Info()->HeaderViewInfo()->FindItem(Columns[AName])->Bounds; };
+  TRect a1 = HeaderOf("a1"), a3 = HeaderOf("a3"), b2 = HeaderOf("b2");
+  // The bottom edge: from 4 pixels inside the cell to 4 below it.
+  auto* a1Cell = static_cast<TcxGridBandedColumnHeaderViewInfo*>(Info()->HeaderViewInfo()->FindItem(Columns["a1"]));
+  EXPECT_EQ(a1Cell->VertSizingEdge()->Bounds, Rect(a1.Left, a1.Bottom - 4, a1.Right, a1.Bottom + 4));
+  EXPECT_EQ(a1Cell->BandRowViewInfo(), A->RowsViewInfo()->Items(0));
+  TRect AHeader = A->Header->Bounds;
+  struct Case {
+    const char* Where;
+    TPoint P;
+    int Code;
+    TCursor Cursor;
+    TcxGridBandedColumn* Column;  // of a column hit test
+    int Row;                      // of a band hit test
+  } Cases[] = {
+      {"band header", {(AHeader.Left + AHeader.Right) / 2, AHeader.Top + 3}, 253, crDefault, nullptr, -1},
+      {"band header edge", {AHeader.Right - 2, AHeader.Top + 3}, 254, crcxGridHorzSize, nullptr, -1},
+      {"below the short column", {(b2.Left + b2.Right) / 2, b2.Bottom + 6}, 252, crDefault, nullptr, 0},
+      {"column header", {(a1.Left + a1.Right) / 2, a1.Top + 5}, 202, crDefault, Columns["a1"], -1},
+      {"column right edge", {a1.Right - 2, a1.Top + 5}, 203, crcxGridHorzSize, Columns["a1"], -1},
+      {"column bottom edge", {(a1.Left + a1.Right) / 2, a1.Bottom - 2}, 251, crcxGridVertSize, Columns["a1"], -1},
+      {"bottom edge in the cell below", {(a1.Left + a1.Right) / 2, a3.Top + 2}, 251, crcxGridVertSize, Columns["a1"], -1},
+      {"the cell below", {(a1.Left + a1.Right) / 2, a3.Top + 6}, 202, crDefault, Columns["a3"], -1},
+  };
+  for (const Case& C : Cases) {
+    TcxCustomGridHitTest* Hit = Info()->GetHitTest(C.P.X, C.P.Y);
+    ASSERT_NE(Hit, nullptr) << C.Where;
+    EXPECT_EQ(Hit->HitTestCode(), C.Code) << C.Where;
+    EXPECT_EQ(Hit->Cursor(), C.Cursor) << C.Where;
+    if (auto* Column = dynamic_cast<TcxCustomGridColumnHitTest*>(Hit)) EXPECT_EQ(Column->Column, C.Column) << C.Where;
+    if (auto* Band = dynamic_cast<TcxGridBandHitTest*>(Hit)) {
+      EXPECT_EQ(Band->Band, C.Code == 252 ? B->Band : A->Band) << C.Where;
+      EXPECT_EQ(Band->VisibleRowIndex, C.Row) << C.Where;
+    }
+  }
+  // The mouse over the bottom edge shows the vertical sizing cursor.
+  H.MoveTo(Screen({(a1.Left + a1.Right) / 2, a1.Bottom - 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(View->GetSite()->Cursor(), crcxGridVertSize);
+  // Without height sizing the bottom edge is the column header.
+  View->OptionsCustomize()->SetColumnVertSizing(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Info()->GetHitTest((a1.Left + a1.Right) / 2, a1.Bottom - 2)->HitTestCode(), 202);
+  H.MoveTo(Screen({(a1.Left + a1.Right) / 2, a1.Bottom - 2}));
+  H.RunUntilIdle();
+  EXPECT_NE(View->GetSite()->Cursor(), crcxGridVertSize);
+}
+
+// Fixed bands carry the separator strip beside their columns; a band without columns is 50
+// pixels wide; the widths the bands show can be stored into them.
+TEST_F(BandedViewInfoTest, FixedBandsKeepTheirSeparatorBesideTheirColumns) {
+  Build("< l1 | a1 | | > r1", 70);
+  TcxGridBandsViewInfo* Bands = Info()->BandsViewInfo();
+  ASSERT_EQ(Bands->Count(), 4);
+  TcxGridBandViewInfo *Left = Bands->Items(0), *Empty = Bands->Items(2), *Right = Bands->Items(3);
+  EXPECT_EQ(Bands->GetFixedSeparatorBand(fkLeft), Left);
+  EXPECT_EQ(Bands->GetFixedSeparatorBand(fkRight), Right);
+  EXPECT_EQ(Bands->GetFixedSeparatorBand(fkNone), nullptr);
+  EXPECT_EQ(Left->Borders, TcxBorders{bRight});
+  EXPECT_EQ(Right->Borders, TcxBorders{bLeft});
+  EXPECT_EQ(Bands->Items(1)->Borders, TcxBorders{});
+  auto HeaderOf = [&](const char* AName) { return Info()->HeaderViewInfo()->FindItem(Columns[AName])->Bounds; };
+  EXPECT_EQ(Left->Bounds.Width(), 72);
+  EXPECT_EQ(Left->ContentWidth(), 70);
+  EXPECT_EQ(HeaderOf("l1").Right, Left->Bounds.Right - 2);
+  EXPECT_EQ(HeaderOf("r1").Left, Right->Bounds.Left + 2);
+  EXPECT_EQ(Empty->Bounds.Width(), 50);
+  EXPECT_EQ(Empty->ColumnCount(), 0);
+  // The strip is painted in the column header lines, beside the columns.
+  TRect l1 = HeaderOf("l1");
+  EXPECT_EQ(H.Pixel(Screen({Left->Bounds.Right - 1, (l1.Top + l1.Bottom) / 2})) & 0xFFFFFF, 0x000000u);
+  EXPECT_NE(H.Pixel(Screen({l1.Right - 1, (l1.Top + l1.Bottom) / 2})) & 0xFFFFFF, 0x000000u);
+  Save("banded-fixed-separators");
+  View->Bands()->Items(0)->SetWidth(0);
+  Bands->StoreBandWidths();
+  EXPECT_EQ(View->Bands()->Items(0)->Width(), 70);
+  EXPECT_EQ(View->Bands()->Items(2)->Width(), 50);
+  // Without a separator the columns fill their band.
+  View->OptionsView()->SetFixedBandSeparatorWidth(0);
+  H.RunUntilIdle();
+  Left = Info()->BandsViewInfo()->Items(0);
+  EXPECT_EQ(HeaderOf("l1").Right, Left->Bounds.Right);
+  EXPECT_EQ(Left->Bounds.Width(), 70);
+}
+
+// In a band of set width a column is sized by the mouse only within what its band row
+// leaves it: the columns right of it keep their minimum.
+TEST_F(BandedViewInfoTest, AColumnIsSizedWithinItsBandOfSetWidth) {
+  Build("a1 a2 a3/a4 | b1", 60);
+  View->Bands()->Items(0)->SetWidth(240);
+  H.RunUntilIdle();
+  auto CellOfHeader = [&](const char* AName) {
+    return static_cast<TcxGridBandedColumnHeaderViewInfo*>(Info()->HeaderViewInfo()->FindItem(Columns[AName]));
+  };
+  int Min = Columns["a2"]->MinWidth();
+  // The first keeps the widths of none before it and the minimum of those after it; the
+  // last leaves every other its minimum; a band of natural width gives no limit.
+  EXPECT_EQ(CellOfHeader("a1")->GetMaxWidth(), 240 - 2 * Min);
+  EXPECT_EQ(CellOfHeader("a2")->GetMaxWidth(), 240 - CellOfHeader("a1")->Width() - Min);
+  EXPECT_EQ(CellOfHeader("a3")->GetMaxWidth(), 240 - 2 * Min);
+  EXPECT_EQ(CellOfHeader("b1")->GetMaxWidth(), 2147483647);
+  TRect a1 = CellOfHeader("a1")->Bounds;
+  H.Drag(Screen({a1.Right - 1, a1.Top + 5}), Screen({a1.Right + 300, a1.Top + 5}));
+  H.RunUntilIdle();
+  Save("banded-column-sized-in-band");
+  EXPECT_EQ(CellOfHeader("a1")->Width(), 240 - 2 * Min);
+  EXPECT_EQ(CellOfHeader("a2")->Width(), Min);
+  EXPECT_EQ(CellOfHeader("a3")->Width(), Min);
+  EXPECT_EQ(CellOfHeader("a3")->Bounds.Right, Info()->BandsViewInfo()->Items(0)->Bounds.Right);
+}
+
 // ---------------------------------------------------------------- in-place editors
 
 // An editor of an unfixed column ends where the right-fixed band begins; a fixed band's

@@ -1247,22 +1247,28 @@ bool TcxCustomGridTableController::FocusPrevPage() {
   return FocusedRecordIndex() == FTopRecordIndex;
 }
 
-bool TcxCustomGridTableController::FocusNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle) {
+int TcxCustomGridTableController::FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool& ACycled) {
+  ACycled = false;
   int Count = GridView()->VisibleItemCount();
   for (int Step = 1; Step <= Count; ++Step) {
     int I = AFocusedItemIndex < 0 ? (AGoForward ? Step - 1 : Count - Step)
                                   : AFocusedItemIndex + (AGoForward ? Step : -Step);
     if (I < 0 || I >= Count) {
-      if (!AGoOnCycle) return false;
+      if (!AGoOnCycle) return -1;
       I = (I + Count) % Count;
+      ACycled = true;
     }
-    TcxCustomGridTableItem* Item = GridView()->VisibleItems(I);
-    if (Item->CanFocus()) {
-      SetFocusedItem(Item);
-      return true;
-    }
+    if (GridView()->VisibleItems(I)->CanFocus()) return I;
   }
-  return false;
+  return -1;
+}
+
+bool TcxCustomGridTableController::FocusNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle) {
+  bool Cycled;
+  int I = FindNextItem(AFocusedItemIndex, AGoForward, AGoOnCycle, Cycled);
+  if (I < 0) return false;
+  SetFocusedItem(GridView()->VisibleItems(I));
+  return true;
 }
 
 void TcxCustomGridTableController::ScrollPage(bool AForward) {
@@ -1908,6 +1914,8 @@ void TcxGridEditingController::PlaceEdit() {
   if (!FEdit || !FEditingItem) return;
   TRect R = FEditingItem->GetFocusedCellEditBounds();
   if (IsRectEmpty(R)) return;
+  // A clipped cell keeps its editor, out of sight.
+  if (FEditingItem->IsFocusedCellClipped()) OffsetRect(R, 30000 - R.Left, 0);
   FEdit->SetBounds(R.Left, R.Top, R.Width(), R.Height());
 }
 

@@ -220,6 +220,12 @@ public:
   // Where the in-place editor of the focused cell goes, in site coordinates; empty when the
   // focused record shows no cell of this item.
   virtual TRect GetFocusedCellEditBounds() { return TRect(); }
+  // Whether the in-place editor is kept inside the view's editor clipping area at its right
+  // and bottom (a column that never scrolls answers no).
+  virtual bool HidesClippedEdit() { return true; }
+  // Whether the focused cell lies where its editor may not show: the editor is then moved
+  // out of sight while it keeps editing.
+  virtual bool IsFocusedCellClipped() { return false; }
   // Best fit: the width that shows the widest value of the records in range (all, or
   // OptionsBehavior.BestFitMaxRecordCount from the top record) with the editor's border and
   // buttons, plus 2; 0 when nothing is measured. ApplyBestFit sets it as the width.
@@ -591,6 +597,10 @@ public:
   bool FocusNextPage();
   bool FocusPrevPage();
   bool FocusNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle = false);
+  // The visible index of the next (or previous) item from AFocusedItemIndex (-1: from before
+  // the first or after the last) that can be focused; past the end only with AGoOnCycle, which
+  // sets ACycled. -1 when there is none.
+  virtual int FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool& ACycled);
   void ScrollPage(bool AForward);
   void ScrollRecords(bool AForward, int ACount);
 

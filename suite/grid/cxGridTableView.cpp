@@ -100,10 +100,19 @@ TRect TcxGridColumn::GetFocusedCellEditBounds() {
   TcxGridDataCellViewInfo* Cell = Row ? Row->FindCell(this) : nullptr;
   if (!Cell) return TRect();
   TRect R = Cell->ContentBounds();
-  // A cell cut by the right edge of the rows keeps the editor inside them.
-  const TRect& Area = View->ViewInfo()->RecordsViewInfo()->Bounds;
-  if (R.Right > Area.Right) R.Right = Area.Right;
+  // A cell cut by the right or bottom edge keeps the editor inside the view.
+  if (HidesClippedEdit()) {
+    TRect Area = View->ViewInfo()->GetEditClipArea();
+    R.Right = std::min(R.Right, Area.Right);
+    R.Bottom = std::min(R.Bottom, Area.Bottom);
+  }
   return R;
+}
+
+bool TcxGridColumn::IsFocusedCellClipped() {
+  if (!HidesClippedEdit()) return false;
+  TRect R = GetFocusedCellEditBounds(), Area = GridView()->ViewInfo()->ClientBounds();
+  return R.Left < Area.Left || R.Top < Area.Top || R.Right > Area.Right || R.Bottom > Area.Bottom;
 }
 
 TBitmap* TcxGridColumn::HeaderGlyph() {
@@ -709,12 +718,17 @@ bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
 
 // ---------------------------------------------------------------- header
 
-TcxGridHeaderViewInfo::TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo) : TcxGridTableCellViewInfo(AGridViewInfo) {
+TcxGridHeaderViewInfo::TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo) : TcxGridTableCellViewInfo(AGridViewInfo) {}
+
+void TcxGridHeaderViewInfo::CreateItems() {
   TcxGridTableView* View = GridView();
   int Count = View->VisibleColumnCount();
-  for (int I = 0; I < Count; ++I)
-    FItems.push_back(std::make_unique<TcxGridColumnHeaderViewInfo>(AGridViewInfo, View->VisibleColumns(I), I == 0,
-                                                                   I == Count - 1));
+  for (int I = 0; I < Count; ++I) FItems.push_back(CreateItem(View->VisibleColumns(I), I == 0, I == Count - 1));
+}
+
+std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridHeaderViewInfo::CreateItem(TcxGridColumn* AColumn, bool AFirst,
+                                                                               bool ALast) {
+  return std::make_unique<TcxGridColumnHeaderViewInfo>(GridViewInfo(), AColumn, AFirst, ALast);
 }
 
 TcxGridColumnHeaderViewInfo* TcxGridHeaderViewInfo::FindItem(TcxGridColumn* AColumn) const {
@@ -2142,6 +2156,7 @@ TcxGridTableView* TcxGridTableViewInfo::GridView() const {
 
 void TcxGridTableViewInfo::CreateViewInfos() {
   FHeaderViewInfo = CreateHeaderViewInfo();
+  FHeaderViewInfo->CreateItems();
   FIndicatorViewInfo = std::make_unique<TcxGridIndicatorViewInfo>(this);
   FRecordsViewInfo = CreateRecordsViewInfo();
   FFooterViewInfo = std::make_unique<TcxGridFooterViewInfo>(this);

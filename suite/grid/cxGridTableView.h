@@ -168,6 +168,8 @@ public:
   TcxGridTableView* GridView() const;
   void Assign(TPersistent* Source) override;
   TRect GetFocusedCellEditBounds() override;
+  // The edit bounds reach out of the view's client area.
+  bool IsFocusedCellClipped() override;
   // Layout storage: the item's names, then "GroupIndex", "Width".
   bool GetStoredProperties(std::vector<String>& AList) override;
   Variant GetStoredPropertyValue(const String& AName) override;
@@ -474,7 +476,7 @@ public:
   TRect SizingEdgeBounds();
   // A width the user asks for, kept between the column's minimum and maximum widths.
   int GetMinWidth();
-  int GetMaxWidth();
+  virtual int GetMaxWidth();
   void CheckWidth(int& AWidth);
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
@@ -494,6 +496,8 @@ private:
 class TcxGridHeaderViewInfo : public TcxGridTableCellViewInfo {
 public:
   explicit TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo);
+  // Makes the cells, one per visible column (a second step: their class is virtual).
+  void CreateItems();
   int Count() const { return int(FItems.size()); }
   TcxGridColumnHeaderViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
   TcxGridColumnHeaderViewInfo* FindItem(TcxGridColumn* AColumn) const;
@@ -511,6 +515,9 @@ public:
   // The drop place of a dragged column at P: the index it would take among the visible
   // columns, -1 outside the header (15 pixels above and below count as the header).
   int GetZone(TPoint P);
+
+protected:
+  virtual std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn, bool AFirst, bool ALast);
 
 private:
   std::vector<std::unique_ptr<TcxGridColumnHeaderViewInfo>> FItems;
@@ -1003,6 +1010,8 @@ public:
   TPoint MousePos{-10000, -10000};
   // Hints and in-place editors stay inside the rows.
   TRect GetHintClipArea();
+  // The right and bottom of an in-place editor stay inside it: the client area.
+  virtual TRect GetEditClipArea() { return ClientBounds(); }
 
 protected:
   void Calculate() override;

@@ -33,23 +33,68 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridDefaultValuesProvider, TcxCustomEditDefaultValuesP
 
 // ---------------------------------------------------------------- items
 
-TcxGridItemDataBinding::TcxGridItemDataBinding(TcxCustomGridTableItem* AItem) : FItem(AItem) {}
+TcxGridItemDataBinding::TcxGridItemDataBinding(TcxCustomGridTableItem* AItem) : FItem(AItem) {
+  auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController());
+  if (TClass C = Hooks ? Hooks->GetItemDefaultValuesProviderClass() : nullptr)
+    FDefaultValuesProvider.reset(CreateAs<TcxCustomEditDefaultValuesProvider>(C, this));
+}
 
 // Out of line: the provider's destructor takes it out of every properties object first.
 TcxGridItemDataBinding::~TcxGridItemDataBinding() = default;
 
 TcxCustomDataController* TcxGridItemDataBinding::DataController() const { return FItem->GridView()->DataController(); }
 
-std::unique_ptr<TcxCustomEditDefaultValuesProvider> TcxGridItemDataBinding::CreateDefaultValuesProvider() {
-  return std::make_unique<TcxGridDefaultValuesProvider>(this);
+TcxDataFilterCriteria* TcxGridItemDataBinding::Filter() const { return DataController()->Filter(); }
+
+IcxEditDefaultValuesProvider* TcxGridItemDataBinding::GetDefaultValuesProvider() { return FDefaultValuesProvider.get(); }
+
+bool TcxGridItemDataBinding::Filtered() const { return Filter()->FindItemByItemLink(FItem) != nullptr; }
+
+void TcxGridItemDataBinding::SetFiltered(bool Value) {
+  if (!Value && Filtered()) Filter()->RemoveItemByItemLink(FItem);
 }
 
-TcxCustomEditDefaultValuesProvider* TcxGridItemDataBinding::DefaultValuesProvider() {
-  if (!FDefaultValuesProvider) FDefaultValuesProvider = CreateDefaultValuesProvider();
-  return FDefaultValuesProvider.get();
+TcxFilterCriteriaItem* TcxGridItemDataBinding::AddToFilter(TcxFilterCriteriaItemList* AParent,
+                                                           TcxFilterOperatorKind AOperatorKind, const Variant& AValue,
+                                                           const String& ADisplayText, bool AReplaceExisting) {
+  String Text = ADisplayText;
+  if (Text.empty()) Text = AValue.IsNull() || AValue.IsEmpty() ? String() : VarToStr(AValue);
+  GetFilterDisplayText(AValue, Text);
+  TcxDataFilterCriteria* Criteria = Filter();
+  Criteria->BeginUpdate();
+  try {
+    if (AReplaceExisting) Criteria->RemoveItemByItemLink(FItem);
+    TcxFilterCriteriaItem* Result = Criteria->AddItem(AParent, FItem, AOperatorKind, AValue, Text);
+    Criteria->EndUpdate();
+    return Result;
+  } catch (...) {
+    Criteria->EndUpdate();
+    throw;
+  }
 }
 
-IcxEditDefaultValuesProvider* TcxGridItemDataBinding::GetDefaultValuesProvider() { return DefaultValuesProvider(); }
+void TcxGridItemDataBinding::GetFilterDisplayText(const Variant& AValue, String& ADisplayText) {
+  FItem->DoGetFilterDisplayText(AValue, ADisplayText);
+}
+
+void TcxGridItemDataBinding::GetFilterStrings(TStrings* AStrings, TcxDataFilterValueList* AValueList) {
+  AValueList->Load(FItem->Index());
+  FItem->DoGetFilterValues(AValueList);
+  AStrings->BeginUpdate();
+  try {
+    AStrings->Clear();
+    for (int I = 0; I < AValueList->Count(); ++I) {
+      const TcxFilterValueItem& Entry = AValueList->Items(I);
+      String Text = Entry.DisplayText;
+      GetFilterDisplayText(Entry.Value, Text);
+      AStrings->Add(Text);
+    }
+  } catch (...) {
+    AStrings->EndUpdate();
+    throw;
+  }
+  AStrings->EndUpdate();
+}
 
 bool TcxGridItemDataBinding::IsDisplayFormatDefined() {
   const int I = FItem->Index();
@@ -432,7 +477,7 @@ void TcxCustomGridTableItem::SetEditValue(const Variant& Value) {
 void TcxCustomGridTableItem::Init() {
   FStyles = CreateStyles();
   FDataBinding = CreateDataBinding();
-  FDataBinding->Init();
+  if (FDataBinding) FDataBinding->Init();
 }
 
 std::unique_ptr<TcxCustomGridTableItemStyles> TcxCustomGridTableItem::CreateStyles() {
@@ -490,7 +535,8 @@ void TcxCustomGridTableItemStyles::Changed(int Index) {
 }
 
 std::unique_ptr<TcxGridItemDataBinding> TcxCustomGridTableItem::CreateDataBinding() {
-  return std::make_unique<TcxGridItemDataBinding>(this);
+  TClass C = FGridView->GetItemDataBindingClass();
+  return std::unique_ptr<TcxGridItemDataBinding>(C ? CreateAs<TcxGridItemDataBinding>(C, this) : nullptr);
 }
 
 int TcxCustomGridTableItem::Index() const { return FGridView->IndexOfItem(this); }
@@ -1021,7 +1067,7 @@ void TcxCustomGridTableController::CheckGridModeBufferCount() {
     FGridModeBufferTimer->SetInterval(1);
     FGridModeBufferTimer->SetOnTimer([this](TObject*) {
       FGridModeBufferTimer->SetEnabled(false);
-      if (auto* Hooks = dynamic_cast<IcxGridDataController*>(DataController())) Hooks->CheckGridModeBufferCount();
+      if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController())) Hooks->CheckGridModeBufferCount();
     });
   }
   FGridModeBufferTimer->SetEnabled(true);
@@ -1233,7 +1279,7 @@ bool TcxCustomGridTableController::FocusNextPage() {
   MakeFocusedRecordVisible();
   int Visible = std::max(1, VisibleRecordCount());
   int LastVisible = std::min(FTopRecordIndex + Visible, ViewData()->RecordCount()) - 1;
-  if (FocusedRecordIndex() == LastVisible) ScrollPage(true);
+  if (FocusedRecordIndex() == LastVisible) ScrollPageOfRows(true);
   LastVisible = std::min(FTopRecordIndex + Visible, ViewData()->RecordCount()) - 1;
   SetFocusedRecordIndex(LastVisible);
   return FocusedRecordIndex() == LastVisible;
@@ -1242,7 +1288,7 @@ bool TcxCustomGridTableController::FocusNextPage() {
 bool TcxCustomGridTableController::FocusPrevPage() {
   if (ViewData()->RecordCount() == 0) return false;
   MakeFocusedRecordVisible();
-  if (FocusedRecordIndex() == FTopRecordIndex) ScrollPage(false);
+  if (FocusedRecordIndex() == FTopRecordIndex) ScrollPageOfRows(false);
   SetFocusedRecordIndex(FTopRecordIndex);
   return FocusedRecordIndex() == FTopRecordIndex;
 }
@@ -1266,11 +1312,20 @@ bool TcxCustomGridTableController::FocusNextItem(int AFocusedItemIndex, bool AGo
 }
 
 void TcxCustomGridTableController::ScrollPage(bool AForward) {
+  if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController()); Hooks && Hooks->DoScrollPage(AForward))
+    return;
+  ScrollPageOfRows(AForward);
+}
+
+void TcxCustomGridTableController::ScrollPageOfRows(bool AForward) {
   int Visible = std::max(1, VisibleRecordCount());
   SetTopRecordIndex(FTopRecordIndex + (AForward ? Visible : -Visible));
 }
 
 void TcxCustomGridTableController::ScrollRecords(bool AForward, int ACount) {
+  if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController());
+      Hooks && Hooks->DoScroll(AForward, ACount))
+    return;
   SetTopRecordIndex(FTopRecordIndex + (AForward ? ACount : -ACount));
 }
 
@@ -1644,7 +1699,7 @@ void TcxCustomGridTableController::InitScrollBarsParameters() {
   int Count = ViewData()->RecordCount();
   int Page = std::max(1, VisibleRecordCount());
   int Position = FTopRecordIndex;
-  if (auto* Hooks = dynamic_cast<IcxGridDataController*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0) {
+  if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0) {
     Position = Hooks->GetScrollBarPos();
     Count = Hooks->GetScrollBarRecordCount();
   }
@@ -1655,12 +1710,12 @@ void TcxCustomGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScroll
   if (AScrollBarKind != sbVertical) return;
   // Over the data set's records (grid mode): the steps move the focus, the released thumb
   // moves the data set.
-  if (auto* Hooks = dynamic_cast<IcxGridDataController*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0) {
+  if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0) {
     switch (AScrollCode) {
-      case scLineUp: FocusNextRecord(FocusedRecordIndex(), false); break;
-      case scLineDown: FocusNextRecord(FocusedRecordIndex(), true); break;
-      case scPageUp: FocusPrevPage(); break;
-      case scPageDown: FocusNextPage(); break;
+      case scLineUp: ScrollRecords(false, 1); break;
+      case scLineDown: ScrollRecords(true, 1); break;
+      case scPageUp: ScrollPage(false); break;
+      case scPageDown: ScrollPage(true); break;
       case scPosition: Hooks->SetScrollBarPos(AScrollPos); break;
       default: break;
     }
@@ -2683,6 +2738,15 @@ void TcxCustomGridTableView::RefreshNavigators() {
 bool TcxCustomGridTableView::CanDelete() { return Controller()->CanDelete(true); }
 bool TcxCustomGridTableView::CanEdit() { return Controller()->CanEdit(); }
 bool TcxCustomGridTableView::CanInsert() { return Controller()->CanInsert(true); }
+TClass TcxCustomGridTableView::GetItemDataBindingClass() const {
+  auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController());
+  return Hooks ? Hooks->GetItemDataBindingClass() : nullptr;
+}
+
+TClass IcxGridDataControllerHooks::GetItemDataBindingClass() { return TcxGridItemDataBinding::StaticClass(); }
+TClass IcxGridDataControllerHooks::GetItemDefaultValuesProviderClass() {
+  return TcxGridDefaultValuesProvider::StaticClass();
+}
 bool IcxGridDataController::GetNavigatorIsBof() { return GridView()->Controller()->IsBof(); }
 bool IcxGridDataController::GetNavigatorIsEof() { return GridView()->Controller()->IsEof(); }
 

@@ -18,6 +18,7 @@
 #include "platform/rtl/Streams.h"
 
 class TcxCustomEdit;
+class TStrings;
 class TcxCustomEditData;
 class TcxCustomEditProperties;
 class TcxEditRepositoryItem;
@@ -34,14 +35,17 @@ class TcxCustomGridTableViewInfo;
 // ---------------------------------------------------------------- items and data binding
 
 // Binds an item to the data controller's item of the same index. The database binding
-// adds the field name.
+// adds the field name. Its class, and the class of the editor defaults provider it owns,
+// come from the view's data controller.
 class TcxGridItemDataBinding : public TPersistent {
   TRAVEL_CLASS(TcxGridItemDataBinding, TPersistent)
 public:
+  using TCreateArg = TcxCustomGridTableItem*;
   explicit TcxGridItemDataBinding(TcxCustomGridTableItem* AItem);
   ~TcxGridItemDataBinding() override;
   TcxCustomGridTableItem* Item() const { return FItem; }
   TcxCustomDataController* DataController() const;
+  TcxDataFilterCriteria* Filter() const;
   // Another binding's value type class.
   void Assign(TPersistent* Source) override;
   virtual void Init() {}
@@ -50,15 +54,30 @@ public:
   // The item's width while its Width is not assigned.
   virtual int DefaultWidth() { return 64; }
   // The defaults the item's editor takes from the bound data; every use of the item's
-  // properties goes through the item, which hands them this provider first.
+  // properties goes through the item, which hands them this provider first. None when the
+  // data controller names no provider class.
   virtual IcxEditDefaultValuesProvider* GetDefaultValuesProvider();
   // The data controller keeps display texts for the item, so its editor must not format
   // the values by its own rules.
   bool IsDisplayFormatDefined();
+  // Whether the filter holds a condition on the item; set to false, its conditions go
+  // (true changes nothing).
+  bool Filtered() const;
+  void SetFiltered(bool Value);
+  // A condition on the item added to AParent (none: the filter's top list), its text
+  // passed through the item's OnGetFilterDisplayText; with AReplaceExisting the item's
+  // other conditions go first.
+  TcxFilterCriteriaItem* AddToFilter(TcxFilterCriteriaItemList* AParent, TcxFilterOperatorKind AOperatorKind,
+                                     const Variant& AValue, const String& ADisplayText, bool AReplaceExisting);
+  // The text a filter value is shown with: ADisplayText as the item's
+  // OnGetFilterDisplayText leaves it.
+  void GetFilterDisplayText(const Variant& AValue, String& ADisplayText);
+  // Loads AValueList with the item's distinct values (OnGetFilterValues may change it) and
+  // fills AStrings with the text of each entry, in the list's order.
+  void GetFilterStrings(TStrings* AStrings, TcxDataFilterValueList* AValueList);
 
 protected:
-  virtual std::unique_ptr<TcxCustomEditDefaultValuesProvider> CreateDefaultValuesProvider();
-  TcxCustomEditDefaultValuesProvider* DefaultValuesProvider();
+  TcxCustomEditDefaultValuesProvider* DefaultValuesProvider() const { return FDefaultValuesProvider.get(); }
 
 private:
   TcxCustomGridTableItem* FItem;
@@ -70,7 +89,10 @@ private:
 class TcxGridDefaultValuesProvider : public TcxCustomEditDefaultValuesProvider {
   TRAVEL_CLASS(TcxGridDefaultValuesProvider, TcxCustomEditDefaultValuesProvider)
 public:
-  explicit TcxGridDefaultValuesProvider(TcxGridItemDataBinding* ABinding = nullptr) : FBinding(ABinding) {}
+  using TCreateArg = TcxGridItemDataBinding*;
+  explicit TcxGridDefaultValuesProvider(TcxGridItemDataBinding* ABinding = nullptr)
+      : TcxCustomEditDefaultValuesProvider(ABinding), FBinding(ABinding) {}
+  TcxGridItemDataBinding* Binding() const { return FBinding; }
   bool IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) override;
 
 private:
@@ -291,22 +313,40 @@ private:
   void EditPropertiesChanged();
 };
 
-// What a view asks its data controller where the database controller answers otherwise:
-// whether the navigator stands at the first or last record, and stored properties the data
-// controller keeps itself (false: not one of its names).
+// What a view and its controller ask the data controller, which a database data
+// controller answers for the data set: the answers given here are the ones of a view
+// without a data set. Callers whose data controller offers none use their own defaults.
 class IcxGridDataControllerHooks {
 public:
   virtual ~IcxGridDataControllerHooks() = default;
+  // The record window of grid mode fits the view again; nothing outside grid mode.
+  virtual void CheckGridModeBufferCount() {}
+  // One step (one page) of vertical scrolling done by the data controller; false: not
+  // handled, the table controller moves its top record itself.
+  virtual bool DoScroll(bool AForward, int ACount) { return (void)AForward, (void)ACount, false; }
+  virtual bool DoScrollPage(bool AForward) { return (void)AForward, false; }
+  // The classes of the binding made for each item of the view and of the editor defaults
+  // provider that binding owns.
+  virtual TClass GetItemDataBindingClass();
+  virtual TClass GetItemDefaultValuesProviderClass();
+  // Whether the navigator stands at the first or last record.
   virtual bool GetNavigatorIsBof() = 0;
   virtual bool GetNavigatorIsEof() = 0;
+  // Stored properties the data controller keeps itself (false: not one of its names).
   virtual bool GetStoredPropertyValue(const String& AName, Variant& AValue) {
     (void)AName, (void)AValue;
     return false;
   }
+  // A vertical scroll bar over the data set's records instead of the view's rows: its
+  // position and range (-1: the rows' own).
+  virtual int GetScrollBarPos() { return -1; }
+  virtual int GetScrollBarRecordCount() { return -1; }
   virtual bool SetStoredPropertyValue(const String& AName, const Variant& AValue) {
     (void)AName, (void)AValue;
     return false;
   }
+  // Setting that scroll bar's position (false: not handled).
+  virtual bool SetScrollBarPos(int APosition) { return (void)APosition, false; }
 };
 
 // What the grid's data controllers share: captions and ids of the view's items, and the
@@ -314,13 +354,6 @@ public:
 class IcxGridDataController : public IcxGridDataControllerHooks {
 public:
   virtual TcxCustomGridTableView* GridView() const = 0;
-  // The record window of grid mode fits the view again; nothing outside grid mode.
-  virtual void CheckGridModeBufferCount() {}
-  // A vertical scroll bar over the data set's records instead of the view's rows: its
-  // position and range (-1: the rows' own), and setting its position (false: not handled).
-  virtual int GetScrollBarPos() { return -1; }
-  virtual int GetScrollBarRecordCount() { return -1; }
-  virtual bool SetScrollBarPos(int APosition) { return (void)APosition, false; }
   // The table controller's focused record is the first (last) one.
   bool GetNavigatorIsBof() override;
   bool GetNavigatorIsEof() override;
@@ -591,8 +624,12 @@ public:
   bool FocusNextPage();
   bool FocusPrevPage();
   bool FocusNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle = false);
+  // A page or ACount rows on: the data controller's hooks first (grid mode moves the
+  // focus over the data set), else the top record moves.
   void ScrollPage(bool AForward);
   void ScrollRecords(bool AForward, int ACount);
+  // The top record a page on or back, whatever the data controller does with pages.
+  void ScrollPageOfRows(bool AForward);
 
   // In-place editing: lends the focused cell the editor of its item's properties.
   TcxGridEditingController* EditingController() const { return FEditingController.get(); }
@@ -871,6 +908,9 @@ public:
   // The summary classes its data controller makes; none: the data controller's own.
   virtual TClass GetSummaryItemClass() { return nullptr; }
   virtual TClass GetSummaryGroupItemLinkClass() { return nullptr; }
+  // The class of the binding each item gets, named by the data controller; none without
+  // the data controller's hooks.
+  TClass GetItemDataBindingClass() const;
   void SetDataController(TcxCustomDataController* Value) { DataController()->Assign(Value); }
   void RefreshVisibleItemsList();
   virtual void ItemVisibilityChanged(TcxCustomGridTableItem* AItem);

@@ -115,6 +115,42 @@ int IcxGridDataController::ItemValueSource(int AItemIndex) const {
   return P ? P->UsesDisplayFormatting(true) : evsText;
 }
 
+bool IcxGridDataController::GridDisplayText(int ARecordIndex, int AItemIndex, String& AText) {
+  TcxCustomGridTableView* View = GridView();
+  if (!View || AItemIndex < 0 || AItemIndex >= View->ItemCount()) return false;
+  TcxCustomEditProperties* P = View->Items(AItemIndex)->GetProperties();
+  if (!P || P->UsesDisplayFormatting(false) != 0) return false;
+  AText = P->GetDisplayText(View->DataController()->GetValue(ARecordIndex, AItemIndex));
+  return true;
+}
+
+bool IcxGridDataController::GridItemSortByDisplayText(int AItemIndex) {
+  TcxCustomGridTableView* View = GridView();
+  if (!View || AItemIndex < 0 || AItemIndex >= View->ItemCount()) return false;
+  TcxCustomGridTableItem* Item = View->Items(AItemIndex);
+  TcxCustomEditProperties* P = Item->GetProperties();
+  return (P && (P->GetSupportedOperations() & 256) != 0) || bool(Item->OnGetDisplayText);
+}
+
+bool IcxGridDataController::GridCanSelectRow(int ARowIndex) {
+  TcxCustomGridTableView* View = GridView();
+  return !View || View->CanSelectRecord(ARowIndex);
+}
+
+void IcxGridDataController::GridFocusControl(int AItemIndex, bool& ADone) {
+  TcxCustomGridTableView* View = GridView();
+  if (!View || AItemIndex < 0 || AItemIndex >= View->ItemCount()) return;
+  TcxCustomGridTableItem* Item = View->Items(AItemIndex);
+  Item->SetFocused(true);
+  Item->SetEditing(true);
+  ADone = Item->Editing();
+}
+
+void IcxGridDataController::GridValueTypeClassChanged(int AItemIndex) {
+  TcxCustomGridTableView* View = GridView();
+  if (View && AItemIndex >= 0 && AItemIndex < View->ItemCount()) View->Items(AItemIndex)->ValueTypeClassChanged();
+}
+
 TcxCustomGridTableItem::TcxCustomGridTableItem(TcxCustomGridTableView* AGridView) : FGridView(AGridView) {}
 
 void TcxGridItemDataBinding::Assign(TPersistent* Source) {
@@ -238,6 +274,8 @@ void TcxCustomGridTableItem::PropertiesChanged(TcxEditRepositoryItem* AItem) {
   (void)AItem;
   EditPropertiesChanged();
 }
+
+void TcxCustomGridTableItem::ValueTypeClassChanged() { EditPropertiesChanged(); }
 
 void TcxCustomGridTableItem::EditPropertiesChanged() {
   delete FEditData;
@@ -2733,6 +2771,12 @@ void TcxCustomGridTableView::RefreshNavigators() {
   if (IsDestroying()) return;
   if (auto* Info = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo())) Info->RefreshNavigatorButtons();
   if (FNavigatorNotifier) FNavigatorNotifier->RefreshNavigators();
+}
+
+bool TcxCustomGridTableView::CanSelectRecord(int ARowIndex) {
+  bool Allow = true;
+  if (auto Handler = OnCanSelectRecord) Handler(this, ViewData()->Records(ARowIndex), Allow);
+  return Allow;
 }
 
 bool TcxCustomGridTableView::CanDelete() { return Controller()->CanDelete(true); }

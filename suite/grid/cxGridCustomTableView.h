@@ -270,6 +270,8 @@ public:
   bool CanAutoHeight();
   void ItemRemoved(TcxEditRepositoryItem* AItem) override;
   void PropertiesChanged(TcxEditRepositoryItem* AItem) override;
+  // The type of the item's values changed: its default editor may be another one now.
+  void ValueTypeClassChanged();
   // The horizontal alignment of the cells: the one set on the editor's properties, else the
   // binding's default (for a field, its Alignment).
   virtual TAlignment GetCellAlignment();
@@ -367,7 +369,40 @@ protected:
   // The kind of value the item's editor reads and writes while it edits (value, text or
   // lookup keys): what the data controller asks the field whether editing may start with.
   int ItemValueSource(int AItemIndex) const;
+  // The text of a record's value as the item's editor writes it, when the editor does not
+  // leave the formatting to the data (false: the data controller's own text).
+  bool GridDisplayText(int ARecordIndex, int AItemIndex, String& AText);
+  // An item sorts by its display text when its editor does (a picture list sorts by its
+  // descriptions) or when OnGetDisplayText makes its texts.
+  bool GridItemSortByDisplayText(int AItemIndex);
+  // The view's OnCanSelectRecord for the row's record.
+  bool GridCanSelectRow(int ARowIndex);
+  // The data set wants a field focused: the item takes the focus and starts editing.
+  void GridFocusControl(int AItemIndex, bool& ADone);
+  // The item's default editor follows the new type of its values.
+  void GridValueTypeClassChanged(int AItemIndex);
 };
+
+// The answers to the data controller's questions that come from the view, for a data
+// controller of the grid derived from Base.
+#define CX_GRID_VIEW_OVERRIDES(Base)                                                              \
+  String GetDisplayText(int ARecordIndex, int AItemIndex) override {                               \
+    String Text;                                                                                   \
+    return GridDisplayText(ARecordIndex, AItemIndex, Text) ? Text : Base::GetDisplayText(ARecordIndex, AItemIndex); \
+  }                                                                                                \
+  bool GetItemSortByDisplayText(int AItemIndex, bool ASortByDisplayTextDefault) override {         \
+    (void)ASortByDisplayTextDefault;                                                               \
+    return GridItemSortByDisplayText(AItemIndex);                                                  \
+  }                                                                                                \
+  bool CanSelectRow(int ARowIndex) override { return GridCanSelectRow(ARowIndex); }               \
+  void FocusControl(int AItemIndex, bool& ADone) override {                                        \
+    Base::FocusControl(AItemIndex, ADone);                                                         \
+    GridFocusControl(AItemIndex, ADone);                                                           \
+  }                                                                                                \
+  void DoValueTypeClassChanged(int AItemIndex) override {                                          \
+    Base::DoValueTypeClassChanged(AItemIndex);                                                     \
+    GridValueTypeClassChanged(AItemIndex);                                                         \
+  }
 
 #define CX_GRID_DETAIL_OVERRIDES                                                                        \
   TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, int ARecordIndex) override {        \
@@ -401,6 +436,7 @@ protected:
 public:
   explicit TcxGridDataController(TComponent* AOwner);
   CX_GRID_SUMMARY_OVERRIDES(TcxCustomDataController)
+  CX_GRID_VIEW_OVERRIDES(TcxCustomDataController)
   TcxCustomGridTableView* GridView() const override;
   String GetItemCaption(TObject* AItem) override;
   int GetItemID(TObject* AItem) override;
@@ -937,6 +973,10 @@ public:
       OnFocusedItemChanged;
   TNotifyEvent OnTopRecordIndexChanged;
   TNotifyEvent OnSelectionChanged;
+  // Whether a record may become selected (AAllow starts true).
+  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)> OnCanSelectRecord;
+  // Fires OnCanSelectRecord for the record of that row.
+  virtual bool CanSelectRecord(int ARowIndex);
   // Editing: OnEditing may refuse to start it; OnInitEdit sees the editor before it shows.
   std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, bool& AAllow)> OnEditing;
   std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)> OnInitEdit;

@@ -18,6 +18,7 @@ protected:
 public:
   explicit TcxGridDBDataController(TComponent* AOwner);
   CX_GRID_SUMMARY_OVERRIDES(TcxDBDataController)
+  CX_GRID_VIEW_OVERRIDES(TcxDBDataController)
   // "FilterAutoDataSetFilter": whether the data set filters itself.
   bool GetStoredPropertyValue(const String& AName, Variant& AValue) override;
   bool SetStoredPropertyValue(const String& AName, const Variant& AValue) override;

@@ -1,12 +1,15 @@
-// What a view takes from its data controller: the class of the binding each column gets
-// and the class of the provider that gives the column's editor its defaults.
+// What a view takes from its data controller (the class of the binding each column gets
+// and of the provider that gives the column's editor its defaults) and what the data
+// controller takes from the view (the texts of the values as the columns' editors show them).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/Harness.h"
 #include "suite/editors/cxTextEdit.h"
+#include "suite/editors-extra/cxImageComboBox.h"
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridBandedTableView.h"
 #include "suite/grid/cxGridDBBandedTableView.h"
@@ -146,6 +149,80 @@ TEST_F(DataControllerHooksTest, TheColumnsCaptionWidthAndEditorFollowTheBindingA
   H.Key(VK_RETURN);
   H.RunUntilIdle();
   EXPECT_EQ(VarToStr(DC->GetValue(1, 0)), "KM03");
+}
+
+// A view of journeys by transport kind: the kind is a number shown as a picture and a name.
+class KindColumnTest : public DataControllerHooksTest {
+public:
+  TcxGridTableView* Journeys = nullptr;
+  void SetUp() override {
+    Journeys = Place<TcxGridTableView>();
+    TcxGridColumn* Kind = Journeys->CreateColumn();
+    Kind->SetCaption("Kind");
+    Journeys->CreateColumn()->SetCaption("Journey");
+    Kind->SetPropertiesClassName("TcxImageComboBoxProperties");
+    auto* P = static_cast<TcxImageComboBoxProperties*>(Kind->GetProperties());
+    const char* Names[] = {"Train", "Air", "Ship"};
+    for (int I = 0; I < 3; ++I) {
+      auto* Item = P->Items()->Add();
+      Item->SetDescription(Names[I]);
+      Item->SetValue(Variant(std::int32_t(I + 1)));
+    }
+    TcxCustomDataController* DC = Journeys->DataController();
+    DC->ChangeValueTypeClass(0, TcxIntegerValueType);
+    DC->ChangeValueTypeClass(1, TcxStringValueType);
+    const int Kinds[] = {3, 1, 2, 1};
+    const char* Trips[] = {"A", "B", "C", "D"};
+    DC->SetRecordCount(4);
+    for (int R = 0; R < 4; ++R) {
+      DC->SetValue(R, 0, Variant(std::int32_t(Kinds[R])));
+      DC->SetValue(R, 1, Variant(String(Trips[R])));
+    }
+    Journeys->OptionsView()->SetGroupByBox(false);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+  TPoint HeaderPoint(int AColumn, bool AFilterButton) {
+    TcxGridColumnHeaderViewInfo* Header = Journeys->ViewInfo()->HeaderViewInfo()->FindItem(Journeys->Columns(AColumn));
+    TRect R = AFilterButton ? Header->FilterButtonBounds() : Header->Bounds;
+    int X = AFilterButton ? (R.Left + R.Right) / 2 : R.Left + 8;
+    return Journeys->GetSite()->ClientToScreen({X, (R.Top + R.Bottom) / 2});
+  }
+  std::vector<String> Trips() {
+    std::vector<String> Out;
+    for (int I = 0; I < Journeys->ViewData()->RecordCount(); ++I)
+      Out.push_back(Journeys->ViewData()->Records(I)->DisplayTexts(1));
+    return Out;
+  }
+};
+
+TEST_F(KindColumnTest, ThePictureColumnSortsAndFiltersByTheNamesItShows) {
+  // The data controller's text of a kind is the name the editor shows for it.
+  EXPECT_EQ(Journeys->DataController()->GetDisplayText(0, 0), "Ship");
+  H.Advance(1000);
+  H.Click(HeaderPoint(0, false));
+  H.RunUntilIdle();
+  ASSERT_EQ(Journeys->Columns(0)->SortOrder(), soAscending);
+  EXPECT_EQ(Trips(), (std::vector<String>{"C", "A", "B", "D"}));  // Air, Ship, Train, Train
+  // The column's filter list offers the names, and a name filters by its number.
+  H.Advance(1000);
+  H.Click(HeaderPoint(0, true));
+  H.RunUntilIdle();
+  TcxGridFilterPopup* Popup = Journeys->Controller()->FilterPopup();
+  ASSERT_TRUE(Popup->IsVisible());
+  std::vector<String> Entries;
+  for (int I = 0; I < Popup->ValueTexts()->Count(); ++I) Entries.push_back(Popup->ValueTexts()->Strings(I));
+  EXPECT_EQ(Entries, (std::vector<String>{"(All)", "(Custom...)", "Air", "Ship", "Train"}));
+  SavePng("kind-column-filter-list");
+  Popup->ApplyValue(4);  // Train
+  H.RunUntilIdle();
+  EXPECT_EQ(Trips(), (std::vector<String>{"B", "D"}));
+  // A plain text column sorts by its values; one whose texts a handler makes, by its texts.
+  EXPECT_FALSE(Journeys->DataController()->GetItemSortByDisplayText(1, false));
+  Journeys->Columns(1)->OnGetDisplayText = [](TcxCustomGridTableItem*, TcxCustomGridRecord*, String& AText) {
+    AText = "Trip " + AText;
+  };
+  EXPECT_TRUE(Journeys->DataController()->GetItemSortByDisplayText(1, false));
 }
 
 }  // namespace

@@ -33,23 +33,68 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridDefaultValuesProvider, TcxCustomEditDefaultValuesP
 
 // ---------------------------------------------------------------- items
 
-TcxGridItemDataBinding::TcxGridItemDataBinding(TcxCustomGridTableItem* AItem) : FItem(AItem) {}
+TcxGridItemDataBinding::TcxGridItemDataBinding(TcxCustomGridTableItem* AItem) : FItem(AItem) {
+  auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController());
+  if (TClass C = Hooks ? Hooks->GetItemDefaultValuesProviderClass() : nullptr)
+    FDefaultValuesProvider.reset(CreateAs<TcxCustomEditDefaultValuesProvider>(C, this));
+}
 
 // Out of line: the provider's destructor takes it out of every properties object first.
 TcxGridItemDataBinding::~TcxGridItemDataBinding() = default;
 
 TcxCustomDataController* TcxGridItemDataBinding::DataController() const { return FItem->GridView()->DataController(); }
 
-std::unique_ptr<TcxCustomEditDefaultValuesProvider> TcxGridItemDataBinding::CreateDefaultValuesProvider() {
-  return std::make_unique<TcxGridDefaultValuesProvider>(this);
+TcxDataFilterCriteria* TcxGridItemDataBinding::Filter() const { return DataController()->Filter(); }
+
+IcxEditDefaultValuesProvider* TcxGridItemDataBinding::GetDefaultValuesProvider() { return FDefaultValuesProvider.get(); }
+
+bool TcxGridItemDataBinding::Filtered() const { return Filter()->FindItemByItemLink(FItem) != nullptr; }
+
+void TcxGridItemDataBinding::SetFiltered(bool Value) {
+  if (!Value && Filtered()) Filter()->RemoveItemByItemLink(FItem);
 }
 
-TcxCustomEditDefaultValuesProvider* TcxGridItemDataBinding::DefaultValuesProvider() {
-  if (!FDefaultValuesProvider) FDefaultValuesProvider = CreateDefaultValuesProvider();
-  return FDefaultValuesProvider.get();
+TcxFilterCriteriaItem* TcxGridItemDataBinding::AddToFilter(TcxFilterCriteriaItemList* AParent,
+                                                           TcxFilterOperatorKind AOperatorKind, const Variant& AValue,
+                                                           const String& ADisplayText, bool AReplaceExisting) {
+  String Text = ADisplayText;
+  if (Text.empty()) Text = AValue.IsNull() || AValue.IsEmpty() ? String() : VarToStr(AValue);
+  GetFilterDisplayText(AValue, Text);
+  TcxDataFilterCriteria* Criteria = Filter();
+  Criteria->BeginUpdate();
+  try {
+    if (AReplaceExisting) Criteria->RemoveItemByItemLink(FItem);
+    TcxFilterCriteriaItem* Result = Criteria->AddItem(AParent, FItem, AOperatorKind, AValue, Text);
+    Criteria->EndUpdate();
+    return Result;
+  } catch (...) {
+    Criteria->EndUpdate();
+    throw;
+  }
 }
 
-IcxEditDefaultValuesProvider* TcxGridItemDataBinding::GetDefaultValuesProvider() { return DefaultValuesProvider(); }
+void TcxGridItemDataBinding::GetFilterDisplayText(const Variant& AValue, String& ADisplayText) {
+  FItem->DoGetFilterDisplayText(AValue, ADisplayText);
+}
+
+void TcxGridItemDataBinding::GetFilterStrings(TStrings* AStrings, TcxDataFilterValueList* AValueList) {
+  AValueList->Load(FItem->Index());
+  FItem->DoGetFilterValues(AValueList);
+  AStrings->BeginUpdate();
+  try {
+    AStrings->Clear();
+    for (int I = 0; I < AValueList->Count(); ++I) {
+      const TcxFilterValueItem& Entry = AValueList->Items(I);
+      String Text = Entry.DisplayText;
+      GetFilterDisplayText(Entry.Value, Text);
+      AStrings->Add(Text);
+    }
+  } catch (...) {
+    AStrings->EndUpdate();
+    throw;
+  }
+  AStrings->EndUpdate();
+}
 
 bool TcxGridItemDataBinding::IsDisplayFormatDefined() {
   const int I = FItem->Index();
@@ -68,6 +113,42 @@ int IcxGridDataController::ItemValueSource(int AItemIndex) const {
   if (!View || AItemIndex < 0 || AItemIndex >= View->ItemCount()) return evsText;
   TcxCustomEditProperties* P = View->Items(AItemIndex)->GetProperties();
   return P ? P->UsesDisplayFormatting(true) : evsText;
+}
+
+bool IcxGridDataController::GridDisplayText(int ARecordIndex, int AItemIndex, String& AText) {
+  TcxCustomGridTableView* View = GridView();
+  if (!View || AItemIndex < 0 || AItemIndex >= View->ItemCount()) return false;
+  TcxCustomEditProperties* P = View->Items(AItemIndex)->GetProperties();
+  if (!P || P->UsesDisplayFormatting(false) != 0) return false;
+  AText = P->GetDisplayText(View->DataController()->GetValue(ARecordIndex, AItemIndex));
+  return true;
+}
+
+bool IcxGridDataController::GridItemSortByDisplayText(int AItemIndex) {
+  TcxCustomGridTableView* View = GridView();
+  if (!View || AItemIndex < 0 || AItemIndex >= View->ItemCount()) return false;
+  TcxCustomGridTableItem* Item = View->Items(AItemIndex);
+  TcxCustomEditProperties* P = Item->GetProperties();
+  return (P && (P->GetSupportedOperations() & 256) != 0) || bool(Item->OnGetDisplayText);
+}
+
+bool IcxGridDataController::GridCanSelectRow(int ARowIndex) {
+  TcxCustomGridTableView* View = GridView();
+  return !View || View->CanSelectRecord(ARowIndex);
+}
+
+void IcxGridDataController::GridFocusControl(int AItemIndex, bool& ADone) {
+  TcxCustomGridTableView* View = GridView();
+  if (!View || AItemIndex < 0 || AItemIndex >= View->ItemCount()) return;
+  TcxCustomGridTableItem* Item = View->Items(AItemIndex);
+  Item->SetFocused(true);
+  Item->SetEditing(true);
+  ADone = Item->Editing();
+}
+
+void IcxGridDataController::GridValueTypeClassChanged(int AItemIndex) {
+  TcxCustomGridTableView* View = GridView();
+  if (View && AItemIndex >= 0 && AItemIndex < View->ItemCount()) View->Items(AItemIndex)->ValueTypeClassChanged();
 }
 
 TcxCustomGridTableItem::TcxCustomGridTableItem(TcxCustomGridTableView* AGridView) : FGridView(AGridView) {}
@@ -193,6 +274,8 @@ void TcxCustomGridTableItem::PropertiesChanged(TcxEditRepositoryItem* AItem) {
   (void)AItem;
   EditPropertiesChanged();
 }
+
+void TcxCustomGridTableItem::ValueTypeClassChanged() { EditPropertiesChanged(); }
 
 void TcxCustomGridTableItem::EditPropertiesChanged() {
   delete FEditData;
@@ -432,7 +515,7 @@ void TcxCustomGridTableItem::SetEditValue(const Variant& Value) {
 void TcxCustomGridTableItem::Init() {
   FStyles = CreateStyles();
   FDataBinding = CreateDataBinding();
-  FDataBinding->Init();
+  if (FDataBinding) FDataBinding->Init();
 }
 
 std::unique_ptr<TcxCustomGridTableItemStyles> TcxCustomGridTableItem::CreateStyles() {
@@ -490,7 +573,8 @@ void TcxCustomGridTableItemStyles::Changed(int Index) {
 }
 
 std::unique_ptr<TcxGridItemDataBinding> TcxCustomGridTableItem::CreateDataBinding() {
-  return std::make_unique<TcxGridItemDataBinding>(this);
+  TClass C = FGridView->GetItemDataBindingClass();
+  return std::unique_ptr<TcxGridItemDataBinding>(C ? CreateAs<TcxGridItemDataBinding>(C, this) : nullptr);
 }
 
 int TcxCustomGridTableItem::Index() const { return FGridView->IndexOfItem(this); }
@@ -1021,7 +1105,7 @@ void TcxCustomGridTableController::CheckGridModeBufferCount() {
     FGridModeBufferTimer->SetInterval(1);
     FGridModeBufferTimer->SetOnTimer([this](TObject*) {
       FGridModeBufferTimer->SetEnabled(false);
-      if (auto* Hooks = dynamic_cast<IcxGridDataController*>(DataController())) Hooks->CheckGridModeBufferCount();
+      if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController())) Hooks->CheckGridModeBufferCount();
     });
   }
   FGridModeBufferTimer->SetEnabled(true);
@@ -1233,7 +1317,7 @@ bool TcxCustomGridTableController::FocusNextPage() {
   MakeFocusedRecordVisible();
   int Visible = std::max(1, VisibleRecordCount());
   int LastVisible = std::min(FTopRecordIndex + Visible, ViewData()->RecordCount()) - 1;
-  if (FocusedRecordIndex() == LastVisible) ScrollPage(true);
+  if (FocusedRecordIndex() == LastVisible) ScrollPageOfRows(true);
   LastVisible = std::min(FTopRecordIndex + Visible, ViewData()->RecordCount()) - 1;
   SetFocusedRecordIndex(LastVisible);
   return FocusedRecordIndex() == LastVisible;
@@ -1242,7 +1326,7 @@ bool TcxCustomGridTableController::FocusNextPage() {
 bool TcxCustomGridTableController::FocusPrevPage() {
   if (ViewData()->RecordCount() == 0) return false;
   MakeFocusedRecordVisible();
-  if (FocusedRecordIndex() == FTopRecordIndex) ScrollPage(false);
+  if (FocusedRecordIndex() == FTopRecordIndex) ScrollPageOfRows(false);
   SetFocusedRecordIndex(FTopRecordIndex);
   return FocusedRecordIndex() == FTopRecordIndex;
 }
@@ -1272,11 +1356,20 @@ bool TcxCustomGridTableController::FocusNextItem(int AFocusedItemIndex, bool AGo
 }
 
 void TcxCustomGridTableController::ScrollPage(bool AForward) {
+  if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController()); Hooks && Hooks->DoScrollPage(AForward))
+    return;
+  ScrollPageOfRows(AForward);
+}
+
+void TcxCustomGridTableController::ScrollPageOfRows(bool AForward) {
   int Visible = std::max(1, VisibleRecordCount());
   SetTopRecordIndex(FTopRecordIndex + (AForward ? Visible : -Visible));
 }
 
 void TcxCustomGridTableController::ScrollRecords(bool AForward, int ACount) {
+  if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController());
+      Hooks && Hooks->DoScroll(AForward, ACount))
+    return;
   SetTopRecordIndex(FTopRecordIndex + (AForward ? ACount : -ACount));
 }
 
@@ -1650,7 +1743,7 @@ void TcxCustomGridTableController::InitScrollBarsParameters() {
   int Count = ViewData()->RecordCount();
   int Page = std::max(1, VisibleRecordCount());
   int Position = FTopRecordIndex;
-  if (auto* Hooks = dynamic_cast<IcxGridDataController*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0) {
+  if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0) {
     Position = Hooks->GetScrollBarPos();
     Count = Hooks->GetScrollBarRecordCount();
   }
@@ -1661,12 +1754,12 @@ void TcxCustomGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScroll
   if (AScrollBarKind != sbVertical) return;
   // Over the data set's records (grid mode): the steps move the focus, the released thumb
   // moves the data set.
-  if (auto* Hooks = dynamic_cast<IcxGridDataController*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0) {
+  if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0) {
     switch (AScrollCode) {
-      case scLineUp: FocusNextRecord(FocusedRecordIndex(), false); break;
-      case scLineDown: FocusNextRecord(FocusedRecordIndex(), true); break;
-      case scPageUp: FocusPrevPage(); break;
-      case scPageDown: FocusNextPage(); break;
+      case scLineUp: ScrollRecords(false, 1); break;
+      case scLineDown: ScrollRecords(true, 1); break;
+      case scPageUp: ScrollPage(false); break;
+      case scPageDown: ScrollPage(true); break;
       case scPosition: Hooks->SetScrollBarPos(AScrollPos); break;
       default: break;
     }
@@ -2688,9 +2781,24 @@ void TcxCustomGridTableView::RefreshNavigators() {
   if (FNavigatorNotifier) FNavigatorNotifier->RefreshNavigators();
 }
 
+bool TcxCustomGridTableView::CanSelectRecord(int ARowIndex) {
+  bool Allow = true;
+  if (auto Handler = OnCanSelectRecord) Handler(this, ViewData()->Records(ARowIndex), Allow);
+  return Allow;
+}
+
 bool TcxCustomGridTableView::CanDelete() { return Controller()->CanDelete(true); }
 bool TcxCustomGridTableView::CanEdit() { return Controller()->CanEdit(); }
 bool TcxCustomGridTableView::CanInsert() { return Controller()->CanInsert(true); }
+TClass TcxCustomGridTableView::GetItemDataBindingClass() const {
+  auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController());
+  return Hooks ? Hooks->GetItemDataBindingClass() : nullptr;
+}
+
+TClass IcxGridDataControllerHooks::GetItemDataBindingClass() { return TcxGridItemDataBinding::StaticClass(); }
+TClass IcxGridDataControllerHooks::GetItemDefaultValuesProviderClass() {
+  return TcxGridDefaultValuesProvider::StaticClass();
+}
 bool IcxGridDataController::GetNavigatorIsBof() { return GridView()->Controller()->IsBof(); }
 bool IcxGridDataController::GetNavigatorIsEof() { return GridView()->Controller()->IsEof(); }
 

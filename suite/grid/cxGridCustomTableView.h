@@ -18,6 +18,7 @@
 #include "platform/rtl/Streams.h"
 
 class TcxCustomEdit;
+class TStrings;
 class TcxCustomEditData;
 class TcxCustomEditProperties;
 class TcxEditRepositoryItem;
@@ -34,14 +35,17 @@ class TcxCustomGridTableViewInfo;
 // ---------------------------------------------------------------- items and data binding
 
 // Binds an item to the data controller's item of the same index. The database binding
-// adds the field name.
+// adds the field name. Its class, and the class of the editor defaults provider it owns,
+// come from the view's data controller.
 class TcxGridItemDataBinding : public TPersistent {
   TRAVEL_CLASS(TcxGridItemDataBinding, TPersistent)
 public:
+  using TCreateArg = TcxCustomGridTableItem*;
   explicit TcxGridItemDataBinding(TcxCustomGridTableItem* AItem);
   ~TcxGridItemDataBinding() override;
   TcxCustomGridTableItem* Item() const { return FItem; }
   TcxCustomDataController* DataController() const;
+  TcxDataFilterCriteria* Filter() const;
   // Another binding's value type class.
   void Assign(TPersistent* Source) override;
   virtual void Init() {}
@@ -50,15 +54,30 @@ public:
   // The item's width while its Width is not assigned.
   virtual int DefaultWidth() { return 64; }
   // The defaults the item's editor takes from the bound data; every use of the item's
-  // properties goes through the item, which hands them this provider first.
+  // properties goes through the item, which hands them this provider first. None when the
+  // data controller names no provider class.
   virtual IcxEditDefaultValuesProvider* GetDefaultValuesProvider();
   // The data controller keeps display texts for the item, so its editor must not format
   // the values by its own rules.
   bool IsDisplayFormatDefined();
+  // Whether the filter holds a condition on the item; set to false, its conditions go
+  // (true changes nothing).
+  bool Filtered() const;
+  void SetFiltered(bool Value);
+  // A condition on the item added to AParent (none: the filter's top list), its text
+  // passed through the item's OnGetFilterDisplayText; with AReplaceExisting the item's
+  // other conditions go first.
+  TcxFilterCriteriaItem* AddToFilter(TcxFilterCriteriaItemList* AParent, TcxFilterOperatorKind AOperatorKind,
+                                     const Variant& AValue, const String& ADisplayText, bool AReplaceExisting);
+  // The text a filter value is shown with: ADisplayText as the item's
+  // OnGetFilterDisplayText leaves it.
+  void GetFilterDisplayText(const Variant& AValue, String& ADisplayText);
+  // Loads AValueList with the item's distinct values (OnGetFilterValues may change it) and
+  // fills AStrings with the text of each entry, in the list's order.
+  void GetFilterStrings(TStrings* AStrings, TcxDataFilterValueList* AValueList);
 
 protected:
-  virtual std::unique_ptr<TcxCustomEditDefaultValuesProvider> CreateDefaultValuesProvider();
-  TcxCustomEditDefaultValuesProvider* DefaultValuesProvider();
+  TcxCustomEditDefaultValuesProvider* DefaultValuesProvider() const { return FDefaultValuesProvider.get(); }
 
 private:
   TcxCustomGridTableItem* FItem;
@@ -70,7 +89,10 @@ private:
 class TcxGridDefaultValuesProvider : public TcxCustomEditDefaultValuesProvider {
   TRAVEL_CLASS(TcxGridDefaultValuesProvider, TcxCustomEditDefaultValuesProvider)
 public:
-  explicit TcxGridDefaultValuesProvider(TcxGridItemDataBinding* ABinding = nullptr) : FBinding(ABinding) {}
+  using TCreateArg = TcxGridItemDataBinding*;
+  explicit TcxGridDefaultValuesProvider(TcxGridItemDataBinding* ABinding = nullptr)
+      : TcxCustomEditDefaultValuesProvider(ABinding), FBinding(ABinding) {}
+  TcxGridItemDataBinding* Binding() const { return FBinding; }
   bool IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) override;
 
 private:
@@ -254,6 +276,8 @@ public:
   bool CanAutoHeight();
   void ItemRemoved(TcxEditRepositoryItem* AItem) override;
   void PropertiesChanged(TcxEditRepositoryItem* AItem) override;
+  // The type of the item's values changed: its default editor may be another one now.
+  void ValueTypeClassChanged();
   // The horizontal alignment of the cells: the one set on the editor's properties, else the
   // binding's default (for a field, its Alignment).
   virtual TAlignment GetCellAlignment();
@@ -297,22 +321,40 @@ private:
   void EditPropertiesChanged();
 };
 
-// What a view asks its data controller where the database controller answers otherwise:
-// whether the navigator stands at the first or last record, and stored properties the data
-// controller keeps itself (false: not one of its names).
+// What a view and its controller ask the data controller, which a database data
+// controller answers for the data set: the answers given here are the ones of a view
+// without a data set. Callers whose data controller offers none use their own defaults.
 class IcxGridDataControllerHooks {
 public:
   virtual ~IcxGridDataControllerHooks() = default;
+  // The record window of grid mode fits the view again; nothing outside grid mode.
+  virtual void CheckGridModeBufferCount() {}
+  // One step (one page) of vertical scrolling done by the data controller; false: not
+  // handled, the table controller moves its top record itself.
+  virtual bool DoScroll(bool AForward, int ACount) { return (void)AForward, (void)ACount, false; }
+  virtual bool DoScrollPage(bool AForward) { return (void)AForward, false; }
+  // The classes of the binding made for each item of the view and of the editor defaults
+  // provider that binding owns.
+  virtual TClass GetItemDataBindingClass();
+  virtual TClass GetItemDefaultValuesProviderClass();
+  // Whether the navigator stands at the first or last record.
   virtual bool GetNavigatorIsBof() = 0;
   virtual bool GetNavigatorIsEof() = 0;
+  // Stored properties the data controller keeps itself (false: not one of its names).
   virtual bool GetStoredPropertyValue(const String& AName, Variant& AValue) {
     (void)AName, (void)AValue;
     return false;
   }
+  // A vertical scroll bar over the data set's records instead of the view's rows: its
+  // position and range (-1: the rows' own).
+  virtual int GetScrollBarPos() { return -1; }
+  virtual int GetScrollBarRecordCount() { return -1; }
   virtual bool SetStoredPropertyValue(const String& AName, const Variant& AValue) {
     (void)AName, (void)AValue;
     return false;
   }
+  // Setting that scroll bar's position (false: not handled).
+  virtual bool SetScrollBarPos(int APosition) { return (void)APosition, false; }
 };
 
 // What the grid's data controllers share: captions and ids of the view's items, and the
@@ -320,13 +362,6 @@ public:
 class IcxGridDataController : public IcxGridDataControllerHooks {
 public:
   virtual TcxCustomGridTableView* GridView() const = 0;
-  // The record window of grid mode fits the view again; nothing outside grid mode.
-  virtual void CheckGridModeBufferCount() {}
-  // A vertical scroll bar over the data set's records instead of the view's rows: its
-  // position and range (-1: the rows' own), and setting its position (false: not handled).
-  virtual int GetScrollBarPos() { return -1; }
-  virtual int GetScrollBarRecordCount() { return -1; }
-  virtual bool SetScrollBarPos(int APosition) { return (void)APosition, false; }
   // The table controller's focused record is the first (last) one.
   bool GetNavigatorIsBof() override;
   bool GetNavigatorIsEof() override;
@@ -340,7 +375,40 @@ protected:
   // The kind of value the item's editor reads and writes while it edits (value, text or
   // lookup keys): what the data controller asks the field whether editing may start with.
   int ItemValueSource(int AItemIndex) const;
+  // The text of a record's value as the item's editor writes it, when the editor does not
+  // leave the formatting to the data (false: the data controller's own text).
+  bool GridDisplayText(int ARecordIndex, int AItemIndex, String& AText);
+  // An item sorts by its display text when its editor does (a picture list sorts by its
+  // descriptions) or when OnGetDisplayText makes its texts.
+  bool GridItemSortByDisplayText(int AItemIndex);
+  // The view's OnCanSelectRecord for the row's record.
+  bool GridCanSelectRow(int ARowIndex);
+  // The data set wants a field focused: the item takes the focus and starts editing.
+  void GridFocusControl(int AItemIndex, bool& ADone);
+  // The item's default editor follows the new type of its values.
+  void GridValueTypeClassChanged(int AItemIndex);
 };
+
+// The answers to the data controller's questions that come from the view, for a data
+// controller of the grid derived from Base.
+#define CX_GRID_VIEW_OVERRIDES(Base)                                                              \
+  String GetDisplayText(int ARecordIndex, int AItemIndex) override {                               \
+    String Text;                                                                                   \
+    return GridDisplayText(ARecordIndex, AItemIndex, Text) ? Text : Base::GetDisplayText(ARecordIndex, AItemIndex); \
+  }                                                                                                \
+  bool GetItemSortByDisplayText(int AItemIndex, bool ASortByDisplayTextDefault) override {         \
+    (void)ASortByDisplayTextDefault;                                                               \
+    return GridItemSortByDisplayText(AItemIndex);                                                  \
+  }                                                                                                \
+  bool CanSelectRow(int ARowIndex) override { return GridCanSelectRow(ARowIndex); }               \
+  void FocusControl(int AItemIndex, bool& ADone) override {                                        \
+    Base::FocusControl(AItemIndex, ADone);                                                         \
+    GridFocusControl(AItemIndex, ADone);                                                           \
+  }                                                                                                \
+  void DoValueTypeClassChanged(int AItemIndex) override {                                          \
+    Base::DoValueTypeClassChanged(AItemIndex);                                                     \
+    GridValueTypeClassChanged(AItemIndex);                                                         \
+  }
 
 #define CX_GRID_DETAIL_OVERRIDES                                                                        \
   TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, int ARecordIndex) override {        \
@@ -374,6 +442,7 @@ protected:
 public:
   explicit TcxGridDataController(TComponent* AOwner);
   CX_GRID_SUMMARY_OVERRIDES(TcxCustomDataController)
+  CX_GRID_VIEW_OVERRIDES(TcxCustomDataController)
   TcxCustomGridTableView* GridView() const override;
   String GetItemCaption(TObject* AItem) override;
   int GetItemID(TObject* AItem) override;
@@ -601,8 +670,12 @@ public:
   // the first or after the last) that can be focused; past the end only with AGoOnCycle, which
   // sets ACycled. -1 when there is none.
   virtual int FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool& ACycled);
+  // A page or ACount rows on: the data controller's hooks first (grid mode moves the
+  // focus over the data set), else the top record moves.
   void ScrollPage(bool AForward);
   void ScrollRecords(bool AForward, int ACount);
+  // The top record a page on or back, whatever the data controller does with pages.
+  void ScrollPageOfRows(bool AForward);
 
   // In-place editing: lends the focused cell the editor of its item's properties.
   TcxGridEditingController* EditingController() const { return FEditingController.get(); }
@@ -881,6 +954,9 @@ public:
   // The summary classes its data controller makes; none: the data controller's own.
   virtual TClass GetSummaryItemClass() { return nullptr; }
   virtual TClass GetSummaryGroupItemLinkClass() { return nullptr; }
+  // The class of the binding each item gets, named by the data controller; none without
+  // the data controller's hooks.
+  TClass GetItemDataBindingClass() const;
   void SetDataController(TcxCustomDataController* Value) { DataController()->Assign(Value); }
   void RefreshVisibleItemsList();
   virtual void ItemVisibilityChanged(TcxCustomGridTableItem* AItem);
@@ -907,6 +983,10 @@ public:
       OnFocusedItemChanged;
   TNotifyEvent OnTopRecordIndexChanged;
   TNotifyEvent OnSelectionChanged;
+  // Whether a record may become selected (AAllow starts true).
+  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)> OnCanSelectRecord;
+  // Fires OnCanSelectRecord for the record of that row.
+  virtual bool CanSelectRecord(int ARowIndex);
   // Editing: OnEditing may refuse to start it; OnInitEdit sees the editor before it shows.
   std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, bool& AAllow)> OnEditing;
   std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)> OnInitEdit;

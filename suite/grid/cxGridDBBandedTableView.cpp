@@ -43,10 +43,6 @@ void TcxGridDBBandedColumn::SetStoredPropertyValue(const String& AName, const Va
   TcxGridBandedColumn::SetStoredPropertyValue(AName, AValue);
 }
 
-std::unique_ptr<TcxGridItemDataBinding> TcxGridDBBandedColumn::CreateDataBinding() {
-  return std::make_unique<TcxGridItemDBDataBinding>(this);
-}
-
 TcxGridDBDataController* TcxGridDBBandedTableView::DataController() const {
   return static_cast<TcxGridDBDataController*>(TcxGridBandedTableView::DataController());
 }

@@ -10,9 +10,6 @@ class TcxGridDBColumn : public TcxGridColumn {
 public:
   using TcxGridColumn::TcxGridColumn;
   TcxGridItemDBDataBinding* DataBinding() const;
-
-protected:
-  std::unique_ptr<TcxGridItemDataBinding> CreateDataBinding() override;
 };
 
 // A summary of a column bound to a field: the field's name, or the column (stored as its

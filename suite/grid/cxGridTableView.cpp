@@ -1098,7 +1098,8 @@ TRect TcxGridFilterViewInfo::TextAreaBounds() {
 }
 
 String TcxGridFilterViewInfo::GetText() {
-  String Text = GridView()->DataController()->Filter()->FilterText();
+  // The readable form: the items' captions and the values' display texts.
+  String Text = GridView()->DataController()->Filter()->FilterCaption();
   return Text.empty() ? cxLoadResourceString(&scxGridFilterIsEmpty) : Text;
 }
 
@@ -2509,6 +2510,7 @@ TcxGridFilterPopup::TcxGridFilterPopup(TcxGridTableView* AGridView)
   SetTopMost(true);
   SetBorderStyle(AGridView->LookAndFeelPainter()->FilterPopupFrameStyle());
   FValueList = AGridView->DataController()->Filter()->CreateDataValueList();
+  FValueTexts = std::make_unique<TStringList>();
   FListBox = new TcxListBox(this);
   FListBox->AfterConstruction();
   FListBox->SetParent(this);
@@ -2556,23 +2558,21 @@ void TcxGridFilterPopup::PopupFor(TcxGridColumn* AColumn) {
 }
 
 void TcxGridFilterPopup::LoadValues() {
-  FValueList->Load(FColumn->Index());
-  FColumn->DoGetFilterValues(FValueList.get());
-  FListBox->Items()->Clear();
-  for (int I = 0; I < FValueList->Count(); ++I) FListBox->Items()->Add(FValueList->Items(I).DisplayText);
+  FColumn->DataBinding()->GetFilterStrings(FValueTexts.get(), FValueList.get());
+  FListBox->Items()->Assign(FValueTexts.get());
 }
 
 void TcxGridFilterPopup::AdjustListBoxSize() {
-  int Rows = FValueList->Count();
+  const int Count = FValueTexts->Count();
+  int Rows = Count;
   int Max = FGridView->Filtering()->MaxDropDownCount;
   if (Max > 0) Rows = std::min(Rows, Max);
   TcxCanvas* Canvas = cxEditMeasureCanvas();
   int ItemHeight = Canvas->TextHeight("Qq");
   int Width = FGridView->Filtering()->DropDownWidth;
   if (Width == 0) {
-    for (int I = 0; I < FValueList->Count(); ++I)
-      Width = std::max(Width, Canvas->TextWidth(FValueList->Items(I).DisplayText) + 4);
-    if (Rows < FValueList->Count()) Width += GetSystemMetrics(SM_CXVSCROLL);
+    for (int I = 0; I < Count; ++I) Width = std::max(Width, Canvas->TextWidth(FValueTexts->Strings(I)) + 4);
+    if (Rows < Count) Width += GetSystemMetrics(SM_CXVSCROLL);
   }
   TcxGridColumnHeaderViewInfo* Header = FGridView->ViewInfo()->HeaderViewInfo()->FindItem(FColumn);
   int Frame = GetHorzBorderWidth();
@@ -2604,18 +2604,13 @@ void TcxGridFilterPopup::ApplyValue(int AIndex) {
   Filter->BeginUpdate();
   try {
     if (Entry.Kind > fvkCustom) Filter->SetActive(true);
-    // The conditions are kept for the column's data field.
-    TcxCustomDataField* Field = FGridView->DataController()->GetItemField(Column->Index());
-    auto SetCondition = [&](TcxFilterOperatorKind AOperator, const Variant& AValue, const String& AText) {
-      Filter->RemoveFieldConditions(Field);
-      Filter->AddItem(nullptr, Column, AOperator, AValue, AText);
-    };
+    TcxGridItemDataBinding* Binding = Column->DataBinding();
     switch (Entry.Kind) {
-      case fvkAll: Filter->RemoveFieldConditions(Field); break;
+      case fvkAll: Binding->SetFiltered(false); break;
       case fvkCustom: FGridView->Filtering()->RunCustomizeDialog(Column); break;
-      case fvkBlanks: SetCondition(fokEqual, Null(), "blank"); break;
-      case fvkNonBlanks: SetCondition(fokNotEqual, Null(), "blank"); break;
-      case fvkValue: SetCondition(fokEqual, Entry.Value, Entry.DisplayText); break;
+      case fvkBlanks: Binding->AddToFilter(nullptr, fokEqual, Null(), "blank", true); break;
+      case fvkNonBlanks: Binding->AddToFilter(nullptr, fokNotEqual, Null(), "blank", true); break;
+      case fvkValue: Binding->AddToFilter(nullptr, fokEqual, Entry.Value, Entry.DisplayText, true); break;
       default: break;
     }
   } catch (...) {

@@ -1064,6 +1064,8 @@ public:
   TcxListBox* ListBox() const { return FListBox; }
   TcxGridColumn* Column() const { return FColumn; }
   TcxDataFilterValueList* ValueList() const { return FValueList.get(); }
+  // The text shown for each entry of the value list, in its order.
+  TStrings* ValueTexts() const { return FValueTexts.get(); }
   void PopupFor(TcxGridColumn* AColumn);
   // Applies the entry at that index of the value list and closes; -1 only closes.
   virtual void ApplyValue(int AIndex);
@@ -1080,6 +1082,7 @@ private:
   TcxListBox* FListBox = nullptr;
   TcxGridColumn* FColumn = nullptr;
   std::unique_ptr<TcxDataFilterValueList> FValueList;
+  std::unique_ptr<TStrings> FValueTexts;
 };
 
 class TcxGridTableController : public TcxCustomGridTableController {

@@ -2430,6 +2430,7 @@ void TcxGridTableController::SetLeftPos(int Value) {
   if (FLeftPos == Value) return;
   FLeftPos = Value;
   if (!Info->IsCalculating()) GridView()->LayoutChanged();
+  GridView()->DoLeftPosChanged();
 }
 
 void TcxGridTableController::InitScrollBarsParameters() {
@@ -2450,8 +2451,8 @@ void TcxGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
   }
   int Page = std::max(1, ViewInfo()->ClientBounds().Width());
   switch (AScrollCode) {
-    case scLineUp: SetLeftPos(FLeftPos - 20); break;
-    case scLineDown: SetLeftPos(FLeftPos + 20); break;
+    case scLineUp: SetLeftPos(FLeftPos - HorzScrollStep); break;
+    case scLineDown: SetLeftPos(FLeftPos + HorzScrollStep); break;
     case scPageUp: SetLeftPos(FLeftPos - Page); break;
     case scPageDown: SetLeftPos(FLeftPos + Page); break;
     case scTrack:
@@ -2462,6 +2463,24 @@ void TcxGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
 }
 
 void TcxGridTableController::KeyDown(Word& Key, TShiftState Shift) {
+  if (Key == VK_LEFT || Key == VK_RIGHT) {
+    // A row with cells under cell selection moves its focused cell; a group row opens or
+    // closes; anything else (no cell selection, no cell further that way) scrolls the
+    // columns sideways.
+    const bool Forward = Key == VK_RIGHT;
+    TcxCustomGridRecord* Record = FocusedRecord();
+    if (Record && Record->Expandable() && Forward != Record->Expanded()) {
+      TcxCustomGridTableController::KeyDown(Key, Shift);
+      return;
+    }
+    if (Record && Record->IsData() && GridView()->OptionsSelection()->CellSelect() && FocusNextCell(Forward)) {
+      Key = 0;
+      return;
+    }
+    SetLeftPos(FLeftPos + (Forward ? HorzScrollStep : -HorzScrollStep));
+    Key = 0;
+    return;
+  }
   TcxCustomGridTableController::KeyDown(Key, Shift);
   // A focused cell scrolled out of sight comes back into view.
   if (Key == 0 && FocusedItem() && ViewInfo()->HeaderViewInfo()) {
@@ -2822,6 +2841,7 @@ void TcxGridTableView::AssignView(TcxCustomGridView* ASource) {
     OnColumnPosChanged = S->OnColumnPosChanged;
     OnColumnSizeChanged = S->OnColumnSizeChanged;
     OnCustomization = S->OnCustomization;
+    OnLeftPosChanged = S->OnLeftPosChanged;
     OnCustomDrawCell = S->OnCustomDrawCell;
     OnCustomDrawIndicatorCell = S->OnCustomDrawIndicatorCell;
     OnCellClick = S->OnCellClick;
@@ -3770,6 +3790,10 @@ void TcxGridTableView::DoColumnSizeChanged(TcxGridColumn* AColumn) {
 
 void TcxGridTableView::DoCustomization() {
   if (auto Handler = OnCustomization) Handler(this);
+}
+
+void TcxGridTableView::DoLeftPosChanged() {
+  if (auto Handler = OnLeftPosChanged) Handler(this);
 }
 
 TcxGridTableView::~TcxGridTableView() {

@@ -1093,7 +1093,9 @@ public:
   TcxGridColumn* HotColumn() const { return FHotColumn; }
   void SetHotColumn(TcxGridColumn* Value);
   int VisibleRecordCount() override;
-  // The horizontal scroll position of the header and the rows, in pixels.
+  // The horizontal scroll position of the header and the rows, in pixels; a line of the
+  // scroll bar, and Left or Right where no cell takes the focus, move it by HorzScrollStep.
+  static constexpr int HorzScrollStep = 10;
   int LeftPos() const { return FLeftPos; }
   void SetLeftPos(int Value);
   void InitScrollBarsParameters() override;
@@ -1392,9 +1394,12 @@ public:
   std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)> OnColumnSizeChanged;
   // When the customization form is shown or hidden.
   TNotifyEvent OnCustomization;
+  // After the horizontal scroll position of the columns changed.
+  TNotifyEvent OnLeftPosChanged;
   void DoColumnPosChanged(TcxGridColumn* AColumn);
   void DoColumnSizeChanged(TcxGridColumn* AColumn);
   void DoCustomization();
+  void DoLeftPosChanged();
   ~TcxGridTableView() override;
   // Custom drawing of a data cell; set ADone to skip the default drawing.
   std::function<void(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,

@@ -49,7 +49,13 @@ void TcxGridColumn::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TcxGridColumn*>(Source)) {
     FFooterAlignmentHorz = S->FFooterAlignmentHorz;
     FFooterAlignmentHorzAssigned = S->FFooterAlignmentHorzAssigned;
+    if (S->FHeaderGlyph) HeaderGlyph()->Assign(S->FHeaderGlyph.get());
+    else if (FHeaderGlyph) FHeaderGlyph->Assign(nullptr);
+    FHeaderGlyphAlignmentHorz = S->FHeaderGlyphAlignmentHorz;
+    FHeaderGlyphAlignmentVert = S->FHeaderGlyphAlignmentVert;
     OnHeaderClick = S->OnHeaderClick;
+    OnCustomDrawHeader = S->OnCustomDrawHeader;
+    OnCustomDrawFooterCell = S->OnCustomDrawFooterCell;
   }
   TcxCustomGridTableItem::Assign(Source);
 }
@@ -458,6 +464,7 @@ public:
 protected:
   void Paint() override {
     auto* V = static_cast<TcxGridColumnHeaderViewInfo*>(ViewInfo());
+    if (V->CustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     TcxButtonState State = V->IsPressed() ? cxbsPressed : V->IsHot() ? cxbsHot : cxbsNormal;
     P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), V->Neighbors(), P->HeaderEdgeSet(V->Neighbors()), State,
@@ -1185,6 +1192,20 @@ TcxCustomGridHitTest* TcxGridFooterCellViewInfo::MakeHitTest(TPoint P) {
   H->GridView = GridView();
   H->Column = FColumn;
   return H;
+}
+
+bool TcxGridColumnHeaderViewInfo::CustomDraw(TcxCanvas* ACanvas) {
+  TcxGridTableView* View = GridView();
+  auto ColumnHandler = FColumn->OnCustomDrawHeader;
+  auto ViewHandler = View->OnCustomDrawColumnHeader;
+  if (!ColumnHandler && !ViewHandler) return false;
+  ACanvas->SetBrushColor(Params.Color);
+  if (Params.Font) ACanvas->SetFont(Params.Font);
+  ACanvas->Font()->SetColor(Params.TextColor);
+  bool Done = false;
+  if (ColumnHandler) ColumnHandler(View, ACanvas, this, Done);
+  if (!Done && ViewHandler) ViewHandler(View, ACanvas, this, Done);
+  return Done;
 }
 
 bool TcxGridFooterCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
@@ -1954,18 +1975,29 @@ protected:
     auto* V = static_cast<TcxGridDataRowViewInfo*>(ViewInfo());
     TRect Main = V->Bounds;
     Main.Bottom = Main.Top + V->MainHeight();
-    Canvas()->SetBrushColor(V->Params.Color);
-    Canvas()->FillRect(Main, V->Params.Bitmap);
     TRect Button = V->ExpandButtonBounds();
-    V->GridView()->LookAndFeelPainter()->DrawSmallExpandBox(Canvas(), Button, V->GridRecord()->Expanded(),
-                                                            V->GridViewInfo()->GetGridLineColor());
-    TRect Text = Main;
-    Text.Left = Button.Right + 6;
-    Canvas()->Brush()->SetStyle(bsClear);
-    if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
-    Canvas()->Font()->SetColor(V->Params.TextColor);
-    Canvas()->DrawText(V->Text, Text, cxtfLeft | cxtfVCenter | cxtfSingleLine);
-    Canvas()->Brush()->SetStyle(bsSolid);
+    // The group cell: the view's handler may draw it; the expand button comes after.
+    bool Done = false;
+    TcxGridTableView* View = V->GridView();
+    if (auto Handler = View->OnCustomDrawGroupCell) {
+      Canvas()->SetBrushColor(V->Params.Color);
+      if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
+      Canvas()->Font()->SetColor(V->Params.TextColor);
+      Handler(View, Canvas(), V, Done);
+    }
+    if (!Done) {
+      Canvas()->SetBrushColor(V->Params.Color);
+      Canvas()->FillRect(Main, V->Params.Bitmap);
+      TRect Text = Main;
+      Text.Left = Button.Right + 6;
+      Canvas()->Brush()->SetStyle(bsClear);
+      if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
+      Canvas()->Font()->SetColor(V->Params.TextColor);
+      Canvas()->DrawText(V->Text, Text, cxtfLeft | cxtfVCenter | cxtfSingleLine);
+      Canvas()->Brush()->SetStyle(bsSolid);
+    }
+    View->LookAndFeelPainter()->DrawSmallExpandBox(Canvas(), Button, V->GridRecord()->Expanded(),
+                                                   V->GridViewInfo()->GetGridLineColor());
     // The line under the group row.
     Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
     Canvas()->FillRect(Rect(Main.Left, Main.Bottom - 1, Main.Right, Main.Bottom));
@@ -2844,6 +2876,9 @@ void TcxGridTableView::AssignView(TcxCustomGridView* ASource) {
     OnLeftPosChanged = S->OnLeftPosChanged;
     OnCustomDrawCell = S->OnCustomDrawCell;
     OnCustomDrawIndicatorCell = S->OnCustomDrawIndicatorCell;
+    OnCustomDrawColumnHeader = S->OnCustomDrawColumnHeader;
+    OnCustomDrawGroupCell = S->OnCustomDrawGroupCell;
+    OnCustomDrawFooterCell = S->OnCustomDrawFooterCell;
     OnCellClick = S->OnCellClick;
     OnCellDblClick = S->OnCellDblClick;
   }

@@ -192,6 +192,12 @@ public:
   void SetHeaderGlyphAlignmentVert(TcxAlignmentVert Value);
   // A click on the header, before the view's OnColumnHeaderClick.
   TNotifyEvent OnHeaderClick;
+  // Custom drawing of this column's header (in the header row and in the group-by box),
+  // before the view's OnCustomDrawColumnHeader; Sender is the view. Set ADone to skip the
+  // default drawing.
+  std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, class TcxGridColumnHeaderViewInfo* AViewInfo,
+                     bool& ADone)>
+      OnCustomDrawHeader;
   // Custom drawing of this column's footer and group footer cells, before the view's
   // OnCustomDrawFooterCell; Sender is the view. Set ADone to skip the default drawing.
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, class TcxGridFooterCellViewInfo* AViewInfo,
@@ -480,6 +486,9 @@ public:
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  // The column's OnCustomDrawHeader, then the view's OnCustomDrawColumnHeader; whether one
+  // of them drew the header.
+  bool CustomDraw(TcxCanvas* ACanvas);
   int AssignedWidth = -1;
 
 protected:
@@ -1408,6 +1417,13 @@ public:
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo,
                      bool& ADone)>
       OnCustomDrawIndicatorCell;
+  // Column headers, after the column's own handler.
+  std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridColumnHeaderViewInfo* AViewInfo, bool& ADone)>
+      OnCustomDrawColumnHeader;
+  // The cell of a group row with its caption; the row's expand button is drawn over it.
+  std::function<void(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridTableCellViewInfo* AViewInfo,
+                     bool& ADone)>
+      OnCustomDrawGroupCell;
   // Footer and group footer cells, after the column's own handler.
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridFooterCellViewInfo* AViewInfo, bool& ADone)>
       OnCustomDrawFooterCell;

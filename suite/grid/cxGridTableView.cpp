@@ -214,6 +214,25 @@ void TcxGridTableOptionsView::Assign(TPersistent* Source) {
     TcxCustomGridTableOptionsView::Assign(Source);
 }
 
+void TcxGridTableOptionsView::SetHeaderEndEllipsis(bool Value) {
+  if (FHeaderEndEllipsis == Value) return;
+  FHeaderEndEllipsis = Value;
+  Changed(false);
+}
+
+void TcxGridTableOptionsView::SetRowSeparatorColor(TColor Value) {
+  if (FRowSeparatorColor == Value) return;
+  FRowSeparatorColor = Value;
+  Changed(false);
+}
+
+void TcxGridTableOptionsView::SetRowSeparatorWidth(int Value) {
+  if (Value < 0) Value = 0;
+  if (FRowSeparatorWidth == Value) return;
+  FRowSeparatorWidth = Value;
+  Changed(true);
+}
+
 void TcxGridTableOptionsView::SetExpandButtonsForEmptyDetails(bool Value) {
   if (FExpandButtonsForEmptyDetails == Value) return;
   FExpandButtonsForEmptyDetails = Value;
@@ -1194,6 +1213,8 @@ TcxCustomGridHitTest* TcxGridFooterCellViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
+bool TcxGridColumnHeaderViewInfo::GetShowEndEllipsis() { return GridView()->OptionsView()->HeaderEndEllipsis(); }
+
 bool TcxGridColumnHeaderViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   TcxGridTableView* View = GridView();
   auto ColumnHandler = FColumn->OnCustomDrawHeader;
@@ -1762,6 +1783,34 @@ TRect TcxGridDataRowViewInfo::NewItemRowSeparatorBounds() const {
               Bounds.Bottom);
 }
 
+bool TcxGridDataRowViewInfo::HasSeparator() const {
+  return !IsNewItemRow() && GridView()->OptionsView()->RowSeparatorWidth() > 0;
+}
+
+TRect TcxGridDataRowViewInfo::SeparatorBounds() const {
+  if (!HasSeparator()) return TRect();
+  const int Indent = GridViewInfo()->LevelIndent(), Level = FRecord->Level();
+  // A group row already starts in its level's indent.
+  int Left = Bounds.Left + (IsGroup() ? 0 : Level * Indent);
+  for (int G = 0; G < Level && FRecord->IsLastAtLevel(G); ++G) Left -= Indent;
+  return Rect(Left, Bounds.Bottom - GridView()->OptionsView()->RowSeparatorWidth(), Bounds.Right, Bounds.Bottom);
+}
+
+TColor TcxGridDataRowViewInfo::SeparatorColor() const {
+  TColor Color = GridView()->OptionsView()->RowSeparatorColor();
+  return Color == clGridDefault ? GridView()->LookAndFeelPainter()->DefaultRowSeparatorColor() : Color;
+}
+
+bool TcxGridDataRowViewInfo::HasLastRowLine() const {
+  TcxGridTableOptionsView* O = GridView()->OptionsView();
+  return !IsNewItemRow() && O->GridLines() == glVertical && O->RowSeparatorWidth() == 0 && FRecord->IsLast();
+}
+
+TRect TcxGridDataRowViewInfo::LastRowLineBounds() const {
+  if (!HasLastRowLine()) return TRect();
+  return Rect(Bounds.Left, Bounds.Bottom - GridViewInfo()->GetGridLineWidth(), Bounds.Right, Bounds.Bottom);
+}
+
 bool TcxGridDataRowViewInfo::HasFooter(int ALevelIndex) {
   TcxGridGroupFootersMode Mode = GridView()->OptionsView()->GroupFooters();
   if (Mode == gfInvisible || IsNewItemRow()) return false;
@@ -1835,6 +1884,8 @@ int TcxGridDataRowViewInfo::CalculateHeight() {
   FBottomPartHeight = 0;
   for (auto& Footer : FFooters) FBottomPartHeight += Footer->CalculateHeight();
   if (IsNewItemRow()) FBottomPartHeight += GridView()->OptionsView()->NewItemRowSeparatorWidth();
+  if (HasSeparator()) FBottomPartHeight += GridView()->OptionsView()->RowSeparatorWidth();
+  if (HasLastRowLine()) FBottomPartHeight += GridViewInfo()->GetGridLineWidth();
   return FMainHeight + FDetailsHeight + FBottomPartHeight;
 }
 
@@ -2266,7 +2317,7 @@ int TcxGridTableViewInfo::GetNonRecordsAreaHeight() {
 int TcxGridTableViewInfo::GetPageRecordCount() {
   int RowHeight = FRecordsViewInfo ? FRecordsViewInfo->DataRowHeight() : 0;
   if (RowHeight <= 0) return 0;
-  return (Bounds.Height() - GetNonRecordsAreaHeight()) / RowHeight;
+  return (Bounds.Height() - GetNonRecordsAreaHeight()) / (RowHeight + GridView()->OptionsView()->RowSeparatorWidth());
 }
 
 void TcxGridTableViewInfo::Calculate() {
@@ -2387,6 +2438,14 @@ void TcxGridTablePainter::DrawRecords() {
     if (!Row->ShowInfoText()) DrawRowCells(Row);
     if (Row->PreviewCell()) Row->PreviewCell()->Paint();
     for (int F = 0; F < Row->FooterCount(); ++F) Row->Footers(F)->Paint();
+    if (Row->HasSeparator()) {
+      Canvas()->SetBrushColor(Row->SeparatorColor());
+      Canvas()->FillRect(Row->SeparatorBounds());
+    }
+    if (Row->HasLastRowLine()) {
+      Canvas()->SetBrushColor(ViewInfo()->GetGridLineColor());
+      Canvas()->FillRect(Row->LastRowLineBounds());
+    }
   };
   for (int I = 0; I < Rows->Count(); ++I) DrawRow(Rows->Items(I));
   if (Rows->NewItemRow()) DrawRow(Rows->NewItemRow());
@@ -3296,8 +3355,8 @@ void PaintGridHeaderImage(TcxCanvas* ACanvas, TcxGridTableView* AView, TcxGridCo
   AView->Styles()->GetHeaderParams(AColumn, Params);
   TRect Text = R;
   InflateRect(Text, -(P->HeaderEdgeWidth() + 2), -P->HeaderEdgeWidth());
-  P->DrawHeader(ACanvas, R, Text, {}, cxBordersAll, AState, AAlignment, vaCenter, false, true, ACaption, Params.Font,
-                Params.TextColor, Params.Color);
+  P->DrawHeader(ACanvas, R, Text, {}, cxBordersAll, AState, AAlignment, vaCenter, false,
+                AView->OptionsView()->HeaderEndEllipsis(), ACaption, Params.Font, Params.TextColor, Params.Color);
 }
 
 namespace {
@@ -3827,6 +3886,13 @@ void TcxGridTableView::DoCustomization() {
   if (auto Handler = OnCustomization) Handler(this);
 }
 
+bool TcxGridTableView::IsEqualHeightRecords() {
+  TcxGridTableOptionsView* O = OptionsView();
+  const bool LastRowLine = O->GridLines() == glVertical && O->RowSeparatorWidth() == 0;
+  return !O->CellAutoHeight() && !LastRowLine && !Preview()->Visible() &&
+         DataController()->Groups()->GetLevelCount() == 0 && !HasDetailLevels();
+}
+
 void TcxGridTableView::DoLeftPosChanged() {
   if (auto Handler = OnLeftPosChanged) Handler(this);
 }
@@ -3952,6 +4018,11 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
       .Type(TypeInfoTColor())
       .Default(clGridDefault);
   P.Property("NewItemRowSeparatorWidth", &O::NewItemRowSeparatorWidth, &O::SetNewItemRowSeparatorWidth).Default(6);
+  P.Property("HeaderEndEllipsis", &O::HeaderEndEllipsis, &O::SetHeaderEndEllipsis).Default(false);
+  P.Property("RowSeparatorColor", &O::RowSeparatorColor, &O::SetRowSeparatorColor)
+      .Type(TypeInfoTColor())
+      .Default(clGridDefault);
+  P.Property("RowSeparatorWidth", &O::RowSeparatorWidth, &O::SetRowSeparatorWidth).Default(0);
 }
 
 TRAVEL_PUBLISHED(TcxGridTableOptionsCustomize) {

@@ -292,6 +292,15 @@ public:
   // Every master row has an expand button, not only those with details.
   bool ExpandButtonsForEmptyDetails() const { return FExpandButtonsForEmptyDetails; }
   void SetExpandButtonsForEmptyDetails(bool Value);
+  // Long header captions end in "...".
+  bool HeaderEndEllipsis() const { return FHeaderEndEllipsis; }
+  void SetHeaderEndEllipsis(bool Value);
+  // A strip of RowSeparatorWidth pixels under every data and group row; clGridDefault is
+  // the look's row separator colour.
+  TColor RowSeparatorColor() const { return FRowSeparatorColor; }
+  void SetRowSeparatorColor(TColor Value);
+  int RowSeparatorWidth() const { return FRowSeparatorWidth; }
+  void SetRowSeparatorWidth(int Value);
 
 private:
   bool FNewItemRow = false;
@@ -308,6 +317,9 @@ private:
   bool FIndicator = false;
   int FIndicatorWidth = 12;
   bool FExpandButtonsForEmptyDetails = true;
+  bool FHeaderEndEllipsis = false;
+  TColor FRowSeparatorColor = clGridDefault;
+  int FRowSeparatorWidth = 0;
 };
 
 class TcxGridTableOptionsCustomize : public TcxCustomGridOptions {
@@ -470,7 +482,7 @@ public:
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   bool GetMultiLine() override;
-  bool GetShowEndEllipsis() override { return true; }
+  bool GetShowEndEllipsis() override;
   bool GetHotTrack() override { return true; }
   bool IsPressed();
   // A header row cell under the mouse, where the look draws hot headers.
@@ -871,6 +883,14 @@ public:
   // The new-item row shows its info text while it is not drawn focused, its cells otherwise.
   bool ShowInfoText();
   TRect NewItemRowSeparatorBounds() const;
+  // Under a data or group row, below its group footers: the row separator, reaching left
+  // under the indents of the groups the row closes; or, with vertical grid lines only and
+  // no separator, a grid line under the last row.
+  bool HasSeparator() const;
+  TRect SeparatorBounds() const;
+  TColor SeparatorColor() const;
+  bool HasLastRowLine() const;
+  TRect LastRowLineBounds() const;
   TcxGridPreviewCellViewInfo* PreviewCell() const { return FPreviewCell.get(); }
   // The part of the main height the data cells take (the rest is the preview's).
   TRect CellsAreaBounds() const { return FCellsAreaBounds; }
@@ -1409,6 +1429,10 @@ public:
   void DoColumnSizeChanged(TcxGridColumn* AColumn);
   void DoCustomization();
   void DoLeftPosChanged();
+  // Whether every row is as high as the next, so that a record number gives a scroll
+  // position: no auto height, no line under the last row only, no preview, no grouping,
+  // no details.
+  bool IsEqualHeightRecords();
   ~TcxGridTableView() override;
   // Custom drawing of a data cell; set ADone to skip the default drawing.
   std::function<void(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,

@@ -130,6 +130,14 @@ TEST_F(TableLayoutTest, LongTextsWrapUnderCellAutoHeightOrEndInEllipsis) {
   EXPECT_EQ(RowOf(1)->Bounds.Height(), Normal);
   EXPECT_TRUE(RowOf(1)->Cells(1)->GetTextAlignFlags() & cxtfEndEllipsis);
   EXPECT_TRUE(RowOf(1)->Cells(1)->GetTextAlignFlags() & cxtfSingleLine);
+  // A header ends its long caption in "..." only with HeaderEndEllipsis.
+  View->Columns(1)->SetCaption("A caption far too long for its column");
+  H.RunUntilIdle();
+  EXPECT_FALSE(Info()->HeaderViewInfo()->Items(1)->GetTextAlignFlags() & cxtfEndEllipsis);
+  View->OptionsView()->SetHeaderEndEllipsis(true);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Info()->HeaderViewInfo()->Items(1)->GetTextAlignFlags() & cxtfEndEllipsis);
+  SavePng("grid-header-ellipsis");
 }
 
 TEST_F(TableLayoutTest, CustomDrawingOfCellsAndIndicatorCells) {

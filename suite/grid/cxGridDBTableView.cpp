@@ -35,8 +35,7 @@ int TcxGridDBDataController::GetDefaultGridModeBufferCount() {
 bool TcxGridDBDataController::CanScrollByRecNo() {
   auto* View = dynamic_cast<TcxGridTableView*>(GridView());
   TDataSet* DS = GetDataSet();
-  return View && DS && IsGridMode() && DS->IsSequenced() && !View->OptionsView()->CellAutoHeight() &&
-         !View->Preview()->Visible() && Groups()->GetLevelCount() == 0 && !View->HasDetailLevels();
+  return View && DS && IsGridMode() && DS->IsSequenced() && View->IsEqualHeightRecords();
 }
 
 int TcxGridDBDataController::GetScrollBarPos() {

@@ -49,7 +49,13 @@ void TcxGridColumn::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TcxGridColumn*>(Source)) {
     FFooterAlignmentHorz = S->FFooterAlignmentHorz;
     FFooterAlignmentHorzAssigned = S->FFooterAlignmentHorzAssigned;
+    if (S->FHeaderGlyph) HeaderGlyph()->Assign(S->FHeaderGlyph.get());
+    else if (FHeaderGlyph) FHeaderGlyph->Assign(nullptr);
+    FHeaderGlyphAlignmentHorz = S->FHeaderGlyphAlignmentHorz;
+    FHeaderGlyphAlignmentVert = S->FHeaderGlyphAlignmentVert;
     OnHeaderClick = S->OnHeaderClick;
+    OnCustomDrawHeader = S->OnCustomDrawHeader;
+    OnCustomDrawFooterCell = S->OnCustomDrawFooterCell;
   }
   TcxCustomGridTableItem::Assign(Source);
 }
@@ -215,6 +221,25 @@ void TcxGridTableOptionsView::Assign(TPersistent* Source) {
     Changed(true);
   } else
     TcxCustomGridTableOptionsView::Assign(Source);
+}
+
+void TcxGridTableOptionsView::SetHeaderEndEllipsis(bool Value) {
+  if (FHeaderEndEllipsis == Value) return;
+  FHeaderEndEllipsis = Value;
+  Changed(false);
+}
+
+void TcxGridTableOptionsView::SetRowSeparatorColor(TColor Value) {
+  if (FRowSeparatorColor == Value) return;
+  FRowSeparatorColor = Value;
+  Changed(false);
+}
+
+void TcxGridTableOptionsView::SetRowSeparatorWidth(int Value) {
+  if (Value < 0) Value = 0;
+  if (FRowSeparatorWidth == Value) return;
+  FRowSeparatorWidth = Value;
+  Changed(true);
 }
 
 void TcxGridTableOptionsView::SetExpandButtonsForEmptyDetails(bool Value) {
@@ -467,6 +492,7 @@ public:
 protected:
   void Paint() override {
     auto* V = static_cast<TcxGridColumnHeaderViewInfo*>(ViewInfo());
+    if (V->CustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     TcxButtonState State = V->IsPressed() ? cxbsPressed : V->IsHot() ? cxbsHot : cxbsNormal;
     P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), V->Neighbors(), P->HeaderEdgeSet(V->Neighbors()), State,
@@ -1202,6 +1228,22 @@ TcxCustomGridHitTest* TcxGridFooterCellViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
+bool TcxGridColumnHeaderViewInfo::GetShowEndEllipsis() { return GridView()->OptionsView()->HeaderEndEllipsis(); }
+
+bool TcxGridColumnHeaderViewInfo::CustomDraw(TcxCanvas* ACanvas) {
+  TcxGridTableView* View = GridView();
+  auto ColumnHandler = FColumn->OnCustomDrawHeader;
+  auto ViewHandler = View->OnCustomDrawColumnHeader;
+  if (!ColumnHandler && !ViewHandler) return false;
+  ACanvas->SetBrushColor(Params.Color);
+  if (Params.Font) ACanvas->SetFont(Params.Font);
+  ACanvas->Font()->SetColor(Params.TextColor);
+  bool Done = false;
+  if (ColumnHandler) ColumnHandler(View, ACanvas, this, Done);
+  if (!Done && ViewHandler) ViewHandler(View, ACanvas, this, Done);
+  return Done;
+}
+
 bool TcxGridFooterCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   TcxGridTableView* View = GridView();
   bool Done = false;
@@ -1756,6 +1798,34 @@ TRect TcxGridDataRowViewInfo::NewItemRowSeparatorBounds() const {
               Bounds.Bottom);
 }
 
+bool TcxGridDataRowViewInfo::HasSeparator() const {
+  return !IsNewItemRow() && GridView()->OptionsView()->RowSeparatorWidth() > 0;
+}
+
+TRect TcxGridDataRowViewInfo::SeparatorBounds() const {
+  if (!HasSeparator()) return TRect();
+  const int Indent = GridViewInfo()->LevelIndent(), Level = FRecord->Level();
+  // A group row already starts in its level's indent.
+  int Left = Bounds.Left + (IsGroup() ? 0 : Level * Indent);
+  for (int G = 0; G < Level && FRecord->IsLastAtLevel(G); ++G) Left -= Indent;
+  return Rect(Left, Bounds.Bottom - GridView()->OptionsView()->RowSeparatorWidth(), Bounds.Right, Bounds.Bottom);
+}
+
+TColor TcxGridDataRowViewInfo::SeparatorColor() const {
+  TColor Color = GridView()->OptionsView()->RowSeparatorColor();
+  return Color == clGridDefault ? GridView()->LookAndFeelPainter()->DefaultRowSeparatorColor() : Color;
+}
+
+bool TcxGridDataRowViewInfo::HasLastRowLine() const {
+  TcxGridTableOptionsView* O = GridView()->OptionsView();
+  return !IsNewItemRow() && O->GridLines() == glVertical && O->RowSeparatorWidth() == 0 && FRecord->IsLast();
+}
+
+TRect TcxGridDataRowViewInfo::LastRowLineBounds() const {
+  if (!HasLastRowLine()) return TRect();
+  return Rect(Bounds.Left, Bounds.Bottom - GridViewInfo()->GetGridLineWidth(), Bounds.Right, Bounds.Bottom);
+}
+
 bool TcxGridDataRowViewInfo::HasFooter(int ALevelIndex) {
   TcxGridGroupFootersMode Mode = GridView()->OptionsView()->GroupFooters();
   if (Mode == gfInvisible || IsNewItemRow()) return false;
@@ -1829,6 +1899,8 @@ int TcxGridDataRowViewInfo::CalculateHeight() {
   FBottomPartHeight = 0;
   for (auto& Footer : FFooters) FBottomPartHeight += Footer->CalculateHeight();
   if (IsNewItemRow()) FBottomPartHeight += GridView()->OptionsView()->NewItemRowSeparatorWidth();
+  if (HasSeparator()) FBottomPartHeight += GridView()->OptionsView()->RowSeparatorWidth();
+  if (HasLastRowLine()) FBottomPartHeight += GridViewInfo()->GetGridLineWidth();
   return FMainHeight + FDetailsHeight + FBottomPartHeight;
 }
 
@@ -1969,18 +2041,29 @@ protected:
     auto* V = static_cast<TcxGridDataRowViewInfo*>(ViewInfo());
     TRect Main = V->Bounds;
     Main.Bottom = Main.Top + V->MainHeight();
-    Canvas()->SetBrushColor(V->Params.Color);
-    Canvas()->FillRect(Main, V->Params.Bitmap);
     TRect Button = V->ExpandButtonBounds();
-    V->GridView()->LookAndFeelPainter()->DrawSmallExpandBox(Canvas(), Button, V->GridRecord()->Expanded(),
-                                                            V->GridViewInfo()->GetGridLineColor());
-    TRect Text = Main;
-    Text.Left = Button.Right + 6;
-    Canvas()->Brush()->SetStyle(bsClear);
-    if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
-    Canvas()->Font()->SetColor(V->Params.TextColor);
-    Canvas()->DrawText(V->Text, Text, cxtfLeft | cxtfVCenter | cxtfSingleLine);
-    Canvas()->Brush()->SetStyle(bsSolid);
+    // The group cell: the view's handler may draw it; the expand button comes after.
+    bool Done = false;
+    TcxGridTableView* View = V->GridView();
+    if (auto Handler = View->OnCustomDrawGroupCell) {
+      Canvas()->SetBrushColor(V->Params.Color);
+      if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
+      Canvas()->Font()->SetColor(V->Params.TextColor);
+      Handler(View, Canvas(), V, Done);
+    }
+    if (!Done) {
+      Canvas()->SetBrushColor(V->Params.Color);
+      Canvas()->FillRect(Main, V->Params.Bitmap);
+      TRect Text = Main;
+      Text.Left = Button.Right + 6;
+      Canvas()->Brush()->SetStyle(bsClear);
+      if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
+      Canvas()->Font()->SetColor(V->Params.TextColor);
+      Canvas()->DrawText(V->Text, Text, cxtfLeft | cxtfVCenter | cxtfSingleLine);
+      Canvas()->Brush()->SetStyle(bsSolid);
+    }
+    View->LookAndFeelPainter()->DrawSmallExpandBox(Canvas(), Button, V->GridRecord()->Expanded(),
+                                                   V->GridViewInfo()->GetGridLineColor());
     // The line under the group row.
     Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
     Canvas()->FillRect(Rect(Main.Left, Main.Bottom - 1, Main.Right, Main.Bottom));
@@ -2250,7 +2333,7 @@ int TcxGridTableViewInfo::GetNonRecordsAreaHeight() {
 int TcxGridTableViewInfo::GetPageRecordCount() {
   int RowHeight = FRecordsViewInfo ? FRecordsViewInfo->DataRowHeight() : 0;
   if (RowHeight <= 0) return 0;
-  return (Bounds.Height() - GetNonRecordsAreaHeight()) / RowHeight;
+  return (Bounds.Height() - GetNonRecordsAreaHeight()) / (RowHeight + GridView()->OptionsView()->RowSeparatorWidth());
 }
 
 void TcxGridTableViewInfo::Calculate() {
@@ -2371,6 +2454,14 @@ void TcxGridTablePainter::DrawRecords() {
     if (!Row->ShowInfoText()) DrawRowCells(Row);
     if (Row->PreviewCell()) Row->PreviewCell()->Paint();
     for (int F = 0; F < Row->FooterCount(); ++F) Row->Footers(F)->Paint();
+    if (Row->HasSeparator()) {
+      Canvas()->SetBrushColor(Row->SeparatorColor());
+      Canvas()->FillRect(Row->SeparatorBounds());
+    }
+    if (Row->HasLastRowLine()) {
+      Canvas()->SetBrushColor(ViewInfo()->GetGridLineColor());
+      Canvas()->FillRect(Row->LastRowLineBounds());
+    }
   };
   for (int I = 0; I < Rows->Count(); ++I) DrawRow(Rows->Items(I));
   if (Rows->NewItemRow()) DrawRow(Rows->NewItemRow());
@@ -2446,6 +2537,7 @@ void TcxGridTableController::SetLeftPos(int Value) {
   if (FLeftPos == Value) return;
   FLeftPos = Value;
   if (!Info->IsCalculating()) GridView()->LayoutChanged();
+  GridView()->DoLeftPosChanged();
 }
 
 void TcxGridTableController::InitScrollBarsParameters() {
@@ -2466,8 +2558,8 @@ void TcxGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
   }
   int Page = std::max(1, ViewInfo()->ClientBounds().Width());
   switch (AScrollCode) {
-    case scLineUp: SetLeftPos(FLeftPos - 20); break;
-    case scLineDown: SetLeftPos(FLeftPos + 20); break;
+    case scLineUp: SetLeftPos(FLeftPos - HorzScrollStep); break;
+    case scLineDown: SetLeftPos(FLeftPos + HorzScrollStep); break;
     case scPageUp: SetLeftPos(FLeftPos - Page); break;
     case scPageDown: SetLeftPos(FLeftPos + Page); break;
     case scTrack:
@@ -2478,6 +2570,24 @@ void TcxGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
 }
 
 void TcxGridTableController::KeyDown(Word& Key, TShiftState Shift) {
+  if (Key == VK_LEFT || Key == VK_RIGHT) {
+    // A row with cells under cell selection moves its focused cell; a group row opens or
+    // closes; anything else (no cell selection, no cell further that way) scrolls the
+    // columns sideways.
+    const bool Forward = Key == VK_RIGHT;
+    TcxCustomGridRecord* Record = FocusedRecord();
+    if (Record && Record->Expandable() && Forward != Record->Expanded()) {
+      TcxCustomGridTableController::KeyDown(Key, Shift);
+      return;
+    }
+    if (Record && Record->IsData() && GridView()->OptionsSelection()->CellSelect() && FocusNextCell(Forward)) {
+      Key = 0;
+      return;
+    }
+    SetLeftPos(FLeftPos + (Forward ? HorzScrollStep : -HorzScrollStep));
+    Key = 0;
+    return;
+  }
   TcxCustomGridTableController::KeyDown(Key, Shift);
   // A focused cell scrolled out of sight comes back into view.
   if (Key == 0 && FocusedItem() && ViewInfo()->HeaderViewInfo()) {
@@ -2832,8 +2942,12 @@ void TcxGridTableView::AssignView(TcxCustomGridView* ASource) {
     OnColumnPosChanged = S->OnColumnPosChanged;
     OnColumnSizeChanged = S->OnColumnSizeChanged;
     OnCustomization = S->OnCustomization;
+    OnLeftPosChanged = S->OnLeftPosChanged;
     OnCustomDrawCell = S->OnCustomDrawCell;
     OnCustomDrawIndicatorCell = S->OnCustomDrawIndicatorCell;
+    OnCustomDrawColumnHeader = S->OnCustomDrawColumnHeader;
+    OnCustomDrawGroupCell = S->OnCustomDrawGroupCell;
+    OnCustomDrawFooterCell = S->OnCustomDrawFooterCell;
     OnCellClick = S->OnCellClick;
     OnCellDblClick = S->OnCellDblClick;
   }
@@ -3251,8 +3365,8 @@ void PaintGridHeaderImage(TcxCanvas* ACanvas, TcxGridTableView* AView, TcxGridCo
   AView->Styles()->GetHeaderParams(AColumn, Params);
   TRect Text = R;
   InflateRect(Text, -(P->HeaderEdgeWidth() + 2), -P->HeaderEdgeWidth());
-  P->DrawHeader(ACanvas, R, Text, {}, cxBordersAll, AState, AAlignment, vaCenter, false, true, ACaption, Params.Font,
-                Params.TextColor, Params.Color);
+  P->DrawHeader(ACanvas, R, Text, {}, cxBordersAll, AState, AAlignment, vaCenter, false,
+                AView->OptionsView()->HeaderEndEllipsis(), ACaption, Params.Font, Params.TextColor, Params.Color);
 }
 
 namespace {
@@ -3782,6 +3896,17 @@ void TcxGridTableView::DoCustomization() {
   if (auto Handler = OnCustomization) Handler(this);
 }
 
+bool TcxGridTableView::IsEqualHeightRecords() {
+  TcxGridTableOptionsView* O = OptionsView();
+  const bool LastRowLine = O->GridLines() == glVertical && O->RowSeparatorWidth() == 0;
+  return !O->CellAutoHeight() && !LastRowLine && !Preview()->Visible() &&
+         DataController()->Groups()->GetLevelCount() == 0 && !HasDetailLevels();
+}
+
+void TcxGridTableView::DoLeftPosChanged() {
+  if (auto Handler = OnLeftPosChanged) Handler(this);
+}
+
 TcxGridTableView::~TcxGridTableView() {
   if (auto* C = dynamic_cast<TcxGridTableController*>(TcxCustomGridView::Controller())) C->SetCustomization(false);
 }
@@ -3903,6 +4028,11 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
       .Type(TypeInfoTColor())
       .Default(clGridDefault);
   P.Property("NewItemRowSeparatorWidth", &O::NewItemRowSeparatorWidth, &O::SetNewItemRowSeparatorWidth).Default(6);
+  P.Property("HeaderEndEllipsis", &O::HeaderEndEllipsis, &O::SetHeaderEndEllipsis).Default(false);
+  P.Property("RowSeparatorColor", &O::RowSeparatorColor, &O::SetRowSeparatorColor)
+      .Type(TypeInfoTColor())
+      .Default(clGridDefault);
+  P.Property("RowSeparatorWidth", &O::RowSeparatorWidth, &O::SetRowSeparatorWidth).Default(0);
 }
 
 TRAVEL_PUBLISHED(TcxGridTableOptionsCustomize) {

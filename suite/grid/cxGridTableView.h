@@ -194,6 +194,12 @@ public:
   void SetHeaderGlyphAlignmentVert(TcxAlignmentVert Value);
   // A click on the header, before the view's OnColumnHeaderClick.
   TNotifyEvent OnHeaderClick;
+  // Custom drawing of this column's header (in the header row and in the group-by box),
+  // before the view's OnCustomDrawColumnHeader; Sender is the view. Set ADone to skip the
+  // default drawing.
+  std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, class TcxGridColumnHeaderViewInfo* AViewInfo,
+                     bool& ADone)>
+      OnCustomDrawHeader;
   // Custom drawing of this column's footer and group footer cells, before the view's
   // OnCustomDrawFooterCell; Sender is the view. Set ADone to skip the default drawing.
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, class TcxGridFooterCellViewInfo* AViewInfo,
@@ -288,6 +294,15 @@ public:
   // Every master row has an expand button, not only those with details.
   bool ExpandButtonsForEmptyDetails() const { return FExpandButtonsForEmptyDetails; }
   void SetExpandButtonsForEmptyDetails(bool Value);
+  // Long header captions end in "...".
+  bool HeaderEndEllipsis() const { return FHeaderEndEllipsis; }
+  void SetHeaderEndEllipsis(bool Value);
+  // A strip of RowSeparatorWidth pixels under every data and group row; clGridDefault is
+  // the look's row separator colour.
+  TColor RowSeparatorColor() const { return FRowSeparatorColor; }
+  void SetRowSeparatorColor(TColor Value);
+  int RowSeparatorWidth() const { return FRowSeparatorWidth; }
+  void SetRowSeparatorWidth(int Value);
 
 private:
   bool FNewItemRow = false;
@@ -304,6 +319,9 @@ private:
   bool FIndicator = false;
   int FIndicatorWidth = 12;
   bool FExpandButtonsForEmptyDetails = true;
+  bool FHeaderEndEllipsis = false;
+  TColor FRowSeparatorColor = clGridDefault;
+  int FRowSeparatorWidth = 0;
 };
 
 class TcxGridTableOptionsCustomize : public TcxCustomGridOptions {
@@ -466,7 +484,7 @@ public:
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   bool GetMultiLine() override;
-  bool GetShowEndEllipsis() override { return true; }
+  bool GetShowEndEllipsis() override;
   bool GetHotTrack() override { return true; }
   bool IsPressed();
   // A header row cell under the mouse, where the look draws hot headers.
@@ -482,6 +500,9 @@ public:
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  // The column's OnCustomDrawHeader, then the view's OnCustomDrawColumnHeader; whether one
+  // of them drew the header.
+  bool CustomDraw(TcxCanvas* ACanvas);
   int AssignedWidth = -1;
 
 protected:
@@ -869,6 +890,14 @@ public:
   // The new-item row shows its info text while it is not drawn focused, its cells otherwise.
   bool ShowInfoText();
   TRect NewItemRowSeparatorBounds() const;
+  // Under a data or group row, below its group footers: the row separator, reaching left
+  // under the indents of the groups the row closes; or, with vertical grid lines only and
+  // no separator, a grid line under the last row.
+  bool HasSeparator() const;
+  TRect SeparatorBounds() const;
+  TColor SeparatorColor() const;
+  bool HasLastRowLine() const;
+  TRect LastRowLineBounds() const;
   TcxGridPreviewCellViewInfo* PreviewCell() const { return FPreviewCell.get(); }
   // The part of the main height the data cells take (the rest is the preview's).
   TRect CellsAreaBounds() const { return FCellsAreaBounds; }
@@ -1105,7 +1134,9 @@ public:
   TcxGridColumn* HotColumn() const { return FHotColumn; }
   void SetHotColumn(TcxGridColumn* Value);
   int VisibleRecordCount() override;
-  // The horizontal scroll position of the header and the rows, in pixels.
+  // The horizontal scroll position of the header and the rows, in pixels; a line of the
+  // scroll bar, and Left or Right where no cell takes the focus, move it by HorzScrollStep.
+  static constexpr int HorzScrollStep = 10;
   int LeftPos() const { return FLeftPos; }
   void SetLeftPos(int Value);
   void InitScrollBarsParameters() override;
@@ -1404,9 +1435,16 @@ public:
   std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)> OnColumnSizeChanged;
   // When the customization form is shown or hidden.
   TNotifyEvent OnCustomization;
+  // After the horizontal scroll position of the columns changed.
+  TNotifyEvent OnLeftPosChanged;
   void DoColumnPosChanged(TcxGridColumn* AColumn);
   void DoColumnSizeChanged(TcxGridColumn* AColumn);
   void DoCustomization();
+  void DoLeftPosChanged();
+  // Whether every row is as high as the next, so that a record number gives a scroll
+  // position: no auto height, no line under the last row only, no preview, no grouping,
+  // no details.
+  bool IsEqualHeightRecords();
   ~TcxGridTableView() override;
   // Custom drawing of a data cell; set ADone to skip the default drawing.
   std::function<void(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
@@ -1415,6 +1453,13 @@ public:
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo,
                      bool& ADone)>
       OnCustomDrawIndicatorCell;
+  // Column headers, after the column's own handler.
+  std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridColumnHeaderViewInfo* AViewInfo, bool& ADone)>
+      OnCustomDrawColumnHeader;
+  // The cell of a group row with its caption; the row's expand button is drawn over it.
+  std::function<void(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridTableCellViewInfo* AViewInfo,
+                     bool& ADone)>
+      OnCustomDrawGroupCell;
   // Footer and group footer cells, after the column's own handler.
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridFooterCellViewInfo* AViewInfo, bool& ADone)>
       OnCustomDrawFooterCell;

@@ -112,4 +112,50 @@ TEST_F(ColumnsTest, WideColumnsScrollHorizontally) {
   SavePng("grid-hscrolled");
 }
 
+// Left and Right move the focused cell while there is one to move to under cell
+// selection; otherwise they scroll the columns by 10 pixels, as the bar's arrows do.
+TEST_F(ColumnsTest, LeftRightAndTheBarsArrowsScrollTheColumnsByTenPixels) {
+  View->Columns(1)->SetWidth(400);
+  std::vector<int> Fired;
+  View->OnLeftPosChanged = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, View);
+    Fired.push_back(View->Controller()->LeftPos());
+  };
+  H.RunUntilIdle();
+  H.Click(CenterOf(RowOf(0)->Cells(0)->Bounds));
+  H.RunUntilIdle();
+  ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(0));
+  struct Step {
+    const char* What;
+    bool CellSelect;
+    Word Key;
+    TcxCustomGridTableItem* Focused;
+    int LeftPos;
+  } Steps[] = {
+      {"Left on the first cell: nowhere to go, the columns stay at 0", true, VK_LEFT, View->Columns(0), 0},
+      {"Right moves the cell", true, VK_RIGHT, View->Columns(1), 0},
+      {"without cell selection Right scrolls", false, VK_RIGHT, View->Columns(1), 10},
+      {"and again", false, VK_RIGHT, View->Columns(1), 20},
+      {"Left scrolls back", false, VK_LEFT, View->Columns(1), 10},
+  };
+  for (const Step& S : Steps) {
+    View->OptionsSelection()->SetCellSelect(S.CellSelect);
+    H.Key(S.Key);
+    H.RunUntilIdle();
+    EXPECT_EQ(View->Controller()->FocusedItem(), S.Focused) << S.What;
+    EXPECT_EQ(View->Controller()->LeftPos(), S.LeftPos) << S.What;
+  }
+  // The horizontal bar's right arrow.
+  TcxControlScrollBar* Bar = Site()->HScrollBar();
+  ASSERT_TRUE(Bar->Visible());
+  H.Click(Bar->ClientToScreen({Bar->Width() - 3, Bar->Height() / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->LeftPos(), 20);
+  EXPECT_EQ(Bar->Position(), 20);
+  EXPECT_EQ(Fired, (std::vector<int>{10, 20, 10, 20}));
+  // Setting the position it already has fires nothing.
+  View->Controller()->SetLeftPos(20);
+  EXPECT_EQ(Fired.size(), 4u);
+}
+
 }  // namespace

@@ -53,6 +53,9 @@ TEST(GridPublished, ATableViewWithColumnsAndChangedOptionsReadsBackTheSame) {
   View->OptionsView()->SetDataRowHeight(24);
   View->OptionsView()->SetShowEditButtons(gsebAlways);
   View->OptionsView()->SetCellTextMaxLineCount(3);
+  View->OptionsView()->SetHeaderEndEllipsis(true);
+  View->OptionsView()->SetRowSeparatorWidth(3);
+  View->OptionsView()->SetRowSeparatorColor(clNavy);
   View->OptionsBehavior()->IncSearch = true;
   View->OptionsBehavior()->ImmediateEditor = false;
   View->OptionsBehavior()->BestFitMaxRecordCount = 50;
@@ -98,6 +101,9 @@ TEST(GridPublished, ATableViewWithColumnsAndChangedOptionsReadsBackTheSame) {
   EXPECT_EQ(V.Target->OptionsView()->IndicatorWidth(), 30);
   EXPECT_EQ(V.Target->OptionsView()->GridLines(), glHorizontal);
   EXPECT_EQ(V.Target->OptionsView()->ShowEditButtons(), gsebAlways);
+  EXPECT_TRUE(V.Target->OptionsView()->HeaderEndEllipsis());
+  EXPECT_EQ(V.Target->OptionsView()->RowSeparatorWidth(), 3);
+  EXPECT_EQ(V.Target->OptionsView()->RowSeparatorColor(), clNavy);
   EXPECT_TRUE(V.Target->OptionsBehavior()->IncSearch);
   EXPECT_EQ(V.Target->OptionsBehavior()->BestFitMaxRecordCount, 50);
   EXPECT_TRUE(V.Target->OptionsData()->Appending);

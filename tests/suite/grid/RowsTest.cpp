@@ -498,6 +498,75 @@ TEST_F(GroupRowsTest, GroupRowsAreOneLineOfTheGroupFontHighWithTheirGridLine) {
   EXPECT_EQ(RowOf(1)->Height(), Rows()->DataRowHeight());
 }
 
+// A row separator lies under every data and group row, below its group footers, and
+// reaches under the indent of the group the row closes; with vertical grid lines only and
+// no separator the last row gets a grid line of its own instead.
+TEST_F(GroupRowsTest, RowSeparatorsLieUnderTheRowsAndUnderTheIndentsOfClosedGroups) {
+  View->ViewData()->ExpandAll();
+  H.RunUntilIdle();
+  const int Plain = Rows()->DataRowHeight(), Group = RowOf(0)->Height(), Indent = Info()->LevelIndent();
+  const int Page = Info()->GetPageRecordCount();
+  View->OptionsView()->SetRowSeparatorWidth(-3);
+  EXPECT_EQ(View->OptionsView()->RowSeparatorWidth(), 0);
+  View->OptionsView()->SetRowSeparatorWidth(4);
+  View->OptionsView()->SetRowSeparatorColor(clRed);
+  AddGroupSummary(View->Columns(3), spFooter);
+  View->OptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
+  H.RunUntilIdle();
+  Site()->Invalidate();
+  H.RunUntilIdle();
+  SavePng("grid-row-separators");
+  ASSERT_TRUE(RowOf(0)->IsGroup());
+  EXPECT_EQ(RowOf(0)->Height(), Group + 4);
+  ASSERT_FALSE(RowOf(1)->IsGroup());
+  // A page holds as many rows as fit with their separators.
+  EXPECT_EQ(Info()->GetPageRecordCount(), (Info()->Bounds.Height() - Info()->GetNonRecordsAreaHeight()) / (Plain + 4));
+  EXPECT_LT(Info()->GetPageRecordCount(), Page);
+  auto Rgb = [](TColor C) { return std::uint32_t(ColorToRGB(C)) & 0xFFFFFF; };
+  TcxGridDataRowViewInfo* Inner = RowOf(1);
+  TcxGridDataRowViewInfo* Closing = LastRowOfGroup("Beijing");
+  ASSERT_NE(Closing, nullptr);
+  ASSERT_NE(Inner, Closing);
+  struct Case {
+    const char* What;
+    TcxGridDataRowViewInfo* Row;
+    int Left;
+  } Cases[] = {
+      {"a group row: under its cell", RowOf(0), RowOf(0)->Bounds.Left},
+      {"a row inside its group: under its cells", Inner, Inner->Bounds.Left + Indent},
+      {"the row that closes the group: under the group's indent too", Closing, Closing->Bounds.Left},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TRect Separator = C.Row->SeparatorBounds();
+    EXPECT_EQ(Separator, Rect(C.Left, C.Row->Bounds.Bottom - 4, C.Row->Bounds.Right, C.Row->Bounds.Bottom));
+    EXPECT_EQ(H.Pixel(ScreenOf({Separator.Left + 2, Separator.Top + 1})) & 0xFFFFFF, Rgb(clRed));
+    // Nothing of the row's own part is covered.
+    EXPECT_EQ(C.Row->MainHeight() + 4 + (C.Row->FooterCount() ? C.Row->Footers(0)->Bounds.Height() : 0),
+              C.Row->Bounds.Height());
+  }
+  // The closing row's group footer lies above the separator.
+  ASSERT_EQ(Closing->FooterCount(), 1);
+  EXPECT_EQ(Closing->Footers(0)->Bounds.Bottom, Closing->Bounds.Bottom - 4);
+  // Without a separator and with vertical lines only, the last row has a line of its own.
+  View->OptionsView()->SetRowSeparatorWidth(0);
+  View->OptionsView()->SetGroupFooters(gfInvisible);
+  View->OptionsView()->SetGridLines(glVertical);
+  H.RunUntilIdle();
+  TcxGridDataRowViewInfo* Last = Rows()->Items(Rows()->Count() - 1);
+  ASSERT_TRUE(Last->GridRecord()->IsLast());
+  EXPECT_FALSE(RowOf(1)->HasLastRowLine());
+  EXPECT_TRUE(Last->HasLastRowLine());
+  EXPECT_EQ(Last->Bounds.Height(), RowOf(1)->Bounds.Height() + 1);
+  EXPECT_FALSE(View->IsEqualHeightRecords());
+  TRect Line = Last->LastRowLineBounds();
+  EXPECT_EQ(Line.Height(), 1);
+  EXPECT_EQ(H.Pixel(ScreenOf({Line.Left + 40, Line.Top})) & 0xFFFFFF, Rgb(Info()->GetGridLineColor()));
+  View->OptionsView()->SetGridLines(glBoth);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Rows()->Items(Rows()->Count() - 1)->HasLastRowLine());
+}
+
 TEST_F(GroupRowsTest, ExpandAllReachesEveryLevelAndCollapseAllClosesThem) {
   View->Columns(1)->SetGroupIndex(1);  // and Name inside City
   H.RunUntilIdle();

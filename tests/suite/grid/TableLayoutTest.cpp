@@ -130,6 +130,14 @@ TEST_F(TableLayoutTest, LongTextsWrapUnderCellAutoHeightOrEndInEllipsis) {
   EXPECT_EQ(RowOf(1)->Bounds.Height(), Normal);
   EXPECT_TRUE(RowOf(1)->Cells(1)->GetTextAlignFlags() & cxtfEndEllipsis);
   EXPECT_TRUE(RowOf(1)->Cells(1)->GetTextAlignFlags() & cxtfSingleLine);
+  // A header ends its long caption in "..." only with HeaderEndEllipsis.
+  View->Columns(1)->SetCaption("A caption far too long for its column");
+  H.RunUntilIdle();
+  EXPECT_FALSE(Info()->HeaderViewInfo()->Items(1)->GetTextAlignFlags() & cxtfEndEllipsis);
+  View->OptionsView()->SetHeaderEndEllipsis(true);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Info()->HeaderViewInfo()->Items(1)->GetTextAlignFlags() & cxtfEndEllipsis);
+  SavePng("grid-header-ellipsis");
 }
 
 TEST_F(TableLayoutTest, CustomDrawingOfCellsAndIndicatorCells) {
@@ -167,6 +175,67 @@ TEST_F(TableLayoutTest, CustomDrawingOfCellsAndIndicatorCells) {
   EXPECT_GE(IndicatorCalls, 2);
   ASSERT_NE(SeenRecord, nullptr);
   EXPECT_EQ(SeenRecord->RecordIndex(), View->ViewData()->Records(1)->RecordIndex());
+}
+
+// Headers (in the header row and in the group-by box) ask the column's handler, then the
+// view's; group cells ask the view's, and the row's expand button is drawn over them.
+TEST_F(TableLayoutTest, CustomDrawingOfHeadersAndGroupCells) {
+  std::vector<String> Calls;
+  auto Fill = [](TcxCanvas* ACanvas, const TRect& R, TColor C) {
+    ACanvas->SetBrushColor(C);
+    ACanvas->FillRect(R);
+  };
+  View->Columns(1)->OnCustomDrawHeader = [&](TcxGridTableView* Sender, TcxCanvas* ACanvas,
+                                             TcxGridColumnHeaderViewInfo* AViewInfo, bool& ADone) {
+    EXPECT_EQ(Sender, View);
+    Calls.push_back("column " + AViewInfo->Column()->Caption());
+    Fill(ACanvas, AViewInfo->Bounds, clRed);
+    ADone = true;
+  };
+  View->OnCustomDrawColumnHeader = [&](TcxGridTableView*, TcxCanvas* ACanvas, TcxGridColumnHeaderViewInfo* AViewInfo,
+                                       bool& ADone) {
+    Calls.push_back("view " + AViewInfo->Column()->Caption());
+    if (dynamic_cast<TcxGridGroupByBoxColumnHeaderViewInfo*>(AViewInfo)) {
+      Fill(ACanvas, AViewInfo->Bounds, clAqua);
+      ADone = true;
+    } else if (AViewInfo->Column() == View->Columns(2)) {
+      Fill(ACanvas, AViewInfo->Bounds, clLime);
+      ADone = true;
+    }
+  };
+  View->OnCustomDrawGroupCell = [&](TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridTableCellViewInfo* AViewInfo,
+                                    bool& ADone) {
+    EXPECT_EQ(Sender, View);
+    Fill(ACanvas, AViewInfo->Bounds, clYellow);
+    ADone = true;
+  };
+  View->OptionsView()->SetGroupByBox(true);
+  View->Columns(3)->SetGroupIndex(0);
+  H.RunUntilIdle();
+  Site()->Invalidate();
+  Calls.clear();
+  H.RunUntilIdle();
+  SavePng("grid-customdraw-headers");
+  auto Rgb = [](TColor C) { return std::uint32_t(ColorToRGB(C)) & 0xFFFFFF; };
+  auto PixelIn = [&](const TRect& R) { return H.Pixel(ScreenOf({R.Left + 3, R.Bottom - 4})) & 0xFFFFFF; };
+  TcxGridHeaderViewInfo* Header = Info()->HeaderViewInfo();
+  EXPECT_EQ(PixelIn(Header->FindItem(View->Columns(1))->Bounds), Rgb(clRed));
+  EXPECT_EQ(PixelIn(Header->FindItem(View->Columns(2))->Bounds), Rgb(clLime));
+  EXPECT_NE(PixelIn(Header->FindItem(View->Columns(0))->Bounds), Rgb(clLime));  // drawn by the look
+  // The column's handler drew: the view's was not asked for that header.
+  auto Count = [&](const String& Call) { return std::count(Calls.begin(), Calls.end(), Call); };
+  EXPECT_GE(Count("column " + View->Columns(1)->Caption()), 1);
+  EXPECT_EQ(Count("view " + View->Columns(1)->Caption()), 0);
+  EXPECT_GE(Count("view " + View->Columns(0)->Caption()), 1);
+  // The grouped column's header in the group-by box asks the handlers too.
+  ASSERT_EQ(Info()->GroupByBoxViewInfo()->Count(), 1);
+  EXPECT_EQ(PixelIn(Info()->GroupByBoxViewInfo()->Items(0)->Bounds), Rgb(clAqua));
+  TcxGridDataRowViewInfo* Group = RowOf(0);
+  ASSERT_NE(Group, nullptr);
+  ASSERT_TRUE(Group->IsGroup());
+  TRect Button = Group->ExpandButtonBounds();
+  EXPECT_EQ(H.Pixel(ScreenOf({Button.Right + 20, (Button.Top + Button.Bottom) / 2})) & 0xFFFFFF, Rgb(clYellow));
+  EXPECT_NE(H.Pixel(ScreenOf({(Button.Left + Button.Right) / 2, Button.Top})) & 0xFFFFFF, Rgb(clYellow));
 }
 
 TEST_F(TableLayoutTest, CellClicksAndDoubleClicksReachTheView) {

@@ -223,7 +223,9 @@ TEST_F(BandedViewInfoTest, BandsAnswerTheRowUnderThePointAndColumnsTheirEdges) {
     ASSERT_NE(Hit, nullptr) << C.Where;
     EXPECT_EQ(Hit->HitTestCode(), C.Code) << C.Where;
     EXPECT_EQ(Hit->Cursor(), C.Cursor) << C.Where;
-    if (auto* Column = dynamic_cast<TcxCustomGridColumnHitTest*>(Hit)) EXPECT_EQ(Column->Column, C.Column) << C.Where;
+    if (auto* Column = dynamic_cast<TcxCustomGridColumnHitTest*>(Hit)) {
+      EXPECT_EQ(Column->Column, C.Column) << C.Where;
+    }
     if (auto* Band = dynamic_cast<TcxGridBandHitTest*>(Hit)) {
       EXPECT_EQ(Band->Band, C.Code == 252 ? B->Band : A->Band) << C.Where;
       EXPECT_EQ(Band->VisibleRowIndex, C.Row) << C.Where;

@@ -726,6 +726,7 @@ TEST_F(BandedColumnDragTest, DraggingAHeaderBottomEdgeSetsTheLineCount) {
   for (Case C : {Case{14, 1}, Case{15, 2}, Case{26, 3}, Case{2, 1}}) {
     Banded->Columns(1)->Position()->SetLineCount(1);
     H.RunUntilIdle();
+    H.Advance(1000);  // no double click with the last press
     TRect Name = HeaderOf(1);
     TPoint Edge = Screen({(Name.Left + Name.Right) / 2, Name.Bottom - 1});
     H.Drag(Edge, {Edge.X, Edge.Y + (C.Tenths * LineH + 9) / 10 - LineH});

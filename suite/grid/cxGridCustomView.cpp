@@ -257,7 +257,8 @@ void TcxGridSite::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
 
 void TcxGridSite::MouseMove(TShiftState Shift, int X, int Y) {
   TcxControl::MouseMove(Shift, X, Y);
-  GridView()->Controller()->MouseMove(Shift, X, Y);
+  // While a drag runs the moves are its own: no hot tracking, no hints.
+  if (DragAndDropState() != idsDragging) GridView()->Controller()->MouseMove(Shift, X, Y);
 }
 
 void TcxGridSite::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -3,6 +3,7 @@
 // every step of drag scrolling, and gone after Esc. Driven through the window system's
 // mouse and key messages, checked on the screen's pixels.
 #include "GridFixture.h"
+#include "suite/editors/cxTextEdit.h"
 
 namespace {
 
@@ -124,6 +125,37 @@ TEST_F(DragMarksTest, TheArrowsFollowTheColumnsWhileTheDragScrollsThem) {
   H.RunUntilIdle();
   EXPECT_EQ(View->Controller()->DragScrollDirection(), 0);
   EXPECT_EQ(Dragged->VisibleIndex(), 0);
+}
+
+TEST_F(DragMarksTest, ADragClosesTheEditorKeepingItsValueAndAlwaysShowEditorReopensIt) {
+  View->OptionsData()->Editing = true;
+  View->OptionsBehavior()->AlwaysShowEditor = true;
+  TcxGridEditingController* EC = View->Controller()->EditingController();
+  TcxGridColumn* Name = View->Columns(1);
+  TcxGridColumn* City = View->Columns(2);
+  H.Click(CenterOf(RowOf(1)->Cells(1)->Bounds));
+  H.RunUntilIdle();
+  ASSERT_TRUE(EC->IsEditing());
+  H.Type("Dali");
+  H.RunUntilIdle();
+  // "City" dragged in front of "Id": while it is dragged no editor stands in the view.
+  H.Advance(1000);
+  H.Press(CenterOf(HeaderOf(2)));
+  MoveTo({HeaderOf(1).Left + 10, (HeaderOf(0).Top + HeaderOf(0).Bottom) / 2});
+  MoveTo({HeaderOf(0).Left + 4, (HeaderOf(0).Top + HeaderOf(0).Bottom) / 2});
+  ASSERT_TRUE(View->Controller()->IsDragging());
+  EXPECT_FALSE(EC->IsEditing());
+  EXPECT_EQ(View->ViewData()->Records(1)->DisplayTexts(Name->Index()), "Dali");
+  H.Release(ScreenOf({HeaderOf(0).Left + 4, (HeaderOf(0).Top + HeaderOf(0).Bottom) / 2}));
+  H.RunUntilIdle();
+  ASSERT_EQ(City->VisibleIndex(), 0);
+  // The focused cell, now third, has its editor again, showing what was typed.
+  ASSERT_TRUE(EC->IsEditing());
+  EXPECT_EQ(EC->EditingItem(), Name);
+  EXPECT_EQ(static_cast<TcxCustomTextEdit*>(EC->Edit())->Text(), "Dali");
+  const TRect Cell = RowOf(1)->FindCell(Name)->Bounds;
+  EXPECT_GE(EC->Edit()->Left(), Cell.Left);
+  EXPECT_LE(EC->Edit()->Left() + EC->Edit()->Width(), Cell.Right);
 }
 
 }  // namespace

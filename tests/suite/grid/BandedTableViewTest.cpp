@@ -829,6 +829,52 @@ TEST_F(BandedColumnDragTest, AColumnAloneInItsRowGoesToANewRowOnlyAwayFromItsOwn
   EXPECT_EQ(Moved, std::vector<TcxGridColumn*>{Banded->Columns(3)});
 }
 
+TEST_F(BandedColumnDragTest, AColumnTakenFromTheCustomizationFormGoesIntoTheBandWhereItIsDropped) {
+  Banded->Controller()->SetCustomization(true);
+  H.RunUntilIdle();
+  TcxGridTableCustomizationForm* Form = Banded->Controller()->CustomizationForm();
+  ASSERT_NE(Form, nullptr);
+  const TRect F = Form->BoundsRect();
+  // Id dropped on the form is hidden and listed.
+  TcxGridBandedColumn* Id = Banded->Columns(0);
+  H.Advance(1000);
+  H.Drag(Center(HeaderOf(0)), TPoint{F.Left + 90, F.Top + 150});
+  H.RunUntilIdle();
+  ASSERT_FALSE(Id->Visible());
+  TcxGridTableColumnsListBox* List = Form->ColumnsListBox();
+  ASSERT_EQ(List->Items()->Count(), 1);
+  // Its entry dragged under Name, into the empty part of the band: a new row for it.
+  Form->ActivateColumnsPage();
+  H.RunUntilIdle();
+  const TRect Entry = List->ItemRect(0);
+  const TPoint From = List->ClientToScreen(TPoint{(Entry.Left + Entry.Right) / 2, (Entry.Top + Entry.Bottom) / 2});
+  const TRect Name = HeaderOf(1);
+  const TPoint To{Name.Left + 10, Name.Bottom + 8};
+  H.Advance(1000);
+  H.Press(From);
+  H.MoveTo({From.X - 30, From.Y});
+  H.RunUntilIdle();
+  H.MoveTo(Screen(To));
+  H.RunUntilIdle();
+  auto* Moving = dynamic_cast<TcxGridBandedColumnHeaderMovingObject*>(Banded->Controller()->DragAndDropObject());
+  ASSERT_NE(Moving, nullptr);
+  EXPECT_EQ(Moving->SourceKind(), cckCustomizationForm);
+  // The picture is the list entry's.
+  EXPECT_EQ(Moving->GetDragImageBounds().Width(), Entry.Width());
+  EXPECT_EQ(Moving->GetDragImageBounds().Height(), Entry.Height());
+  EXPECT_TRUE(Moving->BandedZone() == (TcxGridBandedColumnContainerZone{-1, TourBand, 0, 1}));
+  EXPECT_TRUE(Moving->IsValidDestination());
+  H.Release(Screen(To));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Id->Visible());
+  EXPECT_EQ(Id->Position()->Band(), TourBand);
+  EXPECT_EQ(Id->Position()->RowIndex(), 1);
+  EXPECT_EQ(HeaderOf(0).Top, HeaderOf(1).Bottom);
+  EXPECT_EQ(List->Items()->Count(), 0);
+  Banded->Controller()->SetCustomization(false);
+  H.RunUntilIdle();
+}
+
 TEST_F(BandedColumnDragTest, TheHeightSizingMarkSnapsToWholeLinesAndEscKeepsTheHeight) {
   const int LineH = BInfo()->ColumnHeaderLineHeight();
   std::vector<TcxGridColumn*> Sized;

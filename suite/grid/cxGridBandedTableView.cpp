@@ -1751,19 +1751,6 @@ TcxGridBandedTableViewInfo* TcxGridBandedTableController::ViewInfo() const {
   return static_cast<TcxGridBandedTableViewInfo*>(TcxGridTableController::ViewInfo());
 }
 
-TcxGridBandedColumn* TcxGridBandedTableController::ColumnSizingEdgeAt(int X, int Y) {
-  if (!GridView()->OptionsCustomize()->ColumnHorzSizing) return nullptr;
-  TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
-  if (!Header || !Header->IsVisible()) return nullptr;
-  for (int I = 0; I < Header->Count(); ++I) {
-    TcxGridColumnHeaderViewInfo* Cell = Header->Items(I);
-    const TRect& R = Cell->Bounds;
-    if (Y >= R.Top && Y < R.Bottom && X >= R.Right - 3 && X <= R.Right + 2 && Cell->Column()->Options().HorzSizing)
-      return static_cast<TcxGridBandedColumn*>(Cell->Column());
-  }
-  return nullptr;
-}
-
 TcxGridBand* TcxGridBandedTableController::BandSizingEdgeAt(int X, int Y) {
   auto* H = dynamic_cast<TcxGridBandHeaderSizingEdgeHitTest*>(ViewInfo()->GetHitTest(X, Y));
   return H ? H->Band : nullptr;
@@ -1774,63 +1761,8 @@ TcxGridBandedColumn* TcxGridBandedTableController::ColumnVertSizingEdgeAt(int X,
   return H ? static_cast<TcxGridBandedColumn*>(H->Column) : nullptr;
 }
 
-bool TcxGridBandedTableController::DropColumn(TcxGridBandedColumn* AColumn, int X, int Y) {
-  TcxGridBandedTableViewInfo* Info = ViewInfo();
-  TcxGridBand* Band = nullptr;
-  int RowIndex = -1, ColIndex = 0;
-  if (auto* H = dynamic_cast<TcxGridColumnHeaderHitTest*>(Info->GetHitTest(X, Y))) {
-    auto* Target = static_cast<TcxGridBandedColumn*>(H->Column);
-    if (Target == AColumn) return false;
-    TRect R = Info->HeaderViewInfo()->FindItem(Target)->Bounds;
-    Band = Target->Position()->Band();
-    RowIndex = Target->Position()->RowIndex();
-    ColIndex = Target->Position()->ColIndex() + (X >= (R.Left + R.Right) / 2 ? 1 : 0);
-    // Within its own row a column leaves its old place first.
-    if (AColumn->Position()->Row() == Target->Position()->Row() && AColumn->Position()->ColIndex() < ColIndex)
-      --ColIndex;
-  } else {
-    // The empty part of a band's rows: a new row right below the row pointed at.
-    for (int I = 0; I < Info->BandCount() && !Band; ++I) {
-      TcxGridBandViewInfo* B = Info->Bands(I);
-      TRect Rows = B->Bounds;
-      Rows.Top = B->Header->Bounds.Bottom;
-      Rows.Bottom += 20;
-      if (!PtInRect(Rows, {X, Y})) continue;
-      int LineH = std::max(Info->ColumnHeaderLineHeight(), 1);
-      TcxGridBandRows* BandRows = B->Band->Rows();
-      int Line = (Y - Rows.Top) / LineH;
-      int Visible = BandRows->GetVisibleRowIndexAtLine(Line);
-      TcxGridBandRow* Under = Visible >= 0 ? BandRows->VisibleItems(Visible) : nullptr;
-      int NewRow = Under ? Under->Index() + 1 : BandRows->Count();
-      // A column alone in its row, dropped right above or onto that row, stays where it is.
-      TcxGridBandRow* Own = AColumn->Position()->Row();
-      if (Own && Own->Count() == 1 && B->Band == AColumn->Position()->Band() &&
-          (Under == Own || NewRow == Own->Index() || (!Under && NewRow == Own->Index() + 1)))
-        return false;
-      Band = B->Band;
-      RowIndex = NewRow;
-      BandRows->InsertRow(RowIndex);
-      ColIndex = 0;
-    }
-  }
-  if (!Band) return false;
-  TcxGridBand* From = AColumn->Position()->Band();
-  if (From != Band && (Band->Options().HoldOwnColumnsOnly || (From && From->Options().HoldOwnColumnsOnly))) {
-    // The empty row asked for stays unused: take it away again.
-    if (RowIndex >= 0 && RowIndex < Band->Rows()->Count() && Band->Rows()->Items(RowIndex)->Count() == 0)
-      Band->Rows()->RemoveRow(Band->Rows()->Items(RowIndex));
-    return false;
-  }
-  Band->MoveColumn(AColumn, RowIndex, ColIndex);
-  return true;
-}
-
-bool TcxGridBandedTableController::StartDragAndDrop(TPoint P) {
-  TcxCustomGridHitTest* Hit = ViewInfo()->GetHitTest(P);
-  if (!dynamic_cast<TcxGridRowSizingEdgeHitTest*>(Hit) && !dynamic_cast<TcxGridColumnHeaderHorzSizingEdgeHitTest*>(Hit) &&
-      !dynamic_cast<TcxGridBandHeaderSizingEdgeHitTest*>(Hit) && !dynamic_cast<TcxGridBandHeaderHitTest*>(Hit))
-    return false;
-  return TcxGridTableController::StartDragAndDrop(P);
+TClass TcxGridBandedTableController::GetColumnHeaderMovingObjectClass() {
+  return TcxGridBandedColumnHeaderMovingObject::StaticClass();
 }
 
 bool TcxGridBandedTableController::IsColumnFixedDuringHorzSizing(TcxGridColumn* AColumn) {
@@ -1858,50 +1790,22 @@ void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Sh
       Edge->Band->ApplyBestFit();
       return;
     }
-  if (Button == mbLeft) {
-    if (TcxGridBandedColumn* Column = ColumnVertSizingEdgeAt(X, Y)) {
-      FVertSizeColumn = Column;
-      FSizeStartY = Y;
-      FSizeStartHeight = ViewInfo()->HeaderViewInfo()->FindItem(Column)->Bounds.Height();
-      return;
-    }
-    if (auto* C = dynamic_cast<TcxGridColumnHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
-      if (GridView()->OptionsCustomize()->ColumnMoving && C->Column->Options().Moving) {
-        FDragColumn = static_cast<TcxGridBandedColumn*>(C->Column);
-        FDragStart = {X, Y};
-      }
-    } else if (auto* H = dynamic_cast<TcxGridBandHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
+  if (Button == mbLeft)
+    if (auto* H = dynamic_cast<TcxGridBandHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
       if (Site() && Site()->CanFocusEx() && !Site()->Focused()) Site()->SetFocus();
       FPressedBand = H->Band;
       GridView()->ViewChanged();
       return;
     }
-  }
   TcxGridTableController::MouseDown(Button, Shift, X, Y);
 }
 
 void TcxGridBandedTableController::MouseMove(TShiftState Shift, int X, int Y) {
-  if (FPressedBand || FVertSizeColumn) return;
+  if (FPressedBand) return;
   TcxGridTableController::MouseMove(Shift, X, Y);
 }
 
 void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (FVertSizeColumn) {
-    TcxGridBandedColumn* Column = FVertSizeColumn;
-    FVertSizeColumn = nullptr;
-    // The nearest whole number of lines, at least one.
-    int LineH = std::max(ViewInfo()->ColumnHeaderLineHeight(), 1);
-    int Height = FSizeStartHeight + Y - FSizeStartY;
-    Column->Position()->SetLineCount((2 * Height + LineH) / (2 * LineH));
-    return;
-  }
-  TcxGridBandedColumn* Dragged = FDragColumn;
-  FDragColumn = nullptr;
-  if (Dragged && Button == mbLeft && !PointInDragThreshold(FDragStart, X, Y)) {
-    TcxGridTableController::MouseUp(Button, Shift, X, Y);  // not a click: no sorting
-    DropColumn(Dragged, X, Y);
-    return;
-  }
   if (FPressedBand) {
     // A drag of the header was the band moving object's; a release where it was pressed is
     // a click.
@@ -1913,12 +1817,6 @@ void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shif
     return;
   }
   TcxGridTableController::MouseUp(Button, Shift, X, Y);
-}
-
-TCursor TcxGridBandedTableController::GetCursor(int X, int Y) {
-  if (FSizeBand || ColumnSizingEdgeAt(X, Y) || BandSizingEdgeAt(X, Y)) return crcxGridHorzSize;
-  if (FVertSizeColumn || ColumnVertSizingEdgeAt(X, Y)) return crcxGridVertSize;
-  return TcxGridTableController::GetCursor(X, Y);
 }
 
 TcxGridBandedColumn* TcxGridBandedTableController::ColumnBelowOrAbove(TcxGridBandedColumn* AColumn,
@@ -2047,8 +1945,6 @@ TcxGridTableCustomizationForm* TcxGridBandedTableController::CreateCustomization
 void TcxGridBandedTableController::ReleaseMouseCaptureObject() {
   FPressedBand = nullptr;
   FSizeBand = nullptr;
-  FVertSizeColumn = nullptr;
-  FDragColumn = nullptr;
   TcxGridTableController::ReleaseMouseCaptureObject();
 }
 
@@ -2226,7 +2122,9 @@ void TcxGridBandedTableView::ArrangeVisibleItems(std::vector<TcxCustomGridTableI
 
 // ---------------------------------------------------------------- bands on the customization form
 
-TRAVEL_IMPLEMENT_CLASS(TcxGridBandHeaderMovingObject, TcxGridDragAndDropObject)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandHeaderMovingObject, TcxCustomGridMovingObject)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandedColumnHeaderMovingObject, TcxGridColumnHeaderMovingObject)
+TRAVEL_IMPLEMENT_CLASS(TcxGridColumnVertSizingObject, TcxCustomGridColumnSizingObject)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableBandsListBox, TcxCustomGridTableItemsListBox)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableCustomizationForm, TcxGridTableCustomizationForm)
 
@@ -2263,7 +2161,6 @@ void TcxGridBandSizingObject::BeginDragAndDrop() {
 void TcxGridBandSizingObject::EndDragAndDrop(bool Accepted) {
   TcxCustomGridSizingObject::EndDragAndDrop(Accepted);
   TcxGridBandedTableController* C = BandedView()->Controller();
-  C->EndDragAndDrop();
   int Size = GetCurrentSize();
   if (Accepted && Size != FStartSize) {
     // Still the sizing band while the widths are applied: the bands left of it keep theirs.
@@ -2285,40 +2182,203 @@ TClass TcxGridBandHeaderHitTest::DragAndDropObjectClass() const {
 }
 
 
+int TcxGridBandedTableViewInfo::GetBandRowTop(TcxGridBandViewInfo* ABand, int ARowIndex) {
+  return ABand->Header->Bounds.Bottom + ColumnHeaderLineHeight() * ABand->Band->Rows()->GetLineOffset(ARowIndex);
+}
+
+bool TcxGridBandedTableViewInfo::GetColumnZone(TPoint P, TcxGridBandedColumnContainerZone& AZone) {
+  if (auto* Hit = dynamic_cast<TcxCustomGridColumnHitTest*>(GetHitTest(P))) {
+    auto* Column = dynamic_cast<TcxGridBandedColumn*>(Hit->Column);
+    TcxGridColumnHeaderViewInfo* Cell = Column ? HeaderViewInfo()->FindItem(Column) : nullptr;
+    if (Hit->ColumnContainerKind != cckHeader || !Cell || !Column->Position()->Row()) return false;
+    TcxGridBandedColumnPosition* Position = Column->Position();
+    AZone.ItemIndex = Column->VisibleIndex();
+    AZone.Band = Position->Band();
+    AZone.RowIndex = Position->VisibleRowIndex();
+    AZone.ColIndex = Position->VisibleColIndex() + (P.X >= (Cell->Bounds.Left + Cell->Bounds.Right) / 2 ? 1 : 0);
+    return true;
+  }
+  // The rows of the bands, and 20 pixels below them; fixed bands lie over unfixed ones.
+  for (TcxGridBandFixedKind Kind : {fkLeft, fkRight, fkNone})
+    for (int I = 0; I < BandCount(); ++I) {
+      TcxGridBandViewInfo* B = Bands(I);
+      if (B->Band->FixedKind() != Kind) continue;
+      TRect Rows = Rect(B->Bounds.Left, B->Header->Bounds.Bottom, B->Bounds.Right, B->Bounds.Bottom + 20);
+      if (!PtInRect(Rows, P)) continue;
+      int Count = B->Band->Rows()->VisibleCount(), Row = 0;
+      while (Row < Count && P.Y >= GetBandRowTop(B, Row + 1)) ++Row;
+      AZone.ItemIndex = -1;
+      AZone.Band = B->Band;
+      AZone.ColIndex = 0;
+      AZone.RowIndex = Row == Count ? Row : Row + 1;
+      return true;
+    }
+  return false;
+}
+
+// ---- moving a banded column
+
+TClass TcxGridColumnHeaderVertSizingEdgeHitTest::DragAndDropObjectClass() const {
+  return TcxGridColumnVertSizingObject::StaticClass();
+}
+
+TcxGridBandedTableView* TcxGridBandedColumnHeaderMovingObject::BandedView() const {
+  return static_cast<TcxGridBandedTableView*>(GridView());
+}
+
+TcxGridBandedColumn* TcxGridBandedColumnHeaderMovingObject::BandedColumn() const {
+  return static_cast<TcxGridBandedColumn*>(Column());
+}
+
+bool TcxGridBandedColumnHeaderMovingObject::FindHeaderZone(TPoint P, int& AZone) {
+  TcxGridBandedColumnContainerZone Zone;
+  if (!BandedView()->ViewInfo()->GetColumnZone(P, Zone)) return false;
+  if (!(Zone == FBandedZone)) {
+    FBandedZone = Zone;
+    SetDirty(true);
+  }
+  AZone = Zone.ItemIndex;
+  return true;
+}
+
+bool TcxGridBandedColumnHeaderMovingObject::IsValidDestination() {
+  if (!TcxGridColumnHeaderMovingObject::IsValidDestination()) return false;
+  if (DestinationKind() != cckHeader) return true;
+  TcxGridBand* From = BandedColumn()->Position()->Band();
+  if (FBandedZone.Band == From) return true;
+  return !FBandedZone.Band->Options().HoldOwnColumnsOnly && !(From && From->Options().HoldOwnColumnsOnly);
+}
+
+bool TcxGridBandedColumnHeaderMovingObject::IsPositionChanged() {
+  if (DestinationKind() != cckHeader) return TcxGridColumnHeaderMovingObject::IsPositionChanged();
+  if (SourceKind() == cckGroupByBox) return true;
+  TcxGridBandedColumnPosition* Position = BandedColumn()->Position();
+  if (FBandedZone.Band != Position->Band() || !Position->Row()) return true;
+  int Row = Position->VisibleRowIndex(), Col = Position->VisibleColIndex();
+  if (FBandedZone.ItemIndex == -1)
+    return Position->Row()->VisibleCount() > 1 || (FBandedZone.RowIndex != Row && FBandedZone.RowIndex != Row + 1);
+  return FBandedZone.RowIndex != Row || (FBandedZone.ColIndex != Col && FBandedZone.ColIndex != Col + 1);
+}
+
+int TcxGridBandedColumnHeaderMovingObject::GetArrowsKind() {
+  // A new row is marked by a horizontal line: arrows from the left and from the right.
+  return DestinationKind() == cckHeader && FBandedZone.ItemIndex == -1 ? 0 : 1;
+}
+
+TRect TcxGridBandedColumnHeaderMovingObject::GetHeaderArrowAreaBounds() {
+  TcxGridBandedTableViewInfo* Info = BandedView()->ViewInfo();
+  if (FBandedZone.ItemIndex == -1) {
+    TcxGridBandViewInfo* B = Info->FindBand(FBandedZone.Band);
+    if (!B) return TRect();
+    int Top = Info->GetBandRowTop(B, FBandedZone.RowIndex);
+    return Rect(B->Bounds.Left, Top, B->Bounds.Right, Top);
+  }
+  auto* Column = BandedView()->VisibleColumns(FBandedZone.ItemIndex);
+  TcxGridColumnHeaderViewInfo* Cell = Info->HeaderViewInfo()->FindItem(Column);
+  if (!Cell) return TRect();
+  TRect R = Cell->Bounds;
+  if (FBandedZone.ColIndex != Column->Position()->VisibleColIndex()) R.Left = R.Right;
+  return R;
+}
+
+TRect TcxGridBandedColumnHeaderMovingObject::GetArrowsClientBounds() {
+  if (DestinationKind() == cckHeader && FBandedZone.Band && FBandedZone.Band->FixedKind() == fkNone)
+    return BandedView()->ViewInfo()->GetScrollableAreaBoundsHorz();
+  return TcxGridColumnHeaderMovingObject::GetArrowsClientBounds();
+}
+
+void TcxGridBandedColumnHeaderMovingObject::ChangeColumnPosition() {
+  TcxGridBandedColumnPosition* Position = BandedColumn()->Position();
+  TcxGridBand* Band = FBandedZone.Band;
+  Position->SetBandIndex(Band->Index());
+  TcxGridBandRows* Rows = Band->Rows();
+  int Row = FBandedZone.RowIndex >= Rows->VisibleCount() ? Rows->Count() : Rows->VisibleItems(FBandedZone.RowIndex)->Index();
+  if (FBandedZone.ItemIndex == -1) Rows->InsertRow(Row);
+  Position->SetRowIndex(Row);
+  TcxGridBandRow* Target = Position->Row();
+  if (!Target) return;
+  // Taken after the row change: a column that joined the row counts among its columns.
+  int Col = FBandedZone.ColIndex >= Target->VisibleCount() ? Target->Count()
+                                                           : Target->VisibleItems(FBandedZone.ColIndex)->Position()->ColIndex();
+  Position->SetColIndex(Col);
+}
+
+// ---- sizing a banded column's height
+
+int TcxGridColumnVertSizingObject::LineHeight() const {
+  return std::max(static_cast<TcxGridBandedTableView*>(GridView())->ViewInfo()->ColumnHeaderLineHeight(), 1);
+}
+
+int TcxGridColumnVertSizingObject::GetCurrentSize() {
+  int H = LineHeight();
+  int Dragged = TcxCustomGridColumnSizingObject::GetCurrentSize();
+  // The nearest whole number of lines (halves away from zero), at least one.
+  int Lines = Dragged >= 0 ? (2 * Dragged + H) / (2 * H) : -((-2 * Dragged + H) / (2 * H));
+  return std::max(Lines, 1) * H;
+}
+
+void TcxGridColumnVertSizingObject::BeginDragAndDrop() {
+  TcxGridColumnHeaderViewInfo* Cell = HeaderCell();
+  FStartSize = Cell ? Cell->Bounds.Height() : LineHeight();
+  TcxCustomGridColumnSizingObject::BeginDragAndDrop();
+}
+
+void TcxGridColumnVertSizingObject::EndDragAndDrop(bool Accepted) {
+  TcxCustomGridColumnSizingObject::EndDragAndDrop(Accepted);
+  if (!Accepted) return;
+  auto* Column = static_cast<TcxGridBandedColumn*>(this->Column());
+  int Lines = GetCurrentSize() / LineHeight();
+  if (Lines == Column->Position()->LineCount()) return;
+  Column->Position()->SetLineCount(Lines);
+  GridView()->DoColumnSizeChanged(Column);
+}
+
+// ---- moving a band
+
 TcxGridBandedTableView* TcxGridBandHeaderMovingObject::BandedView() const {
   return static_cast<TcxGridBandedTableView*>(GridView());
 }
 
 void TcxGridBandHeaderMovingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
-  TcxGridDragAndDropObject::Init(P, AHitTest);
+  TcxCustomGridMovingObject::Init(P, AHitTest);
   auto* H = static_cast<TcxGridBandHitTest*>(AHitTest);
   FBand = H->Band;
   FFromForm = H->FromCustomizationForm;
-  FPlace = P;
 }
 
-TCursor TcxGridBandHeaderMovingObject::GetDragAndDropCursor(bool Accepted) {
-  if (Accepted) return crArrow;
-  return BandedView()->Controller()->CanRemoveBand(FBand, FFromForm) ? TCursor(crcxGridRemove) : TCursor(crcxGridNoDrop);
+bool TcxGridBandHeaderMovingObject::CanRemove() { return BandedView()->Controller()->CanRemoveBand(FBand, FFromForm); }
+
+TcxCustomGridTableItemsListBox* TcxGridBandHeaderMovingObject::GetCustomizationFormListBox() {
+  auto* Form = dynamic_cast<TcxGridBandedTableCustomizationForm*>(Controller()->CustomizationForm());
+  return Form ? Form->BandsListBox() : nullptr;
+}
+
+TcxCustomGridCellViewInfo* TcxGridBandHeaderMovingObject::GetSourceItemViewInfo() {
+  if (FFromForm) return nullptr;
+  TcxGridBandViewInfo* B = BandedView()->ViewInfo()->FindBand(FBand);
+  return B && B->Header->Visible ? B->Header.get() : nullptr;
+}
+
+void TcxGridBandHeaderMovingObject::PaintDragImage(TcxCanvas* ACanvas, const TRect& R) {
+  PaintGridHeaderImage(ACanvas, GridView(), nullptr, FBand->Caption(), FBand->HeaderAlignmentHorz(), R, cxbsNormal);
 }
 
 void TcxGridBandHeaderMovingObject::BeginDragAndDrop() {
   if (auto* Form = dynamic_cast<TcxGridBandedTableCustomizationForm*>(Controller()->CustomizationForm()))
     Form->ActivateBandsPage();
-  TcxGridDragAndDropObject::BeginDragAndDrop();
+  TcxCustomGridMovingObject::BeginDragAndDrop();
 }
 
 void TcxGridBandHeaderMovingObject::DragAndDrop(TPoint P, bool& Accepted) {
   bool OnForm = Controller()->IsPointOverCustomizationForm(Site()->ClientToScreen(P));
   int Index = OnForm ? -1 : BandedView()->ViewInfo()->GetBandInsertionIndex(P);
-  if (OnForm != FOnForm || Index != FIndex || P != FPlace) {
+  if (OnForm != FOnForm || Index != FIndex) {
     FOnForm = OnForm;
     FIndex = Index;
-    FPlace = P;
-    Site()->Invalidate();
+    SetDirty(true);
   }
   Accepted = Index != -1 || OnForm;
-  TcxGridDragAndDropObject::DragAndDrop(P, Accepted);
+  TcxCustomGridMovingObject::DragAndDrop(P, Accepted);
 }
 
 bool TcxGridBandHeaderMovingObject::IsInsertionMeaningful() {
@@ -2337,38 +2397,29 @@ bool TcxGridBandHeaderMovingObject::IsInsertionMeaningful() {
   return Visible < 0 || (FIndex != Visible && FIndex != Visible + 1);
 }
 
-TRect TcxGridBandHeaderMovingObject::GetArrowAreaBounds() {
+TRect TcxGridBandHeaderMovingObject::GetArrowAreaBounds(int) {
   TcxGridBandedTableViewInfo* Info = BandedView()->ViewInfo();
   if (Info->BandCount() == 0) return Info->Bounds;
-  if (FIndex < Info->BandCount()) return Info->Bands(FIndex)->Header->Bounds;
-  TRect R = Info->Bands(Info->BandCount() - 1)->Header->Bounds;
+  int Last = BandedView()->Bands()->GetLastVisibleIndex(FBand->FixedKind());
+  bool AfterKind = FIndex > 0 && FIndex == Last + 1;
+  if (!AfterKind && FIndex < Info->BandCount()) return Info->Bands(FIndex)->Header->Bounds;
+  TRect R = Info->Bands(std::min(FIndex, Info->BandCount()) - 1)->Header->Bounds;
   R.Left = R.Right;
   return R;
 }
 
-void TcxGridBandHeaderMovingObject::PaintMarks(TcxCanvas* ACanvas) {
-  TRect Image = Rect(FPlace.X - 40, FPlace.Y - 9, FPlace.X + 40, FPlace.Y + 9);
-  PaintGridHeaderImage(ACanvas, GridView(), nullptr, FBand->Caption(), FBand->HeaderAlignmentHorz(), Image, cxbsNormal);
-  if (!IsInsertionMeaningful()) return;
-  TRect Area = GetArrowAreaBounds();
-  for (int Kind : {1, 3}) {
-    TRect R = Kind == 1 ? Rect(Area.Left - 5, Area.Top - 9, Area.Left + 6, Area.Top)
-                        : Rect(Area.Left - 5, Area.Bottom, Area.Left + 6, Area.Bottom + 9);
-    if (R.Top < ViewInfo()->Bounds.Top) OffsetRect(R, 0, ViewInfo()->Bounds.Top - R.Top);
-    ACanvas->SetBrushColor(clLime);
-    ACanvas->Pen()->SetColor(clBlack);
-    ACanvas->Polygon(TcxGridColumnHeaderMovingObject::ArrowPolygon(Kind, R));
-  }
+TRect TcxGridBandHeaderMovingObject::GetArrowsClientBounds() {
+  if (!FOnForm && FBand->FixedKind() == fkNone) return BandedView()->ViewInfo()->GetScrollableAreaBoundsHorz();
+  return TcxCustomGridMovingObject::GetArrowsClientBounds();
 }
 
 void TcxGridBandHeaderMovingObject::EndDragAndDrop(bool Accepted) {
-  TcxGridDragAndDropObject::EndDragAndDrop(Accepted);
-  Controller()->EndDragAndDrop();
+  TcxCustomGridMovingObject::EndDragAndDrop(Accepted);
   if (!Accepted) return;
   TcxGridBandedTableView* View = BandedView();
   TcxGridBands* Bands = View->Bands();
   bool Changed = false;
-  if (FIndex < 0 && View->Controller()->CanRemoveBand(FBand, FFromForm)) {
+  if (FIndex < 0 && CanRemove()) {
     FBand->SetVisible(false);
     Changed = true;
   } else if (IsInsertionMeaningful()) {

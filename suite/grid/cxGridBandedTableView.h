@@ -437,6 +437,18 @@ class TcxGridColumnHeaderVertSizingEdgeHitTest : public TcxCustomGridColumnHitTe
 public:
   int GetHitTestCode() const override { return 251; }
   TCursor Cursor() const override { return crcxGridVertSize; }
+  TClass DragAndDropObjectClass() const override;
+};
+
+// Where a dragged column would go in the bands: before visible column ColIndex of visible
+// row RowIndex of Band (ItemIndex the visible index of the column pointed at), or, with
+// ItemIndex -1, into a new row placed at visible row RowIndex.
+struct TcxGridBandedColumnContainerZone {
+  int ItemIndex = -1;
+  TcxGridBand* Band = nullptr;
+  int ColIndex = 0;
+  int RowIndex = -1;
+  bool operator==(const TcxGridBandedColumnContainerZone&) const = default;
 };
 
 // A column header of a banded view: it stands in its band's row and is its column's lines
@@ -774,6 +786,13 @@ public:
   TcxGridBandViewInfo* Bands(int Index) const { return BandsViewInfo()->Items(Index); }
   TcxGridBandViewInfo* FindBand(TcxGridBand* ABand) const;
   int GetBandInsertionIndex(TPoint P) { return BandsViewInfo()->GetBandInsertionIndex(P); }
+  // Where a column dragged to P would go: a header cell names its own row, before or after
+  // it by the cell's middle; the empty part of a band's rows, or the 20 pixels below them,
+  // a new row below the row there. False elsewhere.
+  bool GetColumnZone(TPoint P, TcxGridBandedColumnContainerZone& AZone);
+  // The top of the band's visible row ARowIndex in the header (its rows' bottom for the
+  // row count).
+  int GetBandRowTop(TcxGridBandViewInfo* ABand, int ARowIndex);
   // The most lines of any visible band.
   int LineCount() const;
   int BandHeaderHeight() { return BandsViewInfo() ? BandsViewInfo()->BandHeaderHeight() : 0; }
@@ -886,9 +905,6 @@ protected:
 
 class TcxGridBandedTableController : public TcxGridTableController {
 public:
-  // Bands and banded columns are moved and sized by this controller itself; of the table
-  // view's drag objects only row sizing runs here.
-  bool StartDragAndDrop(TPoint P) override;
   using TcxGridTableController::TcxGridTableController;
   TcxGridBandedTableView* GridView() const;
   TcxGridBandedTableViewInfo* ViewInfo() const;
@@ -898,10 +914,11 @@ public:
   bool IsBandFixedDuringSizing(TcxGridBand* ABand);
   void SetSizedBand(TcxGridBand* Value) { FSizeBand = Value; }
   TcxGridBand* SizedBand() const { return FSizeBand; }
+  // A dragged column header goes into the bands' rows.
+  TClass GetColumnHeaderMovingObjectClass() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  TCursor GetCursor(int X, int Y) override;
   void ReleaseMouseCaptureObject() override;
   // With cell selection, Up and Down go through the rows of a band before they leave the
   // record.
@@ -928,38 +945,83 @@ private:
   TcxGridBandedColumn* NextColumn(TcxGridBandedColumn* AColumn, bool AGoForward);
   // The visible column of the band row that lies under the middle of AColumn's header.
   TcxGridBandedColumn* ColumnBelowOrAbove(TcxGridBandedColumn* AColumn, TcxGridBandRow* ARow);
-  // The column whose header's right edge lies within a few pixels of the point.
-  TcxGridBandedColumn* ColumnSizingEdgeAt(int X, int Y);
-  // Drops the dragged column where the point asks for it; false when the point names no place.
-  bool DropColumn(TcxGridBandedColumn* AColumn, int X, int Y);
   TcxGridBand* FPressedBand = nullptr;
-  TcxGridBandedColumn* FVertSizeColumn = nullptr;
-  TcxGridBandedColumn* FDragColumn = nullptr;
-  TPoint FDragStart;
-  int FSizeStartY = 0, FSizeStartHeight = 0;
   TcxGridBand* FSizeBand = nullptr;
+};
+
+// A column's header dragged into another band, another row of its band, a new row, or
+// beside another column; the arrows point at the column's new left edge, or, for a new row,
+// at the row's top edge from both sides of the band.
+class TcxGridBandedColumnHeaderMovingObject : public TcxGridColumnHeaderMovingObject {
+  TRAVEL_CLASS(TcxGridBandedColumnHeaderMovingObject, TcxGridColumnHeaderMovingObject)
+public:
+  using TcxGridColumnHeaderMovingObject::TcxGridColumnHeaderMovingObject;
+  const TcxGridBandedColumnContainerZone& BandedZone() const { return FBandedZone; }
+  // A band holding its own columns only neither gives nor takes one.
+  bool IsValidDestination() override;
+  bool IsPositionChanged() override;
+  int GetArrowsKind() override;
+  TRect GetHeaderArrowAreaBounds() override;
+  // For a zone in an unfixed band: between the fixed bands.
+  TRect GetArrowsClientBounds() override;
+
+protected:
+  bool FindHeaderZone(TPoint P, int& AZone) override;
+  void ChangeColumnPosition() override;
+
+private:
+  TcxGridBandedTableView* BandedView() const;
+  TcxGridBandedColumn* BandedColumn() const;
+  TcxGridBandedColumnContainerZone FBandedZone;
+};
+
+// Sizes a column's height by the bottom edge of its header: the mark snaps to whole lines,
+// at least one; the release sets the column's LineCount.
+class TcxGridColumnVertSizingObject : public TcxCustomGridColumnSizingObject {
+  TRAVEL_CLASS(TcxGridColumnVertSizingObject, TcxCustomGridColumnSizingObject)
+public:
+  using TcxCustomGridColumnSizingObject::TcxCustomGridColumnSizingObject;
+  bool IsHorizontalSizing() override { return false; }
+  int GetCurrentSize() override;
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool Accepted) override;
+
+private:
+  int LineHeight() const;
 };
 
 // ---------------------------------------------------------------- bands on the customization form
 
-// A band dragged out of the customization form's "Bands" list onto the band headers: it is
-// shown again at the place between the headers that the arrows point at.
-class TcxGridBandHeaderMovingObject : public TcxGridDragAndDropObject {
-  TRAVEL_CLASS(TcxGridBandHeaderMovingObject, TcxGridDragAndDropObject)
+// A band header dragged between the band headers of its fixed kind, or away (onto the
+// customization form) to hide the band; also a band dragged out of the customization form's
+// "Bands" list, which is shown again where the arrows point.
+class TcxGridBandHeaderMovingObject : public TcxCustomGridMovingObject {
+  TRAVEL_CLASS(TcxGridBandHeaderMovingObject, TcxCustomGridMovingObject)
 public:
-  using TcxGridDragAndDropObject::TcxGridDragAndDropObject;
+  using TcxCustomGridMovingObject::TcxCustomGridMovingObject;
   TcxGridBand* Band() const { return FBand; }
   int DestinationIndex() const { return FIndex; }
   bool DestinationIsCustomizationForm() const { return FOnForm; }
   void Init(TPoint P, TcxCustomGridHitTest* AHitTest) override;
-  TCursor GetDragAndDropCursor(bool Accepted) override;
   void BeginDragAndDrop() override;
   void DragAndDrop(TPoint P, bool& Accepted) override;
   void EndDragAndDrop(bool Accepted) override;
-  void PaintMarks(TcxCanvas* ACanvas) override;
   // The index lies among the bands of the band's fixed kind and changes its place.
   bool IsInsertionMeaningful();
-  TRect GetArrowAreaBounds();
+  bool IsValidDestination() override { return IsInsertionMeaningful(); }
+  bool CanRemove() override;
+  // The header of the band at the index (the arrows at its left edge), or, past the last
+  // band of the kind, the right edge of that last band's header.
+  TRect GetArrowAreaBounds(int AArrowKind) override;
+  // An unfixed band stays between the fixed ones.
+  TRect GetArrowsClientBounds() override;
+  TcxCustomGridTableItemsListBox* GetCustomizationFormListBox() override;
+  TObject* GetDragItem() override { return FBand; }
+  TcxCustomGridCellViewInfo* GetSourceItemViewInfo() override;
+  bool IsSourceCustomizationForm() override { return FFromForm; }
+
+protected:
+  void PaintDragImage(TcxCanvas* ACanvas, const TRect& R) override;
 
 private:
   TcxGridBandedTableView* BandedView() const;
@@ -967,7 +1029,6 @@ private:
   bool FFromForm = false;
   bool FOnForm = false;
   int FIndex = -1;
-  TPoint FPlace;
 };
 
 // Sizes a band by its header's right edge: the sizing mark follows the mouse within what

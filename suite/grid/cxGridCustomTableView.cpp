@@ -855,6 +855,16 @@ void TcxGridDragOpenInfoExpand::Open() {
   if (TcxCustomGridRecord* Record = GridView->ViewData()->GetRecordByRecordIndex(RecordIndex)) Record->SetExpanded(true);
 }
 
+void TcxCustomGridTableController::BeginDragAndDrop() {
+  if (FEditingController->IsEditing()) FEditingController->HideEdit(true);
+  TcxCustomGridController::BeginDragAndDrop();
+}
+
+void TcxCustomGridTableController::EndDragAndDrop(bool Accepted) {
+  TcxCustomGridController::EndDragAndDrop(Accepted);
+  ShowEditIfAlways();
+}
+
 void TcxCustomGridTableController::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
   TcxCustomGridController::DragOver(Source, X, Y, State, Accept);
   TcxCustomGrid* Grid = GridView()->Grid();

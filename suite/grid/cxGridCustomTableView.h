@@ -718,6 +718,10 @@ public:
   bool MouseWheel(TShiftState Shift, int WheelDelta) override;
   // With OptionsBehavior.DragOpening a drag waiting over an expand button opens it.
   void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  // A drag inside the view closes the editor, its value taken; after it the focused cell
+  // gets its editor back with AlwaysShowEditor.
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool Accepted) override;
   // Incremental search (OptionsBehavior.IncSearch): typed characters locate the first row,
   // from the focused one on, whose display text in the search item begins with them.
   TcxCustomGridTableItem* GetIncSearchingItem() const;

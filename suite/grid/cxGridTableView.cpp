@@ -3040,9 +3040,11 @@ TcxCustomGridTableItem* TcxGridTableView::NewItem() { return new TcxGridColumn(t
 // ---------------------------------------------------------------- moving and sizing by the user
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridDragAndDropObject, TcxCustomGridTableDragAndDropObject)
-TRAVEL_IMPLEMENT_CLASS(TcxGridColumnHeaderMovingObject, TcxGridDragAndDropObject)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridMovingObject, TcxGridDragAndDropObject)
+TRAVEL_IMPLEMENT_CLASS(TcxGridColumnHeaderMovingObject, TcxCustomGridMovingObject)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridSizingObject, TcxGridDragAndDropObject)
-TRAVEL_IMPLEMENT_CLASS(TcxGridColumnHorzSizingObject, TcxCustomGridSizingObject)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridColumnSizingObject, TcxCustomGridSizingObject)
+TRAVEL_IMPLEMENT_CLASS(TcxGridColumnHorzSizingObject, TcxCustomGridColumnSizingObject)
 TRAVEL_IMPLEMENT_CLASS(TcxGridRowSizingObject, TcxCustomGridSizingObject)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemsListBox, TListBox)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableColumnsListBox, TcxCustomGridTableItemsListBox)
@@ -3306,9 +3308,10 @@ void TcxGridTableController::DragScrollTimer(TObject*) {
   }
 }
 
-void TcxGridTableController::EndDragAndDrop() {
+void TcxGridTableController::EndDragAndDrop(bool Accepted) {
   SetDragScrollDirection(0);
   SetPressedColumn(nullptr);
+  TcxCustomGridTableController::EndDragAndDrop(Accepted);
 }
 
 bool TcxGridTableController::IsPointOverCustomizationForm(TPoint AScreenPoint) {
@@ -3376,28 +3379,25 @@ void PaintColumnHeaderImage(TcxCanvas* ACanvas, TcxGridColumn* AColumn, const TR
 }
 }  // namespace
 
-void TcxGridColumnHeaderMovingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
-  TcxGridDragAndDropObject::Init(P, AHitTest);
-  auto* H = static_cast<TcxGridColumnHeaderHitTest*>(AHitTest);
-  FColumn = H->Column;
-  FSourceKind = H->ColumnContainerKind;
-}
+// ---- moving a header
 
-TCursor TcxGridColumnHeaderMovingObject::GetDragAndDropCursor(bool Accepted) {
+TCursor TcxCustomGridMovingObject::GetDragAndDropCursor(bool Accepted) {
   if (Accepted) return crArrow;
   return CanRemove() ? TCursor(crcxGridRemove) : TCursor(crcxGridNoDrop);
 }
 
-TRect TcxGridColumnHeaderMovingObject::GetSourceItemBounds() {
-  TcxGridTableViewInfo* Info = ViewInfo();
-  if (FSourceKind == cckHeader && Info->HeaderViewInfo())
-    if (TcxGridColumnHeaderViewInfo* Cell = Info->HeaderViewInfo()->FindItem(FColumn)) return Cell->Bounds;
-  if (FSourceKind == cckGroupByBox && FColumn->GroupIndex() >= 0 && FColumn->GroupIndex() < Info->GroupByBoxViewInfo()->Count())
-    return Info->GroupByBoxViewInfo()->Items(FColumn->GroupIndex())->Bounds;
-  if (FSourceKind == cckCustomizationForm)
-    if (TcxGridTableCustomizationForm* Form = Controller()->CustomizationForm()) {
-      TcxGridTableColumnsListBox* List = Form->ColumnsListBox();
-      int Index = List->Items()->IndexOfObject(FColumn);
+TPoint TcxCustomGridMovingObject::GetDragImageHotSpot() {
+  TRect Source = GetSourceItemBounds();
+  if (Source.Width() <= 0 || Source.Height() <= 0) return {0, 0};
+  return {MulDiv(MouseDownPos().X - Source.Left, FImageSize.cx, Source.Width()),
+          MulDiv(MouseDownPos().Y - Source.Top, FImageSize.cy, Source.Height())};
+}
+
+TRect TcxCustomGridMovingObject::GetSourceItemBounds() {
+  if (TcxCustomGridCellViewInfo* Cell = GetSourceItemViewInfo()) return Cell->Bounds;
+  if (IsSourceCustomizationForm())
+    if (TcxCustomGridTableItemsListBox* List = GetCustomizationFormListBox()) {
+      int Index = List->Items()->IndexOfObject(GetDragItem());
       if (Index >= 0) {
         TRect R = List->ItemRect(Index);
         TPoint TopLeft = Site()->ScreenToClient(List->ClientToScreen(TPoint{R.Left, R.Top}));
@@ -3407,16 +3407,98 @@ TRect TcxGridColumnHeaderMovingObject::GetSourceItemBounds() {
   return TRect();
 }
 
-void TcxGridColumnHeaderMovingObject::BeginDragAndDrop() {
-  if (TcxGridTableCustomizationForm* Form = Controller()->CustomizationForm()) Form->ActivateColumnsPage();
+void TcxCustomGridMovingObject::BeginDragAndDrop() {
   TRect Source = GetSourceItemBounds();
   FImageSize = {Source.Width(), Source.Height()};
-  // The point of the picture under the mouse stays under it.
-  FHotSpot = {MouseDownPos().X - Source.Left, MouseDownPos().Y - Source.Top};
+  FHotSpot = GetDragImageHotSpot();
   FImagePlace = MouseDownPos();
+  TcxGridDragAndDropObject::BeginDragAndDrop();
+}
+
+void TcxCustomGridMovingObject::DragAndDrop(TPoint P, bool& Accepted) {
+  // The picture follows the mouse.
+  if (P != FImagePlace) {
+    FImagePlace = P;
+    SetDirty(true);
+  }
+  TcxGridDragAndDropObject::DragAndDrop(P, Accepted);
+  Controller()->CheckHorzDragScroll(P);
+}
+
+TRect TcxCustomGridMovingObject::GetArrowsClientBounds() { return ViewInfo()->Bounds; }
+
+TRect TcxCustomGridMovingObject::GetArrowBounds(int AKind) {
+  TRect Area = GetArrowAreaBounds(AKind);
+  TRect Client = GetArrowsClientBounds();
+  Area.Left = std::clamp(int(Area.Left), int(Client.Left), int(Client.Right) - 1);
+  Area.Right = std::clamp(int(Area.Right), int(Client.Left), int(Client.Right) - 1);
+  if (AKind == 1) return Rect(Area.Left - 5, Area.Top - 9, Area.Left + 6, Area.Top);
+  if (AKind == 3) return Rect(Area.Left - 5, Area.Bottom, Area.Left + 6, Area.Bottom + 9);
+  if (AKind == 0) return Rect(Area.Left - 9, Area.Top - 5, Area.Left, Area.Top + 6);
+  return Rect(Area.Right, Area.Top - 5, Area.Right + 9, Area.Top + 6);
+}
+
+std::vector<TPoint> TcxCustomGridMovingObject::ArrowPolygon(int AKind, const TRect& R) {
+  const int L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
+  switch (AKind) {
+    case 0: return {{L + 3, T}, {L + 3, T + 3}, {L, T + 3}, {L, B - 4}, {L + 3, B - 4}, {L + 3, B - 1}, {Rt - 1, T + 5}};
+    case 1: return {{L + 3, T}, {Rt - 4, T}, {Rt - 4, T + 3}, {Rt - 1, T + 3}, {L + 5, B - 1}, {L, T + 3}, {L + 3, T + 3}};
+    case 2: return {{Rt - 4, T}, {Rt - 4, T + 3}, {Rt - 1, T + 3}, {Rt - 1, B - 4}, {Rt - 4, B - 4}, {Rt - 4, B - 1}, {L, T + 5}};
+    default: return {{L + 3, B - 1}, {Rt - 4, B - 1}, {Rt - 4, B - 4}, {Rt - 1, B - 4}, {L + 5, T}, {L, B - 4}, {L + 3, B - 4}};
+  }
+}
+
+TRect TcxCustomGridMovingObject::GetDragImageBounds() {
+  TPoint TopLeft{FImagePlace.X - FHotSpot.X, FImagePlace.Y - FHotSpot.Y};
+  return Rect(TopLeft.X, TopLeft.Y, TopLeft.X + FImageSize.cx, TopLeft.Y + FImageSize.cy);
+}
+
+void TcxCustomGridMovingObject::PaintMarks(TcxCanvas* ACanvas) {
+  if (FImageSize.cx > 0 && FImageSize.cy > 0) PaintDragImage(ACanvas, GetDragImageBounds());
+  if (!IsValidDestination()) return;
+  for (int Kind : {GetArrowsKind(), GetArrowsKind() + 2}) {
+    // The marks are drawn in the site: an arrow that would stand above its top edge (over
+    // a header at the top of the view) is drawn just inside it.
+    TRect R = GetArrowBounds(Kind);
+    if (R.Top < ViewInfo()->Bounds.Top) OffsetRect(R, 0, ViewInfo()->Bounds.Top - R.Top);
+    ACanvas->SetBrushColor(clLime);
+    ACanvas->Pen()->SetColor(clBlack);
+    ACanvas->Polygon(ArrowPolygon(Kind, R));
+  }
+}
+
+void TcxGridColumnHeaderMovingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
+  TcxCustomGridMovingObject::Init(P, AHitTest);
+  auto* H = static_cast<TcxCustomGridColumnHitTest*>(AHitTest);
+  FColumn = H->Column;
+  FSourceKind = H->ColumnContainerKind;
+}
+
+TcxCustomGridCellViewInfo* TcxGridColumnHeaderMovingObject::GetSourceItemViewInfo() {
+  TcxGridTableViewInfo* Info = ViewInfo();
+  if (FSourceKind == cckHeader && Info->HeaderViewInfo()) return Info->HeaderViewInfo()->FindItem(FColumn);
+  if (FSourceKind == cckGroupByBox && FColumn->GroupIndex() >= 0 && FColumn->GroupIndex() < Info->GroupByBoxViewInfo()->Count())
+    return Info->GroupByBoxViewInfo()->Items(FColumn->GroupIndex());
+  return nullptr;
+}
+
+TcxCustomGridTableItemsListBox* TcxGridColumnHeaderMovingObject::GetCustomizationFormListBox() {
+  TcxGridTableCustomizationForm* Form = Controller()->CustomizationForm();
+  return Form ? Form->ColumnsListBox() : nullptr;
+}
+
+TObject* TcxGridColumnHeaderMovingObject::GetDragItem() { return FColumn; }
+
+void TcxGridColumnHeaderMovingObject::BeginDragAndDrop() {
+  if (TcxGridTableCustomizationForm* Form = Controller()->CustomizationForm()) Form->ActivateColumnsPage();
   Controller()->SetPressedColumn(nullptr);
   Controller()->SetMovingColumn(FColumn);
-  TcxGridDragAndDropObject::BeginDragAndDrop();
+  TcxCustomGridMovingObject::BeginDragAndDrop();
+}
+
+bool TcxGridColumnHeaderMovingObject::FindHeaderZone(TPoint P, int& AZone) {
+  AZone = ViewInfo()->HeaderViewInfo()->GetZone(P);
+  return AZone >= 0;
 }
 
 void TcxGridColumnHeaderMovingObject::DragAndDrop(TPoint P, bool& Accepted) {
@@ -3427,17 +3509,17 @@ void TcxGridColumnHeaderMovingObject::DragAndDrop(TPoint P, bool& Accepted) {
     Kind = cckCustomizationForm;
   else if ((Zone = Info->GroupByBoxViewInfo()->GetZone(P)) >= 0)
     Kind = cckGroupByBox;
-  else if ((Zone = Info->HeaderViewInfo()->GetZone(P)) >= 0)
+  else if (FindHeaderZone(P, Zone))
     Kind = cckHeader;
-  if (Kind != FDestinationKind || Zone != FZone || P != FImagePlace) {
+  else
+    Zone = -1;
+  if (Kind != FDestinationKind || Zone != FZone) {
     FDestinationKind = Kind;
     FZone = Zone;
-    FImagePlace = P;
-    Site()->Invalidate();
+    SetDirty(true);
   }
   Accepted = Kind != cckNone;
-  TcxGridDragAndDropObject::DragAndDrop(P, Accepted);
-  Controller()->CheckHorzDragScroll(P);
+  TcxCustomGridMovingObject::DragAndDrop(P, Accepted);
 }
 
 bool TcxGridColumnHeaderMovingObject::CanRemove() {
@@ -3479,9 +3561,8 @@ void TcxGridColumnHeaderMovingObject::ChangeColumnPosition() {
 }
 
 void TcxGridColumnHeaderMovingObject::EndDragAndDrop(bool Accepted) {
-  TcxGridDragAndDropObject::EndDragAndDrop(Accepted);
+  TcxCustomGridMovingObject::EndDragAndDrop(Accepted);
   TcxGridTableController* C = Controller();
-  C->EndDragAndDrop();
   C->SetMovingColumn(nullptr);
   if (!Accepted) return;
   TcxGridTableView* View = GridView();
@@ -3520,27 +3601,28 @@ void TcxGridColumnHeaderMovingObject::EndDragAndDrop(bool Accepted) {
   if (Moved) View->DoColumnPosChanged(FColumn);
 }
 
-TRect TcxGridColumnHeaderMovingObject::GetArrowAreaBounds() {
-  TcxGridTableViewInfo* Info = ViewInfo();
-  if (FDestinationKind == cckGroupByBox) {
-    TcxGridGroupByBoxViewInfo* Box = Info->GroupByBoxViewInfo();
-    if (FZone < Box->Count()) {
-      TRect R = Box->Items(FZone)->Bounds;
-      R.Left -= 2;
-      if (FZone > 0) OffsetRect(R, 0, -(Box->GetRowStep() / 2));
-      return R;
-    }
-    if (Box->Count() > 0) {
-      TRect R = Box->Items(Box->Count() - 1)->Bounds;
-      R.Left = R.Right + 2;
-      return R;
-    }
-    TRect R = Box->Bounds;
-    R.Left += 6;
-    InflateRect(R, 0, -8);
+TRect TcxGridColumnHeaderMovingObject::GetArrowAreaBounds(int) {
+  if (FDestinationKind != cckGroupByBox) return GetHeaderArrowAreaBounds();
+  TcxGridGroupByBoxViewInfo* Box = ViewInfo()->GroupByBoxViewInfo();
+  if (FZone < Box->Count()) {
+    TRect R = Box->Items(FZone)->Bounds;
+    R.Left -= 2;
+    if (FZone > 0) OffsetRect(R, 0, -(Box->GetRowStep() / 2));
     return R;
   }
-  TcxGridHeaderViewInfo* Header = Info->HeaderViewInfo();
+  if (Box->Count() > 0) {
+    TRect R = Box->Items(Box->Count() - 1)->Bounds;
+    R.Left = R.Right + 2;
+    return R;
+  }
+  TRect R = Box->Bounds;
+  R.Left += 6;
+  InflateRect(R, 0, -8);
+  return R;
+}
+
+TRect TcxGridColumnHeaderMovingObject::GetHeaderArrowAreaBounds() {
+  TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
   if (Header->Count() == 0) return Header->Bounds;
   if (FZone < Header->Count()) return Header->Items(FZone)->Bounds;
   TRect R = Header->Items(Header->Count() - 1)->Bounds;
@@ -3548,44 +3630,8 @@ TRect TcxGridColumnHeaderMovingObject::GetArrowAreaBounds() {
   return R;
 }
 
-TRect TcxGridColumnHeaderMovingObject::GetArrowBounds(int AKind) {
-  TRect Area = GetArrowAreaBounds();
-  TRect View = ViewInfo()->Bounds;
-  Area.Left = std::clamp(int(Area.Left), int(View.Left), int(View.Right) - 1);
-  Area.Right = std::clamp(int(Area.Right), int(View.Left), int(View.Right) - 1);
-  if (AKind == 1) return Rect(Area.Left - 5, Area.Top - 9, Area.Left + 6, Area.Top);
-  if (AKind == 3) return Rect(Area.Left - 5, Area.Bottom, Area.Left + 6, Area.Bottom + 9);
-  if (AKind == 0) return Rect(Area.Left - 9, Area.Top - 5, Area.Left, Area.Top + 6);
-  return Rect(Area.Right, Area.Top - 5, Area.Right + 9, Area.Top + 6);
-}
-
-std::vector<TPoint> TcxGridColumnHeaderMovingObject::ArrowPolygon(int AKind, const TRect& R) {
-  const int L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
-  switch (AKind) {
-    case 0: return {{L + 3, T}, {L + 3, T + 3}, {L, T + 3}, {L, B - 4}, {L + 3, B - 4}, {L + 3, B - 1}, {Rt - 1, T + 5}};
-    case 1: return {{L + 3, T}, {Rt - 4, T}, {Rt - 4, T + 3}, {Rt - 1, T + 3}, {L + 5, B - 1}, {L, T + 3}, {L + 3, T + 3}};
-    case 2: return {{Rt - 4, T}, {Rt - 4, T + 3}, {Rt - 1, T + 3}, {Rt - 1, B - 4}, {Rt - 4, B - 4}, {Rt - 4, B - 1}, {L, T + 5}};
-    default: return {{L + 3, B - 1}, {Rt - 4, B - 1}, {Rt - 4, B - 4}, {Rt - 1, B - 4}, {L + 5, T}, {L, B - 4}, {L + 3, B - 4}};
-  }
-}
-
-TRect TcxGridColumnHeaderMovingObject::GetDragImageBounds() {
-  TPoint TopLeft{FImagePlace.X - FHotSpot.X, FImagePlace.Y - FHotSpot.Y};
-  return Rect(TopLeft.X, TopLeft.Y, TopLeft.X + FImageSize.cx, TopLeft.Y + FImageSize.cy);
-}
-
-void TcxGridColumnHeaderMovingObject::PaintMarks(TcxCanvas* ACanvas) {
-  if (FImageSize.cx > 0 && FImageSize.cy > 0) PaintColumnHeaderImage(ACanvas, FColumn, GetDragImageBounds(), cxbsNormal);
-  if (!IsValidDestination()) return;
-  for (int Kind : {1, 3}) {
-    // The marks are drawn in the site: an arrow that would stand above its top edge (over
-    // a header at the top of the view) is drawn just inside it.
-    TRect R = GetArrowBounds(Kind);
-    if (R.Top < ViewInfo()->Bounds.Top) OffsetRect(R, 0, ViewInfo()->Bounds.Top - R.Top);
-    ACanvas->SetBrushColor(clLime);
-    ACanvas->Pen()->SetColor(clBlack);
-    ACanvas->Polygon(ArrowPolygon(Kind, R));
-  }
+void TcxGridColumnHeaderMovingObject::PaintDragImage(TcxCanvas* ACanvas, const TRect& R) {
+  PaintColumnHeaderImage(ACanvas, FColumn, R, cxbsNormal);
 }
 
 void TcxCustomGridSizingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
@@ -3606,7 +3652,7 @@ void TcxCustomGridSizingObject::DragAndDrop(TPoint P, bool& Accepted) {
   TPoint Dest = IsHorizontalSizing() ? TPoint{P.X, FDestPoint.Y} : TPoint{FDestPoint.X, P.Y};
   if (Dest != FDestPoint) {
     FDestPoint = Dest;
-    Site()->Invalidate();
+    SetDirty(true);
   }
   Accepted = true;
   TcxGridDragAndDropObject::DragAndDrop(P, Accepted);
@@ -3626,44 +3672,43 @@ TRect TcxCustomGridSizingObject::GetSizingMarkBounds() {
 
 void TcxCustomGridSizingObject::PaintMarks(TcxCanvas* ACanvas) { ACanvas->InvertRect(GetSizingMarkBounds()); }
 
-void TcxGridColumnHorzSizingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
+void TcxCustomGridColumnSizingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
   TcxCustomGridSizingObject::Init(P, AHitTest);
   FColumn = static_cast<TcxCustomGridColumnHitTest*>(AHitTest)->Column;
 }
 
-TcxGridColumnHeaderViewInfo* TcxGridColumnHorzSizingObject::HeaderCell() const {
+TcxGridColumnHeaderViewInfo* TcxCustomGridColumnSizingObject::HeaderCell() const {
   TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
   return Header ? Header->FindItem(FColumn) : nullptr;
 }
 
-TRect TcxGridColumnHorzSizingObject::GetSizingItemBounds() {
+TRect TcxCustomGridColumnSizingObject::GetSizingItemBounds() {
   TcxGridColumnHeaderViewInfo* Cell = HeaderCell();
   return Cell ? Cell->Bounds : TRect();
 }
 
 int TcxGridColumnHorzSizingObject::GetCurrentSize() {
-  int Size = TcxCustomGridSizingObject::GetCurrentSize();
+  int Size = TcxCustomGridColumnSizingObject::GetCurrentSize();
   if (TcxGridColumnHeaderViewInfo* Cell = HeaderCell()) Cell->CheckWidth(Size);
   return Size;
 }
 
 void TcxGridColumnHorzSizingObject::BeginDragAndDrop() {
   TcxGridColumnHeaderViewInfo* Cell = HeaderCell();
-  FStartSize = Cell ? Cell->Width() : FColumn->Width();
-  Controller()->SetSizingColumn(FColumn);
-  TcxCustomGridSizingObject::BeginDragAndDrop();
+  FStartSize = Cell ? Cell->Width() : Column()->Width();
+  Controller()->SetSizingColumn(Column());
+  TcxCustomGridColumnSizingObject::BeginDragAndDrop();
 }
 
 void TcxGridColumnHorzSizingObject::EndDragAndDrop(bool Accepted) {
-  TcxCustomGridSizingObject::EndDragAndDrop(Accepted);
+  TcxCustomGridColumnSizingObject::EndDragAndDrop(Accepted);
   TcxGridTableController* C = Controller();
-  C->EndDragAndDrop();
   int Size = GetCurrentSize();
   C->SetSizingColumn(nullptr);
   if (!Accepted || Size == FStartSize) return;
-  FColumn->ApplyBestFitWidth(Size);
+  Column()->ApplyBestFitWidth(Size);
   GridView()->SizeChanged();
-  GridView()->DoColumnSizeChanged(FColumn);
+  GridView()->DoColumnSizeChanged(Column());
 }
 
 void TcxGridRowSizingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
@@ -3698,7 +3743,6 @@ void TcxGridRowSizingObject::BeginDragAndDrop() {
 
 void TcxGridRowSizingObject::EndDragAndDrop(bool Accepted) {
   TcxCustomGridSizingObject::EndDragAndDrop(Accepted);
-  Controller()->EndDragAndDrop();
   int Size = GetCurrentSize();
   if (!Accepted || Size == FStartSize) return;
   if (TcxGridDataRowViewInfo* R = Row()) R->SetRowHeight(Size);

@@ -1167,7 +1167,8 @@ public:
   void CheckHorzDragScroll(TPoint P);
   void SetDragScrollDirection(int Value);
   int DragScrollDirection() const { return FDragScrollDirection; }
-  void EndDragAndDrop();
+  // Drag scrolling stops and no header stays pressed.
+  void EndDragAndDrop(bool Accepted) override;
 
   // The customization form with the columns neither shown nor hidden.
   bool Customization() const { return FCustomization; }
@@ -1210,46 +1211,98 @@ public:
   virtual void AfterScrolling() {}
 };
 
-// Drags a picture of the column's header; two green arrows point at the place it would be
-// dropped while that place is valid.
-class TcxGridColumnHeaderMovingObject : public TcxGridDragAndDropObject {
-  TRAVEL_CLASS(TcxGridColumnHeaderMovingObject, TcxGridDragAndDropObject)
+class TcxCustomGridTableItemsListBox;
+
+// Drags a picture of a header (a column's or a band's) that keeps the point pressed under
+// the mouse; two green arrows point at the place it would be dropped while that place is
+// valid. Near the left or right edge of the view the columns scroll beneath it.
+class TcxCustomGridMovingObject : public TcxGridDragAndDropObject {
+  TRAVEL_CLASS(TcxCustomGridMovingObject, TcxGridDragAndDropObject)
 public:
   using TcxGridDragAndDropObject::TcxGridDragAndDropObject;
+  // Accepted: the arrow; else the remove cursor where a drop removes the item, no-drop
+  // elsewhere.
+  TCursor GetDragAndDropCursor(bool Accepted) override;
+  void BeginDragAndDrop() override;
+  void DragAndDrop(TPoint P, bool& Accepted) override;
+  void PaintMarks(TcxCanvas* ACanvas) override;
+  // A scroll step moves what lies under the marks: they are taken off and put back.
+  void BeforeScrolling() override { SetDirty(true); }
+  void AfterScrolling() override { SetDirty(false); }
+
+  // The first arrow's kind (0 right, 1 down, 2 left, 3 up); the second is two more.
+  virtual int GetArrowsKind() { return 1; }
+  // The point of the picture that stays under the mouse.
+  virtual TPoint GetDragImageHotSpot();
+  // Dropped at no valid place, the item is removed (hidden, ungrouped).
+  virtual bool CanRemove() = 0;
+  // The rectangle at whose edge the arrows point (site coordinates).
+  virtual TRect GetArrowAreaBounds(int AArrowKind) = 0;
+  // Arrow AArrowKind beside the arrow area, the area first kept within GetArrowsClientBounds:
+  // kinds 1 and 3 are 11 × 9 above and below its left edge, kinds 0 and 2 9 × 11 left of its
+  // left edge and right of its right edge, centred on its top.
+  virtual TRect GetArrowBounds(int AArrowKind);
+  virtual TRect GetArrowsClientBounds();
+  virtual TcxCustomGridTableItemsListBox* GetCustomizationFormListBox() = 0;
+  // The picture's place: at the mouse less the hot spot.
+  virtual TRect GetDragImageBounds();
+  virtual TObject* GetDragItem() = 0;
+  // The item's cell, or its entry in the customization form's list, in site coordinates.
+  virtual TRect GetSourceItemBounds();
+  virtual TcxCustomGridCellViewInfo* GetSourceItemViewInfo() { return nullptr; }
+  virtual bool IsSourceCustomizationForm() = 0;
+  virtual bool IsValidDestination() = 0;
+  // The polygon of an arrow of kind AKind in its rectangle.
+  static std::vector<TPoint> ArrowPolygon(int AKind, const TRect& R);
+  TPoint ImagePlace() const { return FImagePlace; }
+
+protected:
+  // Draws the dragged item's picture in R.
+  virtual void PaintDragImage(TcxCanvas* ACanvas, const TRect& R) = 0;
+
+private:
+  TPoint FHotSpot;
+  TPoint FImagePlace{-1, -1};
+  TSize FImageSize{0, 0};
+};
+
+// A column's header dragged along the header row, into or out of the group-by box, to or
+// from the customization form.
+class TcxGridColumnHeaderMovingObject : public TcxCustomGridMovingObject {
+  TRAVEL_CLASS(TcxGridColumnHeaderMovingObject, TcxCustomGridMovingObject)
+public:
+  using TcxCustomGridMovingObject::TcxCustomGridMovingObject;
   TcxGridColumn* Column() const { return FColumn; }
   TcxGridColumnContainerKind SourceKind() const { return FSourceKind; }
   TcxGridColumnContainerKind DestinationKind() const { return FDestinationKind; }
   int DestinationZone() const { return FZone; }
   void Init(TPoint P, TcxCustomGridHitTest* AHitTest) override;
-  TCursor GetDragAndDropCursor(bool Accepted) override;
   void BeginDragAndDrop() override;
   void DragAndDrop(TPoint P, bool& Accepted) override;
   void EndDragAndDrop(bool Accepted) override;
-  void PaintMarks(TcxCanvas* ACanvas) override;
-  // Dropped at no valid place, the column leaves the group-by box or the header row.
-  virtual bool CanRemove();
-  virtual bool IsValidDestination();
-  bool IsPositionChanged();
-  // The rectangle at whose left edge (header row) or beside which (group-by box) the arrows
-  // point, in site coordinates.
-  TRect GetArrowAreaBounds();
-  // The two arrows: kind 1 points down above the area, kind 3 up below it.
-  TRect GetArrowBounds(int AKind);
-  static std::vector<TPoint> ArrowPolygon(int AKind, const TRect& R);
-  TRect GetDragImageBounds();
+  bool CanRemove() override;
+  bool IsValidDestination() override;
+  virtual bool IsPositionChanged();
+  // Header row: GetHeaderArrowAreaBounds; group-by box: beside its cell at the zone.
+  TRect GetArrowAreaBounds(int AArrowKind) override;
+  // The header cell at the zone; at the end the last cell's right edge.
+  virtual TRect GetHeaderArrowAreaBounds();
+  TcxCustomGridTableItemsListBox* GetCustomizationFormListBox() override;
+  TObject* GetDragItem() override;
+  TcxCustomGridCellViewInfo* GetSourceItemViewInfo() override;
+  bool IsSourceCustomizationForm() override { return FSourceKind == cckCustomizationForm; }
 
 protected:
-  void ChangeColumnPosition();
-  TRect GetSourceItemBounds();
+  // The zone of the header row under P; false when P names none there.
+  virtual bool FindHeaderZone(TPoint P, int& AZone);
+  virtual void ChangeColumnPosition();
+  void PaintDragImage(TcxCanvas* ACanvas, const TRect& R) override;
 
 private:
   TcxGridColumn* FColumn = nullptr;
   TcxGridColumnContainerKind FSourceKind = cckNone;
   TcxGridColumnContainerKind FDestinationKind = cckNone;
   int FZone = -1;
-  TPoint FHotSpot;
-  TPoint FImagePlace{-1, -1};
-  TSize FImageSize{0, 0};
 };
 
 // Sizing drags an inverted line one pixel wide; the size changes when the button is
@@ -1275,20 +1328,29 @@ protected:
   int FStartSize = 0;
 };
 
-class TcxGridColumnHorzSizingObject : public TcxCustomGridSizingObject {
-  TRAVEL_CLASS(TcxGridColumnHorzSizingObject, TcxCustomGridSizingObject)
+// Sizes a column by an edge of its header cell.
+class TcxCustomGridColumnSizingObject : public TcxCustomGridSizingObject {
+  TRAVEL_CLASS(TcxCustomGridColumnSizingObject, TcxCustomGridSizingObject)
 public:
   using TcxCustomGridSizingObject::TcxCustomGridSizingObject;
   TcxGridColumn* Column() const { return FColumn; }
   void Init(TPoint P, TcxCustomGridHitTest* AHitTest) override;
-  int GetCurrentSize() override;
   TRect GetSizingItemBounds() override;
-  void BeginDragAndDrop() override;
-  void EndDragAndDrop(bool Accepted) override;
+
+protected:
+  TcxGridColumnHeaderViewInfo* HeaderCell() const;
 
 private:
-  TcxGridColumnHeaderViewInfo* HeaderCell() const;
   TcxGridColumn* FColumn = nullptr;
+};
+
+class TcxGridColumnHorzSizingObject : public TcxCustomGridColumnSizingObject {
+  TRAVEL_CLASS(TcxGridColumnHorzSizingObject, TcxCustomGridColumnSizingObject)
+public:
+  using TcxCustomGridColumnSizingObject::TcxCustomGridColumnSizingObject;
+  int GetCurrentSize() override;
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool Accepted) override;
 };
 
 class TcxGridRowSizingObject : public TcxCustomGridSizingObject {

@@ -1057,8 +1057,18 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandedTableViewInfo::CreateFoot
   return std::make_unique<TcxGridBandedFooterPainter>(Canvas(), AFooter);
 }
 
+bool TcxGridBandedTableViewInfo::CanOffset(int ARecordDelta, int DX, int DY) {
+  if (ARecordDelta == 0 && GridView()->Bands()->GetFixedKinds() != 0) return false;
+  return TcxGridTableViewInfo::CanOffset(ARecordDelta, DX, DY);
+}
+
+void TcxGridBandedTableViewInfo::OffsetByPixels(int DX, int DY) {
+  (void)DX, (void)DY;
+  MainCalculate(Bounds);
+}
+
 TRect TcxGridBandedTableViewInfo::GetScrollableAreaBoundsHorz() {
-  TRect R = ClientBounds();
+  TRect R = TcxGridTableViewInfo::GetScrollableAreaBoundsHorz();
   for (auto& B : FBands) {
     if (B.Band->FixedKind() == fkLeft) R.Left = std::max(R.Left, B.Bounds.Right);
     if (B.Band->FixedKind() == fkRight) R.Right = std::min(R.Right, B.Bounds.Left);
@@ -1197,6 +1207,18 @@ TRect TcxGridBandedTablePainter::SeparatorBounds(TcxGridBandedTableView* AView, 
     return R;
   }
   return TRect{};
+}
+
+bool TcxGridBandedTablePainter::CanScroll(int ARecordDelta, int DX, int DY) {
+  if (ARecordDelta == 0) {
+    auto* View = static_cast<TcxGridBandedTableView*>(GridView());
+    TcxGridBandedTableBackgroundBitmaps* Bitmaps = View->BackgroundBitmaps();
+    if (Bitmaps->GetBitmap(bbBandBackground) || Bitmaps->GetBitmap(bbBandHeader)) return false;
+    if (View->Bands()->GetFixedKinds() != 0 &&
+        (View->DataController()->Groups()->GetLevelCount() > 0 || View->Preview()->Active()))
+      return false;
+  }
+  return TcxGridTablePainter::CanScroll(ARecordDelta, DX, DY);
 }
 
 void TcxGridBandedTablePainter::DrawHeader() {

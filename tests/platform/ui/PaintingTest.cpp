@@ -250,6 +250,47 @@ TEST_F(PaintingTest, ScrollingMovesThePixelsAndPaintsOnlyWhatItUncovers) {
   for (int y : {0, 25, 35, 45, 55, 70, 95}) EXPECT_EQ(H.Pixel({50, y}), static_cast<COLORREF>((y + 20) << 16)) << y;
 }
 
+TEST_F(PaintingTest, AScrollRectangleNamesTheBitsThatMoveAndTheClipWhatMayChange) {
+  // Rows 20..59 move up by 10: without a clip they land at 10..49, outside the scroll
+  // rectangle; clipped to the scroll rectangle only 20..49 receive moved bits.
+  struct Case {
+    bool Clipped;
+    int FirstMovedRow;
+    TRect Uncovered;
+  } Cases[] = {{false, 10, Rect(0, 50, 100, 60)}, {true, 20, Rect(0, 50, 100, 60)}};
+  for (const Case& C : Cases) {
+    std::vector<TRect> painted;
+    HWND w = CreateWindowEx(0, "Rows", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0,
+                            [&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                              if (m != WM_PAINT) return DefWindowProc(h, m, wp, lp);
+                              PAINTSTRUCT ps;
+                              HDC dc = BeginPaint(h, ps);
+                              painted.push_back(ps.rcPaint);
+                              for (int y = 0; y < 100; ++y)
+                                dc->FillRect(Rect(0, y, 100, y + 1), SolidBrush(static_cast<COLORREF>(y << 16)));
+                              EndPaint(h, ps);
+                              return 0;
+                            });
+    H.RunUntilIdle();
+    painted.clear();
+    TRect scroll = Rect(0, 20, 100, 60), uncovered;
+    ScrollWindowEx(w, 0, -10, &scroll, C.Clipped ? &scroll : nullptr, &uncovered, SW_INVALIDATE);
+    EXPECT_EQ(uncovered, C.Uncovered) << C.Clipped;
+    // Before any paint: the moved rows show what stood 10 rows lower, the rest is as it was.
+    TPixelDC* screen = ScreenSurface();
+    for (int y : {5, 10, 19, 20, 35, 49, 70}) {
+      bool Moved = y >= C.FirstMovedRow && y < 50;
+      EXPECT_EQ(PixelToRGB(screen->ScanLine(y)[50]), static_cast<COLORREF>((Moved ? y + 10 : y) << 16))
+          << C.Clipped << " row " << y;
+    }
+    H.RunUntilIdle();
+    ASSERT_EQ(painted.size(), 1u) << C.Clipped;
+    EXPECT_EQ(painted[0], C.Uncovered) << C.Clipped;
+    DestroyWindow(w);
+    H.RunUntilIdle();
+  }
+}
+
 // The screen's pixels, to compare one moment with another.
 std::vector<std::uint32_t> Shot(THarness& H) {
   H.RunUntilIdle();

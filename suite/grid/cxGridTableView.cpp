@@ -2229,7 +2229,9 @@ void TcxGridRowsViewInfo::OffsetByRecords(int ARecordDelta) {
 }
 
 void TcxGridRowsViewInfo::OffsetByPixels(int DX, int DY) {
-  OffsetRect(Bounds, DX, DY);
+  // The rows area starts where the rows do and ends at the client's right.
+  Bounds.Left += DX;
+  OffsetRect(Bounds, 0, DY);
   if (FNewItemRow) FNewItemRow->Offset(DX, 0);
   for (auto& Row : FItems) Row->Offset(DX, 0);
 }
@@ -2578,7 +2580,14 @@ void TcxGridTablePainter::DrawGroupByBox() {
 
 void TcxGridTablePainter::DrawFooter() {
   TcxGridFooterViewInfo* Footer = ViewInfo()->FooterViewInfo();
-  if (Footer->IsVisible()) Footer->Paint();
+  if (!Footer->IsVisible()) return;
+  // Scrolled sideways the footer starts left of the rows: it stays out of the indicator's
+  // column, as the header does under the indicator's header cell.
+  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
+  Canvas()->IntersectClipRect(Rect(ViewInfo()->ClientBounds().Left, Footer->Bounds.Top, ViewInfo()->Bounds.Right,
+                                   Footer->Bounds.Bottom));
+  Footer->Paint();
+  Canvas()->SetClipRegion(*Saved, rcmCopy);
 }
 
 void TcxGridTablePainter::DrawFocusRect() {

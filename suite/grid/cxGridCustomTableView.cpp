@@ -2881,6 +2881,11 @@ void TcxCustomGridTablePainter::DrawNavigator() {
 
 // ---------------------------------------------------------------- scrolling what is laid out
 
+bool TcxCustomGridTableViewInfo::IsLayoutOfSite() const {
+  TcxGridSite* Site = GetSite();
+  return Site && !IsRectEmpty(Bounds) && Bounds == Site->GetClientBounds();
+}
+
 bool TcxCustomGridTableViewInfo::CanOffset(int ARecordDelta, int DX, int DY) {
   (void)ARecordDelta, (void)DX, (void)DY;
   return true;
@@ -2889,7 +2894,8 @@ bool TcxCustomGridTableViewInfo::CanOffset(int ARecordDelta, int DX, int DY) {
 void TcxCustomGridTableViewInfo::DoOffset(int ARecordDelta, int DX, int DY) {
   TcxCustomGridTableController* Controller = GridView()->Controller();
   if (!CanOffset(ARecordDelta, DX, DY)) {
-    MainCalculate(Bounds);
+    TcxGridSite* Site = GetSite();
+    MainCalculate(Site ? Site->GetClientBounds() : Bounds);
     Controller->AfterLayoutCalculated();
     return;
   }
@@ -2938,7 +2944,7 @@ bool TcxCustomGridTableView::CanScrollRecordsBy(int ADistance) {
   if (IsDestroying() || (Grid() && (Grid()->IsDestroying() || Grid()->IsUpdateLocked()))) return false;
   // A layout being made, or none made yet, has no rows to move.
   auto* Info = static_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
-  if (Info->IsCalculating() || IsRectEmpty(Info->Bounds)) return false;
+  if (Info->IsCalculating() || !Info->IsLayoutOfSite()) return false;
   return Info->CanOffsetByRecords(ADistance);
 }
 

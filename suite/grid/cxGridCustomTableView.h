@@ -1119,6 +1119,8 @@ public:
   // with no record delta, by pixels. Where CanOffset refuses, the view is laid out anew.
   virtual bool CanOffset(int ARecordDelta, int DX, int DY);
   virtual bool CanOffsetByRecords(int ARecordDelta) { return (void)ARecordDelta, false; }
+  // The last layout is the one of the site's window (not one measured for a details site).
+  bool IsLayoutOfSite() const;
   void DoOffset(int ARecordDelta, int DX, int DY);
   // Where the drawn content moves with a horizontal and with a vertical scroll.
   virtual TRect GetScrollableAreaBoundsHorz() { return ClientBounds(); }

@@ -2427,7 +2427,7 @@ TcxCustomGridHitTest* TcxGridTableViewInfo::GetHitTest(int X, int Y) {
 }
 
 bool TcxGridTableViewInfo::CanOffset(int ARecordDelta, int DX, int DY) {
-  return FRecordsViewInfo != nullptr && TcxCustomGridTableViewInfo::CanOffset(ARecordDelta, DX, DY);
+  return FRecordsViewInfo && IsLayoutOfSite() && TcxCustomGridTableViewInfo::CanOffset(ARecordDelta, DX, DY);
 }
 
 bool TcxGridTableViewInfo::CanOffsetByRecords(int ARecordDelta) {

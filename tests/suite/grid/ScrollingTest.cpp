@@ -318,6 +318,53 @@ TEST_F(ScrollingTest, ColumnsScrolledByTheBarMoveTenPixelsWithTheirPixels) {
   ExpectRowsFromTop();
 }
 
+TEST_F(ScrollingTest, AnOpenEditorFollowsItsCellWhenTheRowsMove) {
+  MakeGrid([this] { View->OptionsData()->Editing = true; });
+  H.Advance(1000);
+  H.Click(Screen(Mid(Rows()->Items(5)->Cells(1)->Bounds)));
+  H.RunUntilIdle();
+  H.Key(VK_F2);
+  H.RunUntilIdle();
+  TcxCustomEdit* Edit = View->Controller()->EditingController()->Edit();
+  ASSERT_TRUE(View->Controller()->EditingController()->IsEditing());
+  const TRect Before = Edit->BoundsRect();
+  const int CellOffset = Before.Top - Rows()->Items(5)->Cells(1)->Bounds.Top;
+  Wheel(-120);
+  ASSERT_EQ(Top(), 3);
+  ASSERT_TRUE(View->Controller()->EditingController()->IsEditing());
+  EXPECT_EQ(Edit->BoundsRect().Top, Rows()->Items(2)->Cells(1)->Bounds.Top + CellOffset);
+  EXPECT_EQ(Edit->BoundsRect().Top, Before.Top - 3 * Rows()->DataRowHeight());
+  EXPECT_EQ(Edit->BoundsRect(), View->Columns(1)->GetFocusedCellEditBounds());
+}
+
+// With one row on screen the rows' pixels move within the whole area: the rectangle that
+// moves is the area less the distance, and what is painted the strip the distance uncovers.
+TEST_F(ScrollingTest, WithASingleRowTheWholeRowsAreaLessTheDistanceMoves) {
+  MakeGrid();
+  const int RowHeight = Rows()->DataRowHeight();
+  // The rows area is made just one row high.
+  Grid->SetHeight(Grid->Height() - (Rows()->Bounds.Height() - RowHeight));
+  H.RunUntilIdle();
+  ASSERT_EQ(Rows()->Count(), 1);
+  ASSERT_EQ(Rows()->VisibleCount(), 1);
+  const TRect Area = Info()->GetScrollableAreaBoundsVert();
+  EXPECT_EQ(Area, Rect(0, Rows()->Bounds.Top, Info()->ClientBounds().Right, Rows()->Bounds.Bottom));
+  for (int D : {-RowHeight, -5, 5, RowHeight}) {
+    TRect Exposed, Moved;
+    Info()->GetVertScrollRects(D, Exposed, Moved);
+    TRect WantMoved = Area, WantExposed = Area;
+    if (D < 0) {
+      WantMoved.Top -= D;
+      WantExposed.Top = Area.Bottom + D;
+    } else {
+      WantMoved.Bottom -= D;
+      WantExposed.Bottom = Area.Top + D;
+    }
+    EXPECT_EQ(Moved, WantMoved) << D;
+    EXPECT_EQ(Exposed, WantExposed) << D;
+  }
+}
+
 // What each setting makes of a scroll of the rows (the wheel) and of the columns (the bar):
 // moved pixels, or the view painted again.
 TEST_F(ScrollingTest, PicturesTheNewItemRowsTextAndMasterViewsPaintAgainInstead) {
@@ -433,7 +480,7 @@ TEST_F(BandedScrollingTest, ScrollingSidewaysBesideAFixedBandMovesOnlyTheBandsBe
     Mark(InOther);
     ClickArrow(Site()->HScrollBar(), 1);
     ASSERT_EQ(LeftPos(), 10);
-    SavePng("banded-scrolled-by-pixels");
+    SavePng(("banded-scrolled-by-pixels-" + std::to_string(&C - Cases)).c_str());
     EXPECT_EQ(Marked(InFixed), C.FixedStays);
     EXPECT_EQ(Marked({InOther.X - 10, InOther.Y}), C.OthersMove);
     // The layout is the one a new calculation makes.
